@@ -1,0 +1,120 @@
+// Synchronisation helpers for the thread, task-queue and progress tests. Tests wait for
+// states, never for time: every wait ends as soon as its state is reached, and the long
+// limit only turns a fault into a failure instead of a hang.
+#pragma once
+
+#include "ZRLog.h"
+
+#include <CoreFoundation/CFString.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace zrtest {
+
+constexpr auto kSafetyLimit = std::chrono::seconds(30);
+// How long a test gives something that must NOT happen; a pass proves little when the
+// machine is slow, but a fault shows up as a failure on any machine.
+constexpr auto kQuietPeriod = std::chrono::milliseconds(150);
+
+// Opens once; every waiter goes on.
+class Gate {
+ public:
+  void Open() {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mOpen = true;
+    mChanged.notify_all();
+  }
+  bool Wait() {
+    std::unique_lock<std::mutex> lock(mMutex);
+    return mChanged.wait_for(lock, kSafetyLimit, [this] { return mOpen; });
+  }
+  bool IsOpen() {
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mOpen;
+  }
+
+ private:
+  std::mutex mMutex;
+  std::condition_variable mChanged;
+  bool mOpen = false;
+};
+
+// Counts events; tests wait until a count is reached.
+class Counter {
+ public:
+  void Add() {
+    std::lock_guard<std::mutex> lock(mMutex);
+    ++mCount;
+    mChanged.notify_all();
+  }
+  int Get() {
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mCount;
+  }
+  bool WaitFor(int count, std::chrono::milliseconds limit = kSafetyLimit) {
+    std::unique_lock<std::mutex> lock(mMutex);
+    return mChanged.wait_for(lock, limit, [&] { return mCount >= count; });
+  }
+  // True when the count stays below `count` for the quiet period.
+  bool StaysBelow(int count) { return !WaitFor(count, kQuietPeriod); }
+
+ private:
+  std::mutex mMutex;
+  std::condition_variable mChanged;
+  int mCount = 0;
+};
+
+// Waits until a state that no event announces is reached (for example a worker that has
+// gone back to its idle list).
+template <class Predicate>
+bool Eventually(Predicate predicate) {
+  const auto deadline = std::chrono::steady_clock::now() + kSafetyLimit;
+  while (!predicate()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::yield();
+  }
+  return true;
+}
+
+// Collects the lines of the process log while it lives.
+class LogCapture {
+ public:
+  LogCapture() {
+    mLogger = ZRLoggerCreate();
+    static const ZRLoggerProcs procs = {&LogCapture::Collect, nullptr, nullptr};
+    ZRLoggerSetProcs(mLogger, &procs, this);
+    ZRLogAddLogger(mLogger);
+  }
+  ~LogCapture() {
+    ZRLogRemoveLogger(mLogger);
+    ZRLoggerRelease(mLogger);
+  }
+  int CountContaining(const std::string& text) {
+    std::lock_guard<std::mutex> lock(mMutex);
+    int count = 0;
+    for (const std::string& line : mLines) count += line.find(text) != std::string::npos ? 1 : 0;
+    return count;
+  }
+
+ private:
+  static void Collect(void* refcon, CFStringRef line) {
+    auto* self = static_cast<LogCapture*>(refcon);
+    const CFIndex size = CFStringGetMaximumSizeForEncoding(CFStringGetLength(line), kCFStringEncodingUTF8) + 1;
+    std::string text(static_cast<size_t>(size), '\0');
+    CFStringGetCString(line, text.data(), size, kCFStringEncodingUTF8);
+    text.resize(std::char_traits<char>::length(text.c_str()));
+    std::lock_guard<std::mutex> lock(self->mMutex);
+    self->mLines.push_back(text);
+  }
+
+  __ZRLogger* mLogger;
+  std::mutex mMutex;
+  std::vector<std::string> mLines;
+};
+
+}  // namespace zrtest

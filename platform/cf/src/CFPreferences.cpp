@@ -1,0 +1,207 @@
+// Preferences per application id, kept with QSettings in the INI form in
+// "$XDG_CONFIG_HOME/<app id>.conf" (~/.config when the variable is unset). Each value is
+// stored as the text of its XML property list, so every property-list kind comes back as
+// it went in. "Any host" and "current host" share the one store of the application: a
+// desktop user's settings live on one machine.
+#include "CFInternal.h"
+
+#include <CoreFoundation/CFBundle.h>
+#include <CoreFoundation/CFData.h>
+#include <CoreFoundation/CFNumber.h>
+#include <CoreFoundation/CFPreferences.h>
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+namespace {
+
+// Guards gStores and every use of the QSettings objects in it. Each public function
+// takes it for the whole of its work on one store; nothing else is called while it is
+// held except QSettings, the property-list reader and writer and the main bundle's
+// identifier, none of which takes it again.
+std::mutex gLock;
+// The open stores by application id; never destroyed, flushed at exit.
+std::map<QString, std::unique_ptr<QSettings>>* gStores = nullptr;
+
+QString configFolder() {
+  // Relative values are ignored, as the XDG base-directory rules ask.
+  const QByteArray xdg = qgetenv("XDG_CONFIG_HOME");
+  if (xdg.startsWith('/')) return QFile::decodeName(xdg);
+  return QDir::homePath() + QStringLiteral("/.config");
+}
+
+// The id becomes a file name: refused when it could name a file outside the folder.
+bool isSafeApplicationID(const QString& id) {
+  return !id.isEmpty() && !id.contains(u'/') && !id.contains(u'\\') && !id.contains(QLatin1String("..")) &&
+         !id.contains(QChar(0));
+}
+
+std::optional<QString> applicationIDText(CFStringRef applicationID) {
+  if (!applicationID) return std::nullopt;
+  QString id;
+  if (CFEqual(applicationID, kCFPreferencesCurrentApplication)) {
+    const CFStringRef identifier = CFBundleGetIdentifier(CFBundleGetMainBundle());
+    id = identifier ? zrcfQString(identifier) : QStringLiteral("corvane");
+  } else {
+    id = zrcfQString(applicationID);
+  }
+  if (!isSafeApplicationID(id)) return std::nullopt;
+  return id;
+}
+
+void flushAllAtExit() {
+  std::lock_guard<std::mutex> guard(gLock);
+  if (!gStores) return;
+  for (auto& entry : *gStores) entry.second->sync();
+}
+
+// The store of the application; gLock must be held.
+QSettings* storeFor(const QString& id) {
+  if (!gStores) gStores = new std::map<QString, std::unique_ptr<QSettings>>();
+  auto found = gStores->find(id);
+  if (found != gStores->end()) return found->second.get();
+  auto settings = std::make_unique<QSettings>(configFolder() + u'/' + id + QStringLiteral(".conf"), QSettings::IniFormat);
+  QSettings* store = settings.get();
+  const bool first = gStores->empty();
+  gStores->emplace(id, std::move(settings));
+  // Registered after Qt's own settings state exists, so the flush runs before that state
+  // is torn down at exit.
+  if (first) std::atexit(flushAllAtExit);
+  return store;
+}
+
+std::optional<QString> keyText(CFStringRef key) {
+  if (!key || CFGetTypeID(key) != CFStringGetTypeID()) return std::nullopt;
+  const QString text = zrcfQString(key);
+  if (text.isEmpty()) return std::nullopt;
+  return text;
+}
+
+bool isCurrentUser(CFStringRef userName) { return userName && CFEqual(userName, kCFPreferencesCurrentUser); }
+
+bool isKnownHost(CFStringRef hostName) {
+  return hostName && (CFEqual(hostName, kCFPreferencesAnyHost) || CFEqual(hostName, kCFPreferencesCurrentHost));
+}
+
+}  // namespace
+
+CFPropertyListRef CFPreferencesCopyAppValue(CFStringRef key, CFStringRef applicationID) {
+  const std::optional<QString> name = keyText(key);
+  const std::optional<QString> id = applicationIDText(applicationID);
+  if (!name || !id) return nullptr;
+  QByteArray xml;
+  {
+    std::lock_guard<std::mutex> guard(gLock);
+    const QVariant stored = storeFor(*id)->value(*name);
+    if (stored.type() != QVariant::String) return nullptr;
+    xml = stored.toString().toUtf8();
+  }
+  CFDataRef data = CFDataCreate(kCFAllocatorDefault, reinterpret_cast<const UInt8*>(xml.constData()), xml.size());
+  if (!data) return nullptr;
+  CFPropertyListRef value = CFPropertyListCreateWithData(kCFAllocatorDefault, data, kCFPropertyListImmutable, nullptr, nullptr);
+  CFRelease(data);
+  return value;
+}
+
+void CFPreferencesSetAppValue(CFStringRef key, CFPropertyListRef value, CFStringRef applicationID) {
+  const std::optional<QString> name = keyText(key);
+  const std::optional<QString> id = applicationIDText(applicationID);
+  if (!name || !id) return;
+  QString xml;
+  if (value) {
+    // A value that is not a property list is not stored.
+    CFDataRef data = CFPropertyListCreateXMLData(kCFAllocatorDefault, value);
+    if (!data) return;
+    xml = QString::fromUtf8(reinterpret_cast<const char*>(CFDataGetBytePtr(data)), static_cast<int>(CFDataGetLength(data)));
+    CFRelease(data);
+  }
+  std::lock_guard<std::mutex> guard(gLock);
+  QSettings* store = storeFor(*id);
+  if (value) store->setValue(*name, xml);
+  else store->remove(*name);
+}
+
+Boolean CFPreferencesAppSynchronize(CFStringRef applicationID) {
+  const std::optional<QString> id = applicationIDText(applicationID);
+  if (!id) return false;
+  std::lock_guard<std::mutex> guard(gLock);
+  QSettings* store = storeFor(*id);
+  store->sync();
+  return store->status() == QSettings::NoError;
+}
+
+Boolean CFPreferencesGetAppBooleanValue(CFStringRef key, CFStringRef applicationID, Boolean* keyExistsAndHasValidFormat) {
+  CFPropertyListRef value = CFPreferencesCopyAppValue(key, applicationID);
+  bool valid = false;
+  bool result = false;
+  if (value) {
+    const CFTypeID type = CFGetTypeID(value);
+    if (type == CFBooleanGetTypeID()) {
+      valid = true;
+      result = CFBooleanGetValue(static_cast<CFBooleanRef>(value));
+    } else if (type == CFNumberGetTypeID()) {
+      double number = 0;
+      CFNumberGetValue(static_cast<CFNumberRef>(value), kCFNumberFloat64Type, &number);
+      valid = true;
+      result = number != 0;
+    } else if (type == CFStringGetTypeID()) {
+      const QString text = zrcfQString(static_cast<CFStringRef>(value));
+      if (text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || text.compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0) {
+        valid = true;
+        result = true;
+      } else if (text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0 ||
+                 text.compare(QLatin1String("no"), Qt::CaseInsensitive) == 0) {
+        valid = true;
+      }
+    }
+    CFRelease(value);
+  }
+  if (keyExistsAndHasValidFormat) *keyExistsAndHasValidFormat = valid;
+  return result;
+}
+
+CFIndex CFPreferencesGetAppIntegerValue(CFStringRef key, CFStringRef applicationID, Boolean* keyExistsAndHasValidFormat) {
+  CFPropertyListRef value = CFPreferencesCopyAppValue(key, applicationID);
+  bool valid = false;
+  CFIndex result = 0;
+  if (value) {
+    const CFTypeID type = CFGetTypeID(value);
+    if (type == CFNumberGetTypeID()) {
+      CFNumberGetValue(static_cast<CFNumberRef>(value), kCFNumberCFIndexType, &result);
+      valid = true;
+    } else if (type == CFStringGetTypeID()) {
+      bool ok = false;
+      const qlonglong number = zrcfQString(static_cast<CFStringRef>(value)).trimmed().toLongLong(&ok);
+      if (ok) {
+        valid = true;
+        result = static_cast<CFIndex>(number);
+      }
+    }
+    CFRelease(value);
+  }
+  if (keyExistsAndHasValidFormat) *keyExistsAndHasValidFormat = valid;
+  return result;
+}
+
+CFPropertyListRef CFPreferencesCopyValue(CFStringRef key, CFStringRef applicationID, CFStringRef userName, CFStringRef hostName) {
+  if (!isCurrentUser(userName) || !isKnownHost(hostName)) return nullptr;
+  return CFPreferencesCopyAppValue(key, applicationID);
+}
+
+void CFPreferencesSetValue(CFStringRef key, CFPropertyListRef value, CFStringRef applicationID, CFStringRef userName,
+                           CFStringRef hostName) {
+  if (!isCurrentUser(userName) || !isKnownHost(hostName)) return;
+  CFPreferencesSetAppValue(key, value, applicationID);
+}
+
+Boolean CFPreferencesSynchronize(CFStringRef applicationID, CFStringRef userName, CFStringRef hostName) {
+  if (!isCurrentUser(userName) || !isKnownHost(hostName)) return false;
+  return CFPreferencesAppSynchronize(applicationID);
+}

@@ -1,0 +1,223 @@
+// Property lists: the public functions, the value factory the readers share, validation
+// and deep copies. The forms themselves are read and written in CFPropertyListXMLReader,
+// CFPropertyListBinaryReader and CFPropertyListXMLWriter.
+#include "CFInternal.h"
+#include "CFPropertyListInternal.h"
+
+#include <CoreFoundation/CFArray.h>
+#include <CoreFoundation/CFDate.h>
+#include <CoreFoundation/CFDictionary.h>
+#include <CoreFoundation/CFNumber.h>
+
+#include <vector>
+
+namespace zrcf_plist {
+
+namespace {
+CFOptionFlags normalisedMutability(CFOptionFlags option) {
+  switch (option & 3) {
+    case kCFPropertyListImmutable:
+      return kCFPropertyListImmutable;
+    case kCFPropertyListMutableContainers:
+      return kCFPropertyListMutableContainers;
+    default:
+      return kCFPropertyListMutableContainersAndLeaves;
+  }
+}
+}  // namespace
+
+ValueFactory::ValueFactory(CFOptionFlags mutabilityOption) : mutability_(normalisedMutability(mutabilityOption)) {}
+
+CFTypeRef ValueFactory::string(const QString& text) const {
+  return mutableLeaves() ? static_cast<CFTypeRef>(zrcfCreateMutableString(text)) : zrcfCreateString(text);
+}
+
+CFTypeRef ValueFactory::data(const uint8_t* bytes, size_t length) const {
+  if (!mutableLeaves()) return CFDataCreate(kCFAllocatorDefault, bytes, static_cast<CFIndex>(length));
+  CFMutableDataRef data = CFDataCreateMutable(kCFAllocatorDefault, 0);
+  if (data && length > 0) CFDataAppendBytes(data, bytes, static_cast<CFIndex>(length));
+  return data;
+}
+
+CFTypeRef ValueFactory::integer(int64_t value) const { return CFNumberCreate(kCFAllocatorDefault, kCFNumberSInt64Type, &value); }
+
+CFTypeRef ValueFactory::real(double value) const { return CFNumberCreate(kCFAllocatorDefault, kCFNumberFloat64Type, &value); }
+
+CFTypeRef ValueFactory::real32(float value) const { return CFNumberCreate(kCFAllocatorDefault, kCFNumberFloat32Type, &value); }
+
+CFTypeRef ValueFactory::date(double absoluteTime) const { return CFDateCreate(kCFAllocatorDefault, absoluteTime); }
+
+CFTypeRef ValueFactory::boolean(bool value) const { return CFRetain(value ? kCFBooleanTrue : kCFBooleanFalse); }
+
+CFMutableArrayRef ValueFactory::newArray() const { return CFArrayCreateMutable(kCFAllocatorDefault, 0, &kCFTypeArrayCallBacks); }
+
+CFMutableDictionaryRef ValueFactory::newDictionary() const {
+  return CFDictionaryCreateMutable(kCFAllocatorDefault, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks);
+}
+
+CFTypeRef ValueFactory::finishArray(CFMutableArrayRef array) const {
+  if (mutableContainers()) return array;
+  CFArrayRef copy = CFArrayCreateCopy(kCFAllocatorDefault, array);
+  CFRelease(array);
+  return copy;
+}
+
+CFTypeRef ValueFactory::finishDictionary(CFMutableDictionaryRef dictionary) const {
+  if (mutableContainers()) return dictionary;
+  CFDictionaryRef copy = CFDictionaryCreateCopy(kCFAllocatorDefault, dictionary);
+  CFRelease(dictionary);
+  return copy;
+}
+
+namespace {
+
+bool isValidValue(CFTypeRef value, CFPropertyListFormat format, int depth) {
+  if (!value || depth > kMaxDepth) return false;
+  const CFTypeID type = CFGetTypeID(value);
+  if (type == CFStringGetTypeID() || type == CFDataGetTypeID()) return true;
+  if (type == CFNumberGetTypeID() || type == CFBooleanGetTypeID()) return format != kCFPropertyListOpenStepFormat;
+  if (type == CFDateGetTypeID()) {
+    if (format == kCFPropertyListOpenStepFormat) return false;
+    // The XML form has no text for dates outside the years 1 to 9999.
+    return format != kCFPropertyListXMLFormat_v1_0 || !formatDateText(CFDateGetAbsoluteTime(static_cast<CFDateRef>(value))).isEmpty();
+  }
+  if (type == CFArrayGetTypeID()) {
+    const auto array = static_cast<CFArrayRef>(value);
+    const CFIndex count = CFArrayGetCount(array);
+    for (CFIndex i = 0; i < count; ++i)
+      if (!isValidValue(CFArrayGetValueAtIndex(array, i), format, depth + 1)) return false;
+    return true;
+  }
+  if (type == CFDictionaryGetTypeID()) {
+    const auto dictionary = static_cast<CFDictionaryRef>(value);
+    const CFIndex count = CFDictionaryGetCount(dictionary);
+    std::vector<const void*> keys(static_cast<size_t>(count));
+    std::vector<const void*> values(static_cast<size_t>(count));
+    CFDictionaryGetKeysAndValues(dictionary, keys.data(), values.data());
+    for (size_t i = 0; i < keys.size(); ++i) {
+      if (!keys[i] || CFGetTypeID(keys[i]) != CFStringGetTypeID()) return false;
+      if (!isValidValue(values[i], format, depth + 1)) return false;
+    }
+    return true;
+  }
+  return false;
+}
+
+// A copy (+1) with new containers and, for strings and data, new leaves; numbers,
+// booleans and dates are immutable and shared. Null when anything is not a property list.
+CFTypeRef deepCopy(CFTypeRef value, const ValueFactory& factory, int depth) {
+  if (!value || depth > kMaxDepth) return nullptr;
+  const CFTypeID type = CFGetTypeID(value);
+  if (type == CFStringGetTypeID()) return factory.string(zrcfQString(static_cast<CFStringRef>(value)));
+  if (type == CFDataGetTypeID()) {
+    const auto data = static_cast<CFDataRef>(value);
+    return factory.data(CFDataGetBytePtr(data), static_cast<size_t>(CFDataGetLength(data)));
+  }
+  if (type == CFNumberGetTypeID() || type == CFBooleanGetTypeID() || type == CFDateGetTypeID()) return CFRetain(value);
+  if (type == CFArrayGetTypeID()) {
+    const auto array = static_cast<CFArrayRef>(value);
+    CFMutableArrayRef created = factory.newArray();
+    if (!created) return nullptr;
+    OwnedRef copy(created);
+    const CFIndex count = CFArrayGetCount(array);
+    for (CFIndex i = 0; i < count; ++i) {
+      OwnedRef element(deepCopy(CFArrayGetValueAtIndex(array, i), factory, depth + 1));
+      if (!element) return nullptr;
+      CFArrayAppendValue(created, element.get());
+    }
+    copy.take();
+    return factory.finishArray(created);
+  }
+  if (type == CFDictionaryGetTypeID()) {
+    const auto dictionary = static_cast<CFDictionaryRef>(value);
+    const CFIndex count = CFDictionaryGetCount(dictionary);
+    std::vector<const void*> keys(static_cast<size_t>(count));
+    std::vector<const void*> values(static_cast<size_t>(count));
+    CFDictionaryGetKeysAndValues(dictionary, keys.data(), values.data());
+    CFMutableDictionaryRef created = factory.newDictionary();
+    if (!created) return nullptr;
+    OwnedRef copy(created);
+    for (size_t i = 0; i < keys.size(); ++i) {
+      if (!keys[i] || CFGetTypeID(keys[i]) != CFStringGetTypeID()) return nullptr;
+      OwnedRef key(zrcfCreateString(zrcfQString(static_cast<CFStringRef>(keys[i]))));
+      OwnedRef element(deepCopy(values[i], factory, depth + 1));
+      if (!element) return nullptr;
+      CFDictionarySetValue(created, key.get(), element.get());
+    }
+    copy.take();
+    return factory.finishDictionary(created);
+  }
+  return nullptr;
+}
+
+void handOutError(CFStringRef* errorString, const QString& text) {
+  if (errorString) *errorString = zrcfCreateString(text);
+}
+
+}  // namespace
+}  // namespace zrcf_plist
+
+using namespace zrcf_plist;
+
+CFPropertyListRef CFPropertyListCreateWithData(CFAllocatorRef, CFDataRef data, CFOptionFlags options, CFPropertyListFormat* format,
+                                               CFStringRef* errorString) {
+  if (errorString) *errorString = nullptr;
+  if (!data) {
+    handOutError(errorString, QStringLiteral("No property-list data"));
+    return nullptr;
+  }
+  const uint8_t* bytes = CFDataGetBytePtr(data);
+  const auto length = static_cast<size_t>(CFDataGetLength(data));
+  if (!bytes || length == 0) {
+    handOutError(errorString, QStringLiteral("The property-list data is empty"));
+    return nullptr;
+  }
+  const ValueFactory factory(options);
+  QString error;
+  const bool binary = looksLikeBinaryPropertyList(bytes, length);
+  CFPropertyListRef result = binary ? readBinaryPropertyList(bytes, length, factory, &error)
+                                    : readXMLPropertyList(bytes, length, factory, &error);
+  if (!result) {
+    handOutError(errorString, error);
+    return nullptr;
+  }
+  if (format) *format = binary ? kCFPropertyListBinaryFormat_v1_0 : kCFPropertyListXMLFormat_v1_0;
+  return result;
+}
+
+CFPropertyListRef CFPropertyListCreateFromXMLData(CFAllocatorRef allocator, CFDataRef xmlData, CFOptionFlags mutabilityOption,
+                                                  CFStringRef* errorString) {
+  return CFPropertyListCreateWithData(allocator, xmlData, mutabilityOption, nullptr, errorString);
+}
+
+CFDataRef CFPropertyListCreateData(CFAllocatorRef, CFPropertyListRef propertyList, CFPropertyListFormat format, CFOptionFlags,
+                                   CFStringRef* errorString) {
+  if (errorString) *errorString = nullptr;
+  if (format != kCFPropertyListXMLFormat_v1_0) {
+    handOutError(errorString, QStringLiteral("Only the XML property-list form can be written"));
+    return nullptr;
+  }
+  QByteArray xml;
+  QString error;
+  if (!writeXMLPropertyList(propertyList, &xml, &error)) {
+    handOutError(errorString, error);
+    return nullptr;
+  }
+  return CFDataCreate(kCFAllocatorDefault, reinterpret_cast<const UInt8*>(xml.constData()), xml.size());
+}
+
+CFDataRef CFPropertyListCreateXMLData(CFAllocatorRef allocator, CFPropertyListRef propertyList) {
+  return CFPropertyListCreateData(allocator, propertyList, kCFPropertyListXMLFormat_v1_0, 0, nullptr);
+}
+
+Boolean CFPropertyListIsValid(CFPropertyListRef plist, CFPropertyListFormat format) {
+  if (format != kCFPropertyListXMLFormat_v1_0 && format != kCFPropertyListBinaryFormat_v1_0 &&
+      format != kCFPropertyListOpenStepFormat)
+    return false;
+  return isValidValue(plist, format, 1);
+}
+
+CFPropertyListRef CFPropertyListCreateDeepCopy(CFAllocatorRef, CFPropertyListRef propertyList, CFOptionFlags mutabilityOption) {
+  const ValueFactory factory(mutabilityOption);
+  return deepCopy(propertyList, factory, 1);
+}

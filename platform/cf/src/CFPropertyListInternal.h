@@ -1,0 +1,104 @@
+// Shared pieces of the property-list readers and writer: an owning reference, the
+// factory that makes values with the requested mutability, and the text forms of the
+// scalar kinds used by the XML form.
+#pragma once
+
+#include <CoreFoundation/CFPropertyList.h>
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+namespace zrcf_plist {
+
+// Nesting deeper than this is refused when reading, writing, validating and copying: it
+// keeps hostile input and self-containing containers from exhausting the stack.
+constexpr int kMaxDepth = 512;
+
+// Holds one reference (+1) and releases it at the end of its scope.
+class OwnedRef {
+ public:
+  OwnedRef() = default;
+  explicit OwnedRef(CFTypeRef ref) : ref_(ref) {}
+  OwnedRef(const OwnedRef&) = delete;
+  OwnedRef& operator=(const OwnedRef&) = delete;
+  ~OwnedRef() {
+    if (ref_) CFRelease(ref_);
+  }
+  CFTypeRef get() const { return ref_; }
+  explicit operator bool() const { return ref_ != nullptr; }
+  // Releases the held reference and holds this one (+1) instead.
+  void reset(CFTypeRef ref = nullptr) {
+    if (ref_) CFRelease(ref_);
+    ref_ = ref;
+  }
+  // Hands the reference to the caller (+1).
+  CFTypeRef take() {
+    CFTypeRef ref = ref_;
+    ref_ = nullptr;
+    return ref;
+  }
+
+ private:
+  CFTypeRef ref_ = nullptr;
+};
+
+// Makes the values of a property list being read or copied; containers are filled
+// mutable and frozen by finish*() unless the options ask for mutable containers.
+class ValueFactory {
+ public:
+  explicit ValueFactory(CFOptionFlags mutabilityOption);
+
+  bool mutableContainers() const { return mutability_ != kCFPropertyListImmutable; }
+  bool mutableLeaves() const { return mutability_ == kCFPropertyListMutableContainersAndLeaves; }
+
+  // Each returns a new value (+1), or null when the layer could not make it.
+  CFTypeRef string(const QString& text) const;
+  CFTypeRef data(const uint8_t* bytes, size_t length) const;
+  CFTypeRef integer(int64_t value) const;
+  CFTypeRef real(double value) const;
+  CFTypeRef real32(float value) const;
+  CFTypeRef date(double absoluteTime) const;
+  CFTypeRef boolean(bool value) const;  // the shared constant, which ignores release
+  CFMutableArrayRef newArray() const;
+  CFMutableDictionaryRef newDictionary() const;
+  // Consumes the container passed in (+1) and returns the result (+1): the same object
+  // when containers stay mutable, an immutable copy otherwise.
+  CFTypeRef finishArray(CFMutableArrayRef array) const;
+  CFTypeRef finishDictionary(CFMutableDictionaryRef dictionary) const;
+
+ private:
+  CFOptionFlags mutability_;
+};
+
+// Readers. Each returns a new property list (+1) or null with *error set to a text for
+// people.
+CFPropertyListRef readXMLPropertyList(const uint8_t* bytes, size_t length, const ValueFactory& factory, QString* error);
+CFPropertyListRef readBinaryPropertyList(const uint8_t* bytes, size_t length, const ValueFactory& factory, QString* error);
+// Whether the bytes start with the binary form's signature.
+bool looksLikeBinaryPropertyList(const uint8_t* bytes, size_t length);
+
+// Writer of the XML 1.0 form in UTF-8. False with *error set when the value (or anything
+// inside it) is not a property list.
+bool writeXMLPropertyList(CFPropertyListRef propertyList, QByteArray* out, QString* error);
+
+// Text forms of the scalar kinds.
+// Integers: decimal with an optional sign, or "0x" hexadecimal. Values from 2^63 to
+// 2^64-1 have no signed 64-bit form and are kept as their 64-bit pattern (our numbers
+// have no unsigned 64-bit type).
+std::optional<int64_t> parseIntegerText(const QString& text);
+// Reals: the shortest decimal that reads back as the same double; "nan", "+infinity"
+// and "-infinity" for the special values.
+QByteArray formatRealText(double value);
+std::optional<double> parseRealText(const QString& text);
+// Dates: "YYYY-MM-DDTHH:MM:SSZ" in UTC, with a decimal fraction of the second when the
+// time has one (the shortest that gives back the same absolute time). Empty when the time
+// cannot be written (not finite, or a year outside 1 to 9999).
+QByteArray formatDateText(double absoluteTime);
+std::optional<double> parseDateText(const QString& text);
+// Base64 with any white space ignored; null for other characters or a bad length.
+std::optional<QByteArray> decodeBase64Text(const QString& text);
+
+}  // namespace zrcf_plist

@@ -1,0 +1,196 @@
+// Writer of the XML property-list form (XML 1.0, UTF-8, tab indentation, dictionary keys
+// in code-unit order so that equal lists give equal bytes).
+#include "CFInternal.h"
+#include "CFPropertyListInternal.h"
+
+#include <CoreFoundation/CFArray.h>
+#include <CoreFoundation/CFDate.h>
+#include <CoreFoundation/CFDictionary.h>
+#include <CoreFoundation/CFNumber.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace zrcf_plist {
+namespace {
+
+// The declaration and DOCTYPE lines of the form; other code strips the DOCTYPE line, so
+// it stays a line of its own.
+constexpr char kHeader[] =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+    "<plist version=\"1.0\">\n";
+constexpr char kFooter[] = "</plist>\n";
+
+QString typeName(CFTypeRef value) {
+  const OwnedRef name(CFCopyTypeIDDescription(CFGetTypeID(value)));
+  return name ? zrcfQString(static_cast<CFStringRef>(name.get())) : QStringLiteral("unknown type");
+}
+
+class XmlWriter {
+ public:
+  explicit XmlWriter(QByteArray* out) : out_(*out) {}
+
+  bool write(CFPropertyListRef value) {
+    out_.append(kHeader);
+    if (!writeValue(value, 0, 1)) return false;
+    out_.append(kFooter);
+    return true;
+  }
+
+  const QString& error() const { return error_; }
+
+ private:
+  bool writeValue(CFTypeRef value, int indent, int depth) {
+    if (!value) return fail(QStringLiteral("a null value is not a property list"));
+    if (depth > kMaxDepth) return fail(QStringLiteral("the property list is nested too deeply or contains itself"));
+    const CFTypeID type = CFGetTypeID(value);
+    out_.append(indent, '\t');
+    if (type == CFStringGetTypeID()) {
+      element("string", escaped(zrcfQString(static_cast<CFStringRef>(value))));
+    } else if (type == CFBooleanGetTypeID()) {
+      out_.append(CFBooleanGetValue(static_cast<CFBooleanRef>(value)) ? "<true/>\n" : "<false/>\n");
+    } else if (type == CFNumberGetTypeID()) {
+      const auto number = static_cast<CFNumberRef>(value);
+      if (CFNumberIsFloatType(number)) {
+        double real = 0;
+        CFNumberGetValue(number, kCFNumberFloat64Type, &real);
+        element("real", formatRealText(real));
+      } else {
+        int64_t integer = 0;
+        CFNumberGetValue(number, kCFNumberSInt64Type, &integer);
+        element("integer", QByteArray::number(static_cast<qlonglong>(integer)));
+      }
+    } else if (type == CFDateGetTypeID()) {
+      const QByteArray text = formatDateText(CFDateGetAbsoluteTime(static_cast<CFDateRef>(value)));
+      if (text.isEmpty()) return fail(QStringLiteral("a date outside the years 1 to 9999 cannot be written"));
+      element("date", text);
+    } else if (type == CFDataGetTypeID()) {
+      writeData(static_cast<CFDataRef>(value), indent);
+    } else if (type == CFArrayGetTypeID()) {
+      return writeArray(static_cast<CFArrayRef>(value), indent, depth);
+    } else if (type == CFDictionaryGetTypeID()) {
+      return writeDictionary(static_cast<CFDictionaryRef>(value), indent, depth);
+    } else {
+      return fail(QStringLiteral("a value of type %1 is not a property-list type").arg(typeName(value)));
+    }
+    return true;
+  }
+
+  bool writeArray(CFArrayRef array, int indent, int depth) {
+    const CFIndex count = CFArrayGetCount(array);
+    if (count == 0) {
+      out_.append("<array/>\n");
+      return true;
+    }
+    out_.append("<array>\n");
+    for (CFIndex i = 0; i < count; ++i)
+      if (!writeValue(CFArrayGetValueAtIndex(array, i), indent + 1, depth + 1)) return false;
+    out_.append(indent, '\t');
+    out_.append("</array>\n");
+    return true;
+  }
+
+  bool writeDictionary(CFDictionaryRef dictionary, int indent, int depth) {
+    const CFIndex count = CFDictionaryGetCount(dictionary);
+    if (count == 0) {
+      out_.append("<dict/>\n");
+      return true;
+    }
+    std::vector<const void*> keys(static_cast<size_t>(count));
+    std::vector<const void*> values(static_cast<size_t>(count));
+    CFDictionaryGetKeysAndValues(dictionary, keys.data(), values.data());
+    struct Entry {
+      QString key;
+      const void* value;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(keys.size());
+    for (size_t i = 0; i < keys.size(); ++i) {
+      if (!keys[i] || CFGetTypeID(keys[i]) != CFStringGetTypeID())
+        return fail(QStringLiteral("a dictionary key of type %1 is not a string").arg(keys[i] ? typeName(keys[i]) : QStringLiteral("null")));
+      entries.push_back({zrcfQString(static_cast<CFStringRef>(keys[i])), values[i]});
+    }
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
+    out_.append("<dict>\n");
+    for (const Entry& entry : entries) {
+      out_.append(indent + 1, '\t');
+      element("key", escaped(entry.key));
+      if (!writeValue(entry.value, indent + 1, depth + 1)) return false;
+    }
+    out_.append(indent, '\t');
+    out_.append("</dict>\n");
+    return true;
+  }
+
+  void writeData(CFDataRef data, int indent) {
+    const QByteArray base64 =
+        QByteArray::fromRawData(reinterpret_cast<const char*>(CFDataGetBytePtr(data)), static_cast<int>(CFDataGetLength(data)))
+            .toBase64();
+    out_.append("<data>\n");
+    constexpr int kLineLength = 68;
+    for (int at = 0; at < base64.size(); at += kLineLength) {
+      out_.append(indent, '\t');
+      out_.append(base64.mid(at, kLineLength));
+      out_.append('\n');
+    }
+    out_.append(indent, '\t');
+    out_.append("</data>\n");
+  }
+
+  void element(const char* name, const QByteArray& content) {
+    out_.append('<').append(name).append('>');
+    out_.append(content);
+    out_.append("</").append(name).append(">\n");
+  }
+
+  // UTF-8 text with the markup characters escaped. Characters that XML 1.0 does not
+  // allow as text (control characters, a carriage return that would be read as a line
+  // feed, lone surrogates, U+FFFE and U+FFFF) are written as character references, which
+  // our reader takes back as they were.
+  static QByteArray escaped(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (int i = 0; i < text.size(); ++i) {
+      const char16_t c = text[i].unicode();
+      if (c == u'&') {
+        out += QLatin1String("&amp;");
+      } else if (c == u'<') {
+        out += QLatin1String("&lt;");
+      } else if (c == u'>') {
+        out += QLatin1String("&gt;");
+      } else if ((c < 0x20 && c != u'\t' && c != u'\n') || c == 0xfffe || c == 0xffff) {
+        out += QStringLiteral("&#%1;").arg(static_cast<uint>(c));
+      } else if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+        out += text[i];
+        out += text[++i];
+      } else if (QChar::isSurrogate(c)) {
+        out += QStringLiteral("&#x%1;").arg(static_cast<uint>(c), 0, 16);
+      } else {
+        out += QChar(c);
+      }
+    }
+    return out.toUtf8();
+  }
+
+  bool fail(const QString& message) {
+    if (error_.isEmpty()) error_ = QStringLiteral("Cannot write the property list: %1").arg(message);
+    return false;
+  }
+
+  QByteArray& out_;
+  QString error_;
+};
+
+}  // namespace
+
+bool writeXMLPropertyList(CFPropertyListRef propertyList, QByteArray* out, QString* error) {
+  out->clear();
+  XmlWriter writer(out);
+  if (writer.write(propertyList)) return true;
+  out->clear();
+  *error = writer.error();
+  return false;
+}
+
+}  // namespace zrcf_plist

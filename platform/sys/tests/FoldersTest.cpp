@@ -1,0 +1,103 @@
+#include "zrsys/ZRSysFolders.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+bool IsFolder(const std::string& path) {
+  struct stat info;
+  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// A private folder, with HOME and XDG_DATA_HOME saved and restored around each test.
+class Folders : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/folders.XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    root = pattern;
+    Save("HOME", home, hadHome);
+    Save("XDG_DATA_HOME", dataHome, hadDataHome);
+    setenv("HOME", (root + "/home").c_str(), 1);
+  }
+  void TearDown() override {
+    Restore("HOME", home, hadHome);
+    Restore("XDG_DATA_HOME", dataHome, hadDataHome);
+    std::system(("rm -rf '" + root + "'").c_str());
+  }
+  static void Save(const char* name, std::string& value, bool& had) {
+    const char* current = std::getenv(name);
+    had = current != nullptr;
+    if (current) value = current;
+  }
+  static void Restore(const char* name, const std::string& value, bool had) {
+    if (had)
+      setenv(name, value.c_str(), 1);
+    else
+      unsetenv(name);
+  }
+  static std::string Path(int32_t kind) {
+    QString path;
+    EXPECT_EQ(zrsysGetFolderPath(kind, false, &path), 0);
+    return path.toStdString();
+  }
+
+  std::string root, home, dataHome;
+  bool hadHome = false, hadDataHome = false;
+};
+
+TEST_F(Folders, ApplicationSupportFollowsXdgDataHome) {
+  struct Case {
+    const char* value;  // null: unset
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"/srv/data/", "/srv/data"},
+      {nullptr, root + "/home/.local/share"},
+      {"", root + "/home/.local/share"},
+      {"relative/data", root + "/home/.local/share"},  // relative values are ignored
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value ? c.value : "unset");
+    if (c.value)
+      setenv("XDG_DATA_HOME", c.value, 1);
+    else
+      unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(Path(kZRSysFolderUserApplicationSupport), c.expected);
+  }
+}
+
+TEST_F(Folders, UnknownKindHasNoFolder) {
+  EXPECT_EQ(Path(2), "");
+  EXPECT_EQ(Path(-1), "");
+}
+
+TEST_F(Folders, CreateMakesTheFolderAndItsParents) {
+  setenv("XDG_DATA_HOME", (root + "/a/b/c").c_str(), 1);
+  QString path;
+  EXPECT_EQ(zrsysGetFolderPath(kZRSysFolderUserApplicationSupport, true, &path), 0);
+  EXPECT_TRUE(IsFolder(root + "/a/b/c"));
+  EXPECT_EQ(zrsysCreateFolder(path), 0);  // already there
+}
+
+TEST_F(Folders, CreateReturnsThePlatformErrorForAFileInTheWay) {
+  const std::string file = root + "/file";
+  ::close(::open(file.c_str(), O_CREAT | O_WRONLY, 0644));
+  EXPECT_EQ(zrsysCreateFolder(QString::fromStdString(file + "/inner/deeper")), ENOTDIR);
+  EXPECT_EQ(zrsysCreateFolder(QString::fromStdString(file)), EEXIST);
+  ::chmod(root.c_str(), 0500);
+  if (geteuid() != 0) {  // the superuser writes anywhere
+    EXPECT_EQ(zrsysCreateFolder(QString::fromStdString(root + "/locked")), EACCES);
+  }
+  ::chmod(root.c_str(), 0700);
+}
+
+}  // namespace
