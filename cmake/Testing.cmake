@@ -14,7 +14,7 @@ function(zr_add_test_executable name)
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT
-      "QT_QPA_PLATFORM=offscreen;HOME=${_home};XDG_DATA_HOME=${_home}/data;XDG_CACHE_HOME=${_home}/cache;XDG_CONFIG_HOME=${_home}/config;TMPDIR=${_home}/tmp;ZR_TEST_HOME=${_home}"
+      "QT_QPA_PLATFORM=offscreen;HOME=${_home};XDG_DATA_HOME=${_home}/data;XDG_CACHE_HOME=${_home}/cache;XDG_CONFIG_HOME=${_home}/config;XDG_DATA_DIRS=${_home}/shared:/usr/local/share:/usr/share;TMPDIR=${_home}/tmp;ZR_TEST_HOME=${_home}"
     TEST_PREFIX "${name}.")
   file(MAKE_DIRECTORY ${_home}/tmp)
 endfunction()

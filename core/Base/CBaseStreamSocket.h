@@ -1,39 +1,32 @@
-// CBaseStreamSocket: a byte stream over a connected stream socket. It reads through a
-// receive buffer of 32,768 bytes that single-character reads (line reading) fill; chunk
-// reads take what is buffered first and then read the socket directly.
+// CBaseStreamSocket: a byte stream over a socket (__ZRSocket, retained). The stream keeps
+// no buffer of its own: reads go through the socket's receive buffer, so bytes that line
+// reading took in ahead are the first bytes of the next chunk read.
 //
-// Results are the platform's error numbers: ENOTCONN when the peer has closed the
-// connection or there is no descriptor, EAGAIN when a receive or send time-out expired.
-// Position, length, buffering and caching are not supported (-1).
+// Results are the socket's: platform error numbers (ENOTCONN when the peer closed or no
+// connection is held, EAGAIN when a time-out expired). Position, length, buffering and
+// caching are not supported (-1); IsEOF is always false.
 #pragma once
 
+#include "CBaseSocket.h"
 #include "CBaseStream.h"
 
 class CBaseStreamSocket : public CBaseStream {
  public:
-  static constexpr size_t kReceiveBufferSize = 32768;
-
   CBaseStreamSocket() = default;
 
-  // Takes over a connected stream-socket descriptor (the stream closes it); a descriptor
-  // held before is closed. The stored time-outs are applied to it.
-  void SetDescriptor(int descriptor);
-  int GetDescriptor() const { return mDescriptor; }
-  // Send and receive time-outs in seconds, 0 for none; applied at once when a descriptor
-  // is held, and to any descriptor set later.
-  void SetTimeouts(int32_t sendSeconds, int32_t receiveSeconds);
+  // The socket to read and write (borrowed and retained; the previous one is released).
+  void SetSocket(__ZRSocket* socket);
+  // The socket, lent; null when none.
+  __ZRSocket* GetSocket() const { return mSocket; }
 
-  // The connection is made by whoever hands over the descriptor: 0 when one is held,
-  // ENOTCONN otherwise.
+  // 0 when the socket already holds a connection (an accepted socket, or one opened
+  // before); otherwise the socket connects to its address (CBaseSocket::Open). ENOTCONN
+  // without a socket.
   int32_t Open() override;
-  // Closes the descriptor; buffered bytes are dropped.
+  // Closes the socket's connection; the socket stays attached and can be opened again.
   void Close() override;
-  // Buffered bytes first, then the socket. With readAll the call repeats until the whole
-  // count has come; without it, it returns once some bytes have come.
   int32_t ReadChunk(void* buffer, bool readAll, size_t& count) override;
-  // Sends until every byte is sent; the count comes back as the number sent.
   int32_t WriteChunk(const void* buffer, size_t& count) override;
-  // One byte through the receive buffer, refilled by one receive when it is used up.
   int32_t ReadChar(char& character) override;
   bool IsEOF() override { return false; }
 
@@ -41,15 +34,5 @@ class CBaseStreamSocket : public CBaseStream {
   ~CBaseStreamSocket() override;
 
  private:
-  void ApplyTimeouts();
-  // One receive into `buffer`, retried when interrupted. 0 and the count received, or
-  // the error (ENOTCONN when the peer closed).
-  int32_t ReceiveOnce(void* buffer, size_t capacity, size_t& received);
-
-  int mDescriptor = -1;            // owned; -1 when none
-  int32_t mSendTimeout = 0;        // seconds, 0 = none
-  int32_t mReceiveTimeout = 0;     // seconds, 0 = none
-  unsigned char mReceiveBuffer[kReceiveBufferSize];
-  size_t mBufferFill = 0;          // bytes in mReceiveBuffer
-  size_t mBufferPos = 0;           // next byte to deliver
+  __ZRSocket* mSocket = nullptr;  // retained
 };

@@ -44,6 +44,7 @@ CBaseTaskQueue::~CBaseTaskQueue() {
   // queue was never started; drop what is left without running it.
   ReleaseAll(mWaiting);
   ReleaseAll(mRunning);
+  for (auto& entry : mWaitingKeys) CFRelease(entry.first);
   if (mQueueID) CFRelease(mQueueID);
   mRunCondition->Release();
   mRunMutex->Release();
@@ -198,6 +199,7 @@ void CBaseTaskQueue::InsertLocked(CBaseTask* task) {
   }
   while (low < mWaiting.size() && mWaiting[low]->Compare(task) == 0) ++low;
   mWaiting.insert(mWaiting.begin() + static_cast<std::ptrdiff_t>(low), task);
+  CFRetain(task->mKey);
   mWaitingKeys.emplace(task->mKey, task);
   if (task->mGPUTask) ++mWaitingGPUTasks;
 }
@@ -222,7 +224,7 @@ CBaseTask* CBaseTaskQueue::TakeNextTaskLocked() {
   }
   CBaseTask* task = mWaiting[index];
   mWaiting.erase(mWaiting.begin() + static_cast<std::ptrdiff_t>(index));
-  mWaitingKeys.erase(task->mKey);
+  ForgetKeyLocked(task->mKey);
   if (task->mGPUTask) --mWaitingGPUTasks;
   mRunning.push_back(task);  // the waiting list's reference moves to the running list
   task->AddRef();            // the scheduler's reference
@@ -232,13 +234,22 @@ CBaseTask* CBaseTaskQueue::TakeNextTaskLocked() {
 void CBaseTaskQueue::DropWaitingLocked(size_t index) {
   CBaseTask* task = mWaiting[index];
   mWaiting.erase(mWaiting.begin() + static_cast<std::ptrdiff_t>(index));
-  mWaitingKeys.erase(task->mKey);
+  ForgetKeyLocked(task->mKey);
   if (task->mGPUTask) --mWaitingGPUTasks;
+}
+
+void CBaseTaskQueue::ForgetKeyLocked(CFStringRef key) {
+  auto found = mWaitingKeys.find(key);
+  if (found == mWaitingKeys.end()) return;
+  CFStringRef stored = found->first;
+  mWaitingKeys.erase(found);
+  CFRelease(stored);
 }
 
 std::vector<CBaseTask*> CBaseTaskQueue::TakeBackWaitingLocked() {
   std::vector<CBaseTask*> taken;
   taken.swap(mWaiting);
+  for (auto& entry : mWaitingKeys) CFRelease(entry.first);
   mWaitingKeys.clear();
   mWaitingGPUTasks = 0;
   mQueueCondition->Signal();
@@ -382,9 +393,11 @@ void CBaseTaskQueue::RemoveQueuedTask(CFStringRef key) {
     StMutexLocker lock(mQueueMutex);
     auto found = mWaitingKeys.find(key);
     if (found == mWaitingKeys.end()) return;
+    CBaseTask* task = found->second;
+    ForgetKeyLocked(key);
     for (size_t i = 0; i < mWaiting.size(); ++i) {
-      if (mWaiting[i] == found->second) {
-        removed = mWaiting[i];
+      if (mWaiting[i] == task) {
+        removed = task;
         DropWaitingLocked(i);
         break;
       }

@@ -91,6 +91,7 @@ class CBaseTaskQueue : public CBaseCore {
   void InsertLocked(CBaseTask* task);
   CBaseTask* TakeNextTaskLocked();
   void DropWaitingLocked(size_t index);
+  void ForgetKeyLocked(CFStringRef key);
   std::vector<CBaseTask*> TakeBackWaitingLocked();
   void WaitForTasksLocked();
 
@@ -112,7 +113,8 @@ class CBaseTaskQueue : public CBaseCore {
   __ZRCondition* mQueueCondition;
   std::vector<CBaseTask*> mWaiting;  // retained, in run order
   std::vector<CBaseTask*> mRunning;  // retained, in start order
-  std::unordered_map<CFStringRef, CBaseTask*> mWaitingKeys;  // key object -> task, borrowed from mWaiting
+  // Key object (retained, matched by identity) -> its waiting task (borrowed from mWaiting).
+  std::unordered_map<CFStringRef, CBaseTask*> mWaitingKeys;
   int32_t mWaitingGPUTasks = 0;
   // Tasks that left the running list and whose TaskComplete has not returned yet.
   int32_t mCompleting = 0;

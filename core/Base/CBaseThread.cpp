@@ -135,15 +135,21 @@ void CBaseThread::Retire() {
 }
 
 void CBaseThread::RunWorkerLoop() {
-  StMutexLocker lock(mMutex);
   for (;;) {
-    // The predicate loop makes a spurious wake-up harmless: only an item or retirement
-    // ends the wait.
-    while (!mItem && !mRetire) mCondition->Wait(mMutex, CBaseCondition::kWaitForever);
-    if (!mItem) break;
-    mItem->Run();
-    mItem->Release();
-    mItem = nullptr;
+    CBaseThreadPoolTask* item = nullptr;
+    {
+      StMutexLocker lock(mMutex);
+      // Waiting on the state rather than on the signal alone: a spurious wake-up, or an
+      // item handed over before this thread got back to waiting, cannot be lost.
+      while (!mItem && !mRetire) mCondition->Wait(mMutex, CBaseCondition::kWaitForever);
+      if (!mItem) break;  // retired
+      item = mItem;       // the worker's reference moves here
+      mItem = nullptr;
+    }
+    // The item runs and the worker reports itself idle without the worker's mutex, so
+    // no lock that item code takes and no lock of the pool nests inside it.
+    item->Run();
+    item->Release();
     mTimeWorkCompleted = MonotonicSeconds();
     mPool->WorkerBecameIdle(this);
   }

@@ -48,8 +48,8 @@ class CBaseThread : public CBaseCore {
   // Makes this thread a worker of `pool` (not retained: the pool outlives its workers)
   // and creates the worker's condition and mutex.
   void AttachToPool(CBaseThreadPool* pool);
-  // Hands the worker its next item (retained; the previous one is released) and wakes
-  // it. Takes the worker's mutex, so it waits until the worker is back to waiting.
+  // Hands the worker its next item (retained; a previous one not yet taken is
+  // released) and wakes it.
   void SetWorkItem(CBaseThreadPoolTask* item);
   // Wakes the worker without an item so that its loop and its thread end.
   void Retire();
@@ -67,9 +67,9 @@ class CBaseThread : public CBaseCore {
   void* mContext = nullptr;
 
   CBaseThreadPool* mPool = nullptr;  // not retained; set for workers only
-  // The worker's mutex guards mItem and mRetire. The worker holds it while it runs
-  // items and releases it only while it waits on mCondition; the pool takes it (after
-  // its threads mutex) to hand over an item or to retire an idle worker.
+  // The worker's mutex guards mItem and mRetire, nothing else. The worker takes it only
+  // to wait for and take its next item; the pool takes it (after its threads mutex) to
+  // hand an idle worker an item or to retire it. Nothing else is locked inside it.
   __ZRMutex* mMutex = nullptr;
   __ZRCondition* mCondition = nullptr;
   CBaseThreadPoolTask* mItem = nullptr;  // retained

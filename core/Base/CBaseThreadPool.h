@@ -63,8 +63,8 @@ class CBaseThreadPool : public CBaseCore {
   int32_t GetIdleThreadCount();
   int32_t GetBusyThreadCount();
 
-  // Called by a worker that finished its item, holding the worker's own mutex: moves it
-  // from the busy to the idle list.
+  // Called by a worker that finished its item: moves it from the busy to the idle list.
+  // The worker holds no lock then; it looks for its next item after this returns.
   void WorkerBecameIdle(CBaseThread* worker);
 
  private:
@@ -86,8 +86,9 @@ class CBaseThreadPool : public CBaseCore {
 
   // Threads mutex: guards the three worker lists (each entry retained by mAllThreads
   // only; the idle and busy lists borrow). Taken by the dispatcher (after the items
-  // mutex), by the monitor, and by workers reporting themselves idle (after their own
-  // mutex). Lock order: items mutex, threads mutex, a worker's mutex.
+  // mutex), by the monitor, and by workers reporting themselves idle. Lock order: items
+  // mutex, threads mutex, an idle worker's mutex; no pool lock is held while an item
+  // runs, so items may take any lock and push further items.
   __ZRMutex* mThreadsMutex;
   std::vector<CBaseThread*> mAllThreads;
   std::deque<CBaseThread*> mIdleThreads;  // oldest idle first

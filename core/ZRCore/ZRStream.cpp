@@ -2,6 +2,7 @@
 
 #include "CBaseStreamFile.h"
 #include "CBaseStreamMemory.h"
+#include "CBaseStreamSocket.h"
 #include "ZRErrors.h"
 #include "ZRLog.h"
 
@@ -17,6 +18,12 @@ __ZRStream* ZRStreamCreateForFile(CFURLRef url, CFStringRef mode) {
 __ZRStream* ZRStreamCreateForData(CFDataRef data) {
   CBaseStreamMemory* stream = new CBaseStreamMemory();
   stream->SetData(data);
+  return stream;
+}
+
+__ZRStream* ZRStreamCreateForSocket(__ZRSocket* socket) {
+  CBaseStreamSocket* stream = new CBaseStreamSocket();
+  stream->SetSocket(socket);
   return stream;
 }
 

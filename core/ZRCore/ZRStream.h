@@ -9,6 +9,7 @@
 // Streams take no locks: one thread uses a stream at a time.
 #pragma once
 
+#include "CBaseSocket.h"
 #include "CBaseStream.h"
 
 #include <CoreFoundation/CFData.h>
@@ -24,6 +25,10 @@ __ZRStream* ZRStreamCreateForFile(CFURLRef url, CFStringRef mode);
 // +1: a memory stream over the data (borrowed, retained); with null, an empty writeable
 // data object is made at ZRStreamOpen. Writing needs mutable data.
 __ZRStream* ZRStreamCreateForData(CFDataRef data);
+// +1: a stream over the socket (borrowed and retained by the stream). ZRStreamOpen connects
+// the socket to its address unless it already holds a connection (an accepted socket);
+// reads go through the socket's own receive buffer.
+__ZRStream* ZRStreamCreateForSocket(__ZRSocket* socket);
 // A new memory stream (+1 in *out) holding a copy of up to `size` bytes read at `offset`
 // of the stream; a range past the end gives only the bytes that exist. The stream's
 // position is restored on success. 1005 for a null stream or out pointer or a size under 1.

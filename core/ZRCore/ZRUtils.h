@@ -138,3 +138,193 @@ CFDataRef ZRUtilsCreateXMLData(CFAllocatorRef allocator, CFPropertyListRef prope
 // new description of the failure (the caller releases it), or null on success.
 CFPropertyListRef ZRUtilsCreatePropertyListFromXMLData(CFAllocatorRef allocator, CFDataRef data,
                                                        CFOptionFlags options, CFStringRef* errorText);
+
+// ===========================================================================================
+// Pixel buffers, compression, checksums, numbers, tiles, dates and the system
+//
+// Pointer arguments are borrowed for the length of the call unless a comment says
+// otherwise; nothing here keeps a pointer it was given. Results that are codes are 0 for
+// success or a code of ZRErrors.h; a failure is logged where it is found.
+// The only state is the shutter-time table, built once at first use (thread-safe).
+// ===========================================================================================
+
+class CBaseStream;
+typedef class CBaseStream __ZRStream;
+
+// A rational as EXIF stores it: numerator first, then denominator, 32 bits each. Both are
+// signed, so that negative values (an exposure bias of -2/3) survive a round trip.
+struct ZRRational {
+  int32_t numerator;
+  int32_t denominator;
+};
+
+// A GPS latitude or longitude as degrees, minutes and seconds.
+struct ZRGPSCoordinate {
+  ZRRational degrees;
+  ZRRational minutes;
+  ZRRational seconds;
+};
+
+static_assert(sizeof(ZRRational) == 8, "ZRRational is two 32-bit fields");
+static_assert(sizeof(ZRGPSCoordinate) == 24, "ZRGPSCoordinate is three rationals");
+
+// ---- Pixel buffers ------------------------------------------------------------------------
+
+// In place, widens `pixelCount` three-channel pixels to four by appending an opaque alpha
+// (255, or 65535 for two bytes per channel). The buffer must already hold room for four
+// channels per pixel: the pixels are moved from the last one backwards.
+// 1005 (logged) for a null buffer; 1025 (logged, nothing changed) for planes other than 3
+// or a channel size other than 1 or 2 bytes.
+int32_t ZRUtilsAddTransparency(void* pixels, size_t pixelCount, int32_t planes, int32_t bytesPerChannel);
+
+// 8-bit only: writes three colour bytes per pixel into `destination`, each source pixel
+// (colour in its first three bytes, alpha in the fourth, `sourcePixelStride` bytes apart)
+// composed over white. A pixel with alpha 255 is copied; otherwise each channel becomes
+// (int)(c * a + (1 - a) * 255 + 0.5) with a = alpha * 0.003921569 in single precision.
+// 1005 (logged) for null buffers, a stride under 4 bytes or destination planes other than 3.
+int32_t ZRUtilsRemoveTransparency(const uint8_t* source, uint8_t* destination, size_t pixelCount,
+                                  size_t sourcePixelStride, int32_t destinationPlanes);
+
+// Channel scales: 8-bit 0..255, the 15-bit 0..32768 and the full 16-bit 0..65535.
+uint8_t ZRUtilsConvertChannel16To8(uint16_t value);       // min((v * 65535) >> 23, 255)
+uint16_t ZRUtilsConvertChannel8To16(uint8_t value);       // (v * 32896 + 128) >> 8
+uint16_t ZRUtilsConvertChannelFFFFto8000(uint16_t value); // ((v << 15) + 32768) >> 16, rounded
+uint16_t ZRUtilsConvertChannel8000toFFFF(uint16_t value); // min((v * 65535) >> 15, 65535)
+
+// True when the block is the pattern repeated (an empty block is); false when the block's
+// length is not a multiple of the pattern's. A pattern length of 0 matches only an empty
+// block.
+bool ZRUtilsMemComparePattern(const void* pattern, size_t patternLength, const void* block, size_t blockLength);
+// Fills the block with the pattern repeated. 1005 (not logged: callers probe with it) when
+// the block's length is not a multiple of the pattern's, or the pattern length is 0.
+int32_t ZRUtilsMemFillPattern(const void* pattern, size_t patternLength, void* block, size_t blockLength);
+
+// ---- PackBits run-length coding -----------------------------------------------------------
+
+// Encodes `length` bytes (at least 1) as PackBits packets and returns the number of bytes
+// written. The output is never longer than length + one byte for every 128 bytes begun; the
+// destination must hold that much. 0 for null buffers or a length of 0.
+size_t ZRUtilsRLECompress(const uint8_t* source, uint8_t* destination, size_t length);
+// Decodes PackBits packets from `sourceLength` bytes into at most `capacity` bytes. Decoding
+// stops before a packet that would not fit the remaining capacity, and before a packet that
+// the source ends inside of (that partial packet is not written); the decoder never reads
+// past the source nor writes past the capacity. Returns the number of source bytes consumed
+// (the source length when it was decoded to its end); callers use the destination.
+size_t ZRUtilsRLEDecompress(const uint8_t* source, size_t sourceLength, uint8_t* destination, size_t capacity);
+
+// ---- zlib streams -------------------------------------------------------------------------
+// One zlib stream (RFC 1950) at compression level 1 with no framing of its own: the caller
+// records the compressed and uncompressed lengths.
+
+// Compresses `length` bytes and writes them to the (open) stream. 0 when the whole zlib
+// stream was written; -1 (logged) when the compressor fails or cannot be set up; the
+// stream's code when a write fails. 1005 (logged) for a null stream, or a null source with a
+// length.
+int32_t ZRUtilsLZWCompress(const void* source, size_t length, __ZRStream* stream);
+// Reads the next `compressedLength` bytes of the stream (in pieces of at most 16 KiB) and
+// inflates them into the destination. 0 when the zlib stream ended inside the capacity; -1
+// (logged) when the data is corrupt, ends early, does not fit the capacity, or the
+// decompressor cannot be set up; the stream's code when a read fails. The number of bytes
+// produced is not reported: callers pass the uncompressed size as the capacity. 1005
+// (logged) for a null stream or destination.
+int32_t ZRUtilsLZWDecompress(__ZRStream* stream, size_t compressedLength, void* destination, size_t capacity);
+
+// ---- Checksums and hashes -----------------------------------------------------------------
+
+// CRC-32 of ISO-HDLC (zlib's crc32): start with 0 and pass the previous result to continue.
+// A length of 0 returns `crc` unchanged.
+uint32_t ZRUtilsCRC32Std(uint32_t crc, const void* bytes, size_t length);
+// The CRC-32 of the string's UTF-8 bytes, continuing from `crc`; 0 for a null or empty
+// string. (A UTF-16 unit without its surrogate partner is hashed as "*".)
+uint32_t ZRUtilsCRC32(uint32_t crc, CFStringRef string);
+// The MD5 digest (RFC 1321) of the data's bytes into `digest` (16 bytes). 1005 (logged) when
+// the data is null or empty, or the digest pointer is null.
+int32_t ZRUtilsCalculateMD5(CFDataRef data, uint8_t* digest);
+// The MD5 digest of a byte buffer into `digest` (16 bytes); 0. 1005 (logged) for a null
+// digest pointer, or null bytes with a length.
+int32_t ZRUtilsCalculateMD5Std(const void* bytes, size_t length, uint8_t* digest);
+// A fast 32-bit hash of the bytes: lookup3's hashbig with initial value 0, so the bytes are
+// taken as big-endian words and the hash is the same on every host. Used as a table key
+// (tile keys), never stored in files.
+uint32_t ZRUtilsFastHash(const void* bytes, size_t length);
+
+// Bob Jenkins' lookup3 hash functions (public domain, May 2006), under their own names.
+// hashlittle and hashbig hash bytes read as little- and big-endian 32-bit words; hashword
+// hashes an array of 32-bit words (`length` counts words). The "2" forms take two seeds in
+// *pc and *pb and hand back two hash values in them (*pc is the better mixed).
+namespace ZRLookup3 {
+uint32_t hashword(const uint32_t* k, size_t length, uint32_t initval);
+void hashword2(const uint32_t* k, size_t length, uint32_t* pc, uint32_t* pb);
+uint32_t hashlittle(const void* key, size_t length, uint32_t initval);
+void hashlittle2(const void* key, size_t length, uint32_t* pc, uint32_t* pb);
+uint32_t hashbig(const void* key, size_t length, uint32_t initval);
+// hashbig with initial value 0: the hash behind ZRUtilsFastHash.
+uint32_t GenHash(const void* key, size_t length);
+}  // namespace ZRLookup3
+
+// ---- Tiles, levels and numbers ------------------------------------------------------------
+// Tile sizes and multiples must be positive; 0 is a caller error (answered with 0 or an
+// empty rectangle rather than a division by zero).
+
+// The bytes that bring `length` up to a multiple of `multiple`: multiple - length % multiple,
+// or 0 when it already is one.
+uint32_t ZRUtilsGetPadCount(uint64_t length, uint32_t multiple);
+// The number of tile rows (ceil(height / tileSize)) and columns (ceil(width / tileSize)) of
+// a rectangle of that size; its origin is not used.
+void ZRUtilsCalcTileDimensions(ZRRect rect, int32_t tileSize, int32_t& tileRows, int32_t& tileColumns);
+// The tiles that a rectangle touches, in tile units: origin x / tileSize, y / tileSize, width
+// 1 - x / tileSize + (x + width - 1) / tileSize, height alike. The divisions truncate toward
+// zero, so only non-negative coordinates give whole-tile answers, and an empty rectangle at
+// the origin counts one tile (callers test for empty rectangles first).
+ZRRect ZRUtilsCalcTileRange(ZRRect rect, int32_t tileSize);
+// The rectangle of whole tiles that covers `rect`: the tile range times the tile size.
+ZRRect ZRUtilsCalcTileBoundingRectangle(ZRRect rect, int32_t tileSize);
+// The magnification of a mip level: 1 / 2^level (level 2 is 0.25, level -1 is 2).
+float ZRUtilsLevelToMag(int32_t level);
+// The mip level of a magnification: floor(-log2(magnification)) in single precision (0.4
+// gives 1, 3 gives -2). A magnification of 0 or less, or not a number, gives INT32_MAX.
+int32_t ZRUtilsMagToLevel(float magnification);
+// True when |a - b| <= tolerance.
+bool ZRUtilsIsFloatEqual(float a, float b, float tolerance);
+// Atomic add of +1 or -1 to a 32-bit integer (borrowed, naturally aligned); the new value.
+int32_t ZRUtilsAtomicIncrement32(int32_t* value);
+int32_t ZRUtilsAtomicDecrement32(int32_t* value);
+
+// A float as a rational with a power-of-eight denominator of up to 2^30, reduced to n/1 when
+// the value is whole: 1.0 gives 1/1, 0.5 gives 2^29/2^30, -1.0 gives -1/1, 100 gives 100/1.
+// A value beyond the 32-bit range saturates; NaN gives 0/1.
+ZRRational ZRUtilsFloatToRational(float value);
+// numerator / denominator in single precision, both signed (-1/1 is -1.0). A denominator of
+// 0 gives an infinity or NaN, as the division does.
+float ZRUtilsRationalToFloat(ZRRational rational);
+// The standard shutter time for an exposure in seconds: the largest row of the camera
+// shutter-time table that is not above it (0.004 gives 1/250, 0.3 gives 1/4, 14 gives 13/1),
+// returned unreduced (10/30, not 1/3). 0/0 ("no value") below 1/8000 second or from 2000
+// seconds on.
+ZRRational ZRUtilsGetRationalForExposureTime(float seconds);
+// The value of the same row formatted with "%f" (+1); null when there is no row.
+CFStringRef ZRUtilsCreateExposureTimeDisplayString(float seconds);
+// Decimal degrees as whole degrees, minutes and seconds, each over 1 (12.5125 gives 12/1,
+// 30/1, 45/1); the seconds' fraction is dropped and negative input gives negative parts.
+ZRGPSCoordinate ZRUtilsCreateZRGPSCoordinateFromDegrees(double degrees);
+
+// ---- Dates, identifiers and the system ----------------------------------------------------
+
+// The date (borrowed; now, for null) as an RFC 822 text in GMT without leading zeros, such
+// as "Sun, 5 Mar 2017 9:3:7 GMT" (+1).
+CFStringRef ZRUtilsCreateRFC822Date(CFDateRef date);
+// A date (+1) for whole seconds since 1 January 1970 00:00:00 UTC.
+CFDateRef ZRUtilsCreateDateFromUnixTime(int64_t seconds);
+// A new random UUID in its standard upper-case 8-4-4-4-12 form (+1).
+CFStringRef ZRUtilsCreateUniqueIDString();
+// The system's version with one hexadecimal digit per decimal digit, as the version numbers
+// of the original platform read (10.9.5 is 0x1095): major version in the high byte (up to
+// 99), minor and patch in one digit each (capped at 9). On Linux it is the distribution's
+// VERSION_ID from /etc/os-release (Debian 12 is 0x1200, Ubuntu 22.04 is 0x2240); without
+// one, the kernel release from uname (6.1.0 is 0x0610). 0 when neither can be read.
+uint32_t ZRUtilsGetOSVersion();
+// Asks the desktop to show the URL (borrowed): a folder opens in the file manager. Runs
+// "xdg-open" with the URL text as its only argument (no shell) and does not wait for it.
+// 0; -1 (logged) when the URL is null or its text cannot be converted; the platform's error
+// number (logged) when the opener cannot be started.
+int32_t ZRUtilsLaunchFileBrowserAtLocation(CFURLRef url);

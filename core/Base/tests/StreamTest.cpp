@@ -4,6 +4,7 @@
 #include "CBaseStreamMemory.h"
 #include "CBaseStreamSocket.h"
 #include "ZRErrors.h"
+#include "ZRSocket.h"
 #include "ZRStream.h"
 
 #include <CoreFoundation/CoreFoundation.h>
@@ -677,13 +678,15 @@ class SocketStreamTest : public ::testing::Test {
   void SetUp() override {
     int pair[2];
     ASSERT_EQ(0, socketpair(AF_UNIX, SOCK_STREAM, 0, pair));
-    mStream = new CBaseStreamSocket();
-    mStream->SetDescriptor(pair[0]);
+    mSocket = ZRSocketCreate();
+    mSocket->SetSocket(pair[0]);
+    mStream = ZRStreamCreateForSocket(mSocket);
     mPeer = pair[1];
   }
   void TearDown() override {
     if (mPeer >= 0) close(mPeer);
-    mStream->Release();
+    ZRStreamRelease(mStream);
+    ZRSocketRelease(mSocket);
   }
   void PeerSends(const std::string& text) { ASSERT_EQ(ssize_t(text.size()), write(mPeer, text.data(), text.size())); }
   void PeerCloses() {
@@ -691,7 +694,8 @@ class SocketStreamTest : public ::testing::Test {
     mPeer = -1;
   }
 
-  CBaseStreamSocket* mStream = nullptr;
+  __ZRSocket* mSocket = nullptr;
+  __ZRStream* mStream = nullptr;
   int mPeer = -1;
 };
 
@@ -740,7 +744,7 @@ TEST_F(SocketStreamTest, ClosedPeerEndsReadsWithNotConnected) {
 }
 
 TEST_F(SocketStreamTest, ReceiveTimeoutEndsAWaitingRead) {
-  mStream->SetTimeouts(0, 1);
+  ASSERT_EQ(0, ZRSocketSetTimeouts(mSocket, 0, 1));
   uint8_t byte = 0;
   EXPECT_EQ(EAGAIN, ZRStreamRead(mStream, &byte, 1, nullptr));
 }
@@ -764,13 +768,17 @@ TEST_F(SocketStreamTest, PositionsAndLengthsAreNotSupported) {
   EXPECT_EQ('z', last);
 }
 
-TEST_F(SocketStreamTest, OpenNeedsADescriptor) {
-  CBaseStreamSocket* unconnected = new CBaseStreamSocket();
-  EXPECT_EQ(ENOTCONN, ZRStreamOpen(unconnected));
-  ZRStreamRelease(unconnected);
+TEST_F(SocketStreamTest, OpenConnectsOnlyASocketThatHasSomewhereToGo) {
+  CBaseStreamSocket* withoutSocket = new CBaseStreamSocket();
+  EXPECT_EQ(ENOTCONN, ZRStreamOpen(withoutSocket));
+  ZRStreamRelease(withoutSocket);
+  // A socket that already holds a connection is used as it is.
   EXPECT_EQ(0, ZRStreamOpen(mStream));
   EXPECT_EQ(0, ZRStreamClose(mStream));
-  EXPECT_EQ(ENOTCONN, ZRStreamOpen(mStream));
+  // Once closed, opening means connecting, which needs an address.
+  EXPECT_EQ(EDESTADDRREQ, ZRStreamOpen(mStream));
+  uint8_t byte = 0;
+  EXPECT_EQ(ENOTCONN, ZRStreamRead(mStream, &byte, 1, nullptr));
 }
 
 }  // namespace

@@ -84,31 +84,30 @@ TEST(CMemPoolItem, WithoutBlockHasNoSizeOrData) {
 }
 
 TEST(CMemPool, SharedInstanceIsOneAndSafeUnderConcurrentUse) {
-  // Sizes of their own per thread, so that no other test's free blocks are involved.
+  // Sizes of their own per thread, so that no other test's blocks are involved.
   constexpr uint32_t kBaseSize = 7919;
-  constexpr size_t kThreads = 8;
+  constexpr uint32_t kThreads = 8;
   CMemPool* shared = CMemPool::GetSharedInstance();
+  // One free block of each size waits before the threads start.
+  for (uint32_t t = 0; t < kThreads; ++t) shared->ReleaseBlock(shared->GetBlock(kBaseSize + t));
   const int64_t usedBefore = shared->GetUsedBytes();
   const int64_t totalBefore = usedBefore + shared->GetFreeBytes();
 
   std::vector<CMemPool*> seen(kThreads, nullptr);
   std::vector<std::thread> threads;
-  for (size_t t = 0; t < kThreads; ++t)
+  for (uint32_t t = 0; t < kThreads; ++t)
     threads.emplace_back([&seen, t] {
       CMemPool* pool = CMemPool::GetSharedInstance();
       seen[t] = pool;
-      const uint32_t size = kBaseSize + static_cast<uint32_t>(t);
-      for (int i = 0; i < 2000; ++i) pool->ReleaseBlock(pool->GetBlock(size));
+      for (int i = 0; i < 2000; ++i) pool->ReleaseBlock(pool->GetBlock(kBaseSize + t));
     });
   for (auto& thread : threads) thread.join();
 
   for (CMemPool* pool : seen) EXPECT_EQ(pool, shared);
-  // Every round after the first reused the thread's one block: exactly one block of
-  // each size was made, and all of them are back in the free list.
-  int64_t made = 0;
-  for (size_t t = 0; t < kThreads; ++t) made += kBaseSize + t;
+  // Every round reused the waiting block of its size: no block was made, none is lost,
+  // and the counters did not drift.
   EXPECT_EQ(shared->GetUsedBytes(), usedBefore);
-  EXPECT_EQ(shared->GetUsedBytes() + shared->GetFreeBytes(), totalBefore + made);
+  EXPECT_EQ(shared->GetUsedBytes() + shared->GetFreeBytes(), totalBefore);
 }
 
 }  // namespace

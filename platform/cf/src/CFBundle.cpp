@@ -130,6 +130,10 @@ CFBundleRef CFBundleGetMainBundle(void) {
 
 CFBundleRef CFBundleCreate(CFAllocatorRef, CFURLRef bundleURL) {
   if (!bundleURL) return nullptr;
+  CFStringRef scheme = CFURLCopyScheme(bundleURL);
+  const bool isFile = scheme && zrcfQString(scheme) == QLatin1String("file");
+  if (scheme) CFRelease(scheme);
+  if (!isFile) return nullptr;
   UInt8 path[PATH_MAX];
   if (!CFURLGetFileSystemRepresentation(bundleURL, true, path, sizeof(path))) return nullptr;
   const QFileInfo folder(QFile::decodeName(reinterpret_cast<const char*>(path)));

@@ -22,10 +22,10 @@
 
 namespace {
 
-// Guards gStores and every use of the QSettings objects in it. Each public function
-// takes it for the whole of its work on one store; nothing else is called while it is
-// held except QSettings, the property-list reader and writer and the main bundle's
-// identifier, none of which takes it again.
+// Guards gStores and every use of the QSettings objects in it. Each public function takes
+// it only around its QSettings calls (reading, writing or syncing one store); turning
+// values into and out of property-list text, and finding the main bundle's identifier,
+// happen outside it.
 std::mutex gLock;
 // The open stores by application id; never destroyed, flushed at exit.
 std::map<QString, std::unique_ptr<QSettings>>* gStores = nullptr;

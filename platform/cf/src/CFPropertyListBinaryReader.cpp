@@ -61,9 +61,12 @@ class BinaryReader {
     objectCount_ = objectCount;
     inProgress_.assign(objectCount, false);
     cache_.assign(objectCount, nullptr);
-    // Shared references may repeat an object many times in the result; anything beyond
-    // this many values made is taken as a hostile expansion.
-    budget_ = objectCount * 64 + 4096;
+    // Every reference costs at least one byte, so a list without shared containers makes
+    // no more values than it has bytes. Shared containers repeat their contents for each
+    // reference (mutable results cannot share); beyond a few values per byte the data is
+    // taken as a hostile expansion (forty arrays each holding the next twice would ask
+    // for 2^40 values).
+    budget_ = 4 * static_cast<uint64_t>(length_) + 4096;
     return readObject(topObject, 1);
   }
 

@@ -156,15 +156,27 @@ QByteArray formatDateText(double absoluteTime) {
                              static_cast<int>(secondOfDay % 60));
   QByteArray text(buffer, length);
   if (fraction > 0) {
-    // The shortest fixed-point digits that read back as the same fraction; "0.25" is
-    // written as ".25" after the seconds.
+    // The fewest fraction digits that read back (whole seconds plus the fraction, as
+    // parseDateText adds them) as the same absolute time: ".001", not the digits of the
+    // fraction's own double, which carry the rounding of the whole time.
     char digits[400];
-    const std::to_chars_result result = std::to_chars(digits, digits + sizeof(digits), fraction, std::chars_format::fixed);
-    if (result.ec == std::errc()) {
-      const QByteArray fixed(digits, static_cast<int>(result.ptr - digits));
-      const int point = fixed.indexOf('.');
-      if (point >= 0) text += fixed.mid(point);
+    QByteArray best;
+    for (int precision = 1; precision <= 40 && best.isEmpty(); ++precision) {
+      const std::to_chars_result result =
+          std::to_chars(digits, digits + sizeof(digits), fraction, std::chars_format::fixed, precision);
+      if (result.ec != std::errc() || digits[0] != '0') continue;  // rounded up to a whole second
+      double back = 0;
+      std::from_chars(digits, result.ptr, back, std::chars_format::fixed);
+      if (static_cast<double>(seconds) + back == absoluteTime) best = QByteArray(digits + 1, static_cast<int>(result.ptr - digits - 1));
     }
+    if (best.isEmpty()) {
+      // No decimal adds up exactly (a time less than a second before the epoch may fall
+      // between the sums); the fraction's own shortest digits come nearest.
+      const std::to_chars_result result = std::to_chars(digits, digits + sizeof(digits), fraction, std::chars_format::fixed);
+      if (result.ec == std::errc()) best = QByteArray(digits + 1, static_cast<int>(result.ptr - digits - 1));
+    }
+    while (best.endsWith('0')) best.chop(1);
+    if (best.size() > 1) text += best;
   }
   text += 'Z';
   return text;

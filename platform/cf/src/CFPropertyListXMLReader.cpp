@@ -131,7 +131,8 @@ class XmlReader {
 
   // At '<' inside a container: reads one whole value element.
   CFTypeRef readChildValue(QStringView container, int depth) {
-    if (p_ == end_ || *p_ != u'<')
+    if (p_ == end_) return failed(QStringLiteral("unexpected end of data inside <%1>").arg(container));
+    if (*p_ != u'<')
       return failed(QStringLiteral("unexpected text inside <%1>").arg(container));
     QString name;
     bool selfClosing = false;
@@ -210,7 +211,8 @@ class XmlReader {
           if (!readEndTag(u"dict")) return nullptr;
           break;
         }
-        if (p_ == end_ || *p_ != u'<') return failed(QStringLiteral("unexpected text inside <dict>"));
+        if (p_ == end_) return failed(QStringLiteral("unexpected end of data inside <dict>"));
+        if (*p_ != u'<') return failed(QStringLiteral("unexpected text inside <dict>"));
         QString name;
         bool keySelfClosing = false;
         if (!readStartTag(&name, &keySelfClosing)) return nullptr;

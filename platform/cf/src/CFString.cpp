@@ -64,7 +64,7 @@ CFStringRef __CFStringMakeConstantString(const char* utf8) {
   auto found = table.byLiteral.find(utf8);
   if (found != table.byLiteral.end()) return found->second;
   auto* string = new __CFString();
-  string->text = QString::fromUtf8(utf8);
+  string->text = zrcfLenientUtf8(utf8, CFIndex(std::strlen(utf8)));
   string->immortal = true;
   auto inserted = table.byLiteral.emplace(utf8, string).first;
   table.literalOf.emplace(string, &inserted->first);
@@ -290,7 +290,7 @@ double CFStringGetDoubleValue(CFStringRef str) {
   // strtod follows the process locale, which Qt applications set from the environment;
   // numbers in strings always use the C locale's point.
   static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(0));
-  return strtod_l(number.c_str(), nullptr, cLocale);
+  return cLocale ? strtod_l(number.c_str(), nullptr, cLocale) : std::strtod(number.c_str(), nullptr);
 }
 
 // --- Splitting and joining ---
@@ -382,8 +382,9 @@ void CFStringReplaceAll(CFMutableStringRef theString, CFStringRef replacement) {
 }
 
 // The string reads the caller's buffer in place (the caller keeps it alive and may
-// change its characters) until the string itself is changed, which copies the text into
-// storage of its own. The capacity is not used: growing always copies.
+// change its characters) until the string itself is changed or its characters are asked
+// for by pointer, either of which copies the text into storage of its own. The capacity
+// is not used: growing always copies.
 void CFStringSetExternalCharactersNoCopy(CFMutableStringRef theString, UniChar* chars, CFIndex length, CFIndex) {
   __CFString* string = zrcfMutableStringOf(theString);
   if (!string || length < 0 || length > INT_MAX || (!chars && length > 0)) return;

@@ -216,6 +216,13 @@ bool zrcfDecodeBytes(const UInt8* bytes, CFIndex numBytes, CFStringEncoding enco
   }
 }
 
+QString zrcfLenientUtf8(const char* bytes, CFIndex numBytes) {
+  QString text;
+  if (numBytes <= 0 || numBytes > CFIndex(0x7fffffff)) return text;
+  if (decodeUTF8(reinterpret_cast<const UInt8*>(bytes), numBytes, &text)) return text;
+  return QString::fromUtf8(bytes, int(numBytes));
+}
+
 CFIndex zrcfEncodeUnits(const QString& text, CFRange range, CFStringEncoding encoding, UInt8 lossByte, bool external,
                         UInt8* buffer, CFIndex maxBufLen, CFIndex* usedBufLen) {
   const EncodingInfo info = infoOf(encoding);

@@ -184,16 +184,16 @@ locale_t cLocale() {
   return locale;
 }
 
-// snprintf of one value with a spec built from parsed parts, in the C locale (switched
-// for this thread only). Null when the C library refuses the spec.
+// snprintf of one value with a C format built from the parsed parts, in the C locale
+// (switched for this thread only). False when the C library refuses the format.
 template <typename T>
-bool formatNumber(const std::string& spec, T value, QString* out) {
+bool formatNumber(const std::string& cFormat, T value, QString* out) {
   const locale_t previous = uselocale(cLocale());
-  const int size = std::snprintf(nullptr, 0, spec.c_str(), value);
+  const int size = std::snprintf(nullptr, 0, cFormat.c_str(), value);
   bool ok = size >= 0;
   if (ok) {
     std::string buffer(size_t(size) + 1, '\0');
-    std::snprintf(buffer.data(), buffer.size(), spec.c_str(), value);
+    std::snprintf(buffer.data(), buffer.size(), cFormat.c_str(), value);
     *out = QString::fromLatin1(buffer.data(), size);
   }
   uselocale(previous);
@@ -335,9 +335,9 @@ class Formatter {
     }
     const bool leftAlign = c.flags.find('-') != std::string::npos;
     const ArgValue& value = values_[size_t(c.valueArg)];
-    std::string spec = "%" + c.flags;
-    if (c.width >= 0) spec += std::to_string(c.width);
-    if (c.precision >= 0) spec += "." + std::to_string(c.precision);
+    std::string cFormat = "%" + c.flags;
+    if (c.width >= 0) cFormat += std::to_string(c.width);
+    if (c.precision >= 0) cFormat += "." + std::to_string(c.precision);
     QString text;
 
     switch (c.conversion) {
@@ -355,7 +355,7 @@ class Formatter {
         }
         if (c.length == Length::hh && c.conversion != 'D') number = static_cast<signed char>(number);
         if (c.length == Length::h && c.conversion != 'D') number = static_cast<short>(number);
-        if (!formatNumber(spec + "lld", number, &text)) return false;
+        if (!formatNumber(cFormat + "lld", number, &text)) return false;
         break;
       }
       case 'o':
@@ -377,7 +377,7 @@ class Formatter {
         if (c.length == Length::hh && !longForm) number = static_cast<unsigned char>(number);
         if (c.length == Length::h && !longForm) number = static_cast<unsigned short>(number);
         const char letter = c.conversion == 'O' ? 'o' : c.conversion == 'U' ? 'u' : c.conversion;
-        if (!formatNumber(spec + "ll" + letter, number, &text)) return false;
+        if (!formatNumber(cFormat + "ll" + letter, number, &text)) return false;
         break;
       }
       case 'f':
@@ -388,8 +388,8 @@ class Formatter {
       case 'G':
       case 'a':
       case 'A': {
-        const bool ok = c.length == Length::L ? formatNumber(spec + "L" + c.conversion, value.ld, &text)
-                                              : formatNumber(spec + c.conversion, value.d, &text);
+        const bool ok = c.length == Length::L ? formatNumber(cFormat + "L" + c.conversion, value.ld, &text)
+                                              : formatNumber(cFormat + c.conversion, value.d, &text);
         if (!ok) return false;
         break;
       }
@@ -417,7 +417,7 @@ class Formatter {
           text = QString::fromWCharArray(wide, int(count));
         } else {
           const auto* bytes = static_cast<const char*>(value.p);
-          text = QString::fromUtf8(bytes, int(utf8PrefixLength(bytes, c.precision)));
+          text = zrcfLenientUtf8(bytes, CFIndex(utf8PrefixLength(bytes, c.precision)));
         }
         if (!value.p && c.precision >= 0) text.truncate(c.precision);
         text = padded(text, c.width, leftAlign);

@@ -38,6 +38,10 @@ bool zrcfEncodingIsKnown(CFStringEncoding encoding);
 // without one is big-endian. Without external, UTF-16 and UTF-32 are in host order.
 bool zrcfDecodeBytes(const UInt8* bytes, CFIndex numBytes, CFStringEncoding encoding, bool external, QString* out);
 
+// UTF-8 text decoded strictly when it is valid, else with U+FFFD for the bad bytes; a
+// byte order mark at the start is kept as a character (QString::fromUtf8 alone drops it).
+QString zrcfLenientUtf8(const char* bytes, CFIndex numBytes);
+
 // Encodes the UTF-16 units of text in range (clamped to the text) and returns how
 // many units were converted. A character the encoding cannot hold becomes lossByte, or
 // ends the conversion when lossByte is 0; the conversion also ends before a character

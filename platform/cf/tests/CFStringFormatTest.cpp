@@ -95,6 +95,8 @@ TEST(CFStringFormat, CharacterAndStringConversions) {
       {"abc", fmt("%.3s", "abcdef")},
       {"\xC3\xA9", fmt("%.3s", "\xC3\xA9\xC3\xA9")},  // never half a character
       {"[ab    ]", fmt("[%-6s]", "ab")},
+      {"a\xEF\xBF\xBDz", fmt("%s", "a\xFFz")},  // bad bytes of a C string show as U+FFFD
+      {"\xEF\xBB\xBFx", fmt("%s", "\xEF\xBB\xBFx")},  // a leading byte order mark stays
       {"wide", fmt("%ls", L"wide")},
       {"0x1234 0x0", fmt("%p %p", reinterpret_cast<void*>(0x1234), static_cast<void*>(nullptr))},
       {"%", fmt("%%")},

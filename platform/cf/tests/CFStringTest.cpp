@@ -462,6 +462,7 @@ TEST(CFString, CompareWithOptions) {
       {"\xEF\xBD\x81\xEF\xBD\x82\xEF\xBD\x83", "abc", kCFCompareWidthInsensitive, kCFCompareEqualTo},
       {"\xEF\xBD\x81\xEF\xBD\x82\xEF\xBD\x83", "abc", 0, kCFCompareGreaterThan},
       {"abc", "abcd", 0, kCFCompareLessThan},
+      {"\xF0\x90\x90\x80", "\xF0\x90\x90\xA8", kCFCompareCaseInsensitive, kCFCompareEqualTo},
       {"", "", kCFCompareForcedOrdering, kCFCompareEqualTo},
       {"\xF0\x9F\x98\x80", "\xEF\xBF\xBF", 0, kCFCompareLessThan},  // UTF-16 unit order: D83D < FFFF
   };
@@ -550,6 +551,7 @@ TEST(CFString, FindForwardBackwardAnchoredAndInsensitive) {
       {"e\xCC\x81", "\xC3\xA9", {-1, 0}, kCFCompareNonliteral, 0, 2},
       {"e\xCC\x81", "e", {-1, 0}, 0, 0, 1},
       {"\xF0\x9F\x98\x80x", "x", {-1, 0}, 0, 2, 1},
+      {"x\xF0\x90\x90\x80y", "\xF0\x90\x90\xA8", {-1, 0}, kCFCompareCaseInsensitive, 1, 2},  // Deseret, two units
       {"x\xF0\x9F\x98\x80x\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80", {-1, 0}, kCFCompareBackwards, 4, 2},
       {"\xEF\xBD\x81\xEF\xBD\x82\xEF\xBD\x83", "B", {-1, 0}, kCFCompareWidthInsensitive | kCFCompareCaseInsensitive, 1, 1},
   };

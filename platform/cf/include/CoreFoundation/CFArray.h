@@ -1,5 +1,8 @@
 // Ordered arrays with caller callbacks. The equal callback is asked only after the two
 // values are found not to be the same pointer, so identity always matches.
+// Ranges reaching outside are cut to their overlap; an out-of-range index does nothing
+// (gets give null); an insertion index past the end appends. No locking: readers may share
+// an unchanging array; a changing one belongs to one thread.
 #pragma once
 
 #include <CoreFoundation/CFBase.h>

@@ -1,7 +1,10 @@
-// Bundles. The main bundle is the program's install folder (the folder above the
-// executable's "bin" folder, or the executable's own folder when it has none); its info
-// dictionary is read from "Info.plist" in that folder and its resources are in
-// "share/corvane" below it (overridable with the environment variable ZR_BUNDLE_DIR).
+// Bundles. Every bundle is a folder with its info dictionary in "Info.plist" (an empty
+// dictionary when the file is missing or holds no dictionary) and its resources in
+// "share/corvane" below it. The main bundle is the program's install folder (the folder
+// above the executable's "bin" folder, or the executable's own folder when it has none;
+// the environment variable ZR_BUNDLE_DIR names another folder instead); its executable is
+// the running program. Another bundle's executable is the file named by
+// "CFBundleExecutable" in its folder. Bundles never change once made.
 #pragma once
 
 #include <CoreFoundation/CFBase.h>
@@ -21,7 +24,10 @@ CF_EXPORT CFURLRef CFBundleCopyExecutableURL(CFBundleRef bundle);
 CF_EXPORT CFStringRef CFBundleGetIdentifier(CFBundleRef bundle);
 CF_EXPORT CFDictionaryRef CFBundleGetInfoDictionary(CFBundleRef bundle);
 CF_EXPORT CFTypeRef CFBundleGetValueForInfoDictionaryKey(CFBundleRef bundle, CFStringRef key);
-// The URL of an existing resource "name.type" (in subDirName when given), else null.
+// The URL of an existing resource "name.type" (in subDirName, which may hold several
+// folders separated by "/", when given), else null. A name, type or folder that would
+// lead out of the resources folder (a "/" in the name or type, an empty, "." or ".."
+// folder, an absolute folder) gives null.
 CF_EXPORT CFURLRef CFBundleCopyResourceURL(CFBundleRef bundle, CFStringRef resourceName, CFStringRef resourceType,
                                            CFStringRef subDirName);
 

@@ -1,4 +1,5 @@
-// Byte buffers; mutable data grows in place.
+// Byte buffers; mutable data grows in place. Ranges reaching outside are cut to their
+// overlap. No locking: a changing data object belongs to one thread.
 #pragma once
 
 #include <CoreFoundation/CFBase.h>

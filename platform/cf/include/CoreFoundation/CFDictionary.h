@@ -1,6 +1,7 @@
 // Key-value dictionaries with caller callbacks. Keys and values are handed out in one
 // order: the n-th value of CFDictionaryGetKeysAndValues belongs to the n-th key.
-// Equal callbacks are asked only after an identity test fails.
+// Equal callbacks are asked only after an identity test fails. The order is insertion
+// order. No locking: a changing dictionary belongs to one thread.
 #pragma once
 
 #include <CoreFoundation/CFBase.h>

@@ -1,6 +1,8 @@
 // Typed numbers and the two booleans. A number keeps the type it was created with; a get
 // of another type converts (lossily: 2.75 read as an int gives 2) and returns whether
-// the conversion was exact.
+// the conversion was exact. Integers read into narrower integers keep the low bits (as a
+// C cast); reals read as integers truncate toward zero and saturate, NaN reads as 0.
+// Numbers compare by value across types; NaN sorts below every other number.
 #pragma once
 
 #include <CoreFoundation/CFBase.h>

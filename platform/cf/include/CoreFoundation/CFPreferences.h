@@ -1,5 +1,8 @@
 // Preferences per application id, stored with QSettings in "$XDG_CONFIG_HOME/<app id>.conf";
 // each value is kept as its XML property list, so every property-list kind round-trips.
+// kCFPreferencesCurrentApplication is the main bundle's identifier ("corvane" without one).
+// An application id containing "/", a backslash or ".." is refused (nothing is read or written),
+// so that no id names a file outside the folder. Safe to call from any thread.
 #pragma once
 
 #include <CoreFoundation/CFBase.h>

@@ -1,0 +1,251 @@
+// Whole-file reads and writes, and folder listings.
+#include "CBaseCoreFile.h"
+#include "CBaseCoreFileSupport.h"
+#include "CBaseFile.h"
+#include "CBaseStreamFile.h"
+
+#include "ZRErrors.h"
+#include "ZRLog.h"
+
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace cbasefile_internal;
+
+namespace {
+
+// Temporary names tried in a folder before giving up.
+constexpr int kMaxTemporaryNameTries = 100;
+
+// Writes the bytes through a file stream opened on the URL with "wb" (the file created
+// or truncated). The stream's codes.
+int32_t WriteInPlace(const UInt8* bytes, size_t length, CFURLRef url) {
+  auto* stream = new CBaseStreamFile();
+  stream->SetPath(url);
+  stream->SetMode(CFSTR("wb"));
+  int32_t result = stream->Open();
+  size_t count = length;
+  if (result == 0 && length > 0) result = stream->WriteChunk(bytes, count);
+  if (result == 0) result = stream->Flush();
+  stream->Close();
+  stream->Release();
+  return result;
+}
+
+int32_t WriteAll(int descriptor, const UInt8* bytes, size_t length) {
+  size_t done = 0;
+  while (done < length) {
+    const ssize_t wrote = ::write(descriptor, bytes + done, length - done);
+    if (wrote < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    done += static_cast<size_t>(wrote);
+  }
+  return 0;
+}
+
+// Creates a new, empty temporary file in the folder with the usual permissions of new
+// files. 0 with its path and open descriptor, or errno.
+int32_t CreateTemporaryFile(const QByteArray& folder, QByteArray* path, int* descriptor) {
+  for (int attempt = 0; attempt < kMaxTemporaryNameTries; ++attempt) {
+    const QByteArray candidate =
+        Child(folder, ".zr-write-" + QByteArray::number(QRandomGenerator::global()->generate64(), 36) + ".tmp");
+    const int opened = ::open(candidate.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (opened >= 0) {
+      *path = candidate;
+      *descriptor = opened;
+      return 0;
+    }
+    if (errno != EEXIST) return errno;
+  }
+  return EEXIST;
+}
+
+// Writes the bytes to a new file beside `path` and renames it over `path`, so the old
+// contents stay whole until the new ones are complete. The new file takes the old one's
+// permissions and, where allowed, its owner. 0 or errno.
+int32_t WriteByReplacing(const UInt8* bytes, size_t length, const QByteArray& path) {
+  const int slash = path.lastIndexOf('/');
+  const QByteArray folder = slash <= 0 ? QByteArray("/") : path.left(slash);
+  QByteArray temporary;
+  int descriptor = -1;
+  int32_t result = CreateTemporaryFile(folder, &temporary, &descriptor);
+  if (result != 0) return result;
+  struct stat old;
+  if (::stat(path.constData(), &old) == 0 && S_ISREG(old.st_mode)) {
+    if (::fchmod(descriptor, old.st_mode & 07777) != 0) result = errno;
+    // Keeping the owner needs privileges that a normal user lacks; without them the file
+    // is the writer's, as any new file.
+    const bool keptOwner = ::fchown(descriptor, old.st_uid, old.st_gid) == 0;
+    (void)keptOwner;
+  }
+  if (result == 0) result = WriteAll(descriptor, bytes, length);
+  if (result == 0 && ::fdatasync(descriptor) != 0) result = errno;
+  if (::close(descriptor) != 0 && result == 0) result = errno;
+  if (result == 0 && ::rename(temporary.constData(), path.constData()) != 0) result = errno;
+  if (result != 0) ::unlink(temporary.constData());
+  return result;
+}
+
+CFComparisonResult ComparePlainStrings(const void* a, const void* b, void*) {
+  return CFStringCompare(static_cast<CFStringRef>(a), static_cast<CFStringRef>(b), 0);
+}
+
+bool HasListedExtension(CFURLRef url, CFArrayRef extensions) {
+  CFStringRef extension = CFURLCopyPathExtension(url);
+  if (!extension) return false;
+  bool found = false;
+  for (CFIndex i = 0; !found && i < CFArrayGetCount(extensions); ++i) {
+    const void* wanted = CFArrayGetValueAtIndex(extensions, i);
+    found = wanted && CFGetTypeID(wanted) == CFStringGetTypeID() &&
+            CFStringCompare(extension, static_cast<CFStringRef>(wanted), kCFCompareCaseInsensitive) == kCFCompareEqualTo;
+  }
+  CFRelease(extension);
+  return found;
+}
+
+// Calls `visit` with each name of the folder that does not begin with ".". 0 or errno.
+template <typename Visit>
+int32_t ForEachVisibleName(const QByteArray& folder, Visit visit) {
+  DIR* directory = ::opendir(folder.constData());
+  if (!directory) return errno;
+  int32_t result = 0;
+  for (;;) {
+    errno = 0;
+    const dirent* entry = ::readdir(directory);
+    if (!entry) {
+      result = errno;
+      break;
+    }
+    if (entry->d_name[0] != '.') visit(QByteArray(entry->d_name));
+  }
+  ::closedir(directory);
+  return result;
+}
+
+}  // namespace
+
+int32_t CBaseCoreFile::GetFileContentsCopy(CFURLRef url, CFDataRef& data) {
+  data = nullptr;
+  if (!url) {
+    ZR_LOG_EVENT(kZRBadArgumentErr);
+    return kZRBadArgumentErr;
+  }
+  auto* stream = new CBaseStreamFile();
+  stream->SetPath(url);
+  stream->SetMode(CFSTR("rb"));
+  int32_t result = stream->Open();
+  int64_t length = 0;
+  if (result == 0) result = stream->GetLength(length);
+  if (result == 0) result = stream->ReadDataCopy(static_cast<size_t>(length), data);
+  stream->Close();
+  stream->Release();
+  return result;
+}
+
+int32_t CBaseCoreFile::WriteFileContents(CFDataRef data, CFURLRef url) {
+  QByteArray path;
+  if (!data || !url) {
+    ZR_LOG_EVENT(kZRBadArgumentErr);
+    return kZRBadArgumentErr;
+  }
+  if (!PathOfURL(url, &path)) {
+    ZR_LOG_EVENT(kZRObjectNotObtainedErr);
+    return kZRObjectNotObtainedErr;
+  }
+  const UInt8* bytes = CFDataGetBytePtr(data);
+  const auto length = static_cast<size_t>(CFDataGetLength(data));
+  // A link is written through: the file it leads to gets the new contents and the link
+  // stays. A link that leads nowhere is written the plain way, which creates its target.
+  struct stat info;
+  if (::lstat(path.constData(), &info) == 0 && S_ISLNK(info.st_mode)) {
+    char target[PATH_MAX];
+    if (!::realpath(path.constData(), target)) return WriteInPlace(bytes, length, url);
+    path = QByteArray(target);
+  }
+  const int32_t result = WriteByReplacing(bytes, length, path);
+  // A folder that only lets its existing files be written (no new names in it): the
+  // file is rewritten where it is.
+  if (result == EACCES || result == EPERM) return WriteInPlace(bytes, length, url);
+  return result;
+}
+
+int32_t CBaseCoreFile::WriteFileContentsPathUTF8(CFDataRef data, const char* path) {
+  if (!path || !*path) {
+    ZR_LOG_EVENT(kZRBadArgumentErr);
+    return kZRBadArgumentErr;
+  }
+  CFURLRef url = CreateURL(QByteArray(path), false);
+  const int32_t result = WriteFileContents(data, url);
+  if (url) CFRelease(url);
+  return result;
+}
+
+int32_t CBaseCoreFile::GetFolderContentsCopy(CFURLRef folder, CFArrayRef extensions, ZRFileSortOrder order,
+                                             CFArrayRef& contents) {
+  CFMutableArrayRef files = CFArrayCreateMutable(kCFAllocatorDefault, 0, &CBaseCore::sArrayCallbacks);
+  contents = files;
+  QByteArray path;
+  if (!folder) {
+    ZR_LOG_EVENT(kZRBadArgumentErr);
+    return kZRBadArgumentErr;
+  }
+  if (!PathOfURL(folder, &path)) {
+    ZR_LOG_EVENT(kZRObjectNotObtainedErr);
+    return kZRObjectNotObtainedErr;
+  }
+  return ForEachVisibleName(path, [&](const QByteArray& name) {
+    CFStringRef text = CreateString(name);
+    if (!text) return;  // a name that is not text cannot be named by a URL
+    auto* file = new CBaseFile(folder, text);
+    CFRelease(text);
+    const bool wanted = file->GetLocation() && (!extensions || HasListedExtension(file->GetLocation(), extensions)) &&
+                        file->LoadInfo() == 0;
+    if (wanted) {
+      if (order == kZRFileSortOrderName) {
+        const CFIndex at = CFArrayBSearchValues(files, CFRangeMake(0, CFArrayGetCount(files)), file,
+                                                CBaseFile::CompareByNameFunc, nullptr);
+        CFArrayInsertValueAtIndex(files, at, file);
+      } else {
+        CFArrayAppendValue(files, file);
+      }
+    }
+    file->Release();  // the array holds its own reference
+  });
+}
+
+int32_t CBaseCoreFile::GetFolderPathsCopy(CFURLRef folder, CFTypeRef ignored, ZRFileSortOrder order,
+                                          CFArrayRef& paths) {
+  (void)ignored;
+  CFMutableArrayRef list = CFArrayCreateMutable(kCFAllocatorDefault, 0, &kCFTypeArrayCallBacks);
+  paths = list;
+  QByteArray path;
+  if (!folder) {
+    ZR_LOG_EVENT(kZRBadArgumentErr);
+    return kZRBadArgumentErr;
+  }
+  if (!PathOfURL(folder, &path)) {
+    ZR_LOG_EVENT(kZRObjectNotObtainedErr);
+    return kZRObjectNotObtainedErr;
+  }
+  return ForEachVisibleName(path, [&](const QByteArray& name) {
+    CFStringRef entry = CreateString(Child(path, name));
+    if (!entry) return;
+    if (order == kZRFileSortOrderName) {
+      const CFIndex at =
+          CFArrayBSearchValues(list, CFRangeMake(0, CFArrayGetCount(list)), entry, ComparePlainStrings, nullptr);
+      CFArrayInsertValueAtIndex(list, at, entry);
+    } else {
+      CFArrayAppendValue(list, entry);
+    }
+    CFRelease(entry);
+  });
+}

@@ -1,0 +1,38 @@
+// Helpers shared by the files of CBaseCoreFile: conversions between URLs, strings and
+// path bytes, the one-component check for names, and the recursive copy and removal of
+// item trees. Not part of the library's interface.
+#pragma once
+
+#include <CoreFoundation/CFString.h>
+#include <CoreFoundation/CFURL.h>
+
+#include <QByteArray>
+
+#include <stdint.h>
+
+namespace cbasefile_internal {
+
+// The URL's platform path (resolved against its base, without a trailing "/" except for
+// the root); false when the URL is null or has no usable path.
+bool PathOfURL(CFURLRef url, QByteArray* path);
+// +1: a file URL for an absolute or relative platform path; null for an empty path.
+CFURLRef CreateURL(const QByteArray& path, bool isFolder);
+// +1: a string of UTF-8 bytes; null when they are not UTF-8.
+CFStringRef CreateString(const QByteArray& utf8);
+// The string's UTF-8 bytes; empty for null.
+QByteArray Utf8Of(CFStringRef string);
+// Whether the name is exactly one path component that stays inside its folder: not
+// empty, not "." or "..", without "/" or NUL.
+bool IsOneComponent(const QByteArray& name);
+// The folder path joined with a name.
+QByteArray Child(const QByteArray& folder, const QByteArray& name);
+
+// Removes the item and, for a folder, everything in it; links are removed, never
+// followed. 0 or the errno of the first failure (ENOENT when the item is missing).
+int32_t RemoveTree(const QByteArray& path);
+// Copies the item to `to`, which must not exist (EEXIST otherwise): files with their
+// bytes, permissions and times, folders with their contents, links as links. On failure
+// after `to` was made, what was copied is removed again. 0 or errno.
+int32_t CopyTree(const QByteArray& from, const QByteArray& to);
+
+}  // namespace cbasefile_internal

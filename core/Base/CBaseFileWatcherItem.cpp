@@ -1,0 +1,19 @@
+#include "CBaseFileWatcherItem.h"
+
+#include <sys/inotify.h>
+
+CBaseFileWatcherItem::~CBaseFileWatcherItem() {
+  Close();
+  if (mURL) CFRelease(mURL);
+}
+
+void CBaseFileWatcherItem::SetPath(CFURLRef url) {
+  if (url) CFRetain(url);
+  if (mURL) CFRelease(mURL);
+  mURL = url;
+}
+
+void CBaseFileWatcherItem::Close() {
+  if (mFD != 0 && mQueue >= 0) inotify_rm_watch(mQueue, mFD);
+  mFD = 0;
+}

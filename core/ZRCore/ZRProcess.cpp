@@ -1,0 +1,343 @@
+#include "ZRProcess.h"
+
+#include "CBaseMutex.h"
+#include "CBaseProcessLoader.h"
+#include "CBaseProcessText.h"
+#include "CBaseProcessVersion.h"
+#include "ZRErrors.h"
+#include "ZRLog.h"
+#include "zrsys/ZRSysCpu.h"
+#include "zrsys/ZRSysLaunch.h"
+#include "zrsys/ZRSysMemory.h"
+#include "zrsys/ZRSysProcesses.h"
+#include "zrsys/ZRSysThread.h"
+
+#include <CoreFoundation/CFNumber.h>
+
+#include <QByteArray>
+#include <QFile>
+#include <QList>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstdlib>
+#include <execinfo.h>
+#include <pwd.h>
+#include <string>
+#include <sys/mman.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// The figures of the real system: no fixture root.
+const QString kSystemRoot;
+
+constexpr int kMaxStackFrames = 128;
+
+// Thread ids written once or by the application's own set-up, read by any thread.
+std::atomic<int32_t> gMainThreadID{0};
+std::atomic<int32_t> gGPUThreadID{0};
+std::atomic<int32_t> gFilterThreadID{0};
+// The version number once it is not 0.
+std::atomic<int32_t> gVersionBCD{0};
+
+// The strings worked out on first request and kept (+1 each, never released). `mutex`
+// guards the slots; it is not held while a value is worked out (which may log), so two
+// threads may both work one out: the first stored wins and the other copy is dropped.
+struct CachedStrings {
+  CBaseMutex mutex;
+  CFStringRef userName = nullptr;
+  CFStringRef appVersion = nullptr;
+  CFStringRef buildString = nullptr;
+  CFStringRef copyrightString = nullptr;
+};
+
+CachedStrings& Cache() {
+  static CachedStrings* const cache = new CachedStrings();
+  return *cache;
+}
+
+// The cached value of `slot`, working it out with `make` (+1 or null) when it is not set;
+// a null result is not kept, so the next request tries again.
+template <typename Make>
+CFStringRef CachedString(CFStringRef CachedStrings::*slot, Make make) {
+  CachedStrings& cache = Cache();
+  {
+    StMutexLocker locker(&cache.mutex);
+    if (cache.*slot) return cache.*slot;
+  }
+  CFStringRef made = make();
+  if (!made) return nullptr;
+  StMutexLocker locker(&cache.mutex);
+  if (cache.*slot) {
+    CFRelease(made);
+  } else {
+    cache.*slot = made;
+  }
+  return cache.*slot;
+}
+
+// A string value of the main bundle's info dictionary (lent), or null.
+CFStringRef MainBundleString(CFStringRef key) {
+  const CFTypeRef value = CFBundleGetValueForInfoDictionaryKey(CFBundleGetMainBundle(), key);
+  return value && CFGetTypeID(value) == CFStringGetTypeID() ? static_cast<CFStringRef>(value) : nullptr;
+}
+
+QByteArray Utf8(CFStringRef text) { return CBaseProcessQString(text).toUtf8(); }
+
+bool IsFileURL(CFURLRef url) {
+  CFStringRef scheme = CFURLCopyScheme(url);
+  const bool file = scheme && CFStringCompare(scheme, CFSTR("file"), kCFCompareCaseInsensitive) == kCFCompareEqualTo;
+  if (scheme) CFRelease(scheme);
+  return file;
+}
+
+// The file URL's path as the file system's bytes; false when it has none.
+bool FilePathBytes(CFURLRef url, QByteArray* path) {
+  if (!IsFileURL(url)) return false;
+  std::vector<UInt8> buffer(PATH_MAX * 4);
+  if (!CFURLGetFileSystemRepresentation(url, true, buffer.data(), static_cast<CFIndex>(buffer.size()))) return false;
+  *path = QByteArray(reinterpret_cast<const char*>(buffer.data()));
+  return !path->isEmpty();
+}
+
+// The launch arguments of the items: text items first, then the documents. False for an
+// item that cannot be passed on.
+bool LaunchArguments(CFArrayRef items, QList<QByteArray>* arguments) {
+  QList<QByteArray> documents;
+  const CFIndex count = items ? CFArrayGetCount(items) : 0;
+  for (CFIndex index = 0; index < count; ++index) {
+    const CFTypeRef item = CFArrayGetValueAtIndex(items, index);
+    if (!item) return false;
+    if (CFGetTypeID(item) == CFURLGetTypeID()) {
+      const CFURLRef url = static_cast<CFURLRef>(item);
+      QByteArray document;
+      if (IsFileURL(url)) {
+        if (!FilePathBytes(url, &document)) return false;
+      } else {
+        document = Utf8(CFURLGetString(url));
+      }
+      documents.append(document);
+    } else if (CFGetTypeID(item) == CFStringGetTypeID()) {
+      arguments->append(Utf8(static_cast<CFStringRef>(item)));
+    } else {
+      return false;
+    }
+  }
+  arguments->append(documents);
+  return true;
+}
+
+CFStringRef CreateUserName() {
+  std::vector<char> buffer(16384);
+  passwd entry{};
+  passwd* found = nullptr;
+  if (getpwuid_r(geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_name)
+    return CBaseProcessCreateCFString(QFile::decodeName(found->pw_name));
+  // An account the password database does not know (a container's bare user id).
+  for (const char* variable : {"USER", "LOGNAME"}) {
+    const char* value = std::getenv(variable);
+    if (value && *value) return CBaseProcessCreateCFString(QFile::decodeName(value));
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+// ---- Identity and threads ---------------------------------------------------------------
+
+int32_t ZRProcessInit() {
+  int32_t none = 0;
+  gMainThreadID.compare_exchange_strong(none, zrsysCurrentThreadId());
+  return kZRNoErr;
+}
+
+int32_t ZRProcessGetCurrentThreadID() { return zrsysCurrentThreadId(); }
+int32_t ZRProcessGetMainThreadID() { return gMainThreadID.load(); }
+bool ZRProcessGetIsMainThread() { return zrsysIsMainThread(); }
+
+void ZRProcessSetGPUThreadID(int32_t threadID) { gGPUThreadID.store(threadID); }
+int32_t ZRProcessGetGPUThreadID() { return gGPUThreadID.load(); }
+bool ZRProcessGetIsGPUThread() { return gGPUThreadID.load() == zrsysCurrentThreadId(); }
+
+void ZRProcessSetZRFilterThreadID(int32_t threadID) { gFilterThreadID.store(threadID); }
+int32_t ZRProcessGetZRFilterThreadID() { return gFilterThreadID.load(); }
+bool ZRProcessGetIsZRFilterThread() { return gFilterThreadID.load() == zrsysCurrentThreadId(); }
+
+int32_t ZRProcessRunOnMainThread(ZRProcessMainThreadProcPtr procedure, void* context, CFDictionaryRef parameters) {
+  ZRProcessRunner9::sharedInstance()->runProc(procedure, context, parameters);
+  return kZRNoErr;
+}
+
+int32_t ZRProcessGetPID() { return static_cast<int32_t>(getpid()); }
+
+int32_t ZRProcessKill(int32_t pid) {
+  if (pid <= 0) {
+    ZR_LOG_EVENT(kZRBadArgumentErr);
+    return kZRBadArgumentErr;
+  }
+  return ::kill(static_cast<pid_t>(pid), SIGKILL);
+}
+
+// ---- Applications ---------------------------------------------------------------------
+
+int32_t ZRProcessLaunchApplication2(CFURLRef application, CFArrayRef items, uint32_t /*options*/, int32_t* pid) {
+  QByteArray applicationPath;
+  QList<QByteArray> arguments;
+  if (!application || !FilePathBytes(application, &applicationPath) || !LaunchArguments(items, &arguments)) {
+    ZR_LOG_EVENT(kZRBadArgumentErr);
+    return kZRBadArgumentErr;
+  }
+  const int32_t result = zrsysLaunch(applicationPath, arguments, pid);
+  if (result != 0) ZR_LOG_EVENT(result);
+  return result;
+}
+
+int32_t ZRProcessLaunchApplication(CFURLRef application, CFArrayRef items) {
+  return ZRProcessLaunchApplication2(application, items, kZRProcessLaunchAsync, nullptr);
+}
+
+int32_t ZRProcessGetPIDWithAppID(CFStringRef bundleIdentifier) {
+  const QString identifier = CBaseProcessQString(bundleIdentifier);
+  const QString name = identifier.mid(identifier.lastIndexOf(u'.') + 1);
+  if (name.isEmpty()) return 0;
+  int32_t found = 0;
+  for (const ZRSysProcess& process : zrsysListProcesses(kSystemRoot))
+    if (zrsysProcessHasName(process, name)) found = process.pid;
+  return found;
+}
+
+CFArrayRef ZRProcessGetPIDSCopy() {
+  CFMutableArrayRef pids = CFArrayCreateMutable(nullptr, 0, &kCFTypeArrayCallBacks);
+  if (!pids) return nullptr;
+  for (const ZRSysProcess& process : zrsysListProcesses(kSystemRoot)) {
+    const int32_t pid = process.pid;
+    CFNumberRef number = CFNumberCreate(nullptr, kCFNumberSInt32Type, &pid);
+    if (!number) continue;
+    CFArrayAppendValue(pids, number);
+    CFRelease(number);
+  }
+  return pids;
+}
+
+CFURLRef ZRProcessCreateCurrentProcessPath() { return CFBundleCopyBundleURL(CFBundleGetMainBundle()); }
+
+CFMutableArrayRef ZRProcessGetCmdLineCopy() {
+  CFMutableArrayRef arguments = CFArrayCreateMutable(nullptr, 0, &kCFTypeArrayCallBacks);
+  if (!arguments) return nullptr;
+  QFile file(QStringLiteral("/proc/self/cmdline"));
+  if (!file.open(QIODevice::ReadOnly)) return arguments;
+  QList<QByteArray> words = file.readAll().split('\0');
+  // Every argument ends with a zero byte, so the split leaves one empty piece at the end.
+  if (!words.isEmpty() && words.last().isEmpty()) words.removeLast();
+  for (int index = 1; index < words.size(); ++index) {
+    CFStringRef text = CBaseProcessCreateCFString(QFile::decodeName(words.at(index)));
+    if (!text) continue;
+    CFArrayAppendValue(arguments, text);
+    CFRelease(text);
+  }
+  return arguments;
+}
+
+CFStringRef ZRProcessGetUserName() { return CachedString(&CachedStrings::userName, CreateUserName); }
+
+// ---- Loading code ---------------------------------------------------------------------
+
+int32_t ZRProcessLoadFramework(CFURLRef url, CFBundleRef& bundle) { return CBaseProcessLoadBundle(url, &bundle); }
+
+int32_t ZRProcessGetFunctionPointForName(CFBundleRef bundle, CFStringRef name, void*& function) {
+  return CBaseProcessBundleSymbol(bundle, name, &function);
+}
+
+int32_t ZRProcessLoadDylib(CFURLRef url, void*& handle) { return CBaseProcessOpenLibrary(url, &handle); }
+
+int32_t ZRProcessUnloadDylib(void* handle) { return CBaseProcessCloseLibrary(handle); }
+
+int32_t ZRProcessGetDylibFunctionPointForName(void* handle, CFStringRef name, void*& symbol) {
+  return CBaseProcessLibrarySymbol(handle, name, &symbol);
+}
+
+int32_t ZRProcessOpenFrameworkAgain(CFStringRef bundleIdentifier, void*& handle) {
+  return CBaseProcessOpenBundleAgain(bundleIdentifier, &handle);
+}
+
+// ---- Machine --------------------------------------------------------------------------
+
+int32_t ZRProcessGetNumProcessors() { return zrsysProcessorCount(); }
+int32_t ZRProcessGetNumPhysicalProcessors() { return zrsysPhysicalCoreCount(kSystemRoot); }
+int64_t ZRProcessGetAvailableMem() { return zrsysFreeMemory(kSystemRoot); }
+int64_t ZRProcessGetActualPhysicalMem() { return zrsysInstalledMemory(kSystemRoot); }
+int64_t ZRProcessGetPhysicalMem() { return zrsysUsableMemory(kSystemRoot); }
+
+void* ZRProcessAllocateVirtualMemory(size_t size) {
+  if (size == 0) return nullptr;
+  void* memory = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  return memory == MAP_FAILED ? nullptr : memory;
+}
+
+int32_t ZRProcessFreeVirtualMemory(void* address, size_t size) { return munmap(address, size) == 0 ? 0 : errno; }
+
+CFStringRef ZRProcessGetCopyHWMachineModel() { return CBaseProcessCreateCFString(zrsysMachineModel(kSystemRoot)); }
+
+bool ZRProcessGetSandboxed() {
+  static const bool sandboxed = std::getenv("APP_SANDBOX_CONTAINER_ID") != nullptr;
+  return sandboxed;
+}
+
+// ---- Versions -------------------------------------------------------------------------
+
+CFStringRef ZRProcessGetAppVersion() {
+  CFStringRef version = CachedString(&CachedStrings::appVersion, []() -> CFStringRef {
+    const CFStringRef value = MainBundleString(CFSTR("CFBundleShortVersionString"));
+    return value ? CFStringCreateCopy(nullptr, value) : nullptr;
+  });
+  if (!version) ZRLogWithParams(1, CFSTR("ZRProcessGetAppVersion"), 0, CFSTR("Version should not be NULL."));
+  return version;
+}
+
+int32_t ZRProcessGetAppVersionBCD() {
+  const int32_t cached = gVersionBCD.load();
+  if (cached != 0) return cached;
+  const int32_t version = CBaseProcessVersionToBCD(ZRProcessGetAppVersion());
+  if (version != 0) gVersionBCD.store(version);
+  return version;
+}
+
+CFStringRef ZRProcessGetBuildString() {
+  CFStringRef build = CachedString(&CachedStrings::buildString, []() {
+    return CBaseProcessCopyBuildText(MainBundleString(CFSTR("CFBundleGetInfoString")));
+  });
+  if (!build) ZRLogWithParams(1, CFSTR("ZRProcessGetBuildString"), 0, CFSTR("Version should not be NULL."));
+  return build;
+}
+
+CFStringRef ZRProcessGetCopyrightString() {
+  CFStringRef copyright = CachedString(&CachedStrings::copyrightString, []() {
+    return CBaseProcessCopyCopyrightText(MainBundleString(CFSTR("CFBundleGetInfoString")));
+  });
+  if (!copyright) ZRLogWithParams(1, CFSTR("ZRProcessGetCopyrightString"), 0, CFSTR("Copyright should not be NULL."));
+  return copyright;
+}
+
+// ---- Diagnostics ----------------------------------------------------------------------
+
+void ZRProcessDumpStack(const char* title, int32_t depth) {
+  void* frames[kMaxStackFrames];
+  const int wanted = std::clamp<int32_t>(depth, 0, kMaxStackFrames);
+  const int count = wanted > 0 ? backtrace(frames, wanted) : 0;
+  char** symbols = count > 0 ? backtrace_symbols(frames, count) : nullptr;
+  std::string text = "\n********** Begin Stack Dump - ";
+  text += title ? title : "";
+  text += '\n';
+  for (int index = 0; index < count; ++index) {
+    text += symbols ? symbols[index] : "?";
+    text += '\n';
+  }
+  text += "********** End Stack Dump\n";
+  std::free(symbols);
+  ZRLogUTF8("%s", text.c_str());
+}

@@ -1,0 +1,82 @@
+#include "SysFixture.h"
+#include "zrsys/ZRSysProcesses.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+
+namespace {
+
+class ProcessList : public SysFixture {
+ protected:
+  // One /proc/<pid> folder: short name, state letter, command line (arguments joined with
+  // zero bytes) and, when given, the target of its "exe" link.
+  void AddProcess(int pid, const char* shortName, char state, const QByteArray& commandLine,
+                  const char* executable = nullptr) {
+    const std::string folder = "/proc/" + std::to_string(pid);
+    Write((folder + "/comm").c_str(), QByteArray(shortName) + "\n");
+    Write((folder + "/stat").c_str(),
+          QByteArray::number(pid) + " (" + shortName + ") " + state + " 1 1 1 0 -1 4194560\n");
+    Write((folder + "/cmdline").c_str(), commandLine);
+    if (executable) {
+      const QByteArray link = QFile::encodeName(root) + QByteArray(folder.c_str()) + "/exe";
+      ASSERT_EQ(0, symlink(executable, link.constData()));
+    }
+  }
+};
+
+TEST_F(ProcessList, ListsUserProgramsByPidWithTheirNames) {
+  AddProcess(4200, "CorvaneLumex", 'S', QByteArray("/opt/corvane/bin/CorvaneLumex\0--one\0", 35),
+             "/opt/corvane/bin/CorvaneLumex");
+  AddProcess(31, "kworker/0:1", 'I', QByteArray());   // a kernel thread: no command line
+  AddProcess(77, "defunct", 'Z', QByteArray());       // ended, not yet collected
+  AddProcess(900, "python3", 'R', QByteArray("python3\0/srv/tool.py\0", 22), "/usr/bin/python3.11 (deleted)");
+  MakeFolder("/proc/self");
+  MakeFolder("/proc/sys");
+  const std::vector<ZRSysProcess> processes = zrsysListProcesses(root);
+  ASSERT_EQ(2u, processes.size());
+  EXPECT_EQ(900, processes[0].pid);
+  EXPECT_EQ(QStringLiteral("python3"), processes[0].shortName);
+  EXPECT_EQ(QStringLiteral("python3.11"), processes[0].executableName);
+  EXPECT_EQ(QStringLiteral("python3"), processes[0].argumentName);
+  EXPECT_EQ(4200, processes[1].pid);
+  EXPECT_EQ(QStringLiteral("CorvaneLumex"), processes[1].executableName);
+  EXPECT_EQ(QStringLiteral("CorvaneLumex"), processes[1].argumentName);
+}
+
+TEST_F(ProcessList, ZombieWhoseNameHoldsParenthesesIsStillRecognised) {
+  AddProcess(10, "odd) R (name", 'Z', QByteArray("x\0", 2));
+  EXPECT_TRUE(zrsysListProcesses(root).empty());
+}
+
+TEST(ProcessNames, MatchIgnoresCaseAndKnowsTheKernelCut) {
+  ZRSysProcess process;
+  process.shortName = QStringLiteral("CorvaneLumexHel");  // the kernel keeps 15 bytes
+  process.executableName = QStringLiteral("corvane-helper");
+  process.argumentName = QStringLiteral("sh");
+  struct Case {
+    const char* name;
+    bool matches;
+  } cases[] = {
+      {"CORVANE-HELPER", true},       // executable file name, other case
+      {"SH", true},                   // first argument's file name
+      {"corvanelumexhelper", true},   // longer than 15 bytes: compared with the cut name
+      {"CorvaneLumexHel", true},
+      {"CorvaneLumexHe", false},      // shorter than the short name: no prefix match
+      {"corvane", false},
+      {"", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.matches, zrsysProcessHasName(process, QString::fromUtf8(c.name))) << c.name;
+}
+
+TEST(ProcessesOfThisMachine, ThisProcessIsListed) {
+  const std::vector<ZRSysProcess> processes = zrsysListProcesses(QString());
+  const auto self = std::find_if(processes.begin(), processes.end(),
+                                 [](const ZRSysProcess& p) { return p.pid == static_cast<int32_t>(getpid()); });
+  ASSERT_NE(self, processes.end());
+  EXPECT_EQ(QStringLiteral("sys_tests"), self->executableName);
+  EXPECT_TRUE(std::is_sorted(processes.begin(), processes.end(),
+                             [](const ZRSysProcess& a, const ZRSysProcess& b) { return a.pid < b.pid; }));
+}
+
+}  // namespace

@@ -1,0 +1,37 @@
+// A private folder of fixture files laid out like the real /proc and /sys, removed when
+// the test ends.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QString>
+
+#include <cstdlib>
+#include <string>
+
+class SysFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/sysroot.XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    root = QString::fromStdString(pattern);
+  }
+  void TearDown() override { QDir(root).removeRecursively(); }
+
+  // Writes `contents` to "<root><path>", making the folders on the way.
+  void Write(const char* path, const QByteArray& contents) {
+    const QString full = root + QString::fromLatin1(path);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(full).absolutePath()));
+    QFile file(full);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(contents), contents.size());
+  }
+  void MakeFolder(const char* path) { ASSERT_TRUE(QDir().mkpath(root + QString::fromLatin1(path))); }
+
+  QString root;
+};
