@@ -57,8 +57,10 @@ class BaseNetService : public CBaseCore {
 
   // Registers the name, type and domain with the port and waits for the daemon's answer.
   // Success appends a record with the name the daemon actually registered (it renames a
-  // publication whose name is taken) and makes it the current record. The registration
-  // lasts until the object is destroyed or publishes again (which withdraws the earlier).
+  // publication that collides with another machine's) and makes it the current record. A
+  // name already published on this machine is refused (the platform's name-conflict
+  // number). The registration lasts until the object is destroyed or publishes again
+  // (which withdraws the earlier).
   int32_t Publish();
 
   // Browses for the type in the domain and handles the first batch of replies that
@@ -124,6 +126,7 @@ class BaseNetService : public CBaseCore {
 
   // State of the call in progress, read by the platform's callbacks on this thread.
   int32_t mReplyCount = 0;                   // replies handled during the call
+  int32_t mCallReplyError = 0;               // the error a reply of this call reported, 0 when none
   BaseNetServiceRec* mPendingRecord = nullptr;  // borrowed: the record a resolve or query fills
   bool mResolved = false;                    // the first successful resolve answer was taken
 };

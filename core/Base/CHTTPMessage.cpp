@@ -2,6 +2,8 @@
 // CHTTPMessageTransfer.cpp.
 #include "CHTTPMessage.h"
 
+#include "CBaseMsg.h"
+#include "CBaseResponse.h"
 #include "CHTTPPackedContent.h"
 #include "ZRErrors.h"
 #include "ZRLog.h"
@@ -61,6 +63,7 @@ CHTTPMessage::~CHTTPMessage() {
   CFRelease(mHeaders);
   CFRelease(mParams);
   Forget(mContentInfo);
+  if (mBaseResponse) mBaseResponse->Release();
   Forget(mResponse);
 }
 
@@ -200,6 +203,8 @@ void CHTTPMessage::AddReadParam(CFStringRef name, CFStringRef value) {
 // ---- Body -------------------------------------------------------------------------------
 
 void CHTTPMessage::ForgetParsedContent() {
+  if (mBaseResponse) mBaseResponse->Release();
+  mBaseResponse = nullptr;
   Forget(mResponse);
   Forget(mParseError);
   mResponseParsed = false;
@@ -230,6 +235,19 @@ void CHTTPMessage::SetPackedContent(CFDataRef raw, CFDictionaryRef dictionary) {
   if (!packed) ZR_LOG_EVENT(kZRInvalidDataErr);
   SetContent(packed ? kContentTypePacked : nullptr, packed);
   if (packed) CFRelease(packed);
+}
+
+void CHTTPMessage::SetContent(CBaseResponse& response) { SetContent(response.GetDictionary()); }
+
+void CHTTPMessage::SetContent(CBaseMsg* message) {
+  if (!message) {
+    SetContent(static_cast<CFDictionaryRef>(nullptr));
+    return;
+  }
+  if (message->GetRawContent())
+    SetPackedContent(message->GetRawContent(), message->GetDictionary());
+  else
+    SetContent(message->GetDictionary());
 }
 
 void CHTTPMessage::SetContentHTML(CFStringRef text) {
@@ -282,6 +300,13 @@ CFDictionaryRef CHTTPMessage::GetResponse() {
   return mResponse;
 }
 
+CBaseResponse* CHTTPMessage::GetBaseResponse() {
+  if (mBaseResponse) return mBaseResponse;
+  CFDictionaryRef dictionary = GetResponse();
+  if (dictionary) mBaseResponse = new CBaseResponse(dictionary, false);
+  return mBaseResponse;
+}
+
 void CHTTPMessage::ResetReadState() {
   Forget(mHost);
   Forget(mContent);
@@ -298,4 +323,12 @@ int32_t CHTTPMessage::SendResponse(CHTTPMessage& response) {
     return -1;
   }
   return response.Write(mStream);
+}
+
+int32_t CHTTPMessage::SendResponse(CBaseResponse& response) {
+  CHTTPMessage* message = new CHTTPMessage(kHTTPMessageResponse);
+  message->SetContent(response);
+  const int32_t result = SendResponse(*message);
+  message->Release();
+  return result;
 }

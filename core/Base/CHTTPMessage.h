@@ -25,6 +25,9 @@
 #include <stddef.h>
 #include <stdint.h>
 
+class CBaseMsg;
+class CBaseResponse;
+
 typedef int32_t HTTPMessageType;
 enum : HTTPMessageType {
   kHTTPMessageRequest = 0,
@@ -118,6 +121,11 @@ class CHTTPMessage : public CBaseCore {
   // The packed body of the raw bytes and the dictionary, type "packed/packed"; no body
   // when the dictionary is no property list (logged).
   void SetPackedContent(CFDataRef raw, CFDictionaryRef dictionary);
+  // The answer record's dictionary as XML, as SetContent(dictionary).
+  void SetContent(CBaseResponse& response);
+  // A broadcast message (borrowed): packed with its raw bytes when it has any, else its
+  // fields as XML. Null leaves no body.
+  void SetContent(CBaseMsg* message);
   // The text's UTF-8 bytes, type "text/html".
   void SetContentHTML(CFStringRef text);
   // Entries of the content dictionary, created when missing. Write turns that dictionary
@@ -135,6 +143,9 @@ class CHTTPMessage : public CBaseCore {
   // fit. A packed body gives a mutable dictionary with the raw bytes under "raw" and the
   // whole body under "--content--".
   CFDictionaryRef GetResponse();
+  // The body as an answer record over GetResponse() (lent, owned by the message; not
+  // editable); null when GetResponse() is null.
+  CBaseResponse* GetBaseResponse();
 
   // ---- Transfer ----
   // Reads one message of this message's type from the stream (retained as the message's
@@ -150,6 +161,9 @@ class CHTTPMessage : public CBaseCore {
   int32_t Write(CBaseStream* stream);
   // Writes the response to the stream this message was read from (-1 when none).
   int32_t SendResponse(CHTTPMessage& response);
+  // Writes a new response whose body is the record's dictionary to the stream this message
+  // was read from (-1 when none).
+  int32_t SendResponse(CBaseResponse& response);
 
  protected:
   ~CHTTPMessage() override;
@@ -183,6 +197,7 @@ class CHTTPMessage : public CBaseCore {
   CFMutableDictionaryRef mContentInfo = nullptr;  // owned: built by the content setters
   CFDictionaryRef mResponse = nullptr;   // owned: the parsed body
   bool mResponseParsed = false;          // GetResponse has looked at the current body
+  CBaseResponse* mBaseResponse = nullptr;  // owned: GetBaseResponse's record over mResponse
 };
 
 typedef class CHTTPMessage __ZRHttpMessage;

@@ -1,0 +1,221 @@
+#include "CImageRec.h"
+
+#include "CImageDumpFile.h"
+#include "CImageRecMgr.h"
+#include "CImageTile.h"
+#include "ZRErrors.h"
+#include "ZRLog.h"
+#include "ZRMutex.h"
+#include "ZRStream.h"
+
+#include <algorithm>
+#include <cstring>
+
+CImageRec::CImageRec() : internalID(CImageRecMgr::GetSharedInstance()->GetNextInternalID()), mutex(ZRMutexCreate()) {}
+
+CImageRec::~CImageRec() {
+  if (name) CFRelease(name);
+  if (mutex) ZRMutexRelease(mutex);
+}
+
+int32_t CImageRec::Purge() { return 0; }
+
+int32_t CImageRec::PurgeTile(CImageTile*) { return 0; }
+
+void CImageRec::AdjustOrigin(ZRPoint origin) {
+  StMutexLocker lock(mutex);
+  bounds.x = origin.x;
+  bounds.y = origin.y;
+}
+
+int32_t CImageRec::AdjustBounds(const ZRRect& newBounds, int32_t lo, int32_t hi) {
+  if (newBounds.width < 1 || newBounds.height < 1) {
+    ZR_LOG_EVENT(kZRBadArgumentErr);
+    return kZRBadArgumentErr;
+  }
+  StMutexLocker lock(mutex);
+  bounds = newBounds;
+  loPlane = lo;
+  hiPlane = hi;
+  colBytes = static_cast<int64_t>(hi - lo + 1) * planeBytes;
+  rowBytes = depth < 2 ? (static_cast<int64_t>(bounds.width) + 7) / 8 : bounds.width * colBytes;
+  return AllocateBuffer();
+}
+
+int32_t CImageRec::Fill(uint8_t value) {
+  CImageTile row(bounds.x, bounds.y, bounds.width, 1, GetNumPlanes(), depth);
+  row.SetMemKind(CImageTile::kMemoryHeap);
+  int32_t result = row.Realloc();
+  if (result != 0) return result;
+  if (uint8_t* bytes = row.GetDataPtr()) std::memset(bytes, value, static_cast<size_t>(row.GetAllocSize()));
+  for (int32_t y = bounds.y; y < bounds.y + bounds.height; ++y) {
+    row.SetY(y);
+    result = SetImageTile(row, 0, -1, 0);
+    if (result != 0) return result;
+  }
+  return 0;
+}
+
+const char* CImageRec::GetDumpColourWord() const {
+  const int32_t planes = GetNumPlanes();
+  switch (colorSpace) {
+    case kZRColorSpaceGray:
+      return "GRAY";
+    case kZRColorSpaceRGB:
+      return planes <= 3 ? "RGB" : "CMYK";
+    case kZRColorSpaceCMYK:
+      return "CMYK";
+    default:
+      return "";
+  }
+}
+
+void CImageRec::Dump(CFStringRef dumpName, CFURLRef folder) {
+  // Only the part of the bounds at non-negative coordinates is dumped.
+  const int64_t left = std::max<int64_t>(bounds.x, 0);
+  const int64_t top = std::max<int64_t>(bounds.y, 0);
+  const int64_t right = static_cast<int64_t>(bounds.x) + bounds.width;
+  const int64_t bottom = static_cast<int64_t>(bounds.y) + bounds.height;
+  if (right <= left || bottom <= top) return;
+  const auto width = static_cast<int32_t>(right - left);
+  const auto height = static_cast<int32_t>(bottom - top);
+  CFURLRef url = CImageDumpCreateFileURL(dumpName, GetDumpColourWord(), width, height, depth, folder);
+  __ZRStream* stream = CImageDumpOpenStream(url);
+  if (url) CFRelease(url);
+  if (!stream) return;
+  CImageTile row(static_cast<int32_t>(left), static_cast<int32_t>(top), width, 1, GetNumPlanes(), depth);
+  row.SetMemKind(CImageTile::kMemoryHeap);
+  for (int32_t y = 0; y < height; ++y) {
+    row.SetY(static_cast<int32_t>(top) + y);
+    if (GetImageTile(row, 0, -1, 0) != 0) break;
+    if (ZRStreamWrite(stream, row.GetDataPtr(), static_cast<size_t>(row.GetRowBytes())) != 0) break;
+  }
+  ZRStreamRelease(stream);
+}
+
+void CImageRec::DumpCoherenceStateTileMap() {}
+
+int32_t CImageRec::Initialize(const ZRRect& newBounds, int32_t newDepth, int32_t planes, ZRColorSpaceType space,
+                              int32_t transparent, ZRImageDataSourceType source, bool allocate) {
+  // Sizes are refused when not positive: a negative width would turn every size derived
+  // from it (buffers, tile grids) into nonsense.
+  if (newBounds.width < 1 || newBounds.height < 1) {
+    ZR_LOG_EVENT(kZRBadArgumentErr);
+    return kZRBadArgumentErr;
+  }
+  StMutexLocker lock(mutex);
+  bounds = newBounds;
+  if (newDepth >= 2) {
+    planeBytes = newDepth / 8;
+    colBytes = static_cast<int64_t>(planeBytes) * planes;
+    rowBytes = bounds.width * colBytes;
+  } else {
+    planeBytes = 0;
+    colBytes = 0;
+    rowBytes = (static_cast<int64_t>(bounds.width) + 7) / 8;
+  }
+  loPlane = 0;
+  hiPlane = planes - 1;
+  depth = newDepth;
+  colorSpace = space;
+  transparency = transparent;
+  dataSourceType = source;
+  // AllocateBuffer logs its own failure where it finds it.
+  return allocate ? AllocateBuffer() : 0;
+}
+
+int32_t CImageRec::Initialize(__ZRStream*) { return kZRNotSupportedErr; }
+
+int32_t CImageRec::GetNativeTile(int32_t, int32_t, ZRImageNativeTileFlags, CImageTile*& out) {
+  out = nullptr;
+  return kZRNotSupportedErr;
+}
+
+bool CImageRec::GetTileLoaded(int32_t, int32_t) { return true; }
+
+bool CImageRec::TileInUse() { return false; }
+
+int32_t CImageRec::SetKeepResident(int32_t) {
+  StMutexLocker lock(mutex);
+  return 0;
+}
+
+int32_t CImageRec::Save(__ZRStream*) { return kZRNotSupportedErr; }
+
+bool CImageRec::ContainsRect(const ZRRect& rect) const {
+  if (rect.width < 1 || rect.height < 1) return false;
+  const int64_t right = static_cast<int64_t>(rect.x) + rect.width;
+  const int64_t bottom = static_cast<int64_t>(rect.y) + rect.height;
+  return rect.x >= bounds.x && rect.y >= bounds.y && right <= static_cast<int64_t>(bounds.x) + bounds.width &&
+         bottom <= static_cast<int64_t>(bounds.y) + bounds.height;
+}
+
+namespace {
+
+// The bytes a tile's packed rectangle needs for planes lo..hi under the flags, or -1 when
+// the plane range does not fit the image.
+int64_t PackedTileBytes(const CImageRec& image, const CImageTile& tile, int32_t lo, int32_t hi, bool read,
+                        ZRImageIOFlags flags) {
+  if (hi == -1) hi = image.GetHiPlane();
+  if (lo < 0 || hi < lo) return -1;
+  int64_t sample = image.GetPlaneBytes();
+  if (image.GetDepth() == 16 && ((read && (flags & kZRImageIORead16As8)) || (!read && (flags & kZRImageIOWrite8Into16))))
+    sample = 1;
+  return static_cast<int64_t>(tile.GetWidth()) * tile.GetHeight() * (hi - lo + 1) * sample;
+}
+
+}  // namespace
+
+int32_t CImageRec::GetImageTile(CImageTile& tile, int32_t lo, int32_t hi, ZRImageIOFlags flags) {
+  if (tile.GetColBytes() == 0) {
+    tile.SetColBytes(static_cast<int32_t>(colBytes));
+    tile.SetRowBytes(static_cast<int32_t>(colBytes * tile.GetWidth()));
+  }
+  int32_t result = tile.Realloc();
+  if (result != 0) return result;
+  // The read is packed, whatever the tile's own row bytes say: its memory must hold it.
+  const int64_t needed = PackedTileBytes(*this, tile, lo, hi, true, flags);
+  uint8_t* pixels = tile.GetDataPtr();
+  if (needed < 0 || !pixels || tile.GetMemorySize() < needed) {
+    ZR_LOG_EVENT(kZRBadArgumentErr);
+    return kZRBadArgumentErr;
+  }
+  return Read(tile.GetBounds(), lo, hi, pixels, -1, flags);
+}
+
+int32_t CImageRec::SetImageTile(CImageTile& tile, int32_t lo, int32_t hi, ZRImageIOFlags flags) {
+  const int64_t needed = PackedTileBytes(*this, tile, lo, hi, false, flags);
+  const uint8_t* pixels = tile.GetDataPtr();
+  if (needed < 0 || !pixels || tile.GetMemorySize() < needed) {
+    ZR_LOG_EVENT(kZRBadArgumentErr);
+    return kZRBadArgumentErr;
+  }
+  return Write(tile.GetBounds(), lo, hi, pixels, -1, flags);
+}
+
+bool CImageRec::Equal(CImageRec* other) {
+  if (!other) return false;
+  const ZRRect& theirs = other->GetBounds();
+  if (bounds.x != theirs.x || bounds.y != theirs.y || bounds.width != theirs.width || bounds.height != theirs.height)
+    return false;
+  if (depth != other->GetDepth() || GetNumPlanes() != other->GetNumPlanes()) return false;
+  CImageTile mine(bounds.x, bounds.y, bounds.width, 1, GetNumPlanes(), depth);
+  CImageTile yours(bounds.x, bounds.y, bounds.width, 1, GetNumPlanes(), depth);
+  mine.SetMemKind(CImageTile::kMemoryHeap);
+  yours.SetMemKind(CImageTile::kMemoryHeap);
+  for (int32_t y = bounds.y; y < bounds.y + bounds.height; ++y) {
+    mine.SetY(y);
+    yours.SetY(y);
+    if (GetImageTile(mine, 0, -1, 0) != 0 || other->GetImageTile(yours, 0, -1, 0) != 0) return false;
+    if (std::memcmp(mine.GetDataPtr(), yours.GetDataPtr(), static_cast<size_t>(mine.GetRowBytes())) != 0) return false;
+  }
+  return true;
+}
+
+void CImageRec::MemCopy(void* to, const void* from, size_t count) { std::memcpy(to, from, count); }
+
+void CImageRec::SetName(CFStringRef newName) {
+  if (newName) CFRetain(newName);
+  if (name) CFRelease(name);
+  name = newName;
+}

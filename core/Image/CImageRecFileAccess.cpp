@@ -1,0 +1,174 @@
+// The tiled record's pixel access: native tiles, rectangle reads and writes, fills,
+// purges and residency.
+#include "CImageRecFile.h"
+
+#include "CImagePixelTransfer.h"
+#include "CImageRecMgr.h"
+#include "CImageTile.h"
+#include "ZRErrors.h"
+#include "ZRLog.h"
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+
+int32_t CImageRecFile::GetNativeTile(int32_t row, int32_t col, ZRImageNativeTileFlags flags, CImageTile*& out) {
+  std::shared_lock<std::shared_mutex> grid(gridLock);
+  return GetNativeTileLocked(row, col, flags, out);
+}
+
+int32_t CImageRecFile::GetNativeTileLocked(int32_t row, int32_t col, ZRImageNativeTileFlags flags,
+                                           CImageTile*& out) {
+  out = nullptr;
+  if (row < 0 || col < 0 || row >= tileRows || col >= tileCols) {
+    ZR_LOG_EVENT(kZRNoTileErr);
+    return kZRNoTileErr;
+  }
+  CImageTile* tile = tiles[GetIndex(row, col)];
+  tile->AcquireUse();
+  if (!(flags & kZRNativeTileDoNotLoad)) {
+    CImageRecMgr* manager = CImageRecMgr::GetSharedInstance();
+    if (!tile->HasMemory()) {
+      int32_t result;
+      if (tile->IsMaterialised()) {
+        result = manager->LoadTile(tile);
+      } else {
+        // First touch: the tile's pixels start as zeros, so that unwritten parts (and the
+        // parts of edge tiles beyond the bounds) read the same every time.
+        result = tile->Realloc();
+        if (result == 0) {
+          if (uint8_t* pixels = tile->GetDataPtr()) std::memset(pixels, 0, static_cast<size_t>(tile->GetAllocSize()));
+          tile->SetMaterialised(true);
+        }
+      }
+      if (result != 0) {
+        tile->ReleaseUse();
+        return result;
+      }
+    }
+    manager->AddTile(tile);
+  }
+  out = tile;
+  return 0;
+}
+
+bool CImageRecFile::GetTileLoaded(int32_t row, int32_t col) {
+  std::shared_lock<std::shared_mutex> grid(gridLock);
+  if (row < 0 || col < 0 || row >= tileRows || col >= tileCols) return false;
+  CImageTile* tile = tiles[GetIndex(row, col)];
+  tile->AcquireUse();
+  const bool loaded = tile->HasMemory();
+  tile->ReleaseUse();
+  return loaded;
+}
+
+bool CImageRecFile::TileInUse() {
+  std::shared_lock<std::shared_mutex> grid(gridLock);
+  for (int32_t index = 0; index < tileCount; ++index)
+    if (tiles[index]->GetLockWord() != 0) return true;
+  return false;
+}
+
+int32_t CImageRecFile::ReadWrite(bool read, const ZRRect& rect, int32_t lo, int32_t hi, uint8_t* buffer,
+                                 int64_t bufferRowBytes, ZRImageIOFlags flags) {
+  std::shared_lock<std::shared_mutex> grid(gridLock);
+  // Rectangles often come from files: one outside the bounds would address tiles that do
+  // not exist or memory beyond a tile, so it is refused rather than trusted.
+  if (!buffer || !ContainsRect(rect)) {
+    ZR_LOG_EVENT(kZRBadArgumentErr);
+    return kZRBadArgumentErr;
+  }
+  CImagePixelTransfer plan;
+  int32_t result = plan.Plan(read, depth, planeBytes, colBytes, hiPlane, lo, hi, flags);
+  if (result != 0) {
+    ZR_LOG_EVENT(result);
+    return result;
+  }
+  const int64_t pixelBytes = plan.GetBufferPixelBytes();
+  if (bufferRowBytes <= 0) bufferRowBytes = rect.width * pixelBytes;
+  int32_t firstRow, firstCol, lastRow, lastCol;
+  GetTileRange(rect, firstRow, firstCol, lastRow, lastCol);
+  const int64_t rectRight = static_cast<int64_t>(rect.x) + rect.width;
+  const int64_t rectBottom = static_cast<int64_t>(rect.y) + rect.height;
+  for (int32_t row = firstRow; row <= lastRow; ++row) {
+    for (int32_t col = firstCol; col <= lastCol; ++col) {
+      CImageTile* tile = nullptr;
+      result = GetNativeTileLocked(row, col, 0, tile);
+      if (result != 0) return result;
+      // The part of the rectangle inside this tile.
+      const int32_t left = std::max(rect.x, tile->GetX());
+      const int32_t top = std::max(rect.y, tile->GetY());
+      const auto right = static_cast<int32_t>(std::min<int64_t>(rectRight, static_cast<int64_t>(tile->GetX()) + tile->GetWidth()));
+      const auto bottom = static_cast<int32_t>(std::min<int64_t>(rectBottom, static_cast<int64_t>(tile->GetY()) + tile->GetHeight()));
+      const int64_t tileRowBytes = tile->GetRowBytes();
+      uint8_t* inTile = tile->GetDataPtr() + static_cast<int64_t>(top - tile->GetY()) * tileRowBytes +
+                        static_cast<int64_t>(left - tile->GetX()) * colBytes;
+      uint8_t* inBuffer = buffer + static_cast<int64_t>(top - rect.y) * bufferRowBytes +
+                          static_cast<int64_t>(left - rect.x) * pixelBytes;
+      plan.Apply(inTile, tileRowBytes, inBuffer, bufferRowBytes, right - left, bottom - top);
+      if (!read) tile->SetDirty(true);
+      tile->ReleaseUse();
+    }
+  }
+  return 0;
+}
+
+int32_t CImageRecFile::Read(const ZRRect& rect, int32_t lo, int32_t hi, uint8_t* out, int64_t bufferRowBytes,
+                            ZRImageIOFlags flags) {
+  return ReadWrite(true, rect, lo, hi, out, bufferRowBytes, flags);
+}
+
+int32_t CImageRecFile::Write(const ZRRect& rect, int32_t lo, int32_t hi, const uint8_t* in, int64_t bufferRowBytes,
+                             ZRImageIOFlags flags) {
+  return ReadWrite(false, rect, lo, hi, const_cast<uint8_t*>(in), bufferRowBytes, flags);
+}
+
+int32_t CImageRecFile::Fill(uint8_t value) {
+  std::shared_lock<std::shared_mutex> grid(gridLock);
+  for (int32_t row = 0; row < tileRows; ++row) {
+    for (int32_t col = 0; col < tileCols; ++col) {
+      CImageTile* tile = nullptr;
+      const int32_t result = GetNativeTileLocked(row, col, 0, tile);
+      if (result != 0) return result;
+      if (uint8_t* pixels = tile->GetDataPtr())
+        std::memset(pixels, value, static_cast<size_t>(tile->GetLoadedSize()));
+      tile->SetDirty(true);
+      tile->ReleaseUse();
+    }
+  }
+  return 0;
+}
+
+int32_t CImageRecFile::PurgeTile(CImageTile* tile) {
+  if (!tile) return kZRBadArgumentErr;
+  CImageRecMgr* manager = CImageRecMgr::GetSharedInstance();
+  tile->AcquireUse();
+  manager->RemoveTile(tile);
+  const int32_t result = tile->HasMemory() ? manager->PurgeHeldTile(tile) : 0;
+  tile->ReleaseUse();
+  return result;
+}
+
+int32_t CImageRecFile::Purge() {
+  StMutexLocker lock(mutex);
+  std::shared_lock<std::shared_mutex> grid(gridLock);
+  for (int32_t index = 0; index < tileCount; ++index) {
+    const int32_t result = PurgeTile(tiles[index]);
+    if (result != 0) return result;
+  }
+  return 0;
+}
+
+int32_t CImageRecFile::SetKeepResident(int32_t flag) {
+  StMutexLocker lock(mutex);
+  keepResident.store(flag, std::memory_order_relaxed);
+  if (!flag) return 0;
+  std::shared_lock<std::shared_mutex> grid(gridLock);
+  for (int32_t index = 0; index < tileCount; ++index) {
+    CImageTile* tile = nullptr;
+    const int32_t result = GetNativeTileLocked(index / tileCols, index % tileCols, 0, tile);
+    if (result != 0) return result;
+    tile->ReleaseUse();
+  }
+  return 0;
+}

@@ -1,0 +1,169 @@
+// A rectangle of pixels with memory of its own. It serves as a tile of a tiled image
+// (owned by the image, counted by the image manager, purged to the tile store and loaded
+// back) and as a free-standing scratch rectangle that pixel operations use to move rows
+// and strips, and that the __ZRTile handle carries between files and processes.
+//
+// Locking: a tile of a tiled image is used only under its use lock (AcquireUse /
+// ReleaseUse): the memory, `dirty`, `materialised` and `storeSlot` are read and written
+// only by the lock's holder. The manager's list links (the CBaseNode part) are guarded by
+// the image manager's mutex. Rectangle and layout fields of grid tiles change only while
+// their image's grid is locked exclusively. Free-standing tiles belong to one thread.
+#pragma once
+
+#include "CBaseCore.h"
+#include "CBaseList.h"
+#include "CImageTileUseLock.h"
+#include "ZRGeometry.h"
+#include "ZRImageTypes.h"
+
+#include <CoreFoundation/CFData.h>
+#include <CoreFoundation/CFDictionary.h>
+#include <CoreFoundation/CFString.h>
+#include <CoreFoundation/CFURL.h>
+
+#include <atomic>
+#include <stdint.h>
+
+class CImageTile : public CBaseCore, public CBaseNode {
+ public:
+  // Where the pixels live.
+  enum : int32_t {
+    kMemoryData = 0,     // a mutable data object
+    kMemoryHeap = 1,     // a heap block (the tiles of tiled images)
+    kMemoryVirtual = 2,  // page-aligned virtual memory
+    kMemoryPool = 3,     // a block of the process's memory pool
+  };
+
+  // Count 1, no memory, memory kind 0, storeSlot/row/col -1.
+  CImageTile();
+  // The rectangle and layout: colBytes = depth / 8 * planes, rowBytes = colBytes * width.
+  // No memory is allocated.
+  CImageTile(int32_t x, int32_t y, int32_t width, int32_t height, int32_t planes, int32_t depth);
+  // From a transfer dictionary (borrowed): "tile_width", "tile_height", "tile_x", "tile_y",
+  // "depth", "rowbytes", "colbytes"; the "--content--" object is retained; the "raw" data
+  // object becomes the memory (shared, not copied; allocSize stays 0). Planes stay 0.
+  explicit CImageTile(CFDictionaryRef info);
+  ~CImageTile() override;  // Free(), parent cleared
+
+  // Gives the tile rowBytes * height bytes of memory of its kind; nothing when that size
+  // is already allocated. -108 (logged) when no memory could be had: the tile is then
+  // left without memory. The contents of new memory are undefined (heap, pool) or zero
+  // (data object, virtual memory).
+  int32_t Realloc();
+  // Every field back to the default constructor's values without giving anything back:
+  // only for a tile that holds no memory and no objects. 0.
+  int32_t Init();
+  // Gives the memory back by kind, releases `content`; coherence state 0.
+  void Free();
+
+  // The data object of kind 0 (lent), or null.
+  CFDataRef GetData() const { return data; }
+  // Retains the new data object (may be null), releases the old; the next GetDataPtr
+  // points into the new one.
+  void SetData(CFDataRef newData);
+  // The pixels, or null. For a data object received immutable the pointer is only to be
+  // read from.
+  uint8_t* GetDataPtr();
+  // Bytes that GetDataPtr() may address: allocSize, or the data object's length for
+  // received memory of kind 0.
+  int64_t GetMemorySize() const;
+  bool HasMemory() const { return pixels != nullptr || data != nullptr; }
+
+  void SetBounds(int32_t newX, int32_t newY, int32_t newWidth, int32_t newHeight);
+  void SetBounds(const ZRRect& rect) { SetBounds(rect.x, rect.y, rect.width, rect.height); }
+  ZRRect GetBounds() const { return ZRRect{x, y, width, height}; }
+  void SetX(int32_t value) { x = value; }
+  void SetY(int32_t value) { y = value; }
+  void SetWidth(int32_t value) { width = value; }
+  void SetHeight(int32_t value) { height = value; }
+  int32_t GetX() const { return x; }
+  int32_t GetY() const { return y; }
+  int32_t GetWidth() const { return width; }
+  int32_t GetHeight() const { return height; }
+  void SetDepth(int32_t value) { depth = value; }
+  int32_t GetDepth() const { return depth; }
+  void SetRowBytes(int32_t value) { rowBytes = value; }
+  int32_t GetRowBytes() const { return rowBytes; }
+  void SetColBytes(int32_t value) { colBytes = value; }
+  int32_t GetColBytes() const { return colBytes; }
+  void SetNumPlanes(int32_t value) { numPlanes = value; }
+  int32_t GetNumPlanes() const { return numPlanes; }
+  int32_t GetAllocSize() const { return allocSize; }
+  // The memory a grid tile occupies when loaded: rowBytes * height.
+  int64_t GetLoadedSize() const { return static_cast<int64_t>(rowBytes) * height; }
+
+  // Setting true also sets the coherence state ('dbMr' and 'tiMr'); clearing leaves it.
+  void SetDirty(bool flag);
+  bool GetDirty() const { return dirty; }
+  void SetTextureDirty(bool flag);
+  bool IsTextureDirty() const { return textureDirty; }
+  uint32_t GetCoherenceState() const { return coherenceState.load(std::memory_order_relaxed); }
+  void SetCoherenceState(uint32_t state) { coherenceState.store(state, std::memory_order_relaxed); }
+  int32_t GetTextureID() const { return textureID; }
+  void SetTextureID(int32_t value) { textureID = value; }
+  int32_t GetTime() const { return time; }
+
+  // The use lock (see CImageTileUseLock): AcquireUse waits, TryAcquireUse does not.
+  void AcquireUse() { useLock.Acquire(); }
+  bool TryAcquireUse() { return useLock.TryAcquire(); }
+  void ReleaseUse() { useLock.Release(); }
+  int32_t GetLockWord() const { return useLock.GetWord(); }
+
+  // A new mutable dictionary (+1) with the transfer keys; "raw" (not copied) only when
+  // the memory is a data object.
+  CFMutableDictionaryRef GetInfoCopy() const;
+  // Writes allocSize bytes of the pixels to "<name>-<GRAY|RGB|CMYK><w>x<h>x<depth>bit.raw"
+  // in the folder (both borrowed; the name may be null and must be one path component).
+  // Diagnostics: nothing is reported.
+  void Dump(CFStringRef name, CFURLRef folder);
+
+  // --- Bookkeeping of grid tiles (used by the tiled image and the image manager) ---
+  int32_t GetMemKind() const { return memKind; }
+  void SetMemKind(int32_t kind) { memKind = kind; }
+  CImageRec* GetParent() const { return parent; }  // not retained
+  void SetParent(CImageRec* image) { parent = image; }
+  int32_t GetRow() const { return row; }
+  int32_t GetCol() const { return col; }
+  void SetGridPlace(int32_t gridRow, int32_t gridCol) {
+    row = gridRow;
+    col = gridCol;
+  }
+  int32_t GetStoreSlot() const { return storeSlot; }
+  void SetStoreSlot(int32_t slot) { storeSlot = slot; }
+  bool IsMaterialised() const { return materialised; }
+  void SetMaterialised(bool flag) { materialised = flag; }
+  // Set while the image manager purges the tile on some thread; guarded by the manager's
+  // mutex. An image waits for it to clear before it frees its grid.
+  bool GetPurgeInFlight() const { return purgeInFlight; }
+  void SetPurgeInFlight(bool flag) { purgeInFlight = flag; }
+
+ private:
+  void GiveBackMemory();
+
+  CFDataRef data = nullptr;        // kind 0 memory (retained); mutable unless received
+  CFTypeRef content = nullptr;     // carried from a transfer dictionary (retained)
+  uint8_t* pixels = nullptr;       // kinds 1-3, or a cached pointer into `data`
+  int32_t allocSize = 0;
+  int32_t numPlanes = 0;
+  int32_t x = 0;
+  int32_t y = 0;
+  int32_t width = 0;
+  int32_t height = 0;
+  int32_t depth = 0;
+  int32_t rowBytes = 0;
+  int32_t colBytes = 0;
+  int32_t storeSlot = -1;
+  bool textureDirty = false;
+  bool dirty = false;
+  bool materialised = false;
+  bool purgeInFlight = false;
+  CImageTileUseLock useLock;
+  CImageRec* parent = nullptr;
+  int32_t memKind = kMemoryData;
+  int32_t row = -1;
+  int32_t col = -1;
+  int32_t time = 0;
+  int32_t textureID = 0;
+  // Atomic so the coherence map may be drawn while tiles are in use.
+  std::atomic<uint32_t> coherenceState{kZRCoherenceNotAccessed};
+};
