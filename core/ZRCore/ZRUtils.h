@@ -328,3 +328,14 @@ uint32_t ZRUtilsGetOSVersion();
 // 0; -1 (logged) when the URL is null or its text cannot be converted; the platform's error
 // number (logged) when the opener cannot be started.
 int32_t ZRUtilsLaunchFileBrowserAtLocation(CFURLRef url);
+
+// A modal alert with one default button: `title` is the message, the text formatted from
+// `format` (CoreFoundation formatting, "%@" allowed) the informative text. The core library
+// has no user interface of its own: the alert goes to the handler that the application
+// sets with ZRUtilsSetMessageBoxHandler (a Qt message box there) and returns when the
+// handler returns. Without a handler the alert is only logged.
+void ZRUtilsMessageBoxOK(CFStringRef title, CFStringRef format, ...);
+// The handler receives the title and the formatted text, both borrowed. Null removes it.
+// May be called from any thread; the handler is called on the caller's thread.
+typedef void (*ZRUtilsMessageBoxHandler)(CFStringRef title, CFStringRef text);
+void ZRUtilsSetMessageBoxHandler(ZRUtilsMessageBoxHandler handler);
