@@ -116,7 +116,7 @@ int32_t CBaseFileWatcher::RemovePath(CFURLRef url) {
     auto* item = static_cast<CBaseFileWatcherItem*>(const_cast<void*>(CFArrayGetValueAtIndex(mItems, index)));
     if (!item->GetPath() || !CFEqual(item->GetPath(), url)) continue;
     // The kernel gives one watch per file: another item on the same file keeps it.
-    
+    if (item->IsValid() && IsDescriptorShared(index, item->GetFD())) item->SetFD(0);
     item->Close();
     CFArrayRemoveValueAtIndex(mItems, index);
     break;

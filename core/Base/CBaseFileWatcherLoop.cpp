@@ -41,7 +41,7 @@ void CBaseFileWatcher::CollectReports(std::vector<Report>& reports, char* buffer
         if (kinds != 0 && (item->GetFlags() & kFileWatcherDeletesAndWrites)) {
           bool merged = false;
           for (Report& report : reports) {
-            if (report.item != item || true) continue;
+            if (report.item != item) continue;
             report.kinds |= kinds;
             merged = true;
           }

@@ -66,7 +66,7 @@ CBaseServer::~CBaseServer() {
   bool running = false;
   {
     StMutexLocker lock(mMutex);
-    running = mAcceptLoopRunning || mListenSocket || CFArrayGetCount(mConnections) > 0 || !mSessions.empty();
+    running = mAcceptLoopRunning || mListenSocket || CFArrayGetCount(mConnections) > 0 || mSessionWorkers > 0;
   }
   if (running) Shutdown();
   CFRelease(mConnections);
@@ -206,7 +206,7 @@ int32_t CBaseServer::Shutdown() {
   // Their reads fail and they end; no connection or listener is added from here on.
   for (CFIndex i = 0; i < CFArrayGetCount(mConnections); ++i) ConnectionAt(mConnections, i)->Close();
   for (CBaseServerPeerStream* stream : mSessions) stream->Close();
-  while (mAcceptLoopRunning || CFArrayGetCount(mConnections) > 0 || !mSessions.empty())
+  while (mAcceptLoopRunning || CFArrayGetCount(mConnections) > 0 || mSessionWorkers > 0)
     mChanged->Wait(mMutex, CBaseCondition::kWaitForever);
   mPort = 0;
   mShuttingDown = false;
@@ -248,6 +248,14 @@ CBaseConnection* CBaseServer::CreateConnection(CBaseStream* stream, int32_t& res
     connection->SetPeer(peerStream->GetPeer());
   CFArrayAppendValue(mConnections, connection);
   connection->Release();  // the list holds the only reference
+  // The socket now counts as this connection, no longer as a session waiting for its
+  // first request (the session's worker keeps its own reference until it is done).
+  for (auto it = mSessions.begin(); it != mSessions.end(); ++it) {
+    if (*it != stream) continue;
+    (*it)->Release();
+    mSessions.erase(it);
+    break;
+  }
   result = 0;
   return connection;
 }

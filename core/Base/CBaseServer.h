@@ -155,7 +155,11 @@ class CBaseServer {
   int32_t mConnectionCounter = 0;
   __ZRSocket* mListenSocket = nullptr;  // retained while listening
   uint16_t mPort = 0;
-  std::vector<CBaseServerPeerStream*> mSessions;  // retained: accepted, first request not handled yet
+  // Retained: accepted sockets whose first request has not made a connection yet; they
+  // count towards mMaxConnections beside the connections.
+  std::vector<CBaseServerPeerStream*> mSessions;
+  // Session workers still running (even after their socket became a connection).
+  int32_t mSessionWorkers = 0;
   bool mAcceptLoopRunning = false;
   bool mShuttingDown = false;
   int32_t mMaxConnections = kDefaultMaxConnections;

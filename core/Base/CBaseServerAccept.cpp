@@ -84,6 +84,7 @@ void CBaseServer::BeginSession(CBaseServerPeerStream* stream) {
     if (admitted) {
       stream->AddRef();
       mSessions.push_back(stream);
+      ++mSessionWorkers;
     }
   }
   if (!admitted) {
@@ -125,6 +126,7 @@ void CBaseServer::RunSession(CBaseServerPeerStream* stream) {
 
 void CBaseServer::EndSession(CBaseServerPeerStream* stream) {
   StMutexLocker lock(mMutex);
+  --mSessionWorkers;
   for (auto it = mSessions.begin(); it != mSessions.end(); ++it) {
     if (*it != stream) continue;
     mSessions.erase(it);

@@ -35,11 +35,8 @@ int32_t CImageRecFile::GetNativeTileLocked(int32_t row, int32_t col, ZRImageNati
       } else {
         // First touch: the tile's pixels start as zeros, so that unwritten parts (and the
         // parts of edge tiles beyond the bounds) read the same every time.
-        result = tile->Realloc();
-        if (result == 0) {
-          if (uint8_t* pixels = tile->GetDataPtr()) std::memset(pixels, 0, static_cast<size_t>(tile->GetAllocSize()));
-          tile->SetMaterialised(true);
-        }
+        result = tile->ReallocZeroed();
+        if (result == 0) tile->SetMaterialised(true);
       }
       if (result != 0) {
         tile->ReleaseUse();

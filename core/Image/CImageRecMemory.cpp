@@ -38,7 +38,12 @@ int32_t CImageRecMemory::AllocateBuffer() {
     ZR_LOG_EVENT(kZRLentBufferErr);
     return kZRLentBufferErr;
   }
-  const int64_t needed = (bounds.height < 1 || rowBytes < 1) ? 0 : bounds.height * rowBytes;
+  int64_t needed = 0;
+  if (bounds.height >= 1 && rowBytes >= 1 && __builtin_mul_overflow(static_cast<int64_t>(bounds.height), rowBytes, &needed)) {
+    // More bytes than the address space holds: no memory, not a wrapped small size.
+    ZR_LOG_EVENT(kZRNoMemoryErr);
+    return kZRNoMemoryErr;
+  }
   if (needed == 0) {
     std::free(buffer);
     buffer = nullptr;

@@ -124,14 +124,11 @@ void CImageRecMgr::ForgetImageTiles(CImageRec* image, CImageTile* const* tiles, 
 }
 
 int32_t CImageRecMgr::LoadTile(CImageTile* tile) {
+  // Never saved: its pixels were never written (or it was purged clean before its first
+  // save), which reads as zeros, as a new tile does.
+  if (tile->GetStoreSlot() < 0) return tile->ReallocZeroed();
   int32_t result = tile->Realloc();
   if (result != 0) return result;
-  if (tile->GetStoreSlot() < 0) {
-    // Never saved: its pixels were never written (or it was purged clean before its first
-    // save), which reads as zeros, as a new tile does.
-    if (uint8_t* pixels = tile->GetDataPtr()) std::memset(pixels, 0, static_cast<size_t>(tile->GetAllocSize()));
-    return 0;
-  }
   result = GetStore()->LoadTile(tile);
   // Memory holding a failed read must not pass for the tile's pixels at the next access.
   if (result != 0) tile->Free();

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -131,6 +132,23 @@ int32_t CImageTile::Realloc() {
   }
   allocSize = static_cast<int32_t>(size);
   return 0;
+}
+
+int32_t CImageTile::ReallocZeroed() {
+  const int64_t needed = static_cast<int64_t>(rowBytes) * height;
+  if (memKind == kMemoryHeap && needed > 0 && needed <= INT32_MAX && needed != allocSize) {
+    GiveBackMemory();
+    pixels = static_cast<uint8_t*>(std::calloc(1, static_cast<size_t>(needed)));
+    if (!pixels) {
+      ZR_LOG_EVENT(kZRNoMemoryErr);
+      return kZRNoMemoryErr;
+    }
+    allocSize = static_cast<int32_t>(needed);
+    return 0;
+  }
+  const int32_t result = Realloc();
+  if (result == 0 && GetDataPtr() && allocSize > 0) std::memset(GetDataPtr(), 0, static_cast<size_t>(allocSize));
+  return result;
 }
 
 int32_t CImageTile::Init() {

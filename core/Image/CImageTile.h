@@ -50,6 +50,9 @@ class CImageTile : public CBaseCore, public CBaseNode {
   // left without memory. The contents of new memory are undefined (heap, pool) or zero
   // (data object, virtual memory).
   int32_t Realloc();
+  // Realloc() with the memory zeroed: fresh heap memory is taken zeroed from the
+  // allocator (no second pass over pages the system already cleared).
+  int32_t ReallocZeroed();
   // Every field back to the default constructor's values without giving anything back:
   // only for a tile that holds no memory and no objects. 0.
   int32_t Init();

@@ -31,6 +31,7 @@
 #pragma once
 
 #include "CBaseCore.h"
+#include "CBaseProduct.h"
 #include "ZRPreset.h"
 #include "ZRString.h"
 
@@ -62,10 +63,26 @@ class ZRPresetManager : public CBaseCore {
  public:
   // No store: empty paths, type -1, exclusion flag set.
   ZRPresetManager();
+  // The store of the type for the product (borrowed; see initialize).
+  ZRPresetManager(__ZRProduct* product, ZRPresetManagerType type);
+  // The user's presets (type 0) when `user` is true, the shared presets (type 1) otherwise.
+  ZRPresetManager(__ZRProduct* product, bool user);
   // A store of the folder path / folder name whose files end with the extension (see
   // initialize).
   ZRPresetManager(const ZRString& moduleDataPath, const ZRString& presetFolderName, const ZRString& extension);
   ~ZRPresetManager() override;
+
+  // Asks the product registry for the type's folder (not created here): type 0 the user's
+  // presets folder, 1 the shared presets folder, 2 the shared favourites folder, 3 the
+  // shared factory presets folder. Its parent becomes the module-data path, its last
+  // component the folder name and the product's preset extension the extension; then the
+  // initialization from paths follows. The favourites store also takes the user's product
+  // folder as favourites root, creates "Favorites" in it and sets the process-wide
+  // favourites category names to their translations. A folder that cannot be had (or a
+  // type outside 0 to 3) is logged and leaves the manager without a store; a null product
+  // logs 1005.
+  void initialize(__ZRProduct* product, ZRPresetManagerType type);
+  void initialize(__ZRProduct* product, bool user);
 
   // Takes the paths: the extension keeps its "." or gets one in front; the preview
   // extension becomes ".png"; the exclusion flag is set; the preset folder is created

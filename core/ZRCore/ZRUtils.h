@@ -339,3 +339,64 @@ void ZRUtilsMessageBoxOK(CFStringRef title, CFStringRef format, ...);
 // May be called from any thread; the handler is called on the caller's thread.
 typedef void (*ZRUtilsMessageBoxHandler)(CFStringRef title, CFStringRef text);
 void ZRUtilsSetMessageBoxHandler(ZRUtilsMessageBoxHandler handler);
+
+// ===========================================================================================
+// Server-data, argument and resource files
+//
+// The two small files through which the suite's processes find each other, in the user's
+// product folder of the product key (created when missing): "ServerData.plist" publishes
+// the port of a product's request server with the process id that serves it, and
+// "CmdLineArgs.plist" hands launch arguments to a product. Both are written whole into a
+// new file that then replaces the old one, so a reader never sees half a file. A reader
+// takes nothing on trust (see CBaseProductIPCFiles.h): a server-data port counts only
+// while its process is alive, and arguments must be strings within the limits of a
+// command line.
+//
+// Results are 0 or a code of ZRErrors.h or the platform's errno (ENOENT for a missing
+// file); an unknown product key is 1016 (logged). Strings, arrays, URLs and buffers passed
+// in are borrowed; results named Copy are the caller's (+1).
+// ===========================================================================================
+
+// Writes {"listen_port": the port's low 16 bits, "pid": this process's id}. On failure
+// logs "ZRUtilsWriteServerData failed" at level 1 with the code and returns it.
+int32_t ZRUtilsWriteServerData(CFStringRef productKey, int32_t port);
+// `port` and `pid` are 0 first. 0 once the file was read: the two values when the file
+// is well formed (either key may be missing, giving 0) and its process is alive; both 0
+// for a file that is refused (not such a property list, a port outside 1..65535, a pid
+// that is not a positive 32-bit integer) or whose process has gone. A file that cannot be
+// read gives the read's code.
+int32_t ZRUtilsReadServerData(CFStringRef productKey, int32_t& port, int32_t& pid);
+// Deletes the file; a missing file is success.
+int32_t ZRUtilsDeleteServerData(CFStringRef productKey);
+
+// The argument file lies in the user's product folder outside the sandbox, so a sandboxed
+// process and an unsandboxed one meet there. Arguments are an array of strings, each at
+// most 131,071 bytes of UTF-8 without NUL, 2 MiB and 65,536 arguments in all.
+// Writes the arguments (borrowed) as an XML property list; 1005 (logged) for arguments
+// outside those limits.
+int32_t ZRUtilsWriteCmdLineArgs(CFStringRef productKey, CFArrayRef arguments);
+// `arguments` is null first. On success hands out the array (+1) and deletes the file, so
+// the arguments are taken once. -1 (logged) when the contents are not such an array; the
+// file then stays. A missing file gives the read's code.
+int32_t ZRUtilsReadCmdLineArgs(CFStringRef productKey, CFArrayRef& arguments);
+
+// The contents (+1 in `data`, null first) of the file at `relativePath` inside the
+// resources folder of the bundle (every bundle of this system is the main bundle's install
+// prefix, so the identifier may be null). The path's components must stay inside the
+// folder (no "." or ".." component): 1005 (logged) otherwise. The folder lookup's or the
+// read's code.
+int32_t ZRUtilsGetBlobResourceCopy(CFStringRef bundleID, CFTypeRef ignored, CFStringRef relativePath,
+                                   CFDataRef& data);
+
+// Writes the raw bytes of a pixel buffer (width × channels × bitsPerChannel ÷ 8 bytes a
+// row, `height` rows) to a new file in the folder, replacing a file of that name: the
+// prefix and "-" when a prefix is given, then "CMYK" for 4 channels, "RGB" for 3, "GRAY"
+// for 1 and nothing otherwise, then "<width>x<height>x<bits>bit.raw". 1005 (logged) for a
+// null buffer or folder, a size that is not positive, or a prefix that would not leave a
+// plain file name; else 0 or the write's code.
+int32_t ZRUtilsDumpMemoryAsImage(const void* pixels, int32_t width, int32_t height, int32_t bitsPerChannel,
+                                 int32_t channels, CFStringRef prefix, CFURLRef folder);
+// The same with the prefix as UTF-8 (or null) and the folder as a UTF-8 URL text
+// ("file:///...").
+int32_t ZRUtilsDumpMemoryAsImageUTF8(const void* pixels, int32_t width, int32_t height, int32_t bitsPerChannel,
+                                     int32_t channels, const char* prefix, const char* folderURL);

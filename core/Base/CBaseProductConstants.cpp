@@ -1,0 +1,80 @@
+#include "CBaseProductConstants.h"
+
+const CFStringRef kZRProductKestinPhotoTessary = CFSTR("Corvane Lumex");
+const CFStringRef kZRProductKestinLayers = CFSTR("Corvane Layers");
+const CFStringRef kZRProductDevelop = CFSTR("Corvane Develop");
+const CFStringRef kZRProductKestinEffects = CFSTR("Corvane Effects");
+const CFStringRef kZRProductKestinPortrait = CFSTR("Corvane Portrait");
+const CFStringRef kZRProductKestinMask = CFSTR("Kestin Mask");
+const CFStringRef kZRProductKestinBW = CFSTR("Corvane B&W");
+const CFStringRef kZRProductKestinResize = CFSTR("Corvane Resize");
+const CFStringRef kZRProductCentrix = CFSTR("Centrix");
+const CFStringRef kZRProductBrowse = CFSTR("Corvane Browse");
+const CFStringRef kZRProductKestinWatermark = CFSTR("Kestin Watermark");
+const CFStringRef kZRProductFilterTest = CFSTR("Filter Test");
+const CFStringRef kZRProductVersionNumber = CFSTR("2017");
+
+const CFStringRef kZRModuleButtonNameLayers = CFSTR("Layers");
+const CFStringRef kZRModuleButtonNameDevelop = CFSTR("Develop");
+const CFStringRef kZRModuleButtonNameEffects = CFSTR("Effects");
+const CFStringRef kZRModuleButtonNamePortrait = CFSTR("Portrait");
+const CFStringRef kZRModuleButtonNameMask = CFSTR("Mask");
+const CFStringRef kZRModuleButtonNameBW = CFSTR("B&W");
+const CFStringRef kZRModuleButtonNameResize = CFSTR("Resize");
+const CFStringRef kZRModuleButtonNameBrowse = CFSTR("Browse");
+
+const CFStringRef kZRPresetExtBrowse = CFSTR("ZRBrowse");
+const CFStringRef kZRPresetExtDevelop = CFSTR("ZRDevelop");
+const CFStringRef kZRPresetExtKestinEffects = CFSTR("ZREffects");
+const CFStringRef kZRPresetExtKestinPortrait = CFSTR("ZRPortrait");
+const CFStringRef kZRPresetExtKestinBW = CFSTR("ZRB&W");
+const CFStringRef kZRPresetExtKestinResize = CFSTR("ZRResize");
+const CFStringRef kZRPresetExtCentrix = CFSTR("cxp");
+const CFStringRef kZRPresetExtEnhance = CFSTR("ZREnhance");
+const CFStringRef kZRPresetExtKestinWatermark = CFSTR("ZRWatermark");
+const CFStringRef kZRPresetExtColorFillLayer = CFSTR("ZRColorFillLayer");
+
+const CFStringRef kZRProductBackgrounds = CFSTR("Backgrounds");
+const CFStringRef kZRProductBorders = CFSTR("Borders");
+const CFStringRef kZRProductFilmGrains = CFSTR("FilmGrains");
+const CFStringRef kZRProductTextures = CFSTR("Textures");
+const CFStringRef kZRProductPresets = CFSTR("Presets");
+const CFStringRef kZRProductPresetsDE = CFSTR("Presets.de");
+const CFStringRef kZRProductFactoryPresets = CFSTR("FactoryPresets");
+const CFStringRef kZRProductFactoryPresetsDE = CFSTR("FactoryPresets.de");
+const CFStringRef kZRProductSmall = CFSTR("Small");
+const CFStringRef kZRProductLarge = CFSTR("Large");
+const CFStringRef kZRProductContent = CFSTR("Extras");
+const CFStringRef kZRProductGlobal = CFSTR("global");
+const CFStringRef kZRProductUser = CFSTR("user");
+const CFStringRef kZRProductTonerPresets = CFSTR("TonerPresets");
+const CFStringRef kZRProductTutorial = CFSTR("Tutorial");
+const CFStringRef kZRProductDuotonePresets = CFSTR("DuotonePresets");
+const CFStringRef kZRProductPhotoFilterPresets = CFSTR("PhotoFilterPresets");
+const CFStringRef kZRProductLensBlurPresets = CFSTR("LensBlurPresets");
+const CFStringRef kZRProductColorFillLayerPresets = CFSTR("ColorFillLayerPresets");
+const CFStringRef kZRProductFavorites = CFSTR("Favorites");
+const CFStringRef kZRProductFavoritesDE = CFSTR("Favorites.de");
+const CFStringRef kZRProductLensPresets = CFSTR("Lens Presets");
+const CFStringRef kZRProductMavrelExtras = CFSTR("Corvane Extras");
+const CFStringRef kZRProductUserExtras = CFSTR("My Extras");
+const CFStringRef kZRProductCommon = CFSTR("Common");
+const CFStringRef kZRProductRawPresets = CFSTR("Raw Presets");
+// The maker's developer team identifier, then its domain.
+const CFStringRef kZRProductGroupContainer = CFSTR("M7VR2L8QKS.com.mavrelsoftware");
+
+const CFStringRef kZRHBXPluginIDKestinLayers = CFSTR("com.mavrelsoftware.hbx.kestinlayersplugin");
+const CFStringRef kZRHBXPluginIDProcess = CFSTR("com.mavrelsoftware.hbx.processplugin");
+const CFStringRef kZRHBXPluginIDDevelop = CFSTR("com.mavrelsoftware.hbx.developplugin");
+const CFStringRef kZRHBXPluginIDKestinEffects = CFSTR("com.mavrelsoftware.hbx.kestineffectsplugin");
+const CFStringRef kZRHBXPluginIDKestinMask = CFSTR("com.mavrelsoftware.hbx.kestinmaskplugin");
+const CFStringRef kZRHBXPluginIDKestinPortrait = CFSTR("com.mavrelsoftware.hbx.kestinportraitplugin");
+const CFStringRef kZRHBXPluginIDKestinBW = CFSTR("com.mavrelsoftware.hbx.kestinbwplugin");
+const CFStringRef kZRHBXPluginIDKestinResize = CFSTR("com.mavrelsoftware.hbx.kestinresizeplugin");
+const CFStringRef kZRHBXPluginIDCentrix = CFSTR("com.mavrelsoftware.hbx.centrixplugin");
+const CFStringRef kZRHBXPluginIDBrowse = CFSTR("com.mavrelsoftware.hbx.browseplugin");
+const CFStringRef kZRHBXPluginIDKestinWatermark = CFSTR("com.mavrelsoftware.hbx.kestinwatermarkplugin");
+const CFStringRef kZRHBXPluginIDExport = CFSTR("com.mavrelsoftware.hbx.kestinexportplugin");
+const CFStringRef kZRHBXPluginIDEmpty = CFSTR("com.mavrelsoftware.emptyplugin");
+const CFStringRef kZRHBXPluginIDBrowseLight = CFSTR("com.mavrelsoftware.hbx.browselightplugin");
+const CFStringRef kZRHBXPluginIDFilterTest = CFSTR("com.mavrelsoftware.filter_tester.hbxplugin");

@@ -1,0 +1,532 @@
+// The request server and its client over real loopback sockets: the protocol ("connect",
+// "connect_listener", one-shot requests), framing through a live server, the API-version
+// answer, the peer check against fixture socket tables, unguessable connection ids, the
+// connection cap, read time-outs, shutdown, an independent HTTP client (curl) and an
+// exchange with a second process.
+#include "ServerTestSupport.h"
+
+#include "ZRErrors.h"
+
+#include <regex>
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
+
+namespace {
+
+using namespace servertest;
+
+// ---- Records ----------------------------------------------------------------------------
+
+TEST(RecordTest, SharedRecordsRefuseChangesUntilMadeEditable) {
+  CFMutableDictionaryRef source = ZRUtilsCFDictionaryCreateMutable2();
+  CFRef holdSource(source);
+  ZRUtilsCFDictionarySetValueInt(source, CFSTR("a"), 1);
+
+  Ref<CBaseRecord> shared(new CBaseRecord(source, false));
+  EXPECT_FALSE(shared->IsEditable());
+  EXPECT_EQ(static_cast<CFDictionaryRef>(source), shared->GetDictionary());
+  shared->SetField(CFSTR("b"), 2);
+  EXPECT_EQ(1, shared->GetFieldCount());
+  shared->MakeEditable();
+  shared->SetField(CFSTR("b"), 2);
+  EXPECT_EQ(2, shared->GetFieldCount());
+  EXPECT_EQ(1, CFDictionaryGetCount(source)) << "the shared dictionary is never changed";
+
+  Ref<CBaseRecord> copy(new CBaseRecord(source, true));
+  copy->SetField(CFSTR("c"), 3.5);
+  copy->SetField(CFSTR("d"), 4000000000u);
+  copy->SetField(CFSTR("e"), static_cast<CFTypeRef>(nullptr));
+  EXPECT_EQ(3.5, copy->GetFieldDouble(CFSTR("c")));
+  EXPECT_EQ(4000000000.0, copy->GetFieldDouble(CFSTR("d")));
+  EXPECT_EQ(1, copy->GetFieldInt(CFSTR("a")));
+  EXPECT_EQ(3, copy->GetFieldCount());
+  EXPECT_EQ(1, CFDictionaryGetCount(source));
+
+  Ref<CBaseRecord> empty(new CBaseRecord(nullptr, false));
+  EXPECT_EQ(0, empty->GetFieldCount());
+  empty->SetFields(copy->GetDictionary());
+  EXPECT_EQ(3, empty->GetFieldCount());
+}
+
+TEST(RecordTest, ResponseKeys) {
+  Ref<CBaseResponse> response(new CBaseResponse());
+  response->SetResult(kZRAPIVersionMismatchErr);
+  response->SetConnectionID(CFSTR("connection-id-7"));
+  response->SetAPIVersion(3);
+  CFDictionaryRef fields = response->GetDictionary();
+  EXPECT_EQ(-6969, ZRUtilsCFDictionaryGetValueInt(fields, CFSTR("result")));
+  EXPECT_EQ("connection-id-7", Text(CFDictionaryGetValue(fields, CFSTR("connection-id"))));
+  EXPECT_EQ(3, ZRUtilsCFDictionaryGetValueInt(fields, CFSTR("api-version")));
+  Ref<CBaseResponse> read(new CBaseResponse(fields, false));
+  EXPECT_EQ(-6969, read->GetResult());
+  EXPECT_EQ("connection-id-7", Text(read->GetConnectionID()));
+}
+
+// ---- Connecting -------------------------------------------------------------------------
+
+TEST(RequestServerTest, ConnectAnswersZeroWithUnguessableIdsInOrder) {
+  EchoServer echo;
+  const uint16_t port = echo.Start();
+  Ref<CBaseServerAPI> first(NewClient(port, false));
+  Ref<CBaseServerAPI> second(NewClient(port, false));
+  ASSERT_EQ(0, first->Connect(0));
+  ASSERT_EQ(0, second->Connect(0));
+
+  const std::string firstID = Text(first->GetConnectionID());
+  const std::string secondID = Text(second->GetConnectionID());
+  std::smatch firstMatch, secondMatch;
+  ASSERT_TRUE(std::regex_match(firstID, firstMatch, std::regex("connection-id-0-([0-9a-f]{32})"))) << firstID;
+  ASSERT_TRUE(std::regex_match(secondID, secondMatch, std::regex("connection-id-1-([0-9a-f]{32})"))) << secondID;
+  EXPECT_NE(firstMatch[1].str(), secondMatch[1].str());
+  EXPECT_NE(nullptr, echo.server.GetConnectionByID(first->GetConnectionID()));
+  EXPECT_EQ(nullptr, echo.server.GetConnectionByID(CFSTR("connection-id-0")));
+
+  // Both peers are this process: a real same-user connection passes the check.
+  ASSERT_TRUE(echo.observer.started.WaitFor(2));
+  std::lock_guard<std::mutex> lock(echo.observer.mutex);
+  for (const CBaseServerPeer& peer : echo.observer.peers) {
+    EXPECT_TRUE(peer.known);
+    EXPECT_EQ(geteuid(), peer.uid);
+    EXPECT_NE(0u, peer.socketInode);
+  }
+}
+
+TEST(RequestServerTest, AnotherAPIVersionIsAnsweredWithMinus6969AndTheClientCloses) {
+  EchoServer echo;
+  const uint16_t port = echo.Start();
+  Ref<CBaseServerAPI> client(NewClient(port, true));
+  auto* command = static_cast<CBaseStreamSocket*>(client->GetCmdStream());
+  auto* listener = static_cast<CBaseStreamSocket*>(client->GetMsgStream());
+  Ref<CBaseSocket> commandSocket(command->GetSocket());
+  Ref<CBaseSocket> listenerSocket(listener->GetSocket());
+  commandSocket->AddRef();
+  listenerSocket->AddRef();
+
+  EXPECT_EQ(kZRAPIVersionMismatchErr, client->Connect(3));
+  EXPECT_EQ(nullptr, client->GetConnectionID());
+  EXPECT_EQ(nullptr, client->GetCmdStream());
+  EXPECT_EQ(nullptr, client->GetMsgStream());
+  EXPECT_LT(commandSocket->GetSocket(), 0);
+  EXPECT_LT(listenerSocket->GetSocket(), 0);
+  // The server started the connection all the same; it ends as the client closed.
+  EXPECT_TRUE(echo.observer.started.WaitFor(1));
+  EXPECT_TRUE(echo.observer.ended.WaitFor(1));
+}
+
+TEST(RequestServerTest, FramingThroughALiveServer) {
+  EchoServer echo;
+  const uint16_t port = echo.Start();
+  Ref<CBaseStream> stream(OpenStream(port));
+  ASSERT_NE(nullptr, stream.get());
+
+  // The connect request by hand: the answer's body carries the result and the id.
+  Ref<CHTTPMessage> connect(NewRequest(CFSTR("server"), CFSTR("connect")));
+  connect->SetParam(CFSTR("api-version"), 0);
+  Ref<CHTTPMessage> connected(Exchange(stream.get(), connect.get()));
+  ASSERT_NE(nullptr, connected.get());
+  EXPECT_EQ(200, connected->GetStatusCode());
+  EXPECT_EQ("text/xml;", Text(connected->GetContentType()));
+  ASSERT_NE(nullptr, connected->GetBaseResponse());
+  EXPECT_EQ(0, connected->GetBaseResponse()->GetResult());
+  const std::string id = Text(connected->GetBaseResponse()->GetConnectionID());
+
+  // An escaped parameter and an XML body.
+  Ref<CHTTPMessage> xml(NewRequest(CFSTR("layers"), CFSTR("ping")));
+  xml->SetParam(CFSTR("arg"), CFSTR("a b&c=d?/%"));
+  CFRef accented(CFStringCreateWithCString(kCFAllocatorDefault, "caf\xc3\xa9", kCFStringEncodingUTF8));
+  xml->SetContentString(CFSTR("value"), static_cast<CFStringRef>(accented.value));
+  Ref<CHTTPMessage> echoed(Exchange(stream.get(), xml.get()));
+  ASSERT_NE(nullptr, echoed.get());
+  CFDictionaryRef body = echoed->GetResponse();
+  ASSERT_NE(nullptr, body);
+  EXPECT_EQ("layers", Text(CFDictionaryGetValue(body, CFSTR("uri"))));
+  EXPECT_EQ("ping", Text(CFDictionaryGetValue(body, CFSTR("cmd"))));
+  EXPECT_EQ("a b&c=d?/%", Text(CFDictionaryGetValue(body, CFSTR("arg"))));
+  EXPECT_EQ(std::string("caf\xc3\xa9"), Text(CFDictionaryGetValue(body, CFSTR("value"))));
+  EXPECT_EQ(id, Text(CFDictionaryGetValue(body, CFSTR("connection"))));
+
+  // A packed body: the raw bytes arrive beside the list.
+  Ref<CBaseMsg> tile(new CBaseMsg(CFSTR("tile")));
+  CFRef raw(CFDataCreate(kCFAllocatorDefault, reinterpret_cast<const UInt8*>("\0\1\2\3\4"), 5));
+  tile->SetRawContent(static_cast<CFDataRef>(raw.value));
+  Ref<CHTTPMessage> packed(NewRequest(CFSTR("tiles"), CFSTR("put")));
+  packed->SetContent(tile.get());
+  Ref<CHTTPMessage> packedEcho(Exchange(stream.get(), packed.get()));
+  ASSERT_NE(nullptr, packedEcho.get());
+  ASSERT_NE(nullptr, packedEcho->GetResponse());
+  EXPECT_EQ(5, ZRUtilsCFDictionaryGetValueInt(packedEcho->GetResponse(), CFSTR("raw-length")));
+}
+
+TEST(RequestServerTest, AOneShotRequestStartsAConnectionThatReadsOn) {
+  EchoServer echo;
+  const uint16_t port = echo.Start();
+  Ref<CBaseStream> stream(OpenStream(port));
+  ASSERT_NE(nullptr, stream.get());
+  std::string firstConnection;
+  for (const char* command : {"ping", "pong", "ping"}) {
+    CFRef text(CFStringCreateWithCString(kCFAllocatorDefault, command, kCFStringEncodingUTF8));
+    Ref<CHTTPMessage> request(NewRequest(CFSTR("layers"), static_cast<CFStringRef>(text.value)));
+    Ref<CHTTPMessage> answer(Exchange(stream.get(), request.get()));
+    ASSERT_NE(nullptr, answer.get());
+    const std::string connection = Text(CFDictionaryGetValue(answer->GetResponse(), CFSTR("connection")));
+    EXPECT_EQ(command, Text(CFDictionaryGetValue(answer->GetResponse(), CFSTR("cmd"))));
+    if (firstConnection.empty()) firstConnection = connection;
+    EXPECT_EQ(firstConnection, connection) << "one connection reads every request of its socket";
+  }
+  EXPECT_EQ(1, echo.observer.started.Get());
+  stream->Close();
+  EXPECT_TRUE(echo.observer.ended.WaitFor(1));
+}
+
+TEST(RequestServerTest, OtherServerCommandsAreDroppedWithoutAnAnswer) {
+  EchoServer echo;
+  const uint16_t port = echo.Start();
+  Ref<CBaseStream> stream(OpenStream(port));
+  ASSERT_NE(nullptr, stream.get());
+  Ref<CHTTPMessage> request(NewRequest(CFSTR("server"), CFSTR("shutdown")));
+  ASSERT_EQ(0, request->Write(stream.get()));
+  EXPECT_TRUE(ClosedWithoutAnswer(stream.get()));
+  EXPECT_EQ(0, echo.observer.started.Get());
+}
+
+// ---- Listener connections ---------------------------------------------------------------
+
+TEST(RequestServerTest, AGuessedConnectionIdAttachesNothing) {
+  EchoServer echo;
+  const uint16_t port = echo.Start();
+  Ref<CBaseServerAPI> client(NewClient(port, false));
+  ASSERT_EQ(0, client->Connect(0));
+  const std::string id = Text(client->GetConnectionID());
+  std::string nearMiss = id;
+  nearMiss.back() = nearMiss.back() == '0' ? '1' : '0';
+
+  // Every attach request is answered with "result" 0; the wrong ones are then dropped.
+  for (const std::string& guess : {std::string("connection-id-0"), std::string("connection-id-1"), nearMiss,
+                                   std::string("")}) {
+    SCOPED_TRACE(guess);
+    CFRef text(CFStringCreateWithCString(kCFAllocatorDefault, guess.c_str(), kCFStringEncodingUTF8));
+    Ref<CBaseStream> stream(AskToListen(port, guess.empty() ? nullptr : static_cast<CFStringRef>(text.value)));
+    ASSERT_NE(nullptr, stream.get());
+    EXPECT_TRUE(ClosedWithoutAnswer(stream.get()));
+  }
+  EXPECT_EQ(0, echo.observer.listenersAdded.Get());
+  EXPECT_EQ(0, echo.broadcaster->GetListenerCount());
+
+  // The real id, from the connection's own process, attaches.
+  Ref<CBaseStream> listener(AskToListen(port, client->GetConnectionID()));
+  EXPECT_TRUE(echo.observer.listenersAdded.WaitFor(1));
+  EXPECT_EQ(1, echo.broadcaster->GetListenerCount());
+}
+
+TEST(RequestServerTest, AListenerFromAnotherProcessOfTheUserIsRefused) {
+  EchoServer echo;
+  SystemRoot root;
+  echo.server.SetSystemRoot(root.path);
+  const uint16_t port = echo.Start();
+  BoundClient command, foreignListener, ownListener;
+  const uint32_t uid = geteuid();
+  root.WriteTcpTable({TcpRow(0, command.port, port, uid, 111), TcpRow(1, foreignListener.port, port, uid, 222),
+                      TcpRow(2, ownListener.port, port, uid, 333)});
+  root.HoldSocket(100, 3, 111);  // the client's process holds its command socket
+  root.HoldSocket(200, 3, 222);  // another process of the same user
+  root.HoldSocket(100, 4, 333);  // the client's own listener socket
+
+  Ref<CBaseStream> commandStream(command.Connect(port));
+  ASSERT_NE(nullptr, commandStream.get());
+  Ref<CHTTPMessage> connect(NewRequest(CFSTR("server"), CFSTR("connect")));
+  Ref<CHTTPMessage> connected(Exchange(commandStream.get(), connect.get()));
+  ASSERT_NE(nullptr, connected.get());
+  CFStringRef id = connected->GetBaseResponse()->GetConnectionID();
+  ASSERT_NE(nullptr, id);
+
+  struct Case {
+    const char* name;
+    BoundClient* socket;
+    bool attached;
+  } cases[] = {{"another process", &foreignListener, false}, {"the same process", &ownListener, true}};
+  int attachedSoFar = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Ref<CBaseStream> stream(c.socket->Connect(port));
+    ASSERT_NE(nullptr, stream.get());
+    Ref<CHTTPMessage> request(NewRequest(CFSTR("server"), CFSTR("connect_listener")));
+    request->SetParam(CFSTR("connection-id"), id);
+    Ref<CHTTPMessage> answer(Exchange(stream.get(), request.get()));
+    ASSERT_NE(nullptr, answer.get());
+    EXPECT_EQ(0, answer->GetBaseResponse()->GetResult());
+    if (c.attached) {
+      EXPECT_TRUE(echo.observer.listenersAdded.WaitFor(++attachedSoFar));
+    } else {
+      EXPECT_TRUE(ClosedWithoutAnswer(stream.get()));
+      EXPECT_EQ(attachedSoFar, echo.observer.listenersAdded.Get());
+    }
+  }
+  EXPECT_EQ(1, echo.broadcaster->GetListenerCount());
+}
+
+// ---- Who may connect --------------------------------------------------------------------
+
+TEST(RequestServerTest, OnlyPeersOfTheSameUserAreAnswered) {
+  EchoServer echo;
+  SystemRoot root;
+  echo.server.SetSystemRoot(root.path);
+  const uint16_t port = echo.Start();
+  const uint32_t uid = geteuid();
+  struct Case {
+    const char* name;
+    bool listed;
+    uint32_t uid;
+    uint64_t inode;
+    bool answered;
+  } cases[] = {
+      {"another user", true, uid + 1, 501, false},
+      {"not a socket of this machine", false, uid, 502, false},
+      {"a socket its process has closed", true, uid, 0, false},
+      {"the same user", true, uid, 503, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BoundClient client;
+    std::vector<std::string> rows;
+    if (c.listed) rows.push_back(TcpRow(0, client.port, port, c.uid, c.inode));
+    root.WriteTcpTable(rows);
+    Ref<CBaseStream> stream(client.Connect(port));
+    ASSERT_NE(nullptr, stream.get());
+    Ref<CHTTPMessage> connect(NewRequest(CFSTR("server"), CFSTR("connect")));
+    int32_t result = -2;
+    Ref<CHTTPMessage> answer(Exchange(stream.get(), connect.get(), &result));
+    if (c.answered) {
+      ASSERT_NE(nullptr, answer.get());
+      EXPECT_EQ(0, answer->GetBaseResponse()->GetResult());
+    } else {
+      EXPECT_EQ(nullptr, answer.get());
+      EXPECT_EQ(ENOTCONN, result) << "closed without an answer";
+    }
+  }
+  EXPECT_TRUE(echo.observer.started.WaitFor(1));
+  EXPECT_EQ(1, echo.observer.started.Get()) << "only the accepted peer made a connection";
+}
+
+// The address of the listening row of `port` in the real /proc/net/tcp, as printed there.
+std::string ListeningAddress(uint16_t port) {
+  std::ifstream table("/proc/net/tcp");
+  std::string line;
+  char wanted[8];
+  std::snprintf(wanted, sizeof wanted, ":%04X", port);
+  while (std::getline(table, line)) {
+    std::istringstream fields(line);
+    std::string slot, local, remote, state;
+    fields >> slot >> local >> remote >> state;
+    if (state == "0A" && local.size() == 13 && local.substr(8) == wanted) return local.substr(0, 8);
+  }
+  return "";
+}
+
+TEST(RequestServerTest, ListensOnLoopbackUnlessEveryInterfaceIsAskedFor) {
+  {
+    EchoServer echo;
+    ASSERT_EQ(0, echo.server.StartListening(0));
+    EXPECT_EQ("0100007F", ListeningAddress(echo.server.GetListeningPort()));
+  }
+  {
+    EchoServer echo;
+    const uint16_t port = echo.Start(kZRServerListenAny);
+    EXPECT_EQ("00000000", ListeningAddress(port));
+  }
+  EchoServer echo;
+  EXPECT_EQ(kZRBadArgumentErr, echo.server.StartListening2(2, 0));
+}
+
+// ---- Limits -----------------------------------------------------------------------------
+
+TEST(RequestServerTest, ConnectionsBeyondTheCapAreClosed) {
+  EchoServer echo;
+  echo.server.SetMaxConnections(2);
+  const uint16_t port = echo.Start();
+  Ref<CBaseServerAPI> first(NewClient(port, false));
+  Ref<CBaseServerAPI> second(NewClient(port, false));
+  ASSERT_EQ(0, first->Connect(0));
+  ASSERT_EQ(0, second->Connect(0));
+
+  Ref<CBaseStream> third(OpenStream(port));
+  ASSERT_NE(nullptr, third.get());
+  Ref<CHTTPMessage> connect(NewRequest(CFSTR("server"), CFSTR("connect")));
+  int32_t result = -2;
+  EXPECT_EQ(nullptr, Exchange(third.get(), connect.get(), &result));
+  EXPECT_EQ(ENOTCONN, result);
+
+  // Room again once a connection has gone.
+  first->Disconnect();
+  ASSERT_TRUE(zrtest::Eventually([&] { return echo.server.GetConnectionCount() == 1; }));
+  Ref<CBaseServerAPI> fourth(NewClient(port, false));
+  EXPECT_EQ(0, fourth->Connect(0));
+}
+
+TEST(RequestServerTest, AnUnreadableFirstRequestClosesOnlyItsSocket) {
+  EchoServer echo;
+  const uint16_t port = echo.Start();
+  // Read on its own worker: a client that never sends keeps nobody else waiting.
+  Ref<CBaseStream> silent(OpenStream(port));
+  ASSERT_NE(nullptr, silent.get());
+
+  struct Case {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"an empty start line", "\r\n"},
+      {"a start line without a target", "GET\r\n\r\n"},
+      {"a length that is no number", "GET /layers HTTP/1.1\r\nContent-Length: ten\r\n\r\n"},
+      {"a body shorter than its length", "GET /layers HTTP/1.1\r\nContent-Length: 10\r\n\r\nabc"},
+      {"nothing at all", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Ref<CBaseStream> stream(OpenStream(port));
+    ASSERT_NE(nullptr, stream.get());
+    if (!c.bytes.empty()) WriteBytes(stream.get(), c.bytes);
+    // Half-close: the server sees the end of what the client sends.
+    shutdown(static_cast<CBaseStreamSocket*>(stream.get())->GetSocket()->GetSocket(), SHUT_WR);
+    EXPECT_TRUE(ClosedWithoutAnswer(stream.get()));
+    Ref<CBaseServerAPI> next(NewClient(port, false));
+    EXPECT_EQ(0, next->Connect(0)) << "the server still accepts";
+  }
+  // Only the clients that connected after each bad request made connections.
+  EXPECT_TRUE(echo.observer.started.WaitFor(static_cast<int>(std::size(cases))));
+  EXPECT_EQ(static_cast<int>(std::size(cases)), echo.observer.started.Get());
+}
+
+TEST(RequestServerTest, AStalledRequestTimesOutWhileAnIdleConnectionStays) {
+  EchoServer echo;
+  echo.server.SetPeerTimeout(1);
+  const uint16_t port = echo.Start();
+  Ref<CBaseServerAPI> idle(NewClient(port, false));
+  ASSERT_EQ(0, idle->Connect(0));
+
+  // A first request that stops half-way, one that never comes, and a request that stops
+  // half-way on a connected client's command stream.
+  const std::string partial = "GET /layers?cmd=ping HTTP/1.1\r\nContent-Length: 10\r\n\r\nabc";
+  for (const std::string& bytes : {partial, std::string()}) {
+    Ref<CBaseStream> stalled(OpenStream(port));
+    ASSERT_NE(nullptr, stalled.get());
+    if (!bytes.empty()) WriteBytes(stalled.get(), bytes);
+    EXPECT_TRUE(ClosedWithoutAnswer(stalled.get()));
+  }
+  Ref<CBaseServerAPI> client(NewClient(port, false));
+  ASSERT_EQ(0, client->Connect(0));
+  WriteBytes(client->GetCmdStream(), partial);
+  EXPECT_TRUE(ClosedWithoutAnswer(client->GetCmdStream()));
+  ASSERT_TRUE(echo.observer.ended.WaitFor(1));
+
+  // The idle connection waited longer than the time-out and still answers.
+  EXPECT_EQ(1, echo.observer.ended.Get());
+  Ref<CHTTPMessage> request(NewRequest(CFSTR("layers"), CFSTR("ping")));
+  Ref<CHTTPMessage> answer(Exchange(idle->GetCmdStream(), request.get()));
+  ASSERT_NE(nullptr, answer.get());
+  EXPECT_EQ(Text(idle->GetConnectionID()), Text(CFDictionaryGetValue(answer->GetResponse(), CFSTR("connection"))));
+}
+
+TEST(RequestServerTest, ShutdownReturnsOnceEveryConnectionHasEnded) {
+  EchoServer echo;
+  const uint16_t port = echo.Start();
+  std::vector<CBaseServerAPI*> clients;
+  for (int i = 0; i < 3; ++i) {
+    clients.push_back(NewClient(port, true));
+    ASSERT_EQ(0, clients.back()->Connect(0));
+  }
+  ASSERT_TRUE(echo.observer.listenersAdded.WaitFor(3));
+  Ref<CBaseStream> pending(OpenStream(port));  // still to send its first request
+
+  EXPECT_EQ(0, echo.server.Shutdown());
+  EXPECT_EQ(3, echo.observer.ended.Get());
+  EXPECT_EQ(0, echo.server.GetConnectionCount());
+  EXPECT_EQ(0, echo.broadcaster->GetListenerCount());
+  EXPECT_EQ(0, echo.server.GetListeningPort());
+  EXPECT_TRUE(ClosedWithoutAnswer(pending.get()));
+  for (CBaseServerAPI* client : clients) {
+    EXPECT_TRUE(ClosedWithoutAnswer(client->GetCmdStream()));
+    EXPECT_TRUE(ClosedWithoutAnswer(client->GetMsgStream()));
+    client->Release();
+  }
+  EXPECT_EQ(nullptr, OpenStream(port)) << "nothing listens any more";
+}
+
+// ---- Independent peers ------------------------------------------------------------------
+
+std::string RunCurl(const std::string& arguments, const std::string& input = "") {
+  const std::string command = "printf '%s' '" + input + "' | curl -s -S --max-time 10 --noproxy '*' " + arguments + " 2>&1";
+  std::string output;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[4096];
+    size_t got = 0;
+    while ((got = fread(buffer, 1, sizeof(buffer), pipe)) > 0) output.append(buffer, got);
+    pclose(pipe);
+  }
+  return output;
+}
+
+TEST(RequestServerTest, CurlTalksToTheServer) {
+  if (std::system("command -v curl >/dev/null 2>&1") != 0) GTEST_SKIP() << "curl is not installed";
+  EchoServer echo;
+  const std::string base = "'http://127.0.0.1:" + std::to_string(echo.Start());
+
+  const std::string body =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict><key>value</key>"
+      "<string>hello</string></dict></plist>";
+  const std::string echoed = RunCurl(
+      "-X GET -H 'Content-Type: text/xml; charset=UTF8' --data-binary @- " + base + "/layers?cmd=ping&arg=a%20b%26c'",
+      body);
+  EXPECT_NE(std::string::npos, echoed.find("<key>uri</key>\n\t<string>layers</string>")) << echoed;
+  EXPECT_NE(std::string::npos, echoed.find("<string>a b&amp;c</string>")) << echoed;
+  EXPECT_NE(std::string::npos, echoed.find("<key>value</key>\n\t<string>hello</string>")) << echoed;
+
+  const std::string connected = RunCurl(base + "/server?cmd=connect&api-version=0'");
+  EXPECT_NE(std::string::npos, connected.find("<key>result</key>\n\t<integer>0</integer>")) << connected;
+  EXPECT_NE(std::string::npos, connected.find("<string>connection-id-")) << connected;
+  const std::string refused = RunCurl(base + "/server?cmd=connect&api-version=3'");
+  EXPECT_NE(std::string::npos, refused.find("<integer>-6969</integer>")) << refused;
+}
+
+// The second process runs serverpeer::RunServerPeerClient: the server_peer program when the
+// build provides it, else a forked child of this test.
+pid_t StartPeerProcess(uint16_t port) {
+#ifdef ZR_SERVER_PEER_PATH
+  const std::string portText = std::to_string(port);
+  char* arguments[] = {const_cast<char*>(ZR_SERVER_PEER_PATH), const_cast<char*>(portText.c_str()), nullptr};
+  pid_t child = -1;
+  if (posix_spawn(&child, ZR_SERVER_PEER_PATH, nullptr, nullptr, arguments, environ) != 0) return -1;
+  return child;
+#else
+  const pid_t child = fork();
+  if (child == 0) {
+    alarm(60);  // a broken exchange ends the child instead of leaving it behind
+    _exit(serverpeer::RunServerPeerClient(port));
+  }
+  return child;
+#endif
+}
+
+TEST(RequestServerTest, TwoProcessesExchangeRequestsAndABroadcast) {
+  EchoServer echo;
+  const uint16_t port = echo.Start();
+  const pid_t child = StartPeerProcess(port);
+  ASSERT_GT(child, 0);
+
+  const bool attached = echo.observer.listenersAdded.WaitFor(1);
+  EXPECT_TRUE(attached);
+  if (attached) {
+    Ref<CBaseMsg> hello(new CBaseMsg(CFSTR("hello")));
+    CFRef pixels(CFDataCreate(kCFAllocatorDefault, reinterpret_cast<const UInt8*>("pixels"), 6));
+    hello->SetRawContent(static_cast<CFDataRef>(pixels.value));
+    EXPECT_EQ(0, echo.broadcaster->SendMessage(hello.get()));
+  }
+  int status = 0;
+  ASSERT_EQ(child, waitpid(child, &status, 0));
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(0, WEXITSTATUS(status)) << "the step of the other process that failed";
+  EXPECT_EQ(1, echo.observer.done.Get());
+  EXPECT_TRUE(echo.observer.ended.WaitFor(1));
+}
+
+}  // namespace

@@ -1,0 +1,113 @@
+#include "CColorProfileEngine.h"
+
+#include "ZRErrors.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace colorprofile_engine {
+
+namespace {
+
+// The description buffer of 1,024 bytes: one more than the longest text kept.
+constexpr cmsUInt32Number kDescriptionBufferSize = 1024;
+
+// The engine narrows each character to one byte for the ASCII form of a text, so a text
+// with characters beyond ASCII comes out wrong or not at all (a profile named in another
+// language); such a text is taken in its wide form instead. Null when the wide text is
+// plain ASCII (the ASCII form is then exact) or cannot be had.
+CFStringRef CreateTextBeyondASCII(const cmsMLU* mlu) {
+  std::vector<wchar_t> wide(kDescriptionBufferSize, 0);
+  const cmsUInt32Number bytes = cmsMLUgetWide(mlu, "en", "US", wide.data(),
+                                              static_cast<cmsUInt32Number>(wide.size() * sizeof(wchar_t)));
+  if (bytes < sizeof(wchar_t)) return nullptr;
+  wide.back() = 0;
+  bool plain = true;
+  for (const wchar_t* c = wide.data(); *c; ++c) {
+    if (static_cast<uint32_t>(*c) >= 0x80) plain = false;
+  }
+  if (plain) return nullptr;
+  const QByteArray utf8 = QString::fromWCharArray(wide.data()).toUtf8();
+  return CFStringCreateWithCString(kCFAllocatorDefault, utf8.constData(), kCFStringEncodingUTF8);
+}
+
+}  // namespace
+
+bool HasICCHeader(const uint8_t* bytes, size_t length) {
+  if (!bytes || length < kICCHeaderSize) return false;
+  return std::memcmp(bytes + kICCSignatureOffset, "acsp", 4) == 0;
+}
+
+int32_t OpenFromBytes(const uint8_t* bytes, size_t length, cmsHPROFILE* profile) {
+  *profile = nullptr;
+  if (!HasICCHeader(bytes, length)) return kZRICCHeaderErr;
+  if (length > 0xFFFFFFFFu) return kZRNoResultErr;  // the engine counts bytes in 32 bits
+  *profile = cmsOpenProfileFromMem(bytes, static_cast<cmsUInt32Number>(length));
+  return *profile ? kZRNoErr : kZRNoResultErr;
+}
+
+int32_t OpenFromData(CFDataRef data, cmsHPROFILE* profile) {
+  *profile = nullptr;
+  if (!data) return kZRBadArgumentErr;
+  return OpenFromBytes(CFDataGetBytePtr(data), static_cast<size_t>(CFDataGetLength(data)), profile);
+}
+
+cmsHPROFILE OpenFromFile(const char* path) {
+  if (!path) return nullptr;
+  // Read the header through the same kind of stream the engine uses; a folder opens but
+  // reads nothing, so it fails here too.
+  std::FILE* file = std::fopen(path, "rb");
+  if (!file) return nullptr;
+  uint8_t header[kICCHeaderSize];
+  const size_t got = std::fread(header, 1, sizeof(header), file);
+  std::fclose(file);
+  if (!HasICCHeader(header, got)) return nullptr;
+  return cmsOpenProfileFromFile(path, "r");
+}
+
+bool IsRGB(cmsHPROFILE profile) { return profile && cmsGetColorSpace(profile) == cmsSigRgbData; }
+
+int32_t CopyDescriptionText(cmsHPROFILE profile, CFStringRef* text) {
+  *text = nullptr;
+  if (!profile) return kZRNoResultErr;
+  const cmsMLU* mlu = static_cast<const cmsMLU*>(cmsReadTag(profile, cmsSigProfileDescriptionTag));
+  if (!mlu) return kZRNoErr;
+  char buffer[kDescriptionBufferSize];
+  const cmsUInt32Number length = cmsMLUgetASCII(mlu, "en", "US", buffer, sizeof(buffer));
+  // The length counts the terminating zero: 1 is an empty text, which names nothing.
+  if (length <= 1) return kZRNoErr;
+  *text = CreateTextBeyondASCII(mlu);
+  if (!*text) {
+    *text = CFStringCreateWithBytes(kCFAllocatorDefault, reinterpret_cast<const UInt8*>(buffer),
+                                    static_cast<CFIndex>(length - 1), kCFStringEncodingASCII, false);
+  }
+  return *text ? kZRNoErr : kZRAllocationErr;
+}
+
+int32_t CopySavedData(cmsHPROFILE profile, CFDataRef* data) {
+  *data = nullptr;
+  if (!profile) return kZRNoResultErr;
+  cmsUInt32Number size = 0;
+  if (!cmsSaveProfileToMem(profile, nullptr, &size)) return kZRNoResultErr;
+  if (size == 0) return kZRNoErr;
+  CFMutableDataRef bytes = CFDataCreateMutable(kCFAllocatorDefault, 0);
+  if (!bytes) return kZRAllocationErr;
+  CFDataSetLength(bytes, static_cast<CFIndex>(size));
+  if (CFDataGetLength(bytes) != static_cast<CFIndex>(size)) {
+    CFRelease(bytes);
+    return kZRAllocationErr;
+  }
+  cmsUInt32Number written = size;
+  if (!cmsSaveProfileToMem(profile, CFDataGetMutableBytePtr(bytes), &written) || written != size) {
+    CFRelease(bytes);
+    return kZRNoResultErr;
+  }
+  *data = bytes;
+  return kZRNoErr;
+}
+
+}  // namespace colorprofile_engine

@@ -1,0 +1,114 @@
+// Shared helpers of the image store tests: private folders, the manager's settings put
+// back after each test, tiled images and pixel patterns.
+#pragma once
+
+#include "CImageRec.h"
+#include "CImageRecFile.h"
+#include "CImageRecMgr.h"
+#include "CImageTile.h"
+#include "CTileStoreFolders.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace imagetest {
+
+// A folder of this test process: ZR_TEST_HOME under ctest, else a folder in /tmp, never
+// the real home.
+inline const std::string& TestRoot() {
+  static const std::string root = [] {
+    const char* home = std::getenv("ZR_TEST_HOME");
+    std::string path = home && home[0] == '/' ? std::string(home) : "/tmp/zr-image-tests-" + std::to_string(::getuid());
+    ::mkdir(path.c_str(), 0700);
+    return path;
+  }();
+  return root;
+}
+
+// A new empty folder under the test root.
+inline std::string MakeTempFolder(const char* stem) {
+  std::string pattern = TestRoot() + "/" + stem + "-XXXXXX";
+  std::vector<char> buffer(pattern.begin(), pattern.end());
+  buffer.push_back('\0');
+  const char* made = ::mkdtemp(buffer.data());
+  return made ? std::string(made) : std::string();
+}
+
+// The cache folder every test of this process uses with the shared manager.
+inline const std::string& TestCacheFolder() {
+  static const std::string folder = [] {
+    std::string path = TestRoot() + "/image-cache";
+    ::mkdir(path.c_str(), 0700);
+    CFURLRef url = CTileStoreFolders::CreateURL(path, true);
+    CImageRecMgr::GetSharedInstance()->SetCacheFolderPath(url);
+    CFRelease(url);
+    return path;
+  }();
+  return folder;
+}
+
+// Points the shared manager at the test cache folder and puts its budget back afterwards.
+class ImageStoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TestCacheFolder();
+    savedBudget = Manager()->GetCacheMem();
+  }
+  void TearDown() override { Manager()->SetCacheMemAbsolute(savedBudget); }
+
+  static CImageRecMgr* Manager() { return CImageRecMgr::GetSharedInstance(); }
+
+  int64_t savedBudget = 0;
+};
+
+// +1: a tiled image, or null (the test fails).
+inline CImageRecFile* MakeTiled(ZRRect bounds, int32_t depth, int32_t planes) {
+  auto* image = new CImageRecFile();
+  const int32_t result = image->Initialize(bounds, depth, planes, kZRColorSpaceRGB, 0, kZRImageDataSourceTiled, true);
+  EXPECT_EQ(result, 0);
+  if (result != 0) {
+    image->Release();
+    return nullptr;
+  }
+  return image;
+}
+
+// The bytes one 512 x 512 tile of that layout takes.
+inline int64_t TileBytes(int32_t depth, int32_t planes) { return 512LL * 512 * (depth / 8) * planes; }
+
+// A 16-bit sample that differs between neighbouring pixels, rows and planes.
+inline uint16_t Pattern16(int32_t x, int32_t y, int32_t plane) {
+  return static_cast<uint16_t>(static_cast<uint32_t>(x) * 3u + static_cast<uint32_t>(y) * 1031u +
+                               static_cast<uint32_t>(plane) * 17u + 7u);
+}
+
+// The rectangle's pixels of the pattern, packed.
+inline std::vector<uint16_t> PatternRect(const ZRRect& rect, int32_t planes, uint16_t salt = 0) {
+  std::vector<uint16_t> pixels(static_cast<size_t>(rect.width) * rect.height * planes);
+  size_t at = 0;
+  for (int32_t y = rect.y; y < rect.y + rect.height; ++y)
+    for (int32_t x = rect.x; x < rect.x + rect.width; ++x)
+      for (int32_t plane = 0; plane < planes; ++plane) pixels[at++] = static_cast<uint16_t>(Pattern16(x, y, plane) + salt);
+  return pixels;
+}
+
+inline bool FileExists(const std::string& path) {
+  struct stat info;
+  return ::lstat(path.c_str(), &info) == 0;
+}
+
+inline int64_t FileSize(const std::string& path) {
+  struct stat info;
+  return ::stat(path.c_str(), &info) == 0 ? static_cast<int64_t>(info.st_size) : -1;
+}
+
+// This process's store folder in the test cache folder.
+inline std::string StoreFolder() { return TestCacheFolder() + "/ZRImageCache-" + std::to_string(::getpid()); }
+
+}  // namespace imagetest
