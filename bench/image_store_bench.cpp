@@ -1,6 +1,6 @@
 // Throughput and memory of the tiled image store.
 //
-//   image_store_bench [width [height [budgetMiB [threads]]]] [--cache=FOLDER] [--no-scaling]
+//   image_store_bench [width [height [budgetMiB [threads]]]] [--cache=FOLDER] [--no-scaling | --scaling-only]
 //
 // 1. A width x height 16-bit RGB image (20,000 x 20,000 by default: 2.4 GB of pixels) is
 //    written tile by tile under a memory budget (256 MiB by default), so the image manager
@@ -106,6 +106,7 @@ struct Options {
   int32_t threads = 8;
   std::string cache;
   bool scaling = true;
+  bool roundTrip = true;
 };
 
 Options ParseOptions(int argc, char** argv) {
@@ -117,6 +118,8 @@ Options ParseOptions(int argc, char** argv) {
       options.cache = argument.substr(8);
     } else if (argument == "--no-scaling") {
       options.scaling = false;
+    } else if (argument == "--scaling-only") {
+      options.roundTrip = false;
     } else {
       const long value = std::strtol(argument.c_str(), nullptr, 10);
       switch (position++) {
@@ -261,7 +264,7 @@ bool RunScaling(const Options& options) {
 int main(int argc, char** argv) {
   const Options options = ParseOptions(argc, argv);
   if (options.width < 1 || options.height < 1 || options.budgetMiB < 0 || options.threads < 1) {
-    std::fprintf(stderr, "usage: %s [width [height [budgetMiB [threads]]]] [--cache=FOLDER] [--no-scaling]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s [width [height [budgetMiB [threads]]]] [--cache=FOLDER] [--no-scaling | --scaling-only]\n", argv[0]);
     return 2;
   }
   const std::string cache = options.cache.empty() ? CTileStoreFolders::DefaultCacheFolder() : options.cache;
@@ -270,7 +273,7 @@ int main(int argc, char** argv) {
   CFRelease(folder);
   std::printf("cache folder %s, %u hardware threads\n", cache.c_str(), std::thread::hardware_concurrency());
 
-  bool ok = RunStoreRoundTrip(options);
+  bool ok = !options.roundTrip || RunStoreRoundTrip(options);
   if (options.scaling) ok = RunScaling(options) && ok;
   CImageRecMgr::GetSharedInstance()->Shutdown();
   return ok ? 0 : 1;

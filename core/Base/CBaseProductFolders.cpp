@@ -134,6 +134,7 @@ int32_t BaseProduct::CopyProductFolderURL(bool user, bool create, CFURLRef& url)
 
 int32_t BaseProduct::CopyUnsandboxedUserFolderURL(bool create, CFURLRef& url) {
   url = nullptr;
+  StMutexLocker lock(mMutex);  // the data folder is read while a setter may replace it
   return MakeProductFolderURL(true, false, create, url);
 }
 

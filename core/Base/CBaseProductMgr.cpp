@@ -96,6 +96,11 @@ BaseProduct* BaseProductMgr::GetProductWithHBXPluginID(CFStringRef pluginID) con
 }
 
 CFArrayRef BaseProductMgr::GetActiveProductsCopy() const {
+  // The maker's shared folder is made on the way, as every first lookup of a shared
+  // folder does; a product folder kept from an earlier lookup would skip it.
+  CFURLRef maker = nullptr;
+  BaseProduct::CopyMakerFolderURL(false, maker);
+  if (maker) CFRelease(maker);
   CFMutableArrayRef active = CFArrayCreateMutable(kCFAllocatorDefault, 0, &CBaseCore::sArrayCallbacks);
   const CFIndex count = CFArrayGetCount(mProducts);
   for (CFIndex i = 0; i < count; ++i) {

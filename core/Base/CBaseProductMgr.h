@@ -28,7 +28,7 @@ class BaseProductMgr : public CBaseCore {
   // The first record in table order whose module identifier equals `pluginID` exactly.
   BaseProduct* GetProductWithHBXPluginID(CFStringRef pluginID) const;
   // +1: an array (retaining its records) of the records whose product folder in the
-  // shared domain exists, in table order.
+  // shared domain exists, in table order. The maker's shared folder is created on the way.
   CFArrayRef GetActiveProductsCopy() const;
 
   // The records in table order (lent).

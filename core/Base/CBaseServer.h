@@ -22,10 +22,12 @@
 // - Each accepted peer must be a socket of this machine owned by the server's effective
 //   user (CBaseServerPeerStream); any other is closed without an answer.
 // - Connection ids carry 128 random bits ("connection-id-<n>-<32 hex digits>"), and a
-//   listener joins a connection only when it comes from the same user and process.
-// - Accepted sockets get send and receive time-outs (kDefaultPeerTimeoutSeconds): a request
-//   that stops arriving, or a listener that stops answering a broadcast, is given up after
-//   that time. A connection idle between requests is kept.
+//   listener joins a connection only when it comes from the same user and, whenever /proc
+//   shows who holds both sockets, from the same process. A refused listener still gets
+//   "result" 0 and is then closed.
+// - Accepted sockets get send and receive time-outs (kDefaultPeerTimeoutSeconds, 30 s): a
+//   request that stops arriving, or a listener that stops reading or answering a
+//   broadcast, is given up after that time. A connection idle between requests is kept.
 // - At most kDefaultMaxConnections connections (with those still sending their first
 //   request) are served at once; more are closed at once without an answer.
 // - The accept loop only accepts: the first request is read on the connection's own

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace colorprofile_engine {
@@ -17,21 +18,28 @@ namespace {
 constexpr cmsUInt32Number kDescriptionBufferSize = 1024;
 
 // The engine narrows each character to one byte for the ASCII form of a text, so a text
-// with characters beyond ASCII comes out wrong or not at all (a profile named in another
-// language); such a text is taken in its wide form instead. Null when the wide text is
-// plain ASCII (the ASCII form is then exact) or cannot be had.
+// with characters beyond ASCII would come out wrong or not at all (a profile named in
+// another language); such a text is taken from the wide form instead. The engine widens
+// the 8-bit text of older profiles with the sign of each byte, so values in that range
+// are bytes (read as Latin-1); anything else that is no character becomes U+FFFD. Null
+// when the text is plain ASCII (the ASCII form is then exact) or cannot be had.
 CFStringRef CreateTextBeyondASCII(const cmsMLU* mlu) {
   std::vector<wchar_t> wide(kDescriptionBufferSize, 0);
   const cmsUInt32Number bytes = cmsMLUgetWide(mlu, "en", "US", wide.data(),
                                               static_cast<cmsUInt32Number>(wide.size() * sizeof(wchar_t)));
   if (bytes < sizeof(wchar_t)) return nullptr;
   wide.back() = 0;
+  std::u32string characters;
   bool plain = true;
   for (const wchar_t* c = wide.data(); *c; ++c) {
-    if (static_cast<uint32_t>(*c) >= 0x80) plain = false;
+    uint32_t value = static_cast<uint32_t>(*c);
+    if (value >= 0xFFFFFF80u) value &= 0xFFu;  // a widened byte of an 8-bit text
+    if (value > 0x10FFFFu || (value >= 0xD800u && value <= 0xDFFFu)) value = 0xFFFDu;
+    if (value >= 0x80u) plain = false;
+    characters.push_back(static_cast<char32_t>(value));
   }
   if (plain) return nullptr;
-  const QByteArray utf8 = QString::fromWCharArray(wide.data()).toUtf8();
+  const QByteArray utf8 = QString::fromUcs4(characters.data(), static_cast<int>(characters.size())).toUtf8();
   return CFStringCreateWithCString(kCFAllocatorDefault, utf8.constData(), kCFStringEncodingUTF8);
 }
 

@@ -1,9 +1,10 @@
 // The process-wide state of the colour profiles: the factory and user profile folders,
 // the four shared standard profiles and the monitor profile.
 //
-// Locks (each a process-wide CBaseMutex made on first use and kept for the process's
-// life; none is held while another of them is taken, except the standard-profile lock,
-// under which a profile's own lock and the standard-file lock are taken while it loads):
+// Locks. Each process-wide lock is a CBaseMutex made on first use and kept for the
+// process's life. When several are held they are taken in this order: the
+// standard-profile lock, a profile's own lock (CColorProfile.h), the standard-file lock
+// (CColorProfileStandardFiles.h), the folder lock; the monitor lock is taken alone.
 //  - the folder lock guards the two folder URLs; readers get their own references;
 //  - the standard-profile lock serialises the creation of the shared standard profiles;
 //    each published profile is read through an atomic pointer, so the first test needs no

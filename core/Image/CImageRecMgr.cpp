@@ -4,6 +4,7 @@
 
 #include "CImageRec.h"
 #include "CImageTile.h"
+#include "CImageTileHeap.h"
 #include "CTileStoreFile.h"
 #include "CTileStoreFolders.h"
 #include "ZRErrors.h"
@@ -99,8 +100,14 @@ void CImageRecMgr::AddImage(CImageRec* image) {
 }
 
 void CImageRecMgr::RemoveImage(CImageRec* image) {
-  StMutexLocker lock(mutex);
-  images.erase(std::remove(images.begin(), images.end(), image), images.end());
+  bool idle;
+  {
+    StMutexLocker lock(mutex);
+    images.erase(std::remove(images.begin(), images.end(), image), images.end());
+    idle = loadedTiles.GetCount() == 0;
+  }
+  // No tile holds memory any more: the blocks kept for reloads are not needed.
+  if (idle) CImageTileHeap::Trim();
 }
 
 int32_t CImageRecMgr::GetImageCount() {
@@ -143,6 +150,7 @@ void CImageRecMgr::SendMsg(ZRImageMsg& message) {
 
 int32_t CImageRecMgr::Shutdown() {
   const int32_t result = GetStore()->Shutdown();
+  CImageTileHeap::Trim();
   StMutexLocker lock(mutex);
   if (tempCacheFile >= 0) ::close(tempCacheFile);
   tempCacheFile = -1;

@@ -1,6 +1,7 @@
 #include "CImageTile.h"
 
 #include "CImageDumpFile.h"
+#include "CImageTileHeap.h"
 #include "CMemPool.h"
 #include "ZRErrors.h"
 #include "ZRLog.h"
@@ -62,7 +63,7 @@ void CImageTile::GiveBackMemory() {
     case kMemoryData:
       break;  // the data object is released below
     case kMemoryHeap:
-      std::free(pixels);
+      CImageTileHeap::Give(pixels, static_cast<size_t>(allocSize));
       break;
     case kMemoryVirtual:
       if (pixels) ZRProcessFreeVirtualMemory(pixels, static_cast<size_t>(allocSize));
@@ -100,7 +101,7 @@ int32_t CImageTile::Realloc() {
     case kMemoryHeap:
       GiveBackMemory();
       if (size > 0) {
-        pixels = static_cast<uint8_t*>(std::malloc(size));
+        pixels = static_cast<uint8_t*>(CImageTileHeap::Take(size));
         if (!pixels) {
           ZR_LOG_EVENT(kZRNoMemoryErr);
           return kZRNoMemoryErr;
@@ -138,7 +139,7 @@ int32_t CImageTile::ReallocZeroed() {
   const int64_t needed = static_cast<int64_t>(rowBytes) * height;
   if (memKind == kMemoryHeap && needed > 0 && needed <= INT32_MAX && needed != allocSize) {
     GiveBackMemory();
-    pixels = static_cast<uint8_t*>(std::calloc(1, static_cast<size_t>(needed)));
+    pixels = static_cast<uint8_t*>(CImageTileHeap::TakeZeroed(static_cast<size_t>(needed)));
     if (!pixels) {
       ZR_LOG_EVENT(kZRNoMemoryErr);
       return kZRNoMemoryErr;

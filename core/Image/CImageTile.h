@@ -45,8 +45,8 @@ class CImageTile : public CBaseCore, public CBaseNode {
   explicit CImageTile(CFDictionaryRef info);
   ~CImageTile() override;  // Free(), parent cleared
 
-  // Gives the tile rowBytes * height bytes of memory of its kind; nothing when that size
-  // is already allocated. -108 (logged) when no memory could be had: the tile is then
+  // Gives the tile rowBytes * height bytes of memory of its kind (heap blocks through
+  // CImageTileHeap); nothing when that size is already allocated. -108 (logged) when no memory could be had: the tile is then
   // left without memory. The contents of new memory are undefined (heap, pool) or zero
   // (data object, virtual memory).
   int32_t Realloc();

@@ -10,10 +10,19 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <sys/stat.h>
 
 namespace {
 
 CFStringRef Source() { return CFSTR("ZRPresetManager"); }
+
+bool IsRegularFile(const ZRString& path) {
+  char* text = path.utf8Copy();
+  struct stat info;
+  const bool regular = text && ::stat(text, &info) == 0 && S_ISREG(info.st_mode);
+  std::free(text);
+  return regular;
+}
 
 }  // namespace
 
@@ -36,7 +45,9 @@ CFMutableDictionaryRef ZRPresetFileCreateDictionaryFromData(CFDataRef data, cons
 
 CFMutableDictionaryRef ZRPresetFileCopyDictionary(const ZRString& path) {
   ZRFile file(path);
-  if (!file.open("r")) {
+  // Only a plain file (or a link to one) holds a preset: a folder or device of that name
+  // would open and report a size that means nothing.
+  if (!IsRegularFile(path) || !file.open("r")) {
     ZRLogWithParams(1, Source(), 0, CFSTR("read: Could not open file '%@' for reading"), path.toCFString());
     return nullptr;
   }

@@ -31,13 +31,7 @@ __ZRProduct* ZRProductGetProductWithHBXPluginID(CFStringRef pluginID) {
   return Registry()->GetProductWithHBXPluginID(pluginID);
 }
 
-CFArrayRef ZRProductGetActiveProductsCopy() {
-  // The maker's shared folder is made first, as every lookup of a shared folder does.
-  CFURLRef maker = nullptr;
-  BaseProduct::CopyMakerFolderURL(false, maker);
-  if (maker) CFRelease(maker);
-  return Registry()->GetActiveProductsCopy();
-}
+CFArrayRef ZRProductGetActiveProductsCopy() { return Registry()->GetActiveProductsCopy(); }
 
 ZRProductIDType ZRProductGetID(__ZRProduct* product) { return Valid(product) ? product->GetID() : 0; }
 CFStringRef ZRProductGetName(__ZRProduct* product) { return Valid(product) ? product->GetName() : nullptr; }

@@ -13,10 +13,10 @@
 
 namespace {
 
-// The product of the key, or null with 1016 logged.
-BaseProduct* ProductOfKey(CFStringRef productKey) {
+// The product of the key, or null; with `report`, a missing product is logged (1016).
+BaseProduct* ProductOfKey(CFStringRef productKey, bool report) {
   BaseProduct* product = productKey ? BaseProductMgr::GetSharedInstance()->GetProduct(productKey, nullptr) : nullptr;
-  if (!product) ZR_LOG_EVENT(kZRNotFoundErr);
+  if (!product && report) ZR_LOG_EVENT(kZRNotFoundErr);
   return product;
 }
 
@@ -26,10 +26,11 @@ CFURLRef CreateFileURL(CFURLRef folder, CFStringRef name) {
 }
 
 // The server-data file of the product key (+1 in `url`): in the user's product folder,
-// created when missing. Failures other than the product lookup are not logged here.
-int32_t CopyServerDataURL(CFStringRef productKey, CFURLRef& url) {
+// created when missing. An unknown key is logged only with `report` (the writer logs its
+// failures in its own words).
+int32_t CopyServerDataURL(CFStringRef productKey, bool report, CFURLRef& url) {
   url = nullptr;
-  BaseProduct* product = ProductOfKey(productKey);
+  BaseProduct* product = ProductOfKey(productKey, report);
   if (!product) return kZRNotFoundErr;
   CFURLRef folder = nullptr;
   const int32_t result = product->CopySupportURL(true, 1, nullptr, true, folder);
@@ -47,7 +48,7 @@ int32_t CopyServerDataURL(CFStringRef productKey, CFURLRef& url) {
 // outside the sandbox, created when missing, whether or not this process is sandboxed.
 int32_t CopyCmdLineArgsURL(CFStringRef productKey, CFURLRef& url) {
   url = nullptr;
-  BaseProduct* product = ProductOfKey(productKey);
+  BaseProduct* product = ProductOfKey(productKey, true);
   if (!product) return kZRNotFoundErr;
   CFURLRef folder = nullptr;
   const int32_t result = product->CopyUnsandboxedUserFolderURL(true, folder);
@@ -87,7 +88,7 @@ CFStringRef ChannelsName(int32_t channels) {
 
 int32_t ZRUtilsWriteServerData(CFStringRef productKey, int32_t port) {
   CFURLRef url = nullptr;
-  int32_t result = CopyServerDataURL(productKey, url);
+  int32_t result = CopyServerDataURL(productKey, false, url);
   if (result == 0) result = BaseProductIPCFiles::WriteServerData(url, port, ZRProcessGetPID());
   if (url) CFRelease(url);
   if (result != 0) ZRLogWithParams(1, nullptr, result, CFSTR("ZRUtilsWriteServerData failed"));
@@ -98,7 +99,7 @@ int32_t ZRUtilsReadServerData(CFStringRef productKey, int32_t& port, int32_t& pi
   port = 0;
   pid = 0;
   CFURLRef url = nullptr;
-  int32_t result = CopyServerDataURL(productKey, url);
+  int32_t result = CopyServerDataURL(productKey, true, url);
   if (result == 0) result = BaseProductIPCFiles::ReadServerData(url, port, pid);
   if (url) CFRelease(url);
   return result;
@@ -106,7 +107,7 @@ int32_t ZRUtilsReadServerData(CFStringRef productKey, int32_t& port, int32_t& pi
 
 int32_t ZRUtilsDeleteServerData(CFStringRef productKey) {
   CFURLRef url = nullptr;
-  int32_t result = CopyServerDataURL(productKey, url);
+  int32_t result = CopyServerDataURL(productKey, true, url);
   if (result == 0) result = CBaseCoreFile::DeleteFile(url);
   if (url) CFRelease(url);
   return result;

@@ -12,6 +12,8 @@
 #include "ZRNetService.h"
 
 #include <CoreFoundation/CoreFoundation.h>
+#include "AvahiTestFixture.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -136,57 +138,7 @@ constexpr const char* kProbeVariable = "ZR_NETSERVICE_NO_DAEMON_PROBE_FD";
   _exit(written ? 0 : 1);
 }();
 
-// The fixture script sits in the source tree; the build folder's CMakeCache.txt, found
-// upwards from this executable, says where that is. ZR_AVAHI_FIXTURE overrides.
-std::string FixtureScript() {
-  if (const char* path = std::getenv("ZR_AVAHI_FIXTURE")) return path;
-  std::error_code error;
-  std::filesystem::path folder = std::filesystem::read_symlink("/proc/self/exe", error).parent_path();
-  for (; !error && !folder.empty(); folder = folder.parent_path()) {
-    std::ifstream cache(folder / "CMakeCache.txt");
-    const std::string key = "CMAKE_HOME_DIRECTORY:INTERNAL=";
-    for (std::string line; cache && std::getline(cache, line);)
-      if (line.rfind(key, 0) == 0) return line.substr(key.size()) + "/core/Base/tests/avahi/avahi-fixture.sh";
-    if (folder == folder.root_path()) break;
-  }
-  return {};
-}
-
-class NetServiceDaemonTest : public ::testing::Test {
- protected:
-  // Runs the fixture script once per test process.
-  static void SetUpTestSuite() {
-    // Avahi's library otherwise warns on standard error that it is a compatibility layer.
-    setenv("AVAHI_COMPAT_NOWARN", "1", 1);
-    const std::string script = FixtureScript();
-    if (script.empty() || !std::filesystem::exists(script)) {
-      sStatus = 1;
-      sMessage = "avahi-fixture.sh not found (set ZR_AVAHI_FIXTURE)";
-      return;
-    }
-    const char* tmp = std::getenv("TMPDIR");
-    const std::string log = std::string(tmp && *tmp ? tmp : "/tmp") + "/avahi-fixture-" + std::to_string(getpid()) + ".log";
-    const std::string command = "bash '" + script + "' up " + std::to_string(getpid()) + " >'" + log + "' 2>&1";
-    const int status = std::system(command.c_str());
-    sStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 1;
-    std::ifstream output(log);
-    std::stringstream text;
-    text << output.rdbuf();
-    sMessage = text.str();
-    std::remove(log.c_str());
-  }
-
-  void SetUp() override {
-    if (sStatus == 77) GTEST_SKIP() << "no discovery daemon for this test: " << sMessage;
-    ASSERT_EQ(0, sStatus) << "the discovery daemons did not start: " << sMessage;
-  }
-
-  static int sStatus;
-  static std::string sMessage;
-};
-
-int NetServiceDaemonTest::sStatus = 1;
-std::string NetServiceDaemonTest::sMessage;
+class NetServiceDaemonTest : public AvahiDaemonTest {};
 
 TEST_F(NetServiceDaemonTest, PublishedServiceIsFoundAndResolvesToItsPort) {
   const std::string name = UniqueName("Lumex");

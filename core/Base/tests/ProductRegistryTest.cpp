@@ -13,6 +13,8 @@
 #include "ZRProduct.h"
 #include "ZRUtils.h"
 
+#include "AvahiTestFixture.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -461,54 +463,7 @@ TEST(ProductLaunch, AProductThatIsNotInstalledCannotBeLaunched) {
 
 namespace {
 
-// The fixture script of the service-discovery tests, found from the build folder's
-// CMakeCache.txt; ZR_AVAHI_FIXTURE overrides.
-std::string AvahiFixtureScript() {
-  if (const char* path = std::getenv("ZR_AVAHI_FIXTURE")) return path;
-  std::error_code error;
-  std::filesystem::path folder = std::filesystem::read_symlink("/proc/self/exe", error).parent_path();
-  const std::string key = "CMAKE_HOME_DIRECTORY:INTERNAL=";
-  for (; !error && !folder.empty(); folder = folder.parent_path()) {
-    std::ifstream cache(folder / "CMakeCache.txt");
-    for (std::string line; cache && std::getline(cache, line);)
-      if (line.rfind(key, 0) == 0) return line.substr(key.size()) + "/core/Base/tests/avahi/avahi-fixture.sh";
-    if (folder == folder.root_path()) break;
-  }
-  return {};
-}
-
-class ProductDiscoveryTest : public ::testing::Test {
- protected:
-  // Registers this process with the fixture, which starts the daemons when none run.
-  static void SetUpTestSuite() {
-    setenv("AVAHI_COMPAT_NOWARN", "1", 1);
-    const std::string script = AvahiFixtureScript();
-    if (script.empty() || !std::filesystem::exists(script)) {
-      sStatus = 1;
-      sMessage = "avahi-fixture.sh not found (set ZR_AVAHI_FIXTURE)";
-      return;
-    }
-    const std::string log = std::string(std::getenv("TMPDIR")) + "/product-avahi-" + std::to_string(getpid()) + ".log";
-    const int status =
-        std::system(("bash '" + script + "' up " + std::to_string(getpid()) + " >'" + log + "' 2>&1").c_str());
-    sStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 1;
-    std::stringstream text;
-    text << std::ifstream(log).rdbuf();
-    sMessage = text.str();
-    std::remove(log.c_str());
-  }
-
-  void SetUp() override {
-    if (sStatus == 77) GTEST_SKIP() << "no discovery daemon for this test: " << sMessage;
-    ASSERT_EQ(sStatus, 0) << "the discovery daemons did not start: " << sMessage;
-  }
-
-  static int sStatus;
-  static std::string sMessage;
-};
-
-int ProductDiscoveryTest::sStatus = 1;
-std::string ProductDiscoveryTest::sMessage;
+class ProductDiscoveryTest : public AvahiDaemonTest {};
 
 }  // namespace
 

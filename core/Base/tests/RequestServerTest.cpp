@@ -176,7 +176,10 @@ TEST(RequestServerTest, AOneShotRequestStartsAConnectionThatReadsOn) {
     EXPECT_EQ(firstConnection, connection) << "one connection reads every request of its socket";
   }
   EXPECT_EQ(1, echo.observer.started.Get());
-  stream->Close();
+  // A handler's non-zero result ends the connection ("quit" returns 1 without answering).
+  Ref<CHTTPMessage> quit(NewRequest(CFSTR("quit"), nullptr));
+  ASSERT_EQ(0, quit->Write(stream.get()));
+  EXPECT_TRUE(ClosedWithoutAnswer(stream.get()));
   EXPECT_TRUE(echo.observer.ended.WaitFor(1));
 }
 

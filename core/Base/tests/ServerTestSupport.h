@@ -86,11 +86,10 @@ class EchoConnection : public CBaseConnection {
     const std::string uri = Text(request.GetUri());
     if (uri == "quit") return 1;
     if (uri == "done") {
+      mObserver->done.Add();  // before the answer, which lets the client go
       Ref<CBaseResponse> answer(new CBaseResponse());
       answer->SetResult(0);
-      const int32_t result = request.SendResponse(*answer.get());
-      mObserver->done.Add();
-      return result;
+      return request.SendResponse(*answer.get());
     }
     Ref<CHTTPMessage> response(new CHTTPMessage(kHTTPMessageResponse));
     response->SetContentString(CFSTR("uri"), request.GetUri());

@@ -1,10 +1,12 @@
 // The tiled record: its grid, native tiles, residency, re-bounding and first-touch memory.
 #include "ImageTestSupport.h"
 #include "ZRErrors.h"
+#include "ZRLog.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -192,6 +194,57 @@ TEST_F(TiledImageTest, TilePadIsAMemoryImageOfOneTile) {
   CImageRec* again = nullptr;
   ASSERT_EQ(image->GetTilePad(again), 0);
   EXPECT_EQ(again, pad);
+}
+
+// Collects the lines the log manager hands to an external logger.
+struct LogLines {
+  std::vector<std::string> lines;
+  __ZRLogger* logger = ZRLoggerCreate();
+  LogLines() {
+    static const ZRLoggerProcs procs = {
+        [](void* refcon, CFStringRef line) {
+          char text[512] = {};
+          CFStringGetCString(line, text, sizeof text, kCFStringEncodingUTF8);
+          static_cast<LogLines*>(refcon)->lines.push_back(text);
+        },
+        nullptr, nullptr};
+    ZRLoggerSetProcs(logger, &procs, this);
+    ZRLogAddLogger(logger);
+  }
+  ~LogLines() {
+    ZRLogRemoveLogger(logger);
+    ZRLoggerRelease(logger);
+  }
+};
+
+TEST_F(TiledImageTest, CoherenceMapShowsEachTilesNewestCopy) {
+  CImageRecFile* image = Make(ZRRect{0, 0, 1536, 1024});
+  ASSERT_NE(image, nullptr);
+  const uint8_t value = 1;
+  ASSERT_EQ(image->Write(ZRRect{0, 0, 1, 1}, 0, -1, &value, 0, 0), 0);  // (0,0): RAM newest
+  const struct {
+    int32_t row, col;
+    uint32_t state;
+  } states[] = {{0, 1, kZRCoherenceVRAMNewest}, {1, 2, kZRCoherenceCoherent}, {1, 0, 0x12345678}};
+  for (const auto& s : states) {
+    CImageTile* tile = nullptr;
+    ASSERT_EQ(image->GetNativeTile(s.row, s.col, kZRNativeTileDoNotLoad, tile), 0);
+    tile->SetCoherenceState(s.state);
+    tile->ReleaseUse();
+  }
+  std::vector<std::string> map;
+  {
+    LogLines log;
+    image->DumpCoherenceStateTileMap();
+    for (const std::string& line : log.lines)
+      if (line.find("Coherence state") != std::string::npos || (!line.empty() && line[0] == '+')) map.push_back(line);
+  }
+  ASSERT_EQ(map.size(), 5u);
+  EXPECT_EQ(map[0].rfind("Coherence state for image 0x", 0), 0u) << map[0];
+  EXPECT_EQ(map[1], "+++++\n");
+  EXPECT_EQ(map[2], "+sv +   ' ' = tile not yet accessed\n");
+  EXPECT_EQ(map[3], "+? C+   's' = tile's RAM representation most recent\n");
+  EXPECT_EQ(map[4], "+++++\n");
 }
 
 TEST_F(TiledImageTest, SmallerTileSizeForStagingImages) {

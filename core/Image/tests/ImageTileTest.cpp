@@ -1,4 +1,5 @@
 #include "CImageTile.h"
+#include "CImageTileHeap.h"
 #include "CMemPool.h"
 #include "ImageTestSupport.h"
 #include "ZRErrors.h"
@@ -9,8 +10,10 @@
 #include <CoreFoundation/CFNumber.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -57,6 +60,36 @@ TEST(CImageTile, EveryMemoryKindAllocatesAndGivesBack) {
     EXPECT_EQ(tile.GetAllocSize(), 0);
     EXPECT_EQ(pool->GetUsedBytes(), poolUsedBefore);
   }
+}
+
+TEST(CImageTileHeap, BigBlocksComeBackForTheSameSizeWithinTheBounds) {
+  CImageTileHeap::Trim();
+  const size_t big = 512 * 512 * 6;
+  void* block = CImageTileHeap::Take(big);
+  ASSERT_NE(block, nullptr);
+  CImageTileHeap::Give(block, big);
+  EXPECT_EQ(CImageTileHeap::GetCachedBytes(), big);
+  // Another size is not served by the cached block.
+  void* other = CImageTileHeap::Take(big - 4096);
+  EXPECT_NE(other, block);
+  std::free(other);
+  std::memset(block, 0xff, big);
+  void* again = CImageTileHeap::TakeZeroed(big);
+  EXPECT_EQ(again, block);
+  EXPECT_EQ(static_cast<uint8_t*>(again)[big - 1], 0);
+  EXPECT_EQ(CImageTileHeap::GetCachedBytes(), 0u);
+  // Small blocks are not kept; the cache stops at its block count and byte bounds.
+  void* small = CImageTileHeap::Take(1024);
+  CImageTileHeap::Give(small, 1024);
+  EXPECT_EQ(CImageTileHeap::GetCachedBytes(), 0u);
+  std::vector<void*> blocks;
+  for (int index = 0; index < CImageTileHeap::kMaxCachedBlocks + 4; ++index) blocks.push_back(CImageTileHeap::Take(big));
+  for (void* each : blocks) CImageTileHeap::Give(each, big);
+  EXPECT_EQ(CImageTileHeap::GetCachedBytes(), CImageTileHeap::kMaxCachedBlocks * big);
+  CImageTileHeap::Trim();
+  EXPECT_EQ(CImageTileHeap::GetCachedBytes(), 0u);
+  CImageTileHeap::Give(again, big);
+  CImageTileHeap::Trim();
 }
 
 TEST(CImageTile, SizesBeyondThe32BitLayoutAreRefusedWithNoMemory) {

@@ -762,16 +762,22 @@ TEST_F(PresetManagerTest, AFactoryThatMakesNothingIsLogged) {
   EXPECT_EQ(log.events(1005), 1);
 }
 
-TEST_F(PresetManagerTest, AnUnreadablePresetPathIsLoggedAndSkipped) {
-  // A preset "file" that is a folder can be listed by nothing, but a caller may still
-  // name it: the read fails and is logged, nothing crashes.
+TEST_F(PresetManagerTest, APresetPathThatIsNoPlainFileIsNotRead) {
+  // A folder or a device named like a preset opens and reports a size that means nothing
+  // (a folder's is the largest file offset): it is refused before any buffer is asked for.
   ZRPresetManager manager(modulePath(), "Presets", "ZREffects");
   fs::create_directories(mStore / "Dir.ZREffects");
+  fs::create_symlink("/dev/null", mStore / "Device.ZREffects");
   TestFactory factory;
-  LogCapture log;
-  EXPECT_EQ(manager.loadPreset("", &factory, "Dir"), nullptr);
-  EXPECT_GE(log.count("Dir.ZREffects"), 1) << log.all();
+  for (const char* name : {"Dir", "Device"}) {
+    SCOPED_TRACE(name);
+    LogCapture log;
+    EXPECT_EQ(manager.loadPreset("", &factory, name), nullptr);
+    EXPECT_EQ(log.count("read: Could not open file '" + (mStore / name).string() + ".ZREffects' for reading"), 1)
+        << log.all();
+  }
   EXPECT_EQ(factory.mCreated, 0);
+  EXPECT_EQ(Texts(manager.getPresetsByCustomSortOrder("")), std::vector<std::string>{});
 }
 
 // ---- Stores of a product

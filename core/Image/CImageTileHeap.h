@@ -1,0 +1,31 @@
+// The heap blocks of tiles (memory kind 1). Big blocks given back are kept in a small
+// bounded cache and handed out again for the same size, instead of going back to the C
+// library: a purged tile's block usually serves the very next tile loaded, so a purge and
+// reload cycle costs no allocation and no fresh pages (whose first touch costs a page
+// fault per 4 KiB). Blocks below kMinCachedBytes (row and strip tiles) and blocks beyond
+// the cache's bounds go straight back to the C library.
+//
+// Thread-safe. Its lock guards the cache only and is a leaf: nothing else is called while
+// it is held.
+#pragma once
+
+#include <stddef.h>
+
+namespace CImageTileHeap {
+
+constexpr size_t kMinCachedBytes = 64 * 1024;
+constexpr int kMaxCachedBlocks = 16;
+constexpr size_t kMaxCachedBytes = 64 * 1024 * 1024;
+
+// A block of `size` bytes (contents undefined), or null when the heap refuses.
+void* Take(size_t size);
+// As Take, with the bytes zeroed.
+void* TakeZeroed(size_t size);
+// Gives back a block from Take of that size; null is ignored.
+void Give(void* block, size_t size);
+// Frees every cached block.
+void Trim();
+// The bytes waiting in the cache (for reports and tests).
+size_t GetCachedBytes();
+
+}  // namespace CImageTileHeap
