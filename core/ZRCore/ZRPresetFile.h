@@ -27,10 +27,11 @@ CFDataRef ZRPresetFileCreateXMLData(CFDictionaryRef root);
 // dictionary for '%@'" with `path`, which only names the source in the log).
 CFMutableDictionaryRef ZRPresetFileCreateDictionaryFromData(CFDataRef data, const ZRString& path);
 
-// +1: the root dictionary of the file at `path`, or null. The file is opened for
-// reading ("read: Could not open file '%@' for reading"), measured ("read: Invalid file
-// size for '%@'"), read whole (a short read is logged and the bytes that came are parsed
-// all the same) and parsed as above.
+// +1: the root dictionary of the file at `path`, or null. The file must be a plain file
+// (or a link to one) and is opened for reading ("read: Could not open file '%@' for
+// reading" otherwise), measured ("read: Invalid file size for '%@'"), read whole (a
+// short read is logged and the bytes that came are parsed all the same) and parsed as
+// above.
 CFMutableDictionaryRef ZRPresetFileCopyDictionary(const ZRString& path);
 
 // Writes the bytes as the file's new contents through a temporary file in the same

@@ -26,8 +26,9 @@
 // operation that needs a path (1026 logged).
 //
 // Threads: a manager has no lock and is used by one thread at a time. The sort callback
-// and the two favourites category names are process-wide; they are guarded (see the .cpp)
-// so that setting them while another thread lists stays defined.
+// and the two favourites category names are process-wide; they are guarded (see
+// ZRPresetManagerShared.cpp) so that setting them while another thread lists stays
+// defined.
 #pragma once
 
 #include "CBaseCore.h"
@@ -144,7 +145,8 @@ class ZRPresetManager : public CBaseCore {
                     ZRPresetFactory* factory);
 
   // The preset made by the factory (borrowed) and loaded from its file, or null when the
-  // file is missing or is not a property-list dictionary. The caller owns the result.
+  // file is missing, is no plain file or is not a property-list dictionary. The caller
+  // owns the result.
   ZRPreset* loadPreset(const ZRString& category, ZRPresetFactory* factory, const ZRString& name);
   // Every preset of getPresets(category) in that order; presets that fail are logged and
   // left out.
