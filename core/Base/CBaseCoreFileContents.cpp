@@ -12,10 +12,10 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace cbasefile_internal;
 
@@ -115,19 +115,10 @@ bool HasListedExtension(CFURLRef url, CFArrayRef extensions) {
 // Calls `visit` with each name of the folder that does not begin with ".". 0 or errno.
 template <typename Visit>
 int32_t ForEachVisibleName(const QByteArray& folder, Visit visit) {
-  DIR* directory = ::opendir(folder.constData());
-  if (!directory) return errno;
-  int32_t result = 0;
-  for (;;) {
-    errno = 0;
-    const dirent* entry = ::readdir(directory);
-    if (!entry) {
-      result = errno;
-      break;
-    }
-    if (entry->d_name[0] != '.') visit(QByteArray(entry->d_name));
-  }
-  ::closedir(directory);
+  std::vector<QByteArray> names;
+  const int32_t result = ListNames(folder, &names);
+  for (const QByteArray& name : names)
+    if (!name.startsWith('.')) visit(name);
   return result;
 }
 
@@ -194,14 +185,7 @@ int32_t CBaseCoreFile::GetFolderContentsCopy(CFURLRef folder, CFArrayRef extensi
   CFMutableArrayRef files = CFArrayCreateMutable(kCFAllocatorDefault, 0, &CBaseCore::sArrayCallbacks);
   contents = files;
   QByteArray path;
-  if (!folder) {
-    ZR_LOG_EVENT(kZRBadArgumentErr);
-    return kZRBadArgumentErr;
-  }
-  if (!PathOfURL(folder, &path)) {
-    ZR_LOG_EVENT(kZRObjectNotObtainedErr);
-    return kZRObjectNotObtainedErr;
-  }
+  if (const int32_t result = LoggedPathOfURL(folder, &path)) return result;
   return ForEachVisibleName(path, [&](const QByteArray& name) {
     CFStringRef text = CreateString(name);
     if (!text) return;  // a name that is not text cannot be named by a URL
@@ -228,14 +212,7 @@ int32_t CBaseCoreFile::GetFolderPathsCopy(CFURLRef folder, CFTypeRef ignored, ZR
   CFMutableArrayRef list = CFArrayCreateMutable(kCFAllocatorDefault, 0, &kCFTypeArrayCallBacks);
   paths = list;
   QByteArray path;
-  if (!folder) {
-    ZR_LOG_EVENT(kZRBadArgumentErr);
-    return kZRBadArgumentErr;
-  }
-  if (!PathOfURL(folder, &path)) {
-    ZR_LOG_EVENT(kZRObjectNotObtainedErr);
-    return kZRObjectNotObtainedErr;
-  }
+  if (const int32_t result = LoggedPathOfURL(folder, &path)) return result;
   return ForEachVisibleName(path, [&](const QByteArray& name) {
     CFStringRef entry = CreateString(Child(path, name));
     if (!entry) return;

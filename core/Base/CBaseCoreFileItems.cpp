@@ -25,18 +25,6 @@ namespace {
 // Temporary names tried beside an item before giving up.
 constexpr int kMaxTemporaryNameTries = 100;
 
-bool LoggedPath(CFURLRef url, QByteArray* path) {
-  if (!url) {
-    ZR_LOG_EVENT(kZRBadArgumentErr);
-    return false;
-  }
-  if (!PathOfURL(url, path)) {
-    ZR_LOG_EVENT(kZRObjectNotObtainedErr);
-    return false;
-  }
-  return true;
-}
-
 QByteArray ParentOf(const QByteArray& path) {
   const int slash = path.lastIndexOf('/');
   return slash <= 0 ? QByteArray("/") : path.left(slash);
@@ -78,7 +66,7 @@ void LogMoveFailure(const QByteArray& from, const QByteArray& to, int32_t error)
 
 bool CBaseCoreFile::PathExists(CFURLRef url) {
   QByteArray path;
-  if (!LoggedPath(url, &path)) return false;
+  if (LoggedPathOfURL(url, &path) != 0) return false;
   if (zrsysIsOnUnmountedRemovableVolume(path)) return false;
   struct stat info;
   return ::stat(path.constData(), &info) == 0;
@@ -86,7 +74,7 @@ bool CBaseCoreFile::PathExists(CFURLRef url) {
 
 bool CBaseCoreFile::IsDir(CFURLRef url) {
   QByteArray path;
-  if (!LoggedPath(url, &path)) return false;
+  if (LoggedPathOfURL(url, &path) != 0) return false;
   struct stat info;
   return ::stat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode);
 }
@@ -94,28 +82,20 @@ bool CBaseCoreFile::IsDir(CFURLRef url) {
 int32_t CBaseCoreFile::CreateDirectory(CFURLRef url) {
   if (!url) return 0;
   QByteArray path;
-  if (!LoggedPath(url, &path)) return kZRObjectNotObtainedErr;
+  if (LoggedPathOfURL(url, &path) != 0) return kZRObjectNotObtainedErr;
   return zrsysCreateFolder(QFile::decodeName(path));
 }
 
 int32_t CBaseCoreFile::DeleteFile(CFURLRef url) {
   QByteArray path;
-  if (!url) {
-    ZR_LOG_EVENT(kZRBadArgumentErr);
-    return kZRBadArgumentErr;
-  }
-  if (!LoggedPath(url, &path)) return kZRObjectNotObtainedErr;
-  const int32_t result = RemoveTree(path);
-  return result == ENOENT ? 0 : result;
+  if (const int32_t result = LoggedPathOfURL(url, &path)) return result;
+  const int32_t removed = RemoveTree(path);
+  return removed == ENOENT ? 0 : removed;
 }
 
 int32_t CBaseCoreFile::DeleteFolder(CFURLRef url) {
   QByteArray path;
-  if (!url) {
-    ZR_LOG_EVENT(kZRBadArgumentErr);
-    return kZRBadArgumentErr;
-  }
-  if (!LoggedPath(url, &path)) return kZRObjectNotObtainedErr;
+  if (const int32_t result = LoggedPathOfURL(url, &path)) return result;
   return RemoveTree(path);
 }
 
@@ -125,7 +105,7 @@ int32_t CBaseCoreFile::MoveFile(CFURLRef from, CFURLRef to) {
     ZR_LOG_EVENT(kZRBadArgumentErr);
     return kZRBadArgumentErr;
   }
-  if (!LoggedPath(from, &source) || !LoggedPath(to, &target)) return kZRObjectNotObtainedErr;
+  if (LoggedPathOfURL(from, &source) != 0 || LoggedPathOfURL(to, &target) != 0) return kZRObjectNotObtainedErr;
   int32_t result = RenameNoReplace(source, target);
   if (result == EXDEV) {
     // Another volume: copy, then remove the original.
@@ -142,7 +122,7 @@ int32_t CBaseCoreFile::CopyFile(CFURLRef from, CFURLRef to) {
     ZR_LOG_EVENT(kZRBadArgumentErr);
     return kZRBadArgumentErr;
   }
-  if (!LoggedPath(from, &source) || !LoggedPath(to, &target)) return kZRObjectNotObtainedErr;
+  if (LoggedPathOfURL(from, &source) != 0 || LoggedPathOfURL(to, &target) != 0) return kZRObjectNotObtainedErr;
   return CopyTree(source, target);
 }
 
@@ -153,7 +133,7 @@ int32_t CBaseCoreFile::ReplaceFileWithFile(CFURLRef newItem, CFURLRef replaced, 
     ZR_LOG_EVENT(kZRBadArgumentErr);
     return kZRBadArgumentErr;
   }
-  if (!LoggedPath(newItem, &source) || !LoggedPath(replaced, &target)) return kZRObjectNotObtainedErr;
+  if (LoggedPathOfURL(newItem, &source) != 0 || LoggedPathOfURL(replaced, &target) != 0) return kZRObjectNotObtainedErr;
   if (::rename(source.constData(), target.constData()) != 0) {
     if (errno != EXDEV) return errno;
     // Another volume: copy the new item beside the old one first, so the replacement

@@ -13,20 +13,6 @@ using namespace cbasefile_internal;
 
 namespace {
 
-// The URL's path, or false with the failure logged: 1005 for a null URL, 1026 when the
-// URL gives no path.
-bool LoggedPathOfURL(CFURLRef url, QByteArray* path) {
-  if (!url) {
-    ZR_LOG_EVENT(kZRBadArgumentErr);
-    return false;
-  }
-  if (!PathOfURL(url, path)) {
-    ZR_LOG_EVENT(kZRObjectNotObtainedErr);
-    return false;
-  }
-  return true;
-}
-
 // +1: the string's lower-case form.
 CFStringRef CreateLowercase(CFStringRef string) {
   CFMutableStringRef lower = CFStringCreateMutableCopy(kCFAllocatorDefault, 0, string);
@@ -74,7 +60,7 @@ CFURLRef CBaseCoreFile::CreateFileSystemRepresentationFromUnichar(const UniChar*
 
 CFStringRef CBaseCoreFile::GetFileSystemRepresentationCopy(CFURLRef url) {
   QByteArray path;
-  if (!LoggedPathOfURL(url, &path)) return nullptr;
+  if (LoggedPathOfURL(url, &path) != 0) return nullptr;
   CFStringRef string = CreateString(path);
   if (!string) ZR_LOG_EVENT(kZRObjectNotObtainedErr);  // a path whose bytes are not text
   return string;
@@ -82,7 +68,7 @@ CFStringRef CBaseCoreFile::GetFileSystemRepresentationCopy(CFURLRef url) {
 
 char* CBaseCoreFile::GetFileSystemRepresentationUTF8Copy(CFURLRef url) {
   QByteArray path;
-  if (!LoggedPathOfURL(url, &path)) return nullptr;
+  if (LoggedPathOfURL(url, &path) != 0) return nullptr;
   char* copy = static_cast<char*>(std::malloc(static_cast<size_t>(path.size()) + 1));
   if (!copy) {
     ZR_LOG_EVENT(kZRAllocationErr);

@@ -1,5 +1,8 @@
 #include "CBaseCoreFileSupport.h"
 
+#include "ZRErrors.h"
+#include "ZRLog.h"
+
 #include <cerrno>
 #include <climits>
 #include <dirent.h>
@@ -35,25 +38,6 @@ class Descriptor {
  private:
   int mDescriptor;
 };
-
-// The names in a folder other than "." and "..". 0 or errno.
-int32_t ListNames(const QByteArray& folder, std::vector<QByteArray>* names) {
-  DIR* directory = ::opendir(folder.constData());
-  if (!directory) return errno;
-  int32_t result = 0;
-  for (;;) {
-    errno = 0;
-    const dirent* entry = ::readdir(directory);
-    if (!entry) {
-      result = errno;
-      break;
-    }
-    const QByteArray name(entry->d_name);
-    if (name != "." && name != "..") names->push_back(name);
-  }
-  ::closedir(directory);
-  return result;
-}
 
 // Copies the bytes of one open file to another: the kernel's in-place copy where the two
 // file systems allow it, plain reads and writes otherwise.
@@ -155,6 +139,36 @@ bool PathOfURL(CFURLRef url, QByteArray* path) {
     return false;
   *path = QByteArray(buffer);
   return true;
+}
+
+int32_t LoggedPathOfURL(CFURLRef url, QByteArray* path) {
+  if (!url) {
+    ZR_LOG_EVENT(kZRBadArgumentErr);
+    return kZRBadArgumentErr;
+  }
+  if (!PathOfURL(url, path)) {
+    ZR_LOG_EVENT(kZRObjectNotObtainedErr);
+    return kZRObjectNotObtainedErr;
+  }
+  return 0;
+}
+
+int32_t ListNames(const QByteArray& folder, std::vector<QByteArray>* names) {
+  DIR* directory = ::opendir(folder.constData());
+  if (!directory) return errno;
+  int32_t result = 0;
+  for (;;) {
+    errno = 0;
+    const dirent* entry = ::readdir(directory);
+    if (!entry) {
+      result = errno;
+      break;
+    }
+    const QByteArray name(entry->d_name);
+    if (name != "." && name != "..") names->push_back(name);
+  }
+  ::closedir(directory);
+  return result;
 }
 
 CFURLRef CreateURL(const QByteArray& path, bool isFolder) {

@@ -9,6 +9,7 @@
 #include <QByteArray>
 
 #include <stdint.h>
+#include <vector>
 
 namespace cbasefile_internal {
 
@@ -21,11 +22,18 @@ CFURLRef CreateURL(const QByteArray& path, bool isFolder);
 CFStringRef CreateString(const QByteArray& utf8);
 // The string's UTF-8 bytes; empty for null.
 QByteArray Utf8Of(CFStringRef string);
+// The URL's path as PathOfURL gives it, with a failure logged where it is found: 0,
+// kZRBadArgumentErr for a null URL, kZRObjectNotObtainedErr when the URL gives no path.
+int32_t LoggedPathOfURL(CFURLRef url, QByteArray* path);
 // Whether the name is exactly one path component that stays inside its folder: not
 // empty, not "." or "..", without "/" or NUL.
 bool IsOneComponent(const QByteArray& name);
 // The folder path joined with a name.
 QByteArray Child(const QByteArray& folder, const QByteArray& name);
+
+// Appends the names in a folder other than "." and "..", in the order the file system
+// gives them. 0 or errno (the names read before a failure stay appended).
+int32_t ListNames(const QByteArray& folder, std::vector<QByteArray>* names);
 
 // Removes the item and, for a folder, everything in it; links are removed, never
 // followed. 0 or the errno of the first failure (ENOENT when the item is missing).

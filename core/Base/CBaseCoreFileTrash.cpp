@@ -11,14 +11,7 @@ using namespace cbasefile_internal;
 int32_t CBaseCoreFile::RecycleItemCopy(CFURLRef url, CFURLRef& trashed) {
   trashed = nullptr;
   QByteArray path;
-  if (!url) {
-    ZR_LOG_EVENT(kZRBadArgumentErr);
-    return kZRBadArgumentErr;
-  }
-  if (!PathOfURL(url, &path)) {
-    ZR_LOG_EVENT(kZRObjectNotObtainedErr);
-    return kZRObjectNotObtainedErr;
-  }
+  if (const int32_t result = LoggedPathOfURL(url, &path)) return result;
   QByteArray inTrash;
   const int32_t result = zrsysMoveToTrash(path, &inTrash);
   if (result != 0) return result;
@@ -28,14 +21,7 @@ int32_t CBaseCoreFile::RecycleItemCopy(CFURLRef url, CFURLRef& trashed) {
 
 bool CBaseCoreFile::CanRecycleItem(CFURLRef url) {
   QByteArray path;
-  if (!url) {
-    ZR_LOG_EVENT(kZRBadArgumentErr);
-    return false;
-  }
-  if (!PathOfURL(url, &path)) {
-    ZR_LOG_EVENT(kZRObjectNotObtainedErr);
-    return false;
-  }
+  if (LoggedPathOfURL(url, &path) != 0) return false;
   return zrsysCanMoveToTrash(path);
 }
 

@@ -54,14 +54,7 @@ QByteArray NetworkShareIdentifier(const QByteArray& source) {
 int32_t CBaseCoreFile::GetBytesFreeFromPath(CFURLRef url, int64_t& freeBytes) {
   freeBytes = 0;
   QByteArray path;
-  if (!url) {
-    ZR_LOG_EVENT(kZRBadArgumentErr);
-    return kZRBadArgumentErr;
-  }
-  if (!PathOfURL(url, &path)) {
-    ZR_LOG_EVENT(kZRObjectNotObtainedErr);
-    return kZRObjectNotObtainedErr;
-  }
+  if (const int32_t result = LoggedPathOfURL(url, &path)) return result;
   return zrsysGetFreeBytes(path, &freeBytes);
 }
 
@@ -85,14 +78,7 @@ CFStringRef CBaseCoreFile::GetVolumeDisplayNameCopy(CFStringRef pathString) {
 
 CFStringRef CBaseCoreFile::GetVolumeUUIDCopy(CFURLRef volume) {
   QByteArray path;
-  if (!volume) {
-    ZR_LOG_EVENT(kZRBadArgumentErr);
-    return nullptr;
-  }
-  if (!PathOfURL(volume, &path)) {
-    ZR_LOG_EVENT(kZRObjectNotObtainedErr);
-    return nullptr;
-  }
+  if (LoggedPathOfURL(volume, &path) != 0) return nullptr;
   ZRSysMount mount;
   if (!zrsysFindMountForPath(zrsysCopyMounts(), ResolvedPath(path), &mount)) return nullptr;
   const QByteArray uuid = zrsysCopyVolumeUUID(mount);

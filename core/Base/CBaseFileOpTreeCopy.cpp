@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,20 +25,7 @@ int32_t Notify(TreeCopyObserver* observer, TreeCopyEvent event, const QByteArray
 // The names in a folder other than "." and "..", in byte order, so that the progress of
 // a copy reads the same on every run. 0 or errno.
 int32_t ListSorted(const QByteArray& folder, std::vector<QByteArray>* names) {
-  DIR* directory = ::opendir(folder.constData());
-  if (!directory) return errno;
-  int32_t result = 0;
-  for (;;) {
-    errno = 0;
-    const dirent* entry = ::readdir(directory);
-    if (!entry) {
-      result = errno;
-      break;
-    }
-    const QByteArray name(entry->d_name);
-    if (name != "." && name != "..") names->push_back(name);
-  }
-  ::closedir(directory);
+  const int32_t result = cbasefile_internal::ListNames(folder, names);
   std::sort(names->begin(), names->end());
   return result;
 }

@@ -85,15 +85,9 @@ int32_t CBaseTaskQueue::Start() {
   {
     StMutexLocker lock(mQueueMutex);
     mAccepting = true;
-    if (!mSchedulerRunning) {
-      result = StartSchedulerLocked();
-      if (result != 0) refused = TakeBackWaitingLocked();
-    }
+    result = EnsureSchedulerLocked(&refused);
   }
-  for (CBaseTask* task : refused) {
-    CompleteRefused(task);
-    task->Release();
-  }
+  CompleteAllRefused(refused);
   return result;
 }
 
@@ -115,20 +109,14 @@ int32_t CBaseTaskQueue::Push(CBaseTask* task) {
         }
       }
       InsertLocked(task);
-      if (!mSchedulerRunning) {
-        result = StartSchedulerLocked();
-        if (result != 0) refused = TakeBackWaitingLocked();
-      }
+      result = EnsureSchedulerLocked(&refused);
     }
   }
   if (result == kQueueStoppedErr) {
     ZR_LOG_EVENT(result);
     CompleteRefused(task);
   }
-  for (CBaseTask* waiting : refused) {
-    CompleteRefused(waiting);
-    waiting->Release();
-  }
+  CompleteAllRefused(refused);
   return result;
 }
 
@@ -146,15 +134,9 @@ int32_t CBaseTaskQueue::PushTasks(CFArrayRef tasks) {
       auto* task = static_cast<CBaseTask*>(const_cast<void*>(CFArrayGetValueAtIndex(tasks, i)));
       if (task) InsertLocked(task);
     }
-    if (!mSchedulerRunning && !mWaiting.empty()) {
-      result = StartSchedulerLocked();
-      if (result != 0) refused = TakeBackWaitingLocked();
-    }
+    if (!mWaiting.empty()) result = EnsureSchedulerLocked(&refused);
   }
-  for (CBaseTask* task : refused) {
-    CompleteRefused(task);
-    task->Release();
-  }
+  CompleteAllRefused(refused);
   return result;
 }
 
@@ -165,6 +147,13 @@ void CBaseTaskQueue::AssignTaskID(CBaseTask* task) {
   task->mTaskID = number;
   task->SetKey(key);
   if (key) CFRelease(key);
+}
+
+int32_t CBaseTaskQueue::EnsureSchedulerLocked(std::vector<CBaseTask*>* refused) {
+  if (mSchedulerRunning) return 0;
+  const int32_t result = StartSchedulerLocked();
+  if (result != 0) *refused = TakeBackWaitingLocked();
+  return result;
 }
 
 int32_t CBaseTaskQueue::StartSchedulerLocked() {
@@ -358,6 +347,13 @@ void CBaseTaskQueue::CompleteRefused(CBaseTask* task) {
   if (CBaseThreadPool::GetSharedInstance()->Push(&CBaseTaskQueue::CompleteRefusedMain, task) != 0) {
     // Not even a worker for this: complete it here, as nobody may wait for it forever.
     task->TaskComplete();
+    task->Release();
+  }
+}
+
+void CBaseTaskQueue::CompleteAllRefused(const std::vector<CBaseTask*>& refused) {
+  for (CBaseTask* task : refused) {
+    CompleteRefused(task);
     task->Release();
   }
 }

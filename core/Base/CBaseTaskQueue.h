@@ -88,6 +88,10 @@ class CBaseTaskQueue : public CBaseCore {
 
   // All of these are called with the queue mutex held.
   int32_t StartSchedulerLocked();
+  // Starts the scheduler unless it runs; when it cannot start, the waiting tasks are taken
+  // back into `refused` (the queue's references) for CompleteAllRefused after the mutex
+  // is left. 0 or the start's failure.
+  int32_t EnsureSchedulerLocked(std::vector<CBaseTask*>* refused);
   void InsertLocked(CBaseTask* task);
   CBaseTask* TakeNextTaskLocked();
   void DropWaitingLocked(size_t index);
@@ -103,6 +107,9 @@ class CBaseTaskQueue : public CBaseCore {
   void GiveBackSlot(int32_t gpuSlot);
   // Runs TaskComplete of a task the queue did not take, on the pool when possible.
   static void CompleteRefused(CBaseTask* task);
+  // CompleteRefused for each task, then drops the queue's reference to it. Called without
+  // the queue mutex.
+  static void CompleteAllRefused(const std::vector<CBaseTask*>& refused);
 
   // Queue mutex: guards the waiting and running lists, the waiting keys, the counters of
   // tasks, the id counter and the flags. Taken by every public operation, the scheduler

@@ -1,6 +1,7 @@
 // The tiled record's life, geometry and grid. Pixel access is in CImageRecFileAccess.cpp,
 // the diagnostics in CImageRecFileDebug.cpp.
 #include "CImageRecFile.h"
+#include "CImageSaveFormat.h"
 
 #include "CImageRecMemory.h"
 #include "CImageRecMgr.h"
@@ -184,3 +185,7 @@ int32_t CImageRecFile::GetTilePad(CImageRec*& out) {
   out = tilePad;
   return 0;
 }
+
+int32_t CImageRecFile::Initialize(__ZRStream* stream) { return CImageSaveFormat::Load(*this, stream); }
+
+int32_t CImageRecFile::Save(__ZRStream* stream) { return CImageSaveFormat::Save(*this, stream); }

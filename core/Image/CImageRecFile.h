@@ -45,6 +45,9 @@ class CImageRecFile : public CImageRec {
   int32_t Initialize(const ZRRect& newBounds, int32_t newDepth, int32_t planes, ZRColorSpaceType space,
                      int32_t transparent, ZRImageDataSourceType source, bool allocate) override;
   using CImageRec::Initialize;
+  // The image save format: a tiled image writes and reads itself through it.
+  int32_t Initialize(__ZRStream* stream) override;
+  int32_t Save(__ZRStream* stream) override;
   void* LockBuffer() const override { return nullptr; }
   void UnlockBuffer() const override {}
   int32_t AllocateBuffer() override { return 0; }  // memory comes per tile

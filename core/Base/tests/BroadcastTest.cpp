@@ -46,7 +46,7 @@ TEST(MessageTest, MadeFromNothingANameOrAReceivedDictionary) {
   CFMutableDictionaryRef packed = CFDictionaryCreateMutableCopy(kCFAllocatorDefault, 0, plain);
   CFRef holdPacked(packed);
   CFRef raw(NewData("abc", 3));
-  CFDictionarySetValue(packed, kBaseMsgRawKey, raw.value);
+  CFDictionarySetValue(packed, kBaseMsgRawKey, raw.get());
   Ref<CBaseMsg> received(new CBaseMsg(static_cast<CFDictionaryRef>(packed)));
   EXPECT_TRUE(received->IsEditable());
   EXPECT_EQ("abc", Bytes(received->GetRawContent()));
@@ -63,21 +63,21 @@ TEST(MessageTest, MadeFromNothingANameOrAReceivedDictionary) {
 TEST(MessageTest, PackedContentLayout) {
   Ref<CBaseMsg> message(new CBaseMsg(CFSTR("n")));
   CFRef raw(NewData("\x01\x02\x03", 3));
-  message->SetRawContent(static_cast<CFDataRef>(raw.value));
+  message->SetRawContent(static_cast<CFDataRef>(raw.get()));
   CFRef packed(message->GetPackedContent());
-  ASSERT_NE(nullptr, packed.value);
-  const std::string bytes = Bytes(static_cast<CFDataRef>(packed.value));
+  ASSERT_NE(nullptr, packed.get());
+  const std::string bytes = Bytes(static_cast<CFDataRef>(packed.get()));
   ASSERT_GT(bytes.size(), 11u);
   EXPECT_EQ(std::string("\0\0\0\3\1\2\3", 7), bytes.substr(0, 7));
   const uint32_t listLength = (uint32_t(uint8_t(bytes[7])) << 24) | (uint32_t(uint8_t(bytes[8])) << 16) |
                               (uint32_t(uint8_t(bytes[9])) << 8) | uint32_t(uint8_t(bytes[10]));
   EXPECT_EQ(bytes.size() - 11, listLength);
   CFRef listData(NewData(bytes.data() + 11, listLength));
-  CFRef list(ZRUtilsCreatePropertyListFromXMLData(kCFAllocatorDefault, static_cast<CFDataRef>(listData.value),
+  CFRef list(ZRUtilsCreatePropertyListFromXMLData(kCFAllocatorDefault, static_cast<CFDataRef>(listData.get()),
                                                   kCFPropertyListImmutable, nullptr));
-  ASSERT_NE(nullptr, list.value);
-  EXPECT_EQ("n", Text(CFDictionaryGetValue(static_cast<CFDictionaryRef>(list.value), kBaseMsgNameKey)));
-  EXPECT_EQ(1, CFDictionaryGetCount(static_cast<CFDictionaryRef>(list.value)));
+  ASSERT_NE(nullptr, list.get());
+  EXPECT_EQ("n", Text(CFDictionaryGetValue(static_cast<CFDictionaryRef>(list.get()), kBaseMsgNameKey)));
+  EXPECT_EQ(1, CFDictionaryGetCount(static_cast<CFDictionaryRef>(list.get())));
 }
 
 TEST(MessageTest, MessagesAndAnswersAsHttpBodies) {
@@ -91,7 +91,7 @@ TEST(MessageTest, MessagesAndAnswersAsHttpBodies) {
     Ref<CBaseMsg> message(new CBaseMsg(CFSTR("tile")));
     message->SetField(CFSTR("x"), 7);
     CFRef raw(NewData("\0\xff\x10", 3));
-    if (c.raw) message->SetRawContent(static_cast<CFDataRef>(raw.value));
+    if (c.raw) message->SetRawContent(static_cast<CFDataRef>(raw.get()));
     Ref<CHTTPMessage> http(new CHTTPMessage(CFSTR("GET"), CFSTR("server"), CFSTR("message")));
     http->SetContent(message.get());
     EXPECT_EQ(c.type, Text(http->GetContentType()));
@@ -226,7 +226,7 @@ CBaseMsg* NewMessage(CFStringRef name, const char* raw = nullptr) {
   CBaseMsg* message = new CBaseMsg(name);
   if (raw) {
     CFRef data(NewData(raw, std::strlen(raw)));
-    message->SetRawContent(static_cast<CFDataRef>(data.value));
+    message->SetRawContent(static_cast<CFDataRef>(data.get()));
   }
   return message;
 }

@@ -27,7 +27,7 @@ namespace {
 CFArrayRef URLs(const std::vector<std::string>& paths) {
   CFMutableArrayRef array = CFArrayCreateMutable(kCFAllocatorDefault, 0, &kCFTypeArrayCallBacks);
   for (const std::string& path : paths) {
-    Owned<CFURLRef> url(URL(path, IsFolder(path)));
+    Owned<CFURLRef> url(FileURL(path, IsFolder(path)));
     CFArrayAppendValue(array, url.get());
   }
   return array;
@@ -43,12 +43,12 @@ class Operation {
 
   int32_t copy(const std::vector<std::string>& items, const std::string& folder) {
     Owned<CFArrayRef> urls(URLs(items));
-    Owned<CFURLRef> destination(URL(folder, true));
+    Owned<CFURLRef> destination(FileURL(folder, true));
     return ZRFileOperationCopyItems(mOperation, urls, destination);
   }
   int32_t move(const std::vector<std::string>& items, const std::string& folder) {
     Owned<CFArrayRef> urls(URLs(items));
-    Owned<CFURLRef> destination(URL(folder, true));
+    Owned<CFURLRef> destination(FileURL(folder, true));
     return ZRFileOperationMoveItems(mOperation, urls, destination);
   }
   int32_t perform(__ZRProgress* progress = nullptr) { return ZRFileOperationPerformOperations(mOperation, progress); }
@@ -80,7 +80,7 @@ int32_t Show(__ZRProgress* progress, ZRProgressCmdType command) {
   if (command == kZRProgressCmdBeginStage) {
     if (!display->lastWasUpdate) display->updateBeforeEachBegin = false;
     display->lastWasUpdate = false;
-    const std::string name = Text(ZRProgressGetStageName(progress));
+    const std::string name = Utf8(ZRProgressGetStageName(progress));
     display->begun.push_back(name);
     display->stages.push_back(ZRProgressGetStage(progress));
     if (name == display->answerAtName) return display->answer;
@@ -124,7 +124,7 @@ std::string Attribute(const std::string& path, const char* name) {
 // --- Names in the destination ---
 
 TEST(FileOperationNames, ItemsLandUnderUniqueCopyNames) {
-  TempTree tree;
+  TempFolder tree;
   MakeFolder(tree.path("in"));
   MakeFolder(tree.path("out"));
   WriteFile(tree.path("in/a.txt"), "a");
@@ -147,7 +147,7 @@ TEST(FileOperationNames, ItemsLandUnderUniqueCopyNames) {
 }
 
 TEST(FileOperationNames, MoveBesideAnItemOfTheSameNameKeepsBoth) {
-  TempTree tree;
+  TempFolder tree;
   MakeFolder(tree.path("out"));
   WriteFile(tree.path("a.txt"), "moved");
   WriteFile(tree.path("out/a.txt"), "there");
@@ -167,13 +167,13 @@ TEST(FileOperationNames, MoveBesideAnItemOfTheSameNameKeepsBoth) {
 }
 
 TEST(FileOperationNames, TheSuffixIsTheLocalisedCopyText) {
-  TempTree tree;
+  TempFolder tree;
   WriteFile(tree.path("a.txt"), "a");
   ZRLocaleSetDefaultLanguageCode(CFSTR("de"));
   ZRLocaleSetString(CFSTR("copy"), CFSTR("Kopie"));
 
   Operation operation;
-  ASSERT_EQ(operation.copy({tree.path("a.txt")}, tree.root()), 0);
+  ASSERT_EQ(operation.copy({tree.path("a.txt")}, tree.path()), 0);
   EXPECT_EQ(operation.perform(), 0);
   ZRLocaleSetDefaultLanguageCode(nullptr);
   EXPECT_EQ(ReadFile(tree.path("a Kopie.txt")), "a");
@@ -182,7 +182,7 @@ TEST(FileOperationNames, TheSuffixIsTheLocalisedCopyText) {
 // --- Progress ---
 
 TEST(FileOperationProgress, EveryCopiedFileBeginsAStageWithItsName) {
-  TempTree tree;
+  TempFolder tree;
   MakeFolder(tree.path("Tree"));
   WriteFile(tree.path("Tree/b.txt"), "b");
   WriteFile(tree.path("Tree/a.txt"), "a");
@@ -219,7 +219,7 @@ TEST(FileOperationCancel, CancelStopsTheCopyAndEveryItemAfterIt) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    TempTree tree;
+    TempFolder tree;
     MakeFolder(tree.path("out"));
     MakeFolder(tree.path("moved"));
     WriteFile(tree.path("x.txt"), "x");
@@ -231,7 +231,7 @@ TEST(FileOperationCancel, CancelStopsTheCopyAndEveryItemAfterIt) {
     WriteFile(tree.path("z.txt"), "z");
     WriteFile(tree.path("m.txt"), "m");
 
-    LogCollector log;
+    LogCapture log;
     Progress progress;
     progress.display.answerAtName = c.cancelAt;
     progress.display.answer = kUserCancelledErr;
@@ -255,7 +255,7 @@ TEST(FileOperationCancel, CancelStopsTheCopyAndEveryItemAfterIt) {
 }
 
 TEST(FileOperationCancel, AReportCancelledBeforeHandStopsMovesToo) {
-  TempTree tree;
+  TempFolder tree;
   MakeFolder(tree.path("out"));
   WriteFile(tree.path("a.txt"), "a");
   Progress progress;
@@ -268,7 +268,7 @@ TEST(FileOperationCancel, AReportCancelledBeforeHandStopsMovesToo) {
 }
 
 TEST(FileOperationCancel, AnotherAnswerStopsOnlyTheCurrentCopy) {
-  TempTree tree;
+  TempFolder tree;
   MakeFolder(tree.path("out"));
   WriteFile(tree.path("a.txt"), "a");
   WriteFile(tree.path("b.txt"), "b");
@@ -292,13 +292,13 @@ TEST(FileOperationFailures, TheFirstFailureIsReportedAndTheOtherItemsStillRun) {
   } cases[] = {{"copy", false}, {"move", true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    TempTree tree;
+    TempFolder tree;
     MakeFolder(tree.path("out"));
     WriteFile(tree.path("one.txt"), "1");
     WriteFile(tree.path("three.txt"), "3");
     WriteFile(tree.path("four.txt"), "4");
 
-    LogCollector log;
+    LogCapture log;
     Operation operation;
     const std::vector<std::string> items = {tree.path("one.txt"), tree.path("missing.txt"), tree.path("three.txt")};
     ASSERT_EQ(c.move ? operation.move(items, tree.path("out")) : operation.copy(items, tree.path("out")), 0);
@@ -316,15 +316,15 @@ TEST(FileOperationFailures, TheFirstFailureIsReportedAndTheOtherItemsStillRun) {
 }
 
 TEST(FileOperationFailures, EmptyOperationsAndBadArguments) {
-  TempTree tree;
-  LogCollector log;
+  TempFolder tree;
+  LogCapture log;
   Operation empty;
   EXPECT_EQ(empty.perform(), 0);
-  ASSERT_EQ(empty.copy({}, tree.root()), 0);
+  ASSERT_EQ(empty.copy({}, tree.path()), 0);
   EXPECT_EQ(empty.perform(), 0);
 
   Operation operation;
-  Owned<CFURLRef> folder(URL(tree.root(), true));
+  Owned<CFURLRef> folder(FileURL(tree.path(), true));
   Owned<CFArrayRef> items(URLs({}));
   EXPECT_EQ(ZRFileOperationCopyItems(operation.get(), nullptr, folder), kZRBadArgumentErr);
   EXPECT_EQ(ZRFileOperationMoveItems(operation.get(), items, nullptr), kZRBadArgumentErr);
@@ -335,10 +335,10 @@ TEST(FileOperationFailures, EmptyOperationsAndBadArguments) {
   // An item that is not a file URL fails alone.
   WriteFile(tree.path("a.txt"), "a");
   MakeFolder(tree.path("out"));
-  Owned<CFURLRef> good(URL(tree.path("a.txt")));
+  Owned<CFURLRef> good(FileURL(tree.path("a.txt")));
   const void* values[] = {CFSTR("/not/a/url"), good.get()};
   Owned<CFArrayRef> mixed(CFArrayCreate(kCFAllocatorDefault, values, 2, &kCFTypeArrayCallBacks));
-  Owned<CFURLRef> out(URL(tree.path("out"), true));
+  Owned<CFURLRef> out(FileURL(tree.path("out"), true));
   ASSERT_EQ(ZRFileOperationCopyItems(operation.get(), mixed, out), 0);
   EXPECT_EQ(operation.perform(), kZRBadArgumentErr);
   EXPECT_EQ(ReadFile(tree.path("out/a copy.txt")), "a");
@@ -346,7 +346,7 @@ TEST(FileOperationFailures, EmptyOperationsAndBadArguments) {
 }
 
 TEST(FileOperationFailures, AFolderIsNotCopiedIntoItself) {
-  TempTree tree;
+  TempFolder tree;
   MakeFolder(tree.path("Folder"));
   MakeFolder(tree.path("Folder/sub"));
   WriteFile(tree.path("Folder/sub/a.txt"), "a");
@@ -361,7 +361,7 @@ TEST(FileOperationFailures, AFolderIsNotCopiedIntoItself) {
 
 TEST(FileOperationFailures, AFailedCopyLeavesNothingBehind) {
   if (::geteuid() == 0) GTEST_SKIP() << "permissions do not stop root";
-  TempTree tree;
+  TempFolder tree;
   MakeFolder(tree.path("Folder"));
   WriteFile(tree.path("Folder/a.txt"), "a");
   WriteFile(tree.path("Folder/b.txt"), "b");
@@ -376,7 +376,7 @@ TEST(FileOperationFailures, AFailedCopyLeavesNothingBehind) {
 // --- What a copy keeps ---
 
 TEST(FileOperationCopy, DataPermissionsTimesAndLinksAreKept) {
-  TempTree tree;
+  TempFolder tree;
   MakeFolder(tree.path("Tree"));
   std::string big(3 * 1024 * 1024 + 17, '\0');
   for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 131 % 251);
@@ -433,7 +433,7 @@ TEST(FileOperationCopy, DataPermissionsTimesAndLinksAreKept) {
 }
 
 TEST(FileOperationCopy, ExtendedAttributesAreKept) {
-  TempTree tree;
+  TempFolder tree;
   MakeFolder(tree.path("Tree"));
   WriteFile(tree.path("Tree/a.jpg"), "a");
   WriteFile(tree.path("Tree/locked.jpg"), "l");
@@ -450,7 +450,7 @@ TEST(FileOperationCopy, ExtendedAttributesAreKept) {
   SetTimes(tree.path("Tree/locked.jpg"), 1000000000, 1100000000);
 
   Operation operation;
-  ASSERT_EQ(operation.copy({tree.path("Tree")}, tree.root()), 0);
+  ASSERT_EQ(operation.copy({tree.path("Tree")}, tree.path()), 0);
   ASSERT_EQ(operation.perform(), 0);
   const std::string copy = tree.path("Tree copy");
   EXPECT_EQ(Attribute(copy + "/a.jpg", kName), "5");
@@ -465,7 +465,7 @@ TEST(FileOperationCopy, ExtendedAttributesAreKept) {
 
 TEST(FileOperationTrash, ACopyGoesToThePrivateTrashAndComesBack) {
   // The trash of a private data folder: never the real user's.
-  TempTree tree;
+  TempFolder tree;
   MakeFolder(tree.path("home"));
   MakeFolder(tree.path("home/data"));
   ScopedEnvironment env;
@@ -475,11 +475,11 @@ TEST(FileOperationTrash, ACopyGoesToThePrivateTrashAndComesBack) {
   MakeFolder(tree.path("Album"));
   WriteFile(tree.path("Album/p.jpg"), "p");
   Operation operation;
-  ASSERT_EQ(operation.copy({tree.path("Album")}, tree.root()), 0);
+  ASSERT_EQ(operation.copy({tree.path("Album")}, tree.path()), 0);
   ASSERT_EQ(operation.perform(), 0);
 
   const std::string copy = tree.path("Album copy");
-  Owned<CFURLRef> copyURL(URL(copy, true));
+  Owned<CFURLRef> copyURL(FileURL(copy, true));
   Owned<CFURLRef> trashed;
   ASSERT_EQ(ZRFileMgrRecycleItemCopy(copyURL, trashed.out()), 0);
   const std::string trash = tree.path("home/data/Trash");

@@ -25,19 +25,19 @@ namespace {
 std::vector<std::string> ListNames(CFArrayRef files) {
   std::vector<std::string> names;
   for (CFIndex i = 0; files && i < CFArrayGetCount(files); ++i)
-    names.push_back(Text(static_cast<const CBaseFile*>(CFArrayGetValueAtIndex(files, i))->GetName()));
+    names.push_back(Utf8(static_cast<const CBaseFile*>(CFArrayGetValueAtIndex(files, i))->GetName()));
   return names;
 }
 
 std::vector<std::string> ListStrings(CFArrayRef strings) {
   std::vector<std::string> texts;
   for (CFIndex i = 0; strings && i < CFArrayGetCount(strings); ++i)
-    texts.push_back(Text(static_cast<CFStringRef>(CFArrayGetValueAtIndex(strings, i))));
+    texts.push_back(Utf8(static_cast<CFStringRef>(CFArrayGetValueAtIndex(strings, i))));
   return texts;
 }
 
 std::vector<std::string> FolderNames(const std::string& folder) {
-  Owned<CFURLRef> url(URL(folder, true));
+  Owned<CFURLRef> url(FileURL(folder, true));
   Owned<CFArrayRef> files;
   EXPECT_EQ(CBaseCoreFile::GetFolderContentsCopy(url, nullptr, kZRFileSortOrderName, files.out()), 0);
   return ListNames(files);
@@ -58,9 +58,9 @@ TEST(FileMgrNames, LegalFileNames) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Owned<CFStringRef> name(String(c.name));
+    Owned<CFStringRef> name(Cf(c.name));
     Owned<CFStringRef> legal(ZRFileMgrCreateLegalFileName(name));
-    EXPECT_EQ(Text(legal), c.expected);
+    EXPECT_EQ(Utf8(legal), c.expected);
   }
 }
 
@@ -76,9 +76,9 @@ TEST(FileMgrNames, NormalizedExtensionOfNames) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Owned<CFStringRef> name(String(c.name));
+    Owned<CFStringRef> name(Cf(c.name));
     Owned<CFStringRef> extension(ZRFileMgrGetNormalizedExtNameCopy(name));
-    EXPECT_EQ(Text(extension), c.expected);
+    EXPECT_EQ(Utf8(extension), c.expected);
   }
 }
 
@@ -95,11 +95,11 @@ TEST(FileMgrNames, ExtensionAndBareNameOfURLs) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
-    Owned<CFURLRef> url(URL(c.path));
+    Owned<CFURLRef> url(FileURL(c.path));
     Owned<CFStringRef> extension(ZRFileMgrGetNormalizedExtCopy(url));
     Owned<CFStringRef> bare(ZRFileMgrGetFileNameNoExtCopy(url));
-    EXPECT_EQ(Text(extension), c.extension);
-    EXPECT_EQ(Text(bare), c.bareName);
+    EXPECT_EQ(Utf8(extension), c.extension);
+    EXPECT_EQ(Utf8(bare), c.bareName);
   }
 }
 
@@ -109,10 +109,10 @@ TEST(FileMgrNames, StripFileExt) {
     const char* expected;
   } cases[] = {{"a.b.c", "a.b"}, {"abc", "abc"}, {".hidden", ""}};
   for (const auto& c : cases) {
-    Owned<CFStringRef> source(String(c.name));
+    Owned<CFStringRef> source(Cf(c.name));
     Owned<CFMutableStringRef> name(CFStringCreateMutableCopy(kCFAllocatorDefault, 0, source));
     ZRFileMgrStripFileExt(name);
-    EXPECT_EQ(Text(name), c.expected) << c.name;
+    EXPECT_EQ(Utf8(name), c.expected) << c.name;
   }
 }
 
@@ -129,7 +129,7 @@ TEST(FileMgrNames, SidecarPaths) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.image);
-    Owned<CFURLRef> image(URL(c.image));
+    Owned<CFURLRef> image(FileURL(c.image));
     Owned<CFURLRef> sidecar;
     EXPECT_EQ(ZRFileMgrCreateSidecarPathForImage(image, sidecar.out()), 0);
     EXPECT_EQ(PathOf(sidecar), c.sidecar);
@@ -140,8 +140,8 @@ TEST(FileMgrNames, SidecarPaths) {
 }
 
 TEST(FileMgrNames, PathSeparatorAndLinks) {
-  EXPECT_EQ(Text(ZRFileMgrGetPathSeparator()), "/");
-  Owned<CFURLRef> url(URL("/x/link"));
+  EXPECT_EQ(Utf8(ZRFileMgrGetPathSeparator()), "/");
+  Owned<CFURLRef> url(FileURL("/x/link"));
   Owned<CFURLRef> resolved;
   EXPECT_EQ(ZRFileMgrResolveLink(url, resolved.out()), 0);
   EXPECT_TRUE(CFEqual(resolved, url));
@@ -151,11 +151,11 @@ TEST(FileMgrNames, PathSeparatorAndLinks) {
 
 TEST(FileMgrPaths, ConversionsKeepSpacesAndNonASCII) {
   const std::string path = "/tmp/with space/r\xC3\xA9sum\xC3\xA9 100%.jpg";
-  Owned<CFStringRef> text(String(path));
+  Owned<CFStringRef> text(Cf(path));
   Owned<CFURLRef> url(ZRFileMgrCreateFileSystemRepresentation(text, false));
   EXPECT_EQ(PathOf(url), path);
   Owned<CFStringRef> back(ZRFileMgrGetFileSystemRepresentationCopy(url));
-  EXPECT_EQ(Text(back), path);
+  EXPECT_EQ(Utf8(back), path);
 
   char* utf8 = ZRFileMgrGetFileSystemRepresentationUTF8Copy(url);
   ASSERT_NE(utf8, nullptr);
@@ -175,7 +175,7 @@ TEST(FileMgrPaths, ConversionsKeepSpacesAndNonASCII) {
 }
 
 TEST(FileMgrPaths, NullURLsGiveNullAndAreLogged) {
-  LogCollector log;
+  LogCapture log;
   EXPECT_EQ(ZRFileMgrGetFileSystemRepresentationCopy(nullptr), nullptr);
   EXPECT_EQ(ZRFileMgrGetFileSystemRepresentationUTF8Copy(nullptr), nullptr);
   EXPECT_EQ(ZRFileMgrGetFileSystemRepresentationUnicharCopy(nullptr), nullptr);
@@ -184,7 +184,7 @@ TEST(FileMgrPaths, NullURLsGiveNullAndAreLogged) {
 }
 
 TEST(FileMgrPaths, PartialPathsAppendFolders) {
-  Owned<CFURLRef> base(URL("/base", true));
+  Owned<CFURLRef> base(FileURL("/base", true));
   const struct {
     const char* relative;
     const char* expected;  // "<null>" when refused
@@ -196,7 +196,7 @@ TEST(FileMgrPaths, PartialPathsAppendFolders) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.relative);
-    Owned<CFStringRef> relative(String(c.relative));
+    Owned<CFStringRef> relative(Cf(c.relative));
     Owned<CFURLRef> url(ZRFileMgrCreatePathAppendingPartialPath(base, relative));
     EXPECT_EQ(PathOf(url), c.expected);
     if (url) {
@@ -233,7 +233,7 @@ TEST(FileMgrUnique, CandidatesFollowTheNamingRules) {
   };
   for (const UniqueCase& c : cases) {
     SCOPED_TRACE(c.label);
-    TempTree tree;
+    TempFolder tree;
     for (const std::string& item : c.existing) {
       if (item.back() == '/') {
         MakeFolder(tree.path(item.substr(0, item.size() - 1)));
@@ -243,27 +243,27 @@ TEST(FileMgrUnique, CandidatesFollowTheNamingRules) {
         WriteFile(tree.path(item), "x");
       }
     }
-    Owned<CFURLRef> folder(URL(tree.root(), true));
+    Owned<CFURLRef> folder(FileURL(tree.path(), true));
     Owned<CFMutableArrayRef> excluded(CFArrayCreateMutable(kCFAllocatorDefault, 0, &kCFTypeArrayCallBacks));
     for (const std::string& name : c.excluded) {
-      Owned<CFURLRef> url(URL(tree.path(name)));
+      Owned<CFURLRef> url(FileURL(tree.path(name)));
       CFArrayAppendValue(excluded, url);
     }
-    Owned<CFStringRef> name(String(c.name));
-    Owned<CFStringRef> suffix(c.suffix ? String(c.suffix) : nullptr);
+    Owned<CFStringRef> name(Cf(c.name));
+    Owned<CFStringRef> suffix(c.suffix ? Cf(c.suffix) : nullptr);
     Owned<CFURLRef> unique(ZRFileMgrCreateUniquePathName(folder, name, c.hasExtension, suffix, excluded));
     EXPECT_EQ(PathOf(unique), tree.path(c.expected));
   }
 }
 
 TEST(FileMgrUnique, NamesThatLeaveTheFolderAreRefused) {
-  TempTree tree;
-  Owned<CFURLRef> folder(URL(tree.root(), true));
-  Owned<CFURLRef> file(URL(tree.path("file.txt")));
+  TempFolder tree;
+  Owned<CFURLRef> folder(FileURL(tree.path(), true));
+  Owned<CFURLRef> file(FileURL(tree.path("file.txt")));
   for (const char* bad : {"a/b", "..", ".", ""}) {
     SCOPED_TRACE(bad);
-    LogCollector log;
-    Owned<CFStringRef> name(String(bad));
+    LogCapture log;
+    Owned<CFStringRef> name(Cf(bad));
     Owned<CFURLRef> unique(ZRFileMgrCreateUniquePathName(folder, name, true, nullptr, nullptr));
     Owned<CFURLRef> sibling(ZRFileMgrCreateCopyReplacingLastPathComponent(file, name, false));
     Owned<CFURLRef> temporary;
@@ -274,15 +274,15 @@ TEST(FileMgrUnique, NamesThatLeaveTheFolderAreRefused) {
     EXPECT_EQ(log.events(kZRBadArgumentErr), 3);
   }
   // A suffix with a "/" would also make a second component.
-  Owned<CFStringRef> name(String("a.jpg"));
-  Owned<CFStringRef> suffix(String("x/y"));
+  Owned<CFStringRef> name(Cf("a.jpg"));
+  Owned<CFStringRef> suffix(Cf("x/y"));
   Owned<CFURLRef> unique(ZRFileMgrCreateUniquePathName(folder, name, true, suffix, nullptr));
   EXPECT_EQ(unique.get(), nullptr);
 }
 
 TEST(FileMgrUnique, SiblingReplacesTheLastComponent) {
-  Owned<CFURLRef> file(URL("/x/y/file.txt"));
-  Owned<CFStringRef> name(String("other name.txt"));
+  Owned<CFURLRef> file(FileURL("/x/y/file.txt"));
+  Owned<CFStringRef> name(Cf("other name.txt"));
   Owned<CFURLRef> sibling(ZRFileMgrCreateCopyReplacingLastPathComponent(file, name, false));
   EXPECT_EQ(PathOf(sibling), "/x/y/other name.txt");
   Owned<CFURLRef> folder(ZRFileMgrCreateCopyReplacingLastPathComponent(file, name, true));
@@ -290,10 +290,10 @@ TEST(FileMgrUnique, SiblingReplacesTheLastComponent) {
 }
 
 TEST(FileMgrUnique, TemporaryNamesLieInAFreshFolderOnTheSameVolume) {
-  TempTree tree;
+  TempFolder tree;
   WriteFile(tree.path("photo.jpg"), "old");
-  Owned<CFURLRef> near(URL(tree.path("photo.jpg")));
-  Owned<CFStringRef> name(String("temp"));
+  Owned<CFURLRef> near(FileURL(tree.path("photo.jpg")));
+  Owned<CFStringRef> name(Cf("temp"));
   Owned<CFURLRef> first, second;
   ASSERT_EQ(ZRFileMgrCreateUniqueFileNameTemp(near, name, nullptr, first.out()), 0);
   ASSERT_EQ(ZRFileMgrCreateUniqueFileNameTemp(near, name, nullptr, second.out()), 0);
@@ -306,7 +306,7 @@ TEST(FileMgrUnique, TemporaryNamesLieInAFreshFolderOnTheSameVolume) {
 
   struct stat a, b;
   ASSERT_EQ(::stat(folder.c_str(), &a), 0);
-  ASSERT_EQ(::stat(tree.root().c_str(), &b), 0);
+  ASSERT_EQ(::stat(tree.path().c_str(), &b), 0);
   EXPECT_EQ(a.st_dev, b.st_dev);
 
   // The temporary file can replace the photo in one step.
@@ -315,18 +315,18 @@ TEST(FileMgrUnique, TemporaryNamesLieInAFreshFolderOnTheSameVolume) {
   EXPECT_EQ(ZRFileMgrReplaceFileWithFile(first, near, result.out()), 0);
   EXPECT_EQ(ReadFile(tree.path("photo.jpg")), "new");
   EXPECT_TRUE(CFEqual(result, near));
-  Owned<CFURLRef> folderURL(URL(folder, true));
+  Owned<CFURLRef> folderURL(FileURL(folder, true));
   EXPECT_EQ(ZRFileMgrDeleteFolder(folderURL), 0);
   const std::string secondPath = PathOf(second);
-  Owned<CFURLRef> secondFolder(URL(secondPath.substr(0, secondPath.rfind('/')), true));
+  Owned<CFURLRef> secondFolder(FileURL(secondPath.substr(0, secondPath.rfind('/')), true));
   EXPECT_EQ(ZRFileMgrDeleteFolder(secondFolder), 0);
 }
 
 // --- Items ---
 
 TEST(FileMgrItems, CreateDirectoryMakesEveryMissingParent) {
-  TempTree tree;
-  Owned<CFURLRef> deep(URL(tree.path("a/b/c"), true));
+  TempFolder tree;
+  Owned<CFURLRef> deep(FileURL(tree.path("a/b/c"), true));
   EXPECT_EQ(ZRFileMgrCreateDirectory(deep), 0);
   EXPECT_TRUE(IsFolder(tree.path("a/b/c")));
   EXPECT_EQ(ZRFileMgrCreateDirectory(deep), 0);  // there already
@@ -334,19 +334,19 @@ TEST(FileMgrItems, CreateDirectoryMakesEveryMissingParent) {
   EXPECT_TRUE(ZRFileMgrIsDir(deep));
 
   WriteFile(tree.path("file"), "x");
-  Owned<CFURLRef> blocked(URL(tree.path("file/inner"), true));
+  Owned<CFURLRef> blocked(FileURL(tree.path("file/inner"), true));
   EXPECT_EQ(ZRFileMgrCreateDirectory(blocked), ENOTDIR);
 }
 
 TEST(FileMgrItems, DeletingMissingItems) {
-  TempTree tree;
-  Owned<CFURLRef> missing(URL(tree.path("missing")));
+  TempFolder tree;
+  Owned<CFURLRef> missing(FileURL(tree.path("missing")));
   EXPECT_EQ(ZRFileMgrDeleteFile(missing), 0);
   EXPECT_EQ(ZRFileMgrDeleteFolder(missing), ENOENT);
 }
 
 TEST(FileMgrItems, DeletingTreesNeverFollowsLinks) {
-  TempTree tree;
+  TempFolder tree;
   MakeFolder(tree.path("keep"));
   WriteFile(tree.path("keep/precious.txt"), "x");
   MakeFolder(tree.path("gone"));
@@ -354,23 +354,23 @@ TEST(FileMgrItems, DeletingTreesNeverFollowsLinks) {
   WriteFile(tree.path("gone/inner/file.txt"), "x");
   ASSERT_EQ(::symlink(tree.path("keep").c_str(), tree.path("gone/link").c_str()), 0);
 
-  Owned<CFURLRef> gone(URL(tree.path("gone"), true));
+  Owned<CFURLRef> gone(FileURL(tree.path("gone"), true));
   EXPECT_EQ(ZRFileMgrDeleteFolder(gone), 0);
   EXPECT_FALSE(Exists(tree.path("gone")));
   EXPECT_EQ(ReadFile(tree.path("keep/precious.txt")), "x");
 
   WriteFile(tree.path("file.txt"), "x");
-  Owned<CFURLRef> file(URL(tree.path("file.txt")));
+  Owned<CFURLRef> file(FileURL(tree.path("file.txt")));
   EXPECT_EQ(ZRFileMgrDeleteFile(file), 0);
   EXPECT_FALSE(Exists(tree.path("file.txt")));
 }
 
 TEST(FileMgrItems, MoveNeverReplaces) {
-  TempTree tree;
+  TempFolder tree;
   WriteFile(tree.path("a.txt"), "a");
   WriteFile(tree.path("b.txt"), "b");
-  Owned<CFURLRef> a(URL(tree.path("a.txt"))), b(URL(tree.path("b.txt"))), c(URL(tree.path("c.txt")));
-  Owned<CFURLRef> missing(URL(tree.path("missing.txt")));
+  Owned<CFURLRef> a(FileURL(tree.path("a.txt"))), b(FileURL(tree.path("b.txt"))), c(FileURL(tree.path("c.txt")));
+  Owned<CFURLRef> missing(FileURL(tree.path("missing.txt")));
 
   EXPECT_EQ(ZRFileMgrMoveFile(a, b), EEXIST);
   EXPECT_EQ(ReadFile(tree.path("a.txt")), "a");
@@ -384,14 +384,14 @@ TEST(FileMgrItems, MoveNeverReplaces) {
 }
 
 TEST(FileMgrItems, CopyKeepsContentsPermissionsAndLinks) {
-  TempTree tree;
+  TempFolder tree;
   MakeFolder(tree.path("src"));
   MakeFolder(tree.path("src/sub"));
   WriteFile(tree.path("src/sub/data.bin"), std::string("bytes\0with zero", 15));
   ASSERT_EQ(::chmod(tree.path("src/sub/data.bin").c_str(), 0640), 0);
   ASSERT_EQ(::symlink("sub/data.bin", tree.path("src/link").c_str()), 0);
 
-  Owned<CFURLRef> from(URL(tree.path("src"), true)), to(URL(tree.path("dst"), true));
+  Owned<CFURLRef> from(FileURL(tree.path("src"), true)), to(FileURL(tree.path("dst"), true));
   EXPECT_EQ(ZRFileMgrCopyFile(from, to), 0);
   EXPECT_EQ(ReadFile(tree.path("dst/sub/data.bin")), std::string("bytes\0with zero", 15));
   struct stat info;
@@ -403,17 +403,17 @@ TEST(FileMgrItems, CopyKeepsContentsPermissionsAndLinks) {
   EXPECT_EQ(ReadFile(tree.path("src/sub/data.bin")), std::string("bytes\0with zero", 15));  // source intact
 
   EXPECT_EQ(ZRFileMgrCopyFile(from, to), EEXIST);
-  Owned<CFURLRef> missing(URL(tree.path("missing")));
-  Owned<CFURLRef> elsewhere(URL(tree.path("elsewhere")));
+  Owned<CFURLRef> missing(FileURL(tree.path("missing")));
+  Owned<CFURLRef> elsewhere(FileURL(tree.path("elsewhere")));
   EXPECT_EQ(ZRFileMgrCopyFile(missing, elsewhere), ENOENT);
   EXPECT_FALSE(Exists(tree.path("elsewhere")));
 }
 
 TEST(FileMgrItems, FileSizeAndWritability) {
-  TempTree tree;
+  TempFolder tree;
   WriteFile(tree.path("ten.bin"), "0123456789");
-  Owned<CFURLRef> file(URL(tree.path("ten.bin"))), missing(URL(tree.path("missing")));
-  Owned<CFURLRef> folder(URL(tree.root(), true));
+  Owned<CFURLRef> file(FileURL(tree.path("ten.bin"))), missing(FileURL(tree.path("missing")));
+  Owned<CFURLRef> folder(FileURL(tree.path(), true));
   EXPECT_EQ(CBaseCoreFile::GetFileSize(file), 10);
   EXPECT_EQ(CBaseCoreFile::GetFileSize(missing), -1);
   EXPECT_EQ(CBaseCoreFile::GetFileSize(nullptr), -1);
@@ -432,8 +432,8 @@ TEST(FileMgrItems, FileSizeAndWritability) {
 // --- Contents ---
 
 TEST(FileMgrContents, WholeFileRoundTrip) {
-  TempTree tree;
-  Owned<CFURLRef> url(URL(tree.path("data.bin")));
+  TempFolder tree;
+  Owned<CFURLRef> url(FileURL(tree.path("data.bin")));
   for (const std::string& bytes : {std::string("first contents"), std::string(), std::string(100000, '\x7f')}) {
     Owned<CFDataRef> data(
         CFDataCreate(kCFAllocatorDefault, reinterpret_cast<const UInt8*>(bytes.data()), static_cast<CFIndex>(bytes.size())));
@@ -443,7 +443,7 @@ TEST(FileMgrContents, WholeFileRoundTrip) {
     EXPECT_TRUE(CFEqual(read, data)) << bytes.size();
   }
   // No temporary file is left beside it.
-  EXPECT_EQ(FolderNames(tree.root()), std::vector<std::string>({"data.bin"}));
+  EXPECT_EQ(FolderNames(tree.path()), std::vector<std::string>({"data.bin"}));
 
   Owned<CFDataRef> data(CFDataCreate(kCFAllocatorDefault, reinterpret_cast<const UInt8*>("utf8"), 4));
   EXPECT_EQ(ZRFileMgrWriteFileContentsPathUTF8(data, tree.path("by path.txt").c_str()), 0);
@@ -451,12 +451,12 @@ TEST(FileMgrContents, WholeFileRoundTrip) {
 }
 
 TEST(FileMgrContents, RewritingKeepsPermissionsAndLinks) {
-  TempTree tree;
+  TempFolder tree;
   WriteFile(tree.path("target.txt"), "old");
   ASSERT_EQ(::chmod(tree.path("target.txt").c_str(), 0640), 0);
   ASSERT_EQ(::symlink("target.txt", tree.path("link.txt").c_str()), 0);
   Owned<CFDataRef> data(CFDataCreate(kCFAllocatorDefault, reinterpret_cast<const UInt8*>("new"), 3));
-  Owned<CFURLRef> link(URL(tree.path("link.txt")));
+  Owned<CFURLRef> link(FileURL(tree.path("link.txt")));
   EXPECT_EQ(ZRFileMgrWriteFileContents(data, link), 0);
   struct stat info;
   ASSERT_EQ(::lstat(tree.path("link.txt").c_str(), &info), 0);
@@ -467,14 +467,14 @@ TEST(FileMgrContents, RewritingKeepsPermissionsAndLinks) {
 }
 
 TEST(FileMgrContents, PlatformErrorsPassThrough) {
-  TempTree tree;
+  TempFolder tree;
   MakeFolder(tree.path("folder"));
   WriteFile(tree.path("folder/inside.txt"), "x");
   Owned<CFDataRef> data(CFDataCreate(kCFAllocatorDefault, reinterpret_cast<const UInt8*>("new"), 3));
   Owned<CFDataRef> read;
-  Owned<CFURLRef> missing(URL(tree.path("missing.txt")));
-  Owned<CFURLRef> inMissingFolder(URL(tree.path("no/such/file.txt")));
-  Owned<CFURLRef> folder(URL(tree.path("folder")));
+  Owned<CFURLRef> missing(FileURL(tree.path("missing.txt")));
+  Owned<CFURLRef> inMissingFolder(FileURL(tree.path("no/such/file.txt")));
+  Owned<CFURLRef> folder(FileURL(tree.path("folder")));
 
   EXPECT_EQ(ZRFileMgrGetFileContentsCopy(missing, read.out()), ENOENT);
   EXPECT_EQ(read.get(), nullptr);
@@ -485,7 +485,7 @@ TEST(FileMgrContents, PlatformErrorsPassThrough) {
   // Writing over a folder fails and leaves it (and no temporary file) as it was.
   EXPECT_EQ(ZRFileMgrWriteFileContents(data, folder), EISDIR);
   EXPECT_EQ(FolderNames(tree.path("folder")), std::vector<std::string>({"inside.txt"}));
-  EXPECT_EQ(FolderNames(tree.root()), std::vector<std::string>({"folder"}));
+  EXPECT_EQ(FolderNames(tree.path()), std::vector<std::string>({"folder"}));
 }
 
 // --- Listings ---
@@ -496,9 +496,9 @@ class FileMgrListing : public ::testing::Test {
     for (const char* name : {"file10.txt", "file2.txt", "File1.txt", ".hidden.jpg", "A.JPG", "jpg"})
       WriteFile(tree.path(name), "x");
     MakeFolder(tree.path("sub"));
-    folder = URL(tree.root(), true);
+    folder = FileURL(tree.path(), true);
   }
-  TempTree tree;
+  TempFolder tree;
   Owned<CFURLRef> folder;
 };
 
@@ -515,7 +515,7 @@ TEST_F(FileMgrListing, SortsByNameWithNumbersAndSkipsHiddenEntries) {
 }
 
 TEST_F(FileMgrListing, ExtensionListMatchesIgnoringCase) {
-  Owned<CFStringRef> jpg(String("jpg"));
+  Owned<CFStringRef> jpg(Cf("jpg"));
   const void* values[] = {jpg.get()};
   Owned<CFArrayRef> extensions(CFArrayCreate(kCFAllocatorDefault, values, 1, &kCFTypeArrayCallBacks));
   Owned<CFArrayRef> files;
@@ -532,7 +532,7 @@ TEST_F(FileMgrListing, PathsSortByPlainComparison) {
 }
 
 TEST_F(FileMgrListing, MissingFolderGivesErrnoAndAnEmptyArray) {
-  Owned<CFURLRef> missing(URL(tree.path("missing"), true));
+  Owned<CFURLRef> missing(FileURL(tree.path("missing"), true));
   Owned<CFArrayRef> files, paths;
   EXPECT_EQ(ZRFileMgrGetFolderContentsCopy(missing, nullptr, kZRFileSortOrderName, files.out()), ENOENT);
   ASSERT_NE(files.get(), nullptr);
@@ -543,8 +543,8 @@ TEST_F(FileMgrListing, MissingFolderGivesErrnoAndAnEmptyArray) {
 }
 
 TEST(FileMgrSpace, FreeBytes) {
-  TempTree tree;
-  Owned<CFURLRef> folder(URL(tree.root(), true)), missing(URL(tree.path("missing")));
+  TempFolder tree;
+  Owned<CFURLRef> folder(FileURL(tree.path(), true)), missing(FileURL(tree.path("missing")));
   int64_t bytes = -1;
   EXPECT_EQ(ZRFileMgrGetBytesFreeFromPath(folder, bytes), 0);
   EXPECT_GT(bytes, 0);
@@ -565,7 +565,7 @@ class FileMgrFolders : public ::testing::Test {
     env.set("TMPDIR", tree.path("tmp").c_str());
   }
   std::string FolderPath(ZRFolderType type, const char* relative = nullptr) {
-    Owned<CFStringRef> partial(relative ? String(relative) : nullptr);
+    Owned<CFStringRef> partial(relative ? Cf(relative) : nullptr);
     Owned<CFURLRef> url;
     EXPECT_EQ(ZRFileMgrGetFolderPathCopy(nullptr, type, partial, url.out()), 0);
     if (url) {
@@ -578,7 +578,7 @@ class FileMgrFolders : public ::testing::Test {
     return PathOf(url);
   }
 
-  TempTree tree;
+  TempFolder tree;
   ScopedEnvironment env;
   std::string home;
 };
@@ -622,8 +622,8 @@ TEST_F(FileMgrFolders, UserDirsFileNamesPicturesAndDocuments) {
 
 TEST_F(FileMgrFolders, RelativePathsAppendFolders) {
   EXPECT_EQ(FolderPath(kZRFolderTypeUserAppSupport, "Corvane/user"), tree.path("data/Corvane/user"));
-  LogCollector log;
-  Owned<CFStringRef> escape(String("../../etc"));
+  LogCapture log;
+  Owned<CFStringRef> escape(Cf("../../etc"));
   Owned<CFURLRef> url;
   EXPECT_EQ(ZRFileMgrGetFolderPathCopy(nullptr, kZRFolderTypeUserAppSupport, escape, url.out()), kZRBadArgumentErr);
   EXPECT_EQ(url.get(), nullptr);
@@ -632,7 +632,7 @@ TEST_F(FileMgrFolders, RelativePathsAppendFolders) {
 
 TEST_F(FileMgrFolders, AppSupportSuffix) {
   Owned<CFStringRef> path(CBaseCoreFile::AppendAppSupportFolderCopy(CFSTR("/container")));
-  EXPECT_EQ(Text(path), "/container/Library/Application Support");
+  EXPECT_EQ(Utf8(path), "/container/Library/Application Support");
 }
 
 // --- Trash ---
@@ -640,14 +640,14 @@ TEST_F(FileMgrFolders, AppSupportSuffix) {
 class FileMgrTrash : public ::testing::Test {
  protected:
   void SetUp() override { env.set("XDG_DATA_HOME", tree.path("data").c_str()); }
-  TempTree tree;
+  TempFolder tree;
   ScopedEnvironment env;
 };
 
 TEST_F(FileMgrTrash, RecycleAndRestoreKeepTheTrashRecords) {
   const std::string name = "a b%.txt";
   WriteFile(tree.path(name), "one");
-  Owned<CFURLRef> original(URL(tree.path(name)));
+  Owned<CFURLRef> original(FileURL(tree.path(name)));
   EXPECT_TRUE(ZRFileMgrCanRecycleItem(original));
 
   Owned<CFURLRef> trashed;
@@ -658,7 +658,7 @@ TEST_F(FileMgrTrash, RecycleAndRestoreKeepTheTrashRecords) {
   const std::string info = ReadFile(trash + "/info/" + name + ".trashinfo");
   EXPECT_EQ(info.rfind("[Trash Info]\n", 0), 0u) << info;
   // The record's path is percent-encoded (the tree's own path holds no byte to escape).
-  EXPECT_NE(info.find("Path=" + tree.root() + "/a%20b%25.txt\n"), std::string::npos) << info;
+  EXPECT_NE(info.find("Path=" + tree.path() + "/a%20b%25.txt\n"), std::string::npos) << info;
   EXPECT_NE(info.find("DeletionDate="), std::string::npos);
 
   // A second item of the same name gets its own place.
@@ -678,12 +678,12 @@ TEST_F(FileMgrTrash, RecycleAndRestoreKeepTheTrashRecords) {
 }
 
 TEST_F(FileMgrTrash, Failures) {
-  LogCollector log;
+  LogCapture log;
   Owned<CFURLRef> trashed;
   EXPECT_EQ(ZRFileMgrRecycleItemCopy(nullptr, trashed.out()), kZRBadArgumentErr);
   EXPECT_FALSE(ZRFileMgrCanRecycleItem(nullptr));
   EXPECT_EQ(log.events(kZRBadArgumentErr), 2);
-  Owned<CFURLRef> missing(URL(tree.path("missing.txt")));
+  Owned<CFURLRef> missing(FileURL(tree.path("missing.txt")));
   EXPECT_EQ(ZRFileMgrRecycleItemCopy(missing, trashed.out()), ENOENT);
   EXPECT_EQ(trashed.get(), nullptr);
 }
@@ -712,19 +712,19 @@ TEST(FileMgrVersion, VersionsFromTheInfoDictionary) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    TempTree tree;
+    TempFolder tree;
     WriteFile(tree.path("Info.plist"), std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>") +
                                            c.entries + "</dict></plist>\n");
-    Owned<CFURLRef> bundle(URL(tree.root(), true));
+    Owned<CFURLRef> bundle(FileURL(tree.path(), true));
     Owned<CFStringRef> name;
     ZRVersionInfo version{-1, -1, -1};
     EXPECT_EQ(ZRFileMgrGetFileVersionInfoCopy(bundle, name.out(), version), 0);
     EXPECT_EQ(version.major, c.expected.major);
     EXPECT_EQ(version.minor, c.expected.minor);
     EXPECT_EQ(version.patch, c.expected.patch);
-    EXPECT_EQ(Text(name), c.name);
+    EXPECT_EQ(Utf8(name), c.name);
   }
-  Owned<CFURLRef> missing(URL("/no/such/bundle", true));
+  Owned<CFURLRef> missing(FileURL("/no/such/bundle", true));
   Owned<CFStringRef> name;
   ZRVersionInfo version{7, 7, 7};
   EXPECT_EQ(ZRFileMgrGetFileVersionInfoCopy(missing, name.out(), version), -1);
@@ -749,22 +749,22 @@ class FileMgrVolumes : public ::testing::Test {
     ASSERT_EQ(::symlink("../../sda1", tree.path("dev/disk/by-uuid/3f0e1c2a-aaaa-4bbb-8ccc-0123456789ab").c_str()), 0);
     ASSERT_EQ(::symlink("../../sdb1", tree.path("dev/disk/by-uuid/ABCD-1234").c_str()), 0);
     ASSERT_EQ(::symlink("../../sdb1", tree.path("dev/disk/by-label/Holiday\\x20Photos").c_str()), 0);
-    zrsysSetVolumesRootForTesting(QByteArray(tree.root().c_str()));
+    zrsysSetVolumesRootForTesting(QByteArray(tree.path().c_str()));
   }
   void TearDown() override { zrsysSetVolumesRootForTesting(QByteArray()); }
 
   static std::string UUID(const char* path) {
-    Owned<CFURLRef> url(URL(path, true));
+    Owned<CFURLRef> url(FileURL(path, true));
     Owned<CFStringRef> uuid(ZRFileMgrGetVolumeUUIDCopy(url));
-    return Text(uuid);
+    return Utf8(uuid);
   }
   static std::string DisplayName(const char* path) {
-    Owned<CFStringRef> text(String(path));
+    Owned<CFStringRef> text(Cf(path));
     Owned<CFStringRef> name(ZRFileMgrGetVolumeDisplayNameCopy(text));
-    return Text(name);
+    return Utf8(name);
   }
 
-  TempTree tree;
+  TempFolder tree;
 };
 
 TEST_F(FileMgrVolumes, Identifiers) {

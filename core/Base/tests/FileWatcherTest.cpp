@@ -29,7 +29,7 @@
 namespace {
 
 using filetest::Owned;
-using filetest::TempTree;
+using filetest::TempFolder;
 using filetest::WriteFile;
 
 constexpr auto kLimit = std::chrono::seconds(30);
@@ -99,17 +99,17 @@ void OpenForWritingAndClose(const std::string& path) {
 }
 
 int32_t Add(CBaseFileWatcher& watcher, const std::string& path, FileWatcherFlags flags = kFileWatcherDeletesAndWrites) {
-  Owned<CFURLRef> url(filetest::URL(path));
+  Owned<CFURLRef> url(filetest::FileURL(path));
   return watcher.AddPath(url, flags);
 }
 
 int32_t Remove(CBaseFileWatcher& watcher, const std::string& path) {
-  Owned<CFURLRef> url(filetest::URL(path));
+  Owned<CFURLRef> url(filetest::FileURL(path));
   return watcher.RemovePath(url);
 }
 
 TEST(FileWatcher, FileWritesCloseAfterWriteAndDeletionAreReported) {
-  TempTree tree;
+  TempFolder tree;
   const std::string file = tree.path("watched.txt");
   WriteFile(file, "start");
   Recorder recorder;
@@ -132,7 +132,7 @@ TEST(FileWatcher, FileWritesCloseAfterWriteAndDeletionAreReported) {
 }
 
 TEST(FileWatcher, FolderReportsChangesToItsEntriesAndItsOwnDeletion) {
-  TempTree tree;
+  TempFolder tree;
   const std::string folder = tree.path("folder");
   filetest::MakeFolder(folder);
   WriteFile(folder + "/existing.txt", "x");
@@ -169,7 +169,7 @@ TEST(FileWatcher, FolderReportsChangesToItsEntriesAndItsOwnDeletion) {
 }
 
 TEST(FileWatcher, WritesBetweenTwoWaitsGiveOneReport) {
-  TempTree tree;
+  TempFolder tree;
   const std::string file = tree.path("watched.txt");
   WriteFile(file, "start");
   Recorder recorder;
@@ -197,7 +197,7 @@ TEST(FileWatcher, WritesBetweenTwoWaitsGiveOneReport) {
 }
 
 TEST(FileWatcher, UnreportedItemsStaySilent) {
-  TempTree tree;
+  TempFolder tree;
   const std::string quiet = tree.path("quiet.txt");
   const std::string removed = tree.path("removed.txt");
   const std::string twice = tree.path("twice.txt");
@@ -227,13 +227,13 @@ TEST(FileWatcher, UnreportedItemsStaySilent) {
 }
 
 TEST(FileWatcher, MissingPathFailsWithTheSystemsErrorAndLogsOnce) {
-  TempTree tree;
+  TempFolder tree;
   Recorder recorder;
   CBaseFileWatcher watcher;
   EXPECT_EQ(Add(watcher, tree.path("x")), kZRBadArgumentErr);  // not initialised
   ASSERT_EQ(watcher.Initialize(&Recorder::Callback, &recorder), 0);
   EXPECT_EQ(watcher.Initialize(&Recorder::Callback, &recorder), kZRBadArgumentErr);
-  filetest::LogCollector log;
+  filetest::LogCapture log;
   EXPECT_EQ(Add(watcher, tree.path("missing.txt")), ENOENT);
   EXPECT_EQ(log.count("CBaseFileWatcher::CreateFileWatcherItem"), 1);
   EXPECT_EQ(log.count("Error Number = " + std::to_string(ENOENT)), 1);
@@ -311,7 +311,7 @@ void ObserveMoreEvents(const std::string& file, int count) {
 }
 
 TEST(FileWatcherDestruction, NoCallbackRunsOnceTheDestructorReturned) {
-  TempTree tree;
+  TempFolder tree;
   const std::string file = tree.path("busy.txt");
   WriteFile(file, "");
   for (int round = 0; round < 5; ++round) {
@@ -366,7 +366,7 @@ struct RunningCallback {
 };
 
 TEST(FileWatcherDestruction, DestructorWaitsForARunningCallback) {
-  TempTree tree;
+  TempFolder tree;
   const std::string file = tree.path("file.txt");
   WriteFile(file, "");
   RunningCallback running;
@@ -387,7 +387,7 @@ TEST(FileWatcherDestruction, DestructorWaitsForARunningCallback) {
 }
 
 TEST(FileWatcherDestruction, CallbackMayDestroyItsOwnWatcher) {
-  TempTree tree;
+  TempFolder tree;
   const std::string file = tree.path("busy.txt");
   WriteFile(file, "");
   DestructionProbe probe;
@@ -405,7 +405,7 @@ TEST(FileWatcherDestruction, CallbackMayDestroyItsOwnWatcher) {
 }
 
 TEST(FileWatcherDestruction, WatchersThatNeverRanAreDestroyedCleanly) {
-  TempTree tree;
+  TempFolder tree;
   Recorder recorder;
   delete new CBaseFileWatcher();
   auto* initialised = new CBaseFileWatcher();

@@ -23,15 +23,15 @@ namespace {
 
 std::vector<std::string> Names(const ZRStringList& list) {
   std::vector<std::string> names;
-  for (const ZRString& name : list) names.push_back(Text(name.toCFString()));
+  for (const ZRString& name : list) names.push_back(Utf8(name.toCFString()));
   return names;
 }
 
-std::string TextOf(const ZRString& string) { return Text(string.toCFString()); }
+std::string TextOf(const ZRString& string) { return Utf8(string.toCFString()); }
 
 CBaseFile* MakeFile(const char* name) {
-  Owned<CFURLRef> folder(URL("/x", true));
-  Owned<CFStringRef> text(String(name));
+  Owned<CFURLRef> folder(FileURL("/x", true));
+  Owned<CFStringRef> text(Cf(name));
   return new CBaseFile(folder, text);
 }
 
@@ -70,15 +70,15 @@ TEST(CBaseFileRecord, NameOrder) {
 }
 
 TEST(CBaseFileRecord, LocationNameAndInfo) {
-  TempTree tree;
+  TempFolder tree;
   WriteFile(tree.path("photo 1.jpg"), "x");
   const timespec times[2] = {{1500000000, 0}, {1500000000, 500000000}};
   ASSERT_EQ(::utimensat(AT_FDCWD, tree.path("photo 1.jpg").c_str(), times, 0), 0);
-  Owned<CFURLRef> folder(URL(tree.root(), true));
-  Owned<CFStringRef> name(String("photo 1.jpg"));
+  Owned<CFURLRef> folder(FileURL(tree.path(), true));
+  Owned<CFStringRef> name(Cf("photo 1.jpg"));
   CBaseFile* file = new CBaseFile(folder, name);
   EXPECT_EQ(PathOf(file->GetLocation()), tree.path("photo 1.jpg"));
-  EXPECT_EQ(Text(file->GetName()), "photo 1.jpg");
+  EXPECT_EQ(Utf8(file->GetName()), "photo 1.jpg");
   EXPECT_EQ(file->GetModDate(), nullptr);
   EXPECT_EQ(file->LoadInfo(), 0);
   ASSERT_NE(file->GetModDate(), nullptr);
@@ -86,25 +86,25 @@ TEST(CBaseFileRecord, LocationNameAndInfo) {
 
   CBaseFile* older = new CBaseFile();
   Owned<CFDateRef> date(CFDateCreate(kCFAllocatorDefault, 0));
-  Owned<CFURLRef> elsewhere(URL("/y/other.tif"));
+  Owned<CFURLRef> elsewhere(FileURL("/y/other.tif"));
   older->Init(elsewhere, date);
-  EXPECT_EQ(Text(older->GetName()), "other.tif");
+  EXPECT_EQ(Utf8(older->GetName()), "other.tif");
   EXPECT_EQ(older->CompareByModDate(file), kCFCompareLessThan);
   EXPECT_EQ(file->CompareByModDate(older), kCFCompareGreaterThan);
   EXPECT_EQ(older->LoadInfo(), -1);  // no such item
 
   older->SetLocation(folder, name);
-  EXPECT_EQ(Text(older->GetName()), "photo 1.jpg");
+  EXPECT_EQ(Utf8(older->GetName()), "photo 1.jpg");
   file->Release();
   older->Release();
 }
 
 TEST(CBaseFileRecord, NamesThatLeaveTheFolderAreRefused) {
-  Owned<CFURLRef> folder(URL("/x", true));
+  Owned<CFURLRef> folder(FileURL("/x", true));
   for (const char* bad : {"a/b", "..", ".", ""}) {
     SCOPED_TRACE(bad);
-    LogCollector log;
-    Owned<CFStringRef> name(String(bad));
+    LogCapture log;
+    Owned<CFStringRef> name(Cf(bad));
     CBaseFile* file = new CBaseFile(folder, name);
     EXPECT_EQ(file->GetLocation(), nullptr);
     EXPECT_EQ(file->GetName(), nullptr);
@@ -139,7 +139,7 @@ TEST(ZRFileValue, JoinedPaths) {
 }
 
 TEST(ZRFileValue, PartsThatLeaveTheFolderAreRefused) {
-  TempTree tree;
+  TempFolder tree;
   const struct {
     const char* second;
     const char* third;
@@ -156,8 +156,8 @@ TEST(ZRFileValue, PartsThatLeaveTheFolderAreRefused) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.second) + "|" + c.third + "|" + c.name + "|" + c.extension);
-    LogCollector log;
-    ZRFile file(ZRString(tree.root().c_str()), ZRString(c.second), ZRString(c.third), ZRString(c.name),
+    LogCapture log;
+    ZRFile file(ZRString(tree.path().c_str()), ZRString(c.second), ZRString(c.third), ZRString(c.name),
                 ZRString(c.extension));
     EXPECT_EQ(ZRFile::getLastError(), kZRBadArgumentErr);
     EXPECT_EQ(log.events(kZRBadArgumentErr), 1);
@@ -165,11 +165,11 @@ TEST(ZRFileValue, PartsThatLeaveTheFolderAreRefused) {
     EXPECT_FALSE(file.open(ZRString("wb")));
     EXPECT_EQ(ZRFile::getLastError(), kZRBadArgumentErr);
   }
-  EXPECT_TRUE(std::filesystem::is_empty(tree.root()));  // nothing was made anywhere
+  EXPECT_TRUE(std::filesystem::is_empty(tree.path()));  // nothing was made anywhere
 }
 
 TEST(ZRFileValue, WriteReadSizeAndRemove) {
-  TempTree tree;
+  TempFolder tree;
   ZRFile file(ZRString(tree.path("data.bin").c_str()));
   int64_t size = 99;
   EXPECT_FALSE(file.size(size));  // closed
@@ -205,7 +205,7 @@ TEST(ZRFileValue, WriteReadSizeAndRemove) {
 }
 
 TEST(ZRFileValue, OpenFailuresPassTheErrnoThrough) {
-  TempTree tree;
+  TempFolder tree;
   ZRFile missing(ZRString(tree.path("missing.bin").c_str()));
   EXPECT_FALSE(missing.open(ZRString("rb")));
   EXPECT_EQ(ZRFile::getLastError(), ENOENT);
@@ -213,7 +213,7 @@ TEST(ZRFileValue, OpenFailuresPassTheErrnoThrough) {
 }
 
 TEST(ZRFileValue, RenameAndCopyByPaths) {
-  TempTree tree;
+  TempFolder tree;
   WriteFile(tree.path("a.txt"), "a");
   const ZRString a(tree.path("a.txt").c_str()), b(tree.path("b.txt").c_str()), c(tree.path("c.txt").c_str());
   EXPECT_TRUE(ZRFile::copy(a, b));
@@ -260,7 +260,7 @@ class ZRDirFolder : public ::testing::Test {
     dir = new ZRDir(ZRString(tree.path("presets").c_str()));
   }
   void TearDown() override { delete dir; }
-  TempTree tree;
+  TempFolder tree;
   ZRDir* dir = nullptr;
 };
 
@@ -287,7 +287,7 @@ TEST_F(ZRDirFolder, NamesThatLeaveTheFolderAreRefused) {
   WriteFile(tree.path("victim/keep.txt"), "x");
   for (const char* bad : {"a/b", "..", ".", "../victim"}) {
     SCOPED_TRACE(bad);
-    LogCollector log;
+    LogCapture log;
     EXPECT_FALSE(dir->mkdir(ZRString(bad)));
     EXPECT_EQ(ZRDir::getLastError(), kZRBadArgumentErr);
     EXPECT_FALSE(dir->rmdir(ZRString(bad)));
@@ -301,7 +301,7 @@ TEST_F(ZRDirFolder, NamesThatLeaveTheFolderAreRefused) {
   EXPECT_FALSE(Exists(tree.path("a")));
   const std::string parts[] = {"..", "a/b"};
   for (const std::string& part : parts) {
-    ZRDir joined(ZRString(tree.root().c_str()), ZRString(part.c_str()), ZRString(""));
+    ZRDir joined(ZRString(tree.path().c_str()), ZRString(part.c_str()), ZRString(""));
     EXPECT_EQ(joined.getPath(), nullptr) << part;
     EXPECT_EQ(ZRDir::getLastError(), kZRBadArgumentErr);
   }
@@ -331,13 +331,13 @@ TEST_F(ZRDirFolder, EntryListFlagsAndFilters) {
 }
 
 TEST_F(ZRDirFolder, CreateDirectoryLogsItsFailure) {
-  Owned<CFURLRef> fresh(URL(tree.path("new/deeper"), true));
+  Owned<CFURLRef> fresh(FileURL(tree.path("new/deeper"), true));
   EXPECT_TRUE(ZRDir::createDirectory(fresh));
   EXPECT_TRUE(IsFolder(tree.path("new/deeper")));
 
   WriteFile(tree.path("file"), "x");
-  Owned<CFURLRef> blocked(URL(tree.path("file/inner"), true));
-  LogCollector log;
+  Owned<CFURLRef> blocked(FileURL(tree.path("file/inner"), true));
+  LogCapture log;
   EXPECT_FALSE(ZRDir::createDirectory(blocked));
   EXPECT_EQ(ZRDir::getLastError(), ENOTDIR);
   EXPECT_EQ(log.count("Could not create directory: "), 1);
@@ -346,10 +346,10 @@ TEST_F(ZRDirFolder, CreateDirectoryLogsItsFailure) {
 
 TEST(ZRDirValue, SoftwareDirectoryName) {
   Owned<CFMutableStringRef> name(ZRDir::createSoftwareDirectoryName());
-  EXPECT_EQ(Text(name), "Corvane");
+  EXPECT_EQ(Utf8(name), "Corvane");
   CFStringAppend(name, CFSTR("/x"));  // a new mutable string each time
   Owned<CFMutableStringRef> again(ZRDir::createSoftwareDirectoryName());
-  EXPECT_EQ(Text(again), "Corvane");
+  EXPECT_EQ(Utf8(again), "Corvane");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "ZRHttpMessage.h"
 #include "ZRSocket.h"
 #include "ZRStream.h"
+#include "ZRTestSupport.h"
 #include "ZRUtils.h"
 
 #include <CoreFoundation/CoreFoundation.h>
@@ -21,30 +22,17 @@
 
 namespace {
 
-std::string Utf8(CFStringRef string) {
-  if (!string) return "<null>";
-  char* text = ZRUtilsGetUTF8StringCopy(string);
-  std::string result(text);
-  free(text);
-  return result;
-}
+using zrtest::Utf8;
 
 std::string DataString(CFDataRef data) {
   if (!data) return "";
   return std::string(reinterpret_cast<const char*>(CFDataGetBytePtr(data)), CFDataGetLength(data));
 }
 
-// Holds one reference to a CoreFoundation value or a library object.
-struct CFRef {
-  explicit CFRef(CFTypeRef value = nullptr) : value(value) {}
-  CFRef(const CFRef&) = delete;
-  CFRef& operator=(const CFRef&) = delete;
-  ~CFRef() {
-    if (value) CFRelease(value);
-  }
-  CFTypeRef value;
-};
+// Holds one reference (+1) to a CoreFoundation value.
+using CFRef = zrtest::Owned<>;
 
+// Holds one reference to a message.
 struct MessageRef {
   explicit MessageRef(__ZRHttpMessage* message) : message(message) {}
   MessageRef(const MessageRef&) = delete;
@@ -77,7 +65,7 @@ int32_t ReadFrom(__ZRHttpMessage* message, const std::string& bytes) {
 
 std::string XmlOf(CFDictionaryRef dictionary) {
   CFRef xml(ZRUtilsCreateXMLData(kCFAllocatorDefault, dictionary));
-  return DataString(static_cast<CFDataRef>(xml.value));
+  return DataString(static_cast<CFDataRef>(xml.get()));
 }
 
 CFDictionaryRef EmptyDictionary() {
@@ -95,7 +83,7 @@ std::string BigEndian32(uint32_t value) {
 TEST(HttpMessageTest, PingRequestIsFramedExactly) {
   MessageRef request(ZRHttpMessageCreateRequest(CFSTR("layers"), CFSTR("ping")));
   CFRef empty(EmptyDictionary());
-  const std::string body = XmlOf(static_cast<CFDictionaryRef>(empty.value));
+  const std::string body = XmlOf(static_cast<CFDictionaryRef>(empty.get()));
   ASSERT_FALSE(body.empty());
   EXPECT_EQ("GET /layers?cmd=ping HTTP/1.1\r\n"
             "Content-Type: text/xml; charset=UTF8\r\n"
@@ -142,7 +130,7 @@ TEST(HttpMessageTest, ParameterValuesAreEscapedAndReadBackUnchanged) {
     SCOPED_TRACE(c.value);
     CFRef value(CFStringCreateWithCString(kCFAllocatorDefault, c.value, kCFStringEncodingUTF8));
     MessageRef request(ZRHttpMessageCreateRequest(CFSTR("layers"), CFSTR("instance")));
-    ZRHttpMessageAddParamString(request.message, CFSTR("arg"), static_cast<CFStringRef>(value.value));
+    ZRHttpMessageAddParamString(request.message, CFSTR("arg"), static_cast<CFStringRef>(value.get()));
     const std::string bytes = Written(request.message);
     EXPECT_EQ(0u, bytes.find(std::string("GET /layers?cmd=instance&arg=") + c.escaped + " HTTP/1.1\r\n")) << bytes;
 
@@ -161,7 +149,7 @@ TEST(HttpMessageTest, NumbersAndArraysAsParameters) {
   request->SetParamDouble(CFSTR("d"), 0.5);
   const void* ids[] = {CFSTR("1"), CFSTR("2 3")};
   CFRef array(CFArrayCreate(kCFAllocatorDefault, ids, 2, &kCFTypeArrayCallBacks));
-  ZRHttpMessageAddParams(request.message, CFSTR("id"), static_cast<CFArrayRef>(array.value));
+  ZRHttpMessageAddParams(request.message, CFSTR("id"), static_cast<CFArrayRef>(array.get()));
   request->SetParamObj(CFSTR("obj"), kCFBooleanTrue);
   const std::string bytes = Written(request.message);
   // "-", "." and "_" are escaped too.
@@ -174,22 +162,22 @@ TEST(HttpMessageTest, NumbersAndArraysAsParameters) {
   EXPECT_EQ(-42, ZRHttpMessageGetParamInt(read.message, CFSTR("n")));
   EXPECT_EQ(0.5, ZRHttpMessageGetParamDouble(read.message, CFSTR("d")));
   CFRef number(ZRHttpMessageGetParamNumberCopy(read.message, CFSTR("n")));
-  ASSERT_NE(nullptr, number.value);
-  EXPECT_EQ(-42, ZRUtilsGetIntValue(static_cast<CFNumberRef>(number.value)));
+  ASSERT_NE(nullptr, number.get());
+  EXPECT_EQ(-42, ZRUtilsGetIntValue(static_cast<CFNumberRef>(number.get())));
   EXPECT_EQ(nullptr, ZRHttpMessageGetParamNumberCopy(read.message, CFSTR("missing")));
   EXPECT_EQ(0, ZRHttpMessageGetParamInt(read.message, CFSTR("missing")));
   EXPECT_EQ(0.0, ZRHttpMessageGetParamDouble(read.message, CFSTR("missing")));
   // A repeated name reads as an array; the string getter does not pass it off as a string.
   EXPECT_EQ(nullptr, ZRHttpMessageGetParamString(read.message, CFSTR("id")));
   CFRef values(ZRHttpMessageGetParamAsArrayCopy(read.message, CFSTR("id")));
-  CFArrayRef list = static_cast<CFArrayRef>(values.value);
+  CFArrayRef list = static_cast<CFArrayRef>(values.get());
   ASSERT_EQ(2, CFArrayGetCount(list));
   EXPECT_EQ("1", Utf8(static_cast<CFStringRef>(CFArrayGetValueAtIndex(list, 0))));
   EXPECT_EQ("2 3", Utf8(static_cast<CFStringRef>(CFArrayGetValueAtIndex(list, 1))));
   CFRef single(ZRHttpMessageGetParamAsArrayCopy(read.message, CFSTR("n")));
-  EXPECT_EQ(1, CFArrayGetCount(static_cast<CFArrayRef>(single.value)));
+  EXPECT_EQ(1, CFArrayGetCount(static_cast<CFArrayRef>(single.get())));
   CFRef none(ZRHttpMessageGetParamAsArrayCopy(read.message, CFSTR("missing")));
-  EXPECT_EQ(0, CFArrayGetCount(static_cast<CFArrayRef>(none.value)));
+  EXPECT_EQ(0, CFArrayGetCount(static_cast<CFArrayRef>(none.get())));
 }
 
 TEST(HttpMessageTest, QueryPairsNeedExactlyOneEqualsSign) {
@@ -202,7 +190,7 @@ TEST(HttpMessageTest, QueryPairsNeedExactlyOneEqualsSign) {
   EXPECT_EQ(nullptr, ZRHttpMessageGetParamRaw(read.message, CFSTR("bad")));
   EXPECT_EQ("0", Utf8(ZRHttpMessageGetParamString(read.message, CFSTR("api-version"))));
   CFRef ids(ZRHttpMessageGetParamAsArrayCopy(read.message, CFSTR("id")));
-  EXPECT_EQ(2, CFArrayGetCount(static_cast<CFArrayRef>(ids.value)));
+  EXPECT_EQ(2, CFArrayGetCount(static_cast<CFArrayRef>(ids.get())));
   // Without a body (no Content-Length) the message has none.
   EXPECT_EQ(nullptr, ZRHttpMessageGetRawContent(read.message));
   EXPECT_EQ(nullptr, ZRHttpMessageGetContent(read.message));
@@ -263,7 +251,7 @@ TEST(HttpMessageTest, PackedBodyCarriesRawBytesBesideTheList) {
   CFRef raw(CFDataCreate(kCFAllocatorDefault, pixels, 3));
   CFMutableDictionaryRef dictionary = ZRUtilsCFDictionaryCreateMutable2();
   CFRef owner(dictionary);
-  CFDictionarySetValue(dictionary, CFSTR("raw"), raw.value);
+  CFDictionarySetValue(dictionary, CFSTR("raw"), raw.get());
   CFDictionarySetValue(dictionary, CFSTR("msg_name"), CFSTR("tile"));
 
   MessageRef request(ZRHttpMessageCreateRequest(CFSTR("server"), CFSTR("message")));
@@ -289,7 +277,7 @@ TEST(HttpMessageTest, PackedBodyCarriesRawBytesBesideTheList) {
 
 TEST(HttpMessageTest, PackedBodiesWhoseLengthsDoNotFitGiveNoContent) {
   CFRef empty(EmptyDictionary());
-  const std::string list = XmlOf(static_cast<CFDictionaryRef>(empty.value));
+  const std::string list = XmlOf(static_cast<CFDictionaryRef>(empty.get()));
   const std::string arrayList =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><array/></plist>";
   struct Case {
@@ -309,14 +297,14 @@ TEST(HttpMessageTest, PackedBodiesWhoseLengthsDoNotFitGiveNoContent) {
     SCOPED_TRACE(c.name);
     MessageRef message(ZRHttpMessageCreateResponse());
     CFRef body(CFDataCreate(kCFAllocatorDefault, reinterpret_cast<const UInt8*>(c.body.data()), c.body.size()));
-    message->SetContent(CFSTR("packed/packed"), static_cast<CFDataRef>(body.value));
+    message->SetContent(CFSTR("packed/packed"), static_cast<CFDataRef>(body.get()));
     EXPECT_EQ(nullptr, ZRHttpMessageGetContent(message.message));
   }
   // The well-formed neighbour of those cases parses, so the refusals are about the lengths.
   const std::string good = BigEndian32(1) + "a" + BigEndian32(list.size()) + list;
   CFRef body(CFDataCreate(kCFAllocatorDefault, reinterpret_cast<const UInt8*>(good.data()), good.size()));
-  CFRef parsed(HTTPCreateDictionaryFromPackedContent(static_cast<CFDataRef>(body.value), nullptr));
-  EXPECT_NE(nullptr, parsed.value);
+  CFRef parsed(HTTPCreateDictionaryFromPackedContent(static_cast<CFDataRef>(body.get()), nullptr));
+  EXPECT_NE(nullptr, parsed.get());
 }
 
 // ---- Malformed input --------------------------------------------------------------------
@@ -456,7 +444,7 @@ TEST_F(HttpOverSocketTest, BackToBackMessagesInOneWriteAreReadOneAfterTheOther) 
   CFRef raw(CFDataCreate(kCFAllocatorDefault, pixels, 5));
   CFMutableDictionaryRef dictionary = ZRUtilsCFDictionaryCreateMutable2();
   CFRef owner(dictionary);
-  CFDictionarySetValue(dictionary, CFSTR("raw"), raw.value);
+  CFDictionarySetValue(dictionary, CFSTR("raw"), raw.get());
   MessageRef first(ZRHttpMessageCreateRequest(CFSTR("server"), CFSTR("message")));
   ZRHttpMessageSetContent(first.message, dictionary);
   MessageRef second(ZRHttpMessageCreateRequest(CFSTR("layers"), CFSTR("ping")));
@@ -511,13 +499,7 @@ TEST_F(HttpOverSocketTest, CurlExchangesAMessageWithUs) {
                               "' | curl -s -S --max-time 10 -X GET -H 'Content-Type: text/xml; charset=UTF8' "
                               "--data-binary @- -w '\\n%{http_code}' 'http://127.0.0.1:" +
                               port + "/layers?cmd=ping&arg=a%20b%26c' 2>&1";
-  std::string output;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[4096];
-    size_t got = 0;
-    while ((got = fread(buffer, 1, sizeof(buffer), pipe)) > 0) output.append(buffer, got);
-    pclose(pipe);
-  }
+  const std::string output = zrtest::CommandOutput(command);
   ZRSocketClose(mListener);  // ends the accept if curl never connected
   server.join();
 

@@ -1,6 +1,7 @@
 #include "CBaseLogMgr.h"
 #include "CBaseLoggerFile.h"
 #include "ZRLog.h"
+#include "ZRTestSupport.h"
 #include "zrsys/ZRSysThread.h"
 
 #include <CoreFoundation/CFArray.h>
@@ -22,33 +23,10 @@
 
 namespace {
 
-std::string Utf8(CFStringRef string) {
-  if (!string) return "<null>";
-  const CFIndex length = CFStringGetLength(string);
-  CFIndex bytes = 0;
-  CFStringGetBytes(string, CFRangeMake(0, length), kCFStringEncodingUTF8, '?', false, nullptr, 0, &bytes);
-  std::string text(static_cast<size_t>(bytes), '\0');
-  CFStringGetBytes(string, CFRangeMake(0, length), kCFStringEncodingUTF8, '?', false,
-                   reinterpret_cast<UInt8*>(text.data()), bytes, &bytes);
-  return text;
-}
-
-CFStringRef Cf(const std::string& text) {  // +1
-  return CFStringCreateWithBytes(nullptr, reinterpret_cast<const UInt8*>(text.data()),
-                                 static_cast<CFIndex>(text.size()), kCFStringEncodingUTF8, false);
-}
-
-std::string PathOf(CFURLRef url) {
-  UInt8 buffer[4096];
-  return url && CFURLGetFileSystemRepresentation(url, true, buffer, sizeof buffer)
-             ? reinterpret_cast<const char*>(buffer)
-             : std::string();
-}
-
-CFURLRef FileURL(const std::string& path) {  // +1
-  return CFURLCreateFromFileSystemRepresentation(nullptr, reinterpret_cast<const UInt8*>(path.c_str()),
-                                                 static_cast<CFIndex>(path.size()), false);
-}
+using zrtest::Cf;
+using zrtest::FileURL;
+using zrtest::PathOf;
+using zrtest::Utf8;
 
 int64_t FileSize(const std::string& path) {
   struct stat info;
@@ -489,27 +467,15 @@ class LogFiles : public Logging {
  protected:
   void SetUp() override {
     Logging::SetUp();
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/logtest.XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder = pattern;
-    const char* previous = std::getenv("XDG_DATA_HOME");
-    hadDataHome = previous != nullptr;
-    if (previous) oldDataHome = previous;
+    ASSERT_FALSE(temp.path().empty());
+    folder = temp.path();
     dataHome = folder + "/data";
-    setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
-  }
-  void TearDown() override {
-    Logging::TearDown();
-    if (hadDataHome)
-      setenv("XDG_DATA_HOME", oldDataHome.c_str(), 1);
-    else
-      unsetenv("XDG_DATA_HOME");
-    std::system(("rm -rf '" + folder + "'").c_str());
+    environment.set("XDG_DATA_HOME", dataHome.c_str());
   }
 
-  std::string folder, dataHome, oldDataHome;
-  bool hadDataHome = false;
+  zrtest::TempFolder temp{"logtest"};
+  zrtest::ScopedEnvironment environment;
+  std::string folder, dataHome;
 };
 
 TEST_F(LogFiles, FileOverTheLimitIsEmptiedAtStartAndOtherwiseAppended) {

@@ -51,7 +51,7 @@ std::string Trimmed(std::string path) {
 }
 
 __ZRProduct* Product(const char* key) {
-  Owned<CFStringRef> name(String(key));
+  Owned<CFStringRef> name(Cf(key));
   __ZRProduct* product = ZRProductGetProduct(name);
   EXPECT_NE(product, nullptr) << key;
   return product;
@@ -92,8 +92,8 @@ TEST(ProductRegistry, EveryProductKeyFindsItsRecordWhateverTheVersion) {
                               kZRProductBrowse,             kZRProductKestinWatermark, kZRProductFilterTest};
   for (CFStringRef key : keys) {
     __ZRProduct* product = ZRProductGetProduct(key);
-    ASSERT_NE(product, nullptr) << Text(key);
-    EXPECT_TRUE(CFEqual(ZRProductGetName(product), key)) << Text(key);
+    ASSERT_NE(product, nullptr) << Utf8(key);
+    EXPECT_TRUE(CFEqual(ZRProductGetName(product), key)) << Utf8(key);
     EXPECT_EQ(ZRProductGetProduct(key, CFSTR("10")), product) << "the version does not choose";
     EXPECT_EQ(ZRProductGetProduct(key, 0), product);
   }
@@ -151,15 +151,15 @@ TEST(ProductRegistry, TableValuesAndVersions) {
     __ZRProduct* product = Product(row.key);
     ASSERT_NE(product, nullptr);
     EXPECT_EQ(ZRProductGetID(product), row.id);
-    EXPECT_EQ(Text(ZRProductGetVersion(product)), row.version);
-    EXPECT_EQ(Text(ZRProductGetPresetExt(product)), row.presetExt ? row.presetExt : "<null>");
+    EXPECT_EQ(Utf8(ZRProductGetVersion(product)), row.version);
+    EXPECT_EQ(Utf8(ZRProductGetPresetExt(product)), row.presetExt ? row.presetExt : "<null>");
     EXPECT_EQ(ZRProductGetBorders(product), row.borders);
     EXPECT_EQ(ZRProductGetTextures(product), row.textures);
     EXPECT_EQ(ZRProductGetBackgrounds(product), row.backgrounds);
     EXPECT_EQ(ZRProductGetFilmGrains(product), row.filmGrains);
     EXPECT_EQ(ZRProductGetVersionBCD(product), row.bcd);
     EXPECT_EQ(ZRProductGetBordersTexturesFlat(product), 0);
-    EXPECT_EQ(Text(product->GetTessaryVersion()), "7");
+    EXPECT_EQ(Utf8(product->GetTessaryVersion()), "7");
   }
   EXPECT_EQ(ZRProductGetID(nullptr), 0);
   EXPECT_EQ(ZRProductGetName(nullptr), nullptr);
@@ -183,13 +183,13 @@ TEST(ProductRegistry, DerivedNames) {
     SCOPED_TRACE(row.key);
     __ZRProduct* product = Product(row.key);
     ASSERT_NE(product, nullptr);
-    EXPECT_EQ(Text(ZRProductGetDisplayName(product)), row.display);
-    EXPECT_EQ(Text(ZRProductGetPrefName(product)), row.prefName);
-    EXPECT_EQ(Text(ZRProductGetPrefFolder(product)), row.prefFolder);
-    EXPECT_EQ(Text(product->GetExecName()), row.execName);
-    EXPECT_EQ(Text(product->GetExecFolder()), row.display);
-    EXPECT_EQ(Text(product->GetDataFolder()), row.display);
-    EXPECT_EQ(Text(product->GetExecExt()), "app");
+    EXPECT_EQ(Utf8(ZRProductGetDisplayName(product)), row.display);
+    EXPECT_EQ(Utf8(ZRProductGetPrefName(product)), row.prefName);
+    EXPECT_EQ(Utf8(ZRProductGetPrefFolder(product)), row.prefFolder);
+    EXPECT_EQ(Utf8(product->GetExecName()), row.execName);
+    EXPECT_EQ(Utf8(product->GetExecFolder()), row.display);
+    EXPECT_EQ(Utf8(product->GetDataFolder()), row.display);
+    EXPECT_EQ(Utf8(product->GetExecExt()), "app");
     // Names are made once and handed out again.
     EXPECT_EQ(ZRProductGetDisplayName(product), ZRProductGetDisplayName(product));
   }
@@ -220,8 +220,8 @@ TEST(ProductRegistry, RecordCachesAreFilledOnceUnderConcurrentFirstRequests) {
     go = true;
     for (std::thread& thread : threads) thread.join();
     for (int t = 1; t < kThreads; ++t) EXPECT_EQ(seen[t], seen[0]);
-    EXPECT_EQ(Text(seen[0][0]), "RaceProduct3.5");
-    EXPECT_EQ(Text(seen[0][2]), "Race Product 3.5.app");
+    EXPECT_EQ(Utf8(seen[0][0]), "RaceProduct3.5");
+    EXPECT_EQ(Utf8(seen[0][2]), "Race Product 3.5.app");
     product->Release();
   }
 }
@@ -296,7 +296,7 @@ TEST(ProductFolders, SupportKindsResolveUnderTheirBaseFolders) {
     SCOPED_TRACE(std::string(row.key) + " kind " + std::to_string(row.kind) + (row.user ? " user" : " shared") +
                  (row.german ? " de" : "") + " sub " + (row.sub ? row.sub : "<none>"));
     ScopedLanguage language(row.german ? kZRLocaleLanguageCodeDE : kZRLocaleLanguageCodeEN);
-    Owned<CFStringRef> sub(row.sub ? String(row.sub) : nullptr);
+    Owned<CFStringRef> sub(row.sub ? Cf(row.sub) : nullptr);
     Owned<CFURLRef> url;
     ASSERT_EQ(ZRProductGetSupportURLCopy(Product(row.key), row.user, row.kind, sub, false, url.out()), 0);
     if (!row.expected) {
@@ -314,7 +314,7 @@ TEST(ProductFolders, TheCreateFlagMakesTheFolderAndReportsAFailureToMakeIt) {
   const std::string category = "Create " + std::to_string(getpid());
   const std::string presets = productFolder + "/Presets/" + category;
   std::filesystem::remove_all(presets);
-  Owned<CFStringRef> sub(String(category));
+  Owned<CFStringRef> sub(Cf(category));
 
   Owned<CFURLRef> url;
   ASSERT_EQ(ZRProductGetSupportURLCopy(product, true, 3, sub, false, url.out()), 0);
@@ -348,8 +348,8 @@ TEST(ProductFolders, NamesThatWouldLeaveTheirFolderAreRefused) {
   Owned<CFStringRef> nulName(CFStringCreateWithCharacters(kCFAllocatorDefault, withNul, 3));
   const CFStringRef hostile[] = {CFSTR(".."), CFSTR("."), CFSTR("a/b"), CFSTR("../../etc"), CFSTR("/"), nulName};
   for (CFStringRef name : hostile) {
-    SCOPED_TRACE(Text(name));
-    LogCollector log;
+    SCOPED_TRACE(Utf8(name));
+    LogCapture log;
     Owned<CFURLRef> url;
     EXPECT_EQ(ZRProductGetSupportURLCopy(product, true, 3, name, false, url.out()), 1005);
     EXPECT_EQ(url.get(), nullptr);
@@ -382,7 +382,7 @@ TEST(ProductFolders, PresetPaths) {
   ASSERT_EQ(ZRProductCreatePresetPath(resize, nullptr, CFSTR("Plain"), false, url.out()), 0);
   EXPECT_EQ(PathOf(url), UserMaker() + "/Corvane Resize 2017/Presets/Plain.ZRResize");
   // A product without preset files has no preset path.
-  LogCollector log;
+  LogCapture log;
   EXPECT_EQ(ZRProductCreatePresetPath(Product("Corvane Lumex"), nullptr, CFSTR("Plain"), false, url.out()), 1025);
   EXPECT_EQ(url.get(), nullptr);
   EXPECT_EQ(log.events(1025), 1);
@@ -473,7 +473,7 @@ TEST_F(ProductDiscoveryTest, APublishedProductIsFoundByItsDisplayName) {
   __ZRProduct* product = Product("Filter Test");
   const std::string name = "Filter Test " + std::to_string(getpid());
   const uint16_t publishedPort = static_cast<uint16_t>(20000 + getpid() % 20000);
-  Owned<CFStringRef> nameText(String(name));
+  Owned<CFStringRef> nameText(Cf(name));
   product->SetDisplayName(nameText);
 
   auto* publisher = new BaseNetService();
@@ -492,7 +492,7 @@ TEST_F(ProductDiscoveryTest, APublishedProductIsFoundByItsDisplayName) {
   EXPECT_EQ(pid, 0) << "discovery knows no process id";
 
   // A product that nobody publishes: found nothing, 0, and the port is not written.
-  Owned<CFStringRef> otherName(String(name + " absent"));
+  Owned<CFStringRef> otherName(Cf(name + " absent"));
   product->SetDisplayName(otherName);
   bool browsed = false;
   while (!browsed && std::chrono::steady_clock::now() < limit + std::chrono::seconds(10)) {

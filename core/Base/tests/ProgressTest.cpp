@@ -19,16 +19,12 @@ struct Display {
   int32_t answer = 0;             // otherwise answer this
 };
 
-std::string Text(CFStringRef string) {
-  if (!string) return "(null)";
-  char buffer[256];
-  return CFStringGetCString(string, buffer, sizeof buffer, kCFStringEncodingUTF8) ? buffer : "?";
-}
+using zrtest::Utf8;
 
 int32_t ShowProgress(__ZRProgress* progress, ZRProgressCmdType command) {
   auto* display = static_cast<Display*>(ZRProgressGetContext(progress));
   display->seen.push_back(std::to_string(command) + " " + std::to_string(ZRProgressGetStage(progress)) + " " +
-                          Text(ZRProgressGetStageName(progress)) + " " + std::to_string(ZRProgressGetStageValue(progress)) +
+                          Utf8(ZRProgressGetStageName(progress)) + " " + std::to_string(ZRProgressGetStageValue(progress)) +
                           "/" + std::to_string(ZRProgressGetStageCount(progress)));
   if (command == kZRProgressCmdUpdateStage && display->cancelAtStep >= 0 &&
       ZRProgressGetStageValue(progress) >= display->cancelAtStep) {
@@ -68,7 +64,7 @@ TEST(ProgressTest, StagesReportTheirStateToTheCallback) {
   EXPECT_EQ(0, ZRProgressDoProgressUpdateStage(progress, 4));
   EXPECT_EQ(0, ZRProgressDoProgressEndStage(progress));
   EXPECT_EQ((Lines{"1 2 Write 0/10", "2 2 Write 4/10", "3 2 Write 4/10"}), display.seen);
-  EXPECT_EQ("Saving", Text(ZRProgressGetTitle(progress)));
+  EXPECT_EQ("Saving", Utf8(ZRProgressGetTitle(progress)));
 
   // A new stage starts its steps at 0 again.
   EXPECT_EQ(0, ZRProgressDoProgressBeginStage(progress, 3, CFSTR("Close"), 2));
@@ -109,7 +105,7 @@ TEST(ProgressTest, CancelFromTheCallbackSetsTheFlagAndInformsListenersOnce) {
   EXPECT_FALSE(ZRProgressGetCancel(progress));
   EXPECT_EQ((Lines{"first on", "second on", "first off", "second off"}), calls.calls);
   // A cancel is the user's choice, not a failure: it is never logged.
-  EXPECT_EQ(0, log.CountContaining("Event (1007)"));
+  EXPECT_EQ(0, log.count("Event (1007)"));
   ZRProgressRelease(progress);
 }
 

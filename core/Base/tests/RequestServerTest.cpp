@@ -136,7 +136,7 @@ TEST(RequestServerTest, FramingThroughALiveServer) {
   Ref<CHTTPMessage> xml(NewRequest(CFSTR("layers"), CFSTR("ping")));
   xml->SetParam(CFSTR("arg"), CFSTR("a b&c=d?/%"));
   CFRef accented(CFStringCreateWithCString(kCFAllocatorDefault, "caf\xc3\xa9", kCFStringEncodingUTF8));
-  xml->SetContentString(CFSTR("value"), static_cast<CFStringRef>(accented.value));
+  xml->SetContentString(CFSTR("value"), static_cast<CFStringRef>(accented.get()));
   Ref<CHTTPMessage> echoed(Exchange(stream.get(), xml.get()));
   ASSERT_NE(nullptr, echoed.get());
   CFDictionaryRef body = echoed->GetResponse();
@@ -150,7 +150,7 @@ TEST(RequestServerTest, FramingThroughALiveServer) {
   // A packed body: the raw bytes arrive beside the list.
   Ref<CBaseMsg> tile(new CBaseMsg(CFSTR("tile")));
   CFRef raw(CFDataCreate(kCFAllocatorDefault, reinterpret_cast<const UInt8*>("\0\1\2\3\4"), 5));
-  tile->SetRawContent(static_cast<CFDataRef>(raw.value));
+  tile->SetRawContent(static_cast<CFDataRef>(raw.get()));
   Ref<CHTTPMessage> packed(NewRequest(CFSTR("tiles"), CFSTR("put")));
   packed->SetContent(tile.get());
   Ref<CHTTPMessage> packedEcho(Exchange(stream.get(), packed.get()));
@@ -167,7 +167,7 @@ TEST(RequestServerTest, AOneShotRequestStartsAConnectionThatReadsOn) {
   std::string firstConnection;
   for (const char* command : {"ping", "pong", "ping"}) {
     CFRef text(CFStringCreateWithCString(kCFAllocatorDefault, command, kCFStringEncodingUTF8));
-    Ref<CHTTPMessage> request(NewRequest(CFSTR("layers"), static_cast<CFStringRef>(text.value)));
+    Ref<CHTTPMessage> request(NewRequest(CFSTR("layers"), static_cast<CFStringRef>(text.get())));
     Ref<CHTTPMessage> answer(Exchange(stream.get(), request.get()));
     ASSERT_NE(nullptr, answer.get());
     const std::string connection = Text(CFDictionaryGetValue(answer->GetResponse(), CFSTR("connection")));
@@ -210,7 +210,7 @@ TEST(RequestServerTest, AGuessedConnectionIdAttachesNothing) {
                                    std::string("")}) {
     SCOPED_TRACE(guess);
     CFRef text(CFStringCreateWithCString(kCFAllocatorDefault, guess.c_str(), kCFStringEncodingUTF8));
-    Ref<CBaseStream> stream(AskToListen(port, guess.empty() ? nullptr : static_cast<CFStringRef>(text.value)));
+    Ref<CBaseStream> stream(AskToListen(port, guess.empty() ? nullptr : static_cast<CFStringRef>(text.get())));
     ASSERT_NE(nullptr, stream.get());
     EXPECT_TRUE(ClosedWithoutAnswer(stream.get()));
   }
@@ -459,14 +459,7 @@ TEST(RequestServerTest, ShutdownReturnsOnceEveryConnectionHasEnded) {
 
 std::string RunCurl(const std::string& arguments, const std::string& input = "") {
   const std::string command = "printf '%s' '" + input + "' | curl -s -S --max-time 10 --noproxy '*' " + arguments + " 2>&1";
-  std::string output;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[4096];
-    size_t got = 0;
-    while ((got = fread(buffer, 1, sizeof(buffer), pipe)) > 0) output.append(buffer, got);
-    pclose(pipe);
-  }
-  return output;
+  return zrtest::CommandOutput(command);
 }
 
 TEST(RequestServerTest, CurlTalksToTheServer) {
@@ -521,7 +514,7 @@ TEST(RequestServerTest, TwoProcessesExchangeRequestsAndABroadcast) {
   if (attached) {
     Ref<CBaseMsg> hello(new CBaseMsg(CFSTR("hello")));
     CFRef pixels(CFDataCreate(kCFAllocatorDefault, reinterpret_cast<const UInt8*>("pixels"), 6));
-    hello->SetRawContent(static_cast<CFDataRef>(pixels.value));
+    hello->SetRawContent(static_cast<CFDataRef>(pixels.get()));
     EXPECT_EQ(0, echo.broadcaster->SendMessage(hello.get()));
   }
   int status = 0;

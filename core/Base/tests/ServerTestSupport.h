@@ -24,7 +24,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <netinet/in.h>
@@ -54,16 +53,8 @@ struct Ref {
   T* object;
 };
 
-// Holds one reference to a CoreFoundation value.
-struct CFRef {
-  explicit CFRef(CFTypeRef value = nullptr) : value(value) {}
-  CFRef(const CFRef&) = delete;
-  CFRef& operator=(const CFRef&) = delete;
-  ~CFRef() {
-    if (value) CFRelease(value);
-  }
-  CFTypeRef value;
-};
+// Holds one reference (+1) to a CoreFoundation value.
+using CFRef = zrtest::Owned<>;
 
 // What the echo server's connections went through.
 struct Observer {
@@ -254,16 +245,9 @@ inline std::string BroadcastName(CHTTPMessage* message) {
 // A private folder laid out like "/proc", removed at the end.
 class SystemRoot {
  public:
-  SystemRoot() {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/procroot.XXXXXX";
-    if (mkdtemp(pattern.data())) path = pattern;
+  SystemRoot() : path(mFolder.path()) {
     mkdir((path + "/proc").c_str(), 0700);
     mkdir((path + "/proc/net").c_str(), 0700);
-  }
-  ~SystemRoot() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
   }
 
   // Replaces /proc/net/tcp with the column names and `rows`.
@@ -282,6 +266,10 @@ class SystemRoot {
     EXPECT_EQ(0, symlink(("socket:[" + std::to_string(inode) + "]").c_str(), link.c_str()));
   }
 
+ private:
+  zrtest::TempFolder mFolder{"procroot"};  // declared first: `path` is its path
+
+ public:
   std::string path;
 };
 

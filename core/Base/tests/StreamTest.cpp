@@ -6,6 +6,7 @@
 #include "ZRErrors.h"
 #include "ZRSocket.h"
 #include "ZRStream.h"
+#include "ZRTestSupport.h"
 
 #include <CoreFoundation/CoreFoundation.h>
 #include <gtest/gtest.h>
@@ -56,39 +57,8 @@ std::string Utf16String(CFStringRef string) {
   return text;
 }
 
-// A private folder under the tests' TMPDIR, removed with its files at the end.
-class TempFolder {
- public:
-  TempFolder() {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/streamsXXXXXX";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    const char* made = mkdtemp(buffer.data());
-    EXPECT_NE(nullptr, made);
-    mPath = made ? made : "";
-  }
-  ~TempFolder() {
-    for (const std::string& file : mFiles) unlink(file.c_str());
-    rmdir(mPath.c_str());
-  }
-  std::string File(const char* name) {
-    mFiles.push_back(mPath + "/" + name);
-    return mFiles.back();
-  }
-
- private:
-  std::string mPath;
-  std::vector<std::string> mFiles;
-};
-
-CFURLRef CreateURL(const std::string& path) {
-  return CFURLCreateFromFileSystemRepresentation(kCFAllocatorDefault, reinterpret_cast<const UInt8*>(path.c_str()),
-                                                 static_cast<CFIndex>(path.size()), false);
-}
-
 __ZRStream* FileStream(const std::string& path, const char* mode) {
-  CFURLRef url = CreateURL(path);
+  CFURLRef url = zrtest::FileURL(path);
   CFStringRef modeString = CFStringCreateWithCString(kCFAllocatorDefault, mode, kCFStringEncodingUTF8);
   __ZRStream* stream = ZRStreamCreateForFile(url, modeString);
   CFRelease(url);
@@ -556,8 +526,9 @@ TEST(StreamFile, OpenModeGainsBinaryFlagOnlyWhenMissing) {
 }
 
 TEST(StreamFile, WritesReadsAndMeasuresAFile) {
-  TempFolder folder;
-  const std::string path = folder.File("data.bin");
+  zrtest::TempFolder folder("streams");
+  ASSERT_FALSE(folder.path().empty());
+  const std::string path = folder.path("data.bin");
   __ZRStream* writer = FileStream(path, "w");
   ASSERT_EQ(0, ZRStreamOpen(writer));
   ZRStreamSetByteOrder(writer, 1);
@@ -592,8 +563,9 @@ TEST(StreamFile, WritesReadsAndMeasuresAFile) {
 }
 
 TEST(StreamFile, ShortReadAtTheEndIsNotAFailureButShortValuesAre) {
-  TempFolder folder;
-  const std::string path = folder.File("short.bin");
+  zrtest::TempFolder folder("streams");
+  ASSERT_FALSE(folder.path().empty());
+  const std::string path = folder.path("short.bin");
   WriteFile(path, {1, 2, 3, 4, 5, 6});
   __ZRStream* reader = FileStream(path, "r");
   ASSERT_EQ(0, ZRStreamOpen(reader));
@@ -617,8 +589,9 @@ TEST(StreamFile, ShortReadAtTheEndIsNotAFailureButShortValuesAre) {
 }
 
 TEST(StreamFile, SubStreamPastTheEndHoldsOnlyExistingBytes) {
-  TempFolder folder;
-  const std::string path = folder.File("range.bin");
+  zrtest::TempFolder folder("streams");
+  ASSERT_FALSE(folder.path().empty());
+  const std::string path = folder.path("range.bin");
   WriteFile(path, {10, 11, 12, 13, 14});
   __ZRStream* reader = FileStream(path, "r");
   ASSERT_EQ(0, ZRStreamOpen(reader));
@@ -635,15 +608,16 @@ TEST(StreamFile, SubStreamPastTheEndHoldsOnlyExistingBytes) {
 }
 
 TEST(StreamFile, PlatformErrorsPassThrough) {
-  TempFolder folder;
-  __ZRStream* missing = FileStream(folder.File("missing.bin"), "r");
+  zrtest::TempFolder folder("streams");
+  ASSERT_FALSE(folder.path().empty());
+  __ZRStream* missing = FileStream(folder.path("missing.bin"), "r");
   EXPECT_EQ(ENOENT, ZRStreamOpen(missing));
   uint8_t byte = 0;
   EXPECT_EQ(EBADF, ZRStreamRead(missing, &byte, 1, nullptr));
   ZRStreamRelease(missing);
 
   // Writing to a file opened for reading fails with the platform's number.
-  const std::string path = folder.File("readonly.bin");
+  const std::string path = folder.path("readonly.bin");
   WriteFile(path, {1});
   __ZRStream* reader = FileStream(path, "r");
   ASSERT_EQ(0, ZRStreamOpen(reader));
@@ -653,8 +627,9 @@ TEST(StreamFile, PlatformErrorsPassThrough) {
 }
 
 TEST(StreamFile, AppendModeAddsToTheEnd) {
-  TempFolder folder;
-  const std::string path = folder.File("log.txt");
+  zrtest::TempFolder folder("streams");
+  ASSERT_FALSE(folder.path().empty());
+  const std::string path = folder.path("log.txt");
   WriteFile(path, {'a'});
   __ZRStream* appender = FileStream(path, "a");
   ASSERT_EQ(0, ZRStreamOpen(appender));

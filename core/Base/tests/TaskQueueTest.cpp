@@ -343,7 +343,7 @@ TEST(TaskQueueTest, PushIntoAStoppedQueueIsRefusedAndTheTaskStillCompletes) {
   EXPECT_NE(ZRThreadGetCurrentThreadID(), journal.completeThread["refused"]);
   EXPECT_EQ(nullptr, refused->GetKey());  // never queued
   EXPECT_EQ(0, queue->TaskCount());
-  EXPECT_EQ(1, log.CountContaining("Event (" + std::to_string(CBaseTaskQueue::kQueueStoppedErr) + ")"));
+  EXPECT_EQ(1, log.count("Event (" + std::to_string(CBaseTaskQueue::kQueueStoppedErr) + ")"));
 
   EXPECT_EQ(0, queue->Start());
   ASSERT_EQ(0, queue->Push(tasks.Make("accepted")));

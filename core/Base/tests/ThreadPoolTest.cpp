@@ -65,7 +65,7 @@ TEST(ThreadTest, FailureToCreateAThreadIsReportedAndNothingRuns) {
   CBaseThread::FailNextStartsForTesting(EAGAIN, 1);
   EXPECT_EQ(EAGAIN, ZRThreadStart(thread, &RecordThread, &run));
   EXPECT_EQ(1, thread->GetRefCount());  // no reference left behind for a thread that never ran
-  EXPECT_EQ(1, log.CountContaining("Event (" + std::to_string(EAGAIN) + ")"));
+  EXPECT_EQ(1, log.count("Event (" + std::to_string(EAGAIN) + ")"));
   // Once threads can be made again the same object starts normally; the failed start
   // had not run the procedure.
   EXPECT_EQ(0, run.finished.Get());

@@ -3,16 +3,12 @@
 // limit only turns a fault into a failure instead of a hang.
 #pragma once
 
-#include "ZRLog.h"
-
-#include <CoreFoundation/CFString.h>
+#include "ZRTestSupport.h"
 
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
-#include <string>
 #include <thread>
-#include <vector>
 
 namespace zrtest {
 
@@ -80,41 +76,5 @@ bool Eventually(Predicate predicate) {
   }
   return true;
 }
-
-// Collects the lines of the process log while it lives.
-class LogCapture {
- public:
-  LogCapture() {
-    mLogger = ZRLoggerCreate();
-    static const ZRLoggerProcs procs = {&LogCapture::Collect, nullptr, nullptr};
-    ZRLoggerSetProcs(mLogger, &procs, this);
-    ZRLogAddLogger(mLogger);
-  }
-  ~LogCapture() {
-    ZRLogRemoveLogger(mLogger);
-    ZRLoggerRelease(mLogger);
-  }
-  int CountContaining(const std::string& text) {
-    std::lock_guard<std::mutex> lock(mMutex);
-    int count = 0;
-    for (const std::string& line : mLines) count += line.find(text) != std::string::npos ? 1 : 0;
-    return count;
-  }
-
- private:
-  static void Collect(void* refcon, CFStringRef line) {
-    auto* self = static_cast<LogCapture*>(refcon);
-    const CFIndex size = CFStringGetMaximumSizeForEncoding(CFStringGetLength(line), kCFStringEncodingUTF8) + 1;
-    std::string text(static_cast<size_t>(size), '\0');
-    CFStringGetCString(line, text.data(), size, kCFStringEncodingUTF8);
-    text.resize(std::char_traits<char>::length(text.c_str()));
-    std::lock_guard<std::mutex> lock(self->mMutex);
-    self->mLines.push_back(text);
-  }
-
-  __ZRLogger* mLogger;
-  std::mutex mMutex;
-  std::vector<std::string> mLines;
-};
 
 }  // namespace zrtest

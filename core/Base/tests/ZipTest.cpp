@@ -31,10 +31,10 @@ namespace {
 
 using filetest::Exists;
 using filetest::IsFolder;
-using filetest::LogCollector;
+using filetest::LogCapture;
 using filetest::Owned;
 using filetest::ReadFile;
-using filetest::TempTree;
+using filetest::TempFolder;
 using filetest::WriteFile;
 
 // ---- Fixtures ---------------------------------------------------------------------------
@@ -70,7 +70,7 @@ std::string Fixture(const std::string& name) {
   return folder + "/" + name;
 }
 
-std::string CopyFixture(const TempTree& tree, const std::string& name) {
+std::string CopyFixture(const TempFolder& tree, const std::string& name) {
   const std::string copy = tree.path(name);
   WriteFile(copy, ReadFile(Fixture(name)));
   return copy;
@@ -79,7 +79,7 @@ std::string CopyFixture(const TempTree& tree, const std::string& name) {
 CFStringRef Str(const char* text) { return CFStringCreateWithCString(kCFAllocatorDefault, text, kCFStringEncodingUTF8); }
 
 // "file://" and the path: the text unzipArchive takes.
-CFStringRef FolderURLText(const std::string& path) { return filetest::String("file://" + path); }
+CFStringRef FolderURLText(const std::string& path) { return filetest::Cf("file://" + path); }
 
 std::vector<std::string> FolderEntries(const std::string& path) {
   std::vector<std::string> names;
@@ -157,7 +157,7 @@ CentralDirectory ReadCentralDirectory(const std::string& path) {
 
 std::string NameOf(CUnZipArchive& archive) {
   Owned<CFStringRef> name(archive.getCurrentFileNameCopy());
-  return filetest::Text(name);
+  return filetest::Utf8(name);
 }
 
 // The current entry's data through readCurrentFile.
@@ -193,7 +193,7 @@ void WriteArchive(const std::string& path, const std::vector<std::pair<std::stri
 // ---- Writers --------------------------------------------------------------------------
 
 TEST(ZipWriter, AddsEachNameOnceAndMarksFolderEntries) {
-  TempTree tree;
+  TempFolder tree;
   const std::string path = tree.path("out.zip");
   ZRZipArchive writer;
   ASSERT_TRUE(writer.openArchive(path.c_str(), true));
@@ -220,7 +220,7 @@ TEST(ZipWriter, AddsEachNameOnceAndMarksFolderEntries) {
 }
 
 TEST(ZipWriter, SecondWriterAddsOnlyEntriesWithBytes) {
-  TempTree tree;
+  TempFolder tree;
   const std::string path = tree.path("out.zip");
   CZipArchive writer;
   ASSERT_TRUE(writer.openArchive(path.c_str(), true));
@@ -240,7 +240,7 @@ TEST(ZipWriter, SecondWriterAddsOnlyEntriesWithBytes) {
 }
 
 TEST(ZipWriter, ClosedWriterRefusesAndAppendKeepsEarlierEntries) {
-  TempTree tree;
+  TempFolder tree;
   const std::string path = tree.path("out.zip");
   Owned<CFStringRef> a(Str("a.txt")), b(Str("b.txt"));
   ZRZipArchive writer;
@@ -264,7 +264,7 @@ TEST(ZipWriter, ClosedWriterRefusesAndAppendKeepsEarlierEntries) {
 }
 
 TEST(ZipWriter, EntriesAreDatedNowInLocalTimeWithTheFullYear) {
-  TempTree tree;
+  TempFolder tree;
   const std::string path = tree.path("dated.zip");
   const time_t before = time(nullptr);
   WriteArchive(path, {{"a.txt", "x"}});
@@ -328,13 +328,13 @@ TEST(UnzipReader, ReadsArchivesMadeByAnotherWriter) {
     EXPECT_EQ(ReadAll(reader), test.entries) << test.archive;
 
     // Each entry again by name, with its declared size, extracted to a file.
-    TempTree tree;
+    TempFolder tree;
     for (const auto& [name, data] : test.entries) {
       if (name.back() == '/') continue;
       Owned<CFStringRef> entryName(Str(name.c_str()));
       ASSERT_EQ(reader.setFileCurrent(entryName), 0) << name;
       EXPECT_EQ(reader.getCurrentFileUncompressedSize(), data.size()) << name;
-      Owned<CFURLRef> target(filetest::URL(tree.path("extracted")));
+      Owned<CFURLRef> target(filetest::FileURL(tree.path("extracted")));
       EXPECT_EQ(reader.extractCurrentFile(target), 0) << name;
       EXPECT_EQ(ReadFile(tree.path("extracted")), data) << name;
     }
@@ -367,12 +367,12 @@ TEST(UnzipReader, WalkEndsAfterTheLastEntryAndFindsNamesExactly) {
 }
 
 TEST(UnzipFunctions, InstallWalkOfThreeEntries) {
-  TempTree tree;
+  TempFolder tree;
   const std::string path = tree.path("package.zip");
   WriteArchive(path, {{"one.txt", "1"}, {"two.txt", "22"}, {"three.txt", "333"}});
 
   __ZRUnzip* unzip = ZRUnzipCreate();
-  Owned<CFURLRef> url(filetest::URL(path));
+  Owned<CFURLRef> url(filetest::FileURL(path));
   ASSERT_EQ(ZRUnzipOpen(unzip, url), 0);
   EXPECT_EQ(ZRUnzipRetain(unzip), 2);
   ZRUnzipRelease(unzip);
@@ -383,8 +383,8 @@ TEST(UnzipFunctions, InstallWalkOfThreeEntries) {
   results.push_back(result);
   while (result == 0) {
     Owned<CFStringRef> name(ZRUnzipGetCurrentFileNameCopy(unzip));
-    names.push_back(filetest::Text(name));
-    Owned<CFURLRef> target(filetest::URL(tree.path("x-" + names.back())));
+    names.push_back(filetest::Utf8(name));
+    Owned<CFURLRef> target(filetest::FileURL(tree.path("x-" + names.back())));
     EXPECT_EQ(ZRUnzipExtractCurrentFile(unzip, target), 0);
     result = ZRUnzipSetNextFileCurrent(unzip);
     results.push_back(result);
@@ -396,16 +396,16 @@ TEST(UnzipFunctions, InstallWalkOfThreeEntries) {
 }
 
 TEST(UnzipFunctions, OpenFailsForFilesThatAreNotArchivesAndNullHandlesAreRefused) {
-  TempTree tree;
+  TempFolder tree;
   WriteFile(tree.path("text.zip"), "this is not a zip archive, only text long enough to look like a file\n");
   __ZRUnzip* unzip = ZRUnzipCreate();
-  Owned<CFURLRef> text(filetest::URL(tree.path("text.zip"))), missing(filetest::URL(tree.path("missing.zip")));
+  Owned<CFURLRef> text(filetest::FileURL(tree.path("text.zip"))), missing(filetest::FileURL(tree.path("missing.zip")));
   EXPECT_EQ(ZRUnzipOpen(unzip, text), -1);
   EXPECT_EQ(ZRUnzipOpen(unzip, missing), -1);
   EXPECT_EQ(ZRUnzipOpen(unzip, nullptr), -1);
   ZRUnzipRelease(unzip);
 
-  LogCollector log;
+  LogCapture log;
   EXPECT_EQ(ZRUnzipOpen(nullptr, text), kZRBadArgumentErr);
   EXPECT_EQ(ZRUnzipSetFirstFileCurrent(nullptr), kZRBadArgumentErr);
   EXPECT_EQ(ZRUnzipGetCurrentFileNameCopy(nullptr), nullptr);
@@ -415,7 +415,7 @@ TEST(UnzipFunctions, OpenFailsForFilesThatAreNotArchivesAndNullHandlesAreRefused
 // ---- Whole archives ----------------------------------------------------------------
 
 TEST(UnzipArchive, ExtractsEveryEntryBelowTheFolder) {
-  TempTree tree;
+  TempFolder tree;
   CUnZipArchive reader;
   Owned<CFStringRef> target(FolderURLText(tree.path("out/package")));
   EXPECT_EQ(reader.unzipArchive(target), UNZ_PARAMERROR);  // nothing open
@@ -443,13 +443,13 @@ TEST(UnzipArchive, NamesThatLeaveTheFolderAreRefusedAndTheRestExtracted) {
   const std::string absoluteVictim = "/tmp/zr_zipslip_absolute_evil.txt";
   unlink(absoluteVictim.c_str());
   for (const auto& test : cases) {
-    TempTree tree;
+    TempFolder tree;
     filetest::MakeFolder(tree.path("a"));
     filetest::MakeFolder(tree.path("a/b"));
     CUnZipArchive reader;
     ASSERT_TRUE(reader.openArchive(Fixture(test.archive).c_str()));
     Owned<CFStringRef> target(FolderURLText(tree.path("a/b/target")));
-    LogCollector log;
+    LogCapture log;
     EXPECT_EQ(reader.unzipArchive(target), kZRBadArgumentErr) << test.archive;
     EXPECT_EQ(log.events(kZRBadArgumentErr), test.refused) << test.archive;
     std::vector<std::string> found = FolderEntries(tree.path("a/b/target"));
@@ -464,7 +464,7 @@ TEST(UnzipArchive, NamesThatLeaveTheFolderAreRefusedAndTheRestExtracted) {
 }
 
 TEST(UnzipArchive, SymbolicLinksAreNeitherMadeNorFollowed) {
-  TempTree tree;
+  TempFolder tree;
   filetest::MakeFolder(tree.path("outside"));
   WriteFile(tree.path("outside/victim.txt"), "untouched");
 
@@ -473,7 +473,7 @@ TEST(UnzipArchive, SymbolicLinksAreNeitherMadeNorFollowed) {
     CUnZipArchive reader;
     ASSERT_TRUE(reader.openArchive(Fixture("symlink.zip").c_str()));
     Owned<CFStringRef> target(FolderURLText(tree.path("target")));
-    LogCollector log;
+    LogCapture log;
     EXPECT_EQ(reader.unzipArchive(target), kZRBadArgumentErr);
     EXPECT_GE(log.events(kZRBadArgumentErr), 1);
     EXPECT_EQ(ReadFile(tree.path("target/good.txt")), "good\n");
@@ -490,7 +490,7 @@ TEST(UnzipArchive, SymbolicLinksAreNeitherMadeNorFollowed) {
   CUnZipArchive reader;
   ASSERT_TRUE(reader.openArchive(archive.c_str()));
   Owned<CFStringRef> target(FolderURLText(tree.path("target")));
-  LogCollector log;
+  LogCapture log;
   EXPECT_EQ(reader.unzipArchive(target), kZRBadArgumentErr);
   EXPECT_EQ(log.events(kZRBadArgumentErr), 2);
   EXPECT_EQ(ReadFile(tree.path("target/fine.txt")), "fine");
@@ -501,7 +501,7 @@ TEST(UnzipArchive, SymbolicLinksAreNeitherMadeNorFollowed) {
 // ---- Bounds ----------------------------------------------------------------------
 
 TEST(UnzipBounds, SizeThatLiesIsStoppedAtTheDeclaredSizeAndNothingIsKept) {
-  TempTree tree;
+  TempFolder tree;
   CUnZipArchive reader;
   ASSERT_TRUE(reader.openArchive(Fixture("lying_size.zip").c_str()));
   ASSERT_EQ(reader.setFirstFileCurrent(), 0);
@@ -511,9 +511,9 @@ TEST(UnzipBounds, SizeThatLiesIsStoppedAtTheDeclaredSizeAndNothingIsKept) {
   EXPECT_EQ(ReadCurrent(reader).size(), 16u);
 
   ASSERT_EQ(reader.setFirstFileCurrent(), 0);
-  Owned<CFURLRef> file(filetest::URL(tree.path("bomb.bin")));
+  Owned<CFURLRef> file(filetest::FileURL(tree.path("bomb.bin")));
   {
-    LogCollector log;
+    LogCapture log;
     EXPECT_EQ(reader.extractCurrentFile(file), UNZ_CRCERROR);
     EXPECT_EQ(log.events(UNZ_CRCERROR), 1);
   }
@@ -525,14 +525,14 @@ TEST(UnzipBounds, SizeThatLiesIsStoppedAtTheDeclaredSizeAndNothingIsKept) {
 }
 
 TEST(UnzipBounds, DeclaredSizesBeyondTheBoundsAreRefusedBeforeWriting) {
-  TempTree tree;
+  TempFolder tree;
   {
     // Almost 4 GiB declared for five bytes of data.
     CUnZipArchive reader;
     ASSERT_TRUE(reader.openArchive(Fixture("huge_declared.zip").c_str()));
     ASSERT_EQ(reader.setFirstFileCurrent(), 0);
-    Owned<CFURLRef> file(filetest::URL(tree.path("huge.bin")));
-    LogCollector log;
+    Owned<CFURLRef> file(filetest::FileURL(tree.path("huge.bin")));
+    LogCapture log;
     EXPECT_EQ(reader.extractCurrentFile(file), kZRBadArgumentErr);
     EXPECT_FALSE(Exists(tree.path("huge.bin")));
     Owned<CFStringRef> target(FolderURLText(tree.path("all")));
@@ -546,7 +546,7 @@ TEST(UnzipBounds, DeclaredSizesBeyondTheBoundsAreRefusedBeforeWriting) {
     reader.setExtractionLimits(1000, 0);
     ASSERT_TRUE(reader.openArchive(Fixture("deflated.zip").c_str()));
     ASSERT_EQ(reader.setFirstFileCurrent(), 0);
-    Owned<CFURLRef> file(filetest::URL(tree.path("deflated.txt")));
+    Owned<CFURLRef> file(filetest::FileURL(tree.path("deflated.txt")));
     EXPECT_EQ(reader.extractCurrentFile(file), kZRBadArgumentErr);
     EXPECT_FALSE(Exists(tree.path("deflated.txt")));
   }
@@ -556,7 +556,7 @@ TEST(UnzipBounds, DeclaredSizesBeyondTheBoundsAreRefusedBeforeWriting) {
     reader.setExtractionLimits(0, 10000);
     ASSERT_TRUE(reader.openArchive(Fixture("deflated.zip").c_str()));
     ASSERT_EQ(reader.setFirstFileCurrent(), 0);
-    Owned<CFURLRef> first(filetest::URL(tree.path("first.txt"))), second(filetest::URL(tree.path("second.txt")));
+    Owned<CFURLRef> first(filetest::FileURL(tree.path("first.txt"))), second(filetest::FileURL(tree.path("second.txt")));
     EXPECT_EQ(reader.extractCurrentFile(first), 0);
     EXPECT_EQ(ReadFile(tree.path("first.txt")).size(), 9000u);
     EXPECT_EQ(reader.extractCurrentFile(second), kZRBadArgumentErr);
@@ -571,7 +571,7 @@ TEST(UnzipBounds, DeclaredSizesBeyondTheBoundsAreRefusedBeforeWriting) {
 // ---- Rewriting without entries ------------------------------------------------------
 
 TEST(UnzipDelete, RewriteKeepsEverythingOfTheOtherEntries) {
-  TempTree tree;
+  TempFolder tree;
   const std::string path = CopyFixture(tree, "normal.zip");
   chmod(path.c_str(), 0640);
   const CentralDirectory before = ReadCentralDirectory(path);
@@ -602,7 +602,7 @@ TEST(UnzipDelete, RewriteKeepsEverythingOfTheOtherEntries) {
   struct stat info;
   ASSERT_EQ(stat(path.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 07777, 0640u);
-  EXPECT_EQ(FolderEntries(tree.root()), std::vector<std::string>{"normal.zip"});
+  EXPECT_EQ(FolderEntries(tree.path()), std::vector<std::string>{"normal.zip"});
 
   // The reader now reads the new archive, and its data is whole.
   std::vector<std::pair<std::string, std::string>> entries = ReadAll(reader);
@@ -619,7 +619,7 @@ TEST(UnzipDelete, RewriteKeepsEverythingOfTheOtherEntries) {
 }
 
 TEST(UnzipDelete, NoMatchOrFailureLeavesTheArchiveUntouched) {
-  TempTree tree;
+  TempFolder tree;
   Owned<CFStringRef> missing(Str("missing.txt")), first(Str("first.txt"));
   {
     const std::string path = CopyFixture(tree, "normal.zip");
@@ -631,7 +631,7 @@ TEST(UnzipDelete, NoMatchOrFailureLeavesTheArchiveUntouched) {
     Owned<CFArrayRef> empty(CFArrayCreate(kCFAllocatorDefault, nullptr, 0, &kCFTypeArrayCallBacks));
     EXPECT_EQ(reader.deleteFromArchive(empty.get()), UNZ_PARAMERROR);
     EXPECT_EQ(ReadFile(path), original);
-    EXPECT_EQ(FolderEntries(tree.root()), std::vector<std::string>{"normal.zip"});
+    EXPECT_EQ(FolderEntries(tree.path()), std::vector<std::string>{"normal.zip"});
     unlink(path.c_str());
   }
   {
@@ -642,7 +642,7 @@ TEST(UnzipDelete, NoMatchOrFailureLeavesTheArchiveUntouched) {
     ASSERT_TRUE(reader.openArchive(path.c_str()));
     EXPECT_EQ(reader.deleteFromArchive(first), UNZ_BADZIPFILE);
     EXPECT_EQ(ReadFile(path), original);
-    EXPECT_EQ(FolderEntries(tree.root()), std::vector<std::string>{"broken_second.zip"});
+    EXPECT_EQ(FolderEntries(tree.path()), std::vector<std::string>{"broken_second.zip"});
     // The reader still reads the original.
     ASSERT_EQ(reader.setFirstFileCurrent(), 0);
     EXPECT_EQ(NameOf(reader), "first.txt");

@@ -1,5 +1,5 @@
-#include "ValueTestEventLog.h"
 #include "ZRBezierCurve.h"
+#include "ZRTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -226,13 +226,13 @@ TEST(BezierCurveTest, PixelConversionsAndEditing) {
 TEST(BezierCurveTest, IndicesOutsideTheVectorsAreReported) {
   ZRBezierCurve curve(0, kSamples, kSlots);
   const ZRBezierCurve untouched(0, kSamples, kSlots);
-  ValueTestEventLog log;
+  zrtest::LogCapture log;
   ExpectPoint(curve.pointAt(kSlots), -1.0f, -1.0f);
   EXPECT_EQ(curve.curveAt(-1), 0.0f);
   EXPECT_EQ(curve.curveAt(kSamples), 0.0f);
   curve.clearControlPoint(-1);
   curve.setControlPoint(kSlots, ZRPoint{1, 1});
-  EXPECT_EQ(log.count(1005), 5);
+  EXPECT_EQ(log.events(1005), 5);
   EXPECT_EQ(curve, untouched);
 }
 
@@ -495,8 +495,8 @@ TEST(BezierCurveTest, HostileStoredDataNeverResizesOrWritesOutOfRange) {
 
 TEST(BezierCurveTest, NullPresetDataIsReported) {
   ZRBezierCurve curve(4, kSamples, kSlots);
-  ValueTestEventLog log;
+  zrtest::LogCapture log;
   curve.initWithPresetData(nullptr);
-  EXPECT_EQ(log.count(1005), 1);
+  EXPECT_EQ(log.events(1005), 1);
   EXPECT_EQ(curve, ZRBezierCurve(4, kSamples, kSlots));
 }

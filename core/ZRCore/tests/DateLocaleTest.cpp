@@ -43,7 +43,7 @@ TEST(DateCreate, ValidityBoundsOfEveryField) {
     __ZRDate* date = reinterpret_cast<__ZRDate*>(&log);  // set to null even on failure
     EXPECT_EQ(c.result, ZRDateCreate(&c.components, &date)) << c.components.year << "-" << c.components.month;
     EXPECT_EQ(c.result == 0, date != nullptr);
-    EXPECT_EQ(c.result == 0 ? 0 : 1, log.Count("Event (1029)"));
+    EXPECT_EQ(c.result == 0 ? 0 : 1, log.count("Event (1029)"));
     ZRDateRelease(date);
   }
 }
@@ -70,7 +70,7 @@ TEST(DateCreate, NullArgumentsAreReported) {
   EXPECT_EQ(kZRBadArgumentErr, ZRDateGetComponents(nullptr, &out));
   ASSERT_EQ(0, ZRDateCreate(&c, &date));
   EXPECT_EQ(kZRBadArgumentErr, ZRDateGetComponents(date, nullptr));
-  EXPECT_EQ(5, log.Count("Event (1005)"));
+  EXPECT_EQ(5, log.count("Event (1005)"));
   EXPECT_EQ(nullptr, ZRDateShow(nullptr));
   EXPECT_EQ(0, ZRDateRetain(nullptr));
   ZRDateRelease(nullptr);
@@ -117,7 +117,7 @@ TEST(DateUnixTime, TimeBeyondTheCalendarGivesNoResult) {
   __ZRDate* date = reinterpret_cast<__ZRDate*>(&log);
   EXPECT_EQ(kZRNoResultErr, ZRDateCreateWithUnixTime(INT64_MAX, &date));
   EXPECT_EQ(nullptr, date);
-  EXPECT_EQ(1, log.Count("Event (1003)"));  // reported once, where it was detected
+  EXPECT_EQ(1, log.count("Event (1003)"));  // reported once, where it was detected
 }
 
 TEST(DateShow, NumbersWithoutLeadingZeros) {
@@ -138,7 +138,7 @@ TEST(DateObject, SetComponentsKeepsTheOldOnesWhenInvalid) {
   LogCapture log;
   EXPECT_EQ(0, date->setComponents(Date(2016, 1, 2, 3, 4, 5)));
   EXPECT_EQ(kZRBadArgumentErr, date->setComponents(Date(1500, 1, 2, 3, 4, 5)));
-  EXPECT_EQ(1, log.Count("Event (1005)"));
+  EXPECT_EQ(1, log.count("Event (1005)"));
   date->getComponents(out);
   EXPECT_EQ(2016, out.year);
   EXPECT_EQ(0, date->clear());

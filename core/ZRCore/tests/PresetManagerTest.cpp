@@ -1,9 +1,11 @@
+#include "PresetTestSupport.h"
 #include "ZRDictionary.h"
 #include "ZRLocale.h"
 #include "ZRLog.h"
 #include "ZRPresetFile.h"
 #include "ZRPresetManager.h"
 #include "ZRProduct.h"
+#include "ZRTestSupport.h"
 #include "ZRUtils.h"
 
 #include <CoreFoundation/CFPropertyList.h>
@@ -24,18 +26,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Text(const ZRString& s) {
-  char* text = s.utf8Copy();
-  std::string out = text ? text : "<null>";
-  std::free(text);
-  return out;
-}
-
-std::vector<std::string> Texts(const ZRStringList& list) {
-  std::vector<std::string> out;
-  for (const ZRString& s : list) out.push_back(Text(s));
-  return out;
-}
+using zrtest::Utf8;
+using zrtest::Utf8List;
 
 ZRString Z(const std::string& s) { return ZRString(s.c_str()); }
 
@@ -62,91 +54,18 @@ std::map<std::string, std::string> Snapshot(const fs::path& root) {
   return tree;
 }
 
-// Collects the lines logged while it lives.
-class LogCapture {
- public:
-  LogCapture() : mLogger(ZRLoggerCreate()) {
-    const ZRLoggerProcs procs = {&LogCapture::Collect, nullptr, nullptr};
-    ZRLoggerSetProcs(mLogger, &procs, this);
-    ZRLogAddLogger(mLogger);
-  }
-  ~LogCapture() {
-    ZRLogRemoveLogger(mLogger);
-    ZRLoggerRelease(mLogger);
-  }
-  LogCapture(const LogCapture&) = delete;
-  LogCapture& operator=(const LogCapture&) = delete;
+using presettest::FlatPreset;
+using presettest::ModulePreset;
+using zrtest::LogCapture;
 
-  int count(const std::string& part) const {
-    int n = 0;
-    for (const std::string& line : mLines) n += line.find(part) != std::string::npos ? 1 : 0;
-    return n;
-  }
-  int events(int code) const { return count("Event (" + std::to_string(code) + ")"); }
-  std::string all() const {
-    std::string out;
-    for (const std::string& line : mLines) out += line + "\n";
-    return out;
-  }
-
- private:
-  static void Collect(void* refcon, CFStringRef line) {
-    char* text = ZRUtilsGetUTF8StringCopy(line);
-    static_cast<LogCapture*>(refcon)->mLines.emplace_back(text ? text : "");
-    std::free(text);
-  }
-
-  __ZRLogger* mLogger;
-  std::vector<std::string> mLines;
-};
-
-// The plainest preset kind: common data only, stored flat.
-class TestPreset : public ZRPreset {
- public:
-  explicit TestPreset(int* deletions = nullptr) : mDeletions(deletions) {}
-  void deletePreset() override {
-    if (mDeletions) ++*mDeletions;
-    delete this;
-  }
-
- private:
-  int* mDeletions;
-};
-
-// A kind with a setting of its own, stored beside "presetCommonData".
-class ModulePreset : public ZRPreset {
- public:
-  ~ModulePreset() override {
-    if (mData) CFRelease(mData);
-  }
-  void initWithPresetData(CFMutableDictionaryRef data) override {
-    ZRPreset::initWithPresetData(data);
-    mStrength = ZRDictionary(static_cast<CFDictionaryRef>(data)).getIntValue(CFSTR("strength"), 0);
-  }
-  CFMutableDictionaryRef presetData() override {
-    if (mData) CFRelease(mData);
-    mData = CFDictionaryCreateMutable(kCFAllocatorDefault, 0, &kCFTypeDictionaryKeyCallBacks,
-                                      &kCFTypeDictionaryValueCallBacks);
-    addModuleData(mData);
-    ZRDictionary(mData).setIntValue(CFSTR("strength"), mStrength);
-    return mData;
-  }
-  void deletePreset() override { delete this; }
-
-  int mStrength = 0;
-
- private:
-  CFMutableDictionaryRef mData = nullptr;
-};
-
-// Makes TestPresets, counting creations and deletions; creation number `failAt` (from 1)
+// Makes FlatPresets, counting creations and deletions; creation number `failAt` (from 1)
 // gives null.
 class TestFactory : public ZRPresetFactory {
  public:
   ZRPreset* create() override {
     ++mCreated;
     if (mCreated == mFailAt) return nullptr;
-    return new TestPreset(&mDeletions);
+    return new FlatPreset(&mDeletions);
   }
   int mCreated = 0;
   int mDeletions = 0;
@@ -161,27 +80,20 @@ class ModuleFactory : public ZRPresetFactory {
 class PresetManagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* base = std::getenv("ZR_TEST_HOME");
-    std::string pattern = std::string(base ? base : fs::temp_directory_path().c_str()) + "/presetmgr-XXXXXX";
-    fs::create_directories(fs::path(pattern).parent_path());
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    mRoot = pattern;
+    ASSERT_FALSE(mFolder.path().empty());
+    mRoot = mFolder.path();
     mModule = mRoot / "module";
     fs::create_directories(mModule);
     mStore = mModule / "Presets";
   }
-  void TearDown() override {
-    ZRPresetManager::setPresetSortCallback(nullptr);
-    std::error_code ignored;
-    fs::remove_all(mRoot, ignored);
-  }
+  void TearDown() override { ZRPresetManager::setPresetSortCallback(nullptr); }
 
   ZRString modulePath() const { return Z(mModule.string()); }
 
   // Saves a flat preset with the name, author and sort order; true when saved.
   static bool Save(ZRPresetManager& manager, const std::string& category, const std::string& name,
                    const std::string& author = "", int order = 0) {
-    TestPreset preset;
+    FlatPreset preset;
     preset.setName(Z(name));
     if (!author.empty()) preset.setAuthor(Z(author));
     if (order != 0) preset.setCustomSortOrder(order);
@@ -190,10 +102,11 @@ class PresetManagerTest : public ::testing::Test {
 
   static std::vector<std::string> Names(const ZRPresetList& presets) {
     std::vector<std::string> out;
-    for (ZRPreset* preset : presets) out.push_back(Text(preset->name()));
+    for (ZRPreset* preset : presets) out.push_back(Utf8(preset->name()));
     return out;
   }
 
+  zrtest::TempFolder mFolder{"presetmgr"};  // removed with everything in it after the test
   fs::path mRoot;
   fs::path mModule;
   fs::path mStore;
@@ -211,9 +124,9 @@ TEST_F(PresetManagerTest, ExtensionGetsOneLeadingDotAndTheFolderIsCreated) {
     SCOPED_TRACE(c.given);
     fs::remove_all(mStore);
     ZRPresetManager manager(modulePath(), "Presets", c.given);
-    EXPECT_EQ(Text(manager.getFileExtension()), c.stored);
-    EXPECT_EQ(Text(manager.getModuleDataPath()), mModule.string());
-    EXPECT_EQ(Text(manager.getPresetFolderName()), "Presets");
+    EXPECT_EQ(Utf8(manager.getFileExtension()), c.stored);
+    EXPECT_EQ(Utf8(manager.getModuleDataPath()), mModule.string());
+    EXPECT_EQ(Utf8(manager.getPresetFolderName()), "Presets");
     EXPECT_TRUE(manager.useCategoryExclusionList());
     EXPECT_TRUE(fs::is_directory(mStore));
   }
@@ -268,15 +181,15 @@ TEST_F(PresetManagerTest, SaveListLoadAndDeleteInCategoryFolders) {
   EXPECT_TRUE(manager.presetExists("Warm", "Sunset"));
   EXPECT_FALSE(manager.presetExists("Warm", "Loose"));
 
-  EXPECT_EQ(Texts(manager.getCategories()), std::vector<std::string>{"Warm"});
-  EXPECT_EQ(Texts(manager.getPresets("Warm")), std::vector<std::string>{"Sunset"});
-  EXPECT_EQ(Texts(manager.getPresets("")), std::vector<std::string>{"Loose"});
+  EXPECT_EQ(Utf8List(manager.getCategories()), std::vector<std::string>{"Warm"});
+  EXPECT_EQ(Utf8List(manager.getPresets("Warm")), std::vector<std::string>{"Sunset"});
+  EXPECT_EQ(Utf8List(manager.getPresets("")), std::vector<std::string>{"Loose"});
 
   TestFactory factory;
   ZRPreset* loaded = manager.loadPreset("Warm", &factory, "Sunset");
   ASSERT_NE(loaded, nullptr);
-  EXPECT_EQ(Text(loaded->name()), "Sunset");
-  EXPECT_EQ(Text(loaded->author()), "Ada");
+  EXPECT_EQ(Utf8(loaded->name()), "Sunset");
+  EXPECT_EQ(Utf8(loaded->author()), "Ada");
   EXPECT_EQ(loaded->customSortOrder(), 3);
   manager.releasePreset(loaded);
   manager.releasePreset(nullptr);
@@ -286,13 +199,13 @@ TEST_F(PresetManagerTest, SaveListLoadAndDeleteInCategoryFolders) {
   CFURLRef url = manager.copyPresetURL("Warm", "Sunset");
   ASSERT_NE(url, nullptr);
   CFStringRef path = CFURLCopyFileSystemPath(url, kCFURLPOSIXPathStyle);
-  EXPECT_EQ(Text(ZRString(path)), (mStore / "Warm" / "Sunset.ZREffects").string());
+  EXPECT_EQ(Utf8(ZRString(path)), (mStore / "Warm" / "Sunset.ZREffects").string());
   CFRelease(path);
   CFRelease(url);
   CFURLRef preview = manager.getCategoryImagePath("Warm", "Sunset");
   ASSERT_NE(preview, nullptr);
   path = CFURLCopyFileSystemPath(preview, kCFURLPOSIXPathStyle);
-  EXPECT_EQ(Text(ZRString(path)), (mStore / "Warm" / "Sunset.png").string());
+  EXPECT_EQ(Utf8(ZRString(path)), (mStore / "Warm" / "Sunset.png").string());
   CFRelease(path);
   CFRelease(preview);
 
@@ -324,7 +237,7 @@ TEST_F(PresetManagerTest, SavedFileIsAnXmlPropertyListOfThePresetData) {
   ModuleFactory factory;
   ZRPreset* loaded = manager.loadPreset("", &factory, "Batch");
   ASSERT_NE(loaded, nullptr);
-  EXPECT_EQ(Text(loaded->name()), "Batch");
+  EXPECT_EQ(Utf8(loaded->name()), "Batch");
   EXPECT_TRUE(loaded->isFactoryPreset());
   EXPECT_EQ(loaded->customSortOrder(), 5);
   EXPECT_EQ(static_cast<ModulePreset*>(loaded)->mStrength, 80);
@@ -369,7 +282,7 @@ TEST_F(PresetManagerTest, PresetNamesComeFromFilesOfTheExactExtension) {
     WriteAll(mStore / "Mixed" / name, "x");
   }
   fs::create_directories(mStore / "Mixed" / "Folder.ZREffects");
-  EXPECT_EQ(Texts(manager.getPresets("Mixed")), (std::vector<std::string>{"Warm.Light", "Warm"}));
+  EXPECT_EQ(Utf8List(manager.getPresets("Mixed")), (std::vector<std::string>{"Warm.Light", "Warm"}));
 }
 
 TEST_F(PresetManagerTest, SavingUnderATakenNameReplacesThatFile) {
@@ -377,11 +290,11 @@ TEST_F(PresetManagerTest, SavingUnderATakenNameReplacesThatFile) {
   ASSERT_TRUE(manager.addCategory("c"));
   ASSERT_TRUE(Save(manager, "c", "Same", "first"));
   ASSERT_TRUE(Save(manager, "c", "Same", "second"));
-  EXPECT_EQ(Texts(manager.getPresets("c")), std::vector<std::string>{"Same"});
+  EXPECT_EQ(Utf8List(manager.getPresets("c")), std::vector<std::string>{"Same"});
   TestFactory factory;
   ZRPreset* loaded = manager.loadPreset("c", &factory, "Same");
   ASSERT_NE(loaded, nullptr);
-  EXPECT_EQ(Text(loaded->author()), "second");
+  EXPECT_EQ(Utf8(loaded->author()), "second");
   manager.releasePreset(loaded);
   // The temporary file of each write is gone.
   EXPECT_EQ(std::distance(fs::directory_iterator(mStore / "c"), fs::directory_iterator()), 1);
@@ -410,10 +323,10 @@ TEST_F(PresetManagerTest, CategoriesInNameOrderHiddenByTheMarkerWhileTheFlagIsSe
   for (const char* category : {"b", "Hidden", "A", "c10", "c9"}) ASSERT_TRUE(manager.addCategory(category));
   WriteAll(mStore / "Hidden" / "__exclude", "");
   WriteAll(mStore / "loose.ZREffects", "x");  // a file is no category
-  EXPECT_EQ(Texts(manager.getCategories()), (std::vector<std::string>{"A", "b", "c9", "c10"}));
+  EXPECT_EQ(Utf8List(manager.getCategories()), (std::vector<std::string>{"A", "b", "c9", "c10"}));
   manager.setUseCategoryExclusionList(false);
   EXPECT_FALSE(manager.useCategoryExclusionList());
-  EXPECT_EQ(Texts(manager.getCategories()), (std::vector<std::string>{"A", "b", "c9", "c10", "Hidden"}));
+  EXPECT_EQ(Utf8List(manager.getCategories()), (std::vector<std::string>{"A", "b", "c9", "c10", "Hidden"}));
 }
 
 TEST_F(PresetManagerTest, CustomSortOrderIsStableAndNameOrderOtherwise) {
@@ -422,8 +335,8 @@ TEST_F(PresetManagerTest, CustomSortOrderIsStableAndNameOrderOtherwise) {
   ASSERT_TRUE(Save(manager, "c", "B", "", 2));
   ASSERT_TRUE(Save(manager, "c", "C", "", 0));
   ASSERT_TRUE(Save(manager, "c", "A", "", 2));
-  EXPECT_EQ(Texts(manager.getPresets("c")), (std::vector<std::string>{"A", "B", "C"}));
-  EXPECT_EQ(Texts(manager.getPresetsByCustomSortOrder("c")), (std::vector<std::string>{"C", "A", "B"}));
+  EXPECT_EQ(Utf8List(manager.getPresets("c")), (std::vector<std::string>{"A", "B", "C"}));
+  EXPECT_EQ(Utf8List(manager.getPresetsByCustomSortOrder("c")), (std::vector<std::string>{"C", "A", "B"}));
 
   TestFactory factory;
   ZRPresetList byOrder = manager.loadCategoryByCustomSortOrder(&factory, "c");
@@ -446,7 +359,7 @@ TEST_F(PresetManagerTest, NameListingReadsOnlyTheTopLevelSortOrder) {
   late.setCustomSortOrder(9);
   ASSERT_TRUE(manager.savePreset("m", &late));
   ASSERT_TRUE(Save(manager, "m", "Early", "", 1));
-  EXPECT_EQ(Texts(manager.getPresetsByCustomSortOrder("m")), (std::vector<std::string>{"Late", "Early"}));
+  EXPECT_EQ(Utf8List(manager.getPresetsByCustomSortOrder("m")), (std::vector<std::string>{"Late", "Early"}));
   ModuleFactory factory;
   ZRPresetList loaded = manager.loadCategoryByCustomSortOrder(&factory, "m");
   EXPECT_EQ(Names(loaded), (std::vector<std::string>{"Early", "Late"}));
@@ -459,19 +372,19 @@ TEST_F(PresetManagerTest, SortCallbackReordersListingsButNotFavourites) {
   ZRPresetManager manager(modulePath(), "Presets", "ZREffects");
   for (const char* name : {"One", "Three", "Two"}) ASSERT_TRUE(Save(manager, "", name));
   ZRPresetManager::setPresetSortCallback(&Reversed);
-  EXPECT_EQ(Texts(manager.getPresets("")), (std::vector<std::string>{"Two", "Three", "One"}));
+  EXPECT_EQ(Utf8List(manager.getPresets("")), (std::vector<std::string>{"Two", "Three", "One"}));
   TestFactory factory;
   ZRPresetList loaded = manager.loadCategory(&factory, "");
   EXPECT_EQ(Names(loaded), (std::vector<std::string>{"Two", "Three", "One"}));
   manager.releasePresetList(loaded);
   // The callback is process-wide: another manager sees it too.
   ZRPresetManager other(modulePath(), "Presets", "ZREffects");
-  EXPECT_EQ(Texts(other.getPresets("")), (std::vector<std::string>{"Two", "Three", "One"}));
+  EXPECT_EQ(Utf8List(other.getPresets("")), (std::vector<std::string>{"Two", "Three", "One"}));
 
   manager.loadFavorites();
   EXPECT_TRUE(manager.checkFavorites("One"));
   ZRPresetManager::setPresetSortCallback(nullptr);
-  EXPECT_EQ(Texts(manager.getPresets("")), (std::vector<std::string>{"One", "Three", "Two"}));
+  EXPECT_EQ(Utf8List(manager.getPresets("")), (std::vector<std::string>{"One", "Three", "Two"}));
 }
 
 // ---- Favourites
@@ -527,8 +440,8 @@ TEST_F(PresetManagerTest, NamesThatLeaveTheStoreAreRefusedAndTouchNothing) {
   // Each operation with the hostile name where a name becomes a path.
   using Operation = std::function<bool(const ZRString&)>;  // true when the call was refused
   const std::vector<std::pair<const char*, Operation>> operations = {
-      {"save: category", [&](const ZRString& n) { TestPreset p; p.setName("Safe"); return !manager.savePreset(n, &p); }},
-      {"save: name", [&](const ZRString& n) { TestPreset p; p.setName(n); return !manager.savePreset("c", &p); }},
+      {"save: category", [&](const ZRString& n) { FlatPreset p; p.setName("Safe"); return !manager.savePreset(n, &p); }},
+      {"save: name", [&](const ZRString& n) { FlatPreset p; p.setName(n); return !manager.savePreset("c", &p); }},
       {"load: category", [&](const ZRString& n) { return manager.loadPreset(n, &factory, "x") == nullptr; }},
       {"load: name", [&](const ZRString& n) { return manager.loadPreset("", &factory, n) == nullptr; }},
       {"exists: name", [&](const ZRString& n) { return !manager.presetExists("", n); }},
@@ -599,11 +512,11 @@ TEST_F(PresetManagerTest, SaveReportsAWriteThatFailed) {
 }
 
 TEST_F(PresetManagerTest, SaveWithoutDataOrWithDataNoPropertyListCanHoldFails) {
-  class NoData : public TestPreset {
+  class NoData : public FlatPreset {
    public:
     CFMutableDictionaryRef presetData() override { return nullptr; }
   };
-  class NoXml : public TestPreset {
+  class NoXml : public FlatPreset {
    public:
     ~NoXml() override { CFRelease(mData); }
     CFMutableDictionaryRef presetData() override {
@@ -639,11 +552,11 @@ TEST_F(PresetManagerTest, RenameMovesThePresetAndItsName) {
   ASSERT_TRUE(Save(manager, "c", "Old", "Ada", 4));
   TestFactory factory;
   EXPECT_TRUE(manager.renamePreset("c", "Old", "New", &factory));
-  EXPECT_EQ(Texts(manager.getPresets("c")), std::vector<std::string>{"New"});
+  EXPECT_EQ(Utf8List(manager.getPresets("c")), std::vector<std::string>{"New"});
   ZRPreset* loaded = manager.loadPreset("c", &factory, "New");
   ASSERT_NE(loaded, nullptr);
-  EXPECT_EQ(Text(loaded->name()), "New");
-  EXPECT_EQ(Text(loaded->author()), "Ada");
+  EXPECT_EQ(Utf8(loaded->name()), "New");
+  EXPECT_EQ(Utf8(loaded->author()), "Ada");
   EXPECT_EQ(loaded->customSortOrder(), 4);
   manager.releasePreset(loaded);
   EXPECT_EQ(factory.mDeletions, factory.mCreated);  // every preset made was handed back
@@ -740,7 +653,7 @@ TEST_F(PresetManagerTest, FilesThatAreNotPropertyListDictionariesAreSkipped) {
       EXPECT_EQ(Names(ordered), (std::vector<std::string>{"Omega", "Alpha"}));
       manager.releasePresetList(ordered);
       EXPECT_EQ(log.count("loadCategoryByCustomSortOrder: Could not load preset 'Bad'"), 1) << log.all();
-      EXPECT_EQ(Texts(manager.getPresetsByCustomSortOrder(category)), (std::vector<std::string>{"Omega", "Alpha"}));
+      EXPECT_EQ(Utf8List(manager.getPresetsByCustomSortOrder(category)), (std::vector<std::string>{"Omega", "Alpha"}));
       EXPECT_EQ(manager.loadPreset(category, &factory, "Bad"), nullptr);
       EXPECT_EQ(factory.mDeletions, factory.mCreated);  // no preset was made for the bad file
     }
@@ -777,7 +690,7 @@ TEST_F(PresetManagerTest, APresetPathThatIsNoPlainFileIsNotRead) {
         << log.all();
   }
   EXPECT_EQ(factory.mCreated, 0);
-  EXPECT_EQ(Texts(manager.getPresetsByCustomSortOrder("")), std::vector<std::string>{});
+  EXPECT_EQ(Utf8List(manager.getPresetsByCustomSortOrder("")), std::vector<std::string>{});
 }
 
 // ---- Stores of a product
@@ -787,7 +700,7 @@ std::string SupportFolder(__ZRProduct* product, bool user, ZRProductSupportType 
   CFURLRef url = nullptr;
   if (ZRProductGetSupportURLCopy(product, user, kind, nullptr, false, url) != 0 || !url) return "";
   CFStringRef path = CFURLCopyFileSystemPath(url, kCFURLPOSIXPathStyle);
-  const std::string text = Text(ZRString(path));
+  const std::string text = Utf8(ZRString(path));
   CFRelease(path);
   CFRelease(url);
   if (text.size() > 1 && text.back() == '/') return text.substr(0, text.size() - 1);
@@ -836,9 +749,9 @@ TEST_F(ProductPresetManagerTest, EachTypeLiesInItsRegistryFolder) {
     const fs::path folder = SupportFolder(mProduct, c.user, c.kind);
     ASSERT_FALSE(folder.empty());
     ZRPresetManager manager(mProduct, c.type);
-    EXPECT_EQ(Text(manager.getModuleDataPath()), folder.parent_path().string());
-    EXPECT_EQ(Text(manager.getPresetFolderName()), c.folderName);
-    EXPECT_EQ(Text(manager.getFileExtension()), ".ZRPortrait");
+    EXPECT_EQ(Utf8(manager.getModuleDataPath()), folder.parent_path().string());
+    EXPECT_EQ(Utf8(manager.getPresetFolderName()), c.folderName);
+    EXPECT_EQ(Utf8(manager.getFileExtension()), ".ZRPortrait");
     EXPECT_TRUE(fs::is_directory(folder));  // made by the initialization from paths
     ASSERT_TRUE(Save(manager, "", "Stored"));
     EXPECT_TRUE(fs::is_regular_file(folder / "Stored.ZRPortrait"));
@@ -847,10 +760,10 @@ TEST_F(ProductPresetManagerTest, EachTypeLiesInItsRegistryFolder) {
   for (const bool user : {true, false}) {
     SCOPED_TRACE(user);
     ZRPresetManager manager(mProduct, user);
-    EXPECT_EQ(Text(manager.getModuleDataPath()), fs::path(SupportFolder(mProduct, user, 3)).parent_path().string());
+    EXPECT_EQ(Utf8(manager.getModuleDataPath()), fs::path(SupportFolder(mProduct, user, 3)).parent_path().string());
     ZRPresetManager later;
     later.initialize(mProduct, user);
-    EXPECT_EQ(Text(later.getModuleDataPath()), Text(manager.getModuleDataPath()));
+    EXPECT_EQ(Utf8(later.getModuleDataPath()), Utf8(manager.getModuleDataPath()));
   }
 }
 
@@ -869,28 +782,28 @@ TEST_F(ProductPresetManagerTest, ATypeWithoutAFolderOrANullProductLeavesNoStore)
 
 TEST_F(ProductPresetManagerTest, FavouritesStoreReadsTheUsersFavouritesAndTheMakersLooks) {
   ZRLocaleSetString(CFSTR("Favorites"), CFSTR("Favourites"));
-  const std::string userFavorites = Text(ZRString(ZRLocaleGetString(CFSTR("Favorites"))));
+  const std::string userFavorites = Utf8(ZRString(ZRLocaleGetString(CFSTR("Favorites"))));
   ZRPresetManager manager(mProduct, kZRPresetManagerTypeFavorites);
   const fs::path shared = SupportFolder(mProduct, false, 15);
   const fs::path userRoot = SupportFolder(mProduct, true, 1);
   EXPECT_TRUE(fs::is_directory(userRoot / "Favorites"));  // made by the initialization
-  EXPECT_EQ(Texts(manager.getCategories()), std::vector<std::string>{userFavorites});
+  EXPECT_EQ(Utf8List(manager.getCategories()), std::vector<std::string>{userFavorites});
 
   // A favourite saved through the store lands in the shared preset folder...
   ASSERT_TRUE(Save(manager, "", "Look"));
   EXPECT_TRUE(fs::is_regular_file(shared / "Look.ZRPortrait"));
   EXPECT_FALSE(fs::exists(userRoot / "Favorites" / "Look.ZRPortrait"));
   // ... which then holds a file, so the maker's looks are offered.
-  EXPECT_EQ(Texts(manager.getCategories()), (std::vector<std::string>{userFavorites, "Mavrel Favorite Looks"}));
+  EXPECT_EQ(Utf8List(manager.getCategories()), (std::vector<std::string>{userFavorites, "Mavrel Favorite Looks"}));
 
   ZRPresetManager userStore(Z(userRoot.string()), "Favorites", "ZRPortrait");
   ASSERT_TRUE(Save(userStore, "", "Mine"));
 
   // Reading: a category without "Mavrel" is the user's favourites, one with it the
   // shared folder; the category itself never becomes part of the path.
-  EXPECT_EQ(Texts(manager.getPresets(Z(userFavorites))), std::vector<std::string>{"Mine"});
-  EXPECT_EQ(Texts(manager.getPresets("Anything")), std::vector<std::string>{"Mine"});
-  EXPECT_EQ(Texts(manager.getPresets("Mavrel Favorite Looks")), std::vector<std::string>{"Look"});
+  EXPECT_EQ(Utf8List(manager.getPresets(Z(userFavorites))), std::vector<std::string>{"Mine"});
+  EXPECT_EQ(Utf8List(manager.getPresets("Anything")), std::vector<std::string>{"Mine"});
+  EXPECT_EQ(Utf8List(manager.getPresets("Mavrel Favorite Looks")), std::vector<std::string>{"Look"});
   TestFactory factory;
   ZRPreset* mine = manager.loadPreset("Favorites", &factory, "Mine");
   ASSERT_NE(mine, nullptr);
@@ -899,7 +812,7 @@ TEST_F(ProductPresetManagerTest, FavouritesStoreReadsTheUsersFavouritesAndTheMak
   CFURLRef url = manager.copyPresetURL("Mavrel Favorite Looks", "Look");
   ASSERT_NE(url, nullptr);
   CFStringRef path = CFURLCopyFileSystemPath(url, kCFURLPOSIXPathStyle);
-  EXPECT_EQ(Text(ZRString(path)), (shared / "Look.ZRPortrait").string());
+  EXPECT_EQ(Utf8(ZRString(path)), (shared / "Look.ZRPortrait").string());
   CFRelease(path);
   CFRelease(url);
   // The existence tests do not redirect.

@@ -113,9 +113,9 @@ TEST(ProcessLaunch, RefusedLaunches) {
   EXPECT_EQ(kZRBadArgumentErr, ZRProcessLaunchApplication2(tool, bad, 0, &pid));
   EXPECT_EQ(-3, pid);
   // Each failure is reported once.
-  EXPECT_EQ(1, log.Count("Event (" + std::to_string(ENOENT) + ")"));
-  EXPECT_EQ(1, log.Count("Event (" + std::to_string(EACCES) + ")"));
-  EXPECT_EQ(3, log.Count("Event (1005)"));
+  EXPECT_EQ(1, log.count("Event (" + std::to_string(ENOENT) + ")"));
+  EXPECT_EQ(1, log.count("Event (" + std::to_string(EACCES) + ")"));
+  EXPECT_EQ(3, log.count("Event (1005)"));
 
   CFRelease(bad);
   CFRelease(five);
@@ -179,7 +179,7 @@ TEST(ProcessKill, RefusesProcessGroups) {
   LogCapture log;
   EXPECT_EQ(kZRBadArgumentErr, ZRProcessKill(0));
   EXPECT_EQ(kZRBadArgumentErr, ZRProcessKill(-1));
-  EXPECT_EQ(2, log.Count("Event (1005)"));
+  EXPECT_EQ(2, log.count("Event (1005)"));
 }
 
 }  // namespace

@@ -89,8 +89,8 @@ TEST(ProcessLoading, BundlesThatCannotServeFunctions) {
     CFRelease(bundle);
     CFRelease(url);
   }
-  EXPECT_EQ(1, log.Count("Event (-1)"));  // the shared object that did not load
-  EXPECT_EQ(1, log.Count("libbroken.so"));
+  EXPECT_EQ(1, log.count("Event (-1)"));  // the shared object that did not load
+  EXPECT_EQ(1, log.count("libbroken.so"));
   void* handle = nullptr;
   EXPECT_NE(0, ZRProcessOpenFrameworkAgain(CFSTR("com.test.broken"), handle));
   EXPECT_EQ(nullptr, handle);
@@ -171,7 +171,7 @@ TEST(ProcessStackDump, OneTextWithAtMostTheFramesAsked) {
   ZRProcessDumpStack("unit test", 4);
   ZRProcessDumpStack(nullptr, 0);
   ZRProcessDumpStack("deep", 100000);
-  const std::vector<std::string> lines = log.Lines();
+  const std::vector<std::string> lines = log.lines();
   ASSERT_EQ(3u, lines.size());
   const std::string& dump = lines[0];
   const size_t begin = dump.find("\n********** Begin Stack Dump - unit test\n");

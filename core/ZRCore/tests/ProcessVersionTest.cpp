@@ -45,11 +45,11 @@ TEST(ProcessVersionNumber, WeighsTheFirstThreePartsAndStopsAtTheFirstNonNumber) 
     CFStringRef version = c.version ? Cf(c.version) : nullptr;
     EXPECT_EQ(c.number, CBaseProcessVersionToBCD(version)) << (c.version ? c.version : "null");
     if (version) CFRelease(version);
-    EXPECT_EQ(c.conversionMessage ? 1 : 0, log.Count("Could not convert")) << (c.version ? c.version : "null");
+    EXPECT_EQ(c.conversionMessage ? 1 : 0, log.count("Could not convert")) << (c.version ? c.version : "null");
     if (c.conversionMessage) {
-      EXPECT_EQ(1, log.Count(c.conversionMessage));
+      EXPECT_EQ(1, log.count(c.conversionMessage));
     }
-    EXPECT_EQ(c.number == 0 ? 1 : 0, log.Count(kZeroMessage)) << (c.version ? c.version : "null");
+    EXPECT_EQ(c.number == 0 ? 1 : 0, log.count(kZeroMessage)) << (c.version ? c.version : "null");
   }
 }
 
@@ -152,13 +152,13 @@ TEST(ProcessMainBundleChild, Strings) {
   if (std::string(caseName) == "present") {
     EXPECT_EQ("11.x.3", Utf8(ZRProcessGetAppVersion()));
     EXPECT_EQ(1100, ZRProcessGetAppVersionBCD());
-    EXPECT_EQ(1, log.Count("Could not convert 'x' to integer at index 1 in version string '11.x.3'."));
+    EXPECT_EQ(1, log.count("Could not convert 'x' to integer at index 1 in version string '11.x.3'."));
     EXPECT_EQ(1100, ZRProcessGetAppVersionBCD());  // cached: worked out and logged once
-    EXPECT_EQ(1, log.Count("Could not convert"));
+    EXPECT_EQ(1, log.count("Could not convert"));
     EXPECT_EQ(ZRProcessGetAppVersion(), ZRProcessGetAppVersion());  // one cached copy
     EXPECT_EQ("11.0 (1042)", Utf8(ZRProcessGetBuildString()));
     EXPECT_EQ(" \xC2\xA9 2016 Mavrel", Utf8(ZRProcessGetCopyrightString()));
-    EXPECT_EQ(0, log.Count("should not be"));
+    EXPECT_EQ(0, log.count("should not be"));
 
     CFURLRef location = ZRProcessCreateCurrentProcessPath();
     UInt8 path[4096] = {};
@@ -174,12 +174,12 @@ TEST(ProcessMainBundleChild, Strings) {
     CFRelease(arguments);
   } else {
     EXPECT_EQ(nullptr, ZRProcessGetAppVersion());
-    EXPECT_EQ(1, log.Count("ZRProcessGetAppVersion - Version should not be NULL."));
+    EXPECT_EQ(1, log.count("ZRProcessGetAppVersion - Version should not be NULL."));
     EXPECT_EQ(0, ZRProcessGetAppVersionBCD());
-    EXPECT_EQ(1, log.Count(kZeroMessage));
+    EXPECT_EQ(1, log.count(kZeroMessage));
     EXPECT_EQ("11.0 (1042)", Utf8(ZRProcessGetBuildString()));
     EXPECT_EQ(nullptr, ZRProcessGetCopyrightString());
-    EXPECT_EQ(1, log.Count("ZRProcessGetCopyrightString - Copyright should not be NULL."));
+    EXPECT_EQ(1, log.count("ZRProcessGetCopyrightString - Copyright should not be NULL."));
   }
   WriteFile(mark, HasFailure() ? "failed" : "ok");
 }

@@ -231,7 +231,7 @@ TEST(ServerDataFile, MalformedFilesAreRefusedAsAWhole) {
     EXPECT_EQ(ZRUtilsReadServerData(kZRProductKestinBW, port, pid), 0) << "the file was read";
     EXPECT_EQ(port, 0);
     EXPECT_EQ(pid, 0);
-    EXPECT_EQ(log.Count("Event (1006)"), 1);
+    EXPECT_EQ(log.count("Event (1006)"), 1);
   }
   // The same file well formed is taken.
   WriteText(file, ServerData(Integer(65535), self));
@@ -265,11 +265,11 @@ TEST(ServerDataFile, ItemsThatAreNoSmallFileAreNotRead) {
 
   LogCapture log;
   EXPECT_EQ(ZRUtilsReadServerData(CFSTR("No Such Product"), port, pid), 1016);
-  EXPECT_EQ(log.Count("Event (1016)"), 1);
-  log.Clear();
+  EXPECT_EQ(log.count("Event (1016)"), 1);
+  log.clear();
   EXPECT_EQ(ZRUtilsWriteServerData(CFSTR("No Such Product"), 80), 1016);
-  EXPECT_EQ(log.Count("ZRUtilsWriteServerData failed"), 1);
-  EXPECT_EQ(log.Lines().size(), 1u) << "one failure, one line";
+  EXPECT_EQ(log.count("ZRUtilsWriteServerData failed"), 1);
+  EXPECT_EQ(log.lines().size(), 1u) << "one failure, one line";
 }
 
 // A reader running beside a writer must see each written file whole: never an empty or
@@ -348,7 +348,7 @@ TEST(CmdLineArgsFile, ArgumentsOutsideTheFormOfACommandLineAreRefused) {
     LogCapture log;
     EXPECT_EQ(ZRUtilsWriteCmdLineArgs(kZRProductKestinEffects, c.arguments), 1005);
     EXPECT_FALSE(std::filesystem::exists(file));
-    EXPECT_EQ(log.Count("Event (1005)"), 1);
+    EXPECT_EQ(log.count("Event (1005)"), 1);
   }
   ASSERT_EQ(ZRUtilsWriteCmdLineArgs(kZRProductKestinEffects, longest.ref), 0) << "the longest argument is taken";
   Held<CFArrayRef> received;
@@ -380,7 +380,7 @@ TEST(CmdLineArgsFile, ArgumentsOutsideTheFormOfACommandLineAreRefused) {
     EXPECT_EQ(ZRUtilsReadCmdLineArgs(kZRProductKestinEffects, arguments), -1);
     EXPECT_EQ(arguments, nullptr);
     EXPECT_TRUE(std::filesystem::exists(file));
-    EXPECT_EQ(log.Count("Event (-1)"), 1);
+    EXPECT_EQ(log.count("Event (-1)"), 1);
   }
   // A file beyond any argument list is not even read.
   WriteText(file, Plist("<array><string>" + std::string(17 * 1024 * 1024, 'c') + "</string></array>"));
@@ -534,7 +534,7 @@ TEST(PixelDump, RawBytesUnderANameThatTellsTheirShape) {
   EXPECT_EQ(ZRUtilsDumpMemoryAsImage(pixels.data(), 5, 3, 8, 3, nullptr, nullptr), 1005);
   EXPECT_EQ(ZRUtilsDumpMemoryAsImageUTF8(pixels.data(), 5, 3, 8, 3, "a/b", urlText.c_str()), 1005);
   EXPECT_EQ(ZRUtilsDumpMemoryAsImageUTF8(pixels.data(), 5, 3, 8, 3, nullptr, nullptr), 1005);
-  EXPECT_EQ(log.Count("Event (1005)"), 7);
+  EXPECT_EQ(log.count("Event (1005)"), 7);
   EXPECT_FALSE(std::filesystem::exists(folder.path() + "/../escape-RGB5x3x8bit.raw"));
   CFRelease(url);
 }

@@ -1,5 +1,5 @@
 // Checksums and hashes of ZRUtils: CRC-32, MD5 and lookup3 against published values.
-#include "ValueTestEventLog.h"
+#include "ZRTestSupport.h"
 #include "ZRUtils.h"
 
 #include <CoreFoundation/CoreFoundation.h>
@@ -76,13 +76,13 @@ TEST(UtilsMD5, DigestsOfRFC1321Examples) {
 }
 
 TEST(UtilsMD5, DataWithoutBytesIsRefused) {
-  ValueTestEventLog events;
+  zrtest::LogCapture events;
   uint8_t digest[16] = {};
   CFDataRef empty = CFDataCreate(kCFAllocatorDefault, nullptr, 0);
   EXPECT_EQ(ZRUtilsCalculateMD5(empty, digest), 1005);
   EXPECT_EQ(ZRUtilsCalculateMD5(nullptr, digest), 1005);
   CFRelease(empty);
-  EXPECT_EQ(events.count(1005), 2);
+  EXPECT_EQ(events.events(1005), 2);
 }
 
 TEST(UtilsLookup3, PublishedValuesOfHashlittle) {

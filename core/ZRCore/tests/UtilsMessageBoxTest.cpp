@@ -1,9 +1,11 @@
 #include "ZRLog.h"
+#include "ZRTestSupport.h"
 #include "ZRUtils.h"
 
 #include <gtest/gtest.h>
 
 #include <QString>
+#include <string>
 #include <vector>
 
 namespace {
@@ -18,8 +20,6 @@ QString Text(CFStringRef string) {
 
 void RecordAlert(CFStringRef title, CFStringRef text) { gShown.push_back(Text(title) + "|" + Text(text)); }
 
-void CollectLine(void* refcon, CFStringRef line) { static_cast<std::vector<QString>*>(refcon)->push_back(Text(line)); }
-
 TEST(UtilsMessageBox, GoesToTheApplicationsHandlerWithTheFormattedText) {
   gShown.clear();
   ZRUtilsSetMessageBoxHandler(RecordAlert);
@@ -31,17 +31,15 @@ TEST(UtilsMessageBox, GoesToTheApplicationsHandlerWithTheFormattedText) {
 
 TEST(UtilsMessageBox, WithoutAHandlerTheAlertIsOnlyLogged) {
   gShown.clear();
-  std::vector<QString> lines;
-  __ZRLogger* logger = ZRLoggerCreate();
-  ZRLoggerProcs procs = {CollectLine, nullptr, nullptr};
-  ZRLoggerSetProcs(logger, &procs, &lines);
-  ZRLogAddLogger(logger);
-  ZRUtilsMessageBoxOK(CFSTR("Title"), CFSTR("100%% done"));
-  ZRLogRemoveLogger(logger);
-  ZRLoggerRelease(logger);
+  std::vector<std::string> lines;
+  {
+    zrtest::LogCapture log;
+    ZRUtilsMessageBoxOK(CFSTR("Title"), CFSTR("100%% done"));
+    lines = log.lines();
+  }
   EXPECT_TRUE(gShown.empty());
   ASSERT_EQ(lines.size(), 1u);
-  EXPECT_TRUE(lines[0].contains("Title - 100% done")) << lines[0].toStdString();
+  EXPECT_NE(lines[0].find("Title - 100% done"), std::string::npos) << lines[0];
 }
 
 }  // namespace

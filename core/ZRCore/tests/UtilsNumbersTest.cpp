@@ -1,4 +1,5 @@
 // Tile and level arithmetic, rationals, shutter times and GPS coordinates of ZRUtils.
+#include "ZRTestSupport.h"
 #include "ZRUtils.h"
 
 #include <CoreFoundation/CoreFoundation.h>
@@ -16,12 +17,7 @@ bool SameRect(const ZRRect& a, const ZRRect& b) {
   return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
 }
 
-std::string Text(CFStringRef string) {
-  char* text = ZRUtilsGetUTF8StringCopy(string);
-  std::string copy = text ? text : "(null)";
-  std::free(text);
-  return copy;
-}
+using zrtest::Utf8;
 
 }  // namespace
 
@@ -161,7 +157,7 @@ TEST(UtilsRationals, ShutterTimesAreTheLargestRowNotAbove) {
     EXPECT_EQ(r.denominator, c.denominator);
     CFStringRef display = ZRUtilsCreateExposureTimeDisplayString(c.seconds);
     if (c.display) {
-      EXPECT_EQ(Text(display), c.display);
+      EXPECT_EQ(Utf8(display), c.display);
     } else {
       EXPECT_EQ(display, nullptr);
     }

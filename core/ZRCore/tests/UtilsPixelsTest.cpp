@@ -1,5 +1,5 @@
 // Pixel-buffer helpers of ZRUtils: alpha added and removed, channel scales and patterns.
-#include "ValueTestEventLog.h"
+#include "ZRTestSupport.h"
 #include "ZRUtils.h"
 
 #include <gtest/gtest.h>
@@ -21,14 +21,14 @@ TEST(UtilsPixels, AddTransparencyWidensInPlace) {
 }
 
 TEST(UtilsPixels, AddTransparencyRefusals) {
-  ValueTestEventLog events;
+  zrtest::LogCapture events;
   Bytes pixels = {1, 2, 3, 4, 5, 6, 7, 8};
   const Bytes before = pixels;
   EXPECT_EQ(ZRUtilsAddTransparency(pixels.data(), 2, 4, 1), 1025);
   EXPECT_EQ(ZRUtilsAddTransparency(pixels.data(), 2, 3, 4), 1025);
   EXPECT_EQ(pixels, before);
   EXPECT_EQ(ZRUtilsAddTransparency(nullptr, 2, 3, 1), 1005);
-  EXPECT_EQ(events.count(1005), 1);
+  EXPECT_EQ(events.events(1005), 1);
 }
 
 TEST(UtilsPixels, RemoveTransparencyComposesOverWhite) {
@@ -57,14 +57,14 @@ TEST(UtilsPixels, RemoveTransparencyComposesOverWhite) {
 }
 
 TEST(UtilsPixels, RemoveTransparencyRefusals) {
-  ValueTestEventLog events;
+  zrtest::LogCapture events;
   const Bytes source = {1, 2, 3, 4};
   Bytes out(4, 0);
   EXPECT_EQ(ZRUtilsRemoveTransparency(source.data(), out.data(), 1, 4, 4), 1005);
   EXPECT_EQ(ZRUtilsRemoveTransparency(nullptr, out.data(), 1, 4, 3), 1005);
   EXPECT_EQ(ZRUtilsRemoveTransparency(source.data(), nullptr, 1, 4, 3), 1005);
   EXPECT_EQ(ZRUtilsRemoveTransparency(source.data(), out.data(), 1, 3, 3), 1005);  // no alpha byte
-  EXPECT_EQ(events.count(1005), 4);
+  EXPECT_EQ(events.events(1005), 4);
 }
 
 TEST(UtilsPixels, ChannelScales) {
@@ -109,7 +109,7 @@ TEST(UtilsPixels, PatternsCompareAndFill) {
   EXPECT_EQ(ZRUtilsMemFillPattern(pattern, 2, block.data(), block.size()), 0);
   EXPECT_EQ(block, repeated);
 
-  ValueTestEventLog events;
+  zrtest::LogCapture events;
   Bytes odd(5, 0);
   EXPECT_EQ(ZRUtilsMemFillPattern(pattern, 2, odd.data(), odd.size()), 1005);
   EXPECT_EQ(odd, Bytes(5, 0));

@@ -1,5 +1,5 @@
 // Dates, identifiers, the system version and the file-browser launch of ZRUtils.
-#include "ValueTestEventLog.h"
+#include "ZRTestSupport.h"
 #include "ZRUtils.h"
 #include "ZRUtilsInternal.h"
 
@@ -20,18 +20,13 @@
 
 namespace {
 
-std::string Text(CFStringRef string) {
-  char* text = ZRUtilsGetUTF8StringCopy(string);
-  std::string copy = text ? text : "(null)";
-  std::free(text);
-  return copy;
-}
+using zrtest::Utf8;
 
 std::string RFC822(int64_t unixSeconds, double extraFraction = 0) {
   CFDateRef date = CFDateCreate(kCFAllocatorDefault,
                                 static_cast<double>(unixSeconds) - kCFAbsoluteTimeIntervalSince1970 + extraFraction);
   CFStringRef text = ZRUtilsCreateRFC822Date(date);
-  const std::string result = Text(text);
+  const std::string result = Utf8(text);
   CFRelease(text);
   CFRelease(date);
   return result;
@@ -86,8 +81,8 @@ TEST(UtilsDates, RFC822OfNullIsNow) {
   CFStringRef now822 = ZRUtilsCreateRFC822Date(nullptr);
   CFDateRef after = CFDateCreate(kCFAllocatorDefault, CFAbsoluteTimeGetCurrent());
   CFStringRef after822 = ZRUtilsCreateRFC822Date(after);
-  const std::string now = Text(now822);
-  EXPECT_TRUE(now == Text(before822) || now == Text(after822)) << now;
+  const std::string now = Utf8(now822);
+  EXPECT_TRUE(now == Utf8(before822) || now == Utf8(after822)) << now;
   for (CFTypeRef value : {CFTypeRef(before), CFTypeRef(after), CFTypeRef(before822), CFTypeRef(now822),
                           CFTypeRef(after822)}) {
     CFRelease(value);
@@ -99,7 +94,7 @@ TEST(UtilsDates, DateFromUnixTime) {
   ASSERT_NE(date, nullptr);
   EXPECT_EQ(CFDateGetAbsoluteTime(date), 1488704587.0 - kCFAbsoluteTimeIntervalSince1970);
   CFStringRef text = ZRUtilsCreateRFC822Date(date);
-  EXPECT_EQ(Text(text), "Sun, 5 Mar 2017 9:3:7 GMT");
+  EXPECT_EQ(Utf8(text), "Sun, 5 Mar 2017 9:3:7 GMT");
   CFRelease(text);
   CFRelease(date);
 }
@@ -107,7 +102,7 @@ TEST(UtilsDates, DateFromUnixTime) {
 TEST(UtilsIdentifiers, UniqueIDsAreFreshVersionFourUUIDs) {
   CFStringRef first = ZRUtilsCreateUniqueIDString();
   CFStringRef second = ZRUtilsCreateUniqueIDString();
-  const std::string a = Text(first), b = Text(second);
+  const std::string a = Utf8(first), b = Utf8(second);
   EXPECT_NE(a, b);
   ASSERT_EQ(a.size(), 36u);
   for (size_t i = 0; i < a.size(); ++i) {
@@ -185,7 +180,7 @@ TEST(UtilsLaunchFileBrowser, HandsTheURLToTheOpenerAsOneArgument) {
 
   CFURLRef url = CFURLCreateWithString(kCFAllocatorDefault, CFSTR("file:///tmp/a%20b;$(touch%20x)/"), nullptr);
   ASSERT_NE(url, nullptr);
-  const std::string expected = Text(CFURLGetString(url));
+  const std::string expected = Utf8(CFURLGetString(url));
   {
     ScopedPath path(bin);
     EXPECT_EQ(ZRUtilsLaunchFileBrowserAtLocation(url), 0);
@@ -208,13 +203,13 @@ TEST(UtilsLaunchFileBrowser, HandsTheURLToTheOpenerAsOneArgument) {
 }
 
 TEST(UtilsLaunchFileBrowser, Refusals) {
-  ValueTestEventLog events;
+  zrtest::LogCapture events;
   EXPECT_EQ(ZRUtilsLaunchFileBrowserAtLocation(nullptr), -1);
   CFURLRef optionLike = CFURLCreateWithString(kCFAllocatorDefault, CFSTR("-x"), nullptr);
   ASSERT_NE(optionLike, nullptr);
   EXPECT_EQ(ZRUtilsLaunchFileBrowserAtLocation(optionLike), -1);
   CFRelease(optionLike);
-  EXPECT_EQ(events.count(-1), 2);
+  EXPECT_EQ(events.events(-1), 2);
 
   // No opener anywhere on PATH: the platform's error number.
   const std::string empty = TestFolder("utils-launch-empty");

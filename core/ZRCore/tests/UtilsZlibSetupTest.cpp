@@ -2,8 +2,8 @@
 // executable stands in for zlib's set-up functions (an executable's definitions take
 // precedence over a shared library's for the library's calls) and fails them on request;
 // otherwise it forwards to the real zlib.
-#include "ValueTestEventLog.h"
 #include "ZRStream.h"
+#include "ZRTestSupport.h"
 #include "ZRUtils.h"
 
 #include <CoreFoundation/CoreFoundation.h>
@@ -57,11 +57,11 @@ TEST(UtilsZlibSetup, DecompressorThatCannotBeSetUpIsAFailureNotSuccess) {
   std::vector<uint8_t> output(input.size(), 0);
   {
     FailingZlibSetup failing;
-    ValueTestEventLog events;
+    zrtest::LogCapture events;
     ASSERT_EQ(ZRStreamSetPos2(stream, 0), 0);
     // The caller would otherwise take 0 as success and use a destination never written.
     EXPECT_EQ(ZRUtilsLZWDecompress(stream, static_cast<size_t>(length), output.data(), output.size()), -1);
-    EXPECT_EQ(events.count(-1), 1);
+    EXPECT_EQ(events.events(-1), 1);
   }
   // The same call with a working zlib: the stand-in really forwards.
   ASSERT_EQ(ZRStreamSetPos2(stream, 0), 0);
@@ -78,9 +78,9 @@ TEST(UtilsZlibSetup, CompressorThatCannotBeSetUpWritesNothing) {
   const uint8_t bytes[4] = {1, 2, 3, 4};
   {
     FailingZlibSetup failing;
-    ValueTestEventLog events;
+    zrtest::LogCapture events;
     EXPECT_EQ(ZRUtilsLZWCompress(bytes, sizeof(bytes), stream), -1);
-    EXPECT_EQ(events.count(-1), 1);
+    EXPECT_EQ(events.events(-1), 1);
   }
   EXPECT_EQ(CFDataGetLength(ZRStreamGetData(stream)), 0);
   ZRStreamRelease(stream);

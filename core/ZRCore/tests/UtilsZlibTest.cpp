@@ -1,7 +1,7 @@
 // zlib streams of ZRUtils: level-1 streams written to a byte stream and read back with the
 // exact uncompressed size as the capacity, and every way a read can fail.
-#include "ValueTestEventLog.h"
 #include "ZRStream.h"
+#include "ZRTestSupport.h"
 #include "ZRUtils.h"
 
 #include <CoreFoundation/CoreFoundation.h>
@@ -141,10 +141,10 @@ TEST(UtilsZlib, FailuresGiveMinusOne) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ValueTestEventLog events;
+    zrtest::LogCapture events;
     Bytes output;
     EXPECT_EQ(Decompress(c.bytes, c.compressedLength, c.capacity, output), -1);
-    EXPECT_EQ(events.count(-1), 1);
+    EXPECT_EQ(events.events(-1), 1);
   }
 }
 
@@ -177,12 +177,12 @@ TEST(UtilsZlib, StreamErrorsPassThroughUnchanged) {
 }
 
 TEST(UtilsZlib, NullArgumentsAreRefused) {
-  ValueTestEventLog events;
+  zrtest::LogCapture events;
   uint8_t byte = 0;
   EXPECT_EQ(ZRUtilsLZWCompress(&byte, 1, nullptr), 1005);
   MemoryStream stream;
   EXPECT_EQ(ZRUtilsLZWCompress(nullptr, 5, stream.get()), 1005);
   EXPECT_EQ(ZRUtilsLZWDecompress(nullptr, 5, &byte, 1), 1005);
   EXPECT_EQ(ZRUtilsLZWDecompress(stream.get(), 5, nullptr, 1), 1005);
-  EXPECT_EQ(events.count(1005), 4);
+  EXPECT_EQ(events.events(1005), 4);
 }

@@ -1,5 +1,5 @@
-#include "ValueTestEventLog.h"
 #include "ZRColor.h"
+#include "ZRTestSupport.h"
 
 #include <CoreFoundation/CFNumber.h>
 #include <CoreFoundation/CFPropertyList.h>
@@ -45,7 +45,7 @@ class CountingColor : public ZRColor {
 }  // namespace
 
 TEST(ZRColorTest, NewColorIsOpaqueBlackAndClearReturnsToIt) {
-  ValueTestEventLog log;
+  zrtest::LogCapture log;
   ZRColor color;
   EXPECT_TRUE(color.isValid());
   ExpectComponents(color, {0, 0, 0, 255});
@@ -178,11 +178,11 @@ TEST(ZRColorTest, InitWithPresetDataTakesDefaultsForMissingKeys) {
 }
 
 TEST(ZRColorTest, InitWithNullDataReportsAndKeepsTheColor) {
-  ValueTestEventLog log;
+  zrtest::LogCapture log;
   ZRColor color(5, 6, 7, 8);
   color.initWithPresetData(nullptr);
   ExpectComponents(color, {5, 6, 7, 8});
-  EXPECT_EQ(log.count(1005), 1);
+  EXPECT_EQ(log.events(1005), 1);
 }
 
 TEST(ZRColorTest, PresetDataHoldsTheComponentsAndTheVersion) {

@@ -1,5 +1,5 @@
-#include "ValueTestEventLog.h"
 #include "ZRDictionary.h"
+#include "ZRTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -216,10 +216,10 @@ TEST(ZRDictionaryTest, ReadOnlyWrapper) {
     EXPECT_EQ(d.mutableDictionary(), nullptr);
     EXPECT_EQ(d.getIntValue(K_A, 0), 3);
     EXPECT_TRUE(d.containsKey(K_A));
-    ValueTestEventLog log;
+    zrtest::LogCapture log;
     d.setIntValue(K_B, 1);
     d.setStringValue(K_B, CFSTR("x"));
-    EXPECT_EQ(log.count(1003), 2);
+    EXPECT_EQ(log.events(1003), 2);
     EXPECT_FALSE(d.containsKey(K_B));
     CFMutableDictionaryRef copy = d.copyDictionary();
     EXPECT_EQ(CFDictionaryGetCount(copy), 1);
@@ -237,10 +237,10 @@ TEST(ZRDictionaryTest, ReadOnlyWrapper) {
 
 TEST(ZRDictionaryTest, NullObjectValueIsRefused) {
   ZRDictionary d;
-  ValueTestEventLog log;
+  zrtest::LogCapture log;
   d.setStringValue(K_A, nullptr);
   d.setValue(K_B, nullptr);
-  EXPECT_EQ(log.count(1005), 2);
+  EXPECT_EQ(log.events(1005), 2);
   EXPECT_EQ(CFDictionaryGetCount(d.mutableDictionary()), 0);
 }
 

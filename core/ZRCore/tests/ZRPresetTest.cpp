@@ -1,5 +1,6 @@
-#include "ValueTestEventLog.h"
+#include "PresetTestSupport.h"
 #include "ZRPreset.h"
+#include "ZRTestSupport.h"
 
 #include <CoreFoundation/CFPropertyList.h>
 
@@ -11,51 +12,9 @@
 
 namespace {
 
-std::string Text(const ZRString& s) {
-  char* text = s.utf8Copy();
-  std::string out = text ? text : "<null>";
-  std::free(text);
-  return out;
-}
-
-// The plainest preset kind: the common data only, stored flat; deletePreset deletes it.
-class FlatPreset : public ZRPreset {
- public:
-  explicit FlatPreset(int* deletions = nullptr) : mDeletions(deletions) {}
-  void deletePreset() override {
-    if (mDeletions) ++*mDeletions;
-    delete this;
-  }
-
- private:
-  int* mDeletions;
-};
-
-// A kind with settings of its own, stored beside "presetCommonData".
-class ModulePreset : public ZRPreset {
- public:
-  ~ModulePreset() override {
-    if (mData) CFRelease(mData);
-  }
-  void initWithPresetData(CFMutableDictionaryRef data) override {
-    ZRPreset::initWithPresetData(data);
-    mStrength = ZRDictionary(static_cast<CFDictionaryRef>(data)).getIntValue(CFSTR("strength"), 0);
-  }
-  CFMutableDictionaryRef presetData() override {
-    if (mData) CFRelease(mData);
-    mData = CFDictionaryCreateMutable(kCFAllocatorDefault, 0, &kCFTypeDictionaryKeyCallBacks,
-                                      &kCFTypeDictionaryValueCallBacks);
-    addModuleData(mData);
-    ZRDictionary(mData).setIntValue(CFSTR("strength"), mStrength);
-    return mData;
-  }
-  void deletePreset() override { delete this; }
-
-  int mStrength = 0;
-
- private:
-  CFMutableDictionaryRef mData = nullptr;
-};
+using presettest::FlatPreset;
+using presettest::ModulePreset;
+using zrtest::Utf8;
 
 class FlatFactory : public ZRPresetFactory {
  public:
@@ -88,9 +47,9 @@ CFMutableDictionaryRef NewCommonData() {
 
 TEST(ZRPresetTest, NewPresetHasDefaultsAndStoresOnlyWhatIsSet) {
   FlatPreset preset;
-  EXPECT_EQ(Text(preset.name()), "");
-  EXPECT_EQ(Text(preset.author()), "");
-  EXPECT_EQ(Text(preset.description()), "");
+  EXPECT_EQ(Utf8(preset.name()), "");
+  EXPECT_EQ(Utf8(preset.author()), "");
+  EXPECT_EQ(Utf8(preset.description()), "");
   EXPECT_FALSE(preset.isFactoryPreset());
   EXPECT_EQ(preset.customSortOrder(), 0);
   EXPECT_EQ(preset.properties(), 0);
@@ -110,9 +69,9 @@ TEST(ZRPresetTest, SettersAndGettersRoundTrip) {
   preset.setFactoryPreset(true);
   preset.setCustomSortOrder(-2);
   preset.setProperties(0x41);
-  EXPECT_EQ(Text(preset.name()), "N");
-  EXPECT_EQ(Text(preset.author()), "A");
-  EXPECT_EQ(Text(preset.description()), "D");
+  EXPECT_EQ(Utf8(preset.name()), "N");
+  EXPECT_EQ(Utf8(preset.author()), "A");
+  EXPECT_EQ(Utf8(preset.description()), "D");
   EXPECT_TRUE(preset.isFactoryPreset());
   EXPECT_EQ(preset.customSortOrder(), -2);
   EXPECT_EQ(preset.properties(), 0x41);
@@ -126,7 +85,7 @@ TEST(ZRPresetTest, StoredNameDoesNotFollowLaterChangesOfTheSourceString) {
   preset.setName(name);
   name += " 2";
   name.chop(7);
-  EXPECT_EQ(Text(preset.name()), "Draft");
+  EXPECT_EQ(Utf8(preset.name()), "Draft");
 }
 
 TEST(ZRPresetTest, FlatAndNestedLayoutsLoadTheSameValues) {
@@ -140,9 +99,9 @@ TEST(ZRPresetTest, FlatAndNestedLayoutsLoadTheSameValues) {
     SCOPED_TRACE(layout == flat.get() ? "flat" : "nested");
     FlatPreset preset;
     preset.initWithPresetData((CFMutableDictionaryRef)layout);
-    EXPECT_EQ(Text(preset.name()), "Warm Sunset");
-    EXPECT_EQ(Text(preset.author()), "Ada");
-    EXPECT_EQ(Text(preset.description()), "Soft and warm");
+    EXPECT_EQ(Utf8(preset.name()), "Warm Sunset");
+    EXPECT_EQ(Utf8(preset.author()), "Ada");
+    EXPECT_EQ(Utf8(preset.description()), "Soft and warm");
     EXPECT_TRUE(preset.isFactoryPreset());
     EXPECT_EQ(preset.customSortOrder(), 4);
     EXPECT_EQ(preset.properties(), 6);
@@ -179,7 +138,7 @@ TEST(ZRPresetTest, LoadingNeverClearsWithFalseZeroOrAbsentValues) {
     ZRDictionary d((CFMutableDictionaryRef)data.get());
     c.fill(d);
     preset.initWithPresetData((CFMutableDictionaryRef)data.get());
-    EXPECT_EQ(Text(preset.name()), "Kept");
+    EXPECT_EQ(Utf8(preset.name()), "Kept");
     EXPECT_TRUE(preset.isFactoryPreset());
     EXPECT_EQ(preset.customSortOrder(), 5);
     EXPECT_EQ(preset.properties(), 3);
@@ -207,38 +166,38 @@ TEST(ZRPresetTest, ValuesOfTheWrongKindInStoredDataAreIgnored) {
   FlatPreset preset;
   preset.setName("Mine");
   preset.initWithPresetData((CFMutableDictionaryRef)data.get());
-  EXPECT_EQ(Text(preset.name()), "Mine");
-  EXPECT_EQ(Text(preset.author()), "From the root");
+  EXPECT_EQ(Utf8(preset.name()), "Mine");
+  EXPECT_EQ(Utf8(preset.author()), "From the root");
   EXPECT_EQ(preset.customSortOrder(), 0);
 }
 
 TEST(ZRPresetTest, NullDataIsReportedAndChangesNothing) {
   FlatPreset preset;
   preset.setName("Same");
-  ValueTestEventLog log;
+  zrtest::LogCapture log;
   preset.initWithPresetData(nullptr);
-  EXPECT_EQ(log.count(1005), 1);
-  EXPECT_EQ(Text(preset.name()), "Same");
+  EXPECT_EQ(log.events(1005), 1);
+  EXPECT_EQ(Utf8(preset.name()), "Same");
 }
 
 TEST(ZRPresetTest, ApplyToImageIsNotSupportedByTheBase) {
   FlatPreset preset;
-  ValueTestEventLog log;
+  zrtest::LogCapture log;
   EXPECT_EQ(preset.applyToImage(nullptr, nullptr, 0, nullptr, nullptr, ZRRect{0, 0, 10, 10}, 0), 1025);
-  EXPECT_EQ(log.count(1025), 1);
+  EXPECT_EQ(log.events(1025), 1);
 }
 
 TEST(ZRPresetTest, PresetDataStringValues) {
   ZRPresetData data;
   data.setZRStringValue(CFSTR("present"), ZRString("stored"));
-  EXPECT_EQ(Text(data.getZRStringValue(CFSTR("absent"), ZRString("fallback"))), "fallback");
-  EXPECT_EQ(Text(data.getZRStringValue(CFSTR("present"), ZRString("fallback"))), "stored");
-  EXPECT_EQ(Text(data.getZRStringValue(CFSTR("absent"), ZRString())), "");
+  EXPECT_EQ(Utf8(data.getZRStringValue(CFSTR("absent"), ZRString("fallback"))), "fallback");
+  EXPECT_EQ(Utf8(data.getZRStringValue(CFSTR("present"), ZRString("fallback"))), "stored");
+  EXPECT_EQ(Utf8(data.getZRStringValue(CFSTR("absent"), ZRString())), "");
 
-  ValueTestEventLog log;
+  zrtest::LogCapture log;
   data.setZRStringValue(CFSTR("null"), ZRString(static_cast<const char*>(nullptr)));
   EXPECT_FALSE(data.containsKey(CFSTR("null")));
-  EXPECT_EQ(log.count(1003), 1);
+  EXPECT_EQ(log.events(1003), 1);
 
   EXPECT_EQ(data.getPresetData(), data.mutableDictionary());
   CFMutableDictionaryRef copy = data.copyPresetData();
@@ -269,7 +228,7 @@ TEST(ZRPresetTest, ModuleLayoutRoundTripsThroughAnXmlPropertyList) {
   ASSERT_NE(read.get(), nullptr);
   ModulePreset loaded;
   loaded.initWithPresetData((CFMutableDictionaryRef)read.get());
-  EXPECT_EQ(Text(loaded.name()), "Batch");
+  EXPECT_EQ(Utf8(loaded.name()), "Batch");
   EXPECT_TRUE(loaded.isFactoryPreset());
   EXPECT_EQ(loaded.customSortOrder(), 5);
   EXPECT_EQ(loaded.mStrength, 80);
@@ -289,7 +248,7 @@ TEST(ZRPresetTest, FactoryCreatesPresetsThatDeletePresetDisposesOf) {
   ASSERT_NE(preset, nullptr);
   auto data = Own(NewCommonData());
   preset->initWithPresetData((CFMutableDictionaryRef)data.get());
-  EXPECT_EQ(Text(preset->name()), "Warm Sunset");
+  EXPECT_EQ(Utf8(preset->name()), "Warm Sunset");
   preset->deletePreset();
   EXPECT_EQ(factory.mDeletions, 1);
 }

@@ -1,5 +1,5 @@
-#include "ValueTestEventLog.h"
 #include "ZRString.h"
+#include "ZRTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -10,20 +10,10 @@
 
 namespace {
 
-using EventLog = ValueTestEventLog;
+using zrtest::Utf8;
+using zrtest::Utf8List;
 
-std::string Text(const ZRString& s) {
-  char* text = s.utf8Copy();
-  std::string out = text ? text : "<null>";
-  std::free(text);
-  return out;
-}
-
-std::vector<std::string> Texts(const ZRStringList& list) {
-  std::vector<std::string> out;
-  for (const ZRString& s : list) out.push_back(Text(s));
-  return out;
-}
+using EventLog = zrtest::LogCapture;
 
 std::u16string Units(const ZRString& s) {
   unsigned short* units = s.ucs2Copy();
@@ -42,14 +32,14 @@ ZRString NullString() { return ZRString(static_cast<const char*>(nullptr)); }
 TEST(ZRStringTest, ConstructionFromEachSource) {
   const unsigned short units[] = {'a', 'b', 'c', 'd'};
   EventLog log;
-  EXPECT_EQ(Text(ZRString()), "");
-  EXPECT_EQ(Text(ZRString("")), "");
-  EXPECT_EQ(Text(ZRString("Café")), "Café");
-  EXPECT_EQ(Text(ZRString(units, 3)), "abc");
-  EXPECT_EQ(Text(ZRString(CFSTR("platform"))), "platform");
+  EXPECT_EQ(Utf8(ZRString()), "");
+  EXPECT_EQ(Utf8(ZRString("")), "");
+  EXPECT_EQ(Utf8(ZRString("Café")), "Café");
+  EXPECT_EQ(Utf8(ZRString(units, 3)), "abc");
+  EXPECT_EQ(Utf8(ZRString(CFSTR("platform"))), "platform");
   EXPECT_TRUE(ZRString("").isEmpty());
   EXPECT_EQ(ZRString::pathSeparator().size(), 1);
-  EXPECT_EQ(Text(ZRString::pathSeparator()), "/");
+  EXPECT_EQ(Utf8(ZRString::pathSeparator()), "/");
   EXPECT_EQ(log.total(), 0);
 }
 
@@ -67,10 +57,10 @@ TEST(ZRStringTest, NullPointerGivesNullStringReportedOnceAs1005) {
     SCOPED_TRACE(c.name);
     EventLog log;
     ZRString s = c.make();
-    EXPECT_EQ(log.count(1005), 1);
+    EXPECT_EQ(log.events(1005), 1);
     EXPECT_EQ(s.toCFString(), nullptr);
     EXPECT_TRUE(s.isEmpty());  // after the 1003 of size()
-    EXPECT_EQ(log.count(1003), 2);
+    EXPECT_EQ(log.events(1003), 2);
   }
 }
 
@@ -79,7 +69,7 @@ TEST(ZRStringTest, InvalidUtf8GivesNullStringWithoutReport) {
   ZRString s("\xff\xfe bad");
   EXPECT_EQ(log.total(), 0);
   EXPECT_EQ(s.toCFString(), nullptr);
-  EXPECT_EQ(log.count(1003), 1);
+  EXPECT_EQ(log.events(1003), 1);
 }
 
 TEST(ZRStringTest, EveryOperationOnNullStringReports1003AndGivesNeutralResult) {
@@ -118,8 +108,8 @@ TEST(ZRStringTest, EveryOperationOnNullStringReports1003AndGivesNeutralResult) {
     ZRString s = NullString();
     EventLog log;
     EXPECT_TRUE(c.neutral(s));
-    EXPECT_EQ(log.count(1003), 1);
-    EXPECT_EQ(log.count(1005), 0);
+    EXPECT_EQ(log.events(1003), 1);
+    EXPECT_EQ(log.events(1005), 0);
     // Still null afterwards: append and chop do not revive it.
     EXPECT_EQ(s.toCFString(), nullptr);
   }
@@ -137,15 +127,15 @@ TEST(ZRStringTest, CopyAndAssignmentOfNullString) {
   {
     EventLog log;
     ZRString copy(null);
-    EXPECT_EQ(log.count(1005), 1);
+    EXPECT_EQ(log.events(1005), 1);
     EXPECT_EQ(copy.toCFString(), nullptr);
   }
   {
     ZRString valid("kept");
     EventLog log;
     valid = null;
-    EXPECT_EQ(log.count(1005), 1);
-    EXPECT_EQ(Text(valid), "kept");
+    EXPECT_EQ(log.events(1005), 1);
+    EXPECT_EQ(Utf8(valid), "kept");
   }
   ZRString revived = NullString();
   revived.clear();
@@ -162,19 +152,19 @@ TEST(ZRStringTest, CopiesAreDeepAndIndependent) {
   EXPECT_NE(copy.toCFString(), original.toCFString());
   original += ".jpg";
   original.chop(9);
-  EXPECT_EQ(Text(original), "");
-  EXPECT_EQ(Text(copy), "photo");
-  EXPECT_EQ(Text(assigned), "photo");
+  EXPECT_EQ(Utf8(original), "");
+  EXPECT_EQ(Utf8(copy), "photo");
+  EXPECT_EQ(Utf8(assigned), "photo");
 
   ZRString self("same");
   self = self;
-  EXPECT_EQ(Text(self), "same");
+  EXPECT_EQ(Utf8(self), "same");
 
   // Built from a platform string, the ZRString holds its own copy of the characters.
   CFMutableStringRef source = CFStringCreateMutableCopy(kCFAllocatorDefault, 0, CFSTR("abc"));
   ZRString fromSource(source);
   CFStringAppend(source, CFSTR("def"));
-  EXPECT_EQ(Text(fromSource), "abc");
+  EXPECT_EQ(Utf8(fromSource), "abc");
   CFRelease(source);
 }
 
@@ -273,8 +263,8 @@ TEST(ZRStringTest, BadArgumentsReport1005AndGiveNeutralResults) {
     SCOPED_TRACE(c.name);
     EventLog log;
     EXPECT_TRUE(c.neutral());
-    EXPECT_EQ(log.count(1005), 1);
-    EXPECT_EQ(log.count(1003), 0);
+    EXPECT_EQ(log.events(1005), 1);
+    EXPECT_EQ(log.events(1003), 0);
   }
 }
 
@@ -285,22 +275,22 @@ TEST(ZRStringTest, AppendInEveryForm) {
   s += U16(u"d");
   s += "e";
   s += static_cast<unsigned short>('f');
-  EXPECT_EQ(Text(s), "abcdef");
+  EXPECT_EQ(Utf8(s), "abcdef");
   s += s;
-  EXPECT_EQ(Text(s), "abcdefabcdef");
+  EXPECT_EQ(Utf8(s), "abcdefabcdef");
 
   {
     EventLog log;
     s += "\xff";  // undecodable: nothing appended, nothing reported
     EXPECT_EQ(log.total(), 0);
-    EXPECT_EQ(Text(s), "abcdefabcdef");
+    EXPECT_EQ(Utf8(s), "abcdefabcdef");
   }
   {
     EventLog log;
     s += static_cast<const char*>(nullptr);
     s += NullString();
-    EXPECT_EQ(log.count(1005), 3);  // one for building the null string, one per append
-    EXPECT_EQ(Text(s), "abcdefabcdef");
+    EXPECT_EQ(log.events(1005), 3);  // one for building the null string, one per append
+    EXPECT_EQ(Utf8(s), "abcdefabcdef");
   }
 }
 
@@ -318,7 +308,7 @@ TEST(ZRStringTest, ChopRemovesUnitsFromTheEnd) {
     SCOPED_TRACE(std::string(c.text) + " - " + std::to_string(c.count));
     const ZRString s(c.text);  // chop changes the characters of a constant string
     s.chop(c.count);
-    EXPECT_EQ(Text(s), c.expected);
+    EXPECT_EQ(Utf8(s), c.expected);
   }
 }
 
@@ -329,7 +319,7 @@ TEST(ZRStringTest, CharacterOutsideTheBasicPlaneCountsAsTwoUnits) {
   s.chop(1);
   EXPECT_EQ(s.size(), 2);
   EXPECT_EQ(Units(s), std::u16string(u"a\xD83D"));  // only the second unit is gone
-  EXPECT_EQ(Text(s), "a*");  // a lone surrogate has no UTF-8 form
+  EXPECT_EQ(Utf8(s), "a*");  // a lone surrogate has no UTF-8 form
 }
 
 TEST(ZRStringTest, UnitConstructionAndCopies) {
@@ -337,7 +327,7 @@ TEST(ZRStringTest, UnitConstructionAndCopies) {
   const ZRString s(units, 2);
   EXPECT_EQ(s.size(), 2);
   EXPECT_EQ(Units(s), std::u16string(u"P\u00e9"));
-  EXPECT_EQ(Text(s), "P\xC3\xA9");
+  EXPECT_EQ(Utf8(s), "P\xC3\xA9");
   unsigned short* copy = ZRString("").ucs2Copy();
   ASSERT_NE(copy, nullptr);
   EXPECT_EQ(copy[0], 0);
@@ -363,17 +353,17 @@ TEST(ZRStringTest, SplitKeepsEveryPieceInEveryForm) {
     SCOPED_TRACE(std::string(c.text) + " by " + c.separator);
     const ZRString s(c.text);
     const ZRString separator(c.separator);
-    EXPECT_EQ(Texts(s.split(c.separator)), c.expected);
-    EXPECT_EQ(Texts(s.split(separator)), c.expected);
-    EXPECT_EQ(Texts(s.split(separator.toCFString())), c.expected);
+    EXPECT_EQ(Utf8List(s.split(c.separator)), c.expected);
+    EXPECT_EQ(Utf8List(s.split(separator)), c.expected);
+    EXPECT_EQ(Utf8List(s.split(separator.toCFString())), c.expected);
     std::u16string units(c.separator, c.separator + std::char_traits<char>::length(c.separator));
-    EXPECT_EQ(Texts(s.split(U16(units.c_str()))), c.expected);
+    EXPECT_EQ(Utf8List(s.split(U16(units.c_str()))), c.expected);
     if (units.size() == 1) {
-      EXPECT_EQ(Texts(s.split(static_cast<unsigned short>(units[0]))), c.expected);
+      EXPECT_EQ(Utf8List(s.split(static_cast<unsigned short>(units[0]))), c.expected);
     }
   }
   // The match is exact: case never folds.
-  EXPECT_EQ(Texts(ZRString("aXbxc").split("x")), (std::vector<std::string>{"aXb", "c"}));
+  EXPECT_EQ(Utf8List(ZRString("aXbxc").split("x")), (std::vector<std::string>{"aXb", "c"}));
 }
 
 TEST(ZRStringTest, ComparisonOrdersByCodeUnits) {
@@ -406,6 +396,6 @@ TEST(ZRStringTest, StringListGrowsAtBothEnds) {
   list.push_back("last");
   const ZRStringList copy = list;
   list.pop_front();
-  EXPECT_EQ(Texts(copy), (std::vector<std::string>{"first", "middle", "last"}));
-  EXPECT_EQ(Texts(list), (std::vector<std::string>{"middle", "last"}));
+  EXPECT_EQ(Utf8List(copy), (std::vector<std::string>{"first", "middle", "last"}));
+  EXPECT_EQ(Utf8List(list), (std::vector<std::string>{"middle", "last"}));
 }

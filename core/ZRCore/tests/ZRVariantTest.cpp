@@ -1,4 +1,4 @@
-#include "ValueTestEventLog.h"
+#include "ZRTestSupport.h"
 #include "ZRVariant.h"
 
 #include <gtest/gtest.h>
@@ -192,7 +192,7 @@ TEST(ZRVariantTest, DefaultVariantIsEmptyAndAnswersOnlyIsEmpty) {
 TYPED_TEST(ZRVariantKindTest, ConstructorStoresTheValueUnderItsKindAlone) {
   using Row = TypeParam;
   using S = typename TestFixture::S;
-  ValueTestEventLog log;
+  zrtest::LogCapture log;
   ZRVariant v(S::a());
   EXPECT_EQ(TrueTests(v), std::vector<int>{Row::kKind});
   EXPECT_TRUE(Same(Row::get(v), S::a()));
@@ -243,7 +243,7 @@ TYPED_TEST(ZRVariantKindTest, SelfAssignmentKeepsTheValue) {
 TYPED_TEST(ZRVariantKindTest, BuilderReplacesAnyValueAndTakesItsKind) {
   using Row = TypeParam;
   using S = typename TestFixture::S;
-  ValueTestEventLog log;
+  zrtest::LogCapture log;
   ZRVariant starts[] = {ZRVariant(), TestFixture::OtherKind(), ZRVariant(ZRRect{1, 2, 3, 4}), ZRVariant(S::b())};
   for (ZRVariant& v : starts) {
     Row::create(v, S::a());
@@ -269,10 +269,10 @@ TYPED_TEST(ZRVariantKindTest, AnotherKindGivesTheNeutralValueAndReports) {
   for (Case& c : cases) {
     SCOPED_TRACE(c.code);
     const std::vector<int> kindBefore = TrueTests(c.variant);
-    ValueTestEventLog log;
+    zrtest::LogCapture log;
     T& neutral = Row::get(c.variant);
     EXPECT_TRUE(Same(neutral, T{}));
-    EXPECT_EQ(log.count(c.code), 1);
+    EXPECT_EQ(log.events(c.code), 1);
     EXPECT_EQ(log.total(), 1);
 
     // Writing to the neutral value reaches no variant, and the next failed read starts
@@ -297,13 +297,13 @@ TYPED_TEST(ZRVariantKindTest, ClearAndAssigningEmptyLeaveTheVariantEmpty) {
 }
 
 TEST(ZRVariantTest, ConstGettersReadAndReportLikeTheOthers) {
-  ValueTestEventLog log;
+  zrtest::LogCapture log;
   const ZRVariant text(ZRString("Scene"));
   EXPECT_TRUE(text.stringValue() == ZRString("Scene"));
   EXPECT_EQ(text.int32Value(), 0);
-  EXPECT_EQ(log.count(1005), 1);
+  EXPECT_EQ(log.events(1005), 1);
   EXPECT_EQ(text.objectPtrValue(), nullptr);
-  EXPECT_EQ(log.count(1005), 2);
+  EXPECT_EQ(log.events(1005), 2);
 }
 
 TEST(ZRVariantTest, ObjectVariantsHoldOneReferenceEach) {
@@ -345,7 +345,7 @@ TEST(ZRVariantTest, LastVariantReleasesTheObject) {
 }
 
 TEST(ZRVariantTest, NullObjectGivesKind22WithoutAnObject) {
-  ValueTestEventLog log;
+  zrtest::LogCapture log;
   const ZRVariant none(static_cast<CBaseCore*>(nullptr));
   EXPECT_EQ(TrueTests(none), std::vector<int>{22});
   EXPECT_EQ(none.objectPtrValue(), nullptr);

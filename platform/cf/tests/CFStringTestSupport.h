@@ -2,6 +2,8 @@
 // conversions to std::string so that failures print readable text.
 #pragma once
 
+#include "ZRTestSupport.h"
+
 #include <CoreFoundation/CFString.h>
 
 #include <QString>
@@ -9,22 +11,11 @@
 
 // Holds one reference (+1) and releases it at scope end.
 template <typename Ref>
-class CFOwned {
- public:
-  explicit CFOwned(Ref ref = nullptr) : ref_(ref) {}
-  CFOwned(const CFOwned&) = delete;
-  CFOwned& operator=(const CFOwned&) = delete;
-  ~CFOwned() {
-    if (ref_) CFRelease(ref_);
-  }
-  Ref get() const { return ref_; }
-  operator Ref() const { return ref_; }
-
- private:
-  Ref ref_;
-};
+using CFOwned = zrtest::Owned<Ref>;
 
 // The string's characters as UTF-8 (borrowed argument); "<null>" for a null string.
+// Through QString rather than zrtest::Utf8, so that the string tests do not check the
+// converter under test with itself.
 inline std::string cfUtf8(CFStringRef string) {
   if (!string) return "<null>";
   const CFIndex length = CFStringGetLength(string);

@@ -2,6 +2,8 @@
 // releases one reference, and string conversions.
 #pragma once
 
+#include "ZRTestSupport.h"
+
 #include <CoreFoundation/CFBase.h>
 #include <CoreFoundation/CFString.h>
 
@@ -12,34 +14,7 @@
 namespace cftest {
 
 // Holds one reference (+1) and releases it at the end of its scope.
-template <typename Ref = CFTypeRef>
-class Owned {
- public:
-  Owned() = default;
-  explicit Owned(Ref ref) : ref_(ref) {}
-  Owned(Owned&& other) noexcept : ref_(other.ref_) { other.ref_ = nullptr; }
-  Owned& operator=(Owned&& other) noexcept {
-    if (this != &other) {
-      reset();
-      ref_ = other.ref_;
-      other.ref_ = nullptr;
-    }
-    return *this;
-  }
-  Owned(const Owned&) = delete;
-  Owned& operator=(const Owned&) = delete;
-  ~Owned() { reset(); }
-
-  void reset(Ref ref = nullptr) {
-    if (ref_) CFRelease(ref_);
-    ref_ = ref;
-  }
-  Ref get() const { return ref_; }
-  explicit operator bool() const { return ref_ != nullptr; }
-
- private:
-  Ref ref_ = nullptr;
-};
+using zrtest::Owned;
 
 // A new string (+1) from UTF-8.
 inline CFStringRef makeString(const std::string& utf8) {

@@ -1,3 +1,4 @@
+#include "ZRTestSupport.h"
 #include "zrsys/ZRSysFolders.h"
 
 #include <gtest/gtest.h>
@@ -20,29 +21,10 @@ bool IsFolder(const std::string& path) {
 class Folders : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/folders.XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root = pattern;
-    Save("HOME", home, hadHome);
-    Save("XDG_DATA_HOME", dataHome, hadDataHome);
-    setenv("HOME", (root + "/home").c_str(), 1);
-  }
-  void TearDown() override {
-    Restore("HOME", home, hadHome);
-    Restore("XDG_DATA_HOME", dataHome, hadDataHome);
-    std::system(("rm -rf '" + root + "'").c_str());
-  }
-  static void Save(const char* name, std::string& value, bool& had) {
-    const char* current = std::getenv(name);
-    had = current != nullptr;
-    if (current) value = current;
-  }
-  static void Restore(const char* name, const std::string& value, bool had) {
-    if (had)
-      setenv(name, value.c_str(), 1);
-    else
-      unsetenv(name);
+    ASSERT_FALSE(folder.path().empty());
+    root = folder.path();
+    environment.save("XDG_DATA_HOME");
+    environment.set("HOME", (root + "/home").c_str());
   }
   static std::string Path(int32_t kind) {
     QString path;
@@ -50,8 +32,9 @@ class Folders : public ::testing::Test {
     return path.toStdString();
   }
 
-  std::string root, home, dataHome;
-  bool hadHome = false, hadDataHome = false;
+  zrtest::TempFolder folder{"folders"};
+  zrtest::ScopedEnvironment environment;
+  std::string root;
 };
 
 TEST_F(Folders, ApplicationSupportFollowsXdgDataHome) {

@@ -2,6 +2,8 @@
 // the test ends.
 #pragma once
 
+#include "ZRTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <QByteArray>
@@ -16,12 +18,9 @@
 class SysFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/sysroot.XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root = QString::fromStdString(pattern);
+    ASSERT_FALSE(folder.path().empty());
+    root = QString::fromStdString(folder.path());
   }
-  void TearDown() override { QDir(root).removeRecursively(); }
 
   // Writes `contents` to "<root><path>", making the folders on the way.
   void Write(const char* path, const QByteArray& contents) {
@@ -33,5 +32,6 @@ class SysFixture : public ::testing::Test {
   }
   void MakeFolder(const char* path) { ASSERT_TRUE(QDir().mkpath(root + QString::fromLatin1(path))); }
 
+  zrtest::TempFolder folder{"sysroot"};
   QString root;
 };

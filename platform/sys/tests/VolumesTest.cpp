@@ -1,6 +1,7 @@
 // Mounted volumes: parsing the mount table (escapes, optional fields, damaged lines), the
 // volume of a path, removable-media roots, and identifiers and labels from /dev/disk
 // fixtures laid out under a private root.
+#include "ZRTestSupport.h"
 #include "zrsys/ZRSysVolumes.h"
 
 #include <gtest/gtest.h>
@@ -30,10 +31,8 @@ const char kMountInfo[] =
 class Volumes : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/volumes.XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root = pattern;
+    ASSERT_FALSE(folder.path().empty());
+    root = folder.path();
     for (const char* folder : {"/proc", "/proc/self", "/dev", "/dev/mapper", "/dev/disk", "/dev/disk/by-uuid",
                                "/dev/disk/by-label"})
       ASSERT_EQ(::mkdir((root + folder).c_str(), 0755), 0);
@@ -48,7 +47,6 @@ class Volumes : public ::testing::Test {
   }
   void TearDown() override {
     zrsysSetVolumesRootForTesting(QByteArray());
-    std::system(("rm -rf '" + root + "'").c_str());
   }
   void Write(const char* path, const std::string& text) {
     const int descriptor = ::open((root + path).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -64,6 +62,7 @@ class Volumes : public ::testing::Test {
     return mount;
   }
 
+  zrtest::TempFolder folder{"volumes"};
   std::string root;
 };
 

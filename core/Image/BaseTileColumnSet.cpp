@@ -1,0 +1,76 @@
+// A tile layout: the sets of its cells.
+#include "BaseTileColumnSet.h"
+
+#include <new>
+
+BaseTileColumnSet::~BaseTileColumnSet() {
+  for (BaseTileSet* set : sets) set->Release();
+}
+
+int32_t BaseTileColumnSet::indexOfTileSet(int32_t row, int32_t col, bool* found) const {
+  const BaseTileSet key(row, col, false);
+  return indexOfTileSet(&key, found);
+}
+
+int32_t BaseTileColumnSet::indexOfTileSet(const BaseTileSet* key, bool* found) const {
+  size_t low = 0;
+  size_t high = sets.size();
+  while (low < high) {
+    const size_t middle = low + (high - low) / 2;
+    const int32_t order = BaseTileSet::compare(sets[middle], key, nullptr);
+    if (order == 0) {
+      if (found) *found = true;
+      return static_cast<int32_t>(middle);
+    }
+    if (order < 0)
+      low = middle + 1;
+    else
+      high = middle;
+  }
+  if (found) *found = false;
+  return static_cast<int32_t>(low);
+}
+
+BaseTileItem* BaseTileColumnSet::addTile(int32_t row, int32_t col, int32_t itemID, int32_t subID,
+                                         BaseTileItemType type, int32_t itemRow, int32_t itemCol) {
+  bool found = false;
+  const int32_t index = indexOfTileSet(row, col, &found);
+  BaseTileSet* set = nullptr;
+  if (found) {
+    set = sets[static_cast<size_t>(index)];
+  } else {
+    set = new (std::nothrow) BaseTileSet(row, col, true);
+    if (!set) return nullptr;
+    try {
+      sets.insert(sets.begin() + index, set);
+    } catch (const std::bad_alloc&) {
+      set->Release();
+      return nullptr;
+    }
+  }
+  return set->addTile(itemID, subID, type, itemRow, itemCol);
+}
+
+ZRRect BaseTileColumnSet::boundingRect() const {
+  ZRRect bounds{0, 0, 0, 0};
+  for (const BaseTileSet* set : sets)
+    bounds = ZRRectSupersect(bounds, ZRRect{set->col * kCellSize, set->row * kCellSize, kCellSize, kCellSize});
+  return bounds;
+}
+
+bool BaseTileColumnSet::equal(const BaseTileColumnSet* other) const {
+  if (!other || other->sets.size() != sets.size()) return false;
+  for (size_t index = 0; index < sets.size(); ++index)
+    if (BaseTileSet::compare(sets[index], other->sets[index], nullptr) != 0) return false;
+  return true;
+}
+
+bool BaseTileColumnSet::hasIncompleteColumns() const {
+  for (const BaseTileSet* set : sets)
+    if (set->state == BaseTileSet::kStateIncomplete) return true;
+  return false;
+}
+
+void BaseTileColumnSet::dump() const {
+  for (const BaseTileSet* set : sets) set->dump();
+}

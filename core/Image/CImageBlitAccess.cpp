@@ -1,0 +1,34 @@
+#include "CImageBlitAccess.h"
+
+#include "CImageRecFile.h"
+#include "CImageRecMemory.h"
+#include "CImageRecSolidFill.h"
+
+bool CImageBlitAccess::ReadsAndWritesWithoutRecordLock(CImageRec* image) {
+  return dynamic_cast<CImageRecFile*>(image) != nullptr || dynamic_cast<CImageRecSolidFill*>(image) != nullptr;
+}
+
+void CImageBlitAccess::Open(CImageRec* source, CImageRec* target, const ZRRect& destRect, bool lockDestination) {
+  destination = target;
+  const bool sameImage = source == target;
+  if (!sameImage && dynamic_cast<CImageRecMemory*>(target)) {
+    if (lockDestination) destinationLock.LockMutex(target->GetMutex());
+    if (auto* buffer = static_cast<uint8_t*>(target->LockBuffer())) {
+      const ZRRect& bounds = target->GetBounds();
+      directRowBytes = target->GetRowBytes();
+      directDest = buffer + (static_cast<int64_t>(destRect.y) - bounds.y) * directRowBytes +
+                   (static_cast<int64_t>(destRect.x) - bounds.x) * target->GetColBytes();
+    }
+  }
+  if (!sameImage) tiledDest = dynamic_cast<CImageRecFile*>(target);
+  if (!sameImage && dynamic_cast<CImageRecMemory*>(source)) {
+    lendSource = source->LockBuffer() != nullptr;
+    source->UnlockBuffer();  // whoever uses the rows locks the buffer again for its use
+  }
+  allowsHelpers = (lendSource || ReadsAndWritesWithoutRecordLock(source)) &&
+                  (directDest || ReadsAndWritesWithoutRecordLock(target));
+}
+
+CImageBlitAccess::~CImageBlitAccess() {
+  if (directDest) destination->UnlockBuffer();
+}

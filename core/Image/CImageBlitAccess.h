@@ -1,0 +1,53 @@
+// How the threads of one blit reach its two images. A memory source lends its rows where
+// they lie (its mutex is held by the blit's thread for the whole blit); a memory
+// destination other than the source takes its rows where they lie, under its mutex, which
+// this object holds (after the source's: the order every blit takes). Tiled and
+// solid-fill images are read and written through Read and Write, which take no record
+// mutex for those kinds, so that helper threads may call them. Any other arrangement (an
+// image blitted into itself, for instance) must run on the blit's thread alone.
+#pragma once
+
+#include "CImageRec.h"
+#include "ZRMutex.h"
+
+#include <stdint.h>
+
+class CImageRecFile;
+
+class CImageBlitAccess {
+ public:
+  CImageBlitAccess() = default;
+  CImageBlitAccess(const CImageBlitAccess&) = delete;
+  CImageBlitAccess& operator=(const CImageBlitAccess&) = delete;
+  ~CImageBlitAccess();  // gives the destination's buffer and mutex back
+
+  // Images borrowed for the object's life; `destRect` inside the destination's bounds.
+  // The caller holds the source's mutex. `lockDestination` false leaves the destination's
+  // mutex alone: only for a destination no other thread can reach yet (a copy being
+  // made), so that making it puts no order between the two images' mutexes.
+  void Open(CImageRec* source, CImageRec* destination, const ZRRect& destRect, bool lockDestination = true);
+
+  // Whether the source's rows may be used where they lie.
+  bool LendsSource() const { return lendSource; }
+  // The destination rectangle's first pixel in a memory destination's buffer, rows
+  // GetDirectRowBytes() apart; null when the destination is written through Write.
+  uint8_t* GetDirectDest() const { return directDest; }
+  int64_t GetDirectRowBytes() const { return directRowBytes; }
+  // A tiled destination other than the source, whose tiles may be written in place
+  // (GetNativeTile, one tile at a time, under its use lock); null otherwise.
+  CImageRecFile* GetTiledDest() const { return tiledDest; }
+  // Whether helper threads may do the reads and writes.
+  bool AllowsHelpers() const { return allowsHelpers; }
+
+  // Kinds whose Read and Write take no record mutex.
+  static bool ReadsAndWritesWithoutRecordLock(CImageRec* image);
+
+ private:
+  CImageRec* destination = nullptr;
+  StMutexLocker destinationLock;  // held while rows are written in place
+  bool lendSource = false;
+  uint8_t* directDest = nullptr;
+  int64_t directRowBytes = 0;
+  CImageRecFile* tiledDest = nullptr;
+  bool allowsHelpers = false;
+};

@@ -1,0 +1,46 @@
+// The piece loop shared by the two stretches. The destination rectangle is cut into
+// pieces of consecutive rows (about kPieceBytes of destination, with the source rows they
+// read fitting one thread's strip, and never across a row of a tiled destination's
+// tiles); each piece loads its source rows (CImageBlitSourceRows), makes its rows (the
+// row maker) and stores them, and pieces run on the blit's thread and the helper threads
+// at once (CImageStretchWorkers).
+//
+// Who touches the images is CImageBlitAccess's decision: a memory source lends its rows,
+// a memory destination is written where its rows lie, a tiled destination's tiles are
+// written in place one at a time under their use locks, and everything else goes through
+// Read and Write. Progress reports stay on the blit's thread.
+#pragma once
+
+#include "CBaseProgress.h"
+#include "CImageBlitSourceRows.h"
+#include "CImageRec.h"
+
+#include <stdint.h>
+
+class CImageStretchRowMaker {
+ public:
+  virtual ~CImageStretchRowMaker() = default;
+  // Makes pixels i0 .. i1 - 1 of destination rows j0 .. j1 - 1 (0-based in the
+  // destination rectangle) into `out` (pixel i0 of row j0), rows `outRowBytes` apart, from
+  // the source rows that Load made available. Must not fail, and must write nothing
+  // outside those pixels. Called from several threads at once for different pixels, so it
+  // only reads what it was built with.
+  virtual void MakeRows(const CImageBlitSourceRows& source, int32_t j0, int32_t j1, int32_t i0, int32_t i1,
+                        uint8_t* out, int64_t outRowBytes) const = 0;
+};
+
+class CImageStretchBands {
+ public:
+  static constexpr int64_t kPieceBytes = 256 << 10;
+
+  // Destination row j reads the source rows firstRow[j] .. lastRow[j] (image y; both
+  // arrays non-decreasing); `needed` flags each row of the source rectangle that some
+  // destination row reads. Before each destination row the progress (may be null) gets
+  // its y; a non-zero answer ends the stretch with it after the rows before it are
+  // written. Images borrowed; the caller holds the source's mutex and has checked both
+  // rectangles. Read, write and tile failures as they come (the first one met); 1002
+  // when buffers cannot be had.
+  static int32_t Run(CImageRec* source, const ZRRect& sourceRect, CImageRec* destination, const ZRRect& destRect,
+                     const int32_t* firstRow, const int32_t* lastRow, const uint8_t* needed, __ZRProgress* progress,
+                     const CImageStretchRowMaker& maker);
+};

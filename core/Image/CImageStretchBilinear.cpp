@@ -1,0 +1,154 @@
+#include "CImageStretchBilinear.h"
+
+#include "CImageBlit.h"
+#include "CImageBlitScratch.h"
+#include "CImageStretchBands.h"
+#include "CImageStretchBilinearKernel.h"
+#include "CImageStretchBilinearPlan.h"
+#include "CImageStretchBilinearVector.h"
+#include "ZRErrors.h"
+#include "ZRLog.h"
+#include "ZRMutex.h"
+
+#include <cstring>
+
+namespace {
+
+template <typename Sample, typename Real, bool IsInteger>
+class BilinearRowMaker : public CImageStretchRowMaker {
+ public:
+  BilinearRowMaker(const int32_t* row0, const int32_t* row1, const Real* fy,
+                   const CImageStretchBilinearColumns<Real>& columns, bool columnsAllHalf, int32_t planes,
+                   int32_t maxValue)
+      : mRow0(row0), mRow1(row1), mFy(fy), mColumns(columns), mColumnsAllHalf(columnsAllHalf), mPlanes(planes),
+        mMaxValue(maxValue) {}
+
+  void MakeRows(const CImageBlitSourceRows& source, int32_t j0, int32_t j1, int32_t i0, int32_t i1, uint8_t* out,
+                int64_t outRowBytes) const override {
+    // The columns of pixels i0 .. i1 - 1; the row's end is i1 for the vector forms' stores.
+    const CImageStretchBilinearColumns<Real> columns{mColumns.x0 + i0, mColumns.x1 + i0, mColumns.fx + i0,
+                                                     mColumns.gx + i0, i1 - i0, mColumns.last};
+    for (int32_t j = j0; j < j1; ++j, out += outRowBytes) {
+      const auto* row0 = reinterpret_cast<const Sample*>(source.Row(mRow0[j]));
+      const auto* row1 = reinterpret_cast<const Sample*>(source.Row(mRow1[j]));
+      auto* to = reinterpret_cast<Sample*>(out);
+      if constexpr (IsInteger) {
+        if (mColumnsAllHalf && mFy[j] == static_cast<Real>(0.5)) {
+          CImageStretchBilinearVector::HalfRow(row0, row1, to, mPlanes, columns.x0, columns.x1, columns.width,
+                                               columns.last);
+          continue;
+        }
+      }
+      if (!CImageStretchBilinearVector::Row(row0, row1, to, mPlanes, columns, mFy[j]))
+        CImageStretchBilinearScalar<Sample, Real, IsInteger>::Row(row0, row1, to, mPlanes, columns, mFy[j],
+                                                                  mMaxValue);
+    }
+  }
+
+ private:
+  const int32_t* mRow0;
+  const int32_t* mRow1;
+  const Real* mFy;
+  CImageStretchBilinearColumns<Real> mColumns;
+  bool mColumnsAllHalf;  // every fx is 0.5: rows whose fy is 0.5 take the exact half form
+  int32_t mPlanes;
+  int32_t mMaxValue;
+};
+
+// Plans both axes in `Real`, then runs the bands with the kernel for `Sample`.
+template <typename Sample, typename Real, bool IsInteger>
+int32_t RunBilinear(CImageRec* source, const ZRRect& sourceRect, CImageRec* destination, const ZRRect& destRect,
+                    __ZRProgress* progress, int32_t maxValue) {
+  int32_t result = CImageBlit::CheckLayouts(source, destination);
+  if (result != 0) return result;
+  StMutexLocker lock(source->GetMutex());
+  if (!source->ContainsRect(sourceRect) || !destination->ContainsRect(destRect)) {
+    ZR_LOG_EVENT(kZRBadArgumentErr);
+    return kZRBadArgumentErr;
+  }
+  const int32_t planes = source->GetNumPlanes();
+  const int64_t height = destRect.height;
+  const int64_t width = destRect.width;
+  CImageBlitScratch rowMemory, columnMemory, needed;
+  // Rows: fy, s0 and s1 (image y). Columns: fx, 1 - fx, x0, x1.
+  if (!rowMemory.Reserve(height * (sizeof(Real) + 2 * sizeof(int32_t))) ||
+      !columnMemory.Reserve(width * (2 * sizeof(Real) + 2 * sizeof(int32_t))) ||
+      !needed.Reserve(sourceRect.height)) {
+    ZR_LOG_EVENT(kZRAllocationErr);
+    return kZRAllocationErr;
+  }
+  auto* fy = rowMemory.As<Real>();
+  auto* row0 = reinterpret_cast<int32_t*>(fy + height);
+  auto* row1 = row0 + height;
+  CImageStretchBilinearPlanRows<Real>(sourceRect.height, destRect.height, row0, fy);
+  std::memset(needed.Bytes(), 0, static_cast<size_t>(sourceRect.height));
+  const int32_t lastRow = sourceRect.height - 1;
+  for (int64_t j = 0; j < height; ++j) {
+    const int32_t s1 = row0[j] + 1 < lastRow ? row0[j] + 1 : lastRow;
+    needed.Bytes()[row0[j]] = 1;
+    needed.Bytes()[s1] = 1;
+    row0[j] += sourceRect.y;
+    row1[j] = s1 + sourceRect.y;
+  }
+  auto* fx = columnMemory.As<Real>();
+  auto* gx = fx + width;
+  auto* x0 = reinterpret_cast<int32_t*>(gx + width);
+  auto* x1 = x0 + width;
+  CImageStretchBilinearPlanColumns<Real>(sourceRect.width, destRect.width, x0, x1, fx);
+  bool allHalf = true;
+  for (int64_t i = 0; i < width; ++i) {
+    gx[i] = static_cast<Real>(1) - fx[i];
+    allHalf = allHalf && fx[i] == static_cast<Real>(0.5);
+  }
+  const CImageStretchBilinearColumns<Real> columns{x0, x1, fx, gx, destRect.width, sourceRect.width - 1};
+  BilinearRowMaker<Sample, Real, IsInteger> maker(row0, row1, fy, columns, allHalf, planes, maxValue);
+  return CImageStretchBands::Run(source, sourceRect, destination, destRect, row0, row1, needed.Bytes(), progress,
+                                 maker);
+}
+
+}  // namespace
+
+int32_t CImageStretchBilinear::StretchBilinearBlit(CImageRec* source, const ZRRect& sourceRect,
+                                                   CImageRec* destination, const ZRRect& destRect,
+                                                   __ZRProgress* progress) {
+  if (!source || !destination) {
+    ZR_LOG_EVENT(kZRBadArgumentErr);
+    return kZRBadArgumentErr;
+  }
+  switch (source->GetDepth()) {
+    case 8:
+      return source->GetNumPlanes() == 4 ? StretchBilinearBlit8(source, sourceRect, destination, destRect, progress)
+                                         : StretchBilinearBlitSlow(source, sourceRect, destination, destRect, progress);
+    case 16:
+      return StretchBilinearBlit16(source, sourceRect, destination, destRect, progress);
+    case 32:
+      return StretchBilinearBlitFloat(source, sourceRect, destination, destRect, progress);
+    default:
+      ZR_LOG_EVENT(kZRUnsupportedDepthErr);
+      return kZRUnsupportedDepthErr;
+  }
+}
+
+int32_t CImageStretchBilinear::StretchBilinearBlit8(CImageRec* source, const ZRRect& sourceRect,
+                                                    CImageRec* destination, const ZRRect& destRect,
+                                                    __ZRProgress* progress) {
+  return RunBilinear<uint8_t, float, true>(source, sourceRect, destination, destRect, progress, 255);
+}
+
+int32_t CImageStretchBilinear::StretchBilinearBlitSlow(CImageRec* source, const ZRRect& sourceRect,
+                                                       CImageRec* destination, const ZRRect& destRect,
+                                                       __ZRProgress* progress) {
+  return RunBilinear<uint8_t, double, true>(source, sourceRect, destination, destRect, progress, 255);
+}
+
+int32_t CImageStretchBilinear::StretchBilinearBlit16(CImageRec* source, const ZRRect& sourceRect,
+                                                     CImageRec* destination, const ZRRect& destRect,
+                                                     __ZRProgress* progress) {
+  return RunBilinear<uint16_t, float, true>(source, sourceRect, destination, destRect, progress, 65535);
+}
+
+int32_t CImageStretchBilinear::StretchBilinearBlitFloat(CImageRec* source, const ZRRect& sourceRect,
+                                                        CImageRec* destination, const ZRRect& destRect,
+                                                        __ZRProgress* progress) {
+  return RunBilinear<float, float, false>(source, sourceRect, destination, destRect, progress, 0);
+}

@@ -1,0 +1,35 @@
+// Helper threads that share the making of a stretch band's rows with the blit's thread.
+// They only compute: they read the band's source rows and write its destination rows in
+// memory the blit owns, and never call into an image (the blit's thread keeps every
+// image lock and does every Read and Write). The thread that asks for work always takes
+// pieces itself, so work is done even when every helper is busy with another blit.
+//
+// Lock: the pool's mutex guards the list of open jobs and each job's count of helpers at
+// work on it; taken by Run and by the helpers, never while a piece runs.
+#pragma once
+
+#include <stdint.h>
+
+class CImageStretchWorkers {
+ public:
+  // `slot` tells the threads at work on one Run apart: 0 for the calling thread, 1 .. for
+  // the helpers in the order they joined; always below GetSlotCount().
+  typedef void (*Work)(void* context, int32_t begin, int32_t end, int32_t slot);
+
+  // Calls work(context, begin, end, slot) over [0, count) in pieces of `grain` (at least
+  // 1), on the calling thread and the helpers, and returns when every piece is done. Runs
+  // everything on the calling thread (slot 0) when there is only one piece or no helper
+  // could be started. `context` is borrowed for the call; pieces must not depend on each
+  // other.
+  static void Run(int32_t count, int32_t grain, Work work, void* context);
+
+  // Fills order[0 .. count - 1] with 0 .. count - 1 taken from `parts` equal stretches
+  // in turn (the first of each stretch, then the second of each ...). Work done in that
+  // order has the threads at work at one moment far apart, so that they seldom want the
+  // same tile of a tiled image (each tile serves one thread at a time).
+  static void Interleave(int32_t count, int32_t parts, int32_t* order);
+
+  // How many threads may work on one Run: the helpers (the processors less one, none
+  // when threads could not be started) and the calling thread.
+  static int32_t GetSlotCount();
+};

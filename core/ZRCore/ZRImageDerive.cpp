@@ -1,0 +1,130 @@
+// Images made from images, and in-place rewrites of their samples, through the flat
+// interface: copies, crops, masks, mip levels, scaled copies, depth conversions,
+// rotations, resizes and the sample conversions. The work is the image store's
+// (CImageConvert*, CImageResize*, CImageMipMap); this file checks the handles and hands
+// the results out.
+#include "ZRImage.h"
+
+#include "CImageConvertCopy.h"
+#include "CImageConvertDepth.h"
+#include "CImageConvertMask.h"
+#include "CImageConvertRotate.h"
+#include "CImageConvertSamples.h"
+#include "CImageMipMap.h"
+#include "CImageRec.h"
+#include "CImageResize.h"
+#include "CImageResizeCrop.h"
+#include "ZRImageInternal.h"
+
+namespace {
+
+// Runs a creating operation with the record-reference out-parameter of the image store
+// and hands its image out through the flat interface's pointer.
+template <typename Operation>
+int32_t HandOut(__ZRImage* image, __ZRImage** out, Operation operation) {
+  ZR_IMAGE_REQUIRE(out, kZRBadArgumentErr);
+  *out = nullptr;
+  ZR_IMAGE_REQUIRE(image, kZRBadArgumentErr);
+  CImageRec* made = nullptr;
+  const int32_t result = operation(made);
+  *out = made;
+  return result;
+}
+
+}  // namespace
+
+int32_t ZRImageCreateCopy(__ZRImage* image, __ZRImage** out) {
+  return HandOut(image, out, [&](CImageRec*& made) { return CImageConvertCopy::CreateCopy(image, made); });
+}
+
+int32_t ZRImageCreateCrop(__ZRImage* image, ZRRect rect, __ZRImage** out) {
+  return HandOut(image, out, [&](CImageRec*& made) { return CImageResizeCrop::CreateCrop(image, rect, made); });
+}
+
+int32_t ZRImageCreateCopyAddingChannels(__ZRImage* image, int32_t count, __ZRImage** out) {
+  return HandOut(image, out,
+                 [&](CImageRec*& made) { return CImageConvertCopy::CreateCopyAddingChannels(image, count, made); });
+}
+
+int32_t ZRImageCreateMaskImageFromImage(__ZRImage* image, __ZRImage** out) {
+  return HandOut(image, out,
+                 [&](CImageRec*& made) { return CImageConvertMask::CreateMaskImageFromImage(image, made); });
+}
+
+int32_t ZRImageCreateRGBMaskImage(__ZRImage* image, __ZRImage** out) {
+  return HandOut(image, out, [&](CImageRec*& made) { return CImageConvertMask::CreateRGBMaskImage(image, made); });
+}
+
+int32_t ZRImageCreateMips(__ZRImage* image, CFArrayRef* mips) {
+  ZR_IMAGE_REQUIRE(mips, kZRBadArgumentErr);
+  *mips = nullptr;
+  ZR_IMAGE_REQUIRE(image, kZRBadArgumentErr);
+  CFMutableArrayRef levels = nullptr;
+  const int32_t result = CImageMipMap::CreateMips(image, levels);
+  *mips = levels;
+  return result;
+}
+
+int32_t ZRImageCreateOneMip(__ZRImage* image, int32_t level, __ZRImage** out) {
+  return HandOut(image, out, [&](CImageRec*& made) { return CImageMipMap::CreateOneMip(image, level, made); });
+}
+
+int32_t ZRImageCreateScaledImage(__ZRImage* image, __ZRImage** out, float scale) {
+  return ZRImageCreateScaledImage2(image, 1, kZRBlitModeBilinear2, out, scale);
+}
+
+int32_t ZRImageCreateScaledImage2(__ZRImage* image, int32_t unused, ZRBlitMode mode, __ZRImage** out, float scale) {
+  return HandOut(image, out, [&](CImageRec*& made) {
+    return CImageResizeCrop::CreateScaledImage(image, unused, mode, scale, made);
+  });
+}
+
+int32_t ZRImageConvertToDepth(__ZRImage* image, int32_t depth, __ZRImage** out) {
+  return HandOut(image, out, [&](CImageRec*& made) { return CImageConvertDepth::ConvertToDepth(image, depth, made); });
+}
+
+int32_t ZRImageConvertToDepthWithTransparency(__ZRImage* image, int32_t depth, __ZRImage** out) {
+  return HandOut(image, out, [&](CImageRec*& made) {
+    return CImageConvertDepth::ConvertToDepthWithTransparency(image, depth, made);
+  });
+}
+
+int32_t ZRImageRotate90CW(__ZRImage* image, ZRImageDataSourceType dataSourceType, __ZRImage** out) {
+  return HandOut(image, out,
+                 [&](CImageRec*& made) { return CImageConvertRotate::Rotate90CW(image, dataSourceType, made); });
+}
+
+int32_t ZRImageRotate90CCW(__ZRImage* image, ZRImageDataSourceType dataSourceType, __ZRImage** out) {
+  return HandOut(image, out,
+                 [&](CImageRec*& made) { return CImageConvertRotate::Rotate90CCW(image, dataSourceType, made); });
+}
+
+int32_t ZRImageRotate180(__ZRImage* image, ZRImageDataSourceType dataSourceType, __ZRImage** out) {
+  return HandOut(image, out,
+                 [&](CImageRec*& made) { return CImageConvertRotate::Rotate180(image, dataSourceType, made); });
+}
+
+int32_t ZRImageResize(__ZRImage* image, ZRRect bounds, ZRResizeMode mode) {
+  ZR_IMAGE_REQUIRE(image, kZRBadArgumentErr);
+  return CImageResize::Resize(image, bounds, mode);
+}
+
+int32_t ZRImageConvertToPremultipliedAlpha(__ZRImage* image) {
+  ZR_IMAGE_REQUIRE(image, kZRBadArgumentErr);
+  return CImageConvertSamples::ConvertToPremultipliedAlpha(image);
+}
+
+void ZRImageConvert8000ToFFFF(__ZRImage* image) {
+  ZR_IMAGE_REQUIRE(image, );
+  CImageConvertSamples::Convert8000toFFFF(image);
+}
+
+void ZRImageConvertFFFFTo8000(__ZRImage* image) {
+  ZR_IMAGE_REQUIRE(image, );
+  CImageConvertSamples::ConvertFFFFto8000(image);
+}
+
+int32_t ZRImageConvertToMask(__ZRImage* image) {
+  ZR_IMAGE_REQUIRE(image, kZRBadArgumentErr);
+  return CImageConvertSamples::ConvertToMask(image);
+}
