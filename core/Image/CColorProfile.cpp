@@ -2,6 +2,7 @@
 // copies. Loading by code, name and description is in CColorProfileLoad.cpp.
 #include "CColorProfile.h"
 
+#include "CColorCubeData.h"
 #include "CColorProfileEngine.h"
 #include "ZRErrors.h"
 #include "ZRLog.h"
@@ -16,24 +17,11 @@ const CFStringRef kZRColorProfileInfoICCKey = CFSTR("icc");
 
 namespace {
 
-// Each display cube entry is three floats.
-constexpr int64_t kCubeEntryBytes = 12;
-// Beyond this edge length n³ entries could not be counted in 64 bits; no real cube is near.
-constexpr int64_t kLargestGridSize = 1 << 20;
-
 void ReplaceString(CFStringRef* field, CFStringRef value) {
   if (*field == value) return;
   if (value) CFRetain(value);
   if (*field) CFRelease(*field);
   *field = value;
-}
-
-// Whether display cube data from outside matches its grid size, so that whoever reads
-// n³ entries from it stays inside the data.
-bool CubeMatchesGridSize(CFDataRef cube, int32_t gridSize) {
-  if (gridSize <= 0 || gridSize > kLargestGridSize) return false;
-  const int64_t n = gridSize;
-  return static_cast<int64_t>(CFDataGetLength(cube)) == n * n * n * kCubeEntryBytes;
 }
 
 template <typename T>
@@ -150,9 +138,10 @@ int32_t LCMSColorProfile::Load(CFDictionaryRef info) {
     CFNumberRef number = TypedValue<CFNumberRef>(info, kZRColorProfileInfoGridSizeKey, CFNumberGetTypeID());
     int32_t gridSize = 0;
     if (number) CFNumberGetValue(number, kCFNumberSInt32Type, &gridSize);
-    // The dictionary comes from another process: cube data that does not hold the
-    // entries its grid size promises would send readers past its end.
-    if (!CubeMatchesGridSize(raw, gridSize)) {
+    // The dictionary comes from another process: cube data that does not hold exactly the
+    // entries its grid size promises would send readers past its end, and a grid of fewer
+    // than two points has no step between them.
+    if (!colorcube::DataMatchesGridSize(raw, gridSize)) {
       ZR_LOG_EVENT(kZRInvalidDataErr);
       return kZRNoErr;
     }

@@ -15,13 +15,20 @@
 // cube data is replaced, so that a profile is never seen with a half-replaced engine
 // profile. Names and the grid size are not locked: a profile is set up by one thread
 // before others use it. Profiles that other threads may hold (the shared standard
-// profiles, the monitor profile) are fully loaded before they are published.
+// profiles, the monitor profile) are fully loaded before they are published. A conversion
+// takes the locks of its two profiles, in address order, only while it creates its engine
+// transform (CColorTransformEngine.h); no thread holding a profile's lock may start a
+// conversion.
 #pragma once
 
 #include "CBaseCore.h"
 #include "CBaseMutex.h"
+#include "CBaseProgress.h"
 #include "CColorProfileDesc.h"
 #include "CColorProfileTypes.h"
+#include "CColorTransformTypes.h"
+#include "ZRGeometry.h"
+#include "ZRImageTypes.h"
 
 #include <CoreFoundation/CFData.h>
 #include <CoreFoundation/CFDictionary.h>
@@ -60,10 +67,33 @@ class IImageColorProfile : public CBaseCore {
   virtual int32_t LoadStandard(ZRColorProfileStandardProfile code) = 0;
   // Finds and loads a profile by name (borrowed).
   virtual int32_t LoadNamed(CFStringRef name) = 0;
+  // The display cube (CColorCube.h): built once from this profile to the monitor profile
+  // and kept; the unsigned argument of the second form is not used.
+  virtual int32_t CreateRGBColorCube(ZRColorSpaceType space) = 0;
+  virtual int32_t CreateRGBColorCube2(ZRColorSpaceType space, uint32_t unused) = 0;
+  // A cube to the monitor profile with that grid size, handed to the caller (*data +1)
+  // and not kept.
+  virtual int32_t CreateRGBColorCube(ZRColorSpaceType space, int32_t gridSize, CFDataRef* data) = 0;
   // +1: the profile information dictionary.
   virtual CFDictionaryRef GetInfoCopy() = 0;
+  // Conversions (CColorTransform.h). Images and profiles are borrowed; the progress
+  // report (may be null) too. Converts the rectangle of `source` into `destination`, into
+  // the monitor profile, in one pass.
+  virtual int32_t ApplyToImageRect(__ZRImage* source, __ZRImage* destination, ZRRect rect) = 0;
+  // Converts the whole image in place into the monitor profile, in up to `taskCount`
+  // bands.
+  virtual int32_t ApplyToImage(__ZRImage* image, int32_t taskCount, __ZRProgress* progress) = 0;
   // *out receives a new profile (+1) or null.
   virtual int32_t CreateCopy(IImageColorProfile** out) = 0;
+  // Converts the rectangle of `source` into `destination` from this profile into
+  // `destinationProfile`, in up to `taskCount` bands.
+  virtual int32_t ConvertProfile(IImageColorProfile* destinationProfile, __ZRImage* source, __ZRImage* destination,
+                                 ZRRect rect, int32_t taskCount, ZRColorProfileRenderIntent intent) = 0;
+  // Converts one colour in place: three bytes, or three floats (nominal range 0 to 1).
+  virtual int32_t ConvertColor(IImageColorProfile* destinationProfile, uint8_t* red, uint8_t* green, uint8_t* blue,
+                               ZRColorProfileRenderIntent intent) = 0;
+  virtual int32_t ConvertColor(IImageColorProfile* destinationProfile, ZRVec3F* color,
+                               ZRColorProfileRenderIntent intent) = 0;
   // The engine profile (lent; owned by this profile), or null.
   virtual cmsHPROFILE GetNativeProfileRef() = 0;
 
@@ -92,8 +122,19 @@ class LCMSColorProfile : public IImageColorProfile {
   int32_t Load(CFDictionaryRef info) override;
   int32_t LoadStandard(ZRColorProfileStandardProfile code) override;
   int32_t LoadNamed(CFStringRef name) override;
+  int32_t CreateRGBColorCube(ZRColorSpaceType space) override;
+  int32_t CreateRGBColorCube2(ZRColorSpaceType space, uint32_t unused) override;
+  int32_t CreateRGBColorCube(ZRColorSpaceType space, int32_t gridSize, CFDataRef* data) override;
   CFDictionaryRef GetInfoCopy() override;
+  int32_t ApplyToImageRect(__ZRImage* source, __ZRImage* destination, ZRRect rect) override;
+  int32_t ApplyToImage(__ZRImage* image, int32_t taskCount, __ZRProgress* progress) override;
   int32_t CreateCopy(IImageColorProfile** out) override;
+  int32_t ConvertProfile(IImageColorProfile* destinationProfile, __ZRImage* source, __ZRImage* destination,
+                         ZRRect rect, int32_t taskCount, ZRColorProfileRenderIntent intent) override;
+  int32_t ConvertColor(IImageColorProfile* destinationProfile, uint8_t* red, uint8_t* green, uint8_t* blue,
+                       ZRColorProfileRenderIntent intent) override;
+  int32_t ConvertColor(IImageColorProfile* destinationProfile, ZRVec3F* color,
+                       ZRColorProfileRenderIntent intent) override;
   cmsHPROFILE GetNativeProfileRef() override;
 
   // The display name (lent, or null) and its replacement (borrowed, retained).
@@ -119,6 +160,10 @@ class LCMSColorProfile : public IImageColorProfile {
   // Opens the first printer profile whose display name is `name`: 0 with *profile or
   // null when none opens; 1003 (logged) for a path that has no UTF-8 form, 1002.
   int32_t OpenFromPrinterProfiles(CFStringRef name, cmsHPROFILE* profile);
+  // Converts one colour in place in the engine format (TYPE_RGB_8 or TYPE_RGB_FLT), after
+  // the checks both forms of ConvertColor share.
+  int32_t ConvertOneColor(IImageColorProfile* destinationProfile, void* pixel, bool componentMissing,
+                          cmsUInt32Number format, ZRColorProfileRenderIntent intent);
 
   cmsHPROFILE mEngineProfile = nullptr;      // owned; closed when replaced
   int32_t mGridSize = kDefaultGridSize;      // edge length of the display cube

@@ -11,8 +11,10 @@ bool CImageBlitAccess::ReadsAndWritesWithoutRecordLock(CImageRec* image) {
 void CImageBlitAccess::Open(CImageRec* source, CImageRec* target, const ZRRect& destRect, bool lockDestination) {
   destination = target;
   const bool sameImage = source == target;
-  if (!sameImage && dynamic_cast<CImageRecMemory*>(target)) {
-    if (lockDestination) destinationLock.LockMutex(target->GetMutex());
+  if (!sameImage) tiledDest = dynamic_cast<CImageRecFile*>(target);
+  const bool memoryDest = !sameImage && dynamic_cast<CImageRecMemory*>(target);
+  if ((memoryDest || tiledDest) && lockDestination) destinationLock.LockMutex(target->GetMutex());
+  if (memoryDest) {
     if (auto* buffer = static_cast<uint8_t*>(target->LockBuffer())) {
       const ZRRect& bounds = target->GetBounds();
       directRowBytes = target->GetRowBytes();
@@ -20,7 +22,6 @@ void CImageBlitAccess::Open(CImageRec* source, CImageRec* target, const ZRRect& 
                    (static_cast<int64_t>(destRect.x) - bounds.x) * target->GetColBytes();
     }
   }
-  if (!sameImage) tiledDest = dynamic_cast<CImageRecFile*>(target);
   if (!sameImage && dynamic_cast<CImageRecMemory*>(source)) {
     lendSource = source->LockBuffer() != nullptr;
     source->UnlockBuffer();  // whoever uses the rows locks the buffer again for its use

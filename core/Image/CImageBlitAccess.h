@@ -1,10 +1,17 @@
-// How the threads of one blit reach its two images. A memory source lends its rows where
-// they lie (its mutex is held by the blit's thread for the whole blit); a memory
-// destination other than the source takes its rows where they lie, under its mutex, which
-// this object holds (after the source's: the order every blit takes). Tiled and
-// solid-fill images are read and written through Read and Write, which take no record
-// mutex for those kinds, so that helper threads may call them. Any other arrangement (an
-// image blitted into itself, for instance) must run on the blit's thread alone.
+// How the threads of one blit reach its two images. The blit's thread holds the source's
+// mutex for the whole blit, and this object holds a memory or tiled destination's mutex
+// (after the source's: the order every blit takes), so that neither image changes its
+// geometry meanwhile and no other blit works on either at the same time.
+//  - A memory source lends its rows where they lie; a memory destination other than the
+//    source takes its rows where they lie.
+//  - A tiled destination other than the source is written through its native tiles, one
+//    at a time under the tile's use lock (a thread holds no other tile meanwhile).
+//  - Otherwise images are read and written through Read and Write, which take no record
+//    mutex for the tiled and solid-fill kinds, so that helper threads may call them. (A
+//    tiled source is read into strips rather than held in place: holding its tiles, whose
+//    use locks are exclusive, would make the threads wait on each other.)
+// Any other arrangement (an image blitted into itself, for instance) runs on the blit's
+// thread alone.
 #pragma once
 
 #include "CImageRec.h"

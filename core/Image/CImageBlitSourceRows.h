@@ -17,7 +17,7 @@ class CImageBlitSourceRows {
  public:
   // About this much of the source is held at a time by one thread: large enough that a
   // tile is visited a few times per 512 rows, small enough to stay in the caches.
-  static constexpr int64_t kStripBytes = 1 << 20;
+  static constexpr int64_t kStripBytes = 256 << 10;
 
   CImageBlitSourceRows() = default;
   CImageBlitSourceRows(const CImageBlitSourceRows&) = delete;

@@ -52,7 +52,7 @@ class NearestRowMaker : public CImageStretchRowMaker {
 
  private:
   const int32_t* mRows;
-  const int64_t* mColumns;
+  const int64_t* mColumns;  // byte offset of the source pixel of each destination column
   int64_t mColBytes;
 };
 

@@ -2,6 +2,7 @@
 
 #include "CImageBlitAccess.h"
 #include "CImageBlitScratch.h"
+#include "CImageBlitSourceRows.h"
 #include "CImageRecFile.h"
 #include "CImageStretchWorkers.h"
 #include "CImageTile.h"
@@ -16,7 +17,7 @@
 
 namespace {
 
-// One thread's buffers: its source strip and its destination rows.
+// One thread's source rows (a strip, or lent rows) and destination rows.
 struct SlotState {
   bool opened = false;
   CImageBlitSourceRows rows;
@@ -102,24 +103,22 @@ void MakePiece(Stretch& stretch, int32_t piece, int32_t slot) {
     if (result != 0) return Fail(stretch, result);
     state.opened = true;
   }
+  const CImageBlitSourceRows& rows = state.rows;
   int32_t result = state.rows.Load(stretch.firstRow[j0], stretch.lastRow[j1 - 1]);
   if (result != 0) return Fail(stretch, result);
   const int32_t width = stretch.destRect.width;
   if (stretch.directDest) {
-    stretch.maker->MakeRows(state.rows, j0, j1, 0, width, stretch.directDest + j0 * stretch.directRowBytes,
+    stretch.maker->MakeRows(rows, j0, j1, 0, width, stretch.directDest + j0 * stretch.directRowBytes,
                             stretch.directRowBytes);
-    return;
+  } else if (stretch.tiledDest) {
+    result = MakeIntoTiles(stretch, rows, j0, j1, piece);
+  } else {
+    stretch.maker->MakeRows(rows, j0, j1, 0, width, state.band.Bytes(), stretch.outRowBytes);
+    const ZRRect& rect = stretch.destRect;
+    result = stretch.destination->Write(ZRRect{rect.x, rect.y + j0, rect.width, j1 - j0}, 0,
+                                        stretch.destination->GetNumPlanes() - 1, state.band.Bytes(),
+                                        stretch.outRowBytes, 0);
   }
-  if (stretch.tiledDest) {
-    result = MakeIntoTiles(stretch, state.rows, j0, j1, piece);
-    if (result != 0) Fail(stretch, result);
-    return;
-  }
-  stretch.maker->MakeRows(state.rows, j0, j1, 0, width, state.band.Bytes(), stretch.outRowBytes);
-  const ZRRect& rect = stretch.destRect;
-  result = stretch.destination->Write(ZRRect{rect.x, rect.y + j0, rect.width, j1 - j0}, 0,
-                                      stretch.destination->GetNumPlanes() - 1, state.band.Bytes(),
-                                      stretch.outRowBytes, 0);
   if (result != 0) Fail(stretch, result);
 }
 
@@ -154,6 +153,10 @@ int32_t CImageStretchBands::Run(CImageRec* source, const ZRRect& sourceRect, CIm
   // within one row of a tiled destination's tiles.
   const int32_t sourceCapacity =
       access.LendsSource() ? INT32_MAX : CImageBlitSourceRows::CapacityFor(inRowBytes, sourceRect.height);
+  const auto sourceFits = [&](int32_t j0, int32_t j1) {
+    return CImageBlitSourceRows::CountNeeded(neededBefore, firstRow[j0] - sourceRect.y, lastRow[j1] - sourceRect.y) <=
+           sourceCapacity;
+  };
   const auto bandRows = static_cast<int32_t>(
       std::clamp<int64_t>(kPieceBytes / std::max<int64_t>(1, outRowBytes), 1, destRect.height));
   CImageRecFile* tiledDest = access.GetTiledDest();
@@ -164,10 +167,7 @@ int32_t CImageStretchBands::Run(CImageRec* source, const ZRRect& sourceRect, CIm
   int32_t pieceCount = 0;
   for (int32_t j0 = 0; j0 < destRect.height;) {
     int32_t j1 = j0 + 1;
-    while (j1 < destRect.height && j1 - j0 < bandRows && tileRowOf(j1) == tileRowOf(j0) &&
-           CImageBlitSourceRows::CountNeeded(neededBefore, firstRow[j0] - sourceRect.y, lastRow[j1] - sourceRect.y) <=
-               sourceCapacity)
-      ++j1;
+    while (j1 < destRect.height && j1 - j0 < bandRows && tileRowOf(j1) == tileRowOf(j0) && sourceFits(j0, j1)) ++j1;
     pieceStart[pieceCount++] = j0;
     j0 = j1;
   }
@@ -185,10 +185,26 @@ int32_t CImageStretchBands::Run(CImageRec* source, const ZRRect& sourceRect, CIm
     CImageStretchWorkers::Interleave(pieceCount, slotCount, orderMemory.As<int32_t>());
     order = orderMemory.As<int32_t>();
   }
-  Stretch stretch{source,     sourceRect,  destination, destRect,   firstRow, lastRow,
-                  needed,     neededBefore, &maker,     access.LendsSource(), access.GetDirectDest(),
-                  access.GetDirectRowBytes(), tiledDest, outRowBytes, bandRows, pieceStart,
-                  order,      0,           destRect.height, slots.get()};
+  Stretch stretch{source,
+                  sourceRect,
+                  destination,
+                  destRect,
+                  firstRow,
+                  lastRow,
+                  needed,
+                  neededBefore,
+                  &maker,
+                  access.LendsSource(),
+                  access.GetDirectDest(),
+                  access.GetDirectRowBytes(),
+                  tiledDest,
+                  outRowBytes,
+                  bandRows,
+                  pieceStart,
+                  order,
+                  0,
+                  destRect.height,
+                  slots.get()};
 
   // Without a progress every piece is one job; with one, pieces go in waves whose rows
   // are reported, in order, before the wave is made.

@@ -1,14 +1,14 @@
 // The piece loop shared by the two stretches. The destination rectangle is cut into
-// pieces of consecutive rows (about kPieceBytes of destination, with the source rows they
-// read fitting one thread's strip, and never across a row of a tiled destination's
-// tiles); each piece loads its source rows (CImageBlitSourceRows), makes its rows (the
+// pieces of consecutive rows (about kPieceBytes of destination, never across a row of a
+// tiled destination's tiles, with the source rows they read fitting one thread's strip);
+// each piece makes its source rows available (CImageBlitSourceRows), makes its rows (the
 // row maker) and stores them, and pieces run on the blit's thread and the helper threads
 // at once (CImageStretchWorkers).
 //
 // Who touches the images is CImageBlitAccess's decision: a memory source lends its rows,
-// a memory destination is written where its rows lie, a tiled destination's tiles are
-// written in place one at a time under their use locks, and everything else goes through
-// Read and Write. Progress reports stay on the blit's thread.
+// other sources are read into strips; a memory destination is written where its rows lie,
+// a tiled destination's tiles in place one at a time under their use locks, and other
+// destinations through Write. Progress reports stay on the blit's thread.
 #pragma once
 
 #include "CBaseProgress.h"

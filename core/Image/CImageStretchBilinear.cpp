@@ -34,8 +34,7 @@ class BilinearRowMaker : public CImageStretchRowMaker {
       auto* to = reinterpret_cast<Sample*>(out);
       if constexpr (IsInteger) {
         if (mColumnsAllHalf && mFy[j] == static_cast<Real>(0.5)) {
-          CImageStretchBilinearVector::HalfRow(row0, row1, to, mPlanes, columns.x0, columns.x1, columns.width,
-                                               columns.last);
+          CImageStretchBilinearVector::HalfRow(row0, row1, to, mPlanes, columns);
           continue;
         }
       }

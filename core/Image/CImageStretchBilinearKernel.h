@@ -17,7 +17,7 @@
 
 #include <stdint.h>
 
-// Per destination pixel: source columns x0, x1 (pixel indexes in the source row), fx and
+// Per destination pixel: source columns x0, x1 (0-based in the source rectangle), fx and
 // 1 - fx. Shared by every row of one blit.
 template <typename Real>
 struct CImageStretchBilinearColumns {
@@ -31,17 +31,9 @@ struct CImageStretchBilinearColumns {
 
 template <typename Sample, typename Real, bool IsInteger>
 struct CImageStretchBilinearScalar {
-  // Pixel i of the row, all planes.
-  static inline void Pixel(const Sample* row0, const Sample* row1, Sample* out, int32_t planes,
-                           const CImageStretchBilinearColumns<Real>& columns, int32_t i, Real fy, Real gy,
-                           int32_t maxValue) {
-    const Sample* a0 = row0 + static_cast<int64_t>(columns.x0[i]) * planes;
-    const Sample* b0 = row0 + static_cast<int64_t>(columns.x1[i]) * planes;
-    const Sample* a1 = row1 + static_cast<int64_t>(columns.x0[i]) * planes;
-    const Sample* b1 = row1 + static_cast<int64_t>(columns.x1[i]) * planes;
-    const Real fx = columns.fx[i];
-    const Real gx = columns.gx[i];
-    Sample* to = out + static_cast<int64_t>(i) * planes;
+  // One pixel, all planes, from its four source pixels.
+  static inline void PixelFrom(const Sample* a0, const Sample* b0, const Sample* a1, const Sample* b1, Sample* to,
+                               int32_t planes, Real fx, Real gx, Real fy, Real gy, int32_t maxValue) {
     for (int32_t plane = 0; plane < planes; ++plane) {
       if constexpr (IsInteger) {
         const int32_t p00 = a0[plane], p01 = b0[plane], p10 = a1[plane], p11 = b1[plane];
@@ -59,20 +51,35 @@ struct CImageStretchBilinearScalar {
     }
   }
 
+  // Pixel i of the row, all planes.
+  static inline void Pixel(const Sample* row0, const Sample* row1, Sample* out, int32_t planes,
+                           const CImageStretchBilinearColumns<Real>& columns, int32_t i, Real fy, Real gy,
+                           int32_t maxValue) {
+    const int64_t a = static_cast<int64_t>(columns.x0[i]) * planes;
+    const int64_t b = static_cast<int64_t>(columns.x1[i]) * planes;
+    PixelFrom(row0 + a, row0 + b, row1 + a, row1 + b, out + static_cast<int64_t>(i) * planes, planes,
+              columns.fx[i], columns.gx[i], fy, gy, maxValue);
+  }
+
   static void Row(const Sample* row0, const Sample* row1, Sample* out, int32_t planes,
                   const CImageStretchBilinearColumns<Real>& columns, Real fy, int32_t maxValue) {
     const Real gy = static_cast<Real>(1) - fy;
     for (int32_t i = 0; i < columns.width; ++i) Pixel(row0, row1, out, planes, columns, i, fy, gy, maxValue);
   }
 
-  // The half form of pixel i (integer samples, fx = fy = 0.5).
+  // The half form of one pixel (integer samples, fx = fy = 0.5) from its four source pixels.
+  static inline void HalfPixelFrom(const Sample* a0, const Sample* b0, const Sample* a1, const Sample* b1,
+                                   Sample* to, int32_t planes) {
+    for (int32_t plane = 0; plane < planes; ++plane)
+      to[plane] = static_cast<Sample>(
+          (static_cast<int32_t>(a0[plane]) + b0[plane] + a1[plane] + b1[plane]) >> 2);
+  }
+
+  // The half form of pixel i.
   static inline void HalfPixel(const Sample* row0, const Sample* row1, Sample* out, int32_t planes,
                                const int32_t* x0, const int32_t* x1, int32_t i) {
     const int64_t a = static_cast<int64_t>(x0[i]) * planes;
     const int64_t b = static_cast<int64_t>(x1[i]) * planes;
-    Sample* to = out + static_cast<int64_t>(i) * planes;
-    for (int32_t plane = 0; plane < planes; ++plane)
-      to[plane] = static_cast<Sample>(
-          (static_cast<int32_t>(row0[a + plane]) + row0[b + plane] + row1[a + plane] + row1[b + plane]) >> 2);
+    HalfPixelFrom(row0 + a, row0 + b, row1 + a, row1 + b, out + static_cast<int64_t>(i) * planes, planes);
   }
 };

@@ -266,16 +266,16 @@ bool VectorRow(const Sample* row0, const Sample* row1, Sample* out, int32_t plan
   return true;
 }
 
-template <typename Sample>
-void VectorHalfRow(const Sample* row0, const Sample* row1, Sample* out, int32_t planes, const int32_t* x0,
-                   const int32_t* x1, int32_t width, int32_t last) {
+template <typename Sample, typename Real>
+void VectorHalfRow(const Sample* row0, const Sample* row1, Sample* out, int32_t planes,
+                   const CImageStretchBilinearColumns<Real>& columns) {
   if (planes != 3 && planes != 4) {
-    for (int32_t i = 0; i < width; ++i)
-      CImageStretchBilinearScalar<Sample, float, true>::HalfPixel(row0, row1, out, planes, x0, x1, i);
+    for (int32_t i = 0; i < columns.width; ++i)
+      CImageStretchBilinearScalar<Sample, float, true>::HalfPixel(row0, row1, out, planes, columns.x0, columns.x1, i);
   } else if (HasAVX2()) {
-    HalfRowAVX2(row0, row1, out, planes, x0, x1, width, last);
+    HalfRowAVX2(row0, row1, out, planes, columns.x0, columns.x1, columns.width, columns.last);
   } else {
-    HalfRowSSE2(row0, row1, out, planes, x0, x1, width, last);
+    HalfRowSSE2(row0, row1, out, planes, columns.x0, columns.x1, columns.width, columns.last);
   }
 }
 
@@ -306,13 +306,18 @@ bool CImageStretchBilinearVector::Row(const uint8_t* row0, const uint8_t* row1, 
 }
 
 void CImageStretchBilinearVector::HalfRow(const uint8_t* row0, const uint8_t* row1, uint8_t* out, int32_t planes,
-                                          const int32_t* x0, const int32_t* x1, int32_t width, int32_t last) {
-  VectorHalfRow(row0, row1, out, planes, x0, x1, width, last);
+                                          const CImageStretchBilinearColumns<float>& columns) {
+  VectorHalfRow(row0, row1, out, planes, columns);
 }
 
 void CImageStretchBilinearVector::HalfRow(const uint16_t* row0, const uint16_t* row1, uint16_t* out, int32_t planes,
-                                          const int32_t* x0, const int32_t* x1, int32_t width, int32_t last) {
-  VectorHalfRow(row0, row1, out, planes, x0, x1, width, last);
+                                          const CImageStretchBilinearColumns<float>& columns) {
+  VectorHalfRow(row0, row1, out, planes, columns);
+}
+
+void CImageStretchBilinearVector::HalfRow(const uint8_t* row0, const uint8_t* row1, uint8_t* out, int32_t planes,
+                                          const CImageStretchBilinearColumns<double>& columns) {
+  VectorHalfRow(row0, row1, out, planes, columns);
 }
 
 #else  // no vector forms on this processor family: the scalar forms serve every layout
@@ -335,15 +340,28 @@ bool CImageStretchBilinearVector::Row(const uint8_t*, const uint8_t*, uint8_t*, 
                                       const CImageStretchBilinearColumns<double>&, double) {
   return false;
 }
+namespace {
+
+template <typename Sample, typename Real>
+void ScalarHalfRow(const Sample* row0, const Sample* row1, Sample* out, int32_t planes,
+                   const CImageStretchBilinearColumns<Real>& columns) {
+  for (int32_t i = 0; i < columns.width; ++i)
+    CImageStretchBilinearScalar<Sample, float, true>::HalfPixel(row0, row1, out, planes, columns.x0, columns.x1, i);
+}
+
+}  // namespace
+
 void CImageStretchBilinearVector::HalfRow(const uint8_t* row0, const uint8_t* row1, uint8_t* out, int32_t planes,
-                                          const int32_t* x0, const int32_t* x1, int32_t width, int32_t) {
-  for (int32_t i = 0; i < width; ++i)
-    CImageStretchBilinearScalar<uint8_t, float, true>::HalfPixel(row0, row1, out, planes, x0, x1, i);
+                                          const CImageStretchBilinearColumns<float>& columns) {
+  ScalarHalfRow(row0, row1, out, planes, columns);
 }
 void CImageStretchBilinearVector::HalfRow(const uint16_t* row0, const uint16_t* row1, uint16_t* out, int32_t planes,
-                                          const int32_t* x0, const int32_t* x1, int32_t width, int32_t) {
-  for (int32_t i = 0; i < width; ++i)
-    CImageStretchBilinearScalar<uint16_t, float, true>::HalfPixel(row0, row1, out, planes, x0, x1, i);
+                                          const CImageStretchBilinearColumns<float>& columns) {
+  ScalarHalfRow(row0, row1, out, planes, columns);
+}
+void CImageStretchBilinearVector::HalfRow(const uint8_t* row0, const uint8_t* row1, uint8_t* out, int32_t planes,
+                                          const CImageStretchBilinearColumns<double>& columns) {
+  ScalarHalfRow(row0, row1, out, planes, columns);
 }
 
 #endif

@@ -34,9 +34,11 @@ class CImageStretchBilinearVector {
   // hold both forms to the scalar rule, and for diagnostics). Affects later calls.
   static void SetAVX2Allowed(bool allowed);
 
-  // The half form over a whole row, any plane count.
-  static void HalfRow(const uint8_t* row0, const uint8_t* row1, uint8_t* out, int32_t planes, const int32_t* x0,
-                      const int32_t* x1, int32_t width, int32_t last);
-  static void HalfRow(const uint16_t* row0, const uint16_t* row1, uint16_t* out, int32_t planes, const int32_t* x0,
-                      const int32_t* x1, int32_t width, int32_t last);
+  // The half form over a whole row, any plane count (fx and gx of `columns` unused).
+  static void HalfRow(const uint8_t* row0, const uint8_t* row1, uint8_t* out, int32_t planes,
+                      const CImageStretchBilinearColumns<float>& columns);
+  static void HalfRow(const uint16_t* row0, const uint16_t* row1, uint16_t* out, int32_t planes,
+                      const CImageStretchBilinearColumns<float>& columns);
+  static void HalfRow(const uint8_t* row0, const uint8_t* row1, uint8_t* out, int32_t planes,
+                      const CImageStretchBilinearColumns<double>& columns);
 };

@@ -147,7 +147,15 @@ int32_t ZRColorProfileCreateWithName(CFStringRef displayName, __ZRColorProfile**
     }
   }
   desc->Release();
-  if (made) *profile = made;
+  if (made) {
+    // Documents show through the display cube: a profile handed out by name carries one.
+    result = made->CreateRGBColorCube(kZRColorSpaceRGB);  // logs its own failure
+    if (result != 0) {
+      made->Release();
+      return result;
+    }
+    *profile = made;
+  }
   return result;
 }
 

@@ -63,9 +63,11 @@ __ZRColorProfile* ZRColorProfileCreate();  // a new empty (invalid) profile
 __ZRColorProfile* ZRColorProfileCreateStandard(ZRColorProfileStandardProfile code);
 // The profile of the installed or printer profile with that display name: a shared
 // standard profile when the description names one, else a new profile loaded from the
-// description's file. A display name that no profile has gives 0 with a new empty profile.
-// 1005 for a null name or out, or when the standard profile cannot be had (*profile null
-// then); a load failure is returned with *profile untouched.
+// description's file; either then carries its display cube (ZRColorCube.h), made once
+// from the monitor profile. A display name that no profile has gives 0 with a new empty
+// profile. 1005 for a null name or out, or when the standard profile cannot be had
+// (*profile null then); a load failure, or the display cube's (1003 when no monitor
+// profile is set), is returned with *profile untouched.
 int32_t ZRColorProfileCreateWithName(CFStringRef displayName, __ZRColorProfile** profile);
 // A new profile loaded by name (LoadNamed); null when that fails.
 __ZRColorProfile* ZRColorProfileCreateDeviceNamed(CFStringRef name);

@@ -285,14 +285,20 @@ TEST_F(BlitTest, BilinearHandValues) {
 // made in many pieces on several threads: bit for bit the literal filter.
 template <typename T, typename Real>
 void ExpectBilinearMatchesReference(ZRImageDataSourceType sourceKind, ZRImageDataSourceType destKind, int32_t depth,
-                                    int32_t planes, int32_t w, int32_t h, int32_t dw, int32_t dh) {
+                                    int32_t planes, int32_t w, int32_t h, int32_t dw, int32_t dh, int32_t offsetX = 0) {
   SCOPED_TRACE(testing::Message() << "depth " << depth << " planes " << planes << " " << w << "x" << h << " -> " << dw
-                                  << "x" << dh << " kinds " << sourceKind << "," << destKind);
-  const std::vector<T> pixels = RandomPixels<T>(static_cast<size_t>(w) * h * planes, w * 7 + h + planes);
-  ImagePtr source = Make(sourceKind, ZRRect{0, 0, w, h}, depth, planes);
-  WriteAll(source.get(), pixels);
+                                  << "x" << dh << " kinds " << sourceKind << "," << destKind << " offset " << offsetX);
+  // The source rectangle starts `offsetX` columns into a wider image.
+  const int32_t imageWidth = w + offsetX;
+  const std::vector<T> all = RandomPixels<T>(static_cast<size_t>(imageWidth) * h * planes, w * 7 + h + planes);
+  ImagePtr source = Make(sourceKind, ZRRect{0, 0, imageWidth, h}, depth, planes);
+  WriteAll(source.get(), all);
+  std::vector<T> pixels;
+  for (int32_t y = 0; y < h; ++y)
+    pixels.insert(pixels.end(), all.begin() + (static_cast<size_t>(y) * imageWidth + offsetX) * planes,
+                  all.begin() + (static_cast<size_t>(y) * imageWidth + offsetX + w) * planes);
   ImagePtr destination = Make(destKind, ZRRect{0, 0, dw, dh}, depth, planes);
-  ASSERT_EQ(CImageBlit::Blit(source.get(), source->GetBounds(), destination.get(), destination->GetBounds(), 0,
+  ASSERT_EQ(CImageBlit::Blit(source.get(), ZRRect{offsetX, 0, w, h}, destination.get(), destination->GetBounds(), 0,
                              kZRBlitModeBilinear, nullptr),
             0);
   const std::vector<T> expected = ReferenceBilinear<T, Real>(pixels, w, h, planes, dw, dh);
@@ -330,7 +336,8 @@ TEST_F(BlitTest, BilinearMatchesTheLiteralFilterForEveryLayout) {
 }
 
 TEST_F(BlitTest, BilinearOnTiledImagesUnderATinyBudgetMatchesTheLiteralFilter) {
-  // Tiles are purged to the cache files and loaded back all along, by every thread.
+  // Tiles are purged to the cache files and loaded back all along, by every thread; the
+  // enlargements make pixels whose two source columns lie in neighbouring tiles.
   Manager()->SetCacheMemAbsolute(2 * imagetest::TileBytes(16, 3));
   for (auto kinds : {std::pair{kZRImageDataSourceTiled, kZRImageDataSourceTiled},
                      std::pair{kZRImageDataSourceTiled, kZRImageDataSourceMemory},
@@ -338,43 +345,56 @@ TEST_F(BlitTest, BilinearOnTiledImagesUnderATinyBudgetMatchesTheLiteralFilter) {
     ExpectBilinearMatchesReference<uint16_t, float>(kinds.first, kinds.second, 16, 3, 1300, 1100, 700, 517);
     ExpectBilinearMatchesReference<uint16_t, float>(kinds.first, kinds.second, 16, 3, 700, 600, 1100, 1030);
   }
-  ExpectBilinearMatchesReference<uint8_t, float>(kZRImageDataSourceTiled, kZRImageDataSourceTiled, 8, 4, 1500, 900,
-                                                 123, 77);
-  ExpectBilinearMatchesReference<float, float>(kZRImageDataSourceTiled, kZRImageDataSourceTiled, 32, 3, 1100, 700,
-                                               555, 351);
+  const ZRImageDataSourceType tiled = kZRImageDataSourceTiled;
+  ExpectBilinearMatchesReference<uint8_t, float>(tiled, tiled, 8, 4, 1500, 900, 123, 77);
+  ExpectBilinearMatchesReference<uint8_t, float>(tiled, tiled, 8, 4, 600, 530, 1000, 700);
+  ExpectBilinearMatchesReference<uint8_t, double>(tiled, tiled, 8, 3, 600, 530, 800, 700);
+  ExpectBilinearMatchesReference<uint16_t, float>(tiled, tiled, 16, 1, 600, 530, 800, 700);
+  ExpectBilinearMatchesReference<float, float>(tiled, tiled, 32, 3, 1100, 700, 555, 351);
+  ExpectBilinearMatchesReference<float, float>(tiled, tiled, 32, 4, 600, 520, 900, 700);
+  // Halving a rectangle that starts one column into the image: the exact half form, with
+  // a pixel whose columns 511 and 512 of the image lie in two tiles.
+  ExpectBilinearMatchesReference<uint16_t, float>(tiled, tiled, 16, 4, 1024, 600, 512, 300, 1);
+  ExpectBilinearMatchesReference<uint8_t, double>(tiled, kZRImageDataSourceMemory, 8, 3, 1024, 600, 512, 300, 1);
 }
 
 TEST_F(BlitTest, StretchesIntoPartOfATiledImageLeaveTheRestAlone) {
-  // A destination rectangle that starts and ends inside tiles, in an image off the origin.
-  const int32_t w = 700, h = 400, dw = 1000, dh = 600;
+  // A destination rectangle that starts and ends inside tiles, in an image off the origin;
+  // a source of two by two tiles.
+  Manager()->SetCacheMemAbsolute(3 * imagetest::TileBytes(16, 3));
+  const int32_t w = 700, h = 600, dw = 1000, dh = 700;
   const std::vector<uint16_t> pixels = RandomPixels<uint16_t>(static_cast<size_t>(w) * h * 3, 99);
-  ImagePtr source = Make(kZRImageDataSourceMemory, ZRRect{0, 0, w, h}, 16, 3);
-  WriteAll(source.get(), pixels);
   const ZRRect bounds{-30, 40, 1300, 1100};
   const ZRRect rect{-20, 300, dw, dh};
-  for (ZRBlitMode mode : {kZRBlitModeBilinear, kZRBlitModeNearest}) {
-    ImagePtr destination = Make(kZRImageDataSourceTiled, bounds, 16, 3);
-    WriteAll(destination.get(), std::vector<uint16_t>(1300 * 1100 * 3, 11));
-    ASSERT_EQ(CImageBlit::Blit(source.get(), source->GetBounds(), destination.get(), rect, 0, mode, nullptr), 0);
-    std::vector<uint16_t> expected;
-    if (mode == kZRBlitModeBilinear) {
-      expected = ReferenceBilinear<uint16_t, float>(pixels, w, h, 3, dw, dh);
-    } else {
-      std::vector<int32_t> columns(dw), rows(dh);
-      CImageStretch::PlanIndexes(w, dw, columns.data());
-      CImageStretch::PlanIndexes(h, dh, rows.data());
-      for (int32_t y = 0; y < dh; ++y)
-        for (int32_t x = 0; x < dw; ++x)
-          for (int32_t p = 0; p < 3; ++p) expected.push_back(pixels[(static_cast<size_t>(rows[y]) * w + columns[x]) * 3 + p]);
-    }
-    const std::vector<uint16_t> out = ReadAll<uint16_t>(destination.get());
-    for (int32_t y = 0; y < bounds.height; ++y) {
-      for (int32_t x = 0; x < bounds.width; ++x) {
-        const int32_t rx = x + bounds.x - rect.x, ry = y + bounds.y - rect.y;
-        const bool inside = rx >= 0 && rx < dw && ry >= 0 && ry < dh;
-        for (int32_t p = 0; p < 3; ++p) {
-          const uint16_t want = inside ? expected[(static_cast<size_t>(ry) * dw + rx) * 3 + p] : 11;
-          ASSERT_EQ(out[(static_cast<size_t>(y) * bounds.width + x) * 3 + p], want) << "mode " << mode << " " << x << "," << y;
+  for (ZRImageDataSourceType sourceKind : {kZRImageDataSourceMemory, kZRImageDataSourceTiled}) {
+    ImagePtr source = Make(sourceKind, ZRRect{0, 0, w, h}, 16, 3);
+    WriteAll(source.get(), pixels);
+    for (ZRBlitMode mode : {kZRBlitModeBilinear, kZRBlitModeNearest}) {
+      ImagePtr destination = Make(kZRImageDataSourceTiled, bounds, 16, 3);
+      WriteAll(destination.get(), std::vector<uint16_t>(1300 * 1100 * 3, 11));
+      ASSERT_EQ(CImageBlit::Blit(source.get(), source->GetBounds(), destination.get(), rect, 0, mode, nullptr), 0);
+      std::vector<uint16_t> expected;
+      if (mode == kZRBlitModeBilinear) {
+        expected = ReferenceBilinear<uint16_t, float>(pixels, w, h, 3, dw, dh);
+      } else {
+        std::vector<int32_t> columns(dw), rows(dh);
+        CImageStretch::PlanIndexes(w, dw, columns.data());
+        CImageStretch::PlanIndexes(h, dh, rows.data());
+        for (int32_t y = 0; y < dh; ++y)
+          for (int32_t x = 0; x < dw; ++x)
+            for (int32_t p = 0; p < 3; ++p)
+              expected.push_back(pixels[(static_cast<size_t>(rows[y]) * w + columns[x]) * 3 + p]);
+      }
+      const std::vector<uint16_t> out = ReadAll<uint16_t>(destination.get());
+      for (int32_t y = 0; y < bounds.height; ++y) {
+        for (int32_t x = 0; x < bounds.width; ++x) {
+          const int32_t rx = x + bounds.x - rect.x, ry = y + bounds.y - rect.y;
+          const bool inside = rx >= 0 && rx < dw && ry >= 0 && ry < dh;
+          for (int32_t p = 0; p < 3; ++p) {
+            const uint16_t want = inside ? expected[(static_cast<size_t>(ry) * dw + rx) * 3 + p] : 11;
+            ASSERT_EQ(out[(static_cast<size_t>(y) * bounds.width + x) * 3 + p], want)
+                << "source " << sourceKind << " mode " << mode << " at " << x << "," << y;
+          }
         }
       }
     }

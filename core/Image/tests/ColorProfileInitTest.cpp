@@ -62,7 +62,10 @@ int InitializeCreatesTheStandardFilesOnce() {
     auto* desc = static_cast<CImageColorProfileDesc*>(const_cast<void*>(CFArrayGetValueAtIndex(descs, i)));
     if (StdString(desc->GetDisplayName()) != expected[i]) return 7;
   }
-  // A profile chosen by its display name is the shared standard profile.
+  // A profile chosen by its display name is the shared standard profile (with a display
+  // cube towards the monitor, so one must be set).
+  CFHolder<CFDataRef> monitor(MakeData(MakeRGBProfile("Monitor")));
+  if (ZRColorProfileSetMonitorICCProfile(monitor.get()) != 0) return 10;
   LCMSColorProfile* chosen = nullptr;
   if (ZRColorProfileCreateWithName(CFSTR("Adobe RGB (1998)"), &chosen) != 0) return 8;
   CoreHolder<LCMSColorProfile> chosenHolder(chosen);

@@ -199,6 +199,10 @@ TEST_F(ColorProfileListTest, DescriptionsAndProfilesByDisplayName) {
   EXPECT_EQ(StdString(printer->GetPath()), PrinterFolder() + "/zz-named-printer.icc");
   EXPECT_EQ(ZRColorProfileGetColorProfileDescWithDisplayNameCopy(CFSTR("Nobody")), nullptr);
 
+  // A profile chosen by name gets a display cube towards the monitor, so one must be set.
+  CFHolder<CFDataRef> monitor(MakeData(MakeRGBProfile("Monitor")));
+  ASSERT_EQ(ZRColorProfileSetMonitorICCProfile(monitor.get()), 0);
+
   // A profile by display name: loaded from its file, named after it.
   LCMSColorProfile* profile = nullptr;
   ASSERT_EQ(ZRColorProfileCreateWithName(CFSTR("Beta"), &profile), 0);
@@ -223,6 +227,7 @@ TEST_F(ColorProfileListTest, DescriptionsAndProfilesByDisplayName) {
 
   EXPECT_EQ(ZRColorProfileCreateWithName(nullptr, &profile), kZRBadArgumentErr);
   EXPECT_EQ(ZRColorProfileCreateWithName(CFSTR("Beta"), nullptr), kZRBadArgumentErr);
+  colorprofile_state::ReplaceMonitorProfile(nullptr);
 }
 
 TEST_F(ColorProfileListTest, ImportCopiesIntoTheUserFolderAndRefusesStandardFileNames) {
