@@ -104,8 +104,10 @@ int main(int argc, char** argv) {
   int32_t repeats = 5;
   int32_t cvThreads = -1;
   for (int index = 1; index < argc; ++index) {
-    if (std::strncmp(argv[index], "--threads=", 10) == 0) cvThreads = std::atoi(argv[index] + 10);
-    else repeats = std::max(1, std::atoi(argv[index]));
+    if (std::strncmp(argv[index], "--threads=", 10) == 0)
+      cvThreads = std::atoi(argv[index] + 10);
+    else
+      repeats = std::max(1, std::atoi(argv[index]));
   }
   const std::vector<uint16_t> pixels = MakePixels();
   const int64_t rowBytes = static_cast<int64_t>(kWidth) * kPlanes * 2;
@@ -169,9 +171,7 @@ int main(int argc, char** argv) {
       });
 #if RESIZE_BENCH_OPENCV
       cv::Mat out(height, width, CV_16UC3);
-      row.linear = BestMilliseconds(repeats, [&] {
-        cv::resize(cvSource, out, out.size(), 0, 0, cv::INTER_LINEAR);
-      });
+      row.linear = BestMilliseconds(repeats, [&] { cv::resize(cvSource, out, out.size(), 0, 0, cv::INTER_LINEAR); });
       row.area = BestMilliseconds(repeats, [&] { cv::resize(cvSource, out, out.size(), 0, 0, cv::INTER_AREA); });
 #endif
       destination->Release();

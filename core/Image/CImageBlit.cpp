@@ -16,10 +16,10 @@ namespace {
 ZRRect Clip(const ZRRect& rect, const ZRRect& bounds) {
   const int64_t left = std::max<int64_t>(rect.x, bounds.x);
   const int64_t top = std::max<int64_t>(rect.y, bounds.y);
-  const int64_t right = std::min<int64_t>(static_cast<int64_t>(rect.x) + rect.width,
-                                          static_cast<int64_t>(bounds.x) + bounds.width);
-  const int64_t bottom = std::min<int64_t>(static_cast<int64_t>(rect.y) + rect.height,
-                                           static_cast<int64_t>(bounds.y) + bounds.height);
+  const int64_t right =
+      std::min<int64_t>(static_cast<int64_t>(rect.x) + rect.width, static_cast<int64_t>(bounds.x) + bounds.width);
+  const int64_t bottom =
+      std::min<int64_t>(static_cast<int64_t>(rect.y) + rect.height, static_cast<int64_t>(bounds.y) + bounds.height);
   if (right <= left || bottom <= top) return ZRRect{rect.x, rect.y, 0, 0};
   return ZRRect{static_cast<int32_t>(left), static_cast<int32_t>(top), static_cast<int32_t>(right - left),
                 static_cast<int32_t>(bottom - top)};
@@ -32,8 +32,8 @@ bool SameRect(const ZRRect& a, const ZRRect& b) {
 void LogBoundsFailure(const ZRRect& src, const ZRRect& srcBounds, const ZRRect& dst, const ZRRect& dstBounds) {
   ZRLog(CFSTR("Bounds check failure - srcR x:%d y:%d w:%d h:%d srcBounds x:%d y:%d w:%d h:%d"
               " dstR x:%d y:%d w:%d h:%d dstBounds x:%d y:%d w:%d h:%d"),
-        src.x, src.y, src.width, src.height, srcBounds.x, srcBounds.y, srcBounds.width, srcBounds.height, dst.x,
-        dst.y, dst.width, dst.height, dstBounds.x, dstBounds.y, dstBounds.width, dstBounds.height);
+        src.x, src.y, src.width, src.height, srcBounds.x, srcBounds.y, srcBounds.width, srcBounds.height, dst.x, dst.y,
+        dst.width, dst.height, dstBounds.x, dstBounds.y, dstBounds.width, dstBounds.height);
   ZRProcessDumpStack("Blit", 20);
 }
 
@@ -82,9 +82,10 @@ int32_t CImageBlit::Blit(CImageRec* source, const ZRRect& sourceRect, CImageRec*
       return CImageStretchBilinear::StretchBilinearBlit(source, src, destination, dst, progress);
     case kZRBlitModeNearest:
       return CImageStretch::StretchBlit(source, src, destination, dst, progress);
-    default:
+    default: {
       ZR_LOG_EVENT(kZRBadArgumentErr);
       return kZRBadArgumentErr;
+    }
   }
 }
 

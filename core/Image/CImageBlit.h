@@ -8,10 +8,12 @@
 // plane count: pixels are moved as bytes in the copying paths.
 //
 // Locking: the source's mutex is held for the whole blit (it is recursive, so blitting an
-// image into itself is allowed); the destination is written through its own Write, which
-// takes what the destination's kind needs per call. Lock order is therefore source, then
-// destination: callers must not hold a destination's mutex while blitting into it from
-// another thread's source.
+// image into itself is allowed), and a memory or tiled destination's mutex after it while
+// rows are written (CImageBlitAccess). Lock order is therefore source, then destination:
+// two threads must not blit between the same two images in opposite directions at once.
+//
+// Large blits share their rows out to helper threads (CImageStretchWorkers); progress
+// reports always come on the calling thread.
 #pragma once
 
 #include "CBaseProgress.h"
@@ -37,8 +39,8 @@ class CImageBlit {
   // The copy: rectangles of the same size, both inside their images. Strips of at most
   // 512 rows; before each strip the progress (may be null) gets the number of rows still
   // to copy, and a non-zero answer ends the copy with it. 1005 for different sizes.
-  static int32_t FixedBlit(CImageRec* source, const ZRRect& sourceRect, CImageRec* destination,
-                           const ZRRect& destRect, __ZRProgress* progress);
+  static int32_t FixedBlit(CImageRec* source, const ZRRect& sourceRect, CImageRec* destination, const ZRRect& destRect,
+                           __ZRProgress* progress);
 
   // FixedBlit of `rect` into the same rectangle of a destination that no other thread can
   // reach yet (a copy being made), without progress. The destination's mutex is not

@@ -4,8 +4,9 @@
 // geometry meanwhile and no other blit works on either at the same time.
 //  - A memory source lends its rows where they lie; a memory destination other than the
 //    source takes its rows where they lie.
-//  - A tiled destination other than the source is written through its native tiles, one
-//    at a time under the tile's use lock (a thread holds no other tile meanwhile).
+//  - A tiled destination other than the source may be written through its native tiles
+//    (the stretches do), one at a time under the tile's use lock, a thread holding no
+//    other tile meanwhile.
 //  - Otherwise images are read and written through Read and Write, which take no record
 //    mutex for the tiled and solid-fill kinds, so that helper threads may call them. (A
 //    tiled source is read into strips rather than held in place: holding its tiles, whose

@@ -52,11 +52,13 @@ int32_t CopyRows(const Copy& copy, int32_t done, int32_t rows, CImageBlitScratch
   if (copy.lent && copy.direct) {
     const size_t bytes = static_cast<size_t>(copy.packedRowBytes);
     for (int32_t row = 0; row < rows; ++row)
-      std::memcpy(copy.direct + (done + row) * copy.directRowBytes, copy.lent + (done + row) * copy.lentRowBytes, bytes);
+      std::memcpy(copy.direct + (done + row) * copy.directRowBytes, copy.lent + (done + row) * copy.lentRowBytes,
+                  bytes);
     return 0;
   }
   if (copy.lent) return copy.destination->Write(to, 0, hi, copy.lent + done * copy.lentRowBytes, copy.lentRowBytes, 0);
-  if (copy.direct) return copy.source->Read(from, 0, hi, copy.direct + done * copy.directRowBytes, copy.directRowBytes, 0);
+  if (copy.direct)
+    return copy.source->Read(from, 0, hi, copy.direct + done * copy.directRowBytes, copy.directRowBytes, 0);
   if (!buffer.Reserve(copy.packedRowBytes * rows)) {
     ZR_LOG_EVENT(kZRAllocationErr);
     return kZRAllocationErr;
@@ -81,22 +83,6 @@ void CopyPieces(void* context, int32_t begin, int32_t end, int32_t slot) {
 }
 
 int32_t CopyRectangles(CImageRec* source, const ZRRect& sourceRect, CImageRec* destination, const ZRRect& destRect,
-                       __ZRProgress* progress, bool lockDestination);
-
-}  // namespace
-
-int32_t CImageBlit::FixedBlit(CImageRec* source, const ZRRect& sourceRect, CImageRec* destination,
-                              const ZRRect& destRect, __ZRProgress* progress) {
-  return CopyRectangles(source, sourceRect, destination, destRect, progress, true);
-}
-
-int32_t CImageBlit::CopyIntoPrivate(CImageRec* source, const ZRRect& rect, CImageRec* destination) {
-  return CopyRectangles(source, rect, destination, rect, nullptr, false);
-}
-
-namespace {
-
-int32_t CopyRectangles(CImageRec* source, const ZRRect& sourceRect, CImageRec* destination, const ZRRect& destRect,
                        __ZRProgress* progress, bool lockDestination) {
   if (sourceRect.width != destRect.width || sourceRect.height != destRect.height) {
     ZR_LOG_EVENT(kZRBadArgumentErr);
@@ -112,7 +98,11 @@ int32_t CopyRectangles(CImageRec* source, const ZRRect& sourceRect, CImageRec* d
   }
   CImageBlitAccess access;
   access.Open(source, destination, destRect, lockDestination);
-  Copy copy{source, sourceRect, destination, destRect, source->GetNumPlanes(),
+  Copy copy{source,
+            sourceRect,
+            destination,
+            destRect,
+            source->GetNumPlanes(),
             static_cast<int64_t>(sourceRect.width) * source->GetColBytes()};
   if (access.LendsSource()) {
     const ZRRect& bounds = source->GetBounds();
@@ -159,3 +149,12 @@ int32_t CopyRectangles(CImageRec* source, const ZRRect& sourceRect, CImageRec* d
 }
 
 }  // namespace
+
+int32_t CImageBlit::FixedBlit(CImageRec* source, const ZRRect& sourceRect, CImageRec* destination,
+                              const ZRRect& destRect, __ZRProgress* progress) {
+  return CopyRectangles(source, sourceRect, destination, destRect, progress, true);
+}
+
+int32_t CImageBlit::CopyIntoPrivate(CImageRec* source, const ZRRect& rect, CImageRec* destination) {
+  return CopyRectangles(source, rect, destination, rect, nullptr, false);
+}

@@ -40,7 +40,8 @@ int32_t CImageBlitSourceRows::Open(CImageRec* image, const ZRRect& rect, const u
     }
   }
   mCapacity = CapacityFor(mRowBytes, rect.height);
-  if (!mStrip.Reserve(mRowBytes * mCapacity) || !mSlotMemory.Reserve(sizeof(int32_t) * static_cast<int64_t>(rect.height))) {
+  if (!mStrip.Reserve(mRowBytes * mCapacity) ||
+      !mSlotMemory.Reserve(sizeof(int32_t) * static_cast<int64_t>(rect.height))) {
     ZR_LOG_EVENT(kZRAllocationErr);
     return kZRAllocationErr;
   }

@@ -17,7 +17,7 @@ class CImageBlitSourceRows {
  public:
   // About this much of the source is held at a time by one thread: large enough that a
   // tile is visited a few times per 512 rows, small enough to stay in the caches.
-  static constexpr int64_t kStripBytes = 256 << 10;
+  static constexpr int64_t kStripBytes = 1 << 20;
 
   CImageBlitSourceRows() = default;
   CImageBlitSourceRows(const CImageBlitSourceRows&) = delete;
@@ -40,10 +40,10 @@ class CImageBlitSourceRows {
   }
   // How many rows in use Load can hold at once (at least 2) when the rows are not lent.
   static int32_t CapacityFor(int64_t rowBytes, int32_t rectHeight);
-  bool IsLent() const { return mLent != nullptr; }
 
-  // Makes every row in use within first..last available at once (at most GetCapacity()
-  // of them). The reads' failure is returned.
+  // Makes every row in use within first..last available at once (at most CapacityFor()
+  // of them, unless the rows are lent). The reads' failure is returned; 1005 for more
+  // rows than fit.
   int32_t Load(int32_t first, int32_t last);
 
   // Row y, in use and made available by the last Load: rect width pixels of all planes.

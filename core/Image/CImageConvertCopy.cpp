@@ -98,9 +98,12 @@ int32_t CImageConvertCopy::CreateCopyAddingChannels(CImageRec* image, int32_t co
     const int64_t pixels = static_cast<int64_t>(rows) * bounds.width;
     // Float images get 1.0, their maximum: bytes of 0xFF would make every added sample
     // a NaN.
-    if (depth == 8) AddPlanes<uint8_t>(from, to, pixels, planes, count, 255);
-    else if (depth == 16) AddPlanes<uint16_t>(from, to, pixels, planes, count, 65535);
-    else AddPlanes<float>(from, to, pixels, planes, count, 1.0f);
+    if (depth == 8)
+      AddPlanes<uint8_t>(from, to, pixels, planes, count, 255);
+    else if (depth == 16)
+      AddPlanes<uint16_t>(from, to, pixels, planes, count, 65535);
+    else
+      AddPlanes<float>(from, to, pixels, planes, count, 1.0f);
   });
   if (result != 0) {
     copy->Release();

@@ -18,15 +18,12 @@ int32_t CImageConvertCreate::Create(const ZRRect& bounds, int32_t depth, int32_t
       image = new (std::nothrow) CImageRecFile();
       kind = kZRImageDataSourceTiled;
       break;
-    case kZRImageDataSourceMemory:
-      image = new (std::nothrow) CImageRecMemory();
-      break;
-    case kZRImageDataSourceSolidFill:
-      image = new (std::nothrow) CImageRecSolidFill();
-      break;
-    default:
+    case kZRImageDataSourceMemory: image = new (std::nothrow) CImageRecMemory(); break;
+    case kZRImageDataSourceSolidFill: image = new (std::nothrow) CImageRecSolidFill(); break;
+    default: {
       ZR_LOG_EVENT(kZRBadArgumentErr);
       return kZRBadArgumentErr;
+    }
   }
   if (!image) {
     ZR_LOG_EVENT(kZRAllocationErr);
@@ -42,6 +39,6 @@ int32_t CImageConvertCreate::Create(const ZRRect& bounds, int32_t depth, int32_t
 }
 
 int32_t CImageConvertCreate::CreateLike(CImageRec* model, const ZRRect& bounds, CImageRec*& out) {
-  return Create(bounds, model->GetDepth(), model->GetNumPlanes(), model->GetColorSpaceType(),
-                model->GetTransparency(), model->GetDataSourceType(), out);
+  return Create(bounds, model->GetDepth(), model->GetNumPlanes(), model->GetColorSpaceType(), model->GetTransparency(),
+                model->GetDataSourceType(), out);
 }

@@ -62,8 +62,8 @@ void StoreMaximum(int32_t depth, uint8_t* out) {
 struct PixelPlan {
   int32_t inPlanes;
   int32_t outPlanes;
-  int32_t copied;         // samples converted from the same plane
-  bool alphaFromSource;   // the output's extra plane comes from the input's plane `copied`
+  int32_t copied;        // samples converted from the same plane
+  bool alphaFromSource;  // the output's extra plane comes from the input's plane `copied`
 };
 
 template <int From, int To>
@@ -74,8 +74,10 @@ void ConvertPixels(const uint8_t* in, uint8_t* out, int64_t pixels, const PixelP
     int32_t plane = 0;
     for (; plane < plan.copied; ++plane) ConvertSample<From, To>(in + plane * inBytes, out + plane * outBytes);
     for (; plane < plan.outPlanes; ++plane) {
-      if (plan.alphaFromSource) ConvertSample<From, To>(in + plane * inBytes, out + plane * outBytes);
-      else StoreMaximum(To, out + plane * outBytes);
+      if (plan.alphaFromSource)
+        ConvertSample<From, To>(in + plane * inBytes, out + plane * outBytes);
+      else
+        StoreMaximum(To, out + plane * outBytes);
     }
     in += plan.inPlanes * inBytes;
     out += plan.outPlanes * outBytes;
@@ -84,15 +86,21 @@ void ConvertPixels(const uint8_t* in, uint8_t* out, int64_t pixels, const PixelP
 
 template <int From>
 void ConvertPixelsTo(int32_t to, const uint8_t* in, uint8_t* out, int64_t pixels, const PixelPlan& plan) {
-  if (to == 8) ConvertPixels<From, 8>(in, out, pixels, plan);
-  else if (to == 16) ConvertPixels<From, 16>(in, out, pixels, plan);
-  else ConvertPixels<From, 32>(in, out, pixels, plan);
+  if (to == 8)
+    ConvertPixels<From, 8>(in, out, pixels, plan);
+  else if (to == 16)
+    ConvertPixels<From, 16>(in, out, pixels, plan);
+  else
+    ConvertPixels<From, 32>(in, out, pixels, plan);
 }
 
 void ConvertRows(int32_t from, int32_t to, const uint8_t* in, uint8_t* out, int64_t pixels, const PixelPlan& plan) {
-  if (from == 8) ConvertPixelsTo<8>(to, in, out, pixels, plan);
-  else if (from == 16) ConvertPixelsTo<16>(to, in, out, pixels, plan);
-  else ConvertPixelsTo<32>(to, in, out, pixels, plan);
+  if (from == 8)
+    ConvertPixelsTo<8>(to, in, out, pixels, plan);
+  else if (from == 16)
+    ConvertPixelsTo<16>(to, in, out, pixels, plan);
+  else
+    ConvertPixelsTo<32>(to, in, out, pixels, plan);
 }
 
 // Makes the new tiled image and converts every row into it.

@@ -26,8 +26,8 @@ int32_t CImageConvertMask::CreateMaskImageFromImage(CImageRec* image, CImageRec*
   }
   CImageRec* mask = nullptr;
   const ZRRect bounds = image->GetBounds();
-  int32_t result = CImageConvertCreate::Create(bounds, image->GetDepth(), 1, kZRColorSpaceGray, 0,
-                                               kZRImageDataSourceMemory, mask);
+  int32_t result =
+      CImageConvertCreate::Create(bounds, image->GetDepth(), 1, kZRColorSpaceGray, 0, kZRImageDataSourceMemory, mask);
   if (result != 0) return result;
   // Plane 0, packed, straight into the mask's buffer.
   auto* pixels = static_cast<uint8_t*>(mask->LockBuffer());
@@ -57,7 +57,8 @@ int32_t CImageConvertMask::CreateRGBMaskImage(CImageRec* image, CImageRec*& out)
     const int64_t pixels = static_cast<int64_t>(rows) * bounds.width;
     const int64_t inPixel = planes * sampleBytes;
     for (int64_t pixel = 0; pixel < pixels; ++pixel, in += inPixel)
-      for (int32_t plane = 0; plane < 4; ++plane, to += sampleBytes) std::memcpy(to, in, static_cast<size_t>(sampleBytes));
+      for (int32_t plane = 0; plane < 4; ++plane, to += sampleBytes)
+        std::memcpy(to, in, static_cast<size_t>(sampleBytes));
   });
   if (result != 0) {
     mask->Release();

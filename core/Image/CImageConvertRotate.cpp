@@ -21,8 +21,10 @@ constexpr int32_t kBlock = 64;
 
 template <int Bytes>
 inline void CopyPixel(uint8_t* to, const uint8_t* from, int64_t colBytes) {
-  if constexpr (Bytes > 0) std::memcpy(to, from, Bytes);
-  else std::memcpy(to, from, static_cast<size_t>(colBytes));
+  if constexpr (Bytes > 0)
+    std::memcpy(to, from, Bytes);
+  else
+    std::memcpy(to, from, static_cast<size_t>(colBytes));
 }
 
 // Turns a block of `rows` source rows of `width` pixels (packed, `colBytes` each) into
@@ -40,7 +42,8 @@ void TurnBlock(Turn turn, const uint8_t* from, uint8_t* to, int32_t rows, int32_
     for (int32_t r = 0; r < rows; ++r) {
       const uint8_t* in = from + static_cast<int64_t>(r) * width * colBytes;
       uint8_t* out = to + static_cast<int64_t>(rows - 1 - r) * colBytes;
-      for (int32_t x = 0; x < width; ++x) CopyPixel<Bytes>(out + static_cast<int64_t>(x) * rows * colBytes, in + x * colBytes, colBytes);
+      for (int32_t x = 0; x < width; ++x)
+        CopyPixel<Bytes>(out + static_cast<int64_t>(x) * rows * colBytes, in + x * colBytes, colBytes);
     }
   } else if (turn == Turn::CounterClockwise) {
     // from: `width` rows of `rows` pixels (a vertical strip of columns); to: `rows` rows of
@@ -48,13 +51,15 @@ void TurnBlock(Turn turn, const uint8_t* from, uint8_t* to, int32_t rows, int32_
     for (int32_t c = 0; c < rows; ++c) {
       uint8_t* out = to + static_cast<int64_t>(rows - 1 - c) * width * colBytes;
       for (int32_t y = 0; y < width; ++y)
-        CopyPixel<Bytes>(out + static_cast<int64_t>(y) * colBytes, from + (static_cast<int64_t>(y) * rows + c) * colBytes, colBytes);
+        CopyPixel<Bytes>(out + static_cast<int64_t>(y) * colBytes,
+                         from + (static_cast<int64_t>(y) * rows + c) * colBytes, colBytes);
     }
   } else {
     for (int32_t r = 0; r < rows; ++r) {
       const uint8_t* in = from + static_cast<int64_t>(r) * width * colBytes;
       uint8_t* out = to + static_cast<int64_t>(rows - 1 - r) * width * colBytes;
-      for (int32_t x = 0; x < width; ++x) CopyPixel<Bytes>(out + static_cast<int64_t>(width - 1 - x) * colBytes, in + x * colBytes, colBytes);
+      for (int32_t x = 0; x < width; ++x)
+        CopyPixel<Bytes>(out + static_cast<int64_t>(width - 1 - x) * colBytes, in + x * colBytes, colBytes);
     }
   }
 }

@@ -51,9 +51,12 @@ int32_t CImageConvertSamples::ConvertToPremultipliedAlpha(CImageRec* image) {
   const int32_t width = image->GetWidth();
   return CImageConvertStrips::Rewrite(image, [&](uint8_t* rows, int32_t count) {
     const int64_t pixels = static_cast<int64_t>(count) * width;
-    if (depth == 8) Premultiply<uint8_t>(rows, pixels, planes, 255.0);
-    else if (depth == 16) Premultiply<uint16_t>(rows, pixels, planes, 65535.0);
-    else Premultiply<float>(rows, pixels, planes, 1.0);
+    if (depth == 8)
+      Premultiply<uint8_t>(rows, pixels, planes, 255.0);
+    else if (depth == 16)
+      Premultiply<uint16_t>(rows, pixels, planes, 65535.0);
+    else
+      Premultiply<float>(rows, pixels, planes, 1.0);
   });
 }
 

@@ -17,8 +17,8 @@ class CImageConvertStrips {
 
   // Rows per strip for rows of `rowBytes`: at least 1, at most `height`.
   static int32_t RowsPerStrip(int64_t rowBytes, int32_t height) {
-    return static_cast<int32_t>(std::clamp<int64_t>(kStripBytes / std::max<int64_t>(1, rowBytes), 1,
-                                                    std::max(1, height)));
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(kStripBytes / std::max<int64_t>(1, rowBytes), 1, std::max(1, height)));
   }
 
   // Reads every row of the image (all planes, packed) strip by strip, lets

@@ -65,8 +65,10 @@ int32_t CImageFill::FillColor(CImageRec* image, const float* values, int32_t lo,
     return kZRAllocationErr;
   }
   uint8_t* bytes = strip.Bytes();
-  for (int64_t at = 0; at < rowBytes; at += pixelBytes) std::memcpy(bytes + at, onePixel, static_cast<size_t>(pixelBytes));
-  for (int32_t row = 1; row < stripRows; ++row) std::memcpy(bytes + row * rowBytes, bytes, static_cast<size_t>(rowBytes));
+  for (int64_t at = 0; at < rowBytes; at += pixelBytes)
+    std::memcpy(bytes + at, onePixel, static_cast<size_t>(pixelBytes));
+  for (int32_t row = 1; row < stripRows; ++row)
+    std::memcpy(bytes + row * rowBytes, bytes, static_cast<size_t>(rowBytes));
   for (int32_t done = 0; done < bounds.height; done += stripRows) {
     const ZRRect rect{bounds.x, bounds.y + done, bounds.width, std::min(stripRows, bounds.height - done)};
     const int32_t result = image->Write(rect, lo, hi, bytes, rowBytes, 0);

@@ -68,8 +68,8 @@ int32_t CImageFillCheckerboard::FillCheckerboard(CImageRec* image, int32_t size,
       const bool oddBand = (((done + row) / size) & 1) != 0;
       std::memcpy(strip.Bytes() + row * rowBytes, oddBand ? colourFirst : whiteFirst, static_cast<size_t>(rowBytes));
     }
-    const int32_t result = image->Write(ZRRect{bounds.x, bounds.y + done, bounds.width, rows}, 0, planes - 1,
-                                        strip.Bytes(), rowBytes, 0);
+    const int32_t result =
+        image->Write(ZRRect{bounds.x, bounds.y + done, bounds.width, rows}, 0, planes - 1, strip.Bytes(), rowBytes, 0);
     if (result != 0) return result;
   }
   return 0;

@@ -12,8 +12,8 @@ namespace {
 
 // Centring along one axis: where the copied run starts in the old and the new extent,
 // and how long it is. Divisions truncate toward zero.
-void CentreAxis(int32_t oldOrigin, int32_t oldLength, int32_t newOrigin, int32_t newLength, int32_t& from,
-                int32_t& to, int32_t& length) {
+void CentreAxis(int32_t oldOrigin, int32_t oldLength, int32_t newOrigin, int32_t newLength, int32_t& from, int32_t& to,
+                int32_t& length) {
   if (newLength >= oldLength) {
     from = oldOrigin;
     to = newOrigin + (newLength - oldLength) / 2;
@@ -27,8 +27,8 @@ void CentreAxis(int32_t oldOrigin, int32_t oldLength, int32_t newOrigin, int32_t
 
 }  // namespace
 
-bool CImageResize::PlanCopyBack(const ZRRect& oldBounds, const ZRRect& newBounds, ZRResizeMode mode,
-                                ZRRect& source, ZRRect& destination) {
+bool CImageResize::PlanCopyBack(const ZRRect& oldBounds, const ZRRect& newBounds, ZRResizeMode mode, ZRRect& source,
+                                ZRRect& destination) {
   if (mode == kZRResizeKeepCoordinates) {
     // Only where the two bounds meet do the pixels keep their coordinates.
     const int64_t left = std::max(oldBounds.x, newBounds.x);

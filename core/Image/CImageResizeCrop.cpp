@@ -36,8 +36,10 @@ int32_t CImageResizeCrop::CreateCrop(CImageRec* image, const ZRRect& rect, CImag
     const ZRRect& bounds = image->GetBounds();
     const int64_t left = std::max(rect.x, bounds.x);
     const int64_t top = std::max(rect.y, bounds.y);
-    const int64_t right = std::min(static_cast<int64_t>(rect.x) + rect.width, static_cast<int64_t>(bounds.x) + bounds.width);
-    const int64_t bottom = std::min(static_cast<int64_t>(rect.y) + rect.height, static_cast<int64_t>(bounds.y) + bounds.height);
+    const int64_t right =
+        std::min(static_cast<int64_t>(rect.x) + rect.width, static_cast<int64_t>(bounds.x) + bounds.width);
+    const int64_t bottom =
+        std::min(static_cast<int64_t>(rect.y) + rect.height, static_cast<int64_t>(bounds.y) + bounds.height);
     if (right > left && bottom > top) {
       const ZRRect part{static_cast<int32_t>(left), static_cast<int32_t>(top), static_cast<int32_t>(right - left),
                         static_cast<int32_t>(bottom - top)};
@@ -54,8 +56,9 @@ int32_t CImageResizeCrop::CreateCrop(CImageRec* image, const ZRRect& rect, CImag
 }
 
 ZRRect CImageResizeCrop::ScaledBounds(const ZRRect& bounds, float scale) {
-  const ZRRectF scaled = ZRRectFMake(static_cast<float>(bounds.x) * scale, static_cast<float>(bounds.y) * scale,
-                                     static_cast<float>(bounds.width) * scale, static_cast<float>(bounds.height) * scale);
+  const ZRRectF scaled =
+      ZRRectFMake(static_cast<float>(bounds.x) * scale, static_cast<float>(bounds.y) * scale,
+                  static_cast<float>(bounds.width) * scale, static_cast<float>(bounds.height) * scale);
   ZRRect result = ZRRectFToZRRect(scaled);
   if (result.width == 0) result.width = 1;
   if (result.height == 0) result.height = 1;
@@ -77,10 +80,10 @@ int32_t CImageResizeCrop::CreateScaledImage(CImageRec* image, int32_t unused, ZR
   const ZRRect bounds = image->GetBounds();
   // The scaled fields must be integers: a scale that is not a positive number, or one
   // that takes a field past 32 bits, has no bounds to make.
-  const double largest = static_cast<double>(std::max({std::abs(static_cast<int64_t>(bounds.x)),
-                                                       std::abs(static_cast<int64_t>(bounds.y)),
-                                                       static_cast<int64_t>(bounds.width),
-                                                       static_cast<int64_t>(bounds.height)})) * scale;
+  const double largest =
+      static_cast<double>(std::max({std::abs(static_cast<int64_t>(bounds.x)), std::abs(static_cast<int64_t>(bounds.y)),
+                                    static_cast<int64_t>(bounds.width), static_cast<int64_t>(bounds.height)})) *
+      scale;
   if (!(scale > 0.0f) || !(largest < 2147483520.0)) {
     ZR_LOG_EVENT(kZRBadArgumentErr);
     return kZRBadArgumentErr;

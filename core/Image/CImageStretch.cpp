@@ -45,8 +45,10 @@ class NearestRowMaker : public CImageStretchRowMaker {
     const size_t bytes = static_cast<size_t>((i1 - i0) * mColBytes);
     for (int32_t j = j0; j < j1; ++j, out += outRowBytes) {
       // Enlarging repeats source rows: the row made just before is copied as it stands.
-      if (j > j0 && mRows[j] == mRows[j - 1]) std::memcpy(out, out - outRowBytes, bytes);
-      else GatherRow(source.Row(mRows[j]), out, mColumns + i0, i1 - i0, mColBytes);
+      if (j > j0 && mRows[j] == mRows[j - 1])
+        std::memcpy(out, out - outRowBytes, bytes);
+      else
+        GatherRow(source.Row(mRows[j]), out, mColumns + i0, i1 - i0, mColBytes);
     }
   }
 

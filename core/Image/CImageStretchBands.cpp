@@ -56,12 +56,9 @@ void Fail(Stretch& stretch, int32_t result) {
 // Rows j0 .. j1 - 1 (inside one row of tiles) made straight into the destination's
 // tiles, one tile at a time. Pieces start at different tiles so that threads at work on
 // the same row of tiles seldom wait for each other's tile.
-int32_t MakeIntoTiles(const Stretch& stretch, const CImageBlitSourceRows& rows, int32_t j0, int32_t j1,
-                      int32_t piece) {
+int32_t MakeIntoTiles(const Stretch& stretch, const CImageBlitSourceRows& rows, int32_t j0, int32_t j1, int32_t piece) {
   CImageRecFile* image = stretch.tiledDest;
   const ZRRect& rect = stretch.destRect;
-  const ZRRect& bounds = image->GetBounds();
-  const int32_t edge = image->GetTileSize();
   const int64_t colBytes = image->GetColBytes();
   int32_t firstRow, firstCol, lastRow, lastCol;
   image->GetTileRange(ZRRect{rect.x, rect.y + j0, rect.width, j1 - j0}, firstRow, firstCol, lastRow, lastCol);
@@ -71,11 +68,13 @@ int32_t MakeIntoTiles(const Stretch& stretch, const CImageBlitSourceRows& rows, 
     CImageTile* tile = nullptr;
     const int32_t result = image->GetNativeTile(firstRow, col, 0, tile);
     if (result != 0) return result;
-    const int32_t tileX = bounds.x + col * edge;
-    const int32_t tileY = bounds.y + firstRow * edge;
+    // The part of the rows inside this tile: pixels i0 .. i1 - 1 of the rectangle.
+    const int32_t tileX = tile->GetX();
+    const int32_t tileY = tile->GetY();
     const int32_t i0 = std::max(rect.x, tileX) - rect.x;
-    const int32_t i1 = static_cast<int32_t>(
-        std::min<int64_t>(static_cast<int64_t>(rect.x) + rect.width, static_cast<int64_t>(tileX) + edge) - rect.x);
+    const int32_t i1 = static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(rect.x) + rect.width,
+                                                              static_cast<int64_t>(tileX) + tile->GetWidth()) -
+                                            rect.x);
     const int64_t tileRowBytes = tile->GetRowBytes();
     uint8_t* out = tile->GetDataPtr() + (static_cast<int64_t>(rect.y) + j0 - tileY) * tileRowBytes +
                    (static_cast<int64_t>(rect.x) + i0 - tileX) * colBytes;
@@ -94,8 +93,8 @@ void MakePiece(Stretch& stretch, int32_t piece, int32_t slot) {
   SlotState& state = stretch.slots[slot];
   const bool throughWrite = !stretch.directDest && !stretch.tiledDest;
   if (!state.opened) {
-    int32_t result = state.rows.Open(stretch.source, stretch.sourceRect, stretch.needed, stretch.neededBefore,
-                                     stretch.lendSource);
+    int32_t result =
+        state.rows.Open(stretch.source, stretch.sourceRect, stretch.needed, stretch.neededBefore, stretch.lendSource);
     if (result == 0 && throughWrite && !state.band.Reserve(stretch.outRowBytes * stretch.bandRows)) {
       ZR_LOG_EVENT(kZRAllocationErr);
       result = kZRAllocationErr;
@@ -115,9 +114,9 @@ void MakePiece(Stretch& stretch, int32_t piece, int32_t slot) {
   } else {
     stretch.maker->MakeRows(rows, j0, j1, 0, width, state.band.Bytes(), stretch.outRowBytes);
     const ZRRect& rect = stretch.destRect;
-    result = stretch.destination->Write(ZRRect{rect.x, rect.y + j0, rect.width, j1 - j0}, 0,
-                                        stretch.destination->GetNumPlanes() - 1, state.band.Bytes(),
-                                        stretch.outRowBytes, 0);
+    result =
+        stretch.destination->Write(ZRRect{rect.x, rect.y + j0, rect.width, j1 - j0}, 0,
+                                   stretch.destination->GetNumPlanes() - 1, state.band.Bytes(), stretch.outRowBytes, 0);
   }
   if (result != 0) Fail(stretch, result);
 }
@@ -157,8 +156,8 @@ int32_t CImageStretchBands::Run(CImageRec* source, const ZRRect& sourceRect, CIm
     return CImageBlitSourceRows::CountNeeded(neededBefore, firstRow[j0] - sourceRect.y, lastRow[j1] - sourceRect.y) <=
            sourceCapacity;
   };
-  const auto bandRows = static_cast<int32_t>(
-      std::clamp<int64_t>(kPieceBytes / std::max<int64_t>(1, outRowBytes), 1, destRect.height));
+  const auto bandRows =
+      static_cast<int32_t>(std::clamp<int64_t>(kPieceBytes / std::max<int64_t>(1, outRowBytes), 1, destRect.height));
   CImageRecFile* tiledDest = access.GetTiledDest();
   const int32_t tileEdge = tiledDest ? tiledDest->GetTileSize() : 0;
   const int32_t tileTop = tiledDest ? tiledDest->GetBounds().y : 0;
@@ -222,8 +221,10 @@ int32_t CImageStretchBands::Run(CImageRec* source, const ZRRect& sourceRect, CIm
       }
     }
     stretch.firstPiece = first;
-    if (parallel) CImageStretchWorkers::Run(count, 1, MakePieces, &stretch);
-    else MakePieces(&stretch, 0, count, 0);
+    if (parallel)
+      CImageStretchWorkers::Run(count, 1, MakePieces, &stretch);
+    else
+      MakePieces(&stretch, 0, count, 0);
     if (stretch.failure.load(std::memory_order_relaxed) != 0) break;
     first += count;
   }

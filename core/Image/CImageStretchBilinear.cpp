@@ -20,14 +20,19 @@ class BilinearRowMaker : public CImageStretchRowMaker {
   BilinearRowMaker(const int32_t* row0, const int32_t* row1, const Real* fy,
                    const CImageStretchBilinearColumns<Real>& columns, bool columnsAllHalf, int32_t planes,
                    int32_t maxValue)
-      : mRow0(row0), mRow1(row1), mFy(fy), mColumns(columns), mColumnsAllHalf(columnsAllHalf), mPlanes(planes),
+      : mRow0(row0),
+        mRow1(row1),
+        mFy(fy),
+        mColumns(columns),
+        mColumnsAllHalf(columnsAllHalf),
+        mPlanes(planes),
         mMaxValue(maxValue) {}
 
   void MakeRows(const CImageBlitSourceRows& source, int32_t j0, int32_t j1, int32_t i0, int32_t i1, uint8_t* out,
                 int64_t outRowBytes) const override {
     // The columns of pixels i0 .. i1 - 1; the row's end is i1 for the vector forms' stores.
     const CImageStretchBilinearColumns<Real> columns{mColumns.x0 + i0, mColumns.x1 + i0, mColumns.fx + i0,
-                                                     mColumns.gx + i0, i1 - i0, mColumns.last};
+                                                     mColumns.gx + i0, i1 - i0,          mColumns.last};
     for (int32_t j = j0; j < j1; ++j, out += outRowBytes) {
       const auto* row0 = reinterpret_cast<const Sample*>(source.Row(mRow0[j]));
       const auto* row1 = reinterpret_cast<const Sample*>(source.Row(mRow1[j]));
@@ -39,8 +44,7 @@ class BilinearRowMaker : public CImageStretchRowMaker {
         }
       }
       if (!CImageStretchBilinearVector::Row(row0, row1, to, mPlanes, columns, mFy[j]))
-        CImageStretchBilinearScalar<Sample, Real, IsInteger>::Row(row0, row1, to, mPlanes, columns, mFy[j],
-                                                                  mMaxValue);
+        CImageStretchBilinearScalar<Sample, Real, IsInteger>::Row(row0, row1, to, mPlanes, columns, mFy[j], mMaxValue);
     }
   }
 
@@ -71,8 +75,7 @@ int32_t RunBilinear(CImageRec* source, const ZRRect& sourceRect, CImageRec* dest
   CImageBlitScratch rowMemory, columnMemory, needed;
   // Rows: fy, s0 and s1 (image y). Columns: fx, 1 - fx, x0, x1.
   if (!rowMemory.Reserve(height * (sizeof(Real) + 2 * sizeof(int32_t))) ||
-      !columnMemory.Reserve(width * (2 * sizeof(Real) + 2 * sizeof(int32_t))) ||
-      !needed.Reserve(sourceRect.height)) {
+      !columnMemory.Reserve(width * (2 * sizeof(Real) + 2 * sizeof(int32_t))) || !needed.Reserve(sourceRect.height)) {
     ZR_LOG_EVENT(kZRAllocationErr);
     return kZRAllocationErr;
   }
@@ -107,9 +110,8 @@ int32_t RunBilinear(CImageRec* source, const ZRRect& sourceRect, CImageRec* dest
 
 }  // namespace
 
-int32_t CImageStretchBilinear::StretchBilinearBlit(CImageRec* source, const ZRRect& sourceRect,
-                                                   CImageRec* destination, const ZRRect& destRect,
-                                                   __ZRProgress* progress) {
+int32_t CImageStretchBilinear::StretchBilinearBlit(CImageRec* source, const ZRRect& sourceRect, CImageRec* destination,
+                                                   const ZRRect& destRect, __ZRProgress* progress) {
   if (!source || !destination) {
     ZR_LOG_EVENT(kZRBadArgumentErr);
     return kZRBadArgumentErr;
@@ -118,19 +120,17 @@ int32_t CImageStretchBilinear::StretchBilinearBlit(CImageRec* source, const ZRRe
     case 8:
       return source->GetNumPlanes() == 4 ? StretchBilinearBlit8(source, sourceRect, destination, destRect, progress)
                                          : StretchBilinearBlitSlow(source, sourceRect, destination, destRect, progress);
-    case 16:
-      return StretchBilinearBlit16(source, sourceRect, destination, destRect, progress);
-    case 32:
-      return StretchBilinearBlitFloat(source, sourceRect, destination, destRect, progress);
-    default:
+    case 16: return StretchBilinearBlit16(source, sourceRect, destination, destRect, progress);
+    case 32: return StretchBilinearBlitFloat(source, sourceRect, destination, destRect, progress);
+    default: {
       ZR_LOG_EVENT(kZRUnsupportedDepthErr);
       return kZRUnsupportedDepthErr;
+    }
   }
 }
 
-int32_t CImageStretchBilinear::StretchBilinearBlit8(CImageRec* source, const ZRRect& sourceRect,
-                                                    CImageRec* destination, const ZRRect& destRect,
-                                                    __ZRProgress* progress) {
+int32_t CImageStretchBilinear::StretchBilinearBlit8(CImageRec* source, const ZRRect& sourceRect, CImageRec* destination,
+                                                    const ZRRect& destRect, __ZRProgress* progress) {
   return RunBilinear<uint8_t, float, true>(source, sourceRect, destination, destRect, progress, 255);
 }
 

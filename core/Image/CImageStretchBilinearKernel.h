@@ -38,15 +38,14 @@ struct CImageStretchBilinearScalar {
       if constexpr (IsInteger) {
         const int32_t p00 = a0[plane], p01 = b0[plane], p10 = a1[plane], p11 = b1[plane];
         const Real sum = gy * static_cast<Real>(p00 + p01) + fy * static_cast<Real>(p10 + p11) +
-                         gx * static_cast<Real>(p00 + p10) + fx * static_cast<Real>(p01 + p11) +
-                         static_cast<Real>(0.5);
+                         gx * static_cast<Real>(p00 + p10) + fx * static_cast<Real>(p01 + p11) + static_cast<Real>(0.5);
         int32_t v = static_cast<int32_t>(sum) >> 2;
         v = v < 0 ? 0 : (v > maxValue ? maxValue : v);
         to[plane] = static_cast<Sample>(v);
       } else {
         const Real p00 = a0[plane], p01 = b0[plane], p10 = a1[plane], p11 = b1[plane];
-        to[plane] = (gy * (p00 + p01) + fy * (p10 + p11) + gx * (p00 + p10) + fx * (p01 + p11)) *
-                    static_cast<Real>(0.25);
+        to[plane] =
+            (gy * (p00 + p01) + fy * (p10 + p11) + gx * (p00 + p10) + fx * (p01 + p11)) * static_cast<Real>(0.25);
       }
     }
   }
@@ -57,8 +56,8 @@ struct CImageStretchBilinearScalar {
                            int32_t maxValue) {
     const int64_t a = static_cast<int64_t>(columns.x0[i]) * planes;
     const int64_t b = static_cast<int64_t>(columns.x1[i]) * planes;
-    PixelFrom(row0 + a, row0 + b, row1 + a, row1 + b, out + static_cast<int64_t>(i) * planes, planes,
-              columns.fx[i], columns.gx[i], fy, gy, maxValue);
+    PixelFrom(row0 + a, row0 + b, row1 + a, row1 + b, out + static_cast<int64_t>(i) * planes, planes, columns.fx[i],
+              columns.gx[i], fy, gy, maxValue);
   }
 
   static void Row(const Sample* row0, const Sample* row1, Sample* out, int32_t planes,
@@ -68,16 +67,15 @@ struct CImageStretchBilinearScalar {
   }
 
   // The half form of one pixel (integer samples, fx = fy = 0.5) from its four source pixels.
-  static inline void HalfPixelFrom(const Sample* a0, const Sample* b0, const Sample* a1, const Sample* b1,
-                                   Sample* to, int32_t planes) {
+  static inline void HalfPixelFrom(const Sample* a0, const Sample* b0, const Sample* a1, const Sample* b1, Sample* to,
+                                   int32_t planes) {
     for (int32_t plane = 0; plane < planes; ++plane)
-      to[plane] = static_cast<Sample>(
-          (static_cast<int32_t>(a0[plane]) + b0[plane] + a1[plane] + b1[plane]) >> 2);
+      to[plane] = static_cast<Sample>((static_cast<int32_t>(a0[plane]) + b0[plane] + a1[plane] + b1[plane]) >> 2);
   }
 
   // The half form of pixel i.
-  static inline void HalfPixel(const Sample* row0, const Sample* row1, Sample* out, int32_t planes,
-                               const int32_t* x0, const int32_t* x1, int32_t i) {
+  static inline void HalfPixel(const Sample* row0, const Sample* row1, Sample* out, int32_t planes, const int32_t* x0,
+                               const int32_t* x1, int32_t i) {
     const int64_t a = static_cast<int64_t>(x0[i]) * planes;
     const int64_t b = static_cast<int64_t>(x1[i]) * planes;
     HalfPixelFrom(row0 + a, row0 + b, row1 + a, row1 + b, out + static_cast<int64_t>(i) * planes, planes);

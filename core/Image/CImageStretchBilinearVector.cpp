@@ -67,8 +67,8 @@ struct Weights {
 
 // Integer samples in single precision: the clamped, truncated and shifted lanes.
 template <typename Sample>
-inline __m128i IntegerPixel(const Sample* a0, const Sample* b0, const Sample* a1, const Sample* b1,
-                            const Weights& w, __m128 high) {
+inline __m128i IntegerPixel(const Sample* a0, const Sample* b0, const Sample* a1, const Sample* b1, const Weights& w,
+                            __m128 high) {
   const __m128i p00 = Load4(a0), p01 = Load4(b0), p10 = Load4(a1), p11 = Load4(b1);
   __m128 sum = _mm_mul_ps(w.gy, _mm_cvtepi32_ps(_mm_add_epi32(p00, p01)));
   sum = _mm_add_ps(sum, _mm_mul_ps(w.fy, _mm_cvtepi32_ps(_mm_add_epi32(p10, p11))));
@@ -112,8 +112,10 @@ void RowSSE2(const Sample* row0, const Sample* row1, Sample* out, int32_t planes
     w.gx = _mm_set1_ps(columns.gx[i]);
     w.fx = _mm_set1_ps(columns.fx[i]);
     Sample* to = out + static_cast<int64_t>(i) * planes;
-    if constexpr (kInteger) Store4(to, IntegerPixel(row0 + a, row0 + b, row1 + a, row1 + b, w, high));
-    else _mm_storeu_ps(to, FloatPixel(row0 + a, row0 + b, row1 + a, row1 + b, w));
+    if constexpr (kInteger)
+      Store4(to, IntegerPixel(row0 + a, row0 + b, row1 + a, row1 + b, w, high));
+    else
+      _mm_storeu_ps(to, FloatPixel(row0 + a, row0 + b, row1 + a, row1 + b, w));
   }
 }
 
@@ -129,8 +131,8 @@ void HalfRowSSE2(const Sample* row0, const Sample* row1, Sample* out, int32_t pl
     }
     const int64_t a = static_cast<int64_t>(x0[i]) * planes;
     const int64_t b = static_cast<int64_t>(x1[i]) * planes;
-    const __m128i sum = _mm_add_epi32(_mm_add_epi32(Load4(row0 + a), Load4(row0 + b)),
-                                      _mm_add_epi32(Load4(row1 + a), Load4(row1 + b)));
+    const __m128i sum =
+        _mm_add_epi32(_mm_add_epi32(Load4(row0 + a), Load4(row0 + b)), _mm_add_epi32(Load4(row1 + a), Load4(row1 + b)));
     Store4(out + static_cast<int64_t>(i) * planes, _mm_srli_epi32(sum, 2));
   }
 }
@@ -206,9 +208,8 @@ __attribute__((target("avx2"))) void RowAVX2(const Sample* row0, const Sample* r
 }
 
 template <typename Sample>
-__attribute__((target("avx2"))) void HalfRowAVX2(const Sample* row0, const Sample* row1, Sample* out,
-                                                 int32_t planes, const int32_t* x0, const int32_t* x1, int32_t width,
-                                                 int32_t last) {
+__attribute__((target("avx2"))) void HalfRowAVX2(const Sample* row0, const Sample* row1, Sample* out, int32_t planes,
+                                                 const int32_t* x0, const int32_t* x1, int32_t width, int32_t last) {
   using Scalar = CImageStretchBilinearScalar<Sample, float, true>;
   const Safety safety(planes, last, width);
   for (int32_t i = 0; i < width;) {
@@ -220,8 +221,9 @@ __attribute__((target("avx2"))) void HalfRowAVX2(const Sample* row0, const Sampl
     }
     const int64_t ai = static_cast<int64_t>(x0[i]) * planes, bi = static_cast<int64_t>(x1[i]) * planes;
     const int64_t aj = static_cast<int64_t>(x0[j]) * planes, bj = static_cast<int64_t>(x1[j]) * planes;
-    const __m256i sum = _mm256_add_epi32(_mm256_add_epi32(Load4x2(row0 + ai, row0 + aj), Load4x2(row0 + bi, row0 + bj)),
-                                         _mm256_add_epi32(Load4x2(row1 + ai, row1 + aj), Load4x2(row1 + bi, row1 + bj)));
+    const __m256i sum =
+        _mm256_add_epi32(_mm256_add_epi32(Load4x2(row0 + ai, row0 + aj), Load4x2(row0 + bi, row0 + bj)),
+                         _mm256_add_epi32(Load4x2(row1 + ai, row1 + aj), Load4x2(row1 + bi, row1 + bj)));
     const __m256i v = _mm256_srli_epi32(sum, 2);
     Store4(out + static_cast<int64_t>(i) * planes, _mm256_castsi256_si128(v));
     Store4(out + static_cast<int64_t>(j) * planes, _mm256_extracti128_si256(v, 1));
@@ -261,8 +263,10 @@ template <typename Sample>
 bool VectorRow(const Sample* row0, const Sample* row1, Sample* out, int32_t planes,
                const CImageStretchBilinearColumns<float>& columns, float fy) {
   if (planes != 4 && (planes != 3 || sizeof(Sample) == 1)) return false;
-  if (HasAVX2()) RowAVX2(row0, row1, out, planes, columns, fy);
-  else RowSSE2(row0, row1, out, planes, columns, fy);
+  if (HasAVX2())
+    RowAVX2(row0, row1, out, planes, columns, fy);
+  else
+    RowSSE2(row0, row1, out, planes, columns, fy);
   return true;
 }
 

@@ -63,8 +63,10 @@ std::vector<T> RandomPixels(size_t count, uint32_t seed) {
   std::mt19937 random(seed);
   std::vector<T> pixels(count);
   for (T& sample : pixels) {
-    if constexpr (std::is_floating_point_v<T>) sample = static_cast<float>(random() % 100001) / 100000.0f;
-    else sample = static_cast<T>(random());
+    if constexpr (std::is_floating_point_v<T>)
+      sample = static_cast<float>(random() % 100001) / 100000.0f;
+    else
+      sample = static_cast<T>(random());
   }
   return pixels;
 }
@@ -97,7 +99,9 @@ std::vector<T> ReferenceBilinear(const std::vector<T>& src, int32_t w, int32_t h
       const Real fx = ax;
       const int32_t xr = x == w - 1 ? x : x + 1;
       for (int32_t p = 0; p < planes; ++p) {
-        const auto at = [&](int32_t row, int32_t column) { return src[(static_cast<size_t>(row) * w + column) * planes + p]; };
+        const auto at = [&](int32_t row, int32_t column) {
+          return src[(static_cast<size_t>(row) * w + column) * planes + p];
+        };
         T& to = out[(static_cast<size_t>(j) * dw + i) * planes + p];
         if constexpr (std::is_floating_point_v<T>) {
           const Real p00 = at(s0, x), p01 = at(s0, xr), p10 = at(s1, x), p11 = at(s1, xr);
@@ -166,7 +170,7 @@ TEST_F(BlitTest, ArgumentsThatCannotBeBlittedAreRefused) {
     ZRBlitMode mode;
     int32_t expected;
   } cases[] = {
-      {rgb8.get(), all, rgba8.get(), all, 0, kZRBadArgumentErr},       // other plane count
+      {rgb8.get(), all, rgba8.get(), all, 0, kZRBadArgumentErr},           // other plane count
       {rgb8.get(), all, rgb16.get(), {0, 0, 4, 4}, 0, kZRBadArgumentErr},  // other depth
       {rgb8.get(), all, small.get(), {0, 0, 4, 4}, 3, kZRBadArgumentErr},  // unknown mode, sizes differ
       {rgb8.get(), {0, 0, 4, 4}, small.get(), {0, 0, 4, 4}, 3, 0},         // equal sizes copy in any mode
@@ -198,8 +202,8 @@ TEST_F(BlitTest, LargeCopiesBetweenEveryPairOfKindsKeepEveryPixel) {
       WriteAll(source.get(), pixels);
       ImagePtr destination = Make(destKind, ZRRect{-50, 20, 1200, 900}, 16, 3);
       WriteAll(destination.get(), std::vector<uint16_t>(1200 * 900 * 3, 5));
-      ASSERT_EQ(CImageBlit::Blit(source.get(), ZRRect{13, 17, 1100, 800}, destination.get(),
-                                 ZRRect{-40, 25, 1100, 800}, 0, kZRBlitModeBilinear, nullptr),
+      ASSERT_EQ(CImageBlit::Blit(source.get(), ZRRect{13, 17, 1100, 800}, destination.get(), ZRRect{-40, 25, 1100, 800},
+                                 0, kZRBlitModeBilinear, nullptr),
                 0);
       const std::vector<uint16_t> out = ReadAll<uint16_t>(destination.get());
       for (int32_t y = 0; y < 900; ++y) {
@@ -312,23 +316,23 @@ void ExpectBilinearMatchesReference(ZRImageDataSourceType sourceKind, ZRImageDat
 TEST_F(BlitTest, BilinearMatchesTheLiteralFilterForEveryLayout) {
   struct Size {
     int32_t w, h, dw, dh;
-  } sizes[] = {{37, 23, 11, 7}, {5, 3, 13, 9}, {64, 64, 32, 32}, {9, 1, 4, 3}, {1, 6, 3, 2}, {300, 200, 301, 199},
-               {256, 128, 64, 32}};
+  } sizes[] = {{37, 23, 11, 7}, {5, 3, 13, 9},        {64, 64, 32, 32},  {9, 1, 4, 3},
+               {1, 6, 3, 2},    {300, 200, 301, 199}, {256, 128, 64, 32}};
   // Both vector forms where the processor has AVX2 (the SSE2 form otherwise twice).
   for (bool avx2 : {true, false}) {
     CImageStretchBilinearVector::SetAVX2Allowed(avx2);
     for (const Size& s : sizes) {
       for (int32_t planes : {1, 2, 3, 4, 5}) {
-        ExpectBilinearMatchesReference<uint16_t, float>(kZRImageDataSourceMemory, kZRImageDataSourceMemory, 16,
-                                                        planes, s.w, s.h, s.dw, s.dh);
+        ExpectBilinearMatchesReference<uint16_t, float>(kZRImageDataSourceMemory, kZRImageDataSourceMemory, 16, planes,
+                                                        s.w, s.h, s.dw, s.dh);
         ExpectBilinearMatchesReference<float, float>(kZRImageDataSourceMemory, kZRImageDataSourceMemory, 32, planes,
                                                      s.w, s.h, s.dw, s.dh);
         if (planes == 4)
-          ExpectBilinearMatchesReference<uint8_t, float>(kZRImageDataSourceMemory, kZRImageDataSourceMemory, 8, 4,
-                                                         s.w, s.h, s.dw, s.dh);
+          ExpectBilinearMatchesReference<uint8_t, float>(kZRImageDataSourceMemory, kZRImageDataSourceMemory, 8, 4, s.w,
+                                                         s.h, s.dw, s.dh);
         else
-          ExpectBilinearMatchesReference<uint8_t, double>(kZRImageDataSourceMemory, kZRImageDataSourceMemory, 8,
-                                                          planes, s.w, s.h, s.dw, s.dh);
+          ExpectBilinearMatchesReference<uint8_t, double>(kZRImageDataSourceMemory, kZRImageDataSourceMemory, 8, planes,
+                                                          s.w, s.h, s.dw, s.dh);
       }
     }
   }
