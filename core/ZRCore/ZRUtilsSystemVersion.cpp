@@ -14,7 +14,7 @@
 
 namespace {
 
-// The os-release files, in the order the freedesktop specification asks them to be read.
+// The os-release files, in the order the freedesktop rules for os-release read them.
 constexpr const char* kOSReleasePaths[] = {"/etc/os-release", "/usr/lib/os-release"};
 // os-release files are a few hundred bytes; more than this is not one.
 constexpr size_t kMaxOSReleaseSize = 64 * 1024;
