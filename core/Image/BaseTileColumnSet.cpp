@@ -1,5 +1,6 @@
 // A tile layout: the sets of its cells.
 #include "BaseTileColumnSet.h"
+#include "SortedIndex.h"
 
 #include <new>
 
@@ -13,22 +14,7 @@ int32_t BaseTileColumnSet::indexOfTileSet(int32_t row, int32_t col, bool* found)
 }
 
 int32_t BaseTileColumnSet::indexOfTileSet(const BaseTileSet* key, bool* found) const {
-  size_t low = 0;
-  size_t high = sets.size();
-  while (low < high) {
-    const size_t middle = low + (high - low) / 2;
-    const int32_t order = BaseTileSet::compare(sets[middle], key, nullptr);
-    if (order == 0) {
-      if (found) *found = true;
-      return static_cast<int32_t>(middle);
-    }
-    if (order < 0)
-      low = middle + 1;
-    else
-      high = middle;
-  }
-  if (found) *found = false;
-  return static_cast<int32_t>(low);
+  return SortedIndexOf(sets, key, BaseTileSet::compare, found);
 }
 
 BaseTileItem* BaseTileColumnSet::addTile(int32_t row, int32_t col, int32_t itemID, int32_t subID,

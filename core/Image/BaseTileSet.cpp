@@ -1,5 +1,6 @@
 // The items of one cell of a tile layout.
 #include "BaseTileSet.h"
+#include "SortedIndex.h"
 
 #include <cstdio>
 #include <new>
@@ -18,22 +19,7 @@ int32_t BaseTileSet::indexOfTile(int32_t itemID, int32_t subID, BaseTileItemType
 }
 
 int32_t BaseTileSet::indexOfTile(const BaseTileItem* key, bool* found) const {
-  size_t low = 0;
-  size_t high = items.size();
-  while (low < high) {
-    const size_t middle = low + (high - low) / 2;
-    const int32_t order = BaseTileItem::compare(items[middle], key, nullptr);
-    if (order == 0) {
-      if (found) *found = true;
-      return static_cast<int32_t>(middle);
-    }
-    if (order < 0)
-      low = middle + 1;
-    else
-      high = middle;
-  }
-  if (found) *found = false;
-  return static_cast<int32_t>(low);
+  return SortedIndexOf(items, key, BaseTileItem::compare, found);
 }
 
 BaseTileItem* BaseTileSet::addTile(int32_t itemID, int32_t subID, BaseTileItemType type, int32_t itemRow,

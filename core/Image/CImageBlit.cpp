@@ -1,4 +1,5 @@
 #include "CImageBlit.h"
+#include "CImageRectClip.h"
 
 #include "CImageStretch.h"
 #include "CImageStretchBilinear.h"
@@ -10,24 +11,6 @@
 #include <algorithm>
 
 namespace {
-
-// The part of `rect` inside `bounds`; width and height 0 when they do not meet. Computed
-// in 64 bits: rectangles come from callers and files and may sit anywhere.
-ZRRect Clip(const ZRRect& rect, const ZRRect& bounds) {
-  const int64_t left = std::max<int64_t>(rect.x, bounds.x);
-  const int64_t top = std::max<int64_t>(rect.y, bounds.y);
-  const int64_t right =
-      std::min<int64_t>(static_cast<int64_t>(rect.x) + rect.width, static_cast<int64_t>(bounds.x) + bounds.width);
-  const int64_t bottom =
-      std::min<int64_t>(static_cast<int64_t>(rect.y) + rect.height, static_cast<int64_t>(bounds.y) + bounds.height);
-  if (right <= left || bottom <= top) return ZRRect{rect.x, rect.y, 0, 0};
-  return ZRRect{static_cast<int32_t>(left), static_cast<int32_t>(top), static_cast<int32_t>(right - left),
-                static_cast<int32_t>(bottom - top)};
-}
-
-bool SameRect(const ZRRect& a, const ZRRect& b) {
-  return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
-}
 
 void LogBoundsFailure(const ZRRect& src, const ZRRect& srcBounds, const ZRRect& dst, const ZRRect& dstBounds) {
   ZRLog(CFSTR("Bounds check failure - srcR x:%d y:%d w:%d h:%d srcBounds x:%d y:%d w:%d h:%d"
@@ -69,9 +52,9 @@ int32_t CImageBlit::Blit(CImageRec* source, const ZRRect& sourceRect, CImageRec*
   if (sourceRect.width == 0 || sourceRect.height == 0 || destRect.width == 0 || destRect.height == 0) return 0;
   const ZRRect& sourceBounds = source->GetBounds();
   const ZRRect destBounds = destination->GetBounds();
-  const ZRRect src = Clip(sourceRect, sourceBounds);
-  const ZRRect dst = Clip(destRect, destBounds);
-  if (!SameRect(src, sourceRect) || !SameRect(dst, destRect))
+  const ZRRect src = CImageClipRectToBounds(sourceRect, sourceBounds);
+  const ZRRect dst = CImageClipRectToBounds(destRect, destBounds);
+  if (!ZRRectEqual(src, sourceRect) || !ZRRectEqual(dst, destRect))
     LogBoundsFailure(sourceRect, sourceBounds, destRect, destBounds);
   // Nothing of one rectangle lies inside its image: there is nothing to move.
   if (src.width == 0 || dst.width == 0) return 0;

@@ -5,6 +5,7 @@
 #include "ZRImage.h"
 
 #include "CImageBlit.h"
+#include "CImageRectClip.h"
 #include "CImageRec.h"
 #include "CImageTile.h"
 #include "ZRImageInternal.h"
@@ -14,23 +15,6 @@
 
 namespace {
 
-// The part of `rect` inside `bounds` (computed in 64 bits: rectangles come from callers
-// and files and may lie anywhere); width and height 0 when the two do not meet.
-ZRRect ClipToBounds(const ZRRect& rect, const ZRRect& bounds) {
-  const int64_t left = std::max<int64_t>(rect.x, bounds.x);
-  const int64_t top = std::max<int64_t>(rect.y, bounds.y);
-  const int64_t right =
-      std::min<int64_t>(static_cast<int64_t>(rect.x) + rect.width, static_cast<int64_t>(bounds.x) + bounds.width);
-  const int64_t bottom =
-      std::min<int64_t>(static_cast<int64_t>(rect.y) + rect.height, static_cast<int64_t>(bounds.y) + bounds.height);
-  if (right <= left || bottom <= top) return ZRRect{rect.x, rect.y, 0, 0};
-  return ZRRect{static_cast<int32_t>(left), static_cast<int32_t>(top), static_cast<int32_t>(right - left),
-                static_cast<int32_t>(bottom - top)};
-}
-
-bool SameRect(const ZRRect& a, const ZRRect& b) {
-  return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
-}
 
 // Clips `rect` for a read or write: true with the clipped rectangle when something is
 // left to move. A clip that changed the rectangle is logged with the stack, since the
@@ -38,8 +22,8 @@ bool SameRect(const ZRRect& a, const ZRRect& b) {
 bool ClipForTransfer(__ZRImage* image, const ZRRect& rect, ZRRect& clipped) {
   if (rect.width == 0 || rect.height == 0) return false;  // nothing asked for
   const ZRRect bounds = image->GetBounds();
-  clipped = ClipToBounds(rect, bounds);
-  if (!SameRect(clipped, rect)) {
+  clipped = CImageClipRectToBounds(rect, bounds);
+  if (!ZRRectEqual(clipped, rect)) {
     ZRLog(CFSTR("Bounds check failure - r x:%d y:%d w:%d h:%d bounds x:%d y:%d w:%d h:%d"), rect.x, rect.y,
           rect.width, rect.height, bounds.x, bounds.y, bounds.width, bounds.height);
     ZRProcessDumpStack("ZRImage", 20);
