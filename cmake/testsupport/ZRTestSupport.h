@@ -4,6 +4,9 @@
 // process log writes.
 #pragma once
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "ZRLog.h"
 #include "ZRString.h"
 
@@ -109,6 +112,25 @@ class Owned {
  private:
   T mValue;
 };
+
+// The private folder of this test process (ZR_TEST_HOME, set before main() for every test
+// executable); a folder in /tmp of this user when it is missing.
+inline const std::string& TestRoot() {
+  static const std::string root = [] {
+    const char* home = std::getenv("ZR_TEST_HOME");
+    std::string path = home && home[0] == '/' ? std::string(home) : "/tmp/zr-tests-" + std::to_string(::getuid());
+    ::mkdir(path.c_str(), 0700);
+    return path;
+  }();
+  return root;
+}
+
+// A new empty folder under the test root, kept after the test (for fixtures that outlive
+// one test); empty when it could not be made.
+inline std::string MakeTempFolder(const char* stem) {
+  std::string pattern = TestRoot() + "/" + stem + "-XXXXXX";
+  return ::mkdtemp(pattern.data()) ? pattern : std::string();
+}
 
 // A private folder under the tests' TMPDIR, removed with everything in it at the end.
 // `path()` is empty when the folder could not be made.

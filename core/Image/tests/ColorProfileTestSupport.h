@@ -7,6 +7,8 @@
 #include "ZRColorProfile.h"
 #include "ZRErrors.h"
 
+#include "ZRTestSupport.h"
+
 #include <gtest/gtest.h>
 #include <lcms2.h>
 
@@ -22,25 +24,8 @@
 
 namespace profiletest {
 
-// A folder of this test process: ZR_TEST_HOME under ctest, else a folder in /tmp.
-inline const std::string& TestRoot() {
-  static const std::string root = [] {
-    const char* home = std::getenv("ZR_TEST_HOME");
-    std::string path = home && home[0] == '/' ? std::string(home) : "/tmp/zr-profile-tests-" + std::to_string(::getuid());
-    ::mkdir(path.c_str(), 0700);
-    return path;
-  }();
-  return root;
-}
-
-// A new empty folder under the test root.
-inline std::string MakeTempFolder(const char* stem) {
-  std::string pattern = TestRoot() + "/" + stem + "-XXXXXX";
-  std::vector<char> buffer(pattern.begin(), pattern.end());
-  buffer.push_back('\0');
-  const char* made = ::mkdtemp(buffer.data());
-  return made ? std::string(made) : std::string();
-}
+using zrtest::MakeTempFolder;
+using zrtest::TestRoot;
 
 // Releases a CoreFoundation object at the end of a scope.
 template <typename T>

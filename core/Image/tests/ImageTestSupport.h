@@ -8,6 +8,8 @@
 #include "CImageTile.h"
 #include "CTileStoreFolders.h"
 
+#include "ZRTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -19,26 +21,8 @@
 
 namespace imagetest {
 
-// A folder of this test process: ZR_TEST_HOME under ctest, else a folder in /tmp, never
-// the real home.
-inline const std::string& TestRoot() {
-  static const std::string root = [] {
-    const char* home = std::getenv("ZR_TEST_HOME");
-    std::string path = home && home[0] == '/' ? std::string(home) : "/tmp/zr-image-tests-" + std::to_string(::getuid());
-    ::mkdir(path.c_str(), 0700);
-    return path;
-  }();
-  return root;
-}
-
-// A new empty folder under the test root.
-inline std::string MakeTempFolder(const char* stem) {
-  std::string pattern = TestRoot() + "/" + stem + "-XXXXXX";
-  std::vector<char> buffer(pattern.begin(), pattern.end());
-  buffer.push_back('\0');
-  const char* made = ::mkdtemp(buffer.data());
-  return made ? std::string(made) : std::string();
-}
+using zrtest::MakeTempFolder;
+using zrtest::TestRoot;
 
 // The cache folder every test of this process uses with the shared manager.
 inline const std::string& TestCacheFolder() {
