@@ -151,6 +151,10 @@ TEST(EngineSettings, SnapshotIsUnaffectedByLaterChanges) {
 
 TEST(EngineSettings, TwoThreadsNeverSeeAHalfMadeChange) {
   const KWAVControlCenter original = KWAVControlCenter::sharedCenter();
+  KWAVControlCenter start = original;
+  start.GrainAmount = start.ZoomSearchLimit = 0;
+  start.SharpenAmount = 0;
+  KWAVControlCenter::setSharedCenter(start);
   std::atomic<bool> stop{false};
   std::atomic<int> torn{0};
   // The writer always stores records whose fields agree with each other; a reader that
