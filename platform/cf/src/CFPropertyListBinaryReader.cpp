@@ -131,12 +131,13 @@ class BinaryReader {
     const uint64_t size = uint64_t{1} << sizeExponent;
     if (!available(position, size)) return failed(QStringLiteral("an integer runs past the end of the objects"));
     if (size == 16) {
-      // 128-bit: values up to 2^64-1 (kept as their 64-bit pattern) and negative values
-      // that fit 64 bits.
+      // 128-bit, two's complement: writers use it for 2^63 to 2^64-1, which only our
+      // unsigned kind holds; negative values that fit 64 bits are taken too.
       const uint64_t high = bigEndian(bytes_ + position, 8);
       const uint64_t low = bigEndian(bytes_ + position + 8, 8);
       const bool negativeFits = high == ~uint64_t{0} && (low >> 63) == 1;
       if (high != 0 && !negativeFits) return failed(QStringLiteral("an integer does not fit 64 bits"));
+      if (high == 0 && (low >> 63) == 1) return made(factory_.unsignedInteger(low));
       return made(factory_.integer(static_cast<int64_t>(low)));
     }
     // 1, 2 and 4 bytes are unsigned; 8 bytes are two's complement.

@@ -165,9 +165,10 @@ class XmlReader {
       return made(factory_.data(reinterpret_cast<const uint8_t*>(bytes->constData()), static_cast<size_t>(bytes->size())));
     }
     if (name == u"integer") {
-      const std::optional<int64_t> value = parseIntegerText(text);
+      const std::optional<IntegerValue> value = parseIntegerText(text);
       if (!value) return failed(QStringLiteral("invalid integer \"%1\"").arg(text.left(40)));
-      return made(factory_.integer(*value));
+      if (const auto* unsignedValue = std::get_if<uint64_t>(&*value)) return made(factory_.unsignedInteger(*unsignedValue));
+      return made(factory_.integer(std::get<int64_t>(*value)));
     }
     if (name == u"real") {
       const std::optional<double> value = parseRealText(text);
@@ -278,8 +279,8 @@ class XmlReader {
         if (!c.isDigit() && !(hex && QStringView(u"abcdefABCDEF").contains(c))) ok = false;
       const uint code = ok ? digits.toString().toUInt(&ok, hex ? 16 : 10) : 0;
       if (!ok || code > 0x10ffff) return fail(QStringLiteral("invalid character reference &%1;").arg(name));
-      // Any code point is taken, even a lone surrogate or a control character: the
-      // writer uses references for exactly the characters that cannot appear as text.
+      // Any code point is taken, even a lone surrogate or a control character: earlier
+      // versions of our writer wrote such references, and those files must still open.
       if (code > 0xffff) {
         text->append(QChar::highSurrogate(code));
         text->append(QChar::lowSurrogate(code));

@@ -1,5 +1,7 @@
 // Writer of the XML property-list form (XML 1.0, UTF-8, tab indentation, dictionary keys
-// in code-unit order so that equal lists give equal bytes).
+// in code-unit order so that equal lists give equal bytes). It writes only what every
+// other reader of the form opens: a string XML 1.0 cannot carry is refused rather than
+// written as a character reference that makes other readers refuse the whole file.
 #include "CFInternal.h"
 #include "CFPropertyListInternal.h"
 
@@ -47,7 +49,9 @@ class XmlWriter {
     const CFTypeID type = CFGetTypeID(value);
     out_.append(indent, '\t');
     if (type == CFStringGetTypeID()) {
-      element("string", escaped(zrcfQString(static_cast<CFStringRef>(value))));
+      QByteArray text;
+      if (!escaped(zrcfQString(static_cast<CFStringRef>(value)), "a string", &text)) return false;
+      element("string", text);
     } else if (type == CFBooleanGetTypeID()) {
       out_.append(CFBooleanGetValue(static_cast<CFBooleanRef>(value)) ? "<true/>\n" : "<false/>\n");
     } else if (type == CFNumberGetTypeID()) {
@@ -56,6 +60,10 @@ class XmlWriter {
         double real = 0;
         CFNumberGetValue(number, kCFNumberFloat64Type, &real);
         element("real", formatRealText(real));
+      } else if (CFNumberGetType(number) == kCFNumberUInt64Type) {
+        uint64_t integer = 0;
+        CFNumberGetValue(number, kCFNumberUInt64Type, &integer);
+        element("integer", QByteArray::number(static_cast<qulonglong>(integer)));
       } else {
         int64_t integer = 0;
         CFNumberGetValue(number, kCFNumberSInt64Type, &integer);
@@ -114,8 +122,10 @@ class XmlWriter {
     std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
     out_.append("<dict>\n");
     for (const Entry& entry : entries) {
+      QByteArray key;
+      if (!escaped(entry.key, "a dictionary key", &key)) return false;
       out_.append(indent + 1, '\t');
-      element("key", escaped(entry.key));
+      element("key", key);
       if (!writeValue(entry.value, indent + 1, depth + 1)) return false;
     }
     out_.append(indent, '\t');
@@ -144,33 +154,33 @@ class XmlWriter {
     out_.append("</").append(name).append(">\n");
   }
 
-  // UTF-8 text with the markup characters escaped. Characters that XML 1.0 does not
-  // allow as text (control characters, a carriage return that would be read as a line
-  // feed, lone surrogates, U+FFFE and U+FFFF) are written as character references, which
-  // our reader takes back as they were.
-  static QByteArray escaped(const QString& text) {
-    QString out;
-    out.reserve(text.size());
-    for (int i = 0; i < text.size(); ++i) {
-      const char16_t c = text[i].unicode();
+  // `text` as UTF-8 with the markup characters escaped, in *out; false (and an error
+  // naming `what` and the character) when XML 1.0 cannot carry it. A carriage return is
+  // written as a reference, which keeps it: as text, readers turn it into a line feed.
+  bool escaped(const QString& text, const char* what, QByteArray* out) {
+    const int bad = firstCharacterXMLCannotHold(text);
+    if (bad >= 0)
+      return fail(QStringLiteral("%1 holds U+%2 at position %3, which XML 1.0 cannot carry")
+                      .arg(QLatin1String(what),
+                           QString::number(text[bad].unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0')))
+                      .arg(bad));
+    QString escapedText;
+    escapedText.reserve(text.size());
+    for (const QChar c : text) {
       if (c == u'&') {
-        out += QLatin1String("&amp;");
+        escapedText += QLatin1String("&amp;");
       } else if (c == u'<') {
-        out += QLatin1String("&lt;");
+        escapedText += QLatin1String("&lt;");
       } else if (c == u'>') {
-        out += QLatin1String("&gt;");
-      } else if ((c < 0x20 && c != u'\t' && c != u'\n') || c == 0xfffe || c == 0xffff) {
-        out += QStringLiteral("&#%1;").arg(static_cast<uint>(c));
-      } else if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-        out += text[i];
-        out += text[++i];
-      } else if (QChar::isSurrogate(c)) {
-        out += QStringLiteral("&#x%1;").arg(static_cast<uint>(c), 0, 16);
+        escapedText += QLatin1String("&gt;");
+      } else if (c == u'\r') {
+        escapedText += QLatin1String("&#13;");
       } else {
-        out += QChar(c);
+        escapedText += c;
       }
     }
-    return out.toUtf8();
+    *out = escapedText.toUtf8();
+    return true;
   }
 
   bool fail(const QString& message) {
