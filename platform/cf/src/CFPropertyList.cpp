@@ -27,7 +27,7 @@ CFOptionFlags normalisedMutability(CFOptionFlags option) {
 }
 }  // namespace
 
-ValueFactory::ValueFactory(CFOptionFlags mutabilityOption) : mutability_(normalisedMutability(mutabilityOption)) {}
+ValueFactory::ValueFactory(CFOptionFlags mutabilityOption) : mMutability(normalisedMutability(mutabilityOption)) {}
 
 CFTypeRef ValueFactory::string(const QString& text) const {
   return mutableLeaves() ? static_cast<CFTypeRef>(zrcfCreateMutableString(text)) : zrcfCreateString(text);

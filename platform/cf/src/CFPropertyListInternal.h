@@ -22,28 +22,28 @@ constexpr int kMaxDepth = 512;
 class OwnedRef {
  public:
   OwnedRef() = default;
-  explicit OwnedRef(CFTypeRef ref) : ref_(ref) {}
+  explicit OwnedRef(CFTypeRef ref) : mRef(ref) {}
   OwnedRef(const OwnedRef&) = delete;
   OwnedRef& operator=(const OwnedRef&) = delete;
   ~OwnedRef() {
-    if (ref_) CFRelease(ref_);
+    if (mRef) CFRelease(mRef);
   }
-  CFTypeRef get() const { return ref_; }
-  explicit operator bool() const { return ref_ != nullptr; }
+  CFTypeRef get() const { return mRef; }
+  explicit operator bool() const { return mRef != nullptr; }
   // Releases the held reference and holds this one (+1) instead.
   void reset(CFTypeRef ref = nullptr) {
-    if (ref_) CFRelease(ref_);
-    ref_ = ref;
+    if (mRef) CFRelease(mRef);
+    mRef = ref;
   }
   // Hands the reference to the caller (+1).
   CFTypeRef take() {
-    CFTypeRef ref = ref_;
-    ref_ = nullptr;
+    CFTypeRef ref = mRef;
+    mRef = nullptr;
     return ref;
   }
 
  private:
-  CFTypeRef ref_ = nullptr;
+  CFTypeRef mRef = nullptr;
 };
 
 // Makes the values of a property list being read or copied; containers are filled
@@ -52,8 +52,8 @@ class ValueFactory {
  public:
   explicit ValueFactory(CFOptionFlags mutabilityOption);
 
-  bool mutableContainers() const { return mutability_ != kCFPropertyListImmutable; }
-  bool mutableLeaves() const { return mutability_ == kCFPropertyListMutableContainersAndLeaves; }
+  bool mutableContainers() const { return mMutability != kCFPropertyListImmutable; }
+  bool mutableLeaves() const { return mMutability == kCFPropertyListMutableContainersAndLeaves; }
 
   // Each returns a new value (+1), or null when the layer could not make it.
   CFTypeRef string(const QString& text) const;
@@ -73,7 +73,7 @@ class ValueFactory {
   CFTypeRef finishDictionary(CFMutableDictionaryRef dictionary) const;
 
  private:
-  CFOptionFlags mutability_;
+  CFOptionFlags mMutability;
 };
 
 // Readers. Each returns a new property list (+1) or null with *error set to a text for

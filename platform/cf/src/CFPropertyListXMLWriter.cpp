@@ -31,29 +31,29 @@ QString typeName(CFTypeRef value) {
 
 class XmlWriter {
  public:
-  explicit XmlWriter(QByteArray* out) : out_(*out) {}
+  explicit XmlWriter(QByteArray* out) : mOut(*out) {}
 
   bool write(CFPropertyListRef value) {
-    out_.append(kHeader);
+    mOut.append(kHeader);
     if (!writeValue(value, 0, 1)) return false;
-    out_.append(kFooter);
+    mOut.append(kFooter);
     return true;
   }
 
-  const QString& error() const { return error_; }
+  const QString& error() const { return mError; }
 
  private:
   bool writeValue(CFTypeRef value, int indent, int depth) {
     if (!value) return fail(QStringLiteral("a null value is not a property list"));
     if (depth > kMaxDepth) return fail(QStringLiteral("the property list is nested too deeply or contains itself"));
     const CFTypeID type = CFGetTypeID(value);
-    out_.append(indent, '\t');
+    mOut.append(indent, '\t');
     if (type == CFStringGetTypeID()) {
       QByteArray text;
       if (!escaped(zrcfQString(static_cast<CFStringRef>(value)), "a string", &text)) return false;
       element("string", text);
     } else if (type == CFBooleanGetTypeID()) {
-      out_.append(CFBooleanGetValue(static_cast<CFBooleanRef>(value)) ? "<true/>\n" : "<false/>\n");
+      mOut.append(CFBooleanGetValue(static_cast<CFBooleanRef>(value)) ? "<true/>\n" : "<false/>\n");
     } else if (type == CFNumberGetTypeID()) {
       const auto number = static_cast<CFNumberRef>(value);
       if (CFNumberIsFloatType(number)) {
@@ -88,21 +88,21 @@ class XmlWriter {
   bool writeArray(CFArrayRef array, int indent, int depth) {
     const CFIndex count = CFArrayGetCount(array);
     if (count == 0) {
-      out_.append("<array/>\n");
+      mOut.append("<array/>\n");
       return true;
     }
-    out_.append("<array>\n");
+    mOut.append("<array>\n");
     for (CFIndex i = 0; i < count; ++i)
       if (!writeValue(CFArrayGetValueAtIndex(array, i), indent + 1, depth + 1)) return false;
-    out_.append(indent, '\t');
-    out_.append("</array>\n");
+    mOut.append(indent, '\t');
+    mOut.append("</array>\n");
     return true;
   }
 
   bool writeDictionary(CFDictionaryRef dictionary, int indent, int depth) {
     const CFIndex count = CFDictionaryGetCount(dictionary);
     if (count == 0) {
-      out_.append("<dict/>\n");
+      mOut.append("<dict/>\n");
       return true;
     }
     std::vector<const void*> keys(static_cast<size_t>(count));
@@ -120,16 +120,16 @@ class XmlWriter {
       entries.push_back({zrcfQString(static_cast<CFStringRef>(keys[i])), values[i]});
     }
     std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
-    out_.append("<dict>\n");
+    mOut.append("<dict>\n");
     for (const Entry& entry : entries) {
       QByteArray key;
       if (!escaped(entry.key, "a dictionary key", &key)) return false;
-      out_.append(indent + 1, '\t');
+      mOut.append(indent + 1, '\t');
       element("key", key);
       if (!writeValue(entry.value, indent + 1, depth + 1)) return false;
     }
-    out_.append(indent, '\t');
-    out_.append("</dict>\n");
+    mOut.append(indent, '\t');
+    mOut.append("</dict>\n");
     return true;
   }
 
@@ -137,21 +137,21 @@ class XmlWriter {
     const QByteArray base64 =
         QByteArray::fromRawData(reinterpret_cast<const char*>(CFDataGetBytePtr(data)), static_cast<int>(CFDataGetLength(data)))
             .toBase64();
-    out_.append("<data>\n");
+    mOut.append("<data>\n");
     constexpr int kLineLength = 68;
     for (int at = 0; at < base64.size(); at += kLineLength) {
-      out_.append(indent, '\t');
-      out_.append(base64.mid(at, kLineLength));
-      out_.append('\n');
+      mOut.append(indent, '\t');
+      mOut.append(base64.mid(at, kLineLength));
+      mOut.append('\n');
     }
-    out_.append(indent, '\t');
-    out_.append("</data>\n");
+    mOut.append(indent, '\t');
+    mOut.append("</data>\n");
   }
 
   void element(const char* name, const QByteArray& content) {
-    out_.append('<').append(name).append('>');
-    out_.append(content);
-    out_.append("</").append(name).append(">\n");
+    mOut.append('<').append(name).append('>');
+    mOut.append(content);
+    mOut.append("</").append(name).append(">\n");
   }
 
   // `text` as UTF-8 with the markup characters escaped, in *out; false (and an error
@@ -184,12 +184,12 @@ class XmlWriter {
   }
 
   bool fail(const QString& message) {
-    if (error_.isEmpty()) error_ = QStringLiteral("Cannot write the property list: %1").arg(message);
+    if (mError.isEmpty()) mError = QStringLiteral("Cannot write the property list: %1").arg(message);
     return false;
   }
 
-  QByteArray& out_;
-  QString error_;
+  QByteArray& mOut;
+  QString mError;
 };
 
 }  // namespace
