@@ -82,8 +82,8 @@ uint32_t MSBitFormatter::ReadBits(unsigned n, uint32_t& value) {
   return 0;
 }
 
-void MSBitFormatter::End() {
-  if (mBuffer == nullptr) return;
+uint32_t MSBitFormatter::End() {
+  if (mBuffer == nullptr) return 0;
   if (mFormatMode == WriteMode) {
     unsigned pad = (8u - mRegisterBits % 8u) % 8u;
     if (pad) {
@@ -98,9 +98,11 @@ void MSBitFormatter::End() {
     if (pos > mBuffer->mLength) pos = mBuffer->mLength;
     mBuffer->mPosition = back > pos ? 0 : pos - back;
   }
+  uint32_t state = mBuffer->mStatus;
   mRegister = 0;
   mRegisterBits = 0;
   mBuffer = nullptr;
+  return state;
 }
 
 uint32_t MSBitFormatter::State() const { return mBuffer ? mBuffer->mStatus : 0; }

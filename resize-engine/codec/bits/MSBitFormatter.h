@@ -33,7 +33,8 @@ class MSBitFormatter {
   // or the buffer's status (normally 3) when the data ends; value is untouched then.
   uint32_t ReadBits(unsigned n, uint32_t& value);
   // Pads and flushes (write) or gives back unread whole bytes (read); then detaches.
-  void End();
+  // Returns the buffer's status at the end (0 when nothing was attached).
+  uint32_t End();
 
   // The buffer's status: 0 ready, 2 full, 3 not enough data.
   uint32_t State() const;
