@@ -1,14 +1,16 @@
 #pragma once
 // Internal result numbers of the codec's data, file and entropy layers (0 is success).
 // The public interface maps them to its own codes.
+#include <ResizeEngine/EngineErrors.h>
+
 #include <cstdint>
 
 enum KWAVResult : uint32_t {
-  kKWAVOK = 0,
-  kKWAVAllocationFailed = 1,
-  kKWAVBufferFull = 2,
-  kKWAVNotEnoughData = 3,
-  kKWAVDataError = 4,
+  kKWAVOK = ErrorNone,
+  kKWAVAllocationFailed = ErrorAllocation,
+  kKWAVBufferFull = ErrorBufferFull,
+  kKWAVNotEnoughData = ErrorBufferShort,
+  kKWAVDataError = ErrorData,
   kKWAVNoFormatReader = 20,
   kKWAVEmptyRectangle = 26,
   kKWAVNoFrameSelected = 41,

@@ -1,7 +1,8 @@
 #include "HuffmanCodec.h"
 #include "MSBitFormatter.h"
 
-#include <ResizeEngine/DataBuffer.h>
+#include <ResizeEngine/DynamicDataBuffer.h>
+#include <ResizeEngine/StaticDataBuffer.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>

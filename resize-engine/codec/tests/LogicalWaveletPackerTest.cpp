@@ -1,6 +1,7 @@
 #include "LogicalWaveletPacker.h"
 
-#include <ResizeEngine/DataBuffer.h>
+#include <ResizeEngine/DynamicDataBuffer.h>
+#include <ResizeEngine/StaticDataBuffer.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,6 +1,7 @@
 #include "MSBitFormatter.h"
 
-#include <ResizeEngine/DataBuffer.h>
+#include <ResizeEngine/DynamicDataBuffer.h>
+#include <ResizeEngine/StaticDataBuffer.h>
 #include <gtest/gtest.h>
 
 #include <random>
@@ -18,7 +19,7 @@ std::vector<uint8_t> Bytes(DynamicDataBuffer& b) {
 
 void Wrap(StaticDataBuffer& b, std::vector<uint8_t>& bytes) {
   b.mBytes = bytes.data();
-  b.mOwned = 0;
+  b.mOwned = false;
   b.mCapacity = unsigned(bytes.size());
   b.mLength = unsigned(bytes.size());
   b.mPosition = 0;
@@ -76,7 +77,6 @@ TEST(MSBitFormatter, ShortReadFailsWithNotEnoughDataAfterFilling) {
   EXPECT_EQ(f.ReadBits(16, v), 0u);
   EXPECT_EQ(v, 0x1234u);
   f.End();
-  in.mBytes = nullptr;
 }
 
 TEST(MSBitFormatter, EndInReadModeGivesBackUnreadBytes) {
@@ -90,7 +90,6 @@ TEST(MSBitFormatter, EndInReadModeGivesBackUnreadBytes) {
   EXPECT_EQ(v, 7u);
   f.End();
   EXPECT_EQ(in.mPosition, 1u);
-  in.mBytes = nullptr;
 }
 
 TEST(MSBitFormatter, FullBufferReportsFullAndNeverOverflows) {
@@ -105,7 +104,6 @@ TEST(MSBitFormatter, FullBufferReportsFullAndNeverOverflows) {
   EXPECT_LE(f.RegisterBits(), 32);
   f.End();
   EXPECT_EQ(out.mLength, 3u);
-  out.mBytes = nullptr;
 }
 
 TEST(MSBitFormatter, RandomFieldsRoundTrip) {
