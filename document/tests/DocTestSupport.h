@@ -5,6 +5,7 @@
 #include <ZRDocument/ZRDoc.h>
 #include <ZRDocument/ZRLayer.h>
 
+#include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRImage.h>
 
 #include "ZRTestSupport.h"
