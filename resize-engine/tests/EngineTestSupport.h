@@ -79,12 +79,12 @@ class TestImage {
       case 2: {
         uint16_t v;
         std::memcpy(&v, at, 2);
-        return isSigned ? static_cast<int16_t>(v) : v;
+        return isSigned ? static_cast<int64_t>(static_cast<int16_t>(v)) : static_cast<int64_t>(v);
       }
       default: {
         uint32_t v;
         std::memcpy(&v, at, 4);
-        return isSigned ? static_cast<int32_t>(v) : v;
+        return isSigned ? static_cast<int64_t>(static_cast<int32_t>(v)) : static_cast<int64_t>(v);
       }
     }
   }
