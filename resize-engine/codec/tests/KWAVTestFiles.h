@@ -9,6 +9,7 @@
 #include <ResizeEngine/ImageColorTable.h>
 #include <ResizeEngine/StaticDataBuffer.h>
 
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -69,8 +70,16 @@ inline std::vector<uint8_t> Contents(DataBuffer& b) {
 
 // Fills the planes with deterministic bytes and writes the file; writer results checked
 // by the caller through the returned code.
-inline uint32_t Build(FileSpec& spec, std::vector<uint8_t>& file, uint32_t seed = 1,
-                      uint32_t* lengthBeforeCurve = nullptr) {
+struct BuildOptions {
+  uint32_t seed = 1;
+  uint32_t* lengthBeforeCurve = nullptr;
+  uint32_t pieceSize = 0;  // hand the file out in pieces of this size
+  std::function<void(KWAVFormatWriter&)> afterMeasure;
+};
+
+inline uint32_t Build(FileSpec& spec, std::vector<uint8_t>& file, const BuildOptions& options = {}) {
+  const uint32_t seed = options.seed;
+  uint32_t* lengthBeforeCurve = options.lengthBeforeCurve;
   std::mt19937 rng(seed);
   KWAVFormatWriter writer;
   uint32_t r = writer.SetFile();
@@ -140,6 +149,7 @@ inline uint32_t Build(FileSpec& spec, std::vector<uint8_t>& file, uint32_t seed 
   uint32_t length = 0;
   if (r == 0) r = writer.BufferLength(length);
   if (lengthBeforeCurve) *lengthBeforeCurve = length;
+  if (r == 0 && options.afterMeasure) options.afterMeasure(writer);
   if (r == 0 && !spec.curve.empty()) {
     auto* curve = new Curve();
     for (auto [fileSize, scale] : spec.curve) curve->Add(fileSize, scale);
@@ -147,6 +157,17 @@ inline uint32_t Build(FileSpec& spec, std::vector<uint8_t>& file, uint32_t seed 
     if (r == 0) r = writer.BufferLength(length);
   }
   if (r != 0) return r;
+  if (options.pieceSize) {
+    file.clear();
+    std::vector<uint8_t> piece(options.pieceSize);
+    for (;;) {
+      StaticDataBuffer target(piece.data(), options.pieceSize, 0);
+      uint32_t n = options.pieceSize;
+      if ((r = writer.Write(target, n)) != 0 || n == 0) break;
+      file.insert(file.end(), piece.begin(), piece.begin() + n);
+    }
+    return r;
+  }
   DynamicDataBuffer out;
   r = writer.Write(out);
   file = Contents(out);
