@@ -1,0 +1,48 @@
+#include <ZRAppKit/ZRAppKitMessageBox.h>
+
+#include <ZRAppKit/ZRAlertAnswerer.h>
+
+#include <ZRCore/ZRLog.h>
+#include <ZRCore/ZRUtils.h>
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QThread>
+
+namespace {
+
+QString textOf(CFStringRef string) {
+  if (!string) return QString();
+  QString text(static_cast<int>(CFStringGetLength(string)), Qt::Uninitialized);
+  CFStringGetCharacters(string, CFRangeMake(0, text.size()), reinterpret_cast<UniChar*>(text.data()));
+  return text;
+}
+
+void showBox(const QString& title, const QString& text) {
+  QMessageBox box(QMessageBox::Warning, QApplication::applicationName(), title, QMessageBox::Ok);
+  box.setInformativeText(text);
+  box.exec();
+}
+
+void coreAlert(CFStringRef titleRef, CFStringRef textRef) {
+  const QString title = textOf(titleRef);
+  const QString text = textOf(textRef);
+  if (ZRAlertAnswerer::answer({QStringLiteral("message"), title, text, {QStringLiteral("OK")}}, nullptr)) return;
+  // A box needs the widgets' application object; a plain core application cannot show one.
+  QApplication* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+  if (!app) {
+    ZRLog(CFSTR("Alert without a window: %@ - %@"), titleRef, textRef);
+    return;
+  }
+  if (QThread::currentThread() == app->thread()) {
+    showBox(title, text);
+  } else {
+    QMetaObject::invokeMethod(app, [title, text]() { showBox(title, text); }, Qt::BlockingQueuedConnection);
+  }
+}
+
+}  // namespace
+
+void ZRAppKitMessageBox::installCoreAlertHandler(bool install) {
+  ZRUtilsSetMessageBoxHandler(install ? &coreAlert : nullptr);
+}
