@@ -64,6 +64,7 @@ uint32_t FastWaveletWalker::Allocate() {
     mNodes.assign(size_t(count), Node{});
     mSigList.assign(size_t(count), 0);
     if (!mPacker) mPacker = std::make_unique<LogicalWaveletPacker>();
+    mPacker->SetAddressSymbolTally(mTally);
   } catch (const std::bad_alloc&) {
     Deallocate();
     return kKWAVAllocationFailed;

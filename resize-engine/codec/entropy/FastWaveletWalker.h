@@ -55,6 +55,13 @@ class FastWaveletWalker {
 
   static uint32_t LevelsOf(uint32_t dimension);
 
+  // Counts the address symbols written, per code table (table generation only). tally:
+  // borrowed, 81 x 238 entries; kept across Allocate.
+  void SetAddressSymbolTally(uint32_t (*tally)[kNumLevelDiffSymbols]) {
+    mTally = tally;
+    if (mPacker) mPacker->SetAddressSymbolTally(tally);
+  }
+
  private:
   using Node = FastWaveletNode;
   uint32_t SetGeometry(uint32_t width, uint32_t height);
@@ -106,4 +113,5 @@ class FastWaveletWalker {
   uint16_t mNumSegments[kMaxComponents] = {};
   uint32_t mSegmentSizes[kMaxComponents][kMaxSegments] = {};
   QuadrantIterator mIterator;
+  uint32_t (*mTally)[kNumLevelDiffSymbols] = nullptr;
 };
