@@ -83,12 +83,10 @@ class Scoped {
   T* mValue;
 };
 
-inline void ReleaseCoreObject(CBaseCore* object) { object->Release(); }
 template <typename T>
 inline void ReleaseCore(T* object) {
   object->Release();
 }
-inline void ReleaseCF(const void* value) { CFRelease(value); }
 
 using ScopedImage = Scoped<__ZRImage, ZRImageRelease>;
 using ScopedProfile = Scoped<__ZRColorProfile, ZRColorProfileRelease>;

@@ -12,6 +12,8 @@
 
 #include <ZRCore/ZRColorProfile.h>
 
+#include <cstring>
+
 using namespace doctest;
 
 namespace {
@@ -342,4 +344,47 @@ TEST(DocSmartTest, MakingSmartWithoutATargetDoesNothing) {
   AddFilledLayer(doc, "a", ZRRect{0, 0, 4, 4}, {1, 1, 1, 255});
   EXPECT_EQ(ZRDocMakeTargetLayerSmart(doc), 0);
   EXPECT_FALSE(ZRDocIsSmart(doc));
+}
+
+TEST(DocDebugTest, SmartItemSettingsAreLoggedAsTheyStand) {
+  Doc doc(MakeDoc(3, ZRRect{0, 0, 2, 2}));
+  __ZRLayer* layer = AddFilledLayer(doc, "a", ZRRect{0, 0, 2, 2}, {1, 1, 1, 255});
+  __ZRLayerSmartItem* item = ZRLayerSmartItemCreate();
+  Owned<CFStringRef> id(Cf("com.example.look"));
+  ZRLayerSmartItemSetPluginID(item, id);
+  // Settings text that looks like a format must not be read as one.
+  const char* text = "{\"name\": \"%@ %s %n\"}";
+  Owned<CFDataRef> settings(CFDataCreate(nullptr, reinterpret_cast<const UInt8*>(text), std::strlen(text)));
+  ZRLayerSmartItemSetData(item, settings);
+  ZRLayerInsertSmartItem(layer, item, -1);
+  ZRLayerSmartItemRelease(item);
+  zrtest::LogCapture log;
+  ZRDocDumpSmartItemData(doc);
+  EXPECT_EQ(log.count("PluginID: com.example.look"), 1) << log.all();
+  EXPECT_EQ(log.count(text), 1) << log.all();
+}
+
+TEST(DocDebugTest, ImagesAreDumpedIntoTheFolder) {
+  Doc doc(MakeDoc(3, ZRRect{0, 0, 2, 2}));
+  AddFilledLayer(doc, "a", ZRRect{0, 0, 2, 2}, {1, 1, 1, 255});
+  AddFilledLayer(doc, "b", ZRRect{0, 0, 2, 2}, {1, 1, 1, 255});
+  Image composite(MakeImage(ZRRect{0, 0, 2, 2}, 8, 3, kZRColorSpaceRGB, {1, 1, 1}));
+  ZRDocSetCompositeImage(doc, composite);
+  zrtest::TempFolder folder("dump");
+  Owned<CFStringRef> path(Cf(folder.path()));
+  ZRDocDumpImages(doc, path);
+  const std::string listing = zrtest::CommandOutput("ls '" + folder.path() + "'");
+  EXPECT_NE(listing.find("ZRDoc Composite Image"), std::string::npos) << listing;
+  EXPECT_NE(listing.find("ZRDoc Layer Image 0"), std::string::npos) << listing;
+  EXPECT_NE(listing.find("ZRDoc Layer Image 1"), std::string::npos) << listing;
+}
+
+TEST(DocDebugTest, LayerIDComparatorOrdersByDescendingID) {
+  Doc doc(MakeDoc(3, ZRRect{0, 0, 2, 2}));
+  for (int i = 0; i < 3; ++i) ZRDocAddLayerParams(doc, nullptr, ZRRect{0, 0, 2, 2}, false, 0, 0, 0);
+  Owned<CFMutableArrayRef> layers(CFArrayCreateMutableCopy(nullptr, 0, ZRDocGetLayers(doc)));
+  CFArrayExchangeValuesAtIndices(layers, 0, 2);
+  CFArraySortValues(layers, CFRangeMake(0, 3), CImageDoc::LayerIDComparatorFunction, nullptr);
+  for (CFIndex i = 0; i < 3; ++i)
+    EXPECT_EQ(ZRLayerGetID(static_cast<__ZRLayer*>(const_cast<void*>(CFArrayGetValueAtIndex(layers, i)))), 4 - i);
 }
