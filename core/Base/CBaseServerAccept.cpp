@@ -9,6 +9,7 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 #include <netinet/in.h>
 #include <sys/socket.h>
 
@@ -209,18 +210,17 @@ int32_t CBaseServer::AttachListener(CHTTPMessage& request, CBaseStream* stream) 
       ZRLogWithParams(1, CFSTR("CBaseServer"), EACCES, CFSTR("CBaseServer refused a listener from another client"));
   }
 
-  // Answered before the listener is attached, so that no message can be written to the
-  // stream ahead of (or into) the answer. Every attach request gets "result" 0.
-  CBaseResponse* answer = new CBaseResponse();
-  answer->SetResult(0);
-  const int32_t result = request.SendResponse(*answer);
-  answer->Release();
-
-  if (result == 0 && allowed) {
-    CBaseBroadcastConn* listener = new CBaseBroadcastConn();
+  // The listener is registered before the answer goes out, so that a message broadcast as
+  // soon as the client has its answer reaches it. Deliveries on the new listener are held
+  // back until the answer is written, so none can come ahead of (or into) it.
+  CBaseBroadcastConn* listener = nullptr;
+  std::unique_lock<std::mutex> holding;
+  bool attached = false;
+  if (allowed) {
+    listener = new CBaseBroadcastConn();
     listener->SetStream(stream);
+    holding = listener->HoldWrites();
     CBaseBroadcastConn* previous = nullptr;
-    bool attached = false;
     {
       StMutexLocker lock(mMutex);
       if (!mShuttingDown && IsListedLocked(connection)) {
@@ -238,7 +238,30 @@ int32_t CBaseServer::AttachListener(CHTTPMessage& request, CBaseStream* stream) 
       previous->Close();
       previous->Release();
     }
-    if (attached) connection->ConnectionStreamAdded(kZRConnectionTypeListener, stream);
+  }
+
+  // Every attach request gets "result" 0.
+  CBaseResponse* answer = new CBaseResponse();
+  answer->SetResult(0);
+  const int32_t result = request.SendResponse(*answer);
+  answer->Release();
+  if (holding.owns_lock()) holding.unlock();
+
+  if (attached && result != 0) {
+    // The client never learnt that it listens: take the listener back (unless it was
+    // already replaced) rather than leave a broken stream registered.
+    StMutexLocker lock(mMutex);
+    CBaseBroadcastConn* current = connection->CopyBroadcastConn();
+    if (current == listener) {
+      connection->SetBroadcastConn(nullptr);
+      if (mBroadcaster) mBroadcaster->RemoveListener(listener);
+    }
+    if (current) current->Release();
+    attached = false;
+  }
+  if (listener) {
+    if (!attached) listener->Close();
+    else connection->ConnectionStreamAdded(kZRConnectionTypeListener, stream);
     listener->Release();
   }
   if (connection) connection->Release();
