@@ -1,10 +1,13 @@
 // The file format of the settings stores: an XML property list dictionary from each key
 // (groups joined with "/") to its value. Text, booleans, 32-bit integers, reals, byte
-// arrays and text lists are stored as the property list's own types; every other value is a
-// dictionary whose one entry "@variant" holds the value in Qt's stream form (version 5.15),
-// so it reads back with the type it was written with. A value that cannot be read back is
-// left out of the map; a file that is not such a dictionary, or is larger than
-// kHBXSettingsMaxFileBytes, is not read at all.
+// arrays and text lists are stored as the property list's own types. Other values are
+// dictionaries of one entry that says what they are: "@list" an array of stored values (a
+// QVariantList), "@map" a dictionary of stored values (a QVariantMap), "@variant" the
+// value in Qt's stream form (version 5.15) for the other numbers, characters, colours,
+// points, sizes, rectangles, lines, dates, times, URLs and UUIDs. Every value reads back
+// with the type it was written with. Values of other types are not stored (logged). A
+// value that cannot be read back is left out of the map; a file that is not such a
+// dictionary, or is larger than kHBXSettingsMaxFileBytes, is not read at all.
 #pragma once
 
 #include <QByteArray>

@@ -4,13 +4,16 @@
 
 #include <ZRCore/ZRErrors.h>
 
+#include <QBitArray>
 #include <QColor>
 #include <QDateTime>
+#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -55,6 +58,8 @@ const QList<QPair<QString, QVariant>>& TypedValues() {
       {"date", QVariant(QDateTime(QDate(2020, 2, 29), QTime(23, 59, 58), Qt::UTC))},
       {"list", QVariant(QVariantList{1, QStringLiteral("two"), 3.5})},
       {"map", QVariant(QVariantMap{{"k", 1}, {"l", QStringLiteral("v")}})},
+      {"nested", QVariant(QVariantList{QVariantMap{{"colour", QColor(1, 2, 3)}}, QVariantList{}, QStringList{"x"}})},
+      {"url", QVariant(QUrl(QStringLiteral("file:///photos/a.jpg")))},
       {"@at", QVariant(QStringLiteral("@Variant(not one)"))},
   };
   return values;
@@ -189,6 +194,71 @@ TEST(HBXSettings, DamagedFilesGiveDefaultsAndKeepWhatIsReadable) {
   auto reader = Open(QStringLiteral("Partial"));
   EXPECT_EQ(QVariant(QStringLiteral("kept")), reader->value(QStringLiteral("good")));
   EXPECT_FALSE(reader->contains(QStringLiteral("colour")));
+}
+
+// Writes a store file by hand: each entry a key and the XML of its value.
+void WriteStoreFile(const QString& name, const QList<QPair<QString, QString>>& entries) {
+  QDir().mkpath(StoresFolder());
+  QFile file(StoresFolder() + QLatin1Char('/') + name + QStringLiteral(".plist"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  QByteArray text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>";
+  for (const auto& [key, value] : entries) text += "<key>" + key.toUtf8() + "</key>" + value.toUtf8();
+  file.write(text + "</dict></plist>");
+}
+
+TEST(HBXSettings, StreamFormsAreReadOnlyForTheirOwnTypes) {
+  auto wrapped = [](const QByteArray& stream) {
+    return QStringLiteral("<dict><key>@variant</key><data>%1</data></dict>").arg(QString::fromLatin1(stream.toBase64()));
+  };
+  // A list type claiming 2^31 elements: its stream form would reserve room for all of them
+  // before reading one.
+  const QByteArray hugeList = QByteArray::fromHex("00000009007fffffff");
+  // A colour whose stream form ends early, and one with bytes left over.
+  QByteArray colour;
+  {
+    QDataStream out(&colour, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_5_15);
+    out << QVariant(QColor(1, 2, 3));
+  }
+  // A date and time in a time zone that does not exist: Qt reads it, but cannot write it.
+  QByteArray badZone;
+  {
+    QDataStream out(&badZone, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_5_15);
+    out << quint32(QMetaType::QDateTime) << quint8(0) << qint64(2458000) << quint32(0) << qint8(Qt::TimeZone)
+        << QStringLiteral("No/Such_Zone");
+  }
+  WriteStoreFile(QStringLiteral("Streams"),
+                 {{"good", "<string>kept</string>"},
+                  {"hugeList", wrapped(hugeList)},
+                  {"userType", wrapped(QByteArray::fromHex("0000040000000000044e616d6500"))},
+                  {"short", wrapped(colour.left(colour.size() - 2))},
+                  {"long", wrapped(colour + "x")},
+                  {"colour", wrapped(colour)},
+                  {"badZone", wrapped(badZone)},
+                  {"twoEntries", "<dict><key>@list</key><array/><key>@map</key><dict/></dict>"},
+                  {"mixedList", "<array><string>a</string><integer>1</integer></array>"}});
+  auto settings = Open(QStringLiteral("Streams"));
+  EXPECT_EQ(QStringList({"colour", "good"}), settings->allKeys());
+  EXPECT_EQ(QVariant(QColor(1, 2, 3)), settings->value(QStringLiteral("colour")));
+  // What was read is written back whole.
+  settings->setValue(QStringLiteral("more"), 1);
+  EXPECT_EQ(0, settings->sync());
+}
+
+TEST(HBXSettings, ValuesOfOtherTypesAreNotStored) {
+  zrtest::LogCapture log;
+  {
+    auto settings = OpenFresh(QStringLiteral("OtherTypes"));
+    settings->setValue(QStringLiteral("bits"), QBitArray(3, true));
+    settings->setValue(QStringLiteral("text"), QStringLiteral("kept"));
+    ASSERT_EQ(0, settings->sync());
+  }
+  EXPECT_EQ(1, log.count("cannot be stored"));
+  QFile::remove(StoresFolder() + QStringLiteral("/OtherTypesCopy.plist"));
+  ASSERT_TRUE(QFile::copy(StoresFolder() + QStringLiteral("/OtherTypes.plist"),
+                          StoresFolder() + QStringLiteral("/OtherTypesCopy.plist")));
+  EXPECT_EQ(QStringList{QStringLiteral("text")}, Open(QStringLiteral("OtherTypesCopy"))->allKeys());
 }
 
 TEST(HBXSettings, NullCoreFoundationKeysChangeNothing) {

@@ -7,9 +7,10 @@
 // never leads anywhere else. Keys and groups only name entries inside the file.
 //
 // Values read back with the type they were written with: text, booleans, 32-bit integers,
-// reals, byte arrays and text lists as the property list's own types, every other value
-// (64-bit and unsigned integers, colours, points, sizes, dates, lists, maps) in Qt's stream
-// form inside a property-list dictionary.
+// reals, byte arrays and text lists as the property list's own types; lists and maps of
+// such values; other numbers, characters, colours, points, sizes, rectangles, lines, dates,
+// times, URLs and UUIDs in Qt's stream form inside a property-list dictionary. A value of any
+// other type is not stored (the failure is logged).
 //
 // Keys come as QString or as CFStringRef (borrowed); both name the same entries. Groups nest
 // as in QSettings. An object is used by one thread at a time; two objects over one store see
