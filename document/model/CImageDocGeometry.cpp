@@ -83,7 +83,9 @@ int32_t CImageDoc::ResizeImage(ZRSize size, double density) {
     // Both edges are scaled, so layers that touched keep touching.
     const int32_t left = ScaleEdge(old.x, scaleX);
     const int32_t top = ScaleEdge(old.y, scaleY);
-    ZRRect scaled{left, top, ScaleEdge(static_cast<int64_t>(old.x) + old.width, scaleX) - left, ScaleEdge(static_cast<int64_t>(old.y) + old.height, scaleY) - top};
+    const int32_t right = ScaleEdge(static_cast<int64_t>(old.x) + old.width, scaleX);
+    const int32_t bottom = ScaleEdge(static_cast<int64_t>(old.y) + old.height, scaleY);
+    ZRRect scaled{left, top, right - left, bottom - top};
     // A layer never shrinks to nothing: it keeps at least one pixel each way.
     if (old.width > 0 && scaled.width < 1) scaled.width = 1;
     if (old.height > 0 && scaled.height < 1) scaled.height = 1;
