@@ -9,6 +9,7 @@
 
 #include <ResizeEngine/DataBuffer.h>
 #include <ResizeEngine/ImageColorTable.h>
+#include <ResizeEngine/MavrelErrors.h>
 
 #include <cstring>
 #include <new>
@@ -27,7 +28,10 @@ uint32_t KWAVFormatReader::SetBuffer(DataBuffer* buffer) {
     mFile.reset(new (std::nothrow) KWAVFileReader());
     if (!mFile) return kKWAVAllocationFailed;
   }
-  return mFile->SetBuffer(buffer, 0);
+  const uint32_t r = mFile->SetBuffer(buffer, 0);
+  // Not enough data is the normal state of a file still arriving.
+  if (r != 0 && r != kKWAVNotEnoughData) ENGINE_LOG_ERROR(r);
+  return r;
 }
 
 bool KWAVFormatReader::HeaderComplete() {

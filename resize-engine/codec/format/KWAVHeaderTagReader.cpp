@@ -43,8 +43,10 @@ uint32_t KWAVHeaderTagReader::Extract(DataBuffer*& buffer, uint32_t& offset) {
     if (mContentLength > kMaxTagContentLength ||
         (packed && uint64_t(mContentLength) > uint64_t(mStoredLength) * kMaxInflateRatio + 64))
       return kKWAVDataError;
-    // The stored bytes are copied out first, so that nothing reads past the tag.
+    // The stored bytes are copied out first, so that nothing reads past the tag; nothing
+    // is allocated for bytes that have not arrived.
     const uint32_t stored = packed ? mStoredLength : mContentLength;
+    if (uint64_t(mContentPosition) + stored > mSource->mLength) return kKWAVNotEnoughData;
     auto raw = std::unique_ptr<StaticDataBuffer>(new (std::nothrow) StaticDataBuffer());
     if (!raw || raw->Allocate(stored) != 0) return kKWAVAllocationFailed;
     mSource->mPosition = mContentPosition < mSource->mLength ? mContentPosition : mSource->mLength;
