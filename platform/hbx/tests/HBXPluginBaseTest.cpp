@@ -11,6 +11,7 @@
 
 #include <ZRCore/CBaseProductConstants.h>
 #include <ZRCore/ZRErrors.h>
+#include <ZRCore/ZRPresetManager.h>
 #include <ZRCore/ZRProduct.h>
 
 #include <QAction>
@@ -187,6 +188,27 @@ TEST(HBXPluginBase, ModuleSettingsAndTheLeftGroupButtonPersist) {
   ASSERT_EQ(0, module.startup(&host, settings.get()));
   EXPECT_EQ(4, module.leftGroupButtonSetting());
   EXPECT_EQ(QVariant(false), module.getSettingsValue(QStringLiteral("BrowseTabSelected"), true));
+}
+
+TEST(HBXPluginBase, HoldsThePresetStoresItIsGiven) {
+  auto* user = new ZRPresetManager();
+  auto* factory = new ZRPresetManager();
+  {
+    TestModule module;
+    module.setUserPresetsManager(user);
+    module.setUserPresetsManager(user);  // the same store again
+    module.setFactoryPresetsManager(factory);
+    module.setFavoritesPresetsManager(user);
+    EXPECT_EQ(3, user->GetRefCount());
+    EXPECT_EQ(user, module.userPresetsManager());
+    EXPECT_EQ(factory, module.factoryPresetsManager());
+    module.setFactoryPresetsManager(nullptr);
+    EXPECT_EQ(1, factory->GetRefCount());
+    EXPECT_EQ(nullptr, module.factoryPresetsManager());
+  }
+  EXPECT_EQ(1, user->GetRefCount());
+  user->Release();
+  factory->Release();
 }
 
 // Builds the Help menu with the crash entries and triggers one; ends the process with 3 when
