@@ -506,7 +506,7 @@ int32_t Set(CPSHost& host, const CPSDescriptor* d) {
   if (const CPSValue* name = Key(to, PSCode::Name, typeChar)) layer->name = name->text;
   if (const CPSValue* opacity = Key(to, PSCode::Opacity, typeUnitFloat)) {
     if (!std::isfinite(opacity->number)) return paramErr;
-    layer->opacity = Whole(std::clamp(opacity->number, 0.0, 100.0) * 2.55);
+    layer->opacity = Whole(std::clamp(opacity->number, 0.0, 100.0) * 255.0 / 100.0);
   }
   if (const CPSValue* mode = Key(to, PSCode::Mode, typeEnumerated)) layer->blendMode = static_cast<uint32_t>(mode->integer);
   host.Changed(document, state);
