@@ -324,6 +324,30 @@ TEST_F(PluginTest, TheMainThreadLoopRunsCallsQueuedWhileAPlugInWaits) {
   EXPECT_TRUE(ran);
 }
 
+TEST_F(PluginTest, APlugInFindsItsNameAndItsBundle) {
+  const PSUIHooksSuite1* hooks = Acquire<PSUIHooksSuite1>(kPSUIHooksSuite, 1);
+  const SPPluginsSuite4* plugins = Acquire<SPPluginsSuite4>(kSPPluginsSuite, 4);
+  std::string name;
+  SPErr specification = 0;
+  gAutomation = [&](PSActionsPlugInMessage* message) -> SPErr {
+    ASZString text = nullptr;
+    EXPECT_EQ(hooks->GetPluginName(message->d.self, &text), 0);
+    ASUnicode units[64];
+    zstrings->AsUnicodeCString(text, units, 64, 1);
+    for (ASUnicode* u = units; *u; ++u) name += static_cast<char>(*u);
+    zstrings->Release(text);
+    SPPlatformFileSpecification file;
+    specification = plugins->GetPluginFileSpecification(message->d.self, &file);
+    return 0;
+  };
+  ASSERT_EQ(Play(ID("test.automation"), nullptr), 0);
+  EXPECT_EQ(name, "Test Automation");
+  EXPECT_EQ(specification, kSPPluginNotFound);  // registered in-process: no bundle
+  int local = 0;
+  ASZString text = nullptr;
+  EXPECT_EQ(hooks->GetPluginName(reinterpret_cast<SPPluginRef>(&local), &text), kSPBadParameterError);
+}
+
 TEST(SixteenBitRangeTest, HostSamplesMapToTheFullRangeAndBackExactly) {
   for (uint32_t v = 0; v <= 32768; ++v) ASSERT_EQ(PSEmuFrom16BitFull(PSEmuTo16BitFull(static_cast<uint16_t>(v))), v) << v;
   EXPECT_EQ(PSEmuTo16BitFull(32768), 65535);
