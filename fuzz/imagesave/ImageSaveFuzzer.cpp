@@ -24,9 +24,10 @@ int32_t HeaderField(const uint8_t* data, int index) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size >= 28) {
-    const int64_t pixels = static_cast<int64_t>(HeaderField(data, 1)) * HeaderField(data, 2);
-    const int64_t pixelBytes = static_cast<int64_t>(HeaderField(data, 3) / 8) * HeaderField(data, 6);
-    if (pixels > 0 && pixelBytes > 0 && pixels * pixelBytes > kMaxPixelBytes) return 0;
+    // In floating point: the fields are anything at all, and the product must not wrap.
+    const double bytes = static_cast<double>(HeaderField(data, 1)) * HeaderField(data, 2) *
+                         (HeaderField(data, 3) / 8) * HeaderField(data, 6);
+    if (bytes > static_cast<double>(kMaxPixelBytes)) return 0;
   }
   CFDataRef bytes = CFDataCreate(nullptr, data, static_cast<CFIndex>(size));
   if (!bytes) return 0;
