@@ -13,6 +13,7 @@
 #pragma once
 
 #include "CBaseStreamSocket.h"
+#include "ZRCoreExport.h"
 
 #include <stdint.h>
 #include <string>
@@ -24,7 +25,7 @@ struct CBaseServerPeer {
   uint64_t socketInode = 0;  // the peer's socket, as /proc names it
 };
 
-class CBaseServerPeerStream : public CBaseStreamSocket {
+class ZRCORE_EXPORT CBaseServerPeerStream : public CBaseStreamSocket {
  public:
   CBaseServerPeerStream() = default;
 
