@@ -20,7 +20,9 @@ void CBaseBroadcastConn::Close() {
 }
 
 int32_t CBaseBroadcastConn::Listen(CBaseMsg* message) {
-  if (!message || !mStream || mClosed.load()) return ENOTCONN;
+  if (!message || !mStream) return ENOTCONN;
+  std::lock_guard<std::mutex> writing(mWriteLock);
+  if (mClosed.load()) return ENOTCONN;
   CHTTPMessage* request = new CHTTPMessage(CFSTR("GET"), CFSTR("server"), CFSTR("message"));
   request->SetContent(message);
   int32_t result = request->Write(mStream);

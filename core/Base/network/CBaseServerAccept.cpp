@@ -9,6 +9,7 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 #include <netinet/in.h>
 #include <sys/socket.h>
 
@@ -55,14 +56,16 @@ void CBaseServer::AcceptLoop(__ZRSocket* listener) {
       accepted->Release();  // closes it
       continue;
     }
-    int32_t timeout = 0;
+    int32_t timeout = 0, requestTimeout = 0;
     {
       StMutexLocker lock(mMutex);
       timeout = mPeerTimeout;
+      requestTimeout = mRequestTimeout;
     }
-    accepted->SetTimeouts(timeout, timeout);
+    accepted->SetTimeoutsMilliseconds(timeout, timeout);
     CBaseServerPeerStream* stream = new CBaseServerPeerStream();
     stream->SetSocket(accepted);
+    stream->SetRequestTimeout(requestTimeout);
     stream->SetEndpoints(local.sin_addr.s_addr, ntohs(local.sin_port), remote->sin_addr.s_addr, ntohs(remote->sin_port));
     accepted->Release();
     BeginSession(stream);
@@ -79,8 +82,8 @@ void CBaseServer::BeginSession(CBaseServerPeerStream* stream) {
   {
     StMutexLocker lock(mMutex);
     limit = mMaxConnections;
-    const size_t open = static_cast<size_t>(CFArrayGetCount(mConnections)) + mSessions.size();
-    admitted = !mShuttingDown && open < static_cast<size_t>(mMaxConnections);
+    admitted = !mShuttingDown &&
+               (CountOpenLocked() < static_cast<size_t>(mMaxConnections) || EvictIdlestLocked());
     if (admitted) {
       stream->AddRef();
       mSessions.push_back(stream);
@@ -102,6 +105,44 @@ void CBaseServer::BeginSession(CBaseServerPeerStream* stream) {
   }
 }
 
+size_t CBaseServer::CountOpenLocked() const {
+  size_t open = 0;
+  for (const CBaseServerPeerStream* stream : mSessions)
+    if (!stream->IsEvicted()) ++open;
+  for (CFIndex i = 0; i < CFArrayGetCount(mConnections); ++i) {
+    const auto* connection = static_cast<const CBaseConnection*>(CFArrayGetValueAtIndex(mConnections, i));
+    const auto* stream = dynamic_cast<const CBaseServerPeerStream*>(connection->GetStream());
+    if (!stream || !stream->IsEvicted()) ++open;
+  }
+  return open;
+}
+
+bool CBaseServer::EvictIdlestLocked() {
+  CBaseServerPeerStream* victim = nullptr;
+  auto consider = [&victim](CBaseServerPeerStream* stream) {
+    if (!stream || stream->IsEvicted() || stream->IsBusy()) return;
+    if (!victim || stream->GetIdleSince() < victim->GetIdleSince()) victim = stream;
+  };
+  for (CBaseServerPeerStream* stream : mSessions) consider(stream);
+  for (CFIndex i = 0; i < CFArrayGetCount(mConnections); ++i) {
+    auto* connection = static_cast<CBaseConnection*>(const_cast<void*>(CFArrayGetValueAtIndex(mConnections, i)));
+    // A client that listens is one the server has promised to reach: it stays.
+    CBaseBroadcastConn* listener = connection->CopyBroadcastConn();
+    if (listener) {
+      listener->Release();
+      continue;
+    }
+    consider(dynamic_cast<CBaseServerPeerStream*>(connection->GetStream()));
+  }
+  if (!victim) return false;
+  ZRLogWithParams(2, CFSTR("CBaseServer"), 0, CFSTR("CBaseServer closed a connection idle for %d ms to make room"),
+                  static_cast<int32_t>(CBaseSocket::NowMilliseconds() - victim->GetIdleSince()));
+  victim->MarkEvicted();
+  // Its reader fails at once and its worker ends it as for any closed client.
+  victim->Close();
+  return true;
+}
+
 void CBaseServer::SessionMain(void* session) {
   Session* started = static_cast<Session*>(session);
   CBaseServer* server = started->server;
@@ -116,6 +157,8 @@ void CBaseServer::RunSession(CBaseServerPeerStream* stream) {
     StMutexLocker lock(mMutex);
     root = mSystemRoot;
   }
+  // The first request is owed from the moment the client connected.
+  stream->BeginRequest(true);
   // A peer that fails the check is closed without an answer.
   int32_t result = stream->IdentifyPeer(root);
   if (result == 0) result = StartConnection(stream);
@@ -127,12 +170,7 @@ void CBaseServer::RunSession(CBaseServerPeerStream* stream) {
 void CBaseServer::EndSession(CBaseServerPeerStream* stream) {
   StMutexLocker lock(mMutex);
   --mSessionWorkers;
-  for (auto it = mSessions.begin(); it != mSessions.end(); ++it) {
-    if (*it != stream) continue;
-    mSessions.erase(it);
-    stream->Release();
-    break;
-  }
+  ForgetSessionLocked(stream);
   mChanged->Signal();
 }
 
@@ -141,6 +179,9 @@ void CBaseServer::EndSession(CBaseServerPeerStream* stream) {
 int32_t CBaseServer::StartConnection(CBaseStream* stream) {
   CHTTPMessage* request = new CHTTPMessage(kHTTPMessageRequest);
   int32_t result = request->Read(stream);
+  // Whatever the socket becomes (a connection, a listener), its next reads have deadlines
+  // of their own or none.
+  if (CBaseServerPeerStream* peerStream = dynamic_cast<CBaseServerPeerStream*>(stream)) peerStream->EndRequest();
   if (result == 0) {
     CFStringRef command = request->GetParamCmd();
     if (Equal(request->GetUri(), kServerURI) && command) {
@@ -209,18 +250,17 @@ int32_t CBaseServer::AttachListener(CHTTPMessage& request, CBaseStream* stream) 
       ZRLogWithParams(1, CFSTR("CBaseServer"), EACCES, CFSTR("CBaseServer refused a listener from another client"));
   }
 
-  // Answered before the listener is attached, so that no message can be written to the
-  // stream ahead of (or into) the answer. Every attach request gets "result" 0.
-  CBaseResponse* answer = new CBaseResponse();
-  answer->SetResult(0);
-  const int32_t result = request.SendResponse(*answer);
-  answer->Release();
-
-  if (result == 0 && allowed) {
-    CBaseBroadcastConn* listener = new CBaseBroadcastConn();
+  // The listener is registered before the answer goes out, so that a message broadcast as
+  // soon as the client has its answer reaches it. Deliveries on the new listener are held
+  // back until the answer is written, so none can come ahead of (or into) it.
+  CBaseBroadcastConn* listener = nullptr;
+  std::unique_lock<std::mutex> holding;
+  bool attached = false;
+  if (allowed) {
+    listener = new CBaseBroadcastConn();
     listener->SetStream(stream);
+    holding = listener->HoldWrites();
     CBaseBroadcastConn* previous = nullptr;
-    bool attached = false;
     {
       StMutexLocker lock(mMutex);
       if (!mShuttingDown && IsListedLocked(connection)) {
@@ -231,6 +271,9 @@ int32_t CBaseServer::AttachListener(CHTTPMessage& request, CBaseStream* stream) 
           if (!direct) mBroadcaster->AddListener(listener);
         }
         attached = true;
+        // The socket is a listener now, no longer a session waiting for its first request:
+        // it takes no worker and no place among the connections.
+        ForgetSessionLocked(stream);
       }
     }
     // A client has one listener: one it attached before is closed.
@@ -238,7 +281,30 @@ int32_t CBaseServer::AttachListener(CHTTPMessage& request, CBaseStream* stream) 
       previous->Close();
       previous->Release();
     }
-    if (attached) connection->ConnectionStreamAdded(kZRConnectionTypeListener, stream);
+  }
+
+  // Every attach request gets "result" 0.
+  CBaseResponse* answer = new CBaseResponse();
+  answer->SetResult(0);
+  const int32_t result = request.SendResponse(*answer);
+  answer->Release();
+  if (holding.owns_lock()) holding.unlock();
+
+  if (attached && result != 0) {
+    // The client never learnt that it listens: take the listener back (unless it was
+    // already replaced) rather than leave a broken stream registered.
+    StMutexLocker lock(mMutex);
+    CBaseBroadcastConn* current = connection->CopyBroadcastConn();
+    if (current == listener) {
+      connection->SetBroadcastConn(nullptr);
+      if (mBroadcaster) mBroadcaster->RemoveListener(listener);
+    }
+    if (current) current->Release();
+    attached = false;
+  }
+  if (listener) {
+    if (!attached) listener->Close();
+    else connection->ConnectionStreamAdded(kZRConnectionTypeListener, stream);
     listener->Release();
   }
   if (connection) connection->Release();

@@ -188,13 +188,13 @@ void CHTTPMessage::AddReadParam(CFStringRef name, CFStringRef value) {
     CFDictionarySetValue(mParams, name, value);
     return;
   }
-  CFMutableArrayRef values = nullptr;
   if (CFGetTypeID(existing) == CFArrayGetTypeID()) {
-    values = CFArrayCreateMutableCopy(kCFAllocatorDefault, 0, static_cast<CFArrayRef>(existing));
-  } else {
-    values = CFArrayCreateMutable(kCFAllocatorDefault, 0, &kCFTypeArrayCallBacks);
-    CFArrayAppendValue(values, existing);
+    // Made mutable below by an earlier repeat of this read.
+    CFArrayAppendValue(static_cast<CFMutableArrayRef>(const_cast<void*>(existing)), value);
+    return;
   }
+  CFMutableArrayRef values = CFArrayCreateMutable(kCFAllocatorDefault, 0, &kCFTypeArrayCallBacks);
+  CFArrayAppendValue(values, existing);
   CFArrayAppendValue(values, value);
   CFDictionarySetValue(mParams, name, values);
   CFRelease(values);

@@ -172,14 +172,16 @@ int32_t CHTTPMessage::ReadStartLine(CBaseStream* stream) {
   if (!uri) return Refuse(kZRMalformedData1Err);
   SetUri(uri);
   CFRelease(uri);
-  if (pieces.size() == 2) ReadQuery(pieces[1].data(), pieces[1].size());
+  if (pieces.size() == 2) return ReadQuery(pieces[1].data(), pieces[1].size());
   return 0;
 }
 
-void CHTTPMessage::ReadQuery(const char* query, size_t length) {
+int32_t CHTTPMessage::ReadQuery(const char* query, size_t length) {
+  int32_t count = 0;
   for (const std::string& pair : Split(std::string(query, length), '&')) {
     const std::vector<std::string> parts = Split(pair, '=');
     if (parts.size() != 2) continue;
+    if (++count > kHTTPMaxParamCount) return Refuse(kZRBlockTooLongErr);
     // Names are taken as they stand; values are percent-decoded. A pair that is not UTF-8
     // or holds a broken escape is dropped.
     CFStringRef name = CreateString(parts[0]);
@@ -190,6 +192,7 @@ void CHTTPMessage::ReadQuery(const char* query, size_t length) {
     if (escaped) CFRelease(escaped);
     if (value) CFRelease(value);
   }
+  return 0;
 }
 
 int32_t CHTTPMessage::ReadHeaders(CBaseStream* stream) {

@@ -8,7 +8,7 @@ void CBaseList::PushFront(CBaseNode* node) {
   else
     mBack = node;
   mFront = node;
-  node->mInList = 1;
+  node->mInList.store(1, std::memory_order_release);
   ++mCount;
 }
 
@@ -20,7 +20,7 @@ void CBaseList::PushBack(CBaseNode* node) {
   else
     mFront = node;
   mBack = node;
-  node->mInList = 1;
+  node->mInList.store(1, std::memory_order_release);
   ++mCount;
 }
 
@@ -35,7 +35,7 @@ void CBaseList::Remove(CBaseNode* node) {
     mBack = node->mPrevious;  // it was the back
   node->mNext = nullptr;
   node->mPrevious = nullptr;
-  node->mInList = 0;
+  node->mInList.store(0, std::memory_order_release);
   --mCount;
 }
 

@@ -3,6 +3,7 @@
 // least-recently-used order, without any allocation.
 #pragma once
 
+#include <atomic>
 #include <stdint.h>
 
 // Takes part in at most one CBaseList at a time. Derive from it beside any other base.
@@ -16,13 +17,15 @@ class CBaseNode {
   // The links are meaningful only while IsInList() is true.
   CBaseNode* GetNext() const { return mNext; }      // towards the back, or null
   CBaseNode* GetPrevious() const { return mPrevious; }  // towards the front, or null
-  bool IsInList() const { return mInList != 0; }
+  // May be read without the list owner's lock (the image manager looks at a tile it holds
+  // in use before it takes its mutex), hence atomic; it only changes under that lock.
+  bool IsInList() const { return mInList.load(std::memory_order_acquire) != 0; }
 
  private:
   friend class CBaseList;
   CBaseNode* mNext = nullptr;
   CBaseNode* mPrevious = nullptr;
-  uint8_t mInList = 0;
+  std::atomic<uint8_t> mInList{0};
 };
 
 // Neither owns its nodes nor holds references to them, and takes no lock: the owner of

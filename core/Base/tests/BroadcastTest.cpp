@@ -253,6 +253,32 @@ TEST(BroadcastDeliveryTest, MessagesReachTheClientInOrderWithTheirRawBytes) {
   EXPECT_EQ("second", BroadcastName(two.get()));
 }
 
+// A client may broadcast (or ask another process to) as soon as its listener has been
+// answered; the listener must be registered by then. Each round sends at the earliest
+// moment, when a late registration would most often lose the message; a second message
+// right behind it shows a lost first one without waiting for a time-out.
+TEST(BroadcastDeliveryTest, AMessageSentRightAfterTheListenerIsAnsweredArrives) {
+  EchoServer echo;
+  echo.Start();
+  for (int round = 0; round < 40; ++round) {
+    Ref<CBaseServerAPI> client(NewClient(echo.port, true));
+    ASSERT_EQ(0, client->Connect(0));
+    Ref<CBaseMsg> first(NewMessage(CFSTR("first")));
+    Ref<CBaseMsg> second(NewMessage(CFSTR("second")));
+    ASSERT_EQ(0, echo.broadcaster->SendMessage(first.get()));
+    ASSERT_EQ(0, echo.broadcaster->SendMessage(second.get()));
+    Ref<CHTTPMessage> one(ReceiveBroadcast(client->GetMsgStream()));
+    ASSERT_NE(nullptr, one.get()) << "round " << round;
+    ASSERT_EQ("first", BroadcastName(one.get())) << "round " << round;
+    Ref<CHTTPMessage> two(ReceiveBroadcast(client->GetMsgStream()));
+    ASSERT_NE(nullptr, two.get()) << "round " << round;
+    ASSERT_EQ("second", BroadcastName(two.get())) << "round " << round;
+    client->Disconnect();
+    // The earlier client's listener is gone before the next round, which then has one.
+    ASSERT_TRUE(zrtest::Eventually([&] { return echo.broadcaster->GetListenerCount() == 0; }));
+  }
+}
+
 TEST(BroadcastDeliveryTest, AClosedListenerFailsQuietlyAndTheNextStillReceives) {
   EchoServer echo;
   echo.Start();
@@ -270,7 +296,7 @@ TEST(BroadcastDeliveryTest, AClosedListenerFailsQuietlyAndTheNextStillReceives) 
 
 TEST(BroadcastDeliveryTest, AStalledListenerTimesOutAloneAndIsSkippedAfterwards) {
   EchoServer echo;
-  echo.server.SetPeerTimeout(1);
+  echo.server.SetPeerTimeoutMilliseconds(200);
   echo.Start();
   Ref<CBaseServerAPI> stalled(ListeningClient(echo, 0));  // registered first: delivered to first
   Ref<CBaseServerAPI> other(ListeningClient(echo, 1));

@@ -309,6 +309,13 @@ TEST(HttpMessageTest, PackedBodiesWhoseLengthsDoNotFitGiveNoContent) {
 
 // ---- Malformed input --------------------------------------------------------------------
 
+// "GET /x?id=0&id=1&..." with `count` pairs of one name.
+std::string RepeatedParams(int32_t count) {
+  std::string line = "GET /x?";
+  for (int32_t i = 0; i < count; ++i) line += (i ? "&id=" : "id=") + std::to_string(i);
+  return line + " HTTP/1.1\r\n\r\n";
+}
+
 TEST(HttpMessageTest, MalformedOrOversizedInputIsRefused) {
   const std::string longHeader = "X-Long: " + std::string(kHTTPMaxHeaderLineLength, 'a');
   std::string manyHeaders;
@@ -326,6 +333,7 @@ TEST(HttpMessageTest, MalformedOrOversizedInputIsRefused) {
        kZRBlockTooLongErr},
       {"header line over its bound", "GET /x HTTP/1.1\r\n" + longHeader + "\r\n\r\n", kZRBlockTooLongErr},
       {"too many headers", "GET /x HTTP/1.1\r\n" + manyHeaders + "\r\n", kZRBlockTooLongErr},
+      {"too many parameters", RepeatedParams(kHTTPMaxParamCount + 1), kZRBlockTooLongErr},
       {"negative length", "GET /x HTTP/1.1\r\nContent-Length: -5\r\n\r\n", kZRMalformedData1Err},
       {"length not a number", "GET /x HTTP/1.1\r\nContent-Length: abc\r\n\r\n", kZRMalformedData1Err},
       {"length with trailing junk", "GET /x HTTP/1.1\r\nContent-Length: 12x\r\n\r\n", kZRMalformedData1Err},
@@ -363,6 +371,15 @@ TEST(HttpMessageTest, LinesAtTheirBoundsAreAccepted) {
   for (int i = 1; i < kHTTPMaxHeaderCount; ++i) headers += "X-H: 1\r\n";
   MessageRef read(new CHTTPMessage(kHTTPMessageRequest));
   EXPECT_EQ(0, ReadFrom(read.message, "GET /x HTTP/1.1\r\n" + header + "\r\n" + headers + "\r\n"));
+
+  // As many repeats of one name as allowed: every value, in order.
+  MessageRef many(new CHTTPMessage(kHTTPMessageRequest));
+  ASSERT_EQ(0, ReadFrom(many.message, RepeatedParams(kHTTPMaxParamCount)));
+  CFRef ids(ZRHttpMessageGetParamAsArrayCopy(many.message, CFSTR("id")));
+  CFArrayRef list = static_cast<CFArrayRef>(ids.get());
+  ASSERT_EQ(kHTTPMaxParamCount, CFArrayGetCount(list));
+  for (CFIndex i = 0; i < CFArrayGetCount(list); ++i)
+    ASSERT_EQ(std::to_string(i), Utf8(static_cast<CFStringRef>(CFArrayGetValueAtIndex(list, i))));
 }
 
 // ---- Over sockets -----------------------------------------------------------------------

@@ -52,7 +52,9 @@ bool HasICCHeader(const uint8_t* bytes, size_t length) {
 
 int32_t OpenFromBytes(const uint8_t* bytes, size_t length, cmsHPROFILE* profile) {
   *profile = nullptr;
-  if (!HasICCHeader(bytes, length)) return kZRICCHeaderErr;
+  // The header check only keeps bytes that are plainly no profile away from the engine's
+  // parser; to the caller they are bytes the engine refuses like any other.
+  if (!HasICCHeader(bytes, length)) return kZRNoResultErr;
   if (length > 0xFFFFFFFFu) return kZRNoResultErr;  // the engine counts bytes in 32 bits
   *profile = cmsOpenProfileFromMem(bytes, static_cast<cmsUInt32Number>(length));
   return *profile ? kZRNoErr : kZRNoResultErr;

@@ -27,8 +27,8 @@ constexpr size_t kICCSignatureOffset = 36;
 bool HasICCHeader(const uint8_t* bytes, size_t length);
 
 // Opens an engine profile on a copy the engine makes of `bytes` (borrowed): 0 and
-// *profile (the caller closes it); 1015 when the bytes have no ICC header; 1003 when the
-// engine refuses them. *profile is null on failure.
+// *profile (the caller closes it); 1003 when the bytes have no ICC header (checked before
+// the engine sees them) or the engine refuses them. *profile is null on failure.
 int32_t OpenFromBytes(const uint8_t* bytes, size_t length, cmsHPROFILE* profile);
 int32_t OpenFromData(CFDataRef data, cmsHPROFILE* profile);
 

@@ -113,7 +113,7 @@ TEST_F(ColorProfileMonitorTest, AFailedMonitorLoadLeavesAnInvalidMonitor) {
   ASSERT_NE(before.get(), nullptr);
 
   CFHolder<CFDataRef> bad(MakeData(std::vector<uint8_t>(64, 0)));
-  EXPECT_EQ(ZRColorProfileSetMonitorICCProfile(bad.get()), kZRICCHeaderErr);
+  EXPECT_EQ(ZRColorProfileSetMonitorICCProfile(bad.get()), kZRNoResultErr);
   EXPECT_EQ(ZRColorProfileCreateStandard(kZRColorProfileMonitor), nullptr);
   // Whoever held the previous monitor profile still holds a working one.
   EXPECT_TRUE(before->IsValid());

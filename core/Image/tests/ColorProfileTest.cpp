@@ -210,9 +210,9 @@ TEST_F(ColorProfileTest, SetICCDataChecksTheHeaderAndLeavesAFailedProfileInvalid
     int32_t result;
   };
   const Case cases[] = {
-      {"127 bytes", std::vector<uint8_t>(good.begin(), good.begin() + 127), kZRICCHeaderErr},
-      {"empty", {}, kZRICCHeaderErr},
-      {"no acsp", noSignature, kZRICCHeaderErr},
+      {"127 bytes", std::vector<uint8_t>(good.begin(), good.begin() + 127), kZRNoResultErr},
+      {"empty", {}, kZRNoResultErr},
+      {"no acsp", noSignature, kZRNoResultErr},
       {"tag table refused", brokenTags, kZRNoResultErr},
   };
   CFHolder<CFDataRef> goodData(MakeData(good));

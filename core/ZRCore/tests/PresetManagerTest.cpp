@@ -274,6 +274,55 @@ TEST_F(PresetManagerTest, PresetFileEncodesIntegersRealsAndBooleansByKind) {
   EXPECT_EQ(ZRPresetFileCreateXMLData(nullptr), nullptr);
 }
 
+// Preset files are outside input: their size is bounded before anything is allocated
+// for them, and only plain files are read.
+TEST_F(PresetManagerTest, PresetFilesAreReadUpToABoundAndOnlyWhenPlain) {
+  const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+                           "<key>presetName</key>\n<string>";
+  const std::string tail = "</string>\n</dict>\n</plist>\n";
+  // A valid preset exactly as large as allowed.
+  const std::string atBound = head + std::string(kZRPresetFileMaxBytes - head.size() - tail.size(), 'a') + tail;
+  ASSERT_EQ(atBound.size(), kZRPresetFileMaxBytes);
+  WriteAll(mRoot / "at-bound.xml", atBound);
+  WriteAll(mRoot / "small.xml", head + "Small" + tail);
+  // One byte more, even as a sparse file that costs nothing on disk, is refused.
+  WriteAll(mRoot / "beyond.xml", "");
+  fs::resize_file(mRoot / "beyond.xml", kZRPresetFileMaxBytes + 1);
+  fs::create_directories(mRoot / "folder.xml");
+  struct Case {
+    const char* file;
+    const char* name;    // the preset name read, or null when refused
+    const char* logged;  // the refusal logged, with the path in place of %s
+  };
+  const Case cases[] = {
+      {"small.xml", "Small", nullptr},
+      {"at-bound.xml", "", nullptr},
+      {"beyond.xml", nullptr, "read: Invalid file size for '%s'"},
+      {"folder.xml", nullptr, "read: Could not open file '%s' for reading"},
+      {"missing.xml", nullptr, "read: Could not open file '%s' for reading"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string path = (mRoot / c.file).string();
+    LogCapture log;
+    CFMutableDictionaryRef root = ZRPresetFileCopyDictionary(Z(path));
+    if (!c.name) {
+      EXPECT_EQ(root, nullptr);
+      std::string expected = c.logged;
+      expected.replace(expected.find("%s"), 2, path);
+      EXPECT_EQ(log.count(expected), 1) << log.all();
+      continue;
+    }
+    ASSERT_NE(root, nullptr) << log.all();
+    CFStringRef name = static_cast<CFStringRef>(CFDictionaryGetValue(root, CFSTR("presetName")));
+    if (*c.name)
+      EXPECT_EQ(Utf8(name), c.name);
+    else
+      EXPECT_EQ(CFStringGetLength(name), static_cast<CFIndex>(kZRPresetFileMaxBytes - head.size() - tail.size()));
+    CFRelease(root);
+  }
+}
+
 TEST_F(PresetManagerTest, PresetNamesComeFromFilesOfTheExactExtension) {
   ZRPresetManager manager(modulePath(), "Presets", "ZREffects");
   fs::create_directories(mStore / "Mixed");

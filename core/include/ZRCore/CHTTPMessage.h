@@ -5,7 +5,8 @@
 //
 // What a peer sends is bounded before anything is allocated for it: the start line (which
 // carries the query) is at most kHTTPMaxStartLineLength bytes, a header line at most
-// kHTTPMaxHeaderLineLength, a message at most kHTTPMaxHeaderCount header lines, and the
+// kHTTPMaxHeaderLineLength, a message at most kHTTPMaxHeaderCount header lines and
+// kHTTPMaxParamCount query parameters, and the
 // body at most kHTTPMaxContentLength bytes (tile pixels travel in packed bodies). A
 // Content-Length that is not a plain decimal number is refused.
 //
@@ -39,6 +40,9 @@ enum : HTTPMessageType {
 constexpr size_t kHTTPMaxStartLineLength = 1024 * 1024;
 constexpr size_t kHTTPMaxHeaderLineLength = 16 * 1024;
 constexpr int32_t kHTTPMaxHeaderCount = 100;
+// The most query parameters (name=value pairs) one request may carry: room for a command
+// line of thousands of paths forwarded as repeated "arg" parameters.
+constexpr int32_t kHTTPMaxParamCount = 16384;
 // The largest body read: room for packed tiles of 512 x 512 pixels at 32-bit float RGBA
 // (4 MiB each) many times over, yet far from what a damaged length could ask for.
 constexpr int32_t kHTTPMaxContentLength = 256 * 1024 * 1024;
@@ -151,7 +155,8 @@ class ZRCORE_EXPORT CHTTPMessage : public CBaseCore {
   // ---- Transfer ----
   // Reads one message of this message's type from the stream (retained as the message's
   // stream). 0; -1 for a null stream, an empty start line or one without a second part;
-  // 1039 for a line, header count or Content-Length over its bound; 1027 for a
+  // 1039 for a line, header count, parameter count or Content-Length over its bound; 1027
+  // for a
   // Content-Length that is no decimal number or a start line that is not UTF-8; otherwise
   // the stream's error (ENOTCONN when a peer closed before the message was complete, -1
   // when a memory stream ended).
@@ -171,7 +176,9 @@ class ZRCORE_EXPORT CHTTPMessage : public CBaseCore {
 
  private:
   void SetParamValue(CFStringRef name, CFTypeRef value);
-  // Adds a parameter read from a query: a name seen again collects its values in an array.
+  // Adds a parameter read from a query: a name seen again collects its values in an array,
+  // appended to in place (every array in mParams while a query is read was made here), so
+  // that reading a query costs time in proportion to its length.
   void AddReadParam(CFStringRef name, CFStringRef value);
   // Forgets everything a previous Read filled in.
   void ResetReadState();
@@ -179,7 +186,7 @@ class ZRCORE_EXPORT CHTTPMessage : public CBaseCore {
   // Reading, one step each (CHTTPMessageTransfer.cpp).
   int32_t ReadStartLine(CBaseStream* stream);
   int32_t ReadHeaders(CBaseStream* stream);
-  void ReadQuery(const char* query, size_t length);
+  int32_t ReadQuery(const char* query, size_t length);
 
   HTTPMessageType mType;
   CFStringRef mHost = nullptr;           // retained

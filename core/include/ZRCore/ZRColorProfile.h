@@ -85,9 +85,9 @@ ZRCORE_EXPORT bool ZRColorProfileIsValid(__ZRColorProfile* profile);  // false f
 ZRCORE_EXPORT bool ZRColorProfileValid(__ZRColorProfile* profile);    // the same
 // +1: the profile saved to memory; null without an engine profile or on failure.
 ZRCORE_EXPORT CFDataRef ZRColorProfileGetICCData(__ZRColorProfile* profile);
-// Loads the ICC bytes. 1005 for null data; 1015 for bytes without an ICC header (fewer
-// than 128 bytes, or no "acsp" signature); 1003 when the engine refuses them; the profile
-// is invalid after a failure.
+// Loads the ICC bytes. 1005 for null data; 1003 when the engine refuses them, bytes
+// without an ICC header (fewer than 128 bytes, or no "acsp" signature) included, which
+// are turned away before the engine parses them; the profile is invalid after a failure.
 ZRCORE_EXPORT int32_t ZRColorProfileSetICCData(__ZRColorProfile* profile, CFDataRef data);
 // The ICC name, or the display name when there is none (lent).
 ZRCORE_EXPORT CFStringRef ZRColorProfileGetICCName(__ZRColorProfile* profile);

@@ -15,7 +15,12 @@
 #include <CoreFoundation/CFData.h>
 #include <CoreFoundation/CFDictionary.h>
 
+#include <stddef.h>
 #include <stdint.h>
+
+// The largest preset file read. Presets are small property lists (their previews lie
+// beside them); a file larger than this is refused without reading it.
+constexpr size_t kZRPresetFileMaxBytes = 4 * 1024 * 1024;
 
 // +1: the root dictionary in the platform's XML property-list form, version 1.0 (with
 // its XML declaration and document-type line); null when the dictionary holds something
@@ -30,9 +35,9 @@ ZRCORE_EXPORT CFMutableDictionaryRef ZRPresetFileCreateDictionaryFromData(CFData
 
 // +1: the root dictionary of the file at `path`, or null. The file must be a plain file
 // (or a link to one) and is opened for reading ("read: Could not open file '%@' for
-// reading" otherwise), measured ("read: Invalid file size for '%@'"), read whole (a
-// short read is logged and the bytes that came are parsed all the same) and parsed as
-// above.
+// reading" otherwise); one larger than kZRPresetFileMaxBytes, when opened or as it is
+// read, is refused ("read: Invalid file size for '%@'"). The bytes are read once, to the
+// end of the file, and parsed as above.
 ZRCORE_EXPORT CFMutableDictionaryRef ZRPresetFileCopyDictionary(const ZRString& path);
 
 // Writes the bytes as the file's new contents through a temporary file in the same

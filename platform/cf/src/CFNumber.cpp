@@ -1,16 +1,19 @@
 // Typed numbers and the two booleans.
 //
 // A number keeps the canonical form of the type it was created with (the C-type aliases
-// map to SInt8/16/32/64 and Float32/64). Integers are held as a 64-bit integer, reals as a
+// map to SInt8/16/32/64 and Float32/64; UInt64 stands alone). Integers are held as a
+// 128-bit integer, which holds every signed and every unsigned 64-bit value, reals as a
 // double (a Float32 widened, which is exact), so every stored value is exact.
 //
 // Reading a number as another type converts the way a C cast would where C defines it and
 // returns true only when the result equals the stored value:
-// - integer to a narrower integer: the low bits (two's complement wrap, so an unsigned
-//   32-bit value stored as SInt64 reads back as the same bits through SInt32);
+// - integer to a narrower integer, or between signed and unsigned: the low bits (two's
+//   complement wrap, so an unsigned 32-bit value stored as SInt64 reads back as the same
+//   bits through SInt32, and 2^64-1 stored as UInt64 reads as -1 through SInt64);
 // - real to integer: truncation toward zero (2.75 gives 2, -2.75 gives -2); a value beyond
 //   the target's range saturates to its minimum or maximum (so a negative real read into
-//   a type is never turned into a large positive value) and NaN gives 0;
+//   a type is never turned into a large positive value, and reads as 0 through UInt64)
+//   and NaN gives 0;
 // - integer to real: the nearest real; real to Float32: the nearest float (infinity past
 //   the float range).
 //
@@ -30,12 +33,16 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <new>
 
 static_assert(std::numeric_limits<float>::is_iec559 && std::numeric_limits<double>::is_iec559,
               "conversions rely on IEEE floating point (overflow to infinity, exact widening)");
 static_assert(sizeof(long) == 8 && sizeof(long long) == 8 && sizeof(CFIndex) == 8, "LP64 type mapping");
 
 namespace {
+
+// Every integer a number holds: the SInt types' values and UInt64's all fit exactly.
+using Integer = __int128;
 
 // The canonical type of `type`, or 0 for a value outside the enumeration.
 CFNumberType canonicalType(CFNumberType type) {
@@ -62,6 +69,8 @@ CFNumberType canonicalType(CFNumberType type) {
     case kCFNumberDoubleType:
     case kCFNumberCGFloatType:
       return kCFNumberFloat64Type;
+    case kCFNumberUInt64Type:
+      return kCFNumberUInt64Type;
   }
   return static_cast<CFNumberType>(0);
 }
@@ -81,19 +90,26 @@ void writeUnaligned(void* bytes, T value) {
 }
 
 constexpr double kTwoTo63 = 9223372036854775808.0;
+constexpr double kTwoTo64 = 18446744073709551616.0;
+
+// Whether `real` is a whole number inside the range integers are held in, [-2^63, 2^64).
+bool realIsWholeInRange(double real) { return real >= -kTwoTo63 && real < kTwoTo64 && std::trunc(real) == real; }
 
 // Whether `real` (finite or not) is exactly the integer `integer`.
-bool realIsInteger(double real, int64_t integer) {
-  if (!(real >= -kTwoTo63 && real < kTwoTo63)) return false;
-  return std::trunc(real) == real && static_cast<int64_t>(real) == integer;
+bool realIsInteger(double real, Integer integer) { return realIsWholeInRange(real) && static_cast<Integer>(real) == integer; }
+
+// The nearest real of type R, rounded once (each 64-bit conversion rounds correctly).
+template <typename R>
+R integerToReal(Integer integer) {
+  return integer < 0 ? static_cast<R>(static_cast<int64_t>(integer)) : static_cast<R>(static_cast<uint64_t>(integer));
 }
 
 // The sign of integer - real, for a real that is not NaN, computed without rounding.
-int compareIntegerReal(int64_t integer, double real) {
-  if (real >= kTwoTo63) return -1;
+int compareIntegerReal(Integer integer, double real) {
+  if (real >= kTwoTo64) return -1;
   if (real < -kTwoTo63) return 1;
   const double whole = std::trunc(real);
-  const int64_t wholeInteger = static_cast<int64_t>(whole);
+  const Integer wholeInteger = static_cast<Integer>(whole);
   if (integer != wholeInteger) return integer < wholeInteger ? -1 : 1;
   const double fraction = real - whole;  // exact; carries the sign of `real`
   return fraction > 0 ? -1 : (fraction < 0 ? 1 : 0);
@@ -111,7 +127,8 @@ int compareReals(double a, double b) {
 template <typename T>
 T integerFromReal(double real, bool* exact) {
   constexpr double lowest = static_cast<double>(std::numeric_limits<T>::min());
-  constexpr double pastHighest = -lowest;  // 2^(bits-1), one past the maximum
+  // One past the maximum, 2^(bits-1) or 2^bits, computed without rounding the maximum.
+  constexpr double pastHighest = static_cast<double>(std::numeric_limits<T>::max() / 2 + 1) * 2.0;
   *exact = false;
   if (std::isnan(real)) return 0;
   const double whole = std::trunc(real);
@@ -135,7 +152,7 @@ QString formatReal(double real, bool asFloat32) {
 }  // namespace
 
 struct __CFNumber : __CFObject {
-  __CFNumber(CFNumberType canonicalType, int64_t integerValue, double realValue)
+  __CFNumber(CFNumberType canonicalType, Integer integerValue, double realValue)
       : __CFObject(kZRCFTypeIDNumber), type(canonicalType), integer(integerValue), real(realValue) {}
 
   bool isFloat() const { return isFloatType(type); }
@@ -153,14 +170,15 @@ struct __CFNumber : __CFObject {
     if (!isFloat()) return static_cast<CFHashCode>(integer);
     if (std::isnan(real)) return 0x7ff8000000000000ULL;
     // A real with an integer value hashes as that integer, so that 2.0 and 2 (and -0.0
-    // and 0) hash alike.
-    if (real >= -kTwoTo63 && real < kTwoTo63 && std::trunc(real) == real) return static_cast<CFHashCode>(static_cast<int64_t>(real));
+    // and 0, and 2^63 as a real and as UInt64) hash alike.
+    if (realIsWholeInRange(real)) return static_cast<CFHashCode>(static_cast<Integer>(real));
     uint64_t bits;
     std::memcpy(&bits, &real, sizeof bits);
     return static_cast<CFHashCode>(bits);
   }
   QString description() const override {
-    return isFloat() ? formatReal(real, type == kCFNumberFloat32Type) : QString::number(static_cast<qlonglong>(integer));
+    if (isFloat()) return formatReal(real, type == kCFNumberFloat32Type);
+    return integer < 0 ? QString::number(static_cast<qlonglong>(integer)) : QString::number(static_cast<qulonglong>(integer));
   }
 
   // Writes the value as the canonical type `target` to `out`; true when exact.
@@ -179,15 +197,18 @@ struct __CFNumber : __CFObject {
       case kCFNumberSInt64Type:
         writeUnaligned(out, readInteger<int64_t>(&exact));
         break;
+      case kCFNumberUInt64Type:
+        writeUnaligned(out, readInteger<uint64_t>(&exact));
+        break;
       case kCFNumberFloat32Type: {
-        const float value = isFloat() ? static_cast<float>(real) : static_cast<float>(integer);
+        const float value = isFloat() ? static_cast<float>(real) : integerToReal<float>(integer);
         exact = isFloat() ? (static_cast<double>(value) == real || (std::isnan(value) && std::isnan(real)))
                           : realIsInteger(value, integer);
         writeUnaligned(out, value);
         break;
       }
       case kCFNumberFloat64Type: {
-        const double value = isFloat() ? real : static_cast<double>(integer);
+        const double value = isFloat() ? real : integerToReal<double>(integer);
         exact = isFloat() || realIsInteger(value, integer);
         writeUnaligned(out, value);
         break;
@@ -202,12 +223,12 @@ struct __CFNumber : __CFObject {
   T readInteger(bool* exact) const {
     if (isFloat()) return integerFromReal<T>(real, exact);
     const T value = static_cast<T>(integer);  // modular, as C++20 defines it
-    *exact = value == integer;
+    *exact = static_cast<Integer>(value) == integer;
     return value;
   }
 
   const CFNumberType type;  // canonical
-  const int64_t integer;    // for the SInt types
+  const Integer integer;    // for the SInt types and UInt64
   const double real;        // for the Float types
 };
 
@@ -232,23 +253,26 @@ const CFBooleanRef kCFBooleanFalse = &gFalse;
 
 CFTypeID CFNumberGetTypeID(void) { return kZRCFTypeIDNumber; }
 
-// Null for a type outside the enumeration or a null `valuePtr` (borrowed, read once).
+// Null for a type outside the enumeration, a null `valuePtr` (borrowed, read once) or when
+// memory runs out.
 CFNumberRef CFNumberCreate(CFAllocatorRef, CFNumberType theType, const void* valuePtr) {
   const CFNumberType canonical = canonicalType(theType);
   if (!valuePtr || canonical == 0) return nullptr;
   switch (canonical) {
     case kCFNumberSInt8Type:
-      return new __CFNumber(canonical, readUnaligned<int8_t>(valuePtr), 0);
+      return new (std::nothrow) __CFNumber(canonical, readUnaligned<int8_t>(valuePtr), 0);
     case kCFNumberSInt16Type:
-      return new __CFNumber(canonical, readUnaligned<int16_t>(valuePtr), 0);
+      return new (std::nothrow) __CFNumber(canonical, readUnaligned<int16_t>(valuePtr), 0);
     case kCFNumberSInt32Type:
-      return new __CFNumber(canonical, readUnaligned<int32_t>(valuePtr), 0);
+      return new (std::nothrow) __CFNumber(canonical, readUnaligned<int32_t>(valuePtr), 0);
     case kCFNumberSInt64Type:
-      return new __CFNumber(canonical, readUnaligned<int64_t>(valuePtr), 0);
+      return new (std::nothrow) __CFNumber(canonical, readUnaligned<int64_t>(valuePtr), 0);
+    case kCFNumberUInt64Type:
+      return new (std::nothrow) __CFNumber(canonical, readUnaligned<uint64_t>(valuePtr), 0);
     case kCFNumberFloat32Type:
-      return new __CFNumber(canonical, 0, readUnaligned<float>(valuePtr));
+      return new (std::nothrow) __CFNumber(canonical, 0, readUnaligned<float>(valuePtr));
     case kCFNumberFloat64Type:
-      return new __CFNumber(canonical, 0, readUnaligned<double>(valuePtr));
+      return new (std::nothrow) __CFNumber(canonical, 0, readUnaligned<double>(valuePtr));
     default:
       return nullptr;
   }

@@ -9,6 +9,7 @@
 #include <CoreFoundation/CFDictionary.h>
 #include <CoreFoundation/CFNumber.h>
 
+#include <new>
 #include <vector>
 
 namespace zrcf_plist {
@@ -26,7 +27,7 @@ CFOptionFlags normalisedMutability(CFOptionFlags option) {
 }
 }  // namespace
 
-ValueFactory::ValueFactory(CFOptionFlags mutabilityOption) : mutability_(normalisedMutability(mutabilityOption)) {}
+ValueFactory::ValueFactory(CFOptionFlags mutabilityOption) : mMutability(normalisedMutability(mutabilityOption)) {}
 
 CFTypeRef ValueFactory::string(const QString& text) const {
   return mutableLeaves() ? static_cast<CFTypeRef>(zrcfCreateMutableString(text)) : zrcfCreateString(text);
@@ -40,6 +41,10 @@ CFTypeRef ValueFactory::data(const uint8_t* bytes, size_t length) const {
 }
 
 CFTypeRef ValueFactory::integer(int64_t value) const { return CFNumberCreate(kCFAllocatorDefault, kCFNumberSInt64Type, &value); }
+
+CFTypeRef ValueFactory::unsignedInteger(uint64_t value) const {
+  return CFNumberCreate(kCFAllocatorDefault, kCFNumberUInt64Type, &value);
+}
 
 CFTypeRef ValueFactory::real(double value) const { return CFNumberCreate(kCFAllocatorDefault, kCFNumberFloat64Type, &value); }
 
@@ -74,7 +79,9 @@ namespace {
 bool isValidValue(CFTypeRef value, CFPropertyListFormat format, int depth) {
   if (!value || depth > kMaxDepth) return false;
   const CFTypeID type = CFGetTypeID(value);
-  if (type == CFStringGetTypeID() || type == CFDataGetTypeID()) return true;
+  if (type == CFStringGetTypeID())
+    return format != kCFPropertyListXMLFormat_v1_0 || firstCharacterXMLCannotHold(zrcfQString(static_cast<CFStringRef>(value))) < 0;
+  if (type == CFDataGetTypeID()) return true;
   if (type == CFNumberGetTypeID() || type == CFBooleanGetTypeID()) return format != kCFPropertyListOpenStepFormat;
   if (type == CFDateGetTypeID()) {
     if (format == kCFPropertyListOpenStepFormat) return false;
@@ -95,7 +102,7 @@ bool isValidValue(CFTypeRef value, CFPropertyListFormat format, int depth) {
     std::vector<const void*> values(static_cast<size_t>(count));
     CFDictionaryGetKeysAndValues(dictionary, keys.data(), values.data());
     for (size_t i = 0; i < keys.size(); ++i) {
-      if (!keys[i] || CFGetTypeID(keys[i]) != CFStringGetTypeID()) return false;
+      if (!keys[i] || CFGetTypeID(keys[i]) != CFStringGetTypeID() || !isValidValue(keys[i], format, depth + 1)) return false;
       if (!isValidValue(values[i], format, depth + 1)) return false;
     }
     return true;
@@ -154,14 +161,29 @@ void handOutError(CFStringRef* errorString, const QString& text) {
   if (errorString) *errorString = zrcfCreateString(text);
 }
 
+// Runs `body` so that memory running out gives `failure` rather than an exception leaving
+// the C interface; the error text is handed out when there is memory left to make it.
+template <typename Result, typename Body>
+Result withoutExceptions(CFStringRef* errorString, Result failure, Body&& body) {
+  try {
+    return body();
+  } catch (const std::bad_alloc&) {
+    try {
+      handOutError(errorString, QStringLiteral("Out of memory"));
+    } catch (const std::bad_alloc&) {
+    }
+    return failure;
+  }
+}
+
 }  // namespace
 }  // namespace zrcf_plist
 
 using namespace zrcf_plist;
 
-CFPropertyListRef CFPropertyListCreateWithData(CFAllocatorRef, CFDataRef data, CFOptionFlags options, CFPropertyListFormat* format,
-                                               CFStringRef* errorString) {
-  if (errorString) *errorString = nullptr;
+namespace {
+
+CFPropertyListRef readPropertyList(CFDataRef data, CFOptionFlags options, CFPropertyListFormat* format, CFStringRef* errorString) {
   if (!data) {
     handOutError(errorString, QStringLiteral("No property-list data"));
     return nullptr;
@@ -185,6 +207,15 @@ CFPropertyListRef CFPropertyListCreateWithData(CFAllocatorRef, CFDataRef data, C
   return result;
 }
 
+}  // namespace
+
+CFPropertyListRef CFPropertyListCreateWithData(CFAllocatorRef, CFDataRef data, CFOptionFlags options, CFPropertyListFormat* format,
+                                               CFStringRef* errorString) {
+  if (errorString) *errorString = nullptr;
+  return withoutExceptions(errorString, CFPropertyListRef(nullptr),
+                           [&] { return readPropertyList(data, options, format, errorString); });
+}
+
 CFPropertyListRef CFPropertyListCreateFromXMLData(CFAllocatorRef allocator, CFDataRef xmlData, CFOptionFlags mutabilityOption,
                                                   CFStringRef* errorString) {
   return CFPropertyListCreateWithData(allocator, xmlData, mutabilityOption, nullptr, errorString);
@@ -197,13 +228,15 @@ CFDataRef CFPropertyListCreateData(CFAllocatorRef, CFPropertyListRef propertyLis
     handOutError(errorString, QStringLiteral("Only the XML property-list form can be written"));
     return nullptr;
   }
-  QByteArray xml;
-  QString error;
-  if (!writeXMLPropertyList(propertyList, &xml, &error)) {
-    handOutError(errorString, error);
-    return nullptr;
-  }
-  return CFDataCreate(kCFAllocatorDefault, reinterpret_cast<const UInt8*>(xml.constData()), xml.size());
+  return withoutExceptions(errorString, CFDataRef(nullptr), [&]() -> CFDataRef {
+    QByteArray xml;
+    QString error;
+    if (!writeXMLPropertyList(propertyList, &xml, &error)) {
+      handOutError(errorString, error);
+      return nullptr;
+    }
+    return CFDataCreate(kCFAllocatorDefault, reinterpret_cast<const UInt8*>(xml.constData()), xml.size());
+  });
 }
 
 CFDataRef CFPropertyListCreateXMLData(CFAllocatorRef allocator, CFPropertyListRef propertyList) {
@@ -214,10 +247,10 @@ Boolean CFPropertyListIsValid(CFPropertyListRef plist, CFPropertyListFormat form
   if (format != kCFPropertyListXMLFormat_v1_0 && format != kCFPropertyListBinaryFormat_v1_0 &&
       format != kCFPropertyListOpenStepFormat)
     return false;
-  return isValidValue(plist, format, 1);
+  return withoutExceptions(nullptr, Boolean(false), [&] { return Boolean(isValidValue(plist, format, 1)); });
 }
 
 CFPropertyListRef CFPropertyListCreateDeepCopy(CFAllocatorRef, CFPropertyListRef propertyList, CFOptionFlags mutabilityOption) {
   const ValueFactory factory(mutabilityOption);
-  return deepCopy(propertyList, factory, 1);
+  return withoutExceptions(nullptr, CFPropertyListRef(nullptr), [&] { return deepCopy(propertyList, factory, 1); });
 }

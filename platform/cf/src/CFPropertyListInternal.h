@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <variant>
 
 namespace zrcf_plist {
 
@@ -21,28 +22,28 @@ constexpr int kMaxDepth = 512;
 class OwnedRef {
  public:
   OwnedRef() = default;
-  explicit OwnedRef(CFTypeRef ref) : ref_(ref) {}
+  explicit OwnedRef(CFTypeRef ref) : mRef(ref) {}
   OwnedRef(const OwnedRef&) = delete;
   OwnedRef& operator=(const OwnedRef&) = delete;
   ~OwnedRef() {
-    if (ref_) CFRelease(ref_);
+    if (mRef) CFRelease(mRef);
   }
-  CFTypeRef get() const { return ref_; }
-  explicit operator bool() const { return ref_ != nullptr; }
+  CFTypeRef get() const { return mRef; }
+  explicit operator bool() const { return mRef != nullptr; }
   // Releases the held reference and holds this one (+1) instead.
   void reset(CFTypeRef ref = nullptr) {
-    if (ref_) CFRelease(ref_);
-    ref_ = ref;
+    if (mRef) CFRelease(mRef);
+    mRef = ref;
   }
   // Hands the reference to the caller (+1).
   CFTypeRef take() {
-    CFTypeRef ref = ref_;
-    ref_ = nullptr;
+    CFTypeRef ref = mRef;
+    mRef = nullptr;
     return ref;
   }
 
  private:
-  CFTypeRef ref_ = nullptr;
+  CFTypeRef mRef = nullptr;
 };
 
 // Makes the values of a property list being read or copied; containers are filled
@@ -51,13 +52,15 @@ class ValueFactory {
  public:
   explicit ValueFactory(CFOptionFlags mutabilityOption);
 
-  bool mutableContainers() const { return mutability_ != kCFPropertyListImmutable; }
-  bool mutableLeaves() const { return mutability_ == kCFPropertyListMutableContainersAndLeaves; }
+  bool mutableContainers() const { return mMutability != kCFPropertyListImmutable; }
+  bool mutableLeaves() const { return mMutability == kCFPropertyListMutableContainersAndLeaves; }
 
   // Each returns a new value (+1), or null when the layer could not make it.
   CFTypeRef string(const QString& text) const;
   CFTypeRef data(const uint8_t* bytes, size_t length) const;
   CFTypeRef integer(int64_t value) const;
+  // An integer beyond the signed range, 2^63 to 2^64-1 (as kCFNumberUInt64Type).
+  CFTypeRef unsignedInteger(uint64_t value) const;
   CFTypeRef real(double value) const;
   CFTypeRef real32(float value) const;
   CFTypeRef date(double absoluteTime) const;
@@ -70,7 +73,7 @@ class ValueFactory {
   CFTypeRef finishDictionary(CFMutableDictionaryRef dictionary) const;
 
  private:
-  CFOptionFlags mutability_;
+  CFOptionFlags mMutability;
 };
 
 // Readers. Each returns a new property list (+1) or null with *error set to a text for
@@ -81,22 +84,31 @@ CFPropertyListRef readBinaryPropertyList(const uint8_t* bytes, size_t length, co
 bool looksLikeBinaryPropertyList(const uint8_t* bytes, size_t length);
 
 // Writer of the XML 1.0 form in UTF-8. False with *error set when the value (or anything
-// inside it) is not a property list.
+// inside it) is not a property list or cannot be written as well-formed XML 1.0.
 bool writeXMLPropertyList(CFPropertyListRef propertyList, QByteArray* out, QString* error);
 
+// The index of the first UTF-16 unit of `text` that XML 1.0 cannot carry, as text or as a
+// character reference (controls other than tab, line feed and carriage return, U+FFFE,
+// U+FFFF and lone surrogates); -1 when there is none. Such strings can arrive in the
+// binary form, but a file holding them would be refused by every other XML reader.
+int firstCharacterXMLCannotHold(const QString& text);
+
 // Text forms of the scalar kinds.
-// Integers: decimal with an optional sign, or "0x" hexadecimal. Values from 2^63 to
-// 2^64-1 have no signed 64-bit form and are kept as their 64-bit pattern (our numbers
-// have no unsigned 64-bit type).
-std::optional<int64_t> parseIntegerText(const QString& text);
+// Integers: decimal with an optional sign, or "0x" hexadecimal, from -2^63 to 2^64-1.
+// Values from 2^63 on have no signed 64-bit form and come back unsigned.
+using IntegerValue = std::variant<int64_t, uint64_t>;
+std::optional<IntegerValue> parseIntegerText(const QString& text);
 // Reals: the shortest decimal that reads back as the same double; "nan", "+infinity"
 // and "-infinity" for the special values.
 QByteArray formatRealText(double value);
 std::optional<double> parseRealText(const QString& text);
-// Dates: "YYYY-MM-DDTHH:MM:SSZ" in UTC, with a decimal fraction of the second when the
-// time has one (the shortest that gives back the same absolute time). Empty when the time
-// cannot be written (not finite, or a year outside 1 to 9999).
+// Dates: "YYYY-MM-DDTHH:MM:SSZ" in UTC. The form holds whole seconds and other readers
+// refuse a fraction, so a fraction is cut off (the second the time falls in is written:
+// 0.9 after a minute gives :00, 0.25 before 2001 gives 2000-12-31T23:59:59Z). Empty when
+// the time cannot be written (not finite, or a year outside 1 to 9999).
 QByteArray formatDateText(double absoluteTime);
+// Reads the form with or without a decimal fraction of the second (lists written by
+// earlier versions of ours carry one), keeping the fraction.
 std::optional<double> parseDateText(const QString& text);
 // Base64 with any white space ignored; null for other characters or a bad length.
 std::optional<QByteArray> decodeBase64Text(const QString& text);

@@ -1,5 +1,6 @@
 // Text forms of the scalar property-list kinds in the XML form: integers, reals, dates
-// and base64 data. Reals and dates are written so that they read back bit for bit.
+// and base64 data, and which characters the form can carry. Reals are written so that
+// they read back bit for bit; dates hold whole seconds.
 #include "CFPropertyListInternal.h"
 
 #include <charconv>
@@ -78,7 +79,7 @@ constexpr int64_t kSecondsPerDay = 86400;
 
 }  // namespace
 
-std::optional<int64_t> parseIntegerText(const QString& text) {
+std::optional<IntegerValue> parseIntegerText(const QString& text) {
   const std::optional<QByteArray> ascii = asciiBytes(trimmedXml(text));
   if (!ascii || ascii->isEmpty()) return std::nullopt;
   const char* p = ascii->constData();
@@ -102,9 +103,10 @@ std::optional<int64_t> parseIntegerText(const QString& text) {
       return std::nullopt;
     magnitude = magnitude * static_cast<uint64_t>(base) + static_cast<uint64_t>(digit);
   }
-  if (!negative) return static_cast<int64_t>(magnitude);  // 2^63 and above keep their bit pattern
-  if (magnitude > uint64_t{1} << 63) return std::nullopt;
-  return static_cast<int64_t>(~magnitude + 1);
+  constexpr uint64_t kTwoTo63 = uint64_t{1} << 63;
+  if (!negative) return magnitude < kTwoTo63 ? IntegerValue(static_cast<int64_t>(magnitude)) : IntegerValue(magnitude);
+  if (magnitude > kTwoTo63) return std::nullopt;
+  return IntegerValue(static_cast<int64_t>(~magnitude + 1));
 }
 
 QByteArray formatRealText(double value) {
@@ -139,9 +141,9 @@ QByteArray formatDateText(double absoluteTime) {
   // About 31,000 years either side: beyond it no four-digit year fits anyway, and the
   // integer arithmetic below stays far from overflow.
   if (!std::isfinite(absoluteTime) || std::fabs(absoluteTime) > 1e12) return {};
-  const double whole = std::floor(absoluteTime);
-  const double fraction = absoluteTime - whole;
-  const auto seconds = static_cast<int64_t>(whole);
+  // The second the time falls in: the text of the time with its fraction cut off, also
+  // before 2001 where cutting the absolute time toward zero would move to the next second.
+  const auto seconds = static_cast<int64_t>(std::floor(absoluteTime));
   int64_t days = seconds / kSecondsPerDay;
   int64_t secondOfDay = seconds % kSecondsPerDay;
   if (secondOfDay < 0) {
@@ -150,36 +152,11 @@ QByteArray formatDateText(double absoluteTime) {
   }
   const CivilDate date = civilFromDays(days + kDaysTo2001);
   if (date.year < 1 || date.year > 9999) return {};
-  char buffer[128];
-  int length = std::snprintf(buffer, sizeof(buffer), "%04d-%02d-%02dT%02d:%02d:%02d", static_cast<int>(date.year), date.month,
-                             date.day, static_cast<int>(secondOfDay / 3600), static_cast<int>(secondOfDay / 60 % 60),
-                             static_cast<int>(secondOfDay % 60));
-  QByteArray text(buffer, length);
-  if (fraction > 0) {
-    // The fewest fraction digits that read back (whole seconds plus the fraction, as
-    // parseDateText adds them) as the same absolute time: ".001", not the digits of the
-    // fraction's own double, which carry the rounding of the whole time.
-    char digits[400];
-    QByteArray best;
-    for (int precision = 1; precision <= 40 && best.isEmpty(); ++precision) {
-      const std::to_chars_result result =
-          std::to_chars(digits, digits + sizeof(digits), fraction, std::chars_format::fixed, precision);
-      if (result.ec != std::errc() || digits[0] != '0') continue;  // rounded up to a whole second
-      double back = 0;
-      std::from_chars(digits, result.ptr, back, std::chars_format::fixed);
-      if (static_cast<double>(seconds) + back == absoluteTime) best = QByteArray(digits + 1, static_cast<int>(result.ptr - digits - 1));
-    }
-    if (best.isEmpty()) {
-      // No decimal adds up exactly (a time less than a second before the epoch may fall
-      // between the sums); the fraction's own shortest digits come nearest.
-      const std::to_chars_result result = std::to_chars(digits, digits + sizeof(digits), fraction, std::chars_format::fixed);
-      if (result.ec == std::errc()) best = QByteArray(digits + 1, static_cast<int>(result.ptr - digits - 1));
-    }
-    while (best.endsWith('0')) best.chop(1);
-    if (best.size() > 1) text += best;
-  }
-  text += 'Z';
-  return text;
+  char buffer[96];
+  const int length = std::snprintf(buffer, sizeof(buffer), "%04d-%02d-%02dT%02d:%02d:%02dZ", static_cast<int>(date.year),
+                                   date.month, date.day, static_cast<int>(secondOfDay / 3600),
+                                   static_cast<int>(secondOfDay / 60 % 60), static_cast<int>(secondOfDay % 60));
+  return QByteArray(buffer, length);
 }
 
 std::optional<double> parseDateText(const QString& text) {
@@ -260,6 +237,24 @@ std::optional<QByteArray> decodeBase64Text(const QString& text) {
   // padding that does not complete a group of four is malformed.
   if (symbols % 4 == 1 || padding > 2 || (padding > 0 && (symbols + padding) % 4 != 0)) return std::nullopt;
   return out;
+}
+
+int firstCharacterXMLCannotHold(const QString& text) {
+  const int size = static_cast<int>(text.size());
+  for (int i = 0; i < size; ++i) {
+    const char16_t c = text[i].unicode();
+    if (c < 0x20) {
+      if (c != u'\t' && c != u'\n' && c != u'\r') return i;
+    } else if (c == 0xfffe || c == 0xffff) {
+      return i;
+    } else if (QChar::isHighSurrogate(c)) {
+      if (i + 1 >= size || !text[i + 1].isLowSurrogate()) return i;
+      ++i;
+    } else if (QChar::isLowSurrogate(c)) {
+      return i;
+    }
+  }
+  return -1;
 }
 
 }  // namespace zrcf_plist

@@ -83,20 +83,20 @@ std::optional<QString> decodeDocument(const uint8_t* bytes, size_t length, QStri
 class XmlReader {
  public:
   XmlReader(const QString& text, const ValueFactory& factory)
-      : begin_(text.constData()), p_(text.constData()), end_(text.constData() + text.size()), factory_(factory) {}
+      : mBegin(text.constData()), mAt(text.constData()), mEnd(text.constData() + text.size()), mFactory(factory) {}
 
   CFPropertyListRef readDocument(QString* error) {
     OwnedRef result(readRoot());
-    if (!result) *error = error_;
+    if (!result) *error = mError;
     return result.take();
   }
 
  private:
   CFTypeRef readRoot() {
-    if (p_ < end_ && p_->unicode() == 0xfeff) ++p_;
+    if (mAt < mEnd && mAt->unicode() == 0xfeff) ++mAt;
     if (!skipMisc(true)) return nullptr;
-    if (p_ == end_) return failed(QStringLiteral("no property list in the data"));
-    if (*p_ != u'<') return failed(QStringLiteral("unexpected text where the property list should start"));
+    if (mAt == mEnd) return failed(QStringLiteral("no property list in the data"));
+    if (*mAt != u'<') return failed(QStringLiteral("unexpected text where the property list should start"));
     QString name;
     bool selfClosing = false;
     if (!readStartTag(&name, &selfClosing)) return nullptr;
@@ -117,7 +117,7 @@ class XmlReader {
       return failed(QStringLiteral("unexpected root element <%1>").arg(name));
     }
     if (!skipMisc(false)) return nullptr;
-    if (p_ != end_) return failed(QStringLiteral("unexpected content after the property list"));
+    if (mAt != mEnd) return failed(QStringLiteral("unexpected content after the property list"));
     return value.take();
   }
 
@@ -131,8 +131,8 @@ class XmlReader {
 
   // At '<' inside a container: reads one whole value element.
   CFTypeRef readChildValue(QStringView container, int depth) {
-    if (p_ == end_) return failed(QStringLiteral("unexpected end of data inside <%1>").arg(container));
-    if (*p_ != u'<')
+    if (mAt == mEnd) return failed(QStringLiteral("unexpected end of data inside <%1>").arg(container));
+    if (*mAt != u'<')
       return failed(QStringLiteral("unexpected text inside <%1>").arg(container));
     QString name;
     bool selfClosing = false;
@@ -151,37 +151,38 @@ class XmlReader {
         if (!readText(name, &text)) return nullptr;
         if (!text.trimmed().isEmpty()) return failed(QStringLiteral("text inside <%1>").arg(name));
       }
-      return factory_.boolean(name == u"true");
+      return mFactory.boolean(name == u"true");
     }
     if (name == u"key") return failed(QStringLiteral("<key> outside a dictionary"));
     if (!isValueElement(name)) return failed(QStringLiteral("unknown element <%1>").arg(name));
 
     QString text;
     if (!selfClosing && !readText(name, &text)) return nullptr;
-    if (name == u"string") return made(factory_.string(text));
+    if (name == u"string") return made(mFactory.string(text));
     if (name == u"data") {
       const std::optional<QByteArray> bytes = decodeBase64Text(text);
       if (!bytes) return failed(QStringLiteral("invalid base64 in <data>"));
-      return made(factory_.data(reinterpret_cast<const uint8_t*>(bytes->constData()), static_cast<size_t>(bytes->size())));
+      return made(mFactory.data(reinterpret_cast<const uint8_t*>(bytes->constData()), static_cast<size_t>(bytes->size())));
     }
     if (name == u"integer") {
-      const std::optional<int64_t> value = parseIntegerText(text);
+      const std::optional<IntegerValue> value = parseIntegerText(text);
       if (!value) return failed(QStringLiteral("invalid integer \"%1\"").arg(text.left(40)));
-      return made(factory_.integer(*value));
+      if (const auto* unsignedValue = std::get_if<uint64_t>(&*value)) return made(mFactory.unsignedInteger(*unsignedValue));
+      return made(mFactory.integer(std::get<int64_t>(*value)));
     }
     if (name == u"real") {
       const std::optional<double> value = parseRealText(text);
       if (!value) return failed(QStringLiteral("invalid real \"%1\"").arg(text.left(40)));
-      return made(factory_.real(*value));
+      return made(mFactory.real(*value));
     }
     // date
     const std::optional<double> value = parseDateText(text);
     if (!value) return failed(QStringLiteral("invalid date \"%1\"").arg(text.left(40)));
-    return made(factory_.date(*value));
+    return made(mFactory.date(*value));
   }
 
   CFTypeRef readArray(bool selfClosing, int depth) {
-    CFMutableArrayRef created = factory_.newArray();
+    CFMutableArrayRef created = mFactory.newArray();
     if (!created) return failed(QStringLiteral("could not create an array"));
     OwnedRef array(created);
     if (!selfClosing) {
@@ -197,11 +198,11 @@ class XmlReader {
       }
     }
     array.take();
-    return made(factory_.finishArray(created));
+    return made(mFactory.finishArray(created));
   }
 
   CFTypeRef readDictionary(bool selfClosing, int depth) {
-    CFMutableDictionaryRef created = factory_.newDictionary();
+    CFMutableDictionaryRef created = mFactory.newDictionary();
     if (!created) return failed(QStringLiteral("could not create a dictionary"));
     OwnedRef dictionary(created);
     if (!selfClosing) {
@@ -211,8 +212,8 @@ class XmlReader {
           if (!readEndTag(u"dict")) return nullptr;
           break;
         }
-        if (p_ == end_) return failed(QStringLiteral("unexpected end of data inside <dict>"));
-        if (*p_ != u'<') return failed(QStringLiteral("unexpected text inside <dict>"));
+        if (mAt == mEnd) return failed(QStringLiteral("unexpected end of data inside <dict>"));
+        if (*mAt != u'<') return failed(QStringLiteral("unexpected text inside <dict>"));
         QString name;
         bool keySelfClosing = false;
         if (!readStartTag(&name, &keySelfClosing)) return nullptr;
@@ -220,7 +221,7 @@ class XmlReader {
         QString keyText;
         if (!keySelfClosing && !readText(name, &keyText)) return nullptr;
         if (!skipMisc(false)) return nullptr;
-        if (atEndTag() || p_ == end_) return failed(QStringLiteral("no value for key \"%1\"").arg(keyText.left(40)));
+        if (atEndTag() || mAt == mEnd) return failed(QStringLiteral("no value for key \"%1\"").arg(keyText.left(40)));
         OwnedRef value(readChildValue(u"dict", depth + 1));
         if (!value) return nullptr;
         // Keys are immutable whatever the options say.
@@ -229,27 +230,27 @@ class XmlReader {
       }
     }
     dictionary.take();
-    return made(factory_.finishDictionary(created));
+    return made(mFactory.finishDictionary(created));
   }
 
   // The character content of the element up to its end tag, entities and CDATA resolved.
   bool readText(QStringView element, QString* text) {
     text->clear();
     for (;;) {
-      const QChar* run = p_;
-      while (p_ < end_ && *p_ != u'<' && *p_ != u'&') ++p_;
-      text->append(run, static_cast<int>(p_ - run));
-      if (p_ == end_) return fail(QStringLiteral("unexpected end of data inside <%1>").arg(element));
-      if (*p_ == u'&') {
+      const QChar* run = mAt;
+      while (mAt < mEnd && *mAt != u'<' && *mAt != u'&') ++mAt;
+      text->append(run, static_cast<int>(mAt - run));
+      if (mAt == mEnd) return fail(QStringLiteral("unexpected end of data inside <%1>").arg(element));
+      if (*mAt == u'&') {
         if (!readReference(text)) return false;
       } else if (startsWith(u"</")) {
         return readEndTag(element);
       } else if (startsWith(u"<![CDATA[")) {
-        p_ += 9;
+        mAt += 9;
         const QChar* close = find(u"]]>");
         if (!close) return fail(QStringLiteral("unterminated CDATA section"));
-        text->append(p_, static_cast<int>(close - p_));
-        p_ = close + 3;
+        text->append(mAt, static_cast<int>(close - mAt));
+        mAt = close + 3;
       } else if (startsWith(u"<!--") || startsWith(u"<?")) {
         if (!skipCommentOrInstruction()) return false;
       } else {
@@ -260,11 +261,11 @@ class XmlReader {
 
   // At '&': appends the referenced character.
   bool readReference(QString* text) {
-    const QChar* semicolon = p_ + 1;
-    while (semicolon < end_ && semicolon - p_ < 12 && *semicolon != u';') ++semicolon;
-    if (semicolon == end_ || *semicolon != u';') return fail(QStringLiteral("unterminated entity reference"));
-    const QStringView name(p_ + 1, semicolon - p_ - 1);
-    p_ = semicolon + 1;
+    const QChar* semicolon = mAt + 1;
+    while (semicolon < mEnd && semicolon - mAt < 12 && *semicolon != u';') ++semicolon;
+    if (semicolon == mEnd || *semicolon != u';') return fail(QStringLiteral("unterminated entity reference"));
+    const QStringView name(mAt + 1, semicolon - mAt - 1);
+    mAt = semicolon + 1;
     if (name == u"amp") text->append(u'&');
     else if (name == u"lt") text->append(u'<');
     else if (name == u"gt") text->append(u'>');
@@ -278,8 +279,8 @@ class XmlReader {
         if (!c.isDigit() && !(hex && QStringView(u"abcdefABCDEF").contains(c))) ok = false;
       const uint code = ok ? digits.toString().toUInt(&ok, hex ? 16 : 10) : 0;
       if (!ok || code > 0x10ffff) return fail(QStringLiteral("invalid character reference &%1;").arg(name));
-      // Any code point is taken, even a lone surrogate or a control character: the
-      // writer uses references for exactly the characters that cannot appear as text.
+      // Any code point is taken, even a lone surrogate or a control character: earlier
+      // versions of our writer wrote such references, and those files must still open.
       if (code > 0xffff) {
         text->append(QChar::highSurrogate(code));
         text->append(QChar::lowSurrogate(code));
@@ -294,32 +295,32 @@ class XmlReader {
 
   // At '<': the element name and its attributes (ignored).
   bool readStartTag(QString* name, bool* selfClosing) {
-    ++p_;
+    ++mAt;
     if (!readName(name)) return false;
     for (;;) {
       skipSpace();
-      if (p_ == end_) return fail(QStringLiteral("unexpected end of data in a tag"));
+      if (mAt == mEnd) return fail(QStringLiteral("unexpected end of data in a tag"));
       if (startsWith(u"/>")) {
-        p_ += 2;
+        mAt += 2;
         *selfClosing = true;
         return true;
       }
-      if (*p_ == u'>') {
-        ++p_;
+      if (*mAt == u'>') {
+        ++mAt;
         *selfClosing = false;
         return true;
       }
       QString attribute;
       if (!readName(&attribute)) return false;
       skipSpace();
-      if (p_ == end_ || *p_ != u'=') return fail(QStringLiteral("malformed attribute in <%1>").arg(*name));
-      ++p_;
+      if (mAt == mEnd || *mAt != u'=') return fail(QStringLiteral("malformed attribute in <%1>").arg(*name));
+      ++mAt;
       skipSpace();
-      if (p_ == end_ || (*p_ != u'"' && *p_ != u'\'')) return fail(QStringLiteral("malformed attribute in <%1>").arg(*name));
-      const QChar quote = *p_++;
-      while (p_ < end_ && *p_ != quote && *p_ != u'<') ++p_;
-      if (p_ == end_ || *p_ != quote) return fail(QStringLiteral("malformed attribute in <%1>").arg(*name));
-      ++p_;
+      if (mAt == mEnd || (*mAt != u'"' && *mAt != u'\'')) return fail(QStringLiteral("malformed attribute in <%1>").arg(*name));
+      const QChar quote = *mAt++;
+      while (mAt < mEnd && *mAt != quote && *mAt != u'<') ++mAt;
+      if (mAt == mEnd || *mAt != quote) return fail(QStringLiteral("malformed attribute in <%1>").arg(*name));
+      ++mAt;
     }
   }
 
@@ -327,23 +328,23 @@ class XmlReader {
 
   bool readEndTag(QStringView expected) {
     if (!startsWith(u"</")) return fail(QStringLiteral("missing </%1>").arg(expected));
-    p_ += 2;
+    mAt += 2;
     QString name;
     if (!readName(&name)) return false;
     skipSpace();
-    if (p_ == end_ || *p_ != u'>') return fail(QStringLiteral("malformed end tag </%1").arg(name));
-    ++p_;
+    if (mAt == mEnd || *mAt != u'>') return fail(QStringLiteral("malformed end tag </%1").arg(name));
+    ++mAt;
     if (name != expected) return fail(QStringLiteral("</%1> where </%2> was expected").arg(name, expected));
     return true;
   }
 
   bool readName(QString* name) {
-    const QChar* start = p_;
-    while (p_ < end_ && !isSpace(*p_) && *p_ != u'>' && *p_ != u'/' && *p_ != u'<' && *p_ != u'=' && *p_ != u'"' &&
-           *p_ != u'\'')
-      ++p_;
-    if (p_ == start) return fail(p_ == end_ ? QStringLiteral("unexpected end of data in a tag") : QStringLiteral("malformed tag"));
-    *name = QString(start, static_cast<int>(p_ - start));
+    const QChar* start = mAt;
+    while (mAt < mEnd && !isSpace(*mAt) && *mAt != u'>' && *mAt != u'/' && *mAt != u'<' && *mAt != u'=' && *mAt != u'"' &&
+           *mAt != u'\'')
+      ++mAt;
+    if (mAt == start) return fail(mAt == mEnd ? QStringLiteral("unexpected end of data in a tag") : QStringLiteral("malformed tag"));
+    *name = QString(start, static_cast<int>(mAt - start));
     return true;
   }
 
@@ -363,23 +364,23 @@ class XmlReader {
 
   bool skipCommentOrInstruction() {
     const bool comment = startsWith(u"<!--");
-    p_ += comment ? 4 : 2;
+    mAt += comment ? 4 : 2;
     const QChar* close = find(comment ? u"-->" : u"?>");
     if (!close) return fail(comment ? QStringLiteral("unterminated comment") : QStringLiteral("unterminated processing instruction"));
-    p_ = close + (comment ? 3 : 2);
+    mAt = close + (comment ? 3 : 2);
     return true;
   }
 
   // Skips the declaration, its quoted identifiers and any internal subset in brackets.
   bool skipDoctype() {
-    p_ += 9;
+    mAt += 9;
     int brackets = 0;
-    while (p_ < end_) {
-      const QChar c = *p_++;
+    while (mAt < mEnd) {
+      const QChar c = *mAt++;
       if (c == u'"' || c == u'\'') {
-        while (p_ < end_ && *p_ != c) ++p_;
-        if (p_ == end_) break;
-        ++p_;
+        while (mAt < mEnd && *mAt != c) ++mAt;
+        if (mAt == mEnd) break;
+        ++mAt;
       } else if (c == u'[') {
         ++brackets;
       } else if (c == u']') {
@@ -392,26 +393,26 @@ class XmlReader {
   }
 
   void skipSpace() {
-    while (p_ < end_ && isSpace(*p_)) ++p_;
+    while (mAt < mEnd && isSpace(*mAt)) ++mAt;
   }
 
   bool startsWith(QStringView prefix) const {
-    return end_ - p_ >= prefix.size() && QStringView(p_, prefix.size()) == prefix;
+    return mEnd - mAt >= prefix.size() && QStringView(mAt, prefix.size()) == prefix;
   }
 
   const QChar* find(QStringView needle) const {
-    const QStringView rest(p_, end_ - p_);
+    const QStringView rest(mAt, mEnd - mAt);
     const qsizetype at = rest.indexOf(needle);
-    return at < 0 ? nullptr : p_ + at;
+    return at < 0 ? nullptr : mAt + at;
   }
 
   // The first failure wins; its text names the line where it was found.
   bool fail(const QString& message) {
-    if (error_.isEmpty()) {
+    if (mError.isEmpty()) {
       int line = 1;
-      for (const QChar* c = begin_; c < p_ && c < end_; ++c)
+      for (const QChar* c = mBegin; c < mAt && c < mEnd; ++c)
         if (*c == u'\n') ++line;
-      error_ = QStringLiteral("XML property list: %1 on line %2").arg(message).arg(line);
+      mError = QStringLiteral("XML property list: %1 on line %2").arg(message).arg(line);
     }
     return false;
   }
@@ -421,11 +422,11 @@ class XmlReader {
   }
   CFTypeRef made(CFTypeRef value) { return value ? value : failed(QStringLiteral("could not create a value")); }
 
-  const QChar* const begin_;
-  const QChar* p_;
-  const QChar* const end_;
-  const ValueFactory& factory_;
-  QString error_;
+  const QChar* const mBegin;
+  const QChar* mAt;
+  const QChar* const mEnd;
+  const ValueFactory& mFactory;
+  QString mError;
 };
 
 }  // namespace

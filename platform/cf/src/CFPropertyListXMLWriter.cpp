@@ -1,5 +1,7 @@
 // Writer of the XML property-list form (XML 1.0, UTF-8, tab indentation, dictionary keys
-// in code-unit order so that equal lists give equal bytes).
+// in code-unit order so that equal lists give equal bytes). It writes only what every
+// other reader of the form opens: a string XML 1.0 cannot carry is refused rather than
+// written as a character reference that makes other readers refuse the whole file.
 #include "CFInternal.h"
 #include "CFPropertyListInternal.h"
 
@@ -29,33 +31,39 @@ QString typeName(CFTypeRef value) {
 
 class XmlWriter {
  public:
-  explicit XmlWriter(QByteArray* out) : out_(*out) {}
+  explicit XmlWriter(QByteArray* out) : mOut(*out) {}
 
   bool write(CFPropertyListRef value) {
-    out_.append(kHeader);
+    mOut.append(kHeader);
     if (!writeValue(value, 0, 1)) return false;
-    out_.append(kFooter);
+    mOut.append(kFooter);
     return true;
   }
 
-  const QString& error() const { return error_; }
+  const QString& error() const { return mError; }
 
  private:
   bool writeValue(CFTypeRef value, int indent, int depth) {
     if (!value) return fail(QStringLiteral("a null value is not a property list"));
     if (depth > kMaxDepth) return fail(QStringLiteral("the property list is nested too deeply or contains itself"));
     const CFTypeID type = CFGetTypeID(value);
-    out_.append(indent, '\t');
+    mOut.append(indent, '\t');
     if (type == CFStringGetTypeID()) {
-      element("string", escaped(zrcfQString(static_cast<CFStringRef>(value))));
+      QByteArray text;
+      if (!escaped(zrcfQString(static_cast<CFStringRef>(value)), "a string", &text)) return false;
+      element("string", text);
     } else if (type == CFBooleanGetTypeID()) {
-      out_.append(CFBooleanGetValue(static_cast<CFBooleanRef>(value)) ? "<true/>\n" : "<false/>\n");
+      mOut.append(CFBooleanGetValue(static_cast<CFBooleanRef>(value)) ? "<true/>\n" : "<false/>\n");
     } else if (type == CFNumberGetTypeID()) {
       const auto number = static_cast<CFNumberRef>(value);
       if (CFNumberIsFloatType(number)) {
         double real = 0;
         CFNumberGetValue(number, kCFNumberFloat64Type, &real);
         element("real", formatRealText(real));
+      } else if (CFNumberGetType(number) == kCFNumberUInt64Type) {
+        uint64_t integer = 0;
+        CFNumberGetValue(number, kCFNumberUInt64Type, &integer);
+        element("integer", QByteArray::number(static_cast<qulonglong>(integer)));
       } else {
         int64_t integer = 0;
         CFNumberGetValue(number, kCFNumberSInt64Type, &integer);
@@ -80,21 +88,21 @@ class XmlWriter {
   bool writeArray(CFArrayRef array, int indent, int depth) {
     const CFIndex count = CFArrayGetCount(array);
     if (count == 0) {
-      out_.append("<array/>\n");
+      mOut.append("<array/>\n");
       return true;
     }
-    out_.append("<array>\n");
+    mOut.append("<array>\n");
     for (CFIndex i = 0; i < count; ++i)
       if (!writeValue(CFArrayGetValueAtIndex(array, i), indent + 1, depth + 1)) return false;
-    out_.append(indent, '\t');
-    out_.append("</array>\n");
+    mOut.append(indent, '\t');
+    mOut.append("</array>\n");
     return true;
   }
 
   bool writeDictionary(CFDictionaryRef dictionary, int indent, int depth) {
     const CFIndex count = CFDictionaryGetCount(dictionary);
     if (count == 0) {
-      out_.append("<dict/>\n");
+      mOut.append("<dict/>\n");
       return true;
     }
     std::vector<const void*> keys(static_cast<size_t>(count));
@@ -112,14 +120,16 @@ class XmlWriter {
       entries.push_back({zrcfQString(static_cast<CFStringRef>(keys[i])), values[i]});
     }
     std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
-    out_.append("<dict>\n");
+    mOut.append("<dict>\n");
     for (const Entry& entry : entries) {
-      out_.append(indent + 1, '\t');
-      element("key", escaped(entry.key));
+      QByteArray key;
+      if (!escaped(entry.key, "a dictionary key", &key)) return false;
+      mOut.append(indent + 1, '\t');
+      element("key", key);
       if (!writeValue(entry.value, indent + 1, depth + 1)) return false;
     }
-    out_.append(indent, '\t');
-    out_.append("</dict>\n");
+    mOut.append(indent, '\t');
+    mOut.append("</dict>\n");
     return true;
   }
 
@@ -127,59 +137,59 @@ class XmlWriter {
     const QByteArray base64 =
         QByteArray::fromRawData(reinterpret_cast<const char*>(CFDataGetBytePtr(data)), static_cast<int>(CFDataGetLength(data)))
             .toBase64();
-    out_.append("<data>\n");
+    mOut.append("<data>\n");
     constexpr int kLineLength = 68;
     for (int at = 0; at < base64.size(); at += kLineLength) {
-      out_.append(indent, '\t');
-      out_.append(base64.mid(at, kLineLength));
-      out_.append('\n');
+      mOut.append(indent, '\t');
+      mOut.append(base64.mid(at, kLineLength));
+      mOut.append('\n');
     }
-    out_.append(indent, '\t');
-    out_.append("</data>\n");
+    mOut.append(indent, '\t');
+    mOut.append("</data>\n");
   }
 
   void element(const char* name, const QByteArray& content) {
-    out_.append('<').append(name).append('>');
-    out_.append(content);
-    out_.append("</").append(name).append(">\n");
+    mOut.append('<').append(name).append('>');
+    mOut.append(content);
+    mOut.append("</").append(name).append(">\n");
   }
 
-  // UTF-8 text with the markup characters escaped. Characters that XML 1.0 does not
-  // allow as text (control characters, a carriage return that would be read as a line
-  // feed, lone surrogates, U+FFFE and U+FFFF) are written as character references, which
-  // our reader takes back as they were.
-  static QByteArray escaped(const QString& text) {
-    QString out;
-    out.reserve(text.size());
-    for (int i = 0; i < text.size(); ++i) {
-      const char16_t c = text[i].unicode();
+  // `text` as UTF-8 with the markup characters escaped, in *out; false (and an error
+  // naming `what` and the character) when XML 1.0 cannot carry it. A carriage return is
+  // written as a reference, which keeps it: as text, readers turn it into a line feed.
+  bool escaped(const QString& text, const char* what, QByteArray* out) {
+    const int bad = firstCharacterXMLCannotHold(text);
+    if (bad >= 0)
+      return fail(QStringLiteral("%1 holds U+%2 at position %3, which XML 1.0 cannot carry")
+                      .arg(QLatin1String(what),
+                           QString::number(text[bad].unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0')))
+                      .arg(bad));
+    QString escapedText;
+    escapedText.reserve(text.size());
+    for (const QChar c : text) {
       if (c == u'&') {
-        out += QLatin1String("&amp;");
+        escapedText += QLatin1String("&amp;");
       } else if (c == u'<') {
-        out += QLatin1String("&lt;");
+        escapedText += QLatin1String("&lt;");
       } else if (c == u'>') {
-        out += QLatin1String("&gt;");
-      } else if ((c < 0x20 && c != u'\t' && c != u'\n') || c == 0xfffe || c == 0xffff) {
-        out += QStringLiteral("&#%1;").arg(static_cast<uint>(c));
-      } else if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-        out += text[i];
-        out += text[++i];
-      } else if (QChar::isSurrogate(c)) {
-        out += QStringLiteral("&#x%1;").arg(static_cast<uint>(c), 0, 16);
+        escapedText += QLatin1String("&gt;");
+      } else if (c == u'\r') {
+        escapedText += QLatin1String("&#13;");
       } else {
-        out += QChar(c);
+        escapedText += c;
       }
     }
-    return out.toUtf8();
+    *out = escapedText.toUtf8();
+    return true;
   }
 
   bool fail(const QString& message) {
-    if (error_.isEmpty()) error_ = QStringLiteral("Cannot write the property list: %1").arg(message);
+    if (mError.isEmpty()) mError = QStringLiteral("Cannot write the property list: %1").arg(message);
     return false;
   }
 
-  QByteArray& out_;
-  QString error_;
+  QByteArray& mOut;
+  QString mError;
 };
 
 }  // namespace

@@ -328,7 +328,9 @@ TEST(CFPreferences, EveryKindRoundTripsThroughTheStore) {
   const void* values[] = {array.get()};
   Owned<CFDictionaryRef> dictionary(
       CFDictionaryCreate(nullptr, keys, values, 1, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks));
-  Owned<CFDateRef> date(CFDateCreate(nullptr, 705049689.5));
+  // Whole seconds: the store keeps each value as its XML property list, which holds no
+  // fraction of a second.
+  Owned<CFDateRef> date(CFDateCreate(nullptr, 705049689.0));
   const UInt8 bytes[] = {0, 1, 255};
   Owned<CFDataRef> data(CFDataCreate(nullptr, bytes, 3));
 

@@ -31,6 +31,7 @@ namespace {
 // Helpers
 
 CFNumberRef makeInteger(int64_t value) { return CFNumberCreate(nullptr, kCFNumberSInt64Type, &value); }
+CFNumberRef makeUnsigned(uint64_t value) { return CFNumberCreate(nullptr, kCFNumberUInt64Type, &value); }
 CFNumberRef makeReal(double value) { return CFNumberCreate(nullptr, kCFNumberFloat64Type, &value); }
 
 CFDataRef makeData(const std::string& bytes) {
@@ -92,6 +93,14 @@ int64_t integerOf(CFTypeRef number) {
   return value;
 }
 
+uint64_t unsignedOf(CFTypeRef number) {
+  uint64_t value = 0;
+  CFNumberGetValue(static_cast<CFNumberRef>(number), kCFNumberUInt64Type, &value);
+  return value;
+}
+
+bool isUnsignedKind(CFTypeRef number) { return CFNumberGetType(static_cast<CFNumberRef>(number)) == kCFNumberUInt64Type; }
+
 double realOf(CFTypeRef number) {
   double value = 0;
   CFNumberGetValue(static_cast<CFNumberRef>(number), kCFNumberFloat64Type, &value);
@@ -104,8 +113,8 @@ uint64_t bitsOf(double value) {
   return bits;
 }
 
-// Equality that also tells integers from reals and compares reals and dates bit for bit
-// (CFEqual takes 1 and 1.0 as equal).
+// Equality that also tells integers from reals and unsigned integers from signed ones, and
+// compares reals and dates bit for bit (CFEqual takes 1 and 1.0 as equal).
 ::testing::AssertionResult sameValue(CFTypeRef expected, CFTypeRef actual) {
   if (!expected || !actual) return ::testing::AssertionFailure() << "null value";
   if (CFGetTypeID(expected) != CFGetTypeID(actual))
@@ -120,7 +129,9 @@ uint64_t bitsOf(double value) {
       const double b = realOf(actual);
       if (std::isnan(a) ? !std::isnan(b) : bitsOf(a) != bitsOf(b))
         return ::testing::AssertionFailure() << std::hexfloat << b << " instead of " << a;
-    } else if (integerOf(expected) != integerOf(actual)) {
+    } else if (isUnsignedKind(expected) != isUnsignedKind(actual)) {
+      return ::testing::AssertionFailure() << (isUnsignedKind(expected) ? "signed instead of unsigned" : "unsigned instead of signed");
+    } else if (unsignedOf(expected) != unsignedOf(actual) || integerOf(expected) != integerOf(actual)) {
       return ::testing::AssertionFailure() << integerOf(actual) << " instead of " << integerOf(expected);
     }
     return ::testing::AssertionSuccess();
@@ -268,6 +279,8 @@ std::vector<RoundTripCase> roundTripCases() {
       {"integer -1", integer(-1)},
       {"integer max", integer(std::numeric_limits<int64_t>::max())},
       {"integer min", integer(std::numeric_limits<int64_t>::min())},
+      {"unsigned 2^63", [] { return CFTypeRef(makeUnsigned(uint64_t{1} << 63)); }},
+      {"unsigned max", [] { return CFTypeRef(makeUnsigned(std::numeric_limits<uint64_t>::max())); }},
       {"32-bit integer", [] { const int32_t v = -123456; return CFTypeRef(CFNumberCreate(nullptr, kCFNumberSInt32Type, &v)); }},
       {"real 1.0", real(1.0)},
       {"real 0.1", real(0.1)},
@@ -285,8 +298,10 @@ std::vector<RoundTripCase> roundTripCases() {
       {"non-ASCII string", string("h\xC3\xA9llo \xF0\x9F\x98\x80 \xE6\x97\xA5\xE6\x9C\xAC")},
       {"XML special characters", string("<key>&amp;</key> \"'\" ]]> &")},
       {"white space kept", string("  two  spaces\tand\nlines\r\nwindows\r")},
-      {"control characters", string(std::string("a\x01" "b\x1f" "c\x0b", 7) + std::string(1, '\0') + "d")},
-      {"lone surrogate", [] { const UniChar units[] = {'a', 0xD800, 'b'}; return CFTypeRef(CFStringCreateWithCharacters(nullptr, units, 3)); }},
+      {"characters next to those XML cannot carry", [] {
+         const UniChar units[] = {0x20, 0x7f, 0x80, 0x9f, 0xd7ff, 0xe000, 0xfffd, 0xd800, 0xdc00, 0xdbff, 0xdfff};
+         return CFTypeRef(CFStringCreateWithCharacters(nullptr, units, 11));
+       }},
       {"empty data", [] { return CFTypeRef(makeData(std::string())); }},
       {"all byte values", [] {
          std::string bytes;
@@ -294,11 +309,7 @@ std::vector<RoundTripCase> roundTripCases() {
          return CFTypeRef(makeData(bytes));
        }},
       {"date at the epoch", date(0)},
-      {"date with microseconds", date(705049689.123456)},
-      {"date just after a second", date(1.000001)},
-      {"date before 2001 with a fraction", date(-1.5)},
-      {"date less than a second before 2001", date(-0.25)},
-      {"date with a tiny fraction", date(1e-7)},
+      {"date before 2001", date(-2)},
       {"date in 1970", date(-978307200.0)},
       {"date in year 1", date(-63113904000.0)},
       {"empty array", [] { return CFTypeRef(makeArray({})); }},
@@ -388,7 +399,7 @@ TEST(CFPropertyListXML, WritesTheStandardLayout) {
             "\t<key>f</key>\n"
             "\t<date>2001-01-01T00:00:00Z</date>\n"
             "\t<key>g</key>\n"
-            "\t<date>2023-05-06T07:08:09.25Z</date>\n"
+            "\t<date>2023-05-06T07:08:09Z</date>\n"
             "</dict>\n"
             "</plist>\n");
 }
@@ -404,6 +415,8 @@ TEST(CFPropertyListXML, RealsAndIntegersUseExactText) {
       {[] { return CFTypeRef(makeReal(1.0)); }, "<real>1</real>"},
       {[] { return CFTypeRef(makeReal(-std::numeric_limits<double>::infinity())); }, "<real>-infinity</real>"},
       {[] { return CFTypeRef(makeInteger(std::numeric_limits<int64_t>::min())); }, "<integer>-9223372036854775808</integer>"},
+      {[] { return CFTypeRef(makeUnsigned(std::numeric_limits<uint64_t>::max())); }, "<integer>18446744073709551615</integer>"},
+      {[] { return CFTypeRef(makeUnsigned(5)); }, "<integer>5</integer>"},
   };
   for (const Case& testCase : cases) {
     Owned<> value(testCase.make());
@@ -424,6 +437,7 @@ TEST(CFPropertyListXML, ReadsWhatOtherWritersProduce) {
       "\t<key>empty</key><string/>\n"
       "\t<key>cdata</key><string><![CDATA[<raw & text>]]></string>\n"
       "\t<key>refs</key><string>&#233;&#x1F600;&quot;&apos;&#13;</string>\n"
+      "\t<key>old refs</key><string>&#0;&#x1f;&#xd800;&#65535;</string>\n"
       "\t<key>ctrl</key><string>a\x01" "b</string>\n"
       "\t<key>data</key><data>\n\tAAEC\n\t/w==\n\t</data>\n"
       "\t<key>big</key><integer>18446744073709551615</integer>\n"
@@ -444,12 +458,48 @@ TEST(CFPropertyListXML, ReadsWhatOtherWritersProduce) {
   EXPECT_EQ(utf8(static_cast<CFStringRef>(valueForKey(list.get(), "cdata"))), "<raw & text>");
   EXPECT_EQ(utf8(static_cast<CFStringRef>(valueForKey(list.get(), "refs"))), "\xC3\xA9\xF0\x9F\x98\x80\"'\r");
   EXPECT_EQ(utf8(static_cast<CFStringRef>(valueForKey(list.get(), "ctrl"))), "a\x01" "b");
+  // Character references that XML 1.0 forbids, as earlier versions of our writer made
+  // them: such files still open with what was stored.
+  const UniChar oldUnits[] = {0, 0x1f, 0xd800, 0xffff};
+  Owned<CFStringRef> old(CFStringCreateWithCharacters(nullptr, oldUnits, 4));
+  EXPECT_TRUE(CFEqual(valueForKey(list.get(), "old refs"), old.get()));
   EXPECT_EQ(dataText(static_cast<CFDataRef>(valueForKey(list.get(), "data"))), std::string("\x00\x01\x02\xff", 4));
-  // 2^64-1 has no signed 64-bit form: it keeps its bit pattern.
-  EXPECT_EQ(static_cast<uint64_t>(integerOf(valueForKey(list.get(), "big"))), std::numeric_limits<uint64_t>::max());
+  // 2^64-1 has no signed 64-bit form: it is kept exactly, as unsigned.
+  EXPECT_TRUE(isUnsignedKind(valueForKey(list.get(), "big")));
+  EXPECT_EQ(unsignedOf(valueForKey(list.get(), "big")), std::numeric_limits<uint64_t>::max());
   EXPECT_EQ(CFDateGetAbsoluteTime(static_cast<CFDateRef>(valueForKey(list.get(), "date"))), -2.0);
   EXPECT_EQ(integerOf(valueForKey(list.get(), "dup")), 2);
   EXPECT_EQ(valueForKey(list.get(), "no"), kCFBooleanFalse);
+}
+
+TEST(CFPropertyListXML, IntegersKeepEveryValueFromMinus2To63To2To64) {
+  struct Case {
+    const char* text;
+    bool isUnsigned;
+    uint64_t bits;
+    const char* written;
+  };
+  const Case cases[] = {
+      {"9223372036854775807", false, uint64_t{INT64_MAX}, "9223372036854775807"},
+      {"-9223372036854775808", false, uint64_t{1} << 63, "-9223372036854775808"},
+      {"9223372036854775808", true, uint64_t{1} << 63, "9223372036854775808"},
+      {"18446744073709551615", true, ~uint64_t{0}, "18446744073709551615"},
+      {"0xFFFFFFFFFFFFFFFF", true, ~uint64_t{0}, "18446744073709551615"},
+      {"+0x8000000000000001", true, (uint64_t{1} << 63) + 1, "9223372036854775809"},
+      {"-0x8000000000000000", false, uint64_t{1} << 63, "-9223372036854775808"},
+  };
+  for (const Case& testCase : cases) {
+    SCOPED_TRACE(testCase.text);
+    std::string error;
+    Owned<> number(readList(std::string("<plist><integer>") + testCase.text + "</integer></plist>", kCFPropertyListImmutable, &error));
+    ASSERT_TRUE(number) << error;
+    EXPECT_EQ(isUnsignedKind(number.get()), testCase.isUnsigned);
+    EXPECT_EQ(unsignedOf(number.get()), testCase.bits);
+    const std::string xml = xmlOf(number.get());
+    EXPECT_NE(xml.find(std::string("<integer>") + testCase.written + "</integer>"), std::string::npos) << xml;
+    Owned<> back(readList(xml));
+    EXPECT_TRUE(sameValue(number.get(), back.get()));
+  }
 }
 
 TEST(CFPropertyListXML, ReadsOtherEncodingsAndABareRoot) {
@@ -493,9 +543,12 @@ TEST(CFPropertyListBinary, ReadsAFileFromAnotherWriter) {
   EXPECT_EQ(valueForKey(list.get(), "true"), kCFBooleanTrue);
   EXPECT_EQ(valueForKey(list.get(), "false"), kCFBooleanFalse);
   EXPECT_EQ(integerOf(valueForKey(list.get(), "neg")), -42);
-  EXPECT_EQ(static_cast<uint64_t>(integerOf(valueForKey(list.get(), "big"))), uint64_t{1} << 63);
-  EXPECT_EQ(static_cast<uint64_t>(integerOf(valueForKey(list.get(), "max"))), std::numeric_limits<uint64_t>::max());
-  EXPECT_EQ(integerOf(valueForKey(list.get(), "min")), std::numeric_limits<int64_t>::min());
+  Owned<> twoTo63(makeUnsigned(uint64_t{1} << 63));
+  Owned<> max(makeUnsigned(std::numeric_limits<uint64_t>::max()));
+  Owned<> min(makeInteger(std::numeric_limits<int64_t>::min()));
+  EXPECT_TRUE(sameValue(twoTo63.get(), valueForKey(list.get(), "big")));
+  EXPECT_TRUE(sameValue(max.get(), valueForKey(list.get(), "max")));
+  EXPECT_TRUE(sameValue(min.get(), valueForKey(list.get(), "min")));
   EXPECT_EQ(bitsOf(realOf(valueForKey(list.get(), "r01"))), bitsOf(0.1));
   EXPECT_EQ(bitsOf(realOf(valueForKey(list.get(), "r300"))), bitsOf(1e300));
   EXPECT_EQ(CFDateGetAbsoluteTime(static_cast<CFDateRef>(valueForKey(list.get(), "date"))), 705049689.123456);
@@ -512,8 +565,18 @@ TEST(CFPropertyListBinary, ReadsAFileFromAnotherWriter) {
   ASSERT_TRUE(deep);
   EXPECT_EQ(CFArrayGetValueAtIndex(static_cast<CFArrayRef>(deep), 0), kCFBooleanTrue);
 
-  // And through our XML form without a change.
-  Owned<> back(readList(xmlOf(list.get())));
+  // And through our XML form without a change, but for the dates, which the XML form
+  // holds in whole seconds.
+  Owned<> back(readList(xmlOf(list.get()), kCFPropertyListMutableContainers));
+  ASSERT_TRUE(back);
+  Owned<> wholeSeconds(makeDictionary({}));
+  for (const char* key : {"date", "before2001"}) {
+    Owned<CFStringRef> name(makeString(key));
+    Owned<> date(CFDateCreate(nullptr, std::floor(CFDateGetAbsoluteTime(static_cast<CFDateRef>(valueForKey(list.get(), key))))));
+    EXPECT_TRUE(sameValue(date.get(), valueForKey(back.get(), key))) << key;
+    CFDictionarySetValue(static_cast<CFMutableDictionaryRef>(const_cast<void*>(back.get())), name.get(),
+                         valueForKey(list.get(), key));
+  }
   EXPECT_TRUE(sameValue(list.get(), back.get()));
 }
 
@@ -627,6 +690,8 @@ TEST(CFPropertyListErrors, BrokenInputGivesNullAndAnErrorText) {
       {"integer text", "<plist><integer>abc</integer></plist>", "integer"},
       {"integer too large", "<plist><integer>99999999999999999999</integer></plist>", "integer"},
       {"integer too small", "<plist><integer>-9223372036854775809</integer></plist>", "integer"},
+      {"integer 2^64", "<plist><integer>18446744073709551616</integer></plist>", "integer"},
+      {"hexadecimal integer 2^64", "<plist><integer>0x10000000000000000</integer></plist>", "integer"},
       {"empty integer", "<plist><integer/></plist>", "integer"},
       {"real text", "<plist><real>1.5x</real></plist>", "real"},
       {"no such day", "<plist><date>2023-02-29T00:00:00Z</date></plist>", "date"},
@@ -826,6 +891,68 @@ TEST(CFPropertyListWriting, RefusesValuesThatAreNotPropertyLists) {
   EXPECT_FALSE(CFPropertyListIsValid(one.get(), kCFPropertyListOpenStepFormat));
 }
 
+TEST(CFPropertyListWriting, RefusesStringsThatXMLCannotCarry) {
+  // XML 1.0 has no text and no character reference for these; a file holding one is
+  // refused whole by other readers. Each is refused in a value and in a key, and nothing
+  // is written.
+  struct Case {
+    const char* name;
+    std::u16string units;
+    const char* errorMentions;
+  };
+  const std::vector<Case> cases = {
+      {"NUL", std::u16string(u"a\0b", 3), "U+0000"},
+      {"U+0001", u"\u0001", "U+0001"},
+      {"U+0008", u"x\u0008", "U+0008"},
+      {"vertical tab", u"\u000b", "U+000B"},
+      {"form feed", u"\u000c", "U+000C"},
+      {"U+000E", u"\u000e", "U+000E"},
+      {"U+001F", u"\u001f", "U+001F"},
+      {"U+FFFE", u"\ufffe", "U+FFFE"},
+      {"U+FFFF", u"ok\uffff", "U+FFFF"},
+      {"lone high surrogate at the end", std::u16string(1, char16_t(0xd800)), "U+D800"},
+      {"high surrogate before a letter", std::u16string({char16_t(0xdbff), u'a'}), "U+DBFF"},
+      {"lone low surrogate", std::u16string({u'a', char16_t(0xdc00)}), "U+DC00"},
+      {"two high surrogates", std::u16string({char16_t(0xd800), char16_t(0xd800), char16_t(0xdc00)}), "U+D800"},
+  };
+  for (const Case& testCase : cases) {
+    SCOPED_TRACE(testCase.name);
+    Owned<CFStringRef> text(CFStringCreateWithCharacters(nullptr, reinterpret_cast<const UniChar*>(testCase.units.data()),
+                                                         static_cast<CFIndex>(testCase.units.size())));
+    Owned<> inValue(makeArray({kCFBooleanTrue, text.get()}));
+    CFMutableDictionaryRef keyed = makeDictionary({});
+    CFDictionarySetValue(keyed, text.get(), kCFBooleanTrue);
+    Owned<> inKey(keyed);
+    for (CFTypeRef list : {inValue.get(), inKey.get()}) {
+      EXPECT_FALSE(CFPropertyListIsValid(list, kCFPropertyListXMLFormat_v1_0));
+      EXPECT_TRUE(CFPropertyListIsValid(list, kCFPropertyListBinaryFormat_v1_0));
+      EXPECT_EQ(CFPropertyListCreateXMLData(nullptr, list), nullptr);
+      CFStringRef error = nullptr;
+      EXPECT_EQ(CFPropertyListCreateData(nullptr, list, kCFPropertyListXMLFormat_v1_0, 0, &error), nullptr);
+      EXPECT_NE(utf8(error).find(testCase.errorMentions), std::string::npos) << utf8(error);
+      if (error) CFRelease(error);
+    }
+  }
+}
+
+TEST(CFPropertyListBinary, KeepsStringsThatXMLCannotCarry) {
+  // The binary form holds any UTF-16 units: such strings read as they are, and only
+  // writing them as XML is refused.
+  const std::u16string units({u'\0', u'\u0001', char16_t(0xd800), u'\ufffe', u'k'});
+  BinaryBuilder builder;
+  const int key = builder.utf16(units);
+  const int value = builder.utf16(units.substr(0, 3));
+  const int top = builder.dictionary({key, value});
+  std::string error;
+  Owned<> list(readList(builder.build(top), kCFPropertyListImmutable, &error));
+  ASSERT_TRUE(list) << error;
+  Owned<CFStringRef> expectedKey(
+      CFStringCreateWithCharacters(nullptr, reinterpret_cast<const UniChar*>(units.data()), static_cast<CFIndex>(units.size())));
+  Owned<CFStringRef> expectedValue(CFStringCreateWithCharacters(nullptr, reinterpret_cast<const UniChar*>(units.data()), 3));
+  EXPECT_TRUE(CFEqual(CFDictionaryGetValue(static_cast<CFDictionaryRef>(list.get()), expectedKey.get()), expectedValue.get()));
+  EXPECT_EQ(xmlOf(list.get()), "<null>");
+}
+
 TEST(CFPropertyListWriting, AContainerHoldingItselfFailsInsteadOfRecursingForever) {
   CFMutableArrayRef array = CFArrayCreateMutable(nullptr, 0, &kCFTypeArrayCallBacks);
   CFArrayAppendValue(array, array);
@@ -844,14 +971,46 @@ TEST(CFPropertyListWriting, OnlyTheXMLFormIsWritten) {
   if (error) CFRelease(error);
 }
 
-TEST(CFPropertyListWriting, DateTextKeepsTheFourDigitYearRange) {
-  for (const char* text : {"0001-01-01T00:00:00Z", "9999-12-31T23:59:59.5Z", "1970-01-01T00:00:00Z", "2024-02-29T12:00:00.001Z"}) {
-    const std::string xml = std::string("<plist><date>") + text + "</date></plist>";
-    std::string error;
-    Owned<> date(readList(xml, kCFPropertyListImmutable, &error));
-    ASSERT_TRUE(date) << text << ": " << error;
-    EXPECT_NE(xmlOf(date.get()).find(std::string("<date>") + text + "</date>"), std::string::npos) << xmlOf(date.get());
+TEST(CFPropertyListWriting, DatesAreWrittenInWholeSeconds) {
+  // The XML form holds whole seconds and other readers refuse a fraction: the second the
+  // time falls in is written, and that is what reads back.
+  struct Case {
+    double at;
+    const char* text;  // null: the date cannot be written
+  };
+  const Case cases[] = {
+      {0, "2001-01-01T00:00:00Z"},
+      {1e-7, "2001-01-01T00:00:00Z"},
+      {0.999999, "2001-01-01T00:00:00Z"},
+      {1.000001, "2001-01-01T00:00:01Z"},
+      {705049689.123456, "2023-05-06T07:08:09Z"},
+      {-0.25, "2000-12-31T23:59:59Z"},
+      {-1.5, "2000-12-31T23:59:58Z"},
+      {-978307200.0, "1970-01-01T00:00:00Z"},
+      {-63113904000.0, "0001-01-01T00:00:00Z"},
+      {-63113903999.5, "0001-01-01T00:00:00Z"},
+      {-63113904000.5, nullptr},  // in the year 0
+      {252423993599.9, "9999-12-31T23:59:59Z"},
+      {252423993600.0, nullptr},  // the year 10000
+  };
+  for (const Case& testCase : cases) {
+    SCOPED_TRACE(testCase.at);
+    Owned<> date(CFDateCreate(nullptr, testCase.at));
+    if (!testCase.text) {
+      EXPECT_EQ(xmlOf(date.get()), "<null>");
+      EXPECT_FALSE(CFPropertyListIsValid(date.get(), kCFPropertyListXMLFormat_v1_0));
+      continue;
+    }
+    const std::string xml = xmlOf(date.get());
+    EXPECT_NE(xml.find(std::string("<date>") + testCase.text + "</date>"), std::string::npos) << xml;
+    Owned<> back(readList(xml));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(CFDateGetAbsoluteTime(static_cast<CFDateRef>(back.get())), std::floor(testCase.at));
   }
+  // A fraction is still read, as earlier versions of ours wrote it, and kept.
+  Owned<> withFraction(readList("<plist><date>9999-12-31T23:59:59.5Z</date></plist>"));
+  ASSERT_TRUE(withFraction);
+  EXPECT_EQ(CFDateGetAbsoluteTime(static_cast<CFDateRef>(withFraction.get())), 252423993599.5);
 }
 
 }  // namespace

@@ -32,7 +32,8 @@ QString describe(CFTypeRef value) {
 // ---------------------------------------------------------------------------------------
 // Numbers
 
-// A number of any type from one row of a table: integers from `integer`, reals from `real`.
+// A number of any type from one row of a table: integers from `integer` (for UInt64 its
+// bit pattern), reals from `real`.
 CFNumberRef makeNumber(CFNumberType type, int64_t integer, double real) {
   switch (type) {
     case kCFNumberSInt8Type:
@@ -79,6 +80,7 @@ TEST(NumberTest, KeepsTheCanonicalFormOfItsType) {
       {kCFNumberNSIntegerType, kCFNumberSInt64Type, 8, false},  {kCFNumberFloat32Type, kCFNumberFloat32Type, 4, true},
       {kCFNumberFloatType, kCFNumberFloat32Type, 4, true},      {kCFNumberFloat64Type, kCFNumberFloat64Type, 8, true},
       {kCFNumberDoubleType, kCFNumberFloat64Type, 8, true},     {kCFNumberCGFloatType, kCFNumberFloat64Type, 8, true},
+      {kCFNumberUInt64Type, kCFNumberUInt64Type, 8, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "type " << c.created);
@@ -92,7 +94,7 @@ TEST(NumberTest, KeepsTheCanonicalFormOfItsType) {
   }
   const int value = 1;
   EXPECT_EQ(CFNumberCreate(nullptr, static_cast<CFNumberType>(0), &value), nullptr);
-  EXPECT_EQ(CFNumberCreate(nullptr, static_cast<CFNumberType>(17), &value), nullptr);
+  EXPECT_EQ(CFNumberCreate(nullptr, static_cast<CFNumberType>(kCFNumberMaxType + 1), &value), nullptr);
   EXPECT_EQ(CFNumberCreate(nullptr, kCFNumberIntType, nullptr), nullptr);
 }
 
@@ -129,6 +131,8 @@ Read readAs(CFNumberRef number, CFNumberType type) {
     case kCFNumberDoubleType:
     case kCFNumberCGFloatType:
       return readInto<double>(number, type);
+    case kCFNumberUInt64Type:
+      return readInto<uint64_t>(number, type);  // the bit pattern in `integer`
     default:
       return readInto<int64_t>(number, type);
   }
@@ -139,6 +143,9 @@ TEST(NumberTest, ConversionsAreLossyAndSayWhenTheyWereExact) {
   const double inf = std::numeric_limits<double>::infinity();
   const double twoTo53 = 9007199254740992.0;
   const double twoTo63 = 9223372036854775808.0;
+  const double twoTo64 = 18446744073709551616.0;
+  const int64_t uint64Max = -1;  // the bit pattern of 2^64-1
+  const int64_t uint64TwoTo63 = INT64_MIN;  // the bit pattern of 2^63
   struct Case {
     const char* what;
     CFNumberType from;
@@ -179,6 +186,19 @@ TEST(NumberTest, ConversionsAreLossyAndSayWhenTheyWereExact) {
       {"char to short", kCFNumberCharType, -3, 0, kCFNumberShortType, -3, 0, true},
       {"int to long", kCFNumberIntType, 5, 0, kCFNumberLongType, 5, 0, true},
       {"SInt16 to CFIndex", kCFNumberSInt16Type, -32768, 0, kCFNumberCFIndexType, -32768, 0, true},
+      {"2^64-1 through SInt64 keeps the bits", kCFNumberUInt64Type, uint64Max, 0, kCFNumberSInt64Type, -1, 0, false},
+      {"2^64-1 into SInt8 keeps the low bits", kCFNumberUInt64Type, uint64Max, 0, kCFNumberSInt8Type, -1, 0, false},
+      {"2^63 through UInt64", kCFNumberUInt64Type, uint64TwoTo63, 0, kCFNumberUInt64Type, uint64TwoTo63, 0, true},
+      {"small unsigned into SInt8", kCFNumberUInt64Type, 100, 0, kCFNumberSInt8Type, 100, 0, true},
+      {"-1 through UInt64 keeps the bits", kCFNumberSInt64Type, -1, 0, kCFNumberUInt64Type, uint64Max, 0, false},
+      {"SInt32 into UInt64", kCFNumberSInt32Type, 5, 0, kCFNumberUInt64Type, 5, 0, true},
+      {"2^63 unsigned to double", kCFNumberUInt64Type, uint64TwoTo63, 0, kCFNumberFloat64Type, 0, twoTo63, true},
+      {"2^64-1 to double rounds up", kCFNumberUInt64Type, uint64Max, 0, kCFNumberFloat64Type, 0, twoTo64, false},
+      {"2^64-1 to float rounds up", kCFNumberUInt64Type, uint64Max, 0, kCFNumberFloat32Type, 0, twoTo64, false},
+      {"real 2^63 into UInt64", kCFNumberFloat64Type, 0, twoTo63, kCFNumberUInt64Type, uint64TwoTo63, 0, true},
+      {"negative real into UInt64 saturates at 0", kCFNumberFloat64Type, 0, -1.5, kCFNumberUInt64Type, 0, 0, false},
+      {"real 2^64 into UInt64 saturates", kCFNumberFloat64Type, 0, twoTo64, kCFNumberUInt64Type, uint64Max, 0, false},
+      {"NaN into UInt64", kCFNumberFloat64Type, 0, nan, kCFNumberUInt64Type, 0, 0, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -226,6 +246,19 @@ TEST(NumberTest, ComparesAndHashesByValueAcrossTypes) {
       {"0.1f and 0.1", {kCFNumberFloat32Type, 0, 0.1}, {kCFNumberFloat64Type, 0, 0.1}, kCFCompareGreaterThan},
       {"NaN and NaN", {kCFNumberFloat64Type, 0, nan}, {kCFNumberFloat32Type, 0, nan}, kCFCompareEqualTo},
       {"NaN and an integer", {kCFNumberFloat64Type, 0, nan}, {kCFNumberSInt64Type, INT64_MIN, 0}, kCFCompareLessThan},
+      // UInt64 rows give the bit pattern: INT64_MIN is 2^63, -1 is 2^64-1.
+      {"unsigned 5 and SInt8 5", {kCFNumberUInt64Type, 5, 0}, {kCFNumberSInt8Type, 5, 0}, kCFCompareEqualTo},
+      {"2^63 and int64 max", {kCFNumberUInt64Type, INT64_MIN, 0}, {kCFNumberSInt64Type, INT64_MAX, 0}, kCFCompareGreaterThan},
+      {"2^64-1 and -1", {kCFNumberUInt64Type, -1, 0}, {kCFNumberSInt64Type, -1, 0}, kCFCompareGreaterThan},
+      {"2^64-1 and 2^63", {kCFNumberUInt64Type, -1, 0}, {kCFNumberUInt64Type, INT64_MIN, 0}, kCFCompareGreaterThan},
+      {"2^63 unsigned and as a real", {kCFNumberUInt64Type, INT64_MIN, 0}, {kCFNumberFloat64Type, 0, 9223372036854775808.0},
+       kCFCompareEqualTo},
+      {"2^64-1 and 2^64 as a real", {kCFNumberUInt64Type, -1, 0}, {kCFNumberFloat64Type, 0, 18446744073709551616.0},
+       kCFCompareLessThan},
+      {"2^64-1 and infinity", {kCFNumberUInt64Type, -1, 0}, {kCFNumberFloat32Type, 0, std::numeric_limits<double>::infinity()},
+       kCFCompareLessThan},
+      {"2^63+2048 and 2^63 as a real", {kCFNumberUInt64Type, INT64_MIN + 2048, 0},
+       {kCFNumberFloat64Type, 0, 9223372036854775808.0}, kCFCompareGreaterThan},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -252,6 +285,8 @@ TEST(NumberTest, DescriptionPrintsTheValue) {
   } cases[] = {
       {kCFNumberSInt32Type, 42, 0, "42"},
       {kCFNumberSInt64Type, INT64_MIN, 0, "-9223372036854775808"},
+      {kCFNumberUInt64Type, -1, 0, "18446744073709551615"},
+      {kCFNumberUInt64Type, INT64_MIN, 0, "9223372036854775808"},
       {kCFNumberFloat64Type, 0, 2.0, "2"},
       {kCFNumberFloat64Type, 0, 2.5, "2.5"},
       {kCFNumberFloat64Type, 0, 0.1, "0.1"},

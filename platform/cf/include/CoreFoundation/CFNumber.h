@@ -3,6 +3,10 @@
 // the conversion was exact. Integers read into narrower integers keep the low bits (as a
 // C cast); reals read as integers truncate toward zero and saturate, NaN reads as 0.
 // Numbers compare by value across types; NaN sorts below every other number.
+//
+// kCFNumberUInt64Type holds an unsigned 64-bit integer: property lists carry integers up
+// to 2^64-1, and values from 2^63 on have no signed 64-bit form. Read as SInt64 such a
+// value gives its low bits (the two's complement pattern) and false.
 #pragma once
 
 #include <CoreFoundation/CFBase.h>
@@ -26,7 +30,8 @@ typedef enum {
   kCFNumberCFIndexType = 14,
   kCFNumberNSIntegerType = 15,
   kCFNumberCGFloatType = 16,
-  kCFNumberMaxType = 16
+  kCFNumberUInt64Type = 17,
+  kCFNumberMaxType = 17
 } CFNumberType;
 
 CF_EXPORT CFTypeID CFNumberGetTypeID(void);

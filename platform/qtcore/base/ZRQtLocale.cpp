@@ -1,0 +1,16 @@
+#include <ZRQtCore/ZRQtLocale.h>
+
+#include <QStringList>
+
+QLocale ZRQtLocale::locale() { return QLocale(); }
+
+bool ZRQtLocale::isGermanLanguage() { return QLocale().language() == QLocale::German; }
+
+QLocale::Language ZRQtLocale::preferredLanguage() {
+  const QStringList languages = QLocale::system().uiLanguages();
+  return languages.isEmpty() ? QLocale::system().language() : QLocale(languages.first()).language();
+}
+
+QString ZRQtLocale::getLocalizedDirectoryLabel(QStandardPaths::StandardLocation location) {
+  return QStandardPaths::displayName(location);
+}

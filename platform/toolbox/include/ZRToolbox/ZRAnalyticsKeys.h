@@ -1,0 +1,77 @@
+// The names of the usage features the application and its modules report through
+// ZRAnalytics. Each is a constant string made once and kept for the life of the process
+// (lent; never release one). The texts are what the usage log records; a feature keeps
+// its text once it has been reported.
+#pragma once
+
+#include <ZRToolbox/ZRToolboxExport.h>
+
+#include <CoreFoundation/CFString.h>
+
+ZRTOOLBOX_EXPORT extern const CFStringRef kZRAnalyticsBrowseAddAlbum;
+ZRTOOLBOX_EXPORT extern const CFStringRef kZRAnalyticsBrowseAddCatalogedFolder;
+ZRTOOLBOX_EXPORT extern const CFStringRef kZRAnalyticsBrowseAddFavorites;
+ZRTOOLBOX_EXPORT extern const CFStringRef kZRAnalyticsBrowseCellCount;
+ZRTOOLBOX_EXPORT extern const CFStringRef kZRAnalyticsBrowseCompareViewPhotoCount;
+ZRTOOLBOX_EXPORT extern const CFStringRef kZRAnalyticsBrowseCompareViewSession;
+ZRTOOLBOX_EXPORT extern const CFStringRef kZRAnalyticsBrowseCreateSmartAlbum;
+ZRTOOLBOX_EXPORT extern const CFStringRef kZRAnalyticsBrowseDetailViewFitTimeMean;
+ZRTOOLBOX_EXPORT extern const CFStringRef kZRAnalyticsBrowseDetailViewFullTimeMean;
+ZRTOOLBOX_EXPORT extern const CFStringRef kZRAnalyticsBrowseDetailViewPhotoCount;
+ZRTOOLBOX_EXPORT extern const CFStringRef kZRAnalyticsBrowseDetailViewSession;
+ZRTOOLBOX_EXPORT extern const CFStringRef kZRAnalyticsBrowseDetailViewZoomToFullImage;
+ZRTOOLBOX_EXPORT extern const CFStringRef kZRAnalyticsBrowseDropbox;
+ZRTOOLBOX_EXPORT extern const CFStringRef kZRAnalyticsBrowseGoogleDrive;
+ZRTOOLBOX_EXPORT extern const CFStringRef kZRAnalyticsBrowseModule;
+ZRTOOLBOX_EXPORT extern const CFStringRef kZRAnalyticsBrowseMoveCache;
+ZRTOOLBOX_EXPORT extern const CFStringRef kZRAnalyticsBrowsePresetAssigned;
+ZRTOOLBOX_EXPORT extern const CFStringRef kZRAnalyticsBrowseProcessDirTime;
+ZRTOOLBOX_EXPORT extern const CFStringRef kZRAnalyticsBrowseQuickExport;
+ZRTOOLBOX_EXPORT extern const CFStringRef kZRAnalyticsBrowseSearchCatalogedFolderTime;
+ZRTOOLBOX_EXPORT extern const CFStringRef kZRAnalyticsBrowseSearchCatalogedFolders;
+ZRTOOLBOX_EXPORT extern const CFStringRef kZRAnalyticsBrowseShowSubFolders;
+ZRTOOLBOX_EXPORT extern const CFStringRef kZRAnalyticsBrowseSkyDrive;
+ZRTOOLBOX_EXPORT extern const CFStringRef kZRAnalyticsBrowseSquareThumbs;
+ZRTOOLBOX_EXPORT extern const CFStringRef kZRAnalyticsDocumentSizesOpened;
+ZRTOOLBOX_EXPORT extern const CFStringRef kZRAnalyticsDocumentsOpened;
+ZRTOOLBOX_EXPORT extern const CFStringRef kZRAnalyticsDocumentsSaved;
+ZRTOOLBOX_EXPORT extern const CFStringRef kZRAnalyticsEffectsModule;
+ZRTOOLBOX_EXPORT extern const CFStringRef kZRAnalyticsEnhanceCropTool;
+ZRTOOLBOX_EXPORT extern const CFStringRef kZRAnalyticsEnhanceGrayDropperTool;
+ZRTOOLBOX_EXPORT extern const CFStringRef kZRAnalyticsEnhanceKestinEraserTool;
+ZRTOOLBOX_EXPORT extern const CFStringRef kZRAnalyticsEnhanceModule;
+ZRTOOLBOX_EXPORT extern const CFStringRef kZRAnalyticsEnhancePanTool;
+ZRTOOLBOX_EXPORT extern const CFStringRef kZRAnalyticsEnhanceRedEyeTool;
+ZRTOOLBOX_EXPORT extern const CFStringRef kZRAnalyticsEnhanceRetouchBrushTool;
+ZRTOOLBOX_EXPORT extern const CFStringRef kZRAnalyticsEnhanceVignetteCenterTool;
+ZRTOOLBOX_EXPORT extern const CFStringRef kZRAnalyticsEnhanceZoomTool;
+ZRTOOLBOX_EXPORT extern const CFStringRef kZRAnalyticsExtrasManagerDialogOpened;
+ZRTOOLBOX_EXPORT extern const CFStringRef kZRAnalyticsExtrasManagerFilesImported;
+ZRTOOLBOX_EXPORT extern const CFStringRef kZRAnalyticsExtrasManagerImportButtonClicked;
+ZRTOOLBOX_EXPORT extern const CFStringRef kZRAnalyticsHomeBlendMode;
+ZRTOOLBOX_EXPORT extern const CFStringRef kZRAnalyticsHomeOpacity;
+ZRTOOLBOX_EXPORT extern const CFStringRef kZRAnalyticsLayersBlurBrushTool;
+ZRTOOLBOX_EXPORT extern const CFStringRef kZRAnalyticsLayersChiselBrushTool;
+ZRTOOLBOX_EXPORT extern const CFStringRef kZRAnalyticsLayersCloneStampTool;
+ZRTOOLBOX_EXPORT extern const CFStringRef kZRAnalyticsLayersCropTool;
+ZRTOOLBOX_EXPORT extern const CFStringRef kZRAnalyticsLayersKestinEraserTool;
+ZRTOOLBOX_EXPORT extern const CFStringRef kZRAnalyticsLayersMaskingBrushTool;
+ZRTOOLBOX_EXPORT extern const CFStringRef kZRAnalyticsLayersMaskingBugTool;
+ZRTOOLBOX_EXPORT extern const CFStringRef kZRAnalyticsLayersModule;
+ZRTOOLBOX_EXPORT extern const CFStringRef kZRAnalyticsLayersPanTool;
+ZRTOOLBOX_EXPORT extern const CFStringRef kZRAnalyticsLayersPolygonalMaskTool;
+ZRTOOLBOX_EXPORT extern const CFStringRef kZRAnalyticsLayersQuickMaskTool;
+ZRTOOLBOX_EXPORT extern const CFStringRef kZRAnalyticsLayersRedEyeTool;
+ZRTOOLBOX_EXPORT extern const CFStringRef kZRAnalyticsLayersRefineBrushTool;
+ZRTOOLBOX_EXPORT extern const CFStringRef kZRAnalyticsLayersRetouchBrushTool;
+ZRTOOLBOX_EXPORT extern const CFStringRef kZRAnalyticsLayersTransformTool;
+ZRTOOLBOX_EXPORT extern const CFStringRef kZRAnalyticsLayersTrimTool;
+ZRTOOLBOX_EXPORT extern const CFStringRef kZRAnalyticsLayersZoomTool;
+ZRTOOLBOX_EXPORT extern const CFStringRef kZRAnalyticsLoadedImageUsingAdobeDNG;
+ZRTOOLBOX_EXPORT extern const CFStringRef kZRAnalyticsLoadedImageUsingDefault;
+ZRTOOLBOX_EXPORT extern const CFStringRef kZRAnalyticsLoadedImageUsingImageIO;
+ZRTOOLBOX_EXPORT extern const CFStringRef kZRAnalyticsLoadedImageUsingLibRaw;
+ZRTOOLBOX_EXPORT extern const CFStringRef kZRAnalyticsLoadedImageUsingZRLumex;
+ZRTOOLBOX_EXPORT extern const CFStringRef kZRAnalyticsResizeModule;
+ZRTOOLBOX_EXPORT extern const CFStringRef kZRAnalyticsUsedLibRaw;
+ZRTOOLBOX_EXPORT extern const CFStringRef kZRAnalyticsUsingCorvaneSidecars;
