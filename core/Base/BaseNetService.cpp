@@ -217,7 +217,7 @@ int32_t BaseNetService::Publish() {
     LogFailure(CFSTR("BaseNetService::Publish DNSServiceRegister failed"), error);
     return error;
   }
-  error = ProcessUntilReply(reference, mReplyCount, kReplyWaitMilliseconds);
+  error = ProcessUntilReply(reference, mReplyCount, mReplyWait);
   if (error != kDNSServiceErr_NoError) LogFailure(CFSTR("BaseNetService::Publish DNSServiceProcessResult failed"), error);
   if (error == kDNSServiceErr_NoError) error = mCallReplyError;  // logged by the callback
   if (error != kDNSServiceErr_NoError) {
@@ -306,7 +306,7 @@ int32_t BaseNetService::ResolveService(BaseNetServiceRec* record) {
     return error;
   }
   mPendingRecord = record;
-  error = ProcessUntilReply(reference, mReplyCount, kReplyWaitMilliseconds);
+  error = ProcessUntilReply(reference, mReplyCount, mReplyWait);
   mPendingRecord = nullptr;
   DNSServiceRefDeallocate(reference);
   if (error != kDNSServiceErr_NoError) {
@@ -329,7 +329,7 @@ int32_t BaseNetService::QueryAddress(BaseNetServiceRec* record) {
     return error;
   }
   mPendingRecord = record;
-  error = ProcessUntilReply(reference, mReplyCount, kAddressWaitMilliseconds);
+  error = ProcessUntilReply(reference, mReplyCount, mAddressWait);
   mPendingRecord = nullptr;
   DNSServiceRefDeallocate(reference);
   if (error != kDNSServiceErr_NoError) {

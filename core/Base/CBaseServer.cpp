@@ -8,6 +8,7 @@
 #include "ZRLog.h"
 
 #include <cerrno>
+#include <climits>
 #include <sys/random.h>
 
 namespace {
@@ -106,8 +107,17 @@ void CBaseServer::SetMaxConnections(int32_t count) {
 }
 
 void CBaseServer::SetPeerTimeout(int32_t seconds) {
+  SetPeerTimeoutMilliseconds(seconds < 1 ? 1000 : (seconds > INT32_MAX / 1000 ? INT32_MAX : seconds * 1000));
+}
+
+void CBaseServer::SetPeerTimeoutMilliseconds(int32_t milliseconds) {
   StMutexLocker lock(mMutex);
-  mPeerTimeout = seconds < 1 ? 1 : seconds;
+  mPeerTimeout = milliseconds < 1 ? 1 : milliseconds;
+}
+
+void CBaseServer::SetRequestTimeoutMilliseconds(int32_t milliseconds) {
+  StMutexLocker lock(mMutex);
+  mRequestTimeout = milliseconds < 1 ? 1 : milliseconds;
 }
 
 void CBaseServer::SetSystemRoot(const std::string& root) {
@@ -244,20 +254,27 @@ CBaseConnection* CBaseServer::CreateConnection(CBaseStream* stream, int32_t& res
   CFRelease(id);
   connection->SetStream(stream);
   connection->SetServer(this);
-  if (CBaseServerPeerStream* peerStream = dynamic_cast<CBaseServerPeerStream*>(stream))
+  if (CBaseServerPeerStream* peerStream = dynamic_cast<CBaseServerPeerStream*>(stream)) {
     connection->SetPeer(peerStream->GetPeer());
+    // However long its first request took, the connection waits for nothing until now.
+    peerStream->MarkIdle();
+  }
   CFArrayAppendValue(mConnections, connection);
   connection->Release();  // the list holds the only reference
   // The socket now counts as this connection, no longer as a session waiting for its
   // first request (the session's worker keeps its own reference until it is done).
+  ForgetSessionLocked(stream);
+  result = 0;
+  return connection;
+}
+
+void CBaseServer::ForgetSessionLocked(CBaseStream* stream) {
   for (auto it = mSessions.begin(); it != mSessions.end(); ++it) {
     if (*it != stream) continue;
     (*it)->Release();
     mSessions.erase(it);
-    break;
+    return;
   }
-  result = 0;
-  return connection;
 }
 
 bool CBaseServer::IsListedLocked(CBaseConnection* connection) const {

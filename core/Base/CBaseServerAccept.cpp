@@ -56,14 +56,16 @@ void CBaseServer::AcceptLoop(__ZRSocket* listener) {
       accepted->Release();  // closes it
       continue;
     }
-    int32_t timeout = 0;
+    int32_t timeout = 0, requestTimeout = 0;
     {
       StMutexLocker lock(mMutex);
       timeout = mPeerTimeout;
+      requestTimeout = mRequestTimeout;
     }
-    accepted->SetTimeouts(timeout, timeout);
+    accepted->SetTimeoutsMilliseconds(timeout, timeout);
     CBaseServerPeerStream* stream = new CBaseServerPeerStream();
     stream->SetSocket(accepted);
+    stream->SetRequestTimeout(requestTimeout);
     stream->SetEndpoints(local.sin_addr.s_addr, ntohs(local.sin_port), remote->sin_addr.s_addr, ntohs(remote->sin_port));
     accepted->Release();
     BeginSession(stream);
@@ -80,8 +82,8 @@ void CBaseServer::BeginSession(CBaseServerPeerStream* stream) {
   {
     StMutexLocker lock(mMutex);
     limit = mMaxConnections;
-    const size_t open = static_cast<size_t>(CFArrayGetCount(mConnections)) + mSessions.size();
-    admitted = !mShuttingDown && open < static_cast<size_t>(mMaxConnections);
+    admitted = !mShuttingDown &&
+               (CountOpenLocked() < static_cast<size_t>(mMaxConnections) || EvictIdlestLocked());
     if (admitted) {
       stream->AddRef();
       mSessions.push_back(stream);
@@ -103,6 +105,44 @@ void CBaseServer::BeginSession(CBaseServerPeerStream* stream) {
   }
 }
 
+size_t CBaseServer::CountOpenLocked() const {
+  size_t open = 0;
+  for (const CBaseServerPeerStream* stream : mSessions)
+    if (!stream->IsEvicted()) ++open;
+  for (CFIndex i = 0; i < CFArrayGetCount(mConnections); ++i) {
+    const auto* connection = static_cast<const CBaseConnection*>(CFArrayGetValueAtIndex(mConnections, i));
+    const auto* stream = dynamic_cast<const CBaseServerPeerStream*>(connection->GetStream());
+    if (!stream || !stream->IsEvicted()) ++open;
+  }
+  return open;
+}
+
+bool CBaseServer::EvictIdlestLocked() {
+  CBaseServerPeerStream* victim = nullptr;
+  auto consider = [&victim](CBaseServerPeerStream* stream) {
+    if (!stream || stream->IsEvicted() || stream->IsBusy()) return;
+    if (!victim || stream->GetIdleSince() < victim->GetIdleSince()) victim = stream;
+  };
+  for (CBaseServerPeerStream* stream : mSessions) consider(stream);
+  for (CFIndex i = 0; i < CFArrayGetCount(mConnections); ++i) {
+    auto* connection = static_cast<CBaseConnection*>(const_cast<void*>(CFArrayGetValueAtIndex(mConnections, i)));
+    // A client that listens is one the server has promised to reach: it stays.
+    CBaseBroadcastConn* listener = connection->CopyBroadcastConn();
+    if (listener) {
+      listener->Release();
+      continue;
+    }
+    consider(dynamic_cast<CBaseServerPeerStream*>(connection->GetStream()));
+  }
+  if (!victim) return false;
+  ZRLogWithParams(2, CFSTR("CBaseServer"), 0, CFSTR("CBaseServer closed a connection idle for %d ms to make room"),
+                  static_cast<int32_t>(CBaseSocket::NowMilliseconds() - victim->GetIdleSince()));
+  victim->MarkEvicted();
+  // Its reader fails at once and its worker ends it as for any closed client.
+  victim->Close();
+  return true;
+}
+
 void CBaseServer::SessionMain(void* session) {
   Session* started = static_cast<Session*>(session);
   CBaseServer* server = started->server;
@@ -117,6 +157,8 @@ void CBaseServer::RunSession(CBaseServerPeerStream* stream) {
     StMutexLocker lock(mMutex);
     root = mSystemRoot;
   }
+  // The first request is owed from the moment the client connected.
+  stream->BeginRequest(true);
   // A peer that fails the check is closed without an answer.
   int32_t result = stream->IdentifyPeer(root);
   if (result == 0) result = StartConnection(stream);
@@ -128,12 +170,7 @@ void CBaseServer::RunSession(CBaseServerPeerStream* stream) {
 void CBaseServer::EndSession(CBaseServerPeerStream* stream) {
   StMutexLocker lock(mMutex);
   --mSessionWorkers;
-  for (auto it = mSessions.begin(); it != mSessions.end(); ++it) {
-    if (*it != stream) continue;
-    mSessions.erase(it);
-    stream->Release();
-    break;
-  }
+  ForgetSessionLocked(stream);
   mChanged->Signal();
 }
 
@@ -142,6 +179,9 @@ void CBaseServer::EndSession(CBaseServerPeerStream* stream) {
 int32_t CBaseServer::StartConnection(CBaseStream* stream) {
   CHTTPMessage* request = new CHTTPMessage(kHTTPMessageRequest);
   int32_t result = request->Read(stream);
+  // Whatever the socket becomes (a connection, a listener), its next reads have deadlines
+  // of their own or none.
+  if (CBaseServerPeerStream* peerStream = dynamic_cast<CBaseServerPeerStream*>(stream)) peerStream->EndRequest();
   if (result == 0) {
     CFStringRef command = request->GetParamCmd();
     if (Equal(request->GetUri(), kServerURI) && command) {
@@ -231,6 +271,9 @@ int32_t CBaseServer::AttachListener(CHTTPMessage& request, CBaseStream* stream) 
           if (!direct) mBroadcaster->AddListener(listener);
         }
         attached = true;
+        // The socket is a listener now, no longer a session waiting for its first request:
+        // it takes no worker and no place among the connections.
+        ForgetSessionLocked(stream);
       }
     }
     // A client has one listener: one it attached before is closed.

@@ -78,13 +78,13 @@ int32_t CBaseConnection::Run() {
   ConnectionDidStart();
   int32_t result = 0;
   if (mInitialRequest) {
-    result = HandleRequest(*mInitialRequest);
+    result = Handle(*mInitialRequest);
     SetInitialRequest(nullptr);
   }
   while (result == 0) {
     CHTTPMessage* request = new CHTTPMessage(kHTTPMessageRequest);
     result = ReadRequest(*request);
-    if (result == 0) result = HandleRequest(*request);
+    if (result == 0) result = Handle(*request);
     request->Release();
   }
   ConnectionDidEnd();
@@ -92,14 +92,27 @@ int32_t CBaseConnection::Run() {
   return result;
 }
 
+int32_t CBaseConnection::Handle(CHTTPMessage& request) {
+  CBaseServerPeerStream* peerStream = dynamic_cast<CBaseServerPeerStream*>(mStream);
+  if (peerStream) peerStream->MarkBusy();
+  const int32_t result = HandleRequest(request);
+  if (peerStream) peerStream->MarkIdle();
+  return result;
+}
+
 int32_t CBaseConnection::ReadRequest(CHTTPMessage& request) {
   CBaseServerPeerStream* peerStream = dynamic_cast<CBaseServerPeerStream*>(mStream);
+  // The request's deadline starts with its first byte; waiting for that byte is idleness.
+  if (peerStream) peerStream->BeginRequest(false);
+  int32_t result = 0;
   for (;;) {
     const uint64_t before = peerStream ? peerStream->GetBytesRead() : 0;
-    const int32_t result = request.Read(mStream);
+    result = request.Read(mStream);
     const bool idle = (result == EAGAIN || result == EWOULDBLOCK) && peerStream && peerStream->GetBytesRead() == before;
-    if (!idle) return result;
+    if (!idle) break;
   }
+  if (peerStream) peerStream->EndRequest();
+  return result;
 }
 
 int32_t CBaseConnection::WriteResponse(CHTTPMessage& message) {

@@ -58,14 +58,44 @@ bool CBaseServerPeerStream::PeersMatch(const std::string& systemRoot, const CBas
   return false;
 }
 
+void CBaseServerPeerStream::BeginRequest(bool fromNow) {
+  __ZRSocket* socket = GetSocket();
+  if (!socket) return;
+  mAwaitingFirstByte = false;
+  socket->SetReadDeadline(0);
+  if (mRequestTimeout <= 0) return;
+  if (fromNow)
+    socket->SetReadDeadline(CBaseSocket::NowMilliseconds() + mRequestTimeout);
+  else
+    mAwaitingFirstByte = true;
+}
+
+void CBaseServerPeerStream::EndRequest() {
+  mAwaitingFirstByte = false;
+  if (__ZRSocket* socket = GetSocket()) socket->SetReadDeadline(0);
+}
+
+void CBaseServerPeerStream::MarkIdle() {
+  mIdleSince.store(CBaseSocket::NowMilliseconds(), std::memory_order_relaxed);
+  mBusy.store(false, std::memory_order_relaxed);
+}
+
+void CBaseServerPeerStream::Delivered(size_t count) {
+  mBytesRead += count;
+  if (count > 0 && mAwaitingFirstByte) {
+    mAwaitingFirstByte = false;
+    if (__ZRSocket* socket = GetSocket()) socket->SetReadDeadline(CBaseSocket::NowMilliseconds() + mRequestTimeout);
+  }
+}
+
 int32_t CBaseServerPeerStream::ReadChunk(void* buffer, bool readAll, size_t& count) {
   const int32_t result = CBaseStreamSocket::ReadChunk(buffer, readAll, count);
-  mBytesRead += count;
+  Delivered(count);
   return result;
 }
 
 int32_t CBaseServerPeerStream::ReadChar(char& character) {
   const int32_t result = CBaseStreamSocket::ReadChar(character);
-  if (result == 0) ++mBytesRead;
+  if (result == 0) Delivered(1);
   return result;
 }

@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <arpa/inet.h>
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <climits>
 #include <chrono>
 #include <cstring>
 #include <fcntl.h>
@@ -40,9 +43,16 @@ int32_t SetFlag(int descriptor, int level, int option) {
   return SetOption(descriptor, level, option, &on, sizeof(on));
 }
 
-int32_t ApplyTimeouts(int descriptor, int32_t sendSeconds, int32_t receiveSeconds) {
-  const timeval send = {sendSeconds, 0};
-  const timeval receive = {receiveSeconds, 0};
+timeval ToTimeval(int64_t milliseconds) {
+  timeval value;
+  value.tv_sec = static_cast<time_t>(milliseconds / 1000);
+  value.tv_usec = static_cast<suseconds_t>((milliseconds % 1000) * 1000);
+  return value;
+}
+
+int32_t ApplyTimeouts(int descriptor, int64_t sendMilliseconds, int64_t receiveMilliseconds) {
+  const timeval send = ToTimeval(sendMilliseconds);
+  const timeval receive = ToTimeval(receiveMilliseconds);
   int32_t result = SetOption(descriptor, SOL_SOCKET, SO_SNDTIMEO, &send, sizeof(send));
   if (result == 0) result = SetOption(descriptor, SOL_SOCKET, SO_RCVTIMEO, &receive, sizeof(receive));
   return result;
@@ -70,9 +80,9 @@ bool IsTransientAcceptError(int error) {
 
 // Waits until a non-blocking connect has finished: 0 and the connection's pending error
 // (0 when it is made), or the wait's failure.
-int32_t WaitForConnect(int descriptor, int32_t& pendingError) {
+int32_t WaitForConnect(int descriptor, int32_t timeoutMilliseconds, int32_t& pendingError) {
   pollfd watch = {descriptor, POLLOUT, 0};
-  const int ready = poll(&watch, 1, CBaseSocket::kConnectTimeoutSeconds * 1000);
+  const int ready = poll(&watch, 1, timeoutMilliseconds);
   if (ready < 0) return errno;  // EINTR included: an interrupted wait is reported as such
   if (ready == 0) return ETIMEDOUT;
   socklen_t size = sizeof(pendingError);
@@ -230,8 +240,13 @@ int CBaseSocket::GetSocket() const {
 
 int32_t CBaseSocket::SetTimeouts(int32_t sendSeconds, int32_t receiveSeconds) {
   if (sendSeconds < 0 || receiveSeconds < 0) return EINVAL;
-  mSendTimeout = sendSeconds;
-  mReceiveTimeout = receiveSeconds;
+  return SetTimeoutsMilliseconds(int64_t{sendSeconds} * 1000, int64_t{receiveSeconds} * 1000);
+}
+
+int32_t CBaseSocket::SetTimeoutsMilliseconds(int64_t sendMilliseconds, int64_t receiveMilliseconds) {
+  if (sendMilliseconds < 0 || receiveMilliseconds < 0) return EINVAL;
+  mSendTimeout = sendMilliseconds;
+  mReceiveTimeout = receiveMilliseconds;
   DescriptorUse use(*this);
   return use.descriptor >= 0 ? ApplyTimeouts(use.descriptor, mSendTimeout, mReceiveTimeout) : 0;
 }
@@ -370,7 +385,7 @@ int32_t CBaseSocket::Open() {
   if (connect(descriptor, reinterpret_cast<const sockaddr*>(address), sizeof(*address)) != 0) {
     if (errno != EINPROGRESS) return fail(errno);
     int32_t pending = 0;
-    result = WaitForConnect(descriptor, pending);
+    result = WaitForConnect(descriptor, mConnectTimeout, pending);
     if (result != 0) return fail(result);
     if (pending != 0) return fail(pending);
   }
@@ -381,9 +396,39 @@ int32_t CBaseSocket::Open() {
 
 // ---- Reading and writing ----------------------------------------------------------------
 
+int32_t CBaseSocket::SetConnectTimeoutMilliseconds(int32_t milliseconds) {
+  if (milliseconds < 1) return EINVAL;
+  mConnectTimeout = milliseconds;
+  return 0;
+}
+
+int64_t CBaseSocket::NowMilliseconds() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+int32_t CBaseSocket::WaitForDeadline(const DescriptorUse& use) {
+  for (;;) {
+    const int64_t left = mReadDeadline - NowMilliseconds();
+    if (left <= 0) return ETIMEDOUT;
+    // The receive time-out still bounds each wait, as it does without a deadline.
+    const bool deadlineFirst = mReceiveTimeout <= 0 || left <= mReceiveTimeout;
+    const int64_t wait = deadlineFirst ? left : mReceiveTimeout;
+    pollfd watch = {use.descriptor, POLLIN, 0};
+    const int ready = poll(&watch, 1, static_cast<int>(std::min<int64_t>(wait, INT32_MAX)));
+    if (ready > 0) return 0;  // data, the peer's end or a Close: the receive tells which
+    if (ready == 0) return deadlineFirst ? ETIMEDOUT : EAGAIN;
+    if (errno != EINTR) return errno;
+  }
+}
+
 int32_t CBaseSocket::ReceiveOnce(const DescriptorUse& use, void* buffer, size_t capacity, size_t& received) {
   received = 0;
   for (;;) {
+    if (mReadDeadline != 0) {
+      const int32_t waited = WaitForDeadline(use);
+      if (waited != 0) return use.WasClosed() ? ENOTCONN : waited;
+    }
     const ssize_t got = recv(use.descriptor, buffer, capacity, 0);
     if (got > 0) {
       received = static_cast<size_t>(got);

@@ -157,7 +157,7 @@ namespace {
 int64_t PackedTileBytes(const CImageRec& image, const CImageTile& tile, int32_t lo, int32_t hi, bool read,
                         ZRImageIOFlags flags) {
   if (hi == -1) hi = image.GetHiPlane();
-  if (lo < 0 || hi < lo) return -1;
+  if (lo < 0 || hi < lo || hi > image.GetHiPlane()) return -1;
   int64_t sample = image.GetPlaneBytes();
   if (image.GetDepth() == 16 && ((read && (flags & kZRImageIORead16As8)) || (!read && (flags & kZRImageIOWrite8Into16))))
     sample = 1;
@@ -171,12 +171,18 @@ int32_t CImageRec::GetImageTile(CImageTile& tile, int32_t lo, int32_t hi, ZRImag
     tile.SetColBytes(static_cast<int32_t>(colBytes));
     tile.SetRowBytes(static_cast<int32_t>(colBytes * tile.GetWidth()));
   }
+  // A tile's size may come from another process: it must lie inside this image, with a
+  // plane range the image has, before any memory is given to it.
+  const int64_t needed = PackedTileBytes(*this, tile, lo, hi, true, flags);
+  if (needed < 0 || !ContainsRect(tile.GetBounds())) {
+    ZR_LOG_EVENT(kZRBadArgumentErr);
+    return kZRBadArgumentErr;
+  }
   int32_t result = tile.Realloc();
   if (result != 0) return result;
   // The read is packed, whatever the tile's own row bytes say: its memory must hold it.
-  const int64_t needed = PackedTileBytes(*this, tile, lo, hi, true, flags);
   uint8_t* pixels = tile.GetDataPtr();
-  if (needed < 0 || !pixels || tile.GetMemorySize() < needed) {
+  if (!pixels || tile.GetMemorySize() < needed) {
     ZR_LOG_EVENT(kZRBadArgumentErr);
     return kZRBadArgumentErr;
   }

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cinttypes>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <unistd.h>
@@ -51,6 +52,12 @@ int64_t CImageRecMgr::GetCacheMem() {
 int64_t CImageRecMgr::GetCacheMemUsed() {
   StMutexLocker lock(mutex);
   return cacheMemUsed;
+}
+
+int64_t CImageRecMgr::GetStoreCapacity() {
+  const int64_t memory = GetCacheMem();
+  const int64_t disk = GetStore()->GetFreeBytes();
+  return memory > INT64_MAX - disk ? INT64_MAX : memory + disk;
 }
 
 CTileStore* CImageRecMgr::GetStore() {

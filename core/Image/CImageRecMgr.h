@@ -51,6 +51,9 @@ class CImageRecMgr {
   void SetCacheMemAbsolute(int64_t bytes);
   int64_t GetCacheMem();
   int64_t GetCacheMemUsed();
+  // The most pixel bytes the store can hold at all: the memory budget plus the free space
+  // of the cache folder, where purged tiles go.
+  int64_t GetStoreCapacity();
   int64_t GetPhysicalMemory() const { return physicalMemory; }
 
   // The folder under which the store makes its per-process folder (borrowed, retained by

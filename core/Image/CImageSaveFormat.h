@@ -19,6 +19,7 @@
 // not stored: an image read back has its origin at (0, 0) and reports data-source kind 0.
 //
 // Everything read is checked before it is trusted: the header against the bounds below
+// and the image's size against what the image store can hold (-108 when it cannot)
 // before anything is allocated, the tile count against the bytes a stream with a length
 // still holds, and every record's kind and byte count against the tile's size and the
 // bytes left. Malformed data gives 1006; the stream's own codes pass up unchanged.

@@ -2,15 +2,16 @@
 //
 // Every record is decoded into one scratch tile buffer laid out as a tile of the format
 // (256 x 256 pixels, rows packed), and the part of it inside the image is written to the
-// image. Nothing the stream says is trusted before it is checked: the header's values
-// and, when the stream knows its length, the tile count against the bytes left, all
-// before the image gets its geometry; each record's kind and byte count before its bytes
+// image. Nothing the stream says is trusted before it is checked: the header's values,
+// the image's size against what the image store can hold and, when the stream knows its
+// length, the tile count against the bytes left, all before the image gets its geometry; each record's kind and byte count before its bytes
 // are read. A zlib record is read whole (bounded by zlib's worst case for the tile's
 // size) before it is inflated, so that the stream stands at the next record however the
 // compressed data ends.
 #include "CImageSaveFormat.h"
 
 #include "CBaseMutex.h"
+#include "CImageRecMgr.h"
 #include "ZRErrors.h"
 #include "ZRLog.h"
 #include "ZRStream.h"
@@ -97,6 +98,15 @@ int32_t CImageSaveFormat::Load(CImageRec& image, __ZRStream* stream) {
   if (!remaining.Has(static_cast<int64_t>(rows) * cols * kRecordHeaderBytes)) return Malformed();
 
   const int64_t colBytes = static_cast<int64_t>(header.depth / 8) * header.planes;
+  // A few bytes of solid-tile records can describe an image of terabytes: one the store
+  // could never hold (in memory and in its cache folder together) is refused up front.
+  const int64_t imageBytes = static_cast<int64_t>(header.width) * header.height * colBytes;
+  if (imageBytes > CImageRecMgr::GetSharedInstance()->GetStoreCapacity()) {
+    ZRLogWithParams(1, CFSTR("ZRImage"), kZRNoMemoryErr,
+                    CFSTR("Image of %d x %d x %d bytes is more than the image store can hold"), header.width,
+                    header.height, static_cast<int32_t>(colBytes));
+    return kZRNoMemoryErr;
+  }
   const int64_t tileRowBytes = kTileSize * colBytes;
   const int64_t tileBytes = TileBytes(colBytes);
   const int64_t maxZlibBytes = MaxZlibRecordBytes(tileBytes);

@@ -7,6 +7,9 @@
 #include "ZRLog.h"
 #include "ZRMutex.h"
 
+#include <cerrno>
+#include <cstdint>
+#include <sys/statvfs.h>
 #include <unistd.h>
 #include <vector>
 
@@ -48,6 +51,27 @@ const std::string& CTileStore::CacheFolderLocked() {
     if (!cacheFolder.empty()) cachePath = CTileStoreFolders::CreateURL(cacheFolder, true);
   }
   return cacheFolder;
+}
+
+int64_t CTileStore::GetFreeBytes() {
+  std::string folder;
+  {
+    StMutexLocker lock(mutex);
+    folder = CacheFolderLocked();
+  }
+  // The cache folder may not exist yet: what it would be made in counts.
+  while (!folder.empty()) {
+    struct statvfs info;
+    if (::statvfs(folder.c_str(), &info) == 0) {
+      const unsigned __int128 bytes = static_cast<unsigned __int128>(info.f_bavail) * info.f_frsize;
+      return bytes > static_cast<unsigned __int128>(INT64_MAX) ? INT64_MAX : static_cast<int64_t>(bytes);
+    }
+    if (errno != ENOENT && errno != ENOTDIR) return 0;
+    const size_t slash = folder.find_last_of('/');
+    if (slash == std::string::npos) return 0;
+    folder = slash == 0 ? (folder.size() > 1 ? "/" : "") : folder.substr(0, slash);
+  }
+  return 0;
 }
 
 CFURLRef CTileStore::GetCachePath() {

@@ -50,6 +50,10 @@ class CTileStore : public CBaseCore {
   // Open). Null when no cache folder can be found.
   CFURLRef GetStorePath(bool isFolder);
 
+  // The bytes this user may still write under the cache folder (its nearest existing
+  // folder when it has not been made yet); 0 when that cannot be learnt.
+  int64_t GetFreeBytes();
+
   // Deletes the store folders of ended processes of this user in the cache folder.
   void Cleanup();
   // Cleanup(), Close(), then this process's store folder, if ever made, is deleted with

@@ -296,7 +296,7 @@ TEST(BroadcastDeliveryTest, AClosedListenerFailsQuietlyAndTheNextStillReceives) 
 
 TEST(BroadcastDeliveryTest, AStalledListenerTimesOutAloneAndIsSkippedAfterwards) {
   EchoServer echo;
-  echo.server.SetPeerTimeout(1);
+  echo.server.SetPeerTimeoutMilliseconds(200);
   echo.Start();
   Ref<CBaseServerAPI> stalled(ListeningClient(echo, 0));  // registered first: delivered to first
   Ref<CBaseServerAPI> other(ListeningClient(echo, 1));

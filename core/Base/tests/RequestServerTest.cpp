@@ -344,27 +344,142 @@ TEST(RequestServerTest, ListensOnLoopbackUnlessEveryInterfaceIsAskedFor) {
 
 // ---- Limits -----------------------------------------------------------------------------
 
-TEST(RequestServerTest, ConnectionsBeyondTheCapAreClosed) {
+// True when a ping on the client's command stream is answered.
+bool Answers(CBaseServerAPI* client) {
+  Ref<CHTTPMessage> request(NewRequest(CFSTR("layers"), CFSTR("ping")));
+  Ref<CHTTPMessage> answer(Exchange(client->GetCmdStream(), request.get()));
+  return answer.get() != nullptr;
+}
+
+// A full server makes room for a new client by closing the socket that has waited longest
+// for nothing, whether it sits idle after its answers or trickles a request; clients with
+// a listener stay, and when only they are left the newcomer is turned away.
+TEST(RequestServerTest, AFullServerClosesTheIdlestSocketForANewClient) {
+  const std::string partial = "GET /layers?cmd=pi";
+  {
+    SCOPED_TRACE("idle keep-alive connections");
+    EchoServer echo;
+    echo.server.SetMaxConnections(2);
+    const uint16_t port = echo.Start();
+    Ref<CBaseServerAPI> first(NewClient(port, false));
+    Ref<CBaseServerAPI> second(NewClient(port, false));
+    ASSERT_EQ(0, first->Connect(0));
+    ASSERT_EQ(0, second->Connect(0));
+    ASSERT_TRUE(Answers(first.get()));
+    ASSERT_TRUE(Answers(second.get()));  // the second was answered last: the first is idlest
+    Ref<CBaseServerAPI> third(NewClient(port, false));
+    ASSERT_EQ(0, third->Connect(0));
+    EXPECT_TRUE(ClosedWithoutAnswer(first->GetCmdStream()));
+    EXPECT_TRUE(Answers(second.get()));
+    EXPECT_TRUE(Answers(third.get()));
+  }
+  {
+    SCOPED_TRACE("sockets trickling their first request");
+    EchoServer echo;
+    echo.server.SetMaxConnections(2);
+    const uint16_t port = echo.Start();
+    std::vector<CBaseStream*> slow;
+    for (int i = 0; i < 2; ++i) {
+      slow.push_back(OpenStream(port));
+      ASSERT_NE(nullptr, slow.back());
+      WriteBytes(slow.back(), partial);
+    }
+    std::vector<CBaseServerAPI*> clients;
+    for (int i = 0; i < 2; ++i) {
+      clients.push_back(NewClient(port, false));
+      EXPECT_EQ(0, clients.back()->Connect(0)) << "client " << i;
+      EXPECT_TRUE(Answers(clients.back()));
+    }
+    for (CBaseStream* stream : slow) {
+      EXPECT_TRUE(ClosedWithoutAnswer(stream));
+      stream->Release();
+    }
+    for (CBaseServerAPI* client : clients) client->Release();
+  }
+  {
+    SCOPED_TRACE("clients with listeners stay");
+    EchoServer echo;
+    echo.server.SetMaxConnections(3);
+    const uint16_t port = echo.Start();
+    Ref<CBaseServerAPI> first(NewClient(port, true));
+    Ref<CBaseServerAPI> second(NewClient(port, true));
+    ASSERT_EQ(0, first->Connect(0));
+    ASSERT_EQ(0, second->Connect(0));
+    ASSERT_TRUE(echo.observer.listenersAdded.WaitFor(2));
+    Ref<CBaseServerAPI> third(NewClient(port, false));
+    ASSERT_EQ(0, third->Connect(0));
+    Ref<CBaseServerAPI> fourth(NewClient(port, false));
+    ASSERT_EQ(0, fourth->Connect(0));
+    EXPECT_TRUE(ClosedWithoutAnswer(third->GetCmdStream())) << "the one client without a listener made room";
+    for (CBaseServerAPI* client : {first.get(), second.get(), fourth.get()}) EXPECT_TRUE(Answers(client));
+    Ref<CBaseMsg> message(new CBaseMsg(CFSTR("still-here")));
+    ASSERT_EQ(0, echo.broadcaster->SendMessage(message.get()));
+    for (CBaseServerAPI* client : {first.get(), second.get()}) {
+      Ref<CHTTPMessage> received(ReceiveBroadcast(client->GetMsgStream()));
+      EXPECT_EQ("still-here", BroadcastName(received.get()));
+    }
+  }
+  {
+    SCOPED_TRACE("a busy connection stays and the newcomer is turned away");
+    EchoServer echo;
+    echo.server.SetMaxConnections(1);
+    const uint16_t port = echo.Start();
+    Ref<CBaseServerAPI> busy(NewClient(port, false));
+    ASSERT_EQ(0, busy->Connect(0));
+    Ref<CHTTPMessage> hold(NewRequest(CFSTR("hold"), nullptr));
+    ASSERT_EQ(0, hold->Write(busy->GetCmdStream()));
+    ASSERT_TRUE(echo.observer.holding.WaitFor(1));
+    Ref<CBaseStream> newcomer(OpenStream(port));
+    ASSERT_NE(nullptr, newcomer.get());
+    EXPECT_TRUE(ClosedWithoutAnswer(newcomer.get()));
+    echo.observer.release.Open();
+    Ref<CHTTPMessage> answer(new CHTTPMessage(kHTTPMessageResponse));
+    EXPECT_EQ(0, answer->Read(busy->GetCmdStream()));
+  }
+}
+
+// Each request must arrive whole within the request time-out, however its bytes trickle
+// in; the far longer peer time-out (which bounds each single wait) never comes into play.
+// Waiting between requests is not part of any request.
+TEST(RequestServerTest, ARequestMustArriveWholeWithinItsDeadline) {
   EchoServer echo;
-  echo.server.SetMaxConnections(2);
+  echo.server.SetRequestTimeoutMilliseconds(200);
   const uint16_t port = echo.Start();
-  Ref<CBaseServerAPI> first(NewClient(port, false));
-  Ref<CBaseServerAPI> second(NewClient(port, false));
-  ASSERT_EQ(0, first->Connect(0));
-  ASSERT_EQ(0, second->Connect(0));
+  Ref<CBaseServerAPI> idle(NewClient(port, false));
+  ASSERT_EQ(0, idle->Connect(0));
 
-  Ref<CBaseStream> third(OpenStream(port));
-  ASSERT_NE(nullptr, third.get());
-  Ref<CHTTPMessage> connect(NewRequest(CFSTR("server"), CFSTR("connect")));
-  int32_t result = -2;
-  EXPECT_EQ(nullptr, Exchange(third.get(), connect.get(), &result));
-  EXPECT_EQ(ENOTCONN, result);
+  const std::string partial = "GET /layers?cmd=ping HTTP/1.1\r\nContent-Length: 10\r\n\r\nabc";
+  Ref<CBaseStream> first(OpenStream(port));
+  ASSERT_NE(nullptr, first.get());
+  WriteBytes(first.get(), partial);
+  EXPECT_TRUE(ClosedWithoutAnswer(first.get())) << "a first request that does not arrive in time";
 
-  // Room again once a connection has gone.
-  first->Disconnect();
-  ASSERT_TRUE(zrtest::Eventually([&] { return echo.server.GetConnectionCount() == 1; }));
-  Ref<CBaseServerAPI> fourth(NewClient(port, false));
-  EXPECT_EQ(0, fourth->Connect(0));
+  Ref<CBaseServerAPI> client(NewClient(port, false));
+  ASSERT_EQ(0, client->Connect(0));
+  WriteBytes(client->GetCmdStream(), partial);
+  EXPECT_TRUE(ClosedWithoutAnswer(client->GetCmdStream())) << "a later request that does not arrive in time";
+  ASSERT_TRUE(echo.observer.ended.WaitFor(1));
+
+  // Idle for longer than a request may take, and still served.
+  EXPECT_TRUE(Answers(idle.get()));
+  EXPECT_EQ(1, echo.observer.ended.Get());
+}
+
+// A query that repeats one name beyond the bound is refused as soon as it is read, and
+// the server goes on serving.
+TEST(RequestServerTest, AQueryOfTooManyParametersIsRefusedAtOnce) {
+  EchoServer echo;
+  const uint16_t port = echo.Start();
+  std::string line = "GET /layers?cmd=ping";
+  for (int i = 0; i < 80000; ++i) line += "&id=" + std::to_string(i);
+  line += " HTTP/1.1\r\n\r\n";
+  Ref<CBaseStream> stream(OpenStream(port));
+  ASSERT_NE(nullptr, stream.get());
+  WriteBytes(stream.get(), line);
+  EXPECT_TRUE(ClosedWithoutAnswer(stream.get()));
+  Ref<CBaseServerAPI> client(NewClient(port, false));
+  ASSERT_EQ(0, client->Connect(0));
+  EXPECT_TRUE(Answers(client.get()));
 }
 
 TEST(RequestServerTest, AnUnreadableFirstRequestClosesOnlyItsSocket) {
@@ -402,7 +517,7 @@ TEST(RequestServerTest, AnUnreadableFirstRequestClosesOnlyItsSocket) {
 
 TEST(RequestServerTest, AStalledRequestTimesOutWhileAnIdleConnectionStays) {
   EchoServer echo;
-  echo.server.SetPeerTimeout(1);
+  echo.server.SetPeerTimeoutMilliseconds(200);
   const uint16_t port = echo.Start();
   Ref<CBaseServerAPI> idle(NewClient(port, false));
   ASSERT_EQ(0, idle->Connect(0));
@@ -440,6 +555,12 @@ TEST(RequestServerTest, ShutdownReturnsOnceEveryConnectionHasEnded) {
   }
   ASSERT_TRUE(echo.observer.listenersAdded.WaitFor(3));
   Ref<CBaseStream> pending(OpenStream(port));  // still to send its first request
+  // Half-way through a long first request, and through a connected client's next one.
+  const std::string half = "GET /layers?cmd=ping&arg=" + std::string(512 * 1024, 'a');
+  Ref<CBaseStream> reading(OpenStream(port));
+  ASSERT_NE(nullptr, reading.get());
+  WriteBytes(reading.get(), half);
+  WriteBytes(clients[0]->GetCmdStream(), half);
 
   EXPECT_EQ(0, echo.server.Shutdown());
   EXPECT_EQ(3, echo.observer.ended.Get());
@@ -447,6 +568,7 @@ TEST(RequestServerTest, ShutdownReturnsOnceEveryConnectionHasEnded) {
   EXPECT_EQ(0, echo.broadcaster->GetListenerCount());
   EXPECT_EQ(0, echo.server.GetListeningPort());
   EXPECT_TRUE(ClosedWithoutAnswer(pending.get()));
+  EXPECT_TRUE(ClosedWithoutAnswer(reading.get()));
   for (CBaseServerAPI* client : clients) {
     EXPECT_TRUE(ClosedWithoutAnswer(client->GetCmdStream()));
     EXPECT_TRUE(ClosedWithoutAnswer(client->GetMsgStream()));

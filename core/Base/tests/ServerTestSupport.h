@@ -62,13 +62,16 @@ struct Observer {
   zrtest::Counter ended;
   zrtest::Counter listenersAdded;
   zrtest::Counter done;  // "done" requests answered
+  zrtest::Counter holding;  // "hold" requests being handled
+  zrtest::Gate release;     // lets every "hold" request be answered
   std::mutex mutex;      // guards the fields below
   std::vector<CBaseServerPeer> peers;  // of every started connection
 };
 
 // Answers "echo" (any URI but the ones below) with what it read: "uri", "cmd", "arg", the
 // connection's id as "connection", the body's "value", and "raw-length" for a packed body.
-// "done" is answered with "result" 0; "quit" ends the connection without an answer.
+// "done" is answered with "result" 0; "quit" ends the connection without an answer;
+// "hold" keeps its handler busy until the observer's gate opens, then answers "result" 0.
 class EchoConnection : public CBaseConnection {
  public:
   explicit EchoConnection(Observer* observer) : mObserver(observer) {}
@@ -76,6 +79,13 @@ class EchoConnection : public CBaseConnection {
   int32_t HandleRequest(CHTTPMessage& request) override {
     const std::string uri = Text(request.GetUri());
     if (uri == "quit") return 1;
+    if (uri == "hold") {
+      mObserver->holding.Add();
+      mObserver->release.Wait();
+      Ref<CBaseResponse> answer(new CBaseResponse());
+      answer->SetResult(0);
+      return request.SendResponse(*answer.get());
+    }
     if (uri == "done") {
       mObserver->done.Add();  // before the answer, which lets the client go
       Ref<CBaseResponse> answer(new CBaseResponse());

@@ -75,11 +75,12 @@ class LoopbackTest : public ::testing::Test {
     ASSERT_NE(0, mPort);
   }
 
-  // A client connected to the listener (+1 in client) and the accepted end (+1 in server).
-  void Connect(__ZRSocket*& client, __ZRSocket*& server, int32_t sendTimeout = 0, int32_t receiveTimeout = 0) {
+  // A client connected to the listener (+1 in client) and the accepted end (+1 in server);
+  // time-outs in milliseconds.
+  void Connect(__ZRSocket*& client, __ZRSocket*& server, int64_t sendTimeout = 0, int64_t receiveTimeout = 0) {
     client = ZRSocketCreate();
     ASSERT_EQ(0, ZRSocketSetAddressLoopback(client, mPort));
-    ASSERT_EQ(0, ZRSocketSetTimeouts(client, sendTimeout, receiveTimeout));
+    ASSERT_EQ(0, client->SetTimeoutsMilliseconds(sendTimeout, receiveTimeout));
     ASSERT_EQ(0, ZRSocketOpen(client));
     server = nullptr;
     ASSERT_EQ(0, ZRSocketAccept(mListener.socket, &server));
@@ -239,13 +240,13 @@ TEST_F(LoopbackTest, ReceiveTimeOutsEndWaitingReadsWithEAGAIN) {
   __ZRSocket* clientHandle = nullptr;
   __ZRSocket* serverHandle = nullptr;
   // Time-outs given before the connection exist are applied when it is made...
-  ASSERT_NO_FATAL_FAILURE(Connect(clientHandle, serverHandle, 0, 1));
+  ASSERT_NO_FATAL_FAILURE(Connect(clientHandle, serverHandle, 0, 50));
   SocketRef client(clientHandle), server(serverHandle);
   int32_t result = 0;
   EXPECT_EQ("", Read(client.socket, 1, true, &result));
   EXPECT_EQ(EAGAIN, result);
   // ...and those given to an accepted socket at once.
-  ASSERT_EQ(0, ZRSocketSetTimeouts(server.socket, 0, 1));
+  ASSERT_EQ(0, server->SetTimeoutsMilliseconds(0, 50));
   Write(client.socket, "a");
   EXPECT_EQ("a", Read(server.socket, 2, true, &result));
   EXPECT_EQ(EAGAIN, result);
@@ -264,8 +265,8 @@ TEST_F(LoopbackTest, ConnectingToAClosedPortIsRefused) {
   EXPECT_EQ(-1, client->GetSocket());
 }
 
-// Takes the connect time-out (10 seconds): a listener whose queue is full drops the
-// handshake, so the connection is never answered.
+// A listener whose queue is full drops the handshake, so the connection is never
+// answered and the connect time-out (shortened here from its 10 seconds) ends the wait.
 TEST(SocketConnectTest, ConnectingWithoutAnswerTimesOut) {
   SocketRef listener(ZRSocketCreate());
   ASSERT_EQ(0, ZRSocketListen(listener.socket, 0, 0));
@@ -275,6 +276,8 @@ TEST(SocketConnectTest, ConnectingWithoutAnswerTimesOut) {
   ASSERT_EQ(0, ZRSocketOpen(queued.socket));
   SocketRef unanswered(ZRSocketCreate());
   ASSERT_EQ(0, ZRSocketSetAddressLoopback(unanswered.socket, port));
+  EXPECT_EQ(EINVAL, unanswered->SetConnectTimeoutMilliseconds(0));
+  ASSERT_EQ(0, unanswered->SetConnectTimeoutMilliseconds(100));
   EXPECT_EQ(ETIMEDOUT, ZRSocketOpen(unanswered.socket));
   EXPECT_EQ(-1, unanswered->GetSocket());
 }

@@ -719,7 +719,7 @@ TEST_F(SocketStreamTest, ClosedPeerEndsReadsWithNotConnected) {
 }
 
 TEST_F(SocketStreamTest, ReceiveTimeoutEndsAWaitingRead) {
-  ASSERT_EQ(0, ZRSocketSetTimeouts(mSocket, 0, 1));
+  ASSERT_EQ(0, mSocket->SetTimeoutsMilliseconds(0, 50));
   uint8_t byte = 0;
   EXPECT_EQ(EAGAIN, ZRStreamRead(mStream, &byte, 1, nullptr));
 }

@@ -1,4 +1,5 @@
 // The image save format: round trips, the byte layout, and streams that lie.
+#include "CImageRecMgr.h"
 #include "CImageSaveFormat.h"
 #include "ImageTestSupport.h"
 #include "ZRErrors.h"
@@ -11,8 +12,9 @@
 
 #include <algorithm>
 #include <climits>
-#include <functional>
+#include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -367,6 +369,32 @@ TEST_F(ImageSaveFormatTest, BadHeadersAreRefusedBeforeTheImageGetsAGrid) {
     EXPECT_EQ(target->GetWidth(), 0);
     EXPECT_EQ(target->GetTileCount(), 0);
   }
+}
+
+// A few bytes of solid-tile records may describe an image far larger than the machine: a
+// stream whose image is larger than the store can hold (memory budget and the cache
+// folder's free space together) is refused before the image gets anything.
+TEST_F(ImageSaveFormatTest, AnImageLargerThanTheStoreCanHoldIsRefused) {
+  const int64_t capacity = CImageRecMgr::GetSharedInstance()->GetStoreCapacity();
+  // 16 planes of 32 bits: 64-byte pixels, the largest a pattern record holds.
+  const int64_t pixelBytes = 64;
+  const int64_t side = static_cast<int64_t>(std::sqrt(static_cast<double>(capacity / pixelBytes))) + 256;
+  if (side > CImageSaveFormat::kMaxSide) GTEST_SKIP() << "the store can hold the largest image the format allows";
+  const int32_t width = static_cast<int32_t>(side), height = static_cast<int32_t>(side);
+  ASSERT_GT(int64_t{width} * height * pixelBytes, capacity);
+  Bytes bytes = Header(0, width, height, 32, 2, 0, 16);
+  const int32_t rows = (height + 255) / 256, cols = (width + 255) / 256;
+  bytes.reserve(bytes.size() + static_cast<size_t>(rows) * cols * (16 + pixelBytes));
+  for (int32_t row = 0; row < rows; ++row) {
+    for (int32_t col = 0; col < cols; ++col) {
+      for (int32_t value : {row, col, 1, static_cast<int32_t>(pixelBytes)}) PutInt(bytes, value);
+      bytes.insert(bytes.end(), static_cast<size_t>(pixelBytes), 0x7F);
+    }
+  }
+  CImageRecFile* target = nullptr;
+  EXPECT_EQ(Load(bytes, target), kZRNoMemoryErr);
+  EXPECT_EQ(target->GetWidth(), 0);
+  EXPECT_EQ(target->GetTileCount(), 0);
 }
 
 TEST_F(ImageSaveFormatTest, LyingRecordsAndCutStreamsAreRefused) {

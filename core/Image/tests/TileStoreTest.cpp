@@ -112,7 +112,8 @@ TEST_F(TileStoreTest, StoreFolderIsPrivateToTheUser) {
   CImageRec* image = NewImage();
   CImageTile* tile = NewTile(image, 1);
   const void* values[] = {tile};
-  CFArrayRef array = CFArrayCreate(nullptr, values, 1, &kCFTypeArrayCallBacks);
+  // Tiles are core objects, not CF values: the core's own callbacks retain them.
+  CFArrayRef array = CFArrayCreate(nullptr, values, 1, &CBaseCore::sArrayCallbacks);
   ASSERT_EQ(arrayStore.SaveTiles(array), 0);
   CFRelease(array);
   struct stat info;

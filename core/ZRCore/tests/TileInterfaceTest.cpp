@@ -275,6 +275,46 @@ TEST(TileInterface, AReceivedTileThatDoesNotFitTheImageIsRefused) {
   EXPECT_EQ(ReadRect(image.get(), ZRRect{0, 0, 600, 400}), before);
 }
 
+// A dictionary without "raw" asks the image to fill a tile of the size it names; a size
+// that does not fit the image (or planes it lacks) is refused before the tile gets memory.
+TEST(TileInterface, AnImageFillsOnlyATileThatFitsIt) {
+  ImageRef image;
+  ASSERT_EQ(ZRImageCreateWithParams2(ZRRect{0, 0, 600, 400}, 8, 1, kZRColorSpaceGray, 0, 2, image.out()), 0);
+  struct Case {
+    const char* name;
+    int64_t x, y, width, height;
+    int32_t hi;
+    int32_t result;
+  };
+  const Case cases[] = {
+      {"inside", 100, 200, 16, 8, -1, 0},
+      {"56832 x 23008", 0, 0, 56832, 23008, -1, kZRBadArgumentErr},
+      {"over the right edge", 590, 0, 16, 8, -1, kZRBadArgumentErr},
+      {"above the top", 0, -4, 16, 8, -1, kZRBadArgumentErr},
+      {"a plane the image lacks", 100, 200, 16, 8, 1, kZRBadArgumentErr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CFRef<CFMutableDictionaryRef> info(CreateValidInfo());
+    CFDictionaryRemoveValue(info.get(), CFSTR("raw"));
+    SetInt64(info.get(), CFSTR("tile_x"), c.x);
+    SetInt64(info.get(), CFSTR("tile_y"), c.y);
+    SetInt64(info.get(), CFSTR("tile_width"), c.width);
+    SetInt64(info.get(), CFSTR("tile_height"), c.height);
+    SetInt64(info.get(), CFSTR("depth"), 8);
+    SetInt64(info.get(), CFSTR("colbytes"), 1);
+    SetInt64(info.get(), CFSTR("rowbytes"), c.width);
+    TileRef tile(ZRTileCreateWithInfo(info.get()));
+    ASSERT_NE(tile.get(), nullptr);
+    ASSERT_EQ(ZRTileGetDataPtr(tile.get()), nullptr);
+    EXPECT_EQ(ZRImageGetImageTile2(image.get(), tile.get(), 0, c.hi, 0), c.result);
+    if (c.result == 0)
+      EXPECT_NE(ZRTileGetDataPtr(tile.get()), nullptr);
+    else
+      EXPECT_EQ(ZRTileGetDataPtr(tile.get()), nullptr) << "no memory for a refused tile";
+  }
+}
+
 TEST(TileInterface, FlagsCoherenceStatesAndTheUseLock) {
   TileRef tile(ZRTileCreate());
   EXPECT_EQ(ZRTileGetDataPtr(tile.get()), nullptr);

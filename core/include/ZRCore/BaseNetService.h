@@ -48,6 +48,12 @@ class BaseNetService : public CBaseCore {
 
   BaseNetService();
 
+  // The reply and address waits of this object, in milliseconds (at least 1), in place of
+  // kReplyWaitMilliseconds and kAddressWaitMilliseconds: for tests, which should not sit
+  // out waits meant for a daemon that hangs.
+  void SetReplyWaitMilliseconds(int32_t milliseconds) { mReplyWait = milliseconds < 1 ? 1 : milliseconds; }
+  void SetAddressWaitMilliseconds(int32_t milliseconds) { mAddressWait = milliseconds < 1 ? 1 : milliseconds; }
+
   // Stores the values (strings borrowed and retained; null leaves an empty text) and
   // whether the object stays on this machine. Returns 0.
   int32_t Init(CFStringRef domain, CFStringRef name, CFStringRef type, uint16_t port, bool localOnly);
@@ -121,6 +127,8 @@ class BaseNetService : public CBaseCore {
   CFStringRef mName = nullptr;               // retained, or null
   uint16_t mPort = 0;
   bool mLocalOnly = false;
+  int32_t mReplyWait = kReplyWaitMilliseconds;
+  int32_t mAddressWait = kAddressWaitMilliseconds;
   CFMutableArrayRef mRecords = nullptr;      // BaseNetServiceRec objects, retained, in arrival order
   BaseNetServiceRec* mCurrentRecord = nullptr;  // retained, or null
 

@@ -27,9 +27,16 @@
 //   "result" 0 and is then closed.
 // - Accepted sockets get send and receive time-outs (kDefaultPeerTimeoutSeconds, 30 s): a
 //   request that stops arriving, or a listener that stops reading or answering a
-//   broadcast, is given up after that time. A connection idle between requests is kept.
+//   broadcast, is given up after that time. Each request must also arrive whole within
+//   kDefaultRequestTimeoutSeconds of its first byte (of the accept, for a socket's first
+//   request), so a client that trickles a byte now and then is given up too.
 // - At most kDefaultMaxConnections connections (with those still sending their first
-//   request) are served at once; more are closed at once without an answer.
+//   request) are served at once. When a new client comes to a full server, the socket
+//   that has waited longest for nothing is closed to make room: a connection idle between
+//   requests or still sending one, or a socket still sending its first request. Busy
+//   connections (a handler is working) and clients that have a listener attached are
+//   kept; when nothing else can go, the new client is closed without an answer. A
+//   connection idle between requests is otherwise kept.
 // - The accept loop only accepts: the first request is read on the connection's own
 //   worker, and one that cannot be read closes that connection alone.
 //
@@ -63,6 +70,7 @@ class CBaseServer {
   static constexpr int32_t kListenBacklog = 30;
   static constexpr int32_t kDefaultMaxConnections = 64;
   static constexpr int32_t kDefaultPeerTimeoutSeconds = 30;
+  static constexpr int32_t kDefaultRequestTimeoutSeconds = 30;
 
   CBaseServer();
   CBaseServer(const CBaseServer&) = delete;
@@ -95,6 +103,11 @@ class CBaseServer {
   // Send and receive time-out of accepted sockets, in seconds (at least 1). Set before
   // listening.
   void SetPeerTimeout(int32_t seconds);
+  // The same in milliseconds (at least 1), for tests that should not wait seconds.
+  void SetPeerTimeoutMilliseconds(int32_t milliseconds);
+  // How long one request may take to arrive, from its first byte, in milliseconds (at
+  // least 1). Set before listening.
+  void SetRequestTimeoutMilliseconds(int32_t milliseconds);
   // The folder under which the peer check finds "/proc" (empty: the real one), for tests
   // with fixture socket tables. Set before listening.
   void SetSystemRoot(const std::string& root);
@@ -141,9 +154,17 @@ class CBaseServer {
   int32_t StartWithRequest(CHTTPMessage& request, CBaseStream* stream);
 
   CBaseConnection* CreateConnection(CBaseStream* stream, int32_t& result);
+  // Sockets counted against mMaxConnections: the connections and the sessions, less those
+  // already closed to make room. Under mMutex.
+  size_t CountOpenLocked() const;
+  // Closes the socket that has waited longest for nothing (see the file comment) and
+  // returns true, or false when every one must stay. Under mMutex.
+  bool EvictIdlestLocked();
   // +1: the connection with this id, or null.
   CBaseConnection* CopyConnectionByID(CFStringRef id);
   bool IsListedLocked(CBaseConnection* connection) const;
+  // Drops the stream (borrowed) from the sessions when it is one. Under mMutex.
+  void ForgetSessionLocked(CBaseStream* stream);
 
   // The server mutex guards everything below it (the connections, the counter, the
   // listening socket and port, the sessions, the flags and the settings). Taken by every
@@ -165,7 +186,8 @@ class CBaseServer {
   bool mAcceptLoopRunning = false;
   bool mShuttingDown = false;
   int32_t mMaxConnections = kDefaultMaxConnections;
-  int32_t mPeerTimeout = kDefaultPeerTimeoutSeconds;
+  int32_t mPeerTimeout = kDefaultPeerTimeoutSeconds * 1000;        // milliseconds
+  int32_t mRequestTimeout = kDefaultRequestTimeoutSeconds * 1000;  // milliseconds
   std::string mSystemRoot;
 
   CBaseMsgBroadcaster* mBroadcaster = nullptr;    // retained

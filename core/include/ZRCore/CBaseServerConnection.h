@@ -8,8 +8,10 @@
 // non-zero, or the server closes it. A client's listener connection, when it attaches one,
 // is kept as the connection's broadcast connection.
 //
-// A connection waits for its next request as long as the client keeps the stream open; the
-// server's read time-out ends it only when a request, once begun, stops arriving.
+// A connection waits for its next request as long as the client keeps the stream open and
+// the server has room; the server's read time-out ends it only when a request, once begun,
+// stops arriving or takes longer than the request time-out to arrive. A full server may
+// close the connection that has been idle longest to make room for a new client.
 //
 // CBaseService: an empty base for services an embedding program builds on connections.
 #pragma once
@@ -92,8 +94,12 @@ class CBaseConnection : public CBaseCore {
   ~CBaseConnection() override;
 
   // Reads the next request from the command stream. A read time-out before any byte of the
-  // request came means the client is only idle: the read waits on.
+  // request came means the client is only idle: the read waits on. Once the first byte has
+  // come, the whole request must arrive within the server's request time-out.
   int32_t ReadRequest(CHTTPMessage& request);
+  // HandleRequest, with the stream marked busy while it runs (a busy connection is never
+  // closed to make room for another).
+  int32_t Handle(CHTTPMessage& request);
 
  private:
   static void RunMain(void* connection);

@@ -4,7 +4,8 @@
 //
 // Results are the platform's own error numbers (0 for success): ENOTCONN when the peer has
 // closed the connection or no descriptor is held, EAGAIN when a send or receive time-out
-// expired, ETIMEDOUT when a connect got no answer within kConnectTimeoutSeconds, and the
+// expired, ETIMEDOUT when a connect got no answer within its time-out
+// (kConnectTimeoutSeconds unless set) or a read deadline passed, and the
 // resolver's numbers for host-name look-ups. Listening and accepting failures are logged;
 // connecting, reading and writing failures are not (a closed peer is an ordinary end).
 //
@@ -62,8 +63,21 @@ class CBaseSocket : public CBaseCore {
   // descriptor is held, and to every descriptor taken later (Open, SetSocket). 0, EINVAL
   // for a negative value, or the error number of applying them.
   int32_t SetTimeouts(int32_t sendSeconds, int32_t receiveSeconds);
-  int32_t GetSendTimeout() const { return mSendTimeout; }
-  int32_t GetReceiveTimeout() const { return mReceiveTimeout; }
+  // The same in milliseconds, for callers (and tests) that need less than a second.
+  int32_t SetTimeoutsMilliseconds(int64_t sendMilliseconds, int64_t receiveMilliseconds);
+  // The time-outs in whole seconds (a part of a second is cut off).
+  int32_t GetSendTimeout() const { return static_cast<int32_t>(mSendTimeout / 1000); }
+  int32_t GetReceiveTimeout() const { return static_cast<int32_t>(mReceiveTimeout / 1000); }
+  // How long Open waits for an answer, in milliseconds (at least 1; EINVAL otherwise).
+  int32_t SetConnectTimeoutMilliseconds(int32_t milliseconds);
+
+  // A point in time (NowMilliseconds) by which every receive must have delivered, however
+  // the bytes trickle in; a receive that would wait beyond it fails with ETIMEDOUT. 0 for
+  // none. Set by the reading thread, between reads.
+  void SetReadDeadline(int64_t deadline) { mReadDeadline = deadline; }
+  int64_t GetReadDeadline() const { return mReadDeadline; }
+  // The steady clock in milliseconds, the clock of SetReadDeadline.
+  static int64_t NowMilliseconds();
 
   // Makes a new listening descriptor (a held one is closed first) with address reuse and
   // no delay, bound to the socket's address (127.0.0.1 without one) and `port` (0 lets the
@@ -77,7 +91,7 @@ class CBaseSocket : public CBaseCore {
   int32_t Accept(CBaseSocket*& accepted);
 
   // Connects to the address with a new descriptor (a held one is closed first): the stored
-  // time-outs and no delay are applied, and the connect waits up to kConnectTimeoutSeconds.
+  // time-outs and no delay are applied, and the connect waits up to the connect time-out.
   // 0; EDESTADDRREQ without an address; ETIMEDOUT when nothing answered in time; EINTR when
   // the wait was interrupted; otherwise the connect's own error (ECONNREFUSED ...). A failed
   // Open holds no descriptor.
@@ -126,6 +140,8 @@ class CBaseSocket : public CBaseCore {
   void EmptyReceiveBuffer() { mBufferFill = mBufferPos = 0; }
   // One receive of up to `capacity` bytes, retried when interrupted.
   int32_t ReceiveOnce(const DescriptorUse& use, void* buffer, size_t capacity, size_t& received);
+  // Waits for something to receive until the read deadline: 0, or ETIMEDOUT.
+  int32_t WaitForDeadline(const DescriptorUse& use);
 
   // mDescriptorLock guards mDescriptor, mUsers and mRetired. Every call that passes the
   // descriptor to the system takes it briefly to count itself in and out, Close takes it to
@@ -135,8 +151,10 @@ class CBaseSocket : public CBaseCore {
   int mUsers = 0;               // calls now inside a system call on a descriptor of ours
   std::vector<int> mRetired;    // shut down by Close, closed when mUsers falls to 0
   CFDataRef mAddress = nullptr;      // retained struct sockaddr_in, or null
-  int32_t mSendTimeout = 0;          // seconds, 0 = none
-  int32_t mReceiveTimeout = 0;       // seconds, 0 = none
+  int64_t mSendTimeout = 0;          // milliseconds, 0 = none
+  int64_t mReceiveTimeout = 0;       // milliseconds, 0 = none
+  int32_t mConnectTimeout = kConnectTimeoutSeconds * 1000;  // milliseconds
+  int64_t mReadDeadline = 0;         // NowMilliseconds, 0 = none; the reading thread's
   uint16_t mPort = 0;                // the port Listen bound
   uint64_t mBufferFill = 0;          // bytes in mReceiveBuffer
   uint64_t mBufferPos = 0;           // next byte to deliver

@@ -2,6 +2,8 @@
 
 #include <ZRAppKit/ZRAlertAnswerer.h>
 
+#include <ZRQtCore/ZRQtStringUtils.h>
+
 #include <ZRCore/ZRLog.h>
 #include <ZRCore/ZRUtils.h>
 
@@ -11,13 +13,6 @@
 
 namespace {
 
-QString textOf(CFStringRef string) {
-  if (!string) return QString();
-  QString text(static_cast<int>(CFStringGetLength(string)), Qt::Uninitialized);
-  CFStringGetCharacters(string, CFRangeMake(0, text.size()), reinterpret_cast<UniChar*>(text.data()));
-  return text;
-}
-
 void showBox(const QString& title, const QString& text) {
   QMessageBox box(QMessageBox::Warning, QApplication::applicationName(), title, QMessageBox::Ok);
   box.setInformativeText(text);
@@ -25,8 +20,8 @@ void showBox(const QString& title, const QString& text) {
 }
 
 void coreAlert(CFStringRef titleRef, CFStringRef textRef) {
-  const QString title = textOf(titleRef);
-  const QString text = textOf(textRef);
+  const QString title = ZRQtStringUtils::createQStringFromCFStringRef(titleRef);
+  const QString text = ZRQtStringUtils::createQStringFromCFStringRef(textRef);
   if (ZRAlertAnswerer::answer({QStringLiteral("message"), title, text, {QStringLiteral("OK")}}, nullptr)) return;
   // A box needs the widgets' application object; a plain core application cannot show one.
   QApplication* app = qobject_cast<QApplication*>(QCoreApplication::instance());

@@ -1,5 +1,7 @@
 #include <ZRAppKit/ZRDesktopServices.h>
 
+#include <ZRQtCore/ZRQtStringUtils.h>
+
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>
 #include <ZRCore/ZRUtils.h>
@@ -21,24 +23,8 @@ ZRDesktopServices::Opener& opener() {
   return sOpener;
 }
 
-// +1: the URL as the core library takes it; null when it cannot be made.
-CFURLRef createURL(const QUrl& url) {
-  if (url.isLocalFile()) {
-    const QByteArray path = QFile::encodeName(url.toLocalFile());
-    return CFURLCreateFromFileSystemRepresentation(kCFAllocatorDefault, reinterpret_cast<const UInt8*>(path.constData()),
-                                                   path.size(), QFileInfo(url.toLocalFile()).isDir());
-  }
-  const QByteArray encoded = url.toEncoded(QUrl::FullyEncoded);
-  CFStringRef text = CFStringCreateWithBytes(kCFAllocatorDefault, reinterpret_cast<const UInt8*>(encoded.constData()),
-                                             encoded.size(), kCFStringEncodingUTF8, false);
-  if (!text) return nullptr;
-  CFURLRef out = CFURLCreateWithString(kCFAllocatorDefault, text, nullptr);
-  CFRelease(text);
-  return out;
-}
-
 bool launch(const QUrl& url) {
-  CFURLRef cfURL = createURL(url);
+  CFURLRef cfURL = ZRQtStringUtils::createCFURLRefFromQUrl(url);
   if (!cfURL) {
     ZR_LOG_EVENT(kZRBadArgumentErr);
     return false;

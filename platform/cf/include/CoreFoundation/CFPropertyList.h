@@ -28,7 +28,10 @@ CF_EXPORT CFPropertyListRef CFPropertyListCreateFromXMLData(CFAllocatorRef alloc
 CF_EXPORT CFPropertyListRef CFPropertyListCreateWithData(CFAllocatorRef allocator, CFDataRef data, CFOptionFlags options,
                                                          CFPropertyListFormat* format, CFStringRef* errorString);
 // The XML form, with its XML declaration and DOCTYPE line; null when the value is not a
-// property list.
+// property list or holds what the XML form cannot carry: a string with a character XML 1.0
+// has no text for (controls other than tab, line feed and carriage return, U+FFFE, U+FFFF,
+// lone surrogates) or a date outside the years 1 to 9999. Dates are written in whole
+// seconds (the fraction is cut off); the binary form, when read, keeps both.
 CF_EXPORT CFDataRef CFPropertyListCreateXMLData(CFAllocatorRef allocator, CFPropertyListRef propertyList);
 CF_EXPORT CFDataRef CFPropertyListCreateData(CFAllocatorRef allocator, CFPropertyListRef propertyList, CFPropertyListFormat format,
                                              CFOptionFlags options, CFStringRef* errorString);

@@ -1,0 +1,95 @@
+// Changing a document's size: cropping, resizing the canvas and rescaling. Each stops at
+// the first layer that fails; the layers before it stay changed and the document already
+// has its new size. Rectangles are in the layers' image coordinates, which are the
+// document's for layers at the document's origin.
+#include "CImageDoc.h"
+
+#include "DocRefs.h"
+
+#include <ZRCore/ZRErrors.h>
+#include <ZRCore/ZRImage.h>
+#include <ZRCore/ZRLog.h>
+
+#include <cmath>
+
+namespace {
+
+// One edge scaled and rounded to the nearest whole pixel (halves away from zero).
+int32_t ScaleEdge(int32_t edge, double factor) { return static_cast<int32_t>(std::lround(edge * factor)); }
+
+}  // namespace
+
+int32_t CImageDoc::Crop(ZRRect rect) {
+  mBounds.width = rect.width;
+  mBounds.height = rect.height;
+  const CFIndex count = CFArrayGetCount(mLayers);
+  for (CFIndex i = 0; i < count; ++i) {
+    CImageLayer* layer = GetLayerAtIndex(i);
+    int32_t result = layer->MakeMutable();
+    if (result != 0) return result;
+    docref::ScopedImage cropped;
+    if ((result = ZRImageCreateCrop(layer->GetImage(), rect, cropped.out())) != 0) return result;
+    layer->SetImage(cropped.get());
+    // The layer's own bounds only: its masks keep theirs.
+    if ((result = layer->SetBounds(ZRImageGetBounds(cropped.get()))) != 0) return result;
+  }
+  return 0;
+}
+
+int32_t CImageDoc::Resize(ZRRect rect, ZRResizeMode mode) {
+  mBounds.width = rect.width;
+  mBounds.height = rect.height;
+  mRowBytes = rect.width * mColBytes;
+  const CFIndex count = CFArrayGetCount(mLayers);
+  for (CFIndex i = 0; i < count; ++i) {
+    CImageLayer* layer = GetLayerAtIndex(i);
+    int32_t result = layer->MakeMutable();
+    if (result != 0) return result;
+    if ((result = ZRImageResize(layer->GetImage(), mBounds, mode)) != 0) return result;
+    CImageMask* mask = layer->GetLayerMask();
+    if (mask && mask->GetImage()) {
+      if ((result = mask->MakeMutable()) != 0) return result;
+      if ((result = ZRImageResize(mask->GetImage(), mBounds, mode)) != 0) return result;
+    }
+    if ((result = layer->SetBounds(ZRImageGetBounds(layer->GetImage()))) != 0) return result;
+  }
+  return 0;
+}
+
+int32_t CImageDoc::ResizeImage(ZRSize size, double density) {
+  mDensityX = density;
+  mDensityY = density;
+  const int32_t oldWidth = mBounds.width;
+  const int32_t oldHeight = mBounds.height;
+  mBounds = ZRRect{0, 0, size.width, size.height};
+  const double scaleX = oldWidth > 0 ? static_cast<double>(size.width) / oldWidth : 0.0;
+  const double scaleY = oldHeight > 0 ? static_cast<double>(size.height) / oldHeight : 0.0;
+  const CFIndex count = CFArrayGetCount(mLayers);
+  for (CFIndex i = 0; i < count; ++i) {
+    CImageLayer* layer = GetLayerAtIndex(i);
+    int32_t result = layer->MakeMutable();
+    if (result != 0) return result;
+    const ZRRect old = layer->GetBounds();
+    docref::ScopedImage image;
+    if (layer->GetImage() && (result = ZRImageCreateCopy(layer->GetImage(), image.out())) != 0) return result;
+    CImageMask* mask = layer->GetLayerMask();
+    docref::ScopedImage maskImage;
+    if (mask && mask->GetImage() && (result = ZRImageCreateCopy(mask->GetImage(), maskImage.out())) != 0)
+      return result;
+    // Both edges are scaled, so layers that touched keep touching.
+    const int32_t left = ScaleEdge(old.x, scaleX);
+    const int32_t top = ScaleEdge(old.y, scaleY);
+    ZRRect scaled{left, top, ScaleEdge(old.x + old.width, scaleX) - left, ScaleEdge(old.y + old.height, scaleY) - top};
+    // A layer never shrinks to nothing: it keeps at least one pixel each way.
+    if (old.width > 0 && scaled.width < 1) scaled.width = 1;
+    if (old.height > 0 && scaled.height < 1) scaled.height = 1;
+    if ((result = layer->AdjustBoundsWithMasks(scaled)) != 0) return result;
+    if (image && (result = ZRImageBlit(image.get(), ZRImageGetBounds(image.get()), layer->GetImage(),
+                                       ZRImageGetBounds(layer->GetImage()), kZRBlitModeBilinear2)) != 0)
+      return result;
+    if (maskImage && (result = ZRImageBlit(maskImage.get(), ZRImageGetBounds(maskImage.get()), mask->GetImage(),
+                                           ZRImageGetBounds(mask->GetImage()), kZRBlitModeBilinear2)) != 0)
+      return result;
+  }
+  return 0;
+}

@@ -1,0 +1,175 @@
+#include <HBX/HBXDoc.h>
+#include <HBX/HBXHost.h>
+#include <HBX/HBXPluginBase.h>
+#include <HBX/HBXPluginInfo.h>
+#include <HBX/HBXRunInfo.h>
+#include <HBX/HBXSettings.h>
+
+#include "HBXCFRef.h"
+#include "HBXCFString.h"
+
+#include <ZRCore/ZRErrors.h>
+#include <ZRCore/ZRLog.h>
+#include <ZRCore/ZRProduct.h>
+
+#include <QAction>
+#include <QMenu>
+
+#include <csignal>
+#include <cstdlib>
+
+namespace {
+
+const char kLeftGroupButtonKey[] = "LeftGroupButton";
+
+}  // namespace
+
+HBXPluginBase::HBXPluginBase(int32_t groupButtons, QObject* parent) : QObject(parent), mGroupButtons(groupButtons) {}
+
+HBXPluginBase::~HBXPluginBase() = default;
+
+int32_t HBXPluginBase::startup(HBXHost* host, HBXSettings* settings) {
+  if (!host) {
+    ZR_LOG_EVENT(kZRBadArgumentErr);
+    return kZRBadArgumentErr;
+  }
+  mHost = host;
+  mSettings = settings;
+  return 0;
+}
+
+int32_t HBXPluginBase::activate(HBXRunInfo& run) {
+  mActive = true;
+  mRunSettings = run.settings();
+  return 0;
+}
+
+int32_t HBXPluginBase::deactivate(HBXRunInfo&, HBXExitMode) {
+  // The run's settings object goes with the run record: forget it before the record does.
+  mActive = false;
+  mRunSettings = nullptr;
+  return 0;
+}
+
+QString HBXPluginBase::productName() {
+  HBXPluginInfo description;
+  if (info(description) != 0) return QString();
+  if (!description.pluginID.isEmpty()) {
+    HBXCFRef<CFStringRef> pluginID(HBXCreateCFString(description.pluginID));
+    if (__ZRProduct* product = pluginID ? ZRProductGetProductWithHBXPluginID(pluginID.get()) : nullptr) {
+      const QString name = HBXQString(ZRProductGetDisplayName(product));
+      if (!name.isEmpty()) return name;
+    }
+  }
+  return description.name;
+}
+
+QString HBXPluginBase::windowMenuItemString() {
+  HBXDoc* doc = mHost ? mHost->targetDoc() : nullptr;
+  return doc ? doc->displayName() : QString();
+}
+
+QVariant HBXPluginBase::getSettingsValue(const QString& key, const QVariant& defaultValue) const {
+  return mSettings ? mSettings->value(key, defaultValue) : defaultValue;
+}
+
+void HBXPluginBase::setSettingsValue(const QString& key, const QVariant& value) {
+  if (!mSettings) {
+    ZR_LOG_EVENT(kZRNoResultErr);
+    return;
+  }
+  mSettings->setValue(key, value);
+}
+
+int32_t HBXPluginBase::leftGroupButtonSetting() {
+  if (mLeftGroupButton < 0) mLeftGroupButton = getSettingsValue(QLatin1String(kLeftGroupButtonKey), 0).toInt();
+  return mLeftGroupButton;
+}
+
+void HBXPluginBase::onLeftGroupButtonClicked(int button) {
+  mLeftGroupButton = button;
+  if (mSettings) mSettings->setValue(QLatin1String(kLeftGroupButtonKey), button);
+}
+
+void HBXPluginBase::addTestCrashReportMenu(QMenu* menu) {
+  if (!menu) {
+    ZR_LOG_EVENT(kZRBadArgumentErr);
+    return;
+  }
+  QMenu* crashMenu = menu->addMenu(tr("Test Crash Report"));
+  // Each entry ends the process the way a real crash would, so that the crash handler and
+  // the damaged-file tracking can be tried on purpose.
+  connect(crashMenu->addAction(tr("Crash (Segmentation Fault)")), &QAction::triggered, this,
+          [] { std::raise(SIGSEGV); });
+  connect(crashMenu->addAction(tr("Crash (Abort)")), &QAction::triggered, this, [] { std::abort(); });
+}
+
+HBXHost* HBXPluginBase::requireHost() const {
+  if (!mHost) ZR_LOG_EVENT(kZRNoResultErr);
+  return mHost;
+}
+
+void HBXPluginBase::onExport() {
+  if (HBXHost* host = requireHost()) host->exportActiveContent();
+}
+
+void HBXPluginBase::onPrint() {
+  if (HBXHost* host = requireHost()) host->printActiveContent();
+}
+
+void HBXPluginBase::onPreferences() {
+  if (HBXHost* host = requireHost()) host->doPreferences();
+}
+
+void HBXPluginBase::onBrowseOnlineHelp() {
+  if (HBXHost* host = requireHost()) host->doHelp();
+}
+
+void HBXPluginBase::onVideoTutorials() {
+  if (HBXHost* host = requireHost()) host->doVideoTutorials();
+}
+
+void HBXPluginBase::onCheckForUpdates() {
+  if (HBXHost* host = requireHost()) host->doCheckUpdate();
+}
+
+void HBXPluginBase::onProvideFeedback() {
+  if (HBXHost* host = requireHost()) host->doProvideFeedback();
+}
+
+void HBXPluginBase::onHelpImproveMavrelProducts() {
+  if (HBXHost* host = requireHost()) host->doHelpImproveMavrelProducts();
+}
+
+void HBXPluginBase::onShowLog() {
+  if (HBXHost* host = requireHost()) host->doShowLog();
+}
+
+void HBXPluginBase::onAbout() {
+  if (HBXHost* host = requireHost()) host->doAbout();
+}
+
+void HBXPluginBase::onShowHideLeftPanel() {
+  if (HBXHost* host = requireHost()) host->setLeftSidePanelExpanded(!host->isLeftSidePanelExpanded());
+}
+
+void HBXPluginBase::onShowHideRightPanel() {
+  if (HBXHost* host = requireHost()) host->setRightSidePanelExpanded(!host->isRightSidePanelExpanded());
+}
+
+void HBXPluginBase::onShowAndHideLeftAndRightPanels() {
+  if (HBXHost* host = requireHost())
+    host->setLeftAndRightPanelExpanded(!host->isLeftSidePanelExpanded() && !host->isRightSidePanelExpanded());
+}
+
+void HBXPluginBase::toggleMinimizeScreen() {
+  if (HBXHost* host = requireHost()) host->toggleMinimizeScreen();
+}
+
+void HBXPluginBase::toggleZoomScreen() {
+  if (HBXHost* host = requireHost()) host->toggleZoomScreen();
+}
+
+void HBXPluginBase::toggleFullScreen() {
+  if (HBXHost* host = requireHost()) host->toggleFullScreen();
+}

@@ -1,0 +1,88 @@
+// HBXPluginBase: the base of the modules: a QObject that implements the module interface's
+// bookkeeping and the commands every module's menus share.
+//
+// - startup keeps the host and the module's settings object (both lent for the module's
+//   life); activate and deactivate track whether the module is active and the run's settings
+//   object.
+// - productName, windowMenuItemString, the module's settings values and the left-panel group
+//   button the user last chose (kept in the module's settings under "LeftGroupButton").
+// - Menu slots that reach the application's commands and panels through the host. A slot
+//   that runs before startup has no host: it logs 1003 and does nothing.
+// - addTestCrashReportMenu: the crash-report test entries of the Help menu.
+//
+// Main thread only.
+#pragma once
+
+#include <HBX/HBXExport.h>
+#include <HBX/HBXPluginInterface.h>
+
+#include <QObject>
+#include <QString>
+#include <QVariant>
+
+class HBX_EXPORT HBXPluginBase : public QObject, public HBXPluginInterface {
+  Q_OBJECT
+
+ public:
+  // `groupButtons`: the left-panel group buttons the module shows (the widget set's group
+  // button flags; 0 for none).
+  explicit HBXPluginBase(int32_t groupButtons = 0, QObject* parent = nullptr);
+  ~HBXPluginBase() override;
+
+  // 0; 1005 (logged) without a host.
+  int32_t startup(HBXHost* host, HBXSettings* settings) override;
+  int32_t activate(HBXRunInfo& run) override;
+  int32_t deactivate(HBXRunInfo& run, HBXExitMode mode) override;
+
+  HBXHost* host() const { return mHost; }              // lent; null before startup
+  HBXSettings* settings() const { return mSettings; }  // lent; null before startup
+  // The settings object of the current run (lent), null while the module is not active.
+  HBXSettings* runSettings() const { return mRunSettings; }
+  bool isActive() const { return mActive; }
+  int32_t groupButtons() const { return mGroupButtons; }
+
+  // The display name of the product the module belongs to (the core library's product with
+  // the module's identifier), else the module's own name.
+  virtual QString productName();
+  // The text of the Window menu's photo entry: the current document's name, empty without one.
+  QString windowMenuItemString();
+  // A value of the module's settings (the default without settings or value).
+  QVariant getSettingsValue(const QString& key, const QVariant& defaultValue = QVariant()) const;
+  void setSettingsValue(const QString& key, const QVariant& value);
+  // The left-panel group button the user chose last, 0 when none.
+  virtual int32_t leftGroupButtonSetting();
+  // Appends the "Test Crash Report" submenu, whose entries end the process with a crash so
+  // that crash tracking can be tried out.
+  void addTestCrashReportMenu(QMenu* menu);
+
+ public slots:
+  virtual void onLeftGroupButtonClicked(int button);
+  virtual void onExport();
+  virtual void onPrint();
+  virtual void onPreferences();
+  virtual void onBrowseOnlineHelp();
+  virtual void onVideoTutorials();
+  virtual void onCheckForUpdates();
+  virtual void onProvideFeedback();
+  virtual void onHelpImproveMavrelProducts();
+  virtual void onShowLog();
+  virtual void onAbout();
+  virtual void onShowHideLeftPanel();
+  virtual void onShowHideRightPanel();
+  // Hides both side panels while either is shown, else shows both.
+  virtual void onShowAndHideLeftAndRightPanels();
+  virtual void toggleMinimizeScreen();
+  virtual void toggleZoomScreen();
+  virtual void toggleFullScreen();
+
+ private:
+  // The host, or null after logging 1003.
+  HBXHost* requireHost() const;
+
+  int32_t mGroupButtons;
+  HBXHost* mHost = nullptr;             // lent
+  HBXSettings* mSettings = nullptr;     // lent
+  HBXSettings* mRunSettings = nullptr;  // lent
+  bool mActive = false;
+  int32_t mLeftGroupButton = -1;        // -1 until read from the settings
+};

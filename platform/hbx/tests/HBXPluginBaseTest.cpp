@@ -1,0 +1,204 @@
+#include <HBX/HBXPluginBase.h>
+#include <HBX/HBXPluginInfo.h>
+#include <HBX/HBXRunInfo.h>
+#include <HBX/HBXSettings.h>
+
+#include <TestKit/FakeDoc.h>
+#include <TestKit/FakeHost.h>
+
+#include "HBXTestApplication.h"
+#include "ZRTestSupport.h"
+
+#include <ZRCore/CBaseProductConstants.h>
+#include <ZRCore/ZRErrors.h>
+#include <ZRCore/ZRProduct.h>
+
+#include <QAction>
+#include <QFile>
+#include <QMenu>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+class TestModule : public HBXPluginBase {
+ public:
+  explicit TestModule(QString pluginID = QString()) : HBXPluginBase(6), mPluginID(std::move(pluginID)) {}
+  int32_t info(HBXPluginInfo& info) override {
+    info.name = QStringLiteral("Test Module");
+    info.pluginID = mPluginID;
+    return 0;
+  }
+
+ private:
+  QString mPluginID;
+};
+
+// A store of the name; with `fresh`, without the file an earlier run of the tests left.
+std::unique_ptr<HBXSettings> Store(const char* name, bool fresh = true) {
+  if (fresh)
+    QFile::remove(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/Mavrel/") + QString::fromLatin1(name) +
+                  QStringLiteral(".plist"));
+  HBXSettings* settings = nullptr;
+  EXPECT_EQ(0, HBXSettings::create(QString::fromLatin1(name), settings));
+  return std::unique_ptr<HBXSettings>(settings);
+}
+
+TEST(HBXPluginBase, StartupKeepsHostAndSettingsAndNeedsAHost) {
+  FakeHost host;
+  auto settings = Store("BaseStartup");
+  TestModule module;
+  zrtest::LogCapture log;
+  EXPECT_EQ(kZRBadArgumentErr, module.startup(nullptr, settings.get()));
+  EXPECT_EQ(1, log.events(kZRBadArgumentErr));
+  EXPECT_EQ(nullptr, module.host());
+  ASSERT_EQ(0, module.startup(&host, settings.get()));
+  EXPECT_EQ(&host, module.host());
+  EXPECT_EQ(settings.get(), module.settings());
+  EXPECT_EQ(6, module.groupButtons());
+}
+
+TEST(HBXPluginBase, ActivationTracksTheRunsSettings) {
+  FakeHost host;
+  TestModule module;
+  ASSERT_EQ(0, module.startup(&host, nullptr));
+  HBXRunInfo run;
+  auto runSettings = Store("BaseRun");
+  HBXSettings* lent = runSettings.get();
+  run.setSettings(runSettings.release());
+  ASSERT_EQ(0, module.activate(run));
+  EXPECT_TRUE(module.isActive());
+  EXPECT_EQ(lent, module.runSettings());
+  ASSERT_EQ(0, module.deactivate(run, kHBXExitModeApply));
+  EXPECT_FALSE(module.isActive());
+  EXPECT_EQ(nullptr, module.runSettings());
+}
+
+struct SlotCase {
+  const char* name;
+  std::function<void(HBXPluginBase&)> slot;
+  const char* hostCall;
+};
+
+TEST(HBXPluginBase, MenuSlotsReachTheHostsCommands) {
+  const SlotCase cases[] = {
+      {"export", [](HBXPluginBase& m) { m.onExport(); }, "exportActiveContent"},
+      {"print", [](HBXPluginBase& m) { m.onPrint(); }, "printActiveContent"},
+      {"preferences", [](HBXPluginBase& m) { m.onPreferences(); }, "doPreferences"},
+      {"help", [](HBXPluginBase& m) { m.onBrowseOnlineHelp(); }, "doHelp"},
+      {"tutorials", [](HBXPluginBase& m) { m.onVideoTutorials(); }, "doVideoTutorials"},
+      {"updates", [](HBXPluginBase& m) { m.onCheckForUpdates(); }, "doCheckUpdate"},
+      {"feedback", [](HBXPluginBase& m) { m.onProvideFeedback(); }, "doProvideFeedback"},
+      {"improve", [](HBXPluginBase& m) { m.onHelpImproveMavrelProducts(); }, "doHelpImproveMavrelProducts"},
+      {"log", [](HBXPluginBase& m) { m.onShowLog(); }, "doShowLog"},
+      {"about", [](HBXPluginBase& m) { m.onAbout(); }, "doAbout"},
+      {"minimise", [](HBXPluginBase& m) { m.toggleMinimizeScreen(); }, "toggleMinimizeScreen"},
+      {"zoom", [](HBXPluginBase& m) { m.toggleZoomScreen(); }, "toggleZoomScreen"},
+      {"full screen", [](HBXPluginBase& m) { m.toggleFullScreen(); }, "toggleFullScreen"},
+  };
+  for (const SlotCase& c : cases) {
+    FakeHost host;
+    TestModule module;
+    {
+      // Before startup there is no host: nothing happens, and that is logged.
+      zrtest::LogCapture log;
+      c.slot(module);
+      EXPECT_EQ(1, log.events(kZRNoResultErr)) << c.name;
+    }
+    ASSERT_EQ(0, module.startup(&host, nullptr));
+    c.slot(module);
+    EXPECT_EQ(QStringList{QString::fromLatin1(c.hostCall)}, host.calls()) << c.name;
+  }
+}
+
+TEST(HBXPluginBase, PanelTogglesFollowThePanelsState) {
+  struct PanelCase {
+    bool left, right;
+    std::function<void(HBXPluginBase&)> slot;
+    bool leftAfter, rightAfter;
+  };
+  const PanelCase cases[] = {
+      {true, true, [](HBXPluginBase& m) { m.onShowHideLeftPanel(); }, false, true},
+      {false, true, [](HBXPluginBase& m) { m.onShowHideLeftPanel(); }, true, true},
+      {true, true, [](HBXPluginBase& m) { m.onShowHideRightPanel(); }, true, false},
+      // "Hide Panels": either panel shown hides both; none shown shows both.
+      {true, false, [](HBXPluginBase& m) { m.onShowAndHideLeftAndRightPanels(); }, false, false},
+      {false, true, [](HBXPluginBase& m) { m.onShowAndHideLeftAndRightPanels(); }, false, false},
+      {false, false, [](HBXPluginBase& m) { m.onShowAndHideLeftAndRightPanels(); }, true, true},
+  };
+  int index = 0;
+  for (const PanelCase& c : cases) {
+    FakeHost host;
+    host.setLeftSidePanelExpanded(c.left);
+    host.setRightSidePanelExpanded(c.right);
+    TestModule module;
+    ASSERT_EQ(0, module.startup(&host, nullptr));
+    c.slot(module);
+    EXPECT_EQ(c.leftAfter, host.isLeftSidePanelExpanded()) << index;
+    EXPECT_EQ(c.rightAfter, host.isRightSidePanelExpanded()) << index;
+    ++index;
+  }
+}
+
+TEST(HBXPluginBase, WindowMenuShowsTheCurrentDocument) {
+  FakeHost host;
+  TestModule module;
+  ASSERT_EQ(0, module.startup(&host, nullptr));
+  EXPECT_EQ(QString(), module.windowMenuItemString());
+  FakeDoc doc;
+  doc.setDisplayName(QStringLiteral("IMG_0042.CR2"));
+  host.target = &doc;
+  EXPECT_EQ(QStringLiteral("IMG_0042.CR2"), module.windowMenuItemString());
+}
+
+TEST(HBXPluginBase, ProductNameComesFromTheModulesProduct) {
+  TestModule unknown(QStringLiteral("com.mavrelsoftware.test.unknown"));
+  EXPECT_EQ(QStringLiteral("Test Module"), unknown.productName());
+
+  const QString resizeID = QString::fromStdString(zrtest::Utf8(kZRHBXPluginIDKestinResize));
+  __ZRProduct* product = ZRProductGetProductWithHBXPluginID(kZRHBXPluginIDKestinResize);
+  ASSERT_NE(nullptr, product);
+  TestModule resize(resizeID);
+  EXPECT_EQ(QString::fromStdString(zrtest::Utf8(ZRProductGetDisplayName(product))), resize.productName());
+  EXPECT_NE(QStringLiteral("Test Module"), resize.productName());
+}
+
+TEST(HBXPluginBase, ModuleSettingsAndTheLeftGroupButtonPersist) {
+  FakeHost host;
+  {
+    auto settings = Store("BaseModuleSettings");
+    TestModule module;
+    EXPECT_EQ(QVariant(true), module.getSettingsValue(QStringLiteral("BrowseTabSelected"), true));
+    ASSERT_EQ(0, module.startup(&host, settings.get()));
+    EXPECT_EQ(0, module.leftGroupButtonSetting());
+    module.onLeftGroupButtonClicked(4);
+    EXPECT_EQ(4, module.leftGroupButtonSetting());
+    module.setSettingsValue(QStringLiteral("BrowseTabSelected"), false);
+    ASSERT_EQ(0, settings->sync());
+  }
+  auto settings = Store("BaseModuleSettings", false);
+  TestModule module;
+  ASSERT_EQ(0, module.startup(&host, settings.get()));
+  EXPECT_EQ(4, module.leftGroupButtonSetting());
+  EXPECT_EQ(QVariant(false), module.getSettingsValue(QStringLiteral("BrowseTabSelected"), true));
+}
+
+TEST(HBXPluginBase, TestCrashReportMenuCrashesOnPurpose) {
+  HBXTestApplication();
+  TestModule module;
+  QMenu help(QStringLiteral("Help"));
+  module.addTestCrashReportMenu(&help);
+  ASSERT_EQ(1, help.actions().size());
+  QMenu* crash = help.actions().first()->menu();
+  ASSERT_NE(nullptr, crash);
+  EXPECT_EQ(QStringLiteral("Test Crash Report"), crash->title());
+  ASSERT_EQ(2, crash->actions().size());
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(crash->actions().at(0)->trigger(), testing::KilledBySignal(SIGSEGV), "");
+  EXPECT_EXIT(crash->actions().at(1)->trigger(), testing::KilledBySignal(SIGABRT), "");
+}
+
+}  // namespace
