@@ -39,9 +39,13 @@ uint32_t KWAVFrameReader::PreparePanelCache() {
   mOrder.resize(mPanelReaders.size());
   for (uint32_t i = 0; i < mOrder.size(); ++i) mOrder[i] = i;
   mCurrentReader = mPanelReaders[0].get();
+  // Drop what the panel readers refer to of the previous parse: the frame's colour space
+  // they were given has just been released.
   for (auto& reader : mPanelReaders) {
     reader->SetHeaderTagProxy(nullptr);
     reader->SetOnlyPanel(false);
+    reader->SetFrameColorSpace(KWAVColorSpace());
+    reader->SetDefaultPanelSize(0, 0);
   }
   return 0;
 }

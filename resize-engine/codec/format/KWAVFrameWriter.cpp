@@ -24,6 +24,8 @@ uint32_t KWAVFrameWriter::SetFrame(const KWAVFrame& frame, bool only) {
   if (mColorSpace.labelCount > kMaxImageComponents || mColorSpace.colorSpaceCode >= kNumColorSpaceCodes)
     return kKWAVDataError;
   uint32_t r = mColorSpace.CloneGenericLabels();
+  // The caller's labels need not outlive the call: the record refers to our copy.
+  mFrame.colorSpace = mColorSpace;
   if (r == 0) r = MakeSubArray(frame.panelCount);
   if (r != 0) return r;
   SetOnly(only);
