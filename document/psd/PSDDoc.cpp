@@ -173,6 +173,10 @@ int32_t PSDDoc::Read(__ZRStream* stream, bool reconcile) {
   if ((result = ReadResourceBlocks(stream, 0)) != 0) return result;
   if (reconcile && ZRDocGetMetaData(mDoc) && (result = metabridge::Reconcile(ZRDocGetMetaData(mDoc))) != 0) return result;
   SetDefaultProfile();
+  // Alpha channels beyond colour and transparency have no place in the document: such a
+  // file opens as its composite.
+  bool hasTransparency = false;
+  if (CalcBaseImageChannels(hasTransparency) != mChannelCount) ZRDocSetStatus(mDoc, 1);
 
   bool alwaysComposite = false;
   if (mOptions) {
