@@ -152,7 +152,7 @@ int32_t PSDDoc::ReadComposite(__ZRStream* stream) {
   __ZRImage* image = nullptr;
   result = ZRImageCreateWithParams2(mRect, mWorkingDepth, planes, CompositeColorSpace(mColorMode),
                                     (hasTransparency || add) ? 1 : 0, kZRImageDataSourceTiledDefault, &image);
-  PSDPixelStorage storage(mPromote, mVersion);
+  PSDPixelStorage storage(mPromote);
   for (int32_t c = 0; c < base && result == 0; ++c) {
     int64_t left = 0;
     if ((result = PSDSupport::BytesLeft(stream, left)) != 0) break;

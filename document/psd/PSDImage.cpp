@@ -52,7 +52,7 @@ int32_t PSDImage::Write(__ZRImage* image) {
     result = ZRStreamWriteInt16(mStream, 0);
     if (result == 0) result = PSDSupport::WritePSDValue(mStream, mVersion, 0);
   }
-  PSDPixelStorage storage(mPromote, mVersion);
+  PSDPixelStorage storage(mPromote);
   for (int32_t p = 0; p < planes && result == 0; ++p) {
     uint64_t written = 0;
     result = storage.WriteChannelPixels(mStream, image, mCompression, p,
@@ -83,7 +83,7 @@ int32_t PSDImage::Read(const ZRRect& bounds, int32_t depth, int32_t planes, ZRCo
                        uint64_t limit, __ZRImage*& image) {
   image = nullptr;
   ZRProgressDoProgressBeginStage(mProgress, psd::kStageComposite, PSDStrings::Composite(), planes);
-  PSDPixelStorage storage(mPromote, mVersion);
+  PSDPixelStorage storage(mPromote);
   const int32_t height = bounds.height;
   int32_t result = ZRStreamReadInt16(mStream, mCompression);
   if (result != 0) return result;

@@ -113,7 +113,7 @@ int32_t PSDLayerRec::ReadPixels(__ZRStream* stream, __ZRProgress* progress, cons
   if (result != 0) return result;
   const bool empty = ZRRectEmpty(mBounds);
   if (mLayer && !empty && (result = ZRLayerCreateImage(mLayer)) != 0) return result;
-  PSDPixelStorage storage(mPromote, mVersion);
+  PSDPixelStorage storage(mPromote);
   for (PSDChannelRec& channel : mChannels) {
     const int64_t end = position + static_cast<int64_t>(channel.mDataLength);
     if (mLayer && !empty && channel.mDataLength > 0) {
@@ -133,7 +133,7 @@ int32_t PSDLayerRec::ReadPixels(__ZRStream* stream, __ZRProgress* progress, cons
 }
 
 int32_t PSDLayerRec::WritePixels(__ZRStream* stream, __ZRProgress* progress, int32_t& counter) {
-  PSDPixelStorage storage(mPromote, mVersion);
+  PSDPixelStorage storage(mPromote);
   int32_t result = 0;
   for (PSDChannelRec& channel : mChannels) {
     int64_t start = 0;

@@ -26,7 +26,7 @@
 
 class PSDPixelStorage {
  public:
-  PSDPixelStorage(bool promote, psd::PSDVersionType version) : mPromote(promote), mVersion(version) {}
+  explicit PSDPixelStorage(bool promote) : mPromote(promote) {}
 
   // The file's sample size for an image of the depth.
   int32_t FileSampleBytes(int32_t imageDepth) const;
@@ -56,7 +56,6 @@ class PSDPixelStorage {
   static int32_t BandRows(size_t rowBytes, int32_t height);
 
   bool mPromote;
-  psd::PSDVersionType mVersion;
   std::vector<uint8_t> mBand;        // decoded rows of one band
   std::vector<uint8_t> mCompressed;  // compressed bytes of one band
 };
