@@ -118,9 +118,10 @@ int32_t PSDPixelStorage::ReadRLE(__ZRStream* stream, __ZRImage* image, int32_t p
   const int32_t width = ZRImageGetWidth(image);
   const int32_t height = ZRImageGetHeight(image);
   const size_t rowBytes = static_cast<size_t>(width) * static_cast<size_t>(FileSampleBytes(ZRImageGetDepth(image)));
-  // A PackBits row is at most a byte longer than its data for every 128 bytes; anything
-  // longer, or rows that add up past the channel's data, are not rows of this image.
-  const uint64_t longestRow = static_cast<uint64_t>(rowBytes) + rowBytes / 128 + 2;
+  // A PackBits row never needs more than two bytes for each byte it decodes to (encoders
+  // that split runs badly come near); anything longer, or rows that add up past the
+  // channel's data, are not rows of this image.
+  const uint64_t longestRow = 2 * static_cast<uint64_t>(rowBytes) + 2;
   uint64_t total = 0;
   for (int32_t y = 0; y < height; ++y) {
     if (rowCounts[y] > longestRow) return Invalid();
