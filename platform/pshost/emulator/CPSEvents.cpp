@@ -503,7 +503,11 @@ int32_t Set(CPSHost& host, const CPSDescriptor* d) {
   PSEmuLayer* layer = content.LayerWithID(target.layerID);
   std::u16string state = u"Layer Properties";
   if (layer->background) {
-    // Setting the background's properties turns it into an ordinary layer.
+    // Setting the background's properties turns it into an ordinary layer. It gets an id of
+    // its own: callers take ids 0 and 1 to mean the background.
+    const int32_t id = content.nextLayerID++;
+    std::replace(content.targetIDs.begin(), content.targetIDs.end(), layer->id, id);
+    layer->id = id;
     layer->background = false;
     layer->transparency = content.FullPlane();
     layer->name = u"Layer 0";
