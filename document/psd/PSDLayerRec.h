@@ -10,6 +10,7 @@
 #pragma once
 
 #include "PSDChannelRec.h"
+#include "PSDPixelStorage.h"
 #include "PSDTypes.h"
 
 #include <ZRDocument/ZRDocTypes.h>
@@ -99,7 +100,10 @@ class PSDLayerRec : public CBaseCore {
   static int32_t HandleTag(__ZRStream* stream, uint32_t key, uint64_t length, void* context);
   int32_t ReadSmartItems(__ZRStream* stream, uint64_t length);
   int32_t WriteSmartItems(__ZRStream* stream);
-  int32_t ReadChannel(__ZRStream* stream, PSDChannelRec& channel, class PSDPixelStorage& storage);
+  // Reads a channel's header; the mask's pixels at once, the layer image's plane as a source
+  // for the joint read of the layer's planes (its row table kept in `counts`).
+  int32_t ReadChannel(__ZRStream* stream, PSDChannelRec& channel, PSDPixelStorage& storage,
+                      std::vector<PSDPixelStorage::PlaneSource>& sources, std::vector<std::vector<uint32_t>>& counts);
 
   CFStringRef mName = nullptr;        // owned
   // What WritePixels writes: the layer's image (or its copy brought to the record's

@@ -73,7 +73,9 @@ uint64_t PSDLayerRec::GetChannelDataLength() const {
   return total;
 }
 
-int32_t PSDLayerRec::ReadChannel(__ZRStream* stream, PSDChannelRec& channel, PSDPixelStorage& storage) {
+int32_t PSDLayerRec::ReadChannel(__ZRStream* stream, PSDChannelRec& channel, PSDPixelStorage& storage,
+                                 std::vector<PSDPixelStorage::PlaneSource>& sources,
+                                 std::vector<std::vector<uint32_t>>& counts) {
   if (channel.mDataLength < 2) return Invalid();
   psd::PSDCompressionType compression = 0;
   int32_t result = PSDSupport::ReadCompression(stream, compression);
@@ -96,15 +98,29 @@ int32_t PSDLayerRec::ReadChannel(__ZRStream* stream, PSDChannelRec& channel, PSD
   if (rows <= 0 || ZRImageGetWidth(target) <= 0) return 0;
 
   uint64_t available = channel.mDataLength - 2;
-  std::vector<uint32_t> counts;
+  std::vector<uint32_t> table;
   if (compression == psd::kCompressionRLE) {
     uint64_t tableBytes = 0;
-    if ((result = ReadRowCounts(stream, mVersion, rows, available, counts, tableBytes)) != 0) return result;
+    if ((result = ReadRowCounts(stream, mVersion, rows, available, table, tableBytes)) != 0) return result;
     available -= tableBytes;
   }
-  result = storage.ReadChannelPixels(stream, target, compression, plane, available, counts.empty() ? nullptr : counts.data());
-  if (result == 0 && channel.mID == -2 && mNormalizeMask) result = NormalizeLayerMask();
-  return result;
+  if (channel.mID == -2) {
+    // The mask is an image of its own, read on its own.
+    result = storage.ReadChannelPixels(stream, target, compression, plane, available, table.empty() ? nullptr : table.data());
+    if (result == 0 && mNormalizeMask) result = NormalizeLayerMask();
+    return result;
+  }
+  // The layer's planes are read together once every channel's place is known.
+  int64_t position = 0;
+  if ((result = ZRStreamGetPos2(stream, position)) != 0) return result;
+  try {
+    counts.push_back(std::move(table));
+    sources.push_back(PSDPixelStorage::PlaneSource{plane, compression, position, available,
+                                                   counts.back().empty() ? nullptr : counts.back().data()});
+  } catch (const std::bad_alloc&) {
+    return kZRNoMemoryErr;
+  }
+  return 0;
 }
 
 int32_t PSDLayerRec::ReadPixels(__ZRStream* stream, __ZRProgress* progress, const ZRRect& docBounds, int32_t& counter) {
@@ -114,19 +130,26 @@ int32_t PSDLayerRec::ReadPixels(__ZRStream* stream, __ZRProgress* progress, cons
   const bool empty = ZRRectEmpty(mBounds);
   if (mLayer && !empty && (result = ZRLayerCreateImage(mLayer)) != 0) return result;
   PSDPixelStorage storage(mPromote);
+  std::vector<PSDPixelStorage::PlaneSource> sources;
+  std::vector<std::vector<uint32_t>> counts;
+  counts.reserve(mChannels.size());
+  int32_t channelsRead = 0;
   for (PSDChannelRec& channel : mChannels) {
     const int64_t end = position + static_cast<int64_t>(channel.mDataLength);
     if (mLayer && !empty && channel.mDataLength > 0) {
-      if ((result = ReadChannel(stream, channel, storage)) != 0) return result;
+      if ((result = ReadChannel(stream, channel, storage, sources, counts)) != 0) return result;
     }
     // Every channel ends where its length says, whatever its reader needed of it.
     if ((result = ZRStreamSetPos2(stream, end)) != 0) return result;
     position = end;
-    if (channel.mDataLength > 0 || empty) {
-      ++counter;
-      if ((result = ZRProgressDoProgressUpdateStage(progress, counter)) != 0) return result;
-    }
+    if (channel.mDataLength > 0 || empty) ++channelsRead;
   }
+  if (!sources.empty()) {
+    if ((result = storage.ReadPlanes(stream, ZRLayerGetImage(mLayer), sources)) != 0) return result;
+    if ((result = ZRStreamSetPos2(stream, position)) != 0) return result;
+  }
+  for (int32_t i = 0; i < channelsRead; ++i)
+    if ((result = ZRProgressDoProgressUpdateStage(progress, ++counter)) != 0) return result;
   if (!mLayer) return 0;
   if (empty) return FixUpEmptyLayer(docBounds);
   return mNormalizeMask ? NormalizeLayerMask() : 0;
