@@ -34,13 +34,6 @@ void Swap32(uint8_t* bytes, size_t count) {
   }
 }
 
-int32_t ReadExactly(__ZRStream* stream, void* buffer, size_t count) {
-  size_t got = 0;
-  const int32_t result = ZRStreamRead(stream, buffer, count, &got);
-  if (result != 0) return result;
-  return got == count ? 0 : kZRStreamEndOfDataErr;
-}
-
 }  // namespace
 
 int32_t PSDPixelStorage::FileSampleBytes(int32_t imageDepth) const {
@@ -79,12 +72,31 @@ int32_t PSDPixelStorage::GetRowsPlaneFromImage(__ZRImage* image, int32_t firstRo
                                                uint8_t* buffer) {
   const ZRRect bounds = ZRImageGetBounds(image);
   const int32_t depth = ZRImageGetDepth(image);
-  ZRImageIOFlags flags = 0;
-  if (depth == 16) flags = mPromote ? kZRImageIORead16As8 : kZRImageIOSwapBytesAlt;
-  const int32_t result = ZRImageRead2(image, ZRRect{bounds.x, bounds.y + firstRow, bounds.width, rowCount}, plane,
-                                      plane, buffer, 0, flags);
-  if (result == 0 && depth == 32) Swap32(buffer, static_cast<size_t>(bounds.width) * 4 * static_cast<size_t>(rowCount));
-  return result;
+  const size_t planes = static_cast<size_t>(ZRImageGetNumPlanes(image));
+  const size_t imageSample = static_cast<size_t>(depth / 8);
+  const size_t pixels = static_cast<size_t>(bounds.width) * static_cast<size_t>(rowCount);
+  // Whole pixels come out of the image fastest; the plane is picked out of them here, in
+  // the file's byte order (and narrowed to the high byte for an 8-bit file).
+  int32_t result = Grow(mPixels, pixels * planes * imageSample);
+  if (result == 0)
+    result = ZRImageRead2(image, ZRRect{bounds.x, bounds.y + firstRow, bounds.width, rowCount}, 0,
+                          static_cast<int32_t>(planes) - 1, mPixels.data(), 0, 0);
+  if (result != 0) return result;
+  const uint8_t* in = mPixels.data() + static_cast<size_t>(plane) * imageSample;
+  const size_t stride = planes * imageSample;
+  if (imageSample == 1) {
+    for (size_t i = 0; i < pixels; ++i, in += stride) buffer[i] = *in;
+  } else if (imageSample == 2 && mPromote) {
+    for (size_t i = 0; i < pixels; ++i, in += stride) {
+      uint16_t sample;
+      std::memcpy(&sample, in, 2);
+      buffer[i] = static_cast<uint8_t>(sample >> 8);
+    }
+  } else {
+    for (size_t i = 0; i < pixels; ++i, in += stride)
+      for (size_t b = 0; b < imageSample; ++b) buffer[i * imageSample + b] = in[imageSample - 1 - b];
+  }
+  return 0;
 }
 
 namespace {
@@ -138,12 +150,11 @@ class PlaneDecoder {
   }
 
   // Decodes rows firstRow .. firstRow + rows - 1 into `out` (rows of mRowBytes).
-  int32_t DecodeRows(__ZRStream* stream, int32_t firstRow, int32_t rows, uint8_t* out, std::vector<uint8_t>& scratch) {
+  int32_t DecodeRows(const PSDSharedStream& stream, int32_t firstRow, int32_t rows, uint8_t* out, std::vector<uint8_t>& scratch) {
     const size_t want = mRowBytes * static_cast<size_t>(rows);
     switch (mSource.compression) {
       case psd::kCompressionRaw: {
-        int32_t result = ZRStreamSetPos2(stream, mPosition);
-        if (result == 0) result = ReadExactly(stream, out, want);
+        const int32_t result = stream.ReadAt(mPosition, out, want);
         mPosition += static_cast<int64_t>(want);
         return result;
       }
@@ -161,7 +172,7 @@ class PlaneDecoder {
   int32_t Plane() const { return mSource.plane; }
 
  private:
-  int32_t DecodeRLE(__ZRStream* stream, int32_t firstRow, int32_t rows, uint8_t* out, std::vector<uint8_t>& scratch) {
+  int32_t DecodeRLE(const PSDSharedStream& stream, int32_t firstRow, int32_t rows, uint8_t* out, std::vector<uint8_t>& scratch) {
     size_t packed = 0;
     for (int32_t r = 0; r < rows; ++r) packed += mSource.rowCounts[firstRow + r];
     if (scratch.size() < packed) {
@@ -171,8 +182,7 @@ class PlaneDecoder {
         return kZRNoMemoryErr;
       }
     }
-    int32_t result = ZRStreamSetPos2(stream, mPosition);
-    if (result == 0) result = ReadExactly(stream, scratch.data(), packed);
+    const int32_t result = stream.ReadAt(mPosition, scratch.data(), packed);
     if (result != 0) return result;
     mPosition += static_cast<int64_t>(packed);
     const uint8_t* in = scratch.data();
@@ -204,7 +214,7 @@ class PlaneDecoder {
     return 0;
   }
 
-  int32_t Inflate(__ZRStream* stream, uint8_t* out, size_t want) {
+  int32_t Inflate(const PSDSharedStream& stream, uint8_t* out, size_t want) {
     mZip.next_out = out;
     mZip.avail_out = static_cast<uInt>(want);
     while (mZip.avail_out > 0) {
@@ -220,8 +230,7 @@ class PlaneDecoder {
           }
         }
         const size_t chunk = static_cast<size_t>(std::min<uint64_t>(mLeft, kZipChunk));
-        int32_t result = ZRStreamSetPos2(stream, mPosition);
-        if (result == 0) result = ReadExactly(stream, mInput.data(), chunk);
+        const int32_t result = stream.ReadAt(mPosition, mInput.data(), chunk);
         if (result != 0) return result;
         mPosition += static_cast<int64_t>(chunk);
         mLeft -= chunk;
@@ -291,6 +300,11 @@ int32_t PSDPixelStorage::WriteInterleaved(const std::vector<uint8_t*>& planes, i
 }
 
 int32_t PSDPixelStorage::ReadPlanes(__ZRStream* stream, __ZRImage* image, const std::vector<PlaneSource>& sources) {
+  return ReadPlanes(PSDSharedStream(stream, nullptr), image, sources);
+}
+
+int32_t PSDPixelStorage::ReadPlanes(const PSDSharedStream& stream, __ZRImage* image,
+                                    const std::vector<PlaneSource>& sources) {
   const int32_t width = ZRImageGetWidth(image);
   const int32_t height = ZRImageGetHeight(image);
   const int32_t planeCount = ZRImageGetNumPlanes(image);

@@ -17,6 +17,7 @@
 // no locks. Streams and images are borrowed.
 #pragma once
 
+#include "PSDSharedStream.h"
 #include "PSDTypes.h"
 
 #include <ZRCore/CBaseStream.h>
@@ -46,6 +47,8 @@ class PSDPixelStorage {
   // Fills the planes of the image from their sources. Every source is checked before any
   // pixel is decoded; afterwards the stream's position is unspecified.
   int32_t ReadPlanes(__ZRStream* stream, __ZRImage* image, const std::vector<PlaneSource>& sources);
+  // The same through a stream that readers on other threads share.
+  int32_t ReadPlanes(const PSDSharedStream& stream, __ZRImage* image, const std::vector<PlaneSource>& sources);
 
   // Fills plane `plane` of the image from the stream. `dataLength` is the bytes that hold
   // the plane's data at the stream's position (after the compression word and any row
