@@ -26,11 +26,6 @@
 
 namespace {
 
-int32_t Invalid() {
-  ZR_LOG_EVENT(kZRInvalidDataErr);
-  return kZRInvalidDataErr;
-}
-
 constexpr uint32_t kTagLayer32 = psd::FourCC("Lr32");
 // At most this many threads read the layers of one file.
 constexpr size_t kMaxLayerReaders = 4;
@@ -50,7 +45,7 @@ int32_t PSDDoc::ReadLayerAndMaskInfo(__ZRStream* stream) {
   if ((result = PSDSupport::ReadPSDValue(stream, mVersion, layerInfoLength)) != 0) return result;
   int64_t position = 0;
   if ((result = ZRStreamGetPos2(stream, position)) != 0) return result;
-  if (layerInfoLength > static_cast<uint64_t>(sectionEnd - position)) return Invalid();
+  if (layerInfoLength > static_cast<uint64_t>(sectionEnd - position)) return PSDSupport::Invalid();
   if (layerInfoLength > 0) {
     if ((result = ReadLayerInfo(stream, layerInfoLength)) != 0) return result;
     if ((result = ZRStreamSetPos2(stream, position + static_cast<int64_t>(layerInfoLength))) != 0) return result;
@@ -61,7 +56,7 @@ int32_t PSDDoc::ReadLayerAndMaskInfo(__ZRStream* stream) {
     uint32_t globalLength = 0;
     if ((result = ZRStreamReadUInt32(stream, globalLength)) != 0) return result;
     position += 4;
-    if (int64_t{globalLength} > sectionEnd - position) return Invalid();
+    if (int64_t{globalLength} > sectionEnd - position) return PSDSupport::Invalid();
     position += globalLength;
     if ((result = ZRStreamSetPos2(stream, position)) != 0) return result;
   }
@@ -96,7 +91,7 @@ int32_t PSDDoc::ReadLayerInfo(__ZRStream* stream, uint64_t length) {
     layers = -layers;
     mLayerCountNegative = true;
   }
-  if (static_cast<uint64_t>(layers) * psd::kMinLayerRecordBytes > length - 2) return Invalid();
+  if (static_cast<uint64_t>(layers) * psd::kMinLayerRecordBytes > length - 2) return PSDSupport::Invalid();
   const bool normalize = mOptions && ZRImageFormatOptionsGetNormalizePSDLayerMasks(mOptions);
   try {
     mLayers.reserve(static_cast<size_t>(layers));
@@ -125,7 +120,7 @@ int32_t PSDDoc::ReadLayerInfo(__ZRStream* stream, uint64_t length) {
   if ((result = ZRStreamGetPos2(stream, position)) != 0) return result;
   uint64_t data = 0;
   for (const PSDLayerRec* record : mLayers) data += record->GetChannelDataLength();
-  if (data > static_cast<uint64_t>(end - position)) return Invalid();
+  if (data > static_cast<uint64_t>(end - position)) return PSDSupport::Invalid();
 
   ZRProgressDoProgressBeginStage(mProgress, psd::kStageLayers, PSDStrings::Layers(), totalChannels);
   if (ZRDocGetStatus(mDoc) != 2) {
@@ -243,7 +238,7 @@ int32_t PSDDoc::ReadSmartPixels(__ZRStream* stream, uint64_t length) {
   if (!record || !record->mLayer) return 0;
   int64_t position = 0;
   if ((result = ZRStreamGetPos2(stream, position)) != 0) return result;
-  if (position - start > static_cast<int64_t>(length)) return Invalid();
+  if (position - start > static_cast<int64_t>(length)) return PSDSupport::Invalid();
   return record->ReadSmartItemsPixels(stream, mProgress, length - static_cast<uint64_t>(position - start));
 }
 

@@ -22,11 +22,6 @@
 
 namespace {
 
-int32_t Invalid() {
-  ZR_LOG_EVENT(kZRInvalidDataErr);
-  return kZRInvalidDataErr;
-}
-
 int32_t ColorPlanes(int32_t colorMode) {
   switch (colorMode) {
     case psd::kModeGrayscale: case psd::kModeDuotone: return 1;
@@ -49,7 +44,7 @@ ZRRect Intersect(const ZRRect& a, const ZRRect& b) {
 int32_t ReadRowCounts(const PSDSharedStream& stream, int64_t position, psd::PSDVersionType version, int32_t rows,
                       uint64_t available, std::vector<uint32_t>& counts, uint64_t& tableBytes) {
   tableBytes = static_cast<uint64_t>(rows) * PSDSupport::GetPSDRowByteCountLength(version);
-  if (tableBytes > available) return Invalid();
+  if (tableBytes > available) return PSDSupport::Invalid();
   std::vector<uint8_t> table;
   try {
     table.resize(static_cast<size_t>(tableBytes));
@@ -74,7 +69,7 @@ uint64_t PSDLayerRec::GetChannelDataLength() const {
 int32_t PSDLayerRec::ReadChannel(const PSDSharedStream& stream, int64_t position, PSDChannelRec& channel,
                                  PSDPixelStorage& storage, std::vector<PSDPixelStorage::PlaneSource>& sources,
                                  std::vector<std::vector<uint32_t>>& counts) {
-  if (channel.mDataLength < 2) return Invalid();
+  if (channel.mDataLength < 2) return PSDSupport::Invalid();
   uint8_t word[2];
   int32_t result = stream.ReadAt(position, word, 2);
   if (result != 0) return result;

@@ -20,11 +20,6 @@ namespace {
 constexpr size_t kBandBytes = 4u << 20;   // decoded bytes per band (all planes)
 constexpr size_t kZipChunk = 256u << 10;  // compressed bytes read or written at a time
 
-int32_t Invalid() {
-  ZR_LOG_EVENT(kZRInvalidDataErr);
-  return kZRInvalidDataErr;
-}
-
 void Swap32(uint8_t* bytes, size_t count) {
   for (size_t i = 0; i + 4 <= count; i += 4) {
     uint32_t value;
@@ -119,25 +114,25 @@ class PlaneDecoder {
     const uint64_t planeBytes = static_cast<uint64_t>(mRowBytes) * static_cast<uint64_t>(mHeight);
     switch (mSource.compression) {
       case psd::kCompressionRaw:
-        return planeBytes > mSource.length ? Invalid() : 0;
+        return planeBytes > mSource.length ? PSDSupport::Invalid() : 0;
       case psd::kCompressionRLE: {
-        if (!mSource.rowCounts) return Invalid();
+        if (!mSource.rowCounts) return PSDSupport::Invalid();
         // A PackBits row never needs more than two bytes for each byte it decodes to
         // (encoders that split runs badly come near); anything longer, or rows that add up
         // past the channel's data, are not rows of this image.
         const uint64_t longestRow = 2 * static_cast<uint64_t>(mRowBytes) + 2;
         uint64_t total = 0;
         for (int32_t y = 0; y < mHeight; ++y) {
-          if (mSource.rowCounts[y] > longestRow) return Invalid();
+          if (mSource.rowCounts[y] > longestRow) return PSDSupport::Invalid();
           total += mSource.rowCounts[y];
         }
-        if (total > mSource.length) return Invalid();
-        if (planeBytes > (total + 2 * static_cast<uint64_t>(mHeight)) * psd::kMaxRLERatio) return Invalid();
+        if (total > mSource.length) return PSDSupport::Invalid();
+        if (planeBytes > (total + 2 * static_cast<uint64_t>(mHeight)) * psd::kMaxRLERatio) return PSDSupport::Invalid();
         return 0;
       }
       case psd::kCompressionZip:
       case psd::kCompressionZipPrediction:
-        if (planeBytes > mSource.length * psd::kMaxZipRatio + 1024) return Invalid();
+        if (planeBytes > mSource.length * psd::kMaxZipRatio + 1024) return PSDSupport::Invalid();
         if (inflateInit(&mZip) != Z_OK) {
           ZR_LOG_EVENT(-1);
           return -1;
@@ -145,7 +140,7 @@ class PlaneDecoder {
         mZipStarted = true;
         return 0;
       default:
-        return Invalid();
+        return PSDSupport::Invalid();
     }
   }
 
