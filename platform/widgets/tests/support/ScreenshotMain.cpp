@@ -5,28 +5,51 @@
 
 #include <ZRWidgets/MavrelApplication.h>
 
+#include <QEvent>
 #include <QScreen>
 #include <QTimer>
-#include <QWindow>
+
+namespace {
+
+// Grabs the window from the screen once it has been exposed and painted.
+class Grabber : public QObject {
+ public:
+  Grabber(QWidget* panel, QString output) : mPanel(panel), mOutput(std::move(output)) {}
+  int result = 1;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == mPanel && event->type() == QEvent::Paint && !mScheduled) {
+      mScheduled = true;
+      QTimer::singleShot(0, this, [this] {
+        QCoreApplication::processEvents();
+        QScreen* screen = mPanel->screen();
+        const QPixmap shot = screen ? screen->grabWindow(mPanel->winId()) : QPixmap();
+        result = (!shot.isNull() && shot.save(mOutput, "PNG")) ? 0 : 1;
+        QCoreApplication::quit();
+      });
+    }
+    return false;
+  }
+
+ private:
+  QWidget* mPanel;
+  QString mOutput;
+  bool mScheduled = false;
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 2) return 2;
   MavrelApplication app(argc, argv);
-  const QString output = QString::fromLocal8Bit(argv[1]);
   QWidget* panel = widgetstest::MakeScreenshotPanel();
+  Grabber grabber(panel, QString::fromLocal8Bit(argv[1]));
+  panel->installEventFilter(&grabber);
   panel->show();
-  int result = 1;
-  // Grab once the window is exposed and painted: the first pass of the loop after showing.
-  QObject::connect(panel->windowHandle(), &QWindow::visibleChanged, panel, [] {});
-  QTimer::singleShot(0, panel, [&] {
-    panel->repaint();
-    QCoreApplication::processEvents();
-    QScreen* screen = panel->screen();
-    const QPixmap shot = screen ? screen->grabWindow(panel->winId()) : QPixmap();
-    result = (!shot.isNull() && shot.save(output, "PNG")) ? 0 : 1;
-    app.quit();
-  });
+  // A display that never paints the window ends the program instead of leaving it waiting.
+  QTimer::singleShot(30000, &app, &QCoreApplication::quit);
   app.exec();
   delete panel;
-  return result;
+  return grabber.result;
 }
