@@ -2,6 +2,7 @@
 
 #include "BicubicKernels.h"
 #include "FloatPassesAvx2.h"
+#include "ScaleBuffers.h"
 #include "ScaleSamples.h"
 
 #include <ResizeEngine/EngineAssert.h>
@@ -18,9 +19,6 @@
 #endif
 
 namespace {
-
-// The largest half-width of a tap window: offsets are 16-bit.
-constexpr double kMaxBounds = 32767.0;
 
 inline uint32_t RoundUp(uint32_t n, uint32_t lanes) { return (n + lanes - 1) / lanes * lanes; }
 
@@ -45,6 +43,22 @@ inline int64_t RoundAndClamp<double>(double v, double minimum, double maximum) {
   v = minimum < v ? (v < maximum ? v : maximum) : minimum;
   return static_cast<int64_t>(std::floor(v + 0.5));
 }
+
+#if defined(__SSE2__)
+// RoundAndClamp<float> on four lanes: low < x ? min(x, high) : low (a value that is not a
+// number gives low), then floor(x + 0.5) taken exactly from the whole part and the
+// fraction (the bounds are whole numbers, so clamping first gives the same result).
+inline __m128i RoundAndClamp4(__m128 x, __m128 low, __m128 high) {
+  const __m128 below = _mm_cmplt_ps(x, high);
+  const __m128 capped = _mm_or_ps(_mm_and_ps(below, x), _mm_andnot_ps(below, high));
+  const __m128 above = _mm_cmplt_ps(low, x);
+  const __m128 clamped = _mm_or_ps(_mm_and_ps(above, capped), _mm_andnot_ps(above, low));
+  __m128i whole = _mm_cvttps_epi32(clamped);
+  const __m128 fraction = _mm_sub_ps(clamped, _mm_cvtepi32_ps(whole));
+  whole = _mm_sub_epi32(whole, _mm_castps_si128(_mm_cmpge_ps(fraction, _mm_set1_ps(0.5f))));
+  return _mm_add_epi32(whole, _mm_castps_si128(_mm_cmplt_ps(fraction, _mm_set1_ps(-0.5f))));
+}
+#endif
 
 }  // namespace
 
@@ -72,52 +86,17 @@ void FilterScaleCopierTemplate<P, T>::ComputeCoefficients(short&, short&, T, T) 
 
 template <typename P, typename T>
 uint32_t FilterScaleCopierTemplate<P, T>::AllocateStore(const GRectangle& rect) {
-  if (!mTempStore) {
-    mTempStore.reset(new (std::nothrow) TemporaryImageStore(static_cast<short>(8 * sizeof(T))));
-    mTempCapacity = 0;
-    if (!mTempStore) {
-      ENGINE_LOG_ERROR(ErrorAllocation);
-      return ErrorAllocation;
-    }
-  }
   // Rows of the intermediate are source rows (rect's width), columns destination columns
   // (rect's height), stored in blocks of kLanes columns.
   const uint64_t needed = static_cast<uint64_t>(RoundUp(rect.Height(), kLanes)) * rect.Width();
-  if (needed <= mTempCapacity) {
-    return ErrorNone;
-  }
-  if (needed > UINT32_MAX) {
-    mTempCapacity = 0;
-    ENGINE_LOG_ERROR(ErrorAllocation);
-    return ErrorAllocation;
-  }
-  const uint32_t status = mTempStore->Allocate(GRectangle(0, 0, 1, static_cast<int32_t>(needed)));
-  mTempCapacity = status == ErrorNone ? static_cast<uint32_t>(needed) : 0;
-  return status;
+  return scale::GrowScratch(mTempStore, static_cast<short>(8 * sizeof(T)), needed, mTempCapacity);
 }
 
 template <typename P, typename T>
 uint32_t FilterScaleCopierTemplate<P, T>::AllocateCoefficientStore() {
-  const T xBounds = std::ceil(Bounds(mXStep));
-  const T yBounds = std::ceil(Bounds(mYStep));
-  const T larger = xBounds > yBounds ? xBounds : yBounds;
-  if (!(static_cast<double>(larger) <= kMaxBounds)) {
-    ENGINE_LOG_ERROR(ErrorBadArgument);
-    return ErrorBadArgument;
-  }
-  const uint32_t m = static_cast<uint32_t>(larger);
-  const uint32_t count = 2 * m + 1;
-  if (count > mCoefficientCapacity) {
-    mCoefficientBuffer.reset(new (std::nothrow) T[count]);
-    mCoefficientCapacity = mCoefficientBuffer ? count : 0;
-    if (!mCoefficientBuffer) {
-      mCoefficients = nullptr;
-      ENGINE_LOG_ERROR(ErrorAllocation);
-      return ErrorAllocation;
-    }
-  }
-  mCoefficients = mCoefficientBuffer.get() + m;
-  return ErrorNone;
+  const T xBounds = Bounds(mXStep), yBounds = Bounds(mYStep);
+  return scale::GrowCoefficients(mCoefficientBuffer, mCoefficientCapacity, mCoefficients,
+                                 static_cast<double>(xBounds > yBounds ? xBounds : yBounds));
 }
 
 template <typename P, typename T>
@@ -369,21 +348,9 @@ inline void StoreRounded(const scale::Block<T>& v, T minimum, T maximum, uint32_
   if constexpr (std::is_same<P, unsigned char>::value && std::is_same<T, float>::value) {
     if (minimum >= 0.0f) {
       const __m128 low = _mm_set1_ps(minimum), high = _mm_set1_ps(maximum);
-      const __m128 half = _mm_set1_ps(0.5f), minusHalf = _mm_set1_ps(-0.5f);
       __m128i whole[2];
       for (int h = 0; h < 2; ++h) {
-        const __m128 x = _mm_loadu_ps(reinterpret_cast<const float*>(h == 0 ? &v.lo : &v.hi));
-        // low < x ? min(x, high) : low, a value that is not a number giving low.
-        const __m128 below = _mm_cmplt_ps(x, high);
-        const __m128 capped = _mm_or_ps(_mm_and_ps(below, x), _mm_andnot_ps(below, high));
-        const __m128 above = _mm_cmplt_ps(low, x);
-        const __m128 clamped = _mm_or_ps(_mm_and_ps(above, capped), _mm_andnot_ps(above, low));
-        // floor(clamped + 0.5), exactly: the whole part and the fraction's rounding.
-        __m128i w = _mm_cvttps_epi32(clamped);
-        const __m128 fraction = _mm_sub_ps(clamped, _mm_cvtepi32_ps(w));
-        w = _mm_sub_epi32(w, _mm_castps_si128(_mm_cmpge_ps(fraction, half)));
-        w = _mm_add_epi32(w, _mm_castps_si128(_mm_cmplt_ps(fraction, minusHalf)));
-        whole[h] = w;
+        whole[h] = RoundAndClamp4(_mm_loadu_ps(reinterpret_cast<const float*>(h == 0 ? &v.lo : &v.hi)), low, high);
       }
       const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(whole[0], whole[1]), _mm_setzero_si128());
       uint8_t values[16];
@@ -418,17 +385,7 @@ void RowsOfBytes(const float* temp, size_t blockStride, const Taps& taps, const 
   constexpr uint32_t kHeld = 16;
   const uint32_t width = destination.Width(), height = destination.Height();
   const __m128 low = _mm_set1_ps(minimum), high = _mm_set1_ps(maximum);
-  const __m128 half = _mm_set1_ps(0.5f), minusHalf = _mm_set1_ps(-0.5f);
-  auto finish = [&](__m128 x) {
-    const __m128 below = _mm_cmplt_ps(x, high);
-    const __m128 capped = _mm_or_ps(_mm_and_ps(below, x), _mm_andnot_ps(below, high));
-    const __m128 above = _mm_cmplt_ps(low, x);
-    const __m128 clamped = _mm_or_ps(_mm_and_ps(above, capped), _mm_andnot_ps(above, low));
-    __m128i w = _mm_cvttps_epi32(clamped);
-    const __m128 fraction = _mm_sub_ps(clamped, _mm_cvtepi32_ps(w));
-    w = _mm_sub_epi32(w, _mm_castps_si128(_mm_cmpge_ps(fraction, half)));
-    return _mm_add_epi32(w, _mm_castps_si128(_mm_cmplt_ps(fraction, minusHalf)));
-  };
+  auto finish = [&](__m128 x) { return RoundAndClamp4(x, low, high); };
   __m128 held[kHeld];
   const bool wide = avx2::Available();
   for (uint32_t i = 0; i < height; ++i) {
@@ -503,32 +460,34 @@ void FilterScaleCopierTemplate<P, T>::ProcessRows(const ImageView& destination, 
   }
 }
 
-template <typename P, typename T>
-void BicubicScaleCopierTemplate<P, T>::ComputeCoefficients(short& lo, short& hi, T frac, T scale) {
-  T* const c = this->mCoefficients;
+namespace {
+
+// Weights of offsets lo..hi by the kernel into c (indexed by offset), their sum's inverse
+// into normalize (0 for a sum of 0), then zero weights trimmed off both ends (never
+// offset 0).
+template <typename T, T (*Kernel)(T)>
+void Weigh(T* c, short& lo, short& hi, T frac, T scale, T& normalize) {
   T sum = 0;
   for (int i = lo; i <= hi; ++i) {
-    const T w = bicubic::Kernel<T>(bicubic::Argument<T>(i, frac, scale));
+    const T w = Kernel(bicubic::Argument<T>(i, frac, scale));
     c[i] = w;
     sum += w;
   }
-  this->mNormalize = sum != T(0) ? T(1) / sum : T(0);
+  normalize = sum != T(0) ? T(1) / sum : T(0);
   while (lo < 0 && c[lo] == T(0)) ++lo;
   while (hi > 0 && c[hi] == T(0)) --hi;
 }
 
+}  // namespace
+
+template <typename P, typename T>
+void BicubicScaleCopierTemplate<P, T>::ComputeCoefficients(short& lo, short& hi, T frac, T scale) {
+  Weigh<T, &bicubic::Kernel<T>>(this->mCoefficients, lo, hi, frac, scale, this->mNormalize);
+}
+
 template <typename P, typename T>
 void FastBicubicScaleCopierTemplate<P, T>::ComputeCoefficients(short& lo, short& hi, T frac, T scale) {
-  T* const c = this->mCoefficients;
-  T sum = 0;
-  for (int i = lo; i <= hi; ++i) {
-    const T w = bicubic::FastKernel<T>(bicubic::Argument<T>(i, frac, scale));
-    c[i] = w;
-    sum += w;
-  }
-  this->mNormalize = sum != T(0) ? T(1) / sum : T(0);
-  while (lo < 0 && c[lo] == T(0)) ++lo;
-  while (hi > 0 && c[hi] == T(0)) --hi;
+  Weigh<T, &bicubic::FastKernel<T>>(this->mCoefficients, lo, hi, frac, scale, this->mNormalize);
 }
 
 template class FilterScaleCopierTemplate<unsigned char, float>;

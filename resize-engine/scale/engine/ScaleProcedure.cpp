@@ -1,5 +1,6 @@
 #include "ScaleProcedure.h"
 
+#include "ScaleBuffers.h"
 #include "ScaleEngineTypes.h"
 #include "ScaleImageCopierFactory.h"
 
@@ -61,15 +62,7 @@ int32_t BicubicScaleProcedure::Allocate() {
   return mCopier->DoAllocate() ? static_cast<int32_t>(mCopier->Allocate(mMaxInputPartition, mMaxOutputPartition)) : 0;
 }
 
-void BicubicScaleProcedure::Deallocate() {
-  if (mCopier != nullptr) {
-    mCopier->Deallocate();
-    if (mCopier->NonStatic()) {
-      delete mCopier;
-    }
-    mCopier = nullptr;
-  }
-}
+void BicubicScaleProcedure::Deallocate() { scale::ReleaseCopier(mCopier); }
 
 int32_t BicubicScaleProcedure::Start(const ImageView& input, const ImageView& output) {
   const int32_t status = ScaleProcedure::Start(input, output);

@@ -153,7 +153,10 @@ uint32_t YUVToRGBRow(const uint8_t* const* planes, const Interleaved& row, uint3
 }
 #endif
 
-void RGBToYUV(const ImageView& source, const ImageView& destination, uint32_t width, uint32_t height) {
+// Row by row: the vector form where the rows are laid out for it (interleaved RGB, planar
+// YUV), the walk for the rest of each row.
+template <void (*Op)(const uint8_t*, uint8_t*), bool FromRGB>
+void Rows(const ImageView& source, const ImageView& destination, uint32_t width, uint32_t height) {
   for (uint32_t y = 0; y < height; ++y) {
     const uint8_t* from[3];
     uint8_t* to[3];
@@ -164,30 +167,13 @@ void RGBToYUV(const ImageView& source, const ImageView& destination, uint32_t wi
     uint32_t done = 0;
 #if defined(__SSE2__)
     Interleaved row;
-    if (destination.Increment() == 1 && Describe(from, source.Increment(), row)) {
-      done = RGBToYUVRow(row, to, width);
+    if (FromRGB) {
+      if (destination.Increment() == 1 && Describe(from, source.Increment(), row)) done = RGBToYUVRow(row, to, width);
+    } else {
+      if (source.Increment() == 1 && Describe(to, destination.Increment(), row)) done = YUVToRGBRow(from, row, width);
     }
 #endif
-    WalkPixels<&direct::RGBToYUV8>(from, source.Increment(), to, destination.Increment(), done, width);
-  }
-}
-
-void YUVToRGB(const ImageView& source, const ImageView& destination, uint32_t width, uint32_t height) {
-  for (uint32_t y = 0; y < height; ++y) {
-    const uint8_t* from[3];
-    uint8_t* to[3];
-    for (unsigned short c = 0; c < 3; ++c) {
-      from[c] = source.PixelAddress(c, source.Left(), static_cast<int32_t>(source.Top() + y));
-      to[c] = destination.PixelAddress(c, destination.Left(), static_cast<int32_t>(destination.Top() + y));
-    }
-    uint32_t done = 0;
-#if defined(__SSE2__)
-    Interleaved row;
-    if (source.Increment() == 1 && Describe(to, destination.Increment(), row)) {
-      done = YUVToRGBRow(from, row, width);
-    }
-#endif
-    WalkPixels<&direct::YUV8ToRGB>(from, source.Increment(), to, destination.Increment(), done, width);
+    WalkPixels<Op>(from, source.Increment(), to, destination.Increment(), done, width);
   }
 }
 
@@ -202,11 +188,11 @@ uint32_t Translate(ColorTranslator& translator, const ImageView& source, const I
     const uint32_t width = source.Width() < destination.Width() ? source.Width() : destination.Width();
     const uint32_t height = source.Height() < destination.Height() ? source.Height() : destination.Height();
     if (translator.SourceFormat() == ColorRGB_8 && translator.DestinationFormat() == ColorYUVequal_8) {
-      RGBToYUV(source, destination, width, height);
+      Rows<&direct::RGBToYUV8, true>(source, destination, width, height);
       return 0;
     }
     if (translator.SourceFormat() == ColorYUVequal_8 && translator.DestinationFormat() == ColorRGB_8) {
-      YUVToRGB(source, destination, width, height);
+      Rows<&direct::YUV8ToRGB, false>(source, destination, width, height);
       return 0;
     }
   }
