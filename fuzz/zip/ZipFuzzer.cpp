@@ -2,7 +2,7 @@
 // then the whole archive unpacked into a private folder, which must hold whatever was
 // written and nothing outside it. Extraction limits are small so that an input that
 // inflates far spends no time on the disk.
-#include <ZRCore/CBaseUnzipArchive.h>
+#include <ZRCore/CUnZipArchive.h>
 
 #include <CoreFoundation/CoreFoundation.h>
 

@@ -1,5 +1,7 @@
 #include "SAScaleInstance.h"
 
+#include "ScaleTranslation.h"
+
 #include "FilterCopierFactory.h"
 #include "ScaleImageCopierFactory.h"
 #include "ScaleSettingsHolder.h"
@@ -370,7 +372,8 @@ ImageView SAScaleInstance::InputScaledGenericView() const {
 }
 
 int32_t SAScaleInstance::Run(ImageCopier* copier, const ImageView& source, const ImageView& destination, int line) {
-  const uint32_t status = (*copier)(source, destination);
+  ColorTranslator* translator = dynamic_cast<ColorTranslator*>(copier);
+  const uint32_t status = translator != nullptr ? Translate(*translator, source, destination) : (*copier)(source, destination);
   if (status == 0) {
     return 0;
   }

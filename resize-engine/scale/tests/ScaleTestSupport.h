@@ -70,6 +70,7 @@ class Planes {
   }
   std::vector<int64_t> Samples(unsigned short c = 0) const {
     std::vector<int64_t> values;
+    values.reserve(static_cast<size_t>(mWidth) * mHeight);
     for (uint32_t y = 0; y < mHeight; ++y)
       for (uint32_t x = 0; x < mWidth; ++x) values.push_back(Get(x, y, c));
     return values;
