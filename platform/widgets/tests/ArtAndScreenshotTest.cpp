@@ -133,6 +133,12 @@ TEST_F(ArtTest, APanelOnARealScreenIsNotBlank) {
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert(QStringLiteral("DISPLAY"), QString::fromStdString(display));
   environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+  // Under AddressSanitizer: the keyboard-map library of the X platform reads strings with
+  // strndup bounds past their end, which the strict string check reports although the
+  // strings are terminated; the program keeps every other check.
+  if (environment.contains(QStringLiteral("ASAN_OPTIONS")))
+    environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                       environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":strict_string_checks=0"));
   program.setProcessEnvironment(environment);
   program.start(QStringLiteral(ZR_WIDGETS_SCREENSHOT_PROGRAM), {shot});
   ASSERT_TRUE(program.waitForFinished(60000));

@@ -9,6 +9,11 @@
 #include <QScreen>
 #include <QTimer>
 
+// Leak reports left to their owners: fontconfig keeps its configuration for the whole
+// process, and the D-Bus library keeps the session connection the X platform's theme opens;
+// neither is freed before exit, by design.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\nleak:libdbus-1.so\n"; }
+
 namespace {
 
 // Grabs the window from the screen once it has been exposed and painted.
