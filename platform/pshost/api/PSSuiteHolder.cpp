@@ -51,3 +51,13 @@ SPErr PSSuiteHolderBase::AcquireRaw(const void** suite) {
 void PIUSuitesRelease() {
   for (PSSuiteHolderBase* holder = gHolders; holder; holder = holder->mNext) holder->Release();
 }
+
+StSuites::StSuites(SPBasicSuite* basic) : mPrevious(sSPBasic) {
+  PIUSuitesRelease();
+  sSPBasic = basic;
+}
+
+StSuites::~StSuites() {
+  PIUSuitesRelease();
+  sSPBasic = mPrevious;
+}

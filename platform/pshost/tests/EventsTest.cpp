@@ -182,6 +182,29 @@ TEST_F(EventsTest, GetsAnswerWhatTheHelpersRead) {
   descriptors->Free(version);
 }
 
+TEST_F(EventsTest, LayerMasksAreMadeOnTheTargetAndReportedByUsrM) {
+  auto makeMask = [&](const char (&how)[5]) {
+    PIActionDescriptor d = NewDescriptor();
+    PIActionReference at = Ref(Enum(PSFourCC("Chnl"), PSFourCC("Chnl"), PSFourCC("Msk ")));
+    descriptors->PutReference(d, PSFourCC("At  "), at);
+    references->Free(at);
+    descriptors->PutEnumerated(d, PSFourCC("Usng"), PSFourCC("UsrM"), PSFourCC(how));
+    return PlayWithNull(PSFourCC("Mk  "), Ref(Class(PSFourCC("Chnl"))), d);
+  };
+  ASSERT_EQ(Select(IdOf("A"), false), 0);
+  ASSERT_EQ(makeMask("HdAl"), 0);
+  const PSEmuLayer& a = *Doc().content.LayerWithID(IdOf("A"));
+  EXPECT_TRUE(a.hasMask);
+  EXPECT_EQ(a.mask.bytes, Plane(Doc().content, 0).bytes);
+  EXPECT_EQ(GetInteger(PSFourCC("UsrM"), Prop(kPrpr, PSFourCC("UsrM")), Target(kLyr)), 1);
+  EXPECT_EQ(makeMask("RvlA"), errPSCommandNotAvailable);  // it has one already
+  ASSERT_EQ(Select(IdOf("B"), false), 0);
+  ASSERT_EQ(makeMask("RvlA"), 0);
+  EXPECT_EQ(Doc().content.LayerWithID(IdOf("B"))->mask.bytes, Plane(Doc().content, 255).bytes);
+  ASSERT_EQ(PlayWithNull(PSFourCC("slct"), Ref(Index(kLyr, 0))), 0);
+  EXPECT_EQ(makeMask("RvlA"), errPSCommandNotAvailable);  // the background takes none
+}
+
 TEST_F(EventsTest, GroupsAreTwoLayersWithTheEndNamedForTheHelpers) {
   ASSERT_EQ(Select(IdOf("A"), false), 0);
   PIActionDescriptor d = ObjectDescriptor(PSFourCC("Usng"), ID("layerSection"), Named("Group"));

@@ -52,6 +52,24 @@ TEST(SuiteHolderTest, AcquiresOnceAndReleasesEverythingItHolds) {
   sSPBasic = nullptr;
 }
 
+TEST(SuiteHolderTest, StSuitesLendsAnotherBasicSuiteForAScope) {
+  gAcquired = gReleased = 0;
+  SPBasicSuite* before = PSEmulatorHost::BasicSuite();
+  sSPBasic = before;
+  PSSuiteHolder<int> fake("Fake Suite", 1);
+  {
+    StSuites scope(&gCounting);
+    EXPECT_EQ(sSPBasic, &gCounting);
+    EXPECT_EQ(fake.get(), &kFakeSuite);
+    EXPECT_EQ(gAcquired, 1);
+  }
+  // Suites acquired inside the scope went back to the suite they came from.
+  EXPECT_EQ(gReleased, 1);
+  EXPECT_EQ(sSPBasic, before);
+  EXPECT_EQ(fake.get(), nullptr);  // our host has no such suite
+  sSPBasic = nullptr;
+}
+
 TEST(SuiteErrorTableTest, BothDirectionsKeepTheLastMatchingRow) {
   struct Case {
     int32_t suiteError;

@@ -348,6 +348,21 @@ TEST_F(PluginTest, APlugInFindsItsNameAndItsBundle) {
   EXPECT_EQ(hooks->GetPluginName(reinterpret_cast<SPPluginRef>(&local), &text), kSPBadParameterError);
 }
 
+TEST_F(PluginTest, TestsCanHaveTheUserCancel) {
+  AddDocument(Content(2, 2, 3, {}));
+  std::vector<Boolean> answers;
+  gFilter = [&](int16_t selector, FilterRecord* filter, int16_t* result) {
+    if (selector != filterSelectorStart) return;
+    answers.push_back(filter->abortProc());
+    if (answers.back()) *result = static_cast<int16_t>(userCanceledErr);
+  };
+  EXPECT_EQ(Play(ID("test.filter"), nullptr), 0);
+  PSEmulatorHost::SetUserCancels(true);
+  EXPECT_EQ(Play(ID("test.filter"), nullptr), userCanceledErr);
+  PSEmulatorHost::SetUserCancels(false);
+  EXPECT_EQ(answers, (std::vector<Boolean>{0, 1}));
+}
+
 TEST(SixteenBitRangeTest, HostSamplesMapToTheFullRangeAndBackExactly) {
   for (uint32_t v = 0; v <= 32768; ++v) ASSERT_EQ(PSEmuFrom16BitFull(PSEmuTo16BitFull(static_cast<uint16_t>(v))), v) << v;
   EXPECT_EQ(PSEmuTo16BitFull(32768), 65535);

@@ -8,7 +8,8 @@
 // group is two layers: its start (the group itself) above its contents and its end, named
 // "</Layer group>", below them.
 //
-// Not thread-safe: documents are changed only on the thread that plays events.
+// Not thread-safe: documents are changed only on the thread that plays events. The plain
+// records below have no code of their own; PSEmuContent's helpers come from the library.
 #pragma once
 
 #include "PSEmulatorExport.h"
@@ -20,11 +21,11 @@
 
 enum class PSEmuLayerKind : int32_t { Pixel = 0, GroupStart = 1, GroupEnd = 2 };
 
-struct PSEMULATOR_EXPORT PSEmuPlane {
+struct PSEmuPlane {
   std::vector<uint8_t> bytes;  // width × height samples of the document's depth
 };
 
-struct PSEMULATOR_EXPORT PSEmuLayer {
+struct PSEmuLayer {
   int32_t id = 0;
   std::u16string name;
   PSEmuLayerKind kind = PSEmuLayerKind::Pixel;
@@ -43,7 +44,7 @@ struct PSEMULATOR_EXPORT PSEmuLayer {
   PSEmuPlane mask;
 };
 
-struct PSEMULATOR_EXPORT PSEmuAlpha {
+struct PSEmuAlpha {
   std::u16string name;
   bool visible = false;
   PSEmuPlane plane;
@@ -92,12 +93,12 @@ struct PSEMULATOR_EXPORT PSEmuContent {
   double MaxValue() const;
 };
 
-struct PSEMULATOR_EXPORT PSEmuHistoryState {
+struct PSEmuHistoryState {
   std::u16string name;
   PSEmuContent content;
 };
 
-struct PSEMULATOR_EXPORT PSEmuDocument {
+struct PSEmuDocument {
   int32_t documentID = 0;
   std::u16string title;
   std::string filePath;  // empty for a document that was never saved

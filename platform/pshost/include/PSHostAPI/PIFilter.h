@@ -49,6 +49,9 @@ struct FilterBigDocumentStruct {
   VPoint wholeSize32;
 };
 
+typedef OSErr (*DisplayPixelsProc)(const void* source, const VRect* srcRect, int32_t dstRow, int32_t dstCol,
+                                   void* platformContext);
+
 struct FilterRecord {
   int32_t serialNumber;
   TestAbortProc abortProc;
@@ -84,7 +87,7 @@ struct FilterRecord {
   ColorServicesProc colorServices;
   // Present when the host can show pixels; our host has no display and offers a procedure
   // that answers errPlugInHostInsufficient, so that callers testing for it find one.
-  OSErr (*displayPixels)(const void* source, const VRect* srcRect, int32_t dstRow, int32_t dstCol, void* platformContext);
+  DisplayPixelsProc displayPixels;
   ReadImageDocumentDesc* documentInfo;
   SPBasicSuite* sSPBasic;
   SPPluginRef plugInRef;

@@ -53,3 +53,17 @@ class PSSuiteHolder : public PSSuiteHolderBase {
 
 // Releases every suite any holder acquired.
 void PIUSuitesRelease();
+
+// Installs another basic suite for a scope: the suites the holders acquired are released
+// first, and again when the scope ends, when the basic suite installed before comes back.
+// Suites acquired inside the scope therefore belong to `basic` and do not outlive it.
+class StSuites {
+ public:
+  explicit StSuites(SPBasicSuite* basic);  // borrowed for the scope
+  ~StSuites();
+  StSuites(const StSuites&) = delete;
+  StSuites& operator=(const StSuites&) = delete;
+
+ private:
+  SPBasicSuite* mPrevious;
+};
