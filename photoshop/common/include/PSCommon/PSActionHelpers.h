@@ -1,0 +1,85 @@
+// Host helpers of the plug-in: each performs one command or query on the host's open
+// document by building an action reference and descriptor and playing an event (silently)
+// or getting a property through the host's action suites.
+//
+// Status: 0 on success; otherwise the result of the first host call that failed (the rest
+// are not made, nothing done before is undone), or -1 for a failure without a host code (a
+// suite the host does not lend, memory). Every reference and descriptor made, and every
+// descriptor the host hands back, is freed before a member returns.
+//
+// Layer identifiers: any negative value means the target layer, 0 and 1 the background
+// layer; other values are the host's layer ids ("LyrI"). Host layer indexes count from 1
+// above the background, which is index 0. Opacity is a fraction 0..1. Names are handed to
+// the host as zero-terminated 8-bit text as they are, and read back as UTF-8.
+//
+// The members run on the thread the host called the plug-in on, during that call.
+#pragma once
+
+#include <PSHostAPI/PIActions.h>
+
+#include <list>
+#include <string>
+
+// ---- text keys ----
+// Appends the host Unicode string under `key` as UTF-8 to `text`.
+int GetUTF8String(PIActionDescriptor descriptor, unsigned key, std::string& text);
+// Puts the UTF-8 `text` under `key` as a host Unicode string.
+int PutUTF8String(PIActionDescriptor descriptor, unsigned key, const char* text);
+
+// ---- layer queries ----
+int GetTargetLayerID(int& layerID);
+int GetLayerCount(int& count);
+int GetLayerID(int index, int& layerID);
+int GetLayerID(const char* name, int& layerID);
+int GetLayerIDs(std::list<int>& layerIDs);
+int GetLayerIndex(int layerID, int& index);
+int GetLayerName(std::string& name, int layerID);
+int GetLayerVisible(unsigned char& visible, int layerID);
+int GetLayerIsBackground(unsigned char& isBackground, int layerID);
+int GetLayerTransparencyProtected(unsigned char& isProtected, int layerID);
+int GetLayerOpacity(double& opacity, int layerID);
+int GetLayerIsGroup(unsigned char& isGroup, int layerID);
+int IsSmartObject(bool& isSmartObject);
+
+// ---- layer edits ----
+int SetTargetLayerID(int layerID, bool show);
+int SetLayerName(const char* name, int layerID);
+int SetLayerVisible(unsigned char visible, int layerID);
+int SetLayerOpacity(double opacity, int layerID);
+int MoveLayer(int dx, int dy);
+int MoveLayerPosition(int layerID, unsigned long index);
+int SelectSingleLayer(int layerID);
+int SelectLayer(int layerID, bool add);
+int NewLayer(const char* name);
+int DuplicateLayer(const char* name);
+int DeleteCurrentLayer();
+int DeleteLayer(int layerID);
+// `name` must not be null.
+int GroupLayers(const char* name);
+int MergeLayers();
+int MergeVisibleLayer();
+int StampVisible();
+int BringToFront(int layerID);
+int FlattenImage();
+int LayerFromBackground();
+int BackgroundFromLayer();
+int RasterizeLayer();
+
+// ---- video frames, scripts and host queries ----
+int GetIsVideoLayer(unsigned char& isVideo);
+// A time as whole seconds (added to what `seconds` holds), the frame within that second and
+// the frame rate; keys the host leaves out keep the caller's values.
+int GetAnimationFrame(const char* timeKey, int& seconds, int& frame, double& frameRate);
+int GetWorkInFrame(int& seconds, int& frame, double& frameRate);
+int GetWorkOutFrame(int& seconds, int& frame, double& frameRate);
+int GetCurrentFrame(int& seconds, int& frame, double& frameRate);
+int SetCurrentFrame(int seconds, int frame);
+int GoToNextFrame();
+int SetMoveInFrame();
+int SetMoveOutFrame();
+// Appends the host's name or system information as UTF-8.
+int GetHostName(std::string& name);
+int GetHostSystemInfo(std::string& info);
+bool isHostPhotoshopElements();
+// major × 256 + minor × 16 + fix (0 on failure).
+int GetHostVersion(unsigned& version);
