@@ -83,3 +83,38 @@ int GetHostSystemInfo(std::string& info);
 bool isHostPhotoshopElements();
 // major × 256 + minor × 16 + fix (0 on failure).
 int GetHostVersion(unsigned& version);
+
+// ---- channels, mode, selection and clipboard ----
+// Document mode flags: 1 << the host's image mode; 0 for a mode or depth not listed.
+enum : unsigned {
+  kDocumentModeGray8 = 1u << 1,
+  kDocumentModeRGB8 = 1u << 3,
+  kDocumentModeCMYK8 = 1u << 4,
+  kDocumentModeDuotone8 = 1u << 8,
+  kDocumentModeLab8 = 1u << 9,
+  kDocumentModeGray16 = 1u << 10,
+  kDocumentModeRGB16 = 1u << 11,
+  kDocumentModeLab16 = 1u << 12,
+  kDocumentModeCMYK16 = 1u << 13,
+  kDocumentModeDuotone16 = 1u << 15,
+  kDocumentModeRGB32 = 1u << 16,
+  kDocumentModeGray32 = 1u << 17,
+};
+int GetChannelCount(int& count);
+// The target channel's name (at most 255 bytes), assigned only on success.
+int GetTargetChannel(std::string& name);
+// Appends the name of the channel at `index` as UTF-8.
+int GetChannelName(int index, std::string& name);
+int SelectChannel(int index);
+// "RGB" selects the composite RGB channel; any other text the channel of that name.
+int SelectChannel(const char* name);
+int DeleteChannel(int index);
+int NewChannel(const char* name);
+// Selects the composite channel of the document's mode (the channel at index 0 when the mode
+// has none), made visible.
+int SelectImageChannels();
+int GetDocumentMode(unsigned& mode);
+int SelectAll();
+int SelectNone();
+int CopyImage();
+int PasteImage();
