@@ -84,12 +84,18 @@ class SpySuite {
     sHost = PSEmulatorHost::BasicSuite();
     sObjects.clear();
     sGet = nullptr;
+    sPretend.clear();
+    sPlays.clear();
     sBasic = *sHost;
     sBasic.AcquireSuite = &Acquire;
     return &sBasic;
   }
   static inline std::function<SPErr(PIActionDescriptor*, PIActionReference)> sGet;
   static inline std::vector<std::string> sObjects;
+  // Events the host does not carry out that the spy answers as done (0) instead of the
+  // host's "not available"; every event played is noted in order.
+  static inline std::vector<uint32_t> sPretend;
+  static inline std::vector<std::string> sPlays;
 
  private:
   static SPErr Acquire(const char* name, int32_t version, const void** suite) {
@@ -98,7 +104,9 @@ class SpySuite {
     if (std::string(name) == kPSActionControlSuite) {
       sControl = *static_cast<const PSActionControlProcs*>(*suite);
       sHostGet = sControl.Get;
+      sHostPlay = sControl.Play;
       sControl.Get = &Get;
+      sControl.Play = &Play;
       *suite = &sControl;
     } else if (std::string(name) == kPSActionDescriptorSuite) {
       sDescriptors = *static_cast<const PSActionDescriptorProcs*>(*suite);
@@ -110,6 +118,13 @@ class SpySuite {
   }
   static SPErr Get(PIActionDescriptor* result, PIActionReference reference) {
     return sGet ? sGet(result, reference) : sHostGet(result, reference);
+  }
+  static SPErr Play(PIActionDescriptor* result, DescriptorEventID event, PIActionDescriptor d, PIDialogPlayOptions options) {
+    sPlays.push_back(PSFourCCText(event));
+    const SPErr error = sHostPlay(result, event, d, options);
+    for (uint32_t pretended : sPretend)
+      if (pretended == event && error == -25920) return 0;
+    return error;
   }
   static SPErr PutObject(PIActionDescriptor d, DescriptorKeyID key, DescriptorClassID type, PIActionDescriptor value) {
     std::string line = PSFourCCText(key) + " " + PSFourCCText(type);
@@ -128,6 +143,7 @@ class SpySuite {
   static inline PSActionControlProcs sControl = {};
   static inline PSActionDescriptorProcs sDescriptors = {};
   static inline SPErr (*sHostGet)(PIActionDescriptor*, PIActionReference) = nullptr;
+  static inline SPErr (*sHostPlay)(PIActionDescriptor*, DescriptorEventID, PIActionDescriptor, PIDialogPlayOptions) = nullptr;
   static inline SPErr (*sHostPutObject)(PIActionDescriptor, DescriptorKeyID, DescriptorClassID, PIActionDescriptor) = nullptr;
 };
 

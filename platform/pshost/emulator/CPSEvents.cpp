@@ -354,7 +354,12 @@ int32_t MakeBackground(CPSHost& host, PSEmuDocument& document, const CPSDescript
 
 int32_t Make(CPSHost& host, const CPSDescriptor* d) {
   PSEmuDocument* document = host.Current();
-  const uint32_t made = ClassOf(d, PSCode::Null);
+  uint32_t made = ClassOf(d, PSCode::Null);
+  // A new channel may also be named by a class value under "Nw  " (the layer-mask form).
+  if (made == 0) {
+    const CPSValue* item = Key(d, PSCode::New, typeType);
+    if (item) made = item->code;
+  }
   if (made == 0) return kNotOurs;
   if (!document) return errAENoSuchObject;
   if (made == PSCode::Layer) return MakeLayer(host, *document, d);

@@ -183,12 +183,16 @@ TEST_F(EventsTest, GetsAnswerWhatTheHelpersRead) {
 }
 
 TEST_F(EventsTest, LayerMasksAreMadeOnTheTargetAndReportedByUsrM) {
-  auto makeMask = [&](const char (&how)[5]) {
+  // The new channel named by a class reference under "null", or by a class value under
+  // "Nw  " (the form the plug-in side's mask helper sends).
+  auto makeMask = [&](const char (&how)[5], bool classValue = false) {
     PIActionDescriptor d = NewDescriptor();
     PIActionReference at = Ref(Enum(PSFourCC("Chnl"), PSFourCC("Chnl"), PSFourCC("Msk ")));
     descriptors->PutReference(d, PSFourCC("At  "), at);
     references->Free(at);
+    if (classValue) descriptors->PutClass(d, PSFourCC("Nw  "), PSFourCC("Chnl"));
     descriptors->PutEnumerated(d, PSFourCC("Usng"), PSFourCC("UsrM"), PSFourCC(how));
+    if (classValue) return Play(PSFourCC("Mk  "), d);
     return PlayWithNull(PSFourCC("Mk  "), Ref(Class(PSFourCC("Chnl"))), d);
   };
   ASSERT_EQ(Select(IdOf("A"), false), 0);
@@ -199,7 +203,7 @@ TEST_F(EventsTest, LayerMasksAreMadeOnTheTargetAndReportedByUsrM) {
   EXPECT_EQ(GetInteger(PSFourCC("UsrM"), Prop(kPrpr, PSFourCC("UsrM")), Target(kLyr)), 1);
   EXPECT_EQ(makeMask("RvlA"), errPSCommandNotAvailable);  // it has one already
   ASSERT_EQ(Select(IdOf("B"), false), 0);
-  ASSERT_EQ(makeMask("RvlA"), 0);
+  ASSERT_EQ(makeMask("RvlA", true), 0);
   EXPECT_EQ(Doc().content.LayerWithID(IdOf("B"))->mask.bytes, Plane(Doc().content, 255).bytes);
   ASSERT_EQ(PlayWithNull(PSFourCC("slct"), Ref(Index(kLyr, 0))), 0);
   EXPECT_EQ(makeMask("RvlA"), errPSCommandNotAvailable);  // the background takes none

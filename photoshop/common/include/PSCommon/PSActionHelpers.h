@@ -118,3 +118,24 @@ int SelectAll();
 int SelectNone();
 int CopyImage();
 int PasteImage();
+
+// ---- transparency, fill and masks ----
+int SelectLayerTransparency();
+int InvertSelected();
+int FillWithBlack();
+int Deselect();
+int AddLayerMask(bool revealAll);
+int SelectLayerMask();
+// hasMask: the target layer has a user mask; enabled: it is switched on. A layer without
+// one gives 0 with both false.
+int GetLayerMaskStatus(unsigned char& hasMask, unsigned char& enabled);
+int DeleteLayerMask();
+int DeleteVectorMask();
+int CopyLayerMaskBelow();
+int CopyLayerMaskFrom(int layerID);
+int CopyVectorMaskBelow();
+int CreateClippingMask();
+// Replaces the layer by a black layer under its name whose coverage is the inverse of the
+// layer's transparency. A negative id (the target layer) is turned into the target's own id
+// first, so that the new layer, which becomes the target, is never the one deleted.
+int InvertLayerTransparency(int layerID);
