@@ -125,6 +125,24 @@ TEST_F(EventsTest, SelectingALayerShowsItOnlyWithMakeVisible) {
   EXPECT_EQ(Doc().content.targetIDs, (std::vector<int32_t>{b}));
 }
 
+TEST_F(EventsTest, DuplicatingTheTargetCopiesEverySelectedLayer) {
+  const int32_t a = IdOf("A"), b = IdOf("B");
+  ASSERT_EQ(Select(a, false), 0);
+  PIActionDescriptor add = NewDescriptor();
+  descriptors->PutEnumerated(add, ID("selectionModifier"), ID("selectionModifierType"), ID("addToSelection"));
+  ASSERT_EQ(PlayWithNull(PSFourCC("slct"), Ref(Ident(kLyr, static_cast<uint32_t>(b))), add), 0);
+  ASSERT_EQ(PlayWithNull(PSFourCC("Dplc"), Ref(Target(kLyr))), 0);
+  const std::vector<PSEmuLayer>& layers = Doc().content.layers;
+  ASSERT_EQ(layers.size(), 5u);
+  EXPECT_EQ(Name(layers[2]), "A copy");  // each copy right above its layer
+  EXPECT_EQ(Name(layers[4]), "B copy");
+  EXPECT_EQ(Doc().content.targetIDs, (std::vector<int32_t>{layers[2].id, layers[4].id}));
+  // A layer named by its id is copied alone, whatever else is selected.
+  ASSERT_EQ(PlayWithNull(PSFourCC("Dplc"), Ref(Ident(kLyr, static_cast<uint32_t>(a)))), 0);
+  EXPECT_EQ(Doc().content.layers.size(), 6u);
+  EXPECT_EQ(Doc().content.targetIDs.size(), 1u);
+}
+
 TEST_F(EventsTest, GetsAnswerWhatTheHelpersRead) {
   const int32_t a = IdOf("A");
   PIActionDescriptor opacity = NewDescriptor();
