@@ -139,3 +139,24 @@ int CreateClippingMask();
 // layer's transparency. A negative id (the target layer) is turned into the target's own id
 // first, so that the new layer, which becomes the target, is never the one deleted.
 int InvertLayerTransparency(int layerID);
+
+// ---- documents ----
+// The temporary channel that carries a selection from one document to another.
+inline constexpr const char* kTempChannelName = "__Mavrel_Temp__";
+int GetDocumentCount(int& count);
+int GetDocumentID(int index, int& id);
+int GetCurrentDocumentID(int& id);
+int SetCurrentDocumentID(int id);
+// Appends the target document's title as UTF-8.
+int GetDocumentName(std::string& name);
+// The target document's file format (at most 255 bytes), assigned only on success.
+int GetDocumentFormat(std::string& format);
+int GetDocumentHasSelection(unsigned char& has);
+int GetIsDirty(unsigned char& dirty);
+// `mode` is the colour mode's class code and `fill` the fill's code, both passed unchanged.
+int NewDocument(int width, int height, int depth, unsigned mode, unsigned fill);
+int SetImageDepth(int depth);
+int CloseDocument();
+// Duplicates the target document, which stays current, and carries its selection over.
+int DuplicateDocument();
+int DuplicateDocumentSansSelection();
