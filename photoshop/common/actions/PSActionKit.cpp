@@ -10,6 +10,7 @@ PSSuiteHolder<PSActionControlProcs> gControl(kPSActionControlSuite, kPSActionCon
 PSSuiteHolder<PSActionDescriptorProcs> gDescriptors(kPSActionDescriptorSuite, kPSActionDescriptorSuiteVersion);
 PSSuiteHolder<PSActionReferenceProcs> gReferences(kPSActionReferenceSuite, kPSActionReferenceSuiteVersion);
 PSSuiteHolder<ASZStringSuite> gZStrings(kASZStringSuite, kASZStringSuiteVersion1);
+PSSuiteHolder<PSHandleSuite2> gHandles(kPSHandleSuite, kPSHandleSuiteVersion2);
 
 }  // namespace
 
@@ -17,6 +18,7 @@ const PSActionControlProcs* Control() { return gControl.get(); }
 const PSActionDescriptorProcs* Descriptors() { return gDescriptors.get(); }
 const PSActionReferenceProcs* References() { return gReferences.get(); }
 const ASZStringSuite* ZStrings() { return gZStrings.get(); }
+const PSHandleSuite2* Handles() { return gHandles.get(); }
 
 int AcquireControl(const PSActionControlProcs** control) { return gControl.Get(control); }
 
@@ -58,6 +60,16 @@ ASZString* ZString::out() {
   if (mString && ZStrings()) ZStrings()->Release(mString);
   mString = nullptr;
   return &mString;
+}
+
+HostHandle::~HostHandle() {
+  if (mHandle && Handles()) Handles()->Dispose(mHandle);
+}
+
+Handle* HostHandle::out() {
+  if (mHandle && Handles()) Handles()->Dispose(mHandle);
+  mHandle = nullptr;
+  return &mHandle;
 }
 
 int StringID(const char* name, uint32_t& id) {

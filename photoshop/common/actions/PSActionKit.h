@@ -5,6 +5,7 @@
 #pragma once
 
 #include <PSHostAPI/PIActions.h>
+#include <PSHostAPI/PIHandles.h>
 
 #include <cstdint>
 
@@ -15,6 +16,7 @@ const PSActionControlProcs* Control();
 const PSActionDescriptorProcs* Descriptors();
 const PSActionReferenceProcs* References();
 const ASZStringSuite* ZStrings();
+const PSHandleSuite2* Handles();
 
 // The control suite through the kit: 0, or the kit's acquisition error.
 int AcquireControl(const PSActionControlProcs** control);
@@ -64,6 +66,20 @@ class ZString {
 
  private:
   ASZString mString = nullptr;
+};
+
+// A handle of the host's Handle suite, disposed of when the holder goes.
+class HostHandle {
+ public:
+  HostHandle() = default;
+  ~HostHandle();
+  HostHandle(const HostHandle&) = delete;
+  HostHandle& operator=(const HostHandle&) = delete;
+  Handle get() const { return mHandle; }
+  Handle* out();
+
+ private:
+  Handle mHandle = nullptr;
 };
 
 // The host's code for a string identifier.

@@ -155,6 +155,18 @@ int SetMoveInFrame() { return PlayNamed("moveInTime", NoKeys); }
 
 int SetMoveOutFrame() { return PlayNamed("moveOutTime", NoKeys); }
 
+int RunJavaScript(const char* path) {
+  if (!HaveActionSuites()) return -1;
+  HostHandle alias;
+  int status = CreateAliasFromPath(path, alias.out());
+  if (status != 0) return status;
+  return PlayNamed("AdobeScriptAutomation Scripts", [&alias](PIActionDescriptor d) {
+    int s = Descriptors()->PutAlias(d, C("jsCt"), alias.get());
+    if (s == 0) s = Descriptors()->PutString(d, C("jsMs"), "true");
+    return s;
+  });
+}
+
 int GetHostName(std::string& name) { return GetApplicationText(C("HstN"), name); }
 
 int GetHostSystemInfo(std::string& info) { return GetApplicationText(C("SstI"), info); }

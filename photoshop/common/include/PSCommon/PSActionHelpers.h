@@ -77,6 +77,8 @@ int SetCurrentFrame(int seconds, int frame);
 int GoToNextFrame();
 int SetMoveInFrame();
 int SetMoveOutFrame();
+// Runs the script file at `path` in the host: the play's result.
+int RunJavaScript(const char* path);
 // Appends the host's name or system information as UTF-8.
 int GetHostName(std::string& name);
 int GetHostSystemInfo(std::string& info);
@@ -160,3 +162,24 @@ int CloseDocument();
 // Duplicates the target document, which stays current, and carries its selection over.
 int DuplicateDocument();
 int DuplicateDocumentSansSelection();
+
+// ---- file aliases, opening and saving ----
+// On this platform an alias is a host handle holding the item's path; the item need not
+// exist, its folder must. *alias (+1, dispose of it through the host's Handle suite) is
+// written only on success: 0, -1 for a path without "/", -43 when the folder is missing,
+// -120 when it is no folder, -148 for a name that is not UTF-8.
+int CreateAliasFromPath(const char* path, char*** alias);
+// The path of an existing item the alias (borrowed) names: 0, or -43 when it is missing.
+int GetPathFromAlias(char** alias, std::string& path);
+int GetDocumentPath(std::string& path);
+// Opens the file; -1 when no new document appeared.
+int OpenDocument(const char* path);
+// Saves the target document in place, as the host decides.
+int SaveDocument();
+// Saves the target document to `path` in `format` (a host file-format class; 0 keeps the
+// document's, "BMP" saved as "BMPF"). `option`: the JPEG quality, or bit 0 LZW for TIFF.
+// `flags`: bit 1 keep layers, bit 0 embed the profile; all bits set sends neither. A TIFF
+// saved under a four-character extension keeps it: a file of the same base name the save
+// would replace is backed up first and put back afterwards; a backup that cannot be made
+// stops the save, and a move that fails is reported, never hidden.
+int SaveDocument(const char* path, unsigned format, unsigned option, unsigned flags);
