@@ -183,3 +183,21 @@ int SaveDocument();
 // would replace is backed up first and put back afterwards; a backup that cannot be made
 // stops the save, and a move that fails is reported, never hidden.
 int SaveDocument(const char* path, unsigned format, unsigned option, unsigned flags);
+
+// ---- history and snapshots ----
+int GetNonLinearHistoryEnabled(unsigned char& enabled);
+int SetNonLinearHistoryEnabled(unsigned char enabled);
+int GetMaxHistory(int& count);
+int SetMaxHistory(int count);
+// Selects the history state `offset` states from the current one.
+int SelectHistory(int offset);
+// Deletes the current history state, then makes the layer the target again, shown.
+int DeleteLastHistory(int layerID);
+// Deletes the state before the current one, with non-linear history on for the call.
+int DeletePreviousHistory();
+int ClearHistory();
+// A snapshot named "__pt_<n>__" from a process-wide counter; the name goes to `name`.
+int CreateSnapshot(std::string& name);
+int CreateSnapshot(const char* name);
+int SelectSnapshot(const char* name);
+int DeleteSnapshot(const char* name);
