@@ -201,3 +201,18 @@ int CreateSnapshot(std::string& name);
 int CreateSnapshot(const char* name);
 int SelectSnapshot(const char* name);
 int DeleteSnapshot(const char* name);
+
+// ---- document size, resizing and colour profiles ----
+int GetImageDepth(int& depth);
+int GetCurrentDocumentProperty(unsigned key, unsigned& unit, double& value);
+// Width and height in pixels (points converted at the resolution, rounded half up) and the
+// resolution in pixels per inch; -1 for units other than those.
+int GetDocumentSize(int& width, int& height, double& resolution);
+// Resizes the whole document (bicubic, styles scaled), keeping its selection.
+int ResizeDocument(int width, int height, double resolution);
+// Assigns the named profile (null: the document is left unmanaged). A cancel counts as done.
+int AssignICCProfile(const char* profile);
+// Converts to the named profile (relative colorimetric, black point compensation, dither).
+int ConvertToICCProfile(const char* profile);
+// Appends the host's working profile name for image mode 1, 3 or 4; -1 for other modes.
+int GetWorkingProfile(std::string& name, int mode);
