@@ -216,3 +216,23 @@ int AssignICCProfile(const char* profile);
 int ConvertToICCProfile(const char* profile);
 // Appends the host's working profile name for image mode 1, 3 or 4; -1 for other modes.
 int GetWorkingProfile(std::string& name, int mode);
+
+// ---- filters, flips, area selection, transform and canvas ----
+// Whether the target document has a selection; the first clears its output before asking.
+int DoesTargetLayerHavingSelection(unsigned char& hasSelection);
+int IsAnySelection(unsigned char& hasSelection);
+int DoGaussianBlur(float radius);
+int GaussianBlur(float radius);
+int DoRadialBlur(int amount);
+int DoMotionBlur(int angle, float distance);
+int DoBoxBlur(float radius);
+// Deletes the current content: the delete event with no descriptor at all.
+int PlayEventDelete();
+int FlipHorizontal();
+int FlipVertical();
+int SelectArea(Rect area);
+// Moves the target layer by the offset and scales it about its centre; a percentage of 0
+// leaves that dimension to the host.
+int Transform(float offsetX, float offsetY, float widthPercent, float heightPercent);
+// The canvas resized around the centre.
+int ResizeCanvas(int width, int height);
