@@ -133,4 +133,41 @@ int PlayOn(uint32_t event, PutTarget putTarget, PutKeys putKeys) {
 
 inline int NoKeys(PIActionDescriptor) { return 0; }
 
+// Plays `event` with the keys `putKeys` puts and no "null" reference.
+template <class PutKeys>
+int PlayKeys(uint32_t event, PutKeys putKeys) {
+  if (!HaveActionSuites()) return -1;
+  Descriptor descriptor;
+  int status = descriptor.Make();
+  if (status == 0) status = putKeys(descriptor.get());
+  if (status == 0) status = Play(event, descriptor.get());
+  return status;
+}
+
+// The selection: the "fsel" property of the channels, alone.
+inline int PutSelection(PIActionReference reference) {
+  return References()->PutProperty(reference, PSFourCC("Chnl"), PSFourCC("fsel"));
+}
+
+// Gets property `key` of what `target` names and reads it as an integer or a boolean;
+// `value` is written only on success.
+template <class Target>
+int GetIntegerOf(uint32_t key, Target target, int& value) {
+  Descriptor result;
+  int status = GetPropertyOf(key, target, result);
+  int32_t read = 0;
+  if (status == 0) status = Descriptors()->GetInteger(result.get(), key, &read);
+  if (status == 0) value = read;
+  return status;
+}
+template <class Target>
+int GetBooleanOf(uint32_t key, Target target, unsigned char& value) {
+  Descriptor result;
+  int status = GetPropertyOf(key, target, result);
+  Boolean read = 0;
+  if (status == 0) status = Descriptors()->GetBoolean(result.get(), key, &read);
+  if (status == 0) value = read;
+  return status;
+}
+
 }  // namespace PSActionKit

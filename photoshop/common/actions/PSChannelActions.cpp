@@ -17,7 +17,6 @@ auto ChannelAt(int index) {
 auto CompositeChannel(uint32_t value) {
   return [value](PIActionReference r) { return References()->PutEnumerated(r, C("Chnl"), C("Chnl"), value); };
 }
-int PutSelection(PIActionReference r) { return References()->PutProperty(r, C("Chnl"), C("fsel")); }
 int PutTargetChannel(PIActionReference r) { return References()->PutEnumerated(r, C("Chnl"), C("Ordn"), C("Trgt")); }
 
 // The mode flag of a mode value and a depth.
@@ -59,12 +58,7 @@ int SetSelection(uint32_t value) {
 
 int GetChannelCount(int& count) {
   count = 0;
-  Descriptor result;
-  int status = GetPropertyOf(C("NmbO"), PutTargetDocument, result);
-  int32_t value = 0;
-  if (status == 0) status = Descriptors()->GetInteger(result.get(), C("NmbO"), &value);
-  if (status == 0) count = value;
-  return status;
+  return GetIntegerOf(C("NmbO"), PutTargetDocument, count);
 }
 
 int GetTargetChannel(std::string& name) {

@@ -9,41 +9,13 @@ namespace {
 
 constexpr uint32_t C(const char (&code)[5]) { return PSFourCC(code); }
 
-int PutSelection(PIActionReference r) { return References()->PutProperty(r, C("Chnl"), C("fsel")); }
 auto DocumentWithID(int id) {
   return [id](PIActionReference r) { return References()->PutIdentifier(r, C("Dcmn"), static_cast<uint32_t>(id)); };
 }
 int PutTempChannel(PIActionReference r) { return References()->PutName(r, C("Chnl"), kTempChannelName); }
 
-template <class Target>
-int GetDocumentInteger(uint32_t key, Target target, int& value) {
-  Descriptor result;
-  int status = GetPropertyOf(key, target, result);
-  int32_t read = 0;
-  if (status == 0) status = Descriptors()->GetInteger(result.get(), key, &read);
-  if (status == 0) value = read;
-  return status;
-}
 
-int GetDocumentBoolean(uint32_t key, unsigned char& value) {
-  Descriptor result;
-  int status = GetPropertyOf(key, PutTargetDocument, result);
-  Boolean read = 0;
-  if (status == 0) status = Descriptors()->GetBoolean(result.get(), key, &read);
-  if (status == 0) value = read;
-  return status;
-}
 
-// Plays `event` with the keys `putKeys` puts and no "null" reference.
-template <class PutKeys>
-int PlayKeys(uint32_t event, PutKeys putKeys) {
-  if (!HaveActionSuites()) return -1;
-  Descriptor descriptor;
-  int status = descriptor.Make();
-  if (status == 0) status = putKeys(descriptor.get());
-  if (status == 0) status = Play(event, descriptor.get());
-  return status;
-}
 
 int DuplicateDocumentImp(bool sansSelection) {
   int source = -1;
@@ -85,18 +57,18 @@ int DuplicateDocumentImp(bool sansSelection) {
 
 int GetDocumentCount(int& count) {
   count = 0;
-  return GetDocumentInteger(C("NmbD"), PutApplication, count);
+  return GetIntegerOf(C("NmbD"), PutApplication, count);
 }
 
 int GetDocumentID(int index, int& id) {
   id = -1;
-  return GetDocumentInteger(
+  return GetIntegerOf(
       C("DocI"), [index](PIActionReference r) { return References()->PutIndex(r, C("Dcmn"), static_cast<uint32_t>(index)); }, id);
 }
 
 int GetCurrentDocumentID(int& id) {
   id = -1;
-  return GetDocumentInteger(C("DocI"), PutTargetDocument, id);
+  return GetIntegerOf(C("DocI"), PutTargetDocument, id);
 }
 
 int SetCurrentDocumentID(int id) { return PlayOn(C("slct"), DocumentWithID(id), NoKeys); }
@@ -119,9 +91,9 @@ int GetDocumentFormat(std::string& format) {
   return status;
 }
 
-int GetDocumentHasSelection(unsigned char& has) { return GetDocumentBoolean(C("fsel"), has); }
+int GetDocumentHasSelection(unsigned char& has) { return GetBooleanOf(C("fsel"), PutTargetDocument, has); }
 
-int GetIsDirty(unsigned char& dirty) { return GetDocumentBoolean(C("IsDr"), dirty); }
+int GetIsDirty(unsigned char& dirty) { return GetBooleanOf(C("IsDr"), PutTargetDocument, dirty); }
 
 int NewDocument(int width, int height, int depth, unsigned mode, unsigned fill) {
   return PlayKeys(C("Mk  "), [=](PIActionDescriptor d) {

@@ -9,7 +9,6 @@ namespace {
 
 constexpr uint32_t C(const char (&code)[5]) { return PSFourCC(code); }
 
-int PutSelection(PIActionReference r) { return References()->PutProperty(r, C("Chnl"), C("fsel")); }
 
 // Gets the target document whole and says whether it holds "fsel".
 int HasSelectionKey(unsigned char& hasSelection) {
@@ -25,16 +24,6 @@ int HasSelectionKey(unsigned char& hasSelection) {
   return status;
 }
 
-// Plays `event` with the keys `putKeys` puts and no "null" reference.
-template <class PutKeys>
-int PlayKeys(uint32_t event, PutKeys putKeys) {
-  if (!HaveActionSuites()) return -1;
-  Descriptor descriptor;
-  int status = descriptor.Make();
-  if (status == 0) status = putKeys(descriptor.get());
-  if (status == 0) status = Play(event, descriptor.get());
-  return status;
-}
 
 int Blur(uint32_t event, float radius) {
   return PlayKeys(event, [radius](PIActionDescriptor d) { return Descriptors()->PutUnitFloat(d, C("Rds "), C("#Pxl"), radius); });

@@ -19,26 +19,7 @@ auto LayerNamed(const char* name) {
   return [name](PIActionReference r) { return References()->PutName(r, C("Lyr "), name); };
 }
 
-// Gets property `key` of what `target` names and reads it as an integer.
-template <class Target>
-int GetInteger(uint32_t key, Target target, int& value) {
-  Descriptor result;
-  int status = GetPropertyOf(key, target, result);
-  int32_t read = 0;
-  if (status == 0) status = Descriptors()->GetInteger(result.get(), key, &read);
-  if (status == 0) value = read;
-  return status;
-}
 
-template <class Target>
-int GetBoolean(uint32_t key, Target target, unsigned char& value) {
-  Descriptor result;
-  int status = GetPropertyOf(key, target, result);
-  Boolean read = 0;
-  if (status == 0) status = Descriptors()->GetBoolean(result.get(), key, &read);
-  if (status == 0) value = read;
-  return status;
-}
 
 // Plays `event` with no descriptor at all. Without the control suite the kit's acquisition
 // error is the status, not -1.
@@ -64,22 +45,22 @@ int PutObjectTo(PIActionDescriptor descriptor, uint32_t classID, PutKeys putKeys
 
 int GetTargetLayerID(int& layerID) {
   layerID = 0;
-  return GetInteger(C("LyrI"), PutTargetLayer, layerID);
+  return GetIntegerOf(C("LyrI"), PutTargetLayer, layerID);
 }
 
 int GetLayerCount(int& count) {
   count = 0;
-  return GetInteger(C("NmbL"), PutTargetDocument, count);
+  return GetIntegerOf(C("NmbL"), PutTargetDocument, count);
 }
 
 int GetLayerID(int index, int& layerID) {
   layerID = -1;
-  return GetInteger(C("LyrI"), LayerAt(index), layerID);
+  return GetIntegerOf(C("LyrI"), LayerAt(index), layerID);
 }
 
 int GetLayerID(const char* name, int& layerID) {
   layerID = -1;
-  return GetInteger(C("LyrI"), LayerNamed(name ? name : ""), layerID);
+  return GetIntegerOf(C("LyrI"), LayerNamed(name ? name : ""), layerID);
 }
 
 int GetLayerIDs(std::list<int>& layerIDs) {
@@ -122,21 +103,21 @@ int GetLayerName(std::string& name, int layerID) {
   return status != 0 ? status : GetUTF8String(result.get(), C("Nm  "), name);
 }
 
-int GetLayerVisible(unsigned char& visible, int layerID) { return GetBoolean(C("Vsbl"), Layer(layerID), visible); }
+int GetLayerVisible(unsigned char& visible, int layerID) { return GetBooleanOf(C("Vsbl"), Layer(layerID), visible); }
 
 int GetLayerIsBackground(unsigned char& isBackground, int layerID) {
-  return GetBoolean(C("Bckg"), Layer(layerID), isBackground);
+  return GetBooleanOf(C("Bckg"), Layer(layerID), isBackground);
 }
 
 int GetLayerTransparencyProtected(unsigned char& isProtected, int layerID) {
   const int status = GetLayerIsBackground(isProtected, layerID);
   if (status != 0 || isProtected) return status;
-  return GetBoolean(C("PrsT"), Layer(layerID), isProtected);
+  return GetBooleanOf(C("PrsT"), Layer(layerID), isProtected);
 }
 
 int GetLayerOpacity(double& opacity, int layerID) {
   int value = 0;
-  const int status = GetInteger(C("Opct"), Layer(layerID), value);
+  const int status = GetIntegerOf(C("Opct"), Layer(layerID), value);
   if (status == 0) opacity = value / 255.0;
   return status;
 }

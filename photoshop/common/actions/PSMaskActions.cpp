@@ -9,7 +9,6 @@ namespace {
 
 constexpr uint32_t C(const char (&code)[5]) { return PSFourCC(code); }
 
-int PutSelection(PIActionReference r) { return References()->PutProperty(r, C("Chnl"), C("fsel")); }
 int PutMaskChannel(PIActionReference r) { return References()->PutEnumerated(r, C("Chnl"), C("Chnl"), C("Msk ")); }
 int PutLayerBelow(PIActionReference r) { return References()->PutEnumerated(r, C("Lyr "), C("Ordn"), C("Bckw")); }
 
@@ -43,16 +42,6 @@ int PutReferenceTo(PIActionDescriptor d, uint32_t key, Put put) {
   return s;
 }
 
-// Plays `event` with the keys `putKeys` puts and no "null" reference.
-template <class PutKeys>
-int PlayKeys(uint32_t event, PutKeys putKeys) {
-  if (!HaveActionSuites()) return -1;
-  Descriptor descriptor;
-  int status = descriptor.Make();
-  if (status == 0) status = putKeys(descriptor.get());
-  if (status == 0) status = Play(event, descriptor.get());
-  return status;
-}
 
 // A new mask on the target layer from a copy of the layer mask `putSource` names.
 template <class PutSource>

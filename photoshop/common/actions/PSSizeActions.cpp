@@ -9,7 +9,6 @@ namespace {
 
 constexpr uint32_t C(const char (&code)[5]) { return PSFourCC(code); }
 
-int PutSelection(PIActionReference r) { return References()->PutProperty(r, C("Chnl"), C("fsel")); }
 int PutTempChannel(PIActionReference r) { return References()->PutName(r, C("Chnl"), kTempChannelName); }
 
 // A length in pixels from a unit float at `resolution`, rounded half up; false for a unit
@@ -37,14 +36,7 @@ int PlayProfileEvent(const char* eventName, PutKeys putKeys) {
 
 }  // namespace
 
-int GetImageDepth(int& depth) {
-  Descriptor result;
-  int status = GetPropertyOf(C("Dpth"), PutTargetDocument, result);
-  int32_t value = 0;
-  if (status == 0) status = Descriptors()->GetInteger(result.get(), C("Dpth"), &value);
-  if (status == 0) depth = value;
-  return status;
-}
+int GetImageDepth(int& depth) { return GetIntegerOf(C("Dpth"), PutTargetDocument, depth); }
 
 int GetCurrentDocumentProperty(unsigned key, unsigned& unit, double& value) {
   Descriptor result;

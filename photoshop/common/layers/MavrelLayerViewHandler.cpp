@@ -216,17 +216,16 @@ int MavrelLayerViewHandler::GetCurrentLayerInfo(AdobeLayerInfo& info) {
 }
 
 int MavrelLayerViewHandler::ShowHideLayers(std::vector<AdobeLayerInfo>& list, bool show) {
-  for (const AdobeLayerInfo& entry : list) {
-    if (!entry.mVisible || (entry.mKind != AdobeLayerInfo::kLayer && entry.mKind != AdobeLayerInfo::kGroup)) continue;
-    const int status = VIEW_LOG(SetLayerVisible(show, entry.mLayerID));
-    if (status != 0) return status;
-  }
-  return 0;
+  return ShowHideKinds(list, show, AdobeLayerInfo::kGroup);
 }
 
 int MavrelLayerViewHandler::ShowHideLayers2(std::vector<AdobeLayerInfo>& list, bool show) {
+  return ShowHideKinds(list, show, AdobeLayerInfo::kInGroup);
+}
+
+int MavrelLayerViewHandler::ShowHideKinds(std::vector<AdobeLayerInfo>& list, bool show, int32_t alsoKind) {
   for (const AdobeLayerInfo& entry : list) {
-    if (!entry.mVisible || (entry.mKind != AdobeLayerInfo::kLayer && entry.mKind != AdobeLayerInfo::kInGroup)) continue;
+    if (!entry.mVisible || (entry.mKind != AdobeLayerInfo::kLayer && entry.mKind != alsoKind)) continue;
     const int status = VIEW_LOG(SetLayerVisible(show, entry.mLayerID));
     if (status != 0) return status;
   }

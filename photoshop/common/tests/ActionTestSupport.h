@@ -4,6 +4,7 @@
 
 #include <PSEmulator/PSEmulatorHost.h>
 #include <PSHostAPI/PIActions.h>
+#include <PSHostAPI/PIHandles.h>
 #include <PSHostAPI/PSFourCCText.h>
 #include <PSHostAPI/PSSuiteHolder.h>
 
@@ -52,6 +53,10 @@ class ActionTest : public ::testing::Test {
   void SetUp() override {
     PSEmulatorHost::Reset();
     sSPBasic = PSEmulatorHost::BasicSuite();
+    // The host's own suites, for tests that build what a host answers.
+    mDescriptors = Acquire<PSActionDescriptorProcs>(kPSActionDescriptorSuite, 3);
+    mControl = Acquire<PSActionControlProcs>(kPSActionControlSuite, 3);
+    mHandles = Acquire<PSHandleSuite2>(kPSHandleSuite, 2);
   }
   void TearDown() override {
     PIUSuitesRelease();
@@ -69,6 +74,22 @@ class ActionTest : public ::testing::Test {
     PSEmulatorHost::ClearRecording();
     return lines;
   }
+  // The host's code of a string identifier.
+  uint32_t ID(const char* name) {
+    uint32_t id = 0;
+    mControl->StringIDToTypeID(name, &id);
+    return id;
+  }
+  template <class Suite>
+  static const Suite* Acquire(const char* name, int32_t version) {
+    const void* suite = nullptr;
+    PSEmulatorHost::BasicSuite()->AcquireSuite(name, version, &suite);
+    return static_cast<const Suite*>(suite);
+  }
+
+  const PSActionDescriptorProcs* mDescriptors = nullptr;
+  const PSActionControlProcs* mControl = nullptr;
+  const PSHandleSuite2* mHandles = nullptr;
 };
 
 }  // namespace actiontest

@@ -14,12 +14,6 @@ constexpr uint32_t C(const char (&code)[5]) { return PSFourCC(code); }
 
 class ChannelActionsTest : public ActionTest {
  protected:
-  void SetUp() override {
-    ActionTest::SetUp();
-    const void* suite = nullptr;
-    PSEmulatorHost::BasicSuite()->AcquireSuite(kPSActionDescriptorSuite, 3, &suite);
-    mDescriptors = static_cast<const PSActionDescriptorProcs*>(suite);
-  }
   // Every Get answers this mode value and depth.
   void AnswerMode(uint32_t mode, int32_t depth) {
     sSPBasic = SpySuite::Install();
@@ -30,7 +24,6 @@ class ChannelActionsTest : public ActionTest {
       return 0;
     };
   }
-  const PSActionDescriptorProcs* mDescriptors = nullptr;
 };
 
 TEST_F(ChannelActionsTest, DocumentModeFlagsAndTheCompositeChannelSelected) {

@@ -19,14 +19,6 @@ constexpr uint32_t C(const char (&code)[5]) { return PSFourCC(code); }
 
 class FileActionsTest : public ActionTest {
  protected:
-  void SetUp() override {
-    ActionTest::SetUp();
-    const void* suite = nullptr;
-    PSEmulatorHost::BasicSuite()->AcquireSuite(kPSHandleSuite, 2, &suite);
-    mHandles = static_cast<const PSHandleSuite2*>(suite);
-    PSEmulatorHost::BasicSuite()->AcquireSuite(kPSActionDescriptorSuite, 3, &suite);
-    mDescriptors = static_cast<const PSActionDescriptorProcs*>(suite);
-  }
   std::string Read(const std::string& path) {
     uint8_t* bytes = nullptr;
     size_t size = 0;
@@ -38,8 +30,6 @@ class FileActionsTest : public ActionTest {
   void Write(const std::string& path, const std::string& text) {
     ASSERT_TRUE(MavrelFileUtils::SaveToFile(path, text.data(), text.size())) << path;
   }
-  const PSHandleSuite2* mHandles = nullptr;
-  const PSActionDescriptorProcs* mDescriptors = nullptr;
 };
 
 TEST_F(FileActionsTest, AliasesArePathsOfItemsInExistingFolders) {

@@ -84,9 +84,7 @@ TEST_F(HistoryActionsTest, DeletingThePreviousStateSwitchesNonLinearHistoryOnFor
   EXPECT_NE(lines[3].find(R"(["NnLn",{"bool":false}])"), std::string::npos);
 
   // Already on: the preference is not written at all.
-  const void* suite = nullptr;
-  PSEmulatorHost::BasicSuite()->AcquireSuite(kPSActionDescriptorSuite, 3, &suite);
-  const auto* descriptors = static_cast<const PSActionDescriptorProcs*>(suite);
+  const PSActionDescriptorProcs* descriptors = mDescriptors;
   SpySuite::sGet = [descriptors](PIActionDescriptor* result, PIActionReference) -> SPErr {
     PIActionDescriptor preferences = nullptr;
     descriptors->Make(&preferences);

@@ -19,14 +19,6 @@ constexpr uint32_t C(const char (&code)[5]) { return PSFourCC(code); }
 
 class HostDetectionTest : public ActionTest {
  protected:
-  void SetUp() override {
-    ActionTest::SetUp();
-    const void* suite = nullptr;
-    PSEmulatorHost::BasicSuite()->AcquireSuite(kPSActionDescriptorSuite, 3, &suite);
-    mDescriptors = static_cast<const PSActionDescriptorProcs*>(suite);
-    PSEmulatorHost::BasicSuite()->AcquireSuite(kPSActionControlSuite, 3, &suite);
-    mControl = static_cast<const PSActionControlProcs*>(suite);
-  }
   // Gets answer a host of this name and version.
   void AnswerHost(const std::string& name, int major) {
     sSPBasic = SpySuite::Install();
@@ -45,8 +37,6 @@ class HostDetectionTest : public ActionTest {
       return 0;
     };
   }
-  const PSActionDescriptorProcs* mDescriptors = nullptr;
-  const PSActionControlProcs* mControl = nullptr;
 };
 
 TEST_F(HostDetectionTest, OurHostIsPSEmulatorAndCountsAsPhotoshop) {
@@ -182,9 +172,7 @@ TEST_F(HostDetectionTest, DescriptorDataAndPresetPaths) {
   EXPECT_EQ(path, "");
   mDescriptors->Free(d);
   // The handle's owner disposes of it.
-  const void* suite = nullptr;
-  ASSERT_EQ(PSEmulatorHost::BasicSuite()->AcquireSuite(kPSHandleSuite, 2, &suite), 0);
-  static_cast<const PSHandleSuite2*>(suite)->Dispose(parameters.descriptor);
+  mHandles->Dispose(parameters.descriptor);
 
   EXPECT_EQ(MavrelPhotoshopUtils::compareStrings("abc", "abd"), -1);
   EXPECT_EQ(MavrelPhotoshopUtils::compareStrings("abd", "abc"), 1);

@@ -14,19 +14,6 @@ using actiontest::SpySuite;
 
 class HostQueriesTest : public ActionTest {
  protected:
-  void SetUp() override {
-    ActionTest::SetUp();
-    const void* suite = nullptr;
-    PSEmulatorHost::BasicSuite()->AcquireSuite(kPSActionDescriptorSuite, 3, &suite);
-    mDescriptors = static_cast<const PSActionDescriptorProcs*>(suite);
-    PSEmulatorHost::BasicSuite()->AcquireSuite(kPSActionControlSuite, 3, &suite);
-    mControl = static_cast<const PSActionControlProcs*>(suite);
-  }
-  uint32_t ID(const char* name) {
-    uint32_t id = 0;
-    mControl->StringIDToTypeID(name, &id);
-    return id;
-  }
   // Gets of the timeline answer an object under `timeKey` holding the integer and double
   // keys given (in that order), or no object at all when `keys` is empty and `object` false.
   void AnswerTime(const char* timeKey, std::vector<std::pair<const char*, double>> keys, bool object = true) {
@@ -44,8 +31,6 @@ class HostQueriesTest : public ActionTest {
       return 0;
     };
   }
-  const PSActionDescriptorProcs* mDescriptors = nullptr;
-  const PSActionControlProcs* mControl = nullptr;
 };
 
 TEST_F(HostQueriesTest, HostNameSystemAndVersionComeFromTheApplication) {

@@ -192,3 +192,33 @@ TEST_F(LayerViewTest, OtherHostsGetNoLayersButMarkersStillNameTheViews) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LayerViewTest, ShowingAndHidingTakesTheKindsEachAsksFor) {
+  Open(Content({u"A", u"B", u"C"}));
+  MavrelLayerViewHandler handler;
+  std::vector<AdobeLayerInfo> list(3);
+  const int32_t kinds[] = {AdobeLayerInfo::kLayer, AdobeLayerInfo::kGroup, AdobeLayerInfo::kInGroup};
+  for (size_t i = 0; i < 3; ++i) {
+    list[i].mLayerID = Doc().layers[i + 1].id;
+    list[i].mVisible = true;
+    list[i].mKind = kinds[i];
+  }
+  auto visible = [&] {
+    std::vector<bool> shown;
+    for (size_t i = 1; i < Doc().layers.size(); ++i) shown.push_back(Doc().layers[i].visible);
+    return shown;
+  };
+  ASSERT_EQ(handler.ShowHideLayers(list, false), 0);
+  EXPECT_EQ(visible(), (std::vector<bool>{false, false, true}));  // plain layers and groups
+  ASSERT_EQ(handler.ShowHideLayers2(list, true), 0);
+  EXPECT_EQ(visible(), (std::vector<bool>{true, false, true}));  // plain layers and layers in groups
+  // Deleting goes through the whole list and empties it.
+  list[1].mLayerID = 999;
+  EXPECT_NE(handler.DeleteLayerList(list), 0);
+  EXPECT_TRUE(list.empty());
+  EXPECT_EQ(Doc().layers.size(), 2u);
+}
+
+}  // namespace

@@ -12,19 +12,7 @@ using actiontest::SpySuite;
 
 constexpr uint32_t C(const char (&code)[5]) { return PSFourCC(code); }
 
-class SizeActionsTest : public ActionTest {
- protected:
-  void SetUp() override {
-    ActionTest::SetUp();
-    const void* suite = nullptr;
-    PSEmulatorHost::BasicSuite()->AcquireSuite(kPSActionDescriptorSuite, 3, &suite);
-    mDescriptors = static_cast<const PSActionDescriptorProcs*>(suite);
-    PSEmulatorHost::BasicSuite()->AcquireSuite(kPSActionControlSuite, 3, &suite);
-    mControl = static_cast<const PSActionControlProcs*>(suite);
-  }
-  const PSActionDescriptorProcs* mDescriptors = nullptr;
-  const PSActionControlProcs* mControl = nullptr;
-};
+class SizeActionsTest : public ActionTest {};
 
 TEST_F(SizeActionsTest, SizesComeInPixelsWhateverTheUnit) {
   struct Case {

@@ -75,4 +75,6 @@ class MavrelLayerViewHandler {
  private:
   // Reads the layer at host index `index` into `info` (id, visibility, group, name, kind).
   int ReadLayer(int index, AdobeLayerInfo& info);
+  // Shows or hides the visible entries of kind 0 and of `alsoKind`.
+  int ShowHideKinds(std::vector<AdobeLayerInfo>& list, bool show, int32_t alsoKind);
 };
