@@ -9,6 +9,8 @@
 #include "MetaDataFields.h"
 #include "MetaDataRequire.h"
 #include "SmartRSRC.h"
+#include "TiffAppend.h"
+#include "TiffMetaData.h"
 #include "XmpPacket.h"
 
 #include <ZRCore/ZRErrors.h>
@@ -222,4 +224,18 @@ int32_t ZRMetaDataCreateExifData(__ZRMetaData* meta, int32_t kind, CFDataRef* ou
   ZR_META_REQUIRE(meta, kZRBadArgumentErr);
   ZR_META_REQUIRE(kind == kZRMetaDataKindExif, kZRBadArgumentErr);
   return exifblock::Create(*meta, out);  // logs its own failures
+}
+
+// ---- TIFF files ---------------------------------------------------------------------------
+
+int32_t ZRMetaDataLoadFromTiff(__ZRMetaData* meta, ZRMetaDataNameSpace nameSpace, CFURLRef location) {
+  ZR_META_REQUIRE(meta, kZRBadArgumentErr);
+  ZR_META_REQUIRE(location, kZRBadArgumentErr);
+  return Logged(tiffmeta::LoadFile(*meta, nameSpace, location));
+}
+
+int32_t ZRMetaDataAppendToTiffFile(__ZRMetaData* meta, CFURLRef location) {
+  ZR_META_REQUIRE(meta, kZRBadArgumentErr);
+  ZR_META_REQUIRE(location, kZRBadArgumentErr);
+  return Logged(tiffappend::AppendToFile(*meta, location));
 }

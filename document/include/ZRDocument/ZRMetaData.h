@@ -141,6 +141,21 @@ ZRDOCUMENT_EXPORT int32_t ZRMetaDataLoadData(__ZRMetaData* meta, CFDataRef block
 // bytes, then the TIFF structure. Other kinds give 1005, logged.
 ZRDOCUMENT_EXPORT int32_t ZRMetaDataCreateExifData(__ZRMetaData* meta, int32_t kind, CFDataRef* out);
 
+// ---- TIFF files ---------------------------------------------------------------------------
+
+// Reads the TIFF file's own directories: IFD0 into the namespace, the EXIF sub-directory
+// (tag 34665) into EXIF and the GPS sub-directory (tag 34853) into GPS. A null location
+// gives 1005, logged; 1006 for a file that is not TIFF; the file's code when it cannot be
+// read.
+ZRDOCUMENT_EXPORT int32_t ZRMetaDataLoadFromTiff(__ZRMetaData* meta, ZRMetaDataNameSpace nameSpace, CFURLRef location);
+// Completes a TIFF file the TIFF writer has closed: for the EXIF (34665) and GPS (34853)
+// pointer tags of its IFD0, writes the directory built from the record at the end of the
+// file and points the tag to it; a pointer the record has nothing for is taken out of IFD0.
+// The IPTC tag (33723) becomes LONG, its count counted in 4-byte values, when its bytes
+// fill whole values. On failure the file keeps no pointer to a placeholder and the
+// failure is returned (logged). A null location gives 1005, logged.
+ZRDOCUMENT_EXPORT int32_t ZRMetaDataAppendToTiffFile(__ZRMetaData* meta, CFURLRef location);
+
 // ---- Orientation --------------------------------------------------------------------------
 
 // The Global "Orientation" (or "CameraOrientation") value and true when present; the out
