@@ -2,6 +2,10 @@
 // us, thumbnails, and blocks that are not EXIF.
 #include "MetaTestSupport.h"
 
+#include "CExifFormat.h"
+
+#include <ZRCore/CColorProfileTypes.h>
+
 namespace metatest {
 namespace {
 
@@ -237,6 +241,63 @@ TEST(Exif, EntriesReachingPastTheBlockAreSkipped) {
   ASSERT_EQ(ZRMetaDataLoadData(meta, data, kZRMetaDataKindExif, false), 0);
   EXPECT_EQ(Field(meta, kZRMetaDataNameSpaceTIFF, "Make"), "");
   EXPECT_EQ(Field(meta, kZRMetaDataNameSpaceTIFF, "Orientation"), "3");
+}
+
+}  // namespace
+}  // namespace metatest
+
+namespace metatest {
+namespace {
+
+// A block with the EXIF ColorSpace tag (0 leaves it out) and IFD0's resolution (a unit of
+// 0 leaves the resolution out).
+std::vector<uint8_t> ColorBlock(int colorSpace, int unit, ZRRational resolution) {
+  Meta meta(ZRMetaDataCreate());
+  MetaData* record = meta.get();
+  ZRMetaDataSetMake(meta, CFSTR("Acme"));
+  if (colorSpace) {
+    Owned<CFNumberRef> space(metavalue::CreateNumber(colorSpace));
+    record->SetValue(kZRMetaDataNameSpaceEXIF, CFSTR("ColorSpace"), space.get());
+  }
+  if (unit) {
+    Owned<CFNumberRef> exifUnit(metavalue::CreateNumber(unit));
+    record->SetValue(kZRMetaDataNameSpaceTIFF, CFSTR("ResolutionUnit"), exifUnit.get());
+    ZRMetaDataSetResolution(meta, resolution, resolution);
+  }
+  return CreateExif(meta);
+}
+
+TEST(Exif, ExifFormatAnswersFromItsBlock) {
+  const struct {
+    int colorSpace, unit;
+    ZRRational resolution;
+    CFStringRef name;
+    int32_t densityUnit;
+    double density;
+  } cases[] = {
+      {1, 2, {300, 1}, kZRColorProfileNameSRGB, 1, 300.0},
+      {2, 3, {118, 1}, kZRColorProfileNameAdobeRGB1998, 2, 118.0},
+      {65535, 0, {0, 0}, nullptr, 1, 72.0},
+      {0, 2, {72, 0}, nullptr, 1, 72.0},  // a zero denominator reads as absent
+  };
+  for (const auto& c : cases) {
+    Owned<CFDataRef> block(Data(ColorBlock(c.colorSpace, c.unit, c.resolution)));
+    CExifFormat* format = new CExifFormat();
+    ASSERT_EQ(format->LoadFromData(block), 0);
+    EXPECT_EQ(format->GetColorProfileName(), c.name) << c.colorSpace;
+    EXPECT_EQ(format->GetResUnit(), c.densityUnit) << c.unit;
+    EXPECT_DOUBLE_EQ(format->GetResX(), c.density);
+    EXPECT_DOUBLE_EQ(format->GetResY(), c.density);
+    format->Release();
+  }
+  CExifFormat* empty = new CExifFormat();
+  EXPECT_EQ(empty->LoadFromData(nullptr), 0);
+  EXPECT_EQ(empty->GetColorProfileName(), nullptr);
+  EXPECT_EQ(empty->GetResUnit(), 1);
+  Owned<CFDataRef> bad(Data(std::string("not exif")));
+  EXPECT_EQ(empty->LoadFromData(bad), -1);
+  EXPECT_DOUBLE_EQ(empty->GetResX(), 72.0);
+  empty->Release();
 }
 
 }  // namespace
