@@ -12,12 +12,15 @@
 #include "TiffAppend.h"
 #include "TiffMetaData.h"
 #include "XmpPacket.h"
+#include "XmpSidecar.h"
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>
 #include <ZRCore/ZRUtils.h>
 
+#include <climits>
 #include <new>
+#include <string>
 
 namespace {
 
@@ -238,4 +241,55 @@ int32_t ZRMetaDataAppendToTiffFile(__ZRMetaData* meta, CFURLRef location) {
   ZR_META_REQUIRE(meta, kZRBadArgumentErr);
   ZR_META_REQUIRE(location, kZRBadArgumentErr);
   return Logged(tiffappend::AppendToFile(*meta, location));
+}
+
+// ---- XMP sidecar files ---------------------------------------------------------------------
+
+namespace {
+
+std::string LocationPath(CFURLRef location) {
+  char buffer[PATH_MAX];
+  if (!CFURLGetFileSystemRepresentation(location, true, reinterpret_cast<UInt8*>(buffer), sizeof(buffer)))
+    return std::string();
+  return buffer;
+}
+
+}  // namespace
+
+int32_t ZRMetaDataReadXMPSidecarForImage(__ZRMetaData* meta, CFURLRef image, int32_t flags, bool* found) {
+  ZR_META_REQUIRE(found, kZRBadArgumentErr);
+  *found = false;
+  ZR_META_REQUIRE(meta, kZRBadArgumentErr);
+  ZR_META_REQUIRE(image && flags == 0, kZRBadArgumentErr);
+  const std::string sidecar = xmpsidecar::SidecarPath(image);
+  if (sidecar.empty()) return Logged(kZRBadArgumentErr);
+  return Logged(xmpsidecar::Read(*meta, sidecar, found));
+}
+
+int32_t ZRMetaDataReadXMPSidecar(__ZRMetaData* meta, CFURLRef sidecar, int32_t flags, bool* found) {
+  ZR_META_REQUIRE(found, kZRBadArgumentErr);
+  *found = false;
+  ZR_META_REQUIRE(meta, kZRBadArgumentErr);
+  ZR_META_REQUIRE(sidecar && flags == 0, kZRBadArgumentErr);
+  const std::string path = LocationPath(sidecar);
+  if (path.empty()) return Logged(kZRBadArgumentErr);
+  return Logged(xmpsidecar::Read(*meta, path, found));
+}
+
+int32_t ZRMetaDataRemoveXMPSidecarForImage(__ZRMetaData* meta, CFURLRef image, int32_t flags) {
+  ZR_META_REQUIRE(meta, kZRBadArgumentErr);
+  ZR_META_REQUIRE(image && flags == 0, kZRBadArgumentErr);
+  if (xmpsidecar::SidecarPath(image).empty()) return Logged(kZRBadArgumentErr);
+  return xmpsidecar::RemoveForImage(*meta, image);
+}
+
+int32_t ZRMetaDataWriteXMPSidecar2(__ZRMetaData* meta, CFURLRef sidecar, int32_t flags, int32_t options,
+                                   int64_t* size) {
+  ZR_META_REQUIRE(size, kZRBadArgumentErr);
+  *size = 0;
+  ZR_META_REQUIRE(meta, kZRBadArgumentErr);
+  ZR_META_REQUIRE(sidecar && flags == 0 && options == 0, kZRBadArgumentErr);
+  const std::string path = LocationPath(sidecar);
+  if (path.empty()) return Logged(kZRBadArgumentErr);
+  return Logged(xmpsidecar::Write(*meta, path, size));
 }

@@ -156,6 +156,33 @@ ZRDOCUMENT_EXPORT int32_t ZRMetaDataLoadFromTiff(__ZRMetaData* meta, ZRMetaDataN
 // failure is returned (logged). A null location gives 1005, logged.
 ZRDOCUMENT_EXPORT int32_t ZRMetaDataAppendToTiffFile(__ZRMetaData* meta, CFURLRef location);
 
+// ---- XMP sidecar files ---------------------------------------------------------------------
+// A sidecar is named after its image: the image's path up to the last "." of its name,
+// then ".xmp" (IMG_1.CR2 and IMG_1.JPG share IMG_1.xmp).
+
+// Reads the image's sidecar into the record: its properties into the fields, its packet
+// merged into the record's raw packet; *found says whether one was read. A missing sidecar
+// is no failure (false, 0). A null image or out argument or non-zero flags give 1005; a
+// path that cannot be built is logged and returned (1005); a sidecar that is not XMP gives
+// 1006, logged.
+ZRDOCUMENT_EXPORT int32_t ZRMetaDataReadXMPSidecarForImage(__ZRMetaData* meta, CFURLRef image, int32_t flags,
+                                                           bool* found);
+// Reads an XMP file's contents into the record as above. A null location, non-zero flags
+// or a null `found` give 1005; a parse failure is logged and returned.
+ZRDOCUMENT_EXPORT int32_t ZRMetaDataReadXMPSidecar(__ZRMetaData* meta, CFURLRef sidecar, int32_t flags,
+                                                   bool* found);
+// After the image was written: deletes its sidecar only when the sidecar is not tied to
+// another image extension (XMP "photoshop:SidecarForExtension"), no other file of the
+// folder has the image's base name (xmp, corvane and cvx sidecars aside), and the image
+// file now holds an XMP packet of its own; otherwise a save could delete another photo's
+// only metadata. 0 when there is nothing to remove or the sidecar stays; the delete's
+// error number when it fails. A null image or non-zero flags give 1005.
+ZRDOCUMENT_EXPORT int32_t ZRMetaDataRemoveXMPSidecarForImage(__ZRMetaData* meta, CFURLRef image, int32_t flags);
+// Writes the record's XMP packet as the file at the URL (replacing it whole) and its size in
+// *size. Flags other than 0 give 1005; the file's error number when it cannot be written.
+ZRDOCUMENT_EXPORT int32_t ZRMetaDataWriteXMPSidecar2(__ZRMetaData* meta, CFURLRef sidecar, int32_t flags,
+                                                     int32_t options, int64_t* size);
+
 // ---- Orientation --------------------------------------------------------------------------
 
 // The Global "Orientation" (or "CameraOrientation") value and true when present; the out
