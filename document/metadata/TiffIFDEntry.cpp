@@ -46,6 +46,25 @@ bool TiffIFDEntry::GetUInt32At(uint32_t index, uint32_t* value) const {
   }
 }
 
+bool TiffIFDEntry::GetDoubleAt(uint32_t index, double* value) const {
+  if (mType != exiftags::kTypeRational && mType != exiftags::kTypeSRational) {
+    uint32_t whole = 0;
+    if (!GetUInt32At(index, &whole)) return false;
+    *value = mType == exiftags::kTypeSShort || mType == exiftags::kTypeSLong || mType == exiftags::kTypeSByte
+                 ? static_cast<double>(static_cast<int32_t>(whole))
+                 : static_cast<double>(whole);
+    return true;
+  }
+  if (index >= mCount || static_cast<uint64_t>(index + 1) * 8 > mBytes.size()) return false;
+  const uint8_t* at = mBytes.data() + static_cast<size_t>(index) * 8;
+  const uint32_t numerator = tiffvalue::Get32(at, mBigEndian), denominator = tiffvalue::Get32(at + 4, mBigEndian);
+  if (denominator == 0) return false;
+  *value = mType == exiftags::kTypeSRational
+               ? static_cast<double>(static_cast<int32_t>(numerator)) / static_cast<int32_t>(denominator)
+               : static_cast<double>(numerator) / denominator;
+  return true;
+}
+
 int32_t TiffIFDEntry::GetInt32() const {
   uint32_t value = 0;
   return GetUInt32At(0, &value) ? static_cast<int32_t>(value) : 0;

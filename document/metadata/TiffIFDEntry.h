@@ -49,6 +49,10 @@ class TiffIFDEntry {
   // the index is outside the cached values.
   bool GetUInt32At(uint32_t index, uint32_t* value) const;
 
+  // The value at the index as a number (whole-number types and rationals); false when
+  // the index is outside the cached values or a denominator is 0.
+  bool GetDoubleAt(uint32_t index, double* value) const;
+
   // Reads the values again as another type (their bytes unchanged, the count recomputed
   // from the byte count): the "read as LONG" behaviour that TiffDoc's tag behaviours ask.
   void Reinterpret(uint16_t type);
