@@ -284,3 +284,34 @@ ZRDOCUMENT_EXPORT void ZRMetaDataSetGPSDateStamp(__ZRMetaData* meta, CFStringRef
 // Stores GPS "GPSTimeStamp" from three rationals (hours, minutes, seconds); a null
 // pointer is logged as 1005.
 ZRDOCUMENT_EXPORT int32_t ZRMetaDataSetGPSTimeStamp(__ZRMetaData* meta, const ZRRational* time);
+
+// ---- Text and tables ----------------------------------------------------------------------
+
+// +1 display strings of the Global fields, null when absent: the focal length ("35 mm"),
+// the ISO ("400"), the shutter speed ("1/250 s", "2 s"), the aperture ("f/2.8") and the
+// exposure bias ("-0.67 EV").
+ZRDOCUMENT_EXPORT CFStringRef ZRMetaDataGetFocalLengthCopy(__ZRMetaData* meta);
+ZRDOCUMENT_EXPORT CFStringRef ZRMetaDataGetISOCopy(__ZRMetaData* meta);
+ZRDOCUMENT_EXPORT CFStringRef ZRMetaDataGetShutterSpeedCopy(__ZRMetaData* meta);
+ZRDOCUMENT_EXPORT CFStringRef ZRMetaDataGetApertureCopy(__ZRMetaData* meta);
+ZRDOCUMENT_EXPORT CFStringRef ZRMetaDataGetExposureBiasCopy(__ZRMetaData* meta);
+// +1: the GPS position, format 0 in decimal degrees ("48.856767, -2.294533"), format 1 in
+// degrees, minutes and seconds ("48° 51' 24.36" N, 2° 17' 40.32" W"); null for other formats
+// or without a latitude and longitude.
+ZRDOCUMENT_EXPORT CFStringRef ZRMetaDataGetGPSCopy(__ZRMetaData* meta, int32_t format);
+// +1: the record's fields as text, one "Key: value" line each; flags 1 lists the search
+// fields of Global, 2 and 3 every field under its namespace's name. Null for other flags.
+ZRDOCUMENT_EXPORT CFStringRef ZRMetaDataShowCopy(__ZRMetaData* meta, int32_t flags);
+// Fills red, green, blue and alpha (0 to 255) of a label name (compared without regard
+// to case; "Red", "Rot", "Yellow" ... "Trash") into color[0..3] and answers true; false for
+// other names.
+ZRDOCUMENT_EXPORT bool ZRMetaDataGetColorFromString(CFStringRef name, float* color);
+// Looks the camera model up, without regard to case, in the library's table of corrected
+// names: when found, *correctedModel and *make (null where the make needs no correction)
+// receive lent constants and *corrected is set; otherwise *corrected is false and the
+// others untouched. 0; 1005, logged, for a null argument.
+ZRDOCUMENT_EXPORT int32_t ZRMetaDataCorrectCameraModel(__ZRMetaData* meta, CFStringRef model, CFStringRef* make,
+                                                       CFStringRef* correctedModel, bool* corrected);
+// The same for lens names.
+ZRDOCUMENT_EXPORT int32_t ZRMetaDataCorrectLensModel(__ZRMetaData* meta, CFStringRef lensModel,
+                                                     CFStringRef* correctedLens, bool* corrected);
