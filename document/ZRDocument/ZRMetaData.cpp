@@ -2,6 +2,7 @@
 // ZRMetaData.h for the contract). The field setters and getters are in ZRMetaDataFields.cpp.
 #include <ZRDocument/ZRMetaData.h>
 
+#include "DngXmpMerge.h"
 #include "DocRefs.h"
 #include "ExifBlock.h"
 #include "IptcBlock.h"
@@ -292,4 +293,9 @@ int32_t ZRMetaDataWriteXMPSidecar2(__ZRMetaData* meta, CFURLRef sidecar, int32_t
   const std::string path = LocationPath(sidecar);
   if (path.empty()) return Logged(kZRBadArgumentErr);
   return Logged(xmpsidecar::Write(*meta, path, size));
+}
+
+int32_t ZRMetaDataMergeDng(CFURLRef dng, CFDataRef packet) {
+  ZR_META_REQUIRE(dng && packet, kZRBadArgumentErr);
+  return Logged(dngxmp::Merge(dng, packet));
 }

@@ -183,6 +183,12 @@ ZRDOCUMENT_EXPORT int32_t ZRMetaDataRemoveXMPSidecarForImage(__ZRMetaData* meta,
 ZRDOCUMENT_EXPORT int32_t ZRMetaDataWriteXMPSidecar2(__ZRMetaData* meta, CFURLRef sidecar, int32_t flags,
                                                      int32_t options, int64_t* size);
 
+// Merges an XMP packet (a sidecar's data) into the DNG file at the URL, in place: the
+// file's own packet takes the new packet's properties and is written anew at the end of the
+// file; the image data is not touched. A null argument gives 1005, logged; 1006 for a file
+// that is not TIFF or a packet that is not XMP; the file's code when it cannot be written.
+ZRDOCUMENT_EXPORT int32_t ZRMetaDataMergeDng(CFURLRef dng, CFDataRef packet);
+
 // ---- Orientation --------------------------------------------------------------------------
 
 // The Global "Orientation" (or "CameraOrientation") value and true when present; the out

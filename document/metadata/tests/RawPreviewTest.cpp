@@ -315,3 +315,59 @@ TEST(RawPreview, LibRawIdentifiesWhatTheWalkCannotServe) {
 
 }  // namespace
 }  // namespace metatest
+
+namespace metatest {
+namespace {
+
+std::string Packet(const std::string& properties) {
+  return "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>"
+         "<rdf:Description rdf:about='' xmlns:xmp='http://ns.adobe.com/xap/1.0/' "
+         "xmlns:dc='http://purl.org/dc/elements/1.1/' " +
+         properties + "/></rdf:RDF></x:xmpmeta>";
+}
+
+TEST(RawPreview, MergeDngWritesXmpInPlace) {
+  ScopedTestCodec codec;
+  TempFolder folder("raw");
+  const std::string path = folder.path("IMG_12.dng");
+  WriteDng(path, DngOptions{true, true, 1});
+  const size_t before = ReadFile(path).size();
+  Owned<CFURLRef> url(FileURL(path));
+
+  // The first merge adds the tag; the second merges into the file's own packet.
+  Owned<CFDataRef> first(Data(Packet("xmp:Rating='2' xmp:Label='Green'")));
+  ASSERT_EQ(ZRMetaDataMergeDng(url, first), 0);
+  Owned<CFDataRef> second(Data(Packet("xmp:Rating='5'")));
+  ASSERT_EQ(ZRMetaDataMergeDng(url, second), 0);
+  EXPECT_GT(ReadFile(path).size(), before);
+
+  rawpreview::Request request;
+  request.previewTypes = rawpreview::kPreviewFullSize | rawpreview::kPreviewSkipSidecar;
+  Doc doc;
+  ASSERT_EQ(rawpreview::Extract(url, request, nullptr, nullptr, doc.out()), 0);
+  EXPECT_EQ(Field(ZRDocGetMetaData(doc), kZRMetaDataNameSpaceGlobal, "Rating"), "5");
+  EXPECT_EQ(Field(ZRDocGetMetaData(doc), kZRMetaDataNameSpaceGlobal, "Label"), "Green");
+  EXPECT_EQ(SizeOf(ZRDocGetFullSizePreview(doc)).width, kPreviewWidth);  // the sub-directories still lead there
+
+  TIFF* tiff = TIFFOpen(path.c_str(), "r");
+  ASSERT_NE(tiff, nullptr);
+  EXPECT_EQ(TIFFNumberOfDirectories(tiff), 1);
+  TIFFClose(tiff);
+  if (ToolAvailable("exiftool")) {
+    auto tags = ExiftoolTags(path, {"XMP-xmp:Rating", "XMP-xmp:Label", "Make", "Warning"});
+    EXPECT_EQ(tags["Rating"], "5");
+    EXPECT_EQ(tags["Label"], "Green");
+    EXPECT_EQ(tags["Make"], "Acme");
+    EXPECT_EQ(tags.count("Warning"), 0u) << tags["Warning"];
+  }
+
+  // A packet that is not XMP changes nothing.
+  const std::vector<uint8_t> kept = ReadFile(path);
+  Owned<CFDataRef> junk(Data(std::string("junk")));
+  EXPECT_EQ(ZRMetaDataMergeDng(url, junk), kZRInvalidDataErr);
+  EXPECT_EQ(ReadFile(path), kept);
+  EXPECT_EQ(ZRMetaDataMergeDng(nullptr, junk), kZRBadArgumentErr);
+}
+
+}  // namespace
+}  // namespace metatest
