@@ -2,7 +2,7 @@
 // unique names, progress stages per copied file, cancelling, the first failure among
 // several items, and what a copy keeps (data, permissions, times, links, extended
 // attributes). Everything runs in a private temporary tree.
-#include "CBaseFileOperationMac.h"
+#include "BaseFileOperationMac.h"
 #include "FileTestSupport.h"
 #include "ZRErrors.h"
 #include "ZRFileMgr.h"

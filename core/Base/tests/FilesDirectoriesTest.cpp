@@ -3,7 +3,7 @@
 // that would leave their folder).
 #include "CBaseFile.h"
 #include "FileTestSupport.h"
-#include "ZRDirectory.h"
+#include "ZRDir.h"
 #include "ZRErrors.h"
 #include "ZRFile.h"
 

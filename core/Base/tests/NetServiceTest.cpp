@@ -115,13 +115,13 @@ bool GoneWithin(const std::string& name, const std::string& marker, std::chrono:
 }
 
 // The no-daemon probe: started by NetServiceNoDaemon with kProbeVariable naming a pipe,
-// this program publishes, browses and resolves before the test runner starts, writes the
+// this program publishes, browses and resolves before the first test runs, writes the
 // four results (publish, browse, resolve, whether the record got an address) and ends.
+// It runs as a global environment of the test runner, once every static object of the
+// program (the library's included) exists.
 constexpr const char* kProbeVariable = "ZR_NETSERVICE_NO_DAEMON_PROBE_FD";
 
-[[maybe_unused]] const bool sNoDaemonProbe = [] {
-  const char* descriptor = std::getenv(kProbeVariable);
-  if (!descriptor) return false;
+void RunNoDaemonProbe(const char* descriptor) {
   setenv("AVAHI_COMPAT_NOWARN", "1", 1);
   __ZRNetService* service = ZRNetServiceCreate();
   Text domain("local"), name("Corvane Lumex"), type(kType);
@@ -136,7 +136,15 @@ constexpr const char* kProbeVariable = "ZR_NETSERVICE_NO_DAEMON_PROBE_FD";
   ZRNetServiceRelease(service);
   const bool written = write(std::atoi(descriptor), results, sizeof(results)) == static_cast<ssize_t>(sizeof(results));
   _exit(written ? 0 : 1);
-}();
+}
+
+class NoDaemonProbe : public ::testing::Environment {
+ public:
+  void SetUp() override { RunNoDaemonProbe(std::getenv(kProbeVariable)); }
+};
+
+[[maybe_unused]] ::testing::Environment* const sNoDaemonProbe =
+    std::getenv(kProbeVariable) ? ::testing::AddGlobalTestEnvironment(new NoDaemonProbe) : nullptr;
 
 class NetServiceDaemonTest : public AvahiDaemonTest {};
 

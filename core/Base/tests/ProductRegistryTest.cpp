@@ -7,7 +7,7 @@
 // avahi/avahi-fixture.sh starts for the service-discovery tests (see NetServiceTest.cpp);
 // without root it is skipped.
 #include "BaseNetService.h"
-#include "CBaseProductMgr.h"
+#include "BaseProductMgr.h"
 #include "FileTestSupport.h"
 #include "ZRLocale.h"
 #include "ZRProduct.h"

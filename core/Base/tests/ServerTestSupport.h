@@ -4,17 +4,17 @@
 #pragma once
 
 #include "CBaseBroadcastConn.h"
-#include "CBaseClient.h"
 #include "CBaseMsg.h"
 #include "CBaseMsgBroadcaster.h"
 #include "CBaseResponse.h"
 #include "CBaseServer.h"
+#include "CBaseServerAPI.h"
 #include "CBaseSocket.h"
 #include "CBaseStreamSocket.h"
 #include "CHTTPMessage.h"
+#include "server_peer/ServerPeerClient.h"
 #include "ThreadingTestSupport.h"
 #include "ZRUtils.h"
-#include "server_peer/ServerPeerClient.h"
 
 #include <CoreFoundation/CoreFoundation.h>
 #include <gtest/gtest.h>

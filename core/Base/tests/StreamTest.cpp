@@ -336,8 +336,7 @@ TEST(StreamMemory, WriteAcrossTheEndOverwritesThenAppends) {
   ASSERT_EQ(0, ZRStreamSetPos2(stream, 8));
   const uint8_t five[] = {1, 2, 3, 4, 5};
   ASSERT_EQ(0, ZRStreamWrite(stream, five, sizeof(five)));
-  Bytes expected(8, 0xAA);
-  expected.insert(expected.end(), five, five + 5);
+  const Bytes expected{0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 1, 2, 3, 4, 5};
   EXPECT_EQ(expected, StreamBytes(stream));
   int64_t position = 0;
   EXPECT_EQ(0, ZRStreamGetPos2(stream, position));

@@ -5,13 +5,13 @@
 // Archives made by Python's zipfile (fixtures/zip, see make_fixtures.py there) test the
 // reader against another writer; what our writers produce is checked with a small reader
 // of the central directory below, so neither side is only tested against itself.
-#include "CBaseUnzipArchive.h"
-#include "CBaseZipArchive.h"
-#include "CBaseZipUtilities.h"
+#include "CUnZipArchive.h"
+#include "CZipArchive.h"
+#include "CZipUtilities.h"
 #include "FileTestSupport.h"
 #include "ZRErrors.h"
 #include "ZRUnzip.h"
-#include "ZRZip.h"
+#include "ZRZipArchive.h"
 
 #include <CoreFoundation/CoreFoundation.h>
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 // made with the colour engine, and small CoreFoundation conveniences.
 #pragma once
 
-#include "CColorProfile.h"
 #include "CColorProfileState.h"
+#include "LCMSColorProfile.h"
 #include "ZRColorProfile.h"
 #include "ZRErrors.h"
 

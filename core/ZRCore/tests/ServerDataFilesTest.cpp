@@ -396,12 +396,12 @@ namespace {
 
 // The sandbox probe: started by the test below with kProbeVariable naming a pipe and the
 // sandbox variable set, this program reads the argument file of "Kestin Mask" before the
-// test runner starts, writes the result, the arguments and its maker folder, and ends.
+// first test runs, writes the result, the arguments and its maker folder, and ends. It
+// runs as a global environment of the test runner, not while static objects are still
+// being made: the library's own constants may not exist yet at that time.
 constexpr const char* kProbeVariable = "ZR_CMDLINEARGS_SANDBOX_PROBE_FD";
 
-[[maybe_unused]] const bool sSandboxProbe = [] {
-  const char* descriptor = std::getenv(kProbeVariable);
-  if (!descriptor) return false;
+void RunSandboxProbe(const char* descriptor) {
   std::string report;
   CFArrayRef arguments = nullptr;
   report += std::to_string(ZRUtilsReadCmdLineArgs(kZRProductKestinMask, arguments)) + "\n";
@@ -418,7 +418,15 @@ constexpr const char* kProbeVariable = "ZR_CMDLINEARGS_SANDBOX_PROBE_FD";
   const bool written = write(std::atoi(descriptor), report.data(), report.size()) ==
                        static_cast<ssize_t>(report.size());
   _exit(written ? 0 : 1);
-}();
+}
+
+class SandboxProbe : public ::testing::Environment {
+ public:
+  void SetUp() override { RunSandboxProbe(std::getenv(kProbeVariable)); }
+};
+
+[[maybe_unused]] ::testing::Environment* const sSandboxProbe =
+    std::getenv(kProbeVariable) ? ::testing::AddGlobalTestEnvironment(new SandboxProbe) : nullptr;
 
 }  // namespace
 

@@ -3,7 +3,7 @@
 // sockets.
 #include "ZRServer.h"
 
-#include "CBaseClient.h"
+#include "CBaseServerAPI.h"
 #include "CBaseStreamSocket.h"
 #include "ZRErrors.h"
 #include "ZRHttpMessage.h"

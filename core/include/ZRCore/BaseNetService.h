@@ -24,6 +24,7 @@
 
 #include "BaseNetServiceRec.h"
 #include "CBaseCore.h"
+#include "ZRCoreExport.h"
 
 #include <CoreFoundation/CFArray.h>
 #include <CoreFoundation/CFString.h>
@@ -33,7 +34,7 @@
 // The platform's reference type, kept opaque here so that callers need no dns_sd header.
 typedef struct _DNSServiceRef_t* DNSServiceRef;
 
-class BaseNetService : public CBaseCore {
+class ZRCORE_EXPORT BaseNetService : public CBaseCore {
  public:
   static constexpr int32_t kNoReplyErr = -1;
   // How long a browse waits for its first replies.

@@ -8,11 +8,12 @@
 #pragma once
 
 #include "CBaseCore.h"
+#include "ZRCoreExport.h"
 
 #include <stddef.h>
 #include <stdint.h>
 
-class BaseNetServiceRec : public CBaseCore {
+class ZRCORE_EXPORT BaseNetServiceRec : public CBaseCore {
  public:
   static constexpr size_t kTextSize = 1024;    // name, type, domain, full name, host target
   static constexpr size_t kAddressSize = 64;   // dotted IPv4 text

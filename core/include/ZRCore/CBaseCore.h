@@ -2,13 +2,15 @@
 // interface is a pointer to a CBaseCore object; the handle and the object are the same.
 #pragma once
 
+#include "ZRCoreExport.h"
+
 #include <CoreFoundation/CFArray.h>
 #include <CoreFoundation/CFDictionary.h>
 
 #include <atomic>
 #include <cstdint>
 
-class CBaseCore {
+class ZRCORE_EXPORT CBaseCore {
  public:
   CBaseCore() = default;
   CBaseCore(const CBaseCore&) = delete;
@@ -34,7 +36,7 @@ class CBaseCore {
 };
 
 // An exported empty polymorphic class; nothing derives from it.
-class CBaseCom {
+class ZRCORE_EXPORT CBaseCom {
  public:
-  virtual ~CBaseCom() = default;
+  virtual ~CBaseCom();
 };

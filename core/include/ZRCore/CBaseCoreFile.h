@@ -17,6 +17,8 @@
 // The functions keep no state and may be called from any thread.
 #pragma once
 
+#include "ZRCoreExport.h"
+
 #include <CoreFoundation/CFArray.h>
 #include <CoreFoundation/CFData.h>
 #include <CoreFoundation/CFString.h>
@@ -52,7 +54,7 @@ struct ZRVersionInfo {
   int32_t patch;
 };
 
-class CBaseCoreFile {
+class ZRCORE_EXPORT CBaseCoreFile {
  public:
   CBaseCoreFile() = delete;
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "CBaseCore.h"
+#include "ZRCoreExport.h"
 
 #include <CoreFoundation/CFString.h>
 
@@ -22,7 +23,7 @@ struct ZRDateComponents {
 };
 
 // One thread uses a date at a time; no lock.
-class CBaseDate : public CBaseCore {
+class ZRCORE_EXPORT CBaseDate : public CBaseCore {
  public:
   CBaseDate();  // all components 0
 

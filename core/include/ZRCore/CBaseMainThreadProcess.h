@@ -9,6 +9,7 @@
 
 #include "CBaseCore.h"
 #include "CBaseMutex.h"
+#include "ZRCoreExport.h"
 
 #include <CoreFoundation/CFDictionary.h>
 
@@ -17,7 +18,7 @@
 typedef void (*ZRProcessMainThreadProcPtr)(void* context, CFDictionaryRef parameters);
 
 // One pending call: procedure(context, parameters).
-class CBaseMainThreadProcess : public CBaseCore {
+class ZRCORE_EXPORT CBaseMainThreadProcess : public CBaseCore {
  public:
   // Takes over one reference of `parameters` (may be null) and releases it when destroyed;
   // `context` is the caller's and is passed on untouched.
@@ -34,7 +35,7 @@ class CBaseMainThreadProcess : public CBaseCore {
 
 // The process's queue of pending main-thread calls; one per process, made on first use
 // and never destroyed.
-class ZRProcessRunner9 {
+class ZRCORE_EXPORT ZRProcessRunner9 {
  public:
   static ZRProcessRunner9* sharedInstance();
 

@@ -9,7 +9,8 @@
 // client's listener connection (CBaseBroadcastConn) or a listener inside the process.
 #pragma once
 
-#include "CBaseResponseRecord.h"
+#include "CBaseRecord.h"
+#include "ZRCoreExport.h"
 
 #include <CoreFoundation/CFData.h>
 
@@ -23,7 +24,7 @@ enum : BaseMsgDest {
   kBaseMsgDestNamed = 2,  // the destination of a message made from a name
 };
 
-class CBaseMsg : public CBaseRecord {
+class ZRCORE_EXPORT CBaseMsg : public CBaseRecord {
  public:
   // An empty, editable message, destination 0, no raw bytes.
   CBaseMsg();
@@ -60,7 +61,7 @@ class CBaseMsg : public CBaseRecord {
   CFDataRef mRawContent = nullptr;  // retained
 };
 
-class CBaseMsgListener : public CBaseCore {
+class ZRCORE_EXPORT CBaseMsgListener : public CBaseCore {
  public:
   // Receives one message (borrowed; retain it to keep it). Called on the broadcaster's
   // delivery thread, one message at a time. 0, or the delivery's failure, which the

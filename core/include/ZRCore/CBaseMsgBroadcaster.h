@@ -14,10 +14,11 @@
 #include "CBaseMutex.h"
 #include "CBaseTask.h"
 #include "CBaseTaskQueue.h"
+#include "ZRCoreExport.h"
 
 #include <CoreFoundation/CFArray.h>
 
-class CBaseMsgTask : public CBaseTask {
+class ZRCORE_EXPORT CBaseMsgTask : public CBaseTask {
  public:
   CBaseMsgTask();
 
@@ -38,7 +39,7 @@ class CBaseMsgTask : public CBaseTask {
   CFMutableArrayRef mListeners;  // retaining (CBaseCore::sArrayCallbacks)
 };
 
-class CBaseMsgBroadcaster : public CBaseCore {
+class ZRCORE_EXPORT CBaseMsgBroadcaster : public CBaseCore {
  public:
   static constexpr const char* kQueueName = "MsgBroadcaster";
 

@@ -3,10 +3,11 @@
 #pragma once
 
 #include "CBaseCore.h"
+#include "ZRCoreExport.h"
 
 #include <pthread.h>
 
-class CBaseMutex : public CBaseCore {
+class ZRCORE_EXPORT CBaseMutex : public CBaseCore {
  public:
   CBaseMutex();
   ~CBaseMutex() override;
@@ -20,7 +21,7 @@ class CBaseMutex : public CBaseCore {
   pthread_mutex_t mMutex;
 };
 
-class CBaseCondition : public CBaseCore {
+class ZRCORE_EXPORT CBaseCondition : public CBaseCore {
  public:
   static constexpr uint32_t kWaitForever = 0xFFFFFFFFu;
 

@@ -6,6 +6,7 @@
 
 #include "CBaseCore.h"
 #include "CBaseMutex.h"
+#include "ZRCoreExport.h"
 
 #include <CoreFoundation/CFString.h>
 
@@ -27,7 +28,7 @@ typedef int32_t (*ZRProgressProcPtr)(__ZRProgress* progress, ZRProgressCmdType c
 // A cancel listener: gets the report (borrowed), its refcon and the new cancel flag.
 typedef void (*ZRProgressCancelProcPtr)(__ZRProgress* progress, void* refcon, bool cancel);
 
-class CBaseProgress : public CBaseCore {
+class ZRCORE_EXPORT CBaseProgress : public CBaseCore {
  public:
   CBaseProgress();
   ~CBaseProgress() override;

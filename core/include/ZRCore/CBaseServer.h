@@ -45,12 +45,13 @@
 // over to the connection's worker.
 #pragma once
 
+#include "CBaseConnection.h"
 #include "CBaseMsgBroadcaster.h"
 #include "CBaseMutex.h"
-#include "CBaseServerConnection.h"
 #include "CBaseServerPeerStream.h"
 #include "CBaseSocket.h"
 #include "CHTTPMessage.h"
+#include "ZRCoreExport.h"
 
 #include <CoreFoundation/CFArray.h>
 #include <CoreFoundation/CFString.h>
@@ -65,7 +66,7 @@ enum : ZRServerListenAddress {
   kZRServerListenAny = 1,       // every interface (peers must still be local processes)
 };
 
-class CBaseServer {
+class ZRCORE_EXPORT CBaseServer {
  public:
   static constexpr int32_t kListenBacklog = 30;
   static constexpr int32_t kDefaultMaxConnections = 64;

@@ -19,6 +19,7 @@
 #pragma once
 
 #include "CBaseStreamSocket.h"
+#include "ZRCoreExport.h"
 
 #include <atomic>
 #include <stdint.h>
@@ -31,7 +32,7 @@ struct CBaseServerPeer {
   uint64_t socketInode = 0;  // the peer's socket, as /proc names it
 };
 
-class CBaseServerPeerStream : public CBaseStreamSocket {
+class ZRCORE_EXPORT CBaseServerPeerStream : public CBaseStreamSocket {
  public:
   CBaseServerPeerStream() = default;
 

@@ -22,6 +22,7 @@
 #pragma once
 
 #include "CBaseCore.h"
+#include "ZRCoreExport.h"
 
 #include <CoreFoundation/CFData.h>
 #include <CoreFoundation/CFString.h>
@@ -31,7 +32,7 @@
 #include <stdint.h>
 #include <vector>
 
-class CBaseSocket : public CBaseCore {
+class ZRCORE_EXPORT CBaseSocket : public CBaseCore {
  public:
   static constexpr size_t kReceiveBufferSize = 32768;
   // How long Open waits for a connection to be answered.

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "CBaseCore.h"
+#include "ZRCoreExport.h"
 
 #include <CoreFoundation/CFData.h>
 #include <CoreFoundation/CFString.h>
@@ -38,7 +39,7 @@ constexpr int32_t kZRStreamNotSupportedErr = -1;
 // peer that never ends its line cannot make the reader grow its buffer without bound.
 constexpr size_t kZRStreamMaxLineLength = 64 * 1024;
 
-class CBaseStream : public CBaseCore {
+class ZRCORE_EXPORT CBaseStream : public CBaseCore {
  public:
   CBaseStream() = default;
 

@@ -9,8 +9,9 @@
 
 #include "CBaseSocket.h"
 #include "CBaseStream.h"
+#include "ZRCoreExport.h"
 
-class CBaseStreamSocket : public CBaseStream {
+class ZRCORE_EXPORT CBaseStreamSocket : public CBaseStream {
  public:
   CBaseStreamSocket() = default;
 

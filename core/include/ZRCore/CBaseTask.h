@@ -3,12 +3,13 @@
 #pragma once
 
 #include "CBaseCore.h"
+#include "ZRCoreExport.h"
 
 #include <CoreFoundation/CFString.h>
 
 #include <atomic>
 
-class CBaseTask : public CBaseCore {
+class ZRCORE_EXPORT CBaseTask : public CBaseCore {
  public:
   CBaseTask();
   ~CBaseTask() override;

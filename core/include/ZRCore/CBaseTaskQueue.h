@@ -13,6 +13,7 @@
 #include "CBaseCore.h"
 #include "CBaseMutex.h"
 #include "CBaseTask.h"
+#include "ZRCoreExport.h"
 #include "ZRErrors.h"
 
 #include <CoreFoundation/CFArray.h>
@@ -21,7 +22,7 @@
 #include <unordered_map>
 #include <vector>
 
-class CBaseTaskQueue : public CBaseCore {
+class ZRCORE_EXPORT CBaseTaskQueue : public CBaseCore {
  public:
   // The result of a Push into a queue that does not accept tasks (after Stop, before
   // Start again). The refused task's TaskComplete still runs.

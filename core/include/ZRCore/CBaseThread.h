@@ -5,6 +5,7 @@
 
 #include "CBaseCore.h"
 #include "CBaseMutex.h"
+#include "ZRCoreExport.h"
 
 #include <pthread.h>
 
@@ -17,7 +18,7 @@ typedef class CBaseThread __ZRThread;
 // procedure runs) and the context given to Start.
 typedef void* (*ZRThreadProcPtr)(__ZRThread* thread, void* context);
 
-class CBaseThread : public CBaseCore {
+class ZRCORE_EXPORT CBaseThread : public CBaseCore {
  public:
   CBaseThread();
   ~CBaseThread() override;

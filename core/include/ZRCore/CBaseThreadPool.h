@@ -5,6 +5,7 @@
 
 #include "CBaseCore.h"
 #include "CBaseMutex.h"
+#include "ZRCoreExport.h"
 
 #include <deque>
 #include <vector>
@@ -15,7 +16,7 @@ class CBaseThread;
 typedef void (*ZRThreadPoolProcPtr)(void* pointer);
 
 // One submitted item.
-class CBaseThreadPoolTask : public CBaseCore {
+class ZRCORE_EXPORT CBaseThreadPoolTask : public CBaseCore {
  public:
   void SetProc(ZRThreadPoolProcPtr procedure, void* pointer) {
     mProcedure = procedure;
@@ -35,7 +36,7 @@ class CBaseThreadPoolTask : public CBaseCore {
   int32_t mHandOverResult = 0;
 };
 
-class CBaseThreadPool : public CBaseCore {
+class ZRCORE_EXPORT CBaseThreadPool : public CBaseCore {
  public:
   static constexpr uint32_t kDefaultMonitorIntervalMilliseconds = 30000;
   static constexpr double kDefaultIdleSecondsBeforeRetirement = 20.0;

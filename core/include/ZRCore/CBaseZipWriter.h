@@ -10,6 +10,7 @@
 #pragma once
 
 #include "CBaseCore.h"
+#include "ZRCoreExport.h"
 
 #include <CoreFoundation/CFString.h>
 
@@ -20,7 +21,7 @@
 #include <string>
 #include <unordered_set>
 
-class CBaseZipWriter : public CBaseCore {
+class ZRCORE_EXPORT CBaseZipWriter : public CBaseCore {
  public:
   CBaseZipWriter() = default;
   // Finishes and closes an open archive.

@@ -3,6 +3,8 @@
 // profiles are shown and stored.
 #pragma once
 
+#include "ZRCoreExport.h"
+
 #include <CoreFoundation/CFString.h>
 
 #include <stdint.h>
@@ -27,11 +29,11 @@ enum : ZRColorProfileStandardProfile {
 
 // Display names (what users see, and the description text of the generated files) and
 // ICC names (the file names under which the profiles are stored). Lent constants.
-extern const CFStringRef kZRColorProfileDisplayNameSRGB;          // "sRGB IEC61966-2.1"
-extern const CFStringRef kZRColorProfileNameSRGB;                 // "sRGB Profile.icc"
-extern const CFStringRef kZRColorProfileDisplayNameAdobeRGB1998;  // "Adobe RGB (1998)"
-extern const CFStringRef kZRColorProfileNameAdobeRGB1998;         // "AdobeRGB1998.icc"
-extern const CFStringRef kZRColorProfileDisplayNameProPhoto;      // "ProPhoto RGB"
-extern const CFStringRef kZRColorProfileNameProPhoto;             // "ProPhoto.icm"
-extern const CFStringRef kZRColorProfileDisplayNameProPhoto22;    // "ProPhoto(2.2) RGB"
-extern const CFStringRef kZRColorProfileNameProPhoto22;           // "ProPhoto(2.2) RGB.icc"
+ZRCORE_EXPORT extern const CFStringRef kZRColorProfileDisplayNameSRGB;          // "sRGB IEC61966-2.1"
+ZRCORE_EXPORT extern const CFStringRef kZRColorProfileNameSRGB;                 // "sRGB Profile.icc"
+ZRCORE_EXPORT extern const CFStringRef kZRColorProfileDisplayNameAdobeRGB1998;  // "Adobe RGB (1998)"
+ZRCORE_EXPORT extern const CFStringRef kZRColorProfileNameAdobeRGB1998;         // "AdobeRGB1998.icc"
+ZRCORE_EXPORT extern const CFStringRef kZRColorProfileDisplayNameProPhoto;      // "ProPhoto RGB"
+ZRCORE_EXPORT extern const CFStringRef kZRColorProfileNameProPhoto;             // "ProPhoto.icm"
+ZRCORE_EXPORT extern const CFStringRef kZRColorProfileDisplayNameProPhoto22;    // "ProPhoto(2.2) RGB"
+ZRCORE_EXPORT extern const CFStringRef kZRColorProfileNameProPhoto22;           // "ProPhoto(2.2) RGB.icc"

@@ -16,6 +16,7 @@
 
 #include "CBaseCore.h"
 #include "CBaseStream.h"
+#include "ZRCoreExport.h"
 
 #include <CoreFoundation/CFArray.h>
 #include <CoreFoundation/CFData.h>
@@ -46,7 +47,7 @@ constexpr int32_t kHTTPMaxParamCount = 16384;
 // (4 MiB each) many times over, yet far from what a damaged length could ask for.
 constexpr int32_t kHTTPMaxContentLength = 256 * 1024 * 1024;
 
-class CHTTPMessage : public CBaseCore {
+class ZRCORE_EXPORT CHTTPMessage : public CBaseCore {
  public:
   // A response (type 1), status 200, method "GET".
   CHTTPMessage();

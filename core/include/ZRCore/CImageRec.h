@@ -26,6 +26,7 @@
 #include "CBaseCore.h"
 #include "CBaseMutex.h"
 #include "CBaseStream.h"
+#include "ZRCoreExport.h"
 #include "ZRGeometry.h"
 #include "ZRImageTypes.h"
 
@@ -37,7 +38,7 @@
 
 class CImageTile;
 
-class CImageRec : public CBaseCore {
+class ZRCORE_EXPORT CImageRec : public CBaseCore {
  public:
   // Count 1; padding -2; a fresh internalID from the image manager; the mutex made.
   CImageRec();

@@ -9,6 +9,7 @@
 
 #include "CBaseCore.h"
 #include "CImageRec.h"
+#include "ZRCoreExport.h"
 #include "ZRGeometry.h"
 #include "ZRImageTypes.h"
 
@@ -18,7 +19,7 @@
 class ImagePool;
 typedef ImagePool __ZRImagePool;
 
-class ImagePool : public CBaseCore {
+class ZRCORE_EXPORT ImagePool : public CBaseCore {
  public:
   // Count 1, no images, every parameter zero.
   ImagePool() = default;

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "CBaseCore.h"
+#include "ZRCoreExport.h"
 #include "ZRGeometry.h"
 #include "ZRPreset.h"
 
@@ -19,7 +20,7 @@
 
 #include <vector>
 
-class ZRBezierCurve : public CBaseCore, public ZRPreset {
+class ZRCORE_EXPORT ZRBezierCurve : public CBaseCore, public ZRPreset {
  public:
   // The default curve (reset) with N samples and K slots; N must be at least 2.
   ZRBezierCurve(int32_t id, int32_t sampleCount, int32_t controlPointCount);

@@ -11,6 +11,7 @@
 // Not thread-safe: one colour belongs to one thread at a time.
 #pragma once
 
+#include "ZRCoreExport.h"
 #include "ZRGeometry.h"
 #include "ZRPreset.h"
 
@@ -18,7 +19,7 @@
 
 #include <memory>
 
-class ZRColor {
+class ZRCORE_EXPORT ZRColor {
  public:
   ZRColor();                                          // opaque black
   ZRColor(int red, int green, int blue, int alpha);  // through setRgb

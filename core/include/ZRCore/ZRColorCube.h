@@ -20,8 +20,9 @@
 // stand-alone cube is used by one thread at a time.
 #pragma once
 
-#include "CColorCube.h"
-#include "CColorProfile.h"
+#include "LCMSColorCube.h"
+#include "LCMSColorProfile.h"
+#include "ZRCoreExport.h"
 #include "ZRImageTypes.h"
 
 #include <CoreFoundation/CFData.h>
@@ -32,43 +33,43 @@
 
 // Builds the display cube with the profile's grid size unless it has one already (then,
 // and for a profile without engine profile, 0 and nothing changes).
-int32_t ZRColorProfileCreateRGBColorCube(__ZRColorProfile* profile, ZRColorSpaceType space);
+ZRCORE_EXPORT int32_t ZRColorProfileCreateRGBColorCube(__ZRColorProfile* profile, ZRColorSpaceType space);
 // The same; the unsigned argument is not used.
-int32_t ZRColorProfileCreateRGBColorCube2(__ZRColorProfile* profile, ZRColorSpaceType space, uint32_t unused);
+ZRCORE_EXPORT int32_t ZRColorProfileCreateRGBColorCube2(__ZRColorProfile* profile, ZRColorSpaceType space, uint32_t unused);
 // A cube from the profile to the monitor profile with that grid size, handed out in *data
 // (+1) and not kept. A profile without engine profile answers 0 and leaves *data alone.
-int32_t ZRColorProfileCreateRGBColorCube3(__ZRColorProfile* profile, ZRColorSpaceType space, int32_t gridSize,
+ZRCORE_EXPORT int32_t ZRColorProfileCreateRGBColorCube3(__ZRColorProfile* profile, ZRColorSpaceType space, int32_t gridSize,
                                           CFDataRef* data);
 // The display cube data (lent), or null; its replacement (retained).
-CFDataRef ZRColorProfileGetData(__ZRColorProfile* profile);
-void ZRColorProfileSetData(__ZRColorProfile* profile, CFDataRef data);
+ZRCORE_EXPORT CFDataRef ZRColorProfileGetData(__ZRColorProfile* profile);
+ZRCORE_EXPORT void ZRColorProfileSetData(__ZRColorProfile* profile, CFDataRef data);
 // The display cube's grid size (32 for a new profile).
-int32_t ZRColorProfileGetGridSize(__ZRColorProfile* profile);
-void ZRColorProfileSetGridSize(__ZRColorProfile* profile, int32_t gridSize);
+ZRCORE_EXPORT int32_t ZRColorProfileGetGridSize(__ZRColorProfile* profile);
+ZRCORE_EXPORT void ZRColorProfileSetGridSize(__ZRColorProfile* profile, int32_t gridSize);
 
 // ---- Stand-alone cubes --------------------------------------------------------------
 
 // A new empty cube (+1): no data, no profiles, grid size 32, mode 0.
-__ZRColorCube* ZRColorCubeCreate();
+ZRCORE_EXPORT __ZRColorCube* ZRColorCubeCreate();
 // A new cube (+1) built from `source` to `destination`, or null when the build fails.
-__ZRColorCube* ZRColorCubeCreateFromProfiles(__ZRColorProfile* source, __ZRColorProfile* destination,
+ZRCORE_EXPORT __ZRColorCube* ZRColorCubeCreateFromProfiles(__ZRColorProfile* source, __ZRColorProfile* destination,
                                              ZRColorSpaceType space);
-void ZRColorCubeRetain(__ZRColorCube* cube);
-void ZRColorCubeRelease(__ZRColorCube* cube);
+ZRCORE_EXPORT void ZRColorCubeRetain(__ZRColorCube* cube);
+ZRCORE_EXPORT void ZRColorCubeRelease(__ZRColorCube* cube);
 // The table's first float (lent), or null when the cube has no data.
-const float* ZRColorCubeGetDataPtr(__ZRColorCube* cube);
+ZRCORE_EXPORT const float* ZRColorCubeGetDataPtr(__ZRColorCube* cube);
 // The table (lent), or null; its replacement (retained, the old one released).
-CFDataRef ZRColorCubeGetDataRef(__ZRColorCube* cube);
-void ZRColorCubeSetData(__ZRColorCube* cube, CFDataRef data);
+ZRCORE_EXPORT CFDataRef ZRColorCubeGetDataRef(__ZRColorCube* cube);
+ZRCORE_EXPORT void ZRColorCubeSetData(__ZRColorCube* cube, CFDataRef data);
 // The grid size; a new size takes effect at the next build.
-int32_t ZRColorCubeGetGridSize(__ZRColorCube* cube);
-void ZRColorCubeSetGridSize(__ZRColorCube* cube, int32_t gridSize);
+ZRCORE_EXPORT int32_t ZRColorCubeGetGridSize(__ZRColorCube* cube);
+ZRCORE_EXPORT void ZRColorCubeSetGridSize(__ZRColorCube* cube, int32_t gridSize);
 // A caller's value, kept and handed back.
-uint32_t ZRColorCubeGetMode(__ZRColorCube* cube);
-void ZRColorCubeSetMode(__ZRColorCube* cube, uint32_t mode);
+ZRCORE_EXPORT uint32_t ZRColorCubeGetMode(__ZRColorCube* cube);
+ZRCORE_EXPORT void ZRColorCubeSetMode(__ZRColorCube* cube, uint32_t mode);
 // One 8-bit colour from the source to the destination profile with the engine (relative
 // colorimetric); the outputs are written only on success.
-int32_t ZRColorCubeConvertRGBToRGB(__ZRColorCube* cube, uint8_t red, uint8_t green, uint8_t blue, uint8_t* outRed,
+ZRCORE_EXPORT int32_t ZRColorCubeConvertRGBToRGB(__ZRColorCube* cube, uint8_t red, uint8_t green, uint8_t blue, uint8_t* outRed,
                                    uint8_t* outGreen, uint8_t* outBlue);
 // The whole image in place from the source to the destination profile, in one pass.
-int32_t ZRColorCubeApplyToImage(__ZRColorCube* cube, __ZRImage* image);
+ZRCORE_EXPORT int32_t ZRColorCubeApplyToImage(__ZRColorCube* cube, __ZRImage* image);

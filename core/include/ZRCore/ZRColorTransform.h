@@ -27,36 +27,37 @@
 #pragma once
 
 #include "CBaseProgress.h"
-#include "CColorProfile.h"
 #include "CColorTransformTypes.h"
+#include "LCMSColorProfile.h"
+#include "ZRCoreExport.h"
 #include "ZRGeometry.h"
 #include "ZRImageTypes.h"
 
 #include <stdint.h>
 
 // The whole image in place into the monitor profile, in up to 12 bands.
-int32_t ZRColorProfileApplyToImage(__ZRColorProfile* profile, __ZRImage* image);
+ZRCORE_EXPORT int32_t ZRColorProfileApplyToImage(__ZRColorProfile* profile, __ZRImage* image);
 // The same in one pass, updating the progress report (may be null) every 32 rows; its
 // callback's non-zero answer ends the conversion with that answer.
-int32_t ZRColorProfileApplyToImage2(__ZRColorProfile* profile, __ZRImage* image, __ZRProgress* progress);
+ZRCORE_EXPORT int32_t ZRColorProfileApplyToImage2(__ZRColorProfile* profile, __ZRImage* image, __ZRProgress* progress);
 // The same in up to `taskCount` bands (the application passes the processor count); the
 // progress report is used only when the image is converted in one pass.
-int32_t ZRColorProfileApplyToImage3(__ZRColorProfile* profile, __ZRImage* image, int32_t taskCount,
+ZRCORE_EXPORT int32_t ZRColorProfileApplyToImage3(__ZRColorProfile* profile, __ZRImage* image, int32_t taskCount,
                                     __ZRProgress* progress);
 // The rectangle of `source` into the same rectangle of `destination`, into the monitor
 // profile, in one pass.
-int32_t ZRColorProfileApplyToImageRect(__ZRColorProfile* profile, __ZRImage* source, __ZRImage* destination,
+ZRCORE_EXPORT int32_t ZRColorProfileApplyToImageRect(__ZRColorProfile* profile, __ZRImage* source, __ZRImage* destination,
                                        ZRRect rect);
 // The rectangle of `source` into `destination` from `profile` into `destinationProfile`,
 // in one pass (ConvertProfile) or in up to `taskCount` bands (ConvertProfile2).
-int32_t ZRColorProfileConvertProfile(__ZRColorProfile* profile, __ZRColorProfile* destinationProfile,
+ZRCORE_EXPORT int32_t ZRColorProfileConvertProfile(__ZRColorProfile* profile, __ZRColorProfile* destinationProfile,
                                      __ZRImage* source, __ZRImage* destination, ZRRect rect,
                                      ZRColorProfileRenderIntent intent);
-int32_t ZRColorProfileConvertProfile2(__ZRColorProfile* profile, __ZRColorProfile* destinationProfile,
+ZRCORE_EXPORT int32_t ZRColorProfileConvertProfile2(__ZRColorProfile* profile, __ZRColorProfile* destinationProfile,
                                       __ZRImage* source, __ZRImage* destination, ZRRect rect, int32_t taskCount,
                                       ZRColorProfileRenderIntent intent);
 // One colour in place: three bytes, or three floats of nominal range 0 to 1.
-int32_t ZRColorProfileConvertColor(__ZRColorProfile* profile, __ZRColorProfile* destinationProfile, uint8_t* red,
+ZRCORE_EXPORT int32_t ZRColorProfileConvertColor(__ZRColorProfile* profile, __ZRColorProfile* destinationProfile, uint8_t* red,
                                    uint8_t* green, uint8_t* blue, ZRColorProfileRenderIntent intent);
-int32_t ZRColorProfileConvertColorZRVec3F(__ZRColorProfile* profile, __ZRColorProfile* destinationProfile,
+ZRCORE_EXPORT int32_t ZRColorProfileConvertColorZRVec3F(__ZRColorProfile* profile, __ZRColorProfile* destinationProfile,
                                           ZRVec3F* color, ZRColorProfileRenderIntent intent);

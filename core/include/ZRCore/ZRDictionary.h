@@ -14,12 +14,14 @@
 // object value logs 1005. Not thread-safe: one wrapper belongs to one thread at a time.
 #pragma once
 
+#include "ZRCoreExport.h"
+
 #include <CoreFoundation/CFArray.h>
 #include <CoreFoundation/CFDictionary.h>
 #include <CoreFoundation/CFNumber.h>
 #include <CoreFoundation/CFString.h>
 
-class ZRDictionary {
+class ZRCORE_EXPORT ZRDictionary {
  public:
   // Creates and owns a new empty dictionary with retaining callbacks.
   ZRDictionary();

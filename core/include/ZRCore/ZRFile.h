@@ -8,6 +8,7 @@
 // instance in any thread (it is atomic only so that concurrent use stays defined).
 #pragma once
 
+#include "ZRCoreExport.h"
 #include "ZRStream.h"
 #include "ZRString.h"
 
@@ -16,7 +17,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
-class ZRFile {
+class ZRCORE_EXPORT ZRFile {
  public:
   // The file at the path (relative paths are taken from the current folder).
   explicit ZRFile(const ZRString& path);

@@ -1,7 +1,7 @@
 // The ZRFileOperation flat interface: batches of copy and move commands over files and
 // folders, run in one call with progress reported file by file. Items land in their
 // destination folder under a new unique name ("a copy.txt", then "a copy1.txt"); nothing
-// there is ever replaced. See CBaseFileOperationMac.h for what performing does and
+// there is ever replaced. See BaseFileOperationMac.h for what performing does and
 // returns.
 //
 // The handle is the operation object; Create gives one reference. Array, URL and
@@ -10,24 +10,25 @@
 // progress callbacks run.
 #pragma once
 
-#include "CBaseFileOperation.h"
+#include "BaseFileOperation.h"
 #include "CBaseProgress.h"
+#include "ZRCoreExport.h"
 
 #include <CoreFoundation/CFArray.h>
 #include <CoreFoundation/CFURL.h>
 
 #include <stdint.h>
 
-__ZRFileOperation* ZRFileOperationCreate();  // +1, no commands
-int32_t ZRFileOperationRetain(__ZRFileOperation* operation);   // the new count
-int32_t ZRFileOperationRelease(__ZRFileOperation* operation);  // the new count; 0 destroyed it
+ZRCORE_EXPORT __ZRFileOperation* ZRFileOperationCreate();  // +1, no commands
+ZRCORE_EXPORT int32_t ZRFileOperationRetain(__ZRFileOperation* operation);   // the new count
+ZRCORE_EXPORT int32_t ZRFileOperationRelease(__ZRFileOperation* operation);  // the new count; 0 destroyed it
 
 // Append a command over the items (an array of file URLs) into the destination folder.
 // 0, or 1005 (logged) for a null handle, array or folder.
-int32_t ZRFileOperationCopyItems(__ZRFileOperation* operation, CFArrayRef items, CFURLRef destination);
-int32_t ZRFileOperationMoveItems(__ZRFileOperation* operation, CFArrayRef items, CFURLRef destination);
+ZRCORE_EXPORT int32_t ZRFileOperationCopyItems(__ZRFileOperation* operation, CFArrayRef items, CFURLRef destination);
+ZRCORE_EXPORT int32_t ZRFileOperationMoveItems(__ZRFileOperation* operation, CFArrayRef items, CFURLRef destination);
 
 // Runs every command in the order it was added, reporting to `progress` (may be null).
 // 0, or the first failure (1007 when cancelled before any other failure); 1005 (logged)
 // for a null handle.
-int32_t ZRFileOperationPerformOperations(__ZRFileOperation* operation, __ZRProgress* progress);
+ZRCORE_EXPORT int32_t ZRFileOperationPerformOperations(__ZRFileOperation* operation, __ZRProgress* progress);

@@ -25,6 +25,7 @@
 #include "CBaseProgress.h"
 #include "CBaseStream.h"
 #include "CImageBlitModes.h"
+#include "ZRCoreExport.h"
 #include "ZRGeometry.h"
 #include "ZRImageTypes.h"
 
@@ -50,105 +51,105 @@ struct ZRImageCreateParams {
 // The kind by data-source value: 0 and 2 a tiled image (reporting 2), 1 a memory image
 // with its own buffer, 3 a solid-fill placeholder. 1005 for a null out, a value outside
 // 0 .. 3, or an empty size; -108 without memory.
-int32_t ZRImageCreateWithParams2(ZRRect bounds, int32_t depth, int32_t planes, ZRColorSpaceType colorSpace,
+ZRCORE_EXPORT int32_t ZRImageCreateWithParams2(ZRRect bounds, int32_t depth, int32_t planes, ZRColorSpaceType colorSpace,
                                  int32_t transparency, ZRImageDataSourceType dataSourceType, __ZRImage** out);
 // A tiled image, colour space 0, no transparency.
-int32_t ZRImageCreateWithParams(ZRRect bounds, int32_t depth, int32_t planes, __ZRImage** out);
+ZRCORE_EXPORT int32_t ZRImageCreateWithParams(ZRRect bounds, int32_t depth, int32_t planes, __ZRImage** out);
 // ZRImageCreateWithParams2 with the record's fields (params borrowed).
-int32_t ZRImageCreateWithParams3(const ZRImageCreateParams* params, __ZRImage** out);
+ZRCORE_EXPORT int32_t ZRImageCreateWithParams3(const ZRImageCreateParams* params, __ZRImage** out);
 // Fills *params from the image (planes = colBytes / planeBytes).
-int32_t ZRImageGetCreateParams(__ZRImage* image, ZRImageCreateParams* params);
+ZRCORE_EXPORT int32_t ZRImageGetCreateParams(__ZRImage* image, ZRImageCreateParams* params);
 // +1: a memory image with no geometry, to be initialised or used as a holder.
-__ZRImage* ZRImageCreate();
+ZRCORE_EXPORT __ZRImage* ZRImageCreate();
 // A memory image over the caller's pixels (borrowed, not copied, not freed: the caller
 // keeps them alive for the image's life), rows at width * planes * depth / 8 bytes.
 // 1005 for a null buffer or out.
-int32_t ZRImageCreateMemory(ZRRect bounds, int32_t depth, int32_t planes, ZRColorSpaceType colorSpace,
+ZRCORE_EXPORT int32_t ZRImageCreateMemory(ZRRect bounds, int32_t depth, int32_t planes, ZRColorSpaceType colorSpace,
                             int32_t transparency, void* pixels, __ZRImage** out);
 // A tiled image read from the image save format. A null out reads nothing and gives 0.
-int32_t ZRImageCreateFromStream(__ZRStream* stream, __ZRImage** out);
+ZRCORE_EXPORT int32_t ZRImageCreateFromStream(__ZRStream* stream, __ZRImage** out);
 // Writes a tiled image in the image save format; 1025 for the other kinds. A null image
 // is logged and gives 1005 (nothing written).
-int32_t ZRImageSaveToStream(__ZRImage* image, __ZRStream* stream);
+ZRCORE_EXPORT int32_t ZRImageSaveToStream(__ZRImage* image, __ZRStream* stream);
 // A deep copy of the same kind.
-int32_t ZRImageCreateCopy(__ZRImage* image, __ZRImage** out);
+ZRCORE_EXPORT int32_t ZRImageCreateCopy(__ZRImage* image, __ZRImage** out);
 // A new image of rect's size at (0, 0), filled with (1, 0, 0, ...), holding the part of
 // rect inside the image at that part's offset from rect's origin.
-int32_t ZRImageCreateCrop(__ZRImage* image, ZRRect rect, __ZRImage** out);
+ZRCORE_EXPORT int32_t ZRImageCreateCrop(__ZRImage* image, ZRRect rect, __ZRImage** out);
 // A new image like this one with bounds = rect, holding the image's pixels of rect
 // (bilinear blit: a plain copy where rect lies inside).
-int32_t ZRImageCreateSubImageFromImage(__ZRImage* image, ZRRect rect, __ZRImage** out);
+ZRCORE_EXPORT int32_t ZRImageCreateSubImageFromImage(__ZRImage* image, ZRRect rect, __ZRImage** out);
 // A copy with `count` more planes, every added sample at its maximum.
-int32_t ZRImageCreateCopyAddingChannels(__ZRImage* image, int32_t count, __ZRImage** out);
+ZRCORE_EXPORT int32_t ZRImageCreateCopyAddingChannels(__ZRImage* image, int32_t count, __ZRImage** out);
 // A memory image of the same pixels: the image itself (retained) when it is one already.
-int32_t ZRImageCreateMemImageFromImage(__ZRImage* image, __ZRImage** out);
+ZRCORE_EXPORT int32_t ZRImageCreateMemImageFromImage(__ZRImage* image, __ZRImage** out);
 // A one-plane gray memory image of plane 0 (the image itself, retained, below 2 planes).
-int32_t ZRImageCreateMaskImageFromImage(__ZRImage* image, __ZRImage** out);
+ZRCORE_EXPORT int32_t ZRImageCreateMaskImageFromImage(__ZRImage* image, __ZRImage** out);
 // A 4-plane RGBA image whose every plane is plane 0 of the image.
-int32_t ZRImageCreateRGBMaskImage(__ZRImage* image, __ZRImage** out);
+ZRCORE_EXPORT int32_t ZRImageCreateRGBMaskImage(__ZRImage* image, __ZRImage** out);
 // A new array (+1 in *mips, handed out also on failure) retaining the image at index 0
 // and its mip levels 1, 2, ... down to the first empty size.
-int32_t ZRImageCreateMips(__ZRImage* image, CFArrayRef* mips);
+ZRCORE_EXPORT int32_t ZRImageCreateMips(__ZRImage* image, CFArrayRef* mips);
 // The image scaled by 1 / 2^level (each side at least 1), bilinear.
-int32_t ZRImageCreateOneMip(__ZRImage* image, int32_t level, __ZRImage** out);
+ZRCORE_EXPORT int32_t ZRImageCreateOneMip(__ZRImage* image, int32_t level, __ZRImage** out);
 // ZRImageCreateScaledImage2 with 1 and blit mode 2.
-int32_t ZRImageCreateScaledImage(__ZRImage* image, __ZRImage** out, float scale);
+ZRCORE_EXPORT int32_t ZRImageCreateScaledImage(__ZRImage* image, __ZRImage** out, float scale);
 // The image scaled by `scale` (a size within one pixel of the old one keeps it: then
 // *out is the image itself, retained). `unused` is passed on and not read.
-int32_t ZRImageCreateScaledImage2(__ZRImage* image, int32_t unused, ZRBlitMode mode, __ZRImage** out, float scale);
+ZRCORE_EXPORT int32_t ZRImageCreateScaledImage2(__ZRImage* image, int32_t unused, ZRBlitMode mode, __ZRImage** out, float scale);
 // 8 <-> 16 bits (the same depth: the image itself, retained; other pairs 1020). On a
 // failure *out may hold the new image: the caller releases it.
-int32_t ZRImageConvertToDepth(__ZRImage* image, int32_t depth, __ZRImage** out);
+ZRCORE_EXPORT int32_t ZRImageConvertToDepth(__ZRImage* image, int32_t depth, __ZRImage** out);
 // To `depth` with four planes and transparency (RGB and RGBA sources); same failure rule.
-int32_t ZRImageConvertToDepthWithTransparency(__ZRImage* image, int32_t depth, __ZRImage** out);
+ZRCORE_EXPORT int32_t ZRImageConvertToDepthWithTransparency(__ZRImage* image, int32_t depth, __ZRImage** out);
 // Right-angle turns into a new image of the given kind at the source's origin; on a
 // failure *out may hold the new image: the caller releases it.
-int32_t ZRImageRotate90CW(__ZRImage* image, ZRImageDataSourceType dataSourceType, __ZRImage** out);
-int32_t ZRImageRotate90CCW(__ZRImage* image, ZRImageDataSourceType dataSourceType, __ZRImage** out);
-int32_t ZRImageRotate180(__ZRImage* image, ZRImageDataSourceType dataSourceType, __ZRImage** out);
+ZRCORE_EXPORT int32_t ZRImageRotate90CW(__ZRImage* image, ZRImageDataSourceType dataSourceType, __ZRImage** out);
+ZRCORE_EXPORT int32_t ZRImageRotate90CCW(__ZRImage* image, ZRImageDataSourceType dataSourceType, __ZRImage** out);
+ZRCORE_EXPORT int32_t ZRImageRotate180(__ZRImage* image, ZRImageDataSourceType dataSourceType, __ZRImage** out);
 
 // ---- Reference counting ----------------------------------------------------------------
 
 // The same handle, one more reference; null (logged) for null.
-__ZRImage* ZRImageRetain(__ZRImage* image);
+ZRCORE_EXPORT __ZRImage* ZRImageRetain(__ZRImage* image);
 // One reference less; the image is destroyed with its last one.
-void ZRImageRelease(__ZRImage* image);
+ZRCORE_EXPORT void ZRImageRelease(__ZRImage* image);
 
 // ---- Attributes (getters read the field; setters store it, recomputing nothing) --------
 
-ZRRect ZRImageGetBounds(__ZRImage* image);  // null: (0, 0, 0, 0)
-int32_t ZRImageGetWidth(__ZRImage* image);   // null: 0 (likewise below unless said)
-int32_t ZRImageGetHeight(__ZRImage* image);
-int32_t ZRImageGetDepth(__ZRImage* image);
-int32_t ZRImageGetNumPlanes(__ZRImage* image);  // colBytes / planeBytes; 0 for a bitmap
-int32_t ZRImageGetPlaneBytes(__ZRImage* image);
-void ZRImageSetPlaneBytes(__ZRImage* image, int32_t bytes);  // also depth = 8 * bytes
-int64_t ZRImageGetColBytes(__ZRImage* image);
-int64_t ZRImageGetRowBytes(__ZRImage* image);
-int32_t ZRImageGetSize(__ZRImage* image);  // the low 32 bits of the memory kind's buffer size
-int32_t ZRImageGetLoPlane(__ZRImage* image);
-int32_t ZRImageGetHiPlane(__ZRImage* image);
-int32_t ZRImageGetPadding(__ZRImage* image);  // the 16-bit value, sign-extended
-void ZRImageSetPadding(__ZRImage* image, int16_t padding);
-double ZRImageGetRate(__ZRImage* image);
-void ZRImageSetRate(__ZRImage* image, double rate);
-ZRImageType ZRImageGetType(__ZRImage* image);
-void ZRImageSetType(__ZRImage* image, ZRImageType type);
-ZRColorSpaceType ZRImageGetColorSpaceType(__ZRImage* image);
-void ZRImageSetColorSpaceType(__ZRImage* image, ZRColorSpaceType colorSpace);
-int32_t ZRImageGetTransparency(__ZRImage* image);  // null: 1005
-void ZRImageSetTransparency(__ZRImage* image, int32_t transparency);
-ZRImageDataSourceType ZRImageGetDataSourceType(__ZRImage* image);
-int32_t ZRImageGetID(__ZRImage* image);  // null: -1
-void ZRImageSetID(__ZRImage* image, int32_t id);
-int32_t ZRImageGetInternalID(__ZRImage* image);  // null: -1
-void* ZRImageGetRefCon(__ZRImage* image);        // null: null
-void ZRImageSetRefCon(__ZRImage* image, void* refCon);  // kept, never dereferenced
-int32_t ZRImageGetRefCon2(__ZRImage* image);     // null: -1
-void ZRImageSetRefCon2(__ZRImage* image, int32_t refCon2);
-int32_t ZRImageGetMipLevel(__ZRImage* image);
-void ZRImageSetMipLevel(__ZRImage* image, int32_t level);
-void ZRImageSetName(__ZRImage* image, CFStringRef name);  // retained by the image
+ZRCORE_EXPORT ZRRect ZRImageGetBounds(__ZRImage* image);  // null: (0, 0, 0, 0)
+ZRCORE_EXPORT int32_t ZRImageGetWidth(__ZRImage* image);   // null: 0 (likewise below unless said)
+ZRCORE_EXPORT int32_t ZRImageGetHeight(__ZRImage* image);
+ZRCORE_EXPORT int32_t ZRImageGetDepth(__ZRImage* image);
+ZRCORE_EXPORT int32_t ZRImageGetNumPlanes(__ZRImage* image);  // colBytes / planeBytes; 0 for a bitmap
+ZRCORE_EXPORT int32_t ZRImageGetPlaneBytes(__ZRImage* image);
+ZRCORE_EXPORT void ZRImageSetPlaneBytes(__ZRImage* image, int32_t bytes);  // also depth = 8 * bytes
+ZRCORE_EXPORT int64_t ZRImageGetColBytes(__ZRImage* image);
+ZRCORE_EXPORT int64_t ZRImageGetRowBytes(__ZRImage* image);
+ZRCORE_EXPORT int32_t ZRImageGetSize(__ZRImage* image);  // the low 32 bits of the memory kind's buffer size
+ZRCORE_EXPORT int32_t ZRImageGetLoPlane(__ZRImage* image);
+ZRCORE_EXPORT int32_t ZRImageGetHiPlane(__ZRImage* image);
+ZRCORE_EXPORT int32_t ZRImageGetPadding(__ZRImage* image);  // the 16-bit value, sign-extended
+ZRCORE_EXPORT void ZRImageSetPadding(__ZRImage* image, int16_t padding);
+ZRCORE_EXPORT double ZRImageGetRate(__ZRImage* image);
+ZRCORE_EXPORT void ZRImageSetRate(__ZRImage* image, double rate);
+ZRCORE_EXPORT ZRImageType ZRImageGetType(__ZRImage* image);
+ZRCORE_EXPORT void ZRImageSetType(__ZRImage* image, ZRImageType type);
+ZRCORE_EXPORT ZRColorSpaceType ZRImageGetColorSpaceType(__ZRImage* image);
+ZRCORE_EXPORT void ZRImageSetColorSpaceType(__ZRImage* image, ZRColorSpaceType colorSpace);
+ZRCORE_EXPORT int32_t ZRImageGetTransparency(__ZRImage* image);  // null: 1005
+ZRCORE_EXPORT void ZRImageSetTransparency(__ZRImage* image, int32_t transparency);
+ZRCORE_EXPORT ZRImageDataSourceType ZRImageGetDataSourceType(__ZRImage* image);
+ZRCORE_EXPORT int32_t ZRImageGetID(__ZRImage* image);  // null: -1
+ZRCORE_EXPORT void ZRImageSetID(__ZRImage* image, int32_t id);
+ZRCORE_EXPORT int32_t ZRImageGetInternalID(__ZRImage* image);  // null: -1
+ZRCORE_EXPORT void* ZRImageGetRefCon(__ZRImage* image);        // null: null
+ZRCORE_EXPORT void ZRImageSetRefCon(__ZRImage* image, void* refCon);  // kept, never dereferenced
+ZRCORE_EXPORT int32_t ZRImageGetRefCon2(__ZRImage* image);     // null: -1
+ZRCORE_EXPORT void ZRImageSetRefCon2(__ZRImage* image, int32_t refCon2);
+ZRCORE_EXPORT int32_t ZRImageGetMipLevel(__ZRImage* image);
+ZRCORE_EXPORT void ZRImageSetMipLevel(__ZRImage* image, int32_t level);
+ZRCORE_EXPORT void ZRImageSetName(__ZRImage* image, CFStringRef name);  // retained by the image
 
 // ---- Pixel access ------------------------------------------------------------------------
 // Rectangles are in image coordinates; planes lo .. hi (hi -1: the last plane); buffer row
@@ -158,104 +159,104 @@ void ZRImageSetName(__ZRImage* image, CFStringRef name);  // retained by the ima
 // failure - r ...") with the stack; an empty clip reads nothing and gives 0; otherwise the
 // clipped rectangle is read into the buffer (borrowed) from its start. 1005 for a null
 // buffer.
-int32_t ZRImageRead2(__ZRImage* image, ZRRect rect, int32_t lo, int32_t hi, void* buffer, int32_t rowBytes,
+ZRCORE_EXPORT int32_t ZRImageRead2(__ZRImage* image, ZRRect rect, int32_t lo, int32_t hi, void* buffer, int32_t rowBytes,
                      ZRImageIOFlags flags);
 // As ZRImageRead2, writing, flags 0.
-int32_t ZRImageWrite(__ZRImage* image, ZRRect rect, int32_t lo, int32_t hi, const void* buffer, int32_t rowBytes);
+ZRCORE_EXPORT int32_t ZRImageWrite(__ZRImage* image, ZRRect rect, int32_t lo, int32_t hi, const void* buffer, int32_t rowBytes);
 // Not clipped: the rectangle must lie inside the bounds (else 1005 from the image).
-int32_t ZRImageWrite2(__ZRImage* image, ZRRect rect, int32_t lo, int32_t hi, const void* buffer, int32_t rowBytes,
+ZRCORE_EXPORT int32_t ZRImageWrite2(__ZRImage* image, ZRRect rect, int32_t lo, int32_t hi, const void* buffer, int32_t rowBytes,
                       ZRImageIOFlags flags);
-int32_t ZRImageRead(__ZRImage* image, ZRRect rect, int32_t lo, int32_t hi, void* buffer, int32_t rowBytes);
+ZRCORE_EXPORT int32_t ZRImageRead(__ZRImage* image, ZRRect rect, int32_t lo, int32_t hi, void* buffer, int32_t rowBytes);
 // The tile's rectangle (tile borrowed) read into, or written from, its memory packed: all
 // planes without flags, or planes lo .. hi with flags. Reading gives a tile without a
 // layout this image's pixel size and (re)allocates its memory.
-int32_t ZRImageGetImageTile(__ZRImage* image, __ZRTile* tile);
-int32_t ZRImageSetImageTile(__ZRImage* image, __ZRTile* tile);
-int32_t ZRImageGetImageTile2(__ZRImage* image, __ZRTile* tile, int32_t lo, int32_t hi, ZRImageIOFlags flags);
-int32_t ZRImageSetImageTile2(__ZRImage* image, __ZRTile* tile, int32_t lo, int32_t hi, ZRImageIOFlags flags);
+ZRCORE_EXPORT int32_t ZRImageGetImageTile(__ZRImage* image, __ZRTile* tile);
+ZRCORE_EXPORT int32_t ZRImageSetImageTile(__ZRImage* image, __ZRTile* tile);
+ZRCORE_EXPORT int32_t ZRImageGetImageTile2(__ZRImage* image, __ZRTile* tile, int32_t lo, int32_t hi, ZRImageIOFlags flags);
+ZRCORE_EXPORT int32_t ZRImageSetImageTile2(__ZRImage* image, __ZRTile* tile, int32_t lo, int32_t hi, ZRImageIOFlags flags);
 // Blits rect of the image into the destination (borrowed) at the same rectangle.
-int32_t ZRImageGetImage(__ZRImage* image, ZRRect rect, __ZRImage* destination);
+ZRCORE_EXPORT int32_t ZRImageGetImage(__ZRImage* image, ZRRect rect, __ZRImage* destination);
 // The contiguous buffer of a memory image (lent), null for the other kinds. No lock is
 // taken: a caller writing through it must not run alongside reads and writes.
-void* ZRImageLockBuffer(__ZRImage* image);
-void ZRImageUnlockBuffer(__ZRImage* image);
+ZRCORE_EXPORT void* ZRImageLockBuffer(__ZRImage* image);
+ZRCORE_EXPORT void ZRImageUnlockBuffer(__ZRImage* image);
 // The native tile (row, col) of a tiled image in *tile, lent and locked for the caller,
 // who gives it back with ZRTileReleaseUse and never releases it. Memory and solid-fill
 // images: 1025 and null; outside the grid -1 and null.
-int32_t ZRImageGetNativeTile(__ZRImage* image, int32_t row, int32_t col, __ZRTile** tile);
-int32_t ZRImageGetNativeTile2(__ZRImage* image, int32_t row, int32_t col, ZRImageNativeTileFlags flags,
+ZRCORE_EXPORT int32_t ZRImageGetNativeTile(__ZRImage* image, int32_t row, int32_t col, __ZRTile** tile);
+ZRCORE_EXPORT int32_t ZRImageGetNativeTile2(__ZRImage* image, int32_t row, int32_t col, ZRImageNativeTileFlags flags,
                               __ZRTile** tile);
-bool ZRImageGetTileLoaded(__ZRImage* image, int32_t row, int32_t col);  // true for untiled kinds
+ZRCORE_EXPORT bool ZRImageGetTileLoaded(__ZRImage* image, int32_t row, int32_t col);  // true for untiled kinds
 // True when native tile (0, 0) could be had (it is loaded to find out and given back).
-bool ZRImageIsTileBacked(__ZRImage* image);
-bool ZRImageTileInUse(__ZRImage* image);
+ZRCORE_EXPORT bool ZRImageIsTileBacked(__ZRImage* image);
+ZRCORE_EXPORT bool ZRImageTileInUse(__ZRImage* image);
 // True when the image reported a failure (false on success).
-bool ZRImageSetKeepResident(__ZRImage* image, int32_t flag);
-int32_t ZRImagePurge(__ZRImage* image);
+ZRCORE_EXPORT bool ZRImageSetKeepResident(__ZRImage* image, int32_t flag);
+ZRCORE_EXPORT int32_t ZRImagePurge(__ZRImage* image);
 
 // ---- Operations ----------------------------------------------------------------------------
 
 // Source rect of `source` into destination rect of `destination` (both borrowed; same
 // depth and planes): copied at equal sizes, else stretched by `mode`. Each rectangle is
 // clipped to its image (logged).
-int32_t ZRImageBlit(__ZRImage* source, ZRRect sourceRect, __ZRImage* destination, ZRRect destinationRect,
+ZRCORE_EXPORT int32_t ZRImageBlit(__ZRImage* source, ZRRect sourceRect, __ZRImage* destination, ZRRect destinationRect,
                     ZRBlitMode mode);
 // With a progress (borrowed, may be null): its non-zero answer (1007 cancel) ends the blit.
-int32_t ZRImageBlit2(__ZRImage* source, ZRRect sourceRect, __ZRImage* destination, ZRRect destinationRect,
+ZRCORE_EXPORT int32_t ZRImageBlit2(__ZRImage* source, ZRRect sourceRect, __ZRImage* destination, ZRRect destinationRect,
                      ZRBlitMode mode, __ZRProgress* progress);
 // `unused` is passed on and not read.
-int32_t ZRImageBlit3(__ZRImage* source, ZRRect sourceRect, __ZRImage* destination, ZRRect destinationRect,
+ZRCORE_EXPORT int32_t ZRImageBlit3(__ZRImage* source, ZRRect sourceRect, __ZRImage* destination, ZRRect destinationRect,
                      int32_t unused, ZRBlitMode mode, __ZRProgress* progress);
 // New bounds in place; the pixels kept at their coordinates (0), centred (1) or dropped
 // with only the bounds changed (2).
-int32_t ZRImageResize(__ZRImage* image, ZRRect bounds, ZRResizeMode mode);
+ZRCORE_EXPORT int32_t ZRImageResize(__ZRImage* image, ZRRect bounds, ZRResizeMode mode);
 // Every byte of every pixel set to the low byte of `value`.
-int32_t ZRImageFill(__ZRImage* image, int32_t value);
+ZRCORE_EXPORT int32_t ZRImageFill(__ZRImage* image, int32_t value);
 // Planes lo .. hi get values[0 .. hi - lo] (0 .. 1, borrowed) scaled to the depth.
-int32_t ZRImageFillColor(__ZRImage* image, const float* values, int32_t lo, int32_t hi);
+ZRCORE_EXPORT int32_t ZRImageFillColor(__ZRImage* image, const float* values, int32_t lo, int32_t hi);
 // White, with a clear alpha in the fourth plane of RGB images.
-int32_t ZRImageFillTransparent(__ZRImage* image);
+ZRCORE_EXPORT int32_t ZRImageFillTransparent(__ZRImage* image);
 // Squares of `size` pixels, white at the top-left, black next to it.
-int32_t ZRImageFillCheckerboard(__ZRImage* image, int32_t size);
+ZRCORE_EXPORT int32_t ZRImageFillCheckerboard(__ZRImage* image, int32_t size);
 // Each pixel laid over white by its alpha; alpha becomes opaque. Nothing without
 // transparency.
-int32_t ZRImageConvertToPremultipliedAlpha(__ZRImage* image);
+ZRCORE_EXPORT int32_t ZRImageConvertToPremultipliedAlpha(__ZRImage* image);
 // 16-bit samples from the 0 .. 32768 range to 0 .. 65535 and back (other depths unchanged).
-void ZRImageConvert8000ToFFFF(__ZRImage* image);
-void ZRImageConvertFFFFTo8000(__ZRImage* image);
+ZRCORE_EXPORT void ZRImageConvert8000ToFFFF(__ZRImage* image);
+ZRCORE_EXPORT void ZRImageConvertFFFFTo8000(__ZRImage* image);
 // A 16-bit 4-plane image made a mask: planes 1 and 2 take plane 0, plane 3 is opaque.
 // 1006 for other layouts.
-int32_t ZRImageConvertToMask(__ZRImage* image);
+ZRCORE_EXPORT int32_t ZRImageConvertToMask(__ZRImage* image);
 // Same bounds, depth, planes and pixels; false when either is null.
-bool ZRImageEqual(__ZRImage* image, __ZRImage* other);
+ZRCORE_EXPORT bool ZRImageEqual(__ZRImage* image, __ZRImage* other);
 // Moves the origin; the pixels stay.
-void ZRImageAdjustOrigin(__ZRImage* image, ZRPoint origin);
+ZRCORE_EXPORT void ZRImageAdjustOrigin(__ZRImage* image, ZRPoint origin);
 // New bounds and plane range (a tiled image of another size or planes loses its pixels).
-int32_t ZRImageAdjustBounds(__ZRImage* image, ZRRect bounds, int32_t lo, int32_t hi);
+ZRCORE_EXPORT int32_t ZRImageAdjustBounds(__ZRImage* image, ZRRect bounds, int32_t lo, int32_t hi);
 
 // ---- The image manager and its cache (process-wide) --------------------------------------
 // Set at start-up before tiles are purged: the store type, the cache folder, then a budget.
 
-void ZRImageSetCacheMemPercent(double percent);
+ZRCORE_EXPORT void ZRImageSetCacheMemPercent(double percent);
 // The byte count truncated to a 64-bit integer (NaN and values beyond it held at the ends).
-void ZRImageSetCacheMemAbsolute(double bytes);
-void ZRImageSetCacheFolderPath(CFURLRef folder);  // borrowed; the manager keeps its own
-void ZRImageSetTileStoreType(int32_t storeType);  // effective when the store is first made
-int32_t ZRImageShutdown();                        // once, at exit
-void ZRImageDumpCacheInfo();
-int32_t ZRImageGetDumpPurgeInfo();
-void ZRImageSetDumpPurgeInfo(int32_t flag);
+ZRCORE_EXPORT void ZRImageSetCacheMemAbsolute(double bytes);
+ZRCORE_EXPORT void ZRImageSetCacheFolderPath(CFURLRef folder);  // borrowed; the manager keeps its own
+ZRCORE_EXPORT void ZRImageSetTileStoreType(int32_t storeType);  // effective when the store is first made
+ZRCORE_EXPORT int32_t ZRImageShutdown();                        // once, at exit
+ZRCORE_EXPORT void ZRImageDumpCacheInfo();
+ZRCORE_EXPORT int32_t ZRImageGetDumpPurgeInfo();
+ZRCORE_EXPORT void ZRImageSetDumpPurgeInfo(int32_t flag);
 // `value` is handed back in each message. 1002 when ten listeners are registered.
-int32_t ZRImageRegisterMsgListener(ZRImageMsgListener listener, void* value);
-int32_t ZRImageUnRegisterMsgListener(ZRImageMsgListener listener);
+ZRCORE_EXPORT int32_t ZRImageRegisterMsgListener(ZRImageMsgListener listener, void* value);
+ZRCORE_EXPORT int32_t ZRImageUnRegisterMsgListener(ZRImageMsgListener listener);
 // The images in the class-wide registry (CImageRec::AddImage).
-int32_t ZRImageGetTotalImages();
-void ZRImageDumpImageReport();
+ZRCORE_EXPORT int32_t ZRImageGetTotalImages();
+ZRCORE_EXPORT void ZRImageDumpImageReport();
 
 // ---- Diagnostics ---------------------------------------------------------------------------
 // Raw pixel dumps into a folder (arguments borrowed; failures are not reported).
 
-void ZRImageDump(__ZRImage* image, CFStringRef name, CFURLRef folder);
-void ZRImageDumpPath(__ZRImage* image, CFStringRef name, CFStringRef folderPath);
-void ZRImageDumpPathUTF8(__ZRImage* image, const char* name, const char* folderPath);  // either may be null
-void ZRImageDumpCoherenceStateTileMap(__ZRImage* image);
+ZRCORE_EXPORT void ZRImageDump(__ZRImage* image, CFStringRef name, CFURLRef folder);
+ZRCORE_EXPORT void ZRImageDumpPath(__ZRImage* image, CFStringRef name, CFStringRef folderPath);
+ZRCORE_EXPORT void ZRImageDumpPathUTF8(__ZRImage* image, const char* name, const char* folderPath);  // either may be null
+ZRCORE_EXPORT void ZRImageDumpCoherenceStateTileMap(__ZRImage* image);

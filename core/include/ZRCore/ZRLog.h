@@ -3,6 +3,8 @@
 // dropped before they are formatted. No logging call reports a result.
 #pragma once
 
+#include "ZRCoreExport.h"
+
 #include <CoreFoundation/CFString.h>
 #include <CoreFoundation/CFURL.h>
 
@@ -27,42 +29,42 @@ class CBaseLogger;
 typedef class CBaseLogger __ZRLogger;
 
 // String, style and URL arguments are borrowed unless a comment says otherwise.
-ZRLogStyle ZRLogGetDefaultLogStyle();  // new line and time stamp on, level 4
-void ZRLogWithStyle(const ZRLogStyle* style, CFStringRef format, ...);
-void ZRLog(CFStringRef format, ...);
+ZRCORE_EXPORT ZRLogStyle ZRLogGetDefaultLogStyle();  // new line and time stamp on, level 4
+ZRCORE_EXPORT void ZRLogWithStyle(const ZRLogStyle* style, CFStringRef format, ...);
+ZRCORE_EXPORT void ZRLog(CFStringRef format, ...);
 // The text is logged as it stands, never read as a format.
-void ZRLogNoArgs(CFStringRef text);
-void ZRLogWithParams(int32_t level, CFStringRef source, int32_t errorNumber, CFStringRef format, ...);
+ZRCORE_EXPORT void ZRLogNoArgs(CFStringRef text);
+ZRCORE_EXPORT void ZRLogWithParams(int32_t level, CFStringRef source, int32_t errorNumber, CFStringRef format, ...);
 // printf formatting into one shared buffer; text over 1,048,574 bytes is cut there, back
 // to the last whole UTF-8 character. Logged with time stamp, thread mark and wrapping
 // indentation, without a new line.
-void ZRLogUTF8(const char* format, ...) __attribute__((format(printf, 1, 2)));
+ZRCORE_EXPORT void ZRLogUTF8(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // "Event (code) on line line of file" at level 1 with the given source. The file name is
 // text, never a format.
-void ZRLogError(CFStringRef source, int32_t code, const char* file, int32_t line);
+ZRCORE_EXPORT void ZRLogError(CFStringRef source, int32_t code, const char* file, int32_t line);
 // "Event (code) on line line of file" at level 4: the standard report of a failed check.
-void ZRLogEvent(int32_t code, const char* file, int32_t line);
+ZRCORE_EXPORT void ZRLogEvent(int32_t code, const char* file, int32_t line);
 
 // The manager retains the logger and starts it.
-void ZRLogAddLogger(__ZRLogger* logger);
+ZRCORE_EXPORT void ZRLogAddLogger(__ZRLogger* logger);
 // Shuts the logger down and releases it; an unknown logger changes nothing.
-void ZRLogRemoveLogger(__ZRLogger* logger);
+ZRCORE_EXPORT void ZRLogRemoveLogger(__ZRLogger* logger);
 // Releases every logger without shutting any down.
-void ZRLogRemoveAllLoggers();
-void ZRLogSetSource(CFStringRef source);  // retained; the time stamps' name
+ZRCORE_EXPORT void ZRLogRemoveAllLoggers();
+ZRCORE_EXPORT void ZRLogSetSource(CFStringRef source);  // retained; the time stamps' name
 // A file logger for the URL, owned by the manager alone; with null, the default
 // "mavrelLog.txt" in the user's software folder when no logger is registered yet.
-void ZRLogAddFileLogger(CFURLRef url);
+ZRCORE_EXPORT void ZRLogAddFileLogger(CFURLRef url);
 // The user's software folder with the subfolder (may be null) appended and created, then
 // the file name: 0 and *url (+1), or the platform's errno of the folder creation with
 // *url untouched.
-int32_t ZRLogGetLogFilePathCopy(CFStringRef subfolder, CFStringRef fileName, CFURLRef* url);
+ZRCORE_EXPORT int32_t ZRLogGetLogFilePathCopy(CFStringRef subfolder, CFStringRef fileName, CFURLRef* url);
 
-__ZRLogger* ZRLoggerCreate();  // +1, an external logger without procedures
-int32_t ZRLoggerRetain(__ZRLogger* logger);
-void ZRLoggerRelease(__ZRLogger* logger);
+ZRCORE_EXPORT __ZRLogger* ZRLoggerCreate();  // +1, an external logger without procedures
+ZRCORE_EXPORT int32_t ZRLoggerRetain(__ZRLogger* logger);
+ZRCORE_EXPORT void ZRLoggerRelease(__ZRLogger* logger);
 // Copies the procedures (procs borrowed) and keeps refcon for them.
-void ZRLoggerSetProcs(__ZRLogger* logger, const ZRLoggerProcs* procs, void* refcon);
+ZRCORE_EXPORT void ZRLoggerSetProcs(__ZRLogger* logger, const ZRLoggerProcs* procs, void* refcon);
 
 // Reports a failed check where it is detected.
 #define ZR_LOG_EVENT(code) ZRLogEvent((code), __FILE__, __LINE__)

@@ -12,6 +12,7 @@
 // module's own keys). Loading accepts both.
 #pragma once
 
+#include "ZRCoreExport.h"
 #include "ZRDictionary.h"
 #include "ZRGeometry.h"
 #include "ZRString.h"
@@ -22,7 +23,7 @@
 class CImageRec;
 typedef CImageRec __ZRImage;
 
-class ZRPresetData : public ZRDictionary {
+class ZRCORE_EXPORT ZRPresetData : public ZRDictionary {
  public:
   ZRPresetData() = default;
   explicit ZRPresetData(CFDictionaryRef dictionary) : ZRDictionary(dictionary) {}
@@ -40,13 +41,13 @@ class ZRPresetData : public ZRDictionary {
   void setZRStringValue(const void* key, const ZRString& value);
 };
 
-class ZRPresetModule {
+class ZRCORE_EXPORT ZRPresetModule {
  public:
   virtual ~ZRPresetModule() = default;
   virtual void initializePresetData() {}
 };
 
-class ZRPreset : public ZRPresetModule {
+class ZRCORE_EXPORT ZRPreset : public ZRPresetModule {
  public:
   ZRPreset() = default;
   ~ZRPreset() override = default;
@@ -87,9 +88,9 @@ class ZRPreset : public ZRPresetModule {
   ZRPresetData mCommonData;
 };
 
-class ZRPresetFactory {
+class ZRCORE_EXPORT ZRPresetFactory {
  public:
-  virtual ~ZRPresetFactory() = default;
+  virtual ~ZRPresetFactory();
   // +1 in the preset's own terms: a new preset of the factory's kind, or null. Whoever
   // takes it disposes of it with deletePreset().
   virtual ZRPreset* create() = 0;

@@ -9,6 +9,7 @@
 // any thread. Pointer arguments are borrowed.
 #pragma once
 
+#include "ZRCoreExport.h"
 #include "ZRString.h"
 
 #include <CoreFoundation/CFData.h>
@@ -24,23 +25,23 @@ constexpr size_t kZRPresetFileMaxBytes = 4 * 1024 * 1024;
 // +1: the root dictionary in the platform's XML property-list form, version 1.0 (with
 // its XML declaration and document-type line); null when the dictionary holds something
 // a property list cannot hold, or for null.
-CFDataRef ZRPresetFileCreateXMLData(CFDictionaryRef root);
+ZRCORE_EXPORT CFDataRef ZRPresetFileCreateXMLData(CFDictionaryRef root);
 
 // +1: the root dictionary of the bytes (any property-list form), with mutable
 // containers so that a preset kind may adjust what it reads; null when the bytes are not
 // a property list or the root is not a dictionary ("createDictionary: Could not create
 // dictionary for '%@'" with `path`, which only names the source in the log).
-CFMutableDictionaryRef ZRPresetFileCreateDictionaryFromData(CFDataRef data, const ZRString& path);
+ZRCORE_EXPORT CFMutableDictionaryRef ZRPresetFileCreateDictionaryFromData(CFDataRef data, const ZRString& path);
 
 // +1: the root dictionary of the file at `path`, or null. The file must be a plain file
 // (or a link to one) and is opened for reading ("read: Could not open file '%@' for
 // reading" otherwise); one larger than kZRPresetFileMaxBytes, when opened or as it is
 // read, is refused ("read: Invalid file size for '%@'"). The bytes are read once, to the
 // end of the file, and parsed as above.
-CFMutableDictionaryRef ZRPresetFileCopyDictionary(const ZRString& path);
+ZRCORE_EXPORT CFMutableDictionaryRef ZRPresetFileCopyDictionary(const ZRString& path);
 
 // Writes the bytes as the file's new contents through a temporary file in the same
 // folder that then replaces the file, so a failure leaves an existing file whole and
 // never leaves half a file behind. 0, or the platform's code ("write: Could not open
 // file '%@' for writing" is logged with it); 1005 (logged) for null data.
-int32_t ZRPresetFileWriteData(CFDataRef data, const ZRString& path);
+ZRCORE_EXPORT int32_t ZRPresetFileWriteData(CFDataRef data, const ZRString& path);

@@ -31,8 +31,9 @@
 // defined.
 #pragma once
 
+#include "BaseProduct.h"
 #include "CBaseCore.h"
-#include "CBaseProduct.h"
+#include "ZRCoreExport.h"
 #include "ZRPreset.h"
 #include "ZRString.h"
 
@@ -60,7 +61,7 @@ typedef std::vector<ZRPreset*> ZRPresetList;
 // the list to use in its place.
 typedef ZRStringList (*ZRPresetSortCallback)(ZRStringList& names);
 
-class ZRPresetManager : public CBaseCore {
+class ZRCORE_EXPORT ZRPresetManager : public CBaseCore {
  public:
   // No store: empty paths, type -1, exclusion flag set.
   ZRPresetManager();

@@ -17,6 +17,7 @@
 #pragma once
 
 #include "CBaseMainThreadProcess.h"
+#include "ZRCoreExport.h"
 
 #include <CoreFoundation/CFArray.h>
 #include <CoreFoundation/CFBundle.h>
@@ -38,26 +39,26 @@ enum : uint32_t {
 
 // Records the calling thread as the main thread when none is recorded yet; returns 0. Qt
 // needs no preparation of its own here: the host makes its application object.
-int32_t ZRProcessInit();
-int32_t ZRProcessGetCurrentThreadID();  // the calling thread's kernel thread id
-int32_t ZRProcessGetMainThreadID();     // the one ZRProcessInit recorded; 0 before
-bool ZRProcessGetIsMainThread();        // whether the caller is the process's initial thread
-void ZRProcessSetGPUThreadID(int32_t threadID);
-int32_t ZRProcessGetGPUThreadID();
-bool ZRProcessGetIsGPUThread();
-void ZRProcessSetZRFilterThreadID(int32_t threadID);
-int32_t ZRProcessGetZRFilterThreadID();
-bool ZRProcessGetIsZRFilterThread();
+ZRCORE_EXPORT int32_t ZRProcessInit();
+ZRCORE_EXPORT int32_t ZRProcessGetCurrentThreadID();  // the calling thread's kernel thread id
+ZRCORE_EXPORT int32_t ZRProcessGetMainThreadID();     // the one ZRProcessInit recorded; 0 before
+ZRCORE_EXPORT bool ZRProcessGetIsMainThread();        // whether the caller is the process's initial thread
+ZRCORE_EXPORT void ZRProcessSetGPUThreadID(int32_t threadID);
+ZRCORE_EXPORT int32_t ZRProcessGetGPUThreadID();
+ZRCORE_EXPORT bool ZRProcessGetIsGPUThread();
+ZRCORE_EXPORT void ZRProcessSetZRFilterThreadID(int32_t threadID);
+ZRCORE_EXPORT int32_t ZRProcessGetZRFilterThreadID();
+ZRCORE_EXPORT bool ZRProcessGetIsZRFilterThread();
 
 // Queues procedure(context, parameters) on the main thread and returns 0 at once. Calls
 // run in the order they were queued. `parameters` (may be null) is borrowed: the queued
 // call keeps a reference of its own until it has run.
-int32_t ZRProcessRunOnMainThread(ZRProcessMainThreadProcPtr procedure, void* context, CFDictionaryRef parameters);
+ZRCORE_EXPORT int32_t ZRProcessRunOnMainThread(ZRProcessMainThreadProcPtr procedure, void* context, CFDictionaryRef parameters);
 
-int32_t ZRProcessGetPID();
+ZRCORE_EXPORT int32_t ZRProcessGetPID();
 // Sends the kill signal (9): the system call's result (0 or -1). A process id of 0 or less
 // (which would name the caller's whole process group or every process) gives 1005.
-int32_t ZRProcessKill(int32_t pid);
+ZRCORE_EXPORT int32_t ZRProcessKill(int32_t pid);
 
 // ---- Applications -------------------------------------------------------------------------
 
@@ -71,82 +72,82 @@ int32_t ZRProcessKill(int32_t pid);
 // process id in *pid (when not null), 1005 for a null or non-file application URL, a file
 // URL without a path or an item that is neither text nor URL, or the errno of the
 // failure (ENOENT when there is no executable, EACCES when it may not run).
-int32_t ZRProcessLaunchApplication2(CFURLRef application, CFArrayRef items, uint32_t options, int32_t* pid);
+ZRCORE_EXPORT int32_t ZRProcessLaunchApplication2(CFURLRef application, CFArrayRef items, uint32_t options, int32_t* pid);
 // The same with options 1 and no process id.
-int32_t ZRProcessLaunchApplication(CFURLRef application, CFArrayRef items);
+ZRCORE_EXPORT int32_t ZRProcessLaunchApplication(CFURLRef application, CFArrayRef items);
 
 // The process id of a running program of the product with that identifier, or 0. Linux
 // has no registry of applications by identifier: a program matches when its short name,
 // executable file name or first argument's file name equals the identifier's last
 // dot-separated component ("com.mavrel.CorvaneLumex" → "CorvaneLumex"), ignoring case. Of
 // several, the one with the highest process id.
-int32_t ZRProcessGetPIDWithAppID(CFStringRef bundleIdentifier);
+ZRCORE_EXPORT int32_t ZRProcessGetPIDWithAppID(CFStringRef bundleIdentifier);
 // The process ids of every running program, ascending, each once, as 32-bit numbers in a
 // new array (+1).
-CFArrayRef ZRProcessGetPIDSCopy();
-CFURLRef ZRProcessCreateCurrentProcessPath();  // the main bundle's URL (+1)
+ZRCORE_EXPORT CFArrayRef ZRProcessGetPIDSCopy();
+ZRCORE_EXPORT CFURLRef ZRProcessCreateCurrentProcessPath();  // the main bundle's URL (+1)
 // The process's arguments without the first (the program path), as a new array (+1).
-CFMutableArrayRef ZRProcessGetCmdLineCopy();
-CFStringRef ZRProcessGetUserName();  // the login name of the process's user (lent, cached)
+ZRCORE_EXPORT CFMutableArrayRef ZRProcessGetCmdLineCopy();
+ZRCORE_EXPORT CFStringRef ZRProcessGetUserName();  // the login name of the process's user (lent, cached)
 
 // ---- Loading code ------------------------------------------------------------------------
 
 // Creates the bundle of the folder at `url`: 0 with `bundle` (+1), or -1.
-int32_t ZRProcessLoadFramework(CFURLRef url, CFBundleRef& bundle);
+ZRCORE_EXPORT int32_t ZRProcessLoadFramework(CFURLRef url, CFBundleRef& bundle);
 // Looks up an exported function of a bundle (its shared object is loaded at the first
 // lookup): 0 with `function`, or -1 when the bundle has no such function.
-int32_t ZRProcessGetFunctionPointForName(CFBundleRef bundle, CFStringRef name, void*& function);
+ZRCORE_EXPORT int32_t ZRProcessGetFunctionPointForName(CFBundleRef bundle, CFStringRef name, void*& function);
 // Opens the shared library at the file URL's path with lazy binding and local symbols:
 // 0 with `handle`, or -1.
-int32_t ZRProcessLoadDylib(CFURLRef url, void*& handle);
-int32_t ZRProcessUnloadDylib(void* handle);  // 0
+ZRCORE_EXPORT int32_t ZRProcessLoadDylib(CFURLRef url, void*& handle);
+ZRCORE_EXPORT int32_t ZRProcessUnloadDylib(void* handle);  // 0
 // The symbol `name` of an opened library (names up to 255 ASCII characters): 0, or -1.
-int32_t ZRProcessGetDylibFunctionPointForName(void* handle, CFStringRef name, void*& symbol);
+ZRCORE_EXPORT int32_t ZRProcessGetDylibFunctionPointForName(void* handle, CFStringRef name, void*& symbol);
 // Opens the shared object of a bundle loaded with ZRProcessLoadFramework, found by its
 // identifier, again with the dynamic loader: 0 with `handle`; 0 with `handle` untouched
 // when no such bundle is loaded; else the loader's errno (-1 when it gives none).
-int32_t ZRProcessOpenFrameworkAgain(CFStringRef bundleIdentifier, void*& handle);
+ZRCORE_EXPORT int32_t ZRProcessOpenFrameworkAgain(CFStringRef bundleIdentifier, void*& handle);
 
 // ---- Machine -----------------------------------------------------------------------------
 
-int32_t ZRProcessGetNumProcessors();          // the processors this process may use, >= 1
-int32_t ZRProcessGetNumPhysicalProcessors();  // the machine's physical cores, >= 1
+ZRCORE_EXPORT int32_t ZRProcessGetNumProcessors();          // the processors this process may use, >= 1
+ZRCORE_EXPORT int32_t ZRProcessGetNumPhysicalProcessors();  // the machine's physical cores, >= 1
 // Free memory in bytes (MemAvailable, within the control group's limit); -1 (all bits set)
 // when it cannot be read.
-int64_t ZRProcessGetAvailableMem();
+ZRCORE_EXPORT int64_t ZRProcessGetAvailableMem();
 // The installed memory in bytes (MemTotal); -1 when it cannot be read.
-int64_t ZRProcessGetActualPhysicalMem();
+ZRCORE_EXPORT int64_t ZRProcessGetActualPhysicalMem();
 // The installed memory less the wired memory (unevictable, unreclaimable kernel memory,
 // kernel stacks and page tables), but no more than the control group's memory limit, in
 // bytes; -1 (all bits set) when it cannot be read. The image store sizes its memory budget
 // from this figure.
-int64_t ZRProcessGetPhysicalMem();
+ZRCORE_EXPORT int64_t ZRProcessGetPhysicalMem();
 // Page-aligned memory of `size` bytes anywhere in the address space, or null.
-void* ZRProcessAllocateVirtualMemory(size_t size);
+ZRCORE_EXPORT void* ZRProcessAllocateVirtualMemory(size_t size);
 // Frees memory from ZRProcessAllocateVirtualMemory: 0, or the errno of the failure.
-int32_t ZRProcessFreeVirtualMemory(void* address, size_t size);
-CFStringRef ZRProcessGetCopyHWMachineModel();  // the machine's model (+1)
+ZRCORE_EXPORT int32_t ZRProcessFreeVirtualMemory(void* address, size_t size);
+ZRCORE_EXPORT CFStringRef ZRProcessGetCopyHWMachineModel();  // the machine's model (+1)
 // True when the environment holds "APP_SANDBOX_CONTAINER_ID"; decided once.
-bool ZRProcessGetSandboxed();
+ZRCORE_EXPORT bool ZRProcessGetSandboxed();
 
 // ---- Versions (from the main bundle's info dictionary) -----------------------------------
 
 // "CFBundleShortVersionString" (lent, cached). When missing: logs "Version should not be
 // NULL." at level 1 with the source "ZRProcessGetAppVersion" and returns null.
-CFStringRef ZRProcessGetAppVersion();
+ZRCORE_EXPORT CFStringRef ZRProcessGetAppVersion();
 // The version as a number (CBaseProcessVersion.h): "11.5.2" gives 1152; cached once not 0.
-int32_t ZRProcessGetAppVersionBCD();
+ZRCORE_EXPORT int32_t ZRProcessGetAppVersionBCD();
 // "CFBundleGetInfoString" up to its copyright part (lent, cached). When missing: logs
 // "Version should not be NULL." with the source "ZRProcessGetBuildString" and returns null.
-CFStringRef ZRProcessGetBuildString();
+ZRCORE_EXPORT CFStringRef ZRProcessGetBuildString();
 // The text after the copyright word of the same info string (lent, cached). When the info
 // string or its copyright part is missing: logs "Copyright should not be NULL." with the
 // source "ZRProcessGetCopyrightString" and returns null.
-CFStringRef ZRProcessGetCopyrightString();
+ZRCORE_EXPORT CFStringRef ZRProcessGetCopyrightString();
 
 // ---- Diagnostics -------------------------------------------------------------------------
 
 // Logs the calling thread's stack, at most `depth` frames (never more than 128), as one
 // text through ZRLogUTF8: a new line, "********** Begin Stack Dump - ", the title (may be
 // null), a new line, one line per frame and "********** End Stack Dump" with a new line.
-void ZRProcessDumpStack(const char* title, int32_t depth);
+ZRCORE_EXPORT void ZRProcessDumpStack(const char* title, int32_t depth);

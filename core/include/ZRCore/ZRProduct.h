@@ -1,5 +1,5 @@
-// The ZRProduct flat interface over the product registry (CBaseProductMgr.h) and its
-// product records (handle __ZRProduct, the BaseProduct record itself; see CBaseProduct.h
+// The ZRProduct flat interface over the product registry (BaseProductMgr.h) and its
+// product records (handle __ZRProduct, the BaseProduct record itself; see BaseProduct.h
 // for the folders, names and port lookup).
 //
 // Product records are lent by the registry and never released by callers. Names,
@@ -9,8 +9,9 @@
 // argument is 1005 (logged). Every function may be called from any thread.
 #pragma once
 
-#include "CBaseProduct.h"
+#include "BaseProduct.h"
 #include "CBaseProductConstants.h"
+#include "ZRCoreExport.h"
 
 #include <CoreFoundation/CFArray.h>
 #include <CoreFoundation/CFString.h>
@@ -21,64 +22,64 @@
 // ---- Lookups ----------------------------------------------------------------------------------
 
 // The record of the product key, or null; the version (may be null or 0) is not used.
-__ZRProduct* ZRProductGetProduct(CFStringRef productKey, CFStringRef version = nullptr);
+ZRCORE_EXPORT __ZRProduct* ZRProductGetProduct(CFStringRef productKey, CFStringRef version = nullptr);
 // The first record in table order with the id whose version equals `version` ignoring case;
 // null stands for kZRProductVersionNumber.
-__ZRProduct* ZRProductGetProductByID(ZRProductIDType id, CFStringRef version);
+ZRCORE_EXPORT __ZRProduct* ZRProductGetProductByID(ZRProductIDType id, CFStringRef version);
 // The first record in table order whose module identifier equals `pluginID` exactly.
-__ZRProduct* ZRProductGetProductWithHBXPluginID(CFStringRef pluginID);
+ZRCORE_EXPORT __ZRProduct* ZRProductGetProductWithHBXPluginID(CFStringRef pluginID);
 // +1: the records whose product folder in the shared domain exists, in table order (the
 // array retains them). The maker's shared folder is created on the way.
-CFArrayRef ZRProductGetActiveProductsCopy();
+ZRCORE_EXPORT CFArrayRef ZRProductGetActiveProductsCopy();
 
 // ---- Values of a record (null product: 0 or null, 1005 logged) ---------------------------------
 
-ZRProductIDType ZRProductGetID(__ZRProduct* product);
-CFStringRef ZRProductGetName(__ZRProduct* product);
-CFStringRef ZRProductGetDisplayName(__ZRProduct* product);  // "N V" unless set
-CFStringRef ZRProductGetPrefName(__ZRProduct* product);     // the display name without spaces
-CFStringRef ZRProductGetPrefFolder(__ZRProduct* product);   // "Corvane/" and the data folder
-CFStringRef ZRProductGetHBXPluginID(__ZRProduct* product);  // or null
-CFStringRef ZRProductGetPresetExt(__ZRProduct* product);    // or null
-CFStringRef ZRProductGetVersion(__ZRProduct* product);
-int32_t ZRProductGetVersionBCD(__ZRProduct* product);  // "2017" gives 201700, "2.1" gives 210
-int32_t ZRProductGetBorders(__ZRProduct* product);
-int32_t ZRProductGetTextures(__ZRProduct* product);
-int32_t ZRProductGetFilmGrains(__ZRProduct* product);
-int32_t ZRProductGetBackgrounds(__ZRProduct* product);
-int32_t ZRProductGetBordersTexturesFlat(__ZRProduct* product);  // 0
+ZRCORE_EXPORT ZRProductIDType ZRProductGetID(__ZRProduct* product);
+ZRCORE_EXPORT CFStringRef ZRProductGetName(__ZRProduct* product);
+ZRCORE_EXPORT CFStringRef ZRProductGetDisplayName(__ZRProduct* product);  // "N V" unless set
+ZRCORE_EXPORT CFStringRef ZRProductGetPrefName(__ZRProduct* product);     // the display name without spaces
+ZRCORE_EXPORT CFStringRef ZRProductGetPrefFolder(__ZRProduct* product);   // "Corvane/" and the data folder
+ZRCORE_EXPORT CFStringRef ZRProductGetHBXPluginID(__ZRProduct* product);  // or null
+ZRCORE_EXPORT CFStringRef ZRProductGetPresetExt(__ZRProduct* product);    // or null
+ZRCORE_EXPORT CFStringRef ZRProductGetVersion(__ZRProduct* product);
+ZRCORE_EXPORT int32_t ZRProductGetVersionBCD(__ZRProduct* product);  // "2017" gives 201700, "2.1" gives 210
+ZRCORE_EXPORT int32_t ZRProductGetBorders(__ZRProduct* product);
+ZRCORE_EXPORT int32_t ZRProductGetTextures(__ZRProduct* product);
+ZRCORE_EXPORT int32_t ZRProductGetFilmGrains(__ZRProduct* product);
+ZRCORE_EXPORT int32_t ZRProductGetBackgrounds(__ZRProduct* product);
+ZRCORE_EXPORT int32_t ZRProductGetBordersTexturesFlat(__ZRProduct* product);  // 0
 // The bundle identifier of the running process's main bundle (lent), or null.
-CFStringRef ZRProductGetBundleID();
+ZRCORE_EXPORT CFStringRef ZRProductGetBundleID();
 
 // ---- Folders -----------------------------------------------------------------------------------
 
 // The maker's folder of the domain (user or shared), created when missing. The second
 // flag is not used.
-int32_t ZRProductGetMavrelUrlCopy(bool user, bool unused, CFURLRef& url);
+ZRCORE_EXPORT int32_t ZRProductGetMavrelUrlCopy(bool user, bool unused, CFURLRef& url);
 // The support folder of `kind` for the domain, with the sub-path (one folder name, may be
 // null) where the kind takes one; with `create` the product folder (for kinds under it)
 // and then the folder are created when missing. Kinds 0, 17 and those outside the table
 // give 0 with a null URL. On failure the URL is null.
-int32_t ZRProductGetSupportURLCopy(__ZRProduct* product, bool user, ZRProductSupportType kind, CFStringRef subPath,
+ZRCORE_EXPORT int32_t ZRProductGetSupportURLCopy(__ZRProduct* product, bool user, ZRProductSupportType kind, CFStringRef subPath,
                                    bool create, CFURLRef& url);
 // The support folder followed by the file name (one component).
-int32_t ZRProductGetSupportFileUrlCopy(__ZRProduct* product, bool user, ZRProductSupportType kind,
+ZRCORE_EXPORT int32_t ZRProductGetSupportFileUrlCopy(__ZRProduct* product, bool user, ZRProductSupportType kind,
                                        CFStringRef subPath, CFStringRef fileName, bool create, CFURLRef& url);
 // The preset file "presetName.extension" in the user's presets folder, or with `factory`
 // in the shared factory presets folder, with the sub-path; nothing is created. 1025 for a
 // product without a preset extension.
-int32_t ZRProductCreatePresetPath(__ZRProduct* product, CFStringRef subPath, CFStringRef presetName, bool factory,
+ZRCORE_EXPORT int32_t ZRProductCreatePresetPath(__ZRProduct* product, CFStringRef subPath, CFStringRef presetName, bool factory,
                                   CFURLRef& url);
 // "N Log.txt" in the user's product folder (created when missing).
-int32_t ZRProductGetLogFilePathCopy(__ZRProduct* product, CFURLRef& url);
+ZRCORE_EXPORT int32_t ZRProductGetLogFilePathCopy(__ZRProduct* product, CFURLRef& url);
 
 // ---- Running instances ---------------------------------------------------------------------------
 
 // The request-server port of a running instance from the server-data file (source 2).
-int32_t ZRProductGetIPCPort(__ZRProduct* product, int32_t& pid, int32_t& port);
+ZRCORE_EXPORT int32_t ZRProductGetIPCPort(__ZRProduct* product, int32_t& pid, int32_t& port);
 // The same from the given source (ZRProductIPCPortSrcType); see BaseProduct::GetIPCPort.
 // `pid` is 0 first; an unknown source gives -1 and leaves `port` as it was.
-int32_t ZRProductGetIPCPort2(__ZRProduct* product, ZRProductIPCPortSrcType source, int32_t& pid, int32_t& port);
+ZRCORE_EXPORT int32_t ZRProductGetIPCPort2(__ZRProduct* product, ZRProductIPCPortSrcType source, int32_t& pid, int32_t& port);
 // Starts the product's application with the launch items (borrowed, may be null) and the
 // options of ZRProcessLaunchApplication2; the new process id in *pid (may be null).
-int32_t ZRProductLaunch(__ZRProduct* product, CFArrayRef items, uint32_t options, int32_t* pid);
+ZRCORE_EXPORT int32_t ZRProductLaunch(__ZRProduct* product, CFArrayRef items, uint32_t options, int32_t* pid);

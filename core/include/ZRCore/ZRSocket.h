@@ -6,6 +6,7 @@
 #pragma once
 
 #include "CBaseSocket.h"
+#include "ZRCoreExport.h"
 
 #include <CoreFoundation/CFData.h>
 #include <CoreFoundation/CFString.h>
@@ -13,37 +14,37 @@
 #include <stddef.h>
 #include <stdint.h>
 
-__ZRSocket* ZRSocketCreate();  // +1, no descriptor, no address, no time-outs
-int32_t ZRSocketRetain(__ZRSocket* socket);   // the new count
-int32_t ZRSocketRelease(__ZRSocket* socket);  // the last release closes the descriptor
-int32_t ZRSocketInitialize();                 // nothing to prepare here; 0
+ZRCORE_EXPORT __ZRSocket* ZRSocketCreate();  // +1, no descriptor, no address, no time-outs
+ZRCORE_EXPORT int32_t ZRSocketRetain(__ZRSocket* socket);   // the new count
+ZRCORE_EXPORT int32_t ZRSocketRelease(__ZRSocket* socket);  // the last release closes the descriptor
+ZRCORE_EXPORT int32_t ZRSocketInitialize();                 // nothing to prepare here; 0
 
 // Addresses. Texts and data are borrowed (the data is retained by the socket).
-int32_t ZRSocketSetAddress(__ZRSocket* socket, CFStringRef dottedText, uint16_t port);  // 0 or EINVAL
-void ZRSocketSetAddressData(__ZRSocket* socket, CFDataRef data);  // a struct sockaddr_in
-CFDataRef ZRSocketGetAddressData(__ZRSocket* socket);             // lent; null when none
+ZRCORE_EXPORT int32_t ZRSocketSetAddress(__ZRSocket* socket, CFStringRef dottedText, uint16_t port);  // 0 or EINVAL
+ZRCORE_EXPORT void ZRSocketSetAddressData(__ZRSocket* socket, CFDataRef data);  // a struct sockaddr_in
+ZRCORE_EXPORT CFDataRef ZRSocketGetAddressData(__ZRSocket* socket);             // lent; null when none
 // A null name means this machine's own host name. 0 or the error number (see CBaseSocket).
-int32_t ZRSocketSetAddressHostName(__ZRSocket* socket, CFStringRef name, uint16_t port);
-int32_t ZRSocketSetAddressLoopback(__ZRSocket* socket, uint16_t port);  // 127.0.0.1; 0
-int32_t ZRSocketSetAddressAny(__ZRSocket* socket, uint16_t port);       // every interface; 0
+ZRCORE_EXPORT int32_t ZRSocketSetAddressHostName(__ZRSocket* socket, CFStringRef name, uint16_t port);
+ZRCORE_EXPORT int32_t ZRSocketSetAddressLoopback(__ZRSocket* socket, uint16_t port);  // 127.0.0.1; 0
+ZRCORE_EXPORT int32_t ZRSocketSetAddressAny(__ZRSocket* socket, uint16_t port);       // every interface; 0
 
 // Seconds, 0 for none; applied at once when a descriptor is held.
-int32_t ZRSocketSetTimeouts(__ZRSocket* socket, int32_t sendSeconds, int32_t receiveSeconds);
+ZRCORE_EXPORT int32_t ZRSocketSetTimeouts(__ZRSocket* socket, int32_t sendSeconds, int32_t receiveSeconds);
 
 // Binds the socket's address (127.0.0.1 when none was set) and `port` (0: the system
 // chooses; ZRSocketGetPort tells which) and listens.
-int32_t ZRSocketListen(__ZRSocket* socket, uint16_t port, int32_t backlog);
-uint16_t ZRSocketGetPort(__ZRSocket* socket);
+ZRCORE_EXPORT int32_t ZRSocketListen(__ZRSocket* socket, uint16_t port, int32_t backlog);
+ZRCORE_EXPORT uint16_t ZRSocketGetPort(__ZRSocket* socket);
 // Waits for a connection; *accepted receives a new socket (+1) on success.
-int32_t ZRSocketAccept(__ZRSocket* socket, __ZRSocket** accepted);
+ZRCORE_EXPORT int32_t ZRSocketAccept(__ZRSocket* socket, __ZRSocket** accepted);
 // Connects to the address, waiting at most 10 seconds (then ETIMEDOUT).
-int32_t ZRSocketOpen(__ZRSocket* socket);
+ZRCORE_EXPORT int32_t ZRSocketOpen(__ZRSocket* socket);
 
 // *length goes in as the capacity and comes back as the count read or sent.
-int32_t ZRSocketReadChunk(__ZRSocket* socket, void* buffer, bool readAll, size_t* length);
-int32_t ZRSocketReadChar(__ZRSocket* socket, char* byte);
-int32_t ZRSocketWriteChunk(__ZRSocket* socket, const void* bytes, size_t* length);
-int32_t ZRSocketClose(__ZRSocket* socket);  // always 0
+ZRCORE_EXPORT int32_t ZRSocketReadChunk(__ZRSocket* socket, void* buffer, bool readAll, size_t* length);
+ZRCORE_EXPORT int32_t ZRSocketReadChar(__ZRSocket* socket, char* byte);
+ZRCORE_EXPORT int32_t ZRSocketWriteChunk(__ZRSocket* socket, const void* bytes, size_t* length);
+ZRCORE_EXPORT int32_t ZRSocketClose(__ZRSocket* socket);  // always 0
 
 // The first IPv4 address of the name as dotted text into `dottedText` (at least 16 bytes).
-int32_t ZRSocketGetAddrInfo(const char* hostName, char* dottedText);
+ZRCORE_EXPORT int32_t ZRSocketGetAddrInfo(const char* hostName, char* dottedText);

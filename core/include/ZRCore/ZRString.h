@@ -12,13 +12,15 @@
 // result as the platform-string form for the same text. Pointer arguments are borrowed.
 #pragma once
 
+#include "ZRCoreExport.h"
+
 #include <CoreFoundation/CFString.h>
 
 #include <deque>
 
 class ZRStringList;
 
-class ZRString {
+class ZRCORE_EXPORT ZRString {
  public:
   ZRString();                                    // a valid empty string
   ZRString(const ZRString& other);               // null source → null string (1005)

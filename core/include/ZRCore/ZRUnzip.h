@@ -3,27 +3,28 @@
 // entries with ZRUnzipSetFirstFileCurrent and ZRUnzipSetNextFileCurrent until -100, read
 // each entry's name, extract the wanted entries to files, release the reader.
 //
-// Results are those of CUnZipArchive (see CBaseUnzipArchive.h for the codes and for the
+// Results are those of CUnZipArchive (see CUnZipArchive.h for the codes and for the
 // bounds that extraction keeps). A null handle is 1005 (logged), except for Retain and
 // Release, which need a reader. A reader is used by one thread at a time.
 #pragma once
 
-#include "CBaseUnzipArchive.h"
+#include "CUnZipArchive.h"
+#include "ZRCoreExport.h"
 
 #include <CoreFoundation/CFString.h>
 #include <CoreFoundation/CFURL.h>
 
 #include <stdint.h>
 
-__ZRUnzip* ZRUnzipCreate();  // +1, no archive open
-int32_t ZRUnzipRetain(__ZRUnzip* unzip);  // the new count
-void ZRUnzipRelease(__ZRUnzip* unzip);    // the last release closes the archive
+ZRCORE_EXPORT __ZRUnzip* ZRUnzipCreate();  // +1, no archive open
+ZRCORE_EXPORT int32_t ZRUnzipRetain(__ZRUnzip* unzip);  // the new count
+ZRCORE_EXPORT void ZRUnzipRelease(__ZRUnzip* unzip);    // the last release closes the archive
 // Opens the archive at the file URL (borrowed): 0 when open, -1 otherwise (no such file,
 // or not a zip archive).
-int32_t ZRUnzipOpen(__ZRUnzip* unzip, CFURLRef url);
-int32_t ZRUnzipSetFirstFileCurrent(__ZRUnzip* unzip);
-int32_t ZRUnzipSetNextFileCurrent(__ZRUnzip* unzip);
+ZRCORE_EXPORT int32_t ZRUnzipOpen(__ZRUnzip* unzip, CFURLRef url);
+ZRCORE_EXPORT int32_t ZRUnzipSetFirstFileCurrent(__ZRUnzip* unzip);
+ZRCORE_EXPORT int32_t ZRUnzipSetNextFileCurrent(__ZRUnzip* unzip);
 // +1: the current entry's name; null when it cannot be had.
-CFStringRef ZRUnzipGetCurrentFileNameCopy(__ZRUnzip* unzip);
+ZRCORE_EXPORT CFStringRef ZRUnzipGetCurrentFileNameCopy(__ZRUnzip* unzip);
 // Writes the current entry's data to the file at the URL (borrowed).
-int32_t ZRUnzipExtractCurrentFile(__ZRUnzip* unzip, CFURLRef url);
+ZRCORE_EXPORT int32_t ZRUnzipExtractCurrentFile(__ZRUnzip* unzip, CFURLRef url);

@@ -45,6 +45,7 @@
 
 #include "CBaseCore.h"
 #include "ZRColor.h"
+#include "ZRCoreExport.h"
 #include "ZRGeometry.h"
 #include "ZRString.h"
 
@@ -52,7 +53,7 @@
 
 #include <vector>
 
-class ZRVariant {
+class ZRCORE_EXPORT ZRVariant {
  public:
   ZRVariant();  // empty
   ZRVariant(unsigned char value);
@@ -213,7 +214,7 @@ class ZRVariant {
 
 // Carries an untyped pointer as a reference-counted object, so a message can pass it in a
 // variant. The pointer is not owned: destroying the container leaves the pointee alone.
-class ZRVariantPointerContainer : public CBaseCore {
+class ZRCORE_EXPORT ZRVariantPointerContainer : public CBaseCore {
  public:
   explicit ZRVariantPointerContainer(void* value);  // borrowed
   // A new object (reference count 1) with the same pointer.

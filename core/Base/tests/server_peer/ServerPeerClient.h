@@ -9,13 +9,13 @@
 // and answers "done" with "result" 0.
 #pragma once
 
-#include "CBaseClient.h"
-#include "CBaseMsg.h"
-#include "CBaseResponse.h"
-#include "CBaseSocket.h"
-#include "CBaseStreamSocket.h"
-#include "CHTTPMessage.h"
-#include "ZRUtils.h"
+#include <ZRCore/CBaseServerAPI.h>
+#include <ZRCore/CBaseMsg.h>
+#include <ZRCore/CBaseResponse.h>
+#include <ZRCore/CBaseSocket.h>
+#include <ZRCore/CBaseStreamSocket.h>
+#include <ZRCore/CHTTPMessage.h>
+#include <ZRCore/ZRUtils.h>
 
 #include <CoreFoundation/CoreFoundation.h>
 

@@ -1,0 +1,65 @@
+#include "CBaseZipWriter.h"
+
+#include "CZipUtilities.h"
+
+#include <climits>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// The external attributes of a folder entry: the Unix mode 040755 in the high half and the
+// MS-DOS folder attribute (0x10) in the low half.
+constexpr uLong kFolderExternalAttributes = 0x41ED0010u;
+// An entry written without 64-bit sizes holds less than 4 GiB.
+constexpr size_t kMaxEntryLength = 0xFFFFFFFEu;
+
+// The string's UTF-8 bytes; false when it cannot be converted.
+bool Utf8Name(CFStringRef name, std::string& text) {
+  const CFIndex length = CFStringGetLength(name);
+  const CFIndex capacity = CFStringGetMaximumSizeForEncoding(length, kCFStringEncodingUTF8) + 1;
+  std::vector<char> buffer(static_cast<size_t>(capacity));
+  if (!CFStringGetCString(name, buffer.data(), capacity, kCFStringEncodingUTF8)) return false;
+  text.assign(buffer.data());
+  return true;
+}
+
+}  // namespace
+
+CBaseZipWriter::~CBaseZipWriter() { closeArchive(); }
+
+bool CBaseZipWriter::openArchive(const char* path, bool create) {
+  closeArchive();
+  if (!path) return false;
+  mZip = zipOpen(path, create ? APPEND_STATUS_CREATE : APPEND_STATUS_ADDINZIP);
+  if (mZip) mPath = path;
+  return mZip != nullptr;
+}
+
+int32_t CBaseZipWriter::closeArchive() {
+  int32_t result = ZIP_OK;
+  if (mZip) result = zipClose(mZip, nullptr);
+  mZip = nullptr;
+  mPath.clear();
+  mNames.clear();
+  return result;
+}
+
+int32_t CBaseZipWriter::addEntry(CFStringRef name, const void* bytes, size_t length, bool folderAttributes) {
+  if (!mZip) return ZIP_PARAMERROR;
+  if (!name) return ZIP_OK;
+  std::string text;
+  if (!Utf8Name(name, text) || length > kMaxEntryLength || (!bytes && length > 0)) return ZIP_PARAMERROR;
+  if (mNames.count(text)) return ZIP_OK;
+
+  zip_fileinfo info;
+  std::memset(&info, 0, sizeof(info));
+  CZipUtilities::setTimeInfo(&info);
+  if (folderAttributes) info.external_fa = kFolderExternalAttributes;
+
+  int32_t result = zipOpenNewFileInZip(mZip, text.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                       Z_DEFAULT_COMPRESSION);
+  if (result == ZIP_OK && length > 0) result = zipWriteInFileInZip(mZip, bytes, static_cast<unsigned>(length));
+  if (result == ZIP_OK) mNames.insert(text);
+  return result;
+}
