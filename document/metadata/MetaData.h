@@ -15,7 +15,8 @@
 //  - out arguments are pointers: a null one is refused with 1005, logged;
 //  - ZRMetaDataSetOrientation accepts 0, 1, 3, 6 and 8 only (files with the mirrored
 //    orientations 2, 4, 5 and 7 still read them; only the setter refuses them);
-//  - the pixel dimensions are the Global "PixelWidth" and "PixelHeight";
+//  - the pixel dimensions are the Global "PixelXDimension" and "PixelYDimension" (the EXIF
+//    namespace keeps the file's own values under the same names);
 //  - a sidecar is removed after a save only when it is not tied to another image
 //    extension (XMP "photoshop:SidecarForExtension"), no other file of the folder shares
 //    the image's base name (xmp, corvane and cvx sidecars aside), and the image file now

@@ -406,3 +406,20 @@ int32_t ExtractFromStream(__ZRStream* stream, const Request& request, __ZRMetaDa
 }
 
 }  // namespace rawpreview
+
+bool isFormatSupportedForPreviewExtraction(CFURLRef location) { return rawpreview::IsSupported(location); }
+
+int32_t extractPreviews(CFURLRef location, __ZRImageFormatOptions* options, __ZRProgress* progress,
+                        __ZRMetaData* meta, __ZRDoc** doc) {
+  if (doc) *doc = nullptr;
+  if (!location || !options || !doc) {
+    ZR_LOG_EVENT(kZRBadArgumentErr);
+    return kZRBadArgumentErr;
+  }
+  rawpreview::Request request;
+  request.previewTypes = ZRImageFormatOptionsGetPreviewTypes(options);
+  request.requestedSize = ZRImageFormatOptionsGetRequestedPreviewSize(options);
+  request.skipThumbnail = ZRImageFormatOptionsGetSkipThumbnail(options) > 0;
+  ZRImageFormatOptionsSetPreviewTypes(options, request.previewTypes | rawpreview::kPreviewEmbeddedOnly);
+  return rawpreview::Extract(location, request, progress, meta, doc);
+}

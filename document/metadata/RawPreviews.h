@@ -9,6 +9,7 @@
 #pragma once
 
 #include <ZRDocument/ZRDocTypes.h>
+#include <ZRDocument/ZRImageFormatOptions.h>
 #include <ZRDocument/ZRMetaData.h>
 
 #include <ZRCore/ZRGeometry.h>
@@ -58,3 +59,12 @@ int32_t Extract(CFURLRef location, const Request& request, __ZRProgress* progres
 int32_t ExtractFromStream(__ZRStream* stream, const Request& request, __ZRMetaData* meta, __ZRDoc** doc);
 
 }  // namespace rawpreview
+
+// The extractor as the format framework calls it (installed by MetaDataServices.cpp).
+// Whether the extractors serve the file (rawpreview::IsSupported).
+bool isFormatSupportedForPreviewExtraction(CFURLRef location);
+// rawpreview::Extract with the request taken from the options (borrowed): their preview
+// types, requested size and skip-thumbnail flag. The options' preview types gain 0x040
+// (embedded previews only). Null location, options or out argument: 1005, logged.
+int32_t extractPreviews(CFURLRef location, __ZRImageFormatOptions* options, __ZRProgress* progress,
+                        __ZRMetaData* meta, __ZRDoc** doc);

@@ -95,7 +95,7 @@ TEST(Exif, RoundTripThroughARecord) {
       {kZRMetaDataNameSpaceGlobal, "ExposureBiasValue", "-2/3"},
       {kZRMetaDataNameSpaceGlobal, "DateTime", "2019:07:14 10:20:30"},
       {kZRMetaDataNameSpaceGlobal, "ResolutionUnit", "1"},
-      {kZRMetaDataNameSpaceGlobal, "PixelWidth", "6000"},
+      {kZRMetaDataNameSpaceGlobal, "PixelXDimension", "6000"},
   };
   for (const auto& field : fields) EXPECT_EQ(Field(read, field.nameSpace, field.key), field.expected) << field.key;
 }

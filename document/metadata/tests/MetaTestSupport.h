@@ -209,14 +209,20 @@ inline int32_t TestEncode(__ZRImage* image, CFDataRef* jpeg) {
   return *jpeg ? 0 : kZRAllocationErr;
 }
 
-// Installs the test codec for the life of the holder.
+// Installs the test codec for the life of the holder, then puts back the one installed
+// before (the framework's, whose JPEG adapter this build may not have).
 class ScopedTestCodec {
  public:
-  ScopedTestCodec() {
+  ScopedTestCodec() : mSaved(MetaDataGetImageCodec()) {
     const MetaDataImageCodec codec{TestDecode, TestEncode};
     MetaDataSetImageCodec(&codec);
   }
-  ~ScopedTestCodec() { MetaDataSetImageCodec(nullptr); }
+  ~ScopedTestCodec() { MetaDataSetImageCodec(&mSaved); }
+  ScopedTestCodec(const ScopedTestCodec&) = delete;
+  ScopedTestCodec& operator=(const ScopedTestCodec&) = delete;
+
+ private:
+  MetaDataImageCodec mSaved;
 };
 
 // +1: a memory RGB image of one colour.

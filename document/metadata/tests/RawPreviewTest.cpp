@@ -6,6 +6,8 @@
 #include "RawPreviews.h"
 
 #include <ZRDocument/ZRDoc.h>
+#include <ZRDocument/ZRImageFormat.h>
+#include <ZRDocument/ZRImageFormatOptions.h>
 
 #include <ZRCore/ZRStream.h>
 
@@ -367,6 +369,32 @@ TEST(RawPreview, MergeDngWritesXmpInPlace) {
   EXPECT_EQ(ZRMetaDataMergeDng(url, junk), kZRInvalidDataErr);
   EXPECT_EQ(ReadFile(path), kept);
   EXPECT_EQ(ZRMetaDataMergeDng(nullptr, junk), kZRBadArgumentErr);
+}
+
+}  // namespace
+}  // namespace metatest
+
+namespace metatest {
+namespace {
+
+// The framework's preview read reaches the extractor, which marks the options.
+TEST(RawPreview, FrameworkPreviewReadsReachTheExtractor) {
+  ScopedTestCodec codec;
+  TempFolder folder("raw");
+  const std::string path = folder.path("IMG_13.DNG");
+  WriteDng(path, DngOptions{true, true, 1});
+  Owned<CFURLRef> url(FileURL(path));
+  EXPECT_TRUE(ZRImageFormatGetSupportedForPreviewExtraction(url));
+  __ZRImageFormatOptions* options = ZRImageFormatOptionsCreate();
+  ZRImageFormatOptionsSetPreviewTypes(options, kZRPreviewTypeThumbnail | kZRPreviewTypeFullSize);
+  Doc doc;
+  ASSERT_EQ(ZRImageFormatGetPreviews2(url, options, nullptr, doc.out()), 0);
+  ASSERT_NE(doc.get(), nullptr);
+  EXPECT_NE(ZRDocGetThumbnail(doc), nullptr);
+  EXPECT_EQ(SizeOf(ZRDocGetFullSizePreview(doc)).width, kPreviewWidth);
+  EXPECT_EQ(ZRImageFormatOptionsGetImplementation(options), kZRImageFormatImplPreview);
+  EXPECT_NE(ZRImageFormatOptionsGetPreviewTypes(options) & kZRPreviewTypeEmbeddedOnly, 0);
+  ZRImageFormatOptionsRelease(options);
 }
 
 }  // namespace
