@@ -37,18 +37,9 @@ int32_t StoreRational(MetaData* meta, ZRMetaDataNameSpace nameSpace, const char*
 
 int32_t StoreRationals(MetaData* meta, ZRMetaDataNameSpace nameSpace, const char* key, const ZRRational* values,
                        int count) {
-  CFMutableArrayRef list = CFArrayCreateMutable(nullptr, count, &kCFTypeArrayCallBacks);
-  for (int i = 0; list && i < count; ++i) {
-    CFStringRef element = metavalue::CreateRational(values[i].numerator, values[i].denominator);
-    if (!element) {
-      CFRelease(list);
-      list = nullptr;
-      break;
-    }
-    CFArrayAppendValue(list, element);
-    CFRelease(element);
-  }
-  return Store(meta, nameSpace, key, list);
+  return Store(meta, nameSpace, key, metavalue::CreateListOf(count, [&](CFIndex i) {
+                 return static_cast<CFTypeRef>(metavalue::CreateRational(values[i].numerator, values[i].denominator));
+               }));
 }
 
 // Stores a copy of the string; null removes the field.
@@ -90,6 +81,13 @@ bool GetUnsignedRational(MetaData* meta, const char* key, ZRRational* out) {
   if (r.numerator < 0 || r.denominator < 0 || r.numerator > high || r.denominator > high) return false;
   *out = ZRRational{static_cast<int32_t>(r.numerator), static_cast<int32_t>(r.denominator)};
   return true;
+}
+
+// The EXIF setters of one number; 0 (a value that could not be stored is logged).
+int32_t SetExifNumber(MetaData* meta, const char* key, int64_t value) {
+  ZR_META_REQUIRE(meta, kZRBadArgumentErr);
+  Store(meta, kExif, key, metavalue::CreateNumber(value));
+  return 0;
 }
 
 }  // namespace
@@ -212,16 +210,11 @@ int32_t ZRMetaDataSetBitsPerSample(__ZRMetaData* meta, uint32_t bits) {
     if (!held) continue;
     // A list (one value a sample) keeps its length.
     CFIndex count = metavalue::IsArray(held) ? CFArrayGetCount(static_cast<CFArrayRef>(held)) : 0;
-    CFNumberRef number = metavalue::CreateNumber(bits);
-    if (!number) return Store(meta, nameSpace, kBitsPerSample, nullptr);
-    if (count == 0) {
-      Store(meta, nameSpace, kBitsPerSample, number);
-      continue;
-    }
-    CFMutableArrayRef list = CFArrayCreateMutable(nullptr, count, &kCFTypeArrayCallBacks);
-    for (CFIndex i = 0; list && i < count; ++i) CFArrayAppendValue(list, number);
-    CFRelease(number);
-    const int32_t result = Store(meta, nameSpace, kBitsPerSample, list);
+    const int32_t result =
+        count == 0 ? Store(meta, nameSpace, kBitsPerSample, metavalue::CreateNumber(bits))
+                   : Store(meta, nameSpace, kBitsPerSample, metavalue::CreateListOf(count, [&](CFIndex) {
+                             return static_cast<CFTypeRef>(metavalue::CreateNumber(bits));
+                           }));
     if (result != 0) return result;
   }
   return Store(meta, kGlobal, kBitsPerSample, metavalue::CreateNumber(bits));
@@ -328,27 +321,19 @@ int32_t ZRMetaDataSetFocalLength(__ZRMetaData* meta, ZRRational focalLength) {
 }
 
 int32_t ZRMetaDataSetExposureProgram(__ZRMetaData* meta, int16_t value) {
-  ZR_META_REQUIRE(meta, kZRBadArgumentErr);
-  Store(meta, kExif, "ExposureProgram", metavalue::CreateNumber(value));
-  return 0;
+  return SetExifNumber(meta, "ExposureProgram", value);
 }
 
 int32_t ZRMetaDataSetMeteringMode(__ZRMetaData* meta, int16_t value) {
-  ZR_META_REQUIRE(meta, kZRBadArgumentErr);
-  Store(meta, kExif, "MeteringMode", metavalue::CreateNumber(value));
-  return 0;
+  return SetExifNumber(meta, "MeteringMode", value);
 }
 
 int32_t ZRMetaDataSetFlash(__ZRMetaData* meta, int16_t value) {
-  ZR_META_REQUIRE(meta, kZRBadArgumentErr);
-  Store(meta, kExif, "Flash", metavalue::CreateNumber(value));
-  return 0;
+  return SetExifNumber(meta, "Flash", value);
 }
 
 int32_t ZRMetaDataSetWhiteBalance(__ZRMetaData* meta, int16_t value) {
-  ZR_META_REQUIRE(meta, kZRBadArgumentErr);
-  Store(meta, kExif, "WhiteBalance", metavalue::CreateNumber(value));
-  return 0;
+  return SetExifNumber(meta, "WhiteBalance", value);
 }
 
 int32_t ZRMetaDataSetUserComments(__ZRMetaData* meta, CFStringRef comment) {

@@ -48,7 +48,8 @@ std::string ShowValue(CFTypeRef value) {
   if (metavalue::IsArray(value)) {
     std::string out;
     CFArrayRef list = static_cast<CFArrayRef>(value);
-    for (CFIndex i = 0; i < CFArrayGetCount(list); ++i) out += (i ? ", " : "") + ShowValue(CFArrayGetValueAtIndex(list, i));
+    for (CFIndex i = 0; i < CFArrayGetCount(list); ++i)
+      out += (i ? ", " : "") + ShowValue(CFArrayGetValueAtIndex(list, i));
     return out;
   }
   double real = 0;

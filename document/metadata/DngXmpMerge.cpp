@@ -4,6 +4,7 @@
 #include "ExifTagTable.h"
 #include "TiffDirectoryWriter.h"
 #include "TiffDoc.h"
+#include "TiffFile.h"
 #include "TiffValue.h"
 #include "XmpPacket.h"
 
@@ -21,41 +22,24 @@ namespace {
 
 using exiftags::kTagXmp;
 
-int32_t WriteAt(__ZRStream* stream, uint64_t offset, const uint8_t* bytes, size_t length) {
-  int32_t result = ZRStreamSetPos2(stream, static_cast<int64_t>(offset));
-  return result == 0 ? ZRStreamWrite(stream, bytes, length) : result;
-}
-
-// Appends the bytes at an even offset; their offset in *offset.
-int32_t AppendValue(__ZRStream* stream, const std::vector<uint8_t>& bytes, uint64_t* offset) {
-  int64_t length = 0;
-  int32_t result = ZRStreamGetLength2(stream, length);
-  if (result != 0) return result;
-  uint64_t at = static_cast<uint64_t>(length);
-  if (at & 1) {
-    const uint8_t pad = 0;
-    if ((result = WriteAt(stream, at++, &pad, 1)) != 0) return result;
-  }
-  if (at + bytes.size() > 0xFFFFFFFFull) return kZRBlockTooLongErr;
-  if ((result = WriteAt(stream, at, bytes.data(), bytes.size())) != 0) return result;
-  *offset = at;
-  return 0;
-}
-
-// IFD0's entries as the directory writer takes them, values left where they are.
+// IFD0's entries as the file holds them (all of them, also those the reader passed over),
+// their values left where they are.
 std::vector<tiffwriter::Entry> KeptEntries(TiffDoc& doc, int32_t* result) {
-  std::vector<tiffwriter::Entry> entries;
   const TiffIFD* ifd0 = doc.GetIFD(0);
+  const bool bigEndian = doc.IsBigEndian();
   std::vector<uint8_t> raw;
-  for (size_t i = 0; i < ifd0->GetEntryCount(); ++i) {
-    const TiffIFDEntry* entry = ifd0->GetEntryAt(i);
-    if ((*result = doc.ReadBytes(entry->GetEntryOffset(), 12, &raw)) != 0) return {};
+  if ((*result = doc.ReadBytes(ifd0->GetOffset(), 2, &raw)) != 0) return {};
+  const uint64_t count = tiffvalue::Get16(raw.data(), bigEndian);
+  if ((*result = doc.ReadBytes(ifd0->GetOffset() + 2, count * 12, &raw)) != 0) return {};
+  std::vector<tiffwriter::Entry> entries;
+  for (uint64_t i = 0; i < count; ++i) {
+    const uint8_t* at = raw.data() + i * 12;
     tiffwriter::Entry kept;
-    kept.tag = entry->GetTag();
-    kept.type = tiffvalue::Get16(raw.data() + 2, doc.IsBigEndian());
-    kept.count = tiffvalue::Get32(raw.data() + 4, doc.IsBigEndian());
+    kept.tag = tiffvalue::Get16(at, bigEndian);
+    kept.type = tiffvalue::Get16(at + 2, bigEndian);
+    kept.count = tiffvalue::Get32(at + 4, bigEndian);
     kept.keepValueField = true;
-    std::memcpy(kept.valueField, raw.data() + 8, 4);
+    std::memcpy(kept.valueField, at + 8, 4);
     entries.push_back(std::move(kept));
   }
   return entries;
@@ -64,7 +48,7 @@ std::vector<tiffwriter::Entry> KeptEntries(TiffDoc& doc, int32_t* result) {
 int32_t Write(__ZRStream* stream, TiffDoc& doc, const std::vector<uint8_t>& packet) {
   const bool bigEndian = doc.IsBigEndian();
   uint64_t offset = 0;
-  int32_t result = AppendValue(stream, packet, &offset);
+  int32_t result = tiffwriter::AppendBytes(stream, packet, &offset);
   if (result != 0) return result;
   uint8_t field[4];
   tiffvalue::Put32(field, static_cast<uint32_t>(offset), bigEndian);
@@ -86,14 +70,12 @@ int32_t Write(__ZRStream* stream, TiffDoc& doc, const std::vector<uint8_t>& pack
   entries.push_back(std::move(added));
   std::stable_sort(entries.begin(), entries.end(),
                    [](const tiffwriter::Entry& a, const tiffwriter::Entry& b) { return a.tag < b.tag; });
-  int64_t length = 0;
-  if ((result = ZRStreamGetLength2(stream, length)) != 0) return result;
-  uint64_t at = static_cast<uint64_t>(length) + (length & 1);
-  const std::vector<uint8_t> directory = tiffwriter::Serialize(entries, at, doc.GetIFD(0)->GetNextOffset(), bigEndian);
-  if ((result = AppendValue(stream, directory, &at)) != 0) return result;
+  uint64_t at = 0;
+  if ((result = tiffwriter::AppendDirectory(stream, entries, doc.GetIFD(0)->GetNextOffset(), bigEndian, &at)) != 0)
+    return result;
   uint8_t pointer[4];
   tiffvalue::Put32(pointer, static_cast<uint32_t>(at), bigEndian);
-  return WriteAt(stream, 4, pointer, 4);
+  return tiffwriter::WriteAt(stream, 4, pointer, 4);
 }
 
 }  // namespace
@@ -102,23 +84,15 @@ int32_t Merge(CFURLRef location, CFDataRef packet) {
   if (static_cast<size_t>(CFDataGetLength(packet)) > xmppacket::kMaxPacketSize ||
       !xmppacket::HoldsProperties(CFDataGetBytePtr(packet), static_cast<size_t>(CFDataGetLength(packet))))
     return kZRInvalidDataErr;
-  __ZRStream* stream = ZRStreamCreateForFile(location, CFSTR("r+e"));
-  if (!stream) return kZRAllocationErr;
-  int32_t result = ZRStreamOpen(stream);
-  if (result == 0) result = ZRStreamSetBuffer(stream, nullptr);
-  docref::ScopedCore<TiffDoc> doc(new (std::nothrow) TiffDoc());
-  if (result == 0 && !doc) result = kZRAllocationErr;
-  if (result == 0) {
-    doc->SetStream(stream);
-    result = doc->Read();
-  }
+  TiffFile file;
+  int32_t result = file.Open(location, true);
   std::vector<uint8_t> merged;
   if (result == 0) {
     // The file's own packet keeps what the new one does not say.
     CFDataRef combined = nullptr;
     std::vector<uint8_t> existing;
-    const TiffIFDEntry* xmp = doc->GetIFD(0)->GetEntry(kTagXmp);
-    if (xmp && doc->ReadValue(*xmp, xmppacket::kMaxPacketSize, &existing) == 0 &&
+    const TiffIFDEntry* xmp = file.Doc().GetIFD(0)->GetEntry(kTagXmp);
+    if (xmp && file.Doc().ReadValue(*xmp, xmppacket::kMaxPacketSize, &existing) == 0 &&
         xmppacket::HoldsProperties(existing.data(), existing.size())) {
       docref::ScopedCF<CFDataRef> base(CFDataCreate(nullptr, existing.data(), static_cast<CFIndex>(existing.size())));
       result = base.get() ? xmppacket::Merge(base.get(), packet, &combined) : kZRAllocationErr;
@@ -130,9 +104,7 @@ int32_t Merge(CFURLRef location, CFDataRef packet) {
       CFRelease(combined);
     }
   }
-  if (result == 0) result = Write(stream, *doc.get(), merged);
-  ZRStreamClose(stream);
-  ZRStreamRelease(stream);
+  if (result == 0) result = Write(file.Stream(), file.Doc(), merged);
   return result;
 }
 

@@ -98,14 +98,13 @@ Directories Collect(const MetaData& meta, bool bigEndian) {
   }
   if (!gps.empty() && !gps.count(0)) {
     const int64_t parts[4] = {2, 3, 0, 0};
-    CFMutableArrayRef version = CFArrayCreateMutable(nullptr, 4, &kCFTypeArrayCallBacks);
-    for (int64_t part : parts) {
-      CFNumberRef number = metavalue::CreateNumber(part);
-      CFArrayAppendValue(version, number);
-      CFRelease(number);
+    CFArrayRef version = metavalue::CreateListOf(4, [&](CFIndex i) {
+      return static_cast<CFTypeRef>(metavalue::CreateNumber(parts[i]));
+    });
+    if (version) {
+      Put(gps, *exiftags::Find(Directory::Gps, 0), version, bigEndian);
+      CFRelease(version);
     }
-    Put(gps, *exiftags::Find(Directory::Gps, 0), version, bigEndian);
-    CFRelease(version);
   }
   return Directories{Sorted(image), Sorted(exif), Sorted(gps)};
 }

@@ -162,6 +162,8 @@ bool Walk(const uint8_t* bytes, size_t length, size_t* used) {
   while (position < length) {
     if (bytes[position] == 0) break;  // padding to the end of the container
     if (bytes[position] != kTagMarker || length - position < 5 || ++count > kMaxDataSets) return false;
+    // IIM has records 1 to 9 only; other numbers are damage, not data.
+    if (bytes[position + 1] < 1 || bytes[position + 1] > 9) return false;
     uint64_t size = static_cast<uint64_t>(bytes[position + 3]) << 8 | bytes[position + 4];
     position += 5;
     if (size & 0x8000) {

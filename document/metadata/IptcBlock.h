@@ -20,8 +20,8 @@ namespace iptcblock {
 
 inline constexpr size_t kMaxBlockSize = 16u << 20;
 
-// The length of the block's well-formed prefix: whole datasets, each 0x1C, record,
-// number, a length (or an extended length of 1 to 4 bytes) and that many bytes; trailing
+// The length of the block's well-formed prefix: whole datasets, each 0x1C, a record of 1 to
+// 9, a number, a length (or an extended length of 1 to 4 bytes) and that many bytes; trailing
 // zero padding ends the walk. False when a dataset is cut short or a tag marker is wrong.
 bool Walk(const uint8_t* bytes, size_t length, size_t* used);
 

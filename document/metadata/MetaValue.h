@@ -82,4 +82,21 @@ std::string XmpDateText(const ZRDateComponents& components);
 // A list holding the value, or the value itself (retained) when it is a list already.
 CFArrayRef CreateList(CFTypeRef value);
 
+// A list (+1) of `count` elements made by make(i) (each +1, taken over); null when one of
+// them, or the list, cannot be made.
+template <typename MakeFn>
+CFArrayRef CreateListOf(CFIndex count, MakeFn make) {
+  CFMutableArrayRef list = CFArrayCreateMutable(nullptr, count, &kCFTypeArrayCallBacks);
+  for (CFIndex i = 0; list && i < count; ++i) {
+    CFTypeRef element = make(i);
+    if (!element) {
+      CFRelease(list);
+      return nullptr;
+    }
+    CFArrayAppendValue(list, element);
+    CFRelease(element);
+  }
+  return list;
+}
+
 }  // namespace metavalue

@@ -76,8 +76,8 @@ struct Wants {
 Wants WantsOf(const Request& request) {
   const int32_t types = request.previewTypes;
   Wants wants;
-  const bool metaOnly = (types & kPreviewMetaDataOnly) ||
-                        (types & (kPreviewMetaDataPair | kPreviewEmbeddedOnly)) == (kPreviewMetaDataPair | kPreviewEmbeddedOnly);
+  const int32_t pair = kPreviewMetaDataPair | kPreviewEmbeddedOnly;
+  const bool metaOnly = (types & kPreviewMetaDataOnly) || (types & pair) == pair;
   if (metaOnly) return wants;
   const bool all = types & kPreviewIntermediate;
   wants.thumbnail = !request.skipThumbnail && (all || (types & kPreviewThumbnail));
@@ -273,9 +273,11 @@ int32_t AddPreviews(__ZRDoc* doc, const Found& found, StreamBytes* file, const R
       ZRImageRelease(image);
     }
   }
-  if (result == 0 && wants.full && (result = Place(&found.sources.back(), file, ZRSize{0, 0}, orientation, &image)) == 0) {
-    ZRDocSetFullSizePreview(doc, image);
-    ZRImageRelease(image);
+  if (result == 0 && wants.full) {
+    if ((result = Place(&found.sources.back(), file, ZRSize{0, 0}, orientation, &image)) == 0) {
+      ZRDocSetFullSizePreview(doc, image);
+      ZRImageRelease(image);
+    }
   }
   return result;
 }

@@ -5,6 +5,7 @@
 #include "MetaData.h"
 #include "TiffDirectoryWriter.h"
 #include "TiffDoc.h"
+#include "TiffFile.h"
 #include "TiffValue.h"
 
 #include <ZRCore/ZRErrors.h>
@@ -118,24 +119,9 @@ int32_t Append(__ZRStream* stream, TiffDoc& doc, const MetaData& meta) {
 }  // namespace
 
 int32_t AppendToFile(const MetaData& meta, CFURLRef location) {
-  __ZRStream* stream = ZRStreamCreateForFile(location, CFSTR("r+e"));
-  if (!stream) return kZRAllocationErr;
-  int32_t result = ZRStreamOpen(stream);
-  // Unbuffered, so that a write that fails says so here rather than at the close.
-  if (result == 0) result = ZRStreamSetBuffer(stream, nullptr);
-  if (result == 0) {
-    docref::ScopedCore<TiffDoc> doc(new (std::nothrow) TiffDoc());
-    if (!doc) {
-      result = kZRAllocationErr;
-    } else {
-      doc->SetStream(stream);
-      result = doc->Read();
-      if (result == 0) result = Append(stream, *doc.get(), meta);
-    }
-  }
-  ZRStreamClose(stream);
-  ZRStreamRelease(stream);
-  return result;
+  TiffFile file;
+  const int32_t result = file.Open(location, true);
+  return result != 0 ? result : Append(file.Stream(), file.Doc(), meta);
 }
 
 }  // namespace tiffappend

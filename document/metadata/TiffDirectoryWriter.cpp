@@ -14,13 +14,37 @@ namespace {
 
 constexpr uint64_t kMaxClassicOffset = 0xFFFFFFFFull;
 
+// Where appended bytes go: the end of the stream, made even.
+int32_t EvenEnd(__ZRStream* stream, uint64_t* end) {
+  int64_t length = 0;
+  int32_t result = ZRStreamGetLength2(stream, length);
+  if (result != 0) return result;
+  *end = static_cast<uint64_t>(length);
+  if (*end & 1) {
+    const uint8_t pad = 0;
+    if ((result = WriteAt(stream, *end, &pad, 1)) != 0) return result;
+    ++*end;
+  }
+  return 0;
+}
+
+}  // namespace
+
 int32_t WriteAt(__ZRStream* stream, uint64_t offset, const uint8_t* bytes, size_t length) {
   int32_t result = ZRStreamSetPos2(stream, static_cast<int64_t>(offset));
   if (result == 0) result = ZRStreamWrite(stream, bytes, length);
   return result;
 }
 
-}  // namespace
+int32_t AppendBytes(__ZRStream* stream, const std::vector<uint8_t>& bytes, uint64_t* offset) {
+  uint64_t at = 0;
+  int32_t result = EvenEnd(stream, &at);
+  if (result != 0) return result;
+  if (at + bytes.size() > kMaxClassicOffset) return kZRBlockTooLongErr;
+  if ((result = WriteAt(stream, at, bytes.data(), bytes.size())) != 0) return result;
+  *offset = at;
+  return 0;
+}
 
 std::vector<uint8_t> Serialize(const std::vector<Entry>& entries, uint64_t offset, uint64_t nextOffset,
                                bool bigEndian) {
@@ -50,20 +74,16 @@ std::vector<uint8_t> Serialize(const std::vector<Entry>& entries, uint64_t offse
 }
 
 int32_t Append(__ZRStream* stream, const std::vector<Entry>& entries, bool bigEndian, uint64_t* offset) {
-  int64_t length = 0;
-  int32_t result = ZRStreamGetLength2(stream, length);
+  return AppendDirectory(stream, entries, 0, bigEndian, offset);
+}
+
+int32_t AppendDirectory(__ZRStream* stream, const std::vector<Entry>& entries, uint64_t nextOffset, bool bigEndian,
+                        uint64_t* offset) {
+  uint64_t at = 0;
+  int32_t result = EvenEnd(stream, &at);
   if (result != 0) return result;
-  uint64_t at = static_cast<uint64_t>(length);
-  if (at & 1) {
-    const uint8_t pad = 0;
-    if ((result = WriteAt(stream, at, &pad, 1)) != 0) return result;
-    ++at;
-  }
-  const std::vector<uint8_t> bytes = Serialize(entries, at, 0, bigEndian);
-  if (at + bytes.size() > kMaxClassicOffset) return kZRBlockTooLongErr;
-  if ((result = WriteAt(stream, at, bytes.data(), bytes.size())) != 0) return result;
-  *offset = at;
-  return 0;
+  // The directory's values follow it, so it is serialised for the offset it will have.
+  return AppendBytes(stream, Serialize(entries, at, nextOffset, bigEndian), offset);
 }
 
 int32_t PatchEntry(__ZRStream* stream, uint64_t entryOffset, uint16_t tag, uint16_t type, uint32_t count,

@@ -8,6 +8,7 @@
 
 #include <ZRCore/ZRStream.h>
 
+#include <stddef.h>
 #include <stdint.h>
 
 #include <vector>
@@ -30,10 +31,21 @@ struct Entry {
 std::vector<uint8_t> Serialize(const std::vector<Entry>& entries, uint64_t offset, uint64_t nextOffset,
                                bool bigEndian);
 
+// Writes the bytes at the offset of the (open, writable) stream.
+int32_t WriteAt(__ZRStream* stream, uint64_t offset, const uint8_t* bytes, size_t length);
+// Appends the bytes at the end of the stream, after a pad byte when the end is odd (TIFF
+// values start at even offsets). 0 and their offset in *offset; 1039 when the file would
+// grow past 4 GiB; the stream's code.
+int32_t AppendBytes(__ZRStream* stream, const std::vector<uint8_t>& bytes, uint64_t* offset);
+
 // Appends the directory at the end of the (open, writable) stream, after a pad byte when
 // the end is odd. 0 and its offset in *offset; 1039 when the file would grow past 4 GiB
 // (classic TIFF offsets are 32 bits); the stream's code when a write fails.
 int32_t Append(__ZRStream* stream, const std::vector<Entry>& entries, bool bigEndian, uint64_t* offset);
+
+// The same with the offset of the directory that follows in its chain.
+int32_t AppendDirectory(__ZRStream* stream, const std::vector<Entry>& entries, uint64_t nextOffset, bool bigEndian,
+                        uint64_t* offset);
 
 // Rewrites the 12 bytes of an entry at `entryOffset`.
 int32_t PatchEntry(__ZRStream* stream, uint64_t entryOffset, uint16_t tag, uint16_t type, uint32_t count,

@@ -176,5 +176,6 @@ int32_t TiffDoc::Read() {
     offset = ifd->GetNextOffset();
     mIFDs.push_back(std::move(ifd));
   }
-  return 0;
+  // A header that points to no directory describes nothing.
+  return mIFDs.empty() ? kZRInvalidDataErr : 0;
 }

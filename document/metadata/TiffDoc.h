@@ -9,8 +9,8 @@
 // by kMaxDirectories in all and kMaxSubIFDDepth levels of sub-directories. A damaged
 // directory after the first ends its chain; a damaged sub-directory is left out.
 //
-// Results: 0; 1005 without a stream; 1006 for a file that is not TIFF or whose first
-// directory is damaged; 1025 for BigTIFF; the stream's code when a read fails.
+// Results: 0 (and at least one directory); 1005 without a stream; 1006 for a file that is
+// not TIFF or whose first directory is damaged or missing; 1025 for BigTIFF; the stream's code when a read fails.
 //
 // A TiffDoc is used by one thread at a time; after Read, its directories may be read from
 // any thread while the document lives.

@@ -3,6 +3,7 @@
 #include "DocRefs.h"
 #include "MetaData.h"
 #include "MetaDataFields.h"
+#include "TiffFile.h"
 #include "TiffValue.h"
 
 #include <ZRCore/ZRErrors.h>
@@ -47,21 +48,9 @@ int32_t Load(MetaData& meta, TiffDoc& doc, ZRMetaDataNameSpace nameSpace) {
 }
 
 int32_t LoadFile(MetaData& meta, ZRMetaDataNameSpace nameSpace, CFURLRef location) {
-  __ZRStream* stream = ZRStreamCreateForFile(location, CFSTR("re"));
-  if (!stream) return kZRAllocationErr;
-  int32_t result = ZRStreamOpen(stream);
-  if (result == 0) {
-    docref::ScopedCore<TiffDoc> doc(new (std::nothrow) TiffDoc());
-    if (!doc) {
-      result = kZRAllocationErr;
-    } else {
-      doc->SetStream(stream);
-      result = doc->Read();
-      if (result == 0) result = Load(meta, *doc.get(), nameSpace);
-    }
-  }
-  ZRStreamRelease(stream);
-  return result;
+  TiffFile file;
+  const int32_t result = file.Open(location, false);
+  return result != 0 ? result : Load(meta, file.Doc(), nameSpace);
 }
 
 }  // namespace tiffmeta

@@ -86,7 +86,8 @@ bool ReadBitmap(StreamBytes& file, const Candidate& candidate, std::vector<uint8
   for (const auto& [offset, count] : candidate.strips) {
     if (rgb->size() >= size) break;
     if (!file.Read(offset, count, &strip)) return false;
-    rgb->insert(rgb->end(), strip.begin(), strip.begin() + static_cast<std::ptrdiff_t>(std::min(strip.size(), size - rgb->size())));
+    const size_t take = std::min(strip.size(), size - rgb->size());
+    rgb->insert(rgb->end(), strip.begin(), strip.begin() + static_cast<std::ptrdiff_t>(take));
   }
   return rgb->size() == size;
 }

@@ -156,18 +156,9 @@ CFTypeRef Decode(const TagInfo& info, uint16_t type, uint32_t count, const uint8
   if (type == kTypeAscii || (info.type == kTypeAscii && byteSized)) return CreateText(bytes, count);
   if (type == kTypeUndefined) return CFDataCreate(nullptr, bytes, count);
   if (count == 1) return CreateElement(type, bytes, 0, bigEndian);
-  CFMutableArrayRef list = CFArrayCreateMutable(nullptr, count, &kCFTypeArrayCallBacks);
-  if (!list) return nullptr;
-  for (uint32_t i = 0; i < count; ++i) {
-    CFTypeRef element = CreateElement(type, bytes, i, bigEndian);
-    if (!element) {
-      CFRelease(list);
-      return nullptr;
-    }
-    CFArrayAppendValue(list, element);
-    CFRelease(element);
-  }
-  return list;
+  return metavalue::CreateListOf(count, [&](CFIndex i) {
+    return CreateElement(type, bytes, static_cast<uint32_t>(i), bigEndian);
+  });
 }
 
 namespace {

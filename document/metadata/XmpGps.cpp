@@ -55,17 +55,9 @@ bool DecimalRational(const std::string& text, metavalue::Rational* out) {
 }
 
 CFArrayRef CreateRationals(const metavalue::Rational* parts, int count) {
-  CFMutableArrayRef list = CFArrayCreateMutable(nullptr, count, &kCFTypeArrayCallBacks);
-  for (int i = 0; list && i < count; ++i) {
-    CFStringRef element = metavalue::CreateRational(parts[i].numerator, parts[i].denominator);
-    if (!element) {
-      CFRelease(list);
-      return nullptr;
-    }
-    CFArrayAppendValue(list, element);
-    CFRelease(element);
-  }
-  return list;
+  return metavalue::CreateListOf(count, [&](CFIndex i) {
+    return static_cast<CFTypeRef>(metavalue::CreateRational(parts[i].numerator, parts[i].denominator));
+  });
 }
 
 void CoordinateFromXmp(const std::string& name, const std::string& text, CFMutableDictionaryRef gps) {
@@ -130,6 +122,8 @@ bool CoordinateText(CFTypeRef coordinate, CFTypeRef reference, std::string* out)
   for (int i = 0; i < 3; ++i)
     if (!metavalue::GetRationalAt(coordinate, i, &parts[i]) || parts[i].denominator <= 0 || parts[i].numerator < 0)
       return false;
+  double degrees = 0;
+  if (!CoordinateDegrees(coordinate, nullptr, &degrees)) return false;
   std::string letter = metavalue::Utf8(metavalue::GetString(reference));
   if (letter.empty()) return false;
   letter = letter.substr(0, 1);
@@ -139,7 +133,7 @@ bool CoordinateText(CFTypeRef coordinate, CFTypeRef reference, std::string* out)
     return true;
   }
   // Fractional degrees or minutes: the "DDD,MM.mmk" form.
-  const double degrees = static_cast<double>(parts[0].numerator) / static_cast<double>(parts[0].denominator);
+  degrees = static_cast<double>(parts[0].numerator) / static_cast<double>(parts[0].denominator);
   const double minutes = static_cast<double>(parts[1].numerator) / static_cast<double>(parts[1].denominator) +
                          static_cast<double>(parts[2].numerator) / static_cast<double>(parts[2].denominator) / 60.0;
   const double whole = std::floor(degrees);
@@ -172,18 +166,11 @@ void FromXmp(const std::string& name, CFTypeRef value, CFMutableDictionaryRef gp
   if (name == "GPSVersionID") {
     int parts[4] = {};
     if (std::sscanf(text.c_str(), "%d.%d.%d.%d", &parts[0], &parts[1], &parts[2], &parts[3]) != 4) return;
-    CFMutableArrayRef version = CFArrayCreateMutable(nullptr, 4, &kCFTypeArrayCallBacks);
-    for (int part : parts) {
-      if (!version) return;
-      if (part < 0 || part > 255) {
-        CFRelease(version);
-        return;
-      }
-      CFNumberRef number = metavalue::CreateNumber(part);
-      CFArrayAppendValue(version, number);
-      CFRelease(number);
-    }
-    Set(gps, "GPSVersionID", version);
+    for (int part : parts)
+      if (part < 0 || part > 255) return;
+    Set(gps, "GPSVersionID", metavalue::CreateListOf(4, [&](CFIndex i) {
+          return static_cast<CFTypeRef>(metavalue::CreateNumber(parts[i]));
+        }));
     return;
   }
   const exiftags::TagInfo* info = exiftags::FindByName(Directory::Gps, name);
@@ -244,6 +231,9 @@ std::vector<Property> ToXmp(CFDictionaryRef gps) {
 }
 
 bool CoordinateDegrees(CFTypeRef coordinate, CFTypeRef reference, double* degrees) {
+  // No place lies beyond 360 degrees; larger values are damage and would overflow what
+  // shows them.
+  constexpr double kMaxDegrees = 360.0;
   metavalue::Rational parts[3];
   double value = 0;
   const double scale[3] = {1.0, 60.0, 3600.0};
@@ -251,6 +241,7 @@ bool CoordinateDegrees(CFTypeRef coordinate, CFTypeRef reference, double* degree
     if (!metavalue::GetRationalAt(coordinate, i, &parts[i]) || parts[i].denominator == 0) return false;
     value += static_cast<double>(parts[i].numerator) / static_cast<double>(parts[i].denominator) / scale[i];
   }
+  if (!std::isfinite(value) || value < 0 || value > kMaxDegrees) return false;
   const std::string letter = metavalue::Utf8(metavalue::GetString(reference));
   if (!letter.empty() && (letter[0] == 'S' || letter[0] == 's' || letter[0] == 'W' || letter[0] == 'w'))
     value = -value;

@@ -25,8 +25,9 @@ struct Property {
 // The XMP properties for the GPS fields (borrowed, may be null), in table order.
 std::vector<Property> ToXmp(CFDictionaryRef gps);
 
-// Degrees, minutes and seconds as one signed decimal degree value; false when the three
-// rationals are not there or a denominator is 0.
+// Degrees, minutes and seconds as one signed decimal degree value (the reference may be
+// null); false when the three rationals are not there, a denominator is 0 or the value is
+// beyond 360 degrees.
 bool CoordinateDegrees(CFTypeRef coordinate, CFTypeRef reference, double* degrees);
 
 }  // namespace xmpgps

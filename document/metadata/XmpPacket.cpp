@@ -86,18 +86,9 @@ CFTypeRef CreateDatumValue(const Exiv2::Xmpdatum& datum) {
   if (const auto* array = dynamic_cast<const Exiv2::XmpArrayValue*>(&value)) {
     const long count = array->count();
     if (count <= 0 || count > 65536) return nullptr;
-    CFMutableArrayRef list = CFArrayCreateMutable(nullptr, count, &kCFTypeArrayCallBacks);
-    if (!list) return nullptr;
-    for (long i = 0; i < count; ++i) {
-      CFStringRef element = metavalue::CreateString(array->toString(i));
-      if (!element) {
-        CFRelease(list);
-        return nullptr;
-      }
-      CFArrayAppendValue(list, element);
-      CFRelease(element);
-    }
-    return list;
+    return metavalue::CreateListOf(count, [&](CFIndex i) {
+      return static_cast<CFTypeRef>(metavalue::CreateString(array->toString(i)));
+    });
   }
   const auto* xmp = dynamic_cast<const Exiv2::XmpValue*>(&value);
   if (!xmp || xmp->xmpStruct() != Exiv2::XmpValue::xsNone || xmp->xmpArrayType() != Exiv2::XmpValue::xaNone)
@@ -135,25 +126,14 @@ CFTypeRef CreateTagValue(const exiftags::TagInfo& info, CFTypeRef value) {
   const bool rational = info.type == kTypeRational || info.type == kTypeSRational;
   CFArrayRef elements = metavalue::CreateList(value);
   if (!elements) return nullptr;
-  CFMutableArrayRef list = CFArrayCreateMutable(nullptr, CFArrayGetCount(elements), &kCFTypeArrayCallBacks);
-  for (CFIndex i = 0; list && i < CFArrayGetCount(elements); ++i) {
+  CFArrayRef list = metavalue::CreateListOf(CFArrayGetCount(elements), [&](CFIndex i) -> CFTypeRef {
     CFTypeRef element = CFArrayGetValueAtIndex(elements, i);
-    CFTypeRef converted = nullptr;
-    if (rational) {
-      metavalue::Rational r;
-      if (metavalue::GetRational(element, &r)) converted = metavalue::CreateRational(r.numerator, r.denominator);
-    } else {
-      int64_t whole = 0;
-      if (metavalue::GetInteger(element, &whole)) converted = metavalue::CreateNumber(whole);
-    }
-    if (!converted) {
-      CFRelease(list);
-      list = nullptr;
-      break;
-    }
-    CFArrayAppendValue(list, converted);
-    CFRelease(converted);
-  }
+    metavalue::Rational r;
+    int64_t whole = 0;
+    if (rational)
+      return metavalue::GetRational(element, &r) ? metavalue::CreateRational(r.numerator, r.denominator) : nullptr;
+    return metavalue::GetInteger(element, &whole) ? metavalue::CreateNumber(whole) : nullptr;
+  });
   CFRelease(elements);
   if (!list) return nullptr;
   if (CFArrayGetCount(list) == 1) {
@@ -246,8 +226,11 @@ bool SameValue(CFTypeRef a, CFTypeRef b) {
   if (!a || !b) return false;
   if (CFEqual(a, b)) return true;
   // A one-element list and its element say the same.
-  CFTypeRef firstA = metavalue::IsArray(a) && CFArrayGetCount(static_cast<CFArrayRef>(a)) == 1 ? metavalue::First(a) : a;
-  CFTypeRef firstB = metavalue::IsArray(b) && CFArrayGetCount(static_cast<CFArrayRef>(b)) == 1 ? metavalue::First(b) : b;
+  auto single = [](CFTypeRef value) {
+    return metavalue::IsArray(value) && CFArrayGetCount(static_cast<CFArrayRef>(value)) == 1 ? metavalue::First(value)
+                                                                                             : value;
+  };
+  CFTypeRef firstA = single(a), firstB = single(b);
   return (firstA != a || firstB != b) && CFEqual(firstA, firstB);
 }
 

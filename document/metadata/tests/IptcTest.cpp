@@ -157,6 +157,7 @@ TEST(Iptc, BlocksThatAreNotIimAreRefused) {
       {0x1C, 2, 5, 0x80, 0, 'a'},              // extended length of zero bytes
       {0x1C, 2, 5, 0x80, 5, 0, 0, 0, 0, 1, 'a'},  // extended length of five bytes
       {0x1C, 2, 5, 0x80, 4, 0xFF, 0xFF, 0xFF, 0xF0, 'a'},  // extended length past the end
+      {0x1C, 67, 0x23, 0, 0, 0, 0, 'o', 'n'},               // a record IIM does not have
   };
   for (const auto& block : blocks) {
     Meta meta(ZRMetaDataCreate());

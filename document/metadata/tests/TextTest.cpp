@@ -58,6 +58,19 @@ TEST(Text, GpsPositions) {
   ZRMetaDataSetGPSLatitude(meta, &edge);
   ZRMetaDataSetGPSLatitudeRef(meta, CFSTR("S"));
   EXPECT_EQ(Taken(ZRMetaDataGetGPSCopy(meta, 1)).substr(0, 15), "11\xC2\xB0 0' 0.00\" S");
+  // A coordinate no place has is shown nowhere, and left out of XMP.
+  const ZRGPSCoordinate damaged{{static_cast<int32_t>(0xFFFFFFFFu), 1}, {0, 1}, {0, 1}};
+  ZRMetaDataSetGPSLatitude(meta, &damaged);
+  EXPECT_EQ(Taken(ZRMetaDataGetGPSCopy(meta, 0)), "<null>");
+  Owned<CFStringRef> huge(Cf("4294967295/1"));
+  const void* parts[3] = {huge.get(), CFSTR("0/1"), CFSTR("0/1")};
+  Owned<CFArrayRef> coordinate(CFArrayCreate(nullptr, parts, 3, &kCFTypeArrayCallBacks));
+  meta.get()->SetValue(kZRMetaDataNameSpaceGPS, CFSTR("GPSLatitude"), coordinate.get());
+  EXPECT_EQ(Taken(ZRMetaDataGetGPSCopy(meta, 1)), "<null>");
+  CFDataRef packet = nullptr;
+  ASSERT_EQ(ZRMetaDataGetXMP(meta, &packet, 0), 0);
+  Owned<CFDataRef> held(packet);
+  EXPECT_EQ(Text(packet).find("GPSLatitude"), std::string::npos);
 }
 
 TEST(Text, ShowListsTheFields) {

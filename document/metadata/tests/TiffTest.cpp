@@ -3,6 +3,7 @@
 // EXIF and GPS directories.
 #include "MetaTestSupport.h"
 
+#include "ImageXmpProbe.h"
 #include "TiffDoc.h"
 
 #include <ZRCore/ZRStream.h>
@@ -215,6 +216,7 @@ TEST(Tiff, DamagedStructuresAreBounded) {
     Put32(b, 0);
     cases.push_back({"bad value and sub-directory cycle", b, 0, 1});
   }
+  cases.push_back({"no directory", {'I', 'I', 42, 0, 0, 0, 0, 0}, kZRInvalidDataErr, 0});
   cases.push_back({"BigTIFF", {'I', 'I', 43, 0, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kZRNotSupportedErr, 0});
   cases.push_back({"not TIFF", {'P', 'K', 3, 4, 0, 0, 0, 0}, kZRInvalidDataErr, 0});
   cases.push_back({"too short", {'I', 'I', 42}, kZRInvalidDataErr, 0});
@@ -228,6 +230,14 @@ TEST(Tiff, DamagedStructuresAreBounded) {
     Doc doc(ReadDoc(path, &result));
     EXPECT_EQ(result, c.result) << c.name;
     EXPECT_EQ(doc.get()->GetIFDCount(), c.directories) << c.name;
+    // The writers that walk the file first refuse it the same way.
+    Owned<CFURLRef> url(FileURL(path));
+    Meta meta(ZRMetaDataCreate());
+    ZRMetaDataSetISO(meta, 100);
+    if (c.result != 0) {
+      EXPECT_EQ(ZRMetaDataAppendToTiffFile(meta, url), c.result) << c.name;
+      EXPECT_FALSE(xmpprobe::FileHoldsXmp(url)) << c.name;
+    }
     if (c.directories == 1) {
       TiffIFD* ifd0 = doc.get()->GetIFD(0);
       EXPECT_EQ(ifd0->GetEntry(270), nullptr) << c.name;  // the value outside the file is left out
