@@ -12,9 +12,17 @@ uint32_t FilterCopier::operator()(const ImageView& source, const ImageView& dest
   ENGINE_ASSERT(source.Storage() != nullptr);
   ENGINE_ASSERT(destination.Storage() != nullptr);
   ENGINE_ASSERT(source.Storage()->ComponentSize() == destination.Storage()->ComponentSize());
-  const unsigned short n = source.SamplesPerPixel() < destination.SamplesPerPixel() ? source.SamplesPerPixel()
-                                                                                    : destination.SamplesPerPixel();
-  const uint32_t width = source.Width() < destination.Width() ? source.Width() : destination.Width();
-  const uint32_t height = source.Height() < destination.Height() ? source.Height() : destination.Height();
-  return Filter(ConstrainView(source, width, height, n), ConstrainView(destination, width, height, n));
+  const CommonArea common = Common(source, destination);
+  return Filter(common.source, common.destination);
+}
+
+FilterCopier::CommonArea FilterCopier::Common(const ImageView& source, const ImageView& destination) {
+  CommonArea common;
+  common.count = source.SamplesPerPixel() < destination.SamplesPerPixel() ? source.SamplesPerPixel()
+                                                                          : destination.SamplesPerPixel();
+  common.width = source.Width() < destination.Width() ? source.Width() : destination.Width();
+  common.height = source.Height() < destination.Height() ? source.Height() : destination.Height();
+  common.source = ConstrainView(source, common.width, common.height, common.count);
+  common.destination = ConstrainView(destination, common.width, common.height, common.count);
+  return common;
 }

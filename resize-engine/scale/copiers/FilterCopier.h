@@ -17,4 +17,12 @@ class FilterCopier : public ImageCopier, public ScaleSettingsHolder {
   bool NonStatic() const override { return true; }
 
   virtual uint32_t Filter(const ImageView& source, const ImageView& destination) = 0;
+
+  // Two views limited to their common top-left width, height and component count.
+  struct CommonArea {
+    ImageView source, destination;
+    uint32_t width = 0, height = 0;
+    unsigned short count = 0;
+  };
+  static CommonArea Common(const ImageView& source, const ImageView& destination);
 };

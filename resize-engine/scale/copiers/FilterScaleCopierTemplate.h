@@ -64,6 +64,10 @@ class FilterScaleCopierTemplate : public AnyScaleImageCopier {
     std::vector<T> normalize;
     std::vector<T> weights;      // stride taps per position
     uint32_t stride = 0;
+    // What the table was built for: partitions of the same sizes reuse it.
+    uint32_t destinationCount = 0, sourceCount = 0;
+    T step = 0, scale = 0;
+    bool valid = false;
   };
 
   // Grows the intermediate to hold rect (bottom = destination width, right = source

@@ -1,6 +1,7 @@
 #include "IntegerFilterScaleCopierTemplate.h"
 
 #include "BicubicKernels.h"
+#include "ScaleBuffers.h"
 #include "ScaleSamples.h"
 
 #include <ResizeEngine/EngineAssert.h>
@@ -18,8 +19,6 @@
 #endif
 
 namespace {
-
-constexpr double kMaxBounds = 32767.0;
 
 // 32-bit two's complement arithmetic, as the passes define it: sums wrap instead of
 // overflowing, and the rounding shift is arithmetic.
@@ -70,26 +69,10 @@ void IntegerFilterScaleCopierTemplate<IN, W>::ComputeCoefficients(short&, short&
 
 template <typename IN, typename W>
 uint32_t IntegerFilterScaleCopierTemplate<IN, W>::AllocateStore(const GRectangle& rect) {
-  if (!mTempStore) {
-    mTempStore.reset(new (std::nothrow) TemporaryImageStore(static_cast<short>(8 * sizeof(W))));
-    mTempCapacity = 0;
-    if (!mTempStore) {
-      ENGINE_LOG_ERROR(ErrorAllocation);
-      return ErrorAllocation;
-    }
-  }
   const uint64_t needed = static_cast<uint64_t>(rect.Width()) * rect.Height();
-  if (needed > mTempCapacity) {
-    if (needed > UINT32_MAX) {
-      mTempCapacity = 0;
-      ENGINE_LOG_ERROR(ErrorAllocation);
-      return ErrorAllocation;
-    }
-    const uint32_t status = mTempStore->Allocate(GRectangle(0, 0, 1, static_cast<int32_t>(needed)));
-    mTempCapacity = status == ErrorNone ? static_cast<uint32_t>(needed) : 0;
-    if (status != ErrorNone) {
-      return status;
-    }
+  const uint32_t status = scale::GrowScratch(mTempStore, static_cast<short>(8 * sizeof(W)), needed, mTempCapacity);
+  if (status != ErrorNone) {
+    return status;
   }
   mTemp = static_cast<W*>(mTempStore->GetComponentBuffer(0));
   mTempRows = rect.Height();
@@ -99,26 +82,9 @@ uint32_t IntegerFilterScaleCopierTemplate<IN, W>::AllocateStore(const GRectangle
 
 template <typename IN, typename W>
 uint32_t IntegerFilterScaleCopierTemplate<IN, W>::AllocateCoefficientStore() {
-  const float xBounds = std::ceil(Bounds(mXStep));
-  const float yBounds = std::ceil(Bounds(mYStep));
-  const float larger = xBounds > yBounds ? xBounds : yBounds;
-  if (!(static_cast<double>(larger) <= kMaxBounds)) {
-    ENGINE_LOG_ERROR(ErrorBadArgument);
-    return ErrorBadArgument;
-  }
-  const uint32_t m = static_cast<uint32_t>(larger);
-  const uint32_t count = 2 * m + 1;
-  if (count > mCoefficientCapacity) {
-    mCoefficientBuffer.reset(new (std::nothrow) W[count]);
-    mCoefficientCapacity = mCoefficientBuffer ? count : 0;
-    if (!mCoefficientBuffer) {
-      mCoefficients = nullptr;
-      ENGINE_LOG_ERROR(ErrorAllocation);
-      return ErrorAllocation;
-    }
-  }
-  mCoefficients = mCoefficientBuffer.get() + m;
-  return ErrorNone;
+  const float xBounds = Bounds(mXStep), yBounds = Bounds(mYStep);
+  return scale::GrowCoefficients(mCoefficientBuffer, mCoefficientCapacity, mCoefficients,
+                                 static_cast<double>(xBounds > yBounds ? xBounds : yBounds));
 }
 
 template <typename IN, typename W>

@@ -1,25 +1,12 @@
 #include "ReductionCopierTemplate.h"
 
+#include "ScaleBuffers.h"
 #include "ScaleImageCopierFactory.h"
 
 #include <ResizeEngine/EngineErrors.h>
 #include <ResizeEngine/MavrelErrors.h>
 
 #include <cmath>
-
-namespace {
-
-void Release(ImageCopier*& copier) {
-  if (copier != nullptr) {
-    copier->Deallocate();
-    if (copier->NonStatic()) {
-      delete copier;
-    }
-    copier = nullptr;
-  }
-}
-
-}  // namespace
 
 template <typename T>
 ReductionCopierTemplate<T>::~ReductionCopierTemplate() {
@@ -86,8 +73,8 @@ uint32_t ReductionCopierTemplate<T>::Allocate(const GRectangle& in, const GRecta
 
 template <typename T>
 void ReductionCopierTemplate<T>::Deallocate() {
-  Release(mZoomer);
-  Release(mReducer);
+  scale::ReleaseCopier(mZoomer);
+  scale::ReleaseCopier(mReducer);
   mScratch.Deallocate();
 }
 

@@ -19,29 +19,38 @@ inline void Store(uint8_t* at, T value) {
   std::memcpy(at, &value, sizeof value);
 }
 
-// A block of lanes of T: 8 floats or 4 doubles, added and multiplied lane by lane (each
-// lane an ordinary IEEE operation, so a block gives the same values as a scalar loop).
+// A block of lanes of T, 32 bytes (8 floats or 4 doubles), kept as two 16-byte vectors so
+// that every operation maps onto the baseline vector instructions. Each lane is an
+// ordinary IEEE operation, so a block gives the same values as a scalar loop.
 template <typename T>
-struct Block;
-template <>
-struct Block<float> {
-  typedef float Type __attribute__((vector_size(32)));
-};
-template <>
-struct Block<double> {
-  typedef double Type __attribute__((vector_size(32)));
-};
+struct Block {
+  typedef T Half __attribute__((vector_size(16)));
+  static constexpr unsigned kLanes = 32 / sizeof(T);
+  Half lo, hi;
 
-// Blocks move through references only: passing a 32-byte vector by value would depend
-// on whether the build enables AVX.
-template <typename V, typename T>
-inline void LoadBlock(V& v, const T* at) {
-  std::memcpy(&v, at, sizeof v);
-}
-
-template <typename V, typename T>
-inline void StoreBlock(T* at, const V& v) {
-  std::memcpy(at, &v, sizeof v);
-}
+  static Block Zero() { return Block{Half{}, Half{}}; }
+  static Block Load(const T* at) {
+    Block b;
+    std::memcpy(&b.lo, at, 16);
+    std::memcpy(&b.hi, at + kLanes / 2, 16);
+    return b;
+  }
+  void Store(T* at) const {
+    std::memcpy(at, &lo, 16);
+    std::memcpy(at + kLanes / 2, &hi, 16);
+  }
+  // this += weight x at[0 .. kLanes - 1]
+  void AddScaled(const T* at, T weight) {
+    Half a, b;
+    std::memcpy(&a, at, 16);
+    std::memcpy(&b, at + kLanes / 2, 16);
+    lo += a * weight;
+    hi += b * weight;
+  }
+  void Scale(T factor) {
+    lo = lo * factor;
+    hi = hi * factor;
+  }
+};
 
 }  // namespace scale

@@ -1,5 +1,7 @@
 #include "Convolution.h"
 
+#include "ScaleSamples.h"
+
 #include <ResizeEngine/EngineAssert.h>
 #include <ResizeEngine/EngineErrors.h>
 #include <ResizeEngine/MavrelErrors.h>
@@ -17,13 +19,6 @@ inline int64_t Reflect(int64_t i, int64_t n) {
   if (i < 0) i = 0;
   if (i >= n) i = n - 1;
   return i;
-}
-
-template <typename T>
-inline T LoadSample(const uint8_t* at) {
-  T value;
-  std::memcpy(&value, at, sizeof value);
-  return value;
 }
 
 }  // namespace
@@ -90,7 +85,7 @@ int Convolution<T>::convolve(int component) {
         const double* w = weights + static_cast<size_t>(ky) * size;
         const ptrdiff_t* column = &columns[static_cast<size_t>(x)];
         for (int kx = 0; kx < size; ++kx) {
-          sum += w[kx] * static_cast<double>(LoadSample<T>(row + column[kx]));
+          sum += w[kx] * static_cast<double>(scale::Load<T>(row + column[kx]));
         }
       }
       const double v = sum * scale + mZeroBias;
@@ -98,7 +93,7 @@ int Convolution<T>::convolve(int component) {
       if (v >= 0.0) {
         result = static_cast<T>(static_cast<int64_t>((maximum < v ? maximum : v) + 0.5));
       }
-      std::memcpy(out, &result, sizeof result);
+      scale::Store<T>(out, result);
     }
   }
   return 0;

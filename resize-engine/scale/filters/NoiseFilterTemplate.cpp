@@ -1,6 +1,7 @@
 #include "NoiseFilterTemplate.h"
 
 #include "GaussianNoise.h"
+#include "ScaleSamples.h"
 
 #include <ResizeEngine/EngineErrors.h>
 #include <ResizeEngine/MavrelErrors.h>
@@ -25,19 +26,6 @@ void Bounds(const ImageView& view, int64_t& low, int64_t& high) {
   }
 }
 
-template <typename T>
-inline int64_t Get(const uint8_t* at) {
-  T value;
-  std::memcpy(&value, at, sizeof value);
-  return value;
-}
-
-template <typename T>
-inline void Put(uint8_t* at, int64_t value) {
-  const T sample = static_cast<T>(value);
-  std::memcpy(at, &sample, sizeof sample);
-}
-
 inline int64_t Clamp(int64_t v, int64_t low, int64_t high) { return v < low ? low : (v > high ? high : v); }
 
 }  // namespace
@@ -60,7 +48,7 @@ ImageView NoiseFilterTemplate<T>::CreateNoiseMask(const ImageView& destination,
     for (uint32_t x = 0; x < mask.Width(); ++x, at += mask.Increment()) {
       const double v = noise.generateNorm();
       const double scaled = std::trunc(v * static_cast<double>(high) + 0.5);
-      Put<T>(at, Clamp(static_cast<int64_t>(scaled), low, high));
+      scale::Store<T>(at, static_cast<T>(Clamp(static_cast<int64_t>(scaled), low, high)));
     }
   }
   return mask;
@@ -71,17 +59,14 @@ uint32_t NoiseFilterTemplate<T>::Filter(const ImageView& sourceView, const Image
   int64_t low, high;
   Bounds(destinationView, low, high);
   const unsigned short grained = sourceView.SamplesPerPixel() == 4 ? 4 : 1;
-  const uint32_t width = sourceView.Width() < destinationView.Width() ? sourceView.Width() : destinationView.Width();
-  const uint32_t height =
-      sourceView.Height() < destinationView.Height() ? sourceView.Height() : destinationView.Height();
-  const unsigned short n = sourceView.SamplesPerPixel() < destinationView.SamplesPerPixel()
-                               ? sourceView.SamplesPerPixel()
-                               : destinationView.SamplesPerPixel();
+  const CommonArea common = Common(sourceView, destinationView);
+  const uint32_t width = common.width, height = common.height;
+  const unsigned short n = common.count;
   if (width == 0 || height == 0 || n == 0) {
     return 0;
   }
-  const ImageView source = ConstrainView(sourceView, width, height, n);
-  const ImageView destination = ConstrainView(destinationView, width, height, n);
+  const ImageView& source = common.source;
+  const ImageView& destination = common.destination;
   std::unique_ptr<TemporaryImageStore> store;
   const ImageView mask = CreateNoiseMask(destination, store);
   if (!store) {
@@ -97,14 +82,14 @@ uint32_t NoiseFilterTemplate<T>::Filter(const ImageView& sourceView, const Image
       uint8_t* to = destination.PixelAddress(c, destination.Left(), static_cast<int32_t>(destination.Top() + y));
       const uint8_t* noise = mask.PixelAddress(0, 0, static_cast<int32_t>(y));
       for (uint32_t x = 0; x < width; ++x) {
-        const int64_t s = Get<T>(from);
+        const int64_t s = static_cast<int64_t>(scale::Load<T>(from));
         int64_t v = s;
         if (c < grained) {
-          const float m = static_cast<float>(Get<T>(noise));
+          const float m = static_cast<float>(scale::Load<T>(noise));
           const float blended = m * g + static_cast<float>(s) * keep + 0.5f;
           v = Clamp(static_cast<int64_t>(std::trunc(blended)), low, high);
         }
-        Put<T>(to, v);
+        scale::Store<T>(to, static_cast<T>(v));
         from += source.Increment();
         to += destination.Increment();
         noise += mask.Increment();

@@ -1,6 +1,7 @@
 #include "SharpenFilterTemplate.h"
 
 #include "Convolution.h"
+#include "ScaleSamples.h"
 
 #include <ResizeEngine/EngineErrors.h>
 #include <ResizeEngine/MavrelErrors.h>
@@ -11,18 +12,6 @@
 #include <memory>
 
 namespace {
-
-template <typename T>
-inline T Get(const uint8_t* at) {
-  T value;
-  std::memcpy(&value, at, sizeof value);
-  return value;
-}
-
-template <typename T>
-inline void Put(uint8_t* at, T value) {
-  std::memcpy(at, &value, sizeof value);
-}
 
 // Calls op(c, sources..., destination pointer) for every sample of the first count
 // components, walking each view with its own pitch and pixel step.
@@ -46,6 +35,29 @@ void ForEachSample(unsigned short count, uint32_t width, uint32_t height, const 
 // Components that are sharpened: 0 to 3 of a four-component view, else 0 only.
 inline unsigned short SharpenedComponents(const ImageView& source) {
   return source.SamplesPerPixel() == 4 ? 4 : 1;
+}
+
+// Convolves the sharpened components of source into destination with the mask (+1: it
+// is deleted here; null when it could not be made). 0 or the first failure.
+template <typename T>
+uint32_t ConvolveSharpened(KernelMask* mask, ImageView& source, ImageView& destination, int bias,
+                           unsigned short components) {
+  std::unique_ptr<KernelMask> kernel(mask);
+  if (!kernel) {
+    return ErrorAllocation;
+  }
+  Convolution<T> convolution;
+  convolution.kernel(kernel.get());
+  convolution.setInputImageTile(&source);
+  convolution.setOutputImageTile(&destination);
+  convolution.setZeroBias(bias);
+  for (unsigned short c = 0; c < components; ++c) {
+    const int status = convolution.convolve(c);
+    if (status != 0) {
+      return static_cast<uint32_t>(status);
+    }
+  }
+  return 0;
 }
 
 }  // namespace
@@ -112,44 +124,32 @@ uint32_t SharpenFilterTemplate<T>::UnsharpMask(double radius, double amount, con
   const int64_t maximum = destinationView.MaximumValue();
   T low, high;
   GetPixelThresholds(low, high);
-  const uint32_t width = sourceView.Width() < destinationView.Width() ? sourceView.Width() : destinationView.Width();
-  const uint32_t height =
-      sourceView.Height() < destinationView.Height() ? sourceView.Height() : destinationView.Height();
-  const unsigned short n = sourceView.SamplesPerPixel() < destinationView.SamplesPerPixel()
-                               ? sourceView.SamplesPerPixel()
-                               : destinationView.SamplesPerPixel();
-  ImageView source = ConstrainView(sourceView, width, height, n);
-  ImageView destination = ConstrainView(destinationView, width, height, n);
+  CommonArea common = Common(sourceView, destinationView);
+  ImageView& source = common.source;
+  ImageView& destination = common.destination;
+  const uint32_t width = common.width, height = common.height;
+  const unsigned short n = common.count;
   // Failures here are logged once, by Filter.
   if (!(radius > 0.0)) {
     return ErrorBadArgument;
   }
-  std::unique_ptr<KernelMask> kernel(GenerateGaussianKernel(static_cast<float>(radius)));
-  if (!kernel) {
-    return ErrorAllocation;
-  }
   const unsigned short sharpened = SharpenedComponents(source) < n ? SharpenedComponents(source) : n;
-  Convolution<T> convolution;
-  convolution.kernel(kernel.get());
-  convolution.setInputImageTile(&source);
-  convolution.setOutputImageTile(&destination);
-  for (unsigned short c = 0; c < sharpened; ++c) {
-    const int status = convolution.convolve(c);
-    if (status != 0) {
-      return static_cast<uint32_t>(status);
-    }
+  const uint32_t status = ConvolveSharpened<T>(GenerateGaussianKernel(static_cast<float>(radius)), source,
+                                               destination, 0, sharpened);
+  if (status != 0) {
+    return status;
   }
   const ImageView* views[2] = {&source, &destination};
   ForEachSample(n, width, height, views, 2, [&](unsigned short c, const uint8_t* const* at) {
-    const T o = Get<T>(at[0]);
+    const T o = scale::Load<T>(at[0]);
     int64_t v = o;
     if (c < sharpened && low <= o && o <= high) {
-      const float difference = static_cast<float>(static_cast<int64_t>(o) - Get<T>(at[1]));
+      const float difference = static_cast<float>(static_cast<int64_t>(o) - scale::Load<T>(at[1]));
       const float original = static_cast<float>(o);
       const double value = std::trunc(static_cast<double>(difference) * amount + static_cast<double>(original) + 0.5);
       v = value > static_cast<double>(maximum) ? maximum : (value < 0.0 ? 0 : static_cast<int64_t>(value));
     }
-    Put<T>(const_cast<uint8_t*>(at[1]), static_cast<T>(v));
+    scale::Store<T>(const_cast<uint8_t*>(at[1]), static_cast<T>(v));
   });
   return 0;
 }
@@ -166,38 +166,25 @@ uint32_t SharpenFilterTemplate<T>::FilterHighPass(const ImageView& sourceView, c
   const int64_t halfValue = (maximum + 1) / 2;
   T low, high;
   GetPixelThresholds(low, high);
-  const uint32_t width = sourceView.Width() < destinationView.Width() ? sourceView.Width() : destinationView.Width();
-  const uint32_t height =
-      sourceView.Height() < destinationView.Height() ? sourceView.Height() : destinationView.Height();
-  const unsigned short n = sourceView.SamplesPerPixel() < destinationView.SamplesPerPixel()
-                               ? sourceView.SamplesPerPixel()
-                               : destinationView.SamplesPerPixel();
-  ImageView source = ConstrainView(sourceView, width, height, n);
-  ImageView destination = ConstrainView(destinationView, width, height, n);
-  std::unique_ptr<KernelMask> kernel(GenerateLaplacianKernel());
-  if (!kernel) {
-    return ErrorAllocation;
-  }
+  CommonArea common = Common(sourceView, destinationView);
+  ImageView& source = common.source;
+  ImageView& destination = common.destination;
+  const uint32_t width = common.width, height = common.height;
+  const unsigned short n = common.count;
   const unsigned short sharpened = SharpenedComponents(source) < n ? SharpenedComponents(source) : n;
-  Convolution<T> convolution;
-  convolution.kernel(kernel.get());
-  convolution.setInputImageTile(&source);
-  convolution.setOutputImageTile(&destination);
-  convolution.setZeroBias(static_cast<int>(halfValue));
-  for (unsigned short c = 0; c < sharpened; ++c) {
-    const int status = convolution.convolve(c);
-    if (status != 0) {
-      return static_cast<uint32_t>(status);
-    }
+  const uint32_t status = ConvolveSharpened<T>(GenerateLaplacianKernel(), source, destination,
+                                               static_cast<int>(halfValue), sharpened);
+  if (status != 0) {
+    return status;
   }
   const float amount = static_cast<float>(CurrentSettings().SharpenAmount);
   const uint64_t m = maximum > 0 ? static_cast<uint64_t>(maximum) : 1;
   const ImageView* views[2] = {&source, &destination};
   ForEachSample(n, width, height, views, 2, [&](unsigned short c, const uint8_t* const* at) {
-    const T o = Get<T>(at[0]);
+    const T o = scale::Load<T>(at[0]);
     int64_t v = o;
     if (c < sharpened && low <= o && o <= high) {
-      int64_t layer = Get<T>(at[1]);
+      int64_t layer = scale::Load<T>(at[1]);
       layer = layer < 0 ? 0 : (layer > static_cast<int64_t>(m) ? static_cast<int64_t>(m) : layer);
       const uint64_t g = static_cast<uint64_t>(layer);
       const uint64_t original = static_cast<uint64_t>(o);
@@ -208,7 +195,7 @@ uint32_t SharpenFilterTemplate<T>::FilterHighPass(const ImageView& sourceView, c
       const float whole = std::trunc(value);
       v = whole > static_cast<float>(maximum) ? maximum : (whole < 0.0f ? 0 : static_cast<int64_t>(whole));
     }
-    Put<T>(const_cast<uint8_t*>(at[1]), static_cast<T>(v));
+    scale::Store<T>(const_cast<uint8_t*>(at[1]), static_cast<T>(v));
   });
   return 0;
 }
@@ -252,16 +239,16 @@ uint32_t SharpenFilterTemplate<T>::FilterProgressive(const ImageView& sourceView
   const unsigned short sharpened = SharpenedComponents(source) < n ? SharpenedComponents(source) : n;
   const ImageView* views[6] = {&source, &destination, &limited[0], &limited[1], &limited[2], &limited[3]};
   ForEachSample(n, w, h, views, 6, [&](unsigned short c, const uint8_t* const* at) {
-    const T o = Get<T>(at[0]);
+    const T o = scale::Load<T>(at[0]);
     int64_t v = o;
     if (c < sharpened && low <= o && o <= high) {
       const float of = static_cast<float>(o);
-      const float m = ((((of * 0.100000024f + static_cast<float>(Get<T>(at[2])) * 0.9f) * 0.39999998f +
-                         static_cast<float>(Get<T>(at[3])) * 0.6f) *
+      const float m = ((((of * 0.100000024f + static_cast<float>(scale::Load<T>(at[2])) * 0.9f) * 0.39999998f +
+                         static_cast<float>(scale::Load<T>(at[3])) * 0.6f) *
                             0.7f +
-                        static_cast<float>(Get<T>(at[4])) * 0.3f) *
+                        static_cast<float>(scale::Load<T>(at[4])) * 0.3f) *
                            0.85f +
-                       static_cast<float>(Get<T>(at[5])) * 0.15f);
+                       static_cast<float>(scale::Load<T>(at[5])) * 0.15f);
       const float value = m * amount + of * (1.0f - amount);
       if (value < 0.0f) {
         v = 0;
@@ -269,7 +256,7 @@ uint32_t SharpenFilterTemplate<T>::FilterProgressive(const ImageView& sourceView
         v = static_cast<int64_t>((maximum < value ? maximum : value) + 0.5f);
       }
     }
-    Put<T>(const_cast<uint8_t*>(at[1]), static_cast<T>(v));
+    scale::Store<T>(const_cast<uint8_t*>(at[1]), static_cast<T>(v));
   });
   return 0;
 }

@@ -1,6 +1,9 @@
 #include "SAScaleInstance.h"
 
+#include "ScaleTranslation.h"
+
 #include "FilterCopierFactory.h"
+#include "ScaleBuffers.h"
 #include "ScaleImageCopierFactory.h"
 #include "ScaleSettingsHolder.h"
 
@@ -18,16 +21,6 @@ int32_t Fail(int32_t code, int line) {
   return code;
 }
 #define INSTANCE_FAIL(code) Fail((code), __LINE__)
-
-void Release(ImageCopier*& copier) {
-  if (copier != nullptr) {
-    copier->Deallocate();
-    if (copier->NonStatic()) {
-      delete copier;
-    }
-    copier = nullptr;
-  }
-}
 
 void Release(ColorTranslator*& translator) {
   if (translator != nullptr && translator->NonStatic()) {
@@ -206,12 +199,12 @@ int32_t SAScaleInstance::Allocate() {
 void SAScaleInstance::DeallocateComponents() {
   if (mExtraZoomCopier == mZoomCopier) mExtraZoomCopier = nullptr;
   if (mExtraSquishCopier == mSquishCopier) mExtraSquishCopier = nullptr;
-  Release(mZoomCopier);
-  Release(mSquishCopier);
-  Release(mExtraZoomCopier);
-  Release(mExtraSquishCopier);
-  Release(mSharpenFilter);
-  Release(mGrainFilter);
+  scale::ReleaseCopier(mZoomCopier);
+  scale::ReleaseCopier(mSquishCopier);
+  scale::ReleaseCopier(mExtraZoomCopier);
+  scale::ReleaseCopier(mExtraSquishCopier);
+  scale::ReleaseCopier(mSharpenFilter);
+  scale::ReleaseCopier(mGrainFilter);
   Release(mInTranslator);
   Release(mOutTranslator);
   Release(mExtraTranslator);
@@ -370,7 +363,8 @@ ImageView SAScaleInstance::InputScaledGenericView() const {
 }
 
 int32_t SAScaleInstance::Run(ImageCopier* copier, const ImageView& source, const ImageView& destination, int line) {
-  const uint32_t status = (*copier)(source, destination);
+  ColorTranslator* translator = dynamic_cast<ColorTranslator*>(copier);
+  const uint32_t status = translator != nullptr ? Translate(*translator, source, destination) : (*copier)(source, destination);
   if (status == 0) {
     return 0;
   }

@@ -3,6 +3,7 @@
 #include "BicubicReference.h"
 
 #include "FilterScaleCopierTemplate.h"
+#include "FloatPassesAvx2.h"
 #include "ScaleImageCopierFactory.h"
 
 #include <ResizeEngine/ChunkyImageStore.h>
@@ -46,8 +47,13 @@ void ExpectMatchesReference(EScaleCopierType type, short componentSize, int64_t 
 }
 
 TEST(BicubicCopiers, MatchTheirArithmeticForEverySampleWidth) {
-  ExpectMatchesReference<float>(BicubicScaler, 8, 255);
-  ExpectMatchesReference<float>(FastBicubicScaler, 8, 255);
+  // The 8-bit member has wide vector forms where the processor has them: both must agree.
+  for (bool wide : {true, false}) {
+    avx2::Allow(wide);
+    ExpectMatchesReference<float>(BicubicScaler, 8, 255);
+    ExpectMatchesReference<float>(FastBicubicScaler, 8, 255);
+  }
+  avx2::Allow(true);
   ExpectMatchesReference<double>(BicubicScaler, 16, 65535);
   ExpectMatchesReference<double>(FastBicubicScaler, 12, 4095);
   ExpectMatchesReference<double>(BicubicScaler, -17, 65535);

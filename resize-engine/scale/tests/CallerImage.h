@@ -99,6 +99,9 @@ class CallerImage {
     return true;
   }
 
+  // Every byte of every plane, padding included.
+  const std::vector<std::vector<uint8_t>>& Bytes() const { return mPlanes; }
+
   void** Planes() { return mPointers.data(); }
   uint32_t* RowBytes() { return mRowBytes.data(); }
 

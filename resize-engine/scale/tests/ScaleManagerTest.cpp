@@ -156,7 +156,7 @@ TEST_F(ScaleManagerTest, ResultDoesNotDependOnWorkersOrBands) {
     uint16_t extras;
   } const cases[] = {{900, 900, 0x2100, 0}, {220, 210, 0x2100, 0}, {900, 900, 0x010E, 1}};
   for (const Case& c : cases) {
-    std::vector<uint32_t> reference;
+    std::vector<std::vector<uint8_t>> reference;
     for (int variant = 0; variant < 4; ++variant) {
       const int processors[4] = {1, 8, 2, 3};
       const uint32_t banded = variant >= 2 ? 1 : 0;
@@ -164,11 +164,11 @@ TEST_F(ScaleManagerTest, ResultDoesNotDependOnWorkersOrBands) {
       input.Fill([](uint32_t x, uint32_t y, uint16_t k) { return (x * x + 3 * y * (k + 1) + x * y / 7) & 0xFF; });
       MultipleThreadedScaleManager manager(processors[variant]);
       ASSERT_EQ(RunScale(manager, input, output, StartRecord(530, 520, c.ow, c.oh, c.format, c.extras, 16, banded)), 0);
-      const std::vector<uint32_t> result = Samples(output, c.ow, c.oh);
+      const std::vector<std::vector<uint8_t>>& result = output.Bytes();
       if (variant == 0) {
         reference = result;
       } else {
-        EXPECT_EQ(result, reference) << processors[variant] << " workers, banded " << banded << ", " << c.ow;
+        EXPECT_TRUE(result == reference) << processors[variant] << " workers, banded " << banded << ", " << c.ow;
       }
     }
   }
