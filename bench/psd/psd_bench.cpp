@@ -95,8 +95,9 @@ void ChannelDecoding(__ZRImage* source) {
   std::vector<uint8_t> plane(rowBytes * kHeight);
   ZRImageRead2(source, ZRRect{0, 0, kWidth, kHeight}, 0, 0, plane.data(), 0, kZRImageIOSwapBytes);
 
+  // The decoded plane goes into a one-plane memory image: what is timed is the decoding.
   __ZRImage* target = nullptr;
-  ZRImageCreateWithParams2(ZRRect{0, 0, kWidth, kHeight}, 16, kPlanes, kZRColorSpaceRGB, 1, kZRImageDataSourceMemory,
+  ZRImageCreateWithParams2(ZRRect{0, 0, kWidth, kHeight}, 16, 1, kZRColorSpaceGray, 0, kZRImageDataSourceMemory,
                            &target);
 
   // RLE: the rows packed, their sizes in a table.

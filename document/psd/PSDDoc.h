@@ -72,6 +72,8 @@ class PSDDoc : public CBaseCore {
   int32_t ReadLayerAndMaskInfo(__ZRStream* stream);
   int32_t ReadLayerInfo(__ZRStream* stream, uint64_t length);
   int32_t AddDocumentLayer(PSDLayerRec* record, int32_t fileIndex);
+  // The channel data of every record, which starts at `dataStart`.
+  int32_t ReadLayerPixels(__ZRStream* stream, int64_t dataStart);
   int32_t ReadSmartPixels(__ZRStream* stream, uint64_t length);
   static int32_t HandleDocTag(__ZRStream* stream, uint32_t key, uint64_t length, void* context);
   int32_t ReadComposite(__ZRStream* stream);

@@ -22,11 +22,6 @@
 
 namespace {
 
-int32_t Invalid() {
-  ZR_LOG_EVENT(kZRInvalidDataErr);
-  return kZRInvalidDataErr;
-}
-
 ZRColorSpaceType CompositeColorSpace(int32_t mode) {
   switch (mode) {
     case psd::kModeGrayscale: return kZRColorSpaceGray;
@@ -127,7 +122,7 @@ int32_t PSDDoc::ReadComposite(__ZRStream* stream) {
   psd::PSDCompressionType compression = 0;
   int32_t result = PSDSupport::ReadCompression(stream, compression);
   if (result != 0) return result;
-  if (compression != psd::kCompressionRaw && compression != psd::kCompressionRLE) return Invalid();
+  if (compression != psd::kCompressionRaw && compression != psd::kCompressionRLE) return PSDSupport::Invalid();
   const int32_t rows = mRect.height;
   std::vector<uint32_t> counts;
   if (compression == psd::kCompressionRLE) {
@@ -148,7 +143,7 @@ int32_t PSDDoc::ReadComposite(__ZRStream* stream) {
   }
   const bool add = mOptions && ZRImageFormatOptionsGetAddTransparency(mOptions) && !hasTransparency;
   const int32_t planes = base + (add ? 1 : 0);
-  if (planes < 1) return Invalid();
+  if (planes < 1) return PSDSupport::Invalid();
   __ZRImage* image = nullptr;
   result = ZRImageCreateWithParams2(mRect, mWorkingDepth, planes, CompositeColorSpace(mColorMode),
                                     (hasTransparency || add) ? 1 : 0, kZRImageDataSourceTiledDefault, &image);

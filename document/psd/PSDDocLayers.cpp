@@ -17,16 +17,18 @@
 #include <ZRCore/ZRProgress.h>
 #include <ZRCore/ZRStream.h>
 
+#include <algorithm>
+#include <atomic>
+#include <mutex>
 #include <new>
+#include <system_error>
+#include <thread>
 
 namespace {
 
-int32_t Invalid() {
-  ZR_LOG_EVENT(kZRInvalidDataErr);
-  return kZRInvalidDataErr;
-}
-
 constexpr uint32_t kTagLayer32 = psd::FourCC("Lr32");
+// At most this many threads read the layers of one file.
+constexpr size_t kMaxLayerReaders = 4;
 
 }  // namespace
 
@@ -43,7 +45,7 @@ int32_t PSDDoc::ReadLayerAndMaskInfo(__ZRStream* stream) {
   if ((result = PSDSupport::ReadPSDValue(stream, mVersion, layerInfoLength)) != 0) return result;
   int64_t position = 0;
   if ((result = ZRStreamGetPos2(stream, position)) != 0) return result;
-  if (layerInfoLength > static_cast<uint64_t>(sectionEnd - position)) return Invalid();
+  if (layerInfoLength > static_cast<uint64_t>(sectionEnd - position)) return PSDSupport::Invalid();
   if (layerInfoLength > 0) {
     if ((result = ReadLayerInfo(stream, layerInfoLength)) != 0) return result;
     if ((result = ZRStreamSetPos2(stream, position + static_cast<int64_t>(layerInfoLength))) != 0) return result;
@@ -54,7 +56,7 @@ int32_t PSDDoc::ReadLayerAndMaskInfo(__ZRStream* stream) {
     uint32_t globalLength = 0;
     if ((result = ZRStreamReadUInt32(stream, globalLength)) != 0) return result;
     position += 4;
-    if (int64_t{globalLength} > sectionEnd - position) return Invalid();
+    if (int64_t{globalLength} > sectionEnd - position) return PSDSupport::Invalid();
     position += globalLength;
     if ((result = ZRStreamSetPos2(stream, position)) != 0) return result;
   }
@@ -89,7 +91,7 @@ int32_t PSDDoc::ReadLayerInfo(__ZRStream* stream, uint64_t length) {
     layers = -layers;
     mLayerCountNegative = true;
   }
-  if (static_cast<uint64_t>(layers) * psd::kMinLayerRecordBytes > length - 2) return Invalid();
+  if (static_cast<uint64_t>(layers) * psd::kMinLayerRecordBytes > length - 2) return PSDSupport::Invalid();
   const bool normalize = mOptions && ZRImageFormatOptionsGetNormalizePSDLayerMasks(mOptions);
   try {
     mLayers.reserve(static_cast<size_t>(layers));
@@ -118,21 +120,73 @@ int32_t PSDDoc::ReadLayerInfo(__ZRStream* stream, uint64_t length) {
   if ((result = ZRStreamGetPos2(stream, position)) != 0) return result;
   uint64_t data = 0;
   for (const PSDLayerRec* record : mLayers) data += record->GetChannelDataLength();
-  if (data > static_cast<uint64_t>(end - position)) return Invalid();
+  if (data > static_cast<uint64_t>(end - position)) return PSDSupport::Invalid();
 
   ZRProgressDoProgressBeginStage(mProgress, psd::kStageLayers, PSDStrings::Layers(), totalChannels);
   if (ZRDocGetStatus(mDoc) != 2) {
     ZRDocRemoveAllLayers(mDoc);
     for (PSDLayerRec* record : mLayers) record->mLayer = nullptr;
-  } else {
-    int32_t counter = 0;
-    for (PSDLayerRec* record : mLayers) {
-      if ((result = record->ReadPixels(stream, mProgress, mRect, counter)) != 0) return result;
-      if (record->mLayer && (result = ZRLayerCreateMips(record->mLayer)) != 0) return result;
-    }
+  } else if ((result = ReadLayerPixels(stream, position)) != 0) {
+    return result;
   }
   if ((result = ZRStreamSetPos2(stream, end)) != 0) return result;
   return ZRProgressDoProgressEndStage(mProgress);
+}
+
+int32_t PSDDoc::ReadLayerPixels(__ZRStream* stream, int64_t dataStart) {
+  // Each record's data starts where the ones before it end.
+  std::vector<int64_t> starts;
+  try {
+    starts.reserve(mLayers.size());
+  } catch (const std::bad_alloc&) {
+    return kZRNoMemoryErr;
+  }
+  int64_t position = dataStart;
+  for (const PSDLayerRec* record : mLayers) {
+    starts.push_back(position);
+    position += static_cast<int64_t>(record->GetChannelDataLength());
+  }
+  // Layers are independent images: they are read side by side, each by one thread, sharing
+  // the stream through `lock` (it guards the stream's position and reads). The calling
+  // thread reads too and alone reports progress; the first failure stops every reader.
+  std::mutex lock;
+  const PSDSharedStream shared(stream, &lock);
+  std::atomic<size_t> next{0};
+  std::atomic<int32_t> failure{0};
+  std::atomic<int32_t> channelsDone{0};
+  const auto fail = [&](int32_t result) {
+    int32_t none = 0;
+    failure.compare_exchange_strong(none, result);
+  };
+  const auto readOne = [&]() -> bool {
+    const size_t i = next.fetch_add(1);
+    if (i >= mLayers.size() || failure.load() != 0) return false;
+    PSDLayerRec* record = mLayers[i];
+    int32_t channels = 0;
+    int32_t result = record->ReadPixels(shared, starts[i], mRect, channels);
+    if (result == 0 && record->mLayer) result = ZRLayerCreateMips(record->mLayer);
+    if (result != 0) fail(result);
+    channelsDone.fetch_add(channels);
+    return result == 0;
+  };
+  std::vector<std::thread> helpers;
+  const size_t wanted = std::min<size_t>({mLayers.size() > 0 ? mLayers.size() - 1 : 0, kMaxLayerReaders - 1,
+                                          std::max(1u, std::thread::hardware_concurrency()) - 1});
+  try {
+    for (size_t i = 0; i < wanted; ++i) helpers.emplace_back([&] {
+      while (readOne()) {
+      }
+    });
+  } catch (const std::system_error&) {
+    // Fewer threads than asked for: those that started, and this one, read everything.
+  }
+  while (readOne()) {
+    const int32_t update = ZRProgressDoProgressUpdateStage(mProgress, channelsDone.load());
+    if (update != 0) fail(update);
+  }
+  for (std::thread& helper : helpers) helper.join();
+  if (failure.load() != 0) return failure.load();
+  return ZRProgressDoProgressUpdateStage(mProgress, channelsDone.load());
 }
 
 int32_t PSDDoc::AddDocumentLayer(PSDLayerRec* record, int32_t fileIndex) {
@@ -184,7 +238,7 @@ int32_t PSDDoc::ReadSmartPixels(__ZRStream* stream, uint64_t length) {
   if (!record || !record->mLayer) return 0;
   int64_t position = 0;
   if ((result = ZRStreamGetPos2(stream, position)) != 0) return result;
-  if (position - start > static_cast<int64_t>(length)) return Invalid();
+  if (position - start > static_cast<int64_t>(length)) return PSDSupport::Invalid();
   return record->ReadSmartItemsPixels(stream, mProgress, length - static_cast<uint64_t>(position - start));
 }
 

@@ -22,11 +22,6 @@
 
 namespace {
 
-int32_t Invalid() {
-  ZR_LOG_EVENT(kZRInvalidDataErr);
-  return kZRInvalidDataErr;
-}
-
 // The thumbnail's picture size.
 constexpr int32_t kThumbnailWidth = 160;
 constexpr int32_t kThumbnailHeight = 120;
@@ -80,7 +75,7 @@ int32_t PSDDoc::ReadResourceBlocks(__ZRStream* stream, uint64_t length) {
     int64_t dataStart = 0;
     if ((result = ZRStreamGetPos2(stream, dataStart)) != 0) return result;
     if (dataStart > sectionEnd) break;  // the header ran over the section: nothing more to read
-    if (int64_t{dataLength} > sectionEnd - dataStart) return Invalid();
+    if (int64_t{dataLength} > sectionEnd - dataStart) return PSDSupport::Invalid();
     if ((result = ReadResource(stream, id, dataLength)) != 0) return result;
     // A reader that stopped early leaves the rest of its block, and an odd block its pad.
     position = dataStart + dataLength;
@@ -177,7 +172,7 @@ int32_t PSDDoc::ReadThumbnail(__ZRStream* stream, uint32_t length) {
   if (result == 0) result = ZRStreamReadUInt16(stream, planes);
   if (result != 0 || length < 28) return 0;
   const uint32_t count = values[0] != 0 ? values[5] : values[4];
-  if (count > length - 28) return Invalid();
+  if (count > length - 28) return PSDSupport::Invalid();
   CFDataRef data = nullptr;
   if ((result = ZRStreamReadDataCopy(stream, count, data)) != 0) return result;
   __ZRImage* thumbnail = nullptr;

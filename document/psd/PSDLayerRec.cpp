@@ -39,11 +39,6 @@ constexpr uint32_t kInvalidLayerTags[] = {
 // The smallest "mvSo" item: an empty module id (its count), visibility and two lengths.
 constexpr uint64_t kMinSmartItemBytes = 16;
 
-int32_t Invalid() {
-  ZR_LOG_EVENT(kZRInvalidDataErr);
-  return kZRInvalidDataErr;
-}
-
 // A rectangle of the format (top, left, bottom, right) within the format's limits.
 int32_t ReadRect(__ZRStream* stream, ZRRect& rect) {
   int32_t top = 0, left = 0, bottom = 0, right = 0;
@@ -54,7 +49,7 @@ int32_t ReadRect(__ZRStream* stream, ZRRect& rect) {
   if (result != 0) return result;
   const int64_t width = int64_t{right} - left;
   const int64_t height = int64_t{bottom} - top;
-  if (width < 0 || height < 0 || width > psd::kMaxPSBDimension || height > psd::kMaxPSBDimension) return Invalid();
+  if (width < 0 || height < 0 || width > psd::kMaxPSBDimension || height > psd::kMaxPSBDimension) return PSDSupport::Invalid();
   rect = ZRRect{left, top, static_cast<int32_t>(width), static_cast<int32_t>(height)};
   return 0;
 }
@@ -154,7 +149,7 @@ int32_t PSDLayerRec::Read(__ZRStream* stream, uint64_t limit) {
   int64_t start = 0;
   int32_t result = ZRStreamGetPos2(stream, start);
   if (result != 0) return result;
-  if (limit < static_cast<uint64_t>(psd::kMinLayerRecordBytes)) return Invalid();
+  if (limit < static_cast<uint64_t>(psd::kMinLayerRecordBytes)) return PSDSupport::Invalid();
   if ((result = ReadRect(stream, mBounds)) != 0) return result;
 
   int16_t channels = 0;
@@ -166,7 +161,7 @@ int32_t PSDLayerRec::Read(__ZRStream* stream, uint64_t limit) {
   PSDChannelRec probe;
   probe.mVersion = mVersion;
   if (channels > 0 && static_cast<uint64_t>(channels) * probe.GetLength() + psd::kMinLayerRecordBytes > limit)
-    return Invalid();
+    return PSDSupport::Invalid();
   for (int16_t i = 0; i < channels; ++i) {
     PSDChannelRec channel;
     channel.mVersion = mVersion;
@@ -198,7 +193,7 @@ int32_t PSDLayerRec::Read(__ZRStream* stream, uint64_t limit) {
   if ((result = ZRStreamReadUInt32(stream, extraLength)) != 0) return result;
   int64_t extraStart = 0;
   if ((result = ZRStreamGetPos2(stream, extraStart)) != 0) return result;
-  if (static_cast<uint64_t>(extraStart - start) + extraLength > limit) return Invalid();
+  if (static_cast<uint64_t>(extraStart - start) + extraLength > limit) return PSDSupport::Invalid();
   if (extraLength == 0) return 0;
   const int64_t extraEnd = extraStart + extraLength;
 
@@ -208,7 +203,7 @@ int32_t PSDLayerRec::Read(__ZRStream* stream, uint64_t limit) {
   if ((result = ZRStreamReadUInt32(stream, maskLength)) != 0) return result;
   int64_t maskStart = 0;
   if ((result = ZRStreamGetPos2(stream, maskStart)) != 0) return result;
-  if (maskStart + int64_t{maskLength} > extraEnd) return Invalid();
+  if (maskStart + int64_t{maskLength} > extraEnd) return PSDSupport::Invalid();
   if (maskLength >= 18) {
     if ((result = ReadRect(stream, mMaskBounds)) != 0) return result;
     uint8_t mask[2];
@@ -225,7 +220,7 @@ int32_t PSDLayerRec::Read(__ZRStream* stream, uint64_t limit) {
   if ((result = ZRStreamReadUInt32(stream, rangesLength)) != 0) return result;
   int64_t rangesStart = 0;
   if ((result = ZRStreamGetPos2(stream, rangesStart)) != 0) return result;
-  if (rangesStart + int64_t{rangesLength} > extraEnd) return Invalid();
+  if (rangesStart + int64_t{rangesLength} > extraEnd) return PSDSupport::Invalid();
   if ((result = ZRStreamSetPos2(stream, rangesStart + rangesLength)) != 0) return result;
 
   CFStringRef name = nullptr;
@@ -235,7 +230,7 @@ int32_t PSDLayerRec::Read(__ZRStream* stream, uint64_t limit) {
 
   int64_t tagsStart = 0;
   if ((result = ZRStreamGetPos2(stream, tagsStart)) != 0) return result;
-  if (tagsStart > extraEnd) return Invalid();
+  if (tagsStart > extraEnd) return PSDSupport::Invalid();
   result = PSDSupport::ReadTagBlocks(stream, mVersion, &PSDLayerRec::HandleTag, this,
                                      static_cast<uint64_t>(extraEnd - tagsStart));
   if (result != 0) return result;
@@ -282,7 +277,7 @@ int32_t PSDLayerRec::ReadSmartItems(__ZRStream* stream, uint64_t length) {
   if ((result = ZRStreamReadUInt32(stream, count)) != 0) return result;
   int64_t position = 0;
   if ((result = ZRStreamGetPos2(stream, position)) != 0) return result;
-  if (position > end || uint64_t{count} * kMinSmartItemBytes > static_cast<uint64_t>(end - position)) return Invalid();
+  if (position > end || uint64_t{count} * kMinSmartItemBytes > static_cast<uint64_t>(end - position)) return PSDSupport::Invalid();
 
   CFMutableArrayRef items = CFArrayCreateMutable(nullptr, 0, ZRUtilsGetArrayCallbacks());
   if (!items) return kZRAllocationErr;
@@ -295,10 +290,10 @@ int32_t PSDLayerRec::ReadSmartItems(__ZRStream* stream, uint64_t length) {
     result = PSDSupport::ReadUnicodeStringCopy(stream, true, moduleID);
     if (result == 0) result = ZRStreamReadUInt32(stream, visible);
     if (result == 0) result = ZRStreamReadUInt32(stream, dataLength);
-    if (result == 0 && (result = ZRStreamGetPos2(stream, position)) == 0 && dataLength > end - position) result = Invalid();
+    if (result == 0 && (result = ZRStreamGetPos2(stream, position)) == 0 && dataLength > end - position) result = PSDSupport::Invalid();
     if (result == 0) result = ZRStreamReadDataCopy(stream, dataLength, data);
     if (result == 0) result = ZRStreamReadUInt32(stream, dataLength);
-    if (result == 0 && (result = ZRStreamGetPos2(stream, position)) == 0 && dataLength > end - position) result = Invalid();
+    if (result == 0 && (result = ZRStreamGetPos2(stream, position)) == 0 && dataLength > end - position) result = PSDSupport::Invalid();
     if (result == 0 && dataLength > 0) result = ZRStreamReadDataCopy(stream, dataLength, extended);
     __ZRLayerSmartItem* item = result == 0 ? ZRLayerSmartItemCreate() : nullptr;
     if (result == 0 && !item) result = kZRAllocationErr;

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "PSDChannelRec.h"
+#include "PSDPixelStorage.h"
 #include "PSDTypes.h"
 
 #include <ZRDocument/ZRDocTypes.h>
@@ -34,9 +35,10 @@ class PSDLayerRec : public CBaseCore {
   int32_t Read(__ZRStream* stream, uint64_t limit);
   int32_t Write(__ZRStream* stream);
 
-  // The record's channel data, read into its document layer (or passed over when it has
-  // none). `counter` counts the channels read for the progress stage.
-  int32_t ReadPixels(__ZRStream* stream, __ZRProgress* progress, const ZRRect& docBounds, int32_t& counter);
+  // The record's channel data, which starts at `start`, read into its document layer (or
+  // passed over when it has none). Readers of other records may share the stream from
+  // other threads. `channelsRead` counts the channels for the progress stage.
+  int32_t ReadPixels(const PSDSharedStream& stream, int64_t start, const ZRRect& docBounds, int32_t& channelsRead);
   int32_t WritePixels(__ZRStream* stream, __ZRProgress* progress, int32_t& counter);
   int32_t UpdateChannelDataLengths(__ZRStream* stream);
   // The sum of the channels' data lengths.
@@ -99,7 +101,11 @@ class PSDLayerRec : public CBaseCore {
   static int32_t HandleTag(__ZRStream* stream, uint32_t key, uint64_t length, void* context);
   int32_t ReadSmartItems(__ZRStream* stream, uint64_t length);
   int32_t WriteSmartItems(__ZRStream* stream);
-  int32_t ReadChannel(__ZRStream* stream, PSDChannelRec& channel, class PSDPixelStorage& storage);
+  // Reads a channel's header; the mask's pixels at once, the layer image's plane as a source
+  // for the joint read of the layer's planes (its row table kept in `counts`).
+  int32_t ReadChannel(const PSDSharedStream& stream, int64_t position, PSDChannelRec& channel,
+                      PSDPixelStorage& storage, std::vector<PSDPixelStorage::PlaneSource>& sources,
+                      std::vector<std::vector<uint32_t>>& counts);
 
   CFStringRef mName = nullptr;        // owned
   // What WritePixels writes: the layer's image (or its copy brought to the record's

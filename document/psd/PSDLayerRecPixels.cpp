@@ -22,11 +22,6 @@
 
 namespace {
 
-int32_t Invalid() {
-  ZR_LOG_EVENT(kZRInvalidDataErr);
-  return kZRInvalidDataErr;
-}
-
 int32_t ColorPlanes(int32_t colorMode) {
   switch (colorMode) {
     case psd::kModeGrayscale: case psd::kModeDuotone: return 1;
@@ -45,11 +40,11 @@ ZRRect Intersect(const ZRRect& a, const ZRRect& b) {
                 static_cast<int32_t>(bottom - top)};
 }
 
-// Reads the RLE row counts of one plane of `rows` rows from the channel's data.
-int32_t ReadRowCounts(__ZRStream* stream, psd::PSDVersionType version, int32_t rows, uint64_t available,
-                      std::vector<uint32_t>& counts, uint64_t& tableBytes) {
+// Reads the RLE row counts of one plane of `rows` rows at `position`.
+int32_t ReadRowCounts(const PSDSharedStream& stream, int64_t position, psd::PSDVersionType version, int32_t rows,
+                      uint64_t available, std::vector<uint32_t>& counts, uint64_t& tableBytes) {
   tableBytes = static_cast<uint64_t>(rows) * PSDSupport::GetPSDRowByteCountLength(version);
-  if (tableBytes > available) return Invalid();
+  if (tableBytes > available) return PSDSupport::Invalid();
   std::vector<uint8_t> table;
   try {
     table.resize(static_cast<size_t>(tableBytes));
@@ -57,10 +52,8 @@ int32_t ReadRowCounts(__ZRStream* stream, psd::PSDVersionType version, int32_t r
   } catch (const std::bad_alloc&) {
     return kZRNoMemoryErr;
   }
-  size_t got = 0;
-  const int32_t result = ZRStreamRead(stream, table.data(), table.size(), &got);
+  const int32_t result = stream.ReadAt(position, table.data(), table.size());
   if (result != 0) return result;
-  if (got != table.size()) return kZRStreamEndOfDataErr;
   PSDSupport::DecodeRowByteCounts(table.data(), counts.size(), version, counts.data());
   return 0;
 }
@@ -73,11 +66,14 @@ uint64_t PSDLayerRec::GetChannelDataLength() const {
   return total;
 }
 
-int32_t PSDLayerRec::ReadChannel(__ZRStream* stream, PSDChannelRec& channel, PSDPixelStorage& storage) {
-  if (channel.mDataLength < 2) return Invalid();
-  psd::PSDCompressionType compression = 0;
-  int32_t result = PSDSupport::ReadCompression(stream, compression);
+int32_t PSDLayerRec::ReadChannel(const PSDSharedStream& stream, int64_t position, PSDChannelRec& channel,
+                                 PSDPixelStorage& storage, std::vector<PSDPixelStorage::PlaneSource>& sources,
+                                 std::vector<std::vector<uint32_t>>& counts) {
+  if (channel.mDataLength < 2) return PSDSupport::Invalid();
+  uint8_t word[2];
+  int32_t result = stream.ReadAt(position, word, 2);
   if (result != 0) return result;
+  const auto compression = static_cast<psd::PSDCompressionType>((word[0] << 8) | word[1]);
   // An unknown compression cannot be decoded: the channel is passed over by its length.
   if (compression < psd::kCompressionRaw || compression > psd::kCompressionZipPrediction) return 0;
 
@@ -96,37 +92,55 @@ int32_t PSDLayerRec::ReadChannel(__ZRStream* stream, PSDChannelRec& channel, PSD
   if (rows <= 0 || ZRImageGetWidth(target) <= 0) return 0;
 
   uint64_t available = channel.mDataLength - 2;
-  std::vector<uint32_t> counts;
-  if (compression == psd::kCompressionRLE) {
-    uint64_t tableBytes = 0;
-    if ((result = ReadRowCounts(stream, mVersion, rows, available, counts, tableBytes)) != 0) return result;
-    available -= tableBytes;
+  std::vector<uint32_t> table;
+  uint64_t tableBytes = 0;
+  if (compression == psd::kCompressionRLE &&
+      (result = ReadRowCounts(stream, position + 2, mVersion, rows, available, table, tableBytes)) != 0)
+    return result;
+  available -= tableBytes;
+  const int64_t pixels = position + 2 + static_cast<int64_t>(tableBytes);
+  try {
+    counts.push_back(std::move(table));
+  } catch (const std::bad_alloc&) {
+    return kZRNoMemoryErr;
   }
-  result = storage.ReadChannelPixels(stream, target, compression, plane, available, counts.empty() ? nullptr : counts.data());
-  if (result == 0 && channel.mID == -2 && mNormalizeMask) result = NormalizeLayerMask();
-  return result;
+  const PSDPixelStorage::PlaneSource source{plane, compression, pixels, available,
+                                            counts.back().empty() ? nullptr : counts.back().data()};
+  if (channel.mID == -2) {
+    // The mask is an image of its own, read on its own.
+    result = storage.ReadPlanes(stream, target, {source});
+    if (result == 0 && mNormalizeMask) result = NormalizeLayerMask();
+    return result;
+  }
+  // The layer's planes are read together once every channel's place is known.
+  try {
+    sources.push_back(source);
+  } catch (const std::bad_alloc&) {
+    return kZRNoMemoryErr;
+  }
+  return 0;
 }
 
-int32_t PSDLayerRec::ReadPixels(__ZRStream* stream, __ZRProgress* progress, const ZRRect& docBounds, int32_t& counter) {
-  int64_t position = 0;
-  int32_t result = ZRStreamGetPos2(stream, position);
-  if (result != 0) return result;
+int32_t PSDLayerRec::ReadPixels(const PSDSharedStream& stream, int64_t start, const ZRRect& docBounds,
+                                int32_t& channelsRead) {
+  channelsRead = 0;
   const bool empty = ZRRectEmpty(mBounds);
+  int32_t result = 0;
   if (mLayer && !empty && (result = ZRLayerCreateImage(mLayer)) != 0) return result;
   PSDPixelStorage storage(mPromote);
+  std::vector<PSDPixelStorage::PlaneSource> sources;
+  std::vector<std::vector<uint32_t>> counts;
+  counts.reserve(mChannels.size());
+  int64_t position = start;
   for (PSDChannelRec& channel : mChannels) {
-    const int64_t end = position + static_cast<int64_t>(channel.mDataLength);
+    // Every channel starts where the ones before it end, whatever their readers needed.
     if (mLayer && !empty && channel.mDataLength > 0) {
-      if ((result = ReadChannel(stream, channel, storage)) != 0) return result;
+      if ((result = ReadChannel(stream, position, channel, storage, sources, counts)) != 0) return result;
     }
-    // Every channel ends where its length says, whatever its reader needed of it.
-    if ((result = ZRStreamSetPos2(stream, end)) != 0) return result;
-    position = end;
-    if (channel.mDataLength > 0 || empty) {
-      ++counter;
-      if ((result = ZRProgressDoProgressUpdateStage(progress, counter)) != 0) return result;
-    }
+    position += static_cast<int64_t>(channel.mDataLength);
+    if (channel.mDataLength > 0 || empty) ++channelsRead;
   }
+  if (!sources.empty() && (result = storage.ReadPlanes(stream, ZRLayerGetImage(mLayer), sources)) != 0) return result;
   if (!mLayer) return 0;
   if (empty) return FixUpEmptyLayer(docBounds);
   return mNormalizeMask ? NormalizeLayerMask() : 0;

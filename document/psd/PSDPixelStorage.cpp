@@ -11,18 +11,14 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <memory>
 #include <cstring>
 #include <new>
 
 namespace {
 
-constexpr size_t kBandBytes = 4u << 20;   // decoded bytes per band
+constexpr size_t kBandBytes = 4u << 20;   // decoded bytes per band (all planes)
 constexpr size_t kZipChunk = 256u << 10;  // compressed bytes read or written at a time
-
-int32_t Invalid() {
-  ZR_LOG_EVENT(kZRInvalidDataErr);
-  return kZRInvalidDataErr;
-}
 
 void Swap32(uint8_t* bytes, size_t count) {
   for (size_t i = 0; i + 4 <= count; i += 4) {
@@ -31,13 +27,6 @@ void Swap32(uint8_t* bytes, size_t count) {
     value = __builtin_bswap32(value);
     std::memcpy(bytes + i, &value, 4);
   }
-}
-
-int32_t ReadExactly(__ZRStream* stream, void* buffer, size_t count) {
-  size_t got = 0;
-  const int32_t result = ZRStreamRead(stream, buffer, count, &got);
-  if (result != 0) return result;
-  return got == count ? 0 : kZRStreamEndOfDataErr;
 }
 
 }  // namespace
@@ -78,152 +67,305 @@ int32_t PSDPixelStorage::GetRowsPlaneFromImage(__ZRImage* image, int32_t firstRo
                                                uint8_t* buffer) {
   const ZRRect bounds = ZRImageGetBounds(image);
   const int32_t depth = ZRImageGetDepth(image);
-  ZRImageIOFlags flags = 0;
-  if (depth == 16) flags = mPromote ? kZRImageIORead16As8 : kZRImageIOSwapBytesAlt;
-  const int32_t result = ZRImageRead2(image, ZRRect{bounds.x, bounds.y + firstRow, bounds.width, rowCount}, plane,
-                                      plane, buffer, 0, flags);
-  if (result == 0 && depth == 32) Swap32(buffer, static_cast<size_t>(bounds.width) * 4 * static_cast<size_t>(rowCount));
+  const size_t planes = static_cast<size_t>(ZRImageGetNumPlanes(image));
+  const size_t imageSample = static_cast<size_t>(depth / 8);
+  const size_t pixels = static_cast<size_t>(bounds.width) * static_cast<size_t>(rowCount);
+  // Whole pixels come out of the image fastest; the plane is picked out of them here, in
+  // the file's byte order (and narrowed to the high byte for an 8-bit file).
+  int32_t result = Grow(mPixels, pixels * planes * imageSample);
+  if (result == 0)
+    result = ZRImageRead2(image, ZRRect{bounds.x, bounds.y + firstRow, bounds.width, rowCount}, 0,
+                          static_cast<int32_t>(planes) - 1, mPixels.data(), 0, 0);
+  if (result != 0) return result;
+  const uint8_t* in = mPixels.data() + static_cast<size_t>(plane) * imageSample;
+  const size_t stride = planes * imageSample;
+  if (imageSample == 1) {
+    for (size_t i = 0; i < pixels; ++i, in += stride) buffer[i] = *in;
+  } else if (imageSample == 2 && mPromote) {
+    for (size_t i = 0; i < pixels; ++i, in += stride) {
+      uint16_t sample;
+      std::memcpy(&sample, in, 2);
+      buffer[i] = static_cast<uint8_t>(sample >> 8);
+    }
+  } else {
+    for (size_t i = 0; i < pixels; ++i, in += stride)
+      for (size_t b = 0; b < imageSample; ++b) buffer[i * imageSample + b] = in[imageSample - 1 - b];
+  }
+  return 0;
+}
+
+namespace {
+
+// The decoding state of one plane: where its next compressed bytes lie and, for ZIP, the
+// inflate stream with the input it has not used yet.
+class PlaneDecoder {
+ public:
+  PlaneDecoder(const PSDPixelStorage::PlaneSource& source, size_t rowBytes, int32_t height, int32_t fileDepth)
+      : mSource(source), mRowBytes(rowBytes), mHeight(height), mFileDepth(fileDepth), mPosition(source.position),
+        mLeft(source.length) {}
+  PlaneDecoder(const PlaneDecoder&) = delete;
+  PlaneDecoder& operator=(const PlaneDecoder&) = delete;
+  ~PlaneDecoder() {
+    if (mZipStarted) inflateEnd(&mZip);
+  }
+
+  // Checks the source's sizes against its data before anything is decoded.
+  int32_t Validate() {
+    const uint64_t planeBytes = static_cast<uint64_t>(mRowBytes) * static_cast<uint64_t>(mHeight);
+    switch (mSource.compression) {
+      case psd::kCompressionRaw:
+        return planeBytes > mSource.length ? PSDSupport::Invalid() : 0;
+      case psd::kCompressionRLE: {
+        if (!mSource.rowCounts) return PSDSupport::Invalid();
+        // A PackBits row never needs more than two bytes for each byte it decodes to
+        // (encoders that split runs badly come near); anything longer, or rows that add up
+        // past the channel's data, are not rows of this image.
+        const uint64_t longestRow = 2 * static_cast<uint64_t>(mRowBytes) + 2;
+        uint64_t total = 0;
+        for (int32_t y = 0; y < mHeight; ++y) {
+          if (mSource.rowCounts[y] > longestRow) return PSDSupport::Invalid();
+          total += mSource.rowCounts[y];
+        }
+        if (total > mSource.length) return PSDSupport::Invalid();
+        if (planeBytes > (total + 2 * static_cast<uint64_t>(mHeight)) * psd::kMaxRLERatio) return PSDSupport::Invalid();
+        return 0;
+      }
+      case psd::kCompressionZip:
+      case psd::kCompressionZipPrediction:
+        if (planeBytes > mSource.length * psd::kMaxZipRatio + 1024) return PSDSupport::Invalid();
+        if (inflateInit(&mZip) != Z_OK) {
+          ZR_LOG_EVENT(-1);
+          return -1;
+        }
+        mZipStarted = true;
+        return 0;
+      default:
+        return PSDSupport::Invalid();
+    }
+  }
+
+  // Decodes rows firstRow .. firstRow + rows - 1 into `out` (rows of mRowBytes).
+  int32_t DecodeRows(const PSDSharedStream& stream, int32_t firstRow, int32_t rows, uint8_t* out, std::vector<uint8_t>& scratch) {
+    const size_t want = mRowBytes * static_cast<size_t>(rows);
+    switch (mSource.compression) {
+      case psd::kCompressionRaw: {
+        const int32_t result = stream.ReadAt(mPosition, out, want);
+        mPosition += static_cast<int64_t>(want);
+        return result;
+      }
+      case psd::kCompressionRLE:
+        return DecodeRLE(stream, firstRow, rows, out, scratch);
+      default: {
+        const int32_t result = Inflate(stream, out, want);
+        if (result == 0 && mSource.compression == psd::kCompressionZipPrediction)
+          PSDSupport::RemovePrediction(out, want, static_cast<int32_t>(mRowBytes / (mFileDepth / 8)), mFileDepth);
+        return result;
+      }
+    }
+  }
+
+  int32_t Plane() const { return mSource.plane; }
+
+ private:
+  int32_t DecodeRLE(const PSDSharedStream& stream, int32_t firstRow, int32_t rows, uint8_t* out, std::vector<uint8_t>& scratch) {
+    size_t packed = 0;
+    for (int32_t r = 0; r < rows; ++r) packed += mSource.rowCounts[firstRow + r];
+    if (scratch.size() < packed) {
+      try {
+        scratch.resize(packed);
+      } catch (const std::bad_alloc&) {
+        return kZRNoMemoryErr;
+      }
+    }
+    const int32_t result = stream.ReadAt(mPosition, scratch.data(), packed);
+    if (result != 0) return result;
+    mPosition += static_cast<int64_t>(packed);
+    const uint8_t* in = scratch.data();
+    for (int32_t r = 0; r < rows; ++r) {
+      uint8_t* row = out + static_cast<size_t>(r) * mRowBytes;
+      const size_t count = mSource.rowCounts[firstRow + r];
+      const uint8_t* end = in + count;
+      size_t produced = 0;
+      // A damaged row expands only as far as it goes, never past the row; the rest of the
+      // row stays black.
+      while (in < end) {
+        const uint8_t header = *in++;
+        if (header < 128) {
+          const size_t n = size_t{header} + 1;
+          if (static_cast<size_t>(end - in) < n || mRowBytes - produced < n) break;
+          std::memcpy(row + produced, in, n);
+          in += n;
+          produced += n;
+        } else if (header > 128) {
+          const size_t n = 257 - size_t{header};
+          if (in >= end || mRowBytes - produced < n) break;
+          std::memset(row + produced, *in++, n);
+          produced += n;
+        }
+      }
+      if (produced < mRowBytes) std::memset(row + produced, 0, mRowBytes - produced);
+      in = end;
+    }
+    return 0;
+  }
+
+  int32_t Inflate(const PSDSharedStream& stream, uint8_t* out, size_t want) {
+    mZip.next_out = out;
+    mZip.avail_out = static_cast<uInt>(want);
+    while (mZip.avail_out > 0) {
+      // The zlib stream ended, or its data did, before the plane did.
+      if (mEnded) return Corrupt();
+      if (mZip.avail_in == 0) {
+        if (mLeft == 0) return Corrupt();
+        if (mInput.empty()) {
+          try {
+            mInput.resize(kZipChunk);
+          } catch (const std::bad_alloc&) {
+            return kZRNoMemoryErr;
+          }
+        }
+        const size_t chunk = static_cast<size_t>(std::min<uint64_t>(mLeft, kZipChunk));
+        const int32_t result = stream.ReadAt(mPosition, mInput.data(), chunk);
+        if (result != 0) return result;
+        mPosition += static_cast<int64_t>(chunk);
+        mLeft -= chunk;
+        mZip.next_in = mInput.data();
+        mZip.avail_in = static_cast<uInt>(chunk);
+      }
+      const int status = inflate(&mZip, Z_NO_FLUSH);
+      if (status == Z_STREAM_END) mEnded = true;
+      else if (status != Z_OK && status != Z_BUF_ERROR) return Corrupt();
+    }
+    return 0;
+  }
+
+  static int32_t Corrupt() {
+    ZR_LOG_EVENT(-1);
+    return -1;
+  }
+
+  PSDPixelStorage::PlaneSource mSource;
+  size_t mRowBytes;
+  int32_t mHeight;
+  int32_t mFileDepth;
+  int64_t mPosition;
+  uint64_t mLeft;
+  z_stream mZip{};
+  bool mZipStarted = false;
+  bool mEnded = false;
+  std::vector<uint8_t> mInput;
+};
+
+// Interleaves `count` pixels of the planes' file-order samples into host-order pixels.
+template <size_t kSample>
+void Interleave(const std::vector<uint8_t*>& planes, size_t row, size_t count, uint8_t* out, bool swap) {
+  const size_t planeCount = planes.size();
+  for (size_t p = 0; p < planeCount; ++p) {
+    const uint8_t* in = planes[p] + row;
+    uint8_t* to = out + p * kSample;
+    for (size_t x = 0; x < count; ++x, in += kSample, to += planeCount * kSample) {
+      if constexpr (kSample == 1) {
+        *to = *in;
+      } else {
+        for (size_t b = 0; b < kSample; ++b) to[b] = swap ? in[kSample - 1 - b] : in[b];
+      }
+    }
+  }
+}
+
+}  // namespace
+
+int32_t PSDPixelStorage::WriteInterleaved(const std::vector<uint8_t*>& planes, int32_t firstRow, int32_t rowCount,
+                                          __ZRImage* image) {
+  const ZRRect bounds = ZRImageGetBounds(image);
+  const int32_t depth = ZRImageGetDepth(image);
+  const size_t sample = static_cast<size_t>(FileSampleBytes(depth));
+  const size_t width = static_cast<size_t>(bounds.width);
+  const size_t pixels = width * static_cast<size_t>(rowCount);
+  int32_t result = Grow(mPixels, pixels * planes.size() * sample);
+  if (result != 0) return result;
+  // The file's samples are big-endian; the image's are the host's.
+  const bool swap = true;
+  if (sample == 1) Interleave<1>(planes, 0, pixels, mPixels.data(), swap);
+  if (sample == 2) Interleave<2>(planes, 0, pixels, mPixels.data(), swap);
+  if (sample == 4) Interleave<4>(planes, 0, pixels, mPixels.data(), swap);
+  const ZRImageIOFlags flags = (depth == 16 && sample == 1) ? ZRImageIOFlags{kZRImageIOWrite8Into16} : ZRImageIOFlags{0};
+  return ZRImageWrite2(image, ZRRect{bounds.x, bounds.y + firstRow, bounds.width, rowCount}, 0,
+                       static_cast<int32_t>(planes.size()) - 1, mPixels.data(), 0, flags);
+}
+
+int32_t PSDPixelStorage::ReadPlanes(__ZRStream* stream, __ZRImage* image, const std::vector<PlaneSource>& sources) {
+  return ReadPlanes(PSDSharedStream(stream, nullptr), image, sources);
+}
+
+int32_t PSDPixelStorage::ReadPlanes(const PSDSharedStream& stream, __ZRImage* image,
+                                    const std::vector<PlaneSource>& sources) {
+  const int32_t width = ZRImageGetWidth(image);
+  const int32_t height = ZRImageGetHeight(image);
+  const int32_t planeCount = ZRImageGetNumPlanes(image);
+  if (width <= 0 || height <= 0) return 0;
+  const int32_t sample = FileSampleBytes(ZRImageGetDepth(image));
+  const size_t rowBytes = static_cast<size_t>(width) * static_cast<size_t>(sample);
+
+  std::vector<std::unique_ptr<PlaneDecoder>> decoders;
+  try {
+    for (const PlaneSource& source : sources) {
+      // No such plane: nothing is written for it.
+      if (source.plane < 0 || source.plane >= planeCount) continue;
+      decoders.push_back(std::make_unique<PlaneDecoder>(source, rowBytes, height, sample * 8));
+    }
+  } catch (const std::bad_alloc&) {
+    return kZRNoMemoryErr;
+  }
+  for (auto& decoder : decoders) {
+    const int32_t result = decoder->Validate();
+    if (result != 0) return result;
+  }
+  if (decoders.empty()) return 0;
+  // Files list the transparency first; the image keeps it last.
+  std::stable_sort(decoders.begin(), decoders.end(), [](const auto& a, const auto& b) { return a->Plane() < b->Plane(); });
+  // All the image's planes, each once: one write a band. Otherwise plane by plane.
+  bool whole = static_cast<int32_t>(decoders.size()) == planeCount;
+  for (size_t i = 0; whole && i < decoders.size(); ++i) whole = decoders[i]->Plane() == static_cast<int32_t>(i);
+
+  const int32_t band = BandRows(rowBytes * decoders.size(), height);
+  const size_t bandBytes = rowBytes * static_cast<size_t>(band);
+  int32_t result = Grow(mBand, bandBytes * decoders.size());
+  if (result != 0) return result;
+  std::vector<uint8_t*> planes;
+  for (size_t i = 0; i < decoders.size(); ++i) planes.push_back(mBand.data() + i * bandBytes);
+  for (int32_t y = 0; y < height && result == 0; y += band) {
+    const int32_t rows = std::min(band, height - y);
+    for (size_t i = 0; i < decoders.size() && result == 0; ++i)
+      result = decoders[i]->DecodeRows(stream, y, rows, planes[i], mCompressed);
+    if (result != 0) break;
+    if (whole) {
+      result = WriteInterleaved(planes, y, rows, image);
+    } else {
+      for (size_t i = 0; i < decoders.size() && result == 0; ++i)
+        result = CopyPlaneToImage(planes[i], y, rows, decoders[i]->Plane(), image);
+    }
+  }
   return result;
 }
 
 int32_t PSDPixelStorage::ReadChannelPixels(__ZRStream* stream, __ZRImage* image, psd::PSDCompressionType compression,
                                            int32_t plane, uint64_t dataLength, const uint32_t* rowCounts) {
   if (plane < 0 || plane >= ZRImageGetNumPlanes(image)) return 0;  // no such plane: nothing to fill
-  switch (compression) {
-    case psd::kCompressionRaw: return ReadRaw(stream, image, plane, dataLength);
-    case psd::kCompressionRLE: return ReadRLE(stream, image, plane, dataLength, rowCounts);
-    case psd::kCompressionZip: return ReadZip(stream, image, plane, dataLength, false);
-    case psd::kCompressionZipPrediction: return ReadZip(stream, image, plane, dataLength, true);
-    default: return Invalid();
-  }
-}
-
-int32_t PSDPixelStorage::ReadRaw(__ZRStream* stream, __ZRImage* image, int32_t plane, uint64_t dataLength) {
-  const int32_t width = ZRImageGetWidth(image);
-  const int32_t height = ZRImageGetHeight(image);
-  const size_t rowBytes = static_cast<size_t>(width) * static_cast<size_t>(FileSampleBytes(ZRImageGetDepth(image)));
-  if (static_cast<uint64_t>(rowBytes) * static_cast<uint64_t>(height) > dataLength) return Invalid();
-  const int32_t band = BandRows(rowBytes, height);
-  int32_t result = Grow(mBand, rowBytes * static_cast<size_t>(band));
-  for (int32_t y = 0; y < height && result == 0; y += band) {
-    const int32_t rows = std::min(band, height - y);
-    result = ReadExactly(stream, mBand.data(), rowBytes * static_cast<size_t>(rows));
-    if (result == 0) result = CopyPlaneToImage(mBand.data(), y, rows, plane, image);
-  }
-  return result;
-}
-
-int32_t PSDPixelStorage::ReadRLE(__ZRStream* stream, __ZRImage* image, int32_t plane, uint64_t dataLength,
-                                 const uint32_t* rowCounts) {
-  const int32_t width = ZRImageGetWidth(image);
-  const int32_t height = ZRImageGetHeight(image);
-  const size_t rowBytes = static_cast<size_t>(width) * static_cast<size_t>(FileSampleBytes(ZRImageGetDepth(image)));
-  // A PackBits row never needs more than two bytes for each byte it decodes to (encoders
-  // that split runs badly come near); anything longer, or rows that add up past the
-  // channel's data, are not rows of this image.
-  const uint64_t longestRow = 2 * static_cast<uint64_t>(rowBytes) + 2;
-  uint64_t total = 0;
-  for (int32_t y = 0; y < height; ++y) {
-    if (rowCounts[y] > longestRow) return Invalid();
-    total += rowCounts[y];
-  }
-  if (total > dataLength) return Invalid();
-  if (static_cast<uint64_t>(rowBytes) * static_cast<uint64_t>(height) > (total + 2 * static_cast<uint64_t>(height)) * psd::kMaxRLERatio)
-    return Invalid();
-
-  const int32_t band = BandRows(rowBytes, height);
-  int32_t result = Grow(mBand, rowBytes * static_cast<size_t>(band));
-  if (result == 0) result = Grow(mCompressed, static_cast<size_t>(longestRow) * static_cast<size_t>(band));
-  for (int32_t y = 0; y < height && result == 0; y += band) {
-    const int32_t rows = std::min(band, height - y);
-    size_t packed = 0;
-    for (int32_t r = 0; r < rows; ++r) packed += rowCounts[y + r];
-    if ((result = ReadExactly(stream, mCompressed.data(), packed)) != 0) break;
-    const uint8_t* in = mCompressed.data();
-    for (int32_t r = 0; r < rows; ++r) {
-      uint8_t* out = mBand.data() + static_cast<size_t>(r) * rowBytes;
-      // A damaged row expands only as far as it goes; the rest of the row stays black.
-      const size_t count = rowCounts[y + r];
-      size_t produced = 0;
-      const uint8_t* packet = in;
-      const uint8_t* end = in + count;
-      while (packet < end) {
-        const uint8_t header = *packet++;
-        if (header < 128) {
-          const size_t n = size_t{header} + 1;
-          if (static_cast<size_t>(end - packet) < n || rowBytes - produced < n) break;
-          std::memcpy(out + produced, packet, n);
-          packet += n;
-          produced += n;
-        } else if (header > 128) {
-          const size_t n = 257 - size_t{header};
-          if (packet >= end || rowBytes - produced < n) break;
-          std::memset(out + produced, *packet++, n);
-          produced += n;
-        }
-      }
-      if (produced < rowBytes) std::memset(out + produced, 0, rowBytes - produced);
-      in += count;
-    }
-    result = CopyPlaneToImage(mBand.data(), y, rows, plane, image);
-  }
-  return result;
-}
-
-int32_t PSDPixelStorage::ReadZip(__ZRStream* stream, __ZRImage* image, int32_t plane, uint64_t dataLength,
-                                 bool prediction) {
-  const int32_t width = ZRImageGetWidth(image);
-  const int32_t height = ZRImageGetHeight(image);
-  const int32_t fileDepth = FileSampleBytes(ZRImageGetDepth(image)) * 8;
-  const size_t rowBytes = static_cast<size_t>(width) * static_cast<size_t>(fileDepth / 8);
-  const uint64_t planeBytes = static_cast<uint64_t>(rowBytes) * static_cast<uint64_t>(height);
-  if (planeBytes > dataLength * psd::kMaxZipRatio + 1024) return Invalid();
-
-  const int32_t band = BandRows(rowBytes, height);
-  int32_t result = Grow(mBand, rowBytes * static_cast<size_t>(band));
-  if (result == 0) result = Grow(mCompressed, kZipChunk);
+  int64_t position = 0;
+  int32_t result = ZRStreamGetPos2(stream, position);
   if (result != 0) return result;
-  z_stream zip{};
-  if (inflateInit(&zip) != Z_OK) {
-    ZR_LOG_EVENT(-1);
-    return -1;
+  result = ReadPlanes(stream, image, {PlaneSource{plane, compression, position, dataLength, rowCounts}});
+  if (result != 0) return result;
+  // The stream moves past what the plane used: the next plane's data follows it.
+  const size_t rowBytes = static_cast<size_t>(ZRImageGetWidth(image)) * FileSampleBytes(ZRImageGetDepth(image));
+  uint64_t used = dataLength;
+  if (compression == psd::kCompressionRaw) used = static_cast<uint64_t>(rowBytes) * ZRImageGetHeight(image);
+  if (compression == psd::kCompressionRLE) {
+    used = 0;
+    for (int32_t y = 0; y < ZRImageGetHeight(image); ++y) used += rowCounts[y];
   }
-  uint64_t remaining = dataLength;
-  bool ended = false;
-  for (int32_t y = 0; y < height && result == 0; y += band) {
-    const int32_t rows = std::min(band, height - y);
-    const size_t want = rowBytes * static_cast<size_t>(rows);
-    zip.next_out = mBand.data();
-    zip.avail_out = static_cast<uInt>(want);
-    while (zip.avail_out > 0 && result == 0) {
-      if (ended) {
-        result = -1;  // the zlib stream ended before the plane did
-        break;
-      }
-      if (zip.avail_in == 0) {
-        if (remaining == 0) {
-          result = -1;
-          break;
-        }
-        const size_t chunk = static_cast<size_t>(std::min<uint64_t>(remaining, kZipChunk));
-        if ((result = ReadExactly(stream, mCompressed.data(), chunk)) != 0) break;
-        remaining -= chunk;
-        zip.next_in = mCompressed.data();
-        zip.avail_in = static_cast<uInt>(chunk);
-      }
-      const int status = inflate(&zip, Z_NO_FLUSH);
-      if (status == Z_STREAM_END) ended = true;
-      else if (status != Z_OK && status != Z_BUF_ERROR) result = -1;
-    }
-    if (result != 0) break;
-    if (prediction) PSDSupport::RemovePrediction(mBand.data(), want, width, fileDepth);
-    result = CopyPlaneToImage(mBand.data(), y, rows, plane, image);
-  }
-  inflateEnd(&zip);
-  if (result == -1) ZR_LOG_EVENT(-1);
-  // Compressed bytes the plane did not need are passed over by the caller, which moves to
-  // the end of the channel's data.
-  return result;
+  return ZRStreamSetPos2(stream, position + static_cast<int64_t>(used));
 }
 
 int32_t PSDPixelStorage::WriteChannelPixels(__ZRStream* stream, __ZRImage* image, psd::PSDCompressionType compression,

@@ -22,11 +22,6 @@ bool HasWideLength(uint32_t key) {
   return false;
 }
 
-int32_t Invalid() {
-  ZR_LOG_EVENT(kZRInvalidDataErr);
-  return kZRInvalidDataErr;
-}
-
 CFStringRef CreateFromBytes(const uint8_t* bytes, size_t count) {
   CFStringRef string = CFStringCreateWithBytes(nullptr, bytes, static_cast<CFIndex>(count), kCFStringEncodingASCII, false);
   // Names written by other programs may hold bytes above 127; keep them readable.
@@ -36,6 +31,11 @@ CFStringRef CreateFromBytes(const uint8_t* bytes, size_t count) {
 }
 
 }  // namespace
+
+int32_t Invalid() {
+  ZR_LOG_EVENT(kZRInvalidDataErr);
+  return kZRInvalidDataErr;
+}
 
 int32_t BytesLeft(__ZRStream* stream, int64_t& left) {
   int64_t position = 0;

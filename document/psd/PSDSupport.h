@@ -18,6 +18,9 @@
 
 namespace PSDSupport {
 
+// 1006, logged where the outside data is found not to fit.
+int32_t Invalid();
+
 // The bytes between the stream's position and its end.
 int32_t BytesLeft(__ZRStream* stream, int64_t& left);
 // 1006 (logged) unless `count` bytes remain in the stream.

@@ -356,3 +356,42 @@ TEST(PSDResources, ResolutionTargetAndKeptMetadataComeBack) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace fmttest;
+
+// The composite the writer makes from a top layer that overhangs the canvas is the canvas's
+// size: its rows and row table are the header's.
+TEST(PSDComposite, ATopLayerBeyondTheCanvasIsCutToIt) {
+  Doc doc(MakeDoc(kZRColorSpaceRGB, 8, 10, 8));
+  __ZRLayer* top = AddPatternLayer(doc, "Overhang", ZRRect{-3, -2, 16, 12}, 5);
+  Owned<CFDataRef> data(Save(doc, kZRImageFormatPSD));
+  ASSERT_NE(nullptr, data.get());
+  Options compositeOnly(ZRImageFormatOptionsCreate());
+  ZRImageFormatOptionsSetCompositeOnly(compositeOnly, 1);
+  Doc flat;
+  ASSERT_EQ(0, Load(data, kZRImageFormatPSD, flat.out(), compositeOnly));
+  __ZRImage* composite = ZRDocGetCompositeImage(flat);
+  ASSERT_NE(nullptr, composite);
+  Image expected;
+  ASSERT_EQ(0, ZRImageCreateCrop(ZRLayerGetImage(top), ZRRect{3, 2, 10, 8}, expected.out()));
+  EXPECT_EQ(Pixels(expected), Pixels(composite));
+  Doc layered;
+  ASSERT_EQ(0, Load(data, kZRImageFormatPSD, layered.out()));
+  EXPECT_TRUE(ZRRectEqual(ZRRect{-3, -2, 16, 12}, ZRLayerGetBounds(ZRDocGetLayerAtIndex(layered, 0))));
+}
+
+TEST(PSDComposite, SidesBeyondThePSDLimitNeedPSB) {
+  Doc doc(MakeDoc(kZRColorSpaceGray, 8, 30001, 1));
+  int32_t result = 0;
+  Owned<CFDataRef> psd(Save(doc, kZRImageFormatPSD, nullptr, &result));
+  EXPECT_EQ(kZRBadArgumentErr, result);
+  Owned<CFDataRef> psb(Save(doc, kZRImageFormatPSB, nullptr, &result));
+  ASSERT_EQ(0, result);
+  Doc read;
+  ASSERT_EQ(0, Load(psb, kZRImageFormatPSB, read.out()));
+  EXPECT_EQ(30001, ZRDocGetBounds(read).width);
+}
+
+}  // namespace
