@@ -1,6 +1,8 @@
 // CUnZipArchive: opening, walking and reading entries. Extraction is in
-// CBaseUnzipArchiveExtract.cpp, the rewrite in CBaseUnzipArchiveRewrite.cpp.
+// CUnZipArchiveExtract.cpp, the rewrite in CUnZipArchiveRewrite.cpp.
 #include "CUnZipArchive.h"
+
+#include "CZipUtilities.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -19,7 +21,7 @@ CUnZipArchive::~CUnZipArchive() {
 bool CUnZipArchive::openArchive(const char* path) {
   closeArchive();
   if (!path) return false;
-  mUnzip = unzOpen64(path);
+  mUnzip = CZipUtilities::openForReading(path);
   if (!mUnzip) return false;
   mPath = CFStringCreateWithCString(kCFAllocatorDefault, path, kCFStringEncodingUTF8);
   mExtractedBytes = 0;

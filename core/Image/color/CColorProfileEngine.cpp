@@ -68,15 +68,21 @@ int32_t OpenFromData(CFDataRef data, cmsHPROFILE* profile) {
 
 cmsHPROFILE OpenFromFile(const char* path) {
   if (!path) return nullptr;
-  // Read the header through the same kind of stream the engine uses; a folder opens but
-  // reads nothing, so it fails here too.
-  std::FILE* file = std::fopen(path, "rb");
+  // Close-on-exec: the engine reads a file profile's tags when they are asked for, so the
+  // file stays open for the profile's life. A folder opens but reads nothing, so it fails
+  // the header check.
+  std::FILE* file = std::fopen(path, "rbe");
   if (!file) return nullptr;
   uint8_t header[kICCHeaderSize];
   const size_t got = std::fread(header, 1, sizeof(header), file);
-  std::fclose(file);
-  if (!HasICCHeader(header, got)) return nullptr;
-  return cmsOpenProfileFromFile(path, "r");
+  if (!HasICCHeader(header, got)) {
+    std::fclose(file);
+    return nullptr;
+  }
+  std::rewind(file);
+  // The engine owns the stream from here: it closes it with the profile, or at once when
+  // it refuses the bytes.
+  return cmsOpenProfileFromStream(file, "r");
 }
 
 bool IsRGB(cmsHPROFILE profile) { return profile && cmsGetColorSpace(profile) == cmsSigRgbData; }

@@ -120,15 +120,20 @@ __CFBundle* makeMainBundle() {
 
 }  // namespace
 
-CFTypeID CFBundleGetTypeID(void) { return kZRCFTypeIDBundle; }
+CFTypeID CFBundleGetTypeID(void) try {
+  const ZRLibraryCall call;
+  return kZRCFTypeIDBundle;
+} CF_CATCH_RETURN(0)
 
-CFBundleRef CFBundleGetMainBundle(void) {
+CFBundleRef CFBundleGetMainBundle(void) try {
+  const ZRLibraryCall call;
   // Made once, on first use; thread-safe through the static initialisation.
   static __CFBundle* const mainBundle = makeMainBundle();
   return mainBundle;
-}
+} CF_CATCH_RETURN(nullptr)
 
-CFBundleRef CFBundleCreate(CFAllocatorRef, CFURLRef bundleURL) {
+CFBundleRef CFBundleCreate(CFAllocatorRef, CFURLRef bundleURL) try {
+  const ZRLibraryCall call;
   if (!bundleURL) return nullptr;
   CFStringRef scheme = CFURLCopyScheme(bundleURL);
   const bool isFile = scheme && zrcfQString(scheme) == QLatin1String("file");
@@ -141,37 +146,45 @@ CFBundleRef CFBundleCreate(CFAllocatorRef, CFURLRef bundleURL) {
   QString absolute = folder.absoluteFilePath();
   while (absolute.size() > 1 && absolute.endsWith(u'/')) absolute.chop(1);
   return makeBundle(absolute, QString());
-}
+} CF_CATCH_RETURN(nullptr)
 
-CFURLRef CFBundleCopyBundleURL(CFBundleRef bundle) {
+CFURLRef CFBundleCopyBundleURL(CFBundleRef bundle) try {
+  const ZRLibraryCall call;
   return zrcfIsType(bundle, kZRCFTypeIDBundle) && bundle->url ? static_cast<CFURLRef>(CFRetain(bundle->url)) : nullptr;
-}
+} CF_CATCH_RETURN(nullptr)
 
-CFURLRef CFBundleCopyResourcesDirectoryURL(CFBundleRef bundle) {
+CFURLRef CFBundleCopyResourcesDirectoryURL(CFBundleRef bundle) try {
+  const ZRLibraryCall call;
   if (!zrcfIsType(bundle, kZRCFTypeIDBundle)) return nullptr;
   return fileURL(joined(bundle->folder, QLatin1String(kResourcesFolder)), true);
-}
+} CF_CATCH_RETURN(nullptr)
 
-CFURLRef CFBundleCopyExecutableURL(CFBundleRef bundle) {
+CFURLRef CFBundleCopyExecutableURL(CFBundleRef bundle) try {
+  const ZRLibraryCall call;
   return zrcfIsType(bundle, kZRCFTypeIDBundle) && bundle->executable ? static_cast<CFURLRef>(CFRetain(bundle->executable))
                                                                       : nullptr;
-}
+} CF_CATCH_RETURN(nullptr)
 
-CFStringRef CFBundleGetIdentifier(CFBundleRef bundle) {
+CFStringRef CFBundleGetIdentifier(CFBundleRef bundle) try {
+  const ZRLibraryCall call;
   const CFTypeRef value = CFBundleGetValueForInfoDictionaryKey(bundle, kCFBundleIdentifierKey);
   return value && CFGetTypeID(value) == CFStringGetTypeID() ? static_cast<CFStringRef>(value) : nullptr;
-}
+} CF_CATCH_RETURN(nullptr)
 
-CFDictionaryRef CFBundleGetInfoDictionary(CFBundleRef bundle) {
+CFDictionaryRef CFBundleGetInfoDictionary(CFBundleRef bundle) try {
+  const ZRLibraryCall call;
   return zrcfIsType(bundle, kZRCFTypeIDBundle) ? bundle->info : nullptr;
-}
+} CF_CATCH_RETURN(nullptr)
 
-CFTypeRef CFBundleGetValueForInfoDictionaryKey(CFBundleRef bundle, CFStringRef key) {
+CFTypeRef CFBundleGetValueForInfoDictionaryKey(CFBundleRef bundle, CFStringRef key) try {
+  const ZRLibraryCall call;
   if (!zrcfIsType(bundle, kZRCFTypeIDBundle) || !key) return nullptr;
   return CFDictionaryGetValue(bundle->info, key);
-}
+} CF_CATCH_RETURN(nullptr)
 
-CFURLRef CFBundleCopyResourceURL(CFBundleRef bundle, CFStringRef resourceName, CFStringRef resourceType, CFStringRef subDirName) {
+CFURLRef CFBundleCopyResourceURL(CFBundleRef bundle, CFStringRef resourceName, CFStringRef resourceType,
+                                 CFStringRef subDirName) try {
+  const ZRLibraryCall call;
   if (!zrcfIsType(bundle, kZRCFTypeIDBundle) || !resourceName) return nullptr;
   // Names come from callers that may pass on outside text: every piece must stay one
   // component inside the resources folder.
@@ -198,4 +211,4 @@ CFURLRef CFBundleCopyResourceURL(CFBundleRef bundle, CFStringRef resourceName, C
   const QFileInfo resource(path);
   if (!resource.exists()) return nullptr;
   return fileURL(path, resource.isDir());
-}
+} CF_CATCH_RETURN(nullptr)

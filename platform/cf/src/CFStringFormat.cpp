@@ -469,29 +469,33 @@ QString formatText(CFStringRef format, va_list arguments) {
 // formatOptions is accepted for the interface and ignored: formatting never follows a
 // locale.
 CFStringRef CFStringCreateWithFormatAndArguments(CFAllocatorRef, CFDictionaryRef, CFStringRef format,
-                                                 va_list arguments) {
+                                                 va_list arguments) try {
+  const ZRLibraryCall call;
   if (!zrcfStringOf(format)) return nullptr;
   return zrcfCreateString(formatText(format, arguments));
-}
+} CF_CATCH_RETURN(nullptr)
 
-CFStringRef CFStringCreateWithFormat(CFAllocatorRef alloc, CFDictionaryRef formatOptions, CFStringRef format, ...) {
+CFStringRef CFStringCreateWithFormat(CFAllocatorRef alloc, CFDictionaryRef formatOptions, CFStringRef format, ...) try {
+  const ZRLibraryCall call;
   va_list arguments;
   va_start(arguments, format);
   CFStringRef result = CFStringCreateWithFormatAndArguments(alloc, formatOptions, format, arguments);
   va_end(arguments);
   return result;
-}
+} CF_CATCH_RETURN(nullptr)
 
 void CFStringAppendFormatAndArguments(CFMutableStringRef theString, CFDictionaryRef, CFStringRef format,
-                                      va_list arguments) {
+                                      va_list arguments) try {
+  const ZRLibraryCall call;
   __CFString* string = zrcfMutableStringOf(theString);
   if (!string || !zrcfStringOf(format)) return;
   string->text.append(formatText(format, arguments));
-}
+} CF_CATCH_VOID
 
-void CFStringAppendFormat(CFMutableStringRef theString, CFDictionaryRef formatOptions, CFStringRef format, ...) {
+void CFStringAppendFormat(CFMutableStringRef theString, CFDictionaryRef formatOptions, CFStringRef format, ...) try {
+  const ZRLibraryCall call;
   va_list arguments;
   va_start(arguments, format);
   CFStringAppendFormatAndArguments(theString, formatOptions, format, arguments);
   va_end(arguments);
-}
+} CF_CATCH_VOID

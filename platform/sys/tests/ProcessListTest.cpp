@@ -1,9 +1,11 @@
 #include "SysFixture.h"
 #include "zrsys/ZRSysProcesses.h"
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -77,6 +79,25 @@ TEST(ProcessesOfThisMachine, ThisProcessIsListed) {
   EXPECT_EQ(QStringLiteral("sys_tests"), self->executableName);
   EXPECT_TRUE(std::is_sorted(processes.begin(), processes.end(),
                              [](const ZRSysProcess& a, const ZRSysProcess& b) { return a.pid < b.pid; }));
+}
+
+TEST(ProcessesOfThisMachine, AProcessThatEndedIsNotAliveBeforeItsParentCollectsIt) {
+  EXPECT_TRUE(zrsysProcessIsAlive(getpid()));
+  EXPECT_TRUE(zrsysProcessIsAlive(1));  // init: alive whether or not we may signal it
+  for (const int64_t none : {int64_t{0}, int64_t{-1}, int64_t{INT32_MAX} + 1})
+    EXPECT_FALSE(zrsysProcessIsAlive(none)) << none;
+
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) _exit(0);
+  // Waits for the end without collecting it: the child stays a zombie, which kill(0)
+  // still finds.
+  siginfo_t info = {};
+  ASSERT_EQ(0, waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOWAIT));
+  EXPECT_EQ(0, kill(child, 0));
+  EXPECT_FALSE(zrsysProcessIsAlive(child));
+  ASSERT_EQ(child, waitpid(child, nullptr, 0));
+  EXPECT_FALSE(zrsysProcessIsAlive(child));
 }
 
 }  // namespace
