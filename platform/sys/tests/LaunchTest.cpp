@@ -12,7 +12,7 @@ namespace {
 
 class Launch : public SysFixture {
  protected:
-  QByteArray Path(const char* relative) { return QFile::encodeName(root) + relative; }
+  QByteArray Path(const char* relative) { return QFile::encodeName(mRoot) + relative; }
   void WriteProgram(const char* relative, mode_t mode = 0755) {
     Write(relative, "#!/bin/sh\nexit 0\n");
     ASSERT_EQ(0, chmod(Path(relative).constData(), mode));

@@ -21,7 +21,7 @@ class ProcessList : public SysFixture {
           QByteArray::number(pid) + " (" + shortName + ") " + state + " 1 1 1 0 -1 4194560\n");
     Write((folder + "/cmdline").c_str(), commandLine);
     if (executable) {
-      const QByteArray link = QFile::encodeName(root) + QByteArray(folder.c_str()) + "/exe";
+      const QByteArray link = QFile::encodeName(mRoot) + QByteArray(folder.c_str()) + "/exe";
       ASSERT_EQ(0, symlink(executable, link.constData()));
     }
   }
@@ -35,7 +35,7 @@ TEST_F(ProcessList, ListsUserProgramsByPidWithTheirNames) {
   AddProcess(900, "python3", 'R', QByteArray("python3\0/srv/tool.py\0", 22), "/usr/bin/python3.11 (deleted)");
   MakeFolder("/proc/self");
   MakeFolder("/proc/sys");
-  const std::vector<ZRSysProcess> processes = zrsysListProcesses(root);
+  const std::vector<ZRSysProcess> processes = zrsysListProcesses(mRoot);
   ASSERT_EQ(2u, processes.size());
   EXPECT_EQ(900, processes[0].pid);
   EXPECT_EQ(QStringLiteral("python3"), processes[0].shortName);
@@ -48,7 +48,7 @@ TEST_F(ProcessList, ListsUserProgramsByPidWithTheirNames) {
 
 TEST_F(ProcessList, ZombieWhoseNameHoldsParenthesesIsStillRecognised) {
   AddProcess(10, "odd) R (name", 'Z', QByteArray("x\0", 2));
-  EXPECT_TRUE(zrsysListProcesses(root).empty());
+  EXPECT_TRUE(zrsysListProcesses(mRoot).empty());
 }
 
 TEST(ProcessNames, MatchIgnoresCaseAndKnowsTheKernelCut) {
