@@ -8,7 +8,8 @@
 //   - mips: every mip level of the image, each made from the image itself (what the
 //     previews are built from), into new images; OpenCV resizes the same pixels to the
 //     same sizes into new matrices;
-//   - resize to 0.5, 0.37 and 1.5 times the size, into an existing image.
+//   - resize to 0.5, 0.37 and 1.5 times the size, into an existing image, and to 0.5 into
+//     a new image made for each run (OpenCV: a new matrix each run).
 // Our images are tried as memory images and as tiled images (the tiled store's default
 // budget). The numbers compare speed only: the filters differ (ours is the library's own
 // bilinear mean of pair interpolations, with its own rounding), so no pixels are compared.
@@ -31,6 +32,8 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
 
 #if __has_include(<opencv2/imgproc.hpp>)
 #include <opencv2/core.hpp>
@@ -84,8 +87,16 @@ CImageRec* MakeImage(ZRImageDataSourceType kind, int32_t width, int32_t height) 
   return image;
 }
 
+// Minor page faults of this process so far: fresh memory faults once per page touched.
+long MinorFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt;
+}
+
 struct Row {
   std::string name;
+  long faults = -1;  // page faults per run of ours, where counted
   double ours = 0;
   double linear = -1;
   double area = -1;
@@ -93,6 +104,7 @@ struct Row {
 
 void Print(const Row& row) {
   std::printf("%-34s %9.1f ms", row.name.c_str(), row.ours);
+  if (row.faults >= 0) std::printf(" (%ld faults)", row.faults);
   if (row.linear >= 0) std::printf("   INTER_LINEAR %7.1f ms (x%.2f)", row.linear, row.ours / row.linear);
   if (row.area >= 0) std::printf("   INTER_AREA %7.1f ms (x%.2f)", row.area, row.ours / row.area);
   std::printf("\n");
@@ -176,6 +188,25 @@ int main(int argc, char** argv) {
 #endif
       destination->Release();
       rows.push_back(row);
+      if (scale.second != 0.5) continue;
+      // The same resize into a new image each time (made, filled, released), as a caller
+      // that resizes for a preview does.
+      Row fresh{std::string("resize x") + scale.first + " new (" + kindName + ")"};
+      const long faultsBefore = MinorFaults();
+      fresh.ours = BestMilliseconds(repeats, [&] {
+        CImageRec* made = MakeImage(kind, width, height);
+        if (CImageBlit::Blit(source, source->GetBounds(), made, made->GetBounds(), 0, 0, nullptr) != 0)
+          std::fprintf(stderr, "resize failed\n");
+        made->Release();
+      });
+      fresh.faults = (MinorFaults() - faultsBefore) / (repeats + 1);
+#if RESIZE_BENCH_OPENCV
+      fresh.linear = BestMilliseconds(repeats, [&] {
+        cv::Mat made;
+        cv::resize(cvSource, made, cv::Size(width, height), 0, 0, cv::INTER_LINEAR);
+      });
+#endif
+      rows.push_back(fresh);
     }
     source->Release();
   }

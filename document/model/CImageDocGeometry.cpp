@@ -11,11 +11,15 @@
 #include <ZRCore/ZRLog.h>
 
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
 // One edge scaled and rounded to the nearest whole pixel (halves away from zero).
-int32_t ScaleEdge(int32_t edge, double factor) { return static_cast<int32_t>(std::lround(edge * factor)); }
+int32_t ScaleEdge(int64_t edge, double factor) {
+  const double scaled = std::round(static_cast<double>(edge) * factor);
+  return scaled > INT32_MAX ? INT32_MAX : (scaled < INT32_MIN ? INT32_MIN : static_cast<int32_t>(scaled));
+}
 
 }  // namespace
 
@@ -79,7 +83,9 @@ int32_t CImageDoc::ResizeImage(ZRSize size, double density) {
     // Both edges are scaled, so layers that touched keep touching.
     const int32_t left = ScaleEdge(old.x, scaleX);
     const int32_t top = ScaleEdge(old.y, scaleY);
-    ZRRect scaled{left, top, ScaleEdge(old.x + old.width, scaleX) - left, ScaleEdge(old.y + old.height, scaleY) - top};
+    const int32_t right = ScaleEdge(static_cast<int64_t>(old.x) + old.width, scaleX);
+    const int32_t bottom = ScaleEdge(static_cast<int64_t>(old.y) + old.height, scaleY);
+    ZRRect scaled{left, top, right - left, bottom - top};
     // A layer never shrinks to nothing: it keeps at least one pixel each way.
     if (old.width > 0 && scaled.width < 1) scaled.width = 1;
     if (old.height > 0 && scaled.height < 1) scaled.height = 1;

@@ -1,30 +1,19 @@
 #include "CImageDocRawData.h"
 
+#include "InstalledProcs.h"
+
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>
 
 #include <cstring>
-#include <mutex>
 #include <new>
 
 namespace {
 
-// The installed engine operations. The lock guards `procs`; SetEngine takes it, and so do
-// the destructor and the copy, briefly, to copy the procedures out.
-struct EngineSlot {
-  std::mutex lock;
-  CImageDocRawData::EngineProcs procs{nullptr, nullptr};
-};
-
-EngineSlot& Slot() {
-  static EngineSlot slot;
-  return slot;
-}
-
-CImageDocRawData::EngineProcs CurrentEngine() {
-  EngineSlot& slot = Slot();
-  std::lock_guard<std::mutex> guard(slot.lock);
-  return slot.procs;
+// The raw engine's record operations, installed by the raw-engine adapter.
+InstalledProcs<CImageDocRawData::EngineProcs>& Engine() {
+  static InstalledProcs<CImageDocRawData::EngineProcs> engine;
+  return engine;
 }
 
 template <typename T>
@@ -36,15 +25,11 @@ T ReadField(const ZRLumexData* data, size_t offset) {
 
 }  // namespace
 
-void CImageDocRawData::SetEngine(const EngineProcs* procs) {
-  EngineSlot& slot = Slot();
-  std::lock_guard<std::mutex> guard(slot.lock);
-  slot.procs = procs ? *procs : EngineProcs{nullptr, nullptr};
-}
+void CImageDocRawData::SetEngine(const EngineProcs* procs) { Engine().Set(procs); }
 
 CImageDocRawData::~CImageDocRawData() {
   if (!mData) return;
-  const EngineProcs engine = CurrentEngine();
+  const EngineProcs engine = Engine().Get();
   if (engine.release) engine.release(mData);
   mData = nullptr;
 }
@@ -65,7 +50,7 @@ int32_t CImageDocRawData::createCopy(CImageDocRawData*& out) const {
     ZR_LOG_EVENT(kZRAllocationErr);
     return kZRAllocationErr;
   }
-  const EngineProcs engine = CurrentEngine();
+  const EngineProcs engine = Engine().Get();
   int32_t result = kZRRawEntryPointErr;
   if (!mData) {
     result = kZRBadArgumentErr;

@@ -34,16 +34,25 @@ bool IsValidRect(ZRRect rect) {
 
 bool IsValidDepth(int32_t depth) { return depth == 0 || depth == 1 || depth == 8 || depth == 16 || depth == 32; }
 
-CFArrayRef GetRecordArray(CFDictionaryRef record, CFStringRef key, int32_t& result) {
+namespace {
+
+// The value under the key (lent), or null when the key is missing; a value of another kind
+// sets `result` to kZRInvalidDataErr (logged) and gives null.
+CFTypeRef GetRecordValue(CFDictionaryRef record, CFStringRef key, CFTypeID type, int32_t& result) {
   CFTypeRef value = CFDictionaryGetValue(record, key);
-  if (!value) return nullptr;
-  if (CFGetTypeID(value) != CFArrayGetTypeID()) {
+  if (value && CFGetTypeID(value) != type) {
     ZR_LOG_EVENT(kZRInvalidDataErr);
     result = kZRInvalidDataErr;
     return nullptr;
   }
-  auto array = static_cast<CFArrayRef>(value);
-  const CFIndex count = CFArrayGetCount(array);
+  return value;
+}
+
+}  // namespace
+
+CFArrayRef GetRecordArray(CFDictionaryRef record, CFStringRef key, int32_t& result) {
+  auto array = static_cast<CFArrayRef>(GetRecordValue(record, key, CFArrayGetTypeID(), result));
+  const CFIndex count = array ? CFArrayGetCount(array) : 0;
   for (CFIndex i = 0; i < count; ++i) {
     CFTypeRef element = CFArrayGetValueAtIndex(array, i);
     if (!element || CFGetTypeID(element) != CFDictionaryGetTypeID()) {
@@ -56,14 +65,7 @@ CFArrayRef GetRecordArray(CFDictionaryRef record, CFStringRef key, int32_t& resu
 }
 
 CFDictionaryRef GetRecordDictionary(CFDictionaryRef record, CFStringRef key, int32_t& result) {
-  CFTypeRef value = CFDictionaryGetValue(record, key);
-  if (!value) return nullptr;
-  if (CFGetTypeID(value) != CFDictionaryGetTypeID()) {
-    ZR_LOG_EVENT(kZRInvalidDataErr);
-    result = kZRInvalidDataErr;
-    return nullptr;
-  }
-  return static_cast<CFDictionaryRef>(value);
+  return static_cast<CFDictionaryRef>(GetRecordValue(record, key, CFDictionaryGetTypeID(), result));
 }
 
 CFMutableDictionaryRef CreateRecord() { return ZRUtilsCFDictionaryCreateMutable2(); }

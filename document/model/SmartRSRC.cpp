@@ -1,6 +1,7 @@
 #include "SmartRSRC.h"
 
 #include "DocRefs.h"
+#include "InstalledProcs.h"
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRImage.h>
@@ -8,27 +9,14 @@
 #include <ZRCore/ZRStream.h>
 #include <ZRCore/ZRUtils.h>
 
-#include <mutex>
 #include <new>
 
 namespace {
 
-// The installed thumbnail codec. The lock guards `codec`; it is taken by SetThumbnailCodec
-// and, briefly, by every encode and decode to copy the procedures out.
-struct CodecSlot {
-  std::mutex lock;
-  SmartRSRC::ThumbnailCodec codec{nullptr, nullptr};
-};
-
-CodecSlot& Slot() {
-  static CodecSlot slot;
-  return slot;
-}
-
-SmartRSRC::ThumbnailCodec CurrentCodec() {
-  CodecSlot& slot = Slot();
-  std::lock_guard<std::mutex> guard(slot.lock);
-  return slot.codec;
+// The thumbnail codec, installed by the image-format framework.
+InstalledProcs<SmartRSRC::ThumbnailCodec>& Codec() {
+  static InstalledProcs<SmartRSRC::ThumbnailCodec> codec;
+  return codec;
 }
 
 // The bytes left between the stream's position and its end.
@@ -61,14 +49,10 @@ int32_t WriteString(__ZRStream* stream, CFStringRef string) {
 
 }  // namespace
 
-void SmartRSRC::SetThumbnailCodec(const ThumbnailCodec* codec) {
-  CodecSlot& slot = Slot();
-  std::lock_guard<std::mutex> guard(slot.lock);
-  slot.codec = codec ? *codec : ThumbnailCodec{nullptr, nullptr};
-}
+void SmartRSRC::SetThumbnailCodec(const ThumbnailCodec* codec) { Codec().Set(codec); }
 
 int32_t SmartRSRC::EncodeThumbnail(__ZRImage* image, ZRImageFormatType type, CFDataRef* data) {
-  const ThumbnailCodec codec = CurrentCodec();
+  const ThumbnailCodec codec = Codec().Get();
   if (!codec.encode) {
     ZR_LOG_EVENT(kZRObjectNotObtainedErr);
     return kZRObjectNotObtainedErr;
@@ -77,7 +61,7 @@ int32_t SmartRSRC::EncodeThumbnail(__ZRImage* image, ZRImageFormatType type, CFD
 }
 
 int32_t SmartRSRC::DecodeThumbnail(CFDataRef data, ZRImageFormatType type, __ZRImage** image) {
-  const ThumbnailCodec codec = CurrentCodec();
+  const ThumbnailCodec codec = Codec().Get();
   if (!codec.decode) {
     ZR_LOG_EVENT(kZRObjectNotObtainedErr);
     return kZRObjectNotObtainedErr;

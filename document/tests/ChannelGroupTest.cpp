@@ -171,8 +171,7 @@ TEST(ChannelGroupTest, DirtyIsAnyChannelsFlag) {
   ZRAlphaRelease(alpha);
   alpha = ZRAlphaCreateWithParams(ZRRect{0, 0, 4, 4}, 8, 3);
   EXPECT_FALSE(ZRAlphaGetDirty(alpha));
-  ZRChannelSetDirty(static_cast<CImageChannel*>(const_cast<void*>(CFArrayGetValueAtIndex(ZRAlphaGetChannels(alpha), 2))),
-                    true);
+  ZRChannelSetDirty(ChannelAt(ZRAlphaGetChannels(alpha), 2), true);
   EXPECT_TRUE(ZRAlphaGetDirty(alpha));
   ZRAlphaRelease(alpha);
 }
@@ -250,6 +249,5 @@ TEST(ChannelGroupTest, SetBoundsMovesChannelsAndKeepsPixelsOfAnImageOfTheSameSiz
   EXPECT_EQ(Pixel8(pixels, 3, 3), (std::vector<uint8_t>{9, 8, 7, 255}));
   CFArrayRef channels = ZRLayerGetChannels(layer);
   for (CFIndex i = 0; i < CFArrayGetCount(channels); ++i)
-    EXPECT_EQ(ZRChannelGetBounds(static_cast<CImageChannel*>(const_cast<void*>(CFArrayGetValueAtIndex(channels, i)))).x,
-              10);
+    EXPECT_EQ(ZRChannelGetBounds(ChannelAt(channels, i)).x, 10);
 }

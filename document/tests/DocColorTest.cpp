@@ -46,7 +46,7 @@ __ZRColorProfile* MakeLinearProfile() {
 __ZRDoc* MakeGreyDoc(__ZRColorProfile* profile) {
   __ZRDoc* doc = MakeDoc(3, ZRRect{0, 0, 4, 2});
   ZRDocSetColorProfile(doc, profile);
-  __ZRLayer* layer = AddFilledLayer(doc, "grey", ZRRect{0, 0, 4, 2}, {128, 128, 128, 200});
+  __ZRLayer* layer = AddFilledLayer(doc, "grey", ZRRect{0, 0, 4, 2}, {128, 128, 128, 200}, -1, true);
   ZRLayerCreateLayerMask(layer);
   SetPixel8(ZRLayerGetImage(layer), 0, 0, {255, 0, 0, 255});
   __ZRImage* composite = MakeImage(ZRRect{0, 0, 4, 2}, 8, 3, kZRColorSpaceRGB, {128, 128, 128});
@@ -90,6 +90,8 @@ TEST_F(DocColorTest, LayersAndCompositeAreConvertedAndTheProfileAdopted) {
   ZRProgressSetCB(progress, RecordProgress, &log);
   ASSERT_EQ(ZRDocConvertColorProfile2(doc, mLinear, kZRColorProfileIntentRelativeColorimetric, progress), 0);
   EXPECT_EQ(ZRDocGetColorProfile(doc), mLinear.get());
+  EXPECT_EQ(ZRDocGetLayerAtIndex(doc, 0), layer);
+  EXPECT_EQ(ZRDocGetTargetLayer(doc), layer);
   const std::vector<uint8_t> grey = Pixel8(ZRLayerGetImage(layer), 2, 1);
   EXPECT_NEAR(grey[0], 55, 1);
   EXPECT_EQ(grey[0], grey[1]);

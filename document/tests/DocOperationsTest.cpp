@@ -232,6 +232,7 @@ TEST(DocGeometryTest, ResizeMovesEveryLayerOntoTheNewCanvas) {
     EXPECT_EQ(Pixel8(image, c.dx, c.dy), (std::vector<uint8_t>{0, 0, 0, 255})) << c.mode;
     EXPECT_EQ(Pixel8(image, c.dx + 3, c.dy + 2), (std::vector<uint8_t>{30, 20, 0, 255})) << c.mode;
     EXPECT_EQ(ZRImageGetWidth(ZRMaskGetImage(ZRLayerGetLayerMask(layer))), 6) << c.mode;
+    EXPECT_EQ(ZRDocGetTargetLayer(doc), layer);
   }
 }
 
@@ -253,7 +254,11 @@ TEST(DocGeometryTest, RescaleScalesLayersMasksAndDensity) {
   __ZRLayer* full = AddFilledLayer(doc, "full", ZRRect{0, 0, 4, 4}, {40, 80, 120, 255});
   __ZRLayer* strip = AddFilledLayer(doc, "strip", ZRRect{2, 0, 2, 4}, {200, 100, 50, 255});
   ASSERT_EQ(ZRLayerCreateLayerMask(strip), 0);
+  ZRDocSetTargetLayer(doc, strip);
   ASSERT_EQ(ZRDocResizeImage(doc, ZRSize{8, 6}, 144.0, nullptr), 0);
+  EXPECT_EQ(ZRDocGetLayerAtIndex(doc, 0), full);
+  EXPECT_EQ(ZRDocGetLayerAtIndex(doc, 1), strip);
+  EXPECT_EQ(ZRDocGetTargetLayer(doc), strip);
   EXPECT_EQ(ZRDocGetDensityX(doc), 144.0);
   EXPECT_EQ(ZRDocGetDensityY(doc), 144.0);
   const ZRRect bounds = ZRDocGetBounds(doc);

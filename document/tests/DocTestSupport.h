@@ -2,6 +2,7 @@
 // images with known pixels and reading pixels back.
 #pragma once
 
+#include <ZRDocument/ZRChannel.h>
 #include <ZRDocument/ZRDoc.h>
 #include <ZRDocument/ZRLayer.h>
 
@@ -87,6 +88,11 @@ inline std::vector<uint8_t> Pixel8(__ZRImage* image, int32_t x, int32_t y) {
 // Writes the 8-bit samples of one pixel.
 inline void SetPixel8(__ZRImage* image, int32_t x, int32_t y, const std::vector<uint8_t>& samples) {
   ZRImageWrite(image, ZRRect{x, y, 1, 1}, 0, -1, samples.data(), 0);
+}
+
+// The channel at the index of a channel array (lent).
+inline CImageChannel* ChannelAt(CFArrayRef channels, CFIndex index) {
+  return static_cast<CImageChannel*>(const_cast<void*>(CFArrayGetValueAtIndex(channels, index)));
 }
 
 // A document of the mode with the bounds.

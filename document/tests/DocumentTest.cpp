@@ -73,12 +73,8 @@ TEST(DocumentModeTest, HandlingAt16BitsSetsModeLayersAndOriginalDepth) {
   EXPECT_EQ(ZRDocGetImageMode(doc), 11);
   EXPECT_EQ(ZRDocGetOriginalDepth(doc), 8);
   EXPECT_EQ(ZRDocGetOptions(doc), kZRDocOptionHandledAt16Bit);
-  EXPECT_EQ(ZRChannelGetDepth(static_cast<CImageChannel*>(
-                const_cast<void*>(CFArrayGetValueAtIndex(ZRLayerGetChannels(layer), 0)))),
-            16);
-  EXPECT_EQ(ZRChannelGetDepth(static_cast<CImageChannel*>(
-                const_cast<void*>(CFArrayGetValueAtIndex(ZRMaskGetChannels(ZRLayerGetLayerMask(layer)), 0)))),
-            16);
+  EXPECT_EQ(ZRChannelGetDepth(ChannelAt(ZRLayerGetChannels(layer), 0)), 16);
+  EXPECT_EQ(ZRChannelGetDepth(ChannelAt(ZRMaskGetChannels(ZRLayerGetLayerMask(layer)), 0)), 16);
   ZRDocSetOptions(doc, kZRDocOption15Bit);
   EXPECT_EQ(ZRDocGetImageMode(doc), 11);
 }

@@ -14,14 +14,6 @@
 
 using namespace doctest;
 
-namespace {
-
-CImageChannel* ChannelAt(CFArrayRef channels, CFIndex index) {
-  return static_cast<CImageChannel*>(const_cast<void*>(CFArrayGetValueAtIndex(channels, index)));
-}
-
-}  // namespace
-
 TEST(LayerTest, CreatedWithParamsHasItsChannelsByKind) {
   Owned<CFStringRef> name(Cf("Base"));
   Layer layer(ZRLayerCreateWithParams(name, kZRColorSpaceRGB, 8, ZRRect{0, 0, 10, 10}, 1, 1));

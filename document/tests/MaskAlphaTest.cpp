@@ -11,14 +11,6 @@
 
 using namespace doctest;
 
-namespace {
-
-CImageChannel* ChannelAt(CFArrayRef channels, CFIndex index) {
-  return static_cast<CImageChannel*>(const_cast<void*>(CFArrayGetValueAtIndex(channels, index)));
-}
-
-}  // namespace
-
 TEST(AlphaTest, CreatedWithParamsHasNamedAlphaChannels) {
   CImageAlpha* alpha = ZRAlphaCreateWithParams(ZRRect{1, 2, 30, 20}, 16, 2);
   CFArrayRef channels = ZRAlphaGetChannels(alpha);

@@ -49,6 +49,25 @@ ImageView Part(const ImageView& view, uint32_t top, uint32_t left, uint32_t bott
                                  static_cast<int32_t>(right)));
 }
 
+// The valid area clamped to the view; false when there is nothing to extend: no store, the
+// area already is the whole view, or the area is empty (the view is zeroed then, as there
+// is nothing to extend from).
+bool PrepareExtension(unsigned int width, unsigned int height, const ImageView& view, uint32_t& w, uint32_t& h) {
+  if (view.Storage() == nullptr) {
+    return false;
+  }
+  w = Smaller(width, view.Width());
+  h = Smaller(height, view.Height());
+  if (w == view.Width() && h == view.Height()) {
+    return false;
+  }
+  if (w == 0 || h == 0) {
+    view.Fill(0);
+    return false;
+  }
+  return true;
+}
+
 template <unsigned Value>
 class ValueImageExtenderTemplate final : public ImageExtender {
  public:
@@ -71,16 +90,8 @@ class ValueImageExtenderTemplate final : public ImageExtender {
 class FoldoutImageExtender final : public ImageExtender {
  public:
   uint32_t operator()(unsigned int width, unsigned int height, const ImageView& view) const override {
-    if (view.Storage() == nullptr) {
-      return 0;
-    }
-    uint32_t w = Smaller(width, view.Width());
-    uint32_t h = Smaller(height, view.Height());
-    if (w == view.Width() && h == view.Height()) {
-      return 0;
-    }
-    if (w == 0 || h == 0) {
-      view.Fill(0);  // nothing to mirror
+    uint32_t w = 0, h = 0;
+    if (!PrepareExtension(width, height, view, w, h)) {
       return 0;
     }
     const DirectionalImageCopier& copier = *DirectionalImageCopierFactory::Create(view.Storage()->ComponentSizeInBytes());
@@ -113,18 +124,12 @@ class FoldoutImageExtender final : public ImageExtender {
 class SaidAverageImageExtender final : public ImageExtender {
  public:
   uint32_t operator()(unsigned int width, unsigned int height, const ImageView& view) const override {
-    if (view.Storage() == nullptr) {
+    uint32_t validWidth = 0, validHeight = 0;
+    if (!PrepareExtension(width, height, view, validWidth, validHeight)) {
       return 0;
     }
-    width = Smaller(width, view.Width());
-    height = Smaller(height, view.Height());
-    if (width == view.Width() && height == view.Height()) {
-      return 0;
-    }
-    if (width == 0 || height == 0) {
-      view.Fill(0);  // no last row or column to continue
-      return 0;
-    }
+    width = validWidth;
+    height = validHeight;
     const ImageEdger& edger = *ImageAverageEdgerFactory::Create(view.Storage()->ComponentSizeInBytes());
     const int rowStep = static_cast<int>(view.RowStep());
     for (unsigned short c = 0; c < view.SamplesPerPixel(); ++c) {

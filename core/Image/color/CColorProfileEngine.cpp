@@ -2,10 +2,13 @@
 
 #include "ZRErrors.h"
 
+#include <lcms2_plugin.h>
+
 #include <QByteArray>
 #include <QString>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -43,6 +46,34 @@ CFStringRef CreateTextBeyondASCII(const cmsMLU* mlu) {
   return CFStringCreateWithCString(kCFAllocatorDefault, utf8.constData(), kCFStringEncodingUTF8);
 }
 
+// The colour engine sizes some of its allocations from counts in the profile (the entries
+// of a localised text, the points of a table), before it reads the bytes they stand for:
+// a profile of a few hundred bytes can make it clear hundreds of megabytes. Profiles from
+// bytes and files are opened in a context whose allocator refuses any single block above
+// kMaxEngineBlockBytes; real profiles (tables of a CMYK device link included) stay far
+// below it. What the engine cannot allocate reads as a tag it cannot read.
+constexpr cmsUInt32Number kMaxEngineBlockBytes = 64u * 1024 * 1024;
+
+void* CappedMalloc(cmsContext, cmsUInt32Number size) {
+  return size == 0 || size > kMaxEngineBlockBytes ? nullptr : std::malloc(size);
+}
+
+void CappedFree(cmsContext, void* block) { std::free(block); }
+
+void* CappedRealloc(cmsContext, void* block, cmsUInt32Number size) {
+  return size == 0 || size > kMaxEngineBlockBytes ? nullptr : std::realloc(block, size);
+}
+
+// Made once and never destroyed: the profiles opened in it, and the transforms made from
+// them, live as long as their owners.
+cmsContext OutsideProfileContext() {
+  static cmsPluginMemHandler plugin = {
+      {cmsPluginMagicNumber, 2000, cmsPluginMemHandlerSig, nullptr},
+      CappedMalloc, CappedFree, CappedRealloc, nullptr, nullptr, nullptr};
+  static const cmsContext context = cmsCreateContext(&plugin, nullptr);
+  return context;
+}
+
 }  // namespace
 
 bool HasICCHeader(const uint8_t* bytes, size_t length) {
@@ -56,7 +87,7 @@ int32_t OpenFromBytes(const uint8_t* bytes, size_t length, cmsHPROFILE* profile)
   // parser; to the caller they are bytes the engine refuses like any other.
   if (!HasICCHeader(bytes, length)) return kZRNoResultErr;
   if (length > 0xFFFFFFFFu) return kZRNoResultErr;  // the engine counts bytes in 32 bits
-  *profile = cmsOpenProfileFromMem(bytes, static_cast<cmsUInt32Number>(length));
+  *profile = cmsOpenProfileFromMemTHR(OutsideProfileContext(), bytes, static_cast<cmsUInt32Number>(length));
   return *profile ? kZRNoErr : kZRNoResultErr;
 }
 
@@ -75,14 +106,14 @@ cmsHPROFILE OpenFromFile(const char* path) {
   if (!file) return nullptr;
   uint8_t header[kICCHeaderSize];
   const size_t got = std::fread(header, 1, sizeof(header), file);
-  if (!HasICCHeader(header, got)) {
+  if (!HasICCHeader(header, got) || std::fseek(file, 0, SEEK_SET) != 0) {
     std::fclose(file);
     return nullptr;
   }
-  std::rewind(file);
-  // The engine owns the stream from here: it closes it with the profile, or at once when
-  // it refuses the bytes.
-  return cmsOpenProfileFromStream(file, "r");
+  // The engine owns the stream from here and closes it with the profile or when it
+  // refuses the bytes; only when it cannot allocate its first two small blocks does it
+  // return before taking the stream, which then stays open until the process ends.
+  return cmsOpenProfileFromStreamTHR(OutsideProfileContext(), file, "r");
 }
 
 bool IsRGB(cmsHPROFILE profile) { return profile && cmsGetColorSpace(profile) == cmsSigRgbData; }

@@ -1,5 +1,6 @@
 #include "CImageRecMemory.h"
 
+#include "CImageBlockCache.h"
 #include "CImagePixelTransfer.h"
 #include "ZRErrors.h"
 #include "ZRLog.h"
@@ -7,10 +8,25 @@
 #include <cstdlib>
 #include <new>
 
+namespace {
+
+CImageBlockCache& BufferPool() {
+  // Never destroyed: images released by static destructors at exit may still give back.
+  static CImageBlockCache* const pool = new CImageBlockCache(
+      CImageRecMemory::kPoolMinBytes, CImageRecMemory::kPoolMaxBlocks, CImageRecMemory::kPoolMaxBytes, true);
+  return *pool;
+}
+
+}  // namespace
+
 CImageRecMemory::~CImageRecMemory() {
-  if (mOwnsBuffer) std::free(mBuffer);
+  if (mOwnsBuffer) BufferPool().Give(mBuffer, static_cast<size_t>(mSize));
   mBuffer = nullptr;
 }
+
+void CImageRecMemory::TrimBufferPool() { BufferPool().Trim(); }
+
+size_t CImageRecMemory::GetPooledBufferBytes() { return BufferPool().GetCachedBytes(); }
 
 int32_t CImageRecMemory::CreateInstance(const ZRRect& newBounds, int32_t newDepth, int32_t planes,
                                         ZRColorSpaceType space, int32_t transparent, bool allocate,
@@ -45,13 +61,15 @@ int32_t CImageRecMemory::AllocateBuffer() {
     return kZRNoMemoryErr;
   }
   if (needed == 0) {
-    std::free(mBuffer);
+    BufferPool().Give(mBuffer, static_cast<size_t>(mSize));
     mBuffer = nullptr;
     mSize = 0;
     return 0;
   }
   if (needed == mSize && mBuffer) return 0;
-  void* grown = std::realloc(mBuffer, static_cast<size_t>(needed));
+  // A new buffer from the pool; an existing one grows or shrinks in place, keeping its
+  // leading bytes.
+  void* grown = mBuffer ? std::realloc(mBuffer, static_cast<size_t>(needed)) : BufferPool().Take(static_cast<size_t>(needed));
   if (!grown) {
     ZR_LOG_EVENT(kZRNoMemoryErr);
     return kZRNoMemoryErr;

@@ -2,6 +2,11 @@
 // caller lends. Used for scratch images, tile pads and images handed to code that wants
 // one block of memory (LockBuffer).
 //
+// Owned buffers of a few megabytes and more come from a small pool: an image released gives
+// its buffer back for the next image of the same size (a preview resized again and again),
+// which then costs no fresh pages; fresh buffers are advised as huge-page memory. The pool
+// keeps at most kPoolMaxBlocks buffers and kPoolMaxBytes bytes.
+//
 // Locking: Read and Write hold the record's mutex for the call; AdjustBounds holds it
 // while the buffer changes. LockBuffer hands out the raw pointer without locking: a caller
 // writing through it must not run alongside Read or Write on the same image.
@@ -11,6 +16,10 @@
 
 class CImageRecMemory : public CImageRec {
  public:
+  static constexpr size_t kPoolMinBytes = 4 * 1024 * 1024;
+  static constexpr int kPoolMaxBlocks = 4;
+  static constexpr size_t kPoolMaxBytes = 128 * 1024 * 1024;
+
   CImageRecMemory() = default;
   ~CImageRecMemory() override;  // frees the buffer when owned
 
@@ -39,6 +48,10 @@ class CImageRecMemory : public CImageRec {
   // the pointer is null.
   int32_t SetLentBuffer(void* lent);
   bool OwnsBuffer() const { return mOwnsBuffer; }
+
+  // Frees the buffers waiting in the pool; the bytes waiting there (for reports and tests).
+  static void TrimBufferPool();
+  static size_t GetPooledBufferBytes();
 
  private:
   int32_t Transfer(bool read, const ZRRect& rect, int32_t lo, int32_t hi, uint8_t* data, int64_t bufferRowBytes,

@@ -3,6 +3,7 @@
 #include "CImageRecMgr.h"
 
 #include "CImageRec.h"
+#include "CImageRecMemory.h"
 #include "CImageTile.h"
 #include "CImageTileHeap.h"
 #include "CTileStoreFile.h"
@@ -158,6 +159,7 @@ void CImageRecMgr::SendMsg(ZRImageMsg& message) {
 int32_t CImageRecMgr::Shutdown() {
   const int32_t result = GetStore()->Shutdown();
   CImageTileHeap::Trim();
+  CImageRecMemory::TrimBufferPool();
   StMutexLocker lock(mMutex);
   if (mTempCacheFile >= 0) ::close(mTempCacheFile);
   mTempCacheFile = -1;

@@ -8,6 +8,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace profiletest;
 
@@ -228,6 +233,51 @@ TEST_F(ColorProfileTest, SetICCDataChecksTheHeaderAndLeavesAFailedProfileInvalid
   CoreHolder<LCMSColorProfile> profile(ZRColorProfileCreate());
   EXPECT_EQ(ZRColorProfileSetICCData(profile.get(), nullptr), kZRBadArgumentErr);
   EXPECT_EQ(ZRColorProfileSetICCData(nullptr, goodData.get()), kZRBadArgumentErr);
+}
+
+// The engine sizes a localised text from the entry count in the profile before it reads
+// the entries: a profile of a few hundred bytes claiming 16 million entries would make it
+// clear 196 MB. Loading such a profile must not grow the process by anything like that.
+// Measured in a child process, whose peak resident size says what the load cost.
+TEST_F(ColorProfileTest, ACountInTheProfileDoesNotSizeTheEnginesMemory) {
+  std::vector<uint8_t> bytes = MakeRGBProfile("Counted", 4.3);  // version 4: a localised text
+  auto read32 = [&](size_t at) {
+    return static_cast<uint32_t>(bytes[at]) << 24 | static_cast<uint32_t>(bytes[at + 1]) << 16 |
+           static_cast<uint32_t>(bytes[at + 2]) << 8 | bytes[at + 3];
+  };
+  size_t desc = 0;
+  for (uint32_t tag = 0, count = read32(128); tag < count; ++tag)
+    if (std::memcmp(&bytes[132 + 12 * tag], "desc", 4) == 0) desc = read32(132 + 12 * tag + 4);
+  ASSERT_NE(desc, 0u);
+  ASSERT_EQ(std::memcmp(&bytes[desc], "mluc", 4), 0);
+  const uint8_t entries[] = {0x00, 0xF8, 0xFF, 0x00};  // 16,318,208 entries of 12 bytes
+  std::memcpy(&bytes[desc + 8], entries, 4);
+  CFHolder<CFDataRef> data(MakeData(bytes));
+  // Once here, so that the child finds the engine's state made.
+  CoreHolder<LCMSColorProfile> warm(ZRColorProfileCreate());
+  CFHolder<CFDataRef> good(MakeData(MakeRGBProfile("Warm")));
+  ASSERT_EQ(ZRColorProfileSetICCData(warm.get(), good.get()), 0);
+
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    long pages = 0, resident = 0;
+    std::FILE* statm = std::fopen("/proc/self/statm", "re");
+    if (!statm || std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) _exit(2);
+    std::fclose(statm);
+    __ZRColorProfile* profile = ZRColorProfileCreate();
+    ZRColorProfileSetICCData(profile, data.get());
+    CFStringRef name = ZRColorProfileGetDisplayNameCopy(profile);
+    if (name) CFRelease(name);
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const long grownKB = usage.ru_maxrss - resident * (sysconf(_SC_PAGESIZE) / 1024);
+    _exit(grownKB > 64 * 1024 ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the load grew the process by more than 64 MB";
 }
 
 TEST_F(ColorProfileTest, DescriptionsAreReadWhateverTheirCharacters) {

@@ -76,6 +76,37 @@ TEST(CImageRecMemory, AdjustBoundsGrowsTheBufferKeepingItsStart) {
   for (int index = 0; index < 400; ++index) ASSERT_EQ(bytes[index], static_cast<uint8_t>(index));
 }
 
+// A big buffer given back by a released image serves the next image of the same size
+// (a preview resized again and again costs no fresh pages); small ones and other sizes
+// come from the C library, and the pool keeps to its bounds.
+TEST(CImageRecMemory, BigBuffersOfReleasedImagesServeTheNextOfTheSameSize) {
+  CImageRecMemory::TrimBufferPool();
+  const ZRRect big{0, 0, 1024, 1024};  // 4 MiB at 8-bit RGBA: the least the pool keeps
+  void* first = nullptr;
+  {
+    ImagePtr image = MakeMemory(big, 8, 4);
+    first = image->LockBuffer();
+    std::memset(first, 0x5A, static_cast<size_t>(image->GetSize()));
+  }
+  EXPECT_EQ(CImageRecMemory::GetPooledBufferBytes(), CImageRecMemory::kPoolMinBytes);
+  {
+    ImagePtr other = MakeMemory(ZRRect{0, 0, 1024, 1023}, 8, 4);  // another size
+    EXPECT_NE(other->LockBuffer(), first);
+    ImagePtr again = MakeMemory(big, 8, 4);
+    EXPECT_EQ(again->LockBuffer(), first);
+    EXPECT_EQ(CImageRecMemory::GetPooledBufferBytes(), 0u);
+  }
+  {
+    ImagePtr small = MakeMemory(ZRRect{0, 0, 100, 100}, 8, 4);
+  }
+  std::vector<ImagePtr> many;
+  for (int index = 0; index < CImageRecMemory::kPoolMaxBlocks + 2; ++index) many.push_back(MakeMemory(big, 8, 4));
+  many.clear();
+  EXPECT_EQ(CImageRecMemory::GetPooledBufferBytes(), CImageRecMemory::kPoolMaxBlocks * CImageRecMemory::kPoolMinBytes);
+  CImageRecMemory::TrimBufferPool();
+  EXPECT_EQ(CImageRecMemory::GetPooledBufferBytes(), 0u);
+}
+
 TEST(CImageRecMemory, LentBufferIsUsedInPlaceAndNeverReallocated) {
   std::vector<uint8_t> lent(10 * 10 * 3, 7);
   CImageRecMemory image;

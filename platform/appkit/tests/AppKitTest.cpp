@@ -67,8 +67,8 @@ class DesktopEnvironment : public ::testing::Environment {
     app = new QApplication(argc, argv);
   }
   void TearDown() override {
-    delete app;
-    app = nullptr;
+    // The application object stays until the process ends: the offscreen platform does
+    // not free its screen when the application is deleted.
     mDaemon.terminate();
     mDaemon.waitForFinished(10000);
   }

@@ -490,6 +490,12 @@ TEST(CFPreferences, ThreadsShareAStoreSafely) {
   CFStringRef app = appID("com.example.prefs-threads");
   constexpr int kThreads = 8;
   constexpr int kKeys = 50;
+  // The store is made here, on the thread that outlives the workers, so that its Qt
+  // objects belong to this thread and hold the per-thread data Qt makes for it. Made on a
+  // worker instead, this thread's data would first come from a passing file object inside
+  // the final sync and be held by Qt's thread-local slot alone, which LeakSanitizer
+  // reports as a leak when the test runs on its own.
+  ASSERT_TRUE(CFPreferencesAppSynchronize(app));
   std::vector<std::thread> threads;
   for (int t = 0; t < kThreads; ++t) {
     threads.emplace_back([t, app] {

@@ -26,7 +26,26 @@ const char kLeftGroupButtonKey[] = "LeftGroupButton";
 
 HBXPluginBase::HBXPluginBase(int32_t groupButtons, QObject* parent) : QObject(parent), mGroupButtons(groupButtons) {}
 
-HBXPluginBase::~HBXPluginBase() = default;
+HBXPluginBase::~HBXPluginBase() {
+  setFactoryPresetsManager(nullptr);
+  setUserPresetsManager(nullptr);
+  setFavoritesPresetsManager(nullptr);
+}
+
+namespace {
+
+// Retains the new store before releasing the old one, so that setting a store again keeps it.
+void Replace(ZRPresetManager*& slot, ZRPresetManager* manager) {
+  if (manager) manager->AddRef();
+  if (slot) slot->Release();
+  slot = manager;
+}
+
+}  // namespace
+
+void HBXPluginBase::setFactoryPresetsManager(ZRPresetManager* manager) { Replace(mFactoryPresets, manager); }
+void HBXPluginBase::setUserPresetsManager(ZRPresetManager* manager) { Replace(mUserPresets, manager); }
+void HBXPluginBase::setFavoritesPresetsManager(ZRPresetManager* manager) { Replace(mFavoritePresets, manager); }
 
 int32_t HBXPluginBase::startup(HBXHost* host, HBXSettings* settings) {
   if (!host) {

@@ -40,6 +40,14 @@ int32_t Refuse(CFURLRef url, int32_t result, const QString& reason, HBXPluginLoa
 
 int32_t HBXPluginBundle::load(CFURLRef url, HBXPluginBundle*& bundle, HBXPluginLoadError* error) {
   bundle = nullptr;
+  try {
+    return loadChecked(url, bundle, error);
+  } catch (const std::bad_alloc&) {
+    return kZRNoMemoryErr;
+  }
+}
+
+int32_t HBXPluginBundle::loadChecked(CFURLRef url, HBXPluginBundle*& bundle, HBXPluginLoadError* error) {
   if (error) *error = HBXPluginLoadError();
   CFBundleRef created = nullptr;
   const int32_t loaded = ZRProcessLoadFramework(url, created);

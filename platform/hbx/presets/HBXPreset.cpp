@@ -1,5 +1,6 @@
 #include <HBX/HBXPreset.h>
 
+#include "HBXCFDictionaryEntries.h"
 #include "HBXCFRef.h"
 
 #include <ZRCore/ZRErrors.h>
@@ -9,7 +10,6 @@
 #include <CoreFoundation/CFPropertyList.h>
 #include <CoreFoundation/CFString.h>
 
-#include <vector>
 
 namespace {
 
@@ -44,16 +44,9 @@ CFMutableDictionaryRef CreateEntries(CFDataRef block) {
   HBXCFRef<CFPropertyListRef> list(CFPropertyListCreateWithData(nullptr, block, kCFPropertyListImmutable, nullptr, nullptr));
   if (!list || CFGetTypeID(list.get()) != CFDictionaryGetTypeID()) return nullptr;
   const auto dictionary = static_cast<CFDictionaryRef>(list.get());
-  const CFIndex count = CFDictionaryGetCount(dictionary);
-  std::vector<const void*> keys(static_cast<size_t>(count));
-  std::vector<const void*> values(static_cast<size_t>(count));
-  CFDictionaryGetKeysAndValues(dictionary, keys.data(), values.data());
-  for (CFIndex i = 0; i < count; ++i) {
-    const auto key = static_cast<CFTypeRef>(keys[static_cast<size_t>(i)]);
-    const auto value = static_cast<CFTypeRef>(values[static_cast<size_t>(i)]);
+  for (const auto& [key, value] : HBXDictionaryEntries(dictionary))
     if (!key || CFGetTypeID(key) != CFStringGetTypeID() || !value || CFGetTypeID(value) != CFDataGetTypeID())
       return nullptr;
-  }
   return CFDictionaryCreateMutableCopy(nullptr, 0, dictionary);
 }
 
@@ -84,32 +77,42 @@ void HBXPreset::clearInfoExtended() {
   mExtendedData = nullptr;
 }
 
-int32_t HBXPreset::loadInfoExtended(bool sixteenBitOption, int32_t bitDepth) {
-  HBXCFRef<CFStringRef> key(CreateFormKey(sixteenBitOption, bitDepth));
+int32_t HBXPreset::openForm(bool sixteenBitOption, int32_t bitDepth, CFStringRef& key,
+                            CFMutableDictionaryRef& entries) const {
+  key = CreateFormKey(sixteenBitOption, bitDepth);
   if (!key) {
     ZR_LOG_EVENT(kZRUnsupportedDepthAppErr);
     return kZRUnsupportedDepthAppErr;
   }
-  HBXCFRef<CFMutableDictionaryRef> entries(CreateEntries(mInfoExtended));
+  entries = CreateEntries(mInfoExtended);
   if (!entries) {
-    setExtendedData(nullptr);
     ZR_LOG_EVENT(kZRInvalidDataErr);
     return kZRInvalidDataErr;
+  }
+  return 0;
+}
+
+int32_t HBXPreset::loadInfoExtended(bool sixteenBitOption, int32_t bitDepth) {
+  CFStringRef keyRef = nullptr;
+  CFMutableDictionaryRef entriesRef = nullptr;
+  const int32_t opened = openForm(sixteenBitOption, bitDepth, keyRef, entriesRef);
+  HBXCFRef<CFStringRef> key(keyRef);
+  HBXCFRef<CFMutableDictionaryRef> entries(entriesRef);
+  if (opened != 0) {
+    // Data loaded for another document must not be replayed on this one.
+    if (opened == kZRInvalidDataErr) setExtendedData(nullptr);
+    return opened;
   }
   return setExtendedData(static_cast<CFDataRef>(CFDictionaryGetValue(entries.get(), key.get())));
 }
 
 int32_t HBXPreset::saveInfoExtended(bool sixteenBitOption, int32_t bitDepth) {
-  HBXCFRef<CFStringRef> key(CreateFormKey(sixteenBitOption, bitDepth));
-  if (!key) {
-    ZR_LOG_EVENT(kZRUnsupportedDepthAppErr);
-    return kZRUnsupportedDepthAppErr;
-  }
-  HBXCFRef<CFMutableDictionaryRef> entries(CreateEntries(mInfoExtended));
-  if (!entries) {
-    ZR_LOG_EVENT(kZRInvalidDataErr);
-    return kZRInvalidDataErr;
-  }
+  CFStringRef keyRef = nullptr;
+  CFMutableDictionaryRef entriesRef = nullptr;
+  const int32_t opened = openForm(sixteenBitOption, bitDepth, keyRef, entriesRef);
+  HBXCFRef<CFStringRef> key(keyRef);
+  HBXCFRef<CFMutableDictionaryRef> entries(entriesRef);
+  if (opened != 0) return opened;
   if (mExtendedData)
     CFDictionarySetValue(entries.get(), key.get(), mExtendedData);
   else

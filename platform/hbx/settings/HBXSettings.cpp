@@ -28,7 +28,7 @@ bool IsStoreName(const QString& name) {
 }
 
 // The folder of the stores: "Mavrel" in $XDG_CONFIG_HOME, or in ~/.config when that is not
-// set to an absolute path (the base directory specification ignores relative ones).
+// set to an absolute path (the XDG base-directory rules ignore relative ones).
 QString StoresFolder() {
   QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
   if (base.isEmpty() || !QDir::isAbsolutePath(base)) base = QDir::homePath() + QLatin1String("/.config");

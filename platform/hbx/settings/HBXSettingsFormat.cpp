@@ -1,5 +1,6 @@
 #include "HBXSettingsFormat.h"
 
+#include "HBXCFDictionaryEntries.h"
 #include "HBXCFRef.h"
 #include "HBXCFString.h"
 
@@ -14,11 +15,10 @@
 
 #include <QDataStream>
 #include <QDateTime>
-#include <QTimeZone>
 #include <QIODevice>
+#include <QTimeZone>
 
 #include <limits>
-#include <vector>
 
 namespace {
 
@@ -229,18 +229,10 @@ bool ReadStored(CFTypeRef stored, QVariant& value) {
   }
   if (const CFTypeRef map = CFDictionaryGetValue(dictionary, CFSTR("@map"))) {
     if (CFGetTypeID(map) != CFDictionaryGetTypeID()) return false;
-    const auto entries = static_cast<CFDictionaryRef>(map);
-    const CFIndex count = CFDictionaryGetCount(entries);
-    std::vector<const void*> keys(static_cast<size_t>(count));
-    std::vector<const void*> values(static_cast<size_t>(count));
-    CFDictionaryGetKeysAndValues(entries, keys.data(), values.data());
     QVariantMap read;
-    for (CFIndex i = 0; i < count; ++i) {
-      const auto key = static_cast<CFTypeRef>(keys[static_cast<size_t>(i)]);
+    for (const auto& [key, stored] : HBXDictionaryEntries(static_cast<CFDictionaryRef>(map))) {
       QVariant element;
-      if (!key || CFGetTypeID(key) != CFStringGetTypeID() ||
-          !ReadStored(static_cast<CFTypeRef>(values[static_cast<size_t>(i)]), element))
-        return false;
+      if (!key || CFGetTypeID(key) != CFStringGetTypeID() || !ReadStored(stored, element)) return false;
       read.insert(HBXQString(static_cast<CFStringRef>(key)), element);
     }
     value = read;
@@ -283,17 +275,10 @@ bool HBXSettingsParse(const QByteArray& bytes, QSettings::SettingsMap& map) {
     ZR_LOG_EVENT(kZRInvalidDataErr);
     return false;
   }
-  const auto dictionary = static_cast<CFDictionaryRef>(list.get());
-  const CFIndex count = CFDictionaryGetCount(dictionary);
-  std::vector<const void*> keys(static_cast<size_t>(count));
-  std::vector<const void*> values(static_cast<size_t>(count));
-  CFDictionaryGetKeysAndValues(dictionary, keys.data(), values.data());
-  for (CFIndex i = 0; i < count; ++i) {
-    const auto key = static_cast<CFTypeRef>(keys[static_cast<size_t>(i)]);
+  for (const auto& [key, stored] : HBXDictionaryEntries(static_cast<CFDictionaryRef>(list.get()))) {
     if (!key || CFGetTypeID(key) != CFStringGetTypeID()) continue;
     QVariant value;
-    if (ReadStored(static_cast<CFTypeRef>(values[static_cast<size_t>(i)]), value))
-      map.insert(HBXQString(static_cast<CFStringRef>(key)), value);
+    if (ReadStored(stored, value)) map.insert(HBXQString(static_cast<CFStringRef>(key)), value);
   }
   return true;
 }

@@ -11,14 +11,18 @@
 
 #include <ZRCore/CBaseProductConstants.h>
 #include <ZRCore/ZRErrors.h>
+#include <ZRCore/ZRPresetManager.h>
 #include <ZRCore/ZRProduct.h>
 
 #include <QAction>
 #include <QFile>
 #include <QMenu>
 
+#include <sys/wait.h>
+
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -186,19 +190,50 @@ TEST(HBXPluginBase, ModuleSettingsAndTheLeftGroupButtonPersist) {
   EXPECT_EQ(QVariant(false), module.getSettingsValue(QStringLiteral("BrowseTabSelected"), true));
 }
 
-TEST(HBXPluginBase, TestCrashReportMenuCrashesOnPurpose) {
+TEST(HBXPluginBase, HoldsThePresetStoresItIsGiven) {
+  auto* user = new ZRPresetManager();
+  auto* factory = new ZRPresetManager();
+  {
+    TestModule module;
+    module.setUserPresetsManager(user);
+    module.setUserPresetsManager(user);  // the same store again
+    module.setFactoryPresetsManager(factory);
+    module.setFavoritesPresetsManager(user);
+    EXPECT_EQ(3, user->GetRefCount());
+    EXPECT_EQ(user, module.userPresetsManager());
+    EXPECT_EQ(factory, module.factoryPresetsManager());
+    module.setFactoryPresetsManager(nullptr);
+    EXPECT_EQ(1, factory->GetRefCount());
+    EXPECT_EQ(nullptr, module.factoryPresetsManager());
+  }
+  EXPECT_EQ(1, user->GetRefCount());
+  user->Release();
+  factory->Release();
+}
+
+// Builds the Help menu with the crash entries and triggers one; ends the process with 3 when
+// the menu is not as expected and with 4 when the entry returns. Runs in the death tests'
+// child processes only, so that the test process itself makes no widgets (whose font
+// libraries keep caches to the end of the process).
+void TriggerCrashEntry(int entry) {
   HBXTestApplication();
   TestModule module;
   QMenu help(QStringLiteral("Help"));
   module.addTestCrashReportMenu(&help);
-  ASSERT_EQ(1, help.actions().size());
-  QMenu* crash = help.actions().first()->menu();
-  ASSERT_NE(nullptr, crash);
-  EXPECT_EQ(QStringLiteral("Test Crash Report"), crash->title());
-  ASSERT_EQ(2, crash->actions().size());
+  QMenu* crash = help.actions().size() == 1 ? help.actions().first()->menu() : nullptr;
+  if (!crash || crash->title() != QStringLiteral("Test Crash Report") || crash->actions().size() != 2) std::_Exit(3);
+  crash->actions().at(entry)->trigger();
+  std::_Exit(4);
+}
+
+TEST(HBXPluginBase, TestCrashReportMenuCrashesOnPurpose) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(crash->actions().at(0)->trigger(), testing::KilledBySignal(SIGSEGV), "");
-  EXPECT_EXIT(crash->actions().at(1)->trigger(), testing::KilledBySignal(SIGABRT), "");
+  // Under the address sanitizer its own handler takes the segmentation fault and aborts.
+  const auto crashed = [](int status) {
+    return WIFSIGNALED(status) && (WTERMSIG(status) == SIGSEGV || WTERMSIG(status) == SIGABRT);
+  };
+  EXPECT_EXIT(TriggerCrashEntry(0), crashed, "");
+  EXPECT_EXIT(TriggerCrashEntry(1), testing::KilledBySignal(SIGABRT), "");
 }
 
 }  // namespace

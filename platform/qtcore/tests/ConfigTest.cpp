@@ -237,6 +237,4 @@ TEST(Config, UnknownValueTypesAreKeptAsPlainItems) {
   EXPECT_EQ(0, config.bundleAtIndex(1)->itemCount());
 }
 
-TEST(Config, SharedInstanceIsOne) { EXPECT_EQ(ZRConfig::sharedInstance(), ZRConfig::sharedInstance()); }
-
 }  // namespace

@@ -20,7 +20,7 @@ struct FakeDoc::Layer {
   ZRString name;
   bool visible = true;
   int32_t opacity = 100;
-  ZRBlendMode blendMode = HBXFourCC("norm");
+  ZRBlendMode blendMode = kZRBlendModeNormal;
   ZROrientation orientation{0, 0, 1, 1, 0, 0, 0};
   bool smart = false;
   __ZRImage* image = nullptr;  // retained
@@ -106,7 +106,7 @@ int32_t FakeDoc::lensData(HBXLensData& data) {
 }
 
 __ZRDoc* FakeDoc::nativeDoc() { return nullptr; }
-__ZRDocRawData* FakeDoc::rawData() const { return nullptr; }
+CImageDocRawData* FakeDoc::rawData() const { return nullptr; }
 bool FakeDoc::stagedForGPU() const { return false; }
 
 // ---- Size ----
@@ -609,7 +609,7 @@ int32_t FakeDoc::maskWithType(int32_t layerID, HBXMaskType type) {
 // ---- Layer group and composites ----
 
 int32_t FakeDoc::layerGroupOpacity() { return 100; }
-ZRBlendMode FakeDoc::layerGroupBlendMode() { return HBXFourCC("norm"); }
+ZRBlendMode FakeDoc::layerGroupBlendMode() { return kZRBlendModeNormal; }
 __ZRImage* FakeDoc::layerGroupBrushMaskImage(int32_t) { return nullptr; }
 __ZRImage* FakeDoc::layerGroupBugMaskImage(int32_t) { return nullptr; }
 __ZRImage* FakeDoc::createLayerGroupCompositeMaskImage(int32_t) { return nullptr; }

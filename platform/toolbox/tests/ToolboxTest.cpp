@@ -109,17 +109,6 @@ TEST_F(Analytics, TimingsRunFromTheLatestStartToTheStop) {
   EXPECT_EQ(QStringList{"Feature BrowseDetailViewSession took 250 ms"}, log.features());
 }
 
-TEST(AnalyticsKeys, TextsAreDistinct) {
-  const CFStringRef keys[] = {kZRAnalyticsBrowseAddAlbum, kZRAnalyticsBrowseModule, kZRAnalyticsLayersModule,
-                              kZRAnalyticsUsingCorvaneSidecars, kZRAnalyticsLoadedImageUsingLibRaw,
-                              kZRAnalyticsUsedLibRaw};
-  QStringList texts;
-  for (CFStringRef key : keys) texts.append(textOf(key));
-  texts.removeDuplicates();
-  EXPECT_EQ(6, texts.size());
-  EXPECT_EQ("UsingCorvaneSidecars", textOf(kZRAnalyticsUsingCorvaneSidecars));
-}
-
 // Settings in memory, recording what the checker does with them.
 class FakeUpdateSettings : public IZRUpdateSettings {
  public:

@@ -3,6 +3,7 @@
 #include "KWAVResults.h"
 
 #include <ResizeEngine/DataBuffer.h>
+#include <ResizeEngine/ImageStore.h>
 
 #include <algorithm>
 #include <new>
@@ -52,7 +53,7 @@ uint32_t FastWaveletWalker::LevelsOf(uint32_t d) {
   return uint32_t(std::clamp(levels, 0, 6));
 }
 
-void FastWaveletWalker::SetMaximumSize(uint32_t maxWidth, uint32_t maxHeight) {
+void FastWaveletWalker::SetMaximumSize(unsigned int maxWidth, unsigned int maxHeight) {
   m_ulMaxWidth = maxWidth;
   m_ulMaxHeight = maxHeight;
 }
@@ -131,15 +132,32 @@ void FastWaveletWalker::AssignSPlusPShifts() {
     }
 }
 
-uint32_t FastWaveletWalker::GetNumSegments(uint16_t* counts) const {
-  for (uint16_t c = 0; c < mNumComponents; ++c) counts[c] = mNumSegments[c];
-  return 0;
+WaveletPlane FastWaveletWalker::PlaneOf(const ImageView& view, unsigned short c) {
+  WaveletPlane plane;
+  plane.mWidth = view.Width();
+  plane.mHeight = view.Height();
+  const ImageStore* store = view.Storage();
+  plane.mSampleBytes = store && store->ComponentSizeInBytes() >= 4 ? 4 : 2;
+  if (store && plane.mWidth && plane.mHeight) {
+    plane.mBase = view.PixelAddress(c, view.mLeft, view.mTop);
+    plane.mRowBytes = view.RowStep();
+    plane.mSampleStride = view.Increment();
+  }
+  return plane;
 }
 
-uint32_t FastWaveletWalker::GetSegmentSizes(uint32_t** sizes) const {
-  for (uint16_t c = 0; c < mNumComponents; ++c)
-    std::copy(mSegmentSizes[c], mSegmentSizes[c] + mNumSegments[c], sizes[c]);
-  return 0;
+uint32_t FastWaveletWalker::Pack(const ImageView& source, DataBuffer** destinations) {
+  const unsigned short count = std::min<unsigned short>(source.SamplesPerPixel(), kMaxComponents);
+  WaveletPlane planes[kMaxComponents];
+  for (unsigned short c = 0; c < count; ++c) planes[c] = PlaneOf(source, c);
+  return Pack(planes, count, destinations);
+}
+
+uint32_t FastWaveletWalker::Unpack(DataBuffer** sources, const ImageView& destination) {
+  const unsigned short count = std::min<unsigned short>(destination.SamplesPerPixel(), kMaxComponents);
+  WaveletPlane planes[kMaxComponents];
+  for (unsigned short c = 0; c < count; ++c) planes[c] = PlaneOf(destination, c);
+  return Unpack(sources, planes, count);
 }
 
 uint32_t FastWaveletWalker::AppendToList(uint32_t x, uint32_t y) {

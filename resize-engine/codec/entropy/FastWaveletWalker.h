@@ -12,16 +12,16 @@
 #include "QuadrantIterator.h"
 #include "WaveletPlane.h"
 
+#include <ResizeEngine/ImagePacker.h>
+
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 class DataBuffer;
 
-class FastWaveletWalker {
+class FastWaveletWalker : public ImagePacker {
  public:
-  static constexpr unsigned kMaxComponents = 24;
-  static constexpr unsigned kMaxSegments = 32;
   // Panels larger than this are refused: run lengths of the low-bit pass are 25 bits.
   static constexpr uint64_t kMaxCoefficients = uint64_t(1) << 24;
 
@@ -33,20 +33,21 @@ class FastWaveletWalker {
   };
 
   FastWaveletWalker();
-  ~FastWaveletWalker();
+  ~FastWaveletWalker() override;
 
-  void SetMaximumSize(uint32_t maxWidth, uint32_t maxHeight);
+  void SetMaximumSize(unsigned int maxWidth, unsigned int maxHeight) override;
   // 0, 1 when memory runs out, 4 for a maximum size past kMaxCoefficients.
-  uint32_t Allocate();
-  void Deallocate();
+  uint32_t Allocate() override;
+  void Deallocate() override;
+  // Every component of the view (16-bit samples as signed 16-bit, wider ones as signed
+  // 32-bit coefficients) into destinations[c]; the planes forms below do the work.
+  uint32_t Pack(const ImageView& source, DataBuffer** destinations) override;
+  uint32_t Unpack(DataBuffer** sources, const ImageView& destination) override;
   // Codes component c of planes into buffers[c] (borrowed). 0 or the first error.
   uint32_t Pack(const WaveletPlane* planes, uint16_t count, DataBuffer** buffers);
   // Decodes buffers[c] into planes[c]. A stream that ends early (3) still decodes; 0 or
   // the first other error (the coefficients decoded so far are written even then).
   uint32_t Unpack(DataBuffer** buffers, const WaveletPlane* planes, uint16_t count);
-  // After Pack: segment counts and sizes of each component stream.
-  uint32_t GetNumSegments(uint16_t* counts) const;
-  uint32_t GetSegmentSizes(uint32_t** sizes) const;
 
   // Lowest bit plane coded by bit-plane passes, per component (1 to 3; default 3).
   uint32_t m_ulStopBitplane[kMaxComponents];
@@ -54,6 +55,8 @@ class FastWaveletWalker {
   uint32_t m_ulNoLowBitPass = 0;
 
   static uint32_t LevelsOf(uint32_t dimension);
+  // Component c of a view as a coefficient plane.
+  static WaveletPlane PlaneOf(const ImageView& view, unsigned short c);
 
   // Counts the address symbols written, per code table (table generation only). tally:
   // borrowed, 81 x 238 entries; kept across Allocate.
@@ -109,9 +112,6 @@ class FastWaveletWalker {
   uint32_t m_ulMagnitude[4] = {}, m_ulSign[4] = {}, m_ulSignMap[4] = {};
   int32_t mMinLevel = 0;
   uint16_t mComponentIndex = 0;
-  uint16_t mNumComponents = 0;
-  uint16_t mNumSegments[kMaxComponents] = {};
-  uint32_t mSegmentSizes[kMaxComponents][kMaxSegments] = {};
   QuadrantIterator mIterator;
   uint32_t (*mTally)[kNumLevelDiffSymbols] = nullptr;
 };

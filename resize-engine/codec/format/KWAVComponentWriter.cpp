@@ -97,6 +97,18 @@ uint32_t KWAVComponentWriter::GetHeaderSize(uint32_t& size) {
   return 0;
 }
 
+uint32_t KWAVComponentWriter::HeaderSegmentOfChildren(uint32_t& size) {
+  uint32_t header = 0;
+  const uint32_t r = GetHeaderSize(header);
+  if (r != 0) return r;
+  if (header == 0 && mSubArray.size() == 1) return mSubArray[0]->GetHeaderSizeRecursive(size);
+  uint64_t total = header;
+  for (auto& child : mSubArray) total += child->GetSegmentSize(0);
+  if (total > 0x7FFFFFFF) return kKWAVBufferFull;
+  size = uint32_t(total);
+  return 0;
+}
+
 uint32_t KWAVComponentWriter::GetSubComponentSize(uint32_t& size) {
   uint64_t total = 0;
   for (auto& child : mSubArray) {

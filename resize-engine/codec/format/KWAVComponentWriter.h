@@ -31,6 +31,9 @@ class KWAVComponentWriter {
   float GetSegmentPercentage(uint16_t segment);
   // The length of the header segment below this writer.
   virtual uint32_t GetHeaderSizeRecursive(uint32_t& size) = 0;
+  // Frames and images: their header, or their single child's header segment when they
+  // write none; otherwise their header plus every child's segment 0.
+  uint32_t HeaderSegmentOfChildren(uint32_t& size);
   uint32_t GetHeaderSize(uint32_t& size);
   virtual uint32_t GetSubComponentSize(uint32_t& size);
   virtual uint32_t MakeBuffer();

@@ -7,7 +7,6 @@
 
 #include <ResizeEngine/DataBuffer.h>
 
-#include <cstring>
 
 void KWAVFileReader::Reset() {
   KWAVComponentReader::Reset();
@@ -20,17 +19,13 @@ void KWAVFileReader::Reset() {
 
 uint32_t KWAVFileReader::SetBuffer(DataBuffer* buffer, uint32_t offset) {
   Begin(buffer, offset);
-  uint8_t bytes[4];
-  for (unsigned part = 0; part < 2; ++part) {
-    uint32_t n = 4;
-    if (mBuffer->Read(bytes, n) != 0) return kKWAVNotEnoughData;
-    if (std::memcmp(bytes, kKWAVSignature + 4 * part, 4) != 0) return kKWAVDataError;
-  }
+  uint32_t r = ReadKWAVSignature(*mBuffer);
+  if (r != 0) return r;
   uint32_t size = 0;
   // Without the whole header size the file is simply not complete yet.
   if (KWAVPackedNumber::Read(*mBuffer, size) != 0) return 0;
   mHeaderSize = size;
-  uint32_t r = ReadHeaderTags();
+  r = ReadHeaderTags();
   if (r != 0) return r;
   mImageReader.SetBuildNumber(mBuildNumber);
   r = mImageReader.SetBuffer(mBuffer, mBuffer->mPosition);

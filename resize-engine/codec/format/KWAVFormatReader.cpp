@@ -154,13 +154,7 @@ uint32_t KWAVFormatReader::GetSegmentSize(uint16_t segment) {
 
 uint32_t KWAVFormatReader::TestIfValid(DataBuffer& buffer) {
   buffer.Rewind();
-  uint8_t bytes[4];
-  for (unsigned part = 0; part < 2; ++part) {
-    uint32_t n = 4;
-    if (buffer.Read(bytes, n) != 0) return kKWAVNotEnoughData;
-    if (std::memcmp(bytes, kKWAVSignature + 4 * part, 4) != 0) return kKWAVDataError;
-  }
-  return 0;
+  return ReadKWAVSignature(buffer);
 }
 
 // ---- Colour tables -------------------------------------------------------------------

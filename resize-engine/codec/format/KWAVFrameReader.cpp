@@ -16,6 +16,7 @@ void KWAVFrameReader::Reset() {
   mPanelTable.clear();
   mFilledRows = 0;
   mDefaultWidth = mDefaultHeight = 0;
+  mExpectedScreens = 0;
   mFrame.bounds = GRectangle();
   mFrame.panelCount = 0;
   mFrame.colorSpace = KWAVColorSpace();
@@ -38,9 +39,13 @@ uint32_t KWAVFrameReader::PreparePanelCache() {
   mOrder.resize(mPanelReaders.size());
   for (uint32_t i = 0; i < mOrder.size(); ++i) mOrder[i] = i;
   mCurrentReader = mPanelReaders[0].get();
+  // Drop what the panel readers refer to of the previous parse: the frame's colour space
+  // they were given has just been released.
   for (auto& reader : mPanelReaders) {
     reader->SetHeaderTagProxy(nullptr);
     reader->SetOnlyPanel(false);
+    reader->SetFrameColorSpace(KWAVColorSpace());
+    reader->SetDefaultPanelSize(0, 0);
   }
   return 0;
 }
@@ -82,6 +87,7 @@ uint32_t KWAVFrameReader::SetBuffer(DataBuffer* buffer, uint32_t offset) {
     mFrame.bounds = GRectangle(int32_t(top), int32_t(left), int32_t(top + height), int32_t(left + width));
     mFrame.panelCount = panels;
     mFrame.colorTableIndex = index == 0 ? kNoColorTableIndex : index - 1;
+    mExpectedScreens = mFrame.colorSpace.NumScreens();
   } else if (marker == 'N') {
     if ((r = ReadHeaderTags()) != 0) return r;
     for (auto& reader : mPanelReaders) reader->SetFrameColorSpace(KWAVColorSpace(uint8_t(0), uint8_t(0)));
@@ -99,6 +105,7 @@ uint32_t KWAVFrameReader::SetBuffer(DataBuffer* buffer, uint32_t offset) {
     if ((r = mFrame.colorSpace.CloneGenericLabels()) != 0) return r;
     mFrame.colorTableIndex = mCurrentReader->mColorTableIndex;
     mFrameValue = 0;
+    mExpectedScreens = mCurrentReader->mNumScreens;
   }
   mFrame.frameValue = mFrameValue;
   mHeaderComplete = true;
@@ -140,6 +147,10 @@ uint32_t KWAVFrameReader::SetSubComponent(uint32_t panel, bool headerOnly) {
   uint32_t offset = 0;
   uint32_t r = mSubCache->GetComponentBuffer(panel, stream, offset, limit);
   if (r == 0) r = mCurrentReader->SetBuffer(stream, offset);
+  // Every panel codes the screens of its frame's colour space; callers size their
+  // screen arrays by it.
+  if (r == 0 && mExpectedScreens && mCurrentReader->HeaderComplete() && mCurrentReader->mNumScreens != mExpectedScreens)
+    r = kKWAVDataError;
   if (r != 0 || headerOnly) {
     mCurrentSubComponent = -1;
     return r;

@@ -56,4 +56,5 @@ class KWAVFrameReader : public KWAVComponentReader {
   uint32_t mFilledRows = 0;
   uint32_t mDefaultWidth = 0;
   uint32_t mDefaultHeight = 0;
+  uint32_t mExpectedScreens = 0;  // screens of every panel; 0 until known
 };

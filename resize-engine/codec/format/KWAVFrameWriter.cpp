@@ -24,6 +24,8 @@ uint32_t KWAVFrameWriter::SetFrame(const KWAVFrame& frame, bool only) {
   if (mColorSpace.labelCount > kMaxImageComponents || mColorSpace.colorSpaceCode >= kNumColorSpaceCodes)
     return kKWAVDataError;
   uint32_t r = mColorSpace.CloneGenericLabels();
+  // The caller's labels need not outlive the call: the record refers to our copy.
+  mFrame.colorSpace = mColorSpace;
   if (r == 0) r = MakeSubArray(frame.panelCount);
   if (r != 0) return r;
   SetOnly(only);
@@ -60,16 +62,6 @@ void KWAVFrameWriter::ComputeDefaultPanelSize() {
     static_cast<KWAVPanelWriter*>(SubComponent(i))->SetDefaultPanelSize(mDefaultWidth, mDefaultHeight);
 }
 
-uint32_t KWAVFrameWriter::GetHeaderSizeRecursive(uint32_t& size) {
-  uint32_t header = 0;
-  uint32_t r = GetHeaderSize(header);
-  if (r != 0) return r;
-  if (header == 0 && NumSubComponents() == 1) return SubComponent(0)->GetHeaderSizeRecursive(size);
-  uint64_t total = header;
-  for (uint32_t i = 0; i < NumSubComponents(); ++i) total += SubComponent(i)->GetSegmentSize(0);
-  size = uint32_t(total);
-  return 0;
-}
 
 uint32_t KWAVFrameWriter::WriteHeader(DataBuffer& target) {
   uint32_t r = 0;

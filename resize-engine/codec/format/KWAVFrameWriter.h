@@ -8,7 +8,7 @@ class KWAVFrameWriter : public KWAVComponentWriter {
  public:
   const char* rttiName() const override { return "KWAVFrameWriter"; }
   bool AddingHeaderSegment() const override { return NumSubComponents() == 0; }
-  uint32_t GetHeaderSizeRecursive(uint32_t& size) override;
+  uint32_t GetHeaderSizeRecursive(uint32_t& size) override { return HeaderSegmentOfChildren(size); }
   uint32_t WriteHeader(DataBuffer& target) override;
   KWAVComponentWriter* AllocateSubItem() override;
   void SetOnly(bool only) override;

@@ -75,16 +75,6 @@ void KWAVImageWriter::ComputeRectangle(GRectangle& rect) {
   for (uint32_t i = 0; i < NumSubComponents(); ++i) rect = rect.Union(Frame(i)->Frame().bounds);
 }
 
-uint32_t KWAVImageWriter::GetHeaderSizeRecursive(uint32_t& size) {
-  uint32_t header = 0;
-  uint32_t r = GetHeaderSize(header);
-  if (r != 0) return r;
-  if (header == 0 && NumSubComponents() == 1) return SubComponent(0)->GetHeaderSizeRecursive(size);
-  uint64_t total = header;
-  for (uint32_t i = 0; i < NumSubComponents(); ++i) total += SubComponent(i)->GetSegmentSize(0);
-  size = uint32_t(total);
-  return 0;
-}
 
 uint32_t KWAVImageWriter::WriteHeader(DataBuffer& target) {
   if (NumSubComponents() < 2) return 0;

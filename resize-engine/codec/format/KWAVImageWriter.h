@@ -9,7 +9,7 @@ class KWAVFrameWriter;
 class KWAVImageWriter : public KWAVComponentWriter {
  public:
   const char* rttiName() const override { return "KWAVImageWriter"; }
-  uint32_t GetHeaderSizeRecursive(uint32_t& size) override;
+  uint32_t GetHeaderSizeRecursive(uint32_t& size) override { return HeaderSegmentOfChildren(size); }
   uint32_t WriteHeader(DataBuffer& target) override;
   KWAVComponentWriter* AllocateSubItem() override;
 

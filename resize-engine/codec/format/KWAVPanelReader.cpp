@@ -42,6 +42,9 @@ uint32_t KWAVPanelReader::SetBuffer(DataBuffer* buffer, uint32_t offset) {
   if (r != 0) return r;
   uint32_t kind = 0;
   if (marker == 'p' || marker == 'q') {
+    // These panels take their colour space from a frame header, which an only panel's
+    // frame does not have.
+    if (mOnlyPanel) return kKWAVDataError;
     if (marker == 'p') {
       if ((r = ReadSizes(true)) != 0) return r;
     } else {

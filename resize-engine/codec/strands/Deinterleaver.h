@@ -4,10 +4,9 @@
 // bytes of each strand a partial input holds. Running out of input is no error: a partly
 // read file yields the leading part of every strand.
 //
-// Chunk and segment sizes come from the file; the owner checks them before loading them
-// (a non-empty segment needs a non-zero chunk). Whole turns of every strand are skipped
-// arithmetically, so reading one screen of a large panel does not visit the others'
-// chunks one by one.
+// Chunk and segment sizes come from the file; a non-empty segment without a chunk is
+// refused (4). Extracting one strand and counting skip the turns arithmetically, so their
+// work grows with the number of strands, not with the product of strands and turns.
 #include "StrandContainer.h"
 
 class Deinterleaver : public StrandContainer {
@@ -28,8 +27,5 @@ class Deinterleaver : public StrandContainer {
   void CurrentMaximumStrandLength(uint32_t& maximum) const;
 
  private:
-  struct Sink;
-  uint32_t Walk(uint64_t start, uint64_t end, Sink& sink) const;
-
   DataBuffer* mBuffer = nullptr;
 };

@@ -1,6 +1,8 @@
 #include "FastWaveletWalker.h"
 
 #include <ResizeEngine/DynamicDataBuffer.h>
+#include <ResizeEngine/ImageView.h>
+#include <ResizeEngine/PlanarImageStore.h>
 #include <ResizeEngine/StaticDataBuffer.h>
 #include <gtest/gtest.h>
 
@@ -168,6 +170,33 @@ double MaxError(const std::vector<int32_t>& a, const std::vector<int32_t>& b) {
   double worst = 0;
   for (size_t i = 0; i < a.size(); ++i) worst = std::max(worst, std::fabs(double(a[i]) - b[i]));
   return worst;
+}
+
+TEST(FastWaveletWalker, PacksTheComponentsOfAnEngineView) {
+  // Three 16-bit signed planes of a 64 x 40 store; the view shows them in reverse order.
+  const uint32_t w = 64, h = 40;
+  std::vector<Panel> panels;
+  for (uint32_t c = 0; c < 3; ++c) panels.push_back(Natural(w, h, 2, 40 + c, 3));
+  void* planes[3] = {panels[0].memory.data(), panels[1].memory.data(), panels[2].memory.data()};
+  PlanarImageStore store(3, -16, w * h, planes);
+  const unsigned short order[3] = {2, 1, 0};
+  ImageView view(ImageView(GRectangle(0, 0, int32_t(h), int32_t(w)), &store), 3, order);
+  FastWaveletWalker walker;
+  walker.SetMaximumSize(w, h);
+  ASSERT_EQ(walker.Allocate(), 0u);
+  std::vector<std::unique_ptr<DynamicDataBuffer>> streams;
+  std::vector<DataBuffer*> buffers;
+  for (int c = 0; c < 3; ++c) {
+    streams.push_back(std::make_unique<DynamicDataBuffer>());
+    buffers.push_back(streams.back().get());
+  }
+  ASSERT_EQ(walker.Pack(view, buffers.data()), 0u);
+  std::vector<Panel> out = {Panel(w, h, 2), Panel(w, h, 2), Panel(w, h, 2)};
+  void* outPlanes[3] = {out[0].memory.data(), out[1].memory.data(), out[2].memory.data()};
+  PlanarImageStore outStore(3, -16, w * h, outPlanes);
+  ImageView outView(GRectangle(0, 0, int32_t(h), int32_t(w)), &outStore);
+  ASSERT_EQ(walker.Unpack(buffers.data(), outView), 0u);
+  for (uint32_t c = 0; c < 3; ++c) EXPECT_EQ(out[c].Load(), panels[2 - c].values) << c;
 }
 
 TEST(FastWaveletWalker, StreamsCutAnywhereDecodeCloserWithMoreBytes) {

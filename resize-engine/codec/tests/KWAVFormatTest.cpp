@@ -12,19 +12,6 @@ namespace {
 
 constexpr uint32_t kTwo1 = 0x74776F31, kTwo2 = 0x74776F32, kFile = 0x66696C65;
 
-struct ReadFile {
-  std::vector<uint8_t> bytes;
-  StaticDataBuffer input;
-  KWAVFormatReader reader;
-  uint32_t result = 0;
-  explicit ReadFile(const std::vector<uint8_t>& b, size_t prefix = SIZE_MAX) : bytes(b) {
-    if (prefix < bytes.size()) bytes.resize(prefix);
-    input.mBytes = bytes.data();
-    input.mCapacity = input.mLength = uint32_t(bytes.size());
-    result = reader.SetBuffer(&input);
-  }
-};
-
 // The bytes right after the file header (signature, header size, tags block).
 size_t AfterFileHeader(const std::vector<uint8_t>& file) {
   StaticDataBuffer in;

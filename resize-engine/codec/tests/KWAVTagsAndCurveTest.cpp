@@ -11,19 +11,6 @@ using namespace kwavtest;
 
 namespace {
 
-struct ReadFile {
-  std::vector<uint8_t> bytes;
-  StaticDataBuffer input;
-  KWAVFormatReader reader;
-  uint32_t result = 0;
-  explicit ReadFile(const std::vector<uint8_t>& b, size_t prefix = SIZE_MAX) : bytes(b) {
-    if (prefix < bytes.size()) bytes.resize(prefix);
-    input.mBytes = bytes.data();
-    input.mCapacity = input.mLength = uint32_t(bytes.size());
-    result = reader.SetBuffer(&input);
-  }
-};
-
 FileSpec GrayFile(std::vector<uint32_t> segments = {100, 200, 400}) {
   FileSpec spec;
   FrameSpec frame;

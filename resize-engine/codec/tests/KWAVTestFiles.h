@@ -2,6 +2,7 @@
 // Builds small KWAV files with the format writer from a plain description, for the
 // reader, writer and fuzzing tests.
 #include "Curve.h"
+#include "KWAVFormatReader.h"
 #include "KWAVFormatWriter.h"
 #include "KWAVRecords.h"
 
@@ -173,6 +174,20 @@ inline uint32_t Build(FileSpec& spec, std::vector<uint8_t>& file, const BuildOpt
   file = Contents(out);
   return r;
 }
+
+// A file (or its first prefix bytes) handed to a format reader.
+struct ReadFile {
+  std::vector<uint8_t> bytes;
+  StaticDataBuffer input;
+  KWAVFormatReader reader;
+  uint32_t result = 0;
+  explicit ReadFile(const std::vector<uint8_t>& b, size_t prefix = SIZE_MAX) : bytes(b) {
+    if (prefix < bytes.size()) bytes.resize(prefix);
+    input.mBytes = bytes.data();
+    input.mCapacity = input.mLength = uint32_t(bytes.size());
+    result = reader.SetBuffer(&input);
+  }
+};
 
 // A panel of the given size whose screens have segments of the given sizes.
 inline PanelSpec Panel(uint32_t w, uint32_t h, unsigned screens, std::vector<uint32_t> segments, uint32_t pw = 0,

@@ -317,11 +317,11 @@ TEST_F(PackerTest, CorruptFieldsAreRejected) {
 TEST(LogicalWaveletPackerStatistics, FilesRoundTripAndRejectMismatches) {
   const uint32_t values[4] = {7, 0, 3, 9};
   ASSERT_EQ(LogicalWaveletPacker::WriteStatisticsToFile("stats.txt", 4, values), 0);
-  uint32_t got[4] = {};
+  uint32_t got[5] = {};
   EXPECT_EQ(LogicalWaveletPacker::ReadStatisticsFromFile("stats.txt", 4, got), 0);
   EXPECT_EQ(got[3], 9u);
   EXPECT_EQ(LogicalWaveletPacker::ReadStatisticsFromFile("stats.txt", 5, got), -3);
-  EXPECT_EQ(got[0], 0u);
+  EXPECT_EQ(got[0], 0u);  // cleared on failure
   EXPECT_EQ(LogicalWaveletPacker::ReadStatisticsFromFile("missing.txt", 4, got), -1);
   FILE* f = std::fopen("stats.txt", "we");
   std::fprintf(f, "2\n0\t1\n5\t1\n");

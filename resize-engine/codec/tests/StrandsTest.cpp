@@ -273,6 +273,31 @@ TEST(Strands, BoundedAllStrandsStopsEachStrandAtItsLimit) {
   EXPECT_EQ(Contents(b), wantB);
 }
 
+TEST(Strands, ManyStrandsOfDifferentLengthsAreCountedAndExtractedQuickly) {
+  // Every strand ends in a turn of its own: a walk that revisited all strands at every
+  // such turn would take minutes here.
+  const uint32_t strands = 100000;
+  Deinterleaver de(strands, 1);
+  ASSERT_EQ(de.Allocate(), 0u);
+  for (uint32_t s = 0; s < strands; ++s) {
+    const uint32_t size[1] = {4 * (s % 20000 + 1)}, chunk[1] = {4};
+    de.SetSegmentSizes(s, size);
+    de.SetChunks(s, chunk);
+  }
+  std::vector<uint32_t> lengths(strands);
+  const uint32_t available = 3000000000u;
+  de.GetCurrentStrandLengths(available, lengths.data());
+  uint64_t sum = 0;
+  for (uint32_t v : lengths) sum += v;
+  EXPECT_EQ(sum, available);
+  DynamicDataBuffer input;
+  Fill(input, std::vector<uint8_t>(1 << 20, 7));
+  de.SetInput(&input);
+  DynamicDataBuffer one;
+  ASSERT_EQ(de(strands - 1, one, 0), 0u);
+  EXPECT_EQ(one.mLength, 4u * 2);  // two turns of the last strand lie in the first MiB
+}
+
 TEST(Strands, CorruptChunkOfZeroEndsWithDataError) {
   Deinterleaver de(2, 1);
   ASSERT_EQ(de.Allocate(), 0u);

@@ -57,7 +57,7 @@ class HBX_EXPORT HBXDoc {
   // Fills the record from the photo's metadata: 0 when it was filled.
   virtual int32_t lensData(HBXLensData& data) = 0;
   virtual __ZRDoc* nativeDoc() = 0;                 // lent
-  virtual __ZRDocRawData* rawData() const = 0;      // lent; null without raw data
+  virtual CImageDocRawData* rawData() const = 0;      // lent; null without raw data
   virtual bool stagedForGPU() const = 0;            // whether raw data is present
 
   // ---- Size ----------------------------------------------------------------------------------

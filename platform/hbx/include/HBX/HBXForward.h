@@ -17,10 +17,10 @@ class QObject;
 class QUndoCommand;
 class QWidget;
 
-// The document library: the native layered document and its raw-development data.
-class CImageDoc;
-typedef CImageDoc __ZRDoc;
-struct __ZRDocRawData;
+// The document library's handles and value types: the native layered document
+// (__ZRDoc), its raw-development data (CImageDocRawData) and layer blend modes
+// (ZRBlendMode).
+#include <ZRDocument/ZRDocTypes.h>
 
 // The widget set (ZRWidgets).
 class MavrelPaneControlsWidget;
@@ -54,5 +54,3 @@ typedef uint32_t ZRPreviewContentMode;  // 'cmSN', 'cmSG', 'cmSO', 'cmCM'
 typedef uint32_t ZRPreviewZoomStop;     // 'zFit', 'zFil', 'zAct', 'z100', 'z50p', 'z25p', 'zOth'
 typedef int32_t ZRPreviewShaderAttachPoint;
 typedef int32_t ZRDatasourceFlag;
-// A layer's blend mode: a four-character code such as 'norm'.
-typedef uint32_t ZRBlendMode;

@@ -8,6 +8,7 @@
 //   button the user last chose (kept in the module's settings under "LeftGroupButton").
 // - Menu slots that reach the application's commands and panels through the host. A slot
 //   that runs before startup has no host: it logs 1003 and does nothing.
+// - The module's preset stores while it is active.
 // - addTestCrashReportMenu: the crash-report test entries of the Help menu.
 //
 // Main thread only.
@@ -15,6 +16,8 @@
 
 #include <HBX/HBXExport.h>
 #include <HBX/HBXPluginInterface.h>
+
+#include <ZRCore/ZRPresetManager.h>
 
 #include <QObject>
 #include <QString>
@@ -51,6 +54,15 @@ class HBX_EXPORT HBXPluginBase : public QObject, public HBXPluginInterface {
   void setSettingsValue(const QString& key, const QVariant& value);
   // The left-panel group button the user chose last, 0 when none.
   virtual int32_t leftGroupButtonSetting();
+  // The module's preset stores while it is active: factory presets, the user's presets and
+  // the favourites. Each setter retains the new store (null clears) and releases the old
+  // one; the getters lend. The base releases the stores it still holds when it goes.
+  void setFactoryPresetsManager(ZRPresetManager* manager);
+  void setUserPresetsManager(ZRPresetManager* manager);
+  void setFavoritesPresetsManager(ZRPresetManager* manager);
+  ZRPresetManager* factoryPresetsManager() const { return mFactoryPresets; }
+  ZRPresetManager* userPresetsManager() const { return mUserPresets; }
+  ZRPresetManager* favoritesPresetsManager() const { return mFavoritePresets; }
   // Appends the "Test Crash Report" submenu, whose entries end the process with a crash so
   // that crash tracking can be tried out.
   void addTestCrashReportMenu(QMenu* menu);
@@ -85,4 +97,7 @@ class HBX_EXPORT HBXPluginBase : public QObject, public HBXPluginInterface {
   HBXSettings* mRunSettings = nullptr;  // lent
   bool mActive = false;
   int32_t mLeftGroupButton = -1;        // -1 until read from the settings
+  ZRPresetManager* mFactoryPresets = nullptr;  // retained
+  ZRPresetManager* mUserPresets = nullptr;     // retained
+  ZRPresetManager* mFavoritePresets = nullptr;  // retained
 };

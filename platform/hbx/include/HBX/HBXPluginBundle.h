@@ -51,6 +51,7 @@ class HBX_EXPORT HBXPluginBundle : public CBaseCore {
 
  private:
   HBXPluginBundle(CFBundleRef bundle, void* createInstance, int32_t apiVersion);
+  static int32_t loadChecked(CFURLRef url, HBXPluginBundle*& bundle, HBXPluginLoadError* error);
 
   CFBundleRef mBundle;  // retained
   void* mCreateInstance;

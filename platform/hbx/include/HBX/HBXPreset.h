@@ -20,6 +20,7 @@
 #include <ZRCore/ZRString.h>
 
 #include <CoreFoundation/CFData.h>
+#include <CoreFoundation/CFDictionary.h>
 
 class HBX_EXPORT HBXPreset : public CBaseCore {
  public:
@@ -65,6 +66,10 @@ class HBX_EXPORT HBXPreset : public CBaseCore {
   int32_t setExtendedData(CFDataRef data);
 
  private:
+  // The key of the document form (+1) and the extended block's entries (+1): 0, 1004 or
+  // 1006 (logged).
+  int32_t openForm(bool sixteenBitOption, int32_t bitDepth, CFStringRef& key, CFMutableDictionaryRef& entries) const;
+
   ZRString mCategory;
   ZRString mName;
   int32_t mType = 0;

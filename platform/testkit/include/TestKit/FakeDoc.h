@@ -59,7 +59,7 @@ class FakeDoc : public HBXDoc {
   QString originalPath() override;
   int32_t lensData(HBXLensData& data) override;
   __ZRDoc* nativeDoc() override;
-  __ZRDocRawData* rawData() const override;
+  CImageDocRawData* rawData() const override;
   bool stagedForGPU() const override;
   int32_t resizeImage(ZRSize size, double resolution) override;
   int32_t cropImage(ZRRect rect) override;

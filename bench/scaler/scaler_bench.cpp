@@ -1,0 +1,192 @@
+// The public scaler against OpenCV on a 24-megapixel 8-bit RGB image (6000 x 4000): a
+// bicubic 2x enlargement (cv::resize INTER_CUBIC) and a 0.4x reduction (INTER_AREA), on
+// the same pixels in the same run, and the scaler with 1, 2, 4 and all workers.
+//
+//   scaler_bench [repeats]
+//
+// Every case runs `repeats` times (3 by default) after a warm-up run; the best wall time is
+// reported. A scaler case is the whole public call sequence (open, start, scale in one
+// call, end, close); an OpenCV case is one cv::resize into an existing matrix. Output
+// buffers exist and are touched before timing, for both. The scaler's outputs with
+// different worker counts must be byte-identical: a difference fails the program.
+#include "MultipleThreadedScaleManager.h"
+
+#include <ResizeEngine/EngineProcessors.h>
+#include <ResizeEngine/KWAVControlCenter.h>
+#include <ResizeEngine/STScaler.h>
+
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+namespace {
+
+constexpr uint32_t kWidth = 6000, kHeight = 4000;
+
+double BestOf(int repeats, const std::function<void()>& run) {
+  run();  // warm-up: first touches, thread and allocator start-up
+  double best = 1e300;
+  for (int i = 0; i < repeats; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    run();
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    best = std::min(best, ms);
+  }
+  return best;
+}
+
+STStartScaleStruct Start(uint32_t ow, uint32_t oh) {
+  STStartScaleStruct start;
+  std::memset(&start, 0, sizeof start);
+  start.StructSize = sizeof start;
+  start.InputWidth = kWidth;
+  start.InputHeight = kHeight;
+  start.OutputWidth = ow;
+  start.OutputHeight = oh;
+  start.PixelFormat = 0x2100;  // RGB, top row first, interleaved
+  start.Algorithm = 16;        // bicubic
+  return start;
+}
+
+// The whole scale through a manager (the public functions' work, with a chosen number of
+// workers): start, one call, end.
+int32_t ScaleWith(ScaleManager& manager, std::vector<uint8_t>& in, std::vector<uint8_t>& out, uint32_t ow,
+                  uint32_t oh) {
+  STStartScaleStruct start = Start(ow, oh);
+  int32_t status = manager.StartScale(&start);
+  if (status != 0) return status;
+  void* inPlanes[1] = {in.data()};
+  void* outPlanes[1] = {out.data()};
+  uint32_t inRowBytes[1] = {kWidth * 3}, outRowBytes[1] = {ow * 3};
+  STScaleImageStruct scale;
+  std::memset(&scale, 0, sizeof scale);
+  scale.StructSize = sizeof scale;
+  scale.InputPlanes = inPlanes;
+  scale.InputRowBytes = inRowBytes;
+  scale.OutputPlanes = outPlanes;
+  scale.OutputRowBytes = outRowBytes;
+  scale.StepMode = 2;
+  status = manager.ScaleImage(&scale);
+  manager.EndScale();
+  return status;
+}
+
+// The public sequence: open, start, scale, end, close.
+int32_t ScalePublic(bool multiThreaded, std::vector<uint8_t>& in, std::vector<uint8_t>& out, uint32_t ow,
+                    uint32_t oh) {
+  STScaleControlStruct control;
+  STGetScaleControlStruct(&control);
+  control.MultiThreaded = multiThreaded ? 1 : 0;
+  STSetScaleControlStruct(&control);
+  uint64_t handle = 0;
+  int32_t status = STOpenScaler(&handle);
+  if (status != 0) return status;
+  STStartScaleStruct start = Start(ow, oh);
+  status = STStartScale(handle, &start);
+  if (status == 0) {
+    void* inPlanes[1] = {in.data()};
+    void* outPlanes[1] = {out.data()};
+    uint32_t inRowBytes[1] = {kWidth * 3}, outRowBytes[1] = {ow * 3};
+    STScaleImageStruct scale;
+    std::memset(&scale, 0, sizeof scale);
+    scale.StructSize = sizeof scale;
+    scale.InputPlanes = inPlanes;
+    scale.InputRowBytes = inRowBytes;
+    scale.OutputPlanes = outPlanes;
+    scale.OutputRowBytes = outRowBytes;
+    scale.StepMode = 2;
+    status = STScaleImage(handle, &scale);
+    STEndScale(handle);
+  }
+  STCloseScaler(handle);
+  return status;
+}
+
+// A photograph-like picture: smooth gradients with some texture, deterministic.
+void Picture(std::vector<uint8_t>& rgb) {
+  uint32_t noise = 12345;
+  for (uint32_t y = 0; y < kHeight; ++y)
+    for (uint32_t x = 0; x < kWidth; ++x) {
+      noise = noise * 1103515245u + 12345u;
+      uint8_t* p = &rgb[(static_cast<size_t>(y) * kWidth + x) * 3];
+      p[0] = static_cast<uint8_t>((x * 255 / kWidth + ((noise >> 16) & 15)) & 0xFF);
+      p[1] = static_cast<uint8_t>((y * 255 / kHeight + ((noise >> 20) & 15)) & 0xFF);
+      p[2] = static_cast<uint8_t>(((x + y) / 40 + ((noise >> 24) & 31)) & 0xFF);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int repeats = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+  const unsigned processors = GetNumProcessors();
+  std::vector<uint8_t> input(static_cast<size_t>(kWidth) * kHeight * 3);
+  Picture(input);
+  cv::Mat cvInput(kHeight, kWidth, CV_8UC3, input.data());
+
+  struct Case {
+    const char* name;
+    uint32_t ow, oh;
+    int interpolation;
+    const char* opencvName;
+  } const cases[] = {{"enlarge 2x", kWidth * 2, kHeight * 2, cv::INTER_CUBIC, "INTER_CUBIC"},
+                     {"reduce 0.4x", kWidth * 2 / 5, kHeight * 2 / 5, cv::INTER_AREA, "INTER_AREA"}};
+  int failures = 0;
+  std::printf("24-megapixel 8-bit RGB (%u x %u), %u processors, best of %d\n", kWidth, kHeight, processors, repeats);
+  for (const Case& c : cases) {
+    const size_t outBytes = static_cast<size_t>(c.ow) * c.oh * 3;
+    std::vector<uint8_t> ours(outBytes, 1), single(outBytes, 1);
+    cv::Mat cvOutput(c.oh, c.ow, CV_8UC3);
+    cvOutput.setTo(1);
+
+    const int opencvThreads = cv::getNumThreads();
+    const double opencv = BestOf(repeats, [&] {
+      cv::resize(cvInput, cvOutput, cv::Size(static_cast<int>(c.ow), static_cast<int>(c.oh)), 0, 0, c.interpolation);
+    });
+    cv::setNumThreads(1);
+    const double opencvOne = BestOf(repeats, [&] {
+      cv::resize(cvInput, cvOutput, cv::Size(static_cast<int>(c.ow), static_cast<int>(c.oh)), 0, 0, c.interpolation);
+    });
+    cv::setNumThreads(opencvThreads);
+
+    int32_t status = 0;
+    const double all = BestOf(repeats, [&] { status |= ScalePublic(true, input, ours, c.ow, c.oh); });
+    const double one = BestOf(repeats, [&] { status |= ScalePublic(false, input, single, c.ow, c.oh); });
+    if (status != 0) {
+      std::printf("%s: the scaler failed with %d\n", c.name, status);
+      return 1;
+    }
+    std::printf("\n%s to %u x %u\n", c.name, c.ow, c.oh);
+    std::printf("  OpenCV %-12s %3d threads %9.1f ms\n", c.opencvName, opencvThreads, opencv);
+    std::printf("  OpenCV %-12s   1 thread  %9.1f ms\n", c.opencvName, opencvOne);
+    std::printf("  scaler (bicubic)    %3u workers %9.1f ms   %.2f x OpenCV\n", processors, all, all / opencv);
+    std::printf("  scaler (bicubic)      1 worker  %9.1f ms   %.2f x OpenCV on 1 thread\n", one, one / opencvOne);
+    if (ours != single) {
+      std::printf("  OUTPUT DIFFERS between 1 and %u workers\n", processors);
+      ++failures;
+    }
+    // Scaling: the same scale on 1, 2, 4, ... workers through the manager.
+    for (unsigned workers = 2; workers < processors; workers *= 2) {
+      std::vector<uint8_t> some(outBytes, 1);
+      MultipleThreadedScaleManager manager(static_cast<int>(workers));
+      const double ms = BestOf(repeats, [&] { status |= ScaleWith(manager, input, some, c.ow, c.oh); });
+      std::printf("  scaler (bicubic)    %3u workers %9.1f ms   speed-up %.2f (%.2f x workers)\n", workers, ms,
+                  one / ms, one / ms / workers);
+      if (some != single) {
+        std::printf("  OUTPUT DIFFERS between 1 and %u workers\n", workers);
+        ++failures;
+      }
+    }
+    std::printf("  scaler (bicubic)    %3u workers %9.1f ms   speed-up %.2f (%.2f x workers)\n", processors, all,
+                one / all, one / all / processors);
+  }
+  return failures == 0 ? 0 : 1;
+}

@@ -1,0 +1,178 @@
+// Preview reads: the cheapest source first (the raw engine's proxy, embedded previews),
+// then the adapter in metadata-only or composite-only mode. The raw readers of this test
+// program are stand-ins installed the way the real ones install themselves.
+#include "FormatsTestSupport.h"
+
+#include "CImageFormat.h"
+#include "ImageFormatRegistry.h"
+
+#include <ZRDocument/ZRSmartRSRC.h>
+
+#include <sys/stat.h>
+
+#include <fstream>
+
+namespace {
+
+using namespace fmttest;
+
+// What the stand-in LibRaw reader was asked.
+struct LibRawCalls {
+  int32_t reads = 0;
+  int32_t metaDataOnly = -1;
+};
+LibRawCalls gLibRaw;
+
+// A LibRaw stand-in: any file reads as a 4 x 4 document.
+class FakeLibRaw : public CImageFormat {
+ public:
+  int32_t Open(CFURLRef location, CFStringRef) override {
+    SetFilePath(location);
+    return 0;
+  }
+  int32_t Close() override { return 0; }
+  int32_t CreateDoc(__ZRDoc*& doc) override {
+    ++gLibRaw.reads;
+    gLibRaw.metaDataOnly = GetOptions() ? ZRImageFormatOptionsGetMetaDataOnly(GetOptions()) : -1;
+    doc = ZRDocCreateWithParams(ZRRect{0, 0, 4, 4}, kZRColorSpaceRGB, 8, 3, 1, 72, 72);
+    return 0;
+  }
+  int32_t SaveDoc(__ZRDoc*) override { return kZRNotSupportedErr; }
+  static CImageFormat* Create() { return new FakeLibRaw(); }
+};
+const ImageFormatRegistration kRegisterLibRaw{kZRImageFormatRaw, kZRImageFormatImplLibRaw, &FakeLibRaw::Create};
+
+// The raw engine stand-in supports no camera.
+int32_t Unsupported(CFURLRef, bool* supported) {
+  *supported = false;
+  return 0;
+}
+int32_t NoProxy(CFURLRef, int32_t, __ZRImageFormatOptions*, __ZRProgress*, ZRSize, __ZRImage**, CImageDocRawData**) {
+  return kZRRawEngineGaveUpErr;
+}
+
+// The extractor stand-in serves ".nef" files with a document holding only a thumbnail.
+bool ServesNef(CFURLRef location) {
+  Owned<CFStringRef> extension(CFURLCopyPathExtension(location));
+  return extension && Utf8(extension) == "nef";
+}
+int32_t ExtractThumbnail(CFURLRef, __ZRImageFormatOptions*, __ZRProgress*, __ZRMetaData*, __ZRDoc** doc) {
+  *doc = ZRDocCreate();
+  Image thumbnail(MakePatternImage(8, 6, 8, 3, kZRColorSpaceRGB, 0, 1));
+  ZRDocSetThumbnail(*doc, thumbnail);
+  return 0;
+}
+
+class Previews : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    gLibRaw = LibRawCalls{};
+    ImageFormatRegistry::RawReaderServices raw{};
+    raw.isCameraSupportedByFile = &Unsupported;
+    raw.buildProxy = &NoProxy;
+    ImageFormatRegistry::SetRawReaderServices(&raw);
+    const ImageFormatRegistry::PreviewExtractor extractor{&ServesNef, &ExtractThumbnail};
+    ImageFormatRegistry::SetPreviewExtractor(&extractor);
+  }
+  void TearDown() override {
+    ImageFormatRegistry::SetRawReaderServices(nullptr);
+    ImageFormatRegistry::SetPreviewExtractor(nullptr);
+  }
+  static CFURLRef File(const std::string& name) {
+    const char* folder = std::getenv("TMPDIR");
+    const std::string path = std::string(folder ? folder : "/tmp") + "/" + name;
+    std::ofstream(path) << "bytes";
+    return CFURLCreateFromFileSystemRepresentation(nullptr, reinterpret_cast<const UInt8*>(path.c_str()),
+                                                   static_cast<CFIndex>(path.size()), false);
+  }
+};
+
+TEST_F(Previews, IIQFilesAreNeverDecoded) {
+  Owned<CFURLRef> url(File("back.IIQ"));
+  Doc doc;
+  EXPECT_EQ(0, ZRImageFormatGetPreviews(url, kZRPreviewTypeIntermediate, nullptr, nullptr, doc.out()));
+  EXPECT_EQ(nullptr, doc.get());
+  EXPECT_EQ(1, ZRImageFormatGetPreviews(nullptr, 0, nullptr, nullptr, doc.out()));
+}
+
+// A proxy request for a camera the raw engine does not support goes to LibRaw, which is
+// asked for pixels although the preview read is metadata-only.
+TEST_F(Previews, UnsupportedCameraProxyFallsBackToLibRaw) {
+  Owned<CFURLRef> url(File("shot.cr2"));
+  Options options(ZRImageFormatOptionsCreate());
+  ZRImageFormatOptionsSetPreviewTypes(options, kZRPreviewTypeRawProxy | kZRPreviewTypeRequestedSize);
+  ZRImageFormatOptionsSetRequestedPreviewSize(options, ZRSize{64, 48});
+  Doc doc;
+  ASSERT_EQ(0, ZRImageFormatGetPreviews2(url, options, nullptr, doc.out()));
+  ASSERT_NE(nullptr, doc.get());
+  EXPECT_EQ(1, gLibRaw.reads);
+  EXPECT_EQ(0, gLibRaw.metaDataOnly);
+  EXPECT_EQ(1, ZRImageFormatOptionsGetMetaDataOnly(options));
+  EXPECT_EQ(0, ZRDocGetInProgressCount());
+}
+
+TEST_F(Previews, EmbeddedPreviewsServeWithoutADecode) {
+  Owned<CFURLRef> url(File("shot.nef"));
+  Options options(ZRImageFormatOptionsCreate());
+  ZRImageFormatOptionsSetPreviewTypes(options, kZRPreviewTypeThumbnail);
+  Doc doc;
+  ASSERT_EQ(0, ZRImageFormatGetPreviews2(url, options, nullptr, doc.out()));
+  ASSERT_NE(nullptr, doc.get());
+  EXPECT_NE(nullptr, ZRDocGetThumbnail(doc));
+  EXPECT_EQ(kZRImageFormatImplPreview, ZRImageFormatOptionsGetImplementation(options));
+  EXPECT_EQ(1, ZRImageFormatOptionsGetMetaDataOnly(options));
+  EXPECT_EQ(0, gLibRaw.reads);
+  EXPECT_TRUE(ZRImageFormatGetSupportedForPreviewExtraction(url));
+}
+
+TEST_F(Previews, NoDocumentWhereNothingCheapServes) {
+  // A DNG the extractors do not serve is not decoded; nor is a raw file asked for metadata.
+  Owned<CFURLRef> dng(File("shot.dng"));
+  Doc doc;
+  EXPECT_EQ(0, ZRImageFormatGetPreviews(dng, kZRPreviewTypeIntermediate, nullptr, nullptr, doc.out()));
+  EXPECT_EQ(nullptr, doc.get());
+  Owned<CFURLRef> raw(File("shot.orf"));
+  EXPECT_EQ(0, ZRImageFormatGetPreviews(raw, kZRPreviewTypeMetaDataOnly, nullptr, nullptr, doc.out()));
+  EXPECT_EQ(nullptr, doc.get());
+  EXPECT_EQ(0, gLibRaw.reads);
+}
+
+// A PSD preview decodes nothing but what its resources hold, and gives up its smart-object
+// resource.
+TEST_F(Previews, PSDFilesReadInMetadataOnlyMode) {
+  Doc source(MakeDoc(kZRColorSpaceRGB, 8, 10, 10));
+  __ZRLayer* layer = AddPatternLayer(source, "Smart", ZRRect{0, 0, 10, 10}, 1);
+  ZRDocSetTargetLayer(source, layer);
+  ASSERT_EQ(0, ZRDocMakeTargetLayerSmart(source));
+  const char* folder = std::getenv("TMPDIR");
+  const std::string path = std::string(folder ? folder : "/tmp") + "/preview.psd";
+  Owned<CFURLRef> url(CFURLCreateFromFileSystemRepresentation(nullptr, reinterpret_cast<const UInt8*>(path.c_str()),
+                                                              static_cast<CFIndex>(path.size()), false));
+  ASSERT_EQ(0, ZRImageFormatSaveDoc(url, kZRImageFormatPSD, nullptr, source, nullptr));
+
+  Doc doc;
+  ASSERT_EQ(0, ZRImageFormatGetPreviews(url, kZRPreviewTypeThumbnail, nullptr, nullptr, doc.out()));
+  ASSERT_NE(nullptr, doc.get());
+  EXPECT_EQ(0, ZRDocGetLayerCount(doc));
+  EXPECT_EQ(nullptr, ZRDocGetCompositeImage(doc));
+  EXPECT_TRUE(ZRRectEqual(ZRRect{0, 0, 10, 10}, ZRDocGetBounds(doc)));
+
+  __ZRSmartRSRC* resource = ZRImageFormatGetSmartRSRCCopy(url);
+  ASSERT_NE(nullptr, resource);
+  EXPECT_EQ(1, ZRSmartRSRCGetNumLayers(resource));
+  ZRSmartRSRCRelease(resource);
+}
+
+TEST_F(Previews, RawServicesAnswerWhatIsInstalled) {
+  Owned<CFURLRef> url(File("shot.arw"));
+  bool supported = true;
+  EXPECT_EQ(0, ZRImageFormatGetRequiresRefImage(url, &supported));
+  EXPECT_FALSE(supported);
+  Owned<CFStringRef> make(Cf("Maker"));
+  Owned<CFStringRef> model(Cf("Model"));
+  EXPECT_EQ(kZRObjectNotObtainedErr, ZRImageFormatIsTier1(make, model, &supported));
+  EXPECT_EQ(kZRBadArgumentErr, ZRImageFormatIsTier1(nullptr, model, &supported));
+  EXPECT_EQ(nullptr, ZRImageFormatGetZRRawVersion());
+}
+
+}  // namespace

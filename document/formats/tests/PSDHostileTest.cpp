@@ -1,0 +1,268 @@
+// Damaged and hostile PSD files: every count and length is checked against what holds it,
+// and the reader answers -1 (not a file it reads) or 1006 (sizes that do not fit) without
+// crashing or allocating for what the file only claims.
+#include "FormatsTestSupport.h"
+
+#include <functional>
+
+namespace {
+
+using namespace fmttest;
+
+// The knobs of a small hand-made file: one RGB layer of 4 x 2 pixels over a 4 x 2 canvas,
+// raw channel data, raw composite.
+struct Tiny {
+  const char* signature = "8BPS";
+  uint32_t version = 1;
+  uint32_t channels = 3;
+  uint32_t width = 4;
+  uint32_t height = 2;
+  uint32_t depth = 8;
+  uint32_t colorModeLength = 0;
+  int32_t resourceSectionExtra = 0;  // added to the true resource section length
+  uint32_t layerCount = 1;
+  uint32_t recordChannels = 3;
+  uint32_t firstChannelLength = 0;   // 0: the true length
+  uint32_t firstCompression = 0;
+  int32_t right = 4;                 // the layer's right edge
+  int32_t left = 0;
+  int32_t extraLengthExtra = 0;      // added to the record's extra-data length
+  std::vector<uint8_t> resources;    // blocks of the resource section
+  std::vector<uint8_t> name = {'L'};
+  std::vector<uint8_t> tags;         // tagged blocks after the name
+  uint32_t compositeCompression = 0;
+};
+
+std::vector<uint8_t> Build(const Tiny& t, size_t* compositeOffset = nullptr) {
+  ByteBuilder b;
+  b.Text(t.signature).U16(t.version).Zeros(6).U16(t.channels).U32(t.height).U32(t.width).U16(t.depth).U16(3);
+  b.U32(t.colorModeLength).Zeros(t.colorModeLength);
+  b.U32(static_cast<uint32_t>(static_cast<int32_t>(t.resources.size()) + t.resourceSectionExtra)).Append(t.resources);
+
+  const size_t pixelBytes = size_t{t.width} * t.height;
+  ByteBuilder info;
+  info.U16(t.layerCount);
+  ByteBuilder extra;
+  extra.U32(0).U32(0);  // no mask, no blending ranges
+  ByteBuilder name;
+  name.U8(static_cast<uint32_t>(t.name.size())).Append(t.name);
+  while (name.Size() % 4) name.U8(0);
+  extra.Append(name.Get()).Append(t.tags);
+  for (uint32_t l = 0; l < t.layerCount && l < 2; ++l) {
+    info.U32(0).U32(static_cast<uint32_t>(t.left)).U32(t.height).U32(static_cast<uint32_t>(t.right));
+    info.U16(t.recordChannels);
+    for (uint32_t c = 0; c < t.recordChannels && c < 60; ++c) {
+      info.U16(c);
+      info.U32(c == 0 && t.firstChannelLength ? t.firstChannelLength : static_cast<uint32_t>(2 + pixelBytes));
+    }
+    info.Text("8BIMnorm").U8(255).U8(0).U8(8).U8(0);
+    info.U32(static_cast<uint32_t>(static_cast<int32_t>(extra.Size()) + t.extraLengthExtra)).Append(extra.Get());
+  }
+  for (uint32_t l = 0; l < t.layerCount && l < 2; ++l)
+    for (uint32_t c = 0; c < t.recordChannels && c < 60; ++c) {
+      info.U16(c == 0 ? t.firstCompression : 0);
+      for (size_t i = 0; i < pixelBytes; ++i) info.U8(static_cast<uint32_t>(10 * (c + 1) + i));
+    }
+  if (info.Size() & 1) info.U8(0);
+  b.U32(static_cast<uint32_t>(info.Size() + 8)).U32(static_cast<uint32_t>(info.Size())).Append(info.Get()).U32(0);
+  if (compositeOffset) *compositeOffset = b.Size();
+  b.U16(t.compositeCompression);
+  for (uint32_t c = 0; c < t.channels && c < 60; ++c)
+    for (size_t i = 0; i < pixelBytes; ++i) b.U8(static_cast<uint32_t>(c + i));
+  return b.Get();
+}
+
+int32_t Read(const std::vector<uint8_t>& bytes, Doc& doc) { return LoadBytes(bytes, doc.out()); }
+
+TEST(PSDHostile, TheTinyFileReadsAsBuilt) {
+  Doc doc;
+  ASSERT_EQ(0, Read(Build(Tiny{}), doc));
+  ASSERT_EQ(1, ZRDocGetLayerCount(doc));
+  __ZRImage* image = ZRLayerGetImage(ZRDocGetLayerAtIndex(doc, 0));
+  EXPECT_EQ((std::vector<uint8_t>{10, 20, 30}), doctest::Pixel8(image, 0, 0));
+  EXPECT_EQ((std::vector<uint8_t>{17, 27, 37}), doctest::Pixel8(image, 3, 1));
+}
+
+struct Case {
+  const char* what;
+  std::function<void(Tiny&)> change;
+  int32_t expected;
+};
+
+TEST(PSDHostile, DamagedFieldsAreRefused) {
+  const Case cases[] = {
+      {"wrong signature", [](Tiny& t) { t.signature = "8BPX"; }, -1},
+      {"version 3", [](Tiny& t) { t.version = 3; }, -1},
+      {"no channels", [](Tiny& t) { t.channels = 0; }, -1},
+      {"57 channels", [](Tiny& t) { t.channels = 57; }, -1},
+      {"PSD wider than 30000", [](Tiny& t) { t.width = 30001; }, -1},
+      {"no rows", [](Tiny& t) { t.height = 0; }, -1},
+      {"1-bit depth", [](Tiny& t) { t.depth = 1; }, -1},
+      {"colour table", [](Tiny& t) { t.colorModeLength = 768; }, -1},
+      {"resource section past the file", [](Tiny& t) { t.resourceSectionExtra = 1 << 30; }, kZRInvalidDataErr},
+      {"layer count beyond the section", [](Tiny& t) { t.layerCount = 30000; }, kZRInvalidDataErr},
+      {"57 channels in a layer", [](Tiny& t) { t.recordChannels = 57; }, -1},
+      {"channel longer than the file", [](Tiny& t) { t.firstChannelLength = 0xFFFFFFF0u; }, kZRInvalidDataErr},
+      {"layer wider than the format", [](Tiny& t) { t.right = 0x7FFFFFFF, t.left = -0x7FFFFFFF; }, kZRInvalidDataErr},
+      {"layer with negative width", [](Tiny& t) { t.right = -5; }, kZRInvalidDataErr},
+      {"extra data past the layer information", [](Tiny& t) { t.extraLengthExtra = 4096; }, kZRInvalidDataErr},
+      {"raw channel shorter than its rows", [](Tiny& t) { t.firstChannelLength = 5; }, kZRInvalidDataErr},
+      {"composite compression 7", [](Tiny& t) { t.layerCount = 0; t.compositeCompression = 7; }, kZRInvalidDataErr},
+      {"resource longer than its section",
+       [](Tiny& t) { t.resources = ByteBuilder().Text("8BIM").U16(1005).U16(0).U32(400).Zeros(16).Get(); },
+       kZRInvalidDataErr},
+      {"unicode name of 1025 units",
+       [](Tiny& t) { t.tags = ByteBuilder().Text("8BIMluni").U32(4 + 2052).U32(1025).Zeros(2052).Get(); },
+       kZRNoResultErr},
+      {"tagged block without its signature", [](Tiny& t) { t.tags = ByteBuilder().Text("XXXXluni").U32(0).Get(); }, -1},
+  };
+  for (const Case& c : cases) {
+    Tiny tiny;
+    c.change(tiny);
+    Doc doc;
+    EXPECT_EQ(c.expected, Read(Build(tiny), doc)) << c.what;
+  }
+}
+
+TEST(PSDHostile, UnicodeNamesUpTo1024UnitsAreRead) {
+  Tiny tiny;
+  ByteBuilder tag;
+  tag.Text("8BIMluni").U32(4 + 2048).U32(1024);
+  for (int i = 0; i < 1024; ++i) tag.U16('a' + i % 26);
+  tiny.tags = tag.Get();
+  Doc doc;
+  ASSERT_EQ(0, Read(Build(tiny), doc));
+  EXPECT_EQ(1024, CFStringGetLength(ZRLayerGetName(ZRDocGetLayerAtIndex(doc, 0))));
+}
+
+// A channel of unknown compression is passed over by its length: the channels after it
+// are read from their own data, not from the skipped channel's.
+TEST(PSDHostile, UnknownChannelCompressionIsPassedOver) {
+  Tiny tiny;
+  tiny.firstCompression = 9;
+  Doc doc;
+  ASSERT_EQ(0, Read(Build(tiny), doc));
+  __ZRImage* image = ZRLayerGetImage(ZRDocGetLayerAtIndex(doc, 0));
+  EXPECT_EQ((std::vector<uint8_t>{0, 20, 30}), doctest::Pixel8(image, 0, 0));
+}
+
+// Channel ids beyond the layer's planes have no plane: their data is never written into
+// the image, and the planes that exist still read.
+TEST(PSDHostile, ChannelIdsBeyondTheLayerArePassedOver) {
+  Tiny tiny;
+  tiny.recordChannels = 9;  // ids 3 .. 8 are no planes of an RGB layer
+  Doc doc;
+  ASSERT_EQ(0, Read(Build(tiny), doc));
+  __ZRImage* image = ZRLayerGetImage(ZRDocGetLayerAtIndex(doc, 0));
+  EXPECT_EQ(3, ZRImageGetNumPlanes(image));
+  EXPECT_EQ((std::vector<uint8_t>{10, 20, 30}), doctest::Pixel8(image, 0, 0));
+}
+
+// Cut anywhere before the composite, the file fails to read; no cut crashes.
+TEST(PSDHostile, TruncatedFilesFail) {
+  size_t compositeOffset = 0;
+  const std::vector<uint8_t> full = Build(Tiny{}, &compositeOffset);
+  for (size_t length = 0; length < full.size(); ++length) {
+    const std::vector<uint8_t> cut(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(length));
+    Doc doc;
+    const int32_t result = Read(cut, doc);
+    if (length < compositeOffset) {
+      EXPECT_NE(0, result) << "cut at " << length;
+    }
+  }
+  Tiny flat;
+  flat.layerCount = 0;
+  const std::vector<uint8_t> composite = Build(flat);
+  for (size_t length = 0; length < composite.size(); ++length) {
+    Doc doc;
+    EXPECT_NE(0, Read(std::vector<uint8_t>(composite.begin(), composite.begin() + static_cast<std::ptrdiff_t>(length)), doc))
+        << "flat file cut at " << length;
+  }
+}
+
+// Row counts that add up past the channel's data, or a ZIP plane far larger than its data
+// could inflate to, are refused before any pixel is decoded.
+TEST(PSDHostile, CompressedSizesMustFitTheirData) {
+  for (uint32_t compression : {1u, 2u}) {
+    ByteBuilder b;
+    Header(b, 3000, 3000, 3);
+    b.U32(0).U32(0);
+    ByteBuilder info;
+    info.U16(1).U32(0).U32(0).U32(3000).U32(3000).U16(1).U16(0).U32(2 + 6000 + 10);
+    info.Text("8BIMnorm").U8(255).U8(0).U8(8).U8(0).U32(12).U32(0).U32(0).U8(1).U8('L').U16(0);
+    info.U16(compression);
+    if (compression == 1)
+      for (int r = 0; r < 3000; ++r) info.U16(200);  // 600,000 bytes of rows in 10 bytes
+    else
+      info.Zeros(6010);
+    b.U32(static_cast<uint32_t>(info.Size() + 8)).U32(static_cast<uint32_t>(info.Size())).Append(info.Get()).U32(0);
+    b.U16(0).Zeros(100);
+    Doc doc;
+    EXPECT_EQ(kZRInvalidDataErr, LoadBytes(b.Get(), doc.out())) << "compression " << compression;
+  }
+}
+
+TEST(PSDHostile, LargeDocumentsArePSBOnly) {
+  for (uint32_t version : {1u, 2u}) {
+    ByteBuilder b;
+    Header(b, 40000, 40000, 3, 8, 3, version);
+    b.U32(0).U32(0);
+    Options metaOnly(ZRImageFormatOptionsCreate());
+    ZRImageFormatOptionsSetMetaDataOnly(metaOnly, 1);
+    Doc doc;
+    EXPECT_EQ(version == 1 ? -1 : 0, LoadBytes(b.Get(), doc.out(), metaOnly)) << "version " << version;
+  }
+  ByteBuilder b;
+  Header(b, 300001, 4, 3, 8, 3, 2);
+  b.U32(0).U32(0);
+  Doc doc;
+  EXPECT_EQ(-1, LoadBytes(b.Get(), doc.out()));
+}
+
+// A damaged smart-item block costs the layer its smart items; the layer itself reads.
+TEST(PSDHostile, DamagedSmartItemsLeaveAPlainLayer) {
+  Tiny tiny;
+  ByteBuilder tag;
+  tag.Text("8BIMmvSo").U32(12).U32(0).U32(0x7FFFFFFF).U32(0);  // empty id, a huge item count
+  tiny.tags = tag.Get();
+  Doc doc;
+  ASSERT_EQ(0, Read(Build(tiny), doc));
+  ASSERT_EQ(1, ZRDocGetLayerCount(doc));
+  EXPECT_EQ(0, ZRLayerGetSmart(ZRDocGetLayerAtIndex(doc, 0)));
+}
+
+// Content the model cannot hold opens the composite with status 1.
+TEST(PSDHostile, UnsupportedContentOpensTheComposite) {
+  const Case cases[] = {
+      {"clipping path name",
+       [](Tiny& t) { t.resources = ByteBuilder().Text("8BIM").U16(2999).U16(0).U32(2).U16(0).Get(); }, 0},
+      {"text layer", [](Tiny& t) { t.tags = ByteBuilder().Text("8BIMTySh").U32(4).U32(0).Get(); }, 0},
+      {"extra alpha channel", [](Tiny& t) {
+         t.channels = 4;
+         ByteBuilder names;
+         names.Text("8BIM").U16(1045).U16(0).U32(12).U32(4).U16('S').U16('p').U16('o').U16('t');
+         t.resources = names.Get();
+       }, 0},
+  };
+  for (const Case& c : cases) {
+    Tiny tiny;
+    c.change(tiny);
+    Doc doc;
+    ASSERT_EQ(0, Read(Build(tiny), doc)) << c.what;
+    EXPECT_EQ(1, ZRDocGetStatus(doc)) << c.what;
+    EXPECT_EQ(0, ZRDocGetLayerCount(doc)) << c.what;
+    ASSERT_NE(nullptr, ZRDocGetCompositeImage(doc)) << c.what;
+    EXPECT_EQ((std::vector<uint8_t>{0, 1, 2}), doctest::Pixel8(ZRDocGetCompositeImage(doc), 0, 0)) << c.what;
+  }
+}
+
+TEST(PSDHostile, AResolutionOfUnknownUnitIsPassedOver) {
+  Tiny tiny;
+  tiny.resources = ByteBuilder().Text("8BIM").U16(1005).U16(0).U32(16).U32(300 << 16).U16(3).U16(1)
+                       .U32(300 << 16).U16(3).U16(1).Get();
+  Doc doc;
+  ASSERT_EQ(0, Read(Build(tiny), doc));
+  EXPECT_EQ(72.0, ZRDocGetDensityX(doc));
+}
+
+}  // namespace

@@ -1,0 +1,310 @@
+// The layer and mask information of PSD and PSB files, read and written, with the
+// program's "mvSp" blocks of smart-layer pixels.
+#include "PSDDoc.h"
+
+#include "PSDImage.h"
+#include "PSDStrings.h"
+#include "PSDSupport.h"
+#include "PSDTagBlock.h"
+
+#include <ZRDocument/ZRDoc.h>
+#include <ZRDocument/ZRLayer.h>
+#include <ZRDocument/ZRMask.h>
+
+#include <ZRCore/ZRErrors.h>
+#include <ZRCore/ZRImage.h>
+#include <ZRCore/ZRLog.h>
+#include <ZRCore/ZRProgress.h>
+#include <ZRCore/ZRStream.h>
+
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <new>
+#include <system_error>
+#include <thread>
+
+namespace {
+
+constexpr uint32_t kTagLayer32 = psd::FourCC("Lr32");
+// At most this many threads read the layers of one file.
+constexpr size_t kMaxLayerReaders = 4;
+
+}  // namespace
+
+int32_t PSDDoc::ReadLayerAndMaskInfo(__ZRStream* stream) {
+  uint64_t sectionLength = 0;
+  int32_t result = PSDSupport::ReadPSDValue(stream, mVersion, sectionLength);
+  if (result != 0 || sectionLength == 0) return result;
+  if ((result = PSDSupport::RequireBytes(stream, sectionLength)) != 0) return result;
+  int64_t sectionStart = 0;
+  if ((result = ZRStreamGetPos2(stream, sectionStart)) != 0) return result;
+  const int64_t sectionEnd = sectionStart + static_cast<int64_t>(sectionLength);
+
+  uint64_t layerInfoLength = 0;
+  if ((result = PSDSupport::ReadPSDValue(stream, mVersion, layerInfoLength)) != 0) return result;
+  int64_t position = 0;
+  if ((result = ZRStreamGetPos2(stream, position)) != 0) return result;
+  if (layerInfoLength > static_cast<uint64_t>(sectionEnd - position)) return PSDSupport::Invalid();
+  if (layerInfoLength > 0) {
+    if ((result = ReadLayerInfo(stream, layerInfoLength)) != 0) return result;
+    if ((result = ZRStreamSetPos2(stream, position + static_cast<int64_t>(layerInfoLength))) != 0) return result;
+    position += static_cast<int64_t>(layerInfoLength);
+  }
+  // The global layer mask information: its content is passed over.
+  if (sectionEnd - position >= 4) {
+    uint32_t globalLength = 0;
+    if ((result = ZRStreamReadUInt32(stream, globalLength)) != 0) return result;
+    position += 4;
+    if (int64_t{globalLength} > sectionEnd - position) return PSDSupport::Invalid();
+    position += globalLength;
+    if ((result = ZRStreamSetPos2(stream, position)) != 0) return result;
+  }
+  if (sectionEnd - position >= 12) {
+    result = PSDSupport::ReadTagBlocks(stream, mVersion, &PSDDoc::HandleDocTag, this,
+                                       static_cast<uint64_t>(sectionEnd - position));
+    if (result != 0) return result;
+  }
+  return ZRStreamSetPos2(stream, sectionEnd);
+}
+
+int32_t PSDDoc::HandleDocTag(__ZRStream* stream, uint32_t key, uint64_t length, void* context) {
+  auto* self = static_cast<PSDDoc*>(context);
+  if (key == psd::kTagLayer16 || key == kTagLayer32) return self->ReadLayerInfo(stream, length);
+  if (key == psd::kTagSmartPixels && !self->mCompositeOnly) return self->ReadSmartPixels(stream, length);
+  return 0;
+}
+
+int32_t PSDDoc::ReadLayerInfo(__ZRStream* stream, uint64_t length) {
+  if (mSkipLayers || mCompositeOnly || length < 2) return 0;
+  // Only one layer information is read, whichever block holds it.
+  if (!mLayers.empty()) return 0;
+  int64_t start = 0;
+  int32_t result = ZRStreamGetPos2(stream, start);
+  if (result != 0) return result;
+  const int64_t end = start + static_cast<int64_t>(length);
+  int16_t count = 0;
+  if ((result = ZRStreamReadInt16(stream, count)) != 0) return result;
+  // A negative count says the first alpha channel is the merged image's transparency.
+  int32_t layers = count;
+  if (layers < 0) {
+    layers = -layers;
+    mLayerCountNegative = true;
+  }
+  if (static_cast<uint64_t>(layers) * psd::kMinLayerRecordBytes > length - 2) return PSDSupport::Invalid();
+  const bool normalize = mOptions && ZRImageFormatOptionsGetNormalizePSDLayerMasks(mOptions);
+  try {
+    mLayers.reserve(static_cast<size_t>(layers));
+  } catch (const std::bad_alloc&) {
+    return kZRNoMemoryErr;
+  }
+  int32_t totalChannels = 0;
+  for (int32_t i = 0; i < layers; ++i) {
+    auto* record = new (std::nothrow) PSDLayerRec(mVersion);
+    if (!record) return kZRNoMemoryErr;
+    record->mColorMode = mColorMode;
+    record->mDepth = mDepth;
+    record->mPromote = mPromote;
+    record->mNormalizeMask = normalize;
+    int64_t position = 0;
+    result = ZRStreamGetPos2(stream, position);
+    if (result == 0) result = record->Read(stream, static_cast<uint64_t>(end - position));
+    if (result == 0) AddLayer(record);
+    record->Release();
+    if (result != 0) return result;
+    totalChannels += static_cast<int32_t>(record->mChannels.size());
+    if ((result = AddDocumentLayer(record, i)) != 0) return result;
+  }
+  // The channel data of all records must lie inside the layer information.
+  int64_t position = 0;
+  if ((result = ZRStreamGetPos2(stream, position)) != 0) return result;
+  uint64_t data = 0;
+  for (const PSDLayerRec* record : mLayers) data += record->GetChannelDataLength();
+  if (data > static_cast<uint64_t>(end - position)) return PSDSupport::Invalid();
+
+  ZRProgressDoProgressBeginStage(mProgress, psd::kStageLayers, PSDStrings::Layers(), totalChannels);
+  if (ZRDocGetStatus(mDoc) != 2) {
+    ZRDocRemoveAllLayers(mDoc);
+    for (PSDLayerRec* record : mLayers) record->mLayer = nullptr;
+  } else if ((result = ReadLayerPixels(stream, position)) != 0) {
+    return result;
+  }
+  if ((result = ZRStreamSetPos2(stream, end)) != 0) return result;
+  return ZRProgressDoProgressEndStage(mProgress);
+}
+
+int32_t PSDDoc::ReadLayerPixels(__ZRStream* stream, int64_t dataStart) {
+  // Each record's data starts where the ones before it end.
+  std::vector<int64_t> starts;
+  try {
+    starts.reserve(mLayers.size());
+  } catch (const std::bad_alloc&) {
+    return kZRNoMemoryErr;
+  }
+  int64_t position = dataStart;
+  for (const PSDLayerRec* record : mLayers) {
+    starts.push_back(position);
+    position += static_cast<int64_t>(record->GetChannelDataLength());
+  }
+  // Layers are independent images: they are read side by side, each by one thread, sharing
+  // the stream through `lock` (it guards the stream's position and reads). The calling
+  // thread reads too and alone reports progress; the first failure stops every reader.
+  std::mutex lock;
+  const PSDSharedStream shared(stream, &lock);
+  std::atomic<size_t> next{0};
+  std::atomic<int32_t> failure{0};
+  std::atomic<int32_t> channelsDone{0};
+  const auto fail = [&](int32_t result) {
+    int32_t none = 0;
+    failure.compare_exchange_strong(none, result);
+  };
+  const auto readOne = [&]() -> bool {
+    const size_t i = next.fetch_add(1);
+    if (i >= mLayers.size() || failure.load() != 0) return false;
+    PSDLayerRec* record = mLayers[i];
+    int32_t channels = 0;
+    int32_t result = record->ReadPixels(shared, starts[i], mRect, channels);
+    if (result == 0 && record->mLayer) result = ZRLayerCreateMips(record->mLayer);
+    if (result != 0) fail(result);
+    channelsDone.fetch_add(channels);
+    return result == 0;
+  };
+  std::vector<std::thread> helpers;
+  const size_t wanted = std::min<size_t>({mLayers.size() > 0 ? mLayers.size() - 1 : 0, kMaxLayerReaders - 1,
+                                          std::max(1u, std::thread::hardware_concurrency()) - 1});
+  try {
+    for (size_t i = 0; i < wanted; ++i) helpers.emplace_back([&] {
+      while (readOne()) {
+      }
+    });
+  } catch (const std::system_error&) {
+    // Fewer threads than asked for: those that started, and this one, read everything.
+  }
+  while (readOne()) {
+    const int32_t update = ZRProgressDoProgressUpdateStage(mProgress, channelsDone.load());
+    if (update != 0) fail(update);
+  }
+  for (std::thread& helper : helpers) helper.join();
+  if (failure.load() != 0) return failure.load();
+  return ZRProgressDoProgressUpdateStage(mProgress, channelsDone.load());
+}
+
+int32_t PSDDoc::AddDocumentLayer(PSDLayerRec* record, int32_t fileIndex) {
+  if (!record->IsValidLayer()) {
+    ZRDocSetStatus(mDoc, 1);
+    return 0;
+  }
+  const bool addTransparency = mOptions && ZRImageFormatOptionsGetAddTransparency(mOptions);
+  const bool added = addTransparency && record->mTransparencyChannels == 0;
+  const int32_t transparencies = record->mTransparencyChannels + (added ? 1 : 0);
+  __ZRLayer* layer = ZRDocAddLayerParams(mDoc, record->GetName() ? record->GetName() : CFSTR(""), record->mBounds,
+                                         fileIndex == mTargetLayerIndex, transparencies, 0, 0);
+  if (!layer) return kZRAllocationErr;
+  int32_t result = 0;
+  if (added && !ZRRectEmpty(record->mBounds)) {
+    // The colour planes are read over it: the bottom layer starts opaque, the others clear.
+    result = ZRLayerCreateImage(layer);
+    if (result == 0) result = ZRImageFill(ZRLayerGetImage(layer), fileIndex == 0 ? 255 : 0);
+    if (result != 0) return result;
+  }
+  if (!PSDLayerRec::IsSupportedBlend(record->mBlendKey)) ZRDocSetStatus(mDoc, 1);
+  ZRLayerSetBlend(layer, static_cast<ZRBlendMode>(record->mBlendKey));
+  ZRLayerSetVisible(layer, record->GetVisible() ? 1 : 0);
+  ZRLayerSetOpacity(layer, record->mOpacity);
+  if (record->mMaskChannels > 0 && !ZRRectEmpty(record->mMaskBounds)) {
+    __ZRMask* mask = ZRMaskCreate(record->mMaskBounds, mWorkingDepth);
+    if (!mask) return kZRAllocationErr;
+    ZRMaskSetMaskType(mask, 1);
+    ZRMaskSetEnabled(mask, record->mMaskEnabled);
+    ZRMaskSetInverted(mask, record->mMaskInverted);
+    ZRMaskSetPositionRelativeToLayer(mask, record->mMaskRelative);
+    ZRMaskSetDefaultColor(mask, record->mMaskDefaultColor);
+    ZRLayerAddMask(layer, mask);
+    ZRMaskRelease(mask);
+  }
+  record->mLayer = layer;
+  return 0;
+}
+
+int32_t PSDDoc::ReadSmartPixels(__ZRStream* stream, uint64_t length) {
+  int64_t start = 0;
+  int32_t result = ZRStreamGetPos2(stream, start);
+  CFStringRef uniqueID = nullptr;
+  if (result == 0) result = PSDSupport::ReadUnicodeStringCopy(stream, true, uniqueID);
+  if (result != 0) return result;
+  PSDLayerRec* record = GetLayerWithUniqueID(uniqueID);
+  CFRelease(uniqueID);
+  // Pixels of a layer that was not made (unsupported, or all layers dropped) are passed over.
+  if (!record || !record->mLayer) return 0;
+  int64_t position = 0;
+  if ((result = ZRStreamGetPos2(stream, position)) != 0) return result;
+  if (position - start > static_cast<int64_t>(length)) return PSDSupport::Invalid();
+  return record->ReadSmartItemsPixels(stream, mProgress, length - static_cast<uint64_t>(position - start));
+}
+
+int32_t PSDDoc::WriteLayerAndMaskInfo(__ZRStream* stream) {
+  int64_t sectionPosition = 0;
+  int32_t result = ZRStreamGetPos2(stream, sectionPosition);
+  if (result == 0) result = PSDSupport::WritePSDValue(stream, mVersion, 0);
+  if (result != 0) return result;
+  const bool layers = !mLayers.empty() && mOptions && !ZRImageFormatOptionsGetCompositeOnly(mOptions);
+  if (layers) {
+    if (mDepth != 16) {
+      int64_t infoPosition = 0;
+      result = ZRStreamGetPos2(stream, infoPosition);
+      if (result == 0) result = PSDSupport::WritePSDValue(stream, mVersion, 0);
+      if (result == 0) result = WriteLayerInfo(stream);
+      int64_t end = 0;
+      if (result == 0) result = ZRStreamGetPos2(stream, end);
+      if (result == 0)
+        result = PSDSupport::UpdatePSDValue(stream, mVersion, infoPosition,
+                                            static_cast<uint64_t>(end - infoPosition) - PSDSupport::GetPSDValueLength(mVersion));
+      if (result == 0) result = ZRStreamWriteUInt32(stream, 0);  // global layer mask
+    } else {
+      // 16-bit layers go into an "Lr16" block after an empty layer information.
+      result = PSDSupport::WritePSDValue(stream, mVersion, 0);
+      if (result == 0) result = ZRStreamWriteUInt32(stream, 0);
+      int64_t blockPosition = 0;
+      if (result == 0) result = PSDSupport::BeginTagBlockLayer(stream, mVersion, psd::kTagLayer16, blockPosition);
+      if (result == 0) result = WriteLayerInfo(stream);
+      if (result == 0) result = PSDSupport::EndTagBlockLayer(stream, mVersion, blockPosition);
+    }
+    for (PSDLayerRec* record : mLayers) {
+      if (result != 0 || !record->HasSmartPixels()) continue;
+      PSDTagBlock block(stream, psd::kTagSmartPixels);
+      result = block.Begin(true);
+      if (result == 0) result = PSDSupport::WriteUnicodeString(stream, record->GetUniqueID());
+      if (result == 0) result = record->WriteSmartItemsPixels(stream, mProgress);
+      if (result == 0) result = block.End();
+    }
+  }
+  int64_t end = 0;
+  if (result == 0) result = ZRStreamGetPos2(stream, end);
+  if (result == 0)
+    result = PSDSupport::UpdatePSDValue(stream, mVersion, sectionPosition,
+                                        static_cast<uint64_t>(end - sectionPosition) - PSDSupport::GetPSDValueLength(mVersion));
+  return result;
+}
+
+int32_t PSDDoc::WriteLayerInfo(__ZRStream* stream) {
+  int64_t start = 0;
+  int32_t result = ZRStreamGetPos2(stream, start);
+  const auto count = static_cast<int16_t>(mLayers.size());
+  if (result == 0) result = ZRStreamWriteInt16(stream, GetHasTransparency() ? static_cast<int16_t>(-count) : count);
+  int32_t total = 0;
+  for (PSDLayerRec* record : mLayers) {
+    if (result == 0) result = record->Write(stream);
+    total += static_cast<int32_t>(record->mChannels.size());
+  }
+  if (result == 0) result = ZRProgressDoProgressBeginStage(mProgress, psd::kStageLayers, PSDStrings::Layers(), total);
+  int32_t counter = 0;
+  for (PSDLayerRec* record : mLayers)
+    if (result == 0) result = record->WritePixels(stream, mProgress, counter);
+  int64_t end = 0;
+  if (result == 0) result = ZRStreamGetPos2(stream, end);
+  if (result == 0 && ((end - start) & 1)) result = ZRStreamWritePad(stream, 1);
+  for (PSDLayerRec* record : mLayers)
+    if (result == 0) result = record->UpdateChannelDataLengths(stream);
+  if (result == 0) result = ZRProgressDoProgressEndStage(mProgress);
+  return result;
+}

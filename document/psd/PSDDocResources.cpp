@@ -1,0 +1,390 @@
+// The image resources of PSD and PSB files, read and written.
+#include "PSDDoc.h"
+
+#include "MetaDataBridge.h"
+#include "PSDResourceBlock.h"
+#include "PSDSupport.h"
+
+#include <ZRDocument/ZRDoc.h>
+#include <ZRDocument/ZRImageFormat.h>
+#include <ZRDocument/ZRLayer.h>
+#include <ZRDocument/ZRMetaData.h>
+#include <ZRDocument/ZRSmartRSRC.h>
+
+#include <ZRCore/ZRColorProfile.h>
+#include <ZRCore/ZRErrors.h>
+#include <ZRCore/ZRImage.h>
+#include <ZRCore/ZRLog.h>
+#include <ZRCore/ZRStream.h>
+#include <ZRCore/ZRUtils.h>
+
+#include <cmath>
+
+namespace {
+
+// The thumbnail's picture size.
+constexpr int32_t kThumbnailWidth = 160;
+constexpr int32_t kThumbnailHeight = 120;
+
+int32_t WriteBlock(__ZRStream* stream, int16_t id, const void* bytes, size_t length) {
+  PSDResourceBlock block;
+  int32_t result = block.Begin(stream, id);
+  if (result == 0 && length > 0) result = ZRStreamWrite(stream, bytes, length);
+  if (result == 0) result = block.End();
+  return result;
+}
+
+int32_t WriteData(__ZRStream* stream, int16_t id, CFDataRef data) {
+  return WriteBlock(stream, id, CFDataGetBytePtr(data), static_cast<size_t>(CFDataGetLength(data)));
+}
+
+}  // namespace
+
+int32_t PSDDoc::ReadResourceBlocks(__ZRStream* stream, uint64_t length) {
+  ZRStreamSetByteOrder(stream, kZRStreamByteOrderBigEndian);
+  int32_t result = 0;
+  if (!mDoc) {
+    __ZRDoc* doc = ZRDocCreate();
+    if (!doc) return kZRAllocationErr;
+    SetDoc(doc);
+    ZRDocRelease(doc);
+  }
+  if (length == 0) {
+    uint32_t section = 0;
+    if ((result = ZRStreamReadUInt32(stream, section)) != 0) return result;
+    length = section;
+  }
+  if ((result = PSDSupport::RequireBytes(stream, length)) != 0) return result;
+  int64_t sectionStart = 0;
+  if ((result = ZRStreamGetPos2(stream, sectionStart)) != 0) return result;
+  const int64_t sectionEnd = sectionStart + static_cast<int64_t>(length);
+
+  int64_t position = sectionStart;
+  // A block header takes at least 12 bytes; fewer left are padding.
+  while (sectionEnd - position >= 12) {
+    uint32_t signature = 0;
+    int16_t id = 0;
+    uint32_t dataLength = 0;
+    CFStringRef name = nullptr;
+    result = ZRStreamReadUInt32(stream, signature);
+    if (result == 0) result = ZRStreamReadInt16(stream, id);
+    if (result == 0) result = PSDSupport::ReadPascalStringCopy(stream, name, 2);
+    if (name) CFRelease(name);
+    if (result == 0) result = ZRStreamReadUInt32(stream, dataLength);
+    if (result != 0) return result;
+    int64_t dataStart = 0;
+    if ((result = ZRStreamGetPos2(stream, dataStart)) != 0) return result;
+    if (dataStart > sectionEnd) break;  // the header ran over the section: nothing more to read
+    if (int64_t{dataLength} > sectionEnd - dataStart) return PSDSupport::Invalid();
+    if ((result = ReadResource(stream, id, dataLength)) != 0) return result;
+    // A reader that stopped early leaves the rest of its block, and an odd block its pad.
+    position = dataStart + dataLength;
+    if ((dataLength & 1) && position < sectionEnd) ++position;
+    if ((result = ZRStreamSetPos2(stream, position)) != 0) return result;
+  }
+  return ZRStreamSetPos2(stream, sectionEnd);
+}
+
+int32_t PSDDoc::ReadResource(__ZRStream* stream, int16_t id, uint32_t length) {
+  const bool skipMeta = SkipMetaData();
+  const bool skipThumbnail = skipMeta || (mOptions && ZRImageFormatOptionsGetSkipThumbnail(mOptions));
+  __ZRMetaData* meta = ZRDocGetMetaData(mDoc);
+  switch (id) {
+    case psd::kRsrcIDResolution:
+      // Nothing this reader meets ends the reading of the resources.
+      ReadResolution(stream);
+      return 0;
+    case psd::kRsrcIDTargetLayerIndex: {
+      if (length < 2) return 0;
+      int16_t index = -1;
+      const int32_t result = ZRStreamReadInt16(stream, index);
+      if (result == 0) mTargetLayerIndex = index;
+      return result;
+    }
+    case psd::kRsrcIDThumbnail:
+      return skipThumbnail ? 0 : ReadThumbnail(stream, length);
+    case psd::kRsrcIDICCProfile:
+      return ReadICCProfile(stream, length);
+    case psd::kRsrcIDAlphaNamesUnicode:
+      return ReadAlphaNames(stream, length);
+    case psd::kRsrcIDXMP:
+    case psd::kRsrcIDIptc:
+    case psd::kRsrcIDExif:
+    case psd::kRsrcIDIptcDigest: {
+      if (!meta || (skipMeta && id != psd::kRsrcIDIptcDigest)) return 0;
+      if (id == psd::kRsrcIDIptcDigest && length != 16) return 0;
+      CFDataRef data = nullptr;
+      const int32_t result = ZRStreamReadDataCopy(stream, length, data);
+      if (result != 0) return result;
+      metabridge::SetResourceBlock(meta, id, data);
+      CFRelease(data);
+      return 0;
+    }
+    case psd::kRsrcIDClippingPathName:
+      ZRDocSetStatus(mDoc, 1);
+      return 0;
+    case psd::kRsrcIDSmart:
+      return ReadSmartResource(stream, length);
+    default:
+      return 0;
+  }
+}
+
+int32_t PSDDoc::ReadResolution(__ZRStream* stream) {
+  int32_t horizontal = 0, vertical = 0;
+  int16_t horizontalUnit = 0, widthUnit = 0, verticalUnit = 0, heightUnit = 0;
+  int32_t result = ZRStreamReadInt32(stream, horizontal);
+  if (result == 0) result = ZRStreamReadInt16(stream, horizontalUnit);
+  if (result == 0) result = ZRStreamReadInt16(stream, widthUnit);
+  if (result != 0) return result;
+  // An unknown unit: the document keeps the densities and units it had.
+  if (horizontalUnit < 0 || horizontalUnit > 2) return 0;
+  if ((result = ZRStreamReadInt32(stream, vertical)) == 0) result = ZRStreamReadInt16(stream, verticalUnit);
+  if (result == 0) result = ZRStreamReadInt16(stream, heightUnit);
+  if (result != 0) return result;
+  // The file holds pixels per inch whatever unit it names.
+  double x = horizontal / 65536.0;
+  double y = vertical / 65536.0;
+  if (horizontalUnit == 2) {
+    x /= 2.54;
+    y /= 2.54;
+  }
+  mDensityUnit = horizontalUnit;
+  mDensityX = x;
+  mDensityY = y;
+  mWidthUnit = widthUnit;
+  mHeightUnit = heightUnit;
+  ZRDocSetDensityUnit(mDoc, horizontalUnit);
+  ZRDocSetDensityX(mDoc, x);
+  ZRDocSetDensityY(mDoc, y);
+  ZRDocSetSizeUnitX(mDoc, static_cast<int8_t>(widthUnit));
+  ZRDocSetSizeUnitY(mDoc, static_cast<int8_t>(heightUnit));
+  return 0;
+}
+
+int32_t PSDDoc::ReadThumbnail(__ZRStream* stream, uint32_t length) {
+  uint32_t values[6] = {};
+  int32_t result = 0;
+  for (uint32_t& value : values)
+    if (result == 0) result = ZRStreamReadUInt32(stream, value);
+  uint16_t bitsPerPixel = 0, planes = 0;
+  if (result == 0) result = ZRStreamReadUInt16(stream, bitsPerPixel);
+  if (result == 0) result = ZRStreamReadUInt16(stream, planes);
+  if (result != 0 || length < 28) return 0;
+  const uint32_t count = values[0] != 0 ? values[5] : values[4];
+  if (count > length - 28) return PSDSupport::Invalid();
+  CFDataRef data = nullptr;
+  if ((result = ZRStreamReadDataCopy(stream, count, data)) != 0) return result;
+  __ZRImage* thumbnail = nullptr;
+  // A thumbnail that cannot be decoded is only a missing thumbnail.
+  if (ZRImageFormatCreateImageFromData(data, kZRImageFormatJPEG, &thumbnail) == 0 && thumbnail)
+    ZRDocSetThumbnail(mDoc, thumbnail);
+  if (thumbnail) ZRImageRelease(thumbnail);
+  CFRelease(data);
+  return 0;
+}
+
+int32_t PSDDoc::ReadICCProfile(__ZRStream* stream, uint32_t length) {
+  CFDataRef data = nullptr;
+  int32_t result = ZRStreamReadDataCopy(stream, length, data);
+  if (result != 0) return result;
+  ZRColorSpaceType space = 0;
+  ZRColorProfileStandardProfile code = 0;
+  __ZRColorProfile* profile = nullptr;
+  if (ZRColorProfileGetICCParams(data, &space, &code) == 0 && code != 0) {
+    profile = ZRColorProfileCreateStandard(code);
+  } else {
+    profile = ZRColorProfileCreate();
+    if (profile && ZRColorProfileSetICCData(profile, data) == 0) {
+      CFStringRef name = ZRColorProfileGetDisplayNameCopy(profile);
+      code = ZRColorProfileGetStandardFromName(name);
+      if (name) CFRelease(name);
+    } else if (profile) {
+      // Bytes that are no profile leave the document without one; the default follows.
+      ZRColorProfileRelease(profile);
+      profile = nullptr;
+    }
+  }
+  CFRelease(data);
+  if (profile) {
+    ZRDocSetColorProfile(mDoc, profile);
+    ZRColorProfileRelease(profile);
+  }
+  if (code != 0 && ZRDocGetMetaData(mDoc)) ZRMetaDataSetColorSpace(ZRDocGetMetaData(mDoc), code);
+  return 0;
+}
+
+int32_t PSDDoc::ReadAlphaNames(__ZRStream* stream, uint32_t length) {
+  int64_t start = 0;
+  int32_t result = ZRStreamGetPos2(stream, start);
+  int64_t position = start;
+  while (result == 0 && position - start + 4 <= int64_t{length}) {
+    CFStringRef name = nullptr;
+    if ((result = PSDSupport::ReadUnicodeStringCopy(stream, false, name)) != 0) break;
+    CFArrayAppendValue(mAlphaNames, name);
+    CFRelease(name);
+    result = ZRStreamGetPos2(stream, position);
+  }
+  return result;
+}
+
+int32_t PSDDoc::ReadSmartResource(__ZRStream* stream, uint32_t length) {
+  if (length == 0) return 0;
+  int64_t position = 0;
+  int32_t result = ZRStreamGetPos2(stream, position);
+  // The resource's reader checks its counts against the bytes of its own stream: it gets
+  // exactly the block's bytes.
+  __ZRStream* block = nullptr;
+  if (result == 0) result = ZRStreamCreateSubStream(stream, position, length, &block);
+  if (result == 0) result = ZRStreamOpen(block);
+  if (result != 0) {
+    if (block) ZRStreamRelease(block);
+    return result;
+  }
+  ZRStreamSetByteOrder(block, kZRStreamByteOrderBigEndian);
+  __ZRSmartRSRC* resource = ZRSmartRSRCCreate();
+  if (!resource) result = kZRAllocationErr;
+  if (result == 0) result = ZRSmartRSRCLoad(resource, block);
+  if (result == 0 && ZRDocGetMetaData(mDoc)) ZRMetaDataSetSmartRSRC(ZRDocGetMetaData(mDoc), resource);
+  if (resource) ZRSmartRSRCRelease(resource);
+  ZRStreamRelease(block);
+  return result;
+}
+
+int32_t PSDDoc::WriteResolution(__ZRStream* stream) {
+  const int32_t unit = ZRDocGetDensityUnit(mDoc);
+  const double scale = unit == kZRDocDensityUnitCentimetre ? 2.54 : 1.0;
+  const double x = std::trunc(ZRDocGetDensityX(mDoc) * scale * 65536.0);
+  const double y = std::trunc(ZRDocGetDensityY(mDoc) * scale * 65536.0);
+  const auto fixed = [](double value) {
+    return static_cast<int32_t>(std::fmax(std::fmin(value, 2147483647.0), -2147483648.0));
+  };
+  PSDResourceBlock block;
+  int32_t result = block.Begin(stream, psd::kRsrcIDResolution);
+  if (result == 0) result = ZRStreamWriteInt32(stream, fixed(x));
+  if (result == 0) result = ZRStreamWriteInt16(stream, static_cast<int16_t>(unit));
+  if (result == 0) result = ZRStreamWriteInt16(stream, ZRDocGetSizeUnitX(mDoc));
+  if (result == 0) result = ZRStreamWriteInt32(stream, fixed(y));
+  if (result == 0) result = ZRStreamWriteInt16(stream, static_cast<int16_t>(unit));
+  if (result == 0) result = ZRStreamWriteInt16(stream, ZRDocGetSizeUnitY(mDoc));
+  if (result == 0) result = block.End();
+  return result;
+}
+
+int32_t PSDDoc::WriteICCProfile(__ZRStream* stream) {
+  __ZRColorProfile* profile = ZRDocGetColorProfile(mDoc);
+  CFDataRef data = profile && ZRColorProfileIsValid(profile) ? ZRColorProfileGetICCData(profile) : nullptr;
+  if (!data) return 0;
+  const int32_t result = WriteData(stream, psd::kRsrcIDICCProfile, data);
+  CFRelease(data);
+  return result;
+}
+
+int32_t PSDDoc::WriteResourceThumbnail(__ZRStream* stream) {
+  __ZRImage* composite = mCompositeImage ? mCompositeImage : ZRDocGetCompositeImage(mDoc);
+  if (!composite) return 0;
+  __ZRImage* small = nullptr;
+  int32_t result = ZRImageFormatCreateThumbnailFromImage(composite, kThumbnailWidth, kThumbnailHeight, &small);
+  CFDataRef jpeg = nullptr;
+  if (result == 0) result = ZRImageFormatSaveImageToData(small, kZRImageFormatJPEG, &jpeg);
+  const int32_t width = small ? ZRImageGetWidth(small) : 0;
+  const int32_t height = small ? ZRImageGetHeight(small) : 0;
+  if (small) ZRImageRelease(small);
+  // Without a JPEG writer in this build the file goes without its preview picture.
+  if (result == kZRObjectNotObtainedErr) return 0;
+  if (result != 0) return result;
+  PSDResourceBlock block;
+  result = block.Begin(stream, psd::kRsrcIDThumbnail);
+  const uint32_t rowBytes = static_cast<uint32_t>((width * 24 + 31) / 32 * 4);
+  const uint32_t values[6] = {1,
+                              static_cast<uint32_t>(width),
+                              static_cast<uint32_t>(height),
+                              rowBytes,
+                              static_cast<uint32_t>(width) * static_cast<uint32_t>(height) * 3,
+                              static_cast<uint32_t>(CFDataGetLength(jpeg))};
+  for (uint32_t value : values)
+    if (result == 0) result = ZRStreamWriteUInt32(stream, value);
+  if (result == 0) result = ZRStreamWriteUInt16(stream, 24);
+  if (result == 0) result = ZRStreamWriteUInt16(stream, 1);
+  if (result == 0) result = ZRStreamWrite(stream, CFDataGetBytePtr(jpeg), static_cast<size_t>(CFDataGetLength(jpeg)));
+  if (result == 0) result = block.End();
+  CFRelease(jpeg);
+  return result;
+}
+
+int32_t PSDDoc::WriteSmartResource(__ZRStream* stream) {
+  __ZRMetaData* meta = ZRDocGetMetaData(mDoc);
+  __ZRSmartRSRC* resource = meta ? ZRMetaDataGetSmartRSRC(meta) : nullptr;
+  __ZRSmartRSRC* made = resource ? nullptr : ZRDocCreateSmartRSRC(mDoc);
+  if (!resource) resource = made;
+  if (!resource) return 0;
+  // Serialised aside first: a resource whose thumbnails no image writer of this build can
+  // encode is left out rather than written in part.
+  __ZRStream* memory = ZRStreamCreateForData(nullptr);
+  int32_t result = memory ? ZRStreamOpen(memory) : kZRAllocationErr;
+  if (result == 0) {
+    ZRStreamSetByteOrder(memory, kZRStreamByteOrderBigEndian);
+    result = ZRSmartRSRCSave(resource, memory);
+  }
+  if (result == 0 && ZRStreamGetData(memory)) result = WriteData(stream, psd::kRsrcIDSmart, ZRStreamGetData(memory));
+  else if (result == kZRObjectNotObtainedErr) result = 0;
+  if (memory) ZRStreamRelease(memory);
+  if (made) ZRSmartRSRCRelease(made);
+  return result;
+}
+
+int32_t PSDDoc::WriteTargetLayer(__ZRStream* stream) {
+  __ZRLayer* target = ZRDocGetTargetLayer(mDoc);
+  const int32_t count = ZRDocGetLayerCount(mDoc);
+  if (!target || count < 1) return 0;
+  const int32_t index = ZRDocGetIndexOfLayer(mDoc, target);
+  if (index < 0) return 0;
+  PSDResourceBlock block;
+  int32_t result = block.Begin(stream, psd::kRsrcIDTargetLayerIndex);
+  if (result == 0) result = ZRStreamWriteInt16(stream, static_cast<int16_t>(count - 1 - index));
+  if (result == 0) result = block.End();
+  return result;
+}
+
+int32_t PSDDoc::WriteResourceMetaData(__ZRStream* stream, uint32_t mask) {
+  __ZRMetaData* meta = ZRDocGetMetaData(mDoc);
+  if (!meta) return 0;
+  // The pixels are written upright.
+  metabridge::SetOrientation(meta, 1);
+  const bool all = (mask & psd::kMetaMaskAll) != 0;
+  int32_t result = 0;
+  CFDataRef xmp = metabridge::GetResourceBlock(meta, psd::kRsrcIDXMP);
+  if (result == 0 && xmp && (all || (mask & psd::kMetaMaskXMP))) result = WriteData(stream, psd::kRsrcIDXMP, xmp);
+  CFDataRef exif = metabridge::GetResourceBlock(meta, psd::kRsrcIDExif);
+  if (result == 0 && exif && (all || (mask & psd::kMetaMaskExif))) result = WriteData(stream, psd::kRsrcIDExif, exif);
+  CFDataRef iptc = metabridge::GetResourceBlock(meta, psd::kRsrcIDIptc);
+  if (result == 0 && iptc && (all || (mask & psd::kMetaMaskIptc))) result = WriteData(stream, psd::kRsrcIDIptc, iptc);
+  // The digest describes the IPTC block written beside it.
+  if (result == 0 && (all || (mask & (psd::kMetaMaskIptc | psd::kMetaMaskIptcDigest)))) {
+    uint8_t digest[16];
+    if (iptc && CFDataGetLength(iptc) > 0) {
+      result = ZRUtilsCalculateMD5(iptc, digest);
+      if (result == 0) result = WriteBlock(stream, psd::kRsrcIDIptcDigest, digest, sizeof(digest));
+    } else if (CFDataRef stored = metabridge::GetResourceBlock(meta, psd::kRsrcIDIptcDigest)) {
+      result = WriteData(stream, psd::kRsrcIDIptcDigest, stored);
+    }
+  }
+  return result;
+}
+
+int32_t PSDDoc::WriteResources(__ZRStream* stream) {
+  int64_t lengthPosition = 0;
+  int32_t result = ZRStreamGetPos2(stream, lengthPosition);
+  if (result == 0) result = ZRStreamWriteUInt32(stream, 0);
+  if (result == 0) result = WriteResolution(stream);
+  if (result == 0) result = WriteICCProfile(stream);
+  if (result == 0) result = WriteResourceThumbnail(stream);
+  if (result == 0) result = WriteSmartResource(stream);
+  if (result == 0) result = WriteTargetLayer(stream);
+  if (result == 0) result = WriteResourceMetaData(stream, psd::kMetaMaskAll);
+  int64_t end = 0;
+  if (result == 0) result = ZRStreamGetPos2(stream, end);
+  if (result == 0)
+    result = PSDSupport::UpdateUInt32(stream, lengthPosition, static_cast<uint32_t>(end - lengthPosition - 4));
+  return result;
+}

@@ -1,0 +1,137 @@
+#include "CPSBundle.h"
+
+#include <PSHostAPI/PIErrors.h>
+
+#include <CoreFoundation/CFArray.h>
+#include <CoreFoundation/CFBundle.h>
+#include <CoreFoundation/CFDictionary.h>
+#include <CoreFoundation/CFString.h>
+#include <CoreFoundation/CFURL.h>
+
+#include <dlfcn.h>
+#include <limits.h>
+#include <stdlib.h>
+
+#include <memory>
+#include <new>
+
+namespace CPSBundle {
+namespace {
+
+// At most this many plug-ins in one bundle, and this long a text in its list.
+constexpr CFIndex kMaxPlugins = 64;
+constexpr CFIndex kMaxText = 256;
+
+struct CFReleaser {
+  void operator()(const void* object) const {
+    if (object) CFRelease(object);
+  }
+};
+template <class T>
+using CFHolder = std::unique_ptr<std::remove_pointer_t<T>, CFReleaser>;
+
+bool Text(CFDictionaryRef dictionary, const char* key, std::string& text) {
+  CFHolder<CFStringRef> name(CFStringCreateWithCString(nullptr, key, kCFStringEncodingUTF8));
+  const void* value = CFDictionaryGetValue(dictionary, name.get());
+  if (!value || CFGetTypeID(value) != CFStringGetTypeID()) return false;
+  char buffer[kMaxText];
+  if (!CFStringGetCString(static_cast<CFStringRef>(value), buffer, sizeof buffer, kCFStringEncodingUTF8)) return false;
+  text = buffer;
+  return !text.empty();
+}
+
+}  // namespace
+
+int32_t Register(CPSHost& host, CPSPluginKind kind, const char* eventID, void* entry, const char* name,
+                 const std::string& bundlePath) {
+  if (!eventID || !entry) return paramErr;
+  try {
+    const uint32_t event = host.mIDs.ToTypeID(eventID);
+    if (event == 0) return paramErr;
+    auto plugin = std::make_unique<CPSPlugin>();
+    plugin->kind = kind;
+    plugin->event = event;
+    plugin->name = name ? name : eventID;
+    plugin->bundlePath = bundlePath;
+    plugin->entry = entry;
+    // A later registration of the same event replaces the earlier one.
+    for (auto& existing : host.mPlugins) {
+      if (existing->event == event) {
+        existing = std::move(plugin);
+        return noErr;
+      }
+    }
+    host.mPlugins.push_back(std::move(plugin));
+    return noErr;
+  } catch (const std::bad_alloc&) {
+    return memFullErr;
+  }
+}
+
+int32_t Load(CPSHost& host, const std::string& folder, std::string& error) {
+  char resolved[PATH_MAX];
+  if (!realpath(folder.c_str(), resolved)) {
+    error = "no bundle folder at " + folder;
+    return fnfErr;
+  }
+  const std::string path = resolved;
+  CFHolder<CFURLRef> url(CFURLCreateFromFileSystemRepresentation(nullptr, reinterpret_cast<const UInt8*>(path.data()),
+                                                                 static_cast<CFIndex>(path.size()), true));
+  CFHolder<CFBundleRef> bundle(url ? CFBundleCreate(nullptr, url.get()) : nullptr);
+  if (!bundle) {
+    error = "not a bundle: " + path;
+    return paramErr;
+  }
+  CFHolder<CFURLRef> executable(CFBundleCopyExecutableURL(bundle.get()));
+  char library[PATH_MAX];
+  if (!executable || !CFURLGetFileSystemRepresentation(executable.get(), true, reinterpret_cast<UInt8*>(library), sizeof library)) {
+    error = "the bundle names no shared object (CFBundleExecutable): " + path;
+    return paramErr;
+  }
+  CFDictionaryRef info = CFBundleGetInfoDictionary(bundle.get());
+  CFHolder<CFStringRef> listKey(CFStringCreateWithCString(nullptr, "PSHostPlugIns", kCFStringEncodingUTF8));
+  const void* list = info ? CFDictionaryGetValue(info, listKey.get()) : nullptr;
+  if (!list || CFGetTypeID(list) != CFArrayGetTypeID() || CFArrayGetCount(static_cast<CFArrayRef>(list)) > kMaxPlugins) {
+    error = "Info.plist has no list of plug-ins (PSHostPlugIns) of at most 64 entries";
+    return paramErr;
+  }
+  // Kept loaded for the process: plug-ins may leave callbacks with the host.
+  void* handle = dlopen(library, RTLD_NOW | RTLD_LOCAL);
+  if (!handle) {
+    const char* reason = dlerror();
+    error = std::string("cannot load ") + library + ": " + (reason ? reason : "");
+    return paramErr;
+  }
+  const CFArrayRef plugins = static_cast<CFArrayRef>(list);
+  for (CFIndex i = 0; i < CFArrayGetCount(plugins); ++i) {
+    const void* item = CFArrayGetValueAtIndex(plugins, i);
+    std::string kind, entryName, event, name;
+    if (!item || CFGetTypeID(item) != CFDictionaryGetTypeID() || !Text(static_cast<CFDictionaryRef>(item), "Kind", kind) ||
+        !Text(static_cast<CFDictionaryRef>(item), "Entry", entryName) || !Text(static_cast<CFDictionaryRef>(item), "Event", event)) {
+      error = "plug-in " + std::to_string(i) + " needs Kind, Entry and Event";
+      return paramErr;
+    }
+    if (!Text(static_cast<CFDictionaryRef>(item), "Name", name)) name = event;
+    CPSPluginKind pluginKind;
+    if (kind == "automation") pluginKind = CPSPluginKind::Automation;
+    else if (kind == "filter") pluginKind = CPSPluginKind::Filter;
+    else if (kind == "selection") pluginKind = CPSPluginKind::Selection;
+    else {
+      error = "plug-in " + std::to_string(i) + " has an unknown kind " + kind;
+      return paramErr;
+    }
+    void* entry = dlsym(handle, entryName.c_str());
+    if (!entry) {
+      error = "the shared object exports no " + entryName;
+      return paramErr;
+    }
+    const int32_t result = Register(host, pluginKind, event.c_str(), entry, name.c_str(), path);
+    if (result != noErr) {
+      error = "cannot register " + entryName;
+      return result;
+    }
+  }
+  return noErr;
+}
+
+}  // namespace CPSBundle

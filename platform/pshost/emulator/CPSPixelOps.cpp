@@ -1,0 +1,293 @@
+#include "CPSPixelOps.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <functional>
+
+namespace CPSPixelOps {
+namespace {
+
+size_t Count(const PSEmuContent& content) {
+  return static_cast<size_t>(content.width) * static_cast<size_t>(content.height);
+}
+
+// The white of a colour channel: no ink in CMYK, the middle of a and b in Lab.
+double WhiteOf(const PSEmuContent& content, size_t channel) {
+  if (content.mode == 4 || content.mode == 13) return 0.0;
+  if ((content.mode == 9 || content.mode == 12) && channel > 0) return 0.5;
+  return 1.0;
+}
+
+// Calls `change` for every plane of the content with the fill value of new areas.
+void EachPlane(PSEmuContent& content, const std::function<void(PSEmuPlane&, double)>& change) {
+  for (PSEmuLayer& layer : content.layers) {
+    for (size_t c = 0; c < layer.colour.size(); ++c) change(layer.colour[c], layer.background ? WhiteOf(content, c) : 0.0);
+    if (!layer.transparency.bytes.empty()) change(layer.transparency, 0.0);
+    if (layer.hasMask) change(layer.mask, 1.0);
+  }
+  for (PSEmuAlpha& alpha : content.alphas) change(alpha.plane, 0.0);
+  if (content.hasSelection) change(content.selection, 0.0);
+}
+
+double Cubic(double x) {
+  // Catmull-Rom (a = -0.5).
+  x = std::fabs(x);
+  if (x < 1.0) return (1.5 * x - 2.5) * x * x + 1.0;
+  if (x < 2.0) return ((-0.5 * x + 2.5) * x - 4.0) * x + 2.0;
+  return 0.0;
+}
+
+}  // namespace
+
+double Sample(const PSEmuPlane& plane, size_t index, int32_t depth) {
+  switch (depth) {
+    case 16: {
+      uint16_t v;
+      std::memcpy(&v, &plane.bytes[index * 2], 2);
+      return v / 32768.0;
+    }
+    case 32: {
+      float v;
+      std::memcpy(&v, &plane.bytes[index * 4], 4);
+      return v;
+    }
+    default:
+      return plane.bytes[index] / 255.0;
+  }
+}
+
+void SetSample(PSEmuPlane& plane, size_t index, int32_t depth, double value) {
+  switch (depth) {
+    case 16: {
+      const uint16_t v = static_cast<uint16_t>(std::lround(std::clamp(value, 0.0, 1.0) * 32768.0));
+      std::memcpy(&plane.bytes[index * 2], &v, 2);
+      break;
+    }
+    case 32: {
+      const float v = static_cast<float>(value);
+      std::memcpy(&plane.bytes[index * 4], &v, 4);
+      break;
+    }
+    default:
+      plane.bytes[index] = static_cast<uint8_t>(std::lround(std::clamp(value, 0.0, 1.0) * 255.0));
+      break;
+  }
+}
+
+void Composite(const PSEmuContent& content, std::vector<PSEmuPlane>& colour, PSEmuPlane& transparency) {
+  const int32_t depth = content.Depth();
+  const size_t count = Count(content);
+  colour.assign(static_cast<size_t>(content.colourPlanes), content.BlankPlane());
+  transparency = content.BlankPlane();
+  std::vector<double> out(count * static_cast<size_t>(content.colourPlanes), 0.0);
+  std::vector<double> alpha(count, 0.0);
+  // Which layers a hidden group hides: walking top down, a group's start comes before its
+  // contents and its end after them.
+  std::vector<bool> hiddenByGroup(content.layers.size(), false);
+  std::vector<bool> hiddenStack;
+  for (size_t k = content.layers.size(); k-- > 0;) {
+    const PSEmuLayer& layer = content.layers[k];
+    const bool inHidden = !hiddenStack.empty() && hiddenStack.back();
+    if (layer.kind == PSEmuLayerKind::GroupStart) {
+      hiddenStack.push_back(inHidden || !layer.visible);
+    } else if (layer.kind == PSEmuLayerKind::GroupEnd) {
+      if (!hiddenStack.empty()) hiddenStack.pop_back();
+    } else {
+      hiddenByGroup[k] = inHidden;
+    }
+  }
+  for (size_t k = 0; k < content.layers.size(); ++k) {
+    const PSEmuLayer& layer = content.layers[k];
+    if (layer.kind != PSEmuLayerKind::Pixel || hiddenByGroup[k]) continue;
+    if (!layer.visible || layer.colour.size() != colour.size()) continue;
+    const double opacity = layer.opacity / 255.0;
+    for (size_t i = 0; i < count; ++i) {
+      double a = opacity * (layer.transparency.bytes.empty() ? 1.0 : Sample(layer.transparency, i, depth));
+      if (layer.hasMask && layer.maskEnabled) a *= Sample(layer.mask, i, depth);
+      if (a <= 0.0) continue;
+      const double outA = a + alpha[i] * (1.0 - a);
+      for (size_t c = 0; c < colour.size(); ++c) {
+        double& o = out[i * colour.size() + c];
+        o = (Sample(layer.colour[c], i, depth) * a + o * alpha[i] * (1.0 - a)) / outA;
+      }
+      alpha[i] = outA;
+    }
+  }
+  for (size_t i = 0; i < count; ++i) {
+    for (size_t c = 0; c < colour.size(); ++c) SetSample(colour[c], i, depth, out[i * colour.size() + c]);
+    SetSample(transparency, i, depth, alpha[i]);
+  }
+}
+
+void Flatten(PSEmuContent& content) {
+  std::vector<PSEmuPlane> colour;
+  PSEmuPlane transparency;
+  Composite(content, colour, transparency);
+  const int32_t depth = content.Depth();
+  PSEmuLayer background;
+  background.id = content.nextLayerID++;
+  background.name = u"Background";
+  background.background = true;
+  background.colour = colour;
+  for (size_t c = 0; c < colour.size(); ++c) {
+    for (size_t i = 0; i < Count(content); ++i) {
+      const double a = Sample(transparency, i, depth);
+      SetSample(background.colour[c], i, depth, Sample(colour[c], i, depth) * a + WhiteOf(content, c) * (1.0 - a));
+    }
+  }
+  content.layers.assign(1, std::move(background));
+  content.targetIDs.assign(1, content.layers.front().id);
+}
+
+void MergeDown(PSEmuContent& content, size_t upper, size_t lower) {
+  PSEmuContent pair;
+  pair.width = content.width;
+  pair.height = content.height;
+  pair.mode = content.mode;
+  pair.colourPlanes = content.colourPlanes;
+  pair.layers = {content.layers[lower], content.layers[upper]};
+  pair.layers[0].visible = true;
+  pair.layers[1].visible = true;
+  std::vector<PSEmuPlane> colour;
+  PSEmuPlane transparency;
+  Composite(pair, colour, transparency);
+  PSEmuLayer& merged = content.layers[lower];
+  merged.colour = std::move(colour);
+  merged.opacity = 255;
+  merged.hasMask = false;
+  merged.mask = PSEmuPlane();
+  if (!merged.background) merged.transparency = std::move(transparency);
+  content.layers.erase(content.layers.begin() + static_cast<std::ptrdiff_t>(upper));
+}
+
+bool Crop(PSEmuContent& content, int32_t left, int32_t top, int32_t right, int32_t bottom) {
+  left = std::max(left, 0);
+  top = std::max(top, 0);
+  right = std::min(right, content.width);
+  bottom = std::min(bottom, content.height);
+  if (right <= left || bottom <= top) return false;
+  const size_t bps = content.BytesPerSample();
+  const int32_t width = right - left, height = bottom - top;
+  const int32_t oldWidth = content.width;
+  EachPlane(content, [&](PSEmuPlane& plane, double) {
+    PSEmuPlane cropped;
+    cropped.bytes.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * bps);
+    for (int32_t y = 0; y < height; ++y)
+      std::memcpy(&cropped.bytes[static_cast<size_t>(y) * static_cast<size_t>(width) * bps],
+                  &plane.bytes[(static_cast<size_t>(top + y) * static_cast<size_t>(oldWidth) + static_cast<size_t>(left)) * bps],
+                  static_cast<size_t>(width) * bps);
+    plane = std::move(cropped);
+  });
+  content.width = width;
+  content.height = height;
+  return true;
+}
+
+bool ImageSize(PSEmuContent& content, int32_t width, int32_t height, bool bicubic) {
+  if (width <= 0 || height <= 0) return false;
+  const int32_t depth = content.Depth();
+  const int32_t oldWidth = content.width, oldHeight = content.height;
+  const double sx = static_cast<double>(oldWidth) / width, sy = static_cast<double>(oldHeight) / height;
+  PSEmuContent target = content;
+  target.width = width;
+  target.height = height;
+  EachPlane(content, [&](PSEmuPlane& plane, double) {
+    PSEmuPlane resized = target.BlankPlane();
+    for (int32_t y = 0; y < height; ++y) {
+      const double fy = (y + 0.5) * sy - 0.5;
+      for (int32_t x = 0; x < width; ++x) {
+        const double fx = (x + 0.5) * sx - 0.5;
+        double value;
+        if (!bicubic) {
+          const int32_t nx = std::clamp(static_cast<int32_t>((x + 0.5) * sx), 0, oldWidth - 1);
+          const int32_t ny = std::clamp(static_cast<int32_t>((y + 0.5) * sy), 0, oldHeight - 1);
+          value = Sample(plane, static_cast<size_t>(ny) * static_cast<size_t>(oldWidth) + static_cast<size_t>(nx), depth);
+        } else {
+          const int32_t x0 = static_cast<int32_t>(std::floor(fx)), y0 = static_cast<int32_t>(std::floor(fy));
+          double sum = 0.0, weights = 0.0;
+          for (int32_t j = -1; j <= 2; ++j) {
+            const double wy = Cubic(fy - (y0 + j));
+            const int32_t yy = std::clamp(y0 + j, 0, oldHeight - 1);
+            for (int32_t i = -1; i <= 2; ++i) {
+              const double w = wy * Cubic(fx - (x0 + i));
+              const int32_t xx = std::clamp(x0 + i, 0, oldWidth - 1);
+              sum += w * Sample(plane, static_cast<size_t>(yy) * static_cast<size_t>(oldWidth) + static_cast<size_t>(xx), depth);
+              weights += w;
+            }
+          }
+          value = weights != 0.0 ? sum / weights : 0.0;
+          if (depth != 32) value = std::clamp(value, 0.0, 1.0);
+        }
+        SetSample(resized, static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x), depth, value);
+      }
+    }
+    plane = std::move(resized);
+  });
+  content.width = width;
+  content.height = height;
+  return true;
+}
+
+bool CanvasSize(PSEmuContent& content, int32_t width, int32_t height) {
+  if (width <= 0 || height <= 0) return false;
+  const int32_t depth = content.Depth();
+  const int32_t oldWidth = content.width, oldHeight = content.height;
+  const int32_t dx = (width - oldWidth) / 2, dy = (height - oldHeight) / 2;
+  PSEmuContent target = content;
+  target.width = width;
+  target.height = height;
+  EachPlane(content, [&](PSEmuPlane& plane, double fill) {
+    PSEmuPlane grown = target.BlankPlane();
+    for (int32_t y = 0; y < height; ++y) {
+      for (int32_t x = 0; x < width; ++x) {
+        const int32_t ox = x - dx, oy = y - dy;
+        const size_t to = static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x);
+        if (ox >= 0 && oy >= 0 && ox < oldWidth && oy < oldHeight)
+          SetSample(grown, to, depth, Sample(plane, static_cast<size_t>(oy) * static_cast<size_t>(oldWidth) + static_cast<size_t>(ox), depth));
+        else
+          SetSample(grown, to, depth, fill);
+      }
+    }
+    plane = std::move(grown);
+  });
+  content.width = width;
+  content.height = height;
+  return true;
+}
+
+bool Rotate(PSEmuContent& content, int32_t degrees) {
+  const int32_t turns = ((degrees / 90) % 4 + 4) % 4;
+  if (degrees % 90 != 0) return false;
+  if (turns == 0) return true;
+  const size_t bps = content.BytesPerSample();
+  const int32_t w = content.width, h = content.height;
+  const int32_t newWidth = turns == 2 ? w : h, newHeight = turns == 2 ? h : w;
+  EachPlane(content, [&](PSEmuPlane& plane, double) {
+    PSEmuPlane turned;
+    turned.bytes.resize(plane.bytes.size());
+    for (int32_t y = 0; y < h; ++y) {
+      for (int32_t x = 0; x < w; ++x) {
+        int32_t nx, ny;
+        if (turns == 1) {  // clockwise
+          nx = h - 1 - y;
+          ny = x;
+        } else if (turns == 2) {
+          nx = w - 1 - x;
+          ny = h - 1 - y;
+        } else {
+          nx = y;
+          ny = w - 1 - x;
+        }
+        std::memcpy(&turned.bytes[(static_cast<size_t>(ny) * static_cast<size_t>(newWidth) + static_cast<size_t>(nx)) * bps],
+                    &plane.bytes[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * bps], bps);
+      }
+    }
+    plane = std::move(turned);
+  });
+  content.width = newWidth;
+  content.height = newHeight;
+  return true;
+}
+
+}  // namespace CPSPixelOps

@@ -1,0 +1,310 @@
+#include "CPSDocBridge.h"
+
+#include <PSEmulator/PSEmulatorHost.h>
+#include <PSHostAPI/PIErrors.h>
+
+#include <ZRCore/ZRColorProfile.h>
+#include <ZRCore/ZRImage.h>
+#include <ZRCore/ZRUtils.h>
+#include <ZRDocument/ZRAlpha.h>
+#include <ZRDocument/ZRChannel.h>
+#include <ZRDocument/ZRLayer.h>
+#include <ZRDocument/ZRMask.h>
+
+#include <CoreFoundation/CFArray.h>
+#include <CoreFoundation/CFData.h>
+#include <CoreFoundation/CFString.h>
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+namespace CPSDocBridge {
+namespace {
+
+constexpr int32_t kMaxSide = 300000;
+
+std::u16string Text(CFStringRef string) {
+  if (!string) return {};
+  std::u16string text(static_cast<size_t>(CFStringGetLength(string)), u'\0');
+  CFStringGetCharacters(string, CFRangeMake(0, CFStringGetLength(string)), reinterpret_cast<UniChar*>(text.data()));
+  return text;
+}
+
+CFStringRef NewString(const std::u16string& text) {
+  return CFStringCreateWithCharacters(nullptr, reinterpret_cast<const UniChar*>(text.data()), static_cast<CFIndex>(text.size()));
+}
+
+// Samples of one plane between the library (16-bit over 0..65535) and the host (0..32768).
+void ToHost(std::vector<uint8_t>& bytes, int32_t depth) {
+  if (depth != 16) return;
+  for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+    uint16_t v;
+    std::memcpy(&v, &bytes[i], 2);
+    v = PSEmuFrom16BitFull(v);
+    std::memcpy(&bytes[i], &v, 2);
+  }
+}
+void ToLibrary(std::vector<uint8_t>& bytes, int32_t depth) {
+  if (depth != 16) return;
+  for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+    uint16_t v;
+    std::memcpy(&v, &bytes[i], 2);
+    v = PSEmuTo16BitFull(v);
+    std::memcpy(&bytes[i], &v, 2);
+  }
+}
+
+// One plane of `image` placed at its bounds on the canvas; samples outside are `fill`.
+int32_t ReadPlane(__ZRImage* image, ZRRect placed, int32_t plane, const PSEmuContent& content, uint8_t fill, PSEmuPlane& out) {
+  const size_t bytes = content.BytesPerSample();
+  out.bytes.assign(content.PlaneBytes(), fill);
+  if (content.Depth() == 16 && fill == 255) {
+    const uint16_t full = 32768;
+    for (size_t i = 0; i < out.bytes.size(); i += 2) std::memcpy(&out.bytes[i], &full, 2);
+  }
+  const int32_t left = std::max(placed.x, 0), top = std::max(placed.y, 0);
+  const int32_t right = std::min(placed.x + placed.width, content.width);
+  const int32_t bottom = std::min(placed.y + placed.height, content.height);
+  if (right <= left || bottom <= top) return noErr;
+  const ZRRect bounds = ZRImageGetBounds(image);
+  // The part inside the canvas, in the image's own coordinates.
+  const ZRRect rect{bounds.x + (left - placed.x), bounds.y + (top - placed.y), right - left, bottom - top};
+  std::vector<uint8_t> rows(static_cast<size_t>(rect.width) * static_cast<size_t>(rect.height) * bytes);
+  const int32_t rowBytes = static_cast<int32_t>(static_cast<size_t>(rect.width) * bytes);
+  const int32_t result = ZRImageRead2(image, rect, plane, plane, rows.data(), rowBytes, 0);
+  if (result != 0) return result;
+  ToHost(rows, content.Depth());
+  for (int32_t y = 0; y < rect.height; ++y)
+    std::memcpy(&out.bytes[(static_cast<size_t>(top + y) * static_cast<size_t>(content.width) + static_cast<size_t>(left)) * bytes],
+                &rows[static_cast<size_t>(y) * static_cast<size_t>(rowBytes)], static_cast<size_t>(rowBytes));
+  return noErr;
+}
+
+int32_t WritePlane(__ZRImage* image, int32_t plane, const PSEmuContent& content, const PSEmuPlane& source) {
+  std::vector<uint8_t> bytes = source.bytes;
+  ToLibrary(bytes, content.Depth());
+  const ZRRect bounds = ZRImageGetBounds(image);
+  return ZRImageWrite2(image, ZRRect{bounds.x, bounds.y, content.width, content.height}, plane, plane, bytes.data(),
+                       static_cast<int32_t>(static_cast<size_t>(content.width) * content.BytesPerSample()), 0);
+}
+
+// The channels of a group as names, and its planes.
+int32_t ReadGroup(__ZRImage* image, CFArrayRef channels, const PSEmuContent& content, std::vector<PSEmuPlane>& planes,
+                  std::vector<std::u16string>& names) {
+  if (!image) return noErr;
+  const CFIndex count = channels ? CFArrayGetCount(channels) : 0;
+  for (CFIndex i = 0; i < count; ++i) {
+    PSEmuPlane plane;
+    const ZRRect bounds = ZRImageGetBounds(image);
+    const int32_t result = ReadPlane(image, ZRRect{0, 0, bounds.width, bounds.height}, static_cast<int32_t>(i), content, 0, plane);
+    if (result != noErr) return result;
+    planes.push_back(std::move(plane));
+    names.push_back(Text(ZRChannelGetName(static_cast<CImageChannel*>(const_cast<void*>(CFArrayGetValueAtIndex(channels, i))))));
+  }
+  return noErr;
+}
+
+}  // namespace
+
+int32_t ToContent(__ZRDoc* doc, PSEmuContent& content, std::u16string& title) {
+  if (!doc) return paramErr;
+  try {
+    PSEmuContent result;
+    const ZRRect bounds = ZRDocGetBounds(doc);
+    result.width = bounds.width;
+    result.height = bounds.height;
+    result.mode = ZRDocGetImageMode(doc);
+    result.colourPlanes = PSEmuColourPlanesOfMode(result.mode);
+    if (result.width < 1 || result.height < 1 || result.width > kMaxSide || result.height > kMaxSide || result.mode < 0 ||
+        result.mode > 17 || ZRDocGetDepth(doc) != result.Depth())
+      return paramErr;
+    result.hResolution = ZRDocGetDensityX(doc) > 0 ? ZRDocGetDensityX(doc) : 72.0;
+    result.vResolution = ZRDocGetDensityY(doc) > 0 ? ZRDocGetDensityY(doc) : 72.0;
+    const int32_t count = ZRDocGetLayerCount(doc);
+    __ZRLayer* target = ZRDocGetTargetLayer(doc);
+    // The library's layers are top first.
+    for (int32_t i = count; i-- > 0;) {
+      __ZRLayer* layer = ZRDocGetLayerAtIndex(doc, i);
+      PSEmuLayer host = result.NewLayer(Text(ZRLayerGetName(layer)));
+      host.visible = ZRLayerGetVisible(layer) != 0;
+      host.opacity = std::clamp(ZRLayerGetOpacity(layer), 0, 255);
+      host.background = i == count - 1 && ZRLayerGetBackground(layer) != 0;
+      const ZRRect placed = ZRLayerGetBounds(layer);
+      if (__ZRImage* image = ZRLayerGetImage(layer)) {
+        for (int32_t c = 0; c < result.colourPlanes; ++c) {
+          const int32_t read = ReadPlane(image, placed, c, result, 0, host.colour[static_cast<size_t>(c)]);
+          if (read != 0) return read;
+        }
+        if (host.background) {
+          host.transparency = PSEmuPlane();
+        } else if (ZRImageGetTransparency(image) == 1) {
+          // The transparency follows the colour planes.
+          const int32_t read = ReadPlane(image, placed, result.colourPlanes, result, 0, host.transparency);
+          if (read != 0) return read;
+        } else {
+          // Opaque inside its bounds.
+          PSEmuPlane opaque;
+          opaque.bytes.assign(result.PlaneBytes(), 0);
+          const PSEmuPlane full = result.FullPlane();
+          for (int32_t y = std::max(placed.y, 0); y < std::min(placed.y + placed.height, result.height); ++y)
+            for (int32_t x = std::max(placed.x, 0); x < std::min(placed.x + placed.width, result.width); ++x)
+              std::memcpy(&opaque.bytes[(static_cast<size_t>(y) * static_cast<size_t>(result.width) + static_cast<size_t>(x)) * result.BytesPerSample()],
+                          full.bytes.data(), result.BytesPerSample());
+          host.transparency = std::move(opaque);
+        }
+      } else if (host.background) {
+        host.transparency = PSEmuPlane();
+      }
+      if (__ZRMask* mask = ZRLayerGetLayerMask(layer)) {
+        if (__ZRImage* image = ZRMaskGetImage(mask)) {
+          const int32_t read = ReadPlane(image, ZRMaskGetBounds(mask), 0, result, ZRMaskGetDefaultColor(mask), host.mask);
+          if (read != 0) return read;
+          host.hasMask = true;
+          host.maskEnabled = ZRMaskGetEnabled(mask);
+        }
+      }
+      if (layer == target) result.targetIDs.assign(1, host.id);
+      result.layers.push_back(std::move(host));
+    }
+    if (result.targetIDs.empty() && !result.layers.empty()) result.targetIDs.assign(1, result.layers.back().id);
+    if (CImageAlpha* alpha = ZRDocGetAlphaGroup(doc)) {
+      std::vector<PSEmuPlane> planes;
+      std::vector<std::u16string> names;
+      const int32_t read = ReadGroup(ZRAlphaGetImage(alpha), ZRAlphaGetChannels(alpha), result, planes, names);
+      if (read != 0) return read;
+      for (size_t i = 0; i < planes.size(); ++i) result.alphas.push_back(PSEmuAlpha{names[i], false, std::move(planes[i])});
+    }
+    if (CImageSelection* selection = ZRDocGetSelection(doc)) {
+      std::vector<PSEmuPlane> planes;
+      std::vector<std::u16string> names;
+      const int32_t read = ReadGroup(ZRSelectionGetImage(selection), ZRSelectionGetChannels(selection), result, planes, names);
+      if (read != 0) return read;
+      if (!planes.empty()) {
+        result.selection = std::move(planes.front());
+        result.hasSelection = true;
+      }
+    }
+    if (__ZRColorProfile* profile = ZRDocGetColorProfile(doc)) {
+      if (CFDataRef icc = ZRColorProfileGetICCData(profile))
+        result.iccProfile.assign(CFDataGetBytePtr(icc), CFDataGetBytePtr(icc) + CFDataGetLength(icc));
+    }
+    title = Text(ZRDocGetName(doc));
+    content = std::move(result);
+    return noErr;
+  } catch (const std::bad_alloc&) {
+    return memFullErr;
+  }
+}
+
+int32_t FromContent(const PSEmuContent& content, const std::u16string& title, __ZRDoc** out) {
+  if (!out) return paramErr;
+  *out = nullptr;
+  __ZRDoc* doc = ZRDocCreate();
+  if (!doc) return memFullErr;
+  const ZRRect bounds{0, 0, content.width, content.height};
+  ZRDocSetImageMode(doc, static_cast<int16_t>(content.mode));
+  ZRDocSetBounds(doc, bounds);
+  ZRDocSetDensityUnit(doc, 1);
+  ZRDocSetDensityX(doc, content.hResolution);
+  ZRDocSetDensityY(doc, content.vResolution);
+  CFStringRef name = NewString(title);
+  ZRDocSetName(doc, name);
+  if (name) CFRelease(name);
+  int32_t result = noErr;
+  try {
+    // Top first, as the library keeps them.
+    for (size_t k = content.layers.size(); k-- > 0 && result == noErr;) {
+      const PSEmuLayer& host = content.layers[k];
+      if (host.kind != PSEmuLayerKind::Pixel) continue;
+      CFStringRef layerName = NewString(host.name);
+      __ZRLayer* layer = ZRDocAddLayerParams(doc, layerName, bounds, host.id == content.TargetID(), host.background ? 0 : 1, 0, -1);
+      if (layerName) CFRelease(layerName);
+      if (!layer) {
+        result = memFullErr;
+        break;
+      }
+      ZRLayerSetVisible(layer, host.visible ? 1 : 0);
+      ZRLayerSetOpacity(layer, host.opacity);
+      ZRLayerSetBackground(layer, host.background ? 1 : 0);
+      if ((result = ZRLayerCreateImage(layer)) != noErr) break;
+      __ZRImage* image = ZRLayerGetImage(layer);
+      for (int32_t c = 0; c < content.colourPlanes && result == noErr; ++c)
+        result = WritePlane(image, c, content, host.colour[static_cast<size_t>(c)]);
+      if (result == noErr && !host.background) result = WritePlane(image, content.colourPlanes, content, host.transparency);
+      if (result == noErr && host.hasMask && (result = ZRLayerCreateLayerMask(layer)) == noErr) {
+        __ZRMask* mask = ZRLayerGetLayerMask(layer);
+        if (mask && ZRMaskGetImage(mask)) {
+          ZRMaskSetEnabled(mask, host.maskEnabled);
+          result = WritePlane(ZRMaskGetImage(mask), 0, content, host.mask);
+        }
+      }
+    }
+    auto group = [&](std::vector<const PSEmuPlane*> planes, const std::vector<std::u16string>& names, CFMutableArrayRef channels) {
+      for (size_t i = 0; i < planes.size(); ++i) {
+        CImageChannel* channel = ZRChannelCreate();
+        if (!channel) return memFullErr;
+        CFStringRef text = NewString(names[i]);
+        ZRChannelSetName(channel, text);
+        if (text) CFRelease(text);
+        ZRChannelSetDepth(channel, content.Depth());
+        ZRChannelSetBounds(channel, bounds);
+        CFArrayAppendValue(channels, channel);
+        ZRChannelRelease(channel);
+      }
+      return noErr;
+    };
+    if (result == noErr && !content.alphas.empty()) {
+      std::vector<const PSEmuPlane*> planes;
+      std::vector<std::u16string> names;
+      for (const PSEmuAlpha& alpha : content.alphas) {
+        planes.push_back(&alpha.plane);
+        names.push_back(alpha.name);
+      }
+      CFMutableArrayRef channels = CFArrayCreateMutable(nullptr, 0, ZRUtilsGetArrayCallbacks());
+      CImageAlpha* alpha = ZRAlphaCreate();
+      if (!channels || !alpha) result = memFullErr;
+      if (result == noErr) result = group(planes, names, channels);
+      if (result == noErr) {
+        ZRAlphaAddChannels(alpha, channels);
+        ZRDocSetAlphaGroup(doc, alpha);
+        result = ZRAlphaCreateImage(alpha);
+        for (size_t i = 0; i < planes.size() && result == noErr; ++i)
+          result = WritePlane(ZRAlphaGetImage(alpha), static_cast<int32_t>(i), content, *planes[i]);
+      }
+      if (alpha) ZRAlphaRelease(alpha);
+      if (channels) CFRelease(channels);
+    }
+    if (result == noErr && content.hasSelection) {
+      CFMutableArrayRef channels = CFArrayCreateMutable(nullptr, 0, ZRUtilsGetArrayCallbacks());
+      CImageSelection* selection = ZRSelectionCreate();
+      if (!channels || !selection) result = memFullErr;
+      if (result == noErr) result = group({&content.selection}, {u"Selection"}, channels);
+      if (result == noErr) {
+        ZRSelectionAddChannels(selection, channels);
+        ZRDocSetSelection(doc, selection);
+        result = ZRSelectionCreateImage(selection);
+        if (result == noErr) result = WritePlane(ZRSelectionGetImage(selection), 0, content, content.selection);
+      }
+      if (selection) ZRSelectionRelease(selection);
+      if (channels) CFRelease(channels);
+    }
+    if (result == noErr && !content.iccProfile.empty()) {
+      __ZRColorProfile* profile = ZRColorProfileCreate();
+      CFDataRef icc = CFDataCreate(nullptr, content.iccProfile.data(), static_cast<CFIndex>(content.iccProfile.size()));
+      if (profile && icc && ZRColorProfileSetICCData(profile, icc) == 0) ZRDocSetColorProfile(doc, profile);
+      if (icc) CFRelease(icc);
+      if (profile) ZRColorProfileRelease(profile);
+    }
+  } catch (const std::bad_alloc&) {
+    result = memFullErr;
+  }
+  if (result != noErr) {
+    ZRDocRelease(doc);
+    return result;
+  }
+  *out = doc;
+  return noErr;
+}
+
+}  // namespace CPSDocBridge

@@ -1,0 +1,23 @@
+// Between documents of the document library and our host's in-memory documents.
+//
+// The document library keeps layers top first, each with its own bounds, 16-bit samples
+// over 0..65535 and the transparency as the image's last plane; the host keeps layers
+// bottom first over the whole canvas with 16-bit samples over 0..32768. Parts of a layer
+// outside its bounds become transparent, parts of a mask outside its bounds take the
+// mask's default colour. The bottom layer is the background when the library says so.
+#pragma once
+
+#include <PSEmulator/PSEmuDocument.h>
+#include <ZRDocument/ZRDoc.h>
+
+#include <string>
+
+namespace CPSDocBridge {
+
+// The host content of `doc` (borrowed): 0, or the library's error, or paramErr for a
+// document the host cannot hold (a mode without colour planes, a side beyond 300,000).
+int32_t ToContent(__ZRDoc* doc, PSEmuContent& content, std::u16string& title);
+// A new library document (+1 in *doc) of the content: 0 or the library's error.
+int32_t FromContent(const PSEmuContent& content, const std::u16string& title, __ZRDoc** doc);
+
+}  // namespace CPSDocBridge

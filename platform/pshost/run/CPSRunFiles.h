@@ -1,0 +1,16 @@
+// Files in and out of the host for pshost-run: read through the document library's
+// readers, written through its writers (the format chosen by the file's extension).
+#pragma once
+
+#include <PSEmulator/PSEmuDocument.h>
+
+#include <string>
+
+namespace CPSRunFiles {
+
+// Reads the file into host content: 0, or the library's error (a message in `error`).
+int32_t Open(const std::string& path, PSEmuContent& content, std::u16string& title, std::string& error);
+// Writes the content to the file: 0, or the library's error (a message in `error`).
+int32_t Save(const PSEmuContent& content, const std::u16string& title, const std::string& path, std::string& error);
+
+}  // namespace CPSRunFiles

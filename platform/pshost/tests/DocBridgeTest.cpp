@@ -1,0 +1,137 @@
+// Documents of the document library in and out of the host: layers, their order, the
+// background, masks, alpha channels, the selection, the profile and the 16-bit range.
+#include "PSHostTestSupport.h"
+
+#include "CPSDocBridge.h"
+#include "CPSProfiles.h"
+
+#include <ZRCore/ZRImage.h>
+#include <ZRDocument/ZRLayer.h>
+
+using namespace pshosttest;
+
+namespace {
+
+PSEmuContent Rich(int32_t mode) {
+  PSEmuContent content = Content(5, 3, mode, {u"Lower", u"Upper"});
+  const bool deep = content.Depth() == 16;
+  // Distinct samples in every plane, the 16-bit ones across the host's whole range.
+  for (PSEmuLayer& layer : content.layers) {
+    for (size_t c = 0; c < layer.colour.size(); ++c) {
+      for (size_t i = 0; i < 15; ++i) {
+        const uint32_t v = static_cast<uint32_t>((layer.id * 7 + c * 3 + i) % 16);
+        if (deep) {
+          const uint16_t s = static_cast<uint16_t>(v * 32768 / 15);
+          std::memcpy(&layer.colour[c].bytes[i * 2], &s, 2);
+        } else {
+          layer.colour[c].bytes[i] = static_cast<uint8_t>(v * 17);
+        }
+      }
+    }
+  }
+  PSEmuLayer& upper = content.layers[2];
+  upper.transparency = Plane(content, 0);
+  for (size_t i = 5; i < 10; ++i) upper.transparency.bytes[i * content.BytesPerSample()] = 1;
+  upper.visible = false;
+  upper.opacity = 128;
+  upper.hasMask = true;
+  upper.mask = Plane(content, deep ? 32768 : 255);
+  upper.mask.bytes[0] = 0;
+  content.alphas.push_back(PSEmuAlpha{u"Alpha 1", false, Plane(content, deep ? 16384 : 128)});
+  content.hasSelection = true;
+  content.selection = Plane(content, deep ? 32768 : 255);
+  content.targetIDs = {content.layers[1].id};
+  content.iccProfile = CPSProfiles::Make("sRGB IEC61966-2.1");
+  return content;
+}
+
+TEST(DocBridgeTest, DocumentsGoThroughTheLibraryAndComeBackTheSame) {
+  for (int32_t mode : {3, 11, 1}) {
+    SCOPED_TRACE(mode);
+    const PSEmuContent content = Rich(mode);
+    __ZRDoc* doc = nullptr;
+    ASSERT_EQ(CPSDocBridge::FromContent(content, u"Round trip", &doc), 0);
+    // The library keeps layers top first.
+    ASSERT_EQ(ZRDocGetLayerCount(doc), 3);
+    ASSERT_EQ(ZRLayerGetVisible(ZRDocGetLayerAtIndex(doc, 0)), 0);
+    // 16-bit samples are over 0..65535 in the library.
+    if (mode == 11) {
+      uint16_t sample = 0;
+      __ZRImage* image = ZRLayerGetImage(ZRDocGetLayerAtIndex(doc, 2));
+      const ZRRect b = ZRImageGetBounds(image);
+      ASSERT_EQ(ZRImageRead2(image, ZRRect{b.x + 1, b.y, 1, 1}, 0, 0, &sample, 2, 0), 0);
+      uint16_t host = 0;
+      std::memcpy(&host, &content.layers[0].colour[0].bytes[2], 2);
+      EXPECT_EQ(sample, PSEmuTo16BitFull(host));
+    }
+    PSEmuContent back;
+    std::u16string title;
+    ASSERT_EQ(CPSDocBridge::ToContent(doc, back, title), 0);
+    ZRDocRelease(doc);
+    EXPECT_EQ(title, u"Round trip");
+    ASSERT_EQ(back.layers.size(), 3u);
+    EXPECT_EQ(back.width, 5);
+    EXPECT_EQ(back.mode, mode);
+    EXPECT_EQ(back.hResolution, 300.0);
+    for (size_t k = 0; k < 3; ++k) {
+      SCOPED_TRACE(k);
+      const PSEmuLayer& a = content.layers[k];
+      const PSEmuLayer& b = back.layers[k];
+      EXPECT_EQ(b.name, a.name);
+      EXPECT_EQ(b.background, a.background);
+      EXPECT_EQ(b.visible, a.visible);
+      EXPECT_EQ(b.opacity, a.opacity);
+      for (size_t c = 0; c < a.colour.size(); ++c) EXPECT_EQ(b.colour[c].bytes, a.colour[c].bytes) << c;
+      EXPECT_EQ(b.transparency.bytes, a.transparency.bytes);
+      EXPECT_EQ(b.hasMask, a.hasMask);
+      EXPECT_EQ(b.mask.bytes, a.mask.bytes);
+    }
+    EXPECT_EQ(back.TargetID(), back.layers[1].id);
+    ASSERT_EQ(back.alphas.size(), 1u);
+    EXPECT_EQ(back.alphas[0].name, u"Alpha 1");
+    EXPECT_EQ(back.alphas[0].plane.bytes, content.alphas[0].plane.bytes);
+    EXPECT_TRUE(back.hasSelection);
+    EXPECT_EQ(back.selection.bytes, content.selection.bytes);
+    EXPECT_EQ(back.iccProfile, content.iccProfile);
+    // The host takes it as it is.
+    int32_t id = 0;
+    EXPECT_EQ(PSEmulatorHost::AddDocument(back, title, &id), 0);
+    PSEmulatorHost::CloseDocument(id);
+  }
+}
+
+TEST(DocBridgeTest, LayersSmallerThanTheCanvasAreTransparentAround) {
+  __ZRDoc* doc = ZRDocCreate();
+  ZRDocSetImageMode(doc, 3);
+  ZRDocSetBounds(doc, ZRRect{0, 0, 4, 4});
+  __ZRLayer* layer = ZRDocAddLayerParams(doc, nullptr, ZRRect{1, 2, 2, 1}, true, 1, 0, -1);
+  ZRLayerSetBackground(layer, 0);
+  ASSERT_EQ(ZRLayerCreateImage(layer), 0);
+  const uint8_t pixels[2][4] = {{10, 20, 30, 255}, {40, 50, 60, 255}};
+  __ZRImage* image = ZRLayerGetImage(layer);
+  ASSERT_EQ(ZRImageWrite2(image, ZRImageGetBounds(image), 0, 3, pixels, 8, 0), 0);
+  PSEmuContent content;
+  std::u16string title;
+  ASSERT_EQ(CPSDocBridge::ToContent(doc, content, title), 0);
+  ZRDocRelease(doc);
+  ASSERT_EQ(content.layers.size(), 1u);
+  const PSEmuLayer& host = content.layers[0];
+  EXPECT_FALSE(host.background);
+  std::vector<uint8_t> alpha(16, 0), red(16, 0);
+  alpha[2 * 4 + 1] = alpha[2 * 4 + 2] = 255;
+  red[2 * 4 + 1] = 10;
+  red[2 * 4 + 2] = 40;
+  EXPECT_EQ(host.transparency.bytes, alpha);
+  EXPECT_EQ(host.colour[0].bytes, red);
+}
+
+TEST(DocBridgeTest, DocumentsTheHostCannotHoldAreRefused) {
+  __ZRDoc* doc = ZRDocCreate();  // no mode, no size
+  PSEmuContent content;
+  std::u16string title;
+  EXPECT_EQ(CPSDocBridge::ToContent(doc, content, title), paramErr);
+  ZRDocRelease(doc);
+  EXPECT_EQ(CPSDocBridge::ToContent(nullptr, content, title), paramErr);
+}
+
+}  // namespace

@@ -1,0 +1,102 @@
+// pshost-run end to end: the test bundle built beside these tests is loaded by pshost-run,
+// changes a document read from a PSD file, and the result is saved as PSD and read back.
+#include "PSHostTestSupport.h"
+
+#include "CPSDocBridge.h"
+#include "CPSRunFiles.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QProcess>
+#include <QtCore/QTemporaryDir>
+
+using namespace pshosttest;
+
+namespace {
+
+struct RunOutcome {
+  int status = -1;
+  QString output;
+  QString errors;
+};
+
+RunOutcome PshostRun(const QStringList& arguments) {
+  QProcess process;
+  process.start(PSHOST_RUN, arguments);
+  RunOutcome run;
+  if (!process.waitForFinished(60000)) return run;
+  run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+  run.output = QString::fromUtf8(process.readAllStandardOutput());
+  run.errors = QString::fromUtf8(process.readAllStandardError());
+  return run;
+}
+
+TEST(RunTest, ABundleChangesADocumentThatIsSavedAsPSDAndReadBack) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const std::string input = folder.filePath("in.psd").toStdString();
+  const std::string output = folder.filePath("out.psd").toStdString();
+  std::string error;
+  ASSERT_EQ(CPSRunFiles::Save(Content(6, 4, 3, {u"A"}), u"in", input, error), 0) << error;
+  QFile descriptor(folder.filePath("paint.json"));
+  ASSERT_TRUE(descriptor.open(QIODevice::WriteOnly));
+  descriptor.write(R"([["Nm  ", {"string": "Painted"}], ["Lvl ", {"int": 200}]])");
+  descriptor.close();
+
+  const RunOutcome run = PshostRun({"--bundle", PSHOST_TEST_BUNDLE, "--open", QString::fromStdString(input), "--event",
+                             "$com.mavrel.pshost.test.automation", "--descriptor", descriptor.fileName(), "--save",
+                             QString::fromStdString(output), "--recording", folder.filePath("recording.txt")});
+  ASSERT_EQ(run.status, 0) << run.errors.toStdString();
+  EXPECT_TRUE(run.output.startsWith("result 0 ")) << run.output.toStdString();
+  EXPECT_TRUE(run.output.contains(R"(["Rslt",{"int":24}])")) << run.output.toStdString();
+
+  PSEmuContent saved;
+  std::u16string title;
+  ASSERT_EQ(CPSRunFiles::Open(output, saved, title, error), 0) << error;
+  ASSERT_EQ(saved.layers.size(), 3u);
+  EXPECT_TRUE(saved.layers[0].background);
+  const PSEmuLayer& painted = saved.layers[2];
+  EXPECT_EQ(std::u16string(painted.name), u"Painted");
+  EXPECT_EQ(painted.colour[0].bytes, std::vector<uint8_t>(24, 200));
+  EXPECT_EQ(painted.colour[1].bytes, std::vector<uint8_t>(24, 0));
+  EXPECT_EQ(painted.transparency.bytes, std::vector<uint8_t>(24, 255));
+
+  // The recording holds the nested plays in the order they ran.
+  QFile recording(folder.filePath("recording.txt"));
+  ASSERT_TRUE(recording.open(QIODevice::ReadOnly));
+  const QStringList lines = QString::fromUtf8(recording.readAll()).split('\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), 5) << lines.join("\n").toStdString();
+  EXPECT_TRUE(lines[0].startsWith("play Mk   2 ")) << lines[0].toStdString();
+  EXPECT_TRUE(lines[1].startsWith("play $com.mavrel.pshost.test.filter 2 ")) << lines[1].toStdString();
+  EXPECT_EQ(lines[2], "suspendHistory Test Paint -> 0");
+  EXPECT_TRUE(lines[3].startsWith("play $com.mavrel.pshost.test.automation 2 ")) << lines[3].toStdString();
+  EXPECT_TRUE(lines[4].startsWith("recorded ")) << lines[4].toStdString();
+}
+
+TEST(RunTest, WrongArgumentsAndFailuresEndWithTheirStatus) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  EXPECT_EQ(PshostRun({"--open"}).status, 2);
+  EXPECT_EQ(PshostRun({"--open", "x.psd"}).status, 2);  // no event
+  EXPECT_EQ(PshostRun({"--open", "x.psd", "--event", "Mk  ", "--options", "7"}).status, 2);
+  const RunOutcome missing = PshostRun({"--open", folder.filePath("missing.psd"), "--event", "Mk  "});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_TRUE(missing.errors.contains("cannot read")) << missing.errors.toStdString();
+  // An event the host does not carry out fails, and nothing is saved.
+  const std::string input = folder.filePath("in.psd").toStdString();
+  std::string error;
+  ASSERT_EQ(CPSRunFiles::Save(Content(2, 2, 3, {}), u"in", input, error), 0) << error;
+  const RunOutcome unknown = PshostRun({"--open", QString::fromStdString(input), "--event", "Fl  ", "--save", folder.filePath("out.psd")});
+  EXPECT_EQ(unknown.status, 1);
+  EXPECT_TRUE(unknown.output.startsWith("result -25920 ")) << unknown.output.toStdString();
+  EXPECT_FALSE(QFile::exists(folder.filePath("out.psd")));
+  // A descriptor file that is no descriptor is refused with the reason.
+  QFile bad(folder.filePath("bad.json"));
+  ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+  bad.write(R"({"not": "pairs"})");
+  bad.close();
+  const RunOutcome refused = PshostRun({"--open", QString::fromStdString(input), "--event", "Mk  ", "--descriptor", bad.fileName()});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_TRUE(refused.errors.contains("descriptor")) << refused.errors.toStdString();
+}
+
+}  // namespace

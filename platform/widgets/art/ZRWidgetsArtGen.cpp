@@ -1,0 +1,361 @@
+// zrwidgets_artgen LIST OUTPUT_DIR: draws the kit's art. Every picture of the kit is drawn
+// here from simple shapes; LIST names one PNG file per line (relative to OUTPUT_DIR), and
+// the folder and name of each choose what is drawn. Run by art/regenerate, whose output
+// is kept in resources/ZRWidgets.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextStream>
+#include <QtMath>
+
+#include <cstdio>
+
+namespace {
+
+const QColor kInk(0xd9, 0xd9, 0xd9);
+const QColor kAccent(0x2f, 0x8f, 0xd8);
+const QColor kShadow(0, 0, 0, 170);
+
+// A stable colour from a name, so each preset picture keeps its colours between runs.
+QColor NameColor(const QString& name, int salt) {
+  uint hash = qHash(name) ^ static_cast<uint>(salt * 2654435761u);
+  return QColor::fromHsv(static_cast<int>(hash % 360), 110 + static_cast<int>((hash >> 9) % 90),
+                         150 + static_cast<int>((hash >> 17) % 90));
+}
+
+void Outlined(QPainter& p, const QPainterPath& path, const QColor& fill, qreal width = 1.5) {
+  p.setPen(QPen(kShadow, width + 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  p.setBrush(Qt::NoBrush);
+  p.drawPath(path);
+  p.setPen(QPen(fill, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  p.drawPath(path);
+}
+
+QPainterPath Arrow(QPointF from, QPointF to, qreal head) {
+  QPainterPath path(from);
+  path.lineTo(to);
+  const QLineF line(to, from);
+  QLineF a = line;
+  a.setLength(head);
+  a.setAngle(line.angle() + 30);
+  QLineF b = line;
+  b.setLength(head);
+  b.setAngle(line.angle() - 30);
+  path.moveTo(a.p2());
+  path.lineTo(to);
+  path.lineTo(b.p2());
+  return path;
+}
+
+void DrawCursor(QPainter& p, const QString& name, int s) {
+  const QPointF c(s / 2.0, s / 2.0);
+  QPainterPath path;
+  if (name.startsWith(QLatin1String("Arrows"))) {
+    const int angle = name.mid(6).toInt();
+    QLineF line = QLineF::fromPolar(s * 0.42, angle);
+    line.translate(c);
+    const QPointF a = line.p2();
+    const QPointF b = c - (a - c);
+    path = Arrow(c, a, 6);
+    path.addPath(Arrow(c, b, 6));
+  } else if (name.contains(QLatin1String("eyedropper"))) {
+    path.moveTo(4, s - 4);
+    path.lineTo(s - 10, 10);
+    path.addEllipse(QPointF(s - 8, 8), 4, 4);
+  } else if (name.startsWith(QLatin1String("Zoom"))) {
+    path.addEllipse(QPointF(s * 0.42, s * 0.42), s * 0.26, s * 0.26);
+    path.moveTo(s * 0.62, s * 0.62);
+    path.lineTo(s - 3, s - 3);
+    path.moveTo(s * 0.3, s * 0.42);
+    path.lineTo(s * 0.54, s * 0.42);
+    if (name.contains(QLatin1String("In"))) {
+      path.moveTo(s * 0.42, s * 0.3);
+      path.lineTo(s * 0.42, s * 0.54);
+    }
+  } else if (name.startsWith(QLatin1String("Pan"))) {
+    path = Arrow(c, QPointF(c.x(), 3), 5);
+    path.addPath(Arrow(c, QPointF(c.x(), s - 3), 5));
+    path.addPath(Arrow(c, QPointF(3, c.y()), 5));
+    path.addPath(Arrow(c, QPointF(s - 3, c.y()), 5));
+  } else if (name.startsWith(QLatin1String("HandPointing")) || name.startsWith(QLatin1String("TOB"))) {
+    path.moveTo(3, 3);
+    path.lineTo(3, s * 0.75);
+    path.lineTo(s * 0.3, s * 0.58);
+    path.lineTo(s * 0.55, s * 0.58);
+    path.closeSubpath();
+  } else if (name.startsWith(QLatin1String("Crop")) || name.startsWith(QLatin1String("Trim")) ||
+             name.startsWith(QLatin1String("Transform"))) {
+    path.moveTo(s * 0.25, 3);
+    path.lineTo(s * 0.25, s * 0.75);
+    path.lineTo(s - 3, s * 0.75);
+    path.moveTo(3, s * 0.25);
+    path.lineTo(s * 0.75, s * 0.25);
+    path.lineTo(s * 0.75, s - 3);
+  } else if (name.contains(QLatin1String("Eye")) || name.contains(QLatin1String("Mouth"))) {
+    const bool eye = name.contains(QLatin1String("Eye"));
+    if (eye) {
+      path.addEllipse(c, s * 0.4, s * 0.22);
+      path.addEllipse(c, s * 0.1, s * 0.1);
+    } else {
+      path.moveTo(s * 0.1, c.y());
+      path.quadTo(c.x(), s * 0.95, s * 0.9, c.y());
+      path.quadTo(c.x(), s * 0.35, s * 0.1, c.y());
+    }
+    // The side: a short tick on the left or the right.
+    const qreal x = name.startsWith(QLatin1String("Left")) ? 2 : s - 2;
+    path.moveTo(x, 2);
+    path.lineTo(x, 8);
+  } else {
+    // Crosshairs and the mask cursors.
+    path.moveTo(c.x(), 2);
+    path.lineTo(c.x(), s * 0.38);
+    path.moveTo(c.x(), s * 0.62);
+    path.lineTo(c.x(), s - 2);
+    path.moveTo(2, c.y());
+    path.lineTo(s * 0.38, c.y());
+    path.moveTo(s * 0.62, c.y());
+    path.lineTo(s - 2, c.y());
+    if (name.startsWith(QLatin1String("LineMask"))) {
+      path.addRect(QRectF(s * 0.62, s * 0.62, s * 0.3, s * 0.3));
+      if (name.contains(QLatin1String("Add"))) {
+        path.moveTo(s * 0.77, s * 0.66);
+        path.lineTo(s * 0.77, s * 0.88);
+      }
+    } else if (name.startsWith(QLatin1String("MaskingBug"))) {
+      path.addEllipse(QPointF(s * 0.78, s * 0.78), s * 0.14, s * 0.14);
+    }
+  }
+  Outlined(p, path, Qt::white);
+}
+
+void DrawPresetButton(QPainter& p, const QString& folder, const QString& name, int s) {
+  if (name.startsWith(QLatin1String("More"))) {
+    const bool round = name == QLatin1String("MoreRound");
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x3a, 0x3a, 0x3a));
+    if (round) {
+      p.drawEllipse(QRectF(2, 2, s - 4, s - 4));
+    } else {
+      p.drawRoundedRect(QRectF(1, 1, s - 2, s - 2), 5, 5);
+    }
+    p.setBrush(kInk);
+    for (int i = -1; i <= 1; ++i) p.drawEllipse(QPointF(s / 2.0 + i * s * 0.2, s / 2.0), s * 0.06, s * 0.06);
+    return;
+  }
+  QLinearGradient gradient(0, 0, s, s);
+  gradient.setColorAt(0, NameColor(folder + name, 1));
+  gradient.setColorAt(1, NameColor(folder + name, 2));
+  p.setPen(QPen(QColor(0, 0, 0, 120), 1));
+  p.setBrush(gradient);
+  p.drawRoundedRect(QRectF(1.5, 1.5, s - 3, s - 3), 6, 6);
+  // A soft sun and horizon, the look of a small photograph.
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(255, 255, 255, 90));
+  p.drawEllipse(QPointF(s * 0.68, s * 0.32), s * 0.12, s * 0.12);
+  QPainterPath hills;
+  hills.moveTo(2, s * 0.78);
+  hills.quadTo(s * 0.35, s * 0.52, s * 0.6, s * 0.72);
+  hills.quadTo(s * 0.8, s * 0.6, s - 2, s * 0.7);
+  hills.lineTo(s - 2, s - 2);
+  hills.lineTo(2, s - 2);
+  hills.closeSubpath();
+  p.setBrush(QColor(0, 0, 0, 70));
+  p.drawPath(hills);
+}
+
+void DrawSymbol(QPainter& p, const QString& name, int s, const QColor& ink) {
+  const QPointF c(s / 2.0, s / 2.0);
+  const qreal r = s * 0.38;
+  p.setPen(QPen(ink, qMax(1.2, s / 12.0), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  p.setBrush(Qt::NoBrush);
+  auto has = [&](const char* word) { return name.contains(QLatin1String(word), Qt::CaseInsensitive); };
+  if (has("Spinner_") || has("CatalogingProgress_")) {
+    const int frame = name.section(QLatin1Char('_'), -1).toInt();
+    if (has("Spinner")) {
+      p.drawArc(QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r), -frame * 45 * 16, 270 * 16);
+    } else {
+      p.drawEllipse(c, r, r);
+      p.setBrush(ink);
+      p.drawPie(QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r), 90 * 16, -(frame + 1) * 45 * 16);
+    }
+  } else if (has("Star")) {
+    QPolygonF star;
+    for (int i = 0; i < 10; ++i) {
+      const qreal radius = (i % 2) ? r * 0.45 : r;
+      const qreal angle = qDegreesToRadians(-90.0 + i * 36.0);
+      star << c + QPointF(radius * qCos(angle), radius * qSin(angle));
+    }
+    if (has("On")) p.setBrush(ink);
+    p.drawPolygon(star);
+  } else if (has("Dislike") || has("Unlike") || has("Like")) {
+    if (has("On")) p.setBrush(ink);
+    p.drawEllipse(c, r, r);
+    p.setPen(QPen(has("On") ? QColor(0x26, 0x26, 0x26) : ink, qMax(1.2, s / 10.0), Qt::SolidLine, Qt::RoundCap));
+    if (has("Dislike")) {
+      p.drawLine(QPointF(c.x() - r * 0.5, c.y()), QPointF(c.x() + r * 0.5, c.y()));
+    } else if (has("Unlike")) {
+      p.drawLine(c + QPointF(-r * 0.4, -r * 0.4), c + QPointF(r * 0.4, r * 0.4));
+      p.drawLine(c + QPointF(-r * 0.4, r * 0.4), c + QPointF(r * 0.4, -r * 0.4));
+    } else {
+      p.drawLine(QPointF(c.x() - r * 0.5, c.y()), QPointF(c.x() + r * 0.5, c.y()));
+      p.drawLine(QPointF(c.x(), c.y() - r * 0.5), QPointF(c.x(), c.y() + r * 0.5));
+    }
+  } else if (has("Add") || (has("Publish") && !has("Unpublish"))) {
+    if (has("AddButton")) {
+      p.setBrush(NameColor(name, 3));
+      p.setPen(Qt::NoPen);
+      p.drawEllipse(c, r * 1.2, r * 1.2);
+      p.setPen(QPen(Qt::white, s / 10.0, Qt::SolidLine, Qt::RoundCap));
+    }
+    if (has("Publish")) {
+      p.drawPath(Arrow(QPointF(c.x(), c.y() + r), QPointF(c.x(), c.y() - r), r * 0.6));
+    } else {
+      p.drawLine(QPointF(c.x() - r * 0.6, c.y()), QPointF(c.x() + r * 0.6, c.y()));
+      p.drawLine(QPointF(c.x(), c.y() - r * 0.6), QPointF(c.x(), c.y() + r * 0.6));
+    }
+  } else if (has("Delete") || has("Unpublish") || has("Clear")) {
+    p.drawLine(c + QPointF(-r * 0.6, -r * 0.6), c + QPointF(r * 0.6, r * 0.6));
+    p.drawLine(c + QPointF(-r * 0.6, r * 0.6), c + QPointF(r * 0.6, -r * 0.6));
+  } else if (has("DownArrow") || has("DisclosureOpen")) {
+    p.setBrush(ink);
+    p.drawPolygon(QPolygonF({c + QPointF(-r, -r * 0.5), c + QPointF(r, -r * 0.5), c + QPointF(0, r * 0.6)}));
+  } else if (has("DisclosureClosed")) {
+    p.setBrush(ink);
+    p.drawPolygon(QPolygonF({c + QPointF(-r * 0.5, -r), c + QPointF(-r * 0.5, r), c + QPointF(r * 0.6, 0)}));
+  } else if (has("Equals") || has("GreaterThan") || has("LessThan")) {
+    if (has("Equals")) {
+      p.drawLine(c + QPointF(-r * 0.6, -r * 0.3), c + QPointF(r * 0.6, -r * 0.3));
+      p.drawLine(c + QPointF(-r * 0.6, r * 0.3), c + QPointF(r * 0.6, r * 0.3));
+    } else {
+      const qreal dir = has("Greater") ? 1 : -1;
+      p.drawPolyline(QPolygonF({c + QPointF(-r * 0.5 * dir, -r * 0.6), c + QPointF(r * 0.5 * dir, 0),
+                                c + QPointF(-r * 0.5 * dir, r * 0.6)}));
+    }
+  } else if (has("Calendar")) {
+    p.drawRect(QRectF(c.x() - r, c.y() - r * 0.8, 2 * r, 1.8 * r));
+    p.drawLine(QPointF(c.x() - r, c.y() - r * 0.3), QPointF(c.x() + r, c.y() - r * 0.3));
+  } else if (has("Pause")) {
+    p.drawLine(QPointF(c.x() - r * 0.35, c.y() - r * 0.6), QPointF(c.x() - r * 0.35, c.y() + r * 0.6));
+    p.drawLine(QPointF(c.x() + r * 0.35, c.y() - r * 0.6), QPointF(c.x() + r * 0.35, c.y() + r * 0.6));
+  } else if (has("Missing")) {
+    p.drawEllipse(c, r, r);
+    p.drawLine(QPointF(c.x(), c.y() - r * 0.55), QPointF(c.x(), c.y() + r * 0.1));
+    p.drawPoint(QPointF(c.x(), c.y() + r * 0.5));
+  } else if (has("Sync")) {
+    p.drawArc(QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r), 30 * 16, 150 * 16);
+    p.drawArc(QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r), 210 * 16, 150 * 16);
+  } else if (has("Target") || has("TBT")) {
+    p.drawEllipse(c, r, r);
+    p.drawEllipse(c, r * 0.4, r * 0.4);
+    if (has("TBT")) {
+      p.setBrush(ink);
+      p.drawPie(QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r), 90 * 16, 180 * 16);
+    }
+  } else if (has("Save")) {
+    p.drawPath(Arrow(QPointF(c.x(), c.y() - r), QPointF(c.x(), c.y() + r * 0.4), r * 0.5));
+    p.drawLine(QPointF(c.x() - r, c.y() + r), QPointF(c.x() + r, c.y() + r));
+  } else if (has("Drive") || has("HardDrive")) {
+    p.drawRoundedRect(QRectF(c.x() - r, c.y() - r * 0.5, 2 * r, r), 2, 2);
+    p.drawPoint(QPointF(c.x() + r * 0.6, c.y()));
+  } else if (has("Cloud") || has("DropBox") || has("GoogleDrive") || has("OneDrive")) {
+    QPainterPath cloud;
+    cloud.addEllipse(QPointF(c.x() - r * 0.4, c.y() + r * 0.1), r * 0.45, r * 0.4);
+    cloud.addEllipse(QPointF(c.x() + r * 0.2, c.y() - r * 0.15), r * 0.55, r * 0.55);
+    cloud.addRect(QRectF(c.x() - r * 0.4, c.y() + r * 0.1, r * 1.2, r * 0.4));
+    p.drawPath(cloud.simplified());
+  } else {
+    // Folders and albums: a folder shape; albums and favourites carry a mark.
+    QPainterPath folder;
+    folder.moveTo(c.x() - r, c.y() - r * 0.6);
+    folder.lineTo(c.x() - r * 0.2, c.y() - r * 0.6);
+    folder.lineTo(c.x(), c.y() - r * 0.35);
+    folder.lineTo(c.x() + r, c.y() - r * 0.35);
+    folder.lineTo(c.x() + r, c.y() + r * 0.7);
+    folder.lineTo(c.x() - r, c.y() + r * 0.7);
+    folder.closeSubpath();
+    if (has("Album") || has("Favorite") || has("Pictures") || has("Desktop")) p.setBrush(QColor(ink.red(), ink.green(), ink.blue(), 80));
+    p.drawPath(folder);
+    if (has("Smart")) p.drawEllipse(c + QPointF(0, r * 0.15), r * 0.25, r * 0.25);
+  }
+}
+
+QImage Draw(const QString& path) {
+  const QFileInfo info(path);
+  const QString folder = info.path();
+  const QString name = info.completeBaseName();
+  int size = 20;
+  if (folder.startsWith(QLatin1String("Cursors"))) size = 32;
+  else if (folder.startsWith(QLatin1String("PresetButtons"))) size = 40;
+  else if (folder.endsWith(QLatin1String("Badges"))) size = 16;
+  else if (folder == QLatin1String("OverallSettings")) size = 50;
+  else if (name.startsWith(QLatin1String("Disclosure"))) size = 12;
+  else if (folder == QLatin1String("ToolButtons")) size = 24;
+  else if (folder == QLatin1String("Buttons") || name == QLatin1String("Save")) size = 18;
+  if (name == QLatin1String("MavrelImageUnavailable")) {
+    QImage image(256, 256, QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor(0x3a, 0x3a, 0x3a));
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0x80, 0x80, 0x80), 8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawRect(QRectF(48, 64, 160, 128));
+    p.drawLine(QPointF(48, 192), QPointF(208, 64));
+    return image;
+  }
+  if (folder == QLatin1String("BrowseLite")) {
+    QImage image(200, 120, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(kInk, 2, Qt::DashLine));
+    p.drawRoundedRect(QRectF(4, 4, 192, 112), 10, 10);
+    p.setPen(QPen(kInk, 3, Qt::SolidLine, Qt::RoundCap));
+    p.drawPath(Arrow(QPointF(100, 30), QPointF(100, 88), 14));
+    return image;
+  }
+  QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  if (folder.startsWith(QLatin1String("Cursors"))) {
+    DrawCursor(p, name, size);
+  } else if (folder.startsWith(QLatin1String("PresetButtons"))) {
+    DrawPresetButton(p, folder, name, size);
+  } else {
+    QColor ink = kInk;
+    if (name.endsWith(QLatin1String("Light"))) ink = QColor(0x30, 0x30, 0x30);
+    if (name.contains(QLatin1String("On")) && folder.endsWith(QLatin1String("Badges"))) ink = kAccent;
+    DrawSymbol(p, name, size, ink);
+  }
+  return image;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QGuiApplication app(argc, argv);
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: zrwidgets_artgen LIST OUTPUT_DIR\n");
+    return 2;
+  }
+  QFile list(QString::fromLocal8Bit(argv[1]));
+  if (!list.open(QIODevice::ReadOnly | QIODevice::Text)) return 1;
+  const QDir out(QString::fromLocal8Bit(argv[2]));
+  QTextStream lines(&list);
+  int failures = 0;
+  while (!lines.atEnd()) {
+    const QString path = lines.readLine().trimmed();
+    if (path.isEmpty() || path.startsWith(QLatin1Char('#'))) continue;
+    const QString file = out.filePath(path);
+    QDir().mkpath(QFileInfo(file).path());
+    if (!Draw(path).save(file, "PNG")) {
+      std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
+      ++failures;
+    }
+  }
+  return failures == 0 ? 0 : 1;
+}

@@ -1,0 +1,4 @@
+// MavrelHThickLine: see MavrelLines.h.
+#pragma once
+
+#include <ZRWidgets/MavrelLines.h>

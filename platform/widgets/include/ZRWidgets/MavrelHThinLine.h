@@ -1,0 +1,4 @@
+// MavrelHThinLine: see MavrelLines.h.
+#pragma once
+
+#include <ZRWidgets/MavrelLines.h>

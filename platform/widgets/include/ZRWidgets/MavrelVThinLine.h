@@ -1,0 +1,4 @@
+// MavrelVThinLine: see MavrelLines.h.
+#pragma once
+
+#include <ZRWidgets/MavrelLines.h>

@@ -1,0 +1,3 @@
+#include <ZRWidgets/MavrelProgressBase.h>
+
+MavrelProgressBase::MavrelProgressBase(QWidget* parent) : QDialog(parent) {}

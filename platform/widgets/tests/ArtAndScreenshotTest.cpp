@@ -1,0 +1,165 @@
+// The kit's art under the resource paths the application names, its fonts, and one look
+// at a real screen: a panel on a private X server, grabbed and checked for content.
+#include <ZRWidgets/MavrelFont.h>
+#include <ZRWidgets/ZRWidgetsImages.h>
+#include <ZRWidgets/ZRWidgetsStyle.h>
+
+#include "support/ScreenshotPanel.h"
+#include "support/WidgetsTestSupport.h"
+#include "QtTestPrinters.h"
+
+#include <gtest/gtest.h>
+
+#include <QFontInfo>
+#include <QImage>
+#include <QProcess>
+#include <QSet>
+#include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+class ArtTest : public ::testing::Test {
+ protected:
+  void SetUp() override { widgetstest::App(); }
+};
+
+TEST_F(ArtTest, ThePathsTheApplicationNamesHoldPictures) {
+  const char* const paths[] = {
+      ":/ZRWidgets/Save.png",
+      ":/ZRWidgets/MavrelImageUnavailable",
+      ":/ZRWidgets/Cursors/crosshairs_cursor.png",
+      ":/ZRWidgets/Cursors/eyedropper_cursor.png",
+      ":/ZRWidgets/Cursors/TOBMouseOverCursor.png",
+      ":/ZRWidgets/PresetButtons/More.png",
+      ":/ZRWidgets/PresetButtons/BW/BWFilterRed.png",
+      ":/ZRWidgets/OverallSettings/AddButtonEffects.png",
+      ":/ZRWidgets/ToolButtons/TargetColorTool.png",
+      ":/ZRWidgets/ToolButtons/DisclosureOpenSmall.png",
+      ":/ZRWidgets/Browse/BrowseSpinner_3.png",
+      ":/ZRWidgets/Browse/CatalogingProgress_7.png",
+      ":/ZRWidgets/Browse/Badges/BrowseThumbStarOnDark.png",
+  };
+  for (const char* path : paths) {
+    const QImage image = ZRWidgetsLoadImage(QString::fromLatin1(path));
+    ASSERT_FALSE(image.isNull()) << path;
+    // Drawn, not empty: at least two different pixel values.
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height() && colours.size() < 2; ++y)
+      for (int x = 0; x < image.width() && colours.size() < 2; ++x) colours.insert(image.pixel(x, y));
+    EXPECT_GE(colours.size(), 2) << path << " is blank";
+  }
+  EXPECT_TRUE(ZRWidgetsLoadImage(QStringLiteral(":/ZRWidgets/NoSuchPicture.png")).isNull());
+  EXPECT_FALSE(ZRWidgetsGetStyleSheet(QStringLiteral(":/ZRWidgets/StyleSheets/MavrelLineEditBorder.stylesheet"))
+                   .contains(QStringLiteral("THEME_")))
+      << "read without theming, so it must carry its colours itself";
+  EXPECT_TRUE(ZRWidgetsGetStyleSheet(QStringLiteral(":/ZRWidgets/StyleSheets/MavrelTreeView.stylesheet"))
+                  .contains(QStringLiteral("QTreeView")));
+}
+
+TEST_F(ArtTest, TheFormsFamiliesResolveToFreeFonts) {
+  const QFontInfo standard(MavrelFont::kFont);
+  const QFontInfo condensed(MavrelFont::kOswaldFont);
+  // The free faces when their packages are installed, else the DejaVu fall-backs.
+  EXPECT_TRUE(standard.family() == QStringLiteral("Open Sans") || standard.family() == QStringLiteral("DejaVu Sans"))
+      << standard.family().toStdString();
+  EXPECT_TRUE(condensed.family() == QStringLiteral("Roboto Condensed") ||
+              condensed.family().startsWith(QStringLiteral("DejaVu Sans")))
+      << condensed.family().toStdString();
+  EXPECT_EQ(QFontInfo(QFont(QStringLiteral("Proxima Nova"), 11)).family(), standard.family());
+}
+
+// A private X server for one test, reporting its display number on a pipe when ready.
+class XvfbServer {
+ public:
+  ~XvfbServer() {
+    if (mPid > 0) {
+      kill(mPid, SIGTERM);
+      int status = 0;
+      waitpid(mPid, &status, 0);
+    }
+  }
+
+  std::string Start() {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) return {};
+    const std::string fd = std::to_string(fds[1]);
+    const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0", "640x480x24", nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], fds[1]);  // keeps the write end open in the child
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    const int spawned = posix_spawnp(&mPid, "Xvfb", &actions, nullptr, const_cast<char* const*>(argv), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    if (spawned != 0) {
+      mPid = -1;
+      close(fds[0]);
+      return {};
+    }
+    std::string number;
+    pollfd ready = {fds[0], POLLIN, 0};
+    while (poll(&ready, 1, 20000) == 1) {
+      char c = 0;
+      if (read(fds[0], &c, 1) != 1 || c == '\n') break;
+      number.push_back(c);
+    }
+    close(fds[0]);
+    return number.empty() ? std::string() : ":" + number;
+  }
+
+ private:
+  pid_t mPid = -1;
+};
+
+TEST_F(ArtTest, APanelOnARealScreenIsNotBlank) {
+  if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed";
+  XvfbServer server;
+  const std::string display = server.Start();
+  ASSERT_FALSE(display.empty());
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString shot = folder.filePath(QStringLiteral("panel.png"));
+  QProcess program;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("DISPLAY"), QString::fromStdString(display));
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+  // Under AddressSanitizer: the keyboard-map library of the X platform reads strings with
+  // strndup bounds past their end, which the strict string check reports although the
+  // strings are terminated; the program keeps every other check.
+  if (environment.contains(QStringLiteral("ASAN_OPTIONS")))
+    environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                       environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":strict_string_checks=0"));
+  program.setProcessEnvironment(environment);
+  program.start(QStringLiteral(ZR_WIDGETS_SCREENSHOT_PROGRAM), {shot});
+  ASSERT_TRUE(program.waitForFinished(60000));
+  ASSERT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+  const QImage image(shot);
+  ASSERT_FALSE(image.isNull());
+  EXPECT_GE(image.width(), 200);
+  // Not blank: the panel's background, its text and its controls give many colours, and
+  // the light text shows against the dark background.
+  QSet<QRgb> colours;
+  int light = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb pixel = image.pixel(x, y);
+      colours.insert(pixel);
+      if (qGray(pixel) > 160) ++light;
+    }
+  EXPECT_GE(colours.size(), 20);
+  EXPECT_GT(light, 50);
+  const QString keep = qEnvironmentVariable("ZR_WIDGETS_KEEP_SCREENSHOT");
+  if (!keep.isEmpty()) image.save(keep);
+}
+
+}  // namespace

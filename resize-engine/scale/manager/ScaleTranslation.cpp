@@ -1,0 +1,200 @@
+#include "ScaleTranslation.h"
+
+#include "DirectColorTranslators.h"
+
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+// The walk of the shared pixel translators (TranslatorWalk.h) for three 8-bit components
+// with the formula known at compile time: rows top to bottom in view order, pixels left to
+// right, each view with its own pitch, pixel step, row order and component order.
+template <void (*Op)(const uint8_t*, uint8_t*)>
+inline void WalkPixels(const uint8_t* const* from, ptrdiff_t fromStep, uint8_t* const* to, ptrdiff_t toStep,
+                       uint32_t first, uint32_t end) {
+  for (uint32_t x = first; x < end; ++x) {
+    const ptrdiff_t a = static_cast<ptrdiff_t>(x) * fromStep, b = static_cast<ptrdiff_t>(x) * toStep;
+    const uint8_t in[3] = {from[0][a], from[1][a], from[2][a]};
+    uint8_t out[3];
+    Op(in, out);
+    to[0][b] = out[0];
+    to[1][b] = out[1];
+    to[2][b] = out[2];
+  }
+}
+
+// The pixels of one interleaved row: the three components at byte offsets 0..3 from a
+// common base, steps of 3 or 4 bytes. False when the row is not laid out so.
+struct Interleaved {
+  const uint8_t* base = nullptr;
+  int shift[3] = {};  // bit position of each component within a 32-bit little-endian word
+  ptrdiff_t step = 0;
+};
+
+bool Describe(const uint8_t* const* components, ptrdiff_t step, Interleaved& row) {
+  if (step != 3 && step != 4) return false;
+  const uint8_t* base = components[0];
+  for (int c = 1; c < 3; ++c) base = components[c] < base ? components[c] : base;
+  for (int c = 0; c < 3; ++c) {
+    const ptrdiff_t offset = components[c] - base;
+    if (offset < 0 || offset >= step) return false;
+    row.shift[c] = static_cast<int>(8 * offset);
+  }
+  if (row.shift[0] == row.shift[1] || row.shift[1] == row.shift[2] || row.shift[0] == row.shift[2]) return false;
+  row.base = base;
+  row.step = step;
+  return true;
+}
+
+inline uint32_t Load32(const uint8_t* at) {
+  uint32_t v;
+  std::memcpy(&v, at, 4);
+  return v;
+}
+
+#if defined(__SSE2__)
+// 8-bit RGB in an interleaved row to the planes of the reversible YUV: Y = (R + 2G + B +
+// 3) >> 2, U = ((G - R) >> 1) + 128, V = ((G - B) >> 1) + 128 (exactly what the colour
+// layer's formula gives for every input: its clamp never bites here). Four pixels a time;
+// the pixels done are returned (the last one or two are left to the caller, so that no
+// 32-bit load reads past the row).
+uint32_t RGBToYUVRow(const Interleaved& row, uint8_t* const* planes, uint32_t width) {
+  const __m128i mask = _mm_set1_epi32(0xFF), three = _mm_set1_epi32(3), bias = _mm_set1_epi32(128);
+  const __m128i shiftR = _mm_cvtsi32_si128(row.shift[0]), shiftG = _mm_cvtsi32_si128(row.shift[1]);
+  const __m128i shiftB = _mm_cvtsi32_si128(row.shift[2]);
+  uint32_t x = 0;
+  // Eight pixels a time; the last load of a group reads up to 4 bytes from pixel x + 7.
+  for (; x + 8 < width; x += 8) {
+    __m128i y[2], u[2], v[2];
+    for (int h = 0; h < 2; ++h) {
+      const uint8_t* p = row.base + static_cast<ptrdiff_t>(x + 4 * h) * row.step;
+      const __m128i words = _mm_setr_epi32(static_cast<int>(Load32(p)), static_cast<int>(Load32(p + row.step)),
+                                           static_cast<int>(Load32(p + 2 * row.step)),
+                                           static_cast<int>(Load32(p + 3 * row.step)));
+      const __m128i r = _mm_and_si128(_mm_srl_epi32(words, shiftR), mask);
+      const __m128i g = _mm_and_si128(_mm_srl_epi32(words, shiftG), mask);
+      const __m128i b = _mm_and_si128(_mm_srl_epi32(words, shiftB), mask);
+      y[h] = _mm_srai_epi32(_mm_add_epi32(_mm_add_epi32(r, _mm_add_epi32(g, g)), _mm_add_epi32(b, three)), 2);
+      u[h] = _mm_add_epi32(_mm_srai_epi32(_mm_sub_epi32(g, r), 1), bias);
+      v[h] = _mm_add_epi32(_mm_srai_epi32(_mm_sub_epi32(g, b), 1), bias);
+    }
+    const __m128i* results[3] = {y, u, v};
+    for (int c = 0; c < 3; ++c) {
+      const __m128i bytes =
+          _mm_packus_epi16(_mm_packs_epi32(results[c][0], results[c][1]), _mm_setzero_si128());
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(planes[c] + x), bytes);
+    }
+  }
+  return x;
+}
+
+// The colour layer's byte clamp on the values that arise here (-255 .. 510): its table
+// clamps -128 .. 383 to 0 .. 255 and wraps the rest, so -255 .. -129 give 255 and
+// 384 .. 510 give 0.
+inline __m128i TableByte(__m128i t) {
+  const __m128i all = _mm_set1_epi16(255);
+  __m128i result = t;
+  result = _mm_or_si128(_mm_andnot_si128(_mm_cmpgt_epi16(t, all), result), _mm_and_si128(_mm_cmpgt_epi16(t, all), all));
+  result = _mm_andnot_si128(_mm_cmpgt_epi16(t, _mm_set1_epi16(383)), result);
+  result = _mm_andnot_si128(_mm_cmplt_epi16(t, _mm_setzero_si128()), result);
+  const __m128i low = _mm_cmplt_epi16(t, _mm_set1_epi16(-128));
+  return _mm_or_si128(_mm_andnot_si128(low, result), _mm_and_si128(low, all));
+}
+
+// The chroma expansion: 2c + ((c >> 6) & 1) - 256, held at -255.
+inline __m128i ExpandChroma(__m128i c) {
+  const __m128i e = _mm_sub_epi16(_mm_add_epi16(_mm_add_epi16(c, c), _mm_and_si128(_mm_srli_epi16(c, 6), _mm_set1_epi16(1))),
+                                  _mm_set1_epi16(256));
+  return _mm_max_epi16(e, _mm_set1_epi16(-255));
+}
+
+// The planes of the reversible YUV to 8-bit RGB in an interleaved row, with the colour
+// layer's inverse: u and v expanded, G = clamp((4Y + u + v) >> 2), R and B through its
+// byte table from G - u and G - v. Eight pixels a time; the pixels done are returned.
+uint32_t YUVToRGBRow(const uint8_t* const* planes, const Interleaved& row, uint32_t width) {
+  const __m128i zero = _mm_setzero_si128(), top = _mm_set1_epi16(255);
+  const __m128i shiftR = _mm_cvtsi32_si128(row.shift[0]), shiftG = _mm_cvtsi32_si128(row.shift[1]);
+  const __m128i shiftB = _mm_cvtsi32_si128(row.shift[2]);
+  uint8_t* const base = const_cast<uint8_t*>(row.base);
+  // Bytes of a 4-byte pixel that are no colour component keep their value.
+  const uint32_t colour = (0xFFu << row.shift[0]) | (0xFFu << row.shift[1]) | (0xFFu << row.shift[2]);
+  const __m128i keep = _mm_set1_epi32(static_cast<int>(~colour));
+  uint32_t x = 0;
+  // Every pixel's 4-byte store also covers the next pixel's first byte (3-byte pixels):
+  // stop one pixel early so that the row's last pixel is written byte by byte.
+  for (; x + 8 < width; x += 8) {
+    auto load = [&](int c) {
+      return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(planes[c] + x)), zero);
+    };
+    const __m128i y = load(0), u = ExpandChroma(load(1)), v = ExpandChroma(load(2));
+    __m128i g = _mm_srai_epi16(_mm_add_epi16(_mm_add_epi16(_mm_slli_epi16(y, 2), u), v), 2);
+    g = _mm_min_epi16(_mm_max_epi16(g, zero), top);
+    const __m128i r = TableByte(_mm_sub_epi16(g, u)), b = TableByte(_mm_sub_epi16(g, v));
+    for (int h = 0; h < 2; ++h) {
+      auto widen = [&](__m128i w) { return h == 0 ? _mm_unpacklo_epi16(w, zero) : _mm_unpackhi_epi16(w, zero); };
+      const __m128i pixels = _mm_or_si128(_mm_or_si128(_mm_sll_epi32(widen(r), shiftR), _mm_sll_epi32(widen(g), shiftG)),
+                                          _mm_sll_epi32(widen(b), shiftB));
+      uint8_t* p = base + static_cast<ptrdiff_t>(x + 4 * h) * row.step;
+      if (row.step == 4) {
+        const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_or_si128(_mm_and_si128(old, keep), pixels));
+      } else {
+        uint32_t words[4];
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(words), pixels);
+        for (int k = 0; k < 4; ++k) std::memcpy(p + 3 * k, &words[k], 4);
+      }
+    }
+  }
+  return x;
+}
+#endif
+
+// Row by row: the vector form where the rows are laid out for it (interleaved RGB, planar
+// YUV), the walk for the rest of each row.
+template <void (*Op)(const uint8_t*, uint8_t*), bool FromRGB>
+void Rows(const ImageView& source, const ImageView& destination, uint32_t width, uint32_t height) {
+  for (uint32_t y = 0; y < height; ++y) {
+    const uint8_t* from[3];
+    uint8_t* to[3];
+    for (unsigned short c = 0; c < 3; ++c) {
+      from[c] = source.PixelAddress(c, source.Left(), static_cast<int32_t>(source.Top() + y));
+      to[c] = destination.PixelAddress(c, destination.Left(), static_cast<int32_t>(destination.Top() + y));
+    }
+    uint32_t done = 0;
+#if defined(__SSE2__)
+    Interleaved row;
+    if (FromRGB) {
+      if (destination.Increment() == 1 && Describe(from, source.Increment(), row)) done = RGBToYUVRow(row, to, width);
+    } else {
+      if (source.Increment() == 1 && Describe(to, destination.Increment(), row)) done = YUVToRGBRow(from, row, width);
+    }
+#endif
+    WalkPixels<Op>(from, source.Increment(), to, destination.Increment(), done, width);
+  }
+}
+
+bool ThreeBytes(const ImageView& view) {
+  return view.Storage() != nullptr && view.Storage()->ComponentSizeInBytes() == 1 && view.SamplesPerPixel() == 3;
+}
+
+}  // namespace
+
+uint32_t Translate(ColorTranslator& translator, const ImageView& source, const ImageView& destination) {
+  if (!translator.NonStatic() && ThreeBytes(source) && ThreeBytes(destination)) {
+    const uint32_t width = source.Width() < destination.Width() ? source.Width() : destination.Width();
+    const uint32_t height = source.Height() < destination.Height() ? source.Height() : destination.Height();
+    if (translator.SourceFormat() == ColorRGB_8 && translator.DestinationFormat() == ColorYUVequal_8) {
+      Rows<&direct::RGBToYUV8, true>(source, destination, width, height);
+      return 0;
+    }
+    if (translator.SourceFormat() == ColorYUVequal_8 && translator.DestinationFormat() == ColorRGB_8) {
+      Rows<&direct::YUV8ToRGB, false>(source, destination, width, height);
+      return 0;
+    }
+  }
+  return translator(source, destination);
+}
