@@ -2,6 +2,7 @@
 
 #include "ZRErrors.h"
 #include "ZRLog.h"
+#include "ZRPathComponent.h"
 #include "zrsys/ZRSysFileCopy.h"
 
 #include <cerrno>
@@ -160,19 +161,12 @@ QByteArray Utf8Of(CFStringRef string) {
   return bytes;
 }
 
-bool IsOneComponent(const QByteArray& name) {
-  return !name.isEmpty() && name != "." && name != ".." && !name.contains('/') && !name.contains('\0');
-}
+bool IsOneComponent(const QByteArray& name) { return ZRIsOneComponent(name); }
 
 bool IsOneComponent(CFStringRef name) {
-  if (!name) return false;
-  const CFIndex length = CFStringGetLength(name);
-  if (length == 0 || CFEqual(name, CFSTR(".")) || CFEqual(name, CFSTR(".."))) return false;
-  for (CFIndex i = 0; i < length; ++i) {
-    const UniChar c = CFStringGetCharacterAtIndex(name, i);
-    if (c == '/' || c == 0) return false;
-  }
-  return true;
+  // A name UTF-8 cannot carry whole names no file either.
+  QByteArray bytes;
+  return CopyUtf8(name, &bytes) && ZRIsOneComponent(bytes);
 }
 
 QByteArray Child(const QByteArray& folder, const QByteArray& name) {

@@ -2,6 +2,8 @@
 // CUnZipArchiveExtract.cpp, the rewrite in CUnZipArchiveRewrite.cpp.
 #include "CUnZipArchive.h"
 
+#include "CBaseCoreFileSupport.h"
+
 #include "CZipUtilities.h"
 
 #include <cstdlib>
@@ -64,10 +66,9 @@ int32_t CUnZipArchive::setNextFileCurrent() {
 
 int32_t CUnZipArchive::setFileCurrent(CFStringRef name) {
   if (!mUnzip || !name) return UNZ_PARAMERROR;
-  const CFIndex capacity = CFStringGetMaximumSizeForEncoding(CFStringGetLength(name), kCFStringEncodingUTF8) + 1;
-  std::vector<char> text(static_cast<size_t>(capacity));
-  if (!CFStringGetCString(name, text.data(), capacity, kCFStringEncodingUTF8)) return UNZ_PARAMERROR;
-  const int32_t result = unzLocateFile(mUnzip, text.data(), 0);
+  QByteArray text;
+  if (!cbasefile_internal::CopyUtf8(name, &text)) return UNZ_PARAMERROR;
+  const int32_t result = unzLocateFile(mUnzip, text.constData(), 0);
   return result == UNZ_OK ? openCurrentEntry() : result;
 }
 

@@ -2,6 +2,7 @@
 // "share/corvane" below it. The main bundle is the program's install folder, or the
 // folder named by ZR_BUNDLE_DIR.
 #include "CFInternal.h"
+#include "ZRPathComponent.h"
 
 #include <CoreFoundation/CFBundle.h>
 #include <CoreFoundation/CFData.h>
@@ -67,13 +68,6 @@ CFDictionaryRef loadInfoDictionary(const QString& folder) {
                             &kCFTypeDictionaryValueCallBacks);
 }
 
-// One path component that stays inside its folder: not empty, not "." or "..", without
-// "/" or NUL.
-bool isPlainComponent(const QString& name) {
-  return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") && !name.contains(u'/') &&
-         !name.contains(QChar(0));
-}
-
 // A new bundle object for an existing folder, its executable given or looked up from
 // the info dictionary's "CFBundleExecutable".
 __CFBundle* makeBundle(const QString& folder, const QString& executablePath) {
@@ -86,7 +80,7 @@ __CFBundle* makeBundle(const QString& folder, const QString& executablePath) {
     const void* name = CFDictionaryGetValue(bundle->info, CFSTR("CFBundleExecutable"));
     if (name && CFGetTypeID(name) == CFStringGetTypeID()) {
       const QString fileName = zrcfQString(static_cast<CFStringRef>(name));
-      if (isPlainComponent(fileName) && QFileInfo(joined(folder, fileName)).isFile()) executable = joined(folder, fileName);
+      if (ZRIsOneComponent(fileName) && QFileInfo(joined(folder, fileName)).isFile()) executable = joined(folder, fileName);
     }
   }
   if (!executable.isEmpty()) bundle->executable = fileURL(executable, false);
@@ -190,11 +184,11 @@ CFURLRef CFBundleCopyResourceURL(CFBundleRef bundle, CFStringRef resourceName, C
   // component inside the resources folder.
   const QString name = zrcfQString(resourceName);
   const QString type = zrcfQString(resourceType);
-  if (!isPlainComponent(name)) return nullptr;
+  if (!ZRIsOneComponent(name)) return nullptr;
   QString fileName = name;
   if (!type.isEmpty()) {
     const QString extension = type.startsWith(u'.') ? type.mid(1) : type;
-    if (!isPlainComponent(extension)) return nullptr;
+    if (!ZRIsOneComponent(extension)) return nullptr;
     fileName += u'.' + extension;
   }
   QString path = joined(bundle->folder, QLatin1String(kResourcesFolder));
@@ -203,7 +197,7 @@ CFURLRef CFBundleCopyResourceURL(CFBundleRef bundle, CFStringRef resourceName, C
     QStringList pieces = subFolder.split(u'/');
     if (pieces.size() > 1 && pieces.last().isEmpty()) pieces.removeLast();  // "icons/" names the folder icons
     for (const QString& piece : pieces) {
-      if (!isPlainComponent(piece)) return nullptr;
+      if (!ZRIsOneComponent(piece)) return nullptr;
       path = joined(path, piece);
     }
   }
