@@ -107,8 +107,8 @@ void RowSSE2(const Sample* row0, const Sample* row1, Sample* out, int32_t planes
       Scalar::Pixel(row0, row1, out, planes, columns, i, fy, gy, MaxOf<Sample>());
       continue;
     }
-    const int64_t a = static_cast<int64_t>(columns.x0[i]) * planes;
-    const int64_t b = static_cast<int64_t>(columns.x1[i]) * planes;
+    const int64_t a = columns.First(i, planes);
+    const int64_t b = columns.Second(i, planes);
     w.gx = _mm_set1_ps(columns.gx[i]);
     w.fx = _mm_set1_ps(columns.fx[i]);
     Sample* to = out + static_cast<int64_t>(i) * planes;
@@ -119,18 +119,17 @@ void RowSSE2(const Sample* row0, const Sample* row1, Sample* out, int32_t planes
   }
 }
 
-template <typename Sample>
-void HalfRowSSE2(const Sample* row0, const Sample* row1, Sample* out, int32_t planes, const int32_t* x0,
-                 const int32_t* x1, int32_t width, int32_t last) {
+template <typename Sample, typename Columns>
+void HalfRowSSE2(const Sample* row0, const Sample* row1, Sample* out, int32_t planes, const Columns& columns) {
   using Scalar = CImageStretchBilinearScalar<Sample, float, true>;
-  const Safety safety(planes, last, width);
-  for (int32_t i = 0; i < width; ++i) {
-    if (!safety.Ok(x1, i)) {
-      Scalar::HalfPixel(row0, row1, out, planes, x0, x1, i);
+  const Safety safety(planes, columns.last, columns.width);
+  for (int32_t i = 0; i < columns.width; ++i) {
+    if (!safety.Ok(columns.x1, i)) {
+      Scalar::HalfPixel(row0, row1, out, planes, columns, i);
       continue;
     }
-    const int64_t a = static_cast<int64_t>(x0[i]) * planes;
-    const int64_t b = static_cast<int64_t>(x1[i]) * planes;
+    const int64_t a = columns.First(i, planes);
+    const int64_t b = columns.Second(i, planes);
     const __m128i sum =
         _mm_add_epi32(_mm_add_epi32(Load4(row0 + a), Load4(row0 + b)), _mm_add_epi32(Load4(row1 + a), Load4(row1 + b)));
     Store4(out + static_cast<int64_t>(i) * planes, _mm_srli_epi32(sum, 2));
@@ -172,8 +171,8 @@ __attribute__((target("avx2"))) void RowAVX2(const Sample* row0, const Sample* r
       ++i;
       continue;
     }
-    const int64_t ai = static_cast<int64_t>(columns.x0[i]) * planes, bi = static_cast<int64_t>(columns.x1[i]) * planes;
-    const int64_t aj = static_cast<int64_t>(columns.x0[j]) * planes, bj = static_cast<int64_t>(columns.x1[j]) * planes;
+    const int64_t ai = columns.First(i, planes), bi = columns.Second(i, planes);
+    const int64_t aj = columns.First(j, planes), bj = columns.Second(j, planes);
     const __m256 gx = Pair(columns.gx[i], columns.gx[j]);
     const __m256 fx = Pair(columns.fx[i], columns.fx[j]);
     Sample* to = out + static_cast<int64_t>(i) * planes;
@@ -207,20 +206,21 @@ __attribute__((target("avx2"))) void RowAVX2(const Sample* row0, const Sample* r
   }
 }
 
-template <typename Sample>
+template <typename Sample, typename Columns>
 __attribute__((target("avx2"))) void HalfRowAVX2(const Sample* row0, const Sample* row1, Sample* out, int32_t planes,
-                                                 const int32_t* x0, const int32_t* x1, int32_t width, int32_t last) {
+                                                 const Columns& columns) {
   using Scalar = CImageStretchBilinearScalar<Sample, float, true>;
-  const Safety safety(planes, last, width);
+  const Safety safety(planes, columns.last, columns.width);
+  const int32_t width = columns.width;
   for (int32_t i = 0; i < width;) {
     const int32_t j = i + 1;
-    if (j >= width || !safety.Ok(x1, i) || !safety.Ok(x1, j)) {
-      Scalar::HalfPixel(row0, row1, out, planes, x0, x1, i);
+    if (j >= width || !safety.Ok(columns.x1, i) || !safety.Ok(columns.x1, j)) {
+      Scalar::HalfPixel(row0, row1, out, planes, columns, i);
       ++i;
       continue;
     }
-    const int64_t ai = static_cast<int64_t>(x0[i]) * planes, bi = static_cast<int64_t>(x1[i]) * planes;
-    const int64_t aj = static_cast<int64_t>(x0[j]) * planes, bj = static_cast<int64_t>(x1[j]) * planes;
+    const int64_t ai = columns.First(i, planes), bi = columns.Second(i, planes);
+    const int64_t aj = columns.First(j, planes), bj = columns.Second(j, planes);
     const __m256i sum =
         _mm256_add_epi32(_mm256_add_epi32(Load4x2(row0 + ai, row0 + aj), Load4x2(row0 + bi, row0 + bj)),
                          _mm256_add_epi32(Load4x2(row1 + ai, row1 + aj), Load4x2(row1 + bi, row1 + bj)));
@@ -245,8 +245,8 @@ __attribute__((target("avx2"))) void RowAVX2Double(const uint8_t* row0, const ui
       Scalar::Pixel(row0, row1, out, planes, columns, i, fy, gy, 255);
       continue;
     }
-    const int64_t a = static_cast<int64_t>(columns.x0[i]) * planes;
-    const int64_t b = static_cast<int64_t>(columns.x1[i]) * planes;
+    const int64_t a = columns.First(i, planes);
+    const int64_t b = columns.Second(i, planes);
     const __m256d gx = _mm256_set1_pd(columns.gx[i]), fx = _mm256_set1_pd(columns.fx[i]);
     const __m128i p00 = Load4(row0 + a), p01 = Load4(row0 + b), p10 = Load4(row1 + a), p11 = Load4(row1 + b);
     __m256d sum = _mm256_mul_pd(gyv, _mm256_cvtepi32_pd(_mm_add_epi32(p00, p01)));
@@ -275,11 +275,11 @@ void VectorHalfRow(const Sample* row0, const Sample* row1, Sample* out, int32_t 
                    const CImageStretchBilinearColumns<Real>& columns) {
   if (planes != 3 && planes != 4) {
     for (int32_t i = 0; i < columns.width; ++i)
-      CImageStretchBilinearScalar<Sample, float, true>::HalfPixel(row0, row1, out, planes, columns.x0, columns.x1, i);
+      CImageStretchBilinearScalar<Sample, float, true>::HalfPixel(row0, row1, out, planes, columns, i);
   } else if (HasAVX2()) {
-    HalfRowAVX2(row0, row1, out, planes, columns.x0, columns.x1, columns.width, columns.last);
+    HalfRowAVX2(row0, row1, out, planes, columns);
   } else {
-    HalfRowSSE2(row0, row1, out, planes, columns.x0, columns.x1, columns.width, columns.last);
+    HalfRowSSE2(row0, row1, out, planes, columns);
   }
 }
 
@@ -350,7 +350,7 @@ template <typename Sample, typename Real>
 void ScalarHalfRow(const Sample* row0, const Sample* row1, Sample* out, int32_t planes,
                    const CImageStretchBilinearColumns<Real>& columns) {
   for (int32_t i = 0; i < columns.width; ++i)
-    CImageStretchBilinearScalar<Sample, float, true>::HalfPixel(row0, row1, out, planes, columns.x0, columns.x1, i);
+    CImageStretchBilinearScalar<Sample, float, true>::HalfPixel(row0, row1, out, planes, columns, i);
 }
 
 }  // namespace
