@@ -10,6 +10,8 @@
 #include "ZRLog.h"
 #include "ZRMutex.h"
 
+#include <algorithm>
+
 #include <cstring>
 
 namespace {
@@ -41,7 +43,7 @@ class BilinearRowMaker : public CImageStretchRowMaker {
     // the view's last column for their loads.
     const CImageStretchBilinearColumns<Real> columns{
         mColumns.x0 + i0, mColumns.x1 + i0, mColumns.fx + i0, mColumns.gx + i0, i1 - i0, source.GetLast(),
-        source.GetOrigin()};
+        source.GetOrigin(),  std::max(0, mColumns.evenPairs - i0)};
     const int64_t first = columns.First(0, mPlanes) * static_cast<int64_t>(sizeof(Sample));
     const int64_t bytes = columns.Second(columns.width - 1, mPlanes) * static_cast<int64_t>(sizeof(Sample)) - first +
                           mPlanes * static_cast<int64_t>(sizeof(Sample));
@@ -118,7 +120,11 @@ int32_t RunBilinear(CImageRec* source, const ZRRect& sourceRect, CImageRec* dest
     gx[i] = static_cast<Real>(1) - fx[i];
     allHalf = allHalf && fx[i] == static_cast<Real>(0.5);
   }
-  const CImageStretchBilinearColumns<Real> columns{x0, x1, fx, gx, destRect.width, sourceRect.width - 1, 0};
+  int32_t evenPairs = 0;
+  while (evenPairs < destRect.width && x1[evenPairs] == x0[evenPairs] + 1 &&
+         (evenPairs < 2 || x0[evenPairs] - x0[evenPairs - 1] == x0[1] - x0[0]))
+    ++evenPairs;
+  const CImageStretchBilinearColumns<Real> columns{x0, x1, fx, gx, destRect.width, sourceRect.width - 1, 0, evenPairs};
   BilinearRowMaker<Sample, Real, IsInteger> maker(row0, row1, fy, columns, allHalf, planes, maxValue);
   return CImageStretchBands::Run(source, sourceRect, destination, destRect, row0, row1, x0, x1, needed.Bytes(),
                                  progress, maker);

@@ -29,6 +29,9 @@ struct CImageStretchBilinearColumns {
   int32_t width;  // destination pixels
   int32_t last;   // the last source column in the rows' memory
   int32_t origin;
+  // How many pixels from the first read two neighbouring columns (x1 = x0 + 1) evenly
+  // spaced (x0[i] = x0[0] + i * (x0[1] - x0[0])): the half form walks those with pointers.
+  int32_t evenPairs = 0;
 
   // Sample offsets of pixel i's two columns in the rows.
   int64_t First(int32_t i, int32_t planes) const { return (static_cast<int64_t>(x0[i]) - origin) * planes; }

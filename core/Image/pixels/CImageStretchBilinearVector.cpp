@@ -1,5 +1,6 @@
 #include "CImageStretchBilinearVector.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <type_traits>
@@ -206,13 +207,86 @@ __attribute__((target("avx2"))) void RowAVX2(const Sample* row0, const Sample* r
   }
 }
 
+// The half form over evenly spaced pairs of neighbouring source pixels (the columns'
+// evenPairs), which every power-of-two reduction has across the row but at its clamped
+// right edge: one load per source row brings a pixel's two source pixels, byte shuffles
+// spread them over 32-bit lanes, and the pointers step by the spacing. A 3-plane pixel's
+// load reaches into the next source pixel, and its store into the next destination
+// pixel (made after it), as the 4-sample forms' do; the run stops where that would pass
+// the row.
+template <typename Sample>
+struct HalfPairMasks;
+template <>
+struct HalfPairMasks<uint16_t> {
+  // The first and the second source pixel of the loaded 16 bytes, 32 bits a sample.
+  static constexpr int8_t kFirst4[16] = {0, 1, -1, -1, 2, 3, -1, -1, 4, 5, -1, -1, 6, 7, -1, -1};
+  static constexpr int8_t kSecond4[16] = {8, 9, -1, -1, 10, 11, -1, -1, 12, 13, -1, -1, 14, 15, -1, -1};
+  static constexpr int8_t kFirst3[16] = {0, 1, -1, -1, 2, 3, -1, -1, 4, 5, -1, -1, -1, -1, -1, -1};
+  static constexpr int8_t kSecond3[16] = {6, 7, -1, -1, 8, 9, -1, -1, 10, 11, -1, -1, -1, -1, -1, -1};
+};
+template <>
+struct HalfPairMasks<uint8_t> {
+  // The same of the loaded 8 bytes.
+  static constexpr int8_t kFirst4[16] = {0, -1, -1, -1, 1, -1, -1, -1, 2, -1, -1, -1, 3, -1, -1, -1};
+  static constexpr int8_t kSecond4[16] = {4, -1, -1, -1, 5, -1, -1, -1, 6, -1, -1, -1, 7, -1, -1, -1};
+  static constexpr int8_t kFirst3[16] = {0, -1, -1, -1, 1, -1, -1, -1, 2, -1, -1, -1, -1, -1, -1, -1};
+  static constexpr int8_t kSecond3[16] = {3, -1, -1, -1, 4, -1, -1, -1, 5, -1, -1, -1, -1, -1, -1, -1};
+};
+
+// The source pixels at `first` (pixel i's pair) and `second` (pixel j's) in the two
+// 128-bit halves.
+__attribute__((target("avx2"))) inline __m256i LoadPairs(const uint16_t* first, const uint16_t* second) {
+  return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(first))),
+                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(second)), 1);
+}
+__attribute__((target("avx2"))) inline __m256i LoadPairs(const uint8_t* first, const uint8_t* second) {
+  return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(first))),
+                                 _mm_loadl_epi64(reinterpret_cast<const __m128i*>(second)), 1);
+}
+
+__attribute__((target("avx2"))) inline __m256i BothHalves(const int8_t (&bytes)[16]) {
+  const __m128i half = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+  return _mm256_inserti128_si256(_mm256_castsi128_si256(half), half, 1);
+}
+
+// Makes pixels 0 .. count - 1 (count even) of an even-pairs run whose first pixel's
+// source pixels start at from0 and from1, `step` samples apart from pixel to pixel.
+template <typename Sample>
+__attribute__((target("avx2"))) void HalfPairsAVX2(const Sample* from0, const Sample* from1, Sample* out,
+                                                   int32_t planes, int64_t step, int32_t count) {
+  using Masks = HalfPairMasks<Sample>;
+  const __m256i first = BothHalves(planes == 4 ? Masks::kFirst4 : Masks::kFirst3);
+  const __m256i second = BothHalves(planes == 4 ? Masks::kSecond4 : Masks::kSecond3);
+  for (int32_t i = 0; i < count; i += 2, from0 += 2 * step, from1 += 2 * step, out += 2 * planes) {
+    const __m256i top = LoadPairs(from0, from0 + step), bottom = LoadPairs(from1, from1 + step);
+    const __m256i sum =
+        _mm256_add_epi32(_mm256_add_epi32(_mm256_shuffle_epi8(top, first), _mm256_shuffle_epi8(top, second)),
+                         _mm256_add_epi32(_mm256_shuffle_epi8(bottom, first), _mm256_shuffle_epi8(bottom, second)));
+    const __m256i v = _mm256_srli_epi32(sum, 2);
+    Store4(out, _mm256_castsi256_si128(v));
+    Store4(out + planes, _mm256_extracti128_si256(v, 1));
+  }
+}
+
 template <typename Sample, typename Columns>
 __attribute__((target("avx2"))) void HalfRowAVX2(const Sample* row0, const Sample* row1, Sample* out, int32_t planes,
                                                  const Columns& columns) {
   using Scalar = CImageStretchBilinearScalar<Sample, float, true>;
   const Safety safety(planes, columns.last, columns.width);
   const int32_t width = columns.width;
-  for (int32_t i = 0; i < width;) {
+  int32_t i = 0;
+  // The even run, as far as its loads stay in the rows and its stores in the row.
+  int32_t run = std::min(columns.evenPairs, planes == 4 ? width : width - 1);
+  if (run >= 2) {
+    const int32_t spacing = columns.x0[1] - columns.x0[0];
+    const int32_t room = safety.safeLast - columns.x1[0];
+    run = room < 0 || spacing <= 0 ? 0 : std::min<int64_t>(run, room / spacing + 1);
+    run &= ~1;
+    const int64_t at = columns.First(0, planes);
+    HalfPairsAVX2(row0 + at, row1 + at, out, planes, static_cast<int64_t>(spacing) * planes, run);
+    i = run;
+  }
+  while (i < width) {
     const int32_t j = i + 1;
     if (j >= width || !safety.Ok(columns.x1, i) || !safety.Ok(columns.x1, j)) {
       Scalar::HalfPixel(row0, row1, out, planes, columns, i);
