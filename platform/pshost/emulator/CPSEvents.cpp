@@ -35,7 +35,11 @@ bool Flag(const CPSDescriptor* d, uint32_t key) {
 int32_t Named(CPSHost& host, const CPSDescriptor* d, uint32_t key, CPSTarget& target) {
   const CPSValue* value = Key(d, key, typeObjectReference);
   if (!value) return paramErr;
-  return CPSResolver::Resolve(host, *value->reference, target);
+  const int32_t result = CPSResolver::Resolve(host, *value->reference, target);
+  // The events act inside documents: what lies outside any (the application and its
+  // properties) is nothing they can change.
+  if (result == noErr && !target.document) return errPSCommandNotAvailable;
+  return result;
 }
 
 // The class of a class reference under `key` (0 when it is none).

@@ -143,6 +143,19 @@ TEST_F(EventsTest, DuplicatingTheTargetCopiesEverySelectedLayer) {
   EXPECT_EQ(Doc().content.targetIDs.size(), 1u);
 }
 
+TEST_F(EventsTest, EventsOnTheApplicationAreNotAvailable) {
+  // Found by the plug-in side's history helpers under the sanitizers: the application has
+  // no document, and the events used to reach into one regardless.
+  auto application = [](const PSActionReferenceProcs* r, PIActionReference ref) {
+    r->PutProperty(ref, PSFourCC("Prpr"), PSFourCC("HstP"));
+    r->PutEnumerated(ref, PSFourCC("capp"), PSFourCC("Ordn"), PSFourCC("Trgt"));
+  };
+  for (const char* event : {"setd", "Dlt ", "slct", "Shw ", "Dplc"}) {
+    EXPECT_EQ(PlayWithNull(PSFourCC(*reinterpret_cast<const char(*)[5]>(event)), Ref(application)), errPSCommandNotAvailable)
+        << event;
+  }
+}
+
 TEST_F(EventsTest, GetsAnswerWhatTheHelpersRead) {
   const int32_t a = IdOf("A");
   PIActionDescriptor opacity = NewDescriptor();
