@@ -4,7 +4,6 @@
 #include "FormatsTestSupport.h"
 
 #include "CImageFormat.h"
-#include "CImageFormatPSD.h"
 #include "ImageFormatRegistry.h"
 #include "MetaDataBridge.h"
 
@@ -25,10 +24,6 @@
 namespace {
 
 using namespace fmttest;
-
-// This test program has no PNG adapter of its own: PNG thumbnails go through the PSD code,
-// which is enough to see the thumbnail codec of smart-object resources at work.
-const ImageFormatRegistration kTestPNG{kZRImageFormatPNG, kAnyImpl, &CImageFormatPSD::Create};
 
 std::string TempFolder() {
   const char* folder = std::getenv("TMPDIR");
@@ -314,13 +309,13 @@ TEST(FormatData, PSDResourceBlocks) {
 }
 
 // A smart layer's description (the program's own resource) carries the layer's thumbnail
-// through the codec the framework installs.
+// as a PNG file through the codec the framework installs.
 TEST(FormatData, SmartResourceWithThumbnails) {
   Doc doc(MakeDoc(kZRColorSpaceRGB, 8, 16, 16));
   __ZRLayer* layer = AddPatternLayer(doc, "Smart", ZRRect{0, 0, 16, 16}, 1);
   ZRDocSetTargetLayer(doc, layer);
   ASSERT_EQ(0, ZRDocMakeTargetLayerSmart(doc));
-  Image thumbnail(MakePatternImage(6, 5, 8, 3, kZRColorSpaceRGB, 0, 2));
+  Image thumbnail(MakePatternImage(6, 5, 8, 4, kZRColorSpaceRGB, 1, 2));
   ZRLayerSetThumbnail(layer, thumbnail);
   __ZRLayerSmartItem* item = ZRLayerSmartItemCreate();
   Owned<CFStringRef> id(Cf("com.example.module"));
