@@ -69,6 +69,8 @@ int32_t SetResolutionUnit(__ZRMetaData* meta, int32_t unit) {
 void SetBitsPerSample(__ZRMetaData* meta, int32_t bits) { SetInt(meta, CFSTR("BitsPerSample"), bits); }
 void SetSamplesPerPixel(__ZRMetaData* meta, int32_t samples) { SetInt(meta, CFSTR("SamplesPerPixel"), samples); }
 
+void SetCompressedBitsPerPixel(__ZRMetaData* meta, int32_t bits) { SetInt(meta, CFSTR("CompressedBitsPerPixel"), bits); }
+
 void SetResourceBlock(__ZRMetaData* meta, int32_t id, CFDataRef data) {
   CFStringRef key = CreateResourceKey(id);
   if (!key) return;

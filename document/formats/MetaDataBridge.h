@@ -28,6 +28,7 @@ void SetResolution(__ZRMetaData* meta, double x, double y);
 int32_t SetResolutionUnit(__ZRMetaData* meta, int32_t unit);
 void SetBitsPerSample(__ZRMetaData* meta, int32_t bits);
 void SetSamplesPerPixel(__ZRMetaData* meta, int32_t samples);
+void SetCompressedBitsPerPixel(__ZRMetaData* meta, int32_t bits);
 
 // An image resource of a PSD file kept whole (data borrowed and retained; null removes it),
 // and the one kept (lent) or null.

@@ -1,6 +1,8 @@
 // The image resources of PSD and PSB files, read and written.
 #include "PSDDoc.h"
 
+#include "ImageFormatICC.h"
+
 #include "MetaDataBridge.h"
 #include "PSDResourceBlock.h"
 #include "PSDSupport.h"
@@ -186,30 +188,10 @@ int32_t PSDDoc::ReadThumbnail(__ZRStream* stream, uint32_t length) {
 
 int32_t PSDDoc::ReadICCProfile(__ZRStream* stream, uint32_t length) {
   CFDataRef data = nullptr;
-  int32_t result = ZRStreamReadDataCopy(stream, length, data);
+  const int32_t result = ZRStreamReadDataCopy(stream, length, data);
   if (result != 0) return result;
-  ZRColorSpaceType space = 0;
-  ZRColorProfileStandardProfile code = 0;
-  __ZRColorProfile* profile = nullptr;
-  if (ZRColorProfileGetICCParams(data, &space, &code) == 0 && code != 0) {
-    profile = ZRColorProfileCreateStandard(code);
-  } else {
-    profile = ZRColorProfileCreate();
-    if (profile && ZRColorProfileSetICCData(profile, data) == 0) {
-      CFStringRef name = ZRColorProfileGetDisplayNameCopy(profile);
-      code = ZRColorProfileGetStandardFromName(name);
-      if (name) CFRelease(name);
-    } else if (profile) {
-      // Bytes that are no profile leave the document without one; the default follows.
-      ZRColorProfileRelease(profile);
-      profile = nullptr;
-    }
-  }
+  const ZRColorProfileStandardProfile code = imageformat::SetProfileFromICC(mDoc, data);
   CFRelease(data);
-  if (profile) {
-    ZRDocSetColorProfile(mDoc, profile);
-    ZRColorProfileRelease(profile);
-  }
   if (code != 0 && ZRDocGetMetaData(mDoc)) ZRMetaDataSetColorSpace(ZRDocGetMetaData(mDoc), code);
   return 0;
 }
@@ -290,8 +272,13 @@ int32_t PSDDoc::WriteResourceThumbnail(__ZRStream* stream) {
   const int32_t width = small ? ZRImageGetWidth(small) : 0;
   const int32_t height = small ? ZRImageGetHeight(small) : 0;
   if (small) ZRImageRelease(small);
-  // Without a JPEG writer in this build the file goes without its preview picture.
-  if (result == kZRObjectNotObtainedErr) return 0;
+  // The preview picture is optional: without a JPEG writer in this build, or for a
+  // composite the JPEG writer cannot store (grey, floating point), the file goes without it.
+  if (result == kZRObjectNotObtainedErr || result == kZRUnsupportedDepthAppErr || result == kZRUnsupportedDepthErr ||
+      result == kZRUnsupportedKindErr) {
+    if (jpeg) CFRelease(jpeg);
+    return 0;
+  }
   if (result != 0) return result;
   PSDResourceBlock block;
   result = block.Begin(stream, psd::kRsrcIDThumbnail);

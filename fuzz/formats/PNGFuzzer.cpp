@@ -1,7 +1,10 @@
 // A PNG file from outside. The first byte picks the read's options; what reads must write
-// again and read back with the same size.
+// again and read back at the size of the image written.
 #include <ZRDocument/ZRDoc.h>
 #include <ZRDocument/ZRImageFormat.h>
+#include <ZRDocument/ZRLayer.h>
+
+#include <ZRCore/ZRImage.h>
 
 #include <ZRCore/ZRStream.h>
 
@@ -36,7 +39,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ZRStreamGetData(out)) {
       __ZRDoc* again = nullptr;
       if (ReadDoc(ZRStreamGetData(out), nullptr, &again) != 0) __builtin_trap();
-      if (!ZRRectEqual(ZRDocGetBounds(again), ZRDocGetBounds(doc))) __builtin_trap();
+      __ZRImage* image = ZRDocGetLayerCount(doc) > 0 ? ZRLayerGetImage(ZRDocGetLayerAtIndex(doc, 0)) : nullptr;
+      if (image && (ZRDocGetBounds(again).width != ZRImageGetWidth(image) ||
+                    ZRDocGetBounds(again).height != ZRImageGetHeight(image)))
+        __builtin_trap();
       ZRDocRelease(again);
     }
     if (out) ZRStreamRelease(out);

@@ -5,16 +5,9 @@
 
 #include <ZRDocument/ZRMetaData.h>
 
-#include <spawn.h>
 #include <zlib.h>
-#include <sys/wait.h>
 
-#include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
-
-extern char** environ;
 
 namespace {
 
@@ -22,31 +15,9 @@ using namespace fmttest;
 
 std::string DataPath(const std::string& name) { return std::string(ZR_FORMATS_TEST_DATA) + "/png/" + name; }
 
-std::vector<uint8_t> ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
-CFURLRef CreateURL(const std::string& path) {
-  return CFURLCreateFromFileSystemRepresentation(nullptr, reinterpret_cast<const UInt8*>(path.c_str()),
-                                                 static_cast<CFIndex>(path.size()), false);
-}
-
 int32_t ReadPNG(const std::vector<uint8_t>& bytes, __ZRDoc** doc, __ZRImageFormatOptions* options = nullptr) {
   Owned<CFDataRef> data(CFDataCreate(nullptr, bytes.data(), static_cast<CFIndex>(bytes.size())));
   return Load(data, kZRImageFormatPNG, doc, options);
-}
-
-// The image's samples as ImageMagick's raw output holds them: 16-bit ones big-endian.
-std::vector<uint8_t> BigEndianPixels(__ZRImage* image) {
-  std::vector<uint8_t> bytes = Pixels(image);
-  if (ZRImageGetDepth(image) == 16)
-    for (size_t i = 0; i + 1 < bytes.size(); i += 2) std::swap(bytes[i], bytes[i + 1]);
-  return bytes;
-}
-
-__ZRImage* FirstImage(__ZRDoc* doc) {
-  return ZRDocGetLayerCount(doc) > 0 ? ZRLayerGetImage(ZRDocGetLayerAtIndex(doc, 0)) : nullptr;
 }
 
 // The bytes of the first chunk of the type, empty when there is none.
@@ -82,7 +53,7 @@ TEST(PNGFiles, ReadAsImageMagickDecodesThem) {
   };
   for (const Fixture& f : fixtures) {
     SCOPED_TRACE(f.name);
-    Owned<CFURLRef> url(CreateURL(DataPath(std::string(f.name) + ".png")));
+    Owned<CFURLRef> url(CreateFileURL(DataPath(std::string(f.name) + ".png")));
     Doc doc;
     ASSERT_EQ(0, ZRImageFormatCreateDocFromFile(url, nullptr, nullptr, doc.out()));
     EXPECT_EQ(kZRImageFormatPNG, ZRDocGetImageFormat(doc));
@@ -96,46 +67,35 @@ TEST(PNGFiles, ReadAsImageMagickDecodesThem) {
     __ZRImage* image = ZRLayerGetImage(layer);
     ASSERT_NE(nullptr, image);
     EXPECT_EQ(f.space == kZRColorSpaceGray ? 2 : 4, ZRImageGetNumPlanes(image));
-    EXPECT_EQ(ReadBytes(DataPath(std::string(f.name) + ".expect")), BigEndianPixels(image));
+    EXPECT_EQ(ReadFileBytes(DataPath(std::string(f.name) + ".expect")), BigEndianPixels(image));
     uint32_t code = 0;
     EXPECT_TRUE(ZRMetaDataGetColorSpace(ZRDocGetMetaData(doc), &code));
     EXPECT_EQ(static_cast<uint32_t>(kZRColorProfileSRGB), code);
   }
 }
 
-int RunProgram(const std::vector<std::string>& arguments) {
-  std::vector<char*> argv;
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-  pid_t child = 0;
-  if (posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-  int status = 0;
-  if (waitpid(child, &status, 0) != child) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 // What we read is written back unchanged: our reader and ImageMagick see the same samples.
 TEST(PNGFiles, WrittenFilesReadBackTheSame) {
   const bool haveImageMagick = RunProgram({"/usr/bin/convert", "-version"}) == 0;
-  const std::string folder = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp";
+  const std::string folder = TempDir();
   for (const char* name : {"rgba8", "rgb16", "gray8", "gray16"}) {
     SCOPED_TRACE(name);
     Doc doc;
-    ASSERT_EQ(0, ReadPNG(ReadBytes(DataPath(std::string(name) + ".png")), doc.out()));
+    ASSERT_EQ(0, ReadPNG(ReadFileBytes(DataPath(std::string(name) + ".png")), doc.out()));
     const std::string file = folder + "/written-" + name + ".png";
-    Owned<CFURLRef> url(CreateURL(file));
+    Owned<CFURLRef> url(CreateFileURL(file));
     ASSERT_EQ(0, ZRImageFormatSaveDoc(url, kZRImageFormatPNG, nullptr, doc, nullptr));
-    const std::vector<uint8_t> written = ReadBytes(file);
+    const std::vector<uint8_t> written = ReadFileBytes(file);
     Doc back;
     ASSERT_EQ(0, ReadPNG(written, back.out()));
-    EXPECT_EQ(Pixels(FirstImage(doc)), Pixels(FirstImage(back)));
+    EXPECT_EQ(Pixels(FirstLayerImage(doc)), Pixels(FirstLayerImage(back)));
     EXPECT_EQ(ZRDocGetDepth(doc), ZRDocGetDepth(back));
     if (!haveImageMagick) continue;
     const bool gray = ZRDocGetColorSpaceType(doc) == kZRColorSpaceGray;
     const std::string raw = file + ".raw";
     ASSERT_EQ(0, RunProgram({"/usr/bin/convert", file, "-depth", std::to_string(ZRDocGetDepth(doc)), "-endian", "MSB",
                              std::string(gray ? "GRAYA:" : "RGBA:") + raw}));
-    EXPECT_EQ(ReadBytes(raw), BigEndianPixels(FirstImage(doc)));
+    EXPECT_EQ(ReadFileBytes(raw), BigEndianPixels(FirstLayerImage(doc)));
   }
 }
 
@@ -169,7 +129,7 @@ TEST(PNGFiles, ResolutionIsWrittenInPixelsPerMetre) {
 
 // An 8-bit file read at 16 bits keeps its samples and is written back as an 8-bit file.
 TEST(PNGFiles, EightBitFileReadAtSixteenBitsIsWrittenAsEightBits) {
-  const std::vector<uint8_t> original = ReadBytes(DataPath("rgba8.png"));
+  const std::vector<uint8_t> original = ReadFileBytes(DataPath("rgba8.png"));
   Options wide(ZRImageFormatOptionsCreate());
   ZRImageFormatOptionsSetLoad16Bit(wide, 1);
   Doc doc;
@@ -186,7 +146,7 @@ TEST(PNGFiles, EightBitFileReadAtSixteenBitsIsWrittenAsEightBits) {
   Doc back;
   ASSERT_EQ(0, ReadPNG(original, narrow.out()));
   ASSERT_EQ(0, Load(data, kZRImageFormatPNG, back.out()));
-  EXPECT_EQ(Pixels(FirstImage(narrow)), Pixels(FirstImage(back)));
+  EXPECT_EQ(Pixels(FirstLayerImage(narrow)), Pixels(FirstLayerImage(back)));
 }
 
 // Images of every plane count a PNG holds are written; others are refused before a byte.
@@ -229,7 +189,7 @@ TEST(PNGFiles, PlaneCountsChooseTheColourType) {
 }
 
 TEST(PNGFiles, DamagedFilesFail) {
-  const std::vector<uint8_t> good = ReadBytes(DataPath("rgb8-adam7.png"));
+  const std::vector<uint8_t> good = ReadFileBytes(DataPath("rgb8-adam7.png"));
   ASSERT_GT(good.size(), 100u);
   std::vector<std::vector<uint8_t>> damaged;
   damaged.push_back({});                                                                 // empty
