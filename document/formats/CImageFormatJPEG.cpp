@@ -1,5 +1,6 @@
 #include "CImageFormatJPEG.h"
 
+#include "CExifFormat.h"
 #include "ImageFormatICC.h"
 #include "ImageFormatRegistry.h"
 #include "MetaDataBridge.h"
@@ -20,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
 
 namespace {
 
@@ -34,11 +36,10 @@ const char kICCSignature[] = "ICC_PROFILE";
 const char kPhotoshopSignature[] = "Photoshop 3.0";
 constexpr size_t kICCHeader = sizeof(kICCSignature) + 2;  // signature, zero, sequence number, count
 
-// The metadata blocks the record keeps whole, by their PSD image-resource ids.
-constexpr int32_t kBlockIptc = 1028;
-constexpr int32_t kBlockExif = 1058;
-constexpr int32_t kBlockXMP = 1060;
-constexpr int32_t kBlockIptcDigest = 1061;
+std::string Utf8Text(CFStringRef text) {
+  char buffer[1024];
+  return CFStringGetCString(text, buffer, sizeof(buffer), kCFStringEncodingUTF8) ? buffer : "";
+}
 
 // A small-thumbnail request declines images larger than this in either direction.
 constexpr JDIMENSION kSmallThumbnailLimit = 300;
@@ -76,6 +77,7 @@ CImageFormatJPEG::~CImageFormatJPEG() {
   TearDownCompress();
   if (mStream) ZRStreamRelease(mStream);
   if (mFileName) CFRelease(mFileName);
+  if (mExif) mExif->Release();
 }
 
 int32_t CImageFormatJPEG::Open(CFURLRef location, CFStringRef mode) {
@@ -236,38 +238,102 @@ CFDataRef CImageFormatJPEG::CopyICCProfile() const {
   return joined;
 }
 
-void CImageFormatJPEG::ReadMarkers(__ZRDoc* doc) {
+// The first failure of the Photoshop resources and the EXIF block is the result; the
+// caller only logs it.
+int32_t CImageFormatJPEG::ReadMarkers(__ZRDoc* doc) {
   __ZRMetaData* meta = ZRDocGetMetaData(doc);
+  const bool loadThumbnail = !(GetOptions() && ZRImageFormatOptionsGetSkipThumbnail(GetOptions()) == 1);
   if (CFDataRef icc = CopyICCProfile()) {
     const ZRColorProfileStandardProfile code = imageformat::SetProfileFromICC(doc, icc);
     if (code != 0 && meta) ZRMetaDataSetColorSpace(meta, code);
     mNoEmbeddedProfile = false;
     CFRelease(icc);
   }
-  if (!meta) return;
-  // Photoshop resources: the IPTC block, its digest and XMP kept whole.
-  if (CFDataRef resources = CopyMarkerData(kAPP13, kPhotoshopSignature, 1)) {
-    __ZRDoc* blocks = nullptr;
-    if (ZRImageFormatCreateDocFromPSDResource(CFDataGetBytePtr(resources), static_cast<uint32_t>(CFDataGetLength(resources)),
-                                              &blocks) == 0 &&
-        blocks) {
-      __ZRMetaData* from = ZRDocGetMetaData(blocks);
-      for (int32_t id : {kBlockXMP, kBlockIptc, kBlockIptcDigest, kBlockExif})
-        if (CFDataRef block = from ? metabridge::GetResourceBlock(from, id) : nullptr)
-          metabridge::SetResourceBlock(meta, id, block);
-    }
-    if (blocks) ZRDocRelease(blocks);
-    CFRelease(resources);
-  }
-  // EXIF from its TIFF header on, as the PSD code keeps it.
+  if (!meta) return 0;
+  int32_t result = ReadPhotoshopResources(meta, loadThumbnail);
+  // The EXIF block from its TIFF header on.
   if (CFDataRef exif = CopyMarkerData(kAPP1, kExifSignature, 2)) {
-    metabridge::SetResourceBlock(meta, kBlockExif, exif);
+    const int32_t exifResult = ReadExif(doc, meta, exif, loadThumbnail);
+    if (result == 0) result = exifResult;
     CFRelease(exif);
   }
   if (CFDataRef xmp = CopyMarkerData(kAPP1, kXMPSignature, 1)) {
-    metabridge::SetResourceBlock(meta, kBlockXMP, xmp);
+    ZRMetaDataSetRawXMP(meta, xmp, kZRMetaDataParse);
     CFRelease(xmp);
   }
+  return result;
+}
+
+// The IPTC block, its digest and XMP of the Photoshop resources; EXIF fields they carry
+// are loaded through an EXIF block built from them.
+int32_t CImageFormatJPEG::ReadPhotoshopResources(__ZRMetaData* meta, bool loadThumbnail) {
+  CFDataRef resources = CopyMarkerData(kAPP13, kPhotoshopSignature, 1);
+  if (!resources) return 0;
+  __ZRDoc* blocks = nullptr;
+  int32_t result = ZRImageFormatCreateDocFromPSDResource(CFDataGetBytePtr(resources),
+                                                         static_cast<uint32_t>(CFDataGetLength(resources)), &blocks);
+  __ZRMetaData* from = blocks ? ZRDocGetMetaData(blocks) : nullptr;
+  if (result == 0 && from) {
+    if (CFDataRef xmp = ZRMetaDataGetRawXMP(from)) result = ZRMetaDataSetRawXMP(meta, xmp, kZRMetaDataParse);
+    if (CFDataRef digest = ZRMetaDataGetIptcDigest(from)) ZRMetaDataSetIptcDigest(meta, digest);
+    if (CFDataRef iptc = ZRMetaDataGetRawIptc(from)) {
+      if (ZRMetaDataSetRawIptc(meta, iptc, kZRMetaDataParse) != 0) {
+        ZRLogUTF8("Failed to parse IPTC-IIM for %s Data size=%d.", LocationText().c_str(),
+                  static_cast<int>(CFDataGetLength(iptc)));
+      }
+    }
+    if (result == 0 && ZRMetaDataHasNameSpaceTags(from, kZRMetaDataNameSpaceEXIF)) {
+      CFDataRef exif = nullptr;
+      result = ZRMetaDataCreateExifData(from, kZRMetaDataKindExif, &exif);
+      if (result == 0 && exif) result = ZRMetaDataLoadData(meta, exif, kZRMetaDataKindExif, loadThumbnail);
+      if (exif) CFRelease(exif);
+    }
+  }
+  if (blocks) ZRDocRelease(blocks);
+  CFRelease(resources);
+  return result;
+}
+
+std::string CImageFormatJPEG::LocationText() const {
+  return GetFilePath() ? Utf8Text(CFURLGetString(GetFilePath())) : std::string("a stream");
+}
+
+int32_t CImageFormatJPEG::ReadExif(__ZRDoc* doc, __ZRMetaData* meta, CFDataRef exif, bool loadThumbnail) {
+  int32_t result = ZRMetaDataLoadData(meta, exif, kZRMetaDataKindExif, loadThumbnail);
+  if (result != 0) {
+    ZRLogUTF8("Could not process the EXIF for %s.", LocationText().c_str());
+    return result;
+  }
+  if (mExif) mExif->Release();
+  mExif = new (std::nothrow) CExifFormat();
+  if (!mExif || mExif->LoadFromData(exif) != 0) return 0;
+  if (__ZRImage* thumbnail = ZRMetaDataGetThumbnail(meta)) ZRDocSetThumbnail(doc, thumbnail);
+  __ZRColorProfile* profile = ZRDocGetColorProfile(doc);
+  if (CFDataRef icc = ZRColorProfileGetICCData(profile)) {
+    const ZRColorProfileStandardProfile code = imageformat::SetProfileFromICC(doc, icc);
+    if (code != 0) ZRMetaDataSetColorSpace(meta, code);
+  } else if (ZRDocGetColorSpaceType(doc) == kZRColorSpaceRGB) {
+    // Without a profile, the EXIF colour space names the picture's.
+    CFStringRef name = mExif->GetColorProfileName();
+    ZRColorProfileStandardProfile standard = 0;
+    if (name && CFEqual(name, kZRColorProfileNameSRGB)) standard = kZRColorProfileSRGB;
+    if (name && CFEqual(name, kZRColorProfileNameAdobeRGB1998)) standard = kZRColorProfileAdobeRGB1998;
+    if (standard != 0) {
+      if (__ZRColorProfile* made = ZRColorProfileCreateStandard(standard)) {
+        ZRDocSetColorProfile(doc, made);
+        ZRColorProfileRelease(made);
+      }
+      ZRMetaDataSetColorSpace(meta, standard);
+    } else if (name && profile) {
+      ZRColorProfileSetICCName(profile, name);
+    }
+  }
+  if (ZRDocGetDensityX(doc) == 72.0) {
+    ZRDocSetDensityUnit(doc, mExif->GetResUnit());
+    ZRDocSetDensityX(doc, mExif->GetResX());
+    ZRDocSetDensityY(doc, mExif->GetResY());
+  }
+  return 0;
 }
 
 int32_t CImageFormatJPEG::UpdateMetaData(__ZRDoc* doc) {
@@ -370,7 +436,10 @@ int32_t CImageFormatJPEG::CreateDoc(__ZRDoc*& doc) {
 
   __ZRMetaData* meta = ZRDocGetMetaData(doc);
   if (wantMetaData) {
-    ReadMarkers(doc);
+    if (ReadMarkers(doc) != 0 && mFileName) {
+      const std::string name = Utf8Text(mFileName);
+      ZRLogUTF8("Error read jpeg markers for %s", name.c_str());
+    }
     result = ReconcileMetaData(doc);
     if (result != 0) {
       ZRLogUTF8("JPEG metadata reconciliation failed: (%d).\n", result);
@@ -503,20 +572,40 @@ int32_t CImageFormatJPEG::WriteMarkers(__ZRDoc* doc, J_COLOR_SPACE space) {
   if (result != 0) return result;
   bool wroteResources = false;
   __ZRMetaData* meta = ZRDocGetMetaData(doc);
-  const bool writeMetaData = meta && !(GetOptions() && ZRImageFormatOptionsGetNoMetaData(GetOptions()));
+  __ZRImageFormatOptions* options = GetOptions();
+  const bool writeMetaData = meta && !(options && ZRImageFormatOptionsGetNoMetaData(options));
   if (writeMetaData) {
-    result = WriteMarker(kAPP1, kExifSignature, metabridge::GetResourceBlock(meta, kBlockExif), false, false);
+    if (!(options && ZRImageFormatOptionsGetSkipThumbnail(options) == 1)) {
+      __ZRImage* thumbnail = nullptr;
+      result = ZRImageFormatCreateThumbnailFromImage(ZRLayerGetImage(ZRDocGetLayerAtIndex(doc, 0)), 160, 120, &thumbnail);
+      if (result != 0) return result;
+      ZRMetaDataSetThumbnail(meta, thumbnail);
+      ZRImageRelease(thumbnail);
+    }
+    CFDataRef exif = nullptr;
+    result = ZRMetaDataCreateExifData(meta, kZRMetaDataKindExif, &exif);
+    // The block comes with its "Exif" header, which the marker writes itself.
+    if (result == 0 && exif && CFDataGetLength(exif) > 6) {
+      CFDataRef body = CFDataCreate(nullptr, CFDataGetBytePtr(exif) + 6, CFDataGetLength(exif) - 6);
+      result = body ? WriteMarker(kAPP1, kExifSignature, body, false, false) : kZRAllocationErr;
+      if (body) CFRelease(body);
+    }
+    if (exif) CFRelease(exif);
     if (result != 0) return result;
     // A packet too long for one segment is left out whole rather than cut mid-packet.
-    CFDataRef xmp = metabridge::GetResourceBlock(meta, kBlockXMP);
-    result = WriteMarker(kAPP1, kXMPSignature, xmp, false, false);
-    if (result == kZRBlockTooLongErr) {
-      ZRLogUTF8("XMP packet of %ld bytes is too long for one JPEG marker and was left out.\n",
-                static_cast<long>(CFDataGetLength(xmp)));
-      result = 0;
+    CFDataRef xmp = nullptr;
+    if (ZRMetaDataGetXMP(meta, &xmp, 0) == 0 && xmp) {
+      result = WriteMarker(kAPP1, kXMPSignature, xmp, false, false);
+      if (result == kZRBlockTooLongErr) {
+        ZRLogUTF8("XMP packet of %ld bytes is too long for one JPEG marker and was left out.\n",
+                  static_cast<long>(CFDataGetLength(xmp)));
+        result = 0;
+      }
     }
+    if (xmp) CFRelease(xmp);
     if (result != 0) return result;
-    if (metabridge::GetResourceBlock(meta, kBlockIptc)) {
+    if (CFDataRef iptc = ZRMetaDataGetIptcCopy(meta, false)) {
+      CFRelease(iptc);
       CFDataRef resources = nullptr;
       result = ZRImageFormatCreatePSDResource(doc, 0x10, &resources);
       if (result == 0) result = WriteMarker(kAPP13, kPhotoshopSignature, resources, false, false);

@@ -4,9 +4,6 @@
 // markers give the colour profile, the resolution and the metadata blocks; a document is
 // written from its first layer's image with its profile and metadata blocks.
 //
-// Until the metadata record parses EXIF, XMP and IPTC itself, their blocks are kept whole
-// in the record (as the PSD code keeps its metadata resources) and written back unchanged.
-//
 // libjpeg reports fatal errors through the error exit, which jumps back to the setjmp of
 // the step that drives the library; the jumps cross only libjpeg's frames and the data
 // source's callbacks, which hold no objects with destructors. Codec state lives in the
@@ -19,7 +16,10 @@
 #include <CoreFoundation/CFData.h>
 
 #include <csetjmp>
+#include <string>
 #include <vector>
+
+class CExifFormat;
 
 class CImageFormatJPEG : public CImageFormat {
  public:
@@ -57,7 +57,10 @@ class CImageFormatJPEG : public CImageFormat {
   int32_t LibraryResult() const;
 
   // Reading the markers into the document (borrowed).
-  void ReadMarkers(__ZRDoc* doc);
+  int32_t ReadMarkers(__ZRDoc* doc);
+  int32_t ReadPhotoshopResources(__ZRMetaData* meta, bool loadThumbnail);
+  int32_t ReadExif(__ZRDoc* doc, __ZRMetaData* meta, CFDataRef exif, bool loadThumbnail);
+  std::string LocationText() const;  // the file's URL for log lines
   // The payloads of the saved markers of the code that begin with the signature (its
   // bytes and `skip` more passed over), joined in file order (+1), or null.
   CFDataRef CopyMarkerData(int marker, const char* signature, size_t skip) const;
@@ -77,6 +80,7 @@ class CImageFormatJPEG : public CImageFormat {
   int mLibraryCode = 0;
   __ZRStream* mStream = nullptr;      // owned
   CFStringRef mFileName = nullptr;    // owned; the file's name without extension
+  CExifFormat* mExif = nullptr;       // owned; the file's EXIF block, once read
   int32_t mOrientation = 1;
   bool mNoEmbeddedProfile = true;
   std::vector<JSAMPLE> mRow;          // one row as libjpeg hands it over or takes it

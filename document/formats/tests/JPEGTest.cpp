@@ -4,8 +4,6 @@
 // decoded at a scale, colour spaces by file name, and damaged files.
 #include "FormatsTestSupport.h"
 
-#include "MetaDataBridge.h"
-
 #include <ZRDocument/ZRMetaData.h>
 
 #include <ZRCore/ZRColorProfile.h>
@@ -262,25 +260,45 @@ TEST(JPEGMarkers, LongProfilesTravelInOrderedChunks) {
   }
 }
 
-// EXIF and XMP blocks are kept whole: read from a file, written back unchanged. An EXIF
-// block too long for one segment fails the write; an XMP packet too long is left out whole.
-TEST(JPEGMarkers, MetadataBlocksAreKeptWhole) {
+Owned<CFDataRef> Text(const std::string& text) {
+  return Owned<CFDataRef>(CFDataCreate(nullptr, reinterpret_cast<const UInt8*>(text.data()), static_cast<CFIndex>(text.size())));
+}
+
+// The EXIF of a file goes into the record and comes out again in the written file, with a
+// thumbnail of the picture; XMP and IPTC travel beside it. An EXIF block too long for one
+// segment fails the write; an XMP packet too long is left out whole.
+TEST(JPEGMarkers, MetadataTravelsThroughTheMarkers) {
   Doc doc;
   ASSERT_EQ(0, ReadJPEG(ReadFileBytes(DataPath("exif.jpg")), doc.out()));
-  CFDataRef exif = metabridge::GetResourceBlock(ZRDocGetMetaData(doc), 1058);
-  ASSERT_NE(nullptr, exif);
-  const std::string header(reinterpret_cast<const char*>(CFDataGetBytePtr(exif)), 4);
-  EXPECT_TRUE(header == std::string("II*\0", 4) || header == std::string("MM\0*", 4)) << "from the TIFF header on";
-  const std::string packet = "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"/>";
-  Owned<CFDataRef> xmp(CFDataCreate(nullptr, reinterpret_cast<const UInt8*>(packet.data()), static_cast<CFIndex>(packet.size())));
-  metabridge::SetResourceBlock(ZRDocGetMetaData(doc), 1060, xmp);
+  __ZRMetaData* meta = ZRDocGetMetaData(doc);
+  Owned<CFStringRef> make(ZRMetaDataGetMakeCopy(meta));
+  EXPECT_EQ("Maker", Utf8(make));
+  const std::string packet =
+      "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>"
+      "<rdf:Description rdf:about='' xmlns:dc='http://purl.org/dc/elements/1.1/' dc:format='image/x-test'/>"
+      "</rdf:RDF></x:xmpmeta>";
+  ASSERT_EQ(0, ZRMetaDataSetRawXMP(meta, Text(packet), kZRMetaDataParse));
+  const UInt8 iptc[] = {0x1C, 2, 0, 0, 2, 0, 4, 0x1C, 2, 5, 0, 3, 'T', 'r', 'i'};
+  Owned<CFDataRef> iptcData(CFDataCreate(nullptr, iptc, sizeof(iptc)));
+  ASSERT_EQ(0, ZRMetaDataSetRawIptc(meta, iptcData, kZRMetaDataParse));
 
   Owned<CFDataRef> data(Save(doc, kZRImageFormatJPEG));
   ASSERT_NE(nullptr, data.get());
+  const std::vector<uint8_t> bytes = Bytes(data);
+  EXPECT_EQ(1u, SegmentsOf(bytes, 0xE1, "Exif").size());
+  EXPECT_EQ(1u, SegmentsOf(bytes, 0xED, "Photoshop 3.0").size());
   Doc back;
   ASSERT_EQ(0, Load(data, kZRImageFormatJPEG, back.out()));
-  EXPECT_TRUE(CFEqual(exif, metabridge::GetResourceBlock(ZRDocGetMetaData(back), 1058)));
-  EXPECT_TRUE(CFEqual(xmp, metabridge::GetResourceBlock(ZRDocGetMetaData(back), 1060)));
+  __ZRMetaData* readMeta = ZRDocGetMetaData(back);
+  Owned<CFStringRef> readMake(ZRMetaDataGetMakeCopy(readMeta));
+  EXPECT_EQ("Maker", Utf8(readMake));
+  ASSERT_NE(nullptr, ZRDocGetThumbnail(back)) << "the EXIF thumbnail written with the file";
+  EXPECT_EQ(160, ZRImageGetWidth(ZRDocGetThumbnail(back)));
+  ASSERT_NE(nullptr, ZRMetaDataGetRawXMP(readMeta));
+  const std::string readPacket(reinterpret_cast<const char*>(CFDataGetBytePtr(ZRMetaDataGetRawXMP(readMeta))),
+                               static_cast<size_t>(CFDataGetLength(ZRMetaDataGetRawXMP(readMeta))));
+  EXPECT_NE(std::string::npos, readPacket.find("image/x-test"));
+  EXPECT_NE(nullptr, ZRMetaDataGetRawIptc(readMeta));
 
   Options noMetaData(ZRImageFormatOptionsCreate());
   ZRImageFormatOptionsSetNoMetaData(noMetaData, 1);
@@ -288,15 +306,19 @@ TEST(JPEGMarkers, MetadataBlocksAreKeptWhole) {
   ASSERT_NE(nullptr, bare.get());
   EXPECT_TRUE(SegmentsOf(Bytes(bare), 0xE1, "Exif").empty());
 
-  std::vector<uint8_t> big(70000, 'x');
-  Owned<CFDataRef> longXmp(CFDataCreate(nullptr, big.data(), static_cast<CFIndex>(big.size())));
-  metabridge::SetResourceBlock(ZRDocGetMetaData(doc), 1060, longXmp);
+  const std::string filler(70000, 'x');
+  const std::string longPacket =
+      "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>"
+      "<rdf:Description rdf:about='' xmlns:dc='http://purl.org/dc/elements/1.1/' dc:format='" + filler +
+      "'/></rdf:RDF></x:xmpmeta>";
+  ASSERT_EQ(0, ZRMetaDataSetRawXMP(meta, Text(longPacket), kZRMetaDataParse));
   Owned<CFDataRef> withoutXmp(Save(doc, kZRImageFormatJPEG));
   ASSERT_NE(nullptr, withoutXmp.get());
   EXPECT_TRUE(SegmentsOf(Bytes(withoutXmp), 0xE1, "http://ns.adobe.com/xap/1.0/").empty());
+  EXPECT_EQ(1u, SegmentsOf(Bytes(withoutXmp), 0xE1, "Exif").size());
 
-  Owned<CFDataRef> longExif(CFDataCreate(nullptr, big.data(), static_cast<CFIndex>(big.size())));
-  metabridge::SetResourceBlock(ZRDocGetMetaData(doc), 1058, longExif);
+  Owned<CFStringRef> comment(Cf(filler));
+  ASSERT_EQ(0, ZRMetaDataSetUserComments(meta, comment));
   int32_t result = 0;
   Owned<CFDataRef> refused(Save(doc, kZRImageFormatJPEG, nullptr, &result));
   EXPECT_EQ(kZRBlockTooLongErr, result);
