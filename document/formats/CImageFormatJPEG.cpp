@@ -312,6 +312,7 @@ int32_t CImageFormatJPEG::ReadExif(__ZRDoc* doc, __ZRMetaData* meta, CFDataRef e
   if (CFDataRef icc = ZRColorProfileGetICCData(profile)) {
     const ZRColorProfileStandardProfile code = imageformat::SetProfileFromICC(doc, icc);
     if (code != 0) ZRMetaDataSetColorSpace(meta, code);
+    CFRelease(icc);
   } else if (ZRDocGetColorSpaceType(doc) == kZRColorSpaceRGB) {
     // Without a profile, the EXIF colour space names the picture's.
     CFStringRef name = mExif->GetColorProfileName();
@@ -567,8 +568,10 @@ int32_t CImageFormatJPEG::WriteMarker(int marker, const char* signature, CFDataR
 
 int32_t CImageFormatJPEG::WriteMarkers(__ZRDoc* doc, J_COLOR_SPACE space) {
   int32_t result = 0;
-  if (CFDataRef icc = ZRColorProfileGetICCData(ZRDocGetColorProfile(doc)))
+  if (CFDataRef icc = ZRColorProfileGetICCData(ZRDocGetColorProfile(doc))) {
     result = WriteMarker(kAPP2, kICCSignature, icc, true, false);
+    CFRelease(icc);
+  }
   if (result != 0) return result;
   bool wroteResources = false;
   __ZRMetaData* meta = ZRDocGetMetaData(doc);

@@ -254,8 +254,8 @@ TEST(JPEGMarkers, LongProfilesTravelInOrderedChunks) {
   for (const std::vector<uint8_t>* file : {&bytes, &swapped}) {
     Doc back;
     ASSERT_EQ(0, ReadJPEG(*file, back.out()));
-    CFDataRef read = ZRColorProfileGetICCData(ZRDocGetColorProfile(back));
-    ASSERT_NE(nullptr, read);
+    Owned<CFDataRef> read(ZRColorProfileGetICCData(ZRDocGetColorProfile(back)));
+    ASSERT_NE(nullptr, read.get());
     EXPECT_TRUE(CFEqual(iccData, read));
   }
 }
