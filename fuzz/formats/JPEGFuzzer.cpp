@@ -5,7 +5,6 @@
 #include <ZRDocument/ZRLayer.h>
 
 #include <ZRCore/ZRImage.h>
-
 #include <ZRCore/ZRStream.h>
 
 #include <CoreFoundation/CoreFoundation.h>
