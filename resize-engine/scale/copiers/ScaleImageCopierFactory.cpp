@@ -4,6 +4,7 @@
 #include "IntegerFilterScaleCopierTemplate.h"
 #include "NullImageCopier.h"
 #include "ReductionCopierTemplate.h"
+#include "ZozedTemplate.h"
 
 #include <atomic>
 #include <new>
@@ -35,7 +36,14 @@ ImageCopier* ScaleImageCopierFactory::Create(EScaleCopierType type, unsigned sho
   }
   if (IsZoomKind(type)) {
     const ZoomCopierMaker maker = sZoomMakers[type].load(std::memory_order_acquire);
-    return maker != nullptr ? maker(type, elementBytes) : nullptr;
+    if (maker != nullptr) {
+      return maker(type, elementBytes);
+    }
+    if (type == ZozedScaler) {
+      if (elementBytes == 1) return Make<ZozedTemplate<unsigned char>>();
+      if (elementBytes == 2) return Make<ZozedTemplate<unsigned short>>();
+    }
+    return nullptr;
   }
   switch (type) {
     case BicubicScaler:

@@ -2,10 +2,11 @@
 // the shared null copier). Every other copier is new and belongs to the caller, who calls
 // Deallocate and deletes it (NonStatic() true).
 //
-// The 2x zoom copiers (FractalScaler, FractalScalerWithPenalty and ZozedScaler) live
-// beside the engine and are handed in through RegisterZoomCopier; until one is registered
-// for a kind, Create answers null for it (the scale manager reports -18004, the reduction
-// copier ErrorAllocation). Registration normally happens once, before the first scale.
+// The fractal zoom copiers (FractalScaler, FractalScalerWithPenalty) live beside the
+// engine and are handed in through RegisterZoomCopier; until one is registered for a kind,
+// Create answers null for it (the scale manager reports -18004, the reduction copier
+// ErrorAllocation). ZozedScaler is built in (8- and 16-bit samples); a maker registered
+// for it takes its place. Registration normally happens once, before the first scale.
 #pragma once
 
 #include "ScaleCopierTypes.h"
@@ -18,8 +19,9 @@ class ScaleImageCopierFactory {
   // for that width.
   typedef ImageCopier* (*ZoomCopierMaker)(EScaleCopierType type, unsigned short elementBytes);
 
-  // The copier, or null for a kind or width that has none: IntegerBicubicScaler and
-  // IntegerFastBicubicScaler for 4 bytes, zoom kinds without a registered maker, widths
+  // The copier, or null for a kind or width that has none: IntegerBicubicScaler,
+  // IntegerFastBicubicScaler and ZozedScaler for 4 bytes, fractal kinds without a
+  // registered maker, widths
   // other than 0, 1, 2 and 4, kinds outside 0 to 7.
   static ImageCopier* Create(EScaleCopierType type, unsigned short elementBytes);
   // True for the kinds that only enlarge by exact powers of two (4 to 7).

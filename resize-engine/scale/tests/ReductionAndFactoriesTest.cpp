@@ -6,6 +6,7 @@
 #include "NullImageCopier.h"
 #include "ReductionCopierTemplate.h"
 #include "SquishImageCopier.h"
+#include "ZozedTemplate.h"
 
 #include <ResizeEngine/EngineErrors.h>
 
@@ -79,7 +80,8 @@ TEST(ScaleCopierFactories, KindsNamesAndWidths) {
   EXPECT_EQ((*none)(a.View(), b.View()), 0u);
   EXPECT_EQ(b.Get(5, 5), 1);
 
-  // Widths 1, 2 and 4 of every kind that has them; the zoom kinds only once registered.
+  // Widths 1, 2 and 4 of every kind that has them; the fractal kinds only once registered,
+  // ZOZED built in for 1 and 2 bytes.
   for (unsigned short bytes : {1, 2, 4}) {
     for (EScaleCopierType type : {BicubicScaler, FastBicubicScaler, ReductionScaler}) {
       std::unique_ptr<ImageCopier> copier(ScaleImageCopierFactory::Create(type, bytes));
@@ -101,7 +103,16 @@ TEST(ScaleCopierFactories, KindsNamesAndWidths) {
     std::unique_ptr<ImageCopier> fractal(ScaleImageCopierFactory::Create(FractalScalerWithPenalty, 1));
     EXPECT_NE(dynamic_cast<FakeZoom*>(fractal.get()), nullptr);
   }
-  EXPECT_EQ(ScaleImageCopierFactory::Create(ZozedScaler, 1), nullptr);
+  {
+    std::unique_ptr<ImageCopier> zozed(ScaleImageCopierFactory::Create(ZozedScaler, 1));
+    EXPECT_NE(dynamic_cast<ZozedTemplate<unsigned char>*>(zozed.get()), nullptr);
+    zozed.reset(ScaleImageCopierFactory::Create(ZozedScaler, 2));
+    EXPECT_NE(dynamic_cast<ZozedTemplate<unsigned short>*>(zozed.get()), nullptr);
+    EXPECT_TRUE(zozed->NonStatic());
+    EXPECT_TRUE(zozed->DoAllocate());
+    EXPECT_EQ(zozed->mComponentIndex, 0xFFFF);
+    EXPECT_EQ(ScaleImageCopierFactory::Create(ZozedScaler, 4), nullptr);
+  }
   EXPECT_FALSE(ScaleImageCopierFactory::RegisterZoomCopier(BicubicScaler, &FakeZoom::Make));
 }
 

@@ -154,7 +154,9 @@ TEST_F(ScaleManagerTest, ResultDoesNotDependOnWorkersOrBands) {
   struct Case {
     uint32_t ow, oh, format;
     uint16_t extras;
-  } const cases[] = {{900, 900, 0x2100, 0}, {220, 210, 0x2100, 0}, {900, 900, 0x010E, 1}};
+    uint32_t algorithm;
+  } const cases[] = {{900, 900, 0x2100, 0, 16},  {220, 210, 0x2100, 0, 16},   {900, 900, 0x010E, 1, 16},
+                     {1060, 1040, 0x2100, 0, 32}, {1200, 1100, 0x2113, 0, 32}, {700, 650, 0x010E, 1, 32}};
   for (const Case& c : cases) {
     std::vector<std::vector<uint8_t>> reference;
     for (int variant = 0; variant < 4; ++variant) {
@@ -163,12 +165,12 @@ TEST_F(ScaleManagerTest, ResultDoesNotDependOnWorkersOrBands) {
       CallerImage input(c.format, c.extras, 530, 520), output(c.format, c.extras, c.ow, c.oh);
       input.Fill([](uint32_t x, uint32_t y, uint16_t k) { return (x * x + 3 * y * (k + 1) + x * y / 7) & 0xFF; });
       MultipleThreadedScaleManager manager(processors[variant]);
-      ASSERT_EQ(RunScale(manager, input, output, StartRecord(530, 520, c.ow, c.oh, c.format, c.extras, 16, banded)), 0);
+      ASSERT_EQ(RunScale(manager, input, output, StartRecord(530, 520, c.ow, c.oh, c.format, c.extras, c.algorithm, banded)), 0);
       const std::vector<std::vector<uint8_t>>& result = output.Bytes();
       if (variant == 0) {
         reference = result;
       } else {
-        EXPECT_TRUE(result == reference) << processors[variant] << " workers, banded " << banded << ", " << c.ow;
+        EXPECT_TRUE(result == reference) << processors[variant] << " workers, banded " << banded << ", " << c.ow << ", algorithm " << c.algorithm;
       }
     }
   }
