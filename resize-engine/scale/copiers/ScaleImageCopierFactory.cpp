@@ -1,6 +1,7 @@
 #include "ScaleImageCopierFactory.h"
 
 #include "FilterScaleCopierTemplate.h"
+#include "FractalZoomTemplate.h"
 #include "IntegerFilterScaleCopierTemplate.h"
 #include "NullImageCopier.h"
 #include "ReductionCopierTemplate.h"
@@ -42,8 +43,12 @@ ImageCopier* ScaleImageCopierFactory::Create(EScaleCopierType type, unsigned sho
     if (type == ZozedScaler) {
       if (elementBytes == 1) return Make<ZozedTemplate<unsigned char>>();
       if (elementBytes == 2) return Make<ZozedTemplate<unsigned short>>();
+      return nullptr;
     }
-    return nullptr;
+    const signed char penalty = type == FractalScalerWithPenalty ? 1 : 0;
+    if (elementBytes == 1) return new (std::nothrow) FractalZoomTemplate<unsigned char>(penalty);
+    if (elementBytes == 2) return new (std::nothrow) FractalZoomTemplate<unsigned short>(penalty);
+    return new (std::nothrow) FractalZoomTemplate<int>(penalty);
   }
   switch (type) {
     case BicubicScaler:

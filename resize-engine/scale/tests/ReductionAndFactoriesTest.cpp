@@ -80,8 +80,8 @@ TEST(ScaleCopierFactories, KindsNamesAndWidths) {
   EXPECT_EQ((*none)(a.View(), b.View()), 0u);
   EXPECT_EQ(b.Get(5, 5), 1);
 
-  // Widths 1, 2 and 4 of every kind that has them; the fractal kinds only once registered,
-  // ZOZED built in for 1 and 2 bytes.
+  // Widths 1, 2 and 4 of every kind that has them (ZOZED for 1 and 2 bytes); a registered
+  // maker takes the place of a built-in zoom.
   for (unsigned short bytes : {1, 2, 4}) {
     for (EScaleCopierType type : {BicubicScaler, FastBicubicScaler, ReductionScaler}) {
       std::unique_ptr<ImageCopier> copier(ScaleImageCopierFactory::Create(type, bytes));
@@ -89,7 +89,12 @@ TEST(ScaleCopierFactories, KindsNamesAndWidths) {
       EXPECT_TRUE(copier->NonStatic());
       EXPECT_EQ(copier->mComponentIndex, 0xFFFF);
     }
-    EXPECT_EQ(ScaleImageCopierFactory::Create(FractalScaler, bytes), nullptr);
+    for (EScaleCopierType type : {FractalScaler, FractalScalerWithPenalty}) {
+      std::unique_ptr<ImageCopier> zoom(ScaleImageCopierFactory::Create(type, bytes));
+      ASSERT_TRUE(zoom) << type << " " << bytes;
+      EXPECT_TRUE(zoom->DoAllocate());
+      EXPECT_EQ(dynamic_cast<FakeZoom*>(zoom.get()), nullptr);
+    }
     for (EFilterCopierType kind : {SharpenFilterType, FilmGrainFilterType}) {
       std::unique_ptr<ImageCopier> filter(FilterCopierFactory::Create(kind, bytes));
       ASSERT_TRUE(filter);
@@ -165,12 +170,16 @@ TEST(ReductionCopier, NoDoublingCopiesTheSource) {
 
 TEST(ReductionCopier, CannotBeEquippedWithoutItsInnerCopiers) {
   Planes source(10, 10), destination(20, 20);
+  // A zoom that cannot be made.
+  ScaleImageCopierFactory::RegisterZoomCopier(FractalScaler, [](EScaleCopierType, unsigned short) -> ImageCopier* {
+    return nullptr;
+  });
   ReductionCopierTemplate<unsigned char> withoutZoom;
   EXPECT_EQ(withoutZoom.Allocate(GRectangle(0, 0, 10, 10), GRectangle(0, 0, 20, 20)),
             static_cast<uint32_t>(ErrorAllocation));
   EXPECT_EQ(withoutZoom(source.View(), destination.View()), static_cast<uint32_t>(ErrorAllocation));
+  ScaleImageCopierFactory::RegisterZoomCopier(FractalScaler, nullptr);
 
-  FakeZoomRegistration zoom;
   ReductionCopierTemplate<int> deep;  // no 4-byte integer fast bicubic copier
   EXPECT_EQ(deep.Allocate(GRectangle(0, 0, 10, 10), GRectangle(0, 0, 20, 20)),
             static_cast<uint32_t>(ErrorAllocation));

@@ -1,5 +1,7 @@
 #include "ZOZED.h"
 
+#include "ZoomBorders.h"
+
 #include <ResizeEngine/EngineAssert.h>
 #include <ResizeEngine/EngineErrors.h>
 #include <ResizeEngine/MavrelErrors.h>
@@ -20,15 +22,7 @@ constexpr REGION_TYPE kModeFinder[16] = {kStepTest,  kStepTest,        kEdgeFirs
 
 inline int32_t Avg(int32_t p, int32_t q) { return (p + q + 1) >> 1; }
 
-template <typename T>
-inline T* Row(const ImageView& view, uint32_t y) {
-  return reinterpret_cast<T*>(view.PixelAddress(0, view.Left(), static_cast<int32_t>(view.Top() + y)));
-}
-
-template <typename T>
-inline ptrdiff_t Stride(const ImageView& view) {
-  return view.RowStep() / static_cast<ptrdiff_t>(sizeof(T));
-}
+using zoom::Row;
 
 }  // namespace
 
@@ -103,64 +97,17 @@ void ZOZED<T>::SetBounds(const ImageView& source) {
 
 template <typename T>
 void ZOZED<T>::ReplicateStrip2X(const ImageView& source, const ImageView& destination) {
-  for (uint32_t y = 0; y < source.Height(); ++y) {
-    for (uint32_t x = 0; x < source.Width(); ++x) {
-      const T p = *reinterpret_cast<const T*>(
-          source.PixelAddress(0, static_cast<int32_t>(source.Left() + x), static_cast<int32_t>(source.Top() + y)));
-      for (uint32_t k = 0; k < 4; ++k) {
-        const uint32_t dx = 2 * x + (k & 1), dy = 2 * y + (k >> 1);
-        *reinterpret_cast<T*>(destination.PixelAddress(0, static_cast<int32_t>(destination.Left() + dx),
-                                                       static_cast<int32_t>(destination.Top() + dy))) = p;
-      }
-    }
-  }
+  zoom::ReplicateStrip2X<T>(source, destination);
 }
-
-namespace {
-
-// The bilinear block of source pixel (x, y): neighbours beyond the last column or row are
-// the nearest sample inside.
-template <typename T>
-inline void BilinearBlock(const ImageView& source, const ImageView& destination, uint32_t x, uint32_t y) {
-  const uint32_t w = source.Width(), h = source.Height();
-  const T* row = Row<T>(source, y);
-  const T* next = y + 1 < h ? Row<T>(source, y + 1) : row;
-  const int32_t p = row[x];
-  const int32_t rt = x + 1 < w ? row[x + 1] : p;
-  const int32_t dn = next[x];
-  const int32_t dg = x + 1 < w ? next[x + 1] : dn;
-  T* top = Row<T>(destination, 2 * y);
-  T* bottom = Row<T>(destination, 2 * y + 1);
-  top[2 * x] = static_cast<T>(p);
-  top[2 * x + 1] = static_cast<T>((p + rt + 1) >> 1);
-  bottom[2 * x] = static_cast<T>((p + dn + 1) >> 1);
-  bottom[2 * x + 1] = static_cast<T>((p + rt + dn + dg + 2) >> 2);
-}
-
-}  // namespace
 
 template <typename T>
 void ZOZED<T>::BilinearScale2X(const ImageView& source, const ImageView& destination) {
-  for (uint32_t y = 0; y < source.Height(); ++y)
-    for (uint32_t x = 0; x < source.Width(); ++x) BilinearBlock<T>(source, destination, x, y);
+  zoom::BilinearScale2X<T>(source, destination);
 }
 
 template <typename T>
 void ZOZED<T>::BilinearBorders2X(const ImageView& source, const ImageView& destination, unsigned int border) {
-  const uint32_t w = source.Width(), h = source.Height();
-  for (uint32_t y = 0; y < h; ++y) {
-    if (y < border || y + border >= h) {
-      for (uint32_t x = 0; x < w; ++x) BilinearBlock<T>(source, destination, x, y);
-      continue;
-    }
-    for (uint32_t x = 0; x < w; ++x) {
-      if (x < border || x + border >= w) {
-        BilinearBlock<T>(source, destination, x, y);
-      } else {
-        x = w - border - 1;  // jump to the right-hand frame
-      }
-    }
-  }
+  zoom::BilinearBorders2X<T>(source, destination, border);
 }
 
 // --- Classification -----------------------------------------------------------------
@@ -228,7 +175,7 @@ void ZOZED<T>::Classify(const ImageView& source) {
   if (h < 5 || w < 5) {
     return;
   }
-  const ptrdiff_t stride = Stride<T>(source);
+  const ptrdiff_t stride = zoom::Pitch<T>(source);
   const size_t across = w - 4;
   for (uint32_t y = 2; y + 2 < h; ++y) {
     const size_t at = static_cast<size_t>(y - 2) * across;
@@ -344,7 +291,7 @@ void ZOZED<T>::ZoomImage(const ImageView& source, const ImageView& destination) 
   if (h < 5 || w < 5) {
     return;
   }
-  const ptrdiff_t stride = Stride<T>(source);
+  const ptrdiff_t stride = zoom::Pitch<T>(source);
   const size_t across = w - 4;
   for (uint32_t y = 2; y + 2 < h; ++y) {
     const T* row = Row<T>(source, y);
