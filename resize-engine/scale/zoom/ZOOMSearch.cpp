@@ -224,21 +224,22 @@ inline bool ZOOM<T>::Budget(const T* p, ptrdiff_t sourcePitch, const T* domain, 
   for (int i = 0; i < 4; ++i) {
     const T* pr = p + i * sourcePitch;
     const T* dr = domain + static_cast<ptrdiff_t>(kStep) * i * domainPitch;
-    int64_t c[4];
-    for (int j = 0; j < 4; ++j) {
-      const int64_t difference = static_cast<int64_t>(pr[j]) - dr[kStep * j] - o;
-      c[j] = difference * difference;
-    }
+    // Spelled out so that the four squares stay in registers.
+    const int64_t d0 = static_cast<int64_t>(pr[0]) - dr[0] - o;
+    const int64_t d1 = static_cast<int64_t>(pr[1]) - dr[kStep] - o;
+    const int64_t d2 = static_cast<int64_t>(pr[2]) - dr[2 * kStep] - o;
+    const int64_t d3 = static_cast<int64_t>(pr[3]) - dr[3 * kStep] - o;
+    const int64_t c0 = d0 * d0, c1 = d1 * d1, c2 = d2 * d2, c3 = d3 * d3;
     const bool outer = i == 0 || i == 3;
     if (kSampleRounding) {
       // Every sample rounded by itself: corners a quarter, edges a half, inner ones whole.
-      const int64_t ends = outer ? ((c[0] + 2) >> 2) + ((c[3] + 2) >> 2) : ((c[0] + 1) >> 1) + ((c[3] + 1) >> 1);
-      const int64_t middle = outer ? ((c[1] + 1) >> 1) + ((c[2] + 1) >> 1) : c[1] + c[2];
+      const int64_t ends = outer ? ((c0 + 2) >> 2) + ((c3 + 2) >> 2) : ((c0 + 1) >> 1) + ((c3 + 1) >> 1);
+      const int64_t middle = outer ? ((c1 + 1) >> 1) + ((c2 + 1) >> 1) : c1 + c2;
       budget -= ends + middle;
     } else if (outer) {
-      budget -= ((c[0] + c[3] + 2) >> 2) + ((c[1] + c[2] + 1) >> 1);
+      budget -= ((c0 + c3 + 2) >> 2) + ((c1 + c2 + 1) >> 1);
     } else {
-      budget -= c[1] + c[2] + ((c[0] + c[3] + 1) >> 1);
+      budget -= c1 + c2 + ((c0 + c3 + 1) >> 1);
     }
     if (i < 3 && budget < 0) {
       return false;
