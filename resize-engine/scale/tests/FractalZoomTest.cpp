@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -125,13 +126,15 @@ TEST(FractalZoom, AnExactDomainIsFoundAndCopied) {
   source.Randomise(21, 20, 200);
   for (uint32_t i = 0; i < 8; ++i)
     for (uint32_t j = 0; j < 8; ++j) source.Set(bx + j, by - 8 + i, 0, source.Get(bx + j / 2, by + i / 2) + 7);
-  for (unsigned char mapped : {0, 1}) {
+  for (auto [method, mapped] : {std::pair<EFractalSearchMethod, unsigned char>{OptimumLocalSearchMethod, 0},
+                                 {OptimumLocalSearchMethod, 1},
+                                 {ReferencedLocalSearchMethod, 0}}) {
     KWAVControlCenter settings;
     settings.ZoomMappedCopy = mapped;  // off: the domain copied as it is
     settings.ZoomSmoothing = 0;        // no corrections afterwards
     settings.ZoomErrorCorrect = 0;
     Planes destination(64, 64);
-    Zoom8 zoom(OptimumLocalSearchMethod, 0);
+    Zoom8 zoom(method, 0);
     zoom.SetSettings(settings);
     ASSERT_EQ(zoom.Zoom2X(source.View(), destination.View()), 0);
     for (uint32_t r = 0; r < 4; ++r)
@@ -139,7 +142,8 @@ TEST(FractalZoom, AnExactDomainIsFoundAndCopied) {
         const int64_t domain = source.Get(bx + 2 + c, by - 8 + 2 + r);
         // Mapped: the contrast table, then the offset m - M = -7.
         const int64_t expected = mapped ? static_cast<int64_t>(std::floor(domain * 0.875f + 0.5f)) - 7 : domain;
-        EXPECT_EQ(destination.Get(2 * bx + 2 + c, 2 * by + 2 + r), expected) << r << "," << c << " mapped " << int(mapped);
+        EXPECT_EQ(destination.Get(2 * bx + 2 + c, 2 * by + 2 + r), expected) << r << "," << c << " mapped " << int(mapped)
+                                                                     << " method " << method;
       }
   }
 }
@@ -232,11 +236,13 @@ TEST(FractalZoom, EveryPathKeepsAFlatImageAndStaysInRange) {
       const int64_t top = bits == 8 ? 255 : 65535, bottom = bits < 0 ? -65535 : 0;
       flat.View().Fill(bits < 0 ? static_cast<unsigned int>(-1000) : 1000u % static_cast<unsigned>(top + 1));
       noisy.Randomise(9, bottom, top);
-      for (signed char penalty : {0, 1}) {
+      for (int variant = 0; variant < 4; ++variant) {
+        const signed char penalty = variant & 1;
+        const EFractalSearchMethod method = variant < 2 ? OptimumLocalSearchMethod : ReferencedLocalSearchMethod;
         auto run = [&](const Planes& in, const Planes& out) {
-          if (bits == 8) return Zoom8(OptimumLocalSearchMethod, penalty).Zoom2X(in.View(), out.View());
-          if (bits == 16) return ZOOM<unsigned short>(OptimumLocalSearchMethod, penalty).Zoom2X(in.View(), out.View());
-          return ZOOM<int>(OptimumLocalSearchMethod, penalty).Zoom2X(in.View(), out.View());
+          if (bits == 8) return Zoom8(method, penalty).Zoom2X(in.View(), out.View());
+          if (bits == 16) return ZOOM<unsigned short>(method, penalty).Zoom2X(in.View(), out.View());
+          return ZOOM<int>(method, penalty).Zoom2X(in.View(), out.View());
         };
         ASSERT_EQ(run(flat, flatOut), 0);
         const int64_t value = flat.Get(0, 0);
