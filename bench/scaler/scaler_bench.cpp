@@ -10,6 +10,7 @@
 // buffers exist and are touched before timing, for both. The scaler's outputs with
 // different worker counts must be byte-identical: a difference fails the program.
 #include "MultipleThreadedScaleManager.h"
+#include "PublicScale.h"
 
 #include <ResizeEngine/EngineProcessors.h>
 #include <ResizeEngine/KWAVControlCenter.h>
@@ -98,32 +99,8 @@ int32_t ScaleWith(ScaleManager& manager, std::vector<uint8_t>& in, std::vector<u
 // The public sequence: open, start, scale, end, close.
 int32_t ScalePublic(bool multiThreaded, std::vector<uint8_t>& in, std::vector<uint8_t>& out, uint32_t ow,
                     uint32_t oh, uint32_t algorithm = 16) {
-  STScaleControlStruct control;
-  STGetScaleControlStruct(&control);
-  control.MultiThreaded = multiThreaded ? 1 : 0;
-  STSetScaleControlStruct(&control);
-  uint64_t handle = 0;
-  int32_t status = STOpenScaler(&handle);
-  if (status != 0) return status;
-  STStartScaleStruct start = Start(ow, oh, algorithm);
-  status = STStartScale(handle, &start);
-  if (status == 0) {
-    void* inPlanes[1] = {in.data()};
-    void* outPlanes[1] = {out.data()};
-    uint32_t inRowBytes[1] = {kWidth * 3}, outRowBytes[1] = {ow * 3};
-    STScaleImageStruct scale;
-    std::memset(&scale, 0, sizeof scale);
-    scale.StructSize = sizeof scale;
-    scale.InputPlanes = inPlanes;
-    scale.InputRowBytes = inRowBytes;
-    scale.OutputPlanes = outPlanes;
-    scale.OutputRowBytes = outRowBytes;
-    scale.StepMode = 2;
-    status = STScaleImage(handle, &scale);
-    STEndScale(handle);
-  }
-  STCloseScaler(handle);
-  return status;
+  return RunPublicScale({in.data(), kWidth * 3, kWidth, kHeight, out.data(), ow * 3, ow, oh, 0x2100, algorithm},
+                        multiThreaded);
 }
 
 // A photograph-like picture: smooth gradients with some texture, deterministic.

@@ -7,7 +7,7 @@
 //
 //   zoom_quality_bench --png OUTDIR IMAGE...   write each image as a PNG into OUTDIR
 //   zoom_quality_bench IMAGE...                evaluate (run_zoom_quality converts first)
-#include <ResizeEngine/STScaler.h>
+#include "PublicScale.h"
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
@@ -30,40 +30,11 @@ double Millis(const std::function<void()>& run) {
 
 // The whole public sequence on all processors, one call for the whole image.
 int32_t Scale(const cv::Mat& in, cv::Mat& out, uint32_t algorithm) {
-  STScaleControlStruct control;
-  STGetScaleControlStruct(&control);
-  control.MultiThreaded = 1;
-  STSetScaleControlStruct(&control);
-  uint64_t handle = 0;
-  int32_t status = STOpenScaler(&handle);
-  if (status != 0) return status;
-  STStartScaleStruct start;
-  std::memset(&start, 0, sizeof start);
-  start.StructSize = sizeof start;
-  start.InputWidth = static_cast<uint32_t>(in.cols);
-  start.InputHeight = static_cast<uint32_t>(in.rows);
-  start.OutputWidth = static_cast<uint32_t>(out.cols);
-  start.OutputHeight = static_cast<uint32_t>(out.rows);
-  start.PixelFormat = in.depth() == CV_8U ? 0x2100 : 0x2113;  // RGB, top row first, interleaved
-  start.Algorithm = algorithm;
-  status = STStartScale(handle, &start);
-  if (status == 0) {
-    void* inPlanes[1] = {const_cast<uint8_t*>(in.ptr<uint8_t>())};
-    void* outPlanes[1] = {out.ptr<uint8_t>()};
-    uint32_t inRowBytes[1] = {static_cast<uint32_t>(in.step)}, outRowBytes[1] = {static_cast<uint32_t>(out.step)};
-    STScaleImageStruct scale;
-    std::memset(&scale, 0, sizeof scale);
-    scale.StructSize = sizeof scale;
-    scale.InputPlanes = inPlanes;
-    scale.InputRowBytes = inRowBytes;
-    scale.OutputPlanes = outPlanes;
-    scale.OutputRowBytes = outRowBytes;
-    scale.StepMode = 2;
-    status = STScaleImage(handle, &scale);
-    STEndScale(handle);
-  }
-  STCloseScaler(handle);
-  return status;
+  const uint32_t format = in.depth() == CV_8U ? 0x2100 : 0x2113;  // RGB, top row first, interleaved
+  return RunPublicScale({in.ptr<uint8_t>(), static_cast<uint32_t>(in.step), static_cast<uint32_t>(in.cols),
+                         static_cast<uint32_t>(in.rows), out.ptr<uint8_t>(), static_cast<uint32_t>(out.step),
+                         static_cast<uint32_t>(out.cols), static_cast<uint32_t>(out.rows), format, algorithm},
+                        true);
 }
 
 cv::Mat Luma(const cv::Mat& rgb) {

@@ -140,6 +140,12 @@ class ZOOM {
   template <int kStep, bool kSampleRounding>
   static bool Budget(const T* p, ptrdiff_t sourcePitch, const T* domain, ptrdiff_t domainPitch, int32_t o,
                      int64_t& budget);
+  // Tries the domain at (ty, tx) of a screen against block p with mean m: its brightness
+  // offset from the screen of means, the penalty when there is one, then the weighed error.
+  // True when it is strictly better than best, which it then becomes (offset set).
+  template <int kStep, bool kSampleRounding>
+  static bool TryDomain(const T* p, ptrdiff_t sourcePitch, const T* screen, const T* mean, ptrdiff_t screenPitch,
+                        const uint16_t* penalty, int32_t m, int ty, int tx, int64_t& best, int32_t& offset);
   int32_t MakeScreen(TemporaryImageStore& store, ImageView& screen, short componentSize, const GRectangle& rect);
 
   EFractalSearchMethod mSearchMethod;

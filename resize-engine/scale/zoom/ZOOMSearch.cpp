@@ -248,6 +248,26 @@ inline bool ZOOM<T>::Budget(const T* p, ptrdiff_t sourcePitch, const T* domain, 
   return budget > 0;
 }
 
+template <typename T>
+template <int kStep, bool kSampleRounding>
+inline bool ZOOM<T>::TryDomain(const T* p, ptrdiff_t sourcePitch, const T* screen, const T* mean,
+                               ptrdiff_t screenPitch, const uint16_t* penalty, int32_t m, int ty, int tx, int64_t& best,
+                               int32_t& offset) {
+  const ptrdiff_t at = ty * screenPitch + tx;
+  const int32_t o = m - static_cast<int32_t>(mean[at]);
+  int64_t e = best;
+  if (penalty != nullptr) {
+    e -= penalty[at];  // one look-up can rule a domain out
+    if (e < 0) return false;
+  }
+  if (!Budget<kStep, kSampleRounding>(p, sourcePitch, screen + at, screenPitch, o, e)) {
+    return false;
+  }
+  best -= e;
+  offset = o;
+  return true;
+}
+
 // --- The main search ----------------------------------------------------------------
 
 template <typename T>
@@ -331,17 +351,10 @@ void ZOOM<T>::SearchBlocks(const T* source, T* destination, const T* range, cons
         if (ty < 0 || ty > h - 8 || tx < 0 || tx > w - 8) {
           continue;
         }
-        const int32_t o = m - static_cast<int32_t>(mean[ty * screenPitch + tx]);
-        int64_t e = best;
-        if (kPenalty) {
-          e -= penalty[ty * screenPitch + tx];
-          if (e < 0) continue;
-        }
-        if (Budget<2, false>(p, sourcePitch, range + ty * screenPitch + tx, screenPitch, o, e)) {
-          best -= e;
+        if (TryDomain<2, false>(p, sourcePitch, range, mean, screenPitch, kPenalty ? penalty : nullptr, m, ty, tx,
+                                best, bestOffset)) {
           bestY = ty;
           bestX = tx;
-          bestOffset = o;
         }
       }
       CopyPXPQ4x4(source + (bestY + 2) * sourcePitch + bestX + 2, sourcePitch, block, destinationPitch, bestOffset);
@@ -411,14 +424,8 @@ int32_t ZOOM<T>::Search2x2(const ImageView& source) {
         if (ty < 0 || ty > hhi - 4 || tx < 0 || tx > whi - 4) {
           continue;
         }
-        const int32_t o = m - static_cast<int32_t>(mean[ty * whi + tx]);
-        int64_t e = best;
-        if (penalty != nullptr) {
-          e -= penalty[ty * whi + tx];
-          if (e < 0) continue;
-        }
-        if (Budget<1, true>(p, pitch, q + ty * whi + tx, whi, o, e)) {
-          best -= e;
+        int32_t offset = 0;
+        if (TryDomain<1, true>(p, pitch, q, mean, whi, penalty, m, ty, tx, best, offset)) {
           bestY = ty;
           bestX = tx;
         }
@@ -477,17 +484,9 @@ int32_t ZOOM<T>::ReferencedLocalSearch(const ImageView& source, const ImageView&
         if (ty < 0 || ty > h - 8 || tx < 0 || tx > w - 8) {
           continue;
         }
-        const int32_t o = m - static_cast<int32_t>(mean[ty * w + tx]);
-        int64_t e = best;
-        if (penalty != nullptr) {
-          e -= penalty[ty * w + tx];
-          if (e < 0) continue;
-        }
-        if (Budget<2, false>(p, sp, range + ty * w + tx, w, o, e)) {
-          best -= e;
+        if (TryDomain<2, false>(p, sp, range, mean, w, penalty, m, ty, tx, best, bestOffset)) {
           bestY = ty;
           bestX = tx;
-          bestOffset = o;
         }
       }
       CopyPXPQ4x4(s + (bestY + 2) * sp + bestX + 2, sp, block, dp, bestOffset);
