@@ -257,6 +257,24 @@ TEST(FractalZoom, EveryPathKeepsAFlatImageAndStaysInRange) {
   }
 }
 
+TEST(FractalZoom, SamplesBeyondTheStoresRangeStayInsideTheTables) {
+  // A 12-bit channel straight from a caller may hold any 16-bit value; the tables are
+  // indexed by samples, so they must reach over all of them (the sanitizer build checks
+  // every access) while their clamps stay the store's range.
+  Planes source(40, 40, 1, 12), destination(80, 80, 1, 12);
+  source.Randomise(17, 0, 65535);
+  for (unsigned char mapped : {0, 1}) {
+    KWAVControlCenter settings;
+    settings.ZoomMappedCopy = mapped;
+    settings.ZoomFlatBlocks = 1;
+    ZOOM<unsigned short> zoom(OptimumLocalSearchMethod, 1);
+    zoom.SetSettings(settings);
+    ASSERT_EQ(zoom.Zoom2X(source.View(), destination.View()), 0);
+    EXPECT_GE(int64_t{1} << zoom.TableBits(), 65536);
+    EXPECT_EQ(zoom.MaximumValue(), 4095);
+  }
+}
+
 TEST(FractalZoom, TheCopierTellsTheKernelTheComponent) {
   // Three identical gentle ramps (every block under the variance limit, so the gradient
   // rule writes them): a steeper shift for component 0 only changes component 0.

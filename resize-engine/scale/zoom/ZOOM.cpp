@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <new>
+#include <type_traits>
 
 template <typename T>
 ZOOM<T>::ZOOM(EFractalSearchMethod method, signed char usePenalty)
@@ -99,6 +100,10 @@ int32_t ZOOM<T>::Zoom2X(const ImageView& source, const ImageView& destination) {
   }
   const int32_t maximum = bits > 0 ? (1 << bits) - 1 : (1 << (-bits - 1)) - 1;
   const int32_t minimum = bits > 0 ? 0 : -maximum;
+  // The samples are read from the caller's memory as they are: a 12-bit channel may hold
+  // any 16-bit value. The tables are indexed by samples, so for the 8- and 16-bit members
+  // they reach over every value the element can hold (their clamps stay the store's range).
+  mElementMaximum = std::is_unsigned<T>::value ? static_cast<int32_t>((int64_t{1} << (8 * sizeof(T))) - 1) : 0;
   int32_t status = AllocateTables(minimum, maximum);
   if (status != ErrorNone) {
     ENGINE_LOG_ERROR(status);
@@ -119,11 +124,11 @@ int32_t ZOOM<T>::Zoom2X(const ImageView& source, const ImageView& destination) {
 
 template <typename T>
 int32_t ZOOM<T>::AllocateTables(int32_t minimum, int32_t maximum) {
-  if (mTrunc != nullptr && mMinimumValue <= minimum && mMaximumValue >= maximum) {
+  const int64_t largest = std::max({zoom::Abs(minimum), zoom::Abs(maximum), int64_t{mElementMaximum}});
+  if (mTrunc != nullptr && mMinimumValue <= minimum && mMaximumValue >= maximum && (int64_t{1} << mTableBits) > largest) {
     return ErrorNone;
   }
   mMinimumValue = mMaximumValue = 0;
-  const int64_t largest = std::max(zoom::Abs(minimum), zoom::Abs(maximum));
   int bits = 16;
   for (int b = 1; b <= 15; ++b) {
     if ((int64_t{1} << b) > largest) {
@@ -173,7 +178,11 @@ void ZOOM<T>::MakeTruncTable() {
 
 template <typename T>
 void ZOOM<T>::MakePTable(float p) {
-  for (int32_t v = mMinimumValue; v <= mMaximumValue; ++v) {
+  // Every entry the table holds, so that a sample outside the store's range still finds
+  // its product.
+  const int32_t first = mMinimumValue < 0 ? mMinimumValue : 0;
+  const int32_t last = first + (1 << mTableBits) - 1;
+  for (int32_t v = first; v <= last; ++v) {
     mPTable[v] = static_cast<T>(static_cast<int32_t>(std::floor(static_cast<float>(v) * p + 0.5f)));
   }
 }

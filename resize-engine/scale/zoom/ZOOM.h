@@ -161,6 +161,7 @@ class ZOOM {
   ImageView mPenaltyScreen;
   int32_t mMinimumValue = 0;
   int32_t mMaximumValue = 0;
+  int32_t mElementMaximum = 0;  // the largest value the tables must index beyond the range
   uint16_t mTableBits = 0;
   int32_t mTruncHalf = 0;
   std::unique_ptr<T[]> mPTableStore;
