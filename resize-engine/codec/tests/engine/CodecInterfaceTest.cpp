@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
+#include <tuple>
 
 using namespace codectest;
 
@@ -74,6 +76,149 @@ TEST(CodecRoundTrip, LosslessEveryFormatLayoutRowOrderAndGenericCount) {
                                 << " became " << out.Get(comp, x, y);
           EXPECT_EQ(mismatches, 0u);
         }
+}
+
+}  // namespace
+
+namespace {
+
+// A 600 x 300 RGB picture: 6 panels, the last 88 x 44.
+constexpr uint32_t kWidth = 600, kHeight = 300;
+
+struct Picture {
+  explicit Picture(uint32_t code = 0x100, uint16_t generic = 0) : image(code, generic, kWidth, kHeight) {
+    image.FillPattern(11);
+    file = Compress(image, code, generic);
+  }
+  CallerBuffers image;
+  std::vector<uint8_t> file;
+};
+
+const Picture& Rgb() {
+  static const Picture picture;
+  return picture;
+}
+
+bool SameSamples(const CallerBuffers& a, const CallerBuffers& b) {
+  for (uint32_t c = 0; c < a.Components(); ++c)
+    for (uint32_t y = 0; y < a.Height(); ++y)
+      for (uint32_t x = 0; x < a.Width(); ++x)
+        if (a.Get(c, x, y) != b.Get(c, x, y)) return false;
+  return true;
+}
+
+TEST(CodecRoundTrip, LossyCodingIsSmallerAndClose) {
+  CallerBuffers image(0x100, 0, kWidth, kHeight);
+  image.FillPattern(11);
+  CompressOptions lossy;
+  lossy.codingMode = 1;
+  const std::vector<uint8_t> file = Compress(image, 0x100, 0, lossy);
+  EXPECT_LT(file.size(), Rgb().file.size() * 3 / 4);
+  CallerBuffers out(0x100, 0, kWidth, kHeight);
+  ASSERT_EQ(Decompress(file, out, 0x100, 0), 0);
+  EXPECT_GT(Psnr(image, out), 38.0);
+  EXPECT_FALSE(SameSamples(image, out));
+}
+
+TEST(CodecRoundTrip, SixteenBitMultiPanelIsExact) {
+  for (uint32_t code : {0x113u, 0x115u, 0x10Fu}) {  // RGB 16, grey 16, grey 12
+    CallerBuffers image(code, 1, kWidth, kHeight);
+    image.FillPattern(5);
+    const std::vector<uint8_t> file = Compress(image, code, 1);
+    CallerBuffers out(code, 1, kWidth, kHeight);
+    ASSERT_EQ(Decompress(file, out, code, 1), 0);
+    EXPECT_TRUE(SameSamples(image, out)) << code;
+  }
+}
+
+TEST(CodecBands, BandByBandInputGivesTheSameFile) {
+  CompressOptions bands;
+  bands.bandByBand = true;
+  CallerBuffers image = Rgb().image;
+  EXPECT_EQ(Compress(image, 0x100, 0, bands), Rgb().file);
+}
+
+TEST(CodecBands, BandOutputMatchesOnePieceOutput) {
+  for (const auto& [w, h] : {std::pair{kWidth, kHeight}, std::pair{300u, 150u}}) {
+    CallerBuffers whole(0x100, 0, w, h), banded(0x100, 0, w, h);
+    DecompressOptions options;
+    options.outputWidth = w;
+    options.outputHeight = h;
+    ASSERT_EQ(Decompress(Rgb().file, whole, 0x100, 0, options), 0);
+    options.bandOutput = true;
+    ASSERT_EQ(Decompress(Rgb().file, banded, 0x100, 0, options), 0);
+    EXPECT_TRUE(SameSamples(whole, banded)) << w;
+  }
+}
+
+TEST(CodecWorkers, OneAndManyWorkersGiveIdenticalFilesAndPixels) {
+  CallerBuffers image = Rgb().image;
+  CompressOptions one;
+  one.workers = 1;
+  EXPECT_EQ(Compress(image, 0x100, 0, one), Rgb().file);
+  CompressOptions lossyOne, lossyMany;
+  lossyOne.codingMode = lossyMany.codingMode = 1;
+  lossyOne.workers = 1;
+  lossyMany.workers = 4;
+  const std::vector<uint8_t> lossy = Compress(image, 0x100, 0, lossyOne);
+  EXPECT_EQ(Compress(image, 0x100, 0, lossyMany), lossy);
+  // Decoding, also at reduced and enlarged sizes and of a partial file (seam smoothing).
+  const std::vector<uint8_t> partial(lossy.begin(), lossy.begin() + lossy.size() / 3);
+  for (const auto& [file, w, h] : {std::tuple{&lossy, kWidth, kHeight}, std::tuple{&lossy, 233u, 111u},
+                                   std::tuple{&lossy, 900u, 500u}, std::tuple{&partial, kWidth, kHeight}}) {
+    CallerBuffers a(0x100, 0, w, h), b(0x100, 0, w, h);
+    DecompressOptions options;
+    options.outputWidth = w;
+    options.outputHeight = h;
+    options.workers = 1;
+    ASSERT_EQ(Decompress(*file, a, 0x100, 0, options), 0);
+    options.workers = 5;
+    ASSERT_EQ(Decompress(*file, b, 0x100, 0, options), 0);
+    EXPECT_TRUE(SameSamples(a, b)) << w << " x " << h;
+  }
+}
+
+// 2 x 2 box average of a picture.
+CallerBuffers Halved(const CallerBuffers& in) {
+  CallerBuffers out(0x100, 0, in.Width() / 2, in.Height() / 2);
+  for (uint32_t c = 0; c < 3; ++c)
+    for (uint32_t y = 0; y < out.Height(); ++y)
+      for (uint32_t x = 0; x < out.Width(); ++x)
+        out.Set(c, x, y,
+                (in.Get(c, 2 * x, 2 * y) + in.Get(c, 2 * x + 1, 2 * y) + in.Get(c, 2 * x, 2 * y + 1) +
+                 in.Get(c, 2 * x + 1, 2 * y + 1) + 2) / 4);
+  return out;
+}
+
+TEST(CodecScales, ReducedDecodeFollowsAReducedFullDecode) {
+  const CallerBuffers half = Halved(Rgb().image);
+  const CallerBuffers quarter = Halved(half);
+  for (const CallerBuffers* expected : {&half, &quarter}) {
+    CallerBuffers out(0x100, 0, expected->Width(), expected->Height());
+    ASSERT_EQ(Decompress(Rgb().file, out, 0x100, 0), 0);
+    EXPECT_GT(Psnr(*expected, out), 34.0) << expected->Width();
+  }
+  // A region of the reduced output is that part of the whole reduced output; its outer
+  // two pixels are scaled without the context beyond the region and may differ a little.
+  CallerBuffers whole(0x100, 0, 300, 150), part(0x100, 0, 100, 60);
+  ASSERT_EQ(Decompress(Rgb().file, whole, 0x100, 0), 0);
+  DecompressOptions options;
+  options.outputWidth = 300;
+  options.outputHeight = 150;
+  options.region = STRectangle{120, 40, 100, 60};
+  ASSERT_EQ(Decompress(Rgb().file, part, 0x100, 0, options), 0);
+  uint32_t off = 0;
+  for (uint32_t c = 0; c < 3; ++c)
+    for (uint32_t y = 2; y < 58; ++y)
+      for (uint32_t x = 2; x < 98; ++x)
+        off += std::abs(int(part.Get(c, x, y)) - int(whole.Get(c, 120 + x, 40 + y))) > 1;
+  EXPECT_EQ(off, 0u);
+}
+
+TEST(CodecScales, EnlargedDecodeIsCloseToTheSource) {
+  CallerBuffers big(0x100, 0, 2 * kWidth, 2 * kHeight);
+  ASSERT_EQ(Decompress(Rgb().file, big, 0x100, 0), 0);
+  EXPECT_GT(Psnr(Rgb().image, Halved(big)), 34.0);
 }
 
 }  // namespace
