@@ -6,7 +6,7 @@
 // Times of the codec are in-process (median of 5 runs); OpenJPEG's are the wall time of
 // opj_compress / opj_decompress with -threads ALL_CPUS (median of 3), which includes
 // starting the process and reading and writing the files (a few milliseconds, given as
-// "opj start" from a 16 x 16 image).
+// "opj start" from a 64 x 64 image).
 #include "DecodeInstance.h"
 #include "EncodeInstance.h"
 
@@ -207,8 +207,8 @@ int main(int argc, char** argv) {
   const uint16_t cores = GetNumProcessors();
   const std::string tmp = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp";
   const std::string j2k = tmp + "/kwav_bench.j2k", back = tmp + "/kwav_bench_back.ppm";
-  const std::string one = tmp + "/kwav_bench_1x1.ppm";
-  WritePpm(one, Image{16, 16, std::vector<uint8_t>(16 * 16 * 3, 0)});
+  const std::string one = tmp + "/kwav_bench_start.ppm";
+  WritePpm(one, Image{64, 64, std::vector<uint8_t>(64 * 64 * 3, 0)});
   std::vector<double> start;
   for (int i = 0; i < 3; ++i) start.push_back(Timed("opj_compress -i " + one + " -o " + j2k));
   std::printf("cores %u; opj start %.1f ms\n", cores, Median(start));
