@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 #include <tuple>
+#include <vector>
 
 using namespace codectest;
 
@@ -136,6 +137,42 @@ TEST(CodecBands, BandByBandInputGivesTheSameFile) {
   bands.bandByBand = true;
   CallerBuffers image = Rgb().image;
   EXPECT_EQ(Compress(image, 0x100, 0, bands), Rgb().file);
+}
+
+TEST(CodecBands, BandsAreAskedForPanelByPanelRowByRow) {
+  uint64_t handle = 0;
+  ASSERT_EQ(STOpenCompressor(&handle), 0);
+  STSetFileInfoStruct fileInfo{12, 0, {}, 0};
+  STStartCompressStruct start{16, 0, 1, 16};
+  ASSERT_EQ(STSetFileInfo(handle, &fileInfo), 0);
+  ASSERT_EQ(STStartCompress(handle, &start), 0);
+  STSetFrameInfoStruct frame{};
+  frame.StructSize = sizeof frame;
+  frame.Frame = frame.Region = STRectangle{0, 0, kWidth, kHeight};
+  frame.PixelFormat = 0x100;
+  ASSERT_EQ(STSetFrameInfo(handle, &frame), 0);
+  EXPECT_EQ(frame.MaxBandWidth, 256u);
+  EXPECT_EQ(frame.MaxBandHeight, 256u);
+  std::vector<std::tuple<int32_t, int32_t, uint32_t, uint32_t>> bands;
+  STRectangle band = frame.FirstBand;
+  STCompressStruct compress{};
+  compress.StructSize = sizeof compress;
+  compress.StepMode = 2;
+  while (band.width != 0) {
+    bands.emplace_back(band.x, band.y, band.width, band.height);
+    CallerBuffers piece(0x100, 0, band.width, band.height);
+    compress.Planes = piece.Planes();
+    compress.RowBytes = piece.Strides();
+    ASSERT_EQ(STCompress(handle, &compress), 0);
+    band = compress.NextBand;
+    if (compress.PercentDone == 100) break;
+    EXPECT_LT(compress.PercentDone, 100u);
+  }
+  EXPECT_EQ(compress.PercentDone, 100u);
+  using B = std::tuple<int32_t, int32_t, uint32_t, uint32_t>;
+  EXPECT_EQ(bands, (std::vector<B>{B{0, 0, 256, 256}, B{256, 0, 256, 256}, B{512, 0, 88, 256}, B{0, 256, 256, 44},
+                                   B{256, 256, 256, 44}, B{512, 256, 88, 44}}));
+  EXPECT_EQ(STCloseCompressor(handle), 0);
 }
 
 TEST(CodecBands, BandOutputMatchesOnePieceOutput) {
