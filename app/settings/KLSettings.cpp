@@ -22,6 +22,7 @@
 
 #include <CoreFoundation/CFData.h>
 #include <CoreFoundation/CFNumber.h>
+#include <CoreFoundation/CFPropertyList.h>
 #include <CoreFoundation/CFString.h>
 
 #include <QDir>
@@ -138,9 +139,10 @@ QVariant toVariant(uint32_t value) { return QVariant(static_cast<qlonglong>(valu
 
 QString q(CFStringRef s) { return ZRQtStringUtils::createQStringFromCFStringRef(s); }
 
-// Writes the property list atomically; 0 or an errno-style code.
+// Writes the property list atomically in the standard XML form (declaration and DOCTYPE
+// lines), which the other programs of the product family read: 0 or an errno-style code.
 int32_t writePList(const QString& path, CFPropertyListRef list) {
-  CFDataRef data = ZRUtilsCreateXMLData(kCFAllocatorDefault, list);
+  CFDataRef data = CFPropertyListCreateXMLData(kCFAllocatorDefault, list);
   if (data == nullptr) return -108;
   QSaveFile file(path);
   int32_t result = 0;
@@ -179,7 +181,7 @@ KLSettings* KLSettings::sharedInstance() {
     if (gInstance != nullptr) return gInstance;
     // The instance exists before anything is read, so code reached from readSettings that
     // asks for the settings gets this same object.
-    gInstance = new KLSettings(KLHostConfig::sharedInstance()->settingsKey());
+    gInstance = new KLSettings();
   }
   gInstance->readSettings();
   gInstance->writeSettingsIfNecessary();
@@ -201,8 +203,9 @@ void KLSettings::setPluginGroupNameProvider(const GroupNameProvider& provider) {
 
 void KLSettings::setSandboxedForTesting(bool sandboxed) { gSandboxed = sandboxed; }
 
-KLSettings::KLSettings(const QString& settingsKey) : mSettingsKey(settingsKey) {
-  mStore = KLUtils::CreateSettingsForProduct(settingsKey);
+KLSettings::KLSettings(const KLHostConfig* config)
+    : mConfig(config != nullptr ? config : KLHostConfig::sharedInstance()), mSettingsKey(mConfig->settingsKey()) {
+  mStore = KLUtils::CreateSettingsForProduct(mSettingsKey);
   mRecentFiles.setFileLimit(10);
 }
 
@@ -291,7 +294,7 @@ void KLSettings::readSettings() {
   if (mShowMaskMode == 0 || mShowMaskMode == kShowMaskModeNone) mShowMaskMode = kShowMaskModeDefault;
 
   // Default module: the earlier find module became the browse module.
-  mHostPluginID = readValue<QString>(QStringLiteral("HostPluginID"), KLHostConfig::sharedInstance()->defaultModuleID());
+  mHostPluginID = readValue<QString>(QStringLiteral("HostPluginID"), mConfig->defaultModuleID());
   if (mHostPluginID == QLatin1String(kFindPluginID)) mHostPluginID = q(kZRHBXPluginIDBrowse);
 
   // Theme accent override; never written.
@@ -509,7 +512,7 @@ QString KLSettings::analyticsUUID() {
 }
 
 int KLSettings::conduitPSD() const {
-  if (!KLHostConfig::sharedInstance()->smartPhotos()) return 3;
+  if (!mConfig->smartPhotos()) return 3;
   return readValue<int>(QStringLiteral("ConduitPSD"), 1);
 }
 

@@ -37,6 +37,7 @@
 #include <stdint.h>
 
 class BRViewLocation;
+class KLHostConfig;
 class HBXSettings;
 class ZRBookmark;
 
@@ -52,9 +53,10 @@ class KLSettings : public QObject {
   typedef std::function<QString()> GroupNameProvider;
   static void setPluginGroupNameProvider(const GroupNameProvider& provider);
 
-  // A settings object over the store of `settingsKey`; runs nothing (sharedInstance runs
-  // the start-up reads).
-  explicit KLSettings(const QString& settingsKey);
+  // A settings object over the store of the product of `config` (borrowed, must outlive the
+  // object; null: the shared configuration); runs nothing (sharedInstance runs the start-up
+  // reads).
+  explicit KLSettings(const KLHostConfig* config = nullptr);
   ~KLSettings() override;
 
   void readSettings();
@@ -193,6 +195,7 @@ class KLSettings : public QObject {
   template <typename T>
   T readValue(const QString& key, const QVariant& defaultValue) const;
 
+  const KLHostConfig* mConfig;    // borrowed
   HBXSettings* mStore = nullptr;  // owned
   QString mSettingsKey;
 

@@ -42,9 +42,17 @@ bool KLInstanceGuard::handOff(const QString& productKey, const QStringList& argu
 }
 
 bool KLInstanceGuard::sendInstance(uint16_t port, const QStringList& arguments, int timeoutSeconds) {
+  CFDictionaryRef content = sendRequestCopy(port, CFSTR("layers"), CFSTR("instance"), arguments, timeoutSeconds);
+  const bool taken = content != nullptr && CFDictionaryGetCount(content) > 0;
+  if (content != nullptr) CFRelease(content);
+  return taken;
+}
+
+CFDictionaryRef KLInstanceGuard::sendRequestCopy(uint16_t port, CFStringRef uri, CFStringRef cmd,
+                                                 const QStringList& arguments, int timeoutSeconds) {
   __ZRSocket* socket = ZRSocketCreate();
-  if (socket == nullptr) return false;
-  bool taken = false;
+  if (socket == nullptr) return nullptr;
+  CFDictionaryRef result = nullptr;
   __ZRStream* stream = nullptr;
   __ZRHttpMessage* request = nullptr;
   __ZRHttpMessage* reply = nullptr;
@@ -54,7 +62,7 @@ bool KLInstanceGuard::sendInstance(uint16_t port, const QStringList& arguments, 
     if (ZRSocketSetTimeouts(socket, timeoutSeconds, timeoutSeconds) != 0) break;
     if (ZRSocketOpen(socket) != 0) break;
     stream = ZRStreamCreateForSocket(socket);
-    request = ZRHttpMessageCreateRequest(CFSTR("layers"), CFSTR("instance"));
+    request = ZRHttpMessageCreateRequest(uri, cmd);
     values = CFArrayCreateMutable(kCFAllocatorDefault, 0, &kCFTypeArrayCallBacks);
     if (stream == nullptr || request == nullptr || values == nullptr) break;
     for (const QString& argument : arguments) {
@@ -63,12 +71,12 @@ bool KLInstanceGuard::sendInstance(uint16_t port, const QStringList& arguments, 
       CFArrayAppendValue(values, text);
       CFRelease(text);
     }
-    ZRHttpMessageAddParams(request, CFSTR("arg"), values);
+    if (CFArrayGetCount(values) > 0) ZRHttpMessageAddParams(request, CFSTR("arg"), values);
     if (ZRHttpMessageWrite(request, stream) != 0) break;
     reply = ZRHttpMessageCreate();
     if (reply == nullptr || ZRHttpMessageRead(reply, stream) != 0) break;
     CFDictionaryRef content = ZRHttpMessageGetContent(reply);
-    taken = content != nullptr && CFDictionaryGetCount(content) > 0;
+    if (content != nullptr) result = static_cast<CFDictionaryRef>(CFRetain(content));
   } while (false);
   if (values != nullptr) CFRelease(values);
   if (reply != nullptr) ZRHttpMessageRelease(reply);
@@ -76,5 +84,5 @@ bool KLInstanceGuard::sendInstance(uint16_t port, const QStringList& arguments, 
   if (stream != nullptr) ZRStreamRelease(stream);
   ZRSocketClose(socket);
   ZRSocketRelease(socket);
-  return taken;
+  return result;
 }

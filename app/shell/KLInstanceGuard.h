@@ -8,6 +8,9 @@
 // so that this process starts and becomes the server.
 #pragma once
 
+#include <CoreFoundation/CFDictionary.h>
+#include <CoreFoundation/CFString.h>
+
 #include <QString>
 #include <QStringList>
 
@@ -26,4 +29,9 @@ class KLInstanceGuard {
                       int timeoutSeconds = kDefaultTimeoutSeconds);
   // Sends the arguments to the port; true for a non-empty reply.
   static bool sendInstance(uint16_t port, const QStringList& arguments, int timeoutSeconds);
+  // One request to the local command server at the port with the values in "arg" (none
+  // when empty): the reply's content (+1), or null when there is no reply in time. `uri`
+  // and `cmd` are borrowed.
+  static CFDictionaryRef sendRequestCopy(uint16_t port, CFStringRef uri, CFStringRef cmd, const QStringList& arguments,
+                                         int timeoutSeconds);
 };
