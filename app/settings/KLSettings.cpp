@@ -135,7 +135,10 @@ template <typename T>
 QVariant toVariant(const T& value) {
   return QVariant::fromValue(value);
 }
-QVariant toVariant(uint32_t value) { return QVariant(static_cast<qlonglong>(value)); }
+// Four-character codes are plain ASCII, so they fit the store's native 32-bit integer.
+QVariant toVariant(uint32_t value) {
+  return value <= 0x7FFFFFFFu ? QVariant(static_cast<int>(value)) : QVariant(static_cast<qlonglong>(value));
+}
 
 QString q(CFStringRef s) { return ZRQtStringUtils::createQStringFromCFStringRef(s); }
 

@@ -97,6 +97,9 @@ int32_t KLApplication::startup(const QStringList& arguments, bool& handedOff) {
   handedOff = false;
   KLStartupSequence sequence;
   KLHostConfig* config = KLHostConfig::sharedInstance();
+  // The log starts before the first step so that every step's failure reaches it.
+  ZRProcessInit();
+  startLogging(config->productKey());
 
   sequence.add(QStringLiteral("host configuration"), __LINE__, [config] {
     return ZRConfig::sharedInstance()->initialize(config->productKey());
@@ -114,8 +117,6 @@ int32_t KLApplication::startup(const QStringList& arguments, bool& handedOff) {
   });
   sequence.add(QStringLiteral("logging and splash"), __LINE__, [this, config, &handedOff] {
     if (handedOff) return 0;
-    ZRProcessInit();
-    startLogging(config->productKey());
     ZRLogUTF8("Build: %s\n", ZR_BUILD_ID);
     KLSettings::sharedInstance();
     mSplash = new QSplashScreen(makeSplashPixmap(config->productName()));

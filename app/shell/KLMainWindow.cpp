@@ -13,6 +13,7 @@
 #include <ZRQtCore/ZRQtStringUtils.h>
 #include <ZRQtCore/ZRQtSysInfo.h>
 #include <ZRWidgets/MavrelMessageBox.h>
+#include <ZRWidgets/ZRTheme.h>
 
 #include <CoreFoundation/CFArray.h>
 
@@ -73,13 +74,22 @@ int32_t KLMainWindow::initialize() {
 }
 
 int32_t KLMainWindow::createPanels() {
+  // Panel pages take the theme's background until modules fill them.
+  auto page = [] {
+    auto* widget = new QWidget();
+    widget->setAutoFillBackground(true);
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, QColor(ZRTheme::BACKGROUND_COLOR));
+    widget->setPalette(palette);
+    return widget;
+  };
   mLeftTabs = new QTabWidget();
   mLeftTabs->setObjectName(QStringLiteral("LeftTabs"));
-  mLeftTabs->addTab(new QWidget(), tr("BROWSE"));
-  mLeftTabs->addTab(new QWidget(), tr("PRESETS"));
+  mLeftTabs->addTab(page(), tr("BROWSE"));
+  mLeftTabs->addTab(page(), tr("PRESETS"));
   mRightTabs = new QTabWidget();
   mRightTabs->setObjectName(QStringLiteral("RightTabs"));
-  mRightTabs->addTab(new QWidget(), tr("FILTERS"));
+  mRightTabs->addTab(page(), tr("FILTERS"));
 
   mEnvironmentStack = new QStackedWidget();
   mEnvironmentStack->setObjectName(QStringLiteral("EnvironmentStack"));

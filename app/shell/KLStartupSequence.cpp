@@ -5,6 +5,7 @@
 int32_t KLStartupSequence::run() {
   for (const Entry& entry : mSteps) {
     mRan.append(entry.name);
+    ZRLogUTF8("Start-up: %s\n", entry.name.toUtf8().constData());
     const int32_t result = entry.step ? entry.step() : 0;
     if (result != 0) {
       mFailed = entry.name;

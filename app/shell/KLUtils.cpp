@@ -1,20 +1,28 @@
 #include "KLUtils.h"
 
 #include "KLHostConfig.h"
+#include "KLSettings.h"
 
 #include <HBX/HBXSettings.h>
 #include <ZRAppKit/ZRDesktopServices.h>
 #include <ZRCore/ZRLog.h>
 #include <ZRCore/ZRProduct.h>
+#include <ZRQtCore/ZRBookmark.h>
 #include <ZRQtCore/ZRQtPathUtils.h>
+#include <ZRWidgets/ZRWidgetsImages.h>
 #include <ZRQtCore/ZRQtStringUtils.h>
 
 #include <CoreFoundation/CFURL.h>
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <unistd.h>
 
 namespace {
@@ -100,3 +108,67 @@ void KLUtils::openLog() {
 bool KLUtils::isShiftKeyPressed() { return QApplication::queryKeyboardModifiers() & Qt::ShiftModifier; }
 
 bool KLUtils::isOptionKeyPressed() { return QApplication::queryKeyboardModifiers() & Qt::AltModifier; }
+
+namespace {
+
+// The folder of the bookmark `bookmark` (borrowed, may be null) when it exists, else the
+// first of the home-folder places that exists.
+bool findCloudFolder(ZRBookmark* bookmark, const QStringList& places, QString& path) {
+  path.clear();
+  if (bookmark != nullptr && QFileInfo(bookmark->path()).isDir()) {
+    path = bookmark->path();
+    return true;
+  }
+  for (const QString& place : places) {
+    const QString candidate = QDir::homePath() + place;
+    if (QFileInfo(candidate).isDir()) {
+      path = candidate;
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+bool KLUtils::getDropboxPath(QString& path) {
+  return findCloudFolder(KLSettings::sharedInstance()->DropboxPath(),
+                         {QLatin1Char('/') + QCoreApplication::translate("KLUtils", "Dropbox")}, path);
+}
+
+bool KLUtils::getGooglePath(QString& path) {
+  return findCloudFolder(KLSettings::sharedInstance()->GoogleDrivePath(),
+                         {QLatin1Char('/') + QCoreApplication::translate("KLUtils", "Google Drive")}, path);
+}
+
+bool KLUtils::getOneDrivePath(QString& path) {
+  return findCloudFolder(KLSettings::sharedInstance()->OneDrivePath(),
+                         {QStringLiteral("/OneDrive"), QStringLiteral("/SkyDrive"), QStringLiteral("/Documents/SkyDrive")},
+                         path);
+}
+
+void KLUtils::calculateMaxPreviewSize(ZRSize& first, ZRSize& second) {
+  int largest = 0;
+  for (QScreen* screen : QGuiApplication::screens()) {
+    const QRect area = screen->availableGeometry();
+    largest = std::max({largest, area.width(), area.height()});
+  }
+  KLSettings* settings = KLSettings::sharedInstance();
+  calculateMaxPreviewSize(first, second, largest, settings->mMagicSizePreviewFactor, settings->mMagicSizePreviewFactorBig,
+                          ZRWidgetsGetDevicePixelRatio());
+}
+
+void KLUtils::calculateMaxPreviewSize(ZRSize& first, ZRSize& second, int largestSide, double factor, double factorBig,
+                                      double ratio) {
+  first = ZRSize{830, 854};
+  second = ZRSize{830, 854};
+  if (largestSide > 0) {
+    const int side = largestSide - 25;
+    const int whole = static_cast<int>(factor);
+    const int wholeBig = static_cast<int>(factorBig);
+    if (whole > 0) first = ZRSize{side / whole, side / whole};
+    if (wholeBig > 0) second = ZRSize{side / wholeBig, side / wholeBig};
+  }
+  first = ZRSize{static_cast<int32_t>(first.width * ratio), static_cast<int32_t>(first.height * ratio)};
+  second = ZRSize{static_cast<int32_t>(second.width * ratio), static_cast<int32_t>(second.height * ratio)};
+}

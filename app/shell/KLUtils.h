@@ -2,6 +2,7 @@
 // writeability and the log.
 #pragma once
 
+#include <ZRCore/ZRGeometry.h>
 #include <ZRQtCore/ZRQtPath.h>
 
 #include <CoreFoundation/CFString.h>
@@ -33,5 +34,20 @@ class KLUtils {
   // Shows the log in the desktop's viewer.
   static void openLog();
   static bool isShiftKeyPressed();
+
+  // The local folders of the cloud services: the bookmark setting when its folder exists,
+  // else the usual places under the home folder, the first that exists. `path` is emptied
+  // first; true when a folder was found.
+  static bool getDropboxPath(QString& path);
+  static bool getGooglePath(QString& path);
+  static bool getOneDrivePath(QString& path);
+  // The two largest preview sizes for the screens (first: large thumbnail, second: preview):
+  // 830 x 854 each, or with screens a square of their largest available side less 25
+  // divided by the whole part of "MagicSizePreviewFactor" (first) and
+  // "MagicSizePreviewFactorBig" (second) when that is above 0; then times the device pixel
+  // ratio. `largestSide` and `ratio` are the screens' values (0 largest side: no screen).
+  static void calculateMaxPreviewSize(ZRSize& first, ZRSize& second);
+  static void calculateMaxPreviewSize(ZRSize& first, ZRSize& second, int largestSide, double factor, double factorBig,
+                                      double ratio);
   static bool isOptionKeyPressed();
 };

@@ -104,6 +104,48 @@ TEST_F(GuardTest, StaleServerDataLetsTheSecondStartServe) {
   EXPECT_EQ(QProcess::Running, second->state());
 }
 
+// Each product record starts with the same steps in the same order, serves from its own
+// product folder and logs the build.
+TEST_F(GuardTest, StartupOrderPerProductRecord) {
+  const char* products[] = {"Corvane Lumex", "Corvane Browse", "Corvane Layers", "Corvane Resize"};
+  const QByteArray expected =
+      "host configuration|single-instance guard|launch arguments|logging and splash|pipe workers|main window|"
+      "damaged files|";
+  for (const char* product : products) {
+    SCOPED_TRACE(product);
+    const QString file = mHome.path() + QStringLiteral("/product.plist");
+    QFile plist(file);
+    ASSERT_TRUE(plist.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    plist.write(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>"
+                               "<key>product_key</key><string>%1</string></dict></plist>")
+                    .arg(QString::fromLatin1(product))
+                    .toUtf8());
+    plist.close();
+    mEnv.insert(QStringLiteral("CORVANE_LUMEX_PRODUCT_FILE"), file);
+    QProcess* child = launch({});
+    ASSERT_TRUE(child->waitForStarted(kChildTimeoutMs));
+    const QString folder = mHome.path() + QStringLiteral("/data/Mavrel/%1 2017").arg(QString::fromLatin1(product));
+    const QString logPath = folder + QStringLiteral("/%1 Log.txt").arg(QString::fromLatin1(product));
+    QDeadlineTimer deadline(kChildTimeoutMs);
+    QByteArray text;
+    while (!deadline.hasExpired()) {
+      text = apptest::readFile(logPath);
+      if (text.contains("Start-up: damaged files")) break;
+      QThread::msleep(20);
+    }
+    child->kill();
+    child->waitForFinished(kChildTimeoutMs);
+    QByteArray steps;
+    for (const QByteArray& line : text.split('\n')) {
+      const int at = line.indexOf("Start-up: ");
+      if (at >= 0) steps += line.mid(at + 10) + '|';
+    }
+    EXPECT_EQ(expected, steps);
+    EXPECT_TRUE(text.contains("Build: "));
+    EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/ServerData.plist")));
+  }
+}
+
 TEST(InstanceGuardTest, OnlyThisProgramOfThisUserIsTrusted) {
   QTemporaryDir proc;
   ASSERT_TRUE(proc.isValid());

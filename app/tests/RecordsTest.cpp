@@ -3,6 +3,7 @@
 // image types' filter strings and the browse location's stored form.
 #include "AppTestSupport.h"
 
+#include "BRPeriodicChange.h"
 #include "BRViewLocation.h"
 #include "KLDocEditOptions.h"
 #include "KLFileListPersister.h"
@@ -291,6 +292,40 @@ TEST(ViewLocationTest, StoredFormRoundTripAndHostileData) {
   folder->Release();
   copy->Release();
   fresh->Release();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PeriodicChangeTest, BurstGivesOneCallbackAfterTheQuietInterval) {
+  apptest::App();
+  int64_t now = 0;
+  int calls = 0;
+  BRPeriodicChange change;
+  change.setClock([&now] { return now; });
+  change.setCallback([&calls] { ++calls; });
+  for (int i = 0; i < 3; ++i) {
+    change.tickle();
+    now += 100;
+  }
+  EXPECT_TRUE(change.isTimerRunning());
+  now = 200 + 499;  // 499 ms after the third change
+  change.onTimer();
+  EXPECT_EQ(0, calls);
+  now = 200 + 500;
+  change.onTimer();
+  EXPECT_EQ(1, calls);
+  EXPECT_FALSE(change.isTimerRunning());
+
+  // Disabled: no timer, no callback; enabling does not replay the changes.
+  change.setEnabled(false);
+  change.tickle();
+  EXPECT_FALSE(change.isTimerRunning());
+  change.setEnabled(true);
+  now += 10000;
+  change.onTimer();
+  EXPECT_EQ(1, calls);
 }
 
 }  // namespace

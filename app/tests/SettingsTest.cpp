@@ -6,10 +6,12 @@
 #include "BRViewLocation.h"
 #include "KLHostConfig.h"
 #include "KLSettings.h"
+#include "KLSettingsWrapper.h"
 
 #include <HBX/HBXSettings.h>
 #include <ZRCore/CBaseProductConstants.h>
 #include <ZRQtCore/ZRBookmark.h>
+#include <ZRQtCore/ZRPreferenceKeys.h>
 #include <ZRQtCore/ZRQtPathUtils.h>
 #include <ZRQtCore/ZRQtStringUtils.h>
 
@@ -342,6 +344,38 @@ TEST_F(SettingsTest, SideFilesAreWrittenByteForByte) {
   EXPECT_EQ(0, s->writeLocaleSettingsFile());
   KLSettings::setSandboxedForTesting(false);
   EXPECT_FALSE(QFile::exists(shared + QStringLiteral("/locale.plist")));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SettingsTest, PreferencesInterfaceTable) {
+  auto s = start();
+  KLSettingsWrapper wrapper(s.get());
+  EXPECT_EQ(0, wrapper.setPref(QString::fromLatin1(ZRPreferenceKeys::kMigration10StartedKey), 1));
+  // Migration states are saved at once.
+  EXPECT_EQ(1, stored(*s, QStringLiteral("ES10MigrateStarted")).toInt());
+  EXPECT_EQ(0, wrapper.setPref(QString::fromLatin1(ZRPreferenceKeys::kLastBrowserColumnMode), 3));
+  EXPECT_EQ(3, s->lastBrowserColumnMode());
+  EXPECT_EQ(0, wrapper.setPref(QString::fromLatin1(ZRPreferenceKeys::kPhotoSettingsSaveCategory), QStringLiteral("Mine")));
+  EXPECT_EQ(0, wrapper.setPref(QString::fromLatin1(ZRPreferenceKeys::kEffectsModuleTabNameSelected), QStringLiteral("Looks")));
+  EXPECT_EQ(QStringLiteral("Mine"), stored(*s, QString::fromLatin1(ZRPreferenceKeys::kPhotoSettingsSaveCategory)).toString());
+
+  int32_t number = 0;
+  QString text;
+  EXPECT_EQ(0, wrapper.getIntPref(QString::fromLatin1(ZRPreferenceKeys::kMigration10StartedKey), number));
+  EXPECT_EQ(1, number);
+  EXPECT_EQ(0, wrapper.getStringPref(QString::fromLatin1(ZRPreferenceKeys::kEffectsModuleTabNameSelected), text));
+  EXPECT_EQ(QStringLiteral("Looks"), text);
+  EXPECT_EQ(1009, wrapper.getIntPref(QStringLiteral("Nope"), number));
+  EXPECT_EQ(-1, number);
+  EXPECT_EQ(1009, wrapper.getStringPref(QStringLiteral("Nope"), text));
+  EXPECT_TRUE(text.isEmpty());
+  EXPECT_EQ(1009, wrapper.setPref(QStringLiteral("Nope"), 4));
+  QVariant variant;
+  EXPECT_EQ(1025, wrapper.setPref(QString::fromLatin1(ZRPreferenceKeys::kLastBrowserColumnMode), QVariant(1)));
+  EXPECT_EQ(1025, wrapper.getVariantPref(QString::fromLatin1(ZRPreferenceKeys::kLastBrowserColumnMode), variant));
 }
 
 }  // namespace
