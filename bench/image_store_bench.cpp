@@ -14,8 +14,10 @@
 //    in memory and once under a budget of half the image (tiles go to the cache files and
 //    come back). Reported: wall-clock MB/s and the ratio.
 //
-// The cache folder defaults to the user's cache folder; the store's folder inside it is
-// deleted at the end. Exit status 1 when a pixel differs or the memory bound is broken.
+// The cache files go to a new folder inside the user's cache folder (or inside FOLDER),
+// on the disk the application's cache would use; that folder, with the store's folder and
+// the marker file the image manager keeps there, is deleted at the end, so nothing stays
+// behind. Exit status 1 when a pixel differs or the memory bound is broken.
 #include "CImageRecFile.h"
 #include "CImageRecMgr.h"
 #include "CImageTile.h"
@@ -29,6 +31,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -267,7 +270,14 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s [width [height [budgetMiB [threads]]]] [--cache=FOLDER] [--no-scaling | --scaling-only]\n", argv[0]);
     return 2;
   }
-  const std::string cache = options.cache.empty() ? CTileStoreFolders::DefaultCacheFolder() : options.cache;
+  const std::string parent = options.cache.empty() ? CTileStoreFolders::DefaultCacheFolder() : options.cache;
+  std::string cache = parent + "/image_store_bench-XXXXXX";
+  std::error_code made;
+  std::filesystem::create_directories(parent, made);
+  if (!mkdtemp(cache.data())) {
+    std::fprintf(stderr, "cannot make a cache folder in %s\n", parent.c_str());
+    return 2;
+  }
   CFURLRef folder = CTileStoreFolders::CreateURL(cache, true);
   CImageRecMgr::GetSharedInstance()->SetCacheFolderPath(folder);
   CFRelease(folder);
@@ -276,5 +286,7 @@ int main(int argc, char** argv) {
   bool ok = !options.roundTrip || RunStoreRoundTrip(options);
   if (options.scaling) ok = RunScaling(options) && ok;
   CImageRecMgr::GetSharedInstance()->Shutdown();
+  std::error_code removed;
+  std::filesystem::remove_all(cache, removed);
   return ok ? 0 : 1;
 }

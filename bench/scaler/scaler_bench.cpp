@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <functional>
 #include <vector>
 
@@ -31,14 +32,29 @@ namespace {
 
 constexpr uint32_t kWidth = 6000, kHeight = 4000;
 
+// Processor time of the whole process (every thread), in milliseconds.
+double CpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// The processor time of the best run, beside its wall time: on a busy machine a poor
+// speed-up with unchanged processor time is the machine's, not the work's.
+double gLastCpuMs = 0.0;
+
 double BestOf(int repeats, const std::function<void()>& run) {
   run();  // warm-up: first touches, thread and allocator start-up
   double best = 1e300;
   for (int i = 0; i < repeats; ++i) {
+    const double cpu = CpuMs();
     const auto start = std::chrono::steady_clock::now();
     run();
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    best = std::min(best, ms);
+    if (ms < best) {
+      best = ms;
+      gLastCpuMs = CpuMs() - cpu;
+    }
   }
   return best;
 }
@@ -151,24 +167,30 @@ int main(int argc, char** argv) {
     const double opencv = BestOf(repeats, [&] {
       cv::resize(cvInput, cvOutput, cv::Size(static_cast<int>(c.ow), static_cast<int>(c.oh)), 0, 0, c.interpolation);
     });
+    const double opencvCpu = gLastCpuMs;
     cv::setNumThreads(1);
     const double opencvOne = BestOf(repeats, [&] {
       cv::resize(cvInput, cvOutput, cv::Size(static_cast<int>(c.ow), static_cast<int>(c.oh)), 0, 0, c.interpolation);
     });
+    const double opencvOneCpu = gLastCpuMs;
     cv::setNumThreads(opencvThreads);
 
     int32_t status = 0;
     const double all = BestOf(repeats, [&] { status |= ScalePublic(true, input, ours, c.ow, c.oh); });
+    const double allCpu = gLastCpuMs;
     const double one = BestOf(repeats, [&] { status |= ScalePublic(false, input, single, c.ow, c.oh); });
+    const double oneCpu = gLastCpuMs;
     if (status != 0) {
       std::printf("%s: the scaler failed with %d\n", c.name, status);
       return 1;
     }
-    std::printf("\n%s to %u x %u\n", c.name, c.ow, c.oh);
-    std::printf("  OpenCV %-12s %3d threads %9.1f ms\n", c.opencvName, opencvThreads, opencv);
-    std::printf("  OpenCV %-12s   1 thread  %9.1f ms\n", c.opencvName, opencvOne);
-    std::printf("  scaler (bicubic)    %3u workers %9.1f ms   %.2f x OpenCV\n", processors, all, all / opencv);
-    std::printf("  scaler (bicubic)      1 worker  %9.1f ms   %.2f x OpenCV on 1 thread\n", one, one / opencvOne);
+    std::printf("\n%s to %u x %u (wall, and processor time of all threads)\n", c.name, c.ow, c.oh);
+    std::printf("  OpenCV %-12s %3d threads %9.1f ms  cpu %8.1f ms\n", c.opencvName, opencvThreads, opencv, opencvCpu);
+    std::printf("  OpenCV %-12s   1 thread  %9.1f ms  cpu %8.1f ms\n", c.opencvName, opencvOne, opencvOneCpu);
+    std::printf("  scaler (bicubic)    %3u workers %9.1f ms  cpu %8.1f ms   %.2f x OpenCV\n", processors, all, allCpu,
+                all / opencv);
+    std::printf("  scaler (bicubic)      1 worker  %9.1f ms  cpu %8.1f ms   %.2f x OpenCV on 1 thread\n", one, oneCpu,
+                one / opencvOne);
     if (ours != single) {
       std::printf("  OUTPUT DIFFERS between 1 and %u workers\n", processors);
       ++failures;
@@ -178,15 +200,15 @@ int main(int argc, char** argv) {
       std::vector<uint8_t> some(outBytes, 1);
       MultipleThreadedScaleManager manager(static_cast<int>(workers));
       const double ms = BestOf(repeats, [&] { status |= ScaleWith(manager, input, some, c.ow, c.oh); });
-      std::printf("  scaler (bicubic)    %3u workers %9.1f ms   speed-up %.2f (%.2f x workers)\n", workers, ms,
-                  one / ms, one / ms / workers);
+      std::printf("  scaler (bicubic)    %3u workers %9.1f ms  cpu %8.1f ms   speed-up %.2f (%.2f x workers)\n",
+                  workers, ms, gLastCpuMs, one / ms, one / ms / workers);
       if (some != single) {
         std::printf("  OUTPUT DIFFERS between 1 and %u workers\n", workers);
         ++failures;
       }
     }
-    std::printf("  scaler (bicubic)    %3u workers %9.1f ms   speed-up %.2f (%.2f x workers)\n", processors, all,
-                one / all, one / all / processors);
+    std::printf("  scaler (bicubic)    %3u workers %9.1f ms  cpu %8.1f ms   speed-up %.2f (%.2f x workers)\n",
+                processors, all, allCpu, one / all, one / all / processors);
   }
   return failures == 0 ? 0 : 1;
 }

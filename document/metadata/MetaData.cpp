@@ -1,6 +1,7 @@
 #include "MetaData.h"
 
 #include "DocRefs.h"
+#include "MetaDataFields.h"
 #include "SmartRSRC.h"
 
 #include <ZRCore/ZRErrors.h>
@@ -13,6 +14,14 @@ namespace {
 
 bool Known(ZRMetaDataNameSpace nameSpace) { return nameSpace >= 0 && nameSpace < kZRMetaDataNameSpaceCount; }
 
+struct MergeContext {
+  CFMutableDictionaryRef target;
+};
+
+void MergeEntry(const void* key, const void* value, void* context) {
+  CFDictionarySetValue(static_cast<MergeContext*>(context)->target, key, value);
+}
+
 }  // namespace
 
 MetaData::MetaData() {
@@ -21,6 +30,9 @@ MetaData::MetaData() {
 
 MetaData::~MetaData() {
   for (CFMutableDictionaryRef& fields : mFields) docref::Clear(fields);
+  docref::Clear(mRawXMP);
+  docref::Clear(mRawIptc);
+  docref::ClearImage(mThumbnail);
   docref::ClearCore(mSmartRSRC);
 }
 
@@ -43,6 +55,37 @@ void MetaData::SetValue(ZRMetaDataNameSpace nameSpace, CFStringRef key, CFTypeRe
     CFDictionaryRemoveValue(mFields[nameSpace], key);
 }
 
+bool MetaData::TakeValue(ZRMetaDataNameSpace nameSpace, CFStringRef key, CFTypeRef value) {
+  if (!value) return false;
+  SetValue(nameSpace, key, value);
+  CFRelease(value);
+  return Known(nameSpace) && key;
+}
+
+void MetaData::Load(ZRMetaDataNameSpace nameSpace, CFDictionaryRef loaded) {
+  if (!Known(nameSpace) || !loaded || CFDictionaryGetCount(loaded) == 0) return;
+  MergeContext context{mFields[nameSpace]};
+  CFDictionaryApplyFunction(loaded, MergeEntry, &context);
+  for (const metafields::GlobalField* field = metafields::Begin(); field != metafields::End(); ++field) {
+    for (const metafields::Source& source : field->sources) {
+      if (!source.key) break;
+      if (source.nameSpace != nameSpace) continue;
+      CFTypeRef value = CFDictionaryGetValue(loaded, metafields::Key(source.key));
+      if (value && TakeValue(kZRMetaDataNameSpaceGlobal, metafields::Key(field->key),
+                             metafields::CreateFieldValue(*field, nameSpace, value)))
+        break;
+    }
+  }
+}
+
+CFDictionaryRef MetaData::GetFields(ZRMetaDataNameSpace nameSpace) const {
+  return Known(nameSpace) ? mFields[nameSpace] : nullptr;
+}
+
+bool MetaData::HasNameSpaceTags(ZRMetaDataNameSpace nameSpace) const {
+  return Known(nameSpace) && CFDictionaryGetCount(mFields[nameSpace]) > 0;
+}
+
 int32_t MetaData::CreateCopy(MetaData*& out) const {
   out = nullptr;
   docref::ScopedCore<MetaData> copy(new (std::nothrow) MetaData());
@@ -59,8 +102,59 @@ int32_t MetaData::CreateCopy(MetaData*& out) const {
     docref::Clear(copy->mFields[i]);
     copy->mFields[i] = fields;
   }
+  // The blocks are immutable data: sharing them is a copy.
+  copy->SetRawXMP(mRawXMP);
+  copy->SetRawIptc(mRawIptc);
+  copy->mHoldsIptcFields = mHoldsIptcFields;
   out = copy.release();
   return 0;
 }
 
+int32_t MetaData::Merge(const MetaData& source) {
+  if (&source == this) return 0;
+  for (int32_t i = 0; i < kZRMetaDataNameSpaceCount; ++i) {
+    MergeContext context{mFields[i]};
+    CFDictionaryApplyFunction(source.mFields[i], MergeEntry, &context);
+  }
+  if (!mRawXMP) SetRawXMP(source.mRawXMP);
+  if (!mRawIptc) SetRawIptc(source.mRawIptc);
+  if (!mThumbnail) SetThumbnail(source.mThumbnail);
+  mHoldsIptcFields = mHoldsIptcFields || source.mHoldsIptcFields;
+  return 0;
+}
+
+int32_t MetaData::Reconcile() {
+  for (const metafields::GlobalField* field = metafields::Begin(); field != metafields::End(); ++field) {
+    for (const metafields::Source& source : field->sources) {
+      if (!source.key) break;
+      CFTypeRef value = GetValue(source.nameSpace, metafields::Key(source.key));
+      if (!value) continue;
+      if (TakeValue(kZRMetaDataNameSpaceGlobal, metafields::Key(field->key),
+                    metafields::CreateFieldValue(*field, source.nameSpace, value)))
+        break;
+    }
+  }
+  return 0;
+}
+
+void MetaData::SetRawXMP(CFDataRef packet) { docref::Assign(mRawXMP, packet); }
+void MetaData::SetRawIptc(CFDataRef block) { docref::Assign(mRawIptc, block); }
+void MetaData::SetThumbnail(__ZRImage* image) { docref::AssignImage(mThumbnail, image); }
 void MetaData::SetSmartRSRC(SmartRSRC* resource) { docref::AssignCore(mSmartRSRC, resource); }
+
+int32_t MetaData::AdjustOrientation90(int32_t camera, int32_t orientation) {
+  struct Row {
+    int32_t camera, orientation, result;
+  };
+  static const Row kTable[] = {
+      {8, 8, 1}, {8, 6, 3}, {8, 3, 8}, {8, 1, 6}, {6, 8, 3}, {6, 6, 1}, {6, 3, 6}, {6, 1, 8},
+      {3, 6, 8}, {3, 3, 1}, {3, 1, 3}, {3, 8, 6}, {1, 6, 6}, {1, 3, 3}, {1, 1, 1}, {1, 8, 8},
+  };
+  for (const Row& row : kTable)
+    if (row.camera == camera && row.orientation == orientation) return row.result;
+  return camera;
+}
+
+bool MetaData::CheckOrientationValid(int32_t orientation) {
+  return orientation == 1 || orientation == 3 || orientation == 6 || orientation == 8;
+}

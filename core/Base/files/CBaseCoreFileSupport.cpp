@@ -2,6 +2,8 @@
 
 #include "ZRErrors.h"
 #include "ZRLog.h"
+#include "ZRPathComponent.h"
+#include "zrsys/ZRSysFileCopy.h"
 
 #include <cerrno>
 #include <climits>
@@ -14,9 +16,6 @@
 namespace cbasefile_internal {
 
 namespace {
-
-// The bytes moved by one transfer call of a file copy.
-constexpr size_t kCopyChunk = 1 << 20;
 
 // Closes a descriptor when the scope ends.
 class Descriptor {
@@ -39,54 +38,12 @@ class Descriptor {
   int mDescriptor;
 };
 
-// Copies the bytes of one open file to another: the kernel's in-place copy where the two
-// file systems allow it, plain reads and writes otherwise.
-int32_t CopyBytes(int in, int out) {
-  bool kernelCopy = true;
-  for (;;) {
-    if (kernelCopy) {
-      const ssize_t moved = ::copy_file_range(in, nullptr, out, nullptr, kCopyChunk, 0);
-      if (moved > 0) continue;
-      if (moved == 0) {
-        // The end, or a file (such as those of /proc) that the kernel copy cannot see
-        // into: plain reads tell the two apart.
-        kernelCopy = false;
-        continue;
-      }
-      if (errno == EINTR) continue;
-      if (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP || errno == EBADF) {
-        kernelCopy = false;
-        continue;
-      }
-      return errno;
-    }
-    std::vector<char> buffer(kCopyChunk);
-    for (;;) {
-      const ssize_t got = ::read(in, buffer.data(), buffer.size());
-      if (got == 0) return 0;
-      if (got < 0) {
-        if (errno == EINTR) continue;
-        return errno;
-      }
-      ssize_t done = 0;
-      while (done < got) {
-        const ssize_t wrote = ::write(out, buffer.data() + done, static_cast<size_t>(got - done));
-        if (wrote < 0) {
-          if (errno == EINTR) continue;
-          return errno;
-        }
-        done += wrote;
-      }
-    }
-  }
-}
-
 int32_t CopyFileItem(const QByteArray& from, const QByteArray& to, const struct stat& info) {
   Descriptor in(::open(from.constData(), O_RDONLY | O_CLOEXEC));
   if (in.get() < 0) return errno;
   Descriptor out(::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
   if (out.get() < 0) return errno;
-  int32_t result = CopyBytes(in.get(), out.get());
+  int32_t result = zrsysCopyFileData(in.get(), out.get());
   if (result == 0 && ::fchmod(out.get(), info.st_mode & 07777) != 0) result = errno;
   const timespec times[2] = {info.st_atim, info.st_mtim};
   if (result == 0 && ::futimens(out.get(), times) != 0) result = errno;
@@ -182,20 +139,34 @@ CFStringRef CreateString(const QByteArray& utf8) {
                                  kCFStringEncodingUTF8, false);
 }
 
-QByteArray Utf8Of(CFStringRef string) {
-  if (!string) return QByteArray();
+bool CopyUtf8(CFStringRef string, QByteArray* utf8) {
+  utf8->clear();
+  if (!string) return false;
   const CFIndex length = CFStringGetLength(string);
   CFIndex used = 0;
-  CFStringGetBytes(string, CFRangeMake(0, length), kCFStringEncodingUTF8, 0, false, nullptr, 0, &used);
+  // Without a loss byte the conversion stops at the first character UTF-8 cannot carry.
+  if (CFStringGetBytes(string, CFRangeMake(0, length), kCFStringEncodingUTF8, 0, false, nullptr, 0, &used) != length)
+    return false;
   QByteArray bytes(static_cast<int>(used), '\0');
   CFStringGetBytes(string, CFRangeMake(0, length), kCFStringEncodingUTF8, 0, false,
                    reinterpret_cast<UInt8*>(bytes.data()), used, &used);
   bytes.resize(static_cast<int>(used));
+  *utf8 = bytes;
+  return true;
+}
+
+QByteArray Utf8Of(CFStringRef string) {
+  QByteArray bytes;
+  CopyUtf8(string, &bytes);
   return bytes;
 }
 
-bool IsOneComponent(const QByteArray& name) {
-  return !name.isEmpty() && name != "." && name != ".." && !name.contains('/') && !name.contains('\0');
+bool IsOneComponent(const QByteArray& name) { return ZRIsOneComponent(name); }
+
+bool IsOneComponent(CFStringRef name) {
+  // A name UTF-8 cannot carry whole names no file either.
+  QByteArray bytes;
+  return CopyUtf8(name, &bytes) && ZRIsOneComponent(bytes);
 }
 
 QByteArray Child(const QByteArray& folder, const QByteArray& name) {

@@ -3,17 +3,13 @@
 #include "CBaseFileWatcher.h"
 
 #include "CBaseCoreFile.h"
-#include "CBaseFileWatcherEvents.h"
 #include "CBaseThreadPool.h"
 #include "ZRErrors.h"
 #include "ZRLog.h"
 
 #include <cerrno>
 #include <cstdlib>
-#include <sys/eventfd.h>
-#include <sys/inotify.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 CBaseFileWatcher::CBaseFileWatcher() {
   mItems = CFArrayCreateMutable(kCFAllocatorDefault, 0, &CBaseCore::sArrayCallbacks);
@@ -30,8 +26,7 @@ CBaseFileWatcher::~CBaseFileWatcher() {
         // holds its own references to what it still touches and ends after the callback.
         if (mLoopDestroyed) *mLoopDestroyed = true;
       } else {
-        const uint64_t one = 1;
-        (void)write(mWake, &one, sizeof(one));
+        zrsysWakeWatchQueue(mQueue);
         while (mLoopActive) mLoopEnded->Wait(mMutex, CBaseCondition::kWaitForever);
       }
     }
@@ -39,8 +34,7 @@ CBaseFileWatcher::~CBaseFileWatcher() {
     CFArrayRemoveAllValues(mItems);
   }
   if (mItems) CFRelease(mItems);
-  if (mQueue >= 0) close(mQueue);
-  if (mWake >= 0) close(mWake);
+  zrsysCloseWatchQueue(&mQueue);
   if (mLoopEnded) mLoopEnded->Release();
   if (mMutex) mMutex->Release();
 }
@@ -50,19 +44,10 @@ int32_t CBaseFileWatcher::Initialize(FileWatcherCallback callback, void* context
     ZR_LOG_EVENT(kZRBadArgumentErr);
     return kZRBadArgumentErr;
   }
-  mQueue = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-  if (mQueue < 0) {
-    const int32_t error = errno;
-    ZR_LOG_EVENT(error);
-    return error;
-  }
-  mWake = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-  if (mWake < 0) {
-    const int32_t error = errno;
-    ZR_LOG_EVENT(error);
-    close(mQueue);
-    mQueue = -1;
-    return error;
+  const int32_t opened = zrsysOpenWatchQueue(&mQueue);
+  if (opened != 0) {
+    ZR_LOG_EVENT(opened);
+    return opened;
   }
   mCallback = callback;
   mContext = context;
@@ -126,14 +111,14 @@ int32_t CBaseFileWatcher::RemovePath(CFURLRef url) {
 
 int32_t CBaseFileWatcher::CreateFileWatcherItem(CFURLRef url, FileWatcherFlags flags, CBaseFileWatcherItem*& item) {
   item = nullptr;
-  if (!url || mQueue < 0) {
+  if (!url || mQueue.queue < 0) {
     ZR_LOG_EVENT(kZRBadArgumentErr);
     return kZRBadArgumentErr;
   }
   char* path = CBaseCoreFile::GetFileSystemRepresentationUTF8Copy(url);  // logs its own failure
   if (!path) return kZRBadArgumentErr;
 
-  // Files and folders are watched for different events (see CBaseFileWatcherEvents.h).
+  // Files and folders are watched for different events (see zrsys/ZRSysWatch.h).
   struct stat info;
   if (stat(path, &info) != 0) {
     const int32_t error = errno;
@@ -141,14 +126,14 @@ int32_t CBaseFileWatcher::CreateFileWatcherItem(CFURLRef url, FileWatcherFlags f
     ZRLogWithParams(1, nullptr, error, CFSTR("CBaseFileWatcher::CreateFileWatcherItem %@"), url);
     return error;
   }
-  const int fd = inotify_add_watch(mQueue, path, CBaseFileWatcherEvents::MaskFor(S_ISDIR(info.st_mode)));
+  int32_t fd = 0;
+  const int32_t added = zrsysAddWatch(mQueue, path, S_ISDIR(info.st_mode), &fd);
   std::free(path);
-  if (fd < 0) {
-    const int32_t error = errno;
-    ZRLogWithParams(1, nullptr, error, CFSTR("CBaseFileWatcher::CreateFileWatcherItem kevent"));
-    return error;
+  if (added != 0) {
+    ZRLogWithParams(1, nullptr, added, CFSTR("CBaseFileWatcher::CreateFileWatcherItem kevent"));
+    return added;
   }
-  item = new CBaseFileWatcherItem(mQueue);
+  item = new CBaseFileWatcherItem(&mQueue);
   item->SetFD(fd);
   item->SetPath(url);
   item->SetFlags(flags);

@@ -3,7 +3,7 @@
 // removed while the watch runs. The watch loop runs on one worker of the shared worker
 // pool from the first successful AddPath until the watcher is destroyed.
 //
-// Events come from the kernel's inotify queue. What each report means:
+// Events come from the platform's watch queue (zrsys/ZRSysWatch.h). What each report means:
 //  - kind 1, deleted: the watched item itself was deleted (IN_DELETE_SELF: its last link
 //    was removed, including by another item renamed over it). An item moved elsewhere is
 //    not deleted and is not reported.
@@ -23,6 +23,7 @@
 
 #include "CBaseFileWatcherItem.h"
 #include "CBaseMutex.h"
+#include "zrsys/ZRSysWatch.h"
 
 #include <CoreFoundation/CFArray.h>
 #include <CoreFoundation/CFURL.h>
@@ -79,7 +80,7 @@ class CBaseFileWatcher {
   void RunLoop();
   // Reads every queued event and merges them into one report per item (URLs retained).
   // Takes the mutex.
-  void CollectReports(std::vector<Report>& reports, char* buffer, size_t size);
+  void CollectReports(std::vector<Report>& reports, std::vector<ZRSysWatchEvent>& events);
   // Whether an item other than the one at `index` holds the watch descriptor. Caller
   // holds the mutex.
   bool IsDescriptorShared(CFIndex index, int32_t fd) const;
@@ -96,8 +97,8 @@ class CBaseFileWatcher {
   // Set by AddPath when it starts the loop, cleared by the destructor (or by a loop that
   // fails); the loop reads it without the mutex between waits and between callbacks.
   std::atomic<bool> mRunning{false};
-  int mQueue = -1;  // the inotify descriptor; owned
-  int mWake = -1;   // an eventfd that wakes the loop when the watcher is destroyed; owned
+  // The watch queue and its wake, which the destructor signals to end the loop; owned.
+  ZRSysWatchQueue mQueue;
   bool mLoopActive = false;      // a loop was pushed to the pool and has not ended
   bool mStopping = false;        // the destructor has begun
   bool mLoopThreadKnown = false;

@@ -1,7 +1,5 @@
 #include "CBaseFileWatcherItem.h"
 
-#include <sys/inotify.h>
-
 CBaseFileWatcherItem::~CBaseFileWatcherItem() {
   Close();
   if (mURL) CFRelease(mURL);
@@ -14,6 +12,6 @@ void CBaseFileWatcherItem::SetPath(CFURLRef url) {
 }
 
 void CBaseFileWatcherItem::Close() {
-  if (mFD != 0 && mQueue >= 0) inotify_rm_watch(mQueue, mFD);
+  if (mFD != 0) zrsysRemoveWatch(*mQueue, mFD);
   mFD = 0;
 }

@@ -1,15 +1,9 @@
-// CBaseFileWatcher: the watch loop on its pool worker. It waits on the notification queue
-// (and on the wake descriptor the destructor uses), turns what came into one report per
-// item and calls the callback without holding any lock.
+// CBaseFileWatcher: the watch loop on its pool worker. It waits on the watch queue (which
+// the destructor wakes), turns what came into one report per item and calls the callback
+// without holding any lock.
 #include "CBaseFileWatcher.h"
 
-#include "CBaseFileWatcherEvents.h"
 #include "ZRLog.h"
-
-#include <cerrno>
-#include <poll.h>
-#include <sys/inotify.h>
-#include <unistd.h>
 
 namespace {
 
@@ -20,39 +14,33 @@ constexpr int kWaitMilliseconds = 5000;
 
 void CBaseFileWatcher::LoopMain(void* watcher) { static_cast<CBaseFileWatcher*>(watcher)->RunLoop(); }
 
-void CBaseFileWatcher::CollectReports(std::vector<Report>& reports, char* buffer, size_t size) {
+void CBaseFileWatcher::CollectReports(std::vector<Report>& reports, std::vector<ZRSysWatchEvent>& events) {
   StMutexLocker lock(mMutex);
-  for (;;) {
-    const ssize_t got = read(mQueue, buffer, size);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;  // EAGAIN: everything queued was read
-    for (ssize_t offset = 0; offset < got;) {
-      const auto* event = reinterpret_cast<const inotify_event*>(buffer + offset);
-      offset += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-      if (event->mask & IN_Q_OVERFLOW) {
-        ZRLogWithParams(2, nullptr, 0, CFSTR("CBaseFileWatcher: the notification queue overflowed; events were lost"));
-        continue;
-      }
-      const FileWatcherFlags kinds = CBaseFileWatcherEvents::KindsOf(event->mask);
-      const CFIndex count = CFArrayGetCount(mItems);
-      for (CFIndex index = 0; index < count; ++index) {
-        auto* item = static_cast<CBaseFileWatcherItem*>(const_cast<void*>(CFArrayGetValueAtIndex(mItems, index)));
-        if (item->GetFD() != event->wd) continue;
-        if (kinds != 0 && (item->GetFlags() & kFileWatcherDeletesAndWrites)) {
-          bool merged = false;
-          for (Report& report : reports) {
-            if (report.item != item) continue;
-            report.kinds |= kinds;
-            merged = true;
-          }
-          if (!merged) {
-            CFRetain(item->GetPath());
-            reports.push_back(Report{item, item->GetPath(), kinds});
-          }
+  bool overflowed = false;
+  events.clear();
+  zrsysReadWatchEvents(mQueue, &events, &overflowed);
+  if (overflowed)
+    ZRLogWithParams(2, nullptr, 0, CFSTR("CBaseFileWatcher: the notification queue overflowed; events were lost"));
+  for (const ZRSysWatchEvent& event : events) {
+    const FileWatcherFlags kinds = event.kinds;
+    const CFIndex count = CFArrayGetCount(mItems);
+    for (CFIndex index = 0; index < count; ++index) {
+      auto* item = static_cast<CBaseFileWatcherItem*>(const_cast<void*>(CFArrayGetValueAtIndex(mItems, index)));
+      if (item->GetFD() != event.watch) continue;
+      if (kinds != 0 && (item->GetFlags() & kFileWatcherDeletesAndWrites)) {
+        bool merged = false;
+        for (Report& report : reports) {
+          if (report.item != item) continue;
+          report.kinds |= kinds;
+          merged = true;
         }
-        // The kernel dropped this watch and may give its number to a later one.
-        if (event->mask & IN_IGNORED) item->SetFD(0);
+        if (!merged) {
+          CFRetain(item->GetPath());
+          reports.push_back(Report{item, item->GetPath(), kinds});
+        }
       }
+      // The kernel dropped this watch and may give its number to a later one.
+      if (event.watchEnded) item->SetFD(0);
     }
   }
 }
@@ -66,8 +54,9 @@ void CBaseFileWatcher::RunLoop() {
   ended->AddRef();
   const FileWatcherCallback callback = mCallback;
   void* const context = mContext;
-  const int queue = mQueue;
-  const int wake = mWake;
+  // A copy: when a callback destroys the watcher, its queue is closed, and the loop ends
+  // without waiting on it again.
+  const ZRSysWatchQueue queue = mQueue;
   bool destroyed = false;
   {
     StMutexLocker lock(mutex);
@@ -76,21 +65,21 @@ void CBaseFileWatcher::RunLoop() {
     mLoopDestroyed = &destroyed;
   }
 
-  alignas(inotify_event) char buffer[16 * 1024];
+  std::vector<ZRSysWatchEvent> events;
   std::vector<Report> reports;
   bool failed = false;
   while (mRunning) {
-    pollfd waits[2] = {{queue, POLLIN, 0}, {wake, POLLIN, 0}};
-    const int ready = poll(waits, 2, kWaitMilliseconds);
-    if (ready < 0 && errno != EINTR) {
-      ZR_LOG_EVENT(errno);
+    bool ready = false;
+    const int32_t waited = zrsysWaitForWatchEvents(queue, kWaitMilliseconds, &ready);
+    if (waited != 0) {
+      ZR_LOG_EVENT(waited);
       failed = true;
       break;
     }
     if (!mRunning) break;
-    if (ready <= 0 || !(waits[0].revents & POLLIN)) continue;
+    if (!ready) continue;
 
-    CollectReports(reports, buffer, sizeof(buffer));
+    CollectReports(reports, events);
     for (const Report& report : reports) {
       // Once the watcher is being destroyed no further callback starts.
       if (!destroyed && mRunning && callback) {

@@ -38,10 +38,12 @@ int32_t CBaseStreamFile::Flush() {
 }
 
 bool CBaseStreamFile::MakeOpenMode(CFStringRef mode, char* openMode, size_t size) {
-  if (!mode || size < 2) return false;
-  // Leave room for the "b" that may be appended.
-  if (!CFStringGetCString(mode, openMode, static_cast<CFIndex>(size - 1), kCFStringEncodingUTF8)) return false;
+  if (!mode || size < 3) return false;
+  // Leave room for the "b" and the "e" that may be appended.
+  if (!CFStringGetCString(mode, openMode, static_cast<CFIndex>(size - 2), kCFStringEncodingUTF8)) return false;
   if (!std::strchr(openMode, 'b')) std::strcat(openMode, "b");
+  // Close-on-exec: programs the process starts do not inherit its open files.
+  if (!std::strchr(openMode, 'e')) std::strcat(openMode, "e");
   return true;
 }
 

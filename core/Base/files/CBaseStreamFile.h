@@ -42,8 +42,9 @@ class CBaseStreamFile : public CBaseStream {
   int32_t SetCaching(bool flag) override;
   bool IsEOF() override;
 
-  // The mode handed to fopen for a mode string: its UTF-8 bytes with "b" appended when
-  // absent. False when it does not fit `size` bytes (with its terminator).
+  // The mode handed to fopen for a mode string: its UTF-8 bytes with "b" (binary) and "e"
+  // (close-on-exec) appended when absent. False when it does not fit `size` bytes (with
+  // its terminator).
   static bool MakeOpenMode(CFStringRef mode, char* openMode, size_t size);
 
  protected:

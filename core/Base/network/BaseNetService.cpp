@@ -1,11 +1,13 @@
 #include "BaseNetService.h"
 
+#include "CBaseCoreFileSupport.h"
 #include "CBaseSocket.h"
 #include "ZRErrors.h"
 #include "ZRLog.h"
 
 #include <dns_sd.h>
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
@@ -27,14 +29,16 @@ struct StoredText {
   char bytes[BaseNetServiceRec::kTextSize];
 };
 
-// The string as UTF-8, cut to whole characters within the buffer; empty for null.
+// The string as UTF-8, cut to whole characters within the buffer; empty for null and for
+// a string UTF-8 cannot carry whole.
 UTF8Text ToUTF8(CFStringRef string) {
   UTF8Text text;
-  if (!string) return text;
-  CFIndex used = 0;
-  CFStringGetBytes(string, CFRangeMake(0, CFStringGetLength(string)), kCFStringEncodingUTF8, 0, false,
-                   reinterpret_cast<UInt8*>(text.bytes), static_cast<CFIndex>(sizeof(text.bytes) - 1), &used);
-  text.bytes[used] = '\0';
+  QByteArray bytes;
+  if (!cbasefile_internal::CopyUtf8(string, &bytes)) return text;
+  int used = std::min(bytes.size(), static_cast<int>(sizeof(text.bytes) - 1));
+  // A cut inside a character backs up to its first byte.
+  while (used > 0 && used < bytes.size() && (static_cast<uint8_t>(bytes[used]) & 0xC0) == 0x80) --used;
+  std::memcpy(text.bytes, bytes.constData(), static_cast<size_t>(used));
   return text;
 }
 

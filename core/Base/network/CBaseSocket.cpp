@@ -1,5 +1,7 @@
 #include "CBaseSocket.h"
 
+#include "CBaseCoreFileSupport.h"
+
 #include "ZRLog.h"
 
 #include <algorithm>
@@ -126,14 +128,10 @@ void CBaseSocket::SetAddressData(CFDataRef data) {
 
 int32_t CBaseSocket::SetAddress(CFStringRef dottedText, uint16_t port) {
   if (!dottedText) return EINVAL;
-  // At most 255 bytes are used, far more than any IPv4 address needs.
-  char text[256];
-  CFIndex used = 0;
-  CFStringGetBytes(dottedText, CFRangeMake(0, CFStringGetLength(dottedText)), kCFStringEncodingUTF8, '?', false,
-                   reinterpret_cast<UInt8*>(text), sizeof(text) - 1, &used);
-  text[used] = '\0';
+  QByteArray text;
   in_addr parsed;
-  if (inet_pton(AF_INET, text, &parsed) != 1) return EINVAL;
+  if (!cbasefile_internal::CopyUtf8(dottedText, &text) || inet_pton(AF_INET, text.constData(), &parsed) != 1)
+    return EINVAL;
   SetAddressIPv4(parsed.s_addr, port);
   return 0;
 }

@@ -3,6 +3,7 @@
 #include "BaseProduct.h"
 
 #include "CBaseCoreFile.h"
+#include "CBaseCoreFileSupport.h"
 #include "CBaseProductConstants.h"
 #include "ZRErrors.h"
 #include "ZRLog.h"
@@ -34,26 +35,12 @@ enum : ZRProductSupportType {
 // The maker's folder name inside an application-support folder.
 CFStringRef MakerFolderName() { return CFSTR("Mavrel"); }
 
-// Whether the name is one path component that stays inside its folder: not empty, not
-// "." or "..", without "/" or NUL.
-bool IsOneComponent(CFStringRef name) {
-  if (!name) return false;
-  const CFIndex length = CFStringGetLength(name);
-  if (length == 0) return false;
-  if (CFEqual(name, CFSTR(".")) || CFEqual(name, CFSTR(".."))) return false;
-  for (CFIndex i = 0; i < length; ++i) {
-    const UniChar c = CFStringGetCharacterAtIndex(name, i);
-    if (c == '/' || c == 0) return false;
-  }
-  return true;
-}
-
 bool IsGiven(CFStringRef subPath) { return subPath && CFStringGetLength(subPath) > 0; }
 
 // +1: the folder followed by `name` (a folder or a file); null with 1005 logged when the
 // name is not one component.
 CFURLRef CreateChildURL(CFURLRef folder, CFStringRef name, bool isFolder) {
-  if (!folder || !IsOneComponent(name)) {
+  if (!folder || !cbasefile_internal::IsOneComponent(name)) {
     ZR_LOG_EVENT(kZRBadArgumentErr);
     return nullptr;
   }
@@ -170,7 +157,7 @@ int32_t BaseProduct::CopySupportURL(bool user, ZRProductSupportType kind, CFStri
   if (!underProduct && !underContent && kind != kKindCommon) return 0;  // a kind without a folder
 
   const bool hasSub = IsGiven(subPath);
-  if (hasSub && !IsOneComponent(subPath)) {
+  if (hasSub && !cbasefile_internal::IsOneComponent(subPath)) {
     ZR_LOG_EVENT(kZRBadArgumentErr);
     return kZRBadArgumentErr;
   }
@@ -254,7 +241,7 @@ int32_t BaseProduct::CreatePresetPath(CFStringRef subPath, CFStringRef presetNam
     ZR_LOG_EVENT(kZRNotSupportedErr);
     return kZRNotSupportedErr;
   }
-  if (!IsOneComponent(presetName)) {
+  if (!cbasefile_internal::IsOneComponent(presetName)) {
     ZR_LOG_EVENT(kZRBadArgumentErr);
     return kZRBadArgumentErr;
   }

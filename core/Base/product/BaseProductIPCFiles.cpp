@@ -4,15 +4,13 @@
 #include "ZRErrors.h"
 #include "ZRLog.h"
 #include "ZRUtils.h"
+#include "zrsys/ZRSysProcesses.h"
 
 #include <CoreFoundation/CFDictionary.h>
 #include <CoreFoundation/CFNumber.h>
 
 #include <cerrno>
 #include <climits>
-#include <csignal>
-#include <cstdio>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -122,25 +120,6 @@ int32_t BaseProductIPCFiles::ReadBoundedFile(CFURLRef url, int64_t maxBytes, CFD
   return 0;
 }
 
-bool BaseProductIPCFiles::IsProcessAlive(int64_t pid) {
-  // 0 and negative ids name process groups to kill(), never one process.
-  if (pid <= 0 || pid > INT32_MAX) return false;
-  if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno != EPERM) return false;
-  // A zombie still answers kill() until its parent reaps it. Its state is the field after
-  // the command name, which is in parentheses and may itself hold ")".
-  char statPath[64];
-  std::snprintf(statPath, sizeof(statPath), "/proc/%lld/stat", static_cast<long long>(pid));
-  FILE* file = std::fopen(statPath, "re");
-  if (!file) return true;  // /proc hidden from this process: the kernel's answer stands
-  char text[512];
-  const size_t length = std::fread(text, 1, sizeof(text) - 1, file);
-  std::fclose(file);
-  text[length] = '\0';
-  const char* close = std::strrchr(text, ')');
-  if (!close || close[1] != ' ') return true;
-  return close[2] != 'Z' && close[2] != 'X';
-}
-
 bool BaseProductIPCFiles::ParseServerData(CFDataRef data, int32_t& port, int32_t& pid) {
   port = 0;
   pid = 0;
@@ -174,7 +153,8 @@ int32_t BaseProductIPCFiles::ReadServerData(CFURLRef url, int32_t& port, int32_t
   }
   // Without a live process behind it the port is stale: the server is gone and the port
   // may belong to another program now.
-  if (!IsProcessAlive(readPid)) return 0;
+  // A process that ended (a zombie included) took its request server with it.
+  if (!zrsysProcessIsAlive(readPid)) return 0;
   port = readPort;
   pid = readPid;
   return 0;

@@ -48,11 +48,6 @@ class BaseProductIPCFiles {
   // larger.
   static int32_t ReadBoundedFile(CFURLRef url, int64_t maxBytes, CFDataRef& data);
 
-  // Whether a process with that id runs: an id above 0 that the kernel knows
-  // (kill(pid, 0) succeeds or is refused for lack of permission) and that is not a zombie
-  // waiting to be reaped, whose request server has gone with it.
-  static bool IsProcessAlive(int64_t pid);
-
   // Reads the server-data values of file data. True when the data is a dictionary whose
   // "listen_port" is an integer in 1..65535 and whose "pid" is an integer in
   // 1..INT32_MAX; either key may be missing (0 then). False for anything else (not a

@@ -6,7 +6,9 @@
 
 int32_t CBaseLoggerFile::Writer::Open(const std::string& path, const char* mode) {
   Close();
-  mFile = std::fopen(path.c_str(), mode);
+  // Close-on-exec: programs the process starts do not inherit its log.
+  const std::string closeOnExec = std::string(mode) + "e";
+  mFile = std::fopen(path.c_str(), closeOnExec.c_str());
   return mFile ? 0 : errno;
 }
 

@@ -13,8 +13,11 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
@@ -360,16 +363,29 @@ TEST(FileOperationFailures, AFolderIsNotCopiedIntoItself) {
 }
 
 TEST(FileOperationFailures, AFailedCopyLeavesNothingBehind) {
-  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not stop root";
+  // The second file fails half-way, whoever runs the test: a child process may write no
+  // file past 4 KiB (a limit that holds for root too, unlike permissions).
   TempFolder tree;
   MakeFolder(tree.path("Folder"));
   WriteFile(tree.path("Folder/a.txt"), "a");
-  WriteFile(tree.path("Folder/b.txt"), "b");
-  ASSERT_EQ(::chmod(tree.path("Folder/b.txt").c_str(), 0), 0);  // unreadable
+  WriteFile(tree.path("Folder/b.txt"), std::string(64 * 1024, 'b'));
   MakeFolder(tree.path("out"));
-  Operation operation;
-  ASSERT_EQ(operation.copy({tree.path("Folder")}, tree.path("out")), 0);
-  EXPECT_EQ(operation.perform(), EACCES);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);  // the write answers EFBIG instead of ending the process
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(100);
+    limit.rlim_cur = 4096;
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(101);
+    Operation operation;
+    if (operation.copy({tree.path("Folder")}, tree.path("out")) != 0) ::_exit(102);
+    ::_exit(operation.perform());
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), EFBIG);
   EXPECT_FALSE(Exists(tree.path("out/Folder copy")));
 }
 

@@ -494,23 +494,23 @@ class FileMgrListing : public ::testing::Test {
  protected:
   void SetUp() override {
     for (const char* name : {"file10.txt", "file2.txt", "File1.txt", ".hidden.jpg", "A.JPG", "jpg"})
-      WriteFile(tree.path(name), "x");
-    MakeFolder(tree.path("sub"));
-    folder = FileURL(tree.path(), true);
+      WriteFile(mTree.path(name), "x");
+    MakeFolder(mTree.path("sub"));
+    mFolder = FileURL(mTree.path(), true);
   }
-  TempFolder tree;
-  Owned<CFURLRef> folder;
+  TempFolder mTree;
+  Owned<CFURLRef> mFolder;
 };
 
 TEST_F(FileMgrListing, SortsByNameWithNumbersAndSkipsHiddenEntries) {
   Owned<CFArrayRef> files;
-  ASSERT_EQ(ZRFileMgrGetFolderContentsCopy(folder, nullptr, kZRFileSortOrderName, files.out()), 0);
+  ASSERT_EQ(ZRFileMgrGetFolderContentsCopy(mFolder, nullptr, kZRFileSortOrderName, files.out()), 0);
   EXPECT_EQ(ListNames(files), std::vector<std::string>({"A.JPG", "File1.txt", "file2.txt", "file10.txt", "jpg", "sub"}));
   for (CFIndex i = 0; i < CFArrayGetCount(files); ++i)
     EXPECT_NE(static_cast<const CBaseFile*>(CFArrayGetValueAtIndex(files, i))->GetModDate(), nullptr);
 
   Owned<CFArrayRef> unsorted;
-  ASSERT_EQ(ZRFileMgrGetFolderContentsCopy(folder, nullptr, kZRFileSortOrderNone, unsorted.out()), 0);
+  ASSERT_EQ(ZRFileMgrGetFolderContentsCopy(mFolder, nullptr, kZRFileSortOrderNone, unsorted.out()), 0);
   EXPECT_EQ(CFArrayGetCount(unsorted), 6);
 }
 
@@ -519,20 +519,20 @@ TEST_F(FileMgrListing, ExtensionListMatchesIgnoringCase) {
   const void* values[] = {jpg.get()};
   Owned<CFArrayRef> extensions(CFArrayCreate(kCFAllocatorDefault, values, 1, &kCFTypeArrayCallBacks));
   Owned<CFArrayRef> files;
-  ASSERT_EQ(ZRFileMgrGetFolderContentsCopy(folder, extensions, kZRFileSortOrderName, files.out()), 0);
+  ASSERT_EQ(ZRFileMgrGetFolderContentsCopy(mFolder, extensions, kZRFileSortOrderName, files.out()), 0);
   EXPECT_EQ(ListNames(files), std::vector<std::string>({"A.JPG"}));
 }
 
 TEST_F(FileMgrListing, PathsSortByPlainComparison) {
   Owned<CFArrayRef> paths;
-  ASSERT_EQ(ZRFileMgrGetFolderPathsCopy(folder, nullptr, kZRFileSortOrderName, paths.out()), 0);
+  ASSERT_EQ(ZRFileMgrGetFolderPathsCopy(mFolder, nullptr, kZRFileSortOrderName, paths.out()), 0);
   std::vector<std::string> expected;
-  for (const char* name : {"A.JPG", "File1.txt", "file10.txt", "file2.txt", "jpg", "sub"}) expected.push_back(tree.path(name));
+  for (const char* name : {"A.JPG", "File1.txt", "file10.txt", "file2.txt", "jpg", "sub"}) expected.push_back(mTree.path(name));
   EXPECT_EQ(ListStrings(paths), expected);
 }
 
 TEST_F(FileMgrListing, MissingFolderGivesErrnoAndAnEmptyArray) {
-  Owned<CFURLRef> missing(FileURL(tree.path("missing"), true));
+  Owned<CFURLRef> missing(FileURL(mTree.path("missing"), true));
   Owned<CFArrayRef> files, paths;
   EXPECT_EQ(ZRFileMgrGetFolderContentsCopy(missing, nullptr, kZRFileSortOrderName, files.out()), ENOENT);
   ASSERT_NE(files.get(), nullptr);
@@ -557,12 +557,12 @@ TEST(FileMgrSpace, FreeBytes) {
 class FileMgrFolders : public ::testing::Test {
  protected:
   void SetUp() override {
-    home = tree.path("home");
-    env.set("HOME", home.c_str());
-    env.set("XDG_DATA_HOME", tree.path("data").c_str());
-    env.set("XDG_CONFIG_HOME", tree.path("config").c_str());
-    env.set("XDG_DATA_DIRS", (tree.path("shared") + ":/usr/share").c_str());
-    env.set("TMPDIR", tree.path("tmp").c_str());
+    mHome = mTree.path("home");
+    mEnv.set("HOME", mHome.c_str());
+    mEnv.set("XDG_DATA_HOME", mTree.path("data").c_str());
+    mEnv.set("XDG_CONFIG_HOME", mTree.path("config").c_str());
+    mEnv.set("XDG_DATA_DIRS", (mTree.path("shared") + ":/usr/share").c_str());
+    mEnv.set("TMPDIR", mTree.path("tmp").c_str());
   }
   std::string FolderPath(ZRFolderType type, const char* relative = nullptr) {
     Owned<CFStringRef> partial(relative ? Cf(relative) : nullptr);
@@ -578,9 +578,9 @@ class FileMgrFolders : public ::testing::Test {
     return PathOf(url);
   }
 
-  TempFolder tree;
-  ScopedEnvironment env;
-  std::string home;
+  TempFolder mTree;
+  ScopedEnvironment mEnv;
+  std::string mHome;
 };
 
 TEST_F(FileMgrFolders, XdgAndHomeFolders) {
@@ -589,15 +589,15 @@ TEST_F(FileMgrFolders, XdgAndHomeFolders) {
     ZRFolderType type;
     std::string expected;
   } cases[] = {
-      {kZRFolderTypeUserAppSupport, tree.path("data")},
-      {kZRFolderTypeLocalAppSupport, tree.path("shared")},
-      {kZRFolderTypePictures, home + "/Pictures"},
-      {kZRFolderTypeDocuments, home + "/Documents"},
+      {kZRFolderTypeUserAppSupport, mTree.path("data")},
+      {kZRFolderTypeLocalAppSupport, mTree.path("shared")},
+      {kZRFolderTypePictures, mHome + "/Pictures"},
+      {kZRFolderTypeDocuments, mHome + "/Documents"},
       {kZRFolderTypePrivateFrameworks, bundle + "/lib"},
       {kZRFolderTypeBuiltInPlugIns, bundle + "/lib/corvane/plugins"},
       {kZRFolderTypeApplications, "/opt"},
       {kZRFolderTypeResources, bundle + "/share/corvane"},
-      {kZRFolderTypeTemporary, tree.path("tmp")},
+      {kZRFolderTypeTemporary, mTree.path("tmp")},
       {kZRFolderTypeMainBundleParent, bundle.substr(0, bundle.rfind('/'))},
       {2, "<null>"},
       {99, "<null>"},
@@ -606,22 +606,22 @@ TEST_F(FileMgrFolders, XdgAndHomeFolders) {
 }
 
 TEST_F(FileMgrFolders, UserDirsFileNamesPicturesAndDocuments) {
-  MakeFolder(tree.path("config"));
-  WriteFile(tree.path("config/user-dirs.dirs"),
+  MakeFolder(mTree.path("config"));
+  WriteFile(mTree.path("config/user-dirs.dirs"),
             "# written by xdg-user-dirs-update\n"
             "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n"
             "XDG_DOCUMENTS_DIR=\"/srv/My \\\"Docs\\\"\"\n"
             "XDG_MUSIC_DIR=\"$HOME/Musik\"\n");
-  EXPECT_EQ(FolderPath(kZRFolderTypePictures), home + "/Bilder");
+  EXPECT_EQ(FolderPath(kZRFolderTypePictures), mHome + "/Bilder");
   EXPECT_EQ(FolderPath(kZRFolderTypeDocuments), "/srv/My \"Docs\"");
 
   // Relative values are not folders: the home folder's own names stand.
-  WriteFile(tree.path("config/user-dirs.dirs"), "XDG_PICTURES_DIR=\"Bilder\"\n");
-  EXPECT_EQ(FolderPath(kZRFolderTypePictures), home + "/Pictures");
+  WriteFile(mTree.path("config/user-dirs.dirs"), "XDG_PICTURES_DIR=\"Bilder\"\n");
+  EXPECT_EQ(FolderPath(kZRFolderTypePictures), mHome + "/Pictures");
 }
 
 TEST_F(FileMgrFolders, RelativePathsAppendFolders) {
-  EXPECT_EQ(FolderPath(kZRFolderTypeUserAppSupport, "Corvane/user"), tree.path("data/Corvane/user"));
+  EXPECT_EQ(FolderPath(kZRFolderTypeUserAppSupport, "Corvane/user"), mTree.path("data/Corvane/user"));
   LogCapture log;
   Owned<CFStringRef> escape(Cf("../../etc"));
   Owned<CFURLRef> url;
@@ -639,42 +639,42 @@ TEST_F(FileMgrFolders, AppSupportSuffix) {
 
 class FileMgrTrash : public ::testing::Test {
  protected:
-  void SetUp() override { env.set("XDG_DATA_HOME", tree.path("data").c_str()); }
-  TempFolder tree;
-  ScopedEnvironment env;
+  void SetUp() override { mEnv.set("XDG_DATA_HOME", mTree.path("data").c_str()); }
+  TempFolder mTree;
+  ScopedEnvironment mEnv;
 };
 
 TEST_F(FileMgrTrash, RecycleAndRestoreKeepTheTrashRecords) {
   const std::string name = "a b%.txt";
-  WriteFile(tree.path(name), "one");
-  Owned<CFURLRef> original(FileURL(tree.path(name)));
+  WriteFile(mTree.path(name), "one");
+  Owned<CFURLRef> original(FileURL(mTree.path(name)));
   EXPECT_TRUE(ZRFileMgrCanRecycleItem(original));
 
   Owned<CFURLRef> trashed;
   ASSERT_EQ(ZRFileMgrRecycleItemCopy(original, trashed.out()), 0);
-  const std::string trash = tree.path("data/Trash");
+  const std::string trash = mTree.path("data/Trash");
   EXPECT_EQ(PathOf(trashed), trash + "/files/" + name);
-  EXPECT_FALSE(Exists(tree.path(name)));
+  EXPECT_FALSE(Exists(mTree.path(name)));
   const std::string info = ReadFile(trash + "/info/" + name + ".trashinfo");
   EXPECT_EQ(info.rfind("[Trash Info]\n", 0), 0u) << info;
   // The record's path is percent-encoded (the tree's own path holds no byte to escape).
-  EXPECT_NE(info.find("Path=" + tree.path() + "/a%20b%25.txt\n"), std::string::npos) << info;
+  EXPECT_NE(info.find("Path=" + mTree.path() + "/a%20b%25.txt\n"), std::string::npos) << info;
   EXPECT_NE(info.find("DeletionDate="), std::string::npos);
 
   // A second item of the same name gets its own place.
-  WriteFile(tree.path(name), "two");
+  WriteFile(mTree.path(name), "two");
   Owned<CFURLRef> second;
   ASSERT_EQ(ZRFileMgrRecycleItemCopy(original, second.out()), 0);
   EXPECT_EQ(PathOf(second), trash + "/files/" + name + ".2");
 
   EXPECT_EQ(ZRFileMgrRestoreRecycledItem(original, trashed), 0);
-  EXPECT_EQ(ReadFile(tree.path(name)), "one");
+  EXPECT_EQ(ReadFile(mTree.path(name)), "one");
   EXPECT_FALSE(Exists(trash + "/info/" + name + ".trashinfo"));
   EXPECT_TRUE(Exists(trash + "/info/" + name + ".2.trashinfo"));  // the other record stays
 
   // Restoring onto an item that is back already does not replace it.
   EXPECT_EQ(ZRFileMgrRestoreRecycledItem(original, second), EEXIST);
-  EXPECT_EQ(ReadFile(tree.path(name)), "one");
+  EXPECT_EQ(ReadFile(mTree.path(name)), "one");
 }
 
 TEST_F(FileMgrTrash, Failures) {
@@ -683,7 +683,7 @@ TEST_F(FileMgrTrash, Failures) {
   EXPECT_EQ(ZRFileMgrRecycleItemCopy(nullptr, trashed.out()), kZRBadArgumentErr);
   EXPECT_FALSE(ZRFileMgrCanRecycleItem(nullptr));
   EXPECT_EQ(log.events(kZRBadArgumentErr), 2);
-  Owned<CFURLRef> missing(FileURL(tree.path("missing.txt")));
+  Owned<CFURLRef> missing(FileURL(mTree.path("missing.txt")));
   EXPECT_EQ(ZRFileMgrRecycleItemCopy(missing, trashed.out()), ENOENT);
   EXPECT_EQ(trashed.get(), nullptr);
 }
@@ -737,19 +737,19 @@ class FileMgrVolumes : public ::testing::Test {
  protected:
   void SetUp() override {
     for (const char* folder : {"proc", "proc/self", "dev", "dev/disk", "dev/disk/by-uuid", "dev/disk/by-label"})
-      MakeFolder(tree.path(folder));
-    WriteFile(tree.path("proc/self/mountinfo"),
+      MakeFolder(mTree.path(folder));
+    WriteFile(mTree.path("proc/self/mountinfo"),
               "1 0 8:1 / / rw - ext4 /dev/sda1 rw\n"
               "2 1 8:17 / /media/u/My\\040Disk rw,nosuid - vfat /dev/sdb1 rw\n"
               "3 1 0:50 / /mnt/share rw - cifs //server/photos rw\n"
               "4 1 0:51 / /mnt/nfs rw - nfs4 nas:/export/photos rw\n"
               "5 1 0:30 / /scratch rw - tmpfs tmpfs rw\n");
-    WriteFile(tree.path("dev/sda1"), "");
-    WriteFile(tree.path("dev/sdb1"), "");
-    ASSERT_EQ(::symlink("../../sda1", tree.path("dev/disk/by-uuid/3f0e1c2a-aaaa-4bbb-8ccc-0123456789ab").c_str()), 0);
-    ASSERT_EQ(::symlink("../../sdb1", tree.path("dev/disk/by-uuid/ABCD-1234").c_str()), 0);
-    ASSERT_EQ(::symlink("../../sdb1", tree.path("dev/disk/by-label/Holiday\\x20Photos").c_str()), 0);
-    zrsysSetVolumesRootForTesting(QByteArray(tree.path().c_str()));
+    WriteFile(mTree.path("dev/sda1"), "");
+    WriteFile(mTree.path("dev/sdb1"), "");
+    ASSERT_EQ(::symlink("../../sda1", mTree.path("dev/disk/by-uuid/3f0e1c2a-aaaa-4bbb-8ccc-0123456789ab").c_str()), 0);
+    ASSERT_EQ(::symlink("../../sdb1", mTree.path("dev/disk/by-uuid/ABCD-1234").c_str()), 0);
+    ASSERT_EQ(::symlink("../../sdb1", mTree.path("dev/disk/by-label/Holiday\\x20Photos").c_str()), 0);
+    zrsysSetVolumesRootForTesting(QByteArray(mTree.path().c_str()));
   }
   void TearDown() override { zrsysSetVolumesRootForTesting(QByteArray()); }
 
@@ -764,7 +764,7 @@ class FileMgrVolumes : public ::testing::Test {
     return Utf8(name);
   }
 
-  TempFolder tree;
+  TempFolder mTree;
 };
 
 TEST_F(FileMgrVolumes, Identifiers) {

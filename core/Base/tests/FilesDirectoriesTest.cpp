@@ -256,87 +256,87 @@ TEST(ZRDirValue, JoinedPaths) {
 class ZRDirFolder : public ::testing::Test {
  protected:
   void SetUp() override {
-    MakeFolder(tree.path("presets"));
-    dir = new ZRDir(ZRString(tree.path("presets").c_str()));
+    MakeFolder(mTree.path("presets"));
+    mDir = new ZRDir(ZRString(mTree.path("presets").c_str()));
   }
-  void TearDown() override { delete dir; }
-  TempFolder tree;
-  ZRDir* dir = nullptr;
+  void TearDown() override { delete mDir; }
+  TempFolder mTree;
+  ZRDir* mDir = nullptr;
 };
 
 TEST_F(ZRDirFolder, CreateRenameAndRemove) {
-  EXPECT_TRUE(dir->exists());
-  EXPECT_TRUE(dir->mkdir(ZRString("Warm Looks")));
-  EXPECT_TRUE(IsFolder(tree.path("presets/Warm Looks")));
-  EXPECT_TRUE(dir->mkdir(ZRString("Warm Looks")));  // there already
-  WriteFile(tree.path("presets/Warm Looks/a.preset"), "x");
-  EXPECT_TRUE(dir->rename(ZRString("Warm Looks"), ZRString("Cool Looks")));
-  EXPECT_TRUE(IsFolder(tree.path("presets/Cool Looks")));
-  EXPECT_TRUE(dir->removePreset(ZRString("Cool Looks/a.preset")) == false);  // two components
-  WriteFile(tree.path("presets/b.preset"), "x");
-  EXPECT_TRUE(dir->removePreset(ZRString("b.preset")));
-  EXPECT_TRUE(dir->removePreset(ZRString("b.preset")));  // missing is success
-  EXPECT_TRUE(dir->rmdir(ZRString("Cool Looks")));
-  EXPECT_FALSE(Exists(tree.path("presets/Cool Looks")));
-  EXPECT_FALSE(dir->rmdir(ZRString("Cool Looks")));
+  EXPECT_TRUE(mDir->exists());
+  EXPECT_TRUE(mDir->mkdir(ZRString("Warm Looks")));
+  EXPECT_TRUE(IsFolder(mTree.path("presets/Warm Looks")));
+  EXPECT_TRUE(mDir->mkdir(ZRString("Warm Looks")));  // there already
+  WriteFile(mTree.path("presets/Warm Looks/a.preset"), "x");
+  EXPECT_TRUE(mDir->rename(ZRString("Warm Looks"), ZRString("Cool Looks")));
+  EXPECT_TRUE(IsFolder(mTree.path("presets/Cool Looks")));
+  EXPECT_TRUE(mDir->removePreset(ZRString("Cool Looks/a.preset")) == false);  // two components
+  WriteFile(mTree.path("presets/b.preset"), "x");
+  EXPECT_TRUE(mDir->removePreset(ZRString("b.preset")));
+  EXPECT_TRUE(mDir->removePreset(ZRString("b.preset")));  // missing is success
+  EXPECT_TRUE(mDir->rmdir(ZRString("Cool Looks")));
+  EXPECT_FALSE(Exists(mTree.path("presets/Cool Looks")));
+  EXPECT_FALSE(mDir->rmdir(ZRString("Cool Looks")));
   EXPECT_EQ(ZRDir::getLastError(), ENOENT);
 }
 
 TEST_F(ZRDirFolder, NamesThatLeaveTheFolderAreRefused) {
-  MakeFolder(tree.path("victim"));
-  WriteFile(tree.path("victim/keep.txt"), "x");
+  MakeFolder(mTree.path("victim"));
+  WriteFile(mTree.path("victim/keep.txt"), "x");
   for (const char* bad : {"a/b", "..", ".", "../victim"}) {
     SCOPED_TRACE(bad);
     LogCapture log;
-    EXPECT_FALSE(dir->mkdir(ZRString(bad)));
+    EXPECT_FALSE(mDir->mkdir(ZRString(bad)));
     EXPECT_EQ(ZRDir::getLastError(), kZRBadArgumentErr);
-    EXPECT_FALSE(dir->rmdir(ZRString(bad)));
-    EXPECT_FALSE(dir->removePreset(ZRString(bad)));
-    EXPECT_FALSE(dir->rename(ZRString(bad), ZRString("x")));
-    EXPECT_FALSE(dir->rename(ZRString("x"), ZRString(bad)));
+    EXPECT_FALSE(mDir->rmdir(ZRString(bad)));
+    EXPECT_FALSE(mDir->removePreset(ZRString(bad)));
+    EXPECT_FALSE(mDir->rename(ZRString(bad), ZRString("x")));
+    EXPECT_FALSE(mDir->rename(ZRString("x"), ZRString(bad)));
     EXPECT_EQ(ZRDir::getLastError(), kZRBadArgumentErr);
     EXPECT_EQ(log.events(kZRBadArgumentErr), 5);
   }
-  EXPECT_EQ(ReadFile(tree.path("victim/keep.txt")), "x");
-  EXPECT_FALSE(Exists(tree.path("a")));
+  EXPECT_EQ(ReadFile(mTree.path("victim/keep.txt")), "x");
+  EXPECT_FALSE(Exists(mTree.path("a")));
   const std::string parts[] = {"..", "a/b"};
   for (const std::string& part : parts) {
-    ZRDir joined(ZRString(tree.path().c_str()), ZRString(part.c_str()), ZRString(""));
+    ZRDir joined(ZRString(mTree.path().c_str()), ZRString(part.c_str()), ZRString(""));
     EXPECT_EQ(joined.getPath(), nullptr) << part;
     EXPECT_EQ(ZRDir::getLastError(), kZRBadArgumentErr);
   }
 }
 
 TEST_F(ZRDirFolder, EntryListFlagsAndFilters) {
-  for (const char* name : {"b.x", "a.X", "notes.txt", ".hidden.x"}) WriteFile(tree.path(std::string("presets/") + name), "x");
-  for (const char* name : {"Folder10", "Folder2"}) MakeFolder(tree.path(std::string("presets/") + name));
+  for (const char* name : {"b.x", "a.X", "notes.txt", ".hidden.x"}) WriteFile(mTree.path(std::string("presets/") + name), "x");
+  for (const char* name : {"Folder10", "Folder2"}) MakeFolder(mTree.path(std::string("presets/") + name));
 
-  EXPECT_EQ(Names(dir->entryList(kZRDirEntryFolders, kZRFileSortOrderName)),
+  EXPECT_EQ(Names(mDir->entryList(kZRDirEntryFolders, kZRFileSortOrderName)),
             std::vector<std::string>({"Folder2", "Folder10"}));
-  EXPECT_EQ(Names(dir->entryList(kZRDirEntryFolders | kZRDirEntryFiles, kZRFileSortOrderName)),
+  EXPECT_EQ(Names(mDir->entryList(kZRDirEntryFolders | kZRDirEntryFiles, kZRFileSortOrderName)),
             std::vector<std::string>({"a.X", "b.x", "Folder2", "Folder10", "notes.txt"}));
   EXPECT_EQ(ZRDir::getLastError(), 0);
 
   ZRStringList filters;
   filters.push_back(ZRString(".X"));
-  dir->setExtensionFilters(filters);
-  EXPECT_EQ(Names(dir->entryList(kZRDirEntryFiles, kZRFileSortOrderName)), std::vector<std::string>({"a.X", "b.x"}));
-  ZRDir copy(*dir);  // filters are not copied
+  mDir->setExtensionFilters(filters);
+  EXPECT_EQ(Names(mDir->entryList(kZRDirEntryFiles, kZRFileSortOrderName)), std::vector<std::string>({"a.X", "b.x"}));
+  ZRDir copy(*mDir);  // filters are not copied
   EXPECT_EQ(copy.entryList(kZRDirEntryFiles, kZRFileSortOrderName).size(), 3u);
 
-  ZRDir missing(ZRString(tree.path("missing").c_str()));
+  ZRDir missing(ZRString(mTree.path("missing").c_str()));
   EXPECT_TRUE(missing.entryList(kZRDirEntryFiles, kZRFileSortOrderName).empty());
   EXPECT_EQ(ZRDir::getLastError(), ENOENT);
   EXPECT_FALSE(missing.exists());
 }
 
 TEST_F(ZRDirFolder, CreateDirectoryLogsItsFailure) {
-  Owned<CFURLRef> fresh(FileURL(tree.path("new/deeper"), true));
+  Owned<CFURLRef> fresh(FileURL(mTree.path("new/deeper"), true));
   EXPECT_TRUE(ZRDir::createDirectory(fresh));
-  EXPECT_TRUE(IsFolder(tree.path("new/deeper")));
+  EXPECT_TRUE(IsFolder(mTree.path("new/deeper")));
 
-  WriteFile(tree.path("file"), "x");
-  Owned<CFURLRef> blocked(FileURL(tree.path("file/inner"), true));
+  WriteFile(mTree.path("file"), "x");
+  Owned<CFURLRef> blocked(FileURL(mTree.path("file/inner"), true));
   LogCapture log;
   EXPECT_FALSE(ZRDir::createDirectory(blocked));
   EXPECT_EQ(ZRDir::getLastError(), ENOTDIR);

@@ -467,15 +467,15 @@ class LogFiles : public Logging {
  protected:
   void SetUp() override {
     Logging::SetUp();
-    ASSERT_FALSE(temp.path().empty());
-    folder = temp.path();
-    dataHome = folder + "/data";
-    environment.set("XDG_DATA_HOME", dataHome.c_str());
+    ASSERT_FALSE(mTemp.path().empty());
+    mFolder = mTemp.path();
+    mDataHome = mFolder + "/data";
+    mEnvironment.set("XDG_DATA_HOME", mDataHome.c_str());
   }
 
-  zrtest::TempFolder temp{"logtest"};
-  zrtest::ScopedEnvironment environment;
-  std::string folder, dataHome;
+  zrtest::TempFolder mTemp{"logtest"};
+  zrtest::ScopedEnvironment mEnvironment;
+  std::string mFolder, mDataHome;
 };
 
 TEST_F(LogFiles, FileOverTheLimitIsEmptiedAtStartAndOtherwiseAppended) {
@@ -487,7 +487,7 @@ TEST_F(LogFiles, FileOverTheLimitIsEmptiedAtStartAndOtherwiseAppended) {
   FixClock(LocalTime(2016, 3, 7, 9, 5, 3));
   for (const Case& c : {Case{10000000, 10000000}, Case{10000001, 0}, Case{0, 0}}) {
     SCOPED_TRACE(c.size);
-    const std::string path = folder + "/sized.txt";
+    const std::string path = mFolder + "/sized.txt";
     // A sparse file of exactly the size: nothing is really written.
     const int fd = ::open(path.c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0644);
     ASSERT_GE(fd, 0);
@@ -504,7 +504,7 @@ TEST_F(LogFiles, FileOverTheLimitIsEmptiedAtStartAndOtherwiseAppended) {
 }
 
 TEST_F(LogFiles, FileLoggerWritesUTF8AndClosesAtShutdown) {
-  const std::string path = folder + "/direct.txt";
+  const std::string path = mFolder + "/direct.txt";
   auto* logger = new CBaseLoggerFile();
   CFURLRef url = FileURL(path);
   logger->SetPath(url);
@@ -521,7 +521,7 @@ TEST_F(LogFiles, FileLoggerWritesUTF8AndClosesAtShutdown) {
   logger->Release();
 
   auto* nowhere = new CBaseLoggerFile();
-  CFURLRef missing = FileURL(folder + "/no/such/folder/log.txt");
+  CFURLRef missing = FileURL(mFolder + "/no/such/folder/log.txt");
   nowhere->SetPath(missing);
   CFRelease(missing);
   EXPECT_EQ(nowhere->Startup(), ENOENT);
@@ -530,7 +530,7 @@ TEST_F(LogFiles, FileLoggerWritesUTF8AndClosesAtShutdown) {
 }
 
 TEST_F(LogFiles, DefaultFileLoggerGoesToTheSoftwareFolder) {
-  const std::string expected = dataHome + "/Corvane/mavrelLog.txt";
+  const std::string expected = mDataHome + "/Corvane/mavrelLog.txt";
   ZRLogAddFileLogger(nullptr);
   ZRLogNoArgs(CFSTR("into the default file"));
   ZRLogRemoveAllLoggers();
@@ -544,28 +544,28 @@ TEST_F(LogFiles, NullFileLoggerAfterAnyLoggerChangesNothing) {
   ZRLogAddFileLogger(nullptr);
   ZRLogNoArgs(CFSTR("only to the recorder"));
   EXPECT_EQ(recorder.lines.size(), 1u);
-  EXPECT_EQ(FileSize(dataHome + "/Corvane/mavrelLog.txt"), -1);
+  EXPECT_EQ(FileSize(mDataHome + "/Corvane/mavrelLog.txt"), -1);
   EXPECT_EQ(recorder.startups, 1);
 }
 
 TEST_F(LogFiles, LogFilePathMakesTheFolder) {
   CFURLRef url = nullptr;
   ASSERT_EQ(ZRLogGetLogFilePathCopy(CFSTR("Sub Folder"), CFSTR("Product Log.txt"), &url), 0);
-  EXPECT_EQ(PathOf(url), dataHome + "/Corvane/Sub Folder/Product Log.txt");
+  EXPECT_EQ(PathOf(url), mDataHome + "/Corvane/Sub Folder/Product Log.txt");
   struct stat info;
-  EXPECT_EQ(::stat((dataHome + "/Corvane/Sub Folder").c_str(), &info), 0);
+  EXPECT_EQ(::stat((mDataHome + "/Corvane/Sub Folder").c_str(), &info), 0);
   EXPECT_TRUE(S_ISDIR(info.st_mode));
-  EXPECT_EQ(FileSize(dataHome + "/Corvane/Sub Folder/Product Log.txt"), -1);  // only the folder
+  EXPECT_EQ(FileSize(mDataHome + "/Corvane/Sub Folder/Product Log.txt"), -1);  // only the folder
   CFRelease(url);
 
   ASSERT_EQ(ZRLogGetLogFilePathCopy(nullptr, CFSTR("plain.txt"), &url), 0);
-  EXPECT_EQ(PathOf(url), dataHome + "/Corvane/plain.txt");
+  EXPECT_EQ(PathOf(url), mDataHome + "/Corvane/plain.txt");
   CFRelease(url);
 }
 
 TEST_F(LogFiles, LogFilePathFailureReturnsThePlatformErrorAndLeavesTheOutput) {
   // A file where the data folder should be: the folder cannot be made.
-  const std::string blocker = folder + "/blocker";
+  const std::string blocker = mFolder + "/blocker";
   const int fd = ::open(blocker.c_str(), O_CREAT | O_WRONLY, 0644);
   ASSERT_GE(fd, 0);
   ::close(fd);
@@ -577,11 +577,11 @@ TEST_F(LogFiles, LogFilePathFailureReturnsThePlatformErrorAndLeavesTheOutput) {
   // Without a path the null file logger adds nothing: once the folder can be made, the
   // next null request still finds no logger and adds the default file.
   ZRLogAddFileLogger(nullptr);
-  setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
+  setenv("XDG_DATA_HOME", mDataHome.c_str(), 1);
   ZRLogAddFileLogger(nullptr);
   ZRLogNoArgs(CFSTR("second try"));
   ZRLogRemoveAllLoggers();
-  EXPECT_NE(ReadTail(dataHome + "/Corvane/mavrelLog.txt", 1000).find("second try"), std::string::npos);
+  EXPECT_NE(ReadTail(mDataHome + "/Corvane/mavrelLog.txt", 1000).find("second try"), std::string::npos);
 
   EXPECT_EQ(ZRLogGetLogFilePathCopy(nullptr, nullptr, &url), 1005);
 }

@@ -510,11 +510,12 @@ TEST(StreamDataCopies, BadArgumentsAreRefused) {
 
 // ---- File streams -----------------------------------------------------------------------
 
-TEST(StreamFile, OpenModeGainsBinaryFlagOnlyWhenMissing) {
+TEST(StreamFile, OpenModeGainsBinaryAndCloseOnExecFlagsOnlyWhenMissing) {
   const struct {
     CFStringRef mode;
     const char* expected;
-  } cases[] = {{CFSTR("r"), "rb"}, {CFSTR("r+b"), "r+b"}, {CFSTR("w"), "wb"}, {CFSTR("a"), "ab"}, {CFSTR("w+b"), "w+b"}};
+  } cases[] = {{CFSTR("r"), "rbe"},   {CFSTR("r+b"), "r+be"}, {CFSTR("w"), "wbe"},
+               {CFSTR("a"), "abe"},   {CFSTR("w+b"), "w+be"}, {CFSTR("rbe"), "rbe"}};
   for (const auto& c : cases) {
     char mode[32];
     ASSERT_TRUE(CBaseStreamFile::MakeOpenMode(c.mode, mode, sizeof(mode)));

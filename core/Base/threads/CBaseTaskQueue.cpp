@@ -1,5 +1,6 @@
 #include "CBaseTaskQueue.h"
 
+#include "CBaseCoreFileSupport.h"
 #include "CBaseThreadPool.h"
 #include "ZRLog.h"
 #include "ZRMutex.h"
@@ -7,7 +8,6 @@
 #include <CoreFoundation/CFDate.h>
 
 #include <cstdio>
-#include <string>
 
 namespace {
 
@@ -17,15 +17,6 @@ struct RunRequest {
   CBaseTaskQueue* queue;
   CBaseTask* task;
 };
-
-std::string Utf8(CFStringRef string) {
-  if (!string) return std::string();
-  const CFIndex size = CFStringGetMaximumSizeForEncoding(CFStringGetLength(string), kCFStringEncodingUTF8) + 1;
-  std::string buffer(static_cast<size_t>(size), '\0');
-  if (!CFStringGetCString(string, buffer.data(), size, kCFStringEncodingUTF8)) return std::string();
-  buffer.resize(std::char_traits<char>::length(buffer.c_str()));
-  return buffer;
-}
 
 void ReleaseAll(const std::vector<CBaseTask*>& tasks) {
   for (CBaseTask* task : tasks) task->Release();
@@ -445,12 +436,13 @@ void CBaseTaskQueue::DumpQueuedTasks() {
   StMutexLocker lock(mQueueMutex);
   std::fprintf(stderr, "DumpQueuedTasks - Start\n");
   for (CBaseTask* task : mWaiting) {
-    const std::string key = Utf8(task->mKey);
+    const QByteArray key = cbasefile_internal::Utf8Of(task->mKey);
     if (task->mDisplayName) {
-      const std::string name = Utf8(task->mDisplayName);
-      std::fprintf(stderr, "Id: %s, Priority: %d Name:%s\n", key.c_str(), static_cast<int>(task->mPriority), name.c_str());
+      const QByteArray name = cbasefile_internal::Utf8Of(task->mDisplayName);
+      std::fprintf(stderr, "Id: %s, Priority: %d Name:%s\n", key.constData(), static_cast<int>(task->mPriority),
+                   name.constData());
     } else {
-      std::fprintf(stderr, "Id: %s, Priority: %d\n", key.c_str(), static_cast<int>(task->mPriority));
+      std::fprintf(stderr, "Id: %s, Priority: %d\n", key.constData(), static_cast<int>(task->mPriority));
     }
   }
   std::fprintf(stderr, "DumpQueuedTasks - End\n");

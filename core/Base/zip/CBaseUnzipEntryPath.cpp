@@ -65,7 +65,7 @@ std::vector<std::string> SplitName(const char* name, bool& isFolder) {
 
 int32_t OpenFolder(int root, const std::vector<std::string>& components, size_t count, int& folder) {
   folder = -1;
-  int current = dup(root);
+  int current = fcntl(root, F_DUPFD_CLOEXEC, 0);
   if (current < 0) return errno;
   for (size_t index = 0; index < count && index < components.size(); ++index) {
     const std::string& name = components[index];

@@ -1,10 +1,10 @@
 #include "CBaseZipWriter.h"
 
+#include "CBaseCoreFileSupport.h"
 #include "CZipUtilities.h"
 
 #include <climits>
 #include <cstring>
-#include <vector>
 
 namespace {
 
@@ -14,16 +14,6 @@ constexpr uLong kFolderExternalAttributes = 0x41ED0010u;
 // An entry written without 64-bit sizes holds less than 4 GiB.
 constexpr size_t kMaxEntryLength = 0xFFFFFFFEu;
 
-// The string's UTF-8 bytes; false when it cannot be converted.
-bool Utf8Name(CFStringRef name, std::string& text) {
-  const CFIndex length = CFStringGetLength(name);
-  const CFIndex capacity = CFStringGetMaximumSizeForEncoding(length, kCFStringEncodingUTF8) + 1;
-  std::vector<char> buffer(static_cast<size_t>(capacity));
-  if (!CFStringGetCString(name, buffer.data(), capacity, kCFStringEncodingUTF8)) return false;
-  text.assign(buffer.data());
-  return true;
-}
-
 }  // namespace
 
 CBaseZipWriter::~CBaseZipWriter() { closeArchive(); }
@@ -31,7 +21,7 @@ CBaseZipWriter::~CBaseZipWriter() { closeArchive(); }
 bool CBaseZipWriter::openArchive(const char* path, bool create) {
   closeArchive();
   if (!path) return false;
-  mZip = zipOpen(path, create ? APPEND_STATUS_CREATE : APPEND_STATUS_ADDINZIP);
+  mZip = CZipUtilities::openForWriting(path, create ? APPEND_STATUS_CREATE : APPEND_STATUS_ADDINZIP);
   if (mZip) mPath = path;
   return mZip != nullptr;
 }
@@ -48,8 +38,11 @@ int32_t CBaseZipWriter::closeArchive() {
 int32_t CBaseZipWriter::addEntry(CFStringRef name, const void* bytes, size_t length, bool folderAttributes) {
   if (!mZip) return ZIP_PARAMERROR;
   if (!name) return ZIP_OK;
-  std::string text;
-  if (!Utf8Name(name, text) || length > kMaxEntryLength || (!bytes && length > 0)) return ZIP_PARAMERROR;
+  QByteArray utf8;
+  if (!cbasefile_internal::CopyUtf8(name, &utf8) || length > kMaxEntryLength || (!bytes && length > 0))
+    return ZIP_PARAMERROR;
+  // The archive stores names as C strings: a name ends at its first NUL.
+  const std::string text(utf8.constData());
   if (mNames.count(text)) return ZIP_OK;
 
   zip_fileinfo info;

@@ -1,6 +1,10 @@
 // CUnZipArchive: opening, walking and reading entries. Extraction is in
-// CBaseUnzipArchiveExtract.cpp, the rewrite in CBaseUnzipArchiveRewrite.cpp.
+// CUnZipArchiveExtract.cpp, the rewrite in CUnZipArchiveRewrite.cpp.
 #include "CUnZipArchive.h"
+
+#include "CBaseCoreFileSupport.h"
+
+#include "CZipUtilities.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -19,7 +23,7 @@ CUnZipArchive::~CUnZipArchive() {
 bool CUnZipArchive::openArchive(const char* path) {
   closeArchive();
   if (!path) return false;
-  mUnzip = unzOpen64(path);
+  mUnzip = CZipUtilities::openForReading(path);
   if (!mUnzip) return false;
   mPath = CFStringCreateWithCString(kCFAllocatorDefault, path, kCFStringEncodingUTF8);
   mExtractedBytes = 0;
@@ -62,10 +66,9 @@ int32_t CUnZipArchive::setNextFileCurrent() {
 
 int32_t CUnZipArchive::setFileCurrent(CFStringRef name) {
   if (!mUnzip || !name) return UNZ_PARAMERROR;
-  const CFIndex capacity = CFStringGetMaximumSizeForEncoding(CFStringGetLength(name), kCFStringEncodingUTF8) + 1;
-  std::vector<char> text(static_cast<size_t>(capacity));
-  if (!CFStringGetCString(name, text.data(), capacity, kCFStringEncodingUTF8)) return UNZ_PARAMERROR;
-  const int32_t result = unzLocateFile(mUnzip, text.data(), 0);
+  QByteArray text;
+  if (!cbasefile_internal::CopyUtf8(name, &text)) return UNZ_PARAMERROR;
+  const int32_t result = unzLocateFile(mUnzip, text.constData(), 0);
   return result == UNZ_OK ? openCurrentEntry() : result;
 }
 

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -130,19 +131,19 @@ int32_t CUnZipArchive::rewriteWithout(CFArrayRef names) {
   char path[4096];
   if (!mPath || !CFStringGetFileSystemRepresentation(mPath, path, sizeof(path))) return UNZ_PARAMERROR;
   if (allocBuffer() != 0) return UNZ_INTERNALERROR;
-  unzFile reader = unzOpen64(path);
+  unzFile reader = CZipUtilities::openForReading(path);
   if (!reader) return UNZ_BADZIPFILE;
 
   // A private name beside the archive: the rename then stays on one volume, and no other
   // file (nor a second rewrite) is overwritten.
   std::string temporary = std::string(path) + ".XXXXXX.tmp";
-  const int descriptor = mkstemps(temporary.data(), 4);
+  const int descriptor = mkostemps(temporary.data(), 4, O_CLOEXEC);
   if (descriptor < 0) {
     unzClose(reader);
     return UNZ_INTERNALERROR;
   }
   close(descriptor);
-  zipFile writer = zipOpen64(temporary.c_str(), APPEND_STATUS_CREATE);
+  zipFile writer = CZipUtilities::openForWriting(temporary.c_str(), APPEND_STATUS_CREATE);
   if (!writer) {
     unlink(temporary.c_str());
     unzClose(reader);
@@ -176,7 +177,7 @@ int32_t CUnZipArchive::rewriteWithout(CFArrayRef names) {
 
   // Read the new archive from now on; the old one is gone.
   unzClose(mUnzip);
-  mUnzip = unzOpen64(path);
+  mUnzip = CZipUtilities::openForReading(path);
   if (!mUnzip) {
     closeArchive();
     return UNZ_BADZIPFILE;

@@ -2,7 +2,33 @@
 
 #include <CoreFoundation/CFString.h>
 
+#include <cstdio>
 #include <ctime>
+
+namespace {
+
+// minizip's own file functions, but with the file opened close-on-exec; the modes are
+// those minizip asks for.
+voidpf ZCALLBACK OpenCloseOnExec(voidpf, const void* path, int mode) {
+  const char* how = nullptr;
+  if ((mode & ZLIB_FILEFUNC_MODE_READWRITEFILTER) == ZLIB_FILEFUNC_MODE_READ) {
+    how = "rbe";
+  } else if (mode & ZLIB_FILEFUNC_MODE_EXISTING) {
+    how = "r+be";
+  } else if (mode & ZLIB_FILEFUNC_MODE_CREATE) {
+    how = "wbe";
+  }
+  return path && how ? std::fopen(static_cast<const char*>(path), how) : nullptr;
+}
+
+zlib_filefunc64_def CloseOnExecFunctions() {
+  zlib_filefunc64_def functions;
+  fill_fopen64_filefunc(&functions);
+  functions.zopen64_file = OpenCloseOnExec;
+  return functions;
+}
+
+}  // namespace
 
 void CZipUtilities::setTimeInfo(zip_fileinfo* info) {
   if (!info) return;
@@ -29,4 +55,14 @@ bool CZipUtilities::CFStringArraySearch(CFArrayRef array, const char* text) {
   }
   CFRelease(wanted);
   return found;
+}
+
+unzFile CZipUtilities::openForReading(const char* path) {
+  zlib_filefunc64_def functions = CloseOnExecFunctions();
+  return unzOpen2_64(path, &functions);
+}
+
+zipFile CZipUtilities::openForWriting(const char* path, int append) {
+  zlib_filefunc64_def functions = CloseOnExecFunctions();
+  return zipOpen2_64(path, append, nullptr, &functions);
 }

@@ -1,8 +1,9 @@
-// CZipUtilities: the two helpers that the archive writers and the archive rewriter share.
+// CZipUtilities: the helpers that the archive writers, the reader and the rewriter share.
 #pragma once
 
 #include <CoreFoundation/CFArray.h>
 
+#include <minizip/unzip.h>
 #include <minizip/zip.h>
 
 class CZipUtilities {
@@ -17,4 +18,9 @@ class CZipUtilities {
   // zero-terminated text, ignoring case. The text is read as UTF-8, the system encoding
   // here; text that is not UTF-8 matches nothing. The array is searched from its end.
   static bool CFStringArraySearch(CFArrayRef array, const char* text);
+  // Opens the archive at `path` for reading, or for writing (APPEND_STATUS_CREATE or
+  // APPEND_STATUS_ADDINZIP), with its file opened close-on-exec so that programs the
+  // process starts do not inherit it. Null when the archive cannot be opened.
+  static unzFile openForReading(const char* path);
+  static zipFile openForWriting(const char* path, int append);
 };

@@ -99,15 +99,21 @@ int32_t OpenFromData(CFDataRef data, cmsHPROFILE* profile) {
 
 cmsHPROFILE OpenFromFile(const char* path) {
   if (!path) return nullptr;
-  // Read the header through the same kind of stream the engine uses; a folder opens but
-  // reads nothing, so it fails here too.
-  std::FILE* file = std::fopen(path, "rb");
+  // Close-on-exec: the engine reads a file profile's tags when they are asked for, so the
+  // file stays open for the profile's life. A folder opens but reads nothing, so it fails
+  // the header check.
+  std::FILE* file = std::fopen(path, "rbe");
   if (!file) return nullptr;
   uint8_t header[kICCHeaderSize];
   const size_t got = std::fread(header, 1, sizeof(header), file);
-  std::fclose(file);
-  if (!HasICCHeader(header, got)) return nullptr;
-  return cmsOpenProfileFromFileTHR(OutsideProfileContext(), path, "r");
+  if (!HasICCHeader(header, got) || std::fseek(file, 0, SEEK_SET) != 0) {
+    std::fclose(file);
+    return nullptr;
+  }
+  // The engine owns the stream from here and closes it with the profile or when it
+  // refuses the bytes; only when it cannot allocate its first two small blocks does it
+  // return before taking the stream, which then stays open until the process ends.
+  return cmsOpenProfileFromStreamTHR(OutsideProfileContext(), file, "r");
 }
 
 bool IsRGB(cmsHPROFILE profile) { return profile && cmsGetColorSpace(profile) == cmsSigRgbData; }

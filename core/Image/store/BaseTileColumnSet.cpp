@@ -5,7 +5,7 @@
 #include <new>
 
 BaseTileColumnSet::~BaseTileColumnSet() {
-  for (BaseTileSet* set : sets) set->Release();
+  for (BaseTileSet* set : mSets) set->Release();
 }
 
 int32_t BaseTileColumnSet::indexOfTileSet(int32_t row, int32_t col, bool* found) const {
@@ -14,7 +14,7 @@ int32_t BaseTileColumnSet::indexOfTileSet(int32_t row, int32_t col, bool* found)
 }
 
 int32_t BaseTileColumnSet::indexOfTileSet(const BaseTileSet* key, bool* found) const {
-  return SortedIndexOf(sets, key, BaseTileSet::compare, found);
+  return SortedIndexOf(mSets, key, BaseTileSet::compare, found);
 }
 
 BaseTileItem* BaseTileColumnSet::addTile(int32_t row, int32_t col, int32_t itemID, int32_t subID,
@@ -23,12 +23,12 @@ BaseTileItem* BaseTileColumnSet::addTile(int32_t row, int32_t col, int32_t itemI
   const int32_t index = indexOfTileSet(row, col, &found);
   BaseTileSet* set = nullptr;
   if (found) {
-    set = sets[static_cast<size_t>(index)];
+    set = mSets[static_cast<size_t>(index)];
   } else {
     set = new (std::nothrow) BaseTileSet(row, col, true);
     if (!set) return nullptr;
     try {
-      sets.insert(sets.begin() + index, set);
+      mSets.insert(mSets.begin() + index, set);
     } catch (const std::bad_alloc&) {
       set->Release();
       return nullptr;
@@ -39,24 +39,24 @@ BaseTileItem* BaseTileColumnSet::addTile(int32_t row, int32_t col, int32_t itemI
 
 ZRRect BaseTileColumnSet::boundingRect() const {
   ZRRect bounds{0, 0, 0, 0};
-  for (const BaseTileSet* set : sets)
+  for (const BaseTileSet* set : mSets)
     bounds = ZRRectSupersect(bounds, ZRRect{set->col * kCellSize, set->row * kCellSize, kCellSize, kCellSize});
   return bounds;
 }
 
 bool BaseTileColumnSet::equal(const BaseTileColumnSet* other) const {
-  if (!other || other->sets.size() != sets.size()) return false;
-  for (size_t index = 0; index < sets.size(); ++index)
-    if (BaseTileSet::compare(sets[index], other->sets[index], nullptr) != 0) return false;
+  if (!other || other->mSets.size() != mSets.size()) return false;
+  for (size_t index = 0; index < mSets.size(); ++index)
+    if (BaseTileSet::compare(mSets[index], other->mSets[index], nullptr) != 0) return false;
   return true;
 }
 
 bool BaseTileColumnSet::hasIncompleteColumns() const {
-  for (const BaseTileSet* set : sets)
+  for (const BaseTileSet* set : mSets)
     if (set->state == BaseTileSet::kStateIncomplete) return true;
   return false;
 }
 
 void BaseTileColumnSet::dump() const {
-  for (const BaseTileSet* set : sets) set->dump();
+  for (const BaseTileSet* set : mSets) set->dump();
 }

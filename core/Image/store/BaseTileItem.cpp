@@ -28,8 +28,8 @@ int32_t BaseTileItem::init(int32_t newItemID, int32_t newSubID, BaseTileItemType
 
 void BaseTileItem::setImage(__ZRImage* newImage) {
   if (newImage) newImage->AddRef();
-  __ZRImage* old = image;
-  image = newImage;
+  __ZRImage* old = mImage;
+  mImage = newImage;
   if (old) old->Release();
 }
 

@@ -19,7 +19,7 @@ int32_t BaseTileSet::indexOfTile(int32_t itemID, int32_t subID, BaseTileItemType
 }
 
 int32_t BaseTileSet::indexOfTile(const BaseTileItem* key, bool* found) const {
-  return SortedIndexOf(items, key, BaseTileItem::compare, found);
+  return SortedIndexOf(mItems, key, BaseTileItem::compare, found);
 }
 
 BaseTileItem* BaseTileSet::addTile(int32_t itemID, int32_t subID, BaseTileItemType type, int32_t itemRow,
@@ -30,7 +30,7 @@ BaseTileItem* BaseTileSet::addTile(int32_t itemID, int32_t subID, BaseTileItemTy
   auto* item = new (std::nothrow) BaseTileItem(itemID, subID, type, itemRow, itemCol);
   if (!item) return nullptr;
   try {
-    items.insert(items.begin() + index, item);
+    mItems.insert(mItems.begin() + index, item);
   } catch (const std::bad_alloc&) {
     item->Release();
     return nullptr;
@@ -42,18 +42,18 @@ BaseTileItem* BaseTileSet::tile(int32_t itemID, int32_t subID, BaseTileItemType 
                                 int32_t itemCol) const {
   bool found = false;
   const int32_t index = indexOfTile(itemID, subID, type, itemRow, itemCol, &found);
-  return found ? items[static_cast<size_t>(index)] : nullptr;
+  return found ? mItems[static_cast<size_t>(index)] : nullptr;
 }
 
 void BaseTileSet::clear() {
-  for (BaseTileItem* item : items) item->Release();
-  items.clear();
+  for (BaseTileItem* item : mItems) item->Release();
+  mItems.clear();
 }
 
 void BaseTileSet::dump() const {
   std::printf("(%d %d) - ", row, col);
-  for (size_t index = 0; index < items.size(); ++index) {
-    const BaseTileItem* item = items[index];
+  for (size_t index = 0; index < mItems.size(); ++index) {
+    const BaseTileItem* item = mItems[index];
     std::printf("%s(r:%d c:%d id:%d st:%d)", index ? ", " : "", item->row, item->col, item->itemID, item->state[0]);
   }
   std::printf("\n");

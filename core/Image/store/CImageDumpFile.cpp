@@ -1,23 +1,13 @@
 #include "CImageDumpFile.h"
 
 #include "CBaseCoreFile.h"
+#include "CBaseCoreFileSupport.h"
 #include "ZRStream.h"
-
-namespace {
-
-// A dump name names a file in the caller's folder: it must not climb out of it.
-bool IsOnePathComponent(CFStringRef name) {
-  if (!name) return true;
-  if (CFStringFind(name, CFSTR("/"), 0).location != kCFNotFound) return false;
-  return CFStringCompare(name, CFSTR("."), 0) != kCFCompareEqualTo &&
-         CFStringCompare(name, CFSTR(".."), 0) != kCFCompareEqualTo;
-}
-
-}  // namespace
 
 CFURLRef CImageDumpCreateFileURL(CFStringRef name, const char* colourWord, int32_t width, int32_t height,
                                  int32_t depth, CFURLRef folder) {
-  if (!folder || !IsOnePathComponent(name)) return nullptr;
+  // A dump name names a file in the caller's folder: it must not climb out of it.
+  if (!folder || (name && CFStringGetLength(name) > 0 && !cbasefile_internal::IsOneComponent(name))) return nullptr;
   CFMutableStringRef fileName = CFStringCreateMutable(nullptr, 0);
   if (!fileName) return nullptr;
   if (name) CFStringAppendFormat(fileName, nullptr, CFSTR("%@-"), name);

@@ -35,42 +35,42 @@ int32_t CImagePixelTransfer::Plan(bool read, int32_t depth, int32_t sampleBytes,
   // Plane offsets must stay inside a pixel, or the last pixel of a rectangle would reach
   // past the image's memory.
   if (lo < 0 || hi < lo || static_cast<int64_t>(hi + 1) * sampleBytes > colBytes) return kZRBadArgumentErr;
-  isRead = read;
-  planeBytes = sampleBytes;
-  firstPlane = lo;
-  planeCount = hi - lo + 1;
-  imageColBytes = colBytes;
-  rule = Rule::Copy;
+  mIsRead = read;
+  mPlaneBytes = sampleBytes;
+  mFirstPlane = lo;
+  mPlaneCount = hi - lo + 1;
+  mImageColBytes = colBytes;
+  mRule = Rule::Copy;
   if (depth == 16) {
     // Flags 16 and 32 change the buffer's sample size, so they decide first: a buffer
     // of 1-byte samples is never written or read as 2-byte samples.
-    if (read && (flags & kZRImageIORead16As8)) rule = Rule::HighByte;
-    else if (!read && (flags & kZRImageIOWrite8Into16)) rule = Rule::Widen8;
-    else if (flags & kZRImageIOExpand15To16) rule = Rule::Expand15To16;
-    else if (flags & kZRImageIOReduce16To15) rule = Rule::Reduce16To15;
-    else if (flags & (kZRImageIOSwapBytes | kZRImageIOSwapBytesAlt)) rule = Rule::SwapBytes;
+    if (read && (flags & kZRImageIORead16As8)) mRule = Rule::HighByte;
+    else if (!read && (flags & kZRImageIOWrite8Into16)) mRule = Rule::Widen8;
+    else if (flags & kZRImageIOExpand15To16) mRule = Rule::Expand15To16;
+    else if (flags & kZRImageIOReduce16To15) mRule = Rule::Reduce16To15;
+    else if (flags & (kZRImageIOSwapBytes | kZRImageIOSwapBytesAlt)) mRule = Rule::SwapBytes;
   }
-  bufferSampleBytes = (rule == Rule::HighByte || rule == Rule::Widen8) ? 1 : planeBytes;
-  bufferPixelBytes = static_cast<int64_t>(bufferSampleBytes) * planeCount;
-  wholePixels = rule == Rule::Copy && lo == 0 && bufferPixelBytes == colBytes;
+  mBufferSampleBytes = (mRule == Rule::HighByte || mRule == Rule::Widen8) ? 1 : mPlaneBytes;
+  mBufferPixelBytes = static_cast<int64_t>(mBufferSampleBytes) * mPlaneCount;
+  mWholePixels = mRule == Rule::Copy && lo == 0 && mBufferPixelBytes == colBytes;
   return 0;
 }
 
 void CImagePixelTransfer::ApplyRow(uint8_t* image, uint8_t* buffer, int32_t width) const {
-  if (wholePixels) {
-    const size_t count = static_cast<size_t>(width) * static_cast<size_t>(imageColBytes);
-    if (isRead) std::memcpy(buffer, image, count);
+  if (mWholePixels) {
+    const size_t count = static_cast<size_t>(width) * static_cast<size_t>(mImageColBytes);
+    if (mIsRead) std::memcpy(buffer, image, count);
     else std::memcpy(image, buffer, count);
     return;
   }
-  uint8_t* imagePlanes = image + static_cast<int64_t>(firstPlane) * planeBytes;
-  const uint8_t* from = isRead ? imagePlanes : buffer;
-  uint8_t* to = isRead ? buffer : imagePlanes;
-  const int64_t fromPixel = isRead ? imageColBytes : bufferPixelBytes;
-  const int64_t toPixel = isRead ? bufferPixelBytes : imageColBytes;
-  switch (rule) {
+  uint8_t* imagePlanes = image + static_cast<int64_t>(mFirstPlane) * mPlaneBytes;
+  const uint8_t* from = mIsRead ? imagePlanes : buffer;
+  uint8_t* to = mIsRead ? buffer : imagePlanes;
+  const int64_t fromPixel = mIsRead ? mImageColBytes : mBufferPixelBytes;
+  const int64_t toPixel = mIsRead ? mBufferPixelBytes : mImageColBytes;
+  switch (mRule) {
     case Rule::Copy: {
-      const size_t count = static_cast<size_t>(planeCount) * planeBytes;
+      const size_t count = static_cast<size_t>(mPlaneCount) * mPlaneBytes;
       for (int32_t pixel = 0; pixel < width; ++pixel) {
         std::memcpy(to, from, count);
         from += fromPixel;
@@ -79,29 +79,29 @@ void CImagePixelTransfer::ApplyRow(uint8_t* image, uint8_t* buffer, int32_t widt
       break;
     }
     case Rule::Expand15To16:
-      ConvertRow16(from, fromPixel, to, toPixel, width, planeCount, [](const uint8_t* in, uint8_t* out) {
+      ConvertRow16(from, fromPixel, to, toPixel, width, mPlaneCount, [](const uint8_t* in, uint8_t* out) {
         Store16(out, ZRUtilsConvertChannel8000toFFFF(Load16(in)));
       });
       break;
     case Rule::Reduce16To15:
-      ConvertRow16(from, fromPixel, to, toPixel, width, planeCount, [](const uint8_t* in, uint8_t* out) {
+      ConvertRow16(from, fromPixel, to, toPixel, width, mPlaneCount, [](const uint8_t* in, uint8_t* out) {
         Store16(out, ZRUtilsConvertChannelFFFFto8000(Load16(in)));
       });
       break;
     case Rule::SwapBytes:
-      ConvertRow16(from, fromPixel, to, toPixel, width, planeCount,
+      ConvertRow16(from, fromPixel, to, toPixel, width, mPlaneCount,
                    [](const uint8_t* in, uint8_t* out) { Store16(out, __builtin_bswap16(Load16(in))); });
       break;
     case Rule::HighByte:  // reading only: image samples of 2 bytes, buffer samples of 1
       for (int32_t pixel = 0; pixel < width; ++pixel) {
-        for (int32_t plane = 0; plane < planeCount; ++plane) to[plane] = static_cast<uint8_t>(Load16(from + plane * 2) >> 8);
+        for (int32_t plane = 0; plane < mPlaneCount; ++plane) to[plane] = static_cast<uint8_t>(Load16(from + plane * 2) >> 8);
         from += fromPixel;
         to += toPixel;
       }
       break;
     case Rule::Widen8:  // writing only: buffer samples of 1 byte, image samples of 2
       for (int32_t pixel = 0; pixel < width; ++pixel) {
-        for (int32_t plane = 0; plane < planeCount; ++plane) Store16(to + plane * 2, static_cast<uint16_t>(from[plane] * 257));
+        for (int32_t plane = 0; plane < mPlaneCount; ++plane) Store16(to + plane * 2, static_cast<uint16_t>(from[plane] * 257));
         from += fromPixel;
         to += toPixel;
       }

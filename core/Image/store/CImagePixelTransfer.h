@@ -14,7 +14,7 @@ class CImagePixelTransfer {
   enum class Rule { Copy, Expand15To16, Reduce16To15, SwapBytes, HighByte, Widen8 };
 
   // Checks one call's arguments and makes its plan. `lo`..`hi` are plane indexes within a
-  // pixel (hi -1: the image's last plane, `hiPlane`); they must satisfy
+  // pixel (hi -1: the image's last plane, `mHiPlane`); they must satisfy
   // 0 <= lo <= hi and lie inside the pixel's colBytes. Flags are read for 16-bit images
   // only: reading with 16 gives 1-byte buffer samples (the high byte), writing with 32
   // takes 1-byte buffer samples (stored times 257); otherwise 1 expands, 2 reduces, 4 or 8
@@ -23,8 +23,8 @@ class CImagePixelTransfer {
                int32_t hi, ZRImageIOFlags flags);
 
   // Bytes of one pixel in the caller's buffer: planes moved times the buffer sample size.
-  int64_t GetBufferPixelBytes() const { return bufferPixelBytes; }
-  Rule GetRule() const { return rule; }
+  int64_t GetBufferPixelBytes() const { return mBufferPixelBytes; }
+  Rule GetRule() const { return mRule; }
 
   // Moves `rows` rows of `width` pixels. `image` points at the part's first pixel (its
   // plane 0), rows `imageRowBytes` apart; `buffer` at the part's place in the caller's
@@ -35,13 +35,13 @@ class CImagePixelTransfer {
  private:
   void ApplyRow(uint8_t* image, uint8_t* buffer, int32_t width) const;
 
-  bool isRead = true;
-  Rule rule = Rule::Copy;
-  bool wholePixels = false;   // every plane, copied: each row moves as one block
-  int32_t planeBytes = 1;     // the image's sample size
-  int32_t firstPlane = 0;
-  int32_t planeCount = 0;
-  int64_t imageColBytes = 0;
-  int32_t bufferSampleBytes = 1;
-  int64_t bufferPixelBytes = 0;
+  bool mIsRead = true;
+  Rule mRule = Rule::Copy;
+  bool mWholePixels = false;   // every plane, copied: each row moves as one block
+  int32_t mPlaneBytes = 1;     // the image's sample size
+  int32_t mFirstPlane = 0;
+  int32_t mPlaneCount = 0;
+  int64_t mImageColBytes = 0;
+  int32_t mBufferSampleBytes = 1;
+  int64_t mBufferPixelBytes = 0;
 };

@@ -11,11 +11,11 @@
 #include <algorithm>
 #include <cstring>
 
-CImageRec::CImageRec() : internalID(CImageRecMgr::GetSharedInstance()->GetNextInternalID()), mutex(ZRMutexCreate()) {}
+CImageRec::CImageRec() : mInternalID(CImageRecMgr::GetSharedInstance()->GetNextInternalID()), mMutex(ZRMutexCreate()) {}
 
 CImageRec::~CImageRec() {
-  if (name) CFRelease(name);
-  if (mutex) ZRMutexRelease(mutex);
+  if (mName) CFRelease(mName);
+  if (mMutex) ZRMutexRelease(mMutex);
 }
 
 int32_t CImageRec::Purge() { return 0; }
@@ -23,9 +23,9 @@ int32_t CImageRec::Purge() { return 0; }
 int32_t CImageRec::PurgeTile(CImageTile*) { return 0; }
 
 void CImageRec::AdjustOrigin(ZRPoint origin) {
-  StMutexLocker lock(mutex);
-  bounds.x = origin.x;
-  bounds.y = origin.y;
+  StMutexLocker lock(mMutex);
+  mBounds.x = origin.x;
+  mBounds.y = origin.y;
 }
 
 int32_t CImageRec::AdjustBounds(const ZRRect& newBounds, int32_t lo, int32_t hi) {
@@ -33,22 +33,22 @@ int32_t CImageRec::AdjustBounds(const ZRRect& newBounds, int32_t lo, int32_t hi)
     ZR_LOG_EVENT(kZRBadArgumentErr);
     return kZRBadArgumentErr;
   }
-  StMutexLocker lock(mutex);
-  bounds = newBounds;
-  loPlane = lo;
-  hiPlane = hi;
-  colBytes = static_cast<int64_t>(hi - lo + 1) * planeBytes;
-  rowBytes = depth < 2 ? (static_cast<int64_t>(bounds.width) + 7) / 8 : bounds.width * colBytes;
+  StMutexLocker lock(mMutex);
+  mBounds = newBounds;
+  mLoPlane = lo;
+  mHiPlane = hi;
+  mColBytes = static_cast<int64_t>(hi - lo + 1) * mPlaneBytes;
+  mRowBytes = mDepth < 2 ? (static_cast<int64_t>(mBounds.width) + 7) / 8 : mBounds.width * mColBytes;
   return AllocateBuffer();
 }
 
 int32_t CImageRec::Fill(uint8_t value) {
-  CImageTile row(bounds.x, bounds.y, bounds.width, 1, GetNumPlanes(), depth);
+  CImageTile row(mBounds.x, mBounds.y, mBounds.width, 1, GetNumPlanes(), mDepth);
   row.SetMemKind(CImageTile::kMemoryHeap);
   int32_t result = row.Realloc();
   if (result != 0) return result;
   if (uint8_t* bytes = row.GetDataPtr()) std::memset(bytes, value, static_cast<size_t>(row.GetAllocSize()));
-  for (int32_t y = bounds.y; y < bounds.y + bounds.height; ++y) {
+  for (int32_t y = mBounds.y; y < mBounds.y + mBounds.height; ++y) {
     row.SetY(y);
     result = SetImageTile(row, 0, -1, 0);
     if (result != 0) return result;
@@ -58,7 +58,7 @@ int32_t CImageRec::Fill(uint8_t value) {
 
 const char* CImageRec::GetDumpColourWord() const {
   const int32_t planes = GetNumPlanes();
-  switch (colorSpace) {
+  switch (mColorSpace) {
     case kZRColorSpaceGray:
       return "GRAY";
     case kZRColorSpaceRGB:
@@ -72,18 +72,18 @@ const char* CImageRec::GetDumpColourWord() const {
 
 void CImageRec::Dump(CFStringRef dumpName, CFURLRef folder) {
   // Only the part of the bounds at non-negative coordinates is dumped.
-  const int64_t left = std::max<int64_t>(bounds.x, 0);
-  const int64_t top = std::max<int64_t>(bounds.y, 0);
-  const int64_t right = static_cast<int64_t>(bounds.x) + bounds.width;
-  const int64_t bottom = static_cast<int64_t>(bounds.y) + bounds.height;
+  const int64_t left = std::max<int64_t>(mBounds.x, 0);
+  const int64_t top = std::max<int64_t>(mBounds.y, 0);
+  const int64_t right = static_cast<int64_t>(mBounds.x) + mBounds.width;
+  const int64_t bottom = static_cast<int64_t>(mBounds.y) + mBounds.height;
   if (right <= left || bottom <= top) return;
   const auto width = static_cast<int32_t>(right - left);
   const auto height = static_cast<int32_t>(bottom - top);
-  CFURLRef url = CImageDumpCreateFileURL(dumpName, GetDumpColourWord(), width, height, depth, folder);
+  CFURLRef url = CImageDumpCreateFileURL(dumpName, GetDumpColourWord(), width, height, mDepth, folder);
   __ZRStream* stream = CImageDumpOpenStream(url);
   if (url) CFRelease(url);
   if (!stream) return;
-  CImageTile row(static_cast<int32_t>(left), static_cast<int32_t>(top), width, 1, GetNumPlanes(), depth);
+  CImageTile row(static_cast<int32_t>(left), static_cast<int32_t>(top), width, 1, GetNumPlanes(), mDepth);
   row.SetMemKind(CImageTile::kMemoryHeap);
   for (int32_t y = 0; y < height; ++y) {
     row.SetY(static_cast<int32_t>(top) + y);
@@ -103,23 +103,23 @@ int32_t CImageRec::Initialize(const ZRRect& newBounds, int32_t newDepth, int32_t
     ZR_LOG_EVENT(kZRBadArgumentErr);
     return kZRBadArgumentErr;
   }
-  StMutexLocker lock(mutex);
-  bounds = newBounds;
+  StMutexLocker lock(mMutex);
+  mBounds = newBounds;
   if (newDepth >= 2) {
-    planeBytes = newDepth / 8;
-    colBytes = static_cast<int64_t>(planeBytes) * planes;
-    rowBytes = bounds.width * colBytes;
+    mPlaneBytes = newDepth / 8;
+    mColBytes = static_cast<int64_t>(mPlaneBytes) * planes;
+    mRowBytes = mBounds.width * mColBytes;
   } else {
-    planeBytes = 0;
-    colBytes = 0;
-    rowBytes = (static_cast<int64_t>(bounds.width) + 7) / 8;
+    mPlaneBytes = 0;
+    mColBytes = 0;
+    mRowBytes = (static_cast<int64_t>(mBounds.width) + 7) / 8;
   }
-  loPlane = 0;
-  hiPlane = planes - 1;
-  depth = newDepth;
-  colorSpace = space;
-  transparency = transparent;
-  dataSourceType = source;
+  mLoPlane = 0;
+  mHiPlane = planes - 1;
+  mDepth = newDepth;
+  mColorSpace = space;
+  mTransparency = transparent;
+  mDataSourceType = source;
   // AllocateBuffer logs its own failure where it finds it.
   return allocate ? AllocateBuffer() : 0;
 }
@@ -136,7 +136,7 @@ bool CImageRec::GetTileLoaded(int32_t, int32_t) { return true; }
 bool CImageRec::TileInUse() { return false; }
 
 int32_t CImageRec::SetKeepResident(int32_t) {
-  StMutexLocker lock(mutex);
+  StMutexLocker lock(mMutex);
   return 0;
 }
 
@@ -146,8 +146,8 @@ bool CImageRec::ContainsRect(const ZRRect& rect) const {
   if (rect.width < 1 || rect.height < 1) return false;
   const int64_t right = static_cast<int64_t>(rect.x) + rect.width;
   const int64_t bottom = static_cast<int64_t>(rect.y) + rect.height;
-  return rect.x >= bounds.x && rect.y >= bounds.y && right <= static_cast<int64_t>(bounds.x) + bounds.width &&
-         bottom <= static_cast<int64_t>(bounds.y) + bounds.height;
+  return rect.x >= mBounds.x && rect.y >= mBounds.y && right <= static_cast<int64_t>(mBounds.x) + mBounds.width &&
+         bottom <= static_cast<int64_t>(mBounds.y) + mBounds.height;
 }
 
 namespace {
@@ -168,8 +168,8 @@ int64_t PackedTileBytes(const CImageRec& image, const CImageTile& tile, int32_t 
 
 int32_t CImageRec::GetImageTile(CImageTile& tile, int32_t lo, int32_t hi, ZRImageIOFlags flags) {
   if (tile.GetColBytes() == 0) {
-    tile.SetColBytes(static_cast<int32_t>(colBytes));
-    tile.SetRowBytes(static_cast<int32_t>(colBytes * tile.GetWidth()));
+    tile.SetColBytes(static_cast<int32_t>(mColBytes));
+    tile.SetRowBytes(static_cast<int32_t>(mColBytes * tile.GetWidth()));
   }
   // A tile's size may come from another process: it must lie inside this image, with a
   // plane range the image has, before any memory is given to it.
@@ -202,14 +202,14 @@ int32_t CImageRec::SetImageTile(CImageTile& tile, int32_t lo, int32_t hi, ZRImag
 bool CImageRec::Equal(CImageRec* other) {
   if (!other) return false;
   const ZRRect& theirs = other->GetBounds();
-  if (bounds.x != theirs.x || bounds.y != theirs.y || bounds.width != theirs.width || bounds.height != theirs.height)
+  if (mBounds.x != theirs.x || mBounds.y != theirs.y || mBounds.width != theirs.width || mBounds.height != theirs.height)
     return false;
-  if (depth != other->GetDepth() || GetNumPlanes() != other->GetNumPlanes()) return false;
-  CImageTile mine(bounds.x, bounds.y, bounds.width, 1, GetNumPlanes(), depth);
-  CImageTile yours(bounds.x, bounds.y, bounds.width, 1, GetNumPlanes(), depth);
+  if (mDepth != other->GetDepth() || GetNumPlanes() != other->GetNumPlanes()) return false;
+  CImageTile mine(mBounds.x, mBounds.y, mBounds.width, 1, GetNumPlanes(), mDepth);
+  CImageTile yours(mBounds.x, mBounds.y, mBounds.width, 1, GetNumPlanes(), mDepth);
   mine.SetMemKind(CImageTile::kMemoryHeap);
   yours.SetMemKind(CImageTile::kMemoryHeap);
-  for (int32_t y = bounds.y; y < bounds.y + bounds.height; ++y) {
+  for (int32_t y = mBounds.y; y < mBounds.y + mBounds.height; ++y) {
     mine.SetY(y);
     yours.SetY(y);
     if (GetImageTile(mine, 0, -1, 0) != 0 || other->GetImageTile(yours, 0, -1, 0) != 0) return false;
@@ -222,6 +222,6 @@ void CImageRec::MemCopy(void* to, const void* from, size_t count) { std::memcpy(
 
 void CImageRec::SetName(CFStringRef newName) {
   if (newName) CFRetain(newName);
-  if (name) CFRelease(name);
-  name = newName;
+  if (mName) CFRelease(mName);
+  mName = newName;
 }

@@ -18,12 +18,12 @@ CImageRecFile::CImageRecFile() { CImageRecMgr::GetSharedInstance()->AddImage(thi
 
 CImageRecFile::~CImageRecFile() {
   {
-    StMutexLocker lock(mutex);
+    StMutexLocker lock(mMutex);
     DetachGrid();
   }
   CImageRecMgr::GetSharedInstance()->RemoveImage(this);
-  if (tilePad) tilePad->Release();
-  tilePad = nullptr;
+  if (mTilePad) mTilePad->Release();
+  mTilePad = nullptr;
 }
 
 int32_t CImageRecFile::CreateInstance(const ZRRect& newBounds, int32_t newDepth, int32_t planes,
@@ -46,21 +46,21 @@ int32_t CImageRecFile::CreateInstance(const ZRRect& newBounds, int32_t newDepth,
 
 int32_t CImageRecFile::Initialize(const ZRRect& newBounds, int32_t newDepth, int32_t planes, ZRColorSpaceType space,
                                   int32_t transparent, ZRImageDataSourceType source, bool allocate) {
-  StMutexLocker lock(mutex);
-  std::unique_lock<std::shared_mutex> grid(gridLock);
+  StMutexLocker lock(mMutex);
+  std::unique_lock<std::shared_mutex> grid(mGridLock);
   const int32_t result = CImageRec::Initialize(newBounds, newDepth, planes, space, transparent, source, allocate);
   if (result != 0) return result;
   DetachGrid();
-  return SetupTiles(bounds);
+  return SetupTiles(mBounds);
 }
 
 int32_t CImageRecFile::SetupTiles(const ZRRect& gridBounds) {
-  if (tileSize < 1) {
+  if (mTileSize < 1) {
     ZR_LOG_EVENT(kZRBadArgumentErr);
     return kZRBadArgumentErr;
   }
   int32_t rows = 0, cols = 0;
-  ZRUtilsCalcTileDimensions(gridBounds, tileSize, rows, cols);
+  ZRUtilsCalcTileDimensions(gridBounds, mTileSize, rows, cols);
   const int64_t count = static_cast<int64_t>(rows) * cols;
   CImageTile** grid = count > 0 && count <= INT32_MAX
                           ? static_cast<CImageTile**>(std::calloc(static_cast<size_t>(count), sizeof(CImageTile*)))
@@ -72,8 +72,8 @@ int32_t CImageRecFile::SetupTiles(const ZRRect& gridBounds) {
   const int32_t planes = GetNumPlanes();
   for (int32_t row = 0; row < rows; ++row) {
     for (int32_t col = 0; col < cols; ++col) {
-      auto* tile = new (std::nothrow) CImageTile(gridBounds.x + col * tileSize, gridBounds.y + row * tileSize,
-                                                 tileSize, tileSize, planes, depth);
+      auto* tile = new (std::nothrow) CImageTile(gridBounds.x + col * mTileSize, gridBounds.y + row * mTileSize,
+                                                 mTileSize, mTileSize, planes, mDepth);
       if (!tile) {
         for (int64_t index = 0; index < count; ++index)
           if (grid[index]) grid[index]->Release();
@@ -87,36 +87,36 @@ int32_t CImageRecFile::SetupTiles(const ZRRect& gridBounds) {
       grid[row * cols + col] = tile;
     }
   }
-  tiles = grid;
-  tileRows = rows;
-  tileCols = cols;
-  tileCount = static_cast<int32_t>(count);
+  mTiles = grid;
+  mTileRows = rows;
+  mTileCols = cols;
+  mTileCount = static_cast<int32_t>(count);
   return 0;
 }
 
 void CImageRecFile::DetachGrid() {
-  if (!tiles) return;
-  CImageRecMgr::GetSharedInstance()->ForgetImageTiles(this, tiles, tileCount);
+  if (!mTiles) return;
+  CImageRecMgr::GetSharedInstance()->ForgetImageTiles(this, mTiles, mTileCount);
   FreeTiles();
 }
 
 void CImageRecFile::FreeTiles() {
-  StMutexLocker lock(mutex);
+  StMutexLocker lock(mMutex);
   CImageRecMgr* manager = CImageRecMgr::GetSharedInstance();
-  for (int32_t index = 0; index < tileCount; ++index) {
-    CImageTile* tile = tiles[index];
+  for (int32_t index = 0; index < mTileCount; ++index) {
+    CImageTile* tile = mTiles[index];
     if (!tile) continue;
     ZRImageMsg message{kZRImageMsgTileFreed, this, tile, nullptr};
     manager->SendMsg(message);
     tile->Release();
   }
-  std::free(tiles);
-  tiles = nullptr;
-  tileCount = tileRows = tileCols = 0;
+  std::free(mTiles);
+  mTiles = nullptr;
+  mTileCount = mTileRows = mTileCols = 0;
 }
 
 void CImageRecFile::GetRectForTile(int32_t row, int32_t col, ZRRect& rect) const {
-  rect = ZRRect{bounds.x + col * tileSize, bounds.y + row * tileSize, tileSize, tileSize};
+  rect = ZRRect{mBounds.x + col * mTileSize, mBounds.y + row * mTileSize, mTileSize, mTileSize};
 }
 
 void CImageRecFile::GetTileRange(const ZRRect& rect, int32_t& firstRow, int32_t& firstCol, int32_t& lastRow,
@@ -124,7 +124,7 @@ void CImageRecFile::GetTileRange(const ZRRect& rect, int32_t& firstRow, int32_t&
   // In grid coordinates the rectangle starts at or after 0, where the tile arithmetic of
   // the utilities holds.
   const ZRRect range =
-      ZRUtilsCalcTileRange(ZRRect{rect.x - bounds.x, rect.y - bounds.y, rect.width, rect.height}, tileSize);
+      ZRUtilsCalcTileRange(ZRRect{rect.x - mBounds.x, rect.y - mBounds.y, rect.width, rect.height}, mTileSize);
   firstCol = range.x;
   firstRow = range.y;
   lastCol = range.x + range.width - 1;
@@ -132,29 +132,29 @@ void CImageRecFile::GetTileRange(const ZRRect& rect, int32_t& firstRow, int32_t&
 }
 
 void CImageRecFile::ResetTileParents() {
-  std::shared_lock<std::shared_mutex> grid(gridLock);
-  for (int32_t index = 0; index < tileCount; ++index) tiles[index]->SetParent(this);
+  std::shared_lock<std::shared_mutex> grid(mGridLock);
+  for (int32_t index = 0; index < mTileCount; ++index) mTiles[index]->SetParent(this);
 }
 
 void CImageRecFile::AdjustTileRects() {
-  for (int32_t row = 0; row < tileRows; ++row)
-    for (int32_t col = 0; col < tileCols; ++col)
-      tiles[GetIndex(row, col)]->SetBounds(bounds.x + col * tileSize, bounds.y + row * tileSize, tileSize, tileSize);
+  for (int32_t row = 0; row < mTileRows; ++row)
+    for (int32_t col = 0; col < mTileCols; ++col)
+      mTiles[GetIndex(row, col)]->SetBounds(mBounds.x + col * mTileSize, mBounds.y + row * mTileSize, mTileSize, mTileSize);
 }
 
 void CImageRecFile::AdjustOrigin(ZRPoint origin) {
-  StMutexLocker lock(mutex);
-  std::unique_lock<std::shared_mutex> grid(gridLock);
-  bounds.x = origin.x;
-  bounds.y = origin.y;
+  StMutexLocker lock(mMutex);
+  std::unique_lock<std::shared_mutex> grid(mGridLock);
+  mBounds.x = origin.x;
+  mBounds.y = origin.y;
   AdjustTileRects();
 }
 
 int32_t CImageRecFile::AdjustBounds(const ZRRect& newBounds, int32_t lo, int32_t hi) {
-  StMutexLocker lock(mutex);
-  std::unique_lock<std::shared_mutex> grid(gridLock);
+  StMutexLocker lock(mMutex);
+  std::unique_lock<std::shared_mutex> grid(mGridLock);
   const bool rebuild =
-      lo != loPlane || hi != hiPlane || newBounds.width != bounds.width || newBounds.height != bounds.height;
+      lo != mLoPlane || hi != mHiPlane || newBounds.width != mBounds.width || newBounds.height != mBounds.height;
   const int32_t result = CImageRec::AdjustBounds(newBounds, lo, hi);
   if (result != 0) return result;
   if (!rebuild) {
@@ -162,27 +162,27 @@ int32_t CImageRecFile::AdjustBounds(const ZRRect& newBounds, int32_t lo, int32_t
     return 0;
   }
   DetachGrid();
-  return SetupTiles(bounds);
+  return SetupTiles(mBounds);
 }
 
 int32_t CImageRecFile::GetTilePad(CImageRec*& out) {
-  StMutexLocker lock(mutex);
+  StMutexLocker lock(mMutex);
   out = nullptr;
-  if (!tilePad) {
+  if (!mTilePad) {
     auto* pad = new (std::nothrow) CImageRecMemory();
     if (!pad) {
       ZR_LOG_EVENT(kZRAllocationErr);
       return kZRAllocationErr;
     }
-    const int32_t result = pad->Initialize(ZRRect{0, 0, tileSize, tileSize}, depth, GetNumPlanes(), colorSpace,
-                                           transparency, kZRImageDataSourceMemory, true);
+    const int32_t result = pad->Initialize(ZRRect{0, 0, mTileSize, mTileSize}, mDepth, GetNumPlanes(), mColorSpace,
+                                           mTransparency, kZRImageDataSourceMemory, true);
     if (result != 0) {
       pad->Release();
       return result;
     }
-    tilePad = pad;
+    mTilePad = pad;
   }
-  out = tilePad;
+  out = mTilePad;
   return 0;
 }
 

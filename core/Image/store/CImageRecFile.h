@@ -6,12 +6,12 @@
 // nobody (they read as zeros until written).
 //
 // Locks, in order:
-//  - `mutex` (the record's, recursive): held by the operations that change the geometry
+//  - `mMutex` (the record's, recursive): held by the operations that change the geometry
 //    (Initialize, AdjustBounds, AdjustOrigin), by SetKeepResident, Purge, GetTilePad and
 //    FreeTiles, and by callers that need the geometry to stay put.
-//  - `gridLock`: shared by every pixel access (Read, Write, Fill, GetNativeTile,
+//  - `mGridLock`: shared by every pixel access (Read, Write, Fill, GetNativeTile,
 //    GetTileLoaded, TileInUse) for the length of the call, so reads and writes of
-//    different tiles of one image run in parallel; exclusive, under `mutex`, while the
+//    different tiles of one image run in parallel; exclusive, under `mMutex`, while the
 //    grid or the tile rectangles change. A grid is only freed or rebuilt while no thread
 //    holds one of its tiles.
 //  - each tile's use lock: taken per tile for every access; a native tile stays locked for
@@ -94,12 +94,12 @@ class CImageRecFile : public CImageRec {
 
   // --- Grid ---
   // The tile edge for the next Initialize (the save format's staging images use 256).
-  void SetTileSize(int32_t edge) { tileSize = edge; }
-  int32_t GetTileSize() const { return tileSize; }
-  int32_t GetTileRows() const { return tileRows; }
-  int32_t GetTileCols() const { return tileCols; }
-  int32_t GetTileCount() const { return tileCount; }
-  int32_t GetIndex(int32_t row, int32_t col) const { return row * tileCols + col; }
+  void SetTileSize(int32_t edge) { mTileSize = edge; }
+  int32_t GetTileSize() const { return mTileSize; }
+  int32_t GetTileRows() const { return mTileRows; }
+  int32_t GetTileCols() const { return mTileCols; }
+  int32_t GetTileCount() const { return mTileCount; }
+  int32_t GetIndex(int32_t row, int32_t col) const { return row * mTileCols + col; }
   void GetRectForTile(int32_t row, int32_t col, ZRRect& rect) const;
   // The tiles a rectangle inside the bounds touches, in grid rows and columns.
   void GetTileRange(const ZRRect& rect, int32_t& firstRow, int32_t& firstCol, int32_t& lastRow,
@@ -110,7 +110,7 @@ class CImageRecFile : public CImageRec {
   int32_t GetTilePad(CImageRec*& out);
 
  private:
-  int32_t SetupTiles(const ZRRect& gridBounds);  // `mutex` and `gridLock` held exclusively
+  int32_t SetupTiles(const ZRRect& gridBounds);  // `mMutex` and `mGridLock` held exclusively
   void FreeTiles();                                // likewise
   void DetachGrid();                               // the manager forgets the tiles, then FreeTiles
   void AdjustTileRects();
@@ -118,11 +118,11 @@ class CImageRecFile : public CImageRec {
   int32_t ReadWrite(bool read, const ZRRect& rect, int32_t lo, int32_t hi, uint8_t* buffer, int64_t bufferRowBytes,
                     ZRImageIOFlags flags);
 
-  int32_t tileCount = 0;
-  int32_t tileRows = 0;
-  int32_t tileCols = 0;
-  int32_t tileSize = kDefaultTileSize;
-  CImageTile** tiles = nullptr;  // row-major; one reference each
-  CImageRec* tilePad = nullptr;  // owned
-  std::shared_mutex gridLock;    // see the header comment
+  int32_t mTileCount = 0;
+  int32_t mTileRows = 0;
+  int32_t mTileCols = 0;
+  int32_t mTileSize = kDefaultTileSize;
+  CImageTile** mTiles = nullptr;  // row-major; one reference each
+  CImageRec* mTilePad = nullptr;  // owned
+  std::shared_mutex mGridLock;    // see the header comment
 };

@@ -13,18 +13,18 @@
 #include <mutex>
 
 int32_t CImageRecFile::GetNativeTile(int32_t row, int32_t col, ZRImageNativeTileFlags flags, CImageTile*& out) {
-  std::shared_lock<std::shared_mutex> grid(gridLock);
+  std::shared_lock<std::shared_mutex> grid(mGridLock);
   return GetNativeTileLocked(row, col, flags, out);
 }
 
 int32_t CImageRecFile::GetNativeTileLocked(int32_t row, int32_t col, ZRImageNativeTileFlags flags,
                                            CImageTile*& out) {
   out = nullptr;
-  if (row < 0 || col < 0 || row >= tileRows || col >= tileCols) {
+  if (row < 0 || col < 0 || row >= mTileRows || col >= mTileCols) {
     ZR_LOG_EVENT(kZRNoTileErr);
     return kZRNoTileErr;
   }
-  CImageTile* tile = tiles[GetIndex(row, col)];
+  CImageTile* tile = mTiles[GetIndex(row, col)];
   tile->AcquireUse();
   if (!(flags & kZRNativeTileDoNotLoad)) {
     CImageRecMgr* manager = CImageRecMgr::GetSharedInstance();
@@ -50,9 +50,9 @@ int32_t CImageRecFile::GetNativeTileLocked(int32_t row, int32_t col, ZRImageNati
 }
 
 bool CImageRecFile::GetTileLoaded(int32_t row, int32_t col) {
-  std::shared_lock<std::shared_mutex> grid(gridLock);
-  if (row < 0 || col < 0 || row >= tileRows || col >= tileCols) return false;
-  CImageTile* tile = tiles[GetIndex(row, col)];
+  std::shared_lock<std::shared_mutex> grid(mGridLock);
+  if (row < 0 || col < 0 || row >= mTileRows || col >= mTileCols) return false;
+  CImageTile* tile = mTiles[GetIndex(row, col)];
   tile->AcquireUse();
   const bool loaded = tile->HasMemory();
   tile->ReleaseUse();
@@ -60,15 +60,15 @@ bool CImageRecFile::GetTileLoaded(int32_t row, int32_t col) {
 }
 
 bool CImageRecFile::TileInUse() {
-  std::shared_lock<std::shared_mutex> grid(gridLock);
-  for (int32_t index = 0; index < tileCount; ++index)
-    if (tiles[index]->GetLockWord() != 0) return true;
+  std::shared_lock<std::shared_mutex> grid(mGridLock);
+  for (int32_t index = 0; index < mTileCount; ++index)
+    if (mTiles[index]->GetLockWord() != 0) return true;
   return false;
 }
 
 int32_t CImageRecFile::ReadWrite(bool read, const ZRRect& rect, int32_t lo, int32_t hi, uint8_t* buffer,
                                  int64_t bufferRowBytes, ZRImageIOFlags flags) {
-  std::shared_lock<std::shared_mutex> grid(gridLock);
+  std::shared_lock<std::shared_mutex> grid(mGridLock);
   // Rectangles often come from files: one outside the bounds would address tiles that do
   // not exist or memory beyond a tile, so it is refused rather than trusted.
   if (!buffer || !ContainsRect(rect)) {
@@ -76,7 +76,7 @@ int32_t CImageRecFile::ReadWrite(bool read, const ZRRect& rect, int32_t lo, int3
     return kZRBadArgumentErr;
   }
   CImagePixelTransfer plan;
-  int32_t result = plan.Plan(read, depth, planeBytes, colBytes, hiPlane, lo, hi, flags);
+  int32_t result = plan.Plan(read, mDepth, mPlaneBytes, mColBytes, mHiPlane, lo, hi, flags);
   if (result != 0) {
     ZR_LOG_EVENT(result);
     return result;
@@ -99,7 +99,7 @@ int32_t CImageRecFile::ReadWrite(bool read, const ZRRect& rect, int32_t lo, int3
       const auto bottom = static_cast<int32_t>(std::min<int64_t>(rectBottom, static_cast<int64_t>(tile->GetY()) + tile->GetHeight()));
       const int64_t tileRowBytes = tile->GetRowBytes();
       uint8_t* inTile = tile->GetDataPtr() + static_cast<int64_t>(top - tile->GetY()) * tileRowBytes +
-                        static_cast<int64_t>(left - tile->GetX()) * colBytes;
+                        static_cast<int64_t>(left - tile->GetX()) * mColBytes;
       uint8_t* inBuffer = buffer + static_cast<int64_t>(top - rect.y) * bufferRowBytes +
                           static_cast<int64_t>(left - rect.x) * pixelBytes;
       plan.Apply(inTile, tileRowBytes, inBuffer, bufferRowBytes, right - left, bottom - top);
@@ -121,9 +121,9 @@ int32_t CImageRecFile::Write(const ZRRect& rect, int32_t lo, int32_t hi, const u
 }
 
 int32_t CImageRecFile::Fill(uint8_t value) {
-  std::shared_lock<std::shared_mutex> grid(gridLock);
-  for (int32_t row = 0; row < tileRows; ++row) {
-    for (int32_t col = 0; col < tileCols; ++col) {
+  std::shared_lock<std::shared_mutex> grid(mGridLock);
+  for (int32_t row = 0; row < mTileRows; ++row) {
+    for (int32_t col = 0; col < mTileCols; ++col) {
       CImageTile* tile = nullptr;
       const int32_t result = GetNativeTileLocked(row, col, 0, tile);
       if (result != 0) return result;
@@ -147,23 +147,23 @@ int32_t CImageRecFile::PurgeTile(CImageTile* tile) {
 }
 
 int32_t CImageRecFile::Purge() {
-  StMutexLocker lock(mutex);
-  std::shared_lock<std::shared_mutex> grid(gridLock);
-  for (int32_t index = 0; index < tileCount; ++index) {
-    const int32_t result = PurgeTile(tiles[index]);
+  StMutexLocker lock(mMutex);
+  std::shared_lock<std::shared_mutex> grid(mGridLock);
+  for (int32_t index = 0; index < mTileCount; ++index) {
+    const int32_t result = PurgeTile(mTiles[index]);
     if (result != 0) return result;
   }
   return 0;
 }
 
 int32_t CImageRecFile::SetKeepResident(int32_t flag) {
-  StMutexLocker lock(mutex);
-  keepResident.store(flag, std::memory_order_relaxed);
+  StMutexLocker lock(mMutex);
+  mKeepResident.store(flag, std::memory_order_relaxed);
   if (!flag) return 0;
-  std::shared_lock<std::shared_mutex> grid(gridLock);
-  for (int32_t index = 0; index < tileCount; ++index) {
+  std::shared_lock<std::shared_mutex> grid(mGridLock);
+  for (int32_t index = 0; index < mTileCount; ++index) {
     CImageTile* tile = nullptr;
-    const int32_t result = GetNativeTileLocked(index / tileCols, index % tileCols, 0, tile);
+    const int32_t result = GetNativeTileLocked(index / mTileCols, index % mTileCols, 0, tile);
     if (result != 0) return result;
     tile->ReleaseUse();
   }

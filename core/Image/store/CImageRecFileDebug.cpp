@@ -53,13 +53,13 @@ void CImageRecFile::DebugLog(const char* format, ...) {
 }
 
 void CImageRecFile::DumpCoherenceStateTileMap() {
-  std::shared_lock<std::shared_mutex> grid(gridLock);
+  std::shared_lock<std::shared_mutex> grid(mGridLock);
   DebugLog("Coherence state for image %p\n", static_cast<void*>(this));
-  const std::string border(static_cast<size_t>(tileCols) + 2, '+');
+  const std::string border(static_cast<size_t>(mTileCols) + 2, '+');
   DebugLog("%s\n", border.c_str());
-  for (int32_t row = 0; row < tileRows; ++row) {
+  for (int32_t row = 0; row < mTileRows; ++row) {
     std::string line = "+";
-    for (int32_t col = 0; col < tileCols; ++col) line += CoherenceMark(tiles ? tiles[GetIndex(row, col)] : nullptr);
+    for (int32_t col = 0; col < mTileCols; ++col) line += CoherenceMark(mTiles ? mTiles[GetIndex(row, col)] : nullptr);
     line += '+';
     if (row < 5) line += kLegend[row];
     DebugLog("%s\n", line.c_str());

@@ -20,8 +20,8 @@ CImageBlockCache& BufferPool() {
 }  // namespace
 
 CImageRecMemory::~CImageRecMemory() {
-  if (ownsBuffer) BufferPool().Give(buffer, static_cast<size_t>(size));
-  buffer = nullptr;
+  if (mOwnsBuffer) BufferPool().Give(mBuffer, static_cast<size_t>(mSize));
+  mBuffer = nullptr;
 }
 
 void CImageRecMemory::TrimBufferPool() { BufferPool().Trim(); }
@@ -48,88 +48,88 @@ int32_t CImageRecMemory::CreateInstance(const ZRRect& newBounds, int32_t newDept
 }
 
 int32_t CImageRecMemory::AllocateBuffer() {
-  StMutexLocker lock(mutex);
-  if (!buffer) ownsBuffer = true;
-  if (!ownsBuffer) {
+  StMutexLocker lock(mMutex);
+  if (!mBuffer) mOwnsBuffer = true;
+  if (!mOwnsBuffer) {
     ZR_LOG_EVENT(kZRLentBufferErr);
     return kZRLentBufferErr;
   }
   int64_t needed = 0;
-  if (bounds.height >= 1 && rowBytes >= 1 && __builtin_mul_overflow(static_cast<int64_t>(bounds.height), rowBytes, &needed)) {
+  if (mBounds.height >= 1 && mRowBytes >= 1 && __builtin_mul_overflow(static_cast<int64_t>(mBounds.height), mRowBytes, &needed)) {
     // More bytes than the address space holds: no memory, not a wrapped small size.
     ZR_LOG_EVENT(kZRNoMemoryErr);
     return kZRNoMemoryErr;
   }
   if (needed == 0) {
-    BufferPool().Give(buffer, static_cast<size_t>(size));
-    buffer = nullptr;
-    size = 0;
+    BufferPool().Give(mBuffer, static_cast<size_t>(mSize));
+    mBuffer = nullptr;
+    mSize = 0;
     return 0;
   }
-  if (needed == size && buffer) return 0;
+  if (needed == mSize && mBuffer) return 0;
   // A new buffer from the pool; an existing one grows or shrinks in place, keeping its
   // leading bytes.
-  void* grown = buffer ? std::realloc(buffer, static_cast<size_t>(needed)) : BufferPool().Take(static_cast<size_t>(needed));
+  void* grown = mBuffer ? std::realloc(mBuffer, static_cast<size_t>(needed)) : BufferPool().Take(static_cast<size_t>(needed));
   if (!grown) {
     ZR_LOG_EVENT(kZRNoMemoryErr);
     return kZRNoMemoryErr;
   }
-  buffer = static_cast<uint8_t*>(grown);
-  size = needed;
+  mBuffer = static_cast<uint8_t*>(grown);
+  mSize = needed;
   return 0;
 }
 
 int32_t CImageRecMemory::AdjustBounds(const ZRRect& newBounds, int32_t lo, int32_t hi) {
-  StMutexLocker lock(mutex);
-  if (buffer && !ownsBuffer) {
+  StMutexLocker lock(mMutex);
+  if (mBuffer && !mOwnsBuffer) {
     ZR_LOG_EVENT(kZRLentBufferErr);
     return kZRLentBufferErr;
   }
-  const ZRRect oldBounds = bounds;
-  const int32_t oldLo = loPlane, oldHi = hiPlane;
-  const int64_t oldColBytes = colBytes, oldRowBytes = rowBytes;
+  const ZRRect oldBounds = mBounds;
+  const int32_t oldLo = mLoPlane, oldHi = mHiPlane;
+  const int64_t oldColBytes = mColBytes, oldRowBytes = mRowBytes;
   const int32_t result = CImageRec::AdjustBounds(newBounds, lo, hi);
   if (result != 0) {
     // The buffer did not change: neither does the geometry that describes it.
-    bounds = oldBounds;
-    loPlane = oldLo;
-    hiPlane = oldHi;
-    colBytes = oldColBytes;
-    rowBytes = oldRowBytes;
+    mBounds = oldBounds;
+    mLoPlane = oldLo;
+    mHiPlane = oldHi;
+    mColBytes = oldColBytes;
+    mRowBytes = oldRowBytes;
   }
   return result;
 }
 
 int32_t CImageRecMemory::SetLentBuffer(void* lent) {
-  StMutexLocker lock(mutex);
-  if (!lent || buffer) {
+  StMutexLocker lock(mMutex);
+  if (!lent || mBuffer) {
     ZR_LOG_EVENT(kZRBadArgumentErr);
     return kZRBadArgumentErr;
   }
-  buffer = static_cast<uint8_t*>(lent);
-  ownsBuffer = false;
+  mBuffer = static_cast<uint8_t*>(lent);
+  mOwnsBuffer = false;
   return 0;
 }
 
 int32_t CImageRecMemory::Transfer(bool read, const ZRRect& rect, int32_t lo, int32_t hi, uint8_t* data,
                                   int64_t bufferRowBytes, ZRImageIOFlags flags) {
-  StMutexLocker lock(mutex);
+  StMutexLocker lock(mMutex);
   // Rectangles often come from files: one outside the bounds would address memory outside
   // the buffer, so it is refused rather than trusted.
-  if (!data || !buffer || !ContainsRect(rect)) {
+  if (!data || !mBuffer || !ContainsRect(rect)) {
     ZR_LOG_EVENT(kZRBadArgumentErr);
     return kZRBadArgumentErr;
   }
   CImagePixelTransfer plan;
-  const int32_t result = plan.Plan(read, depth, planeBytes, colBytes, hiPlane, lo, hi, flags);
+  const int32_t result = plan.Plan(read, mDepth, mPlaneBytes, mColBytes, mHiPlane, lo, hi, flags);
   if (result != 0) {
     ZR_LOG_EVENT(result);
     return result;
   }
   if (bufferRowBytes <= 0) bufferRowBytes = rect.width * plan.GetBufferPixelBytes();
-  uint8_t* first = static_cast<uint8_t*>(LockBuffer()) + (static_cast<int64_t>(rect.y) - bounds.y) * rowBytes +
-                   (static_cast<int64_t>(rect.x) - bounds.x) * colBytes;
-  plan.Apply(first, rowBytes, data, bufferRowBytes, rect.width, rect.height);
+  uint8_t* first = static_cast<uint8_t*>(LockBuffer()) + (static_cast<int64_t>(rect.y) - mBounds.y) * mRowBytes +
+                   (static_cast<int64_t>(rect.x) - mBounds.x) * mColBytes;
+  plan.Apply(first, mRowBytes, data, bufferRowBytes, rect.width, rect.height);
   UnlockBuffer();
   return 0;
 }

@@ -26,7 +26,7 @@ class CImageRecMemory : public CImageRec {
   // A new memory record (+1) initialised with data-source kind 1.
   int32_t CreateInstance(const ZRRect& newBounds, int32_t newDepth, int32_t planes, ZRColorSpaceType space,
                          int32_t transparent, bool allocate, CImageRec*& out) override;
-  void* LockBuffer() const override { return buffer; }
+  void* LockBuffer() const override { return mBuffer; }
   void UnlockBuffer() const override {}
   // 1005 for an empty rectangle or one outside the bounds, or planes out of range; 1020
   // for a depth other than 8, 16 or 32.
@@ -47,7 +47,7 @@ class CImageRecMemory : public CImageRec {
   // record initialised without allocation. 1005 when the record already has a buffer or
   // the pointer is null.
   int32_t SetLentBuffer(void* lent);
-  bool OwnsBuffer() const { return ownsBuffer; }
+  bool OwnsBuffer() const { return mOwnsBuffer; }
 
   // Frees the buffers waiting in the pool; the bytes waiting there (for reports and tests).
   static void TrimBufferPool();
@@ -57,6 +57,6 @@ class CImageRecMemory : public CImageRec {
   int32_t Transfer(bool read, const ZRRect& rect, int32_t lo, int32_t hi, uint8_t* data, int64_t bufferRowBytes,
                    ZRImageIOFlags flags);
 
-  uint8_t* buffer = nullptr;
-  bool ownsBuffer = false;
+  uint8_t* mBuffer = nullptr;
+  bool mOwnsBuffer = false;
 };

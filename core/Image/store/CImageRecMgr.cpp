@@ -28,31 +28,31 @@ CImageRecMgr* CImageRecMgr::GetSharedInstance() {
   return instance;
 }
 
-CImageRecMgr::CImageRecMgr() : mutex(ZRMutexCreate()), purgeDone(ZRConditionCreate()) {
-  physicalMemory = std::max<int64_t>(ZRProcessGetPhysicalMem(), 0);
-  cacheMem = static_cast<int64_t>(static_cast<double>(physicalMemory) * 0.5);
+CImageRecMgr::CImageRecMgr() : mMutex(ZRMutexCreate()), mPurgeDone(ZRConditionCreate()) {
+  mPhysicalMemory = std::max<int64_t>(ZRProcessGetPhysicalMem(), 0);
+  mCacheMem = static_cast<int64_t>(static_cast<double>(mPhysicalMemory) * 0.5);
 }
 
-int32_t CImageRecMgr::GetNextInternalID() { return nextInternalID.fetch_add(1) + 1; }
+int32_t CImageRecMgr::GetNextInternalID() { return mNextInternalID.fetch_add(1) + 1; }
 
 void CImageRecMgr::SetCacheMemPercent(double percent) {
-  StMutexLocker lock(mutex);
-  cacheMem = static_cast<int64_t>(percent / 100.0 * static_cast<double>(physicalMemory));
+  StMutexLocker lock(mMutex);
+  mCacheMem = static_cast<int64_t>(percent / 100.0 * static_cast<double>(mPhysicalMemory));
 }
 
 void CImageRecMgr::SetCacheMemAbsolute(int64_t bytes) {
-  StMutexLocker lock(mutex);
-  cacheMem = bytes;
+  StMutexLocker lock(mMutex);
+  mCacheMem = bytes;
 }
 
 int64_t CImageRecMgr::GetCacheMem() {
-  StMutexLocker lock(mutex);
-  return cacheMem;
+  StMutexLocker lock(mMutex);
+  return mCacheMem;
 }
 
 int64_t CImageRecMgr::GetCacheMemUsed() {
-  StMutexLocker lock(mutex);
-  return cacheMemUsed;
+  StMutexLocker lock(mMutex);
+  return mCacheMemUsed;
 }
 
 int64_t CImageRecMgr::GetStoreCapacity() {
@@ -62,97 +62,97 @@ int64_t CImageRecMgr::GetStoreCapacity() {
 }
 
 CTileStore* CImageRecMgr::GetStore() {
-  CTileStore* current = store.load(std::memory_order_acquire);
+  CTileStore* current = mStore.load(std::memory_order_acquire);
   if (current) return current;
-  StMutexLocker lock(mutex);
-  current = store.load(std::memory_order_relaxed);
+  StMutexLocker lock(mMutex);
+  current = mStore.load(std::memory_order_relaxed);
   if (!current) {
     // Both store types get the cache-file store: with "no store" a purge would have
     // nowhere to put dirty pixels and would lose them.
     current = new CTileStoreFile();
-    store.store(current, std::memory_order_release);
+    mStore.store(current, std::memory_order_release);
   }
   return current;
 }
 
 void CImageRecMgr::SetStoreType(int32_t type) {
-  StMutexLocker lock(mutex);
-  storeType = type;
+  StMutexLocker lock(mMutex);
+  mStoreType = type;
 }
 
 int32_t CImageRecMgr::GetStoreType() {
-  StMutexLocker lock(mutex);
-  return storeType;
+  StMutexLocker lock(mMutex);
+  return mStoreType;
 }
 
 void CImageRecMgr::SetDumpPurgeInfo(int32_t flag) {
-  StMutexLocker lock(mutex);
-  dumpPurgeInfo = flag;
+  StMutexLocker lock(mMutex);
+  mDumpPurgeInfo = flag;
 }
 
 int32_t CImageRecMgr::GetDumpPurgeInfo() {
-  StMutexLocker lock(mutex);
-  return dumpPurgeInfo;
+  StMutexLocker lock(mMutex);
+  return mDumpPurgeInfo;
 }
 
 void CImageRecMgr::SetCacheFolderPath(CFURLRef folder) {
   GetStore()->SetCachePath(folder);
-  StMutexLocker lock(mutex);
-  if (tempCacheFile >= 0) ::close(tempCacheFile);
-  tempCacheFile = CTileStoreFolders::OpenMarkerFile(folder);
+  StMutexLocker lock(mMutex);
+  if (mTempCacheFile >= 0) ::close(mTempCacheFile);
+  mTempCacheFile = CTileStoreFolders::OpenMarkerFile(folder);
 }
 
 void CImageRecMgr::AddImage(CImageRec* image) {
-  StMutexLocker lock(mutex);
-  images.push_back(image);
+  StMutexLocker lock(mMutex);
+  mImages.push_back(image);
 }
 
 void CImageRecMgr::RemoveImage(CImageRec* image) {
   bool idle;
   {
-    StMutexLocker lock(mutex);
-    images.erase(std::remove(images.begin(), images.end(), image), images.end());
-    idle = loadedTiles.GetCount() == 0;
+    StMutexLocker lock(mMutex);
+    mImages.erase(std::remove(mImages.begin(), mImages.end(), image), mImages.end());
+    idle = mLoadedTiles.GetCount() == 0;
   }
   // No tile holds memory any more: the blocks kept for reloads are not needed.
   if (idle) CImageTileHeap::Trim();
 }
 
 int32_t CImageRecMgr::GetImageCount() {
-  StMutexLocker lock(mutex);
-  return static_cast<int32_t>(images.size());
+  StMutexLocker lock(mMutex);
+  return static_cast<int32_t>(mImages.size());
 }
 
 int32_t CImageRecMgr::RegisterMsgListener(ZRImageMsgListener listener, void* value) {
-  StMutexLocker lock(mutex);
-  const int32_t count = listenerCount.load(std::memory_order_relaxed);
+  StMutexLocker lock(mMutex);
+  const int32_t count = mListenerCount.load(std::memory_order_relaxed);
   // The table is fixed: an entry beyond it would overwrite the manager's own fields.
   if (count >= kMaxListeners) {
     ZR_LOG_EVENT(kZRAllocationErr);
     return kZRAllocationErr;
   }
-  listeners[count] = Listener{listener, value};
-  listenerCount.store(count + 1, std::memory_order_relaxed);
+  mListeners[count] = Listener{listener, value};
+  mListenerCount.store(count + 1, std::memory_order_relaxed);
   return 0;
 }
 
 int32_t CImageRecMgr::UnregisterMsgListener(ZRImageMsgListener listener) {
-  StMutexLocker lock(mutex);
-  const int32_t count = listenerCount.load(std::memory_order_relaxed);
+  StMutexLocker lock(mMutex);
+  const int32_t count = mListenerCount.load(std::memory_order_relaxed);
   int32_t kept = 0;
   for (int32_t index = 0; index < count; ++index)
-    if (listeners[index].callback != listener) listeners[kept++] = listeners[index];
-  for (int32_t index = kept; index < count; ++index) listeners[index] = Listener{nullptr, nullptr};
-  listenerCount.store(kept, std::memory_order_relaxed);
+    if (mListeners[index].callback != listener) mListeners[kept++] = mListeners[index];
+  for (int32_t index = kept; index < count; ++index) mListeners[index] = Listener{nullptr, nullptr};
+  mListenerCount.store(kept, std::memory_order_relaxed);
   return 0;
 }
 
 void CImageRecMgr::SendMsg(ZRImageMsg& message) {
-  StMutexLocker lock(mutex);
-  const int32_t count = listenerCount.load(std::memory_order_relaxed);
+  StMutexLocker lock(mMutex);
+  const int32_t count = mListenerCount.load(std::memory_order_relaxed);
   for (int32_t index = 0; index < count; ++index) {
-    message.value = listeners[index].value;
-    if (listeners[index].callback) listeners[index].callback(&message);
+    message.value = mListeners[index].value;
+    if (mListeners[index].callback) mListeners[index].callback(&message);
   }
 }
 
@@ -160,30 +160,30 @@ int32_t CImageRecMgr::Shutdown() {
   const int32_t result = GetStore()->Shutdown();
   CImageTileHeap::Trim();
   CImageRecMemory::TrimBufferPool();
-  StMutexLocker lock(mutex);
-  if (tempCacheFile >= 0) ::close(tempCacheFile);
-  tempCacheFile = -1;
+  StMutexLocker lock(mMutex);
+  if (mTempCacheFile >= 0) ::close(mTempCacheFile);
+  mTempCacheFile = -1;
   return result;
 }
 
 int64_t CImageRecMgr::CalcCacheSize() {
-  StMutexLocker lock(mutex);
+  StMutexLocker lock(mMutex);
   int64_t total = 0;
-  for (CBaseNode* node = loadedTiles.GetFront(); node; node = node->GetNext())
+  for (CBaseNode* node = mLoadedTiles.GetFront(); node; node = node->GetNext())
     total += static_cast<CImageTile*>(node)->GetLoadedSize();
   return total;
 }
 
 int32_t CImageRecMgr::GetLoadedTileCount() {
-  StMutexLocker lock(mutex);
-  return loadedTiles.GetCount();
+  StMutexLocker lock(mMutex);
+  return mLoadedTiles.GetCount();
 }
 
 void CImageRecMgr::DumpInfo() {
-  StMutexLocker lock(mutex);
+  StMutexLocker lock(mMutex);
   std::printf("---------- Begin Dump -----------\n");
   int64_t total = 0;
-  for (CBaseNode* node = loadedTiles.GetFront(); node; node = node->GetNext()) {
+  for (CBaseNode* node = mLoadedTiles.GetFront(); node; node = node->GetNext()) {
     auto* tile = static_cast<CImageTile*>(node);
     const CImageRec* image = tile->GetParent();
     const int64_t tileSize = tile->GetLoadedSize();
@@ -193,9 +193,9 @@ void CImageRecMgr::DumpInfo() {
                 image ? image->GetHeight() : 0);
   }
   char budget[32], used[32], sum[32], count[32];
-  std::printf("mCacheMem %s mCacheMemUsed %s newCacheMem %s numtiles %s\n", PrintComma(cacheMem, budget, sizeof budget),
-              PrintComma(cacheMemUsed, used, sizeof used), PrintComma(total, sum, sizeof sum),
-              PrintComma(loadedTiles.GetCount(), count, sizeof count));
+  std::printf("mCacheMem %s mCacheMemUsed %s newCacheMem %s numtiles %s\n", PrintComma(mCacheMem, budget, sizeof budget),
+              PrintComma(mCacheMemUsed, used, sizeof used), PrintComma(total, sum, sizeof sum),
+              PrintComma(mLoadedTiles.GetCount(), count, sizeof count));
   std::printf("---------- End Dump -----------\n");
   std::fflush(stdout);
 }

@@ -5,14 +5,14 @@
 //
 // Locks, in the store's order (an image's mutex, an image's grid lock, a tile's use lock,
 // this manager's mutex, the tile store's mutex):
-//  - `mutex` guards the loaded-tile list, the counters, the store pointer's creation, the
+//  - `mMutex` guards the loaded-tile list, the counters, the store pointer's creation, the
 //    listener table, the temporary cache file and each tile's purge-in-flight flag. It is
 //    held for list work and listener calls only, never during tile I/O or pixel copies.
 //  - The purge runs inline on the thread whose tile load crossed the budget: victims are
 //    chosen under the mutex, taking each victim's use lock with a try-lock only (a tile in
 //    use is passed over, so holding tiles while asking for others cannot deadlock), and
 //    are saved and freed after the mutex is dropped, each under its own use lock.
-//  - An image about to free its grid waits (on `purgeDone`) until none of its tiles is
+//  - An image about to free its grid waits (on `mPurgeDone`) until none of its tiles is
 //    being purged, so a purge never outlives the image it works for.
 #pragma once
 
@@ -54,7 +54,7 @@ class CImageRecMgr {
   // The most pixel bytes the store can hold at all: the memory budget plus the free space
   // of the cache folder, where purged tiles go.
   int64_t GetStoreCapacity();
-  int64_t GetPhysicalMemory() const { return physicalMemory; }
+  int64_t GetPhysicalMemory() const { return mPhysicalMemory; }
 
   // The folder under which the store makes its per-process folder (borrowed, retained by
   // the store). "ZRTempCacheFile.txt" is created in it and kept open until Shutdown.
@@ -128,25 +128,25 @@ class CImageRecMgr {
     void* value;
   };
 
-  // Under `mutex`: picks up to kVictimsPerRound victims from the back of the list while
+  // Under `mMutex`: picks up to kVictimsPerRound victims from the back of the list while
   // over budget; each leaves the list with its use lock held and its purge flag set.
   int32_t SelectVictims(CImageTile** victims);
-  // Without `mutex`: purges the victims and gives them back.
+  // Without `mMutex`: purges the victims and gives them back.
   void PurgeVictims(CImageTile** victims, int32_t count);
   void LogPurge(CImageTile* tile);
 
-  __ZRMutex* mutex;           // see the header comment
-  __ZRCondition* purgeDone;   // signalled (with `mutex` held) when a purge finishes
-  std::atomic<int32_t> nextInternalID{0};
-  std::vector<CImageRec*> images;
-  CBaseList loadedTiles;
-  int64_t physicalMemory = 0;
-  int64_t cacheMem = 0;
-  int64_t cacheMemUsed = 0;
-  std::atomic<CTileStore*> store{nullptr};
-  int32_t storeType = kStoreTypeFile;
-  int32_t dumpPurgeInfo = 0;
-  Listener listeners[kMaxListeners] = {};
-  std::atomic<int32_t> listenerCount{0};  // changed under `mutex`; read alone as a hint
-  int tempCacheFile = -1;                 // descriptor of "ZRTempCacheFile.txt", or -1
+  __ZRMutex* mMutex;           // see the header comment
+  __ZRCondition* mPurgeDone;   // signalled (with `mMutex` held) when a purge finishes
+  std::atomic<int32_t> mNextInternalID{0};
+  std::vector<CImageRec*> mImages;
+  CBaseList mLoadedTiles;
+  int64_t mPhysicalMemory = 0;
+  int64_t mCacheMem = 0;
+  int64_t mCacheMemUsed = 0;
+  std::atomic<CTileStore*> mStore{nullptr};
+  int32_t mStoreType = kStoreTypeFile;
+  int32_t mDumpPurgeInfo = 0;
+  Listener mListeners[kMaxListeners] = {};
+  std::atomic<int32_t> mListenerCount{0};  // changed under `mMutex`; read alone as a hint
+  int mTempCacheFile = -1;                 // descriptor of "ZRTempCacheFile.txt", or -1
 };

@@ -18,23 +18,23 @@ void CImageRecMgr::AddTile(CImageTile* tile) {
   CImageTile* victims[kVictimsPerRound];
   int32_t count;
   {
-    StMutexLocker lock(mutex);
-    cacheMemUsed += tile->GetLoadedSize();
+    StMutexLocker lock(mMutex);
+    mCacheMemUsed += tile->GetLoadedSize();
     // At the front, and in use by the caller: the walk from the back passes over it.
-    loadedTiles.PushFront(tile);
+    mLoadedTiles.PushFront(tile);
     count = SelectVictims(victims);
   }
   while (count > 0) {
     PurgeVictims(victims, count);
-    StMutexLocker lock(mutex);
+    StMutexLocker lock(mMutex);
     count = SelectVictims(victims);
   }
 }
 
 int32_t CImageRecMgr::SelectVictims(CImageTile** victims) {
   int32_t count = 0;
-  CBaseNode* node = loadedTiles.GetBack();
-  while (node && cacheMemUsed > cacheMem && count < kVictimsPerRound) {
+  CBaseNode* node = mLoadedTiles.GetBack();
+  while (node && mCacheMemUsed > mCacheMem && count < kVictimsPerRound) {
     CBaseNode* newer = node->GetPrevious();
     auto* candidate = static_cast<CImageTile*>(node);
     const CImageRec* parent = candidate->GetParent();
@@ -42,9 +42,9 @@ int32_t CImageRecMgr::SelectVictims(CImageTile** victims) {
     // frees them. Resident images keep their tiles; tiles in use are passed over rather
     // than waited for.
     if (!(parent && parent->GetKeepResident()) && candidate->TryAcquireUse()) {
-      if (dumpPurgeInfo) LogPurge(candidate);
-      loadedTiles.Remove(candidate);
-      cacheMemUsed -= candidate->GetLoadedSize();
+      if (mDumpPurgeInfo) LogPurge(candidate);
+      mLoadedTiles.Remove(candidate);
+      mCacheMemUsed -= candidate->GetLoadedSize();
       candidate->SetPurgeInFlight(true);
       victims[count++] = candidate;
     }
@@ -60,15 +60,15 @@ void CImageRecMgr::PurgeVictims(CImageTile** victims, int32_t count) {
     // rejoins the list at its next access. The failure was logged where it happened.
     PurgeHeldTile(tile);
     tile->ReleaseUse();
-    StMutexLocker lock(mutex);
+    StMutexLocker lock(mMutex);
     tile->SetPurgeInFlight(false);
-    purgeDone->Signal();
+    mPurgeDone->Signal();
   }
 }
 
 void CImageRecMgr::LogPurge(CImageTile* tile) {
   char used[32];
-  PrintComma(cacheMemUsed, used, sizeof used);
+  PrintComma(mCacheMemUsed, used, sizeof used);
   ZRLogWithParams(2, CFSTR("ZRCore"), 0, CFSTR("Purging Tile (parent:%p r:%d c:%d time:%d) Cache Used:%s"),
                   static_cast<void*>(tile->GetParent()), tile->GetRow(), tile->GetCol(), tile->GetTime(), used);
 }
@@ -78,7 +78,7 @@ int32_t CImageRecMgr::PurgeHeldTile(CImageTile* tile) {
     const int32_t result = SaveTile(tile);
     if (result != 0) return result;
   }
-  if (listenerCount.load(std::memory_order_relaxed) > 0) {
+  if (mListenerCount.load(std::memory_order_relaxed) > 0) {
     ZRImageMsg message{kZRImageMsgTilePurged, tile->GetParent(), tile, nullptr};
     SendMsg(message);
   }
@@ -87,40 +87,40 @@ int32_t CImageRecMgr::PurgeHeldTile(CImageTile* tile) {
 }
 
 void CImageRecMgr::RemoveTile(CImageTile* tile) {
-  StMutexLocker lock(mutex);
+  StMutexLocker lock(mMutex);
   if (!tile->IsInList()) return;
-  loadedTiles.Remove(tile);
-  cacheMemUsed -= tile->GetLoadedSize();
+  mLoadedTiles.Remove(tile);
+  mCacheMemUsed -= tile->GetLoadedSize();
 }
 
 void CImageRecMgr::RemoveTiles(CImageTile* const* tiles, int32_t count) {
-  StMutexLocker lock(mutex);
+  StMutexLocker lock(mMutex);
   for (int32_t index = 0; index < count; ++index) {
     CImageTile* tile = tiles[index];
     if (!tile || !tile->IsInList()) continue;
-    loadedTiles.Remove(tile);
-    cacheMemUsed -= tile->GetLoadedSize();
+    mLoadedTiles.Remove(tile);
+    mCacheMemUsed -= tile->GetLoadedSize();
   }
 }
 
 void CImageRecMgr::ForgetImageTiles(CImageRec* image, CImageTile* const* tiles, int32_t count) {
   {
-    StMutexLocker lock(mutex);
+    StMutexLocker lock(mMutex);
     for (int32_t index = 0; index < count; ++index) {
       CImageTile* tile = tiles[index];
       if (!tile || !tile->IsInList()) continue;
-      loadedTiles.Remove(tile);
-      cacheMemUsed -= tile->GetLoadedSize();
+      mLoadedTiles.Remove(tile);
+      mCacheMemUsed -= tile->GetLoadedSize();
     }
     // No tile of the image can be chosen again; wait for the purges already under way.
     for (;;) {
       bool busy = false;
       for (int32_t index = 0; index < count && !busy; ++index) busy = tiles[index] && tiles[index]->GetPurgeInFlight();
       if (!busy) break;
-      purgeDone->Wait(mutex, CBaseCondition::kWaitForever);
+      mPurgeDone->Wait(mMutex, CBaseCondition::kWaitForever);
     }
   }
-  if (CTileStore* current = store.load(std::memory_order_acquire)) current->Remove(image);
+  if (CTileStore* current = mStore.load(std::memory_order_acquire)) current->Remove(image);
 }
 
 int32_t CImageRecMgr::LoadTile(CImageTile* tile) {

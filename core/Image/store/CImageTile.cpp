@@ -34,55 +34,55 @@ CImageTile::CImageTile() = default;
 
 CImageTile::CImageTile(int32_t tileX, int32_t tileY, int32_t tileWidth, int32_t tileHeight, int32_t planes,
                        int32_t tileDepth)
-    : numPlanes(planes), x(tileX), y(tileY), width(tileWidth), height(tileHeight), depth(tileDepth) {
-  colBytes = (depth / 8) * planes;
-  rowBytes = colBytes * width;
+    : mNumPlanes(planes), mX(tileX), mY(tileY), mWidth(tileWidth), mHeight(tileHeight), mDepth(tileDepth) {
+  mColBytes = (mDepth / 8) * planes;
+  mRowBytes = mColBytes * mWidth;
 }
 
 CImageTile::CImageTile(CFDictionaryRef info) {
-  width = ZRUtilsCFDictionaryGetValueInt(info, kKeyWidth);
-  height = ZRUtilsCFDictionaryGetValueInt(info, kKeyHeight);
-  x = ZRUtilsCFDictionaryGetValueInt(info, kKeyX);
-  y = ZRUtilsCFDictionaryGetValueInt(info, kKeyY);
-  depth = ZRUtilsCFDictionaryGetValueInt(info, kKeyDepth);
-  rowBytes = ZRUtilsCFDictionaryGetValueInt(info, kKeyRowBytes);
-  colBytes = ZRUtilsCFDictionaryGetValueInt(info, kKeyColBytes);
+  mWidth = ZRUtilsCFDictionaryGetValueInt(info, kKeyWidth);
+  mHeight = ZRUtilsCFDictionaryGetValueInt(info, kKeyHeight);
+  mX = ZRUtilsCFDictionaryGetValueInt(info, kKeyX);
+  mY = ZRUtilsCFDictionaryGetValueInt(info, kKeyY);
+  mDepth = ZRUtilsCFDictionaryGetValueInt(info, kKeyDepth);
+  mRowBytes = ZRUtilsCFDictionaryGetValueInt(info, kKeyRowBytes);
+  mColBytes = ZRUtilsCFDictionaryGetValueInt(info, kKeyColBytes);
   if (!info) return;
-  if (CFTypeRef carried = CFDictionaryGetValue(info, kKeyContent)) content = CFRetain(carried);
+  if (CFTypeRef carried = CFDictionaryGetValue(info, kKeyContent)) mContent = CFRetain(carried);
   CFTypeRef raw = CFDictionaryGetValue(info, kKeyRaw);
   if (raw && CFGetTypeID(raw) == CFDataGetTypeID()) SetData(static_cast<CFDataRef>(raw));
 }
 
 CImageTile::~CImageTile() {
   Free();
-  parent = nullptr;
+  mParent = nullptr;
 }
 
 void CImageTile::GiveBackMemory() {
-  switch (memKind) {
+  switch (mMemKind) {
     case kMemoryData:
       break;  // the data object is released below
     case kMemoryHeap:
-      CImageTileHeap::Give(pixels, static_cast<size_t>(allocSize));
+      CImageTileHeap::Give(mPixels, static_cast<size_t>(mAllocSize));
       break;
     case kMemoryVirtual:
-      if (pixels) ZRProcessFreeVirtualMemory(pixels, static_cast<size_t>(allocSize));
+      if (mPixels) ZRProcessFreeVirtualMemory(mPixels, static_cast<size_t>(mAllocSize));
       break;
     case kMemoryPool:
-      if (pixels) CMemPool::GetSharedInstance()->ReleaseBlock(pixels);
+      if (mPixels) CMemPool::GetSharedInstance()->ReleaseBlock(mPixels);
       break;
     default:
       break;  // an unknown kind never got memory
   }
-  if (data) CFRelease(data);
-  data = nullptr;
-  pixels = nullptr;
-  allocSize = 0;
+  if (mData) CFRelease(mData);
+  mData = nullptr;
+  mPixels = nullptr;
+  mAllocSize = 0;
 }
 
 int32_t CImageTile::Realloc() {
-  const int64_t needed = static_cast<int64_t>(rowBytes) * height;
-  if (needed == allocSize) return 0;
+  const int64_t needed = static_cast<int64_t>(mRowBytes) * mHeight;
+  if (needed == mAllocSize) return 0;
   if (needed < 0 || needed > INT32_MAX) {
     // The layout fields are 32-bit: a size beyond them cannot be described, let alone had.
     GiveBackMemory();
@@ -90,19 +90,19 @@ int32_t CImageTile::Realloc() {
     return kZRNoMemoryErr;
   }
   const size_t size = static_cast<size_t>(needed);
-  switch (memKind) {
+  switch (mMemKind) {
     case kMemoryData: {
       GiveBackMemory();
       CFMutableDataRef block = CFDataCreateMutable(nullptr, 0);
       CFDataSetLength(block, static_cast<CFIndex>(size));
-      data = block;
+      mData = block;
       break;
     }
     case kMemoryHeap:
       GiveBackMemory();
       if (size > 0) {
-        pixels = static_cast<uint8_t*>(CImageTileHeap::Take(size));
-        if (!pixels) {
+        mPixels = static_cast<uint8_t*>(CImageTileHeap::Take(size));
+        if (!mPixels) {
           ZR_LOG_EVENT(kZRNoMemoryErr);
           return kZRNoMemoryErr;
         }
@@ -111,8 +111,8 @@ int32_t CImageTile::Realloc() {
     case kMemoryVirtual:
       GiveBackMemory();
       if (size > 0) {
-        pixels = static_cast<uint8_t*>(ZRProcessAllocateVirtualMemory(size));
-        if (!pixels) {
+        mPixels = static_cast<uint8_t*>(ZRProcessAllocateVirtualMemory(size));
+        if (!mPixels) {
           ZR_LOG_EVENT(kZRNoMemoryErr);
           return kZRNoMemoryErr;
         }
@@ -121,8 +121,8 @@ int32_t CImageTile::Realloc() {
     case kMemoryPool:
       GiveBackMemory();
       if (size > 0) {
-        pixels = static_cast<uint8_t*>(CMemPool::GetSharedInstance()->GetBlock(static_cast<uint32_t>(size)));
-        if (!pixels) {
+        mPixels = static_cast<uint8_t*>(CMemPool::GetSharedInstance()->GetBlock(static_cast<uint32_t>(size)));
+        if (!mPixels) {
           ZR_LOG_EVENT(kZRNoMemoryErr);
           return kZRNoMemoryErr;
         }
@@ -131,94 +131,94 @@ int32_t CImageTile::Realloc() {
     default:
       break;  // an unknown kind only records the size
   }
-  allocSize = static_cast<int32_t>(size);
+  mAllocSize = static_cast<int32_t>(size);
   return 0;
 }
 
 int32_t CImageTile::ReallocZeroed() {
-  const int64_t needed = static_cast<int64_t>(rowBytes) * height;
-  if (memKind == kMemoryHeap && needed > 0 && needed <= INT32_MAX && needed != allocSize) {
+  const int64_t needed = static_cast<int64_t>(mRowBytes) * mHeight;
+  if (mMemKind == kMemoryHeap && needed > 0 && needed <= INT32_MAX && needed != mAllocSize) {
     GiveBackMemory();
-    pixels = static_cast<uint8_t*>(CImageTileHeap::TakeZeroed(static_cast<size_t>(needed)));
-    if (!pixels) {
+    mPixels = static_cast<uint8_t*>(CImageTileHeap::TakeZeroed(static_cast<size_t>(needed)));
+    if (!mPixels) {
       ZR_LOG_EVENT(kZRNoMemoryErr);
       return kZRNoMemoryErr;
     }
-    allocSize = static_cast<int32_t>(needed);
+    mAllocSize = static_cast<int32_t>(needed);
     return 0;
   }
   const int32_t result = Realloc();
-  if (result == 0 && GetDataPtr() && allocSize > 0) std::memset(GetDataPtr(), 0, static_cast<size_t>(allocSize));
+  if (result == 0 && GetDataPtr() && mAllocSize > 0) std::memset(GetDataPtr(), 0, static_cast<size_t>(mAllocSize));
   return result;
 }
 
 int32_t CImageTile::Init() {
-  data = nullptr;
-  content = nullptr;
-  pixels = nullptr;
-  allocSize = numPlanes = x = y = width = height = depth = rowBytes = colBytes = 0;
-  storeSlot = -1;
-  textureDirty = dirty = materialised = false;
-  parent = nullptr;
-  memKind = kMemoryData;
-  row = col = -1;
-  time = textureID = 0;
+  mData = nullptr;
+  mContent = nullptr;
+  mPixels = nullptr;
+  mAllocSize = mNumPlanes = mX = mY = mWidth = mHeight = mDepth = mRowBytes = mColBytes = 0;
+  mStoreSlot = -1;
+  mTextureDirty = mDirty = mMaterialised = false;
+  mParent = nullptr;
+  mMemKind = kMemoryData;
+  mRow = mCol = -1;
+  mTime = mTextureID = 0;
   SetCoherenceState(kZRCoherenceNotAccessed);
   return 0;
 }
 
 void CImageTile::Free() {
   GiveBackMemory();
-  if (content) CFRelease(content);
-  content = nullptr;
+  if (mContent) CFRelease(mContent);
+  mContent = nullptr;
   SetCoherenceState(kZRCoherenceNotAccessed);
 }
 
 void CImageTile::SetData(CFDataRef newData) {
   // The data object becomes the tile's memory: memory of another kind is given back first
   // so that it is neither leaked nor freed as the wrong kind later.
-  if (memKind != kMemoryData) {
+  if (mMemKind != kMemoryData) {
     GiveBackMemory();
-    memKind = kMemoryData;
+    mMemKind = kMemoryData;
   }
   if (newData) CFRetain(newData);
-  if (data) CFRelease(data);
-  data = newData;
-  pixels = nullptr;
+  if (mData) CFRelease(mData);
+  mData = newData;
+  mPixels = nullptr;
   // Set memory is not the tile's own allocation: the next Realloc makes a fresh object of
   // the layout's size (a received object may be immutable or of another length).
-  allocSize = 0;
+  mAllocSize = 0;
 }
 
 uint8_t* CImageTile::GetDataPtr() {
-  if (pixels) return pixels;
-  if (!data) return nullptr;
+  if (mPixels) return mPixels;
+  if (!mData) return nullptr;
   // Received data may be immutable: its bytes are then only read (written into an image).
-  uint8_t* bytes = CFDataGetMutableBytePtr(const_cast<CFMutableDataRef>(data));
-  if (!bytes) bytes = const_cast<uint8_t*>(CFDataGetBytePtr(data));
-  pixels = bytes;
-  return pixels;
+  uint8_t* bytes = CFDataGetMutableBytePtr(const_cast<CFMutableDataRef>(mData));
+  if (!bytes) bytes = const_cast<uint8_t*>(CFDataGetBytePtr(mData));
+  mPixels = bytes;
+  return mPixels;
 }
 
 int64_t CImageTile::GetMemorySize() const {
-  if (data) return CFDataGetLength(data);
-  return pixels ? allocSize : 0;
+  if (mData) return CFDataGetLength(mData);
+  return mPixels ? mAllocSize : 0;
 }
 
 void CImageTile::SetBounds(int32_t newX, int32_t newY, int32_t newWidth, int32_t newHeight) {
-  x = newX;
-  y = newY;
-  width = newWidth;
-  height = newHeight;
+  mX = newX;
+  mY = newY;
+  mWidth = newWidth;
+  mHeight = newHeight;
 }
 
 void CImageTile::SetDirty(bool flag) {
-  dirty = flag;
+  mDirty = flag;
   if (flag) SetCoherenceState(kZRCoherenceRAMNewest);
 }
 
 void CImageTile::SetTextureDirty(bool flag) {
-  textureDirty = flag;
+  mTextureDirty = flag;
   if (flag) SetCoherenceState(kZRCoherenceVRAMNewest);
 }
 
@@ -226,25 +226,25 @@ CFMutableDictionaryRef CImageTile::GetInfoCopy() const {
   CFMutableDictionaryRef info =
       CFDictionaryCreateMutable(nullptr, 16, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks);
   if (!info) return nullptr;
-  ZRUtilsCFDictionarySetValueInt(info, kKeyWidth, width);
-  ZRUtilsCFDictionarySetValueInt(info, kKeyHeight, height);
-  ZRUtilsCFDictionarySetValueInt(info, kKeyX, x);
-  ZRUtilsCFDictionarySetValueInt(info, kKeyY, y);
-  ZRUtilsCFDictionarySetValueInt(info, kKeyDepth, depth);
-  ZRUtilsCFDictionarySetValueInt(info, kKeyRowBytes, rowBytes);
-  ZRUtilsCFDictionarySetValueInt(info, kKeyColBytes, colBytes);
-  if (memKind == kMemoryData && data) CFDictionarySetValue(info, kKeyRaw, data);
+  ZRUtilsCFDictionarySetValueInt(info, kKeyWidth, mWidth);
+  ZRUtilsCFDictionarySetValueInt(info, kKeyHeight, mHeight);
+  ZRUtilsCFDictionarySetValueInt(info, kKeyX, mX);
+  ZRUtilsCFDictionarySetValueInt(info, kKeyY, mY);
+  ZRUtilsCFDictionarySetValueInt(info, kKeyDepth, mDepth);
+  ZRUtilsCFDictionarySetValueInt(info, kKeyRowBytes, mRowBytes);
+  ZRUtilsCFDictionarySetValueInt(info, kKeyColBytes, mColBytes);
+  if (mMemKind == kMemoryData && mData) CFDictionarySetValue(info, kKeyRaw, mData);
   return info;
 }
 
 void CImageTile::Dump(CFStringRef name, CFURLRef folder) {
-  const char* colourWord = numPlanes == 4 ? "CMYK" : numPlanes == 3 ? "RGB" : numPlanes == 1 ? "GRAY" : "";
-  CFURLRef url = CImageDumpCreateFileURL(name, colourWord, width, height, depth, folder);
+  const char* colourWord = mNumPlanes == 4 ? "CMYK" : mNumPlanes == 3 ? "RGB" : mNumPlanes == 1 ? "GRAY" : "";
+  CFURLRef url = CImageDumpCreateFileURL(name, colourWord, mWidth, mHeight, mDepth, folder);
   __ZRStream* stream = CImageDumpOpenStream(url);
   if (url) CFRelease(url);
   if (!stream) return;
   const uint8_t* bytes = GetDataPtr();
-  const int64_t count = std::min<int64_t>(allocSize, GetMemorySize());
+  const int64_t count = std::min<int64_t>(mAllocSize, GetMemorySize());
   if (bytes && count > 0) ZRStreamWrite(stream, bytes, static_cast<size_t>(count));
   ZRStreamRelease(stream);
 }

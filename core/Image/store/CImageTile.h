@@ -4,7 +4,7 @@
 // and strips, and that the __ZRTile handle carries between files and processes.
 //
 // Locking: a tile of a tiled image is used only under its use lock (AcquireUse /
-// ReleaseUse): the memory, `dirty`, `materialised` and `storeSlot` are read and written
+// ReleaseUse): the memory, `mDirty`, `mMaterialised` and `mStoreSlot` are read and written
 // only by the lock's holder. The manager's list links (the CBaseNode part) are guarded by
 // the image manager's mutex. Rectangle and layout fields of grid tiles change only while
 // their image's grid is locked exclusively. Free-standing tiles belong to one thread.
@@ -56,11 +56,11 @@ class CImageTile : public CBaseCore, public CBaseNode {
   // Every field back to the default constructor's values without giving anything back:
   // only for a tile that holds no memory and no objects. 0.
   int32_t Init();
-  // Gives the memory back by kind, releases `content`; coherence state 0.
+  // Gives the memory back by kind, releases `mContent`; coherence state 0.
   void Free();
 
   // The data object of kind 0 (lent), or null.
-  CFDataRef GetData() const { return data; }
+  CFDataRef GetData() const { return mData; }
   // Retains the new data object (may be null), releases the old; the next GetDataPtr
   // points into the new one.
   void SetData(CFDataRef newData);
@@ -70,47 +70,47 @@ class CImageTile : public CBaseCore, public CBaseNode {
   // Bytes that GetDataPtr() may address: allocSize, or the data object's length for
   // received memory of kind 0.
   int64_t GetMemorySize() const;
-  bool HasMemory() const { return pixels != nullptr || data != nullptr; }
+  bool HasMemory() const { return mPixels != nullptr || mData != nullptr; }
 
   void SetBounds(int32_t newX, int32_t newY, int32_t newWidth, int32_t newHeight);
   void SetBounds(const ZRRect& rect) { SetBounds(rect.x, rect.y, rect.width, rect.height); }
-  ZRRect GetBounds() const { return ZRRect{x, y, width, height}; }
-  void SetX(int32_t value) { x = value; }
-  void SetY(int32_t value) { y = value; }
-  void SetWidth(int32_t value) { width = value; }
-  void SetHeight(int32_t value) { height = value; }
-  int32_t GetX() const { return x; }
-  int32_t GetY() const { return y; }
-  int32_t GetWidth() const { return width; }
-  int32_t GetHeight() const { return height; }
-  void SetDepth(int32_t value) { depth = value; }
-  int32_t GetDepth() const { return depth; }
-  void SetRowBytes(int32_t value) { rowBytes = value; }
-  int32_t GetRowBytes() const { return rowBytes; }
-  void SetColBytes(int32_t value) { colBytes = value; }
-  int32_t GetColBytes() const { return colBytes; }
-  void SetNumPlanes(int32_t value) { numPlanes = value; }
-  int32_t GetNumPlanes() const { return numPlanes; }
-  int32_t GetAllocSize() const { return allocSize; }
+  ZRRect GetBounds() const { return ZRRect{mX, mY, mWidth, mHeight}; }
+  void SetX(int32_t value) { mX = value; }
+  void SetY(int32_t value) { mY = value; }
+  void SetWidth(int32_t value) { mWidth = value; }
+  void SetHeight(int32_t value) { mHeight = value; }
+  int32_t GetX() const { return mX; }
+  int32_t GetY() const { return mY; }
+  int32_t GetWidth() const { return mWidth; }
+  int32_t GetHeight() const { return mHeight; }
+  void SetDepth(int32_t value) { mDepth = value; }
+  int32_t GetDepth() const { return mDepth; }
+  void SetRowBytes(int32_t value) { mRowBytes = value; }
+  int32_t GetRowBytes() const { return mRowBytes; }
+  void SetColBytes(int32_t value) { mColBytes = value; }
+  int32_t GetColBytes() const { return mColBytes; }
+  void SetNumPlanes(int32_t value) { mNumPlanes = value; }
+  int32_t GetNumPlanes() const { return mNumPlanes; }
+  int32_t GetAllocSize() const { return mAllocSize; }
   // The memory a grid tile occupies when loaded: rowBytes * height.
-  int64_t GetLoadedSize() const { return static_cast<int64_t>(rowBytes) * height; }
+  int64_t GetLoadedSize() const { return static_cast<int64_t>(mRowBytes) * mHeight; }
 
   // Setting true also sets the coherence state ('dbMr' and 'tiMr'); clearing leaves it.
   void SetDirty(bool flag);
-  bool GetDirty() const { return dirty; }
+  bool GetDirty() const { return mDirty; }
   void SetTextureDirty(bool flag);
-  bool IsTextureDirty() const { return textureDirty; }
-  uint32_t GetCoherenceState() const { return coherenceState.load(std::memory_order_relaxed); }
-  void SetCoherenceState(uint32_t state) { coherenceState.store(state, std::memory_order_relaxed); }
-  int32_t GetTextureID() const { return textureID; }
-  void SetTextureID(int32_t value) { textureID = value; }
-  int32_t GetTime() const { return time; }
+  bool IsTextureDirty() const { return mTextureDirty; }
+  uint32_t GetCoherenceState() const { return mCoherenceState.load(std::memory_order_relaxed); }
+  void SetCoherenceState(uint32_t state) { mCoherenceState.store(state, std::memory_order_relaxed); }
+  int32_t GetTextureID() const { return mTextureID; }
+  void SetTextureID(int32_t value) { mTextureID = value; }
+  int32_t GetTime() const { return mTime; }
 
   // The use lock (see CImageTileUseLock): AcquireUse waits, TryAcquireUse does not.
-  void AcquireUse() { useLock.Acquire(); }
-  bool TryAcquireUse() { return useLock.TryAcquire(); }
-  void ReleaseUse() { useLock.Release(); }
-  int32_t GetLockWord() const { return useLock.GetWord(); }
+  void AcquireUse() { mUseLock.Acquire(); }
+  bool TryAcquireUse() { return mUseLock.TryAcquire(); }
+  void ReleaseUse() { mUseLock.Release(); }
+  int32_t GetLockWord() const { return mUseLock.GetWord(); }
 
   // A new mutable dictionary (+1) with the transfer keys; "raw" (not copied) only when
   // the memory is a data object.
@@ -121,52 +121,52 @@ class CImageTile : public CBaseCore, public CBaseNode {
   void Dump(CFStringRef name, CFURLRef folder);
 
   // --- Bookkeeping of grid tiles (used by the tiled image and the image manager) ---
-  int32_t GetMemKind() const { return memKind; }
-  void SetMemKind(int32_t kind) { memKind = kind; }
-  CImageRec* GetParent() const { return parent; }  // not retained
-  void SetParent(CImageRec* image) { parent = image; }
-  int32_t GetRow() const { return row; }
-  int32_t GetCol() const { return col; }
+  int32_t GetMemKind() const { return mMemKind; }
+  void SetMemKind(int32_t kind) { mMemKind = kind; }
+  CImageRec* GetParent() const { return mParent; }  // not retained
+  void SetParent(CImageRec* image) { mParent = image; }
+  int32_t GetRow() const { return mRow; }
+  int32_t GetCol() const { return mCol; }
   void SetGridPlace(int32_t gridRow, int32_t gridCol) {
-    row = gridRow;
-    col = gridCol;
+    mRow = gridRow;
+    mCol = gridCol;
   }
-  int32_t GetStoreSlot() const { return storeSlot; }
-  void SetStoreSlot(int32_t slot) { storeSlot = slot; }
-  bool IsMaterialised() const { return materialised; }
-  void SetMaterialised(bool flag) { materialised = flag; }
+  int32_t GetStoreSlot() const { return mStoreSlot; }
+  void SetStoreSlot(int32_t slot) { mStoreSlot = slot; }
+  bool IsMaterialised() const { return mMaterialised; }
+  void SetMaterialised(bool flag) { mMaterialised = flag; }
   // Set while the image manager purges the tile on some thread; guarded by the manager's
   // mutex. An image waits for it to clear before it frees its grid.
-  bool GetPurgeInFlight() const { return purgeInFlight; }
-  void SetPurgeInFlight(bool flag) { purgeInFlight = flag; }
+  bool GetPurgeInFlight() const { return mPurgeInFlight; }
+  void SetPurgeInFlight(bool flag) { mPurgeInFlight = flag; }
 
  private:
   void GiveBackMemory();
 
-  CFDataRef data = nullptr;        // kind 0 memory (retained); mutable unless received
-  CFTypeRef content = nullptr;     // carried from a transfer dictionary (retained)
-  uint8_t* pixels = nullptr;       // kinds 1-3, or a cached pointer into `data`
-  int32_t allocSize = 0;
-  int32_t numPlanes = 0;
-  int32_t x = 0;
-  int32_t y = 0;
-  int32_t width = 0;
-  int32_t height = 0;
-  int32_t depth = 0;
-  int32_t rowBytes = 0;
-  int32_t colBytes = 0;
-  int32_t storeSlot = -1;
-  bool textureDirty = false;
-  bool dirty = false;
-  bool materialised = false;
-  bool purgeInFlight = false;
-  CImageTileUseLock useLock;
-  CImageRec* parent = nullptr;
-  int32_t memKind = kMemoryData;
-  int32_t row = -1;
-  int32_t col = -1;
-  int32_t time = 0;
-  int32_t textureID = 0;
+  CFDataRef mData = nullptr;        // kind 0 memory (retained); mutable unless received
+  CFTypeRef mContent = nullptr;     // carried from a transfer dictionary (retained)
+  uint8_t* mPixels = nullptr;       // kinds 1-3, or a cached pointer into `mData`
+  int32_t mAllocSize = 0;
+  int32_t mNumPlanes = 0;
+  int32_t mX = 0;
+  int32_t mY = 0;
+  int32_t mWidth = 0;
+  int32_t mHeight = 0;
+  int32_t mDepth = 0;
+  int32_t mRowBytes = 0;
+  int32_t mColBytes = 0;
+  int32_t mStoreSlot = -1;
+  bool mTextureDirty = false;
+  bool mDirty = false;
+  bool mMaterialised = false;
+  bool mPurgeInFlight = false;
+  CImageTileUseLock mUseLock;
+  CImageRec* mParent = nullptr;
+  int32_t mMemKind = kMemoryData;
+  int32_t mRow = -1;
+  int32_t mCol = -1;
+  int32_t mTime = 0;
+  int32_t mTextureID = 0;
   // Atomic so the coherence map may be drawn while tiles are in use.
-  std::atomic<uint32_t> coherenceState{kZRCoherenceNotAccessed};
+  std::atomic<uint32_t> mCoherenceState{kZRCoherenceNotAccessed};
 };

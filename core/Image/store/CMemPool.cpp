@@ -14,20 +14,20 @@ struct alignas(16) BlockHeader {
 BlockHeader* HeaderOf(void* block) { return static_cast<BlockHeader*>(block); }
 }  // namespace
 
-CMemPoolItem::~CMemPoolItem() { std::free(block); }
+CMemPoolItem::~CMemPoolItem() { std::free(mBlock); }
 
 void* CMemPoolItem::Alloc(uint32_t size) {
-  std::free(block);
-  block = std::malloc(sizeof(BlockHeader) + size);
-  if (!block) return nullptr;
-  HeaderOf(block)->size = size;
-  HeaderOf(block)->item = this;
+  std::free(mBlock);
+  mBlock = std::malloc(sizeof(BlockHeader) + size);
+  if (!mBlock) return nullptr;
+  HeaderOf(mBlock)->size = size;
+  HeaderOf(mBlock)->item = this;
   return GetData();
 }
 
-uint32_t CMemPoolItem::GetSize() const { return block ? HeaderOf(block)->size : 0; }
+uint32_t CMemPoolItem::GetSize() const { return mBlock ? HeaderOf(mBlock)->size : 0; }
 
-void* CMemPoolItem::GetData() const { return block ? HeaderOf(block) + 1 : nullptr; }
+void* CMemPoolItem::GetData() const { return mBlock ? HeaderOf(mBlock) + 1 : nullptr; }
 
 CMemPoolItem* CMemPoolItem::FromData(void* data) { return (static_cast<BlockHeader*>(data) - 1)->item; }
 
@@ -38,23 +38,23 @@ CMemPool* CMemPool::GetSharedInstance() {
   return sShared;
 }
 
-CMemPool::CMemPool() : mutex(new CBaseMutex()) {}
+CMemPool::CMemPool() : mMutex(new CBaseMutex()) {}
 
 CMemPool::~CMemPool() {
-  while (CBaseNode* node = usedBlocks.PopFront()) delete static_cast<CMemPoolItem*>(node);
-  while (CBaseNode* node = freeBlocks.PopFront()) delete static_cast<CMemPoolItem*>(node);
-  mutex->Release();
+  while (CBaseNode* node = mUsedBlocks.PopFront()) delete static_cast<CMemPoolItem*>(node);
+  while (CBaseNode* node = mFreeBlocks.PopFront()) delete static_cast<CMemPoolItem*>(node);
+  mMutex->Release();
 }
 
 void* CMemPool::GetBlock(uint32_t size) {
-  StMutexLocker lock(mutex);
-  for (CBaseNode* node = freeBlocks.GetFront(); node; node = node->GetNext()) {
+  StMutexLocker lock(mMutex);
+  for (CBaseNode* node = mFreeBlocks.GetFront(); node; node = node->GetNext()) {
     auto* item = static_cast<CMemPoolItem*>(node);
     if (item->GetSize() != size) continue;
-    freeBlocks.Remove(item);
-    usedBlocks.PushBack(item);
-    usedBytes += size;
-    freeBytes -= size;
+    mFreeBlocks.Remove(item);
+    mUsedBlocks.PushBack(item);
+    mUsedBytes += size;
+    mFreeBytes -= size;
     return item->GetData();
   }
   // The heap refusing a block leaves the pool as it was; the caller turns the null
@@ -66,27 +66,27 @@ void* CMemPool::GetBlock(uint32_t size) {
     delete item;
     return nullptr;
   }
-  usedBlocks.PushBack(item);
-  usedBytes += size;
+  mUsedBlocks.PushBack(item);
+  mUsedBytes += size;
   return data;
 }
 
 void CMemPool::ReleaseBlock(void* data) {
   if (!data) return;
-  StMutexLocker lock(mutex);
+  StMutexLocker lock(mMutex);
   CMemPoolItem* item = CMemPoolItem::FromData(data);
-  usedBlocks.Remove(item);
-  freeBlocks.PushFront(item);
-  usedBytes -= item->GetSize();
-  freeBytes += item->GetSize();
+  mUsedBlocks.Remove(item);
+  mFreeBlocks.PushFront(item);
+  mUsedBytes -= item->GetSize();
+  mFreeBytes += item->GetSize();
 }
 
 int64_t CMemPool::GetUsedBytes() {
-  StMutexLocker lock(mutex);
-  return usedBytes;
+  StMutexLocker lock(mMutex);
+  return mUsedBytes;
 }
 
 int64_t CMemPool::GetFreeBytes() {
-  StMutexLocker lock(mutex);
-  return freeBytes;
+  StMutexLocker lock(mMutex);
+  return mFreeBytes;
 }

@@ -25,7 +25,7 @@ class CMemPoolItem : public CBaseNode {
   static CMemPoolItem* FromData(void* data);
 
  private:
-  void* block = nullptr;
+  void* mBlock = nullptr;
 };
 
 class CMemPool {
@@ -52,11 +52,11 @@ class CMemPool {
   int64_t GetFreeBytes();
 
  private:
-  CBaseList usedBlocks;  // items handed out, oldest first
-  CBaseList freeBlocks;  // items given back, most recently returned first
+  CBaseList mUsedBlocks;  // items handed out, oldest first
+  CBaseList mFreeBlocks;  // items given back, most recently returned first
   // Guards both lists and both counters; taken by GetBlock, ReleaseBlock and the
   // counter getters, never while another lock of the library is taken inside it.
-  __ZRMutex* mutex;
-  int64_t usedBytes = 0;
-  int64_t freeBytes = 0;
+  __ZRMutex* mMutex;
+  int64_t mUsedBytes = 0;
+  int64_t mFreeBytes = 0;
 };

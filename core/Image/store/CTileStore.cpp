@@ -13,12 +13,12 @@
 #include <unistd.h>
 #include <vector>
 
-CTileStore::CTileStore() : mutex(ZRMutexCreate()) {}
+CTileStore::CTileStore() : mMutex(ZRMutexCreate()) {}
 
 CTileStore::~CTileStore() {
-  if (storePath) CFRelease(storePath);
-  if (cachePath) CFRelease(cachePath);
-  ZRMutexRelease(mutex);
+  if (mStorePath) CFRelease(mStorePath);
+  if (mCachePath) CFRelease(mCachePath);
+  ZRMutexRelease(mMutex);
 }
 
 int32_t CTileStore::SaveTiles(CFArrayRef tiles) {
@@ -32,31 +32,31 @@ int32_t CTileStore::SaveTiles(CFArrayRef tiles) {
 }
 
 void CTileStore::SetCachePath(CFURLRef url) {
-  StMutexLocker lock(mutex);
+  StMutexLocker lock(mMutex);
   if (url) CFRetain(url);
-  if (cachePath) CFRelease(cachePath);
-  cachePath = url;
-  cacheFolder = CTileStoreFolders::PathOf(url);
-  if (!folderMade && storePath) {
+  if (mCachePath) CFRelease(mCachePath);
+  mCachePath = url;
+  mCacheFolder = CTileStoreFolders::PathOf(url);
+  if (!mFolderMade && mStorePath) {
     // Nothing is stored yet: the store folder follows the new cache folder.
-    CFRelease(storePath);
-    storePath = nullptr;
-    storeFolder.clear();
+    CFRelease(mStorePath);
+    mStorePath = nullptr;
+    mStoreFolder.clear();
   }
 }
 
 const std::string& CTileStore::CacheFolderLocked() {
-  if (!cachePath) {
-    cacheFolder = CTileStoreFolders::DefaultCacheFolder();
-    if (!cacheFolder.empty()) cachePath = CTileStoreFolders::CreateURL(cacheFolder, true);
+  if (!mCachePath) {
+    mCacheFolder = CTileStoreFolders::DefaultCacheFolder();
+    if (!mCacheFolder.empty()) mCachePath = CTileStoreFolders::CreateURL(mCacheFolder, true);
   }
-  return cacheFolder;
+  return mCacheFolder;
 }
 
 int64_t CTileStore::GetFreeBytes() {
   std::string folder;
   {
-    StMutexLocker lock(mutex);
+    StMutexLocker lock(mMutex);
     folder = CacheFolderLocked();
   }
   // The cache folder may not exist yet: what it would be made in counts.
@@ -75,32 +75,32 @@ int64_t CTileStore::GetFreeBytes() {
 }
 
 CFURLRef CTileStore::GetCachePath() {
-  StMutexLocker lock(mutex);
+  StMutexLocker lock(mMutex);
   CacheFolderLocked();
-  return cachePath;
+  return mCachePath;
 }
 
 const std::string& CTileStore::StoreFolderLocked() {
-  if (!storePath) {
+  if (!mStorePath) {
     const std::string& parent = CacheFolderLocked();
     if (!parent.empty()) {
-      storeFolder = parent + "/" + CTileStoreFolders::StoreFolderName(::getpid());
-      storePath = CTileStoreFolders::CreateURL(storeFolder, true);
+      mStoreFolder = parent + "/" + CTileStoreFolders::StoreFolderName(::getpid());
+      mStorePath = CTileStoreFolders::CreateURL(mStoreFolder, true);
     }
   }
-  return storeFolder;
+  return mStoreFolder;
 }
 
 CFURLRef CTileStore::GetStorePath(bool) {
-  StMutexLocker lock(mutex);
+  StMutexLocker lock(mMutex);
   StoreFolderLocked();
-  return storePath;
+  return mStorePath;
 }
 
 void CTileStore::Cleanup() {
   std::string folder;
   {
-    StMutexLocker lock(mutex);
+    StMutexLocker lock(mMutex);
     folder = CacheFolderLocked();
   }
   if (!folder.empty()) CTileStoreFolders::SweepDeadProcessFolders(folder);
@@ -109,12 +109,12 @@ void CTileStore::Cleanup() {
 int32_t CTileStore::Shutdown() {
   Cleanup();
   int32_t result = Close();
-  StMutexLocker lock(mutex);
-  if (storePath) {
-    result = CBaseCoreFile::DeleteFolder(storePath);
+  StMutexLocker lock(mMutex);
+  if (mStorePath) {
+    result = CBaseCoreFile::DeleteFolder(mStorePath);
     if (result == ENOENT) result = 0;  // never made, or already gone
     if (result != 0) ZR_LOG_EVENT(result);
-    folderMade = false;
+    mFolderMade = false;
   }
   return result;
 }

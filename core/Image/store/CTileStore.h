@@ -3,9 +3,9 @@
 // the store folder made in it for this process ("ZRImageCache-<pid>", mode 0700), and
 // the sweep and shut-down that delete store folders.
 //
-// Locking: `mutex` guards the paths and whatever a kind keeps; the image manager may hold
+// Locking: `mMutex` guards the paths and whatever a kind keeps; the image manager may hold
 // its own mutex when it calls in, and a tile's use lock is held around every save and
-// load, never taken here. A kind does its file I/O without holding `mutex`.
+// load, never taken here. A kind does its file I/O without holding `mMutex`.
 #pragma once
 
 #include "CBaseCore.h"
@@ -62,16 +62,16 @@ class CTileStore : public CBaseCore {
   int32_t Shutdown();
 
  protected:
-  // Under `mutex`: the store folder's path and the cache folder's, made on first need.
+  // Under `mMutex`: the store folder's path and the cache folder's, made on first need.
   const std::string& StoreFolderLocked();
   const std::string& CacheFolderLocked();
 
-  __ZRMutex* mutex;
-  bool folderMade = false;  // the store folder exists (made by Open); guarded by `mutex`
+  __ZRMutex* mMutex;
+  bool mFolderMade = false;  // the store folder exists (made by Open); guarded by `mMutex`
 
  private:
-  CFURLRef storePath = nullptr;  // owned
-  CFURLRef cachePath = nullptr;  // owned
-  std::string storeFolder;       // the local paths of the two URLs
-  std::string cacheFolder;
+  CFURLRef mStorePath = nullptr;  // owned
+  CFURLRef mCachePath = nullptr;  // owned
+  std::string mStoreFolder;       // the local paths of the two URLs
+  std::string mCacheFolder;
 };

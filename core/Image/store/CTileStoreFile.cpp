@@ -50,12 +50,12 @@ int32_t ReadAt(int descriptor, uint8_t* bytes, int64_t count, int64_t offset) {
 }  // namespace
 
 CTileStoreFile::~CTileStoreFile() {
-  for (CTileStoreItemInfo* info : openOrder) info->Release();
+  for (CTileStoreItemInfo* info : mOpenOrder) info->Release();
 }
 
 int32_t CTileStoreFile::Open() {
-  StMutexLocker lock(mutex);
-  if (folderMade) return 0;
+  StMutexLocker lock(mMutex);
+  if (mFolderMade) return 0;
   const std::string& folder = StoreFolderLocked();
   if (folder.empty()) {
     ZR_LOG_EVENT(kZRObjectNotObtainedErr);
@@ -66,16 +66,16 @@ int32_t CTileStoreFile::Open() {
     ZR_LOG_EVENT(result);
     return result;
   }
-  folderMade = true;
+  mFolderMade = true;
   return 0;
 }
 
 void CTileStoreFile::CloseOldestLocked() {
   // openOrder is in the order entries were made, so the first open one is the oldest.
-  for (CTileStoreItemInfo* info : openOrder) {
+  for (CTileStoreItemInfo* info : mOpenOrder) {
     if (info->IsOpen() && !info->IsBusy()) {
       info->Close();
-      --openFiles;
+      --mOpenFiles;
       return;
     }
   }
@@ -91,8 +91,8 @@ CTileStoreItemInfo* CTileStoreFile::BeginIOLocked(CImageRec* image, int32_t& res
   result = Open();
   if (result != 0) return nullptr;
   CTileStoreItemInfo* info;
-  auto found = items.find(image);
-  if (found != items.end()) {
+  auto found = mItems.find(image);
+  if (found != mItems.end()) {
     info = found->second;
   } else {
     info = new (std::nothrow) CTileStoreItemInfo();
@@ -102,17 +102,17 @@ CTileStoreItemInfo* CTileStoreFile::BeginIOLocked(CImageRec* image, int32_t& res
       return nullptr;
     }
     info->Initialize(image, StoreFolderLocked(), CFAbsoluteTimeGetCurrent());
-    openOrder.push_back(info);
-    items.emplace(image, info);
+    mOpenOrder.push_back(info);
+    mItems.emplace(image, info);
   }
   if (!info->IsOpen()) {
-    if (openFiles >= kMaxOpenFiles) CloseOldestLocked();
+    if (mOpenFiles >= kMaxOpenFiles) CloseOldestLocked();
     result = info->Open();
     if (result != 0) {
       ZR_LOG_EVENT(result);
       return nullptr;
     }
-    ++openFiles;
+    ++mOpenFiles;
   }
   info->BeginIO();
   info->AddRef();
@@ -121,7 +121,7 @@ CTileStoreItemInfo* CTileStoreFile::BeginIOLocked(CImageRec* image, int32_t& res
 
 void CTileStoreFile::EndIO(CTileStoreItemInfo* info) {
   {
-    StMutexLocker lock(mutex);
+    StMutexLocker lock(mMutex);
     info->EndIO();
   }
   info->Release();
@@ -132,7 +132,7 @@ int32_t CTileStoreFile::SaveTiles(CImageTile* const* tiles, int32_t count) {
   int32_t result = 0;
   CTileStoreItemInfo* info;
   {
-    StMutexLocker lock(mutex);
+    StMutexLocker lock(mMutex);
     // All tiles of one call belong to one image: the first one's.
     info = BeginIOLocked(tiles[0]->GetParent(), result);
     if (!info) return result;
@@ -159,7 +159,7 @@ int32_t CTileStoreFile::LoadTile(CImageTile* tile) {
   int32_t result = 0;
   CTileStoreItemInfo* info;
   {
-    StMutexLocker lock(mutex);
+    StMutexLocker lock(mMutex);
     info = BeginIOLocked(tile->GetParent(), result);
     if (!info) return result;
   }
@@ -176,18 +176,18 @@ int32_t CTileStoreFile::LoadTile(CImageTile* tile) {
 }
 
 int32_t CTileStoreFile::Close() {
-  StMutexLocker lock(mutex);
+  StMutexLocker lock(mMutex);
   return 0;
 }
 
 int32_t CTileStoreFile::Remove(CImageRec* image) {
-  StMutexLocker lock(mutex);
-  auto found = items.find(image);
-  if (found == items.end()) return 0;
+  StMutexLocker lock(mMutex);
+  auto found = mItems.find(image);
+  if (found == mItems.end()) return 0;
   CTileStoreItemInfo* info = found->second;
-  items.erase(found);
-  openOrder.erase(std::find(openOrder.begin(), openOrder.end(), info));
-  if (info->IsOpen()) --openFiles;
+  mItems.erase(found);
+  mOpenOrder.erase(std::find(mOpenOrder.begin(), mOpenOrder.end(), info));
+  if (info->IsOpen()) --mOpenFiles;
   info->DeleteFile();
   // An I/O still under way holds its own reference; the file closes when it ends.
   info->Release();
@@ -195,29 +195,29 @@ int32_t CTileStoreFile::Remove(CImageRec* image) {
 }
 
 int32_t CTileStoreFile::GetEntryCount() {
-  StMutexLocker lock(mutex);
-  return static_cast<int32_t>(openOrder.size());
+  StMutexLocker lock(mMutex);
+  return static_cast<int32_t>(mOpenOrder.size());
 }
 
 int32_t CTileStoreFile::GetOpenFileCount() {
-  StMutexLocker lock(mutex);
-  return openFiles;
+  StMutexLocker lock(mMutex);
+  return mOpenFiles;
 }
 
 std::string CTileStoreFile::GetFilePath(CImageRec* image) {
-  StMutexLocker lock(mutex);
-  auto found = items.find(image);
-  return found == items.end() ? std::string() : found->second->GetPath();
+  StMutexLocker lock(mMutex);
+  auto found = mItems.find(image);
+  return found == mItems.end() ? std::string() : found->second->GetPath();
 }
 
 int32_t CTileStoreFile::GetNextSlot(CImageRec* image) {
-  StMutexLocker lock(mutex);
-  auto found = items.find(image);
-  return found == items.end() ? -1 : found->second->GetNextSlot();
+  StMutexLocker lock(mMutex);
+  auto found = mItems.find(image);
+  return found == mItems.end() ? -1 : found->second->GetNextSlot();
 }
 
 bool CTileStoreFile::IsFileOpen(CImageRec* image) {
-  StMutexLocker lock(mutex);
-  auto found = items.find(image);
-  return found != items.end() && found->second->IsOpen();
+  StMutexLocker lock(mMutex);
+  auto found = mItems.find(image);
+  return found != mItems.end() && found->second->IsOpen();
 }

@@ -4,7 +4,7 @@
 // kMaxOpenFiles files stay open: opening another closes the earliest-made open one that
 // no I/O is using.
 //
-// Locking: `mutex` (the base's) guards the entries, their slots and their descriptors'
+// Locking: `mMutex` (the base's) guards the entries, their slots and their descriptors'
 // opening and closing; it is released during the reads and writes themselves, so tiles
 // of different images, or different tiles of one image, move in parallel.
 #pragma once
@@ -39,13 +39,13 @@ class CTileStoreFile : public CTileStore {
   bool IsFileOpen(CImageRec* image);
 
  private:
-  // Under `mutex`: the image's entry, made when missing, with its file open; +1 for the
+  // Under `mMutex`: the image's entry, made when missing, with its file open; +1 for the
   // caller's I/O (BeginIO called), or null with the failure in `result`.
   CTileStoreItemInfo* BeginIOLocked(CImageRec* image, int32_t& result);
   void EndIO(CTileStoreItemInfo* info);
   void CloseOldestLocked();
 
-  std::unordered_map<CImageRec*, CTileStoreItemInfo*> items;  // lent from openOrder
-  std::vector<CTileStoreItemInfo*> openOrder;                  // retained, in order made
-  int32_t openFiles = 0;
+  std::unordered_map<CImageRec*, CTileStoreItemInfo*> mItems;  // lent from openOrder
+  std::vector<CTileStoreItemInfo*> mOpenOrder;                  // retained, in order made
+  int32_t mOpenFiles = 0;
 };

@@ -3,10 +3,10 @@
 #include "CBaseCoreFile.h"
 #include "ZRErrors.h"
 #include "ZRLog.h"
+#include "zrsys/ZRSysProcesses.h"
 
 #include <cerrno>
 #include <climits>
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
@@ -108,8 +108,8 @@ void SweepDeadProcessFolders(const std::string& cacheFolder) {
   while (const dirent* entry = ::readdir(folder)) {
     pid_t pid = 0;
     if (!ParseStoreFolderName(entry->d_name, &pid) || pid == self) continue;
-    // Only a process that certainly no longer exists: EPERM means it runs as another user.
-    if (::kill(pid, 0) == 0 || errno != ESRCH) continue;
+    // Only a process that has ended; one of another user still counts as running.
+    if (zrsysProcessIsAlive(pid)) continue;
     struct stat info;
     if (::fstatat(::dirfd(folder), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
     if (!S_ISDIR(info.st_mode) || info.st_uid != user) continue;

@@ -38,8 +38,8 @@ CFURLRef CreateURL(const std::string& path, bool isFolder);
 int32_t MakePrivateFolder(const std::string& parent, const std::string& path);
 
 // Deletes, with their contents, the store folders in `cacheFolder` whose process has
-// ended (kill(pid, 0) answers ESRCH), that are plain folders (not links) owned by this
-// user, and that are not this process's. Everything else is left alone.
+// ended (zrsysProcessIsAlive: gone, or a zombie), that are plain folders (not links) owned
+// by this user, and that are not this process's. Everything else is left alone.
 void SweepDeadProcessFolders(const std::string& cacheFolder);
 
 // Creates or empties "ZRTempCacheFile.txt" in the folder (borrowed) for writing, without

@@ -12,25 +12,25 @@ CTileStoreItemInfo::~CTileStoreItemInfo() {
 }
 
 void CTileStoreItemInfo::Initialize(CImageRec* owner, const std::string& folder, double createdAt) {
-  image = owner;
-  path = folder + "/Image-" + std::to_string(owner->GetInternalID());
-  created = createdAt;
+  mImage = owner;
+  mPath = folder + "/Image-" + std::to_string(owner->GetInternalID());
+  mCreated = createdAt;
 }
 
 int32_t CTileStoreItemInfo::Open() {
-  if (descriptor >= 0) return 0;
-  descriptor = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-  return descriptor >= 0 ? 0 : errno;
+  if (mDescriptor >= 0) return 0;
+  mDescriptor = ::open(mPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+  return mDescriptor >= 0 ? 0 : errno;
 }
 
 int32_t CTileStoreItemInfo::Close() {
-  if (descriptor >= 0) ::close(descriptor);
-  descriptor = -1;
+  if (mDescriptor >= 0) ::close(mDescriptor);
+  mDescriptor = -1;
   return 0;
 }
 
 void CTileStoreItemInfo::DeleteFile() {
-  if (deleted || path.empty()) return;
-  ::unlink(path.c_str());
-  deleted = true;
+  if (mDeleted || mPath.empty()) return;
+  ::unlink(mPath.c_str());
+  mDeleted = true;
 }

@@ -4,7 +4,7 @@
 // image lives.
 //
 // Locking: every field is guarded by the owning store's mutex. The descriptor is used for
-// reads and writes without that mutex while `ioCount` is above 0, and an entry is never
+// reads and writes without that mutex while `mIoCount` is above 0, and an entry is never
 // closed in that state, so the descriptor stays valid for the I/O.
 #pragma once
 
@@ -28,30 +28,30 @@ class CTileStoreItemInfo : public CBaseCore {
   // Opens the file for reading and writing, creating it (mode 0600, never through a
   // link) when missing. 0 or the platform's error number.
   int32_t Open();
-  // 0. Must not be called while `ioCount` is above 0.
+  // 0. Must not be called while `mIoCount` is above 0.
   int32_t Close();
   // Deletes the file now (its image is gone); an open descriptor keeps working until
   // closed, so a save already under way cannot touch a newer file of the same name.
   void DeleteFile();
 
-  bool IsOpen() const { return descriptor >= 0; }
-  int GetDescriptor() const { return descriptor; }
-  CImageRec* GetImage() const { return image; }
-  const std::string& GetPath() const { return path; }
-  double GetCreated() const { return created; }
+  bool IsOpen() const { return mDescriptor >= 0; }
+  int GetDescriptor() const { return mDescriptor; }
+  CImageRec* GetImage() const { return mImage; }
+  const std::string& GetPath() const { return mPath; }
+  double GetCreated() const { return mCreated; }
   // The next free slot, then advanced.
-  int32_t TakeSlot() { return nextSlot++; }
-  int32_t GetNextSlot() const { return nextSlot; }
-  void BeginIO() { ++ioCount; }
-  void EndIO() { --ioCount; }
-  bool IsBusy() const { return ioCount > 0; }
+  int32_t TakeSlot() { return mNextSlot++; }
+  int32_t GetNextSlot() const { return mNextSlot; }
+  void BeginIO() { ++mIoCount; }
+  void EndIO() { --mIoCount; }
+  bool IsBusy() const { return mIoCount > 0; }
 
  private:
-  CImageRec* image = nullptr;
-  std::string path;
-  int descriptor = -1;
-  int32_t nextSlot = 0;
-  int32_t ioCount = 0;
-  double created = 0;
-  bool deleted = false;
+  CImageRec* mImage = nullptr;
+  std::string mPath;
+  int mDescriptor = -1;
+  int32_t mNextSlot = 0;
+  int32_t mIoCount = 0;
+  double mCreated = 0;
+  bool mDeleted = false;
 };

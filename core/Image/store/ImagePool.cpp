@@ -10,25 +10,25 @@
 ImagePool::~ImagePool() { dropImages(); }
 
 void ImagePool::dropImages() {
-  for (__ZRImage* image : images) image->Release();
-  images.clear();
+  for (__ZRImage* image : mImages) image->Release();
+  mImages.clear();
 }
 
 int32_t ImagePool::createImage(__ZRImage*& out) const {
   out = nullptr;
-  return ZRImageCreateWithParams2(bounds, depth, planes, colorSpace, transparency, kZRImageDataSourceTiledDefault,
+  return ZRImageCreateWithParams2(mBounds, mDepth, mPlanes, mColorSpace, mTransparency, kZRImageDataSourceTiledDefault,
                                   &out);
 }
 
 int32_t ImagePool::update(int32_t count, const ZRRect& newBounds, int32_t newDepth, int32_t newPlanes,
                           ZRColorSpaceType newColorSpace, int32_t newTransparency) {
-  if (!ZRRectEqual(newBounds, bounds) || newDepth != depth || newPlanes != planes || newColorSpace != colorSpace ||
-      newTransparency != transparency) {
-    bounds = newBounds;
-    depth = newDepth;
-    planes = newPlanes;
-    colorSpace = newColorSpace;
-    transparency = newTransparency;
+  if (!ZRRectEqual(newBounds, mBounds) || newDepth != mDepth || newPlanes != mPlanes || newColorSpace != mColorSpace ||
+      newTransparency != mTransparency) {
+    mBounds = newBounds;
+    mDepth = newDepth;
+    mPlanes = newPlanes;
+    mColorSpace = newColorSpace;
+    mTransparency = newTransparency;
     dropImages();
   }
   while (waitingCount() < count) {
@@ -42,7 +42,7 @@ int32_t ImagePool::update(int32_t count, const ZRRect& newBounds, int32_t newDep
     if (result == kZRNoErr) result = ZRImageFill(image, 255);
     if (result == kZRNoErr) {
       try {
-        images.push_back(image);
+        mImages.push_back(image);
         continue;
       } catch (const std::bad_alloc&) {
         result = kZRAllocationErr;
@@ -57,9 +57,9 @@ int32_t ImagePool::update(int32_t count, const ZRRect& newBounds, int32_t newDep
 
 int32_t ImagePool::acquire(__ZRImage*& out) {
   out = nullptr;
-  if (images.empty()) return createImage(out);
-  __ZRImage* image = images.front();
-  images.erase(images.begin());
+  if (mImages.empty()) return createImage(out);
+  __ZRImage* image = mImages.front();
+  mImages.erase(mImages.begin());
   image->SetKeepResident(0);  // the pool's reference goes to the caller
   out = image;
   return kZRNoErr;

@@ -39,16 +39,16 @@ class ImageConcurrencyTest : public ImageStoreTest {
  protected:
   void SetUp() override {
     ImageStoreTest::SetUp();
-    usedBefore = Manager()->GetCacheMemUsed();
-    listedBefore = Manager()->GetLoadedTileCount();
+    mUsedBefore = Manager()->GetCacheMemUsed();
+    mListedBefore = Manager()->GetLoadedTileCount();
   }
   void TearDown() override {
-    EXPECT_EQ(Manager()->GetCacheMemUsed(), usedBefore);
-    EXPECT_EQ(Manager()->GetLoadedTileCount(), listedBefore);
+    EXPECT_EQ(Manager()->GetCacheMemUsed(), mUsedBefore);
+    EXPECT_EQ(Manager()->GetLoadedTileCount(), mListedBefore);
     ImageStoreTest::TearDown();
   }
-  int64_t usedBefore = 0;
-  int32_t listedBefore = 0;
+  int64_t mUsedBefore = 0;
+  int32_t mListedBefore = 0;
 };
 
 // Each writer writes and checks its own rows of one image under a small budget, in

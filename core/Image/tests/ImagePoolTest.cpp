@@ -21,20 +21,20 @@ class ImagePoolTest : public ImageStoreTest {
  protected:
   void SetUp() override {
     ImageStoreTest::SetUp();
-    pool = ZRImagePoolCreate();
-    ASSERT_NE(pool, nullptr);
+    mPool = ZRImagePoolCreate();
+    ASSERT_NE(mPool, nullptr);
   }
   void TearDown() override {
-    for (__ZRImage* image : acquired) ZRImageRelease(image);
-    if (pool) ZRImagePoolRelease(pool);
+    for (__ZRImage* image : mAcquired) ZRImageRelease(image);
+    if (mPool) ZRImagePoolRelease(mPool);
     ImageStoreTest::TearDown();
   }
 
   // The next image of the pool (the test keeps it until the end).
   __ZRImage* Acquire() {
     __ZRImage* image = nullptr;
-    EXPECT_EQ(ZRImagePoolAcquire(pool, &image), 0);
-    if (image) acquired.push_back(image);
+    EXPECT_EQ(ZRImagePoolAcquire(mPool, &image), 0);
+    if (image) mAcquired.push_back(image);
     return image;
   }
 
@@ -53,30 +53,30 @@ class ImagePoolTest : public ImageStoreTest {
     return std::all_of(pixels.begin(), pixels.end(), [&](uint8_t byte) { return byte == value; });
   }
 
-  __ZRImagePool* pool = nullptr;
-  std::vector<__ZRImage*> acquired;
+  __ZRImagePool* mPool = nullptr;
+  std::vector<__ZRImage*> mAcquired;
 };
 
 TEST_F(ImagePoolTest, ANewPoolIsEmptyWithZeroParameters) {
-  EXPECT_EQ(pool->GetRefCount(), 1);
-  EXPECT_EQ(pool->waitingCount(), 0);
-  EXPECT_TRUE(ZRRectEqual(pool->getBounds(), (ZRRect{0, 0, 0, 0})));
-  EXPECT_EQ(pool->getDepth(), 0);
-  EXPECT_EQ(pool->getPlanes(), 0);
-  EXPECT_EQ(ZRImagePoolRetain(pool), pool);
-  EXPECT_EQ(pool->GetRefCount(), 2);
-  ZRImagePoolRelease(pool);
-  EXPECT_EQ(pool->GetRefCount(), 1);
+  EXPECT_EQ(mPool->GetRefCount(), 1);
+  EXPECT_EQ(mPool->waitingCount(), 0);
+  EXPECT_TRUE(ZRRectEqual(mPool->getBounds(), (ZRRect{0, 0, 0, 0})));
+  EXPECT_EQ(mPool->getDepth(), 0);
+  EXPECT_EQ(mPool->getPlanes(), 0);
+  EXPECT_EQ(ZRImagePoolRetain(mPool), mPool);
+  EXPECT_EQ(mPool->GetRefCount(), 2);
+  ZRImagePoolRelease(mPool);
+  EXPECT_EQ(mPool->GetRefCount(), 1);
 }
 
 TEST_F(ImagePoolTest, UpdateMakesResidentImagesOfEveryByte255AndReusesThem) {
-  ASSERT_EQ(ZRImagePoolUpdate(pool, 3, kBounds, 16, 4, kZRColorSpaceRGB, 1), 0);
-  ASSERT_EQ(pool->waitingCount(), 3);
+  ASSERT_EQ(ZRImagePoolUpdate(mPool, 3, kBounds, 16, 4, kZRColorSpaceRGB, 1), 0);
+  ASSERT_EQ(mPool->waitingCount(), 3);
 
   // The same parameters again: nothing is made, the same images wait.
   const int32_t alive = CImageRecMgr::GetSharedInstance()->GetImageCount();
-  ASSERT_EQ(ZRImagePoolUpdate(pool, 3, kBounds, 16, 4, kZRColorSpaceRGB, 1), 0);
-  EXPECT_EQ(pool->waitingCount(), 3);
+  ASSERT_EQ(ZRImagePoolUpdate(mPool, 3, kBounds, 16, 4, kZRColorSpaceRGB, 1), 0);
+  EXPECT_EQ(mPool->waitingCount(), 3);
   EXPECT_EQ(CImageRecMgr::GetSharedInstance()->GetImageCount(), alive);
 
   // Handed out oldest first, each no longer resident, with the pool's parameters.
@@ -96,19 +96,19 @@ TEST_F(ImagePoolTest, UpdateMakesResidentImagesOfEveryByte255AndReusesThem) {
     EXPECT_EQ(ZRImageGetColorSpaceType(probe), kZRColorSpaceRGB);
     EXPECT_EQ(ZRImageGetTransparency(probe), 1);
     EXPECT_EQ(ZRImageGetDataSourceType(probe), kZRImageDataSourceTiled);
-    EXPECT_EQ(pool->waitingCount(), 2 - index);
+    EXPECT_EQ(mPool->waitingCount(), 2 - index);
   }
   EXPECT_LT(before[0]->GetInternalID(), before[1]->GetInternalID());
   EXPECT_LT(before[1]->GetInternalID(), before[2]->GetInternalID());
 }
 
 TEST_F(ImagePoolTest, WaitingImagesAreHandedOutInTheOrderTheyWereMade) {
-  ASSERT_EQ(ZRImagePoolUpdate(pool, 2, kBounds, 8, 1, kZRColorSpaceGray, 0), 0);
-  ASSERT_EQ(ZRImagePoolUpdate(pool, 3, kBounds, 8, 1, kZRColorSpaceGray, 0), 0);  // tops up one
+  ASSERT_EQ(ZRImagePoolUpdate(mPool, 2, kBounds, 8, 1, kZRColorSpaceGray, 0), 0);
+  ASSERT_EQ(ZRImagePoolUpdate(mPool, 3, kBounds, 8, 1, kZRColorSpaceGray, 0), 0);  // tops up one
   std::vector<int32_t> ids;
   for (int32_t index = 0; index < 3; ++index) ids.push_back(ZRImageGetInternalID(Acquire()));
   EXPECT_TRUE(std::is_sorted(ids.begin(), ids.end()));
-  EXPECT_EQ(pool->waitingCount(), 0);
+  EXPECT_EQ(mPool->waitingCount(), 0);
 }
 
 TEST_F(ImagePoolTest, AnyChangedParameterDropsTheWaitingImages) {
@@ -127,20 +127,20 @@ TEST_F(ImagePoolTest, AnyChangedParameterDropsTheWaitingImages) {
   };
   for (const auto& c : changes) {
     SCOPED_TRACE(c.name);
-    ASSERT_EQ(ZRImagePoolUpdate(pool, 2, kBounds, 8, 3, kZRColorSpaceRGB, 0), 0);
-    ASSERT_EQ(pool->waitingCount(), 2);
+    ASSERT_EQ(ZRImagePoolUpdate(mPool, 2, kBounds, 8, 3, kZRColorSpaceRGB, 0), 0);
+    ASSERT_EQ(mPool->waitingCount(), 2);
     const int32_t alive = CImageRecMgr::GetSharedInstance()->GetImageCount();
     // Count 0: nothing new is made, so every image that goes was dropped.
-    ASSERT_EQ(ZRImagePoolUpdate(pool, 0, c.bounds, c.depth, c.planes, c.space, c.transparency), 0);
-    EXPECT_EQ(pool->waitingCount(), 0);
+    ASSERT_EQ(ZRImagePoolUpdate(mPool, 0, c.bounds, c.depth, c.planes, c.space, c.transparency), 0);
+    EXPECT_EQ(mPool->waitingCount(), 0);
     EXPECT_EQ(CImageRecMgr::GetSharedInstance()->GetImageCount(), alive - 2);
-    EXPECT_EQ(pool->getDepth(), c.depth);
-    EXPECT_EQ(pool->getPlanes(), c.planes);
+    EXPECT_EQ(mPool->getDepth(), c.depth);
+    EXPECT_EQ(mPool->getPlanes(), c.planes);
   }
 }
 
 TEST_F(ImagePoolTest, AcquireOnAnEmptyPoolMakesAFreshImage) {
-  ASSERT_EQ(ZRImagePoolUpdate(pool, 0, kBounds, 8, 2, kZRColorSpaceGray, 1), 0);
+  ASSERT_EQ(ZRImagePoolUpdate(mPool, 0, kBounds, 8, 2, kZRColorSpaceGray, 1), 0);
   __ZRImage* image = Acquire();
   ASSERT_NE(image, nullptr);
   auto* tiled = static_cast<CImageRecFile*>(image);
@@ -148,11 +148,11 @@ TEST_F(ImagePoolTest, AcquireOnAnEmptyPoolMakesAFreshImage) {
   // Never written: no tile has been given memory.
   for (int32_t col = 0; col < tiled->GetTileCols(); ++col) EXPECT_FALSE(tiled->GetTileLoaded(0, col));
   EXPECT_EQ(ZRImageGetNumPlanes(image), 2);
-  EXPECT_EQ(pool->waitingCount(), 0);
+  EXPECT_EQ(mPool->waitingCount(), 0);
 }
 
 TEST_F(ImagePoolTest, AnAcquiredImageMayBePurgedUnderMemoryPressure) {
-  ASSERT_EQ(ZRImagePoolUpdate(pool, 2, kBounds, 8, 1, kZRColorSpaceGray, 0), 0);
+  ASSERT_EQ(ZRImagePoolUpdate(mPool, 2, kBounds, 8, 1, kZRColorSpaceGray, 0), 0);
   __ZRImage* taken = Acquire();
   ASSERT_NE(taken, nullptr);
   auto* tiled = static_cast<CImageRecFile*>(taken);
@@ -178,16 +178,16 @@ TEST_F(ImagePoolTest, AnAcquiredImageMayBePurgedUnderMemoryPressure) {
 
 TEST_F(ImagePoolTest, FailuresComeBackAndNothingBadIsKept) {
   // An empty size cannot be made: the refill ends with the creation's result.
-  EXPECT_EQ(ZRImagePoolUpdate(pool, 2, ZRRect{0, 0, 0, 10}, 8, 1, kZRColorSpaceGray, 0), kZRBadArgumentErr);
-  EXPECT_EQ(pool->waitingCount(), 0);
+  EXPECT_EQ(ZRImagePoolUpdate(mPool, 2, ZRRect{0, 0, 0, 10}, 8, 1, kZRColorSpaceGray, 0), kZRBadArgumentErr);
+  EXPECT_EQ(mPool->waitingCount(), 0);
   __ZRImage* image = reinterpret_cast<__ZRImage*>(1);
-  EXPECT_EQ(ZRImagePoolAcquire(pool, &image), kZRBadArgumentErr);
+  EXPECT_EQ(ZRImagePoolAcquire(mPool, &image), kZRBadArgumentErr);
   EXPECT_EQ(image, nullptr);
 
   // Null handles and out pointers.
   EXPECT_EQ(ZRImagePoolUpdate(nullptr, 1, kBounds, 8, 1, 1, 0), kZRBadArgumentErr);
   EXPECT_EQ(ZRImagePoolAcquire(nullptr, &image), kZRBadArgumentErr);
-  EXPECT_EQ(ZRImagePoolAcquire(pool, nullptr), kZRBadArgumentErr);
+  EXPECT_EQ(ZRImagePoolAcquire(mPool, nullptr), kZRBadArgumentErr);
   EXPECT_EQ(ZRImagePoolRetain(nullptr), nullptr);
   ZRImagePoolRelease(nullptr);
 }

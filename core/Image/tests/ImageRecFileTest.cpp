@@ -18,15 +18,15 @@ using imagetest::MakeTiled;
 class TiledImageTest : public ImageStoreTest {
  protected:
   void TearDown() override {
-    for (CImageRec* image : made) image->Release();
+    for (CImageRec* image : mMade) image->Release();
     ImageStoreTest::TearDown();
   }
   CImageRecFile* Make(ZRRect bounds, int32_t depth = 8, int32_t planes = 1) {
     CImageRecFile* image = MakeTiled(bounds, depth, planes);
-    if (image) made.push_back(image);
+    if (image) mMade.push_back(image);
     return image;
   }
-  std::vector<CImageRec*> made;
+  std::vector<CImageRec*> mMade;
 };
 
 TEST_F(TiledImageTest, GridCoversTheBoundsWithFullSizeTiles) {
@@ -249,7 +249,7 @@ TEST_F(TiledImageTest, CoherenceMapShowsEachTilesNewestCopy) {
 
 TEST_F(TiledImageTest, SmallerTileSizeForStagingImages) {
   auto* image = new CImageRecFile();
-  made.push_back(image);
+  mMade.push_back(image);
   image->SetTileSize(256);
   ASSERT_EQ(image->Initialize(ZRRect{0, 0, 600, 300}, 8, 3, kZRColorSpaceRGB, 0, kZRImageDataSourceTiledDefault, false), 0);
   EXPECT_EQ(image->GetDataSourceType(), kZRImageDataSourceTiledDefault);

@@ -41,23 +41,23 @@ class ImageMgrTest : public ImageStoreTest {
  protected:
   void SetUp() override {
     ImageStoreTest::SetUp();
-    usedBefore = Manager()->GetCacheMemUsed();
-    listedBefore = Manager()->GetLoadedTileCount();
+    mUsedBefore = Manager()->GetCacheMemUsed();
+    mListedBefore = Manager()->GetLoadedTileCount();
     TakeHeard();
   }
   void TearDown() override {
     Manager()->UnregisterMsgListener(Listen);
     Manager()->UnregisterMsgListener(ListenToo);
-    for (CImageRec* image : made) image->Release();
+    for (CImageRec* image : mMade) image->Release();
     // The manager's own counters come back to where they were: nothing leaked in its list.
-    EXPECT_EQ(Manager()->GetCacheMemUsed(), usedBefore);
-    EXPECT_EQ(Manager()->GetLoadedTileCount(), listedBefore);
+    EXPECT_EQ(Manager()->GetCacheMemUsed(), mUsedBefore);
+    EXPECT_EQ(Manager()->GetLoadedTileCount(), mListedBefore);
     EXPECT_EQ(Manager()->CalcCacheSize(), Manager()->GetCacheMemUsed());
     ImageStoreTest::TearDown();
   }
   CImageRecFile* Make(ZRRect bounds, int32_t depth, int32_t planes) {
     CImageRecFile* image = MakeTiled(bounds, depth, planes);
-    if (image) made.push_back(image);
+    if (image) mMade.push_back(image);
     return image;
   }
   static void Touch(CImageRecFile* image, int32_t row, int32_t col) {
@@ -66,9 +66,9 @@ class ImageMgrTest : public ImageStoreTest {
     tile->ReleaseUse();
   }
 
-  std::vector<CImageRec*> made;
-  int64_t usedBefore = 0;
-  int32_t listedBefore = 0;
+  std::vector<CImageRec*> mMade;
+  int64_t mUsedBefore = 0;
+  int32_t mListedBefore = 0;
 };
 
 TEST_F(ImageMgrTest, PurgeAndReloadUnderATinyBudgetKeepEveryPixel) {
@@ -81,7 +81,7 @@ TEST_F(ImageMgrTest, PurgeAndReloadUnderATinyBudgetKeepEveryPixel) {
     const ZRRect strip{-100, y, 2000, 100};
     const std::vector<uint16_t> pixels = imagetest::PatternRect(strip, 3);
     ASSERT_EQ(image->Write(strip, 0, -1, reinterpret_cast<const uint8_t*>(pixels.data()), 0, 0), 0);
-    EXPECT_LE(Manager()->GetCacheMemUsed() - usedBefore, 2 * tileBytes);
+    EXPECT_LE(Manager()->GetCacheMemUsed() - mUsedBefore, 2 * tileBytes);
   }
   // Read back in columns: another order than the writes.
   for (int32_t x = -100; x < 1900; x += 250) {

@@ -105,18 +105,18 @@ Bytes ReadAll(CImageRec* image) {
 class ImageSaveFormatTest : public ImageStoreTest {
  protected:
   void TearDown() override {
-    for (CImageRec* image : made) image->Release();
+    for (CImageRec* image : mMade) image->Release();
     ImageStoreTest::TearDown();
   }
 
   CImageRecFile* Make(ZRRect bounds, int32_t depth, int32_t planes) {
     CImageRecFile* image = imagetest::MakeTiled(bounds, depth, planes);
-    if (image) made.push_back(image);
+    if (image) mMade.push_back(image);
     return image;
   }
   CImageRecFile* MakeEmpty() {
     auto* image = new CImageRecFile();
-    made.push_back(image);
+    mMade.push_back(image);
     return image;
   }
 
@@ -133,7 +133,7 @@ class ImageSaveFormatTest : public ImageStoreTest {
     return CImageSaveFormat::Load(*into, in.stream);
   }
 
-  std::vector<CImageRec*> made;
+  std::vector<CImageRec*> mMade;
 };
 
 // Writes bytes that differ from pixel to pixel into the rectangle (all planes).
@@ -270,7 +270,7 @@ TEST_F(ImageSaveFormatTest, FlatInterfaceRoundTripThroughAFile) {
   ZRStreamRelease(in);
   CFRelease(url);
   ASSERT_NE(loaded, nullptr);
-  made.push_back(loaded);
+  mMade.push_back(loaded);
   EXPECT_EQ(ZRImageGetDataSourceType(loaded), kZRImageDataSourceTiledDefault);
   EXPECT_TRUE(ReadAll(loaded) == ReadAll(image));
 }

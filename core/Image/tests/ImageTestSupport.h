@@ -42,13 +42,13 @@ class ImageStoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
     TestCacheFolder();
-    savedBudget = Manager()->GetCacheMem();
+    mSavedBudget = Manager()->GetCacheMem();
   }
-  void TearDown() override { Manager()->SetCacheMemAbsolute(savedBudget); }
+  void TearDown() override { Manager()->SetCacheMemAbsolute(mSavedBudget); }
 
   static CImageRecMgr* Manager() { return CImageRecMgr::GetSharedInstance(); }
 
-  int64_t savedBudget = 0;
+  int64_t mSavedBudget = 0;
 };
 
 // +1: a tiled image, or null (the test fails).

@@ -26,22 +26,22 @@ using imagetest::FileSize;
 class TileStoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    cacheFolder = imagetest::MakeTempFolder("store");
-    ASSERT_FALSE(cacheFolder.empty());
-    CFURLRef url = CTileStoreFolders::CreateURL(cacheFolder, true);
-    store.SetCachePath(url);
+    mCacheFolder = imagetest::MakeTempFolder("store");
+    ASSERT_FALSE(mCacheFolder.empty());
+    CFURLRef url = CTileStoreFolders::CreateURL(mCacheFolder, true);
+    mStore.SetCachePath(url);
     CFRelease(url);
   }
   void TearDown() override {
-    for (CImageTile* tile : tiles) tile->Release();
-    for (CImageRec* image : images) image->Release();
+    for (CImageTile* tile : mTiles) tile->Release();
+    for (CImageRec* image : mImages) image->Release();
   }
-  std::string StoreFolder() const { return cacheFolder + "/ZRImageCache-" + std::to_string(::getpid()); }
+  std::string StoreFolder() const { return mCacheFolder + "/ZRImageCache-" + std::to_string(::getpid()); }
 
   // An image to own tiles (only its identity and serial number matter to the store).
   CImageRec* NewImage() {
     auto* image = new CImageRecMemory();
-    images.push_back(image);
+    mImages.push_back(image);
     return image;
   }
   // A small heap tile of the image filled with `value`.
@@ -51,14 +51,14 @@ class TileStoreTest : public ::testing::Test {
     EXPECT_EQ(tile->Realloc(), 0);
     std::memset(tile->GetDataPtr(), value, 128);
     tile->SetParent(image);
-    tiles.push_back(tile);
+    mTiles.push_back(tile);
     return tile;
   }
 
-  std::string cacheFolder;
-  CTileStoreFile store;
-  std::vector<CImageRec*> images;
-  std::vector<CImageTile*> tiles;
+  std::string mCacheFolder;
+  CTileStoreFile mStore;
+  std::vector<CImageRec*> mImages;
+  std::vector<CImageTile*> mTiles;
 };
 
 std::vector<uint8_t> ReadFile(const std::string& path) {
@@ -75,12 +75,12 @@ TEST_F(TileStoreTest, TilesLandAtTheirSlotsAndKeepThem) {
   CImageRec* image = NewImage();
   CImageTile* first = NewTile(image, 0x11);
   CImageTile* second = NewTile(image, 0x22);
-  ASSERT_EQ(store.SaveTile(first), 0);
-  ASSERT_EQ(store.SaveTile(second), 0);
+  ASSERT_EQ(mStore.SaveTile(first), 0);
+  ASSERT_EQ(mStore.SaveTile(second), 0);
   EXPECT_EQ(first->GetStoreSlot(), 0);
   EXPECT_EQ(second->GetStoreSlot(), 1);
   const std::string file = StoreFolder() + "/Image-" + std::to_string(image->GetInternalID());
-  EXPECT_EQ(store.GetFilePath(image), file);
+  EXPECT_EQ(mStore.GetFilePath(image), file);
   std::vector<uint8_t> bytes = ReadFile(file);
   ASSERT_EQ(bytes.size(), 256u);
   EXPECT_EQ(bytes[0], 0x11);
@@ -88,7 +88,7 @@ TEST_F(TileStoreTest, TilesLandAtTheirSlotsAndKeepThem) {
   EXPECT_EQ(bytes[128], 0x22);
   // Saving again overwrites the same slot.
   std::memset(first->GetDataPtr(), 0x33, 128);
-  ASSERT_EQ(store.SaveTile(first), 0);
+  ASSERT_EQ(mStore.SaveTile(first), 0);
   EXPECT_EQ(first->GetStoreSlot(), 0);
   bytes = ReadFile(file);
   ASSERT_EQ(bytes.size(), 256u);
@@ -96,17 +96,17 @@ TEST_F(TileStoreTest, TilesLandAtTheirSlotsAndKeepThem) {
   EXPECT_EQ(bytes[128], 0x22);
   // And comes back.
   std::memset(second->GetDataPtr(), 0, 128);
-  ASSERT_EQ(store.LoadTile(second), 0);
+  ASSERT_EQ(mStore.LoadTile(second), 0);
   EXPECT_EQ(second->GetDataPtr()[77], 0x22);
   // Removing the image deletes its file.
-  ASSERT_EQ(store.Remove(image), 0);
+  ASSERT_EQ(mStore.Remove(image), 0);
   EXPECT_FALSE(FileExists(file));
-  EXPECT_EQ(store.GetEntryCount(), 0);
+  EXPECT_EQ(mStore.GetEntryCount(), 0);
 }
 
 TEST_F(TileStoreTest, StoreFolderIsPrivateToTheUser) {
   CTileStoreFile arrayStore;  // the CFArray form of SaveTiles, on another store
-  CFURLRef url = CTileStoreFolders::CreateURL(cacheFolder + "/nested/cache", true);
+  CFURLRef url = CTileStoreFolders::CreateURL(mCacheFolder + "/nested/cache", true);
   arrayStore.SetCachePath(url);
   CFRelease(url);
   CImageRec* image = NewImage();
@@ -117,7 +117,7 @@ TEST_F(TileStoreTest, StoreFolderIsPrivateToTheUser) {
   ASSERT_EQ(arrayStore.SaveTiles(array), 0);
   CFRelease(array);
   struct stat info;
-  const std::string folder = cacheFolder + "/nested/cache/ZRImageCache-" + std::to_string(::getpid());
+  const std::string folder = mCacheFolder + "/nested/cache/ZRImageCache-" + std::to_string(::getpid());
   ASSERT_EQ(::lstat(folder.c_str(), &info), 0);
   EXPECT_TRUE(S_ISDIR(info.st_mode));
   EXPECT_EQ(info.st_mode & 0777, 0700u);
@@ -132,7 +132,7 @@ TEST_F(TileStoreTest, AFolderLeftUnderThisProcessIdIsEmptiedAndALinkIsRefused) {
   ASSERT_EQ(::mkdir(StoreFolder().c_str(), 0755), 0);
   const std::string stale = StoreFolder() + "/Image-999999";
   ::close(::open(stale.c_str(), O_WRONLY | O_CREAT, 0600));
-  ASSERT_EQ(store.Open(), 0);
+  ASSERT_EQ(mStore.Open(), 0);
   EXPECT_FALSE(FileExists(stale));
   struct stat info;
   ASSERT_EQ(::lstat(StoreFolder().c_str(), &info), 0);
@@ -158,35 +158,35 @@ TEST_F(TileStoreTest, AtMostAHundredFilesStayOpen) {
   for (int index = 0; index < 101; ++index) {
     owners.push_back(NewImage());
     saved.push_back(NewTile(owners.back(), static_cast<uint8_t>(index)));
-    ASSERT_EQ(store.SaveTile(saved.back()), 0);
+    ASSERT_EQ(mStore.SaveTile(saved.back()), 0);
   }
   // The 101st closed the earliest-made open file.
-  EXPECT_EQ(store.GetOpenFileCount(), 100);
-  EXPECT_EQ(store.GetEntryCount(), 101);
-  EXPECT_FALSE(store.IsFileOpen(owners[0]));
-  EXPECT_TRUE(store.IsFileOpen(owners[1]));
+  EXPECT_EQ(mStore.GetOpenFileCount(), 100);
+  EXPECT_EQ(mStore.GetEntryCount(), 101);
+  EXPECT_FALSE(mStore.IsFileOpen(owners[0]));
+  EXPECT_TRUE(mStore.IsFileOpen(owners[1]));
   // A 102nd closes the next one.
   CImageRec* extra = NewImage();
-  ASSERT_EQ(store.SaveTile(NewTile(extra, 0xee)), 0);
-  EXPECT_FALSE(store.IsFileOpen(owners[1]));
-  EXPECT_EQ(store.GetOpenFileCount(), 100);
+  ASSERT_EQ(mStore.SaveTile(NewTile(extra, 0xee)), 0);
+  EXPECT_FALSE(mStore.IsFileOpen(owners[1]));
+  EXPECT_EQ(mStore.GetOpenFileCount(), 100);
   // A closed entry reopens its file when needed, with its pixels intact.
   std::memset(saved[0]->GetDataPtr(), 0xff, 128);
-  ASSERT_EQ(store.LoadTile(saved[0]), 0);
+  ASSERT_EQ(mStore.LoadTile(saved[0]), 0);
   EXPECT_EQ(saved[0]->GetDataPtr()[5], 0);
-  EXPECT_TRUE(store.IsFileOpen(owners[0]));
-  EXPECT_EQ(store.GetOpenFileCount(), 100);
-  for (CImageRec* owner : owners) store.Remove(owner);
-  store.Remove(extra);
-  EXPECT_EQ(store.GetOpenFileCount(), 0);
+  EXPECT_TRUE(mStore.IsFileOpen(owners[0]));
+  EXPECT_EQ(mStore.GetOpenFileCount(), 100);
+  for (CImageRec* owner : owners) mStore.Remove(owner);
+  mStore.Remove(extra);
+  EXPECT_EQ(mStore.GetOpenFileCount(), 0);
 }
 
 TEST_F(TileStoreTest, ATileWithoutAnImageOrASlotIsNotStored) {
   CImageTile loose(0, 0, 4, 4, 1, 8);
   ASSERT_EQ(loose.Realloc(), 0);
-  EXPECT_EQ(store.SaveTile(&loose), kZRBadArgumentErr);
+  EXPECT_EQ(mStore.SaveTile(&loose), kZRBadArgumentErr);
   CImageTile* unsaved = NewTile(NewImage(), 3);
-  EXPECT_EQ(store.LoadTile(unsaved), kZRBadArgumentErr);
+  EXPECT_EQ(mStore.LoadTile(unsaved), kZRBadArgumentErr);
 }
 
 // The id of a process that has ended (and been reaped).
@@ -203,14 +203,14 @@ TEST_F(TileStoreTest, CleanupDeletesOnlyThisUsersFoldersOfEndedProcesses) {
   const pid_t endedToo = EndedProcessID();
   const pid_t endedThree = EndedProcessID();
   ASSERT_EQ(::kill(ended, 0), -1);
-  const std::string dead = cacheFolder + "/ZRImageCache-" + std::to_string(ended);
-  const std::string alive = cacheFolder + "/ZRImageCache-" + std::to_string(::getppid());
-  const std::string threeParts = cacheFolder + "/ZRImageCache-1-" + std::to_string(endedToo);
-  const std::string otherPrefix = cacheFolder + "/OtherCache-" + std::to_string(endedToo);
-  const std::string signedName = cacheFolder + "/ZRImageCache-+" + std::to_string(endedToo);
-  const std::string link = cacheFolder + "/ZRImageCache-" + std::to_string(endedToo);
+  const std::string dead = mCacheFolder + "/ZRImageCache-" + std::to_string(ended);
+  const std::string alive = mCacheFolder + "/ZRImageCache-" + std::to_string(::getppid());
+  const std::string threeParts = mCacheFolder + "/ZRImageCache-1-" + std::to_string(endedToo);
+  const std::string otherPrefix = mCacheFolder + "/OtherCache-" + std::to_string(endedToo);
+  const std::string signedName = mCacheFolder + "/ZRImageCache-+" + std::to_string(endedToo);
+  const std::string link = mCacheFolder + "/ZRImageCache-" + std::to_string(endedToo);
   const std::string linkTarget = imagetest::MakeTempFolder("cleanup-target");
-  const std::string foreign = cacheFolder + "/ZRImageCache-" + std::to_string(endedThree);
+  const std::string foreign = mCacheFolder + "/ZRImageCache-" + std::to_string(endedThree);
   for (const std::string& folder : {dead, alive, threeParts, otherPrefix, signedName, foreign})
     ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0) << folder;
   ::close(::open((dead + "/Image-1").c_str(), O_WRONLY | O_CREAT, 0600));
@@ -218,9 +218,9 @@ TEST_F(TileStoreTest, CleanupDeletesOnlyThisUsersFoldersOfEndedProcesses) {
   ASSERT_EQ(::symlink(linkTarget.c_str(), link.c_str()), 0);
   const bool canGiveAway = ::geteuid() == 0 && ::chown(foreign.c_str(), 54321, 54321) == 0;
   // This process's own folder is never swept.
-  ASSERT_EQ(store.Open(), 0);
+  ASSERT_EQ(mStore.Open(), 0);
 
-  store.Cleanup();
+  mStore.Cleanup();
 
   EXPECT_FALSE(FileExists(dead));
   EXPECT_TRUE(FileExists(alive));
@@ -238,19 +238,19 @@ TEST_F(TileStoreTest, CleanupDeletesOnlyThisUsersFoldersOfEndedProcesses) {
 TEST_F(TileStoreTest, ShutdownDeletesTheStoreFolderAndALaterSaveMakesItAgain) {
   CImageRec* image = NewImage();
   CImageTile* tile = NewTile(image, 9);
-  ASSERT_EQ(store.SaveTile(tile), 0);
-  const std::string file = store.GetFilePath(image);
+  ASSERT_EQ(mStore.SaveTile(tile), 0);
+  const std::string file = mStore.GetFilePath(image);
   ASSERT_TRUE(FileExists(file));
-  EXPECT_EQ(store.Shutdown(), 0);
+  EXPECT_EQ(mStore.Shutdown(), 0);
   EXPECT_FALSE(FileExists(StoreFolder()));
   // The open file still serves its image.
   std::memset(tile->GetDataPtr(), 0, 128);
-  ASSERT_EQ(store.LoadTile(tile), 0);
+  ASSERT_EQ(mStore.LoadTile(tile), 0);
   EXPECT_EQ(tile->GetDataPtr()[0], 9);
   CImageRec* later = NewImage();
-  ASSERT_EQ(store.SaveTile(NewTile(later, 4)), 0);
-  EXPECT_TRUE(FileExists(store.GetFilePath(later)));
-  EXPECT_EQ(store.Shutdown(), 0);
+  ASSERT_EQ(mStore.SaveTile(NewTile(later, 4)), 0);
+  EXPECT_TRUE(FileExists(mStore.GetFilePath(later)));
+  EXPECT_EQ(mStore.Shutdown(), 0);
 }
 
 TEST(CTileStoreFolders, StoreFolderNamesAreParsedStrictly) {

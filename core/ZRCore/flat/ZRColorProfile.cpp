@@ -7,6 +7,7 @@
 #include "CColorProfileNames.h"
 #include "CColorProfileState.h"
 #include "ZRErrors.h"
+#include "ZRInterfaceExceptions.h"
 #include "ZRLog.h"
 #include "ZRProduct.h"
 
@@ -53,7 +54,8 @@ bool CreateShared(ZRColorProfileStandardProfile code) {
 
 // ---- Set-up and the monitor -------------------------------------------------------------
 
-int32_t ZRColorProfileInitialize(__ZRProduct* product) {
+int32_t ZRColorProfileInitialize(__ZRProduct* product) try {
+  const ZRLibraryCall call;
   if (!product) return Logged(kZRBadArgumentErr);
   CFURLRef factory = nullptr;
   CFURLRef user = nullptr;
@@ -73,9 +75,10 @@ int32_t ZRColorProfileInitialize(__ZRProduct* product) {
   if (!CreateShared(kZRColorProfileAdobeRGB1998)) result = Logged(kZRStandardProfileErr2);
   if (!CreateShared(kZRColorProfileProPhoto)) return Logged(kZRStandardProfileErr2);
   return result;
-}
+} ZR_CATCH_RESULT
 
-int32_t ZRColorProfileGetMonitorICC(CFDataRef* data) {
+int32_t ZRColorProfileGetMonitorICC(CFDataRef* data) try {
+  const ZRLibraryCall call;
   if (!data) return Logged(kZRBadArgumentErr);
   *data = nullptr;
   // The display server's property is outside input: bytes that are not an ICC profile
@@ -94,9 +97,10 @@ int32_t ZRColorProfileGetMonitorICC(CFDataRef* data) {
     srgb->Release();
   }
   return kZRNoErr;
-}
+} ZR_CATCH_RESULT
 
-int32_t ZRColorProfileSetMonitorICCProfile(CFDataRef data) {
+int32_t ZRColorProfileSetMonitorICCProfile(CFDataRef data) try {
+  const ZRLibraryCall call;
   if (!data) return Logged(kZRBadArgumentErr);
   LCMSColorProfile* profile = new (std::nothrow) LCMSColorProfile();
   if (!profile) return Logged(kZRAllocationErr);
@@ -106,21 +110,24 @@ int32_t ZRColorProfileSetMonitorICCProfile(CFDataRef data) {
   colorprofile_state::ReplaceMonitorProfile(profile);
   profile->Release();
   return result;
-}
+} ZR_CATCH_RESULT
 
 // ---- Creating profiles ------------------------------------------------------------------
 
-__ZRColorProfile* ZRColorProfileCreate() {
+__ZRColorProfile* ZRColorProfileCreate() try {
+  const ZRLibraryCall call;
   LCMSColorProfile* profile = new (std::nothrow) LCMSColorProfile();
   if (!profile) ZR_LOG_EVENT(kZRAllocationErr);
   return profile;
-}
+} ZR_CATCH_RETURN(nullptr)
 
-__ZRColorProfile* ZRColorProfileCreateStandard(ZRColorProfileStandardProfile code) {
+__ZRColorProfile* ZRColorProfileCreateStandard(ZRColorProfileStandardProfile code) try {
+  const ZRLibraryCall call;
   return colorprofile_state::CreateStandard(code);
-}
+} ZR_CATCH_RETURN(nullptr)
 
-int32_t ZRColorProfileCreateWithName(CFStringRef displayName, __ZRColorProfile** profile) {
+int32_t ZRColorProfileCreateWithName(CFStringRef displayName, __ZRColorProfile** profile) try {
+  const ZRLibraryCall call;
   if (!displayName || !profile) return Logged(kZRBadArgumentErr);
   CImageColorProfileDesc* desc = colorprofile_list::CopyDescWithDisplayName(displayName);
   if (!desc || !desc->GetName()) {
@@ -157,9 +164,10 @@ int32_t ZRColorProfileCreateWithName(CFStringRef displayName, __ZRColorProfile**
     *profile = made;
   }
   return result;
-}
+} ZR_CATCH_RESULT
 
-__ZRColorProfile* ZRColorProfileCreateDeviceNamed(CFStringRef name) {
+__ZRColorProfile* ZRColorProfileCreateDeviceNamed(CFStringRef name) try {
+  const ZRLibraryCall call;
   LCMSColorProfile* profile = new (std::nothrow) LCMSColorProfile();
   if (!profile) return nullptr;
   if (profile->LoadNamed(name) != 0) {
@@ -167,22 +175,24 @@ __ZRColorProfile* ZRColorProfileCreateDeviceNamed(CFStringRef name) {
     return nullptr;
   }
   return profile;
-}
+} ZR_CATCH_RETURN(nullptr)
 
-__ZRColorProfile* ZRColorProfileCreateWithInfo(CFDictionaryRef info) {
+__ZRColorProfile* ZRColorProfileCreateWithInfo(CFDictionaryRef info) try {
+  const ZRLibraryCall call;
   LCMSColorProfile* profile = new (std::nothrow) LCMSColorProfile();
   if (profile) profile->Load(info);
   return profile;
-}
+} ZR_CATCH_RETURN(nullptr)
 
-int32_t ZRColorProfileCreateCopy(__ZRColorProfile* profile, __ZRColorProfile** copy) {
+int32_t ZRColorProfileCreateCopy(__ZRColorProfile* profile, __ZRColorProfile** copy) try {
+  const ZRLibraryCall call;
   if (!profile) return Logged(kZRBadArgumentErr);
   if (!copy) return Logged(kZRBadArgumentErr);
   IImageColorProfile* made = nullptr;
   const int32_t result = profile->CreateCopy(&made);
   *copy = static_cast<LCMSColorProfile*>(made);
   return result;
-}
+} ZR_CATCH_RESULT
 
 void ZRColorProfileRetain(__ZRColorProfile* profile) {
   if (!profile) {
@@ -202,104 +212,129 @@ void ZRColorProfileRelease(__ZRColorProfile* profile) {
 
 // ---- Reading a profile ------------------------------------------------------------------
 
-bool ZRColorProfileIsValid(__ZRColorProfile* profile) { return profile && profile->IsValid(); }
+bool ZRColorProfileIsValid(__ZRColorProfile* profile) try {
+  const ZRLibraryCall call;
+  return profile && profile->IsValid();
+} ZR_CATCH_RETURN(false)
 
-bool ZRColorProfileValid(__ZRColorProfile* profile) { return ZRColorProfileIsValid(profile); }
+bool ZRColorProfileValid(__ZRColorProfile* profile) try {
+  const ZRLibraryCall call;
+  return ZRColorProfileIsValid(profile);
+} ZR_CATCH_RETURN(false)
 
-CFDataRef ZRColorProfileGetICCData(__ZRColorProfile* profile) {
+CFDataRef ZRColorProfileGetICCData(__ZRColorProfile* profile) try {
+  const ZRLibraryCall call;
   if (!profile) {
     ZR_LOG_EVENT(kZRBadArgumentErr);
     return nullptr;
   }
   return profile->GetICCData();
-}
+} ZR_CATCH_RETURN(nullptr)
 
-int32_t ZRColorProfileSetICCData(__ZRColorProfile* profile, CFDataRef data) {
+int32_t ZRColorProfileSetICCData(__ZRColorProfile* profile, CFDataRef data) try {
+  const ZRLibraryCall call;
   if (!profile) return Logged(kZRBadArgumentErr);
   return profile->SetICCData(data);
-}
+} ZR_CATCH_RESULT
 
-CFStringRef ZRColorProfileGetICCName(__ZRColorProfile* profile) {
+CFStringRef ZRColorProfileGetICCName(__ZRColorProfile* profile) try {
+  const ZRLibraryCall call;
   if (!profile) {
     ZR_LOG_EVENT(kZRBadArgumentErr);
     return nullptr;
   }
   CFStringRef name = profile->GetICCName();
   return name ? name : profile->GetDisplayName();
-}
+} ZR_CATCH_RETURN(nullptr)
 
-void ZRColorProfileSetICCName(__ZRColorProfile* profile, CFStringRef name) {
+void ZRColorProfileSetICCName(__ZRColorProfile* profile, CFStringRef name) try {
+  const ZRLibraryCall call;
   if (!profile) {
     ZR_LOG_EVENT(kZRBadArgumentErr);
     return;
   }
   profile->SetICCName(name);
-}
+} ZR_CATCH_VOID
 
-void ZRColorProfileSetICCNameFromDesc(__ZRColorProfile* profile, __ZRColorProfileDesc* desc) {
+void ZRColorProfileSetICCNameFromDesc(__ZRColorProfile* profile, __ZRColorProfileDesc* desc) try {
+  const ZRLibraryCall call;
   if (!profile) {
     ZR_LOG_EVENT(kZRBadArgumentErr);
     return;
   }
   profile->SetICCName(desc->GetName());
-}
+} ZR_CATCH_VOID
 
-CFStringRef ZRColorProfileGetDisplayNameCopy(__ZRColorProfile* profile) {
+CFStringRef ZRColorProfileGetDisplayNameCopy(__ZRColorProfile* profile) try {
+  const ZRLibraryCall call;
   return profile ? profile->GetDisplayNameCopy() : nullptr;
-}
+} ZR_CATCH_RETURN(nullptr)
 
-CFDictionaryRef ZRColorProfileGetInfoCopy(__ZRColorProfile* profile) {
+CFDictionaryRef ZRColorProfileGetInfoCopy(__ZRColorProfile* profile) try {
+  const ZRLibraryCall call;
   if (!profile) {
     ZR_LOG_EVENT(kZRBadArgumentErr);
     return nullptr;
   }
   return profile->GetInfoCopy();
-}
+} ZR_CATCH_RETURN(nullptr)
 
-ZRColorProfileStandardProfile ZRColorProfileGetStandard(__ZRColorProfile* profile) {
+ZRColorProfileStandardProfile ZRColorProfileGetStandard(__ZRColorProfile* profile) try {
+  const ZRLibraryCall call;
   if (!profile) return kZRColorProfileNone;
   for (ZRColorProfileStandardProfile code : {kZRColorProfileSRGB, kZRColorProfileProPhoto, kZRColorProfileProPhoto22}) {
     if (colorprofile_state::IsSharedStandard(profile, code)) return code;
   }
   CFStringRef name = profile->GetICCName() ? profile->GetICCName() : profile->GetDisplayName();
   return name ? colorprofile_names::StandardFromName(name) : kZRColorProfileOther;
-}
+} ZR_CATCH_RETURN({})
 
-ZRColorProfileStandardProfile ZRColorProfileGetStandardFromName(CFStringRef name) {
+ZRColorProfileStandardProfile ZRColorProfileGetStandardFromName(CFStringRef name) try {
+  const ZRLibraryCall call;
   return colorprofile_names::StandardFromName(name);
-}
+} ZR_CATCH_RETURN({})
 
-int32_t ZRColorProfileGetICCParams(CFDataRef data, ZRColorSpaceType* colorSpace, ZRColorProfileStandardProfile* code) {
+int32_t ZRColorProfileGetICCParams(CFDataRef data, ZRColorSpaceType* colorSpace,
+                                   ZRColorProfileStandardProfile* code) try {
+  const ZRLibraryCall call;
   return colorprofile_names::ReadICCParams(data, colorSpace, code);
-}
+} ZR_CATCH_RESULT
 
 // ---- Installed and printer profiles -----------------------------------------------------
 
-int32_t ZRColorProfileGetICCProfilesCopy(CFArrayRef* profiles) {
+int32_t ZRColorProfileGetICCProfilesCopy(CFArrayRef* profiles) try {
+  const ZRLibraryCall call;
   if (!profiles) return Logged(kZRBadArgumentErr);
   CFMutableArrayRef descs = nullptr;
   const int32_t result = colorprofile_list::CopyInstalledProfiles(&descs);
   *profiles = descs;
   return result;
-}
+} ZR_CATCH_RESULT
 
-int32_t ZRColorProfileGetPrinterProfilesCopy(CFArrayRef* profiles) {
+int32_t ZRColorProfileGetPrinterProfilesCopy(CFArrayRef* profiles) try {
+  const ZRLibraryCall call;
   if (!profiles) return Logged(kZRBadArgumentErr);
   *profiles = colorprofile_list::CopyPrinterProfiles();
   return kZRNoErr;
-}
+} ZR_CATCH_RESULT
 
-__ZRColorProfileDesc* ZRColorProfileGetColorProfileDescWithDisplayNameCopy(CFStringRef displayName) {
+__ZRColorProfileDesc* ZRColorProfileGetColorProfileDescWithDisplayNameCopy(CFStringRef displayName) try {
+  const ZRLibraryCall call;
   return colorprofile_list::CopyDescWithDisplayName(displayName);
-}
+} ZR_CATCH_RETURN(nullptr)
 
-__ZRColorProfileDesc* ZRColorProfileGetDefaultProfileDescCopy() { return CImageColorProfileDesc::CreateSRGB(); }
+__ZRColorProfileDesc* ZRColorProfileGetDefaultProfileDescCopy() try {
+  const ZRLibraryCall call;
+  return CImageColorProfileDesc::CreateSRGB();
+} ZR_CATCH_RETURN(nullptr)
 
-int32_t ZRColorProfileUserColorProfileValid(CFURLRef url, bool* valid) {
+int32_t ZRColorProfileUserColorProfileValid(CFURLRef url, bool* valid) try {
+  const ZRLibraryCall call;
   return colorprofile_import::UserColorProfileValid(url, valid);
-}
+} ZR_CATCH_RESULT
 
-int32_t ZRColorProfileImportUserColorProfile(CFURLRef url, __ZRColorProfileDesc** desc) {
+int32_t ZRColorProfileImportUserColorProfile(CFURLRef url, __ZRColorProfileDesc** desc) try {
+  const ZRLibraryCall call;
   if (desc) *desc = nullptr;
   CFURLRef copy = nullptr;
   int32_t result = colorprofile_import::ImportIntoUserFolder(url, &copy);
@@ -307,7 +342,7 @@ int32_t ZRColorProfileImportUserColorProfile(CFURLRef url, __ZRColorProfileDesc*
   if (desc) result = colorprofile_list::DescribeInstalledFile(copy, desc);
   CFRelease(copy);
   return result;
-}
+} ZR_CATCH_RESULT
 
 // ---- Descriptions -----------------------------------------------------------------------
 
@@ -315,12 +350,22 @@ void ZRColorProfileDescRetain(__ZRColorProfileDesc* desc) { desc->AddRef(); }
 
 void ZRColorProfileDescRelease(__ZRColorProfileDesc* desc) { desc->Release(); }
 
-CFStringRef ZRColorProfileDescGetName(__ZRColorProfileDesc* desc) { return desc->GetName(); }
+CFStringRef ZRColorProfileDescGetName(__ZRColorProfileDesc* desc) try {
+  const ZRLibraryCall call;
+  return desc->GetName();
+} ZR_CATCH_RETURN(nullptr)
 
-CFStringRef ZRColorProfileDescGetDisplayName(__ZRColorProfileDesc* desc) { return desc->GetDisplayName(); }
+CFStringRef ZRColorProfileDescGetDisplayName(__ZRColorProfileDesc* desc) try {
+  const ZRLibraryCall call;
+  return desc->GetDisplayName();
+} ZR_CATCH_RETURN(nullptr)
 
-void ZRColorProfileDescSetName(__ZRColorProfileDesc* desc, CFStringRef name) { desc->SetName(name); }
+void ZRColorProfileDescSetName(__ZRColorProfileDesc* desc, CFStringRef name) try {
+  const ZRLibraryCall call;
+  desc->SetName(name);
+} ZR_CATCH_VOID
 
-void ZRColorProfileDescSetDisplayName(__ZRColorProfileDesc* desc, CFStringRef displayName) {
+void ZRColorProfileDescSetDisplayName(__ZRColorProfileDesc* desc, CFStringRef displayName) try {
+  const ZRLibraryCall call;
   desc->SetDisplayName(displayName);
-}
+} ZR_CATCH_VOID

@@ -1,6 +1,7 @@
 #include "ZRColorTransform.h"
 
 #include "ZRErrors.h"
+#include "ZRInterfaceExceptions.h"
 #include "ZRLog.h"
 
 namespace {
@@ -15,50 +16,58 @@ int32_t NullProfile() {
 
 }  // namespace
 
-int32_t ZRColorProfileApplyToImage(__ZRColorProfile* profile, __ZRImage* image) {
+int32_t ZRColorProfileApplyToImage(__ZRColorProfile* profile, __ZRImage* image) try {
+  const ZRLibraryCall call;
   if (!profile) return NullProfile();
   return profile->ApplyToImage(image, kDefaultTaskCount, nullptr);
-}
+} ZR_CATCH_RESULT
 
-int32_t ZRColorProfileApplyToImage2(__ZRColorProfile* profile, __ZRImage* image, __ZRProgress* progress) {
+int32_t ZRColorProfileApplyToImage2(__ZRColorProfile* profile, __ZRImage* image, __ZRProgress* progress) try {
+  const ZRLibraryCall call;
   if (!profile) return NullProfile();
   return profile->ApplyToImage(image, 1, progress);
-}
+} ZR_CATCH_RESULT
 
 int32_t ZRColorProfileApplyToImage3(__ZRColorProfile* profile, __ZRImage* image, int32_t taskCount,
-                                    __ZRProgress* progress) {
+                                    __ZRProgress* progress) try {
+  const ZRLibraryCall call;
   if (!profile) return NullProfile();
   return profile->ApplyToImage(image, taskCount, progress);
-}
+} ZR_CATCH_RESULT
 
 int32_t ZRColorProfileApplyToImageRect(__ZRColorProfile* profile, __ZRImage* source, __ZRImage* destination,
-                                       ZRRect rect) {
+                                       ZRRect rect) try {
+  const ZRLibraryCall call;
   if (!profile) return NullProfile();
   return profile->ApplyToImageRect(source, destination, rect);
-}
+} ZR_CATCH_RESULT
 
 int32_t ZRColorProfileConvertProfile(__ZRColorProfile* profile, __ZRColorProfile* destinationProfile,
                                      __ZRImage* source, __ZRImage* destination, ZRRect rect,
-                                     ZRColorProfileRenderIntent intent) {
+                                     ZRColorProfileRenderIntent intent) try {
+  const ZRLibraryCall call;
   if (!profile) return NullProfile();
   return profile->ConvertProfile(destinationProfile, source, destination, rect, 1, intent);
-}
+} ZR_CATCH_RESULT
 
 int32_t ZRColorProfileConvertProfile2(__ZRColorProfile* profile, __ZRColorProfile* destinationProfile,
                                       __ZRImage* source, __ZRImage* destination, ZRRect rect, int32_t taskCount,
-                                      ZRColorProfileRenderIntent intent) {
+                                      ZRColorProfileRenderIntent intent) try {
+  const ZRLibraryCall call;
   if (!profile) return NullProfile();
   return profile->ConvertProfile(destinationProfile, source, destination, rect, taskCount, intent);
-}
+} ZR_CATCH_RESULT
 
 int32_t ZRColorProfileConvertColor(__ZRColorProfile* profile, __ZRColorProfile* destinationProfile, uint8_t* red,
-                                   uint8_t* green, uint8_t* blue, ZRColorProfileRenderIntent intent) {
+                                   uint8_t* green, uint8_t* blue, ZRColorProfileRenderIntent intent) try {
+  const ZRLibraryCall call;
   if (!profile) return NullProfile();
   return profile->ConvertColor(destinationProfile, red, green, blue, intent);
-}
+} ZR_CATCH_RESULT
 
 int32_t ZRColorProfileConvertColorZRVec3F(__ZRColorProfile* profile, __ZRColorProfile* destinationProfile,
-                                          ZRVec3F* color, ZRColorProfileRenderIntent intent) {
+                                          ZRVec3F* color, ZRColorProfileRenderIntent intent) try {
+  const ZRLibraryCall call;
   if (!profile) return NullProfile();
   return profile->ConvertColor(destinationProfile, color, intent);
-}
+} ZR_CATCH_RESULT

@@ -1,11 +1,13 @@
 #include "ZRDate.h"
 
 #include "ZRErrors.h"
+#include "ZRInterfaceExceptions.h"
 #include "ZRLog.h"
 
 #include <new>
 
-int32_t ZRDateCreate(const ZRDateComponents* components, __ZRDate** date) {
+int32_t ZRDateCreate(const ZRDateComponents* components, __ZRDate** date) try {
+  const ZRLibraryCall call;
   if (!components || !date) {
     ZR_LOG_EVENT(kZRBadArgumentErr);
     return kZRBadArgumentErr;
@@ -27,9 +29,10 @@ int32_t ZRDateCreate(const ZRDateComponents* components, __ZRDate** date) {
   }
   *date = made;
   return kZRNoErr;
-}
+} ZR_CATCH_RESULT
 
-int32_t ZRDateCreateWithUnixTime(int64_t seconds, __ZRDate** date) {
+int32_t ZRDateCreateWithUnixTime(int64_t seconds, __ZRDate** date) try {
+  const ZRLibraryCall call;
   if (!date) {
     ZR_LOG_EVENT(kZRBadArgumentErr);
     return kZRBadArgumentErr;
@@ -48,18 +51,22 @@ int32_t ZRDateCreateWithUnixTime(int64_t seconds, __ZRDate** date) {
   }
   *date = made;
   return kZRNoErr;
-}
+} ZR_CATCH_RESULT
 
-int32_t ZRDateGetComponents(__ZRDate* date, ZRDateComponents* components) {
+int32_t ZRDateGetComponents(__ZRDate* date, ZRDateComponents* components) try {
+  const ZRLibraryCall call;
   if (!date || !components) {
     ZR_LOG_EVENT(kZRBadArgumentErr);
     return kZRBadArgumentErr;
   }
   *components = ZRDateComponents{};
   return date->getComponents(*components);
-}
+} ZR_CATCH_RESULT
 
-CFStringRef ZRDateShow(__ZRDate* date) { return date ? date->show() : nullptr; }
+CFStringRef ZRDateShow(__ZRDate* date) try {
+  const ZRLibraryCall call;
+  return date ? date->show() : nullptr;
+} ZR_CATCH_RETURN(nullptr)
 
 int32_t ZRDateRetain(__ZRDate* date) { return date ? date->AddRef() : 0; }
 

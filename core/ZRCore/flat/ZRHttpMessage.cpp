@@ -2,45 +2,76 @@
 
 #include "CHTTPPackedContent.h"
 #include "ZRErrors.h"
+#include "ZRInterfaceExceptions.h"
 #include "ZRLog.h"
 
-__ZRHttpMessage* ZRHttpMessageCreate() { return new CHTTPMessage(); }
-__ZRHttpMessage* ZRHttpMessageCreateResponse() { return new CHTTPMessage(kHTTPMessageResponse); }
-__ZRHttpMessage* ZRHttpMessageCreateRequest(CFStringRef uri, CFStringRef command) {
+__ZRHttpMessage* ZRHttpMessageCreate() try {
+  const ZRLibraryCall call;
+  return new CHTTPMessage();
+} ZR_CATCH_RETURN(nullptr)
+__ZRHttpMessage* ZRHttpMessageCreateResponse() try {
+  const ZRLibraryCall call;
+  return new CHTTPMessage(kHTTPMessageResponse);
+} ZR_CATCH_RETURN(nullptr)
+__ZRHttpMessage* ZRHttpMessageCreateRequest(CFStringRef uri, CFStringRef command) try {
+  const ZRLibraryCall call;
   return new CHTTPMessage(CFSTR("GET"), uri, command);
-}
+} ZR_CATCH_RETURN(nullptr)
 int32_t ZRHttpMessageRetain(__ZRHttpMessage* message) { return message->AddRef(); }
 int32_t ZRHttpMessageRelease(__ZRHttpMessage* message) { return message->Release(); }
 
-CFStringRef ZRHttpMessageGetUri(__ZRHttpMessage* message) { return message->GetUri(); }
-void ZRHttpMessageSetResponseCode(__ZRHttpMessage* message, int32_t code) { message->SetStatusCode(code); }
+CFStringRef ZRHttpMessageGetUri(__ZRHttpMessage* message) try {
+  const ZRLibraryCall call;
+  return message->GetUri();
+} ZR_CATCH_RETURN(nullptr)
+void ZRHttpMessageSetResponseCode(__ZRHttpMessage* message, int32_t code) try {
+  const ZRLibraryCall call;
+  message->SetStatusCode(code);
+} ZR_CATCH_VOID
 
-CFStringRef ZRHttpMessageGetParamCmd(__ZRHttpMessage* message) { return message->GetParamCmd(); }
-void ZRHttpMessageAddParamString(__ZRHttpMessage* message, CFStringRef name, CFStringRef value) {
+CFStringRef ZRHttpMessageGetParamCmd(__ZRHttpMessage* message) try {
+  const ZRLibraryCall call;
+  return message->GetParamCmd();
+} ZR_CATCH_RETURN(nullptr)
+void ZRHttpMessageAddParamString(__ZRHttpMessage* message, CFStringRef name, CFStringRef value) try {
+  const ZRLibraryCall call;
   message->SetParam(name, value);
-}
-void ZRHttpMessageAddParamInt(__ZRHttpMessage* message, CFStringRef name, int32_t value) {
+} ZR_CATCH_VOID
+void ZRHttpMessageAddParamInt(__ZRHttpMessage* message, CFStringRef name, int32_t value) try {
+  const ZRLibraryCall call;
   message->SetParam(name, value);
-}
-void ZRHttpMessageAddParams(__ZRHttpMessage* message, CFStringRef name, CFArrayRef values) {
+} ZR_CATCH_VOID
+void ZRHttpMessageAddParams(__ZRHttpMessage* message, CFStringRef name, CFArrayRef values) try {
+  const ZRLibraryCall call;
   message->SetParams(name, values);
-}
-CFStringRef ZRHttpMessageGetParamString(__ZRHttpMessage* message, CFStringRef name) {
+} ZR_CATCH_VOID
+CFStringRef ZRHttpMessageGetParamString(__ZRHttpMessage* message, CFStringRef name) try {
+  const ZRLibraryCall call;
   return message->GetParamString(name);
-}
-CFTypeRef ZRHttpMessageGetParamRaw(__ZRHttpMessage* message, CFStringRef name) { return message->GetParam(name); }
-CFNumberRef ZRHttpMessageGetParamNumberCopy(__ZRHttpMessage* message, CFStringRef name) {
+} ZR_CATCH_RETURN(nullptr)
+CFTypeRef ZRHttpMessageGetParamRaw(__ZRHttpMessage* message, CFStringRef name) try {
+  const ZRLibraryCall call;
+  return message->GetParam(name);
+} ZR_CATCH_RETURN(nullptr)
+CFNumberRef ZRHttpMessageGetParamNumberCopy(__ZRHttpMessage* message, CFStringRef name) try {
+  const ZRLibraryCall call;
   return message->GetParamNumberCopy(name);
-}
-int32_t ZRHttpMessageGetParamInt(__ZRHttpMessage* message, CFStringRef name) { return message->GetParamInt(name); }
-double ZRHttpMessageGetParamDouble(__ZRHttpMessage* message, CFStringRef name) {
+} ZR_CATCH_RETURN(nullptr)
+int32_t ZRHttpMessageGetParamInt(__ZRHttpMessage* message, CFStringRef name) try {
+  const ZRLibraryCall call;
+  return message->GetParamInt(name);
+} ZR_CATCH_RETURN(0)
+double ZRHttpMessageGetParamDouble(__ZRHttpMessage* message, CFStringRef name) try {
+  const ZRLibraryCall call;
   return message->GetParamDouble(name);
-}
-CFArrayRef ZRHttpMessageGetParamAsArrayCopy(__ZRHttpMessage* message, CFStringRef name) {
+} ZR_CATCH_RETURN(0)
+CFArrayRef ZRHttpMessageGetParamAsArrayCopy(__ZRHttpMessage* message, CFStringRef name) try {
+  const ZRLibraryCall call;
   return message->GetParamAsArrayCopy(name);
-}
+} ZR_CATCH_RETURN(nullptr)
 
-void ZRHttpMessageSetContent(__ZRHttpMessage* message, CFDictionaryRef dictionary) {
+void ZRHttpMessageSetContent(__ZRHttpMessage* message, CFDictionaryRef dictionary) try {
+  const ZRLibraryCall call;
   CFTypeRef raw = dictionary ? CFDictionaryGetValue(dictionary, kHTTPPackedRawKey) : nullptr;
   if (!raw || CFGetTypeID(raw) != CFDataGetTypeID()) {
     message->SetContent(dictionary);
@@ -51,26 +82,42 @@ void ZRHttpMessageSetContent(__ZRHttpMessage* message, CFDictionaryRef dictionar
   CFDictionaryRemoveValue(rest, kHTTPPackedRawKey);
   message->SetPackedContent(static_cast<CFDataRef>(raw), rest);
   CFRelease(rest);
-}
+} ZR_CATCH_VOID
 
-void ZRHttpMessageSetContentInt(__ZRHttpMessage* message, CFStringRef key, int32_t value) {
+void ZRHttpMessageSetContentInt(__ZRHttpMessage* message, CFStringRef key, int32_t value) try {
+  const ZRLibraryCall call;
   message->SetContentInt(key, value);
-}
-void ZRHttpMessageSetContentString(__ZRHttpMessage* message, CFStringRef key, CFStringRef value) {
+} ZR_CATCH_VOID
+void ZRHttpMessageSetContentString(__ZRHttpMessage* message, CFStringRef key, CFStringRef value) try {
+  const ZRLibraryCall call;
   message->SetContentString(key, value);
-}
-void ZRHttpMessageSetContentValue(__ZRHttpMessage* message, CFStringRef key, CFTypeRef value) {
+} ZR_CATCH_VOID
+void ZRHttpMessageSetContentValue(__ZRHttpMessage* message, CFStringRef key, CFTypeRef value) try {
+  const ZRLibraryCall call;
   message->SetContentValue(key, value);
-}
-CFDataRef ZRHttpMessageGetRawContent(__ZRHttpMessage* message) { return message->GetRawContent(); }
-CFDictionaryRef ZRHttpMessageGetContent(__ZRHttpMessage* message) { return message->GetResponse(); }
+} ZR_CATCH_VOID
+CFDataRef ZRHttpMessageGetRawContent(__ZRHttpMessage* message) try {
+  const ZRLibraryCall call;
+  return message->GetRawContent();
+} ZR_CATCH_RETURN(nullptr)
+CFDictionaryRef ZRHttpMessageGetContent(__ZRHttpMessage* message) try {
+  const ZRLibraryCall call;
+  return message->GetResponse();
+} ZR_CATCH_RETURN(nullptr)
 
-int32_t ZRHttpMessageRead(__ZRHttpMessage* message, __ZRStream* stream) { return message->Read(stream); }
-int32_t ZRHttpMessageWrite(__ZRHttpMessage* message, __ZRStream* stream) { return message->Write(stream); }
-int32_t ZRHttpMessageSendResponse(__ZRHttpMessage* request, __ZRHttpMessage* response) {
+int32_t ZRHttpMessageRead(__ZRHttpMessage* message, __ZRStream* stream) try {
+  const ZRLibraryCall call;
+  return message->Read(stream);
+} ZR_CATCH_RESULT
+int32_t ZRHttpMessageWrite(__ZRHttpMessage* message, __ZRStream* stream) try {
+  const ZRLibraryCall call;
+  return message->Write(stream);
+} ZR_CATCH_RESULT
+int32_t ZRHttpMessageSendResponse(__ZRHttpMessage* request, __ZRHttpMessage* response) try {
+  const ZRLibraryCall call;
   if (!response) {
     ZR_LOG_EVENT(kZRBadArgumentErr);
     return kZRBadArgumentErr;
   }
   return request->SendResponse(*response);
-}
+} ZR_CATCH_RESULT

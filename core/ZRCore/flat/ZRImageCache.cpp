@@ -7,13 +7,18 @@
 #include "CImageRecMgr.h"
 #include "ZRFileMgr.h"
 #include "ZRImageInternal.h"
+#include "ZRInterfaceExceptions.h"
 
 #include <cmath>
 #include <limits>
 
-void ZRImageSetCacheMemPercent(double percent) { CImageRecMgr::GetSharedInstance()->SetCacheMemPercent(percent); }
+void ZRImageSetCacheMemPercent(double percent) try {
+  const ZRLibraryCall call;
+  CImageRecMgr::GetSharedInstance()->SetCacheMemPercent(percent);
+} ZR_CATCH_VOID
 
-void ZRImageSetCacheMemAbsolute(double bytes) {
+void ZRImageSetCacheMemAbsolute(double bytes) try {
+  const ZRLibraryCall call;
   // Converting a double beyond the 64-bit range (or NaN) to an integer is undefined, so
   // the value is held at the ends first; in range it is truncated.
   int64_t budget = 0;
@@ -27,59 +32,87 @@ void ZRImageSetCacheMemAbsolute(double bytes) {
     budget = static_cast<int64_t>(bytes);
   }
   CImageRecMgr::GetSharedInstance()->SetCacheMemAbsolute(budget);
-}
+} ZR_CATCH_VOID
 
-void ZRImageSetCacheFolderPath(CFURLRef folder) {
+void ZRImageSetCacheFolderPath(CFURLRef folder) try {
+  const ZRLibraryCall call;
   ZR_IMAGE_REQUIRE(folder, );
   CImageRecMgr::GetSharedInstance()->SetCacheFolderPath(folder);
-}
+} ZR_CATCH_VOID
 
-void ZRImageSetTileStoreType(int32_t storeType) { CImageRecMgr::GetSharedInstance()->SetStoreType(storeType); }
+void ZRImageSetTileStoreType(int32_t storeType) try {
+  const ZRLibraryCall call;
+  CImageRecMgr::GetSharedInstance()->SetStoreType(storeType);
+} ZR_CATCH_VOID
 
-int32_t ZRImageShutdown() { return CImageRecMgr::GetSharedInstance()->Shutdown(); }
+int32_t ZRImageShutdown() try {
+  const ZRLibraryCall call;
+  return CImageRecMgr::GetSharedInstance()->Shutdown();
+} ZR_CATCH_RESULT
 
-void ZRImageDumpCacheInfo() { CImageRecMgr::GetSharedInstance()->DumpInfo(); }
+void ZRImageDumpCacheInfo() try {
+  const ZRLibraryCall call;
+  CImageRecMgr::GetSharedInstance()->DumpInfo();
+} ZR_CATCH_VOID
 
-int32_t ZRImageGetDumpPurgeInfo() { return CImageRecMgr::GetSharedInstance()->GetDumpPurgeInfo(); }
+int32_t ZRImageGetDumpPurgeInfo() try {
+  const ZRLibraryCall call;
+  return CImageRecMgr::GetSharedInstance()->GetDumpPurgeInfo();
+} ZR_CATCH_RETURN(0)
 
-void ZRImageSetDumpPurgeInfo(int32_t flag) { CImageRecMgr::GetSharedInstance()->SetDumpPurgeInfo(flag); }
+void ZRImageSetDumpPurgeInfo(int32_t flag) try {
+  const ZRLibraryCall call;
+  CImageRecMgr::GetSharedInstance()->SetDumpPurgeInfo(flag);
+} ZR_CATCH_VOID
 
-int32_t ZRImageRegisterMsgListener(ZRImageMsgListener listener, void* value) {
+int32_t ZRImageRegisterMsgListener(ZRImageMsgListener listener, void* value) try {
+  const ZRLibraryCall call;
   ZR_IMAGE_REQUIRE(listener, kZRBadArgumentErr);
   return CImageRecMgr::GetSharedInstance()->RegisterMsgListener(listener, value);
-}
+} ZR_CATCH_RESULT
 
-int32_t ZRImageUnRegisterMsgListener(ZRImageMsgListener listener) {
+int32_t ZRImageUnRegisterMsgListener(ZRImageMsgListener listener) try {
+  const ZRLibraryCall call;
   ZR_IMAGE_REQUIRE(listener, kZRBadArgumentErr);
   return CImageRecMgr::GetSharedInstance()->UnregisterMsgListener(listener);
-}
+} ZR_CATCH_RESULT
 
-int32_t ZRImageGetTotalImages() { return CImageRec::GetTotalImages(); }
+int32_t ZRImageGetTotalImages() try {
+  const ZRLibraryCall call;
+  return CImageRec::GetTotalImages();
+} ZR_CATCH_RETURN(0)
 
-void ZRImageDumpImageReport() { CImageRec::DumpImageReport(); }
+void ZRImageDumpImageReport() try {
+  const ZRLibraryCall call;
+  CImageRec::DumpImageReport();
+} ZR_CATCH_VOID
 
-void ZRImageDump(__ZRImage* image, CFStringRef name, CFURLRef folder) {
+void ZRImageDump(__ZRImage* image, CFStringRef name, CFURLRef folder) try {
+  const ZRLibraryCall call;
   ZR_IMAGE_REQUIRE(image, );
   image->Dump(name, folder);
-}
+} ZR_CATCH_VOID
 
-void ZRImageDumpPath(__ZRImage* image, CFStringRef name, CFStringRef folderPath) {
+void ZRImageDumpPath(__ZRImage* image, CFStringRef name, CFStringRef folderPath) try {
+  const ZRLibraryCall call;
   ZR_IMAGE_REQUIRE(image, );
   CFURLRef folder = folderPath ? ZRFileMgrCreateFileSystemRepresentation(folderPath, true) : nullptr;
   image->Dump(name, folder);
   if (folder) CFRelease(folder);
-}
+} ZR_CATCH_VOID
 
-void ZRImageDumpPathUTF8(__ZRImage* image, const char* name, const char* folderPath) {
+void ZRImageDumpPathUTF8(__ZRImage* image, const char* name, const char* folderPath) try {
+  const ZRLibraryCall call;
   ZR_IMAGE_REQUIRE(image, );
   CFStringRef nameString = name ? CFStringCreateWithCString(nullptr, name, kCFStringEncodingUTF8) : nullptr;
   CFStringRef pathString = folderPath ? CFStringCreateWithCString(nullptr, folderPath, kCFStringEncodingUTF8) : nullptr;
   ZRImageDumpPath(image, nameString, pathString);
   if (nameString) CFRelease(nameString);
   if (pathString) CFRelease(pathString);
-}
+} ZR_CATCH_VOID
 
-void ZRImageDumpCoherenceStateTileMap(__ZRImage* image) {
+void ZRImageDumpCoherenceStateTileMap(__ZRImage* image) try {
+  const ZRLibraryCall call;
   ZR_IMAGE_REQUIRE(image, );
   image->DumpCoherenceStateTileMap();
-}
+} ZR_CATCH_VOID

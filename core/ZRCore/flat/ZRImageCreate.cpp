@@ -8,11 +8,13 @@
 #include "CImageRecFile.h"
 #include "CImageRecMemory.h"
 #include "ZRImageInternal.h"
+#include "ZRInterfaceExceptions.h"
 
 #include <new>
 
 int32_t ZRImageCreateWithParams2(ZRRect bounds, int32_t depth, int32_t planes, ZRColorSpaceType colorSpace,
-                                 int32_t transparency, ZRImageDataSourceType dataSourceType, __ZRImage** out) {
+                                 int32_t transparency, ZRImageDataSourceType dataSourceType, __ZRImage** out) try {
+  const ZRLibraryCall call;
   ZR_IMAGE_REQUIRE(out, kZRBadArgumentErr);
   *out = nullptr;
   // A kind this store does not have is the caller's mistake and must say so: answering
@@ -22,21 +24,24 @@ int32_t ZRImageCreateWithParams2(ZRRect bounds, int32_t depth, int32_t planes, Z
     return kZRBadArgumentErr;
   }
   return CImageConvertCreate::Create(bounds, depth, planes, colorSpace, transparency, dataSourceType, *out);
-}
+} ZR_CATCH_RESULT
 
-int32_t ZRImageCreateWithParams(ZRRect bounds, int32_t depth, int32_t planes, __ZRImage** out) {
+int32_t ZRImageCreateWithParams(ZRRect bounds, int32_t depth, int32_t planes, __ZRImage** out) try {
+  const ZRLibraryCall call;
   return ZRImageCreateWithParams2(bounds, depth, planes, kZRColorSpaceNone, 0, kZRImageDataSourceTiledDefault, out);
-}
+} ZR_CATCH_RESULT
 
-int32_t ZRImageCreateWithParams3(const ZRImageCreateParams* params, __ZRImage** out) {
+int32_t ZRImageCreateWithParams3(const ZRImageCreateParams* params, __ZRImage** out) try {
+  const ZRLibraryCall call;
   ZR_IMAGE_REQUIRE(out, kZRBadArgumentErr);
   *out = nullptr;
   ZR_IMAGE_REQUIRE(params, kZRBadArgumentErr);
   return ZRImageCreateWithParams2(params->bounds, params->depth, params->planes, params->colorSpace,
                                   params->transparency, params->dataSourceType, out);
-}
+} ZR_CATCH_RESULT
 
-int32_t ZRImageGetCreateParams(__ZRImage* image, ZRImageCreateParams* params) {
+int32_t ZRImageGetCreateParams(__ZRImage* image, ZRImageCreateParams* params) try {
+  const ZRLibraryCall call;
   ZR_IMAGE_REQUIRE(image, kZRBadArgumentErr);
   ZR_IMAGE_REQUIRE(params, kZRBadArgumentErr);
   params->bounds = image->GetBounds();
@@ -46,16 +51,18 @@ int32_t ZRImageGetCreateParams(__ZRImage* image, ZRImageCreateParams* params) {
   params->transparency = image->GetTransparency();
   params->dataSourceType = image->GetDataSourceType();
   return 0;
-}
+} ZR_CATCH_RESULT
 
-__ZRImage* ZRImageCreate() {
+__ZRImage* ZRImageCreate() try {
+  const ZRLibraryCall call;
   __ZRImage* image = new (std::nothrow) CImageRecMemory();
   if (!image) ZR_LOG_EVENT(kZRAllocationErr);
   return image;
-}
+} ZR_CATCH_RETURN(nullptr)
 
 int32_t ZRImageCreateMemory(ZRRect bounds, int32_t depth, int32_t planes, ZRColorSpaceType colorSpace,
-                            int32_t transparency, void* pixels, __ZRImage** out) {
+                            int32_t transparency, void* pixels, __ZRImage** out) try {
+  const ZRLibraryCall call;
   ZR_IMAGE_REQUIRE(out, kZRBadArgumentErr);
   *out = nullptr;
   ZR_IMAGE_REQUIRE(pixels, kZRBadArgumentErr);
@@ -72,9 +79,10 @@ int32_t ZRImageCreateMemory(ZRRect bounds, int32_t depth, int32_t planes, ZRColo
   }
   *out = image;
   return 0;
-}
+} ZR_CATCH_RESULT
 
-int32_t ZRImageCreateFromStream(__ZRStream* stream, __ZRImage** out) {
+int32_t ZRImageCreateFromStream(__ZRStream* stream, __ZRImage** out) try {
+  const ZRLibraryCall call;
   // Without a place for the image there is nothing to read it for.
   if (!out) return 0;
   *out = nullptr;
@@ -91,16 +99,18 @@ int32_t ZRImageCreateFromStream(__ZRStream* stream, __ZRImage** out) {
   }
   *out = image;
   return 0;
-}
+} ZR_CATCH_RESULT
 
-int32_t ZRImageSaveToStream(__ZRImage* image, __ZRStream* stream) {
+int32_t ZRImageSaveToStream(__ZRImage* image, __ZRStream* stream) try {
+  const ZRLibraryCall call;
   // A missing image writes nothing, so it must not report success.
   ZR_IMAGE_REQUIRE(image, kZRBadArgumentErr);
   ZR_IMAGE_REQUIRE(stream, kZRBadArgumentErr);
   return image->Save(stream);
-}
+} ZR_CATCH_RESULT
 
-int32_t ZRImageCreateSubImageFromImage(__ZRImage* image, ZRRect rect, __ZRImage** out) {
+int32_t ZRImageCreateSubImageFromImage(__ZRImage* image, ZRRect rect, __ZRImage** out) try {
+  const ZRLibraryCall call;
   ZR_IMAGE_REQUIRE(out, kZRBadArgumentErr);
   *out = nullptr;
   ZR_IMAGE_REQUIRE(image, kZRBadArgumentErr);
@@ -114,9 +124,10 @@ int32_t ZRImageCreateSubImageFromImage(__ZRImage* image, ZRRect rect, __ZRImage*
   }
   *out = piece;
   return 0;
-}
+} ZR_CATCH_RESULT
 
-int32_t ZRImageCreateMemImageFromImage(__ZRImage* image, __ZRImage** out) {
+int32_t ZRImageCreateMemImageFromImage(__ZRImage* image, __ZRImage** out) try {
+  const ZRLibraryCall call;
   ZR_IMAGE_REQUIRE(out, kZRBadArgumentErr);
   *out = nullptr;
   ZR_IMAGE_REQUIRE(image, kZRBadArgumentErr);
@@ -140,4 +151,4 @@ int32_t ZRImageCreateMemImageFromImage(__ZRImage* image, __ZRImage** out) {
   }
   *out = copy;
   return 0;
-}
+} ZR_CATCH_RESULT

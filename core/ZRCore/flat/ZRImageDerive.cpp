@@ -15,6 +15,7 @@
 #include "CImageResize.h"
 #include "CImageResizeCrop.h"
 #include "ZRImageInternal.h"
+#include "ZRInterfaceExceptions.h"
 
 namespace {
 
@@ -33,29 +34,35 @@ int32_t HandOut(__ZRImage* image, __ZRImage** out, Operation operation) {
 
 }  // namespace
 
-int32_t ZRImageCreateCopy(__ZRImage* image, __ZRImage** out) {
+int32_t ZRImageCreateCopy(__ZRImage* image, __ZRImage** out) try {
+  const ZRLibraryCall call;
   return HandOut(image, out, [&](CImageRec*& made) { return CImageConvertCopy::CreateCopy(image, made); });
-}
+} ZR_CATCH_RESULT
 
-int32_t ZRImageCreateCrop(__ZRImage* image, ZRRect rect, __ZRImage** out) {
+int32_t ZRImageCreateCrop(__ZRImage* image, ZRRect rect, __ZRImage** out) try {
+  const ZRLibraryCall call;
   return HandOut(image, out, [&](CImageRec*& made) { return CImageResizeCrop::CreateCrop(image, rect, made); });
-}
+} ZR_CATCH_RESULT
 
-int32_t ZRImageCreateCopyAddingChannels(__ZRImage* image, int32_t count, __ZRImage** out) {
+int32_t ZRImageCreateCopyAddingChannels(__ZRImage* image, int32_t count, __ZRImage** out) try {
+  const ZRLibraryCall call;
   return HandOut(image, out,
                  [&](CImageRec*& made) { return CImageConvertCopy::CreateCopyAddingChannels(image, count, made); });
-}
+} ZR_CATCH_RESULT
 
-int32_t ZRImageCreateMaskImageFromImage(__ZRImage* image, __ZRImage** out) {
+int32_t ZRImageCreateMaskImageFromImage(__ZRImage* image, __ZRImage** out) try {
+  const ZRLibraryCall call;
   return HandOut(image, out,
                  [&](CImageRec*& made) { return CImageConvertMask::CreateMaskImageFromImage(image, made); });
-}
+} ZR_CATCH_RESULT
 
-int32_t ZRImageCreateRGBMaskImage(__ZRImage* image, __ZRImage** out) {
+int32_t ZRImageCreateRGBMaskImage(__ZRImage* image, __ZRImage** out) try {
+  const ZRLibraryCall call;
   return HandOut(image, out, [&](CImageRec*& made) { return CImageConvertMask::CreateRGBMaskImage(image, made); });
-}
+} ZR_CATCH_RESULT
 
-int32_t ZRImageCreateMips(__ZRImage* image, CFArrayRef* mips) {
+int32_t ZRImageCreateMips(__ZRImage* image, CFArrayRef* mips) try {
+  const ZRLibraryCall call;
   ZR_IMAGE_REQUIRE(mips, kZRBadArgumentErr);
   *mips = nullptr;
   ZR_IMAGE_REQUIRE(image, kZRBadArgumentErr);
@@ -63,68 +70,81 @@ int32_t ZRImageCreateMips(__ZRImage* image, CFArrayRef* mips) {
   const int32_t result = CImageMipMap::CreateMips(image, levels);
   *mips = levels;
   return result;
-}
+} ZR_CATCH_RESULT
 
-int32_t ZRImageCreateOneMip(__ZRImage* image, int32_t level, __ZRImage** out) {
+int32_t ZRImageCreateOneMip(__ZRImage* image, int32_t level, __ZRImage** out) try {
+  const ZRLibraryCall call;
   return HandOut(image, out, [&](CImageRec*& made) { return CImageMipMap::CreateOneMip(image, level, made); });
-}
+} ZR_CATCH_RESULT
 
-int32_t ZRImageCreateScaledImage(__ZRImage* image, __ZRImage** out, float scale) {
+int32_t ZRImageCreateScaledImage(__ZRImage* image, __ZRImage** out, float scale) try {
+  const ZRLibraryCall call;
   return ZRImageCreateScaledImage2(image, 1, kZRBlitModeBilinear2, out, scale);
-}
+} ZR_CATCH_RESULT
 
-int32_t ZRImageCreateScaledImage2(__ZRImage* image, int32_t unused, ZRBlitMode mode, __ZRImage** out, float scale) {
+int32_t ZRImageCreateScaledImage2(__ZRImage* image, int32_t unused, ZRBlitMode mode, __ZRImage** out, float scale) try {
+  const ZRLibraryCall call;
   return HandOut(image, out, [&](CImageRec*& made) {
     return CImageResizeCrop::CreateScaledImage(image, unused, mode, scale, made);
   });
-}
+} ZR_CATCH_RESULT
 
-int32_t ZRImageConvertToDepth(__ZRImage* image, int32_t depth, __ZRImage** out) {
+int32_t ZRImageConvertToDepth(__ZRImage* image, int32_t depth, __ZRImage** out) try {
+  const ZRLibraryCall call;
   return HandOut(image, out, [&](CImageRec*& made) { return CImageConvertDepth::ConvertToDepth(image, depth, made); });
-}
+} ZR_CATCH_RESULT
 
-int32_t ZRImageConvertToDepthWithTransparency(__ZRImage* image, int32_t depth, __ZRImage** out) {
+int32_t ZRImageConvertToDepthWithTransparency(__ZRImage* image, int32_t depth, __ZRImage** out) try {
+  const ZRLibraryCall call;
   return HandOut(image, out, [&](CImageRec*& made) {
     return CImageConvertDepth::ConvertToDepthWithTransparency(image, depth, made);
   });
-}
+} ZR_CATCH_RESULT
 
-int32_t ZRImageRotate90CW(__ZRImage* image, ZRImageDataSourceType dataSourceType, __ZRImage** out) {
+int32_t ZRImageRotate90CW(__ZRImage* image, ZRImageDataSourceType dataSourceType, __ZRImage** out) try {
+  const ZRLibraryCall call;
   return HandOut(image, out,
                  [&](CImageRec*& made) { return CImageConvertRotate::Rotate90CW(image, dataSourceType, made); });
-}
+} ZR_CATCH_RESULT
 
-int32_t ZRImageRotate90CCW(__ZRImage* image, ZRImageDataSourceType dataSourceType, __ZRImage** out) {
+int32_t ZRImageRotate90CCW(__ZRImage* image, ZRImageDataSourceType dataSourceType, __ZRImage** out) try {
+  const ZRLibraryCall call;
   return HandOut(image, out,
                  [&](CImageRec*& made) { return CImageConvertRotate::Rotate90CCW(image, dataSourceType, made); });
-}
+} ZR_CATCH_RESULT
 
-int32_t ZRImageRotate180(__ZRImage* image, ZRImageDataSourceType dataSourceType, __ZRImage** out) {
+int32_t ZRImageRotate180(__ZRImage* image, ZRImageDataSourceType dataSourceType, __ZRImage** out) try {
+  const ZRLibraryCall call;
   return HandOut(image, out,
                  [&](CImageRec*& made) { return CImageConvertRotate::Rotate180(image, dataSourceType, made); });
-}
+} ZR_CATCH_RESULT
 
-int32_t ZRImageResize(__ZRImage* image, ZRRect bounds, ZRResizeMode mode) {
+int32_t ZRImageResize(__ZRImage* image, ZRRect bounds, ZRResizeMode mode) try {
+  const ZRLibraryCall call;
   ZR_IMAGE_REQUIRE(image, kZRBadArgumentErr);
   return CImageResize::Resize(image, bounds, mode);
-}
+} ZR_CATCH_RESULT
 
-int32_t ZRImageConvertToPremultipliedAlpha(__ZRImage* image) {
+int32_t ZRImageConvertToPremultipliedAlpha(__ZRImage* image) try {
+  const ZRLibraryCall call;
   ZR_IMAGE_REQUIRE(image, kZRBadArgumentErr);
   return CImageConvertSamples::ConvertToPremultipliedAlpha(image);
-}
+} ZR_CATCH_RESULT
 
-void ZRImageConvert8000ToFFFF(__ZRImage* image) {
+void ZRImageConvert8000ToFFFF(__ZRImage* image) try {
+  const ZRLibraryCall call;
   ZR_IMAGE_REQUIRE(image, );
   CImageConvertSamples::Convert8000toFFFF(image);
-}
+} ZR_CATCH_VOID
 
-void ZRImageConvertFFFFTo8000(__ZRImage* image) {
+void ZRImageConvertFFFFTo8000(__ZRImage* image) try {
+  const ZRLibraryCall call;
   ZR_IMAGE_REQUIRE(image, );
   CImageConvertSamples::ConvertFFFFto8000(image);
-}
+} ZR_CATCH_VOID
 
-int32_t ZRImageConvertToMask(__ZRImage* image) {
+int32_t ZRImageConvertToMask(__ZRImage* image) try {
+  const ZRLibraryCall call;
   ZR_IMAGE_REQUIRE(image, kZRBadArgumentErr);
   return CImageConvertSamples::ConvertToMask(image);
-}
+} ZR_CATCH_RESULT

@@ -3,6 +3,7 @@
 #include "CBaseMutex.h"
 #include "CBaseProcessText.h"
 #include "ZRErrors.h"
+#include "ZRInterfaceExceptions.h"
 #include "ZRLog.h"
 #include "zrsys/ZRSysLocale.h"
 
@@ -43,29 +44,36 @@ CFMutableDictionaryRef CreateStringDictionary() {
 
 }  // namespace
 
-CFStringRef ZRLocaleCopyPreferredLanguageCode() {
+CFStringRef ZRLocaleCopyPreferredLanguageCode() try {
+  const ZRLibraryCall call;
   const QStringList languages = zrsysPreferredLanguages();
   if (languages.isEmpty()) return ZRLocaleCopyCurrentLanguageCode();
   return CBaseProcessCreateCFString(languages.first().left(2));
-}
+} ZR_CATCH_RETURN(nullptr)
 
-CFStringRef ZRLocaleCopyCurrentLanguageCode() { return CBaseProcessCreateCFString(zrsysCurrentLanguageCode()); }
+CFStringRef ZRLocaleCopyCurrentLanguageCode() try {
+  const ZRLibraryCall call;
+  return CBaseProcessCreateCFString(zrsysCurrentLanguageCode());
+} ZR_CATCH_RETURN(nullptr)
 
-void ZRLocaleSetDefaultLanguageCode(CFStringRef code) {
+void ZRLocaleSetDefaultLanguageCode(CFStringRef code) try {
+  const ZRLibraryCall call;
   LocaleState& state = State();
   StMutexLocker locker(&state.mutex);
   if (code) CFRetain(code);
   if (state.overrideCode) CFRelease(state.overrideCode);
   state.overrideCode = code;
-}
+} ZR_CATCH_VOID
 
-CFStringRef ZRLocaleGetDefaultLanguageCode() {
+CFStringRef ZRLocaleGetDefaultLanguageCode() try {
+  const ZRLibraryCall call;
   LocaleState& state = State();
   StMutexLocker locker(&state.mutex);
   return CurrentLanguage(state);
-}
+} ZR_CATCH_RETURN(nullptr)
 
-void ZRLocaleSetString(CFStringRef key, CFStringRef value) {
+void ZRLocaleSetString(CFStringRef key, CFStringRef value) try {
+  const ZRLibraryCall call;
   if (!key || !value) {
     ZR_LOG_EVENT(kZRBadArgumentErr);
     return;
@@ -82,9 +90,10 @@ void ZRLocaleSetString(CFStringRef key, CFStringRef value) {
   }
   const void* strings = CFDictionaryGetValue(state.table, language);
   if (strings) CFDictionarySetValue(static_cast<CFMutableDictionaryRef>(const_cast<void*>(strings)), key, value);
-}
+} ZR_CATCH_VOID
 
-CFStringRef ZRLocaleGetString(CFStringRef key) {
+CFStringRef ZRLocaleGetString(CFStringRef key) try {
+  const ZRLibraryCall call;
   if (!key) return nullptr;
   LocaleState& state = State();
   StMutexLocker locker(&state.mutex);
@@ -92,4 +101,4 @@ CFStringRef ZRLocaleGetString(CFStringRef key) {
   const void* strings = CFDictionaryGetValue(state.table, CurrentLanguage(state));
   const void* translation = strings ? CFDictionaryGetValue(static_cast<CFDictionaryRef>(strings), key) : nullptr;
   return translation ? static_cast<CFStringRef>(translation) : key;
-}
+} ZR_CATCH_RETURN(nullptr)

@@ -3,6 +3,7 @@
 #include "CBaseLogMgr.h"
 #include "CBaseLogger.h"
 #include "ZRErrors.h"
+#include "ZRInterfaceExceptions.h"
 
 #include <cstdio>
 #include <mutex>
@@ -50,37 +51,45 @@ void LogEventText(const ZRLogStyle& style, CFStringRef source, int32_t code, con
 
 }  // namespace
 
-ZRLogStyle ZRLogGetDefaultLogStyle() { return ZRLogStyle{1, 1, 0, 0, 0, 4}; }
+ZRLogStyle ZRLogGetDefaultLogStyle() try {
+  const ZRLibraryCall call;
+  return ZRLogStyle{1, 1, 0, 0, 0, 4};
+} ZR_CATCH_RETURN({})
 
-void ZRLogWithStyle(const ZRLogStyle* style, CFStringRef format, ...) {
+void ZRLogWithStyle(const ZRLogStyle* style, CFStringRef format, ...) try {
+  const ZRLibraryCall call;
   va_list arguments;
   va_start(arguments, format);
   Manager()->LogWithArguments(style, nullptr, 0, format, arguments);
   va_end(arguments);
-}
+} ZR_CATCH_VOID
 
-void ZRLog(CFStringRef format, ...) {
+void ZRLog(CFStringRef format, ...) try {
+  const ZRLibraryCall call;
   const ZRLogStyle style = ZRLogGetDefaultLogStyle();
   va_list arguments;
   va_start(arguments, format);
   Manager()->LogWithArguments(&style, nullptr, 0, format, arguments);
   va_end(arguments);
-}
+} ZR_CATCH_VOID
 
-void ZRLogNoArgs(CFStringRef text) {
+void ZRLogNoArgs(CFStringRef text) try {
+  const ZRLibraryCall call;
   const ZRLogStyle style = ZRLogGetDefaultLogStyle();
   Manager()->LogNoArgs(&style, nullptr, 0, text);
-}
+} ZR_CATCH_VOID
 
-void ZRLogWithParams(int32_t level, CFStringRef source, int32_t errorNumber, CFStringRef format, ...) {
+void ZRLogWithParams(int32_t level, CFStringRef source, int32_t errorNumber, CFStringRef format, ...) try {
+  const ZRLibraryCall call;
   const ZRLogStyle style{1, 1, 0, 0, 0, level};
   va_list arguments;
   va_start(arguments, format);
   Manager()->LogWithArguments(&style, source, errorNumber, format, arguments);
   va_end(arguments);
-}
+} ZR_CATCH_VOID
 
-void ZRLogUTF8(const char* format, ...) {
+void ZRLogUTF8(const char* format, ...) try {
+  const ZRLibraryCall call;
   if (!format) return;
   const ZRLogStyle style{0, 1, 1, 1, 1, 4};
   // One buffer for the process, guarded by its own lock; the manager's mutex is taken
@@ -100,31 +109,53 @@ void ZRLogUTF8(const char* format, ...) {
   if (!text) return;  // not UTF-8: the line is lost, as for any logger that cannot write
   Manager()->LogNoArgs(&style, nullptr, 0, text);
   CFRelease(text);
-}
+} ZR_CATCH_VOID
 
-void ZRLogError(CFStringRef source, int32_t code, const char* file, int32_t line) {
+void ZRLogError(CFStringRef source, int32_t code, const char* file, int32_t line) try {
+  const ZRLibraryCall call;
   LogEventText(ZRLogStyle{1, 1, 0, 0, 0, 1}, source, code, file, line);
-}
+} ZR_CATCH_VOID
 
-void ZRLogEvent(int32_t code, const char* file, int32_t line) {
+void ZRLogEvent(int32_t code, const char* file, int32_t line) try {
+  const ZRLibraryCall call;
   LogEventText(ZRLogGetDefaultLogStyle(), nullptr, code, file, line);
-}
+} ZR_CATCH_VOID
 
-void ZRLogAddLogger(__ZRLogger* logger) { Manager()->AddLogger(logger); }
-void ZRLogRemoveLogger(__ZRLogger* logger) { Manager()->RemoveLogger(logger); }
-void ZRLogRemoveAllLoggers() { Manager()->RemoveAllLoggers(); }
-void ZRLogSetSource(CFStringRef source) { Manager()->SetSource(source); }
-void ZRLogAddFileLogger(CFURLRef url) { Manager()->AddFileLogger(url); }
+void ZRLogAddLogger(__ZRLogger* logger) try {
+  const ZRLibraryCall call;
+  Manager()->AddLogger(logger);
+} ZR_CATCH_VOID
+void ZRLogRemoveLogger(__ZRLogger* logger) try {
+  const ZRLibraryCall call;
+  Manager()->RemoveLogger(logger);
+} ZR_CATCH_VOID
+void ZRLogRemoveAllLoggers() try {
+  const ZRLibraryCall call;
+  Manager()->RemoveAllLoggers();
+} ZR_CATCH_VOID
+void ZRLogSetSource(CFStringRef source) try {
+  const ZRLibraryCall call;
+  Manager()->SetSource(source);
+} ZR_CATCH_VOID
+void ZRLogAddFileLogger(CFURLRef url) try {
+  const ZRLibraryCall call;
+  Manager()->AddFileLogger(url);
+} ZR_CATCH_VOID
 
-int32_t ZRLogGetLogFilePathCopy(CFStringRef subfolder, CFStringRef fileName, CFURLRef* url) {
+int32_t ZRLogGetLogFilePathCopy(CFStringRef subfolder, CFStringRef fileName, CFURLRef* url) try {
+  const ZRLibraryCall call;
   return Manager()->GetLogFilePathCopy(subfolder, fileName, url);
-}
+} ZR_CATCH_RESULT
 
-__ZRLogger* ZRLoggerCreate() { return new CBaseLoggerExternal(); }
+__ZRLogger* ZRLoggerCreate() try {
+  const ZRLibraryCall call;
+  return new CBaseLoggerExternal();
+} ZR_CATCH_RETURN(nullptr)
 int32_t ZRLoggerRetain(__ZRLogger* logger) { return logger->AddRef(); }
 void ZRLoggerRelease(__ZRLogger* logger) { logger->Release(); }
 
-void ZRLoggerSetProcs(__ZRLogger* logger, const ZRLoggerProcs* procs, void* refcon) {
+void ZRLoggerSetProcs(__ZRLogger* logger, const ZRLoggerProcs* procs, void* refcon) try {
+  const ZRLibraryCall call;
   // Only loggers made by ZRLoggerCreate take procedures.
   auto* external = dynamic_cast<CBaseLoggerExternal*>(logger);
   if (!external) {
@@ -132,4 +163,4 @@ void ZRLoggerSetProcs(__ZRLogger* logger, const ZRLoggerProcs* procs, void* refc
     return;
   }
   external->SetProcs(procs, refcon);
-}
+} ZR_CATCH_VOID

@@ -1,10 +1,12 @@
 #include "ZRProcess.h"
 
+#include "CBaseCoreFileSupport.h"
 #include "CBaseMutex.h"
 #include "CBaseProcessLoader.h"
 #include "CBaseProcessText.h"
 #include "CBaseProcessVersion.h"
 #include "ZRErrors.h"
+#include "ZRInterfaceExceptions.h"
 #include "ZRLog.h"
 #include "zrsys/ZRSysCpu.h"
 #include "zrsys/ZRSysLaunch.h"
@@ -87,8 +89,6 @@ CFStringRef MainBundleString(CFStringRef key) {
   return value && CFGetTypeID(value) == CFStringGetTypeID() ? static_cast<CFStringRef>(value) : nullptr;
 }
 
-QByteArray Utf8(CFStringRef text) { return CBaseProcessQString(text).toUtf8(); }
-
 bool IsFileURL(CFURLRef url) {
   CFStringRef scheme = CFURLCopyScheme(url);
   const bool file = scheme && CFStringCompare(scheme, CFSTR("file"), kCFCompareCaseInsensitive) == kCFCompareEqualTo;
@@ -119,11 +119,11 @@ bool LaunchArguments(CFArrayRef items, QList<QByteArray>* arguments) {
       if (IsFileURL(url)) {
         if (!FilePathBytes(url, &document)) return false;
       } else {
-        document = Utf8(CFURLGetString(url));
+        document = cbasefile_internal::Utf8Of(CFURLGetString(url));
       }
       documents.append(document);
     } else if (CFGetTypeID(item) == CFStringGetTypeID()) {
-      arguments->append(Utf8(static_cast<CFStringRef>(item)));
+      arguments->append(cbasefile_internal::Utf8Of(static_cast<CFStringRef>(item)));
     } else {
       return false;
     }
@@ -150,42 +150,76 @@ CFStringRef CreateUserName() {
 
 // ---- Identity and threads ---------------------------------------------------------------
 
-int32_t ZRProcessInit() {
+int32_t ZRProcessInit() try {
+  const ZRLibraryCall call;
   int32_t none = 0;
   gMainThreadID.compare_exchange_strong(none, zrsysCurrentThreadId());
   return kZRNoErr;
-}
+} ZR_CATCH_RESULT
 
-int32_t ZRProcessGetCurrentThreadID() { return zrsysCurrentThreadId(); }
-int32_t ZRProcessGetMainThreadID() { return gMainThreadID.load(); }
-bool ZRProcessGetIsMainThread() { return zrsysIsMainThread(); }
+int32_t ZRProcessGetCurrentThreadID() try {
+  const ZRLibraryCall call;
+  return zrsysCurrentThreadId();
+} ZR_CATCH_RETURN(0)
+int32_t ZRProcessGetMainThreadID() try {
+  const ZRLibraryCall call;
+  return gMainThreadID.load();
+} ZR_CATCH_RETURN(0)
+bool ZRProcessGetIsMainThread() try {
+  const ZRLibraryCall call;
+  return zrsysIsMainThread();
+} ZR_CATCH_RETURN(false)
 
-void ZRProcessSetGPUThreadID(int32_t threadID) { gGPUThreadID.store(threadID); }
-int32_t ZRProcessGetGPUThreadID() { return gGPUThreadID.load(); }
-bool ZRProcessGetIsGPUThread() { return gGPUThreadID.load() == zrsysCurrentThreadId(); }
+void ZRProcessSetGPUThreadID(int32_t threadID) try {
+  const ZRLibraryCall call;
+  gGPUThreadID.store(threadID);
+} ZR_CATCH_VOID
+int32_t ZRProcessGetGPUThreadID() try {
+  const ZRLibraryCall call;
+  return gGPUThreadID.load();
+} ZR_CATCH_RETURN(0)
+bool ZRProcessGetIsGPUThread() try {
+  const ZRLibraryCall call;
+  return gGPUThreadID.load() == zrsysCurrentThreadId();
+} ZR_CATCH_RETURN(false)
 
-void ZRProcessSetZRFilterThreadID(int32_t threadID) { gFilterThreadID.store(threadID); }
-int32_t ZRProcessGetZRFilterThreadID() { return gFilterThreadID.load(); }
-bool ZRProcessGetIsZRFilterThread() { return gFilterThreadID.load() == zrsysCurrentThreadId(); }
+void ZRProcessSetZRFilterThreadID(int32_t threadID) try {
+  const ZRLibraryCall call;
+  gFilterThreadID.store(threadID);
+} ZR_CATCH_VOID
+int32_t ZRProcessGetZRFilterThreadID() try {
+  const ZRLibraryCall call;
+  return gFilterThreadID.load();
+} ZR_CATCH_RETURN(0)
+bool ZRProcessGetIsZRFilterThread() try {
+  const ZRLibraryCall call;
+  return gFilterThreadID.load() == zrsysCurrentThreadId();
+} ZR_CATCH_RETURN(false)
 
-int32_t ZRProcessRunOnMainThread(ZRProcessMainThreadProcPtr procedure, void* context, CFDictionaryRef parameters) {
+int32_t ZRProcessRunOnMainThread(ZRProcessMainThreadProcPtr procedure, void* context, CFDictionaryRef parameters) try {
+  const ZRLibraryCall call;
   ZRProcessRunner9::sharedInstance()->runProc(procedure, context, parameters);
   return kZRNoErr;
-}
+} ZR_CATCH_RESULT
 
-int32_t ZRProcessGetPID() { return static_cast<int32_t>(getpid()); }
+int32_t ZRProcessGetPID() try {
+  const ZRLibraryCall call;
+  return static_cast<int32_t>(getpid());
+} ZR_CATCH_RETURN(0)
 
-int32_t ZRProcessKill(int32_t pid) {
+int32_t ZRProcessKill(int32_t pid) try {
+  const ZRLibraryCall call;
   if (pid <= 0) {
     ZR_LOG_EVENT(kZRBadArgumentErr);
     return kZRBadArgumentErr;
   }
   return ::kill(static_cast<pid_t>(pid), SIGKILL);
-}
+} ZR_CATCH_RESULT
 
 // ---- Applications ---------------------------------------------------------------------
 
-int32_t ZRProcessLaunchApplication2(CFURLRef application, CFArrayRef items, uint32_t /*options*/, int32_t* pid) {
+int32_t ZRProcessLaunchApplication2(CFURLRef application, CFArrayRef items, uint32_t /*options*/, int32_t* pid) try {
+  const ZRLibraryCall call;
   QByteArray applicationPath;
   QList<QByteArray> arguments;
   if (!application || !FilePathBytes(application, &applicationPath) || !LaunchArguments(items, &arguments)) {
@@ -195,13 +229,15 @@ int32_t ZRProcessLaunchApplication2(CFURLRef application, CFArrayRef items, uint
   const int32_t result = zrsysLaunch(applicationPath, arguments, pid);
   if (result != 0) ZR_LOG_EVENT(result);
   return result;
-}
+} ZR_CATCH_RESULT
 
-int32_t ZRProcessLaunchApplication(CFURLRef application, CFArrayRef items) {
+int32_t ZRProcessLaunchApplication(CFURLRef application, CFArrayRef items) try {
+  const ZRLibraryCall call;
   return ZRProcessLaunchApplication2(application, items, kZRProcessLaunchAsync, nullptr);
-}
+} ZR_CATCH_RESULT
 
-int32_t ZRProcessGetPIDWithAppID(CFStringRef bundleIdentifier) {
+int32_t ZRProcessGetPIDWithAppID(CFStringRef bundleIdentifier) try {
+  const ZRLibraryCall call;
   const QString identifier = CBaseProcessQString(bundleIdentifier);
   const QString name = identifier.mid(identifier.lastIndexOf(u'.') + 1);
   if (name.isEmpty()) return 0;
@@ -209,9 +245,10 @@ int32_t ZRProcessGetPIDWithAppID(CFStringRef bundleIdentifier) {
   for (const ZRSysProcess& process : zrsysListProcesses(kSystemRoot))
     if (zrsysProcessHasName(process, name)) found = process.pid;
   return found;
-}
+} ZR_CATCH_RETURN(0)
 
-CFArrayRef ZRProcessGetPIDSCopy() {
+CFArrayRef ZRProcessGetPIDSCopy() try {
+  const ZRLibraryCall call;
   CFMutableArrayRef pids = CFArrayCreateMutable(nullptr, 0, &kCFTypeArrayCallBacks);
   if (!pids) return nullptr;
   for (const ZRSysProcess& process : zrsysListProcesses(kSystemRoot)) {
@@ -222,18 +259,18 @@ CFArrayRef ZRProcessGetPIDSCopy() {
     CFRelease(number);
   }
   return pids;
-}
+} ZR_CATCH_RETURN(nullptr)
 
-CFURLRef ZRProcessCreateCurrentProcessPath() { return CFBundleCopyBundleURL(CFBundleGetMainBundle()); }
+CFURLRef ZRProcessCreateCurrentProcessPath() try {
+  const ZRLibraryCall call;
+  return CFBundleCopyBundleURL(CFBundleGetMainBundle());
+} ZR_CATCH_RETURN(nullptr)
 
-CFMutableArrayRef ZRProcessGetCmdLineCopy() {
+CFMutableArrayRef ZRProcessGetCmdLineCopy() try {
+  const ZRLibraryCall call;
   CFMutableArrayRef arguments = CFArrayCreateMutable(nullptr, 0, &kCFTypeArrayCallBacks);
   if (!arguments) return nullptr;
-  QFile file(QStringLiteral("/proc/self/cmdline"));
-  if (!file.open(QIODevice::ReadOnly)) return arguments;
-  QList<QByteArray> words = file.readAll().split('\0');
-  // Every argument ends with a zero byte, so the split leaves one empty piece at the end.
-  if (!words.isEmpty() && words.last().isEmpty()) words.removeLast();
+  const QList<QByteArray> words = zrsysCommandLine();
   for (int index = 1; index < words.size(); ++index) {
     CFStringRef text = CBaseProcessCreateCFString(QFile::decodeName(words.at(index)));
     if (!text) continue;
@@ -241,91 +278,134 @@ CFMutableArrayRef ZRProcessGetCmdLineCopy() {
     CFRelease(text);
   }
   return arguments;
-}
+} ZR_CATCH_RETURN(nullptr)
 
-CFStringRef ZRProcessGetUserName() { return CachedString(&CachedStrings::userName, CreateUserName); }
+CFStringRef ZRProcessGetUserName() try {
+  const ZRLibraryCall call;
+  return CachedString(&CachedStrings::userName, CreateUserName);
+} ZR_CATCH_RETURN(nullptr)
 
 // ---- Loading code ---------------------------------------------------------------------
 
-int32_t ZRProcessLoadFramework(CFURLRef url, CFBundleRef& bundle) { return CBaseProcessLoadBundle(url, &bundle); }
+int32_t ZRProcessLoadFramework(CFURLRef url, CFBundleRef& bundle) try {
+  const ZRLibraryCall call;
+  return CBaseProcessLoadBundle(url, &bundle);
+} ZR_CATCH_RESULT
 
-int32_t ZRProcessGetFunctionPointForName(CFBundleRef bundle, CFStringRef name, void*& function) {
+int32_t ZRProcessGetFunctionPointForName(CFBundleRef bundle, CFStringRef name, void*& function) try {
+  const ZRLibraryCall call;
   return CBaseProcessBundleSymbol(bundle, name, &function);
-}
+} ZR_CATCH_RESULT
 
-int32_t ZRProcessLoadDylib(CFURLRef url, void*& handle) { return CBaseProcessOpenLibrary(url, &handle); }
+int32_t ZRProcessLoadDylib(CFURLRef url, void*& handle) try {
+  const ZRLibraryCall call;
+  return CBaseProcessOpenLibrary(url, &handle);
+} ZR_CATCH_RESULT
 
-int32_t ZRProcessUnloadDylib(void* handle) { return CBaseProcessCloseLibrary(handle); }
+int32_t ZRProcessUnloadDylib(void* handle) try {
+  const ZRLibraryCall call;
+  return CBaseProcessCloseLibrary(handle);
+} ZR_CATCH_RESULT
 
-int32_t ZRProcessGetDylibFunctionPointForName(void* handle, CFStringRef name, void*& symbol) {
+int32_t ZRProcessGetDylibFunctionPointForName(void* handle, CFStringRef name, void*& symbol) try {
+  const ZRLibraryCall call;
   return CBaseProcessLibrarySymbol(handle, name, &symbol);
-}
+} ZR_CATCH_RESULT
 
-int32_t ZRProcessOpenFrameworkAgain(CFStringRef bundleIdentifier, void*& handle) {
+int32_t ZRProcessOpenFrameworkAgain(CFStringRef bundleIdentifier, void*& handle) try {
+  const ZRLibraryCall call;
   return CBaseProcessOpenBundleAgain(bundleIdentifier, &handle);
-}
+} ZR_CATCH_RESULT
 
 // ---- Machine --------------------------------------------------------------------------
 
-int32_t ZRProcessGetNumProcessors() { return zrsysProcessorCount(); }
-int32_t ZRProcessGetNumPhysicalProcessors() { return zrsysPhysicalCoreCount(kSystemRoot); }
-int64_t ZRProcessGetAvailableMem() { return zrsysFreeMemory(kSystemRoot); }
-int64_t ZRProcessGetActualPhysicalMem() { return zrsysInstalledMemory(kSystemRoot); }
-int64_t ZRProcessGetPhysicalMem() { return zrsysUsableMemory(kSystemRoot); }
+int32_t ZRProcessGetNumProcessors() try {
+  const ZRLibraryCall call;
+  return zrsysProcessorCount();
+} ZR_CATCH_RETURN(0)
+int32_t ZRProcessGetNumPhysicalProcessors() try {
+  const ZRLibraryCall call;
+  return zrsysPhysicalCoreCount(kSystemRoot);
+} ZR_CATCH_RETURN(0)
+int64_t ZRProcessGetAvailableMem() try {
+  const ZRLibraryCall call;
+  return zrsysFreeMemory(kSystemRoot);
+} ZR_CATCH_RETURN(0)
+int64_t ZRProcessGetActualPhysicalMem() try {
+  const ZRLibraryCall call;
+  return zrsysInstalledMemory(kSystemRoot);
+} ZR_CATCH_RETURN(0)
+int64_t ZRProcessGetPhysicalMem() try {
+  const ZRLibraryCall call;
+  return zrsysUsableMemory(kSystemRoot);
+} ZR_CATCH_RETURN(0)
 
-void* ZRProcessAllocateVirtualMemory(size_t size) {
+void* ZRProcessAllocateVirtualMemory(size_t size) try {
+  const ZRLibraryCall call;
   if (size == 0) return nullptr;
   void* memory = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   return memory == MAP_FAILED ? nullptr : memory;
-}
+} ZR_CATCH_RETURN(nullptr)
 
-int32_t ZRProcessFreeVirtualMemory(void* address, size_t size) { return munmap(address, size) == 0 ? 0 : errno; }
+int32_t ZRProcessFreeVirtualMemory(void* address, size_t size) try {
+  const ZRLibraryCall call;
+  return munmap(address, size) == 0 ? 0 : errno;
+} ZR_CATCH_RESULT
 
-CFStringRef ZRProcessGetCopyHWMachineModel() { return CBaseProcessCreateCFString(zrsysMachineModel(kSystemRoot)); }
+CFStringRef ZRProcessGetCopyHWMachineModel() try {
+  const ZRLibraryCall call;
+  return CBaseProcessCreateCFString(zrsysMachineModel(kSystemRoot));
+} ZR_CATCH_RETURN(nullptr)
 
-bool ZRProcessGetSandboxed() {
+bool ZRProcessGetSandboxed() try {
+  const ZRLibraryCall call;
   static const bool sandboxed = std::getenv("APP_SANDBOX_CONTAINER_ID") != nullptr;
   return sandboxed;
-}
+} ZR_CATCH_RETURN(false)
 
 // ---- Versions -------------------------------------------------------------------------
 
-CFStringRef ZRProcessGetAppVersion() {
+CFStringRef ZRProcessGetAppVersion() try {
+  const ZRLibraryCall call;
   CFStringRef version = CachedString(&CachedStrings::appVersion, []() -> CFStringRef {
     const CFStringRef value = MainBundleString(CFSTR("CFBundleShortVersionString"));
     return value ? CFStringCreateCopy(nullptr, value) : nullptr;
   });
   if (!version) ZRLogWithParams(1, CFSTR("ZRProcessGetAppVersion"), 0, CFSTR("Version should not be NULL."));
   return version;
-}
+} ZR_CATCH_RETURN(nullptr)
 
-int32_t ZRProcessGetAppVersionBCD() {
+int32_t ZRProcessGetAppVersionBCD() try {
+  const ZRLibraryCall call;
   const int32_t cached = gVersionBCD.load();
   if (cached != 0) return cached;
   const int32_t version = CBaseProcessVersionToBCD(ZRProcessGetAppVersion());
   if (version != 0) gVersionBCD.store(version);
   return version;
-}
+} ZR_CATCH_RETURN(0)
 
-CFStringRef ZRProcessGetBuildString() {
+CFStringRef ZRProcessGetBuildString() try {
+  const ZRLibraryCall call;
   CFStringRef build = CachedString(&CachedStrings::buildString, []() {
     return CBaseProcessCopyBuildText(MainBundleString(CFSTR("CFBundleGetInfoString")));
   });
   if (!build) ZRLogWithParams(1, CFSTR("ZRProcessGetBuildString"), 0, CFSTR("Version should not be NULL."));
   return build;
-}
+} ZR_CATCH_RETURN(nullptr)
 
-CFStringRef ZRProcessGetCopyrightString() {
+CFStringRef ZRProcessGetCopyrightString() try {
+  const ZRLibraryCall call;
   CFStringRef copyright = CachedString(&CachedStrings::copyrightString, []() {
     return CBaseProcessCopyCopyrightText(MainBundleString(CFSTR("CFBundleGetInfoString")));
   });
   if (!copyright) ZRLogWithParams(1, CFSTR("ZRProcessGetCopyrightString"), 0, CFSTR("Copyright should not be NULL."));
   return copyright;
-}
+} ZR_CATCH_RETURN(nullptr)
 
 // ---- Diagnostics ----------------------------------------------------------------------
 
-void ZRProcessDumpStack(const char* title, int32_t depth) {
+void ZRProcessDumpStack(const char* title, int32_t depth) try {
+  const ZRLibraryCall call;
   void* frames[kMaxStackFrames];
   const int wanted = std::clamp<int32_t>(depth, 0, kMaxStackFrames);
   const int count = wanted > 0 ? backtrace(frames, wanted) : 0;
@@ -340,4 +420,4 @@ void ZRProcessDumpStack(const char* title, int32_t depth) {
   text += "********** End Stack Dump\n";
   std::free(symbols);
   ZRLogUTF8("%s", text.c_str());
-}
+} ZR_CATCH_VOID

@@ -5,6 +5,7 @@
 #include "CImageTile.h"
 #include "ZRFileMgr.h"
 #include "ZRImageInternal.h"
+#include "ZRInterfaceExceptions.h"
 
 #include <CoreFoundation/CFNumber.h>
 
@@ -71,13 +72,15 @@ int32_t CheckTransferInfo(CFDictionaryRef info) {
 
 }  // namespace
 
-__ZRTile* ZRTileCreate() {
+__ZRTile* ZRTileCreate() try {
+  const ZRLibraryCall call;
   __ZRTile* tile = new (std::nothrow) CImageTile();
   if (!tile) ZR_LOG_EVENT(kZRAllocationErr);
   return tile;
-}
+} ZR_CATCH_RETURN(nullptr)
 
-__ZRTile* ZRTileCreateWithInfo(CFDictionaryRef info) {
+__ZRTile* ZRTileCreateWithInfo(CFDictionaryRef info) try {
+  const ZRLibraryCall call;
   ZR_IMAGE_REQUIRE(info, nullptr);
   const int32_t check = CheckTransferInfo(info);
   if (check != 0) {
@@ -87,10 +90,11 @@ __ZRTile* ZRTileCreateWithInfo(CFDictionaryRef info) {
   __ZRTile* tile = new (std::nothrow) CImageTile(info);
   if (!tile) ZR_LOG_EVENT(kZRAllocationErr);
   return tile;
-}
+} ZR_CATCH_RETURN(nullptr)
 
 __ZRTile* ZRTileCreateWithParams(int32_t x, int32_t y, int32_t width, int32_t height, int32_t planes, int32_t depth,
-                                 bool allocate) {
+                                 bool allocate) try {
+  const ZRLibraryCall call;
   auto* tile = new (std::nothrow) CImageTile(x, y, width, height, planes, depth);
   if (!tile) {
     ZR_LOG_EVENT(kZRAllocationErr);
@@ -102,11 +106,15 @@ __ZRTile* ZRTileCreateWithParams(int32_t x, int32_t y, int32_t width, int32_t he
     return nullptr;
   }
   return tile;
-}
+} ZR_CATCH_RETURN(nullptr)
 
-int32_t ZRTileRealloc(__ZRTile* tile) { return tile->Realloc(); }
+int32_t ZRTileRealloc(__ZRTile* tile) try {
+  const ZRLibraryCall call;
+  return tile->Realloc();
+} ZR_CATCH_RESULT
 
-CFDictionaryRef ZRTileGetInfoCopy(__ZRTile* tile) {
+CFDictionaryRef ZRTileGetInfoCopy(__ZRTile* tile) try {
+  const ZRLibraryCall call;
   CFMutableDictionaryRef info = tile->GetInfoCopy();
   if (!info) {
     ZR_LOG_EVENT(kZRAllocationErr);
@@ -116,71 +124,156 @@ CFDictionaryRef ZRTileGetInfoCopy(__ZRTile* tile) {
   CFRelease(info);
   if (!copy) ZR_LOG_EVENT(kZRAllocationErr);
   return copy;
-}
+} ZR_CATCH_RETURN(nullptr)
 
-CFDataRef ZRTileGetData(__ZRTile* tile) { return tile->GetData(); }
-void ZRTileSetData(__ZRTile* tile, CFDataRef data) { tile->SetData(data); }
-void* ZRTileGetDataPtr(__ZRTile* tile) { return tile->GetDataPtr(); }
+CFDataRef ZRTileGetData(__ZRTile* tile) try {
+  const ZRLibraryCall call;
+  return tile->GetData();
+} ZR_CATCH_RETURN(nullptr)
+void ZRTileSetData(__ZRTile* tile, CFDataRef data) try {
+  const ZRLibraryCall call;
+  tile->SetData(data);
+} ZR_CATCH_VOID
+void* ZRTileGetDataPtr(__ZRTile* tile) try {
+  const ZRLibraryCall call;
+  return tile->GetDataPtr();
+} ZR_CATCH_RETURN(nullptr)
 
-void ZRTileSetBounds(__ZRTile* tile, int32_t x, int32_t y, int32_t width, int32_t height) {
+void ZRTileSetBounds(__ZRTile* tile, int32_t x, int32_t y, int32_t width, int32_t height) try {
+  const ZRLibraryCall call;
   tile->SetBounds(x, y, width, height);
-}
-ZRRect ZRTileGetBounds(__ZRTile* tile) { return tile->GetBounds(); }
-int32_t ZRTileGetWidth(__ZRTile* tile) { return tile->GetWidth(); }
-int32_t ZRTileGetHeight(__ZRTile* tile) { return tile->GetHeight(); }
-int32_t ZRTileGetX(__ZRTile* tile) { return tile->GetX(); }
-void ZRTileSetX(__ZRTile* tile, int32_t x) { tile->SetX(x); }
-int32_t ZRTileGetY(__ZRTile* tile) { return tile->GetY(); }
-void ZRTileSetY(__ZRTile* tile, int32_t y) { tile->SetY(y); }
-int32_t ZRTileGetDepth(__ZRTile* tile) { return tile->GetDepth(); }
-void ZRTileSetDepth(__ZRTile* tile, int32_t depth) { tile->SetDepth(depth); }
-int32_t ZRTileGetRowBytes(__ZRTile* tile) { return tile->GetRowBytes(); }
-void ZRTileSetRowBytes(__ZRTile* tile, int32_t rowBytes) { tile->SetRowBytes(rowBytes); }
-int32_t ZRTileGetColBytes(__ZRTile* tile) { return tile->GetColBytes(); }
-void ZRTileSetColBytes(__ZRTile* tile, int32_t colBytes) { tile->SetColBytes(colBytes); }
-int32_t ZRTileGetNumPlanes(__ZRTile* tile) { return tile->GetNumPlanes(); }
-void ZRTileSetNumPlanes(__ZRTile* tile, int32_t planes) { tile->SetNumPlanes(planes); }
+} ZR_CATCH_VOID
+ZRRect ZRTileGetBounds(__ZRTile* tile) try {
+  const ZRLibraryCall call;
+  return tile->GetBounds();
+} ZR_CATCH_RETURN({})
+int32_t ZRTileGetWidth(__ZRTile* tile) try {
+  const ZRLibraryCall call;
+  return tile->GetWidth();
+} ZR_CATCH_RETURN(0)
+int32_t ZRTileGetHeight(__ZRTile* tile) try {
+  const ZRLibraryCall call;
+  return tile->GetHeight();
+} ZR_CATCH_RETURN(0)
+int32_t ZRTileGetX(__ZRTile* tile) try {
+  const ZRLibraryCall call;
+  return tile->GetX();
+} ZR_CATCH_RETURN(0)
+void ZRTileSetX(__ZRTile* tile, int32_t x) try {
+  const ZRLibraryCall call;
+  tile->SetX(x);
+} ZR_CATCH_VOID
+int32_t ZRTileGetY(__ZRTile* tile) try {
+  const ZRLibraryCall call;
+  return tile->GetY();
+} ZR_CATCH_RETURN(0)
+void ZRTileSetY(__ZRTile* tile, int32_t y) try {
+  const ZRLibraryCall call;
+  tile->SetY(y);
+} ZR_CATCH_VOID
+int32_t ZRTileGetDepth(__ZRTile* tile) try {
+  const ZRLibraryCall call;
+  return tile->GetDepth();
+} ZR_CATCH_RETURN(0)
+void ZRTileSetDepth(__ZRTile* tile, int32_t depth) try {
+  const ZRLibraryCall call;
+  tile->SetDepth(depth);
+} ZR_CATCH_VOID
+int32_t ZRTileGetRowBytes(__ZRTile* tile) try {
+  const ZRLibraryCall call;
+  return tile->GetRowBytes();
+} ZR_CATCH_RETURN(0)
+void ZRTileSetRowBytes(__ZRTile* tile, int32_t rowBytes) try {
+  const ZRLibraryCall call;
+  tile->SetRowBytes(rowBytes);
+} ZR_CATCH_VOID
+int32_t ZRTileGetColBytes(__ZRTile* tile) try {
+  const ZRLibraryCall call;
+  return tile->GetColBytes();
+} ZR_CATCH_RETURN(0)
+void ZRTileSetColBytes(__ZRTile* tile, int32_t colBytes) try {
+  const ZRLibraryCall call;
+  tile->SetColBytes(colBytes);
+} ZR_CATCH_VOID
+int32_t ZRTileGetNumPlanes(__ZRTile* tile) try {
+  const ZRLibraryCall call;
+  return tile->GetNumPlanes();
+} ZR_CATCH_RETURN(0)
+void ZRTileSetNumPlanes(__ZRTile* tile, int32_t planes) try {
+  const ZRLibraryCall call;
+  tile->SetNumPlanes(planes);
+} ZR_CATCH_VOID
 
 int32_t ZRTileRetain(__ZRTile* tile) { return tile->AddRef(); }
 int32_t ZRTileRelease(__ZRTile* tile) { return tile->Release(); }
 
-void ZRTileAcquireUse(__ZRTile* tile) { tile->AcquireUse(); }
-void ZRTileReleaseUse(__ZRTile* tile) { tile->ReleaseUse(); }
-int32_t ZRTileGetLock(__ZRTile* tile) { return tile->GetLockWord(); }
+void ZRTileAcquireUse(__ZRTile* tile) try {
+  const ZRLibraryCall call;
+  tile->AcquireUse();
+} ZR_CATCH_VOID
+void ZRTileReleaseUse(__ZRTile* tile) try {
+  const ZRLibraryCall call;
+  tile->ReleaseUse();
+} ZR_CATCH_VOID
+int32_t ZRTileGetLock(__ZRTile* tile) try {
+  const ZRLibraryCall call;
+  return tile->GetLockWord();
+} ZR_CATCH_RETURN(0)
 
-bool ZRTileGetDirty(__ZRTile* tile) { return tile->GetDirty(); }
-bool ZRTileSetDirty(__ZRTile* tile, bool dirty) {
+bool ZRTileGetDirty(__ZRTile* tile) try {
+  const ZRLibraryCall call;
+  return tile->GetDirty();
+} ZR_CATCH_RETURN(false)
+bool ZRTileSetDirty(__ZRTile* tile, bool dirty) try {
+  const ZRLibraryCall call;
   tile->SetDirty(dirty);
   return dirty;
-}
-bool ZRTileIsTextureDirty(__ZRTile* tile) { return tile->IsTextureDirty(); }
-bool ZRTileSetTextureDirty(__ZRTile* tile, bool dirty) {
+} ZR_CATCH_RETURN(false)
+bool ZRTileIsTextureDirty(__ZRTile* tile) try {
+  const ZRLibraryCall call;
+  return tile->IsTextureDirty();
+} ZR_CATCH_RETURN(false)
+bool ZRTileSetTextureDirty(__ZRTile* tile, bool dirty) try {
+  const ZRLibraryCall call;
   tile->SetTextureDirty(dirty);
   return dirty;
-}
-int32_t ZRTileGetTextureID(__ZRTile* tile) { return tile->GetTextureID(); }
-int32_t ZRTileSetTextureID(__ZRTile* tile, int32_t textureID) {
+} ZR_CATCH_RETURN(false)
+int32_t ZRTileGetTextureID(__ZRTile* tile) try {
+  const ZRLibraryCall call;
+  return tile->GetTextureID();
+} ZR_CATCH_RETURN(0)
+int32_t ZRTileSetTextureID(__ZRTile* tile, int32_t textureID) try {
+  const ZRLibraryCall call;
   tile->SetTextureID(textureID);
   return textureID;
-}
-uint32_t ZRTileGetCoherenceState(__ZRTile* tile) { return tile->GetCoherenceState(); }
-uint32_t ZRTileSetCoherenceState(__ZRTile* tile, uint32_t state) {
+} ZR_CATCH_RESULT
+uint32_t ZRTileGetCoherenceState(__ZRTile* tile) try {
+  const ZRLibraryCall call;
+  return tile->GetCoherenceState();
+} ZR_CATCH_RETURN(0)
+uint32_t ZRTileSetCoherenceState(__ZRTile* tile, uint32_t state) try {
+  const ZRLibraryCall call;
   tile->SetCoherenceState(state);
   return state;
-}
+} ZR_CATCH_RETURN(0)
 
-void ZRTileDump(__ZRTile* tile, CFStringRef name, CFURLRef folder) { tile->Dump(name, folder); }
+void ZRTileDump(__ZRTile* tile, CFStringRef name, CFURLRef folder) try {
+  const ZRLibraryCall call;
+  tile->Dump(name, folder);
+} ZR_CATCH_VOID
 
-void ZRTileDumpPath(__ZRTile* tile, CFStringRef name, CFStringRef folderPath) {
+void ZRTileDumpPath(__ZRTile* tile, CFStringRef name, CFStringRef folderPath) try {
+  const ZRLibraryCall call;
   CFURLRef folder = folderPath ? ZRFileMgrCreateFileSystemRepresentation(folderPath, true) : nullptr;
   tile->Dump(name, folder);
   if (folder) CFRelease(folder);
-}
+} ZR_CATCH_VOID
 
-void ZRTileDumpPathUTF8(__ZRTile* tile, const char* name, const char* folderPath) {
+void ZRTileDumpPathUTF8(__ZRTile* tile, const char* name, const char* folderPath) try {
+  const ZRLibraryCall call;
   CFStringRef nameString = name ? CFStringCreateWithCString(nullptr, name, kCFStringEncodingUTF8) : nullptr;
   CFStringRef pathString = folderPath ? CFStringCreateWithCString(nullptr, folderPath, kCFStringEncodingUTF8) : nullptr;
   ZRTileDumpPath(tile, nameString, pathString);
   if (nameString) CFRelease(nameString);
   if (pathString) CFRelease(pathString);
-}
+} ZR_CATCH_VOID

@@ -2,6 +2,7 @@
 #include "ZRUtils.h"
 
 #include "CBaseCore.h"
+#include "ZRInterfaceExceptions.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -17,27 +18,31 @@ bool IsData(CFTypeRef value) { return value && CFGetTypeID(value) == CFDataGetTy
 bool IsDictionary(CFTypeRef value) { return value && CFGetTypeID(value) == CFDictionaryGetTypeID(); }
 }  // namespace
 
-int32_t ZRUtilsGetIntValue(CFNumberRef number) {
+int32_t ZRUtilsGetIntValue(CFNumberRef number) try {
+  const ZRLibraryCall call;
   int32_t value = 0;
   if (number) CFNumberGetValue(number, kCFNumberSInt32Type, &value);
   return value;
-}
+} ZR_CATCH_RETURN(0)
 
-double ZRUtilsGetDoubleValue(CFNumberRef number) {
+double ZRUtilsGetDoubleValue(CFNumberRef number) try {
+  const ZRLibraryCall call;
   double value = 0;
   if (number) CFNumberGetValue(number, kCFNumberFloat64Type, &value);
   return value;
-}
+} ZR_CATCH_RETURN(0)
 
-int32_t ZRUtilsCFValueGetInt(CFTypeRef value) {
+int32_t ZRUtilsCFValueGetInt(CFTypeRef value) try {
+  const ZRLibraryCall call;
   if (IsString(value)) return CFStringGetIntValue(static_cast<CFStringRef>(value));
   if (IsNumber(value)) return ZRUtilsGetIntValue(static_cast<CFNumberRef>(value));
   return 0;
-}
+} ZR_CATCH_RETURN(0)
 
-CFNumberRef ZRUtilsCFNumberCreateSInt32(int32_t value) {
+CFNumberRef ZRUtilsCFNumberCreateSInt32(int32_t value) try {
+  const ZRLibraryCall call;
   return CFNumberCreate(kCFAllocatorDefault, kCFNumberSInt32Type, &value);
-}
+} ZR_CATCH_RETURN(nullptr)
 
 // ---- Character copies ------------------------------------------------------------------
 
@@ -52,7 +57,8 @@ bool IsHighSurrogate(UniChar unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool IsLowSurrogate(UniChar unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 }  // namespace
 
-char* ZRUtilsGetUTF8StringCopy(CFStringRef string) {
+char* ZRUtilsGetUTF8StringCopy(CFStringRef string) try {
+  const ZRLibraryCall call;
   if (!string) return nullptr;
   const std::vector<UniChar> units = CopyUnits(string);
   // At most 3 bytes per UTF-16 unit (a surrogate pair of 2 units makes 4 bytes), plus the
@@ -87,9 +93,10 @@ char* ZRUtilsGetUTF8StringCopy(CFStringRef string) {
   }
   text[out] = '\0';
   return text;
-}
+} ZR_CATCH_RETURN(nullptr)
 
-UniChar* ZRUtilsGetUniCharStringCopy(CFStringRef string) {
+UniChar* ZRUtilsGetUniCharStringCopy(CFStringRef string) try {
+  const ZRLibraryCall call;
   if (!string) return nullptr;
   const CFIndex length = CFStringGetLength(string);
   UniChar* chars = static_cast<UniChar*>(std::malloc((static_cast<size_t>(length) + 1) * sizeof(UniChar)));
@@ -97,21 +104,23 @@ UniChar* ZRUtilsGetUniCharStringCopy(CFStringRef string) {
   if (length > 0) CFStringGetCharacters(string, CFRangeMake(0, length), chars);
   chars[length] = 0;
   return chars;
-}
+} ZR_CATCH_RETURN(nullptr)
 
-size_t ZRUtilsGetUniCharStringLength(const UniChar* chars) {
+size_t ZRUtilsGetUniCharStringLength(const UniChar* chars) try {
+  const ZRLibraryCall call;
   size_t length = 0;
   if (chars)
     while (chars[length] != 0) ++length;
   return length;
-}
+} ZR_CATCH_RETURN(0)
 
-CFStringRef ZRUtilsCreatePrecomposedStringWithCanonicalMapping(CFStringRef string) {
+CFStringRef ZRUtilsCreatePrecomposedStringWithCanonicalMapping(CFStringRef string) try {
+  const ZRLibraryCall call;
   if (!string) return nullptr;
   CFMutableStringRef copy = CFStringCreateMutableCopy(kCFAllocatorDefault, 0, string);
   if (copy) CFStringNormalize(copy, kCFStringNormalizationFormC);
   return copy;
-}
+} ZR_CATCH_RETURN(nullptr)
 
 // ---- String searches --------------------------------------------------------------------
 
@@ -126,70 +135,81 @@ CFIndex Find(CFStringRef string, CFStringRef part, CFStringCompareFlags flags) {
 }
 }  // namespace
 
-bool ZRUtilsCFStringEndsWith(CFStringRef string, CFStringRef suffix, bool caseSensitive) {
+bool ZRUtilsCFStringEndsWith(CFStringRef string, CFStringRef suffix, bool caseSensitive) try {
+  const ZRLibraryCall call;
   if (!string || !suffix) return false;
   const CFIndex length = CFStringGetLength(string);
   const CFIndex suffixLength = CFStringGetLength(suffix);
   if (suffixLength > length) return false;
   return CFStringCompareWithOptions(string, suffix, CFRangeMake(length - suffixLength, suffixLength),
                                     CaseFlags(caseSensitive)) == kCFCompareEqualTo;
-}
+} ZR_CATCH_RETURN(false)
 
-CFIndex ZRUtilsCFStringIndexOf(CFStringRef string, CFStringRef part, bool caseSensitive) {
+CFIndex ZRUtilsCFStringIndexOf(CFStringRef string, CFStringRef part, bool caseSensitive) try {
+  const ZRLibraryCall call;
   return Find(string, part, CaseFlags(caseSensitive));
-}
+} ZR_CATCH_RETURN(0)
 
-CFIndex ZRUtilsCFStringLastIndexOf(CFStringRef string, CFStringRef part, bool caseSensitive) {
+CFIndex ZRUtilsCFStringLastIndexOf(CFStringRef string, CFStringRef part, bool caseSensitive) try {
+  const ZRLibraryCall call;
   return Find(string, part, CaseFlags(caseSensitive) | kCFCompareBackwards);
-}
+} ZR_CATCH_RETURN(0)
 
-bool ZRUtilsCFStringContains(CFStringRef string, CFStringRef part, bool caseSensitive) {
+bool ZRUtilsCFStringContains(CFStringRef string, CFStringRef part, bool caseSensitive) try {
+  const ZRLibraryCall call;
   return Find(string, part, CaseFlags(caseSensitive)) >= 0;
-}
+} ZR_CATCH_RETURN(false)
 
-bool ZRUtilsCFStringContainsString(CFStringRef string, CFStringRef part) {
+bool ZRUtilsCFStringContainsString(CFStringRef string, CFStringRef part) try {
+  const ZRLibraryCall call;
   return ZRUtilsCFStringContains(string, part, false);
-}
+} ZR_CATCH_RETURN(false)
 
-void ZRUtilsCFStringChop(CFMutableStringRef string, CFIndex count) {
+void ZRUtilsCFStringChop(CFMutableStringRef string, CFIndex count) try {
+  const ZRLibraryCall call;
   if (!string || count <= 0) return;
   const CFIndex length = CFStringGetLength(string);
   if (count > length) count = length;
   CFStringDelete(string, CFRangeMake(length - count, count));
-}
+} ZR_CATCH_VOID
 
 // ---- Arrays -----------------------------------------------------------------------------
 
-void ZRUtilsCFArrayRemoveValue(CFMutableArrayRef array, const void* value) {
+void ZRUtilsCFArrayRemoveValue(CFMutableArrayRef array, const void* value) try {
+  const ZRLibraryCall call;
   if (!array) return;
   const CFIndex index = CFArrayGetFirstIndexOfValue(array, CFRangeMake(0, CFArrayGetCount(array)), value);
   if (index >= 0) CFArrayRemoveValueAtIndex(array, index);
-}
+} ZR_CATCH_VOID
 
-void ZRUtilsCFArrayAppendValueUInt32(CFMutableArrayRef array, uint32_t value) {
+void ZRUtilsCFArrayAppendValueUInt32(CFMutableArrayRef array, uint32_t value) try {
+  const ZRLibraryCall call;
   if (!array) return;
   CFNumberRef number = ZRUtilsCFNumberCreateSInt32(static_cast<int32_t>(value));
   CFArrayAppendValue(array, number);
   CFRelease(number);
-}
+} ZR_CATCH_VOID
 
 // ---- Dictionaries -----------------------------------------------------------------------
 
-CFMutableDictionaryRef ZRUtilsCFDictionaryCreateMutable2() {
+CFMutableDictionaryRef ZRUtilsCFDictionaryCreateMutable2() try {
+  const ZRLibraryCall call;
   return CFDictionaryCreateMutable(kCFAllocatorDefault, 0, &kCFTypeDictionaryKeyCallBacks,
                                    &kCFTypeDictionaryValueCallBacks);
-}
+} ZR_CATCH_RETURN(nullptr)
 
-CFMutableArrayRef ZRUtilsCFDictionaryGetKeysCopy(CFDictionaryRef dictionary) {
+CFMutableArrayRef ZRUtilsCFDictionaryGetKeysCopy(CFDictionaryRef dictionary) try {
+  const ZRLibraryCall call;
   CFMutableArrayRef keys = CFArrayCreateMutable(kCFAllocatorDefault, 0, &kCFTypeArrayCallBacks);
   if (!keys || !dictionary) return keys;
   std::vector<const void*> items(static_cast<size_t>(CFDictionaryGetCount(dictionary)));
   if (!items.empty()) CFDictionaryGetKeysAndValues(dictionary, items.data(), nullptr);
   for (const void* key : items) CFArrayAppendValue(keys, key);
   return keys;
-}
+} ZR_CATCH_RETURN(nullptr)
 
-bool ZRUtilsCFDictionaryEqual(CFDictionaryRef a, CFDictionaryRef b) {
+bool ZRUtilsCFDictionaryEqual(CFDictionaryRef a, CFDictionaryRef b) try {
+  const ZRLibraryCall call;
   if (!a || !b) return a == b;
   const CFIndex count = CFDictionaryGetCount(a);
   if (count != CFDictionaryGetCount(b)) return false;
@@ -202,7 +222,7 @@ bool ZRUtilsCFDictionaryEqual(CFDictionaryRef a, CFDictionaryRef b) {
     if (!CFEqual(values[i], other)) return false;
   }
   return true;
-}
+} ZR_CATCH_RETURN(false)
 
 namespace {
 const void* Lookup(CFDictionaryRef dictionary, const void* key) {
@@ -259,83 +279,98 @@ Record ReadRecord(CFDictionaryRef dictionary, CFStringRef key) {
 }
 }  // namespace
 
-void ZRUtilsCFDictionarySetValueBool(CFMutableDictionaryRef dictionary, CFStringRef key, bool value) {
+void ZRUtilsCFDictionarySetValueBool(CFMutableDictionaryRef dictionary, CFStringRef key, bool value) try {
+  const ZRLibraryCall call;
   ZRUtilsCFDictionarySetValueInt(dictionary, key, value ? 1 : 0);
-}
+} ZR_CATCH_VOID
 
-bool ZRUtilsCFDictionaryGetValueBool(CFDictionaryRef dictionary, CFStringRef key) {
+bool ZRUtilsCFDictionaryGetValueBool(CFDictionaryRef dictionary, CFStringRef key) try {
+  const ZRLibraryCall call;
   const void* found = Lookup(dictionary, key);
   if (IsBoolean(found)) return CFBooleanGetValue(static_cast<CFBooleanRef>(found));
   double value = 0;
   ReadNumber(dictionary, key, kCFNumberFloat64Type, &value);
   return value != 0;
-}
+} ZR_CATCH_RETURN(false)
 
-void ZRUtilsCFDictionarySetValueInt(CFMutableDictionaryRef dictionary, CFStringRef key, int32_t value) {
+void ZRUtilsCFDictionarySetValueInt(CFMutableDictionaryRef dictionary, CFStringRef key, int32_t value) try {
+  const ZRLibraryCall call;
   StoreNumber(dictionary, key, kCFNumberSInt32Type, &value);
-}
+} ZR_CATCH_VOID
 
-int32_t ZRUtilsCFDictionaryGetValueInt(CFDictionaryRef dictionary, CFStringRef key) {
+int32_t ZRUtilsCFDictionaryGetValueInt(CFDictionaryRef dictionary, CFStringRef key) try {
+  const ZRLibraryCall call;
   int32_t value = 0;
   ReadNumber(dictionary, key, kCFNumberSInt32Type, &value);
   return value;
-}
+} ZR_CATCH_RETURN(0)
 
-void ZRUtilsCFDictionarySetKeyInt(CFMutableDictionaryRef dictionary, int32_t key, CFTypeRef value) {
+void ZRUtilsCFDictionarySetKeyInt(CFMutableDictionaryRef dictionary, int32_t key, CFTypeRef value) try {
+  const ZRLibraryCall call;
   if (!dictionary || !value) return;
   CFNumberRef number = ZRUtilsCFNumberCreateSInt32(key);
   CFDictionarySetValue(dictionary, number, value);
   CFRelease(number);
-}
+} ZR_CATCH_VOID
 
-void ZRUtilsCFDictionarySetValueFloat(CFMutableDictionaryRef dictionary, CFStringRef key, float value) {
+void ZRUtilsCFDictionarySetValueFloat(CFMutableDictionaryRef dictionary, CFStringRef key, float value) try {
+  const ZRLibraryCall call;
   StoreNumber(dictionary, key, kCFNumberFloat32Type, &value);
-}
+} ZR_CATCH_VOID
 
-float ZRUtilsCFDictionaryGetValueFloat(CFDictionaryRef dictionary, CFStringRef key) {
+float ZRUtilsCFDictionaryGetValueFloat(CFDictionaryRef dictionary, CFStringRef key) try {
+  const ZRLibraryCall call;
   float value = 0;
   ReadNumber(dictionary, key, kCFNumberFloat32Type, &value);
   return value;
-}
+} ZR_CATCH_RETURN(0)
 
-void ZRUtilsCFDictionarySetValueDouble(CFMutableDictionaryRef dictionary, CFStringRef key, double value) {
+void ZRUtilsCFDictionarySetValueDouble(CFMutableDictionaryRef dictionary, CFStringRef key, double value) try {
+  const ZRLibraryCall call;
   StoreNumber(dictionary, key, kCFNumberFloat64Type, &value);
-}
+} ZR_CATCH_VOID
 
-double ZRUtilsCFDictionaryGetValueDouble(CFDictionaryRef dictionary, CFStringRef key) {
+double ZRUtilsCFDictionaryGetValueDouble(CFDictionaryRef dictionary, CFStringRef key) try {
+  const ZRLibraryCall call;
   double value = 0;
   ReadNumber(dictionary, key, kCFNumberFloat64Type, &value);
   return value;
-}
+} ZR_CATCH_RETURN(0)
 
-void ZRUtilsCFDictionarySetValuePointer(CFMutableDictionaryRef dictionary, CFStringRef key, const void* pointer) {
+void ZRUtilsCFDictionarySetValuePointer(CFMutableDictionaryRef dictionary, CFStringRef key, const void* pointer) try {
+  const ZRLibraryCall call;
   const int64_t bits = static_cast<int64_t>(reinterpret_cast<intptr_t>(pointer));
   StoreNumber(dictionary, key, kCFNumberSInt64Type, &bits);
-}
+} ZR_CATCH_VOID
 
-void* ZRUtilsCFDictionaryGetValuePointer(CFDictionaryRef dictionary, CFStringRef key) {
+void* ZRUtilsCFDictionaryGetValuePointer(CFDictionaryRef dictionary, CFStringRef key) try {
+  const ZRLibraryCall call;
   int64_t bits = 0;
   ReadNumber(dictionary, key, kCFNumberSInt64Type, &bits);
   return reinterpret_cast<void*>(static_cast<intptr_t>(bits));
-}
+} ZR_CATCH_RETURN(nullptr)
 
-void ZRUtilsCFDictionarySetValueCFStringRef(CFMutableDictionaryRef dictionary, CFStringRef key, CFStringRef value) {
+void ZRUtilsCFDictionarySetValueCFStringRef(CFMutableDictionaryRef dictionary, CFStringRef key, CFStringRef value) try {
+  const ZRLibraryCall call;
   StoreObject(dictionary, key, value);
-}
+} ZR_CATCH_VOID
 
-CFStringRef ZRUtilsCFDictionaryGetValueCFStringRef(CFDictionaryRef dictionary, CFStringRef key) {
+CFStringRef ZRUtilsCFDictionaryGetValueCFStringRef(CFDictionaryRef dictionary, CFStringRef key) try {
+  const ZRLibraryCall call;
   const void* found = Lookup(dictionary, key);
   return IsString(found) ? static_cast<CFStringRef>(found) : nullptr;
-}
+} ZR_CATCH_RETURN(nullptr)
 
-void ZRUtilsCFDictionarySetCFDictionary(CFMutableDictionaryRef dictionary, CFStringRef key, CFDictionaryRef value) {
+void ZRUtilsCFDictionarySetCFDictionary(CFMutableDictionaryRef dictionary, CFStringRef key, CFDictionaryRef value) try {
+  const ZRLibraryCall call;
   StoreObject(dictionary, key, value);
-}
+} ZR_CATCH_VOID
 
-CFDictionaryRef ZRUtilsCFDictionaryGetCFDictionary(CFDictionaryRef dictionary, CFStringRef key) {
+CFDictionaryRef ZRUtilsCFDictionaryGetCFDictionary(CFDictionaryRef dictionary, CFStringRef key) try {
+  const ZRLibraryCall call;
   const void* found = Lookup(dictionary, key);
   return IsDictionary(found) ? static_cast<CFDictionaryRef>(found) : nullptr;
-}
+} ZR_CATCH_RETURN(nullptr)
 
 // Two-component vectors share the point layout and rectangles the four-component one; each
 // pair still reads and writes its own record type.
@@ -368,13 +403,20 @@ static_assert(sizeof(ZRVec4) == 16 && sizeof(ZRVec4F) == 16 && sizeof(ZRRect) ==
 
 // ---- Container callbacks ----------------------------------------------------------------
 
-const CFArrayCallBacks* ZRUtilsGetArrayCallbacks() { return &CBaseCore::sArrayCallbacks; }
+const CFArrayCallBacks* ZRUtilsGetArrayCallbacks() try {
+  const ZRLibraryCall call;
+  return &CBaseCore::sArrayCallbacks;
+} ZR_CATCH_RETURN(nullptr)
 
-const CFDictionaryValueCallBacks* ZRUtilsGetDictionaryValueCallbacks() { return &CBaseCore::sDictionaryValueCallbacks; }
+const CFDictionaryValueCallBacks* ZRUtilsGetDictionaryValueCallbacks() try {
+  const ZRLibraryCall call;
+  return &CBaseCore::sDictionaryValueCallbacks;
+} ZR_CATCH_RETURN(nullptr)
 
 // ---- Property lists ---------------------------------------------------------------------
 
-CFDataRef ZRUtilsCreateXMLData(CFAllocatorRef allocator, CFPropertyListRef propertyList) {
+CFDataRef ZRUtilsCreateXMLData(CFAllocatorRef allocator, CFPropertyListRef propertyList) try {
+  const ZRLibraryCall call;
   if (!propertyList) return nullptr;
   CFDataRef xml = CFPropertyListCreateXMLData(allocator, propertyList);
   if (!xml) return nullptr;
@@ -395,14 +437,15 @@ CFDataRef ZRUtilsCreateXMLData(CFAllocatorRef allocator, CFPropertyListRef prope
     }
   }
   return xml;
-}
+} ZR_CATCH_RETURN(nullptr)
 
 CFPropertyListRef ZRUtilsCreatePropertyListFromXMLData(CFAllocatorRef allocator, CFDataRef data,
-                                                       CFOptionFlags options, CFStringRef* errorText) {
+                                                       CFOptionFlags options, CFStringRef* errorText) try {
+  const ZRLibraryCall call;
   if (errorText) *errorText = nullptr;
   // Null data reads as empty data, so that the caller gets the parser's own description.
   CFDataRef empty = data ? nullptr : CFDataCreate(allocator, nullptr, 0);
   CFPropertyListRef result = CFPropertyListCreateWithData(allocator, data ? data : empty, options, nullptr, errorText);
   if (empty) CFRelease(empty);
   return result;
-}
+} ZR_CATCH_RETURN(nullptr)

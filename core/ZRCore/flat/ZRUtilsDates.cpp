@@ -1,6 +1,8 @@
 // Dates of the ZRUtils interface: RFC 822 texts (HTTP headers) and dates from Unix time.
 #include "ZRUtils.h"
 
+#include "ZRInterfaceExceptions.h"
+
 #include <cmath>
 
 namespace {
@@ -17,7 +19,8 @@ int DayOfWeekFromMonday(CFAbsoluteTime at) {
 
 }  // namespace
 
-CFStringRef ZRUtilsCreateRFC822Date(CFDateRef date) {
+CFStringRef ZRUtilsCreateRFC822Date(CFDateRef date) try {
+  const ZRLibraryCall call;
   static const CFStringRef kDayNames[7] = {CFSTR("Mon"), CFSTR("Tue"), CFSTR("Wed"), CFSTR("Thu"),
                                            CFSTR("Fri"), CFSTR("Sat"), CFSTR("Sun")};
   static const CFStringRef kMonthNames[12] = {CFSTR("Jan"), CFSTR("Feb"), CFSTR("Mar"), CFSTR("Apr"),
@@ -31,8 +34,9 @@ CFStringRef ZRUtilsCreateRFC822Date(CFDateRef date) {
                                   kMonthNames[month - 1], static_cast<int>(fields.year),
                                   static_cast<int>(fields.hour), static_cast<int>(fields.minute),
                                   static_cast<int>(fields.second));
-}
+} ZR_CATCH_RETURN(nullptr)
 
-CFDateRef ZRUtilsCreateDateFromUnixTime(int64_t seconds) {
+CFDateRef ZRUtilsCreateDateFromUnixTime(int64_t seconds) try {
+  const ZRLibraryCall call;
   return CFDateCreate(kCFAllocatorDefault, static_cast<double>(seconds) - kCFAbsoluteTimeIntervalSince1970);
-}
+} ZR_CATCH_RETURN(nullptr)

@@ -5,7 +5,9 @@
 #include "BaseProductIPCFiles.h"
 #include "BaseProductMgr.h"
 #include "CBaseCoreFile.h"
+#include "CBaseCoreFileSupport.h"
 #include "ZRErrors.h"
+#include "ZRInterfaceExceptions.h"
 #include "ZRLog.h"
 #include "ZRProcess.h"
 
@@ -62,19 +64,6 @@ int32_t CopyCmdLineArgsURL(CFStringRef productKey, CFURLRef& url) {
   return 0;
 }
 
-// Whether the name is one plain path component: not empty, not "." or "..", without "/"
-// or NUL.
-bool IsOneComponent(CFStringRef name) {
-  if (!name) return false;
-  const CFIndex length = CFStringGetLength(name);
-  if (length == 0 || CFEqual(name, CFSTR(".")) || CFEqual(name, CFSTR(".."))) return false;
-  for (CFIndex i = 0; i < length; ++i) {
-    const UniChar c = CFStringGetCharacterAtIndex(name, i);
-    if (c == '/' || c == 0) return false;
-  }
-  return true;
-}
-
 CFStringRef ChannelsName(int32_t channels) {
   switch (channels) {
     case 4: return CFSTR("CMYK");
@@ -86,16 +75,18 @@ CFStringRef ChannelsName(int32_t channels) {
 
 }  // namespace
 
-int32_t ZRUtilsWriteServerData(CFStringRef productKey, int32_t port) {
+int32_t ZRUtilsWriteServerData(CFStringRef productKey, int32_t port) try {
+  const ZRLibraryCall call;
   CFURLRef url = nullptr;
   int32_t result = CopyServerDataURL(productKey, false, url);
   if (result == 0) result = BaseProductIPCFiles::WriteServerData(url, port, ZRProcessGetPID());
   if (url) CFRelease(url);
   if (result != 0) ZRLogWithParams(1, nullptr, result, CFSTR("ZRUtilsWriteServerData failed"));
   return result;
-}
+} ZR_CATCH_RESULT
 
-int32_t ZRUtilsReadServerData(CFStringRef productKey, int32_t& port, int32_t& pid) {
+int32_t ZRUtilsReadServerData(CFStringRef productKey, int32_t& port, int32_t& pid) try {
+  const ZRLibraryCall call;
   port = 0;
   pid = 0;
   CFURLRef url = nullptr;
@@ -103,35 +94,39 @@ int32_t ZRUtilsReadServerData(CFStringRef productKey, int32_t& port, int32_t& pi
   if (result == 0) result = BaseProductIPCFiles::ReadServerData(url, port, pid);
   if (url) CFRelease(url);
   return result;
-}
+} ZR_CATCH_RESULT
 
-int32_t ZRUtilsDeleteServerData(CFStringRef productKey) {
+int32_t ZRUtilsDeleteServerData(CFStringRef productKey) try {
+  const ZRLibraryCall call;
   CFURLRef url = nullptr;
   int32_t result = CopyServerDataURL(productKey, true, url);
   if (result == 0) result = CBaseCoreFile::DeleteFile(url);
   if (url) CFRelease(url);
   return result;
-}
+} ZR_CATCH_RESULT
 
-int32_t ZRUtilsWriteCmdLineArgs(CFStringRef productKey, CFArrayRef arguments) {
+int32_t ZRUtilsWriteCmdLineArgs(CFStringRef productKey, CFArrayRef arguments) try {
+  const ZRLibraryCall call;
   CFURLRef url = nullptr;
   int32_t result = CopyCmdLineArgsURL(productKey, url);
   if (result == 0) result = BaseProductIPCFiles::WriteCmdLineArgs(url, arguments);
   if (url) CFRelease(url);
   return result;
-}
+} ZR_CATCH_RESULT
 
-int32_t ZRUtilsReadCmdLineArgs(CFStringRef productKey, CFArrayRef& arguments) {
+int32_t ZRUtilsReadCmdLineArgs(CFStringRef productKey, CFArrayRef& arguments) try {
+  const ZRLibraryCall call;
   arguments = nullptr;
   CFURLRef url = nullptr;
   int32_t result = CopyCmdLineArgsURL(productKey, url);
   if (result == 0) result = BaseProductIPCFiles::ReadCmdLineArgs(url, arguments);
   if (url) CFRelease(url);
   return result;
-}
+} ZR_CATCH_RESULT
 
 int32_t ZRUtilsGetBlobResourceCopy(CFStringRef bundleID, CFTypeRef ignored, CFStringRef relativePath,
-                                   CFDataRef& data) {
+                                   CFDataRef& data) try {
+  const ZRLibraryCall call;
   (void)ignored;
   data = nullptr;
   if (!relativePath) {
@@ -147,7 +142,7 @@ int32_t ZRUtilsGetBlobResourceCopy(CFStringRef bundleID, CFTypeRef ignored, CFSt
       CFStringCreateWithSubstring(kCFAllocatorDefault, relativePath, CFRangeMake(nameStart, length - nameStart));
   CFURLRef folder = nullptr;
   int32_t result = 0;
-  if (!IsOneComponent(name)) {
+  if (!cbasefile_internal::IsOneComponent(name)) {
     ZR_LOG_EVENT(kZRBadArgumentErr);
     result = kZRBadArgumentErr;
   } else {
@@ -167,10 +162,11 @@ int32_t ZRUtilsGetBlobResourceCopy(CFStringRef bundleID, CFTypeRef ignored, CFSt
   if (folders) CFRelease(folders);
   if (name) CFRelease(name);
   return result;
-}
+} ZR_CATCH_RESULT
 
 int32_t ZRUtilsDumpMemoryAsImage(const void* pixels, int32_t width, int32_t height, int32_t bitsPerChannel,
-                                 int32_t channels, CFStringRef prefix, CFURLRef folder) {
+                                 int32_t channels, CFStringRef prefix, CFURLRef folder) try {
+  const ZRLibraryCall call;
   if (!pixels || !folder || width <= 0 || height <= 0 || bitsPerChannel <= 0 || channels <= 0) {
     ZR_LOG_EVENT(kZRBadArgumentErr);
     return kZRBadArgumentErr;
@@ -187,7 +183,7 @@ int32_t ZRUtilsDumpMemoryAsImage(const void* pixels, int32_t width, int32_t heig
   CFStringAppendFormat(name, nullptr, CFSTR("%@%dx%dx%dbit.raw"), ChannelsName(channels), width, height,
                        bitsPerChannel);
   int32_t result = 0;
-  if (!IsOneComponent(name)) {
+  if (!cbasefile_internal::IsOneComponent(name)) {
     ZR_LOG_EVENT(kZRBadArgumentErr);
     result = kZRBadArgumentErr;
   } else {
@@ -201,10 +197,11 @@ int32_t ZRUtilsDumpMemoryAsImage(const void* pixels, int32_t width, int32_t heig
   }
   CFRelease(name);
   return result;
-}
+} ZR_CATCH_RESULT
 
 int32_t ZRUtilsDumpMemoryAsImageUTF8(const void* pixels, int32_t width, int32_t height, int32_t bitsPerChannel,
-                                     int32_t channels, const char* prefix, const char* folderURL) {
+                                     int32_t channels, const char* prefix, const char* folderURL) try {
+  const ZRLibraryCall call;
   CFStringRef prefixText = prefix ? CFStringCreateWithCString(kCFAllocatorDefault, prefix, kCFStringEncodingUTF8)
                                   : nullptr;
   CFStringRef urlText =
@@ -221,4 +218,4 @@ int32_t ZRUtilsDumpMemoryAsImageUTF8(const void* pixels, int32_t width, int32_t 
   if (urlText) CFRelease(urlText);
   if (prefixText) CFRelease(prefixText);
   return result;
-}
+} ZR_CATCH_RESULT

@@ -2,6 +2,7 @@
 // URL (the file manager for a folder). The opener is found on PATH and started directly,
 // without a shell, with the URL text as its one argument; it is not waited for.
 #include "ZRErrors.h"
+#include "ZRInterfaceExceptions.h"
 #include "ZRLog.h"
 #include "ZRUtils.h"
 
@@ -35,7 +36,8 @@ int32_t FindOpener(QByteArray* path) {
 
 }  // namespace
 
-int32_t ZRUtilsLaunchFileBrowserAtLocation(CFURLRef url) {
+int32_t ZRUtilsLaunchFileBrowserAtLocation(CFURLRef url) try {
+  const ZRLibraryCall call;
   char* text = url ? ZRUtilsGetUTF8StringCopy(CFURLGetString(url)) : nullptr;
   // A text that starts with "-" would be read by the opener as an option, not a location.
   if (!text || text[0] == '\0' || text[0] == '-') {
@@ -51,4 +53,4 @@ int32_t ZRUtilsLaunchFileBrowserAtLocation(CFURLRef url) {
   if (result == 0) result = zrsysLaunch(opener, QList<QByteArray>{location}, nullptr);
   if (result != 0) ZR_LOG_EVENT(result);
   return result;
-}
+} ZR_CATCH_RESULT

@@ -5,6 +5,8 @@
 // published aligned fast paths, without their reads past the end of the key.
 #include "ZRUtils.h"
 
+#include "ZRInterfaceExceptions.h"
+
 namespace {
 
 constexpr uint32_t Rot(uint32_t x, int k) { return (x << k) | (x >> (32 - k)); }
@@ -129,4 +131,7 @@ uint32_t GenHash(const void* key, size_t length) { return hashbig(key, length, 0
 
 }  // namespace ZRLookup3
 
-uint32_t ZRUtilsFastHash(const void* bytes, size_t length) { return ZRLookup3::GenHash(bytes, length); }
+uint32_t ZRUtilsFastHash(const void* bytes, size_t length) try {
+  const ZRLibraryCall call;
+  return ZRLookup3::GenHash(bytes, length);
+} ZR_CATCH_RETURN(0)

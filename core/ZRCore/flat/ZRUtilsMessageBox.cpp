@@ -1,4 +1,5 @@
 // Modal alerts of the core library, handed to the application's handler.
+#include "ZRInterfaceExceptions.h"
 #include "ZRLog.h"
 #include "ZRUtils.h"
 
@@ -8,9 +9,13 @@ namespace {
 std::atomic<ZRUtilsMessageBoxHandler> gHandler{nullptr};
 }  // namespace
 
-void ZRUtilsSetMessageBoxHandler(ZRUtilsMessageBoxHandler handler) { gHandler.store(handler); }
+void ZRUtilsSetMessageBoxHandler(ZRUtilsMessageBoxHandler handler) try {
+  const ZRLibraryCall call;
+  gHandler.store(handler);
+} ZR_CATCH_VOID
 
-void ZRUtilsMessageBoxOK(CFStringRef title, CFStringRef format, ...) {
+void ZRUtilsMessageBoxOK(CFStringRef title, CFStringRef format, ...) try {
+  const ZRLibraryCall call;
   CFStringRef text = nullptr;
   if (format) {
     va_list arguments;
@@ -25,4 +30,4 @@ void ZRUtilsMessageBoxOK(CFStringRef title, CFStringRef format, ...) {
     ZRLog(CFSTR("Alert without a handler: %@ - %@"), title, text);
   }
   if (text) CFRelease(text);
-}
+} ZR_CATCH_VOID

@@ -4,6 +4,8 @@
 // times; h 128 is a no-op.
 #include "ZRUtils.h"
 
+#include "ZRInterfaceExceptions.h"
+
 #include <cstring>
 
 namespace {
@@ -26,7 +28,8 @@ uint8_t* PutRun(uint8_t* out, uint8_t value, size_t count) {
 
 }  // namespace
 
-size_t ZRUtilsRLECompress(const uint8_t* source, uint8_t* destination, size_t length) {
+size_t ZRUtilsRLECompress(const uint8_t* source, uint8_t* destination, size_t length) try {
+  const ZRLibraryCall call;
   if (!source || !destination || length == 0) return 0;
 
   // The pending packet covers source[start, i). In literal mode `runStart` is where the
@@ -70,9 +73,10 @@ size_t ZRUtilsRLECompress(const uint8_t* source, uint8_t* destination, size_t le
     out = PutLiteral(out, source + start, length - start);
   }
   return static_cast<size_t>(out - destination);
-}
+} ZR_CATCH_RETURN(0)
 
-size_t ZRUtilsRLEDecompress(const uint8_t* source, size_t sourceLength, uint8_t* destination, size_t capacity) {
+size_t ZRUtilsRLEDecompress(const uint8_t* source, size_t sourceLength, uint8_t* destination, size_t capacity) try {
+  const ZRLibraryCall call;
   if (!source || !destination) return 0;
 
   // Every length is checked against what remains before it is used, so hostile headers can
@@ -102,4 +106,4 @@ size_t ZRUtilsRLEDecompress(const uint8_t* source, size_t sourceLength, uint8_t*
     }
   }
   return in;
-}
+} ZR_CATCH_RETURN(0)

@@ -1,6 +1,7 @@
 // Pixel-buffer helpers of the ZRUtils interface: adding and removing an alpha channel,
 // channel scale conversions and repeated-pattern fills (see ZRUtils.h for the contract).
 #include "ZRErrors.h"
+#include "ZRInterfaceExceptions.h"
 #include "ZRLog.h"
 #include "ZRUtils.h"
 
@@ -27,7 +28,8 @@ void WidenToFourChannels(Channel* pixels, size_t pixelCount, Channel opaque) {
 
 }  // namespace
 
-int32_t ZRUtilsAddTransparency(void* pixels, size_t pixelCount, int32_t planes, int32_t bytesPerChannel) {
+int32_t ZRUtilsAddTransparency(void* pixels, size_t pixelCount, int32_t planes, int32_t bytesPerChannel) try {
+  const ZRLibraryCall call;
   if (!pixels) {
     ZR_LOG_EVENT(kZRBadArgumentErr);
     return kZRBadArgumentErr;
@@ -42,10 +44,11 @@ int32_t ZRUtilsAddTransparency(void* pixels, size_t pixelCount, int32_t planes, 
     WidenToFourChannels(static_cast<uint16_t*>(pixels), pixelCount, static_cast<uint16_t>(65535));
   }
   return kZRNoErr;
-}
+} ZR_CATCH_RESULT
 
 int32_t ZRUtilsRemoveTransparency(const uint8_t* source, uint8_t* destination, size_t pixelCount,
-                                  size_t sourcePixelStride, int32_t destinationPlanes) {
+                                  size_t sourcePixelStride, int32_t destinationPlanes) try {
+  const ZRLibraryCall call;
   // The alpha is the fourth byte of a source pixel, so a pixel needs at least four bytes.
   if (!source || !destination || destinationPlanes != 3 || sourcePixelStride < 4) {
     ZR_LOG_EVENT(kZRBadArgumentErr);
@@ -70,27 +73,32 @@ int32_t ZRUtilsRemoveTransparency(const uint8_t* source, uint8_t* destination, s
     }
   }
   return kZRNoErr;
-}
+} ZR_CATCH_RESULT
 
-uint8_t ZRUtilsConvertChannel16To8(uint16_t value) {
+uint8_t ZRUtilsConvertChannel16To8(uint16_t value) try {
+  const ZRLibraryCall call;
   const uint32_t scaled = (static_cast<uint32_t>(value) * 65535u) >> 23;
   return static_cast<uint8_t>(std::min<uint32_t>(scaled, 255u));
-}
+} ZR_CATCH_RETURN(0)
 
-uint16_t ZRUtilsConvertChannel8To16(uint8_t value) {
+uint16_t ZRUtilsConvertChannel8To16(uint8_t value) try {
+  const ZRLibraryCall call;
   return static_cast<uint16_t>((static_cast<uint32_t>(value) * 32896u + 128u) >> 8);
-}
+} ZR_CATCH_RETURN(0)
 
-uint16_t ZRUtilsConvertChannelFFFFto8000(uint16_t value) {
+uint16_t ZRUtilsConvertChannelFFFFto8000(uint16_t value) try {
+  const ZRLibraryCall call;
   return static_cast<uint16_t>(((static_cast<uint32_t>(value) << 15) + 32768u) >> 16);
-}
+} ZR_CATCH_RETURN(0)
 
-uint16_t ZRUtilsConvertChannel8000toFFFF(uint16_t value) {
+uint16_t ZRUtilsConvertChannel8000toFFFF(uint16_t value) try {
+  const ZRLibraryCall call;
   const uint32_t scaled = (static_cast<uint32_t>(value) * 65535u) >> 15;
   return static_cast<uint16_t>(std::min<uint32_t>(scaled, 65535u));
-}
+} ZR_CATCH_RETURN(0)
 
-bool ZRUtilsMemComparePattern(const void* pattern, size_t patternLength, const void* block, size_t blockLength) {
+bool ZRUtilsMemComparePattern(const void* pattern, size_t patternLength, const void* block, size_t blockLength) try {
+  const ZRLibraryCall call;
   if (blockLength == 0) return true;
   if (!pattern || !block || patternLength == 0 || blockLength % patternLength != 0) return false;
   const auto* bytes = static_cast<const uint8_t*>(block);
@@ -98,9 +106,10 @@ bool ZRUtilsMemComparePattern(const void* pattern, size_t patternLength, const v
     if (std::memcmp(bytes + offset, pattern, patternLength) != 0) return false;
   }
   return true;
-}
+} ZR_CATCH_RETURN(false)
 
-int32_t ZRUtilsMemFillPattern(const void* pattern, size_t patternLength, void* block, size_t blockLength) {
+int32_t ZRUtilsMemFillPattern(const void* pattern, size_t patternLength, void* block, size_t blockLength) try {
+  const ZRLibraryCall call;
   if (patternLength == 0 || blockLength % patternLength != 0) return kZRBadArgumentErr;
   if (blockLength == 0) return kZRNoErr;
   if (!pattern || !block) return kZRBadArgumentErr;
@@ -109,4 +118,4 @@ int32_t ZRUtilsMemFillPattern(const void* pattern, size_t patternLength, void* b
     std::memcpy(bytes + offset, pattern, patternLength);
   }
   return kZRNoErr;
-}
+} ZR_CATCH_RESULT

@@ -2,6 +2,8 @@
 // conversions between the float values of image readers and the rationals of EXIF.
 #include "ZRUtils.h"
 
+#include "ZRInterfaceExceptions.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -59,7 +61,8 @@ const ShutterRow* FindShutterRow(float seconds) {
 
 }  // namespace
 
-ZRRational ZRUtilsFloatToRational(float value) {
+ZRRational ZRUtilsFloatToRational(float value) try {
+  const ZRLibraryCall call;
   const double sign = value < 0 ? -1.0 : 1.0;
   double magnitude = std::fabs(static_cast<double>(value));
   int64_t denominator = 1;
@@ -77,26 +80,30 @@ ZRRational ZRUtilsFloatToRational(float value) {
     return ZRRational{static_cast<int32_t>(numerator / denominator), 1};
   }
   return ZRRational{numerator, static_cast<int32_t>(denominator)};
-}
+} ZR_CATCH_RETURN({})
 
-float ZRUtilsRationalToFloat(ZRRational rational) {
+float ZRUtilsRationalToFloat(ZRRational rational) try {
+  const ZRLibraryCall call;
   // Both fields are signed: reading them as unsigned turned -1/1 into 4294967295.
   return static_cast<float>(rational.numerator) / static_cast<float>(rational.denominator);
-}
+} ZR_CATCH_RETURN(0)
 
-ZRRational ZRUtilsGetRationalForExposureTime(float seconds) {
+ZRRational ZRUtilsGetRationalForExposureTime(float seconds) try {
+  const ZRLibraryCall call;
   const ShutterRow* row = FindShutterRow(seconds);
   if (!row) return ZRRational{0, 0};
   return ZRRational{row->numerator, row->denominator};
-}
+} ZR_CATCH_RETURN({})
 
-CFStringRef ZRUtilsCreateExposureTimeDisplayString(float seconds) {
+CFStringRef ZRUtilsCreateExposureTimeDisplayString(float seconds) try {
+  const ZRLibraryCall call;
   const ShutterRow* row = FindShutterRow(seconds);
   if (!row) return nullptr;
   return CFStringCreateWithFormat(kCFAllocatorDefault, nullptr, CFSTR("%f"), static_cast<double>(row->value));
-}
+} ZR_CATCH_RETURN(nullptr)
 
-ZRGPSCoordinate ZRUtilsCreateZRGPSCoordinateFromDegrees(double degrees) {
+ZRGPSCoordinate ZRUtilsCreateZRGPSCoordinateFromDegrees(double degrees) try {
+  const ZRLibraryCall call;
   const int32_t whole = TruncateToInt32(degrees);
   // The minutes are taken from degrees * 60 less the whole degrees' minutes rather than from
   // the fraction of a degree times 60: the fraction of a decimal value such as 12.5125 is not
@@ -105,4 +112,4 @@ ZRGPSCoordinate ZRUtilsCreateZRGPSCoordinateFromDegrees(double degrees) {
   const int32_t wholeMinutes = TruncateToInt32(minutes);
   const int32_t wholeSeconds = TruncateToInt32((minutes - static_cast<double>(wholeMinutes)) * 60.0);
   return ZRGPSCoordinate{{whole, 1}, {wholeMinutes, 1}, {wholeSeconds, 1}};
-}
+} ZR_CATCH_RETURN({})

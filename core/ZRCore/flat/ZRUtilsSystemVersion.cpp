@@ -3,6 +3,7 @@
 // it is made from the distribution's VERSION_ID in os-release, or from the kernel release
 // when a distribution names no version (rolling and testing releases).
 #include "ZRUtils.h"
+#include "ZRInterfaceExceptions.h"
 #include "ZRUtilsInternal.h"
 
 #include <sys/utsname.h>
@@ -20,7 +21,7 @@ constexpr const char* kOSReleasePaths[] = {"/etc/os-release", "/usr/lib/os-relea
 constexpr size_t kMaxOSReleaseSize = 64 * 1024;
 
 bool ReadSmallFile(const char* path, std::string& text) {
-  FILE* file = std::fopen(path, "rb");
+  FILE* file = std::fopen(path, "rbe");
   if (!file) return false;
   text.assign(kMaxOSReleaseSize, '\0');
   const size_t got = std::fread(text.data(), 1, kMaxOSReleaseSize, file);
@@ -76,7 +77,8 @@ bool ZRUtilsOSReleaseVersionID(const char* osReleaseText, char* buffer, unsigned
   return false;
 }
 
-uint32_t ZRUtilsGetOSVersion() {
+uint32_t ZRUtilsGetOSVersion() try {
+  const ZRLibraryCall call;
   for (const char* path : kOSReleasePaths) {
     std::string text;
     if (!ReadSmallFile(path, text)) continue;
@@ -90,4 +92,4 @@ uint32_t ZRUtilsGetOSVersion() {
   struct utsname names = {};
   if (uname(&names) != 0) return 0;
   return ZRUtilsVersionNumberFromText(names.release);
-}
+} ZR_CATCH_RETURN(0)

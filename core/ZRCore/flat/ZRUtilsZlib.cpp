@@ -2,6 +2,7 @@
 // PSB channels and the tiles of the image save format. One zlib stream at level 1, no
 // framing of our own (the callers record the lengths).
 #include "ZRErrors.h"
+#include "ZRInterfaceExceptions.h"
 #include "ZRLog.h"
 #include "ZRStream.h"
 #include "ZRUtils.h"
@@ -47,7 +48,8 @@ class InflateGuard {
 
 }  // namespace
 
-int32_t ZRUtilsLZWCompress(const void* source, size_t length, __ZRStream* stream) {
+int32_t ZRUtilsLZWCompress(const void* source, size_t length, __ZRStream* stream) try {
+  const ZRLibraryCall call;
   if (!stream || (!source && length > 0)) {
     ZR_LOG_EVENT(kZRBadArgumentErr);
     return kZRBadArgumentErr;
@@ -98,9 +100,10 @@ int32_t ZRUtilsLZWCompress(const void* source, size_t length, __ZRStream* stream
       return kZlibFailed;
     }
   }
-}
+} ZR_CATCH_RESULT
 
-int32_t ZRUtilsLZWDecompress(__ZRStream* stream, size_t compressedLength, void* destination, size_t capacity) {
+int32_t ZRUtilsLZWDecompress(__ZRStream* stream, size_t compressedLength, void* destination, size_t capacity) try {
+  const ZRLibraryCall call;
   if (!stream || (!destination && capacity > 0)) {
     ZR_LOG_EVENT(kZRBadArgumentErr);
     return kZRBadArgumentErr;
@@ -160,4 +163,4 @@ int32_t ZRUtilsLZWDecompress(__ZRStream* stream, size_t compressedLength, void* 
     ZR_LOG_EVENT(kZlibFailed);
     return kZlibFailed;
   }
-}
+} ZR_CATCH_RESULT

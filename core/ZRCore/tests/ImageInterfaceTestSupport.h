@@ -21,14 +21,14 @@ namespace imageapitest {
 // Collects the lines logged while it lives.
 class LogCollector {
  public:
-  LogCollector() : logger(ZRLoggerCreate()) {
+  LogCollector() : mLogger(ZRLoggerCreate()) {
     const ZRLoggerProcs procs = {&LogCollector::Collect, nullptr, nullptr};
-    ZRLoggerSetProcs(logger, &procs, this);
-    ZRLogAddLogger(logger);
+    ZRLoggerSetProcs(mLogger, &procs, this);
+    ZRLogAddLogger(mLogger);
   }
   ~LogCollector() {
-    ZRLogRemoveLogger(logger);
-    ZRLoggerRelease(logger);
+    ZRLogRemoveLogger(mLogger);
+    ZRLoggerRelease(mLogger);
   }
   LogCollector(const LogCollector&) = delete;
   LogCollector& operator=(const LogCollector&) = delete;
@@ -37,71 +37,71 @@ class LogCollector {
   int Events(int32_t code) const { return Containing("Event (" + std::to_string(code) + ")"); }
   int Containing(const std::string& text) const {
     int n = 0;
-    for (const std::string& line : lines) n += line.find(text) != std::string::npos ? 1 : 0;
+    for (const std::string& line : mLines) n += line.find(text) != std::string::npos ? 1 : 0;
     return n;
   }
 
  private:
   static void Collect(void* refcon, CFStringRef line) {
     char* text = ZRUtilsGetUTF8StringCopy(line);
-    static_cast<LogCollector*>(refcon)->lines.emplace_back(text ? text : "");
+    static_cast<LogCollector*>(refcon)->mLines.emplace_back(text ? text : "");
     std::free(text);
   }
 
-  __ZRLogger* logger;
-  std::vector<std::string> lines;
+  __ZRLogger* mLogger;
+  std::vector<std::string> mLines;
 };
 
 // Releases an image handle at the end of a scope.
 class ImageRef {
  public:
   ImageRef() = default;
-  explicit ImageRef(__ZRImage* held) : image(held) {}
+  explicit ImageRef(__ZRImage* held) : mImage(held) {}
   ~ImageRef() {
-    if (image) ZRImageRelease(image);
+    if (mImage) ZRImageRelease(mImage);
   }
   ImageRef(const ImageRef&) = delete;
   ImageRef& operator=(const ImageRef&) = delete;
-  __ZRImage* get() const { return image; }
+  __ZRImage* get() const { return mImage; }
   __ZRImage** out() {
-    if (image) ZRImageRelease(image);
-    image = nullptr;
-    return &image;
+    if (mImage) ZRImageRelease(mImage);
+    mImage = nullptr;
+    return &mImage;
   }
 
  private:
-  __ZRImage* image = nullptr;
+  __ZRImage* mImage = nullptr;
 };
 
 // Releases a tile handle at the end of a scope.
 class TileRef {
  public:
-  explicit TileRef(__ZRTile* held) : tile(held) {}
+  explicit TileRef(__ZRTile* held) : mTile(held) {}
   ~TileRef() {
-    if (tile) ZRTileRelease(tile);
+    if (mTile) ZRTileRelease(mTile);
   }
   TileRef(const TileRef&) = delete;
   TileRef& operator=(const TileRef&) = delete;
-  __ZRTile* get() const { return tile; }
+  __ZRTile* get() const { return mTile; }
 
  private:
-  __ZRTile* tile;
+  __ZRTile* mTile;
 };
 
 // Releases a CoreFoundation object at the end of a scope.
 template <typename T>
 class CFRef {
  public:
-  explicit CFRef(T held) : object(held) {}
+  explicit CFRef(T held) : mObject(held) {}
   ~CFRef() {
-    if (object) CFRelease(object);
+    if (mObject) CFRelease(mObject);
   }
   CFRef(const CFRef&) = delete;
   CFRef& operator=(const CFRef&) = delete;
-  T get() const { return object; }
+  T get() const { return mObject; }
 
  private:
-  T object;
+  T mObject;
 };
 
 // A byte of a pattern that differs between neighbouring pixels, rows and planes.

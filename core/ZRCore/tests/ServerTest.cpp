@@ -133,7 +133,7 @@ class ServerTest : public ::testing::Test {
   __ZRServer* mServer = nullptr;
   uint16_t mPort = 0;
   // Outlives the server's connections: their end handlers run until Shutdown returns.
-  Calls calls;
+  Calls mCalls;
 };
 
 TEST_F(ServerTest, WithoutAnyCallbackEveryRequestIsAnsweredMinusOne) {
@@ -148,8 +148,8 @@ TEST_F(ServerTest, WithoutAnyCallbackEveryRequestIsAnsweredMinusOne) {
 }
 
 TEST_F(ServerTest, ACreateCallbackThatFailsIsAnsweredThenTheHandlerTakesOver) {
-  calls.createResult = kZRBadArgumentErr;
-  ZRServerSetConnectionCreateCB(mServer, &ConnectionCreated, &calls);
+  mCalls.createResult = kZRBadArgumentErr;
+  ZRServerSetConnectionCreateCB(mServer, &ConnectionCreated, &mCalls);
   __ZRStream* stream = Open();
   Send(stream, CFSTR("first"));
   EXPECT_EQ(kZRBadArgumentErr, Receive(stream).result);
@@ -157,12 +157,12 @@ TEST_F(ServerTest, ACreateCallbackThatFailsIsAnsweredThenTheHandlerTakesOver) {
   const Answer second = Receive(stream);
   EXPECT_FALSE(second.hasResult);
   EXPECT_EQ(1, second.handled) << "the first request never reached the handler";
-  EXPECT_EQ(1, calls.created.load());
+  EXPECT_EQ(1, mCalls.created.load());
   ZRStreamRelease(stream);
 }
 
 TEST_F(ServerTest, TheFirstRequestReachesTheHandlerGivenByTheCreateCallback) {
-  ZRServerSetConnectionCreateCB(mServer, &ConnectionCreated, &calls);
+  ZRServerSetConnectionCreateCB(mServer, &ConnectionCreated, &mCalls);
   __ZRStream* stream = Open();
   // Back to back: each request gets exactly the one answer its handler wrote.
   Send(stream, CFSTR("one"));
@@ -173,13 +173,13 @@ TEST_F(ServerTest, TheFirstRequestReachesTheHandlerGivenByTheCreateCallback) {
     EXPECT_FALSE(answer.hasResult);
     EXPECT_EQ(expected, answer.handled);
   }
-  EXPECT_EQ(1, calls.created.load());
+  EXPECT_EQ(1, mCalls.created.load());
   ZRStreamRelease(stream);
 }
 
 TEST_F(ServerTest, AHandlersFailureIsAnsweredAndTheConnectionReadsOn) {
-  calls.handlerResult = kZRNotFoundErr;
-  ZRServerSetConnectionCreateCB(mServer, &ConnectionCreated, &calls);
+  mCalls.handlerResult = kZRNotFoundErr;
+  ZRServerSetConnectionCreateCB(mServer, &ConnectionCreated, &mCalls);
   __ZRStream* stream = Open();
   Send(stream, CFSTR("fail"));
   EXPECT_EQ(kZRNotFoundErr, Receive(stream).result);
@@ -189,18 +189,18 @@ TEST_F(ServerTest, AHandlersFailureIsAnsweredAndTheConnectionReadsOn) {
 }
 
 TEST_F(ServerTest, TheEndHandlerGetsItsRefconWhenTheClientLeaves) {
-  ZRServerSetConnectionCreateCB(mServer, &ConnectionCreated, &calls);
+  ZRServerSetConnectionCreateCB(mServer, &ConnectionCreated, &mCalls);
   __ZRStream* stream = Open();
   Send(stream, CFSTR("ping"));
   EXPECT_EQ(1, Receive(stream).handled);
   ZRStreamClose(stream);
-  ASSERT_TRUE(WaitForEnded(calls, 1));
-  EXPECT_EQ(&calls, calls.endRefcon);
+  ASSERT_TRUE(WaitForEnded(mCalls, 1));
+  EXPECT_EQ(&mCalls, mCalls.endRefcon);
   ZRStreamRelease(stream);
 }
 
 TEST_F(ServerTest, TheListeningStreamAppearsOnceTheClientsListenerIsAttached) {
-  ZRServerSetConnectionCreateCB(mServer, &ConnectionCreated, &calls);
+  ZRServerSetConnectionCreateCB(mServer, &ConnectionCreated, &mCalls);
   CServerBroadcaster* broadcaster = CServerBroadcaster::GetSharedInstance();
   const CFIndex listenersBefore = broadcaster->GetListenerCount();
 

@@ -2,6 +2,7 @@
 
 #include "CBaseCoreFile.h"
 #include "ZRErrors.h"
+#include "ZRInterfaceExceptions.h"
 #include "ZRLog.h"
 
 #include <CoreFoundation/CFPropertyList.h>
@@ -58,12 +59,14 @@ CFMutableDataRef ReadWholeFile(int descriptor, size_t expected, bool& tooLarge, 
 
 }  // namespace
 
-CFDataRef ZRPresetFileCreateXMLData(CFDictionaryRef root) {
+CFDataRef ZRPresetFileCreateXMLData(CFDictionaryRef root) try {
+  const ZRLibraryCall call;
   if (!root) return nullptr;
   return CFPropertyListCreateXMLData(kCFAllocatorDefault, root);
-}
+} ZR_CATCH_RETURN(nullptr)
 
-CFMutableDictionaryRef ZRPresetFileCreateDictionaryFromData(CFDataRef data, const ZRString& path) {
+CFMutableDictionaryRef ZRPresetFileCreateDictionaryFromData(CFDataRef data, const ZRString& path) try {
+  const ZRLibraryCall call;
   CFPropertyListRef list =
       data ? CFPropertyListCreateWithData(kCFAllocatorDefault, data, kCFPropertyListMutableContainers, nullptr, nullptr)
            : nullptr;
@@ -73,9 +76,10 @@ CFMutableDictionaryRef ZRPresetFileCreateDictionaryFromData(CFDataRef data, cons
     return nullptr;
   }
   return static_cast<CFMutableDictionaryRef>(const_cast<void*>(list));
-}
+} ZR_CATCH_RETURN(nullptr)
 
-CFMutableDictionaryRef ZRPresetFileCopyDictionary(const ZRString& path) {
+CFMutableDictionaryRef ZRPresetFileCopyDictionary(const ZRString& path) try {
+  const ZRLibraryCall call;
   char* text = path.utf8Copy();
   const int descriptor = text ? ::open(text, O_RDONLY | O_CLOEXEC | O_NOCTTY) : -1;
   std::free(text);
@@ -109,9 +113,10 @@ CFMutableDictionaryRef ZRPresetFileCopyDictionary(const ZRString& path) {
   CFMutableDictionaryRef root = ZRPresetFileCreateDictionaryFromData(data, path);
   CFRelease(data);
   return root;
-}
+} ZR_CATCH_RETURN(nullptr)
 
-int32_t ZRPresetFileWriteData(CFDataRef data, const ZRString& path) {
+int32_t ZRPresetFileWriteData(CFDataRef data, const ZRString& path) try {
+  const ZRLibraryCall call;
   CFStringRef text = path.toCFString();
   if (!data || !text) {
     ZR_LOG_EVENT(kZRBadArgumentErr);
@@ -124,4 +129,4 @@ int32_t ZRPresetFileWriteData(CFDataRef data, const ZRString& path) {
     ZRLogWithParams(1, Source(), result, CFSTR("write: Could not open file '%@' for writing"), text);
   }
   return result;
-}
+} ZR_CATCH_RESULT

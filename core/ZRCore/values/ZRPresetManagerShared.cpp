@@ -1,6 +1,7 @@
 // The process-wide state of the preset managers and the name check they share.
 #include "ZRPresetManagerInternal.h"
 
+#include "CBaseCoreFileSupport.h"
 #include "ZRErrors.h"
 #include "ZRLog.h"
 
@@ -34,17 +35,7 @@ ZRString& MakerFavoritesName() {
 
 bool CheckStoreName(const ZRString& name, bool allowEmpty) {
   CFStringRef text = name.toCFString();
-  bool good = text != nullptr;
-  const CFIndex length = good ? CFStringGetLength(text) : 0;
-  if (good && length == 0) good = allowEmpty;
-  if (good && length > 0) {
-    good = CFStringCompare(text, CFSTR("."), 0) != kCFCompareEqualTo &&
-           CFStringCompare(text, CFSTR(".."), 0) != kCFCompareEqualTo;
-    for (CFIndex i = 0; good && i < length; ++i) {
-      const UniChar unit = CFStringGetCharacterAtIndex(text, i);
-      good = unit != '/' && unit != 0;
-    }
-  }
+  const bool good = text && (CFStringGetLength(text) == 0 ? allowEmpty : cbasefile_internal::IsOneComponent(text));
   if (!good) ZR_LOG_EVENT(kZRBadArgumentErr);
   return good;
 }

@@ -42,11 +42,11 @@ class ZRCORE_EXPORT BaseTileColumnSet : public CBaseCore {
   // The dump of each set in order.
   void dump() const;
 
-  int32_t count() const { return static_cast<int32_t>(sets.size()); }
-  BaseTileSet* setAt(int32_t index) const { return sets[static_cast<size_t>(index)]; }  // lent
+  int32_t count() const { return static_cast<int32_t>(mSets.size()); }
+  BaseTileSet* setAt(int32_t index) const { return mSets[static_cast<size_t>(index)]; }  // lent
 
   int32_t level = -1;  // the caller's value
 
  private:
-  std::vector<BaseTileSet*> sets;  // one reference each, sorted by cell
+  std::vector<BaseTileSet*> mSets;  // one reference each, sorted by cell
 };

@@ -32,7 +32,7 @@ class ZRCORE_EXPORT BaseTileItem : public CBaseCore {
 
   // Retains the new image (may be null), releases the old one.
   void setImage(__ZRImage* newImage);
-  __ZRImage* getImage() const { return image; }  // lent
+  __ZRImage* getImage() const { return mImage; }  // lent
 
   // -1, 0 or 1 in item order. `context` is not used (the sort callbacks' signature).
   static int32_t compare(const BaseTileItem* a, const BaseTileItem* b, void* context);
@@ -47,5 +47,5 @@ class ZRCORE_EXPORT BaseTileItem : public CBaseCore {
   int32_t state[kStateValues] = {};  // the first value is printed by dumps
 
  private:
-  __ZRImage* image = nullptr;  // retained
+  __ZRImage* mImage = nullptr;  // retained
 };

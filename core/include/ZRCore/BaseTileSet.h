@@ -40,8 +40,8 @@ class ZRCORE_EXPORT BaseTileSet : public CBaseCore {
   // "(r:row c:col id:itemID st:state[0])", separated by ", ".
   void dump() const;
 
-  int32_t count() const { return static_cast<int32_t>(items.size()); }
-  BaseTileItem* itemAt(int32_t index) const { return items[static_cast<size_t>(index)]; }  // lent
+  int32_t count() const { return static_cast<int32_t>(mItems.size()); }
+  BaseTileItem* itemAt(int32_t index) const { return mItems[static_cast<size_t>(index)]; }  // lent
 
   // -1, 0 or 1 by cell. `context` is not used.
   static int32_t compare(const BaseTileSet* a, const BaseTileSet* b, void* context);
@@ -52,5 +52,5 @@ class ZRCORE_EXPORT BaseTileSet : public CBaseCore {
   int32_t state = 0;
 
  private:
-  std::vector<BaseTileItem*> items;  // one reference each, in item order
+  std::vector<BaseTileItem*> mItems;  // one reference each, in item order
 };

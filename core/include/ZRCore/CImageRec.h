@@ -7,7 +7,7 @@
 //
 // Coordinates: pixel (x, y) of an image is addressed in its owner's coordinates, so the
 // first pixel is (bounds.x, bounds.y); it lies at (x - bounds.x, y - bounds.y) of the
-// storage. Pixels are interleaved, planes in index order, rows `rowBytes` apart; with a
+// storage. Pixels are interleaved, planes in index order, rows `mRowBytes` apart; with a
 // transparency plane alpha is the last one.
 //
 // Reads and writes by rectangle (Read, Write) follow one contract for every kind:
@@ -17,7 +17,7 @@
 //  - rowBytes <= 0 means a packed buffer: rect width * planes moved * buffer sample size;
 //  - sample rules: see CImagePixelTransfer.h.
 //
-// Locking: `mutex` (recursive) guards the record's geometry: operations that change the
+// Locking: `mMutex` (recursive) guards the record's geometry: operations that change the
 // bounds, the plane range or the storage take it, and callers that need the geometry to
 // stay put (a blit's source) hold it. How each kind guards its pixels is said in its
 // header. The registry has a lock of its own, taken by its statics only.
@@ -105,46 +105,46 @@ class ZRCORE_EXPORT CImageRec : public CBaseCore {
 
   // --- Fields ---
   void SetName(CFStringRef newName);  // retains the new name, releases the old
-  CFStringRef GetName() const { return name; }
-  const ZRRect& GetBounds() const { return bounds; }
-  int32_t GetWidth() const { return bounds.width; }
-  int32_t GetHeight() const { return bounds.height; }
-  int32_t GetLoPlane() const { return loPlane; }
-  int32_t GetHiPlane() const { return hiPlane; }
-  int32_t GetPlaneBytes() const { return planeBytes; }
+  CFStringRef GetName() const { return mName; }
+  const ZRRect& GetBounds() const { return mBounds; }
+  int32_t GetWidth() const { return mBounds.width; }
+  int32_t GetHeight() const { return mBounds.height; }
+  int32_t GetLoPlane() const { return mLoPlane; }
+  int32_t GetHiPlane() const { return mHiPlane; }
+  int32_t GetPlaneBytes() const { return mPlaneBytes; }
   // Sets the sample size and depth = 8 * bytes; nothing else is recomputed.
   void SetPlaneBytes(int32_t bytes) {
-    planeBytes = bytes;
-    depth = 8 * bytes;
+    mPlaneBytes = bytes;
+    mDepth = 8 * bytes;
   }
-  int64_t GetColBytes() const { return colBytes; }
-  int64_t GetRowBytes() const { return rowBytes; }
+  int64_t GetColBytes() const { return mColBytes; }
+  int64_t GetRowBytes() const { return mRowBytes; }
   // Planes per pixel: colBytes / planeBytes, 0 for a bitmap.
-  int32_t GetNumPlanes() const { return planeBytes > 0 ? static_cast<int32_t>(colBytes / planeBytes) : 0; }
-  int64_t GetSize() const { return size; }
-  double GetRate() const { return rate; }
-  void SetRate(double value) { rate = value; }
-  int16_t GetPadding() const { return padding; }
-  void SetPadding(int16_t value) { padding = value; }
-  int32_t GetDepth() const { return depth; }
-  int32_t GetID() const { return id; }
-  void SetID(int32_t value) { id = value; }
-  int32_t GetInternalID() const { return internalID; }
-  void* GetRefCon() const { return refCon; }
-  void SetRefCon(void* value) { refCon = value; }
-  int32_t GetRefCon2() const { return refCon2; }
-  void SetRefCon2(int32_t value) { refCon2 = value; }
-  int32_t GetMipLevel() const { return mipLevel; }
-  void SetMipLevel(int32_t value) { mipLevel = value; }
-  ZRImageType GetType() const { return type; }
-  void SetType(ZRImageType value) { type = value; }
-  ZRColorSpaceType GetColorSpaceType() const { return colorSpace; }
-  void SetColorSpaceType(ZRColorSpaceType value) { colorSpace = value; }
-  int32_t GetTransparency() const { return transparency; }
-  void SetTransparency(int32_t value) { transparency = value; }
-  ZRImageDataSourceType GetDataSourceType() const { return dataSourceType; }
-  __ZRMutex* GetMutex() const { return mutex; }
-  bool GetKeepResident() const { return keepResident.load(std::memory_order_relaxed) != 0; }
+  int32_t GetNumPlanes() const { return mPlaneBytes > 0 ? static_cast<int32_t>(mColBytes / mPlaneBytes) : 0; }
+  int64_t GetSize() const { return mSize; }
+  double GetRate() const { return mRate; }
+  void SetRate(double value) { mRate = value; }
+  int16_t GetPadding() const { return mPadding; }
+  void SetPadding(int16_t value) { mPadding = value; }
+  int32_t GetDepth() const { return mDepth; }
+  int32_t GetID() const { return mId; }
+  void SetID(int32_t value) { mId = value; }
+  int32_t GetInternalID() const { return mInternalID; }
+  void* GetRefCon() const { return mRefCon; }
+  void SetRefCon(void* value) { mRefCon = value; }
+  int32_t GetRefCon2() const { return mRefCon2; }
+  void SetRefCon2(int32_t value) { mRefCon2 = value; }
+  int32_t GetMipLevel() const { return mMipLevel; }
+  void SetMipLevel(int32_t value) { mMipLevel = value; }
+  ZRImageType GetType() const { return mType; }
+  void SetType(ZRImageType value) { mType = value; }
+  ZRColorSpaceType GetColorSpaceType() const { return mColorSpace; }
+  void SetColorSpaceType(ZRColorSpaceType value) { mColorSpace = value; }
+  int32_t GetTransparency() const { return mTransparency; }
+  void SetTransparency(int32_t value) { mTransparency = value; }
+  ZRImageDataSourceType GetDataSourceType() const { return mDataSourceType; }
+  __ZRMutex* GetMutex() const { return mMutex; }
+  bool GetKeepResident() const { return mKeepResident.load(std::memory_order_relaxed) != 0; }
 
   // True when `rect` is not empty and lies inside the bounds (computed without overflow).
   bool ContainsRect(const ZRRect& rect) const;
@@ -160,28 +160,28 @@ class ZRCORE_EXPORT CImageRec : public CBaseCore {
   // The colour word of dump file names.
   const char* GetDumpColourWord() const;
 
-  ZRRect bounds{0, 0, 0, 0};
-  int32_t loPlane = 0;
-  int32_t hiPlane = 0;
-  int32_t planeBytes = 0;
-  int64_t colBytes = 0;
-  int64_t rowBytes = 0;
-  int64_t size = 0;
-  double rate = 0;
-  int16_t padding = -2;
-  int32_t depth = 0;
-  int32_t id = 0;
-  int32_t internalID = 0;
-  void* refCon = nullptr;
-  int32_t refCon2 = 0;
-  int32_t mipLevel = 0;
-  ZRImageType type = 0;
-  ZRColorSpaceType colorSpace = 0;
-  int32_t transparency = 0;
-  ZRImageDataSourceType dataSourceType = 0;
-  CFStringRef name = nullptr;  // retained
-  __ZRMutex* mutex = nullptr;  // owned
+  ZRRect mBounds{0, 0, 0, 0};
+  int32_t mLoPlane = 0;
+  int32_t mHiPlane = 0;
+  int32_t mPlaneBytes = 0;
+  int64_t mColBytes = 0;
+  int64_t mRowBytes = 0;
+  int64_t mSize = 0;
+  double mRate = 0;
+  int16_t mPadding = -2;
+  int32_t mDepth = 0;
+  int32_t mId = 0;
+  int32_t mInternalID = 0;
+  void* mRefCon = nullptr;
+  int32_t mRefCon2 = 0;
+  int32_t mMipLevel = 0;
+  ZRImageType mType = 0;
+  ZRColorSpaceType mColorSpace = 0;
+  int32_t mTransparency = 0;
+  ZRImageDataSourceType mDataSourceType = 0;
+  CFStringRef mName = nullptr;  // retained
+  __ZRMutex* mMutex = nullptr;  // owned
   // Tiled kind: all tiles held in memory and never purged. Read by the image manager's
   // purge without this record's mutex, hence atomic.
-  std::atomic<int32_t> keepResident{0};
+  std::atomic<int32_t> mKeepResident{0};
 };

@@ -38,22 +38,22 @@ class ZRCORE_EXPORT ImagePool : public CBaseCore {
   // resident, never written) and the creation's result (out null on failure).
   int32_t acquire(__ZRImage*& out);
 
-  int32_t waitingCount() const { return static_cast<int32_t>(images.size()); }
-  const ZRRect& getBounds() const { return bounds; }
-  int32_t getDepth() const { return depth; }
-  int32_t getPlanes() const { return planes; }
-  ZRColorSpaceType getColorSpace() const { return colorSpace; }
-  int32_t getTransparency() const { return transparency; }
+  int32_t waitingCount() const { return static_cast<int32_t>(mImages.size()); }
+  const ZRRect& getBounds() const { return mBounds; }
+  int32_t getDepth() const { return mDepth; }
+  int32_t getPlanes() const { return mPlanes; }
+  ZRColorSpaceType getColorSpace() const { return mColorSpace; }
+  int32_t getTransparency() const { return mTransparency; }
 
  private:
   // A new tiled image (+1) of the pool's parameters, or the creation's failure.
   int32_t createImage(__ZRImage*& out) const;
   void dropImages();
 
-  std::vector<__ZRImage*> images;  // waiting, oldest first; one reference each
-  ZRRect bounds{0, 0, 0, 0};
-  int32_t depth = 0;
-  int32_t planes = 0;
-  ZRColorSpaceType colorSpace = 0;
-  int32_t transparency = 0;
+  std::vector<__ZRImage*> mImages;  // waiting, oldest first; one reference each
+  ZRRect mBounds{0, 0, 0, 0};
+  int32_t mDepth = 0;
+  int32_t mPlanes = 0;
+  ZRColorSpaceType mColorSpace = 0;
+  int32_t mTransparency = 0;
 };

@@ -164,35 +164,45 @@ __CFArray* createArray(const void* const* values, CFIndex numValues, const CFArr
 
 }  // namespace
 
-CFTypeID CFArrayGetTypeID(void) { return kZRCFTypeIDArray; }
+CFTypeID CFArrayGetTypeID(void) try {
+  const ZRLibraryCall call;
+  return kZRCFTypeIDArray;
+} CF_CATCH_RETURN(0)
 
-CFArrayRef CFArrayCreate(CFAllocatorRef, const void** values, CFIndex numValues, const CFArrayCallBacks* callBacks) {
+CFArrayRef CFArrayCreate(CFAllocatorRef, const void** values, CFIndex numValues,
+                         const CFArrayCallBacks* callBacks) try {
+  const ZRLibraryCall call;
   return createArray(values, numValues, callBacks, false, 0);
-}
+} CF_CATCH_RETURN(nullptr)
 
-CFArrayRef CFArrayCreateCopy(CFAllocatorRef, CFArrayRef theArray) {
+CFArrayRef CFArrayCreateCopy(CFAllocatorRef, CFArrayRef theArray) try {
+  const ZRLibraryCall call;
   const __CFArray* source = asArray(theArray);
   if (!source) return nullptr;
   return createArray(source->values.data(), source->count(), &source->callBacks, false, 0);
-}
+} CF_CATCH_RETURN(nullptr)
 
 // The capacity is a hint for the first allocation; the array grows past it as needed.
-CFMutableArrayRef CFArrayCreateMutable(CFAllocatorRef, CFIndex capacity, const CFArrayCallBacks* callBacks) {
+CFMutableArrayRef CFArrayCreateMutable(CFAllocatorRef, CFIndex capacity, const CFArrayCallBacks* callBacks) try {
+  const ZRLibraryCall call;
   return createArray(nullptr, 0, callBacks, true, capacity > 0 ? capacity : 0);
-}
+} CF_CATCH_RETURN(nullptr)
 
-CFMutableArrayRef CFArrayCreateMutableCopy(CFAllocatorRef, CFIndex capacity, CFArrayRef theArray) {
+CFMutableArrayRef CFArrayCreateMutableCopy(CFAllocatorRef, CFIndex capacity, CFArrayRef theArray) try {
+  const ZRLibraryCall call;
   const __CFArray* source = asArray(theArray);
   if (!source) return nullptr;
   return createArray(source->values.data(), source->count(), &source->callBacks, true, capacity > 0 ? capacity : 0);
-}
+} CF_CATCH_RETURN(nullptr)
 
-CFIndex CFArrayGetCount(CFArrayRef theArray) {
+CFIndex CFArrayGetCount(CFArrayRef theArray) try {
+  const ZRLibraryCall call;
   const __CFArray* array = asArray(theArray);
   return array ? array->count() : 0;
-}
+} CF_CATCH_RETURN(0)
 
-CFIndex CFArrayGetCountOfValue(CFArrayRef theArray, CFRange range, const void* value) {
+CFIndex CFArrayGetCountOfValue(CFArrayRef theArray, CFRange range, const void* value) try {
+  const ZRLibraryCall call;
   const __CFArray* array = asArray(theArray);
   if (!array) return 0;
   const ZRCFSpan span = zrcfClampRange(range, array->count());
@@ -201,50 +211,57 @@ CFIndex CFArrayGetCountOfValue(CFArrayRef theArray, CFRange range, const void* v
     if (array->valuesEqual(array->values[static_cast<size_t>(i)], value)) ++matches;
   }
   return matches;
-}
+} CF_CATCH_RETURN(0)
 
-Boolean CFArrayContainsValue(CFArrayRef theArray, CFRange range, const void* value) {
+Boolean CFArrayContainsValue(CFArrayRef theArray, CFRange range, const void* value) try {
+  const ZRLibraryCall call;
   return indexOfValue(theArray, range, value, false) != kCFNotFound;
-}
+} CF_CATCH_RETURN(false)
 
-const void* CFArrayGetValueAtIndex(CFArrayRef theArray, CFIndex idx) {
+const void* CFArrayGetValueAtIndex(CFArrayRef theArray, CFIndex idx) try {
+  const ZRLibraryCall call;
   const __CFArray* array = asArray(theArray);
   if (!array || idx < 0 || idx >= array->count()) return nullptr;
   return array->values[static_cast<size_t>(idx)];
-}
+} CF_CATCH_RETURN(nullptr)
 
 // Fills values[0 .. n) with the n values of the clamped range; the rest of the caller's
 // buffer is left alone.
-void CFArrayGetValues(CFArrayRef theArray, CFRange range, const void** values) {
+void CFArrayGetValues(CFArrayRef theArray, CFRange range, const void** values) try {
+  const ZRLibraryCall call;
   const __CFArray* array = asArray(theArray);
   if (!array || !values) return;
   const ZRCFSpan span = zrcfClampRange(range, array->count());
   for (CFIndex i = span.begin; i < span.end; ++i) values[i - span.begin] = array->values[static_cast<size_t>(i)];
-}
+} CF_CATCH_VOID
 
-void CFArrayApplyFunction(CFArrayRef theArray, CFRange range, CFArrayApplierFunction applier, void* context) {
+void CFArrayApplyFunction(CFArrayRef theArray, CFRange range, CFArrayApplierFunction applier, void* context) try {
+  const ZRLibraryCall call;
   const __CFArray* array = asArray(theArray);
   if (!array || !applier) return;
   const ZRCFSpan span = zrcfClampRange(range, array->count());
   // The count is read again on every step, so an applier that (wrongly) shrinks the array
   // ends the walk instead of reading past the end.
   for (CFIndex i = span.begin; i < span.end && i < array->count(); ++i) applier(array->values[static_cast<size_t>(i)], context);
-}
+} CF_CATCH_VOID
 
-CFIndex CFArrayGetFirstIndexOfValue(CFArrayRef theArray, CFRange range, const void* value) {
+CFIndex CFArrayGetFirstIndexOfValue(CFArrayRef theArray, CFRange range, const void* value) try {
+  const ZRLibraryCall call;
   return indexOfValue(theArray, range, value, false);
-}
+} CF_CATCH_RETURN(kCFNotFound)
 
-CFIndex CFArrayGetLastIndexOfValue(CFArrayRef theArray, CFRange range, const void* value) {
+CFIndex CFArrayGetLastIndexOfValue(CFArrayRef theArray, CFRange range, const void* value) try {
+  const ZRLibraryCall call;
   return indexOfValue(theArray, range, value, true);
-}
+} CF_CATCH_RETURN(kCFNotFound)
 
 // The first index of the clamped range whose value is not less than `value` (the
 // comparator is called as comparator(element, value, context)): the index of the first
 // equal value when there is one, else the index where `value` belongs, which is the end
 // of the range when `value` is greater than all of it.
 CFIndex CFArrayBSearchValues(CFArrayRef theArray, CFRange range, const void* value, CFComparatorFunction comparator,
-                             void* context) {
+                             void* context) try {
+  const ZRLibraryCall call;
   const __CFArray* array = asArray(theArray);
   if (!array || !comparator) return range.location;
   const ZRCFSpan span = zrcfClampRange(range, array->count());
@@ -259,23 +276,26 @@ CFIndex CFArrayBSearchValues(CFArrayRef theArray, CFRange range, const void* val
     }
   }
   return low;
-}
+} CF_CATCH_RETURN(kCFNotFound)
 
-void CFArrayAppendValue(CFMutableArrayRef theArray, const void* value) {
+void CFArrayAppendValue(CFMutableArrayRef theArray, const void* value) try {
+  const ZRLibraryCall call;
   __CFArray* array = asMutableArray(theArray);
   if (!array) return;
   array->values.push_back(array->retainValue(value));
-}
+} CF_CATCH_VOID
 
-void CFArrayInsertValueAtIndex(CFMutableArrayRef theArray, CFIndex idx, const void* value) {
+void CFArrayInsertValueAtIndex(CFMutableArrayRef theArray, CFIndex idx, const void* value) try {
+  const ZRLibraryCall call;
   __CFArray* array = asMutableArray(theArray);
   if (!array || idx < 0) return;
   if (idx > array->count()) idx = array->count();
   array->values.insert(array->values.begin() + idx, array->retainValue(value));
-}
+} CF_CATCH_VOID
 
 // An index equal to the count appends.
-void CFArraySetValueAtIndex(CFMutableArrayRef theArray, CFIndex idx, const void* value) {
+void CFArraySetValueAtIndex(CFMutableArrayRef theArray, CFIndex idx, const void* value) try {
+  const ZRLibraryCall call;
   __CFArray* array = asMutableArray(theArray);
   if (!array || idx < 0 || idx > array->count()) return;
   if (idx == array->count()) {
@@ -286,49 +306,55 @@ void CFArraySetValueAtIndex(CFMutableArrayRef theArray, CFIndex idx, const void*
   const void* previous = array->values[static_cast<size_t>(idx)];
   array->values[static_cast<size_t>(idx)] = stored;
   array->releaseValue(previous);
-}
+} CF_CATCH_VOID
 
-void CFArrayRemoveValueAtIndex(CFMutableArrayRef theArray, CFIndex idx) {
+void CFArrayRemoveValueAtIndex(CFMutableArrayRef theArray, CFIndex idx) try {
+  const ZRLibraryCall call;
   __CFArray* array = asMutableArray(theArray);
   if (!array || idx < 0 || idx >= array->count()) return;
   const void* removed = array->values[static_cast<size_t>(idx)];
   array->values.erase(array->values.begin() + idx);
   array->releaseValue(removed);
-}
+} CF_CATCH_VOID
 
-void CFArrayRemoveAllValues(CFMutableArrayRef theArray) {
+void CFArrayRemoveAllValues(CFMutableArrayRef theArray) try {
+  const ZRLibraryCall call;
   __CFArray* array = asMutableArray(theArray);
   if (!array) return;
   std::vector<const void*> removed;
   removed.swap(array->values);
   for (const void* value : removed) array->releaseValue(value);
-}
+} CF_CATCH_VOID
 
 // The clamped range is replaced; a null `newValues` inserts nothing (a pure deletion).
-void CFArrayReplaceValues(CFMutableArrayRef theArray, CFRange range, const void** newValues, CFIndex newCount) {
+void CFArrayReplaceValues(CFMutableArrayRef theArray, CFRange range, const void** newValues, CFIndex newCount) try {
+  const ZRLibraryCall call;
   __CFArray* array = asMutableArray(theArray);
   if (!array) return;
   // With nothing to remove the new values go in at the range's location, held inside the
   // array (a location past the end inserts at the end).
   array->replace(zrcfClampRange(range, array->count()), newValues, newValues && newCount > 0 ? newCount : 0);
-}
+} CF_CATCH_VOID
 
-void CFArrayExchangeValuesAtIndices(CFMutableArrayRef theArray, CFIndex idx1, CFIndex idx2) {
+void CFArrayExchangeValuesAtIndices(CFMutableArrayRef theArray, CFIndex idx1, CFIndex idx2) try {
+  const ZRLibraryCall call;
   __CFArray* array = asMutableArray(theArray);
   if (!array || idx1 < 0 || idx2 < 0 || idx1 >= array->count() || idx2 >= array->count()) return;
   std::swap(array->values[static_cast<size_t>(idx1)], array->values[static_cast<size_t>(idx2)]);
-}
+} CF_CATCH_VOID
 
-void CFArraySortValues(CFMutableArrayRef theArray, CFRange range, CFComparatorFunction comparator, void* context) {
+void CFArraySortValues(CFMutableArrayRef theArray, CFRange range, CFComparatorFunction comparator, void* context) try {
+  const ZRLibraryCall call;
   __CFArray* array = asMutableArray(theArray);
   if (!array || !comparator) return;
   const ZRCFSpan span = zrcfClampRange(range, array->count());
   std::vector<const void*> scratch;
   scratch.reserve(static_cast<size_t>(span.length()));
   mergeSort(array->values, static_cast<size_t>(span.begin), static_cast<size_t>(span.end), scratch, comparator, context);
-}
+} CF_CATCH_VOID
 
-void CFArrayAppendArray(CFMutableArrayRef theArray, CFArrayRef otherArray, CFRange otherRange) {
+void CFArrayAppendArray(CFMutableArrayRef theArray, CFArrayRef otherArray, CFRange otherRange) try {
+  const ZRLibraryCall call;
   __CFArray* array = asMutableArray(theArray);
   const __CFArray* other = asArray(otherArray);
   if (!array || !other) return;
@@ -336,4 +362,4 @@ void CFArrayAppendArray(CFMutableArrayRef theArray, CFArrayRef otherArray, CFRan
   // Copied first: `other` may be this very array.
   const std::vector<const void*> incoming(other->values.begin() + span.begin, other->values.begin() + span.end);
   array->replace({array->count(), array->count()}, incoming.data(), static_cast<CFIndex>(incoming.size()));
-}
+} CF_CATCH_VOID

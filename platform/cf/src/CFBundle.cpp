@@ -2,6 +2,7 @@
 // "share/corvane" below it. The main bundle is the program's install folder, or the
 // folder named by ZR_BUNDLE_DIR.
 #include "CFInternal.h"
+#include "ZRPathComponent.h"
 
 #include <CoreFoundation/CFBundle.h>
 #include <CoreFoundation/CFData.h>
@@ -67,13 +68,6 @@ CFDictionaryRef loadInfoDictionary(const QString& folder) {
                             &kCFTypeDictionaryValueCallBacks);
 }
 
-// One path component that stays inside its folder: not empty, not "." or "..", without
-// "/" or NUL.
-bool isPlainComponent(const QString& name) {
-  return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") && !name.contains(u'/') &&
-         !name.contains(QChar(0));
-}
-
 // A new bundle object for an existing folder, its executable given or looked up from
 // the info dictionary's "CFBundleExecutable".
 __CFBundle* makeBundle(const QString& folder, const QString& executablePath) {
@@ -86,7 +80,7 @@ __CFBundle* makeBundle(const QString& folder, const QString& executablePath) {
     const void* name = CFDictionaryGetValue(bundle->info, CFSTR("CFBundleExecutable"));
     if (name && CFGetTypeID(name) == CFStringGetTypeID()) {
       const QString fileName = zrcfQString(static_cast<CFStringRef>(name));
-      if (isPlainComponent(fileName) && QFileInfo(joined(folder, fileName)).isFile()) executable = joined(folder, fileName);
+      if (ZRIsOneComponent(fileName) && QFileInfo(joined(folder, fileName)).isFile()) executable = joined(folder, fileName);
     }
   }
   if (!executable.isEmpty()) bundle->executable = fileURL(executable, false);
@@ -120,15 +114,20 @@ __CFBundle* makeMainBundle() {
 
 }  // namespace
 
-CFTypeID CFBundleGetTypeID(void) { return kZRCFTypeIDBundle; }
+CFTypeID CFBundleGetTypeID(void) try {
+  const ZRLibraryCall call;
+  return kZRCFTypeIDBundle;
+} CF_CATCH_RETURN(0)
 
-CFBundleRef CFBundleGetMainBundle(void) {
+CFBundleRef CFBundleGetMainBundle(void) try {
+  const ZRLibraryCall call;
   // Made once, on first use; thread-safe through the static initialisation.
   static __CFBundle* const mainBundle = makeMainBundle();
   return mainBundle;
-}
+} CF_CATCH_RETURN(nullptr)
 
-CFBundleRef CFBundleCreate(CFAllocatorRef, CFURLRef bundleURL) {
+CFBundleRef CFBundleCreate(CFAllocatorRef, CFURLRef bundleURL) try {
+  const ZRLibraryCall call;
   if (!bundleURL) return nullptr;
   CFStringRef scheme = CFURLCopyScheme(bundleURL);
   const bool isFile = scheme && zrcfQString(scheme) == QLatin1String("file");
@@ -141,47 +140,55 @@ CFBundleRef CFBundleCreate(CFAllocatorRef, CFURLRef bundleURL) {
   QString absolute = folder.absoluteFilePath();
   while (absolute.size() > 1 && absolute.endsWith(u'/')) absolute.chop(1);
   return makeBundle(absolute, QString());
-}
+} CF_CATCH_RETURN(nullptr)
 
-CFURLRef CFBundleCopyBundleURL(CFBundleRef bundle) {
+CFURLRef CFBundleCopyBundleURL(CFBundleRef bundle) try {
+  const ZRLibraryCall call;
   return zrcfIsType(bundle, kZRCFTypeIDBundle) && bundle->url ? static_cast<CFURLRef>(CFRetain(bundle->url)) : nullptr;
-}
+} CF_CATCH_RETURN(nullptr)
 
-CFURLRef CFBundleCopyResourcesDirectoryURL(CFBundleRef bundle) {
+CFURLRef CFBundleCopyResourcesDirectoryURL(CFBundleRef bundle) try {
+  const ZRLibraryCall call;
   if (!zrcfIsType(bundle, kZRCFTypeIDBundle)) return nullptr;
   return fileURL(joined(bundle->folder, QLatin1String(kResourcesFolder)), true);
-}
+} CF_CATCH_RETURN(nullptr)
 
-CFURLRef CFBundleCopyExecutableURL(CFBundleRef bundle) {
+CFURLRef CFBundleCopyExecutableURL(CFBundleRef bundle) try {
+  const ZRLibraryCall call;
   return zrcfIsType(bundle, kZRCFTypeIDBundle) && bundle->executable ? static_cast<CFURLRef>(CFRetain(bundle->executable))
                                                                       : nullptr;
-}
+} CF_CATCH_RETURN(nullptr)
 
-CFStringRef CFBundleGetIdentifier(CFBundleRef bundle) {
+CFStringRef CFBundleGetIdentifier(CFBundleRef bundle) try {
+  const ZRLibraryCall call;
   const CFTypeRef value = CFBundleGetValueForInfoDictionaryKey(bundle, kCFBundleIdentifierKey);
   return value && CFGetTypeID(value) == CFStringGetTypeID() ? static_cast<CFStringRef>(value) : nullptr;
-}
+} CF_CATCH_RETURN(nullptr)
 
-CFDictionaryRef CFBundleGetInfoDictionary(CFBundleRef bundle) {
+CFDictionaryRef CFBundleGetInfoDictionary(CFBundleRef bundle) try {
+  const ZRLibraryCall call;
   return zrcfIsType(bundle, kZRCFTypeIDBundle) ? bundle->info : nullptr;
-}
+} CF_CATCH_RETURN(nullptr)
 
-CFTypeRef CFBundleGetValueForInfoDictionaryKey(CFBundleRef bundle, CFStringRef key) {
+CFTypeRef CFBundleGetValueForInfoDictionaryKey(CFBundleRef bundle, CFStringRef key) try {
+  const ZRLibraryCall call;
   if (!zrcfIsType(bundle, kZRCFTypeIDBundle) || !key) return nullptr;
   return CFDictionaryGetValue(bundle->info, key);
-}
+} CF_CATCH_RETURN(nullptr)
 
-CFURLRef CFBundleCopyResourceURL(CFBundleRef bundle, CFStringRef resourceName, CFStringRef resourceType, CFStringRef subDirName) {
+CFURLRef CFBundleCopyResourceURL(CFBundleRef bundle, CFStringRef resourceName, CFStringRef resourceType,
+                                 CFStringRef subDirName) try {
+  const ZRLibraryCall call;
   if (!zrcfIsType(bundle, kZRCFTypeIDBundle) || !resourceName) return nullptr;
   // Names come from callers that may pass on outside text: every piece must stay one
   // component inside the resources folder.
   const QString name = zrcfQString(resourceName);
   const QString type = zrcfQString(resourceType);
-  if (!isPlainComponent(name)) return nullptr;
+  if (!ZRIsOneComponent(name)) return nullptr;
   QString fileName = name;
   if (!type.isEmpty()) {
     const QString extension = type.startsWith(u'.') ? type.mid(1) : type;
-    if (!isPlainComponent(extension)) return nullptr;
+    if (!ZRIsOneComponent(extension)) return nullptr;
     fileName += u'.' + extension;
   }
   QString path = joined(bundle->folder, QLatin1String(kResourcesFolder));
@@ -190,7 +197,7 @@ CFURLRef CFBundleCopyResourceURL(CFBundleRef bundle, CFStringRef resourceName, C
     QStringList pieces = subFolder.split(u'/');
     if (pieces.size() > 1 && pieces.last().isEmpty()) pieces.removeLast();  // "icons/" names the folder icons
     for (const QString& piece : pieces) {
-      if (!isPlainComponent(piece)) return nullptr;
+      if (!ZRIsOneComponent(piece)) return nullptr;
       path = joined(path, piece);
     }
   }
@@ -198,4 +205,4 @@ CFURLRef CFBundleCopyResourceURL(CFBundleRef bundle, CFStringRef resourceName, C
   const QFileInfo resource(path);
   if (!resource.exists()) return nullptr;
   return fileURL(path, resource.isDir());
-}
+} CF_CATCH_RETURN(nullptr)

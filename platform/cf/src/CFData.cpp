@@ -96,79 +96,100 @@ __CFData* createData(const UInt8* bytes, CFIndex length, bool mutableData, CFInd
 
 }  // namespace
 
-CFTypeID CFDataGetTypeID(void) { return kZRCFTypeIDData; }
+CFTypeID CFDataGetTypeID(void) try {
+  const ZRLibraryCall call;
+  return kZRCFTypeIDData;
+} CF_CATCH_RETURN(0)
 
-CFDataRef CFDataCreate(CFAllocatorRef, const UInt8* bytes, CFIndex length) { return createData(bytes, length, false, 0); }
-
-CFDataRef CFDataCreateWithBytesNoCopy(CFAllocatorRef, const UInt8* bytes, CFIndex length, CFAllocatorRef) {
+CFDataRef CFDataCreate(CFAllocatorRef, const UInt8* bytes, CFIndex length) try {
+  const ZRLibraryCall call;
   return createData(bytes, length, false, 0);
-}
+} CF_CATCH_RETURN(nullptr)
 
-CFDataRef CFDataCreateCopy(CFAllocatorRef, CFDataRef theData) {
+CFDataRef CFDataCreateWithBytesNoCopy(CFAllocatorRef, const UInt8* bytes, CFIndex length, CFAllocatorRef) try {
+  const ZRLibraryCall call;
+  return createData(bytes, length, false, 0);
+} CF_CATCH_RETURN(nullptr)
+
+CFDataRef CFDataCreateCopy(CFAllocatorRef, CFDataRef theData) try {
+  const ZRLibraryCall call;
   const __CFData* source = asData(theData);
   return source ? createData(source->bytes.data(), source->length(), false, 0) : nullptr;
-}
+} CF_CATCH_RETURN(nullptr)
 
 // The capacity is a hint for the first allocation; the data grows past it as needed.
-CFMutableDataRef CFDataCreateMutable(CFAllocatorRef, CFIndex capacity) { return createData(nullptr, 0, true, capacity); }
+CFMutableDataRef CFDataCreateMutable(CFAllocatorRef, CFIndex capacity) try {
+  const ZRLibraryCall call;
+  return createData(nullptr, 0, true, capacity);
+} CF_CATCH_RETURN(nullptr)
 
-CFMutableDataRef CFDataCreateMutableCopy(CFAllocatorRef, CFIndex capacity, CFDataRef theData) {
+CFMutableDataRef CFDataCreateMutableCopy(CFAllocatorRef, CFIndex capacity, CFDataRef theData) try {
+  const ZRLibraryCall call;
   const __CFData* source = asData(theData);
   return source ? createData(source->bytes.data(), source->length(), true, capacity) : nullptr;
-}
+} CF_CATCH_RETURN(nullptr)
 
-CFIndex CFDataGetLength(CFDataRef theData) {
+CFIndex CFDataGetLength(CFDataRef theData) try {
+  const ZRLibraryCall call;
   const __CFData* data = asData(theData);
   return data ? data->length() : 0;
-}
+} CF_CATCH_RETURN(0)
 
-const UInt8* CFDataGetBytePtr(CFDataRef theData) {
+const UInt8* CFDataGetBytePtr(CFDataRef theData) try {
+  const ZRLibraryCall call;
   const __CFData* data = asData(theData);
   return data ? data->bytes.data() : nullptr;
-}
+} CF_CATCH_RETURN(nullptr)
 
 // Null for immutable data.
-UInt8* CFDataGetMutableBytePtr(CFMutableDataRef theData) {
+UInt8* CFDataGetMutableBytePtr(CFMutableDataRef theData) try {
+  const ZRLibraryCall call;
   __CFData* data = asMutableData(theData);
   return data ? data->bytes.data() : nullptr;
-}
+} CF_CATCH_RETURN(nullptr)
 
 // Copies the clamped range to buffer[0 ..); the rest of the caller's buffer is left alone.
-void CFDataGetBytes(CFDataRef theData, CFRange range, UInt8* buffer) {
+void CFDataGetBytes(CFDataRef theData, CFRange range, UInt8* buffer) try {
+  const ZRLibraryCall call;
   const __CFData* data = asData(theData);
   if (!data || !buffer) return;
   const ZRCFSpan span = zrcfClampRange(range, data->length());
   std::copy(data->bytes.begin() + span.begin, data->bytes.begin() + span.end, buffer);
-}
+} CF_CATCH_VOID
 
-void CFDataSetLength(CFMutableDataRef theData, CFIndex length) {
+void CFDataSetLength(CFMutableDataRef theData, CFIndex length) try {
+  const ZRLibraryCall call;
   __CFData* data = asMutableData(theData);
   if (!data || length < 0) return;
   data->bytes.resize(static_cast<size_t>(length), 0);
-}
+} CF_CATCH_VOID
 
-void CFDataIncreaseLength(CFMutableDataRef theData, CFIndex extraLength) {
+void CFDataIncreaseLength(CFMutableDataRef theData, CFIndex extraLength) try {
+  const ZRLibraryCall call;
   __CFData* data = asMutableData(theData);
   if (!data || extraLength <= 0) return;
   data->bytes.resize(data->bytes.size() + static_cast<size_t>(extraLength), 0);
-}
+} CF_CATCH_VOID
 
-void CFDataAppendBytes(CFMutableDataRef theData, const UInt8* bytes, CFIndex length) {
+void CFDataAppendBytes(CFMutableDataRef theData, const UInt8* bytes, CFIndex length) try {
+  const ZRLibraryCall call;
   __CFData* data = asMutableData(theData);
   if (!data || !bytes || length <= 0) return;
   data->replace({data->length(), data->length()}, bytes, length);
-}
+} CF_CATCH_VOID
 
 // The clamped range is replaced by `newLength` bytes (zeros when `newBytes` is null); a
 // range that starts past the end inserts at the end.
-void CFDataReplaceBytes(CFMutableDataRef theData, CFRange range, const UInt8* newBytes, CFIndex newLength) {
+void CFDataReplaceBytes(CFMutableDataRef theData, CFRange range, const UInt8* newBytes, CFIndex newLength) try {
+  const ZRLibraryCall call;
   __CFData* data = asMutableData(theData);
   if (!data) return;
   data->replace(zrcfClampRange(range, data->length()), newBytes, newLength > 0 ? newLength : 0);
-}
+} CF_CATCH_VOID
 
-void CFDataDeleteBytes(CFMutableDataRef theData, CFRange range) {
+void CFDataDeleteBytes(CFMutableDataRef theData, CFRange range) try {
+  const ZRLibraryCall call;
   __CFData* data = asMutableData(theData);
   if (!data) return;
   data->replace(zrcfClampRange(range, data->length()), nullptr, 0);
-}
+} CF_CATCH_VOID

@@ -74,37 +74,53 @@ const __CFDate* asDate(CFDateRef date) {
 }
 }  // namespace
 
-CFAbsoluteTime CFAbsoluteTimeGetCurrent(void) {
+CFAbsoluteTime CFAbsoluteTimeGetCurrent(void) try {
+  const ZRLibraryCall call;
   struct timespec now;
   clock_gettime(CLOCK_REALTIME, &now);
   // Whole seconds are rebased before the conversion to double, so the nanoseconds keep
   // their precision (a double near 2001 + 25 years still resolves about 0.1 microsecond).
   return static_cast<double>(now.tv_sec - static_cast<time_t>(kCFAbsoluteTimeIntervalSince1970)) + now.tv_nsec * 1e-9;
-}
+} CF_CATCH_RETURN(0)
 
-CFTypeID CFDateGetTypeID(void) { return kZRCFTypeIDDate; }
+CFTypeID CFDateGetTypeID(void) try {
+  const ZRLibraryCall call;
+  return kZRCFTypeIDDate;
+} CF_CATCH_RETURN(0)
 
-CFDateRef CFDateCreate(CFAllocatorRef, CFAbsoluteTime at) { return new __CFDate(at); }
+CFDateRef CFDateCreate(CFAllocatorRef, CFAbsoluteTime at) try {
+  const ZRLibraryCall call;
+  return new __CFDate(at);
+} CF_CATCH_RETURN(nullptr)
 
 // 0 for something that is not a date.
-CFAbsoluteTime CFDateGetAbsoluteTime(CFDateRef theDate) {
+CFAbsoluteTime CFDateGetAbsoluteTime(CFDateRef theDate) try {
+  const ZRLibraryCall call;
   const __CFDate* date = asDate(theDate);
   return date ? date->at : 0;
-}
+} CF_CATCH_RETURN(0)
 
 // theDate - otherDate in seconds; 0 when either is not a date.
-CFTimeInterval CFDateGetTimeIntervalSinceDate(CFDateRef theDate, CFDateRef otherDate) {
+CFTimeInterval CFDateGetTimeIntervalSinceDate(CFDateRef theDate, CFDateRef otherDate) try {
+  const ZRLibraryCall call;
   const __CFDate* date = asDate(theDate);
   const __CFDate* other = asDate(otherDate);
   return date && other ? date->at - other->at : 0;
-}
+} CF_CATCH_RETURN(0)
 
-CFComparisonResult CFDateCompare(CFDateRef theDate, CFDateRef otherDate, void*) {
+CFComparisonResult CFDateCompare(CFDateRef theDate, CFDateRef otherDate, void*) try {
+  const ZRLibraryCall call;
   const double a = CFDateGetAbsoluteTime(theDate);
   const double b = CFDateGetAbsoluteTime(otherDate);
   return a < b ? kCFCompareLessThan : (a > b ? kCFCompareGreaterThan : kCFCompareEqualTo);
-}
+} CF_CATCH_RETURN({})
 
-CFGregorianDate CFAbsoluteTimeGetLocalGregorianDate(CFAbsoluteTime at) { return gregorianDate(at, true); }
+CFGregorianDate CFAbsoluteTimeGetLocalGregorianDate(CFAbsoluteTime at) try {
+  const ZRLibraryCall call;
+  return gregorianDate(at, true);
+} CF_CATCH_RETURN({})
 
-CFGregorianDate CFAbsoluteTimeGetUTCGregorianDate(CFAbsoluteTime at) { return gregorianDate(at, false); }
+CFGregorianDate CFAbsoluteTimeGetUTCGregorianDate(CFAbsoluteTime at) try {
+  const ZRLibraryCall call;
+  return gregorianDate(at, false);
+} CF_CATCH_RETURN({})

@@ -258,13 +258,17 @@ __CFDictionary* copyDictionary(const __CFDictionary& source, bool mutableDiction
 
 }  // namespace
 
-CFTypeID CFDictionaryGetTypeID(void) { return kZRCFTypeIDDictionary; }
+CFTypeID CFDictionaryGetTypeID(void) try {
+  const ZRLibraryCall call;
+  return kZRCFTypeIDDictionary;
+} CF_CATCH_RETURN(0)
 
 // When a key occurs twice among the inputs, the first key object stays and the last value
 // wins, as if the pairs were set one after the other.
 CFDictionaryRef CFDictionaryCreate(CFAllocatorRef, const void** keys, const void** values, CFIndex numValues,
                                    const CFDictionaryKeyCallBacks* keyCallBacks,
-                                   const CFDictionaryValueCallBacks* valueCallBacks) {
+                                   const CFDictionaryValueCallBacks* valueCallBacks) try {
+  const ZRLibraryCall call;
   auto* dictionary = new __CFDictionary(keyCallBacks, valueCallBacks, false);
   const CFIndex count = keys && values && numValues > 0 ? numValues : 0;
   dictionary->entries.reserve(static_cast<size_t>(count));
@@ -277,37 +281,45 @@ CFDictionaryRef CFDictionaryCreate(CFAllocatorRef, const void** keys, const void
     }
   }
   return dictionary;
-}
+} CF_CATCH_RETURN(nullptr)
 
-CFDictionaryRef CFDictionaryCreateCopy(CFAllocatorRef, CFDictionaryRef theDict) {
+CFDictionaryRef CFDictionaryCreateCopy(CFAllocatorRef, CFDictionaryRef theDict) try {
+  const ZRLibraryCall call;
   const __CFDictionary* source = asDictionary(theDict);
   return source ? copyDictionary(*source, false, 0) : nullptr;
-}
+} CF_CATCH_RETURN(nullptr)
 
 // The capacity is a hint for the first allocation; the dictionary grows past it as needed.
 CFMutableDictionaryRef CFDictionaryCreateMutable(CFAllocatorRef, CFIndex capacity, const CFDictionaryKeyCallBacks* keyCallBacks,
-                                                 const CFDictionaryValueCallBacks* valueCallBacks) {
+                                                 const CFDictionaryValueCallBacks* valueCallBacks) try {
+  const ZRLibraryCall call;
   auto* dictionary = new __CFDictionary(keyCallBacks, valueCallBacks, true);
   if (capacity > 0) {
     dictionary->entries.reserve(static_cast<size_t>(capacity));
     dictionary->rebuild(static_cast<size_t>(capacity));
   }
   return dictionary;
-}
+} CF_CATCH_RETURN(nullptr)
 
-CFMutableDictionaryRef CFDictionaryCreateMutableCopy(CFAllocatorRef, CFIndex capacity, CFDictionaryRef theDict) {
+CFMutableDictionaryRef CFDictionaryCreateMutableCopy(CFAllocatorRef, CFIndex capacity, CFDictionaryRef theDict) try {
+  const ZRLibraryCall call;
   const __CFDictionary* source = asDictionary(theDict);
   return source ? copyDictionary(*source, true, capacity) : nullptr;
-}
+} CF_CATCH_RETURN(nullptr)
 
-CFIndex CFDictionaryGetCount(CFDictionaryRef theDict) {
+CFIndex CFDictionaryGetCount(CFDictionaryRef theDict) try {
+  const ZRLibraryCall call;
   const __CFDictionary* dictionary = asDictionary(theDict);
   return dictionary ? static_cast<CFIndex>(dictionary->liveCount) : 0;
-}
+} CF_CATCH_RETURN(0)
 
-CFIndex CFDictionaryGetCountOfKey(CFDictionaryRef theDict, const void* key) { return CFDictionaryContainsKey(theDict, key) ? 1 : 0; }
+CFIndex CFDictionaryGetCountOfKey(CFDictionaryRef theDict, const void* key) try {
+  const ZRLibraryCall call;
+  return CFDictionaryContainsKey(theDict, key) ? 1 : 0;
+} CF_CATCH_RETURN(0)
 
-CFIndex CFDictionaryGetCountOfValue(CFDictionaryRef theDict, const void* value) {
+CFIndex CFDictionaryGetCountOfValue(CFDictionaryRef theDict, const void* value) try {
+  const ZRLibraryCall call;
   const __CFDictionary* dictionary = asDictionary(theDict);
   if (!dictionary) return 0;
   CFIndex matches = 0;
@@ -315,36 +327,41 @@ CFIndex CFDictionaryGetCountOfValue(CFDictionaryRef theDict, const void* value) 
     if (entry.live && dictionary->valuesEqual(entry.value, value)) ++matches;
   }
   return matches;
-}
+} CF_CATCH_RETURN(0)
 
-Boolean CFDictionaryContainsKey(CFDictionaryRef theDict, const void* key) {
+Boolean CFDictionaryContainsKey(CFDictionaryRef theDict, const void* key) try {
+  const ZRLibraryCall call;
   const __CFDictionary* dictionary = asDictionary(theDict);
   return dictionary && dictionary->find(key);
-}
+} CF_CATCH_RETURN(false)
 
-Boolean CFDictionaryContainsValue(CFDictionaryRef theDict, const void* value) {
+Boolean CFDictionaryContainsValue(CFDictionaryRef theDict, const void* value) try {
+  const ZRLibraryCall call;
   return CFDictionaryGetCountOfValue(theDict, value) > 0;
-}
+} CF_CATCH_RETURN(false)
 
 // Borrowed; null when the key is absent (or the stored value is null).
-const void* CFDictionaryGetValue(CFDictionaryRef theDict, const void* key) {
+const void* CFDictionaryGetValue(CFDictionaryRef theDict, const void* key) try {
+  const ZRLibraryCall call;
   const __CFDictionary* dictionary = asDictionary(theDict);
   if (!dictionary) return nullptr;
   const auto* entry = dictionary->find(key);
   return entry ? entry->value : nullptr;
-}
+} CF_CATCH_RETURN(nullptr)
 
-Boolean CFDictionaryGetValueIfPresent(CFDictionaryRef theDict, const void* key, const void** value) {
+Boolean CFDictionaryGetValueIfPresent(CFDictionaryRef theDict, const void* key, const void** value) try {
+  const ZRLibraryCall call;
   const __CFDictionary* dictionary = asDictionary(theDict);
   if (!dictionary) return false;
   const auto* entry = dictionary->find(key);
   if (!entry) return false;
   if (value) *value = entry->value;
   return true;
-}
+} CF_CATCH_RETURN(false)
 
 // Either buffer may be null; each that is given receives count entries, in insertion order.
-void CFDictionaryGetKeysAndValues(CFDictionaryRef theDict, const void** keys, const void** values) {
+void CFDictionaryGetKeysAndValues(CFDictionaryRef theDict, const void** keys, const void** values) try {
+  const ZRLibraryCall call;
   const __CFDictionary* dictionary = asDictionary(theDict);
   if (!dictionary) return;
   size_t out = 0;
@@ -354,9 +371,10 @@ void CFDictionaryGetKeysAndValues(CFDictionaryRef theDict, const void** keys, co
     if (values) values[out] = entry.value;
     ++out;
   }
-}
+} CF_CATCH_VOID
 
-void CFDictionaryApplyFunction(CFDictionaryRef theDict, CFDictionaryApplierFunction applier, void* context) {
+void CFDictionaryApplyFunction(CFDictionaryRef theDict, CFDictionaryApplierFunction applier, void* context) try {
+  const ZRLibraryCall call;
   const __CFDictionary* dictionary = asDictionary(theDict);
   if (!dictionary || !applier) return;
   // Indexed and re-checked on every step, so an applier that (wrongly) changes the
@@ -365,17 +383,19 @@ void CFDictionaryApplyFunction(CFDictionaryRef theDict, CFDictionaryApplierFunct
     const auto& entry = dictionary->entries[i];
     if (entry.live) applier(entry.key, entry.value, context);
   }
-}
+} CF_CATCH_VOID
 
 // Adds the pair only when the key is absent.
-void CFDictionaryAddValue(CFMutableDictionaryRef theDict, const void* key, const void* value) {
+void CFDictionaryAddValue(CFMutableDictionaryRef theDict, const void* key, const void* value) try {
+  const ZRLibraryCall call;
   __CFDictionary* dictionary = asMutableDictionary(theDict);
   if (!dictionary || dictionary->find(key)) return;
   dictionary->insertNew(key, value);
-}
+} CF_CATCH_VOID
 
 // Adds the pair, or replaces the value of a present key (the stored key stays).
-void CFDictionarySetValue(CFMutableDictionaryRef theDict, const void* key, const void* value) {
+void CFDictionarySetValue(CFMutableDictionaryRef theDict, const void* key, const void* value) try {
+  const ZRLibraryCall call;
   __CFDictionary* dictionary = asMutableDictionary(theDict);
   if (!dictionary) return;
   if (auto* entry = dictionary->find(key)) {
@@ -383,21 +403,24 @@ void CFDictionarySetValue(CFMutableDictionaryRef theDict, const void* key, const
   } else {
     dictionary->insertNew(key, value);
   }
-}
+} CF_CATCH_VOID
 
 // Replaces the value only when the key is present.
-void CFDictionaryReplaceValue(CFMutableDictionaryRef theDict, const void* key, const void* value) {
+void CFDictionaryReplaceValue(CFMutableDictionaryRef theDict, const void* key, const void* value) try {
+  const ZRLibraryCall call;
   __CFDictionary* dictionary = asMutableDictionary(theDict);
   if (!dictionary) return;
   if (auto* entry = dictionary->find(key)) dictionary->replaceValue(*entry, value);
-}
+} CF_CATCH_VOID
 
-void CFDictionaryRemoveValue(CFMutableDictionaryRef theDict, const void* key) {
+void CFDictionaryRemoveValue(CFMutableDictionaryRef theDict, const void* key) try {
+  const ZRLibraryCall call;
   __CFDictionary* dictionary = asMutableDictionary(theDict);
   if (dictionary) dictionary->remove(key);
-}
+} CF_CATCH_VOID
 
-void CFDictionaryRemoveAllValues(CFMutableDictionaryRef theDict) {
+void CFDictionaryRemoveAllValues(CFMutableDictionaryRef theDict) try {
+  const ZRLibraryCall call;
   __CFDictionary* dictionary = asMutableDictionary(theDict);
   if (dictionary) dictionary->removeAll();
-}
+} CF_CATCH_VOID

@@ -6,8 +6,35 @@
 #include <CoreFoundation/CFBase.h>
 #include <CoreFoundation/CFString.h>
 
+#include "ZRLibraryCall.h"
+
 #include <QString>
 #include <atomic>
+#include <cxxabi.h>
+
+// No exception leaves the layer: its callers are C-style code that tests for null. Each
+// exported function whose work can allocate is a function-try-block that opens with a
+// ZRLibraryCall and ends in one of these handlers, so running out of memory (or any other
+// exception) answers as a failed call does: null, false, 0 or the value named; a function
+// without a result does nothing more, as for the arguments it ignores. Inside another call
+// of the library the exception passes on to that call (ZRLibraryCall.h), and so does the
+// unwinding of a cancelled thread.
+#define CF_CATCH_RETURN(value)          \
+  catch (abi::__forced_unwind&) {       \
+    throw;                              \
+  }                                     \
+  catch (...) {                         \
+    if (ZRLibraryCall::Nested()) throw; \
+    return value;                       \
+  }
+
+#define CF_CATCH_VOID                   \
+  catch (abi::__forced_unwind&) {       \
+    throw;                              \
+  }                                     \
+  catch (...) {                         \
+    if (ZRLibraryCall::Nested()) throw; \
+  }
 
 // Fixed type ids, so that a type id means the same thing in every process and test.
 enum : CFTypeID {

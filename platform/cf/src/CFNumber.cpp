@@ -251,11 +251,15 @@ const __CFNumber* asNumber(CFNumberRef number) {
 const CFBooleanRef kCFBooleanTrue = &gTrue;
 const CFBooleanRef kCFBooleanFalse = &gFalse;
 
-CFTypeID CFNumberGetTypeID(void) { return kZRCFTypeIDNumber; }
+CFTypeID CFNumberGetTypeID(void) try {
+  const ZRLibraryCall call;
+  return kZRCFTypeIDNumber;
+} CF_CATCH_RETURN(0)
 
 // Null for a type outside the enumeration, a null `valuePtr` (borrowed, read once) or when
 // memory runs out.
-CFNumberRef CFNumberCreate(CFAllocatorRef, CFNumberType theType, const void* valuePtr) {
+CFNumberRef CFNumberCreate(CFAllocatorRef, CFNumberType theType, const void* valuePtr) try {
+  const ZRLibraryCall call;
   const CFNumberType canonical = canonicalType(theType);
   if (!valuePtr || canonical == 0) return nullptr;
   switch (canonical) {
@@ -276,15 +280,17 @@ CFNumberRef CFNumberCreate(CFAllocatorRef, CFNumberType theType, const void* val
     default:
       return nullptr;
   }
-}
+} CF_CATCH_RETURN(nullptr)
 
 // The canonical type; 0 for something that is not a number.
-CFNumberType CFNumberGetType(CFNumberRef number) {
+CFNumberType CFNumberGetType(CFNumberRef number) try {
+  const ZRLibraryCall call;
   const __CFNumber* object = asNumber(number);
   return object ? object->type : static_cast<CFNumberType>(0);
-}
+} CF_CATCH_RETURN({})
 
-CFIndex CFNumberGetByteSize(CFNumberRef number) {
+CFIndex CFNumberGetByteSize(CFNumberRef number) try {
+  const ZRLibraryCall call;
   const __CFNumber* object = asNumber(number);
   if (!object) return 0;
   switch (object->type) {
@@ -298,24 +304,27 @@ CFIndex CFNumberGetByteSize(CFNumberRef number) {
     default:
       return 8;
   }
-}
+} CF_CATCH_RETURN(0)
 
-Boolean CFNumberIsFloatType(CFNumberRef number) {
+Boolean CFNumberIsFloatType(CFNumberRef number) try {
+  const ZRLibraryCall call;
   const __CFNumber* object = asNumber(number);
   return object && object->isFloat();
-}
+} CF_CATCH_RETURN(false)
 
 // `valuePtr` (borrowed) receives the converted value whenever the number and type are
 // valid, exact or not; the result says whether it was exact.
-Boolean CFNumberGetValue(CFNumberRef number, CFNumberType theType, void* valuePtr) {
+Boolean CFNumberGetValue(CFNumberRef number, CFNumberType theType, void* valuePtr) try {
+  const ZRLibraryCall call;
   const __CFNumber* object = asNumber(number);
   const CFNumberType canonical = canonicalType(theType);
   if (!object || !valuePtr || canonical == 0) return false;
   return object->read(canonical, valuePtr);
-}
+} CF_CATCH_RETURN(false)
 
 // Null sorts before every number.
-CFComparisonResult CFNumberCompare(CFNumberRef number, CFNumberRef otherNumber, void*) {
+CFComparisonResult CFNumberCompare(CFNumberRef number, CFNumberRef otherNumber, void*) try {
+  const ZRLibraryCall call;
   const __CFNumber* a = asNumber(number);
   const __CFNumber* b = asNumber(otherNumber);
   int order;
@@ -325,11 +334,15 @@ CFComparisonResult CFNumberCompare(CFNumberRef number, CFNumberRef otherNumber, 
     order = a->compare(*b);
   }
   return order < 0 ? kCFCompareLessThan : (order > 0 ? kCFCompareGreaterThan : kCFCompareEqualTo);
-}
+} CF_CATCH_RETURN({})
 
-CFTypeID CFBooleanGetTypeID(void) { return kZRCFTypeIDBoolean; }
+CFTypeID CFBooleanGetTypeID(void) try {
+  const ZRLibraryCall call;
+  return kZRCFTypeIDBoolean;
+} CF_CATCH_RETURN(0)
 
 // False for null and for anything that is not a boolean.
-Boolean CFBooleanGetValue(CFBooleanRef boolean) {
+Boolean CFBooleanGetValue(CFBooleanRef boolean) try {
+  const ZRLibraryCall call;
   return zrcfIsType(boolean, kZRCFTypeIDBoolean) && static_cast<const __CFBoolean*>(static_cast<const __CFObject*>(boolean))->value;
-}
+} CF_CATCH_RETURN(false)

@@ -92,7 +92,8 @@ bool isKnownHost(CFStringRef hostName) {
 
 }  // namespace
 
-CFPropertyListRef CFPreferencesCopyAppValue(CFStringRef key, CFStringRef applicationID) {
+CFPropertyListRef CFPreferencesCopyAppValue(CFStringRef key, CFStringRef applicationID) try {
+  const ZRLibraryCall call;
   const std::optional<QString> name = keyText(key);
   const std::optional<QString> id = applicationIDText(applicationID);
   if (!name || !id) return nullptr;
@@ -108,9 +109,10 @@ CFPropertyListRef CFPreferencesCopyAppValue(CFStringRef key, CFStringRef applica
   CFPropertyListRef value = CFPropertyListCreateWithData(kCFAllocatorDefault, data, kCFPropertyListImmutable, nullptr, nullptr);
   CFRelease(data);
   return value;
-}
+} CF_CATCH_RETURN(nullptr)
 
-void CFPreferencesSetAppValue(CFStringRef key, CFPropertyListRef value, CFStringRef applicationID) {
+void CFPreferencesSetAppValue(CFStringRef key, CFPropertyListRef value, CFStringRef applicationID) try {
+  const ZRLibraryCall call;
   const std::optional<QString> name = keyText(key);
   const std::optional<QString> id = applicationIDText(applicationID);
   if (!name || !id) return;
@@ -126,18 +128,21 @@ void CFPreferencesSetAppValue(CFStringRef key, CFPropertyListRef value, CFString
   QSettings* store = storeFor(*id);
   if (value) store->setValue(*name, xml);
   else store->remove(*name);
-}
+} CF_CATCH_VOID
 
-Boolean CFPreferencesAppSynchronize(CFStringRef applicationID) {
+Boolean CFPreferencesAppSynchronize(CFStringRef applicationID) try {
+  const ZRLibraryCall call;
   const std::optional<QString> id = applicationIDText(applicationID);
   if (!id) return false;
   std::lock_guard<std::mutex> guard(gLock);
   QSettings* store = storeFor(*id);
   store->sync();
   return store->status() == QSettings::NoError;
-}
+} CF_CATCH_RETURN(false)
 
-Boolean CFPreferencesGetAppBooleanValue(CFStringRef key, CFStringRef applicationID, Boolean* keyExistsAndHasValidFormat) {
+Boolean CFPreferencesGetAppBooleanValue(CFStringRef key, CFStringRef applicationID,
+                                        Boolean* keyExistsAndHasValidFormat) try {
+  const ZRLibraryCall call;
   CFPropertyListRef value = CFPreferencesCopyAppValue(key, applicationID);
   bool valid = false;
   bool result = false;
@@ -165,9 +170,11 @@ Boolean CFPreferencesGetAppBooleanValue(CFStringRef key, CFStringRef application
   }
   if (keyExistsAndHasValidFormat) *keyExistsAndHasValidFormat = valid;
   return result;
-}
+} CF_CATCH_RETURN(false)
 
-CFIndex CFPreferencesGetAppIntegerValue(CFStringRef key, CFStringRef applicationID, Boolean* keyExistsAndHasValidFormat) {
+CFIndex CFPreferencesGetAppIntegerValue(CFStringRef key, CFStringRef applicationID,
+                                        Boolean* keyExistsAndHasValidFormat) try {
+  const ZRLibraryCall call;
   CFPropertyListRef value = CFPreferencesCopyAppValue(key, applicationID);
   bool valid = false;
   CFIndex result = 0;
@@ -188,20 +195,24 @@ CFIndex CFPreferencesGetAppIntegerValue(CFStringRef key, CFStringRef application
   }
   if (keyExistsAndHasValidFormat) *keyExistsAndHasValidFormat = valid;
   return result;
-}
+} CF_CATCH_RETURN(0)
 
-CFPropertyListRef CFPreferencesCopyValue(CFStringRef key, CFStringRef applicationID, CFStringRef userName, CFStringRef hostName) {
+CFPropertyListRef CFPreferencesCopyValue(CFStringRef key, CFStringRef applicationID, CFStringRef userName,
+                                         CFStringRef hostName) try {
+  const ZRLibraryCall call;
   if (!isCurrentUser(userName) || !isKnownHost(hostName)) return nullptr;
   return CFPreferencesCopyAppValue(key, applicationID);
-}
+} CF_CATCH_RETURN(nullptr)
 
 void CFPreferencesSetValue(CFStringRef key, CFPropertyListRef value, CFStringRef applicationID, CFStringRef userName,
-                           CFStringRef hostName) {
+                           CFStringRef hostName) try {
+  const ZRLibraryCall call;
   if (!isCurrentUser(userName) || !isKnownHost(hostName)) return;
   CFPreferencesSetAppValue(key, value, applicationID);
-}
+} CF_CATCH_VOID
 
-Boolean CFPreferencesSynchronize(CFStringRef applicationID, CFStringRef userName, CFStringRef hostName) {
+Boolean CFPreferencesSynchronize(CFStringRef applicationID, CFStringRef userName, CFStringRef hostName) try {
+  const ZRLibraryCall call;
   if (!isCurrentUser(userName) || !isKnownHost(hostName)) return false;
   return CFPreferencesAppSynchronize(applicationID);
-}
+} CF_CATCH_RETURN(false)

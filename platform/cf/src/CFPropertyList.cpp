@@ -210,19 +210,22 @@ CFPropertyListRef readPropertyList(CFDataRef data, CFOptionFlags options, CFProp
 }  // namespace
 
 CFPropertyListRef CFPropertyListCreateWithData(CFAllocatorRef, CFDataRef data, CFOptionFlags options, CFPropertyListFormat* format,
-                                               CFStringRef* errorString) {
+                                               CFStringRef* errorString) try {
+  const ZRLibraryCall call;
   if (errorString) *errorString = nullptr;
   return withoutExceptions(errorString, CFPropertyListRef(nullptr),
                            [&] { return readPropertyList(data, options, format, errorString); });
-}
+} CF_CATCH_RETURN(nullptr)
 
 CFPropertyListRef CFPropertyListCreateFromXMLData(CFAllocatorRef allocator, CFDataRef xmlData, CFOptionFlags mutabilityOption,
-                                                  CFStringRef* errorString) {
+                                                  CFStringRef* errorString) try {
+  const ZRLibraryCall call;
   return CFPropertyListCreateWithData(allocator, xmlData, mutabilityOption, nullptr, errorString);
-}
+} CF_CATCH_RETURN(nullptr)
 
 CFDataRef CFPropertyListCreateData(CFAllocatorRef, CFPropertyListRef propertyList, CFPropertyListFormat format, CFOptionFlags,
-                                   CFStringRef* errorString) {
+                                   CFStringRef* errorString) try {
+  const ZRLibraryCall call;
   if (errorString) *errorString = nullptr;
   if (format != kCFPropertyListXMLFormat_v1_0) {
     handOutError(errorString, QStringLiteral("Only the XML property-list form can be written"));
@@ -237,20 +240,24 @@ CFDataRef CFPropertyListCreateData(CFAllocatorRef, CFPropertyListRef propertyLis
     }
     return CFDataCreate(kCFAllocatorDefault, reinterpret_cast<const UInt8*>(xml.constData()), xml.size());
   });
-}
+} CF_CATCH_RETURN(nullptr)
 
-CFDataRef CFPropertyListCreateXMLData(CFAllocatorRef allocator, CFPropertyListRef propertyList) {
+CFDataRef CFPropertyListCreateXMLData(CFAllocatorRef allocator, CFPropertyListRef propertyList) try {
+  const ZRLibraryCall call;
   return CFPropertyListCreateData(allocator, propertyList, kCFPropertyListXMLFormat_v1_0, 0, nullptr);
-}
+} CF_CATCH_RETURN(nullptr)
 
-Boolean CFPropertyListIsValid(CFPropertyListRef plist, CFPropertyListFormat format) {
+Boolean CFPropertyListIsValid(CFPropertyListRef plist, CFPropertyListFormat format) try {
+  const ZRLibraryCall call;
   if (format != kCFPropertyListXMLFormat_v1_0 && format != kCFPropertyListBinaryFormat_v1_0 &&
       format != kCFPropertyListOpenStepFormat)
     return false;
   return withoutExceptions(nullptr, Boolean(false), [&] { return Boolean(isValidValue(plist, format, 1)); });
-}
+} CF_CATCH_RETURN(false)
 
-CFPropertyListRef CFPropertyListCreateDeepCopy(CFAllocatorRef, CFPropertyListRef propertyList, CFOptionFlags mutabilityOption) {
+CFPropertyListRef CFPropertyListCreateDeepCopy(CFAllocatorRef, CFPropertyListRef propertyList,
+                                               CFOptionFlags mutabilityOption) try {
+  const ZRLibraryCall call;
   const ValueFactory factory(mutabilityOption);
   return withoutExceptions(nullptr, CFPropertyListRef(nullptr), [&] { return deepCopy(propertyList, factory, 1); });
-}
+} CF_CATCH_RETURN(nullptr)

@@ -281,18 +281,22 @@ bool zrcfFindText(const QString& text, CFRange range, const QString& needle, CFS
 
 // --- Public interface ---
 
-CFComparisonResult CFStringCompare(CFStringRef theString1, CFStringRef theString2, CFStringCompareFlags compareOptions) {
+CFComparisonResult CFStringCompare(CFStringRef theString1, CFStringRef theString2,
+                                   CFStringCompareFlags compareOptions) try {
+  const ZRLibraryCall call;
   const QString first = zrcfQString(zrcfStringOf(theString1));
   return zrcfCompareText(first, CFRangeMake(0, first.size()), zrcfQString(zrcfStringOf(theString2)), compareOptions);
-}
+} CF_CATCH_RETURN({})
 
 CFComparisonResult CFStringCompareWithOptions(CFStringRef theString1, CFStringRef theString2, CFRange rangeToCompare,
-                                              CFStringCompareFlags compareOptions) {
+                                              CFStringCompareFlags compareOptions) try {
+  const ZRLibraryCall call;
   const QString first = zrcfQString(zrcfStringOf(theString1));
   return zrcfCompareText(first, rangeToCompare, zrcfQString(zrcfStringOf(theString2)), compareOptions);
-}
+} CF_CATCH_RETURN({})
 
-CFRange CFStringFind(CFStringRef theString, CFStringRef stringToFind, CFStringCompareFlags compareOptions) {
+CFRange CFStringFind(CFStringRef theString, CFStringRef stringToFind, CFStringCompareFlags compareOptions) try {
+  const ZRLibraryCall call;
   CFRange result = CFRangeMake(kCFNotFound, 0);
   const __CFString* string = zrcfStringOf(theString);
   const __CFString* needle = zrcfStringOf(stringToFind);
@@ -301,30 +305,33 @@ CFRange CFStringFind(CFStringRef theString, CFStringRef stringToFind, CFStringCo
     result = CFRangeMake(kCFNotFound, 0);
   }
   return result;
-}
+} CF_CATCH_RETURN({})
 
 Boolean CFStringFindWithOptions(CFStringRef theString, CFStringRef stringToFind, CFRange rangeToSearch,
-                                CFStringCompareFlags searchOptions, CFRange* result) {
+                                CFStringCompareFlags searchOptions, CFRange* result) try {
+  const ZRLibraryCall call;
   const __CFString* string = zrcfStringOf(theString);
   const __CFString* needle = zrcfStringOf(stringToFind);
   if (!string || !needle) return false;
   return zrcfFindText(string->text, rangeToSearch, needle->text, searchOptions, result);
-}
+} CF_CATCH_RETURN(false)
 
-Boolean CFStringHasPrefix(CFStringRef theString, CFStringRef prefix) {
+Boolean CFStringHasPrefix(CFStringRef theString, CFStringRef prefix) try {
+  const ZRLibraryCall call;
   const __CFString* string = zrcfStringOf(theString);
   const __CFString* part = zrcfStringOf(prefix);
   if (!string || !part) return false;
   return zrcfFindText(string->text, CFRangeMake(0, string->text.size()), part->text, kCFCompareAnchored, nullptr);
-}
+} CF_CATCH_RETURN(false)
 
-Boolean CFStringHasSuffix(CFStringRef theString, CFStringRef suffix) {
+Boolean CFStringHasSuffix(CFStringRef theString, CFStringRef suffix) try {
+  const ZRLibraryCall call;
   const __CFString* string = zrcfStringOf(theString);
   const __CFString* part = zrcfStringOf(suffix);
   if (!string || !part) return false;
   return zrcfFindText(string->text, CFRangeMake(0, string->text.size()), part->text,
                       kCFCompareAnchored | kCFCompareBackwards, nullptr);
-}
+} CF_CATCH_RETURN(false)
 
 // --- Every match in a range ---
 
@@ -383,7 +390,8 @@ const CFArrayCallBacks kSharedRangeCallBacks = {0, retainSharedRange, releaseSha
 }  // namespace
 
 CFArrayRef CFStringCreateArrayWithFindResults(CFAllocatorRef alloc, CFStringRef theString, CFStringRef stringToFind,
-                                              CFRange rangeToSearch, CFStringCompareFlags compareOptions) {
+                                              CFRange rangeToSearch, CFStringCompareFlags compareOptions) try {
+  const ZRLibraryCall call;
   const __CFString* string = zrcfStringOf(theString);
   const __CFString* needle = zrcfStringOf(stringToFind);
   if (!string || !needle) return nullptr;
@@ -399,10 +407,11 @@ CFArrayRef CFStringCreateArrayWithFindResults(CFAllocatorRef alloc, CFStringRef 
   CFArrayRef array = CFArrayCreate(alloc, values.data(), CFIndex(values.size()), &kSharedRangeCallBacks);
   for (const void* value : values) releaseSharedRange(nullptr, value);  // the array holds its own references
   return array;
-}
+} CF_CATCH_RETURN(nullptr)
 
 CFIndex CFStringFindAndReplace(CFMutableStringRef theString, CFStringRef stringToFind, CFStringRef replacementString,
-                               CFRange rangeToSearch, CFStringCompareFlags compareOptions) {
+                               CFRange rangeToSearch, CFStringCompareFlags compareOptions) try {
+  const ZRLibraryCall call;
   __CFString* string = zrcfMutableStringOf(theString);
   const __CFString* needle = zrcfStringOf(stringToFind);
   const __CFString* replacement = zrcfStringOf(replacementString);
@@ -412,4 +421,4 @@ CFIndex CFStringFindAndReplace(CFMutableStringRef theString, CFStringRef stringT
   const QString with = replacement->text;  // a copy: the replacement may be this very string
   for (const CFRange& match : matches) string->text.replace(int(match.location), int(match.length), with);
   return CFIndex(matches.size());
-}
+} CF_CATCH_RETURN(kCFNotFound)

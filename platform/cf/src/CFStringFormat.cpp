@@ -222,17 +222,17 @@ size_t utf8PrefixLength(const char* text, int precision) {
 
 class Formatter {
  public:
-  explicit Formatter(const QString& format) : format_(format) {}
+  explicit Formatter(const QString& format) : mFormat(format) {}
 
   QString run(va_list arguments) {
     parse();
     readArguments(arguments);
     QString result;
-    for (const Piece& piece : pieces_) {
+    for (const Piece& piece : mPieces) {
       if (!piece.isConversion) {
         result += piece.literal;
       } else if (!format(piece.conversion, &result)) {
-        result += format_.mid(piece.conversion.start, piece.conversion.end - piece.conversion.start);
+        result += mFormat.mid(piece.conversion.start, piece.conversion.end - piece.conversion.start);
       }
     }
     return result;
@@ -242,15 +242,15 @@ class Formatter {
   void parse() {
     int next = 1;  // the next argument number for conversions without "n$"
     QString literal;
-    for (int i = 0; i < format_.size();) {
-      if (format_.at(i) != QLatin1Char('%')) {
-        literal += format_.at(i++);
+    for (int i = 0; i < mFormat.size();) {
+      if (mFormat.at(i) != QLatin1Char('%')) {
+        literal += mFormat.at(i++);
         continue;
       }
       Conversion c;
       int end;
-      if (!parseConversion(format_, i, &c, &end)) {
-        literal += format_.mid(i, end - i);
+      if (!parseConversion(mFormat, i, &c, &end)) {
+        literal += mFormat.mid(i, end - i);
         i = end;
         continue;
       }
@@ -264,15 +264,15 @@ class Formatter {
       if (c.precisionStar && c.precisionArg == 0) c.precisionArg = following++;
       if (c.valueArg == 0) c.valueArg = following++;
       if (!describe(c)) {
-        literal += format_.mid(c.start, c.end - c.start);
+        literal += mFormat.mid(c.start, c.end - c.start);
         continue;
       }
       next = following;
-      if (!literal.isEmpty()) pieces_.push_back(Piece{literal, false, {}});
+      if (!literal.isEmpty()) mPieces.push_back(Piece{literal, false, {}});
       literal.clear();
-      pieces_.push_back(Piece{QString(), true, c});
+      mPieces.push_back(Piece{QString(), true, c});
     }
-    if (!literal.isEmpty()) pieces_.push_back(Piece{literal, false, {}});
+    if (!literal.isEmpty()) mPieces.push_back(Piece{literal, false, {}});
   }
 
   // Records the argument types of a conversion; false (recording nothing) when one of
@@ -283,20 +283,20 @@ class Formatter {
     if (c.precisionStar) uses.emplace_back(c.precisionArg, ArgKind::Int);
     uses.emplace_back(c.valueArg, kindOf(c));
     for (const auto& [number, kind] : uses) {
-      const auto known = kinds_.find(number);
-      if (known != kinds_.end() && known->second != kind) return false;
+      const auto known = mKinds.find(number);
+      if (known != mKinds.end() && known->second != kind) return false;
     }
-    for (const auto& [number, kind] : uses) kinds_.emplace(number, kind);
+    for (const auto& [number, kind] : uses) mKinds.emplace(number, kind);
     return true;
   }
 
   void readArguments(va_list arguments) {
     va_list list;
     va_copy(list, arguments);
-    values_.push_back(ArgValue{});  // argument numbers start at 1
+    mValues.push_back(ArgValue{});  // argument numbers start at 1
     for (int number = 1;; ++number) {
-      const auto known = kinds_.find(number);
-      if (known == kinds_.end()) break;
+      const auto known = mKinds.find(number);
+      if (known == mKinds.end()) break;
       ArgValue value{};
       switch (known->second) {
         case ArgKind::Int: value.i = va_arg(list, int); break;
@@ -309,12 +309,12 @@ class Formatter {
         case ArgKind::LongDouble: value.ld = va_arg(list, long double); break;
         case ArgKind::Pointer: value.p = va_arg(list, const void*); break;
       }
-      values_.push_back(value);
+      mValues.push_back(value);
     }
     va_end(list);
   }
 
-  bool available(int number) const { return number >= 1 && size_t(number) < values_.size(); }
+  bool available(int number) const { return number >= 1 && size_t(number) < mValues.size(); }
 
   // Appends the conversion's text; false when it must print literally instead.
   bool format(Conversion c, QString* result) const {
@@ -323,18 +323,18 @@ class Formatter {
       return false;
     }
     if (c.widthStar) {
-      const long long width = values_[size_t(c.widthArg)].i;
+      const long long width = mValues[size_t(c.widthArg)].i;
       if (width < 0) c.flags += '-';  // a negative width means left alignment
       c.width = int(width < 0 ? -width : width);
       if (c.width > kMaxField) return false;
     }
     if (c.precisionStar) {
-      const int precision = values_[size_t(c.precisionArg)].i;
+      const int precision = mValues[size_t(c.precisionArg)].i;
       c.precision = precision < 0 ? -1 : precision;  // a negative precision means none
       if (c.precision > kMaxField) return false;
     }
     const bool leftAlign = c.flags.find('-') != std::string::npos;
-    const ArgValue& value = values_[size_t(c.valueArg)];
+    const ArgValue& value = mValues[size_t(c.valueArg)];
     std::string cFormat = "%" + c.flags;
     if (c.width >= 0) cFormat += std::to_string(c.width);
     if (c.precision >= 0) cFormat += "." + std::to_string(c.precision);
@@ -454,10 +454,10 @@ class Formatter {
     return true;
   }
 
-  const QString format_;
-  std::vector<Piece> pieces_;
-  std::map<int, ArgKind> kinds_;  // argument number -> type, from the parsed conversions
-  std::vector<ArgValue> values_;  // read arguments by number (index 0 unused)
+  const QString mFormat;
+  std::vector<Piece> mPieces;
+  std::map<int, ArgKind> mKinds;  // argument number -> type, from the parsed conversions
+  std::vector<ArgValue> mValues;  // read arguments by number (index 0 unused)
 };
 
 QString formatText(CFStringRef format, va_list arguments) {
@@ -469,29 +469,33 @@ QString formatText(CFStringRef format, va_list arguments) {
 // formatOptions is accepted for the interface and ignored: formatting never follows a
 // locale.
 CFStringRef CFStringCreateWithFormatAndArguments(CFAllocatorRef, CFDictionaryRef, CFStringRef format,
-                                                 va_list arguments) {
+                                                 va_list arguments) try {
+  const ZRLibraryCall call;
   if (!zrcfStringOf(format)) return nullptr;
   return zrcfCreateString(formatText(format, arguments));
-}
+} CF_CATCH_RETURN(nullptr)
 
-CFStringRef CFStringCreateWithFormat(CFAllocatorRef alloc, CFDictionaryRef formatOptions, CFStringRef format, ...) {
+CFStringRef CFStringCreateWithFormat(CFAllocatorRef alloc, CFDictionaryRef formatOptions, CFStringRef format, ...) try {
+  const ZRLibraryCall call;
   va_list arguments;
   va_start(arguments, format);
   CFStringRef result = CFStringCreateWithFormatAndArguments(alloc, formatOptions, format, arguments);
   va_end(arguments);
   return result;
-}
+} CF_CATCH_RETURN(nullptr)
 
 void CFStringAppendFormatAndArguments(CFMutableStringRef theString, CFDictionaryRef, CFStringRef format,
-                                      va_list arguments) {
+                                      va_list arguments) try {
+  const ZRLibraryCall call;
   __CFString* string = zrcfMutableStringOf(theString);
   if (!string || !zrcfStringOf(format)) return;
   string->text.append(formatText(format, arguments));
-}
+} CF_CATCH_VOID
 
-void CFStringAppendFormat(CFMutableStringRef theString, CFDictionaryRef formatOptions, CFStringRef format, ...) {
+void CFStringAppendFormat(CFMutableStringRef theString, CFDictionaryRef formatOptions, CFStringRef format, ...) try {
+  const ZRLibraryCall call;
   va_list arguments;
   va_start(arguments, format);
   CFStringAppendFormatAndArguments(theString, formatOptions, format, arguments);
   va_end(arguments);
-}
+} CF_CATCH_VOID

@@ -276,44 +276,54 @@ bool isValidURLText(const QString& text) {
 
 }  // namespace
 
-CFTypeID CFURLGetTypeID(void) { return kZRCFTypeIDURL; }
+CFTypeID CFURLGetTypeID(void) try {
+  const ZRLibraryCall call;
+  return kZRCFTypeIDURL;
+} CF_CATCH_RETURN(0)
 
-CFURLRef CFURLCreateWithFileSystemPath(CFAllocatorRef, CFStringRef filePath, CFURLPathStyle, Boolean isDirectory) {
+CFURLRef CFURLCreateWithFileSystemPath(CFAllocatorRef, CFStringRef filePath, CFURLPathStyle, Boolean isDirectory) try {
+  const ZRLibraryCall call;
   if (!filePath) return nullptr;
   return makeFileURL(zrcfQString(filePath).toUtf8(), isDirectory);
-}
+} CF_CATCH_RETURN(nullptr)
 
-CFURLRef CFURLCreateFromFileSystemRepresentation(CFAllocatorRef, const UInt8* buffer, CFIndex bufLen, Boolean isDirectory) {
+CFURLRef CFURLCreateFromFileSystemRepresentation(CFAllocatorRef, const UInt8* buffer, CFIndex bufLen,
+                                                 Boolean isDirectory) try {
+  const ZRLibraryCall call;
   if (!buffer || bufLen <= 0) return nullptr;
   const auto* bytes = reinterpret_cast<const char*>(buffer);
   const void* nul = std::memchr(bytes, 0, static_cast<size_t>(bufLen));
   const auto length = nul ? static_cast<const char*>(nul) - bytes : bufLen;
   return makeFileURL(QByteArray(bytes, static_cast<int>(length)), isDirectory);
-}
+} CF_CATCH_RETURN(nullptr)
 
-CFURLRef CFURLCreateWithString(CFAllocatorRef, CFStringRef URLString, CFURLRef baseURL) {
+CFURLRef CFURLCreateWithString(CFAllocatorRef, CFStringRef URLString, CFURLRef baseURL) try {
+  const ZRLibraryCall call;
   if (!URLString) return nullptr;
   const QString text = zrcfQString(URLString);
   if (!isValidURLText(text)) return nullptr;
   // An absolute URL ignores the base.
   const bool absolute = !splitURL(text).scheme.isEmpty();
   return makeURL(text, absolute ? nullptr : urlObject(baseURL));
-}
+} CF_CATCH_RETURN(nullptr)
 
-CFStringRef CFURLGetString(CFURLRef anURL) {
+CFStringRef CFURLGetString(CFURLRef anURL) try {
+  const ZRLibraryCall call;
   const __CFURL* url = urlObject(anURL);
   return url ? url->string : nullptr;
-}
+} CF_CATCH_RETURN(nullptr)
 
-CFStringRef CFURLCopyScheme(CFURLRef anURL) {
+CFStringRef CFURLCopyScheme(CFURLRef anURL) try {
+  const ZRLibraryCall call;
   const __CFURL* url = urlObject(anURL);
   if (!url) return nullptr;
   const QString scheme = splitURL(url->text).scheme;
   if (!scheme.isEmpty()) return zrcfCreateString(scheme);
   return url->base ? CFURLCopyScheme(url->base) : nullptr;
-}
+} CF_CATCH_RETURN(nullptr)
 
-CFStringRef CFURLCopyFileSystemPath(CFURLRef anURL, CFURLPathStyle) {
+CFStringRef CFURLCopyFileSystemPath(CFURLRef anURL, CFURLPathStyle) try {
+  const ZRLibraryCall call;
   const __CFURL* url = urlObject(anURL);
   if (!url) return nullptr;
   const std::optional<QByteArray> bytes = fileSystemBytes(url, true);
@@ -322,9 +332,11 @@ CFStringRef CFURLCopyFileSystemPath(CFURLRef anURL, CFURLPathStyle) {
   // A path whose bytes are not UTF-8 has no faithful string form.
   if (path.toUtf8() != *bytes) return nullptr;
   return zrcfCreateString(path);
-}
+} CF_CATCH_RETURN(nullptr)
 
-Boolean CFURLGetFileSystemRepresentation(CFURLRef anURL, Boolean resolveAgainstBase, UInt8* buffer, CFIndex maxBufLen) {
+Boolean CFURLGetFileSystemRepresentation(CFURLRef anURL, Boolean resolveAgainstBase, UInt8* buffer,
+                                         CFIndex maxBufLen) try {
+  const ZRLibraryCall call;
   const __CFURL* url = urlObject(anURL);
   if (!url || !buffer || maxBufLen <= 0) return false;
   const std::optional<QByteArray> bytes = fileSystemBytes(url, resolveAgainstBase);
@@ -332,28 +344,33 @@ Boolean CFURLGetFileSystemRepresentation(CFURLRef anURL, Boolean resolveAgainstB
   std::memcpy(buffer, bytes->constData(), static_cast<size_t>(bytes->size()));
   buffer[bytes->size()] = 0;
   return true;
-}
+} CF_CATCH_RETURN(false)
 
-Boolean CFURLHasDirectoryPath(CFURLRef anURL) {
+Boolean CFURLHasDirectoryPath(CFURLRef anURL) try {
+  const ZRLibraryCall call;
   const __CFURL* url = urlObject(anURL);
   return url && splitURL(absoluteText(url)).path.endsWith(u'/');
-}
+} CF_CATCH_RETURN(false)
 
-CFStringRef CFURLCopyLastPathComponent(CFURLRef anURL) {
+CFStringRef CFURLCopyLastPathComponent(CFURLRef anURL) try {
+  const ZRLibraryCall call;
   const __CFURL* url = urlObject(anURL);
   if (!url) return nullptr;
   return zrcfCreateString(decoded(lastComponentText(splitURL(absoluteText(url)).path)));
-}
+} CF_CATCH_RETURN(nullptr)
 
-CFStringRef CFURLCopyPathExtension(CFURLRef anURL) {
+CFStringRef CFURLCopyPathExtension(CFURLRef anURL) try {
+  const ZRLibraryCall call;
   const __CFURL* url = urlObject(anURL);
   if (!url) return nullptr;
   const QString component = lastComponentText(splitURL(absoluteText(url)).path);
   const int dot = extensionDot(component);
   return dot < 0 ? nullptr : zrcfCreateString(decoded(component.mid(dot + 1)));
-}
+} CF_CATCH_RETURN(nullptr)
 
-CFURLRef CFURLCreateCopyAppendingPathComponent(CFAllocatorRef, CFURLRef anURL, CFStringRef pathComponent, Boolean isDirectory) {
+CFURLRef CFURLCreateCopyAppendingPathComponent(CFAllocatorRef, CFURLRef anURL, CFStringRef pathComponent,
+                                               Boolean isDirectory) try {
+  const ZRLibraryCall call;
   const __CFURL* url = urlObject(anURL);
   if (!url || !pathComponent) return nullptr;
   URLParts parts = splitURL(url->text);
@@ -361,9 +378,10 @@ CFURLRef CFURLCreateCopyAppendingPathComponent(CFAllocatorRef, CFURLRef anURL, C
   parts.path += zrcfEscapePathBytes(zrcfQString(pathComponent).toUtf8());
   if (isDirectory && !parts.path.endsWith(u'/')) parts.path += u'/';
   return makeWithParts(url, parts);
-}
+} CF_CATCH_RETURN(nullptr)
 
-CFURLRef CFURLCreateCopyDeletingLastPathComponent(CFAllocatorRef, CFURLRef anURL) {
+CFURLRef CFURLCreateCopyDeletingLastPathComponent(CFAllocatorRef, CFURLRef anURL) try {
+  const ZRLibraryCall call;
   const __CFURL* url = urlObject(anURL);
   if (!url) return nullptr;
   URLParts parts = splitURL(url->text);
@@ -375,9 +393,10 @@ CFURLRef CFURLCreateCopyDeletingLastPathComponent(CFAllocatorRef, CFURLRef anURL
     parts.path = tail.head.isEmpty() ? QStringLiteral("./") : tail.head;
   }
   return makeWithParts(url, parts);
-}
+} CF_CATCH_RETURN(nullptr)
 
-CFURLRef CFURLCreateCopyAppendingPathExtension(CFAllocatorRef, CFURLRef anURL, CFStringRef extension) {
+CFURLRef CFURLCreateCopyAppendingPathExtension(CFAllocatorRef, CFURLRef anURL, CFStringRef extension) try {
+  const ZRLibraryCall call;
   const __CFURL* url = urlObject(anURL);
   if (!url || !extension) return nullptr;
   URLParts parts = splitURL(url->text);
@@ -386,9 +405,10 @@ CFURLRef CFURLCreateCopyAppendingPathExtension(CFAllocatorRef, CFURLRef anURL, C
   parts.path = tail.head + tail.component + u'.' + zrcfEscapePathBytes(zrcfQString(extension).toUtf8()) +
                (tail.trailingSlash ? QStringLiteral("/") : QString());
   return makeWithParts(url, parts);
-}
+} CF_CATCH_RETURN(nullptr)
 
-CFURLRef CFURLCreateCopyDeletingPathExtension(CFAllocatorRef, CFURLRef anURL) {
+CFURLRef CFURLCreateCopyDeletingPathExtension(CFAllocatorRef, CFURLRef anURL) try {
+  const ZRLibraryCall call;
   const __CFURL* url = urlObject(anURL);
   if (!url) return nullptr;
   URLParts parts = splitURL(url->text);
@@ -397,4 +417,4 @@ CFURLRef CFURLCreateCopyDeletingPathExtension(CFAllocatorRef, CFURLRef anURL) {
   if (dot >= 0)
     parts.path = tail.head + tail.component.left(dot) + (tail.trailingSlash ? QStringLiteral("/") : QString());
   return makeWithParts(url, parts);
-}
+} CF_CATCH_RETURN(nullptr)

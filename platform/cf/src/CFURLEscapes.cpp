@@ -182,7 +182,9 @@ std::optional<QByteArray> zrcfUnescapeToBytes(QStringView text) {
 }
 
 CFStringRef CFURLCreateStringByAddingPercentEscapes(CFAllocatorRef, CFStringRef originalString, CFStringRef charactersToLeaveUnescaped,
-                                                    CFStringRef legalURLCharactersToBeEscaped, CFStringEncoding encoding) {
+                                                    CFStringRef legalURLCharactersToBeEscaped,
+                                                    CFStringEncoding encoding) try {
+  const ZRLibraryCall call;
   if (!originalString) return nullptr;
   const QString text = zrcfQString(originalString);
   const QString leave = zrcfQString(charactersToLeaveUnescaped);
@@ -204,10 +206,12 @@ CFStringRef CFURLCreateStringByAddingPercentEscapes(CFAllocatorRef, CFStringRef 
     for (char byte : *bytes) appendEscapedByte(&out, static_cast<uint8_t>(byte));
   }
   return zrcfCreateString(out);
-}
+} CF_CATCH_RETURN(nullptr)
 
 CFStringRef CFURLCreateStringByReplacingPercentEscapesUsingEncoding(CFAllocatorRef, CFStringRef origString,
-                                                                    CFStringRef charsToLeaveEscaped, CFStringEncoding encoding) {
+                                                                    CFStringRef charsToLeaveEscaped,
+                                                                    CFStringEncoding encoding) try {
+  const ZRLibraryCall call;
   if (!origString) return nullptr;
   const QString text = zrcfQString(origString);
   // A null set asks for no replacement at all.
@@ -234,10 +238,11 @@ CFStringRef CFURLCreateStringByReplacingPercentEscapesUsingEncoding(CFAllocatorR
     if (!appendDecodedRun(bytes, QStringView(text).mid(runStart, i - runStart), encoding, leave, &out)) return nullptr;
   }
   return zrcfCreateString(out);
-}
+} CF_CATCH_RETURN(nullptr)
 
 CFStringRef CFURLCreateStringByReplacingPercentEscapes(CFAllocatorRef allocator, CFStringRef originalString,
-                                                       CFStringRef charactersToLeaveEscaped) {
+                                                       CFStringRef charactersToLeaveEscaped) try {
+  const ZRLibraryCall call;
   return CFURLCreateStringByReplacingPercentEscapesUsingEncoding(allocator, originalString, charactersToLeaveEscaped,
                                                                  kCFStringEncodingUTF8);
-}
+} CF_CATCH_RETURN(nullptr)

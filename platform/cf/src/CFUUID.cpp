@@ -65,10 +65,14 @@ const __CFUUID* asUUID(CFUUIDRef uuid) {
 
 }  // namespace
 
-CFTypeID CFUUIDGetTypeID(void) { return kZRCFTypeIDUUID; }
+CFTypeID CFUUIDGetTypeID(void) try {
+  const ZRLibraryCall call;
+  return kZRCFTypeIDUUID;
+} CF_CATCH_RETURN(0)
 
 // Null only if the kernel gives no random bytes.
-CFUUIDRef CFUUIDCreate(CFAllocatorRef) {
+CFUUIDRef CFUUIDCreate(CFAllocatorRef) try {
+  const ZRLibraryCall call;
   auto* uuid = new __CFUUID();
   if (!fillRandom(uuid->bytes, sizeof uuid->bytes)) {
     CFRelease(uuid);
@@ -77,16 +81,18 @@ CFUUIDRef CFUUIDCreate(CFAllocatorRef) {
   uuid->bytes[6] = static_cast<UInt8>((uuid->bytes[6] & 0x0f) | 0x40);  // version 4: random
   uuid->bytes[8] = static_cast<UInt8>((uuid->bytes[8] & 0x3f) | 0x80);  // the standard variant
   return uuid;
-}
+} CF_CATCH_RETURN(nullptr)
 
-CFStringRef CFUUIDCreateString(CFAllocatorRef, CFUUIDRef uuid) {
+CFStringRef CFUUIDCreateString(CFAllocatorRef, CFUUIDRef uuid) try {
+  const ZRLibraryCall call;
   const __CFUUID* object = asUUID(uuid);
   return object ? zrcfCreateString(object->text()) : nullptr;
-}
+} CF_CATCH_RETURN(nullptr)
 
 // Accepts exactly the 8-4-4-4-12 form, hexadecimal digits in either case; null for
 // anything else.
-CFUUIDRef CFUUIDCreateFromString(CFAllocatorRef, CFStringRef uuidStr) {
+CFUUIDRef CFUUIDCreateFromString(CFAllocatorRef, CFStringRef uuidStr) try {
+  const ZRLibraryCall call;
   if (!zrcfIsType(uuidStr, kZRCFTypeIDString)) return nullptr;
   const QString text = zrcfQString(uuidStr);
   if (text.size() != 36) return nullptr;
@@ -107,4 +113,4 @@ CFUUIDRef CFUUIDCreateFromString(CFAllocatorRef, CFStringRef uuidStr) {
   auto* uuid = new __CFUUID();
   std::memcpy(uuid->bytes, bytes, sizeof bytes);
   return uuid;
-}
+} CF_CATCH_RETURN(nullptr)

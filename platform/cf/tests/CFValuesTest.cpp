@@ -450,12 +450,12 @@ class TimeZoneTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const char* previous = getenv("TZ");
-    hadTZ_ = previous != nullptr;
-    if (previous) previousTZ_ = previous;
+    mHadTZ = previous != nullptr;
+    if (previous) mPreviousTZ = previous;
   }
   void TearDown() override {
-    if (hadTZ_) {
-      setenv("TZ", previousTZ_.c_str(), 1);
+    if (mHadTZ) {
+      setenv("TZ", mPreviousTZ.c_str(), 1);
     } else {
       unsetenv("TZ");
     }
@@ -467,8 +467,8 @@ class TimeZoneTest : public ::testing::Test {
   }
 
  private:
-  bool hadTZ_ = false;
-  std::string previousTZ_;
+  bool mHadTZ = false;
+  std::string mPreviousTZ;
 };
 
 struct Expected {

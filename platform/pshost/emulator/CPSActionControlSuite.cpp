@@ -1,4 +1,5 @@
-// Play, Get, string identifiers and suspended history. Every play and get is recorded:
+// Play, Get, string identifiers and suspended history. Every play and get is recorded when
+// it returns (so plays nested in a plug-in come before the play that ran the plug-in):
 // "play <event> <options> <descriptor> -> <result>" and "get <reference> -> <result>", the
 // descriptor and reference as JSON text (CPSDescriptorJson.h); an automation plug-in's
 // answer follows as "recorded <descriptor>". Events the host does not carry out are recorded

@@ -226,7 +226,8 @@ bool Reader::Descriptor(CPSDescriptor& descriptor, int depth) {
   for (uint32_t i = 0; i < count; ++i) {
     uint32_t key = 0;
     CPSValue value;
-    if (!U32(key) || !Value(value, depth)) return false;
+    // A key given twice is damage: putting it again would drop the first value unseen.
+    if (!U32(key) || descriptor.Has(key) || !Value(value, depth)) return false;
     descriptor.Put(key, std::move(value));
   }
   return true;

@@ -61,6 +61,16 @@ bool Pixels(const CPSValue* value, double resolution, int32_t whole, int32_t& pi
   return true;
 }
 
+// The 'Rslt' of the descriptor into `resolution` when it has one: false for a value no
+// document can have.
+bool Resolution(const CPSDescriptor* d, double& resolution) {
+  const CPSValue* value = Key(d, PSCode::Resolution, typeUnitFloat);
+  if (!value) return true;
+  if (!(value->number > 0.0) || !std::isfinite(value->number) || value->number > 1.0e6) return false;
+  resolution = value->number;
+  return true;
+}
+
 std::u16string TextOf(const CPSDescriptor* d, uint32_t key, const std::u16string& fallback) {
   const CPSValue* value = Key(d, key, typeChar);
   return value ? value->text : fallback;
@@ -166,10 +176,9 @@ int32_t Crop(CPSHost& host, const CPSDescriptor* d) {
     return errPSCommandNotAvailable;
   }
   if (!CPSPixelOps::Crop(content, left, top, right, bottom)) return paramErr;
-  if (const CPSValue* resolution = Key(d, PSCode::Resolution, typeUnitFloat)) {
-    if (!(resolution->number > 0.0) || !std::isfinite(resolution->number)) return paramErr;
-    content.hResolution = content.vResolution = resolution->number;
-  }
+  double resolution = content.hResolution;
+  if (!Resolution(d, resolution)) return paramErr;
+  content.hResolution = content.vResolution = resolution;
   document->content = std::move(content);
   host.Changed(*document, u"Crop");
   return noErr;
@@ -180,10 +189,7 @@ int32_t ImageSize(CPSHost& host, const CPSDescriptor* d) {
   if (!document) return errAENoSuchObject;
   PSEmuContent content = document->content;
   double resolution = content.hResolution;
-  if (const CPSValue* r = Key(d, PSCode::Resolution, typeUnitFloat)) {
-    if (!(r->number > 0.0) || !std::isfinite(r->number) || r->number > 1.0e6) return paramErr;
-    resolution = r->number;
-  }
+  if (!Resolution(d, resolution)) return paramErr;
   const CPSValue* w = d ? d->Find(PSCode::Width) : nullptr;
   const CPSValue* h = d ? d->Find(PSCode::Height) : nullptr;
   if (w || h) {
@@ -497,7 +503,11 @@ int32_t Set(CPSHost& host, const CPSDescriptor* d) {
   PSEmuLayer* layer = content.LayerWithID(target.layerID);
   std::u16string state = u"Layer Properties";
   if (layer->background) {
-    // Setting the background's properties turns it into an ordinary layer.
+    // Setting the background's properties turns it into an ordinary layer. It gets an id of
+    // its own: callers take ids 0 and 1 to mean the background.
+    const int32_t id = content.nextLayerID++;
+    std::replace(content.targetIDs.begin(), content.targetIDs.end(), layer->id, id);
+    layer->id = id;
     layer->background = false;
     layer->transparency = content.FullPlane();
     layer->name = u"Layer 0";

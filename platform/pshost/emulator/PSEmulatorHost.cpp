@@ -19,6 +19,7 @@
 #include <atomic>
 #include <cmath>
 #include <new>
+#include <set>
 
 namespace {
 
@@ -34,8 +35,10 @@ bool ContentFits(const PSEmuContent& content) {
   if (!(content.hResolution > 0.0) || !(content.vResolution > 0.0) || !std::isfinite(content.hResolution) ||
       !std::isfinite(content.vResolution))
     return false;
+  std::set<int32_t> ids;
   for (size_t i = 0; i < content.layers.size(); ++i) {
     const PSEmuLayer& layer = content.layers[i];
+    if (!ids.insert(layer.id).second) return false;  // ids name one layer each
     if (layer.background && i != 0) return false;
     if (layer.kind == PSEmuLayerKind::Pixel && layer.colour.size() != static_cast<size_t>(content.colourPlanes)) return false;
     for (const PSEmuPlane& plane : layer.colour)

@@ -186,8 +186,11 @@ int32_t ToContent(__ZRDoc* doc, PSEmuContent& content, std::u16string& title) {
       }
     }
     if (__ZRColorProfile* profile = ZRDocGetColorProfile(doc)) {
-      if (CFDataRef icc = ZRColorProfileGetICCData(profile))
+      // Despite its name the call hands out a new copy (+1).
+      if (CFDataRef icc = ZRColorProfileGetICCData(profile)) {
         result.iccProfile.assign(CFDataGetBytePtr(icc), CFDataGetBytePtr(icc) + CFDataGetLength(icc));
+        CFRelease(icc);
+      }
     }
     title = Text(ZRDocGetName(doc));
     content = std::move(result);

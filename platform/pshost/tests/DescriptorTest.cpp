@@ -240,6 +240,9 @@ TEST_F(DescriptorTest, DamagedHandlesAreRefused) {
   cases.push_back({"huge count", {'P', 'S', 'D', '1', 0xff, 0xff, 0x00, 0x00}});
   // A boolean of 2.
   cases.push_back({"bad boolean", {'P', 'S', 'D', '1', 1, 0, 0, 0, 'a', 'a', 'a', 'a', 'l', 'o', 'o', 'b', 2, 0, 0, 0}});
+  // One key twice in a descriptor (found by fuzzing: the second value replaced the first).
+  cases.push_back({"repeated key", {'P', 'S', 'D', '1', 2, 0, 0, 0, 'a', 'a', 'a', 'a', 'l', 'o', 'o', 'b', 1, 0, 0, 0,
+                                    'a', 'a', 'a', 'a', 'g', 'n', 'o', 'l', 7, 0, 0, 0}});
   // Objects nested deeper than the limit.
   std::vector<uint8_t> deep = {'P', 'S', 'D', '1'};
   auto u32 = [&](uint32_t v) {

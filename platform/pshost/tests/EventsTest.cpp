@@ -322,6 +322,7 @@ TEST_F(EventsTest, TheBackgroundBecomesALayerThatKeepsItsName) {
   ASSERT_EQ(PlayWithNull(PSFourCC("setd"), Ref(Prop(kLyr, PSFourCC("Bckg"))), d), 0);
   const PSEmuLayer& layer = Doc().content.layers[0];
   EXPECT_FALSE(layer.background);
+  EXPECT_GT(layer.id, 1);  // ids 0 and 1 stand for the background
   EXPECT_EQ(Name(layer), "Background");
   EXPECT_EQ(layer.transparency.bytes, Plane(Doc().content, 255).bytes);
   EXPECT_EQ(GetInteger(PSFourCC("NmbL"), Prop(kPrpr, PSFourCC("NmbL")), Target(kDcmn)), 3);

@@ -96,8 +96,18 @@ int32_t zrsysLaunch(const QByteArray& applicationPath, const QList<QByteArray>& 
   posix_spawnattr_setsigdefault(&attributes, &all);
   posix_spawnattr_setflags(&attributes, flags);
 
+  // The program gets the standard input, output and error and nothing else of ours: a
+  // descriptor that something opened without close-on-exec stays here.
+  posix_spawn_file_actions_t actions;
+  result = posix_spawn_file_actions_init(&actions);
+  if (result != 0) {
+    posix_spawnattr_destroy(&attributes);
+    return result;
+  }
+  result = posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
   pid_t child = 0;
-  result = posix_spawn(&child, executable.constData(), nullptr, &attributes, argv.data(), environ);
+  if (result == 0) result = posix_spawn(&child, executable.constData(), &actions, &attributes, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   if (result != 0) return result;
   CollectWhenEnded(child);

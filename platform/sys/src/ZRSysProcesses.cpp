@@ -6,7 +6,9 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
+#include <csignal>
 #include <unistd.h>
 
 using namespace zrsys_internal;
@@ -15,6 +17,8 @@ namespace {
 
 // The kernel keeps at most this many bytes of a program's short name.
 constexpr int kShortNameBytes = 15;
+// More than any command line the kernel accepts (a quarter of the stack limit at most).
+constexpr qint64 kMaxCommandLineBytes = 256 << 20;
 
 QString FileNameOf(const QByteArray& path) {
   const int slash = path.lastIndexOf('/');
@@ -22,7 +26,7 @@ QString FileNameOf(const QByteArray& path) {
 }
 
 // The state letter of /proc/<pid>/stat: the first field after the parenthesised name,
-// which may itself hold blanks and parentheses.
+// which may itself hold blanks and parentheses. '?' when the file cannot be read.
 char ProcessState(const QString& folder) {
   const QByteArray stat = ReadSmallFile(folder + QStringLiteral("/stat"), 4096);
   const int close = stat.lastIndexOf(')');
@@ -64,6 +68,21 @@ std::vector<ZRSysProcess> zrsysListProcesses(const QString& root) {
   std::sort(processes.begin(), processes.end(),
             [](const ZRSysProcess& a, const ZRSysProcess& b) { return a.pid < b.pid; });
   return processes;
+}
+
+bool zrsysProcessIsAlive(int64_t pid) {
+  if (pid <= 0 || pid > INT32_MAX) return false;
+  if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno != EPERM) return false;
+  const char state = ProcessState(SystemPath(QString(), "/proc") + u'/' + QString::number(pid));
+  return state != 'Z' && state != 'X';
+}
+
+QList<QByteArray> zrsysCommandLine() {
+  const QByteArray text = ReadSmallFile(SystemPath(QString(), "/proc/self/cmdline"), kMaxCommandLineBytes);
+  QList<QByteArray> words = text.split('\0');
+  // Every argument ends with a zero byte, so the split leaves one empty piece at the end.
+  if (!words.isEmpty() && words.last().isEmpty()) words.removeLast();
+  return words;
 }
 
 bool zrsysProcessHasName(const ZRSysProcess& process, const QString& name) {

@@ -14,13 +14,13 @@ const QByteArray kHyperThreadedCpuInfo =
 
 TEST_F(Cpu, PhysicalCoresFromCpuInfoCountDistinctCores) {
   Write("/proc/cpuinfo", kHyperThreadedCpuInfo);
-  EXPECT_EQ(2, zrsysPhysicalCoreCount(root));
+  EXPECT_EQ(2, zrsysPhysicalCoreCount(mRoot));
 }
 
 TEST_F(Cpu, SameCoreIdInTwoPackagesIsTwoCores) {
   Write("/proc/cpuinfo",
         "processor : 0\nphysical id : 0\ncore id : 0\n\nprocessor : 1\nphysical id : 1\ncore id : 0\n");
-  EXPECT_EQ(2, zrsysPhysicalCoreCount(root));
+  EXPECT_EQ(2, zrsysPhysicalCoreCount(mRoot));
 }
 
 TEST_F(Cpu, CpuInfoWithoutIdsFallsBackToTopology) {
@@ -32,22 +32,22 @@ TEST_F(Cpu, CpuInfoWithoutIdsFallsBackToTopology) {
     Write((base + "core_id").c_str(), QByteArray(cpu[2]) + "\n");
   }
   MakeFolder("/sys/devices/system/cpu/cpufreq");
-  EXPECT_EQ(3, zrsysPhysicalCoreCount(root));
+  EXPECT_EQ(3, zrsysPhysicalCoreCount(mRoot));
 }
 
-TEST_F(Cpu, NothingReadableGivesOneCore) { EXPECT_EQ(1, zrsysPhysicalCoreCount(root)); }
+TEST_F(Cpu, NothingReadableGivesOneCore) { EXPECT_EQ(1, zrsysPhysicalCoreCount(mRoot)); }
 
 TEST_F(Cpu, MachineModelPrefersFirmwareThenProcessorThenArchitecture) {
-  const QString architecture = zrsysMachineModel(root);  // nothing in the fixture yet
+  const QString architecture = zrsysMachineModel(mRoot);  // nothing in the fixture yet
   EXPECT_FALSE(architecture.isEmpty());
   Write("/proc/cpuinfo", "processor : 0\nHardware : BCM2835\nModel : Raspberry Pi 4 Model B Rev 1.4\n");
-  EXPECT_EQ(QStringLiteral("Raspberry Pi 4 Model B Rev 1.4"), zrsysMachineModel(root));
+  EXPECT_EQ(QStringLiteral("Raspberry Pi 4 Model B Rev 1.4"), zrsysMachineModel(mRoot));
   Write("/proc/cpuinfo", kHyperThreadedCpuInfo);
-  EXPECT_EQ(QStringLiteral("Example CPU 3000"), zrsysMachineModel(root));
+  EXPECT_EQ(QStringLiteral("Example CPU 3000"), zrsysMachineModel(mRoot));
   Write("/sys/devices/virtual/dmi/id/product_name", "ThinkStation P620\n");
-  EXPECT_EQ(QStringLiteral("ThinkStation P620"), zrsysMachineModel(root));
+  EXPECT_EQ(QStringLiteral("ThinkStation P620"), zrsysMachineModel(mRoot));
   Write("/sys/devices/virtual/dmi/id/product_name", "\n");  // empty firmware field: skipped
-  EXPECT_EQ(QStringLiteral("Example CPU 3000"), zrsysMachineModel(root));
+  EXPECT_EQ(QStringLiteral("Example CPU 3000"), zrsysMachineModel(mRoot));
 }
 
 TEST(CpuOfThisMachine, CountsAreAtLeastOne) {

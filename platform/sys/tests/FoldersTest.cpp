@@ -21,10 +21,10 @@ bool IsFolder(const std::string& path) {
 class Folders : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_FALSE(folder.path().empty());
-    root = folder.path();
-    environment.save("XDG_DATA_HOME");
-    environment.set("HOME", (root + "/home").c_str());
+    ASSERT_FALSE(mFolder.path().empty());
+    mRoot = mFolder.path();
+    mEnvironment.save("XDG_DATA_HOME");
+    mEnvironment.set("HOME", (mRoot + "/home").c_str());
   }
   static std::string Path(int32_t kind) {
     QString path;
@@ -32,9 +32,9 @@ class Folders : public ::testing::Test {
     return path.toStdString();
   }
 
-  zrtest::TempFolder folder{"folders"};
-  zrtest::ScopedEnvironment environment;
-  std::string root;
+  zrtest::TempFolder mFolder{"folders"};
+  zrtest::ScopedEnvironment mEnvironment;
+  std::string mRoot;
 };
 
 TEST_F(Folders, ApplicationSupportFollowsXdgDataHome) {
@@ -44,9 +44,9 @@ TEST_F(Folders, ApplicationSupportFollowsXdgDataHome) {
   };
   const Case cases[] = {
       {"/srv/data/", "/srv/data"},
-      {nullptr, root + "/home/.local/share"},
-      {"", root + "/home/.local/share"},
-      {"relative/data", root + "/home/.local/share"},  // relative values are ignored
+      {nullptr, mRoot + "/home/.local/share"},
+      {"", mRoot + "/home/.local/share"},
+      {"relative/data", mRoot + "/home/.local/share"},  // relative values are ignored
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value ? c.value : "unset");
@@ -64,23 +64,23 @@ TEST_F(Folders, UnknownKindHasNoFolder) {
 }
 
 TEST_F(Folders, CreateMakesTheFolderAndItsParents) {
-  setenv("XDG_DATA_HOME", (root + "/a/b/c").c_str(), 1);
+  setenv("XDG_DATA_HOME", (mRoot + "/a/b/c").c_str(), 1);
   QString path;
   EXPECT_EQ(zrsysGetFolderPath(kZRSysFolderUserApplicationSupport, true, &path), 0);
-  EXPECT_TRUE(IsFolder(root + "/a/b/c"));
+  EXPECT_TRUE(IsFolder(mRoot + "/a/b/c"));
   EXPECT_EQ(zrsysCreateFolder(path), 0);  // already there
 }
 
 TEST_F(Folders, CreateReturnsThePlatformErrorForAFileInTheWay) {
-  const std::string file = root + "/file";
+  const std::string file = mRoot + "/file";
   ::close(::open(file.c_str(), O_CREAT | O_WRONLY, 0644));
   EXPECT_EQ(zrsysCreateFolder(QString::fromStdString(file + "/inner/deeper")), ENOTDIR);
   EXPECT_EQ(zrsysCreateFolder(QString::fromStdString(file)), EEXIST);
-  ::chmod(root.c_str(), 0500);
+  ::chmod(mRoot.c_str(), 0500);
   if (geteuid() != 0) {  // the superuser writes anywhere
-    EXPECT_EQ(zrsysCreateFolder(QString::fromStdString(root + "/locked")), EACCES);
+    EXPECT_EQ(zrsysCreateFolder(QString::fromStdString(mRoot + "/locked")), EACCES);
   }
-  ::chmod(root.c_str(), 0700);
+  ::chmod(mRoot.c_str(), 0700);
 }
 
 }  // namespace

@@ -2,13 +2,17 @@
 #include "zrsys/ZRSysLaunch.h"
 
 #include <cerrno>
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace {
 
 class Launch : public SysFixture {
  protected:
-  QByteArray Path(const char* relative) { return QFile::encodeName(root) + relative; }
+  QByteArray Path(const char* relative) { return QFile::encodeName(mRoot) + relative; }
   void WriteProgram(const char* relative, mode_t mode = 0755) {
     Write(relative, "#!/bin/sh\nexit 0\n");
     ASSERT_EQ(0, chmod(Path(relative).constData(), mode));
@@ -52,6 +56,40 @@ TEST_F(Launch, FailuresReturnErrnoWithoutStartingAnything) {
   EXPECT_EQ(EACCES, zrsysLaunch(Path("/Locked"), {}, &pid));
   EXPECT_EQ(ENOENT, zrsysLaunch(Path("/nothing"), {}, &pid));
   EXPECT_EQ(-7, pid);
+}
+
+// Waits up to 10 s for the launched program to end. The launcher collects its status
+// itself, so the process may be gone before the wait starts.
+bool WaitForEnd(int32_t pid) {
+  const int handle = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+  if (handle < 0) return errno == ESRCH;
+  pollfd wait = {handle, POLLIN, 0};
+  const bool ended = poll(&wait, 1, 10000) == 1;
+  close(handle);
+  return ended;
+}
+
+TEST_F(Launch, TheProgramInheritsOnlyTheStandardDescriptors) {
+  // A descriptor opened without close-on-exec, as a library or the application might.
+  int ends[2];
+  ASSERT_EQ(0, pipe(ends));
+  ASSERT_EQ(50, dup2(ends[1], 50));
+  ASSERT_EQ(0, fcntl(50, F_GETFD) & FD_CLOEXEC);
+  const QByteArray report = Path("/report");
+  Write("/probe", "#!/bin/sh\n"
+                  "for fd in 0 1 2 50; do [ -e /proc/$$/fd/$fd ] && printf '%s ' $fd; done > \"$1\"\n");
+  ASSERT_EQ(0, chmod(Path("/probe").constData(), 0755));
+
+  int32_t pid = 0;
+  const int32_t launched = zrsysLaunch(Path("/probe"), {report}, &pid);
+  close(50);
+  close(ends[0]);
+  close(ends[1]);
+  ASSERT_EQ(0, launched);
+  ASSERT_TRUE(WaitForEnd(pid));
+  QFile file(QFile::decodeName(report));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(QByteArray("0 1 2 "), file.readAll());
 }
 
 }  // namespace

@@ -31,31 +31,31 @@ using Memory = SysFixture;
 TEST_F(Memory, MemInfoFieldsAndWiredMemory) {
   Write("/proc/meminfo", kMemInfo);
   ZRSysMemInfo info;
-  ASSERT_TRUE(zrsysReadMemInfo(root, &info));
+  ASSERT_TRUE(zrsysReadMemInfo(mRoot, &info));
   EXPECT_EQ(kTotal, info.total);
   EXPECT_EQ(1048576 * kKiB, info.free);
   EXPECT_EQ(8388608 * kKiB, info.available);
   EXPECT_EQ(kWired, zrsysWiredMemory(info));
   // No control group: installed memory less the wired memory; free memory is MemAvailable.
-  EXPECT_EQ(kTotal, zrsysInstalledMemory(root));
-  EXPECT_EQ(kTotal - kWired, zrsysUsableMemory(root));
-  EXPECT_EQ(8388608 * kKiB, zrsysFreeMemory(root));
+  EXPECT_EQ(kTotal, zrsysInstalledMemory(mRoot));
+  EXPECT_EQ(kTotal - kWired, zrsysUsableMemory(mRoot));
+  EXPECT_EQ(8388608 * kKiB, zrsysFreeMemory(mRoot));
 }
 
 TEST_F(Memory, OlderKernelWithoutMemAvailableUsesMemFree) {
   Write("/proc/meminfo", "MemTotal: 2048 kB\nMemFree: 512 kB\n");
-  EXPECT_EQ(512 * kKiB, zrsysFreeMemory(root));
-  EXPECT_EQ(2048 * kKiB, zrsysUsableMemory(root));  // nothing wired reported
+  EXPECT_EQ(512 * kKiB, zrsysFreeMemory(mRoot));
+  EXPECT_EQ(2048 * kKiB, zrsysUsableMemory(mRoot));  // nothing wired reported
 }
 
 TEST_F(Memory, UnreadableMemInfoGivesMinusOne) {
-  EXPECT_EQ(-1, zrsysInstalledMemory(root));
-  EXPECT_EQ(-1, zrsysUsableMemory(root));
-  EXPECT_EQ(-1, zrsysFreeMemory(root));
+  EXPECT_EQ(-1, zrsysInstalledMemory(mRoot));
+  EXPECT_EQ(-1, zrsysUsableMemory(mRoot));
+  EXPECT_EQ(-1, zrsysFreeMemory(mRoot));
   Write("/proc/meminfo", "MemFree: 512 kB\nGarbage line\n");
   ZRSysMemInfo info;
-  EXPECT_FALSE(zrsysReadMemInfo(root, &info));
-  EXPECT_EQ(-1, zrsysUsableMemory(root));
+  EXPECT_FALSE(zrsysReadMemInfo(mRoot, &info));
+  EXPECT_EQ(-1, zrsysUsableMemory(mRoot));
 }
 
 TEST_F(Memory, UnifiedGroupLimitCapsUsableAndFreeMemory) {
@@ -66,12 +66,12 @@ TEST_F(Memory, UnifiedGroupLimitCapsUsableAndFreeMemory) {
   Write("/sys/fs/cgroup/user.slice/app.scope/memory.current", "1\n");
   Write("/sys/fs/cgroup/user.slice/memory.max", "4294967296\n");  // 4 GiB set by the parent
   Write("/sys/fs/cgroup/user.slice/memory.current", "1073741824\n");
-  const ZRSysCgroupMemory group = zrsysReadCgroupMemory(root);
+  const ZRSysCgroupMemory group = zrsysReadCgroupMemory(mRoot);
   EXPECT_EQ(4294967296, group.limit);
   EXPECT_EQ(1073741824, group.usage);
-  EXPECT_EQ(4294967296, zrsysUsableMemory(root));
-  EXPECT_EQ(3221225472, zrsysFreeMemory(root));  // the limit less the group's usage
-  EXPECT_EQ(kTotal, zrsysInstalledMemory(root));  // installed memory ignores the group
+  EXPECT_EQ(4294967296, zrsysUsableMemory(mRoot));
+  EXPECT_EQ(3221225472, zrsysFreeMemory(mRoot));  // the limit less the group's usage
+  EXPECT_EQ(kTotal, zrsysInstalledMemory(mRoot));  // installed memory ignores the group
 }
 
 TEST_F(Memory, MaxEverywhereMeansNoLimit) {
@@ -79,8 +79,8 @@ TEST_F(Memory, MaxEverywhereMeansNoLimit) {
   Write("/proc/self/mountinfo", kUnifiedMounts);
   Write("/proc/self/cgroup", "0::/app\n");
   Write("/sys/fs/cgroup/app/memory.max", "max\n");
-  EXPECT_EQ(-1, zrsysReadCgroupMemory(root).limit);
-  EXPECT_EQ(kTotal - kWired, zrsysUsableMemory(root));
+  EXPECT_EQ(-1, zrsysReadCgroupMemory(mRoot).limit);
+  EXPECT_EQ(kTotal - kWired, zrsysUsableMemory(mRoot));
 }
 
 TEST_F(Memory, LimitAboveTheMachineChangesNothing) {
@@ -88,7 +88,7 @@ TEST_F(Memory, LimitAboveTheMachineChangesNothing) {
   Write("/proc/self/mountinfo", kUnifiedMounts);
   Write("/proc/self/cgroup", "0::/app\n");
   Write("/sys/fs/cgroup/app/memory.max", "68719476736\n");
-  EXPECT_EQ(kTotal - kWired, zrsysUsableMemory(root));
+  EXPECT_EQ(kTotal - kWired, zrsysUsableMemory(mRoot));
 }
 
 // A hybrid layout: v2 at /sys/fs/cgroup/unified, the v1 memory controller at
@@ -108,10 +108,10 @@ TEST_F(Memory, VersionOneMemoryHierarchyWithMountedGroupRoot) {
   Write("/sys/fs/cgroup/memory/worker/memory.limit_in_bytes", "2147483648\n");
   Write("/sys/fs/cgroup/memory/worker/memory.usage_in_bytes", "3000000000\n");  // over its limit
   Write("/sys/fs/cgroup/cpu/memory.limit_in_bytes", "1\n");  // not the memory hierarchy
-  const ZRSysCgroupMemory group = zrsysReadCgroupMemory(root);
+  const ZRSysCgroupMemory group = zrsysReadCgroupMemory(mRoot);
   EXPECT_EQ(2147483648, group.limit);
-  EXPECT_EQ(2147483648, zrsysUsableMemory(root));
-  EXPECT_EQ(0, zrsysFreeMemory(root));  // never negative
+  EXPECT_EQ(2147483648, zrsysUsableMemory(mRoot));
+  EXPECT_EQ(0, zrsysFreeMemory(mRoot));  // never negative
 }
 
 TEST_F(Memory, GroupPathThatClimbsOutReadsOnlyTheMountPoint) {
@@ -120,7 +120,7 @@ TEST_F(Memory, GroupPathThatClimbsOutReadsOnlyTheMountPoint) {
   Write("/proc/self/cgroup", "0::/../../escape\n");
   Write("/sys/fs/cgroup/memory.max", "1073741824\n");
   Write("/escape/memory.max", "1\n");
-  EXPECT_EQ(1073741824, zrsysReadCgroupMemory(root).limit);
+  EXPECT_EQ(1073741824, zrsysReadCgroupMemory(mRoot).limit);
 }
 
 TEST_F(Memory, MountPointWithEscapedBlank) {
@@ -128,7 +128,7 @@ TEST_F(Memory, MountPointWithEscapedBlank) {
   Write("/proc/self/mountinfo", "29 23 0:26 / /sys/fs/my\\040cgroup rw shared:4 - cgroup2 cgroup2 rw\n");
   Write("/proc/self/cgroup", "0::/a\n");
   Write("/sys/fs/my cgroup/a/memory.max", "1048576\n");
-  EXPECT_EQ(1048576, zrsysReadCgroupMemory(root).limit);
+  EXPECT_EQ(1048576, zrsysReadCgroupMemory(mRoot).limit);
 }
 
 TEST(MemoryOfThisMachine, FiguresAreConsistent) {

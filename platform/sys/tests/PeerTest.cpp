@@ -29,7 +29,7 @@ class PeerTable : public SysFixture {
   void HoldSocket(int pid, int fd, const char* target) {
     const std::string folder = "/proc/" + std::to_string(pid) + "/fd";
     MakeFolder(folder.c_str());
-    const QByteArray link = QFile::encodeName(root) + QByteArray(folder.c_str()) + "/" + QByteArray::number(fd);
+    const QByteArray link = QFile::encodeName(mRoot) + QByteArray(folder.c_str()) + "/" + QByteArray::number(fd);
     ASSERT_EQ(0, symlink(target, link.constData()));
   }
 };
@@ -74,7 +74,7 @@ TEST_F(PeerTable, FindsThePeerByBothEndsOfTheConnection) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ZRSysSocketOwner owner;
-    ASSERT_EQ(c.found, zrsysFindTcpSocketOwner(root, c.socketEnd, c.remoteEnd, &owner));
+    ASSERT_EQ(c.found, zrsysFindTcpSocketOwner(mRoot, c.socketEnd, c.remoteEnd, &owner));
     if (!c.found) continue;
     EXPECT_EQ(c.uid, owner.uid);
     EXPECT_EQ(c.inode, owner.inode);
@@ -83,8 +83,8 @@ TEST_F(PeerTable, FindsThePeerByBothEndsOfTheConnection) {
 
 TEST_F(PeerTable, NoTablesNoPeer) {
   ZRSysSocketOwner owner;
-  EXPECT_FALSE(zrsysFindTcpSocketOwner(root, Endpoint("127.0.0.1", 50000), Endpoint("127.0.0.1", 8080), &owner));
-  EXPECT_FALSE(zrsysFindTcpSocketOwner(root, Endpoint("127.0.0.1", 50000), Endpoint("127.0.0.1", 8080), nullptr));
+  EXPECT_FALSE(zrsysFindTcpSocketOwner(mRoot, Endpoint("127.0.0.1", 50000), Endpoint("127.0.0.1", 8080), &owner));
+  EXPECT_FALSE(zrsysFindTcpSocketOwner(mRoot, Endpoint("127.0.0.1", 50000), Endpoint("127.0.0.1", 8080), nullptr));
 }
 
 TEST_F(PeerTable, ListsTheProcessesHoldingEachSocket) {
@@ -96,7 +96,7 @@ TEST_F(PeerTable, ListsTheProcessesHoldingEachSocket) {
   HoldSocket(400, 2, "socket:[55]");
   MakeFolder("/proc/self/fd");
   MakeFolder("/proc/500");  // a process whose descriptors cannot be read
-  const std::vector<std::vector<int32_t>> holders = zrsysProcessesHoldingSockets(root, {5, 6, 7});
+  const std::vector<std::vector<int32_t>> holders = zrsysProcessesHoldingSockets(mRoot, {5, 6, 7});
   ASSERT_EQ(3u, holders.size());
   EXPECT_EQ((std::vector<int32_t>{30, 100}), holders[0]);
   EXPECT_EQ((std::vector<int32_t>{200}), holders[1]);

@@ -1,9 +1,11 @@
 #include "SysFixture.h"
 #include "zrsys/ZRSysProcesses.h"
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -19,7 +21,7 @@ class ProcessList : public SysFixture {
           QByteArray::number(pid) + " (" + shortName + ") " + state + " 1 1 1 0 -1 4194560\n");
     Write((folder + "/cmdline").c_str(), commandLine);
     if (executable) {
-      const QByteArray link = QFile::encodeName(root) + QByteArray(folder.c_str()) + "/exe";
+      const QByteArray link = QFile::encodeName(mRoot) + QByteArray(folder.c_str()) + "/exe";
       ASSERT_EQ(0, symlink(executable, link.constData()));
     }
   }
@@ -33,7 +35,7 @@ TEST_F(ProcessList, ListsUserProgramsByPidWithTheirNames) {
   AddProcess(900, "python3", 'R', QByteArray("python3\0/srv/tool.py\0", 22), "/usr/bin/python3.11 (deleted)");
   MakeFolder("/proc/self");
   MakeFolder("/proc/sys");
-  const std::vector<ZRSysProcess> processes = zrsysListProcesses(root);
+  const std::vector<ZRSysProcess> processes = zrsysListProcesses(mRoot);
   ASSERT_EQ(2u, processes.size());
   EXPECT_EQ(900, processes[0].pid);
   EXPECT_EQ(QStringLiteral("python3"), processes[0].shortName);
@@ -46,7 +48,7 @@ TEST_F(ProcessList, ListsUserProgramsByPidWithTheirNames) {
 
 TEST_F(ProcessList, ZombieWhoseNameHoldsParenthesesIsStillRecognised) {
   AddProcess(10, "odd) R (name", 'Z', QByteArray("x\0", 2));
-  EXPECT_TRUE(zrsysListProcesses(root).empty());
+  EXPECT_TRUE(zrsysListProcesses(mRoot).empty());
 }
 
 TEST(ProcessNames, MatchIgnoresCaseAndKnowsTheKernelCut) {
@@ -77,6 +79,25 @@ TEST(ProcessesOfThisMachine, ThisProcessIsListed) {
   EXPECT_EQ(QStringLiteral("sys_tests"), self->executableName);
   EXPECT_TRUE(std::is_sorted(processes.begin(), processes.end(),
                              [](const ZRSysProcess& a, const ZRSysProcess& b) { return a.pid < b.pid; }));
+}
+
+TEST(ProcessesOfThisMachine, AProcessThatEndedIsNotAliveBeforeItsParentCollectsIt) {
+  EXPECT_TRUE(zrsysProcessIsAlive(getpid()));
+  EXPECT_TRUE(zrsysProcessIsAlive(1));  // init: alive whether or not we may signal it
+  for (const int64_t none : {int64_t{0}, int64_t{-1}, int64_t{INT32_MAX} + 1})
+    EXPECT_FALSE(zrsysProcessIsAlive(none)) << none;
+
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) _exit(0);
+  // Waits for the end without collecting it: the child stays a zombie, which kill(0)
+  // still finds.
+  siginfo_t info = {};
+  ASSERT_EQ(0, waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOWAIT));
+  EXPECT_EQ(0, kill(child, 0));
+  EXPECT_FALSE(zrsysProcessIsAlive(child));
+  ASSERT_EQ(child, waitpid(child, nullptr, 0));
+  EXPECT_FALSE(zrsysProcessIsAlive(child));
 }
 
 }  // namespace

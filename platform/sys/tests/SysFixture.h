@@ -18,20 +18,20 @@
 class SysFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_FALSE(folder.path().empty());
-    root = QString::fromStdString(folder.path());
+    ASSERT_FALSE(mFolder.path().empty());
+    mRoot = QString::fromStdString(mFolder.path());
   }
 
   // Writes `contents` to "<root><path>", making the folders on the way.
   void Write(const char* path, const QByteArray& contents) {
-    const QString full = root + QString::fromLatin1(path);
+    const QString full = mRoot + QString::fromLatin1(path);
     ASSERT_TRUE(QDir().mkpath(QFileInfo(full).absolutePath()));
     QFile file(full);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     ASSERT_EQ(file.write(contents), contents.size());
   }
-  void MakeFolder(const char* path) { ASSERT_TRUE(QDir().mkpath(root + QString::fromLatin1(path))); }
+  void MakeFolder(const char* path) { ASSERT_TRUE(QDir().mkpath(mRoot + QString::fromLatin1(path))); }
 
-  zrtest::TempFolder folder{"sysroot"};
-  QString root;
+  zrtest::TempFolder mFolder{"sysroot"};
+  QString mRoot;
 };

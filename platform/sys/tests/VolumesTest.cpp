@@ -31,11 +31,11 @@ const char kMountInfo[] =
 class Volumes : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_FALSE(folder.path().empty());
-    root = folder.path();
+    ASSERT_FALSE(mFolder.path().empty());
+    mRoot = mFolder.path();
     for (const char* folder : {"/proc", "/proc/self", "/dev", "/dev/mapper", "/dev/disk", "/dev/disk/by-uuid",
                                "/dev/disk/by-label"})
-      ASSERT_EQ(::mkdir((root + folder).c_str(), 0755), 0);
+      ASSERT_EQ(::mkdir((mRoot + folder).c_str(), 0755), 0);
     Write("/proc/self/mountinfo", kMountInfo);
     for (const char* device : {"/dev/sda1", "/dev/sdb1", "/dev/dm-3"}) Write(device, "");
     Link("../dm-3", "/dev/mapper/vg-data");
@@ -43,18 +43,18 @@ class Volumes : public ::testing::Test {
     Link("../../sdb1", "/dev/disk/by-uuid/ABCD-1234");
     Link("../../dm-3", "/dev/disk/by-uuid/dm-uuid");
     Link("../../sdb1", "/dev/disk/by-label/Holiday\\x20Photos");
-    zrsysSetVolumesRootForTesting(QByteArray(root.c_str()));
+    zrsysSetVolumesRootForTesting(QByteArray(mRoot.c_str()));
   }
   void TearDown() override {
     zrsysSetVolumesRootForTesting(QByteArray());
   }
   void Write(const char* path, const std::string& text) {
-    const int descriptor = ::open((root + path).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int descriptor = ::open((mRoot + path).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     ASSERT_GE(descriptor, 0);
     ASSERT_EQ(::write(descriptor, text.data(), text.size()), static_cast<ssize_t>(text.size()));
     ::close(descriptor);
   }
-  void Link(const char* target, const char* path) { ASSERT_EQ(::symlink(target, (root + path).c_str()), 0); }
+  void Link(const char* target, const char* path) { ASSERT_EQ(::symlink(target, (mRoot + path).c_str()), 0); }
 
   static ZRSysMount MountFor(const char* path) {
     ZRSysMount mount;
@@ -62,8 +62,8 @@ class Volumes : public ::testing::Test {
     return mount;
   }
 
-  zrtest::TempFolder folder{"volumes"};
-  std::string root;
+  zrtest::TempFolder mFolder{"volumes"};
+  std::string mRoot;
 };
 
 TEST_F(Volumes, ParsesFieldsAndDecodesEscapes) {
@@ -137,9 +137,9 @@ TEST_F(Volumes, NetworkFileSystems) {
 
 TEST_F(Volumes, FreeBytes) {
   int64_t bytes = -1;
-  EXPECT_EQ(zrsysGetFreeBytes(QByteArray(root.c_str()), &bytes), 0);
+  EXPECT_EQ(zrsysGetFreeBytes(QByteArray(mRoot.c_str()), &bytes), 0);
   EXPECT_GT(bytes, 0);
-  EXPECT_EQ(zrsysGetFreeBytes(QByteArray((root + "/missing").c_str()), &bytes), ENOENT);
+  EXPECT_EQ(zrsysGetFreeBytes(QByteArray((mRoot + "/missing").c_str()), &bytes), ENOENT);
   EXPECT_EQ(bytes, 0);
 }
 

@@ -34,6 +34,27 @@ uint32_t KWAVFormatReader::SetBuffer(DataBuffer* buffer) {
   return r;
 }
 
+uint32_t KWAVFormatReader::Append(DataBuffer* buffer, const void* bytes, uint32_t length) {
+  Lock guard(&mLock);
+  if (!buffer) return kKWAVDataError;
+  const uint32_t position = buffer->mPosition;
+  buffer->mPosition = buffer->mLength;
+  uint32_t count = length;
+  const uint32_t written = length ? buffer->Write(bytes, count) : 0;
+  buffer->mPosition = position < buffer->mLength ? position : buffer->mLength;
+  if (written != 0) {
+    ENGINE_LOG_ERROR(written);
+    return written;
+  }
+  if (!mFile) {
+    mFile.reset(new (std::nothrow) KWAVFileReader());
+    if (!mFile) return kKWAVAllocationFailed;
+  }
+  const uint32_t r = mFile->SetBuffer(buffer, 0);
+  if (r != 0 && r != kKWAVNotEnoughData) ENGINE_LOG_ERROR(r);
+  return r;
+}
+
 bool KWAVFormatReader::HeaderComplete() {
   Lock guard(&mLock);
   return mFile && mFile->HeaderComplete();

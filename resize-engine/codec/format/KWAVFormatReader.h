@@ -37,6 +37,12 @@ class KWAVFormatReader {
 
   // buffer: borrowed. 0, 3 (the input ends inside a needed header) or another error.
   uint32_t SetBuffer(DataBuffer* buffer);
+  // Appends length bytes (borrowed) at the end of buffer (borrowed; the input given to
+  // SetBuffer, growable) and parses it again, all under the lock, so that decoder workers
+  // reading the input meanwhile never see it change under them. The buffer's read
+  // position is kept. Results as SetBuffer; the buffer's write error when the bytes do not
+  // fit (nothing is parsed then).
+  uint32_t Append(DataBuffer* buffer, const void* bytes, uint32_t length);
   bool HeaderComplete();
   uint32_t HeaderSize();
   uint32_t TotalSize();

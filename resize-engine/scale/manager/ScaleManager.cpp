@@ -313,7 +313,6 @@ int32_t ScaleManager::SetupViews(BandViews& side, const GRectangle& band, void**
     if (extras == 0) {
       return 0;
     }
-    const uint32_t pitch = rowBytes[mColorBuffers];
     void* list[ImageStore::kMaxComponents] = {};
     if (!mAlphaInPixel) {
       for (uint16_t e = 0; e < extras; ++e) {
@@ -323,11 +322,13 @@ int32_t ScaleManager::SetupViews(BandViews& side, const GRectangle& band, void**
     } else {
       side.alphaInPixel = ImageView(pixels, 1, &mComponentOrder[colours]);
       if (extras == 1) {
+        // The one extra channel is in the pixels: the caller has no extra plane.
         side.extraView = side.alphaInPixel;
         return 0;
       }
       // The first extra channel lives in the pixels, the others in planes: it is gathered
       // into a scratch plane with the others' pitch (and written back after the band).
+      const uint32_t pitch = rowBytes[mColorBuffers];
       const uint64_t bytes = static_cast<uint64_t>(height) * pitch + static_cast<uint64_t>(band.Width()) * mExtraBytes;
       side.scratch.assign(static_cast<size_t>(bytes), 0);
       const int64_t rowsBefore = mBottomUp ? band.Top() : -static_cast<int64_t>(band.Top());
@@ -339,7 +340,7 @@ int32_t ScaleManager::SetupViews(BandViews& side, const GRectangle& band, void**
       }
     }
     side.planarStore = std::make_unique<PlanarImageStore>(extras, mExtraBits, n, list);
-    side.extraView = ImageView(band, side.planarStore.get(), pitch, height, mBottomUp);
+    side.extraView = ImageView(band, side.planarStore.get(), rowBytes[mColorBuffers], height, mBottomUp);
     if (!side.scratch.empty()) {
       const unsigned short first = 0;
       side.scratchView = ImageView(side.extraView, 1, &first);

@@ -1,11 +1,16 @@
 #include "ScaleTranslation.h"
 
 #include "DirectColorTranslators.h"
+#include "FloatPassesAvx2.h"
 
 #include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define SCALE_HAVE_AVX2_TRANSLATION 1
 #endif
 
 namespace {
@@ -92,6 +97,64 @@ uint32_t RGBToYUVRow(const Interleaved& row, uint8_t* const* planes, uint32_t wi
   return x;
 }
 
+#if SCALE_HAVE_AVX2_TRANSLATION
+// The same translation sixteen pixels a time with 256-bit byte shuffles, for processors
+// that have them. Each 128-bit lane takes eight pixels: the lane's 8 x step bytes are read
+// as two 16-byte loads (the first and the last 16 of them), and one shuffle of each load
+// puts a component's bytes into 16-bit slots. The bytes are counted from the row's first
+// component, which may lie inside the pixel: the last load can reach into pixel x + 16, so
+// the loop stops while that pixel exists and the caller finishes the row.
+__attribute__((target("avx2"))) uint32_t RGBToYUVRowWide(const Interleaved& row, uint8_t* const* planes,
+                                                         uint32_t width) {
+  const int step = static_cast<int>(row.step);
+  const int second = 8 * step - 16;  // where the lane's second load starts
+  // Shuffle controls per component: slot k of the first load's control names byte
+  // k * step + offset when it lies in the first load, of the second's when it lies there;
+  // 0x80 clears a byte (the high byte of every slot, and slots taken from the other load).
+  __m256i fromFirst[3], fromSecond[3];
+  for (int c = 0; c < 3; ++c) {
+    alignas(32) int8_t first[32], later[32];
+    for (int lane = 0; lane < 2; ++lane)
+      for (int k = 0; k < 8; ++k) {
+        const int at = k * step + row.shift[c] / 8;
+        int8_t* a = first + 16 * lane + 2 * k;
+        int8_t* b = later + 16 * lane + 2 * k;
+        a[0] = at < 16 ? static_cast<int8_t>(at) : static_cast<int8_t>(0x80);
+        b[0] = at < 16 ? static_cast<int8_t>(0x80) : static_cast<int8_t>(at - second);
+        a[1] = b[1] = static_cast<int8_t>(0x80);
+      }
+    fromFirst[c] = _mm256_load_si256(reinterpret_cast<const __m256i*>(first));
+    fromSecond[c] = _mm256_load_si256(reinterpret_cast<const __m256i*>(later));
+  }
+  const __m256i three = _mm256_set1_epi16(3), bias = _mm256_set1_epi16(128);
+  uint32_t x = 0;
+  for (; x + 16 < width; x += 16) {
+    const uint8_t* p = row.base + static_cast<ptrdiff_t>(x) * row.step;
+    const uint8_t* q = p + 8 * step;  // the second lane's eight pixels
+    const __m256i a = _mm256_inserti128_si256(
+        _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))),
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(q)), 1);
+    const __m256i b = _mm256_inserti128_si256(
+        _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + second))),
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + second)), 1);
+    const __m256i r = _mm256_or_si256(_mm256_shuffle_epi8(a, fromFirst[0]), _mm256_shuffle_epi8(b, fromSecond[0]));
+    const __m256i g = _mm256_or_si256(_mm256_shuffle_epi8(a, fromFirst[1]), _mm256_shuffle_epi8(b, fromSecond[1]));
+    const __m256i bl = _mm256_or_si256(_mm256_shuffle_epi8(a, fromFirst[2]), _mm256_shuffle_epi8(b, fromSecond[2]));
+    const __m256i y =
+        _mm256_srai_epi16(_mm256_add_epi16(_mm256_add_epi16(r, _mm256_add_epi16(g, g)), _mm256_add_epi16(bl, three)), 2);
+    const __m256i u = _mm256_add_epi16(_mm256_srai_epi16(_mm256_sub_epi16(g, r), 1), bias);
+    const __m256i v = _mm256_add_epi16(_mm256_srai_epi16(_mm256_sub_epi16(g, bl), 1), bias);
+    const __m256i results[3] = {y, u, v};
+    for (int c = 0; c < 3; ++c) {
+      // Packing works per lane: the eight bytes of each lane sit in its low half.
+      const __m256i bytes = _mm256_permute4x64_epi64(_mm256_packus_epi16(results[c], _mm256_setzero_si256()), 0x08);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(planes[c] + x), _mm256_castsi256_si128(bytes));
+    }
+  }
+  return x;
+}
+#endif
+
 // The colour layer's byte clamp on the values that arise here (-255 .. 510): its table
 // clamps -128 .. 383 to 0 .. 255 and wraps the rest, so -255 .. -129 give 255 and
 // 384 .. 510 give 0.
@@ -168,7 +231,12 @@ void Rows(const ImageView& source, const ImageView& destination, uint32_t width,
 #if defined(__SSE2__)
     Interleaved row;
     if (FromRGB) {
-      if (destination.Increment() == 1 && Describe(from, source.Increment(), row)) done = RGBToYUVRow(row, to, width);
+      if (destination.Increment() == 1 && Describe(from, source.Increment(), row)) {
+#if SCALE_HAVE_AVX2_TRANSLATION
+        if (avx2::Available()) done = RGBToYUVRowWide(row, to, width);
+#endif
+        if (done == 0) done = RGBToYUVRow(row, to, width);
+      }
     } else {
       if (source.Increment() == 1 && Describe(to, destination.Increment(), row)) done = YUVToRGBRow(from, row, width);
     }

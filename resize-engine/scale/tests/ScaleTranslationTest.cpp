@@ -1,6 +1,9 @@
 // The scale's walk of the 8-bit RGB <-> reversible YUV pair against the colour layer's
-// translators, over every colour and every pixel layout the scaler meets.
+// translators, over every colour and every pixel layout the scaler meets, in the wide
+// vector form (where the processor has it) and in the baseline one.
 #include "ScaleTranslation.h"
+
+#include "FloatPassesAvx2.h"
 
 #include <ResizeEngine/ChunkyImageStore.h>
 #include <ResizeEngine/PlanarImageStore.h>
@@ -71,23 +74,27 @@ TEST(ScaleTranslation, EveryColourEveryLayoutAsTheTranslatorGivesIt) {
   } const layouts[] = {{3, rgb}, {3, bgr}, {4, rgb}, {4, xbgr}, {4, xrgb}};
   ColorTranslator* forward = ColorTranslatorFactory::Create(ColorRGB_8, ColorYUVequal_8);
   ColorTranslator* back = ColorTranslatorFactory::Create(ColorYUVequal_8, ColorRGB_8);
-  for (const Layout& layout : layouts) {
+  for (bool wide : {true, false}) {
+   avx2::Allow(wide);
+   for (const Layout& layout : layouts) {
    for (unsigned short third : {0, 2}) {
     Interleaved pixels(layout.step, layout.order);
     FillGrid(pixels.view, third);
     Planar fast, slow;
     ASSERT_EQ(Translate(*forward, pixels.view, fast.view), 0u);
     ASSERT_EQ((*forward)(pixels.view, slow.view), 0u);
-    EXPECT_TRUE(SameBytes(fast.store, slow.store)) << "RGB to YUV, step " << layout.step;
+    EXPECT_TRUE(SameBytes(fast.store, slow.store)) << "RGB to YUV, step " << layout.step << (wide ? ", wide" : "");
 
     Planar yuv;
     FillGrid(yuv.view, third);
     Interleaved fastOut(layout.step, layout.order), slowOut(layout.step, layout.order);
     ASSERT_EQ(Translate(*back, yuv.view, fastOut.view), 0u);
     ASSERT_EQ((*back)(yuv.view, slowOut.view), 0u);
-    EXPECT_TRUE(SameBytes(fastOut.store, slowOut.store)) << "YUV to RGB, step " << layout.step;
+    EXPECT_TRUE(SameBytes(fastOut.store, slowOut.store)) << "YUV to RGB, step " << layout.step << (wide ? ", wide" : "");
+   }
    }
   }
+  avx2::Allow(true);
 }
 
 }  // namespace

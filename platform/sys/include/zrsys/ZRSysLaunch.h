@@ -17,7 +17,8 @@ int32_t zrsysApplicationExecutable(const QByteArray& applicationPath, QByteArray
 
 // Starts the application's executable with `arguments` after the program path, in a new
 // session (as a program started from the desktop, not tied to the caller's terminal),
-// with the caller's environment and the default disposition of every signal. Returns at
+// with the caller's environment and the default disposition of every signal. It inherits
+// the standard input, output and error and no other descriptor of the caller. Returns at
 // once, without waiting for the program: 0 with its process id in `pid` (when not null),
 // or the errno of the failure. A detached thread collects the program's exit status when
 // it ends, so an ended program never lingers as a zombie.

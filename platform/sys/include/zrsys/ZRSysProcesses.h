@@ -5,6 +5,8 @@
 // found: empty for the real system, a folder of fixtures in tests.
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <stdint.h>
@@ -20,6 +22,17 @@ struct ZRSysProcess {
 // The programs running now, by ascending process id. Kernel threads (no command line) and
 // processes that have ended but were not yet collected (state "Z") are left out.
 std::vector<ZRSysProcess> zrsysListProcesses(const QString& root);
+
+// Whether the process `pid` of this machine exists and has not ended: kill(pid, 0) finds
+// it (or is refused for lack of permission: it runs as another user) and /proc does not
+// show it as ended and waiting to be collected by its parent (a zombie, which kill still
+// finds). Ids of 0 and below, which name process groups, and ids beyond the range of
+// process ids are no process. Where /proc cannot be read, kill's answer stands.
+bool zrsysProcessIsAlive(int64_t pid);
+
+// The arguments this process was started with, the program itself first, as the kernel
+// keeps them (/proc/self/cmdline); empty when that cannot be read.
+QList<QByteArray> zrsysCommandLine();
 
 // Whether one of the program's names equals `name`, ignoring case. The short name also
 // matches the first 15 bytes of a longer name, as the kernel cuts it there.

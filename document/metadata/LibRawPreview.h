@@ -1,0 +1,36 @@
+// The embedded preview and the identification of camera raw files whose structure is not
+// TIFF (CRW, RAF, MRW) or whose previews the TIFF walk did not find, through LibRaw. Like
+// the other codec libraries, LibRaw is loaded at run time: the thread-safe build
+// "libraw_r.so.20", bound once by name (std::call_once); only its metadata parse and its
+// thumbnail reader are used, never its raw decoder.
+//
+// Thread-safe: every call works on its own LibRaw handle.
+#pragma once
+
+#include <stdint.h>
+
+#include <string>
+#include <vector>
+
+namespace librawpreview {
+
+struct Result {
+  std::vector<uint8_t> jpeg;  // the preview, when the file holds a JPEG one
+  std::vector<uint8_t> rgb;   // or an 8-bit RGB bitmap of bitmapWidth × bitmapHeight
+  int32_t bitmapWidth = 0;
+  int32_t bitmapHeight = 0;
+  std::string make, model, lensMake, lens;
+  float iso = 0, shutter = 0, aperture = 0, focalLength = 0;
+  int64_t timestamp = 0;
+  int32_t flip = 0;
+  int32_t width = 0, height = 0;  // the raw image's size
+};
+
+// The largest preview LibRaw hands out; larger ones are left out.
+inline constexpr uint32_t kMaxPreviewBytes = 64u << 20;
+
+// Reads the file's identification and, with `wantPreview`, its preview. 0; 1026 when LibRaw
+// cannot be loaded (logged once); LibRaw's negative code when it refuses the file.
+int32_t Read(const std::string& path, bool wantPreview, Result* out);
+
+}  // namespace librawpreview

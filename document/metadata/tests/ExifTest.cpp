@@ -1,0 +1,304 @@
+// EXIF blocks: our blocks read back by us and by exiftool, blocks written by exiv2 read by
+// us, thumbnails, and blocks that are not EXIF.
+#include "MetaTestSupport.h"
+
+#include "CExifFormat.h"
+
+#include <ZRCore/CColorProfileTypes.h>
+
+namespace metatest {
+namespace {
+
+const std::string kExifSignature("Exif\0\0", 6);
+
+// A record with fields in IFD0, the EXIF and the GPS directories.
+void FillCameraRecord(__ZRMetaData* meta) {
+  ZRMetaDataSetMake(meta, CFSTR("Acme"));
+  ZRMetaDataSetModel(meta, CFSTR("Snapper 5"));
+  ZRMetaDataSetOrientation(meta, 6);
+  ZRMetaDataSetResolution(meta, ZRRational{300, 1}, ZRRational{300, 1});
+  ZRMetaDataSetResolutionUnits(meta, 1);
+  ZRMetaDataSetISO(meta, 400);
+  ZRMetaDataSetAperture(meta, ZRRational{28, 10});
+  ZRMetaDataSetShutterSpeed(meta, ZRRational{1, 250});
+  ZRMetaDataSetExposureBias(meta, ZRRational{-2, 3});
+  ZRMetaDataSetLensModel(meta, CFSTR("Zoom 24-70"));
+  ZRMetaDataSetFocalLength(meta, ZRRational{35, 1});
+  ZRMetaDataSetFlash(meta, 16);
+  Owned<CFStringRef> comment(Cf("Caf\xC3\xA9 au lait"));
+  ZRMetaDataSetUserComments(meta, comment);
+  ZRMetaDataSetCopyright(meta, CFSTR("(c) Someone"));
+  const ZRSize size{6000, 4000};
+  ZRMetaDataSetDimensions(meta, &size);
+  ZRDateComponents when{2019, 7, 14, 10, 20, 30, 0, 0, 0};
+  __ZRDate* date = nullptr;
+  ZRDateCreate(&when, &date);
+  ZRMetaDataSetDateTime(meta, date);
+  ZRDateRelease(date);
+  const ZRGPSCoordinate latitude{{48, 1}, {51, 1}, {2436, 100}};
+  const ZRGPSCoordinate longitude{{2, 1}, {17, 1}, {4032, 100}};
+  ZRMetaDataSetGPSLatitude(meta, &latitude);
+  ZRMetaDataSetGPSLatitudeRef(meta, CFSTR("N"));
+  ZRMetaDataSetGPSLongitude(meta, &longitude);
+  ZRMetaDataSetGPSLongitudeRef(meta, CFSTR("W"));
+  ZRMetaDataSetGPSAltitude(meta, ZRRational{35, 1});
+  ZRMetaDataSetGPSAltitudeRef(meta, 1);
+  ZRMetaDataSetGPSMapDatum(meta, CFSTR("WGS-84"));
+}
+
+std::vector<uint8_t> CreateExif(__ZRMetaData* meta) {
+  CFDataRef block = nullptr;
+  EXPECT_EQ(ZRMetaDataCreateExifData(meta, kZRMetaDataKindExif, &block), 0);
+  Owned<CFDataRef> held(block);
+  return Bytes(block);
+}
+
+TEST(Exif, RoundTripThroughARecord) {
+  Meta meta(ZRMetaDataCreate());
+  FillCameraRecord(meta);
+  const std::vector<uint8_t> block = CreateExif(meta);
+  ASSERT_GT(block.size(), 6u);
+  EXPECT_EQ(std::string(block.begin(), block.begin() + 6), kExifSignature);
+
+  Meta read(ZRMetaDataCreate());
+  Owned<CFDataRef> data(Data(block));
+  ASSERT_EQ(ZRMetaDataLoadData(read, data, kZRMetaDataKindExif, false), 0);
+  const struct {
+    ZRMetaDataNameSpace nameSpace;
+    const char* key;
+    const char* expected;
+  } fields[] = {
+      {kZRMetaDataNameSpaceTIFF, "Make", "Acme"},
+      {kZRMetaDataNameSpaceTIFF, "Model", "Snapper 5"},
+      {kZRMetaDataNameSpaceTIFF, "Orientation", "6"},
+      {kZRMetaDataNameSpaceTIFF, "XResolution", "300/1"},
+      {kZRMetaDataNameSpaceTIFF, "ResolutionUnit", "2"},
+      {kZRMetaDataNameSpaceTIFF, "Copyright", "(c) Someone"},
+      {kZRMetaDataNameSpaceEXIF, "ISOSpeedRatings", "400"},
+      {kZRMetaDataNameSpaceEXIF, "FNumber", "28/10"},
+      {kZRMetaDataNameSpaceEXIF, "ExposureTime", "1/250"},
+      {kZRMetaDataNameSpaceEXIF, "ExposureBiasValue", "-2/3"},
+      {kZRMetaDataNameSpaceEXIF, "LensModel", "Zoom 24-70"},
+      {kZRMetaDataNameSpaceEXIF, "FocalLength", "35/1"},
+      {kZRMetaDataNameSpaceEXIF, "Flash", "16"},
+      {kZRMetaDataNameSpaceEXIF, "UserComment", "Caf\xC3\xA9 au lait"},
+      {kZRMetaDataNameSpaceEXIF, "PixelXDimension", "6000"},
+      {kZRMetaDataNameSpaceEXIF, "DateTimeOriginal", "2019:07:14 10:20:30"},
+      {kZRMetaDataNameSpaceEXIF, "ExifVersion", "0230"},
+      {kZRMetaDataNameSpaceGPS, "GPSLatitude", "48/1,51/1,2436/100"},
+      {kZRMetaDataNameSpaceGPS, "GPSLatitudeRef", "N"},
+      {kZRMetaDataNameSpaceGPS, "GPSLongitudeRef", "W"},
+      {kZRMetaDataNameSpaceGPS, "GPSAltitude", "35/1"},
+      {kZRMetaDataNameSpaceGPS, "GPSAltitudeRef", "1"},
+      {kZRMetaDataNameSpaceGPS, "GPSMapDatum", "WGS-84"},
+      // Global takes what was loaded.
+      {kZRMetaDataNameSpaceGlobal, "ExposureBiasValue", "-2/3"},
+      {kZRMetaDataNameSpaceGlobal, "DateTime", "2019:07:14 10:20:30"},
+      {kZRMetaDataNameSpaceGlobal, "ResolutionUnit", "1"},
+      {kZRMetaDataNameSpaceGlobal, "PixelXDimension", "6000"},
+  };
+  for (const auto& field : fields) EXPECT_EQ(Field(read, field.nameSpace, field.key), field.expected) << field.key;
+}
+
+TEST(Exif, ExiftoolReadsOurBlockFieldForField) {
+  if (!ToolAvailable("exiftool")) GTEST_SKIP() << "exiftool is not installed";
+  Meta meta(ZRMetaDataCreate());
+  FillCameraRecord(meta);
+  const std::vector<uint8_t> block = CreateExif(meta);
+  TempFolder folder("exif");
+  const std::string path = folder.path("ours.jpg");
+  WriteFile(path, WithSegment(GradientJpeg(16, 16), 0xE1, block));
+
+  const struct {
+    const char* tag;
+    const char* expected;
+  } tags[] = {
+      {"Make", "Acme"},
+      {"Model", "Snapper 5"},
+      {"Orientation", "6"},
+      {"ISO", "400"},
+      {"FNumber", "2.8"},
+      {"ExposureTime", "0.004"},
+      {"ExposureCompensation", "-0.6666666667"},
+      {"LensModel", "Zoom 24-70"},
+      {"UserComment", "Caf\xC3\xA9 au lait"},
+      {"DateTimeOriginal", "2019:07:14 10:20:30"},
+      {"ExifImageWidth", "6000"},
+      {"GPSLatitude", "48.8567666666667"},
+      {"GPSLongitude", "-2.29453333333333"},
+      {"GPSAltitude", "-35"},
+      {"Copyright", "(c) Someone"},
+  };
+  std::vector<std::string> names = {"Warning"};
+  for (const auto& tag : tags) names.push_back(tag.tag);
+  auto read = ExiftoolTags(path, names);
+  for (const auto& tag : tags) EXPECT_EQ(read[tag.tag], tag.expected) << tag.tag;
+  // exiftool finds nothing to complain about in the structure.
+  EXPECT_EQ(read.count("Warning"), 0u) << read["Warning"];
+}
+
+TEST(Exif, BlocksWrittenByExiv2ReadFieldForField) {
+  if (!ToolAvailable("exiv2")) GTEST_SKIP() << "exiv2 is not installed";
+  TempFolder folder("exif");
+  const std::string path = folder.path("theirs.jpg");
+  WriteFile(path, GradientJpeg(16, 16));
+  const std::string command = "exiv2 -q"
+                              " -M'set Exif.Image.Make Other Camera Co'"
+                              " -M'set Exif.Image.Orientation 8'"
+                              " -M'set Exif.Photo.ExposureBiasValue -1/3'"
+                              " -M'set Exif.Photo.FNumber 56/10'"
+                              " -M'set Exif.Photo.ISOSpeedRatings 1600'"
+                              " -M'set Exif.Photo.DateTimeOriginal 2001:02:03 04:05:06'"
+                              " -M'set Exif.GPSInfo.GPSLatitudeRef S'"
+                              " -M'set Exif.GPSInfo.GPSLatitude 33/1 52/1 1234/100'"
+                              " -M'set Exif.Photo.LensModel Prime 85'"
+                              " mo '" + path + "' 2>&1";
+  ASSERT_EQ(CommandOutput(command), "");
+  const auto segments = Segments(ReadFile(path), 0xE1, kExifSignature);
+  ASSERT_EQ(segments.size(), 1u);
+
+  Meta meta(ZRMetaDataCreate());
+  Owned<CFDataRef> data(Data(segments[0]));
+  ASSERT_EQ(ZRMetaDataLoadData(meta, data, kZRMetaDataKindExif, false), 0);
+  ASSERT_EQ(ZRMetaDataReconcile(meta), 0);
+  Owned<CFStringRef> make(ZRMetaDataGetMakeCopy(meta));
+  EXPECT_EQ(Utf8(make.get()), "Other Camera Co");
+  ZRMetaDataOrientation orientation = 0;
+  EXPECT_TRUE(ZRMetaDataGetOrientation(meta, &orientation));
+  EXPECT_EQ(orientation, 8);
+  EXPECT_EQ(Field(meta, kZRMetaDataNameSpaceGlobal, "ExposureBiasValue"), "-1/3");
+  EXPECT_FLOAT_EQ(ZRMetaDataGetAperture(meta), 5.6f);
+  EXPECT_EQ(Field(meta, kZRMetaDataNameSpaceGlobal, "ISOSpeedRatings"), "1600");
+  EXPECT_EQ(Field(meta, kZRMetaDataNameSpaceGlobal, "DateTime"), "2001:02:03 04:05:06");
+  EXPECT_EQ(Field(meta, kZRMetaDataNameSpaceGlobal, "LensModel"), "Prime 85");
+  EXPECT_EQ(Field(meta, kZRMetaDataNameSpaceGPS, "GPSLatitude"), "33/1,52/1,1234/100");
+  EXPECT_EQ(Field(meta, kZRMetaDataNameSpaceGPS, "GPSLatitudeRef"), "S");
+}
+
+TEST(Exif, ThumbnailTravelsThroughTheBlock) {
+  ScopedTestCodec codec;
+  Meta meta(ZRMetaDataCreate());
+  ZRMetaDataSetMake(meta, CFSTR("Acme"));
+  Image thumbnail(SolidImage(160, 120, 200, 40, 10));
+  ZRMetaDataSetThumbnail(meta, thumbnail);
+  const std::vector<uint8_t> block = CreateExif(meta);
+
+  Meta read(ZRMetaDataCreate());
+  Owned<CFDataRef> data(Data(block));
+  ASSERT_EQ(ZRMetaDataLoadData(read, data, kZRMetaDataKindExif, true), 0);
+  __ZRImage* loaded = ZRMetaDataGetThumbnail(read);
+  ASSERT_NE(loaded, nullptr);
+  const ZRRect bounds = ZRImageGetBounds(loaded);
+  EXPECT_EQ(bounds.width, 160);
+  EXPECT_EQ(bounds.height, 120);
+  uint8_t pixel[3] = {};
+  ZRImageRead(loaded, ZRRect{80, 60, 1, 1}, 0, 2, pixel, 0);
+  EXPECT_NEAR(pixel[0], 200, 4);
+  EXPECT_NEAR(pixel[1], 40, 4);
+
+  // Without the flag the thumbnail stays out.
+  Meta without(ZRMetaDataCreate());
+  ASSERT_EQ(ZRMetaDataLoadData(without, data, kZRMetaDataKindExif, false), 0);
+  EXPECT_EQ(ZRMetaDataGetThumbnail(without), nullptr);
+
+  if (ToolAvailable("exiftool")) {
+    TempFolder folder("exif");
+    const std::string path = folder.path("thumb.jpg");
+    WriteFile(path, WithSegment(GradientJpeg(16, 16), 0xE1, block));
+    EXPECT_EQ(CommandOutput("exiftool -b -ThumbnailImage '" + path + "' | head -c 2 | od -An -tx1 | tr -d ' \\n'"),
+              "ffd8");
+  }
+}
+
+TEST(Exif, BlocksThatAreNotExifAreRefused) {
+  const std::vector<std::vector<uint8_t>> blocks = {
+      {},
+      {'E', 'x', 'i', 'f', 0, 0},
+      {'E', 'x', 'i', 'f', 0, 0, 'I', 'I', 42, 0},
+      {'X', 'X', 42, 0, 8, 0, 0, 0, 0, 0},
+      {'I', 'I', 43, 0, 8, 0, 0, 0, 0, 0},        // BigTIFF
+      {'I', 'I', 42, 0, 0xF0, 0xFF, 0, 0, 0, 0},  // IFD0 past the end
+      {'M', 'M', 0, 42, 0, 0, 0, 4, 0, 0},        // IFD0 inside the header
+  };
+  for (const auto& block : blocks) {
+    Meta meta(ZRMetaDataCreate());
+    Owned<CFDataRef> data(Data(block));
+    EXPECT_EQ(ZRMetaDataLoadData(meta, data, kZRMetaDataKindExif, true), -1) << block.size();
+    EXPECT_FALSE(ZRMetaDataHasNameSpaceTags(meta, kZRMetaDataNameSpaceTIFF));
+  }
+}
+
+// An entry whose count reaches past the block is left out; the rest of the directory stands.
+TEST(Exif, EntriesReachingPastTheBlockAreSkipped) {
+  // II, 42, IFD0 at 8: two entries. Make (ASCII, 40 bytes at offset 200: past the end) and
+  // Orientation (SHORT 1, inline 3).
+  std::vector<uint8_t> block = {'I', 'I', 42, 0, 8, 0, 0, 0, 2, 0,
+                                0x0F, 0x01, 2, 0, 40, 0, 0, 0, 200, 0, 0, 0,
+                                0x12, 0x01, 3, 0, 1, 0, 0, 0, 3, 0, 0, 0,
+                                0, 0, 0, 0};
+  Meta meta(ZRMetaDataCreate());
+  Owned<CFDataRef> data(Data(block));
+  ASSERT_EQ(ZRMetaDataLoadData(meta, data, kZRMetaDataKindExif, false), 0);
+  EXPECT_EQ(Field(meta, kZRMetaDataNameSpaceTIFF, "Make"), "");
+  EXPECT_EQ(Field(meta, kZRMetaDataNameSpaceTIFF, "Orientation"), "3");
+}
+
+}  // namespace
+}  // namespace metatest
+
+namespace metatest {
+namespace {
+
+// A block with the EXIF ColorSpace tag (0 leaves it out) and IFD0's resolution (a unit of
+// 0 leaves the resolution out).
+std::vector<uint8_t> ColorBlock(int colorSpace, int unit, ZRRational resolution) {
+  Meta meta(ZRMetaDataCreate());
+  MetaData* record = meta.get();
+  ZRMetaDataSetMake(meta, CFSTR("Acme"));
+  if (colorSpace) {
+    Owned<CFNumberRef> space(metavalue::CreateNumber(colorSpace));
+    record->SetValue(kZRMetaDataNameSpaceEXIF, CFSTR("ColorSpace"), space.get());
+  }
+  if (unit) {
+    Owned<CFNumberRef> exifUnit(metavalue::CreateNumber(unit));
+    record->SetValue(kZRMetaDataNameSpaceTIFF, CFSTR("ResolutionUnit"), exifUnit.get());
+    ZRMetaDataSetResolution(meta, resolution, resolution);
+  }
+  return CreateExif(meta);
+}
+
+TEST(Exif, ExifFormatAnswersFromItsBlock) {
+  const struct {
+    int colorSpace, unit;
+    ZRRational resolution;
+    CFStringRef name;
+    int32_t densityUnit;
+    double density;
+  } cases[] = {
+      {1, 2, {300, 1}, kZRColorProfileNameSRGB, 1, 300.0},
+      {2, 3, {118, 1}, kZRColorProfileNameAdobeRGB1998, 2, 118.0},
+      {65535, 0, {0, 0}, nullptr, 1, 72.0},
+      {0, 2, {72, 0}, nullptr, 1, 72.0},  // a zero denominator reads as absent
+  };
+  for (const auto& c : cases) {
+    Owned<CFDataRef> block(Data(ColorBlock(c.colorSpace, c.unit, c.resolution)));
+    CExifFormat* format = new CExifFormat();
+    ASSERT_EQ(format->LoadFromData(block), 0);
+    EXPECT_EQ(format->GetColorProfileName(), c.name) << c.colorSpace;
+    EXPECT_EQ(format->GetResUnit(), c.densityUnit) << c.unit;
+    EXPECT_DOUBLE_EQ(format->GetResX(), c.density);
+    EXPECT_DOUBLE_EQ(format->GetResY(), c.density);
+    format->Release();
+  }
+  CExifFormat* empty = new CExifFormat();
+  EXPECT_EQ(empty->LoadFromData(nullptr), 0);
+  EXPECT_EQ(empty->GetColorProfileName(), nullptr);
+  EXPECT_EQ(empty->GetResUnit(), 1);
+  Owned<CFDataRef> bad(Data(std::string("not exif")));
+  EXPECT_EQ(empty->LoadFromData(bad), -1);
+  EXPECT_DOUBLE_EQ(empty->GetResX(), 72.0);
+  empty->Release();
+}
+
+}  // namespace
+}  // namespace metatest

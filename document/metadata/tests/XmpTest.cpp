@@ -1,0 +1,213 @@
+// XMP packets: parsing into the namespaces, building back from the record with the
+// packet's structures kept, and packets exchanged with exiv2 and exiftool.
+#include "MetaTestSupport.h"
+
+namespace metatest {
+namespace {
+
+const char* const kPacket = R"(<?xpacket begin="" id="W5M0MpCehiHzreSzNTczkc9d"?>
+<x:xmpmeta xmlns:x="adobe:ns:meta/">
+ <rdf:RDF xmlns:rdf="http://www.w3.org/1999/02/22-rdf-syntax-ns#">
+  <rdf:Description rdf:about=""
+    xmlns:dc="http://purl.org/dc/elements/1.1/"
+    xmlns:tiff="http://ns.adobe.com/tiff/1.0/"
+    xmlns:exif="http://ns.adobe.com/exif/1.0/"
+    xmlns:xmp="http://ns.adobe.com/xap/1.0/"
+    xmlns:photoshop="http://ns.adobe.com/photoshop/1.0/"
+    xmlns:xmpMM="http://ns.adobe.com/xap/1.0/mm/"
+    xmlns:stEvt="http://ns.adobe.com/xap/1.0/sType/ResourceEvent#"
+    tiff:Make="Packet Make"
+    tiff:Orientation="6"
+    exif:FNumber="40/10"
+    exif:ExposureBiasValue="-1/3"
+    exif:DateTimeOriginal="2018-03-04T05:06:07+01:00"
+    exif:GPSLatitude="48,51.406N"
+    exif:GPSTimeStamp="2018-03-04T04:06:07Z"
+    xmp:Rating="4"
+    photoshop:City="Paris">
+   <dc:title><rdf:Alt><rdf:li xml:lang="x-default">Bridge</rdf:li><rdf:li xml:lang="de">Br&#252;cke</rdf:li></rdf:Alt></dc:title>
+   <dc:subject><rdf:Bag><rdf:li>river</rdf:li><rdf:li>night</rdf:li></rdf:Bag></dc:subject>
+   <exif:ISOSpeedRatings><rdf:Seq><rdf:li>200</rdf:li></rdf:Seq></exif:ISOSpeedRatings>
+   <xmpMM:History><rdf:Seq><rdf:li rdf:parseType="Resource"><stEvt:action>saved</stEvt:action></rdf:li></rdf:Seq></xmpMM:History>
+  </rdf:Description>
+ </rdf:RDF>
+</x:xmpmeta>
+<?xpacket end="w"?>)";
+
+TEST(Xmp, ParseFillsTheXmpAndTheDirectoryNamespaces) {
+  Meta meta(ZRMetaDataCreate());
+  Owned<CFDataRef> packet(Data(std::string(kPacket)));
+  ASSERT_EQ(ZRMetaDataSetRawXMP(meta, packet, kZRMetaDataParse), 0);
+  const struct {
+    ZRMetaDataNameSpace nameSpace;
+    const char* key;
+    const char* expected;
+  } fields[] = {
+      {kZRMetaDataNameSpaceXMP, "dc:title", "Bridge"},
+      {kZRMetaDataNameSpaceXMP, "dc:subject", "river,night"},
+      {kZRMetaDataNameSpaceXMP, "photoshop:City", "Paris"},
+      {kZRMetaDataNameSpaceXMP, "xmpMM:History", ""},  // a structure stays in the packet only
+      {kZRMetaDataNameSpaceTIFF, "Make", "Packet Make"},
+      {kZRMetaDataNameSpaceEXIF, "FNumber", "40/10"},
+      {kZRMetaDataNameSpaceEXIF, "ISOSpeedRatings", "200"},
+      {kZRMetaDataNameSpaceEXIF, "DateTimeOriginal", "2018:03:04 05:06:07"},
+      {kZRMetaDataNameSpaceGPS, "GPSLatitude", "48/1,51406/1000,0/1"},
+      {kZRMetaDataNameSpaceGPS, "GPSLatitudeRef", "N"},
+      {kZRMetaDataNameSpaceGPS, "GPSTimeStamp", "4/1,6/1,7/1"},
+      {kZRMetaDataNameSpaceGPS, "GPSDateStamp", "2018:03:04"},
+      {kZRMetaDataNameSpaceGlobal, "Title", "Bridge"},
+      {kZRMetaDataNameSpaceGlobal, "Keywords", "river,night"},
+      {kZRMetaDataNameSpaceGlobal, "ExposureBiasValue", "-1/3"},
+      {kZRMetaDataNameSpaceGlobal, "Orientation", "6"},
+      {kZRMetaDataNameSpaceGlobal, "Rating", "4"},
+      {kZRMetaDataNameSpaceGlobal, "DateTime", "2018:03:04 05:06:07"},
+  };
+  for (const auto& field : fields) EXPECT_EQ(Field(meta, field.nameSpace, field.key), field.expected) << field.key;
+  EXPECT_EQ(Text(ZRMetaDataGetRawXMP(meta)), kPacket);
+}
+
+TEST(Xmp, TheNameSpaceOnlyFlagLeavesTheDirectoriesAlone) {
+  Meta meta(ZRMetaDataCreate());
+  Owned<CFDataRef> packet(Data(std::string(kPacket)));
+  ASSERT_EQ(ZRMetaDataSetRawXMP(meta, packet, kZRMetaDataParse | kZRMetaDataXMPNameSpaceOnly), 0);
+  EXPECT_EQ(Field(meta, kZRMetaDataNameSpaceXMP, "tiff:Make"), "Packet Make");
+  EXPECT_FALSE(ZRMetaDataHasNameSpaceTags(meta, kZRMetaDataNameSpaceTIFF));
+  EXPECT_FALSE(ZRMetaDataHasNameSpaceTags(meta, kZRMetaDataNameSpaceGPS));
+  // Without the parse flag the packet is only stored.
+  Meta stored(ZRMetaDataCreate());
+  ASSERT_EQ(ZRMetaDataSetRawXMP(stored, packet, 0), 0);
+  EXPECT_FALSE(ZRMetaDataHasNameSpaceTags(stored, kZRMetaDataNameSpaceXMP));
+}
+
+// The built packet carries the record's edits, and keeps what the record does not model.
+TEST(Xmp, BuiltPacketKeepsStructuresAndCarriesEdits) {
+  Meta meta(ZRMetaDataCreate());
+  Owned<CFDataRef> packet(Data(std::string(kPacket)));
+  ASSERT_EQ(ZRMetaDataSetRawXMP(meta, packet, kZRMetaDataParse), 0);
+  ZRMetaDataSetOrientation(meta, 1);
+  ZRMetaDataSetMake(meta, CFSTR("Edited Make"));
+  ZRMetaDataSetExposureBias(meta, ZRRational{2, 3});
+
+  CFDataRef built = nullptr;
+  ASSERT_EQ(ZRMetaDataGetXMP(meta, &built, 0), 0);
+  Owned<CFDataRef> held(built);
+  const std::string text = Text(built);
+  EXPECT_EQ(text.find("<?xpacket begin"), 0u);
+  EXPECT_EQ(text.find("    \n"), std::string::npos);  // no padding
+
+  Meta read(ZRMetaDataCreate());
+  ASSERT_EQ(ZRMetaDataSetRawXMP(read, built, kZRMetaDataParse), 0);
+  EXPECT_EQ(Field(read, kZRMetaDataNameSpaceXMP, "tiff:Orientation"), "1");
+  EXPECT_EQ(Field(read, kZRMetaDataNameSpaceXMP, "tiff:Make"), "Edited Make");
+  EXPECT_EQ(Field(read, kZRMetaDataNameSpaceXMP, "exif:ExposureBiasValue"), "2/3");
+  EXPECT_EQ(Field(read, kZRMetaDataNameSpaceXMP, "photoshop:City"), "Paris");
+  // Unchanged values keep their own form: the time zone and the other language.
+  EXPECT_EQ(Field(read, kZRMetaDataNameSpaceXMP, "exif:DateTimeOriginal"), "2018-03-04T05:06:07+01:00");
+  EXPECT_NE(text.find("Br\xC3\xBC" "cke"), std::string::npos);
+  EXPECT_NE(text.find("stEvt:action"), std::string::npos);
+}
+
+TEST(Xmp, ARecordWithoutXmpBuildsFromItsFields) {
+  Meta empty(ZRMetaDataCreate());
+  CFDataRef built = reinterpret_cast<CFDataRef>(&empty);
+  ASSERT_EQ(ZRMetaDataGetXMP(empty, &built, 0), 0);
+  EXPECT_EQ(built, nullptr);
+
+  Meta meta(ZRMetaDataCreate());
+  ZRMetaDataSetMake(meta, CFSTR("Acme"));
+  const ZRGPSCoordinate latitude{{33, 1}, {52, 1}, {1234, 100}};
+  ZRMetaDataSetGPSLatitude(meta, &latitude);
+  ZRMetaDataSetGPSLatitudeRef(meta, CFSTR("S"));
+  ASSERT_EQ(ZRMetaDataGetXMP(meta, &built, 0), 0);
+  Owned<CFDataRef> held(built);
+  Meta read(ZRMetaDataCreate());
+  ASSERT_EQ(ZRMetaDataSetRawXMP(read, built, kZRMetaDataParse), 0);
+  EXPECT_EQ(Field(read, kZRMetaDataNameSpaceGlobal, "Make"), "Acme");
+  EXPECT_EQ(Field(read, kZRMetaDataNameSpaceXMP, "exif:GPSLatitude"), "33,52,12.34S");
+  EXPECT_EQ(Field(read, kZRMetaDataNameSpaceGPS, "GPSLatitude"), "33/1,52/1,1234/100");
+}
+
+TEST(Xmp, PacketsThatAreNotXmp) {
+  const char* const packets[] = {"", "not xml", "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF", "<a><b></a>"};
+  for (const char* text : packets) {
+    Meta meta(ZRMetaDataCreate());
+    ZRMetaDataSetMake(meta, CFSTR("Kept"));
+    Owned<CFDataRef> packet(Data(std::string(text)));
+    EXPECT_EQ(ZRMetaDataSetRawXMP(meta, packet, kZRMetaDataParse), kZRInvalidDataErr) << text;
+    // The broken packet is left out of what is built; the fields still are.
+    CFDataRef built = nullptr;
+    ASSERT_EQ(ZRMetaDataGetXMP(meta, &built, 0), 0) << text;
+    Owned<CFDataRef> held(built);
+    EXPECT_NE(Text(built).find("Kept"), std::string::npos) << text;
+  }
+}
+
+TEST(Xmp, ExiftoolAndExiv2ReadOurPacket) {
+  if (!ToolAvailable("exiftool") || !ToolAvailable("exiv2")) GTEST_SKIP() << "exiftool or exiv2 missing";
+  Meta meta(ZRMetaDataCreate());
+  Owned<CFDataRef> keywords(Data(std::string(kPacket)));
+  ZRMetaDataSetRawXMP(meta, keywords, kZRMetaDataParse);
+  // Edits after the packet was read win over the packet's values.
+  ZRMetaDataSetMake(meta, CFSTR("Acme"));
+  ZRMetaDataSetExposureBias(meta, ZRRational{-2, 3});
+  ZRMetaDataSetOrientation(meta, 8);
+  CFDataRef built = nullptr;
+  ASSERT_EQ(ZRMetaDataGetXMP(meta, &built, 0), 0);
+  Owned<CFDataRef> held(built);
+  TempFolder folder("xmp");
+  const std::string path = folder.path("ours.xmp");
+  WriteFile(path, Bytes(built));
+
+  auto tags = ExiftoolTags(path, {"XMP-tiff:Make", "XMP-exif:ExposureCompensation", "XMP-tiff:Orientation",
+                                  "XMP-dc:Subject", "XMP-photoshop:City", "Warning"});
+  EXPECT_EQ(tags["Make"], "Acme");
+  EXPECT_EQ(tags["ExposureCompensation"], "-0.666666666666667");
+  EXPECT_EQ(tags["Orientation"], "8");
+  EXPECT_EQ(tags["Subject"], "river, night");
+  EXPECT_EQ(tags["City"], "Paris");
+  EXPECT_EQ(tags.count("Warning"), 0u);
+  EXPECT_EQ(CommandOutput("exiv2 -q -Pv -K Xmp.tiff.Make '" + path + "' 2>&1"), "Acme\n");
+}
+
+TEST(Xmp, PacketsWrittenByExiftoolRead) {
+  if (!ToolAvailable("exiftool")) GTEST_SKIP() << "exiftool is not installed";
+  TempFolder folder("xmp");
+  const std::string path = folder.path("theirs.xmp");
+  CommandOutput("exiftool -q -o '" + path +
+                "' -XMP-dc:Title='Harbour' -XMP-dc:Subject=boat -XMP-dc:Subject=sea -XMP-xmp:Label=Red"
+                " -XMP-exif:FNumber=8 -XMP-exif:GPSLatitude=-12.5"
+                " -XMP-tiff:Orientation#=3 2>&1");
+  const std::vector<uint8_t> bytes = ReadFile(path);
+  ASSERT_FALSE(bytes.empty());
+  Meta meta(ZRMetaDataCreate());
+  Owned<CFDataRef> packet(Data(bytes));
+  ASSERT_EQ(ZRMetaDataSetRawXMP(meta, packet, kZRMetaDataParse), 0);
+  EXPECT_EQ(Field(meta, kZRMetaDataNameSpaceGlobal, "Title"), "Harbour");
+  EXPECT_EQ(Field(meta, kZRMetaDataNameSpaceGlobal, "Keywords"), "boat,sea");
+  EXPECT_EQ(Field(meta, kZRMetaDataNameSpaceGlobal, "Label"), "Red");
+  EXPECT_FLOAT_EQ(ZRMetaDataGetAperture(meta), 8.0f);
+  EXPECT_EQ(Field(meta, kZRMetaDataNameSpaceGPS, "GPSLatitude"), "12/1,300/10,0/1");
+  EXPECT_EQ(Field(meta, kZRMetaDataNameSpaceGPS, "GPSLatitudeRef"), "S");
+  ZRMetaDataOrientation orientation = 0;
+  EXPECT_TRUE(ZRMetaDataGetOrientation(meta, &orientation));
+  EXPECT_EQ(orientation, 3);
+}
+
+TEST(Xmp, MergeCombinesTwoPackets) {
+  Meta target(ZRMetaDataCreate()), source(ZRMetaDataCreate());
+  Owned<CFDataRef> first(Data(std::string(kPacket)));
+  ZRMetaDataSetRawXMP(target, first, kZRMetaDataParse);
+  Owned<CFDataRef> second(Data(std::string(
+      "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>"
+      "<rdf:Description rdf:about='' xmlns:xmp='http://ns.adobe.com/xap/1.0/' xmp:Rating='1' xmp:Label='Blue'/>"
+      "</rdf:RDF></x:xmpmeta>")));
+  ZRMetaDataSetRawXMP(source, second, kZRMetaDataParse);
+  ASSERT_EQ(ZRMetaDataMerge(target, source), 0);
+  EXPECT_EQ(Field(target, kZRMetaDataNameSpaceGlobal, "Rating"), "1");
+  const std::string merged = Text(ZRMetaDataGetRawXMP(target));
+  EXPECT_NE(merged.find("stEvt:action"), std::string::npos);
+  EXPECT_NE(merged.find("Blue"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace metatest

@@ -1,0 +1,119 @@
+#include "IndexedColorPanelEncodeProcedure.h"
+
+#include "KWAVRecords.h"
+#include "KWAVResults.h"
+
+#include <ResizeEngine/EngineAssert.h>
+#include <ResizeEngine/MavrelErrors.h>
+
+namespace {
+
+uint32_t RoundUp8(uint32_t v) { return (v + 7u) & ~7u; }
+
+}  // namespace
+
+IndexedColorPanelEncodeProcedure::~IndexedColorPanelEncodeProcedure() { Deallocate(); }
+
+uint32_t IndexedColorPanelEncodeProcedure::State() const {
+  if (mState == 0) return PStateWaitImage;
+  return mState < 6 ? PStateWorking : PStateDone;
+}
+
+void IndexedColorPanelEncodeProcedure::SetBounds(const GRectangle& source, const GRectangle& target) {
+  PanelEncodeProcedure::SetBounds(source, target);
+  mPartitioner.SetBounds(target);
+}
+
+void IndexedColorPanelEncodeProcedure::SetColorInfo(EImageColorFormat format, uint16_t genericScreens,
+                                                    uint32_t colorTableIndex, ImageColorTable* table) {
+  ENGINE_ASSERT(format == ColorRGB_Index || format == ColorRGB_Index_Dither);
+  PanelEncodeProcedure::SetColorInfo(format, genericScreens, colorTableIndex, table);
+}
+
+uint32_t IndexedColorPanelEncodeProcedure::Allocate() {
+  Deallocate();
+  if (mDoPrescaling) {
+    ENGINE_LOG_ERROR(kKWAVScalingUnavailable);
+    return kKWAVScalingUnavailable;
+  }
+  const GRectangle largest = mPartitioner.MaxPartition();
+  const uint32_t w = RoundUp8(largest.Width()), h = RoundUp8(largest.Height());
+  mWorkStore.SetNumComponents(mNumScreens);
+  mWorkStore.SetComponentSize(8);
+  mWorkStore.SetAllBufferSizes(w * h);
+  const uint32_t result = mWorkStore.Allocate();
+  if (result != 0) return result;
+  mExtender = ImageExtenderFactory::Create(BlackExtender);
+  if (mExtender == nullptr) {
+    ENGINE_LOG_ERROR(1);
+    return 1;
+  }
+  mPacker.SetMaximumSize(w, h);
+  return mPacker.Allocate();
+}
+
+void IndexedColorPanelEncodeProcedure::Deallocate() {
+  mWorkStore.Deallocate();
+  mExtender = nullptr;
+  mPacker.Deallocate();
+}
+
+uint32_t IndexedColorPanelEncodeProcedure::Start(uint32_t panel) {
+  PanelEncodeProcedure::Start(panel);
+  mPanelRect = mPartitioner.Partition(panel);
+  mPaddedWidth = RoundUp8(mPanelRect.Width());
+  mPaddedHeight = RoundUp8(mPanelRect.Height());
+  mPadded = mPaddedWidth != mPanelRect.Width() || mPaddedHeight != mPanelRect.Height();
+  if (mPanelRect.IsEmpty()) {
+    BlankSegments();
+    mState = 6;
+    return 0;
+  }
+  mSourceRect = SourceOf(mPanelRect);
+  mState = 0;
+  return 0;
+}
+
+uint32_t IndexedColorPanelEncodeProcedure::SetImage(const ImageView& colorImage, const ImageView& genericImage) {
+  if (mState != 0) return 0;
+  PanelEncodeProcedure::SetImage(colorImage, genericImage);
+  mState = 1;
+  return 0;
+}
+
+ImageView IndexedColorPanelEncodeProcedure::WorkView() const {
+  return ImageView(GRectangle(0, 0, int32_t(mPaddedHeight), int32_t(mPaddedWidth)),
+                   const_cast<PlanarImageStore*>(&mWorkStore));
+}
+
+uint32_t IndexedColorPanelEncodeProcedure::Process() {
+  uint32_t result = 0;
+  const ImageView work = WorkView();
+  switch (mState) {
+    case 1: {
+      const ImageView target = work.SubView(GRectangle(0, 0, int32_t(mPanelRect.Height()), int32_t(mPanelRect.Width())));
+      result = target.ComponentView(0, 0).Copy(mColorImage);
+      if (result == 0 && mNumGenericScreens != 0)
+        result = target.ComponentView(1, mNumGenericScreens).Copy(mGenericImage);
+      if (result == 0) mState = mPadded ? 3 : 4;
+      break;
+    }
+    case 3:
+      result = (*mExtender)(mPanelRect.Width(), mPanelRect.Height(), work);
+      if (result == 0) mState = 4;
+      break;
+    case 4:
+      if ((result = NewBuffers()) != 0) break;
+      if ((result = mPacker.Pack(work, mBuffers)) != 0) break;
+      if ((result = TakeSegments(mPacker)) != 0) break;
+      mState = 5;
+      break;
+    case 5:
+      result = WritePanel(kIndexedColorPanel, mPaddedWidth, mPaddedHeight, 0);
+      if (result == 0) mState = 6;
+      break;
+    default:
+      break;
+  }
+  return result;
+}

@@ -1,0 +1,240 @@
+#include "WaveletPanelEncodeProcedure.h"
+
+#include "KWAVRecords.h"
+#include "KWAVResults.h"
+
+#include <ResizeEngine/EngineAssert.h>
+#include <ResizeEngine/MavrelErrors.h>
+
+namespace {
+
+uint32_t RoundUp8(uint32_t v) { return (v + 7u) & ~7u; }
+
+void Release(ColorTranslator*& translator) {
+  if (translator != nullptr && translator->NonStatic()) delete translator;
+  translator = nullptr;
+}
+
+// The working format of every input format the wavelet panels code.
+struct Working {
+  EImageColorFormat input;
+  EImageColorFormat working;
+  EImageColorFormat genericFrom;
+  EImageColorFormat genericTo;
+};
+
+constexpr Working kWorking[] = {
+    {ColorNone_8, ColorNone_9, ColorNone_8, ColorNone_9},
+    {ColorNone_8bias128, ColorNone_9, ColorNone_8, ColorNone_9},
+    {ColorNone_9, ColorNone_9, ColorNone_9, ColorNone_9},
+    {ColorNone_12, ColorNone_12, ColorNone_12, ColorNone_12},
+    {ColorNone_16, ColorNone_17, ColorNone_16, ColorNone_17},
+    {ColorNone_17, ColorNone_17, ColorNone_17, ColorNone_17},
+    {ColorGray_8, ColorNone_9, ColorNone_8, ColorNone_9},
+    {ColorGray_12, ColorNone_12, ColorNone_12, ColorNone_12},
+    {ColorGray_16, ColorNone_17, ColorNone_16, ColorNone_17},
+    {ColorYUVequal_8, ColorYUVequal_9, ColorNone_8, ColorNone_9},
+    {ColorYUVequal_9, ColorYUVequal_9, ColorNone_9, ColorNone_9},
+    {ColorRGB_5, ColorYUVequal_9, ColorNone_8, ColorNone_9},
+    {ColorRGB_5_Dither, ColorYUVequal_9, ColorNone_8, ColorNone_9},
+    {ColorRGB_8, ColorYUVequal_9, ColorNone_8, ColorNone_9},
+    {ColorCMYK_8, ColorNone_9, ColorNone_8, ColorNone_9},
+    {ColorLab_8, ColorNone_9, ColorNone_8, ColorNone_9},
+    {ColorRGB_16, ColorYUVequal_17, ColorNone_16, ColorNone_17},
+    {ColorYUVequal_16, ColorYUVequal_17, ColorNone_16, ColorNone_17},
+    {ColorYUVequal_17, ColorYUVequal_17, ColorNone_17, ColorNone_17},
+    {ColorNone_16bias32768, ColorNone_17, ColorNone_16, ColorNone_17},
+    {ColorCMYK_16, ColorNone_17, ColorNone_16, ColorNone_17},
+    {ColorLab_16, ColorNone_17, ColorNone_16, ColorNone_17},
+};
+
+const Working* Find(EImageColorFormat input) {
+  for (const Working& w : kWorking)
+    if (w.input == input) return &w;
+  return nullptr;
+}
+
+}  // namespace
+
+WaveletPanelEncodeProcedure::WaveletPanelEncodeProcedure(KWAVFormatWriter* writer) : PanelEncodeProcedure(writer) {}
+
+WaveletPanelEncodeProcedure::~WaveletPanelEncodeProcedure() { Deallocate(); }
+
+int32_t WaveletPanelEncodeProcedure::WorkingFormatOf(EImageColorFormat input) {
+  const Working* w = Find(input);
+  return w != nullptr ? w->working : -1;
+}
+
+uint32_t WaveletPanelEncodeProcedure::State() const {
+  if (mState == 0) return PStateWaitImage;
+  return mState < 7 ? PStateWorking : PStateDone;
+}
+
+uint16_t WaveletPanelEncodeProcedure::ScaleNumGenericScreens() const {
+  // A working format without colour components of its own carries the input's
+  // components as generic screens through the scale engine.
+  return uint16_t(mNumGenericScreens + (NumComponents(mWorkingFormat) == 0 ? mNumColorScreens : 0));
+}
+
+void WaveletPanelEncodeProcedure::SetBounds(const GRectangle& source, const GRectangle& target) {
+  PanelEncodeProcedure::SetBounds(source, target);
+  mPartitioner.SetBounds(target);
+}
+
+void WaveletPanelEncodeProcedure::SetColorInfo(EImageColorFormat format, uint16_t genericScreens,
+                                               uint32_t colorTableIndex, ImageColorTable* table) {
+  const Working* w = Find(format);
+  ENGINE_ASSERT(w != nullptr);
+  PanelEncodeProcedure::SetColorInfo(format, genericScreens, colorTableIndex, table);
+  mWorkingFormat = w->working;
+  mGenericFrom = w->genericFrom;
+  mGenericTo = w->genericTo;
+}
+
+uint32_t WaveletPanelEncodeProcedure::Allocate() {
+  Deallocate();
+  if (mDoPrescaling) {
+    ENGINE_LOG_ERROR(kKWAVScalingUnavailable);
+    return kKWAVScalingUnavailable;
+  }
+  const GRectangle largest = mPartitioner.MaxPartition();
+  const uint32_t w = RoundUp8(largest.Width()), h = RoundUp8(largest.Height());
+  mWorkStore.SetNumComponents(mNumScreens ? mNumScreens : 1);
+  mWorkStore.SetComponentSize(ComponentSize(mWorkingFormat));
+  mWorkStore.SetAllBufferSizes(w * h);
+  uint32_t result = mWorkStore.Allocate();
+  if (result != 0) return result;
+
+  if (mNumColorScreens != 0) {
+    if (!ColorTranslatorFactory::Supports(mColorFormat, mWorkingFormat) ||
+        (mColorTranslator = ColorTranslatorFactory::Create(mColorFormat, mWorkingFormat)) == nullptr) {
+      ENGINE_LOG_ERROR(1);
+      return 1;
+    }
+  }
+  if (mNumGenericScreens != 0) {
+    mGenericTranslator = ColorTranslatorFactory::Create(mGenericFrom, mGenericTo);
+    if (mGenericTranslator == nullptr) {
+      ENGINE_LOG_ERROR(1);
+      return 1;
+    }
+  }
+  mExtender = ImageExtenderFactory::Create(SaidAverageExtender);
+  if (mExtender == nullptr) {
+    ENGINE_LOG_ERROR(1);
+    return 1;
+  }
+  const bool wide = ComponentSizeInBytes(mWorkingFormat) == 4;
+  mTransform.mFilter = wide ? static_cast<WaveletFilter*>(&mWideFilter) : &mNarrowFilter;
+  if ((result = mTransform.Allocate(w, h)) != 0) return result;
+
+  for (uint16_t s = 0; s < kMaxScreens; ++s) {
+    const bool black = s == 3 && (mColorFormat == ColorCMYK_8 || mColorFormat == ColorCMYK_16);
+    mStopBitplane[s] = black ? 2 : 3;
+    mWalker.m_ulStopBitplane[s] = mStopBitplane[s];
+  }
+  mWalker.SetMaximumSize(w, h);
+  mWalker.m_ulNoLowBitPass = mTargetQuality == QualityVisual ? 1 : 0;
+  return mWalker.Allocate();
+}
+
+void WaveletPanelEncodeProcedure::Deallocate() {
+  mWorkStore.Deallocate();
+  Release(mColorTranslator);
+  Release(mGenericTranslator);
+  mExtender = nullptr;
+  mNarrowFilter.Deallocate();
+  mWideFilter.Deallocate();
+  mWalker.Deallocate();
+}
+
+uint32_t WaveletPanelEncodeProcedure::Start(uint32_t panel) {
+  PanelEncodeProcedure::Start(panel);
+  mPanelRect = mPartitioner.Partition(panel);
+  mPaddedWidth = RoundUp8(mPanelRect.Width());
+  mPaddedHeight = RoundUp8(mPanelRect.Height());
+  mPadded = mPaddedWidth != mPanelRect.Width() || mPaddedHeight != mPanelRect.Height();
+  if (mPanelRect.IsEmpty()) {
+    BlankSegments();
+    mState = 7;
+    return 0;
+  }
+  mSourceRect = SourceOf(mPanelRect);
+  mState = 0;
+  return 0;
+}
+
+uint32_t WaveletPanelEncodeProcedure::SetImage(const ImageView& colorImage, const ImageView& genericImage) {
+  if (mState != 0) return 0;
+  PanelEncodeProcedure::SetImage(colorImage, genericImage);
+  mState = 1;
+  return 0;
+}
+
+ImageView WaveletPanelEncodeProcedure::WorkView() const {
+  return ImageView(GRectangle(0, 0, int32_t(mPaddedHeight), int32_t(mPaddedWidth)),
+                   const_cast<PlanarImageStore*>(&mWorkStore));
+}
+
+uint32_t WaveletPanelEncodeProcedure::Process() {
+  uint32_t result = 0;
+  const ImageView work = WorkView();
+  switch (mState) {
+    case 1: {
+      const ImageView target =
+          work.SubView(GRectangle(0, 0, int32_t(mSourceRect.Height()), int32_t(mSourceRect.Width())));
+      if (mNumColorScreens != 0) {
+        result = (*mColorTranslator)(mColorImage, target.ComponentView(0, uint16_t(mNumColorScreens - 1)));
+      }
+      if (result == 0 && mNumGenericScreens != 0) {
+        result = (*mGenericTranslator)(mGenericImage, target.ComponentView(mNumColorScreens, uint16_t(mNumScreens - 1)));
+      }
+      if (result == 0) mState = mPadded ? 3 : 4;
+      break;
+    }
+    case 3:
+      result = (*mExtender)(mPanelRect.Width(), mPanelRect.Height(), work);
+      if (result == 0) mState = 4;
+      break;
+    case 4:
+      mTransform.Decompose(work);
+      mState = 5;
+      break;
+    case 5:
+      if ((result = NewBuffers()) != 0) break;
+      if ((result = mWalker.Pack(work, mBuffers)) != 0) break;
+      if ((result = TakeSegments(mWalker)) != 0) break;
+      if (mColorFormat == ColorCMYK_8 || mColorFormat == ColorCMYK_16)
+        for (uint16_t s = 0; s < 3; ++s) AdjustSegments(mSegmentCounts[s], mSegmentSizes[s], s);
+      mState = 6;
+      break;
+    case 6:
+      result = WritePanel(kWaveletPanel, mPaddedWidth, mPaddedHeight, 1);
+      if (result == 0) mState = 7;
+      break;
+    default:
+      break;
+  }
+  return result;
+}
+
+void WaveletPanelEncodeProcedure::AdjustSegments(uint16_t count, uint32_t* sizes, uint16_t screen) {
+  static const float kCyan[5] = {0.0f, -0.25f, 0.15f, 0.0f, 0.8f};
+  static const float kOther[5] = {0.5f, -0.35f, 0.15f, 0.0f, 0.8f};
+  const float* row = screen == 0 ? kCyan : kOther;
+  if (count < 2) return;
+  const int32_t last = count - 2 < 4 ? count - 2 : 4;
+  for (int32_t k = 0; k <= last; ++k) {
+    const int32_t j = count - 2 - k;
+    const float r = row[k];
+    if (r > 0) {
+      const uint32_t t = uint32_t(r * float(sizes[j]));
+      sizes[j] -= t;
+      sizes[j + 1] += t;
+    } else if (r < 0) {
+      const uint32_t t = uint32_t(-r * float(sizes[j + 1]));
+      sizes[j + 1] -= t;
+      sizes[j] += t;
+    }
+  }
+}
