@@ -1,7 +1,8 @@
 #include <ProxyProtocol/CProxyPluginAPI.h>
 #include <ProxyProtocol/ProxyDictionary.h>
 
-#include <ZRCore/ZRHttpMessage.h>
+#include "ProxyExchange.h"
+
 #include <ZRCore/ZRLog.h>
 
 #include <new>
@@ -16,36 +17,7 @@ void CProxyPluginAPI::SetStream(__ZRStream* stream) {
 
 int32_t CProxyPluginAPI::Exchange(CFStringRef cmd, CFDictionaryRef params, CFDictionaryRef content,
                                   CFDictionaryRef* reply) {
-  if (reply != nullptr) *reply = nullptr;
-  if (mStream == nullptr) return 1005;
-  __ZRHttpMessage* request = ZRHttpMessageCreateRequest(CFSTR("plugin_proxy"), cmd);
-  __ZRHttpMessage* response = ZRHttpMessageCreate();
-  int32_t result = request != nullptr && response != nullptr ? 0 : -108;
-  if (result == 0) {
-    if (params != nullptr) {
-      const CFIndex n = CFDictionaryGetCount(params);
-      std::vector<const void*> keys(static_cast<size_t>(n)), values(static_cast<size_t>(n));
-      CFDictionaryGetKeysAndValues(params, keys.data(), values.data());
-      for (CFIndex i = 0; i < n; ++i) {
-        auto key = static_cast<CFStringRef>(keys[static_cast<size_t>(i)]);
-        auto value = static_cast<CFTypeRef>(values[static_cast<size_t>(i)]);
-        if (CFGetTypeID(value) == CFStringGetTypeID())
-          ZRHttpMessageAddParamString(request, key, static_cast<CFStringRef>(value));
-        else
-          ZRHttpMessageAddParamInt(request, key, proxydict::GetInt(params, key));
-      }
-    }
-    if (content != nullptr) ZRHttpMessageSetContent(request, content);
-    result = ZRHttpMessageWrite(request, mStream);
-    if (result == 0) result = ZRHttpMessageRead(response, mStream);
-    if (result == 0 && reply != nullptr) {
-      CFDictionaryRef body = ZRHttpMessageGetContent(response);
-      if (body != nullptr) *reply = static_cast<CFDictionaryRef>(CFRetain(body));
-    }
-  }
-  if (request != nullptr) ZRHttpMessageRelease(request);
-  if (response != nullptr) ZRHttpMessageRelease(response);
-  return result;
+  return ProxyExchange(mStream, cmd, params, content, reply);
 }
 
 int32_t CProxyPluginAPI::BeginImageTransaction(ImageTransactionType type, ZRProxyImageType imageType,

@@ -1,7 +1,8 @@
 #include <ProxyProtocol/CRemotePluginAPI.h>
 #include <ProxyProtocol/ProxyDictionary.h>
 
-#include <ZRCore/ZRHttpMessage.h>
+#include "ProxyExchange.h"
+
 #include <ZRCore/ZRSocket.h>
 #include <ZRCore/ZRStream.h>
 
@@ -37,24 +38,7 @@ int32_t CRemotePluginAPI::ConnectToServer(CFStringRef host, uint16_t port) {
 }
 
 int32_t CRemotePluginAPI::Send(CFStringRef cmd, CFDictionaryRef content, CFDictionaryRef* reply) {
-  if (reply != nullptr) *reply = nullptr;
-  __ZRStream* stream = GetCmdStream();
-  if (stream == nullptr) return 1005;
-  __ZRHttpMessage* request = ZRHttpMessageCreateRequest(CFSTR("plugin_proxy"), cmd);
-  __ZRHttpMessage* response = ZRHttpMessageCreate();
-  int32_t result = request != nullptr && response != nullptr ? 0 : -108;
-  if (result == 0) {
-    if (content != nullptr) ZRHttpMessageSetContent(request, content);
-    result = ZRHttpMessageWrite(request, stream);
-    if (result == 0) result = ZRHttpMessageRead(response, stream);
-    if (result == 0 && reply != nullptr) {
-      CFDictionaryRef body = ZRHttpMessageGetContent(response);
-      if (body != nullptr) *reply = static_cast<CFDictionaryRef>(CFRetain(body));
-    }
-  }
-  if (request != nullptr) ZRHttpMessageRelease(request);
-  if (response != nullptr) ZRHttpMessageRelease(response);
-  return result;
+  return ProxyExchange(GetCmdStream(), cmd, nullptr, content, reply);
 }
 
 int32_t CRemotePluginAPI::GetServerInfo(bool& inUse, bool& readyToRun, bool& supportsNonRGB) {
