@@ -176,6 +176,16 @@ int32_t CImageFormat::OrientImage(__ZRDoc* doc, int32_t orientation, ZRImageData
   return result;
 }
 
+bool CImageFormat::OrientDimensions(__ZRDoc* doc, int32_t orientation) {
+  __ZRMetaData* meta = doc ? ZRDocGetMetaData(doc) : nullptr;
+  ZRSize size{0, 0};
+  if ((orientation != 6 && orientation != 8) || !meta || !metabridge::GetDimensions(meta, size) ||
+      size.width <= size.height)
+    return false;
+  metabridge::SetDimensions(meta, ZRSize{size.height, size.width});
+  return true;
+}
+
 int32_t CImageFormat::ComputeLumexOrientation(int32_t stored, int32_t camera) {
   if (camera == 0 || camera == 1) return stored;
   if (stored == 8 && (camera == 3 || camera == 6 || camera == 8)) return camera;

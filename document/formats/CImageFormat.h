@@ -72,6 +72,9 @@ class CImageFormat : public CBaseCore {
                                      __ZRImage*& out);
   static int32_t OrientThumbnail(__ZRDoc* doc, int32_t orientation);
   static int32_t OrientImage(__ZRDoc* doc, int32_t orientation, ZRImageDataSourceType source);
+  // For 6 and 8: the metadata's pixel dimensions, when wider than tall, stored swapped.
+  // Whether they were swapped.
+  static bool OrientDimensions(__ZRDoc* doc, int32_t orientation);
   static int32_t ComputeLumexOrientation(int32_t stored, int32_t camera);
 
   // ---- Metadata steps shared by the adapters ---------------------------------------------

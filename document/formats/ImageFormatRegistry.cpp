@@ -60,6 +60,20 @@ ImageFormatMaker Find(ZRImageFormatType type, ZRImageFormatImplementation impl) 
   return any;
 }
 
+ImageFormatMaker Replace(ZRImageFormatType type, ZRImageFormatImplementation impl, ImageFormatMaker maker) {
+  Makers& makers = TheMakers();
+  std::lock_guard<std::mutex> guard(makers.lock);
+  for (Entry& entry : makers.entries) {
+    if (entry.type == type && entry.impl == impl) {
+      const ImageFormatMaker previous = entry.maker;
+      entry.maker = maker;
+      return previous;
+    }
+  }
+  makers.entries.insert(makers.entries.begin(), Entry{type, impl, maker});
+  return nullptr;
+}
+
 CImageFormat* Make(ZRImageFormatType type, ZRImageFormatImplementation impl) {
   const ImageFormatMaker maker = Find(type, impl);
   return maker ? maker() : nullptr;

@@ -46,6 +46,10 @@ namespace ImageFormatRegistry {
 // The maker registered for the type and implementation (an exact implementation first,
 // then kAnyImpl), or null.
 ImageFormatMaker Find(ZRImageFormatType type, ZRImageFormatImplementation impl);
+// Puts `maker` in the place of the one registered for exactly that type and implementation
+// (null: none serves it) and returns the one it replaced, so that a stand-in can serve for
+// a while and the registered maker be put back.
+ImageFormatMaker Replace(ZRImageFormatType type, ZRImageFormatImplementation impl, ImageFormatMaker maker);
 // A new adapter of that registration (+1), or null when none is registered.
 CImageFormat* Make(ZRImageFormatType type, ZRImageFormatImplementation impl);
 

@@ -1,94 +1,49 @@
 #include "MetaDataBridge.h"
 
-#include "MetaData.h"
+#include <ZRDocument/ZRMetaData.h>
 
-#include <ZRCore/ZRErrors.h>
-
-#include <CoreFoundation/CFNumber.h>
-#include <CoreFoundation/CFString.h>
+#include <ZRCore/ZRUtils.h>
 
 namespace metabridge {
 
-namespace {
-
-void SetInt(__ZRMetaData* meta, CFStringRef key, int32_t value) {
-  CFNumberRef number = CFNumberCreate(nullptr, kCFNumberSInt32Type, &value);
-  if (!number) return;
-  meta->SetValue(kZRMetaDataNameSpaceGlobal, key, number);
-  CFRelease(number);
-}
-
-void SetDouble(__ZRMetaData* meta, CFStringRef key, double value) {
-  CFNumberRef number = CFNumberCreate(nullptr, kCFNumberDoubleType, &value);
-  if (!number) return;
-  meta->SetValue(kZRMetaDataNameSpaceGlobal, key, number);
-  CFRelease(number);
-}
-
-bool GetInt(__ZRMetaData* meta, CFStringRef key, int32_t& value) {
-  CFTypeRef stored = meta->GetValue(kZRMetaDataNameSpaceGlobal, key);
-  if (!stored || CFGetTypeID(stored) != CFNumberGetTypeID()) return false;
-  return CFNumberGetValue(static_cast<CFNumberRef>(stored), kCFNumberSInt32Type, &value);
-}
-
-CFStringRef CreateResourceKey(int32_t id) { return CFStringCreateWithFormat(nullptr, nullptr, CFSTR("PSDResource%d"), id); }
-
-}  // namespace
-
 bool GetOrientation(__ZRMetaData* meta, int32_t& orientation) {
-  orientation = 0;
-  return GetInt(meta, CFSTR("Orientation"), orientation);
+  ZRMetaDataOrientation value = 0;
+  const bool found = ZRMetaDataGetOrientation(meta, &value);
+  orientation = value;
+  return found;
 }
 
-void SetOrientation(__ZRMetaData* meta, int32_t orientation) { SetInt(meta, CFSTR("Orientation"), orientation); }
+void SetOrientation(__ZRMetaData* meta, int32_t orientation) { ZRMetaDataSetOrientation(meta, orientation); }
 
-bool GetDimensions(__ZRMetaData* meta, ZRSize& size) {
-  int32_t width = 0;
-  int32_t height = 0;
-  if (!GetInt(meta, CFSTR("PixelXDimension"), width) || !GetInt(meta, CFSTR("PixelYDimension"), height)) return false;
-  size = ZRSize{width, height};
-  return true;
-}
+bool GetDimensions(__ZRMetaData* meta, ZRSize& size) { return ZRMetaDataGetDimensions(meta, &size); }
 
-void SetDimensions(__ZRMetaData* meta, ZRSize size) {
-  SetInt(meta, CFSTR("PixelXDimension"), size.width);
-  SetInt(meta, CFSTR("PixelYDimension"), size.height);
-}
+void SetDimensions(__ZRMetaData* meta, ZRSize size) { ZRMetaDataSetDimensions(meta, &size); }
 
 void SetResolution(__ZRMetaData* meta, double x, double y) {
-  SetDouble(meta, CFSTR("XResolution"), x);
-  SetDouble(meta, CFSTR("YResolution"), y);
+  ZRMetaDataSetResolution(meta, ZRUtilsFloatToRational(static_cast<float>(x)),
+                          ZRUtilsFloatToRational(static_cast<float>(y)));
 }
 
 int32_t SetResolutionUnit(__ZRMetaData* meta, int32_t unit) {
-  if (unit < 0 || unit > 2) return kZRBadArgumentErr;
-  SetInt(meta, CFSTR("ResolutionUnit"), unit);
-  return 0;
+  if (unit < 0) return 1005;
+  return ZRMetaDataSetResolutionUnits(meta, static_cast<uint32_t>(unit));
 }
 
-void SetBitsPerSample(__ZRMetaData* meta, int32_t bits) { SetInt(meta, CFSTR("BitsPerSample"), bits); }
-void SetSamplesPerPixel(__ZRMetaData* meta, int32_t samples) { SetInt(meta, CFSTR("SamplesPerPixel"), samples); }
+void SetBitsPerSample(__ZRMetaData* meta, int32_t bits) { ZRMetaDataSetBitsPerSample(meta, static_cast<uint32_t>(bits)); }
 
-void SetResourceBlock(__ZRMetaData* meta, int32_t id, CFDataRef data) {
-  CFStringRef key = CreateResourceKey(id);
-  if (!key) return;
-  meta->SetValue(kZRMetaDataNameSpacePhotoshop, key, data);
-  CFRelease(key);
+void SetSamplesPerPixel(__ZRMetaData* meta, int32_t samples) {
+  ZRMetaDataSetSamplesPerPixel(meta, static_cast<uint32_t>(samples));
 }
 
-CFDataRef GetResourceBlock(__ZRMetaData* meta, int32_t id) {
-  CFStringRef key = CreateResourceKey(id);
-  if (!key) return nullptr;
-  CFTypeRef value = meta->GetValue(kZRMetaDataNameSpacePhotoshop, key);
-  CFRelease(key);
-  return value && CFGetTypeID(value) == CFDataGetTypeID() ? static_cast<CFDataRef>(value) : nullptr;
+void SetCompressedBitsPerPixel(__ZRMetaData* meta, int32_t bits) {
+  ZRMetaDataSetCompressedBitsPerPixel(meta, static_cast<uint32_t>(bits));
 }
 
-int32_t Reconcile(__ZRMetaData*) { return 0; }
+int32_t Reconcile(__ZRMetaData* meta) { return ZRMetaDataReconcile(meta); }
 
-int32_t ReadXMPSidecarForImage(__ZRMetaData*, CFURLRef, bool& found) {
+int32_t ReadXMPSidecarForImage(__ZRMetaData* meta, CFURLRef image, bool& found) {
   found = false;
-  return 0;
+  return ZRMetaDataReadXMPSidecarForImage(meta, image, 0, &found);
 }
 
 }  // namespace metabridge

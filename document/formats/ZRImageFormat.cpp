@@ -7,6 +7,7 @@
 
 #include <ZRDocument/ZRDoc.h>
 #include <ZRDocument/ZRLayer.h>
+#include <ZRDocument/ZRMetaData.h>
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRFileMgr.h>
@@ -170,8 +171,12 @@ int32_t ZRImageFormatSaveDoc(CFURLRef location, ZRImageFormatType type, __ZRImag
   if (result == 0) result = replace.Commit();
   if (result != 0) return Logged(result);
 
-  // The removal of the image's XMP sidecar waits for the record to say it may go; the
-  // record has no such word yet, so the sidecar stays.
+  // The image's XMP sidecar goes when the record says it may (the written file holds the
+  // packet, and no other photo shares the sidecar); a sidecar that stays fails nothing.
+  if (__ZRMetaData* meta = ZRDocGetMetaData(doc)) {
+    const int32_t removed = ZRMetaDataRemoveXMPSidecarForImage(meta, location, 0);
+    if (removed != 0) ZRLogUTF8("Could not delete xmp sidecar file: %d.\n", removed);
+  }
   return 0;
 }
 

@@ -1,6 +1,8 @@
 // The image resources of PSD and PSB files, read and written.
 #include "PSDDoc.h"
 
+#include "ImageFormatICC.h"
+
 #include "MetaDataBridge.h"
 #include "PSDResourceBlock.h"
 #include "PSDSupport.h"
@@ -19,6 +21,7 @@
 #include <ZRCore/ZRUtils.h>
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -36,6 +39,40 @@ int32_t WriteBlock(__ZRStream* stream, int16_t id, const void* bytes, size_t len
 
 int32_t WriteData(__ZRStream* stream, int16_t id, CFDataRef data) {
   return WriteBlock(stream, id, CFDataGetBytePtr(data), static_cast<size_t>(CFDataGetLength(data)));
+}
+
+// A metadata block that cannot be parsed is logged and left: the picture still opens.
+void ReadMetaDataBlock(__ZRMetaData* meta, int16_t id, CFDataRef data, bool skipThumbnail) {
+  int32_t result = 0;
+  switch (id) {
+    case psd::kRsrcIDXMP:
+      result = ZRMetaDataSetRawXMP(meta, data, kZRMetaDataParse);
+      break;
+    case psd::kRsrcIDIptc:
+      if (ZRMetaDataSetRawIptc(meta, data, kZRMetaDataParse) != 0)
+        ZRLogUTF8("Failed to parse IPTC-IIM Data size=%d.", static_cast<int>(CFDataGetLength(data)));
+      return;
+    case psd::kRsrcIDExif:
+      result = ZRMetaDataLoadData(meta, data, kZRMetaDataKindExif, !skipThumbnail);
+      break;
+    case psd::kRsrcIDIptcDigest:
+      result = ZRMetaDataSetIptcDigest(meta, data);
+      break;
+    default:
+      break;
+  }
+  if (result != 0) ZR_LOG_EVENT(result);
+}
+
+// The EXIF resource holds the TIFF structure itself, without the "Exif" header JPEG files
+// put before it.
+int32_t WriteExifData(__ZRStream* stream, CFDataRef exif) {
+  static const UInt8 kHeader[6] = {'E', 'x', 'i', 'f', 0, 0};
+  const CFIndex length = CFDataGetLength(exif);
+  const UInt8* bytes = CFDataGetBytePtr(exif);
+  if (length >= 6 && std::memcmp(bytes, kHeader, 6) == 0)
+    return WriteBlock(stream, psd::kRsrcIDExif, bytes + 6, static_cast<size_t>(length - 6));
+  return WriteData(stream, psd::kRsrcIDExif, exif);
 }
 
 }  // namespace
@@ -116,7 +153,7 @@ int32_t PSDDoc::ReadResource(__ZRStream* stream, int16_t id, uint32_t length) {
       CFDataRef data = nullptr;
       const int32_t result = ZRStreamReadDataCopy(stream, length, data);
       if (result != 0) return result;
-      metabridge::SetResourceBlock(meta, id, data);
+      ReadMetaDataBlock(meta, id, data, skipThumbnail);
       CFRelease(data);
       return 0;
     }
@@ -186,30 +223,10 @@ int32_t PSDDoc::ReadThumbnail(__ZRStream* stream, uint32_t length) {
 
 int32_t PSDDoc::ReadICCProfile(__ZRStream* stream, uint32_t length) {
   CFDataRef data = nullptr;
-  int32_t result = ZRStreamReadDataCopy(stream, length, data);
+  const int32_t result = ZRStreamReadDataCopy(stream, length, data);
   if (result != 0) return result;
-  ZRColorSpaceType space = 0;
-  ZRColorProfileStandardProfile code = 0;
-  __ZRColorProfile* profile = nullptr;
-  if (ZRColorProfileGetICCParams(data, &space, &code) == 0 && code != 0) {
-    profile = ZRColorProfileCreateStandard(code);
-  } else {
-    profile = ZRColorProfileCreate();
-    if (profile && ZRColorProfileSetICCData(profile, data) == 0) {
-      CFStringRef name = ZRColorProfileGetDisplayNameCopy(profile);
-      code = ZRColorProfileGetStandardFromName(name);
-      if (name) CFRelease(name);
-    } else if (profile) {
-      // Bytes that are no profile leave the document without one; the default follows.
-      ZRColorProfileRelease(profile);
-      profile = nullptr;
-    }
-  }
+  const ZRColorProfileStandardProfile code = imageformat::SetProfileFromICC(mDoc, data);
   CFRelease(data);
-  if (profile) {
-    ZRDocSetColorProfile(mDoc, profile);
-    ZRColorProfileRelease(profile);
-  }
   if (code != 0 && ZRDocGetMetaData(mDoc)) ZRMetaDataSetColorSpace(ZRDocGetMetaData(mDoc), code);
   return 0;
 }
@@ -290,8 +307,13 @@ int32_t PSDDoc::WriteResourceThumbnail(__ZRStream* stream) {
   const int32_t width = small ? ZRImageGetWidth(small) : 0;
   const int32_t height = small ? ZRImageGetHeight(small) : 0;
   if (small) ZRImageRelease(small);
-  // Without a JPEG writer in this build the file goes without its preview picture.
-  if (result == kZRObjectNotObtainedErr) return 0;
+  // The preview picture is optional: without a JPEG writer in this build, or for a
+  // composite the JPEG writer cannot store (grey, floating point), the file goes without it.
+  if (result == kZRObjectNotObtainedErr || result == kZRUnsupportedDepthAppErr || result == kZRUnsupportedDepthErr ||
+      result == kZRUnsupportedKindErr) {
+    if (jpeg) CFRelease(jpeg);
+    return 0;
+  }
   if (result != 0) return result;
   PSDResourceBlock block;
   result = block.Begin(stream, psd::kRsrcIDThumbnail);
@@ -352,23 +374,35 @@ int32_t PSDDoc::WriteResourceMetaData(__ZRStream* stream, uint32_t mask) {
   // The pixels are written upright.
   metabridge::SetOrientation(meta, 1);
   const bool all = (mask & psd::kMetaMaskAll) != 0;
+  // The first step that fails ends the metadata and is the result.
   int32_t result = 0;
-  CFDataRef xmp = metabridge::GetResourceBlock(meta, psd::kRsrcIDXMP);
-  if (result == 0 && xmp && (all || (mask & psd::kMetaMaskXMP))) result = WriteData(stream, psd::kRsrcIDXMP, xmp);
-  CFDataRef exif = metabridge::GetResourceBlock(meta, psd::kRsrcIDExif);
-  if (result == 0 && exif && (all || (mask & psd::kMetaMaskExif))) result = WriteData(stream, psd::kRsrcIDExif, exif);
-  CFDataRef iptc = metabridge::GetResourceBlock(meta, psd::kRsrcIDIptc);
-  if (result == 0 && iptc && (all || (mask & psd::kMetaMaskIptc))) result = WriteData(stream, psd::kRsrcIDIptc, iptc);
+  if (all || (mask & psd::kMetaMaskXMP)) {
+    CFDataRef xmp = nullptr;
+    result = ZRMetaDataGetXMP(meta, &xmp, 0);
+    if (result == 0 && xmp) result = WriteData(stream, psd::kRsrcIDXMP, xmp);
+    if (xmp) CFRelease(xmp);
+    if (result != 0) return result;
+  }
+  if (all || (mask & psd::kMetaMaskExif)) {
+    CFDataRef exif = nullptr;
+    result = ZRMetaDataCreateExifData(meta, kZRMetaDataKindExif, &exif);
+    if (result == 0 && exif) result = WriteExifData(stream, exif);
+    if (exif) CFRelease(exif);
+    if (result != 0) return result;
+  }
+  CFDataRef iptc = (all || (mask & psd::kMetaMaskIptc)) ? ZRMetaDataGetIptcCopy(meta, false) : nullptr;
+  if (iptc && CFDataGetLength(iptc) > 0) result = WriteData(stream, psd::kRsrcIDIptc, iptc);
   // The digest describes the IPTC block written beside it.
   if (result == 0 && (all || (mask & (psd::kMetaMaskIptc | psd::kMetaMaskIptcDigest)))) {
     uint8_t digest[16];
     if (iptc && CFDataGetLength(iptc) > 0) {
       result = ZRUtilsCalculateMD5(iptc, digest);
       if (result == 0) result = WriteBlock(stream, psd::kRsrcIDIptcDigest, digest, sizeof(digest));
-    } else if (CFDataRef stored = metabridge::GetResourceBlock(meta, psd::kRsrcIDIptcDigest)) {
+    } else if (CFDataRef stored = ZRMetaDataGetIptcDigest(meta)) {
       result = WriteData(stream, psd::kRsrcIDIptcDigest, stored);
     }
   }
+  if (iptc) CFRelease(iptc);
   return result;
 }
 

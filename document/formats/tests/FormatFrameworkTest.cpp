@@ -4,7 +4,6 @@
 #include "FormatsTestSupport.h"
 
 #include "CImageFormat.h"
-#include "CImageFormatPSD.h"
 #include "ImageFormatRegistry.h"
 #include "MetaDataBridge.h"
 
@@ -25,10 +24,6 @@
 namespace {
 
 using namespace fmttest;
-
-// This test program has no PNG adapter of its own: PNG thumbnails go through the PSD code,
-// which is enough to see the thumbnail codec of smart-object resources at work.
-const ImageFormatRegistration kTestPNG{kZRImageFormatPNG, kAnyImpl, &CImageFormatPSD::Create};
 
 std::string TempFolder() {
   const char* folder = std::getenv("TMPDIR");
@@ -273,17 +268,24 @@ TEST(FormatData, ImagesThroughDataAndThumbnails) {
   EXPECT_EQ(kZRImageDataSourceMemory, ZRImageGetDataSourceType(thumbnail));
 }
 
-// The metadata resources kept whole round-trip through a resource block, and the IPTC
-// digest written beside them is the MD5 of the IPTC block.
+// The record's metadata round-trips through a resource block: EXIF fields, the IPTC block
+// with its digest (the MD5 of the block written), and the XMP packet; a mask picks parts.
 TEST(FormatData, PSDResourceBlocks) {
   Doc doc(MakeDoc(kZRColorSpaceRGB, 8, 4, 4));
   __ZRMetaData* meta = ZRDocGetMetaData(doc);
-  const UInt8 xmp[] = "<x:xmpmeta/>";
-  const UInt8 iptc[] = {0x1C, 2, 5, 0, 3, 'T', 'r', 'i'};
-  Owned<CFDataRef> xmpData(CFDataCreate(nullptr, xmp, sizeof(xmp) - 1));
+  ZRMetaDataSetMake(meta, CFSTR("Maker"));
+  const std::string packet =
+      "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>"
+      "<rdf:Description rdf:about='' xmlns:dc='http://purl.org/dc/elements/1.1/' dc:format='image/x-test'/>"
+      "</rdf:RDF></x:xmpmeta>";
+  Owned<CFDataRef> xmp(CFDataCreate(nullptr, reinterpret_cast<const UInt8*>(packet.data()), static_cast<CFIndex>(packet.size())));
+  const UInt8 iptc[] = {0x1C, 2, 0, 0, 2, 0, 4, 0x1C, 2, 5, 0, 3, 'T', 'r', 'i'};
   Owned<CFDataRef> iptcData(CFDataCreate(nullptr, iptc, sizeof(iptc)));
-  metabridge::SetResourceBlock(meta, 1060, xmpData);
-  metabridge::SetResourceBlock(meta, 1028, iptcData);
+  ASSERT_EQ(0, ZRMetaDataSetRawXMP(meta, xmp, kZRMetaDataParse));
+  ASSERT_EQ(0, ZRMetaDataSetRawIptc(meta, iptcData, kZRMetaDataParse));
+  Owned<CFDataRef> iptcWritten(ZRMetaDataGetIptcCopy(meta, false));
+  ASSERT_NE(nullptr, iptcWritten.get());
+
   CFDataRef block = nullptr;
   ASSERT_EQ(0, ZRImageFormatCreatePSDResource(doc, 0x01, &block));
   Owned<CFDataRef> held(block);
@@ -291,11 +293,16 @@ TEST(FormatData, PSDResourceBlocks) {
   ASSERT_EQ(0, ZRImageFormatCreateDocFromPSDResource(CFDataGetBytePtr(block), static_cast<uint32_t>(CFDataGetLength(block)),
                                                      read.out()));
   __ZRMetaData* readMeta = ZRDocGetMetaData(read);
-  EXPECT_TRUE(CFEqual(xmpData, metabridge::GetResourceBlock(readMeta, 1060)));
-  EXPECT_TRUE(CFEqual(iptcData, metabridge::GetResourceBlock(readMeta, 1028)));
+  Owned<CFStringRef> make(ZRMetaDataGetMakeCopy(readMeta));
+  EXPECT_EQ("Maker", Utf8(make));
+  ASSERT_NE(nullptr, ZRMetaDataGetRawXMP(readMeta));
+  const std::string readPacket(reinterpret_cast<const char*>(CFDataGetBytePtr(ZRMetaDataGetRawXMP(readMeta))),
+                               static_cast<size_t>(CFDataGetLength(ZRMetaDataGetRawXMP(readMeta))));
+  EXPECT_NE(std::string::npos, readPacket.find("image/x-test"));
+  EXPECT_TRUE(CFEqual(iptcWritten, ZRMetaDataGetRawIptc(readMeta)));
   uint8_t digest[16];
-  ASSERT_EQ(0, ZRUtilsCalculateMD5(iptcData, digest));
-  CFDataRef readDigest = metabridge::GetResourceBlock(readMeta, 1061);
+  ASSERT_EQ(0, ZRUtilsCalculateMD5(iptcWritten, digest));
+  CFDataRef readDigest = ZRMetaDataGetIptcDigest(readMeta);
   ASSERT_NE(nullptr, readDigest);
   EXPECT_EQ(0, std::memcmp(digest, CFDataGetBytePtr(readDigest), 16));
 
@@ -305,8 +312,8 @@ TEST(FormatData, PSDResourceBlocks) {
   Doc onlyXmp;
   ASSERT_EQ(0, ZRImageFormatCreateDocFromPSDResource(CFDataGetBytePtr(block), static_cast<uint32_t>(CFDataGetLength(block)),
                                                      onlyXmp.out()));
-  EXPECT_NE(nullptr, metabridge::GetResourceBlock(ZRDocGetMetaData(onlyXmp), 1060));
-  EXPECT_EQ(nullptr, metabridge::GetResourceBlock(ZRDocGetMetaData(onlyXmp), 1028));
+  EXPECT_NE(nullptr, ZRMetaDataGetRawXMP(ZRDocGetMetaData(onlyXmp)));
+  EXPECT_EQ(nullptr, ZRMetaDataGetRawIptc(ZRDocGetMetaData(onlyXmp)));
 
   Doc none(ZRDocCreate());
   EXPECT_EQ(0, ZRImageFormatCreateDocFromPSDResource(nullptr, 0, none.out()));
@@ -314,13 +321,13 @@ TEST(FormatData, PSDResourceBlocks) {
 }
 
 // A smart layer's description (the program's own resource) carries the layer's thumbnail
-// through the codec the framework installs.
+// as a PNG file through the codec the framework installs.
 TEST(FormatData, SmartResourceWithThumbnails) {
   Doc doc(MakeDoc(kZRColorSpaceRGB, 8, 16, 16));
   __ZRLayer* layer = AddPatternLayer(doc, "Smart", ZRRect{0, 0, 16, 16}, 1);
   ZRDocSetTargetLayer(doc, layer);
   ASSERT_EQ(0, ZRDocMakeTargetLayerSmart(doc));
-  Image thumbnail(MakePatternImage(6, 5, 8, 3, kZRColorSpaceRGB, 0, 2));
+  Image thumbnail(MakePatternImage(6, 5, 8, 4, kZRColorSpaceRGB, 1, 2));
   ZRLayerSetThumbnail(layer, thumbnail);
   __ZRLayerSmartItem* item = ZRLayerSmartItemCreate();
   Owned<CFStringRef> id(Cf("com.example.module"));

@@ -40,7 +40,6 @@ class FakeLibRaw : public CImageFormat {
   int32_t SaveDoc(__ZRDoc*) override { return kZRNotSupportedErr; }
   static CImageFormat* Create() { return new FakeLibRaw(); }
 };
-const ImageFormatRegistration kRegisterLibRaw{kZRImageFormatRaw, kZRImageFormatImplLibRaw, &FakeLibRaw::Create};
 
 // The raw engine stand-in supports no camera.
 int32_t Unsupported(CFURLRef, bool* supported) {
@@ -65,8 +64,13 @@ int32_t ExtractThumbnail(CFURLRef, __ZRImageFormatOptions*, __ZRProgress*, __ZRM
 
 class Previews : public ::testing::Test {
  protected:
+  // The stand-ins take the places of the LibRaw reader, the raw services and the preview
+  // extractors for the test, which are put back after it.
   void SetUp() override {
     gLibRaw = LibRawCalls{};
+    mLibRaw = ImageFormatRegistry::Replace(kZRImageFormatRaw, kZRImageFormatImplLibRaw, &FakeLibRaw::Create);
+    mServices = ImageFormatRegistry::GetRawReaderServices();
+    mExtractor = ImageFormatRegistry::GetPreviewExtractor();
     ImageFormatRegistry::RawReaderServices raw{};
     raw.isCameraSupportedByFile = &Unsupported;
     raw.buildProxy = &NoProxy;
@@ -75,9 +79,13 @@ class Previews : public ::testing::Test {
     ImageFormatRegistry::SetPreviewExtractor(&extractor);
   }
   void TearDown() override {
-    ImageFormatRegistry::SetRawReaderServices(nullptr);
-    ImageFormatRegistry::SetPreviewExtractor(nullptr);
+    ImageFormatRegistry::Replace(kZRImageFormatRaw, kZRImageFormatImplLibRaw, mLibRaw);
+    ImageFormatRegistry::SetRawReaderServices(&mServices);
+    ImageFormatRegistry::SetPreviewExtractor(&mExtractor);
   }
+  ImageFormatMaker mLibRaw = nullptr;
+  ImageFormatRegistry::RawReaderServices mServices{};
+  ImageFormatRegistry::PreviewExtractor mExtractor{};
   static CFURLRef File(const std::string& name) {
     const char* folder = std::getenv("TMPDIR");
     const std::string path = std::string(folder ? folder : "/tmp") + "/" + name;

@@ -14,10 +14,17 @@
 
 #include <gtest/gtest.h>
 
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <cstdint>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
+
+extern char** environ;
 
 namespace fmttest {
 
@@ -171,6 +178,47 @@ class ByteBuilder {
 inline ByteBuilder& Header(ByteBuilder& b, uint32_t width, uint32_t height, uint32_t channels = 3,
                            uint32_t depth = 8, uint32_t mode = 3, uint32_t version = 1) {
   return b.Text("8BPS").U16(version).Zeros(6).U16(channels).U32(height).U32(width).U16(depth).U16(mode);
+}
+
+// ---- Files and outside programs ----------------------------------------------------------------
+
+inline std::vector<uint8_t> ReadFileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+// +1: the file URL of the path.
+inline CFURLRef CreateFileURL(const std::string& path) {
+  return CFURLCreateFromFileSystemRepresentation(nullptr, reinterpret_cast<const UInt8*>(path.c_str()),
+                                                 static_cast<CFIndex>(path.size()), false);
+}
+
+// The test's private temporary folder.
+inline std::string TempDir() { return std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp"; }
+
+// Runs the program (arguments[0], a full path) and returns its exit status, -1 when it could
+// not run or did not exit.
+inline int RunProgram(const std::vector<std::string>& arguments) {
+  std::vector<char*> argv;
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  pid_t child = 0;
+  if (posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  int status = 0;
+  if (waitpid(child, &status, 0) != child) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The image's samples as raw outside decoders give them: 16-bit ones big-endian.
+inline std::vector<uint8_t> BigEndianPixels(__ZRImage* image) {
+  std::vector<uint8_t> bytes = Pixels(image);
+  if (ZRImageGetDepth(image) == 16)
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2) std::swap(bytes[i], bytes[i + 1]);
+  return bytes;
+}
+
+inline __ZRImage* FirstLayerImage(__ZRDoc* doc) {
+  return ZRDocGetLayerCount(doc) > 0 ? ZRLayerGetImage(ZRDocGetLayerAtIndex(doc, 0)) : nullptr;
 }
 
 }  // namespace fmttest

@@ -1,0 +1,87 @@
+// The format adapter for JPEG files and streams (type 2), on libjpeg's 6.2 interface. A
+// file becomes a document with one layer: YCbCr and grey files as RGB, CMYK files as CMYK
+// (the decoder cannot turn those into RGB, so the image takes their four planes). The
+// markers give the colour profile, the resolution and the metadata blocks; a document is
+// written from its first layer's image with its profile and metadata blocks.
+//
+// libjpeg reports fatal errors through the error exit, which jumps back to the setjmp of
+// the step that drives the library; the jumps cross only libjpeg's frames and the data
+// source's callbacks, which hold no objects with destructors. Codec state lives in the
+// adapter and is torn down by it. One thread uses an adapter at a time.
+#pragma once
+
+#include "CImageFormat.h"
+#include "ImageFormatJPEGDataSrc.h"
+
+#include <CoreFoundation/CFData.h>
+
+#include <csetjmp>
+#include <string>
+#include <vector>
+
+class CExifFormat;
+
+class CImageFormatJPEG : public CImageFormat {
+ public:
+  CImageFormatJPEG();
+  ~CImageFormatJPEG() override;
+
+  int32_t Open(CFURLRef location, CFStringRef mode) override;
+  int32_t Open(__ZRStream* stream) override;
+  int32_t Close() override;
+  int32_t CreateDoc(__ZRDoc*& doc) override;
+  int32_t SaveDoc(__ZRDoc* doc) override;
+
+  static CImageFormat* Create();
+
+  // The EXIF blocks of the JPEG stream (borrowed), joined, from their TIFF header on (+1 in
+  // `exif`), or null when it has none. -1 when the header cannot be read.
+  static int32_t ExtractExifFromJPEG(__ZRStream* stream, CFDataRef& exif);
+
+  // The longest payload of one marker segment: 65,533 bytes less the signature and the
+  // bytes that follow it.
+  static constexpr size_t kMaxMarkerData = 65533;
+
+ private:
+  // Steps that drive libjpeg; each returns libjpeg's message code when it failed.
+  int32_t SetUpDecompress();
+  int32_t StartDecompress(bool fastPreview, int32_t scaleDenominator);
+  int32_t DecodeRows(__ZRImage* image, int32_t components, bool addAlpha, ZRImageIOFlags flags);
+  int32_t SetUpCompress(int32_t width, int32_t height, int32_t components, J_COLOR_SPACE space, int32_t quality,
+                        __ZRDoc* doc);
+  int32_t WriteMarker(int marker, const char* signature, CFDataRef data, bool chunked, bool mayCut);
+  int32_t EncodeRows(__ZRImage* image, int32_t components, ZRImageIOFlags flags);
+  int32_t FinishCompress();
+  void TearDownDecompress();
+  void TearDownCompress();
+  int32_t LibraryResult() const;
+
+  // Reading the markers into the document (borrowed).
+  int32_t ReadMarkers(__ZRDoc* doc);
+  int32_t ReadPhotoshopResources(__ZRMetaData* meta, bool loadThumbnail);
+  int32_t ReadExif(__ZRDoc* doc, __ZRMetaData* meta, CFDataRef exif, bool loadThumbnail);
+  std::string LocationText() const;  // the file's URL for log lines
+  // The payloads of the saved markers of the code that begin with the signature (its
+  // bytes and `skip` more passed over), joined in file order (+1), or null.
+  CFDataRef CopyMarkerData(int marker, const char* signature, size_t skip) const;
+  CFDataRef CopyICCProfile() const;  // the APP2 chunks in sequence order (+1), or null
+  int32_t UpdateMetaData(__ZRDoc* doc);
+  int32_t WriteMarkers(__ZRDoc* doc, J_COLOR_SPACE space);
+
+  [[noreturn]] static void ErrorExit(j_common_ptr cinfo);
+  static void OutputMessage(j_common_ptr cinfo);
+
+  jpeg_decompress_struct* mDecompress = nullptr;  // owned; only during a read
+  jpeg_compress_struct* mCompress = nullptr;      // owned; only during a write
+  bool mDecompressStarted = false;
+  jpeg_error_mgr mError{};
+  ImageFormatJPEGDataSrc mDataSrc;
+  std::jmp_buf mJump;
+  int mLibraryCode = 0;
+  __ZRStream* mStream = nullptr;      // owned
+  CFStringRef mFileName = nullptr;    // owned; the file's name without extension
+  CExifFormat* mExif = nullptr;       // owned; the file's EXIF block, once read
+  int32_t mOrientation = 1;
+  bool mNoEmbeddedProfile = true;
+  std::vector<JSAMPLE> mRow;          // one row as libjpeg hands it over or takes it
+};

@@ -1,0 +1,583 @@
+#include "CImageFormatTiff.h"
+
+#include "ImageFormatICC.h"
+#include "ImageFormatRegistry.h"
+#include "MetaDataBridge.h"
+
+#include <ZRDocument/ZRDoc.h>
+#include <ZRDocument/ZRImageFormat.h>
+#include <ZRDocument/ZRLayer.h>
+#include <ZRDocument/ZRMetaData.h>
+
+#include <ZRCore/ZRColorProfile.h>
+#include <ZRCore/ZRErrors.h>
+#include <ZRCore/ZRImage.h>
+#include <ZRCore/ZRLog.h>
+#include <ZRCore/ZRProduct.h>
+#include <ZRCore/ZRProgress.h>
+#include <ZRCore/ZRStream.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <string>
+
+namespace {
+
+const ImageFormatRegistration kRegisterTIFF{kZRImageFormatTIFF, kAnyImpl, &CImageFormatTiff::Create};
+
+// libtiff would print its warnings and errors; every failure reaches callers as a result.
+const bool kSilenced = [] {
+  TIFFSetErrorHandler(nullptr);
+  TIFFSetWarningHandler(nullptr);
+  return true;
+}();
+
+constexpr uint16_t kPhotometricGrey = 1;
+constexpr uint16_t kPhotometricRGB = 2;
+constexpr uint16_t kPhotometricSeparated = 5;
+constexpr int32_t kInkPlanes = 4;
+
+// The colour space of a photometric interpretation, 0 for those not read.
+ZRColorSpaceType SpaceOfPhotometric(uint16_t photometric) {
+  switch (photometric) {
+    case kPhotometricGrey: return kZRColorSpaceGray;
+    case kPhotometricRGB: return kZRColorSpaceRGB;
+    case kPhotometricSeparated: return kZRColorSpaceCMYK;
+    default: return kZRColorSpaceNone;
+  }
+}
+
+int32_t ColourPlanes(ZRColorSpaceType space) {
+  return space == kZRColorSpaceGray ? 1 : space == kZRColorSpaceCMYK ? kInkPlanes : 3;
+}
+
+// Inverts the ink samples of `pixels` interleaved pixels (`samples` each, the first four
+// ink); an alpha sample after them keeps its value.
+void InvertInks(uint8_t* row, size_t pixels, int32_t samples, size_t sampleBytes) {
+  const size_t ink = kInkPlanes * sampleBytes;
+  const size_t stride = static_cast<size_t>(samples) * sampleBytes;
+  for (size_t x = 0; x < pixels; ++x)
+    for (size_t i = 0; i < ink; ++i) row[x * stride + i] = static_cast<uint8_t>(~row[x * stride + i]);
+}
+
+void InvertBytes(uint8_t* bytes, size_t count) {
+  for (size_t i = 0; i < count; ++i) bytes[i] = static_cast<uint8_t>(~bytes[i]);
+}
+
+std::string PathOf(CFURLRef location) {
+  char path[4096];
+  if (!location || !CFURLGetFileSystemRepresentation(location, true, reinterpret_cast<UInt8*>(path), sizeof(path)))
+    return std::string();
+  return path;
+}
+
+// +1: the bytes of a counted tag of the current directory, or null.
+CFDataRef CopyTagData(TIFF* tiff, ttag_t tag) {
+  uint32_t count = 0;
+  void* data = nullptr;
+  if (!TIFFGetField(tiff, tag, &count, &data) || !data || count == 0) return nullptr;
+  const TIFFField* field = TIFFFieldWithTag(tiff, tag);
+  const int width = field ? TIFFDataWidth(TIFFFieldDataType(field)) : 1;
+  const uint64_t bytes = uint64_t{count} * static_cast<uint64_t>(width > 0 ? width : 1);
+  if (bytes > 0x7FFFFFFF) return nullptr;
+  return CFDataCreate(nullptr, static_cast<const UInt8*>(data), static_cast<CFIndex>(bytes));
+}
+
+// +1: the file name without its extension, or the empty string.
+CFStringRef CreateLayerName(CFURLRef location) {
+  CFStringRef name = nullptr;
+  if (location) {
+    if (CFURLRef bare = CFURLCreateCopyDeletingPathExtension(nullptr, location)) {
+      name = CFURLCopyLastPathComponent(bare);
+      CFRelease(bare);
+    }
+  }
+  return name ? name : CFStringCreateWithCString(nullptr, "", kCFStringEncodingUTF8);
+}
+
+}  // namespace
+
+CImageFormat* CImageFormatTiff::Create() { return new (std::nothrow) CImageFormatTiff(); }
+
+CImageFormatTiff::~CImageFormatTiff() {
+  Close();
+  if (mStream) ZRStreamRelease(mStream);
+}
+
+int32_t CImageFormatTiff::Close() {
+  if (mTiff) TIFFClose(mTiff);
+  mTiff = nullptr;
+  return 0;
+}
+
+int32_t CImageFormatTiff::Open(CFURLRef location, CFStringRef mode) {
+  Close();
+  SetFilePath(location);
+  const std::string path = PathOf(location);
+  if (path.empty()) return kZRBadArgumentErr;
+  const bool reading = mode && CFStringHasPrefix(mode, CFSTR("r"));
+  const int fd = reading ? ::open(path.c_str(), O_RDONLY | O_CLOEXEC)
+                         : ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return -1;
+  mTiff = TIFFFdOpen(fd, path.c_str(), reading ? "r" : "w");
+  if (!mTiff) {
+    ::close(fd);
+    return -1;
+  }
+  return 0;
+}
+
+int32_t CImageFormatTiff::Open(__ZRStream* stream) {
+  if (!stream) return kZRBadArgumentErr;
+  Close();
+  ZRStreamRetain(stream);
+  if (mStream) ZRStreamRelease(mStream);
+  mStream = stream;
+  const int32_t result = ZRStreamOpen(mStream);
+  if (result != 0) return result;
+  mTiff = TIFFClientOpen("dummy", "r", this, &ReadProc, &WriteProc, &SeekProc, &CloseProc, &SizeProc, nullptr, nullptr);
+  return mTiff ? 0 : -1;
+}
+
+// ---- Stream procedures ----------------------------------------------------------------------
+
+tmsize_t CImageFormatTiff::ReadProc(thandle_t client, void* buffer, tmsize_t size) {
+  auto* self = static_cast<CImageFormatTiff*>(client);
+  size_t got = 0;
+  if (size < 0 || ZRStreamRead(self->mStream, buffer, static_cast<size_t>(size), &got) != 0) return 0;
+  return static_cast<tmsize_t>(got);
+}
+
+tmsize_t CImageFormatTiff::WriteProc(thandle_t client, void* buffer, tmsize_t size) {
+  auto* self = static_cast<CImageFormatTiff*>(client);
+  if (size < 0 || ZRStreamWrite(self->mStream, buffer, static_cast<size_t>(size)) != 0) return 0;
+  return size;
+}
+
+toff_t CImageFormatTiff::SeekProc(thandle_t client, toff_t offset, int whence) {
+  auto* self = static_cast<CImageFormatTiff*>(client);
+  int64_t base = 0;
+  if (whence == SEEK_CUR && ZRStreamGetPos2(self->mStream, base) != 0) return static_cast<toff_t>(-1);
+  if (whence == SEEK_END && ZRStreamGetLength2(self->mStream, base) != 0) return static_cast<toff_t>(-1);
+  const int64_t target = base + static_cast<int64_t>(offset);
+  if (target < 0 || ZRStreamSetPos2(self->mStream, target) != 0) return static_cast<toff_t>(-1);
+  return static_cast<toff_t>(target);
+}
+
+int CImageFormatTiff::CloseProc(thandle_t client) {
+  ZRStreamClose(static_cast<CImageFormatTiff*>(client)->mStream);
+  return 0;
+}
+
+toff_t CImageFormatTiff::SizeProc(thandle_t client) {
+  int64_t length = 0;
+  if (ZRStreamGetLength2(static_cast<CImageFormatTiff*>(client)->mStream, length) != 0) return 0;
+  return static_cast<toff_t>(length);
+}
+
+// ---- Reading --------------------------------------------------------------------------------
+
+int32_t CImageFormatTiff::CreateDoc(__ZRDoc*& doc) {
+  doc = ZRDocCreate();
+  if (!doc) return kZRAllocationErr;
+  if (!mTiff) return kZRBadArgumentErr;
+  const int32_t result = ReadDirectory(doc, true);
+  if (result != 0) return result;
+  ReadThumbnail(doc);
+  return 0;
+}
+
+int32_t CImageFormatTiff::ReadDirectory(__ZRDoc* doc, bool main) {
+  __ZRImageFormatOptions* options = main ? GetOptions() : nullptr;
+  __ZRProgress* progress = main ? GetProgress() : nullptr;
+  uint16_t compression = COMPRESSION_NONE;
+  TIFFGetFieldDefaulted(mTiff, TIFFTAG_COMPRESSION, &compression);
+  if (compression == COMPRESSION_JPEG) TIFFSetField(mTiff, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
+  uint16_t bits = 0;
+  uint16_t samples = 0;
+  uint16_t planar = 0;
+  uint16_t photometric = 0;
+  uint32_t width = 0;
+  uint32_t length = 0;
+  if (!TIFFGetFieldDefaulted(mTiff, TIFFTAG_BITSPERSAMPLE, &bits) ||
+      !TIFFGetFieldDefaulted(mTiff, TIFFTAG_SAMPLESPERPIXEL, &samples) ||
+      !TIFFGetFieldDefaulted(mTiff, TIFFTAG_PLANARCONFIG, &planar) ||
+      !TIFFGetField(mTiff, TIFFTAG_PHOTOMETRIC, &photometric) || !TIFFGetField(mTiff, TIFFTAG_IMAGEWIDTH, &width) ||
+      !TIFFGetField(mTiff, TIFFTAG_IMAGELENGTH, &length))
+    return -1;
+  const ZRColorSpaceType space = SpaceOfPhotometric(photometric);
+  // Only what the layer's planes hold is read: 8 or 16 bits, the colour samples and at most
+  // one extra sample, which becomes the transparency.
+  const int32_t colour = ColourPlanes(space);
+  const int32_t extra = samples - colour;
+  if (space == kZRColorSpaceNone || (bits != 8 && bits != 16) || extra < 0 || extra > 1) return kZRUnsupportedKindErr;
+  if (width == 0 || length == 0 || width > static_cast<uint32_t>(kZRDocMaxDimension) ||
+      length > static_cast<uint32_t>(kZRDocMaxDimension))
+    return -1;
+
+  int32_t depth = bits;
+  ZRImageIOFlags flags = 0;
+  if (options && ZRImageFormatOptionsGetLoad15Bit(options) && bits == 16) {
+    ZRDocSetOptions(doc, static_cast<ZRDocOption>(1));
+    flags = kZRImageIOReduce16To15;
+  } else if (options && ZRImageFormatOptionsGetLoad16Bit(options) && bits == 8) {
+    ZRDocSetOptions(doc, static_cast<ZRDocOption>(2));
+    depth = 16;
+    flags = kZRImageIOWrite8Into16;
+  }
+  const ZRRect rect{0, 0, static_cast<int32_t>(width), static_cast<int32_t>(length)};
+  ZRDocSetImageFormat(doc, kZRImageFormatTIFF);
+  ZRDocSetImageMode2(doc, space, depth);
+  ZRDocSetOriginalDepth(doc, bits);
+  ZRDocSetBounds(doc, rect);
+  ZRDocSetFilterRect(doc, rect);
+
+  float resolutionX = 72.0f;
+  float resolutionY = 72.0f;
+  uint16_t unit = RESUNIT_INCH;
+  TIFFGetField(mTiff, TIFFTAG_XRESOLUTION, &resolutionX);
+  TIFFGetField(mTiff, TIFFTAG_YRESOLUTION, &resolutionY);
+  TIFFGetField(mTiff, TIFFTAG_RESOLUTIONUNIT, &unit);
+  ZRDocSetDensityUnit(doc, ZRDocExifToLocalDensityUnits(unit));
+  ZRDocSetDensityX(doc, resolutionX);
+  ZRDocSetDensityY(doc, resolutionY);
+
+  __ZRMetaData* meta = ZRDocGetMetaData(doc);
+  if (CFDataRef icc = CopyTagData(mTiff, TIFFTAG_ICCPROFILE)) {
+    const ZRColorProfileStandardProfile code = imageformat::SetProfileFromICC(doc, icc);
+    if (code != 0 && meta) ZRMetaDataSetColorSpace(meta, code);
+    CFRelease(icc);
+  } else {
+    uint32_t code = 0;
+    if (!meta || !ZRMetaDataGetColorSpace(meta, &code) || code == 0 || code == kZRColorProfileOther)
+      code = kZRColorProfileSRGB;
+    if (__ZRColorProfile* profile = ZRColorProfileCreateStandard(code)) {
+      ZRDocSetColorProfile(doc, profile);
+      ZRColorProfileRelease(profile);
+    }
+  }
+
+  int32_t result = 0;
+  if (main) {
+    if ((result = ReadMetaData(doc)) != 0) return result;
+    if (GetFilePath()) ReadSidecarFile(GetFilePath(), doc);
+    if ((result = ReconcileMetaData(doc)) != 0) {
+      ZRLogUTF8("TIFF metadata reconciliation failed: (%d).\n", result);
+      return result;
+    }
+  }
+  int32_t stored = 0;
+  if (meta && metabridge::GetOrientation(meta, stored)) {
+    uint16_t tag = 0;
+    if (TIFFGetField(mTiff, TIFFTAG_ORIENTATION, &tag) && tag != stored) metabridge::SetOrientation(meta, tag);
+  }
+  if (meta) {
+    const bool turned = stored == 6 || stored == 8;
+    metabridge::SetDimensions(meta, turned ? ZRSize{rect.height, rect.width} : ZRSize{rect.width, rect.height});
+    metabridge::SetResolution(meta, resolutionX, resolutionY);
+    metabridge::SetResolutionUnit(meta, ZRDocGetDensityUnit(doc));
+  }
+  if (options && ZRImageFormatOptionsGetMetaDataOnly(options)) return 0;
+
+  const bool addAlpha = extra == 0 && options && ZRImageFormatOptionsGetAddTransparency(options);
+  CFStringRef name = CreateLayerName(GetFilePath());
+  __ZRLayer* layer = ZRDocAddLayerParams(doc, name, rect, true, (extra > 0 || addAlpha) ? 1 : 0, 0, -1);
+  CFRelease(name);
+  if (!layer) return kZRAllocationErr;
+  if ((result = ZRLayerCreateImage(layer)) != 0) return result;
+  __ZRImage* image = ZRLayerGetImage(layer);
+  if (!image || ZRImageGetNumPlanes(image) < samples) return kZRInvalidDataErr;
+  if (addAlpha) ZRDocSetImagePlanes(doc, ZRImageGetNumPlanes(image));
+
+  const bool cmyk = space == kZRColorSpaceCMYK;
+  result = planar == PLANARCONFIG_CONTIG ? ReadScanlines(image, samples, cmyk, flags, progress)
+                                         : ReadStrips(image, samples, cmyk, flags, progress);
+  if (result != 0) return result;
+  if (addAlpha) {
+    // An opaque transparency plane: every byte 255 is the largest value at either depth.
+    const int32_t plane = ZRImageGetNumPlanes(image) - 1;
+    const std::vector<uint8_t> opaque(static_cast<size_t>(rect.width) * static_cast<size_t>(depth / 8), 0xFF);
+    for (int32_t y = 0; y < rect.height && result == 0; ++y)
+      result = ZRImageWrite2(image, ZRRect{0, y, rect.width, 1}, plane, plane, opaque.data(), 0, 0);
+    if (result != 0) return result;
+  }
+  if (!main || !meta) return 0;
+  int32_t orientation = options ? ZRImageFormatOptionsGetOrientation(options) : 0;
+  if (orientation == 0 && !metabridge::GetOrientation(meta, orientation)) {
+    ZRMetaDataOrientation camera = 0;
+    ZRMetaDataGetCameraOrientation(meta, &camera);
+    orientation = camera;
+  }
+  if (orientation == 0 || orientation == 1) return 0;
+  const ZRImageDataSourceType source = options ? ZRImageFormatOptionsGetDataSourceType(options) : kZRImageDataSourceTiled;
+  result = OrientImage(doc, orientation, source);
+  if (result == 0) metabridge::SetOrientation(meta, orientation);
+  return result;
+}
+
+int32_t CImageFormatTiff::ReadScanlines(__ZRImage* image, int32_t samples, bool invert, ZRImageIOFlags flags,
+                                        __ZRProgress* progress) {
+  const ZRRect bounds = ZRImageGetBounds(image);
+  const size_t sampleBytes = static_cast<size_t>(TIFFScanlineSize(mTiff)) / (static_cast<size_t>(bounds.width) * samples);
+  const size_t rowBytes = static_cast<size_t>(bounds.width) * samples * sampleBytes;
+  // The scan line must be exactly the row the image takes: never more than the buffer.
+  if (sampleBytes == 0 || static_cast<size_t>(TIFFScanlineSize(mTiff)) != rowBytes) return kZRUnsupportedKindErr;
+  try {
+    mBuffer.assign(rowBytes, 0);
+  } catch (const std::bad_alloc&) {
+    return kZRAllocationErr;
+  }
+  int32_t result = ZRProgressDoProgressBeginStage(progress, 0, nullptr, bounds.height);
+  for (int32_t y = 0; y < bounds.height && result == 0; ++y) {
+    if (TIFFReadScanline(mTiff, mBuffer.data(), static_cast<uint32_t>(y), 0) < 0) {
+      result = -1;
+      break;
+    }
+    result = ZRProgressDoProgressUpdateStage(progress, y);
+    if (result != 0) break;
+    if (invert) InvertInks(mBuffer.data(), static_cast<size_t>(bounds.width), samples, sampleBytes);
+    result = ZRImageWrite2(image, ZRRect{bounds.x, bounds.y + y, bounds.width, 1}, 0, samples - 1, mBuffer.data(), 0,
+                           flags);
+  }
+  const int32_t ended = ZRProgressDoProgressEndStage(progress);
+  return result != 0 ? result : ended;
+}
+
+int32_t CImageFormatTiff::ReadStrips(__ZRImage* image, int32_t samples, bool invert, ZRImageIOFlags flags,
+                                     __ZRProgress* progress) {
+  const ZRRect bounds = ZRImageGetBounds(image);
+  const tmsize_t scan = TIFFScanlineSize(mTiff);
+  const tmsize_t stripSize = TIFFStripSize(mTiff);
+  const uint32_t strips = TIFFNumberOfStrips(mTiff);
+  // One plane's scan line is one sample a pixel.
+  if (scan <= 0 || stripSize <= 0 || scan % bounds.width != 0 || scan / bounds.width > 2) return kZRUnsupportedKindErr;
+  try {
+    mBuffer.assign(static_cast<size_t>(stripSize), 0);
+  } catch (const std::bad_alloc&) {
+    return kZRAllocationErr;
+  }
+  int32_t result = ZRProgressDoProgressBeginStage(progress, 0, nullptr, static_cast<int32_t>(strips));
+  int32_t row = 0;
+  int32_t plane = 0;
+  for (uint32_t s = 0; s < strips && plane < samples && result == 0; ++s) {
+    const tmsize_t read = TIFFReadEncodedStrip(mTiff, s, mBuffer.data(), stripSize);
+    if (read < 0) {
+      result = -1;
+      break;
+    }
+    if (invert && plane < kInkPlanes) InvertBytes(mBuffer.data(), static_cast<size_t>(read));
+    const tmsize_t rows = read / scan;
+    for (tmsize_t r = 0; r < rows && plane < samples && result == 0; ++r) {
+      result = ZRImageWrite2(image, ZRRect{bounds.x, bounds.y + row, bounds.width, 1}, plane, plane,
+                             mBuffer.data() + r * scan, 0, flags);
+      if (++row == bounds.height) {
+        row = 0;
+        ++plane;
+      }
+    }
+    if (result == 0) result = ZRProgressDoProgressUpdateStage(progress, static_cast<int32_t>(s));
+  }
+  const int32_t ended = ZRProgressDoProgressEndStage(progress);
+  return result != 0 ? result : ended;
+}
+
+// A metadata block that cannot be parsed is logged and left: the picture still opens.
+int32_t CImageFormatTiff::ReadMetaData(__ZRDoc* doc) {
+  __ZRMetaData* meta = ZRDocGetMetaData(doc);
+  if (!meta) return 0;
+  // The file's own directories; a stream has no file to read them from.
+  if (GetFilePath()) {
+    const int32_t result = ZRMetaDataLoadFromTiff(meta, kZRMetaDataNameSpaceTIFF, GetFilePath());
+    if (result != 0) return result;
+  }
+  if (CFDataRef xmp = CopyTagData(mTiff, TIFFTAG_XMLPACKET)) {
+    if (ZRMetaDataSetRawXMP(meta, xmp, kZRMetaDataParse) != 0) ZR_LOG_EVENT(kZRInvalidDataErr);
+    CFRelease(xmp);
+  }
+  if (CFDataRef iptc = CopyTagData(mTiff, TIFFTAG_RICHTIFFIPTC)) {
+    if (ZRMetaDataSetRawIptc(meta, iptc, kZRMetaDataParse) != 0)
+      ZRLogUTF8("Failed to parse IPTC-IIM Data size=%d.", static_cast<int>(CFDataGetLength(iptc)));
+    CFRelease(iptc);
+  }
+  if (CFDataRef resources = CopyTagData(mTiff, TIFFTAG_PHOTOSHOP)) {
+    __ZRDoc* blocks = nullptr;
+    const int32_t result = ZRImageFormatCreateDocFromPSDResource(
+        CFDataGetBytePtr(resources), static_cast<uint32_t>(CFDataGetLength(resources)), &blocks);
+    if (result != 0) ZR_LOG_EVENT(result);
+    if (blocks) {
+      if (__ZRImage* thumbnail = ZRDocGetThumbnail(blocks)) ZRDocSetThumbnail(doc, thumbnail);
+      if (CFDataRef digest = ZRMetaDataGetIptcDigest(ZRDocGetMetaData(blocks))) ZRMetaDataSetIptcDigest(meta, digest);
+      ZRDocRelease(blocks);
+    }
+    CFRelease(resources);
+  }
+  int32_t orientation = 1;
+  if (metabridge::GetOrientation(meta, orientation) && orientation != 1) return OrientThumbnail(doc, orientation);
+  return 0;
+}
+
+// The second directory of a file with an EXIF directory is its thumbnail; what it holds
+// does not change the read's result.
+void CImageFormatTiff::ReadThumbnail(__ZRDoc* doc) {
+  __ZRImageFormatOptions* options = GetOptions();
+  if ((options && ZRImageFormatOptionsGetSkipThumbnail(options) > 0) || ZRDocGetThumbnail(doc)) return;
+  if (options && ZRImageFormatOptionsGetMetaDataOnly(options)) return;
+  uint64_t exif = 0;
+  if (!TIFFSetDirectory(mTiff, 0) || !TIFFGetField(mTiff, TIFFTAG_EXIFIFD, &exif) || TIFFNumberOfDirectories(mTiff) != 2 ||
+      !TIFFSetDirectory(mTiff, 1))
+    return;
+  __ZRDoc* small = ZRDocCreate();
+  if (!small) return;
+  if (ReadDirectory(small, false) == 0 && ZRDocGetLayerCount(small) > 0) {
+    if (__ZRImage* image = ZRLayerGetImage(ZRDocGetLayerAtIndex(small, 0))) {
+      ZRDocSetThumbnail(doc, image);
+      int32_t orientation = 1;
+      if (ZRDocGetMetaData(doc) && metabridge::GetOrientation(ZRDocGetMetaData(doc), orientation) && orientation != 1)
+        OrientThumbnail(doc, orientation);
+    }
+  }
+  ZRDocRelease(small);
+}
+
+// ---- Writing --------------------------------------------------------------------------------
+
+int32_t CImageFormatTiff::WriteMetaDataTags(__ZRDoc* doc, __ZRImage* image) {
+  __ZRMetaData* meta = ZRDocGetMetaData(doc);
+  // The image stands in as the composite while the resources (its thumbnail) are made.
+  __ZRImage* composite = ZRDocGetCompositeImage(doc);
+  if (composite) ZRImageRetain(composite);
+  ZRDocSetCompositeImage(doc, image);
+  CFDataRef resources = nullptr;
+  int32_t result = 0;
+  if (ZRDocGetColorSpaceType(doc) != kZRColorSpaceGray) result = ZRImageFormatCreatePSDResource(doc, 0x22, &resources);
+  ZRDocSetCompositeImage(doc, composite);
+  if (composite) ZRImageRelease(composite);
+  if (result != 0) return result;
+
+  const auto setData = [&](ttag_t tag, CFDataRef data) {
+    return TIFFSetField(mTiff, tag, static_cast<uint32_t>(CFDataGetLength(data)), CFDataGetBytePtr(data)) ? 0 : -1;
+  };
+  CFDataRef xmp = nullptr;
+  if (meta && ZRMetaDataGetXMP(meta, &xmp, 0) == 0 && xmp) result = setData(TIFFTAG_XMLPACKET, xmp);
+  if (xmp) CFRelease(xmp);
+  if (CFDataRef iptc = (result == 0 && meta) ? ZRMetaDataGetIptcCopy(meta, false) : nullptr) {
+    // The tag counts 4-byte values: the block is padded to whole ones.
+    std::vector<uint8_t> padded(CFDataGetBytePtr(iptc), CFDataGetBytePtr(iptc) + CFDataGetLength(iptc));
+    padded.resize((padded.size() + 3) / 4 * 4, 0);
+    result = TIFFSetField(mTiff, TIFFTAG_RICHTIFFIPTC, static_cast<uint32_t>(padded.size() / 4), padded.data()) ? 0 : -1;
+    CFRelease(iptc);
+  }
+  if (result == 0 && resources) result = setData(TIFFTAG_PHOTOSHOP, resources);
+  if (resources) CFRelease(resources);
+  if (result != 0) return result;
+  if (CFDataRef icc = ZRColorProfileGetICCData(ZRDocGetColorProfile(doc))) {
+    setData(TIFFTAG_ICCPROFILE, icc);  // a refused profile is left out
+    CFRelease(icc);
+  }
+  if (!meta) return 0;
+  for (auto [tag, copy] : {std::pair{TIFFTAG_MAKE, &ZRMetaDataGetMakeCopy}, std::pair{TIFFTAG_MODEL, &ZRMetaDataGetModelCopy}}) {
+    if (CFStringRef text = copy(meta)) {
+      char utf8[1024];
+      if (CFStringGetCString(text, utf8, sizeof(utf8), kCFStringEncodingUTF8) && !TIFFSetField(mTiff, tag, utf8))
+        result = -1;
+      CFRelease(text);
+      if (result != 0) return result;
+    }
+  }
+  if (ZRMetaDataHasNameSpaceTags(meta, kZRMetaDataNameSpaceEXIF) &&
+      !TIFFSetField(mTiff, TIFFTAG_EXIFIFD, uint64_t{kDirectoryPlaceholder}))
+    return -1;
+  if (ZRMetaDataHasNameSpaceTags(meta, kZRMetaDataNameSpaceGPS) &&
+      !TIFFSetField(mTiff, TIFFTAG_GPSIFD, uint64_t{kDirectoryPlaceholder}))
+    return -1;
+  return 0;
+}
+
+int32_t CImageFormatTiff::WriteRows(__ZRDoc* doc, __ZRImage* image) {
+  const ZRRect bounds = ZRImageGetBounds(image);
+  const int32_t planes = ZRImageGetNumPlanes(image);
+  const int32_t depth = ZRImageGetDepth(image);
+  const ZRDocOption docOptions = ZRDocGetOptions(doc);
+  ZRImageIOFlags flags = 0;
+  int32_t bits = depth;
+  if (depth == 16 && docOptions == static_cast<ZRDocOption>(1)) flags = kZRImageIOExpand15To16;
+  if (depth == 16 && docOptions == static_cast<ZRDocOption>(2)) {
+    flags = kZRImageIORead16As8;
+    bits = 8;
+  }
+  const size_t sampleBytes = static_cast<size_t>(bits / 8);
+  try {
+    mBuffer.assign(static_cast<size_t>(bounds.width) * planes * sampleBytes, 0);
+  } catch (const std::bad_alloc&) {
+    return kZRAllocationErr;
+  }
+  __ZRProgress* progress = GetProgress();
+  const bool cmyk = ZRDocGetColorSpaceType(doc) == kZRColorSpaceCMYK;
+  int32_t result = ZRProgressDoProgressBeginStage(progress, 0, nullptr, bounds.height);
+  for (int32_t y = 0; y < bounds.height && result == 0; ++y) {
+    result = ZRImageRead2(image, ZRRect{bounds.x, bounds.y + y, bounds.width, 1}, 0, -1, mBuffer.data(), 0, flags);
+    if (result != 0) break;
+    if (cmyk) InvertInks(mBuffer.data(), static_cast<size_t>(bounds.width), planes, sampleBytes);
+    if (TIFFWriteScanline(mTiff, mBuffer.data(), static_cast<uint32_t>(y), 0) < 0) result = -1;
+    if (result == 0) result = ZRProgressDoProgressUpdateStage(progress, y);
+  }
+  if (result == 0 && !TIFFWriteDirectory(mTiff)) result = -1;
+  const int32_t ended = ZRProgressDoProgressEndStage(progress);
+  return result != 0 ? result : ended;
+}
+
+int32_t CImageFormatTiff::SaveDoc(__ZRDoc* doc) {
+  if (!mTiff || !doc || !GetFilePath()) return kZRBadArgumentErr;
+  int32_t result = SyncMetaDataForWrite(doc, true);
+  if (result != 0) return result;
+  if (ZRDocGetLayerCount(doc) == 0) return 0;
+  __ZRImage* image = ZRLayerGetImage(ZRDocGetLayerAtIndex(doc, 0));
+  if (!image) return kZRNotFoundErr;
+  const ZRColorSpaceType space = ZRDocGetColorSpaceType(doc);
+  const int32_t planes = ZRImageGetNumPlanes(image);
+  const int32_t depth = ZRImageGetDepth(image);
+  const int32_t extra = planes - ColourPlanes(space);
+  const bool known = space == kZRColorSpaceGray || space == kZRColorSpaceRGB || space == kZRColorSpaceCMYK;
+  if (!known || extra < 0 || extra > 1 || (depth != 8 && depth != 16)) return kZRUnsupportedKindErr;
+  const bool narrow = depth == 16 && ZRDocGetOptions(doc) == static_cast<ZRDocOption>(2);
+  const uint16_t bits = static_cast<uint16_t>(narrow ? 8 : depth);
+  const uint16_t photometric =
+      space == kZRColorSpaceGray ? kPhotometricGrey : space == kZRColorSpaceCMYK ? kPhotometricSeparated : kPhotometricRGB;
+
+  bool tagged = true;
+  if (__ZRProduct* product = ZRProductGetProduct(CFSTR("Corvane Lumex"))) {
+    char name[128];
+    if (CFStringRef text = ZRProductGetName(product); text && CFStringGetCString(text, name, sizeof(name), kCFStringEncodingUTF8))
+      tagged = TIFFSetField(mTiff, TIFFTAG_SOFTWARE, name);
+  }
+  const ZRRect bounds = ZRImageGetBounds(image);
+  tagged = tagged && TIFFSetField(mTiff, TIFFTAG_IMAGEWIDTH, static_cast<uint32_t>(bounds.width)) &&
+           TIFFSetField(mTiff, TIFFTAG_IMAGELENGTH, static_cast<uint32_t>(bounds.height)) &&
+           TIFFSetField(mTiff, TIFFTAG_BITSPERSAMPLE, bits) &&
+           TIFFSetField(mTiff, TIFFTAG_SAMPLESPERPIXEL, static_cast<uint16_t>(planes));
+  if (tagged && extra == 1) {
+    // The document's transparency is not premultiplied into the colour.
+    const uint16_t kind = EXTRASAMPLE_UNASSALPHA;
+    tagged = TIFFSetField(mTiff, TIFFTAG_EXTRASAMPLES, uint16_t{1}, &kind);
+  }
+  tagged = tagged && TIFFSetField(mTiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG) &&
+           TIFFSetField(mTiff, TIFFTAG_PHOTOMETRIC, photometric) &&
+           TIFFSetField(mTiff, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT) &&
+           TIFFSetField(mTiff, TIFFTAG_XRESOLUTION, static_cast<float>(ZRDocGetDensityX(doc))) &&
+           TIFFSetField(mTiff, TIFFTAG_YRESOLUTION, static_cast<float>(ZRDocGetDensityY(doc))) &&
+           TIFFSetField(mTiff, TIFFTAG_RESOLUTIONUNIT,
+                        static_cast<uint16_t>(ZRDocLocalToExifDensityUnits(ZRDocGetDensityUnit(doc)))) &&
+           TIFFSetField(mTiff, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(mTiff, 0));
+  if (!tagged) return -1;
+  if ((result = WriteMetaDataTags(doc, image)) != 0) return result;
+  if ((result = WriteRows(doc, image)) != 0) return result;
+  Close();
+  // The EXIF and GPS directories go at the end of the closed file; a file whose
+  // placeholders could not be given their directories is a failed write.
+  __ZRMetaData* meta = ZRDocGetMetaData(doc);
+  return meta ? ZRMetaDataAppendToTiffFile(meta, GetFilePath()) : 0;
+}

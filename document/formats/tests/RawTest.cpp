@@ -1,0 +1,180 @@
+// Camera raw files through the LibRaw reader: small colour-filter-array DNG files written
+// here with libtiff (no camera raw samples ship with the system's packages), developed from
+// files and streams, with the camera's metadata, the Adobe RGB road of "_" names, a cancel
+// during development, files that are no raw, and the reader's services.
+#include "FormatsTestSupport.h"
+
+#include <ZRDocument/ZRMetaData.h>
+
+#include <ZRCore/ZRColorProfile.h>
+#include <ZRCore/ZRProgress.h>
+
+#include <libraw/libraw.h>
+#include <tiffio.h>
+
+#include <string>
+
+namespace {
+
+using namespace fmttest;
+
+constexpr int kWidth = 64;
+constexpr int kHeight = 48;
+
+// A DNG whose raw data (16-bit, RGGB) lies in IFD0: a bright red half and a dark green one.
+void WriteCFADng(const std::string& path) {
+  TIFF* tiff = TIFFOpen(path.c_str(), "w");
+  ASSERT_NE(nullptr, tiff);
+  const uint8_t version[4] = {1, 4, 0, 0};
+  TIFFSetField(tiff, TIFFTAG_DNGVERSION, version);
+  TIFFSetField(tiff, TIFFTAG_DNGBACKWARDVERSION, version);
+  TIFFSetField(tiff, TIFFTAG_UNIQUECAMERAMODEL, "Acme Snapper 5");
+  TIFFSetField(tiff, TIFFTAG_MAKE, "Acme");
+  TIFFSetField(tiff, TIFFTAG_MODEL, "Snapper 5");
+  const float matrix[9] = {1.0f, 0, 0, 0, 1.0f, 0, 0, 0, 1.0f};
+  TIFFSetField(tiff, TIFFTAG_COLORMATRIX1, 9, matrix);
+  TIFFSetField(tiff, TIFFTAG_CALIBRATIONILLUMINANT1, 21);
+  const float neutral[3] = {1.0f, 1.0f, 1.0f};
+  TIFFSetField(tiff, TIFFTAG_ASSHOTNEUTRAL, 3, neutral);
+  TIFFSetField(tiff, TIFFTAG_SUBFILETYPE, 0);
+  TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, kWidth);
+  TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, kHeight);
+  TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 16);
+  TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 1);
+  TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, 32803);
+  TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+  TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, kHeight);
+  const uint16_t dimensions[2] = {2, 2};
+  TIFFSetField(tiff, TIFFTAG_CFAREPEATPATTERNDIM, dimensions);
+  const uint8_t pattern[4] = {0, 1, 1, 2};
+  TIFFSetField(tiff, TIFFTAG_CFAPATTERN, 4, pattern);
+  const uint32_t white = 65535;
+  TIFFSetField(tiff, TIFFTAG_WHITELEVEL, 1, &white);
+  std::vector<uint16_t> row(kWidth);
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      const bool red = (y % 2 == 0) && (x % 2 == 0);
+      const bool green = (x + y) % 2 == 1;
+      row[static_cast<size_t>(x)] = x < kWidth / 2 ? (red ? 50000 : 2000) : (green ? 30000 : 1000);
+    }
+    TIFFWriteScanline(tiff, row.data(), static_cast<uint32_t>(y), 0);
+  }
+  TIFFWriteDirectory(tiff);
+  TIFFClose(tiff);
+}
+
+// The mean of a plane over the columns from..to of the middle row, 8-bit scale.
+double Mean(__ZRImage* image, int32_t plane, int32_t from, int32_t to) {
+  const std::vector<uint8_t> bytes = Pixels(image);
+  const int32_t planes = ZRImageGetNumPlanes(image);
+  const int32_t width = ZRImageGetWidth(image);
+  const int32_t y = ZRImageGetHeight(image) / 2;
+  double sum = 0;
+  for (int32_t x = from; x < to; ++x) {
+    uint16_t value;
+    std::memcpy(&value, bytes.data() + ((static_cast<size_t>(y) * width + x) * planes + plane) * 2, 2);
+    sum += value / 257.0;
+  }
+  return sum / (to - from);
+}
+
+std::string RawPath(const std::string& name) {
+  const std::string path = TempDir() + "/" + name;
+  WriteCFADng(path);
+  return path;
+}
+
+TEST(RawFiles, DevelopIntoSixteenBitRGBWithTheCameraMetadata) {
+  const std::string path = RawPath("IMG_0001.nef");  // the content, not the name, tells LibRaw
+  Owned<CFURLRef> url(CreateFileURL(path));
+  Options options(ZRImageFormatOptionsCreate());
+  Doc doc;
+  ASSERT_EQ(0, ZRImageFormatCreateDocFromFile(url, nullptr, options, doc.out()));
+  EXPECT_EQ(kZRImageFormatImplLibRaw, ZRImageFormatOptionsGetImplementation(options));
+  EXPECT_EQ(kZRImageFormatRaw, ZRDocGetImageFormat(doc));
+  EXPECT_EQ(kZRColorSpaceRGB, ZRDocGetColorSpaceType(doc));
+  EXPECT_EQ(16, ZRDocGetDepth(doc));
+  __ZRImage* image = FirstLayerImage(doc);
+  ASSERT_NE(nullptr, image);
+  EXPECT_EQ(3, ZRImageGetNumPlanes(image));
+  EXPECT_NEAR(kWidth, ZRImageGetWidth(image), 4);
+  EXPECT_NEAR(kHeight, ZRImageGetHeight(image), 4);
+  EXPECT_EQ("IMG_0001", Utf8(ZRLayerGetName(ZRDocGetLayerAtIndex(doc, 0))));
+  // The left half is red, the right half green.
+  const int32_t width = ZRImageGetWidth(image);
+  EXPECT_GT(Mean(image, 0, 4, width / 2 - 4), Mean(image, 1, 4, width / 2 - 4));
+  EXPECT_GT(Mean(image, 1, width / 2 + 4, width - 4), Mean(image, 0, width / 2 + 4, width - 4));
+  __ZRMetaData* meta = ZRDocGetMetaData(doc);
+  Owned<CFStringRef> make(ZRMetaDataGetMakeCopy(meta));
+  EXPECT_EQ("Acme", Utf8(make));
+  EXPECT_EQ(kZRColorProfileSRGB, ZRColorProfileGetStandard(ZRDocGetColorProfile(doc)));
+
+  // The same bytes from a stream, with an added transparency plane.
+  const std::vector<uint8_t> bytes = ReadFileBytes(path);
+  Owned<CFDataRef> data(CFDataCreate(nullptr, bytes.data(), static_cast<CFIndex>(bytes.size())));
+  Options transparent(ZRImageFormatOptionsCreate());
+  ZRImageFormatOptionsSetImplementation(transparent, kZRImageFormatImplLibRaw);
+  ZRImageFormatOptionsSetAddTransparency(transparent, 1);
+  Doc streamed;
+  ASSERT_EQ(0, Load(data, kZRImageFormatRaw, streamed.out(), transparent));
+  __ZRImage* withAlpha = FirstLayerImage(streamed);
+  ASSERT_NE(nullptr, withAlpha);
+  ASSERT_EQ(4, ZRImageGetNumPlanes(withAlpha));
+  EXPECT_EQ(255.0, Mean(withAlpha, 3, 0, ZRImageGetWidth(withAlpha)));
+}
+
+// A "_" name develops in Adobe RGB, as the options' Adobe RGB does; other names in sRGB.
+TEST(RawFiles, UnderscoreNamesDevelopInAdobeRGB) {
+  Owned<CFURLRef> adobeName(CreateFileURL(RawPath("_IMG_0002.nef")));
+  Owned<CFURLRef> plainName(CreateFileURL(RawPath("IMG_0002.nef")));
+  Doc underscore;
+  ASSERT_EQ(0, ZRImageFormatCreateDocFromFile(adobeName, nullptr, nullptr, underscore.out()));
+  Doc plain;
+  ASSERT_EQ(0, ZRImageFormatCreateDocFromFile(plainName, nullptr, nullptr, plain.out()));
+  Options adobe(ZRImageFormatOptionsCreate());
+  ZRImageFormatOptionsSetColorProfile(adobe, kZRColorProfileAdobeRGB1998);
+  Doc asked;
+  ASSERT_EQ(0, ZRImageFormatCreateDocFromFile(plainName, nullptr, adobe, asked.out()));
+  EXPECT_NE(Pixels(FirstLayerImage(plain)), Pixels(FirstLayerImage(underscore)));
+  EXPECT_EQ(Pixels(FirstLayerImage(asked)), Pixels(FirstLayerImage(underscore)));
+  if (__ZRColorProfile* profile = ZRColorProfileCreateStandard(kZRColorProfileAdobeRGB1998)) {
+    EXPECT_EQ(profile, ZRDocGetColorProfile(underscore));
+    ZRColorProfileRelease(profile);
+  }
+}
+
+// Cancels when LibRaw begins to scale the colours, a step of every development.
+int32_t CancelWhenDeveloping(__ZRProgress* progress, ZRProgressCmdType) {
+  return ZRProgressGetStage(progress) == 512 ? kUserCancelledErr : 0;
+}
+
+TEST(RawFiles, CancelsFailuresAndServices) {
+  Owned<CFURLRef> url(CreateFileURL(RawPath("IMG_0003.nef")));
+  __ZRProgress* progress = ZRProgressCreate();
+  ZRProgressSetCB(progress, &CancelWhenDeveloping, nullptr);
+  Doc cancelled;
+  EXPECT_EQ(kUserCancelledErr, ZRImageFormatCreateDocFromFile(url, progress, nullptr, cancelled.out()));
+  ZRProgressRelease(progress);
+
+  // Bytes that are no raw file: LibRaw's own refusal.
+  const std::string text = TempDir() + "/notes.nef";
+  std::ofstream(text) << std::string(20000, 'x');
+  Owned<CFURLRef> notRaw(CreateFileURL(text));
+  Doc none;
+  EXPECT_EQ(LIBRAW_FILE_UNSUPPORTED, ZRImageFormatCreateDocFromFile(notRaw, nullptr, nullptr, none.out()));
+
+  Doc doc(MakeDoc(kZRColorSpaceRGB, 16, 4, 4));
+  AddPatternLayer(doc, "Only", ZRRect{0, 0, 4, 4}, 1);
+  Owned<CFURLRef> target(CreateFileURL(TempDir() + "/written.nef"));
+  EXPECT_EQ(-1, ZRImageFormatSaveDoc(target, kZRImageFormatRaw, nullptr, doc, nullptr));
+
+  CFArrayRef cameras = nullptr;
+  ASSERT_EQ(0, ZRImageFormatGetRawCameraListCopy(&cameras));
+  Owned<CFArrayRef> heldCameras(cameras);
+  EXPECT_GT(CFArrayGetCount(cameras), 100);
+  Owned<CFStringRef> version(ZRImageFormatGetLibRawVersion());
+  ASSERT_NE(nullptr, version.get());
+  EXPECT_EQ(0u, Utf8(version).find("0."));
+}
+
+}  // namespace

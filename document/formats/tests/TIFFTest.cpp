@@ -1,0 +1,225 @@
+// TIFF files read and written through the framework: files of other makers (data/tiff,
+// made by make-fixtures.sh) compared with ImageMagick's samples of them, kinds the reader
+// refuses, written files read back by libtiff and by our reader (samples, alpha, CMYK on
+// disk, depths held at 15 and 16 bits), and the EXIF directory appended to written files.
+#include "FormatsTestSupport.h"
+
+#include <ZRDocument/ZRMetaData.h>
+
+#include <tiffio.h>
+
+#include <string>
+
+namespace {
+
+using namespace fmttest;
+
+std::string DataPath(const std::string& name) { return std::string(ZR_FORMATS_TEST_DATA) + "/tiff/" + name; }
+
+int32_t ReadTIFF(const std::string& path, __ZRDoc** doc, __ZRImageFormatOptions* options = nullptr) {
+  Owned<CFURLRef> url(CreateFileURL(path));
+  return ZRImageFormatCreateDocFromFile(url, nullptr, options, doc);
+}
+
+int32_t WriteTIFF(const std::string& path, __ZRDoc* doc) {
+  Owned<CFURLRef> url(CreateFileURL(path));
+  return ZRImageFormatSaveDoc(url, kZRImageFormatTIFF, nullptr, doc, nullptr);
+}
+
+// The image's samples as the fixtures hold them: RGB files as RGBA with an opaque alpha
+// (ImageMagick's RGBA output), grey as grey and alpha, CMYK inverted back to ink amounts.
+std::vector<uint8_t> AsImageMagickSees(__ZRImage* image, ZRColorSpaceType space) {
+  std::vector<uint8_t> bytes = BigEndianPixels(image);
+  const int32_t planes = ZRImageGetNumPlanes(image);
+  const size_t sample = static_cast<size_t>(ZRImageGetDepth(image) / 8);
+  if (space == kZRColorSpaceCMYK) {
+    for (uint8_t& b : bytes) b = static_cast<uint8_t>(~b);
+    return bytes;
+  }
+  const int32_t want = space == kZRColorSpaceGray ? 2 : 4;
+  if (planes == want) return bytes;
+  std::vector<uint8_t> out;
+  const size_t pixel = static_cast<size_t>(planes) * sample;
+  for (size_t at = 0; at < bytes.size(); at += pixel) {
+    out.insert(out.end(), bytes.begin() + static_cast<long>(at), bytes.begin() + static_cast<long>(at + pixel));
+    out.insert(out.end(), sample, 0xFF);
+  }
+  return out;
+}
+
+struct Fixture {
+  const char* name;
+  ZRColorSpaceType space;
+  int32_t depth;
+  int32_t planes;
+};
+
+TEST(TIFFFiles, ReadAsImageMagickDecodesThem) {
+  const Fixture fixtures[] = {
+      {"rgb8", kZRColorSpaceRGB, 8, 3},         {"rgba16", kZRColorSpaceRGB, 16, 4},
+      {"gray8", kZRColorSpaceGray, 8, 1},       {"cmyk8", kZRColorSpaceCMYK, 8, 4},
+      {"planar-rgb8", kZRColorSpaceRGB, 8, 3},  {"lzw-rgb8", kZRColorSpaceRGB, 8, 3},
+  };
+  for (const Fixture& f : fixtures) {
+    SCOPED_TRACE(f.name);
+    Doc doc;
+    ASSERT_EQ(0, ReadTIFF(DataPath(std::string(f.name) + ".tif"), doc.out()));
+    EXPECT_EQ(kZRImageFormatTIFF, ZRDocGetImageFormat(doc));
+    EXPECT_EQ(f.space, ZRDocGetColorSpaceType(doc));
+    EXPECT_EQ(f.depth, ZRDocGetDepth(doc));
+    EXPECT_TRUE(ZRRectEqual(ZRRect{0, 0, 17, 9}, ZRDocGetBounds(doc)));
+    __ZRImage* image = FirstLayerImage(doc);
+    ASSERT_NE(nullptr, image);
+    EXPECT_EQ(f.planes, ZRImageGetNumPlanes(image));
+    EXPECT_EQ(f.name, Utf8(ZRLayerGetName(ZRDocGetLayerAtIndex(doc, 0))));
+    EXPECT_EQ(ReadFileBytes(DataPath(std::string(f.name) + ".expect")), AsImageMagickSees(image, f.space));
+  }
+  // The same file through a stream.
+  Owned<CFDataRef> bytes(CFDataCreate(nullptr, ReadFileBytes(DataPath("rgb8.tif")).data(),
+                                      static_cast<CFIndex>(ReadFileBytes(DataPath("rgb8.tif")).size())));
+  Doc streamed;
+  ASSERT_EQ(0, Load(bytes, kZRImageFormatTIFF, streamed.out()));
+  EXPECT_EQ(ReadFileBytes(DataPath("rgb8.expect")), AsImageMagickSees(FirstLayerImage(streamed), kZRColorSpaceRGB));
+}
+
+TEST(TIFFFiles, KindsTheLayerCannotHoldAreRefused) {
+  for (const char* name : {"palette.tif", "white-is-zero.tif", "bilevel.tif"}) {
+    SCOPED_TRACE(name);
+    Doc doc;
+    EXPECT_EQ(kZRUnsupportedKindErr, ReadTIFF(DataPath(name), doc.out()));
+  }
+  const std::vector<uint8_t> good = ReadFileBytes(DataPath("rgb8.tif"));
+  for (size_t cut : {size_t{0}, size_t{8}, good.size() / 2}) {
+    SCOPED_TRACE(cut);
+    Owned<CFDataRef> bytes(CFDataCreate(nullptr, good.data(), static_cast<CFIndex>(cut)));
+    Doc doc;
+    EXPECT_NE(0, Load(bytes, kZRImageFormatTIFF, doc.out()));
+  }
+}
+
+struct Tags {
+  uint16_t bits = 0;
+  uint16_t samples = 0;
+  uint16_t photometric = 0;
+  uint16_t extraKind = 0;  // 0: no ExtraSamples
+  uint64_t exif = 0;
+};
+
+Tags ReadTags(const std::string& path) {
+  Tags tags;
+  TIFF* tiff = TIFFOpen(path.c_str(), "r");
+  if (!tiff) return tags;
+  TIFFGetField(tiff, TIFFTAG_BITSPERSAMPLE, &tags.bits);
+  TIFFGetField(tiff, TIFFTAG_SAMPLESPERPIXEL, &tags.samples);
+  TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &tags.photometric);
+  uint16_t count = 0;
+  uint16_t* kinds = nullptr;
+  if (TIFFGetField(tiff, TIFFTAG_EXTRASAMPLES, &count, &kinds) && count > 0) tags.extraKind = kinds[0];
+  TIFFGetField(tiff, TIFFTAG_EXIFIFD, &tags.exif);
+  TIFFClose(tiff);
+  return tags;
+}
+
+// What was read is written back with the same samples: 16-bit RGB with unassociated
+// alpha, and CMYK with the same bytes on disk.
+TEST(TIFFFiles, WrittenFilesKeepTheirSamples) {
+  for (const char* name : {"rgba16", "cmyk8", "gray8"}) {
+    SCOPED_TRACE(name);
+    Doc doc;
+    ASSERT_EQ(0, ReadTIFF(DataPath(std::string(name) + ".tif"), doc.out()));
+    const std::string file = TempDir() + "/written-" + name + ".tif";
+    ASSERT_EQ(0, WriteTIFF(file, doc));
+    Doc back;
+    ASSERT_EQ(0, ReadTIFF(file, back.out()));
+    EXPECT_EQ(Pixels(FirstLayerImage(doc)), Pixels(FirstLayerImage(back)));
+    const Tags tags = ReadTags(file);
+    EXPECT_EQ(ZRDocGetDepth(doc), tags.bits);
+    EXPECT_EQ(ZRImageGetNumPlanes(FirstLayerImage(doc)), tags.samples);
+    EXPECT_EQ(std::string(name) == "rgba16" ? EXTRASAMPLE_UNASSALPHA : 0, tags.extraKind);
+    if (RunProgram({"/usr/bin/convert", "-version"}) == 0) {
+      const ZRColorSpaceType space = ZRDocGetColorSpaceType(doc);
+      const char* kind = space == kZRColorSpaceGray ? "GRAYA:" : space == kZRColorSpaceCMYK ? "CMYK:" : "RGBA:";
+      ASSERT_EQ(0, RunProgram({"/usr/bin/convert", file, "-depth", std::to_string(ZRDocGetDepth(doc)), "-endian", "MSB",
+                               kind + file + ".raw"}));
+      EXPECT_EQ(ReadFileBytes(file + ".raw"), AsImageMagickSees(FirstLayerImage(back), space));
+    }
+  }
+}
+
+// 8-bit samples held at 16 bits go back as 8 bits; 16-bit samples held at 15 bits go back
+// on the full scale.
+TEST(TIFFFiles, DepthsHeldOtherwiseAreWrittenAsRead) {
+  Options wide(ZRImageFormatOptionsCreate());
+  ZRImageFormatOptionsSetLoad16Bit(wide, 1);
+  ZRImageFormatOptionsSetAddTransparency(wide, 1);
+  Doc widened;
+  ASSERT_EQ(0, ReadTIFF(DataPath("rgb8.tif"), widened.out(), wide));
+  EXPECT_EQ(16, ZRDocGetDepth(widened));
+  ASSERT_EQ(4, ZRImageGetNumPlanes(FirstLayerImage(widened)));
+  const std::string narrowFile = TempDir() + "/widened.tif";
+  ASSERT_EQ(0, WriteTIFF(narrowFile, widened));
+  EXPECT_EQ(8, ReadTags(narrowFile).bits);
+  Doc back;
+  ASSERT_EQ(0, ReadTIFF(narrowFile, back.out()));
+  // The added transparency was opaque; the colour samples are the file's.
+  std::vector<uint8_t> expected = ReadFileBytes(DataPath("rgb8.expect"));
+  EXPECT_EQ(expected, Pixels(FirstLayerImage(back)));
+
+  Options fifteen(ZRImageFormatOptionsCreate());
+  ZRImageFormatOptionsSetLoad15Bit(fifteen, 1);
+  Doc reduced;
+  ASSERT_EQ(0, ReadTIFF(DataPath("rgba16.tif"), reduced.out(), fifteen));
+  const std::vector<uint8_t> samples = Pixels(FirstLayerImage(reduced));
+  for (size_t i = 0; i + 1 < samples.size(); i += 2) {
+    uint16_t value;
+    std::memcpy(&value, samples.data() + i, 2);
+    ASSERT_LE(value, 32768u);
+  }
+  const std::string fullFile = TempDir() + "/fifteen.tif";
+  ASSERT_EQ(0, WriteTIFF(fullFile, reduced));
+  Doc full;
+  ASSERT_EQ(0, ReadTIFF(fullFile, full.out()));
+  Doc original;
+  ASSERT_EQ(0, ReadTIFF(DataPath("rgba16.tif"), original.out()));
+  const std::vector<uint8_t> a = Pixels(FirstLayerImage(original));
+  const std::vector<uint8_t> b = Pixels(FirstLayerImage(full));
+  ASSERT_EQ(a.size(), b.size());
+  // The 15-bit scale loses the lowest bit of some samples.
+  for (size_t i = 0; i + 1 < a.size(); i += 2) {
+    uint16_t was, is;
+    std::memcpy(&was, a.data() + i, 2);
+    std::memcpy(&is, b.data() + i, 2);
+    ASSERT_LE(std::abs(int{was} - int{is}), 2) << i;
+  }
+}
+
+// The EXIF fields of the record go into a directory appended to the written file, and the
+// placeholder is given its offset.
+TEST(TIFFFiles, EXIFDirectoriesAreAppended) {
+  Doc doc;
+  ASSERT_EQ(0, ReadTIFF(DataPath("rgb8.tif"), doc.out()));
+  __ZRMetaData* meta = ZRDocGetMetaData(doc);
+  ZRMetaDataSetMake(meta, CFSTR("Maker"));
+  // A field of the EXIF directory, as a camera's file brings it.
+  int32_t speed = 400;
+  Owned<CFNumberRef> number(CFNumberCreate(nullptr, kCFNumberSInt32Type, &speed));
+  const void* keys[] = {CFSTR("ISOSpeedRatings")};
+  const void* values[] = {number.get()};
+  Owned<CFDictionaryRef> exif(CFDictionaryCreate(nullptr, keys, values, 1, &kCFTypeDictionaryKeyCallBacks,
+                                                 &kCFTypeDictionaryValueCallBacks));
+  ASSERT_EQ(0, ZRMetaDataLoadCFDictionary(meta, exif, kZRMetaDataNameSpaceEXIF));
+  const std::string file = TempDir() + "/exif.tif";
+  ASSERT_EQ(0, WriteTIFF(file, doc));
+  const Tags tags = ReadTags(file);
+  EXPECT_NE(0u, tags.exif);
+  EXPECT_NE(uint64_t{0xFEAD}, tags.exif);
+  Doc back;
+  ASSERT_EQ(0, ReadTIFF(file, back.out()));
+  Owned<CFStringRef> make(ZRMetaDataGetMakeCopy(ZRDocGetMetaData(back)));
+  EXPECT_EQ("Maker", Utf8(make));
+  Owned<CFStringRef> iso(ZRMetaDataGetISOCopy(ZRDocGetMetaData(back)));
+  ASSERT_NE(nullptr, iso.get());
+  EXPECT_NE(std::string::npos, Utf8(iso).find("400"));
+}
+
+}  // namespace
