@@ -13,6 +13,11 @@ if(ZR_SANITIZE OR ZR_FUZZ)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined
                       -fno-omit-frame-pointer -g)
   add_link_options(-fsanitize=address,undefined)
+  # GCC's flow analysis sees the sanitizers' extra branches and reports values as maybe
+  # uninitialised where they are not; the ordinary build keeps the warning as an error.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options(-Wno-maybe-uninitialized)
+  endif()
 endif()
 
 if(ZR_SANITIZE_THREAD)
