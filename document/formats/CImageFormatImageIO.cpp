@@ -53,17 +53,6 @@ __ZRImage* CreateRGBImage(const QImage& picture, ZRImageDataSourceType source) {
   return image;
 }
 
-// +1: the file name without its extension, or the empty string.
-CFStringRef CreateLayerName(CFURLRef location) {
-  CFStringRef name = nullptr;
-  if (location) {
-    if (CFURLRef bare = CFURLCreateCopyDeletingPathExtension(nullptr, location)) {
-      name = CFURLCopyLastPathComponent(bare);
-      CFRelease(bare);
-    }
-  }
-  return name ? name : CFStringCreateWithCString(nullptr, "", kCFStringEncodingUTF8);
-}
 
 }  // namespace
 

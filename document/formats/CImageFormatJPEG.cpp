@@ -88,12 +88,8 @@ int32_t CImageFormatJPEG::Open(CFURLRef location, CFStringRef mode) {
   const int32_t result = Open(stream);
   ZRStreamRelease(stream);
   if (result == 0 && location) {
-    CFURLRef bare = CFURLCreateCopyDeletingPathExtension(nullptr, location);
-    if (bare) {
-      if (mFileName) CFRelease(mFileName);
-      mFileName = CFURLCopyLastPathComponent(bare);
-      CFRelease(bare);
-    }
+    if (mFileName) CFRelease(mFileName);
+    mFileName = CreateLayerName(location);
   }
   return result;
 }
