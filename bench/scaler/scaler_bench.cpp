@@ -10,6 +10,7 @@
 // buffers exist and are touched before timing, for both. The scaler's outputs with
 // different worker counts must be byte-identical: a difference fails the program.
 #include "MultipleThreadedScaleManager.h"
+#include "PublicScale.h"
 
 #include <ResizeEngine/EngineProcessors.h>
 #include <ResizeEngine/KWAVControlCenter.h>
@@ -59,7 +60,7 @@ double BestOf(int repeats, const std::function<void()>& run) {
   return best;
 }
 
-STStartScaleStruct Start(uint32_t ow, uint32_t oh) {
+STStartScaleStruct Start(uint32_t ow, uint32_t oh, uint32_t algorithm = 16) {
   STStartScaleStruct start;
   std::memset(&start, 0, sizeof start);
   start.StructSize = sizeof start;
@@ -68,7 +69,7 @@ STStartScaleStruct Start(uint32_t ow, uint32_t oh) {
   start.OutputWidth = ow;
   start.OutputHeight = oh;
   start.PixelFormat = 0x2100;  // RGB, top row first, interleaved
-  start.Algorithm = 16;        // bicubic
+  start.Algorithm = algorithm;  // 16: bicubic
   return start;
 }
 
@@ -97,33 +98,9 @@ int32_t ScaleWith(ScaleManager& manager, std::vector<uint8_t>& in, std::vector<u
 
 // The public sequence: open, start, scale, end, close.
 int32_t ScalePublic(bool multiThreaded, std::vector<uint8_t>& in, std::vector<uint8_t>& out, uint32_t ow,
-                    uint32_t oh) {
-  STScaleControlStruct control;
-  STGetScaleControlStruct(&control);
-  control.MultiThreaded = multiThreaded ? 1 : 0;
-  STSetScaleControlStruct(&control);
-  uint64_t handle = 0;
-  int32_t status = STOpenScaler(&handle);
-  if (status != 0) return status;
-  STStartScaleStruct start = Start(ow, oh);
-  status = STStartScale(handle, &start);
-  if (status == 0) {
-    void* inPlanes[1] = {in.data()};
-    void* outPlanes[1] = {out.data()};
-    uint32_t inRowBytes[1] = {kWidth * 3}, outRowBytes[1] = {ow * 3};
-    STScaleImageStruct scale;
-    std::memset(&scale, 0, sizeof scale);
-    scale.StructSize = sizeof scale;
-    scale.InputPlanes = inPlanes;
-    scale.InputRowBytes = inRowBytes;
-    scale.OutputPlanes = outPlanes;
-    scale.OutputRowBytes = outRowBytes;
-    scale.StepMode = 2;
-    status = STScaleImage(handle, &scale);
-    STEndScale(handle);
-  }
-  STCloseScaler(handle);
-  return status;
+                    uint32_t oh, uint32_t algorithm = 16) {
+  return RunPublicScale({in.data(), kWidth * 3, kWidth, kHeight, out.data(), ow * 3, ow, oh, 0x2100, algorithm},
+                        multiThreaded);
 }
 
 // A photograph-like picture: smooth gradients with some texture, deterministic.
@@ -209,6 +186,23 @@ int main(int argc, char** argv) {
     }
     std::printf("  scaler (bicubic)    %3u workers %9.1f ms  cpu %8.1f ms   speed-up %.2f (%.2f x workers)\n",
                 processors, all, allCpu, one / all, one / all / processors);
+    // The enlargement by the 2x zooms, against the engine's own bicubic on all workers.
+    if (c.interpolation == cv::INTER_CUBIC) {
+      const struct {
+        const char* name;
+        uint32_t algorithm;
+      } zooms[] = {{"fractal zoom (15)", 15}, {"ZOZED (32)", 32}};
+      for (const auto& zoom : zooms) {
+        std::vector<uint8_t> zoomed(outBytes, 1);
+        const double ms = BestOf(1, [&] { status |= ScalePublic(true, input, zoomed, c.ow, c.oh, zoom.algorithm); });
+        std::printf("  %-19s %3u workers %9.1f ms  cpu %8.1f ms   %.1f x the scaler's bicubic\n", zoom.name,
+                    processors, ms, gLastCpuMs, ms / all);
+      }
+      if (status != 0) {
+        std::printf("  the zooms failed with %d\n", status);
+        ++failures;
+      }
+    }
   }
   return failures == 0 ? 0 : 1;
 }

@@ -17,6 +17,8 @@
 //    orientations 2, 4, 5 and 7 still read them; only the setter refuses them);
 //  - the pixel dimensions are the Global "PixelXDimension" and "PixelYDimension" (the EXIF
 //    namespace keeps the file's own values under the same names);
+//  - the camera and lens name corrections answer 1005 (logged) for a null argument rather
+//    than 0, so that a caller never takes untouched out arguments for an answer;
 //  - a sidecar is removed after a save only when it is not tied to another image
 //    extension (XMP "photoshop:SidecarForExtension"), no other file of the folder shares
 //    the image's base name (xmp, corvane and cvx sidecars aside), and the image file now

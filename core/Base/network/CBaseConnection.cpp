@@ -99,7 +99,7 @@ int32_t CBaseConnection::Handle(CHTTPMessage& request) {
   CBaseServerPeerStream* peerStream = dynamic_cast<CBaseServerPeerStream*>(mStream);
   if (peerStream) peerStream->MarkBusy();
   const int32_t result = HandleRequest(request);
-  if (peerStream) peerStream->MarkIdle();
+  if (peerStream) peerStream->MarkHandlerDone();
   return result;
 }
 

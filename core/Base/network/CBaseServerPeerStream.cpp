@@ -80,6 +80,10 @@ void CBaseServerPeerStream::MarkIdle() {
   mBusy.store(false, std::memory_order_relaxed);
 }
 
+void CBaseServerPeerStream::MarkHandlerDone() {
+  if (mBusy.load(std::memory_order_relaxed)) MarkIdle();
+}
+
 void CBaseServerPeerStream::Delivered(size_t count) {
   mBytesRead += count;
   if (count > 0 && mAwaitingFirstByte) {

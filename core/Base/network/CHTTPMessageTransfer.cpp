@@ -2,6 +2,7 @@
 // of CHTTPMessage.h before memory is spent on it.
 #include "CHTTPMessage.h"
 
+#include "CBaseServerPeerStream.h"
 #include "ZRErrors.h"
 #include "ZRLog.h"
 #include "ZRUtils.h"
@@ -228,6 +229,12 @@ int32_t CHTTPMessage::ReadHeaders(CBaseStream* stream) {
 
 int32_t CHTTPMessage::Write(CBaseStream* stream) {
   if (!stream) return Refuse(-1);
+  // Once a server's answer goes out its client waits for nothing. Marking the connection
+  // idle only when the handler returned let a client that had already read its answer
+  // count as busy, or as more recent than one answered after it, so a full server closed
+  // the wrong socket.
+  if (mType == kHTTPMessageResponse)
+    if (auto* peerStream = dynamic_cast<CBaseServerPeerStream*>(stream)) peerStream->MarkIdle();
   // Every written message has a body: without one, the content dictionary (or an empty
   // one) goes as XML.
   if (!mContent) {

@@ -7,7 +7,6 @@
 
 #include "ZRErrors.h"
 
-#include <regex>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -66,6 +65,16 @@ TEST(RecordTest, ResponseKeys) {
 
 // ---- Connecting -------------------------------------------------------------------------
 
+// The 32 lower-case hex digits that follow `prefix` in `id` and end it; empty when `id`
+// has another form. (Not std::regex: GCC 12 warns inside it under the sanitizers.)
+std::string KeyAfter(const std::string& id, const std::string& prefix) {
+  if (id.size() != prefix.size() + 32 || id.compare(0, prefix.size(), prefix) != 0) return {};
+  const std::string key = id.substr(prefix.size());
+  for (char c : key)
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return {};
+  return key;
+}
+
 TEST(RequestServerTest, ConnectAnswersZeroWithUnguessableIdsInOrder) {
   EchoServer echo;
   const uint16_t port = echo.Start();
@@ -76,10 +85,11 @@ TEST(RequestServerTest, ConnectAnswersZeroWithUnguessableIdsInOrder) {
 
   const std::string firstID = Text(first->GetConnectionID());
   const std::string secondID = Text(second->GetConnectionID());
-  std::smatch firstMatch, secondMatch;
-  ASSERT_TRUE(std::regex_match(firstID, firstMatch, std::regex("connection-id-0-([0-9a-f]{32})"))) << firstID;
-  ASSERT_TRUE(std::regex_match(secondID, secondMatch, std::regex("connection-id-1-([0-9a-f]{32})"))) << secondID;
-  EXPECT_NE(firstMatch[1].str(), secondMatch[1].str());
+  const std::string firstKey = KeyAfter(firstID, "connection-id-0-");
+  const std::string secondKey = KeyAfter(secondID, "connection-id-1-");
+  ASSERT_FALSE(firstKey.empty()) << firstID;
+  ASSERT_FALSE(secondKey.empty()) << secondID;
+  EXPECT_NE(firstKey, secondKey);
   EXPECT_NE(nullptr, echo.server.GetConnectionByID(first->GetConnectionID()));
   EXPECT_EQ(nullptr, echo.server.GetConnectionByID(CFSTR("connection-id-0")));
 

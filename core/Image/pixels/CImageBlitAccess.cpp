@@ -11,7 +11,10 @@ bool CImageBlitAccess::ReadsAndWritesWithoutRecordLock(CImageRec* image) {
 void CImageBlitAccess::Open(CImageRec* source, CImageRec* target, const ZRRect& destRect, bool lockDestination) {
   destination = target;
   const bool sameImage = source == target;
-  if (!sameImage) tiledDest = dynamic_cast<CImageRecFile*>(target);
+  if (!sameImage) {
+    tiledDest = dynamic_cast<CImageRecFile*>(target);
+    tiledSource = dynamic_cast<CImageRecFile*>(source);
+  }
   const bool memoryDest = !sameImage && dynamic_cast<CImageRecMemory*>(target);
   if ((memoryDest || tiledDest) && lockDestination) destinationLock.LockMutex(target->GetMutex());
   if (memoryDest) {

@@ -4,13 +4,13 @@
 // geometry meanwhile and no other blit works on either at the same time.
 //  - A memory source lends its rows where they lie; a memory destination other than the
 //    source takes its rows where they lie.
-//  - A tiled destination other than the source may be written through its native tiles
-//    (the stretches do), one at a time under the tile's use lock, a thread holding no
-//    other tile meanwhile.
+//  - A tiled source other than the destination may be read through its native tiles (the
+//    stretches do), and a tiled destination other than the source written through them,
+//    one tile at a time under the tile's use lock, a thread holding no other tile
+//    meanwhile: each tile is held only while the pixels that lie in it are worked on, so
+//    threads seldom wait for one, and never in a circle.
 //  - Otherwise images are read and written through Read and Write, which take no record
-//    mutex for the tiled and solid-fill kinds, so that helper threads may call them. (A
-//    tiled source is read into strips rather than held in place: holding its tiles, whose
-//    use locks are exclusive, would make the threads wait on each other.)
+//    mutex for the tiled and solid-fill kinds, so that helper threads may call them.
 // Any other arrangement (an image blitted into itself, for instance) runs on the blit's
 // thread alone.
 #pragma once
@@ -44,6 +44,9 @@ class CImageBlitAccess {
   // A tiled destination other than the source, whose tiles may be written in place
   // (GetNativeTile, one tile at a time, under its use lock); null otherwise.
   CImageRecFile* GetTiledDest() const { return tiledDest; }
+  // A tiled source other than the destination, whose tiles may be read in place
+  // (GetNativeTile, one at a time, under its use lock); null otherwise.
+  CImageRecFile* GetTiledSource() const { return tiledSource; }
   // Whether helper threads may do the reads and writes.
   bool AllowsHelpers() const { return allowsHelpers; }
 
@@ -57,5 +60,6 @@ class CImageBlitAccess {
   uint8_t* directDest = nullptr;
   int64_t directRowBytes = 0;
   CImageRecFile* tiledDest = nullptr;
+  CImageRecFile* tiledSource = nullptr;
   bool allowsHelpers = false;
 };

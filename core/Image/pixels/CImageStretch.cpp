@@ -15,23 +15,26 @@ namespace {
 // `columns[i]` of `from`. The pixel size is a constant for the common layouts, so the copy
 // becomes plain loads and stores.
 template <int Bytes>
-void GatherRowFixed(const uint8_t* from, uint8_t* to, const int64_t* columns, int32_t width) {
-  for (int32_t i = 0; i < width; ++i) std::memcpy(to + static_cast<int64_t>(i) * Bytes, from + columns[i], Bytes);
+void GatherRowFixed(const uint8_t* from, uint8_t* to, const int64_t* columns, int32_t width, int64_t shift) {
+  for (int32_t i = 0; i < width; ++i)
+    std::memcpy(to + static_cast<int64_t>(i) * Bytes, from + (columns[i] - shift), Bytes);
 }
 
-void GatherRow(const uint8_t* from, uint8_t* to, const int64_t* columns, int32_t width, int64_t colBytes) {
+// `from` holds the pixel at byte offset `shift` of the rectangle's row.
+void GatherRow(const uint8_t* from, uint8_t* to, const int64_t* columns, int32_t width, int64_t colBytes,
+               int64_t shift) {
   switch (colBytes) {
-    case 1: return GatherRowFixed<1>(from, to, columns, width);
-    case 2: return GatherRowFixed<2>(from, to, columns, width);
-    case 3: return GatherRowFixed<3>(from, to, columns, width);
-    case 4: return GatherRowFixed<4>(from, to, columns, width);
-    case 6: return GatherRowFixed<6>(from, to, columns, width);
-    case 8: return GatherRowFixed<8>(from, to, columns, width);
-    case 12: return GatherRowFixed<12>(from, to, columns, width);
-    case 16: return GatherRowFixed<16>(from, to, columns, width);
+    case 1: return GatherRowFixed<1>(from, to, columns, width, shift);
+    case 2: return GatherRowFixed<2>(from, to, columns, width, shift);
+    case 3: return GatherRowFixed<3>(from, to, columns, width, shift);
+    case 4: return GatherRowFixed<4>(from, to, columns, width, shift);
+    case 6: return GatherRowFixed<6>(from, to, columns, width, shift);
+    case 8: return GatherRowFixed<8>(from, to, columns, width, shift);
+    case 12: return GatherRowFixed<12>(from, to, columns, width, shift);
+    case 16: return GatherRowFixed<16>(from, to, columns, width, shift);
     default:
       for (int32_t i = 0; i < width; ++i)
-        std::memcpy(to + i * colBytes, from + columns[i], static_cast<size_t>(colBytes));
+        std::memcpy(to + i * colBytes, from + (columns[i] - shift), static_cast<size_t>(colBytes));
   }
 }
 
@@ -40,15 +43,18 @@ class NearestRowMaker : public CImageStretchRowMaker {
   NearestRowMaker(const int32_t* rows, const int64_t* columns, int64_t colBytes)
       : mRows(rows), mColumns(columns), mColBytes(colBytes) {}
 
-  void MakeRows(const CImageBlitSourceRows& source, int32_t j0, int32_t j1, int32_t i0, int32_t i1, uint8_t* out,
+  void MakeRows(const CImageStretchSourceView& source, int32_t j0, int32_t j1, int32_t i0, int32_t i1, uint8_t* out,
                 int64_t outRowBytes) const override {
     const size_t bytes = static_cast<size_t>((i1 - i0) * mColBytes);
+    // The byte offsets are from the rectangle's first column; the view's rows start at its
+    // origin.
+    const int64_t shift = static_cast<int64_t>(source.GetOrigin()) * mColBytes;
     for (int32_t j = j0; j < j1; ++j, out += outRowBytes) {
       // Enlarging repeats source rows: the row made just before is copied as it stands.
       if (j > j0 && mRows[j] == mRows[j - 1])
         std::memcpy(out, out - outRowBytes, bytes);
       else
-        GatherRow(source.Row(mRows[j]), out, mColumns + i0, i1 - i0, mColBytes);
+        GatherRow(source.Row(mRows[j]), out, mColumns + i0, i1 - i0, mColBytes, shift);
     }
   }
 
@@ -107,6 +113,6 @@ int32_t CImageStretch::StretchBlit(CImageRec* source, const ZRRect& sourceRect, 
   for (int32_t i = 0; i < destRect.width; ++i) columns[i] = indexes[i] * colBytes;
 
   NearestRowMaker maker(rows, columns, colBytes);
-  return CImageStretchBands::Run(source, sourceRect, destination, destRect, rows, rows, needed.Bytes(), progress,
-                                 maker);
+  return CImageStretchBands::Run(source, sourceRect, destination, destRect, rows, rows, indexes, indexes,
+                                 needed.Bytes(), progress, maker);
 }

@@ -4,6 +4,7 @@
 #include "CImageBlitScratch.h"
 #include "CImageBlitSourceRows.h"
 #include "CImageRecFile.h"
+#include "CImageStretchTiledSource.h"
 #include "CImageStretchWorkers.h"
 #include "CImageTile.h"
 #include "ZRErrors.h"
@@ -17,10 +18,12 @@
 
 namespace {
 
-// One thread's source rows (a strip, or lent rows) and destination rows.
+// One thread's source rows (a strip, or lent rows), copies at a tiled source's tile
+// edges, and destination rows.
 struct SlotState {
   bool opened = false;
   CImageBlitSourceRows rows;
+  CImageBlitScratch edge;
   CImageBlitScratch band;
 };
 
@@ -35,9 +38,12 @@ struct Stretch {
   const int32_t* neededBefore;
   const CImageStretchRowMaker* maker;
   bool lendSource;
+  const CImageStretchTiledSource* tiledSource;  // a tiled source read in place, or null
   uint8_t* directDest;  // the rectangle's first pixel in a memory destination, or null
   int64_t directRowBytes;
-  CImageRecFile* tiledDest;  // a tiled destination written tile by tile in place, or null
+  // A tiled destination written tile by tile in place, or null. Never with a tiled source,
+  // whose tiles a thread holds while it makes rows: the rows go through Write then.
+  CImageRecFile* tiledDest;
   int64_t outRowBytes;
   int32_t bandRows;           // rows a piece makes at most
   const int32_t* pieceStart;  // piece p covers rows pieceStart[p] .. pieceStart[p + 1] - 1
@@ -78,7 +84,8 @@ int32_t MakeIntoTiles(const Stretch& stretch, const CImageBlitSourceRows& rows, 
     const int64_t tileRowBytes = tile->GetRowBytes();
     uint8_t* out = tile->GetDataPtr() + (static_cast<int64_t>(rect.y) + j0 - tileY) * tileRowBytes +
                    (static_cast<int64_t>(rect.x) + i0 - tileX) * colBytes;
-    stretch.maker->MakeRows(rows, j0, j1, i0, i1, out, tileRowBytes);
+    stretch.maker->MakeRows(CImageStretchSourceView::FromStrip(rows, 0, stretch.sourceRect.width), j0, j1, i0, i1, out,
+                            tileRowBytes);
     tile->SetDirty(true);
     tile->ReleaseUse();
   }
@@ -102,21 +109,25 @@ void MakePiece(Stretch& stretch, int32_t piece, int32_t slot) {
     if (result != 0) return Fail(stretch, result);
     state.opened = true;
   }
-  const CImageBlitSourceRows& rows = state.rows;
-  int32_t result = state.rows.Load(stretch.firstRow[j0], stretch.lastRow[j1 - 1]);
-  if (result != 0) return Fail(stretch, result);
-  const int32_t width = stretch.destRect.width;
-  if (stretch.directDest) {
-    stretch.maker->MakeRows(rows, j0, j1, 0, width, stretch.directDest + j0 * stretch.directRowBytes,
-                            stretch.directRowBytes);
-  } else if (stretch.tiledDest) {
-    result = MakeIntoTiles(stretch, rows, j0, j1, piece);
+  // Where the rows go: a memory destination's own rows, or the band for Write.
+  uint8_t* out = stretch.directDest ? stretch.directDest + j0 * stretch.directRowBytes : state.band.Bytes();
+  const int64_t outRowBytes = stretch.directDest ? stretch.directRowBytes : stretch.outRowBytes;
+  int32_t result;
+  if (stretch.tiledSource) {
+    result = stretch.tiledSource->MakeRows(*stretch.maker, j0, j1, out, outRowBytes, state.rows, state.edge, piece);
   } else {
-    stretch.maker->MakeRows(rows, j0, j1, 0, width, state.band.Bytes(), stretch.outRowBytes);
+    result = state.rows.Load(stretch.firstRow[j0], stretch.lastRow[j1 - 1]);
+    if (result == 0 && stretch.tiledDest) {
+      result = MakeIntoTiles(stretch, state.rows, j0, j1, piece);
+    } else if (result == 0) {
+      const auto rows = CImageStretchSourceView::FromStrip(state.rows, 0, stretch.sourceRect.width);
+      stretch.maker->MakeRows(rows, j0, j1, 0, stretch.destRect.width, out, outRowBytes);
+    }
+  }
+  if (result == 0 && throughWrite) {
     const ZRRect& rect = stretch.destRect;
-    result =
-        stretch.destination->Write(ZRRect{rect.x, rect.y + j0, rect.width, j1 - j0}, 0,
-                                   stretch.destination->GetNumPlanes() - 1, state.band.Bytes(), stretch.outRowBytes, 0);
+    result = stretch.destination->Write(ZRRect{rect.x, rect.y + j0, rect.width, j1 - j0}, 0,
+                                        stretch.destination->GetNumPlanes() - 1, out, outRowBytes, 0);
   }
   if (result != 0) Fail(stretch, result);
 }
@@ -131,7 +142,8 @@ void MakePieces(void* context, int32_t begin, int32_t end, int32_t slot) {
 
 int32_t CImageStretchBands::Run(CImageRec* source, const ZRRect& sourceRect, CImageRec* destination,
                                 const ZRRect& destRect, const int32_t* firstRow, const int32_t* lastRow,
-                                const uint8_t* needed, __ZRProgress* progress, const CImageStretchRowMaker& maker) {
+                                const int32_t* firstColumn, const int32_t* lastColumn, const uint8_t* needed,
+                                __ZRProgress* progress, const CImageStretchRowMaker& maker) {
   const int64_t outRowBytes = static_cast<int64_t>(destRect.width) * destination->GetColBytes();
   const int64_t inRowBytes = static_cast<int64_t>(sourceRect.width) * source->GetColBytes();
   CImageBlitAccess access;
@@ -158,10 +170,11 @@ int32_t CImageStretchBands::Run(CImageRec* source, const ZRRect& sourceRect, CIm
   };
   const auto bandRows =
       static_cast<int32_t>(std::clamp<int64_t>(kPieceBytes / std::max<int64_t>(1, outRowBytes), 1, destRect.height));
-  CImageRecFile* tiledDest = access.GetTiledDest();
-  const int32_t tileEdge = tiledDest ? tiledDest->GetTileSize() : 0;
-  const int32_t tileTop = tiledDest ? tiledDest->GetBounds().y : 0;
-  const auto tileRowOf = [&](int32_t j) { return tiledDest ? (destRect.y + j - tileTop) / tileEdge : 0; };
+  // Pieces stay within one row of a tiled destination's tiles however it is written.
+  CImageRecFile* destTiles = access.GetTiledDest();
+  const int32_t tileEdge = destTiles ? destTiles->GetTileSize() : 0;
+  const int32_t tileTop = destTiles ? destTiles->GetBounds().y : 0;
+  const auto tileRowOf = [&](int32_t j) { return destTiles ? (destRect.y + j - tileTop) / tileEdge : 0; };
   auto* pieceStart = pieceMemory.As<int32_t>();
   int32_t pieceCount = 0;
   for (int32_t j0 = 0; j0 < destRect.height;) {
@@ -171,6 +184,14 @@ int32_t CImageStretchBands::Run(CImageRec* source, const ZRRect& sourceRect, CIm
     j0 = j1;
   }
   pieceStart[pieceCount] = destRect.height;
+
+  CImageStretchTiledSource tiledSource;
+  CImageRecFile* sourceTiles = access.GetTiledSource();
+  if (sourceTiles) {
+    const int32_t result = tiledSource.Plan(sourceTiles, sourceRect, destRect.width, firstRow, lastRow, firstColumn,
+                                            lastColumn);
+    if (result != 0) return result;
+  }
 
   const int32_t slotCount = parallel ? CImageStretchWorkers::GetSlotCount() : 1;
   std::unique_ptr<SlotState[]> slots(new (std::nothrow) SlotState[slotCount]);
@@ -194,9 +215,10 @@ int32_t CImageStretchBands::Run(CImageRec* source, const ZRRect& sourceRect, CIm
                   neededBefore,
                   &maker,
                   access.LendsSource(),
+                  sourceTiles ? &tiledSource : nullptr,
                   access.GetDirectDest(),
                   access.GetDirectRowBytes(),
-                  tiledDest,
+                  sourceTiles ? nullptr : destTiles,
                   outRowBytes,
                   bandRows,
                   pieceStart,

@@ -10,9 +10,18 @@
 #include "ZRLog.h"
 #include "ZRMutex.h"
 
+#include <algorithm>
+
 #include <cstring>
 
 namespace {
+
+// The processor's own prefetching loses track of short rows (a tile's are 512 pixels and
+// a row maker often gets part of one), which leaves the row loop waiting on memory; the
+// next row's source pixels are asked for while this one is made.
+inline void Prefetch(const uint8_t* from, int64_t bytes) {
+  for (int64_t at = 0; at < bytes; at += 64) __builtin_prefetch(from + at);
+}
 
 template <typename Sample, typename Real, bool IsInteger>
 class BilinearRowMaker : public CImageStretchRowMaker {
@@ -28,14 +37,23 @@ class BilinearRowMaker : public CImageStretchRowMaker {
         mPlanes(planes),
         mMaxValue(maxValue) {}
 
-  void MakeRows(const CImageBlitSourceRows& source, int32_t j0, int32_t j1, int32_t i0, int32_t i1, uint8_t* out,
+  void MakeRows(const CImageStretchSourceView& source, int32_t j0, int32_t j1, int32_t i0, int32_t i1, uint8_t* out,
                 int64_t outRowBytes) const override {
-    // The columns of pixels i0 .. i1 - 1; the row's end is i1 for the vector forms' stores.
-    const CImageStretchBilinearColumns<Real> columns{mColumns.x0 + i0, mColumns.x1 + i0, mColumns.fx + i0,
-                                                     mColumns.gx + i0, i1 - i0,          mColumns.last};
+    // The columns of pixels i0 .. i1 - 1; the row's end is i1 for the vector forms' stores,
+    // the view's last column for their loads.
+    const CImageStretchBilinearColumns<Real> columns{
+        mColumns.x0 + i0, mColumns.x1 + i0, mColumns.fx + i0, mColumns.gx + i0, i1 - i0, source.GetLast(),
+        source.GetOrigin(),  std::max(0, mColumns.evenPairs - i0)};
+    const int64_t first = columns.First(0, mPlanes) * static_cast<int64_t>(sizeof(Sample));
+    const int64_t bytes = columns.Second(columns.width - 1, mPlanes) * static_cast<int64_t>(sizeof(Sample)) - first +
+                          mPlanes * static_cast<int64_t>(sizeof(Sample));
     for (int32_t j = j0; j < j1; ++j, out += outRowBytes) {
       const auto* row0 = reinterpret_cast<const Sample*>(source.Row(mRow0[j]));
       const auto* row1 = reinterpret_cast<const Sample*>(source.Row(mRow1[j]));
+      if (j + 1 < j1 && mRow0[j + 1] != mRow0[j]) {
+        Prefetch(source.Row(mRow0[j + 1]) + first, bytes);
+        Prefetch(source.Row(mRow1[j + 1]) + first, bytes);
+      }
       auto* to = reinterpret_cast<Sample*>(out);
       if constexpr (IsInteger) {
         if (mColumnsAllHalf && mFy[j] == static_cast<Real>(0.5)) {
@@ -102,10 +120,14 @@ int32_t RunBilinear(CImageRec* source, const ZRRect& sourceRect, CImageRec* dest
     gx[i] = static_cast<Real>(1) - fx[i];
     allHalf = allHalf && fx[i] == static_cast<Real>(0.5);
   }
-  const CImageStretchBilinearColumns<Real> columns{x0, x1, fx, gx, destRect.width, sourceRect.width - 1};
+  int32_t evenPairs = 0;
+  while (evenPairs < destRect.width && x1[evenPairs] == x0[evenPairs] + 1 &&
+         (evenPairs < 2 || x0[evenPairs] - x0[evenPairs - 1] == x0[1] - x0[0]))
+    ++evenPairs;
+  const CImageStretchBilinearColumns<Real> columns{x0, x1, fx, gx, destRect.width, sourceRect.width - 1, 0, evenPairs};
   BilinearRowMaker<Sample, Real, IsInteger> maker(row0, row1, fy, columns, allHalf, planes, maxValue);
-  return CImageStretchBands::Run(source, sourceRect, destination, destRect, row0, row1, needed.Bytes(), progress,
-                                 maker);
+  return CImageStretchBands::Run(source, sourceRect, destination, destRect, row0, row1, x0, x1, needed.Bytes(),
+                                 progress, maker);
 }
 
 }  // namespace

@@ -18,7 +18,8 @@
 #include <stdint.h>
 
 // Per destination pixel: source columns x0, x1 (0-based in the source rectangle), fx and
-// 1 - fx. Shared by every row of one blit.
+// 1 - fx; shared by every row of one blit. The source rows handed to the forms start at
+// column `origin` (pixel x lies at x - origin) and hold pixels up to column `last`.
 template <typename Real>
 struct CImageStretchBilinearColumns {
   const int32_t* x0;
@@ -26,7 +27,15 @@ struct CImageStretchBilinearColumns {
   const Real* fx;
   const Real* gx;
   int32_t width;  // destination pixels
-  int32_t last;   // the source rectangle's last column
+  int32_t last;   // the last source column in the rows' memory
+  int32_t origin;
+  // How many pixels from the first read two neighbouring columns (x1 = x0 + 1) evenly
+  // spaced (x0[i] = x0[0] + i * (x0[1] - x0[0])): the half form walks those with pointers.
+  int32_t evenPairs = 0;
+
+  // Sample offsets of pixel i's two columns in the rows.
+  int64_t First(int32_t i, int32_t planes) const { return (static_cast<int64_t>(x0[i]) - origin) * planes; }
+  int64_t Second(int32_t i, int32_t planes) const { return (static_cast<int64_t>(x1[i]) - origin) * planes; }
 };
 
 template <typename Sample, typename Real, bool IsInteger>
@@ -54,8 +63,8 @@ struct CImageStretchBilinearScalar {
   static inline void Pixel(const Sample* row0, const Sample* row1, Sample* out, int32_t planes,
                            const CImageStretchBilinearColumns<Real>& columns, int32_t i, Real fy, Real gy,
                            int32_t maxValue) {
-    const int64_t a = static_cast<int64_t>(columns.x0[i]) * planes;
-    const int64_t b = static_cast<int64_t>(columns.x1[i]) * planes;
+    const int64_t a = columns.First(i, planes);
+    const int64_t b = columns.Second(i, planes);
     PixelFrom(row0 + a, row0 + b, row1 + a, row1 + b, out + static_cast<int64_t>(i) * planes, planes, columns.fx[i],
               columns.gx[i], fy, gy, maxValue);
   }
@@ -74,10 +83,11 @@ struct CImageStretchBilinearScalar {
   }
 
   // The half form of pixel i.
-  static inline void HalfPixel(const Sample* row0, const Sample* row1, Sample* out, int32_t planes, const int32_t* x0,
-                               const int32_t* x1, int32_t i) {
-    const int64_t a = static_cast<int64_t>(x0[i]) * planes;
-    const int64_t b = static_cast<int64_t>(x1[i]) * planes;
+  template <typename Columns>
+  static inline void HalfPixel(const Sample* row0, const Sample* row1, Sample* out, int32_t planes,
+                               const Columns& columns, int32_t i) {
+    const int64_t a = columns.First(i, planes);
+    const int64_t b = columns.Second(i, planes);
     HalfPixelFrom(row0 + a, row0 + b, row1 + a, row1 + b, out + static_cast<int64_t>(i) * planes, planes);
   }
 };

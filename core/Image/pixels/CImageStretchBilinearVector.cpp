@@ -1,5 +1,6 @@
 #include "CImageStretchBilinearVector.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <type_traits>
@@ -107,8 +108,8 @@ void RowSSE2(const Sample* row0, const Sample* row1, Sample* out, int32_t planes
       Scalar::Pixel(row0, row1, out, planes, columns, i, fy, gy, MaxOf<Sample>());
       continue;
     }
-    const int64_t a = static_cast<int64_t>(columns.x0[i]) * planes;
-    const int64_t b = static_cast<int64_t>(columns.x1[i]) * planes;
+    const int64_t a = columns.First(i, planes);
+    const int64_t b = columns.Second(i, planes);
     w.gx = _mm_set1_ps(columns.gx[i]);
     w.fx = _mm_set1_ps(columns.fx[i]);
     Sample* to = out + static_cast<int64_t>(i) * planes;
@@ -119,18 +120,17 @@ void RowSSE2(const Sample* row0, const Sample* row1, Sample* out, int32_t planes
   }
 }
 
-template <typename Sample>
-void HalfRowSSE2(const Sample* row0, const Sample* row1, Sample* out, int32_t planes, const int32_t* x0,
-                 const int32_t* x1, int32_t width, int32_t last) {
+template <typename Sample, typename Columns>
+void HalfRowSSE2(const Sample* row0, const Sample* row1, Sample* out, int32_t planes, const Columns& columns) {
   using Scalar = CImageStretchBilinearScalar<Sample, float, true>;
-  const Safety safety(planes, last, width);
-  for (int32_t i = 0; i < width; ++i) {
-    if (!safety.Ok(x1, i)) {
-      Scalar::HalfPixel(row0, row1, out, planes, x0, x1, i);
+  const Safety safety(planes, columns.last, columns.width);
+  for (int32_t i = 0; i < columns.width; ++i) {
+    if (!safety.Ok(columns.x1, i)) {
+      Scalar::HalfPixel(row0, row1, out, planes, columns, i);
       continue;
     }
-    const int64_t a = static_cast<int64_t>(x0[i]) * planes;
-    const int64_t b = static_cast<int64_t>(x1[i]) * planes;
+    const int64_t a = columns.First(i, planes);
+    const int64_t b = columns.Second(i, planes);
     const __m128i sum =
         _mm_add_epi32(_mm_add_epi32(Load4(row0 + a), Load4(row0 + b)), _mm_add_epi32(Load4(row1 + a), Load4(row1 + b)));
     Store4(out + static_cast<int64_t>(i) * planes, _mm_srli_epi32(sum, 2));
@@ -172,8 +172,8 @@ __attribute__((target("avx2"))) void RowAVX2(const Sample* row0, const Sample* r
       ++i;
       continue;
     }
-    const int64_t ai = static_cast<int64_t>(columns.x0[i]) * planes, bi = static_cast<int64_t>(columns.x1[i]) * planes;
-    const int64_t aj = static_cast<int64_t>(columns.x0[j]) * planes, bj = static_cast<int64_t>(columns.x1[j]) * planes;
+    const int64_t ai = columns.First(i, planes), bi = columns.Second(i, planes);
+    const int64_t aj = columns.First(j, planes), bj = columns.Second(j, planes);
     const __m256 gx = Pair(columns.gx[i], columns.gx[j]);
     const __m256 fx = Pair(columns.fx[i], columns.fx[j]);
     Sample* to = out + static_cast<int64_t>(i) * planes;
@@ -207,20 +207,94 @@ __attribute__((target("avx2"))) void RowAVX2(const Sample* row0, const Sample* r
   }
 }
 
+// The half form over evenly spaced pairs of neighbouring source pixels (the columns'
+// evenPairs), which every power-of-two reduction has across the row but at its clamped
+// right edge: one load per source row brings a pixel's two source pixels, byte shuffles
+// spread them over 32-bit lanes, and the pointers step by the spacing. A 3-plane pixel's
+// load reaches into the next source pixel, and its store into the next destination
+// pixel (made after it), as the 4-sample forms' do; the run stops where that would pass
+// the row.
 template <typename Sample>
+struct HalfPairMasks;
+template <>
+struct HalfPairMasks<uint16_t> {
+  // The first and the second source pixel of the loaded 16 bytes, 32 bits a sample.
+  static constexpr int8_t kFirst4[16] = {0, 1, -1, -1, 2, 3, -1, -1, 4, 5, -1, -1, 6, 7, -1, -1};
+  static constexpr int8_t kSecond4[16] = {8, 9, -1, -1, 10, 11, -1, -1, 12, 13, -1, -1, 14, 15, -1, -1};
+  static constexpr int8_t kFirst3[16] = {0, 1, -1, -1, 2, 3, -1, -1, 4, 5, -1, -1, -1, -1, -1, -1};
+  static constexpr int8_t kSecond3[16] = {6, 7, -1, -1, 8, 9, -1, -1, 10, 11, -1, -1, -1, -1, -1, -1};
+};
+template <>
+struct HalfPairMasks<uint8_t> {
+  // The same of the loaded 8 bytes.
+  static constexpr int8_t kFirst4[16] = {0, -1, -1, -1, 1, -1, -1, -1, 2, -1, -1, -1, 3, -1, -1, -1};
+  static constexpr int8_t kSecond4[16] = {4, -1, -1, -1, 5, -1, -1, -1, 6, -1, -1, -1, 7, -1, -1, -1};
+  static constexpr int8_t kFirst3[16] = {0, -1, -1, -1, 1, -1, -1, -1, 2, -1, -1, -1, -1, -1, -1, -1};
+  static constexpr int8_t kSecond3[16] = {3, -1, -1, -1, 4, -1, -1, -1, 5, -1, -1, -1, -1, -1, -1, -1};
+};
+
+// The source pixels at `first` (pixel i's pair) and `second` (pixel j's) in the two
+// 128-bit halves.
+__attribute__((target("avx2"))) inline __m256i LoadPairs(const uint16_t* first, const uint16_t* second) {
+  return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(first))),
+                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(second)), 1);
+}
+__attribute__((target("avx2"))) inline __m256i LoadPairs(const uint8_t* first, const uint8_t* second) {
+  return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(first))),
+                                 _mm_loadl_epi64(reinterpret_cast<const __m128i*>(second)), 1);
+}
+
+__attribute__((target("avx2"))) inline __m256i BothHalves(const int8_t (&bytes)[16]) {
+  const __m128i half = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+  return _mm256_inserti128_si256(_mm256_castsi128_si256(half), half, 1);
+}
+
+// Makes pixels 0 .. count - 1 (count even) of an even-pairs run whose first pixel's
+// source pixels start at from0 and from1, `step` samples apart from pixel to pixel.
+template <typename Sample>
+__attribute__((target("avx2"))) void HalfPairsAVX2(const Sample* from0, const Sample* from1, Sample* out,
+                                                   int32_t planes, int64_t step, int32_t count) {
+  using Masks = HalfPairMasks<Sample>;
+  const __m256i first = BothHalves(planes == 4 ? Masks::kFirst4 : Masks::kFirst3);
+  const __m256i second = BothHalves(planes == 4 ? Masks::kSecond4 : Masks::kSecond3);
+  for (int32_t i = 0; i < count; i += 2, from0 += 2 * step, from1 += 2 * step, out += 2 * planes) {
+    const __m256i top = LoadPairs(from0, from0 + step), bottom = LoadPairs(from1, from1 + step);
+    const __m256i sum =
+        _mm256_add_epi32(_mm256_add_epi32(_mm256_shuffle_epi8(top, first), _mm256_shuffle_epi8(top, second)),
+                         _mm256_add_epi32(_mm256_shuffle_epi8(bottom, first), _mm256_shuffle_epi8(bottom, second)));
+    const __m256i v = _mm256_srli_epi32(sum, 2);
+    Store4(out, _mm256_castsi256_si128(v));
+    Store4(out + planes, _mm256_extracti128_si256(v, 1));
+  }
+}
+
+template <typename Sample, typename Columns>
 __attribute__((target("avx2"))) void HalfRowAVX2(const Sample* row0, const Sample* row1, Sample* out, int32_t planes,
-                                                 const int32_t* x0, const int32_t* x1, int32_t width, int32_t last) {
+                                                 const Columns& columns) {
   using Scalar = CImageStretchBilinearScalar<Sample, float, true>;
-  const Safety safety(planes, last, width);
-  for (int32_t i = 0; i < width;) {
+  const Safety safety(planes, columns.last, columns.width);
+  const int32_t width = columns.width;
+  int32_t i = 0;
+  // The even run, as far as its loads stay in the rows and its stores in the row.
+  int32_t run = std::min(columns.evenPairs, planes == 4 ? width : width - 1);
+  if (run >= 2) {
+    const int32_t spacing = columns.x0[1] - columns.x0[0];
+    const int32_t room = safety.safeLast - columns.x1[0];
+    run = room < 0 || spacing <= 0 ? 0 : std::min<int64_t>(run, room / spacing + 1);
+    run &= ~1;
+    const int64_t at = columns.First(0, planes);
+    HalfPairsAVX2(row0 + at, row1 + at, out, planes, static_cast<int64_t>(spacing) * planes, run);
+    i = run;
+  }
+  while (i < width) {
     const int32_t j = i + 1;
-    if (j >= width || !safety.Ok(x1, i) || !safety.Ok(x1, j)) {
-      Scalar::HalfPixel(row0, row1, out, planes, x0, x1, i);
+    if (j >= width || !safety.Ok(columns.x1, i) || !safety.Ok(columns.x1, j)) {
+      Scalar::HalfPixel(row0, row1, out, planes, columns, i);
       ++i;
       continue;
     }
-    const int64_t ai = static_cast<int64_t>(x0[i]) * planes, bi = static_cast<int64_t>(x1[i]) * planes;
-    const int64_t aj = static_cast<int64_t>(x0[j]) * planes, bj = static_cast<int64_t>(x1[j]) * planes;
+    const int64_t ai = columns.First(i, planes), bi = columns.Second(i, planes);
+    const int64_t aj = columns.First(j, planes), bj = columns.Second(j, planes);
     const __m256i sum =
         _mm256_add_epi32(_mm256_add_epi32(Load4x2(row0 + ai, row0 + aj), Load4x2(row0 + bi, row0 + bj)),
                          _mm256_add_epi32(Load4x2(row1 + ai, row1 + aj), Load4x2(row1 + bi, row1 + bj)));
@@ -245,8 +319,8 @@ __attribute__((target("avx2"))) void RowAVX2Double(const uint8_t* row0, const ui
       Scalar::Pixel(row0, row1, out, planes, columns, i, fy, gy, 255);
       continue;
     }
-    const int64_t a = static_cast<int64_t>(columns.x0[i]) * planes;
-    const int64_t b = static_cast<int64_t>(columns.x1[i]) * planes;
+    const int64_t a = columns.First(i, planes);
+    const int64_t b = columns.Second(i, planes);
     const __m256d gx = _mm256_set1_pd(columns.gx[i]), fx = _mm256_set1_pd(columns.fx[i]);
     const __m128i p00 = Load4(row0 + a), p01 = Load4(row0 + b), p10 = Load4(row1 + a), p11 = Load4(row1 + b);
     __m256d sum = _mm256_mul_pd(gyv, _mm256_cvtepi32_pd(_mm_add_epi32(p00, p01)));
@@ -275,11 +349,11 @@ void VectorHalfRow(const Sample* row0, const Sample* row1, Sample* out, int32_t 
                    const CImageStretchBilinearColumns<Real>& columns) {
   if (planes != 3 && planes != 4) {
     for (int32_t i = 0; i < columns.width; ++i)
-      CImageStretchBilinearScalar<Sample, float, true>::HalfPixel(row0, row1, out, planes, columns.x0, columns.x1, i);
+      CImageStretchBilinearScalar<Sample, float, true>::HalfPixel(row0, row1, out, planes, columns, i);
   } else if (HasAVX2()) {
-    HalfRowAVX2(row0, row1, out, planes, columns.x0, columns.x1, columns.width, columns.last);
+    HalfRowAVX2(row0, row1, out, planes, columns);
   } else {
-    HalfRowSSE2(row0, row1, out, planes, columns.x0, columns.x1, columns.width, columns.last);
+    HalfRowSSE2(row0, row1, out, planes, columns);
   }
 }
 
@@ -350,7 +424,7 @@ template <typename Sample, typename Real>
 void ScalarHalfRow(const Sample* row0, const Sample* row1, Sample* out, int32_t planes,
                    const CImageStretchBilinearColumns<Real>& columns) {
   for (int32_t i = 0; i < columns.width; ++i)
-    CImageStretchBilinearScalar<Sample, float, true>::HalfPixel(row0, row1, out, planes, columns.x0, columns.x1, i);
+    CImageStretchBilinearScalar<Sample, float, true>::HalfPixel(row0, row1, out, planes, columns, i);
 }
 
 }  // namespace

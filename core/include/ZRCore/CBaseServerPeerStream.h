@@ -69,6 +69,9 @@ class ZRCORE_EXPORT CBaseServerPeerStream : public CBaseStreamSocket {
   void MarkBusy() { mBusy.store(true, std::memory_order_relaxed); }
   // The connection waits again from now on.
   void MarkIdle();
+  // The handler has returned: the connection waits from now on unless its answer already
+  // marked it idle (the client may have sent its next request since).
+  void MarkHandlerDone();
   bool IsBusy() const { return mBusy.load(std::memory_order_relaxed); }
   // CBaseSocket::NowMilliseconds when the connection was accepted or last became idle.
   int64_t GetIdleSince() const { return mIdleSince.load(std::memory_order_relaxed); }

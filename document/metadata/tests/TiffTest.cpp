@@ -8,6 +8,8 @@
 
 #include <ZRCore/ZRStream.h>
 
+#include <algorithm>
+
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <csignal>
@@ -234,8 +236,14 @@ TEST(Tiff, DamagedStructuresAreBounded) {
     Owned<CFURLRef> url(FileURL(path));
     Meta meta(ZRMetaDataCreate());
     ZRMetaDataSetISO(meta, 100);
+    Owned<CFDataRef> packet(Data(std::string(
+        "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>"
+        "<rdf:Description rdf:about='' xmlns:xmp='http://ns.adobe.com/xap/1.0/' xmp:Rating='4'/>"
+        "</rdf:RDF></x:xmpmeta>")));
     if (c.result != 0) {
       EXPECT_EQ(ZRMetaDataAppendToTiffFile(meta, url), c.result) << c.name;
+      EXPECT_EQ(ZRMetaDataMergeDng(url, packet), c.result) << c.name;
+      EXPECT_EQ(ReadFile(path), c.bytes) << c.name;
       EXPECT_FALSE(xmpprobe::FileHoldsXmp(url)) << c.name;
     }
     if (c.directories == 1) {
@@ -243,6 +251,23 @@ TEST(Tiff, DamagedStructuresAreBounded) {
       EXPECT_EQ(ifd0->GetEntry(270), nullptr) << c.name;  // the value outside the file is left out
       if (TiffIFDEntry* sub = ifd0->GetEntry(330)) {
         EXPECT_EQ(sub->GetSubIFDCount(), 0u) << c.name;
+      }
+      // Rewriting IFD0 for the XMP keeps the entries the reader passed over: they are the
+      // file's, not the writer's to drop.
+      const size_t before = c.bytes[8] | c.bytes[9] << 8;  // IFD0 is at 8 in these files
+      ASSERT_EQ(ZRMetaDataMergeDng(url, packet), 0) << c.name;
+      const std::vector<uint8_t> merged = ReadFile(path);
+      const size_t ifd = merged[4] | merged[5] << 8 | merged[6] << 16 | static_cast<size_t>(merged[7]) << 24;
+      ASSERT_LE(ifd + 2, merged.size()) << c.name;
+      const size_t count = merged[ifd] | merged[ifd + 1] << 8;
+      EXPECT_EQ(count, before + 1) << c.name;
+      ASSERT_LE(ifd + 2 + count * 12, merged.size()) << c.name;
+      std::vector<uint16_t> tags;
+      for (size_t i = 0; i < count; ++i)
+        tags.push_back(static_cast<uint16_t>(merged[ifd + 2 + i * 12] | merged[ifd + 3 + i * 12] << 8));
+      EXPECT_TRUE(std::find(tags.begin(), tags.end(), 700) != tags.end()) << c.name;
+      if (before == 3) {
+        EXPECT_EQ(tags, (std::vector<uint16_t>{256, 270, 330, 700})) << c.name;
       }
     }
   }

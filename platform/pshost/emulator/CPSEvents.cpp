@@ -354,7 +354,12 @@ int32_t MakeBackground(CPSHost& host, PSEmuDocument& document, const CPSDescript
 
 int32_t Make(CPSHost& host, const CPSDescriptor* d) {
   PSEmuDocument* document = host.Current();
-  const uint32_t made = ClassOf(d, PSCode::Null);
+  uint32_t made = ClassOf(d, PSCode::Null);
+  // A new channel may also be named by a class value under "Nw  " (the layer-mask form).
+  if (made == 0) {
+    const CPSValue* item = Key(d, PSCode::New, typeType);
+    if (item) made = item->code;
+  }
   if (made == 0) return kNotOurs;
   if (!document) return errAENoSuchObject;
   if (made == PSCode::Layer) return MakeLayer(host, *document, d);
@@ -394,18 +399,32 @@ int32_t Duplicate(CPSHost& host, const CPSDescriptor* d) {
   }
   if (target.kind == CPSObjectKind::Layer) {
     PSEmuContent& content = target.document->content;
-    const int32_t position = content.PositionOfID(target.layerID);
-    PSEmuLayer copy = content.layers[static_cast<size_t>(position)];
-    if (copy.kind != PSEmuLayerKind::Pixel) return errPSCommandNotAvailable;
-    copy.id = content.nextLayerID++;
-    copy.name = TextOf(d, PSCode::Name, copy.name + u" copy");
-    if (copy.background) {
-      copy.background = false;
-      copy.transparency = content.FullPlane();
+    // The target enumeration names every selected layer; each is copied above itself and
+    // the copies become the selection.
+    const CPSValue* named = Key(d, PSCode::Null, typeObjectReference);
+    const CPSReferenceForm& form = named->reference->Forms().front();
+    std::vector<int32_t> sources(1, target.layerID);
+    if (form.form == formEnumerated && form.enumValue == PSCode::Target && content.targetIDs.size() > 1)
+      sources = content.targetIDs;
+    for (int32_t source : sources) {
+      const int32_t position = content.PositionOfID(source);
+      if (position < 0 || content.layers[static_cast<size_t>(position)].kind != PSEmuLayerKind::Pixel)
+        return errPSCommandNotAvailable;
     }
-    const int32_t id = copy.id;
-    content.layers.insert(content.layers.begin() + position + 1, std::move(copy));
-    content.targetIDs.assign(1, id);
+    std::vector<int32_t> copies;
+    for (int32_t source : sources) {
+      const int32_t position = content.PositionOfID(source);
+      PSEmuLayer copy = content.layers[static_cast<size_t>(position)];
+      copy.id = content.nextLayerID++;
+      copy.name = sources.size() == 1 ? TextOf(d, PSCode::Name, copy.name + u" copy") : copy.name + u" copy";
+      if (copy.background) {
+        copy.background = false;
+        copy.transparency = content.FullPlane();
+      }
+      copies.push_back(copy.id);
+      content.layers.insert(content.layers.begin() + position + 1, std::move(copy));
+    }
+    content.targetIDs = copies;
     host.Changed(*target.document, u"Duplicate Layer");
     return noErr;
   }

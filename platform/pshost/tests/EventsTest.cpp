@@ -125,6 +125,24 @@ TEST_F(EventsTest, SelectingALayerShowsItOnlyWithMakeVisible) {
   EXPECT_EQ(Doc().content.targetIDs, (std::vector<int32_t>{b}));
 }
 
+TEST_F(EventsTest, DuplicatingTheTargetCopiesEverySelectedLayer) {
+  const int32_t a = IdOf("A"), b = IdOf("B");
+  ASSERT_EQ(Select(a, false), 0);
+  PIActionDescriptor add = NewDescriptor();
+  descriptors->PutEnumerated(add, ID("selectionModifier"), ID("selectionModifierType"), ID("addToSelection"));
+  ASSERT_EQ(PlayWithNull(PSFourCC("slct"), Ref(Ident(kLyr, static_cast<uint32_t>(b))), add), 0);
+  ASSERT_EQ(PlayWithNull(PSFourCC("Dplc"), Ref(Target(kLyr))), 0);
+  const std::vector<PSEmuLayer>& layers = Doc().content.layers;
+  ASSERT_EQ(layers.size(), 5u);
+  EXPECT_EQ(Name(layers[2]), "A copy");  // each copy right above its layer
+  EXPECT_EQ(Name(layers[4]), "B copy");
+  EXPECT_EQ(Doc().content.targetIDs, (std::vector<int32_t>{layers[2].id, layers[4].id}));
+  // A layer named by its id is copied alone, whatever else is selected.
+  ASSERT_EQ(PlayWithNull(PSFourCC("Dplc"), Ref(Ident(kLyr, static_cast<uint32_t>(a)))), 0);
+  EXPECT_EQ(Doc().content.layers.size(), 6u);
+  EXPECT_EQ(Doc().content.targetIDs.size(), 1u);
+}
+
 TEST_F(EventsTest, GetsAnswerWhatTheHelpersRead) {
   const int32_t a = IdOf("A");
   PIActionDescriptor opacity = NewDescriptor();
@@ -183,12 +201,16 @@ TEST_F(EventsTest, GetsAnswerWhatTheHelpersRead) {
 }
 
 TEST_F(EventsTest, LayerMasksAreMadeOnTheTargetAndReportedByUsrM) {
-  auto makeMask = [&](const char (&how)[5]) {
+  // The new channel named by a class reference under "null", or by a class value under
+  // "Nw  " (the form the plug-in side's mask helper sends).
+  auto makeMask = [&](const char (&how)[5], bool classValue = false) {
     PIActionDescriptor d = NewDescriptor();
     PIActionReference at = Ref(Enum(PSFourCC("Chnl"), PSFourCC("Chnl"), PSFourCC("Msk ")));
     descriptors->PutReference(d, PSFourCC("At  "), at);
     references->Free(at);
+    if (classValue) descriptors->PutClass(d, PSFourCC("Nw  "), PSFourCC("Chnl"));
     descriptors->PutEnumerated(d, PSFourCC("Usng"), PSFourCC("UsrM"), PSFourCC(how));
+    if (classValue) return Play(PSFourCC("Mk  "), d);
     return PlayWithNull(PSFourCC("Mk  "), Ref(Class(PSFourCC("Chnl"))), d);
   };
   ASSERT_EQ(Select(IdOf("A"), false), 0);
@@ -199,7 +221,7 @@ TEST_F(EventsTest, LayerMasksAreMadeOnTheTargetAndReportedByUsrM) {
   EXPECT_EQ(GetInteger(PSFourCC("UsrM"), Prop(kPrpr, PSFourCC("UsrM")), Target(kLyr)), 1);
   EXPECT_EQ(makeMask("RvlA"), errPSCommandNotAvailable);  // it has one already
   ASSERT_EQ(Select(IdOf("B"), false), 0);
-  ASSERT_EQ(makeMask("RvlA"), 0);
+  ASSERT_EQ(makeMask("RvlA", true), 0);
   EXPECT_EQ(Doc().content.LayerWithID(IdOf("B"))->mask.bytes, Plane(Doc().content, 255).bytes);
   ASSERT_EQ(PlayWithNull(PSFourCC("slct"), Ref(Index(kLyr, 0))), 0);
   EXPECT_EQ(makeMask("RvlA"), errPSCommandNotAvailable);  // the background takes none

@@ -26,6 +26,11 @@ int16_t CallerViews::GenericSampleSize(const STConvertedFormat& format) {
   }
 }
 
+bool CallerViews::GenericLayoutSupported(const STConvertedFormat& format, uint16_t genericCount) {
+  if (genericCount == 0 || format.mColorPlanar != format.mGenericPlanar) return true;
+  return GenericSampleSize(format) == format.mColorSampleSize;
+}
+
 void CallerViews::Clear() {
   mColor = ImageView();
   mGeneric = ImageView();
@@ -44,8 +49,9 @@ uint32_t CallerViews::Build(const STConvertedFormat& f, uint16_t generic, void* 
   const int8_t inverted = int8_t(f.mRowInversion);
 
   if (f.mColorPlanar == f.mGenericPlanar) {
-    // One store over the caller's memory for every component.
-    uint16_t components = 0;
+    // One store over the caller's memory for every sample of a pixel: the format's samples
+    // (padding included) followed by the generic components.
+    uint16_t components = uint16_t(f.mSamplesPerPixel + generic);
     for (uint16_t i = 0; i < used; ++i) components = std::max<uint16_t>(components, uint16_t(f.mComponentOrder[i] + 1));
     if (components == 0) return 0;
     const int16_t size = f.mColorSampleSize;

@@ -21,6 +21,10 @@ class CallerViews {
   // The generic sample size of a converted format as the codec reads it: the 16-bit RGB,
   // CMYK and Lab formats carry 16-bit generic samples like their colour samples.
   static int16_t GenericSampleSize(const STConvertedFormat& format);
+  // Whether the codec can read and write generic components in the format's layout: in the
+  // layouts with one store for every component the generic samples have the colour sample
+  // size, which the 5-bit RGB formats (16-bit colour, 8-bit generic samples) cannot match.
+  static bool GenericLayoutSupported(const STConvertedFormat& format, uint16_t genericCount);
 
   // Views of width x height over planes and strides (borrowed for the views' life).
   // 0, or 1 when the temporary plane cannot be had.

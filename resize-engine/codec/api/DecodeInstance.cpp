@@ -344,7 +344,8 @@ int32_t DecodeInstance::StartDecompress(STStartDecompressStruct& record) {
   }
   STConvertedFormat format;
   if (ConvertColorFormat(record.PixelFormat, format) != 0) return Fail(kSTColorFormat, __LINE__);
-  if (uint32_t(format.mColorComponents) + record.GenericCount >= kMaxImageComponents)
+  if (uint32_t(format.mColorComponents) + record.GenericCount >= kMaxImageComponents ||
+      !CallerViews::GenericLayoutSupported(format, record.GenericCount))
     return Fail(kSTColorFormat, __LINE__);
   if (Indexed(format.mFormat)) {
     if ((record.ColorTable.NumColors & 0xFFFF) == 0) return Fail(kSTColorTable, __LINE__);

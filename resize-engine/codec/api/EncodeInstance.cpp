@@ -86,7 +86,9 @@ int32_t EncodeInstance::SetFrameInfo(STSetFrameInfoStruct& record) {
     mGenericCount = record.GenericCount;
     mFormat = checked;
   }
-  if (uint32_t(mFormat.mColorComponents) + mGenericCount >= kMaxImageComponents) return Fail(kSTColorFormat, __LINE__);
+  if (uint32_t(mFormat.mColorComponents) + mGenericCount >= kMaxImageComponents ||
+      !CallerViews::GenericLayoutSupported(mFormat, mGenericCount))
+    return Fail(kSTColorFormat, __LINE__);
 
   // The colour table of the frame.
   uint32_t tableIndex = 0xFFFFFFFF;

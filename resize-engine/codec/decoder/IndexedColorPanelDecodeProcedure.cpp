@@ -108,7 +108,8 @@ uint32_t IndexedColorPanelDecodeProcedure::Start(uint32_t panel, uint16_t screen
   }
   const uint32_t w = record.bounds.Width(), h = record.bounds.Height();
   const uint32_t pw = record.paddedWidth, ph = record.paddedHeight;
-  if (pw < w || ph < h || pw > mMaxPanelWidth || ph > mMaxPanelHeight) {
+  // The index packer works on whole 8 x 8 blocks: a padded size of another kind is damage.
+  if (pw < w || ph < h || pw > mMaxPanelWidth || ph > mMaxPanelHeight || pw % 8 != 0 || ph % 8 != 0) {
     ENGINE_LOG_ERROR(kKWAVDataError);
     return kKWAVDataError;
   }

@@ -79,8 +79,6 @@ uint32_t Encoder::StartFrame(uint32_t frame, GRectangle& rect) {
   if (!mColorInfo) return Fail(kKWAVNoColorInfo, __LINE__);
   if (!mFrameInfo) return Fail(kKWAVNoFrameInfo, __LINE__);
   if (mFirstFrame ? frame != 0 : frame != mCurrentFrame + 1) return Fail(kKWAVFrameOutOfSequence, __LINE__);
-  mFirstFrame = false;
-  mCurrentFrame = frame;
   mProcedure.reset(new (std::nothrow) FrameEncodeProcedure(mWriter, mWorkers));
   if (!mProcedure) return Fail(kKWAVAllocationFailed, __LINE__);
   mProcedure->SetBounds(mSource, mTarget);
@@ -88,8 +86,14 @@ uint32_t Encoder::StartFrame(uint32_t frame, GRectangle& rect) {
   mProcedure->SetScalingMethod(mScalingMethod);
   mProcedure->SetColorInfo(mColorFormat, mGenericScreens, mColorTableIndex, mColorTable);
   uint32_t result = mProcedure->Allocate();
-  if (result == 0) result = mProcedure->Start(mColorSpace, mCurrentFrame, mFrameValue);
-  if (result != 0) return result;
+  if (result == 0) result = mProcedure->Start(mColorSpace, frame, mFrameValue);
+  if (result != 0) {
+    // The frame did not start: the same frame may be described and started again.
+    mProcedure.reset();
+    return result;
+  }
+  mFirstFrame = false;
+  mCurrentFrame = frame;
   rect = mProcedure->Partition();
   return 0;
 }

@@ -96,8 +96,11 @@ uint32_t KWAVFrameReader::SetBuffer(DataBuffer* buffer, uint32_t offset) {
     if ((r = SetNumSubComponents(1)) != 0) return r;
     mSubCache->SetBuffer(mBuffer, offset);
     mFrame.panelCount = 1;
-    mCurrentReader->SetHeaderTagProxy(this);
-    mCurrentReader->SetOnlyPanel(true);
+    // Whichever cache slot the panel lands in reads it as the frame's only panel.
+    for (auto& reader : mPanelReaders) {
+      reader->SetHeaderTagProxy(this);
+      reader->SetOnlyPanel(true);
+    }
     if ((r = SetSubComponent(0, false)) != 0) return r;
     if (!mCurrentReader->HeaderComplete()) return kKWAVNotEnoughData;
     mFrame.bounds = GRectangle(0, 0, int32_t(mCurrentReader->mHeight), int32_t(mCurrentReader->mWidth));

@@ -7,9 +7,8 @@
 // own, so the scratch store holds one component. The inner copiers and the scratch store
 // are kept between calls (the store only grows) until Deallocate.
 //
-// The inner zoom copier comes from the factory's registered zoom copiers; without one the
-// copier cannot be equipped (ErrorAllocation). There is no 4-byte integer fast bicubic
-// copier, so the int member cannot be equipped either.
+// There is no 4-byte integer fast bicubic copier, so the int member cannot be equipped
+// (ErrorAllocation).
 #pragma once
 
 #include "Scale2xImageCopier.h"

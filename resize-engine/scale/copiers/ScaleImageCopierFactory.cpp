@@ -1,9 +1,11 @@
 #include "ScaleImageCopierFactory.h"
 
 #include "FilterScaleCopierTemplate.h"
+#include "FractalZoomTemplate.h"
 #include "IntegerFilterScaleCopierTemplate.h"
 #include "NullImageCopier.h"
 #include "ReductionCopierTemplate.h"
+#include "ZozedTemplate.h"
 
 #include <atomic>
 #include <new>
@@ -35,7 +37,18 @@ ImageCopier* ScaleImageCopierFactory::Create(EScaleCopierType type, unsigned sho
   }
   if (IsZoomKind(type)) {
     const ZoomCopierMaker maker = sZoomMakers[type].load(std::memory_order_acquire);
-    return maker != nullptr ? maker(type, elementBytes) : nullptr;
+    if (maker != nullptr) {
+      return maker(type, elementBytes);
+    }
+    if (type == ZozedScaler) {
+      if (elementBytes == 1) return Make<ZozedTemplate<unsigned char>>();
+      if (elementBytes == 2) return Make<ZozedTemplate<unsigned short>>();
+      return nullptr;
+    }
+    const signed char penalty = type == FractalScalerWithPenalty ? 1 : 0;
+    if (elementBytes == 1) return new (std::nothrow) FractalZoomTemplate<unsigned char>(penalty);
+    if (elementBytes == 2) return new (std::nothrow) FractalZoomTemplate<unsigned short>(penalty);
+    return new (std::nothrow) FractalZoomTemplate<int>(penalty);
   }
   switch (type) {
     case BicubicScaler:

@@ -2,10 +2,10 @@
 // the shared null copier). Every other copier is new and belongs to the caller, who calls
 // Deallocate and deletes it (NonStatic() true).
 //
-// The 2x zoom copiers (FractalScaler, FractalScalerWithPenalty and ZozedScaler) live
-// beside the engine and are handed in through RegisterZoomCopier; until one is registered
-// for a kind, Create answers null for it (the scale manager reports -18004, the reduction
-// copier ErrorAllocation). Registration normally happens once, before the first scale.
+// The zoom copiers (FractalScaler, FractalScalerWithPenalty and ZozedScaler, the last for
+// 8- and 16-bit samples only) are built in; a maker handed in through RegisterZoomCopier
+// takes the place of the built-in copier of its kind (the tests put stand-ins there).
+// Registration normally happens once, before the first scale.
 #pragma once
 
 #include "ScaleCopierTypes.h"
@@ -18,8 +18,8 @@ class ScaleImageCopierFactory {
   // for that width.
   typedef ImageCopier* (*ZoomCopierMaker)(EScaleCopierType type, unsigned short elementBytes);
 
-  // The copier, or null for a kind or width that has none: IntegerBicubicScaler and
-  // IntegerFastBicubicScaler for 4 bytes, zoom kinds without a registered maker, widths
+  // The copier, or null for a kind or width that has none: IntegerBicubicScaler,
+  // IntegerFastBicubicScaler and ZozedScaler for 4 bytes, widths
   // other than 0, 1, 2 and 4, kinds outside 0 to 7.
   static ImageCopier* Create(EScaleCopierType type, unsigned short elementBytes);
   // True for the kinds that only enlarge by exact powers of two (4 to 7).
@@ -28,7 +28,8 @@ class ScaleImageCopierFactory {
   // as its working input.
   static bool CanHandleChunkyData(EScaleCopierType type);
 
-  // Installs (or, with null, removes) the maker of FractalScaler, FractalScalerWithPenalty
-  // or ZozedScaler; false for any other kind. Safe against concurrent Create calls.
+  // Installs (or, with null, removes) a maker in place of the built-in FractalScaler,
+  // FractalScalerWithPenalty or ZozedScaler; false for any other kind. Safe against
+  // concurrent Create calls.
   static bool RegisterZoomCopier(EScaleCopierType type, ZoomCopierMaker maker);
 };

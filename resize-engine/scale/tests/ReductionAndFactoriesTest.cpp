@@ -6,6 +6,7 @@
 #include "NullImageCopier.h"
 #include "ReductionCopierTemplate.h"
 #include "SquishImageCopier.h"
+#include "ZozedTemplate.h"
 
 #include <ResizeEngine/EngineErrors.h>
 
@@ -79,7 +80,8 @@ TEST(ScaleCopierFactories, KindsNamesAndWidths) {
   EXPECT_EQ((*none)(a.View(), b.View()), 0u);
   EXPECT_EQ(b.Get(5, 5), 1);
 
-  // Widths 1, 2 and 4 of every kind that has them; the zoom kinds only once registered.
+  // Widths 1, 2 and 4 of every kind that has them (ZOZED for 1 and 2 bytes); a registered
+  // maker takes the place of a built-in zoom.
   for (unsigned short bytes : {1, 2, 4}) {
     for (EScaleCopierType type : {BicubicScaler, FastBicubicScaler, ReductionScaler}) {
       std::unique_ptr<ImageCopier> copier(ScaleImageCopierFactory::Create(type, bytes));
@@ -87,7 +89,12 @@ TEST(ScaleCopierFactories, KindsNamesAndWidths) {
       EXPECT_TRUE(copier->NonStatic());
       EXPECT_EQ(copier->mComponentIndex, 0xFFFF);
     }
-    EXPECT_EQ(ScaleImageCopierFactory::Create(FractalScaler, bytes), nullptr);
+    for (EScaleCopierType type : {FractalScaler, FractalScalerWithPenalty}) {
+      std::unique_ptr<ImageCopier> zoom(ScaleImageCopierFactory::Create(type, bytes));
+      ASSERT_TRUE(zoom) << type << " " << bytes;
+      EXPECT_TRUE(zoom->DoAllocate());
+      EXPECT_EQ(dynamic_cast<FakeZoom*>(zoom.get()), nullptr);
+    }
     for (EFilterCopierType kind : {SharpenFilterType, FilmGrainFilterType}) {
       std::unique_ptr<ImageCopier> filter(FilterCopierFactory::Create(kind, bytes));
       ASSERT_TRUE(filter);
@@ -101,7 +108,16 @@ TEST(ScaleCopierFactories, KindsNamesAndWidths) {
     std::unique_ptr<ImageCopier> fractal(ScaleImageCopierFactory::Create(FractalScalerWithPenalty, 1));
     EXPECT_NE(dynamic_cast<FakeZoom*>(fractal.get()), nullptr);
   }
-  EXPECT_EQ(ScaleImageCopierFactory::Create(ZozedScaler, 1), nullptr);
+  {
+    std::unique_ptr<ImageCopier> zozed(ScaleImageCopierFactory::Create(ZozedScaler, 1));
+    EXPECT_NE(dynamic_cast<ZozedTemplate<unsigned char>*>(zozed.get()), nullptr);
+    zozed.reset(ScaleImageCopierFactory::Create(ZozedScaler, 2));
+    EXPECT_NE(dynamic_cast<ZozedTemplate<unsigned short>*>(zozed.get()), nullptr);
+    EXPECT_TRUE(zozed->NonStatic());
+    EXPECT_TRUE(zozed->DoAllocate());
+    EXPECT_EQ(zozed->mComponentIndex, 0xFFFF);
+    EXPECT_EQ(ScaleImageCopierFactory::Create(ZozedScaler, 4), nullptr);
+  }
   EXPECT_FALSE(ScaleImageCopierFactory::RegisterZoomCopier(BicubicScaler, &FakeZoom::Make));
 }
 
@@ -154,12 +170,16 @@ TEST(ReductionCopier, NoDoublingCopiesTheSource) {
 
 TEST(ReductionCopier, CannotBeEquippedWithoutItsInnerCopiers) {
   Planes source(10, 10), destination(20, 20);
+  // A zoom that cannot be made.
+  ScaleImageCopierFactory::RegisterZoomCopier(FractalScaler, [](EScaleCopierType, unsigned short) -> ImageCopier* {
+    return nullptr;
+  });
   ReductionCopierTemplate<unsigned char> withoutZoom;
   EXPECT_EQ(withoutZoom.Allocate(GRectangle(0, 0, 10, 10), GRectangle(0, 0, 20, 20)),
             static_cast<uint32_t>(ErrorAllocation));
   EXPECT_EQ(withoutZoom(source.View(), destination.View()), static_cast<uint32_t>(ErrorAllocation));
+  ScaleImageCopierFactory::RegisterZoomCopier(FractalScaler, nullptr);
 
-  FakeZoomRegistration zoom;
   ReductionCopierTemplate<int> deep;  // no 4-byte integer fast bicubic copier
   EXPECT_EQ(deep.Allocate(GRectangle(0, 0, 10, 10), GRectangle(0, 0, 20, 20)),
             static_cast<uint32_t>(ErrorAllocation));

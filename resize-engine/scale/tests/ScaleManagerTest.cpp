@@ -152,23 +152,30 @@ std::vector<uint32_t> Samples(const CallerImage& image, uint32_t width, uint32_t
 
 TEST_F(ScaleManagerTest, ResultDoesNotDependOnWorkersOrBands) {
   struct Case {
-    uint32_t ow, oh, format;
+    uint32_t iw, ih, ow, oh, format;
     uint16_t extras;
-  } const cases[] = {{900, 900, 0x2100, 0}, {220, 210, 0x2100, 0}, {900, 900, 0x010E, 1}};
+    uint32_t algorithm;
+  } const cases[] = {{530, 520, 900, 900, 0x2100, 0, 16},  {530, 520, 220, 210, 0x2100, 0, 16},
+                     {530, 520, 900, 900, 0x010E, 1, 16},  {300, 100, 600, 200, 0x2100, 0, 32},
+                     {300, 40, 700, 90, 0x2113, 0, 32},  {300, 100, 610, 190, 0x010E, 1, 32},
+                     {300, 60, 600, 120, 0x2100, 0, 15},  {300, 40, 650, 85, 0x2113, 0, 0}};
   for (const Case& c : cases) {
     std::vector<std::vector<uint8_t>> reference;
     for (int variant = 0; variant < 4; ++variant) {
       const int processors[4] = {1, 8, 2, 3};
       const uint32_t banded = variant >= 2 ? 1 : 0;
-      CallerImage input(c.format, c.extras, 530, 520), output(c.format, c.extras, c.ow, c.oh);
+      CallerImage input(c.format, c.extras, c.iw, c.ih), output(c.format, c.extras, c.ow, c.oh);
       input.Fill([](uint32_t x, uint32_t y, uint16_t k) { return (x * x + 3 * y * (k + 1) + x * y / 7) & 0xFF; });
       MultipleThreadedScaleManager manager(processors[variant]);
-      ASSERT_EQ(RunScale(manager, input, output, StartRecord(530, 520, c.ow, c.oh, c.format, c.extras, 16, banded)), 0);
+      ASSERT_EQ(RunScale(manager, input, output,
+                         StartRecord(c.iw, c.ih, c.ow, c.oh, c.format, c.extras, c.algorithm, banded)),
+                0);
       const std::vector<std::vector<uint8_t>>& result = output.Bytes();
       if (variant == 0) {
         reference = result;
       } else {
-        EXPECT_TRUE(result == reference) << processors[variant] << " workers, banded " << banded << ", " << c.ow;
+        EXPECT_TRUE(result == reference) << processors[variant] << " workers, banded " << banded << ", " << c.ow
+                                         << ", algorithm " << c.algorithm;
       }
     }
   }

@@ -255,18 +255,14 @@ TEST_F(ScalerInterface, ClosingARunningScaleEndsIt) {
   EXPECT_EQ(STEndScale(handle), -18001);
 }
 
-TEST_F(ScalerInterface, ZoomAlgorithmsNeedTheirZoomCopiers) {
-  // Until the fractal zooms are registered, their algorithms cannot be equipped.
-  CallerImage input(0x210E, 0, 20, 20), output(0x210E, 0, 60, 60);
-  EXPECT_EQ(ScaleOnce(input, output, StartRecord(20, 20, 60, 60, 0x210E, 0, 15)), -18004);
-  EXPECT_EQ(ScaleOnce(input, output, StartRecord(20, 20, 60, 60, 0x210E, 0, 32)), -18004);
-  EXPECT_EQ(ScaleOnce(input, output, StartRecord(20, 20, 60, 60, 0x210E, 0, 0)), -18004);
-  FakeZoomRegistration zoom;
+TEST_F(ScalerInterface, ZoomAlgorithmsRunWithTheirZoomCopiers) {
+  // A flat image stays flat through every zoom path, large enough for the fractal search.
+  CallerImage input(0x210E, 0, 40, 40), output(0x210E, 0, 120, 120);
   for (uint32_t algorithm : {0u, 15u, 32u}) {
     input.Fill([](uint32_t, uint32_t, uint16_t) { return 90; });
-    EXPECT_EQ(ScaleOnce(input, output, StartRecord(20, 20, 60, 60, 0x210E, 0, algorithm)), 0) << algorithm;
-    for (uint32_t y = 0; y < 60; ++y)
-      for (uint32_t x = 0; x < 60; ++x) ASSERT_EQ(output.Get(x, y, 0), 90u) << algorithm;
+    EXPECT_EQ(ScaleOnce(input, output, StartRecord(40, 40, 120, 120, 0x210E, 0, algorithm)), 0) << algorithm;
+    for (uint32_t y = 0; y < 120; ++y)
+      for (uint32_t x = 0; x < 120; ++x) ASSERT_EQ(output.Get(x, y, 0), 90u) << algorithm;
   }
 }
 

@@ -1,0 +1,225 @@
+#include "KLPluginMgr.h"
+
+#include "KLHostConfig.h"
+#include "KLOpenInfo.h"
+#include "KLSettings.h"
+#include "KLUtils.h"
+
+#include <HBX/HBXPluginInterface.h>
+#include <HBX/HBXSettings.h>
+#include <ZRCore/CBaseProductConstants.h>
+#include <ZRCore/ZRFileMgr.h>
+#include <ZRCore/ZRLog.h>
+#include <ZRQtCore/ZRBookmark.h>
+#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRWidgets/MavrelMessageBox.h>
+#include <ZRWidgets/MavrelModuleButton.h>
+#include <ZRWidgets/MavrelVToolbar.h>
+#include <ZRWidgets/MavrelLines.h>
+
+#include <QDir>
+#include <QSignalMapper>
+
+#include <algorithm>
+
+namespace {
+
+QString q(CFStringRef s) { return ZRQtStringUtils::createQStringFromCFStringRef(s); }
+
+constexpr ZRFolderType kBuiltInPluginsFolder = 7;
+
+}  // namespace
+
+KLPluginMgr* KLPluginMgr::sharedInstance() {
+  static KLPluginMgr* instance = new KLPluginMgr();
+  return instance;
+}
+
+KLPluginMgr::KLPluginMgr() : mMapper(new QSignalMapper(this)) {
+  KLHostConfig* config = KLHostConfig::sharedInstance();
+  mOwnModuleID = config->fullProduct() ? QString() : config->ownModuleID();
+  mDefaultModuleID = config->defaultModuleID();
+  connect(mMapper, &QSignalMapper::mappedString, this, &KLPluginMgr::moduleButtonClicked);
+}
+
+KLPluginMgr::~KLPluginMgr() {
+  // The open requests must not ask a manager that has gone.
+  if (mProvidesExtensions) KLOpenInfo::setPresetExtensionsProvider({});
+  for (KLPlugin* plugin : mPlugins) plugin->Release();
+}
+
+void KLPluginMgr::setProductRestriction(const QString& ownModuleID, const QString& defaultModuleID) {
+  mOwnModuleID = ownModuleID;
+  mDefaultModuleID = defaultModuleID;
+}
+
+int32_t KLPluginMgr::initialize() {
+  CFURLRef url = nullptr;
+  if (ZRFileMgrGetFolderPathCopy(nullptr, kBuiltInPluginsFolder, nullptr, url) == 0 && url != nullptr) {
+    const QString folder = ZRQtStringUtils::createQStringFromFileSystemRepresentation(url);
+    CFRelease(url);
+    if (QFileInfo(folder).isDir()) mFolders.append(folder);
+  }
+  ZRBookmark* extra = KLSettings::sharedInstance()->pluginsPath();
+  if (extra != nullptr && extra->checkout() == 0) mFolders.append(extra->path());
+  return 0;
+}
+
+int32_t KLPluginMgr::addBuiltInPlugin(HBXPluginInterface* instance) {
+  auto* plugin = new KLPlugin();
+  const int32_t result = plugin->setInstance(instance);
+  if (result == 0) {
+    plugin->loadButtons();
+    addPlugin(plugin);
+  }
+  plugin->Release();
+  return result;
+}
+
+void KLPluginMgr::addPlugin(KLPlugin* plugin) {
+  plugin->AddRef();
+  mPlugins.append(plugin);
+  if (plugin->info().appliesInBatch) mBatchPlugins.append(plugin);
+}
+
+int32_t KLPluginMgr::loadPlugins() {
+  mVisitedFolders.clear();
+  for (const QString& folder : mFolders) loadPluginsAtPath(folder);
+  chooseHostPlugin();
+  // Open requests route these extensions to the modules' preset import.
+  KLOpenInfo::setPresetExtensionsProvider([this] { return presetExtensions(); });
+  mProvidesExtensions = true;
+  return 0;
+}
+
+void KLPluginMgr::loadPluginsAtPath(const QString& folder) {
+  const QString canonical = QFileInfo(folder).canonicalFilePath();
+  if (canonical.isEmpty() || mVisitedFolders.contains(canonical)) return;
+  mVisitedFolders.insert(canonical);
+  const QFileInfoList entries =
+      QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::NoSort);
+  for (QFileInfo entry : entries) {
+    if (entry.isSymLink()) {
+      if (!entry.exists()) continue;  // a link to nothing
+      entry = QFileInfo(entry.canonicalFilePath());
+    }
+    if (entry.completeSuffix().compare(QLatin1String("hbxplugin"), Qt::CaseInsensitive) == 0) {
+      loadPlugin(entry);
+    } else if (entry.isDir()) {
+      loadPluginsAtPath(entry.absoluteFilePath());
+    }
+  }
+}
+
+void KLPluginMgr::loadPlugin(const QFileInfo& bundle) {
+  auto* plugin = new KLPlugin();
+  QString error;
+  if (plugin->load(bundle, error) != 0) {
+    mLoadErrors += error + QLatin1Char('\n');
+  } else if (!mOwnModuleID.isEmpty() && plugin->info().pluginID != mOwnModuleID && !plugin->info().loadsInAnyProduct) {
+    ZRLogUTF8("KLPluginMgr: %s is not loaded in this product\n", plugin->info().pluginID.toUtf8().constData());
+  } else {
+    addPlugin(plugin);
+  }
+  plugin->Release();
+}
+
+void KLPluginMgr::chooseHostPlugin() {
+  KLSettings* settings = KLSettings::sharedInstance();
+  mHostPlugin = pluginForID(settings->hostPluginID());
+  if (mHostPlugin == nullptr) {
+    settings->setHostPluginID(mDefaultModuleID);
+    mHostPlugin = pluginForID(mDefaultModuleID);
+  }
+}
+
+int32_t KLPluginMgr::startupPlugins(HBXHost* host, MavrelVToolbar* toolbar) {
+  mHost = host;
+  mToolbar = toolbar;
+  mButtonKeys.clear();
+  mButtonPlugins.clear();
+  int32_t result = 0;
+  QMap<QString, KLPlugin*> started;
+  for (KLPlugin* plugin : mPlugins) {
+    HBXSettings* settings = KLUtils::CreateSettingsForProduct(plugin->info().name);
+    result = plugin->instance()->startup(host, settings);
+    if (result != 0) {
+      ZRLogUTF8("KLPluginMgr: %s did not start (%d)\n", plugin->info().pluginID.toUtf8().constData(), result);
+      continue;
+    }
+    if (!plugin->buttons().isEmpty()) {
+      mButtonPlugins.append(plugin);
+      started.insert(plugin->info().pluginID, plugin);
+    }
+  }
+  // The toolbar's fixed order of modules.
+  const CFStringRef order[] = {kZRHBXPluginIDBrowse, kZRHBXPluginIDProcess, kZRHBXPluginIDKestinLayers,
+                               kZRHBXPluginIDKestinResize, kZRHBXPluginIDFilterTest};
+  for (CFStringRef id : order) {
+    KLPlugin* plugin = started.value(q(id));
+    if (plugin == nullptr) continue;
+    for (MavrelModuleButton* button : plugin->buttons()) {
+      const QString key = button->personalityID().isEmpty() ? button->pluginID() : button->personalityID();
+      mButtonKeys.insert(key, button->pluginID());
+      if (mToolbar != nullptr) {
+        mToolbar->addButton(button);
+        mToolbar->addSeparator(new MavrelHThinLine());
+      }
+      connect(button, &QAbstractButton::clicked, mMapper, QOverload<>::of(&QSignalMapper::map));
+      mMapper->setMapping(button, key);
+    }
+  }
+  auto byName = [](KLPlugin* a, KLPlugin* b) { return a->info().name < b->info().name; };
+  std::sort(mBatchPlugins.begin(), mBatchPlugins.end(), byName);
+  std::sort(mButtonPlugins.begin(), mButtonPlugins.end(), byName);
+  return result;
+}
+
+void KLPluginMgr::reportPluginLoadFailure(QWidget* parent) {
+  if (mLoadErrors.isEmpty()) return;
+  MavrelMessageBox::warning(parent, KLHostConfig::sharedInstance()->productName(), mLoadErrors);
+  mLoadErrors.clear();
+}
+
+KLPlugin* KLPluginMgr::pluginForID(const QString& id) const {
+  for (KLPlugin* plugin : mPlugins) {
+    if (plugin->info().pluginID == id) return plugin;
+    for (const HBXPluginPersonality& personality : plugin->info().personalities)
+      if (!personality.personalityID.isEmpty() && personality.personalityID == id) return plugin;
+  }
+  return nullptr;
+}
+
+QString KLPluginMgr::pluginNameForID(const QString& id) const {
+  QString name;
+  for (KLPlugin* plugin : mPlugins)
+    if (plugin->info().pluginID == id) {
+      name = plugin->info().name;
+      break;
+    }
+  if (name.isEmpty()) {
+    for (KLPlugin* plugin : mPlugins)
+      for (const HBXPluginPersonality& personality : plugin->info().personalities)
+        if (name.isEmpty() && personality.personalityID == id) name = personality.name;
+  }
+  return name.isEmpty() ? QStringLiteral("???") : name;
+}
+
+QStringList KLPluginMgr::presetExtensions() const {
+  QStringList out;
+  for (KLPlugin* plugin : mPlugins)
+    if (!plugin->info().presetExtension.isEmpty()) out.append(plugin->info().presetExtension.toLower());
+  return out;
+}
+
+void KLPluginMgr::importLegacyPresets(const QStringList& paths) {
+  for (KLPlugin* plugin : mPlugins) {
+    const QString extension = plugin->info().presetExtension;
+    // A module without a preset extension takes no files; others take exactly their own.
+    if (extension.isEmpty()) continue;
+    QStringList mine;
+    for (const QString& path : paths)
+      if (path.endsWith(QLatin1Char('.') + extension, Qt::CaseInsensitive)) mine.append(path);
+    if (!mine.isEmpty()) plugin->instance()->importPresets(mine);
+  }
+}

@@ -1,0 +1,212 @@
+#include "KLApplication.h"
+
+#include "KLBadFileTracker.h"
+#include "KLHostConfig.h"
+#include "KLInstanceGuard.h"
+#include "KLMainWindow.h"
+#include "KLSettings.h"
+#include "KLStartupSequence.h"
+#include "KLUtils.h"
+
+#include <HBX/HBXFilterPipeWorker.h>
+#include <HBX/HBXGPUPipeWorker.h>
+#include <ZRCore/ZRLog.h>
+#include <ZRCore/ZRProcess.h>
+#include <ZRCore/ZRProduct.h>
+#include <ZRCore/ZRUtils.h>
+#include <ZRQtCore/ZRConfig.h>
+#include <ZRQtCore/ZRQtPath.h>
+#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRWidgets/MavrelMessageBox.h>
+
+#include <CoreFoundation/CFArray.h>
+
+#include <QFont>
+#include <QPainter>
+#include <QPixmap>
+#include <QSplashScreen>
+#include <QThread>
+#include <QTimer>
+
+#include <string.h>
+
+#ifndef ZR_BUILD_ID
+#define ZR_BUILD_ID "unknown"
+#endif
+
+namespace {
+
+QPixmap makeSplashPixmap(const QString& productName) {
+  QPixmap pixmap(520, 300);
+  pixmap.fill(QColor(20, 20, 20));
+  QPainter painter(&pixmap);
+  painter.setPen(QColor(230, 230, 230));
+  QFont font = painter.font();
+  font.setPointSize(26);
+  painter.setFont(font);
+  painter.drawText(pixmap.rect(), Qt::AlignCenter, productName);
+  return pixmap;
+}
+
+// Logs to the product's log file ("<product> Log.txt" in its user folder).
+void startLogging(const QString& productKey) {
+  CFStringRef key = ZRQtStringUtils::createCFStringRefFromQString(productKey);
+  __ZRProduct* product = key != nullptr ? ZRProductGetProduct(key) : nullptr;
+  if (key != nullptr) CFRelease(key);
+  CFURLRef url = nullptr;
+  if (product != nullptr && ZRProductGetLogFilePathCopy(product, url) == 0 && url != nullptr) {
+    ZRLogAddFileLogger(url);
+    CFRelease(url);
+  } else {
+    ZRLogAddFileLogger(nullptr);
+  }
+}
+
+}  // namespace
+
+KLApplication::KLApplication(int& argc, char** argv) : MavrelApplication(argc, argv) {
+  setApplicationName(QStringLiteral("corvane-lumex"));
+  setQuitOnLastWindowClosed(true);
+}
+
+KLApplication::~KLApplication() {
+  mMainWindow.reset();
+  stopPipeWorkers();
+  delete mSplash;
+}
+
+QStringList KLApplication::storedArguments(const QString& productKey) {
+  QStringList out;
+  CFStringRef key = ZRQtStringUtils::createCFStringRefFromQString(productKey);
+  if (key == nullptr) return out;
+  CFArrayRef array = nullptr;
+  // The file is read once and removed; its contents are held to a command line's limits.
+  if (ZRUtilsReadCmdLineArgs(key, array) == 0 && array != nullptr) {
+    for (CFIndex i = 0; i < CFArrayGetCount(array); ++i) {
+      auto value = static_cast<CFTypeRef>(CFArrayGetValueAtIndex(array, i));
+      if (value != nullptr && CFGetTypeID(value) == CFStringGetTypeID())
+        out.append(ZRQtStringUtils::createQStringFromCFStringRef(static_cast<CFStringRef>(value)));
+    }
+    CFRelease(array);
+  }
+  CFRelease(key);
+  return out;
+}
+
+int32_t KLApplication::startup(const QStringList& arguments, bool& handedOff) {
+  handedOff = false;
+  KLStartupSequence sequence;
+  KLHostConfig* config = KLHostConfig::sharedInstance();
+  // The log starts before the first step so that every step's failure reaches it.
+  ZRProcessInit();
+  startLogging(config->productKey());
+
+  sequence.add(QStringLiteral("host configuration"), __LINE__, [config] {
+    return ZRConfig::sharedInstance()->initialize(config->productKey());
+  });
+  sequence.add(QStringLiteral("single-instance guard"), __LINE__, [config, &arguments, &handedOff] {
+    handedOff = KLInstanceGuard::handOff(config->productKey(), arguments);
+    return 0;
+  });
+  sequence.add(QStringLiteral("launch arguments"), __LINE__, [this, config, &arguments, &handedOff] {
+    if (handedOff) return 0;
+    QStringList source = arguments;
+    if (source.isEmpty()) source = storedArguments(config->productKey());
+    mArguments = KLLaunchArguments::parse(source);
+    return 0;
+  });
+  sequence.add(QStringLiteral("logging and splash"), __LINE__, [this, config, &handedOff] {
+    if (handedOff) return 0;
+    ZRLogUTF8("Build: %s\n", ZR_BUILD_ID);
+    KLSettings::sharedInstance();
+    mSplash = new QSplashScreen(makeSplashPixmap(config->productName()));
+    mSplash->show();
+    processEvents();
+    return 0;
+  });
+  sequence.add(QStringLiteral("pipe workers"), __LINE__, [this, &handedOff] { return handedOff ? 0 : startPipeWorkers(); });
+  sequence.add(QStringLiteral("main window"), __LINE__, [this, &handedOff] {
+    if (handedOff) return 0;
+    mMainWindow = std::make_unique<KLMainWindow>();
+    const int32_t result = mMainWindow->initialize();
+    if (result != 0) return result;
+    mMainWindow->show();
+    if (mSplash != nullptr) {
+      mSplash->finish(mMainWindow.get());
+      delete mSplash;
+      mSplash = nullptr;
+    }
+    if (!mArguments.openArguments.isEmpty()) mMainWindow->fileOpenSlot(mArguments.openArguments);
+    return 0;
+  });
+  sequence.add(QStringLiteral("damaged files"), __LINE__, [this, config, &handedOff] {
+    if (handedOff) return 0;
+    KLBadFileTracker::sharedInstance()->warnUser(config->productName());
+    mMainWindow->setLaunchFinished(true);
+    clearSettings();
+    return 0;
+  });
+  const int32_t result = sequence.run();
+  mStartupSteps = sequence.ran();
+  return result;
+}
+
+int32_t KLApplication::startPipeWorkers() {
+  mGPUThread = new QThread();
+  mFilterThread = new QThread();
+  mGPUWorker = new HBXGPUPipeWorker();
+  mFilterWorker = new HBXFilterPipeWorker();
+  mGPUWorker->moveToThread(mGPUThread);
+  mFilterWorker->moveToThread(mFilterThread);
+  mGPUThread->start();
+  mFilterThread->start();
+  QMetaObject::invokeMethod(mGPUWorker, "run", Qt::QueuedConnection);
+  QMetaObject::invokeMethod(mFilterWorker, "run", Qt::QueuedConnection);
+  return 0;
+}
+
+void KLApplication::stopPipeWorkers() {
+  for (QThread* thread : {mGPUThread, mFilterThread}) {
+    if (thread == nullptr) continue;
+    thread->quit();
+    thread->wait();
+  }
+  delete mGPUWorker;
+  delete mFilterWorker;
+  delete mGPUThread;
+  delete mFilterThread;
+  mGPUWorker = nullptr;
+  mFilterWorker = nullptr;
+  mGPUThread = mFilterThread = nullptr;
+}
+
+void KLApplication::clearSettings() {
+  const Qt::KeyboardModifiers held = queryKeyboardModifiers();
+  if (!(held & (Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier))) return;
+  const QString product = KLHostConfig::sharedInstance()->productName();
+  const auto answer = MavrelMessageBox::question(
+      mMainWindow.get(), product, tr("Delete the %1 Settings File?").arg(product),
+      MavrelMessageBox::Yes | MavrelMessageBox::No, MavrelMessageBox::Yes);
+  if (answer == MavrelMessageBox::Yes) KLSettings::sharedInstance()->reset();
+}
+
+int KLApplication::run(int argc, char** argv) {
+  // Step 1, before the application object: crash tracking and high-DPI scaling.
+  KLBadFileTracker* tracker = KLBadFileTracker::sharedInstance();
+  bool highDPI = true;
+  QStringList arguments;
+  for (int i = 1; i < argc; ++i) {
+    if (strcmp(argv[i], "--disable-highdpi") == 0) highDPI = false;
+    arguments.append(QString::fromLocal8Bit(argv[i]));
+  }
+  if (highDPI) QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+
+  KLApplication app(argc, argv);
+  tracker->startSession();
+  tracker->installCrashHandlers();
+  bool handedOff = false;
+  const int32_t result = app.startup(arguments, handedOff);
+  if (handedOff) return 0;
+  if (result != 0) return result;
+  return exec();
+}

@@ -1,0 +1,68 @@
+// KLApplication: the application object and its start-up.
+//
+// Start-up is the table of KLStartupSequence, in this order: crash handlers and high-DPI
+// (before the application object exists), host configuration and the configuration model,
+// the single-instance guard, the launch arguments, logging and the splash, the pipe
+// workers, the main window, and the damaged-file warning. Steps of parts that have not
+// landed are not in the table.
+#pragma once
+
+#include "KLLaunchArguments.h"
+
+#include <ZRWidgets/MavrelApplication.h>
+
+#include <QStringList>
+
+#include <memory>
+#include <stdint.h>
+
+class KLMainWindow;
+class QSplashScreen;
+class QThread;
+class HBXGPUPipeWorker;
+class HBXFilterPipeWorker;
+
+class KLApplication : public MavrelApplication {
+  Q_OBJECT
+
+ public:
+  // The whole program: start-up, the event loop, shut-down. The process exit code.
+  static int run(int argc, char** argv);
+
+  KLApplication(int& argc, char** argv);
+  ~KLApplication() override;
+
+  // Start-up after the application object exists (steps 2 to 8). 0, or the failing step's
+  // result; `handedOff` is set when a running instance took the arguments (exit 0).
+  int32_t startup(const QStringList& arguments, bool& handedOff);
+
+  bool launchedAsSinglePlugin() const { return mArguments.onePlugin; }
+  int launchedFromHost() const { return mArguments.host; }
+  const KLLaunchArguments& arguments() const { return mArguments; }
+  KLMainWindow* mainWindow() const { return mMainWindow.get(); }
+  // The names of the start-up steps run, in order.
+  const QStringList& startupSteps() const { return mStartupSteps; }
+
+  // When launching finishes with Shift, Alt or Control held: asks whether to delete the
+  // settings and resets them on Yes.
+  void clearSettings();
+
+  // Where the launch arguments come from; tests replace the stored-arguments source.
+  static QStringList storedArguments(const QString& productKey);
+
+ signals:
+  void deviceConfigChanged();
+
+ private:
+  int32_t startPipeWorkers();
+  void stopPipeWorkers();
+
+  KLLaunchArguments mArguments;
+  std::unique_ptr<KLMainWindow> mMainWindow;
+  QSplashScreen* mSplash = nullptr;  // owned until the main window shows
+  QThread* mGPUThread = nullptr;
+  QThread* mFilterThread = nullptr;
+  HBXGPUPipeWorker* mGPUWorker = nullptr;
+  HBXFilterPipeWorker* mFilterWorker = nullptr;
+  QStringList mStartupSteps;
+};

@@ -1,0 +1,336 @@
+#include "KLMainWindow.h"
+
+#include "KLConfigDlg.h"
+#include "KLHostConfig.h"
+#include "KLLaunchArguments.h"
+#include "KLOpenInfo.h"
+#include "KLSettings.h"
+
+#include <ZRCore/ZRHttpMessage.h>
+#include <ZRCore/ZRLog.h>
+#include <ZRCore/ZRUtils.h>
+#include <ZRQtCore/ZRQtLocalServer.h>
+#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtCore/ZRQtSysInfo.h>
+#include <ZRWidgets/MavrelMessageBox.h>
+#include <ZRWidgets/ZRTheme.h>
+
+#include <CoreFoundation/CFArray.h>
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+KLMainWindow* KLMainWindow::sInstance = nullptr;
+
+namespace {
+
+QString q(CFStringRef s) { return ZRQtStringUtils::createQStringFromCFStringRef(s); }
+
+const char kEmptyEnvironment[] = "empty";
+
+}  // namespace
+
+KLMainWindow::KLMainWindow(QWidget* parent) : MavrelMainWindow(parent) {
+  sInstance = this;
+  setObjectName(QStringLiteral("KLMainWindow"));
+}
+
+KLMainWindow::~KLMainWindow() {
+  if (mServer != nullptr) mServer->stop();
+  if (sInstance == this) sInstance = nullptr;
+}
+
+int32_t KLMainWindow::initialize() {
+  struct Step {
+    const char* name;
+    int line;
+    int32_t (KLMainWindow::*run)();
+  };
+  // The window's start-up; later parts of the application add their steps (services,
+  // modules, filmstrip, export, sharing) to this table in their order.
+  const Step steps[] = {
+      {"panels", __LINE__, &KLMainWindow::createPanels},
+      {"menu bar", __LINE__, &KLMainWindow::createMenus},
+      {"local command server", __LINE__, &KLMainWindow::startServer},
+  };
+  updateWindowTitle();
+  for (const Step& step : steps) {
+    const int32_t result = (this->*step.run)();
+    if (result != 0) {
+      ZRLogUTF8("KLMainWindow::initialize: step \"%s\" failed with %d (line %d)\n", step.name, result, step.line);
+      return result;
+    }
+  }
+  readWindowSettings();
+  return 0;
+}
+
+int32_t KLMainWindow::createPanels() {
+  // Panel pages take the theme's background until modules fill them.
+  auto page = [] {
+    auto* widget = new QWidget();
+    widget->setAutoFillBackground(true);
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, QColor(ZRTheme::BACKGROUND_COLOR));
+    widget->setPalette(palette);
+    return widget;
+  };
+  mLeftTabs = new QTabWidget();
+  mLeftTabs->setObjectName(QStringLiteral("LeftTabs"));
+  mLeftTabs->addTab(page(), tr("BROWSE"));
+  mLeftTabs->addTab(page(), tr("PRESETS"));
+  mRightTabs = new QTabWidget();
+  mRightTabs->setObjectName(QStringLiteral("RightTabs"));
+  mRightTabs->addTab(page(), tr("FILTERS"));
+
+  mEnvironmentStack = new QStackedWidget();
+  mEnvironmentStack->setObjectName(QStringLiteral("EnvironmentStack"));
+  auto* empty = new QWidget();
+  empty->setObjectName(QStringLiteral("EmptyModuleArea"));
+  registerEnvironment(QString::fromLatin1(kEmptyEnvironment), empty);
+  setPluginEnvironment(QString::fromLatin1(kEmptyEnvironment));
+
+  mHorzSplitter = new QSplitter(Qt::Horizontal);
+  mHorzSplitter->setObjectName(QStringLiteral("HorzSplitter"));
+  mHorzSplitter->addWidget(mLeftTabs);
+  mHorzSplitter->addWidget(mEnvironmentStack);
+  mHorzSplitter->addWidget(mRightTabs);
+  mHorzSplitter->setChildrenCollapsible(true);
+  setCentralWidget(mHorzSplitter);
+  return 0;
+}
+
+int32_t KLMainWindow::createMenus() {
+  QMenu* file = new QMenu(tr("File"), this);
+  QAction* quit = file->addAction(tr("Quit"));
+  quit->setShortcut(QKeySequence::Quit);
+  connect(quit, &QAction::triggered, this, &QWidget::close);
+  addMenu(file);
+  addMenu(new QMenu(tr("Edit"), this));
+  QMenu* view = new QMenu(tr("View"), this);
+  QAction* left = view->addAction(tr("Show Left Panel"));
+  left->setCheckable(true);
+  connect(left, &QAction::toggled, this, &KLMainWindow::setLeftSidePanelExpanded);
+  QAction* right = view->addAction(tr("Show Right Panel"));
+  right->setCheckable(true);
+  connect(right, &QAction::toggled, this, &KLMainWindow::setRightSidePanelExpanded);
+  connect(view, &QMenu::aboutToShow, this, [this, left, right] {
+    left->setChecked(isLeftSidePanelExpanded());
+    right->setChecked(isRightSidePanelExpanded());
+  });
+  addMenu(view);
+  QMenu* window = new QMenu(tr("Window"), this);
+  QAction* maximize = window->addAction(tr("Maximize"));
+  connect(maximize, &QAction::triggered, this, [this] { isMaximized() ? showNormal() : showMaximized(); });
+  QAction* minimize = window->addAction(tr("Minimize"));
+  minimize->setShortcut(ZRQtSysInfo::minimizeScreenKeySequence());
+  connect(minimize, &QAction::triggered, this, &QWidget::showMinimized);
+  addMenu(window);
+  QMenu* help = new QMenu(tr("Help"), this);
+  help->addAction(tr("Debug..."));
+  addMenu(help);
+  return 0;
+}
+
+void KLMainWindow::addMenu(QMenu* menu) {
+  if (menu == nullptr) return;
+  if (menu->title() == QLatin1String("Help")) {
+    const bool debug = ZRQtSysInfo::isDebugBuild() || KLSettings::sharedInstance()->mShowDebug != 0;
+    for (QAction* action : menu->actions()) {
+      if (action->text() == QLatin1String("Debug...") && debug)
+        connect(action, &QAction::triggered, this, &KLMainWindow::showDebugDialog, Qt::UniqueConnection);
+    }
+  }
+  // Menus keep their shortcuts active through the window.
+  for (QAction* action : menu->actions())
+    if (!action->shortcut().isEmpty()) addAction(action);
+  menuBar()->addMenu(menu);
+}
+
+void KLMainWindow::removeMenu(QMenu* menu) {
+  if (menu == nullptr) return;
+  for (QAction* action : menu->actions()) removeAction(action);
+  menuBar()->removeAction(menu->menuAction());
+}
+
+void KLMainWindow::showDebugDialog() {
+  KLConfigDlg dialog(this);
+  dialog.run();
+}
+
+void KLMainWindow::registerEnvironment(const QString& name, QWidget* widget) {
+  if (widget == nullptr || mEnvironmentStack == nullptr || mEnvironments.contains(name)) return;
+  mEnvironments.insert(name, widget);
+  mEnvironmentStack->addWidget(widget);
+}
+
+void KLMainWindow::setPluginEnvironment(const QString& name) {
+  QWidget* widget = mEnvironments.value(name);
+  if (widget == nullptr) return;
+  mEnvironment = name;
+  mEnvironmentStack->setCurrentWidget(widget);
+}
+
+void KLMainWindow::updateWindowTitle() { setWindowTitle(KLHostConfig::sharedInstance()->productName()); }
+
+void KLMainWindow::bringToFront() {
+  if (isMinimized()) showNormal();
+  raise();
+  activateWindow();
+}
+
+bool KLMainWindow::isLeftSidePanelExpanded() const { return mLeftTabs != nullptr && mLeftTabs->isVisible(); }
+bool KLMainWindow::isRightSidePanelExpanded() const { return mRightTabs != nullptr && mRightTabs->isVisible(); }
+
+void KLMainWindow::setLeftSidePanelExpanded(bool expanded) {
+  if (mLeftTabs == nullptr) return;
+  mLeftTabs->setVisible(expanded);
+  KLSettings::sharedInstance()->setLeftSidePanelExpanded(expanded);
+}
+
+void KLMainWindow::setRightSidePanelExpanded(bool expanded) {
+  if (mRightTabs == nullptr) return;
+  mRightTabs->setVisible(expanded);
+  KLSettings::sharedInstance()->setRightSidePanelExpanded(expanded);
+}
+
+void KLMainWindow::readWindowSettings() {
+  KLSettings* settings = KLSettings::sharedInstance();
+  settings->readWindowSettings();
+  const QSize size = settings->mainWindowSize();
+  const QPoint position = settings->mainWindowPosition();
+  if (size.isValid() && size.width() > 0 && size.height() > 0) resize(size);
+  else resize(1280, 800);
+  if (position != QPoint(-1, -1)) move(position);
+  const Qt::WindowStates state = Qt::WindowStates(static_cast<int>(settings->mainWindowState()));
+  setWindowState(state & (Qt::WindowMaximized | Qt::WindowFullScreen));
+  mLeftTabs->setVisible(settings->isLeftSidePanelExpanded());
+  mRightTabs->setVisible(settings->isRightSidePanelExpanded());
+  QList<int> sizes = settings->getHorzSplitterSizes();
+  if (sizes.size() == 3) mHorzSplitter->setSizes(sizes);
+}
+
+void KLMainWindow::writeWindowSettings() {
+  KLSettings* settings = KLSettings::sharedInstance();
+  settings->setMainWindowState(static_cast<uint32_t>(static_cast<int>(windowState())));
+  const QRect normal = normalGeometry().isValid() ? normalGeometry() : geometry();
+  settings->setMainWindowPosition(normal.topLeft());
+  settings->setMainWindowSize(normal.size());
+  settings->writeWindowSettings();
+  if (mHorzSplitter != nullptr) {
+    QList<int> sizes = mHorzSplitter->sizes();
+    if (!mLeftTabs->isVisible()) sizes[0] = 0;
+    if (!mRightTabs->isVisible()) sizes[2] = 0;
+    settings->setHorzSplitterSizes(sizes);
+  }
+}
+
+// ---- Local command server -------------------------------------------------------------------------
+
+int32_t KLMainWindow::startServer() {
+  mServer = new ZRQtLocalServer(this);
+  connect(mServer, &ZRQtLocalServer::serverRequest, this, &KLMainWindow::serverRequestSlot);
+  const int32_t result = mServer->start(0);
+  if (result != 0) return result;
+  CFStringRef key = ZRQtStringUtils::createCFStringRefFromQString(KLHostConfig::sharedInstance()->productKey());
+  const int32_t written = key != nullptr ? ZRUtilsWriteServerData(key, mServer->port()) : -108;
+  if (key != nullptr) CFRelease(key);
+  // Without the file a second start cannot find this one, but this instance still works.
+  if (written != 0) ZR_LOG_EVENT(written);
+  ZRLogUTF8("Local command server listening on 127.0.0.1:%u\n", static_cast<unsigned>(mServer->port()));
+  return 0;
+}
+
+uint16_t KLMainWindow::serverPort() const { return mServer != nullptr ? mServer->port() : 0; }
+
+void KLMainWindow::serverRequestSlot(const ZRQtServerMsg& message) {
+  __ZRHttpMessage* request = message.request();
+  __ZRHttpMessage* response = message.response();
+  if (mClosing || request == nullptr || response == nullptr) return;
+  const QString uri = q(ZRHttpMessageGetUri(request));
+  const QString cmd = q(ZRHttpMessageGetParamCmd(request));
+  if (uri == QLatin1String("layers")) {
+    if (cmd == QLatin1String("ping")) {
+      ZRHttpMessageSetContentString(response, CFSTR("Output"), CFSTR("Pong"));
+    } else if (cmd == QLatin1String("instance")) {
+      QStringList arguments;
+      CFArrayRef values = ZRHttpMessageGetParamAsArrayCopy(request, CFSTR("arg"));
+      if (values != nullptr) {
+        for (CFIndex i = 0; i < CFArrayGetCount(values); ++i) {
+          auto value = static_cast<CFTypeRef>(CFArrayGetValueAtIndex(values, i));
+          if (value != nullptr && CFGetTypeID(value) == CFStringGetTypeID())
+            arguments.append(q(static_cast<CFStringRef>(value)));
+        }
+        CFRelease(values);
+      }
+      if (!KLLaunchArguments::isValid(arguments)) {
+        ZRLogUTF8("KLMainWindow: instance arguments refused\n");
+        return;
+      }
+      const KLLaunchArguments parsed = KLLaunchArguments::parse(arguments);
+      ZRHttpMessageSetContentString(response, CFSTR("Output"), CFSTR("OK"));
+      // The reply leaves first; the files are opened afterwards.
+      QTimer::singleShot(0, this, [this, open = parsed.openArguments] {
+        fileOpenSlot(open);
+        bringToFront();
+      });
+    } else {
+      // Host-application conduit commands are not handled by this build.
+      ZRLogUTF8("KLMainWindow: unhandled layers command %s\n", cmd.toUtf8().constData());
+    }
+  } else {
+    // "plugin_proxy" and "test" have no handler in this build: they get an empty answer.
+    ZRLogUTF8("KLMainWindow: unhandled request %s\n", uri.toUtf8().constData());
+  }
+}
+
+void KLMainWindow::fileOpenSlot(const QStringList& arguments) {
+  KLOpenInfo info(arguments);
+  for (const QString& path : info.mPhotoPaths + info.mFolderPaths + info.mPresetFiles + info.mPresetPackages) {
+    mReceivedPaths.append(path);
+    ZRLogUTF8("KLMainWindow::fileOpen() received %s\n", path.toUtf8().constData());
+  }
+}
+
+// ---- Closing ------------------------------------------------------------------------------------
+
+bool KLMainWindow::canClose() {
+  if (!mWizardRunning && !mBatchRunning && !(mProxyRunActive && mDocOpen)) return true;
+  MavrelMessageBox::warning(this, KLHostConfig::sharedInstance()->productName(),
+                            tr("You cannot quit the application while processing. Finish processing the selected "
+                               "photos and try again."));
+  return false;
+}
+
+void KLMainWindow::closeEvent(QCloseEvent* event) {
+  if (mClosing) {
+    event->accept();
+    return;
+  }
+  if (!canClose()) {
+    event->ignore();
+    return;
+  }
+  mClosing = true;
+  if (mServer != nullptr) mServer->setClosing(true);
+  writeWindowSettings();
+  KLSettings::sharedInstance()->writeSettings();
+  KLSettings::sharedInstance()->saveToDisk();
+  if (mServer != nullptr) {
+    mServer->stop();
+    CFStringRef key = ZRQtStringUtils::createCFStringRefFromQString(KLHostConfig::sharedInstance()->productKey());
+    if (key != nullptr) {
+      ZRUtilsDeleteServerData(key);
+      CFRelease(key);
+    }
+  }
+  event->accept();
+}

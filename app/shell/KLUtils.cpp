@@ -1,0 +1,174 @@
+#include "KLUtils.h"
+
+#include "KLHostConfig.h"
+#include "KLSettings.h"
+
+#include <HBX/HBXSettings.h>
+#include <ZRAppKit/ZRDesktopServices.h>
+#include <ZRCore/ZRLog.h>
+#include <ZRCore/ZRProduct.h>
+#include <ZRQtCore/ZRBookmark.h>
+#include <ZRQtCore/ZRQtPathUtils.h>
+#include <ZRWidgets/ZRWidgetsImages.h>
+#include <ZRQtCore/ZRQtStringUtils.h>
+
+#include <CoreFoundation/CFURL.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <unistd.h>
+
+namespace {
+
+// The preference name of the product with that key: the store's file name.
+QString prefNameFor(CFStringRef productKey) {
+  __ZRProduct* product = ZRProductGetProduct(productKey);
+  if (product == nullptr) return QString();
+  return ZRQtStringUtils::createQStringFromCFStringRef(ZRProductGetPrefName(product));
+}
+
+HBXSettings* createStore(const QString& prefName) {
+  if (prefName.isEmpty()) {
+    ZR_LOG_EVENT(1016);
+    return nullptr;
+  }
+  HBXSettings* settings = nullptr;
+  if (HBXSettings::create(prefName, settings) != 0) return nullptr;
+  return settings;
+}
+
+}  // namespace
+
+HBXSettings* KLUtils::CreateSettingsForProduct(const QString& name) {
+  CFStringRef key = ZRQtStringUtils::createCFStringRefFromQString(name);
+  if (key == nullptr) return nullptr;
+  const QString prefName = prefNameFor(key);
+  CFRelease(key);
+  return createStore(prefName);
+}
+
+HBXSettings* KLUtils::CreateSettingsForProductByID(CFStringRef pluginID) {
+  __ZRProduct* product = ZRProductGetProductWithHBXPluginID(pluginID);
+  if (product == nullptr) {
+    ZR_LOG_EVENT(1016);
+    return nullptr;
+  }
+  return createStore(ZRQtStringUtils::createQStringFromCFStringRef(ZRProductGetPrefName(product)));
+}
+
+QStringList KLUtils::getFilesInList(const QStringList& paths) {
+  QStringList out;
+  for (const QString& p : paths)
+    if (QFileInfo::exists(p)) out.append(p);
+  return out;
+}
+
+bool KLUtils::isFileWriteable(const QString& path) {
+  if (path.isEmpty()) return false;
+  return ::access(QFile::encodeName(path).constData(), W_OK) == 0;
+}
+
+bool KLUtils::isPathWriteable(const ZRQtPath& path) { return isPathWriteable(path.text()); }
+
+bool KLUtils::isPathWriteable(const QString& path) {
+  if (path.isEmpty()) return false;
+  const QFileInfo info(path);
+  const QString target = info.isDir() ? path : info.path();
+  return ::access(QFile::encodeName(target).constData(), W_OK) == 0;
+}
+
+ZRQtPath KLUtils::userAppDataPath() {
+  return ZRQtPathUtils::getUserAppDataPathForProduct(KLHostConfig::sharedInstance()->productKey());
+}
+
+QString KLUtils::logFilePath() {
+  CFStringRef key = ZRQtStringUtils::createCFStringRefFromQString(KLHostConfig::sharedInstance()->productKey());
+  __ZRProduct* product = key != nullptr ? ZRProductGetProduct(key) : nullptr;
+  if (key != nullptr) CFRelease(key);
+  if (product == nullptr) return QString();
+  CFURLRef url = nullptr;
+  if (ZRProductGetLogFilePathCopy(product, url) != 0 || url == nullptr) return QString();
+  const QString path = ZRQtStringUtils::createQStringFromFileSystemRepresentation(url);
+  CFRelease(url);
+  return path;
+}
+
+void KLUtils::openLog() {
+  const QString path = logFilePath();
+  if (!path.isEmpty()) ZRDesktopServices::openPath(path);
+}
+
+bool KLUtils::isShiftKeyPressed() { return QApplication::queryKeyboardModifiers() & Qt::ShiftModifier; }
+
+bool KLUtils::isOptionKeyPressed() { return QApplication::queryKeyboardModifiers() & Qt::AltModifier; }
+
+namespace {
+
+// The folder of the bookmark `bookmark` (borrowed, may be null) when it exists, else the
+// first of the home-folder places that exists.
+bool findCloudFolder(ZRBookmark* bookmark, const QStringList& places, QString& path) {
+  path.clear();
+  if (bookmark != nullptr && QFileInfo(bookmark->path()).isDir()) {
+    path = bookmark->path();
+    return true;
+  }
+  for (const QString& place : places) {
+    const QString candidate = QDir::homePath() + place;
+    if (QFileInfo(candidate).isDir()) {
+      path = candidate;
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+bool KLUtils::getDropboxPath(QString& path) {
+  return findCloudFolder(KLSettings::sharedInstance()->DropboxPath(),
+                         {QLatin1Char('/') + QCoreApplication::translate("KLUtils", "Dropbox")}, path);
+}
+
+bool KLUtils::getGooglePath(QString& path) {
+  return findCloudFolder(KLSettings::sharedInstance()->GoogleDrivePath(),
+                         {QLatin1Char('/') + QCoreApplication::translate("KLUtils", "Google Drive")}, path);
+}
+
+bool KLUtils::getOneDrivePath(QString& path) {
+  return findCloudFolder(KLSettings::sharedInstance()->OneDrivePath(),
+                         {QStringLiteral("/OneDrive"), QStringLiteral("/SkyDrive"), QStringLiteral("/Documents/SkyDrive")},
+                         path);
+}
+
+void KLUtils::calculateMaxPreviewSize(ZRSize& first, ZRSize& second) {
+  int largest = 0;
+  for (QScreen* screen : QGuiApplication::screens()) {
+    const QRect area = screen->availableGeometry();
+    largest = std::max({largest, area.width(), area.height()});
+  }
+  KLSettings* settings = KLSettings::sharedInstance();
+  calculateMaxPreviewSize(first, second, largest, settings->mMagicSizePreviewFactor, settings->mMagicSizePreviewFactorBig,
+                          ZRWidgetsGetDevicePixelRatio());
+}
+
+void KLUtils::calculateMaxPreviewSize(ZRSize& first, ZRSize& second, int largestSide, double factor, double factorBig,
+                                      double ratio) {
+  first = ZRSize{830, 854};
+  second = ZRSize{830, 854};
+  if (largestSide > 0) {
+    const int side = largestSide - 25;
+    const int whole = static_cast<int>(factor);
+    const int wholeBig = static_cast<int>(factorBig);
+    if (whole > 0) first = ZRSize{side / whole, side / whole};
+    if (wholeBig > 0) second = ZRSize{side / wholeBig, side / wholeBig};
+  }
+  first = ZRSize{static_cast<int32_t>(first.width * ratio), static_cast<int32_t>(first.height * ratio)};
+  second = ZRSize{static_cast<int32_t>(second.width * ratio), static_cast<int32_t>(second.height * ratio)};
+}

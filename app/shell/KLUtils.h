@@ -1,0 +1,53 @@
+// KLUtils: small helpers of the application shell: the products' settings stores, paths,
+// writeability and the log.
+#pragma once
+
+#include <ZRCore/ZRGeometry.h>
+#include <ZRQtCore/ZRQtPath.h>
+
+#include <CoreFoundation/CFString.h>
+
+#include <QString>
+#include <QStringList>
+
+class HBXSettings;
+
+class KLUtils {
+ public:
+  // A new settings object (the caller owns it) over the store of the product named by its
+  // settings key; null (logged) when the store cannot be made.
+  static HBXSettings* CreateSettingsForProduct(const QString& name);
+  // The same for the product whose module identifier is `pluginID` (borrowed).
+  static HBXSettings* CreateSettingsForProductByID(CFStringRef pluginID);
+
+  // The entries of the list that are files or folders, order kept.
+  static QStringList getFilesInList(const QStringList& paths);
+  // Whether the file can be opened for writing.
+  static bool isFileWriteable(const QString& path);
+  // Whether the location can be written; an empty path never can.
+  static bool isPathWriteable(const ZRQtPath& path);
+  static bool isPathWriteable(const QString& path);
+  // The running product's user application-data folder.
+  static ZRQtPath userAppDataPath();
+  // The running product's log file.
+  static QString logFilePath();
+  // Shows the log in the desktop's viewer.
+  static void openLog();
+  static bool isShiftKeyPressed();
+
+  // The local folders of the cloud services: the bookmark setting when its folder exists,
+  // else the usual places under the home folder, the first that exists. `path` is emptied
+  // first; true when a folder was found.
+  static bool getDropboxPath(QString& path);
+  static bool getGooglePath(QString& path);
+  static bool getOneDrivePath(QString& path);
+  // The two largest preview sizes for the screens (first: large thumbnail, second: preview):
+  // 830 x 854 each, or with screens a square of their largest available side less 25
+  // divided by the whole part of "MagicSizePreviewFactor" (first) and
+  // "MagicSizePreviewFactorBig" (second) when that is above 0; then times the device pixel
+  // ratio. `largestSide` and `ratio` are the screens' values (0 largest side: no screen).
+  static void calculateMaxPreviewSize(ZRSize& first, ZRSize& second);
+  static void calculateMaxPreviewSize(ZRSize& first, ZRSize& second, int largestSide, double factor, double factorBig,
+                                      double ratio);
+  static bool isOptionKeyPressed();
+};

@@ -1,0 +1,81 @@
+// Shared by the application's tests: the one application object of the test program, an
+// answerer guard for message boxes, and a clean settings store per test.
+#pragma once
+
+#include <HBX/HBXSettings.h>
+#include <ZRAppKit/ZRAlertAnswerer.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QString>
+
+#include <algorithm>
+#include <vector>
+
+namespace apptest {
+
+// ctest runs the cases of this program side by side, each in its own process: each process
+// gets its own data and settings folders so that no two cases share a settings store.
+inline void PrivateFolders() {
+  static const bool done = [] {
+    const QString home = qEnvironmentVariable("ZR_TEST_HOME") + QStringLiteral("/p%1").arg(QCoreApplication::applicationPid());
+    for (const char* sub : {"data", "config", "cache"}) {
+      const QString folder = home + QLatin1Char('/') + QLatin1String(sub);
+      QDir().mkpath(folder);
+      const QByteArray name = QByteArray("XDG_") + QByteArray(sub).toUpper() + "_HOME";
+      qputenv(name.constData(), folder.toUtf8());
+    }
+    return true;
+  }();
+  (void)done;
+}
+
+inline QApplication* App() {
+  PrivateFolders();
+  static int argc = 1;
+  static char name[] = "app_tests";
+  static char* argv[] = {name, nullptr};
+  static QApplication* const sApp = new QApplication(argc, argv);
+  return sApp;
+}
+
+// Answers every alert with the next answer (the last repeats) and records what was asked.
+class ScopedAnswerer {
+ public:
+  explicit ScopedAnswerer(std::vector<int> answers) : mAnswers(std::move(answers)) {
+    ZRAlertAnswerer::setAnswerer([this](const ZRAlertRequest& request) {
+      requests.push_back(request);
+      return mAnswers.at(std::min(requests.size() - 1, mAnswers.size() - 1));
+    });
+  }
+  ~ScopedAnswerer() { ZRAlertAnswerer::setAnswerer({}); }
+  std::vector<ZRAlertRequest> requests;
+
+ private:
+  std::vector<int> mAnswers;
+};
+
+// Empties the settings store of the preference name and the product data folders.
+inline void clearProductFiles() {
+  const QString data = qEnvironmentVariable("XDG_DATA_HOME");
+  if (!data.isEmpty()) QDir(data + QStringLiteral("/Mavrel")).removeRecursively();
+  for (const char* name : {"CorvaneLumex2017", "CorvaneBrowse2017", "CorvaneLayers2017", "CorvaneResize2017"}) {
+    HBXSettings* store = nullptr;
+    if (HBXSettings::create(QString::fromLatin1(name), store) != 0) continue;
+    for (const QString& key : store->allKeys()) store->remove(key);
+    store->sync();
+    const QString file = store->fileName();
+    delete store;
+    QFile::remove(file);
+  }
+}
+
+inline QByteArray readFile(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+}  // namespace apptest

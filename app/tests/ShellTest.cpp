@@ -1,0 +1,463 @@
+// The shell: launch arguments, the start-up table, the command server's dispatch, the close
+// refusal, the configuration panes, the unit combo boxes, and crash tracking.
+#include "AppTestSupport.h"
+
+#include "KLBadFileTracker.h"
+#include "KLConfigDlg.h"
+#include "KLConfigPane.h"
+#include "KLHostConfig.h"
+#include "KLInstanceGuard.h"
+#include "KLLaunchArguments.h"
+#include "KLMainWindow.h"
+#include "KLSettings.h"
+#include "KLStartupSequence.h"
+#include "KLUnitComboBoxes.h"
+
+#include <ZRCore/ZRHttpMessage.h>
+#include <ZRQtCore/ZRConfig.h>
+#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtCore/ZRQtSysInfo.h>
+#include <ZRWidgets/MavrelCheckBox.h>
+#include <ZRWidgets/MavrelComboBox.h>
+#include <ZRWidgets/MavrelMessageBox.h>
+#include <ZRWidgets/MavrelPaneBase.h>
+#include <ZRWidgets/MavrelPanes.h>
+
+#include <gtest/gtest.h>
+
+#include <QCloseEvent>
+#include <QMenu>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTemporaryDir>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+QString q(CFStringRef s) { return ZRQtStringUtils::createQStringFromCFStringRef(s); }
+
+// ---- Launch arguments ------------------------------------------------------------------------------
+
+TEST(LaunchArgumentsTest, RecognisedArgumentsTable) {
+  struct Case {
+    QStringList arguments;
+    KLLaunchArguments::HostType host;
+    QString plugin;
+    bool onePlugin;
+    bool noHighDPI;
+    bool firstRun;
+    QStringList open;
+  };
+  const Case cases[] = {
+      {{QStringLiteral("--host=Photoshop")}, KLLaunchArguments::kPhotoshop, {}, false, false, false, {}},
+      {{QStringLiteral("--HOST=adobe lightroom")}, KLLaunchArguments::kLightroom, {}, false, false, false, {}},
+      {{QStringLiteral("--host=aperture")}, KLLaunchArguments::kAperture, {}, false, false, false, {}},
+      {{QStringLiteral("--host=apple photos")}, KLLaunchArguments::kPhotos, {}, false, false, false, {}},
+      {{QStringLiteral("--host=gimp")}, KLLaunchArguments::kStandalone, {}, false, false, false, {}},
+      {{QStringLiteral("--plugin=com.mavrelsoftware.emptyplugin"), QStringLiteral("--one-plugin"),
+        QStringLiteral("--host=photoshop")},
+       KLLaunchArguments::kPhotoshop,
+       QStringLiteral("com.mavrelsoftware.emptyplugin"),
+       true,
+       false,
+       false,
+       {QStringLiteral("--plugin=com.mavrelsoftware.emptyplugin")}},
+      {{QStringLiteral("--disable-highdpi"), QStringLiteral("--firstRun"), QStringLiteral("/a.jpg"),
+        QStringLiteral("--unknown"), QStringLiteral("-lightroom")},
+       KLLaunchArguments::kStandalone,
+       {},
+       false,
+       true,
+       true,
+       {QStringLiteral("--firstRun"), QStringLiteral("/a.jpg")}},
+  };
+  for (const Case& c : cases) {
+    const KLLaunchArguments parsed = KLLaunchArguments::parse(c.arguments);
+    SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
+    EXPECT_EQ(c.host, parsed.host);
+    EXPECT_EQ(c.plugin, parsed.pluginID);
+    EXPECT_EQ(c.onePlugin, parsed.onePlugin);
+    EXPECT_EQ(c.noHighDPI, parsed.disableHighDPI);
+    EXPECT_EQ(c.firstRun, parsed.firstRun);
+    EXPECT_EQ(c.open, parsed.openArguments);
+  }
+}
+
+TEST(LaunchArgumentsTest, ListsBeyondCommandLineLimitsAreRefused) {
+  EXPECT_TRUE(KLLaunchArguments::isValid({QStringLiteral("/a.jpg")}));
+  EXPECT_FALSE(KLLaunchArguments::isValid({QString(QLatin1Char('x')).repeated(KLLaunchArguments::kMaxArgumentBytes + 1)}));
+  EXPECT_FALSE(KLLaunchArguments::isValid({QStringLiteral("a") + QChar(0) + QStringLiteral("b")}));
+  QStringList many;
+  for (int i = 0; i < 40; ++i) many.append(QString(QLatin1Char('y')).repeated(60000));
+  EXPECT_FALSE(KLLaunchArguments::isValid(many));
+  EXPECT_TRUE(KLLaunchArguments::parse(many).openArguments.isEmpty());
+}
+
+// ---- Start-up table ------------------------------------------------------------------------------------
+
+TEST(StartupSequenceTest, RunsInOrderAndStopsAtTheFirstFailure) {
+  QStringList calls;
+  KLStartupSequence ok;
+  ok.add(QStringLiteral("one"), __LINE__, [&] { calls << QStringLiteral("one"); return 0; });
+  ok.add(QStringLiteral("two"), __LINE__, [&] { calls << QStringLiteral("two"); return 0; });
+  EXPECT_EQ(0, ok.run());
+  EXPECT_EQ((QStringList{QStringLiteral("one"), QStringLiteral("two")}), calls);
+  EXPECT_TRUE(ok.failedStep().isEmpty());
+
+  calls.clear();
+  KLStartupSequence failing;
+  failing.add(QStringLiteral("one"), __LINE__, [&] { calls << QStringLiteral("one"); return 0; });
+  failing.add(QStringLiteral("two"), __LINE__, [&] { calls << QStringLiteral("two"); return 1063; });
+  failing.add(QStringLiteral("three"), __LINE__, [&] { calls << QStringLiteral("three"); return 0; });
+  EXPECT_EQ(1063, failing.run());
+  EXPECT_EQ((QStringList{QStringLiteral("one"), QStringLiteral("two")}), calls);
+  EXPECT_EQ(QStringLiteral("two"), failing.failedStep());
+}
+
+TEST(HostConfigTest, ProductRecords) {
+  struct Case {
+    const char* key;
+    bool layers;
+    bool browse;
+    bool resize;
+    bool smart;
+    bool cloud;
+  };
+  const Case cases[] = {
+      {"Corvane Lumex", true, true, false, true, true },
+      {"Corvane Browse", false, true, false, false, true },
+      {"Corvane Layers", true, false, false, true, true },
+      {"Corvane Resize", false, true, true, false, true },
+      {"Unknown", true, true, false, true, true },
+  };
+  for (const Case& c : cases) {
+    KLHostConfig config{QString::fromLatin1(c.key)};
+    SCOPED_TRACE(c.key);
+    EXPECT_EQ(c.layers, config.includesLayers());
+    EXPECT_EQ(c.browse, config.includesBrowse());
+    EXPECT_EQ(c.resize, config.resizeStandalone());
+    EXPECT_EQ(c.smart, config.smartPhotos());
+    EXPECT_EQ(c.cloud, config.offersCloudServices);
+  }
+  KLHostConfig beta{QStringLiteral("Corvane Layers"), true};
+  EXPECT_EQ(QStringLiteral("Corvane Layers Beta"), beta.productName());
+  EXPECT_TRUE(beta.isProduct(QStringLiteral("Corvane Layers")));
+  EXPECT_FALSE(beta.isProduct(QStringLiteral("corvane layers")));
+  EXPECT_FALSE(KLHostConfig(QStringLiteral("Corvane Browse")).offersSmartPhotos);
+  EXPECT_FALSE(KLHostConfig(QStringLiteral("Corvane Browse")).offersHostPlugins);
+}
+
+// ---- Main window: dispatch and closing -----------------------------------------------------------
+
+class MainWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    apptest::App();
+    apptest::clearProductFiles();
+    KLSettings::destroySharedInstance();
+    mWindow = std::make_unique<KLMainWindow>();
+    ASSERT_EQ(0, mWindow->initialize());
+  }
+  void TearDown() override {
+    mWindow.reset();
+    KLSettings::destroySharedInstance();
+  }
+  // Sends one request to the window's server over loopback, pumping the main thread while
+  // the client waits; the reply's "Output" and its entry count.
+  QVariantMap dispatch(CFStringRef uri, CFStringRef cmd, const QStringList& args = {}) {
+    std::atomic<bool> done{false};
+    CFDictionaryRef content = nullptr;
+    const uint16_t port = mWindow->serverPort();
+    std::thread client([&] {
+      content = KLInstanceGuard::sendRequestCopy(port, uri, cmd, args, 5);
+      done = true;
+    });
+    while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    client.join();
+    QVariantMap out;
+    out.insert(QStringLiteral("count"), 0);
+    if (content != nullptr) {
+      auto output = static_cast<CFTypeRef>(CFDictionaryGetValue(content, CFSTR("Output")));
+      if (output != nullptr && CFGetTypeID(output) == CFStringGetTypeID())
+        out.insert(QStringLiteral("Output"), q(static_cast<CFStringRef>(output)));
+      out.insert(QStringLiteral("count"), static_cast<int>(CFDictionaryGetCount(content)));
+      CFRelease(content);
+    }
+    return out;
+  }
+  std::unique_ptr<KLMainWindow> mWindow;
+};
+
+TEST_F(MainWindowTest, DispatchTable) {
+  EXPECT_EQ(QStringLiteral("Pong"), dispatch(CFSTR("layers"), CFSTR("ping")).value(QStringLiteral("Output")).toString());
+  EXPECT_EQ(0, dispatch(CFSTR("layers"), CFSTR("open_layers")).value(QStringLiteral("count")).toInt());
+  EXPECT_EQ(0, dispatch(CFSTR("elsewhere"), CFSTR("ping")).value(QStringLiteral("count")).toInt());
+  EXPECT_EQ(0, dispatch(CFSTR("test"), CFSTR("run")).value(QStringLiteral("count")).toInt());
+
+  QTemporaryDir dir;
+  const QString photo = dir.path() + QStringLiteral("/x.jpg");
+  QFile(photo).open(QIODevice::WriteOnly);
+  const QVariantMap reply = dispatch(CFSTR("layers"), CFSTR("instance"), {photo, QStringLiteral("--bogus")});
+  EXPECT_GT(reply.value(QStringLiteral("count")).toInt(), 0);
+  // The files open after the reply has left (the helper pumped the event loop since).
+  QCoreApplication::processEvents();
+  EXPECT_EQ(QStringList{photo}, mWindow->receivedPaths());
+
+  // While the window closes every request gets an empty answer.
+  mWindow->close();
+  EXPECT_TRUE(mWindow->isClosing());
+  EXPECT_EQ(0, dispatch(CFSTR("layers"), CFSTR("ping")).value(QStringLiteral("count")).toInt());
+  // A request that was already on its way when the window closed is ignored.
+  __ZRHttpMessage* request = ZRHttpMessageCreateRequest(CFSTR("layers"), CFSTR("instance"));
+  __ZRHttpMessage* response = ZRHttpMessageCreateResponse();
+  CFStringRef path = ZRQtStringUtils::createCFStringRefFromQString(photo);
+  ZRHttpMessageAddParamString(request, CFSTR("arg"), path);
+  CFRelease(path);
+  mWindow->serverRequestSlot(ZRQtServerMsg(request, response, nullptr));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(QStringList{photo}, mWindow->receivedPaths());
+  ZRHttpMessageRelease(request);
+  ZRHttpMessageRelease(response);
+}
+
+TEST_F(MainWindowTest, LocalServerAnswersPingOverLoopback) {
+  ASSERT_NE(0, mWindow->serverPort());
+  // The guard's own client: an instance request answered non-empty.
+  bool done = false;
+  bool taken = false;
+  std::thread client([&] {
+    taken = KLInstanceGuard::sendInstance(mWindow->serverPort(), {QStringLiteral("/nothing.jpg")}, 5);
+    done = true;
+  });
+  while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  client.join();
+  EXPECT_TRUE(taken);
+}
+
+TEST_F(MainWindowTest, CloseRefusalTable) {
+  struct Case {
+    bool wizard, batch, proxy, doc, closes;
+  };
+  const Case cases[] = {
+      {true, false, false, false, false}, {false, true, false, false, false}, {false, false, true, true, false},
+      {false, false, true, false, true},  {false, false, false, true, true},
+  };
+  for (const Case& c : cases) {
+    mWindow->setModuleWizardRunning(c.wizard);
+    mWindow->setBatchRunning(c.batch);
+    mWindow->setProxyRunActive(c.proxy);
+    mWindow->setDocumentOpen(c.doc);
+    apptest::ScopedAnswerer answerer({MavrelMessageBox::Ok});
+    EXPECT_EQ(c.closes, mWindow->canClose());
+    ASSERT_EQ(c.closes ? 0u : 1u, answerer.requests.size());
+    if (!c.closes) {
+      EXPECT_EQ(QStringLiteral("You cannot quit the application while processing. Finish processing the selected "
+                               "photos and try again."),
+                answerer.requests[0].text);
+      EXPECT_EQ(KLHostConfig::sharedInstance()->productName(), answerer.requests[0].title);
+    }
+  }
+}
+
+TEST_F(MainWindowTest, SettingsWrittenOnCloseComeBackAtTheNextStart) {
+  mWindow->resize(900, 640);
+  mWindow->setLeftSidePanelExpanded(false);
+  KLSettings::sharedInstance()->setRedEyeToolSize(33);
+  QCloseEvent event;
+  QCoreApplication::sendEvent(mWindow.get(), &event);
+  EXPECT_TRUE(event.isAccepted());
+  mWindow.reset();
+  KLSettings::destroySharedInstance();
+
+  KLSettings* settings = KLSettings::sharedInstance();
+  EXPECT_EQ(33, settings->redEyeToolSize());
+  settings->readWindowSettings();
+  EXPECT_EQ(QSize(900, 640), settings->mainWindowSize());
+  EXPECT_FALSE(settings->isLeftSidePanelExpanded());
+  KLMainWindow again;
+  ASSERT_EQ(0, again.initialize());
+  EXPECT_EQ(QSize(900, 640), again.size());
+}
+
+TEST_F(MainWindowTest, HelpMenuBindsDebugOnlyWhenAllowed) {
+  auto* help = new QMenu(QStringLiteral("Help"), mWindow.get());
+  QAction* debug = help->addAction(QStringLiteral("Debug..."));
+  KLSettings::sharedInstance()->mShowDebug = 0;
+  mWindow->addMenu(help);
+  const bool bound = QObject::disconnect(debug, &QAction::triggered, mWindow.get(), &KLMainWindow::showDebugDialog);
+  EXPECT_EQ(ZRQtSysInfo::isDebugBuild(), bound);
+
+  auto* help2 = new QMenu(QStringLiteral("Help"), mWindow.get());
+  QAction* debug2 = help2->addAction(QStringLiteral("Debug..."));
+  QAction* other = help2->addAction(QStringLiteral("debug..."));
+  KLSettings::sharedInstance()->mShowDebug = 1;
+  mWindow->addMenu(help2);
+  EXPECT_TRUE(QObject::disconnect(debug2, &QAction::triggered, mWindow.get(), &KLMainWindow::showDebugDialog));
+  EXPECT_FALSE(QObject::disconnect(other, &QAction::triggered, mWindow.get(), &KLMainWindow::showDebugDialog));
+}
+
+// ---- Configuration panes --------------------------------------------------------------------------------
+
+class ConfigPaneTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    apptest::App();
+    const QByteArray description = R"({"class_id":"model","version":1,"children":[
+      {"display_name":"Switches","class_id":"sw","items":[
+        {"name":"flag","display_name":"Flag","value_type":1,"value":true},
+        {"name":"level","display_name":"Level","value_type":2,"value":7,
+         "values":[{"display_name":"A","value":1},{"display_name":"B","value":2},{"display_name":"B again","value":2}]}]},
+      {"display_name":"Empty","class_id":"empty","items":[]},
+      {"display_name":"Odd","class_id":"odd","items":[
+        {"name":"first","display_name":"First","value_type":1,"value":false},
+        {"name":"strange","display_name":"Strange","value_type":5,"value":0},
+        {"name":"after","display_name":"After","value_type":1,"value":false}]}]})";
+    ASSERT_EQ(0, mModel.initialize(QStringLiteral("Corvane Lumex"), description));
+  }
+  ZRConfig mModel;
+};
+
+TEST_F(ConfigPaneTest, RowsBindingsAndHeights) {
+  KLConfigPane pane;
+  ASSERT_EQ(0, pane.initialize(mModel.bundleAtIndex(0)));
+  EXPECT_EQ(QStringLiteral("Switches"), pane.windowTitle());
+  EXPECT_EQ(20 + 28 * 2, pane.minimumHeight());
+  EXPECT_EQ(20 + 28 * 2, pane.maximumHeight());
+  auto* check = pane.findChild<MavrelCheckBox*>(QStringLiteral("checkboxflag"));
+  auto* combo = pane.findChild<MavrelComboBox*>(QStringLiteral("checkboxlevel"));
+  ASSERT_NE(nullptr, check);
+  ASSERT_NE(nullptr, combo);
+  EXPECT_EQ(Qt::Checked, check->checkState());
+  // A value that no choice names shows the first choice and stays in the item.
+  EXPECT_EQ(0, combo->currentIndex());
+  int32_t level = 0;
+  ASSERT_EQ(0, mModel.valueInt(QStringLiteral("sw"), QStringLiteral("level"), level));
+  EXPECT_EQ(7, level);
+  // Picking a choice writes its value; the later of two equal values is shown on reload.
+  combo->setCurrentIndex(1);
+  ASSERT_EQ(0, mModel.valueInt(QStringLiteral("sw"), QStringLiteral("level"), level));
+  EXPECT_EQ(2, level);
+  KLConfigPane reloaded;
+  ASSERT_EQ(0, reloaded.initialize(mModel.bundleAtIndex(0)));
+  EXPECT_EQ(2, reloaded.findChild<MavrelComboBox*>(QStringLiteral("checkboxlevel"))->currentIndex());
+  // A partly checked box counts as false.
+  check->setCheckState(Qt::PartiallyChecked);
+  bool flag = true;
+  ASSERT_EQ(0, mModel.valueBool(QStringLiteral("sw"), QStringLiteral("flag"), flag));
+  EXPECT_FALSE(flag);
+
+  KLConfigPane empty;
+  ASSERT_EQ(0, empty.initialize(mModel.bundleAtIndex(1)));
+  EXPECT_EQ(20, empty.maximumHeight());
+}
+
+TEST_F(ConfigPaneTest, UnknownValueTypeStopsThePane) {
+  KLConfigPane pane;
+  EXPECT_EQ(1029, pane.initialize(mModel.bundleAtIndex(2)));
+  EXPECT_EQ(1, pane.bindingCount());
+  EXPECT_TRUE(pane.windowTitle().isEmpty());
+  EXPECT_EQ(nullptr, pane.findChild<MavrelCheckBox*>(QStringLiteral("checkboxafter")));
+}
+
+TEST(ConfigDialogTest, ShippedModelGivesTwelvePanes) {
+  apptest::App();
+  ASSERT_EQ(0, ZRConfig::sharedInstance()->initialize(QStringLiteral("Corvane Lumex")));
+  KLConfigDlg dialog;
+  EXPECT_EQ(0, dialog.createPanes());
+  EXPECT_EQ(12, dialog.panes()->paneCount());
+  EXPECT_EQ(QSize(572, 453), dialog.size());
+}
+
+// ---- Unit combo boxes ---------------------------------------------------------------------------------
+
+TEST(UnitComboBoxTest, CodesAndSignals) {
+  apptest::App();
+  KLSizeUnitComboBox size;
+  EXPECT_EQ(QStringLiteral("inches"), size.currentText());
+  EXPECT_EQ(1, size.sizeUnit());
+  QSignalSpy sizeSpy(&size, &KLSizeUnitComboBox::sizeUnitChanged);
+  size.setSizeUnit(3);
+  EXPECT_EQ(QStringLiteral("pixels"), size.currentText());
+  ASSERT_EQ(1, sizeSpy.count());
+  EXPECT_EQ(3, sizeSpy.at(0).at(0).value<char>());
+  size.setSizeUnit(3);
+  size.setSizeUnit(7);
+  EXPECT_EQ(1, sizeSpy.count());
+  EXPECT_EQ(2, size.sizeUnit(1));
+
+  KLDensityUnitComboBox density;
+  EXPECT_EQ(1, density.densityUnit());
+  QSignalSpy densitySpy(&density, &KLDensityUnitComboBox::densityUnitChanged);
+  density.setDensityUnit(2);
+  EXPECT_EQ(QStringLiteral("pixels/cm"), density.currentText());
+  ASSERT_EQ(1, densitySpy.count());
+  EXPECT_EQ(2, densitySpy.at(0).at(0).value<char>());
+}
+
+// ---- Crash tracking ----------------------------------------------------------------------------------
+
+TEST(BadFileTrackerTest, CrashWhileDecodingIsRememberedAndExcluded) {
+  QTemporaryDir dir;
+  const QString list = dir.path() + QStringLiteral("/crashed.txt");
+  {
+    KLBadFileTracker tracker(list);
+    ASSERT_EQ(0, tracker.startSession());
+    tracker.installCrashHandlers();
+    const int slot = tracker.noteDecoding(QStringLiteral("/photos/bad.jpg"));
+    ASSERT_GE(slot, 0);
+    const int done = tracker.noteDecoding(QStringLiteral("/photos/fine.jpg"));
+    tracker.doneDecoding(done);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      raise(SIGSEGV);
+      _exit(3);
+    }
+    int status = 0;
+    ASSERT_EQ(child, waitpid(child, &status, 0));
+    EXPECT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(SIGSEGV, WTERMSIG(status));
+    tracker.doneDecoding(slot);
+    signal(SIGSEGV, SIG_DFL);
+    signal(SIGBUS, SIG_DFL);
+  }
+  KLBadFileTracker next(list);
+  ASSERT_EQ(0, next.startSession());
+  EXPECT_EQ(QStringList{QStringLiteral("/photos/bad.jpg")}, next.badFiles());
+  EXPECT_TRUE(next.isBadFile(QStringLiteral("/photos/bad.jpg")));
+  apptest::App();
+  {
+    apptest::ScopedAnswerer answerer({MavrelMessageBox::Ok});
+    next.warnUser(QStringLiteral("Corvane Lumex"));
+    ASSERT_EQ(1u, answerer.requests.size());
+    EXPECT_TRUE(answerer.requests[0].text.contains(QStringLiteral("/photos/bad.jpg")));
+  }
+  next.removeBadFile(QStringLiteral("/photos/bad.jpg"));
+  EXPECT_TRUE(apptest::readFile(list).isEmpty());
+}
+
+TEST(BadFileTrackerTest, ListIsReadTolerantly) {
+  QTemporaryDir dir;
+  const QString list = dir.path() + QStringLiteral("/crashed.txt");
+  QFile file(list);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("/ok/one.jpg\nrelative.jpg\n\n");
+  file.write(QByteArray(5000, 'a').prepend('/') + "\n");
+  file.write(QByteArray("/nul\0inside.jpg\n", 16));
+  for (int i = 0; i < 100; ++i) file.write(QStringLiteral("/many/%1.jpg\n").arg(i).toUtf8());
+  file.close();
+  KLBadFileTracker tracker(list);
+  ASSERT_EQ(0, tracker.startSession());
+  ASSERT_EQ(KLBadFileTracker::kMaxEntries, tracker.badFiles().size());
+  EXPECT_EQ(QStringLiteral("/ok/one.jpg"), tracker.badFiles().first());
+  EXPECT_EQ(QStringLiteral("/many/0.jpg"), tracker.badFiles().at(1));
+}
+
+}  // namespace

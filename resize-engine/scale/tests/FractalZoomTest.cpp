@@ -1,0 +1,302 @@
+// The fractal 2x zoom: its tables, search order, variance test and penalty, block writing
+// (placement, mean and gradient correction, the gradient rule, the triangulation), the
+// paths of small images, and its zoom copier.
+#include "ScaleTestSupport.h"
+
+#include "FractalZoomTemplate.h"
+#include "ZOOM.h"
+
+#include <ResizeEngine/EngineErrors.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Zoom8 = ZOOM<unsigned char>;
+
+TEST(FractalZoom, TablesCoverTheSampleRange) {
+  Zoom8 zoom(OptimumLocalSearchMethod, 0);
+  ASSERT_EQ(zoom.AllocateTables(0, 255), 0);
+  EXPECT_EQ(zoom.TableBits(), 8);
+  EXPECT_EQ(zoom.TruncHalf(), 512);
+  zoom.MakePTable(0.875f);
+  EXPECT_EQ(zoom.PTable(255), 223);
+  EXPECT_EQ(zoom.PTable(3), 3);  // 2.625 + 0.5 floors to 3
+  EXPECT_EQ(zoom.Trunc(-5), 0);
+  EXPECT_EQ(zoom.Trunc(300), 255);
+  EXPECT_EQ(zoom.Trunc(-512), 0);
+  EXPECT_EQ(zoom.Trunc(511), 255);
+  EXPECT_EQ(zoom.Square(-7), 49u);
+  // A narrower range keeps the tables, a wider one rebuilds them.
+  ASSERT_EQ(zoom.AllocateTables(0, 100), 0);
+  EXPECT_EQ(zoom.MaximumValue(), 255);
+  ASSERT_EQ(zoom.AllocateTables(0, 1023), 0);
+  EXPECT_EQ(zoom.TableBits(), 10);
+  EXPECT_EQ(zoom.MaximumValue(), 1023);
+
+  ZOOM<int> deep(OptimumLocalSearchMethod, 0);
+  ASSERT_EQ(deep.AllocateTables(-65535, 65535), 0);
+  EXPECT_EQ(deep.TableBits(), 17);
+  deep.MakePTable(0.875f);
+  EXPECT_EQ(deep.PTable(-65535), -57343);  // floor(-57343.125 + 0.5)
+  EXPECT_EQ(deep.Trunc(-70000), -65535);
+  EXPECT_EQ(deep.Square(-200000), 40000000000u);  // beyond 32 bits
+}
+
+TEST(FractalZoom, SearchOffsetsNearestFirstClockwise) {
+  const int32_t(*table)[2] = Zoom8::LocTab();
+  const int32_t first[8][2] = {{-1, 0}, {0, 1}, {1, 0}, {0, -1}, {-2, 0}, {-1, 1}, {0, 2}, {1, 1}};
+  for (int k = 0; k < 8; ++k) {
+    EXPECT_EQ(table[k][0], first[k][0]) << k;
+    EXPECT_EQ(table[k][1], first[k][1]) << k;
+  }
+  EXPECT_EQ(table[63][0], -3);  // the coarse search's last: (-3, 3)
+  EXPECT_EQ(table[63][1], 3);
+  EXPECT_EQ(table[112][0], -8);  // ring 8 begins straight up
+  EXPECT_EQ(table[127][0], 7);   // and the main search ends at (7, 1)
+  EXPECT_EQ(table[127][1], 1);
+}
+
+TEST(FractalZoom, SmallSourcesAndUncoverableRanges) {
+  // A smaller side of 16 or less is doubled bilinearly (1: replicated) without tables.
+  {
+    Planes source(2, 2), destination(4, 4);
+    const int64_t values[4] = {0, 10, 20, 30};
+    for (uint32_t i = 0; i < 4; ++i) source.Set(i % 2, i / 2, 0, values[i]);
+    Zoom8 zoom(OptimumLocalSearchMethod, 0);
+    ASSERT_EQ(zoom.Zoom2X(source.View(), destination.View()), 0);
+    EXPECT_EQ(destination.Samples(), (std::vector<int64_t>{0, 5, 10, 10, 10, 15, 20, 20, 20, 25, 30, 30, 20, 25, 30, 30}));
+    EXPECT_EQ(zoom.TableBits(), 0);
+    Planes big(40, 16), doubled(80, 32);
+    big.Randomise(2, 0, 255);
+    ASSERT_EQ(zoom.Zoom2X(big.View(), doubled.View()), 0);
+    EXPECT_EQ(zoom.TableBits(), 0);
+    Planes seventeen(17, 17), twice(34, 34);
+    ASSERT_EQ(zoom.Zoom2X(seventeen.View(), twice.View()), 0);
+    EXPECT_EQ(zoom.TableBits(), 8);  // the fractal path
+  }
+  for (auto size : {std::pair<uint32_t, uint32_t>{1, 1}, {1, 30}, {30, 1}}) {
+    Planes source(size.first, size.second), destination(2 * size.first, 2 * size.second);
+    source.Randomise(4, 0, 255);
+    Zoom8 zoom(OptimumLocalSearchMethod, 0);
+    ASSERT_EQ(zoom.Zoom2X(source.View(), destination.View()), 0);
+    for (uint32_t y = 0; y < destination.Height(); ++y)
+      for (uint32_t x = 0; x < destination.Width(); ++x) ASSERT_EQ(destination.Get(x, y), source.Get(x / 2, y / 2));
+  }
+  // Samples the tables cannot index (20-bit) are refused before anything is written.
+  Planes wide(20, 20, 1, 20), out(40, 40, 1, 20);
+  out.View().Fill(7);
+  ZOOM<int> zoom(OptimumLocalSearchMethod, 0);
+  EXPECT_EQ(zoom.Zoom2X(wide.View(), out.View()), static_cast<int32_t>(ErrorBadArgument));
+  EXPECT_EQ(out.Get(0, 0), 7);
+}
+
+// A flat 24 x 24 image of 100 with one brighter sample: with the markers of unsearched
+// blocks on, the blocks that hold it are searched only when their variance passes 25.
+TEST(FractalZoom, BlocksAtOrBelowTheVarianceLimitAreNotSearched) {
+  KWAVControlCenter settings;
+  settings.ZoomMarkFlat = 1;
+  for (int bright : {120, 121}) {
+    Planes source(24, 24), destination(48, 48);
+    source.View().Fill(100);
+    source.Set(11, 11, 0, bright);  // 15 x 100 and the bright one in every block holding it
+    Zoom8 zoom(OptimumLocalSearchMethod, 0);
+    zoom.SetSettings(settings);
+    ASSERT_EQ(zoom.Zoom2X(source.View(), destination.View()), 0);
+    int marked = 0, blocks = 0;
+    for (uint32_t y = 0; y + 3 < 24; y += 2)
+      for (uint32_t x = 0; x + 3 < 24; x += 2, ++blocks) marked += destination.Get(2 * x + 2, 2 * y + 2) == 128 ? 1 : 0;
+    // Variance (15 + 19^2 + 8) >> 4 = 24 for 120: every block unsearched; 26 for 121: the
+    // four blocks holding the sample are searched.
+    EXPECT_EQ(marked, bright == 120 ? blocks : blocks - 4) << bright;
+  }
+}
+
+// A random image in which the 8 x 8 domain eight rows above one block holds that block's
+// samples, each as a 2 x 2 cell, 7 brighter: compared at range size it matches exactly,
+// so the search settles on it, and the block's enlargement is the domain's middle.
+TEST(FractalZoom, AnExactDomainIsFoundAndCopied) {
+  const uint32_t by = 16, bx = 12;  // the block; its domain lies at (8, 12)
+  Planes source(32, 32);
+  source.Randomise(21, 20, 200);
+  for (uint32_t i = 0; i < 8; ++i)
+    for (uint32_t j = 0; j < 8; ++j) source.Set(bx + j, by - 8 + i, 0, source.Get(bx + j / 2, by + i / 2) + 7);
+  for (auto [method, mapped] : {std::pair<EFractalSearchMethod, unsigned char>{OptimumLocalSearchMethod, 0},
+                                 {OptimumLocalSearchMethod, 1},
+                                 {ReferencedLocalSearchMethod, 0}}) {
+    KWAVControlCenter settings;
+    settings.ZoomMappedCopy = mapped;  // off: the domain copied as it is
+    settings.ZoomSmoothing = 0;        // no corrections afterwards
+    settings.ZoomErrorCorrect = 0;
+    Planes destination(64, 64);
+    Zoom8 zoom(method, 0);
+    zoom.SetSettings(settings);
+    ASSERT_EQ(zoom.Zoom2X(source.View(), destination.View()), 0);
+    for (uint32_t r = 0; r < 4; ++r)
+      for (uint32_t c = 0; c < 4; ++c) {
+        const int64_t domain = source.Get(bx + 2 + c, by - 8 + 2 + r);
+        // Mapped: the contrast table, then the offset m - M = -7.
+        const int64_t expected = mapped ? static_cast<int64_t>(std::floor(domain * 0.875f + 0.5f)) - 7 : domain;
+        EXPECT_EQ(destination.Get(2 * bx + 2 + c, 2 * by + 2 + r), expected) << r << "," << c << " mapped " << int(mapped)
+                                                                     << " method " << method;
+      }
+  }
+}
+
+TEST(FractalZoom, PenaltySaturatesInsteadOfWrapping) {
+  // A 16-bit checkerboard of the extremes: every 2 x 2 average is the middle, so the
+  // range-sized samples see nothing of the full-resolution extremes.
+  Planes source(8, 8, 1, 16);
+  for (uint32_t y = 0; y < 8; ++y)
+    for (uint32_t x = 0; x < 8; ++x) source.Set(x, y, 0, ((x + y) & 1) ? 65535 : 0);
+  ZOOM<unsigned short> zoom(OptimumLocalSearchMethod, 1);
+  ASSERT_EQ(zoom.MakeRange(source.View()), 0);
+  ASSERT_EQ(zoom.MakeMean(8), 0);
+  ASSERT_EQ(zoom.MakePenalty(source.View()), 0);
+  const uint16_t* penalty = static_cast<const uint16_t*>(zoom.PenaltyScreen().GetComponentBuffer(0));
+  EXPECT_EQ(penalty[0], 65535);  // (32767 or 32768)^2, far beyond 16 bits
+  // A flat domain's extremes are its samples: penalty 0.
+  Planes flat(8, 8, 1, 16);
+  flat.View().Fill(1234);
+  ASSERT_EQ(zoom.MakeRange(flat.View()), 0);
+  ASSERT_EQ(zoom.MakeMean(8), 0);
+  ASSERT_EQ(zoom.MakePenalty(flat.View()), 0);
+  EXPECT_EQ(static_cast<const uint16_t*>(zoom.PenaltyScreen().GetComponentBuffer(0))[0], 0);
+}
+
+TEST(FractalZoom, MeanCorrectionPullsAQuadToItsSourceSample) {
+  KWAVControlCenter settings;
+  settings.ZoomErrorCorrect = 0;
+  Zoom8 zoom(OptimumLocalSearchMethod, 0);
+  zoom.SetSettings(settings);
+  ASSERT_EQ(zoom.AllocateTables(0, 255), 0);
+  // The four centres are 100; each one's 3 x 3 neighbourhood spans 90 to 110.
+  const unsigned char block[16] = {90, 110, 110, 90, 90, 100, 100, 110, 110, 100, 100, 90, 90, 110, 90, 110};
+  const unsigned char low[16] = {90, 100, 100, 90, 90, 100, 100, 100, 100, 100, 100, 90, 90, 100, 90, 100};
+  struct Case {
+    const unsigned char* source;
+    unsigned char before, after;
+  } const cases[] = {{block, 97, 100}, {block, 103, 101}, {low, 103, 100}};
+  for (const Case& c : cases) {
+    unsigned char out[16];
+    std::fill(out, out + 16, c.before);
+    zoom.Filter4x4(c.source, 4, out, 4);
+    for (unsigned char v : out) EXPECT_EQ(v, c.after) << int(c.before);
+  }
+}
+
+TEST(FractalZoom, GradientRuleAndTriangulation) {
+  Zoom8 zoom(OptimumLocalSearchMethod, 0);
+  ASSERT_EQ(zoom.AllocateTables(0, 255), 0);
+  // Sample 100 with left 92, right 108, up 96, down 104 and shift 3.
+  unsigned char patch[16];
+  std::fill(patch, patch + 16, 100);
+  patch[1] = 96;
+  patch[4] = 92;
+  patch[6] = 108;
+  patch[9] = 104;
+  unsigned char out[16] = {};
+  zoom.Quad2x2(patch + 5, 4, out, 4);
+  EXPECT_EQ(std::vector<int>({out[0], out[1], out[4], out[5]}), (std::vector<int>{97, 101, 99, 103}));
+
+  // P(r, c) = 100 + 10 (c - r) with the lower right corner of the middle cell raised:
+  // most cells fall, so the cell splits along Q00-Q11.
+  unsigned char falling[16];
+  for (int k = 0; k < 16; ++k) falling[k] = static_cast<unsigned char>(100 + 10 * (k % 4 - k / 4));
+  falling[10] = 160;
+  unsigned char cell[16];
+  Zoom8::InterpolateDDTEx(Patch<const unsigned char>{falling, 4, 4}, Patch<unsigned char>{cell, 4, 4});
+  EXPECT_EQ(cell[0], 100);
+  EXPECT_EQ(cell[15], 160);
+  EXPECT_EQ(cell[1 * 4 + 2], 123);  // (300 + 2 x 10 + 1 x 50) / 3; the other split gives 103
+  EXPECT_EQ(cell[1 * 4 + 0], 96);   // (300 - 10) / 3 truncated
+  // Its mirror rises everywhere and splits along Q01-Q10.
+  unsigned char rising[16];
+  for (int k = 0; k < 16; ++k) rising[k] = static_cast<unsigned char>(100 + 10 * (k % 4 + k / 4));
+  rising[10] = 200;
+  Zoom8::InterpolateDDTEx(Patch<const unsigned char>{rising, 4, 4}, Patch<unsigned char>{cell, 4, 4});
+  EXPECT_EQ(cell[2 * 4 + 2], 153);  // (130 + 130 + 200) / 3; the other split gives 173
+  // Flat in, flat out.
+  unsigned char flat[16];
+  std::fill(flat, flat + 16, 77);
+  Zoom8::InterpolateDDTEx(Patch<const unsigned char>{flat, 4, 4}, Patch<unsigned char>{cell, 4, 4});
+  for (unsigned char v : cell) EXPECT_EQ(v, 77);
+}
+
+TEST(FractalZoom, EveryPathKeepsAFlatImageAndStaysInRange) {
+  for (short bits : {8, 16, -17}) {
+    for (auto size : {std::pair<uint32_t, uint32_t>{17, 17}, {19, 23}, {40, 33}}) {
+      Planes flat(size.first, size.second, 1, bits), flatOut(2 * size.first, 2 * size.second, 1, bits);
+      Planes noisy(size.first, size.second, 1, bits), noisyOut(2 * size.first, 2 * size.second, 1, bits);
+      const int64_t top = bits == 8 ? 255 : 65535, bottom = bits < 0 ? -65535 : 0;
+      flat.View().Fill(bits < 0 ? static_cast<unsigned int>(-1000) : 1000u % static_cast<unsigned>(top + 1));
+      noisy.Randomise(9, bottom, top);
+      for (int variant = 0; variant < 4; ++variant) {
+        const signed char penalty = variant & 1;
+        const EFractalSearchMethod method = variant < 2 ? OptimumLocalSearchMethod : ReferencedLocalSearchMethod;
+        auto run = [&](const Planes& in, const Planes& out) {
+          if (bits == 8) return Zoom8(method, penalty).Zoom2X(in.View(), out.View());
+          if (bits == 16) return ZOOM<unsigned short>(method, penalty).Zoom2X(in.View(), out.View());
+          return ZOOM<int>(method, penalty).Zoom2X(in.View(), out.View());
+        };
+        ASSERT_EQ(run(flat, flatOut), 0);
+        const int64_t value = flat.Get(0, 0);
+        for (int64_t v : flatOut.Samples()) ASSERT_EQ(v, value) << bits << " bits";
+        ASSERT_EQ(run(noisy, noisyOut), 0);
+        for (int64_t v : noisyOut.Samples()) {
+          ASSERT_GE(v, bottom);
+          ASSERT_LE(v, top);
+        }
+      }
+    }
+  }
+}
+
+TEST(FractalZoom, SamplesBeyondTheStoresRangeStayInsideTheTables) {
+  // A 12-bit channel straight from a caller may hold any 16-bit value; the tables are
+  // indexed by samples, so they must reach over all of them (the sanitizer build checks
+  // every access) while their clamps stay the store's range.
+  Planes source(40, 40, 1, 12), destination(80, 80, 1, 12);
+  source.Randomise(17, 0, 65535);
+  for (unsigned char mapped : {0, 1}) {
+    KWAVControlCenter settings;
+    settings.ZoomMappedCopy = mapped;
+    settings.ZoomFlatBlocks = 1;
+    ZOOM<unsigned short> zoom(OptimumLocalSearchMethod, 1);
+    zoom.SetSettings(settings);
+    ASSERT_EQ(zoom.Zoom2X(source.View(), destination.View()), 0);
+    EXPECT_GE(int64_t{1} << zoom.TableBits(), 65536);
+    EXPECT_EQ(zoom.MaximumValue(), 4095);
+  }
+}
+
+TEST(FractalZoom, TheCopierTellsTheKernelTheComponent) {
+  // Three identical gentle ramps (every block under the variance limit, so the gradient
+  // rule writes them): a steeper shift for component 0 only changes component 0.
+  Planes source(24, 24, 3), destination(48, 48, 3);
+  for (unsigned short c = 0; c < 3; ++c)
+    for (uint32_t y = 0; y < 24; ++y)
+      for (uint32_t x = 0; x < 24; ++x) source.Set(x, y, c, 60 + x + y);
+  KWAVControlCenter settings;
+  settings.ZoomQuadShift = 5;
+  settings.ZoomQuadShiftAlt = 3;
+  FractalZoomTemplate<unsigned char> copier(0);
+  copier.SetSettings(&settings);
+  ASSERT_EQ(copier.Allocate(source.View(), destination.View()), 0u);
+  ASSERT_EQ(copier(source.View(), destination.View()), 0u);
+  EXPECT_EQ(destination.Samples(1), destination.Samples(2));
+  EXPECT_NE(destination.Samples(0), destination.Samples(1));
+  // Shift 3 on a ramp of 1 per sample: each sub-sample a quarter sample off the centre.
+  // Sample (10, 10) = 80: gx = gy = 2 << 3 = 16, so 80 - 0.5 rounds to 80, 80 and 81.
+  EXPECT_EQ(destination.Get(20, 20, 1), 80);
+  EXPECT_EQ(destination.Get(21, 20, 1), 80);
+  EXPECT_EQ(destination.Get(21, 21, 1), 81);
+  copier.Deallocate();
+}
+
+}  // namespace

@@ -1,0 +1,151 @@
+// The fractal zoom's block writing: a matched domain placed into the enlargement, every
+// placed block corrected against the source, and the low-detail blocks' gradient rule and
+// triangulation. Clamping goes through the trunc table, whose range is the source's.
+#include "ZOOM.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+template <typename T>
+void ZOOM<T>::CopyPXPQ4x4(const T* source, ptrdiff_t sourcePitch, T* destination, ptrdiff_t destinationPitch,
+                          int32_t offset) const {
+  for (int r = 0; r < 4; ++r) {
+    const T* s = source + r * sourcePitch;
+    T* d = destination + r * destinationPitch;
+    for (int c = 0; c < 4; ++c) {
+      d[c] = mSettings.ZoomMappedCopy ? mTrunc[offset + static_cast<int32_t>(mPTable[s[c]])] : s[c];
+    }
+  }
+}
+
+template <typename T>
+void ZOOM<T>::ErrorCorrect2x2(const T* centre, ptrdiff_t pitch, T* d00, T* d01, T* d10, T* d11) const {
+  // One term per direction from the source gradient g across the centre and the quad's
+  // own difference a with its sign.
+  auto term = [](int32_t g, int32_t first, int32_t second) {
+    const int32_t sigma = second < first ? -1 : 1;
+    const int32_t a = std::abs(second - first);
+    const int32_t gamma = g < 0 ? -1 : 1;
+    const int32_t magnitude = std::abs(g);
+    if (gamma != sigma) {
+      return sigma * static_cast<int32_t>(static_cast<float>(a) * 0.5f);  // against the source: flatten
+    }
+    if (a < magnitude) {
+      return -gamma * static_cast<int32_t>(static_cast<float>(magnitude - a) * 0.125f);  // too flat: steepen
+    }
+    return gamma * static_cast<int32_t>(static_cast<float>(a - magnitude) * 0.5f);  // too steep: take back
+  };
+  const int32_t q00 = *d00, q01 = *d01, q10 = *d10, q11 = *d11;
+  const int32_t h = term(int32_t{centre[1]} - int32_t{centre[-1]}, (q00 + q10 + 1) >> 1, (q01 + q11 + 1) >> 1);
+  const int32_t v = term(int32_t{centre[pitch]} - int32_t{centre[-pitch]}, (q00 + q01 + 1) >> 1, (q10 + q11 + 1) >> 1);
+  *d00 = mTrunc[q00 + h + v];
+  *d01 = mTrunc[q01 - h + v];
+  *d10 = mTrunc[q10 + h - v];
+  *d11 = mTrunc[q11 - h - v];
+}
+
+template <typename T>
+void ZOOM<T>::Filter4x4(const T* block, ptrdiff_t blockPitch, T* destination, ptrdiff_t destinationPitch) const {
+  const float k = 1.0f - static_cast<float>(static_cast<int32_t>(mSettings.ZoomFilterWeight)) / 100.0f;
+  for (int quad = 0; quad < 4; ++quad) {
+    const int qr = quad >> 1, qc = quad & 1;
+    const T* c = block + (1 + qr) * blockPitch + 1 + qc;
+    T* d00 = destination + (2 * qr) * destinationPitch + 2 * qc;
+    T* d01 = d00 + 1;
+    T* d10 = d00 + destinationPitch;
+    T* d11 = d10 + 1;
+    if (mSettings.ZoomErrorCorrect) {
+      ErrorCorrect2x2(c, blockPitch, d00, d01, d10, d11);
+    }
+    if (!mSettings.ZoomSmoothing) {
+      continue;
+    }
+    int64_t lo = *c, hi = *c;
+    for (int i = -1; i <= 1; ++i)
+      for (int j = -1; j <= 1; ++j) {
+        lo = std::min<int64_t>(lo, c[i * blockPitch + j]);
+        hi = std::max<int64_t>(hi, c[i * blockPitch + j]);
+      }
+    T* quadSamples[4] = {d00, d01, d10, d11};
+    for (int round = 0; round < 10; ++round) {
+      const int64_t delta = int64_t{*c} - ((int64_t{*d00} + *d01 + *d10 + *d11 + 2) >> 2);
+      const int64_t t = static_cast<int64_t>(static_cast<float>(delta) * k + 0.5f);
+      for (T* q : quadSamples) {
+        const int64_t v = *q + t;
+        *q = static_cast<T>(v <= lo ? lo : (v > hi ? hi : v));
+      }
+      if (t == 0) {
+        break;
+      }
+    }
+  }
+}
+
+template <typename T>
+void ZOOM<T>::Quad2x2(const T* centre, ptrdiff_t pitch, T* destination, ptrdiff_t destinationPitch) const {
+  const uint32_t shift = (mCurChannel == 0 ? mSettings.ZoomQuadShift : mSettings.ZoomQuadShiftAlt) % 32;
+  auto limit = [&](int64_t v) {
+    const int64_t held = std::clamp<int64_t>(v, -int64_t{mTruncHalf}, int64_t{mTruncHalf} - 1);
+    return mTrunc[static_cast<int32_t>(held)];
+  };
+  for (int a = 0; a < 2; ++a) {
+    for (int b = 0; b < 2; ++b) {
+      const T* q = centre + a * pitch + b;
+      // In 64 bits: a large shift of a wide difference must not overflow.
+      const int64_t gx = (int64_t{q[1]} - int64_t{q[-1]}) * (int64_t{1} << shift);
+      const int64_t gy = (int64_t{q[pitch]} - int64_t{q[-pitch]}) * (int64_t{1} << shift);
+      const int64_t base = int64_t{*q} * 64 + 5152;
+      T* top = destination + (2 * a) * destinationPitch + 2 * b;
+      T* bottom = top + destinationPitch;
+      top[0] = limit(((base - gx - gy) >> 6) - 80);
+      top[1] = limit(((base + gx - gy) >> 6) - 80);
+      bottom[0] = limit(((base - gx + gy) >> 6) - 80);
+      bottom[1] = limit(((base + gx + gy) >> 6) - 80);
+    }
+  }
+}
+
+template <typename T>
+void ZOOM<T>::LowVarianceZoom(const T* centre, ptrdiff_t pitch, T* destination, ptrdiff_t destinationPitch) const {
+  if (mSettings.ZoomMarkFlat) {
+    for (int r = 0; r < 4; ++r) std::fill(destination + r * destinationPitch, destination + r * destinationPitch + 4, T(128));
+    return;
+  }
+  if (!mSettings.ZoomFlatBlocks) {
+    Quad2x2(centre, pitch, destination, destinationPitch);
+    return;
+  }
+  const Patch<const T> source{centre - pitch - 1, pitch, 4};
+  const Patch<T> target{destination, destinationPitch, 4};
+  InterpolateDDTEx(source, target);
+}
+
+template <typename T>
+void ZOOM<T>::InterpolateDDTEx(const Patch<const T>& source, const Patch<T>& destination) {
+  // Each cell of the patch but the middle-right one votes for the diagonal it falls along.
+  static const int kCells[8] = {0, 1, 2, 4, 5, 8, 9, 10};  // top-left sample of each cell
+  int falling = 0;
+  for (int cell : kCells) {
+    const int64_t tl = source[cell], tr = source[cell + 1], bl = source[cell + 4], br = source[cell + 5];
+    if (zoom::Abs(tl - br) < zoom::Abs(tr - bl)) ++falling;
+  }
+  const int64_t q00 = source[5], q01 = source[6], q10 = source[9], q11 = source[10];
+  const int n = destination.n;
+  for (int i = 0; i < n; ++i) {
+    for (int j = 0; j < n; ++j) {
+      int64_t v;
+      if (falling < 8 - falling) {  // split along Q01-Q10
+        v = i + j <= 3 ? ((3 - i - j) * q00 + j * q01 + i * q10) / 3
+                       : ((3 - j) * q10 + (3 - i) * q01 + (i + j - 3) * q11) / 3;
+      } else {  // split along Q00-Q11 (ties too)
+        v = i <= j ? (3 * q00 + j * (q01 - q00) + i * (q11 - q01)) / 3 : (3 * q00 + i * (q10 - q00) + j * (q11 - q10)) / 3;
+      }
+      destination[i * n + j] = static_cast<T>(v);
+    }
+  }
+}
+
+template class ZOOM<unsigned char>;
+template class ZOOM<unsigned short>;
+template class ZOOM<int>;
