@@ -139,6 +139,17 @@ ZRImageFormatType CImageFormat::GetTypeFromPath(CFURLRef location) {
   return type;
 }
 
+CFStringRef CImageFormat::CreateLayerName(CFURLRef location) {
+  CFStringRef name = nullptr;
+  if (location) {
+    if (CFURLRef bare = CFURLCreateCopyDeletingPathExtension(nullptr, location)) {
+      name = CFURLCopyLastPathComponent(bare);
+      CFRelease(bare);
+    }
+  }
+  return name ? name : CFStringCreateWithCString(nullptr, "", kCFStringEncodingUTF8);
+}
+
 int32_t CImageFormat::CreateOrientedImage(__ZRImage* image, int32_t orientation, ZRImageDataSourceType source,
                                           __ZRImage*& out) {
   out = nullptr;

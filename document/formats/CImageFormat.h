@@ -64,6 +64,9 @@ class CImageFormat : public CBaseCore {
   // ---- Kinds of files --------------------------------------------------------------------------
   static ZRImageFormatType GetTypeFromName(CFStringRef name);
   static ZRImageFormatType GetTypeFromPath(CFURLRef location);
+  // +1: the last path component without its extension (the name a file's layer takes), or
+  // the empty string without a location.
+  static CFStringRef CreateLayerName(CFURLRef location);
 
   // ---- Orientation (EXIF codes) ----------------------------------------------------------------
   // 3, 6, 8: a turned copy of the image (+1 in `out`) of the data source type; other codes:

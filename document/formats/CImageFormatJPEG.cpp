@@ -43,7 +43,8 @@ std::string Utf8Text(CFStringRef text) {
 
 // A small-thumbnail request declines images larger than this in either direction.
 constexpr JDIMENSION kSmallThumbnailLimit = 300;
-constexpr int32_t kProgressRowStep = 64;
+// Rows decoded and written together; progress is reported after each band.
+constexpr int32_t kBandRows = 64;
 
 // ⌊log2 q⌋ of the quotient, 0 for a quotient of 0 or 1.
 int32_t Log2Floor(uint32_t q) {
@@ -87,12 +88,8 @@ int32_t CImageFormatJPEG::Open(CFURLRef location, CFStringRef mode) {
   const int32_t result = Open(stream);
   ZRStreamRelease(stream);
   if (result == 0 && location) {
-    CFURLRef bare = CFURLCreateCopyDeletingPathExtension(nullptr, location);
-    if (bare) {
-      if (mFileName) CFRelease(mFileName);
-      mFileName = CFURLCopyLastPathComponent(bare);
-      CFRelease(bare);
-    }
+    if (mFileName) CFRelease(mFileName);
+    mFileName = CreateLayerName(location);
   }
   return result;
 }
@@ -155,31 +152,43 @@ int32_t CImageFormatJPEG::StartDecompress(bool fastPreview, int32_t scaleDenomin
   return 0;
 }
 
+// Rows go into the image a band at a time: one write per band costs the tiled store far
+// less than one per row, and the band is small beside the image.
 int32_t CImageFormatJPEG::DecodeRows(__ZRImage* image, int32_t components, bool addAlpha, ZRImageIOFlags flags) {
   const ZRRect bounds = ZRImageGetBounds(image);
   __ZRProgress* progress = GetProgress();
+  const size_t width = static_cast<size_t>(bounds.width);
+  const size_t rowBytes = width * static_cast<size_t>(components + (addAlpha ? 1 : 0));
   if (setjmp(mJump)) return LibraryResult();
   jpeg_start_decompress(mDecompress);
   mDecompressStarted = true;
-  // The row buffer holds the image's planes; the decoder must fill exactly its colour part.
+  // The band holds the image's planes; the decoder must fill exactly its colour part.
   if (mDecompress->output_components != components || mDecompress->output_width != static_cast<JDIMENSION>(bounds.width) ||
       mDecompress->output_height != static_cast<JDIMENSION>(bounds.height))
     return kZRInvalidDataErr;
-  const size_t width = static_cast<size_t>(bounds.width);
-  for (int32_t y = 0; y < bounds.height; ++y) {
-    JSAMPROW row = mRow.data();
-    jpeg_read_scanlines(mDecompress, &row, 1);
+  for (int32_t top = 0; top < bounds.height; top += kBandRows) {
+    const int32_t rows = std::min(kBandRows, bounds.height - top);
+    for (int32_t r = 0; r < rows; ++r) mRowPointers[static_cast<size_t>(r)] = mRow.data() + rowBytes * r;
+    int32_t done = 0;
+    while (done < rows) {
+      const JDIMENSION got = jpeg_read_scanlines(mDecompress, mRowPointers.data() + done, static_cast<JDIMENSION>(rows - done));
+      if (got == 0) return kZRInvalidDataErr;
+      done += static_cast<int32_t>(got);
+    }
     if (addAlpha) {
       // Pixels move back from the last one, each followed by an opaque alpha sample.
-      for (size_t x = width; x-- > 0;) {
-        JSAMPLE* to = mRow.data() + x * (components + 1);
-        std::memmove(to, mRow.data() + x * components, static_cast<size_t>(components));
-        to[components] = 0xFF;
+      for (int32_t r = 0; r < rows; ++r) {
+        JSAMPLE* row = mRowPointers[static_cast<size_t>(r)];
+        for (size_t x = width; x-- > 0;) {
+          JSAMPLE* to = row + x * (components + 1);
+          std::memmove(to, row + x * components, static_cast<size_t>(components));
+          to[components] = 0xFF;
+        }
       }
     }
-    int32_t result = ZRImageWrite2(image, ZRRect{bounds.x, bounds.y + y, bounds.width, 1}, 0, -1, mRow.data(), 0, flags);
-    if (result == 0 && y % kProgressRowStep == 0)
-      result = ZRProgressDoProgressUpdateStage(progress, static_cast<int32_t>(mDecompress->output_scanline));
+    int32_t result = ZRImageWrite2(image, ZRRect{bounds.x, bounds.y + top, bounds.width, rows}, 0, -1, mRow.data(),
+                                   static_cast<int32_t>(rowBytes), flags);
+    if (result == 0) result = ZRProgressDoProgressUpdateStage(progress, static_cast<int32_t>(mDecompress->output_scanline));
     if (result != 0) return result;
   }
   return 0;
@@ -474,7 +483,8 @@ int32_t CImageFormatJPEG::CreateDoc(__ZRDoc*& doc) {
   ZRImageRelease(image);
   if (addAlpha) ZRDocSetImagePlanes(doc, planes);
   try {
-    mRow.assign(static_cast<size_t>(rect.width) * planes, 0);
+    mRow.assign(static_cast<size_t>(rect.width) * planes * static_cast<size_t>(kBandRows), 0);
+    mRowPointers.assign(static_cast<size_t>(kBandRows), nullptr);
   } catch (const std::bad_alloc&) {
     return kZRAllocationErr;
   }

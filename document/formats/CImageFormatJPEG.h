@@ -83,5 +83,6 @@ class CImageFormatJPEG : public CImageFormat {
   CExifFormat* mExif = nullptr;       // owned; the file's EXIF block, once read
   int32_t mOrientation = 1;
   bool mNoEmbeddedProfile = true;
-  std::vector<JSAMPLE> mRow;          // one row as libjpeg hands it over or takes it
+  std::vector<JSAMPLE> mRow;          // rows as libjpeg hands them over or takes them
+  std::vector<JSAMPROW> mRowPointers; // the rows of a band in mRow
 };

@@ -23,18 +23,6 @@ const ImageFormatRegistration kRegisterPNG{kZRImageFormatPNG, kAnyImpl, &CImageF
 
 constexpr double kMetresPerInch = 0.0254;
 
-// +1: the file name without its extension, or the empty string.
-CFStringRef CreateLayerName(CFURLRef location) {
-  CFStringRef name = nullptr;
-  if (location) {
-    CFURLRef bare = CFURLCreateCopyDeletingPathExtension(nullptr, location);
-    if (bare) {
-      name = CFURLCopyLastPathComponent(bare);
-      CFRelease(bare);
-    }
-  }
-  return name ? name : CFStringCreateWithCString(nullptr, "", kCFStringEncodingUTF8);
-}
 
 ZRColorSpaceType ColorSpaceOfType(int colorType) {
   switch (colorType) {

@@ -111,17 +111,6 @@ ZRRational Rational(const unsigned* words, int at) {
   return value;
 }
 
-// +1: the file name without its extension, or the empty string.
-CFStringRef CreateLayerName(CFURLRef location) {
-  CFStringRef name = nullptr;
-  if (location) {
-    if (CFURLRef bare = CFURLCreateCopyDeletingPathExtension(nullptr, location)) {
-      name = CFURLCopyLastPathComponent(bare);
-      CFRelease(bare);
-    }
-  }
-  return name ? name : CFStringCreateWithCString(nullptr, "", kCFStringEncodingUTF8);
-}
 
 }  // namespace
 

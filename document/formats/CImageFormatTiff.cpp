@@ -87,17 +87,6 @@ CFDataRef CopyTagData(TIFF* tiff, ttag_t tag) {
   return CFDataCreate(nullptr, static_cast<const UInt8*>(data), static_cast<CFIndex>(bytes));
 }
 
-// +1: the file name without its extension, or the empty string.
-CFStringRef CreateLayerName(CFURLRef location) {
-  CFStringRef name = nullptr;
-  if (location) {
-    if (CFURLRef bare = CFURLCreateCopyDeletingPathExtension(nullptr, location)) {
-      name = CFURLCopyLastPathComponent(bare);
-      CFRelease(bare);
-    }
-  }
-  return name ? name : CFStringCreateWithCString(nullptr, "", kCFStringEncodingUTF8);
-}
 
 }  // namespace
 

@@ -67,8 +67,6 @@ struct RawReaderServices {
   int32_t (*engineVersion)();                    // the raw engine's version number
   CFStringRef (*createLibRawVersion)();          // +1
   int32_t (*createCameraList)(CFArrayRef* list); // +1, LibRaw's cameras
-  // Whether a DNG still holds colour-filter-array data.
-  int32_t (*isDNGRaw)(CFURLRef location, bool* isRaw);
 };
 void SetRawReaderServices(const RawReaderServices* services);  // copied; null removes them
 RawReaderServices GetRawReaderServices();

@@ -3,10 +3,12 @@
 
 #include "CImageFormatDesc.h"
 #include "ImageFormatRegistry.h"
+#include "TiffDoc.h"
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRFileMgr.h>
 #include <ZRCore/ZRLog.h>
+#include <ZRCore/ZRStream.h>
 #include <ZRCore/ZRUtils.h>
 
 namespace {
@@ -84,14 +86,52 @@ bool ZRImageFormatIsRawFile(CFURLRef location) {
   return raw;
 }
 
+// A DNG is raw while it still holds colour-filter-array data: its first directory or one of
+// its sub-directories has that photometric interpretation, unless the first directory says
+// the data was already demosaiced (tag 50718 other than 1) or compressed lossily (9).
 int32_t ZRImageFormatIsDNGRaw(CFURLRef location, bool* isRaw) {
   if (!location || !isRaw) return kZRBadArgumentErr;
   *isRaw = false;
-  // The DNG structure is read by the reader that knows TIFF directories; without one the
-  // question cannot be answered.
-  const ImageFormatRegistry::RawReaderServices raw = ImageFormatRegistry::GetRawReaderServices();
-  if (!raw.isDNGRaw) return kZRObjectNotObtainedErr;
-  return raw.isDNGRaw(location, isRaw);
+  __ZRStream* stream = ZRStreamCreateForFile(location, CFSTR("r"));
+  if (!stream) return kZRAllocationErr;
+  int32_t result = ZRStreamOpen(stream);
+  if (result != 0) {
+    ZRStreamRelease(stream);
+    return result;
+  }
+  constexpr uint16_t kPhotometric = 262;
+  constexpr uint16_t kCompression = 259;
+  constexpr uint16_t kSubIFDs = 330;
+  constexpr uint16_t kDemosaicTag = 50718;
+  constexpr uint32_t kColorFilterArray = 32803;
+  TiffDoc tiff;
+  tiff.SetStream(stream);
+  ZRStreamRelease(stream);
+  const TiffTagBehavior asLong{kDemosaicTag, -1, kTiffTagBehaviorReadAsLong};
+  tiff.SetTagBehaviors(&asLong, 1);
+  result = tiff.Read();
+  tiff.SetStream(nullptr);
+  if (result != 0) {
+    if (result != kUserCancelledErr) ZR_LOG_EVENT(result);
+    return result;
+  }
+  const TiffIFD* first = tiff.GetIFD(0);
+  if (!first) return 0;
+  bool raw = first->GetUInt32(kPhotometric, 0) == kColorFilterArray;
+  if (!raw) {
+    if (const TiffIFDEntry* subs = first->GetEntry(kSubIFDs)) {
+      for (size_t i = 0; i < subs->GetSubIFDCount() && !raw; ++i) {
+        const TiffIFD* sub = subs->GetSubIFD(i);
+        raw = sub && sub->GetUInt32(kPhotometric, 0) == kColorFilterArray;
+      }
+    }
+  }
+  uint32_t demosaic = 1;
+  const TiffIFDEntry* demosaicEntry = first->GetEntry(kDemosaicTag);
+  if (demosaicEntry && demosaicEntry->GetUInt32At(0, &demosaic) && demosaic != 1) raw = false;
+  else if (first->GetUInt32(kCompression, 0) == 9) raw = false;
+  *isRaw = raw;
+  return 0;
 }
 
 CFArrayRef ZRImageFormatGetImageFormatDescs() { return CImageFormatDesc::GetDescs(); }

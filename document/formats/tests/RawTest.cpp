@@ -22,7 +22,9 @@ constexpr int kWidth = 64;
 constexpr int kHeight = 48;
 
 // A DNG whose raw data (16-bit, RGGB) lies in IFD0: a bright red half and a dark green one.
-void WriteCFADng(const std::string& path) {
+// `photometric` other than 32803 makes it a linear DNG (the same samples as one grey plane);
+// a default scale of 2 stands in for the tag that says the data was demosaiced.
+void WriteCFADng(const std::string& path, uint16_t photometric = 32803, float scale = 1.0f) {
   TIFF* tiff = TIFFOpen(path.c_str(), "w");
   ASSERT_NE(nullptr, tiff);
   const uint8_t version[4] = {1, 4, 0, 0};
@@ -41,7 +43,9 @@ void WriteCFADng(const std::string& path) {
   TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, kHeight);
   TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 16);
   TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 1);
-  TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, 32803);
+  TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, photometric);
+  const float defaultScale[2] = {scale, scale};
+  TIFFSetField(tiff, TIFFTAG_DEFAULTSCALE, defaultScale);
   TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
   TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, kHeight);
   const uint16_t dimensions[2] = {2, 2};
@@ -175,6 +179,32 @@ TEST(RawFiles, CancelsFailuresAndServices) {
   Owned<CFStringRef> version(ZRImageFormatGetLibRawVersion());
   ASSERT_NE(nullptr, version.get());
   EXPECT_EQ(0u, Utf8(version).find("0."));
+}
+
+// Whether a DNG still holds colour-filter-array data.
+TEST(RawFiles, DNGFilesAreRawWhileTheyHoldSensorData) {
+  struct Case {
+    uint16_t photometric;
+    float scale;
+    bool raw;
+  };
+  const Case cases[] = {{32803, 1.0f, true}, {PHOTOMETRIC_MINISBLACK, 1.0f, false}, {32803, 2.0f, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.photometric);
+    const std::string path = TempDir() + "/kind.dng";
+    WriteCFADng(path, c.photometric, c.scale);
+    Owned<CFURLRef> url(CreateFileURL(path));
+    bool raw = !c.raw;
+    ASSERT_EQ(0, ZRImageFormatIsDNGRaw(url, &raw));
+    EXPECT_EQ(c.raw, raw);
+    EXPECT_EQ(c.raw, ZRImageFormatIsRawFile(url));
+  }
+  const std::string text = TempDir() + "/text.dng";
+  std::ofstream(text) << "no TIFF at all";
+  Owned<CFURLRef> notTiff(CreateFileURL(text));
+  bool raw = true;
+  EXPECT_EQ(kZRInvalidDataErr, ZRImageFormatIsDNGRaw(notTiff, &raw));
+  EXPECT_FALSE(raw);
 }
 
 }  // namespace
