@@ -299,4 +299,44 @@ TEST(FractalZoom, TheCopierTellsTheKernelTheComponent) {
   copier.Deallocate();
 }
 
+// A source sample covers output samples 2i and 2i + 1, as an area halving does: on a plane
+// O(X, Y) halved that way, the enlargement must give O back rather than O moved by half an
+// output sample (a corner-aligned grid would add half the slope per output step).
+TEST(FractalZoom, TheEnlargementSitsOnTheSourcesPixelGrid) {
+  struct Case {
+    short bits;
+    int64_t slope;  // of O per output sample in x and y; 2 or more makes every block searched
+    signed char penalty;
+  } const cases[] = {{8, 1, 0}, {8, 1, 1}, {16, 4, 0}, {16, 4, 1}, {-17, 4, 1}};
+  for (const Case& c : cases) {
+    const uint32_t n = 40;
+    Planes source(n, n, 1, c.bits), destination(2 * n, 2 * n, 1, c.bits);
+    // The mean of O over output samples 2i, 2i + 1 (and rows alike).
+    for (uint32_t y = 0; y < n; ++y)
+      for (uint32_t x = 0; x < n; ++x) source.Set(x, y, 0, c.slope * (2 * x + 2 * y + 1) + 10);
+    int32_t status;
+    if (c.bits == 8) {
+      status = Zoom8(OptimumLocalSearchMethod, c.penalty).Zoom2X(source.View(), destination.View());
+    } else if (c.bits == 16) {
+      status = ZOOM<unsigned short>(OptimumLocalSearchMethod, c.penalty).Zoom2X(source.View(), destination.View());
+    } else {
+      status = ZOOM<int>(OptimumLocalSearchMethod, c.penalty).Zoom2X(source.View(), destination.View());
+    }
+    ASSERT_EQ(status, 0);
+    // Inside the bilinear frame (8 output samples wide), which is corner-aligned.
+    int64_t sum = 0, worst = 0, count = 0;
+    for (uint32_t y = 8; y < 2 * n - 8; ++y)
+      for (uint32_t x = 8; x < 2 * n - 8; ++x) {
+        const int64_t error = destination.Get(x, y) - (c.slope * (static_cast<int64_t>(x) + y) + 10);
+        sum += error;
+        worst = std::max(worst, std::abs(error));
+        ++count;
+      }
+    // Moved by half an output sample, every error would be about +slope.
+    EXPECT_LT(std::abs(static_cast<double>(sum) / static_cast<double>(count)), 0.25 * static_cast<double>(c.slope))
+        << c.bits << " bits, penalty " << int(c.penalty);
+    EXPECT_LE(worst, 2 * c.slope) << c.bits << " bits, penalty " << int(c.penalty);
+  }
+}
+
 }  // namespace
