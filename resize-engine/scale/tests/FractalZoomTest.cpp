@@ -193,6 +193,55 @@ TEST(FractalZoom, MeanCorrectionPullsAQuadToItsSourceSample) {
   }
 }
 
+TEST(FractalZoom, WeakenedMeanCorrection) {
+  // At half strength (factor 0.5) a quad of 90s under a source sample of 100 climbs by
+  // 5, 3, 1 and 1 to 100; a quad of 103s is lowered by 1 only (-1.5 + 0.5 truncates to -1,
+  // then -1 + 0.5 to 0), where full strength gives 101.
+  KWAVControlCenter settings;
+  settings.ZoomErrorCorrect = 0;
+  settings.ZoomFilterWeight = 50;
+  Zoom8 zoom(OptimumLocalSearchMethod, 0);
+  zoom.SetSettings(settings);
+  ASSERT_EQ(zoom.AllocateTables(0, 255), 0);
+  const unsigned char block[16] = {90, 110, 110, 90, 90, 100, 100, 110, 110, 100, 100, 90, 90, 110, 90, 110};
+  for (auto [before, after] : {std::pair<int, int>{90, 100}, {103, 102}}) {
+    unsigned char out[16];
+    std::fill(out, out + 16, static_cast<unsigned char>(before));
+    zoom.Filter4x4(block, 4, out, 4);
+    for (unsigned char v : out) EXPECT_EQ(v, after) << before;
+  }
+}
+
+// The 2 x 2 correction against the source gradient across the centre sample: a quad that
+// slopes against it is flattened by half its slope, a flatter one steepened by an eighth of
+// the shortfall, a steeper one given back half the excess; a flat quad counts as rising.
+TEST(FractalZoom, GradientCorrectionOfAQuad) {
+  struct Case {
+    int left, right, up, down;  // the centre's neighbours
+    int quad[4];                // d00, d01, d10, d11 before
+    int expected[4];
+  } const cases[] = {
+      {90, 110, 100, 100, {110, 90, 110, 90}, {100, 100, 100, 100}},    // against: h = -10
+      {90, 110, 100, 100, {100, 100, 100, 100}, {98, 102, 98, 102}},    // flatter: h = -(20 >> 3)
+      {90, 117, 100, 100, {100, 100, 100, 100}, {97, 103, 97, 103}},    // 27 >> 3 = 3
+      {90, 110, 100, 100, {80, 120, 80, 120}, {90, 110, 90, 110}},      // steeper: h = (40 - 20) >> 1
+      {100, 100, 110, 90, {100, 100, 100, 100}, {100, 100, 100, 100}},  // flat, falling source: kept
+      {100, 100, 90, 110, {100, 100, 100, 100}, {98, 98, 102, 102}},    // flat, rising down: v = -2
+      {50, 150, 100, 100, {250, 255, 250, 255}, {239, 255, 239, 255}},  // h = -(95 >> 3), clamped
+  };
+  Zoom8 zoom(OptimumLocalSearchMethod, 0);
+  ASSERT_EQ(zoom.AllocateTables(0, 255), 0);
+  for (const Case& c : cases) {
+    const unsigned char around[9] = {0, static_cast<unsigned char>(c.up), 0, static_cast<unsigned char>(c.left), 100,
+                                     static_cast<unsigned char>(c.right), 0, static_cast<unsigned char>(c.down), 0};
+    unsigned char q[4];
+    for (int k = 0; k < 4; ++k) q[k] = static_cast<unsigned char>(c.quad[k]);
+    zoom.ErrorCorrect2x2(around + 4, 3, &q[0], &q[1], &q[2], &q[3]);
+    EXPECT_EQ(std::vector<int>(q, q + 4), std::vector<int>(c.expected, c.expected + 4))
+        << c.left << " " << c.right << " " << c.up << " " << c.down << " / " << c.quad[0] << " " << c.quad[1];
+  }
+}
+
 TEST(FractalZoom, GradientRuleAndTriangulation) {
   Zoom8 zoom(OptimumLocalSearchMethod, 0);
   ASSERT_EQ(zoom.AllocateTables(0, 255), 0);
