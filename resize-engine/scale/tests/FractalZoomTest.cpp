@@ -391,44 +391,43 @@ TEST(FractalZoom, TheEnlargementSitsOnTheSourcesPixelGrid) {
   }
 }
 
-// The 8-bit search, its mean and its penalty screens have wide vector forms where the
-// processor has them; both forms must give the same screens and the same enlargement, at
-// the source's edges (where the window of candidates is moved inside) as well as inside,
-// and for the extremes of the sample range (the largest errors and penalties).
-TEST(FractalZoom, WideAndOneByOneFormsAgree) {
-  avx2::Allow(true);
-  if (!avx2::Available()) {
-    GTEST_SKIP() << "no wide forms on this processor";
-  }
+// The 8- and 16-bit searches and the 8-bit mean and penalty screens have wide vector forms
+// where the processor has them; both forms must give the same screens and the same
+// enlargement, at the source's edges (where the window of candidates is moved inside) as
+// well as inside, and for the extremes of the sample range (the largest errors and
+// penalties).
+template <typename T>
+void ExpectWideAndOneByOneAgree(short bits, int64_t top) {
   struct Size {
     uint32_t w, h;
   } const sizes[] = {{23, 17}, {24, 20}, {25, 31}, {40, 33}, {71, 29}, {64, 48}};
   enum Picture { kNoise, kSmooth, kExtremes };
   for (const Size& size : sizes) {
     for (Picture picture : {kNoise, kSmooth, kExtremes}) {
-      Planes source(size.w, size.h);
+      Planes source(size.w, size.h, 1, bits);
       if (picture == kNoise) {
-        source.Randomise(size.w * 7 + size.h, 0, 255);
+        source.Randomise(size.w * 7 + size.h, 0, top);
       } else {
         std::mt19937 random(size.w + 3 * size.h);
+        const double scale = static_cast<double>(top) / 255.0;
         for (uint32_t y = 0; y < size.h; ++y)
           for (uint32_t x = 0; x < size.w; ++x) {
-            const int64_t smooth = static_cast<int64_t>(128 + 90 * std::sin(x * 0.4) * std::cos(y * 0.3)) +
-                                   static_cast<int64_t>(random() % 13) - 6;
-            const int64_t extreme = (random() % 3 == 0) ? 255 : ((x / 3 + y / 2) % 2 ? 255 : 0);
-            source.Set(x, y, 0, picture == kSmooth ? std::clamp<int64_t>(smooth, 0, 255) : extreme);
+            const double smooth = 128 + 90 * std::sin(x * 0.4) * std::cos(y * 0.3) + static_cast<double>(random() % 13) - 6;
+            const int64_t extreme = (random() % 3 == 0) ? top : ((x / 3 + y / 2) % 2 ? top : 0);
+            source.Set(x, y, 0,
+                       picture == kSmooth ? std::clamp<int64_t>(static_cast<int64_t>(smooth * scale), 0, top) : extreme);
           }
       }
       for (signed char penalty : {0, 1}) {
         std::vector<int64_t> outputs[2], means[2], penalties[2];
         for (int wide = 0; wide < 2; ++wide) {
           avx2::Allow(wide == 1);
-          Planes destination(2 * size.w, 2 * size.h);
-          Zoom8 zoom(OptimumLocalSearchMethod, penalty);
+          Planes destination(2 * size.w, 2 * size.h, 1, bits);
+          ZOOM<T> zoom(OptimumLocalSearchMethod, penalty);
           ASSERT_EQ(zoom.Zoom2X(source.View(), destination.View()), 0);
           outputs[wide] = destination.Samples();
           // The screens where they are defined (domains at y <= h - 8, x <= w - 8).
-          const unsigned char* mean = static_cast<const unsigned char*>(zoom.MeanScreen().GetComponentBuffer(0));
+          const T* mean = static_cast<const T*>(zoom.MeanScreen().GetComponentBuffer(0));
           const uint16_t* cost =
               penalty ? static_cast<const uint16_t*>(zoom.PenaltyScreen().GetComponentBuffer(0)) : nullptr;
           for (uint32_t y = 0; y + 8 <= size.h; ++y)
@@ -438,14 +437,24 @@ TEST(FractalZoom, WideAndOneByOneFormsAgree) {
             }
         }
         avx2::Allow(true);
-        const std::string what = std::to_string(size.w) + " x " + std::to_string(size.h) + ", picture " +
-                                 std::to_string(picture) + ", penalty " + std::to_string(penalty);
+        const std::string what = std::to_string(bits) + " bits, " + std::to_string(size.w) + " x " +
+                                 std::to_string(size.h) + ", picture " + std::to_string(picture) + ", penalty " +
+                                 std::to_string(penalty);
         EXPECT_EQ(means[0], means[1]) << what;
         EXPECT_EQ(penalties[0], penalties[1]) << what;
         EXPECT_EQ(outputs[0], outputs[1]) << what;
       }
     }
   }
+}
+
+TEST(FractalZoom, WideAndOneByOneFormsAgree) {
+  avx2::Allow(true);
+  if (!avx2::Available()) {
+    GTEST_SKIP() << "no wide forms on this processor";
+  }
+  ExpectWideAndOneByOneAgree<unsigned char>(8, 255);
+  ExpectWideAndOneByOneAgree<unsigned short>(16, 65535);
 }
 
 }  // namespace

@@ -358,9 +358,10 @@ void ZOOM<T>::SearchBlocks(const T* source, T* destination, const T* range, cons
   }
   const int32_t(*offsets)[2] = LocTab();
   const int64_t threshold = static_cast<int32_t>(mSettings.ZoomSearchLimit);
-  // 8-bit blocks are searched sixteen candidates at a time where the processor can; the
-  // window of sixteen columns needs a source at least 23 wide.
-  const bool wide = std::is_same_v<T, unsigned char> && w >= 23 && avx2::Available();
+  // 8- and 16-bit blocks are searched many candidates at a time where the processor can;
+  // the window of sixteen columns needs a source at least 23 wide.
+  constexpr bool kHasWideForm = std::is_same_v<T, unsigned char> || std::is_same_v<T, unsigned short>;
+  const bool wide = kHasWideForm && w >= 23 && avx2::Available();
   const int32_t* places = wide ? MainCandidatePlaces(offsets) : nullptr;
   for (int y = 0; y < h - 3; y += 2) {
     for (int x = 0; x < w - 3; x += 2) {
@@ -392,6 +393,20 @@ void ZOOM<T>::SearchBlocks(const T* source, T* destination, const T* range, cons
                                                     screenPitch, y, x, w, h, places);
           if (key != std::numeric_limits<int32_t>::max()) {
             const int k = key & 127;
+            bestY = y + offsets[k][0];
+            bestX = x + offsets[k][1];
+            bestOffset = m - static_cast<int32_t>(mean[bestY * screenPitch + bestX]);
+          }
+          CopyPXPQ4x4(source + (bestY + 2) * sourcePitch + bestX + 2, sourcePitch, block, destinationPitch, bestOffset);
+          Filter4x4(p, sourcePitch, block, destinationPitch);
+          continue;
+        }
+      } else if constexpr (std::is_same_v<T, unsigned short>) {
+        if (wide) {
+          const int64_t key = avx2::ZoomBestDomain16(p, sourcePitch, m, range, mean, kPenalty ? penalty : nullptr,
+                                                     screenPitch, y, x, w, h, places);
+          if (key != std::numeric_limits<int64_t>::max()) {
+            const int k = static_cast<int>(key & 127);
             bestY = y + offsets[k][0];
             bestX = x + offsets[k][1];
             bestOffset = m - static_cast<int32_t>(mean[bestY * screenPitch + bestX]);

@@ -26,6 +26,12 @@ int32_t ZoomBestDomain8(const uint8_t* block, ptrdiff_t blockPitch, int32_t m, c
                         const uint8_t* mean, const uint16_t* penalty, ptrdiff_t screenPitch, int y, int x, int width,
                         int height, const int32_t* indexTable);
 
+// The same for 16-bit samples, eight candidates at a time with 64-bit errors. The key is
+// 64-bit (cost * 128 + place), INT64_MAX when no candidate lies inside the source.
+int64_t ZoomBestDomain16(const uint16_t* block, ptrdiff_t blockPitch, int32_t m, const uint16_t* range,
+                         const uint16_t* mean, const uint16_t* penalty, ptrdiff_t screenPitch, int y, int x, int width,
+                         int height, const int32_t* indexTable);
+
 // One row y of the 8-bit screens the search needs, for x = 0 .. width - 8 (width at least
 // 8): source points at sample (y, 0) with 8 rows below it, range and mean at screen row y
 // with the rows y + 2, y + 4 and y + 6 of the range below it.
