@@ -32,7 +32,51 @@ __attribute__((target("avx2"))) int32_t ZoomBestDomain8(const uint8_t* block, pt
   const __m256i zero = _mm256_setzero_si256(), one = _mm256_set1_epi32(1), two = _mm256_set1_epi32(2);
   __m256i best = _mm256_set1_epi32(INT32_MAX);
   const int first = std::max(-8, -y), last = std::min(7, height - 8 - y);
+  // Rows 4 or more away hold at most 8 candidates (column offsets -3 .. 4): they take
+  // eight lanes, from a window of eight columns moved inside the source like the wide one.
+  const int narrowX0 = std::clamp(x - 3, 0, width - 15);
+  const int32_t* narrowColumns = indexTable + (narrowX0 - x + kZoomIndexCentre);
+  __m128i narrowBest = _mm_set1_epi32(INT32_MAX);
   for (int dy = first; dy <= last; ++dy) {
+    if (dy <= -4 || dy >= 4) {
+      const ptrdiff_t at = static_cast<ptrdiff_t>(y + dy) * screenPitch + narrowX0;
+      const __m128i means = _mm_cvtepu8_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(mean + at)));
+      __m128i low = _mm_setzero_si128(), high = _mm_setzero_si128();
+      if (penalty != nullptr) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(penalty + at));
+        low = _mm_unpacklo_epi16(p, _mm_setzero_si128());
+        high = _mm_unpackhi_epi16(p, _mm_setzero_si128());
+      }
+      for (int i = 0; i < 4; ++i) {
+        const uint8_t* r = range + at + 2 * i * screenPitch;
+        __m128i d[4];
+        for (int j = 0; j < 4; ++j) {
+          const __m128i samples = _mm_cvtepu8_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r + 2 * j)));
+          d[j] = _mm_add_epi16(_mm256_castsi256_si128(centred[4 * i + j]), _mm_sub_epi16(means, samples));
+        }
+        const __m128i outerLow = _mm_unpacklo_epi16(d[0], d[3]), outerHigh = _mm_unpackhi_epi16(d[0], d[3]);
+        const __m128i innerLow = _mm_unpacklo_epi16(d[1], d[2]), innerHigh = _mm_unpackhi_epi16(d[1], d[2]);
+        const __m128i aLow = _mm_madd_epi16(outerLow, outerLow), aHigh = _mm_madd_epi16(outerHigh, outerHigh);
+        const __m128i bLow = _mm_madd_epi16(innerLow, innerLow), bHigh = _mm_madd_epi16(innerHigh, innerHigh);
+        const __m128i one4 = _mm256_castsi256_si128(one), two4 = _mm256_castsi256_si128(two);
+        if (i == 0 || i == 3) {
+          low = _mm_add_epi32(low, _mm_add_epi32(_mm_srli_epi32(_mm_add_epi32(aLow, two4), 2),
+                                                 _mm_srli_epi32(_mm_add_epi32(bLow, one4), 1)));
+          high = _mm_add_epi32(high, _mm_add_epi32(_mm_srli_epi32(_mm_add_epi32(aHigh, two4), 2),
+                                                   _mm_srli_epi32(_mm_add_epi32(bHigh, one4), 1)));
+        } else {
+          low = _mm_add_epi32(low, _mm_add_epi32(bLow, _mm_srli_epi32(_mm_add_epi32(aLow, one4), 1)));
+          high = _mm_add_epi32(high, _mm_add_epi32(bHigh, _mm_srli_epi32(_mm_add_epi32(aHigh, one4), 1)));
+        }
+      }
+      const int32_t* places = narrowColumns + (dy + 8) * kZoomIndexColumns;
+      const __m128i keysLow =
+          _mm_or_si128(_mm_slli_epi32(low, 7), _mm_loadu_si128(reinterpret_cast<const __m128i*>(places)));
+      const __m128i keysHigh =
+          _mm_or_si128(_mm_slli_epi32(high, 7), _mm_loadu_si128(reinterpret_cast<const __m128i*>(places + 4)));
+      narrowBest = _mm_min_epi32(narrowBest, _mm_min_epi32(keysLow, keysHigh));
+      continue;
+    }
     const ptrdiff_t at = static_cast<ptrdiff_t>(y + dy) * screenPitch + tx0;
     const __m256i means = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(mean + at)));
     // Lanes 0-3 and 8-11 in `low`, 4-7 and 12-15 in `high`, as the interleaving leaves them.
@@ -73,6 +117,7 @@ __attribute__((target("avx2"))) int32_t ZoomBestDomain8(const uint8_t* block, pt
     const __m256i keysHigh = _mm256_or_si256(_mm256_slli_epi32(high, 7), _mm256_permute2x128_si256(places0, places1, 0x31));
     best = _mm256_min_epi32(best, _mm256_min_epi32(keysLow, keysHigh));
   }
+  best = _mm256_min_epi32(best, _mm256_set_m128i(narrowBest, narrowBest));
   best = _mm256_min_epi32(best, _mm256_permute2x128_si256(best, best, 0x01));
   best = _mm256_min_epi32(best, _mm256_shuffle_epi32(best, 0x4E));
   best = _mm256_min_epi32(best, _mm256_shuffle_epi32(best, 0xB1));
