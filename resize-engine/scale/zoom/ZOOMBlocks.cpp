@@ -3,9 +3,13 @@
 // triangulation. Clamping goes through the trunc table, whose range is the source's.
 #include "ZOOM.h"
 
+#include "FloatPassesAvx2.h"
+#include "ZoomSearchAvx2.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <type_traits>
 
 // The members are read into locals once per block: for 8-bit samples every store through
 // the destination may alias them, which would otherwise reload them after each sample.
@@ -69,6 +73,22 @@ void ZOOM<T>::Filter4x4(const T* block, ptrdiff_t blockPitch, T* destination, pt
   // At full strength t = trunc(delta + 0.5) is delta, or delta + 1 below zero: exact in
   // single precision for every difference of the sample ranges.
   const bool whole = k == 1.0f;
+  if constexpr (std::is_same_v<T, unsigned char>) {
+    if (whole && smooth && avx2::Available()) {
+      // The quads are disjoint and the gradient correction reads only its own quad and the
+      // source: all four corrected first, then all four mean-corrected together.
+      if (correct) {
+        for (int quad = 0; quad < 4; ++quad) {
+          const int qr = quad >> 1, qc = quad & 1;
+          T* d00 = destination + (2 * qr) * destinationPitch + 2 * qc;
+          ErrorCorrect2x2(block + (1 + qr) * blockPitch + 1 + qc, blockPitch, d00, d00 + 1, d00 + destinationPitch,
+                          d00 + destinationPitch + 1);
+        }
+      }
+      avx2::ZoomMeanCorrect8(block, blockPitch, destination, destinationPitch);
+      return;
+    }
+  }
   for (int quad = 0; quad < 4; ++quad) {
     const int qr = quad >> 1, qc = quad & 1;
     const T* c = block + (1 + qr) * blockPitch + 1 + qc;

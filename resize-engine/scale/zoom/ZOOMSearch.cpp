@@ -372,7 +372,10 @@ void ZOOM<T>::SearchBlocks(const T* source, T* destination, const T* range, cons
       const int32_t m = static_cast<int32_t>((sum + 8) >> 4);
       int64_t variance = 0;
       for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j) variance += static_cast<int64_t>(mSquare[int64_t{p[i * sourcePitch + j]} - m]);
+        for (int j = 0; j < 4; ++j) {
+          const int64_t d = int64_t{p[i * sourcePitch + j]} - m;  // squared as the square table holds it
+          variance += d * d;
+        }
       variance = (variance + 8) >> 4;
       T* block = destination + (2 * y + 2) * destinationPitch + 2 * x + 2;
       const T* centre = p + sourcePitch + 1;
@@ -480,7 +483,10 @@ int32_t ZOOM<T>::Search2x2(const ImageView& source) {
       const T* p = zoom::Row<const T>(source, static_cast<uint32_t>(2 * by)) + 2 * bx;
       int64_t variance = 0;
       for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j) variance += static_cast<int64_t>(mSquare[int64_t{p[i * pitch + j]} - m]);
+        for (int j = 0; j < 4; ++j) {
+          const int64_t d = int64_t{p[i * pitch + j]} - m;
+          variance += d * d;
+        }
       variance = (variance + 8) >> 4;
       if (variance <= threshold) {
         code.domainX = code.domainY = 32767;

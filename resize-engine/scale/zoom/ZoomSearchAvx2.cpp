@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -204,6 +205,65 @@ __attribute__((target("avx2"))) int64_t ZoomBestDomain16(const uint16_t* block, 
 
 namespace {
 
+// Each of the four values in four neighbouring 16-bit lanes.
+__attribute__((target("avx2"))) inline __m256i FourTimes(const int16_t (&a)[4]) {
+  return _mm256_setr_epi16(a[0], a[0], a[0], a[0], a[1], a[1], a[1], a[1], a[2], a[2], a[2], a[2], a[3], a[3], a[3],
+                           a[3]);
+}
+
+}  // namespace
+
+// All four quads in one vector, quad q in lanes 4q .. 4q + 3, moved together round by round,
+// each until its own last round.
+__attribute__((target("avx2"))) void ZoomMeanCorrect8(const uint8_t* block, ptrdiff_t blockPitch,
+                                                      uint8_t* destination, ptrdiff_t destinationPitch) {
+  int32_t rows[4];
+  for (int r = 0; r < 4; ++r) std::memcpy(&rows[r], destination + r * destinationPitch, 4);
+  // Row-major bytes to quad-major (and back).
+  const __m128i toQuads = _mm_setr_epi8(0, 1, 4, 5, 2, 3, 6, 7, 8, 9, 12, 13, 10, 11, 14, 15);
+  __m256i v = _mm256_cvtepu8_epi16(_mm_shuffle_epi8(_mm_setr_epi32(rows[0], rows[1], rows[2], rows[3]), toQuads));
+  int16_t centre[4], lo[4], hi[4];
+  for (int q = 0; q < 4; ++q) {
+    const uint8_t* c = block + (1 + (q >> 1)) * blockPitch + 1 + (q & 1);
+    uint8_t low = *c, high = *c;
+    for (int i = -1; i <= 1; ++i)
+      for (int j = -1; j <= 1; ++j) {
+        low = std::min(low, c[i * blockPitch + j]);
+        high = std::max(high, c[i * blockPitch + j]);
+      }
+    centre[q] = *c;
+    lo[q] = low;
+    hi[q] = high;
+  }
+  const __m256i centres = FourTimes(centre), lows = FourTimes(lo), highs = FourTimes(hi);
+  const __m256i zero = _mm256_setzero_si256(), two = _mm256_set1_epi16(2);
+  // Each quad's sum from the two pairwise additions, back into its four lanes.
+  const __m256i sums = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 2, 3, 2, 3, 2, 3, 2, 3, 0, 1, 0, 1, 0, 1, 0, 1, 2, 3,
+                                        2, 3, 2, 3, 2, 3);
+  // The lanes of the quads still moving: a quad stops after its first round with a move of
+  // 0 (which may still have pulled samples inside its limits, and so changed its mean).
+  __m256i active = _mm256_cmpeq_epi16(zero, zero);
+  for (int round = 0; round < 10; ++round) {
+    const __m256i pairs = _mm256_hadd_epi16(v, v);
+    const __m256i total = _mm256_shuffle_epi8(_mm256_hadd_epi16(pairs, pairs), sums);
+    const __m256i delta = _mm256_sub_epi16(centres, _mm256_srai_epi16(_mm256_add_epi16(total, two), 2));
+    const __m256i move = _mm256_sub_epi16(delta, _mm256_cmpgt_epi16(zero, delta));  // below 0: delta + 1
+    const __m256i moved = _mm256_max_epi16(lows, _mm256_min_epi16(highs, _mm256_add_epi16(v, move)));
+    v = _mm256_blendv_epi8(v, moved, active);
+    active = _mm256_andnot_si256(_mm256_cmpeq_epi16(move, zero), active);
+    if (_mm256_testz_si256(active, active)) {
+      break;
+    }
+  }
+  const __m128i bytes = _mm_packus_epi16(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
+  const __m128i back = _mm_shuffle_epi8(bytes, toQuads);  // the order is its own inverse
+  alignas(16) uint8_t out[16];
+  _mm_store_si128(reinterpret_cast<__m128i*>(out), back);
+  for (int r = 0; r < 4; ++r) std::memcpy(destination + r * destinationPitch, out + 4 * r, 4);
+}
+
+namespace {
+
 // 16 bytes from p widened to 16-bit lanes.
 __attribute__((target("avx2"))) inline __m256i Wide(const uint8_t* p) {
   return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
@@ -311,6 +371,7 @@ __attribute__((target("avx2"))) void ZoomPenaltyRow8(const uint8_t* source, ptrd
 #else
 
 void ZoomMeanRow8(const uint8_t*, ptrdiff_t, int, uint8_t*) {}
+void ZoomMeanCorrect8(const uint8_t*, ptrdiff_t, uint8_t*, ptrdiff_t) {}
 int64_t ZoomBestDomain16(const uint16_t*, ptrdiff_t, int32_t, const uint16_t*, const uint16_t*, const uint16_t*,
                          ptrdiff_t, int, int, int, int, const int32_t*) {
   return INT64_MAX;
