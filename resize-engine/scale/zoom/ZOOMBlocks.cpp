@@ -132,12 +132,10 @@ void ZOOM<T>::Filter4x4(const T* block, ptrdiff_t blockPitch, T* destination, pt
 template <typename T>
 void ZOOM<T>::Quad2x2(const T* centre, ptrdiff_t pitch, T* destination, ptrdiff_t destinationPitch) const {
   const uint32_t shift = (mCurChannel == 0 ? mSettings.ZoomQuadShift : mSettings.ZoomQuadShiftAlt) % 32;
-  const T* const table = mTrunc;
-  const int64_t half = mTruncHalf;
-  auto limit = [table, half](int64_t v) {
-    const int64_t held = std::clamp<int64_t>(v, -half, half - 1);
-    return table[static_cast<int32_t>(held)];
-  };
+  // Held to the trunc table's extent and then looked up there is held to the sample range,
+  // which lies inside that extent.
+  const int64_t lowest = mMinimumValue, highest = mMaximumValue;
+  auto limit = [lowest, highest](int64_t v) { return static_cast<T>(std::clamp<int64_t>(v, lowest, highest)); };
   T out[4][4];
   for (int a = 0; a < 2; ++a) {
     for (int b = 0; b < 2; ++b) {
