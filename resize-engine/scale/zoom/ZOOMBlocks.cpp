@@ -75,17 +75,9 @@ void ZOOM<T>::Filter4x4(const T* block, ptrdiff_t blockPitch, T* destination, pt
   const bool whole = k == 1.0f;
   if constexpr (std::is_same_v<T, unsigned char>) {
     if (whole && smooth && avx2::Available()) {
-      // The quads are disjoint and the gradient correction reads only its own quad and the
-      // source: all four corrected first, then all four mean-corrected together.
-      if (correct) {
-        for (int quad = 0; quad < 4; ++quad) {
-          const int qr = quad >> 1, qc = quad & 1;
-          T* d00 = destination + (2 * qr) * destinationPitch + 2 * qc;
-          ErrorCorrect2x2(block + (1 + qr) * blockPitch + 1 + qc, blockPitch, d00, d00 + 1, d00 + destinationPitch,
-                          d00 + destinationPitch + 1);
-        }
-      }
-      avx2::ZoomMeanCorrect8(block, blockPitch, destination, destinationPitch);
+      // The quads are disjoint and each correction reads only its own quad and the source:
+      // all four are corrected together, step by step.
+      avx2::ZoomCorrectBlock8(block, blockPitch, destination, destinationPitch, correct, mMinimumValue, mMaximumValue);
       return;
     }
   }

@@ -211,12 +211,37 @@ __attribute__((target("avx2"))) inline __m256i FourTimes(const int16_t (&a)[4]) 
                            a[3]);
 }
 
+// x with the 16-bit lanes of every group of four (one quad) reordered by imm.
+__attribute__((target("avx2"))) inline __m256i InQuads(__m256i x, const int imm) {
+  return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(x, imm), imm);
+}
+
+// One term of the 2 x 2 correction for every lane: from the source gradient g and the quad's
+// difference second - first, half the difference against the gradient, an eighth of the
+// shortfall of a flatter quad, half the excess of a steeper one.
+__attribute__((target("avx2"))) inline __m256i CorrectionTerms(__m256i g, __m256i first, __m256i second) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i difference = _mm256_sub_epi16(second, first);
+  const __m256i falling = _mm256_cmpgt_epi16(zero, difference);
+  const __m256i a = _mm256_abs_epi16(difference), magnitude = _mm256_abs_epi16(g);
+  const __m256i against = _mm256_xor_si256(falling, _mm256_cmpgt_epi16(zero, g));
+  const __m256i flatter = _mm256_andnot_si256(against, _mm256_cmpgt_epi16(magnitude, a));
+  const __m256i size = _mm256_blendv_epi8(
+      _mm256_blendv_epi8(_mm256_srai_epi16(_mm256_sub_epi16(a, magnitude), 1),
+                         _mm256_srai_epi16(_mm256_sub_epi16(magnitude, a), 3), flatter),
+      _mm256_srai_epi16(a, 1), against);
+  // The quad's own direction, turned round for a flatter quad.
+  const __m256i negative = _mm256_xor_si256(falling, flatter);
+  return _mm256_sub_epi16(_mm256_xor_si256(size, negative), negative);
+}
+
 }  // namespace
 
 // All four quads in one vector, quad q in lanes 4q .. 4q + 3, moved together round by round,
 // each until its own last round.
-__attribute__((target("avx2"))) void ZoomMeanCorrect8(const uint8_t* block, ptrdiff_t blockPitch,
-                                                      uint8_t* destination, ptrdiff_t destinationPitch) {
+__attribute__((target("avx2"))) void ZoomCorrectBlock8(const uint8_t* block, ptrdiff_t blockPitch,
+                                                       uint8_t* destination, ptrdiff_t destinationPitch,
+                                                       bool gradient, int32_t minimum, int32_t maximum) {
   int32_t rows[4];
   for (int r = 0; r < 4; ++r) std::memcpy(&rows[r], destination + r * destinationPitch, 4);
   // Row-major bytes to quad-major (and back).
@@ -234,6 +259,27 @@ __attribute__((target("avx2"))) void ZoomMeanCorrect8(const uint8_t* block, ptrd
     centre[q] = *c;
     lo[q] = low;
     hi[q] = high;
+  }
+  if (gradient) {
+    int16_t across[4], down[4];
+    for (int q = 0; q < 4; ++q) {
+      const uint8_t* c = block + (1 + (q >> 1)) * blockPitch + 1 + (q & 1);
+      across[q] = static_cast<int16_t>(c[1] - c[-1]);
+      down[q] = static_cast<int16_t>(c[blockPitch] - c[-blockPitch]);
+    }
+    const __m256i one = _mm256_set1_epi16(1);
+    // Lanes d00, d01, d10, d11: the column means (left, right, left, right) and the row
+    // means (top, top, bottom, bottom), each rounded half up.
+    const __m256i columns = _mm256_srai_epi16(_mm256_add_epi16(_mm256_add_epi16(v, InQuads(v, 0x4E)), one), 1);
+    const __m256i rowMeans = _mm256_srai_epi16(_mm256_add_epi16(_mm256_add_epi16(v, InQuads(v, 0xB1)), one), 1);
+    const __m256i h = CorrectionTerms(FourTimes(across), InQuads(columns, 0x00), InQuads(columns, 0x55));
+    const __m256i w = CorrectionTerms(FourTimes(down), InQuads(rowMeans, 0x00), InQuads(rowMeans, 0xAA));
+    // d00 + h + w, d01 - h + w, d10 + h - w, d11 - h - w, held to the sample range.
+    const __m256i acrossSigns = _mm256_setr_epi16(1, -1, 1, -1, 1, -1, 1, -1, 1, -1, 1, -1, 1, -1, 1, -1);
+    const __m256i downSigns = _mm256_setr_epi16(1, 1, -1, -1, 1, 1, -1, -1, 1, 1, -1, -1, 1, 1, -1, -1);
+    v = _mm256_add_epi16(v, _mm256_add_epi16(_mm256_sign_epi16(h, acrossSigns), _mm256_sign_epi16(w, downSigns)));
+    v = _mm256_max_epi16(_mm256_set1_epi16(static_cast<int16_t>(minimum)),
+                         _mm256_min_epi16(_mm256_set1_epi16(static_cast<int16_t>(maximum)), v));
   }
   const __m256i centres = FourTimes(centre), lows = FourTimes(lo), highs = FourTimes(hi);
   const __m256i zero = _mm256_setzero_si256(), two = _mm256_set1_epi16(2);
@@ -371,7 +417,7 @@ __attribute__((target("avx2"))) void ZoomPenaltyRow8(const uint8_t* source, ptrd
 #else
 
 void ZoomMeanRow8(const uint8_t*, ptrdiff_t, int, uint8_t*) {}
-void ZoomMeanCorrect8(const uint8_t*, ptrdiff_t, uint8_t*, ptrdiff_t) {}
+void ZoomCorrectBlock8(const uint8_t*, ptrdiff_t, uint8_t*, ptrdiff_t, bool, int32_t, int32_t) {}
 int64_t ZoomBestDomain16(const uint16_t*, ptrdiff_t, int32_t, const uint16_t*, const uint16_t*, const uint16_t*,
                          ptrdiff_t, int, int, int, int, const int32_t*) {
   return INT64_MAX;

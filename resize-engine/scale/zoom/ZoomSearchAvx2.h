@@ -32,12 +32,15 @@ int64_t ZoomBestDomain16(const uint16_t* block, ptrdiff_t blockPitch, int32_t m,
                          const uint16_t* mean, const uint16_t* penalty, ptrdiff_t screenPitch, int y, int x, int width,
                          int height, const int32_t* indexTable);
 
-// The mean correction of the four quads (2 x 2 sub-blocks) of an 8-bit 4 x 4 destination
-// block at full strength: each quad moved by its source sample minus its rounded mean
-// (rounded half up, -1 rounding to 0), kept within the source sample's 3 x 3 extremes, for
-// at most 10 rounds and until a round moves it by nothing. block points at the range block
-// (the source samples (1, 1), (1, 2), (2, 1), (2, 2) are the quads' centres).
-void ZoomMeanCorrect8(const uint8_t* block, ptrdiff_t blockPitch, uint8_t* destination, ptrdiff_t destinationPitch);
+// The corrections of the four quads (2 x 2 sub-blocks) of an 8-bit 4 x 4 destination block
+// against the range block they enlarge (block; its samples (1, 1), (1, 2), (2, 1), (2, 2)
+// are the quads' centres). With gradient: first the 2 x 2 gradient correction of every quad,
+// held to minimum .. maximum (the sample range). Then the mean correction at full strength:
+// each quad moved by its centre minus its rounded mean (rounded half up, -1 rounding to 0),
+// kept within the centre's 3 x 3 extremes, for at most 10 rounds and until a round moves it
+// by nothing.
+void ZoomCorrectBlock8(const uint8_t* block, ptrdiff_t blockPitch, uint8_t* destination, ptrdiff_t destinationPitch,
+                       bool gradient, int32_t minimum, int32_t maximum);
 
 // One row y of the 8-bit screens the search needs, for x = 0 .. width - 8 (width at least
 // 8): source points at sample (y, 0) with 8 rows below it, range and mean at screen row y
