@@ -1,8 +1,8 @@
 // Enlargement quality and time on natural photographs: every image is halved with an area
-// filter and enlarged back 2x by the public scaler (the fractal zoom with and without the
-// penalty, the reduction path, ZOZED and the engine's bicubic) and by OpenCV (INTER_CUBIC,
+// filter and enlarged back 2x by the public scaler (the fractal zoom with the penalty, the
+// reduction path, ZOZED and the engine's bicubic) and by OpenCV (INTER_CUBIC,
 // INTER_LANCZOS4), for 8- and 16-bit RGB, in one run. Reported against the original: PSNR,
-// SSIM (luma, 8 x 8 Gaussian windows, sigma 1.5), the mean gradient magnitude at the
+// SSIM (luma, 11 x 11 Gaussian windows, sigma 1.5), the mean gradient magnitude at the
 // original's edges (sharpness; the original's own value is the yardstick), and the time
 // (best of three runs after a warm-up).
 //
