@@ -41,6 +41,11 @@ QString q(CFStringRef s) { return ZRQtStringUtils::createQStringFromCFStringRef(
 
 const char kEmptyEnvironment[] = "empty";
 
+QString& serviceNameOverride() {
+  static QString name;
+  return name;
+}
+
 }  // namespace
 
 KLMainWindow::KLMainWindow(QWidget* parent) : MavrelMainWindow(parent) {
@@ -270,11 +275,17 @@ void KLMainWindow::publishService() {
   __ZRProduct* product = key != nullptr ? ZRProductGetProduct(key) : nullptr;
   if (key != nullptr) CFRelease(key);
   CFStringRef name = product != nullptr ? ZRProductGetDisplayName(product) : nullptr;
-  if (name == nullptr || mServer == nullptr) return;
+  if (!serviceNameOverride().isEmpty()) name = ZRQtStringUtils::createCFStringRefFromQString(serviceNameOverride());
+  else if (name != nullptr) CFRetain(name);
+  if (name == nullptr || mServer == nullptr) {
+    if (name != nullptr) CFRelease(name);
+    return;
+  }
   mNetService = ZRNetServiceCreate();
   int32_t result = mNetService != nullptr ? ZRNetServiceInitialize(mNetService, CFSTR("local"), name,
                                                                     CFSTR("_mavrel._tcp."), mServer->port(), true)
                                           : -108;
+  CFRelease(name);
   if (result == 0) result = ZRNetServicePublish(mNetService);
   if (result != 0) {
     // Without a discovery daemon peers still find the server through "ServerData.plist".
@@ -282,6 +293,8 @@ void KLMainWindow::publishService() {
     withdrawService();
   }
 }
+
+void KLMainWindow::setServiceName(const QString& name) { serviceNameOverride() = name; }
 
 void KLMainWindow::withdrawService() {
   if (mNetService == nullptr) return;

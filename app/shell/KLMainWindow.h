@@ -74,6 +74,9 @@ class KLMainWindow : public MavrelMainWindow {
   // The window's part of the shut-down: the command server stops taking requests on the
   // shut-down thread and is stopped and unpublished on the main thread.
   void addShutdownSteps(KLShutdownCmd& command);
+  // The name the command server is published under; empty (the default) is the product's
+  // display name, which peers browse for. Tests running windows side by side set their own.
+  static void setServiceName(const QString& name);
   // Whether the command server is published for discovery.
   bool isServicePublished() const { return mNetService != nullptr; }
 

@@ -12,6 +12,7 @@
 #include "KLShutdownCmd.h"
 #include "KLToolbox.h"
 
+#include <ZRCore/ZRNetService.h>
 #include <ZRCore/ZRProduct.h>
 #include <ZRQtCore/ZRQtStringUtils.h>
 #include <ZRToolbox/ZRAnalytics.h>
@@ -152,19 +153,29 @@ TEST_F(PublishedServerTest, DiscoveryFindsTheWindowsServer) {
   apptest::App();
   apptest::clearProductFiles();
   KLSettings::destroySharedInstance();
+  // Windows of other test processes hold the product's display name at times, so this one
+  // publishes under a name of its own and is looked up as peers look a product up.
   {
+    KLMainWindow::setServiceName(QStringLiteral("Corvane Lumex test %1").arg(QCoreApplication::applicationPid()));
     KLMainWindow window;
     ASSERT_EQ(0, window.initialize());
-    ASSERT_TRUE(window.isServicePublished());
-    CFStringRef key = ZRQtStringUtils::createCFStringRefFromQString(KLHostConfig::sharedInstance()->productKey());
-    __ZRProduct* product = ZRProductGetProduct(key);
-    CFRelease(key);
-    ASSERT_NE(nullptr, product);
-    int32_t pid = 0;
-    int32_t port = 0;
-    const ZRProductIPCPortSrcType discovery = 3;
-    ASSERT_EQ(0, ZRProductGetIPCPort2(product, discovery, pid, port));
-    EXPECT_EQ(window.serverPort(), port);
+    EXPECT_TRUE(window.isServicePublished());
+    __ZRNetService* browser = ZRNetServiceCreate();
+    CFStringRef name = ZRQtStringUtils::createCFStringRefFromQString(
+        QStringLiteral("Corvane Lumex test %1").arg(QCoreApplication::applicationPid()));
+    ASSERT_EQ(0, ZRNetServiceInitialize(browser, CFSTR("local"), name, CFSTR("_mavrel._tcp."), 0, true));
+    __ZRNetServiceRec* found = nullptr;
+    for (int attempt = 0; attempt < 20 && found == nullptr; ++attempt) {
+      ZRNetServiceBrowse(browser);
+      found = ZRNetServiceFindServiceWithName(browser, name);
+    }
+    ASSERT_NE(nullptr, found);
+    ZRNetServiceSetCurrentServiceRec(browser, found);
+    ASSERT_EQ(0, ZRNetServiceResolve(browser));
+    EXPECT_EQ(window.serverPort(), ZRNetServiceRecGetPort(found));
+    CFRelease(name);
+    ZRNetServiceRelease(browser);
+    KLMainWindow::setServiceName(QString());
   }
   KLSettings::destroySharedInstance();
 }
