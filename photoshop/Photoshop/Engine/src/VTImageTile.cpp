@@ -28,6 +28,14 @@ uint16_t Load16(const uint8_t* p) {
 
 void Store16(uint8_t* p, uint16_t v) { std::memcpy(p, &v, 2); }
 
+// `s` lies inside `t` (exact float comparisons, as the copy needs them) and `t`'s
+// magnifications are numbers.
+bool Inside(const VTScene& s, const VTScene& ts) {
+  return std::min(ts.left, s.left) == ts.left && std::min(ts.top, s.top) == ts.top &&
+         std::max(ts.left + ts.width, s.left + s.width) - ts.left == ts.width &&
+         std::max(ts.top + ts.height, s.top + s.height) - ts.top == ts.height && !std::isnan(ts.hmag) && !std::isnan(ts.vmag);
+}
+
 }  // namespace
 
 // --- VTBuffer ---------------------------------------------------------------------------
@@ -196,7 +204,7 @@ int32_t VTImageTile::interleave(VTImageTile** tiles, int32_t count) {
 }
 
 VTImageTile* VTImageTile::subTile(const VTScene& scene) {
-  if (std::isnan(mScene.hmag) || std::isnan(mScene.vmag)) return nullptr;
+  if (!Inside(scene, mScene) || std::isnan(scene.hmag) || std::isnan(scene.vmag)) return nullptr;
   auto* tile = new (std::nothrow) VTImageTile();
   if (!tile) return nullptr;
   if (tile->init(scene, mPlanes, mBytesPerComponent, mFlag) != 0 || tile->alloc() != 0 || tile->subTileFromTile(scene, *this) != 0) {
@@ -207,12 +215,7 @@ VTImageTile* VTImageTile::subTile(const VTScene& scene) {
 }
 
 int32_t VTImageTile::subTileFromTile(const VTScene& s, const VTImageTile& t) {
-  const VTScene& ts = t.mScene;
-  const bool inside = std::min(ts.left, s.left) == ts.left && std::min(ts.top, s.top) == ts.top &&
-                      std::max(ts.left + ts.width, s.left + s.width) - ts.left == ts.width &&
-                      std::max(ts.top + ts.height, s.top + s.height) - ts.top == ts.height && !std::isnan(ts.hmag) &&
-                      !std::isnan(ts.vmag);
-  if (!inside) return 0;
+  if (!Inside(s, t.mScene)) return 0;
   const VRect sr = s.getVRect();
   const int64_t rows = sr.bottom - sr.top;
   if (rows <= 0) return 0;

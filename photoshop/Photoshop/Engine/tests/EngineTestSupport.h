@@ -32,7 +32,7 @@ struct HeapBuffers {
     std::free(id);
   }
   static BufferProcs* Procs() {
-    static BufferProcs procs = {2, 4, &Allocate, &Lock, &Unlock, &Free};
+    static BufferProcs procs = {2, 5, &Allocate, &Lock, &Unlock, &Free, nullptr};
     return &procs;
   }
 };
