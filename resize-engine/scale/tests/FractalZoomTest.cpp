@@ -448,6 +448,37 @@ void ExpectWideAndOneByOneAgree(short bits, int64_t top) {
   }
 }
 
+// The block corrections on random quads that lie far outside their source samples' limits
+// (so that the last round's clamping moves their means), with and without the gradient
+// correction, and within a narrower sample range than the samples' own.
+template <typename T>
+void ExpectBlockCorrectionsAgree(int64_t minimum, int64_t maximum) {
+  for (int variant = 0; variant < 3; ++variant) {
+    KWAVControlCenter settings;
+    settings.ZoomErrorCorrect = variant == 1 ? 0 : 1;
+    ZOOM<T> zoom(OptimumLocalSearchMethod, 0);
+    zoom.SetSettings(settings);
+    const int64_t top = variant == 2 ? maximum * 4 / 5 : maximum;
+    ASSERT_EQ(zoom.AllocateTables(static_cast<int32_t>(minimum), static_cast<int32_t>(top)), 0);
+    std::mt19937 random(5 + variant);
+    std::uniform_int_distribution<int64_t> pick(minimum, maximum);
+    for (int n = 0; n < 2000; ++n) {
+      T block[16], quads[2][16];
+      for (int k = 0; k < 16; ++k) {
+        block[k] = static_cast<T>(pick(random));
+        quads[0][k] = quads[1][k] = static_cast<T>(pick(random));
+      }
+      for (int wide = 0; wide < 2; ++wide) {
+        avx2::Allow(wide == 1);
+        zoom.Filter4x4(block, 4, quads[wide], 4);
+      }
+      avx2::Allow(true);
+      ASSERT_EQ(std::vector<int64_t>(quads[0], quads[0] + 16), std::vector<int64_t>(quads[1], quads[1] + 16))
+          << sizeof(T) << "-byte samples, variant " << variant << ", block " << n;
+    }
+  }
+}
+
 TEST(FractalZoom, WideAndOneByOneFormsAgree) {
   avx2::Allow(true);
   if (!avx2::Available()) {
@@ -456,31 +487,10 @@ TEST(FractalZoom, WideAndOneByOneFormsAgree) {
   ExpectWideAndOneByOneAgree<unsigned char>(8, 255);
   ExpectWideAndOneByOneAgree<unsigned short>(16, 65535);
 
-  // The 8-bit block corrections on their own, on random quads that lie far outside their
-  // source samples' limits (so that the last round's clamping moves their means), with and
-  // without the gradient correction, and within a narrower sample range.
-  for (int variant = 0; variant < 3; ++variant) {
-    KWAVControlCenter settings;
-    settings.ZoomErrorCorrect = variant == 1 ? 0 : 1;
-    Zoom8 zoom(OptimumLocalSearchMethod, 0);
-    zoom.SetSettings(settings);
-    ASSERT_EQ(zoom.AllocateTables(0, variant == 2 ? 200 : 255), 0);
-    std::mt19937 random(5 + variant);
-    for (int n = 0; n < 2000; ++n) {
-      unsigned char block[16], quads[2][16];
-      for (int k = 0; k < 16; ++k) {
-        block[k] = static_cast<unsigned char>(random() % 256);
-        quads[0][k] = quads[1][k] = static_cast<unsigned char>(random() % 256);
-      }
-      for (int wide = 0; wide < 2; ++wide) {
-        avx2::Allow(wide == 1);
-        zoom.Filter4x4(block, 4, quads[wide], 4);
-      }
-      avx2::Allow(true);
-      ASSERT_EQ(std::vector<int>(quads[0], quads[0] + 16), std::vector<int>(quads[1], quads[1] + 16))
-          << "variant " << variant << ", block " << n;
-    }
-  }
+  // The block corrections on their own.
+  ExpectBlockCorrectionsAgree<unsigned char>(0, 255);
+  ExpectBlockCorrectionsAgree<unsigned short>(0, 65535);
+  ExpectBlockCorrectionsAgree<int>(-65535, 65535);
 }
 
 }  // namespace

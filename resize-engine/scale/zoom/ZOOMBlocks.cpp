@@ -80,6 +80,16 @@ void ZOOM<T>::Filter4x4(const T* block, ptrdiff_t blockPitch, T* destination, pt
       avx2::ZoomCorrectBlock8(block, blockPitch, destination, destinationPitch, correct, mMinimumValue, mMaximumValue);
       return;
     }
+  } else if constexpr (std::is_same_v<T, unsigned short>) {
+    if (whole && smooth && avx2::Available()) {
+      avx2::ZoomCorrectBlock16(block, blockPitch, destination, destinationPitch, correct, mMinimumValue, mMaximumValue);
+      return;
+    }
+  } else {
+    if (whole && smooth && avx2::Available()) {
+      avx2::ZoomCorrectBlock32(block, blockPitch, destination, destinationPitch, correct, mMinimumValue, mMaximumValue);
+      return;
+    }
   }
   for (int quad = 0; quad < 4; ++quad) {
     const int qr = quad >> 1, qc = quad & 1;

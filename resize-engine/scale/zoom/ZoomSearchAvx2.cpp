@@ -310,6 +310,103 @@ __attribute__((target("avx2"))) void ZoomCorrectBlock8(const uint8_t* block, ptr
 
 namespace {
 
+// a in the four 32-bit lanes of the low half, b in those of the high half.
+__attribute__((target("avx2"))) inline __m256i Halves(int32_t a, int32_t b) {
+  return _mm256_setr_epi32(a, a, a, a, b, b, b, b);
+}
+
+// CorrectionTerms on 32-bit lanes.
+__attribute__((target("avx2"))) inline __m256i CorrectionTerms32(__m256i g, __m256i first, __m256i second) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i difference = _mm256_sub_epi32(second, first);
+  const __m256i falling = _mm256_cmpgt_epi32(zero, difference);
+  const __m256i a = _mm256_abs_epi32(difference), magnitude = _mm256_abs_epi32(g);
+  const __m256i against = _mm256_xor_si256(falling, _mm256_cmpgt_epi32(zero, g));
+  const __m256i flatter = _mm256_andnot_si256(against, _mm256_cmpgt_epi32(magnitude, a));
+  const __m256i size = _mm256_blendv_epi8(
+      _mm256_blendv_epi8(_mm256_srai_epi32(_mm256_sub_epi32(a, magnitude), 1),
+                         _mm256_srai_epi32(_mm256_sub_epi32(magnitude, a), 3), flatter),
+      _mm256_srai_epi32(a, 1), against);
+  const __m256i negative = _mm256_xor_si256(falling, flatter);
+  return _mm256_sub_epi32(_mm256_xor_si256(size, negative), negative);
+}
+
+// The corrections of ZoomCorrectBlock8 for the two quads of one quad row (pair 0: the top
+// ones), each quad in one 128-bit half, its samples d00, d01, d10, d11 in 32-bit lanes.
+template <typename S>
+__attribute__((target("avx2"))) void CorrectQuadPair(const S* block, ptrdiff_t blockPitch, S* destination,
+                                                     ptrdiff_t destinationPitch, int pair, bool gradient,
+                                                     int32_t minimum, int32_t maximum) {
+  S* d = destination + 2 * pair * destinationPitch;
+  const ptrdiff_t p = destinationPitch;
+  __m256i v = _mm256_setr_epi32(d[0], d[1], d[p], d[p + 1], d[2], d[3], d[p + 2], d[p + 3]);
+  const S* c[2] = {block + (1 + pair) * blockPitch + 1, block + (1 + pair) * blockPitch + 2};
+  int32_t lo[2], hi[2];
+  for (int q = 0; q < 2; ++q) {
+    lo[q] = hi[q] = c[q][0];
+    for (int i = -1; i <= 1; ++i)
+      for (int j = -1; j <= 1; ++j) {
+        lo[q] = std::min<int32_t>(lo[q], c[q][i * blockPitch + j]);
+        hi[q] = std::max<int32_t>(hi[q], c[q][i * blockPitch + j]);
+      }
+  }
+  if (gradient) {
+    const __m256i one = _mm256_set1_epi32(1);
+    const __m256i columns = _mm256_srai_epi32(_mm256_add_epi32(_mm256_add_epi32(v, _mm256_shuffle_epi32(v, 0x4E)), one), 1);
+    const __m256i rowMeans = _mm256_srai_epi32(_mm256_add_epi32(_mm256_add_epi32(v, _mm256_shuffle_epi32(v, 0xB1)), one), 1);
+    const __m256i across = Halves(int32_t{c[0][1]} - int32_t{c[0][-1]}, int32_t{c[1][1]} - int32_t{c[1][-1]});
+    const __m256i down = Halves(int32_t{c[0][blockPitch]} - int32_t{c[0][-blockPitch]},
+                                int32_t{c[1][blockPitch]} - int32_t{c[1][-blockPitch]});
+    const __m256i h = CorrectionTerms32(across, _mm256_shuffle_epi32(columns, 0x00), _mm256_shuffle_epi32(columns, 0x55));
+    const __m256i w = CorrectionTerms32(down, _mm256_shuffle_epi32(rowMeans, 0x00), _mm256_shuffle_epi32(rowMeans, 0xAA));
+    const __m256i acrossSigns = _mm256_setr_epi32(1, -1, 1, -1, 1, -1, 1, -1);
+    const __m256i downSigns = _mm256_setr_epi32(1, 1, -1, -1, 1, 1, -1, -1);
+    v = _mm256_add_epi32(v, _mm256_add_epi32(_mm256_sign_epi32(h, acrossSigns), _mm256_sign_epi32(w, downSigns)));
+    v = _mm256_max_epi32(_mm256_set1_epi32(minimum), _mm256_min_epi32(_mm256_set1_epi32(maximum), v));
+  }
+  const __m256i centres = Halves(c[0][0], c[1][0]), lows = Halves(lo[0], lo[1]), highs = Halves(hi[0], hi[1]);
+  const __m256i zero = _mm256_setzero_si256(), two = _mm256_set1_epi32(2);
+  __m256i active = _mm256_cmpeq_epi32(zero, zero);
+  for (int round = 0; round < 10; ++round) {
+    const __m256i pairs = _mm256_hadd_epi32(v, v);
+    const __m256i total = _mm256_hadd_epi32(pairs, pairs);  // each quad's sum in its four lanes
+    const __m256i delta = _mm256_sub_epi32(centres, _mm256_srai_epi32(_mm256_add_epi32(total, two), 2));
+    const __m256i move = _mm256_sub_epi32(delta, _mm256_cmpgt_epi32(zero, delta));
+    const __m256i moved = _mm256_max_epi32(lows, _mm256_min_epi32(highs, _mm256_add_epi32(v, move)));
+    v = _mm256_blendv_epi8(v, moved, active);
+    active = _mm256_andnot_si256(_mm256_cmpeq_epi32(move, zero), active);
+    if (_mm256_testz_si256(active, active)) {
+      break;
+    }
+  }
+  alignas(32) int32_t out[8];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(out), v);
+  d[0] = static_cast<S>(out[0]);
+  d[1] = static_cast<S>(out[1]);
+  d[p] = static_cast<S>(out[2]);
+  d[p + 1] = static_cast<S>(out[3]);
+  d[2] = static_cast<S>(out[4]);
+  d[3] = static_cast<S>(out[5]);
+  d[p + 2] = static_cast<S>(out[6]);
+  d[p + 3] = static_cast<S>(out[7]);
+}
+
+}  // namespace
+
+void ZoomCorrectBlock16(const uint16_t* block, ptrdiff_t blockPitch, uint16_t* destination,
+                        ptrdiff_t destinationPitch, bool gradient, int32_t minimum, int32_t maximum) {
+  for (int pair = 0; pair < 2; ++pair)
+    CorrectQuadPair(block, blockPitch, destination, destinationPitch, pair, gradient, minimum, maximum);
+}
+
+void ZoomCorrectBlock32(const int32_t* block, ptrdiff_t blockPitch, int32_t* destination, ptrdiff_t destinationPitch,
+                        bool gradient, int32_t minimum, int32_t maximum) {
+  for (int pair = 0; pair < 2; ++pair)
+    CorrectQuadPair(block, blockPitch, destination, destinationPitch, pair, gradient, minimum, maximum);
+}
+
+namespace {
+
 // 16 bytes from p widened to 16-bit lanes.
 __attribute__((target("avx2"))) inline __m256i Wide(const uint8_t* p) {
   return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
@@ -418,6 +515,8 @@ __attribute__((target("avx2"))) void ZoomPenaltyRow8(const uint8_t* source, ptrd
 
 void ZoomMeanRow8(const uint8_t*, ptrdiff_t, int, uint8_t*) {}
 void ZoomCorrectBlock8(const uint8_t*, ptrdiff_t, uint8_t*, ptrdiff_t, bool, int32_t, int32_t) {}
+void ZoomCorrectBlock16(const uint16_t*, ptrdiff_t, uint16_t*, ptrdiff_t, bool, int32_t, int32_t) {}
+void ZoomCorrectBlock32(const int32_t*, ptrdiff_t, int32_t*, ptrdiff_t, bool, int32_t, int32_t) {}
 int64_t ZoomBestDomain16(const uint16_t*, ptrdiff_t, int32_t, const uint16_t*, const uint16_t*, const uint16_t*,
                          ptrdiff_t, int, int, int, int, const int32_t*) {
   return INT64_MAX;

@@ -41,6 +41,11 @@ int64_t ZoomBestDomain16(const uint16_t* block, ptrdiff_t blockPitch, int32_t m,
 // by nothing.
 void ZoomCorrectBlock8(const uint8_t* block, ptrdiff_t blockPitch, uint8_t* destination, ptrdiff_t destinationPitch,
                        bool gradient, int32_t minimum, int32_t maximum);
+// The same for 16-bit and 32-bit samples (of at most 17 signed bits).
+void ZoomCorrectBlock16(const uint16_t* block, ptrdiff_t blockPitch, uint16_t* destination,
+                        ptrdiff_t destinationPitch, bool gradient, int32_t minimum, int32_t maximum);
+void ZoomCorrectBlock32(const int32_t* block, ptrdiff_t blockPitch, int32_t* destination, ptrdiff_t destinationPitch,
+                        bool gradient, int32_t minimum, int32_t maximum);
 
 // One row y of the 8-bit screens the search needs, for x = 0 .. width - 8 (width at least
 // 8): source points at sample (y, 0) with 8 rows below it, range and mean at screen row y
