@@ -487,29 +487,6 @@ TEST(FractalZoom, WideAndOneByOneFormsAgree) {
   ExpectWideAndOneByOneAgree<unsigned char>(8, 255);
   ExpectWideAndOneByOneAgree<unsigned short>(16, 65535);
 
-  // The 8-bit gradient rule on random patches, for shifts up to the largest the wide form
-  // takes and beyond, and within a narrower sample range.
-  for (uint32_t shift : {0u, 3u, 7u, 16u, 17u}) {
-    for (int32_t top : {255, 200}) {
-      KWAVControlCenter settings;
-      settings.ZoomQuadShift = shift;
-      Zoom8 zoom(OptimumLocalSearchMethod, 0);
-      zoom.SetSettings(settings);
-      ASSERT_EQ(zoom.AllocateTables(0, top), 0);
-      std::mt19937 random(shift + static_cast<uint32_t>(top));
-      for (int n = 0; n < 500; ++n) {
-        unsigned char patch[16], blocks[2][16];
-        for (unsigned char& v : patch) v = static_cast<unsigned char>(random() % 256);
-        for (int wide = 0; wide < 2; ++wide) {
-          avx2::Allow(wide == 1);
-          zoom.Quad2x2(patch + 5, 4, blocks[wide], 4);
-        }
-        avx2::Allow(true);
-        ASSERT_EQ(std::vector<int>(blocks[0], blocks[0] + 16), std::vector<int>(blocks[1], blocks[1] + 16))
-            << "shift " << shift << ", top " << top << ", patch " << n;
-      }
-    }
-  }
   // The block corrections on their own.
   ExpectBlockCorrectionsAgree<unsigned char>(0, 255);
   ExpectBlockCorrectionsAgree<unsigned short>(0, 65535);

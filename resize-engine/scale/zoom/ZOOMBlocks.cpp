@@ -134,12 +134,6 @@ void ZOOM<T>::Filter4x4(const T* block, ptrdiff_t blockPitch, T* destination, pt
 template <typename T>
 void ZOOM<T>::Quad2x2(const T* centre, ptrdiff_t pitch, T* destination, ptrdiff_t destinationPitch) const {
   const uint32_t shift = (mCurChannel == 0 ? mSettings.ZoomQuadShift : mSettings.ZoomQuadShiftAlt) % 32;
-  if constexpr (std::is_same_v<T, unsigned char>) {
-    if (shift <= 16 && avx2::Available()) {
-      avx2::ZoomQuad8(centre, pitch, destination, destinationPitch, shift, mMinimumValue, mMaximumValue);
-      return;
-    }
-  }
   // Held to the trunc table's extent and then looked up there is held to the sample range,
   // which lies inside that extent.
   const int64_t lowest = mMinimumValue, highest = mMaximumValue;

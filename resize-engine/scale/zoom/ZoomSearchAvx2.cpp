@@ -405,39 +405,6 @@ void ZoomCorrectBlock32(const int32_t* block, ptrdiff_t blockPitch, int32_t* des
     CorrectQuadPair(block, blockPitch, destination, destinationPitch, pair, gradient, minimum, maximum);
 }
 
-// Rows 0 and 1 of the block in one vector, rows 2 and 3 in another, a sample per 32-bit
-// lane: with a shift of at most 16, 8-bit gradients and the base stay far inside 32 bits.
-__attribute__((target("avx2"))) void ZoomQuad8(const uint8_t* centre, ptrdiff_t pitch, uint8_t* destination,
-                                               ptrdiff_t destinationPitch, uint32_t shift, int32_t minimum,
-                                               int32_t maximum) {
-  int32_t base[4], gx[4], gy[4];
-  for (int k = 0; k < 4; ++k) {
-    const uint8_t* q = centre + (k >> 1) * pitch + (k & 1);
-    base[k] = int32_t{*q} * 64 + 5152;
-    gx[k] = (int32_t{q[1]} - int32_t{q[-1]}) * (int32_t{1} << shift);
-    gy[k] = (int32_t{q[pitch]} - int32_t{q[-pitch]}) * (int32_t{1} << shift);
-  }
-  // Left samples of a quad take -gx, upper ones -gy.
-  const __m256i xSigns = _mm256_setr_epi32(-1, 1, -1, 1, -1, 1, -1, 1);
-  const __m256i ySigns = _mm256_setr_epi32(-1, -1, -1, -1, 1, 1, 1, 1);
-  const __m256i low = _mm256_set1_epi32(minimum), high = _mm256_set1_epi32(maximum), eighty = _mm256_set1_epi32(80);
-  __m256i rows[2];
-  for (int a = 0; a < 2; ++a) {
-    const int k0 = 2 * a, k1 = 2 * a + 1;
-    const __m256i b = _mm256_setr_epi32(base[k0], base[k0], base[k1], base[k1], base[k0], base[k0], base[k1], base[k1]);
-    const __m256i x = _mm256_setr_epi32(gx[k0], gx[k0], gx[k1], gx[k1], gx[k0], gx[k0], gx[k1], gx[k1]);
-    const __m256i y = _mm256_setr_epi32(gy[k0], gy[k0], gy[k1], gy[k1], gy[k0], gy[k0], gy[k1], gy[k1]);
-    const __m256i sum = _mm256_add_epi32(b, _mm256_add_epi32(_mm256_sign_epi32(x, xSigns), _mm256_sign_epi32(y, ySigns)));
-    rows[a] = _mm256_max_epi32(low, _mm256_min_epi32(high, _mm256_sub_epi32(_mm256_srai_epi32(sum, 6), eighty)));
-  }
-  // 16 values in row order, then bytes.
-  const __m256i words = _mm256_permute4x64_epi64(_mm256_packs_epi32(rows[0], rows[1]), 0xD8);
-  const __m128i bytes = _mm_packus_epi16(_mm256_castsi256_si128(words), _mm256_extracti128_si256(words, 1));
-  alignas(16) uint8_t out[16];
-  _mm_store_si128(reinterpret_cast<__m128i*>(out), bytes);
-  for (int r = 0; r < 4; ++r) std::memcpy(destination + r * destinationPitch, out + 4 * r, 4);
-}
-
 namespace {
 
 // 16 bytes from p widened to 16-bit lanes.
@@ -549,7 +516,6 @@ __attribute__((target("avx2"))) void ZoomPenaltyRow8(const uint8_t* source, ptrd
 void ZoomMeanRow8(const uint8_t*, ptrdiff_t, int, uint8_t*) {}
 void ZoomCorrectBlock8(const uint8_t*, ptrdiff_t, uint8_t*, ptrdiff_t, bool, int32_t, int32_t) {}
 void ZoomCorrectBlock16(const uint16_t*, ptrdiff_t, uint16_t*, ptrdiff_t, bool, int32_t, int32_t) {}
-void ZoomQuad8(const uint8_t*, ptrdiff_t, uint8_t*, ptrdiff_t, uint32_t, int32_t, int32_t) {}
 void ZoomCorrectBlock32(const int32_t*, ptrdiff_t, int32_t*, ptrdiff_t, bool, int32_t, int32_t) {}
 int64_t ZoomBestDomain16(const uint16_t*, ptrdiff_t, int32_t, const uint16_t*, const uint16_t*, const uint16_t*,
                          ptrdiff_t, int, int, int, int, const int32_t*) {

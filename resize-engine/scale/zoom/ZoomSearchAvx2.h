@@ -47,12 +47,6 @@ void ZoomCorrectBlock16(const uint16_t* block, ptrdiff_t blockPitch, uint16_t* d
 void ZoomCorrectBlock32(const int32_t* block, ptrdiff_t blockPitch, int32_t* destination, ptrdiff_t destinationPitch,
                         bool gradient, int32_t minimum, int32_t maximum);
 
-// The gradient rule for an 8-bit block: the four samples around centre (centre, right,
-// below, diagonal) each become a 2 x 2 quad on the plane through the sample with its
-// central differences shifted left by shift (at most 16), held to minimum .. maximum.
-void ZoomQuad8(const uint8_t* centre, ptrdiff_t pitch, uint8_t* destination, ptrdiff_t destinationPitch,
-               uint32_t shift, int32_t minimum, int32_t maximum);
-
 // One row y of the 8-bit screens the search needs, for x = 0 .. width - 8 (width at least
 // 8): source points at sample (y, 0) with 8 rows below it, range and mean at screen row y
 // with the rows y + 2, y + 4 and y + 6 of the range below it.
