@@ -114,11 +114,15 @@ int32_t ZOOM<T>::MakeMean(unsigned short rangeDimension) {
   if (w < side || h < side) {
     return ErrorNone;
   }
-  if constexpr (std::is_same_v<T, unsigned char>) {
+  if constexpr (std::is_same_v<T, unsigned char> || std::is_same_v<T, unsigned short>) {
     if (side == 8 && avx2::Available()) {
       for (uint32_t y = 0; y + side <= h; ++y) {
-        avx2::ZoomMeanRow8(r + static_cast<size_t>(y) * w, static_cast<ptrdiff_t>(w), static_cast<int>(w),
-                           m + static_cast<size_t>(y) * w);
+        const size_t row = static_cast<size_t>(y) * w;
+        if constexpr (std::is_same_v<T, unsigned char>) {
+          avx2::ZoomMeanRow8(r + row, static_cast<ptrdiff_t>(w), static_cast<int>(w), m + row);
+        } else {
+          avx2::ZoomMeanRow16(r + row, static_cast<ptrdiff_t>(w), static_cast<int>(w), m + row);
+        }
       }
       return ErrorNone;
     }
@@ -171,12 +175,17 @@ int32_t ZOOM<T>::MakePenalty(const ImageView& source) {
     ENGINE_LOG_ERROR(ErrorAllocation);
     return ErrorAllocation;
   }
-  if constexpr (std::is_same_v<T, unsigned char>) {
+  if constexpr (std::is_same_v<T, unsigned char> || std::is_same_v<T, unsigned short>) {
     if (avx2::Available()) {
       for (uint32_t y = 0; y + 8 <= h; ++y) {
         const size_t row = static_cast<size_t>(y) * w;
-        avx2::ZoomPenaltyRow8(zoom::Row<const T>(source, y), pitch, r + row, m + row, static_cast<ptrdiff_t>(w),
-                              static_cast<int>(w), columnMax.get(), columnMin.get(), penalty + row);
+        if constexpr (std::is_same_v<T, unsigned char>) {
+          avx2::ZoomPenaltyRow8(zoom::Row<const T>(source, y), pitch, r + row, m + row, static_cast<ptrdiff_t>(w),
+                                static_cast<int>(w), columnMax.get(), columnMin.get(), penalty + row);
+        } else {
+          avx2::ZoomPenaltyRow16(zoom::Row<const T>(source, y), pitch, r + row, m + row, static_cast<ptrdiff_t>(w),
+                                 static_cast<int>(w), columnMax.get(), columnMin.get(), penalty + row);
+        }
       }
       return ErrorNone;
     }

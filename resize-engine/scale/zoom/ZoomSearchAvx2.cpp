@@ -511,8 +511,111 @@ __attribute__((target("avx2"))) void ZoomPenaltyRow8(const uint8_t* source, ptrd
   }
 }
 
+namespace {
+
+__attribute__((target("avx2"))) inline __m128i Words(const uint16_t* p) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+
+// Eight non-negative 32-bit lanes (at most 65535) stored as 16-bit samples.
+__attribute__((target("avx2"))) inline void StoreWords(uint16_t* p, __m256i v) {
+  const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi32(v, v), 0x08);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm256_castsi256_si128(packed));
+}
+
+template <typename S>
+int32_t MeanOf(const S* range, ptrdiff_t screenPitch, int x) {
+  int32_t sum = 0;
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) sum += range[2 * i * screenPitch + x + 2 * j];
+  return (sum + 8) >> 4;
+}
+
+}  // namespace
+
+__attribute__((target("avx2"))) void ZoomMeanRow16(const uint16_t* range, ptrdiff_t screenPitch, int width,
+                                                   uint16_t* mean) {
+  int x = 0;
+  for (; x + 8 <= width - 7; x += 8) {
+    __m256i sum = _mm256_set1_epi32(8);
+    for (int i = 0; i < 4; ++i) {
+      const uint16_t* r = range + 2 * i * screenPitch + x;
+      sum = _mm256_add_epi32(sum, _mm256_add_epi32(_mm256_add_epi32(Eight(r), Eight(r + 2)),
+                                                   _mm256_add_epi32(Eight(r + 4), Eight(r + 6))));
+    }
+    StoreWords(mean + x, _mm256_srli_epi32(sum, 4));
+  }
+  for (; x <= width - 8; ++x) mean[x] = static_cast<uint16_t>(MeanOf(range, screenPitch, x));
+}
+
+__attribute__((target("avx2"))) void ZoomPenaltyRow16(const uint16_t* source, ptrdiff_t sourcePitch,
+                                                      const uint16_t* range, const uint16_t* mean,
+                                                      ptrdiff_t screenPitch, int width, uint16_t* columnMax,
+                                                      uint16_t* columnMin, uint16_t* penalty) {
+  int x = 0;
+  for (; x + 16 <= width; x += 16) {
+    __m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + x)), lo = hi;
+    for (int k = 1; k < 8; ++k) {
+      const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + k * sourcePitch + x));
+      hi = _mm256_max_epu16(hi, v);
+      lo = _mm256_min_epu16(lo, v);
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(columnMax + x), hi);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(columnMin + x), lo);
+  }
+  for (; x < width; ++x) {
+    uint16_t hi = source[x], lo = hi;
+    for (int k = 1; k < 8; ++k) {
+      hi = std::max(hi, source[k * sourcePitch + x]);
+      lo = std::min(lo, source[k * sourcePitch + x]);
+    }
+    columnMax[x] = hi;
+    columnMin[x] = lo;
+  }
+  const __m256i most = _mm256_set1_epi32(65535);
+  x = 0;
+  for (; x + 8 <= width - 7; x += 8) {
+    __m128i hi = Words(columnMax + x), lo = Words(columnMin + x);
+    for (int k = 1; k < 8; ++k) {
+      hi = _mm_max_epu16(hi, Words(columnMax + x + k));
+      lo = _mm_min_epu16(lo, Words(columnMin + x + k));
+    }
+    __m128i rangeHi = Words(range + x), rangeLo = rangeHi;
+    for (int i = 0; i < 4; ++i)
+      for (int j = 0; j < 4; ++j) {
+        const __m128i r = Words(range + 2 * i * screenPitch + x + 2 * j);
+        rangeHi = _mm_max_epu16(rangeHi, r);
+        rangeLo = _mm_min_epu16(rangeLo, r);
+      }
+    const __m256i m = Eight(mean + x);
+    const __m256i extreme = _mm256_max_epi32(_mm256_abs_epi32(_mm256_sub_epi32(_mm256_cvtepu16_epi32(hi), m)),
+                                             _mm256_abs_epi32(_mm256_sub_epi32(_mm256_cvtepu16_epi32(lo), m)));
+    const __m256i seen = _mm256_max_epi32(_mm256_sub_epi32(_mm256_cvtepu16_epi32(rangeHi), m),
+                                          _mm256_sub_epi32(m, _mm256_cvtepu16_epi32(rangeLo)));
+    const __m256i spread = _mm256_sub_epi32(extreme, seen);
+    // At most 65535 squared, below 2^32: the unsigned low half of the product is all of it.
+    StoreWords(penalty + x, _mm256_min_epu32(_mm256_mullo_epi32(spread, spread), most));
+  }
+  for (; x <= width - 8; ++x) {
+    int32_t hi = columnMax[x], lo = columnMin[x];
+    for (int k = 1; k < 8; ++k) {
+      hi = std::max<int32_t>(hi, columnMax[x + k]);
+      lo = std::min<int32_t>(lo, columnMin[x + k]);
+    }
+    const int32_t m = mean[x];
+    int32_t seen = 0;
+    for (int i = 0; i < 4; ++i)
+      for (int j = 0; j < 4; ++j) seen = std::max(seen, std::abs(range[2 * i * screenPitch + x + 2 * j] - m));
+    const int64_t spread = std::max(std::abs(hi - m), std::abs(lo - m)) - seen;
+    penalty[x] = static_cast<uint16_t>(std::min<int64_t>(spread * spread, 65535));
+  }
+}
+
 #else
 
+void ZoomMeanRow16(const uint16_t*, ptrdiff_t, int, uint16_t*) {}
+void ZoomPenaltyRow16(const uint16_t*, ptrdiff_t, const uint16_t*, const uint16_t*, ptrdiff_t, int, uint16_t*,
+                      uint16_t*, uint16_t*) {}
 void ZoomMeanRow8(const uint8_t*, ptrdiff_t, int, uint8_t*) {}
 void ZoomCorrectBlock8(const uint8_t*, ptrdiff_t, uint8_t*, ptrdiff_t, bool, int32_t, int32_t) {}
 void ZoomCorrectBlock16(const uint16_t*, ptrdiff_t, uint16_t*, ptrdiff_t, bool, int32_t, int32_t) {}

@@ -58,4 +58,9 @@ void ZoomMeanRow8(const uint8_t* range, ptrdiff_t screenPitch, int width, uint8_
 void ZoomPenaltyRow8(const uint8_t* source, ptrdiff_t sourcePitch, const uint8_t* range, const uint8_t* mean,
                      ptrdiff_t screenPitch, int width, uint8_t* columnMax, uint8_t* columnMin, uint16_t* penalty);
 
+// The same two rows for 16-bit samples (penalties held to 65535).
+void ZoomMeanRow16(const uint16_t* range, ptrdiff_t screenPitch, int width, uint16_t* mean);
+void ZoomPenaltyRow16(const uint16_t* source, ptrdiff_t sourcePitch, const uint16_t* range, const uint16_t* mean,
+                      ptrdiff_t screenPitch, int width, uint16_t* columnMax, uint16_t* columnMin, uint16_t* penalty);
+
 }  // namespace avx2
