@@ -391,13 +391,13 @@ TEST(FractalZoom, TheEnlargementSitsOnTheSourcesPixelGrid) {
   }
 }
 
-// The 8- and 16-bit searches and the 8-bit mean and penalty screens have wide vector forms
-// where the processor has them; both forms must give the same screens and the same
-// enlargement, at the source's edges (where the window of candidates is moved inside) as
-// well as inside, and for the extremes of the sample range (the largest errors and
-// penalties).
+// The searches, the block corrections and the 8- and 16-bit mean and penalty screens have
+// wide vector forms where the processor has them; both forms must give the same screens
+// and the same enlargement, at the source's edges (where the window of candidates is moved
+// inside) as well as inside, and for the extremes of the sample range (the largest errors
+// and penalties).
 template <typename T>
-void ExpectWideAndOneByOneAgree(short bits, int64_t top) {
+void ExpectWideAndOneByOneAgree(short bits, int64_t bottom, int64_t top) {
   struct Size {
     uint32_t w, h;
   } const sizes[] = {{23, 17}, {24, 20}, {25, 31}, {40, 33}, {71, 29}, {64, 48}};
@@ -406,16 +406,16 @@ void ExpectWideAndOneByOneAgree(short bits, int64_t top) {
     for (Picture picture : {kNoise, kSmooth, kExtremes}) {
       Planes source(size.w, size.h, 1, bits);
       if (picture == kNoise) {
-        source.Randomise(size.w * 7 + size.h, 0, top);
+        source.Randomise(size.w * 7 + size.h, bottom, top);
       } else {
         std::mt19937 random(size.w + 3 * size.h);
-        const double scale = static_cast<double>(top) / 255.0;
+        const double scale = static_cast<double>(top - bottom) / 255.0;
         for (uint32_t y = 0; y < size.h; ++y)
           for (uint32_t x = 0; x < size.w; ++x) {
             const double smooth = 128 + 90 * std::sin(x * 0.4) * std::cos(y * 0.3) + static_cast<double>(random() % 13) - 6;
-            const int64_t extreme = (random() % 3 == 0) ? top : ((x / 3 + y / 2) % 2 ? top : 0);
-            source.Set(x, y, 0,
-                       picture == kSmooth ? std::clamp<int64_t>(static_cast<int64_t>(smooth * scale), 0, top) : extreme);
+            const int64_t extreme = (random() % 3 == 0) ? top : ((x / 3 + y / 2) % 2 ? top : bottom);
+            const int64_t level = bottom + static_cast<int64_t>(smooth * scale);
+            source.Set(x, y, 0, picture == kSmooth ? std::clamp<int64_t>(level, bottom, top) : extreme);
           }
       }
       for (signed char penalty : {0, 1}) {
@@ -484,8 +484,9 @@ TEST(FractalZoom, WideAndOneByOneFormsAgree) {
   if (!avx2::Available()) {
     GTEST_SKIP() << "no wide forms on this processor";
   }
-  ExpectWideAndOneByOneAgree<unsigned char>(8, 255);
-  ExpectWideAndOneByOneAgree<unsigned short>(16, 65535);
+  ExpectWideAndOneByOneAgree<unsigned char>(8, 0, 255);
+  ExpectWideAndOneByOneAgree<unsigned short>(16, 0, 65535);
+  ExpectWideAndOneByOneAgree<int>(-17, -65535, 65535);
 
   // The block corrections on their own.
   ExpectBlockCorrectionsAgree<unsigned char>(0, 255);

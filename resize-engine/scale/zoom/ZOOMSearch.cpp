@@ -367,10 +367,9 @@ void ZOOM<T>::SearchBlocks(const T* source, T* destination, const T* range, cons
   }
   const int32_t(*offsets)[2] = LocTab();
   const int64_t threshold = static_cast<int32_t>(mSettings.ZoomSearchLimit);
-  // 8- and 16-bit blocks are searched many candidates at a time where the processor can;
-  // the window of sixteen columns needs a source at least 23 wide.
-  constexpr bool kHasWideForm = std::is_same_v<T, unsigned char> || std::is_same_v<T, unsigned short>;
-  const bool wide = kHasWideForm && w >= 23 && avx2::Available();
+  // Blocks are searched many candidates at a time where the processor can; the window of
+  // sixteen columns needs a source at least 23 wide.
+  const bool wide = w >= 23 && avx2::Available();
   const int32_t* places = wide ? MainCandidatePlaces(offsets) : nullptr;
   for (int y = 0; y < h - 3; y += 2) {
     for (int x = 0; x < w - 3; x += 2) {
@@ -413,10 +412,16 @@ void ZOOM<T>::SearchBlocks(const T* source, T* destination, const T* range, cons
           Filter4x4(p, sourcePitch, block, destinationPitch);
           continue;
         }
-      } else if constexpr (std::is_same_v<T, unsigned short>) {
+      } else {
         if (wide) {
-          const int64_t key = avx2::ZoomBestDomain16(p, sourcePitch, m, range, mean, kPenalty ? penalty : nullptr,
-                                                     screenPitch, y, x, w, h, places);
+          int64_t key;
+          if constexpr (std::is_same_v<T, unsigned short>) {
+            key = avx2::ZoomBestDomain16(p, sourcePitch, m, range, mean, kPenalty ? penalty : nullptr, screenPitch, y,
+                                         x, w, h, places);
+          } else {
+            key = avx2::ZoomBestDomain32(p, sourcePitch, m, range, mean, kPenalty ? penalty : nullptr, screenPitch, y,
+                                         x, w, h, places);
+          }
           if (key != std::numeric_limits<int64_t>::max()) {
             const int k = static_cast<int>(key & 127);
             bestY = y + offsets[k][0];

@@ -132,6 +132,10 @@ __attribute__((target("avx2"))) inline __m256i Eight(const uint16_t* p) {
   return _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
 }
 
+__attribute__((target("avx2"))) inline __m256i Eight(const int32_t* p) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+
 // Adds one block row's weighed squares (64-bit lanes) to sum: the corner rows
 // ((c0 + c3 + 2) >> 2) + ((c1 + c2 + 1) >> 1), the inner rows c1 + c2 + ((c0 + c3 + 1) >> 1).
 __attribute__((target("avx2"))) inline void WeighRow(__m256i& sum, const __m256i (&c)[4], bool outer) {
@@ -154,16 +158,18 @@ __attribute__((target("avx2"))) inline void KeepBest(__m256i& best, __m256i cost
 }  // namespace
 
 // Eight neighbouring candidates at a time, one per 32-bit lane: the differences are within
-// +-131070, their squares need 64 bits, so the even candidates are squared in place and the
-// odd ones after moving them down (a 64-bit lane holds one of each). Rows near the top and
-// bottom of the candidates' diamond are at most 8 wide and take one group of eight.
-__attribute__((target("avx2"))) int64_t ZoomBestDomain16(const uint16_t* block, ptrdiff_t blockPitch, int32_t m,
-                                                         const uint16_t* range, const uint16_t* mean,
-                                                         const uint16_t* penalty, ptrdiff_t screenPitch, int y, int x,
-                                                         int width, int height, const int32_t* indexTable) {
+// +-131070 for 16-bit samples and +-262140 for the signed 17-bit ones, their squares need
+// 64 bits, so the even candidates are squared in place and the odd ones after moving them
+// down (a 64-bit lane holds one of each). Rows near the top and bottom of the candidates'
+// diamond are at most 8 wide and take one group of eight.
+template <typename S>
+__attribute__((target("avx2"))) int64_t BestDomainWide(const S* block, ptrdiff_t blockPitch, int32_t m,
+                                                       const S* range, const S* mean, const uint16_t* penalty,
+                                                       ptrdiff_t screenPitch, int y, int x, int width, int height,
+                                                       const int32_t* indexTable) {
   __m256i centred[16];
   for (int i = 0; i < 4; ++i)
-    for (int j = 0; j < 4; ++j) centred[4 * i + j] = _mm256_set1_epi32(int32_t{block[i * blockPitch + j]} - m);
+    for (int j = 0; j < 4; ++j) centred[4 * i + j] = _mm256_set1_epi32(static_cast<int32_t>(block[i * blockPitch + j]) - m);
   const __m256i lowHalves = _mm256_set1_epi64x(0xFFFFFFFFLL);
   __m256i best = _mm256_set1_epi64x(INT64_MAX);
   const int first = std::max(-8, -y), last = std::min(7, height - 8 - y);
@@ -182,7 +188,7 @@ __attribute__((target("avx2"))) int64_t ZoomBestDomain16(const uint16_t* block, 
         odd = _mm256_srli_epi64(p, 32);
       }
       for (int i = 0; i < 4; ++i) {
-        const uint16_t* r = range + at + 2 * i * screenPitch;
+        const S* r = range + at + 2 * i * screenPitch;
         __m256i evenSquares[4], oddSquares[4];
         for (int j = 0; j < 4; ++j) {
           const __m256i d = _mm256_sub_epi32(_mm256_add_epi32(centred[4 * i + j], means), Eight(r + 2 * j));
@@ -201,6 +207,18 @@ __attribute__((target("avx2"))) int64_t ZoomBestDomain16(const uint16_t* block, 
   alignas(32) int64_t lanes[4];
   _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), best);
   return std::min(std::min(lanes[0], lanes[1]), std::min(lanes[2], lanes[3]));
+}
+
+int64_t ZoomBestDomain16(const uint16_t* block, ptrdiff_t blockPitch, int32_t m, const uint16_t* range,
+                         const uint16_t* mean, const uint16_t* penalty, ptrdiff_t screenPitch, int y, int x, int width,
+                         int height, const int32_t* indexTable) {
+  return BestDomainWide(block, blockPitch, m, range, mean, penalty, screenPitch, y, x, width, height, indexTable);
+}
+
+int64_t ZoomBestDomain32(const int32_t* block, ptrdiff_t blockPitch, int32_t m, const int32_t* range,
+                         const int32_t* mean, const uint16_t* penalty, ptrdiff_t screenPitch, int y, int x, int width,
+                         int height, const int32_t* indexTable) {
+  return BestDomainWide(block, blockPitch, m, range, mean, penalty, screenPitch, y, x, width, height, indexTable);
 }
 
 namespace {
@@ -622,6 +640,10 @@ void ZoomCorrectBlock16(const uint16_t*, ptrdiff_t, uint16_t*, ptrdiff_t, bool, 
 void ZoomCorrectBlock32(const int32_t*, ptrdiff_t, int32_t*, ptrdiff_t, bool, int32_t, int32_t) {}
 int64_t ZoomBestDomain16(const uint16_t*, ptrdiff_t, int32_t, const uint16_t*, const uint16_t*, const uint16_t*,
                          ptrdiff_t, int, int, int, int, const int32_t*) {
+  return INT64_MAX;
+}
+int64_t ZoomBestDomain32(const int32_t*, ptrdiff_t, int32_t, const int32_t*, const int32_t*, const uint16_t*, ptrdiff_t,
+                         int, int, int, int, const int32_t*) {
   return INT64_MAX;
 }
 void ZoomPenaltyRow8(const uint8_t*, ptrdiff_t, const uint8_t*, const uint8_t*, ptrdiff_t, int, uint8_t*, uint8_t*,

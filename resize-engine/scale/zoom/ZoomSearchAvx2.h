@@ -47,6 +47,11 @@ void ZoomCorrectBlock16(const uint16_t* block, ptrdiff_t blockPitch, uint16_t* d
 void ZoomCorrectBlock32(const int32_t* block, ptrdiff_t blockPitch, int32_t* destination, ptrdiff_t destinationPitch,
                         bool gradient, int32_t minimum, int32_t maximum);
 
+// The same for signed 32-bit samples of at most 17 bits (differences within +-262140).
+int64_t ZoomBestDomain32(const int32_t* block, ptrdiff_t blockPitch, int32_t m, const int32_t* range,
+                         const int32_t* mean, const uint16_t* penalty, ptrdiff_t screenPitch, int y, int x, int width,
+                         int height, const int32_t* indexTable);
+
 // One row y of the 8-bit screens the search needs, for x = 0 .. width - 8 (width at least
 // 8): source points at sample (y, 0) with 8 rows below it, range and mean at screen row y
 // with the rows y + 2, y + 4 and y + 6 of the range below it.
