@@ -100,27 +100,27 @@ namespace {
 
 // Samples x to x + 7 of the eight rows into the row block.
 __attribute__((target("avx2"))) inline void GatherGroup(const uint8_t* const* rows, uint32_t x, float* block) {
-    const __m128i r0 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(rows[0] + x));
-    const __m128i r1 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(rows[1] + x));
-    const __m128i r2 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(rows[2] + x));
-    const __m128i r3 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(rows[3] + x));
-    const __m128i r4 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(rows[4] + x));
-    const __m128i r5 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(rows[5] + x));
-    const __m128i r6 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(rows[6] + x));
-    const __m128i r7 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(rows[7] + x));
-    // 8 x 8 bytes transposed: t[m] holds samples x + 2m (low half) and x + 2m + 1 (high
-    // half) of rows 0 to 7.
-    const __m128i a0 = _mm_unpacklo_epi8(r0, r1), a1 = _mm_unpacklo_epi8(r2, r3);
-    const __m128i a2 = _mm_unpacklo_epi8(r4, r5), a3 = _mm_unpacklo_epi8(r6, r7);
-    const __m128i b0 = _mm_unpacklo_epi16(a0, a1), b1 = _mm_unpackhi_epi16(a0, a1);
-    const __m128i b2 = _mm_unpacklo_epi16(a2, a3), b3 = _mm_unpackhi_epi16(a2, a3);
-    const __m128i t[4] = {_mm_unpacklo_epi32(b0, b2), _mm_unpackhi_epi32(b0, b2), _mm_unpacklo_epi32(b1, b3),
-                          _mm_unpackhi_epi32(b1, b3)};
-    float* out = block + static_cast<size_t>(x) * 8;
-    for (int m = 0; m < 4; ++m) {
-      _mm256_storeu_ps(out + 16 * m, _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(t[m])));
-      _mm256_storeu_ps(out + 16 * m + 8, _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_srli_si128(t[m], 8))));
-    }
+  const __m128i r0 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(rows[0] + x));
+  const __m128i r1 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(rows[1] + x));
+  const __m128i r2 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(rows[2] + x));
+  const __m128i r3 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(rows[3] + x));
+  const __m128i r4 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(rows[4] + x));
+  const __m128i r5 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(rows[5] + x));
+  const __m128i r6 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(rows[6] + x));
+  const __m128i r7 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(rows[7] + x));
+  // 8 x 8 bytes transposed: t[m] holds samples x + 2m (low half) and x + 2m + 1 (high
+  // half) of rows 0 to 7.
+  const __m128i a0 = _mm_unpacklo_epi8(r0, r1), a1 = _mm_unpacklo_epi8(r2, r3);
+  const __m128i a2 = _mm_unpacklo_epi8(r4, r5), a3 = _mm_unpacklo_epi8(r6, r7);
+  const __m128i b0 = _mm_unpacklo_epi16(a0, a1), b1 = _mm_unpackhi_epi16(a0, a1);
+  const __m128i b2 = _mm_unpacklo_epi16(a2, a3), b3 = _mm_unpackhi_epi16(a2, a3);
+  const __m128i t[4] = {_mm_unpacklo_epi32(b0, b2), _mm_unpackhi_epi32(b0, b2), _mm_unpacklo_epi32(b1, b3),
+                        _mm_unpackhi_epi32(b1, b3)};
+  float* out = block + static_cast<size_t>(x) * 8;
+  for (int m = 0; m < 4; ++m) {
+    _mm256_storeu_ps(out + 16 * m, _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(t[m])));
+    _mm256_storeu_ps(out + 16 * m + 8, _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_srli_si128(t[m], 8))));
+  }
 }
 
 }  // namespace
