@@ -13,6 +13,8 @@
 #include <array>
 #include <cstdlib>
 #include <limits>
+#include <memory>
+#include <new>
 #include <type_traits>
 
 namespace {
@@ -371,19 +373,43 @@ void ZOOM<T>::SearchBlocks(const T* source, T* destination, const T* range, cons
   // sixteen columns needs a source at least 23 wide.
   const bool wide = w >= 23 && avx2::Available();
   const int32_t* places = wide ? MainCandidatePlaces(offsets) : nullptr;
+  // The sums and sums of squares of every column's four samples of a block row: neighbouring
+  // blocks share two columns. With a block's sum S and its sum of squares Q, its squared
+  // differences from the integer mean m add up to Q - 2mS + 16m^2 exactly.
+  std::unique_ptr<int64_t[]> columnSums(new (std::nothrow) int64_t[2 * static_cast<size_t>(w)]);
   for (int y = 0; y < h - 3; y += 2) {
+    if (columnSums) {
+      for (int x = 0; x < w; ++x) {
+        int64_t sum = 0, squares = 0;
+        for (int i = 0; i < 4; ++i) {
+          const int64_t v = source[(y + i) * sourcePitch + x];
+          sum += v;
+          squares += v * v;
+        }
+        columnSums[2 * x] = sum;
+        columnSums[2 * x + 1] = squares;
+      }
+    }
     for (int x = 0; x < w - 3; x += 2) {
       const T* p = source + y * sourcePitch + x;
-      int64_t sum = 0;
-      for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j) sum += p[i * sourcePitch + j];
-      const int32_t m = static_cast<int32_t>((sum + 8) >> 4);
+      int32_t m;
       int64_t variance = 0;
-      for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j) {
-          const int64_t d = int64_t{p[i * sourcePitch + j]} - m;  // squared as the square table holds it
-          variance += d * d;
-        }
+      if (columnSums) {
+        const int64_t* c = columnSums.get() + 2 * x;
+        const int64_t sum = c[0] + c[2] + c[4] + c[6], squares = c[1] + c[3] + c[5] + c[7];
+        m = static_cast<int32_t>((sum + 8) >> 4);
+        variance = squares - 2 * m * sum + 16 * int64_t{m} * m;
+      } else {
+        int64_t sum = 0;
+        for (int i = 0; i < 4; ++i)
+          for (int j = 0; j < 4; ++j) sum += p[i * sourcePitch + j];
+        m = static_cast<int32_t>((sum + 8) >> 4);
+        for (int i = 0; i < 4; ++i)
+          for (int j = 0; j < 4; ++j) {
+            const int64_t d = int64_t{p[i * sourcePitch + j]} - m;  // squared as the square table holds it
+            variance += d * d;
+          }
+      }
       variance = (variance + 8) >> 4;
       T* block = destination + (2 * y + 2) * destinationPitch + 2 * x + 2;
       const T* centre = p + sourcePitch + 1;
