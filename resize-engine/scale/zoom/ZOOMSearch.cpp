@@ -56,6 +56,26 @@ const int32_t* MainCandidatePlaces(const int32_t (*offsets)[2]) {
   return table.data();
 }
 
+// The wide search's best candidate for the block at (y, x): its place in the search order,
+// or -1 when no candidate lies inside the source.
+template <typename T>
+int WideBestPlace(const T* block, ptrdiff_t blockPitch, int32_t m, const T* range, const T* mean,
+                  const uint16_t* penalty, ptrdiff_t screenPitch, int y, int x, int w, int h, const int32_t* places) {
+  if constexpr (std::is_same_v<T, unsigned char>) {
+    const int32_t key =
+        avx2::ZoomBestDomain8(block, blockPitch, m, range, mean, penalty, screenPitch, y, x, w, h, places);
+    return key == std::numeric_limits<int32_t>::max() ? -1 : static_cast<int>(key & 127);
+  } else {
+    int64_t key;
+    if constexpr (std::is_same_v<T, unsigned short>) {
+      key = avx2::ZoomBestDomain16(block, blockPitch, m, range, mean, penalty, screenPitch, y, x, w, h, places);
+    } else {
+      key = avx2::ZoomBestDomain32(block, blockPitch, m, range, mean, penalty, screenPitch, y, x, w, h, places);
+    }
+    return key == std::numeric_limits<int64_t>::max() ? -1 : static_cast<int>(key & 127);
+  }
+}
+
 }  // namespace
 
 template <typename T>
@@ -424,50 +444,25 @@ void ZOOM<T>::SearchBlocks(const T* source, T* destination, const T* range, cons
       int64_t best = kNoError;
       int bestY = std::clamp(y - 2, 0, h - 8), bestX = std::clamp(x - 2, 0, w - 8);
       int32_t bestOffset = m - static_cast<int32_t>(mean[bestY * screenPitch + bestX]);
-      if constexpr (std::is_same_v<T, unsigned char>) {
-        if (wide) {
-          const int32_t key = avx2::ZoomBestDomain8(p, sourcePitch, m, range, mean, kPenalty ? penalty : nullptr,
-                                                    screenPitch, y, x, w, h, places);
-          if (key != std::numeric_limits<int32_t>::max()) {
-            const int k = key & 127;
-            bestY = y + offsets[k][0];
-            bestX = x + offsets[k][1];
-            bestOffset = m - static_cast<int32_t>(mean[bestY * screenPitch + bestX]);
-          }
-          CopyPXPQ4x4(source + (bestY + 2) * sourcePitch + bestX + 2, sourcePitch, block, destinationPitch, bestOffset);
-          Filter4x4(p, sourcePitch, block, destinationPitch);
-          continue;
+      if (wide) {
+        const int k = WideBestPlace(p, sourcePitch, m, range, mean, kPenalty ? penalty : nullptr, screenPitch, y, x, w,
+                                    h, places);
+        if (k >= 0) {
+          bestY = y + offsets[k][0];
+          bestX = x + offsets[k][1];
+          bestOffset = m - static_cast<int32_t>(mean[bestY * screenPitch + bestX]);
         }
       } else {
-        if (wide) {
-          int64_t key;
-          if constexpr (std::is_same_v<T, unsigned short>) {
-            key = avx2::ZoomBestDomain16(p, sourcePitch, m, range, mean, kPenalty ? penalty : nullptr, screenPitch, y,
-                                         x, w, h, places);
-          } else {
-            key = avx2::ZoomBestDomain32(p, sourcePitch, m, range, mean, kPenalty ? penalty : nullptr, screenPitch, y,
-                                         x, w, h, places);
+        for (int k = 0; k < kMainOffsets; ++k) {
+          const int ty = y + offsets[k][0], tx = x + offsets[k][1];
+          if (ty < 0 || ty > h - 8 || tx < 0 || tx > w - 8) {
+            continue;
           }
-          if (key != std::numeric_limits<int64_t>::max()) {
-            const int k = static_cast<int>(key & 127);
-            bestY = y + offsets[k][0];
-            bestX = x + offsets[k][1];
-            bestOffset = m - static_cast<int32_t>(mean[bestY * screenPitch + bestX]);
+          if (TryDomain<2, false>(p, sourcePitch, range, mean, screenPitch, kPenalty ? penalty : nullptr, m, ty, tx,
+                                  best, bestOffset)) {
+            bestY = ty;
+            bestX = tx;
           }
-          CopyPXPQ4x4(source + (bestY + 2) * sourcePitch + bestX + 2, sourcePitch, block, destinationPitch, bestOffset);
-          Filter4x4(p, sourcePitch, block, destinationPitch);
-          continue;
-        }
-      }
-      for (int k = 0; k < kMainOffsets; ++k) {
-        const int ty = y + offsets[k][0], tx = x + offsets[k][1];
-        if (ty < 0 || ty > h - 8 || tx < 0 || tx > w - 8) {
-          continue;
-        }
-        if (TryDomain<2, false>(p, sourcePitch, range, mean, screenPitch, kPenalty ? penalty : nullptr, m, ty, tx,
-                                best, bestOffset)) {
-          bestY = ty;
-          bestX = tx;
         }
       }
       CopyPXPQ4x4(source + (bestY + 2) * sourcePitch + bestX + 2, sourcePitch, block, destinationPitch, bestOffset);
