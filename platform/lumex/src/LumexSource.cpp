@@ -97,6 +97,7 @@ int32_t LumexSource::Develop(const ZRRAWPARAMETERS* parameters, int32_t depth, b
   params.user_flip = 0;  // the frame stays as the sensor saw it; callers turn it
   params.half_size = half ? 1 : 0;
   params.use_camera_wb = 1;
+  params.no_auto_bright = 1;  // the exposure is the caller's, not a histogram's
   params.exp_correc = 0;
   params.exp_shift = 1.0f;
   params.highlight = 0;
