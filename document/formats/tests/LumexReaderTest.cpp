@@ -17,6 +17,7 @@
 
 #include <ZRCore/ZRColorProfile.h>
 #include <ZRCore/ZRProduct.h>
+#include <ZRCore/ZRUtils.h>
 
 #include <fstream>
 #include <string>
@@ -251,6 +252,30 @@ TEST(LumexReader, ProxiesComeFromTheEngineAndDevelopAgainWithTheCallersParameter
   CImageDocRawData* none = nullptr;
   ZRDocGetRawData(fallBack, &none);
   EXPECT_EQ(nullptr, none);
+}
+
+// The engine's focal length factor reaches the metadata on the GPU road and on the proxy
+// road: with a focal length of 50 mm stored, the 35 mm equivalent is 75 mm.
+TEST(LumexReader, TheScaleTo35mmFilmReachesTheMetadataOnBothRawRoads) {
+  NameCameraFiles();
+  DngCamera focal = kZeta;
+  focal.focalLength = 50;
+  focal.focalLength35mm = 75;
+  Owned<CFURLRef> file(Raw("focal.nef", focal));
+  Options gpu(ZRImageFormatOptionsCreate());
+  ZRImageFormatOptionsSetLoadGPUData(gpu, true);
+  Options proxy(ZRImageFormatOptionsCreate());
+  ZRImageFormatOptionsSetPreviewTypes(proxy, 0x204);
+  ZRImageFormatOptionsSetRequestedPreviewSize(proxy, ZRSize{16, 16});
+  Doc gpuDoc, proxyDoc;
+  ASSERT_EQ(0, ZRImageFormatCreateDocFromFile(file, nullptr, gpu, gpuDoc.out()));
+  ASSERT_EQ(0, ZRImageFormatGetPreviews2(file, proxy, nullptr, proxyDoc.out()));
+  for (__ZRDoc* doc : {gpuDoc.get(), proxyDoc.get()}) {
+    __ZRMetaData* meta = ZRDocGetMetaData(doc);
+    ASSERT_NE(nullptr, meta);
+    ASSERT_EQ(0, ZRMetaDataSetFocalLength(meta, ZRUtilsFloatToRational(50)));
+    EXPECT_NEAR(75.0f, ZRMetaDataGet35mmFocalLengthEquivalent(meta), 0.01f);
+  }
 }
 
 TEST(LumexReader, TheEnginesServices) {

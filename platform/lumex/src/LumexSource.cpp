@@ -44,6 +44,9 @@ int32_t LumexSource::Open(const std::string& path, const LumexCameras& cameras, 
   mPath = path;
   mRaw = libraw_init(0);
   if (!mRaw) return kZRAllocationErr;
+  // Damaged data is answered with a result; LibRaw's own report of it would only reach
+  // the process's error output.
+  libraw_set_dataerror_handler(mRaw, [](void*, const char*, const int) {}, nullptr);
   libraw_set_progress_handler(mRaw, &ProgressHandler, progress);
   int32_t result = LumexResult(libraw_open_file(mRaw, path.c_str()));
   if (result == 0 && !cameras.Supports(Make(), Model())) result = kZRRawEngineGaveUpErr;
