@@ -1,9 +1,9 @@
 #include "LumexLibrary.h"
 
+#include "RuntimeLibrary.h"
+
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>
-
-#include <dlfcn.h>
 
 #include <mutex>
 #include <new>
@@ -41,20 +41,6 @@ int32_t Logged(int32_t result) {
 
 }  // namespace
 
-int32_t Bind(const char* library, const char* const* names, void** slots, int count) {
-  for (int index = 0; index < count; ++index) slots[index] = nullptr;
-  void* handle = dlopen(library, RTLD_NOW | RTLD_LOCAL);
-  if (!handle) return kZRObjectNotObtainedErr;
-  for (int index = 0; index < count; ++index) {
-    slots[index] = dlsym(handle, names[index]);
-    if (!slots[index]) {
-      for (int each = 0; each < count; ++each) slots[each] = nullptr;
-      return kZRRawEntryPointErr;
-    }
-  }
-  return 0;
-}
-
 int32_t SetConfigFiles(CFURLRef cameras, CFURLRef cameraSpec) {
   if (!cameras || !cameraSpec) return Logged(kZRObjectNotObtainedErr);
   State& state = TheState();
@@ -76,7 +62,7 @@ int32_t Load() {
   if (!state.cameras || !state.cameraSpec) return Logged(kZRObjectNotObtainedErr);
   state.attempted = true;
   EntryPoints bound{};
-  int32_t result = Bind(kLibraryName, kNames, reinterpret_cast<void**>(&bound), kCount);
+  int32_t result = runtimelibrary::Bind(kLibraryName, kNames, reinterpret_cast<void**>(&bound), kCount);
   if (result != 0) {
     ZRLogUTF8("Could not load the raw engine %s: %s.", kLibraryName,
               result == kZRRawEntryPointErr ? "an entry point is missing" : "the library was not found");

@@ -35,9 +35,4 @@ int32_t Load();
 const EntryPoints& Get();
 int32_t SetConfigFiles(CFURLRef cameras, CFURLRef cameraSpec);
 
-// Opens `library` and binds the names in order into `slots`, stopping at the first that
-// is missing: 0 when all were bound, else 1026 (no library) or 1058 (a missing name). On
-// failure every slot is cleared, so that nothing of a half-bound library is ever called.
-int32_t Bind(const char* library, const char* const* names, void** slots, int count);
-
 }  // namespace lumexlibrary

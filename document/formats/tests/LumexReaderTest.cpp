@@ -5,10 +5,11 @@
 // engine's services. The engine here knows one camera, "Zeta Lab 1"; the files are small
 // colour-filter-array DNGs written with libtiff.
 #include "FormatsTestSupport.h"
+#include "RawEngineTestSupport.h"
 #include "LumexTestDng.h"
 
 #include "CImageFormatLumex.h"
-#include "LumexLibrary.h"
+#include "RuntimeLibrary.h"
 
 #include <ZRDocument/ZRDocRawData.h>
 #include <ZRDocument/ZRMetaData.h>
@@ -34,30 +35,6 @@ const DngCamera kZeta{"Zeta", "Lab 1", 1};
 const std::string& Folder() {
   static const std::string folder = zrtest::MakeTempFolder("lumex-reader");
   return folder;
-}
-
-std::string WriteText(const std::string& name, const std::string& text) {
-  const std::string path = Folder() + "/" + name;
-  std::ofstream(path, std::ios::binary) << text;
-  return path;
-}
-
-// The raw reader gives its documents the standard ProPhoto (2.2) profile, made by the
-// profile set-up in this test's private folders.
-void SetUpProfiles() {
-  static const int32_t result = ZRColorProfileInitialize(ZRProductGetProduct(kZRProductKestinPhotoTessary));
-  ASSERT_EQ(0, result);
-}
-
-void NameCameraFiles() {
-  SetUpProfiles();
-  Owned<CFURLRef> cameras(CreateFileURL(
-      WriteText("cameras.xml", "<?xml version=\"1.0\"?>\n<cameras>\n  <camera name=\"Zeta Lab 1\"/>\n</cameras>\n")));
-  Owned<CFURLRef> spec(CreateFileURL(WriteText(
-      "camera_spec.jsn",
-      "{\"cameras\": [{\"make\": \"Zeta\", \"model\": \"Lab 1\", \"sensorWidth\": 640, \"sensorHeight\": 480, "
-      "\"scale\": 1.6}]}")));
-  ZRImageFormatSetRawConfigFiles(cameras, spec);
 }
 
 CFURLRef Raw(const std::string& name, const DngCamera& camera = kZeta) {
@@ -318,7 +295,7 @@ TEST(LumexReader, TheEnginesServices) {
 }
 
 // A library lacking one name is bound not at all: nothing of it can be called.
-TEST(LumexLibrary, BindingIsAllOrNothing) {
+TEST(RuntimeLibrary, BindingIsAllOrNothing) {
   struct Case {
     const char* library;
     const char* second;
@@ -331,7 +308,7 @@ TEST(LumexLibrary, BindingIsAllOrNothing) {
   for (const Case& c : cases) {
     const char* names[] = {"cos", c.second};
     void* slots[2] = {&slots, &slots};
-    EXPECT_EQ(c.result, lumexlibrary::Bind(c.library, names, slots, 2)) << c.library << " " << c.second;
+    EXPECT_EQ(c.result, runtimelibrary::Bind(c.library, names, slots, 2)) << c.library << " " << c.second;
     EXPECT_EQ(c.result == 0, slots[0] != nullptr);
     EXPECT_EQ(c.result == 0, slots[1] != nullptr);
   }
