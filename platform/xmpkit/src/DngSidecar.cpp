@@ -8,6 +8,7 @@
 
 #include <climits>
 #include <exception>
+#include <memory>
 #include <string>
 
 namespace dngsidecar {
@@ -18,8 +19,12 @@ int32_t Merge(CFURLRef file, CFDataRef xmp) {
   if (!CFURLGetFileSystemRepresentation(file, true, reinterpret_cast<UInt8*>(path), sizeof(path))) return kZRBadArgumentErr;
   const std::string packet(reinterpret_cast<const char*>(CFDataGetBytePtr(xmp)), static_cast<size_t>(CFDataGetLength(xmp)));
   try {
-    Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(path);
-    if (!image.get() || image->imageType() != Exiv2::ImageType::tiff) return kZRUnsupportedKindErr;
+    // exiv2 0.27 hands the image out in a std::auto_ptr; it is moved into a unique_ptr at once.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    std::unique_ptr<Exiv2::Image> image(Exiv2::ImageFactory::open(path).release());
+#pragma GCC diagnostic pop
+    if (!image || image->imageType() != Exiv2::ImageType::tiff) return kZRUnsupportedKindErr;
     image->readMetadata();
     // The packet must parse; a broken one would be written as it is otherwise.
     Exiv2::XmpData parsed;
