@@ -61,6 +61,30 @@ int32_t ZOOM<T>::MakeScreen(TemporaryImageStore& store, ImageView& screen, short
   return ErrorNone;
 }
 
+namespace {
+
+// Makes buffer hold at least count entries (kept when it does); null when it cannot.
+template <typename E>
+E* Grown(std::unique_ptr<E[]>& buffer, size_t& capacity, size_t count) {
+  if (count > capacity) {
+    buffer.reset(new (std::nothrow) E[count]);
+    capacity = buffer ? count : 0;
+  }
+  return buffer.get();
+}
+
+}  // namespace
+
+template <typename T>
+int64_t* ZOOM<T>::ColumnSums(size_t count) {
+  return Grown(mColumnSums, mColumnSumsCapacity, count);
+}
+
+template <typename T>
+T* ZOOM<T>::ColumnExtremes(size_t count) {
+  return Grown(mColumnExtremes, mColumnExtremesCapacity, count);
+}
+
 template <typename T>
 void ZOOM<T>::Deallocate() {
   mRangeStore.Deallocate();
@@ -75,6 +99,10 @@ void ZOOM<T>::Deallocate() {
   mSquare = nullptr;
   mZoomCodes.reset();
   mZoomCodeCapacity = 0;
+  mColumnSums.reset();
+  mColumnSumsCapacity = 0;
+  mColumnExtremes.reset();
+  mColumnExtremesCapacity = 0;
   mTruncHalf = 0;
   mTableBits = 0;
   mMinimumValue = mMaximumValue = 0;

@@ -147,6 +147,10 @@ class ZOOM {
   static bool TryDomain(const T* p, ptrdiff_t sourcePitch, const T* screen, const T* mean, ptrdiff_t screenPitch,
                         const uint16_t* penalty, int32_t m, int ty, int tx, int64_t& best, int32_t& offset);
   int32_t MakeScreen(TemporaryImageStore& store, ImageView& screen, short componentSize, const GRectangle& rect);
+  // Scratch rows of at least count entries for one row's work (column sums, column
+  // extremes); they only grow, so later zooms allocate nothing. Null when they cannot be had.
+  int64_t* ColumnSums(size_t count);
+  T* ColumnExtremes(size_t count);
 
   EFractalSearchMethod mSearchMethod;
   signed char mUsePenalty;
@@ -173,6 +177,10 @@ class ZOOM {
   uint64_t* mSquare = nullptr;  // centre entry
   std::unique_ptr<ZoomCode[]> mZoomCodes;
   uint32_t mZoomCodeCapacity = 0;
+  std::unique_ptr<int64_t[]> mColumnSums;
+  size_t mColumnSumsCapacity = 0;
+  std::unique_ptr<T[]> mColumnExtremes;
+  size_t mColumnExtremesCapacity = 0;
   unsigned short mCurChannel = 0;
 };
 

@@ -192,21 +192,22 @@ int32_t ZOOM<T>::MakePenalty(const ImageView& source) {
   const T* r = static_cast<const T*>(mRangeScreen.GetComponentBuffer(0));
   const T* m = static_cast<const T*>(mMeanScreen.GetComponentBuffer(0));
   const ptrdiff_t pitch = zoom::Pitch<T>(source);
-  std::unique_ptr<T[]> columnMax(new (std::nothrow) T[w]), columnMin(new (std::nothrow) T[w]);
-  if (!columnMax || !columnMin) {
+  T* const columnMax = ColumnExtremes(2 * static_cast<size_t>(w));
+  if (columnMax == nullptr) {
     ENGINE_LOG_ERROR(ErrorAllocation);
     return ErrorAllocation;
   }
+  T* const columnMin = columnMax + w;
   if constexpr (std::is_same_v<T, unsigned char> || std::is_same_v<T, unsigned short>) {
     if (avx2::Available()) {
       for (uint32_t y = 0; y + 8 <= h; ++y) {
         const size_t row = static_cast<size_t>(y) * w;
         if constexpr (std::is_same_v<T, unsigned char>) {
           avx2::ZoomPenaltyRow8(zoom::Row<const T>(source, y), pitch, r + row, m + row, static_cast<ptrdiff_t>(w),
-                                static_cast<int>(w), columnMax.get(), columnMin.get(), penalty + row);
+                                static_cast<int>(w), columnMax, columnMin, penalty + row);
         } else {
           avx2::ZoomPenaltyRow16(zoom::Row<const T>(source, y), pitch, r + row, m + row, static_cast<ptrdiff_t>(w),
-                                 static_cast<int>(w), columnMax.get(), columnMin.get(), penalty + row);
+                                 static_cast<int>(w), columnMax, columnMin, penalty + row);
         }
       }
       return ErrorNone;
@@ -218,9 +219,9 @@ int32_t ZOOM<T>::MakePenalty(const ImageView& source) {
     for (uint32_t x = 0; x < w; ++x) GetMaxMin8(top + x, columnMax[x], columnMin[x], pitch);
     for (uint32_t x = 0; x + 8 <= w; ++x) {
       T hi, lo;
-      GetMaxMin8(columnMax.get() + x, hi, lo, 1);
+      GetMaxMin8(columnMax + x, hi, lo, 1);
       T hi2, lo2;
-      GetMaxMin8(columnMin.get() + x, hi2, lo2, 1);
+      GetMaxMin8(columnMin + x, hi2, lo2, 1);
       const int64_t mean = m[static_cast<size_t>(y) * w + x];
       int64_t d = 0;
       for (uint32_t i = 0; i < 8; i += 2)
@@ -396,9 +397,9 @@ void ZOOM<T>::SearchBlocks(const T* source, T* destination, const T* range, cons
   // The sums and sums of squares of every column's four samples of a block row: neighbouring
   // blocks share two columns. With a block's sum S and its sum of squares Q, its squared
   // differences from the integer mean m add up to Q - 2mS + 16m^2 exactly.
-  std::unique_ptr<int64_t[]> columnSums(new (std::nothrow) int64_t[2 * static_cast<size_t>(w)]);
+  int64_t* const columnSums = ColumnSums(2 * static_cast<size_t>(w));
   for (int y = 0; y < h - 3; y += 2) {
-    if (columnSums) {
+    if (columnSums != nullptr) {
       for (int x = 0; x < w; ++x) {
         int64_t sum = 0, squares = 0;
         for (int i = 0; i < 4; ++i) {
@@ -414,8 +415,8 @@ void ZOOM<T>::SearchBlocks(const T* source, T* destination, const T* range, cons
       const T* p = source + y * sourcePitch + x;
       int32_t m;
       int64_t variance = 0;
-      if (columnSums) {
-        const int64_t* c = columnSums.get() + 2 * x;
+      if (columnSums != nullptr) {
+        const int64_t* c = columnSums + 2 * x;
         const int64_t sum = c[0] + c[2] + c[4] + c[6], squares = c[1] + c[3] + c[5] + c[7];
         m = static_cast<int32_t>((sum + 8) >> 4);
         variance = squares - 2 * m * sum + 16 * int64_t{m} * m;
