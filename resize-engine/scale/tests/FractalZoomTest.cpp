@@ -327,6 +327,33 @@ TEST(FractalZoom, SamplesBeyondTheStoresRangeStayInsideTheTables) {
   }
 }
 
+TEST(FractalZoom, SignedSamplesBeyondTheStoresRangeAreHeldToIt) {
+  // A signed 17-bit channel straight from a caller may hold any 32-bit value, which no
+  // table reaches over: such samples count as the nearest value of the range (the sanitizer
+  // build checks every table access), and the caller's samples stay as they are.
+  Planes source(40, 40, 1, -17), held(40, 40, 1, -17);
+  source.Randomise(23, -1000000, 1000000);
+  for (uint32_t y = 0; y < 40; ++y)
+    for (uint32_t x = 0; x < 40; ++x) held.Set(x, y, 0, std::clamp<int64_t>(source.Get(x, y), -65535, 65535));
+  const std::vector<int64_t> before = source.Samples();
+  for (unsigned char mapped : {0, 1}) {
+    for (bool wide : {false, true}) {
+      avx2::Allow(wide);
+      KWAVControlCenter settings;
+      settings.ZoomMappedCopy = mapped;
+      Planes wild(80, 80, 1, -17), tame(80, 80, 1, -17);
+      ZOOM<int> zoom(OptimumLocalSearchMethod, 1), reference(OptimumLocalSearchMethod, 1);
+      zoom.SetSettings(settings);
+      reference.SetSettings(settings);
+      ASSERT_EQ(zoom.Zoom2X(source.View(), wild.View()), 0);
+      ASSERT_EQ(reference.Zoom2X(held.View(), tame.View()), 0);
+      EXPECT_EQ(wild.Samples(), tame.Samples()) << "mapped " << int(mapped) << ", wide " << wide;
+    }
+  }
+  avx2::Allow(true);
+  EXPECT_EQ(source.Samples(), before);
+}
+
 TEST(FractalZoom, TheCopierTellsTheKernelTheComponent) {
   // Three identical gentle ramps (every block under the variance limit, so the gradient
   // rule writes them): a steeper shift for component 0 only changes component 0.
