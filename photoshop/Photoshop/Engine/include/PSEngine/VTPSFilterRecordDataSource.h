@@ -1,0 +1,114 @@
+// The resize engine's view of the current host document while the engine filter runs:
+// the scaler settings and the scale passes that bring channels saved in scratch files back
+// into the resized document.
+#pragma once
+
+#include <PSEngine/VTImageAccess.h>
+#include <PSEngine/VTRecords.h>
+
+#include <ResizeEngine/STScaler.h>
+
+#include <cstdint>
+
+class VTPSFilterRecordDataSource {
+ public:
+  VTPSFilterRecordDataSource();
+  virtual ~VTPSFilterRecordDataSource();
+  VTPSFilterRecordDataSource(const VTPSFilterRecordDataSource&) = delete;
+  VTPSFilterRecordDataSource& operator=(const VTPSFilterRecordDataSource&) = delete;
+
+  int32_t Reset();
+  void resetGrain();
+  void resetSharpening();
+  void resetAlgorithmVars();
+  // Channel access and the scratch store on the record for a document of width × height.
+  int32_t InitWithPSFilterRecord(int32_t width, int32_t height, FilterRecord* record);
+  static int To8BitPSImageMode(int mode);
+  static int ImagePlanesFromPSMode(int mode);
+  int GetUnderlyingImageMode() const;
+
+  // Settings.
+  void setGFMagH(float value) { mMagH = value; }
+  void setGFMagV(float value) { mMagV = value; }
+  float magH() const { return mMagH; }
+  float magV() const { return mMagV; }
+  int32_t galleryWrapSize() const { return mWrapSize; }
+  int32_t galleryWrapMethod() const { return mWrapMethod; }
+  bool galleryWrapOn() const { return mWrapOn; }
+  float overlay(int i) const { return mOverlay[i]; }
+  void setCropScene(const VTScene& scene) { mCropScene = scene; }
+  const VTScene& cropScene() const { return mCropScene; }
+  const VTScene& fullScene() const { return mFullScene; }
+  void setEngineOption(uint8_t value) { mEngineOption = value; }
+  void setGalleryWrapSize(int32_t size) { mWrapSize = size; }
+  void setGalleryWrapMethod(int32_t method) { mWrapMethod = method; }
+  void enableGalleryWrap(bool on) { mWrapOn = on; }
+  void SetGalleryWrapOverlayColorR(float v) { mOverlay[0] = v; }
+  void SetGalleryWrapOverlayColorG(float v) { mOverlay[1] = v; }
+  void SetGalleryWrapOverlayColorB(float v) { mOverlay[2] = v; }
+  // Limited to 0..1.
+  void SetGalleryWrapOverlayColorA(float v) { mOverlay[3] = v < 0.0f ? 0.0f : v > 1.0f ? 1.0f : v; }
+
+  // Scale passes of channels saved in scratch files.
+  int32_t beginAlphaScale(STScaleControlStruct control, const VTScene& source, const VTScene& destination, VRect* inRect,
+                          VRect* outRect, bool inputAbsolute, bool outputAbsolute);
+  int32_t alphaScale(VTFileSpec* file, VTImageTile& output, VTImageTile& input, VRect* inRect, VRect* outRect,
+                     int* percent, bool* done);
+  int32_t endAlphaScale();
+  int32_t beginLayerScale(STScaleControlStruct control, const VTScene& source, const VTScene& destination,
+                          VRect* inRect, VRect* outRect, bool inputAbsolute, bool outputAbsolute);
+  int32_t layerScaleOneChannel(VTFileSpec* file, VTImageTile* output, const VTScene& inputScene, VRect* inRect,
+                               VRect* outRect, int* percent, bool* done);
+  int32_t endLayerScale();
+  // The tile's rectangle (magnification 1) assembled from the stored tiles of the file.
+  int32_t extractChannelFromStore(VTFileSpec* file, VTImageTile& tile);
+  int32_t writeOneAlphaChannel(VTWriteAlphaData* record);
+  int32_t writeOneLayer(VTWriteLayerData* record);
+
+  VTImageAccess& access() { return mStore.access(); }
+  VTImageStore& store() { return mStore; }
+  bool passOpen() const { return mScaler != 0; }
+
+  // Settings the scene request reports.
+  bool mGrainOn = false;
+  int32_t mGrainStrength = 40;
+  bool mSharpenOn = false;
+  int32_t mSharpenMethod = 0;
+  int32_t mSharpenRadius = 2;
+  int32_t mSharpenAmount = 25;
+  int32_t mSharpenHighlight = 20;
+  int32_t mSharpenShadow = 20;
+  int32_t mBiasY = 3;
+  int32_t mThreshold = 25;
+  int32_t mSmoothness = 0;
+  int32_t mFourthValue = 0;
+
+ private:
+  int32_t beginChannelScale(const STScaleControlStruct& control, const VTScene& source, const VTScene& destination,
+                            uint32_t pixelFormat, VRect* inRect, VRect* outRect, bool inputAbsolute, bool outputAbsolute);
+  int32_t scaleStep(VTImageTile& output, VTImageTile& input, VRect* inRect, VRect* outRect, int* percent, bool* done);
+  int32_t endPass();
+  void progress(int32_t done, int32_t total);
+  bool cancelled();
+
+  FilterRecord* mRecord = nullptr;
+  VTImageStore mStore;
+  VTImageTile mInputTile;
+  VTImageTile mOutputTile;
+  VTScene mFullScene{1.0f, 1.0f, 0, 0, 0, 0};
+  VTScene mCropScene{1.0f, 1.0f, 0, 0, 0, 0};
+  uint64_t mScaler = 0;
+  bool mInputAbsolute = true;
+  bool mOutputAbsolute = true;
+  int32_t mOriginX = 0;
+  int32_t mOriginY = 0;
+  int mImageMode8 = 0;
+  float mMagH = 1.0f;
+  float mMagV = 1.0f;
+  int32_t mWrapSize = 0;
+  int32_t mWrapMethod = 4;
+  bool mWrapOn = false;
+  float mOverlay[4] = {0, 0, 0, 0};
+  uint8_t mEngineOption = 0;
+  int32_t mMipLevel = 0;
+};

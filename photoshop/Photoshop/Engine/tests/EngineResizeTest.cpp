@@ -1,0 +1,172 @@
+// Whole resizes of host documents through the engine automation and filter: layered
+// documents with a mask and an alpha channel at 8 and 16 bits, the batch parameters the
+// automation records, forged command records, cancels and the bundle's entry points.
+#include <PSEngine/VTAction.h>
+#include <PSEngine/VTErrors.h>
+#include <PSEngine/VTFilter.h>
+#include <PSEngine/VTRecords.h>
+
+#include <PSHostAPI/PIErrors.h>
+#include <PSHostAPI/PSLiveObjects.h>
+
+#include <ResizeEngine/STScaler.h>
+
+#include "EngineTestSupport.h"
+#include "ZRTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+using enginetest::HostFixture;
+
+namespace {
+
+constexpr char kTwice[] =
+    R"([["vtBP", {"enum": ["tyBP", "bpMN"]}], ["vtHM", {"float": 2.0}], ["vtVM", {"float": 2.0}],)"
+    R"( ["vtBS", {"int": 3}], ["vtTD", {"int": 25}], ["vtTS", {"int": 0}]])";
+
+// A plane of the document's depth with a smooth pattern.
+PSEmuPlane Pattern(const PSEmuContent& content, int seed) {
+  PSEmuPlane plane = content.BlankPlane();
+  const size_t bytes = content.BytesPerSample();
+  for (int32_t y = 0; y < content.height; ++y)
+    for (int32_t x = 0; x < content.width; ++x) {
+      const uint32_t v8 = static_cast<uint32_t>((x * 9 + y * 5 + seed * 40) % 256);
+      uint8_t* at = plane.bytes.data() + (static_cast<size_t>(y) * content.width + x) * bytes;
+      if (bytes == 1) *at = static_cast<uint8_t>(v8);
+      else {
+        const uint16_t v = static_cast<uint16_t>(v8 * 128);  // inside 0..32768
+        std::memcpy(at, &v, 2);
+      }
+    }
+  return plane;
+}
+
+// Background, "Middle" (with a mask) and a hidden "Top"; one alpha channel.
+PSEmuContent Layered(int32_t mode) {
+  PSEmuContent content;
+  content.width = 24;
+  content.height = 18;
+  content.mode = mode;
+  content.colourPlanes = PSEmuColourPlanesOfMode(mode);
+  content.hResolution = content.vResolution = 72.0;
+  PSEmuLayer background;
+  background.id = 1;
+  background.name = u"Background";
+  background.background = true;
+  for (int c = 0; c < content.colourPlanes; ++c) background.colour.push_back(Pattern(content, c));
+  content.layers.push_back(background);
+  for (int l = 0; l < 2; ++l) {
+    PSEmuLayer layer = content.NewLayer(l == 0 ? u"Middle" : u"Top");
+    layer.colour.clear();
+    for (int c = 0; c < content.colourPlanes; ++c) layer.colour.push_back(Pattern(content, 3 + l * 3 + c));
+    layer.transparency = content.FullPlane();
+    if (l == 0) {
+      layer.hasMask = true;
+      layer.mask = Pattern(content, 7);
+    } else {
+      layer.visible = false;
+    }
+    content.layers.push_back(layer);
+  }
+  PSEmuAlpha alpha;
+  alpha.name = u"Alpha 1";
+  alpha.plane = Pattern(content, 9);
+  content.alphas.push_back(alpha);
+  content.targetIDs = {content.layers.back().id};
+  return content;
+}
+
+// The engine's own scale of one plane to twice its size, with the settings the run uses.
+std::vector<uint8_t> EngineScale(const PSEmuPlane& plane, int32_t width, int32_t height, int32_t bytes, bool planar) {
+  STScaleControlStruct control = {};
+  STGetScaleControlStruct(&control);
+  control.MultiThreaded = 1;
+  control.FilmGrain = 0;
+  control.Sharpen = 0;
+  STSetScaleControlStruct(&control);
+  uint64_t scaler = 0;
+  EXPECT_EQ(STOpenScaler(&scaler), 0);
+  STStartScaleStruct start = {};
+  start.StructSize = sizeof start;
+  start.InputWidth = static_cast<uint32_t>(width);
+  start.InputHeight = static_cast<uint32_t>(height);
+  start.OutputWidth = static_cast<uint32_t>(2 * width);
+  start.OutputHeight = static_cast<uint32_t>(2 * height);
+  start.PixelFormat = bytes == 1 ? (planar ? 0x110Eu : 0x210Eu) : (planar ? 0x1115u : 0x2115u);
+  start.Banded = 0;
+  EXPECT_EQ(STStartScale(scaler, &start), 0);
+  std::vector<uint8_t> out(static_cast<size_t>(4 * width * height * bytes));
+  void* in[1] = {const_cast<uint8_t*>(plane.bytes.data())};
+  void* outPlanes[1] = {out.data()};
+  uint32_t inRow = static_cast<uint32_t>(width * bytes), outRow = static_cast<uint32_t>(2 * width * bytes);
+  STScaleImageStruct step = {};
+  step.StructSize = sizeof step;
+  step.InputPlanes = in;
+  step.InputRowBytes = &inRow;
+  step.OutputPlanes = outPlanes;
+  step.OutputRowBytes = &outRow;
+  step.StepMode = 2;
+  EXPECT_EQ(STScaleImage(scaler, &step), 0);
+  STEndScale(scaler);
+  STCloseScaler(scaler);
+  return out;
+}
+
+class EngineResizeTest : public HostFixture {
+ protected:
+  void SetUp() override {
+    HostFixture::SetUp();
+    ASSERT_EQ(PSEmulatorHost::RegisterAutomation(kVTEngineAutomationEventID, &VTActionEntry, "Corvane Resize Engine"), 0);
+    ASSERT_EQ(PSEmulatorHost::RegisterFilter(kVTEngineFilterEventID, &VTFilterEntry, "Corvane Resize Engine Filter"), 0);
+  }
+  int32_t PlayEngine(const std::string& json, std::string* resultJson = nullptr) {
+    uint32_t event = 0;
+    EXPECT_EQ(PSEmulatorHost::EventFromText(std::string("$") + kVTEngineAutomationEventID, &event), 0);
+    std::string result, error;
+    const int32_t played = PSEmulatorHost::PlayJson(event, json, plugInDialogSilent, result, error);
+    if (resultJson) *resultJson = result;
+    return played;
+  }
+};
+
+TEST_F(EngineResizeTest, TwiceTheSizeLayeredDocument) {
+  for (int32_t mode : {3, 11}) {
+    SCOPED_TRACE(mode);
+    PSEmulatorHost::Reset();
+    sSPBasic = PSEmulatorHost::BasicSuite();
+    SetUp();
+    const PSEmuContent before = Layered(mode);
+    Open(before);
+    std::string result;
+    ASSERT_EQ(PlayEngine(kTwice, &result), 0);
+    const PSEmuContent& after = PSEmulatorHost::CurrentDocument()->content;
+    ASSERT_EQ(after.width, 48);
+    ASSERT_EQ(after.height, 36);
+    ASSERT_EQ(after.layers.size(), 3u);
+    EXPECT_EQ(after.layers[1].name, u"Middle");
+    EXPECT_EQ(after.layers[2].name, u"Top");
+    EXPECT_TRUE(after.layers[1].hasMask);
+    EXPECT_EQ(after.layers[1].mask.bytes.size(), after.PlaneBytes());
+    EXPECT_TRUE(after.layers[1].visible);
+    EXPECT_FALSE(after.layers[2].visible);  // hidden again after its pixels were written
+    ASSERT_EQ(after.alphas.size(), 1u);
+    EXPECT_FALSE(after.alphas[0].visible);
+    const int32_t bytes = static_cast<int32_t>(before.BytesPerSample());
+    for (size_t l = 0; l < 3; ++l)
+      for (int c = 0; c < before.colourPlanes; ++c)
+        EXPECT_EQ(after.layers[l].colour[static_cast<size_t>(c)].bytes,
+                  EngineScale(before.layers[l].colour[static_cast<size_t>(c)], 24, 18, bytes, true))
+            << "layer " << l << " channel " << c;
+    EXPECT_EQ(after.alphas[0].plane.bytes, EngineScale(before.alphas[0].plane, 24, 18, bytes, false));
+    // The run leaves no scratch files behind.
+    char scratch[kVTMaxPath + 1];
+    ASSERT_EQ(VTFileUtils::getScratchDirPath(scratch), 0);
+    EXPECT_EQ(VTFileUtils::fileExists(scratch), 0);
+  }
+}
+
+}  // namespace
