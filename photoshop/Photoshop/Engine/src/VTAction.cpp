@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
 
 namespace {
 
@@ -212,7 +213,15 @@ int32_t VTAction::run() {
     return LOGGED(kVTErrNoMemory);
   }
   std::memset(static_cast<void*>(data), 0, sizeof *data);
+  // A run that stops after it began to change the document puts the document back as it
+  // was, so that a cancel or a failed step never leaves half a resize behind.
+  std::string snapshot;
+  bool haveSnapshot = false;
   auto finish = [&](int32_t result) {
+    if (haveSnapshot) {
+      if (result != 0) SelectSnapshot(snapshot.c_str());
+      DeleteSnapshot(snapshot.c_str());
+    }
     clearScratchDir();
     VTFileUtils::removeDirectory(mScratchDir);  // nothing of the run stays behind
     disposeLayerData();
@@ -228,6 +237,7 @@ int32_t VTAction::run() {
   error = storeBatchParams(data);
   if (error != 0) return finish(LOGGED(error));
   data->control.MultiThreaded = 1;
+  haveSnapshot = CreateSnapshot(snapshot) == 0;
   applyCrop(data, crop);
   error = clearScratchDir();
   if (error != 0) return finish(LOGGED(error));

@@ -11,6 +11,8 @@
 
 #include <ResizeEngine/STScaler.h>
 
+#include <ZRCore/ZRUtils.h>
+
 #include "EngineTestSupport.h"
 #include "ZRTestSupport.h"
 
@@ -167,6 +169,150 @@ TEST_F(EngineResizeTest, TwiceTheSizeLayeredDocument) {
     ASSERT_EQ(VTFileUtils::getScratchDirPath(scratch), 0);
     EXPECT_EQ(VTFileUtils::fileExists(scratch), 0);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A filter standing in for the engine filter that answers the k-th play (counted from 1)
+// as cancelled and hands every other play to the engine filter.
+int gPlays = 0;
+int gCancelAt = 0;
+void CancellingFilter(int16_t selector, void* parameters, intptr_t* data, int16_t* result) {
+  if (selector == filterSelectorPrepare) ++gPlays;
+  if (gPlays == gCancelAt) {
+    *result = selector == filterSelectorStart ? static_cast<int16_t>(userCanceledErr) : 0;
+    return;
+  }
+  VTFilterEntry(selector, parameters, data, result);
+}
+
+std::vector<std::string> gAlerts;
+void RecordAlert(CFStringRef, CFStringRef text) { gAlerts.push_back(zrtest::Utf8(text)); }
+
+class EngineCancelTest : public EngineResizeTest {};
+
+TEST_F(EngineCancelTest, CancelAtEachCommandLeavesTheDocumentUnchanged) {
+  // Plays: 'GtIm', 'SvAl', 'SvLy', 'WrAl', then 'WrLy' for each of the three layers.
+  for (int at = 1; at <= 7; ++at) {
+    SCOPED_TRACE(at);
+    PSEmulatorHost::Reset();
+    sSPBasic = PSEmulatorHost::BasicSuite();
+    ASSERT_EQ(PSEmulatorHost::RegisterAutomation(kVTEngineAutomationEventID, &VTActionEntry, "Engine"), 0);
+    ASSERT_EQ(PSEmulatorHost::RegisterFilter(kVTEngineFilterEventID, &CancellingFilter, "Engine Filter"), 0);
+    gPlays = 0;
+    gCancelAt = at;
+    const PSEmuContent before = Layered(3);
+    Open(before);
+    EXPECT_EQ(PlayEngine(kTwice), userCanceledErr);
+    EXPECT_EQ(gPlays, at);  // nothing was played after the cancel
+    const PSEmuContent& after = PSEmulatorHost::CurrentDocument()->content;
+    EXPECT_EQ(after.width, before.width);
+    EXPECT_EQ(after.height, before.height);
+    ASSERT_EQ(after.layers.size(), before.layers.size());
+    for (size_t l = 0; l < before.layers.size(); ++l) {
+      EXPECT_EQ(after.layers[l].colour[0].bytes, before.layers[l].colour[0].bytes) << l;
+      EXPECT_EQ(after.layers[l].visible, before.layers[l].visible) << l;
+    }
+    EXPECT_EQ(after.alphas[0].plane.bytes, before.alphas[0].plane.bytes);
+    EXPECT_EQ(after.alphas[0].visible, before.alphas[0].visible);
+    char scratch[kVTMaxPath + 1];
+    ASSERT_EQ(VTFileUtils::getScratchDirPath(scratch), 0);
+    EXPECT_EQ(VTFileUtils::fileExists(scratch), 0);
+  }
+  gCancelAt = 0;
+}
+
+TEST_F(EngineResizeTest, UserCancelDuringAWriteIsACancel) {
+  Open(Layered(3));
+  PSEmulatorHost::SetUserCancels(true);
+  ZRUtilsSetMessageBoxHandler(&RecordAlert);
+  gAlerts.clear();
+  EXPECT_EQ(PlayEngine(kTwice), userCanceledErr);
+  ZRUtilsSetMessageBoxHandler(nullptr);
+  PSEmulatorHost::SetUserCancels(false);
+  EXPECT_TRUE(gAlerts.empty());  // a cancel is never shown
+  EXPECT_EQ(PSEmulatorHost::CurrentDocument()->content.width, 24);
+}
+
+TEST_F(EngineResizeTest, BatchParametersAreRecordedAndReplayed) {
+  Open(Layered(3));
+  const char* sharpened =
+      R"([["vtBP", {"enum": ["tyBP", "bpPD"]}], ["vtPW", {"int": 36}], ["vtPH", {"int": 27}], ["vtCP", {"bool": true}],)"
+      R"( ["vtGE", {"bool": false}], ["vtSE", {"bool": true}], ["vtSM", {"int": 2}], ["vtSR", {"int": 3}],)"
+      R"( ["vtSA", {"int": 150}], ["vtST", {"int": 10}], ["vtSS", {"int": 5}],)"
+      R"( ["vtBS", {"int": 4}], ["vtTD", {"int": 30}], ["vtTS", {"int": 7}]])";
+  ASSERT_EQ(PlayEngine(sharpened), 0);
+  EXPECT_EQ(PSEmulatorHost::CurrentDocument()->content.width, 36);
+  EXPECT_EQ(PSEmulatorHost::CurrentDocument()->content.height, 27);
+  // The descriptor the automation left: the size keys of its mode, the five sharpening
+  // keys, no grain keys, then the three algorithm values.
+  ASSERT_EQ(PSEmulatorHost::RecordedActionCount(), 1u);
+  const std::vector<std::string> log = PSEmulatorHost::Recording();
+  std::string recorded;
+  for (const std::string& line : log)
+    if (line.find("vtBP") != std::string::npos && line.find("vtSE") != std::string::npos) recorded = line;
+  ASSERT_FALSE(recorded.empty());
+  std::vector<std::string> order;
+  for (const char* key : {"vtBP", "vtPW", "vtPH", "vtCP", "vtSE", "vtSM", "vtSR", "vtSA", "vtST", "vtSS", "vtBS", "vtTD", "vtTS"})
+    order.push_back(key);
+  size_t at = 0;
+  for (const std::string& key : order) {
+    const size_t found = recorded.find("\"" + key + "\"", at);
+    ASSERT_NE(found, std::string::npos) << key << " in " << recorded;
+    at = found;
+  }
+  EXPECT_EQ(recorded.find("vtGE"), std::string::npos);
+  EXPECT_EQ(recorded.find("vtGS"), std::string::npos);
+  // Replaying the recorded step resizes by the same parameters again.
+  ASSERT_EQ(PSEmulatorHost::ReplayAction(0, plugInDialogSilent), 0);
+  EXPECT_EQ(PSEmulatorHost::CurrentDocument()->content.width, 36);
+}
+
+TEST_F(EngineResizeTest, TheFilterChecksItsDocumentAndCommand) {
+  struct Case {
+    const char* name;
+    int32_t width, height, mode;
+    std::string descriptor;
+    std::string alert;  // empty: none
+    bool reply;
+  };
+  const std::vector<Case> cases = {
+      {"no command", 8, 8, 3, R"([["Nm  ", {"string": "x"}]])", "Error 1717723506", false},
+      {"forged record", 8, 8, 3, R"([["Cmd ", {"enum": ["TCmd", "GtIm"]}], ["ggsd", {"int64": "4096"}]])", "Bad Param Error", false},
+      {"unknown command", 8, 8, 3, R"([["Cmd ", {"enum": ["TCmd", "Xxxx"]}]])", "", false},
+      {"too narrow", 3, 100, 3, R"([["Cmd ", {"enum": ["TCmd", "Xxxx"]}]])", "Error 4056", false},
+      {"smallest", 4, 4, 3, R"([["Cmd ", {"enum": ["TCmd", "Xxxx"]}]])", "", false},
+      {"indexed", 8, 8, 2, R"([["Cmd ", {"enum": ["TCmd", "Xxxx"]}]])", "Error 4054", false},
+      {"32-bit", 8, 8, 16, R"([["Cmd ", {"enum": ["TCmd", "Xxxx"]}]])", "Error 4054", false},
+  };
+  ZRUtilsSetMessageBoxHandler(&RecordAlert);
+  for (const Case& c : cases) {
+    PSEmulatorHost::Reset();
+    sSPBasic = PSEmulatorHost::BasicSuite();
+    ASSERT_EQ(PSEmulatorHost::RegisterFilter(kVTEngineFilterEventID, &VTFilterEntry, "Engine Filter"), 0);
+    Open(enginetest::Content(c.width, c.height, c.mode, [](int32_t, int32_t, int32_t) { return 1u; }));
+    gAlerts.clear();
+    uint32_t event = 0;
+    ASSERT_EQ(PSEmulatorHost::EventFromText(std::string("$") + kVTEngineFilterEventID, &event), 0);
+    std::string result, error;
+    PSEmulatorHost::PlayJson(event, c.descriptor, plugInDialogSilent, result, error);
+    EXPECT_EQ(gAlerts, c.alert.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.alert}) << c.name;
+    EXPECT_EQ(result.find("Rslt") != std::string::npos, c.reply) << c.name << ": " << result;
+  }
+  ZRUtilsSetMessageBoxHandler(nullptr);
+}
+
+TEST_F(EngineResizeTest, ABundleWithBothEntryPoints) {
+  PSEmulatorHost::Reset();
+  sSPBasic = PSEmulatorHost::BasicSuite();
+  std::string error;
+  ASSERT_EQ(PSEmulatorHost::LoadBundle(CORVANE_RESIZE_BUNDLE, error), 0) << error;
+  Open(Layered(3));
+  ASSERT_EQ(PlayEngine(kTwice), 0);
+  EXPECT_EQ(PSEmulatorHost::CurrentDocument()->content.width, 48);
+  EXPECT_EQ(PSEmulatorHost::CurrentDocument()->content.height, 36);
 }
 
 }  // namespace
