@@ -392,8 +392,19 @@ int32_t VTFilter::WriteLayerData(VTWriteLayerData* r) {
 
 int32_t VTFilter::WriteGalleryWrapData(VTWriteGalleryWrapData* r) {
   if (!r || !mRecord) return kVTErrBadParam;
-  // The wings are not built in this build: a wrap that was asked for fails instead of
-  // leaving an empty border.
-  MavrelErrors::WriteErrorLogEntry(kVTErrUnsupported, kUnit, __LINE__);
-  return kVTErrUnsupported;
+  const VTScene& scene = r->scene;
+  const int32_t width = VTNearest(static_cast<float>((scene.left + scene.width) * scene.hmag)) - VTNearest(static_cast<float>(scene.left * scene.hmag));
+  const int32_t height = VTNearest(static_cast<float>((scene.top + scene.height) * scene.vmag)) - VTNearest(static_cast<float>(scene.top * scene.vmag));
+  int32_t error = mSource.InitWithPSFilterRecord(width, height, mRecord);
+  if (error != 0) return error;
+  mSource.setGalleryWrapSize(r->thickness);
+  mSource.setGalleryWrapMethod(r->method);
+  mSource.SetGalleryWrapOverlayColorR(r->overlayR);
+  mSource.SetGalleryWrapOverlayColorG(r->overlayG);
+  mSource.SetGalleryWrapOverlayColorB(r->overlayB);
+  mSource.SetGalleryWrapOverlayColorA(r->overlayA);
+  mSource.setGFMagH(1.0f);
+  mSource.setGFMagV(1.0f);
+  mSource.setEngineOption(0);
+  return mSource.writeGalleryWings(r);
 }

@@ -9,6 +9,8 @@
 #include <ResizeEngine/STScaler.h>
 
 #include <cstdint>
+#include <cstring>
+#include <vector>
 
 class VTPSFilterRecordDataSource {
  public:
@@ -28,26 +30,32 @@ class VTPSFilterRecordDataSource {
   int GetUnderlyingImageMode() const;
 
   // Settings.
-  void setGFMagH(float value) { mMagH = value; }
-  void setGFMagV(float value) { mMagV = value; }
+  // Each setting that changes drops the wings built so far.
+  void setGFMagH(float value) { change(mMagH, value); }
+  void setGFMagV(float value) { change(mMagV, value); }
   float magH() const { return mMagH; }
   float magV() const { return mMagV; }
   int32_t galleryWrapSize() const { return mWrapSize; }
   int32_t galleryWrapMethod() const { return mWrapMethod; }
   bool galleryWrapOn() const { return mWrapOn; }
   float overlay(int i) const { return mOverlay[i]; }
-  void setCropScene(const VTScene& scene) { mCropScene = scene; }
+  void setCropScene(const VTScene& scene) {
+    if (std::memcmp(&scene, &mCropScene, sizeof scene) != 0) mWingsValid = false;
+    mCropScene = scene;
+  }
   const VTScene& cropScene() const { return mCropScene; }
   const VTScene& fullScene() const { return mFullScene; }
   void setEngineOption(uint8_t value) { mEngineOption = value; }
-  void setGalleryWrapSize(int32_t size) { mWrapSize = size; }
-  void setGalleryWrapMethod(int32_t method) { mWrapMethod = method; }
+  void setGalleryWrapSize(int32_t size) { change(mWrapSize, size); }
+  void setGalleryWrapMethod(int32_t method) { change(mWrapMethod, method); }
   void enableGalleryWrap(bool on) { mWrapOn = on; }
-  void SetGalleryWrapOverlayColorR(float v) { mOverlay[0] = v; }
-  void SetGalleryWrapOverlayColorG(float v) { mOverlay[1] = v; }
-  void SetGalleryWrapOverlayColorB(float v) { mOverlay[2] = v; }
+  void SetGalleryWrapOverlayColorR(float v) { change(mOverlay[0], v); }
+  void SetGalleryWrapOverlayColorG(float v) { change(mOverlay[1], v); }
+  void SetGalleryWrapOverlayColorB(float v) { change(mOverlay[2], v); }
   // Limited to 0..1.
-  void SetGalleryWrapOverlayColorA(float v) { mOverlay[3] = v < 0.0f ? 0.0f : v > 1.0f ? 1.0f : v; }
+  void SetGalleryWrapOverlayColorA(float v) { change(mOverlay[3], v < 0.0f ? 0.0f : v > 1.0f ? 1.0f : v); }
+  void invalidateGalleryWingCache() { mWingsValid = false; }
+  bool wingsValid() const { return mWingsValid; }
 
   // Scale passes of channels saved in scratch files.
   int32_t beginAlphaScale(STScaleControlStruct control, const VTScene& source, const VTScene& destination, VRect* inRect,
@@ -64,6 +72,30 @@ class VTPSFilterRecordDataSource {
   int32_t extractChannelFromStore(VTFileSpec* file, VTImageTile& tile);
   int32_t writeOneAlphaChannel(VTWriteAlphaData* record);
   int32_t writeOneLayer(VTWriteLayerData* record);
+
+  // Colour table of the document's mode in monitor RGB, and one pixel's conversion through
+  // it (each output channel interpolated along its grid cell's diagonal by its own input).
+  int32_t CreateRGBColorLUT();
+  int32_t ConvertGRAYToRGB(bool fits, const uint8_t* in, uint8_t* out) const;
+  int32_t ConvertRGBToRGB(bool fits, const uint8_t* in, uint8_t* out) const;
+  int32_t ConvertLABToRGB(bool fits, const uint8_t* in, uint8_t* out) const;
+  int32_t ConvertCMYKToRGB(bool fits, const uint8_t* in, uint8_t* out) const;
+  // Packed document samples (the high byte of each) to 8-bit RGBA.
+  int32_t PerformColorConversion(const VTImageTile& source, VTImageTile& destination) const;
+  const std::vector<uint8_t>& colorTable() const { return mTable; }
+  int32_t colorTableKind() const { return mTableKind; }
+
+  // Gallery-wrap wings written into the enlarged document.
+  int32_t updateGalleryWingCache(int mipLevel, bool forWrite);
+  int32_t getOneGalleryWrapWing(VTImageTile* wing, const VTScene& source, const VTScene& wingScene, bool soft,
+                                int mirror, bool forWrite);
+  static int32_t BoxBlur(int radius, VTImageTile* tile);
+  int32_t CompositeWithColor(VTImageTile* tile, float r, float g, float b, float a, uint32_t maximum, int imageMode,
+                             bool forWrite);
+  int32_t writeGalleryWings(VTWriteGalleryWrapData* record);
+  // Strip depth and softness of a wing-painting method for the wrap size.
+  static void WingStrip(int32_t method, int32_t size, int32_t* depth, bool* soft);
+  const VTImageTile& wing(int i) const { return mWings[i]; }
 
   VTImageAccess& access() { return mStore.access(); }
   VTImageStore& store() { return mStore; }
@@ -84,6 +116,11 @@ class VTPSFilterRecordDataSource {
   int32_t mFourthValue = 0;
 
  private:
+  template <class T>
+  void change(T& field, T value) {
+    if (field != value) mWingsValid = false;
+    field = value;
+  }
   int32_t beginChannelScale(const STScaleControlStruct& control, const VTScene& source, const VTScene& destination,
                             uint32_t pixelFormat, VRect* inRect, VRect* outRect, bool inputAbsolute, bool outputAbsolute);
   int32_t scaleStep(VTImageTile& output, VTImageTile& input, VRect* inRect, VRect* outRect, int* percent, bool* done);
@@ -111,4 +148,14 @@ class VTPSFilterRecordDataSource {
   float mOverlay[4] = {0, 0, 0, 0};
   uint8_t mEngineOption = 0;
   int32_t mMipLevel = 0;
+  // Colour table: entries of R, G, B; n entries per axis.
+  std::vector<uint8_t> mTable;
+  int32_t mTableN = 0;
+  int32_t mTableKind = -1;
+  float mIndexScale = 1.0f;
+  // Level 0's wings, in the fixed order: top-left, top, top-right, right, bottom-right,
+  // bottom, bottom-left, left.
+  VTImageTile mWings[8];
+  bool mWingsValid = false;
+  VTImageTile mWingSource;
 };

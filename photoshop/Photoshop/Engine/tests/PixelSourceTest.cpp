@@ -1,0 +1,188 @@
+// The pixel source's colour table and conversion, the wing strips, box blur and overlay,
+// and gallery-wrap wings written by the filter into an enlarged document.
+#include <PSEngine/VTErrors.h>
+#include <PSEngine/VTFilter.h>
+#include <PSEngine/VTPSFilterRecordDataSource.h>
+#include <PSEngine/VTRecords.h>
+
+#include <PSHostAPI/PSLiveObjects.h>
+
+#include "EngineTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+using enginetest::BufferScope;
+using enginetest::Content;
+using enginetest::HostFixture;
+
+namespace {
+
+class PixelSourceTest : public HostFixture {};
+
+TEST_F(PixelSourceTest, ColourTableAndDiagonalInterpolation) {
+  Open(Content(8, 8, 3, [](int32_t, int32_t, int32_t) { return 0u; }));
+  ASSERT_EQ(RunInFilter([](FilterRecord* record) {
+              VTPSFilterRecordDataSource source;
+              ASSERT_EQ(source.InitWithPSFilterRecord(8, 8, record), 0);
+              ASSERT_EQ(source.CreateRGBColorLUT(), 0);
+              const std::vector<uint8_t>& table = source.colorTable();
+              ASSERT_EQ(table.size(), 64u * 64u * 64u * 3u);
+              EXPECT_EQ(source.colorTableKind(), 0);
+              auto entry = [&](int i0, int i1, int i2, int k) { return table[((static_cast<size_t>(i2) * 64 + i1) * 64 + i0) * 3 + k]; };
+              // Far corner: both corners are the last entry.
+              uint8_t in[3] = {255, 255, 255}, out[3] = {};
+              source.ConvertRGBToRGB(true, in, out);
+              EXPECT_EQ(out[0], entry(63, 63, 63, 0));
+              EXPECT_EQ(out[2], entry(63, 63, 63, 2));
+              // (5, 0, 0): R between (1, 0, 0) and (2, 1, 1) with t0 = 5 × 63 / 255 − 1; G and B
+              // with their own fraction 0.
+              const uint8_t red[3] = {5, 0, 0};
+              source.ConvertRGBToRGB(true, red, out);
+              const float t0 = 5 * (63.0f / 255.0f) - 1.0f;
+              EXPECT_EQ(out[0], static_cast<uint8_t>(static_cast<double>(entry(2, 1, 1, 0) * t0 + entry(1, 0, 0, 0) * (1 - t0)) + 0.5));
+              EXPECT_EQ(out[1], entry(1, 0, 0, 1));
+              EXPECT_EQ(out[2], entry(1, 0, 0, 2));
+              // A table of another kind converts nothing.
+              uint8_t untouched[3] = {9, 9, 9};
+              source.ConvertRGBToRGB(false, red, untouched);
+              EXPECT_EQ(untouched[0], 9);
+            }),
+            0);
+}
+
+TEST_F(PixelSourceTest, GreyLevelsAndHighBytes) {
+  Open(Content(4, 4, 10, [](int32_t, int32_t, int32_t) { return 0u; }));
+  ASSERT_EQ(RunInFilter([](FilterRecord* record) {
+              VTPSFilterRecordDataSource source;
+              ASSERT_EQ(source.InitWithPSFilterRecord(4, 4, record), 0);
+              ASSERT_EQ(source.CreateRGBColorLUT(), 0);
+              ASSERT_EQ(source.colorTable().size(), 256u * 3u);
+              const uint8_t grey = 128;
+              uint8_t out[3] = {};
+              source.ConvertGRAYToRGB(true, &grey, out);
+              EXPECT_EQ(out[0], source.colorTable()[128 * 3]);  // the level's own entry
+              // A 16-bit sample 0x7F80 is read by its high byte 0x7F.
+              VTImageTile samples;
+              samples.init(VTScene{1, 1, 0, 0, 1, 1}, 1, 2, false);
+              ASSERT_EQ(samples.alloc(), 0);
+              const uint16_t v = 0x7F80;
+              std::memcpy(samples.bits(), &v, 2);
+              VTImageTile rgba;
+              rgba.init(VTScene{1, 1, 0, 0, 1, 1}, 4, 1, true);
+              ASSERT_EQ(rgba.alloc(), 0);
+              ASSERT_EQ(source.PerformColorConversion(samples, rgba), 0);
+              const auto* p = static_cast<const uint8_t*>(rgba.bits());
+              EXPECT_EQ(p[0], source.colorTable()[0x7F * 3]);
+              EXPECT_EQ(p[3], 255);
+            }),
+            0);
+}
+
+TEST(WingsTest, StripDepthBySizeAndMethod) {
+  struct Case {
+    int32_t method, size, depth;
+    bool soft;
+  };
+  const std::vector<Case> cases = {{0, 100, 100, false}, {1, 100, 100, true}, {2, 100, 25, false},
+                                   {3, 100, 25, true},   {2, 2, 1, false},    {4, 100, 0, false}};
+  for (const Case& c : cases) {
+    int32_t depth = -1;
+    bool soft = !c.soft;
+    VTPSFilterRecordDataSource::WingStrip(c.method, c.size, &depth, &soft);
+    EXPECT_EQ(depth, c.depth) << c.method << "/" << c.size;
+    EXPECT_EQ(soft, c.soft) << c.method << "/" << c.size;
+  }
+}
+
+TEST(WingsTest, SettingChangesDropTheWings) {
+  VTPSFilterRecordDataSource source;
+  source.setGFMagH(1.0f);
+  source.SetGalleryWrapOverlayColorA(1.5f);
+  EXPECT_FALSE(source.wingsValid());
+  source.SetGalleryWrapOverlayColorA(-0.2f);
+  EXPECT_EQ(source.overlay(3), 0.0f);
+  source.SetGalleryWrapOverlayColorA(2.0f);
+  EXPECT_EQ(source.overlay(3), 1.0f);
+}
+
+TEST(WingsTest, BoxBlurKeepsTransparencyAndFlatAreas) {
+  BufferScope scope;
+  VTImageTile tile;
+  tile.init(VTScene{1, 1, 0, 0, 30, 3}, 2, 1, true);  // one colour component and transparency
+  ASSERT_EQ(tile.alloc(), 0);
+  auto* p = static_cast<uint8_t*>(tile.bits());
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 30; ++x) {
+      p[(y * 30 + x) * 2] = x < 15 ? 0 : 110;
+      p[(y * 30 + x) * 2 + 1] = static_cast<uint8_t>(x);
+    }
+  ASSERT_EQ(VTPSFilterRecordDataSource::BoxBlur(5, &tile), 0);
+  EXPECT_EQ(p[0], 0);                 // flat far from the edge
+  EXPECT_EQ(p[(1 * 30 + 29) * 2], 110);
+  EXPECT_EQ(p[(1 * 30 + 14) * 2], 50);  // 5 of 11 samples are 110: nearest(550 / 11)
+  EXPECT_EQ(p[(2 * 30 + 7) * 2 + 1], 7);  // transparency untouched
+  VTImageTile one;
+  one.init(VTScene{1, 1, 0, 0, 1, 1}, 1, 1, false);
+  ASSERT_EQ(one.alloc(), 0);
+  *static_cast<uint8_t*>(one.bits()) = 77;
+  ASSERT_EQ(VTPSFilterRecordDataSource::BoxBlur(5, &one), 0);
+  EXPECT_EQ(*static_cast<uint8_t*>(one.bits()), 77);
+  VTImageTile odd;
+  odd.init(VTScene{1, 1, 0, 0, 1, 1}, 1, 3, false);
+  ASSERT_EQ(odd.alloc(), 0);
+  EXPECT_EQ(VTPSFilterRecordDataSource::BoxBlur(5, &odd), kVTErrBadParam);
+}
+
+TEST(WingsTest, PreviewOverlayBlendsWithTheColour) {
+  BufferScope scope;
+  VTPSFilterRecordDataSource source;
+  VTImageTile tile;
+  tile.init(VTScene{1, 1, 0, 0, 1, 1}, 4, 1, true);
+  ASSERT_EQ(tile.alloc(), 0);
+  uint8_t* p = static_cast<uint8_t*>(tile.bits());
+  p[0] = p[1] = p[2] = 0;
+  p[3] = 255;
+  ASSERT_EQ(source.CompositeWithColor(&tile, 1.0f, 0.0f, 0.0f, 0.5f, 255, 3, false), 0);
+  EXPECT_EQ((std::vector<uint8_t>(p, p + 4)), (std::vector<uint8_t>{128, 0, 0, 255}));
+}
+
+// Reflect with s = 10 on a 40 × 30 grey image placed at (10, 10) of a 60 × 50 document.
+TEST_F(PixelSourceTest, ReflectedWingsFrameTheImage) {
+  PSEmuContent content = Content(60, 50, 1, [](int32_t, int32_t x, int32_t y) -> uint32_t {
+    if (x < 10 || y < 10 || x >= 50 || y >= 40) return 0;
+    return static_cast<uint32_t>((x - 10) * 5 + (y - 10));
+  });
+  Open(content);
+  ASSERT_EQ(PSEmulatorHost::RegisterFilter(kVTEngineFilterEventID, &VTFilterEntry, "Engine Filter"), 0);
+  VTWriteGalleryWrapData record{VTScene{1, 1, 0, 0, 40, 30}, 40, 30, 10, 0, 0, 0, 0, 0};
+  PSLiveObjectToken token(&record, kVTKeyWriteWings);
+  uint32_t event = 0;
+  ASSERT_EQ(PSEmulatorHost::EventFromText(std::string("$") + kVTEngineFilterEventID, &event), 0);
+  std::string result, error;
+  const std::string json = R"([["Cmd ", {"enum": ["TCmd", "Wgwd"]}], ["gwwd", {"int64": ")" +
+                           std::to_string(token.token()) + R"("}]])";
+  ASSERT_EQ(PSEmulatorHost::PlayJson(event, json, plugInDialogSilent, result, error), 0) << error;
+  EXPECT_NE(result.find("Rslt"), std::string::npos) << result;
+  const std::vector<uint8_t>& plane = PSEmulatorHost::CurrentDocument()->content.layers[0].colour[0].bytes;
+  auto doc = [&](int x, int y) { return plane[static_cast<size_t>(y * 60 + x)]; };
+  auto image = [](int x, int y) { return static_cast<uint8_t>(x * 5 + y); };
+  // Left wing: document columns 0..9, rows 10..39; column 9 mirrors image column 0.
+  EXPECT_EQ(doc(9, 12), image(0, 2));
+  EXPECT_EQ(doc(0, 12), image(9, 2));
+  // Top wing mirrors rows; the right wing mirrors columns from the right edge.
+  EXPECT_EQ(doc(15, 9), image(5, 0));
+  EXPECT_EQ(doc(15, 0), image(5, 9));
+  EXPECT_EQ(doc(50, 20), image(39, 10));
+  // Corners mirror both ways.
+  EXPECT_EQ(doc(0, 0), image(9, 9));
+  EXPECT_EQ(doc(59, 49), image(30, 20));
+  // The image itself is untouched.
+  EXPECT_EQ(doc(10, 10), image(0, 0));
+  EXPECT_EQ(doc(49, 39), image(39, 29));
+}
+
+}  // namespace
