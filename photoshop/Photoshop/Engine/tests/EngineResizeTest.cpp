@@ -13,10 +13,15 @@
 
 #include <ZRCore/ZRUtils.h>
 
+#include "CPSRunFiles.h"
 #include "EngineTestSupport.h"
 #include "ZRTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <QtCore/QFile>
+#include <QtCore/QProcess>
+#include <QtCore/QTemporaryDir>
 
 #include <cstring>
 #include <string>
@@ -313,6 +318,43 @@ TEST_F(EngineResizeTest, ABundleWithBothEntryPoints) {
   ASSERT_EQ(PlayEngine(kTwice), 0);
   EXPECT_EQ(PSEmulatorHost::CurrentDocument()->content.width, 48);
   EXPECT_EQ(PSEmulatorHost::CurrentDocument()->content.height, 36);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EngineResizeTest, PshostRunResizesALayeredFileThroughTheBundle) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const PSEmuContent before = Layered(3);
+  const std::string input = folder.filePath("in.psd").toStdString();
+  const std::string output = folder.filePath("out.psd").toStdString();
+  std::string error;
+  ASSERT_EQ(CPSRunFiles::Save(before, u"in", input, error), 0) << error;
+  QFile descriptor(folder.filePath("twice.json"));
+  ASSERT_TRUE(descriptor.open(QIODevice::WriteOnly));
+  descriptor.write(kTwice);
+  descriptor.close();
+  QProcess process;
+  process.start(PSHOST_RUN, {"--bundle", CORVANE_RESIZE_BUNDLE, "--open", QString::fromStdString(input), "--event",
+                             QString("$") + kVTEngineAutomationEventID, "--descriptor", descriptor.fileName(), "--save",
+                             QString::fromStdString(output)});
+  ASSERT_TRUE(process.waitForFinished(120000));
+  ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+  EXPECT_TRUE(process.readAllStandardOutput().startsWith("result 0 "));
+
+  PSEmuContent saved;
+  std::u16string title;
+  ASSERT_EQ(CPSRunFiles::Open(output, saved, title, error), 0) << error;
+  EXPECT_EQ(saved.width, 48);
+  EXPECT_EQ(saved.height, 36);
+  ASSERT_EQ(saved.layers.size(), 3u);
+  EXPECT_EQ(saved.layers[1].name, u"Middle");
+  EXPECT_EQ(saved.layers[2].name, u"Top");
+  EXPECT_TRUE(saved.layers[1].hasMask);
+  for (size_t l = 0; l < 3; ++l)
+    EXPECT_EQ(saved.layers[l].colour[0].bytes, EngineScale(before.layers[l].colour[0], 24, 18, 1, true)) << l;
 }
 
 }  // namespace
