@@ -566,6 +566,94 @@ int32_t VTAction::changeResolution(double resolution) {
   return LOGGED(error);
 }
 
+int32_t VTAction::makeNewDocument(int32_t width, int32_t height, double resolution) {
+  Desc d, document;
+  int32_t error = d.make();
+  if (error == 0) error = document.make();
+  if (error == 0) error = Descriptors()->PutUnitFloat(document.d, C("Wdth"), C("#Rlt"), ToUnitDistance(width, resolution));
+  if (error == 0) error = Descriptors()->PutUnitFloat(document.d, C("Hght"), C("#Rlt"), ToUnitDistance(height, resolution));
+  if (error == 0) error = Descriptors()->PutUnitFloat(document.d, C("Rslt"), C("#Rsl"), resolution);
+  if (error == 0) error = Descriptors()->PutEnumerated(document.d, C("Fl  "), C("Fl  "), C("Wht "));
+  if (error == 0) error = Descriptors()->PutClass(document.d, C("Md  "), C("RGBM"));  // a new document is RGB
+  if (error == 0) error = Descriptors()->PutObject(d.d, C("Nw  "), C("Dcmn"), document.d);
+  if (error == 0) error = Play(C("Mk  "), d.d, plugInDialogDontDisplay);
+  return LOGGED(error);
+}
+
+int32_t VTAction::makeDuplicateDocument(const char* name) {
+  Desc d;
+  Ref r;
+  int32_t error = d.make();
+  if (error == 0) error = r.make();
+  if (error == 0) error = PutFirstDocument(r.r);
+  if (error == 0) error = Descriptors()->PutReference(d.d, C("null"), r.r);
+  if (error == 0 && name) error = Descriptors()->PutString(d.d, C("Nm  "), name);
+  if (error == 0) error = Play(C("Dplc"), d.d, plugInDialogSilent);
+  return LOGGED(error);
+}
+
+int32_t VTAction::selectHistory(const char* snapshotName) {
+  if (!snapshotName) return 0;
+  Desc d;
+  Ref r;
+  int32_t error = d.make();
+  if (error == 0) error = r.make();
+  if (error == 0) error = References()->PutName(r.r, C("SnpS"), snapshotName);
+  if (error == 0) error = Descriptors()->PutReference(d.d, C("null"), r.r);
+  if (error == 0) error = Play(C("slct"), d.d, plugInDialogSilent);
+  return error;
+}
+
+int32_t VTAction::clearHistory() {
+  Desc d;
+  Ref r;
+  int32_t error = d.make();
+  if (error == 0) error = r.make();
+  if (error == 0) error = References()->PutProperty(r.r, C("Prpr"), C("HsSt"));
+  if (error == 0) error = PutTargetDocument(r.r);
+  if (error == 0) error = Descriptors()->PutReference(d.d, C("null"), r.r);
+  if (error == 0) error = Play(C("Cler"), d.d, plugInDialogSilent);
+  return LOGGED(error);
+}
+
+int32_t VTAction::closeDocument() {
+  Desc d;
+  int32_t error = d.make();
+  if (error == 0) error = Descriptors()->PutEnumerated(d.d, C("Svng"), C("YsN "), C("N   "));
+  if (error == 0) error = Play(C("Cls "), d.d, plugInDialogSilent);
+  return LOGGED(error);
+}
+
+int32_t VTAction::getDocumentID(int32_t* id) {
+  Ref r;
+  Desc d;
+  int32_t error = r.make();
+  if (error == 0) error = References()->PutProperty(r.r, C("Prpr"), C("DocI"));
+  if (error == 0) error = PutTargetDocument(r.r);
+  if (error == 0) error = Control()->Get(&d.d, r.r);
+  if (error == 0) error = Descriptors()->GetInteger(d.d, C("DocI"), id);
+  return LOGGED(error);
+}
+
+int32_t VTAction::selectDocumentByID(int32_t id) {
+  Desc d;
+  Ref r;
+  int32_t error = d.make();
+  if (error == 0) error = r.make();
+  if (error == 0) error = References()->PutIdentifier(r.r, C("Dcmn"), static_cast<uint32_t>(id));
+  if (error == 0) error = Descriptors()->PutReference(d.d, C("null"), r.r);
+  if (error == 0) error = Play(C("slct"), d.d, plugInDialogSilent);
+  return LOGGED(error);
+}
+
+int32_t VTAction::changeMode(uint32_t modeClass) {
+  Desc d;
+  int32_t error = d.make();
+  if (error == 0) error = Descriptors()->PutClass(d.d, C("T   "), modeClass);
+  if (error == 0) error = Play(C("CnvM"), d.d, plugInDialogSilent);
+  return LOGGED(error);
+}
+
 // --- 29.103: layers, channels, scratch data ------------------------------------------------
 
 bool VTAction::hasBackgroundLayer() {
