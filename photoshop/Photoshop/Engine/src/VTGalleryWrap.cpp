@@ -157,9 +157,14 @@ int32_t VTPSFilterRecordDataSource::getOneGalleryWrapWing(VTImageTile* wing, con
   if (error == 0) error = mWingSource.init(source, planes, bytes, false);
   if (error == 0) error = mWingSource.alloc();
   if (error != 0) return LOGGED_WING(error);
-  // The strip at magnification 1 straight from the merged composite of the enlarged
-  // document; 16-bit samples come back to the host's range.
-  error = access().readMergedCompositeChannel(mWingSource);
+  // The strip through the composite pass, over the document as the automation enlarged
+  // it; 16-bit samples come back to the host's range.
+  const VTScene full = mFullScene;
+  const float grow = static_cast<float>(2 * mWrapSize);
+  mFullScene.width += grow;
+  mFullScene.height += grow;
+  error = extract(mWingSource);
+  mFullScene = full;
   if (error != 0) return LOGGED_WING(error);
   if (bytes == 2 && VTUtils::getHostType() == 1) mWingSource.halfDynamicRange();
   const VRect to{0, 0, wing->pixelHeight(), wing->pixelWidth()};

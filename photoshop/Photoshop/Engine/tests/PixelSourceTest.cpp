@@ -186,3 +186,41 @@ TEST_F(PixelSourceTest, ReflectedWingsFrameTheImage) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PixelSourceTest, CompositeScenesAndPreviewBlocks) {
+  Open(Content(16, 16, 1, [](int32_t, int32_t x, int32_t y) { return static_cast<uint32_t>(x * 10 + y); }));
+  ASSERT_EQ(RunInFilter([](FilterRecord* record) {
+              VTPSFilterRecordDataSource source;
+              ASSERT_EQ(source.InitWithPSFilterRecord(16, 16, record), 0);
+              // A tile hanging over the image's corner: its inside is the image, the rest 0.
+              VTImageTile tile;
+              tile.init(VTScene{1, 1, 12, 12, 8, 8}, 1, 1, false);
+              ASSERT_EQ(tile.alloc(), 0);
+              ASSERT_EQ(source.extract(tile), 0);
+              const auto* p = static_cast<const uint8_t*>(tile.bits());
+              EXPECT_EQ(p[0], 12 * 10 + 12);
+              EXPECT_EQ(p[3 * 8 + 3], 15 * 10 + 15);
+              EXPECT_EQ(p[4], 0);
+              EXPECT_EQ(p[4 * 8], 0);
+              EXPECT_FALSE(source.passOpen());
+
+              // Preview blocks come through the colour table as RGBA.
+              ASSERT_EQ(source.CreateRGBColorLUT(), 0);
+              std::vector<uint8_t> block(8 * 8 * 4, 1);
+              ASSERT_EQ(VTPSFilterRecordDataSource::GetImageBlockCallback(&source, 1, 0, 8, 0, block.data()), 0);
+              const uint8_t level = 3 * 10 + 8;  // block row 1 starts at y = 8; pixel (3, 0)
+              EXPECT_EQ(block[3 * 4 + 0], source.colorTable()[level * 3]);
+              EXPECT_EQ(block[3 * 4 + 3], 255);
+              EXPECT_EQ(VTPSFilterRecordDataSource::GetImageBlockCallback(nullptr, 0, 0, 8, 0, block.data()), kVTErrBadState);
+              int level0 = -1, level19 = -1;
+              VTPSFilterRecordDataSource::GetMinMipLevelCallback(nullptr, &level0);
+              VTPSFilterRecordDataSource::GetMaxMipLevelCallback(nullptr, &level19);
+              EXPECT_EQ(level0, 0);
+              EXPECT_EQ(level19, 19);
+            }),
+            0);
+}
+
+}  // namespace

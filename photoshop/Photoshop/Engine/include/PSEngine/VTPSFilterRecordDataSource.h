@@ -57,6 +57,25 @@ class VTPSFilterRecordDataSource {
   void invalidateGalleryWingCache() { mWingsValid = false; }
   bool wingsValid() const { return mWingsValid; }
 
+  // The composite scale pass: any scene of the document at any magnification.
+  int32_t beginGFScale(const VTScene& source, const VTScene& destination, VRect* inRect, VRect* outRect,
+                       bool inputAbsolute, bool outputAbsolute);
+  int32_t runGFScale(VTImageTile& output, VTImageTile& input, VRect* inRect, VRect* outRect, int* percent, bool* done);
+  int32_t endGFScale();
+  // The tile's scene of the composite, scaled by the engine, in the document's samples.
+  int32_t extract(VTImageTile& tile);
+  // The same as 8-bit RGBA through the colour table.
+  int32_t extractRGBA8(VTImageTile& tile);
+  // Preview blocks of the scaled image (blockSize × blockSize RGBA pixels into buffer).
+  int32_t GetImageBlock(int row, int column, int blockSize, int mipLevel, void* buffer);
+  int32_t GetImageBlockNormal(int row, int column, int blockSize, int mipLevel, void* buffer);
+  static int32_t GetMinMipLevelCallback(void* context, int* level);
+  static int32_t GetMaxMipLevelCallback(void* context, int* level);
+  static int32_t GetImageBlockCallback(void* context, int row, int column, int blockSize, int mipLevel, void* buffer);
+  void tilingEnabled(bool on) { mTiling = on; }
+  int GetImageMode() const { return 0; }
+  float getPixelValueAtPointForChannel(VPoint, int) const { return 0.0f; }
+
   // Scale passes of channels saved in scratch files.
   int32_t beginAlphaScale(STScaleControlStruct control, const VTScene& source, const VTScene& destination, VRect* inRect,
                           VRect* outRect, bool inputAbsolute, bool outputAbsolute);
@@ -157,5 +176,9 @@ class VTPSFilterRecordDataSource {
   // bottom, bottom-left, left.
   VTImageTile mWings[8];
   bool mWingsValid = false;
+  bool mTiling = false;
   VTImageTile mWingSource;
+  VTImageTile mEngineInput;
+  VTImageTile mEngineOutput;
+  VTImageTile mConversion;
 };
