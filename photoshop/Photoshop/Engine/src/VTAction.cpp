@@ -842,7 +842,13 @@ int32_t VTAction::clearScratchDir() {
   int32_t error = mScratchDir[0] ? 0 : VTFileUtils::getScratchDirPath(mScratchDir);
   if (error != 0) return LOGGED(error);
   VTFileUtils::removeDirectory(mScratchDir);
-  error = VTFileUtils::makePrivateDirectory(mScratchDir);
+  // The user's folder above the run's must be private too: made so, or refused when it
+  // belongs to someone else.
+  std::string parent = mScratchDir;
+  while (!parent.empty() && parent.back() == '/') parent.pop_back();
+  parent = parent.substr(0, parent.rfind('/'));
+  error = VTFileUtils::makePrivateDirectory(parent.c_str());
+  if (error == 0) error = VTFileUtils::makePrivateDirectory(mScratchDir);
   return LOGGED(error);
 }
 
