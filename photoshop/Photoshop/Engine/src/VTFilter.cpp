@@ -408,3 +408,22 @@ int32_t VTFilter::WriteGalleryWrapData(VTWriteGalleryWrapData* r) {
   mSource.setEngineOption(0);
   return mSource.writeGalleryWings(r);
 }
+
+int32_t VTFilter::SetFilterReturnCode(FilterRecord* record, int32_t code) {
+  const PSActionDescriptorProcs* descriptors = PSActionKit::Descriptors();
+  if (!record || !descriptors) return kVTErrBadParam;
+  FilterRecord* kept = mRecord;
+  mRecord = record;
+  PIActionDescriptor reply = nullptr;
+  int32_t error = descriptors->Make(&reply);
+  if (error == 0) error = SetDescReturnCode(reply, code);
+  if (reply) descriptors->Free(reply);
+  mRecord = kept;
+  return error;
+}
+
+void VTFilter::scaleToPhotoshop16(uint16_t* destination, const uint16_t* source, int32_t width, int32_t height) {
+  const int64_t count = static_cast<int64_t>(width) * height;
+  if (count < 2) return;
+  for (int64_t i = 0; i < count / 2; ++i) destination[i] = static_cast<uint16_t>(source[i] >> 1);
+}

@@ -358,3 +358,61 @@ TEST_F(EngineResizeTest, PshostRunResizesALayeredFileThroughTheBundle) {
 }
 
 }  // namespace
+
+namespace {
+
+OSErr gVersionAnswer = 0;
+intptr_t gVersion = 0;
+OSErr HostVersion(PIType, PIType key, int32_t, intptr_t* simple, Handle*) {
+  if (key != PSFourCC("vers")) return -30901;
+  *simple = gVersion;
+  return gVersionAnswer;
+}
+
+TEST(VTFilterTest, ImageSizeLimitsFollowTheHostVersion) {
+  struct Case {
+    int32_t width, height, major;
+    bool readable;
+    int32_t alertCode;  // 0: no alert
+  };
+  const std::vector<Case> cases = {
+      {4, 4, 10, true, 0},           {3, 100, 10, true, 4056},       {100, 3, 10, true, 4056},
+      {30001, 10, 9, true, 4058},    {30001, 10, 10, true, 0},       {300001, 10, 12, true, 4057},
+      {30001, 10, 10, false, 4058},  {300000, 300000, 18, true, 0},
+  };
+  ZRUtilsSetMessageBoxHandler(&RecordAlert);
+  for (const Case& c : cases) {
+    gVersion = static_cast<intptr_t>(c.major) << 16;
+    gVersionAnswer = c.readable ? 0 : -30901;
+    PropertyProcs properties = {1, 1, &HostVersion, nullptr};
+    FilterBigDocumentStruct big = {};
+    big.imageSize32 = VPoint{c.height, c.width};
+    FilterRecord record = {};
+    record.imageMode = 3;
+    record.propertyProcs = &properties;
+    record.bigDocumentData = &big;
+    record.hostSig = PSFourCC("8BIM");
+    gAlerts.clear();
+    intptr_t data = 0;
+    int16_t result = 0;
+    // Past the size check the start needs a command descriptor this record lacks: that
+    // failure is a bad parameter, not a size error.
+    VTFilterEntry(filterSelectorStart, &record, &data, &result);
+    EXPECT_EQ(data, 0);  // released after the failure
+    ASSERT_EQ(gAlerts.size(), 1u) << c.width;
+    EXPECT_EQ(gAlerts[0], c.alertCode ? "Error " + std::to_string(c.alertCode) : std::string("Bad Param Error"))
+        << c.width << " x " << c.height << " v" << c.major;
+  }
+  ZRUtilsSetMessageBoxHandler(nullptr);
+}
+
+TEST(VTFilterTest, SixteenBitHalvingCoversPairs) {
+  const uint16_t source[6] = {2, 4, 65535, 32768, 7, 9};
+  uint16_t out[6] = {1, 1, 1, 1, 1, 1};
+  VTFilter::scaleToPhotoshop16(out, source, 3, 2);
+  EXPECT_EQ((std::vector<uint16_t>(out, out + 6)), (std::vector<uint16_t>{1, 2, 32767, 1, 1, 1}));
+  VTFilter::scaleToPhotoshop16(out, source, 1, 1);  // fewer than two samples: nothing
+  EXPECT_EQ(out[0], 1);
+}
+
+}  // namespace

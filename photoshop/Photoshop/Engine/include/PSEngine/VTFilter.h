@@ -34,6 +34,12 @@ class VTFilter : public Plugin {
   int32_t SetDescReturnCode(PIActionDescriptor descriptor, int32_t code);
   int32_t validateImageSize();
   int32_t GetMajorPSVersion();
+  // A new descriptor with 'Rslt' = code handed back as the plug-in's descriptor.
+  int32_t SetFilterReturnCode(FilterRecord* record, int32_t code);
+  static int32_t snapToModulo(int32_t value, int32_t modulo) { return VTUtils::snapToModulo(value, modulo); }
+  // Source samples halved into the host's 16-bit range ((width × height) / 2 samples, as
+  // the callers' buffers hold pairs).
+  static void scaleToPhotoshop16(uint16_t* destination, const uint16_t* source, int32_t width, int32_t height);
 
  private:
   FilterRecord* mRecord = nullptr;
