@@ -229,3 +229,30 @@ TEST(VTBlitterTest, ScalerCopies) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(VTBlitterTest, BilinearStretchMixesNeighbours) {
+  // A flat area stays flat; a step between two columns is mixed in between.
+  const std::vector<uint8_t> flat(4 * 4, 100);
+  std::vector<uint8_t> out(8 * 8, 0);
+  ASSERT_EQ(VTBlitter::stretchBilinearBlit(out.data(), flat.data(), VRect{0, 0, 8, 8}, VRect{0, 0, 4, 4}, 8, 4, 1, 1), 0);
+  for (uint8_t v : out) EXPECT_EQ(v, 100);
+  const std::vector<uint8_t> step = {0, 200, 0, 200};  // two rows of two
+  std::vector<uint8_t> wide(4 * 2, 0);
+  ASSERT_EQ(VTBlitter::stretchBilinearBlit(wide.data(), step.data(), VRect{0, 0, 2, 4}, VRect{0, 0, 2, 2}, 4, 2, 1, 1), 0);
+  EXPECT_EQ(wide[0], 50);   // (0 + 100) / 2 with fx 0: A = 100 / 2, B = 0
+  EXPECT_GT(wide[1], wide[0]);
+  EXPECT_EQ(wide[3], 200);  // the last column mixes with itself
+  // 16-bit samples keep their range; other sizes write nothing.
+  const std::vector<uint16_t> deep(2 * 2, 40000);
+  std::vector<uint16_t> deepOut(4 * 4, 0);
+  ASSERT_EQ(VTBlitter::stretchBilinearBlit(deepOut.data(), deep.data(), VRect{0, 0, 4, 4}, VRect{0, 0, 2, 2}, 8, 4, 2, 1), 0);
+  EXPECT_EQ(deepOut[5], 40000);
+  std::vector<uint32_t> none(4, 7);
+  const std::vector<uint32_t> wideSamples(4, 9);
+  ASSERT_EQ(VTBlitter::stretchBilinearBlit(none.data(), wideSamples.data(), VRect{0, 0, 2, 2}, VRect{0, 0, 1, 1}, 8, 4, 4, 1), 0);
+  EXPECT_EQ(none, std::vector<uint32_t>(4, 7));
+}
+
+}  // namespace

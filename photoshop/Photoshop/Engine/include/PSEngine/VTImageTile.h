@@ -110,6 +110,12 @@ class VTBlitter {
   static int32_t stretchBlit(void* destination, const void* source, const VRect& destinationRect, const VRect& sourceRect,
                              int32_t destinationRowBytes, int32_t sourceRowBytes, int32_t bytesPerComponent,
                              int32_t components);
+  // Stepping as stretchBlit; each sample mixes the current source sample with its right,
+  // lower and lower-right neighbours (the edge sample stands in for a neighbour outside the
+  // source rectangle). 8- and 16-bit components.
+  static int32_t stretchBilinearBlit(void* destination, const void* source, const VRect& destinationRect,
+                                     const VRect& sourceRect, int32_t destinationRowBytes, int32_t sourceRowBytes,
+                                     int32_t bytesPerComponent, int32_t components);
   static int32_t kwaveBlit(void* destination, const void* source, const VRect& destinationRect, const VRect& sourceRect,
                            int32_t destinationRowBytes, int32_t sourceRowBytes, int32_t bytesPerComponent,
                            int32_t components, int32_t algorithm);
