@@ -2,6 +2,9 @@
 // what it learns of a document.
 #include <PSEngine/VTAction.h>
 #include <PSEngine/VTErrors.h>
+#include <PSEngine/VTFilter.h>
+
+#include "PSActionKit.h"
 
 #include "EngineTestSupport.h"
 
@@ -163,6 +166,123 @@ TEST_F(ActionOperationsTest, ScratchFilesAreNamedByOrdinalAndChannel) {
   char scratch[kVTMaxPath + 1];
   ASSERT_EQ(VTFileUtils::getScratchDirPath(scratch), 0);
   EXPECT_EQ(VTFileUtils::removeDirectory(scratch), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ActionOperationsTest, LayersAreClassified) {
+  PSEmuContent content = enginetest::Content(10, 8, 3, [](int32_t, int32_t, int32_t) { return 5u; });
+  auto add = [&](const char16_t* name, const std::function<void(PSEmuLayer&)>& shape) {
+    PSEmuLayer layer = content.NewLayer(name);
+    layer.transparency = content.FullPlane();
+    shape(layer);
+    content.layers.push_back(layer);
+  };
+  // Bottom first: group end, its content, the group itself, then text, adjustment, smart object.
+  add(u"</Layer group>", [](PSEmuLayer& l) { l.kind = PSEmuLayerKind::GroupEnd; l.colour.clear(); });
+  add(u"Inside", [](PSEmuLayer&) {});
+  add(u"Group", [](PSEmuLayer& l) { l.kind = PSEmuLayerKind::GroupStart; l.colour.clear(); });
+  add(u"Words", [](PSEmuLayer& l) { l.text = true; });
+  add(u"Curves", [](PSEmuLayer& l) { l.adjustment = true; });
+  add(u"Smart", [](PSEmuLayer& l) { l.smartObject = true; });
+  content.targetIDs = {content.layers.back().id};
+  Open(content);
+  ASSERT_EQ(mAction.getDocumentInfo(), 0);
+  ASSERT_EQ(mAction.layerCount(), 7);
+  const std::vector<LayerType> expected = {kLayerBackground, kLayerGroupEnd, kLayerPixel,      kLayerGroupStart,
+                                           kLayerText,       kLayerAdjustment, kLayerSmartObject};
+  for (int32_t i = 0; i < 7; ++i) {
+    LayerType type = kLayerUnknown;
+    ASSERT_EQ(mAction.getLayerType(i, &type), 0) << i;
+    EXPECT_EQ(type, expected[static_cast<size_t>(i)]) << i;
+  }
+  EXPECT_EQ(mAction.pixelLayerCount(), 2);
+  ASSERT_EQ(mAction.allocLayerData(), 0);
+  ASSERT_EQ(mAction.layerRecords().size(), 2u);
+  EXPECT_EQ(mAction.layerRecords()[1].layerIndex, 2);  // the layer inside the group
+}
+
+TEST_F(ActionOperationsTest, BatchParametersNeedTheirSizeMode) {
+  OpenDocument(0, 0);
+  PIActionParameters parameters = {plugInDialogSilent, 0, nullptr};
+  PSActionsPlugInMessage message = {};
+  message.actionParameters = &parameters;
+  mAction.setMessage(&message);
+  const PSActionDescriptorProcs* descriptors = PSActionKit::Descriptors();
+  ASSERT_NE(descriptors, nullptr);
+  ASSERT_EQ(descriptors->Make(&parameters.descriptor), 0);
+  descriptors->PutInteger(parameters.descriptor, PSFourCC("vtPW"), 100);
+  VTGetSceneData data = {};
+  EXPECT_EQ(mAction.loadBatchParams(&data), 0);
+  EXPECT_FALSE(data.batch.valid);  // no 'vtBP': nothing is loaded
+  descriptors->PutEnumerated(parameters.descriptor, PSFourCC("vtBP"), PSFourCC("tyBP"), PSFourCC("bpMN"));
+  descriptors->PutFloat(parameters.descriptor, PSFourCC("vtHM"), 2.0);
+  descriptors->PutFloat(parameters.descriptor, PSFourCC("vtVM"), 2.0);
+  descriptors->PutInteger(parameters.descriptor, PSFourCC("vtBS"), 3);
+  descriptors->PutInteger(parameters.descriptor, PSFourCC("vtTD"), 25);
+  EXPECT_NE(mAction.loadBatchParams(&data), 0);  // 'vtTS' is read without a presence test
+  descriptors->PutInteger(parameters.descriptor, PSFourCC("vtTS"), 0);
+  data = VTGetSceneData{};
+  ASSERT_EQ(mAction.loadBatchParams(&data), 0);
+  EXPECT_TRUE(data.batch.valid);
+  EXPECT_EQ(data.batch.sizeMode, 2);
+  EXPECT_EQ(data.batch.hmag, 2.0f);
+  descriptors->Free(parameters.descriptor);
+  mAction.setMessage(nullptr);
+  EXPECT_EQ(mAction.loadBatchParams(&data), kVTErrBadParam);
+  EXPECT_EQ(mAction.storeBatchParams(&data), kVTErrBadParam);
+}
+
+TEST_F(ActionOperationsTest, RotatedCropsTakeTheBoundingBox) {
+  OpenDocument(0, 0);
+  ASSERT_EQ(mAction.getDocumentInfo(), 0);
+  Take();
+  VTGetSceneData data = {};
+  data.scene = VTScene{1, 1, 10, 20, 100, 50};
+  data.cropAngle = 90;
+  data.resolution = 72;
+  VTScene crop;
+  ASSERT_EQ(mAction.applyCrop(&data, crop), 0);
+  // 100 × 50 at (10, 20) turned about (60, 45): 50 × 100 from (35, -5).
+  EXPECT_EQ(mAction.width(), 50);
+  EXPECT_EQ(mAction.height(), 100);
+  EXPECT_EQ(data.scene.left, 0.0f);
+  EXPECT_EQ(data.scene.width, 50.0f);
+  EXPECT_EQ(crop.left, 10.0f);  // the scene as it came
+  const std::vector<std::string> lines = Take();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_NE(lines.front().find(R"(["Top ",{"unit":"#Pxl","value":-5}],["Btom",{"unit":"#Pxl","value":95}],)"
+                               R"(["Left",{"unit":"#Pxl","value":35}],["Rght",{"unit":"#Pxl","value":85}])"),
+            std::string::npos)
+      << lines.front();
+}
+
+TEST_F(ActionOperationsTest, GalleryWrapEnlargesTheCanvasAndAddsItsLayer) {
+  ASSERT_EQ(PSEmulatorHost::RegisterFilter(kVTEngineFilterEventID, &VTFilterEntry, "Engine Filter"), 0);
+  OpenDocument(0, 0);
+  ASSERT_EQ(mAction.getDocumentInfo(), 0);
+  VTGetSceneData data = {};
+  data.scene = VTScene{1, 1, 0, 0, 10, 8};
+  data.resolution = 72;
+  data.batch.wrapEnabled = true;
+  data.batch.wrapThickness = 3;
+  data.batch.wrapMethod = 0;
+  data.batch.wrapOnNewLayer = true;
+  ASSERT_EQ(mAction.addGalleryWrap(data.scene, &data), 0);
+  const PSEmuContent& after = PSEmulatorHost::CurrentDocument()->content;
+  EXPECT_EQ(after.width, 16);
+  EXPECT_EQ(after.height, 14);
+  ASSERT_EQ(after.layers.size(), 2u);
+  EXPECT_EQ(after.layers[1].name, u"Gallery Wrap");
+  // The wings are painted opaque into the new layer; the image area stays empty there.
+  EXPECT_EQ(after.layers[1].transparency.bytes[0], 255);
+  EXPECT_EQ(after.layers[1].colour[0].bytes[0], 5);
+  EXPECT_EQ(after.layers[1].transparency.bytes[static_cast<size_t>(7 * 16 + 8)], 0);
+  data.batch.wrapEnabled = false;
+  EXPECT_EQ(mAction.addGalleryWrap(data.scene, &data), 0);
+  EXPECT_EQ(PSEmulatorHost::CurrentDocument()->content.width, 16);
 }
 
 }  // namespace
