@@ -123,8 +123,7 @@ int32_t VTPSFilterRecordDataSource::extractRGBA8(VTImageTile& tile) {
 
 int32_t VTPSFilterRecordDataSource::GetImageBlock(int row, int column, int blockSize, int mipLevel, void* buffer) {
   mMipLevel = mipLevel;
-  // Previews of a wrapped image are not built here: say so instead of showing it unwrapped.
-  if (mWrapOn && !mTiling) return LOGGED(kVTErrBadState);
+  if (mWrapOn && !mTiling) return GetImageBlockWithGalleryWrap(row, column, blockSize, mipLevel, buffer);
   return GetImageBlockNormal(row, column, blockSize, mipLevel, buffer);
 }
 

@@ -24,7 +24,6 @@ int32_t LoggedWing(int32_t code, int line) {
 }
 #define LOGGED_WING(expr) LoggedWing((expr), __LINE__)
 
-VTScene Scene(float left, float top, float width, float height) { return VTScene{1.0f, 1.0f, left, top, width, height}; }
 
 template <class T, class S>
 void BoxBlurLine(int low, int high, int count, int64_t sourceStride, int64_t destinationStride, const T* source, T* destination) {
@@ -149,24 +148,29 @@ int32_t VTPSFilterRecordDataSource::CompositeWithColor(VTImageTile* tile, float 
 
 int32_t VTPSFilterRecordDataSource::getOneGalleryWrapWing(VTImageTile* wing, const VTScene& source, const VTScene& wingScene,
                                                           bool soft, int mirror, bool forWrite) {
-  if (!forWrite || !mRecord || !mRecord->documentInfo) return kVTErrBadParam;  // previews are not built here
-  const int32_t planes = access().mergedCount();
-  const int32_t bytes = mRecord->documentInfo->depth / 8;
-  int32_t error = wing->init(wingScene, planes, bytes, false);
+  if (!mRecord || !mRecord->documentInfo) return kVTErrBadParam;
+  const int32_t planes = forWrite ? access().mergedCount() : 4;
+  const int32_t bytes = forWrite ? mRecord->documentInfo->depth / 8 : 1;
+  const bool transparency = !forWrite;
+  int32_t error = wing->init(wingScene, planes, bytes, transparency);
   if (error == 0) error = wing->alloc();
-  if (error == 0) error = mWingSource.init(source, planes, bytes, false);
+  if (error == 0) error = mWingSource.init(source, planes, bytes, transparency);
   if (error == 0) error = mWingSource.alloc();
   if (error != 0) return LOGGED_WING(error);
-  // The strip through the composite pass, over the document as the automation enlarged
-  // it; 16-bit samples come back to the host's range.
-  const VTScene full = mFullScene;
-  const float grow = static_cast<float>(2 * mWrapSize);
-  mFullScene.width += grow;
-  mFullScene.height += grow;
-  error = extract(mWingSource);
-  mFullScene = full;
-  if (error != 0) return LOGGED_WING(error);
-  if (bytes == 2 && VTUtils::getHostType() == 1) mWingSource.halfDynamicRange();
+  if (forWrite) {
+    // The strip through the composite pass, over the document as the automation enlarged
+    // it; 16-bit samples come back to the host's range.
+    const VTScene full = mFullScene;
+    const float grow = static_cast<float>(2 * mWrapSize);
+    mFullScene.width += grow;
+    mFullScene.height += grow;
+    error = extract(mWingSource);
+    mFullScene = full;
+    if (error != 0) return LOGGED_WING(error);
+    if (bytes == 2 && VTUtils::getHostType() == 1) mWingSource.halfDynamicRange();
+  } else if ((error = extractRGBA8(mWingSource)) != 0) {
+    return LOGGED_WING(error);
+  }
   const VRect to{0, 0, wing->pixelHeight(), wing->pixelWidth()};
   const VRect from{0, 0, mWingSource.pixelHeight(), mWingSource.pixelWidth()};
   error = VTBlitter::blit(wing->bits(), mWingSource.bits(), to, from, wing->rowBytes(), mWingSource.rowBytes(), bytes, planes,
@@ -174,47 +178,113 @@ int32_t VTPSFilterRecordDataSource::getOneGalleryWrapWing(VTImageTile* wing, con
   if (error != 0) return LOGGED_WING(error);
   if (soft && (error = BoxBlur(5, wing)) != 0) return LOGGED_WING(error);
   if (mOverlay[3] > 0.0f) {
-    const uint32_t maximum = bytes == 2 ? (VTUtils::getHostType() == 1 ? 32767u : 65535u) : 255u;
+    const uint32_t maximum = bytes == 2 ? (forWrite && VTUtils::getHostType() == 1 ? 32767u : 65535u) : 255u;
     error = CompositeWithColor(wing, mOverlay[0], mOverlay[1], mOverlay[2], mOverlay[3], maximum,
-                               mRecord->documentInfo->imageMode, true);
+                               mRecord->documentInfo->imageMode, forWrite);
     if (error != 0) return LOGGED_WING(error);
   }
   return 0;
 }
 
 int32_t VTPSFilterRecordDataSource::updateGalleryWingCache(int mipLevel, bool forWrite) {
-  if (mipLevel != 0 || !forWrite) return kVTErrBadParam;
-  if (mWingsValid) return 0;
-  const VTScene& base = mCropScene.isEmpty() ? mFullScene : mCropScene;
+  if (mipLevel < 0 || mipLevel >= kMipLevels) return kVTErrBadParam;
+  WingCache& cache = mCaches[mipLevel];
+  if (cache.valid) return 0;
+  const VTScene& base = mTiling || mCropScene.isEmpty() ? mFullScene : mCropScene;
   const float s = static_cast<float>(static_cast<int32_t>(static_cast<float>(mWrapSize)));
   int32_t depth = 0;
   bool soft = false;
   WingStrip(mWrapMethod, mWrapSize, &depth, &soft);
   const float d = static_cast<float>(depth);
-  const float o = s;  // the document is already enlarged by s on every side
-  const float cx = 0, cy = 0;
+  // Written wings sit in a document already enlarged by s; previews are drawn at the
+  // source's magnification.
+  const float mH = forWrite ? 1.0f : mMagH, mV = forWrite ? 1.0f : mMagV;
+  const float o = forWrite ? s : 0.0f;
+  const VTScene cropAt{mH, mV, mCropScene.left, mCropScene.top, mCropScene.width, mCropScene.height};
+  const bool cropped = !mCropScene.isEmpty() && cropAt.pixelWidth() > 0 && cropAt.pixelHeight() > 0;
+  const float cx = cropped ? mCropScene.left * mH : 0.0f, cy = cropped ? mCropScene.top * mV : 0.0f;
   const float W = base.width * mMagH, H = base.height * mMagV;
   const float R = (base.left + base.width) * mMagH, B = (base.top + base.height) * mMagV;
+  auto scene = [&](float left, float top, float width, float height) {
+    return VTScene{mH, mV, left / mH, top / mV, width / mH, height / mV};
+  };
   struct Wing {
     VTScene strip;
     VTScene area;
     int mirror;
   };
   const Wing wings[8] = {
-      {Scene(o + cx, o + cy, d, d), Scene(cx, cy, s, s), 3},
-      {Scene(o + cx, o + cy, W, d), Scene(cx + s, cy, W, s), 2},
-      {Scene(R + o - d, o + cy, d, d), Scene(R + s, cy, s, s), 3},
-      {Scene(R + o - d, o + cy, d, H), Scene(R + s, cy + s, s, H), 1},
-      {Scene(R + o - d, B + o - d, d, d), Scene(R + s, B + s, s, s), 3},
-      {Scene(o + cx, B + o - d, W, d), Scene(cx + s, B + s, W, s), 2},
-      {Scene(o + cx, B + o - d, d, d), Scene(cx, B + s, s, s), 3},
-      {Scene(o + cx, o + cy, d, H), Scene(cx, cy + s, s, H), 1},
+      {scene(o + cx, o + cy, d, d), scene(cx, cy, s, s), 3},
+      {scene(o + cx, o + cy, W, d), scene(cx + s, cy, W, s), 2},
+      {scene(R + o - d, o + cy, d, d), scene(R + s, cy, s, s), 3},
+      {scene(R + o - d, o + cy, d, H), scene(R + s, cy + s, s, H), 1},
+      {scene(R + o - d, B + o - d, d, d), scene(R + s, B + s, s, s), 3},
+      {scene(o + cx, B + o - d, W, d), scene(cx + s, B + s, W, s), 2},
+      {scene(o + cx, B + o - d, d, d), scene(cx, B + s, s, s), 3},
+      {scene(o + cx, o + cy, d, H), scene(cx, cy + s, s, H), 1},
   };
   for (int i = 0; i < 8; ++i) {
-    const int32_t error = getOneGalleryWrapWing(&mWings[i], wings[i].strip, wings[i].area, soft, wings[i].mirror, true);
+    const int32_t error = getOneGalleryWrapWing(&cache.wings[i], wings[i].strip, wings[i].area, soft, wings[i].mirror, forWrite);
     if (error != 0) return error;
   }
-  mWingsValid = true;
+  cache.valid = true;
+  return 0;
+}
+
+int32_t VTPSFilterRecordDataSource::BlitOneWingComponent(VTImageTile& block, const VTImageTile& piece, const VTScene& blockScene,
+                                                         int) {
+  const VTScene& p = piece.scene();
+  const float left = std::max(p.left, blockScene.left), top = std::max(p.top, blockScene.top);
+  const float right = std::min(p.left + p.width, blockScene.left + blockScene.width);
+  const float bottom = std::min(p.top + p.height, blockScene.top + blockScene.height);
+  if (!(right > left) || !(bottom > top) || !piece.bits() || !block.bits()) return 0;
+  // Both positions at the block's magnification; the copy stays inside both tiles.
+  const VTScene overlap{blockScene.hmag, blockScene.vmag, left, top, right - left, bottom - top};
+  const VRect o = overlap.getVRect();
+  const VTScene pieceAt{blockScene.hmag, blockScene.vmag, p.left, p.top, p.width, p.height};
+  const VRect pr = pieceAt.getVRect(), br = blockScene.getVRect();
+  const int32_t fromLeft = o.left - pr.left, fromTop = o.top - pr.top;
+  const int32_t toLeft = o.left - br.left, toTop = o.top - br.top;
+  if (fromLeft < 0 || fromTop < 0 || toLeft < 0 || toTop < 0) return 0;
+  const int32_t width = std::min({o.right - o.left, piece.pixelWidth() - fromLeft, block.pixelWidth() - toLeft});
+  const int32_t height = std::min({o.bottom - o.top, piece.pixelHeight() - fromTop, block.pixelHeight() - toTop});
+  if (width <= 0 || height <= 0) return 0;
+  const VRect from{fromTop, fromLeft, fromTop + height, fromLeft + width};
+  const VRect to{toTop, toLeft, toTop + height, toLeft + width};
+  return VTBlitter::fixedBlit(block.bits(), piece.bits(), to, from, block.rowBytes(), piece.rowBytes(), block.bytesPerComponent(),
+                              std::min(block.planes(), piece.planes()));
+}
+
+int32_t VTPSFilterRecordDataSource::GetImageBlockWithGalleryWrap(int row, int column, int blockSize, int mipLevel, void* buffer) {
+  if (!buffer || blockSize < 1 || !(mMagH > 0.0f) || !(mMagV > 0.0f)) return kVTErrBadParam;
+  int32_t error = updateGalleryWingCache(mipLevel, false);
+  if (error != 0) return error;
+  const float s = static_cast<float>(mWrapSize);
+  const bool cropped = !mCropScene.isEmpty();
+  const float cx = cropped ? mCropScene.left * mMagH : 0.0f, cy = cropped ? mCropScene.top * mMagV : 0.0f;
+  const float size = static_cast<float>(blockSize);
+  const VTScene block{mMagH, mMagV, (column * size + cx) / mMagH, (row * size + cy) / mMagV, size / mMagH, size / mMagV};
+  VTImageTile tile;
+  if ((error = tile.init(block, 4, 1, true)) != 0) return error;
+  tile.setExternalData(buffer);
+  tile.zero();
+  for (const VTImageTile& wing : mCaches[mipLevel].wings)
+    if ((error = BlitOneWingComponent(tile, wing, block, mWrapSize)) != 0) return LOGGED_WING(error);
+  // The image, shifted by s and framed by the wings.
+  const VTScene& base = mCropScene.isEmpty() ? mFullScene : mCropScene;
+  const float left = std::max(block.left - s / mMagH, base.left), top = std::max(block.top - s / mMagV, base.top);
+  const float right = std::min(block.left - s / mMagH + block.width, base.left + base.width);
+  const float bottom = std::min(block.top - s / mMagV + block.height, base.top + base.height);
+  if (right > left && bottom > top) {
+    if ((error = mWingSource.init(VTScene{mMagH, mMagV, left, top, right - left, bottom - top}, 4, 1, true)) != 0 ||
+        (error = mWingSource.alloc()) != 0 || (error = extractRGBA8(mWingSource)) != 0)
+      return LOGGED_WING(error);
+    VTScene shifted = mWingSource.scene();
+    shifted.left += s / mMagH;
+    shifted.top += s / mMagV;
+    mWingSource.setScene(shifted);
+    if ((error = BlitOneWingComponent(tile, mWingSource, block, mWrapSize)) != 0) return LOGGED_WING(error);
+  }
   return 0;
 }
 
@@ -225,7 +295,7 @@ int32_t VTPSFilterRecordDataSource::writeGalleryWings(VTWriteGalleryWrapData*) {
   if (channels <= 0) return 0;
   const bool opaque = mRecord && mRecord->documentInfo && mRecord->documentInfo->targetTransparency;
   for (int32_t c = 0; c < channels; ++c) {
-    for (VTImageTile& wing : mWings) {
+    for (VTImageTile& wing : mCaches[0].wings) {
       std::unique_ptr<VTImageTile> plane(wing.subTileFromPlane(c));
       if (!plane) return kVTErrAllocation;
       if ((error = access().writeTargetChannel(c, *plane)) != 0) return LOGGED_WING(error);

@@ -224,3 +224,35 @@ TEST_F(PixelSourceTest, CompositeScenesAndPreviewBlocks) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PixelSourceTest, PreviewBlocksOfAWrappedImage) {
+  // A 16 × 16 grey image with a wrap of 4 (reflect): block (0, 0) of 8 shows the top-left
+  // corner wing, then the image from (4, 4).
+  Open(Content(16, 16, 1, [](int32_t, int32_t x, int32_t y) { return static_cast<uint32_t>(x * 10 + y); }));
+  ASSERT_EQ(RunInFilter([](FilterRecord* record) {
+              VTPSFilterRecordDataSource source;
+              ASSERT_EQ(source.InitWithPSFilterRecord(16, 16, record), 0);
+              ASSERT_EQ(source.CreateRGBColorLUT(), 0);
+              source.setGalleryWrapSize(4);
+              source.setGalleryWrapMethod(0);
+              source.enableGalleryWrap(true);
+              std::vector<uint8_t> block(8 * 8 * 4, 1);
+              ASSERT_EQ(source.GetImageBlock(0, 0, 8, 0, block.data()), 0);
+              EXPECT_TRUE(source.wingsValid(0));
+              auto grey = [&](int x, int y) { return block[static_cast<size_t>((y * 8 + x) * 4)]; };
+              auto table = [&](int level) { return source.colorTable()[static_cast<size_t>(level) * 3]; };
+              EXPECT_EQ(grey(4, 4), table(0));            // image pixel (0, 0)
+              EXPECT_EQ(grey(7, 5), table(3 * 10 + 1));   // image pixel (3, 1)
+              EXPECT_EQ(grey(3, 3), table(0));            // the corner wing mirrors (0, 0) next to it
+              EXPECT_EQ(grey(0, 0), table(3 * 10 + 3));   // and (3, 3) at its far corner
+              EXPECT_EQ(grey(2, 6), table(1 * 10 + 2));   // the left wing mirrors columns
+              // A setting change drops the built wings.
+              source.setGalleryWrapSize(5);
+              EXPECT_FALSE(source.wingsValid(0));
+            }),
+            0);
+}
+
+}  // namespace

@@ -40,7 +40,7 @@ class VTPSFilterRecordDataSource {
   bool galleryWrapOn() const { return mWrapOn; }
   float overlay(int i) const { return mOverlay[i]; }
   void setCropScene(const VTScene& scene) {
-    if (std::memcmp(&scene, &mCropScene, sizeof scene) != 0) mWingsValid = false;
+    if (std::memcmp(&scene, &mCropScene, sizeof scene) != 0) invalidateGalleryWingCache();
     mCropScene = scene;
   }
   const VTScene& cropScene() const { return mCropScene; }
@@ -54,8 +54,11 @@ class VTPSFilterRecordDataSource {
   void SetGalleryWrapOverlayColorB(float v) { change(mOverlay[2], v); }
   // Limited to 0..1.
   void SetGalleryWrapOverlayColorA(float v) { change(mOverlay[3], v < 0.0f ? 0.0f : v > 1.0f ? 1.0f : v); }
-  void invalidateGalleryWingCache() { mWingsValid = false; }
-  bool wingsValid() const { return mWingsValid; }
+  int32_t invalidateGalleryWingCache() {
+    for (WingCache& cache : mCaches) cache.valid = false;
+    return 0;
+  }
+  bool wingsValid(int level = 0) const { return mCaches[level].valid; }
 
   // The composite scale pass: any scene of the document at any magnification.
   int32_t beginGFScale(const VTScene& source, const VTScene& destination, VRect* inRect, VRect* outRect,
@@ -114,7 +117,10 @@ class VTPSFilterRecordDataSource {
   int32_t writeGalleryWings(VTWriteGalleryWrapData* record);
   // Strip depth and softness of a wing-painting method for the wrap size.
   static void WingStrip(int32_t method, int32_t size, int32_t* depth, bool* soft);
-  const VTImageTile& wing(int i) const { return mWings[i]; }
+  const VTImageTile& wing(int i, int level = 0) const { return mCaches[level].wings[i]; }
+  int32_t GetImageBlockWithGalleryWrap(int row, int column, int blockSize, int mipLevel, void* buffer);
+  // Copies the part of `piece` (a wing or the image) under the block's scene into the block.
+  static int32_t BlitOneWingComponent(VTImageTile& block, const VTImageTile& piece, const VTScene& blockScene, int offset);
 
   VTImageAccess& access() { return mStore.access(); }
   VTImageStore& store() { return mStore; }
@@ -137,7 +143,7 @@ class VTPSFilterRecordDataSource {
  private:
   template <class T>
   void change(T& field, T value) {
-    if (field != value) mWingsValid = false;
+    if (field != value) invalidateGalleryWingCache();
     field = value;
   }
   int32_t beginChannelScale(const STScaleControlStruct& control, const VTScene& source, const VTScene& destination,
@@ -174,8 +180,14 @@ class VTPSFilterRecordDataSource {
   float mIndexScale = 1.0f;
   // Level 0's wings, in the fixed order: top-left, top, top-right, right, bottom-right,
   // bottom, bottom-left, left.
-  VTImageTile mWings[8];
-  bool mWingsValid = false;
+  // One cache per mip level, each the eight wings in the fixed order: top-left, top,
+  // top-right, right, bottom-right, bottom, bottom-left, left.
+  struct WingCache {
+    bool valid = false;
+    VTImageTile wings[8];
+  };
+  static constexpr int kMipLevels = 20;
+  WingCache mCaches[kMipLevels];
   bool mTiling = false;
   VTImageTile mWingSource;
   VTImageTile mEngineInput;
