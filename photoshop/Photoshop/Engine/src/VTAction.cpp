@@ -162,7 +162,12 @@ SPErr VTAction::DoIt(PSActionsPlugInMessage* message) {
   error = document.make();
   if (error == 0) error = PutTargetDocument(document.r);
   if (error != 0) return LOGGED(error);
+  PIActionDescriptor own = message->actionParameters ? message->actionParameters->descriptor : nullptr;
+  Boolean hasPath = false;
+  if (own && Descriptors()->HasKey(own, C("Path"), &hasPath) == 0 && hasPath) Descriptors()->GetZString(own, C("Path"), &mPresetPath);
   const SPErr suspended = Control()->SuspendHistory(document.r, &BootstrapRunProc, this, name.get());
+  if (mPresetPath && PSActionKit::ZStrings()) PSActionKit::ZStrings()->Release(mPresetPath);
+  mPresetPath = nullptr;
   return mLastError != 0 ? mLastError : suspended;
 }
 
@@ -291,13 +296,8 @@ int32_t VTAction::playEvent(PIActionDescriptor descriptor, PIDialogPlayOptions o
   DescriptorTypeID event = 0;
   int32_t error = converted ? Control()->StringIDToTypeID(filterID, &event) : kVTErrBadParam;
   if (error != 0) return LOGGED(error);
-  // The preset path of the automation's own parameters goes with every command.
-  PIActionDescriptor own = mMessage && mMessage->actionParameters ? mMessage->actionParameters->descriptor : nullptr;
-  Boolean hasPath = false;
-  if (own && Descriptors()->HasKey(own, C("Path"), &hasPath) == 0 && hasPath) {
-    PSActionKit::ZString path;
-    if (Descriptors()->GetZString(own, C("Path"), path.out()) == 0) Descriptors()->PutZString(descriptor, C("Path"), path.get());
-  }
+  // The preset path the run was played with goes with every command.
+  if (mPresetPath) Descriptors()->PutZString(descriptor, C("Path"), mPresetPath);
   PIActionDescriptor result = nullptr;
   error = Control()->Play(&result, event, descriptor, options);
   if (error != 0) {

@@ -416,3 +416,58 @@ TEST(VTFilterTest, SixteenBitHalvingCoversPairs) {
 }
 
 }  // namespace
+
+namespace {
+
+// Stands in for the engine filter: notes each command and whether it carried 'Path', and
+// answers 'Rslt' 0 (filling the scene record with a 1:1 scene of the document).
+std::vector<std::string> gCommands;
+void RecordingFilter(int16_t selector, void* parameters, intptr_t*, int16_t* result) {
+  *result = 0;
+  if (selector != filterSelectorStart) return;
+  auto* record = static_cast<FilterRecord*>(parameters);
+  const PSActionDescriptorProcs* d = nullptr;
+  const void* raw = nullptr;
+  record->sSPBasic->AcquireSuite(kPSActionDescriptorSuite, 3, &raw);
+  d = static_cast<const PSActionDescriptorProcs*>(raw);
+  PIActionDescriptor command = nullptr;
+  d->HandleToDescriptor(record->descriptorParameters->descriptor, &command);
+  DescriptorEnumTypeID type = 0;
+  DescriptorEnumID value = 0;
+  d->GetEnumerated(command, kVTCommandKey, &type, &value);
+  Boolean hasPath = false;
+  d->HasKey(command, PSFourCC("Path"), &hasPath);
+  gCommands.push_back(std::string(reinterpret_cast<const char*>(&value), 4) + (hasPath ? "+Path" : ""));
+  if (value == kVTCmdGetScene) {
+    void* object = nullptr;
+    if (PSLiveObjectGet(d, command, kVTKeyGetScene, kVTKeyGetScene, &object) == 0) {
+      auto* scene = static_cast<VTGetSceneData*>(object);
+      scene->scene = VTScene{1, 1, 0, 0, static_cast<float>(record->bigDocumentData->imageSize32.h),
+                             static_cast<float>(record->bigDocumentData->imageSize32.v)};
+      scene->resolution = 72;
+    }
+  }
+  PIActionDescriptor reply = nullptr;
+  d->Make(&reply);
+  d->PutInteger(reply, kVTResultKey, 0);
+  record->handleProcs->disposeProc(record->descriptorParameters->descriptor);
+  d->AsHandle(reply, &record->descriptorParameters->descriptor);
+  d->Free(reply);
+  d->Free(command);
+  record->sSPBasic->ReleaseSuite(kPSActionDescriptorSuite, 3);
+}
+
+TEST_F(EngineResizeTest, ThePresetPathTravelsWithEveryCommand) {
+  PSEmulatorHost::Reset();
+  sSPBasic = PSEmulatorHost::BasicSuite();
+  ASSERT_EQ(PSEmulatorHost::RegisterAutomation(kVTEngineAutomationEventID, &VTActionEntry, "Engine"), 0);
+  ASSERT_EQ(PSEmulatorHost::RegisterFilter(kVTEngineFilterEventID, &RecordingFilter, "Engine Filter"), 0);
+  Open(Layered(3));
+  gCommands.clear();
+  ASSERT_EQ(PlayEngine(R"([["Path", {"string": "file:///tmp/ProxyPreset.vtp"}]])"), 0);
+  // Two pixel layers above the background, one alpha channel: every command with 'Path'.
+  EXPECT_EQ(gCommands, (std::vector<std::string>{"mItG+Path", "lAvS+Path", "yLvS+Path", "lArW+Path", "yLrW+Path",
+                                                 "yLrW+Path", "yLrW+Path"}));
+}
+
+}  // namespace

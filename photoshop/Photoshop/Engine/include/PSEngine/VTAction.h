@@ -118,6 +118,9 @@ class VTAction : public AutomationPlugin {
   std::vector<VTLayerRecord> mLayers;
   std::vector<std::vector<VTFileSpec>> mLayerFiles;  // the files each record points at
   char mScratchDir[kVTMaxPath + 1] = {};
+  // The preset path of the parameters the run was played with, kept for every command
+  // (the parameters themselves are replaced by the batch parameters after the scene).
+  ASZString mPresetPath = nullptr;
 };
 
 // The entry the host calls (exported by the bundle under KestinResizeMainEngineAutomation).
