@@ -471,3 +471,48 @@ TEST_F(EngineResizeTest, ThePresetPathTravelsWithEveryCommand) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EngineResizeTest, TheSceneCarriesTheSettingsIntoTheControlRecord) {
+  Open(Layered(3));
+  VTGetSceneData data = {};
+  data.batch.valid = true;
+  data.batch.sizeMode = 3;
+  data.batch.width = 36;
+  data.batch.height = 27;
+  data.batch.sharpenEnabled = true;
+  data.batch.sharpenMethod = 2;
+  data.batch.sharpenRadius = 3;
+  data.batch.sharpenAmount = 150;
+  data.batch.sharpenHighlight = 10;
+  data.batch.sharpenShadow = 5;
+  data.batch.grainEnabled = true;
+  data.batch.grainStrength = 60;
+  data.batch.biasY = 4;
+  PSLiveObjectToken token(&data, kVTKeyGetScene);
+  uint32_t event = 0;
+  ASSERT_EQ(PSEmulatorHost::EventFromText(std::string("$") + kVTEngineFilterEventID, &event), 0);
+  std::string result, error;
+  const std::string json = R"([["Cmd ", {"enum": ["TCmd", "GtIm"]}], ["ggsd", {"int64": ")" + std::to_string(token.token()) + R"("}]])";
+  ASSERT_EQ(PSEmulatorHost::PlayJson(event, json, plugInDialogSilent, result, error), 0) << error;
+  EXPECT_NE(result.find(R"(["Rslt",{"int":0}])"), std::string::npos) << result;
+  EXPECT_FLOAT_EQ(data.scene.hmag, 1.5f);
+  EXPECT_FLOAT_EQ(data.scene.vmag, 1.5f);
+  EXPECT_EQ(data.scene.width, 24.0f);
+  EXPECT_EQ(data.batch.width, 36);
+  EXPECT_EQ(data.batch.height, 27);
+  EXPECT_EQ(data.resolution, 72);
+  EXPECT_EQ(data.control.StructSize, sizeof(STScaleControlStruct));
+  EXPECT_EQ(data.control.Sharpen, 1);
+  EXPECT_EQ(data.control.SharpenMethod, 2u);  // as the settings give it
+  EXPECT_EQ(data.control.SharpenRadius, 3u);
+  EXPECT_DOUBLE_EQ(data.control.SharpenAmount, 1.5);
+  EXPECT_DOUBLE_EQ(data.control.SharpenHighThreshold, 0.10);
+  EXPECT_DOUBLE_EQ(data.control.SharpenLowThreshold, 0.05);
+  EXPECT_EQ(data.control.FilmGrain, 1);
+  EXPECT_EQ(data.control.GrainAmount, 60u);
+  EXPECT_EQ(data.batch.biasY, 4);
+}
+
+}  // namespace
