@@ -516,3 +516,58 @@ TEST_F(EngineResizeTest, TheSceneCarriesTheSettingsIntoTheControlRecord) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(VTActionEntryTest, ObjectsLiveFromTheFirstMessageToUnload) {
+  SPInterfaceMessage message = {};
+  message.d.basic = nullptr;
+  EXPECT_EQ(VTActionEntry("SP Interface", "About", nullptr), 0);  // no message: nothing
+  EXPECT_EQ(VTActionEntry("SP Interface", "About", &message), 0);
+  void* first = message.d.globals;
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(VTActionEntry("SP Interface", "Startup", &message), 0);
+  EXPECT_EQ(message.d.globals, first);  // kept between calls
+  EXPECT_EQ(VTActionEntry("PS Photoshop", "About", &message), kVTErrNoMessage);
+  EXPECT_EQ(message.d.globals, first);
+  EXPECT_EQ(VTActionEntry("SP Access", "Unload", &message), 0);
+  EXPECT_EQ(message.d.globals, nullptr);  // deleted on unload
+  EXPECT_EQ(VTActionEntry("SP Access", "Reload", &message), 0);
+  EXPECT_NE(message.d.globals, nullptr);  // the next call makes a new one
+  EXPECT_EQ(VTActionEntry("SP Access", "Unload", &message), 0);
+  // An object this load did not make is refused and never touched; unload forgets it.
+  int foreign = 0;
+  message.d.globals = &foreign;
+  EXPECT_EQ(VTActionEntry("SP Interface", "About", &message), kVTErrBadParam);
+  EXPECT_EQ(message.d.globals, &foreign);
+  EXPECT_EQ(VTActionEntry("SP Access", "Unload", &message), kVTErrBadParam);
+  EXPECT_EQ(message.d.globals, nullptr);
+}
+
+TEST(VTFilterEntryTest, SelectorsKeepOrReleaseTheObject) {
+  FilterBigDocumentStruct big = {};
+  big.inRect32 = VRect{0, 0, 5, 5};
+  big.outRect32 = VRect{0, 0, 5, 5};
+  FilterRecord record = {};
+  record.bigDocumentData = &big;
+  intptr_t data = 0;
+  int16_t result = -1;
+  VTFilterEntry(filterSelectorParameters, &record, &data, &result);
+  EXPECT_EQ(result, 0);
+  EXPECT_NE(data, 0);
+  VTFilterEntry(filterSelectorContinue, &record, &data, &result);
+  EXPECT_EQ(result, 0);
+  EXPECT_NE(data, 0);  // continue keeps it
+  EXPECT_EQ(big.PluginUsing32BitCoordinates, 1);
+  EXPECT_EQ(big.inRect32.right, 0);  // no pixels asked: the host ends the loop
+  EXPECT_EQ(big.outRect32.bottom, 0);
+  VTFilterEntry(filterSelectorFinish, &record, &data, &result);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(data, 0);  // finish releases it
+  AboutRecord about = {};
+  VTFilterEntry(filterSelectorAbout, &about, &data, &result);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(data, 0);
+}
+
+}  // namespace
