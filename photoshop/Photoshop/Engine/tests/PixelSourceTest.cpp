@@ -256,3 +256,40 @@ TEST_F(PixelSourceTest, PreviewBlocksOfAWrappedImage) {
 }
 
 }  // namespace
+
+namespace {
+
+// Wings of a 16-bit grey image keep the host's 0..32768 samples; a full overlay paints the
+// converted colour.
+TEST_F(PixelSourceTest, SixteenBitWingsAndOverlayStayInTheHostsRange) {
+  Open(Content(24, 20, 10, [](int32_t, int32_t x, int32_t y) -> uint32_t {
+    if (x < 4 || y < 4 || x >= 20 || y >= 16) return 0;
+    return static_cast<uint32_t>(((x - 4) * 16 + (y - 4)) * 120);
+  }));
+  ASSERT_EQ(PSEmulatorHost::RegisterFilter(kVTEngineFilterEventID, &VTFilterEntry, "Engine Filter"), 0);
+  uint32_t event = 0;
+  ASSERT_EQ(PSEmulatorHost::EventFromText(std::string("$") + kVTEngineFilterEventID, &event), 0);
+  auto play = [&](VTWriteGalleryWrapData& record) {
+    PSLiveObjectToken token(&record, kVTKeyWriteWings);
+    std::string result, error;
+    const std::string json = R"([["Cmd ", {"enum": ["TCmd", "Wgwd"]}], ["gwwd", {"int64": ")" + std::to_string(token.token()) + R"("}]])";
+    EXPECT_EQ(PSEmulatorHost::PlayJson(event, json, plugInDialogSilent, result, error), 0) << error;
+  };
+  VTWriteGalleryWrapData plain{VTScene{1, 1, 0, 0, 16, 12}, 16, 12, 4, 0, 0, 0, 0, 0};
+  play(plain);
+  auto sample = [&](int x, int y) {
+    uint16_t v;
+    std::memcpy(&v, PSEmulatorHost::CurrentDocument()->content.layers[0].colour[0].bytes.data() + (y * 24 + x) * 2, 2);
+    return v;
+  };
+  EXPECT_EQ(sample(3, 6), (0 * 16 + 2) * 120);  // left wing column 3 mirrors image column 0
+  EXPECT_EQ(sample(0, 6), (3 * 16 + 2) * 120);
+  EXPECT_EQ(sample(23, 19), (12 * 16 + 8) * 120);  // bottom-right corner mirrors (12, 8)
+  VTWriteGalleryWrapData white{VTScene{1, 1, 0, 0, 16, 12}, 16, 12, 4, 0, 1, 1, 1, 1};
+  play(white);
+  EXPECT_GE(sample(0, 0), 32000);  // white, in the host's range
+  EXPECT_LE(sample(0, 0), 32768);
+  EXPECT_EQ(sample(10, 10), ((10 - 4) * 16 + 6) * 120);  // the image is left alone
+}
+
+}  // namespace
