@@ -293,3 +293,38 @@ TEST_F(PixelSourceTest, SixteenBitWingsAndOverlayStayInTheHostsRange) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PixelSourceTest, OnePassAtATime) {
+  Open(Content(8, 8, 1, [](int32_t, int32_t, int32_t) { return 9u; }));
+  ASSERT_EQ(RunInFilter([](FilterRecord* record) {
+              VTPSFilterRecordDataSource source;
+              ASSERT_EQ(source.InitWithPSFilterRecord(8, 8, record), 0);
+              EXPECT_EQ(source.endLayerScale(), 0);  // no pass: nothing to end
+              EXPECT_EQ(source.endAlphaScale(), kVTErrBadParam);
+              EXPECT_EQ(source.endGFScale(), kVTErrBadParam);
+              STScaleControlStruct control = {};
+              STGetScaleControlStruct(&control);
+              const VTScene from{1, 1, 0, 0, 8, 8}, to{2, 2, 0, 0, 8, 8};
+              VRect in{}, out{};
+              ASSERT_EQ(source.beginAlphaScale(control, from, to, &in, &out, true, true), 0);
+              EXPECT_TRUE(source.passOpen());
+              EXPECT_FALSE(VTUtils::isRectEmpty(in));
+              EXPECT_EQ(source.beginLayerScale(control, from, to, &in, &out, true, true), kVTErrBadParam);
+              EXPECT_TRUE(source.passOpen());  // the first pass stays open
+              VTImageTile output, input;
+              int percent = 0;
+              bool done = false;
+              // A step without a scratch file fails and leaves the pass for the destructor.
+              output.init(VTScene{1, 1, 0, 0, 4, 4}, 1, 1, false);
+              ASSERT_EQ(output.alloc(), 0);
+              input.init(VTScene{1, 1, 0, 0, 4, 4}, 1, 1, false);
+              ASSERT_EQ(input.alloc(), 0);
+              EXPECT_EQ(source.alphaScale(nullptr, output, input, &in, &out, &percent, &done), kVTErrBadParam);
+              EXPECT_TRUE(source.passOpen());
+            }),
+            0);
+}
+
+}  // namespace
