@@ -114,6 +114,12 @@ int32_t VTPSFilterRecordDataSource::extract(VTImageTile& tile) {
 
 int32_t VTPSFilterRecordDataSource::extractRGBA8(VTImageTile& tile) {
   if (!mRecord || !mRecord->documentInfo) return LOGGED(kVTErrBadParam);
+  // The colour table is made when a conversion first needs it: the write commands, which
+  // never convert, do not pay for it (48 MiB for CMYK).
+  if (mTable.empty()) {
+    const int32_t built = CreateRGBColorLUT();
+    if (built != 0) return built;
+  }
   int32_t error = mConversion.init(tile.scene(), access().mergedCount(), mRecord->documentInfo->depth / 8, false);
   if (error == 0) error = mConversion.alloc();
   if (error == 0) error = extract(mConversion);

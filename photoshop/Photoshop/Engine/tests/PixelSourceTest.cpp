@@ -206,8 +206,8 @@ TEST_F(PixelSourceTest, CompositeScenesAndPreviewBlocks) {
               EXPECT_EQ(p[4 * 8], 0);
               EXPECT_FALSE(source.passOpen());
 
-              // Preview blocks come through the colour table as RGBA.
-              ASSERT_EQ(source.CreateRGBColorLUT(), 0);
+              // Preview blocks come through the colour table (made when first needed) as RGBA.
+              EXPECT_TRUE(source.colorTable().empty());
               std::vector<uint8_t> block(8 * 8 * 4, 1);
               ASSERT_EQ(VTPSFilterRecordDataSource::GetImageBlockCallback(&source, 1, 0, 8, 0, block.data()), 0);
               const uint8_t level = 3 * 10 + 8;  // block row 1 starts at y = 8; pixel (3, 0)
