@@ -76,6 +76,26 @@ int32_t Play(uint32_t event, PIActionDescriptor descriptor, PIDialogPlayOptions 
   return error;
 }
 
+// Plays "select" on what the reference names. A non-zero flag is set true in the command
+// (extend the selection, make the layer visible).
+int32_t PlaySelect(PIActionReference r, uint32_t flag = 0) {
+  Desc d;
+  int32_t error = d.make();
+  if (error == 0) error = Descriptors()->PutReference(d.d, C("null"), r);
+  if (error == 0 && flag != 0) error = Descriptors()->PutBoolean(d.d, flag, true);
+  if (error == 0) error = Play(C("slct"), d.d, plugInDialogSilent);
+  return error;
+}
+
+// Selects the channel at the host's index, alone or added to the channels selected.
+int32_t SelectChannel(int32_t channel, bool extend) {
+  Ref r;
+  int32_t error = r.make();
+  if (error == 0) error = References()->PutIndex(r.r, C("Chnl"), static_cast<uint32_t>(channel));
+  if (error == 0) error = PlaySelect(r.r, extend ? C("Extd") : 0);
+  return error;
+}
+
 int32_t ReadPixels(PIActionDescriptor d, uint32_t key, double resolution, int32_t* pixels) {
   DescriptorUnitID unit = C("#Nne");
   double value = 0;
@@ -594,13 +614,10 @@ int32_t VTAction::makeDuplicateDocument(const char* name) {
 
 int32_t VTAction::selectHistory(const char* snapshotName) {
   if (!snapshotName) return 0;
-  Desc d;
   Ref r;
-  int32_t error = d.make();
-  if (error == 0) error = r.make();
+  int32_t error = r.make();
   if (error == 0) error = References()->PutName(r.r, C("SnpS"), snapshotName);
-  if (error == 0) error = Descriptors()->PutReference(d.d, C("null"), r.r);
-  if (error == 0) error = Play(C("slct"), d.d, plugInDialogSilent);
+  if (error == 0) error = PlaySelect(r.r);
   return error;
 }
 
@@ -636,13 +653,10 @@ int32_t VTAction::getDocumentID(int32_t* id) {
 }
 
 int32_t VTAction::selectDocumentByID(int32_t id) {
-  Desc d;
   Ref r;
-  int32_t error = d.make();
-  if (error == 0) error = r.make();
+  int32_t error = r.make();
   if (error == 0) error = References()->PutIdentifier(r.r, C("Dcmn"), static_cast<uint32_t>(id));
-  if (error == 0) error = Descriptors()->PutReference(d.d, C("null"), r.r);
-  if (error == 0) error = Play(C("slct"), d.d, plugInDialogSilent);
+  if (error == 0) error = PlaySelect(r.r);
   return LOGGED(error);
 }
 
@@ -759,44 +773,22 @@ int32_t VTAction::setAlphaVisible(int32_t alphaIndex, bool visible) {
 }
 
 int32_t VTAction::selectLayerAt(int32_t index) {
-  Desc d;
   Ref r;
-  int32_t error = d.make();
-  if (error == 0) error = r.make();
+  int32_t error = r.make();
   if (error == 0) error = getLayerRefAt(index, r.r);
-  if (error == 0) error = Descriptors()->PutReference(d.d, C("null"), r.r);
-  if (error == 0) error = Descriptors()->PutBoolean(d.d, C("MkVs"), true);
-  if (error == 0) error = Play(C("slct"), d.d, plugInDialogSilent);
+  if (error == 0) error = PlaySelect(r.r, C("MkVs"));
   if (error != 0) return LOGGED(error);
   return selectAllChannels();
 }
 
 int32_t VTAction::selectAllChannels() {
   if (mChannelCount < 1) return 0;
-  int32_t error = selectChannelAt(mChannelCount);
-  for (int32_t channel = mChannelCount - 1; error == 0 && channel >= 1; --channel) {
-    Desc d;
-    Ref r;
-    error = d.make();
-    if (error == 0) error = r.make();
-    if (error == 0) error = References()->PutIndex(r.r, C("Chnl"), static_cast<uint32_t>(channel));
-    if (error == 0) error = Descriptors()->PutReference(d.d, C("null"), r.r);
-    if (error == 0) error = Descriptors()->PutBoolean(d.d, C("Extd"), true);
-    if (error == 0) error = Play(C("slct"), d.d, plugInDialogSilent);
-  }
+  int32_t error = SelectChannel(mChannelCount, false);
+  for (int32_t channel = mChannelCount - 1; error == 0 && channel >= 1; --channel) error = SelectChannel(channel, true);
   return LOGGED(error);
 }
 
-int32_t VTAction::selectChannelAt(int32_t channel) {
-  Desc d;
-  Ref r;
-  int32_t error = d.make();
-  if (error == 0) error = r.make();
-  if (error == 0) error = References()->PutIndex(r.r, C("Chnl"), static_cast<uint32_t>(channel));
-  if (error == 0) error = Descriptors()->PutReference(d.d, C("null"), r.r);
-  if (error == 0) error = Play(C("slct"), d.d, plugInDialogSilent);
-  return LOGGED(error);
-}
+int32_t VTAction::selectChannelAt(int32_t channel) { return LOGGED(SelectChannel(channel, false)); }
 
 int32_t VTAction::selectAlphaChannelAt(int32_t alphaIndex) { return selectChannelAt(alphaIndex + getCompositeChannelCount() + 1); }
 
