@@ -109,6 +109,19 @@ TEST_F(ActionOperationsTest, OperationsAsRecorded) {
   }
 }
 
+TEST_F(ActionOperationsTest, ANewDocumentIsAskedForInPointsAtItsResolution) {
+  OpenDocument(0, 0);
+  Take();
+  // The emulated host makes no documents; what counts here is the request as it is played.
+  mAction.makeNewDocument(20, 16, 144);
+  const std::vector<std::string> lines = Take();
+  ASSERT_FALSE(lines.empty());
+  const std::string expected =
+      R"(play Mk   0 [["Nw  ",{"keys":[["Wdth",{"unit":"#Rlt","value":10}],["Hght",{"unit":"#Rlt","value":8}],)"
+      R"(["Rslt",{"unit":"#Rsl","value":144}],["Fl  ",{"enum":["Fl  ","Wht "]}],["Md  ",{"class":"RGBM"}]],"object":"Dcmn"}]])";
+  EXPECT_EQ(lines.front().substr(0, expected.size()), expected);
+}
+
 TEST_F(ActionOperationsTest, LayersAreAddressedByTheirIndexOrAsTheTarget) {
   // With a background the automation's layer i is the host's index i; alone it is the target.
   OpenDocument(0, 0);
