@@ -68,6 +68,13 @@ int32_t PutFirstDocument(PIActionReference r) { return References()->PutEnumerat
 // Pixels at a resolution as the distance in points the host expects.
 double ToUnitDistance(int32_t pixels, double resolution) { return pixels * 72.0 / resolution; }
 
+// A width and height in pixels as the distances at the resolution the host expects.
+int32_t PutSize(PIActionDescriptor d, int32_t width, int32_t height, double resolution) {
+  int32_t error = Descriptors()->PutUnitFloat(d, C("Wdth"), C("#Rlt"), ToUnitDistance(width, resolution));
+  if (error == 0) error = Descriptors()->PutUnitFloat(d, C("Hght"), C("#Rlt"), ToUnitDistance(height, resolution));
+  return error;
+}
+
 int32_t Play(uint32_t event, PIActionDescriptor descriptor, PIDialogPlayOptions options) {
   if (!Control()) return -1;
   PIActionDescriptor result = nullptr;
@@ -559,8 +566,7 @@ int32_t VTAction::cropDocument(const VRect& rect, double resolution) {
 int32_t VTAction::resizeDocument(int32_t width, int32_t height, double resolution) {
   Desc d;
   int32_t error = d.make();
-  if (error == 0) error = Descriptors()->PutUnitFloat(d.d, C("Wdth"), C("#Rlt"), ToUnitDistance(width, resolution));
-  if (error == 0) error = Descriptors()->PutUnitFloat(d.d, C("Hght"), C("#Rlt"), ToUnitDistance(height, resolution));
+  if (error == 0) error = PutSize(d.d, width, height, resolution);
   if (error == 0) error = Descriptors()->PutUnitFloat(d.d, C("Rslt"), C("#Rsl"), resolution);
   if (error == 0) error = Descriptors()->PutEnumerated(d.d, C("Intr"), C("Intp"), C("Nrst"));
   if (error == 0) error = Play(C("ImgS"), d.d, plugInDialogDontDisplay);
@@ -570,8 +576,7 @@ int32_t VTAction::resizeDocument(int32_t width, int32_t height, double resolutio
 int32_t VTAction::resizeCanvas(int32_t width, int32_t height, double resolution) {
   Desc d;
   int32_t error = d.make();
-  if (error == 0) error = Descriptors()->PutUnitFloat(d.d, C("Wdth"), C("#Rlt"), ToUnitDistance(width, resolution));
-  if (error == 0) error = Descriptors()->PutUnitFloat(d.d, C("Hght"), C("#Rlt"), ToUnitDistance(height, resolution));
+  if (error == 0) error = PutSize(d.d, width, height, resolution);
   if (error == 0) error = Descriptors()->PutEnumerated(d.d, C("Hrzn"), C("HrzL"), C("Cntr"));
   if (error == 0) error = Descriptors()->PutEnumerated(d.d, C("Vrtc"), C("VrtL"), C("Cntr"));
   if (error == 0) error = Play(C("CnvS"), d.d, plugInDialogDontDisplay);
@@ -590,8 +595,7 @@ int32_t VTAction::makeNewDocument(int32_t width, int32_t height, double resoluti
   Desc d, document;
   int32_t error = d.make();
   if (error == 0) error = document.make();
-  if (error == 0) error = Descriptors()->PutUnitFloat(document.d, C("Wdth"), C("#Rlt"), ToUnitDistance(width, resolution));
-  if (error == 0) error = Descriptors()->PutUnitFloat(document.d, C("Hght"), C("#Rlt"), ToUnitDistance(height, resolution));
+  if (error == 0) error = PutSize(document.d, width, height, resolution);
   if (error == 0) error = Descriptors()->PutUnitFloat(document.d, C("Rslt"), C("#Rsl"), resolution);
   if (error == 0) error = Descriptors()->PutEnumerated(document.d, C("Fl  "), C("Fl  "), C("Wht "));
   if (error == 0) error = Descriptors()->PutClass(document.d, C("Md  "), C("RGBM"));  // a new document is RGB
