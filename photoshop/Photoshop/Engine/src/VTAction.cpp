@@ -308,7 +308,7 @@ int32_t VTAction::run() {
   return finish(error);
 }
 
-// --- 29.106: commands and batch parameters -------------------------------------------------
+// --- commands and batch parameters -------------------------------------------------------
 
 int32_t VTAction::playEvent(PIActionDescriptor descriptor, PIDialogPlayOptions options) {
   CRunInfo* info = new CRunInfo();
@@ -476,7 +476,7 @@ int32_t VTAction::loadBatchParams(VTGetSceneData* data) {
   return 0;
 }
 
-// --- 29.102: document operations -----------------------------------------------------------
+// --- document operations -----------------------------------------------------------------
 
 int32_t VTAction::getCompositeChannelCount() const {
   if (mMode == C("CMYC") || mMode == C("ECMY")) return 4;
@@ -672,7 +672,7 @@ int32_t VTAction::changeMode(uint32_t modeClass) {
   return LOGGED(error);
 }
 
-// --- 29.103: layers, channels, scratch data ------------------------------------------------
+// --- layers, channels, scratch data ------------------------------------------------------
 
 bool VTAction::hasBackgroundLayer() {
   Ref r;
