@@ -347,9 +347,17 @@ TEST(FormatPluginTest, OutputGoesOutInPiecesOfAtMostFourMebibytes) {
   host.largestBuffer = 1500000;
   ASSERT_EQ(0, host.Save(smaller, path));
   const int64_t smallerTotal = int64_t(ReadFile(path).size());
-  ASSERT_GT(smallerTotal, 1048576);
-  EXPECT_EQ(1048576, host.writes.front());
-  EXPECT_EQ(smallerTotal % 1048576, host.writes.back());
+  int64_t piece = std::min<int64_t>(smallerTotal, 4194304);
+  while (piece > 1500000) piece /= 2;
+  ASSERT_GT(host.writes.size(), 1u);
+  int64_t sum = 0;
+  for (size_t i = 0; i < host.writes.size(); ++i) {
+    if (i + 1 < host.writes.size()) {
+      EXPECT_EQ(piece, host.writes[i]);
+    }
+    sum += host.writes[i];
+  }
+  EXPECT_EQ(smallerTotal, sum);
 }
 
 TEST(FormatPluginTest, FailuresOfTheDataForkAndHostFailTheSave) {
