@@ -202,6 +202,12 @@ int16_t FormatHost::Open(const std::string& path, Document& document) {
   for (int16_t selector : {formatSelectorReadPrepare, formatSelectorReadStart}) {
     if ((result = Play(selector)) != 0) break;
   }
+  if (result == 0 && int64_t(mRecord.imageSize32.h) * mRecord.imageSize32.v * mRecord.planes > largestDocument) {
+    // Refused like a host out of memory; the plug-in object goes as after a failure.
+    result = memFullErr;
+    int16_t ignored = 0;
+    KestinResizeMainEngineFormat(formatSelectorReadFinish, &mRecord, &mData, &ignored);
+  }
   if (result == 0) {
     document = Document{};
     document.width = mRecord.imageSize32.h;

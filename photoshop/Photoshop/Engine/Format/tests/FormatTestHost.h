@@ -53,6 +53,7 @@ class FormatHost {
   int32_t largestBuffer = INT32_MAX;  // buffers above this size are refused
   int32_t cancelAfterAborts = -1;   // the abort procedure answers "cancel" from this call on
   bool canUseICCProfiles = true;
+  int64_t largestDocument = INT64_MAX;  // pixels of the largest document the host opens
 
   // What the plug-in did.
   std::vector<int32_t> writes;  // sizes of the data-fork writes
