@@ -5,6 +5,7 @@
 #include "KLInstanceGuard.h"
 #include "KLMainWindow.h"
 #include "KLSettings.h"
+#include "KLShutdownCmd.h"
 #include "KLStartupSequence.h"
 #include "KLUtils.h"
 
@@ -67,6 +68,19 @@ void startLogging(const QString& productKey) {
 KLApplication::KLApplication(int& argc, char** argv) : MavrelApplication(argc, argv) {
   setApplicationName(QStringLiteral("corvane-lumex"));
   setQuitOnLastWindowClosed(true);
+  connect(this, &QCoreApplication::aboutToQuit, this, &KLApplication::shutdown);
+}
+
+void KLApplication::shutdown() {
+  KLShutdownCmd command;
+  if (mMainWindow != nullptr) mMainWindow->addShutdownSteps(command);
+  command.addMainThreadStep(QStringLiteral("settings"), [] {
+    KLSettings* settings = KLSettings::sharedInstance();
+    settings->writeSettings();
+    settings->saveToDisk();
+  });
+  command.addMainThreadStep(QStringLiteral("pipe workers"), [this] { stopPipeWorkers(); });
+  command.execute();
 }
 
 KLApplication::~KLApplication() {
@@ -180,14 +194,16 @@ void KLApplication::stopPipeWorkers() {
   mGPUThread = mFilterThread = nullptr;
 }
 
-void KLApplication::clearSettings() {
-  const Qt::KeyboardModifiers held = queryKeyboardModifiers();
-  if (!(held & (Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier))) return;
+void KLApplication::clearSettings() { clearSettingsIfAsked(queryKeyboardModifiers(), mMainWindow.get()); }
+
+bool KLApplication::clearSettingsIfAsked(Qt::KeyboardModifiers held, QWidget* parent) {
+  if (!(held & (Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier))) return false;
   const QString product = KLHostConfig::sharedInstance()->productName();
-  const auto answer = MavrelMessageBox::question(
-      mMainWindow.get(), product, tr("Delete the %1 Settings File?").arg(product),
-      MavrelMessageBox::Yes | MavrelMessageBox::No, MavrelMessageBox::Yes);
-  if (answer == MavrelMessageBox::Yes) KLSettings::sharedInstance()->reset();
+  const auto answer = MavrelMessageBox::question(parent, product, tr("Delete the %1 Settings File?").arg(product),
+                                                 MavrelMessageBox::Yes | MavrelMessageBox::No, MavrelMessageBox::Yes);
+  if (answer != MavrelMessageBox::Yes) return false;
+  KLSettings::sharedInstance()->reset();
+  return true;
 }
 
 int KLApplication::run(int argc, char** argv) {

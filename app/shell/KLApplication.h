@@ -46,6 +46,9 @@ class KLApplication : public MavrelApplication {
   // When launching finishes with Shift, Alt or Control held: asks whether to delete the
   // settings and resets them on Yes.
   void clearSettings();
+  // The same for the modifier keys `held`, the question's box over `parent`; true when the
+  // settings were reset.
+  static bool clearSettingsIfAsked(Qt::KeyboardModifiers held, QWidget* parent);
 
   // Where the launch arguments come from; tests replace the stored-arguments source.
   static QStringList storedArguments(const QString& productKey);
@@ -55,6 +58,8 @@ class KLApplication : public MavrelApplication {
 
  private:
   int32_t startPipeWorkers();
+  // About to quit: the shut-down steps of the parts that exist.
+  void shutdown();
   void stopPipeWorkers();
 
   KLLaunchArguments mArguments;

@@ -5,9 +5,13 @@
 #include "KLLaunchArguments.h"
 #include "KLOpenInfo.h"
 #include "KLSettings.h"
+#include "KLShutdownCmd.h"
+#include "KLToolbox.h"
 
 #include <ZRCore/ZRHttpMessage.h>
 #include <ZRCore/ZRLog.h>
+#include <ZRCore/ZRNetService.h>
+#include <ZRCore/ZRProduct.h>
 #include <ZRCore/ZRUtils.h>
 #include <ZRQtCore/ZRQtLocalServer.h>
 #include <ZRQtCore/ZRQtStringUtils.h>
@@ -19,6 +23,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -36,6 +41,11 @@ QString q(CFStringRef s) { return ZRQtStringUtils::createQStringFromCFStringRef(
 
 const char kEmptyEnvironment[] = "empty";
 
+QString& serviceNameOverride() {
+  static QString name;
+  return name;
+}
+
 }  // namespace
 
 KLMainWindow::KLMainWindow(QWidget* parent) : MavrelMainWindow(parent) {
@@ -44,6 +54,7 @@ KLMainWindow::KLMainWindow(QWidget* parent) : MavrelMainWindow(parent) {
 }
 
 KLMainWindow::~KLMainWindow() {
+  withdrawService();
   if (mServer != nullptr) mServer->stop();
   if (sInstance == this) sInstance = nullptr;
 }
@@ -57,6 +68,7 @@ int32_t KLMainWindow::initialize() {
   // The window's start-up; later parts of the application add their steps (services,
   // modules, filmstrip, export, sharing) to this table in their order.
   const Step steps[] = {
+      {"analytics", __LINE__, &KLMainWindow::startToolbox},
       {"panels", __LINE__, &KLMainWindow::createPanels},
       {"menu bar", __LINE__, &KLMainWindow::createMenus},
       {"local command server", __LINE__, &KLMainWindow::startServer},
@@ -70,6 +82,12 @@ int32_t KLMainWindow::initialize() {
     }
   }
   readWindowSettings();
+  return 0;
+}
+
+int32_t KLMainWindow::startToolbox() {
+  mToolbox = std::make_unique<KLToolbox>();
+  mToolbox->start(QDateTime::currentDateTimeUtc());
   return 0;
 }
 
@@ -246,7 +264,62 @@ int32_t KLMainWindow::startServer() {
   // Without the file a second start cannot find this one, but this instance still works.
   if (written != 0) ZR_LOG_EVENT(written);
   ZRLogUTF8("Local command server listening on 127.0.0.1:%u\n", static_cast<unsigned>(mServer->port()));
+  publishService();
   return 0;
+}
+
+void KLMainWindow::publishService() {
+  // Peers that look the product up by discovery browse for its display name; the server
+  // listens on loopback only, so the publication stays on this machine too.
+  CFStringRef key = ZRQtStringUtils::createCFStringRefFromQString(KLHostConfig::sharedInstance()->productKey());
+  __ZRProduct* product = key != nullptr ? ZRProductGetProduct(key) : nullptr;
+  if (key != nullptr) CFRelease(key);
+  CFStringRef name = product != nullptr ? ZRProductGetDisplayName(product) : nullptr;
+  if (!serviceNameOverride().isEmpty()) name = ZRQtStringUtils::createCFStringRefFromQString(serviceNameOverride());
+  else if (name != nullptr) CFRetain(name);
+  if (name == nullptr || mServer == nullptr) {
+    if (name != nullptr) CFRelease(name);
+    return;
+  }
+  mNetService = ZRNetServiceCreate();
+  int32_t result = mNetService != nullptr ? ZRNetServiceInitialize(mNetService, CFSTR("local"), name,
+                                                                    CFSTR("_mavrel._tcp."), mServer->port(), true)
+                                          : -108;
+  CFRelease(name);
+  if (result == 0) result = ZRNetServicePublish(mNetService);
+  if (result != 0) {
+    // Without a discovery daemon peers still find the server through "ServerData.plist".
+    ZRLogUTF8("KLMainWindow: the command server is not published (%d)\n", result);
+    withdrawService();
+  }
+}
+
+void KLMainWindow::setServiceName(const QString& name) { serviceNameOverride() = name; }
+
+void KLMainWindow::withdrawService() {
+  if (mNetService == nullptr) return;
+  ZRNetServiceRelease(mNetService);
+  mNetService = nullptr;
+}
+
+void KLMainWindow::stopServer() {
+  withdrawService();
+  if (mServer == nullptr || mServer->port() == 0) return;
+  mServer->stop();
+  CFStringRef key = ZRQtStringUtils::createCFStringRefFromQString(KLHostConfig::sharedInstance()->productKey());
+  if (key != nullptr) {
+    ZRUtilsDeleteServerData(key);
+    CFRelease(key);
+  }
+}
+
+void KLMainWindow::addShutdownSteps(KLShutdownCmd& command) {
+  ZRQtLocalServer* server = mServer;
+  // The bridge's closing flag is guarded by its own lock, so the thread may set it.
+  command.addThreadStep(QStringLiteral("local command server closing"), [server] {
+    if (server != nullptr) server->setClosing(true);
+  });
+  command.addMainThreadStep(QStringLiteral("local command server"), [this] { stopServer(); });
 }
 
 uint16_t KLMainWindow::serverPort() const { return mServer != nullptr ? mServer->port() : 0; }
@@ -324,13 +397,6 @@ void KLMainWindow::closeEvent(QCloseEvent* event) {
   writeWindowSettings();
   KLSettings::sharedInstance()->writeSettings();
   KLSettings::sharedInstance()->saveToDisk();
-  if (mServer != nullptr) {
-    mServer->stop();
-    CFStringRef key = ZRQtStringUtils::createCFStringRefFromQString(KLHostConfig::sharedInstance()->productKey());
-    if (key != nullptr) {
-      ZRUtilsDeleteServerData(key);
-      CFRelease(key);
-    }
-  }
+  stopServer();
   event->accept();
 }

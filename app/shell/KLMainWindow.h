@@ -12,11 +12,17 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class QMenu;
 class QSplitter;
 class QStackedWidget;
 class QTabWidget;
 class ZRQtLocalServer;
+class KLShutdownCmd;
+class KLToolbox;
+class BaseNetService;
+typedef BaseNetService __ZRNetService;
 
 class KLMainWindow : public MavrelMainWindow {
   Q_OBJECT
@@ -63,6 +69,17 @@ class KLMainWindow : public MavrelMainWindow {
   // Whether the window may close now; false also warns the user.
   bool canClose();
 
+  // The application services object (update check, analytics); lent.
+  KLToolbox* toolbox() const { return mToolbox.get(); }
+  // The window's part of the shut-down: the command server stops taking requests on the
+  // shut-down thread and is stopped and unpublished on the main thread.
+  void addShutdownSteps(KLShutdownCmd& command);
+  // The name the command server is published under; empty (the default) is the product's
+  // display name, which peers browse for. Tests running windows side by side set their own.
+  static void setServiceName(const QString& name);
+  // Whether the command server is published for discovery.
+  bool isServicePublished() const { return mNetService != nullptr; }
+
   // The local command server's port; 0 when it is not running.
   uint16_t serverPort() const;
   // The paths handed over by second starts, in arrival order (for the log and tests).
@@ -80,6 +97,12 @@ class KLMainWindow : public MavrelMainWindow {
   int32_t createMenus();
   int32_t createPanels();
   int32_t startServer();
+  int32_t startToolbox();
+  void stopServer();
+  // Publishes the command server for discovery ("_mavrel._tcp." in "local", on loopback);
+  // a failure is logged and start-up goes on.
+  void publishService();
+  void withdrawService();
 
   QTabWidget* mLeftTabs = nullptr;
   QTabWidget* mRightTabs = nullptr;
@@ -88,7 +111,9 @@ class KLMainWindow : public MavrelMainWindow {
   QMap<QString, QWidget*> mEnvironments;  // widgets owned by the stack
   QString mEnvironment;
   ZRQtLocalServer* mServer = nullptr;  // child of the window
+  __ZRNetService* mNetService = nullptr;  // one reference while published
   QStringList mReceivedPaths;
+  std::unique_ptr<KLToolbox> mToolbox;
   bool mClosing = false;
   bool mLaunchFinished = false;
   bool mWizardRunning = false;

@@ -3,6 +3,7 @@
 #include "KWAVColorFormats.h"
 #include "VTCodes.h"
 
+#include <PSEngine/VTUtils.h>
 #include <ResizeEngine/MavrelErrors.h>
 
 #include <climits>
@@ -14,7 +15,7 @@ constexpr int32_t kResolutionBlockSize = 20;
 
 // 16.16 fixed point, least significant byte first.
 void putFixedLittleEndian(char* at, double value) {
-  const uint32_t fixed = static_cast<uint32_t>(VTDoubleToFixed(value));
+  const uint32_t fixed = static_cast<uint32_t>(VTUtils::double2fixed(value));
   for (int i = 0; i < 4; ++i) at[i] = static_cast<char>((fixed >> (8 * i)) & 0xFF);
 }
 
@@ -132,7 +133,7 @@ int32_t KWAVCompressor::StartCompress() {
     return result;
   }
   mRowBytes = static_cast<uint32_t>(pixelBytes * mFrame.FirstBand.width);
-  mBandPointer = mBuffer.data();
+  mBandPointer = mBuffer.bits();
   mCompress = STCompressStruct{};
   mCompress.StructSize = sizeof mCompress;
   mCompress.Planes = &mBandPointer;

@@ -2,7 +2,7 @@
 // the file's user-data blocks (image resources, profile, resolution) into it.
 #pragma once
 
-#include "VTBuffer.h"
+#include <PSEngine/VTImageTile.h>
 #include "VTHandle.h"
 
 #include <ResizeEngine/STCodec.h>
@@ -43,7 +43,7 @@ class KWAVCompressor {
   const STRectangle& NextBand() const { return mCompress.NextBand; }
   uint32_t PercentDone() const { return mCompress.PercentDone; }
   uint32_t OutputSize() const { return mEnd.OutputSize; }
-  uint8_t* BandBuffer() const { return mBuffer.data(); }
+  uint8_t* BandBuffer() const { return static_cast<uint8_t*>(mBuffer.bits()); }
   int32_t BandBufferSize() const { return mBuffer.size(); }
   bool IsOpen() const { return mCodec != 0; }
 

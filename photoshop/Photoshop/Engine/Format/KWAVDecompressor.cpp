@@ -67,8 +67,8 @@ int32_t KWAVDecompressor::Init(const SPPlatformFileSpecificationW* file) {
   }
   mInput = STSetInputBufferStruct{};
   mInput.StructSize = sizeof mInput;
-  mInput.Length = mFile.length();
-  mInput.Bytes = mFile.address();
+  mInput.Length = static_cast<uint32_t>(mFile.length());
+  mInput.Bytes = mFile.data();
   if ((result = STSetInputBuffer(mCodec, &mInput)) != 0) {
     ENGINE_LOG_ERROR(result);
     return result;
@@ -153,7 +153,7 @@ int32_t KWAVDecompressor::StartDecompress() {
     return result;
   }
   mRowBytes = static_cast<uint32_t>(pixelBytes * mStart.FirstBand.width);
-  mBufferPointer = mBuffer.data();
+  mBufferPointer = mBuffer.bits();
   mDecompress = STDecompressStruct{};
   mDecompress.StructSize = sizeof mDecompress;
   mDecompress.Planes = &mBufferPointer;

@@ -5,9 +5,10 @@
 // switch gets back the value it had before the first of them was made.
 #pragma once
 
-#include "MappedFile.h"
 #include "UserData.h"
-#include "VTBuffer.h"
+
+#include <PSEngine/VTFileUtils.h>
+#include <PSEngine/VTImageTile.h>
 
 #include <ResizeEngine/STCodec.h>
 
@@ -56,7 +57,7 @@ class KWAVDecompressor {
   const STRectangle& FirstBand() const { return mStart.FirstBand; }
   const STRectangle& NextBand() const { return mDecompress.NextBand; }
   uint32_t PercentDone() const { return mDecompress.PercentDone; }
-  uint8_t* Buffer() const { return mBuffer.data(); }
+  uint8_t* Buffer() const { return static_cast<uint8_t*>(mBuffer.bits()); }
 
   // Whether the engine may use vector instructions now (for tests).
   static bool VectorUnitAllowed();

@@ -1,12 +1,12 @@
 #include "VTFormat.h"
 
-#include "FileUtils.h"
 #include "KWAVColorFormats.h"
 #include "VTCodes.h"
-#include "VTErrors.h"
-#include "VTException.h"
 #include "VTStrings.h"
 
+#include <PSEngine/VTErrors.h>
+#include <PSEngine/VTFileUtils.h>
+#include <PSEngine/VTUtils.h>
 #include <PSHostAPI/PIErrors.h>
 #include <PSHostAPI/SuiteHouse.h>
 
@@ -87,7 +87,7 @@ bool VTFormat::Message(int16_t selector, void* record) {
   }
   const int32_t code = DispatchMessage(selector);
   if (code != 0) {
-    mResult = hostResult(code);
+    mError = hostResult(code);
     if (code != kVTCancelled && code != kVTDocumentHasLayers && selector != formatSelectorFilterFile)
       VTErrors::report(code);
     throw this;
@@ -183,8 +183,8 @@ int32_t VTFormat::ReadStart() {
 }
 
 int32_t VTFormat::ReadContinue() {
-  mRecord->imageHRes = VTDoubleToFixed(GetHResolution());
-  mRecord->imageVRes = VTDoubleToFixed(GetVResolution());
+  mRecord->imageHRes = VTUtils::double2fixed(GetHResolution());
+  mRecord->imageVRes = VTUtils::double2fixed(GetVResolution());
   if (mDecompressor.HasUserData(kVTResourcesID)) {
     mRecord->imageRsrcSize = static_cast<int32_t>(mDecompressor.GetUserDataLength(kVTResourcesID));
     mRecord->imageRsrcData = mDecompressor.GetUserData(kVTResourcesID, true);
@@ -234,7 +234,7 @@ double VTFormat::ResolutionAt(int offset) {
   const int32_t fixed = static_cast<int32_t>(uint32_t(bytes[0]) | (uint32_t(bytes[1]) << 8) |
                                              (uint32_t(bytes[2]) << 16) | (uint32_t(bytes[3]) << 24));
   VTHandle::unlock(handle);
-  const double value = VTFixedToDouble(fixed);
+  const double value = VTUtils::fixed2double(fixed);
   return value < 1.0 ? 72.0 : value;
 }
 
@@ -349,8 +349,8 @@ int32_t VTFormat::WriteStart() {
   if (result != 0) VT_THROW(result);
   DoWriteGUI();
   if ((result = mCompressor.Init()) != 0) return result;
-  mCompressor.SetHResolution(VTFixedToDouble(mRecord->imageHRes));
-  mCompressor.SetVResolution(VTFixedToDouble(mRecord->imageVRes));
+  mCompressor.SetHResolution(VTUtils::fixed2double(mRecord->imageHRes));
+  mCompressor.SetVResolution(VTUtils::fixed2double(mRecord->imageVRes));
   HandleProcs* procs = SuiteHouse::m_pHandleProcs;
   // The sizes the record gives must not reach past the handles they describe.
   auto fits = [procs](Handle handle, int32_t size) {
@@ -434,8 +434,8 @@ int32_t VTFormat::WriteOutput() {
   uint32_t written = 0;
   while (written < total) {
     int32_t count = static_cast<int32_t>(std::min<uint32_t>(uint32_t(pieceSize), total - written));
-    int32_t result = mCompressor.FillBuffer(uint32_t(count), buffer.data());
-    if (result == 0) result = FileUtils::write(mRecord->dataFork, &count, buffer.data());
+    int32_t result = mCompressor.FillBuffer(uint32_t(count), static_cast<uint8_t*>(buffer.bits()));
+    if (result == 0) result = FileUtils::write(mRecord->dataFork, &count, static_cast<uint8_t*>(buffer.bits()));
     if (result != 0) {
       // A file that could not be written whole is a failed save, never a success.
       ENGINE_LOG_ERROR(result);
@@ -495,13 +495,13 @@ void KestinResizeMainEngineFormat(int16_t selector, void* formatRecord, intptr_t
       plugin = reinterpret_cast<VTFormat*>(*data);
     }
     const bool done = plugin->Message(selector, formatRecord);
-    *result = plugin->mResult;
+    *result = plugin->errorCode();
     if (done) {
       delete plugin;
       *data = 0;
     }
   } catch (VTFormat* thrown) {
-    *result = thrown->mResult;
+    *result = thrown->errorCode();
     delete thrown;
     *data = 0;
   } catch (const std::bad_alloc&) {

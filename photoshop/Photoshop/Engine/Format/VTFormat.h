@@ -5,8 +5,8 @@
 
 #include "KWAVCompressor.h"
 #include "KWAVDecompressor.h"
-#include "Plugin.h"
 
+#include <PSEngine/VTPluginBase.h>
 #include <PSHostAPI/PIFormat.h>
 
 #include <stdint.h>

@@ -1,6 +1,6 @@
 #include "VTModel.h"
 
-#include "VTException.h"
+#include <PSEngine/VTErrors.h>
 
 #include <ResizeEngine/MavrelErrors.h>
 
@@ -39,7 +39,7 @@ bool wholeFits(double value) { return std::isfinite(value) && value > -214748364
 bool magnifiedLength(double origin, double length, double mag, int32_t* out) {
   const double end = (origin + length) * mag, start = origin * mag;
   if (!wholeFits(end) || !wholeFits(start)) return false;
-  *out = VTWhole(end) - VTWhole(start);
+  *out = VTNearest(end) - VTNearest(start);
   return true;
 }
 
@@ -80,7 +80,7 @@ void VTModel::ReleasePreset() {
 }
 
 int32_t VTModel::Init(int32_t width, int32_t height, double resolution, int32_t bytesPerPixel, int32_t largestSide) {
-  mFullScene = VTScene(1.0f, 1.0f, 0, 0, static_cast<float>(width), static_cast<float>(height));
+  mFullScene = VTScene{1.0f, 1.0f, 0, 0, static_cast<float>(width), static_cast<float>(height)};
   mResolution = resolution;
   mBytesPerPixel = bytesPerPixel;
   mImageSize = mInitialImageSize = double(int64_t(width) * height * bytesPerPixel);
@@ -116,17 +116,17 @@ void VTModel::Copy(const VTModel* from) {
 void VTModel::RevertState() {
   if (mSavedState) Copy(mSavedState);
   ReleasePreset();
-  mCropScene = VTScene(1.0f, 1.0f, 0, 0, 0, 0);
+  mCropScene = VTScene{1.0f, 1.0f, 0, 0, 0, 0};
 }
 
 void VTModel::resetCrop() {
-  mCropScene = VTScene(1.0f, 1.0f, 0, 0, 0, 0);
+  mCropScene = VTScene{1.0f, 1.0f, 0, 0, 0, 0};
   mCropAngle = 0;
 }
 
 double VTModel::WidthD(DimUnits unit) const {
   const VTScene& scene = HasCrop() && unit != DU_PERCENT ? mCropScene : mFullScene;
-  const float px = scene.hmag * scene.w;
+  const float px = scene.hmag * scene.width;
   if (unit == DU_PIXELS) return px;
   if (unit == DU_PERCENT) return scene.hmag * 100.0;
   if (perInch(unit) > 0) return px * perInch(unit) / mResolution;
@@ -136,7 +136,7 @@ double VTModel::WidthD(DimUnits unit) const {
 
 double VTModel::HeightD(DimUnits unit) const {
   const VTScene& scene = HasCrop() && unit != DU_PERCENT ? mCropScene : mFullScene;
-  const float px = scene.vmag * scene.h;
+  const float px = scene.vmag * scene.height;
   if (unit == DU_PIXELS) return px;
   if (unit == DU_PERCENT) return scene.vmag * 100.0;
   if (perInch(unit) > 0) return px * perInch(unit) / mResolution;
@@ -151,7 +151,7 @@ int32_t VTModel::HeightD(double value, DimUnits unit) { return SetSize(value, un
 int32_t VTModel::SetSize(double value, DimUnits unit, bool horizontal) {
   const bool crop = HasCrop() && unit != DU_PERCENT;
   const VTScene& baseScene = crop ? mCropScene : (mSavedState ? mSavedState->mFullScene : mFullScene);
-  const double base = horizontal ? double(baseScene.hmag) * baseScene.w : double(baseScene.vmag) * baseScene.h;
+  const double base = horizontal ? double(baseScene.hmag) * baseScene.width : double(baseScene.vmag) * baseScene.height;
   double f = 0;
   if (unit == DU_PIXELS) f = value / base;
   else if (unit == DU_PERCENT) f = value / 100.0;
@@ -180,41 +180,41 @@ int32_t VTModel::SetSize(double value, DimUnits unit, bool horizontal) {
   }
   const VTScene& measured = crop ? cropped : full;
   int32_t pixelWidth = 0, pixelHeight = 0;
-  if (!magnifiedLength(measured.x, measured.w, measured.hmag, &pixelWidth) ||
-      !magnifiedLength(measured.y, measured.h, measured.vmag, &pixelHeight))
+  if (!magnifiedLength(measured.left, measured.width, measured.hmag, &pixelWidth) ||
+      !magnifiedLength(measured.top, measured.height, measured.vmag, &pixelHeight))
     return kSizeOutOfRange;
   if (pixelWidth < kSmallestSide || pixelHeight < kSmallestSide || pixelWidth > mLargestSide ||
       pixelHeight > mLargestSide)
     return kSizeOutOfRange;
   mFullScene = full;
   if (crop) mCropScene = cropped;
-  mWidthInches = double(measured.hmag) * measured.w / mResolution;
-  mHeightInches = double(measured.vmag) * measured.h / mResolution;
-  mImageSize = VTWhole(double(mBytesPerPixel) * pixelWidth * pixelHeight);
+  mWidthInches = double(measured.hmag) * measured.width / mResolution;
+  mHeightInches = double(measured.vmag) * measured.height / mResolution;
+  mImageSize = VTNearest(double(mBytesPerPixel) * pixelWidth * pixelHeight);
   return 0;
 }
 
 int32_t VTModel::NumCols() const {
   const VTScene& scene = HasCrop() ? mCropScene : mFullScene;
-  return VTWhole(double(scene.hmag * scene.w));
+  return VTNearest(double(scene.hmag * scene.width));
 }
 
 int32_t VTModel::NumRows() const {
   const VTScene& scene = HasCrop() ? mCropScene : mFullScene;
-  return VTWhole(double(scene.vmag * scene.h));
+  return VTNearest(double(scene.vmag * scene.height));
 }
 
 double VTModel::Resolution(ResUnits unit) const {
   if (unit == RU_PIXELS_PER_INCH) return mResolution;
   if (unit == RU_PIXELS_PER_CM) return mResolution / 2.54;
-  VT_THROW(kInvalidUnit);
+  throw VTException(kInvalidUnit, __FILE__, __LINE__);
 }
 
 int32_t VTModel::Resolution(double value, ResUnits unit) {
   double resolution = 0;
   if (unit == RU_PIXELS_PER_INCH) resolution = value;
   else if (unit == RU_PIXELS_PER_CM) resolution = value * 2.54;
-  else VT_THROW(kInvalidUnit);
+  else throw VTException(kInvalidUnit, __FILE__, __LINE__);
   if (!(resolution >= kSmallestResolution && resolution <= kLargestResolution)) return kSizeOutOfRange;
   const double f = resolution / mResolution;
   if (!std::isfinite(f) || f <= 0) return kSizeOutOfRange;
@@ -225,8 +225,8 @@ int32_t VTModel::Resolution(double value, ResUnits unit) {
   cropped.vmag = static_cast<float>(cropped.vmag * f);
   const VTScene& measured = HasCrop() ? cropped : full;
   int32_t pixelWidth = 0, pixelHeight = 0;
-  if (!magnifiedLength(measured.x, measured.w, measured.hmag, &pixelWidth) ||
-      !magnifiedLength(measured.y, measured.h, measured.vmag, &pixelHeight))
+  if (!magnifiedLength(measured.left, measured.width, measured.hmag, &pixelWidth) ||
+      !magnifiedLength(measured.top, measured.height, measured.vmag, &pixelHeight))
     return kSizeOutOfRange;
   if (pixelWidth < kSmallestSide || pixelHeight < kSmallestSide || pixelWidth > mLargestSide ||
       pixelHeight > mLargestSide)
@@ -234,7 +234,7 @@ int32_t VTModel::Resolution(double value, ResUnits unit) {
   mFullScene = full;
   mCropScene = cropped;
   mResolution = resolution;
-  mImageSize = VTWhole(double(mBytesPerPixel) * pixelHeight * pixelWidth);
+  mImageSize = VTNearest(double(mBytesPerPixel) * pixelHeight * pixelWidth);
   return 0;
 }
 
@@ -264,7 +264,7 @@ float VTModel::Convert(float value, DimUnits from, DimUnits to) const {
 
 double VTModel::AspectRatio() const {
   const VTScene& scene = HasCrop() ? mCropScene : mFullScene;
-  return scene.h > 0 ? double(scene.w) / scene.h : 0.0;
+  return scene.height > 0 ? double(scene.width) / scene.height : 0.0;
 }
 
 void VTModel::ConstrainProportions(bool on) {
@@ -274,16 +274,16 @@ void VTModel::ConstrainProportions(bool on) {
   double aspect = 0;
   if (mSavedState) {
     const VTScene& scene = mSavedState->HasCrop() ? mSavedState->mCropScene : mSavedState->mFullScene;
-    aspect = scene.h > 0 ? double(scene.w) / scene.h : 0.0;
+    aspect = scene.height > 0 ? double(scene.width) / scene.height : 0.0;
   }
   // Without a proportion to keep there is nothing to bring back.
   if (aspect <= 0) return;
-  if (mFullScene.w > mFullScene.h) mFullScene.h = static_cast<float>(mFullScene.w / aspect);
-  else mFullScene.w = static_cast<float>(aspect * mFullScene.h);
-  mWidthInches = double(mFullScene.hmag) * mFullScene.w / mResolution;
-  mHeightInches = double(mFullScene.vmag) * mFullScene.h / mResolution;
-  mImageSize = VTWhole(double(mBytesPerPixel) * VTWhole(double(mFullScene.hmag) * mFullScene.w) *
-                       VTWhole(double(mFullScene.vmag) * mFullScene.h));
+  if (mFullScene.width > mFullScene.height) mFullScene.height = static_cast<float>(mFullScene.width / aspect);
+  else mFullScene.width = static_cast<float>(aspect * mFullScene.height);
+  mWidthInches = double(mFullScene.hmag) * mFullScene.width / mResolution;
+  mHeightInches = double(mFullScene.vmag) * mFullScene.height / mResolution;
+  mImageSize = VTNearest(double(mBytesPerPixel) * VTNearest(double(mFullScene.hmag) * mFullScene.width) *
+                       VTNearest(double(mFullScene.vmag) * mFullScene.height));
 }
 
 int32_t VTModel::AutoRotateFrame(Rect preset, bool& rotated, Rect image) {
@@ -348,7 +348,7 @@ int32_t VTModel::DocumentSizePreset(CFDictionaryRef preset, bool autoRotate) {
   if (autoRotate) {
     bool rotated = false;
     const Rect presetRect{0, 0, static_cast<int16_t>(height), static_cast<int16_t>(width)};
-    const Rect imageRect{0, 0, static_cast<int16_t>(mFullScene.h), static_cast<int16_t>(mFullScene.w)};
+    const Rect imageRect{0, 0, static_cast<int16_t>(mFullScene.height), static_cast<int16_t>(mFullScene.width)};
     if (AutoRotateFrame(presetRect, rotated, imageRect) != 0 || rotated) {
       CFMutableDictionaryRef copy = CFDictionaryCreateMutableCopy(nullptr, 0, preset);
       if (copy) {
@@ -371,16 +371,16 @@ int32_t VTModel::DocumentSizePreset(CFDictionaryRef preset, bool autoRotate) {
     return result;
   }
   mCropScene = mFullScene;
-  const int32_t pixelWidth = VTWhole(Convert(width, unit, DU_PIXELS));
-  const int32_t pixelHeight = VTWhole(Convert(height, unit, DU_PIXELS));
+  const int32_t pixelWidth = VTNearest(Convert(width, unit, DU_PIXELS));
+  const int32_t pixelHeight = VTNearest(Convert(height, unit, DU_PIXELS));
   if (pixelWidth < 0 || pixelHeight < 0) {
     CFRelease(held);
-    VT_THROW(kParamErr);
+    throw VTException(kParamErr, __FILE__, __LINE__);
   }
-  mCropScene.w = pixelWidth / mFullScene.hmag;
-  mCropScene.h = pixelHeight / mFullScene.vmag;
-  mCropScene.x = static_cast<float>((mFullScene.w - mCropScene.w) * 0.5);
-  mCropScene.y = static_cast<float>((mFullScene.h - mCropScene.h) * 0.5);
+  mCropScene.width = pixelWidth / mFullScene.hmag;
+  mCropScene.height = pixelHeight / mFullScene.vmag;
+  mCropScene.left = static_cast<float>((mFullScene.width - mCropScene.width) * 0.5);
+  mCropScene.top = static_cast<float>((mFullScene.height - mCropScene.height) * 0.5);
   mDocumentSizePreset = held;
   return 0;
 }
@@ -390,12 +390,12 @@ int32_t VTModel::Load(VTBatchData& d) {
   switch (d.sizeMode) {
     case BRP_PERCENT_ZOOM:
       mSizeMode = BRP_PERCENT_ZOOM;
-      WidthD(double(d.hMag) * 100.0, DU_PERCENT);
-      HeightD(double(d.vMag) * 100.0, DU_PERCENT);
+      WidthD(double(d.hmag) * 100.0, DU_PERCENT);
+      HeightD(double(d.vmag) * 100.0, DU_PERCENT);
       break;
     case BRP_PIXEL_DIMS:
       mSizeMode = BRP_PIXEL_DIMS;
-      ConstrainProportions(d.constrain);
+      ConstrainProportions(d.constrainProportions);
       WidthD(d.width, DU_PIXELS);
       HeightD(d.height, DU_PIXELS);
       break;
@@ -415,14 +415,14 @@ int32_t VTModel::Load(VTBatchData& d) {
 
 void VTModel::cropScene(const VTScene& scene) {
   const double sx = double(mFullScene.hmag) / scene.hmag, sy = double(mFullScene.vmag) / scene.vmag;
-  const double left = sx * mFullScene.x, top = sy * mFullScene.y;
-  const double right = left + sx * mFullScene.w, bottom = top + sy * mFullScene.h;
-  const double cropLeft = std::max<double>(scene.x, left), cropTop = std::max<double>(scene.y, top);
-  const double cropRight = std::min<double>(scene.x + scene.w, right);
-  const double cropBottom = std::min<double>(scene.y + scene.h, bottom);
-  mCropScene = VTScene(scene.hmag, scene.vmag, static_cast<float>(cropLeft), static_cast<float>(cropTop),
+  const double left = sx * mFullScene.left, top = sy * mFullScene.top;
+  const double right = left + sx * mFullScene.width, bottom = top + sy * mFullScene.height;
+  const double cropLeft = std::max<double>(scene.left, left), cropTop = std::max<double>(scene.top, top);
+  const double cropRight = std::min<double>(scene.left + scene.width, right);
+  const double cropBottom = std::min<double>(scene.top + scene.height, bottom);
+  mCropScene = VTScene{scene.hmag, scene.vmag, static_cast<float>(cropLeft), static_cast<float>(cropTop),
                        static_cast<float>(std::max(0.0, cropRight - cropLeft)),
-                       static_cast<float>(std::max(0.0, cropBottom - cropTop)));
+                       static_cast<float>(std::max(0.0, cropBottom - cropTop))};
 }
 
 void VTModel::DumpState() const {
@@ -438,10 +438,10 @@ void VTModel::DumpState() const {
   };
   char text[64];
   MavrelErrors::LogEntry("******* Dumping VTModel *******\n");
-  line("width:", std::to_string(VTWhole(mFullScene.w)));
-  line("height:", std::to_string(VTWhole(mFullScene.h)));
-  line("crop width:", std::to_string(VTWhole(mCropScene.w)));
-  line("crop height:", std::to_string(VTWhole(mCropScene.h)));
+  line("width:", std::to_string(VTNearest(mFullScene.width)));
+  line("height:", std::to_string(VTNearest(mFullScene.height)));
+  line("crop width:", std::to_string(VTNearest(mCropScene.width)));
+  line("crop height:", std::to_string(VTNearest(mCropScene.height)));
   std::snprintf(text, sizeof text, "%.2f", mResolution);
   line("resolution:", text);
   std::snprintf(text, sizeof text, "%lld (%.4f MB)", static_cast<long long>(mImageSize), mImageSize / 1048576.0);

@@ -4,8 +4,8 @@
 // unit arithmetic (pixels, percent, inches, millimetres, centimetres, points, picas).
 #pragma once
 
-#include "VTBatchData.h"
-#include "VTScene.h"
+#include <PSEngine/VTRecords.h>
+#include <PSEngine/VTUtils.h>
 
 #include <CoreFoundation/CoreFoundation.h>
 #include <PSHostAPI/PITypes.h>

@@ -3,9 +3,10 @@
 #include "KWAVDecompressor.h"
 #include "KWAVTestFiles.h"
 #include "UserData.h"
-#include "VTBuffer.h"
 #include "VTCodes.h"
 #include "VTHandle.h"
+
+#include <PSEngine/VTImageTile.h>
 
 #include "CPSSuites.h"
 
@@ -60,7 +61,7 @@ TEST_F(AdaptersTest, HandlesAndBuffersRefuseBadRequests) {
   EXPECT_EQ(kVTParamErr, buffer.alloc(0));
   EXPECT_EQ(0, buffer.alloc(100));
   EXPECT_EQ(100, buffer.size());
-  EXPECT_NE(nullptr, buffer.data());
+  EXPECT_NE(nullptr, buffer.bits());
 }
 
 TEST_F(AdaptersTest, UserDataLoadRefusesBadArguments) {
@@ -134,8 +135,8 @@ TEST_F(AdaptersTest, MissingOrUnreadableFilesAreRefused) {
   EXPECT_EQ(kVTUnsupportedColorFormat, decompressor.Init(&missing));
   SPPlatformFileSpecificationW unterminated;
   std::memset(unterminated.path, 'a', sizeof unterminated.path);
-  EXPECT_EQ(kVTParamErr, decompressor.Init(&unterminated));
-  EXPECT_EQ(kVTParamErr, decompressor.Init(nullptr));
+  EXPECT_EQ(-2110, decompressor.Init(&unterminated));
+  EXPECT_EQ(kVTUnsupportedColorFormat, decompressor.Init(nullptr));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The document size model: reading and setting sizes in every unit with and without a
 // crop, the limits, resolution changes, conversion, document size presets and batch data.
-#include "VTException.h"
+#include <PSEngine/VTErrors.h>
 #include "VTModel.h"
 
 #include <gtest/gtest.h>
@@ -83,8 +83,8 @@ TEST_F(VTModelTest, SettingASizeScalesByTheFactorOfItsUnit) {
     ASSERT_EQ(0, c.width ? m.WidthD(c.value, c.unit) : m.HeightD(c.value, c.unit));
     EXPECT_FLOAT_EQ(c.hmag, m.MagH());
     EXPECT_FLOAT_EQ(c.vmag, m.MagV());
-    EXPECT_EQ(VTWhole(4000.0 * c.hmag), m.NumCols());
-    EXPECT_EQ(VTWhole(3000.0 * c.vmag), m.NumRows());
+    EXPECT_EQ(VTNearest(4000.0 * c.hmag), m.NumCols());
+    EXPECT_EQ(VTNearest(3000.0 * c.vmag), m.NumRows());
     EXPECT_DOUBLE_EQ(3.0 * m.NumCols() * m.NumRows(), m.ImageSize());
     EXPECT_NEAR(c.hmag * 4000 / 300.0, m.WidthInches(), 1e-4);
   }
@@ -154,12 +154,12 @@ TEST_F(VTModelTest, ConvertsLengthsAtTheResolution) {
 
 TEST_F(VTModelTest, CropsAreClippedToTheImage) {
   // A scene at half the magnification of the whole image: there the image is 8000 x 6000.
-  model.cropScene(VTScene(0.5f, 0.5f, 7000, -100, 2000, 1000));
+  model.cropScene(VTScene{0.5f, 0.5f, 7000, -100, 2000, 1000});
   EXPECT_TRUE(model.HasCrop());
-  EXPECT_EQ(7000, model.CropScene().x);
-  EXPECT_EQ(0, model.CropScene().y);
-  EXPECT_EQ(1000, model.CropScene().w);
-  EXPECT_EQ(900, model.CropScene().h);
+  EXPECT_EQ(7000, model.CropScene().left);
+  EXPECT_EQ(0, model.CropScene().top);
+  EXPECT_EQ(1000, model.CropScene().width);
+  EXPECT_EQ(900, model.CropScene().height);
   EXPECT_EQ(500, model.NumCols());
   EXPECT_EQ(450, model.NumRows());
   EXPECT_NEAR(1000.0 / 900.0, model.AspectRatio(), 1e-9);
@@ -172,9 +172,9 @@ TEST_F(VTModelTest, CropsAreClippedToTheImage) {
   EXPECT_EQ(1000, model.NumCols());
   EXPECT_EQ(900, model.NumRows());
 
-  model.cropScene(VTScene(1.0f, 1.0f, 9000, 0, 100, 100));
+  model.cropScene(VTScene{1.0f, 1.0f, 9000, 0, 100, 100});
   EXPECT_FALSE(model.HasCrop()) << "a crop beside the image is no crop";
-  model.cropScene(VTScene(1.0f, 1.0f, 100, 100, 200, 200));
+  model.cropScene(VTScene{1.0f, 1.0f, 100, 100, 200, 200});
   EXPECT_TRUE(model.HasCrop());
   model.RevertState();
   EXPECT_FALSE(model.HasCrop());
@@ -182,10 +182,10 @@ TEST_F(VTModelTest, CropsAreClippedToTheImage) {
 }
 
 TEST(VTSceneTest, EmptinessFollowsTheWholeDestination) {
-  EXPECT_TRUE(VTScene(1.0f, 1.0f, 0, 0, 0.4f, 10).isEmpty());
-  EXPECT_FALSE(VTScene(1.0f, 1.0f, 0, 0, 0.6f, 10).isEmpty());
-  EXPECT_TRUE(VTScene(1.0f, 1.0f, 0, 0, 10, 0).isEmpty());
-  const VRect r = VTScene(0.5f, 0.5f, 3, 0, 5, 2).getVRect();
+  EXPECT_TRUE((VTScene{1.0f, 1.0f, 0, 0, 0.4f, 10}.isEmpty()));
+  EXPECT_FALSE((VTScene{1.0f, 1.0f, 0, 0, 0.6f, 10}.isEmpty()));
+  EXPECT_TRUE((VTScene{1.0f, 1.0f, 0, 0, 10, 0}.isEmpty()));
+  const VRect r = (VTScene{0.5f, 0.5f, 3, 0, 5, 2}).getVRect();
   EXPECT_EQ(2, r.left);
   EXPECT_EQ(4, r.right);
 }
@@ -218,8 +218,8 @@ TEST(VTModelPresetTest, DocumentSizePresetCoversAndCentres) {
   // Turned to 6 x 4 inches: 1800 x 1200 pixels, scaled by the larger factor (0.6).
   EXPECT_FLOAT_EQ(0.6f, model.MagH());
   EXPECT_FLOAT_EQ(0.6f, model.MagV());
-  EXPECT_NEAR(3000.0, model.CropScene().w, 0.01);
-  EXPECT_NEAR(2000.0, model.CropScene().h, 0.01);
+  EXPECT_NEAR(3000.0, model.CropScene().width, 0.01);
+  EXPECT_NEAR(2000.0, model.CropScene().height, 0.01);
   ASSERT_NE(nullptr, model.HeldDocumentSizePreset());
   EXPECT_EQ(kCFBooleanTrue, CFDictionaryGetValue(model.HeldDocumentSizePreset(), CFSTR("exchangeWH")));
   EXPECT_EQ(nullptr, CFDictionaryGetValue(preset, CFSTR("exchangeWH"))) << "the caller's preset is not changed";
@@ -229,9 +229,9 @@ TEST(VTModelPresetTest, DocumentSizePresetCoversAndCentres) {
   CFDictionaryRef landscape = SizePreset(7, 5, "inches");
   ASSERT_EQ(0, model.DocumentSizePreset(landscape, false));
   EXPECT_FLOAT_EQ(0.75f, model.MagH());
-  EXPECT_NEAR(2100 / 0.75, model.CropScene().w, 0.01);
-  EXPECT_NEAR((3000 - 2100 / 0.75) / 2, model.CropScene().x, 0.01);
-  EXPECT_NEAR(0, model.CropScene().y, 0.01);
+  EXPECT_NEAR(2100 / 0.75, model.CropScene().width, 0.01);
+  EXPECT_NEAR((3000 - 2100 / 0.75) / 2, model.CropScene().left, 0.01);
+  EXPECT_NEAR(0, model.CropScene().top, 0.01);
   CFRelease(landscape);
 
   // A square image never turns.
@@ -267,18 +267,18 @@ TEST(VTModelBatchTest, LoadAppliesTheSizeMode) {
     int32_t cols, rows;
     double resolution;
   };
-  VTBatchData byMag;
+  VTBatchData byMag{};
   byMag.valid = true;
   byMag.sizeMode = 2;
-  byMag.hMag = 1.5f;
-  byMag.vMag = 0.5f;
-  VTBatchData byPixels;
+  byMag.hmag = 1.5f;
+  byMag.vmag = 0.5f;
+  VTBatchData byPixels{};
   byPixels.valid = true;
   byPixels.sizeMode = 3;
-  byPixels.constrain = false;
+  byPixels.constrainProportions = false;
   byPixels.width = 1000;
   byPixels.height = 1000;
-  VTBatchData byResolution;
+  VTBatchData byResolution{};
   byResolution.valid = true;
   byResolution.sizeMode = 4;
   byResolution.resolution = 600;

@@ -1,0 +1,183 @@
+// The shell's services: the update check and analytics at launch, the shut-down command,
+// the settings reset asked for at launch, and the command server's publication for
+// discovery.
+#include "AppTestSupport.h"
+
+#include "../../core/Base/tests/AvahiTestFixture.h"
+
+#include "KLApplication.h"
+#include "KLHostConfig.h"
+#include "KLMainWindow.h"
+#include "KLSettings.h"
+#include "KLShutdownCmd.h"
+#include "KLToolbox.h"
+
+#include <ZRCore/ZRNetService.h>
+#include <ZRCore/ZRProduct.h>
+#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRToolbox/ZRAnalytics.h>
+#include <ZRWidgets/MavrelMessageBox.h>
+
+#include <gtest/gtest.h>
+
+#include <QThread>
+
+namespace {
+
+class ShellServicesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    apptest::App();
+    apptest::clearProductFiles();
+    KLSettings::destroySharedInstance();
+  }
+  void TearDown() override { KLSettings::destroySharedInstance(); }
+};
+
+TEST_F(ShellServicesTest, UpdateCheckRunsOnlyWhenDue) {
+  const QDateTime now = QDateTime(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC);
+  struct Case {
+    const char* name;
+    bool checkOnLaunch;
+    qint64 nextOffsetSecs;  // next check time relative to now
+    bool runs;
+  };
+  const Case cases[] = {
+      {"checking off", false, -3600, false},
+      {"next check ahead", true, 3600, false},
+      {"next check now", true, 0, false},
+      {"next check passed", true, -1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    KLSettings* settings = KLSettings::sharedInstance();
+    settings->setCheckForUpdatesOnLaunch(c.checkOnLaunch);
+    settings->setNextUpdateCheckDateTime(now.addSecs(c.nextOffsetSecs));
+    settings->writeUpdateSettings(QStringLiteral("1.2"), QStringLiteral("mod"), QStringLiteral("pub"));
+    KLToolbox toolbox;
+    EXPECT_EQ(c.runs, toolbox.start(now));
+    EXPECT_FALSE(toolbox.updateAvailable());
+    // A check moves the next one a day on; the stored feed values survive either way.
+    EXPECT_EQ(c.runs ? now.addDays(1) : now.addSecs(c.nextOffsetSecs), settings->nextUpdateCheckDateTime());
+    QString version, modified, published;
+    settings->readUpdateSettings(version, modified, published);
+    EXPECT_EQ((QStringList{QStringLiteral("1.2"), QStringLiteral("mod"), QStringLiteral("pub")}),
+              (QStringList{version, modified, published}));
+  }
+}
+
+TEST_F(ShellServicesTest, AnalyticsFollowTheSetting) {
+  // Release builds always report usage; debug builds follow "AnalyticsEnabled".
+  for (bool stored : {false, true}) {
+    KLSettings::sharedInstance()->store()->setValue(QStringLiteral("AnalyticsEnabled"), stored);
+    const bool expected = KLSettings::sharedInstance()->analyticsEnabled();
+    ZRAnalytics::setEnabled(!expected);
+    KLToolbox toolbox;
+    toolbox.start(QDateTime::currentDateTimeUtc());
+    EXPECT_EQ(expected, toolbox.analyticsEnabled());
+  }
+  ZRAnalytics::setEnabled(false);
+}
+
+TEST(ShutdownCmdTest, ThreadStepsThenMainThreadStepsWhileTheMainThreadTurns) {
+  apptest::App();
+  KLShutdownCmd command;
+  command.setWaitStepMs(5);
+  QThread* main = QThread::currentThread();
+  QThread* firstStepThread = nullptr;
+  bool mainCallRan = false;
+  QObject receiver;
+  command.addThreadStep(QStringLiteral("one"), [&] {
+    firstStepThread = QThread::currentThread();
+    // A step that needs the main thread only finishes because the main thread keeps
+    // processing its events while it waits.
+    QMetaObject::invokeMethod(&receiver, [&] { mainCallRan = true; }, Qt::BlockingQueuedConnection);
+  });
+  command.addThreadStep(QStringLiteral("two"), [] {});
+  QThread* mainStepThread = nullptr;
+  command.addMainThreadStep(QStringLiteral("three"), [&] { mainStepThread = QThread::currentThread(); });
+  command.execute();
+  EXPECT_TRUE(mainCallRan);
+  EXPECT_NE(main, firstStepThread);
+  EXPECT_EQ(main, mainStepThread);
+  EXPECT_EQ((QStringList{QStringLiteral("thread: one"), QStringLiteral("thread: two"), QStringLiteral("main: three")}),
+            command.ran());
+  command.execute();  // once only
+  EXPECT_EQ(3, command.ran().size());
+}
+
+TEST_F(ShellServicesTest, ShutdownStopsTheWindowsServer) {
+  KLMainWindow window;
+  ASSERT_EQ(0, window.initialize());
+  ASSERT_NE(0, window.serverPort());
+  KLShutdownCmd command;
+  window.addShutdownSteps(command);
+  command.execute();
+  EXPECT_EQ(0, window.serverPort());
+  EXPECT_FALSE(window.isServicePublished());
+}
+
+// Holding a modifier key when launching finishes asks to delete the settings; Yes resets them.
+TEST_F(ShellServicesTest, ModifierAtLaunchOffersToResetTheSettings) {
+  struct Case {
+    Qt::KeyboardModifiers held;
+    int answer;  // index of the button pressed: 0 Yes, 1 No
+    bool asked;
+    bool reset;
+  };
+  const Case cases[] = {
+      {Qt::NoModifier, 0, false, false},
+      {Qt::MetaModifier, 0, false, false},
+      {Qt::ShiftModifier, 1, true, false},
+      {Qt::ShiftModifier, 0, true, true},
+      {Qt::AltModifier, 0, true, true},
+      {Qt::ControlModifier, 0, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.held));
+    KLSettings::sharedInstance()->setRedEyeToolSize(33);
+    apptest::ScopedAnswerer answerer({c.answer});
+    EXPECT_EQ(c.reset, KLApplication::clearSettingsIfAsked(c.held, nullptr));
+    ASSERT_EQ(c.asked ? 1u : 0u, answerer.requests.size());
+    if (c.asked) {
+      EXPECT_EQ(QStringLiteral("Delete the Corvane Lumex Settings File?"), answerer.requests[0].text);
+    }
+    EXPECT_EQ(c.reset, KLSettings::sharedInstance()->redEyeToolSize() != 33);
+  }
+}
+
+// The running window can be found by discovery, as peers look a product up.
+class PublishedServerTest : public AvahiDaemonTest {};
+
+TEST_F(PublishedServerTest, DiscoveryFindsTheWindowsServer) {
+  apptest::App();
+  apptest::clearProductFiles();
+  KLSettings::destroySharedInstance();
+  // Windows of other test processes hold the product's display name at times, so this one
+  // publishes under a name of its own and is looked up as peers look a product up.
+  {
+    KLMainWindow::setServiceName(QStringLiteral("Corvane Lumex test %1").arg(QCoreApplication::applicationPid()));
+    KLMainWindow window;
+    ASSERT_EQ(0, window.initialize());
+    EXPECT_TRUE(window.isServicePublished());
+    __ZRNetService* browser = ZRNetServiceCreate();
+    CFStringRef name = ZRQtStringUtils::createCFStringRefFromQString(
+        QStringLiteral("Corvane Lumex test %1").arg(QCoreApplication::applicationPid()));
+    ASSERT_EQ(0, ZRNetServiceInitialize(browser, CFSTR("local"), name, CFSTR("_mavrel._tcp."), 0, true));
+    __ZRNetServiceRec* found = nullptr;
+    for (int attempt = 0; attempt < 20 && found == nullptr; ++attempt) {
+      ZRNetServiceBrowse(browser);
+      found = ZRNetServiceFindServiceWithName(browser, name);
+    }
+    ASSERT_NE(nullptr, found);
+    ZRNetServiceSetCurrentServiceRec(browser, found);
+    ASSERT_EQ(0, ZRNetServiceResolve(browser));
+    EXPECT_EQ(window.serverPort(), ZRNetServiceRecGetPort(found));
+    CFRelease(name);
+    ZRNetServiceRelease(browser);
+    KLMainWindow::setServiceName(QString());
+  }
+  KLSettings::destroySharedInstance();
+}
+
+}  // namespace
