@@ -414,6 +414,11 @@ int32_t VTModel::Load(VTBatchData& d) {
 }
 
 void VTModel::cropScene(const VTScene& scene) {
+  // A scene without a magnification has no frame to measure the image in: no crop.
+  if (!(scene.hmag > 0) || !(scene.vmag > 0) || !std::isfinite(scene.hmag) || !std::isfinite(scene.vmag)) {
+    mCropScene = VTScene{1.0f, 1.0f, 0, 0, 0, 0};
+    return;
+  }
   const double sx = double(mFullScene.hmag) / scene.hmag, sy = double(mFullScene.vmag) / scene.vmag;
   const double left = sx * mFullScene.left, top = sy * mFullScene.top;
   const double right = left + sx * mFullScene.width, bottom = top + sy * mFullScene.height;

@@ -172,6 +172,8 @@ TEST_F(VTModelTest, CropsAreClippedToTheImage) {
   EXPECT_EQ(1000, model.NumCols());
   EXPECT_EQ(900, model.NumRows());
 
+  model.cropScene(VTScene{0.0f, 1.0f, 100, 100, 200, 200});
+  EXPECT_FALSE(model.HasCrop()) << "a scene without a magnification crops nothing";
   model.cropScene(VTScene{1.0f, 1.0f, 9000, 0, 100, 100});
   EXPECT_FALSE(model.HasCrop()) << "a crop beside the image is no crop";
   model.cropScene(VTScene{1.0f, 1.0f, 100, 100, 200, 200});
