@@ -13,12 +13,15 @@
 
 namespace {
 
-// The bundle with the identifier: the process's own bundle when it carries that identifier.
+// The bundle with the identifier: the process's own, or one made earlier in the process
+// (the host makes the plug-in's when it loads it).
 CFBundleRef bundleWithIdentifier(const QString& bundleID) {
-  CFBundleRef main = CFBundleGetMainBundle();
-  if (!main) return nullptr;
-  const QString mainID = ZRQtStringUtils::createQStringFromCFStringRef(CFBundleGetIdentifier(main));
-  return !bundleID.isEmpty() && mainID == bundleID ? main : nullptr;
+  if (bundleID.isEmpty()) return nullptr;
+  CFStringRef identifier = ZRQtStringUtils::createCFStringRefFromQString(bundleID);
+  if (!identifier) return nullptr;
+  CFBundleRef bundle = CFBundleGetBundleWithIdentifier(identifier);
+  CFRelease(identifier);
+  return bundle;
 }
 
 QString stringEntry(CFBundleRef bundle, CFStringRef key) {

@@ -10,10 +10,14 @@
 
 #include <ZRCore/ZRProcess.h>
 
+#include <CoreFoundation/CoreFoundation.h>
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
 #include <QPushButton>
 #include <QTimer>
 
@@ -181,21 +185,63 @@ TEST_F(WaitDialogTest, NullHandlesAreIgnored) {
   ZRProxyAboutCtrlrDoAbout(nullptr);
 }
 
-TEST(AboutBoxTest, ShowsVersionLineWithoutNumberForAnUnknownBundle) {
+// A bundle folder with the info entries, made known to the process as the host does when it
+// loads a plug-in.
+void MakeBundle(const QString& folder, const QString& identifier, const QString& name, const QString& version) {
+  QDir().mkpath(folder);
+  QFile info(folder + QStringLiteral("/Info.plist"));
+  ASSERT_TRUE(info.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  QString text = QStringLiteral("<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>"
+                                "<key>CFBundleIdentifier</key><string>%1</string>"
+                                "<key>CFBundleName</key><string>%2</string>")
+                     .arg(identifier, name);
+  if (!version.isEmpty())
+    text += QStringLiteral("<key>CFBundleShortVersionString</key><string>%1</string>").arg(version);
+  text += QStringLiteral("</dict></plist>");
+  info.write(text.toUtf8());
+  info.close();
+  const QByteArray path = folder.toUtf8();
+  CFURLRef url = CFURLCreateFromFileSystemRepresentation(nullptr, reinterpret_cast<const UInt8*>(path.constData()),
+                                                         path.size(), true);
+  ASSERT_NE(nullptr, url);
+  // Kept for the process, as a loaded plug-in's bundle is.
+  ASSERT_NE(nullptr, CFBundleCreate(nullptr, url));
+  CFRelease(url);
+}
+
+TEST(AboutBoxTest, ShowsTheBundlesNameAndVersion) {
   App();
-  std::vector<ZRAlertRequest> asked;
-  ZRAlertAnswerer::setAnswerer([&](const ZRAlertRequest& request) {
-    asked.push_back(request);
-    return 0;
-  });
-  ZRProxyAboutCtrlrRef about = ZRProxyAboutCtrlrCreate("com.example.unknown");
-  ZRProxyAboutCtrlrDoAbout(about);
-  ZRProxyAboutCtrlrRelease(about);
-  ZRAlertAnswerer::setAnswerer({});
-  ASSERT_EQ(1u, asked.size());
-  EXPECT_EQ(QStringLiteral("Version") + QChar(0x2028) + QStringLiteral("Copyright Corvane. All rights reserved."),
-            asked[0].text);
-  EXPECT_TRUE(asked[0].title.isEmpty());
+  const QString home = QString::fromLocal8Bit(qgetenv("TMPDIR"));
+  MakeBundle(home + QStringLiteral("/With.bundle"), QStringLiteral("com.example.with"), QStringLiteral("With Version"),
+             QStringLiteral("2.5"));
+  MakeBundle(home + QStringLiteral("/Without.bundle"), QStringLiteral("com.example.without"),
+             QStringLiteral("No Version"), QString());
+  const QString copyright = QStringLiteral("Copyright Corvane. All rights reserved.");
+  struct Case {
+    const char* identifier;
+    QString title;
+    QString text;
+  };
+  const Case cases[] = {
+      {"com.example.with", QStringLiteral("With Version"), QStringLiteral("Version 2.5") + QChar(0x2028) + copyright},
+      {"com.example.without", QStringLiteral("No Version"), QStringLiteral("Version") + QChar(0x2028) + copyright},
+      {"com.example.unknown", QString(), QStringLiteral("Version") + QChar(0x2028) + copyright},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.identifier);
+    std::vector<ZRAlertRequest> asked;
+    ZRAlertAnswerer::setAnswerer([&](const ZRAlertRequest& request) {
+      asked.push_back(request);
+      return 0;
+    });
+    ZRProxyAboutCtrlrRef about = ZRProxyAboutCtrlrCreate(c.identifier);
+    ZRProxyAboutCtrlrDoAbout(about);
+    ZRProxyAboutCtrlrRelease(about);
+    ZRAlertAnswerer::setAnswerer({});
+    ASSERT_EQ(1u, asked.size());
+    EXPECT_EQ(c.title, asked[0].title);
+    EXPECT_EQ(c.text, asked[0].text);
+  }
 }
 
 }  // namespace
