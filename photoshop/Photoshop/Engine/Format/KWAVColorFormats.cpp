@@ -46,6 +46,8 @@ bool ImageModeForFormat(int32_t code, int16_t* imageMode, int16_t* planes) {
 }
 
 int32_t FormatForImageMode(int32_t imageMode, int32_t depth) {
+  // Samples of other depths (32-bit floating point) have no KWAV colour format.
+  if (depth != 8 && depth != 16) return -1;
   const bool wide = depth == 16;
   switch (imageMode) {
     case 1: return wide ? 21 : 14;
