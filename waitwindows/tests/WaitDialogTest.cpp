@@ -187,7 +187,8 @@ TEST_F(WaitDialogTest, NullHandlesAreIgnored) {
 
 // A bundle folder with the info entries, made known to the process as the host does when it
 // loads a plug-in.
-void MakeBundle(const QString& folder, const QString& identifier, const QString& name, const QString& version) {
+void MakeBundle(const QString& folder, const QString& identifier, const QString& name, const QString& version,
+                std::vector<CFBundleRef>& made) {
   QDir().mkpath(folder);
   QFile info(folder + QStringLiteral("/Info.plist"));
   ASSERT_TRUE(info.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -204,18 +205,20 @@ void MakeBundle(const QString& folder, const QString& identifier, const QString&
   CFURLRef url = CFURLCreateFromFileSystemRepresentation(nullptr, reinterpret_cast<const UInt8*>(path.constData()),
                                                          path.size(), true);
   ASSERT_NE(nullptr, url);
-  // Kept for the process, as a loaded plug-in's bundle is.
-  ASSERT_NE(nullptr, CFBundleCreate(nullptr, url));
+  // Kept while the test runs, as a loaded plug-in's bundle is while it is loaded.
+  made.push_back(CFBundleCreate(nullptr, url));
+  ASSERT_NE(nullptr, made.back());
   CFRelease(url);
 }
 
 TEST(AboutBoxTest, ShowsTheBundlesNameAndVersion) {
   App();
   const QString home = QString::fromLocal8Bit(qgetenv("TMPDIR"));
+  std::vector<CFBundleRef> bundles;
   MakeBundle(home + QStringLiteral("/With.bundle"), QStringLiteral("com.example.with"), QStringLiteral("With Version"),
-             QStringLiteral("2.5"));
+             QStringLiteral("2.5"), bundles);
   MakeBundle(home + QStringLiteral("/Without.bundle"), QStringLiteral("com.example.without"),
-             QStringLiteral("No Version"), QString());
+             QStringLiteral("No Version"), QString(), bundles);
   const QString copyright = QStringLiteral("Copyright Corvane. All rights reserved.");
   struct Case {
     const char* identifier;
@@ -242,6 +245,7 @@ TEST(AboutBoxTest, ShowsTheBundlesNameAndVersion) {
     EXPECT_EQ(c.title, asked[0].title);
     EXPECT_EQ(c.text, asked[0].text);
   }
+  for (CFBundleRef bundle : bundles) CFRelease(bundle);
 }
 
 }  // namespace
