@@ -29,7 +29,9 @@ class AdaptersTest : public ::testing::Test {
     SuiteHouse::m_pHandleProcs = CPSHandleProcs();
     SuiteHouse::m_pBufProcsOrig = CPSBufferProcs();
     const char* dir = getenv("TMPDIR");
-    std::string path = std::string(dir ? dir : "/tmp") + "/blocks.kwv";
+    // One file per test: the tests of this program may run at the same time.
+    std::string path = std::string(dir ? dir : "/tmp") + "/blocks-" +
+                       ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".kwv";
     std::memset(&mSpec, 0, sizeof mSpec);
     std::strncpy(mSpec.path, path.c_str(), sizeof mSpec.path - 1);
     ASSERT_TRUE(WriteFile(path, MakeKWAV(6, 4, 0,
