@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -322,6 +324,46 @@ TEST(VTModelNamesTest, EnumerationNames) {
   EXPECT_STREQ("BRP_RESOLUTION", buffer);
   ResUnitsToString(1, buffer);
   EXPECT_STREQ("RU_PIXELS_PER_CM", buffer);
+}
+
+TEST(DocumentSizePresetsTest, LoadsPropertyListFiles) {
+  const char* dir = getenv("TMPDIR");
+  const std::string folder = dir ? dir : "/tmp";
+  struct Case {
+    const char* name;
+    const char* text;
+    bool loads;
+  };
+  const Case cases[] = {
+      {"sizes.plist",
+       "<?xml version=\"1.0\"?><plist version=\"1.0\"><array><dict><key>width</key><real>4</real></dict></array></plist>",
+       true},
+      {"garbage.plist", "not a property list", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = folder + "/" + c.name;
+    FILE* file = fopen(path.c_str(), "wb");
+    ASSERT_NE(nullptr, file);
+    fputs(c.text, file);
+    fclose(file);
+    CFURLRef url = CFURLCreateFromFileSystemRepresentation(nullptr, reinterpret_cast<const UInt8*>(path.c_str()),
+                                                           CFIndex(path.size()), false);
+    MavrelSoftware::DocumentSizePresets presets;
+    CFPropertyListRef list = presets.loadPresets(url);
+    EXPECT_EQ(c.loads, list != nullptr);
+    if (list) {
+      EXPECT_EQ(CFArrayGetTypeID(), CFGetTypeID(list));
+      CFRelease(list);
+    }
+    CFRelease(url);
+  }
+  const std::string missing = folder + "/no-such.plist";
+  CFURLRef url = CFURLCreateFromFileSystemRepresentation(nullptr, reinterpret_cast<const UInt8*>(missing.c_str()),
+                                                         CFIndex(missing.size()), false);
+  EXPECT_EQ(nullptr, MavrelSoftware::DocumentSizePresets().loadPresets(url));
+  EXPECT_EQ(nullptr, MavrelSoftware::DocumentSizePresets().loadPresets(nullptr));
+  CFRelease(url);
 }
 
 }  // namespace
