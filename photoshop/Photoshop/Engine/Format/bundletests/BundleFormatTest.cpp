@@ -41,7 +41,8 @@ TEST(BundleFormatTest, HostSavesAndOpensThroughTheBundlesEntry) {
   EXPECT_EQ(content.layers[0].colour[0].bytes, PSEmulatorHost::Document(opened)->content.layers[0].colour[0].bytes);
   ZRUtilsSetMessageBoxHandler(nullptr);
   PSEmulatorHost::Reset();
-  dlclose(library);
+  // The bundle stays loaded for the process, as in a host: what it keeps for the process
+  // (its message texts, its suites) stays with it.
 }
 
 }  // namespace
