@@ -405,3 +405,14 @@ TEST(FormatPluginTest, FilesTheCodecCannotReadAreRefused) {
     EXPECT_EQ(1u, alerts.messages.size());
   }
 }
+
+TEST(FormatPluginTest, RecordSizesBeyondTheirHandlesAreRefused) {
+  Alerts alerts(0);
+  FormatHost host;
+  Document saved = MakeDocument(16, 16, 3, 8, 3, 1);
+  saved.resources = std::vector<uint8_t>(40, 1);
+  host.resourceSizeClaim = 4000;
+  const std::string path = TempPath("claims.kwv");
+  EXPECT_EQ(50, host.Save(saved, path));
+  EXPECT_TRUE(host.writes.empty());
+}

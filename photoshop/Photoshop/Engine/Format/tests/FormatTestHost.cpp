@@ -173,7 +173,7 @@ int16_t FormatHost::Save(const Document& document, const std::string& path) {
   mRecord.imageHRes = static_cast<Fixed>(document.hRes * 65536.0);
   mRecord.imageVRes = static_cast<Fixed>(document.vRes * 65536.0);
   mRecord.imageRsrcData = document.resources.empty() ? nullptr : NewHandleWith(document.resources);
-  mRecord.imageRsrcSize = int32_t(document.resources.size());
+  mRecord.imageRsrcSize = resourceSizeClaim >= 0 ? resourceSizeClaim : int32_t(document.resources.size());
   mRecord.iCCprofileData = document.profile.empty() ? nullptr : NewHandleWith(document.profile);
   mRecord.iCCprofileSize = int32_t(document.profile.size());
   mDocumentInfo = ReadImageDocumentDesc{};

@@ -54,6 +54,7 @@ class FormatHost {
   int32_t cancelAfterAborts = -1;   // the abort procedure answers "cancel" from this call on
   bool canUseICCProfiles = true;
   int64_t largestDocument = INT64_MAX;  // pixels of the largest document the host opens
+  int32_t resourceSizeClaim = -1;        // when set, the resource size the record states
 
   // What the plug-in did.
   std::vector<int32_t> writes;  // sizes of the data-fork writes

@@ -16,10 +16,23 @@ uint32_t getBE32(const uint8_t* at) {
 }
 }  // namespace
 
+uint32_t SampleValue(uint32_t format, size_t index) {
+  return format == 21 ? uint32_t(index * 4099 % 65536) : uint32_t(index * 31 % 251);
+}
+
 std::vector<uint8_t> MakeKWAV(uint32_t width, uint32_t height, uint32_t format, const std::vector<Block>& blocks) {
   const uint32_t samples = format == 0 ? 3 : 1;
-  std::vector<uint8_t> pixels(size_t(width) * height * samples);
-  for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = uint8_t(i * 31 % 251);
+  const uint32_t sampleBytes = format == 21 ? 2 : 1;
+  std::vector<uint8_t> pixels(size_t(width) * height * samples * sampleBytes);
+  for (size_t i = 0; i < size_t(width) * height * samples; ++i) {
+    const uint32_t v = SampleValue(format, i);
+    if (sampleBytes == 2) {
+      const uint16_t wide = uint16_t(v);
+      std::memcpy(&pixels[i * 2], &wide, 2);
+    } else {
+      pixels[i] = uint8_t(v);
+    }
+  }
   uint64_t handle = 0;
   std::vector<uint8_t> file;
   if (STOpenCompressor(&handle) != 0) return file;
@@ -37,7 +50,7 @@ std::vector<uint8_t> MakeKWAV(uint32_t width, uint32_t height, uint32_t format, 
   frame.Region = frame.Frame;
   frame.PixelFormat = 0x2100 + format;
   void* plane = pixels.data();
-  const uint32_t rowBytes = width * samples;
+  const uint32_t rowBytes = width * samples * sampleBytes;
   STCompressStruct compress{};
   compress.StructSize = sizeof compress;
   compress.Planes = &plane;

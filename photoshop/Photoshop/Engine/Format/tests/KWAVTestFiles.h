@@ -13,9 +13,11 @@ struct Block {
   std::vector<uint8_t> bytes;
 };
 
-// An 8-bit grey (format 14) or RGB (format 0) image of the size with the blocks; the
-// file's bytes.
+// An image of the size in the colour format (0 RGB, 14 grey, 17 one channel: 8-bit; 21 grey:
+// 16-bit) and the blocks; the file's bytes. Sample i of the interleaved pixels holds
+// SampleValue(format, i).
 std::vector<uint8_t> MakeKWAV(uint32_t width, uint32_t height, uint32_t format, const std::vector<Block>& blocks);
+uint32_t SampleValue(uint32_t format, size_t index);
 bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes);
 std::vector<uint8_t> ReadFile(const std::string& path);
 // The 20-byte resolution block: pixels per inch as 16.16 little-endian at bytes 12 and 16.
