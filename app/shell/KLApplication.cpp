@@ -4,6 +4,7 @@
 #include "KLHostConfig.h"
 #include "KLInstanceGuard.h"
 #include "KLMainWindow.h"
+#include "KLPluginMgr.h"
 #include "KLSettings.h"
 #include "KLShutdownCmd.h"
 #include "KLStartupSequence.h"
@@ -142,6 +143,7 @@ int32_t KLApplication::startup(const QStringList& arguments, bool& handedOff) {
   sequence.add(QStringLiteral("main window"), __LINE__, [this, &handedOff] {
     if (handedOff) return 0;
     mMainWindow = std::make_unique<KLMainWindow>();
+    mMainWindow->setLaunchedForSingleModule(mArguments.onePlugin);
     const int32_t result = mMainWindow->initialize();
     if (result != 0) return result;
     mMainWindow->show();
@@ -158,6 +160,12 @@ int32_t KLApplication::startup(const QStringList& arguments, bool& handedOff) {
     KLBadFileTracker::sharedInstance()->warnUser(config->productName());
     mMainWindow->setLaunchFinished(true);
     clearSettings();
+    // The module named on the command line, else the host module of the settings.
+    KLPluginMgr* modules = mMainWindow->pluginMgr();
+    KLPluginSwitchInfo request(mArguments.pluginID);
+    if (mArguments.pluginID.isEmpty() || modules->pluginForID(mArguments.pluginID) == nullptr)
+      request = KLPluginSwitchInfo(KLSettings::sharedInstance()->hostPluginID());
+    if (modules->pluginForID(request.pluginID) != nullptr) modules->switchToPluginID(request);
     return 0;
   });
   const int32_t result = sequence.run();
@@ -207,6 +215,8 @@ bool KLApplication::clearSettingsIfAsked(Qt::KeyboardModifiers held, QWidget* pa
 }
 
 int KLApplication::run(int argc, char** argv) {
+  // Avahi's compatibility library otherwise warns on standard error at every start.
+  qputenv("AVAHI_COMPAT_NOWARN", "1");
   // Step 1, before the application object: crash tracking and high-DPI scaling.
   KLBadFileTracker* tracker = KLBadFileTracker::sharedInstance();
   bool highDPI = true;

@@ -184,7 +184,9 @@ QWidget* KLMainWindow::createModuleArea() {
   mCloseButton = make("CloseButton", tr("Close"));
   mCancelButton = make("CancelButton", tr("Cancel"));
   mDoneButton = make("DoneButton", tr("Done"));
-  for (QPushButton* button : {mResetAllButton, mResetButton, mSyncButton, mSaveButton, mCloseButton})
+  // Until a module that applies its work is active, no apply button shows.
+  for (QPushButton* button : {mResetAllButton, mResetButton, mSyncButton, mSaveButton, mCloseButton, mCancelButton,
+                              mDoneButton})
     button->setVisible(false);
   connect(mDoneButton, &QPushButton::clicked, this, [this] { exitPlugin(kHBXExitModeApply); });
   connect(mCancelButton, &QPushButton::clicked, this, [this] { exitPlugin(kHBXExitModeCancel); });
