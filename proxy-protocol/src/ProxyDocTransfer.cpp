@@ -42,24 +42,25 @@ int32_t CProxyPluginAPI::GetDocCopy(__ZRDoc*& doc) {
   doc = nullptr;
   CFDictionaryRef reply = nullptr;
   int32_t result = Exchange(CFSTR("get_image_info"), nullptr, nullptr, &reply);
-  if (result == 0 && (reply == nullptr || proxydict::GetInt(reply, CFSTR("result")) != 0)) result = -1;
-  if (result == 0) {
-    // The tile sizes steer every later transfer: a size the grid cannot use is refused
-    // here, before any image is made for it.
-    for (CFStringRef key : {CFSTR("tile_width"), CFSTR("tile_height"), CFSTR("out_tile_width"), CFSTR("out_tile_height")}) {
-      if (!tileSideOK(proxydict::GetInt(reply, key))) {
-        ZR_LOG_EVENT(kMalformedErr);
-        result = kMalformedErr;
-        break;
-      }
+  if (result == 0) result = DocFromReply(reply, doc);
+  if (reply != nullptr) CFRelease(reply);
+  return result;
+}
+
+int32_t CProxyPluginAPI::DocFromReply(CFDictionaryRef content, __ZRDoc*& doc) {
+  doc = nullptr;
+  if (content == nullptr || proxydict::GetInt(content, CFSTR("result")) != 0) return -1;
+  // The tile sizes steer every later transfer: a size the grid cannot use is refused
+  // here, before any image is made for it.
+  for (CFStringRef key : {CFSTR("tile_width"), CFSTR("tile_height"), CFSTR("out_tile_width"), CFSTR("out_tile_height")}) {
+    if (!tileSideOK(proxydict::GetInt(content, key))) {
+      ZR_LOG_EVENT(kMalformedErr);
+      return kMalformedErr;
     }
   }
-  if (result == 0) {
-    __ZRDoc* made = nullptr;
-    result = ZRDocCreateWithInfo(reply, &made);
-    if (result == 0) doc = made;
-  }
-  if (reply != nullptr) CFRelease(reply);
+  __ZRDoc* made = nullptr;
+  const int32_t result = ZRDocCreateWithInfo(content, &made);
+  if (result == 0) doc = made;
   return result;
 }
 

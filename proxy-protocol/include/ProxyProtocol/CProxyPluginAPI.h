@@ -97,6 +97,8 @@ class CProxyPluginAPI : public CBaseCore {
   static int32_t DocTileCount(__ZRDoc* doc);
   static uint32_t GetConversionFlagsForDoc(__ZRDoc* doc, ProxyOperation operation);
 
+  // The checks GetDocCopy applies to a reply's content (borrowed): +1 document in `doc`.
+  static int32_t DocFromReply(CFDictionaryRef content, __ZRDoc*& doc);
   // The checks GetImageTileCopy applies to a reply's content (borrowed): +1 tile in `out`.
   static int32_t TileFromReply(CFDictionaryRef content, const ZRRect& wanted, __ZRTile*& out);
 
