@@ -85,6 +85,7 @@ class KLPluginMgr : public QObject {
   // ---- Switching --------------------------------------------------------------------------
   // The window the modules run in (borrowed; may be null in tests of the registry).
   void setMainWindow(KLMainWindow* window) { mWindow = window; }
+  KLMainWindow* mainWindow() const { return mWindow; }
   // The general request: true when the switch was started.
   bool switchToPluginID(KLPluginSwitchInfo& request);
   // The host module of the settings.

@@ -5,11 +5,13 @@
 
 #include "KLMainWindow.h"
 #include "KLPluginMgr.h"
+#include "KLPluginWizard.h"
 #include "KLSettings.h"
 
 #include <HBX/HBXDocContext.h>
 #include <HBX/HBXPluginInfo.h>
 #include <HBX/HBXPluginInterface.h>
+#include <HBX/HBXPreset.h>
 #include <HBX/HBXRunInfo.h>
 #include <ZRCore/CBaseProductConstants.h>
 #include <ZRQtCore/ZRQtStringUtils.h>
@@ -50,10 +52,12 @@ class RecordingModule : public HBXPluginInterface {
     mLog << QStringLiteral("activate %1").arg(mInfo.name);
     lastSettings = run.settings() != nullptr;
     lastDoneText = run.doneText;
+    startPresets.append(run.preset());
     return 0;
   }
   int32_t deactivate(HBXRunInfo& run, HBXExitMode mode) override {
     mLog << QStringLiteral("deactivate %1 %2 next=%3").arg(mInfo.name).arg(mode).arg(run.nextPluginID);
+    if (endPreset != nullptr) run.setPreset(endPreset);
     return deactivateResult;
   }
   bool shouldDeactivate(HBXRunInfo&, HBXExitMode) override {
@@ -85,6 +89,8 @@ class RecordingModule : public HBXPluginInterface {
   QStringList selection;
   bool lastSettings = false;
   QString lastDoneText;
+  QList<HBXPreset*> startPresets;  // the preset of each activation
+  HBXPreset* endPreset = nullptr;  // the preset the module ends with (borrowed)
 
  private:
   QStringList& mLog;
@@ -456,6 +462,123 @@ TEST_F(ModuleSwitchTest, FoldersInASelectionAreDroppedWithAWarning) {
   EXPECT_EQ(1u, answerer.requests.size());
   EXPECT_EQ(0, mManager->pendingEventCount());
   EXPECT_EQ(mManager->pluginForID(kBrowse), mManager->currentPlugin());
+}
+
+// ---- The module wizard ---------------------------------------------------------------------------
+
+class ModuleWizardTest : public ModuleSwitchTest {
+ protected:
+  void startWizard(bool opens = true) {
+    start();
+    switchNow(kBrowse);
+    mWizard = std::make_unique<KLPluginWizard>(mManager.get());
+    mWizard->setDocumentHooks(
+        [this, opens](const QString& file, const QString&, PluginWizardMode, HBXRunMode) {
+          if (opens) mCurrentFile = file;
+          return opens;
+        },
+        [this] { return mCurrentFile; },
+        [this](bool save) {
+          mClosed << (save ? QStringLiteral("saved ") : QStringLiteral("closed ")) + mCurrentFile;
+          mCurrentFile.clear();
+        });
+  }
+  // Lets the event queue and the zero-delay timers run until nothing is left to do.
+  void settle() {
+    // Zero-delay timers need a few turns of the loop; a bounded number is plenty.
+    for (int i = 0; i < 20; ++i) {
+      drain();
+      QCoreApplication::processEvents();
+    }
+  }
+  void TearDown() override {
+    mWizard.reset();
+    ModuleSwitchTest::TearDown();
+  }
+
+  std::unique_ptr<KLPluginWizard> mWizard;
+  QString mCurrentFile;
+  QStringList mClosed;
+};
+
+TEST_F(ModuleWizardTest, RunsTheModuleOnEachFileWithTheFirstFilesPreset) {
+  startWizard();
+  HBXPreset* chosen = new HBXPreset();
+  mResize.endPreset = chosen;
+  QSignalSpy complete(mWizard.get(), &KLPluginWizard::pluginWizardComplete);
+  const QStringList files{QStringLiteral("/p/a.jpg"), QStringLiteral("/p/b.jpg"), QStringLiteral("/p/c.jpg")};
+  mWizard->start(files, kResize, QString(), kPluginWizardModeNormal, kHBXRunModeNormal);
+  EXPECT_TRUE(mWizard->isRunning());
+  {
+    // The window refuses to close while the wizard runs.
+    apptest::ScopedAnswerer answerer({0});
+    EXPECT_FALSE(mWindow->canClose());
+  }
+  // The user applies on the first and third file and cancels the second.
+  const HBXExitMode exits[] = {kHBXExitModeApply, kHBXExitModeCancel, kHBXExitModeApply};
+  for (HBXExitMode mode : exits) {
+    settle();
+    ASSERT_EQ(mManager->pluginForID(kResize), mManager->currentPlugin());
+    EXPECT_FALSE(mManager->pluginsEnabled());
+    mWindow->exitPlugin(mode);
+    settle();
+  }
+  EXPECT_FALSE(mWizard->isRunning());
+  EXPECT_EQ(1, complete.count());
+  EXPECT_EQ((QStringList{QStringLiteral("saved /p/a.jpg"), QStringLiteral("closed /p/b.jpg"),
+                         QStringLiteral("saved /p/c.jpg")}),
+            mClosed);
+  EXPECT_EQ(QStringList{QStringLiteral("/p/b.jpg")}, mWizard->unprocessedFiles());
+  // The first file starts without a preset, the others with the one the module ended with.
+  ASSERT_EQ(3, mResize.startPresets.size());
+  EXPECT_EQ(nullptr, mResize.startPresets[0]);
+  EXPECT_EQ(chosen, mResize.startPresets[1]);
+  EXPECT_EQ(chosen, mResize.startPresets[2]);
+  // The module that was current comes back and the buttons work again.
+  EXPECT_EQ(mManager->pluginForID(kBrowse), mManager->currentPlugin());
+  EXPECT_TRUE(mManager->pluginsEnabled());
+  apptest::ScopedAnswerer answerer({0});
+  EXPECT_TRUE(mWindow->canClose());
+  chosen->Release();
+}
+
+TEST_F(ModuleWizardTest, FilesThatAreNotProcessedAreReported) {
+  struct Case {
+    const char* name;
+    QString module;
+    QStringList files;
+    bool opens;
+    int activations;  // of the module
+    QStringList unprocessed;
+  };
+  const QStringList three{QStringLiteral("/p/a.jpg"), QStringLiteral("/p/b.jpg"), QStringLiteral("/p/c.jpg")};
+  const Case cases[] = {
+      {"an empty list stops at once", kResize, {}, true, 0, {}},
+      {"the editing module edits only the first file", kEditing, three, true, 1, three.mid(1)},
+      {"files that do not open are skipped", kResize, three, false, 0, three},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    mBrowse.selection.clear();
+    mClosed.clear();
+    mCurrentFile.clear();
+    mEditing.startPresets.clear();
+    mResize.startPresets.clear();
+    startWizard(c.opens);
+    QSignalSpy complete(mWizard.get(), &KLPluginWizard::pluginWizardComplete);
+    mWizard->start(c.files, c.module, QString(), kPluginWizardModeNormal, kHBXRunModeNormal);
+    for (int i = 0; i < c.activations; ++i) {
+      settle();
+      mWindow->exitPlugin(kHBXExitModeApply);
+    }
+    settle();
+    EXPECT_FALSE(mWizard->isRunning());
+    EXPECT_EQ(1, complete.count());
+    EXPECT_EQ(c.unprocessed, mWizard->unprocessedFiles());
+    RecordingModule& module = c.module == kEditing ? mEditing : mResize;
+    EXPECT_EQ(c.activations, module.startPresets.size());
+    EXPECT_EQ(mManager->pluginForID(kBrowse), mManager->currentPlugin());
+  }
 }
 
 }  // namespace
