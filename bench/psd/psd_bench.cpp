@@ -1,8 +1,10 @@
 // The PSD reader and writer on a 6000 x 4000, 16-bit, 3-layer RGB document: write and read
-// with ZIP channels and with RLE channels (the RLE file is written by ImageMagick from the
-// ZIP one), one channel's RLE and ZIP decoding beside zlib's own inflate of the same data,
+// with ZIP channels and with RLE channels (the whole-file writer stores 16-bit layers with
+// ZIP, so the RLE write is timed on the layer information; the RLE file read is written by
+// ImageMagick from the ZIP one), one channel's RLE and ZIP decoding beside zlib's own inflate of the same data,
 // and the whole read beside ImageMagick's read of the same files in the same run.
 //   psd_bench [folder]   (default: $TMPDIR or /tmp)
+#include "PSDLayerRec.h"
 #include "PSDPixelStorage.h"
 
 #include <ZRDocument/ZRDoc.h>
@@ -23,6 +25,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -145,6 +148,44 @@ void ChannelDecoding(__ZRImage* source) {
   ZRImageRelease(target);
 }
 
+// The layer information of a PSD (record count, layer records, every layer's channel data)
+// written to a file by the writer's own layer records with the given channel compression:
+// the part of a layered file that holds its pixels. The whole-file writer picks ZIP for
+// 16-bit layers; this is how its RLE write is timed on the same layers.
+double LayerDataWrite(__ZRDoc* doc, psd::PSDCompressionType compression, const std::string& path, double& bytes) {
+  CFURLRef url = CreateURL(path);
+  const double seconds = BestSeconds([&] {
+    std::vector<PSDLayerRec*> records;
+    int32_t result = 0;
+    for (int32_t i = ZRDocGetLayerCount(doc) - 1; i >= 0 && result == 0; --i) {
+      auto* record = new PSDLayerRec(psd::kVersionPSD);
+      record->mColorMode = psd::kModeRGB;
+      record->mDepth = 16;
+      result = record->SetFromLayer(ZRDocGetLayerAtIndex(doc, i), compression, kZRColorSpaceRGB, 16);
+      records.push_back(record);
+    }
+    __ZRStream* stream = ZRStreamCreateForFile(url, CFSTR("wb"));
+    if (result == 0) result = ZRStreamOpen(stream);
+    ZRStreamSetByteOrder(stream, kZRStreamByteOrderBigEndian);
+    if (result == 0) result = ZRStreamWriteInt16(stream, static_cast<int16_t>(-static_cast<int16_t>(records.size())));
+    for (PSDLayerRec* record : records)
+      if (result == 0) result = record->Write(stream);
+    int32_t counter = 0;
+    for (PSDLayerRec* record : records)
+      if (result == 0) result = record->WritePixels(stream, nullptr, counter);
+    for (PSDLayerRec* record : records)
+      if (result == 0) result = record->UpdateChannelDataLengths(stream);
+    int64_t end = 0;
+    if (result == 0) result = ZRStreamGetLength2(stream, end);
+    bytes = static_cast<double>(end);
+    ZRStreamRelease(stream);
+    for (PSDLayerRec* record : records) record->Release();
+    if (result != 0) std::printf("layer data write failed: %d\n", result);
+  });
+  CFRelease(url);
+  return seconds;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -170,7 +211,16 @@ int main(int argc, char** argv) {
   const double write = BestSeconds([&] {
     if (ZRImageFormatSaveDoc(zipURL, kZRImageFormatPSD, nullptr, doc, nullptr) != 0) std::printf("write failed\n");
   });
-  std::printf("write, ZIP channels: %.2f s, %.0f MB/s of layer samples\n", write, MB(layerBytes) / write);
+  std::printf("write, ZIP channels: %.2f s, %.0f MB/s of layer samples (whole file, with its uncompressed "
+              "composite)\n", write, MB(layerBytes) / write);
+  const std::string layerPath = folder + "/psd-bench-layers.bin";
+  for (const auto& [compression, name] : {std::pair{psd::kCompressionRLE, "RLE"}, std::pair{psd::kCompressionZip, "ZIP"}}) {
+    double bytes = 0;
+    const double seconds = LayerDataWrite(doc, compression, layerPath, bytes);
+    std::printf("write of the layer information, %s channels: %.2f s, %.0f MB/s of layer samples (%.0f%% of raw)\n",
+                name, seconds, MB(layerBytes) / seconds, 100.0 * bytes / layerBytes);
+  }
+  std::remove(layerPath.c_str());
   ZRDocRelease(doc);
 
   const bool haveMagick = RunProgram({"/usr/bin/convert", zipPath, "-compress", "RLE", rlePath}) == 0;

@@ -35,6 +35,10 @@ bool ExtensionIs(CFStringRef extension, CFStringRef wanted) {
   return extension && CFStringCompare(extension, wanted, kCFCompareCaseInsensitive) == kCFCompareEqualTo;
 }
 
+bool ContainsMRW(CFStringRef extension) {
+  return extension && CFStringFind(extension, CFSTR("mrw"), kCFCompareCaseInsensitive).location != kCFNotFound;
+}
+
 // The raw engine's proxy of a raw file in a new document (+1 in `doc`, or none).
 int32_t BuildRawProxy(CFURLRef location, CFStringRef extension, int32_t threads, __ZRImageFormatOptions* options,
                       __ZRProgress* progress, ZRSize size, __ZRDoc*& doc) {
@@ -241,15 +245,30 @@ int32_t ZRImageFormatGetPreviews2(CFURLRef location, __ZRImageFormatOptions* opt
       done = true;
     }
   }
+  __ZRMetaData* held = nullptr;
   if (!done && (decode || !found || result != 0)) {
-    // What the extractor found of an MRW file belongs merged into the decode that follows;
-    // the metadata record cannot merge records yet, so it goes with the extractor's document.
+    // The extractor reads more of an MRW file's metadata than its decoder does: keep it for
+    // the decode that follows.
+    if (found && ContainsMRW(extension)) {
+      held = ZRDocGetMetaData(found);
+      if (held) ZRMetaDataRetain(held);
+    }
     if (found) ZRDocRelease(found);
     found = nullptr;
     const bool stop = (metaOnly && ZRImageFormatIsRawFile(location)) || ExtensionIs(extension, CFSTR("dng"));
     if (!stop) {
       __ZRDoc* decoded = nullptr;
       const int32_t decodeResult = DecodeForPreview(location, options, progress, types, threads, impl, size, decoded);
+      int32_t mergeResult = 0;
+      if (decoded && held) {
+        __ZRMetaData* target = ZRDocGetMetaData(decoded);
+        if (target) mergeResult = ZRMetaDataMerge(target, held);
+        else ZRDocSetMetaData(decoded, held);
+        if (mergeResult != 0) {
+          ZRDocRelease(decoded);
+          decoded = nullptr;
+        }
+      }
       if (decoded) {
         __ZRMetaData* meta = ZRDocGetMetaData(decoded);
         int32_t orientation = 0;
@@ -259,9 +278,11 @@ int32_t ZRImageFormatGetPreviews2(CFURLRef location, __ZRImageFormatOptions* opt
           metabridge::SetDimensions(meta, ZRSize{stored.height, stored.width});
         found = decoded;
       }
-      if (decodeResult != 0 || decoded) result = decodeResult;
+      if (mergeResult != 0) result = mergeResult;
+      else if (decodeResult != 0 || decoded) result = decodeResult;
     }
   }
+  if (held) ZRMetaDataRelease(held);
   if (result == 0 && found) {
     *doc = found;
     found = nullptr;

@@ -1,6 +1,7 @@
 #include "BaseProductIPCFiles.h"
 
 #include "CBaseCoreFile.h"
+#include "CBaseCoreFileSupport.h"
 #include "ZRErrors.h"
 #include "ZRLog.h"
 #include "ZRUtils.h"
@@ -49,14 +50,9 @@ bool GetBoundedInteger(CFDictionaryRef dictionary, CFStringRef key, int64_t mini
 // The UTF-8 length of a string that can be an argument of a command line; -1 when it
 // holds a NUL or text that has no UTF-8 form (half of a surrogate pair).
 int64_t ArgumentBytes(CFStringRef text) {
-  const CFIndex length = CFStringGetLength(text);
-  for (CFIndex i = 0; i < length; ++i) {
-    if (CFStringGetCharacterAtIndex(text, i) == 0) return -1;
-  }
-  CFIndex bytes = 0;
-  const CFIndex converted =
-      CFStringGetBytes(text, CFRangeMake(0, length), kCFStringEncodingUTF8, 0, false, nullptr, 0, &bytes);
-  return converted == length ? static_cast<int64_t>(bytes) : -1;
+  QByteArray utf8;
+  if (!cbasefile_internal::CopyUtf8(text, &utf8) || utf8.contains('\0')) return -1;
+  return utf8.size();
 }
 
 // Writes a property list as XML, replacing the file.

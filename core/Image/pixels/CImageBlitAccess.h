@@ -6,9 +6,10 @@
 //    source takes its rows where they lie.
 //  - A tiled source other than the destination may be read through its native tiles (the
 //    stretches do), and a tiled destination other than the source written through them,
-//    one tile at a time under the tile's use lock, a thread holding no other tile
-//    meanwhile: each tile is held only while the pixels that lie in it are worked on, so
-//    threads seldom wait for one, and never in a circle.
+//    one tile at a time under the tile's use lock: each tile is held only while the
+//    pixels that lie in it are worked on, so threads seldom wait for one. A thread holds
+//    at most one tile of each image, takes the source's first and waits for nothing while
+//    it holds the destination's, so threads never wait in a circle.
 //  - Otherwise images are read and written through Read and Write, which take no record
 //    mutex for the tiled and solid-fill kinds, so that helper threads may call them.
 // Any other arrangement (an image blitted into itself, for instance) runs on the blit's

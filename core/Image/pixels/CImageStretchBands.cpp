@@ -4,6 +4,7 @@
 #include "CImageBlitScratch.h"
 #include "CImageBlitSourceRows.h"
 #include "CImageRecFile.h"
+#include "CImageStretchOutput.h"
 #include "CImageStretchTiledSource.h"
 #include "CImageStretchWorkers.h"
 #include "CImageTile.h"
@@ -41,8 +42,7 @@ struct Stretch {
   const CImageStretchTiledSource* tiledSource;  // a tiled source read in place, or null
   uint8_t* directDest;  // the rectangle's first pixel in a memory destination, or null
   int64_t directRowBytes;
-  // A tiled destination written tile by tile in place, or null. Never with a tiled source,
-  // whose tiles a thread holds while it makes rows: the rows go through Write then.
+  // A tiled destination written tile by tile in place, or null.
   CImageRecFile* tiledDest;
   int64_t outRowBytes;
   int32_t bandRows;           // rows a piece makes at most
@@ -57,39 +57,6 @@ struct Stretch {
 void Fail(Stretch& stretch, int32_t result) {
   int32_t none = 0;
   stretch.failure.compare_exchange_strong(none, result, std::memory_order_relaxed);
-}
-
-// Rows j0 .. j1 - 1 (inside one row of tiles) made straight into the destination's
-// tiles, one tile at a time. Pieces start at different tiles so that threads at work on
-// the same row of tiles seldom wait for each other's tile.
-int32_t MakeIntoTiles(const Stretch& stretch, const CImageBlitSourceRows& rows, int32_t j0, int32_t j1, int32_t piece) {
-  CImageRecFile* image = stretch.tiledDest;
-  const ZRRect& rect = stretch.destRect;
-  const int64_t colBytes = image->GetColBytes();
-  int32_t firstRow, firstCol, lastRow, lastCol;
-  image->GetTileRange(ZRRect{rect.x, rect.y + j0, rect.width, j1 - j0}, firstRow, firstCol, lastRow, lastCol);
-  const int32_t columns = lastCol - firstCol + 1;
-  for (int32_t step = 0; step < columns; ++step) {
-    const int32_t col = firstCol + (piece + step) % columns;
-    CImageTile* tile = nullptr;
-    const int32_t result = image->GetNativeTile(firstRow, col, 0, tile);
-    if (result != 0) return result;
-    // The part of the rows inside this tile: pixels i0 .. i1 - 1 of the rectangle.
-    const int32_t tileX = tile->GetX();
-    const int32_t tileY = tile->GetY();
-    const int32_t i0 = std::max(rect.x, tileX) - rect.x;
-    const int32_t i1 = static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(rect.x) + rect.width,
-                                                              static_cast<int64_t>(tileX) + tile->GetWidth()) -
-                                            rect.x);
-    const int64_t tileRowBytes = tile->GetRowBytes();
-    uint8_t* out = tile->GetDataPtr() + (static_cast<int64_t>(rect.y) + j0 - tileY) * tileRowBytes +
-                   (static_cast<int64_t>(rect.x) + i0 - tileX) * colBytes;
-    stretch.maker->MakeRows(CImageStretchSourceView::FromStrip(rows, 0, stretch.sourceRect.width), j0, j1, i0, i1, out,
-                            tileRowBytes);
-    tile->SetDirty(true);
-    tile->ReleaseUse();
-  }
-  return 0;
 }
 
 void MakePiece(Stretch& stretch, int32_t piece, int32_t slot) {
@@ -109,20 +76,21 @@ void MakePiece(Stretch& stretch, int32_t piece, int32_t slot) {
     if (result != 0) return Fail(stretch, result);
     state.opened = true;
   }
-  // Where the rows go: a memory destination's own rows, or the band for Write.
+  // Where the rows go: a tiled destination's tiles, a memory destination's own rows, or
+  // the band for Write.
   uint8_t* out = stretch.directDest ? stretch.directDest + j0 * stretch.directRowBytes : state.band.Bytes();
   const int64_t outRowBytes = stretch.directDest ? stretch.directRowBytes : stretch.outRowBytes;
+  const CImageStretchOutput output =
+      stretch.tiledDest ? CImageStretchOutput::ToTiles(stretch.tiledDest, stretch.destRect)
+                        : CImageStretchOutput::ToMemory(out, outRowBytes, j0, stretch.destination->GetColBytes());
   int32_t result;
   if (stretch.tiledSource) {
-    result = stretch.tiledSource->MakeRows(*stretch.maker, j0, j1, out, outRowBytes, state.rows, state.edge, piece);
+    result = stretch.tiledSource->MakeRows(*stretch.maker, j0, j1, output, state.rows, state.edge, piece);
   } else {
     result = state.rows.Load(stretch.firstRow[j0], stretch.lastRow[j1 - 1]);
-    if (result == 0 && stretch.tiledDest) {
-      result = MakeIntoTiles(stretch, state.rows, j0, j1, piece);
-    } else if (result == 0) {
-      const auto rows = CImageStretchSourceView::FromStrip(state.rows, 0, stretch.sourceRect.width);
-      stretch.maker->MakeRows(rows, j0, j1, 0, stretch.destRect.width, out, outRowBytes);
-    }
+    if (result == 0)
+      result = output.Make(*stretch.maker, CImageStretchSourceView::FromStrip(state.rows, 0, stretch.sourceRect.width),
+                           j0, j1, 0, stretch.destRect.width, piece);
   }
   if (result == 0 && throughWrite) {
     const ZRRect& rect = stretch.destRect;
@@ -218,7 +186,7 @@ int32_t CImageStretchBands::Run(CImageRec* source, const ZRRect& sourceRect, CIm
                   sourceTiles ? &tiledSource : nullptr,
                   access.GetDirectDest(),
                   access.GetDirectRowBytes(),
-                  sourceTiles ? nullptr : destTiles,
+                  destTiles,
                   outRowBytes,
                   bandRows,
                   pieceStart,

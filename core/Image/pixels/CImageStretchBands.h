@@ -9,8 +9,9 @@
 // a tiled source is read where its rows lie, tile by tile (CImageStretchTiledSource),
 // other sources are read into strips (CImageBlitSourceRows); a memory destination is
 // written where its rows lie, a tiled destination's tiles in place one at a time under
-// their use locks when the source is not tiled, and other destinations through Write. A
-// thread holds one tile at a time. Progress reports stay on the blit's thread.
+// their use locks (CImageStretchOutput), and other destinations through Write. A thread
+// holds at most one tile of each image, the source's first. Progress reports stay on the
+// blit's thread.
 #pragma once
 
 #include "CBaseProgress.h"

@@ -2,6 +2,7 @@
 
 #include "CImageRecFile.h"
 #include "CImageStretchBands.h"
+#include "CImageStretchOutput.h"
 #include "CImageStretchSourceView.h"
 #include "CImageTile.h"
 #include "ZRErrors.h"
@@ -46,9 +47,9 @@ int32_t CImageStretchTiledSource::Plan(CImageRecFile* image, const ZRRect& rect,
   return 0;
 }
 
-int32_t CImageStretchTiledSource::MakeRows(const CImageStretchRowMaker& maker, int32_t j0, int32_t j1, uint8_t* out,
-                                           int64_t outRowBytes, CImageBlitSourceRows& strip, CImageBlitScratch& edge,
-                                           int32_t start) const {
+int32_t CImageStretchTiledSource::MakeRows(const CImageStretchRowMaker& maker, int32_t j0, int32_t j1,
+                                           const CImageStretchOutput& output, CImageBlitSourceRows& strip,
+                                           CImageBlitScratch& edge, int32_t start) const {
   // The rows come in runs: rows whose two source rows share a tile row (by tile row,
   // which only grows), and between them rows that read across an edge between two tile
   // rows.
@@ -63,10 +64,10 @@ int32_t CImageStretchTiledSource::MakeRows(const CImageStretchRowMaker& maker, i
     if (across) {
       result = strip.Load(mFirstRow[ja], mLastRow[jb - 1]);
       if (result == 0)
-        maker.MakeRows(CImageStretchSourceView::FromStrip(strip, 0, mRect.width), ja, jb, 0, mDestWidth,
-                       out + (ja - j0) * outRowBytes, outRowBytes);
+        result = output.Make(maker, CImageStretchSourceView::FromStrip(strip, 0, mRect.width), ja, jb, 0, mDestWidth,
+                             start);
     } else {
-      result = MakeTileRow(maker, j0, ja, jb, tileRow, out, outRowBytes, edge, start);
+      result = MakeTileRow(maker, ja, jb, tileRow, output, edge, start);
     }
     if (result != 0) return result;
     ja = jb;
@@ -74,21 +75,21 @@ int32_t CImageStretchTiledSource::MakeRows(const CImageStretchRowMaker& maker, i
   return 0;
 }
 
-int32_t CImageStretchTiledSource::MakeTileRow(const CImageStretchRowMaker& maker, int32_t j0, int32_t ja, int32_t jb,
-                                              int32_t tileRow, uint8_t* out, int64_t outRowBytes,
+int32_t CImageStretchTiledSource::MakeTileRow(const CImageStretchRowMaker& maker, int32_t ja, int32_t jb,
+                                              int32_t tileRow, const CImageStretchOutput& output,
                                               CImageBlitScratch& edge, int32_t start) const {
-  uint8_t* rows = out + (ja - j0) * outRowBytes;
   for (int32_t step = 0; step < mSpanCount; ++step) {
     const Span& span = mSpans[(start + step) % mSpanCount];
-    uint8_t* to = rows + span.i0 * mColBytes;
     if (span.tileCol >= 0) {
       CImageTile* tile = nullptr;
       const int32_t result = mImage->GetNativeTile(tileRow, span.tileCol, 0, tile);
       if (result != 0) return result;
       const auto view = CImageStretchSourceView::FromMemory(tile->GetDataPtr(), tile->GetRowBytes(), tile->GetY(),
                                                             tile->GetX() - mRect.x, tile->GetWidth());
-      maker.MakeRows(view, ja, jb, span.i0, span.i1, to, outRowBytes);
+      // The destination's tiles are taken while this one is held (see CImageStretchOutput).
+      const int32_t made = output.Make(maker, view, ja, jb, span.i0, span.i1, start);
       tile->ReleaseUse();
+      if (made != 0) return made;
       continue;
     }
     // Across a vertical edge: the few columns read, for every row from the run's first
@@ -104,8 +105,10 @@ int32_t CImageStretchTiledSource::MakeTileRow(const CImageStretchRowMaker& maker
     const int32_t result =
         mImage->Read(ZRRect{mRect.x + span.first, top, width, height}, 0, mPlanes - 1, edge.Bytes(), rowBytes, 0);
     if (result != 0) return result;
-    maker.MakeRows(CImageStretchSourceView::FromMemory(edge.Bytes(), rowBytes, top, span.first, width), ja, jb,
-                   span.i0, span.i1, to, outRowBytes);
+    const int32_t made = output.Make(
+        maker, CImageStretchSourceView::FromMemory(edge.Bytes(), rowBytes, top, span.first, width), ja, jb, span.i0,
+        span.i1, start);
+    if (made != 0) return made;
   }
   return 0;
 }

@@ -22,6 +22,7 @@
 #include <stdint.h>
 
 class CImageRecFile;
+class CImageStretchOutput;
 class CImageStretchRowMaker;
 
 class CImageStretchTiledSource {
@@ -38,15 +39,15 @@ class CImageStretchTiledSource {
   int32_t Plan(CImageRecFile* image, const ZRRect& rect, int32_t destWidth, const int32_t* firstRow,
                const int32_t* lastRow, const int32_t* firstColumn, const int32_t* lastColumn);
 
-  // Makes every column of destination rows j0 .. j1 - 1 with `maker` into `out` (the
-  // first pixel of row j0), rows `outRowBytes` apart. `strip` is the calling thread's,
+  // Makes every column of destination rows j0 .. j1 - 1 with `maker` into `output` (one
+  // row of a tiled destination's tiles at most). `strip` is the calling thread's,
   // opened on the whole rectangle without lending and able to hold every row in use
   // between firstRow[j0] and lastRow[j1 - 1]; `edge` is the thread's buffer for the
   // copies at vertical tile edges. The spans of columns are taken from the `start`th on
   // (modulo their count), so that pieces made at the same time begin at different tiles.
   // A tile load's or a read's failure as it comes; 1002 when the edge buffer cannot be
   // had.
-  int32_t MakeRows(const CImageStretchRowMaker& maker, int32_t j0, int32_t j1, uint8_t* out, int64_t outRowBytes,
+  int32_t MakeRows(const CImageStretchRowMaker& maker, int32_t j0, int32_t j1, const CImageStretchOutput& output,
                    CImageBlitSourceRows& strip, CImageBlitScratch& edge, int32_t start) const;
 
  private:
@@ -61,9 +62,9 @@ class CImageStretchTiledSource {
   };
 
   int32_t TileRowOf(int32_t y) const { return (y - mTop) / mTileSize; }
-  // Rows ja .. jb - 1 of a piece from j0 whose source rows all lie in tile row `tileRow`.
-  int32_t MakeTileRow(const CImageStretchRowMaker& maker, int32_t j0, int32_t ja, int32_t jb, int32_t tileRow,
-                      uint8_t* out, int64_t outRowBytes, CImageBlitScratch& edge, int32_t start) const;
+  // Rows ja .. jb - 1 of a piece whose source rows all lie in tile row `tileRow`.
+  int32_t MakeTileRow(const CImageStretchRowMaker& maker, int32_t ja, int32_t jb, int32_t tileRow,
+                      const CImageStretchOutput& output, CImageBlitScratch& edge, int32_t start) const;
 
   CImageRecFile* mImage = nullptr;
   ZRRect mRect{0, 0, 0, 0};

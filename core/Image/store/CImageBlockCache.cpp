@@ -11,6 +11,13 @@ CImageBlockCache::CImageBlockCache(size_t minCachedBytes, int maxCachedBlocks, s
       mMaxCachedBytes(maxCachedBytes),
       mHugePages(hugePages) {}
 
+CImageBlockCache::CImageBlockCache(size_t minCachedBytes, int maxCachedBlocks, size_t maxCachedBytes, Source source)
+    : mMinCachedBytes(minCachedBytes),
+      mMaxCachedBlocks(std::min(maxCachedBlocks, kMaxBlocks)),
+      mMaxCachedBytes(maxCachedBytes),
+      mHugePages(false),
+      mSource(source) {}
+
 CImageBlockCache::~CImageBlockCache() { Trim(); }
 
 void* CImageBlockCache::TakeCached(size_t size) {
@@ -26,26 +33,30 @@ void* CImageBlockCache::TakeCached(size_t size) {
   return nullptr;
 }
 
-void* CImageBlockCache::Allocate(size_t size) {
-  if (!mHugePages || size < kHugePageBytes) return std::malloc(size);
+void* CImageBlockCache::Allocate(size_t size, bool zeroed) {
+  if (mSource.take) return mSource.take(size, zeroed);
+  // Fresh memory from the system is zero already; calloc knows when it can skip the pass.
+  if (!mHugePages || size < kHugePageBytes) return zeroed ? std::calloc(1, size) : std::malloc(size);
   void* block = nullptr;
   if (posix_memalign(&block, kHugePageBytes, size) != 0) return nullptr;
   // Only advice: where huge pages are not granted the block works as any other.
   madvise(block, size & ~(kHugePageBytes - 1), MADV_HUGEPAGE);
-  return block;
+  return zeroed ? std::memset(block, 0, size) : block;
+}
+
+void CImageBlockCache::Free(void* block, size_t size) {
+  if (mSource.give) mSource.give(block, size);
+  else std::free(block);
 }
 
 void* CImageBlockCache::Take(size_t size) {
   if (void* block = TakeCached(size)) return block;
-  return Allocate(size);
+  return Allocate(size, false);
 }
 
 void* CImageBlockCache::TakeZeroed(size_t size) {
   if (void* block = TakeCached(size)) return std::memset(block, 0, size);
-  // Fresh memory from the system is zero already; calloc knows when it can skip the pass.
-  if (!mHugePages || size < kHugePageBytes) return std::calloc(1, size);
-  void* block = Allocate(size);
-  return block ? std::memset(block, 0, size) : nullptr;
+  return Allocate(size, true);
 }
 
 void CImageBlockCache::Give(void* block, size_t size) {
@@ -58,7 +69,7 @@ void CImageBlockCache::Give(void* block, size_t size) {
       return;
     }
   }
-  std::free(block);
+  Free(block, size);
 }
 
 void CImageBlockCache::Trim() {
@@ -71,7 +82,7 @@ void CImageBlockCache::Trim() {
     mCount = 0;
     mBytes = 0;
   }
-  for (int index = 0; index < count; ++index) std::free(taken[index].block);
+  for (int index = 0; index < count; ++index) Free(taken[index].block, taken[index].size);
 }
 
 size_t CImageBlockCache::GetCachedBytes() {

@@ -8,8 +8,10 @@
 // size and advised as huge-page memory, so that their first touch faults once per 2 MiB
 // rather than once per 4 KiB where the system grants such pages.
 //
-// Every block is one that std::free (and std::realloc) accept. Thread-safe; the lock guards
-// the cache only and is a leaf: nothing else is called while it is held.
+// Fresh blocks come from a source: the C library by default, so that every block is one
+// that std::free (and std::realloc) accept, or the source given, which then takes back
+// every block the cache lets go. Thread-safe; the lock guards the cache only and is a leaf:
+// nothing else is called while it is held.
 #pragma once
 
 #include <mutex>
@@ -19,7 +21,14 @@ class CImageBlockCache {
  public:
   static constexpr size_t kHugePageBytes = 2 * 1024 * 1024;
 
+  // Where fresh blocks come from and where the blocks the cache lets go return to.
+  struct Source {
+    void* (*take)(size_t size, bool zeroed);
+    void (*give)(void* block, size_t size);
+  };
+
   CImageBlockCache(size_t minCachedBytes, int maxCachedBlocks, size_t maxCachedBytes, bool hugePages);
+  CImageBlockCache(size_t minCachedBytes, int maxCachedBlocks, size_t maxCachedBytes, Source source);
   CImageBlockCache(const CImageBlockCache&) = delete;
   CImageBlockCache& operator=(const CImageBlockCache&) = delete;
   ~CImageBlockCache();
@@ -44,13 +53,16 @@ class CImageBlockCache {
 
   // A cached block of exactly `size` bytes, or null.
   void* TakeCached(size_t size);
-  // A fresh block from the C library.
-  void* Allocate(size_t size);
+  // A fresh block from the source.
+  void* Allocate(size_t size, bool zeroed);
+  // A block back to the source.
+  void Free(void* block, size_t size);
 
   const size_t mMinCachedBytes;
   const int mMaxCachedBlocks;  // at most kMaxBlocks
   const size_t mMaxCachedBytes;
   const bool mHugePages;
+  const Source mSource{};
   std::mutex mLock;  // guards the fields below
   Cached mBlocks[kMaxBlocks] = {};
   int mCount = 0;

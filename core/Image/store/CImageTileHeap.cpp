@@ -1,14 +1,34 @@
 #include "CImageTileHeap.h"
 
 #include "CImageBlockCache.h"
+#include "CImageTileArena.h"
+
+#include <cstdlib>
 
 namespace CImageTileHeap {
 
 namespace {
 
-CImageBlockCache& GetCache() {
+CImageTileArena& GetArena() {
   // Never destroyed: tiles freed by static destructors at exit may still give blocks back.
-  static CImageBlockCache* const cache = new CImageBlockCache(kMinCachedBytes, kMaxCachedBlocks, kMaxCachedBytes, false);
+  static CImageTileArena* const arena = new CImageTileArena();
+  return *arena;
+}
+
+// Big blocks come from the arenas, small ones (row and strip tiles) from the C library.
+void* TakeFresh(size_t size, bool zeroed) {
+  if (size >= kMinArenaBytes) return GetArena().Take(size, zeroed);
+  return zeroed ? std::calloc(1, size) : std::malloc(size);
+}
+
+void GiveBack(void* block, size_t size) {
+  if (size >= kMinArenaBytes && GetArena().Give(block, size)) return;
+  std::free(block);
+}
+
+CImageBlockCache& GetCache() {
+  static CImageBlockCache* const cache =
+      new CImageBlockCache(kMinCachedBytes, kMaxCachedBlocks, kMaxCachedBytes, CImageBlockCache::Source{&TakeFresh, &GiveBack});
   return *cache;
 }
 
@@ -23,5 +43,7 @@ void Give(void* block, size_t size) { GetCache().Give(block, size); }
 void Trim() { GetCache().Trim(); }
 
 size_t GetCachedBytes() { return GetCache().GetCachedBytes(); }
+
+size_t GetArenaBlocksOut() { return GetArena().GetBlocksOut(); }
 
 }  // namespace CImageTileHeap

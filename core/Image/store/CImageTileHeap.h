@@ -3,7 +3,9 @@
 // library: a purged tile's block usually serves the very next tile loaded, so a purge and
 // reload cycle costs no allocation and no fresh pages (whose first touch costs a page
 // fault per 4 KiB). Blocks below kMinCachedBytes (row and strip tiles) and blocks beyond
-// the cache's bounds go straight back to the C library.
+// the cache's bounds go back where they came from: big blocks are carved from huge-page
+// arenas (CImageTileArena), whose first touch costs far fewer page faults than the C
+// library's separate mappings, small ones from the C library.
 //
 // Thread-safe. Its lock guards the cache only and is a leaf: nothing else is called while
 // it is held.
@@ -16,6 +18,7 @@ namespace CImageTileHeap {
 constexpr size_t kMinCachedBytes = 64 * 1024;
 constexpr int kMaxCachedBlocks = 16;
 constexpr size_t kMaxCachedBytes = 64 * 1024 * 1024;
+constexpr size_t kMinArenaBytes = 64 * 1024;
 
 // A block of `size` bytes (contents undefined), or null when the heap refuses.
 void* Take(size_t size);
@@ -27,5 +30,7 @@ void Give(void* block, size_t size);
 void Trim();
 // The bytes waiting in the cache (for reports and tests).
 size_t GetCachedBytes();
+// The arena blocks handed out and not given back (for tests).
+size_t GetArenaBlocksOut();
 
 }  // namespace CImageTileHeap

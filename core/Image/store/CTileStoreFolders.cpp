@@ -3,7 +3,10 @@
 #include "CBaseCoreFile.h"
 #include "ZRErrors.h"
 #include "ZRLog.h"
+#include "zrsys/ZRSysFolders.h"
 #include "zrsys/ZRSysProcesses.h"
+
+#include <QFile>
 
 #include <cerrno>
 #include <climits>
@@ -11,7 +14,6 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -22,14 +24,6 @@ namespace {
 
 constexpr char kStorePrefix[] = "ZRImageCache-";
 constexpr char kMarkerName[] = "ZRTempCacheFile.txt";
-
-std::string HomeFolder() {
-  const char* home = std::getenv("HOME");
-  if (home && home[0] == '/') return home;
-  const passwd* entry = ::getpwuid(::geteuid());
-  if (entry && entry->pw_dir && entry->pw_dir[0] == '/') return entry->pw_dir;
-  return std::string();
-}
 
 int32_t DeleteTree(const std::string& path) {
   CFURLRef url = CreateURL(path, true);
@@ -59,12 +53,7 @@ bool ParseStoreFolderName(const char* name, pid_t* pid) {
   return true;
 }
 
-std::string DefaultCacheFolder() {
-  const char* cache = std::getenv("XDG_CACHE_HOME");
-  if (cache && cache[0] == '/') return cache;
-  const std::string home = HomeFolder();
-  return home.empty() ? home : home + "/.cache";
-}
+std::string DefaultCacheFolder() { return QFile::encodeName(zrsysUserCacheFolder()).toStdString(); }
 
 std::string PathOf(CFURLRef url) {
   if (!url) return std::string();

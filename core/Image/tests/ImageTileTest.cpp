@@ -72,7 +72,6 @@ TEST(CImageTileHeap, BigBlocksComeBackForTheSameSizeWithinTheBounds) {
   // Another size is not served by the cached block.
   void* other = CImageTileHeap::Take(big - 4096);
   EXPECT_NE(other, block);
-  std::free(other);
   std::memset(block, 0xff, big);
   void* again = CImageTileHeap::TakeZeroed(big);
   EXPECT_EQ(again, block);
@@ -89,6 +88,7 @@ TEST(CImageTileHeap, BigBlocksComeBackForTheSameSizeWithinTheBounds) {
   CImageTileHeap::Trim();
   EXPECT_EQ(CImageTileHeap::GetCachedBytes(), 0u);
   CImageTileHeap::Give(again, big);
+  CImageTileHeap::Give(other, big - 4096);
   CImageTileHeap::Trim();
 }
 

@@ -757,11 +757,22 @@ std::string SupportFolder(__ZRProduct* product, bool user, ZRProductSupportType 
 }
 
 // A product that no other test of the registry's folders is likely to fill; the folders
-// its stores make are removed again.
+// its stores make are removed again. The registry's folders lie under a data folder of
+// this process alone: ctest runs each test in a process of its own, in parallel, and
+// tests sharing the executable's data folder would empty each other's stores. The product
+// keeps its folder for the life of the process, so the data folder is made once.
 class ProductPresetManagerTest : public PresetManagerTest {
  protected:
+  static const std::string& ProcessDataFolder() {
+    static const std::string folder = zrtest::MakeTempFolder("product-data");
+    return folder;
+  }
+
   void SetUp() override {
     PresetManagerTest::SetUp();
+    ASSERT_FALSE(ProcessDataFolder().empty());
+    mEnvironment.set("XDG_DATA_HOME", (ProcessDataFolder() + "/user").c_str());
+    mEnvironment.set("XDG_DATA_DIRS", (ProcessDataFolder() + "/shared").c_str());
     ZRLocaleSetDefaultLanguageCode(kZRLocaleLanguageCodeEN);
     mProduct = ZRProductGetProduct(kZRProductKestinPortrait);
     ASSERT_NE(mProduct, nullptr);
@@ -781,6 +792,7 @@ class ProductPresetManagerTest : public PresetManagerTest {
     }
   }
 
+  zrtest::ScopedEnvironment mEnvironment;
   __ZRProduct* mProduct = nullptr;
 };
 

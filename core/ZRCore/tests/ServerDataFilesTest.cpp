@@ -326,6 +326,10 @@ TEST(CmdLineArgsFile, ArgumentsOutsideTheFormOfACommandLineAreRefused) {
   CFArrayAppendValue(withNumber.ref, number.ref);
   Held<CFMutableArrayRef> withNul(CFArrayCreateMutable(nullptr, 0, &kCFTypeArrayCallBacks));
   CFArrayAppendValue(withNul.ref, nulText.ref);
+  const UniChar halfPairUnits[] = {'-', 0xD800, 'x'};
+  Held<CFStringRef> halfPairText(CFStringCreateWithCharacters(nullptr, halfPairUnits, 3));
+  Held<CFMutableArrayRef> withHalfPair(CFArrayCreateMutable(nullptr, 0, &kCFTypeArrayCallBacks));
+  CFArrayAppendValue(withHalfPair.ref, halfPairText.ref);
   Held<CFArrayRef> longest(CreateArguments({std::string(131071, 'a')}));
   Held<CFArrayRef> tooLong(CreateArguments({std::string(131072, 'a')}));
   Held<CFArrayRef> tooMuch(CreateArguments(std::vector<std::string>(17, std::string(128 * 1024 - 1, 'b'))));
@@ -338,6 +342,7 @@ TEST(CmdLineArgsFile, ArgumentsOutsideTheFormOfACommandLineAreRefused) {
   const Case refused[] = {
       {"a number among the strings", withNumber.ref},
       {"a NUL inside an argument", withNul.ref},
+      {"half of a surrogate pair, which has no UTF-8 form", withHalfPair.ref},
       {"one argument of 131072 bytes", tooLong.ref},
       {"more than 2 MiB in all", tooMuch.ref},
       {"65537 arguments", tooMany.ref},

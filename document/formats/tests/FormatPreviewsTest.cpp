@@ -6,10 +6,12 @@
 #include "CImageFormat.h"
 #include "ImageFormatRegistry.h"
 
+#include <ZRDocument/ZRMetaData.h>
 #include <ZRDocument/ZRSmartRSRC.h>
 
 #include <sys/stat.h>
 
+#include <cctype>
 #include <fstream>
 
 namespace {
@@ -35,6 +37,12 @@ class FakeLibRaw : public CImageFormat {
     ++gLibRaw.reads;
     gLibRaw.metaDataOnly = GetOptions() ? ZRImageFormatOptionsGetMetaDataOnly(GetOptions()) : -1;
     doc = ZRDocCreateWithParams(ZRRect{0, 0, 4, 4}, kZRColorSpaceRGB, 8, 3, 1, 72, 72);
+    if (doc && ZRDocGetMetaData(doc)) {
+      ZRMetaDataSetMake(ZRDocGetMetaData(doc), CFSTR("Decoder make"));
+      ZRMetaDataSetModel(ZRDocGetMetaData(doc), CFSTR("Decoder model"));
+      const ZRSize stored{8, 4};
+      ZRMetaDataSetDimensions(ZRDocGetMetaData(doc), &stored);
+    }
     return 0;
   }
   int32_t SaveDoc(__ZRDoc*) override { return kZRNotSupportedErr; }
@@ -50,15 +58,27 @@ int32_t NoProxy(CFURLRef, int32_t, __ZRImageFormatOptions*, __ZRProgress*, ZRSiz
   return kZRRawEngineGaveUpErr;
 }
 
-// The extractor stand-in serves ".nef" files with a document holding only a thumbnail.
-bool ServesNef(CFURLRef location) {
+// The extractor stand-in serves ".nef" files with a document holding only a thumbnail, and
+// ".mrw" and ".pef" files with one holding only metadata (so a decode must follow).
+std::string Extension(CFURLRef location) {
   Owned<CFStringRef> extension(CFURLCopyPathExtension(location));
-  return extension && Utf8(extension) == "nef";
+  std::string text = extension ? Utf8(extension) : std::string();
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
 }
-int32_t ExtractThumbnail(CFURLRef, __ZRImageFormatOptions*, __ZRProgress*, __ZRMetaData*, __ZRDoc** doc) {
+bool ServesSome(CFURLRef location) {
+  const std::string extension = Extension(location);
+  return extension == "nef" || extension == "mrw" || extension == "pef";
+}
+int32_t Extract(CFURLRef location, __ZRImageFormatOptions*, __ZRProgress*, __ZRMetaData*, __ZRDoc** doc) {
   *doc = ZRDocCreate();
-  Image thumbnail(MakePatternImage(8, 6, 8, 3, kZRColorSpaceRGB, 0, 1));
-  ZRDocSetThumbnail(*doc, thumbnail);
+  if (Extension(location) == "nef") {
+    Image thumbnail(MakePatternImage(8, 6, 8, 3, kZRColorSpaceRGB, 0, 1));
+    ZRDocSetThumbnail(*doc, thumbnail);
+  } else {
+    ZRMetaDataSetMake(ZRDocGetMetaData(*doc), CFSTR("Extractor make"));
+    ZRMetaDataSetOrientation(ZRDocGetMetaData(*doc), 6);
+  }
   return 0;
 }
 
@@ -75,7 +95,7 @@ class Previews : public ::testing::Test {
     raw.isCameraSupportedByFile = &Unsupported;
     raw.buildProxy = &NoProxy;
     ImageFormatRegistry::SetRawReaderServices(&raw);
-    const ImageFormatRegistry::PreviewExtractor extractor{&ServesNef, &ExtractThumbnail};
+    const ImageFormatRegistry::PreviewExtractor extractor{&ServesSome, &Extract};
     ImageFormatRegistry::SetPreviewExtractor(&extractor);
   }
   void TearDown() override {
@@ -131,6 +151,47 @@ TEST_F(Previews, EmbeddedPreviewsServeWithoutADecode) {
   EXPECT_EQ(1, ZRImageFormatOptionsGetMetaDataOnly(options));
   EXPECT_EQ(0, gLibRaw.reads);
   EXPECT_TRUE(ZRImageFormatGetSupportedForPreviewExtraction(url));
+}
+
+// The metadata an extractor found of an MRW file survives the decode that follows (its
+// values win over the decoder's), and then decides the orientation of the stored size; other
+// raw files keep the decoder's metadata alone.
+TEST_F(Previews, ExtractedMRWMetadataIsMergedIntoTheDecode) {
+  struct Case {
+    const char* name;
+    const char* make;
+    int32_t orientation;
+    ZRSize stored;
+  } cases[] = {
+      {"merge.mrw", "Extractor make", 6, {4, 8}},
+      {"merge.MRW", "Extractor make", 6, {4, 8}},
+      {"plain.pef", "Decoder make", 0, {8, 4}},
+  };
+  for (const Case& c : cases) {
+    gLibRaw = LibRawCalls{};
+    Owned<CFURLRef> url(File(c.name));
+    Options options(ZRImageFormatOptionsCreate());
+    ZRImageFormatOptionsSetPreviewTypes(options, kZRPreviewTypeIntermediate | kZRPreviewTypeRequestedSize);
+    ZRImageFormatOptionsSetRequestedPreviewSize(options, ZRSize{4, 4});
+    Doc doc;
+    ASSERT_EQ(0, ZRImageFormatGetPreviews2(url, options, nullptr, doc.out())) << c.name;
+    ASSERT_NE(nullptr, doc.get()) << c.name;
+    EXPECT_EQ(1, gLibRaw.reads) << c.name;
+    __ZRMetaData* meta = ZRDocGetMetaData(doc);
+    ASSERT_NE(nullptr, meta) << c.name;
+    Owned<CFStringRef> make(ZRMetaDataGetMakeCopy(meta));
+    Owned<CFStringRef> model(ZRMetaDataGetModelCopy(meta));
+    EXPECT_EQ(c.make, make ? Utf8(make) : std::string()) << c.name;
+    EXPECT_EQ("Decoder model", model ? Utf8(model) : std::string()) << c.name;
+    ZRMetaDataOrientation orientation = 0;
+    ZRMetaDataGetOrientation(meta, &orientation);
+    EXPECT_EQ(c.orientation, orientation) << c.name;
+    ZRSize stored{0, 0};
+    EXPECT_TRUE(ZRMetaDataGetDimensions(meta, &stored)) << c.name;
+    EXPECT_EQ(c.stored.width, stored.width) << c.name;
+    EXPECT_EQ(c.stored.height, stored.height) << c.name;
+    EXPECT_EQ(0, ZRDocGetInProgressCount()) << c.name;
+  }
 }
 
 TEST_F(Previews, NoDocumentWhereNothingCheapServes) {

@@ -83,6 +83,12 @@ CFStringRef GetBundleIDFromPluginRef(SPBasicSuite* basic, SPPluginRef plugin) {
   return gBundleID;
 }
 
+CFStringRef GetLocalizedStringCreate(CFStringRef key) {
+  if (!key || !gBundleID) return nullptr;
+  CFBundleRef bundle = CFBundleGetBundleWithIdentifier(gBundleID);
+  return bundle ? CFBundleCopyLocalizedString(bundle, key, CFSTR(""), CFSTR("InfoPlist")) : nullptr;
+}
+
 void OpenAgainIfNeeded(void*) {}
 
 bool MavrelPhotoshopUtils::GetPresetPath(PIActionDescriptor descriptor, std::string& path, int& type) {

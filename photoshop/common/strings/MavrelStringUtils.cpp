@@ -19,6 +19,12 @@ std::map<int32_t, std::string>& NumberedTexts() {
   return *texts;
 }
 
+// The texts by key; unguarded like the numbered texts.
+std::map<std::string, std::string>& KeyedTexts() {
+  static auto* texts = new std::map<std::string, std::string>;
+  return *texts;
+}
+
 // The UTF-8 bytes of a string, whatever its length.
 std::string UTF8Of(CFStringRef string) {
   const CFIndex length = CFStringGetLength(string);
@@ -46,6 +52,41 @@ const char* MavrelStringUtils::GetUTF8(int32_t id) {
     text = number;
   }
   return text.c_str();
+}
+
+std::string MavrelStringUtils::GetUTF8Ex(const std::string& key, CFBundleRef bundle) {
+  std::string& text = KeyedTexts()[key];
+  if (text.empty()) {
+    CFBundleRef source = bundle ? bundle : CFBundleGetMainBundle();
+    const std::string wrapped = "(" + key + ")";
+    CFStringRef lookup = CFStringCreateWithBytes(nullptr, reinterpret_cast<const UInt8*>(wrapped.data()),
+                                                 static_cast<CFIndex>(wrapped.size()), kCFStringEncodingUTF8, false);
+    CFStringRef translated = lookup && source ? CFBundleCopyLocalizedString(source, lookup, CFSTR(""), nullptr) : nullptr;
+    if (translated) {
+      text = UTF8Of(translated);
+      CFRelease(translated);
+    } else {
+      text = wrapped;  // what the bundle answers for a key it lacks
+    }
+    if (lookup) CFRelease(lookup);
+  }
+  return text;
+}
+
+CFStringRef MavrelStringUtils::CopyLocalizedString(CFStringRef bundleID, CFStringRef table, CFStringRef key) {
+  if (!key || !bundleID) return nullptr;
+  CFBundleRef bundle = CFBundleGetBundleWithIdentifier(bundleID);
+  return bundle ? CFBundleCopyLocalizedString(bundle, key, key, table) : nullptr;
+}
+
+std::string MavrelStringUtils::GetLocalizedStringUTF8(CFStringRef bundleID, CFStringRef table, CFStringRef key) {
+  std::string text;
+  CFStringRef string = CopyLocalizedString(bundleID, table, key);
+  if (string) {
+    ToStdString(string, text);
+    CFRelease(string);
+  }
+  return text;
 }
 
 void MavrelStringUtils::ToStdString(CFStringRef string, std::string& text) {

@@ -203,7 +203,12 @@ TEST_F(HostDetectionTest, TheBundleIdentifierIsAskedForUntilFound) {
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
       "<key>CFBundleIdentifier</key><string>com.example.test-bundle</string></dict></plist>\n";
   ASSERT_TRUE(MavrelFileUtils::SaveToFile(folder.path("Info.plist"), plist.data(), plist.size()));
+  const std::string strings = "\"%@ is busy\" = \"%@ ist besch\u00e4ftigt\";\n";
+  ASSERT_EQ(MavrelFileUtils::CreateFolder(folder.path("share")), 0);
+  ASSERT_EQ(MavrelFileUtils::CreateFolder(folder.path("share/corvane")), 0);
+  ASSERT_TRUE(MavrelFileUtils::SaveToFile(folder.path("share/corvane/InfoPlist.strings"), strings.data(), strings.size()));
   FakePlugins::sFolder = folder.path();
+  EXPECT_EQ(GetLocalizedStringCreate(CFSTR("%@ is busy")), nullptr);  // no bundle known yet
   SPBasicSuite basic = {};
   basic.AcquireSuite = &FakePlugins::Acquire;
   basic.ReleaseSuite = &FakePlugins::Release;
@@ -214,6 +219,13 @@ TEST_F(HostDetectionTest, TheBundleIdentifierIsAskedForUntilFound) {
   EXPECT_EQ(zrtest::Utf8(id), "com.example.test-bundle");
   EXPECT_EQ(GetBundleIDFromPluginRef(&basic, plugin), id);
   EXPECT_EQ(FakePlugins::sAsked, 1);  // cached: the host is not asked again
+
+  // The bundle found through the host answers the translations of its "InfoPlist" table.
+  zrtest::Owned<CFStringRef> busy(GetLocalizedStringCreate(CFSTR("%@ is busy")));
+  EXPECT_EQ(zrtest::Utf8(busy.get()), "%@ ist besch\xC3\xA4" "ftigt");
+  zrtest::Owned<CFStringRef> untranslated(GetLocalizedStringCreate(CFSTR("Unknown text")));
+  EXPECT_EQ(zrtest::Utf8(untranslated.get()), "Unknown text");
+  EXPECT_EQ(GetLocalizedStringCreate(nullptr), nullptr);
 }
 
 }  // namespace

@@ -4,11 +4,14 @@
 #include "MavrelUnicode.h"
 #include "ZRTestSupport.h"
 
+#include <CoreFoundation/CFBundle.h>
 #include <CoreFoundation/CFNumber.h>
+#include <CoreFoundation/CFURL.h>
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -22,6 +25,69 @@ TEST(StringUtilsTest, NumberedTextsAreCachedForTheProcess) {
   EXPECT_STREQ(first, "<4711>");
   EXPECT_EQ(MavrelStringUtils::GetUTF8(4711), first);
   EXPECT_STREQ(MavrelStringUtils::GetUTF8(-3), "<-3>");
+}
+
+// A bundle folder with the identifier `identifier` and string tables of the given texts.
+class StringBundle {
+ public:
+  StringBundle(const std::string& identifier, const std::vector<std::pair<std::string, std::string>>& tables) {
+    const std::string plist = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                              "<key>CFBundleIdentifier</key><string>" + identifier + "</string></dict></plist>\n";
+    EXPECT_TRUE(MavrelFileUtils::SaveToFile(mFolder.path("Info.plist"), plist.data(), plist.size()));
+    EXPECT_EQ(MavrelFileUtils::CreateFolder(mFolder.path("share")), 0);
+    EXPECT_EQ(MavrelFileUtils::CreateFolder(mFolder.path("share/corvane")), 0);
+    for (const auto& [table, text] : tables)
+      EXPECT_TRUE(MavrelFileUtils::SaveToFile(mFolder.path("share/corvane/" + table + ".strings"), text.data(), text.size()));
+    Owned<CFStringRef> path(Cf(mFolder.path()));
+    Owned<CFURLRef> url(CFURLCreateWithFileSystemPath(nullptr, path.get(), kCFURLPOSIXPathStyle, true));
+    mBundle.reset(CFBundleCreate(nullptr, url.get()));
+  }
+  CFBundleRef get() const { return mBundle.get(); }
+
+ private:
+  zrtest::TempFolder mFolder;
+  Owned<CFBundleRef> mBundle;
+};
+
+TEST(StringUtilsTest, KeyedTextsComeFromTheBundleOnceAndAreCached) {
+  StringBundle first("com.example.keyed-first", {{"Localizable", "\"(greeting)\" = \"Hallo\";"}});
+  StringBundle second("com.example.keyed-second", {{"Localizable", "\"(greeting)\" = \"Salut\";\"(other)\" = \"Autre\";"}});
+  ASSERT_TRUE(first.get() && second.get());
+  EXPECT_EQ(MavrelStringUtils::GetUTF8Ex("greeting", first.get()), "Hallo");
+  // The cache answers before any bundle is asked again.
+  EXPECT_EQ(MavrelStringUtils::GetUTF8Ex("greeting", second.get()), "Hallo");
+  EXPECT_EQ(MavrelStringUtils::GetUTF8Ex("other", second.get()), "Autre");
+  // A key the bundle lacks gives the looked-up key, parentheses and all, and keeps it.
+  EXPECT_EQ(MavrelStringUtils::GetUTF8Ex("untranslated key", first.get()), "(untranslated key)");
+  EXPECT_EQ(MavrelStringUtils::GetUTF8Ex("untranslated key", second.get()), "(untranslated key)");
+}
+
+TEST(StringUtilsTest, LocalizedStringsByBundleIdentifier) {
+  StringBundle bundle("com.example.localized", {{"VTTessaryLocalizable", "\"(4052)\" = \"Scratch file error\";"},
+                                                {"CommonLocalizable", "\"(1300)\" = \"Save\";"}});
+  ASSERT_TRUE(bundle.get());
+  Owned<CFStringRef> id(Cf("com.example.localized"));
+  Owned<CFStringRef> unknown(Cf("com.example.nobody"));
+  struct Case {
+    CFStringRef bundleID;
+    CFStringRef table;
+    CFStringRef key;
+    const char* copied;  // null: no string
+  };
+  const std::vector<Case> cases = {
+      {id.get(), CFSTR("VTTessaryLocalizable"), CFSTR("(4052)"), "Scratch file error"},
+      {id.get(), CFSTR("CommonLocalizable"), CFSTR("(1300)"), "Save"},
+      {id.get(), CFSTR("CommonLocalizable"), CFSTR("(4052)"), "(4052)"},  // the key is the default
+      {id.get(), CFSTR("Missing"), CFSTR("(1)"), "(1)"},
+      {id.get(), CFSTR("CommonLocalizable"), nullptr, nullptr},
+      {unknown.get(), CFSTR("CommonLocalizable"), CFSTR("(1300)"), nullptr},
+      {nullptr, CFSTR("CommonLocalizable"), CFSTR("(1300)"), nullptr},
+  };
+  for (const Case& c : cases) {
+    Owned<CFStringRef> copied(MavrelStringUtils::CopyLocalizedString(c.bundleID, c.table, c.key));
+    EXPECT_EQ(copied.get() ? Utf8(copied.get()) : std::string("<none>"), c.copied ? c.copied : "<none>");
+    EXPECT_EQ(MavrelStringUtils::GetLocalizedStringUTF8(c.bundleID, c.table, c.key), c.copied ? c.copied : "");
+  }
 }
 
 TEST(StringUtilsTest, FindAndReplaceNeverSearchesInsertedText) {

@@ -2,6 +2,7 @@
 // "share/corvane" below it. The main bundle is the program's install folder, or the
 // folder named by ZR_BUNDLE_DIR.
 #include "CFInternal.h"
+#include "CFStringsTable.h"
 #include "ZRPathComponent.h"
 
 #include <CoreFoundation/CFBundle.h>
@@ -10,10 +11,13 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QLocale>
 #include <QStringList>
 
 #include <climits>
 #include <cstdlib>
+#include <mutex>
 #include <unistd.h>
 
 namespace {
@@ -21,6 +25,8 @@ namespace {
 constexpr char kResourcesFolder[] = "share/corvane";
 // An info dictionary is a few kilobytes; anything far larger is not one.
 constexpr qint64 kMaxInfoFileSize = 16 * 1024 * 1024;
+// The same bound for a string table.
+constexpr qint64 kMaxStringsFileSize = 16 * 1024 * 1024;
 
 }  // namespace
 
@@ -37,6 +43,11 @@ struct __CFBundle : __CFObject {
   CFURLRef url = nullptr;          // the folder (+1)
   CFURLRef executable = nullptr;   // +1, or null when the bundle has none
   CFDictionaryRef info = nullptr;  // +1, never null once made
+
+  // String tables read so far, by table name; a table that could not be read is kept
+  // empty so that the files are read once.
+  std::mutex tablesLock;
+  QHash<QString, QHash<QString, QString>> tables;
 };
 
 namespace {
@@ -112,6 +123,67 @@ __CFBundle* makeMainBundle() {
   return bundle;
 }
 
+// Bundles by identifier: the first bundle made for each identifier, kept for the whole
+// process (the lookup hands out references it does not own).
+struct BundleRegistry {
+  std::mutex lock;
+  QHash<QString, __CFBundle*> byIdentifier;
+};
+
+BundleRegistry& registry() {
+  static BundleRegistry* const instance = new BundleRegistry();
+  return *instance;
+}
+
+QString identifierOf(const __CFBundle* bundle) {
+  const void* value = CFDictionaryGetValue(bundle->info, kCFBundleIdentifierKey);
+  return value && CFGetTypeID(value) == CFStringGetTypeID() ? zrcfQString(static_cast<CFStringRef>(value)) : QString();
+}
+
+// Remembers the folder of a new bundle under its identifier, unless one is known already.
+void registerBundle(const __CFBundle* bundle) {
+  const QString identifier = identifierOf(bundle);
+  if (identifier.isEmpty()) return;
+  BundleRegistry& known = registry();
+  const std::lock_guard<std::mutex> guard(known.lock);
+  if (known.byIdentifier.contains(identifier)) return;
+  __CFBundle* kept = bundle->immortal ? const_cast<__CFBundle*>(bundle) : makeBundle(bundle->folder, QString());
+  kept->immortal = true;
+  known.byIdentifier.insert(identifier, kept);
+}
+
+// The folders a table may live in, most preferred first: the user's languages
+// ("<language>.lproj", with and without the region), English, then the resources folder.
+QStringList tableFolders(const QString& resources) {
+  QStringList folders;
+  for (QString language : QLocale::system().uiLanguages()) {
+    language.replace(u'-', u'_');
+    const QString base = language.section(u'_', 0, 0);
+    for (const QString& name : {language, base}) {
+      if (!ZRIsOneComponent(name)) continue;
+      const QString folder = joined(resources, name + QLatin1String(".lproj"));
+      if (!folders.contains(folder)) folders.append(folder);
+    }
+  }
+  const QString english = joined(resources, QStringLiteral("en.lproj"));
+  if (!folders.contains(english)) folders.append(english);
+  folders.append(resources);
+  return folders;
+}
+
+// The table "<name>.strings" of the bundle: the first such file found that reads as a
+// table; empty when none does.
+QHash<QString, QString> readTable(const __CFBundle* bundle, const QString& name) {
+  const QString resources = joined(bundle->folder, QLatin1String(kResourcesFolder));
+  for (const QString& folder : tableFolders(resources)) {
+    QFile file(joined(folder, name + QLatin1String(".strings")));
+    if (!file.exists() || file.size() > kMaxStringsFileSize || !file.open(QIODevice::ReadOnly)) continue;
+    std::optional<QHash<QString, QString>> table = zrcf_strings::parseStringsTable(file.readAll());
+    if (table) return *table;
+  }
+  return {};
+}
+
 }  // namespace
 
 CFTypeID CFBundleGetTypeID(void) try {
@@ -122,7 +194,11 @@ CFTypeID CFBundleGetTypeID(void) try {
 CFBundleRef CFBundleGetMainBundle(void) try {
   const ZRLibraryCall call;
   // Made once, on first use; thread-safe through the static initialisation.
-  static __CFBundle* const mainBundle = makeMainBundle();
+  static __CFBundle* const mainBundle = [] {
+    __CFBundle* bundle = makeMainBundle();
+    registerBundle(bundle);
+    return bundle;
+  }();
   return mainBundle;
 } CF_CATCH_RETURN(nullptr)
 
@@ -139,7 +215,43 @@ CFBundleRef CFBundleCreate(CFAllocatorRef, CFURLRef bundleURL) try {
   if (!folder.isDir()) return nullptr;
   QString absolute = folder.absoluteFilePath();
   while (absolute.size() > 1 && absolute.endsWith(u'/')) absolute.chop(1);
-  return makeBundle(absolute, QString());
+  __CFBundle* bundle = makeBundle(absolute, QString());
+  registerBundle(bundle);
+  return bundle;
+} CF_CATCH_RETURN(nullptr)
+
+CFBundleRef CFBundleGetBundleWithIdentifier(CFStringRef bundleID) try {
+  const ZRLibraryCall call;
+  if (!bundleID) return nullptr;
+  CFBundleGetMainBundle();  // the main bundle is known by its identifier too
+  BundleRegistry& known = registry();
+  const std::lock_guard<std::mutex> guard(known.lock);
+  return known.byIdentifier.value(zrcfQString(bundleID), nullptr);
+} CF_CATCH_RETURN(nullptr)
+
+CFStringRef CFBundleCopyLocalizedString(CFBundleRef bundle, CFStringRef key, CFStringRef value, CFStringRef tableName) try {
+  const ZRLibraryCall call;
+  if (!key) return value ? static_cast<CFStringRef>(CFRetain(value)) : nullptr;
+  const QString fallback = value && CFStringGetLength(value) > 0 ? zrcfQString(value) : zrcfQString(key);
+  if (!zrcfIsType(bundle, kZRCFTypeIDBundle)) return zrcfCreateString(fallback);
+  QString table = zrcfQString(tableName);
+  if (table.isEmpty()) table = QStringLiteral("Localizable");
+  // A table name is a file name inside the resources: nothing that leads elsewhere.
+  if (!ZRIsOneComponent(table)) return zrcfCreateString(fallback);
+  auto* mutableBundle = const_cast<__CFBundle*>(bundle);
+  QString text;
+  bool found = false;
+  {
+    const std::lock_guard<std::mutex> guard(mutableBundle->tablesLock);
+    auto entry = mutableBundle->tables.find(table);
+    if (entry == mutableBundle->tables.end()) entry = mutableBundle->tables.insert(table, readTable(bundle, table));
+    const auto hit = entry->constFind(zrcfQString(key));
+    if (hit != entry->constEnd()) {
+      text = *hit;
+      found = true;
+    }
+  }
+  return zrcfCreateString(found ? text : fallback);
 } CF_CATCH_RETURN(nullptr)
 
 CFURLRef CFBundleCopyBundleURL(CFBundleRef bundle) try {

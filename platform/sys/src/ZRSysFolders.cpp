@@ -191,6 +191,8 @@ int32_t zrsysGetFolderPath(int32_t kind, bool create, QString* path) {
   return create ? zrsysCreateFolder(folder) : 0;
 }
 
+QString zrsysUserCacheFolder() { return XdgFolder("XDG_CACHE_HOME", ".cache"); }
+
 int32_t zrsysCreateFolder(const QString& path) {
   if (path.isEmpty()) return 0;
   const QString absolute = QDir::cleanPath(QDir::isAbsolutePath(path) ? path : QDir::current().absoluteFilePath(path));

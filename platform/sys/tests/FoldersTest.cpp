@@ -58,6 +58,28 @@ TEST_F(Folders, ApplicationSupportFollowsXdgDataHome) {
   }
 }
 
+TEST_F(Folders, CacheFollowsXdgCacheHome) {
+  mEnvironment.save("XDG_CACHE_HOME");
+  struct Case {
+    const char* value;  // null: unset
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"/srv/cache/", "/srv/cache"},
+      {nullptr, mRoot + "/home/.cache"},
+      {"", mRoot + "/home/.cache"},
+      {"relative/cache", mRoot + "/home/.cache"},  // relative values are ignored
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value ? c.value : "unset");
+    if (c.value)
+      setenv("XDG_CACHE_HOME", c.value, 1);
+    else
+      unsetenv("XDG_CACHE_HOME");
+    EXPECT_EQ(zrsysUserCacheFolder().toStdString(), c.expected);
+  }
+}
+
 TEST_F(Folders, UnknownKindHasNoFolder) {
   EXPECT_EQ(Path(2), "");
   EXPECT_EQ(Path(-1), "");

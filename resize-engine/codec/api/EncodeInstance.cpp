@@ -62,7 +62,7 @@ int32_t EncodeInstance::StartCompress(const STStartCompressStruct& record) {
   if (record.CodingMode > 1) return Fail(kSTCodingMode, __LINE__);
   if (record.Fixed != 16) return Fail(kSTScalingChoice, __LINE__);
   mEncoder.mTargetQuality = record.CodingMode == 1 ? QualityVisual : QualityLossless;
-  mEncoder.mScalingMethod = ScaleEngineDefault;
+  mEncoder.mScalingMethod = BicubicScaleEngine;
   mBandByBand = record.BandByBand == 1;
   mFramesDescribed = 0;
   if (!mEncoder.Started()) mEncoder.Start(&mWriter);

@@ -38,6 +38,7 @@ class BackPanelEncodeBase : public PanelEncodeProcedure {
   EImageColorFormat ScaleColorFormat() const override { return mReal->ScaleColorFormat(); }
   uint16_t ScaleNumGenericScreens() const override { return mReal->ScaleNumGenericScreens(); }
   void SetTargetQuality(EQualitySetting quality) override { mReal->SetTargetQuality(quality); }
+  void SetScaler(ScaleEngine* engine, uint16_t instance) override { mReal->SetScaler(engine, instance); }
   void SetFrame(uint32_t frame) override { mReal->SetFrame(frame); }
   void SetBounds(const GRectangle& source, const GRectangle& target) override { mReal->SetBounds(source, target); }
   void SetColorInfo(EImageColorFormat format, uint16_t genericScreens, uint32_t colorTableIndex,

@@ -44,5 +44,5 @@ class EncodeProcedure {
  protected:
   KWAVFormatWriter* mWriter;
   EQualitySetting mTargetQuality = QualityLossless;
-  EScaleEngineType mScalingMethod = ScaleEngineDefault;
+  EScaleEngineType mScalingMethod = BicubicScaleEngine;
 };

@@ -2,6 +2,10 @@
 // Values shared by the encoder's procedures.
 #include <cstdint>
 
+// The scale engine kinds of the frame procedure's prescaling (the compressor sets the
+// bicubic one).
+#include "ScaleEngineTypes.h"
+
 // What the encoder keeps of each coefficient: with QualityLossless every bit, so that the
 // reversible transform gives the pixels back exactly; with QualityVisual the low-bit pass
 // of every screen is left out (the lowest bit planes of every coefficient are dropped).
@@ -11,10 +15,6 @@ enum EQualitySetting : int32_t {
   QualityVisual = 1,
 };
 
-// Scale engine kinds of the frame procedure's prescaling (the compressor sets 0).
-enum EScaleEngineType : int32_t {
-  ScaleEngineDefault = 0,
-};
 
 // Panel procedure states as State() reports them.
 enum EPanelEncodeState : uint32_t {

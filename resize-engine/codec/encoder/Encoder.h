@@ -57,7 +57,7 @@ class Encoder {
   uint32_t Deallocate();
 
   EQualitySetting mTargetQuality = QualityLossless;  // written by the owner before the first frame
-  EScaleEngineType mScalingMethod = ScaleEngineDefault;
+  EScaleEngineType mScalingMethod = BicubicScaleEngine;
   // Panel workers of the frames to come; 0 asks GetNumProcessors.
   uint16_t mWorkers = 0;
 

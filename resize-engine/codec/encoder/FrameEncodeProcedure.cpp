@@ -5,6 +5,7 @@
 #include "KWAVRecords.h"
 #include "KWAVResults.h"
 #include "PanelEncodeMgrBase.h"
+#include "ScaleEngineFactory.h"
 #include "WaveletPanelEncodeProcedure.h"
 
 #include <ResizeEngine/EngineProcessors.h>
@@ -52,11 +53,7 @@ PanelEncodeProcedure* FrameEncodeProcedure::MakePanelProcedure() const {
 }
 
 uint32_t FrameEncodeProcedure::Allocate() {
-  mPanelProcedure.reset();
-  if (mDoPrescaling) {
-    ENGINE_LOG_ERROR(kKWAVScalingUnavailable);
-    return kKWAVScalingUnavailable;
-  }
+  Deallocate();
   if (mColorFormat != ColorRGB_Index && mColorFormat != ColorRGB_Index_Dither &&
       WaveletPanelEncodeProcedure::WorkingFormatOf(mColorFormat) < 0) {
     ENGINE_LOG_ERROR(kKWAVNoColorInfo);
@@ -83,16 +80,48 @@ uint32_t FrameEncodeProcedure::Allocate() {
   mPanelProcedure->SetTargetQuality(mTargetQuality);
   mPanelProcedure->SetBounds(mSource, mTarget);
   mPanelProcedure->SetColorInfo(mColorFormat, mGenericScreens, mColorTableIndex, mColorTable);
-  const uint32_t result = mPanelProcedure->Allocate();
+  uint32_t result = mDoPrescaling ? StartScaler() : 0;
+  if (result == 0) result = mPanelProcedure->Allocate();
   if (result != 0) return result;
   mStepsPerPanel = mPanelProcedure->TotalSteps();
   mTotalSteps = mPanelProcedure->NumPartitions() * mStepsPerPanel + 1;
   return 0;
 }
 
+uint32_t FrameEncodeProcedure::StartScaler() {
+  if (!PanelEncodeProcedure::CanPrescale(mColorFormat)) {
+    ENGINE_LOG_ERROR(kKWAVScalingUnavailable);
+    return kKWAVScalingUnavailable;
+  }
+  mScaler.reset(ScaleEngineFactory::Create(mWorkers));
+  if (!mScaler) {
+    ENGINE_LOG_ERROR(1);
+    return 1;
+  }
+  // The engine's rectangles lie at the origin; the panels map onto them (PanelEncodeProcedure).
+  const GRectangle source(0, 0, int32_t(mSource.Height()), int32_t(mSource.Width()));
+  const GRectangle target(0, 0, int32_t(mTarget.Height()), int32_t(mTarget.Width()));
+  int32_t result = mScaler->SetScaleType(mScalingMethod);
+  if (result == 0) result = mScaler->SetIOMethods(ScaleOutputPartition, ScaleAllChannels);
+  if (result == 0) {
+    mScaler->SetColorFormat(mPanelProcedure->ScaleColorFormat(), mPanelProcedure->ScaleNumGenericScreens());
+    result = mScaler->SetMaxOutputPartition(mPanelProcedure->ScaleMaxPartition());
+  }
+  if (result == 0) result = mScaler->Start(source, target, target);
+  if (result != 0) {
+    ENGINE_LOG_ERROR(result);
+    return uint32_t(result);
+  }
+  mPanelProcedure->SetScaler(mScaler.get(), 0);
+  return 0;
+}
+
 void FrameEncodeProcedure::Deallocate() {
+  // The panel workers stop before the engine whose instances they use goes.
   if (mPanelProcedure) mPanelProcedure->Deallocate();
   mPanelProcedure.reset();
+  if (mScaler) mScaler->End();
+  mScaler.reset();
 }
 
 uint32_t FrameEncodeProcedure::Start(const KWAVColorSpace& colorSpace, uint32_t frame, uint32_t value) {

@@ -1,9 +1,12 @@
 #pragma once
 // Codes one frame: cuts it into 256 x 256 panels and runs a panel procedure on each, on
 // all processors when there are several (PanelEncodeMgrBase) and directly otherwise.
-// Runs on the caller's thread; the parallel manager runs its own workers.
+// Runs on the caller's thread; the parallel manager runs its own workers. A frame coded at
+// another size than its source is resampled panel by panel on the way in by a scale
+// engine with one instance per panel worker.
 #include "EncodeProcedure.h"
 #include "PanelEncodeProcedure.h"
+#include "ScaleEngine.h"
 
 #include <atomic>
 #include <memory>
@@ -23,8 +26,9 @@ class FrameEncodeProcedure final : public EncodeProcedure {
   void SetBounds(const GRectangle& source, const GRectangle& target) override;
   void SetColorInfo(EImageColorFormat format, uint16_t genericScreens, uint32_t colorTableIndex,
                     ImageColorTable* table) override;
-  // Builds and allocates the panel procedure. 1 when it cannot be made;
-  // kKWAVScalingUnavailable for a frame whose coded size differs from its source size.
+  // Builds and allocates the panel procedure and, when the coded size differs from the
+  // source size, the scale engine. 1 when either cannot be made; the engine's Start code;
+  // kKWAVScalingUnavailable for a format that cannot be resampled.
   uint32_t Allocate() override;
   void Deallocate() override;
   uint32_t Start(const KWAVColorSpace& colorSpace, uint32_t frame, uint32_t value) override;
@@ -38,6 +42,8 @@ class FrameEncodeProcedure final : public EncodeProcedure {
  private:
   uint32_t NewPartition(uint32_t panel);
   PanelEncodeProcedure* MakePanelProcedure() const;
+  // Creates and starts the scale engine for the panel procedure's workers.
+  uint32_t StartScaler();
 
   GRectangle mSource;
   GRectangle mTarget;
@@ -54,4 +60,5 @@ class FrameEncodeProcedure final : public EncodeProcedure {
   uint32_t mTotalSteps = 1;
   uint16_t mWorkers;
   std::unique_ptr<PanelEncodeProcedure> mPanelProcedure;
+  std::unique_ptr<ScaleEngine> mScaler;  // only while prescaling; ended before deletion
 };

@@ -29,6 +29,10 @@ void PanelEncodeMgrBase::SetTargetQuality(EQualitySetting quality) {
   for (auto& worker : mWorkers) worker->SetTargetQuality(quality);
 }
 
+void PanelEncodeMgrBase::SetScaler(ScaleEngine* engine, uint16_t /*instance*/) {
+  for (size_t i = 0; i < mWorkers.size(); ++i) mWorkers[i]->SetScaler(engine, uint16_t(i));
+}
+
 void PanelEncodeMgrBase::SetFrame(uint32_t frame) {
   for (auto& worker : mWorkers) worker->SetFrame(frame);
 }

@@ -31,6 +31,9 @@ class PanelEncodeMgrBase final : public PanelEncodeProcedure {
   EImageColorFormat ScaleColorFormat() const override { return mWorkers[0]->ScaleColorFormat(); }
   uint16_t ScaleNumGenericScreens() const override { return mWorkers[0]->ScaleNumGenericScreens(); }
   void SetTargetQuality(EQualitySetting quality) override;
+  // Worker i gets engine instance i (the instance argument is ignored): the engine has one
+  // instance per worker thread.
+  void SetScaler(ScaleEngine* engine, uint16_t instance) override;
   void SetFrame(uint32_t frame) override;
   void SetBounds(const GRectangle& source, const GRectangle& target) override;
   void SetColorInfo(EImageColorFormat format, uint16_t genericScreens, uint32_t colorTableIndex,

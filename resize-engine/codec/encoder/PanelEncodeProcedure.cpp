@@ -2,6 +2,7 @@
 
 #include "KWAVFormatWriter.h"
 #include "KWAVRecords.h"
+#include "ScaleEngine.h"
 
 #include <ResizeEngine/DynamicDataBuffer.h>
 #include <ResizeEngine/EngineAssert.h>
@@ -68,6 +69,65 @@ void PanelEncodeProcedure::SetColorInfo(EImageColorFormat format, uint16_t gener
 GRectangle PanelEncodeProcedure::SourceOf(const GRectangle& panel) const {
   const int32_t dy = mFrameSource.mTop - mFrameTarget.mTop, dx = mFrameSource.mLeft - mFrameTarget.mLeft;
   return GRectangle(panel.mTop + dy, panel.mLeft + dx, panel.mBottom + dy, panel.mRight + dx);
+}
+
+bool PanelEncodeProcedure::CanPrescale(EImageColorFormat format) {
+  switch (format) {
+    case ColorNone_9:
+    case ColorNone_9double:
+    case ColorNone_17:
+    case ColorYUVequal_9:
+    case ColorYUVequal_17:
+    case ColorYUVKequal_9:
+    case ColorYUVKequal_17:
+    case ColorCMYK_9double:
+      return false;
+    default:
+      return true;
+  }
+}
+
+void PanelEncodeProcedure::SetScaler(ScaleEngine* engine, uint16_t instance) {
+  mScaler = engine;
+  mScaleInstance = instance;
+}
+
+uint32_t PanelEncodeProcedure::ScaledSourceOf(const GRectangle& panel, GRectangle& source) {
+  ENGINE_ASSERT(mScaler != nullptr);
+  // The engine works on rectangles at the origin: the coded rectangle's panel moves onto
+  // it, and the source partition it answers moves back onto the frame's source.
+  GRectangle output(panel.mTop - mFrameTarget.mTop, panel.mLeft - mFrameTarget.mLeft,
+                    panel.mBottom - mFrameTarget.mTop, panel.mRight - mFrameTarget.mLeft);
+  GRectangle input;
+  const int32_t result = mScaler->GetPartition(input, output, mScaleInstance);
+  if (result != 0) {
+    ENGINE_LOG_ERROR(result);
+    return uint32_t(result);
+  }
+  source = GRectangle(input.mTop + mFrameSource.mTop, input.mLeft + mFrameSource.mLeft,
+                      input.mBottom + mFrameSource.mTop, input.mRight + mFrameSource.mLeft);
+  return 0;
+}
+
+GRectangle PanelEncodeProcedure::LargestSource(const GRectangle& largestPanel) const {
+  return mDoPrescaling && mScaler != nullptr ? mScaler->MaxInputPartition() : largestPanel;
+}
+
+uint32_t PanelEncodeProcedure::RunScaler(const ImageView& input, const ImageView& output) {
+  ENGINE_ASSERT(mScaler != nullptr);
+  for (;;) {
+    EScaleProcessStates state = ScaleProcessing;
+    int32_t result = mScaler->Process(state, mScaleInstance);
+    if (result == 0) {
+      if (state == ScaleNeedsPartition || state == ScaleIdle) return 0;
+      if (state == ScaleNeedsInput) result = mScaler->SetInputImage(input, mScaleInstance);
+      else if (state == ScaleNeedsOutput) result = mScaler->SetOutputImage(output, mScaleInstance);
+    }
+    if (result != 0) {
+      ENGINE_LOG_ERROR(result);
+      return uint32_t(result);
+    }
+  }
 }
 
 uint32_t PanelEncodeProcedure::Start(uint32_t panel) {

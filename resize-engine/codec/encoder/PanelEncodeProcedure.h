@@ -19,6 +19,7 @@
 class DataBuffer;
 class ImageColorTable;
 class KWAVFormatWriter;
+class ScaleEngine;
 
 class PanelEncodeProcedure {
  public:
@@ -44,6 +45,10 @@ class PanelEncodeProcedure {
   virtual EImageColorFormat ScaleColorFormat() const = 0;
   virtual uint16_t ScaleNumGenericScreens() const = 0;
   virtual void SetTargetQuality(EQualitySetting quality) { mTargetQuality = quality; }
+  // The frame's scale engine (borrowed; the frame procedure owns it) and the engine
+  // instance this procedure's thread uses. Needed before Allocate when the frame is coded
+  // at another size than its source.
+  virtual void SetScaler(ScaleEngine* engine, uint16_t instance);
   virtual void SetFrame(uint32_t frame) { mFrame = frame; }
   virtual void SetBounds(const GRectangle& source, const GRectangle& target);
   // table: borrowed (the encoder's), may be null. Formats above 27 and 24 screens or more
@@ -57,6 +62,10 @@ class PanelEncodeProcedure {
   virtual uint32_t SetImage(const ImageView& colorImage, const ImageView& genericImage);
   virtual uint32_t Process() = 0;
   virtual uint32_t End() { return 0; }
+
+  // Whether a frame of the format can be coded at another size than its source: the engine
+  // resamples unsigned samples only, so the formats of signed samples cannot.
+  static bool CanPrescale(EImageColorFormat format);
 
   uint16_t NumScreens() const { return mNumScreens; }
   uint16_t NumColorScreens() const { return mNumColorScreens; }
@@ -81,6 +90,15 @@ class PanelEncodeProcedure {
   // The source pixels of a panel of the same size (no prescaling): the panel moved from
   // the coded rectangle onto the frame's source rectangle.
   GRectangle SourceOf(const GRectangle& panel) const;
+  // The source pixels a panel of the coded rectangle needs when the frame is prescaled:
+  // asked from the scale engine (which also takes the panel as its next output
+  // partition), in the frame's source coordinates. 0 or the engine's code.
+  uint32_t ScaledSourceOf(const GRectangle& panel, GRectangle& source);
+  // The largest source rectangle of a prescaled panel (the engine's), or of a panel.
+  GRectangle LargestSource(const GRectangle& largestPanel) const;
+  // Runs the engine's instance until it waits for its next partition (or has none left),
+  // handing it the input and output views when it asks for them. 0 or the engine's code.
+  uint32_t RunScaler(const ImageView& input, const ImageView& output);
 
   KWAVFormatWriter* mWriter;
   EQualitySetting mTargetQuality = QualityLossless;
@@ -99,6 +117,8 @@ class PanelEncodeProcedure {
   ImageView mColorImage;
   ImageView mGenericImage;
   bool mDoPrescaling = false;
+  ScaleEngine* mScaler = nullptr;  // borrowed; only while prescaling
+  uint16_t mScaleInstance = 0;
   DataBuffer* mBuffers[kMaxScreens] = {};
   uint16_t mSegmentCounts[kMaxScreens] = {};
   uint32_t* mSegmentSizes[kMaxScreens] = {};

@@ -2,6 +2,7 @@
 
 #include "KWAVRecords.h"
 #include "KWAVResults.h"
+#include "ScaleEngine.h"
 
 #include <ResizeEngine/EngineAssert.h>
 #include <ResizeEngine/MavrelErrors.h>
@@ -71,9 +72,12 @@ uint32_t WaveletPanelEncodeProcedure::State() const {
 }
 
 uint16_t WaveletPanelEncodeProcedure::ScaleNumGenericScreens() const {
-  // A working format without colour components of its own carries the input's
-  // components as generic screens through the scale engine.
-  return uint16_t(mNumGenericScreens + (NumComponents(mWorkingFormat) == 0 ? mNumColorScreens : 0));
+  // The scale format has no colour components: every screen passes as a generic one.
+  return mNumScreens;
+}
+
+EImageColorFormat WaveletPanelEncodeProcedure::ScaledColorFormat() const {
+  return mColorFormat == ColorRGB_5 || mColorFormat == ColorRGB_5_Dither ? ColorRGB_8 : mColorFormat;
 }
 
 void WaveletPanelEncodeProcedure::SetBounds(const GRectangle& source, const GRectangle& target) {
@@ -93,10 +97,6 @@ void WaveletPanelEncodeProcedure::SetColorInfo(EImageColorFormat format, uint16_
 
 uint32_t WaveletPanelEncodeProcedure::Allocate() {
   Deallocate();
-  if (mDoPrescaling) {
-    ENGINE_LOG_ERROR(kKWAVScalingUnavailable);
-    return kKWAVScalingUnavailable;
-  }
   const GRectangle largest = mPartitioner.MaxPartition();
   const uint32_t w = RoundUp8(largest.Width()), h = RoundUp8(largest.Height());
   mWorkStore.SetNumComponents(mNumScreens ? mNumScreens : 1);
@@ -105,9 +105,31 @@ uint32_t WaveletPanelEncodeProcedure::Allocate() {
   uint32_t result = mWorkStore.Allocate();
   if (result != 0) return result;
 
+  const EImageColorFormat colorFrom = mDoPrescaling ? ScaledColorFormat() : mColorFormat;
+  if (mDoPrescaling) {
+    if (!CanPrescale(mColorFormat)) {
+      ENGINE_LOG_ERROR(kKWAVScalingUnavailable);
+      return kKWAVScalingUnavailable;
+    }
+    ENGINE_ASSERT(mScaler != nullptr && "a prescaled frame needs its scale engine");
+    const GRectangle source = mScaler->MaxInputPartition();
+    for (PlanarImageStore* store : {&mScaleInput, &mScaleOutput}) {
+      const GRectangle& size = store == &mScaleInput ? source : largest;
+      store->SetNumComponents(mNumScreens);
+      store->SetComponentSize(ComponentSize(mGenericFrom));
+      store->SetAllBufferSizes(size.Width() * size.Height());
+      if ((result = store->Allocate()) != 0) return result;
+    }
+    if (colorFrom != mColorFormat &&
+        (mUnpacker = ColorTranslatorFactory::Create(mColorFormat, colorFrom)) == nullptr) {
+      ENGINE_LOG_ERROR(1);
+      return 1;
+    }
+    if ((result = RunScaler(ImageView(), ImageView())) != 0) return result;
+  }
   if (mNumColorScreens != 0) {
-    if (!ColorTranslatorFactory::Supports(mColorFormat, mWorkingFormat) ||
-        (mColorTranslator = ColorTranslatorFactory::Create(mColorFormat, mWorkingFormat)) == nullptr) {
+    if (!ColorTranslatorFactory::Supports(colorFrom, mWorkingFormat) ||
+        (mColorTranslator = ColorTranslatorFactory::Create(colorFrom, mWorkingFormat)) == nullptr) {
       ENGINE_LOG_ERROR(1);
       return 1;
     }
@@ -140,6 +162,9 @@ uint32_t WaveletPanelEncodeProcedure::Allocate() {
 
 void WaveletPanelEncodeProcedure::Deallocate() {
   mWorkStore.Deallocate();
+  mScaleInput.Deallocate();
+  mScaleOutput.Deallocate();
+  Release(mUnpacker);
   Release(mColorTranslator);
   Release(mGenericTranslator);
   mExtender = nullptr;
@@ -159,7 +184,12 @@ uint32_t WaveletPanelEncodeProcedure::Start(uint32_t panel) {
     mState = 7;
     return 0;
   }
-  mSourceRect = SourceOf(mPanelRect);
+  if (mDoPrescaling) {
+    const uint32_t result = ScaledSourceOf(mPanelRect, mSourceRect);
+    if (result != 0) return result;
+  } else {
+    mSourceRect = SourceOf(mPanelRect);
+  }
   mState = 0;
   return 0;
 }
@@ -176,20 +206,53 @@ ImageView WaveletPanelEncodeProcedure::WorkView() const {
                    const_cast<PlanarImageStore*>(&mWorkStore));
 }
 
+uint32_t WaveletPanelEncodeProcedure::Convert(const ImageView& color, const ImageView& generic,
+                                              const ImageView& target) {
+  uint32_t result = 0;
+  if (mNumColorScreens != 0) result = (*mColorTranslator)(color, target.ComponentView(0, uint16_t(mNumColorScreens - 1)));
+  if (result == 0 && mNumGenericScreens != 0)
+    result = (*mGenericTranslator)(generic, target.ComponentView(mNumColorScreens, uint16_t(mNumScreens - 1)));
+  return result;
+}
+
+uint32_t WaveletPanelEncodeProcedure::CopySource() {
+  const ImageView input =
+      ImageView(GRectangle(0, 0, int32_t(mSourceRect.Height()), int32_t(mSourceRect.Width())), &mScaleInput);
+  uint32_t result = 0;
+  if (mNumColorScreens != 0) {
+    const ImageView to = input.ComponentView(0, uint16_t(mNumColorScreens - 1));
+    result = mUnpacker != nullptr ? (*mUnpacker)(mColorImage, to) : to.Copy(mColorImage);
+  }
+  if (result == 0 && mNumGenericScreens != 0)
+    result = input.ComponentView(mNumColorScreens, uint16_t(mNumScreens - 1)).Copy(mGenericImage);
+  return result;
+}
+
 uint32_t WaveletPanelEncodeProcedure::Process() {
   uint32_t result = 0;
   const ImageView work = WorkView();
   switch (mState) {
     case 1: {
+      if (mDoPrescaling) {
+        if ((result = CopySource()) == 0) mState = 2;
+        break;
+      }
       const ImageView target =
           work.SubView(GRectangle(0, 0, int32_t(mSourceRect.Height()), int32_t(mSourceRect.Width())));
-      if (mNumColorScreens != 0) {
-        result = (*mColorTranslator)(mColorImage, target.ComponentView(0, uint16_t(mNumColorScreens - 1)));
-      }
-      if (result == 0 && mNumGenericScreens != 0) {
-        result = (*mGenericTranslator)(mGenericImage, target.ComponentView(mNumColorScreens, uint16_t(mNumScreens - 1)));
-      }
-      if (result == 0) mState = mPadded ? 3 : 4;
+      if ((result = Convert(mColorImage, mGenericImage, target)) == 0) mState = mPadded ? 3 : 4;
+      break;
+    }
+    case 2: {
+      const ImageView input =
+          ImageView(GRectangle(0, 0, int32_t(mSourceRect.Height()), int32_t(mSourceRect.Width())), &mScaleInput);
+      const ImageView output =
+          ImageView(GRectangle(0, 0, int32_t(mPanelRect.Height()), int32_t(mPanelRect.Width())), &mScaleOutput);
+      if ((result = RunScaler(input, output)) != 0) break;
+      const ImageView color = mNumColorScreens != 0 ? output.ComponentView(0, uint16_t(mNumColorScreens - 1)) : ImageView();
+      const ImageView generic =
+          mNumGenericScreens != 0 ? output.ComponentView(mNumColorScreens, uint16_t(mNumScreens - 1)) : ImageView();
+      const ImageView target = work.SubView(GRectangle(0, 0, int32_t(mPanelRect.Height()), int32_t(mPanelRect.Width())));
+      if ((result = Convert(color, generic, target)) == 0) mState = mPadded ? 3 : 4;
       break;
     }
     case 3:

@@ -6,6 +6,11 @@
 // screen. One state change per Process() call:
 //   0 waiting for the image, 1 convert, 2 prescale, 3 pad, 4 transform, 5 code,
 //   6 write, 7 done.
+// A frame coded at another size than its source is resampled before the conversion, in
+// the input's own unsigned samples (the working formats hold signed colour differences,
+// which the scale engine's copiers do not take): state 1 then copies the source pixels
+// into the scaling input store, and state 2 resamples them into the scaling output store
+// and converts that into the work store.
 #include "FastWaveletWalker.h"
 #include "PanelEncodeProcedure.h"
 #include "SimplePartitioner.h"
@@ -25,18 +30,20 @@ class WaveletPanelEncodeProcedure final : public PanelEncodeProcedure {
 
   uint32_t State() const override;
   uint32_t NumPartitions() const override { return mPartitioner.NumPartitions(); }
-  GRectangle MaxPartition() const override { return mPartitioner.MaxPartition(); }
   GRectangle ScaleMaxPartition() const override { return mPartitioner.MaxPartition(); }
   uint32_t CurrentStep() const override { return mState; }
   uint32_t TotalSteps() const override { return 8; }
-  EImageColorFormat ScaleColorFormat() const override { return mWorkingFormat; }
+  // The unsigned sample format the engine resamples (ColorNone_8, _12 or _16), with every
+  // screen as one of its generic screens.
+  EImageColorFormat ScaleColorFormat() const override { return mGenericFrom; }
   uint16_t ScaleNumGenericScreens() const override;
   void SetBounds(const GRectangle& source, const GRectangle& target) override;
   // The indexed formats and formats without a working format are contract violations.
   void SetColorInfo(EImageColorFormat format, uint16_t genericScreens, uint32_t colorTableIndex,
                     ImageColorTable* table) override;
-  // 0; 1 when memory, a translator or the extender cannot be had; kKWAVScalingUnavailable
-  // for a frame whose coded size differs from its source.
+  GRectangle MaxPartition() const override { return LargestSource(mPartitioner.MaxPartition()); }
+  // 0; 1 when memory, a translator or the extender cannot be had; with prescaling
+  // kKWAVScalingUnavailable for a format of signed samples.
   uint32_t Allocate() override;
   void Deallocate() override;
   uint32_t Start(uint32_t panel) override;
@@ -51,6 +58,13 @@ class WaveletPanelEncodeProcedure final : public PanelEncodeProcedure {
  private:
   // The work store's view of the current padded panel.
   ImageView WorkView() const;
+  // The colour format of the pixels the colour translator converts: the input's, or 8-bit
+  // RGB for 5-bit RGB, which is unpacked before resampling.
+  EImageColorFormat ScaledColorFormat() const;
+  // Prescaling state 1: the source pixels into the scaling input store.
+  uint32_t CopySource();
+  // Converts colour and generic pixels into the first components of the work view.
+  uint32_t Convert(const ImageView& color, const ImageView& generic, const ImageView& target);
 
   std::atomic<uint32_t> mState{7};  // read by the parallel manager while a worker runs
   EImageColorFormat mWorkingFormat = ColorNone_9;
@@ -58,6 +72,9 @@ class WaveletPanelEncodeProcedure final : public PanelEncodeProcedure {
   uint32_t mPaddedHeight = 0;
   bool mPadded = false;
   PlanarImageStore mWorkStore;
+  PlanarImageStore mScaleInput;    // prescaling: the panel's source, every screen unsigned
+  PlanarImageStore mScaleOutput;   // prescaling: the same resampled to the panel's size
+  ColorTranslator* mUnpacker = nullptr;  // prescaling 5-bit RGB: to 8-bit RGB; owned when NonStatic()
   SimplePartitioner mPartitioner{kPanelSide, kPanelSide};
   const ImageExtender* mExtender = nullptr;      // shared instance
   ColorTranslator* mColorTranslator = nullptr;   // owned when NonStatic()

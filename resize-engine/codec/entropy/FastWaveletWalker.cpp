@@ -496,7 +496,23 @@ uint32_t FastWaveletWalker::UnpackComponent(DataBuffer* buffer, const WaveletPla
       mPrevThreshold = mThreshold;
       mThreshold >>= 1;
     }
-    if (r == 0) r = mNumLevels < 4 ? UnpackLSBsByList(p) : UnpackLSBsByBlocks(uint32_t(stop));
+    if (r == 0) {
+      // Fewer than 8 bits left after the bit-plane passes are the stream's padding: unless
+      // the low-bit pass is that short, it is missing, either left out by visual coding or
+      // cut off on its way. Reading it then takes the padding for data until the data
+      // runs out; the nodes are put back as they were and, like any stream cut after a
+      // plane, the values go to the middle of the interval the coded planes leave (left
+      // at its bottom, every value would be short by half a quantiser step).
+      const bool paddingOnly = mPacker->RegisterBits() + 8 * uint64_t(buffer->Remaining()) < 8;
+      if (paddingOnly) mSavedNodes.assign(mNodes.begin(), mNodes.begin() + ptrdiff_t(count));
+      mLowPassRanOut = false;
+      r = mNumLevels < 4 ? UnpackLSBsByList(p) : UnpackLSBsByBlocks(uint32_t(stop));
+      if (paddingOnly && (r != 0 || mLowPassRanOut)) {
+        std::copy(mSavedNodes.begin(), mSavedNodes.end(), mNodes.begin());
+        Reconstruct(p, 0);
+        r = kKWAVNotEnoughData;
+      }
+    }
   }
   for (uint32_t y = 0; y < mHeight; ++y)
     for (uint32_t x = 0; x < mWidth; ++x) {

@@ -100,6 +100,8 @@ class FastWaveletWalker : public ImagePacker {
   int32_t mNumLevels = 0;
   uint32_t mLLWidth = 0, mLLHeight = 0;
   std::vector<Node> mNodes;
+  std::vector<Node> mSavedNodes;  // the nodes before a low-bit pass that may find no data
+  bool mLowPassRanOut = false;    // a block-wise low-bit pass found its data ended
   std::vector<uint32_t> mSigList;  // node indices
   uint32_t mNumSigList = 0;
   uint32_t mNumTmpList = 0;

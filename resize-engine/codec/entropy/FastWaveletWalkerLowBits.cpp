@@ -163,7 +163,11 @@ uint32_t FastWaveletWalker::LowBitQuadrant(uint32_t stop, uint32_t quadrant, boo
       if (addressMode) {
         WaveletTreeAddress read{};
         // The end marker, or a stream that ends here, closes the quadrant.
-        if (mPacker->GetResidualAddress(read, d) != 0) return 0;
+        const uint32_t got = mPacker->GetResidualAddress(read, d);
+        if (got != 0) {
+          if (got == kKWAVNotEnoughData) mLowPassRanOut = true;
+          return 0;
+        }
         if (!mIterator.MoveTo(read.mLevel, read.mCode)) return kKWAVDataError;
         k = mIterator.mLevel - mMinLevel;
       }

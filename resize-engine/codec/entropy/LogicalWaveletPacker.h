@@ -93,6 +93,8 @@ class LogicalWaveletPacker {
   // Bytes of the stream so far, counting a started byte as whole.
   uint32_t StreamBytes() const { return mFormatter.StreamBytes(); }
   uint32_t State() const { return mFormatter.State(); }
+  // Bits read from the buffer but not yet taken (reading).
+  uint16_t RegisterBits() const { return mFormatter.RegisterBits(); }
 
  private:
   uint32_t PutFlag(uint32_t value);

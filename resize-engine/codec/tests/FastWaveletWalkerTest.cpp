@@ -165,6 +165,37 @@ TEST(FastWaveletWalker, LosslessRoundTripsAcrossSizesStopsAndMethods) {
   }
 }
 
+TEST(FastWaveletWalker, StreamsWithoutLowBitPassDecodeToTheMiddleOfTheirSteps) {
+  // Visual coding leaves the low-bit pass out: the decoder finds only the padding after
+  // the last plane. A coefficient known down to the stop plane 3 lies in a step of 8
+  // shifted units; it must come back in the middle of that step, not at its bottom. HH 1
+  // (shift 0) has steps of 8, HL 1 (shift 1) of 4; coefficients below the step stay 0.
+  for (uint32_t side : {40u, 64u, 256u}) {  // the list method, then the block method
+    SCOPED_TRACE(side);
+    FastWaveletWalker walker;
+    walker.SetMaximumSize(side, side);
+    ASSERT_EQ(walker.Allocate(), 0u);
+    walker.m_ulNoLowBitPass = 1;
+    std::vector<Panel> in = {Natural(side, side, 2, side, 4)}, out = {Panel(side, side, 2)};
+    Coded coded = Encode(walker, in);
+    ASSERT_EQ(Decode(walker, {coded.streams[0].get()}, out), 0u);
+    const std::vector<int32_t> got = out[0].Load();
+    uint32_t checked = 0, wrong = 0;
+    for (uint32_t y = 0; y < side / 2; ++y)
+      for (uint32_t x = side / 2; x < side; ++x)
+        for (uint32_t band = 0; band < 2; ++band) {  // HL 1, then HH 1
+          const size_t at = size_t(y + band * side / 2) * side + x;
+          const int32_t v = in[0].values[at];
+          const int32_t step = band ? 8 : 4;
+          const int32_t m = std::abs(v);
+          const int32_t want = m < step ? 0 : (m / step) * step + step / 2;
+          wrong += std::abs(got[at]) != want || (want != 0 && (got[at] < 0) != (v < 0));
+          ++checked;
+        }
+    EXPECT_EQ(wrong, 0u) << "of " << checked;
+  }
+}
+
 // The error a decoded coefficient may have when its low planes are missing.
 double MaxError(const std::vector<int32_t>& a, const std::vector<int32_t>& b) {
   double worst = 0;

@@ -3,6 +3,7 @@
 
 #include <ResizeEngine/DynamicDataBuffer.h>
 #include <ResizeEngine/StaticDataBuffer.h>
+#include <ZRTestSupport.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -143,7 +144,11 @@ TEST(HuffmanCodec, RandomSymbolsRoundTripWithLongCodes) {
 }
 
 TEST(HuffmanCodec, StatisticsModeBuildsFromCountsFile) {
-  const char* path = "huffman-stats.txt";
+  // Statistics files go to the test's own temporary folder, never the working folder.
+  const zrtest::TempFolder folder("huffman");
+  ASSERT_FALSE(folder.path().empty());
+  const std::string statsPath = folder.path("huffman-stats.txt");
+  const char* path = statsPath.c_str();
   FILE* f = std::fopen(path, "we");
   ASSERT_NE(f, nullptr);
   std::fprintf(f, "5\n100\n0\n50\n25\n7\n");
@@ -167,13 +172,14 @@ TEST(HuffmanCodec, StatisticsModeBuildsFromCountsFile) {
   EXPECT_EQ(second, 1u);
   std::remove(path);
 
-  const char* missing = "missing-stats.txt";
+  const std::string missingPath = folder.path("missing-stats.txt");
+  const char* missing = missingPath.c_str();
   std::remove(missing);
   {
     HuffmanCodec none;
     EXPECT_EQ(none.Init(missing, 9, false), 0u);
     EXPECT_FALSE(none.TablesValid());
-    EXPECT_EQ(none.Init("x", 256, false), 63u);
+    EXPECT_EQ(none.Init(folder.path("x").c_str(), 256, false), 63u);
   }
   std::remove(missing);  // written by the destructor of a codec in statistics mode
 }

@@ -2,6 +2,7 @@
 
 #include <ResizeEngine/DynamicDataBuffer.h>
 #include <ResizeEngine/StaticDataBuffer.h>
+#include <ZRTestSupport.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -315,19 +316,22 @@ TEST_F(PackerTest, CorruptFieldsAreRejected) {
 }
 
 TEST(LogicalWaveletPackerStatistics, FilesRoundTripAndRejectMismatches) {
+  const zrtest::TempFolder folder("packer");
+  ASSERT_FALSE(folder.path().empty());
+  const std::string stats = folder.path("stats.txt");
   const uint32_t values[4] = {7, 0, 3, 9};
-  ASSERT_EQ(LogicalWaveletPacker::WriteStatisticsToFile("stats.txt", 4, values), 0);
+  ASSERT_EQ(LogicalWaveletPacker::WriteStatisticsToFile(stats.c_str(), 4, values), 0);
   uint32_t got[5] = {};
-  EXPECT_EQ(LogicalWaveletPacker::ReadStatisticsFromFile("stats.txt", 4, got), 0);
+  EXPECT_EQ(LogicalWaveletPacker::ReadStatisticsFromFile(stats.c_str(), 4, got), 0);
   EXPECT_EQ(got[3], 9u);
-  EXPECT_EQ(LogicalWaveletPacker::ReadStatisticsFromFile("stats.txt", 5, got), -3);
+  EXPECT_EQ(LogicalWaveletPacker::ReadStatisticsFromFile(stats.c_str(), 5, got), -3);
   EXPECT_EQ(got[0], 0u);  // cleared on failure
-  EXPECT_EQ(LogicalWaveletPacker::ReadStatisticsFromFile("missing.txt", 4, got), -1);
-  FILE* f = std::fopen("stats.txt", "we");
+  EXPECT_EQ(LogicalWaveletPacker::ReadStatisticsFromFile(folder.path("missing.txt").c_str(), 4, got), -1);
+  FILE* f = std::fopen(stats.c_str(), "we");
+  ASSERT_NE(f, nullptr);
   std::fprintf(f, "2\n0\t1\n5\t1\n");
   std::fclose(f);
-  EXPECT_EQ(LogicalWaveletPacker::ReadStatisticsFromFile("stats.txt", 2, got), -4);
-  std::remove("stats.txt");
+  EXPECT_EQ(LogicalWaveletPacker::ReadStatisticsFromFile(stats.c_str(), 2, got), -4);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // paths of small images, and its zoom copier.
 #include "ScaleTestSupport.h"
 
+#include "FloatPassesAvx2.h"
 #include "FractalZoomTemplate.h"
 #include "ZOOM.h"
 
@@ -12,6 +13,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -190,6 +193,55 @@ TEST(FractalZoom, MeanCorrectionPullsAQuadToItsSourceSample) {
   }
 }
 
+TEST(FractalZoom, WeakenedMeanCorrection) {
+  // At half strength (factor 0.5) a quad of 90s under a source sample of 100 climbs by
+  // 5, 3, 1 and 1 to 100; a quad of 103s is lowered by 1 only (-1.5 + 0.5 truncates to -1,
+  // then -1 + 0.5 to 0), where full strength gives 101.
+  KWAVControlCenter settings;
+  settings.ZoomErrorCorrect = 0;
+  settings.ZoomFilterWeight = 50;
+  Zoom8 zoom(OptimumLocalSearchMethod, 0);
+  zoom.SetSettings(settings);
+  ASSERT_EQ(zoom.AllocateTables(0, 255), 0);
+  const unsigned char block[16] = {90, 110, 110, 90, 90, 100, 100, 110, 110, 100, 100, 90, 90, 110, 90, 110};
+  for (auto [before, after] : {std::pair<int, int>{90, 100}, {103, 102}}) {
+    unsigned char out[16];
+    std::fill(out, out + 16, static_cast<unsigned char>(before));
+    zoom.Filter4x4(block, 4, out, 4);
+    for (unsigned char v : out) EXPECT_EQ(v, after) << before;
+  }
+}
+
+// The 2 x 2 correction against the source gradient across the centre sample: a quad that
+// slopes against it is flattened by half its slope, a flatter one steepened by an eighth of
+// the shortfall, a steeper one given back half the excess; a flat quad counts as rising.
+TEST(FractalZoom, GradientCorrectionOfAQuad) {
+  struct Case {
+    int left, right, up, down;  // the centre's neighbours
+    int quad[4];                // d00, d01, d10, d11 before
+    int expected[4];
+  } const cases[] = {
+      {90, 110, 100, 100, {110, 90, 110, 90}, {100, 100, 100, 100}},    // against: h = -10
+      {90, 110, 100, 100, {100, 100, 100, 100}, {98, 102, 98, 102}},    // flatter: h = -(20 >> 3)
+      {90, 117, 100, 100, {100, 100, 100, 100}, {97, 103, 97, 103}},    // 27 >> 3 = 3
+      {90, 110, 100, 100, {80, 120, 80, 120}, {90, 110, 90, 110}},      // steeper: h = (40 - 20) >> 1
+      {100, 100, 110, 90, {100, 100, 100, 100}, {100, 100, 100, 100}},  // flat, falling source: kept
+      {100, 100, 90, 110, {100, 100, 100, 100}, {98, 98, 102, 102}},    // flat, rising down: v = -2
+      {50, 150, 100, 100, {250, 255, 250, 255}, {239, 255, 239, 255}},  // h = -(95 >> 3), clamped
+  };
+  Zoom8 zoom(OptimumLocalSearchMethod, 0);
+  ASSERT_EQ(zoom.AllocateTables(0, 255), 0);
+  for (const Case& c : cases) {
+    const unsigned char around[9] = {0, static_cast<unsigned char>(c.up), 0, static_cast<unsigned char>(c.left), 100,
+                                     static_cast<unsigned char>(c.right), 0, static_cast<unsigned char>(c.down), 0};
+    unsigned char q[4];
+    for (int k = 0; k < 4; ++k) q[k] = static_cast<unsigned char>(c.quad[k]);
+    zoom.ErrorCorrect2x2(around + 4, 3, &q[0], &q[1], &q[2], &q[3]);
+    EXPECT_EQ(std::vector<int>(q, q + 4), std::vector<int>(c.expected, c.expected + 4))
+        << c.left << " " << c.right << " " << c.up << " " << c.down << " / " << c.quad[0] << " " << c.quad[1];
+  }
+}
+
 TEST(FractalZoom, GradientRuleAndTriangulation) {
   Zoom8 zoom(OptimumLocalSearchMethod, 0);
   ASSERT_EQ(zoom.AllocateTables(0, 255), 0);
@@ -297,6 +349,112 @@ TEST(FractalZoom, TheCopierTellsTheKernelTheComponent) {
   EXPECT_EQ(destination.Get(21, 20, 1), 80);
   EXPECT_EQ(destination.Get(21, 21, 1), 81);
   copier.Deallocate();
+}
+
+// A source sample covers output samples 2i and 2i + 1, as an area halving does: on a plane
+// O(X, Y) halved that way, the enlargement must give O back rather than O moved by half an
+// output sample (a corner-aligned grid would add half the slope per output step).
+TEST(FractalZoom, TheEnlargementSitsOnTheSourcesPixelGrid) {
+  struct Case {
+    short bits;
+    int64_t slope;  // of O per output sample in x and y; 2 or more makes every block searched
+    signed char penalty;
+  } const cases[] = {{8, 1, 0}, {8, 1, 1}, {16, 4, 0}, {16, 4, 1}, {-17, 4, 1}};
+  for (const Case& c : cases) {
+    const uint32_t n = 40;
+    Planes source(n, n, 1, c.bits), destination(2 * n, 2 * n, 1, c.bits);
+    // The mean of O over output samples 2i, 2i + 1 (and rows alike).
+    for (uint32_t y = 0; y < n; ++y)
+      for (uint32_t x = 0; x < n; ++x) source.Set(x, y, 0, c.slope * (2 * x + 2 * y + 1) + 10);
+    int32_t status;
+    if (c.bits == 8) {
+      status = Zoom8(OptimumLocalSearchMethod, c.penalty).Zoom2X(source.View(), destination.View());
+    } else if (c.bits == 16) {
+      status = ZOOM<unsigned short>(OptimumLocalSearchMethod, c.penalty).Zoom2X(source.View(), destination.View());
+    } else {
+      status = ZOOM<int>(OptimumLocalSearchMethod, c.penalty).Zoom2X(source.View(), destination.View());
+    }
+    ASSERT_EQ(status, 0);
+    // Inside the bilinear frame (8 output samples wide), which is corner-aligned.
+    int64_t sum = 0, worst = 0, count = 0;
+    for (uint32_t y = 8; y < 2 * n - 8; ++y)
+      for (uint32_t x = 8; x < 2 * n - 8; ++x) {
+        const int64_t error = destination.Get(x, y) - (c.slope * (static_cast<int64_t>(x) + y) + 10);
+        sum += error;
+        worst = std::max(worst, std::abs(error));
+        ++count;
+      }
+    // Moved by half an output sample, every error would be about +slope.
+    EXPECT_LT(std::abs(static_cast<double>(sum) / static_cast<double>(count)), 0.25 * static_cast<double>(c.slope))
+        << c.bits << " bits, penalty " << int(c.penalty);
+    EXPECT_LE(worst, 2 * c.slope) << c.bits << " bits, penalty " << int(c.penalty);
+  }
+}
+
+// The 8- and 16-bit searches and the 8-bit mean and penalty screens have wide vector forms
+// where the processor has them; both forms must give the same screens and the same
+// enlargement, at the source's edges (where the window of candidates is moved inside) as
+// well as inside, and for the extremes of the sample range (the largest errors and
+// penalties).
+template <typename T>
+void ExpectWideAndOneByOneAgree(short bits, int64_t top) {
+  struct Size {
+    uint32_t w, h;
+  } const sizes[] = {{23, 17}, {24, 20}, {25, 31}, {40, 33}, {71, 29}, {64, 48}};
+  enum Picture { kNoise, kSmooth, kExtremes };
+  for (const Size& size : sizes) {
+    for (Picture picture : {kNoise, kSmooth, kExtremes}) {
+      Planes source(size.w, size.h, 1, bits);
+      if (picture == kNoise) {
+        source.Randomise(size.w * 7 + size.h, 0, top);
+      } else {
+        std::mt19937 random(size.w + 3 * size.h);
+        const double scale = static_cast<double>(top) / 255.0;
+        for (uint32_t y = 0; y < size.h; ++y)
+          for (uint32_t x = 0; x < size.w; ++x) {
+            const double smooth = 128 + 90 * std::sin(x * 0.4) * std::cos(y * 0.3) + static_cast<double>(random() % 13) - 6;
+            const int64_t extreme = (random() % 3 == 0) ? top : ((x / 3 + y / 2) % 2 ? top : 0);
+            source.Set(x, y, 0,
+                       picture == kSmooth ? std::clamp<int64_t>(static_cast<int64_t>(smooth * scale), 0, top) : extreme);
+          }
+      }
+      for (signed char penalty : {0, 1}) {
+        std::vector<int64_t> outputs[2], means[2], penalties[2];
+        for (int wide = 0; wide < 2; ++wide) {
+          avx2::Allow(wide == 1);
+          Planes destination(2 * size.w, 2 * size.h, 1, bits);
+          ZOOM<T> zoom(OptimumLocalSearchMethod, penalty);
+          ASSERT_EQ(zoom.Zoom2X(source.View(), destination.View()), 0);
+          outputs[wide] = destination.Samples();
+          // The screens where they are defined (domains at y <= h - 8, x <= w - 8).
+          const T* mean = static_cast<const T*>(zoom.MeanScreen().GetComponentBuffer(0));
+          const uint16_t* cost =
+              penalty ? static_cast<const uint16_t*>(zoom.PenaltyScreen().GetComponentBuffer(0)) : nullptr;
+          for (uint32_t y = 0; y + 8 <= size.h; ++y)
+            for (uint32_t x = 0; x + 8 <= size.w; ++x) {
+              means[wide].push_back(mean[y * size.w + x]);
+              if (cost != nullptr) penalties[wide].push_back(cost[y * size.w + x]);
+            }
+        }
+        avx2::Allow(true);
+        const std::string what = std::to_string(bits) + " bits, " + std::to_string(size.w) + " x " +
+                                 std::to_string(size.h) + ", picture " + std::to_string(picture) + ", penalty " +
+                                 std::to_string(penalty);
+        EXPECT_EQ(means[0], means[1]) << what;
+        EXPECT_EQ(penalties[0], penalties[1]) << what;
+        EXPECT_EQ(outputs[0], outputs[1]) << what;
+      }
+    }
+  }
+}
+
+TEST(FractalZoom, WideAndOneByOneFormsAgree) {
+  avx2::Allow(true);
+  if (!avx2::Available()) {
+    GTEST_SKIP() << "no wide forms on this processor";
+  }
+  ExpectWideAndOneByOneAgree<unsigned char>(8, 255);
+  ExpectWideAndOneByOneAgree<unsigned short>(16, 65535);
 }
 
 }  // namespace

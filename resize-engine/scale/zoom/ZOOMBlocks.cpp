@@ -7,47 +7,68 @@
 #include <cmath>
 #include <cstdlib>
 
+// The members are read into locals once per block: for 8-bit samples every store through
+// the destination may alias them, which would otherwise reload them after each sample.
+
 template <typename T>
 void ZOOM<T>::CopyPXPQ4x4(const T* source, ptrdiff_t sourcePitch, T* destination, ptrdiff_t destinationPitch,
                           int32_t offset) const {
+  if (!mSettings.ZoomMappedCopy) {
+    for (int r = 0; r < 4; ++r) std::copy(source + r * sourcePitch, source + r * sourcePitch + 4, destination + r * destinationPitch);
+    return;
+  }
+  const T* const product = mPTable;
+  const T* const limit = mTrunc;
   for (int r = 0; r < 4; ++r) {
     const T* s = source + r * sourcePitch;
-    T* d = destination + r * destinationPitch;
-    for (int c = 0; c < 4; ++c) {
-      d[c] = mSettings.ZoomMappedCopy ? mTrunc[offset + static_cast<int32_t>(mPTable[s[c]])] : s[c];
-    }
+    T values[4];
+    for (int c = 0; c < 4; ++c) values[c] = limit[offset + static_cast<int32_t>(product[s[c]])];
+    std::copy(values, values + 4, destination + r * destinationPitch);
   }
 }
 
+namespace {
+
+// One term of the 2 x 2 correction from the source gradient g across the centre and the
+// quad's own difference (second - first). The halves and eighths are exact shifts of the
+// non-negative differences (the sample ranges keep them far below 2^24, where the single
+// precision products they stand for are exact too).
+inline int32_t CorrectionTerm(int32_t g, int32_t first, int32_t second) {
+  const int32_t sigma = second < first ? -1 : 1;
+  const int32_t a = second < first ? first - second : second - first;
+  const int32_t gamma = g < 0 ? -1 : 1;
+  const int32_t magnitude = g < 0 ? -g : g;
+  if (gamma != sigma) {
+    return sigma * (a >> 1);  // against the source: flatten
+  }
+  if (a < magnitude) {
+    return -gamma * ((magnitude - a) >> 3);  // too flat: steepen by an eighth of the shortfall
+  }
+  return gamma * ((a - magnitude) >> 1);  // too steep: take back half the excess
+}
+
+}  // namespace
+
 template <typename T>
 void ZOOM<T>::ErrorCorrect2x2(const T* centre, ptrdiff_t pitch, T* d00, T* d01, T* d10, T* d11) const {
-  // One term per direction from the source gradient g across the centre and the quad's
-  // own difference a with its sign.
-  auto term = [](int32_t g, int32_t first, int32_t second) {
-    const int32_t sigma = second < first ? -1 : 1;
-    const int32_t a = std::abs(second - first);
-    const int32_t gamma = g < 0 ? -1 : 1;
-    const int32_t magnitude = std::abs(g);
-    if (gamma != sigma) {
-      return sigma * static_cast<int32_t>(static_cast<float>(a) * 0.5f);  // against the source: flatten
-    }
-    if (a < magnitude) {
-      return -gamma * static_cast<int32_t>(static_cast<float>(magnitude - a) * 0.125f);  // too flat: steepen
-    }
-    return gamma * static_cast<int32_t>(static_cast<float>(a - magnitude) * 0.5f);  // too steep: take back
-  };
+  const T* const limit = mTrunc;
   const int32_t q00 = *d00, q01 = *d01, q10 = *d10, q11 = *d11;
-  const int32_t h = term(int32_t{centre[1]} - int32_t{centre[-1]}, (q00 + q10 + 1) >> 1, (q01 + q11 + 1) >> 1);
-  const int32_t v = term(int32_t{centre[pitch]} - int32_t{centre[-pitch]}, (q00 + q01 + 1) >> 1, (q10 + q11 + 1) >> 1);
-  *d00 = mTrunc[q00 + h + v];
-  *d01 = mTrunc[q01 - h + v];
-  *d10 = mTrunc[q10 + h - v];
-  *d11 = mTrunc[q11 - h - v];
+  const int32_t h = CorrectionTerm(int32_t{centre[1]} - int32_t{centre[-1]}, (q00 + q10 + 1) >> 1, (q01 + q11 + 1) >> 1);
+  const int32_t v =
+      CorrectionTerm(int32_t{centre[pitch]} - int32_t{centre[-pitch]}, (q00 + q01 + 1) >> 1, (q10 + q11 + 1) >> 1);
+  *d00 = limit[q00 + h + v];
+  *d01 = limit[q01 - h + v];
+  *d10 = limit[q10 + h - v];
+  *d11 = limit[q11 - h - v];
 }
 
 template <typename T>
 void ZOOM<T>::Filter4x4(const T* block, ptrdiff_t blockPitch, T* destination, ptrdiff_t destinationPitch) const {
+  const bool correct = mSettings.ZoomErrorCorrect != 0, smooth = mSettings.ZoomSmoothing != 0;
   const float k = 1.0f - static_cast<float>(static_cast<int32_t>(mSettings.ZoomFilterWeight)) / 100.0f;
+  // At full strength t = trunc(delta + 0.5) is delta, or delta + 1 below zero: exact in
+  // single precision for every difference of the sample ranges.
+  const bool whole = k == 1.0f;
   for (int quad = 0; quad < 4; ++quad) {
     const int qr = quad >> 1, qc = quad & 1;
     const T* c = block + (1 + qr) * blockPitch + 1 + qc;
@@ -55,10 +76,10 @@ void ZOOM<T>::Filter4x4(const T* block, ptrdiff_t blockPitch, T* destination, pt
     T* d01 = d00 + 1;
     T* d10 = d00 + destinationPitch;
     T* d11 = d10 + 1;
-    if (mSettings.ZoomErrorCorrect) {
+    if (correct) {
       ErrorCorrect2x2(c, blockPitch, d00, d01, d10, d11);
     }
-    if (!mSettings.ZoomSmoothing) {
+    if (!smooth) {
       continue;
     }
     int64_t lo = *c, hi = *c;
@@ -67,28 +88,37 @@ void ZOOM<T>::Filter4x4(const T* block, ptrdiff_t blockPitch, T* destination, pt
         lo = std::min<int64_t>(lo, c[i * blockPitch + j]);
         hi = std::max<int64_t>(hi, c[i * blockPitch + j]);
       }
-    T* quadSamples[4] = {d00, d01, d10, d11};
+    const int64_t target = *c;
+    int64_t q[4] = {*d00, *d01, *d10, *d11};
     for (int round = 0; round < 10; ++round) {
-      const int64_t delta = int64_t{*c} - ((int64_t{*d00} + *d01 + *d10 + *d11 + 2) >> 2);
-      const int64_t t = static_cast<int64_t>(static_cast<float>(delta) * k + 0.5f);
-      for (T* q : quadSamples) {
-        const int64_t v = *q + t;
-        *q = static_cast<T>(v <= lo ? lo : (v > hi ? hi : v));
+      const int64_t delta = target - ((q[0] + q[1] + q[2] + q[3] + 2) >> 2);
+      const int64_t t = whole ? (delta < 0 ? delta + 1 : delta)
+                              : static_cast<int64_t>(static_cast<float>(delta) * k + 0.5f);
+      for (int64_t& v : q) {
+        const int64_t moved = v + t;
+        v = moved <= lo ? lo : (moved > hi ? hi : moved);
       }
       if (t == 0) {
         break;
       }
     }
+    *d00 = static_cast<T>(q[0]);
+    *d01 = static_cast<T>(q[1]);
+    *d10 = static_cast<T>(q[2]);
+    *d11 = static_cast<T>(q[3]);
   }
 }
 
 template <typename T>
 void ZOOM<T>::Quad2x2(const T* centre, ptrdiff_t pitch, T* destination, ptrdiff_t destinationPitch) const {
   const uint32_t shift = (mCurChannel == 0 ? mSettings.ZoomQuadShift : mSettings.ZoomQuadShiftAlt) % 32;
-  auto limit = [&](int64_t v) {
-    const int64_t held = std::clamp<int64_t>(v, -int64_t{mTruncHalf}, int64_t{mTruncHalf} - 1);
-    return mTrunc[static_cast<int32_t>(held)];
+  const T* const table = mTrunc;
+  const int64_t half = mTruncHalf;
+  auto limit = [table, half](int64_t v) {
+    const int64_t held = std::clamp<int64_t>(v, -half, half - 1);
+    return table[static_cast<int32_t>(held)];
   };
+  T out[4][4];
   for (int a = 0; a < 2; ++a) {
     for (int b = 0; b < 2; ++b) {
       const T* q = centre + a * pitch + b;
@@ -96,14 +126,13 @@ void ZOOM<T>::Quad2x2(const T* centre, ptrdiff_t pitch, T* destination, ptrdiff_
       const int64_t gx = (int64_t{q[1]} - int64_t{q[-1]}) * (int64_t{1} << shift);
       const int64_t gy = (int64_t{q[pitch]} - int64_t{q[-pitch]}) * (int64_t{1} << shift);
       const int64_t base = int64_t{*q} * 64 + 5152;
-      T* top = destination + (2 * a) * destinationPitch + 2 * b;
-      T* bottom = top + destinationPitch;
-      top[0] = limit(((base - gx - gy) >> 6) - 80);
-      top[1] = limit(((base + gx - gy) >> 6) - 80);
-      bottom[0] = limit(((base - gx + gy) >> 6) - 80);
-      bottom[1] = limit(((base + gx + gy) >> 6) - 80);
+      out[2 * a][2 * b] = limit(((base - gx - gy) >> 6) - 80);
+      out[2 * a][2 * b + 1] = limit(((base + gx - gy) >> 6) - 80);
+      out[2 * a + 1][2 * b] = limit(((base - gx + gy) >> 6) - 80);
+      out[2 * a + 1][2 * b + 1] = limit(((base + gx + gy) >> 6) - 80);
     }
   }
+  for (int r = 0; r < 4; ++r) std::copy(out[r], out[r] + 4, destination + r * destinationPitch);
 }
 
 template <typename T>

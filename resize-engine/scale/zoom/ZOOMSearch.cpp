@@ -2,7 +2,9 @@
 // square table, summed in 64 bits so that 16- and 32-bit samples cannot wrap.
 #include "ZOOM.h"
 
+#include "FloatPassesAvx2.h"
 #include "ZoomBorders.h"
+#include "ZoomSearchAvx2.h"
 
 #include <ResizeEngine/EngineErrors.h>
 #include <ResizeEngine/MavrelErrors.h>
@@ -11,6 +13,7 @@
 #include <array>
 #include <cstdlib>
 #include <limits>
+#include <type_traits>
 
 namespace {
 
@@ -36,6 +39,20 @@ std::array<std::array<int32_t, 2>, 128> BuildLocTab() {
 constexpr int kMainOffsets = 128;
 constexpr int kCoarseOffsets = 64;
 constexpr int64_t kNoError = std::numeric_limits<int64_t>::max();
+
+// The main search's candidates laid out by row and column offset for the wide search: each
+// one's place in the search order, INT32_MAX where there is no candidate.
+const int32_t* MainCandidatePlaces(const int32_t (*offsets)[2]) {
+  static const std::array<int32_t, avx2::kZoomIndexRows * avx2::kZoomIndexColumns> table = [offsets] {
+    std::array<int32_t, avx2::kZoomIndexRows * avx2::kZoomIndexColumns> places;
+    places.fill(std::numeric_limits<int32_t>::max());
+    for (int k = 0; k < kMainOffsets; ++k) {
+      places[static_cast<size_t>((offsets[k][0] + 8) * avx2::kZoomIndexColumns + offsets[k][1] + avx2::kZoomIndexCentre)] = k;
+    }
+    return places;
+  }();
+  return table.data();
+}
 
 }  // namespace
 
@@ -97,6 +114,15 @@ int32_t ZOOM<T>::MakeMean(unsigned short rangeDimension) {
   if (w < side || h < side) {
     return ErrorNone;
   }
+  if constexpr (std::is_same_v<T, unsigned char>) {
+    if (side == 8 && avx2::Available()) {
+      for (uint32_t y = 0; y + side <= h; ++y) {
+        avx2::ZoomMeanRow8(r + static_cast<size_t>(y) * w, static_cast<ptrdiff_t>(w), static_cast<int>(w),
+                           m + static_cast<size_t>(y) * w);
+      }
+      return ErrorNone;
+    }
+  }
   for (uint32_t y = 0; y + side <= h; ++y) {
     for (uint32_t x = 0; x + side <= w; ++x) {
       int64_t sum = 0;
@@ -144,6 +170,16 @@ int32_t ZOOM<T>::MakePenalty(const ImageView& source) {
   if (!columnMax || !columnMin) {
     ENGINE_LOG_ERROR(ErrorAllocation);
     return ErrorAllocation;
+  }
+  if constexpr (std::is_same_v<T, unsigned char>) {
+    if (avx2::Available()) {
+      for (uint32_t y = 0; y + 8 <= h; ++y) {
+        const size_t row = static_cast<size_t>(y) * w;
+        avx2::ZoomPenaltyRow8(zoom::Row<const T>(source, y), pitch, r + row, m + row, static_cast<ptrdiff_t>(w),
+                              static_cast<int>(w), columnMax.get(), columnMin.get(), penalty + row);
+      }
+      return ErrorNone;
+    }
   }
   for (uint32_t y = 0; y + 8 <= h; ++y) {
     // Extremes of the 8 samples down each column, then across 8 columns.
@@ -322,6 +358,11 @@ void ZOOM<T>::SearchBlocks(const T* source, T* destination, const T* range, cons
   }
   const int32_t(*offsets)[2] = LocTab();
   const int64_t threshold = static_cast<int32_t>(mSettings.ZoomSearchLimit);
+  // 8- and 16-bit blocks are searched many candidates at a time where the processor can;
+  // the window of sixteen columns needs a source at least 23 wide.
+  constexpr bool kHasWideForm = std::is_same_v<T, unsigned char> || std::is_same_v<T, unsigned short>;
+  const bool wide = kHasWideForm && w >= 23 && avx2::Available();
+  const int32_t* places = wide ? MainCandidatePlaces(offsets) : nullptr;
   for (int y = 0; y < h - 3; y += 2) {
     for (int x = 0; x < w - 3; x += 2) {
       const T* p = source + y * sourcePitch + x;
@@ -346,6 +387,35 @@ void ZOOM<T>::SearchBlocks(const T* source, T* destination, const T* range, cons
       int64_t best = kNoError;
       int bestY = std::clamp(y - 2, 0, h - 8), bestX = std::clamp(x - 2, 0, w - 8);
       int32_t bestOffset = m - static_cast<int32_t>(mean[bestY * screenPitch + bestX]);
+      if constexpr (std::is_same_v<T, unsigned char>) {
+        if (wide) {
+          const int32_t key = avx2::ZoomBestDomain8(p, sourcePitch, m, range, mean, kPenalty ? penalty : nullptr,
+                                                    screenPitch, y, x, w, h, places);
+          if (key != std::numeric_limits<int32_t>::max()) {
+            const int k = key & 127;
+            bestY = y + offsets[k][0];
+            bestX = x + offsets[k][1];
+            bestOffset = m - static_cast<int32_t>(mean[bestY * screenPitch + bestX]);
+          }
+          CopyPXPQ4x4(source + (bestY + 2) * sourcePitch + bestX + 2, sourcePitch, block, destinationPitch, bestOffset);
+          Filter4x4(p, sourcePitch, block, destinationPitch);
+          continue;
+        }
+      } else if constexpr (std::is_same_v<T, unsigned short>) {
+        if (wide) {
+          const int64_t key = avx2::ZoomBestDomain16(p, sourcePitch, m, range, mean, kPenalty ? penalty : nullptr,
+                                                     screenPitch, y, x, w, h, places);
+          if (key != std::numeric_limits<int64_t>::max()) {
+            const int k = static_cast<int>(key & 127);
+            bestY = y + offsets[k][0];
+            bestX = x + offsets[k][1];
+            bestOffset = m - static_cast<int32_t>(mean[bestY * screenPitch + bestX]);
+          }
+          CopyPXPQ4x4(source + (bestY + 2) * sourcePitch + bestX + 2, sourcePitch, block, destinationPitch, bestOffset);
+          Filter4x4(p, sourcePitch, block, destinationPitch);
+          continue;
+        }
+      }
       for (int k = 0; k < kMainOffsets; ++k) {
         const int ty = y + offsets[k][0], tx = x + offsets[k][1];
         if (ty < 0 || ty > h - 8 || tx < 0 || tx > w - 8) {

@@ -22,6 +22,11 @@ int SetDescDataCopy(PIActionDescriptor descriptor, DescriptorKeyID key, CFDataRe
 // found; null while it cannot be found). The host is asked only until it answers.
 CFStringRef GetBundleIDFromPluginRef(SPBasicSuite* basic, SPPluginRef plugin);
 
+// +1: the translation of `key` in the "InfoPlist" strings of the plug-in's bundle (found
+// by the identifier GetBundleIDFromPluginRef cached), the key itself when the table lacks
+// it; null for a null key or while the bundle is unknown.
+CFStringRef GetLocalizedStringCreate(CFStringRef key);
+
 // Nothing to do on this platform; the entry points call it with the bundle identifier.
 void OpenAgainIfNeeded(void* bundleID);
 

@@ -3,6 +3,7 @@
 // date as text.
 #pragma once
 
+#include <CoreFoundation/CFBundle.h>
 #include <CoreFoundation/CFString.h>
 
 #include <cstddef>
@@ -26,6 +27,17 @@ class MavrelStringUtils {
   // stays valid for the process (entries are never removed). The cache is unguarded: one
   // thread at a time (the plug-in's calling thread).
   static const char* GetUTF8(int32_t id);
+
+  // The cached text of `key`; when there is none (or it is empty), the translation of
+  // "(key)" in the default table of `bundle` (the main bundle when null), which is cached
+  // first. A missing translation gives "(key)" itself. One thread at a time.
+  static std::string GetUTF8Ex(const std::string& key, CFBundleRef bundle = nullptr);
+
+  // +1: the text of `key` in `table` of the bundle with identifier `bundleID`, the key
+  // itself when the table lacks it; null for a null key or an unknown bundle.
+  static CFStringRef CopyLocalizedString(CFStringRef bundleID, CFStringRef table, CFStringRef key);
+  // The same as UTF-8; empty when there is none.
+  static std::string GetLocalizedStringUTF8(CFStringRef bundleID, CFStringRef table, CFStringRef key);
 
   // The UTF-8 bytes of `string` (borrowed; nothing for null).
   static void ToStdString(CFStringRef string, std::string& text);

@@ -31,6 +31,19 @@ CF_EXPORT CFTypeRef CFBundleGetValueForInfoDictionaryKey(CFBundleRef bundle, CFS
 CF_EXPORT CFURLRef CFBundleCopyResourceURL(CFBundleRef bundle, CFStringRef resourceName, CFStringRef resourceType,
                                            CFStringRef subDirName);
 
+// The bundle whose info dictionary has this "CFBundleIdentifier": the main bundle or one
+// made with CFBundleCreate earlier in the process (the first made for the identifier).
+// Lent; lives for the whole process. Null when no such bundle was made.
+CF_EXPORT CFBundleRef CFBundleGetBundleWithIdentifier(CFStringRef bundleID);
+// +1: the text of `key` in the string table `tableName` ("Localizable" when null or
+// empty) of the bundle. A table is the file "<table>.strings" in the resources folder's
+// "<language>.lproj" for the user's languages, then in "en.lproj", then in the resources
+// folder itself; it holds a property-list dictionary or lines `"key" = "value";`. A key
+// the table lacks gives `value`, or `key` itself when `value` is null or empty. Null for
+// a null key and null value.
+CF_EXPORT CFStringRef CFBundleCopyLocalizedString(CFBundleRef bundle, CFStringRef key, CFStringRef value,
+                                                  CFStringRef tableName);
+
 #define kCFBundleIdentifierKey CFSTR("CFBundleIdentifier")
 #define kCFBundleVersionKey CFSTR("CFBundleVersion")
 #define kCFBundleNameKey CFSTR("CFBundleName")

@@ -45,6 +45,11 @@ enum : int32_t {
 // the result is 0. `path` is borrowed and may be null.
 int32_t zrsysGetFolderPath(int32_t kind, bool create, QString* path);
 
+// The user's cache folder: $XDG_CACHE_HOME when it is an absolute path, else ~/.cache
+// (the home folder from HOME, or the account's when HOME is unusable); empty when no home
+// folder can be found.
+QString zrsysUserCacheFolder();
+
 // Creates the folder and every missing parent, outermost first; 0 when the folder
 // exists already or `path` is empty. On failure the errno of the first creation that
 // failed; the folders made before it stay.

@@ -258,4 +258,24 @@ TEST(CodecScales, EnlargedDecodeIsCloseToTheSource) {
   EXPECT_GT(Psnr(Rgb().image, Halved(big)), 34.0);
 }
 
+TEST(CodecScales, EveryEnlargementChoiceEnlargesAndOthersAreRefused) {
+  // 0 reduction, 15 fractal with penalty, 16 integer bicubic, 32 the edge-directed zoom:
+  // each doubles the frame into an image whose halving is the source.
+  for (uint32_t choice : {0u, 15u, 16u, 32u}) {
+    SCOPED_TRACE(choice);
+    CallerBuffers big(0x100, 0, 2 * kWidth, 2 * kHeight);
+    DecompressOptions options;
+    options.scaling = choice;
+    ASSERT_EQ(Decompress(Rgb().file, big, 0x100, 0, options), 0);
+    EXPECT_GT(Psnr(Rgb().image, Halved(big)), 30.0);
+  }
+  for (uint32_t choice : {1u, 14u, 17u, 31u, 33u, 0xFFFFFFFFu}) {
+    SCOPED_TRACE(choice);
+    CallerBuffers big(0x100, 0, 2 * kWidth, 2 * kHeight);
+    DecompressOptions options;
+    options.scaling = choice;
+    EXPECT_EQ(Decompress(Rgb().file, big, 0x100, 0, options), kSTScalingChoice);
+  }
+}
+
 }  // namespace

@@ -134,9 +134,6 @@ TEST(CodecRecords, CompressorStatesAndOutputInPieces) {
   frame.PixelFormat = 0x10C;  // indexed without a table
   EXPECT_EQ(STSetFrameInfo(handle, &frame), kSTColorTable);
   frame.PixelFormat = 0x100;
-  frame.Region = STRectangle{0, 0, 32, 24};  // coding at another size is not available
-  EXPECT_EQ(STSetFrameInfo(handle, &frame), kSTScalingChoice);
-  frame.Region = frame.Frame;
   frame.FrameValue = 5;
   ASSERT_EQ(STSetFrameInfo(handle, &frame), 0);
   EXPECT_EQ(frame.FrameIndex, 0u);

@@ -21,6 +21,8 @@ std::vector<uint8_t> Compress(CallerBuffers& image, uint32_t code, uint16_t gene
   frame.StructSize = sizeof frame;
   frame.Frame = STRectangle{0, 0, image.Width(), image.Height()};
   frame.Region = frame.Frame;
+  if (options.codedWidth != 0) frame.Region.width = options.codedWidth;
+  if (options.codedHeight != 0) frame.Region.height = options.codedHeight;
   frame.PixelFormat = code;
   frame.GenericCount = generic;
   frame.ColorTable = options.table;

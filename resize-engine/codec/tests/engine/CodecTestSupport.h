@@ -185,6 +185,8 @@ struct CompressOptions {
   bool bandByBand = false;
   const STColorTable* table = nullptr;
   uint16_t workers = 0;  // 0: one per processor
+  uint32_t codedWidth = 0;   // the size the frame is coded at; 0: the source's
+  uint32_t codedHeight = 0;
 };
 
 // Compresses the caller's buffers as one frame; the file, or empty with a failure.

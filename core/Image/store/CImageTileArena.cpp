@@ -1,0 +1,164 @@
+#include "CImageTileArena.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <sys/mman.h>
+
+namespace {
+
+constexpr size_t RoundUp(size_t value, size_t unit) { return (value + unit - 1) / unit * unit; }
+
+// A mapping of `bytes` (a multiple of the huge page size) starting on a huge page boundary:
+// a larger mapping is made and the ends beyond the aligned part are given back.
+void* MapAligned(size_t bytes) {
+  const size_t padded = bytes + CImageTileArena::kHugePageBytes;
+  void* raw = mmap(nullptr, padded, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (raw == MAP_FAILED) return nullptr;
+  const auto start = reinterpret_cast<uintptr_t>(raw);
+  const uintptr_t aligned = RoundUp(start, CImageTileArena::kHugePageBytes);
+  if (aligned > start) munmap(raw, aligned - start);
+  const uintptr_t end = start + padded;
+  if (end > aligned + bytes) munmap(reinterpret_cast<void*>(aligned + bytes), end - (aligned + bytes));
+  // Only advice: where huge pages are not granted the memory works as any other.
+  madvise(reinterpret_cast<void*>(aligned), bytes, MADV_HUGEPAGE);
+  return reinterpret_cast<void*>(aligned);
+}
+
+}  // namespace
+
+CImageTileArena::~CImageTileArena() {
+  std::lock_guard<std::mutex> guard(mLock);
+  for (auto& [base, arena] : mByBase) {
+    munmap(arena->base, arena->bytes);
+    delete arena;
+  }
+  mByBase.clear();
+  mBySize.clear();
+}
+
+CImageTileArena::Arena* CImageTileArena::NewArena(size_t size) {
+  // Sizes near the address space's end cannot be rounded without wrapping.
+  if (size > (SIZE_MAX >> 2)) return nullptr;
+  const size_t stride = RoundUp(size, kSlotAlignment);
+  const size_t wanted = std::max<size_t>(1, kTargetArenaBytes / stride);
+  const size_t bytes = RoundUp(wanted * stride, kHugePageBytes);
+  // The rounding leaves room that may take more blocks.
+  const size_t slots = bytes / stride;
+  if (slots > INT32_MAX) return nullptr;
+  auto* arena = new (std::nothrow) Arena();
+  if (!arena) return nullptr;
+  try {
+    arena->freeSlots.reserve(slots);
+    arena->dirty.assign(slots, false);
+  } catch (const std::bad_alloc&) {
+    delete arena;
+    return nullptr;
+  }
+  arena->base = static_cast<uint8_t*>(MapAligned(bytes));
+  if (!arena->base) {
+    delete arena;
+    return nullptr;
+  }
+  arena->bytes = bytes;
+  arena->blockSize = size;
+  arena->stride = stride;
+  arena->slots = static_cast<int32_t>(slots);
+  try {
+    auto placed = mByBase.emplace(reinterpret_cast<uintptr_t>(arena->base), arena).first;
+    try {
+      mBySize.emplace(size, arena);
+    } catch (const std::bad_alloc&) {
+      mByBase.erase(placed);
+      throw;
+    }
+  } catch (const std::bad_alloc&) {
+    munmap(arena->base, arena->bytes);
+    delete arena;
+    return nullptr;
+  }
+  return arena;
+}
+
+void CImageTileArena::Unmap(Arena* arena) {
+  mByBase.erase(reinterpret_cast<uintptr_t>(arena->base));
+  auto [first, last] = mBySize.equal_range(arena->blockSize);
+  for (auto at = first; at != last; ++at) {
+    if (at->second == arena) {
+      mBySize.erase(at);
+      break;
+    }
+  }
+  munmap(arena->base, arena->bytes);
+  delete arena;
+}
+
+CImageTileArena::Arena* CImageTileArena::FindArena(const void* block) {
+  const auto address = reinterpret_cast<uintptr_t>(block);
+  auto after = mByBase.upper_bound(address);
+  if (after == mByBase.begin()) return nullptr;
+  Arena* arena = std::prev(after)->second;
+  return address < reinterpret_cast<uintptr_t>(arena->base) + arena->bytes ? arena : nullptr;
+}
+
+void* CImageTileArena::Take(size_t size, bool zeroed) {
+  if (size == 0) return nullptr;
+  std::lock_guard<std::mutex> guard(mLock);
+  Arena* arena = nullptr;
+  auto [first, last] = mBySize.equal_range(size);
+  for (auto at = first; at != last && !arena; ++at)
+    if (!at->second->freeSlots.empty() || at->second->fresh < at->second->slots) arena = at->second;
+  if (!arena) arena = NewArena(size);
+  if (!arena) return nullptr;
+  int32_t slot;
+  bool clean;
+  if (!arena->freeSlots.empty()) {
+    slot = arena->freeSlots.back();
+    arena->freeSlots.pop_back();
+    clean = !arena->dirty[static_cast<size_t>(slot)];
+  } else {
+    slot = arena->fresh++;
+    clean = true;
+  }
+  ++arena->used;
+  ++mBlocksOut;
+  uint8_t* block = arena->base + static_cast<size_t>(slot) * arena->stride;
+  if (zeroed && !clean) std::memset(block, 0, size);
+  return block;
+}
+
+bool CImageTileArena::Give(void* block, size_t size) {
+  if (!block) return true;
+  std::lock_guard<std::mutex> guard(mLock);
+  Arena* arena = FindArena(block);
+  if (!arena) return false;
+  const size_t offset = static_cast<size_t>(static_cast<uint8_t*>(block) - arena->base);
+  // Only the start of a slot that is out is a block of this arena. Anything else is the
+  // caller's mistake: it is ignored, since taking it in would hand one slot out twice and
+  // handing it to the C library would corrupt its heap.
+  const size_t slot = offset / arena->stride;
+  if (offset % arena->stride != 0 || size != arena->blockSize || static_cast<int32_t>(slot) >= arena->fresh ||
+      std::find(arena->freeSlots.begin(), arena->freeSlots.end(), static_cast<int32_t>(slot)) != arena->freeSlots.end())
+    return true;
+  if (arena->used == 1) {
+    --mBlocksOut;
+    Unmap(arena);
+    return true;
+  }
+  // The pages go back to the system now; the slot reads as zeros when next touched.
+  arena->dirty[slot] = madvise(block, arena->stride, MADV_DONTNEED) != 0;
+  arena->freeSlots.push_back(static_cast<int32_t>(slot));
+  --arena->used;
+  --mBlocksOut;
+  return true;
+}
+
+size_t CImageTileArena::GetArenaCount() {
+  std::lock_guard<std::mutex> guard(mLock);
+  return mByBase.size();
+}
+
+size_t CImageTileArena::GetBlocksOut() {
+  std::lock_guard<std::mutex> guard(mLock);
+  return mBlocksOut;
+}

@@ -1,0 +1,67 @@
+// CImageTileArena: fresh memory for big tile blocks, carved from arenas of anonymous memory
+// aligned to 2 MiB and advised as huge pages. A tiled image is a hundred or so blocks of
+// under 2 MiB each; from the C library every one of them is its own mapping whose first
+// touch faults once per 4 KiB, which costs more than decoding the pixels that fill it. Side
+// by side in an arena, the same blocks fault once per 2 MiB where the system grants huge
+// pages (and once per 4 KiB, as before, where it does not).
+//
+// An arena holds blocks of one size only, each at a 4 KiB-aligned slot. A block given back
+// has its pages returned to the system at once (so purging tiles still lowers the process's
+// memory) and reads as zeros when it is handed out again; an arena whose blocks are all
+// back is unmapped.
+//
+// Thread-safe; the lock is a leaf: only the system's memory calls are made while it is
+// held.
+#pragma once
+
+#include <map>
+#include <mutex>
+#include <stddef.h>
+#include <stdint.h>
+#include <vector>
+
+class CImageTileArena {
+ public:
+  static constexpr size_t kHugePageBytes = 2 * 1024 * 1024;
+  static constexpr size_t kSlotAlignment = 4096;
+  // An arena is sized to hold about this many bytes of blocks (at least one block).
+  static constexpr size_t kTargetArenaBytes = 32 * 1024 * 1024;
+
+  CImageTileArena() = default;
+  CImageTileArena(const CImageTileArena&) = delete;
+  CImageTileArena& operator=(const CImageTileArena&) = delete;
+  // Unmaps every arena; blocks still out become invalid.
+  ~CImageTileArena();
+
+  // A block of `size` bytes, zeroed when asked, or null when the system refuses (or for 0).
+  void* Take(size_t size, bool zeroed);
+  // Gives back a block of that size from Take; true when the block lies in an arena (a
+  // pointer there that is not a block out is ignored), false when it lies in none.
+  bool Give(void* block, size_t size);
+
+  // For reports and tests.
+  size_t GetArenaCount();
+  size_t GetBlocksOut();
+
+ private:
+  struct Arena {
+    uint8_t* base = nullptr;
+    size_t bytes = 0;      // mapped length
+    size_t blockSize = 0;  // bytes asked for per block
+    size_t stride = 0;     // blockSize rounded up to kSlotAlignment
+    int32_t slots = 0;
+    int32_t used = 0;
+    int32_t fresh = 0;               // slots [fresh, slots) were never handed out: zero
+    std::vector<int32_t> freeSlots;  // given back; reserved to `slots`, so pushing never allocates
+    std::vector<bool> dirty;         // a given-back slot whose pages could not be returned
+  };
+
+  Arena* NewArena(size_t size);
+  void Unmap(Arena* arena);
+  Arena* FindArena(const void* block);
+
+  std::mutex mLock;                        // guards everything below
+  std::map<uintptr_t, Arena*> mByBase;     // every arena, by its base address
+  std::multimap<size_t, Arena*> mBySize;   // every arena, by its block size
+  size_t mBlocksOut = 0;
+};

@@ -1,0 +1,138 @@
+#include "CImageTileArena.h"
+#include "CImageTileHeap.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr size_t kTile = 512 * 512 * 3;  // an 8-bit RGB tile
+
+bool AllBytes(const void* block, size_t size, uint8_t value) {
+  const auto* bytes = static_cast<const uint8_t*>(block);
+  return std::all_of(bytes, bytes + size, [value](uint8_t each) { return each == value; });
+}
+
+TEST(CImageTileArena, BlocksOfOneSizeShareArenasWithoutOverlapAndStartAsZeros) {
+  CImageTileArena arena;
+  const size_t perArena = CImageTileArena::kTargetArenaBytes / kTile;
+  std::vector<uint8_t*> blocks;
+  // Enough blocks to need a second arena.
+  for (size_t index = 0; index < perArena + 2; ++index) {
+    auto* block = static_cast<uint8_t*>(arena.Take(kTile, index % 2 == 0));
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % CImageTileArena::kSlotAlignment, 0u);
+    EXPECT_TRUE(AllBytes(block, kTile, 0));
+    std::memset(block, static_cast<int>(index + 1), kTile);
+    blocks.push_back(block);
+  }
+  EXPECT_EQ(arena.GetArenaCount(), 2u);
+  EXPECT_EQ(arena.GetBlocksOut(), blocks.size());
+  // Every block kept its own bytes: none overlaps another.
+  for (size_t index = 0; index < blocks.size(); ++index)
+    EXPECT_TRUE(AllBytes(blocks[index], kTile, static_cast<uint8_t>(index + 1))) << index;
+  // Another size gets an arena of its own.
+  void* other = arena.Take(kTile * 2, true);
+  ASSERT_NE(other, nullptr);
+  EXPECT_EQ(arena.GetArenaCount(), 3u);
+  EXPECT_TRUE(arena.Give(other, kTile * 2));
+  EXPECT_EQ(arena.GetArenaCount(), 2u);
+  for (uint8_t* block : blocks) EXPECT_TRUE(arena.Give(block, kTile));
+  EXPECT_EQ(arena.GetArenaCount(), 0u);
+  EXPECT_EQ(arena.GetBlocksOut(), 0u);
+}
+
+TEST(CImageTileArena, AGivenBackBlockComesBackZeroed) {
+  CImageTileArena arena;
+  void* keep = arena.Take(kTile, false);  // keeps the arena mapped
+  void* block = arena.Take(kTile, false);
+  ASSERT_NE(keep, nullptr);
+  ASSERT_NE(block, nullptr);
+  std::memset(block, 0xAB, kTile);
+  EXPECT_TRUE(arena.Give(block, kTile));
+  void* again = arena.Take(kTile, true);
+  EXPECT_EQ(again, block);
+  EXPECT_TRUE(AllBytes(again, kTile, 0));
+  arena.Give(again, kTile);
+  arena.Give(keep, kTile);
+}
+
+TEST(CImageTileArena, ForeignAndRepeatedGivesChangeNothing) {
+  CImageTileArena arena;
+  std::vector<uint8_t> outside(kTile);
+  EXPECT_FALSE(arena.Give(outside.data(), kTile));  // lies in no arena
+  EXPECT_TRUE(arena.Give(nullptr, kTile));  // null is taken as nothing to give
+  auto* keep = static_cast<uint8_t*>(arena.Take(kTile, false));
+  auto* block = static_cast<uint8_t*>(arena.Take(kTile, false));
+  ASSERT_NE(block, nullptr);
+  EXPECT_TRUE(arena.Give(block, kTile));
+  // A second give of the same block, a pointer inside a block and a wrong size are ignored:
+  // none of them may let one slot be handed out twice.
+  EXPECT_TRUE(arena.Give(block, kTile));
+  EXPECT_TRUE(arena.Give(keep + 16, kTile));
+  EXPECT_TRUE(arena.Give(keep, kTile / 2));
+  EXPECT_EQ(arena.GetBlocksOut(), 1u);
+  void* first = arena.Take(kTile, true);
+  void* second = arena.Take(kTile, true);
+  EXPECT_NE(first, second);
+  EXPECT_NE(first, keep);
+  EXPECT_NE(second, keep);
+  arena.Give(first, kTile);
+  arena.Give(second, kTile);
+  arena.Give(keep, kTile);
+  EXPECT_EQ(arena.GetArenaCount(), 0u);
+}
+
+TEST(CImageTileArena, ThreadsTakingAndGivingNeverShareABlock) {
+  CImageTileArena arena;
+  constexpr int kThreads = 4;
+  constexpr int kRounds = 40;
+  std::vector<int> faults(kThreads, 0);
+  std::vector<std::thread> threads;
+  for (int id = 0; id < kThreads; ++id) {
+    threads.emplace_back([&arena, &faults, id] {
+      const size_t size = 64 * 1024;
+      for (int round = 0; round < kRounds; ++round) {
+        std::vector<void*> mine;
+        for (int count = 0; count < 8; ++count) {
+          void* block = arena.Take(size, true);
+          if (!block || !AllBytes(block, size, 0)) ++faults[id];
+          if (block) std::memset(block, id + 1, size);
+          mine.push_back(block);
+        }
+        for (void* block : mine) {
+          if (block && !AllBytes(block, size, static_cast<uint8_t>(id + 1))) ++faults[id];
+          arena.Give(block, size);
+        }
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (int id = 0; id < kThreads; ++id) EXPECT_EQ(faults[id], 0) << id;
+  EXPECT_EQ(arena.GetBlocksOut(), 0u);
+  EXPECT_EQ(arena.GetArenaCount(), 0u);
+}
+
+TEST(CImageTileHeap, BlocksTheCacheLetsGoReturnToTheArenas) {
+  CImageTileHeap::Trim();
+  const size_t before = CImageTileHeap::GetArenaBlocksOut();
+  std::vector<void*> blocks;
+  for (int index = 0; index < CImageTileHeap::kMaxCachedBlocks + 3; ++index)
+    blocks.push_back(CImageTileHeap::TakeZeroed(kTile));
+  EXPECT_EQ(CImageTileHeap::GetArenaBlocksOut(), before + blocks.size());
+  for (void* block : blocks) CImageTileHeap::Give(block, kTile);
+  // The cache keeps its share; the rest went back at once, and the cache's share on a trim.
+  EXPECT_EQ(CImageTileHeap::GetArenaBlocksOut(), before + CImageTileHeap::kMaxCachedBlocks);
+  CImageTileHeap::Trim();
+  EXPECT_EQ(CImageTileHeap::GetArenaBlocksOut(), before);
+  // Small blocks never come from an arena.
+  void* small = CImageTileHeap::Take(1024);
+  EXPECT_EQ(CImageTileHeap::GetArenaBlocksOut(), before);
+  CImageTileHeap::Give(small, 1024);
+}
+
+}  // namespace

@@ -1,0 +1,180 @@
+#include "LumexSource.h"
+
+#include "LumexCameras.h"
+
+#include <ZRCore/ZRErrors.h>
+#include <ZRCore/ZRImage.h>
+#include <ZRCore/ZRProgress.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <new>
+#include <vector>
+
+namespace {
+
+constexpr int kOutputProPhoto = 4;
+constexpr int32_t kBandRows = 64;
+
+// LibRaw asks after every step whether to go on; a cancelled progress report stops it.
+int ProgressHandler(void* context, enum LibRaw_progress stage, int iteration, int expected) {
+  auto* progress = static_cast<__ZRProgress*>(context);
+  if (!progress) return 0;
+  if (iteration != 0) return ZRProgressDoProgressUpdateStage(progress, iteration) != 0;
+  return ZRProgressDoProgressBeginStage(progress, static_cast<int32_t>(stage), nullptr, expected) != 0;
+}
+
+}  // namespace
+
+int32_t LumexResult(int libraw) {
+  switch (libraw) {
+    case LIBRAW_SUCCESS: return 0;
+    case LIBRAW_CANCELLED_BY_CALLBACK: return kUserCancelledErr;
+    case LIBRAW_UNSUFFICIENT_MEMORY: return kZRAllocationErr;
+    default: return kZRRawEngineGaveUpErr;  // the file is not one the engine can read
+  }
+}
+
+LumexSource::~LumexSource() {
+  if (mRaw) libraw_close(mRaw);
+}
+
+int32_t LumexSource::Open(const std::string& path, const LumexCameras& cameras, __ZRProgress* progress) {
+  mPath = path;
+  mRaw = libraw_init(0);
+  if (!mRaw) return kZRAllocationErr;
+  libraw_set_progress_handler(mRaw, &ProgressHandler, progress);
+  int32_t result = LumexResult(libraw_open_file(mRaw, path.c_str()));
+  if (result == 0 && !cameras.Supports(Make(), Model())) result = kZRRawEngineGaveUpErr;
+  if (result == 0) {
+    mFrame = ZRSize{mRaw->sizes.width, mRaw->sizes.height};
+    mFlip = mRaw->sizes.flip;
+  }
+  if (result == 0) result = LumexResult(libraw_unpack(mRaw));
+  libraw_set_progress_handler(mRaw, nullptr, nullptr);
+  return result;
+}
+
+std::string LumexSource::Make() const { return mRaw ? mRaw->idata.make : ""; }
+
+std::string LumexSource::Model() const { return mRaw ? mRaw->idata.model : ""; }
+
+ZRSize LumexSource::FrameSize() const {
+  return mFrame;
+}
+
+int32_t LumexSource::Orientation() const {
+  // LibRaw's flip: 3 half a turn, 5 a quarter turn to the left, 6 to the right.
+  switch (mFlip) {
+    case 3: return 3;
+    case 5: return 8;
+    case 6: return 6;
+    default: return 1;
+  }
+}
+
+ZRLumexCameraData LumexSource::CameraData() const {
+  ZRLumexCameraData data{};
+  if (!mRaw) return data;
+  data.sensorSize = ZRSize{mRaw->sizes.raw_width, mRaw->sizes.raw_height};
+  const float focal = mRaw->other.focal_len;
+  const float focal35 = static_cast<float>(mRaw->lens.FocalLengthIn35mmFormat);
+  if (focal > 0 && focal35 > 0) data.scale = focal35 / focal;
+  return data;
+}
+
+int32_t LumexSource::Develop(const ZRRAWPARAMETERS* parameters, int32_t depth, bool half, bool addAlpha,
+                             ZRImageDataSourceType source, __ZRProgress* progress, __ZRImage** image) {
+  *image = nullptr;
+  if (depth != 8 && depth != 16) return kZRBadArgumentErr;
+  std::lock_guard<std::mutex> guard(mLock);
+  libraw_output_params_t& params = mRaw->params;
+  params.output_bps = depth;
+  params.output_color = kOutputProPhoto;
+  params.gamm[0] = 1.0 / 2.2;  // a pure 2.2 power, as the ProPhoto (2.2) profile has it
+  params.gamm[1] = 0.0;
+  params.user_flip = 0;  // the frame stays as the sensor saw it; callers turn it
+  params.half_size = half ? 1 : 0;
+  params.use_camera_wb = 1;
+  params.exp_correc = 0;
+  params.exp_shift = 1.0f;
+  params.highlight = 0;
+  for (float& multiplier : params.user_mul) multiplier = 0;
+  if (parameters) {
+    if (parameters->exposure != 0) {
+      params.exp_correc = 1;
+      params.exp_shift = static_cast<float>(std::pow(2.0, std::clamp(parameters->exposure, -2.0f, 3.0f)));
+      params.exp_preser = 0;
+    }
+    const bool ownBalance = std::any_of(std::begin(parameters->whiteBalance), std::end(parameters->whiteBalance),
+                                        [](float each) { return each > 0; });
+    if (ownBalance) {
+      params.use_camera_wb = 0;
+      for (int index = 0; index < 4; ++index) params.user_mul[index] = std::max(0.0f, parameters->whiteBalance[index]);
+    }
+    params.highlight = std::clamp(parameters->highlightMode, 0, 9);
+  }
+  libraw_set_progress_handler(mRaw, &ProgressHandler, progress);
+  int errorCode = libraw_dcraw_process(mRaw);
+  libraw_processed_image_t* developed = nullptr;
+  if (errorCode == LIBRAW_SUCCESS) developed = libraw_dcraw_make_mem_image(mRaw, &errorCode);
+  libraw_set_progress_handler(mRaw, nullptr, nullptr);
+  int32_t result = LumexResult(errorCode);
+  if (result == 0 && !developed) result = kZRAllocationErr;
+  if (result == 0 && (developed->type != LIBRAW_IMAGE_BITMAP || developed->colors != 3 || developed->bits != depth ||
+                      developed->width == 0 || developed->height == 0))
+    result = kZRRawEngineGaveUpErr;
+  if (result != 0) {
+    if (developed) libraw_dcraw_clear_mem(developed);
+    libraw_free_image(mRaw);
+    return result;
+  }
+  const int32_t width = developed->width;
+  const int32_t height = developed->height;
+  const int32_t planes = addAlpha ? 4 : 3;
+  const size_t sampleBytes = static_cast<size_t>(depth / 8);
+  const ZRRect bounds{0, 0, width, height};
+  __ZRImage* made = nullptr;
+  result = ZRImageCreateWithParams2(bounds, depth, planes, kZRColorSpaceRGB, addAlpha ? 1 : 0, source, &made);
+  const size_t fromRow = static_cast<size_t>(width) * 3 * sampleBytes;
+  const size_t toRow = static_cast<size_t>(width) * planes * sampleBytes;
+  std::vector<uint8_t> band;
+  if (result == 0 && addAlpha) {
+    try {
+      band.resize(toRow * kBandRows);
+    } catch (const std::bad_alloc&) {
+      result = kZRAllocationErr;
+    }
+  }
+  for (int32_t top = 0; result == 0 && top < height; top += kBandRows) {
+    const int32_t rows = std::min(kBandRows, height - top);
+    const uint8_t* from = developed->data + fromRow * static_cast<size_t>(top);
+    const uint8_t* written = from;
+    int32_t rowBytes = static_cast<int32_t>(fromRow);
+    if (addAlpha) {
+      // Each pixel gets an opaque fourth sample.
+      for (int32_t row = 0; row < rows; ++row) {
+        const uint8_t* in = from + fromRow * static_cast<size_t>(row);
+        uint8_t* out = band.data() + toRow * static_cast<size_t>(row);
+        for (int32_t x = 0; x < width; ++x) {
+          std::memcpy(out, in, 3 * sampleBytes);
+          std::memset(out + 3 * sampleBytes, 0xFF, sampleBytes);
+          in += 3 * sampleBytes;
+          out += 4 * sampleBytes;
+        }
+      }
+      written = band.data();
+      rowBytes = static_cast<int32_t>(toRow);
+    }
+    result = ZRImageWrite2(made, ZRRect{0, top, width, rows}, 0, -1, written, rowBytes, 0);
+  }
+  libraw_dcraw_clear_mem(developed);
+  libraw_free_image(mRaw);
+  if (result != 0) {
+    if (made) ZRImageRelease(made);
+    return result;
+  }
+  *image = made;
+  return 0;
+}

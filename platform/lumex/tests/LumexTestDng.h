@@ -1,0 +1,68 @@
+// Small colour-filter-array DNG files written with libtiff for the raw engine's tests and
+// the raw engine adapter's: 16-bit RGGB data in IFD0, a bright red left half and a dark
+// green right half, with the camera's make and model and an orientation.
+#pragma once
+
+#include <tiffio.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace lumextest {
+
+constexpr int kDngWidth = 64;
+constexpr int kDngHeight = 48;
+
+struct DngCamera {
+  const char* make = "Acme";
+  const char* model = "Snapper 5";
+  uint16_t orientation = 1;
+};
+
+inline bool WriteCFADng(const std::string& path, const DngCamera& camera = {}) {
+  TIFF* tiff = TIFFOpen(path.c_str(), "w");
+  if (!tiff) return false;
+  const uint8_t version[4] = {1, 4, 0, 0};
+  TIFFSetField(tiff, TIFFTAG_DNGVERSION, version);
+  TIFFSetField(tiff, TIFFTAG_DNGBACKWARDVERSION, version);
+  const std::string unique = std::string(camera.make) + " " + camera.model;
+  TIFFSetField(tiff, TIFFTAG_UNIQUECAMERAMODEL, unique.c_str());
+  TIFFSetField(tiff, TIFFTAG_MAKE, camera.make);
+  TIFFSetField(tiff, TIFFTAG_MODEL, camera.model);
+  TIFFSetField(tiff, TIFFTAG_ORIENTATION, camera.orientation);
+  const float matrix[9] = {1.0f, 0, 0, 0, 1.0f, 0, 0, 0, 1.0f};
+  TIFFSetField(tiff, TIFFTAG_COLORMATRIX1, 9, matrix);
+  TIFFSetField(tiff, TIFFTAG_CALIBRATIONILLUMINANT1, 21);
+  const float neutral[3] = {1.0f, 1.0f, 1.0f};
+  TIFFSetField(tiff, TIFFTAG_ASSHOTNEUTRAL, 3, neutral);
+  TIFFSetField(tiff, TIFFTAG_SUBFILETYPE, 0);
+  TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, kDngWidth);
+  TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, kDngHeight);
+  TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 16);
+  TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 1);
+  TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, 32803);
+  TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+  TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, kDngHeight);
+  const uint16_t dimensions[2] = {2, 2};
+  TIFFSetField(tiff, TIFFTAG_CFAREPEATPATTERNDIM, dimensions);
+  const uint8_t pattern[4] = {0, 1, 1, 2};
+  TIFFSetField(tiff, TIFFTAG_CFAPATTERN, 4, pattern);
+  const uint32_t white = 65535;
+  TIFFSetField(tiff, TIFFTAG_WHITELEVEL, 1, &white);
+  std::vector<uint16_t> row(kDngWidth);
+  bool written = true;
+  for (int y = 0; y < kDngHeight; ++y) {
+    for (int x = 0; x < kDngWidth; ++x) {
+      const bool red = (y % 2 == 0) && (x % 2 == 0);
+      const bool green = (x + y) % 2 == 1;
+      row[static_cast<size_t>(x)] = x < kDngWidth / 2 ? (red ? 50000 : 2000) : (green ? 30000 : 1000);
+    }
+    written = written && TIFFWriteScanline(tiff, row.data(), static_cast<uint32_t>(y), 0) == 1;
+  }
+  written = written && TIFFWriteDirectory(tiff) == 1;
+  TIFFClose(tiff);
+  return written;
+}
+
+}  // namespace lumextest

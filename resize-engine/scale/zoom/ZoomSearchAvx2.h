@@ -1,0 +1,46 @@
+// The fractal zoom's main block search for 8-bit samples in 256-bit vector form, for
+// processors that have it (checked at run time with the other wide forms, avx2::Available).
+// Integer arithmetic only, so it finds exactly the domain the one-candidate-at-a-time search
+// finds.
+#pragma once
+
+#include <cstddef>
+#include <stdint.h>
+
+namespace avx2 {
+
+// The candidate table the search is given: row dy + 8 for the row offsets dy = -8 .. 7, in
+// it column dx + kZoomIndexCentre for the column offsets dx = -24 .. 23; an entry is the
+// candidate's place in the search order (0 .. 127), or INT32_MAX where there is none.
+constexpr int kZoomIndexRows = 16;
+constexpr int kZoomIndexColumns = 48;
+constexpr int kZoomIndexCentre = 24;
+
+// All candidate domains of the 4 x 4 block at (y, x) of a width x height source (width at
+// least 23, height at least 8), with block mean m, compared through the range and mean
+// screens (and the penalty screen when not null) that share screenPitch. Returns the best
+// candidate's key, its cost (penalty plus weighed error) times 128 plus its place in the
+// search order, so that the smallest key is the cheapest and, among equals, the earliest;
+// INT32_MAX when no candidate lies inside the source.
+int32_t ZoomBestDomain8(const uint8_t* block, ptrdiff_t blockPitch, int32_t m, const uint8_t* range,
+                        const uint8_t* mean, const uint16_t* penalty, ptrdiff_t screenPitch, int y, int x, int width,
+                        int height, const int32_t* indexTable);
+
+// The same for 16-bit samples, eight candidates at a time with 64-bit errors. The key is
+// 64-bit (cost * 128 + place), INT64_MAX when no candidate lies inside the source.
+int64_t ZoomBestDomain16(const uint16_t* block, ptrdiff_t blockPitch, int32_t m, const uint16_t* range,
+                         const uint16_t* mean, const uint16_t* penalty, ptrdiff_t screenPitch, int y, int x, int width,
+                         int height, const int32_t* indexTable);
+
+// One row y of the 8-bit screens the search needs, for x = 0 .. width - 8 (width at least
+// 8): source points at sample (y, 0) with 8 rows below it, range and mean at screen row y
+// with the rows y + 2, y + 4 and y + 6 of the range below it.
+// The mean of the domain: the rounded mean of the 16 range samples (y + 2i, x + 2j).
+void ZoomMeanRow8(const uint8_t* range, ptrdiff_t screenPitch, int width, uint8_t* mean);
+// The penalty of the domain: (the larger distance of its 8 x 8 source extremes from its
+// mean, less the larger distance of its range samples from that mean) squared. columnMax
+// and columnMin are scratch rows of width samples.
+void ZoomPenaltyRow8(const uint8_t* source, ptrdiff_t sourcePitch, const uint8_t* range, const uint8_t* mean,
+                     ptrdiff_t screenPitch, int width, uint8_t* columnMax, uint8_t* columnMin, uint16_t* penalty);
+
+}  // namespace avx2
