@@ -17,12 +17,15 @@
 #include <ZRCore/ZRProduct.h>
 #include <ZRCore/ZRUtils.h>
 #include <ZRQtCore/ZRConfig.h>
+#include <ZRLumex/ZRLumex.h>
 #include <ZRQtCore/ZRQtPath.h>
+#include <ZRQtCore/ZRQtPathUtils.h>
 #include <ZRQtCore/ZRQtStringUtils.h>
 #include <ZRWidgets/MavrelMessageBox.h>
 
 #include <CoreFoundation/CFArray.h>
 
+#include <QFileInfo>
 #include <QFont>
 #include <QPainter>
 #include <QPixmap>
@@ -62,6 +65,38 @@ void startLogging(const QString& productKey) {
   } else {
     ZRLogAddFileLogger(nullptr);
   }
+}
+
+// The raw engine's camera files: the user's data folder wins over the system's. Without
+// them raw files are not developed; start-up goes on.
+void initializeRawEngine(const QString& productKey) {
+  const uint32_t version = ZRLumexGetVersion();
+  ZRLogUTF8("LibRaw: %u.%u\n", (version >> 8) & 0xFFu, version & 0xFFu);
+  QString folder;
+  for (const ZRQtPath& candidate : {ZRQtPathUtils::getUserAppDataPathForProduct(productKey),
+                                    ZRQtPathUtils::getSystemDataPathForProduct(productKey)}) {
+    if (QFileInfo::exists(candidate.text() + QStringLiteral("/cameras.xml")) &&
+        QFileInfo::exists(candidate.text() + QStringLiteral("/camera_spec.jsn"))) {
+      folder = candidate.text();
+      break;
+    }
+  }
+  if (folder.isEmpty()) {
+    ZRLogUTF8("Raw engine: no camera files in the data folders\n");
+    return;
+  }
+  auto url = [&folder](const char* name) {
+    CFStringRef path = ZRQtStringUtils::createCFStringRefFromQString(folder + QLatin1Char('/') + QLatin1String(name));
+    CFURLRef made = CFURLCreateWithFileSystemPath(kCFAllocatorDefault, path, kCFURLPOSIXPathStyle, false);
+    CFRelease(path);
+    return made;
+  };
+  CFURLRef cameras = url("cameras.xml");
+  CFURLRef spec = url("camera_spec.jsn");
+  const int32_t result = ZRLumexInit(cameras, spec);
+  CFRelease(cameras);
+  CFRelease(spec);
+  if (result != 0) ZRLogUTF8("Raw engine: the camera files in %s were refused (%d)\n", folder.toUtf8().constData(), result);
 }
 
 }  // namespace
@@ -133,6 +168,7 @@ int32_t KLApplication::startup(const QStringList& arguments, bool& handedOff) {
   sequence.add(QStringLiteral("logging and splash"), __LINE__, [this, config, &handedOff] {
     if (handedOff) return 0;
     ZRLogUTF8("Build: %s\n", ZR_BUILD_ID);
+    initializeRawEngine(config->productKey());
     KLSettings::sharedInstance();
     mSplash = new QSplashScreen(makeSplashPixmap(config->productName()));
     mSplash->show();
