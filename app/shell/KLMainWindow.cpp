@@ -212,8 +212,10 @@ int32_t KLMainWindow::initializePlugins() {
   return 0;
 }
 
+void KLMainWindow::setPluginMgr(KLPluginMgr* manager) { mPluginMgr = manager; }
+
 KLPluginMgr* KLMainWindow::pluginMgr() const {
-  return mPluginMgr != nullptr ? mPluginMgr : KLPluginMgr::sharedInstance();
+  return !mPluginMgr.isNull() ? mPluginMgr.data() : KLPluginMgr::sharedInstance();
 }
 
 int32_t KLMainWindow::createMenus() {

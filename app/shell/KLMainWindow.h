@@ -15,6 +15,7 @@
 #include <ZRWidgets/MavrelMainWindow.h>
 
 #include <QMap>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -54,7 +55,7 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost {
 
   // The module manager the window runs (borrowed); the shared one unless set before
   // initialize (tests).
-  void setPluginMgr(KLPluginMgr* manager) { mPluginMgr = manager; }
+  void setPluginMgr(KLPluginMgr* manager);
   KLPluginMgr* pluginMgr() const;
   MavrelVToolbar* moduleToolbar() const { return mModuleToolbar; }
 
@@ -288,7 +289,7 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost {
   QPushButton* mCancelButton = nullptr;
   QPushButton* mDoneButton = nullptr;
   QVBoxLayout* mRightPanes = nullptr;
-  KLPluginMgr* mPluginMgr = nullptr;  // borrowed; null for the shared one
+  QPointer<KLPluginMgr> mPluginMgr;  // borrowed; null for the shared one
   HBXBrowseServices* mBrowseServices = nullptr;  // retained
   ZRPreviewDisplayMode mDisplayMode = 0;
   HBXViewIndex mViewIndex = -1;

@@ -120,6 +120,8 @@ class ModuleSwitchTest : public ::testing::Test {
   // The window with the four modules, started; the event timer is stopped so that the
   // test steps the queue tick by tick.
   void start() {
+    // A window of an earlier round goes before the manager it runs.
+    mWindow.reset();
     mManager = std::make_unique<KLPluginMgr>();
     for (RecordingModule* module : {&mBrowse, &mEditing, &mLayers, &mResize}) ASSERT_EQ(0, mManager->addBuiltInPlugin(module));
     mWindow = std::make_unique<KLMainWindow>();

@@ -8,6 +8,7 @@
 #include <ZRCore/ZRLog.h>
 #include <ZRCore/ZRProgress.h>
 #include <ZRDocument/ZRAlpha.h>
+#include <ZRDocument/ZRChannel.h>
 #include <ZRDocument/ZRDoc.h>
 #include <ZRDocument/ZRLayer.h>
 
@@ -27,6 +28,21 @@ bool tileSideOK(int32_t side) { return side >= 1 && side <= kProxyMaxTileSide; }
 int32_t gridFor(__ZRImage* image, int32_t tileWidth, int32_t tileHeight, std::vector<ProxyTileRect>& tiles) {
   const ZRRect bounds = ZRImageGetBounds(image);
   return ProxyTileGrid(bounds.width, bounds.height, tileWidth, tileHeight, tiles);
+}
+
+// +1: the channels of a document's group (channel objects of the document library) as the
+// channel dictionaries the transaction request carries.
+CFArrayRef channelInfoCopy(CFArrayRef channels) {
+  CFMutableArrayRef out = CFArrayCreateMutable(kCFAllocatorDefault, 0, &kCFTypeArrayCallBacks);
+  if (out == nullptr) return nullptr;
+  for (CFIndex i = 0; channels != nullptr && i < CFArrayGetCount(channels); ++i) {
+    auto* channel = static_cast<CImageChannel*>(const_cast<void*>(CFArrayGetValueAtIndex(channels, i)));
+    CFDictionaryRef info = channel != nullptr ? ZRChannelGetInfoCopy(channel) : nullptr;
+    if (info == nullptr) continue;
+    CFArrayAppendValue(out, info);
+    CFRelease(info);
+  }
+  return out;
 }
 
 int32_t countTiles(const ZRRect& bounds, int32_t tileWidth, int32_t tileHeight) {
@@ -111,7 +127,10 @@ int32_t CProxyPluginAPI::LoadImage(__ZRDoc* doc, __ZRImage* image, ZRProxyImageT
   std::vector<ProxyTileRect> tiles;
   int32_t result = gridFor(image, ZRDocGetInTileWidth(doc), ZRDocGetInTileHeight(doc), tiles);
   if (result != 0) return result;
-  result = BeginImageTransaction(kImageTransactionLoad, type, channels, layerID);
+  CFArrayRef channelInfo = channelInfoCopy(channels);
+  if (channelInfo == nullptr) return -108;
+  result = BeginImageTransaction(kImageTransactionLoad, type, channelInfo, layerID);
+  CFRelease(channelInfo);
   const ZRRect bounds = ZRImageGetBounds(image);
   const uint32_t flags = GetConversionFlagsForDoc(doc, kProxyOperationLoad);
   const int32_t planes = ZRImageGetNumPlanes(image);
@@ -143,7 +162,10 @@ int32_t CProxyPluginAPI::SaveImage(__ZRDoc* doc, __ZRImage* image, ZRProxyImageT
   std::vector<ProxyTileRect> tiles;
   int32_t result = gridFor(image, ZRDocGetOutTileWidth(doc), ZRDocGetOutTileHeight(doc), tiles);
   if (result != 0) return result;
-  result = BeginImageTransaction(kImageTransactionSave, type, channels, layerID);
+  CFArrayRef channelInfo = channelInfoCopy(channels);
+  if (channelInfo == nullptr) return -108;
+  result = BeginImageTransaction(kImageTransactionSave, type, channelInfo, layerID);
+  CFRelease(channelInfo);
   const ZRRect bounds = ZRImageGetBounds(image);
   const uint32_t flags = GetConversionFlagsForDoc(doc, kProxyOperationSave);
   const int32_t planes = ZRImageGetNumPlanes(image);

@@ -180,7 +180,7 @@ TEST_F(ProxyTwoProcessTest, DocumentTravelsBothWaysTileByTile) {
   finish(true);
 
   EXPECT_EQ(0, mStatus) << mOutput;
-  EXPECT_NE(std::string::npos, mOutput.find("sent=6 received=6 mismatches=0 layers=0")) << mOutput;
+  EXPECT_NE(std::string::npos, mOutput.find("sent=6 received=6 mismatches=0 layers=0 badchannels=0")) << mOutput;
   EXPECT_NE(std::string::npos,
             mOutput.find("commands=get_image_info;begin_image_transaction;get_image_tile;get_image_tile;get_image_tile;"
                          "get_image_tile;get_image_tile;get_image_tile;end_image_transaction;get_color_profile;"
@@ -199,9 +199,9 @@ TEST_F(ProxyTwoProcessTest, ChangedLayersBelowTheCurrentOne) {
     const char* seen;
   };
   const Case cases[] = {
-      {"layers", true, 0, "sent=18 received=18 mismatches=0 layers=2"},
-      {"layers", false, 1025, "sent=18 received=0 mismatches=0 layers=0"},
-      {"bad_create", true, -1, "sent=18 received=6 mismatches=0 layers=1"},
+      {"layers", true, 0, "sent=18 received=18 mismatches=0 layers=2 badchannels=0"},
+      {"layers", false, 1025, "sent=18 received=0 mismatches=0 layers=0 badchannels=0"},
+      {"bad_create", true, -1, "sent=18 received=6 mismatches=0 layers=1 badchannels=0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.mode) + (c.createLayers ? " new layers" : " one layer"));

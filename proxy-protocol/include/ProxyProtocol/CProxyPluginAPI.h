@@ -87,7 +87,8 @@ class CProxyPluginAPI : public CBaseCore {
   int32_t SaveDoc(__ZRDoc* doc, int32_t targetLayerID, int32_t currentLayerID, int32_t excludedLayerID,
                   bool createLayers);
   // One image in one transaction, tile by tile in the document's input (load) or output
-  // (save) tile size. `counter` (load) counts tiles across a document's images for the
+  // (save) tile size; `channels` are the document's channel objects of the image, sent as
+  // channel dictionaries. `counter` (load) counts tiles across a document's images for the
   // progress.
   int32_t LoadImage(__ZRDoc* doc, __ZRImage* image, ZRProxyImageType type, CFArrayRef channels, int32_t layerID,
                     __ZRProgress* progress, int32_t& counter);

@@ -42,6 +42,7 @@ struct Stats {
   int tilesReceived = 0;
   long mismatches = 0;
   int layersCreated = 0;
+  int badChannels = 0;  // "channel" entries of a transaction that are no channel dictionaries
 };
 
 std::string gMode = "one";
@@ -146,6 +147,19 @@ int main(int argc, char** argv) {
       CFDictionaryRef info = documentInfo();
       ZRHttpMessageSetContent(response, info);
       CFRelease(info);
+    } else if (cmd == "begin_image_transaction") {
+      CFDictionaryRef content = ZRHttpMessageGetContent(request);
+      auto channels = content != nullptr ? static_cast<CFArrayRef>(CFDictionaryGetValue(content, CFSTR("channel"))) : nullptr;
+      if (channels == nullptr || CFGetTypeID(channels) != CFArrayGetTypeID() || CFArrayGetCount(channels) == 0) {
+        ++stats.badChannels;
+      } else {
+        for (CFIndex i = 0; i < CFArrayGetCount(channels); ++i) {
+          auto entry = static_cast<CFTypeRef>(CFArrayGetValueAtIndex(channels, i));
+          if (CFGetTypeID(entry) != CFDictionaryGetTypeID() ||
+              CFDictionaryGetValue(static_cast<CFDictionaryRef>(entry), CFSTR("channel_id")) == nullptr)
+            ++stats.badChannels;
+        }
+      }
     } else if (cmd == "get_image_tile") {
       answerTile(request, response, stats);
     } else if (cmd == "set_image_tile") {
@@ -174,7 +188,7 @@ int main(int argc, char** argv) {
   }
   client->Disconnect();
   client->Release();
-  std::printf("commands=%s\nsent=%d received=%d mismatches=%ld layers=%d\n", stats.commands.c_str(), stats.tilesSent,
-              stats.tilesReceived, stats.mismatches, stats.layersCreated);
+  std::printf("commands=%s\nsent=%d received=%d mismatches=%ld layers=%d badchannels=%d\n", stats.commands.c_str(),
+              stats.tilesSent, stats.tilesReceived, stats.mismatches, stats.layersCreated, stats.badChannels);
   return finished ? 0 : 6;
 }
