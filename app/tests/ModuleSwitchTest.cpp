@@ -466,6 +466,64 @@ TEST_F(ModuleSwitchTest, FoldersInASelectionAreDroppedWithAWarning) {
   EXPECT_EQ(mManager->pluginForID(kBrowse), mManager->currentPlugin());
 }
 
+// The window's host operations that modules use to reach its panels and views.
+TEST_F(ModuleSwitchTest, HostPanelsTabsAndViews) {
+  start();
+  HBXHost* host = mWindow.get();
+  EXPECT_EQ(mWindow.get(), host->hostWindow());
+  // Environments are registered once per name.
+  auto* view = new QWidget();
+  EXPECT_EQ(0, host->registerEnvironment(QStringLiteral("extra"), view));
+  EXPECT_NE(0, host->registerEnvironment(QStringLiteral("extra"), new QWidget(mWindow.get())));
+  EXPECT_NE(0, host->registerEnvironment(QStringLiteral("none"), nullptr));
+
+  // Tabs by name, and the notice of the selected one.
+  EXPECT_TRUE(host->isLeftTabWidgetSelected(QStringLiteral("BROWSE")));
+  QSignalSpy selected(mWindow.get(), &KLMainWindow::leftTabSelected);
+  host->selectLeftTabWidget(QStringLiteral("PRESETS"));
+  EXPECT_TRUE(host->isLeftTabWidgetSelected(QStringLiteral("PRESETS")));
+  EXPECT_FALSE(host->isLeftTabWidgetSelected(QStringLiteral("BROWSE")));
+  ASSERT_EQ(1, selected.count());
+  EXPECT_EQ(QStringLiteral("PRESETS"), selected.at(0).at(0).toString());
+  host->selectLeftTabWidget(QStringLiteral("NO SUCH TAB"));
+  EXPECT_TRUE(host->isLeftTabWidgetSelected(QStringLiteral("PRESETS")));
+  EXPECT_TRUE(host->isRightTabWidgetSelected(QStringLiteral("FILTERS")));
+  QSignalSpy receiverSpy(mWindow.get(), &KLMainWindow::rightTabSelected);
+  EXPECT_TRUE(host->connectToLeftTabSelectedSignal(mWindow.get(), SIGNAL(rightTabSelected(QString))));
+  host->selectLeftTabWidget(QStringLiteral("BROWSE"));
+  EXPECT_EQ(1, receiverSpy.count());  // forwarded to the receiver's slot
+  EXPECT_TRUE(host->disconnectFromLeftTabSelectedSignal(mWindow.get(), SIGNAL(rightTabSelected(QString))));
+  host->selectLeftTabWidget(QStringLiteral("PRESETS"));
+  EXPECT_EQ(1, receiverSpy.count());
+  EXPECT_FALSE(host->connectToRightTabSelectedSignal(nullptr, SLOT(update())));
+
+  // Side panels.
+  host->setLeftAndRightPanelExpanded(false);
+  EXPECT_FALSE(host->isLeftSidePanelExpanded());
+  EXPECT_FALSE(host->isRightSidePanelExpanded());
+  EXPECT_EQ(0, host->getVisibleRightSideWidth());
+  host->setRightSidePanelExpanded(true);
+  EXPECT_TRUE(host->isRightSidePanelExpanded());
+
+  // The view index is recorded as the current module's last view.
+  switchNow(kBrowse);
+  host->setViewByIndex(kHBXViewIndexCompare, true);
+  EXPECT_EQ(kHBXViewIndexCompare, mManager->pluginForID(kBrowse)->runInfo().lastView);
+  EXPECT_EQ(kHBXViewIndexCompare, mWindow->viewIndex());
+
+  // Without documents the document operations answer that there is none.
+  EXPECT_EQ(nullptr, host->targetDoc());
+  HBXDoc* doc = reinterpret_cast<HBXDoc*>(1);
+  EXPECT_EQ(1025, host->makeDoc(ZRRect{0, 0, 10, 10}, 3, nullptr, 8, 3, 2, 72.0, 72.0, doc));
+  EXPECT_EQ(nullptr, doc);
+  EXPECT_FALSE(host->isPathWriteable(QString()));
+
+  // The preview background colour is stored and announced.
+  host->setPreviewBackgroundColor(host->previewBackgroundColorLightGray());
+  EXPECT_EQ(QColor(128, 128, 128), host->previewBackgroundColor());
+  EXPECT_EQ(QColor(20, 20, 20), host->previewBackgroundColorDarkGray());
+}
+
 // ---- The module wizard ---------------------------------------------------------------------------
 
 class ModuleWizardTest : public ModuleSwitchTest {
