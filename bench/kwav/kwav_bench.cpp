@@ -2,6 +2,7 @@
 // lossless file size, PSNR at equal file size for the lossy path, encode and decode time
 // on all cores, and the decode speed-up of n workers over one.
 //   kwav_bench --to-ppm <image> <out.ppm>   (any image OpenCV reads)
+//   kwav_bench --tile <in.ppm> <n> <out.ppm> (the sample n x n times, for the speed-up)
 //   kwav_bench <a.ppm> [b.ppm ...]
 // Times of the codec are in-process (median of 5 runs); OpenJPEG's are the wall time of
 // opj_compress / opj_decompress with -threads ALL_CPUS (median of 3), which includes
@@ -21,6 +22,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -196,12 +198,32 @@ int ToPpm(const char* in, const char* out) {
   return WritePpm(out, image) ? 0 : 1;
 }
 
+// A picture n x n times the size of a sample, the sample repeated with every other copy
+// mirrored, so that the decode speed-up of many workers is measured on enough panels.
+int Tile(const char* in, int n, const char* out) {
+  Image image, big;
+  if (n < 1 || n > 16 || !ReadPpm(in, image)) return 1;
+  big.width = image.width * uint32_t(n);
+  big.height = image.height * uint32_t(n);
+  big.rgb.resize(size_t(big.width) * big.height * 3);
+  for (uint32_t y = 0; y < big.height; ++y)
+    for (uint32_t x = 0; x < big.width; ++x) {
+      const uint32_t tx = x / image.width, ty = y / image.height;
+      uint32_t sx = x % image.width, sy = y % image.height;
+      if (tx % 2) sx = image.width - 1 - sx;
+      if (ty % 2) sy = image.height - 1 - sy;
+      std::memcpy(&big.rgb[(size_t(y) * big.width + x) * 3], &image.rgb[(size_t(sy) * image.width + sx) * 3], 3);
+    }
+  return WritePpm(out, big) ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc == 4 && std::string(argv[1]) == "--to-ppm") return ToPpm(argv[2], argv[3]);
+  if (argc == 5 && std::string(argv[1]) == "--tile") return Tile(argv[2], std::atoi(argv[3]), argv[4]);
   if (argc < 2) {
-    std::fprintf(stderr, "usage: kwav_bench <a.ppm> [b.ppm ...] | --to-ppm <image> <out.ppm>\n");
+    std::fprintf(stderr, "usage: kwav_bench <a.ppm> [b.ppm ...] | --to-ppm <image> <out.ppm> | --tile <in.ppm> <n> <out.ppm>\n");
     return 2;
   }
   const uint16_t cores = GetNumProcessors();

@@ -5,6 +5,7 @@
 // (ImageFormatRegistry.h); without them those questions answer 1026.
 #include <ZRDocument/ZRImageFormat.h>
 
+#include "CImageDocRawData.h"
 #include "CImageFormat.h"
 #include "ImageFormatRegistry.h"
 #include "MetaDataBridge.h"
@@ -80,6 +81,21 @@ int32_t BuildRawProxy(CFURLRef location, CFStringRef extension, int32_t threads,
     ZRDocSetBounds(doc, ZRRect{0, 0, frame.width, frame.height});
     if (orientation != 0 && ZRDocGetMetaData(doc)) metabridge::SetOrientation(ZRDocGetMetaData(doc), orientation);
     if (rawData) ZRDocSetRawData(doc, rawData);
+    __ZRMetaData* meta = ZRDocGetMetaData(doc);
+    if (rawData && rawData->scale35mm() != 0 && meta) {
+      const int32_t stored = ZRMetaDataSet35mmScaleFactor(meta, rawData->scale35mm());
+      if (stored != 0) result = Logged(stored);
+    }
+    // The image's XMP sidecar, unless the caller leaves it out (0x400). A failed read is
+    // the build's result unless the profile below fails.
+    int32_t xmpResult = 0;
+    if (result == 0 && !(ZRImageFormatOptionsGetPreviewTypes(options) & 0x400)) {
+      xmpResult = CImageFormat::ReadSidecarFile(location, doc);
+      if (xmpResult == 0) {
+        const int32_t reconciled = CImageFormat::ReconcileMetaData(doc);
+        if (reconciled != 0) result = Logged(reconciled);
+      }
+    }
     __ZRColorProfile* proPhoto = ZRColorProfileCreateStandard(kZRColorProfileProPhoto22);
     if (ZRColorProfileIsValid(proPhoto)) {
       ZRDocSetColorProfile(doc, proPhoto);
@@ -87,6 +103,7 @@ int32_t BuildRawProxy(CFURLRef location, CFStringRef extension, int32_t threads,
       result = Logged(kZRStandardProfileErr1);
     }
     if (proPhoto) ZRColorProfileRelease(proPhoto);
+    if (result == 0 && xmpResult != 0) result = Logged(xmpResult);
   }
   if (image) ZRImageRelease(image);
   if (rawData) ZRDocRawDataRelease(rawData);

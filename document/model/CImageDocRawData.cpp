@@ -42,6 +42,8 @@ ZRSize CImageDocRawData::fullFrameSize() const { return ReadField<ZRSize>(mData,
 
 int32_t CImageDocRawData::orientation() const { return ReadField<int32_t>(mData, kOrientationOffset); }
 
+float CImageDocRawData::scale35mm() const { return ReadField<float>(mData, kScale35mmOffset); }
+
 bool CImageDocRawData::isRawProxy() const { return ReadField<uint64_t>(mData, kRawProxyOffset) != 0; }
 
 int32_t CImageDocRawData::createCopy(CImageDocRawData*& out) const {

@@ -22,6 +22,7 @@ class CImageDocRawData : public CBaseCore {
   static constexpr size_t kProxyOffset = 0;
   static constexpr size_t kSourceOffset = 8;
   static constexpr size_t kFullFrameSizeOffset = 24;
+  static constexpr size_t kScale35mmOffset = 36;
   static constexpr size_t kRawProxyOffset = 40;
   static constexpr size_t kOrientationOffset = 56;
 
@@ -42,6 +43,8 @@ class CImageDocRawData : public CBaseCore {
   void* source() const;
   ZRSize fullFrameSize() const;
   int32_t orientation() const;
+  // The focal length factor to 35 mm film (float), 0 when the engine does not know it.
+  float scale35mm() const;
   bool isRawProxy() const;
   // A new wrapper (+1 in `out`) around the engine's copy of the record. On failure `out`
   // holds a wrapper without record, which the caller releases.

@@ -35,3 +35,12 @@ ZRDOCUMENT_EXPORT int32_t ZRDocRawDataIsRawProxy(CImageDocRawData* rawData, bool
 // when no raw engine is loaded) *copy holds a wrapper without record, which the caller
 // releases.
 ZRDOCUMENT_EXPORT int32_t ZRDocRawDataCreateCopy(CImageDocRawData* rawData, CImageDocRawData** copy);
+
+// The caller's development parameters for a proxy developed again from raw data
+// (ZRImageFormatBuildRawProxyFromData). All zero develops as the camera shot it. The raw
+// engine's own record has the same fields in the same order.
+struct ZRDocRawParameters {
+  float exposure;         // stops added to the camera's exposure, -2 to +3
+  float whiteBalance[4];  // channel multipliers (R, G, B, G2); all zero: the camera's
+  int32_t highlightMode;  // 0 clip, 1 unclip, 2 blend, 3 to 9 rebuild
+};

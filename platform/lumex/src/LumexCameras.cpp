@@ -129,7 +129,7 @@ void LumexCameras::Learn(const std::string& make, const std::string& model, cons
   const std::string key = Key(make, model);
   if (key.empty()) return;
   std::unique_lock<std::shared_mutex> guard(mLock);
-  // The spec file's entry stands; a file only fills in what nothing told yet.
+  // The camera-spec file's entry stands; a file only fills in what nothing told yet.
   const auto [known, added] = mSpecs.emplace(key, data);
   if (!added && known->second.scale <= 0 && data.scale > 0) known->second.scale = data.scale;
 }

@@ -44,6 +44,9 @@ int32_t LumexSource::Open(const std::string& path, const LumexCameras& cameras, 
   mPath = path;
   mRaw = libraw_init(0);
   if (!mRaw) return kZRAllocationErr;
+  // Damaged data is answered with a result; LibRaw's own report of it would only reach
+  // the process's error output.
+  libraw_set_dataerror_handler(mRaw, [](void*, const char*, const int) {}, nullptr);
   libraw_set_progress_handler(mRaw, &ProgressHandler, progress);
   int32_t result = LumexResult(libraw_open_file(mRaw, path.c_str()));
   if (result == 0 && !cameras.Supports(Make(), Model())) result = kZRRawEngineGaveUpErr;
@@ -97,6 +100,7 @@ int32_t LumexSource::Develop(const ZRRAWPARAMETERS* parameters, int32_t depth, b
   params.user_flip = 0;  // the frame stays as the sensor saw it; callers turn it
   params.half_size = half ? 1 : 0;
   params.use_camera_wb = 1;
+  params.no_auto_bright = 1;  // the exposure is the caller's, not a histogram's
   params.exp_correc = 0;
   params.exp_shift = 1.0f;
   params.highlight = 0;

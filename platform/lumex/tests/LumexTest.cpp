@@ -261,6 +261,7 @@ TEST(LumexEngine, TheGPURecordCarriesTheFrameOrientationAndAProxy) {
     EXPECT_NEAR(kDngHeight, (FieldAt<uint32_t>(record.data, 28)), 4);
     EXPECT_EQ(c.orientation, (FieldAt<int32_t>(record.data, 56))) << c.tiffOrientation;
     EXPECT_EQ(0u, (FieldAt<uint64_t>(record.data, 40)));
+    EXPECT_EQ(0.0f, (FieldAt<float>(record.data, 36)));  // the file tells no 35 mm focal length
     EXPECT_NE(nullptr, (FieldAt<void*>(record.data, 0)));
     EXPECT_NE(nullptr, (FieldAt<void*>(record.data, 8)));
     // The proxy is the frame at half size, not turned.
@@ -268,6 +269,14 @@ TEST(LumexEngine, TheGPURecordCarriesTheFrameOrientationAndAProxy) {
     EXPECT_NEAR(FieldAt<uint32_t>(record.data, 24) / 2, proxy.width, 2);
     EXPECT_NEAR(FieldAt<uint32_t>(record.data, 28) / 2, proxy.height, 2);
   }
+}
+
+TEST(LumexEngine, TheScaleTo35mmFilmComesFromTheFilesFocalLengths) {
+  Initialise();
+  Owned<CFURLRef> file(Dng("focal.dng", DngCamera{"Acme", "Snapper 5", 1, 50.0f, 75}));
+  Record record;
+  ASSERT_EQ(0, ZRLumexDecodeForGPU(file, 1, nullptr, nullptr, &record.data));
+  EXPECT_FLOAT_EQ(1.5f, (FieldAt<float>(record.data, 36)));
 }
 
 TEST(LumexEngine, ProxiesFitTheSizeAndDevelopAgainFromTheirRecordAndItsCopy) {

@@ -18,6 +18,9 @@ struct DngCamera {
   const char* make = "Acme";
   const char* model = "Snapper 5";
   uint16_t orientation = 1;
+  // With a focal length, an EXIF directory carries it and its 35 mm equivalent.
+  float focalLength = 0;
+  uint16_t focalLength35mm = 0;
 };
 
 inline bool WriteCFADng(const std::string& path, const DngCamera& camera = {}) {
@@ -60,7 +63,21 @@ inline bool WriteCFADng(const std::string& path, const DngCamera& camera = {}) {
     }
     written = written && TIFFWriteScanline(tiff, row.data(), static_cast<uint32_t>(y), 0) == 1;
   }
-  written = written && TIFFWriteDirectory(tiff) == 1;
+  if (camera.focalLength > 0) {
+    // The EXIF directory is written after the image's, whose pointer to it is then set.
+    TIFFSetField(tiff, TIFFTAG_EXIFIFD, static_cast<uint64_t>(0));
+    written = written && TIFFWriteDirectory(tiff) == 1;
+    uint64_t exif = 0;
+    written = written && TIFFCreateEXIFDirectory(tiff) == 0;
+    TIFFSetField(tiff, EXIFTAG_FOCALLENGTH, static_cast<double>(camera.focalLength));
+    TIFFSetField(tiff, EXIFTAG_FOCALLENGTHIN35MMFILM, camera.focalLength35mm);
+    written = written && TIFFWriteCustomDirectory(tiff, &exif) == 1;
+    written = written && TIFFSetDirectory(tiff, 0) == 1;
+    TIFFSetField(tiff, TIFFTAG_EXIFIFD, exif);
+    written = written && TIFFRewriteDirectory(tiff) == 1;
+  } else {
+    written = written && TIFFWriteDirectory(tiff) == 1;
+  }
   TIFFClose(tiff);
   return written;
 }

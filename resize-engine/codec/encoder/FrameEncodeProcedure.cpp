@@ -6,6 +6,7 @@
 #include "KWAVResults.h"
 #include "PanelEncodeMgrBase.h"
 #include "ScaleEngineFactory.h"
+#include "SimplePartitioner.h"
 #include "WaveletPanelEncodeProcedure.h"
 
 #include <ResizeEngine/EngineProcessors.h>
@@ -112,6 +113,23 @@ uint32_t FrameEncodeProcedure::StartScaler() {
     ENGINE_LOG_ERROR(result);
     return uint32_t(result);
   }
+  // The engine gives each panel the source pixels nearest to it; a panel enlarged so far
+  // that it lies between two source rows or columns would get none, and could never be
+  // supplied. Such a frame is refused before any panel is coded.
+  const float inverseX = float(source.Width()) / float(target.Width());
+  const float inverseY = float(source.Height()) / float(target.Height());
+  SimplePartitioner panels(kPanelSide, kPanelSide);
+  panels.SetBounds(target);
+  for (uint32_t p = 0; p < panels.NumPartitions(); ++p) {
+    const GRectangle near = ScaleEngine::NearestMap(panels.Partition(p), inverseX, inverseY);
+    const int32_t top = near.mTop > 0 ? near.mTop : 0, left = near.mLeft > 0 ? near.mLeft : 0;
+    const int32_t bottom = near.mBottom < source.mBottom ? near.mBottom : source.mBottom;
+    const int32_t right = near.mRight < source.mRight ? near.mRight : source.mRight;
+    if (bottom <= top || right <= left) {
+      ENGINE_LOG_ERROR(kKWAVScalingUnavailable);
+      return kKWAVScalingUnavailable;
+    }
+  }
   mPanelProcedure->SetScaler(mScaler.get(), 0);
   return 0;
 }
@@ -160,9 +178,16 @@ uint32_t FrameEncodeProcedure::Process() {
       uint32_t result = mPanelProcedure->End();
       if (result != 0) return result;
       if (mCurrentPanel + 1 < mPanelProcedure->NumPartitions()) {
-        result = NewPartition(mCurrentPanel + 1);
+        const uint32_t next = mCurrentPanel + 1;
+        if ((result = NewPartition(next)) != 0) {
+          // The next panel did not start: the next call starts it again, so that no panel
+          // is ever left out of the frame.
+          mCurrentPanel = next - 1;
+          mState = 1;
+          return result;
+        }
         mState = 0;
-        return result;
+        return 0;
       }
       mState = 2;
       return 0;

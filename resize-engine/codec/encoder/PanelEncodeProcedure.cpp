@@ -2,6 +2,7 @@
 
 #include "KWAVFormatWriter.h"
 #include "KWAVRecords.h"
+#include "KWAVResults.h"
 #include "ScaleEngine.h"
 
 #include <ResizeEngine/DynamicDataBuffer.h>
@@ -103,6 +104,12 @@ uint32_t PanelEncodeProcedure::ScaledSourceOf(const GRectangle& panel, GRectangl
   if (result != 0) {
     ENGINE_LOG_ERROR(result);
     return uint32_t(result);
+  }
+  if (input.IsEmpty() && !output.IsEmpty()) {
+    // Nothing to supply for a panel that needs pixels: the frame procedure refuses such
+    // frames up front, so this is never reached with a started frame.
+    ENGINE_LOG_ERROR(kKWAVScalingUnavailable);
+    return kKWAVScalingUnavailable;
   }
   source = GRectangle(input.mTop + mFrameSource.mTop, input.mLeft + mFrameSource.mLeft,
                       input.mBottom + mFrameSource.mTop, input.mRight + mFrameSource.mLeft);

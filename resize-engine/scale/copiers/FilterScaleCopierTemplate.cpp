@@ -219,6 +219,9 @@ inline uint32_t GatherRows(const uint8_t* const* rows, uint32_t validRows, unsig
     if (validRows != 8 || pixelStep != 1) {
       return 0;
     }
+    if (avx2::Available()) {
+      return avx2::GatherRows(rows, width, block);
+    }
     const __m128i zero = _mm_setzero_si128();
     uint32_t x = 0;
     for (; x + 8 <= width; x += 8) {

@@ -22,6 +22,11 @@ void ColumnsBlock(const float* rows, const int32_t* first, const uint16_t* count
                   const float* weights, uint32_t stride, uint32_t destinationWidth, float* temp, size_t blockStride,
                   uint32_t r0, uint32_t validRows);
 
+// Converts eight rows of 8-bit samples (sample x of row k at rows[k][x], each row holding
+// width samples) into a row block (sample x of row k at block[x * 8 + k]): the samples done,
+// all of them from a width of 8 on, none below.
+uint32_t GatherRows(const uint8_t* const* rows, uint32_t width, float* block);
+
 // The pass down into one destination row of bytes (contiguous samples): the row's taps
 // over the intermediate's column blocks, rounded half up, clamped to [minimum, maximum]
 // (minimum >= 0) and truncated.

@@ -98,34 +98,61 @@ uint32_t RGBToYUVRow(const Interleaved& row, uint8_t* const* planes, uint32_t wi
 }
 
 #if SCALE_HAVE_AVX2_TRANSLATION
+// The shuffle controls of one row layout (step and component offsets): slot k of the first
+// load's control names byte k * step + offset when it lies in the first load, of the
+// second's when it lies there; 0x80 clears a byte (the high byte of every slot, and slots
+// taken from the other load). Every row of a view has the same layout: they are made once.
+struct WideControls {
+  int step = 0;
+  int shift[3] = {-1, -1, -1};
+  alignas(32) int8_t first[3][32];
+  alignas(32) int8_t later[3][32];
+
+  bool Fits(const Interleaved& row) const {
+    return step == row.step && shift[0] == row.shift[0] && shift[1] == row.shift[1] && shift[2] == row.shift[2];
+  }
+  void Make(const Interleaved& row) {
+    step = static_cast<int>(row.step);
+    const int second = 8 * step - 16;
+    for (int c = 0; c < 3; ++c) {
+      shift[c] = row.shift[c];
+      for (int lane = 0; lane < 2; ++lane)
+        for (int k = 0; k < 8; ++k) {
+          const int at = k * step + row.shift[c] / 8;
+          int8_t* a = first[c] + 16 * lane + 2 * k;
+          int8_t* b = later[c] + 16 * lane + 2 * k;
+          a[0] = at < 16 ? static_cast<int8_t>(at) : static_cast<int8_t>(0x80);
+          b[0] = at < 16 ? static_cast<int8_t>(0x80) : static_cast<int8_t>(at - second);
+          a[1] = b[1] = static_cast<int8_t>(0x80);
+        }
+    }
+  }
+};
+
+// Sixteen 16-bit values to bytes: packing works per lane, so the eight bytes of each lane
+// sit in its low half and are brought together.
+__attribute__((target("avx2"))) inline __m128i PackLanes(__m256i w) {
+  return _mm256_castsi256_si128(_mm256_permute4x64_epi64(_mm256_packus_epi16(w, _mm256_setzero_si256()), 0x08));
+}
+
 // The same translation sixteen pixels a time with 256-bit byte shuffles, for processors
 // that have them. Each 128-bit lane takes eight pixels: the lane's 8 x step bytes are read
 // as two 16-byte loads (the first and the last 16 of them), and one shuffle of each load
 // puts a component's bytes into 16-bit slots. The bytes are counted from the row's first
 // component, which may lie inside the pixel: the last load can reach into pixel x + 16, so
 // the loop stops while that pixel exists and the caller finishes the row.
-__attribute__((target("avx2"))) uint32_t RGBToYUVRowWide(const Interleaved& row, uint8_t* const* planes,
-                                                         uint32_t width) {
+__attribute__((target("avx2"))) uint32_t RGBToYUVRowWide(const Interleaved& row, const WideControls& controls,
+                                                         uint8_t* const* planes, uint32_t width) {
   const int step = static_cast<int>(row.step);
   const int second = 8 * step - 16;  // where the lane's second load starts
-  // Shuffle controls per component: slot k of the first load's control names byte
-  // k * step + offset when it lies in the first load, of the second's when it lies there;
-  // 0x80 clears a byte (the high byte of every slot, and slots taken from the other load).
   __m256i fromFirst[3], fromSecond[3];
   for (int c = 0; c < 3; ++c) {
-    alignas(32) int8_t first[32], later[32];
-    for (int lane = 0; lane < 2; ++lane)
-      for (int k = 0; k < 8; ++k) {
-        const int at = k * step + row.shift[c] / 8;
-        int8_t* a = first + 16 * lane + 2 * k;
-        int8_t* b = later + 16 * lane + 2 * k;
-        a[0] = at < 16 ? static_cast<int8_t>(at) : static_cast<int8_t>(0x80);
-        b[0] = at < 16 ? static_cast<int8_t>(0x80) : static_cast<int8_t>(at - second);
-        a[1] = b[1] = static_cast<int8_t>(0x80);
-      }
-    fromFirst[c] = _mm256_load_si256(reinterpret_cast<const __m256i*>(first));
-    fromSecond[c] = _mm256_load_si256(reinterpret_cast<const __m256i*>(later));
+    fromFirst[c] = _mm256_load_si256(reinterpret_cast<const __m256i*>(controls.first[c]));
+    fromSecond[c] = _mm256_load_si256(reinterpret_cast<const __m256i*>(controls.later[c]));
   }
+  uint8_t* const y0 = planes[0];
+  uint8_t* const u0 = planes[1];
+  uint8_t* const v0 = planes[2];
   const __m256i three = _mm256_set1_epi16(3), bias = _mm256_set1_epi16(128);
   uint32_t x = 0;
   for (; x + 16 < width; x += 16) {
@@ -144,12 +171,9 @@ __attribute__((target("avx2"))) uint32_t RGBToYUVRowWide(const Interleaved& row,
         _mm256_srai_epi16(_mm256_add_epi16(_mm256_add_epi16(r, _mm256_add_epi16(g, g)), _mm256_add_epi16(bl, three)), 2);
     const __m256i u = _mm256_add_epi16(_mm256_srai_epi16(_mm256_sub_epi16(g, r), 1), bias);
     const __m256i v = _mm256_add_epi16(_mm256_srai_epi16(_mm256_sub_epi16(g, bl), 1), bias);
-    const __m256i results[3] = {y, u, v};
-    for (int c = 0; c < 3; ++c) {
-      // Packing works per lane: the eight bytes of each lane sit in its low half.
-      const __m256i bytes = _mm256_permute4x64_epi64(_mm256_packus_epi16(results[c], _mm256_setzero_si256()), 0x08);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(planes[c] + x), _mm256_castsi256_si128(bytes));
-    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(y0 + x), PackLanes(y));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(u0 + x), PackLanes(u));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(v0 + x), PackLanes(v));
   }
   return x;
 }
@@ -220,6 +244,10 @@ uint32_t YUVToRGBRow(const uint8_t* const* planes, const Interleaved& row, uint3
 // YUV), the walk for the rest of each row.
 template <void (*Op)(const uint8_t*, uint8_t*), bool FromRGB>
 void Rows(const ImageView& source, const ImageView& destination, uint32_t width, uint32_t height) {
+#if defined(__SSE2__) && SCALE_HAVE_AVX2_TRANSLATION
+  WideControls controls;
+  const bool wide = avx2::Available();
+#endif
   for (uint32_t y = 0; y < height; ++y) {
     const uint8_t* from[3];
     uint8_t* to[3];
@@ -233,7 +261,10 @@ void Rows(const ImageView& source, const ImageView& destination, uint32_t width,
     if (FromRGB) {
       if (destination.Increment() == 1 && Describe(from, source.Increment(), row)) {
 #if SCALE_HAVE_AVX2_TRANSLATION
-        if (avx2::Available()) done = RGBToYUVRowWide(row, to, width);
+        if (wide) {
+          if (!controls.Fits(row)) controls.Make(row);
+          done = RGBToYUVRowWide(row, controls, to, width);
+        }
 #endif
         if (done == 0) done = RGBToYUVRow(row, to, width);
       }

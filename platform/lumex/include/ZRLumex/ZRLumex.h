@@ -49,9 +49,9 @@ struct ZRLumexLensData {
   CFStringRef cameraModel;
   CFStringRef lensMake;
   CFStringRef lensModel;
-  int32_t focalLength;
-  int32_t aperture;
-  int32_t distance;
+  float first;
+  float second;
+  float third;
 };
 
 // Development parameters. All zero develops as the camera shot it.

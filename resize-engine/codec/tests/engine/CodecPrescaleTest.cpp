@@ -94,6 +94,68 @@ TEST(CodecPrescale, CodedSizeFollowsTheDecodersOwnResampling) {
   }
 }
 
+TEST(CodecPrescale, ExtremeFactorsKeepAFlatImageFlat) {
+  // Resampling a flat picture gives the same flat picture at any size, and lossless coding
+  // keeps it: every sample decodes to the source's value, whatever the factor and offset.
+  // A panel enlarged so far that no source pixel is nearest to it cannot be supplied: such
+  // a frame is refused when it is described (it used to loop for ever asking for nothing).
+  struct Extreme {
+    uint32_t width, height, codedWidth, codedHeight;
+    int32_t x, y;  // where the frame and the coded rectangle sit
+    int32_t described;
+  };
+  const Extreme cases[] = {
+      {3000, 20, 40, 3, 0, 0, 0},   {5, 4, 600, 500, 0, 0, 0},     {700, 9, 11, 700, 0, 0, 0},
+      {300, 200, 150, 100, 17, 5, 0}, {1, 1, 9, 300, 0, 0, kSTScalingChoice}, {2, 3, 600, 8, 0, 0, kSTScalingChoice},
+  };
+  for (const Extreme& e : cases) {
+    SCOPED_TRACE(testing::Message() << e.width << "x" << e.height << " to " << e.codedWidth << "x" << e.codedHeight);
+    CallerBuffers in(0x100, 1, e.width, e.height);
+    for (uint32_t y = 0; y < e.height; ++y)
+      for (uint32_t x = 0; x < e.width; ++x)
+        for (uint32_t c = 0; c < 4; ++c) in.Set(c, x, y, 40 + 50 * c);
+    uint64_t handle = 0;
+    ASSERT_EQ(STOpenCompressor(&handle), 0);
+    STSetFileInfoStruct fileInfo{12, 0, {}, 0};
+    STStartCompressStruct start{16, 0, 0, 16};
+    ASSERT_EQ(STSetFileInfo(handle, &fileInfo), 0);
+    ASSERT_EQ(STStartCompress(handle, &start), 0);
+    STSetFrameInfoStruct frame{};
+    frame.StructSize = sizeof frame;
+    frame.Frame = STRectangle{e.x, e.y, e.width, e.height};
+    frame.Region = STRectangle{e.x, e.y, e.codedWidth, e.codedHeight};
+    frame.PixelFormat = 0x100;
+    frame.GenericCount = 1;
+    ASSERT_EQ(STSetFrameInfo(handle, &frame), e.described);
+    if (e.described != 0) {
+      EXPECT_EQ(STCloseCompressor(handle), 0);
+      continue;
+    }
+    STCompressStruct compress{};
+    compress.StructSize = sizeof compress;
+    compress.Planes = in.Planes();
+    compress.RowBytes = in.Strides();
+    compress.StepMode = 2;
+    int32_t result = 0;
+    do result = STCompress(handle, &compress);
+    while (result == 0 && compress.PercentDone < 100);
+    ASSERT_EQ(result, 0);
+    STEndCompressStruct end{8, 0};
+    ASSERT_EQ(STEndCompress(handle, &end), 0);
+    std::vector<uint8_t> file(end.OutputSize);
+    STGetOutputBufferStruct output{16, 0, file.data()};
+    ASSERT_EQ(STGetOutputBuffer(handle, &output), 0);
+    EXPECT_EQ(STCloseCompressor(handle), 0);
+    CallerBuffers got(0x100, 1, e.codedWidth, e.codedHeight);
+    ASSERT_EQ(Decompress(file, got, 0x100, 1), 0);
+    uint32_t off = 0;
+    for (uint32_t y = 0; y < e.codedHeight; ++y)
+      for (uint32_t x = 0; x < e.codedWidth; ++x)
+        for (uint32_t c = 0; c < 4; ++c) off += got.Get(c, x, y) != 40 + 50 * c;
+    EXPECT_EQ(off, 0u);
+  }
+}
+
 TEST(CodecPrescale, IndexedFramesResampleTheirColoursAndKeepThePalette) {
   // The indices are looked up, resampled as colours and mapped back to the palette; the
   // file keeps indices into the same table, so a decode through the table is close to the
