@@ -423,15 +423,29 @@ int32_t ScaleDialogModel::LoadPreset(const void* category, const char* name) {
   return LoadPreset(path + ".vtp");
 }
 
-int32_t ScaleDialogModel::LoadPreset(const std::string& path) {
+int32_t ScaleDialogModel::ApplyPresetFile(const std::string& path, bool& read) {
   uint8_t* bytes = nullptr;
   size_t length = 0;
-  if (!MavrelFileUtils::LoadFromFile(path, bytes, length)) return 0;
+  read = MavrelFileUtils::LoadFromFile(path, bytes, length);
+  if (!read) return kVTErrOpenFile;
   char* text = reinterpret_cast<char*>(bytes);
   const int32_t result = LoadFromXMLPreset(text, length);
   free(bytes);
   if (result != 0) MavrelErrors::WriteErrorLogEntry(result, __FILE__, __LINE__);
+  return result;
+}
+
+int32_t ScaleDialogModel::LoadPreset(const std::string& path) {
+  bool read = false;
+  ApplyPresetFile(path, read);
   return 0;
+}
+
+int32_t ScaleDialogModel::LoadPresetFile(const std::string& path) {
+  bool read = false;
+  const int32_t result = ApplyPresetFile(path, read);
+  if (!read) MavrelErrors::WriteErrorLogEntry(result, __FILE__, __LINE__);
+  return result;
 }
 
 void ScaleDialogModel::GetApplicationSupportFolderPath(std::string& path) { SupportFolder(true, path); }
