@@ -249,9 +249,12 @@ int32_t VTFilter::GetScene(VTGetSceneData* r) {
   // parsed fails the scene instead of resizing by whatever settings were there before.
   std::string preset;
   int presetType = 0;
-  if (MavrelPhotoshopUtils::GetPresetPathFilter(mRecord, preset, presetType) && !preset.empty()) {
-    error = mModel->LoadPresetFile(preset);
-    if (error != 0) return error;
+  if (MavrelPhotoshopUtils::GetPresetPathFilter(mRecord, preset, presetType)) {
+    if (!preset.empty() && (error = mModel->LoadPresetFile(preset)) != 0) return error;
+  } else if (HasPresetKey()) {
+    // A 'Path' that names no file (not a file URL, or too long) is refused for the same reason.
+    MavrelErrors::WriteErrorLogEntry(kVTErrBadParam, kUnit, __LINE__);
+    return kVTErrBadParam;
   }
   // A preset's magnification is taken as it stands, so the size it gives is checked here,
   // before anything is computed from it or the automation resizes the document to it.
@@ -263,6 +266,17 @@ int32_t VTFilter::GetScene(VTGetSceneData* r) {
     return VTModel::kSizeOutOfRange;
   }
   return StoreParams(r);
+}
+
+bool VTFilter::HasPresetKey() const {
+  const PSActionDescriptorProcs* descriptors = PSActionKit::Descriptors();
+  if (!descriptors || !mRecord || !mRecord->descriptorParameters || !mRecord->descriptorParameters->descriptor) return false;
+  PIActionDescriptor descriptor = nullptr;
+  if (descriptors->HandleToDescriptor(mRecord->descriptorParameters->descriptor, &descriptor) != 0 || !descriptor) return false;
+  Boolean has = false;
+  const bool found = descriptors->HasKey(descriptor, PSFourCC("Path"), &has) == 0 && has;
+  descriptors->Free(descriptor);
+  return found;
 }
 
 VTScene VTFilter::ResizeScene() const {

@@ -256,6 +256,14 @@ int32_t ScaleDialogModel::LoadPreset(CFDictionaryRef d) try {
   const double angle = GetReal(d, CFSTR("CropAnglePref"), 0);
   const double resolution = GetReal(d, CFSTR("ResolutionPref"), 0);
   if (width > 0 && height > 0) {
+    // Every magnified edge of the image must stay a 32-bit pixel coordinate: a preset asking
+    // for more is refused before any of its size is applied.
+    const double hmag = GetReal(d, CFSTR("WidthMagPref"), 0), vmag = GetReal(d, CFSTR("HeightMagPref"), 0);
+    if ((static_cast<double>(mFullScene.left) + mFullScene.width) * hmag >= 2147483647.0 ||
+        (static_cast<double>(mFullScene.top) + mFullScene.height) * vmag >= 2147483647.0) {
+      MavrelErrors::WriteErrorLogEntry(kSizeOutOfRange, __FILE__, __LINE__);
+      return kSizeOutOfRange;
+    }
     mDocResUnits = static_cast<ResUnits>(GetInt(d, CFSTR("DocResUnitsPref"), 0));
     Resolution(resolution > 0 ? resolution : 72.0, RU_PIXELS_PER_INCH);
     mDocUnits = static_cast<DimUnits>(GetInt(d, CFSTR("UnitsPref"), 2));

@@ -37,6 +37,8 @@ class VTFilter : public Plugin {
   // The scene the resize produces: the model's target magnification over the whole image,
   // or over the part of the crop that lies inside it.
   VTScene ResizeScene() const;
+  // Whether the command descriptor carries the key 'Path', readable or not.
+  bool HasPresetKey() const;
   int32_t SetDescReturnCode(PIActionDescriptor descriptor, int32_t code);
   int32_t validateImageSize();
   int32_t GetMajorPSVersion();
