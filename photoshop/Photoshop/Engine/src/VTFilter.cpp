@@ -2,6 +2,7 @@
 
 #include <PSEngine/VTErrors.h>
 
+#include "BatchSettings.h"
 #include "ScaleDialogModel.h"
 
 #include "PSActionKit.h"
@@ -243,7 +244,8 @@ int32_t VTFilter::GetScene(VTGetSceneData* r) {
   const int32_t largestSide = GetMajorPSVersion() < 10 ? 30000 : 300000;
   error = mModel->Init(&mSource, width, height, VTUtils::fixed2double(mRecord->imageHRes), bytesPerPixel, largestSide);
   if (error != 0) return error;
-  mBatchSettings = r->batchSettings;
+  // Kept for the model only while it names a live object of the automation.
+  mBatchSettings = FilterBatchSettings::IsObjectOK(r->batchSettings) ? r->batchSettings : nullptr;
   mModel->Load(r->batch);
   // A preset named by the caller is the resize it asked for: one that cannot be read or
   // parsed fails the scene instead of resizing by whatever settings were there before.

@@ -13,6 +13,7 @@
 
 #include <ZRCore/ZRUtils.h>
 
+#include "BatchSettings.h"
 #include "CPSRunFiles.h"
 #include "EngineTestSupport.h"
 #include "ScaleDialogModel.h"
@@ -427,6 +428,7 @@ namespace {
 // Stands in for the engine filter: notes each command and whether it carried 'Path', and
 // answers 'Rslt' 0 (filling the scene record with a 1:1 scene of the document).
 std::vector<std::string> gCommands;
+bool gBatchSettingsLive = false;
 void RecordingFilter(int16_t selector, void* parameters, intptr_t*, int16_t* result) {
   *result = 0;
   if (selector != filterSelectorStart) return;
@@ -447,6 +449,7 @@ void RecordingFilter(int16_t selector, void* parameters, intptr_t*, int16_t* res
     void* object = nullptr;
     if (PSLiveObjectGet(d, command, kVTKeyGetScene, kVTKeyGetScene, &object) == 0) {
       auto* scene = static_cast<VTGetSceneData*>(object);
+      gBatchSettingsLive = FilterBatchSettings::IsObjectOK(scene->batchSettings);
       scene->scene = VTScene{1, 1, 0, 0, static_cast<float>(record->bigDocumentData->imageSize32.h),
                              static_cast<float>(record->bigDocumentData->imageSize32.v)};
       scene->resolution = 72;
@@ -469,10 +472,12 @@ TEST_F(EngineResizeTest, ThePresetPathTravelsWithEveryCommand) {
   ASSERT_EQ(PSEmulatorHost::RegisterFilter(kVTEngineFilterEventID, &RecordingFilter, "Engine Filter"), 0);
   Open(Layered(3));
   gCommands.clear();
+  gBatchSettingsLive = false;
   ASSERT_EQ(PlayEngine(R"([["Path", {"string": "file:///tmp/ProxyPreset.vtp"}]])"), 0);
   // Two pixel layers above the background, one alpha channel: every command with 'Path'.
   EXPECT_EQ(gCommands, (std::vector<std::string>{"mItG+Path", "lAvS+Path", "yLvS+Path", "lArW+Path", "yLrW+Path",
                                                  "yLrW+Path", "yLrW+Path"}));
+  EXPECT_TRUE(gBatchSettingsLive);  // the scene record names the automation's live batch settings
 }
 
 }  // namespace
