@@ -194,7 +194,8 @@ int main(int argc, char** argv) {
       } zooms[] = {{"fractal zoom (15)", 15}, {"ZOZED (32)", 32}};
       for (const auto& zoom : zooms) {
         std::vector<uint8_t> zoomed(outBytes, 1);
-        const double ms = BestOf(1, [&] { status |= ScalePublic(true, input, zoomed, c.ow, c.oh, zoom.algorithm); });
+        const double ms =
+            BestOf(repeats, [&] { status |= ScalePublic(true, input, zoomed, c.ow, c.oh, zoom.algorithm); });
         std::printf("  %-19s %3u workers %9.1f ms  cpu %8.1f ms   %.1f x the scaler's bicubic\n", zoom.name,
                     processors, ms, gLastCpuMs, ms / all);
       }

@@ -1,9 +1,10 @@
 // Enlargement quality and time on natural photographs: every image is halved with an area
-// filter and enlarged back 2x by the public scaler (the fractal zoom with and without the
-// penalty, the reduction path, ZOZED and the engine's bicubic) and by OpenCV (INTER_CUBIC,
+// filter and enlarged back 2x by the public scaler (the fractal zoom with the penalty, the
+// reduction path, ZOZED and the engine's bicubic) and by OpenCV (INTER_CUBIC,
 // INTER_LANCZOS4), for 8- and 16-bit RGB, in one run. Reported against the original: PSNR,
-// SSIM (luma, 8 x 8 Gaussian windows, sigma 1.5), the mean gradient magnitude at the
-// original's edges (sharpness; the original's own value is the yardstick), and the time.
+// SSIM (luma, 11 x 11 Gaussian windows, sigma 1.5), the mean gradient magnitude at the
+// original's edges (sharpness; the original's own value is the yardstick), and the time
+// (best of three runs after a warm-up).
 //
 //   zoom_quality_bench --png OUTDIR IMAGE...   write each image as a PNG into OUTDIR
 //   zoom_quality_bench IMAGE...                evaluate (run_zoom_quality converts first)
@@ -13,6 +14,7 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -22,10 +24,16 @@
 
 namespace {
 
+// The best of three runs: one run of a small image is at the mercy of whatever else the
+// machine does.
 double Millis(const std::function<void()>& run) {
-  const auto start = std::chrono::steady_clock::now();
-  run();
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  double best = 1e300;
+  for (int i = 0; i < 3; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    run();
+    best = std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+  }
+  return best;
 }
 
 // The whole public sequence on all processors, one call for the whole image.

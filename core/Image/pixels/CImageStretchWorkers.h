@@ -1,8 +1,9 @@
 // Helper threads that share the making of a stretch band's rows with the blit's thread.
-// They only compute: they read the band's source rows and write its destination rows in
-// memory the blit owns, and never call into an image (the blit's thread keeps every
-// image lock and does every Read and Write). The thread that asks for work always takes
-// pieces itself, so work is done even when every helper is busy with another blit.
+// They reach the images only in the ways CImageBlitAccess allows helpers (lent rows,
+// native tiles under their use locks, and the Read and Write of image kinds that take no
+// record mutex); the blit's thread keeps every image mutex. The thread that asks for work
+// always takes pieces itself, so work is done even when every helper is busy with another
+// blit.
 //
 // Lock: the pool's mutex guards the list of open jobs and each job's count of helpers at
 // work on it; taken by Run and by the helpers, never while a piece runs.

@@ -49,7 +49,7 @@ class CImageBlockCache {
     void* block;
     size_t size;
   };
-  static constexpr int kMaxBlocks = 16;
+  static constexpr int kMaxBlocks = 64;
 
   // A cached block of exactly `size` bytes, or null.
   void* TakeCached(size_t size);

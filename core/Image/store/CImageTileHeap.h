@@ -16,7 +16,10 @@
 namespace CImageTileHeap {
 
 constexpr size_t kMinCachedBytes = 64 * 1024;
-constexpr int kMaxCachedBlocks = 16;
+// The byte bound is what limits the blocks of whole tiles (1 to 4 MiB): an image that is
+// resized or decoded again and again, tens of tiles at a time, then finds its blocks
+// waiting instead of faulting fresh pages in.
+constexpr int kMaxCachedBlocks = 64;
 constexpr size_t kMaxCachedBytes = 64 * 1024 * 1024;
 constexpr size_t kMinArenaBytes = 64 * 1024;
 

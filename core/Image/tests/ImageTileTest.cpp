@@ -9,6 +9,7 @@
 
 #include <CoreFoundation/CFNumber.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -84,7 +85,8 @@ TEST(CImageTileHeap, BigBlocksComeBackForTheSameSizeWithinTheBounds) {
   std::vector<void*> blocks;
   for (int index = 0; index < CImageTileHeap::kMaxCachedBlocks + 4; ++index) blocks.push_back(CImageTileHeap::Take(big));
   for (void* each : blocks) CImageTileHeap::Give(each, big);
-  EXPECT_EQ(CImageTileHeap::GetCachedBytes(), CImageTileHeap::kMaxCachedBlocks * big);
+  const size_t kept = std::min<size_t>(CImageTileHeap::kMaxCachedBlocks, CImageTileHeap::kMaxCachedBytes / big);
+  EXPECT_EQ(CImageTileHeap::GetCachedBytes(), kept * big);
   CImageTileHeap::Trim();
   EXPECT_EQ(CImageTileHeap::GetCachedBytes(), 0u);
   CImageTileHeap::Give(again, big);

@@ -65,6 +65,12 @@ struct __CFArray : __CFObject {
   // What the array stores for `value` (borrowed): the retain callback's result, which the
   // array then owns.
   const void* retainValue(const void* value) const { return callBacks.retain ? callBacks.retain(nullptr, value) : value; }
+  // Room for one more value without a reallocation (capacity doubles, as push_back's
+  // does), so that a value is retained only once storing it can no longer fail: a failed
+  // allocation then leaves no reference behind.
+  void reserveOneMore() {
+    if (values.size() == values.capacity()) values.reserve(values.empty() ? 4 : values.size() * 2);
+  }
   // Gives up the array's hold on a stored value.
   void releaseValue(const void* value) const {
     if (callBacks.release) callBacks.release(nullptr, value);
@@ -282,6 +288,7 @@ void CFArrayAppendValue(CFMutableArrayRef theArray, const void* value) try {
   const ZRLibraryCall call;
   __CFArray* array = asMutableArray(theArray);
   if (!array) return;
+  array->reserveOneMore();
   array->values.push_back(array->retainValue(value));
 } CF_CATCH_VOID
 
@@ -290,6 +297,7 @@ void CFArrayInsertValueAtIndex(CFMutableArrayRef theArray, CFIndex idx, const vo
   __CFArray* array = asMutableArray(theArray);
   if (!array || idx < 0) return;
   if (idx > array->count()) idx = array->count();
+  array->reserveOneMore();
   array->values.insert(array->values.begin() + idx, array->retainValue(value));
 } CF_CATCH_VOID
 
@@ -299,6 +307,7 @@ void CFArraySetValueAtIndex(CFMutableArrayRef theArray, CFIndex idx, const void*
   __CFArray* array = asMutableArray(theArray);
   if (!array || idx < 0 || idx > array->count()) return;
   if (idx == array->count()) {
+    array->reserveOneMore();
     array->values.push_back(array->retainValue(value));
     return;
   }

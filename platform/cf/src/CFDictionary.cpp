@@ -145,35 +145,42 @@ struct __CFDictionary : __CFObject {
   Entry* find(const void* key) { return const_cast<Entry*>(static_cast<const __CFDictionary*>(this)->find(key)); }
 
   // Drops the holes left by removals and rebuilds the slot table for at least
-  // `expectedCount` pairs at a load of one half or less.
+  // `expectedCount` pairs at a load of one half or less. Everything new is made before
+  // anything is replaced, so a failed allocation leaves the dictionary as it was.
   void rebuild(size_t expectedCount) {
-    if (liveCount != entries.size()) {
-      std::vector<Entry> compacted;
+    const bool compact = liveCount != entries.size();
+    std::vector<Entry> compacted;
+    if (compact) {
       compacted.reserve(liveCount);
       for (const Entry& entry : entries) {
         if (entry.live) compacted.push_back(entry);
       }
-      entries.swap(compacted);
     }
+    const std::vector<Entry>& kept = compact ? compacted : entries;
     size_t capacity = 8;
     while (capacity < expectedCount * 2) capacity *= 2;
-    slots.assign(capacity, kEmptySlot);
+    std::vector<std::ptrdiff_t> table(capacity, kEmptySlot);
     const size_t mask = capacity - 1;
-    for (size_t i = 0; i < entries.size(); ++i) {
-      size_t slot = firstSlot(entries[i].hash, mask);
-      while (slots[slot] != kEmptySlot) slot = (slot + 1) & mask;
-      slots[slot] = static_cast<std::ptrdiff_t>(i);
+    for (size_t i = 0; i < kept.size(); ++i) {
+      size_t slot = firstSlot(kept[i].hash, mask);
+      while (table[slot] != kEmptySlot) slot = (slot + 1) & mask;
+      table[slot] = static_cast<std::ptrdiff_t>(i);
     }
+    if (compact) entries.swap(compacted);
+    slots.swap(table);
     usedSlots = entries.size();
   }
 
   // Adds a pair whose key is known to be absent; `key` and `value` are borrowed and
-  // retained here.
+  // retained here. The room is made first and the pair retained last, so a failed
+  // allocation leaves neither the dictionary changed nor a reference behind. Equal keys
+  // hash alike, so the borrowed key's hash is the stored key's.
   void insertNew(const void* key, const void* value) {
-    const void* storedKey = retainKey(key);
-    const void* storedValue = retainValue(value);
-    const CFHashCode hash = hashKey(storedKey);
+    const CFHashCode hash = hashKey(key);
     if ((usedSlots + 1) * 2 > slots.size()) rebuild(liveCount + 1);
+    if (entries.size() == entries.capacity()) entries.reserve(entries.empty() ? 8 : entries.size() * 2);
+    const void* storedKey = retainKey(key);  // a copying key callback may fail: nothing is held yet
+    const void* storedValue = retainValue(value);
     const size_t mask = slots.size() - 1;
     size_t slot = firstSlot(hash, mask);
     while (slots[slot] >= 0) slot = (slot + 1) & mask;

@@ -67,8 +67,10 @@ TEST(CFOutOfMemory, ChangesEitherHappenOrLeaveTheValueAsItWas) {
       "CFArrayAppendValue", [&] { CFArrayAppendValue(array, text); },
       [&] {
         const CFIndex after = CFArrayGetCount(array);
+        // The array holds one reference for each time it holds the text, no more.
         const bool answered =
-            after == before || (after == before + 1 && CFArrayGetValueAtIndex(array, before) == text.get());
+            (after == before || (after == before + 1 && CFArrayGetValueAtIndex(array, before) == text.get())) &&
+            CFGetRetainCount(text) == 1 + after;
         before = after;
         return answered;
       });
@@ -76,7 +78,10 @@ TEST(CFOutOfMemory, ChangesEitherHappenOrLeaveTheValueAsItWas) {
       "CFDictionarySetValue", [&] { CFDictionarySetValue(dictionary, key, text); },
       [&] {
         const CFIndex count = CFDictionaryGetCount(dictionary);
-        const bool answered = count == 0 || (count == 1 && CFDictionaryGetValue(dictionary, key) == text.get());
+        // A failed insertion leaves no reference to the key or the value behind.
+        const bool answered = (count == 0 || (count == 1 && CFDictionaryGetValue(dictionary, key) == text.get())) &&
+                              CFGetRetainCount(key) == 1 + count &&
+                              CFGetRetainCount(text) == 1 + CFArrayGetCount(array) + count;
         CFDictionaryRemoveAllValues(dictionary);
         return answered;
       });

@@ -327,6 +327,33 @@ TEST(FractalZoom, SamplesBeyondTheStoresRangeStayInsideTheTables) {
   }
 }
 
+TEST(FractalZoom, SignedSamplesBeyondTheStoresRangeAreHeldToIt) {
+  // A signed 17-bit channel straight from a caller may hold any 32-bit value, which no
+  // table reaches over: such samples count as the nearest value of the range (the sanitizer
+  // build checks every table access), and the caller's samples stay as they are.
+  Planes source(40, 40, 1, -17), held(40, 40, 1, -17);
+  source.Randomise(23, -1000000, 1000000);
+  for (uint32_t y = 0; y < 40; ++y)
+    for (uint32_t x = 0; x < 40; ++x) held.Set(x, y, 0, std::clamp<int64_t>(source.Get(x, y), -65535, 65535));
+  const std::vector<int64_t> before = source.Samples();
+  for (unsigned char mapped : {0, 1}) {
+    for (bool wide : {false, true}) {
+      avx2::Allow(wide);
+      KWAVControlCenter settings;
+      settings.ZoomMappedCopy = mapped;
+      Planes wild(80, 80, 1, -17), tame(80, 80, 1, -17);
+      ZOOM<int> zoom(OptimumLocalSearchMethod, 1), reference(OptimumLocalSearchMethod, 1);
+      zoom.SetSettings(settings);
+      reference.SetSettings(settings);
+      ASSERT_EQ(zoom.Zoom2X(source.View(), wild.View()), 0);
+      ASSERT_EQ(reference.Zoom2X(held.View(), tame.View()), 0);
+      EXPECT_EQ(wild.Samples(), tame.Samples()) << "mapped " << int(mapped) << ", wide " << wide;
+    }
+  }
+  avx2::Allow(true);
+  EXPECT_EQ(source.Samples(), before);
+}
+
 TEST(FractalZoom, TheCopierTellsTheKernelTheComponent) {
   // Three identical gentle ramps (every block under the variance limit, so the gradient
   // rule writes them): a steeper shift for component 0 only changes component 0.
@@ -391,13 +418,13 @@ TEST(FractalZoom, TheEnlargementSitsOnTheSourcesPixelGrid) {
   }
 }
 
-// The 8- and 16-bit searches and the 8-bit mean and penalty screens have wide vector forms
-// where the processor has them; both forms must give the same screens and the same
-// enlargement, at the source's edges (where the window of candidates is moved inside) as
-// well as inside, and for the extremes of the sample range (the largest errors and
-// penalties).
+// The searches, the block corrections and the 8- and 16-bit mean and penalty screens have
+// wide vector forms where the processor has them; both forms must give the same screens
+// and the same enlargement, at the source's edges (where the window of candidates is moved
+// inside) as well as inside, and for the extremes of the sample range (the largest errors
+// and penalties).
 template <typename T>
-void ExpectWideAndOneByOneAgree(short bits, int64_t top) {
+void ExpectWideAndOneByOneAgree(short bits, int64_t bottom, int64_t top) {
   struct Size {
     uint32_t w, h;
   } const sizes[] = {{23, 17}, {24, 20}, {25, 31}, {40, 33}, {71, 29}, {64, 48}};
@@ -406,16 +433,16 @@ void ExpectWideAndOneByOneAgree(short bits, int64_t top) {
     for (Picture picture : {kNoise, kSmooth, kExtremes}) {
       Planes source(size.w, size.h, 1, bits);
       if (picture == kNoise) {
-        source.Randomise(size.w * 7 + size.h, 0, top);
+        source.Randomise(size.w * 7 + size.h, bottom, top);
       } else {
         std::mt19937 random(size.w + 3 * size.h);
-        const double scale = static_cast<double>(top) / 255.0;
+        const double scale = static_cast<double>(top - bottom) / 255.0;
         for (uint32_t y = 0; y < size.h; ++y)
           for (uint32_t x = 0; x < size.w; ++x) {
             const double smooth = 128 + 90 * std::sin(x * 0.4) * std::cos(y * 0.3) + static_cast<double>(random() % 13) - 6;
-            const int64_t extreme = (random() % 3 == 0) ? top : ((x / 3 + y / 2) % 2 ? top : 0);
-            source.Set(x, y, 0,
-                       picture == kSmooth ? std::clamp<int64_t>(static_cast<int64_t>(smooth * scale), 0, top) : extreme);
+            const int64_t extreme = (random() % 3 == 0) ? top : ((x / 3 + y / 2) % 2 ? top : bottom);
+            const int64_t level = bottom + static_cast<int64_t>(smooth * scale);
+            source.Set(x, y, 0, picture == kSmooth ? std::clamp<int64_t>(level, bottom, top) : extreme);
           }
       }
       for (signed char penalty : {0, 1}) {
@@ -448,13 +475,50 @@ void ExpectWideAndOneByOneAgree(short bits, int64_t top) {
   }
 }
 
+// The block corrections on random quads that lie far outside their source samples' limits
+// (so that the last round's clamping moves their means), with and without the gradient
+// correction, and within a narrower sample range than the samples' own.
+template <typename T>
+void ExpectBlockCorrectionsAgree(int64_t minimum, int64_t maximum) {
+  for (int variant = 0; variant < 3; ++variant) {
+    KWAVControlCenter settings;
+    settings.ZoomErrorCorrect = variant == 1 ? 0 : 1;
+    ZOOM<T> zoom(OptimumLocalSearchMethod, 0);
+    zoom.SetSettings(settings);
+    const int64_t top = variant == 2 ? maximum * 4 / 5 : maximum;
+    ASSERT_EQ(zoom.AllocateTables(static_cast<int32_t>(minimum), static_cast<int32_t>(top)), 0);
+    std::mt19937 random(5 + variant);
+    std::uniform_int_distribution<int64_t> pick(minimum, maximum);
+    for (int n = 0; n < 2000; ++n) {
+      T block[16], quads[2][16];
+      for (int k = 0; k < 16; ++k) {
+        block[k] = static_cast<T>(pick(random));
+        quads[0][k] = quads[1][k] = static_cast<T>(pick(random));
+      }
+      for (int wide = 0; wide < 2; ++wide) {
+        avx2::Allow(wide == 1);
+        zoom.Filter4x4(block, 4, quads[wide], 4);
+      }
+      avx2::Allow(true);
+      ASSERT_EQ(std::vector<int64_t>(quads[0], quads[0] + 16), std::vector<int64_t>(quads[1], quads[1] + 16))
+          << sizeof(T) << "-byte samples, variant " << variant << ", block " << n;
+    }
+  }
+}
+
 TEST(FractalZoom, WideAndOneByOneFormsAgree) {
   avx2::Allow(true);
   if (!avx2::Available()) {
     GTEST_SKIP() << "no wide forms on this processor";
   }
-  ExpectWideAndOneByOneAgree<unsigned char>(8, 255);
-  ExpectWideAndOneByOneAgree<unsigned short>(16, 65535);
+  ExpectWideAndOneByOneAgree<unsigned char>(8, 0, 255);
+  ExpectWideAndOneByOneAgree<unsigned short>(16, 0, 65535);
+  ExpectWideAndOneByOneAgree<int>(-17, -65535, 65535);
+
+  // The block corrections on their own.
+  ExpectBlockCorrectionsAgree<unsigned char>(0, 255);
+  ExpectBlockCorrectionsAgree<unsigned short>(0, 65535);
+  ExpectBlockCorrectionsAgree<int>(-65535, 65535);
 }
 
 }  // namespace

@@ -61,13 +61,64 @@ int32_t ZOOM<T>::MakeScreen(TemporaryImageStore& store, ImageView& screen, short
   return ErrorNone;
 }
 
+namespace {
+
+// Makes buffer hold at least count entries (kept when it does); null when it cannot.
+template <typename E>
+E* Grown(std::unique_ptr<E[]>& buffer, size_t& capacity, size_t count) {
+  if (count > capacity) {
+    buffer.reset(new (std::nothrow) E[count]);
+    capacity = buffer ? count : 0;
+  }
+  return buffer.get();
+}
+
+}  // namespace
+
+template <typename T>
+int64_t* ZOOM<T>::ColumnSums(size_t count) {
+  return Grown(mColumnSums, mColumnSumsCapacity, count);
+}
+
+template <typename T>
+T* ZOOM<T>::ColumnExtremes(size_t count) {
+  return Grown(mColumnExtremes, mColumnExtremesCapacity, count);
+}
+
+template <typename T>
+int32_t ZOOM<T>::HoldToRange(const ImageView& source, int32_t minimum, int32_t maximum, const ImageView*& input) {
+  const uint32_t w = source.Width(), h = source.Height();
+  bool inside = true;
+  for (uint32_t y = 0; y < h && inside; ++y) {
+    const T* row = zoom::Row<const T>(source, y);
+    for (uint32_t x = 0; x < w; ++x) inside = inside && row[x] >= minimum && row[x] <= maximum;
+  }
+  if (inside) {
+    input = &source;
+    return ErrorNone;
+  }
+  const int32_t status = MakeScreen(mHeldStore, mHeldSource, source.Storage()->ComponentSize(),
+                                    GRectangle(0, 0, static_cast<int32_t>(h), static_cast<int32_t>(w)));
+  if (status != ErrorNone) {
+    return status;
+  }
+  for (uint32_t y = 0; y < h; ++y) {
+    const T* row = zoom::Row<const T>(source, y);
+    T* held = zoom::Row<T>(mHeldSource, y);
+    for (uint32_t x = 0; x < w; ++x) held[x] = std::clamp<T>(row[x], static_cast<T>(minimum), static_cast<T>(maximum));
+  }
+  input = &mHeldSource;
+  return ErrorNone;
+}
+
 template <typename T>
 void ZOOM<T>::Deallocate() {
   mRangeStore.Deallocate();
   mMeanStore.Deallocate();
   mPenaltyStore.Deallocate();
   mQRStore.Deallocate();
-  mRangeScreen = mMeanScreen = mPenaltyScreen = mQRScreen = ImageView();
+  mHeldStore.Deallocate();
+  mRangeScreen = mMeanScreen = mPenaltyScreen = mQRScreen = mHeldSource = ImageView();
   mPTableStore.reset();
   mTruncStore.reset();
   mSquareStore.reset();
@@ -75,6 +126,10 @@ void ZOOM<T>::Deallocate() {
   mSquare = nullptr;
   mZoomCodes.reset();
   mZoomCodeCapacity = 0;
+  mColumnSums.reset();
+  mColumnSumsCapacity = 0;
+  mColumnExtremes.reset();
+  mColumnExtremesCapacity = 0;
   mTruncHalf = 0;
   mTableBits = 0;
   mMinimumValue = mMaximumValue = 0;
@@ -109,12 +164,22 @@ int32_t ZOOM<T>::Zoom2X(const ImageView& source, const ImageView& destination) {
     ENGINE_LOG_ERROR(status);
     return status;
   }
+  // The signed member's samples may hold any 32-bit value, which no table can reach over
+  // (nor can the errors' 64-bit squares): such a source is zoomed from a copy held to the
+  // store's range, the values the tables clamp to.
+  const ImageView* input = &source;
+  if constexpr (std::is_signed_v<T>) {
+    status = HoldToRange(source, minimum, maximum, input);
+    if (status != ErrorNone) {
+      return status;
+    }
+  }
   if (mSearchMethod == ReferencedLocalSearchMethod) {
-    BilinearBorders2X(source, destination, 6);
-    status = ReferencedLocalSearch(source, destination);
+    BilinearBorders2X(*input, destination, 6);
+    status = ReferencedLocalSearch(*input, destination);
   } else {
-    BilinearBorders2X(source, destination, 4);
-    status = OptimumLocalSearch(source, destination);
+    BilinearBorders2X(*input, destination, 4);
+    status = OptimumLocalSearch(*input, destination);
   }
   if (status != ErrorNone) {
     ENGINE_LOG_ERROR(status);

@@ -147,6 +147,13 @@ class ZOOM {
   static bool TryDomain(const T* p, ptrdiff_t sourcePitch, const T* screen, const T* mean, ptrdiff_t screenPitch,
                         const uint16_t* penalty, int32_t m, int ty, int tx, int64_t& best, int32_t& offset);
   int32_t MakeScreen(TemporaryImageStore& store, ImageView& screen, short componentSize, const GRectangle& rect);
+  // input = source when every sample lies within minimum .. maximum, else a copy held to
+  // that range. 0 or the copy's allocation failure (logged).
+  int32_t HoldToRange(const ImageView& source, int32_t minimum, int32_t maximum, const ImageView*& input);
+  // Scratch rows of at least count entries for one row's work (column sums, column
+  // extremes); they only grow, so later zooms allocate nothing. Null when they cannot be had.
+  int64_t* ColumnSums(size_t count);
+  T* ColumnExtremes(size_t count);
 
   EFractalSearchMethod mSearchMethod;
   signed char mUsePenalty;
@@ -155,6 +162,9 @@ class ZOOM {
   TemporaryImageStore mMeanStore;
   TemporaryImageStore mPenaltyStore{16};
   TemporaryImageStore mQRStore;
+  // Signed samples held to the store's range, for a source that holds samples beyond it.
+  TemporaryImageStore mHeldStore{static_cast<short>(8 * sizeof(T))};
+  ImageView mHeldSource;
   ImageView mQRScreen;
   ImageView mRangeScreen;
   ImageView mMeanScreen;
@@ -173,6 +183,10 @@ class ZOOM {
   uint64_t* mSquare = nullptr;  // centre entry
   std::unique_ptr<ZoomCode[]> mZoomCodes;
   uint32_t mZoomCodeCapacity = 0;
+  std::unique_ptr<int64_t[]> mColumnSums;
+  size_t mColumnSumsCapacity = 0;
+  std::unique_ptr<T[]> mColumnExtremes;
+  size_t mColumnExtremesCapacity = 0;
   unsigned short mCurChannel = 0;
 };
 

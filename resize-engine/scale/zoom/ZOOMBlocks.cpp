@@ -3,9 +3,13 @@
 // triangulation. Clamping goes through the trunc table, whose range is the source's.
 #include "ZOOM.h"
 
+#include "FloatPassesAvx2.h"
+#include "ZoomSearchAvx2.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <type_traits>
 
 // The members are read into locals once per block: for 8-bit samples every store through
 // the destination may alias them, which would otherwise reload them after each sample.
@@ -69,6 +73,24 @@ void ZOOM<T>::Filter4x4(const T* block, ptrdiff_t blockPitch, T* destination, pt
   // At full strength t = trunc(delta + 0.5) is delta, or delta + 1 below zero: exact in
   // single precision for every difference of the sample ranges.
   const bool whole = k == 1.0f;
+  if constexpr (std::is_same_v<T, unsigned char>) {
+    if (whole && smooth && avx2::Available()) {
+      // The quads are disjoint and each correction reads only its own quad and the source:
+      // all four are corrected together, step by step.
+      avx2::ZoomCorrectBlock8(block, blockPitch, destination, destinationPitch, correct, mMinimumValue, mMaximumValue);
+      return;
+    }
+  } else if constexpr (std::is_same_v<T, unsigned short>) {
+    if (whole && smooth && avx2::Available()) {
+      avx2::ZoomCorrectBlock16(block, blockPitch, destination, destinationPitch, correct, mMinimumValue, mMaximumValue);
+      return;
+    }
+  } else {
+    if (whole && smooth && avx2::Available()) {
+      avx2::ZoomCorrectBlock32(block, blockPitch, destination, destinationPitch, correct, mMinimumValue, mMaximumValue);
+      return;
+    }
+  }
   for (int quad = 0; quad < 4; ++quad) {
     const int qr = quad >> 1, qc = quad & 1;
     const T* c = block + (1 + qr) * blockPitch + 1 + qc;
@@ -112,12 +134,10 @@ void ZOOM<T>::Filter4x4(const T* block, ptrdiff_t blockPitch, T* destination, pt
 template <typename T>
 void ZOOM<T>::Quad2x2(const T* centre, ptrdiff_t pitch, T* destination, ptrdiff_t destinationPitch) const {
   const uint32_t shift = (mCurChannel == 0 ? mSettings.ZoomQuadShift : mSettings.ZoomQuadShiftAlt) % 32;
-  const T* const table = mTrunc;
-  const int64_t half = mTruncHalf;
-  auto limit = [table, half](int64_t v) {
-    const int64_t held = std::clamp<int64_t>(v, -half, half - 1);
-    return table[static_cast<int32_t>(held)];
-  };
+  // Held to the trunc table's extent and then looked up there is held to the sample range,
+  // which lies inside that extent.
+  const int64_t lowest = mMinimumValue, highest = mMaximumValue;
+  auto limit = [lowest, highest](int64_t v) { return static_cast<T>(std::clamp<int64_t>(v, lowest, highest)); };
   T out[4][4];
   for (int a = 0; a < 2; ++a) {
     for (int b = 0; b < 2; ++b) {

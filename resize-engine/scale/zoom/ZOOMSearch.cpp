@@ -13,6 +13,8 @@
 #include <array>
 #include <cstdlib>
 #include <limits>
+#include <memory>
+#include <new>
 #include <type_traits>
 
 namespace {
@@ -52,6 +54,26 @@ const int32_t* MainCandidatePlaces(const int32_t (*offsets)[2]) {
     return places;
   }();
   return table.data();
+}
+
+// The wide search's best candidate for the block at (y, x): its place in the search order,
+// or -1 when no candidate lies inside the source.
+template <typename T>
+int WideBestPlace(const T* block, ptrdiff_t blockPitch, int32_t m, const T* range, const T* mean,
+                  const uint16_t* penalty, ptrdiff_t screenPitch, int y, int x, int w, int h, const int32_t* places) {
+  if constexpr (std::is_same_v<T, unsigned char>) {
+    const int32_t key =
+        avx2::ZoomBestDomain8(block, blockPitch, m, range, mean, penalty, screenPitch, y, x, w, h, places);
+    return key == std::numeric_limits<int32_t>::max() ? -1 : static_cast<int>(key & 127);
+  } else {
+    int64_t key;
+    if constexpr (std::is_same_v<T, unsigned short>) {
+      key = avx2::ZoomBestDomain16(block, blockPitch, m, range, mean, penalty, screenPitch, y, x, w, h, places);
+    } else {
+      key = avx2::ZoomBestDomain32(block, blockPitch, m, range, mean, penalty, screenPitch, y, x, w, h, places);
+    }
+    return key == std::numeric_limits<int64_t>::max() ? -1 : static_cast<int>(key & 127);
+  }
 }
 
 }  // namespace
@@ -114,11 +136,15 @@ int32_t ZOOM<T>::MakeMean(unsigned short rangeDimension) {
   if (w < side || h < side) {
     return ErrorNone;
   }
-  if constexpr (std::is_same_v<T, unsigned char>) {
+  if constexpr (std::is_same_v<T, unsigned char> || std::is_same_v<T, unsigned short>) {
     if (side == 8 && avx2::Available()) {
       for (uint32_t y = 0; y + side <= h; ++y) {
-        avx2::ZoomMeanRow8(r + static_cast<size_t>(y) * w, static_cast<ptrdiff_t>(w), static_cast<int>(w),
-                           m + static_cast<size_t>(y) * w);
+        const size_t row = static_cast<size_t>(y) * w;
+        if constexpr (std::is_same_v<T, unsigned char>) {
+          avx2::ZoomMeanRow8(r + row, static_cast<ptrdiff_t>(w), static_cast<int>(w), m + row);
+        } else {
+          avx2::ZoomMeanRow16(r + row, static_cast<ptrdiff_t>(w), static_cast<int>(w), m + row);
+        }
       }
       return ErrorNone;
     }
@@ -166,17 +192,23 @@ int32_t ZOOM<T>::MakePenalty(const ImageView& source) {
   const T* r = static_cast<const T*>(mRangeScreen.GetComponentBuffer(0));
   const T* m = static_cast<const T*>(mMeanScreen.GetComponentBuffer(0));
   const ptrdiff_t pitch = zoom::Pitch<T>(source);
-  std::unique_ptr<T[]> columnMax(new (std::nothrow) T[w]), columnMin(new (std::nothrow) T[w]);
-  if (!columnMax || !columnMin) {
+  T* const columnMax = ColumnExtremes(2 * static_cast<size_t>(w));
+  if (columnMax == nullptr) {
     ENGINE_LOG_ERROR(ErrorAllocation);
     return ErrorAllocation;
   }
-  if constexpr (std::is_same_v<T, unsigned char>) {
+  T* const columnMin = columnMax + w;
+  if constexpr (std::is_same_v<T, unsigned char> || std::is_same_v<T, unsigned short>) {
     if (avx2::Available()) {
       for (uint32_t y = 0; y + 8 <= h; ++y) {
         const size_t row = static_cast<size_t>(y) * w;
-        avx2::ZoomPenaltyRow8(zoom::Row<const T>(source, y), pitch, r + row, m + row, static_cast<ptrdiff_t>(w),
-                              static_cast<int>(w), columnMax.get(), columnMin.get(), penalty + row);
+        if constexpr (std::is_same_v<T, unsigned char>) {
+          avx2::ZoomPenaltyRow8(zoom::Row<const T>(source, y), pitch, r + row, m + row, static_cast<ptrdiff_t>(w),
+                                static_cast<int>(w), columnMax, columnMin, penalty + row);
+        } else {
+          avx2::ZoomPenaltyRow16(zoom::Row<const T>(source, y), pitch, r + row, m + row, static_cast<ptrdiff_t>(w),
+                                 static_cast<int>(w), columnMax, columnMin, penalty + row);
+        }
       }
       return ErrorNone;
     }
@@ -187,9 +219,9 @@ int32_t ZOOM<T>::MakePenalty(const ImageView& source) {
     for (uint32_t x = 0; x < w; ++x) GetMaxMin8(top + x, columnMax[x], columnMin[x], pitch);
     for (uint32_t x = 0; x + 8 <= w; ++x) {
       T hi, lo;
-      GetMaxMin8(columnMax.get() + x, hi, lo, 1);
+      GetMaxMin8(columnMax + x, hi, lo, 1);
       T hi2, lo2;
-      GetMaxMin8(columnMin.get() + x, hi2, lo2, 1);
+      GetMaxMin8(columnMin + x, hi2, lo2, 1);
       const int64_t mean = m[static_cast<size_t>(y) * w + x];
       int64_t d = 0;
       for (uint32_t i = 0; i < 8; i += 2)
@@ -358,21 +390,47 @@ void ZOOM<T>::SearchBlocks(const T* source, T* destination, const T* range, cons
   }
   const int32_t(*offsets)[2] = LocTab();
   const int64_t threshold = static_cast<int32_t>(mSettings.ZoomSearchLimit);
-  // 8- and 16-bit blocks are searched many candidates at a time where the processor can;
-  // the window of sixteen columns needs a source at least 23 wide.
-  constexpr bool kHasWideForm = std::is_same_v<T, unsigned char> || std::is_same_v<T, unsigned short>;
-  const bool wide = kHasWideForm && w >= 23 && avx2::Available();
+  // Blocks are searched many candidates at a time where the processor can; the window of
+  // sixteen columns needs a source at least 23 wide.
+  const bool wide = w >= 23 && avx2::Available();
   const int32_t* places = wide ? MainCandidatePlaces(offsets) : nullptr;
+  // The sums and sums of squares of every column's four samples of a block row: neighbouring
+  // blocks share two columns. With a block's sum S and its sum of squares Q, its squared
+  // differences from the integer mean m add up to Q - 2mS + 16m^2 exactly.
+  int64_t* const columnSums = ColumnSums(2 * static_cast<size_t>(w));
   for (int y = 0; y < h - 3; y += 2) {
+    if (columnSums != nullptr) {
+      for (int x = 0; x < w; ++x) {
+        int64_t sum = 0, squares = 0;
+        for (int i = 0; i < 4; ++i) {
+          const int64_t v = source[(y + i) * sourcePitch + x];
+          sum += v;
+          squares += v * v;
+        }
+        columnSums[2 * x] = sum;
+        columnSums[2 * x + 1] = squares;
+      }
+    }
     for (int x = 0; x < w - 3; x += 2) {
       const T* p = source + y * sourcePitch + x;
-      int64_t sum = 0;
-      for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j) sum += p[i * sourcePitch + j];
-      const int32_t m = static_cast<int32_t>((sum + 8) >> 4);
+      int32_t m;
       int64_t variance = 0;
-      for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j) variance += static_cast<int64_t>(mSquare[int64_t{p[i * sourcePitch + j]} - m]);
+      if (columnSums != nullptr) {
+        const int64_t* c = columnSums + 2 * x;
+        const int64_t sum = c[0] + c[2] + c[4] + c[6], squares = c[1] + c[3] + c[5] + c[7];
+        m = static_cast<int32_t>((sum + 8) >> 4);
+        variance = squares - 2 * m * sum + 16 * int64_t{m} * m;
+      } else {
+        int64_t sum = 0;
+        for (int i = 0; i < 4; ++i)
+          for (int j = 0; j < 4; ++j) sum += p[i * sourcePitch + j];
+        m = static_cast<int32_t>((sum + 8) >> 4);
+        for (int i = 0; i < 4; ++i)
+          for (int j = 0; j < 4; ++j) {
+            const int64_t d = int64_t{p[i * sourcePitch + j]} - m;  // squared as the square table holds it
+            variance += d * d;
+          }
+      }
       variance = (variance + 8) >> 4;
       T* block = destination + (2 * y + 2) * destinationPitch + 2 * x + 2;
       const T* centre = p + sourcePitch + 1;
@@ -387,44 +445,25 @@ void ZOOM<T>::SearchBlocks(const T* source, T* destination, const T* range, cons
       int64_t best = kNoError;
       int bestY = std::clamp(y - 2, 0, h - 8), bestX = std::clamp(x - 2, 0, w - 8);
       int32_t bestOffset = m - static_cast<int32_t>(mean[bestY * screenPitch + bestX]);
-      if constexpr (std::is_same_v<T, unsigned char>) {
-        if (wide) {
-          const int32_t key = avx2::ZoomBestDomain8(p, sourcePitch, m, range, mean, kPenalty ? penalty : nullptr,
-                                                    screenPitch, y, x, w, h, places);
-          if (key != std::numeric_limits<int32_t>::max()) {
-            const int k = key & 127;
-            bestY = y + offsets[k][0];
-            bestX = x + offsets[k][1];
-            bestOffset = m - static_cast<int32_t>(mean[bestY * screenPitch + bestX]);
+      if (wide) {
+        const int k = WideBestPlace(p, sourcePitch, m, range, mean, kPenalty ? penalty : nullptr, screenPitch, y, x, w,
+                                    h, places);
+        if (k >= 0) {
+          bestY = y + offsets[k][0];
+          bestX = x + offsets[k][1];
+          bestOffset = m - static_cast<int32_t>(mean[bestY * screenPitch + bestX]);
+        }
+      } else {
+        for (int k = 0; k < kMainOffsets; ++k) {
+          const int ty = y + offsets[k][0], tx = x + offsets[k][1];
+          if (ty < 0 || ty > h - 8 || tx < 0 || tx > w - 8) {
+            continue;
           }
-          CopyPXPQ4x4(source + (bestY + 2) * sourcePitch + bestX + 2, sourcePitch, block, destinationPitch, bestOffset);
-          Filter4x4(p, sourcePitch, block, destinationPitch);
-          continue;
-        }
-      } else if constexpr (std::is_same_v<T, unsigned short>) {
-        if (wide) {
-          const int64_t key = avx2::ZoomBestDomain16(p, sourcePitch, m, range, mean, kPenalty ? penalty : nullptr,
-                                                     screenPitch, y, x, w, h, places);
-          if (key != std::numeric_limits<int64_t>::max()) {
-            const int k = static_cast<int>(key & 127);
-            bestY = y + offsets[k][0];
-            bestX = x + offsets[k][1];
-            bestOffset = m - static_cast<int32_t>(mean[bestY * screenPitch + bestX]);
+          if (TryDomain<2, false>(p, sourcePitch, range, mean, screenPitch, kPenalty ? penalty : nullptr, m, ty, tx,
+                                  best, bestOffset)) {
+            bestY = ty;
+            bestX = tx;
           }
-          CopyPXPQ4x4(source + (bestY + 2) * sourcePitch + bestX + 2, sourcePitch, block, destinationPitch, bestOffset);
-          Filter4x4(p, sourcePitch, block, destinationPitch);
-          continue;
-        }
-      }
-      for (int k = 0; k < kMainOffsets; ++k) {
-        const int ty = y + offsets[k][0], tx = x + offsets[k][1];
-        if (ty < 0 || ty > h - 8 || tx < 0 || tx > w - 8) {
-          continue;
-        }
-        if (TryDomain<2, false>(p, sourcePitch, range, mean, screenPitch, kPenalty ? penalty : nullptr, m, ty, tx,
-                                best, bestOffset)) {
-          bestY = ty;
-          bestX = tx;
         }
       }
       CopyPXPQ4x4(source + (bestY + 2) * sourcePitch + bestX + 2, sourcePitch, block, destinationPitch, bestOffset);
@@ -480,7 +519,10 @@ int32_t ZOOM<T>::Search2x2(const ImageView& source) {
       const T* p = zoom::Row<const T>(source, static_cast<uint32_t>(2 * by)) + 2 * bx;
       int64_t variance = 0;
       for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j) variance += static_cast<int64_t>(mSquare[int64_t{p[i * pitch + j]} - m]);
+        for (int j = 0; j < 4; ++j) {
+          const int64_t d = int64_t{p[i * pitch + j]} - m;
+          variance += d * d;
+        }
       variance = (variance + 8) >> 4;
       if (variance <= threshold) {
         code.domainX = code.domainY = 32767;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -32,7 +33,51 @@ __attribute__((target("avx2"))) int32_t ZoomBestDomain8(const uint8_t* block, pt
   const __m256i zero = _mm256_setzero_si256(), one = _mm256_set1_epi32(1), two = _mm256_set1_epi32(2);
   __m256i best = _mm256_set1_epi32(INT32_MAX);
   const int first = std::max(-8, -y), last = std::min(7, height - 8 - y);
+  // Rows 4 or more away hold at most 8 candidates (column offsets -3 .. 4): they take
+  // eight lanes, from a window of eight columns moved inside the source like the wide one.
+  const int narrowX0 = std::clamp(x - 3, 0, width - 15);
+  const int32_t* narrowColumns = indexTable + (narrowX0 - x + kZoomIndexCentre);
+  __m128i narrowBest = _mm_set1_epi32(INT32_MAX);
   for (int dy = first; dy <= last; ++dy) {
+    if (dy <= -4 || dy >= 4) {
+      const ptrdiff_t at = static_cast<ptrdiff_t>(y + dy) * screenPitch + narrowX0;
+      const __m128i means = _mm_cvtepu8_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(mean + at)));
+      __m128i low = _mm_setzero_si128(), high = _mm_setzero_si128();
+      if (penalty != nullptr) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(penalty + at));
+        low = _mm_unpacklo_epi16(p, _mm_setzero_si128());
+        high = _mm_unpackhi_epi16(p, _mm_setzero_si128());
+      }
+      for (int i = 0; i < 4; ++i) {
+        const uint8_t* r = range + at + 2 * i * screenPitch;
+        __m128i d[4];
+        for (int j = 0; j < 4; ++j) {
+          const __m128i samples = _mm_cvtepu8_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r + 2 * j)));
+          d[j] = _mm_add_epi16(_mm256_castsi256_si128(centred[4 * i + j]), _mm_sub_epi16(means, samples));
+        }
+        const __m128i outerLow = _mm_unpacklo_epi16(d[0], d[3]), outerHigh = _mm_unpackhi_epi16(d[0], d[3]);
+        const __m128i innerLow = _mm_unpacklo_epi16(d[1], d[2]), innerHigh = _mm_unpackhi_epi16(d[1], d[2]);
+        const __m128i aLow = _mm_madd_epi16(outerLow, outerLow), aHigh = _mm_madd_epi16(outerHigh, outerHigh);
+        const __m128i bLow = _mm_madd_epi16(innerLow, innerLow), bHigh = _mm_madd_epi16(innerHigh, innerHigh);
+        const __m128i one4 = _mm256_castsi256_si128(one), two4 = _mm256_castsi256_si128(two);
+        if (i == 0 || i == 3) {
+          low = _mm_add_epi32(low, _mm_add_epi32(_mm_srli_epi32(_mm_add_epi32(aLow, two4), 2),
+                                                 _mm_srli_epi32(_mm_add_epi32(bLow, one4), 1)));
+          high = _mm_add_epi32(high, _mm_add_epi32(_mm_srli_epi32(_mm_add_epi32(aHigh, two4), 2),
+                                                   _mm_srli_epi32(_mm_add_epi32(bHigh, one4), 1)));
+        } else {
+          low = _mm_add_epi32(low, _mm_add_epi32(bLow, _mm_srli_epi32(_mm_add_epi32(aLow, one4), 1)));
+          high = _mm_add_epi32(high, _mm_add_epi32(bHigh, _mm_srli_epi32(_mm_add_epi32(aHigh, one4), 1)));
+        }
+      }
+      const int32_t* places = narrowColumns + (dy + 8) * kZoomIndexColumns;
+      const __m128i keysLow =
+          _mm_or_si128(_mm_slli_epi32(low, 7), _mm_loadu_si128(reinterpret_cast<const __m128i*>(places)));
+      const __m128i keysHigh =
+          _mm_or_si128(_mm_slli_epi32(high, 7), _mm_loadu_si128(reinterpret_cast<const __m128i*>(places + 4)));
+      narrowBest = _mm_min_epi32(narrowBest, _mm_min_epi32(keysLow, keysHigh));
+      continue;
+    }
     const ptrdiff_t at = static_cast<ptrdiff_t>(y + dy) * screenPitch + tx0;
     const __m256i means = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(mean + at)));
     // Lanes 0-3 and 8-11 in `low`, 4-7 and 12-15 in `high`, as the interleaving leaves them.
@@ -73,6 +118,7 @@ __attribute__((target("avx2"))) int32_t ZoomBestDomain8(const uint8_t* block, pt
     const __m256i keysHigh = _mm256_or_si256(_mm256_slli_epi32(high, 7), _mm256_permute2x128_si256(places0, places1, 0x31));
     best = _mm256_min_epi32(best, _mm256_min_epi32(keysLow, keysHigh));
   }
+  best = _mm256_min_epi32(best, _mm256_set_m128i(narrowBest, narrowBest));
   best = _mm256_min_epi32(best, _mm256_permute2x128_si256(best, best, 0x01));
   best = _mm256_min_epi32(best, _mm256_shuffle_epi32(best, 0x4E));
   best = _mm256_min_epi32(best, _mm256_shuffle_epi32(best, 0xB1));
@@ -84,6 +130,10 @@ namespace {
 // Eight 16-bit samples widened to 32-bit lanes.
 __attribute__((target("avx2"))) inline __m256i Eight(const uint16_t* p) {
   return _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+}
+
+__attribute__((target("avx2"))) inline __m256i Eight(const int32_t* p) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
 }
 
 // Adds one block row's weighed squares (64-bit lanes) to sum: the corner rows
@@ -108,16 +158,18 @@ __attribute__((target("avx2"))) inline void KeepBest(__m256i& best, __m256i cost
 }  // namespace
 
 // Eight neighbouring candidates at a time, one per 32-bit lane: the differences are within
-// +-131070, their squares need 64 bits, so the even candidates are squared in place and the
-// odd ones after moving them down (a 64-bit lane holds one of each). Rows near the top and
-// bottom of the candidates' diamond are at most 8 wide and take one group of eight.
-__attribute__((target("avx2"))) int64_t ZoomBestDomain16(const uint16_t* block, ptrdiff_t blockPitch, int32_t m,
-                                                         const uint16_t* range, const uint16_t* mean,
-                                                         const uint16_t* penalty, ptrdiff_t screenPitch, int y, int x,
-                                                         int width, int height, const int32_t* indexTable) {
+// +-131070 for 16-bit samples and +-262140 for the signed 17-bit ones, their squares need
+// 64 bits, so the even candidates are squared in place and the odd ones after moving them
+// down (a 64-bit lane holds one of each). Rows near the top and bottom of the candidates'
+// diamond are at most 8 wide and take one group of eight.
+template <typename S>
+__attribute__((target("avx2"))) int64_t BestDomainWide(const S* block, ptrdiff_t blockPitch, int32_t m,
+                                                       const S* range, const S* mean, const uint16_t* penalty,
+                                                       ptrdiff_t screenPitch, int y, int x, int width, int height,
+                                                       const int32_t* indexTable) {
   __m256i centred[16];
   for (int i = 0; i < 4; ++i)
-    for (int j = 0; j < 4; ++j) centred[4 * i + j] = _mm256_set1_epi32(int32_t{block[i * blockPitch + j]} - m);
+    for (int j = 0; j < 4; ++j) centred[4 * i + j] = _mm256_set1_epi32(static_cast<int32_t>(block[i * blockPitch + j]) - m);
   const __m256i lowHalves = _mm256_set1_epi64x(0xFFFFFFFFLL);
   __m256i best = _mm256_set1_epi64x(INT64_MAX);
   const int first = std::max(-8, -y), last = std::min(7, height - 8 - y);
@@ -136,7 +188,7 @@ __attribute__((target("avx2"))) int64_t ZoomBestDomain16(const uint16_t* block, 
         odd = _mm256_srli_epi64(p, 32);
       }
       for (int i = 0; i < 4; ++i) {
-        const uint16_t* r = range + at + 2 * i * screenPitch;
+        const S* r = range + at + 2 * i * screenPitch;
         __m256i evenSquares[4], oddSquares[4];
         for (int j = 0; j < 4; ++j) {
           const __m256i d = _mm256_sub_epi32(_mm256_add_epi32(centred[4 * i + j], means), Eight(r + 2 * j));
@@ -155,6 +207,220 @@ __attribute__((target("avx2"))) int64_t ZoomBestDomain16(const uint16_t* block, 
   alignas(32) int64_t lanes[4];
   _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), best);
   return std::min(std::min(lanes[0], lanes[1]), std::min(lanes[2], lanes[3]));
+}
+
+int64_t ZoomBestDomain16(const uint16_t* block, ptrdiff_t blockPitch, int32_t m, const uint16_t* range,
+                         const uint16_t* mean, const uint16_t* penalty, ptrdiff_t screenPitch, int y, int x, int width,
+                         int height, const int32_t* indexTable) {
+  return BestDomainWide(block, blockPitch, m, range, mean, penalty, screenPitch, y, x, width, height, indexTable);
+}
+
+int64_t ZoomBestDomain32(const int32_t* block, ptrdiff_t blockPitch, int32_t m, const int32_t* range,
+                         const int32_t* mean, const uint16_t* penalty, ptrdiff_t screenPitch, int y, int x, int width,
+                         int height, const int32_t* indexTable) {
+  return BestDomainWide(block, blockPitch, m, range, mean, penalty, screenPitch, y, x, width, height, indexTable);
+}
+
+namespace {
+
+// Each of the four values in four neighbouring 16-bit lanes.
+__attribute__((target("avx2"))) inline __m256i FourTimes(const int16_t (&a)[4]) {
+  return _mm256_setr_epi16(a[0], a[0], a[0], a[0], a[1], a[1], a[1], a[1], a[2], a[2], a[2], a[2], a[3], a[3], a[3],
+                           a[3]);
+}
+
+// x with the 16-bit lanes of every group of four (one quad) reordered by imm.
+__attribute__((target("avx2"))) inline __m256i InQuads(__m256i x, const int imm) {
+  return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(x, imm), imm);
+}
+
+// One term of the 2 x 2 correction for every lane: from the source gradient g and the quad's
+// difference second - first, half the difference against the gradient, an eighth of the
+// shortfall of a flatter quad, half the excess of a steeper one.
+__attribute__((target("avx2"))) inline __m256i CorrectionTerms(__m256i g, __m256i first, __m256i second) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i difference = _mm256_sub_epi16(second, first);
+  const __m256i falling = _mm256_cmpgt_epi16(zero, difference);
+  const __m256i a = _mm256_abs_epi16(difference), magnitude = _mm256_abs_epi16(g);
+  const __m256i against = _mm256_xor_si256(falling, _mm256_cmpgt_epi16(zero, g));
+  const __m256i flatter = _mm256_andnot_si256(against, _mm256_cmpgt_epi16(magnitude, a));
+  const __m256i size = _mm256_blendv_epi8(
+      _mm256_blendv_epi8(_mm256_srai_epi16(_mm256_sub_epi16(a, magnitude), 1),
+                         _mm256_srai_epi16(_mm256_sub_epi16(magnitude, a), 3), flatter),
+      _mm256_srai_epi16(a, 1), against);
+  // The quad's own direction, turned round for a flatter quad.
+  const __m256i negative = _mm256_xor_si256(falling, flatter);
+  return _mm256_sub_epi16(_mm256_xor_si256(size, negative), negative);
+}
+
+}  // namespace
+
+// All four quads in one vector, quad q in lanes 4q .. 4q + 3, moved together round by round,
+// each until its own last round.
+__attribute__((target("avx2"))) void ZoomCorrectBlock8(const uint8_t* block, ptrdiff_t blockPitch,
+                                                       uint8_t* destination, ptrdiff_t destinationPitch,
+                                                       bool gradient, int32_t minimum, int32_t maximum) {
+  int32_t rows[4];
+  for (int r = 0; r < 4; ++r) std::memcpy(&rows[r], destination + r * destinationPitch, 4);
+  // Row-major bytes to quad-major (and back).
+  const __m128i toQuads = _mm_setr_epi8(0, 1, 4, 5, 2, 3, 6, 7, 8, 9, 12, 13, 10, 11, 14, 15);
+  __m256i v = _mm256_cvtepu8_epi16(_mm_shuffle_epi8(_mm_setr_epi32(rows[0], rows[1], rows[2], rows[3]), toQuads));
+  int16_t centre[4], lo[4], hi[4];
+  for (int q = 0; q < 4; ++q) {
+    const uint8_t* c = block + (1 + (q >> 1)) * blockPitch + 1 + (q & 1);
+    uint8_t low = *c, high = *c;
+    for (int i = -1; i <= 1; ++i)
+      for (int j = -1; j <= 1; ++j) {
+        low = std::min(low, c[i * blockPitch + j]);
+        high = std::max(high, c[i * blockPitch + j]);
+      }
+    centre[q] = *c;
+    lo[q] = low;
+    hi[q] = high;
+  }
+  if (gradient) {
+    int16_t across[4], down[4];
+    for (int q = 0; q < 4; ++q) {
+      const uint8_t* c = block + (1 + (q >> 1)) * blockPitch + 1 + (q & 1);
+      across[q] = static_cast<int16_t>(c[1] - c[-1]);
+      down[q] = static_cast<int16_t>(c[blockPitch] - c[-blockPitch]);
+    }
+    const __m256i one = _mm256_set1_epi16(1);
+    // Lanes d00, d01, d10, d11: the column means (left, right, left, right) and the row
+    // means (top, top, bottom, bottom), each rounded half up.
+    const __m256i columns = _mm256_srai_epi16(_mm256_add_epi16(_mm256_add_epi16(v, InQuads(v, 0x4E)), one), 1);
+    const __m256i rowMeans = _mm256_srai_epi16(_mm256_add_epi16(_mm256_add_epi16(v, InQuads(v, 0xB1)), one), 1);
+    const __m256i h = CorrectionTerms(FourTimes(across), InQuads(columns, 0x00), InQuads(columns, 0x55));
+    const __m256i w = CorrectionTerms(FourTimes(down), InQuads(rowMeans, 0x00), InQuads(rowMeans, 0xAA));
+    // d00 + h + w, d01 - h + w, d10 + h - w, d11 - h - w, held to the sample range.
+    const __m256i acrossSigns = _mm256_setr_epi16(1, -1, 1, -1, 1, -1, 1, -1, 1, -1, 1, -1, 1, -1, 1, -1);
+    const __m256i downSigns = _mm256_setr_epi16(1, 1, -1, -1, 1, 1, -1, -1, 1, 1, -1, -1, 1, 1, -1, -1);
+    v = _mm256_add_epi16(v, _mm256_add_epi16(_mm256_sign_epi16(h, acrossSigns), _mm256_sign_epi16(w, downSigns)));
+    v = _mm256_max_epi16(_mm256_set1_epi16(static_cast<int16_t>(minimum)),
+                         _mm256_min_epi16(_mm256_set1_epi16(static_cast<int16_t>(maximum)), v));
+  }
+  const __m256i centres = FourTimes(centre), lows = FourTimes(lo), highs = FourTimes(hi);
+  const __m256i zero = _mm256_setzero_si256(), two = _mm256_set1_epi16(2);
+  // Each quad's sum from the two pairwise additions, back into its four lanes.
+  const __m256i sums = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 2, 3, 2, 3, 2, 3, 2, 3, 0, 1, 0, 1, 0, 1, 0, 1, 2, 3,
+                                        2, 3, 2, 3, 2, 3);
+  // The lanes of the quads still moving: a quad stops after its first round with a move of
+  // 0 (which may still have pulled samples inside its limits, and so changed its mean).
+  __m256i active = _mm256_cmpeq_epi16(zero, zero);
+  for (int round = 0; round < 10; ++round) {
+    const __m256i pairs = _mm256_hadd_epi16(v, v);
+    const __m256i total = _mm256_shuffle_epi8(_mm256_hadd_epi16(pairs, pairs), sums);
+    const __m256i delta = _mm256_sub_epi16(centres, _mm256_srai_epi16(_mm256_add_epi16(total, two), 2));
+    const __m256i move = _mm256_sub_epi16(delta, _mm256_cmpgt_epi16(zero, delta));  // below 0: delta + 1
+    const __m256i moved = _mm256_max_epi16(lows, _mm256_min_epi16(highs, _mm256_add_epi16(v, move)));
+    v = _mm256_blendv_epi8(v, moved, active);
+    active = _mm256_andnot_si256(_mm256_cmpeq_epi16(move, zero), active);
+    if (_mm256_testz_si256(active, active)) {
+      break;
+    }
+  }
+  const __m128i bytes = _mm_packus_epi16(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
+  const __m128i back = _mm_shuffle_epi8(bytes, toQuads);  // the order is its own inverse
+  alignas(16) uint8_t out[16];
+  _mm_store_si128(reinterpret_cast<__m128i*>(out), back);
+  for (int r = 0; r < 4; ++r) std::memcpy(destination + r * destinationPitch, out + 4 * r, 4);
+}
+
+namespace {
+
+// a in the four 32-bit lanes of the low half, b in those of the high half.
+__attribute__((target("avx2"))) inline __m256i Halves(int32_t a, int32_t b) {
+  return _mm256_setr_epi32(a, a, a, a, b, b, b, b);
+}
+
+// CorrectionTerms on 32-bit lanes.
+__attribute__((target("avx2"))) inline __m256i CorrectionTerms32(__m256i g, __m256i first, __m256i second) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i difference = _mm256_sub_epi32(second, first);
+  const __m256i falling = _mm256_cmpgt_epi32(zero, difference);
+  const __m256i a = _mm256_abs_epi32(difference), magnitude = _mm256_abs_epi32(g);
+  const __m256i against = _mm256_xor_si256(falling, _mm256_cmpgt_epi32(zero, g));
+  const __m256i flatter = _mm256_andnot_si256(against, _mm256_cmpgt_epi32(magnitude, a));
+  const __m256i size = _mm256_blendv_epi8(
+      _mm256_blendv_epi8(_mm256_srai_epi32(_mm256_sub_epi32(a, magnitude), 1),
+                         _mm256_srai_epi32(_mm256_sub_epi32(magnitude, a), 3), flatter),
+      _mm256_srai_epi32(a, 1), against);
+  const __m256i negative = _mm256_xor_si256(falling, flatter);
+  return _mm256_sub_epi32(_mm256_xor_si256(size, negative), negative);
+}
+
+// The corrections of ZoomCorrectBlock8 for the two quads of one quad row (pair 0: the top
+// ones), each quad in one 128-bit half, its samples d00, d01, d10, d11 in 32-bit lanes.
+template <typename S>
+__attribute__((target("avx2"))) void CorrectQuadPair(const S* block, ptrdiff_t blockPitch, S* destination,
+                                                     ptrdiff_t destinationPitch, int pair, bool gradient,
+                                                     int32_t minimum, int32_t maximum) {
+  S* d = destination + 2 * pair * destinationPitch;
+  const ptrdiff_t p = destinationPitch;
+  __m256i v = _mm256_setr_epi32(d[0], d[1], d[p], d[p + 1], d[2], d[3], d[p + 2], d[p + 3]);
+  const S* c[2] = {block + (1 + pair) * blockPitch + 1, block + (1 + pair) * blockPitch + 2};
+  int32_t lo[2], hi[2];
+  for (int q = 0; q < 2; ++q) {
+    lo[q] = hi[q] = c[q][0];
+    for (int i = -1; i <= 1; ++i)
+      for (int j = -1; j <= 1; ++j) {
+        lo[q] = std::min<int32_t>(lo[q], c[q][i * blockPitch + j]);
+        hi[q] = std::max<int32_t>(hi[q], c[q][i * blockPitch + j]);
+      }
+  }
+  if (gradient) {
+    const __m256i one = _mm256_set1_epi32(1);
+    const __m256i columns = _mm256_srai_epi32(_mm256_add_epi32(_mm256_add_epi32(v, _mm256_shuffle_epi32(v, 0x4E)), one), 1);
+    const __m256i rowMeans = _mm256_srai_epi32(_mm256_add_epi32(_mm256_add_epi32(v, _mm256_shuffle_epi32(v, 0xB1)), one), 1);
+    const __m256i across = Halves(int32_t{c[0][1]} - int32_t{c[0][-1]}, int32_t{c[1][1]} - int32_t{c[1][-1]});
+    const __m256i down = Halves(int32_t{c[0][blockPitch]} - int32_t{c[0][-blockPitch]},
+                                int32_t{c[1][blockPitch]} - int32_t{c[1][-blockPitch]});
+    const __m256i h = CorrectionTerms32(across, _mm256_shuffle_epi32(columns, 0x00), _mm256_shuffle_epi32(columns, 0x55));
+    const __m256i w = CorrectionTerms32(down, _mm256_shuffle_epi32(rowMeans, 0x00), _mm256_shuffle_epi32(rowMeans, 0xAA));
+    const __m256i acrossSigns = _mm256_setr_epi32(1, -1, 1, -1, 1, -1, 1, -1);
+    const __m256i downSigns = _mm256_setr_epi32(1, 1, -1, -1, 1, 1, -1, -1);
+    v = _mm256_add_epi32(v, _mm256_add_epi32(_mm256_sign_epi32(h, acrossSigns), _mm256_sign_epi32(w, downSigns)));
+    v = _mm256_max_epi32(_mm256_set1_epi32(minimum), _mm256_min_epi32(_mm256_set1_epi32(maximum), v));
+  }
+  const __m256i centres = Halves(c[0][0], c[1][0]), lows = Halves(lo[0], lo[1]), highs = Halves(hi[0], hi[1]);
+  const __m256i zero = _mm256_setzero_si256(), two = _mm256_set1_epi32(2);
+  __m256i active = _mm256_cmpeq_epi32(zero, zero);
+  for (int round = 0; round < 10; ++round) {
+    const __m256i pairs = _mm256_hadd_epi32(v, v);
+    const __m256i total = _mm256_hadd_epi32(pairs, pairs);  // each quad's sum in its four lanes
+    const __m256i delta = _mm256_sub_epi32(centres, _mm256_srai_epi32(_mm256_add_epi32(total, two), 2));
+    const __m256i move = _mm256_sub_epi32(delta, _mm256_cmpgt_epi32(zero, delta));
+    const __m256i moved = _mm256_max_epi32(lows, _mm256_min_epi32(highs, _mm256_add_epi32(v, move)));
+    v = _mm256_blendv_epi8(v, moved, active);
+    active = _mm256_andnot_si256(_mm256_cmpeq_epi32(move, zero), active);
+    if (_mm256_testz_si256(active, active)) {
+      break;
+    }
+  }
+  alignas(32) int32_t out[8];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(out), v);
+  d[0] = static_cast<S>(out[0]);
+  d[1] = static_cast<S>(out[1]);
+  d[p] = static_cast<S>(out[2]);
+  d[p + 1] = static_cast<S>(out[3]);
+  d[2] = static_cast<S>(out[4]);
+  d[3] = static_cast<S>(out[5]);
+  d[p + 2] = static_cast<S>(out[6]);
+  d[p + 3] = static_cast<S>(out[7]);
+}
+
+}  // namespace
+
+void ZoomCorrectBlock16(const uint16_t* block, ptrdiff_t blockPitch, uint16_t* destination,
+                        ptrdiff_t destinationPitch, bool gradient, int32_t minimum, int32_t maximum) {
+  for (int pair = 0; pair < 2; ++pair)
+    CorrectQuadPair(block, blockPitch, destination, destinationPitch, pair, gradient, minimum, maximum);
+}
+
+void ZoomCorrectBlock32(const int32_t* block, ptrdiff_t blockPitch, int32_t* destination, ptrdiff_t destinationPitch,
+                        bool gradient, int32_t minimum, int32_t maximum) {
+  for (int pair = 0; pair < 2; ++pair)
+    CorrectQuadPair(block, blockPitch, destination, destinationPitch, pair, gradient, minimum, maximum);
 }
 
 namespace {
@@ -263,11 +529,121 @@ __attribute__((target("avx2"))) void ZoomPenaltyRow8(const uint8_t* source, ptrd
   }
 }
 
+namespace {
+
+__attribute__((target("avx2"))) inline __m128i Words(const uint16_t* p) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+
+// Eight non-negative 32-bit lanes (at most 65535) stored as 16-bit samples.
+__attribute__((target("avx2"))) inline void StoreWords(uint16_t* p, __m256i v) {
+  const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi32(v, v), 0x08);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm256_castsi256_si128(packed));
+}
+
+template <typename S>
+int32_t MeanOf(const S* range, ptrdiff_t screenPitch, int x) {
+  int32_t sum = 0;
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) sum += range[2 * i * screenPitch + x + 2 * j];
+  return (sum + 8) >> 4;
+}
+
+}  // namespace
+
+__attribute__((target("avx2"))) void ZoomMeanRow16(const uint16_t* range, ptrdiff_t screenPitch, int width,
+                                                   uint16_t* mean) {
+  int x = 0;
+  for (; x + 8 <= width - 7; x += 8) {
+    __m256i sum = _mm256_set1_epi32(8);
+    for (int i = 0; i < 4; ++i) {
+      const uint16_t* r = range + 2 * i * screenPitch + x;
+      sum = _mm256_add_epi32(sum, _mm256_add_epi32(_mm256_add_epi32(Eight(r), Eight(r + 2)),
+                                                   _mm256_add_epi32(Eight(r + 4), Eight(r + 6))));
+    }
+    StoreWords(mean + x, _mm256_srli_epi32(sum, 4));
+  }
+  for (; x <= width - 8; ++x) mean[x] = static_cast<uint16_t>(MeanOf(range, screenPitch, x));
+}
+
+__attribute__((target("avx2"))) void ZoomPenaltyRow16(const uint16_t* source, ptrdiff_t sourcePitch,
+                                                      const uint16_t* range, const uint16_t* mean,
+                                                      ptrdiff_t screenPitch, int width, uint16_t* columnMax,
+                                                      uint16_t* columnMin, uint16_t* penalty) {
+  int x = 0;
+  for (; x + 16 <= width; x += 16) {
+    __m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + x)), lo = hi;
+    for (int k = 1; k < 8; ++k) {
+      const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + k * sourcePitch + x));
+      hi = _mm256_max_epu16(hi, v);
+      lo = _mm256_min_epu16(lo, v);
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(columnMax + x), hi);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(columnMin + x), lo);
+  }
+  for (; x < width; ++x) {
+    uint16_t hi = source[x], lo = hi;
+    for (int k = 1; k < 8; ++k) {
+      hi = std::max(hi, source[k * sourcePitch + x]);
+      lo = std::min(lo, source[k * sourcePitch + x]);
+    }
+    columnMax[x] = hi;
+    columnMin[x] = lo;
+  }
+  const __m256i most = _mm256_set1_epi32(65535);
+  x = 0;
+  for (; x + 8 <= width - 7; x += 8) {
+    __m128i hi = Words(columnMax + x), lo = Words(columnMin + x);
+    for (int k = 1; k < 8; ++k) {
+      hi = _mm_max_epu16(hi, Words(columnMax + x + k));
+      lo = _mm_min_epu16(lo, Words(columnMin + x + k));
+    }
+    __m128i rangeHi = Words(range + x), rangeLo = rangeHi;
+    for (int i = 0; i < 4; ++i)
+      for (int j = 0; j < 4; ++j) {
+        const __m128i r = Words(range + 2 * i * screenPitch + x + 2 * j);
+        rangeHi = _mm_max_epu16(rangeHi, r);
+        rangeLo = _mm_min_epu16(rangeLo, r);
+      }
+    const __m256i m = Eight(mean + x);
+    const __m256i extreme = _mm256_max_epi32(_mm256_abs_epi32(_mm256_sub_epi32(_mm256_cvtepu16_epi32(hi), m)),
+                                             _mm256_abs_epi32(_mm256_sub_epi32(_mm256_cvtepu16_epi32(lo), m)));
+    const __m256i seen = _mm256_max_epi32(_mm256_sub_epi32(_mm256_cvtepu16_epi32(rangeHi), m),
+                                          _mm256_sub_epi32(m, _mm256_cvtepu16_epi32(rangeLo)));
+    const __m256i spread = _mm256_sub_epi32(extreme, seen);
+    // At most 65535 squared, below 2^32: the unsigned low half of the product is all of it.
+    StoreWords(penalty + x, _mm256_min_epu32(_mm256_mullo_epi32(spread, spread), most));
+  }
+  for (; x <= width - 8; ++x) {
+    int32_t hi = columnMax[x], lo = columnMin[x];
+    for (int k = 1; k < 8; ++k) {
+      hi = std::max<int32_t>(hi, columnMax[x + k]);
+      lo = std::min<int32_t>(lo, columnMin[x + k]);
+    }
+    const int32_t m = mean[x];
+    int32_t seen = 0;
+    for (int i = 0; i < 4; ++i)
+      for (int j = 0; j < 4; ++j) seen = std::max(seen, std::abs(range[2 * i * screenPitch + x + 2 * j] - m));
+    const int64_t spread = std::max(std::abs(hi - m), std::abs(lo - m)) - seen;
+    penalty[x] = static_cast<uint16_t>(std::min<int64_t>(spread * spread, 65535));
+  }
+}
+
 #else
 
+void ZoomMeanRow16(const uint16_t*, ptrdiff_t, int, uint16_t*) {}
+void ZoomPenaltyRow16(const uint16_t*, ptrdiff_t, const uint16_t*, const uint16_t*, ptrdiff_t, int, uint16_t*,
+                      uint16_t*, uint16_t*) {}
 void ZoomMeanRow8(const uint8_t*, ptrdiff_t, int, uint8_t*) {}
+void ZoomCorrectBlock8(const uint8_t*, ptrdiff_t, uint8_t*, ptrdiff_t, bool, int32_t, int32_t) {}
+void ZoomCorrectBlock16(const uint16_t*, ptrdiff_t, uint16_t*, ptrdiff_t, bool, int32_t, int32_t) {}
+void ZoomCorrectBlock32(const int32_t*, ptrdiff_t, int32_t*, ptrdiff_t, bool, int32_t, int32_t) {}
 int64_t ZoomBestDomain16(const uint16_t*, ptrdiff_t, int32_t, const uint16_t*, const uint16_t*, const uint16_t*,
                          ptrdiff_t, int, int, int, int, const int32_t*) {
+  return INT64_MAX;
+}
+int64_t ZoomBestDomain32(const int32_t*, ptrdiff_t, int32_t, const int32_t*, const int32_t*, const uint16_t*, ptrdiff_t,
+                         int, int, int, int, const int32_t*) {
   return INT64_MAX;
 }
 void ZoomPenaltyRow8(const uint8_t*, ptrdiff_t, const uint8_t*, const uint8_t*, ptrdiff_t, int, uint8_t*, uint8_t*,

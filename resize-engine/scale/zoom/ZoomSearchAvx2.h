@@ -1,7 +1,8 @@
-// The fractal zoom's main block search for 8-bit samples in 256-bit vector form, for
-// processors that have it (checked at run time with the other wide forms, avx2::Available).
-// Integer arithmetic only, so it finds exactly the domain the one-candidate-at-a-time search
-// finds.
+// The fractal zoom's hot loops in 256-bit vector form, for processors that have it (checked
+// at run time with the other wide forms, avx2::Available): the main block search for every
+// sample width, the corrections of a placed block, and the 8- and 16-bit screens of domain
+// means and penalties. Integer arithmetic only, so each gives exactly what the
+// one-sample-at-a-time forms give.
 #pragma once
 
 #include <cstddef>
@@ -31,6 +32,25 @@ int32_t ZoomBestDomain8(const uint8_t* block, ptrdiff_t blockPitch, int32_t m, c
 int64_t ZoomBestDomain16(const uint16_t* block, ptrdiff_t blockPitch, int32_t m, const uint16_t* range,
                          const uint16_t* mean, const uint16_t* penalty, ptrdiff_t screenPitch, int y, int x, int width,
                          int height, const int32_t* indexTable);
+// The same for signed 32-bit samples of at most 17 bits (differences within +-262140).
+int64_t ZoomBestDomain32(const int32_t* block, ptrdiff_t blockPitch, int32_t m, const int32_t* range,
+                         const int32_t* mean, const uint16_t* penalty, ptrdiff_t screenPitch, int y, int x, int width,
+                         int height, const int32_t* indexTable);
+
+// The corrections of the four quads (2 x 2 sub-blocks) of an 8-bit 4 x 4 destination block
+// against the range block they enlarge (block; its samples (1, 1), (1, 2), (2, 1), (2, 2)
+// are the quads' centres). With gradient: first the 2 x 2 gradient correction of every quad,
+// held to minimum .. maximum (the sample range). Then the mean correction at full strength:
+// each quad moved by its centre minus its rounded mean (rounded half up, -1 rounding to 0),
+// kept within the centre's 3 x 3 extremes, for at most 10 rounds and until a round moves it
+// by nothing.
+void ZoomCorrectBlock8(const uint8_t* block, ptrdiff_t blockPitch, uint8_t* destination, ptrdiff_t destinationPitch,
+                       bool gradient, int32_t minimum, int32_t maximum);
+// The same for 16-bit and 32-bit samples (of at most 17 signed bits).
+void ZoomCorrectBlock16(const uint16_t* block, ptrdiff_t blockPitch, uint16_t* destination,
+                        ptrdiff_t destinationPitch, bool gradient, int32_t minimum, int32_t maximum);
+void ZoomCorrectBlock32(const int32_t* block, ptrdiff_t blockPitch, int32_t* destination, ptrdiff_t destinationPitch,
+                        bool gradient, int32_t minimum, int32_t maximum);
 
 // One row y of the 8-bit screens the search needs, for x = 0 .. width - 8 (width at least
 // 8): source points at sample (y, 0) with 8 rows below it, range and mean at screen row y
@@ -42,5 +62,10 @@ void ZoomMeanRow8(const uint8_t* range, ptrdiff_t screenPitch, int width, uint8_
 // and columnMin are scratch rows of width samples.
 void ZoomPenaltyRow8(const uint8_t* source, ptrdiff_t sourcePitch, const uint8_t* range, const uint8_t* mean,
                      ptrdiff_t screenPitch, int width, uint8_t* columnMax, uint8_t* columnMin, uint16_t* penalty);
+
+// The same two rows for 16-bit samples (penalties held to 65535).
+void ZoomMeanRow16(const uint16_t* range, ptrdiff_t screenPitch, int width, uint16_t* mean);
+void ZoomPenaltyRow16(const uint16_t* source, ptrdiff_t sourcePitch, const uint16_t* range, const uint16_t* mean,
+                      ptrdiff_t screenPitch, int width, uint16_t* columnMax, uint16_t* columnMin, uint16_t* penalty);
 
 }  // namespace avx2

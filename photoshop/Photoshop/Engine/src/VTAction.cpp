@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
 
 namespace {
 
@@ -161,7 +162,12 @@ SPErr VTAction::DoIt(PSActionsPlugInMessage* message) {
   error = document.make();
   if (error == 0) error = PutTargetDocument(document.r);
   if (error != 0) return LOGGED(error);
+  PIActionDescriptor own = message->actionParameters ? message->actionParameters->descriptor : nullptr;
+  Boolean hasPath = false;
+  if (own && Descriptors()->HasKey(own, C("Path"), &hasPath) == 0 && hasPath) Descriptors()->GetZString(own, C("Path"), &mPresetPath);
   const SPErr suspended = Control()->SuspendHistory(document.r, &BootstrapRunProc, this, name.get());
+  if (mPresetPath && PSActionKit::ZStrings()) PSActionKit::ZStrings()->Release(mPresetPath);
+  mPresetPath = nullptr;
   return mLastError != 0 ? mLastError : suspended;
 }
 
@@ -212,7 +218,15 @@ int32_t VTAction::run() {
     return LOGGED(kVTErrNoMemory);
   }
   std::memset(static_cast<void*>(data), 0, sizeof *data);
+  // A run that stops after it began to change the document puts the document back as it
+  // was, so that a cancel or a failed step never leaves half a resize behind.
+  std::string snapshot;
+  bool haveSnapshot = false;
   auto finish = [&](int32_t result) {
+    if (haveSnapshot) {
+      if (result != 0) SelectSnapshot(snapshot.c_str());
+      DeleteSnapshot(snapshot.c_str());
+    }
     clearScratchDir();
     VTFileUtils::removeDirectory(mScratchDir);  // nothing of the run stays behind
     disposeLayerData();
@@ -228,6 +242,7 @@ int32_t VTAction::run() {
   error = storeBatchParams(data);
   if (error != 0) return finish(LOGGED(error));
   data->control.MultiThreaded = 1;
+  haveSnapshot = CreateSnapshot(snapshot) == 0;
   applyCrop(data, crop);
   error = clearScratchDir();
   if (error != 0) return finish(LOGGED(error));
@@ -281,13 +296,8 @@ int32_t VTAction::playEvent(PIActionDescriptor descriptor, PIDialogPlayOptions o
   DescriptorTypeID event = 0;
   int32_t error = converted ? Control()->StringIDToTypeID(filterID, &event) : kVTErrBadParam;
   if (error != 0) return LOGGED(error);
-  // The preset path of the automation's own parameters goes with every command.
-  PIActionDescriptor own = mMessage && mMessage->actionParameters ? mMessage->actionParameters->descriptor : nullptr;
-  Boolean hasPath = false;
-  if (own && Descriptors()->HasKey(own, C("Path"), &hasPath) == 0 && hasPath) {
-    PSActionKit::ZString path;
-    if (Descriptors()->GetZString(own, C("Path"), path.out()) == 0) Descriptors()->PutZString(descriptor, C("Path"), path.get());
-  }
+  // The preset path the run was played with goes with every command.
+  if (mPresetPath) Descriptors()->PutZString(descriptor, C("Path"), mPresetPath);
   PIActionDescriptor result = nullptr;
   error = Control()->Play(&result, event, descriptor, options);
   if (error != 0) {
@@ -556,6 +566,94 @@ int32_t VTAction::changeResolution(double resolution) {
   return LOGGED(error);
 }
 
+int32_t VTAction::makeNewDocument(int32_t width, int32_t height, double resolution) {
+  Desc d, document;
+  int32_t error = d.make();
+  if (error == 0) error = document.make();
+  if (error == 0) error = Descriptors()->PutUnitFloat(document.d, C("Wdth"), C("#Rlt"), ToUnitDistance(width, resolution));
+  if (error == 0) error = Descriptors()->PutUnitFloat(document.d, C("Hght"), C("#Rlt"), ToUnitDistance(height, resolution));
+  if (error == 0) error = Descriptors()->PutUnitFloat(document.d, C("Rslt"), C("#Rsl"), resolution);
+  if (error == 0) error = Descriptors()->PutEnumerated(document.d, C("Fl  "), C("Fl  "), C("Wht "));
+  if (error == 0) error = Descriptors()->PutClass(document.d, C("Md  "), C("RGBM"));  // a new document is RGB
+  if (error == 0) error = Descriptors()->PutObject(d.d, C("Nw  "), C("Dcmn"), document.d);
+  if (error == 0) error = Play(C("Mk  "), d.d, plugInDialogDontDisplay);
+  return LOGGED(error);
+}
+
+int32_t VTAction::makeDuplicateDocument(const char* name) {
+  Desc d;
+  Ref r;
+  int32_t error = d.make();
+  if (error == 0) error = r.make();
+  if (error == 0) error = PutFirstDocument(r.r);
+  if (error == 0) error = Descriptors()->PutReference(d.d, C("null"), r.r);
+  if (error == 0 && name) error = Descriptors()->PutString(d.d, C("Nm  "), name);
+  if (error == 0) error = Play(C("Dplc"), d.d, plugInDialogSilent);
+  return LOGGED(error);
+}
+
+int32_t VTAction::selectHistory(const char* snapshotName) {
+  if (!snapshotName) return 0;
+  Desc d;
+  Ref r;
+  int32_t error = d.make();
+  if (error == 0) error = r.make();
+  if (error == 0) error = References()->PutName(r.r, C("SnpS"), snapshotName);
+  if (error == 0) error = Descriptors()->PutReference(d.d, C("null"), r.r);
+  if (error == 0) error = Play(C("slct"), d.d, plugInDialogSilent);
+  return error;
+}
+
+int32_t VTAction::clearHistory() {
+  Desc d;
+  Ref r;
+  int32_t error = d.make();
+  if (error == 0) error = r.make();
+  if (error == 0) error = References()->PutProperty(r.r, C("Prpr"), C("HsSt"));
+  if (error == 0) error = PutTargetDocument(r.r);
+  if (error == 0) error = Descriptors()->PutReference(d.d, C("null"), r.r);
+  if (error == 0) error = Play(C("Cler"), d.d, plugInDialogSilent);
+  return LOGGED(error);
+}
+
+int32_t VTAction::closeDocument() {
+  Desc d;
+  int32_t error = d.make();
+  if (error == 0) error = Descriptors()->PutEnumerated(d.d, C("Svng"), C("YsN "), C("N   "));
+  if (error == 0) error = Play(C("Cls "), d.d, plugInDialogSilent);
+  return LOGGED(error);
+}
+
+int32_t VTAction::getDocumentID(int32_t* id) {
+  Ref r;
+  Desc d;
+  int32_t error = r.make();
+  if (error == 0) error = References()->PutProperty(r.r, C("Prpr"), C("DocI"));
+  if (error == 0) error = PutTargetDocument(r.r);
+  if (error == 0) error = Control()->Get(&d.d, r.r);
+  if (error == 0) error = Descriptors()->GetInteger(d.d, C("DocI"), id);
+  return LOGGED(error);
+}
+
+int32_t VTAction::selectDocumentByID(int32_t id) {
+  Desc d;
+  Ref r;
+  int32_t error = d.make();
+  if (error == 0) error = r.make();
+  if (error == 0) error = References()->PutIdentifier(r.r, C("Dcmn"), static_cast<uint32_t>(id));
+  if (error == 0) error = Descriptors()->PutReference(d.d, C("null"), r.r);
+  if (error == 0) error = Play(C("slct"), d.d, plugInDialogSilent);
+  return LOGGED(error);
+}
+
+int32_t VTAction::changeMode(uint32_t modeClass) {
+  Desc d;
+  int32_t error = d.make();
+  if (error == 0) error = Descriptors()->PutClass(d.d, C("T   "), modeClass);
+  if (error == 0) error = Play(C("CnvM"), d.d, plugInDialogSilent);
+  return LOGGED(error);
+}
+
 // --- 29.103: layers, channels, scratch data ------------------------------------------------
 
 bool VTAction::hasBackgroundLayer() {
@@ -744,7 +842,13 @@ int32_t VTAction::clearScratchDir() {
   int32_t error = mScratchDir[0] ? 0 : VTFileUtils::getScratchDirPath(mScratchDir);
   if (error != 0) return LOGGED(error);
   VTFileUtils::removeDirectory(mScratchDir);
-  error = VTFileUtils::makePrivateDirectory(mScratchDir);
+  // The user's folder above the run's must be private too: made so, or refused when it
+  // belongs to someone else.
+  std::string parent = mScratchDir;
+  while (!parent.empty() && parent.back() == '/') parent.pop_back();
+  parent = parent.substr(0, parent.rfind('/'));
+  error = VTFileUtils::makePrivateDirectory(parent.c_str());
+  if (error == 0) error = VTFileUtils::makePrivateDirectory(mScratchDir);
   return LOGGED(error);
 }
 

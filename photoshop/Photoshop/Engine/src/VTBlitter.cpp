@@ -85,6 +85,67 @@ int32_t VTBlitter::stretchBlit(void* destination, const void* source, const VRec
   return 0;
 }
 
+namespace {
+
+template <class T>
+void MixPixel(const uint8_t* line, const uint8_t* below, int32_t column, int32_t next, int32_t components, double fx, double fy,
+              uint8_t* to) {
+  for (int32_t k = 0; k < components; ++k) {
+    T c, r, d, q;
+    std::memcpy(&c, line + (static_cast<int64_t>(column) * components + k) * sizeof(T), sizeof(T));
+    std::memcpy(&r, line + (static_cast<int64_t>(next) * components + k) * sizeof(T), sizeof(T));
+    std::memcpy(&d, below + (static_cast<int64_t>(column) * components + k) * sizeof(T), sizeof(T));
+    std::memcpy(&q, below + (static_cast<int64_t>(next) * components + k) * sizeof(T), sizeof(T));
+    const uint32_t hc = c >> 1, hr = r >> 1, hd = d >> 1, hq = q >> 1;
+    uint32_t a = static_cast<uint32_t>((hr + hc) * (1.0 - fy) + (hq + hd) * fy);
+    uint32_t b = static_cast<uint32_t>((hd + hc) * (1.0 - fx) + (hq + hr) * fx);
+    if (sizeof(T) == 2) {
+      a &= ~1u;
+      b &= ~1u;
+    }
+    const T value = static_cast<T>((a / 2 + b / 2) & (sizeof(T) == 1 ? 0xFFu : 0xFFFFu));
+    std::memcpy(to + k * sizeof(T), &value, sizeof(T));
+  }
+}
+
+}  // namespace
+
+int32_t VTBlitter::stretchBilinearBlit(void* destination, const void* source, const VRect& d, const VRect& s,
+                                       int32_t destinationRowBytes, int32_t sourceRowBytes, int32_t bytesPerComponent,
+                                       int32_t components) {
+  const int32_t dw = Width(d), dh = Height(d), sw = Width(s), sh = Height(s);
+  if (dh < 1 || dw < 1 || sw < 1 || sh < 1 || (bytesPerComponent != 1 && bytesPerComponent != 2)) return 0;
+  const int64_t pixelBytes = static_cast<int64_t>(bytesPerComponent) * components;
+  const double xStep = static_cast<double>(sw) / dw, yStep = static_cast<double>(sh) / dh;
+  const int32_t lastRow = s.top + sh - 1;
+  int32_t sourceRow = s.top;
+  double yAcc = 0.0;
+  for (int32_t row = 0; row < dh; ++row) {
+    while (yAcc > 1.0) {
+      if (sourceRow + 1 < lastRow) ++sourceRow;
+      yAcc -= 1.0;
+    }
+    const auto* base = static_cast<const uint8_t*>(source);
+    const uint8_t* line = base + static_cast<int64_t>(sourceRow) * sourceRowBytes;
+    const uint8_t* below = sourceRow < lastRow ? line + sourceRowBytes : line;
+    double xAcc = 0.0;
+    int32_t column = s.left;
+    auto* to = static_cast<uint8_t*>(destination) + static_cast<int64_t>(d.top + row) * destinationRowBytes + d.left * pixelBytes;
+    for (int32_t x = 0; x < dw; ++x, to += pixelBytes) {
+      while (xAcc > 1.0) {
+        if (column + 1 < s.left + sw) ++column;
+        xAcc -= 1.0;
+      }
+      const int32_t next = column + 1 < s.left + sw ? column + 1 : column;
+      if (bytesPerComponent == 1) MixPixel<uint8_t>(line, below, column, next, components, xAcc, yAcc, to);
+      else MixPixel<uint16_t>(line, below, column, next, components, xAcc, yAcc, to);
+      xAcc += xStep;
+    }
+    yAcc += yStep;
+  }
+  return 0;
+}
+
 int32_t VTBlitter::kwaveBlit(void* destination, const void* source, const VRect& d, const VRect& s,
                              int32_t destinationRowBytes, int32_t sourceRowBytes, int32_t bytesPerComponent,
                              int32_t components, int32_t algorithm) {

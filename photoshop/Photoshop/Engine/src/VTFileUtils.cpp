@@ -46,7 +46,9 @@ int32_t VTFileUtils::getScratchDirPath(char* path) {
   path[0] = '\0';
   std::string folder;
   if (!MavrelFileUtils::GetSpecialFolderPath(folder, PSFourCC("temp"), false)) return fnfErr;
-  const std::string scratch = folder + "/VTScratch-" + std::to_string(geteuid()) + "/";
+  // Per user (the temporary folder may be shared) and per process (two hosts, or the host
+  // and the application, may resize at the same time without clearing each other's files).
+  const std::string scratch = folder + "/VTScratch-" + std::to_string(geteuid()) + "/" + std::to_string(getpid()) + "/";
   if (scratch.size() > kVTMaxPath) return kVTErrBadParam;
   std::memcpy(path, scratch.c_str(), scratch.size() + 1);
   return 0;

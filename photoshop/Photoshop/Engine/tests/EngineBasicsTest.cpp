@@ -243,7 +243,8 @@ TEST(VTFileUtilsTest, ScratchFolderIsPrivateAndLinksAreNeverFollowed) {
   zrtest::TempFolder folder;
   char scratch[kVTMaxPath + 1];
   ASSERT_EQ(VTFileUtils::getScratchDirPath(scratch), 0);
-  EXPECT_NE(std::string(scratch).find("/VTScratch-" + std::to_string(geteuid()) + "/"), std::string::npos);
+  EXPECT_NE(std::string(scratch).find("/VTScratch-" + std::to_string(geteuid()) + "/" + std::to_string(getpid()) + "/"),
+            std::string::npos);
 
   // Folders are made with their parents, privately; an existing one is fine.
   const std::string nested = folder.path("a/b/c");

@@ -3,6 +3,7 @@
 #include <PSEngine/VTImageTile.h>
 
 #include "EngineTestSupport.h"
+#include "ZRTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -226,6 +227,110 @@ TEST(VTBlitterTest, ScalerCopies) {
   EXPECT_EQ(VTBlitter::kwaveBlit(out.data(), deep.data(), VRect{0, 0, 32, 32}, VRect{0, 0, 16, 16}, 64, 32, 2, 1, 0),
             kVTErrBadParam);
   EXPECT_EQ(out, std::vector<uint16_t>(32 * 32, 0));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(VTBlitterTest, BilinearStretchMixesNeighbours) {
+  // A flat area stays flat; a step between two columns is mixed in between.
+  const std::vector<uint8_t> flat(4 * 4, 100);
+  std::vector<uint8_t> out(8 * 8, 0);
+  ASSERT_EQ(VTBlitter::stretchBilinearBlit(out.data(), flat.data(), VRect{0, 0, 8, 8}, VRect{0, 0, 4, 4}, 8, 4, 1, 1), 0);
+  for (uint8_t v : out) EXPECT_EQ(v, 100);
+  const std::vector<uint8_t> step = {0, 200, 0, 200};  // two rows of two
+  std::vector<uint8_t> wide(4 * 2, 0);
+  ASSERT_EQ(VTBlitter::stretchBilinearBlit(wide.data(), step.data(), VRect{0, 0, 2, 4}, VRect{0, 0, 2, 2}, 4, 2, 1, 1), 0);
+  EXPECT_EQ(wide[0], 50);   // (0 + 100) / 2 with fx 0: A = 100 / 2, B = 0
+  EXPECT_GT(wide[1], wide[0]);
+  EXPECT_EQ(wide[3], 200);  // the last column mixes with itself
+  // 16-bit samples keep their range; other sizes write nothing.
+  const std::vector<uint16_t> deep(2 * 2, 40000);
+  std::vector<uint16_t> deepOut(4 * 4, 0);
+  ASSERT_EQ(VTBlitter::stretchBilinearBlit(deepOut.data(), deep.data(), VRect{0, 0, 4, 4}, VRect{0, 0, 2, 2}, 8, 4, 2, 1), 0);
+  EXPECT_EQ(deepOut[5], 40000);
+  std::vector<uint32_t> none(4, 7);
+  const std::vector<uint32_t> wideSamples(4, 9);
+  ASSERT_EQ(VTBlitter::stretchBilinearBlit(none.data(), wideSamples.data(), VRect{0, 0, 2, 2}, VRect{0, 0, 1, 1}, 8, 4, 4, 1), 0);
+  EXPECT_EQ(none, std::vector<uint32_t>(4, 7));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(VTImageTileTest, DebuggingAids) {
+  BufferScope scope;
+  VTImageTile board;
+  board.init(VTScene{1, 1, 0, 0, 4, 4}, 1, 1, false);
+  ASSERT_EQ(board.alloc(), 0);
+  board.checkerboard(2);
+  const auto* b = static_cast<const uint8_t*>(board.bits());
+  EXPECT_EQ((std::vector<uint8_t>(b, b + 8)), (std::vector<uint8_t>{0, 0, 255, 255, 0, 0, 255, 255}));
+  EXPECT_EQ(b[2 * 4], 255);
+
+  VTImageTile rgb;
+  rgb.init(VTScene{1, 1, 0, 0, 4, 3}, 3, 1, false);
+  ASSERT_EQ(rgb.alloc(), 0);
+  rgb.zero();
+  rgb.fillRectangle(VRect{1, 1, 3, 9}, 0x030201);  // clipped at the right edge
+  const auto* p = static_cast<const uint8_t*>(rgb.bits());
+  EXPECT_EQ((std::vector<uint8_t>(p + 12 + 3, p + 12 + 6)), (std::vector<uint8_t>{1, 2, 3}));
+  EXPECT_EQ(p[12 + 9 + 2], 3);
+  EXPECT_EQ(p[0], 0);
+  EXPECT_EQ(p[12], 0);
+
+  zrtest::TempFolder folder;
+  rgb.init(VTScene{1, 1, 5, 6, 4, 3}, 3, 1, false);
+  ASSERT_EQ(rgb.dumpToDesktop("tile", folder.path().c_str()), 0);
+  FILE* dumped = std::fopen(folder.path("tile-RGB4x3x8bit-5-6.raw").c_str(), "rb");
+  ASSERT_NE(dumped, nullptr);
+  std::fseek(dumped, 0, SEEK_END);
+  EXPECT_EQ(std::ftell(dumped), 36);
+  std::fclose(dumped);
+
+  VTImageTile label;
+  label.init(VTScene{1, 1, 0, 0, 150, 12}, 1, 1, false);
+  ASSERT_EQ(label.alloc(), 0);
+  label.fill(7);
+  label.drawCoordDecal();
+  const auto* l = static_cast<const uint8_t*>(label.bits());
+  EXPECT_EQ(l[3 * 150 + 3], 255);    // the white label
+  EXPECT_EQ(l[4 * 150 + 11], 0);     // a dot of the first "0" of the left coordinate
+  EXPECT_EQ(l[4 * 150 + 10], 255);
+  EXPECT_EQ(l[0], 7);                // outside the label
+  VTImageTile small;
+  small.init(VTScene{1, 1, 0, 0, 100, 12}, 1, 1, false);
+  ASSERT_EQ(small.alloc(), 0);
+  small.fill(7);
+  small.drawCoordDecal();
+  EXPECT_EQ(static_cast<const uint8_t*>(small.bits())[3 * 100 + 3], 7);
+}
+
+class TransformTest : public enginetest::HostFixture {};
+
+TEST_F(TransformTest, ColourServicesConvertEachPixel) {
+  Open(enginetest::Content(4, 4, 3, [](int32_t, int32_t, int32_t) { return 0u; }));
+  ASSERT_EQ(RunInFilter([](FilterRecord*) {
+              VTImageTile source;
+              source.init(VTScene{1, 1, 0, 0, 2, 1}, 3, 1, false);
+              ASSERT_EQ(source.alloc(), 0);
+              const uint8_t pixels[6] = {255, 255, 255, 0, 0, 0};
+              std::memcpy(source.bits(), pixels, 6);
+              VTImageTile grey;
+              ASSERT_EQ(grey.transform(source, 1, 3), 0);
+              EXPECT_EQ(grey.planes(), 1);
+              const auto* g = static_cast<const uint8_t*>(grey.bits());
+              EXPECT_GT(g[0], 200);  // white stays light
+              EXPECT_LT(g[1], 50);   // black stays dark
+              VTImageTile deep;
+              EXPECT_EQ(deep.transform(source, 11, 3), 0);
+              EXPECT_EQ(deep.bytesPerComponent(), 2);
+              EXPECT_EQ(deep.transform(source, 2, 3), kVTErrBadParam);  // indexed is no destination
+              EXPECT_EQ(deep.transform(source, 3, 11), kVTErrBadParam);  // 16-bit is no source
+            }),
+            0);
 }
 
 }  // namespace

@@ -45,6 +45,14 @@ class VTAction : public AutomationPlugin {
   int32_t resizeDocument(int32_t width, int32_t height, double resolution);
   int32_t resizeCanvas(int32_t width, int32_t height, double resolution);
   int32_t changeResolution(double resolution);
+  int32_t makeNewDocument(int32_t width, int32_t height, double resolution);
+  int32_t makeDuplicateDocument(const char* name);
+  int32_t selectHistory(const char* snapshotName);
+  int32_t clearHistory();
+  int32_t closeDocument();
+  int32_t getDocumentID(int32_t* id);
+  int32_t selectDocumentByID(int32_t id);
+  int32_t changeMode(uint32_t modeClass);
   int32_t getCompositeChannelCount() const;
   int32_t getAlphaChannelCount() const { return mChannelCount - getCompositeChannelCount(); }
 
@@ -110,6 +118,9 @@ class VTAction : public AutomationPlugin {
   std::vector<VTLayerRecord> mLayers;
   std::vector<std::vector<VTFileSpec>> mLayerFiles;  // the files each record points at
   char mScratchDir[kVTMaxPath + 1] = {};
+  // The preset path of the parameters the run was played with, kept for every command
+  // (the parameters themselves are replaced by the batch parameters after the scene).
+  ASZString mPresetPath = nullptr;
 };
 
 // The entry the host calls (exported by the bundle under KestinResizeMainEngineAutomation).

@@ -22,10 +22,10 @@ class VTFileUtils {
  public:
   VTFileUtils() = delete;
 
-  // The user's scratch folder: the temporary folder + "/VTScratch-<user id>/" (at most
-  // kVTMaxPath bytes into `path`, which holds kVTMaxPath + 1). The user id keeps users of
-  // a shared temporary folder apart. 0, -43 without a temporary folder, 'PARM' when the
-  // path does not fit.
+  // The scratch folder: the temporary folder + "/VTScratch-<user id>/<process id>/" (at
+  // most kVTMaxPath bytes into `path`, which holds kVTMaxPath + 1). The user id keeps users
+  // of a shared temporary folder apart, the process id concurrent runs. 0, -43 without a
+  // temporary folder, 'PARM' when the path does not fit.
   static int32_t getScratchDirPath(char* path);
   // Creates the folder and its missing parents (rights 0700); 0 when it exists now as a
   // folder (not a link), else 4059.

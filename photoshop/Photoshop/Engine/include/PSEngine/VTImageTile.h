@@ -70,6 +70,19 @@ class VTImageTile : public VTBuffer {
   // Fills the buffer from a file: 0, or -1 when it cannot be opened or is too short.
   int32_t loadFromFile(const char* path);
 
+  // Debugging aids. The raw pixels into a new file in `folder` (the scratch folder when
+  // null) named "[prefix-]<GRAY|RGB|CMYK|?n?><width>x<height>x<8|16>bit-<left>-<top>.raw":
+  // 0 or -1.
+  int32_t dumpToDesktop(const char* prefix = nullptr, const char* folder = nullptr) const;
+  // Squares of (pixel width ÷ count) pixels, 255 where the square's column and row parities
+  // differ, else 0 (8-bit tiles).
+  void checkerboard(int32_t count);
+  // The 32-bit colour into every pixel of `rect` (tile pixels, clipped to the tile).
+  void fillRectangle(const VRect& rect, uint32_t colour);
+  // On tiles at least 147 × 12 pixels: a white label at (3, 3) with the tile's left, top,
+  // right and bottom as five-digit numbers in black.
+  void drawCoordDecal();
+
   const VTScene& scene() const { return mScene; }
   void setScene(const VTScene& scene) { mScene = scene; }
   VRect pixelRect() const { return mScene.getVRect(); }
@@ -110,6 +123,12 @@ class VTBlitter {
   static int32_t stretchBlit(void* destination, const void* source, const VRect& destinationRect, const VRect& sourceRect,
                              int32_t destinationRowBytes, int32_t sourceRowBytes, int32_t bytesPerComponent,
                              int32_t components);
+  // Stepping as stretchBlit; each sample mixes the current source sample with its right,
+  // lower and lower-right neighbours (the edge sample stands in for a neighbour outside the
+  // source rectangle). 8- and 16-bit components.
+  static int32_t stretchBilinearBlit(void* destination, const void* source, const VRect& destinationRect,
+                                     const VRect& sourceRect, int32_t destinationRowBytes, int32_t sourceRowBytes,
+                                     int32_t bytesPerComponent, int32_t components);
   static int32_t kwaveBlit(void* destination, const void* source, const VRect& destinationRect, const VRect& sourceRect,
                            int32_t destinationRowBytes, int32_t sourceRowBytes, int32_t bytesPerComponent,
                            int32_t components, int32_t algorithm);

@@ -1,0 +1,573 @@
+// Whole resizes of host documents through the engine automation and filter: layered
+// documents with a mask and an alpha channel at 8 and 16 bits, the batch parameters the
+// automation records, forged command records, cancels and the bundle's entry points.
+#include <PSEngine/VTAction.h>
+#include <PSEngine/VTErrors.h>
+#include <PSEngine/VTFilter.h>
+#include <PSEngine/VTRecords.h>
+
+#include <PSHostAPI/PIErrors.h>
+#include <PSHostAPI/PSLiveObjects.h>
+
+#include <ResizeEngine/STScaler.h>
+
+#include <ZRCore/ZRUtils.h>
+
+#include "CPSRunFiles.h"
+#include "EngineTestSupport.h"
+#include "ZRTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QtCore/QFile>
+#include <QtCore/QProcess>
+#include <QtCore/QTemporaryDir>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+using enginetest::HostFixture;
+
+namespace {
+
+constexpr char kTwice[] =
+    R"([["vtBP", {"enum": ["tyBP", "bpMN"]}], ["vtHM", {"float": 2.0}], ["vtVM", {"float": 2.0}],)"
+    R"( ["vtBS", {"int": 3}], ["vtTD", {"int": 25}], ["vtTS", {"int": 0}]])";
+
+// A plane of the document's depth with a smooth pattern.
+PSEmuPlane Pattern(const PSEmuContent& content, int seed) {
+  PSEmuPlane plane = content.BlankPlane();
+  const size_t bytes = content.BytesPerSample();
+  for (int32_t y = 0; y < content.height; ++y)
+    for (int32_t x = 0; x < content.width; ++x) {
+      const uint32_t v8 = static_cast<uint32_t>((x * 9 + y * 5 + seed * 40) % 256);
+      uint8_t* at = plane.bytes.data() + (static_cast<size_t>(y) * content.width + x) * bytes;
+      if (bytes == 1) *at = static_cast<uint8_t>(v8);
+      else {
+        const uint16_t v = static_cast<uint16_t>(v8 * 128);  // inside 0..32768
+        std::memcpy(at, &v, 2);
+      }
+    }
+  return plane;
+}
+
+// Background, "Middle" (with a mask) and a hidden "Top"; one alpha channel.
+PSEmuContent Layered(int32_t mode) {
+  PSEmuContent content;
+  content.width = 24;
+  content.height = 18;
+  content.mode = mode;
+  content.colourPlanes = PSEmuColourPlanesOfMode(mode);
+  content.hResolution = content.vResolution = 72.0;
+  PSEmuLayer background;
+  background.id = 1;
+  background.name = u"Background";
+  background.background = true;
+  for (int c = 0; c < content.colourPlanes; ++c) background.colour.push_back(Pattern(content, c));
+  content.layers.push_back(background);
+  for (int l = 0; l < 2; ++l) {
+    PSEmuLayer layer = content.NewLayer(l == 0 ? u"Middle" : u"Top");
+    layer.colour.clear();
+    for (int c = 0; c < content.colourPlanes; ++c) layer.colour.push_back(Pattern(content, 3 + l * 3 + c));
+    layer.transparency = content.FullPlane();
+    if (l == 0) {
+      layer.hasMask = true;
+      layer.mask = Pattern(content, 7);
+    } else {
+      layer.visible = false;
+    }
+    content.layers.push_back(layer);
+  }
+  PSEmuAlpha alpha;
+  alpha.name = u"Alpha 1";
+  alpha.plane = Pattern(content, 9);
+  content.alphas.push_back(alpha);
+  content.targetIDs = {content.layers.back().id};
+  return content;
+}
+
+// The engine's own scale of one plane to twice its size, with the settings the run uses.
+std::vector<uint8_t> EngineScale(const PSEmuPlane& plane, int32_t width, int32_t height, int32_t bytes, bool planar) {
+  STScaleControlStruct control = {};
+  STGetScaleControlStruct(&control);
+  control.MultiThreaded = 1;
+  control.FilmGrain = 0;
+  control.Sharpen = 0;
+  STSetScaleControlStruct(&control);
+  uint64_t scaler = 0;
+  EXPECT_EQ(STOpenScaler(&scaler), 0);
+  STStartScaleStruct start = {};
+  start.StructSize = sizeof start;
+  start.InputWidth = static_cast<uint32_t>(width);
+  start.InputHeight = static_cast<uint32_t>(height);
+  start.OutputWidth = static_cast<uint32_t>(2 * width);
+  start.OutputHeight = static_cast<uint32_t>(2 * height);
+  start.PixelFormat = bytes == 1 ? (planar ? 0x110Eu : 0x210Eu) : (planar ? 0x1115u : 0x2115u);
+  start.Banded = 0;
+  EXPECT_EQ(STStartScale(scaler, &start), 0);
+  std::vector<uint8_t> out(static_cast<size_t>(4 * width * height * bytes));
+  void* in[1] = {const_cast<uint8_t*>(plane.bytes.data())};
+  void* outPlanes[1] = {out.data()};
+  uint32_t inRow = static_cast<uint32_t>(width * bytes), outRow = static_cast<uint32_t>(2 * width * bytes);
+  STScaleImageStruct step = {};
+  step.StructSize = sizeof step;
+  step.InputPlanes = in;
+  step.InputRowBytes = &inRow;
+  step.OutputPlanes = outPlanes;
+  step.OutputRowBytes = &outRow;
+  step.StepMode = 2;
+  EXPECT_EQ(STScaleImage(scaler, &step), 0);
+  STEndScale(scaler);
+  STCloseScaler(scaler);
+  return out;
+}
+
+class EngineResizeTest : public HostFixture {
+ protected:
+  void SetUp() override {
+    HostFixture::SetUp();
+    ASSERT_EQ(PSEmulatorHost::RegisterAutomation(kVTEngineAutomationEventID, &VTActionEntry, "Corvane Resize Engine"), 0);
+    ASSERT_EQ(PSEmulatorHost::RegisterFilter(kVTEngineFilterEventID, &VTFilterEntry, "Corvane Resize Engine Filter"), 0);
+  }
+  int32_t PlayEngine(const std::string& json, std::string* resultJson = nullptr) {
+    uint32_t event = 0;
+    EXPECT_EQ(PSEmulatorHost::EventFromText(std::string("$") + kVTEngineAutomationEventID, &event), 0);
+    std::string result, error;
+    const int32_t played = PSEmulatorHost::PlayJson(event, json, plugInDialogSilent, result, error);
+    if (resultJson) *resultJson = result;
+    return played;
+  }
+};
+
+TEST_F(EngineResizeTest, TwiceTheSizeLayeredDocument) {
+  for (int32_t mode : {3, 11}) {
+    SCOPED_TRACE(mode);
+    PSEmulatorHost::Reset();
+    sSPBasic = PSEmulatorHost::BasicSuite();
+    SetUp();
+    const PSEmuContent before = Layered(mode);
+    Open(before);
+    std::string result;
+    ASSERT_EQ(PlayEngine(kTwice, &result), 0);
+    const PSEmuContent& after = PSEmulatorHost::CurrentDocument()->content;
+    ASSERT_EQ(after.width, 48);
+    ASSERT_EQ(after.height, 36);
+    ASSERT_EQ(after.layers.size(), 3u);
+    EXPECT_EQ(after.layers[1].name, u"Middle");
+    EXPECT_EQ(after.layers[2].name, u"Top");
+    EXPECT_TRUE(after.layers[1].hasMask);
+    EXPECT_EQ(after.layers[1].mask.bytes.size(), after.PlaneBytes());
+    EXPECT_TRUE(after.layers[1].visible);
+    EXPECT_FALSE(after.layers[2].visible);  // hidden again after its pixels were written
+    ASSERT_EQ(after.alphas.size(), 1u);
+    EXPECT_FALSE(after.alphas[0].visible);
+    const int32_t bytes = static_cast<int32_t>(before.BytesPerSample());
+    for (size_t l = 0; l < 3; ++l)
+      for (int c = 0; c < before.colourPlanes; ++c)
+        EXPECT_EQ(after.layers[l].colour[static_cast<size_t>(c)].bytes,
+                  EngineScale(before.layers[l].colour[static_cast<size_t>(c)], 24, 18, bytes, true))
+            << "layer " << l << " channel " << c;
+    EXPECT_EQ(after.alphas[0].plane.bytes, EngineScale(before.alphas[0].plane, 24, 18, bytes, false));
+    // The run leaves no scratch files behind.
+    char scratch[kVTMaxPath + 1];
+    ASSERT_EQ(VTFileUtils::getScratchDirPath(scratch), 0);
+    EXPECT_EQ(VTFileUtils::fileExists(scratch), 0);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A filter standing in for the engine filter that answers the k-th play (counted from 1)
+// as cancelled and hands every other play to the engine filter.
+int gPlays = 0;
+int gCancelAt = 0;
+void CancellingFilter(int16_t selector, void* parameters, intptr_t* data, int16_t* result) {
+  if (selector == filterSelectorPrepare) ++gPlays;
+  if (gPlays == gCancelAt) {
+    *result = selector == filterSelectorStart ? static_cast<int16_t>(userCanceledErr) : 0;
+    return;
+  }
+  VTFilterEntry(selector, parameters, data, result);
+}
+
+std::vector<std::string> gAlerts;
+void RecordAlert(CFStringRef, CFStringRef text) { gAlerts.push_back(zrtest::Utf8(text)); }
+
+class EngineCancelTest : public EngineResizeTest {};
+
+TEST_F(EngineCancelTest, CancelAtEachCommandLeavesTheDocumentUnchanged) {
+  // Plays: 'GtIm', 'SvAl', 'SvLy', 'WrAl', then 'WrLy' for each of the three layers.
+  for (int at = 1; at <= 7; ++at) {
+    SCOPED_TRACE(at);
+    PSEmulatorHost::Reset();
+    sSPBasic = PSEmulatorHost::BasicSuite();
+    ASSERT_EQ(PSEmulatorHost::RegisterAutomation(kVTEngineAutomationEventID, &VTActionEntry, "Engine"), 0);
+    ASSERT_EQ(PSEmulatorHost::RegisterFilter(kVTEngineFilterEventID, &CancellingFilter, "Engine Filter"), 0);
+    gPlays = 0;
+    gCancelAt = at;
+    const PSEmuContent before = Layered(3);
+    Open(before);
+    EXPECT_EQ(PlayEngine(kTwice), userCanceledErr);
+    EXPECT_EQ(gPlays, at);  // nothing was played after the cancel
+    const PSEmuContent& after = PSEmulatorHost::CurrentDocument()->content;
+    EXPECT_EQ(after.width, before.width);
+    EXPECT_EQ(after.height, before.height);
+    ASSERT_EQ(after.layers.size(), before.layers.size());
+    for (size_t l = 0; l < before.layers.size(); ++l) {
+      EXPECT_EQ(after.layers[l].colour[0].bytes, before.layers[l].colour[0].bytes) << l;
+      EXPECT_EQ(after.layers[l].visible, before.layers[l].visible) << l;
+    }
+    EXPECT_EQ(after.alphas[0].plane.bytes, before.alphas[0].plane.bytes);
+    EXPECT_EQ(after.alphas[0].visible, before.alphas[0].visible);
+    char scratch[kVTMaxPath + 1];
+    ASSERT_EQ(VTFileUtils::getScratchDirPath(scratch), 0);
+    EXPECT_EQ(VTFileUtils::fileExists(scratch), 0);
+  }
+  gCancelAt = 0;
+}
+
+TEST_F(EngineResizeTest, UserCancelDuringAWriteIsACancel) {
+  Open(Layered(3));
+  PSEmulatorHost::SetUserCancels(true);
+  ZRUtilsSetMessageBoxHandler(&RecordAlert);
+  gAlerts.clear();
+  EXPECT_EQ(PlayEngine(kTwice), userCanceledErr);
+  ZRUtilsSetMessageBoxHandler(nullptr);
+  PSEmulatorHost::SetUserCancels(false);
+  EXPECT_TRUE(gAlerts.empty());  // a cancel is never shown
+  EXPECT_EQ(PSEmulatorHost::CurrentDocument()->content.width, 24);
+}
+
+TEST_F(EngineResizeTest, BatchParametersAreRecordedAndReplayed) {
+  Open(Layered(3));
+  const char* sharpened =
+      R"([["vtBP", {"enum": ["tyBP", "bpPD"]}], ["vtPW", {"int": 36}], ["vtPH", {"int": 27}], ["vtCP", {"bool": true}],)"
+      R"( ["vtGE", {"bool": false}], ["vtSE", {"bool": true}], ["vtSM", {"int": 2}], ["vtSR", {"int": 3}],)"
+      R"( ["vtSA", {"int": 150}], ["vtST", {"int": 10}], ["vtSS", {"int": 5}],)"
+      R"( ["vtBS", {"int": 4}], ["vtTD", {"int": 30}], ["vtTS", {"int": 7}]])";
+  ASSERT_EQ(PlayEngine(sharpened), 0);
+  EXPECT_EQ(PSEmulatorHost::CurrentDocument()->content.width, 36);
+  EXPECT_EQ(PSEmulatorHost::CurrentDocument()->content.height, 27);
+  // The descriptor the automation left: the size keys of its mode, the five sharpening
+  // keys, no grain keys, then the three algorithm values.
+  ASSERT_EQ(PSEmulatorHost::RecordedActionCount(), 1u);
+  const std::vector<std::string> log = PSEmulatorHost::Recording();
+  std::string recorded;
+  for (const std::string& line : log)
+    if (line.find("vtBP") != std::string::npos && line.find("vtSE") != std::string::npos) recorded = line;
+  ASSERT_FALSE(recorded.empty());
+  std::vector<std::string> order;
+  for (const char* key : {"vtBP", "vtPW", "vtPH", "vtCP", "vtSE", "vtSM", "vtSR", "vtSA", "vtST", "vtSS", "vtBS", "vtTD", "vtTS"})
+    order.push_back(key);
+  size_t at = 0;
+  for (const std::string& key : order) {
+    const size_t found = recorded.find("\"" + key + "\"", at);
+    ASSERT_NE(found, std::string::npos) << key << " in " << recorded;
+    at = found;
+  }
+  EXPECT_EQ(recorded.find("vtGE"), std::string::npos);
+  EXPECT_EQ(recorded.find("vtGS"), std::string::npos);
+  // Replaying the recorded step resizes by the same parameters again.
+  ASSERT_EQ(PSEmulatorHost::ReplayAction(0, plugInDialogSilent), 0);
+  EXPECT_EQ(PSEmulatorHost::CurrentDocument()->content.width, 36);
+}
+
+TEST_F(EngineResizeTest, TheFilterChecksItsDocumentAndCommand) {
+  struct Case {
+    const char* name;
+    int32_t width, height, mode;
+    std::string descriptor;
+    std::string alert;  // empty: none
+    bool reply;
+  };
+  const std::vector<Case> cases = {
+      {"no command", 8, 8, 3, R"([["Nm  ", {"string": "x"}]])", "Error 1717723506", false},
+      {"forged record", 8, 8, 3, R"([["Cmd ", {"enum": ["TCmd", "GtIm"]}], ["ggsd", {"int64": "4096"}]])", "Bad Param Error", false},
+      {"unknown command", 8, 8, 3, R"([["Cmd ", {"enum": ["TCmd", "Xxxx"]}]])", "", false},
+      {"too narrow", 3, 100, 3, R"([["Cmd ", {"enum": ["TCmd", "Xxxx"]}]])", "Error 4056", false},
+      {"smallest", 4, 4, 3, R"([["Cmd ", {"enum": ["TCmd", "Xxxx"]}]])", "", false},
+      {"indexed", 8, 8, 2, R"([["Cmd ", {"enum": ["TCmd", "Xxxx"]}]])", "Error 4054", false},
+      {"32-bit", 8, 8, 16, R"([["Cmd ", {"enum": ["TCmd", "Xxxx"]}]])", "Error 4054", false},
+  };
+  ZRUtilsSetMessageBoxHandler(&RecordAlert);
+  for (const Case& c : cases) {
+    PSEmulatorHost::Reset();
+    sSPBasic = PSEmulatorHost::BasicSuite();
+    ASSERT_EQ(PSEmulatorHost::RegisterFilter(kVTEngineFilterEventID, &VTFilterEntry, "Engine Filter"), 0);
+    Open(enginetest::Content(c.width, c.height, c.mode, [](int32_t, int32_t, int32_t) { return 1u; }));
+    gAlerts.clear();
+    uint32_t event = 0;
+    ASSERT_EQ(PSEmulatorHost::EventFromText(std::string("$") + kVTEngineFilterEventID, &event), 0);
+    std::string result, error;
+    PSEmulatorHost::PlayJson(event, c.descriptor, plugInDialogSilent, result, error);
+    EXPECT_EQ(gAlerts, c.alert.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.alert}) << c.name;
+    EXPECT_EQ(result.find("Rslt") != std::string::npos, c.reply) << c.name << ": " << result;
+  }
+  ZRUtilsSetMessageBoxHandler(nullptr);
+}
+
+TEST_F(EngineResizeTest, ABundleWithBothEntryPoints) {
+  PSEmulatorHost::Reset();
+  sSPBasic = PSEmulatorHost::BasicSuite();
+  std::string error;
+  ASSERT_EQ(PSEmulatorHost::LoadBundle(CORVANE_RESIZE_BUNDLE, error), 0) << error;
+  Open(Layered(3));
+  ASSERT_EQ(PlayEngine(kTwice), 0);
+  EXPECT_EQ(PSEmulatorHost::CurrentDocument()->content.width, 48);
+  EXPECT_EQ(PSEmulatorHost::CurrentDocument()->content.height, 36);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EngineResizeTest, PshostRunResizesALayeredFileThroughTheBundle) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const PSEmuContent before = Layered(3);
+  const std::string input = folder.filePath("in.psd").toStdString();
+  const std::string output = folder.filePath("out.psd").toStdString();
+  std::string error;
+  ASSERT_EQ(CPSRunFiles::Save(before, u"in", input, error), 0) << error;
+  QFile descriptor(folder.filePath("twice.json"));
+  ASSERT_TRUE(descriptor.open(QIODevice::WriteOnly));
+  descriptor.write(kTwice);
+  descriptor.close();
+  QProcess process;
+  process.start(PSHOST_RUN, {"--bundle", CORVANE_RESIZE_BUNDLE, "--open", QString::fromStdString(input), "--event",
+                             QString("$") + kVTEngineAutomationEventID, "--descriptor", descriptor.fileName(), "--save",
+                             QString::fromStdString(output)});
+  ASSERT_TRUE(process.waitForFinished(120000));
+  ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+  EXPECT_TRUE(process.readAllStandardOutput().startsWith("result 0 "));
+
+  PSEmuContent saved;
+  std::u16string title;
+  ASSERT_EQ(CPSRunFiles::Open(output, saved, title, error), 0) << error;
+  EXPECT_EQ(saved.width, 48);
+  EXPECT_EQ(saved.height, 36);
+  ASSERT_EQ(saved.layers.size(), 3u);
+  EXPECT_EQ(saved.layers[1].name, u"Middle");
+  EXPECT_EQ(saved.layers[2].name, u"Top");
+  EXPECT_TRUE(saved.layers[1].hasMask);
+  for (size_t l = 0; l < 3; ++l)
+    EXPECT_EQ(saved.layers[l].colour[0].bytes, EngineScale(before.layers[l].colour[0], 24, 18, 1, true)) << l;
+}
+
+}  // namespace
+
+namespace {
+
+OSErr gVersionAnswer = 0;
+intptr_t gVersion = 0;
+OSErr HostVersion(PIType, PIType key, int32_t, intptr_t* simple, Handle*) {
+  if (key != PSFourCC("vers")) return -30901;
+  *simple = gVersion;
+  return gVersionAnswer;
+}
+
+TEST(VTFilterTest, ImageSizeLimitsFollowTheHostVersion) {
+  struct Case {
+    int32_t width, height, major;
+    bool readable;
+    int32_t alertCode;  // 0: no alert
+  };
+  const std::vector<Case> cases = {
+      {4, 4, 10, true, 0},           {3, 100, 10, true, 4056},       {100, 3, 10, true, 4056},
+      {30001, 10, 9, true, 4058},    {30001, 10, 10, true, 0},       {300001, 10, 12, true, 4057},
+      {30001, 10, 10, false, 4058},  {300000, 300000, 18, true, 0},
+  };
+  ZRUtilsSetMessageBoxHandler(&RecordAlert);
+  for (const Case& c : cases) {
+    gVersion = static_cast<intptr_t>(c.major) << 16;
+    gVersionAnswer = c.readable ? 0 : -30901;
+    PropertyProcs properties = {1, 1, &HostVersion, nullptr};
+    FilterBigDocumentStruct big = {};
+    big.imageSize32 = VPoint{c.height, c.width};
+    FilterRecord record = {};
+    record.imageMode = 3;
+    record.propertyProcs = &properties;
+    record.bigDocumentData = &big;
+    record.hostSig = PSFourCC("8BIM");
+    gAlerts.clear();
+    intptr_t data = 0;
+    int16_t result = 0;
+    // Past the size check the start needs a command descriptor this record lacks: that
+    // failure is a bad parameter, not a size error.
+    VTFilterEntry(filterSelectorStart, &record, &data, &result);
+    EXPECT_EQ(data, 0);  // released after the failure
+    ASSERT_EQ(gAlerts.size(), 1u) << c.width;
+    EXPECT_EQ(gAlerts[0], c.alertCode ? "Error " + std::to_string(c.alertCode) : std::string("Bad Param Error"))
+        << c.width << " x " << c.height << " v" << c.major;
+  }
+  ZRUtilsSetMessageBoxHandler(nullptr);
+}
+
+TEST(VTFilterTest, SixteenBitHalvingCoversPairs) {
+  const uint16_t source[6] = {2, 4, 65535, 32768, 7, 9};
+  uint16_t out[6] = {1, 1, 1, 1, 1, 1};
+  VTFilter::scaleToPhotoshop16(out, source, 3, 2);
+  EXPECT_EQ((std::vector<uint16_t>(out, out + 6)), (std::vector<uint16_t>{1, 2, 32767, 1, 1, 1}));
+  VTFilter::scaleToPhotoshop16(out, source, 1, 1);  // fewer than two samples: nothing
+  EXPECT_EQ(out[0], 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Stands in for the engine filter: notes each command and whether it carried 'Path', and
+// answers 'Rslt' 0 (filling the scene record with a 1:1 scene of the document).
+std::vector<std::string> gCommands;
+void RecordingFilter(int16_t selector, void* parameters, intptr_t*, int16_t* result) {
+  *result = 0;
+  if (selector != filterSelectorStart) return;
+  auto* record = static_cast<FilterRecord*>(parameters);
+  const PSActionDescriptorProcs* d = nullptr;
+  const void* raw = nullptr;
+  record->sSPBasic->AcquireSuite(kPSActionDescriptorSuite, 3, &raw);
+  d = static_cast<const PSActionDescriptorProcs*>(raw);
+  PIActionDescriptor command = nullptr;
+  d->HandleToDescriptor(record->descriptorParameters->descriptor, &command);
+  DescriptorEnumTypeID type = 0;
+  DescriptorEnumID value = 0;
+  d->GetEnumerated(command, kVTCommandKey, &type, &value);
+  Boolean hasPath = false;
+  d->HasKey(command, PSFourCC("Path"), &hasPath);
+  gCommands.push_back(std::string(reinterpret_cast<const char*>(&value), 4) + (hasPath ? "+Path" : ""));
+  if (value == kVTCmdGetScene) {
+    void* object = nullptr;
+    if (PSLiveObjectGet(d, command, kVTKeyGetScene, kVTKeyGetScene, &object) == 0) {
+      auto* scene = static_cast<VTGetSceneData*>(object);
+      scene->scene = VTScene{1, 1, 0, 0, static_cast<float>(record->bigDocumentData->imageSize32.h),
+                             static_cast<float>(record->bigDocumentData->imageSize32.v)};
+      scene->resolution = 72;
+    }
+  }
+  PIActionDescriptor reply = nullptr;
+  d->Make(&reply);
+  d->PutInteger(reply, kVTResultKey, 0);
+  record->handleProcs->disposeProc(record->descriptorParameters->descriptor);
+  d->AsHandle(reply, &record->descriptorParameters->descriptor);
+  d->Free(reply);
+  d->Free(command);
+  record->sSPBasic->ReleaseSuite(kPSActionDescriptorSuite, 3);
+}
+
+TEST_F(EngineResizeTest, ThePresetPathTravelsWithEveryCommand) {
+  PSEmulatorHost::Reset();
+  sSPBasic = PSEmulatorHost::BasicSuite();
+  ASSERT_EQ(PSEmulatorHost::RegisterAutomation(kVTEngineAutomationEventID, &VTActionEntry, "Engine"), 0);
+  ASSERT_EQ(PSEmulatorHost::RegisterFilter(kVTEngineFilterEventID, &RecordingFilter, "Engine Filter"), 0);
+  Open(Layered(3));
+  gCommands.clear();
+  ASSERT_EQ(PlayEngine(R"([["Path", {"string": "file:///tmp/ProxyPreset.vtp"}]])"), 0);
+  // Two pixel layers above the background, one alpha channel: every command with 'Path'.
+  EXPECT_EQ(gCommands, (std::vector<std::string>{"mItG+Path", "lAvS+Path", "yLvS+Path", "lArW+Path", "yLrW+Path",
+                                                 "yLrW+Path", "yLrW+Path"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EngineResizeTest, TheSceneCarriesTheSettingsIntoTheControlRecord) {
+  Open(Layered(3));
+  VTGetSceneData data = {};
+  data.batch.valid = true;
+  data.batch.sizeMode = 3;
+  data.batch.width = 36;
+  data.batch.height = 27;
+  data.batch.sharpenEnabled = true;
+  data.batch.sharpenMethod = 2;
+  data.batch.sharpenRadius = 3;
+  data.batch.sharpenAmount = 150;
+  data.batch.sharpenHighlight = 10;
+  data.batch.sharpenShadow = 5;
+  data.batch.grainEnabled = true;
+  data.batch.grainStrength = 60;
+  data.batch.biasY = 4;
+  PSLiveObjectToken token(&data, kVTKeyGetScene);
+  uint32_t event = 0;
+  ASSERT_EQ(PSEmulatorHost::EventFromText(std::string("$") + kVTEngineFilterEventID, &event), 0);
+  std::string result, error;
+  const std::string json = R"([["Cmd ", {"enum": ["TCmd", "GtIm"]}], ["ggsd", {"int64": ")" + std::to_string(token.token()) + R"("}]])";
+  ASSERT_EQ(PSEmulatorHost::PlayJson(event, json, plugInDialogSilent, result, error), 0) << error;
+  EXPECT_NE(result.find(R"(["Rslt",{"int":0}])"), std::string::npos) << result;
+  EXPECT_FLOAT_EQ(data.scene.hmag, 1.5f);
+  EXPECT_FLOAT_EQ(data.scene.vmag, 1.5f);
+  EXPECT_EQ(data.scene.width, 24.0f);
+  EXPECT_EQ(data.batch.width, 36);
+  EXPECT_EQ(data.batch.height, 27);
+  EXPECT_EQ(data.resolution, 72);
+  EXPECT_EQ(data.control.StructSize, sizeof(STScaleControlStruct));
+  EXPECT_EQ(data.control.Sharpen, 1);
+  EXPECT_EQ(data.control.SharpenMethod, 2u);  // as the settings give it
+  EXPECT_EQ(data.control.SharpenRadius, 3u);
+  EXPECT_DOUBLE_EQ(data.control.SharpenAmount, 1.5);
+  EXPECT_DOUBLE_EQ(data.control.SharpenHighThreshold, 0.10);
+  EXPECT_DOUBLE_EQ(data.control.SharpenLowThreshold, 0.05);
+  EXPECT_EQ(data.control.FilmGrain, 1);
+  EXPECT_EQ(data.control.GrainAmount, 60u);
+  EXPECT_EQ(data.batch.biasY, 4);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(VTActionEntryTest, ObjectsLiveFromTheFirstMessageToUnload) {
+  SPInterfaceMessage message = {};
+  message.d.basic = nullptr;
+  EXPECT_EQ(VTActionEntry("SP Interface", "About", nullptr), 0);  // no message: nothing
+  EXPECT_EQ(VTActionEntry("SP Interface", "About", &message), 0);
+  void* first = message.d.globals;
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(VTActionEntry("SP Interface", "Startup", &message), 0);
+  EXPECT_EQ(message.d.globals, first);  // kept between calls
+  EXPECT_EQ(VTActionEntry("PS Photoshop", "About", &message), kVTErrNoMessage);
+  EXPECT_EQ(message.d.globals, first);
+  EXPECT_EQ(VTActionEntry("SP Access", "Unload", &message), 0);
+  EXPECT_EQ(message.d.globals, nullptr);  // deleted on unload
+  EXPECT_EQ(VTActionEntry("SP Access", "Reload", &message), 0);
+  EXPECT_NE(message.d.globals, nullptr);  // the next call makes a new one
+  EXPECT_EQ(VTActionEntry("SP Access", "Unload", &message), 0);
+  // An object this load did not make is refused and never touched; unload forgets it.
+  int foreign = 0;
+  message.d.globals = &foreign;
+  EXPECT_EQ(VTActionEntry("SP Interface", "About", &message), kVTErrBadParam);
+  EXPECT_EQ(message.d.globals, &foreign);
+  EXPECT_EQ(VTActionEntry("SP Access", "Unload", &message), kVTErrBadParam);
+  EXPECT_EQ(message.d.globals, nullptr);
+}
+
+TEST(VTFilterEntryTest, SelectorsKeepOrReleaseTheObject) {
+  FilterBigDocumentStruct big = {};
+  big.inRect32 = VRect{0, 0, 5, 5};
+  big.outRect32 = VRect{0, 0, 5, 5};
+  FilterRecord record = {};
+  record.bigDocumentData = &big;
+  intptr_t data = 0;
+  int16_t result = -1;
+  VTFilterEntry(filterSelectorParameters, &record, &data, &result);
+  EXPECT_EQ(result, 0);
+  EXPECT_NE(data, 0);
+  VTFilterEntry(filterSelectorContinue, &record, &data, &result);
+  EXPECT_EQ(result, 0);
+  EXPECT_NE(data, 0);  // continue keeps it
+  EXPECT_EQ(big.PluginUsing32BitCoordinates, 1);
+  EXPECT_EQ(big.inRect32.right, 0);  // no pixels asked: the host ends the loop
+  EXPECT_EQ(big.outRect32.bottom, 0);
+  VTFilterEntry(filterSelectorFinish, &record, &data, &result);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(data, 0);  // finish releases it
+  AboutRecord about = {};
+  VTFilterEntry(filterSelectorAbout, &about, &data, &result);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(data, 0);
+}
+
+}  // namespace
