@@ -34,10 +34,10 @@ TEST(CodecRoundTrip, LosslessEveryFormatLayoutRowOrderAndGenericCount) {
       for (uint32_t rows : {0x100u, 0x200u})
         for (uint16_t generic : {0, 1, 2}) {
           const Case c{format | rows | layout, generic};
-          if (format == 17 && generic == 0) continue;  // nothing to code
           SCOPED_TRACE(Name(c));
-          if ((format == 10 || format == 11) && layout != 0 && generic != 0) {
-            // 8-bit generic samples cannot sit in the 16-bit slots of these layouts.
+          if ((format == 17 && generic == 0) || ((format == 10 || format == 11) && layout != 0 && generic != 0)) {
+            // Code 17 without generic components has nothing to code; 8-bit generic samples
+            // cannot sit in the 16-bit slots of the layouts of codes 10 and 11.
             CallerBuffers in(c.code, generic, width, height);
             uint64_t handle = 0;
             ASSERT_EQ(STOpenCompressor(&handle), 0);
