@@ -452,4 +452,16 @@ TEST(FormatPluginTest, FilesWithExtraChannelsOpenWithEveryChannel) {
             }
         EXPECT_EQ(0, wrong);
       }
+  // Files of extra channels only have no image mode to open in.
+  for (uint16_t extras : {1, 2}) {
+    SCOPED_TRACE("extra channels only: " + std::to_string(extras));
+    const std::vector<uint8_t> file = MakeKWAV(64, 64, 17, {}, extras);
+    ASSERT_FALSE(file.empty());
+    const std::string path = TempPath("extras.kwv");
+    ASSERT_TRUE(WriteFile(path, file));
+    Alerts alerts;
+    FormatHost host;
+    Document opened;
+    EXPECT_EQ(-kVTUnsupportedColorFormat, host.Open(path, opened));  // reported with the sign turned
+  }
 }

@@ -22,7 +22,7 @@ uint32_t SampleValue(uint32_t format, size_t index) {
 
 std::vector<uint8_t> MakeKWAV(uint32_t width, uint32_t height, uint32_t format, const std::vector<Block>& blocks,
                               uint16_t extras) {
-  const uint32_t samples = (format == 0 ? 3 : 1) + extras;
+  const uint32_t samples = (format == 0 ? 3 : format == 17 ? 0 : 1) + extras;
   const uint32_t sampleBytes = format == 21 ? 2 : 1;
   std::vector<uint8_t> pixels(size_t(width) * height * samples * sampleBytes);
   for (size_t i = 0; i < size_t(width) * height * samples; ++i) {

@@ -13,7 +13,7 @@ struct Block {
   std::vector<uint8_t> bytes;
 };
 
-// An image of the size in the colour format (0 RGB, 14 grey, 17 one channel: 8-bit; 21 grey:
+// An image of the size in the colour format (0 RGB, 14 grey, 17 no colour, extras only: 8-bit; 21 grey:
 // 16-bit) and the blocks; the file's bytes. Sample i of the interleaved pixels holds
 // SampleValue(format, i).
 // extras: extra channels interleaved after the colour samples of each pixel, of the colour
