@@ -1,7 +1,7 @@
 // Helpers every test executable of the core library shares: text conversions for
-// CoreFoundation strings and ZRStrings, a holder that owns one CoreFoundation reference,
-// a private temporary folder, saved environment variables and a capture of the lines the
-// process log writes.
+// CoreFoundation strings and ZRStrings, holders that own one CoreFoundation reference or
+// one reference of a library object, a private temporary folder, saved environment
+// variables and a capture of the lines the process log writes.
 #pragma once
 
 #include <sys/stat.h>
@@ -111,6 +111,33 @@ class Owned {
 
  private:
   T mValue;
+};
+
+// Holds one reference of a library object (+1, taken over) and releases it with the
+// library's own release function at the end of its scope.
+template <typename T, void (*ReleaseFn)(T*)>
+class Held {
+ public:
+  explicit Held(T* value = nullptr) : mValue(value) {}
+  Held(Held&& other) noexcept : mValue(std::exchange(other.mValue, nullptr)) {}
+  Held(const Held&) = delete;
+  Held& operator=(const Held&) = delete;
+  ~Held() { reset(); }
+  void reset(T* value = nullptr) {
+    if (mValue) ReleaseFn(mValue);
+    mValue = value;
+  }
+  T* get() const { return mValue; }
+  // For out arguments: the slot, emptied first.
+  T** out() {
+    reset();
+    return &mValue;
+  }
+  T* operator->() const { return mValue; }
+  operator T*() const { return mValue; }
+
+ private:
+  T* mValue;
 };
 
 // The private folder of this test process (ZR_TEST_HOME, set before main() for every test

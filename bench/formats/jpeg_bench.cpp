@@ -2,53 +2,25 @@
 // framework, beside djpeg decoding the same file to /dev/null in the same run. The file is
 // written by cjpeg from a photo-like picture; each timing is the best of five.
 //   jpeg_bench [folder]   (default: $TMPDIR or /tmp)
+#include "BenchSupport.h"
+
 #include <ZRDocument/ZRDoc.h>
 #include <ZRDocument/ZRImageFormat.h>
 #include <ZRDocument/ZRImageFormatOptions.h>
 
 #include <ZRCore/ZRUtils.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
 constexpr int kWidth = 6000;
 constexpr int kHeight = 4000;
 constexpr int kRepeats = 5;
-
-using Clock = std::chrono::steady_clock;
-
-template <typename F>
-double BestSeconds(F&& work) {
-  double best = 1e30;
-  for (int i = 0; i < kRepeats; ++i) {
-    const auto start = Clock::now();
-    work();
-    best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
-  }
-  return best;
-}
-
-int RunProgram(const std::vector<std::string>& arguments) {
-  std::vector<char*> argv;
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-  pid_t child = 0;
-  if (posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-  int status = 0;
-  waitpid(child, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 // A photo-like picture: smooth gradients with fine noise.
 bool WritePPM(const std::string& path) {
@@ -75,14 +47,14 @@ int main(int argc, char** argv) {
   const std::string folder = argc > 1 ? argv[1] : (tmp ? tmp : "/tmp");
   const std::string ppm = folder + "/jpeg_bench.ppm";
   const std::string jpeg = folder + "/jpeg_bench.jpg";
-  if (!WritePPM(ppm) || RunProgram({"/usr/bin/cjpeg", "-quality", "90", "-outfile", jpeg, ppm}) != 0) {
+  if (!WritePPM(ppm) || bench::RunProgram({"/usr/bin/cjpeg", "-quality", "90", "-outfile", jpeg, ppm}) != 0) {
     std::printf("could not make the test file (cjpeg from libjpeg-turbo-progs is needed)\n");
     return 1;
   }
   CFURLRef url = CFURLCreateFromFileSystemRepresentation(nullptr, reinterpret_cast<const UInt8*>(jpeg.c_str()),
                                                          static_cast<CFIndex>(jpeg.size()), false);
   int32_t failures = 0;
-  const double ours = BestSeconds([&] {
+  const double ours = bench::BestSeconds(kRepeats, [&] {
     __ZRDoc* doc = nullptr;
     if (ZRImageFormatCreateDocFromFile(url, nullptr, nullptr, &doc) != 0) ++failures;
     if (doc) ZRDocRelease(doc);
@@ -90,13 +62,13 @@ int main(int argc, char** argv) {
   // The same decode into a memory image, without the tiled store's backing file.
   __ZRImageFormatOptions* memory = ZRImageFormatOptionsCreate();
   ZRImageFormatOptionsSetDataSourceType(memory, kZRImageDataSourceMemory);
-  const double oursMemory = BestSeconds([&] {
+  const double oursMemory = bench::BestSeconds(kRepeats, [&] {
     __ZRDoc* doc = nullptr;
     if (ZRImageFormatCreateDocFromFile(url, nullptr, memory, &doc) != 0) ++failures;
     if (doc) ZRDocRelease(doc);
   });
-  const double djpeg = BestSeconds([&] {
-    if (RunProgram({"/usr/bin/djpeg", "-outfile", "/dev/null", jpeg}) != 0) ++failures;
+  const double djpeg = bench::BestSeconds(kRepeats, [&] {
+    if (bench::RunProgram({"/usr/bin/djpeg", "-outfile", "/dev/null", jpeg}) != 0) ++failures;
   });
   const double megapixels = static_cast<double>(kWidth) * kHeight / 1e6;
   std::printf("24-megapixel JPEG, best of %d\n", kRepeats);

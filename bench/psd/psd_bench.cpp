@@ -4,6 +4,8 @@
 // ImageMagick from the ZIP one), one channel's RLE and ZIP decoding beside zlib's own inflate of the same data,
 // and the whole read beside ImageMagick's read of the same files in the same run.
 //   psd_bench [folder]   (default: $TMPDIR or /tmp)
+#include "BenchSupport.h"
+
 #include "PSDLayerRec.h"
 #include "PSDPixelStorage.h"
 
@@ -15,20 +17,15 @@
 #include <ZRCore/ZRStream.h>
 #include <ZRCore/ZRUtils.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
 #include <zlib.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -37,19 +34,6 @@ constexpr int32_t kHeight = 4000;
 constexpr int32_t kPlanes = 4;  // RGB and transparency
 constexpr int32_t kLayers = 3;
 constexpr int kRepeats = 3;     // each timing is the best of this many runs
-
-using Clock = std::chrono::steady_clock;
-
-template <typename F>
-double BestSeconds(F&& work) {
-  double best = 1e30;
-  for (int i = 0; i < kRepeats; ++i) {
-    const auto start = Clock::now();
-    work();
-    best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
-  }
-  return best;
-}
 
 // A photo-like 16-bit sample: smooth gradients with fine noise in the low bits.
 uint16_t Sample(int32_t x, int32_t y, int32_t plane, int32_t layer) {
@@ -70,17 +54,6 @@ __ZRImage* MakeImage(int32_t layer, ZRImageDataSourceType source) {
     ZRImageWrite(image, ZRRect{0, y, kWidth, 1}, 0, -1, row.data(), 0);
   }
   return image;
-}
-
-int RunProgram(const std::vector<std::string>& arguments) {
-  std::vector<char*> argv;
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-  pid_t child = 0;
-  if (posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-  int status = 0;
-  waitpid(child, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 CFURLRef CreateURL(const std::string& path) {
@@ -114,7 +87,7 @@ void ChannelDecoding(__ZRImage* source) {
   }
   CFDataRef rleData = CFDataCreate(nullptr, packed.data(), static_cast<CFIndex>(packedBytes));
   PSDPixelStorage storage(false);
-  const double rle = BestSeconds([&] {
+  const double rle = bench::BestSeconds(kRepeats, [&] {
     __ZRStream* stream = ZRStreamCreateForData(rleData);
     ZRStreamOpen(stream);
     if (storage.ReadChannelPixels(stream, target, psd::kCompressionRLE, 0, packedBytes, counts.data()) != 0)
@@ -129,7 +102,7 @@ void ChannelDecoding(__ZRImage* source) {
   std::vector<uint8_t> zipped(zipBytes);
   compress2(zipped.data(), &zipBytes, plane.data(), static_cast<uLong>(plane.size()), 1);
   CFDataRef zipData = CFDataCreate(nullptr, zipped.data(), static_cast<CFIndex>(zipBytes));
-  const double zip = BestSeconds([&] {
+  const double zip = bench::BestSeconds(kRepeats, [&] {
     __ZRStream* stream = ZRStreamCreateForData(zipData);
     ZRStreamOpen(stream);
     if (storage.ReadChannelPixels(stream, target, psd::kCompressionZip, 0, zipBytes, nullptr) != 0)
@@ -137,7 +110,7 @@ void ChannelDecoding(__ZRImage* source) {
     ZRStreamRelease(stream);
   });
   std::vector<uint8_t> out(plane.size());
-  const double inflateOnly = BestSeconds([&] {
+  const double inflateOnly = bench::BestSeconds(kRepeats, [&] {
     uLongf size = static_cast<uLongf>(out.size());
     uncompress(out.data(), &size, zipped.data(), zipBytes);
   });
@@ -154,7 +127,7 @@ void ChannelDecoding(__ZRImage* source) {
 // 16-bit layers; this is how its RLE write is timed on the same layers.
 double LayerDataWrite(__ZRDoc* doc, psd::PSDCompressionType compression, const std::string& path, double& bytes) {
   CFURLRef url = CreateURL(path);
-  const double seconds = BestSeconds([&] {
+  const double seconds = bench::BestSeconds(kRepeats, [&] {
     std::vector<PSDLayerRec*> records;
     int32_t result = 0;
     for (int32_t i = ZRDocGetLayerCount(doc) - 1; i >= 0 && result == 0; --i) {
@@ -208,7 +181,7 @@ int main(int argc, char** argv) {
   ChannelDecoding(ZRLayerGetImage(ZRDocGetLayerAtIndex(doc, 0)));
 
   CFURLRef zipURL = CreateURL(zipPath);
-  const double write = BestSeconds([&] {
+  const double write = bench::BestSeconds(kRepeats, [&] {
     if (ZRImageFormatSaveDoc(zipURL, kZRImageFormatPSD, nullptr, doc, nullptr) != 0) std::printf("write failed\n");
   });
   std::printf("write, ZIP channels: %.2f s, %.0f MB/s of layer samples (whole file, with its uncompressed "
@@ -223,14 +196,14 @@ int main(int argc, char** argv) {
   std::remove(layerPath.c_str());
   ZRDocRelease(doc);
 
-  const bool haveMagick = RunProgram({"/usr/bin/convert", zipPath, "-compress", "RLE", rlePath}) == 0;
+  const bool haveMagick = bench::RunProgram({"/usr/bin/convert", zipPath, "-compress", "RLE", rlePath}) == 0;
   if (!haveMagick) std::printf("ImageMagick (/usr/bin/convert) not usable: no RLE file, no comparison\n");
 
   for (const std::string& path : {zipPath, rlePath}) {
     if (path == rlePath && !haveMagick) continue;
     CFURLRef url = CreateURL(path);
     int32_t layers = 0;
-    const double read = BestSeconds([&] {
+    const double read = bench::BestSeconds(kRepeats, [&] {
       __ZRDoc* readDoc = nullptr;
       if (ZRImageFormatCreateDocFromFile(url, nullptr, nullptr, &readDoc) != 0) std::printf("read failed\n");
       layers = readDoc ? ZRDocGetLayerCount(readDoc) : 0;
@@ -240,7 +213,7 @@ int main(int argc, char** argv) {
     std::printf("read %s: %d layers, %.2f s, %.0f MB/s of layer samples\n", path.c_str(), layers, read,
                 MB(layerBytes) / read);
     if (haveMagick) {
-      const double magick = BestSeconds([&] { RunProgram({"/usr/bin/convert", path, "null:"}); });
+      const double magick = bench::BestSeconds(kRepeats, [&] { bench::RunProgram({"/usr/bin/convert", path, "null:"}); });
       std::printf("  ImageMagick reads the same file in %.2f s (ours %.2fx faster)\n", magick, magick / read);
     }
   }

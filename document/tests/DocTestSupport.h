@@ -21,33 +21,9 @@
 namespace doctest {
 
 using zrtest::Cf;
+using zrtest::Held;
 using zrtest::Owned;
 using zrtest::Utf8;
-
-// Holds one reference of a library object (+1, taken over) and releases it at the end.
-template <typename T, void (*ReleaseFn)(T*)>
-class Held {
- public:
-  explicit Held(T* value = nullptr) : mValue(value) {}
-  Held(Held&& other) noexcept : mValue(std::exchange(other.mValue, nullptr)) {}
-  Held(const Held&) = delete;
-  Held& operator=(const Held&) = delete;
-  ~Held() { reset(); }
-  void reset(T* value = nullptr) {
-    if (mValue) ReleaseFn(mValue);
-    mValue = value;
-  }
-  T* get() const { return mValue; }
-  T** out() {
-    reset();
-    return &mValue;
-  }
-  T* operator->() const { return mValue; }
-  operator T*() const { return mValue; }
-
- private:
-  T* mValue;
-};
 
 using Doc = Held<__ZRDoc, ZRDocRelease>;
 using Layer = Held<__ZRLayer, ZRLayerRelease>;

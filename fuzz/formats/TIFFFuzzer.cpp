@@ -1,26 +1,10 @@
 // A TIFF file from outside, read through a stream. The first byte picks the read's options.
-#include <ZRDocument/ZRDoc.h>
-#include <ZRDocument/ZRImageFormat.h>
+#include "FormatFuzzSupport.h"
+
 #include <ZRDocument/ZRImageFormatOptions.h>
-
-#include <ZRCore/ZRStream.h>
-
-#include <CoreFoundation/CoreFoundation.h>
 
 #include <stddef.h>
 #include <stdint.h>
-
-namespace {
-
-int32_t ReadDoc(CFDataRef data, __ZRImageFormatOptions* options, __ZRDoc** doc) {
-  __ZRStream* stream = ZRStreamCreateForData(data);
-  if (!stream) return -1;
-  const int32_t result = ZRImageFormatCreateDocFromStream(stream, kZRImageFormatTIFF, nullptr, options, doc);
-  ZRStreamRelease(stream);
-  return result;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
@@ -32,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ZRImageFormatOptionsSetAddTransparency(options, (knobs >> 5) & 1);
   CFDataRef bytes = CFDataCreate(nullptr, data + 1, static_cast<CFIndex>(size - 1));
   __ZRDoc* doc = nullptr;
-  if (bytes) ReadDoc(bytes, options, &doc);
+  if (bytes) formatfuzz::ReadDoc(bytes, kZRImageFormatTIFF, options, &doc);
   if (doc) ZRDocRelease(doc);
   if (bytes) CFRelease(bytes);
   ZRImageFormatOptionsRelease(options);

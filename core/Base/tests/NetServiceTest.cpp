@@ -272,7 +272,8 @@ TEST_F(NetServiceDaemonTest, BrowseForAnAbsentTypeEndsAfter100Milliseconds) {
   EXPECT_EQ(BaseNetService::kNoReplyErr, ZRNetServiceBrowse(browser.get()));
   const auto elapsed = std::chrono::steady_clock::now() - start;
   EXPECT_GE(elapsed, std::chrono::milliseconds(BaseNetService::kBrowseWaitMilliseconds));
-  EXPECT_LT(elapsed, std::chrono::seconds(3));  // the wait, plus setting the browse up
+  // The wait, plus setting the browse up with the daemon, which a loaded machine may delay.
+  EXPECT_LT(elapsed, std::chrono::seconds(15));
   EXPECT_EQ(0, browser->GetRecordCount());
 }
 

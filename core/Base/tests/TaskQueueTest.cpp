@@ -129,6 +129,16 @@ bool KeyIs(CBaseTask* task, const char* text) {
   return same;
 }
 
+// Pushes a task named "blocker" that holds its runner at the gate and waits until it runs,
+// so that what is pushed next waits behind it.
+::testing::AssertionResult StartBlocker(CBaseTaskQueue* queue, Tasks& tasks, Journal& journal, Gate& gate) {
+  ProbeTask* blocker = tasks.Make("blocker");
+  blocker->runGate = &gate;
+  if (queue->Push(blocker) != 0) return ::testing::AssertionFailure() << "the blocker was not pushed";
+  if (!journal.startedCount.WaitFor(1)) return ::testing::AssertionFailure() << "the blocker did not start";
+  return ::testing::AssertionSuccess();
+}
+
 using Names = std::vector<std::string>;
 
 TEST(TaskQueueTest, OneRunnerRunsByPriorityThenPushOrderOnTheSchedulerThread) {
@@ -138,10 +148,7 @@ TEST(TaskQueueTest, OneRunnerRunsByPriorityThenPushOrderOnTheSchedulerThread) {
     Tasks tasks(&journal);
     Gate gate;
     CBaseTaskQueue* queue = NewQueue("Jobs", 0, maximumRunning);
-    ProbeTask* blocker = tasks.Make("blocker");
-    blocker->runGate = &gate;
-    ASSERT_EQ(0, queue->Push(blocker));
-    ASSERT_TRUE(journal.startedCount.WaitFor(1));
+    ASSERT_TRUE(StartBlocker(queue, tasks, journal, gate));
     for (auto [name, priority] : std::initializer_list<std::pair<const char*, uint32_t>>{
              {"p1", 1}, {"p5", 5}, {"p3a", 3}, {"p3b", 3}}) {
       ASSERT_EQ(0, queue->Push(tasks.Make(name, priority)));
@@ -167,10 +174,7 @@ TEST(TaskQueueTest, PushTasksInsertsByPriority) {
   Tasks tasks(&journal);
   Gate gate;
   CBaseTaskQueue* queue = NewQueue("Batch", 0, 1);
-  ProbeTask* blocker = tasks.Make("blocker");
-  blocker->runGate = &gate;
-  ASSERT_EQ(0, queue->Push(blocker));
-  ASSERT_TRUE(journal.startedCount.WaitFor(1));
+  ASSERT_TRUE(StartBlocker(queue, tasks, journal, gate));
   CFMutableArrayRef batch = CFArrayCreateMutable(kCFAllocatorDefault, 0, &CBaseCore::sArrayCallbacks);
   CFArrayAppendValue(batch, tasks.Make("p1", 1));
   CFArrayAppendValue(batch, tasks.Make("p3", 3));
@@ -246,10 +250,7 @@ TEST(TaskQueueTest, PushWaitsWhileMoreTasksWaitThanTheLimit) {
   Tasks tasks(&journal);
   Gate gate;
   CBaseTaskQueue* queue = NewQueue("Limited", 1, 1);
-  ProbeTask* blocker = tasks.Make("blocker");
-  blocker->runGate = &gate;
-  ASSERT_EQ(0, queue->Push(blocker));
-  ASSERT_TRUE(journal.startedCount.WaitFor(1));
+  ASSERT_TRUE(StartBlocker(queue, tasks, journal, gate));
   ASSERT_EQ(0, queue->Push(tasks.Make("a")));
   ASSERT_EQ(0, queue->Push(tasks.Make("b")));  // two wait now: more than the limit of one
 
@@ -406,10 +407,7 @@ TEST(TaskQueueTest, RemoveQueuedTasksDropsTheWaitingAndWaitsForTheRunning) {
   Tasks tasks(&journal);
   Gate gate;
   CBaseTaskQueue* queue = NewQueue("Remove", 0, 1);
-  ProbeTask* blocker = tasks.Make("blocker");
-  blocker->runGate = &gate;
-  ASSERT_EQ(0, queue->Push(blocker));
-  ASSERT_TRUE(journal.startedCount.WaitFor(1));
+  ASSERT_TRUE(StartBlocker(queue, tasks, journal, gate));
   ASSERT_EQ(0, queue->Push(tasks.Make("dropped1")));
   ASSERT_EQ(0, queue->Push(tasks.Make("dropped2")));
 
@@ -472,10 +470,7 @@ TEST(TaskQueueTest, DumpListsTheWaitingTasks) {
   Tasks tasks(&journal);
   Gate gate;
   CBaseTaskQueue* queue = NewQueue("Dump", 0, 1);
-  ProbeTask* blocker = tasks.Make("blocker");
-  blocker->runGate = &gate;
-  ASSERT_EQ(0, queue->Push(blocker));
-  ASSERT_TRUE(journal.startedCount.WaitFor(1));
+  ASSERT_TRUE(StartBlocker(queue, tasks, journal, gate));
   ProbeTask* named = tasks.Make("named", 5);
   named->SetDisplayName(CFSTR("Export"));
   ASSERT_EQ(0, queue->Push(named));

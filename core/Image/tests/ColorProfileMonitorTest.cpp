@@ -1,21 +1,14 @@
 // The monitor profile: its bytes from the display server or the sRGB fallback, setting
 // it, and replacing it while other threads convert colours into it.
 #include "ColorProfileTestSupport.h"
+#include "XvfbServer.h"
 
 #include <zrsys/ZRSysDisplayProfile.h>
 
 #include <atomic>
-#include <cerrno>
-#include <csignal>
 #include <dlfcn.h>
-#include <fcntl.h>
-#include <poll.h>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
-
-extern char** environ;
 
 using namespace profiletest;
 
@@ -187,54 +180,6 @@ TEST_F(ColorProfileMonitorTest, ReplacingTheMonitorWhileConvertingIsSafe) {
 
 namespace {
 
-// A private X server started for one test; reports its display number on a pipe when it
-// is ready (-displayfd), so nothing polls or sleeps. It keeps its atoms and properties
-// when its last client leaves (-noreset), as a desktop session's server does.
-class XvfbServer {
- public:
-  ~XvfbServer() {
-    if (mPid > 0) {
-      kill(mPid, SIGTERM);
-      int status = 0;
-      waitpid(mPid, &status, 0);
-    }
-  }
-
-  // The display name, or empty when Xvfb is not installed or did not start.
-  std::string Start() {
-    int fds[2];
-    if (pipe(fds) != 0) return {};
-    const std::string fd = std::to_string(fds[1]);
-    const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-noreset", "-screen", "0", "64x64x24", nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    const int spawned = posix_spawnp(&mPid, "Xvfb", &actions, nullptr, const_cast<char* const*>(argv), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    if (spawned != 0) {
-      mPid = -1;
-      close(fds[0]);
-      return {};
-    }
-    std::string number;
-    pollfd ready = {fds[0], POLLIN, 0};
-    while (poll(&ready, 1, 20000) == 1) {
-      char c = 0;
-      if (read(fds[0], &c, 1) != 1 || c == '\n') break;
-      number.push_back(c);
-    }
-    close(fds[0]);
-    return number.empty() ? std::string() : ":" + number;
-  }
-
- private:
-  pid_t mPid = -1;
-};
-
-bool XvfbInstalled() { return std::system("command -v Xvfb >/dev/null 2>&1") == 0; }
-
 // Publishes bytes as a root-window property the way a colour manager does, through
 // libX11 loaded at run time like the library's own reader.
 bool PublishProperty(const std::string& display, const char* name, int format, const std::vector<uint8_t>& bytes) {
@@ -264,8 +209,8 @@ bool PublishProperty(const std::string& display, const char* name, int format, c
 }  // namespace
 
 TEST_F(ColorProfileMonitorTest, TheDisplayServersProfileIsTheMonitors) {
-  if (!XvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed";
-  XvfbServer server;
+  if (!zrtest::XvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed";
+  zrtest::XvfbServer server("64x64x24", true);
   const std::string display = server.Start();
   ASSERT_FALSE(display.empty());
 

@@ -20,38 +20,13 @@
 
 namespace {
 
+using imagetest::ImagePtr;
 using imagetest::ImageStoreTest;
-
-struct ReleaseImage {
-  void operator()(CImageRec* image) const {
-    if (image) image->Release();
-  }
-};
-using ImagePtr = std::unique_ptr<CImageRec, ReleaseImage>;
+using imagetest::Make;
+using imagetest::ReadAll;
+using imagetest::WriteAll;
 
 constexpr ZRImageDataSourceType kKinds[] = {kZRImageDataSourceMemory, kZRImageDataSourceTiled};
-
-ImagePtr Make(ZRImageDataSourceType kind, ZRRect bounds, int32_t depth, int32_t planes,
-              ZRColorSpaceType space = kZRColorSpaceRGB, int32_t transparency = 0) {
-  CImageRec* out = nullptr;
-  EXPECT_EQ(CImageConvertCreate::Create(bounds, depth, planes, space, transparency, kind, out), 0);
-  return ImagePtr(out);
-}
-
-template <typename T>
-std::vector<T> ReadAll(CImageRec* image) {
-  const ZRRect& b = image->GetBounds();
-  std::vector<T> pixels(static_cast<size_t>(b.width) * b.height * image->GetNumPlanes());
-  EXPECT_EQ(image->Read(b, 0, image->GetNumPlanes() - 1, reinterpret_cast<uint8_t*>(pixels.data()), 0, 0), 0);
-  return pixels;
-}
-
-template <typename T>
-void WriteAll(CImageRec* image, const std::vector<T>& pixels) {
-  ASSERT_EQ(image->Write(image->GetBounds(), 0, image->GetNumPlanes() - 1,
-                         reinterpret_cast<const uint8_t*>(pixels.data()), 0, 0),
-            0);
-}
 
 // Pixel (x, y) of the image, all planes.
 template <typename T>

@@ -13,14 +13,8 @@
 
 namespace {
 
+using imagetest::ImagePtr;
 using imagetest::ImageStoreTest;
-
-struct ReleaseImage {
-  void operator()(CImageRec* image) const {
-    if (image) image->Release();
-  }
-};
-using ImagePtr = std::unique_ptr<CImageRec, ReleaseImage>;
 
 ImagePtr MakeMemory(ZRRect bounds, int32_t depth, int32_t planes, bool allocate = true) {
   CImageRec* out = nullptr;

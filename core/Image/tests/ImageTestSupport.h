@@ -1,7 +1,9 @@
 // Shared helpers of the image store tests: private folders, the manager's settings put
-// back after each test, tiled images and pixel patterns.
+// back after each test, owned images of any kind, whole-image reads and writes, tiled
+// images and pixel patterns.
 #pragma once
 
+#include "CImageConvertCreate.h"
 #include "CImageRec.h"
 #include "CImageRecFile.h"
 #include "CImageRecMgr.h"
@@ -14,6 +16,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -50,6 +53,38 @@ class ImageStoreTest : public ::testing::Test {
 
   int64_t mSavedBudget = 0;
 };
+
+// Owns one image reference.
+struct ReleaseImage {
+  void operator()(CImageRec* image) const {
+    if (image) image->Release();
+  }
+};
+using ImagePtr = std::unique_ptr<CImageRec, ReleaseImage>;
+
+// An image of the kind (memory or tiled), or null (the test fails).
+inline ImagePtr Make(ZRImageDataSourceType kind, ZRRect bounds, int32_t depth, int32_t planes,
+                     ZRColorSpaceType space = kZRColorSpaceRGB, int32_t transparency = 0) {
+  CImageRec* out = nullptr;
+  EXPECT_EQ(CImageConvertCreate::Create(bounds, depth, planes, space, transparency, kind, out), 0);
+  return ImagePtr(out);
+}
+
+// Every pixel of the image, all planes interleaved.
+template <typename T>
+std::vector<T> ReadAll(CImageRec* image) {
+  const ZRRect& b = image->GetBounds();
+  std::vector<T> pixels(static_cast<size_t>(b.width) * b.height * image->GetNumPlanes());
+  EXPECT_EQ(image->Read(b, 0, image->GetNumPlanes() - 1, reinterpret_cast<uint8_t*>(pixels.data()), 0, 0), 0);
+  return pixels;
+}
+
+template <typename T>
+void WriteAll(CImageRec* image, const std::vector<T>& pixels) {
+  ASSERT_EQ(image->Write(image->GetBounds(), 0, image->GetNumPlanes() - 1,
+                         reinterpret_cast<const uint8_t*>(pixels.data()), 0, 0),
+            0);
+}
 
 // +1: a tiled image, or null (the test fails).
 inline CImageRecFile* MakeTiled(ZRRect bounds, int32_t depth, int32_t planes) {

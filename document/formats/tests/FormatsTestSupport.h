@@ -3,6 +3,7 @@
 #pragma once
 
 #include "DocTestSupport.h"
+#include "RunProgram.h"
 
 #include <ZRDocument/ZRDoc.h>
 #include <ZRDocument/ZRImageFormat.h>
@@ -14,17 +15,12 @@
 
 #include <gtest/gtest.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace fmttest {
 
@@ -33,6 +29,7 @@ using doctest::Held;
 using doctest::Image;
 using zrtest::Cf;
 using zrtest::Owned;
+using zrtest::RunProgram;
 using zrtest::Utf8;
 
 inline void ReleaseOptions(__ZRImageFormatOptions* options) { ZRImageFormatOptionsRelease(options); }
@@ -195,19 +192,6 @@ inline CFURLRef CreateFileURL(const std::string& path) {
 
 // The test's private temporary folder.
 inline std::string TempDir() { return std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp"; }
-
-// Runs the program (arguments[0], a full path) and returns its exit status, -1 when it could
-// not run or did not exit.
-inline int RunProgram(const std::vector<std::string>& arguments) {
-  std::vector<char*> argv;
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-  pid_t child = 0;
-  if (posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-  int status = 0;
-  if (waitpid(child, &status, 0) != child) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 // The image's samples as raw outside decoders give them: 16-bit ones big-endian.
 inline std::vector<uint8_t> BigEndianPixels(__ZRImage* image) {

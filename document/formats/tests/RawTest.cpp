@@ -3,6 +3,7 @@
 // files and streams, with the camera's metadata, the Adobe RGB road of "_" names, a cancel
 // during development, files that are no raw, and the reader's services.
 #include "FormatsTestSupport.h"
+#include "LumexTestDng.h"
 
 #include <ZRDocument/ZRMetaData.h>
 
@@ -18,53 +19,15 @@ namespace {
 
 using namespace fmttest;
 
-constexpr int kWidth = 64;
-constexpr int kHeight = 48;
-
-// A DNG whose raw data (16-bit, RGGB) lies in IFD0: a bright red half and a dark green one.
-// `photometric` other than 32803 makes it a linear DNG (the same samples as one grey plane);
-// a default scale of 2 stands in for the tag that says the data was demosaiced.
+// The small test DNG (a bright red half and a dark green one) without an orientation tag;
+// `photometric` other than 32803 makes it a linear DNG, a default scale of 2 one whose data
+// was demosaiced.
 void WriteCFADng(const std::string& path, uint16_t photometric = 32803, float scale = 1.0f) {
-  TIFF* tiff = TIFFOpen(path.c_str(), "w");
-  ASSERT_NE(nullptr, tiff);
-  const uint8_t version[4] = {1, 4, 0, 0};
-  TIFFSetField(tiff, TIFFTAG_DNGVERSION, version);
-  TIFFSetField(tiff, TIFFTAG_DNGBACKWARDVERSION, version);
-  TIFFSetField(tiff, TIFFTAG_UNIQUECAMERAMODEL, "Acme Snapper 5");
-  TIFFSetField(tiff, TIFFTAG_MAKE, "Acme");
-  TIFFSetField(tiff, TIFFTAG_MODEL, "Snapper 5");
-  const float matrix[9] = {1.0f, 0, 0, 0, 1.0f, 0, 0, 0, 1.0f};
-  TIFFSetField(tiff, TIFFTAG_COLORMATRIX1, 9, matrix);
-  TIFFSetField(tiff, TIFFTAG_CALIBRATIONILLUMINANT1, 21);
-  const float neutral[3] = {1.0f, 1.0f, 1.0f};
-  TIFFSetField(tiff, TIFFTAG_ASSHOTNEUTRAL, 3, neutral);
-  TIFFSetField(tiff, TIFFTAG_SUBFILETYPE, 0);
-  TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, kWidth);
-  TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, kHeight);
-  TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 16);
-  TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 1);
-  TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, photometric);
-  const float defaultScale[2] = {scale, scale};
-  TIFFSetField(tiff, TIFFTAG_DEFAULTSCALE, defaultScale);
-  TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-  TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, kHeight);
-  const uint16_t dimensions[2] = {2, 2};
-  TIFFSetField(tiff, TIFFTAG_CFAREPEATPATTERNDIM, dimensions);
-  const uint8_t pattern[4] = {0, 1, 1, 2};
-  TIFFSetField(tiff, TIFFTAG_CFAPATTERN, 4, pattern);
-  const uint32_t white = 65535;
-  TIFFSetField(tiff, TIFFTAG_WHITELEVEL, 1, &white);
-  std::vector<uint16_t> row(kWidth);
-  for (int y = 0; y < kHeight; ++y) {
-    for (int x = 0; x < kWidth; ++x) {
-      const bool red = (y % 2 == 0) && (x % 2 == 0);
-      const bool green = (x + y) % 2 == 1;
-      row[static_cast<size_t>(x)] = x < kWidth / 2 ? (red ? 50000 : 2000) : (green ? 30000 : 1000);
-    }
-    TIFFWriteScanline(tiff, row.data(), static_cast<uint32_t>(y), 0);
-  }
-  TIFFWriteDirectory(tiff);
-  TIFFClose(tiff);
+  lumextest::DngCamera camera;
+  camera.orientation = 0;
+  camera.photometric = photometric;
+  camera.defaultScale = scale;
+  ASSERT_TRUE(lumextest::WriteCFADng(path, camera));
 }
 
 // The mean of a plane over the columns from..to of the middle row, 8-bit scale.
@@ -101,8 +64,8 @@ TEST(RawFiles, DevelopIntoSixteenBitRGBWithTheCameraMetadata) {
   __ZRImage* image = FirstLayerImage(doc);
   ASSERT_NE(nullptr, image);
   EXPECT_EQ(3, ZRImageGetNumPlanes(image));
-  EXPECT_NEAR(kWidth, ZRImageGetWidth(image), 4);
-  EXPECT_NEAR(kHeight, ZRImageGetHeight(image), 4);
+  EXPECT_NEAR(lumextest::kDngWidth, ZRImageGetWidth(image), 4);
+  EXPECT_NEAR(lumextest::kDngHeight, ZRImageGetHeight(image), 4);
   EXPECT_EQ("IMG_0001", Utf8(ZRLayerGetName(ZRDocGetLayerAtIndex(doc, 0))));
   // The left half is red, the right half green.
   const int32_t width = ZRImageGetWidth(image);

@@ -33,32 +33,10 @@ namespace metatest {
 using zrtest::Cf;
 using zrtest::CommandOutput;
 using zrtest::FileURL;
+using zrtest::Held;
 using zrtest::Owned;
 using zrtest::TempFolder;
 using zrtest::Utf8;
-
-// Holds one reference of a library object (+1, taken over).
-template <typename T, void (*ReleaseFn)(T*)>
-class Held {
- public:
-  explicit Held(T* value = nullptr) : mValue(value) {}
-  Held(const Held&) = delete;
-  Held& operator=(const Held&) = delete;
-  ~Held() { reset(); }
-  void reset(T* value = nullptr) {
-    if (mValue) ReleaseFn(mValue);
-    mValue = value;
-  }
-  T* get() const { return mValue; }
-  T** out() {
-    reset();
-    return &mValue;
-  }
-  operator T*() const { return mValue; }
-
- private:
-  T* mValue;
-};
 
 using Meta = Held<__ZRMetaData, ZRMetaDataRelease>;
 using Image = Held<__ZRImage, ZRImageRelease>;

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,20 @@ class ActionTest : public ::testing::Test {
     std::vector<std::string> lines = PSEmulatorHost::Recording();
     PSEmulatorHost::ClearRecording();
     return lines;
+  }
+  // One call and the one play the host records for it, shown with the call's result.
+  struct RecordedPlay {
+    const char* what;
+    std::function<int()> call;
+    std::string line;
+  };
+  void ExpectPlays(std::span<const RecordedPlay> cases) {
+    for (const RecordedPlay& c : cases) {
+      const int status = c.call();
+      const std::vector<std::string> lines = Take();
+      ASSERT_EQ(lines.size(), 1u) << c.what;
+      EXPECT_EQ(lines[0], c.line + " -> " + std::to_string(status)) << c.what;
+    }
   }
   // The host's code of a string identifier.
   uint32_t ID(const char* name) {

@@ -95,11 +95,7 @@ TEST_F(ChannelActionsTest, OurHostsDocumentsReportTheirModes) {
 
 TEST_F(ChannelActionsTest, ChannelAndSelectionEditsSendTheirDescriptors) {
   Open(Content({u"A"}));
-  struct Case {
-    const char* what;
-    std::function<int()> call;
-    std::string line;
-  } cases[] = {
+  const RecordedPlay cases[] = {
       {"SelectChannel index", [] { return SelectChannel(2); }, R"(play slct 2 [["null",{"ref":[{"class":"Chnl","index":2}]}]])"},
       {"SelectChannel RGB", [] { return SelectChannel("RGB"); },
        R"(play slct 2 [["null",{"ref":[{"class":"Chnl","enum":["Chnl","RGB "]}]}]])"},
@@ -116,12 +112,7 @@ TEST_F(ChannelActionsTest, ChannelAndSelectionEditsSendTheirDescriptors) {
       {"CopyImage", [] { return CopyImage(); }, "play copy 2 null"},  // no descriptor at all
       {"PasteImage", [] { return PasteImage(); }, R"(play past 2 [["AntA",{"enum":["Annt","Anno"]}]])"},
   };
-  for (const Case& c : cases) {
-    const int status = c.call();
-    const std::vector<std::string> lines = Take();
-    ASSERT_EQ(lines.size(), 1u) << c.what;
-    EXPECT_EQ(lines[0], c.line + " -> " + std::to_string(status)) << c.what;
-  }
+  ASSERT_NO_FATAL_FAILURE(ExpectPlays(cases));
 }
 
 TEST_F(ChannelActionsTest, ChannelQueries) {

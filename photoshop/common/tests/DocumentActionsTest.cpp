@@ -47,11 +47,7 @@ TEST_F(DocumentActionsTest, DocumentQueries) {
 
 TEST_F(DocumentActionsTest, EditsSendTheirDescriptors) {
   Open(Content({u"A"}));
-  struct Case {
-    const char* what;
-    std::function<int()> call;
-    std::string line;
-  } cases[] = {
+  const RecordedPlay cases[] = {
       {"NewDocument", [] { return NewDocument(1000, 800, 16, C("RGBM"), C("Wht ")); },
        R"(play Mk   2 [["Nw  ",{"keys":[["Md  ",{"class":"RGBM"}],["Wdth",{"unit":"#Rlt","value":1000}],)"
        R"(["Hght",{"unit":"#Rlt","value":800}],["Rslt",{"unit":"#Rsl","value":72}],["Fl  ",{"enum":["Fl  ","Wht "]}],)"
@@ -60,12 +56,7 @@ TEST_F(DocumentActionsTest, EditsSendTheirDescriptors) {
       {"CloseDocument", [] { return CloseDocument(); }, R"(play Cls  2 [["Svng",{"enum":["YsN ","N   "]}]])"},
       {"SetCurrentDocumentID", [] { return SetCurrentDocumentID(77); }, R"(play slct 2 [["null",{"ref":[{"class":"Dcmn","id":77}]}]])"},
   };
-  for (const Case& c : cases) {
-    const int status = c.call();
-    const std::vector<std::string> lines = Take();
-    ASSERT_EQ(lines.size(), 1u) << c.what;
-    EXPECT_EQ(lines[0], c.line + " -> " + std::to_string(status)) << c.what;
-  }
+  ASSERT_NO_FATAL_FAILURE(ExpectPlays(cases));
 }
 
 TEST_F(DocumentActionsTest, DuplicatesCarryTheSelectionOver) {

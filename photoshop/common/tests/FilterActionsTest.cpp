@@ -12,11 +12,7 @@ class FilterActionsTest : public ActionTest {};
 TEST_F(FilterActionsTest, MembersSendTheirDescriptorsInKeyOrder) {
   Open(Content({u"A"}));
   const std::string layer = R"([["null",{"ref":[{"class":"Lyr ","enum":["Ordn","Trgt"]}]}])";
-  struct Case {
-    const char* what;
-    std::function<int()> call;
-    std::string line;
-  } cases[] = {
+  const RecordedPlay cases[] = {
       {"DoGaussianBlur", [] { return DoGaussianBlur(2.5f); }, R"(play GsnB 2 [["Rds ",{"unit":"#Pxl","value":2.5}]])"},
       {"GaussianBlur", [] { return GaussianBlur(1.0f); }, R"(play GsnB 2 [["Rds ",{"unit":"#Pxl","value":1}]])"},
       {"DoRadialBlur", [] { return DoRadialBlur(30); },
@@ -42,12 +38,7 @@ TEST_F(FilterActionsTest, MembersSendTheirDescriptorsInKeyOrder) {
        R"(play CnvS 2 [["Wdth",{"unit":"#Pxl","value":6}],["Hght",{"unit":"#Pxl","value":5}],)"
        R"(["Hrzn",{"enum":["HrzL","Cntr"]}],["Vrtc",{"enum":["VrtL","Cntr"]}]])"},
   };
-  for (const Case& c : cases) {
-    const int status = c.call();
-    const std::vector<std::string> lines = Take();
-    ASSERT_EQ(lines.size(), 1u) << c.what;
-    EXPECT_EQ(lines[0], c.line + " -> " + std::to_string(status)) << c.what;
-  }
+  ASSERT_NO_FATAL_FAILURE(ExpectPlays(cases));
   // The canvas grows around the centre on our host.
   EXPECT_EQ(Doc().width, 6);
   EXPECT_EQ(Doc().height, 5);

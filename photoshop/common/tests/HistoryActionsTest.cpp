@@ -24,11 +24,7 @@ TEST_F(HistoryActionsTest, PreferencesAndHistoryEditsSendTheirDescriptors) {
   ASSERT_EQ(GetMaxHistory(count), 0);
   EXPECT_GT(count, 0);
   Take();
-  struct Case {
-    const char* what;
-    std::function<int()> call;
-    std::string line;
-  } cases[] = {
+  const RecordedPlay cases[] = {
       {"SetNonLinearHistoryEnabled", [] { return SetNonLinearHistoryEnabled(1); },
        R"(play setd 2 [["null",{"ref":[)" + std::string(kPreferences) + R"(]}],["T   ",{"keys":[["NnLn",{"bool":true}]],"object":"CHsP"}]])"},
       {"SetMaxHistory", [] { return SetMaxHistory(40); },
@@ -42,12 +38,7 @@ TEST_F(HistoryActionsTest, PreferencesAndHistoryEditsSendTheirDescriptors) {
       {"SelectSnapshot", [] { return SelectSnapshot("Mine"); }, R"(play slct 2 [["null",{"ref":[{"class":"SnpS","name":"Mine"}]}]])"},
       {"DeleteSnapshot", [] { return DeleteSnapshot("Mine"); }, R"(play Dlt  2 [["null",{"ref":[{"class":"SnpS","name":"Mine"}]}]])"},
   };
-  for (const Case& c : cases) {
-    const int status = c.call();
-    const std::vector<std::string> lines = Take();
-    ASSERT_EQ(lines.size(), 1u) << c.what;
-    EXPECT_EQ(lines[0], c.line + " -> " + std::to_string(status)) << c.what;
-  }
+  ASSERT_NO_FATAL_FAILURE(ExpectPlays(cases));
   // The host refuses a name no snapshot has with its own code.
   EXPECT_NE(SelectSnapshot("none"), 0);
 }

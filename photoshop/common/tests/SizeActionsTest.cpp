@@ -93,11 +93,7 @@ TEST_F(SizeActionsTest, ResizingKeepsTheSelection) {
 TEST_F(SizeActionsTest, ProfilesSendTheirDescriptors) {
   Open(Content({u"A"}));
   const std::string document = R"([["null",{"ref":[{"class":"Dcmn","enum":["Ordn","Trgt"]}]}])";
-  struct Case {
-    const char* what;
-    std::function<int()> call;
-    std::string line;
-  } cases[] = {
+  const RecordedPlay cases[] = {
       {"AssignICCProfile named", [] { return AssignICCProfile("sRGB IEC61966-2.1"); },
        "play $assignProfile 2 " + document + R"(,["$profile",{"string":"sRGB IEC61966-2.1"}]])"},
       {"AssignICCProfile none", [] { return AssignICCProfile(nullptr); },
@@ -106,12 +102,7 @@ TEST_F(SizeActionsTest, ProfilesSendTheirDescriptors) {
        "play $convertToProfile 2 " + document +
            R"x(,["T   ",{"string":"Adobe RGB (1998)"}],["Inte",{"enum":["Inte","Clrm"]}],["MpBl",{"bool":true}],["Dthr",{"bool":true}]])x"},
   };
-  for (const Case& c : cases) {
-    const int status = c.call();
-    const std::vector<std::string> lines = Take();
-    ASSERT_EQ(lines.size(), 1u) << c.what;
-    EXPECT_EQ(lines[0], c.line + " -> " + std::to_string(status)) << c.what;
-  }
+  ASSERT_NO_FATAL_FAILURE(ExpectPlays(cases));
   // Our host converts to the named profile.
   EXPECT_EQ(ConvertToICCProfile("Adobe RGB (1998)"), 0);
   EXPECT_FALSE(Doc().iccProfile.empty());

@@ -1,6 +1,7 @@
 // Small colour-filter-array DNG files written with libtiff for the raw engine's tests and
-// the raw engine adapter's: 16-bit RGGB data in IFD0, a bright red left half and a dark
-// green right half, with the camera's make and model and an orientation.
+// the raw readers': 16-bit RGGB data in IFD0, a bright red left half and a dark green right
+// half, with the camera's make and model, an orientation, and as asked a linear variant or
+// a default scale.
 #pragma once
 
 #include <tiffio.h>
@@ -17,10 +18,16 @@ constexpr int kDngHeight = 48;
 struct DngCamera {
   const char* make = "Acme";
   const char* model = "Snapper 5";
-  uint16_t orientation = 1;
+  uint16_t orientation = 1;  // 0 leaves the tag out
   // With a focal length, an EXIF directory carries it and its 35 mm equivalent.
   float focalLength = 0;
   uint16_t focalLength35mm = 0;
+  // Another value than 32803 (colour filter array) makes it a linear DNG: the same samples
+  // as one grey plane.
+  uint16_t photometric = 32803;
+  // With a scale, a DefaultScale tag of it both ways; 2 stands in for the tag that says the
+  // data was demosaiced.
+  float defaultScale = 0;
 };
 
 inline bool WriteCFADng(const std::string& path, const DngCamera& camera = {}) {
@@ -33,7 +40,7 @@ inline bool WriteCFADng(const std::string& path, const DngCamera& camera = {}) {
   TIFFSetField(tiff, TIFFTAG_UNIQUECAMERAMODEL, unique.c_str());
   TIFFSetField(tiff, TIFFTAG_MAKE, camera.make);
   TIFFSetField(tiff, TIFFTAG_MODEL, camera.model);
-  TIFFSetField(tiff, TIFFTAG_ORIENTATION, camera.orientation);
+  if (camera.orientation != 0) TIFFSetField(tiff, TIFFTAG_ORIENTATION, camera.orientation);
   const float matrix[9] = {1.0f, 0, 0, 0, 1.0f, 0, 0, 0, 1.0f};
   TIFFSetField(tiff, TIFFTAG_COLORMATRIX1, 9, matrix);
   TIFFSetField(tiff, TIFFTAG_CALIBRATIONILLUMINANT1, 21);
@@ -44,7 +51,11 @@ inline bool WriteCFADng(const std::string& path, const DngCamera& camera = {}) {
   TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, kDngHeight);
   TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 16);
   TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 1);
-  TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, 32803);
+  TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, camera.photometric);
+  if (camera.defaultScale != 0) {
+    const float defaultScale[2] = {camera.defaultScale, camera.defaultScale};
+    TIFFSetField(tiff, TIFFTAG_DEFAULTSCALE, defaultScale);
+  }
   TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
   TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, kDngHeight);
   const uint16_t dimensions[2] = {2, 2};

@@ -7,6 +7,7 @@
 #include "support/ScreenshotPanel.h"
 #include "support/WidgetsTestSupport.h"
 #include "QtTestPrinters.h"
+#include "XvfbServer.h"
 
 #include <gtest/gtest.h>
 
@@ -15,15 +16,6 @@
 #include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
-
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
@@ -77,53 +69,9 @@ TEST_F(ArtTest, TheFormsFamiliesResolveToFreeFonts) {
   EXPECT_EQ(QFontInfo(QFont(QStringLiteral("Proxima Nova"), 11)).family(), standard.family());
 }
 
-// A private X server for one test, reporting its display number on a pipe when ready.
-class XvfbServer {
- public:
-  ~XvfbServer() {
-    if (mPid > 0) {
-      kill(mPid, SIGTERM);
-      int status = 0;
-      waitpid(mPid, &status, 0);
-    }
-  }
-
-  std::string Start() {
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0) return {};
-    const std::string fd = std::to_string(fds[1]);
-    const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0", "640x480x24", nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], fds[1]);  // keeps the write end open in the child
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    const int spawned = posix_spawnp(&mPid, "Xvfb", &actions, nullptr, const_cast<char* const*>(argv), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    if (spawned != 0) {
-      mPid = -1;
-      close(fds[0]);
-      return {};
-    }
-    std::string number;
-    pollfd ready = {fds[0], POLLIN, 0};
-    while (poll(&ready, 1, 20000) == 1) {
-      char c = 0;
-      if (read(fds[0], &c, 1) != 1 || c == '\n') break;
-      number.push_back(c);
-    }
-    close(fds[0]);
-    return number.empty() ? std::string() : ":" + number;
-  }
-
- private:
-  pid_t mPid = -1;
-};
-
 TEST_F(ArtTest, APanelOnARealScreenIsNotBlank) {
-  if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed";
-  XvfbServer server;
+  if (!zrtest::XvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed";
+  zrtest::XvfbServer server("640x480x24");
   const std::string display = server.Start();
   ASSERT_FALSE(display.empty());
   QTemporaryDir folder;

@@ -2,6 +2,7 @@
 
 #include <PSEngine/VTErrors.h>
 
+#include "BatchSettings.h"
 #include "PSActionKit.h"
 #include "VTLog.h"
 
@@ -68,11 +69,38 @@ int32_t PutFirstDocument(PIActionReference r) { return References()->PutEnumerat
 // Pixels at a resolution as the distance in points the host expects.
 double ToUnitDistance(int32_t pixels, double resolution) { return pixels * 72.0 / resolution; }
 
+// A width and height in pixels as the distances at the resolution the host expects.
+int32_t PutSize(PIActionDescriptor d, int32_t width, int32_t height, double resolution) {
+  int32_t error = Descriptors()->PutUnitFloat(d, C("Wdth"), C("#Rlt"), ToUnitDistance(width, resolution));
+  if (error == 0) error = Descriptors()->PutUnitFloat(d, C("Hght"), C("#Rlt"), ToUnitDistance(height, resolution));
+  return error;
+}
+
 int32_t Play(uint32_t event, PIActionDescriptor descriptor, PIDialogPlayOptions options) {
   if (!Control()) return -1;
   PIActionDescriptor result = nullptr;
   const SPErr error = Control()->Play(&result, event, descriptor, options);
   if (result) Descriptors()->Free(result);
+  return error;
+}
+
+// Plays "select" on what the reference names. A non-zero flag is set true in the command
+// (extend the selection, make the layer visible).
+int32_t PlaySelect(PIActionReference r, uint32_t flag = 0) {
+  Desc d;
+  int32_t error = d.make();
+  if (error == 0) error = Descriptors()->PutReference(d.d, C("null"), r);
+  if (error == 0 && flag != 0) error = Descriptors()->PutBoolean(d.d, flag, true);
+  if (error == 0) error = Play(C("slct"), d.d, plugInDialogSilent);
+  return error;
+}
+
+// Selects the channel at the host's index, alone or added to the channels selected.
+int32_t SelectChannel(int32_t channel, bool extend) {
+  Ref r;
+  int32_t error = r.make();
+  if (error == 0) error = References()->PutIndex(r.r, C("Chnl"), static_cast<uint32_t>(channel));
+  if (error == 0) error = PlaySelect(r.r, extend ? C("Extd") : 0);
   return error;
 }
 
@@ -125,7 +153,7 @@ SPErr VTActionEntry(const char* caller, const char* selector, void* message) {
 
 // --- the plug-in object -------------------------------------------------------------------
 
-VTAction::VTAction(SPPluginRef plugin) : AutomationPlugin(plugin) {}
+VTAction::VTAction(SPPluginRef plugin) : AutomationPlugin(plugin), mBatchSettings(std::make_unique<FilterBatchSettings>()) {}
 
 VTAction::~VTAction() {
   disposeLayerData();
@@ -236,7 +264,7 @@ int32_t VTAction::run() {
   };
   error = loadBatchParams(data);
   if (error != 0) return finish(LOGGED(error));
-  data->batchSettings = nullptr;  // the batch settings object belongs to the batch settings model
+  data->batchSettings = mBatchSettings.get();
   error = getScene(data);
   if (error != 0) return finish(error == kVTErrUserCancel ? userCanceledErr : LOGGED(error));
   error = storeBatchParams(data);
@@ -281,7 +309,7 @@ int32_t VTAction::run() {
   return finish(error);
 }
 
-// --- 29.106: commands and batch parameters -------------------------------------------------
+// --- commands and batch parameters -------------------------------------------------------
 
 int32_t VTAction::playEvent(PIActionDescriptor descriptor, PIDialogPlayOptions options) {
   CRunInfo* info = new CRunInfo();
@@ -449,7 +477,7 @@ int32_t VTAction::loadBatchParams(VTGetSceneData* data) {
   return 0;
 }
 
-// --- 29.102: document operations -----------------------------------------------------------
+// --- document operations -----------------------------------------------------------------
 
 int32_t VTAction::getCompositeChannelCount() const {
   if (mMode == C("CMYC") || mMode == C("ECMY")) return 4;
@@ -539,8 +567,7 @@ int32_t VTAction::cropDocument(const VRect& rect, double resolution) {
 int32_t VTAction::resizeDocument(int32_t width, int32_t height, double resolution) {
   Desc d;
   int32_t error = d.make();
-  if (error == 0) error = Descriptors()->PutUnitFloat(d.d, C("Wdth"), C("#Rlt"), ToUnitDistance(width, resolution));
-  if (error == 0) error = Descriptors()->PutUnitFloat(d.d, C("Hght"), C("#Rlt"), ToUnitDistance(height, resolution));
+  if (error == 0) error = PutSize(d.d, width, height, resolution);
   if (error == 0) error = Descriptors()->PutUnitFloat(d.d, C("Rslt"), C("#Rsl"), resolution);
   if (error == 0) error = Descriptors()->PutEnumerated(d.d, C("Intr"), C("Intp"), C("Nrst"));
   if (error == 0) error = Play(C("ImgS"), d.d, plugInDialogDontDisplay);
@@ -550,8 +577,7 @@ int32_t VTAction::resizeDocument(int32_t width, int32_t height, double resolutio
 int32_t VTAction::resizeCanvas(int32_t width, int32_t height, double resolution) {
   Desc d;
   int32_t error = d.make();
-  if (error == 0) error = Descriptors()->PutUnitFloat(d.d, C("Wdth"), C("#Rlt"), ToUnitDistance(width, resolution));
-  if (error == 0) error = Descriptors()->PutUnitFloat(d.d, C("Hght"), C("#Rlt"), ToUnitDistance(height, resolution));
+  if (error == 0) error = PutSize(d.d, width, height, resolution);
   if (error == 0) error = Descriptors()->PutEnumerated(d.d, C("Hrzn"), C("HrzL"), C("Cntr"));
   if (error == 0) error = Descriptors()->PutEnumerated(d.d, C("Vrtc"), C("VrtL"), C("Cntr"));
   if (error == 0) error = Play(C("CnvS"), d.d, plugInDialogDontDisplay);
@@ -570,8 +596,7 @@ int32_t VTAction::makeNewDocument(int32_t width, int32_t height, double resoluti
   Desc d, document;
   int32_t error = d.make();
   if (error == 0) error = document.make();
-  if (error == 0) error = Descriptors()->PutUnitFloat(document.d, C("Wdth"), C("#Rlt"), ToUnitDistance(width, resolution));
-  if (error == 0) error = Descriptors()->PutUnitFloat(document.d, C("Hght"), C("#Rlt"), ToUnitDistance(height, resolution));
+  if (error == 0) error = PutSize(document.d, width, height, resolution);
   if (error == 0) error = Descriptors()->PutUnitFloat(document.d, C("Rslt"), C("#Rsl"), resolution);
   if (error == 0) error = Descriptors()->PutEnumerated(document.d, C("Fl  "), C("Fl  "), C("Wht "));
   if (error == 0) error = Descriptors()->PutClass(document.d, C("Md  "), C("RGBM"));  // a new document is RGB
@@ -594,13 +619,10 @@ int32_t VTAction::makeDuplicateDocument(const char* name) {
 
 int32_t VTAction::selectHistory(const char* snapshotName) {
   if (!snapshotName) return 0;
-  Desc d;
   Ref r;
-  int32_t error = d.make();
-  if (error == 0) error = r.make();
+  int32_t error = r.make();
   if (error == 0) error = References()->PutName(r.r, C("SnpS"), snapshotName);
-  if (error == 0) error = Descriptors()->PutReference(d.d, C("null"), r.r);
-  if (error == 0) error = Play(C("slct"), d.d, plugInDialogSilent);
+  if (error == 0) error = PlaySelect(r.r);
   return error;
 }
 
@@ -636,13 +658,10 @@ int32_t VTAction::getDocumentID(int32_t* id) {
 }
 
 int32_t VTAction::selectDocumentByID(int32_t id) {
-  Desc d;
   Ref r;
-  int32_t error = d.make();
-  if (error == 0) error = r.make();
+  int32_t error = r.make();
   if (error == 0) error = References()->PutIdentifier(r.r, C("Dcmn"), static_cast<uint32_t>(id));
-  if (error == 0) error = Descriptors()->PutReference(d.d, C("null"), r.r);
-  if (error == 0) error = Play(C("slct"), d.d, plugInDialogSilent);
+  if (error == 0) error = PlaySelect(r.r);
   return LOGGED(error);
 }
 
@@ -654,7 +673,7 @@ int32_t VTAction::changeMode(uint32_t modeClass) {
   return LOGGED(error);
 }
 
-// --- 29.103: layers, channels, scratch data ------------------------------------------------
+// --- layers, channels, scratch data ------------------------------------------------------
 
 bool VTAction::hasBackgroundLayer() {
   Ref r;
@@ -759,44 +778,22 @@ int32_t VTAction::setAlphaVisible(int32_t alphaIndex, bool visible) {
 }
 
 int32_t VTAction::selectLayerAt(int32_t index) {
-  Desc d;
   Ref r;
-  int32_t error = d.make();
-  if (error == 0) error = r.make();
+  int32_t error = r.make();
   if (error == 0) error = getLayerRefAt(index, r.r);
-  if (error == 0) error = Descriptors()->PutReference(d.d, C("null"), r.r);
-  if (error == 0) error = Descriptors()->PutBoolean(d.d, C("MkVs"), true);
-  if (error == 0) error = Play(C("slct"), d.d, plugInDialogSilent);
+  if (error == 0) error = PlaySelect(r.r, C("MkVs"));
   if (error != 0) return LOGGED(error);
   return selectAllChannels();
 }
 
 int32_t VTAction::selectAllChannels() {
   if (mChannelCount < 1) return 0;
-  int32_t error = selectChannelAt(mChannelCount);
-  for (int32_t channel = mChannelCount - 1; error == 0 && channel >= 1; --channel) {
-    Desc d;
-    Ref r;
-    error = d.make();
-    if (error == 0) error = r.make();
-    if (error == 0) error = References()->PutIndex(r.r, C("Chnl"), static_cast<uint32_t>(channel));
-    if (error == 0) error = Descriptors()->PutReference(d.d, C("null"), r.r);
-    if (error == 0) error = Descriptors()->PutBoolean(d.d, C("Extd"), true);
-    if (error == 0) error = Play(C("slct"), d.d, plugInDialogSilent);
-  }
+  int32_t error = SelectChannel(mChannelCount, false);
+  for (int32_t channel = mChannelCount - 1; error == 0 && channel >= 1; --channel) error = SelectChannel(channel, true);
   return LOGGED(error);
 }
 
-int32_t VTAction::selectChannelAt(int32_t channel) {
-  Desc d;
-  Ref r;
-  int32_t error = d.make();
-  if (error == 0) error = r.make();
-  if (error == 0) error = References()->PutIndex(r.r, C("Chnl"), static_cast<uint32_t>(channel));
-  if (error == 0) error = Descriptors()->PutReference(d.d, C("null"), r.r);
-  if (error == 0) error = Play(C("slct"), d.d, plugInDialogSilent);
-  return LOGGED(error);
-}
+int32_t VTAction::selectChannelAt(int32_t channel) { return LOGGED(SelectChannel(channel, false)); }
 
 int32_t VTAction::selectAlphaChannelAt(int32_t alphaIndex) { return selectChannelAt(alphaIndex + getCompositeChannelCount() + 1); }
 

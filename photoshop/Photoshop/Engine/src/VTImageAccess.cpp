@@ -31,6 +31,20 @@ VRect SourceRectOf(const VTScene& s) {
 
 int32_t StreamError() { return errno != 0 ? errno : -1; }
 
+// Opens the channel's file, writes its records and closes it again. Errors of single tiles
+// are logged where they happen; opening and closing errors are returned.
+int32_t SaveChannelFile(VTImageStore& store, const ChannelSpec* spec, VTFileSpec* file) {
+  int32_t result = VTFileUtils::openFile(file);
+  if (result != 0) {
+    VT_LOG(result, kStoreUnit);
+    return result;
+  }
+  store.saveOneScratchFile(spec, file);
+  result = VTFileUtils::closeFile(file);
+  if (result != 0) VT_LOG(result, kStoreUnit);
+  return result;
+}
+
 }  // namespace
 
 // --- VTImageAccess ----------------------------------------------------------------------
@@ -186,30 +200,12 @@ int32_t VTImageStore::init(FilterRecord* record, int32_t width, int32_t height) 
 
 int32_t VTImageStore::saveOneAlphaChannel(int32_t alphaIndex, VTFileSpec* file) {
   const ChannelSpec* spec = mAccess.alpha(alphaIndex);
-  if (!spec) return kVTErrBadParam;
-  int32_t result = VTFileUtils::openFile(file);
-  if (result != 0) {
-    VT_LOG(result, kStoreUnit);
-    return result;
-  }
-  saveOneScratchFile(spec, file);
-  result = VTFileUtils::closeFile(file);
-  if (result != 0) VT_LOG(result, kStoreUnit);
-  return result;
+  return spec ? SaveChannelFile(*this, spec, file) : kVTErrBadParam;
 }
 
 int32_t VTImageStore::saveOneLayerChannel(int32_t layerIndex, int32_t channelIndex, VTFileSpec* file) {
   const ChannelSpec* spec = mAccess.layerChannel(layerIndex, channelIndex);
-  if (!spec) return kVTErrBadParam;
-  int32_t result = VTFileUtils::openFile(file);
-  if (result != 0) {
-    VT_LOG(result, kStoreUnit);
-    return result;
-  }
-  saveOneScratchFile(spec, file);
-  result = VTFileUtils::closeFile(file);
-  if (result != 0) VT_LOG(result, kStoreUnit);
-  return result;
+  return spec ? SaveChannelFile(*this, spec, file) : kVTErrBadParam;
 }
 
 int32_t VTImageStore::saveOneScratchFile(const ChannelSpec* spec, VTFileSpec* file) {

@@ -71,6 +71,10 @@ TEST_F(ActionOperationsTest, DocumentInformation) {
 TEST_F(ActionOperationsTest, OperationsAsRecorded) {
   OpenDocument(1, 1);
   ASSERT_EQ(mAction.getDocumentInfo(), 0);
+  int32_t id = 0;
+  ASSERT_EQ(mAction.getDocumentID(&id), 0);
+  PSEmuDocument* document = PSEmulatorHost::CurrentDocument();
+  document->snapshots.push_back(PSEmuHistoryState{u"Before", document->content});
   Take();
   struct Case {
     const char* name;
@@ -92,6 +96,10 @@ TEST_F(ActionOperationsTest, OperationsAsRecorded) {
        R"(["Vrtc",{"enum":["VrtL","Cntr"]}]])"},
       {"resolution", [&] { return mAction.changeResolution(300); }, R"(play ImgS 2 [["Rslt",{"unit":"#Rsl","value":300}]])"},
       {"select channel", [&] { return mAction.selectAlphaChannelAt(0); }, R"(play slct 2 [["null",{"ref":[{"class":"Chnl","index":4}]}]])"},
+      {"select document", [&] { return mAction.selectDocumentByID(id); },
+       R"(play slct 2 [["null",{"ref":[{"class":"Dcmn","id":)" + std::to_string(id) + "}]}]]"},
+      {"select snapshot", [&] { return mAction.selectHistory("Before"); },
+       R"(play slct 2 [["null",{"ref":[{"class":"SnpS","name":"Before"}]}]])"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.run(), 0) << c.name;
@@ -99,6 +107,19 @@ TEST_F(ActionOperationsTest, OperationsAsRecorded) {
     ASSERT_FALSE(lines.empty()) << c.name;
     EXPECT_EQ(lines.front().substr(0, c.line.size()), c.line) << c.name;
   }
+}
+
+TEST_F(ActionOperationsTest, ANewDocumentIsAskedForInPointsAtItsResolution) {
+  OpenDocument(0, 0);
+  Take();
+  // The emulated host makes no documents; what counts here is the request as it is played.
+  mAction.makeNewDocument(20, 16, 144);
+  const std::vector<std::string> lines = Take();
+  ASSERT_FALSE(lines.empty());
+  const std::string expected =
+      R"(play Mk   0 [["Nw  ",{"keys":[["Wdth",{"unit":"#Rlt","value":10}],["Hght",{"unit":"#Rlt","value":8}],)"
+      R"(["Rslt",{"unit":"#Rsl","value":144}],["Fl  ",{"enum":["Fl  ","Wht "]}],["Md  ",{"class":"RGBM"}]],"object":"Dcmn"}]])";
+  EXPECT_EQ(lines.front().substr(0, expected.size()), expected);
 }
 
 TEST_F(ActionOperationsTest, LayersAreAddressedByTheirIndexOrAsTheTarget) {
