@@ -18,7 +18,9 @@ namespace {
 
 // The processor's own prefetching loses track of short rows (a tile's are 512 pixels and
 // a row maker often gets part of one), which leaves the row loop waiting on memory; the
-// next row's source pixels are asked for while this one is made.
+// next row's source pixels are asked for while this one is made. Not for the half form,
+// which reads its short rows each straight through (CImageStretchBilinearVector): there
+// the asking only costs time.
 inline void Prefetch(const uint8_t* from, int64_t bytes) {
   for (int64_t at = 0; at < bytes; at += 64) __builtin_prefetch(from + at);
 }
@@ -50,16 +52,16 @@ class BilinearRowMaker : public CImageStretchRowMaker {
     for (int32_t j = j0; j < j1; ++j, out += outRowBytes) {
       const auto* row0 = reinterpret_cast<const Sample*>(source.Row(mRow0[j]));
       const auto* row1 = reinterpret_cast<const Sample*>(source.Row(mRow1[j]));
-      if (j + 1 < j1 && mRow0[j + 1] != mRow0[j]) {
-        Prefetch(source.Row(mRow0[j + 1]) + first, bytes);
-        Prefetch(source.Row(mRow1[j + 1]) + first, bytes);
-      }
       auto* to = reinterpret_cast<Sample*>(out);
       if constexpr (IsInteger) {
         if (mColumnsAllHalf && mFy[j] == static_cast<Real>(0.5)) {
           CImageStretchBilinearVector::HalfRow(row0, row1, to, mPlanes, columns);
           continue;
         }
+      }
+      if (j + 1 < j1 && mRow0[j + 1] != mRow0[j]) {
+        Prefetch(source.Row(mRow0[j + 1]) + first, bytes);
+        Prefetch(source.Row(mRow1[j + 1]) + first, bytes);
       }
       if (!CImageStretchBilinearVector::Row(row0, row1, to, mPlanes, columns, mFy[j]))
         CImageStretchBilinearScalar<Sample, Real, IsInteger>::Row(row0, row1, to, mPlanes, columns, mFy[j], mMaxValue);

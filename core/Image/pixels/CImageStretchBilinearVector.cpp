@@ -268,6 +268,39 @@ __attribute__((target("avx2"))) void HalfPairsAVX2(const Sample* from0, const Sa
   }
 }
 
+// The same pixels made in two passes over pieces of up to kTwoPassPixels: the upper
+// source row's pair sums into `sums`, then the lower row's added and the pixels stored.
+// Integer sums are exact in any order, so the pixels are those of HalfPairsAVX2 bit for
+// bit. Where the run is as short as a tile's row, each source row is then read from its
+// start to its end in one go instead of both rows side by side: within a tile the rows
+// lie one after the other, so the whole tile is read straight through, and the
+// processor's prefetching no longer has to pick up a fresh stream at every row.
+constexpr int32_t kTwoPassPixels = 512;
+
+template <typename Sample>
+__attribute__((target("avx2"))) void HalfPairsTwoPassAVX2(const Sample* from0, const Sample* from1, Sample* out,
+                                                          int32_t planes, int64_t step, int32_t count) {
+  using Masks = HalfPairMasks<Sample>;
+  const __m256i first = BothHalves(planes == 4 ? Masks::kFirst4 : Masks::kFirst3);
+  const __m256i second = BothHalves(planes == 4 ? Masks::kSecond4 : Masks::kSecond3);
+  __m256i sums[kTwoPassPixels / 2];
+  for (int32_t done = 0; done < count; done += kTwoPassPixels) {
+    const int32_t pairs = std::min(kTwoPassPixels, count - done) / 2;
+    for (int32_t k = 0; k < pairs; ++k, from0 += 2 * step) {
+      const __m256i top = LoadPairs(from0, from0 + step);
+      sums[k] = _mm256_add_epi32(_mm256_shuffle_epi8(top, first), _mm256_shuffle_epi8(top, second));
+    }
+    for (int32_t k = 0; k < pairs; ++k, from1 += 2 * step, out += 2 * planes) {
+      const __m256i bottom = LoadPairs(from1, from1 + step);
+      const __m256i sum = _mm256_add_epi32(
+          sums[k], _mm256_add_epi32(_mm256_shuffle_epi8(bottom, first), _mm256_shuffle_epi8(bottom, second)));
+      const __m256i v = _mm256_srli_epi32(sum, 2);
+      Store4(out, _mm256_castsi256_si128(v));
+      Store4(out + planes, _mm256_extracti128_si256(v, 1));
+    }
+  }
+}
+
 template <typename Sample, typename Columns>
 __attribute__((target("avx2"))) void HalfRowAVX2(const Sample* row0, const Sample* row1, Sample* out, int32_t planes,
                                                  const Columns& columns) {
@@ -283,7 +316,10 @@ __attribute__((target("avx2"))) void HalfRowAVX2(const Sample* row0, const Sampl
     run = room < 0 || spacing <= 0 ? 0 : std::min<int64_t>(run, room / spacing + 1);
     run &= ~1;
     const int64_t at = columns.First(0, planes);
-    HalfPairsAVX2(row0 + at, row1 + at, out, planes, static_cast<int64_t>(spacing) * planes, run);
+    if (run <= kTwoPassPixels)
+      HalfPairsTwoPassAVX2(row0 + at, row1 + at, out, planes, static_cast<int64_t>(spacing) * planes, run);
+    else
+      HalfPairsAVX2(row0 + at, row1 + at, out, planes, static_cast<int64_t>(spacing) * planes, run);
     i = run;
   }
   while (i < width) {
