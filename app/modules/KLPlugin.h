@@ -4,6 +4,7 @@
 #pragma once
 
 #include <HBX/HBXPluginInfo.h>
+#include <HBX/HBXRunInfo.h>
 #include <ZRCore/CBaseCore.h>
 #include <ZRWidgets/MavrelModuleButton.h>
 
@@ -39,6 +40,8 @@ class KLPlugin : public CBaseCore {
   QList<MavrelModuleButton*> buttons() const;
   const QString& bundlePath() const { return mBundlePath; }
   int32_t apiVersion() const { return mAPIVersion; }
+  // The module's run record, handed to it on every activation and deactivation.
+  HBXRunInfo& runInfo() { return mRunInfo; }
   int32_t exitMode() const { return mExitMode; }
   void setExitMode(int32_t mode) { mExitMode = mode; }
   bool visibleModuleSelector() const { return mVisibleModuleSelector; }
@@ -55,6 +58,7 @@ class KLPlugin : public CBaseCore {
   HBXPluginBundle* mBundle = nullptr;       // one reference, or null for built-in modules
   HBXPluginInterface* mInstance = nullptr;  // lent by the module
   HBXPluginInfo mInfo;
+  HBXRunInfo mRunInfo;
   QList<QPointer<MavrelModuleButton>> mButtons;  // owned until a toolbar takes them
   QString mBundlePath;
   int32_t mAPIVersion = 0;

@@ -19,6 +19,7 @@
 
 #include <QDir>
 #include <QSignalMapper>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -35,7 +36,10 @@ KLPluginMgr* KLPluginMgr::sharedInstance() {
   return instance;
 }
 
-KLPluginMgr::KLPluginMgr() : mMapper(new QSignalMapper(this)) {
+KLPluginMgr::KLPluginMgr() : mMapper(new QSignalMapper(this)), mEventTimer(new QTimer(this)) {
+  mEventTimer->setInterval(0);
+  connect(mEventTimer, &QTimer::timeout, this, &KLPluginMgr::pluginEventSlot);
+  qRegisterMetaType<KLPluginDeactivateInfo>();
   KLHostConfig* config = KLHostConfig::sharedInstance();
   mOwnModuleID = config->fullProduct() ? QString() : config->ownModuleID();
   mDefaultModuleID = config->defaultModuleID();
@@ -45,6 +49,7 @@ KLPluginMgr::KLPluginMgr() : mMapper(new QSignalMapper(this)) {
 KLPluginMgr::~KLPluginMgr() {
   // The open requests must not ask a manager that has gone.
   if (mProvidesExtensions) KLOpenInfo::setPresetExtensionsProvider({});
+  clearPluginEvents();
   for (KLPlugin* plugin : mPlugins) plugin->Release();
 }
 

@@ -3,12 +3,20 @@
 // their buttons into the module toolbar, looks modules up and routes preset files to them.
 //
 // Built-in modules join with addBuiltInPlugin as their parts of the application land.
-// Switching between modules is not part of this registry.
+//
+// Switching: a request (KLPluginSwitchInfo) is checked, then either run at once or queued
+// as events (deactivate, change environment, activate, hand files, switch personality)
+// that the event timer runs one per tick, so the event loop turns between the steps of a
+// switch. The main window is asked for its environments, buttons and views. Until the
+// document manager exists there is never a current document, so every switch runs the
+// document-less path; batch, wizard and proxy sessions are read from the main window's
+// flags.
 //
 // Main thread only; nothing is locked.
 #pragma once
 
 #include "KLPlugin.h"
+#include "KLPluginSwitchInfo.h"
 
 #include <QFileInfo>
 #include <QList>
@@ -22,7 +30,9 @@
 
 class HBXHost;
 class MavrelVToolbar;
+class KLMainWindow;
 class QSignalMapper;
+class QTimer;
 class QWidget;
 
 class KLPluginMgr : public QObject {
@@ -72,14 +82,70 @@ class KLPluginMgr : public QObject {
   // configuration gives them unless tests set others.
   void setProductRestriction(const QString& ownModuleID, const QString& defaultModuleID);
 
+  // ---- Switching --------------------------------------------------------------------------
+  // The window the modules run in (borrowed; may be null in tests of the registry).
+  void setMainWindow(KLMainWindow* window) { mWindow = window; }
+  KLMainWindow* mainWindow() const { return mWindow; }
+  // The general request: true when the switch was started.
+  bool switchToPluginID(KLPluginSwitchInfo& request);
+  // The host module of the settings.
+  void switchToDefaultPlugin();
+  // The switch proper, after validation: 0 or the error of a failed preparation.
+  int32_t switchToPlugin(KLPluginSwitchInfo& request);
+  // Leaves the current module (the Done and Cancel buttons).
+  void exitPlugin(HBXExitMode mode) { exitPlugin2(mode, kSwitchPluginModeNow, true); }
+  void exitPlugin2(HBXExitMode mode, SwitchPluginMode switchMode, bool askToConfirm);
+  // True when the module buttons are disabled; else only when no event is queued or running.
+  bool canSwitch() const;
+  void clearPluginEvents();
+  // The buttons' enabled state; `keepPersonalities` 0 disables document modules with
+  // personalities, -1 keeps the last choice.
+  void setPluginsEnabled(bool enable, int keepPersonalities);
+  void updateModuleButtonCheckState();
+  // The events wait while disabled (the editing module finishing its preview update).
+  void setPluginEventsEnabled(bool enabled);
+
+  int32_t deactivatePlugin(KLPluginSwitchInfo& request);
+  void activatePlugin(KLPluginSwitchInfo& request);
+  void activatePlugin2(KLPluginSwitchInfo& request);
+  void changeEnvironment(KLPluginSwitchInfo& request);
+  int32_t switchPersonality(KLPluginSwitchInfo& request);
+  bool isCropAvailable() const;
+
+  KLPlugin* currentPlugin() const { return mCurrent; }
+  const QString& currentPersonality() const { return mCurrentPersonality; }
+  KLPlugin* previousPlugin() const { return mPrevious; }
+  bool filmstripViewAllowed() const { return mFilmstripViewAllowed; }
+  int pendingEventCount() const { return mEvents.size(); }
+  bool pluginsEnabled() const { return mButtonsEnabled; }
+  // Runs one tick of the event queue (the timer's slot; tests call it to step).
+  void pluginEventSlot();
+  // The event timer's interval (0; tests stop it to step the queue by hand).
+  QTimer* eventTimer() const { return mEventTimer; }
+
+ public slots:
+  // The module buttons' slot: the button's key (module or personality identifier).
+  void switchToPluginSlot(const QString& key);
+
  signals:
   // A module button was clicked: the button's key.
   void moduleButtonClicked(const QString& key);
+  // Every activation.
+  void pluginSwitched(KLPlugin* plugin);
+  // The end of every deactivation.
+  void pluginDeactivated(const KLPluginDeactivateInfo& info);
 
  private:
   void loadPlugin(const QFileInfo& bundle);
   void addPlugin(KLPlugin* plugin);  // takes a reference
   void chooseHostPlugin();
+  void pushEvent(const KLPluginSwitchInfo& request, KLPluginEventType type);
+  void runEvent(KLPluginEvent* event);
+  void handFiles(KLPluginSwitchInfo& request);
+  bool environmentChangeNeeded(const KLPluginSwitchInfo& request) const;
+  static QString environmentOf(const KLPluginSwitchInfo& request);
+  void getSelectionForPluginSwitch(KLPluginSwitchInfo& request);
+  void deactivateSettings(KLPlugin* plugin);
 
   QList<KLPlugin*> mPlugins;  // one reference each, load order
   QList<KLPlugin*> mBatchPlugins;
@@ -95,4 +161,18 @@ class KLPluginMgr : public QObject {
   QString mOwnModuleID;
   QString mDefaultModuleID;
   bool mProvidesExtensions = false;  // installed the open requests' extension provider
+
+  // Switch state.
+  KLMainWindow* mWindow = nullptr;   // borrowed
+  KLPlugin* mCurrent = nullptr;      // lent from mPlugins
+  KLPlugin* mPrevious = nullptr;     // lent from mPlugins
+  QString mCurrentPersonality;
+  QList<KLPluginEvent*> mEvents;     // one reference each
+  QTimer* mEventTimer = nullptr;     // child
+  bool mEventRunning = false;
+  bool mEventsEnabled = true;
+  bool mButtonsEnabled = true;
+  int mKeepPersonalities = 1;
+  KLLayerEditInfo mSmartEdit;
+  bool mFilmstripViewAllowed = false;
 };

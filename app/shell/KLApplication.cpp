@@ -4,6 +4,7 @@
 #include "KLHostConfig.h"
 #include "KLInstanceGuard.h"
 #include "KLMainWindow.h"
+#include "KLPluginMgr.h"
 #include "KLSettings.h"
 #include "KLShutdownCmd.h"
 #include "KLStartupSequence.h"
@@ -16,12 +17,15 @@
 #include <ZRCore/ZRProduct.h>
 #include <ZRCore/ZRUtils.h>
 #include <ZRQtCore/ZRConfig.h>
+#include <ZRLumex/ZRLumex.h>
 #include <ZRQtCore/ZRQtPath.h>
+#include <ZRQtCore/ZRQtPathUtils.h>
 #include <ZRQtCore/ZRQtStringUtils.h>
 #include <ZRWidgets/MavrelMessageBox.h>
 
 #include <CoreFoundation/CFArray.h>
 
+#include <QFileInfo>
 #include <QFont>
 #include <QPainter>
 #include <QPixmap>
@@ -61,6 +65,38 @@ void startLogging(const QString& productKey) {
   } else {
     ZRLogAddFileLogger(nullptr);
   }
+}
+
+// The raw engine's camera files: the user's data folder wins over the system's. Without
+// them raw files are not developed; start-up goes on.
+void initializeRawEngine(const QString& productKey) {
+  const uint32_t version = ZRLumexGetVersion();
+  ZRLogUTF8("LibRaw: %u.%u\n", (version >> 8) & 0xFFu, version & 0xFFu);
+  QString folder;
+  for (const ZRQtPath& candidate : {ZRQtPathUtils::getUserAppDataPathForProduct(productKey),
+                                    ZRQtPathUtils::getSystemDataPathForProduct(productKey)}) {
+    if (QFileInfo::exists(candidate.text() + QStringLiteral("/cameras.xml")) &&
+        QFileInfo::exists(candidate.text() + QStringLiteral("/camera_spec.jsn"))) {
+      folder = candidate.text();
+      break;
+    }
+  }
+  if (folder.isEmpty()) {
+    ZRLogUTF8("Raw engine: no camera files in the data folders\n");
+    return;
+  }
+  auto url = [&folder](const char* name) {
+    CFStringRef path = ZRQtStringUtils::createCFStringRefFromQString(folder + QLatin1Char('/') + QLatin1String(name));
+    CFURLRef made = CFURLCreateWithFileSystemPath(kCFAllocatorDefault, path, kCFURLPOSIXPathStyle, false);
+    CFRelease(path);
+    return made;
+  };
+  CFURLRef cameras = url("cameras.xml");
+  CFURLRef spec = url("camera_spec.jsn");
+  const int32_t result = ZRLumexInit(cameras, spec);
+  CFRelease(cameras);
+  CFRelease(spec);
+  if (result != 0) ZRLogUTF8("Raw engine: the camera files in %s were refused (%d)\n", folder.toUtf8().constData(), result);
 }
 
 }  // namespace
@@ -132,6 +168,7 @@ int32_t KLApplication::startup(const QStringList& arguments, bool& handedOff) {
   sequence.add(QStringLiteral("logging and splash"), __LINE__, [this, config, &handedOff] {
     if (handedOff) return 0;
     ZRLogUTF8("Build: %s\n", ZR_BUILD_ID);
+    initializeRawEngine(config->productKey());
     KLSettings::sharedInstance();
     mSplash = new QSplashScreen(makeSplashPixmap(config->productName()));
     mSplash->show();
@@ -142,6 +179,7 @@ int32_t KLApplication::startup(const QStringList& arguments, bool& handedOff) {
   sequence.add(QStringLiteral("main window"), __LINE__, [this, &handedOff] {
     if (handedOff) return 0;
     mMainWindow = std::make_unique<KLMainWindow>();
+    mMainWindow->setLaunchedForSingleModule(mArguments.onePlugin);
     const int32_t result = mMainWindow->initialize();
     if (result != 0) return result;
     mMainWindow->show();
@@ -158,6 +196,12 @@ int32_t KLApplication::startup(const QStringList& arguments, bool& handedOff) {
     KLBadFileTracker::sharedInstance()->warnUser(config->productName());
     mMainWindow->setLaunchFinished(true);
     clearSettings();
+    // The module named on the command line, else the host module of the settings.
+    KLPluginMgr* modules = mMainWindow->pluginMgr();
+    KLPluginSwitchInfo request(mArguments.pluginID);
+    if (mArguments.pluginID.isEmpty() || modules->pluginForID(mArguments.pluginID) == nullptr)
+      request = KLPluginSwitchInfo(KLSettings::sharedInstance()->hostPluginID());
+    if (modules->pluginForID(request.pluginID) != nullptr) modules->switchToPluginID(request);
     return 0;
   });
   const int32_t result = sequence.run();
@@ -207,6 +251,8 @@ bool KLApplication::clearSettingsIfAsked(Qt::KeyboardModifiers held, QWidget* pa
 }
 
 int KLApplication::run(int argc, char** argv) {
+  // Avahi's compatibility library otherwise warns on standard error at every start.
+  qputenv("AVAHI_COMPAT_NOWARN", "1");
   // Step 1, before the application object: crash tracking and high-DPI scaling.
   KLBadFileTracker* tracker = KLBadFileTracker::sharedInstance();
   bool highDPI = true;

@@ -4,10 +4,13 @@
 #include "KLHostConfig.h"
 #include "KLLaunchArguments.h"
 #include "KLOpenInfo.h"
+#include "KLPluginMgr.h"
 #include "KLSettings.h"
 #include "KLShutdownCmd.h"
 #include "KLToolbox.h"
 
+#include <HBX/HBXBrowseServices.h>
+#include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRHttpMessage.h>
 #include <ZRCore/ZRLog.h>
 #include <ZRCore/ZRNetService.h>
@@ -17,6 +20,7 @@
 #include <ZRQtCore/ZRQtStringUtils.h>
 #include <ZRQtCore/ZRQtSysInfo.h>
 #include <ZRWidgets/MavrelMessageBox.h>
+#include <ZRWidgets/MavrelVToolbar.h>
 #include <ZRWidgets/ZRTheme.h>
 
 #include <CoreFoundation/CFArray.h>
@@ -26,7 +30,9 @@
 #include <QDateTime>
 #include <QLabel>
 #include <QMenu>
+#include <QHBoxLayout>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -54,6 +60,8 @@ KLMainWindow::KLMainWindow(QWidget* parent) : MavrelMainWindow(parent) {
 }
 
 KLMainWindow::~KLMainWindow() {
+  if (pluginMgr() != nullptr) pluginMgr()->setMainWindow(nullptr);
+  if (mBrowseServices != nullptr) mBrowseServices->Release();
   withdrawService();
   if (mServer != nullptr) mServer->stop();
   if (sInstance == this) sInstance = nullptr;
@@ -71,6 +79,7 @@ int32_t KLMainWindow::initialize() {
       {"analytics", __LINE__, &KLMainWindow::startToolbox},
       {"panels", __LINE__, &KLMainWindow::createPanels},
       {"menu bar", __LINE__, &KLMainWindow::createMenus},
+      {"modules", __LINE__, &KLMainWindow::initializePlugins},
       {"local command server", __LINE__, &KLMainWindow::startServer},
   };
   updateWindowTitle();
@@ -107,23 +116,106 @@ int32_t KLMainWindow::createPanels() {
   mLeftTabs->addTab(page(), tr("PRESETS"));
   mRightTabs = new QTabWidget();
   mRightTabs->setObjectName(QStringLiteral("RightTabs"));
-  mRightTabs->addTab(page(), tr("FILTERS"));
+  QWidget* filters = page();
+  mRightPanes = new QVBoxLayout(filters);
+  mRightPanes->setContentsMargins(0, 0, 0, 0);
+  mRightPanes->addStretch(1);
+  mRightTabs->addTab(filters, tr("FILTERS"));
+  connect(mLeftTabs, &QTabWidget::currentChanged, this,
+          [this](int index) { emit leftTabSelected(mLeftTabs->tabText(index)); });
+  connect(mRightTabs, &QTabWidget::currentChanged, this,
+          [this](int index) { emit rightTabSelected(mRightTabs->tabText(index)); });
 
+  mHorzSplitter = new QSplitter(Qt::Horizontal);
+  mHorzSplitter->setObjectName(QStringLiteral("HorzSplitter"));
+  mHorzSplitter->addWidget(mLeftTabs);
+  mHorzSplitter->addWidget(createModuleArea());
+  mHorzSplitter->addWidget(mRightTabs);
+  mHorzSplitter->setChildrenCollapsible(true);
+
+  // The module toolbar runs down the window's left edge, beside the panels.
+  mModuleFrame = new QWidget();
+  mModuleFrame->setObjectName(QStringLiteral("ModuleFrame"));
+  auto* frameLayout = new QVBoxLayout(mModuleFrame);
+  frameLayout->setContentsMargins(0, 0, 0, 0);
+  mModuleToolbar = new MavrelVToolbar();
+  mModuleToolbar->setObjectName(QStringLiteral("ModuleToolbar"));
+  mModuleToolbar->setMinimumWidth(90);
+  frameLayout->addWidget(mModuleToolbar);
+  auto* central = new QWidget();
+  auto* centralLayout = new QHBoxLayout(central);
+  centralLayout->setContentsMargins(0, 0, 0, 0);
+  centralLayout->setSpacing(0);
+  centralLayout->addWidget(mModuleFrame);
+  centralLayout->addWidget(mHorzSplitter, 1);
+  setCentralWidget(central);
+  return 0;
+}
+
+QWidget* KLMainWindow::createModuleArea() {
+  auto* area = new QWidget();
+  auto* layout = new QVBoxLayout(area);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
   mEnvironmentStack = new QStackedWidget();
   mEnvironmentStack->setObjectName(QStringLiteral("EnvironmentStack"));
   auto* empty = new QWidget();
   empty->setObjectName(QStringLiteral("EmptyModuleArea"));
   registerEnvironment(QString::fromLatin1(kEmptyEnvironment), empty);
   setPluginEnvironment(QString::fromLatin1(kEmptyEnvironment));
+  layout->addWidget(mEnvironmentStack, 1);
 
-  mHorzSplitter = new QSplitter(Qt::Horizontal);
-  mHorzSplitter->setObjectName(QStringLiteral("HorzSplitter"));
-  mHorzSplitter->addWidget(mLeftTabs);
-  mHorzSplitter->addWidget(mEnvironmentStack);
-  mHorzSplitter->addWidget(mRightTabs);
-  mHorzSplitter->setChildrenCollapsible(true);
-  setCentralWidget(mHorzSplitter);
+  // The apply buttons under the module's view; a module's activation shows the ones it uses.
+  mApplyBar = new QWidget();
+  mApplyBar->setObjectName(QStringLiteral("ApplyButtons"));
+  auto* buttons = new QHBoxLayout(mApplyBar);
+  buttons->setContentsMargins(8, 4, 8, 4);
+  auto make = [this, buttons](const char* name, const QString& text) {
+    auto* button = new QPushButton(text, mApplyBar);
+    button->setObjectName(QString::fromLatin1(name));
+    buttons->addWidget(button);
+    return button;
+  };
+  mResetAllButton = make("ResetAllButton", tr("Reset All"));
+  mResetButton = make("ResetButton", tr("Reset"));
+  mSyncButton = make("SyncButton", tr("Sync"));
+  buttons->addStretch(1);
+  mSaveButton = make("SaveButton", tr("Save"));
+  mCloseButton = make("CloseButton", tr("Close"));
+  mCancelButton = make("CancelButton", tr("Cancel"));
+  mDoneButton = make("DoneButton", tr("Done"));
+  // Until a module that applies its work is active, no apply button shows.
+  for (QPushButton* button : {mResetAllButton, mResetButton, mSyncButton, mSaveButton, mCloseButton, mCancelButton,
+                              mDoneButton})
+    button->setVisible(false);
+  connect(mDoneButton, &QPushButton::clicked, this, [this] { exitPlugin(kHBXExitModeApply); });
+  connect(mCancelButton, &QPushButton::clicked, this, [this] { exitPlugin(kHBXExitModeCancel); });
+  setApplyButtonsEnabled(false);
+  layout->addWidget(mApplyBar);
+  return area;
+}
+
+int32_t KLMainWindow::initializePlugins() {
+  KLPluginMgr* manager = pluginMgr();
+  manager->setMainWindow(this);
+  int32_t result = manager->initialize();
+  if (result == 0) result = manager->loadPlugins();
+  if (result != 0) return result;
+  // A module that does not start is logged and left without buttons; the others run.
+  manager->startupPlugins(this, mModuleToolbar);
+  connect(manager, &KLPluginMgr::moduleButtonClicked, manager, &KLPluginMgr::switchToPluginSlot,
+          Qt::UniqueConnection);
+  connect(manager, &KLPluginMgr::pluginSwitched, this, [this] { updateWindowTitle(); }, Qt::UniqueConnection);
+  manager->setPluginsEnabled(true, 1);
+  // Bundles that were refused are reported once the window shows.
+  QTimer::singleShot(0, this, [this] { pluginMgr()->reportPluginLoadFailure(this); });
   return 0;
+}
+
+void KLMainWindow::setPluginMgr(KLPluginMgr* manager) { mPluginMgr = manager; }
+
+KLPluginMgr* KLMainWindow::pluginMgr() const {
+  return !mPluginMgr.isNull() ? mPluginMgr.data() : KLPluginMgr::sharedInstance();
 }
 
 int32_t KLMainWindow::createMenus() {
@@ -184,10 +276,12 @@ void KLMainWindow::showDebugDialog() {
   dialog.run();
 }
 
-void KLMainWindow::registerEnvironment(const QString& name, QWidget* widget) {
-  if (widget == nullptr || mEnvironmentStack == nullptr || mEnvironments.contains(name)) return;
+int32_t KLMainWindow::registerEnvironment(const QString& name, QWidget* widget) {
+  if (widget == nullptr || mEnvironmentStack == nullptr) return kZRBadArgumentErr;
+  if (mEnvironments.contains(name)) return kZRNotSupportedErr;
   mEnvironments.insert(name, widget);
   mEnvironmentStack->addWidget(widget);
+  return 0;
 }
 
 void KLMainWindow::setPluginEnvironment(const QString& name) {
@@ -205,8 +299,9 @@ void KLMainWindow::bringToFront() {
   activateWindow();
 }
 
-bool KLMainWindow::isLeftSidePanelExpanded() const { return mLeftTabs != nullptr && mLeftTabs->isVisible(); }
-bool KLMainWindow::isRightSidePanelExpanded() const { return mRightTabs != nullptr && mRightTabs->isVisible(); }
+// Whether the panel is meant to show (also while the window itself is hidden).
+bool KLMainWindow::isLeftSidePanelExpanded() { return mLeftTabs != nullptr && !mLeftTabs->isHidden(); }
+bool KLMainWindow::isRightSidePanelExpanded() { return mRightTabs != nullptr && !mRightTabs->isHidden(); }
 
 void KLMainWindow::setLeftSidePanelExpanded(bool expanded) {
   if (mLeftTabs == nullptr) return;
@@ -245,8 +340,8 @@ void KLMainWindow::writeWindowSettings() {
   settings->writeWindowSettings();
   if (mHorzSplitter != nullptr) {
     QList<int> sizes = mHorzSplitter->sizes();
-    if (!mLeftTabs->isVisible()) sizes[0] = 0;
-    if (!mRightTabs->isVisible()) sizes[2] = 0;
+    if (mLeftTabs->isHidden()) sizes[0] = 0;
+    if (mRightTabs->isHidden()) sizes[2] = 0;
     settings->setHorzSplitterSizes(sizes);
   }
 }

@@ -1,14 +1,21 @@
-// KLMainWindow: the application's single main window: the menu bar, the left and right side
-// panels, the environment stack in the centre (where modules show their views), window
-// settings, the close path and the local command server's dispatch.
+// KLMainWindow: the application's single main window and the modules' host: the menu bar,
+// the module toolbar, the left and right side panels, the environment stack in the centre
+// (where modules show their views) with the apply buttons under it, window settings, the
+// close path and the local command server's dispatch.
+//
+// As HBXHost it offers the modules what exists of the application; operations whose part
+// of the application has not landed (documents, tool well, browse views, panes, previews,
+// services, dialogs) answer that there is nothing: null, false, or kZRNotSupportedErr.
 //
 // Main thread only. sInstance is the window while it exists.
 #pragma once
 
+#include <HBX/HBXHost.h>
 #include <ZRQtCore/ZRQtServerMsg.h>
 #include <ZRWidgets/MavrelMainWindow.h>
 
 #include <QMap>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -21,10 +28,15 @@ class QTabWidget;
 class ZRQtLocalServer;
 class KLShutdownCmd;
 class KLToolbox;
+class KLPluginMgr;
+class KLPluginSwitchInfo;
+class MavrelVToolbar;
+class QPushButton;
+class QVBoxLayout;
 class BaseNetService;
 typedef BaseNetService __ZRNetService;
 
-class KLMainWindow : public MavrelMainWindow {
+class KLMainWindow : public MavrelMainWindow, public HBXHost {
   Q_OBJECT
 
  public:
@@ -40,23 +52,171 @@ class KLMainWindow : public MavrelMainWindow {
   bool isClosing() const { return mClosing; }
   bool launchFinished() const { return mLaunchFinished; }
   void setLaunchFinished(bool finished) { mLaunchFinished = finished; }
-  QWidget* hostWindow() { return this; }
+
+  // The module manager the window runs (borrowed); the shared one unless set before
+  // initialize (tests).
+  void setPluginMgr(KLPluginMgr* manager);
+  KLPluginMgr* pluginMgr() const;
+  MavrelVToolbar* moduleToolbar() const { return mModuleToolbar; }
 
   // Environments: one central widget per module environment, shown one at a time.
-  void registerEnvironment(const QString& name, QWidget* widget);
   QString pluginEnvironment() const { return mEnvironment; }
   void setPluginEnvironment(const QString& name);
 
-  // Menus: adding "Help" binds its "Debug..." entry in a debug build or with ShowDebug set.
-  void addMenu(QMenu* menu);
-  void removeMenu(QMenu* menu);
   void updateWindowTitle();
   void bringToFront();
 
-  bool isLeftSidePanelExpanded() const;
-  bool isRightSidePanelExpanded() const;
-  void setLeftSidePanelExpanded(bool expanded);
-  void setRightSidePanelExpanded(bool expanded);
+  // ---- Module flow --------------------------------------------------------------------------
+  // Whether the requested document module may start now: not while a switch is under way.
+  bool shouldSwitchToPlugin(KLPluginSwitchInfo& request);
+  void setApplyButtonsEnabled(bool enabled);
+  void updateApplyButtonText(const QString& cancelText, const QString& doneText, const QString& cancelToolTip,
+                             const QString& doneToolTip);
+  void setResetAllButtonVisible(bool visible);
+  void setResetButtonVisible(bool visible);
+  void setSyncButtonVisible(bool visible);
+  void setSaveAndCloseButtonsVisible(bool visible);
+  void setModuleFrameVisible(bool visible);
+  bool isModuleFrameVisible() const;
+  // The filmstrip lands with the browse module; until then it is never expanded.
+  bool isFilmstripExpanded() const { return false; }
+  void setFilmstripExpanded(bool expanded) { (void)expanded; }
+  HBXViewIndex viewIndex() const { return mViewIndex; }
+  bool isFilmstripViewAllowed() const { return mFilmstripViewAllowed; }
+  // The apply buttons (for the module flow and tests).
+  QPushButton* doneButton() const { return mDoneButton; }
+  QPushButton* cancelButton() const { return mCancelButton; }
+  bool isBatchRunning() const { return mBatchRunning; }
+  bool isModuleWizardRunning() const { return mWizardRunning; }
+  bool isProxyRunActive() const { return mProxyRunActive; }
+  // Launched for one module ("--one-plugin"): the module buttons stay disabled.
+  bool launchedForSingleModule() const { return mSingleModule; }
+  void setLaunchedForSingleModule(bool single) { mSingleModule = single; }
+
+  // ---- HBXHost ------------------------------------------------------------------------------
+  QWidget* hostWindow() override { return this; }
+  int32_t registerEnvironment(const QString& name, QWidget* widget) override;
+  void setViewByIndex(HBXViewIndex index, bool filmstripViewAllowed) override;
+  QWidget* getViewByIndex(HBXViewIndex index) override;
+  bool isLeftSidePanelExpanded() override;
+  bool isRightSidePanelExpanded() override;
+  void setLeftSidePanelExpanded(bool expanded) override;
+  void setRightSidePanelExpanded(bool expanded) override;
+  void setLeftAndRightPanelExpanded(bool expanded) override;
+  void setLeftTabWidgetVisible(const QString& name, bool visible) override;
+  bool isLeftTabWidgetSelected(const QString& name) override;
+  void selectLeftTabWidget(const QString& name) override;
+  bool isRightTabWidgetSelected(const QString& name) override;
+  void selectRightTabWidget(const QString& name) override;
+  bool connectToLeftTabSelectedSignal(QObject* receiver, const char* slot) override;
+  bool connectToRightTabSelectedSignal(QObject* receiver, const char* slot) override;
+  bool disconnectFromLeftTabSelectedSignal(QObject* receiver, const char* slot) override;
+  bool disconnectFromRightTabSelectedSignal(QObject* receiver, const char* slot) override;
+  MavrelPanes* browsePanes() override { return nullptr; }
+  MavrelPanes* overallSettingsPanes() override { return nullptr; }
+  MavrelPanes* overallSettingsAddPanes() override { return nullptr; }
+  MavrelPanes* localAdjustmentsPanes() override { return nullptr; }
+  MavrelPanes* localAdjustmentsAddPanes() override { return nullptr; }
+  void addPanel(MavrelPaneControlsWidget* pane, bool first, bool second, bool third) override;
+  void removePanel(MavrelPaneControlsWidget* pane) override;
+  void addPane(MavrelPaneControlsWidget* pane) override;
+  void removePane(MavrelPaneControlsWidget* pane) override;
+  void setPanesSoloEnabled(bool enabled) override { mPanesSolo = enabled; }
+  int32_t getVisibleRightSideWidth() override;
+  void toggleNavigatorPane() override {}
+  void setNavigatorZoomButtonsEnabled(bool enabled) override { (void)enabled; }
+  HBXFilmstrip* filmstrip() override { return nullptr; }
+  IZrPresetBrowser* presetBrowser() override { return nullptr; }
+  IZrFilterBrowser* filterBrowser() override { return nullptr; }
+  void toggleMinimizeScreen() override;
+  void toggleZoomScreen() override;
+  void toggleFullScreen() override;
+  // Menus: adding "Help" binds its "Debug..." entry in a debug build or with ShowDebug set.
+  void addMenu(QMenu* menu) override;
+  void removeMenu(QMenu* menu) override;
+  HBXToolManager* toolManager() override { return nullptr; }
+  HBXCursorChanger* cursorChanger() override { return nullptr; }
+  void addTools(HBXToolList* tools, const QString& title) override;
+  void removeTools(HBXToolList* tools) override;
+  void setToolOptionsBar(MavrelToolOptionsBar* bar) override { (void)bar; }
+  void setCurrentToolOptions(MavrelToolOptionsBar* bar) override { (void)bar; }
+  void setCurrentToolButton(MavrelToolButton* button, bool silently) override;
+  void setCurrentTool(HBXPreviewerToolName tool) override { (void)tool; }
+  void setToolWellAlwaysOn(bool on) override { (void)on; }
+  void validateToolWell() override {}
+  bool askSimplyLayer(HBXDoc* doc, HBXPreviewerToolName tool, const QString& title) override;
+  void showKestinBrushExampleDialogIfAllowed() override {}
+  MavrelSortComboBox* sortComboBox() override { return nullptr; }
+  MavrelSmallBigSliderWidget* smallBigSliderWidget() override { return nullptr; }
+  QComboBox* previewModeComboBox() override { return nullptr; }
+  QWidget* previewModeWidget() override { return nullptr; }
+  MavrelViewModeWidget* viewModeWidget() override { return nullptr; }
+  QAbstractButton* showSubfolderCheckBox() override { return nullptr; }
+  QWidget* ratingWidget() override { return nullptr; }
+  QWidget* likeDislikeWidget() override { return nullptr; }
+  QWidget* colorButton() override { return nullptr; }
+  QAbstractButton* compareViewLockPanZoomCheckBox() override { return nullptr; }
+  QAbstractButton* compareViewSyncButton() override { return nullptr; }
+  ZRPreviewDisplayMode displayMode() override { return mDisplayMode; }
+  void setDisplayMode(ZRPreviewDisplayMode mode, bool update) override;
+  void addDisplayModeButton(MavrelToolButton* button) override { (void)button; }
+  void removeDisplayModeButton(MavrelToolButton* button) override { (void)button; }
+  void addPreviewButton(const QObject* receiver, const char* slot) override;
+  void removePreviewButton() override {}
+  void setPreviewButtonEnabled(bool enabled) override { (void)enabled; }
+  bool isShowPreviewEnabled() override { return mShowPreview; }
+  void setShowPreviewEnabled(bool enabled) override { mShowPreview = enabled; }
+  QColor previewBackgroundColor() override;
+  QColor previewBackgroundColorBlack() override;
+  QColor previewBackgroundColorDarkGray() override;
+  QColor previewBackgroundColorLightGray() override;
+  QColor previewBackgroundColorWhite() override;
+  void setPreviewBackgroundColor(const QColor& color) override;
+  bool isShowMaskEnabled() override { return mShowMask; }
+  void setShowMaskEnabled(bool enabled) override { mShowMask = enabled; }
+  void toggleMaskMode() override { mShowMask = !mShowMask; }
+  bool isShowClippingEnabled() override { return mShowClipping; }
+  bool clippingEnabled() override { return false; }  // needs a current document
+  void setShowClippingEnabled(bool enabled) override { mShowClipping = enabled; }
+  void enableClippingMask(bool enable) override { (void)enable; }
+  ZRCoreViewController* coreViewController() override { return nullptr; }
+  ZRCoreViewController* coreViewControllerNav() override { return nullptr; }
+  HBXDoc* targetDoc() override { return nullptr; }
+  int32_t makeDoc(const ZRRect& bounds, int32_t mode, __ZRColorProfile* profile, int32_t depth, int32_t planes,
+                  int32_t densityUnits, double densityX, double densityY, HBXDoc*& doc) override;
+  int32_t closeDoc(HBXDoc* doc) override;
+  CFStringRef imageSavePathCopy() override { return nullptr; }
+  bool isPathWriteable(const QString& path) override;
+  void exportNativeDoc(__ZRDoc* doc) override { (void)doc; }
+  void exportActiveContent() override {}
+  void printActiveContent() override {}
+  int32_t copyMask(HBXDoc* doc, int32_t layerID) override;
+  int32_t pasteMask(HBXUndoStack* undoStack, HBXDoc* doc, QList<int>& layerIDs) override;
+  bool hasCopiedMask() override { return false; }
+  int32_t createAndCopyLuminosityMask(HBXDoc* doc, int32_t layerID) override;
+  void exitPlugin(HBXExitMode mode) override;
+  HBXAssetMgr* sharedAssetMgr() override { return nullptr; }
+  HBXDrawMgr* sharedDrawMgr() override { return nullptr; }
+  HBXBrowseServices* getBrowseServices() override { return mBrowseServices; }
+  void setBrowseServices(HBXBrowseServices* services) override;
+  void importPresets() override {}
+  void exportPresetCategory(const QString& category, const QString& folder) override;
+  bool applyLensCorrectionByDefault() override;
+  bool analyticsEnabled() override;
+  void trackFeature(CFStringRef feature) override;
+  void trackFeature(const QString& feature) override;
+  void trackFeatureOncePerRun(CFStringRef feature) override;
+  void trackFeatureStart(CFStringRef feature) override;
+  void trackFeatureStop(CFStringRef feature) override;
+  void trackFeatureValue(CFStringRef feature, long value) override;
+  void doPreferences() override {}
+  void doAbout() override {}
+  void doHelp() override {}
+  void doVideoTutorials() override {}
+  void doCheckUpdate() override;
+  void doProvideFeedback() override {}
+  void doHelpImproveMavrelProducts() override {}
+  void doShowLog() override;
 
   void readWindowSettings();
   void writeWindowSettings();
@@ -85,7 +245,15 @@ class KLMainWindow : public MavrelMainWindow {
   // The paths handed over by second starts, in arrival order (for the log and tests).
   const QStringList& receivedPaths() const { return mReceivedPaths; }
 
+ signals:
+  // The tab-selected notices of the side panels: the selected tab's name.
+  void leftTabSelected(const QString& name);
+  void rightTabSelected(const QString& name);
+
  public slots:
+  // For the layers and resize modules after activation; their hidden previews land with
+  // them.
+  void showHiddenPreviewsSlot() {}
   void serverRequestSlot(const ZRQtServerMsg& message);
   void fileOpenSlot(const QStringList& arguments);
   void showDebugDialog();
@@ -98,6 +266,8 @@ class KLMainWindow : public MavrelMainWindow {
   int32_t createPanels();
   int32_t startServer();
   int32_t startToolbox();
+  int32_t initializePlugins();
+  QWidget* createModuleArea();
   void stopServer();
   // Publishes the command server for discovery ("_mavrel._tcp." in "local", on loopback);
   // a failure is logged and start-up goes on.
@@ -108,6 +278,27 @@ class KLMainWindow : public MavrelMainWindow {
   QTabWidget* mRightTabs = nullptr;
   QSplitter* mHorzSplitter = nullptr;
   QStackedWidget* mEnvironmentStack = nullptr;
+  MavrelVToolbar* mModuleToolbar = nullptr;
+  QWidget* mModuleFrame = nullptr;
+  QWidget* mApplyBar = nullptr;
+  QPushButton* mResetAllButton = nullptr;
+  QPushButton* mResetButton = nullptr;
+  QPushButton* mSyncButton = nullptr;
+  QPushButton* mSaveButton = nullptr;
+  QPushButton* mCloseButton = nullptr;
+  QPushButton* mCancelButton = nullptr;
+  QPushButton* mDoneButton = nullptr;
+  QVBoxLayout* mRightPanes = nullptr;
+  QPointer<KLPluginMgr> mPluginMgr;  // borrowed; null for the shared one
+  HBXBrowseServices* mBrowseServices = nullptr;  // retained
+  ZRPreviewDisplayMode mDisplayMode = 0;
+  HBXViewIndex mViewIndex = -1;
+  bool mFilmstripViewAllowed = false;
+  bool mShowPreview = true;
+  bool mShowMask = false;
+  bool mShowClipping = false;
+  bool mPanesSolo = false;
+  bool mSingleModule = false;
   QMap<QString, QWidget*> mEnvironments;  // widgets owned by the stack
   QString mEnvironment;
   ZRQtLocalServer* mServer = nullptr;  // child of the window

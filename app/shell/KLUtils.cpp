@@ -65,8 +65,10 @@ HBXSettings* KLUtils::CreateSettingsForProductByID(CFStringRef pluginID) {
 
 QStringList KLUtils::getFilesInList(const QStringList& paths) {
   QStringList out;
-  for (const QString& p : paths)
-    if (QFileInfo::exists(p)) out.append(p);
+  for (const QString& p : paths) {
+    const QFileInfo info(p);
+    if (info.isFile()) out.append(info.absoluteFilePath());
+  }
   return out;
 }
 

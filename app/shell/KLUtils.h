@@ -20,7 +20,8 @@ class KLUtils {
   // The same for the product whose module identifier is `pluginID` (borrowed).
   static HBXSettings* CreateSettingsForProductByID(CFStringRef pluginID);
 
-  // The entries of the list that are files or folders, order kept.
+  // The absolute paths of the entries that are existing files (folders and missing
+  // entries dropped), order kept.
   static QStringList getFilesInList(const QStringList& paths);
   // Whether the file can be opened for writing.
   static bool isFileWriteable(const QString& path);

@@ -15,6 +15,14 @@
 #include <algorithm>
 #include <vector>
 
+#include <ostream>
+
+// Test failures show texts as text.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QStringList& list, std::ostream* out) {
+  *out << '{' << list.join(QStringLiteral("|")).toStdString() << '}';
+}
+
 namespace apptest {
 
 // ctest runs the cases of this program side by side, each in its own process: each process

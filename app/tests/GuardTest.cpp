@@ -142,6 +142,7 @@ TEST_F(GuardTest, StartupOrderPerProductRecord) {
     }
     EXPECT_EQ(expected, steps);
     EXPECT_TRUE(text.contains("Build: "));
+    EXPECT_TRUE(text.contains("LibRaw: "));
     EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/ServerData.plist")));
   }
 }

@@ -3,6 +3,7 @@
 // lookups and preset routing.
 #include "AppTestSupport.h"
 
+#include "KLMainWindow.h"
 #include "KLPluginMgr.h"
 #include "KLSettings.h"
 
@@ -16,6 +17,7 @@
 #include <QDir>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 
 namespace {
 
@@ -135,6 +137,44 @@ TEST_F(ModulesTest, StartupButtonsLookupsAndPresets) {
   EXPECT_EQ(QByteArray("/p/a.ZRResize"), qgetenv("KL_TEST_IMPORTED_kestinresizeplugin"));
   EXPECT_EQ(QByteArray("/p/c.zrany"), qgetenv("KL_TEST_IMPORTED_any"));
   EXPECT_EQ(QByteArray("/p/b.zrresize.other"), qgetenv("KL_TEST_IMPORTED_other"));
+}
+
+// A bundle in the modules folder shows as a module button of the running window and its
+// module activates when the button is clicked; a bundle of the old interface is reported.
+TEST_F(ModulesTest, BundleInTheModulesFolderRunsFromItsButton) {
+  install(QStringLiteral("KLResizeModule"));
+  install(QStringLiteral("KLOldModule"));
+  apptest::clearProductFiles();
+  KLSettings::destroySharedInstance();
+  qunsetenv("KL_TEST_ACTIVATED_kestinresizeplugin");
+  KLPluginMgr manager;
+  manager.addPluginFolder(mFolder.path());
+  apptest::ScopedAnswerer answerer({MavrelMessageBox::Ok});
+  {
+    KLMainWindow window;
+    window.setPluginMgr(&manager);
+    ASSERT_EQ(0, window.initialize());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    // The refusal is reported once the window shows.
+    QTRY_COMPARE(answerer.requests.size(), size_t(1));
+    EXPECT_TRUE(answerer.requests[0].text.contains(
+        QStringLiteral("could not be loaded because the api version is 307.  The host api version is 308")));
+
+    MavrelModuleButton* button = nullptr;
+    for (QAbstractButton* b : window.moduleToolbar()->buttons())
+      if (b->text() == QLatin1String("RESIZE")) button = qobject_cast<MavrelModuleButton*>(b);
+    ASSERT_NE(nullptr, button);
+    EXPECT_TRUE(button->isVisible());
+    EXPECT_TRUE(button->isEnabled());
+    EXPECT_EQ(nullptr, manager.currentPlugin());
+    QTest::mouseClick(button, Qt::LeftButton);
+    QTRY_COMPARE(manager.currentPlugin(), manager.pluginForID(kResizeID));
+    EXPECT_EQ(QByteArray("1"), qgetenv("KL_TEST_ACTIVATED_kestinresizeplugin"));
+    EXPECT_TRUE(button->isChecked());
+    EXPECT_EQ(5, window.viewIndex());
+  }
+  KLSettings::destroySharedInstance();
 }
 
 }  // namespace

@@ -77,7 +77,8 @@ TEST(UtilsTest, Writeability) {
   EXPECT_FALSE(KLUtils::isPathWriteable(QString()));
   EXPECT_FALSE(KLUtils::isFileWriteable(QString()));
   EXPECT_FALSE(KLUtils::isPathWriteable(QStringLiteral("/proc/self/status")));
-  EXPECT_EQ(QStringList{file}, KLUtils::getFilesInList({file, dir.path() + QStringLiteral("/missing")}));
+  // Folders and missing entries are dropped.
+  EXPECT_EQ(QStringList{file}, KLUtils::getFilesInList({dir.path(), file, dir.path() + QStringLiteral("/missing")}));
 }
 
 }  // namespace

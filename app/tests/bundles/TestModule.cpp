@@ -3,9 +3,11 @@
 // (empty for the refusal), TEST_BUTTON_NAME the button, TEST_EXTENSION the preset
 // extension and TEST_ANY_PRODUCT whether it loads in a product restricted to another module.
 // The module records the presets it is given in the environment variable
-// KL_TEST_IMPORTED_<identifier's last part>, so the test can see which module got which.
+// KL_TEST_IMPORTED_<identifier's last part>, so the test can see which module got which,
+// and counts its activations in KL_TEST_ACTIVATED_<identifier's last part>.
 #include <HBX/HBXPluginInfo.h>
 #include <HBX/HBXPluginInterface.h>
+#include <HBX/HBXRunInfo.h>
 
 #include <QByteArray>
 #include <QStringList>
@@ -37,6 +39,11 @@ class TestModule : public HBXPluginInterface {
     info.presetExtension = QStringLiteral(TEST_EXTENSION);
     info.loadsInAnyProduct = TEST_ANY_PRODUCT;
     info.appliesInBatch = true;
+    return 0;
+  }
+  int32_t activate(HBXRunInfo&) override {
+    const QByteArray name = "KL_TEST_ACTIVATED_" + QByteArray(TEST_PLUGIN_ID).split('.').last();
+    qputenv(name.constData(), QByteArray::number(qgetenv(name.constData()).toInt() + 1));
     return 0;
   }
   int32_t importPresets(QStringList files) override {

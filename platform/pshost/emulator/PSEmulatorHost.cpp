@@ -2,6 +2,7 @@
 
 #include "CPSBundle.h"
 #include "CPSDescriptorJson.h"
+#include "CPSFormatRunner.h"
 #include "CPSHost.h"
 #include "CPSPluginRunner.h"
 #include "CPSSuites.h"
@@ -14,6 +15,7 @@
 #include <QtCore/QEventLoop>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
+#include <QtCore/QString>
 #include <QtCore/QTimer>
 
 #include <atomic>
@@ -64,6 +66,34 @@ int32_t PSEmulatorHost::AddDocument(const PSEmuContent& content, const std::u16s
     PSEmuDocument* document = CPSHost::Shared().AddDocument(content, title, u"Open");
     if (documentID) *documentID = document->documentID;
     return noErr;
+  } catch (const std::bad_alloc&) {
+    return memFullErr;
+  }
+}
+
+int32_t PSEmulatorHost::SaveWithFormat(PSFormatEntry entry, int32_t documentID, const std::string& path,
+                                       std::string& error) {
+  PSEmuDocument* document = CPSHost::Shared().Document(documentID);
+  if (!document) {
+    error = "no document " + std::to_string(documentID);
+    return paramErr;
+  }
+  try {
+    return CPSSaveWithFormat(entry, document->content, path, error);
+  } catch (const std::bad_alloc&) {
+    return memFullErr;
+  }
+}
+
+int32_t PSEmulatorHost::OpenWithFormat(PSFormatEntry entry, const std::string& path, int32_t* documentID,
+                                       std::string& error) {
+  try {
+    PSEmuContent content;
+    const int32_t result = CPSOpenWithFormat(entry, path, content, error);
+    if (result != 0) return result;
+    const size_t slash = path.find_last_of('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    return AddDocument(content, QString::fromStdString(name).toStdU16String(), documentID);
   } catch (const std::bad_alloc&) {
     return memFullErr;
   }

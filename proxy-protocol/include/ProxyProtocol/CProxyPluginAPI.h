@@ -7,10 +7,15 @@
 #pragma once
 
 #include <ProxyProtocol/CRunInfo.h>
+#include <ProxyProtocol/ProxyTiles.h>
 
 #include <ZRCore/CBaseCore.h>
+#include <ZRCore/CBaseProgress.h>
+#include <ZRCore/CColorProfileTypes.h>
+#include <ZRCore/ZRImageTypes.h>
 #include <ZRCore/ZRStream.h>
 #include <ZRCore/ZRTile.h>
+#include <ZRDocument/ZRDocTypes.h>
 
 #include <CoreFoundation/CFArray.h>
 #include <CoreFoundation/CFData.h>
@@ -30,6 +35,8 @@ enum : ZRProxyImageType {
   kProxyImageLayerMask = 5,
 };
 typedef int32_t ProgressStage;
+
+
 
 class CProxyPluginAPI : public CBaseCore {
  public:
@@ -56,6 +63,43 @@ class CProxyPluginAPI : public CBaseCore {
   int32_t RunCompleted(CRunInfo* record, CRunInfo*& reply);
   int32_t ProxyFinished(CRunInfo* record);
 
+  // +1 in `doc`: the plug-in's document from its document-information dictionary; -1 for
+  // a reply without content or with a non-zero "result", 1006 for a dictionary the
+  // document library refuses or whose tile sizes lie outside 1..kProxyMaxTileSide.
+  int32_t GetDocCopy(__ZRDoc*& doc);
+  // +1 in `profile`: -1 when the document has none (a reply without content), 1006 for a
+  // profile dictionary that makes no profile.
+  int32_t GetColorProfileCopy(__ZRColorProfile*& profile);
+  // GetColorProfileCopy, and on success the document takes the profile.
+  int32_t LoadColorProfile(__ZRDoc* doc);
+
+  // Loads every image of a document that GetDocCopy returned: the layers (pixels, then
+  // the mask of a layer that has one), the alpha group, the selection, an empty new
+  // selection, then the colour profile. The first failure ends the load; a progress that
+  // answers 1007 cancels it. `progress` (borrowed) may be null.
+  int32_t LoadDoc(__ZRDoc* doc, __ZRProgress* progress);
+  // Writes the changed images back: the current layer into the host layer targetLayerID,
+  // then the changed layers below it (not excludedLayerID) into new host layers when
+  // createLayers is true. Without new layers all of them would go into the one host
+  // layer; the images are not merged here, so more than one changed layer for it is
+  // refused (1025) before anything is written. Then the alpha group, the new selection
+  // and the selection path.
+  int32_t SaveDoc(__ZRDoc* doc, int32_t targetLayerID, int32_t currentLayerID, int32_t excludedLayerID,
+                  bool createLayers);
+  // One image in one transaction, tile by tile in the document's input (load) or output
+  // (save) tile size; `channels` are the document's channel objects of the image, sent as
+  // channel dictionaries. `counter` (load) counts tiles across a document's images for the
+  // progress.
+  int32_t LoadImage(__ZRDoc* doc, __ZRImage* image, ZRProxyImageType type, CFArrayRef channels, int32_t layerID,
+                    __ZRProgress* progress, int32_t& counter);
+  int32_t SaveImage(__ZRDoc* doc, __ZRImage* image, ZRProxyImageType type, CFArrayRef channels, int32_t layerID);
+
+  // The number of tiles LoadDoc fetches.
+  static int32_t DocTileCount(__ZRDoc* doc);
+  static uint32_t GetConversionFlagsForDoc(__ZRDoc* doc, ProxyOperation operation);
+
+  // The checks GetDocCopy applies to a reply's content (borrowed): +1 document in `doc`.
+  static int32_t DocFromReply(CFDictionaryRef content, __ZRDoc*& doc);
   // The checks GetImageTileCopy applies to a reply's content (borrowed): +1 tile in `out`.
   static int32_t TileFromReply(CFDictionaryRef content, const ZRRect& wanted, __ZRTile*& out);
 

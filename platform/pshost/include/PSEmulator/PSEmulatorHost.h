@@ -43,6 +43,16 @@ class PSEMULATOR_EXPORT PSEmulatorHost {
   // message for people in `error`.
   static int32_t LoadBundle(const std::string& folder, std::string& error);
 
+  // ---- file formats ----
+  // Saves the flat document through a file-format plug-in's entry into the file at `path`
+  // (made or emptied; removed again when the save fails): the plug-in's result (0, or the
+  // positive code of an error it reported, 128 when cancelled), or the host's own failure
+  // (negative) with a message for people in `error`.
+  static int32_t SaveWithFormat(PSFormatEntry entry, int32_t documentID, const std::string& path, std::string& error);
+  // Opens the file through the entry as a new document (its colour planes on a background,
+  // extra planes as alpha channels), which becomes the current one.
+  static int32_t OpenWithFormat(PSFormatEntry entry, const std::string& path, int32_t* documentID, std::string& error);
+
   // ---- playing ----
   // Plays `event` with the descriptor given as JSON text (see CPSDescriptorJson.h; empty for
   // none): the play's result, with the result descriptor as JSON text ("null" for none).

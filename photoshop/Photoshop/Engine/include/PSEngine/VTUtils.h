@@ -33,7 +33,11 @@ struct VTScene {
   }
   int32_t pixelWidth() const { const VRect r = getVRect(); return r.right - r.left; }
   int32_t pixelHeight() const { const VRect r = getVRect(); return r.bottom - r.top; }
-  bool isEmpty() const { return !(width > 0.0f) || !(height > 0.0f); }
+  // True when the destination has no whole pixel across or down.
+  bool isEmpty() const {
+    return VTNearest(static_cast<float>((top + height) * vmag)) <= VTNearest(static_cast<float>(top * vmag)) ||
+           VTNearest(static_cast<float>((left + width) * hmag)) <= VTNearest(static_cast<float>(left * hmag));
+  }
 };
 
 class VTUtils {

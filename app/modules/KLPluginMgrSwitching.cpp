@@ -1,0 +1,507 @@
+// KLPluginMgr: switching between modules: requests, the event queue, leaving a module,
+// deactivation, activation, personalities and the module buttons' state.
+#include "KLPluginMgr.h"
+
+#include "KLHostConfig.h"
+#include "KLMainWindow.h"
+#include "KLSettings.h"
+#include "KLUtils.h"
+
+#include <HBX/HBXDocContext.h>
+#include <HBX/HBXPluginInterface.h>
+#include <HBX/HBXSettings.h>
+#include <ZRCore/CBaseProductConstants.h>
+#include <ZRCore/ZRLog.h>
+#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRWidgets/MavrelMessageBox.h>
+#include <ZRWidgets/MavrelModuleButton.h>
+#include <ZRWidgets/MavrelVToolbar.h>
+
+#include <QTimer>
+
+namespace {
+
+QString q(CFStringRef s) { return ZRQtStringUtils::createQStringFromCFStringRef(s); }
+
+constexpr int32_t kCanceledErr = 1007;
+// The display mode every activation starts in ('dSin').
+constexpr ZRPreviewDisplayMode kDisplayModeSingle = HBXFourCC("dSin");
+
+bool isEditing(const KLPlugin* plugin) { return plugin != nullptr && plugin->info().pluginID == q(kZRHBXPluginIDProcess); }
+bool isLayers(const KLPlugin* plugin) { return plugin != nullptr && plugin->isLayers(); }
+bool isResize(const KLPlugin* plugin) { return plugin != nullptr && plugin->isResize(); }
+bool isBrowse(const KLPlugin* plugin) { return plugin != nullptr && plugin->isBrowse(); }
+
+HBXSettings* settingsFor(const QString& id) {
+  CFStringRef text = ZRQtStringUtils::createCFStringRefFromQString(id);
+  HBXSettings* settings = text != nullptr ? KLUtils::CreateSettingsForProductByID(text) : nullptr;
+  if (text != nullptr) CFRelease(text);
+  return settings;
+}
+
+}  // namespace
+
+// ---- Requests ------------------------------------------------------------------------------------
+
+void KLPluginMgr::switchToPluginSlot(const QString& key) {
+  const QString id = mButtonKeys.value(key);
+  if (id.isEmpty()) return;
+  KLPluginSwitchInfo request(id);
+  // The click toggled the button; a click that switches nothing shows the current module
+  // again.
+  // A switch already under way finishes first.
+  if (!mEvents.isEmpty()) {
+    updateModuleButtonCheckState();
+    return;
+  }
+  const QString personality = key != id ? key : QString();
+  if (mCurrent != nullptr && mCurrent->info().pluginID == id) {
+    bool can = false;
+    if (personality.isEmpty() || personality == mCurrentPersonality ||
+        mCurrent->instance()->canSwitchPersonality(can) != 0 || !can) {
+      updateModuleButtonCheckState();
+      return;
+    }
+    request.personalitySwitch = true;
+  }
+  if (!personality.isEmpty()) request.personalityID = personality;
+  getSelectionForPluginSwitch(request);
+  switchToPluginID(request);
+}
+
+void KLPluginMgr::getSelectionForPluginSwitch(KLPluginSwitchInfo& request) {
+  if (mCurrent == nullptr) return;
+  QStringList files;
+  HBXDocContextMap* contexts = nullptr;
+  const int32_t result = mCurrent->instance()->filesToOpenOnSwitch(files, contexts);
+  if (result != 0) {
+    if (result != kCanceledErr) ZRLogUTF8("KLPluginMgr: filesToOpenOnSwitch failed with %d\n", result);
+    if (contexts != nullptr) contexts->Release();
+    return;
+  }
+  KLPlugin* target = pluginForID(request.pluginID);
+  // From browse to the editing module only the last of several photos is edited.
+  if (isBrowse(mCurrent) && isEditing(target) && files.size() > 1) files = QStringList{files.last()};
+  const bool editingToEditingOrBrowse = isEditing(mCurrent) && (isEditing(target) || isBrowse(target));
+  if (!editingToEditingOrBrowse) request.filesToOpen += files;
+  if (contexts != nullptr) {
+    request.setDocContexts(contexts);
+    contexts->Release();
+  }
+}
+
+bool KLPluginMgr::switchToPluginID(KLPluginSwitchInfo& request) {
+  KLPlugin* target = pluginForID(request.pluginID);
+  QStringList files = request.filesToOpen;
+  request.filesToOpen.clear();
+  // A request that names a personality of the module.
+  if (target != nullptr && request.personalityID.isEmpty() && request.pluginID != target->info().pluginID)
+    request.personalityID = request.pluginID;
+  bool stopped = false;
+  if (!files.isEmpty()) {
+    const QStringList onlyFiles = KLUtils::getFilesInList(files);
+    if (onlyFiles.size() != files.size()) {
+      MavrelMessageBox::warning(mWindow, tr("Warning: Subdirectories Not Processed"),
+                                tr("Your selection contains a folder. The folder and its contents will not be used. If "
+                                   "you would like to use the contents of a folder, open the folder and select the "
+                                   "photos inside."));
+    }
+    if (!onlyFiles.isEmpty()) {
+      // The files would be opened as documents here; without a document manager nothing
+      // can be opened, so the request stops as when opening fails.
+      ZRLogUTF8("KLPluginMgr: %d file(s) for %s cannot be opened without a document manager\n",
+                static_cast<int>(onlyFiles.size()), request.pluginID.toUtf8().constData());
+      stopped = true;
+    }
+  }
+  if (!stopped) {
+    request.plugin = target;
+    if (target == nullptr || !target->info().documentModule) {
+      switchToPlugin(request);
+      return true;
+    }
+    if (mWindow == nullptr || mWindow->shouldSwitchToPlugin(request)) {
+      switchToPlugin(request);
+      return true;
+    }
+  }
+  updateModuleButtonCheckState();
+  return false;
+}
+
+void KLPluginMgr::switchToDefaultPlugin() {
+  KLPluginSwitchInfo request(KLSettings::sharedInstance()->hostPluginID());
+  switchToPluginID(request);
+}
+
+bool KLPluginMgr::environmentChangeNeeded(const KLPluginSwitchInfo& request) const {
+  return mWindow != nullptr && mWindow->pluginEnvironment() != environmentOf(request);
+}
+
+QString KLPluginMgr::environmentOf(const KLPluginSwitchInfo& request) {
+  return request.plugin != nullptr ? request.plugin->info().environment : QString::fromLatin1(kHBXPluginEnvironmentLayers);
+}
+
+int32_t KLPluginMgr::switchToPlugin(KLPluginSwitchInfo& request) {
+  KLPlugin* target = request.plugin;
+  if (target != nullptr) {
+    if (mWindow != nullptr) mWindow->setShowPreviewEnabled(true);
+    // Without a document the request's preset is the module's starting preset.
+    HBXRunInfo& run = target->runInfo();
+    run.setPreset(request.preset());
+    run.smartTarget = request.reedit;
+    run.presetSupplied = request.presetSupplied;
+  }
+  const bool handFilesNeeded = target != nullptr && target->info().acceptsFiles && !request.filesToHand.isEmpty();
+  if (target != nullptr && target == mCurrent && !target->isBrowse()) {
+    if (request.personalitySwitch) {
+      if (request.mode == kSwitchPluginModeNow) switchPersonality(request);
+      else pushEvent(request, kKLPluginEventSwitchPersonality);
+    } else if (handFilesNeeded) {
+      if (request.mode == kSwitchPluginModeNow) handFiles(request);
+      else pushEvent(request, kKLPluginEventHandFiles);
+    }
+    return 0;
+  }
+  if (mCurrent != nullptr && !mCurrent->instance()->shouldDeactivate(mCurrent->runInfo(), mCurrent->exitMode())) {
+    updateModuleButtonCheckState();
+    return 0;
+  }
+  const bool changeEnvironmentNeeded = environmentChangeNeeded(request);
+  if (request.mode == kSwitchPluginModeNow) {
+    if (mCurrent != nullptr) deactivatePlugin(request);
+    if (changeEnvironmentNeeded) changeEnvironment(request);
+    if (target != nullptr) activatePlugin(request);
+    return 0;
+  }
+  if (mCurrent != nullptr) pushEvent(request, kKLPluginEventDeactivate);
+  else clearPluginEvents();
+  if (changeEnvironmentNeeded) pushEvent(request, kKLPluginEventChangeEnvironment);
+  pushEvent(request, kKLPluginEventActivate);
+  if (handFilesNeeded) pushEvent(request, kKLPluginEventHandFiles);
+  return 0;
+}
+
+// ---- Event queue ---------------------------------------------------------------------------------
+
+void KLPluginMgr::pushEvent(const KLPluginSwitchInfo& request, KLPluginEventType type) {
+  mEvents.append(new KLPluginEvent(request, type));
+  if (!mEventTimer->isActive()) mEventTimer->start();
+}
+
+void KLPluginMgr::clearPluginEvents() {
+  for (KLPluginEvent* event : mEvents) event->Release();
+  mEvents.clear();
+}
+
+void KLPluginMgr::setPluginEventsEnabled(bool enabled) { mEventsEnabled = enabled; }
+
+void KLPluginMgr::pluginEventSlot() {
+  // A dialog inside an event runs a nested loop: the running flag keeps a second event out.
+  if (!mEventRunning && mEventsEnabled && !mEvents.isEmpty()) {
+    mEventRunning = true;
+    KLPluginEvent* event = mEvents.takeFirst();
+    runEvent(event);
+    event->Release();
+    mEventRunning = false;
+  }
+  if (mEvents.isEmpty()) mEventTimer->stop();
+}
+
+void KLPluginMgr::runEvent(KLPluginEvent* event) {
+  KLPluginSwitchInfo& request = event->request();
+  switch (event->type()) {
+    case kKLPluginEventActivate:
+      if (request.plugin != nullptr && request.plugin != mCurrent) activatePlugin(request);
+      break;
+    case kKLPluginEventDeactivate:
+      deactivatePlugin(request);
+      break;
+    case kKLPluginEventChangeEnvironment:
+      changeEnvironment(request);
+      break;
+    case kKLPluginEventHandFiles:
+      handFiles(request);
+      break;
+    case kKLPluginEventSwitchPersonality:
+      switchPersonality(request);
+      break;
+    default:
+      break;
+  }
+}
+
+void KLPluginMgr::handFiles(KLPluginSwitchInfo& request) {
+  if (mCurrent == nullptr) return;
+  const int32_t result = mCurrent->instance()->handleFiles(request.filesToHand);
+  if (result != 0) ZRLogUTF8("KLPluginMgr: handleFiles failed with %d\n", result);
+}
+
+bool KLPluginMgr::canSwitch() const {
+  if (!mButtonsEnabled) return true;
+  return mEvents.isEmpty() && !mEventRunning;
+}
+
+// ---- Leaving a module ------------------------------------------------------------------------------
+
+void KLPluginMgr::exitPlugin2(HBXExitMode mode, SwitchPluginMode switchMode, bool askToConfirm) {
+  if (mCurrent == nullptr) return;
+  if (mode == kHBXExitModeCancel && askToConfirm && mCurrent->info().confirmCancel) {
+    // Changes are counted in the document's transaction; without documents there are none
+    // to save, so the question offers OK and Cancel.
+    const auto answer = MavrelMessageBox::question(
+        mWindow, KLHostConfig::sharedInstance()->productName(),
+        tr("Are you sure you want to cancel editing?\n\nAny work will be lost."),
+        MavrelMessageBox::Ok | MavrelMessageBox::Cancel, MavrelMessageBox::Cancel);
+    if (answer == MavrelMessageBox::Cancel) return;
+  }
+  mCurrent->setExitMode(mode);
+  KLPluginSwitchInfo request;
+  request.mode = switchMode;
+  KLPlugin* target = nullptr;
+  const bool batchRunning = mWindow != nullptr && mWindow->isBatchRunning();
+  // Without a current document the application returns to the host module.
+  if (!batchRunning) target = mHostPlugin;
+  request.plugin = target;
+  if (target != nullptr) request.pluginID = target->info().pluginID;
+  switchToPlugin(request);
+}
+
+// ---- Deactivation and activation ---------------------------------------------------------------------
+
+int32_t KLPluginMgr::deactivatePlugin(KLPluginSwitchInfo& request) {
+  KLPlugin* module = mCurrent;
+  if (module == nullptr) return 0;
+  mPrevious = module;
+  if (mWindow != nullptr) mWindow->setApplyButtonsEnabled(false);
+  const HBXExitMode requested = module->exitMode();
+  if (requested == kHBXExitModeLeave)
+    module->setExitMode(module->info().nonDestructive ? kHBXExitModeKeepSettings : kHBXExitModeApply);
+  HBXRunInfo& run = module->runInfo();
+  run.nextPluginID = request.pluginID;
+  const int32_t result = module->instance()->deactivate(run, module->exitMode());
+  run.nextPluginID.clear();
+  // A module that cannot be left cleanly is treated as cancelled.
+  if (result != 0) module->setExitMode(kHBXExitModeCancel);
+  run.setSettings(nullptr);
+  mSmartEdit = KLLayerEditInfo();
+
+  KLPluginDeactivateInfo info;
+  info.requestedMode = requested;
+  info.pluginID = module->info().pluginID;
+  info.setPreset(run.preset());
+  run.setPreset(nullptr);
+  run.setTransaction(nullptr);
+  mCurrent = nullptr;
+  mCurrentPersonality.clear();
+  setPluginsEnabled(mButtonsEnabled, -1);
+  emit pluginDeactivated(info);
+  if (result != 0) ZRLogUTF8("KLPluginMgr: %s did not deactivate (%d)\n", info.pluginID.toUtf8().constData(), result);
+  return result;
+}
+
+void KLPluginMgr::activatePlugin(KLPluginSwitchInfo& request) {
+  if (mWindow != nullptr && mWindow->isClosing()) return;
+  if (request.plugin == nullptr) return;
+  mCurrent = request.plugin;
+  mCurrentPersonality =
+      request.personalityID.isEmpty() ? mCurrent->runInfo().personalityID : request.personalityID;
+  emit pluginSwitched(mCurrent);
+  updateModuleButtonCheckState();
+  if (mWindow != nullptr) mWindow->setDisplayMode(kDisplayModeSingle, false);
+  activatePlugin2(request);
+  if (mWindow != nullptr) mWindow->setApplyButtonsEnabled(true);
+}
+
+void KLPluginMgr::activatePlugin2(KLPluginSwitchInfo& request) {
+  KLPlugin* module = mCurrent;
+  const HBXPluginInfo& info = module->info();
+  HBXRunInfo& run = module->runInfo();
+
+  QString doneText = info.doneText;
+  QString cancelText = info.cancelText;
+  QString doneToolTip = info.doneToolTip;
+  QString cancelToolTip = info.cancelToolTip;
+  run.doneText.clear();
+  run.cancelText.clear();
+  if (info.documentModule) {
+    // Without a document there is no browse home to return to: the host texts.
+    doneText = tr("Done");
+    cancelText = tr("Cancel");
+    doneToolTip = tr("Applies your settings and returns to the host.");
+    cancelToolTip = tr("Cancel and return to the host");
+    run.doneText = doneText;
+    run.cancelText = cancelText;
+    if (!info.doneText.isEmpty()) doneText = info.doneText;
+    if (!info.cancelText.isEmpty()) cancelText = info.cancelText;
+    if (!info.doneToolTip.isEmpty()) doneToolTip = info.doneToolTip;
+    if (!info.cancelToolTip.isEmpty()) cancelToolTip = info.cancelToolTip;
+  }
+  mFilmstripViewAllowed = false;
+  module->setExitMode(kHBXExitModeLeave);
+
+  const bool batchRunning = mWindow != nullptr && mWindow->isBatchRunning();
+  const bool proxyRun = mWindow != nullptr && mWindow->isProxyRunActive();
+  run.openedAsPhoto = false;
+  run.smartTarget = false;
+  run.docMode = kHBXDocModeNormal;
+  run.fullProduct = KLHostConfig::sharedInstance()->fullProduct();
+  run.batchRunning = batchRunning;
+  run.targetLayerSmart = false;
+  run.layerEditValid = request.layerEdit.isValid();
+  run.switchingDump = KLSettings::sharedInstance()->mDumpPluginSwitchInfo != 0;
+  run.presetCacheReset = mPrevious == nullptr || isLayers(mPrevious) || isResize(mPrevious);
+  if (proxyRun) run.setPreset(request.preset());
+
+  if (!info.keepsDocumentsOpen) {
+    QString id = request.personalityID;
+    if (id.isEmpty()) id = request.pluginID;
+    if (id.isEmpty()) id = run.personalityID;
+    if (id.isEmpty()) id = info.pluginID;
+    run.setSettings(settingsFor(id));
+  } else {
+    run.setSettings(nullptr);
+  }
+  run.hostKind = proxyRun ? kHBXHostKindProxy : kHBXHostKindNormal;
+  run.cropAvailable = isCropAvailable();
+
+  setPluginsEnabled(mButtonsEnabled, -1);
+  if (mWindow != nullptr) {
+    mWindow->setResetAllButtonVisible(info.showResetAll);
+    mWindow->setResetButtonVisible(info.showReset);
+    mWindow->setSyncButtonVisible(info.showSync);
+    mWindow->updateApplyButtonText(cancelText, doneText, cancelToolTip, doneToolTip);
+    mWindow->setSaveAndCloseButtonsVisible(info.showSaveAndClose);
+    mWindow->setApplyButtonsEnabled(info.showSaveAndClose);
+  }
+  run.layeredEditUi = false;
+  if ((run.docMode == kHBXDocModeHostApp || isLayers(mPrevious)) && !info.personalities.isEmpty()) {
+    if (mWindow != nullptr) {
+      mWindow->setResetButtonVisible(false);
+      mWindow->setSyncButtonVisible(false);
+      mWindow->setSaveAndCloseButtonsVisible(true);
+      mWindow->setApplyButtonsEnabled(true);
+    }
+    run.layeredEditUi = true;
+  }
+  if (mWindow != nullptr) {
+    mWindow->validateToolWell();
+    mWindow->update();
+  }
+  if (!request.personalityID.isEmpty()) run.personalityID = request.personalityID;
+
+  // The view the module starts in, and whether the filmstrip views may be chosen.
+  HBXViewIndex view = kHBXViewIndexGrid;
+  bool allowed = true;
+  if (!info.personalities.isEmpty()) {
+    view = kHBXViewIndexCoreView;
+    if (isLayers(mPrevious)) {
+      allowed = false;
+    } else if (isBrowse(mPrevious)) {
+      if (mPrevious->runInfo().lastView == kHBXViewIndexCompare && mWindow != nullptr) mWindow->setFilmstripExpanded(false);
+    } else if (run.docMode == kHBXDocModeHostApp) {
+      allowed = false;
+    }
+  } else if (module->isLayers()) {
+    view = 4;
+    allowed = false;
+  } else if (module->isResize()) {
+    view = 5;
+    allowed = false;
+  } else if (module->isBrowse()) {
+    view = run.lastView == -1 ? kHBXViewIndexGrid : run.lastView;
+    if (mPrevious != nullptr) {
+      if (!mPrevious->info().personalities.isEmpty()) {
+        if (mWindow != nullptr && mWindow->isFilmstripExpanded()) view = kHBXViewIndexDetail;
+      } else if ((isLayers(mPrevious) || isResize(mPrevious)) && view == kHBXViewIndexCompare) {
+        view = kHBXViewIndexDetail;
+      }
+    }
+    run.lastView = view;
+  }
+  mFilmstripViewAllowed = allowed;
+  if (mWindow != nullptr) mWindow->setViewByIndex(view, allowed);
+
+  const int32_t result = module->instance()->activate(run);
+  if (result != 0) ZRLogUTF8("KLPluginMgr: %s did not activate (%d)\n", info.pluginID.toUtf8().constData(), result);
+  if (mWindow != nullptr) {
+    mWindow->setModuleFrameVisible(module->visibleModuleSelector());
+    if (module->isLayers() || module->isResize())
+      QTimer::singleShot(0, mWindow, &KLMainWindow::showHiddenPreviewsSlot);
+  }
+}
+
+void KLPluginMgr::changeEnvironment(KLPluginSwitchInfo& request) {
+  if (mWindow != nullptr) mWindow->setPluginEnvironment(environmentOf(request));
+}
+
+int32_t KLPluginMgr::switchPersonality(KLPluginSwitchInfo& request) {
+  if (mCurrent == nullptr || (mWindow != nullptr && mWindow->isClosing())) return 0;
+  HBXRunInfo& run = mCurrent->runInfo();
+  run.setSettings(settingsFor(request.personalityID.isEmpty() ? request.pluginID : request.personalityID));
+  run.personalityID = request.personalityID;
+  const int32_t result = mCurrent->instance()->switchPersonality(run);
+  mCurrentPersonality = run.personalityID;
+  updateModuleButtonCheckState();
+  return result;
+}
+
+bool KLPluginMgr::isCropAvailable() const {
+  if (mCurrent != nullptr && mCurrent->runInfo().hostKind == kHBXHostKindProxy) return false;
+  return !isLayers(mPrevious);
+}
+
+// ---- Module buttons ----------------------------------------------------------------------------------
+
+void KLPluginMgr::setPluginsEnabled(bool enable, int keepPersonalities) {
+  QStringList files;
+  if (mCurrent != nullptr) {
+    HBXDocContextMap* contexts = nullptr;
+    mCurrent->instance()->filesToOpenOnSwitch(files, contexts);
+    if (contexts != nullptr) contexts->Release();
+  }
+  if (keepPersonalities != -1) mKeepPersonalities = keepPersonalities;
+  const bool proxyRun = mWindow != nullptr && mWindow->isProxyRunActive();
+  const bool session = proxyRun || (mWindow != nullptr && mWindow->isModuleWizardRunning());
+  const bool batchRunning = mWindow != nullptr && mWindow->isBatchRunning();
+  const bool singleModule = mWindow != nullptr && mWindow->launchedForSingleModule();
+  mButtonsEnabled = enable && !batchRunning && !singleModule;
+  for (KLPlugin* plugin : mButtonPlugins) {
+    for (MavrelModuleButton* button : plugin->buttons()) {
+      bool enabled = mButtonsEnabled;
+      if (enabled && session) {
+        // Resizing through a proxy host is not offered by any host this build speaks to.
+        enabled = !(plugin->isBrowseOrBrowseLite() || plugin->isLayers() || plugin->isResize());
+      } else if (enabled && plugin->info().documentModule) {
+        if (mSmartEdit.isValid()) {
+          enabled = plugin == mCurrent;
+        } else {
+          const bool filesToEdit = !files.isEmpty();
+          enabled = filesToEdit && (plugin->info().personalities.isEmpty() || mKeepPersonalities != 0);
+        }
+      }
+      button->setEnabled(enabled);
+    }
+  }
+}
+
+void KLPluginMgr::updateModuleButtonCheckState() {
+  if (mToolbar == nullptr) return;
+  if (mCurrent == nullptr) {
+    mToolbar->uncheckAllButtons();
+    return;
+  }
+  MavrelModuleButton* chosen = nullptr;
+  const QList<MavrelModuleButton*> buttons = mCurrent->buttons();
+  if (mCurrent->info().personalities.isEmpty()) {
+    if (!buttons.isEmpty()) chosen = buttons.first();
+  } else {
+    for (MavrelModuleButton* button : buttons)
+      if (button->personalityID() == mCurrentPersonality) chosen = button;
+  }
+  if (chosen == nullptr) {
+    mToolbar->uncheckAllButtons();
+    return;
+  }
+  chosen->setChecked(true);
+}

@@ -1,0 +1,91 @@
+// KLPluginWizard: runs one module on a list of files, one after another: opens a file,
+// switches to the module, waits until the module is left, saves and closes the file (or
+// closes it unsaved when the module was cancelled) and goes on with the next. The preset
+// the module ends with on the first file is handed to it for the following ones. For the
+// editing module only the first file is processed.
+//
+// Every file that was not processed (it did not open, the switch was refused, the module
+// was cancelled, or the wizard stopped before reaching it) is listed in
+// unprocessedFiles() when pluginWizardComplete() is emitted, so the caller can report it.
+//
+// Files are opened, saved and closed by the document manager through the hooks below;
+// without them no file opens and every file is reported as not processed.
+//
+// Main thread only; the steps after start run from the event loop.
+#pragma once
+
+#include <HBX/HBXTypes.h>
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class HBXPreset;
+class KLPluginDeactivateInfo;
+class KLPluginMgr;
+
+typedef int PluginWizardMode;
+enum : PluginWizardMode { kPluginWizardModeNormal = 0, kPluginWizardModeSmart = 2 };
+
+class KLPluginWizard : public QObject {
+  Q_OBJECT
+
+ public:
+  // Opens the file for the module as a document; true when it opened.
+  typedef std::function<bool(const QString& file, const QString& moduleID, PluginWizardMode mode, HBXRunMode runMode)>
+      Opener;
+  // The file the current document was opened from; empty without a current document.
+  typedef std::function<QString()> CurrentSource;
+  // Closes the current document, saving it first when `save` is true.
+  typedef std::function<void(bool save)> Closer;
+
+  static KLPluginWizard* sharedInstance();
+
+  // A wizard of its own over a manager (borrowed; null: the shared one) (tests).
+  explicit KLPluginWizard(KLPluginMgr* manager = nullptr);
+  ~KLPluginWizard() override;
+
+  void setDocumentHooks(const Opener& opener, const CurrentSource& source, const Closer& closer);
+
+  void start(const QStringList& files, const QString& moduleID, const QString& personality, PluginWizardMode mode,
+             HBXRunMode runMode);
+  void stop(bool exitModule);
+  void setPreset(HBXPreset* preset);  // retains the new one, releases the old one
+  HBXPreset* preset() const { return mPreset; }
+
+  bool isRunning() const { return mRunning; }
+  int index() const { return mIndex; }
+  const QStringList& unprocessedFiles() const { return mUnprocessed; }
+
+ public slots:
+  void pluginDeactivatedSlot(const KLPluginDeactivateInfo& info);
+  void pluginFinishedWithImage();
+  void doneProcessingSlot() { stop(false); }
+
+ signals:
+  void pluginWizardComplete();
+
+ private:
+  KLPluginMgr* manager() const;
+  void runPluginOnNextFile();
+  void scheduleFinished();
+  void setRunningFlag(bool running);
+
+  KLPluginMgr* mManager;  // borrowed; null for the shared one
+  Opener mOpener;
+  CurrentSource mCurrentSource;
+  Closer mCloser;
+  QStringList mFiles;
+  QString mModuleID;
+  QString mPersonality;
+  QString mPreviousModuleID;
+  QStringList mUnprocessed;
+  int mIndex = 0;
+  PluginWizardMode mMode = kPluginWizardModeNormal;
+  HBXRunMode mRunMode = kHBXRunModeNormal;
+  bool mStopping = false;
+  bool mRunning = false;
+  HBXPreset* mPreset = nullptr;  // retained
+};

@@ -1,0 +1,292 @@
+// KLMainWindow as the modules' host: views, panels, the module flow's buttons, preview
+// state, documents, masks, analytics and commands. What a part of the application that
+// has not landed would do answers "nothing there" (see the header).
+#include "KLMainWindow.h"
+
+#include "KLEmitter.h"
+#include "KLPluginMgr.h"
+#include "KLSettings.h"
+#include "KLToolbox.h"
+#include "KLUtils.h"
+
+#include <HBX/HBXBrowseServices.h>
+#include <ZRCore/ZRErrors.h>
+#include <ZRCore/ZRLog.h>
+#include <ZRWidgets/MavrelPaneControlsWidget.h>
+
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+int tabIndex(QTabWidget* tabs, const QString& name) {
+  for (int i = 0; tabs != nullptr && i < tabs->count(); ++i)
+    if (tabs->tabText(i) == name) return i;
+  return -1;
+}
+
+}  // namespace
+
+// ---- Module flow ---------------------------------------------------------------------------------
+
+bool KLMainWindow::shouldSwitchToPlugin(KLPluginSwitchInfo& request) {
+  (void)request;
+  // The checks on the current document (smart photos, the target layer's visibility) come
+  // with documents; a switch under way always refuses.
+  return pluginMgr()->canSwitch();
+}
+
+void KLMainWindow::setApplyButtonsEnabled(bool enabled) {
+  for (QPushButton* button : {mDoneButton, mCancelButton, mSaveButton, mCloseButton})
+    if (button != nullptr) button->setEnabled(enabled);
+}
+
+void KLMainWindow::updateApplyButtonText(const QString& cancelText, const QString& doneText,
+                                         const QString& cancelToolTip, const QString& doneToolTip) {
+  if (mCancelButton == nullptr || mDoneButton == nullptr) return;
+  mCancelButton->setText(cancelText);
+  mCancelButton->setToolTip(cancelToolTip);
+  mDoneButton->setText(doneText);
+  mDoneButton->setToolTip(doneToolTip);
+  // A module without apply texts has no apply buttons.
+  mCancelButton->setVisible(!cancelText.isEmpty());
+  mDoneButton->setVisible(!doneText.isEmpty());
+}
+
+void KLMainWindow::setResetAllButtonVisible(bool visible) {
+  if (mResetAllButton != nullptr) mResetAllButton->setVisible(visible);
+}
+
+void KLMainWindow::setResetButtonVisible(bool visible) {
+  if (mResetButton != nullptr) mResetButton->setVisible(visible);
+}
+
+void KLMainWindow::setSyncButtonVisible(bool visible) {
+  if (mSyncButton != nullptr) mSyncButton->setVisible(visible);
+}
+
+void KLMainWindow::setSaveAndCloseButtonsVisible(bool visible) {
+  if (mSaveButton != nullptr) mSaveButton->setVisible(visible);
+  if (mCloseButton != nullptr) mCloseButton->setVisible(visible);
+}
+
+void KLMainWindow::setModuleFrameVisible(bool visible) {
+  if (mModuleFrame != nullptr) mModuleFrame->setVisible(visible);
+}
+
+bool KLMainWindow::isModuleFrameVisible() const { return mModuleFrame != nullptr && !mModuleFrame->isHidden(); }
+
+void KLMainWindow::exitPlugin(HBXExitMode mode) { pluginMgr()->exitPlugin(mode); }
+
+// ---- Views and panels ------------------------------------------------------------------------------
+
+void KLMainWindow::setViewByIndex(HBXViewIndex index, bool filmstripViewAllowed) {
+  mViewIndex = index;
+  mFilmstripViewAllowed = filmstripViewAllowed;
+  if (KLPlugin* current = pluginMgr()->currentPlugin()) current->runInfo().lastView = index;
+}
+
+// The grid, detail, compare and core views come with the browse and editing modules.
+QWidget* KLMainWindow::getViewByIndex(HBXViewIndex index) {
+  (void)index;
+  return nullptr;
+}
+
+void KLMainWindow::setLeftAndRightPanelExpanded(bool expanded) {
+  setLeftSidePanelExpanded(expanded);
+  setRightSidePanelExpanded(expanded);
+}
+
+void KLMainWindow::setLeftTabWidgetVisible(const QString& name, bool visible) {
+  const int index = tabIndex(mLeftTabs, name);
+  if (index >= 0) mLeftTabs->setTabVisible(index, visible);
+}
+
+bool KLMainWindow::isLeftTabWidgetSelected(const QString& name) {
+  return mLeftTabs != nullptr && tabIndex(mLeftTabs, name) == mLeftTabs->currentIndex() && mLeftTabs->currentIndex() >= 0;
+}
+
+void KLMainWindow::selectLeftTabWidget(const QString& name) {
+  const int index = tabIndex(mLeftTabs, name);
+  if (index >= 0) mLeftTabs->setCurrentIndex(index);
+}
+
+bool KLMainWindow::isRightTabWidgetSelected(const QString& name) {
+  return mRightTabs != nullptr && tabIndex(mRightTabs, name) == mRightTabs->currentIndex() &&
+         mRightTabs->currentIndex() >= 0;
+}
+
+void KLMainWindow::selectRightTabWidget(const QString& name) {
+  const int index = tabIndex(mRightTabs, name);
+  if (index >= 0) mRightTabs->setCurrentIndex(index);
+}
+
+bool KLMainWindow::connectToLeftTabSelectedSignal(QObject* receiver, const char* slot) {
+  if (receiver == nullptr || slot == nullptr) return false;
+  return static_cast<bool>(connect(this, SIGNAL(leftTabSelected(QString)), receiver, slot));
+}
+
+bool KLMainWindow::connectToRightTabSelectedSignal(QObject* receiver, const char* slot) {
+  if (receiver == nullptr || slot == nullptr) return false;
+  return static_cast<bool>(connect(this, SIGNAL(rightTabSelected(QString)), receiver, slot));
+}
+
+bool KLMainWindow::disconnectFromLeftTabSelectedSignal(QObject* receiver, const char* slot) {
+  if (receiver == nullptr || slot == nullptr) return false;
+  return disconnect(this, SIGNAL(leftTabSelected(QString)), receiver, slot);
+}
+
+bool KLMainWindow::disconnectFromRightTabSelectedSignal(QObject* receiver, const char* slot) {
+  if (receiver == nullptr || slot == nullptr) return false;
+  return disconnect(this, SIGNAL(rightTabSelected(QString)), receiver, slot);
+}
+
+// The right panel's column: panes stack above the stretch in the order added; the caller
+// keeps them.
+void KLMainWindow::addPanel(MavrelPaneControlsWidget* pane, bool first, bool second, bool third) {
+  (void)first;
+  (void)second;
+  (void)third;
+  addPane(pane);
+}
+
+void KLMainWindow::removePanel(MavrelPaneControlsWidget* pane) { removePane(pane); }
+
+void KLMainWindow::addPane(MavrelPaneControlsWidget* pane) {
+  if (pane == nullptr || mRightPanes == nullptr || mRightPanes->indexOf(pane) >= 0) return;
+  mRightPanes->insertWidget(mRightPanes->count() - 1, pane);
+  pane->show();
+}
+
+void KLMainWindow::removePane(MavrelPaneControlsWidget* pane) {
+  if (pane == nullptr || mRightPanes == nullptr || mRightPanes->indexOf(pane) < 0) return;
+  mRightPanes->removeWidget(pane);
+  pane->hide();
+  pane->setParent(nullptr);
+}
+
+int32_t KLMainWindow::getVisibleRightSideWidth() {
+  return isRightSidePanelExpanded() && mRightTabs != nullptr ? mRightTabs->width() : 0;
+}
+
+void KLMainWindow::toggleMinimizeScreen() { isMinimized() ? showNormal() : showMinimized(); }
+void KLMainWindow::toggleZoomScreen() { isMaximized() ? showNormal() : showMaximized(); }
+void KLMainWindow::toggleFullScreen() { isFullScreen() ? showNormal() : showFullScreen(); }
+
+// ---- Tool well (lands with the editing modules) ---------------------------------------------------
+
+void KLMainWindow::addTools(HBXToolList* tools, const QString& title) {
+  (void)tools;
+  ZRLogUTF8("KLMainWindow: no tool well for the tools \"%s\"\n", title.toUtf8().constData());
+}
+
+void KLMainWindow::removeTools(HBXToolList* tools) { (void)tools; }
+
+void KLMainWindow::setCurrentToolButton(MavrelToolButton* button, bool silently) {
+  (void)button;
+  (void)silently;
+}
+
+bool KLMainWindow::askSimplyLayer(HBXDoc* doc, HBXPreviewerToolName tool, const QString& title) {
+  (void)doc;
+  (void)tool;
+  (void)title;
+  return false;
+}
+
+// ---- Preview -----------------------------------------------------------------------------------------
+
+void KLMainWindow::setDisplayMode(ZRPreviewDisplayMode mode, bool update) {
+  (void)update;
+  mDisplayMode = mode;
+}
+
+void KLMainWindow::addPreviewButton(const QObject* receiver, const char* slot) {
+  (void)receiver;
+  (void)slot;
+}
+
+QColor KLMainWindow::previewBackgroundColor() { return KLSettings::sharedInstance()->previewBackgroundColor(); }
+QColor KLMainWindow::previewBackgroundColorBlack() { return QColor(0, 0, 0); }
+QColor KLMainWindow::previewBackgroundColorDarkGray() { return QColor(20, 20, 20); }
+QColor KLMainWindow::previewBackgroundColorLightGray() { return QColor(128, 128, 128); }
+QColor KLMainWindow::previewBackgroundColorWhite() { return QColor(255, 255, 255); }
+
+void KLMainWindow::setPreviewBackgroundColor(const QColor& color) {
+  KLSettings::sharedInstance()->setPreviewBackgroundColor(color);
+  KLEmitter::getSharedInstance()->emitPreviewBackgroundColorChanged(color);
+}
+
+// ---- Documents and masks (land with the document manager) ----------------------------------------
+
+int32_t KLMainWindow::makeDoc(const ZRRect& bounds, int32_t mode, __ZRColorProfile* profile, int32_t depth,
+                              int32_t planes, int32_t densityUnits, double densityX, double densityY, HBXDoc*& doc) {
+  (void)bounds, (void)mode, (void)profile, (void)depth, (void)planes, (void)densityUnits, (void)densityX,
+      (void)densityY;
+  doc = nullptr;
+  return kZRNotSupportedErr;
+}
+
+int32_t KLMainWindow::closeDoc(HBXDoc* doc) { return doc == nullptr ? kZRBadArgumentErr : kZRNotSupportedErr; }
+
+bool KLMainWindow::isPathWriteable(const QString& path) { return KLUtils::isPathWriteable(path); }
+
+int32_t KLMainWindow::copyMask(HBXDoc* doc, int32_t layerID) {
+  (void)doc, (void)layerID;
+  return kZRNotSupportedErr;
+}
+
+int32_t KLMainWindow::pasteMask(HBXUndoStack* undoStack, HBXDoc* doc, QList<int>& layerIDs) {
+  (void)undoStack, (void)doc, (void)layerIDs;
+  return kZRNotSupportedErr;
+}
+
+int32_t KLMainWindow::createAndCopyLuminosityMask(HBXDoc* doc, int32_t layerID) {
+  (void)doc, (void)layerID;
+  return kZRNotSupportedErr;
+}
+
+// ---- Services ------------------------------------------------------------------------------------------
+
+void KLMainWindow::setBrowseServices(HBXBrowseServices* services) {
+  if (services != nullptr) services->AddRef();
+  if (mBrowseServices != nullptr) mBrowseServices->Release();
+  mBrowseServices = services;
+}
+
+void KLMainWindow::exportPresetCategory(const QString& category, const QString& folder) {
+  (void)category;
+  (void)folder;
+}
+
+bool KLMainWindow::applyLensCorrectionByDefault() { return KLSettings::sharedInstance()->mApplyLensCorrectionToRaw; }
+
+bool KLMainWindow::analyticsEnabled() { return mToolbox != nullptr && mToolbox->analyticsEnabled(); }
+
+void KLMainWindow::trackFeature(CFStringRef feature) {
+  if (mToolbox != nullptr) mToolbox->trackFeature(feature);
+}
+void KLMainWindow::trackFeature(const QString& feature) {
+  if (mToolbox != nullptr) mToolbox->trackFeature(feature);
+}
+void KLMainWindow::trackFeatureOncePerRun(CFStringRef feature) {
+  if (mToolbox != nullptr) mToolbox->trackFeatureOncePerRun(feature);
+}
+void KLMainWindow::trackFeatureStart(CFStringRef feature) {
+  if (mToolbox != nullptr) mToolbox->trackFeatureStart(feature);
+}
+void KLMainWindow::trackFeatureStop(CFStringRef feature) {
+  if (mToolbox != nullptr) mToolbox->trackFeatureStop(feature);
+}
+void KLMainWindow::trackFeatureValue(CFStringRef feature, long value) {
+  if (mToolbox != nullptr) mToolbox->trackFeatureValue(feature, value);
+}
+
+// ---- Commands ----------------------------------------------------------------------------------------
+
+void KLMainWindow::doCheckUpdate() {
+  if (mToolbox != nullptr) mToolbox->start(QDateTime::currentDateTimeUtc());
+}
+
+void KLMainWindow::doShowLog() { KLUtils::openLog(); }

@@ -1,0 +1,644 @@
+// Switching between modules: the event queue (one step per tick), canSwitch, leaving a
+// module with its exit modes, the view a module starts in, personalities, the module
+// buttons' state and the apply buttons, with recording modules in a real main window.
+#include "AppTestSupport.h"
+
+#include "KLMainWindow.h"
+#include "KLPluginMgr.h"
+#include "KLPluginWizard.h"
+#include "KLSettings.h"
+
+#include <HBX/HBXDocContext.h>
+#include <HBX/HBXPluginInfo.h>
+#include <HBX/HBXPluginInterface.h>
+#include <HBX/HBXPreset.h>
+#include <HBX/HBXRunInfo.h>
+#include <ZRCore/CBaseProductConstants.h>
+#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRWidgets/MavrelMessageBox.h>
+#include <ZRWidgets/MavrelModuleButton.h>
+#include <ZRWidgets/MavrelVToolbar.h>
+
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QTemporaryDir>
+
+namespace {
+
+QString q(CFStringRef s) { return ZRQtStringUtils::createQStringFromCFStringRef(s); }
+
+const QString kBrowse = q(kZRHBXPluginIDBrowse);
+const QString kEditing = q(kZRHBXPluginIDProcess);
+const QString kLayers = q(kZRHBXPluginIDKestinLayers);
+const QString kResize = q(kZRHBXPluginIDKestinResize);
+
+// A module that records what the manager asks of it into a shared log.
+class RecordingModule : public HBXPluginInterface {
+ public:
+  RecordingModule(QStringList& log, const QString& id, const QString& button) : mLog(log) {
+    mInfo.pluginID = id;
+    mInfo.name = button;
+    mInfo.buttonName = button;
+    mInfo.environment = id + QStringLiteral(".env");
+  }
+  int32_t info(HBXPluginInfo& info) override {
+    info = mInfo;
+    return 0;
+  }
+  int32_t activate(HBXRunInfo& run) override {
+    mLog << QStringLiteral("activate %1").arg(mInfo.name);
+    lastSettings = run.settings() != nullptr;
+    lastDoneText = run.doneText;
+    startPresets.append(run.preset());
+    return 0;
+  }
+  int32_t deactivate(HBXRunInfo& run, HBXExitMode mode) override {
+    mLog << QStringLiteral("deactivate %1 %2 next=%3").arg(mInfo.name).arg(mode).arg(run.nextPluginID);
+    if (endPreset != nullptr) run.setPreset(endPreset);
+    return deactivateResult;
+  }
+  bool shouldDeactivate(HBXRunInfo&, HBXExitMode) override {
+    mLog << QStringLiteral("shouldDeactivate %1").arg(mInfo.name);
+    return allowLeaving;
+  }
+  int32_t canSwitchPersonality(bool& can) override {
+    can = allowPersonalitySwitch;
+    return 0;
+  }
+  int32_t switchPersonality(HBXRunInfo& run) override {
+    mLog << QStringLiteral("switchPersonality %1 %2").arg(mInfo.name, run.personalityID);
+    return 0;
+  }
+  int32_t filesToOpenOnSwitch(QStringList& files, HBXDocContextMap*& contexts) override {
+    files = selection;
+    contexts = nullptr;
+    return 0;
+  }
+  int32_t handleFiles(QStringList files) override {
+    mLog << QStringLiteral("handleFiles %1 %2").arg(mInfo.name, files.join(QLatin1Char(',')));
+    return 0;
+  }
+
+  HBXPluginInfo mInfo;
+  int32_t deactivateResult = 0;
+  bool allowLeaving = true;
+  bool allowPersonalitySwitch = true;
+  QStringList selection;
+  bool lastSettings = false;
+  QString lastDoneText;
+  QList<HBXPreset*> startPresets;  // the preset of each activation
+  HBXPreset* endPreset = nullptr;  // the preset the module ends with (borrowed)
+
+ private:
+  QStringList& mLog;
+};
+
+class ModuleSwitchTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    apptest::App();
+    apptest::clearProductFiles();
+    KLSettings::destroySharedInstance();
+    KLSettings::sharedInstance()->setHostPluginID(kBrowse);
+    mEditing.mInfo.documentModule = true;
+    mEditing.mInfo.nonDestructive = true;
+    mEditing.mInfo.personalities = {
+        {kEditing, QStringLiteral("develop"), QStringLiteral("Develop"), QStringLiteral("Develop"), {}, {}},
+        {kEditing, QStringLiteral("effects"), QStringLiteral("Effects"), QStringLiteral("Effects"), {}, {}}};
+    mEditing.mInfo.buttonName.clear();
+    mLayers.mInfo.documentModule = true;
+    mResize.mInfo.documentModule = true;
+  }
+  void TearDown() override {
+    mWindow.reset();
+    mManager.reset();
+    KLSettings::destroySharedInstance();
+  }
+  // The window with the four modules, started; the event timer is stopped so that the
+  // test steps the queue tick by tick.
+  void start() {
+    // A window of an earlier round goes before the manager it runs.
+    mWindow.reset();
+    mManager = std::make_unique<KLPluginMgr>();
+    for (RecordingModule* module : {&mBrowse, &mEditing, &mLayers, &mResize}) ASSERT_EQ(0, mManager->addBuiltInPlugin(module));
+    mWindow = std::make_unique<KLMainWindow>();
+    mWindow->setPluginMgr(mManager.get());
+    ASSERT_EQ(0, mWindow->initialize());
+    for (const QString& env : {kBrowse, kEditing, kLayers, kResize})
+      mWindow->registerEnvironment(env + QStringLiteral(".env"), new QWidget());
+    mLog.clear();
+  }
+  // Runs the queue to its end, one tick at a time; the number of ticks that ran an event.
+  int drain() {
+    int ticks = 0;
+    while (mManager->pendingEventCount() > 0) {
+      mManager->pluginEventSlot();
+      ++ticks;
+    }
+    return ticks;
+  }
+  void switchNow(const QString& id) {
+    KLPluginSwitchInfo request(id);
+    request.mode = kSwitchPluginModeNow;
+    ASSERT_TRUE(mManager->switchToPluginID(request));
+  }
+  MavrelModuleButton* button(const QString& key) {
+    for (QAbstractButton* b : mWindow->moduleToolbar()->buttons()) {
+      auto* module = qobject_cast<MavrelModuleButton*>(b);
+      if (module != nullptr && (module->personalityID() == key || (module->personalityID().isEmpty() && module->pluginID() == key)))
+        return module;
+    }
+    return nullptr;
+  }
+
+  QStringList mLog;
+  RecordingModule mBrowse{mLog, kBrowse, QStringLiteral("Browse")};
+  RecordingModule mEditing{mLog, kEditing, QStringLiteral("Edit")};
+  RecordingModule mLayers{mLog, kLayers, QStringLiteral("Layers")};
+  RecordingModule mResize{mLog, kResize, QStringLiteral("Resize")};
+  std::unique_ptr<KLPluginMgr> mManager;
+  std::unique_ptr<KLMainWindow> mWindow;
+};
+
+TEST_F(ModuleSwitchTest, QueuedSwitchRunsOneStepPerTick) {
+  start();
+  switchNow(kBrowse);
+  ASSERT_EQ(mManager->pluginForID(kBrowse), mManager->currentPlugin());
+  EXPECT_EQ(kBrowse + QStringLiteral(".env"), mWindow->pluginEnvironment());
+  mLog.clear();
+
+  KLPluginSwitchInfo request(kResize);
+  ASSERT_TRUE(mManager->switchToPluginID(request));
+  // Nothing has run yet but the question whether browse may be left.
+  EXPECT_EQ(QStringList{QStringLiteral("shouldDeactivate Browse")}, mLog);
+  EXPECT_EQ(3, mManager->pendingEventCount());
+  EXPECT_TRUE(mManager->eventTimer()->isActive());
+  EXPECT_FALSE(mManager->canSwitch());
+  EXPECT_FALSE(mWindow->shouldSwitchToPlugin(request));
+
+  // A click while the switch is under way changes nothing.
+  button(kLayers)->click();
+  EXPECT_EQ(3, mManager->pendingEventCount());
+
+  mManager->pluginEventSlot();  // deactivate
+  EXPECT_EQ(nullptr, mManager->currentPlugin());
+  EXPECT_EQ(QStringLiteral("deactivate Browse 2 next=") + kResize, mLog.last());
+  mManager->pluginEventSlot();  // environment
+  EXPECT_EQ(kResize + QStringLiteral(".env"), mWindow->pluginEnvironment());
+  EXPECT_EQ(nullptr, mManager->currentPlugin());
+  mManager->pluginEventSlot();  // activate
+  EXPECT_EQ(mManager->pluginForID(kResize), mManager->currentPlugin());
+  EXPECT_EQ(QStringLiteral("activate Resize"), mLog.last());
+  EXPECT_EQ(0, mManager->pendingEventCount());
+  EXPECT_FALSE(mManager->eventTimer()->isActive());
+  EXPECT_TRUE(mManager->canSwitch());
+  EXPECT_EQ(mManager->pluginForID(kBrowse), mManager->previousPlugin());
+}
+
+TEST_F(ModuleSwitchTest, EventsWaitWhileDisabledAndTheTimerDrivesThem) {
+  start();
+  mManager->setPluginEventsEnabled(false);
+  KLPluginSwitchInfo request(kResize);
+  ASSERT_TRUE(mManager->switchToPluginID(request));
+  const int queued = mManager->pendingEventCount();
+  mManager->pluginEventSlot();
+  EXPECT_EQ(queued, mManager->pendingEventCount());
+  mManager->setPluginEventsEnabled(true);
+  // The zero-interval timer runs the rest through the event loop.
+  for (int i = 0; i < 50 && mManager->pendingEventCount() > 0; ++i) QCoreApplication::processEvents();
+  EXPECT_EQ(mManager->pluginForID(kResize), mManager->currentPlugin());
+}
+
+// Leaving a module: the exit mode it is given, what the deactivation reports, and where
+// the application goes.
+TEST_F(ModuleSwitchTest, ExitModesTable) {
+  struct Case {
+    const char* name;
+    bool nonDestructive;
+    HBXExitMode requested;     // 0: a switch; else exitPlugin with that mode
+    int32_t deactivateResult;
+    HBXExitMode given;         // the mode deactivate receives
+    HBXExitMode finalMode;     // the module's exit mode afterwards
+  };
+  const Case cases[] = {
+      {"switch from a destructive module applies", false, 0, 0, kHBXExitModeApply, kHBXExitModeApply},
+      {"switch from a non-destructive module keeps settings", true, 0, 0, kHBXExitModeKeepSettings,
+       kHBXExitModeKeepSettings},
+      {"done", false, kHBXExitModeApply, 0, kHBXExitModeApply, kHBXExitModeApply},
+      {"cancel", true, kHBXExitModeCancel, 0, kHBXExitModeCancel, kHBXExitModeCancel},
+      {"failed deactivate counts as cancel", false, kHBXExitModeApply, 1063, kHBXExitModeApply, kHBXExitModeCancel},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    mResize.mInfo.nonDestructive = c.nonDestructive;
+    mResize.deactivateResult = c.deactivateResult;
+    start();
+    switchNow(kResize);
+    QSignalSpy deactivated(mManager.get(), &KLPluginMgr::pluginDeactivated);
+    mLog.clear();
+    if (c.requested == 0) {
+      switchNow(kLayers);
+    } else {
+      mWindow->exitPlugin(c.requested);
+    }
+    ASSERT_EQ(1, deactivated.count());
+    const auto info = deactivated.at(0).at(0).value<KLPluginDeactivateInfo>();
+    EXPECT_EQ(c.requested, info.requestedMode);
+    EXPECT_EQ(kResize, info.pluginID);
+    EXPECT_TRUE(mLog.contains(QStringLiteral("deactivate Resize %1 next=%2")
+                                  .arg(c.given)
+                                  .arg(c.requested == 0 ? kLayers : kBrowse)))
+        << mLog.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(c.finalMode, mManager->pluginForID(kResize)->exitMode());
+    // Without a document, leaving returns to the host module.
+    EXPECT_EQ(mManager->pluginForID(c.requested == 0 ? kLayers : kBrowse), mManager->currentPlugin());
+  }
+}
+
+TEST_F(ModuleSwitchTest, CancelAsksWhenTheModuleWantsConfirmation) {
+  mResize.mInfo.confirmCancel = true;
+  start();
+  switchNow(kResize);
+  {
+    apptest::ScopedAnswerer answerer({1});  // Cancel
+    mWindow->cancelButton()->click();
+    ASSERT_EQ(1u, answerer.requests.size());
+    EXPECT_EQ(QStringLiteral("Are you sure you want to cancel editing?\n\nAny work will be lost."),
+              answerer.requests[0].text);
+    EXPECT_EQ(mManager->pluginForID(kResize), mManager->currentPlugin());
+  }
+  {
+    apptest::ScopedAnswerer answerer({0});  // OK
+    mWindow->cancelButton()->click();
+    EXPECT_EQ(mManager->pluginForID(kBrowse), mManager->currentPlugin());
+  }
+  // Done never asks.
+  switchNow(kResize);
+  apptest::ScopedAnswerer answerer({1});
+  mWindow->doneButton()->click();
+  EXPECT_TRUE(answerer.requests.empty());
+  EXPECT_EQ(mManager->pluginForID(kBrowse), mManager->currentPlugin());
+}
+
+TEST_F(ModuleSwitchTest, ModuleThatRefusesToBeLeftStays) {
+  start();
+  switchNow(kResize);
+  mResize.allowLeaving = false;
+  mLog.clear();
+  button(kBrowse)->click();
+  EXPECT_EQ(QStringList{QStringLiteral("shouldDeactivate Resize")}, mLog);
+  EXPECT_EQ(0, mManager->pendingEventCount());
+  EXPECT_EQ(mManager->pluginForID(kResize), mManager->currentPlugin());
+  // The button shows the module that is still current.
+  EXPECT_TRUE(button(kResize)->isChecked());
+  EXPECT_FALSE(button(kBrowse)->isChecked());
+}
+
+// The view each module starts in and whether the filmstrip views may be chosen.
+TEST_F(ModuleSwitchTest, ViewIndexTable) {
+  struct Case {
+    const char* name;
+    QStringList path;  // modules activated in turn; the last one is checked
+    int browseLastView;  // set on browse before the path runs, -1 leaves it
+    HBXViewIndex view;
+    bool allowed;
+  };
+  const Case cases[] = {
+      {"browse first time", {kBrowse}, -1, kHBXViewIndexGrid, true},
+      {"browse keeps its last view", {kBrowse}, kHBXViewIndexCompare, kHBXViewIndexCompare, true},
+      {"browse after layers turns compare into detail", {kLayers, kBrowse}, kHBXViewIndexCompare, kHBXViewIndexDetail, true},
+      {"browse after resize turns compare into detail", {kResize, kBrowse}, kHBXViewIndexCompare, kHBXViewIndexDetail, true},
+      {"layers", {kLayers}, -1, 4, false},
+      {"resize", {kResize}, -1, 5, false},
+      {"module with personalities", {kBrowse, kEditing}, -1, kHBXViewIndexCoreView, true},
+      {"personalities after layers", {kLayers, kEditing}, -1, kHBXViewIndexCoreView, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    start();
+    mManager->pluginForID(kBrowse)->runInfo().lastView = c.browseLastView;
+    for (const QString& id : c.path) switchNow(id);
+    EXPECT_EQ(c.view, mWindow->viewIndex());
+    EXPECT_EQ(c.allowed, mWindow->isFilmstripViewAllowed());
+    EXPECT_EQ(c.allowed, mManager->filmstripViewAllowed());
+    EXPECT_EQ(c.view, mManager->currentPlugin()->runInfo().lastView);
+  }
+}
+
+TEST_F(ModuleSwitchTest, PersonalityButtons) {
+  // Document modules' buttons need files to start from (there are no documents).
+  mBrowse.selection = QStringList{QStringLiteral("/p/a.jpg")};
+  mEditing.selection = mBrowse.selection;
+  start();
+  switchNow(kBrowse);
+  // A request naming a personality starts its module in that personality.
+  switchNow(QStringLiteral("develop"));
+  ASSERT_EQ(mManager->pluginForID(kEditing), mManager->currentPlugin());
+  EXPECT_EQ(QStringLiteral("develop"), mManager->currentPersonality());
+  EXPECT_EQ(QStringLiteral("develop"), mManager->currentPlugin()->runInfo().personalityID);
+  EXPECT_TRUE(button(QStringLiteral("develop"))->isChecked());
+
+  struct Case {
+    const char* name;
+    const char* click;
+    bool allowed;
+    QStringList log;
+    const char* personality;
+  };
+  const Case cases[] = {
+      {"the active personality does nothing", "", true, {}, ""},
+      {"a refused personality switch does nothing", "effects", false, {}, ""},
+      {"another personality switches without leaving", "effects", true,
+       {QStringLiteral("switchPersonality Edit effects")}, "effects"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    mLog.clear();
+    mEditing.allowPersonalitySwitch = c.allowed;
+    const QString current = mManager->currentPersonality();
+    const QString key = *c.click ? QString::fromLatin1(c.click) : current;
+    ASSERT_NE(nullptr, button(key)) << key.toStdString();
+    ASSERT_TRUE(button(key)->isEnabled());
+    button(key)->click();
+    drain();
+    EXPECT_EQ(c.log, mLog);
+    EXPECT_EQ(*c.personality ? QString::fromLatin1(c.personality) : current, mManager->currentPersonality());
+    EXPECT_EQ(mManager->pluginForID(kEditing), mManager->currentPlugin());
+    EXPECT_TRUE(button(mManager->currentPersonality())->isChecked());
+  }
+}
+
+TEST_F(ModuleSwitchTest, ButtonsEnabledTable) {
+  struct Case {
+    const char* name;
+    bool batch;
+    bool single;
+    bool wizard;
+    QStringList selection;  // what the current (browse) module would hand over
+    bool browse, layers, resize;
+  };
+  const Case cases[] = {
+      {"document modules need files", false, false, false, {}, true, false, false},
+      {"with files every module can start", false, false, false, {QStringLiteral("/p/a.jpg")}, true, true, true},
+      {"a batch disables all", true, false, false, {QStringLiteral("/p/a.jpg")}, false, false, false},
+      {"launched for one module", false, true, false, {QStringLiteral("/p/a.jpg")}, false, false, false},
+      {"wizard session: browse, layers and resize off", false, false, true, {QStringLiteral("/p/a.jpg")}, false, false,
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    mBrowse.selection = c.selection;
+    start();
+    switchNow(kBrowse);
+    mWindow->setBatchRunning(c.batch);
+    mWindow->setLaunchedForSingleModule(c.single);
+    mWindow->setModuleWizardRunning(c.wizard);
+    mManager->setPluginsEnabled(true, -1);
+    EXPECT_EQ(c.browse, button(kBrowse)->isEnabled());
+    EXPECT_EQ(c.layers, button(kLayers)->isEnabled());
+    EXPECT_EQ(c.resize, button(kResize)->isEnabled());
+    EXPECT_EQ(!(c.batch || c.single), mManager->pluginsEnabled());
+    // With the buttons disabled a switch may always be asked for.
+    if (c.batch || c.single) {
+      EXPECT_TRUE(mManager->canSwitch());
+    }
+    mWindow->setBatchRunning(false);
+    mWindow->setModuleWizardRunning(false);
+  }
+}
+
+TEST_F(ModuleSwitchTest, ApplyButtonsAndRunRecord) {
+  start();
+  switchNow(kBrowse);
+  EXPECT_TRUE(mBrowse.lastSettings);
+  EXPECT_TRUE(mBrowse.lastDoneText.isEmpty());
+  EXPECT_TRUE(mWindow->doneButton()->isHidden());  // not a document module: no texts
+
+  switchNow(kResize);
+  EXPECT_EQ(QStringLiteral("Done"), mResize.lastDoneText);
+  EXPECT_EQ(QStringLiteral("Done"), mWindow->doneButton()->text());
+  EXPECT_EQ(QStringLiteral("Cancel"), mWindow->cancelButton()->text());
+  EXPECT_EQ(QStringLiteral("Applies your settings and returns to the host."), mWindow->doneButton()->toolTip());
+  EXPECT_EQ(QStringLiteral("Cancel and return to the host"), mWindow->cancelButton()->toolTip());
+  EXPECT_TRUE(mWindow->doneButton()->isEnabled());
+  EXPECT_EQ(QStringLiteral("dSin"), QString::fromLatin1(QByteArray::fromHex(QByteArray::number(mWindow->displayMode(), 16))));
+
+  // A module's own texts replace the standard ones.
+  mLayers.mInfo.doneText = QStringLiteral("Apply");
+  mLayers.mInfo.showResetAll = true;
+  start();
+  switchNow(kLayers);
+  EXPECT_EQ(QStringLiteral("Apply"), mWindow->doneButton()->text());
+  EXPECT_EQ(QStringLiteral("Cancel"), mWindow->cancelButton()->text());
+  EXPECT_FALSE(mWindow->findChild<QPushButton*>(QStringLiteral("ResetAllButton"))->isHidden());
+  // The settings object exists only while the module is active.
+  switchNow(kBrowse);
+  EXPECT_EQ(nullptr, mManager->pluginForID(kLayers)->runInfo().settings());
+}
+
+TEST_F(ModuleSwitchTest, FoldersInASelectionAreDroppedWithAWarning) {
+  start();
+  switchNow(kBrowse);
+  QTemporaryDir folder;
+  KLPluginSwitchInfo request(kResize);
+  request.filesToOpen = QStringList{folder.path()};
+  apptest::ScopedAnswerer answerer({0});
+  // Only a folder: the warning, then the switch goes on without files.
+  EXPECT_TRUE(mManager->switchToPluginID(request));
+  drain();
+  ASSERT_EQ(1u, answerer.requests.size());
+  EXPECT_EQ(QStringLiteral("Warning: Subdirectories Not Processed"), answerer.requests[0].title);
+  EXPECT_TRUE(request.filesToOpen.isEmpty());
+  EXPECT_EQ(mManager->pluginForID(kResize), mManager->currentPlugin());
+
+  // Files would open as documents first; while they cannot be opened nothing switches.
+  switchNow(kBrowse);
+  const QString photo = folder.path() + QStringLiteral("/a.jpg");
+  QFile(photo).open(QIODevice::WriteOnly);
+  KLPluginSwitchInfo withFile(kResize);
+  withFile.filesToOpen = QStringList{photo};
+  EXPECT_FALSE(mManager->switchToPluginID(withFile));
+  EXPECT_EQ(1u, answerer.requests.size());
+  EXPECT_EQ(0, mManager->pendingEventCount());
+  EXPECT_EQ(mManager->pluginForID(kBrowse), mManager->currentPlugin());
+}
+
+// The window's host operations that modules use to reach its panels and views.
+TEST_F(ModuleSwitchTest, HostPanelsTabsAndViews) {
+  start();
+  HBXHost* host = mWindow.get();
+  EXPECT_EQ(mWindow.get(), host->hostWindow());
+  // Environments are registered once per name.
+  auto* view = new QWidget();
+  EXPECT_EQ(0, host->registerEnvironment(QStringLiteral("extra"), view));
+  EXPECT_NE(0, host->registerEnvironment(QStringLiteral("extra"), new QWidget(mWindow.get())));
+  EXPECT_NE(0, host->registerEnvironment(QStringLiteral("none"), nullptr));
+
+  // Tabs by name, and the notice of the selected one.
+  EXPECT_TRUE(host->isLeftTabWidgetSelected(QStringLiteral("BROWSE")));
+  QSignalSpy selected(mWindow.get(), &KLMainWindow::leftTabSelected);
+  host->selectLeftTabWidget(QStringLiteral("PRESETS"));
+  EXPECT_TRUE(host->isLeftTabWidgetSelected(QStringLiteral("PRESETS")));
+  EXPECT_FALSE(host->isLeftTabWidgetSelected(QStringLiteral("BROWSE")));
+  ASSERT_EQ(1, selected.count());
+  EXPECT_EQ(QStringLiteral("PRESETS"), selected.at(0).at(0).toString());
+  host->selectLeftTabWidget(QStringLiteral("NO SUCH TAB"));
+  EXPECT_TRUE(host->isLeftTabWidgetSelected(QStringLiteral("PRESETS")));
+  EXPECT_TRUE(host->isRightTabWidgetSelected(QStringLiteral("FILTERS")));
+  QSignalSpy receiverSpy(mWindow.get(), &KLMainWindow::rightTabSelected);
+  EXPECT_TRUE(host->connectToLeftTabSelectedSignal(mWindow.get(), SIGNAL(rightTabSelected(QString))));
+  host->selectLeftTabWidget(QStringLiteral("BROWSE"));
+  EXPECT_EQ(1, receiverSpy.count());  // forwarded to the receiver's slot
+  EXPECT_TRUE(host->disconnectFromLeftTabSelectedSignal(mWindow.get(), SIGNAL(rightTabSelected(QString))));
+  host->selectLeftTabWidget(QStringLiteral("PRESETS"));
+  EXPECT_EQ(1, receiverSpy.count());
+  EXPECT_FALSE(host->connectToRightTabSelectedSignal(nullptr, SLOT(update())));
+
+  // Side panels.
+  host->setLeftAndRightPanelExpanded(false);
+  EXPECT_FALSE(host->isLeftSidePanelExpanded());
+  EXPECT_FALSE(host->isRightSidePanelExpanded());
+  EXPECT_EQ(0, host->getVisibleRightSideWidth());
+  host->setRightSidePanelExpanded(true);
+  EXPECT_TRUE(host->isRightSidePanelExpanded());
+
+  // The view index is recorded as the current module's last view.
+  switchNow(kBrowse);
+  host->setViewByIndex(kHBXViewIndexCompare, true);
+  EXPECT_EQ(kHBXViewIndexCompare, mManager->pluginForID(kBrowse)->runInfo().lastView);
+  EXPECT_EQ(kHBXViewIndexCompare, mWindow->viewIndex());
+
+  // Without documents the document operations answer that there is none.
+  EXPECT_EQ(nullptr, host->targetDoc());
+  HBXDoc* doc = reinterpret_cast<HBXDoc*>(1);
+  EXPECT_EQ(1025, host->makeDoc(ZRRect{0, 0, 10, 10}, 3, nullptr, 8, 3, 2, 72.0, 72.0, doc));
+  EXPECT_EQ(nullptr, doc);
+  EXPECT_FALSE(host->isPathWriteable(QString()));
+
+  // The preview background colour is stored and announced.
+  host->setPreviewBackgroundColor(host->previewBackgroundColorLightGray());
+  EXPECT_EQ(QColor(128, 128, 128), host->previewBackgroundColor());
+  EXPECT_EQ(QColor(20, 20, 20), host->previewBackgroundColorDarkGray());
+}
+
+// ---- The module wizard ---------------------------------------------------------------------------
+
+class ModuleWizardTest : public ModuleSwitchTest {
+ protected:
+  void startWizard(bool opens = true) {
+    start();
+    switchNow(kBrowse);
+    mWizard = std::make_unique<KLPluginWizard>(mManager.get());
+    mWizard->setDocumentHooks(
+        [this, opens](const QString& file, const QString&, PluginWizardMode, HBXRunMode) {
+          if (opens) mCurrentFile = file;
+          return opens;
+        },
+        [this] { return mCurrentFile; },
+        [this](bool save) {
+          mClosed << (save ? QStringLiteral("saved ") : QStringLiteral("closed ")) + mCurrentFile;
+          mCurrentFile.clear();
+        });
+  }
+  // Lets the event queue and the zero-delay timers run until nothing is left to do.
+  void settle() {
+    // Zero-delay timers need a few turns of the loop; a bounded number is plenty.
+    for (int i = 0; i < 20; ++i) {
+      drain();
+      QCoreApplication::processEvents();
+    }
+  }
+  void TearDown() override {
+    mWizard.reset();
+    ModuleSwitchTest::TearDown();
+  }
+
+  std::unique_ptr<KLPluginWizard> mWizard;
+  QString mCurrentFile;
+  QStringList mClosed;
+};
+
+TEST_F(ModuleWizardTest, RunsTheModuleOnEachFileWithTheFirstFilesPreset) {
+  startWizard();
+  HBXPreset* chosen = new HBXPreset();
+  mResize.endPreset = chosen;
+  QSignalSpy complete(mWizard.get(), &KLPluginWizard::pluginWizardComplete);
+  const QStringList files{QStringLiteral("/p/a.jpg"), QStringLiteral("/p/b.jpg"), QStringLiteral("/p/c.jpg")};
+  mWizard->start(files, kResize, QString(), kPluginWizardModeNormal, kHBXRunModeNormal);
+  EXPECT_TRUE(mWizard->isRunning());
+  {
+    // The window refuses to close while the wizard runs.
+    apptest::ScopedAnswerer answerer({0});
+    EXPECT_FALSE(mWindow->canClose());
+  }
+  // The user applies on the first and third file and cancels the second.
+  const HBXExitMode exits[] = {kHBXExitModeApply, kHBXExitModeCancel, kHBXExitModeApply};
+  for (HBXExitMode mode : exits) {
+    settle();
+    ASSERT_EQ(mManager->pluginForID(kResize), mManager->currentPlugin());
+    EXPECT_FALSE(mManager->pluginsEnabled());
+    mWindow->exitPlugin(mode);
+    settle();
+  }
+  EXPECT_FALSE(mWizard->isRunning());
+  EXPECT_EQ(1, complete.count());
+  EXPECT_EQ((QStringList{QStringLiteral("saved /p/a.jpg"), QStringLiteral("closed /p/b.jpg"),
+                         QStringLiteral("saved /p/c.jpg")}),
+            mClosed);
+  EXPECT_EQ(QStringList{QStringLiteral("/p/b.jpg")}, mWizard->unprocessedFiles());
+  // The first file starts without a preset, the others with the one the module ended with.
+  ASSERT_EQ(3, mResize.startPresets.size());
+  EXPECT_EQ(nullptr, mResize.startPresets[0]);
+  EXPECT_EQ(chosen, mResize.startPresets[1]);
+  EXPECT_EQ(chosen, mResize.startPresets[2]);
+  // The module that was current comes back and the buttons work again.
+  EXPECT_EQ(mManager->pluginForID(kBrowse), mManager->currentPlugin());
+  EXPECT_TRUE(mManager->pluginsEnabled());
+  apptest::ScopedAnswerer answerer({0});
+  EXPECT_TRUE(mWindow->canClose());
+  chosen->Release();
+}
+
+TEST_F(ModuleWizardTest, FilesThatAreNotProcessedAreReported) {
+  struct Case {
+    const char* name;
+    QString module;
+    QStringList files;
+    bool opens;
+    int activations;  // of the module
+    QStringList unprocessed;
+  };
+  const QStringList three{QStringLiteral("/p/a.jpg"), QStringLiteral("/p/b.jpg"), QStringLiteral("/p/c.jpg")};
+  const Case cases[] = {
+      {"an empty list stops at once", kResize, {}, true, 0, {}},
+      {"the editing module edits only the first file", kEditing, three, true, 1, three.mid(1)},
+      {"files that do not open are skipped", kResize, three, false, 0, three},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    mBrowse.selection.clear();
+    mClosed.clear();
+    mCurrentFile.clear();
+    mEditing.startPresets.clear();
+    mResize.startPresets.clear();
+    startWizard(c.opens);
+    QSignalSpy complete(mWizard.get(), &KLPluginWizard::pluginWizardComplete);
+    mWizard->start(c.files, c.module, QString(), kPluginWizardModeNormal, kHBXRunModeNormal);
+    for (int i = 0; i < c.activations; ++i) {
+      settle();
+      mWindow->exitPlugin(kHBXExitModeApply);
+    }
+    settle();
+    EXPECT_FALSE(mWizard->isRunning());
+    EXPECT_EQ(1, complete.count());
+    EXPECT_EQ(c.unprocessed, mWizard->unprocessedFiles());
+    RecordingModule& module = c.module == kEditing ? mEditing : mResize;
+    EXPECT_EQ(c.activations, module.startPresets.size());
+    EXPECT_EQ(mManager->pluginForID(kBrowse), mManager->currentPlugin());
+  }
+}
+
+}  // namespace
