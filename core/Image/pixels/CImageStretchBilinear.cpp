@@ -49,6 +49,25 @@ class BilinearRowMaker : public CImageStretchRowMaker {
     const int64_t first = columns.First(0, mPlanes) * static_cast<int64_t>(sizeof(Sample));
     const int64_t bytes = columns.Second(columns.width - 1, mPlanes) * static_cast<int64_t>(sizeof(Sample)) - first +
                           mPlanes * static_cast<int64_t>(sizeof(Sample));
+    if constexpr (IsInteger) {
+      if (mColumnsAllHalf && AllHalfRows(j0, j1)) {
+        // Rows from the piece's two halves side by side: two streams through the source,
+        // which keep more reads in flight than one.
+        const auto from = [&](const int32_t* rows, int32_t j) {
+          return reinterpret_cast<const Sample*>(source.Row(rows[j]));
+        };
+        const auto to = [&](int32_t j) { return reinterpret_cast<Sample*>(out + (j - j0) * outRowBytes); };
+        const int32_t half = (j1 - j0) / 2;
+        for (int32_t a = j0; a < j0 + half; ++a) {
+          const int32_t b = a + half;
+          CImageStretchBilinearVector::HalfRows(from(mRow0, a), from(mRow1, a), to(a), from(mRow0, b), from(mRow1, b),
+                                                to(b), mPlanes, columns);
+        }
+        if ((j1 - j0) % 2 != 0)
+          CImageStretchBilinearVector::HalfRow(from(mRow0, j1 - 1), from(mRow1, j1 - 1), to(j1 - 1), mPlanes, columns);
+        return;
+      }
+    }
     for (int32_t j = j0; j < j1; ++j, out += outRowBytes) {
       const auto* row0 = reinterpret_cast<const Sample*>(source.Row(mRow0[j]));
       const auto* row1 = reinterpret_cast<const Sample*>(source.Row(mRow1[j]));
@@ -69,6 +88,12 @@ class BilinearRowMaker : public CImageStretchRowMaker {
   }
 
  private:
+  bool AllHalfRows(int32_t j0, int32_t j1) const {
+    for (int32_t j = j0; j < j1; ++j)
+      if (mFy[j] != static_cast<Real>(0.5)) return false;
+    return true;
+  }
+
   const int32_t* mRow0;
   const int32_t* mRow1;
   const Real* mFy;
