@@ -22,6 +22,7 @@
 #include <ZRWidgets/MavrelMessageBox.h>
 #include <ZRWidgets/MavrelVToolbar.h>
 #include <ZRWidgets/ZRTheme.h>
+#include <ZRWidgets/ZRWidgetsStyle.h>
 
 #include <CoreFoundation/CFArray.h>
 
@@ -121,6 +122,16 @@ int32_t KLMainWindow::createPanels() {
   mRightPanes->setContentsMargins(0, 0, 0, 0);
   mRightPanes->addStretch(1);
   mRightTabs->addTab(filters, tr("FILTERS"));
+  // Tab headers in the theme's colours: the platform style paints them light, where the
+  // theme's light text could not be read.
+  const QString tabStyle = ZRWidgetsReplaceThemedProperties(QStringLiteral(
+      "QTabWidget::pane { border: 1px solid THEME_BORDER_COLOR; }"
+      "QTabBar::tab { background: THEME_HEADER_BACKGROUND_COLOR; color: THEME_DISABLED_TEXT_COLOR;"
+      " padding: 5px 12px; border: none; border-bottom: 2px solid THEME_HEADER_BACKGROUND_COLOR; }"
+      "QTabBar::tab:selected { color: THEME_SELECTED_TEXT_COLOR; border-bottom: 2px solid THEME_ACCENT_COLOR; }"
+      "QTabBar::tab:hover { color: THEME_TEXT_COLOR; }"));
+  mLeftTabs->setStyleSheet(tabStyle);
+  mRightTabs->setStyleSheet(tabStyle);
   connect(mLeftTabs, &QTabWidget::currentChanged, this,
           [this](int index) { emit leftTabSelected(mLeftTabs->tabText(index)); });
   connect(mRightTabs, &QTabWidget::currentChanged, this,

@@ -3,6 +3,7 @@
 // on all cores, and the decode speed-up of n workers over one.
 //   kwav_bench --to-ppm <image> <out.ppm>   (any image OpenCV reads)
 //   kwav_bench --tile <in.ppm> <n> <out.ppm> (the sample n x n times, for the speed-up)
+//   kwav_bench --workers <in.ppm>            (decode time of 1, 2, 4 and 8 workers)
 //   kwav_bench <a.ppm> [b.ppm ...]
 // Times of the codec are in-process (median of 5 runs); OpenJPEG's are the wall time of
 // opj_compress / opj_decompress with -threads ALL_CPUS (median of 3), which includes
@@ -16,6 +17,8 @@
 #include <ResizeEngine/STCodec.h>
 
 #include <opencv2/imgcodecs.hpp>
+
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -81,6 +84,24 @@ double Now() {
 double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v[v.size() / 2];
+}
+
+// The process's processor time (all threads), milliseconds, and its context switches:
+// voluntary ones are waits (for another thread, a lock or work), involuntary ones are
+// preemptions (on a shared machine, mostly by other processes).
+struct Usage {
+  double cpu = 0;
+  long waits = 0, preemptions = 0;
+};
+
+Usage ProcessUsage() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  Usage usage;
+  usage.cpu = double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+  usage.waits = u.ru_nvcsw;
+  usage.preemptions = u.ru_nivcsw;
+  return usage;
 }
 
 std::vector<uint8_t> Compress(const Image& image, uint32_t mode, uint16_t workers) {
@@ -217,13 +238,63 @@ int Tile(const char* in, int n, const char* out) {
   return WritePpm(out, big) ? 0 : 1;
 }
 
+// Decode time of 1, 2, 4 and 8 workers on one picture, lossless and lossy, each the median
+// of 7 runs; every worker count must give the one-worker output byte for byte. With the
+// time, from the run whose time is the median: the processors' worth of time the process
+// got (cpu / wall time), the processor time against the one-worker decode's (work the
+// workers add), and the context switches of the decode (see Usage).
+int Workers(const char* in) {
+  Image image;
+  if (!ReadPpm(in, image)) return 1;
+  const uint16_t counts[] = {1, 2, 4, 8};
+  for (uint32_t mode : {0u, 1u}) {
+    const std::vector<uint8_t> file = Compress(image, mode, 0);
+    if (file.empty()) return 1;
+    Image reference;
+    if (!Decompress(file, image.width, image.height, 1, reference)) return 1;
+    double one = 0, oneCpu = 0;
+    for (uint16_t n : counts) {
+      struct Run {
+        double time;
+        Usage usage;
+      };
+      std::vector<Run> runs;
+      bool same = true;
+      for (int i = 0; i < 7; ++i) {
+        Image out;
+        const Usage u0 = ProcessUsage();
+        const double t0 = Now();
+        same = Decompress(file, image.width, image.height, n, out) && same;
+        const double t = Now() - t0;
+        const Usage u1 = ProcessUsage();
+        runs.push_back(Run{t, Usage{u1.cpu - u0.cpu, u1.waits - u0.waits, u1.preemptions - u0.preemptions}});
+        same = same && out.rgb == reference.rgb;
+      }
+      std::sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.time < b.time; });
+      const Run& median = runs[runs.size() / 2];
+      const double t = median.time;
+      if (n == 1) {
+        one = t;
+        oneCpu = median.usage.cpu;
+      }
+      std::printf("%-8s %u x %u, %zu bytes: %u workers %8.1f ms  speed-up %5.2f  (%.2f x n)  cores used %4.2f  "
+                  "cpu x %4.2f  waits %4ld  preempted %4ld%s\n",
+                  mode == 0 ? "lossless" : "lossy", image.width, image.height, file.size(), n, t, one / t,
+                  one / t / n, median.usage.cpu / t, oneCpu > 0 ? median.usage.cpu / oneCpu : 0.0, median.usage.waits,
+                  median.usage.preemptions, same ? "" : "  OUTPUT DIFFERS");
+    }
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc == 4 && std::string(argv[1]) == "--to-ppm") return ToPpm(argv[2], argv[3]);
+  if (argc == 3 && std::string(argv[1]) == "--workers") return Workers(argv[2]);
   if (argc == 5 && std::string(argv[1]) == "--tile") return Tile(argv[2], std::atoi(argv[3]), argv[4]);
   if (argc < 2) {
-    std::fprintf(stderr, "usage: kwav_bench <a.ppm> [b.ppm ...] | --to-ppm <image> <out.ppm> | --tile <in.ppm> <n> <out.ppm>\n");
+    std::fprintf(stderr, "usage: kwav_bench <a.ppm> [b.ppm ...] | --to-ppm <image> <out.ppm> | --tile <in.ppm> <n> <out.ppm> | --workers <in.ppm>\n");
     return 2;
   }
   const uint16_t cores = GetNumProcessors();

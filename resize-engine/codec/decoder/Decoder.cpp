@@ -8,6 +8,7 @@
 #include <ResizeEngine/EngineProcessors.h>
 #include <ResizeEngine/MavrelErrors.h>
 
+#include <algorithm>
 #include <new>
 
 namespace {
@@ -93,7 +94,9 @@ uint32_t Decoder::ValidateOutputParameters() const {
 
 DecodeProcedure* Decoder::CreateProcedure() const {
   if (mFrame.colorSpace.colorSpaceCode >= kNumColorSpaceCodes) return nullptr;
-  const uint16_t workers = mWorkers != 0 ? mWorkers : GetNumProcessors();
+  // More workers than panels would only sit idle, each after allocating its buffers.
+  const uint16_t workers =
+      uint16_t(std::min<uint32_t>(mWorkers != 0 ? mWorkers : GetNumProcessors(), mFrame.panelCount));
   // A palette chosen from the decoded colours needs an evaluation pass over every
   // partition before any is rendered; that pass runs on one procedure.
   const bool palette = mColorTable && mColorTable->NumDynamicColors() > 0;

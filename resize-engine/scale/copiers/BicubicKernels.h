@@ -52,12 +52,12 @@ struct TapWindow {
   int hi;
 };
 
+// The window of a position given as its integer part f and fraction frac (0 <= frac < 1).
 template <typename T>
-inline TapWindow<T> Window(T p, T bounds, uint32_t n) {
+inline TapWindow<T> WindowAt(int32_t f, T frac, T bounds, uint32_t n) {
   TapWindow<T> w;
-  const T fl = std::floor(p);
-  w.f = static_cast<int32_t>(fl);
-  w.frac = p - fl;
+  w.f = f;
+  w.frac = frac;
   w.lo = -static_cast<int>(std::floor(bounds - w.frac));
   if (static_cast<int64_t>(w.f) + w.lo < 0) {
     w.lo = -w.f;
@@ -67,6 +67,30 @@ inline TapWindow<T> Window(T p, T bounds, uint32_t n) {
     w.hi = static_cast<int>(static_cast<int64_t>(n) - 1 - w.f);
   }
   return w;
+}
+
+template <typename T>
+inline TapWindow<T> Window(T p, T bounds, uint32_t n) {
+  const T fl = std::floor(p);
+  return WindowAt(static_cast<int32_t>(fl), p - fl, bounds, n);
+}
+
+// The window of destination pixel j of a placed view: its whole-image position
+// (destinationStart + j) * step less the source view's start. The integer part and the
+// fraction are taken in double before the fraction is rounded to T, so they depend only
+// on the whole-image pixel, never on where the views begin.
+template <typename T>
+inline TapWindow<T> PlacedWindow(int64_t destinationStart, int64_t j, int64_t sourceStart, double step, T bounds,
+                                 uint32_t n) {
+  const double whole = static_cast<double>(destinationStart + j) * step;
+  const double fl = std::floor(whole);
+  T frac = static_cast<T>(whole - fl);
+  int64_t f = static_cast<int64_t>(fl) - sourceStart;
+  if (frac >= T(1)) {  // a fraction just below 1 that rounds up to it in T
+    frac = T(0);
+    ++f;
+  }
+  return WindowAt(static_cast<int32_t>(f), frac, bounds, n);
 }
 
 }  // namespace bicubic

@@ -101,9 +101,12 @@ uint32_t FilterScaleCopierTemplate<P, T>::AllocateCoefficientStore() {
 
 template <typename P, typename T>
 uint32_t FilterScaleCopierTemplate<P, T>::BuildTaps(TapTable& table, uint32_t destinationCount, uint32_t sourceCount,
-                                                    T step, T scale) {
+                                                    T step, T scale, const ScaleAxisPlacement* placement) {
+  const bool placed = placement != nullptr;
   if (table.valid && table.destinationCount == destinationCount && table.sourceCount == sourceCount &&
-      table.step == step && table.scale == scale) {
+      table.step == step && table.scale == scale && table.placed == placed &&
+      (!placed || (table.placement.destinationStart == placement->destinationStart &&
+                   table.placement.sourceStart == placement->sourceStart && table.placement.step == placement->step))) {
     return ErrorNone;
   }
   table.valid = false;
@@ -121,7 +124,10 @@ uint32_t FilterScaleCopierTemplate<P, T>::BuildTaps(TapTable& table, uint32_t de
   table.stride = stride;
   T position = 0;
   for (uint32_t j = 0; j < destinationCount; ++j, position += step) {
-    const bicubic::TapWindow<T> window = bicubic::Window(position, bounds, sourceCount);
+    const bicubic::TapWindow<T> window =
+        placed ? bicubic::PlacedWindow<T>(placement->destinationStart, j, placement->sourceStart, placement->step, bounds,
+                                          sourceCount)
+               : bicubic::Window(position, bounds, sourceCount);
     short lo = static_cast<short>(window.lo);
     short hi = static_cast<short>(window.hi);
     T* weights = &table.weights[static_cast<size_t>(j) * stride];
@@ -143,6 +149,8 @@ uint32_t FilterScaleCopierTemplate<P, T>::BuildTaps(TapTable& table, uint32_t de
   table.sourceCount = sourceCount;
   table.step = step;
   table.scale = scale;
+  table.placed = placed;
+  if (placed) table.placement = *placement;
   table.valid = true;
   return ErrorNone;
 }
@@ -174,8 +182,13 @@ uint32_t FilterScaleCopierTemplate<P, T>::CopyLoop(const ImageView& source, cons
   if (destinationWidth == 0 || destinationHeight == 0) {
     return ErrorNone;
   }
-  mXStep = static_cast<T>(sourceWidth) / static_cast<T>(destinationWidth);
-  mYStep = static_cast<T>(sourceHeight) / static_cast<T>(destinationHeight);
+  if (mPlaced) {
+    mXStep = static_cast<T>(mAcross.step);
+    mYStep = static_cast<T>(mDown.step);
+  } else {
+    mXStep = static_cast<T>(sourceWidth) / static_cast<T>(destinationWidth);
+    mYStep = static_cast<T>(sourceHeight) / static_cast<T>(destinationHeight);
+  }
   mXFilterScale = FilterScale(mXStep);
   mYFilterScale = FilterScale(mYStep);
   mMaxValue = static_cast<T>(source.MaximumValue());
@@ -184,8 +197,10 @@ uint32_t FilterScaleCopierTemplate<P, T>::CopyLoop(const ImageView& source, cons
   uint32_t status = AllocateStore(
       GRectangle(0, 0, static_cast<int32_t>(destinationWidth), static_cast<int32_t>(sourceHeight)));
   if (status == ErrorNone) status = AllocateCoefficientStore();
-  if (status == ErrorNone) status = BuildTaps(mColumnTaps, destinationWidth, sourceWidth, mXStep, mXFilterScale);
-  if (status == ErrorNone) status = BuildTaps(mRowTaps, destinationHeight, sourceHeight, mYStep, mYFilterScale);
+  if (status == ErrorNone) status = BuildTaps(mColumnTaps, destinationWidth, sourceWidth, mXStep, mXFilterScale,
+                                                   mPlaced ? &mAcross : nullptr);
+  if (status == ErrorNone) status = BuildTaps(mRowTaps, destinationHeight, sourceHeight, mYStep, mYFilterScale,
+                                                   mPlaced ? &mDown : nullptr);
   if (status == ErrorNone) {
     try {
       if (mRowBlock.size() < static_cast<size_t>(sourceWidth) * kLanes) {

@@ -9,7 +9,9 @@
 // x_(j+1) = x_j + step by repeated addition in T (no half-pixel offset); rows alike. The
 // taps of a position are the offsets -B..B around its integer part (B = Bounds(step)) cut
 // to the samples that exist, weighted by the kernel and renormalised, so edges are handled
-// by truncating the kernel. The pass across keeps fractions and overshoot; the pass down
+// by truncating the kernel. A placed copier (AnyScaleImageCopier::Place) takes the step
+// and the positions of the whole image instead, x_j = (start + j) * step less the source
+// view's start, so that the partitions of one scale agree with each other. The pass across keeps fractions and overshoot; the pass down
 // rounds half up once, clamps to the source view's range and truncates.
 //
 // The weights of every position are computed once per call into tables (they depend only
@@ -67,6 +69,8 @@ class FilterScaleCopierTemplate : public AnyScaleImageCopier {
     // What the table was built for: partitions of the same sizes reuse it.
     uint32_t destinationCount = 0, sourceCount = 0;
     T step = 0, scale = 0;
+    bool placed = false;
+    ScaleAxisPlacement placement;
     bool valid = false;
   };
 
@@ -75,7 +79,10 @@ class FilterScaleCopierTemplate : public AnyScaleImageCopier {
   uint32_t AllocateStore(const GRectangle& rect);
   // Sizes mCoefficientBuffer for the larger window of the two steps.
   uint32_t AllocateCoefficientStore();
-  uint32_t BuildTaps(TapTable& table, uint32_t destinationCount, uint32_t sourceCount, T step, T scale);
+  // placement: null for the view's own positions (x_j by repeated addition from 0), else
+  // the whole-image positions of a placed view.
+  uint32_t BuildTaps(TapTable& table, uint32_t destinationCount, uint32_t sourceCount, T step, T scale,
+                     const ScaleAxisPlacement* placement);
   // The two passes of one component.
   void ProcessColumns(const ImageView& source, uint32_t destinationWidth);
   void ProcessRows(const ImageView& destination, uint32_t sourceHeight);

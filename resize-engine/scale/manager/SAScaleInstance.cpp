@@ -2,6 +2,7 @@
 
 #include "ScaleTranslation.h"
 
+#include "AnyScaleImageCopier.h"
 #include "FilterCopierFactory.h"
 #include "ScaleBuffers.h"
 #include "ScaleImageCopierFactory.h"
@@ -13,6 +14,7 @@
 #include <ResizeEngine/MavrelErrors.h>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -325,9 +327,35 @@ void SAScaleInstance::NewPartition() {
     mCropRect = GRectangle(static_cast<int32_t>(top > 0 ? top : 0), static_cast<int32_t>(left > 0 ? left : 0),
                            static_cast<int32_t>(bottom < viewHeight ? bottom : viewHeight),
                            static_cast<int32_t>(right < viewWidth ? right : viewWidth));
+    PlaceCopiers(p, scaled);
     mState = FirstState();
     return;
   }
+}
+
+void SAScaleInstance::PlaceCopiers(const GRectangle& partition, const GRectangle& scaled) {
+  const ScaleManager& m = *mManager;
+  // Each partition's copier puts every output pixel where the whole image's scale puts
+  // it; mapping the partition's view onto its rounded output size instead would stretch
+  // each partition a little differently and jog the image at every partition edge.
+  auto axes = [&](int doublings) {
+    const int64_t iw = static_cast<int64_t>(m.mInputRect.Width()) << doublings;
+    const int64_t ih = static_cast<int64_t>(m.mInputRect.Height()) << doublings;
+    ScaleAxisPlacement across, down;
+    across.destinationStart = scaled.Left();
+    across.sourceStart = static_cast<int64_t>(partition.Left()) * (int64_t{1} << doublings);
+    across.step = static_cast<double>(iw) / static_cast<double>(m.mOutputRect.Width());
+    down.destinationStart = scaled.Top();
+    down.sourceStart = static_cast<int64_t>(partition.Top()) * (int64_t{1} << doublings);
+    down.step = static_cast<double>(ih) / static_cast<double>(m.mOutputRect.Height());
+    return std::pair<ScaleAxisPlacement, ScaleAxisPlacement>(across, down);
+  };
+  const auto input = axes(0);
+  AnyScaleImageCopier::Place(mZoomCopier, input.first, input.second);
+  AnyScaleImageCopier::Place(mExtraZoomCopier, input.first, input.second);
+  const auto reduced = m.mPath == ScaleManager::kPathEnlargeThenReduce ? axes(m.mDoublings) : input;
+  AnyScaleImageCopier::Place(mSquishCopier, reduced.first, reduced.second);
+  AnyScaleImageCopier::Place(mExtraSquishCopier, reduced.first, reduced.second);
 }
 
 ImageView SAScaleInstance::InputZoomView() const {

@@ -51,6 +51,9 @@ class SAScaleInstance {
 
  private:
   void NewPartition();
+  // Places the scale copiers on the whole image for the partition (with its overlap) and
+  // its scaled rectangle.
+  void PlaceCopiers(const GRectangle& partition, const GRectangle& scaled);
   int32_t FirstState() const;
   // The inputs of the stages.
   ImageView InputZoomView() const;

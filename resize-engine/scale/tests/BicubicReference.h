@@ -37,11 +37,8 @@ struct Taps {
 };
 
 template <typename T>
-Taps<T> TapsOf(T p, T bounds, T scale, uint32_t n, bool fast) {
+Taps<T> TapsAt(int f, T frac, T bounds, T scale, uint32_t n, bool fast) {
   Taps<T> taps;
-  const T fl = std::floor(p);
-  const int f = static_cast<int>(fl);
-  const T frac = p - fl;
   int lo = -static_cast<int>(std::floor(bounds - frac));
   if (f + lo < 0) lo = -f;
   int hi = static_cast<int>(std::floor(bounds + frac));
@@ -63,6 +60,26 @@ Taps<T> TapsOf(T p, T bounds, T scale, uint32_t n, bool fast) {
 }
 
 template <typename T>
+Taps<T> TapsOf(T p, T bounds, T scale, uint32_t n, bool fast) {
+  const T fl = std::floor(p);
+  return TapsAt<T>(static_cast<int>(fl), p - fl, bounds, scale, n, fast);
+}
+
+// Position j * (n / count) of a whole image, taken in double: integer part and fraction.
+template <typename T>
+Taps<T> TapsOfWholeImage(uint32_t j, uint32_t n, uint32_t count, T bounds, T scale, bool fast) {
+  const double p = static_cast<double>(j) * (static_cast<double>(n) / static_cast<double>(count));
+  const double fl = std::floor(p);
+  T frac = static_cast<T>(p - fl);
+  int f = static_cast<int>(fl);
+  if (frac >= T(1)) {
+    frac = T(0);
+    ++f;
+  }
+  return TapsAt<T>(f, frac, bounds, scale, n, fast);
+}
+
+template <typename T>
 T FilterScale(T step) {
   const T inverse = T(1) / step;
   return inverse < T(1) ? inverse : T(1);
@@ -75,15 +92,20 @@ T BoundsOf(T step, bool fast) {
 }
 
 // The floating-point copier (T float for 8-bit samples, double otherwise) on component c.
+// wholeImage: positions j * (source size / destination size) in double, as a scale cut
+// into partitions places them; else by repeated addition of the step in T.
 template <typename T>
-std::vector<int64_t> Bicubic(const Planes& source, uint32_t wd, uint32_t hd, bool fast, unsigned short c = 0) {
+std::vector<int64_t> Bicubic(const Planes& source, uint32_t wd, uint32_t hd, bool fast, unsigned short c = 0,
+                             bool wholeImage = false) {
   const uint32_t ws = source.Width(), hs = source.Height();
-  const T xStep = static_cast<T>(ws) / static_cast<T>(wd), yStep = static_cast<T>(hs) / static_cast<T>(hd);
+  const T xStep = wholeImage ? static_cast<T>(static_cast<double>(ws) / wd) : static_cast<T>(ws) / static_cast<T>(wd);
+  const T yStep = wholeImage ? static_cast<T>(static_cast<double>(hs) / hd) : static_cast<T>(hs) / static_cast<T>(hd);
   const T minimum = static_cast<T>(source.View().MinimumValue()), maximum = static_cast<T>(source.View().MaximumValue());
   std::vector<std::vector<T>> temp(wd, std::vector<T>(hs));
   T p = 0;
   for (uint32_t j = 0; j < wd; ++j, p += xStep) {
-    const Taps<T> taps = TapsOf<T>(p, BoundsOf(xStep, fast), FilterScale(xStep), ws, fast);
+    const Taps<T> taps = wholeImage ? TapsOfWholeImage<T>(j, ws, wd, BoundsOf(xStep, fast), FilterScale(xStep), fast)
+                                    : TapsOf<T>(p, BoundsOf(xStep, fast), FilterScale(xStep), ws, fast);
     const T normalize = taps.sum != T(0) ? T(1) / taps.sum : T(0);
     for (uint32_t r = 0; r < hs; ++r) {
       T v = 0;
@@ -95,7 +117,8 @@ std::vector<int64_t> Bicubic(const Planes& source, uint32_t wd, uint32_t hd, boo
   std::vector<int64_t> out(static_cast<size_t>(wd) * hd);
   p = 0;
   for (uint32_t i = 0; i < hd; ++i, p += yStep) {
-    const Taps<T> taps = TapsOf<T>(p, BoundsOf(yStep, fast), FilterScale(yStep), hs, fast);
+    const Taps<T> taps = wholeImage ? TapsOfWholeImage<T>(i, hs, hd, BoundsOf(yStep, fast), FilterScale(yStep), fast)
+                                    : TapsOf<T>(p, BoundsOf(yStep, fast), FilterScale(yStep), hs, fast);
     const T normalize = taps.sum != T(0) ? T(1) / taps.sum : T(0);
     for (uint32_t j = 0; j < wd; ++j) {
       T v = 0;

@@ -1,6 +1,7 @@
 // The scale manager: its plan (doublings, factors, path, overlap), partitions and workers,
 // bands, results independent of workers and bands, failures of a worker, and the filter
 // stages in the pipeline.
+#include "BicubicReference.h"
 #include "FakeZoom.h"
 #include "ScalerTestSupport.h"
 
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -178,6 +180,62 @@ TEST_F(ScaleManagerTest, ResultDoesNotDependOnWorkersOrBands) {
         EXPECT_TRUE(result == reference) << processors[variant] << " workers, banded " << banded << ", " << c.ow
                                          << ", algorithm " << c.algorithm;
       }
+    }
+  }
+}
+
+// Every output pixel of a bicubic scale lies where the scale of the whole image puts it
+// (pixel n on source position n x input size / output size), whatever partition, band or
+// worker computes it: the output equals one bicubic pass over the whole image. Partitions
+// that stretched their own views onto their rounded output sizes drifted by up to a
+// source pixel and jumped back at every partition edge.
+TEST_F(ScaleManagerTest, OutputPixelsLieWhereTheWholeImageScalePutsThem) {
+  struct Case {
+    uint32_t iw, ih, ow, oh, format;
+  } const cases[] = {
+      {700, 600, 280, 240, 0x2115},   // 0.4: reduction
+      {700, 600, 233, 517, 0x2115},   // unequal reductions
+      {700, 600, 350, 300, 0x2115},   // halving
+      {700, 600, 1400, 1200, 0x2115}, // doubling
+      {700, 600, 1234, 1111, 0x2115}, // doublings, then less than 1 within the copier
+      {700, 600, 1000, 300, 0x2115},  // enlarged across, reduced down
+      {531, 517, 1327, 213, 0x2115},
+      {700, 600, 280, 240, 0x210E},   // 8-bit: float arithmetic
+      {531, 517, 1327, 1100, 0x210E},
+  };
+  for (const Case& c : cases) {
+    CallerImage input(c.format, 0, c.iw, c.ih);
+    const bool deep = input.SampleBytes(0) == 2;
+    // A smooth ramp across and down with a little texture, so that a shifted position
+    // changes the value.
+    input.Fill([&](uint32_t x, uint32_t y, uint16_t) {
+      const uint32_t v = 97 * x + 61 * y + (x * y) % 89;
+      return deep ? v % 65536 : (v / 60) % 256;
+    });
+    Planes source(c.iw, c.ih, 1, deep ? 16 : 8);
+    for (uint32_t y = 0; y < c.ih; ++y)
+      for (uint32_t x = 0; x < c.iw; ++x) source.Set(x, y, 0, input.Get(x, y, 0));
+    const std::vector<int64_t> whole = deep ? reference::Bicubic<double>(source, c.ow, c.oh, false, 0, true)
+                                            : reference::Bicubic<float>(source, c.ow, c.oh, false, 0, true);
+    for (int variant = 0; variant < 3; ++variant) {
+      const int processors[3] = {1, 3, 2};
+      const uint32_t banded = variant == 2 ? 1 : 0;
+      CallerImage output(c.format, 0, c.ow, c.oh);
+      MultipleThreadedScaleManager manager(processors[variant]);
+      ASSERT_EQ(RunScale(manager, input, output, StartRecord(c.iw, c.ih, c.ow, c.oh, c.format, 0, 16, banded)), 0);
+      uint32_t mismatches = 0;
+      for (uint32_t y = 0; y < c.oh; ++y) {
+        for (uint32_t x = 0; x < c.ow; ++x) {
+          const int64_t want = whole[static_cast<size_t>(y) * c.ow + x];
+          const int64_t got = output.Get(x, y, 0);
+          if (got != want && mismatches++ < 3) {
+            ADD_FAILURE() << c.iw << " x " << c.ih << " to " << c.ow << " x " << c.oh << ", format " << std::hex
+                          << c.format << std::dec << ", " << processors[variant] << " workers, banded " << banded
+                          << ": pixel (" << x << ", " << y << ") is " << got << ", the whole image gives " << want;
+          }
+        }
+      }
+      EXPECT_EQ(mismatches, 0u);
     }
   }
 }

@@ -229,9 +229,11 @@ __attribute__((target("avx2"))) inline __m256i FourTimes(const int16_t (&a)[4]) 
                            a[3]);
 }
 
-// x with the 16-bit lanes of every group of four (one quad) reordered by imm.
-__attribute__((target("avx2"))) inline __m256i InQuads(__m256i x, const int imm) {
-  return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(x, imm), imm);
+// x with the 16-bit lanes of every group of four (one quad) reordered by kOrder (the shuffle
+// instructions take their order as an immediate, so it is a template argument).
+template <int kOrder>
+__attribute__((target("avx2"))) inline __m256i InQuads(__m256i x) {
+  return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(x, kOrder), kOrder);
 }
 
 // One term of the 2 x 2 correction for every lane: from the source gradient g and the quad's
@@ -288,10 +290,10 @@ __attribute__((target("avx2"))) void ZoomCorrectBlock8(const uint8_t* block, ptr
     const __m256i one = _mm256_set1_epi16(1);
     // Lanes d00, d01, d10, d11: the column means (left, right, left, right) and the row
     // means (top, top, bottom, bottom), each rounded half up.
-    const __m256i columns = _mm256_srai_epi16(_mm256_add_epi16(_mm256_add_epi16(v, InQuads(v, 0x4E)), one), 1);
-    const __m256i rowMeans = _mm256_srai_epi16(_mm256_add_epi16(_mm256_add_epi16(v, InQuads(v, 0xB1)), one), 1);
-    const __m256i h = CorrectionTerms(FourTimes(across), InQuads(columns, 0x00), InQuads(columns, 0x55));
-    const __m256i w = CorrectionTerms(FourTimes(down), InQuads(rowMeans, 0x00), InQuads(rowMeans, 0xAA));
+    const __m256i columns = _mm256_srai_epi16(_mm256_add_epi16(_mm256_add_epi16(v, InQuads<0x4E>(v)), one), 1);
+    const __m256i rowMeans = _mm256_srai_epi16(_mm256_add_epi16(_mm256_add_epi16(v, InQuads<0xB1>(v)), one), 1);
+    const __m256i h = CorrectionTerms(FourTimes(across), InQuads<0x00>(columns), InQuads<0x55>(columns));
+    const __m256i w = CorrectionTerms(FourTimes(down), InQuads<0x00>(rowMeans), InQuads<0xAA>(rowMeans));
     // d00 + h + w, d01 - h + w, d10 + h - w, d11 - h - w, held to the sample range.
     const __m256i acrossSigns = _mm256_setr_epi16(1, -1, 1, -1, 1, -1, 1, -1, 1, -1, 1, -1, 1, -1, 1, -1);
     const __m256i downSigns = _mm256_setr_epi16(1, 1, -1, -1, 1, 1, -1, -1, 1, 1, -1, -1, 1, 1, -1, -1);

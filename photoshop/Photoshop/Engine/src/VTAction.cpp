@@ -2,6 +2,7 @@
 
 #include <PSEngine/VTErrors.h>
 
+#include "BatchSettings.h"
 #include "PSActionKit.h"
 #include "VTLog.h"
 
@@ -125,7 +126,7 @@ SPErr VTActionEntry(const char* caller, const char* selector, void* message) {
 
 // --- the plug-in object -------------------------------------------------------------------
 
-VTAction::VTAction(SPPluginRef plugin) : AutomationPlugin(plugin) {}
+VTAction::VTAction(SPPluginRef plugin) : AutomationPlugin(plugin), mBatchSettings(std::make_unique<FilterBatchSettings>()) {}
 
 VTAction::~VTAction() {
   disposeLayerData();
@@ -236,7 +237,7 @@ int32_t VTAction::run() {
   };
   error = loadBatchParams(data);
   if (error != 0) return finish(LOGGED(error));
-  data->batchSettings = nullptr;  // the batch settings object belongs to the batch settings model
+  data->batchSettings = mBatchSettings.get();
   error = getScene(data);
   if (error != 0) return finish(error == kVTErrUserCancel ? userCanceledErr : LOGGED(error));
   error = storeBatchParams(data);

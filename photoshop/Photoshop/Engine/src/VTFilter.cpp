@@ -2,6 +2,9 @@
 
 #include <PSEngine/VTErrors.h>
 
+#include "BatchSettings.h"
+#include "ScaleDialogModel.h"
+
 #include "PSActionKit.h"
 #include "VTLog.h"
 
@@ -37,6 +40,10 @@ int32_t gHostVersion = -2;  // -2: not read yet in this process
   } while (0)
 
 }  // namespace
+
+VTFilter::VTFilter() : mModel(std::make_unique<ScaleDialogModel>()) {}
+
+VTFilter::~VTFilter() = default;
 
 void VTFilterEntry(int16_t selector, void* parameters, intptr_t* data, int16_t* result) {
   *result = 0;
@@ -227,75 +234,57 @@ int32_t VTFilter::SetDescReturnCode(PIActionDescriptor descriptor, int32_t code)
 }
 
 int32_t VTFilter::GetScene(VTGetSceneData* r) {
-  if (!mRecord || !mRecord->documentInfo) return kVTErrBadParam;
+  if (!r || !mRecord || !mRecord->documentInfo) return kVTErrBadParam;
   const VRect& bounds = mRecord->documentInfo->bounds;
   const int32_t width = bounds.right - bounds.left;
   const int32_t height = bounds.bottom - bounds.top;
   int32_t error = mSource.InitWithPSFilterRecord(width, height, mRecord);
   if (error != 0) return error;
-  mResolution = VTUtils::fixed2double(mRecord->imageHRes);
-  mBatchSettings = r->batchSettings;
-  // Presets are read by the settings model, which this build does not have: a preset
-  // named by the caller is refused rather than silently ignored.
+  const int32_t bytesPerPixel = mRecord->documentInfo->depth / 8 * mSource.access().mergedCount();
+  const int32_t largestSide = GetMajorPSVersion() < 10 ? 30000 : 300000;
+  error = mModel->Init(&mSource, width, height, VTUtils::fixed2double(mRecord->imageHRes), bytesPerPixel, largestSide);
+  if (error != 0) return error;
+  // Kept for the model only while it names a live object of the automation.
+  mBatchSettings = FilterBatchSettings::IsObjectOK(r->batchSettings) ? r->batchSettings : nullptr;
+  mModel->Load(r->batch);
+  // A preset named by the caller is the resize it asked for: one that cannot be read or
+  // parsed fails the scene instead of resizing by whatever settings were there before.
   std::string preset;
   int presetType = 0;
-  if (MavrelPhotoshopUtils::GetPresetPathFilter(mRecord, preset, presetType) && !preset.empty()) {
-    MavrelErrors::WriteErrorLogEntry(kVTErrUnsupported, kUnit, __LINE__);
-    return kVTErrUnsupported;
+  if (MavrelPhotoshopUtils::GetPresetPathFilter(mRecord, preset, presetType)) {
+    if (!preset.empty() && (error = mModel->LoadPresetFile(preset)) != 0) return error;
+  } else if (HasPresetKey()) {
+    // A 'Path' that names no file (not a file URL, or too long) is refused for the same reason.
+    MavrelErrors::WriteErrorLogEntry(kVTErrBadParam, kUnit, __LINE__);
+    return kVTErrBadParam;
   }
-  const VTBatchData& b = r->batch;
-  float hmag = 1.0f, vmag = 1.0f;
-  if (b.valid) {
-    mSizeMode = b.sizeMode;
-    mConstrain = b.constrainProportions;
-    switch (b.sizeMode) {
-      case 2:
-        hmag = b.hmag;
-        vmag = b.vmag;
-        break;
-      case 3:
-        hmag = static_cast<float>(static_cast<double>(b.width) / width);
-        vmag = static_cast<float>(static_cast<double>(b.height) / height);
-        break;
-      case 4:
-        // The print size stays: the pixel size follows the new resolution.
-        if (b.resolution > 0 && mResolution > 0) hmag = vmag = static_cast<float>(b.resolution / mResolution);
-        if (b.resolution > 0) mResolution = b.resolution;
-        break;
-      default:
-        break;
-    }
-    if (!(hmag > 0.0f) || !(vmag > 0.0f) || !std::isfinite(hmag) || !std::isfinite(vmag)) return kVTErrBadParam;
-    mSource.mGrainOn = b.grainEnabled;
-    if (b.grainEnabled) mSource.mGrainStrength = b.grainStrength;
-    mSource.mSharpenOn = b.sharpenEnabled;
-    if (b.sharpenEnabled) {
-      mSource.mSharpenMethod = b.sharpenMethod;
-      mSource.mSharpenRadius = b.sharpenRadius;
-      mSource.mSharpenAmount = b.sharpenAmount;
-      mSource.mSharpenHighlight = b.sharpenHighlight;
-      mSource.mSharpenShadow = b.sharpenShadow;
-    }
-    mSource.mBiasY = b.biasY;
-    mSource.mThreshold = b.threshold;
-    mSource.mSmoothness = b.smoothness;
-    mSource.enableGalleryWrap(b.wrapEnabled);
-    mSource.setGalleryWrapSize(b.wrapThickness);
-    mSource.setGalleryWrapMethod(b.wrapMethod);
-    mSource.SetGalleryWrapOverlayColorR(b.overlayR);
-    mSource.SetGalleryWrapOverlayColorG(b.overlayG);
-    mSource.SetGalleryWrapOverlayColorB(b.overlayB);
-    mSource.SetGalleryWrapOverlayColorA(b.overlayA);
+  // A preset's magnification is taken as it stands, so the size it gives is checked here,
+  // before anything is computed from it or the automation resizes the document to it.
+  const VTScene scene = ResizeScene();
+  const double columns = (static_cast<double>(scene.left) + scene.width) * scene.hmag - static_cast<double>(scene.left) * scene.hmag;
+  const double rows = (static_cast<double>(scene.top) + scene.height) * scene.vmag - static_cast<double>(scene.top) * scene.vmag;
+  if (!(columns >= 3.5 && columns < largestSide + 0.5 && rows >= 3.5 && rows < largestSide + 0.5)) {
+    MavrelErrors::WriteErrorLogEntry(VTModel::kSizeOutOfRange, kUnit, __LINE__);
+    return VTModel::kSizeOutOfRange;
   }
-  mSource.setGFMagH(hmag);
-  mSource.setGFMagV(vmag);
   return StoreParams(r);
 }
 
-int32_t VTFilter::StoreParams(VTGetSceneData* r) {
-  const VTScene& full = mSource.fullScene();
-  const VTScene& crop = mSource.cropScene();
-  VTScene scene{mSource.magH(), mSource.magV(), full.left, full.top, full.width, full.height};
+bool VTFilter::HasPresetKey() const {
+  const PSActionDescriptorProcs* descriptors = PSActionKit::Descriptors();
+  if (!descriptors || !mRecord || !mRecord->descriptorParameters || !mRecord->descriptorParameters->descriptor) return false;
+  PIActionDescriptor descriptor = nullptr;
+  if (descriptors->HandleToDescriptor(mRecord->descriptorParameters->descriptor, &descriptor) != 0 || !descriptor) return false;
+  Boolean has = false;
+  const bool found = descriptors->HasKey(descriptor, PSFourCC("Path"), &has) == 0 && has;
+  descriptors->Free(descriptor);
+  return found;
+}
+
+VTScene VTFilter::ResizeScene() const {
+  const VTScene full = mModel->getFullScene();
+  const VTScene& crop = mModel->CropScene();
+  VTScene scene = full;
   if (!crop.isEmpty()) {
     const float left = std::max(crop.left, full.left), top = std::max(crop.top, full.top);
     const float right = std::min(crop.left + crop.width, full.left + full.width);
@@ -305,15 +294,22 @@ int32_t VTFilter::StoreParams(VTGetSceneData* r) {
     scene.width = std::max(0.0f, right - left);
     scene.height = std::max(0.0f, bottom - top);
   }
+  return scene;
+}
+
+int32_t VTFilter::StoreParams(VTGetSceneData* r) {
+  const VTScene scene = ResizeScene();
+  if (mModel->HasCrop()) r->cropAngle = mModel->mCropAngle;
+  const float resolution = static_cast<float>(mModel->Resolution(RU_PIXELS_PER_INCH));
   VTBatchData& b = r->batch;
   b.valid = true;
-  b.sizeMode = mSizeMode;
+  b.sizeMode = mModel->mSizeMode;
   b.hmag = scene.hmag;
   b.vmag = scene.vmag;
   b.width = VTNearest(static_cast<float>((scene.left + scene.width) * scene.hmag)) - VTNearest(static_cast<float>(scene.left * scene.hmag));
   b.height = VTNearest(static_cast<float>((scene.top + scene.height) * scene.vmag)) - VTNearest(static_cast<float>(scene.top * scene.vmag));
-  b.resolution = VTNearest(static_cast<float>(mResolution));
-  b.constrainProportions = mConstrain;
+  b.resolution = VTNearest(resolution);
+  b.constrainProportions = mModel->ConstrainProportions();
   b.grainEnabled = mSource.mGrainOn;
   b.grainStrength = mSource.mGrainStrength;
   b.sharpenEnabled = mSource.mSharpenOn;
@@ -327,7 +323,8 @@ int32_t VTFilter::StoreParams(VTGetSceneData* r) {
   b.smoothness = mSource.mSmoothness;
   b.wrapEnabled = mSource.galleryWrapOn();
   b.wrapMethod = mSource.galleryWrapMethod();
-  b.wrapThickness = mSource.galleryWrapSize();
+  b.wrapThickness = static_cast<int32_t>(mModel->GalleryWrapThickness(TU_PIXELS));
+  b.wrapOnNewLayer = mModel->GalleryWrapOnNewLayer();
   b.overlayR = mSource.overlay(0);
   b.overlayG = mSource.overlay(1);
   b.overlayB = mSource.overlay(2);
@@ -344,7 +341,7 @@ int32_t VTFilter::StoreParams(VTGetSceneData* r) {
   r->control.SharpenAmount = mSource.mSharpenAmount / 100.0;
   r->control.SharpenHighThreshold = mSource.mSharpenHighlight / 100.0;
   r->control.SharpenLowThreshold = mSource.mSharpenShadow / 100.0;
-  r->resolution = VTNearest(static_cast<float>(mResolution));
+  r->resolution = VTNearest(resolution);
   r->scene = scene;
   return 0;
 }

@@ -13,15 +13,21 @@
 
 #include <ZRCore/ZRUtils.h>
 
+#include "BatchSettings.h"
 #include "CPSRunFiles.h"
 #include "EngineTestSupport.h"
+#include "ScaleDialogModel.h"
 #include "ZRTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <QtCore/QFile>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QUrl>
 
 #include <cstring>
 #include <string>
@@ -422,6 +428,7 @@ namespace {
 // Stands in for the engine filter: notes each command and whether it carried 'Path', and
 // answers 'Rslt' 0 (filling the scene record with a 1:1 scene of the document).
 std::vector<std::string> gCommands;
+bool gBatchSettingsLive = false;
 void RecordingFilter(int16_t selector, void* parameters, intptr_t*, int16_t* result) {
   *result = 0;
   if (selector != filterSelectorStart) return;
@@ -442,6 +449,7 @@ void RecordingFilter(int16_t selector, void* parameters, intptr_t*, int16_t* res
     void* object = nullptr;
     if (PSLiveObjectGet(d, command, kVTKeyGetScene, kVTKeyGetScene, &object) == 0) {
       auto* scene = static_cast<VTGetSceneData*>(object);
+      gBatchSettingsLive = FilterBatchSettings::IsObjectOK(scene->batchSettings);
       scene->scene = VTScene{1, 1, 0, 0, static_cast<float>(record->bigDocumentData->imageSize32.h),
                              static_cast<float>(record->bigDocumentData->imageSize32.v)};
       scene->resolution = 72;
@@ -464,10 +472,12 @@ TEST_F(EngineResizeTest, ThePresetPathTravelsWithEveryCommand) {
   ASSERT_EQ(PSEmulatorHost::RegisterFilter(kVTEngineFilterEventID, &RecordingFilter, "Engine Filter"), 0);
   Open(Layered(3));
   gCommands.clear();
+  gBatchSettingsLive = false;
   ASSERT_EQ(PlayEngine(R"([["Path", {"string": "file:///tmp/ProxyPreset.vtp"}]])"), 0);
   // Two pixel layers above the background, one alpha channel: every command with 'Path'.
   EXPECT_EQ(gCommands, (std::vector<std::string>{"mItG+Path", "lAvS+Path", "yLvS+Path", "lArW+Path", "yLrW+Path",
                                                  "yLrW+Path", "yLrW+Path"}));
+  EXPECT_TRUE(gBatchSettingsLive);  // the scene record names the automation's live batch settings
 }
 
 }  // namespace
@@ -568,6 +578,289 @@ TEST(VTFilterEntryTest, SelectorsKeepOrReleaseTheObject) {
   VTFilterEntry(filterSelectorAbout, &about, &data, &result);
   EXPECT_EQ(result, 0);
   EXPECT_EQ(data, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The preset the application hands back for a resize by `mag`: the settings model's keys as
+// the model saves them, with the application's magnification and unscaled-crop keys (the
+// whole image) added. `edit` may change the dictionary before it is written out.
+QByteArray ResizePreset(int32_t width, int32_t height, double mag,
+                        const std::function<void(CFMutableDictionaryRef)>& edit = nullptr) {
+  VTPSFilterRecordDataSource source;
+  ScaleDialogModel model;
+  EXPECT_EQ(model.Init(&source, width, height, 72.0, 3, 30000), 0);
+  model.WidthD(mag * 100.0, DU_PERCENT);  // a size the model refuses keeps the image's own
+  CFMutableDictionaryRef dict =
+      CFDictionaryCreateMutable(nullptr, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks);
+  EXPECT_EQ(model.SavePreset(dict), 0);
+  VTUtils::CFDictionaryAddReal(dict, CFSTR("WidthMagPref"), mag);
+  VTUtils::CFDictionaryAddReal(dict, CFSTR("HeightMagPref"), mag);
+  VTUtils::CFDictionaryAddReal(dict, CFSTR("LeftUnscaledPref"), 0);
+  VTUtils::CFDictionaryAddReal(dict, CFSTR("TopUnscaledPref"), 0);
+  VTUtils::CFDictionaryAddReal(dict, CFSTR("WidthUnscaledPref"), width);
+  VTUtils::CFDictionaryAddReal(dict, CFSTR("HeightUnscaledPref"), height);
+  if (edit) edit(dict);
+  CFDataRef xml = CFPropertyListCreateData(nullptr, dict, kCFPropertyListXMLFormat_v1_0, 0, nullptr);
+  CFRelease(dict);
+  EXPECT_NE(xml, nullptr);
+  if (!xml) return {};
+  QByteArray bytes(reinterpret_cast<const char*>(CFDataGetBytePtr(xml)), static_cast<int>(CFDataGetLength(xml)));
+  CFRelease(xml);
+  return bytes;
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+// A descriptor entry 'Path' naming the file as the proxy hands it over (a file URL).
+QJsonArray PathEntry(const QString& file) {
+  return QJsonArray{"Path", QJsonObject{{"string", QString::fromUtf8(QUrl::fromLocalFile(file).toEncoded())}}};
+}
+
+std::string Json(const QJsonArray& entries) { return QJsonDocument(entries).toJson(QJsonDocument::Compact).toStdString(); }
+
+// `after` is `before` at twice its size: layer order, names, visibility and masks kept, and
+// every layer channel (and alpha channel, when the document still has them) the engine's
+// own scale of the channel before.
+void ExpectTwiceTheSize(const PSEmuContent& before, const PSEmuContent& after, bool alphas, bool throughFile = false) {
+  ASSERT_EQ(after.width, 2 * before.width);
+  ASSERT_EQ(after.height, 2 * before.height);
+  ASSERT_EQ(after.layers.size(), before.layers.size());
+  const int32_t bytes = static_cast<int32_t>(before.BytesPerSample());
+  for (size_t l = 0; l < before.layers.size(); ++l) {
+    EXPECT_EQ(after.layers[l].name, before.layers[l].name) << l;
+    EXPECT_EQ(after.layers[l].visible, before.layers[l].visible) << l;
+    EXPECT_EQ(after.layers[l].hasMask, before.layers[l].hasMask) << l;
+    if (before.layers[l].hasMask) {
+      EXPECT_EQ(after.layers[l].mask.bytes.size(), after.PlaneBytes()) << l;
+    }
+    ASSERT_EQ(after.layers[l].colour.size(), before.layers[l].colour.size()) << l;
+    for (size_t c = 0; c < before.layers[l].colour.size(); ++c) {
+      std::vector<uint8_t> expected = EngineScale(before.layers[l].colour[c], before.width, before.height, bytes, true);
+      // A 16-bit file holds the host's 0..32768 samples over 0..65535: a sample the scale
+      // took beyond the host's top comes back as the top.
+      if (throughFile && bytes == 2)
+        for (size_t i = 0; i + 1 < expected.size(); i += 2) {
+          uint16_t v;
+          std::memcpy(&v, &expected[i], 2);
+          v = PSEmuFrom16BitFull(PSEmuTo16BitFull(v));
+          std::memcpy(&expected[i], &v, 2);
+        }
+      EXPECT_EQ(after.layers[l].colour[c].bytes, expected) << "layer " << l << " channel " << c;
+    }
+  }
+  if (!alphas) return;
+  ASSERT_EQ(after.alphas.size(), before.alphas.size());
+  for (size_t a = 0; a < before.alphas.size(); ++a) {
+    EXPECT_EQ(after.alphas[a].name, before.alphas[a].name);
+    EXPECT_EQ(after.alphas[a].plane.bytes, EngineScale(before.alphas[a].plane, before.width, before.height, bytes, false));
+  }
+}
+
+TEST_F(EngineResizeTest, APresetFileResizesALayeredDocument) {
+  for (int32_t mode : {3, 11}) {
+    SCOPED_TRACE(mode);
+    PSEmulatorHost::Reset();
+    sSPBasic = PSEmulatorHost::BasicSuite();
+    SetUp();
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString preset = folder.filePath("ProxyPreset.vtp");
+    WriteFile(preset, ResizePreset(24, 18, 2.0));
+    const PSEmuContent before = Layered(mode);
+    Open(before);
+    ASSERT_EQ(PlayEngine(Json(QJsonArray{PathEntry(preset)})), 0);
+    ExpectTwiceTheSize(before, PSEmulatorHost::CurrentDocument()->content, true);
+    char scratch[kVTMaxPath + 1];
+    ASSERT_EQ(VTFileUtils::getScratchDirPath(scratch), 0);
+    EXPECT_EQ(VTFileUtils::fileExists(scratch), 0);
+  }
+}
+
+// The same through the bundle and the command-line host. Its files carry no alpha channels,
+// so only the layers are compared.
+TEST_F(EngineResizeTest, PshostRunResizesByAPresetFile) {
+  for (int32_t mode : {3, 11}) {
+    SCOPED_TRACE(mode);
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const std::string input = folder.filePath("in.psd").toStdString();
+    const std::string output = folder.filePath("out.psd").toStdString();
+    std::string error;
+    ASSERT_EQ(CPSRunFiles::Save(Layered(mode), u"in", input, error), 0) << error;
+    // What the host holds once the file is open is what the engine scales.
+    PSEmuContent before;
+    std::u16string title;
+    ASSERT_EQ(CPSRunFiles::Open(input, before, title, error), 0) << error;
+    ASSERT_EQ(before.layers.size(), 3u);
+    const QString preset = folder.filePath("ProxyPreset.vtp");
+    WriteFile(preset, ResizePreset(24, 18, 2.0));
+    WriteFile(folder.filePath("preset.json"), QByteArray::fromStdString(Json(QJsonArray{PathEntry(preset)})));
+    QProcess process;
+    process.start(PSHOST_RUN, {"--bundle", CORVANE_RESIZE_BUNDLE, "--open", QString::fromStdString(input), "--event",
+                               QString("$") + kVTEngineAutomationEventID, "--descriptor", folder.filePath("preset.json"),
+                               "--save", QString::fromStdString(output)});
+    ASSERT_TRUE(process.waitForFinished(120000));
+    ASSERT_EQ(process.exitStatus(), QProcess::NormalExit);
+    ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    EXPECT_TRUE(process.readAllStandardOutput().startsWith("result 0 "));
+    PSEmuContent after;
+    ASSERT_EQ(CPSRunFiles::Open(output, after, title, error), 0) << error;
+    EXPECT_TRUE(after.layers.size() == 3u && after.layers[1].hasMask);
+    ExpectTwiceTheSize(before, after, false, true);
+
+    // A preset that is no preset fails the run, and nothing is saved.
+    WriteFile(preset, "not a preset");
+    const std::string failed = folder.filePath("failed.psd").toStdString();
+    process.start(PSHOST_RUN, {"--bundle", CORVANE_RESIZE_BUNDLE, "--open", QString::fromStdString(input), "--event",
+                               QString("$") + kVTEngineAutomationEventID, "--descriptor", folder.filePath("preset.json"),
+                               "--save", QString::fromStdString(failed)});
+    ASSERT_TRUE(process.waitForFinished(120000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 1);
+    EXPECT_FALSE(process.readAllStandardOutput().startsWith("result 0 "));
+  }
+}
+
+// Plays the engine filter's scene command on the current document with `extra` entries in
+// its descriptor; the alerts it raised and its reply.
+struct SceneRun {
+  int32_t played;
+  std::vector<std::string> alerts;
+  std::string reply;
+};
+SceneRun PlayScene(VTGetSceneData& data, const QJsonArray& extra) {
+  PSLiveObjectToken token(&data, kVTKeyGetScene);
+  QJsonArray entries{QJsonArray{"Cmd ", QJsonObject{{"enum", QJsonArray{"TCmd", "GtIm"}}}},
+                     QJsonArray{"ggsd", QJsonObject{{"int64", QString::number(token.token())}}}};
+  for (const QJsonValue& entry : extra) entries.append(entry);
+  uint32_t event = 0;
+  EXPECT_EQ(PSEmulatorHost::EventFromText(std::string("$") + kVTEngineFilterEventID, &event), 0);
+  ZRUtilsSetMessageBoxHandler(&RecordAlert);
+  gAlerts.clear();
+  SceneRun run;
+  std::string error;
+  run.played = PSEmulatorHost::PlayJson(event, Json(entries), plugInDialogSilent, run.reply, error);
+  ZRUtilsSetMessageBoxHandler(nullptr);
+  run.alerts = gAlerts;
+  return run;
+}
+
+TEST_F(EngineResizeTest, ThePresetFileSizesTheSceneAndFillsTheControlRecord) {
+  Open(Layered(3));
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString preset = folder.filePath("sharp.vtp");
+  WriteFile(preset, ResizePreset(24, 18, 2.0, [](CFMutableDictionaryRef d) {
+              VTUtils::CFDictionaryAddBoolean(d, CFSTR("SharpeningEnabledPref"), true);
+              VTUtils::CFDictionaryAddInteger(d, CFSTR("SharpeningPrefMethod"), 1);
+              VTUtils::CFDictionaryAddInteger(d, CFSTR("SharpeningPrefRadius"), 3);
+              VTUtils::CFDictionaryAddInteger(d, CFSTR("SharpeningPrefAmount"), 120);
+              VTUtils::CFDictionaryAddInteger(d, CFSTR("SharpeningPrefHiliteThreshold"), 30);
+              VTUtils::CFDictionaryAddInteger(d, CFSTR("SharpeningPrefShadowThresholx"), 15);
+              VTUtils::CFDictionaryAddBoolean(d, CFSTR("GrainEnabledPref"), true);
+              VTUtils::CFDictionaryAddInteger(d, CFSTR("GrainStrengthPref"), 150);  // held to 100
+              VTUtils::CFDictionaryAddInteger(d, CFSTR("BiasYPref"), 5);
+            }));
+  VTGetSceneData data = {};
+  // Batch data first, then the preset: the preset's size is the one that holds.
+  data.batch.valid = true;
+  data.batch.sizeMode = 3;
+  data.batch.width = 36;
+  data.batch.height = 27;
+  const SceneRun run = PlayScene(data, QJsonArray{PathEntry(preset)});
+  ASSERT_EQ(run.played, 0);
+  EXPECT_TRUE(run.alerts.empty());
+  EXPECT_NE(run.reply.find(R"(["Rslt",{"int":0}])"), std::string::npos) << run.reply;
+  EXPECT_FLOAT_EQ(data.scene.hmag, 2.0f);
+  EXPECT_FLOAT_EQ(data.scene.vmag, 2.0f);
+  EXPECT_EQ(data.scene.left, 0.0f);
+  EXPECT_EQ(data.scene.width, 24.0f);
+  EXPECT_EQ(data.scene.height, 18.0f);
+  EXPECT_TRUE(data.batch.valid);
+  EXPECT_EQ(data.batch.width, 48);
+  EXPECT_EQ(data.batch.height, 36);
+  EXPECT_EQ(data.resolution, 72);
+  EXPECT_EQ(data.batch.resolution, 72);
+  EXPECT_TRUE(data.batch.sharpenEnabled);
+  EXPECT_EQ(data.batch.sharpenMethod, 1);
+  EXPECT_EQ(data.batch.biasY, 5);
+  EXPECT_EQ(data.batch.grainStrength, 100);
+  EXPECT_EQ(data.control.StructSize, sizeof(STScaleControlStruct));
+  EXPECT_EQ(data.control.Sharpen, 1);
+  EXPECT_EQ(data.control.SharpenMethod, 1u);
+  EXPECT_EQ(data.control.SharpenRadius, 3u);
+  EXPECT_DOUBLE_EQ(data.control.SharpenAmount, 1.2);
+  EXPECT_DOUBLE_EQ(data.control.SharpenHighThreshold, 0.30);
+  EXPECT_DOUBLE_EQ(data.control.SharpenLowThreshold, 0.15);
+  EXPECT_EQ(data.control.FilmGrain, 1);
+  EXPECT_EQ(data.control.GrainAmount, 100u);
+}
+
+TEST_F(EngineResizeTest, APresetThatCannotBeUsedFailsTheScene) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QByteArray arrayRoot =
+      R"(<?xml version="1.0" encoding="UTF-8"?><plist version="1.0"><array><real>2</real></array></plist>)";
+  struct Case {
+    const char* name;
+    QByteArray bytes;  // empty: no file
+    std::string alert;
+  };
+  const std::vector<Case> cases = {
+      {"missing", {}, "Error 4046"},
+      {"not a property list", "<plist><dict><key>WidthPref</key><real>4", "Error 1002"},
+      {"empty", QByteArray("", 0), "Error 1002"},
+      {"no dictionary", arrayRoot, "Bad Param Error"},
+      {"not a file URL", {}, "Bad Param Error"},
+      {"far too large", ResizePreset(24, 18, 1.0e9), "Error 4065"},
+      {"too large for the host", ResizePreset(24, 18, 20000.0), "Error 4065"},
+      {"too small", ResizePreset(24, 18, 0.1), "Error 4065"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const PSEmuContent before = Layered(3);
+    Open(before);
+    const QString path = folder.filePath(QString("%1.vtp").arg(c.name));
+    const bool url = c.name != std::string("not a file URL");
+    if (c.name != std::string("missing") && url) WriteFile(path, c.bytes);
+    VTGetSceneData data = {};
+    const SceneRun run =
+        PlayScene(data, QJsonArray{url ? PathEntry(path) : QJsonArray{"Path", QJsonObject{{"string", "file:///a b"}}}});
+    EXPECT_NE(run.played, 0);
+    EXPECT_EQ(run.alerts, std::vector<std::string>{c.alert});
+    EXPECT_EQ(run.reply.find("Rslt"), std::string::npos) << run.reply;
+    EXPECT_FALSE(data.batch.valid);  // nothing was reported back
+    EXPECT_EQ(PSEmulatorHost::CurrentDocument()->content.width, before.width);
+  }
+}
+
+TEST_F(EngineResizeTest, AResizeWithADamagedPresetLeavesTheDocumentAlone) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString preset = folder.filePath("ProxyPreset.vtp");
+  WriteFile(preset, "not a preset");
+  const PSEmuContent before = Layered(11);
+  Open(before);
+  ZRUtilsSetMessageBoxHandler(&RecordAlert);
+  gAlerts.clear();
+  EXPECT_NE(PlayEngine(Json(QJsonArray{PathEntry(preset)})), 0);
+  ZRUtilsSetMessageBoxHandler(nullptr);
+  EXPECT_EQ(gAlerts, std::vector<std::string>{"Error 1002"});
+  const PSEmuContent& after = PSEmulatorHost::CurrentDocument()->content;
+  EXPECT_EQ(after.width, before.width);
+  EXPECT_EQ(after.height, before.height);
+  for (size_t l = 0; l < before.layers.size(); ++l)
+    EXPECT_EQ(after.layers[l].colour[0].bytes, before.layers[l].colour[0].bytes) << l;
+  char scratch[kVTMaxPath + 1];
+  ASSERT_EQ(VTFileUtils::getScratchDirPath(scratch), 0);
+  EXPECT_EQ(VTFileUtils::fileExists(scratch), 0);
 }
 
 }  // namespace

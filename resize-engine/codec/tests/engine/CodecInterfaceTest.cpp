@@ -215,6 +215,32 @@ TEST(CodecWorkers, OneAndManyWorkersGiveIdenticalFilesAndPixels) {
   }
 }
 
+// A first panel of noise, slow to decode, and flat panels after it: the worker that
+// decodes the first panel falls far behind the others, which finish several later panels
+// and hold them (up to all their buffers) until the caller, copying in order, has the
+// first one. Every worker count gives the picture back exactly.
+TEST(CodecWorkers, WorkersThatRunAheadOfASlowPanelKeepTheOrder) {
+  const uint32_t width = 256 * 10, height = 256;
+  CallerBuffers image(0x100, 0, width, height);
+  uint32_t state = 99;
+  for (uint32_t c = 0; c < 3; ++c)
+    for (uint32_t y = 0; y < height; ++y)
+      for (uint32_t x = 0; x < width; ++x) {
+        state = state * 1664525u + 1013904223u;
+        image.Set(c, x, y, x < 256 ? (state >> 24) : 40 * c + x / 256);
+      }
+  CompressOptions options;
+  options.workers = 1;
+  const std::vector<uint8_t> file = Compress(image, 0x100, 0, options);
+  for (uint16_t workers : {1, 2, 3}) {
+    CallerBuffers out(0x100, 0, width, height);
+    DecompressOptions decode;
+    decode.workers = workers;
+    ASSERT_EQ(Decompress(file, out, 0x100, 0, decode), 0) << workers;
+    EXPECT_TRUE(SameSamples(image, out)) << workers;
+  }
+}
+
 // 2 x 2 box average of a picture.
 CallerBuffers Halved(const CallerBuffers& in) {
   CallerBuffers out(0x100, 0, in.Width() / 2, in.Height() / 2);

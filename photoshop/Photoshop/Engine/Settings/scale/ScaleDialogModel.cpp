@@ -256,6 +256,14 @@ int32_t ScaleDialogModel::LoadPreset(CFDictionaryRef d) try {
   const double angle = GetReal(d, CFSTR("CropAnglePref"), 0);
   const double resolution = GetReal(d, CFSTR("ResolutionPref"), 0);
   if (width > 0 && height > 0) {
+    // Every magnified edge of the image must stay a 32-bit pixel coordinate: a preset asking
+    // for more is refused before any of its size is applied.
+    const double hmag = GetReal(d, CFSTR("WidthMagPref"), 0), vmag = GetReal(d, CFSTR("HeightMagPref"), 0);
+    if ((static_cast<double>(mFullScene.left) + mFullScene.width) * hmag >= 2147483647.0 ||
+        (static_cast<double>(mFullScene.top) + mFullScene.height) * vmag >= 2147483647.0) {
+      MavrelErrors::WriteErrorLogEntry(kSizeOutOfRange, __FILE__, __LINE__);
+      return kSizeOutOfRange;
+    }
     mDocResUnits = static_cast<ResUnits>(GetInt(d, CFSTR("DocResUnitsPref"), 0));
     Resolution(resolution > 0 ? resolution : 72.0, RU_PIXELS_PER_INCH);
     mDocUnits = static_cast<DimUnits>(GetInt(d, CFSTR("UnitsPref"), 2));
@@ -423,15 +431,29 @@ int32_t ScaleDialogModel::LoadPreset(const void* category, const char* name) {
   return LoadPreset(path + ".vtp");
 }
 
-int32_t ScaleDialogModel::LoadPreset(const std::string& path) {
+int32_t ScaleDialogModel::ApplyPresetFile(const std::string& path, bool& read) {
   uint8_t* bytes = nullptr;
   size_t length = 0;
-  if (!MavrelFileUtils::LoadFromFile(path, bytes, length)) return 0;
+  read = MavrelFileUtils::LoadFromFile(path, bytes, length);
+  if (!read) return kVTErrOpenFile;
   char* text = reinterpret_cast<char*>(bytes);
   const int32_t result = LoadFromXMLPreset(text, length);
   free(bytes);
   if (result != 0) MavrelErrors::WriteErrorLogEntry(result, __FILE__, __LINE__);
+  return result;
+}
+
+int32_t ScaleDialogModel::LoadPreset(const std::string& path) {
+  bool read = false;
+  ApplyPresetFile(path, read);
   return 0;
+}
+
+int32_t ScaleDialogModel::LoadPresetFile(const std::string& path) {
+  bool read = false;
+  const int32_t result = ApplyPresetFile(path, read);
+  if (!read) MavrelErrors::WriteErrorLogEntry(result, __FILE__, __LINE__);
+  return result;
 }
 
 void ScaleDialogModel::GetApplicationSupportFolderPath(std::string& path) { SupportFolder(true, path); }

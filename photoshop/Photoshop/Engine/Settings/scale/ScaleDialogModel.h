@@ -57,6 +57,9 @@ class ScaleDialogModel : public VTModel {
   int32_t LoadPreset(const void* category, const char* name);
   // Loads a preset file by its full path; a file that cannot be read changes nothing.
   int32_t LoadPreset(const std::string& path);
+  // The same for a caller that must know the preset was applied: 4046 when the file cannot
+  // be read, 1002 when it is no property list, 'PARM' when its root is no dictionary.
+  int32_t LoadPresetFile(const std::string& path);
 
   // The resize product's support folders; the output is left alone on failure.
   static void GetApplicationSupportFolderPath(std::string& path);
@@ -71,6 +74,9 @@ class ScaleDialogModel : public VTModel {
 
  private:
   int32_t PresetPath(const void* category, const char* name, std::string& path);
+  // The preset file's settings applied: its result, or 4046 with `read` false when the file
+  // cannot be read.
+  int32_t ApplyPresetFile(const std::string& path, bool& read);
 
   VTPSFilterRecordDataSource* mDataSource = nullptr;
   TileUnits mGalleryWrapUnits = TU_INCHES;

@@ -8,6 +8,7 @@
 #include <PSHostAPI/PIActions.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 enum LayerType : int32_t {
@@ -121,6 +122,9 @@ class VTAction : public AutomationPlugin {
   // The preset path of the parameters the run was played with, kept for every command
   // (the parameters themselves are replaced by the batch parameters after the scene).
   ASZString mPresetPath = nullptr;
+  // Lives as long as the plug-in object; its address travels to the filter in the scene
+  // record.
+  std::unique_ptr<FilterBatchSettings> mBatchSettings;
 };
 
 // The entry the host calls (exported by the bundle under KestinResizeMainEngineAutomation).

@@ -10,11 +10,14 @@
 #include <PSHostAPI/PIFilter.h>
 
 #include <cstdint>
+#include <memory>
+
+class ScaleDialogModel;
 
 class VTFilter : public Plugin {
  public:
-  VTFilter() = default;
-  ~VTFilter() override = default;
+  VTFilter();
+  ~VTFilter() override;
 
   bool Message(int16_t selector, void* parameters) override;
   int32_t DispatchMessage(int16_t selector);
@@ -31,6 +34,11 @@ class VTFilter : public Plugin {
   int32_t WriteLayerData(VTWriteLayerData* record);
   int32_t WriteGalleryWrapData(VTWriteGalleryWrapData* record);
   int32_t StoreParams(VTGetSceneData* record);
+  // The scene the resize produces: the model's target magnification over the whole image,
+  // or over the part of the crop that lies inside it.
+  VTScene ResizeScene() const;
+  // Whether the command descriptor carries the key 'Path', readable or not.
+  bool HasPresetKey() const;
   int32_t SetDescReturnCode(PIActionDescriptor descriptor, int32_t code);
   int32_t validateImageSize();
   int32_t GetMajorPSVersion();
@@ -45,12 +53,10 @@ class VTFilter : public Plugin {
   FilterRecord* mRecord = nullptr;
   VTPSFilterRecordDataSource mSource;
   uint32_t mCommand = 0;
+  // The settings and size model, bound to mSource by each scene request.
+  std::unique_ptr<ScaleDialogModel> mModel;
   FilterBatchSettings* mBatchSettings = nullptr;
   bool mMode = false;
-  // The size the scene request works out (the document size model's part of it).
-  double mResolution = 72.0;
-  bool mConstrain = true;
-  int32_t mSizeMode = 2;
 };
 
 // The entry the host calls (exported by the bundle under KestinResizeMainEngineFilter).

@@ -270,6 +270,15 @@ TEST_F(ScaleDialogModelTest, PresetFilesInTheirFolder) {
   EXPECT_EQ(0, model.LoadPreset(category.get(), "Missing"));
   EXPECT_EQ(0, model.LoadPreset(folder + "/none.vtp"));
   EXPECT_EQ(2, source.mBiasY);
+  // A caller that must know says so: the file's own failure comes back.
+  EXPECT_EQ(kVTErrOpenFile, model.LoadPresetFile(folder + "/none.vtp"));
+  const std::string damaged = folder + "/Damaged.vtp";
+  ASSERT_TRUE(MavrelFileUtils::SaveToFile(damaged, "<plist><dict>", 13));
+  EXPECT_EQ(1002, model.LoadPresetFile(damaged));
+  EXPECT_EQ(0, model.LoadPreset(damaged));
+  MavrelFileUtils::RemoveFile(damaged);
+  EXPECT_EQ(0, model.LoadPresetFile(folder + "/Mine/Big.vtp"));
+  EXPECT_EQ(5, source.mBiasY);
 
   // Names that would leave their folder are refused, and nothing is written.
   Dict outside;
@@ -285,6 +294,22 @@ TEST_F(ScaleDialogModelTest, PresetFilesInTheirFolder) {
   ASSERT_EQ(0, model.SavePreset(nullptr, "Copy", nullptr, nullptr, (folder + "/Mine/Big.vtp").c_str()));
   EXPECT_NE(0, MavrelFileUtils::FileExists(folder + "/Copy.vtp"));
   EXPECT_EQ(kVTErrOpenFile, model.SavePreset(nullptr, "Copy2", nullptr, nullptr, "/nonexistent/source.vtp"));
+}
+
+TEST_F(ScaleDialogModelTest, AMagnificationBeyondAPixelCoordinateIsRefused) {
+  // 1000 pixels at 2,200,000 times is past 2^31: the size stays and nothing of the size
+  // group is applied; just below that it is taken as it stands.
+  Dict huge;
+  huge.real(CFSTR("WidthPref"), 10).real(CFSTR("HeightPref"), 10).real(CFSTR("ResolutionPref"), 150);
+  huge.real(CFSTR("WidthMagPref"), 2.2e6).real(CFSTR("HeightMagPref"), 1.0).integer(CFSTR("BiasYPref"), 6);
+  EXPECT_EQ(VTModel::kSizeOutOfRange, model.LoadPreset(huge.get()));
+  EXPECT_FLOAT_EQ(1.0f, model.MagH());
+  EXPECT_DOUBLE_EQ(300.0, model.Resolution(RU_PIXELS_PER_INCH));
+  Dict large;
+  large.real(CFSTR("WidthPref"), 10).real(CFSTR("HeightPref"), 10).real(CFSTR("WidthMagPref"), 2.0e6);
+  large.real(CFSTR("HeightMagPref"), 1.0);
+  EXPECT_EQ(0, model.LoadPreset(large.get()));
+  EXPECT_FLOAT_EQ(2.0e6f, model.MagH());
 }
 
 TEST_F(ScaleDialogModelTest, ResetAllReturnsToTheStart) {
