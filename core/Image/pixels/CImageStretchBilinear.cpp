@@ -18,7 +18,9 @@ namespace {
 
 // The processor's own prefetching loses track of short rows (a tile's are 512 pixels and
 // a row maker often gets part of one), which leaves the row loop waiting on memory; the
-// next row's source pixels are asked for while this one is made.
+// next row's source pixels are asked for while this one is made. Not for the half form,
+// which reads its short rows each straight through (CImageStretchBilinearVector): there
+// the asking only costs time.
 inline void Prefetch(const uint8_t* from, int64_t bytes) {
   for (int64_t at = 0; at < bytes; at += 64) __builtin_prefetch(from + at);
 }
@@ -47,13 +49,28 @@ class BilinearRowMaker : public CImageStretchRowMaker {
     const int64_t first = columns.First(0, mPlanes) * static_cast<int64_t>(sizeof(Sample));
     const int64_t bytes = columns.Second(columns.width - 1, mPlanes) * static_cast<int64_t>(sizeof(Sample)) - first +
                           mPlanes * static_cast<int64_t>(sizeof(Sample));
+    if constexpr (IsInteger) {
+      if (mColumnsAllHalf && AllHalfRows(j0, j1)) {
+        // Rows from the piece's two halves side by side: two streams through the source,
+        // which keep more reads in flight than one.
+        const auto from = [&](const int32_t* rows, int32_t j) {
+          return reinterpret_cast<const Sample*>(source.Row(rows[j]));
+        };
+        const auto to = [&](int32_t j) { return reinterpret_cast<Sample*>(out + (j - j0) * outRowBytes); };
+        const int32_t half = (j1 - j0) / 2;
+        for (int32_t a = j0; a < j0 + half; ++a) {
+          const int32_t b = a + half;
+          CImageStretchBilinearVector::HalfRows(from(mRow0, a), from(mRow1, a), to(a), from(mRow0, b), from(mRow1, b),
+                                                to(b), mPlanes, columns);
+        }
+        if ((j1 - j0) % 2 != 0)
+          CImageStretchBilinearVector::HalfRow(from(mRow0, j1 - 1), from(mRow1, j1 - 1), to(j1 - 1), mPlanes, columns);
+        return;
+      }
+    }
     for (int32_t j = j0; j < j1; ++j, out += outRowBytes) {
       const auto* row0 = reinterpret_cast<const Sample*>(source.Row(mRow0[j]));
       const auto* row1 = reinterpret_cast<const Sample*>(source.Row(mRow1[j]));
-      if (j + 1 < j1 && mRow0[j + 1] != mRow0[j]) {
-        Prefetch(source.Row(mRow0[j + 1]) + first, bytes);
-        Prefetch(source.Row(mRow1[j + 1]) + first, bytes);
-      }
       auto* to = reinterpret_cast<Sample*>(out);
       if constexpr (IsInteger) {
         if (mColumnsAllHalf && mFy[j] == static_cast<Real>(0.5)) {
@@ -61,12 +78,22 @@ class BilinearRowMaker : public CImageStretchRowMaker {
           continue;
         }
       }
+      if (j + 1 < j1 && mRow0[j + 1] != mRow0[j]) {
+        Prefetch(source.Row(mRow0[j + 1]) + first, bytes);
+        Prefetch(source.Row(mRow1[j + 1]) + first, bytes);
+      }
       if (!CImageStretchBilinearVector::Row(row0, row1, to, mPlanes, columns, mFy[j]))
         CImageStretchBilinearScalar<Sample, Real, IsInteger>::Row(row0, row1, to, mPlanes, columns, mFy[j], mMaxValue);
     }
   }
 
  private:
+  bool AllHalfRows(int32_t j0, int32_t j1) const {
+    for (int32_t j = j0; j < j1; ++j)
+      if (mFy[j] != static_cast<Real>(0.5)) return false;
+    return true;
+  }
+
   const int32_t* mRow0;
   const int32_t* mRow1;
   const Real* mFy;

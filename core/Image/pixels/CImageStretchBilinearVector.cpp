@@ -268,24 +268,96 @@ __attribute__((target("avx2"))) void HalfPairsAVX2(const Sample* from0, const Sa
   }
 }
 
+// The same pixels made in two passes over pieces of up to kTwoPassPixels: the upper
+// source row's pair sums into `sums`, then the lower row's added and the pixels stored.
+// Integer sums are exact in any order, so the pixels are those of HalfPairsAVX2 bit for
+// bit. Where the run is as short as a tile's row, each source row is then read from its
+// start to its end in one go instead of both rows side by side: within a tile the rows
+// lie one after the other, so the whole tile is read straight through, and the
+// processor's prefetching no longer has to pick up a fresh stream at every row.
+constexpr int32_t kTwoPassPixels = 512;
+
+template <typename Sample>
+__attribute__((target("avx2"))) void HalfPairsTwoPassAVX2(const Sample* from0, const Sample* from1, Sample* out,
+                                                          int32_t planes, int64_t step, int32_t count) {
+  using Masks = HalfPairMasks<Sample>;
+  const __m256i first = BothHalves(planes == 4 ? Masks::kFirst4 : Masks::kFirst3);
+  const __m256i second = BothHalves(planes == 4 ? Masks::kSecond4 : Masks::kSecond3);
+  __m256i sums[kTwoPassPixels / 2];
+  for (int32_t done = 0; done < count; done += kTwoPassPixels) {
+    const int32_t pairs = std::min(kTwoPassPixels, count - done) / 2;
+    for (int32_t k = 0; k < pairs; ++k, from0 += 2 * step) {
+      const __m256i top = LoadPairs(from0, from0 + step);
+      sums[k] = _mm256_add_epi32(_mm256_shuffle_epi8(top, first), _mm256_shuffle_epi8(top, second));
+    }
+    for (int32_t k = 0; k < pairs; ++k, from1 += 2 * step, out += 2 * planes) {
+      const __m256i bottom = LoadPairs(from1, from1 + step);
+      const __m256i sum = _mm256_add_epi32(
+          sums[k], _mm256_add_epi32(_mm256_shuffle_epi8(bottom, first), _mm256_shuffle_epi8(bottom, second)));
+      const __m256i v = _mm256_srli_epi32(sum, 2);
+      Store4(out, _mm256_castsi256_si128(v));
+      Store4(out + planes, _mm256_extracti128_si256(v, 1));
+    }
+  }
+}
+
+// The two-pass form of two rows at once, rows a and b, each pass reading both rows'
+// sources side by side: two streams straight through two parts of the source keep more
+// reads in flight than one.
+template <typename Sample>
+__attribute__((target("avx2"))) void HalfPairsTwoPassTwoRowsAVX2(const Sample* a0, const Sample* a1, Sample* aOut,
+                                                                 const Sample* b0, const Sample* b1, Sample* bOut,
+                                                                 int32_t planes, int64_t step, int32_t count) {
+  using Masks = HalfPairMasks<Sample>;
+  const __m256i first = BothHalves(planes == 4 ? Masks::kFirst4 : Masks::kFirst3);
+  const __m256i second = BothHalves(planes == 4 ? Masks::kSecond4 : Masks::kSecond3);
+  __m256i sumsA[kTwoPassPixels / 2];
+  __m256i sumsB[kTwoPassPixels / 2];
+  for (int32_t done = 0; done < count; done += kTwoPassPixels) {
+    const int32_t pairs = std::min(kTwoPassPixels, count - done) / 2;
+    for (int32_t k = 0; k < pairs; ++k, a0 += 2 * step, b0 += 2 * step) {
+      const __m256i topA = LoadPairs(a0, a0 + step), topB = LoadPairs(b0, b0 + step);
+      sumsA[k] = _mm256_add_epi32(_mm256_shuffle_epi8(topA, first), _mm256_shuffle_epi8(topA, second));
+      sumsB[k] = _mm256_add_epi32(_mm256_shuffle_epi8(topB, first), _mm256_shuffle_epi8(topB, second));
+    }
+    for (int32_t k = 0; k < pairs; ++k, a1 += 2 * step, b1 += 2 * step, aOut += 2 * planes, bOut += 2 * planes) {
+      const __m256i bottomA = LoadPairs(a1, a1 + step), bottomB = LoadPairs(b1, b1 + step);
+      const __m256i va = _mm256_srli_epi32(
+          _mm256_add_epi32(sumsA[k], _mm256_add_epi32(_mm256_shuffle_epi8(bottomA, first),
+                                                      _mm256_shuffle_epi8(bottomA, second))),
+          2);
+      const __m256i vb = _mm256_srli_epi32(
+          _mm256_add_epi32(sumsB[k], _mm256_add_epi32(_mm256_shuffle_epi8(bottomB, first),
+                                                      _mm256_shuffle_epi8(bottomB, second))),
+          2);
+      Store4(aOut, _mm256_castsi256_si128(va));
+      Store4(aOut + planes, _mm256_extracti128_si256(va, 1));
+      Store4(bOut, _mm256_castsi256_si128(vb));
+      Store4(bOut + planes, _mm256_extracti128_si256(vb, 1));
+    }
+  }
+}
+
+// The pixels of a half row the even run makes (an even count, 0 when there is none):
+// as far as its loads stay in the rows and its stores in the row.
+template <typename Columns>
+int32_t HalfRun(int32_t planes, const Columns& columns) {
+  const Safety safety(planes, columns.last, columns.width);
+  int32_t run = std::min(columns.evenPairs, planes == 4 ? columns.width : columns.width - 1);
+  if (run < 2) return 0;
+  const int32_t spacing = columns.x0[1] - columns.x0[0];
+  const int32_t room = safety.safeLast - columns.x1[0];
+  run = room < 0 || spacing <= 0 ? 0 : std::min<int64_t>(run, room / spacing + 1);
+  return run & ~1;
+}
+
+// Pixels i .. of a half row after its even run.
 template <typename Sample, typename Columns>
-__attribute__((target("avx2"))) void HalfRowAVX2(const Sample* row0, const Sample* row1, Sample* out, int32_t planes,
-                                                 const Columns& columns) {
+__attribute__((target("avx2"))) void HalfTailAVX2(const Sample* row0, const Sample* row1, Sample* out, int32_t planes,
+                                                  const Columns& columns, int32_t i) {
   using Scalar = CImageStretchBilinearScalar<Sample, float, true>;
   const Safety safety(planes, columns.last, columns.width);
   const int32_t width = columns.width;
-  int32_t i = 0;
-  // The even run, as far as its loads stay in the rows and its stores in the row.
-  int32_t run = std::min(columns.evenPairs, planes == 4 ? width : width - 1);
-  if (run >= 2) {
-    const int32_t spacing = columns.x0[1] - columns.x0[0];
-    const int32_t room = safety.safeLast - columns.x1[0];
-    run = room < 0 || spacing <= 0 ? 0 : std::min<int64_t>(run, room / spacing + 1);
-    run &= ~1;
-    const int64_t at = columns.First(0, planes);
-    HalfPairsAVX2(row0 + at, row1 + at, out, planes, static_cast<int64_t>(spacing) * planes, run);
-    i = run;
-  }
   while (i < width) {
     const int32_t j = i + 1;
     if (j >= width || !safety.Ok(columns.x1, i) || !safety.Ok(columns.x1, j)) {
@@ -303,6 +375,39 @@ __attribute__((target("avx2"))) void HalfRowAVX2(const Sample* row0, const Sampl
     Store4(out + static_cast<int64_t>(j) * planes, _mm256_extracti128_si256(v, 1));
     i += 2;
   }
+}
+
+template <typename Sample, typename Columns>
+__attribute__((target("avx2"))) void HalfRowAVX2(const Sample* row0, const Sample* row1, Sample* out, int32_t planes,
+                                                 const Columns& columns) {
+  const int32_t run = HalfRun(planes, columns);
+  if (run > 0) {
+    const int64_t at = columns.First(0, planes);
+    const int64_t step = static_cast<int64_t>(columns.x0[1] - columns.x0[0]) * planes;
+    if (run <= kTwoPassPixels)
+      HalfPairsTwoPassAVX2(row0 + at, row1 + at, out, planes, step, run);
+    else
+      HalfPairsAVX2(row0 + at, row1 + at, out, planes, step, run);
+  }
+  HalfTailAVX2(row0, row1, out, planes, columns, run);
+}
+
+// Two half rows of the same columns.
+template <typename Sample, typename Columns>
+__attribute__((target("avx2"))) void HalfRowsAVX2(const Sample* a0, const Sample* a1, Sample* aOut, const Sample* b0,
+                                                  const Sample* b1, Sample* bOut, int32_t planes,
+                                                  const Columns& columns) {
+  const int32_t run = HalfRun(planes, columns);
+  if (run == 0 || run > kTwoPassPixels) {
+    HalfRowAVX2(a0, a1, aOut, planes, columns);
+    HalfRowAVX2(b0, b1, bOut, planes, columns);
+    return;
+  }
+  const int64_t at = columns.First(0, planes);
+  const int64_t step = static_cast<int64_t>(columns.x0[1] - columns.x0[0]) * planes;
+  HalfPairsTwoPassTwoRowsAVX2(a0 + at, a1 + at, aOut, b0 + at, b1 + at, bOut, planes, step, run);
+  HalfTailAVX2(a0, a1, aOut, planes, columns, run);
+  HalfTailAVX2(b0, b1, bOut, planes, columns, run);
 }
 
 // 8-bit, 3 planes, double precision: one pixel per vector of four doubles.
@@ -357,6 +462,17 @@ void VectorHalfRow(const Sample* row0, const Sample* row1, Sample* out, int32_t 
   }
 }
 
+template <typename Sample, typename Real>
+void VectorHalfRows(const Sample* a0, const Sample* a1, Sample* aOut, const Sample* b0, const Sample* b1, Sample* bOut,
+                    int32_t planes, const CImageStretchBilinearColumns<Real>& columns) {
+  if ((planes == 3 || planes == 4) && HasAVX2()) {
+    HalfRowsAVX2(a0, a1, aOut, b0, b1, bOut, planes, columns);
+  } else {
+    VectorHalfRow(a0, a1, aOut, planes, columns);
+    VectorHalfRow(b0, b1, bOut, planes, columns);
+  }
+}
+
 }  // namespace
 
 void CImageStretchBilinearVector::SetAVX2Allowed(bool allowed) { avx2Allowed.store(allowed); }
@@ -396,6 +512,24 @@ void CImageStretchBilinearVector::HalfRow(const uint16_t* row0, const uint16_t* 
 void CImageStretchBilinearVector::HalfRow(const uint8_t* row0, const uint8_t* row1, uint8_t* out, int32_t planes,
                                           const CImageStretchBilinearColumns<double>& columns) {
   VectorHalfRow(row0, row1, out, planes, columns);
+}
+
+void CImageStretchBilinearVector::HalfRows(const uint8_t* a0, const uint8_t* a1, uint8_t* aOut, const uint8_t* b0,
+                                           const uint8_t* b1, uint8_t* bOut, int32_t planes,
+                                           const CImageStretchBilinearColumns<float>& columns) {
+  VectorHalfRows(a0, a1, aOut, b0, b1, bOut, planes, columns);
+}
+
+void CImageStretchBilinearVector::HalfRows(const uint16_t* a0, const uint16_t* a1, uint16_t* aOut, const uint16_t* b0,
+                                           const uint16_t* b1, uint16_t* bOut, int32_t planes,
+                                           const CImageStretchBilinearColumns<float>& columns) {
+  VectorHalfRows(a0, a1, aOut, b0, b1, bOut, planes, columns);
+}
+
+void CImageStretchBilinearVector::HalfRows(const uint8_t* a0, const uint8_t* a1, uint8_t* aOut, const uint8_t* b0,
+                                           const uint8_t* b1, uint8_t* bOut, int32_t planes,
+                                           const CImageStretchBilinearColumns<double>& columns) {
+  VectorHalfRows(a0, a1, aOut, b0, b1, bOut, planes, columns);
 }
 
 #else  // no vector forms on this processor family: the scalar forms serve every layout
@@ -440,6 +574,24 @@ void CImageStretchBilinearVector::HalfRow(const uint16_t* row0, const uint16_t* 
 void CImageStretchBilinearVector::HalfRow(const uint8_t* row0, const uint8_t* row1, uint8_t* out, int32_t planes,
                                           const CImageStretchBilinearColumns<double>& columns) {
   ScalarHalfRow(row0, row1, out, planes, columns);
+}
+void CImageStretchBilinearVector::HalfRows(const uint8_t* a0, const uint8_t* a1, uint8_t* aOut, const uint8_t* b0,
+                                           const uint8_t* b1, uint8_t* bOut, int32_t planes,
+                                           const CImageStretchBilinearColumns<float>& columns) {
+  ScalarHalfRow(a0, a1, aOut, planes, columns);
+  ScalarHalfRow(b0, b1, bOut, planes, columns);
+}
+void CImageStretchBilinearVector::HalfRows(const uint16_t* a0, const uint16_t* a1, uint16_t* aOut, const uint16_t* b0,
+                                           const uint16_t* b1, uint16_t* bOut, int32_t planes,
+                                           const CImageStretchBilinearColumns<float>& columns) {
+  ScalarHalfRow(a0, a1, aOut, planes, columns);
+  ScalarHalfRow(b0, b1, bOut, planes, columns);
+}
+void CImageStretchBilinearVector::HalfRows(const uint8_t* a0, const uint8_t* a1, uint8_t* aOut, const uint8_t* b0,
+                                           const uint8_t* b1, uint8_t* bOut, int32_t planes,
+                                           const CImageStretchBilinearColumns<double>& columns) {
+  ScalarHalfRow(a0, a1, aOut, planes, columns);
+  ScalarHalfRow(b0, b1, bOut, planes, columns);
 }
 
 #endif

@@ -41,4 +41,12 @@ class CImageStretchBilinearVector {
                       const CImageStretchBilinearColumns<float>& columns);
   static void HalfRow(const uint8_t* row0, const uint8_t* row1, uint8_t* out, int32_t planes,
                       const CImageStretchBilinearColumns<double>& columns);
+  // Two half rows of the same columns, a (from a0, a1 into aOut) and b, made side by
+  // side; the same pixels as two HalfRow calls.
+  static void HalfRows(const uint8_t* a0, const uint8_t* a1, uint8_t* aOut, const uint8_t* b0, const uint8_t* b1,
+                       uint8_t* bOut, int32_t planes, const CImageStretchBilinearColumns<float>& columns);
+  static void HalfRows(const uint16_t* a0, const uint16_t* a1, uint16_t* aOut, const uint16_t* b0, const uint16_t* b1,
+                       uint16_t* bOut, int32_t planes, const CImageStretchBilinearColumns<float>& columns);
+  static void HalfRows(const uint8_t* a0, const uint8_t* a1, uint8_t* aOut, const uint8_t* b0, const uint8_t* b1,
+                       uint8_t* bOut, int32_t planes, const CImageStretchBilinearColumns<double>& columns);
 };

@@ -289,10 +289,12 @@ void ExpectBilinearMatchesReference(ZRImageDataSourceType sourceKind, ZRImageDat
 }
 
 TEST_F(BlitTest, BilinearMatchesTheLiteralFilterForEveryLayout) {
+  // The halvings and quarterings take the exact half form: rows of 32 or 64 pixels are
+  // made in two passes, one per source row, rows of 1200 in one.
   struct Size {
     int32_t w, h, dw, dh;
   } sizes[] = {{37, 23, 11, 7}, {5, 3, 13, 9},        {64, 64, 32, 32},  {9, 1, 4, 3},
-               {1, 6, 3, 2},    {300, 200, 301, 199}, {256, 128, 64, 32}};
+               {1, 6, 3, 2},    {300, 200, 301, 199}, {256, 128, 64, 32}, {2400, 6, 1200, 3}};
   // Both vector forms where the processor has AVX2 (the SSE2 form otherwise twice).
   for (bool avx2 : {true, false}) {
     CImageStretchBilinearVector::SetAVX2Allowed(avx2);
@@ -335,6 +337,8 @@ TEST_F(BlitTest, BilinearOnTiledImagesUnderATinyBudgetMatchesTheLiteralFilter) {
   // a pixel whose columns 511 and 512 of the image lie in two tiles.
   ExpectBilinearMatchesReference<uint16_t, float>(tiled, tiled, 16, 4, 1024, 600, 512, 300, 1);
   ExpectBilinearMatchesReference<uint8_t, double>(tiled, kZRImageDataSourceMemory, 8, 3, 1024, 600, 512, 300, 1);
+  // Halving whole tiles of 16-bit RGB, each tile's rows read straight through.
+  ExpectBilinearMatchesReference<uint16_t, float>(tiled, tiled, 16, 3, 1200, 700, 600, 350);
 }
 
 TEST_F(BlitTest, StretchesIntoPartOfATiledImageLeaveTheRestAlone) {
