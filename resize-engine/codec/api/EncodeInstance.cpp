@@ -86,7 +86,9 @@ int32_t EncodeInstance::SetFrameInfo(STSetFrameInfoStruct& record) {
     mGenericCount = record.GenericCount;
     mFormat = checked;
   }
-  if (uint32_t(mFormat.mColorComponents) + mGenericCount >= kMaxImageComponents ||
+  // A frame of no components at all (code 17 without generic ones) has nothing to code.
+  const uint32_t components = uint32_t(mFormat.mColorComponents) + mGenericCount;
+  if (components == 0 || components >= kMaxImageComponents ||
       !CallerViews::GenericLayoutSupported(mFormat, mGenericCount))
     return Fail(kSTColorFormat, __LINE__);
 

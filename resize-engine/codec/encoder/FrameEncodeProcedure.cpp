@@ -81,6 +81,13 @@ uint32_t FrameEncodeProcedure::Allocate() {
   mPanelProcedure->SetTargetQuality(mTargetQuality);
   mPanelProcedure->SetBounds(mSource, mTarget);
   mPanelProcedure->SetColorInfo(mColorFormat, mGenericScreens, mColorTableIndex, mColorTable);
+  if (mPanelProcedure->NumScreens() == 0) {
+    // A format without colour screens and no generic ones: the panels would hand the
+    // packer a placeholder plane that no screen of the frame can take.
+    mPanelProcedure.reset();
+    ENGINE_LOG_ERROR(kKWAVNoColorFormat);
+    return kKWAVNoColorFormat;
+  }
   uint32_t result = mDoPrescaling ? StartScaler() : 0;
   if (result == 0) result = mPanelProcedure->Allocate();
   if (result != 0) return result;

@@ -3,9 +3,11 @@
 #include <ResizeEngine/EngineErrors.h>
 #include <ResizeEngine/MavrelErrors.h>
 
+#include <cstdint>
+
 template <typename T>
 Zoom2XCopierTemplate<T>::~Zoom2XCopierTemplate() {
-  mScratch.Deallocate();
+  Deallocate();
 }
 
 template <typename T>
@@ -31,6 +33,39 @@ uint32_t Zoom2XCopierTemplate<T>::Allocate(const GRectangle& source, const GRect
 template <typename T>
 void Zoom2XCopierTemplate<T>::Deallocate() {
   mScratch.Deallocate();
+  mSourceCopy.Deallocate();
+  mDestinationCopy.Deallocate();
+}
+
+template <typename T>
+bool Zoom2XCopierTemplate<T>::OnWholeSamples(const ImageView& view) {
+  const auto first = reinterpret_cast<uintptr_t>(view.PixelAddress(0, view.Left(), view.Top()));
+  return view.Increment() == sizeof(T) && view.RowStep() % static_cast<ptrdiff_t>(sizeof(T)) == 0 &&
+         first % alignof(T) == 0;
+}
+
+template <typename T>
+uint32_t Zoom2XCopierTemplate<T>::Aligned(ImageView& view, TemporaryImageStore& store, bool copyIn) {
+  if (OnWholeSamples(view)) {
+    return ErrorNone;
+  }
+  const GRectangle area(0, 0, static_cast<int32_t>(view.Height()), static_cast<int32_t>(view.Width()));
+  store.SetComponentSize(view.Storage()->ComponentSize());
+  uint32_t status = store.Allocate(area);
+  if (status != ErrorNone) {
+    ENGINE_LOG_ERROR(status);
+    return status;
+  }
+  const ImageView copy(area, &store);
+  if (copyIn) {
+    status = copy.Copy(view);
+    if (status != ErrorNone) {
+      ENGINE_LOG_ERROR(status);
+      return status;
+    }
+  }
+  view = copy;
+  return ErrorNone;
 }
 
 template <typename T>
@@ -50,8 +85,14 @@ uint32_t Zoom2XCopierTemplate<T>::Scale2xLoop(const ImageView& source, const Ima
   }
   const uint32_t w0 = source.Width(), h0 = source.Height();
   for (unsigned short c = 0; c < source.SamplesPerPixel(); ++c) {
-    const ImageView s(source, 1, &c);
-    const ImageView d(destination, 1, &c);
+    ImageView s(source, 1, &c);
+    const ImageView callerDestination(destination, 1, &c);
+    ImageView d = callerDestination;
+    uint32_t status = Aligned(s, mSourceCopy, true);
+    if (status == ErrorNone) status = Aligned(d, mDestinationCopy, false);
+    if (status != ErrorNone) {
+      return status;
+    }
     const ImageView m = steps >= 2 ? ImageView(half, &mScratch) : ImageView();
     mComponentIndex = c;
     for (short i = 0; i < steps; ++i) {
@@ -67,7 +108,14 @@ uint32_t Zoom2XCopierTemplate<T>::Scale2xLoop(const ImageView& source, const Ima
         in = ConstrainView(d, wi, hi, 1);
         out = ConstrainView(m, 2 * wi, 2 * hi, 1);
       }
-      const uint32_t status = Zoom2X(in, out);
+      status = Zoom2X(in, out);
+      if (status != ErrorNone) {
+        ENGINE_LOG_ERROR(status);
+        return status;
+      }
+    }
+    if (d.Storage() == &mDestinationCopy) {
+      status = callerDestination.Copy(d);
       if (status != ErrorNone) {
         ENGINE_LOG_ERROR(status);
         return status;

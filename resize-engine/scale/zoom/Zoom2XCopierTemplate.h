@@ -22,8 +22,11 @@ class Zoom2XCopierTemplate : public Scale2xImageCopier {
   bool DoAllocate() const override { return true; }
 
   // Enlarges every component of source by 2^steps into destination. No step copies the
-  // source. 0 or the first failure (logged); components already finished keep their
-  // result.
+  // source, unless its rows or samples do not fall on whole samples (a caller's row bytes
+  // need not be a multiple of the sample size), where the kernels' element pitches cannot
+  // reach them: such a source is zoomed from an aligned copy and such a destination is
+  // written through one. 0 or the first failure (logged); components already finished
+  // keep their result.
   uint32_t Scale2xLoop(const ImageView& source, const ImageView& destination, short steps) override;
 
   // One 2x step of one component: destination is exactly twice the source.
@@ -31,9 +34,17 @@ class Zoom2XCopierTemplate : public Scale2xImageCopier {
 
  protected:
   static GRectangle Half(const GRectangle& destination);
+  // Whether the kernels can address view as rows of adjacent samples of type T.
+  static bool OnWholeSamples(const ImageView& view);
 
  private:
+  // Points view at an aligned copy of its size in store when its samples are not on
+  // whole samples; copyIn fills the copy from view.
+  static uint32_t Aligned(ImageView& view, TemporaryImageStore& store, bool copyIn);
+
   TemporaryImageStore mScratch{static_cast<short>(8 * sizeof(T))};
+  TemporaryImageStore mSourceCopy{static_cast<short>(8 * sizeof(T))};
+  TemporaryImageStore mDestinationCopy{static_cast<short>(8 * sizeof(T))};
 };
 
 extern template class Zoom2XCopierTemplate<unsigned char>;

@@ -34,10 +34,10 @@ TEST(CodecRoundTrip, LosslessEveryFormatLayoutRowOrderAndGenericCount) {
       for (uint32_t rows : {0x100u, 0x200u})
         for (uint16_t generic : {0, 1, 2}) {
           const Case c{format | rows | layout, generic};
-          if (format == 17 && generic == 0) continue;  // nothing to code
           SCOPED_TRACE(Name(c));
-          if ((format == 10 || format == 11) && layout != 0 && generic != 0) {
-            // 8-bit generic samples cannot sit in the 16-bit slots of these layouts.
+          if ((format == 17 && generic == 0) || ((format == 10 || format == 11) && layout != 0 && generic != 0)) {
+            // Code 17 without generic components has nothing to code; 8-bit generic samples
+            // cannot sit in the 16-bit slots of the layouts of codes 10 and 11.
             CallerBuffers in(c.code, generic, width, height);
             uint64_t handle = 0;
             ASSERT_EQ(STOpenCompressor(&handle), 0);
@@ -72,6 +72,51 @@ TEST(CodecRoundTrip, LosslessEveryFormatLayoutRowOrderAndGenericCount) {
           for (uint32_t comp = 0; comp < in.Components(); ++comp)
             for (uint32_t y = 0; y < height; ++y)
               for (uint32_t x = 0; x < width; ++x)
+                if (in.Get(comp, x, y) != out.Get(comp, x, y) && mismatches++ < 3)
+                  ADD_FAILURE() << "component " << comp << " at " << x << "," << y << ": " << in.Get(comp, x, y)
+                                << " became " << out.Get(comp, x, y);
+          EXPECT_EQ(mismatches, 0u);
+        }
+}
+
+// Frames with extra channels, coded on the caller's thread, on several workers and on the
+// default count (one per processor): grey of 8 and 16 bits and RGB with one or two extra
+// channels, and the format of extra channels only, in every layout. The small frame is one
+// panel; the wide one has three, the last narrower, so that several workers code at once.
+// Band-by-band input at one step per call is how the format plug-in feeds the encoder.
+TEST(CodecRoundTrip, ExtraChannelsAtEveryWorkerCount) {
+  const std::vector<Case> everyKind = {{0x210E, 1}, {0x010E, 2}, {0x110E, 1}, {0x2115, 1}, {0x0115, 2}, {0x2111, 1},
+                                       {0x0111, 2}, {0x1111, 3}, {0x2100, 1}, {0x0100, 2}, {0x2113, 1}};
+  const std::vector<Case> someKinds = {{0x210E, 1}, {0x2115, 1}, {0x0111, 2}, {0x0100, 2}};
+  struct Size {
+    uint32_t width, height;
+    const std::vector<Case>& cases;
+    int feeds;  // 1: the whole frame at once; 3: also band by band, and band by band one step per call
+  };
+  const Size sizes[] = {{64, 64, everyKind, 3}, {600, 40, someKinds, 1}};
+  for (const Size& size : sizes)
+    for (const Case& c : size.cases)
+      for (uint16_t workers : {0, 1, 2, 3, 5, 8})
+        for (int feed = 0; feed < size.feeds; ++feed) {
+          SCOPED_TRACE(Name(c) + " " + std::to_string(size.width) + " x " + std::to_string(size.height) +
+                       " workers " + std::to_string(workers) + " feed " + std::to_string(feed));
+          CallerBuffers in(c.code, c.generic, size.width, size.height);
+          ASSERT_TRUE(in.Valid());
+          in.FillPattern(c.code + c.generic);
+          CompressOptions co;
+          co.workers = workers;
+          co.bandByBand = feed != 0;
+          co.stepMode = feed == 2 ? 0 : 2;
+          const std::vector<uint8_t> file = Compress(in, c.code, c.generic, co);
+          ASSERT_FALSE(file.empty());
+          CallerBuffers out(c.code, c.generic, size.width, size.height);
+          DecompressOptions options;
+          options.workers = 1;
+          ASSERT_EQ(Decompress(file, out, c.code, c.generic, options), 0);
+          uint32_t mismatches = 0;
+          for (uint32_t comp = 0; comp < in.Components(); ++comp)
+            for (uint32_t y = 0; y < size.height; ++y)
+              for (uint32_t x = 0; x < size.width; ++x)
                 if (in.Get(comp, x, y) != out.Get(comp, x, y) && mismatches++ < 3)
                   ADD_FAILURE() << "component " << comp << " at " << x << "," << y << ": " << in.Get(comp, x, y)
                                 << " became " << out.Get(comp, x, y);

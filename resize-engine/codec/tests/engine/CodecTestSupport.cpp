@@ -4,6 +4,7 @@
 #include "EncodeInstance.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace codectest {
 
@@ -38,7 +39,7 @@ std::vector<uint8_t> Compress(CallerBuffers& image, uint32_t code, uint16_t gene
     compress.StructSize = sizeof compress;
     compress.Planes = image.Planes();
     compress.RowBytes = image.Strides();
-    compress.StepMode = 2;
+    compress.StepMode = options.stepMode;
     do {
       result = STCompress(handle, &compress);
     } while (result == 0 && compress.PercentDone < 100);
@@ -47,18 +48,24 @@ std::vector<uint8_t> Compress(CallerBuffers& image, uint32_t code, uint16_t gene
     STRectangle band = frame.FirstBand;
     STCompressStruct compress{};
     compress.StructSize = sizeof compress;
-    compress.StepMode = 2;
+    compress.StepMode = options.stepMode;
+    // No next band (width 0) before the frame is done: the encoder goes on with the band it
+    // has, which stays in place until the next one is asked for.
+    std::unique_ptr<CallerBuffers> sized;
+    uint32_t calls = 0;
     do {
-      CallerBuffers sized(code, generic, band.width, band.height);
-      for (uint32_t y = 0; y < band.height; ++y)
-        for (uint32_t x = 0; x < band.width; ++x)
-          for (uint32_t c = 0; c < image.Components(); ++c)
-            sized.Set(c, x, y, image.Get(c, uint32_t(band.x) + x, uint32_t(band.y) + y));
-      compress.Planes = sized.Planes();
-      compress.RowBytes = sized.Strides();
+      if (band.width != 0) {
+        sized = std::make_unique<CallerBuffers>(code, generic, band.width, band.height);
+        for (uint32_t y = 0; y < band.height; ++y)
+          for (uint32_t x = 0; x < band.width; ++x)
+            for (uint32_t c = 0; c < image.Components(); ++c)
+              sized->Set(c, x, y, image.Get(c, uint32_t(band.x) + x, uint32_t(band.y) + y));
+      }
+      compress.Planes = sized->Planes();
+      compress.RowBytes = sized->Strides();
       result = STCompress(handle, &compress);
       band = compress.NextBand;
-    } while (result == 0 && compress.PercentDone < 100 && band.width != 0);
+    } while (result == 0 && compress.PercentDone < 100 && ++calls < 100000);
   }
   EXPECT_EQ(result, 0);
   STEndCompressStruct end{8, 0};

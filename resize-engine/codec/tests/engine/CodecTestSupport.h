@@ -187,6 +187,7 @@ struct CompressOptions {
   uint16_t workers = 0;  // 0: one per processor
   uint32_t codedWidth = 0;   // the size the frame is coded at; 0: the source's
   uint32_t codedHeight = 0;
+  uint32_t stepMode = 2;     // 0: one step per call, 1: a few, 2: as many as the band needs
 };
 
 // Compresses the caller's buffers as one frame; the file, or empty with a failure.

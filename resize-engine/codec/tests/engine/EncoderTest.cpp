@@ -116,4 +116,37 @@ TEST(Encoder, PanelsAreAskedForRowByRow) {
   }
 }
 
+// A format without colour screens and no generic screens has nothing to code: the frame
+// is refused when it starts instead of packing a placeholder plane that no screen takes,
+// on the caller's thread and on workers alike.
+TEST(Encoder, FrameWithoutScreensIsRefused) {
+  for (uint16_t workers : {1, 3}) {
+    SCOPED_TRACE(workers);
+    KWAVFormatWriter writer;
+    ASSERT_EQ(writer.SetFile(), 0u);
+    Encoder encoder;
+    encoder.mWorkers = workers;
+    ASSERT_EQ(encoder.Start(&writer), 0u);
+    ASSERT_EQ(encoder.SetImageInfo(0, 0), 0u);
+    ASSERT_EQ(encoder.SetColorInfo(ColorNone_8, 0, 0xFFFFFFFF, nullptr), 0u);
+    const GRectangle frame(0, 0, 64, 64);
+    ASSERT_EQ(encoder.SetFrameInfo(frame, frame, 0), 0u);
+    GRectangle rect;
+    EXPECT_EQ(encoder.StartFrame(0, rect), kKWAVNoColorFormat);
+    // One generic screen makes the same frame codable.
+    ASSERT_EQ(encoder.SetColorInfo(ColorNone_8, 1, 0xFFFFFFFF, nullptr), 0u);
+    ASSERT_EQ(encoder.StartFrame(0, rect), 0u);
+    Grey grey(64, 64);
+    signed char done = 0;
+    for (int steps = 0; !done && steps < 10000; ++steps) {
+      ASSERT_EQ(encoder.Process(rect, done), 0u);
+      if (!rect.IsEmpty()) {
+        ASSERT_EQ(encoder.SetImageData(ImageView(), grey.view.SubView(rect)), 0u);
+      }
+    }
+    EXPECT_TRUE(done);
+    EXPECT_EQ(encoder.EndFrame(), 0u);
+  }
+}
+
 }  // namespace

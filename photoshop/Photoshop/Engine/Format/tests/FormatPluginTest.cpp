@@ -416,3 +416,52 @@ TEST(FormatPluginTest, RecordSizesBeyondTheirHandlesAreRefused) {
   EXPECT_EQ(50, host.Save(saved, path));
   EXPECT_TRUE(host.writes.empty());
 }
+
+TEST(FormatPluginTest, FilesWithExtraChannelsOpenWithEveryChannel) {
+  struct Case {
+    const char* name;
+    uint32_t format;
+    int16_t mode, depth, planes;
+  };
+  const Case cases[] = {{"grey 8", 14, 1, 8, 1}, {"grey 16", 21, 1, 16, 1}, {"RGB 8", 0, 3, 8, 3}};
+  for (const Case& c : cases)
+    for (uint16_t extras : {1, 2})
+      for (uint32_t width : {64u, 300u}) {
+        SCOPED_TRACE(std::string(c.name) + " extras " + std::to_string(extras) + " width " + std::to_string(width));
+        const uint32_t height = 64;
+        const std::string path = TempPath("extras.kwv");
+        const std::vector<uint8_t> file = MakeKWAV(width, height, c.format, {}, extras);
+        ASSERT_FALSE(file.empty());
+        ASSERT_TRUE(WriteFile(path, file));
+        FormatHost host;
+        Document opened;
+        ASSERT_EQ(0, host.Open(path, opened));
+        EXPECT_EQ(c.mode, host.openedMode);
+        EXPECT_EQ(c.depth, host.openedDepth);
+        ASSERT_EQ(c.planes + extras, host.openedPlanes);
+        const size_t perPixel = size_t(c.planes) + extras;
+        int wrong = 0;
+        for (int p = 0; p < c.planes + extras; ++p)
+          for (uint32_t y = 0; y < height; ++y)
+            for (uint32_t x = 0; x < width; ++x) {
+              const uint32_t stored = SampleValue(c.format, (size_t(y) * width + x) * perPixel + size_t(p));
+              const uint16_t expected = c.depth == 16 ? PSEmuFrom16BitFull(uint16_t(stored)) : uint16_t(stored);
+              if (opened.at(p, int(x), int(y)) != expected && wrong++ < 3)
+                ADD_FAILURE() << "plane " << p << " at " << x << "," << y << ": " << opened.at(p, int(x), int(y))
+                              << " instead of " << expected;
+            }
+        EXPECT_EQ(0, wrong);
+      }
+  // Files of extra channels only have no image mode to open in.
+  for (uint16_t extras : {1, 2}) {
+    SCOPED_TRACE("extra channels only: " + std::to_string(extras));
+    const std::vector<uint8_t> file = MakeKWAV(64, 64, 17, {}, extras);
+    ASSERT_FALSE(file.empty());
+    const std::string path = TempPath("extras.kwv");
+    ASSERT_TRUE(WriteFile(path, file));
+    Alerts alerts;
+    FormatHost host;
+    Document opened;
+    EXPECT_EQ(-kVTUnsupportedColorFormat, host.Open(path, opened));  // reported with the sign turned
+  }
+}

@@ -20,8 +20,9 @@ uint32_t SampleValue(uint32_t format, size_t index) {
   return format == 21 ? uint32_t(index * 4099 % 65536) : uint32_t(index * 31 % 251);
 }
 
-std::vector<uint8_t> MakeKWAV(uint32_t width, uint32_t height, uint32_t format, const std::vector<Block>& blocks) {
-  const uint32_t samples = format == 0 ? 3 : 1;
+std::vector<uint8_t> MakeKWAV(uint32_t width, uint32_t height, uint32_t format, const std::vector<Block>& blocks,
+                              uint16_t extras) {
+  const uint32_t samples = (format == 0 ? 3 : format == 17 ? 0 : 1) + extras;
   const uint32_t sampleBytes = format == 21 ? 2 : 1;
   std::vector<uint8_t> pixels(size_t(width) * height * samples * sampleBytes);
   for (size_t i = 0; i < size_t(width) * height * samples; ++i) {
@@ -49,6 +50,7 @@ std::vector<uint8_t> MakeKWAV(uint32_t width, uint32_t height, uint32_t format, 
   frame.Frame = STRectangle{0, 0, width, height};
   frame.Region = frame.Frame;
   frame.PixelFormat = 0x2100 + format;
+  frame.GenericCount = extras;
   void* plane = pixels.data();
   const uint32_t rowBytes = width * samples * sampleBytes;
   STCompressStruct compress{};

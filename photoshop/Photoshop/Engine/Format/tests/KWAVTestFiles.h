@@ -13,10 +13,13 @@ struct Block {
   std::vector<uint8_t> bytes;
 };
 
-// An image of the size in the colour format (0 RGB, 14 grey, 17 one channel: 8-bit; 21 grey:
+// An image of the size in the colour format (0 RGB, 14 grey, 17 no colour, extras only: 8-bit; 21 grey:
 // 16-bit) and the blocks; the file's bytes. Sample i of the interleaved pixels holds
 // SampleValue(format, i).
-std::vector<uint8_t> MakeKWAV(uint32_t width, uint32_t height, uint32_t format, const std::vector<Block>& blocks);
+// extras: extra channels interleaved after the colour samples of each pixel, of the colour
+// samples' depth.
+std::vector<uint8_t> MakeKWAV(uint32_t width, uint32_t height, uint32_t format, const std::vector<Block>& blocks,
+                              uint16_t extras = 0);
 uint32_t SampleValue(uint32_t format, size_t index);
 bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes);
 std::vector<uint8_t> ReadFile(const std::string& path);
