@@ -110,9 +110,14 @@ int32_t VTFileUtils::openFile(VTFileSpec* spec) {
 
 int32_t VTFileUtils::closeFile(VTFileSpec* spec) {
   if (!spec) return kVTErrBadParam;
-  if (spec->file) std::fclose(spec->file);
+  if (!spec->file) return 0;
+  // Closing writes out what is still buffered: on a full disk this is where a scratch file
+  // comes up short, so its failure is the caller's to see. The stream is gone either way.
+  errno = 0;
+  const int closed = std::fclose(spec->file);
   spec->file = nullptr;
-  return 0;
+  if (closed == 0) return 0;
+  return errno != 0 ? errno : -1;
 }
 
 int32_t VTFileUtils::deleteFile(VTFileSpec* spec) {

@@ -31,18 +31,18 @@ VRect SourceRectOf(const VTScene& s) {
 
 int32_t StreamError() { return errno != 0 ? errno : -1; }
 
-// Opens the channel's file, writes its records and closes it again. Errors of single tiles
-// are logged where they happen; opening and closing errors are returned.
+// Opens the channel's file, writes its records and closes it again. The first failing step's
+// error is returned: a file that came up short must never be read back as a whole channel.
 int32_t SaveChannelFile(VTImageStore& store, const ChannelSpec* spec, VTFileSpec* file) {
   int32_t result = VTFileUtils::openFile(file);
   if (result != 0) {
     VT_LOG(result, kStoreUnit);
     return result;
   }
-  store.saveOneScratchFile(spec, file);
-  result = VTFileUtils::closeFile(file);
-  if (result != 0) VT_LOG(result, kStoreUnit);
-  return result;
+  result = store.saveOneScratchFile(spec, file);  // logged where it failed
+  const int32_t closed = VTFileUtils::closeFile(file);
+  if (closed != 0) VT_LOG(closed, kStoreUnit);
+  return result != 0 ? result : closed;
 }
 
 }  // namespace
@@ -212,7 +212,6 @@ int32_t VTImageStore::saveOneScratchFile(const ChannelSpec* spec, VTFileSpec* fi
   if (!spec || !spec->desc) return kVTErrBadParam;
   const int32_t w = spec->desc->bounds.right - spec->desc->bounds.left;
   const int32_t h = spec->desc->bounds.bottom - spec->desc->bounds.top;
-  int32_t first = 0;
   for (int32_t r = 0; r < mTilesDown; ++r) {
     for (int32_t c = 0; c < mTilesAcross; ++c) {
       VRect rect;
@@ -222,12 +221,13 @@ int32_t VTImageStore::saveOneScratchFile(const ChannelSpec* spec, VTFileSpec* fi
       rect.right = std::min(w, kTileSize * (c + 1));
       const int32_t result = saveOneChannelTile(spec, file, rect);
       if (result != 0) {
+        // Records are found by their position, so nothing after a failed one is usable.
         VT_LOG(result, kStoreUnit);
-        if (first == 0) first = result;
+        return result;
       }
     }
   }
-  return first;
+  return 0;
 }
 
 int32_t VTImageStore::saveOneChannelTile(const ChannelSpec* spec, VTFileSpec* file, const VRect& rect) {
@@ -287,8 +287,14 @@ int32_t VTImageStore::readOneTile(VTFileSpec* file, int32_t column, int32_t row,
   const int32_t allocated = tile.alloc();
   if (allocated != 0) return allocated;
   const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * static_cast<size_t>(mBytesPerComponent);
-  std::fread(tile.bits(), 1, bytes, file->file);
-  return std::ferror(file->file) ? StreamError() : 0;
+  errno = 0;
+  if (std::fread(tile.bits(), 1, bytes, file->file) != bytes) {
+    // A record cut short is a damaged file, never a tile to use.
+    const int32_t error = std::ferror(file->file) ? StreamError() : kVTErrBadParam;
+    VT_LOG(error, kStoreUnit);
+    return error;
+  }
+  return 0;
 }
 
 void VTImageStore::sceneToTileRect(const VTScene& scene, VRect& out) const {

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <string>
@@ -279,6 +280,18 @@ TEST(VTFileUtilsTest, ScratchFolderIsPrivateAndLinksAreNeverFollowed) {
   EXPECT_EQ(VTFileUtils::fileExists(folder.path("a").c_str()), 0);
   EXPECT_NE(VTFileUtils::fileExists(victim.c_str()), 0);
   EXPECT_EQ(VTFileUtils::removeDirectory(folder.path("a").c_str()), 0);  // already gone
+}
+
+TEST(VTFileUtilsTest, AWriteLostAtTheCloseFailsTheClose) {
+  // What sits in the stream's buffer only reaches the disk at the close; a full disk
+  // (here the device that always is) must fail the close, and the stream is gone anyway.
+  VTFileSpec spec;
+  ASSERT_EQ(VTFileUtils::setPath(&spec, "/dev/full"), 0);
+  ASSERT_EQ(VTFileUtils::openFile(&spec), 0);
+  ASSERT_EQ(std::fwrite("abc", 1, 3, spec.file), 3u);  // buffered, not yet written
+  EXPECT_EQ(VTFileUtils::closeFile(&spec), ENOSPC);
+  EXPECT_EQ(spec.file, nullptr);
+  EXPECT_EQ(VTFileUtils::closeFile(&spec), 0);  // nothing left to close
 }
 
 TEST(VTFileUtilsTest, ScratchRecordsAppendAndReadBack) {

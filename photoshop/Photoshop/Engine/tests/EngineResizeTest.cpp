@@ -29,6 +29,7 @@
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QUrl>
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -245,6 +246,32 @@ TEST_F(EngineResizeTest, UserCancelDuringAWriteIsACancel) {
   PSEmulatorHost::SetUserCancels(false);
   EXPECT_TRUE(gAlerts.empty());  // a cancel is never shown
   EXPECT_EQ(PSEmulatorHost::CurrentDocument()->content.width, 24);
+}
+
+TEST_F(EngineResizeTest, AScratchFileThatCannotBeWrittenFailsTheRunAndKeepsTheDocument) {
+  // Every scratch record is larger than the cap, as on a full disk: the run must fail with
+  // the write's error instead of resizing from files that came up short.
+  const PSEmuContent before = Layered(3);
+  Open(before);
+  int32_t played = 0;
+  {
+    enginetest::FileSizeLimit capped(100000);
+    ASSERT_TRUE(capped.set());
+    played = PlayEngine(kTwice);
+  }
+  EXPECT_EQ(played, EFBIG);
+  const PSEmuContent& after = PSEmulatorHost::CurrentDocument()->content;
+  EXPECT_EQ(after.width, before.width);
+  EXPECT_EQ(after.height, before.height);
+  ASSERT_EQ(after.layers.size(), before.layers.size());
+  for (size_t l = 0; l < before.layers.size(); ++l) {
+    EXPECT_EQ(after.layers[l].colour[0].bytes, before.layers[l].colour[0].bytes) << l;
+    EXPECT_EQ(after.layers[l].visible, before.layers[l].visible) << l;
+  }
+  EXPECT_EQ(after.alphas[0].plane.bytes, before.alphas[0].plane.bytes);
+  char scratch[kVTMaxPath + 1];
+  ASSERT_EQ(VTFileUtils::getScratchDirPath(scratch), 0);
+  EXPECT_EQ(VTFileUtils::fileExists(scratch), 0);
 }
 
 TEST_F(EngineResizeTest, BatchParametersAreRecordedAndReplayed) {

@@ -10,10 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <sys/resource.h>
 
 namespace enginetest {
 
@@ -125,5 +127,30 @@ inline PSEmuContent Content(int32_t width, int32_t height, int32_t mode,
   content.targetIDs = {1};
   return content;
 }
+
+// Caps the size of any file this process writes, as a full disk would, for the scope of a
+// test: a write past the cap fails with EFBIG instead of raising SIGXFSZ.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &mBefore);
+    mHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit capped = mBefore;
+    capped.rlim_cur = bytes;
+    mSet = setrlimit(RLIMIT_FSIZE, &capped) == 0;
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &mBefore);
+    std::signal(SIGXFSZ, mHandler);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+  bool set() const { return mSet; }
+
+ private:
+  rlimit mBefore = {};
+  void (*mHandler)(int) = SIG_DFL;
+  bool mSet = false;
+};
 
 }  // namespace enginetest

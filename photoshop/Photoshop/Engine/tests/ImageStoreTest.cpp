@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
 #include <vector>
@@ -155,6 +156,45 @@ TEST_F(ImageStoreTest, ScratchFilesHoldFixedTilesWithClippedEdges) {
               EXPECT_EQ((std::vector<int32_t>{range.left, range.top, range.right, range.bottom}), (std::vector<int32_t>{0, 0, 1, 0}));
               store.sceneToTileRect(VTScene{1, 1, 513, 513, 10, 10}, range);
               EXPECT_EQ((std::vector<int32_t>{range.left, range.top, range.right, range.bottom}), (std::vector<int32_t>{1, 1, 1, 1}));
+            }),
+            0);
+}
+
+TEST_F(ImageStoreTest, AChannelThatCannotBeWrittenWholeFailsItsSave) {
+  // 1000 × 600: 2 × 2 records. A full disk fails either at a record's write or, for what
+  // was still buffered, at the close; both must reach the caller.
+  Open(Content(1000, 600, 1, Pattern));
+  zrtest::TempFolder folder;
+  ASSERT_EQ(RunInFilter([&](FilterRecord* record) {
+              VTImageStore store;
+              ASSERT_EQ(store.init(record, 1000, 600), 0);
+              VTFileSpec full;
+              ASSERT_EQ(VTFileUtils::setPath(&full, "/dev/full"), 0);
+              EXPECT_EQ(store.saveOneLayerChannel(0, 0, &full), ENOSPC);
+              EXPECT_EQ(full.file, nullptr);  // closed even so
+
+              // Room for a record and a half: the second record is cut short.
+              VTFileSpec file;
+              ASSERT_EQ(VTFileUtils::setPath(&file, folder.path("VTScratchLayer0-0").c_str()), 0);
+              ASSERT_EQ(VTFileUtils::createFile(&file), 0);
+              const int64_t limit = store.recordBytes() + store.recordBytes() / 2;
+              {
+                enginetest::FileSizeLimit capped(static_cast<rlim_t>(limit));
+                ASSERT_TRUE(capped.set());
+                EXPECT_EQ(store.saveOneLayerChannel(0, 0, &file), EFBIG);
+              }
+              EXPECT_EQ(file.file, nullptr);
+              struct stat info = {};
+              ASSERT_EQ(stat(file.path, &info), 0);
+              EXPECT_EQ(info.st_size, limit);  // nothing was written after the failed record
+
+              // What did get written is refused where it ends early, never read as whole.
+              ASSERT_EQ(VTFileUtils::openFile(&file), 0);
+              VTImageTile tile;
+              EXPECT_EQ(store.readOneTile(&file, 0, 0, tile), 0);
+              EXPECT_EQ(store.readOneTile(&file, 1, 0, tile), kVTErrBadParam);
+              EXPECT_EQ(store.readOneTile(&file, 0, 1, tile), kVTErrBadParam);
+              VTFileUtils::closeFile(&file);
             }),
             0);
 }
