@@ -3,6 +3,8 @@
 #include <ProxyProtocol/CProxyPluginAPI.h>
 #include <ProxyProtocol/ProxyDictionary.h>
 
+#include "ProxyLayerComposite.h"
+
 #include <ZRCore/ZRColorProfile.h>
 #include <ZRCore/ZRImage.h>
 #include <ZRCore/ZRLog.h>
@@ -17,7 +19,6 @@
 namespace {
 
 constexpr int32_t kMalformedErr = 1006;
-constexpr int32_t kNotSupportedErr = 1025;
 // The layer pixels' transparency parameter of the document library: channel kind 4 with
 // argument 16.
 constexpr int32_t kTransparencyChannelKind = 4;
@@ -250,12 +251,6 @@ int32_t CProxyPluginAPI::SaveDoc(__ZRDoc* doc, int32_t targetLayerID, int32_t cu
     if (layer != nullptr && ZRLayerGetDirty(layer) && ZRLayerGetID(layer) != excludedLayerID) below.push_back(layer);
   }
   const bool currentDirty = current != nullptr && ZRLayerGetDirty(current);
-  // Writing several layers one after the other into one host layer would leave only the
-  // last; that is refused before anything is sent.
-  if (!createLayers && below.size() + (currentDirty ? 1 : 0) > 1) {
-    ZR_LOG_EVENT(kNotSupportedErr);
-    return kNotSupportedErr;
-  }
   auto saveLayer = [this, doc](__ZRLayer* layer, int32_t hostLayerID) {
     int32_t result = SaveImage(doc, ZRLayerGetImage(layer), kProxyImageLayer, ZRLayerGetImageChannels(layer), hostLayerID);
     const int32_t layerID = ZRLayerGetID(layer);
@@ -265,7 +260,25 @@ int32_t CProxyPluginAPI::SaveDoc(__ZRDoc* doc, int32_t targetLayerID, int32_t cu
     return result;
   };
   int32_t result = 0;
-  if (currentDirty) result = saveLayer(current, targetLayerID);
+  // Without new host layers, writing several layers one after the other into the one host
+  // layer would leave only the last: they are merged over the current layer's pixels (the
+  // host layer's) and sent once.
+  if (!createLayers && below.size() + (currentDirty ? 1 : 0) > 1) {
+    __ZRImage* merged = nullptr;
+    result = ProxyCompositeLayers(doc, current, below, merged);
+    if (result == 0) {
+      result = SaveImage(doc, merged, kProxyImageLayer, ZRLayerGetImageChannels(current), targetLayerID);
+      ZRImageRelease(merged);
+    }
+    const int32_t currentID = ZRLayerGetID(current);
+    __ZRImage* mask = result == 0 ? ZRDocGetImage(doc, kProxyImageLayerMask, currentID) : nullptr;
+    if (mask != nullptr)
+      result =
+          SaveImage(doc, mask, kProxyImageLayerMask, ZRDocGetChannels(doc, kProxyImageLayerMask, currentID), targetLayerID);
+    below.clear();
+  } else if (currentDirty) {
+    result = saveLayer(current, targetLayerID);
+  }
   for (size_t i = 0; result == 0 && i < below.size(); ++i) {
     int32_t hostLayerID = targetLayerID;
     if (createLayers) result = CreateLayer(ZRLayerGetName(below[i]), hostLayerID);

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
@@ -189,8 +190,7 @@ TEST_F(ProxyTwoProcessTest, DocumentTravelsBothWaysTileByTile) {
       << mOutput;
 }
 
-// Changed layers below the current one: new host layers for each, or, without new layers,
-// a refusal instead of writing them one over the other into one host layer.
+// Changed layers next to the current one: a new host layer for each.
 TEST_F(ProxyTwoProcessTest, ChangedLayersBelowTheCurrentOne) {
   struct Case {
     const char* mode;
@@ -200,7 +200,6 @@ TEST_F(ProxyTwoProcessTest, ChangedLayersBelowTheCurrentOne) {
   };
   const Case cases[] = {
       {"layers", true, 0, "sent=18 received=18 mismatches=0 layers=2 badchannels=0"},
-      {"layers", false, 1025, "sent=18 received=0 mismatches=0 layers=0 badchannels=0"},
       {"bad_create", true, -1, "sent=18 received=6 mismatches=0 layers=1 badchannels=0"},
   };
   for (const Case& c : cases) {
@@ -218,6 +217,108 @@ TEST_F(ProxyTwoProcessTest, ChangedLayersBelowTheCurrentOne) {
     finish(true);
     EXPECT_EQ(0, mStatus) << mOutput;
     EXPECT_NE(std::string::npos, mOutput.find(c.seen)) << mOutput;
+  }
+}
+
+// Without new host layers, the changed layers are blended over the current layer's pixels
+// and the host layer receives that one picture once, not each layer in turn.
+TEST_F(ProxyTwoProcessTest, ChangedLayersAreMergedIntoTheOneHostLayer) {
+  constexpr int kW = 1030, kH = 700;
+  const ZRRect maskBounds{100, 50, 600, 600};
+  auto base = [](int x, int y, int p) { return (x + 2 * y + p) & 255; };
+  auto middle = [&](int x, int y, int p) { return 255 - base(x, y, p); };
+  auto maskAt = [&](int x, int y) {
+    const bool inside = x >= maskBounds.x && x < maskBounds.x + maskBounds.width && y >= maskBounds.y &&
+                        y < maskBounds.y + maskBounds.height;
+    return inside ? (x ^ y) & 255 : 255;
+  };
+  auto top = [](int x, int y, int p) { return (3 * x + y + 40 * p) & 255; };
+  auto topAlpha = [](int x, int y) { return (x + y) & 255; };
+  struct Case {
+    const char* name;
+    bool topVisible;
+    ZRBlendMode topBlend;
+    int32_t result;
+    const char* seen;
+  };
+  const Case cases[] = {
+      {"two layers over the host's", true, kZRBlendModeNormal, 0, "sent=18 received=6 mismatches=0 layers=0"},
+      {"hidden top layer", false, kZRBlendModeNormal, 0, "sent=18 received=6 mismatches=0 layers=0"},
+      {"multiply is not blended", true, 0x6D756C20 /* "mul " */, 1025, "sent=18 received=0 mismatches=0 layers=0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    mOutput.clear();
+    start("merge");
+    ASSERT_NE(nullptr, mAPI);
+    ASSERT_EQ(0, mAPI->GetDocCopy(mDoc));
+    ASSERT_EQ(3, ZRDocGetLayerCount(mDoc));
+    ASSERT_EQ(0, mAPI->LoadDoc(mDoc, nullptr));
+    // Index 0 is the top of the stack; the current layer (index 2) keeps the host's pixels.
+    __ZRLayer* current = ZRDocGetLayerAtIndex(mDoc, 2);
+    __ZRLayer* mid = ZRDocGetLayerAtIndex(mDoc, 1);
+    __ZRLayer* upper = ZRDocGetLayerAtIndex(mDoc, 0);
+    invert(mid);
+    ZRLayerSetOpacity(mid, 128);
+    __ZRImage* mask = nullptr;
+    ASSERT_EQ(0, ZRImageCreateWithParams(maskBounds, 8, 1, &mask));
+    std::vector<uint8_t> maskRow(static_cast<size_t>(maskBounds.width));
+    for (int y = maskBounds.y; y < maskBounds.y + maskBounds.height; ++y) {
+      for (int x = 0; x < maskBounds.width; ++x)
+        maskRow[static_cast<size_t>(x)] = static_cast<uint8_t>(maskAt(maskBounds.x + x, y));
+      ASSERT_EQ(0, ZRImageWrite(mask, ZRRect{maskBounds.x, y, maskBounds.width, 1}, 0, 0, maskRow.data(), maskBounds.width));
+    }
+    ASSERT_EQ(0, ZRLayerCreateLayerMask2(mid, mask));
+    ZRImageRelease(mask);
+    ASSERT_EQ(maskBounds.x, ZRImageGetBounds(ZRDocGetImage(mDoc, kZRImageTypeLayerMask, ZRLayerGetID(mid))).x);
+
+    __ZRImage* upperImage = ZRLayerGetImage(upper);
+    const int planes = ZRImageGetNumPlanes(upperImage);
+    ASSERT_EQ(4, planes);  // colour and the transparency added by the load
+    std::vector<uint8_t> row(static_cast<size_t>(kW * planes));
+    for (int y = 0; y < kH; ++y) {
+      for (int x = 0; x < kW; ++x) {
+        for (int p = 0; p < 3; ++p) row[static_cast<size_t>(x * planes + p)] = static_cast<uint8_t>(top(x, y, p));
+        row[static_cast<size_t>(x * planes + 3)] = static_cast<uint8_t>(topAlpha(x, y));
+      }
+      ASSERT_EQ(0, ZRImageWrite(upperImage, ZRRect{0, y, kW, 1}, 0, planes - 1, row.data(), kW * planes));
+    }
+    ZRLayerSetOpacity(upper, 200);
+    ZRLayerSetVisible(upper, c.topVisible ? 1 : 0);
+    ZRLayerSetBlend(upper, c.topBlend);
+    ZRLayerSetDirty(upper, true);
+
+    EXPECT_EQ(c.result, mAPI->SaveDoc(mDoc, 7, ZRLayerGetID(current), -1, false));
+    finish(true);
+    EXPECT_EQ(0, mStatus) << mOutput;
+    EXPECT_NE(std::string::npos, mOutput.find(c.seen)) << mOutput;
+    if (c.result != 0) {
+      EXPECT_EQ(std::string::npos, mOutput.find("merged=")) << mOutput;
+      continue;
+    }
+    // The reference: the opaque host pixels, then each visible layer bottom to top with
+    // weight transparency x opacity x mask.
+    uint64_t hash = 1469598103934665603ull;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x)
+        for (int p = 0; p < 3; ++p) {
+          double value = base(x, y, p) / 255.0;
+          const double aMid = (128 / 255.0) * (maskAt(x, y) / 255.0);
+          value = value * (1.0 - aMid) + (middle(x, y, p) / 255.0) * aMid;
+          if (c.topVisible) {
+            const double aTop = (topAlpha(x, y) / 255.0) * (200 / 255.0);
+            value = value * (1.0 - aTop) + (top(x, y, p) / 255.0) * aTop;
+          }
+          hash = (hash ^ static_cast<uint8_t>(std::lround(value * 255.0))) * 1099511628211ull;
+        }
+    char expected[64];
+    std::snprintf(expected, sizeof(expected), "merged=7:%016llx\n", static_cast<unsigned long long>(hash));
+    EXPECT_NE(std::string::npos, mOutput.find(expected)) << mOutput;
+    // One picture for the one host layer, sent in one transaction.
+    EXPECT_EQ(mOutput.find("merged="), mOutput.rfind("merged=")) << mOutput;
+    EXPECT_EQ(mOutput.find("begin_image_transaction;set_image_tile"),
+              mOutput.rfind("begin_image_transaction;set_image_tile"))
+        << mOutput;
   }
 }
 

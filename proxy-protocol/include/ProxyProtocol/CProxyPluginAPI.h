@@ -80,10 +80,12 @@ class CProxyPluginAPI : public CBaseCore {
   int32_t LoadDoc(__ZRDoc* doc, __ZRProgress* progress);
   // Writes the changed images back: the current layer into the host layer targetLayerID,
   // then the changed layers below it (not excludedLayerID) into new host layers when
-  // createLayers is true. Without new layers all of them would go into the one host
-  // layer; the images are not merged here, so more than one changed layer for it is
-  // refused (1025) before anything is written. Then the alpha group, the new selection
-  // and the selection path.
+  // createLayers is true. Without new layers, when more than one layer changed, the
+  // changed layers above the current one are blended over the current layer's pixels
+  // (normal blending with opacity, transparency and layer mask; hidden layers left out)
+  // and that one image goes to the host layer, followed by the current layer's mask;
+  // a layer in another blend mode or depth is refused (1025) before anything is written.
+  // Then the alpha group, the new selection and the selection path.
   int32_t SaveDoc(__ZRDoc* doc, int32_t targetLayerID, int32_t currentLayerID, int32_t excludedLayerID,
                   bool createLayers);
   // One image in one transaction, tile by tile in the document's input (load) or output

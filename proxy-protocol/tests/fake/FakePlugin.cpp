@@ -8,7 +8,9 @@
 //
 // The mode (second argument) shapes the document and the answers: "one" one layer;
 // "layers" three layers; "zero_tiles" a document whose tile width is 0; "short_tile"
-// tiles whose pixel data is one byte short; "bad_create" a "create_layer" that fails.
+// tiles whose pixel data is one byte short; "bad_create" a "create_layer" that fails;
+// "merge" three layers, and written tiles are not checked but gathered per host layer
+// and printed as a hash of the whole picture ("merged=<layer>:<hash>").
 #include <ProxyProtocol/CRemotePluginAPI.h>
 #include <ProxyProtocol/CRunInfo.h>
 #include <ProxyProtocol/ProxyDictionary.h>
@@ -21,7 +23,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -46,6 +50,8 @@ struct Stats {
 };
 
 std::string gMode = "one";
+int gLayerID = 0;  // the host layer of the open transaction
+std::map<int, std::vector<uint8_t>> gReceived;  // host layer id -> colour planes, row-major
 
 CFDictionaryRef documentInfo() {
   __ZRDoc* doc = ZRDocCreateWithParams(ZRRect{0, 0, kWidth, kHeight}, kZRColorSpaceRGB, 8, kPlanes, 2, 72.0, 72.0);
@@ -54,7 +60,7 @@ CFDictionaryRef documentInfo() {
   ZRDocSetOutTileWidth(doc, 512);
   ZRDocSetOutTileHeight(doc, 512);
   ZRDocAddLayerParams(doc, CFSTR("Background"), ZRRect{0, 0, kWidth, kHeight}, gMode == "one", 0, 0, -1);
-  if (gMode == "layers" || gMode == "bad_create") {
+  if (gMode == "layers" || gMode == "bad_create" || gMode == "merge") {
     ZRDocAddLayerParams(doc, CFSTR("Middle"), ZRRect{0, 0, kWidth, kHeight}, false, 0, 0, -1);
     ZRDocAddLayerParams(doc, CFSTR("Top"), ZRRect{0, 0, kWidth, kHeight}, true, 0, 0, -1);
   }
@@ -106,6 +112,19 @@ void checkTile(__ZRHttpMessage* request, Stats& stats) {
   // The layer may come back with its transparency plane after the colour planes.
   const int stride = ZRTileGetColBytes(tile);
   if (ZRTileGetDepth(tile) != 8 || stride < kPlanes) ++stats.mismatches;
+  if (gMode == "merge") {
+    std::vector<uint8_t>& picture = gReceived[gLayerID];
+    picture.resize(static_cast<size_t>(kWidth * kHeight * kPlanes));
+    for (int y = 0; stride >= kPlanes && y < r.height; ++y)
+      for (int x = 0; x < r.width; ++x)
+        for (int p = 0; p < kPlanes; ++p)
+          if (r.x + x < kWidth && r.y + y < kHeight)
+            picture[static_cast<size_t>(((r.y + y) * kWidth + r.x + x) * kPlanes + p)] =
+                bytes[static_cast<size_t>(y) * ZRTileGetRowBytes(tile) + x * stride + p];
+    ZRTileRelease(tile);
+    ++stats.tilesReceived;
+    return;
+  }
   for (int y = 0; stride >= kPlanes && y < r.height; ++y)
     for (int x = 0; x < r.width; ++x)
       for (int p = 0; p < kPlanes; ++p)
@@ -149,6 +168,7 @@ int main(int argc, char** argv) {
       CFRelease(info);
     } else if (cmd == "begin_image_transaction") {
       CFDictionaryRef content = ZRHttpMessageGetContent(request);
+      gLayerID = content != nullptr ? proxydict::GetInt(content, CFSTR("layer_id")) : 0;
       auto channels = content != nullptr ? static_cast<CFArrayRef>(CFDictionaryGetValue(content, CFSTR("channel"))) : nullptr;
       if (channels == nullptr || CFGetTypeID(channels) != CFArrayGetTypeID() || CFArrayGetCount(channels) == 0) {
         ++stats.badChannels;
@@ -190,5 +210,11 @@ int main(int argc, char** argv) {
   client->Release();
   std::printf("commands=%s\nsent=%d received=%d mismatches=%ld layers=%d badchannels=%d\n", stats.commands.c_str(),
               stats.tilesSent, stats.tilesReceived, stats.mismatches, stats.layersCreated, stats.badChannels);
+  for (const auto& [layer, picture] : gReceived) {
+    // FNV-1a over the picture, the test computes the same over its reference.
+    uint64_t hash = 1469598103934665603ull;
+    for (uint8_t byte : picture) hash = (hash ^ byte) * 1099511628211ull;
+    std::printf("merged=%d:%016llx\n", layer, static_cast<unsigned long long>(hash));
+  }
   return finished ? 0 : 6;
 }
