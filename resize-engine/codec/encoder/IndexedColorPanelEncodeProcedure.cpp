@@ -90,22 +90,12 @@ void IndexedColorPanelEncodeProcedure::Deallocate() {
 
 uint32_t IndexedColorPanelEncodeProcedure::Start(uint32_t panel) {
   PanelEncodeProcedure::Start(panel);
-  mPanelRect = mPartitioner.Partition(panel);
+  const uint32_t result = PlacePanel(mPartitioner.Partition(panel));
   mPaddedWidth = RoundUp8(mPanelRect.Width());
   mPaddedHeight = RoundUp8(mPanelRect.Height());
   mPadded = mPaddedWidth != mPanelRect.Width() || mPaddedHeight != mPanelRect.Height();
-  if (mPanelRect.IsEmpty()) {
-    BlankSegments();
-    mState = 6;
-    return 0;
-  }
-  if (mDoPrescaling) {
-    const uint32_t result = ScaledSourceOf(mPanelRect, mSourceRect);
-    if (result != 0) return result;
-  } else {
-    mSourceRect = SourceOf(mPanelRect);
-  }
-  mState = 0;
+  if (result != 0) return result;
+  mState = mPanelRect.IsEmpty() ? 6 : 0;
   return 0;
 }
 

@@ -67,6 +67,17 @@ void PanelEncodeProcedure::SetColorInfo(EImageColorFormat format, uint16_t gener
   mNumScreens = uint16_t(mNumColorScreens + genericScreens);
 }
 
+uint32_t PanelEncodeProcedure::PlacePanel(const GRectangle& panel) {
+  mPanelRect = panel;
+  if (mPanelRect.IsEmpty()) {
+    BlankSegments();
+    return 0;
+  }
+  if (mDoPrescaling) return ScaledSourceOf(mPanelRect, mSourceRect);
+  mSourceRect = SourceOf(mPanelRect);
+  return 0;
+}
+
 GRectangle PanelEncodeProcedure::SourceOf(const GRectangle& panel) const {
   const int32_t dy = mFrameSource.mTop - mFrameTarget.mTop, dx = mFrameSource.mLeft - mFrameTarget.mLeft;
   return GRectangle(panel.mTop + dy, panel.mLeft + dx, panel.mBottom + dy, panel.mRight + dx);

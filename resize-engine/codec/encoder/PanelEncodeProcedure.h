@@ -94,6 +94,10 @@ class PanelEncodeProcedure {
   // asked from the scale engine (which also takes the panel as its next output
   // partition), in the frame's source coordinates. 0 or the engine's code.
   uint32_t ScaledSourceOf(const GRectangle& panel, GRectangle& source);
+  // Takes `panel` (coded-rectangle coordinates) as the panel to code: an empty one gets blank
+  // segments; otherwise the source pixels it is made from are found, directly or through the
+  // scale engine when the frame is prescaled. 0 or the engine's code.
+  uint32_t PlacePanel(const GRectangle& panel);
   // The largest source rectangle of a prescaled panel (the engine's), or of a panel.
   GRectangle LargestSource(const GRectangle& largestPanel) const;
   // Runs the engine's instance until it waits for its next partition (or has none left),

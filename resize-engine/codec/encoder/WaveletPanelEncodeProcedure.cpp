@@ -175,22 +175,12 @@ void WaveletPanelEncodeProcedure::Deallocate() {
 
 uint32_t WaveletPanelEncodeProcedure::Start(uint32_t panel) {
   PanelEncodeProcedure::Start(panel);
-  mPanelRect = mPartitioner.Partition(panel);
+  const uint32_t result = PlacePanel(mPartitioner.Partition(panel));
   mPaddedWidth = RoundUp8(mPanelRect.Width());
   mPaddedHeight = RoundUp8(mPanelRect.Height());
   mPadded = mPaddedWidth != mPanelRect.Width() || mPaddedHeight != mPanelRect.Height();
-  if (mPanelRect.IsEmpty()) {
-    BlankSegments();
-    mState = 7;
-    return 0;
-  }
-  if (mDoPrescaling) {
-    const uint32_t result = ScaledSourceOf(mPanelRect, mSourceRect);
-    if (result != 0) return result;
-  } else {
-    mSourceRect = SourceOf(mPanelRect);
-  }
-  mState = 0;
+  if (result != 0) return result;
+  mState = mPanelRect.IsEmpty() ? 7 : 0;
   return 0;
 }
 
