@@ -3,8 +3,10 @@
 // reduction path, ZOZED and the engine's bicubic) and by OpenCV (INTER_CUBIC,
 // INTER_LANCZOS4), for 8- and 16-bit RGB, in one run. Reported against the original: PSNR,
 // SSIM (luma, 11 x 11 Gaussian windows, sigma 1.5), the mean gradient magnitude at the
-// original's edges (sharpness; the original's own value is the yardstick), and the time
-// (best of three runs after a warm-up).
+// original's edges (sharpness; the original's own value is the yardstick), the time (best
+// of three runs after a warm-up), and how far the enlargement halved again by area lies
+// from the image it was made from (mean absolute difference on the 8-bit scale: 0 when
+// every 2 x 2 block averages to its source pixel).
 //
 //   zoom_quality_bench --png OUTDIR IMAGE...   write each image as a PNG into OUTDIR
 //   zoom_quality_bench IMAGE...                evaluate (run_zoom_quality converts first)
@@ -85,6 +87,16 @@ double EdgeGradient(const cv::Mat& rgb, const cv::Mat& edges) {
 
 double Psnr(const cv::Mat& a, const cv::Mat& b) { return cv::PSNR(a, b, a.depth() == CV_8U ? 255.0 : 65535.0); }
 
+// The mean absolute difference between the enlargement halved by area and its source, on
+// the 8-bit scale.
+double HalvingDifference(const cv::Mat& enlarged, const cv::Mat& source) {
+  cv::Mat halved, difference;
+  cv::resize(enlarged, halved, source.size(), 0, 0, cv::INTER_AREA);
+  cv::absdiff(halved, source, difference);
+  const cv::Scalar mean = cv::mean(difference);
+  return (mean[0] + mean[1] + mean[2]) / 3.0 / (source.depth() == CV_8U ? 1.0 : 257.0);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -115,7 +127,7 @@ int main(int argc, char** argv) {
   int failures = 0;
   for (int depth : {CV_8U, CV_16U}) {
     std::printf("\n%s RGB: halved with INTER_AREA, enlarged 2x\n", depth == CV_8U ? "8-bit" : "16-bit");
-    std::printf("  %-22s %-20s %8s %7s %9s %9s\n", "image", "method", "PSNR", "SSIM", "edge grad", "ms");
+    std::printf("  %-22s %-20s %8s %7s %9s %9s %8s\n", "image", "method", "PSNR", "SSIM", "edge grad", "ms", "halved");
     for (int i = 1; i < argc; ++i) {
       cv::Mat bgr = cv::imread(argv[i], cv::IMREAD_COLOR);
       if (bgr.empty()) {
@@ -151,8 +163,8 @@ int main(int argc, char** argv) {
           ++failures;
           continue;
         }
-        std::printf("  %-22s %-20s %8.2f %7.4f %9.2f %9.1f\n", name.c_str(), m.name, Psnr(original, out),
-                    Ssim(original, out), EdgeGradient(out, edges), ms);
+        std::printf("  %-22s %-20s %8.2f %7.4f %9.2f %9.1f %8.3f\n", name.c_str(), m.name, Psnr(original, out),
+                    Ssim(original, out), EdgeGradient(out, edges), ms, HalvingDifference(out, half));
       }
     }
   }

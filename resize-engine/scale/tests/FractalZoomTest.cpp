@@ -418,6 +418,81 @@ TEST(FractalZoom, TheEnlargementSitsOnTheSourcesPixelGrid) {
   }
 }
 
+// A straight edge is its own enlargement: the domain twice the block's size that the edge
+// crosses at the same place holds the block's sharp detail. Rendered finely, halved by area
+// and enlarged again, the edge must come back far closer to the original than the gradient
+// rule alone brings it (every block at or below the variance limit), and every enlarged
+// 2 x 2 block must average back to its source sample.
+TEST(FractalZoom, AStraightEdgeComesBackSharpAndAveragesToTheSource) {
+  struct Case {
+    short bits;
+    double angle;  // of the edge's normal, radians
+    signed char penalty;
+  } const cases[] = {{8, 0.35, 1}, {8, 1.1, 0}, {8, 2.0, 1}, {16, 0.7, 1}, {16, 2.6, 0}};
+  const uint32_t n = 48, size = 2 * n;
+  for (const Case& c : cases) {
+    const int64_t dark = c.bits == 8 ? 40 : 40 * 257, light = c.bits == 8 ? 200 : 200 * 257;
+    // The original at output size: each sample the share of 8 x 8 points on the light side.
+    std::vector<int64_t> original(size * size);
+    const double nx = std::cos(c.angle), ny = std::sin(c.angle), middle = 0.5 * size * (nx + ny) + 0.3;
+    for (uint32_t y = 0; y < size; ++y)
+      for (uint32_t x = 0; x < size; ++x) {
+        int light64 = 0;
+        for (int i = 0; i < 8; ++i)
+          for (int j = 0; j < 8; ++j) light64 += (x + (j + 0.5) / 8) * nx + (y + (i + 0.5) / 8) * ny < middle;
+        original[y * size + x] = dark + ((light - dark) * light64 + 32) / 64;
+      }
+    Planes source(n, n, 1, c.bits);
+    auto sourceSample = [&](uint32_t x, uint32_t y) {
+      const int64_t* o = &original[2 * y * size + 2 * x];
+      return (o[0] + o[1] + o[size] + o[size + 1] + 2) >> 2;
+    };
+    for (uint32_t y = 0; y < n; ++y)
+      for (uint32_t x = 0; x < n; ++x) source.Set(x, y, 0, sourceSample(x, y));
+    auto enlarge = [&](uint32_t varianceLimit) {
+      Planes destination(size, size, 1, c.bits);
+      KWAVControlCenter settings;
+      settings.ZoomSearchLimit = varianceLimit;
+      int32_t status;
+      if (c.bits == 8) {
+        Zoom8 zoom(OptimumLocalSearchMethod, c.penalty);
+        zoom.SetSettings(settings);
+        status = zoom.Zoom2X(source.View(), destination.View());
+      } else {
+        ZOOM<unsigned short> zoom(OptimumLocalSearchMethod, c.penalty);
+        zoom.SetSettings(settings);
+        status = zoom.Zoom2X(source.View(), destination.View());
+      }
+      EXPECT_EQ(status, 0);
+      return destination;
+    };
+    // Inside the bilinear frame and the last blocks' reach.
+    const uint32_t first = 12, last = size - 12;
+    auto squaredError = [&](const Planes& enlarged) {
+      double sum = 0;
+      for (uint32_t y = first; y < last; ++y)
+        for (uint32_t x = first; x < last; ++x) {
+          const double e = static_cast<double>(enlarged.Get(x, y) - original[y * size + x]);
+          sum += e * e;
+        }
+      return sum;
+    };
+    const Planes fractal = enlarge(KWAVControlCenter().ZoomSearchLimit), gradient = enlarge(1u << 30);
+    const std::string what = std::to_string(c.bits) + " bits, angle " + std::to_string(c.angle);
+    EXPECT_LT(squaredError(fractal) * 8, squaredError(gradient)) << what;
+    const int64_t unit = c.bits == 8 ? 1 : 257;
+    int64_t worst = 0;
+    for (uint32_t y = first / 2; y < last / 2; ++y)
+      for (uint32_t x = first / 2; x < last / 2; ++x) {
+        const int64_t back = (fractal.Get(2 * x, 2 * y) + fractal.Get(2 * x + 1, 2 * y) + fractal.Get(2 * x, 2 * y + 1) +
+                              fractal.Get(2 * x + 1, 2 * y + 1) + 2) >> 2;
+        worst = std::max(worst, std::abs(back - source.Get(x, y)));
+      }
+    // A quad left one above its sample (a correction of -1/2 truncates to 0) rounds up once more.
+    EXPECT_LE(worst, 2 * unit) << what;
+  }
+}
+
 // The searches, the block corrections and the 8- and 16-bit mean and penalty screens have
 // wide vector forms where the processor has them; both forms must give the same screens
 // and the same enlargement, at the source's edges (where the window of candidates is moved
