@@ -3,7 +3,10 @@
 // the same pixels in the same run, and the scaler with 1, 2, 4 and all workers.
 //
 //   scaler_bench [repeats]
+//   scaler_bench repeats workers enlarge|reduce
 //
+// The second form times only the scaler with that many workers on one case (no OpenCV, no
+// zooms), so that processor counters (perf stat) can be read per worker count.
 // Every case runs `repeats` times (3 by default) after a warm-up run; the best wall time is
 // reported. A scaler case is the whole public call sequence (open, start, scale in one
 // call, end, close); an OpenCV case is one cv::resize into an existing matrix. Output
@@ -116,6 +119,22 @@ void Picture(std::vector<uint8_t>& rgb) {
     }
 }
 
+// One case on one number of workers, for reading processor counters per worker count.
+int RunOne(int repeats, int workers, bool enlarge, std::vector<uint8_t>& input) {
+  const uint32_t ow = enlarge ? kWidth * 2 : kWidth * 2 / 5, oh = enlarge ? kHeight * 2 : kHeight * 2 / 5;
+  std::vector<uint8_t> out(static_cast<size_t>(ow) * oh * 3, 1);
+  MultipleThreadedScaleManager manager(workers);
+  int32_t status = 0;
+  const double ms = BestOf(repeats, [&] { status |= ScaleWith(manager, input, out, ow, oh); });
+  // FNV-1a of the output, to compare builds byte for byte.
+  uint64_t hash = 14695981039346656037ull;
+  for (const uint8_t b : out) hash = (hash ^ b) * 1099511628211ull;
+  std::printf("%s %d workers: %.1f ms  cpu %.1f ms  output %016llx  status %d\n",
+              enlarge ? "enlarge 2x" : "reduce 0.4x", workers, ms, gLastCpuMs, static_cast<unsigned long long>(hash),
+              status);
+  return status == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -123,6 +142,9 @@ int main(int argc, char** argv) {
   const unsigned processors = GetNumProcessors();
   std::vector<uint8_t> input(static_cast<size_t>(kWidth) * kHeight * 3);
   Picture(input);
+  if (argc > 3) {
+    return RunOne(repeats, std::max(1, std::atoi(argv[2])), std::strcmp(argv[3], "reduce") != 0, input);
+  }
   cv::Mat cvInput(kHeight, kWidth, CV_8UC3, input.data());
 
   struct Case {

@@ -19,6 +19,10 @@ void Fill(uint32_t* out, const GRectangle& r) {
   out[3] = r.Height();
 }
 
+// Outputs from this size on are streamed by several workers: well beyond any last-level
+// cache, so the caller finds none of it in the caches afterwards either way.
+constexpr uint64_t kStreamOutputBytes = uint64_t{64} << 20;
+
 }  // namespace
 
 MultipleThreadedScaleManager::MultipleThreadedScaleManager(int processors)
@@ -57,6 +61,9 @@ int32_t MultipleThreadedScaleManager::AllocateComponents() {
         static_cast<int>(mNumProcessors), static_cast<int>(partitions));
     return MANAGER_FAIL(1003);
   }
+  const uint64_t outputBytes = static_cast<uint64_t>(mOutputRect.Width()) * mOutputRect.Height() * mPixelComponents *
+                               static_cast<uint64_t>((mColorBits + 7) / 8);
+  mStreamOutput = mNumThreads > 1 && outputBytes >= kStreamOutputBytes;
   const uint64_t side = static_cast<uint64_t>(mNumThreads) * mPartitionSize - (mBanded ? 0 : mZoomEdgeBand);
   const uint32_t bandSide = side > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(side);
   mBandPartitioner = std::make_unique<SimplePartitioner>(bandSide, bandSide);

@@ -390,9 +390,11 @@ ImageView SAScaleInstance::InputScaledGenericView() const {
   return last.SubView(mCropRect);
 }
 
-int32_t SAScaleInstance::Run(ImageCopier* copier, const ImageView& source, const ImageView& destination, int line) {
+int32_t SAScaleInstance::Run(ImageCopier* copier, const ImageView& source, const ImageView& destination, int line,
+                             bool streaming) {
   ColorTranslator* translator = dynamic_cast<ColorTranslator*>(copier);
-  const uint32_t status = translator != nullptr ? Translate(*translator, source, destination) : (*copier)(source, destination);
+  const uint32_t status =
+      translator != nullptr ? Translate(*translator, source, destination, streaming) : (*copier)(source, destination);
   if (status == 0) {
     return 0;
   }
@@ -436,7 +438,10 @@ int32_t SAScaleInstance::ScaleImage(signed char& newPartition, signed char& fini
         next = kTranslateOut;
         break;
       case kTranslateOut:
-        if (colour) status = Run(mOutTranslator, InputScaledColorView(), m.GetOutputColorView(mOutputRect), __LINE__);
+        if (colour) {
+          status = Run(mOutTranslator, InputScaledColorView(), m.GetOutputColorView(mOutputRect), __LINE__,
+                       m.mStreamOutput);
+        }
         next = m.mStageExtras ? kStageExtra : (reducing ? kReduceExtra : kEnlargeExtra);
         break;
       case kStageExtra:

@@ -66,7 +66,9 @@ class SAScaleInstance {
   // A view of width x height at the top left of a store, refused when the store was not
   // planned that large.
   bool StageView(PlanarImageStore& store, uint64_t capacity, uint32_t width, uint32_t height, ImageView& view);
-  int32_t Run(ImageCopier* copier, const ImageView& source, const ImageView& destination, int line);
+  // streaming: a translator's destination is written past the caches where it can be.
+  int32_t Run(ImageCopier* copier, const ImageView& source, const ImageView& destination, int line,
+              bool streaming = false);
 
   ScaleManager* mManager;
   ImageCopier* mZoomCopier = nullptr;

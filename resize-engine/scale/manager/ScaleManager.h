@@ -145,6 +145,11 @@ class ScaleManager : public Instance {
   // Overlap between neighbouring partitions, in input pixels, and its double; per scale.
   int32_t mZoomEdgeDimension = 4;
   int32_t mZoomEdgeBand = 8;
+  // The colour output is written past the caches (streamed): set by the manager for an
+  // output far larger than the processors' caches written by several workers, where
+  // fetching every line before overwriting it would take a share of the memory bandwidth
+  // the workers contend for. One worker alone writes faster through the caches.
+  bool mStreamOutput = false;
   KWAVControlCenter mSettings;  // the snapshot this scale works from
   BandViews mInput;
   BandViews mOutput;

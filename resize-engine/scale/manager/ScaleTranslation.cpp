@@ -240,12 +240,134 @@ uint32_t YUVToRGBRow(const uint8_t* const* planes, const Interleaved& row, uint3
 }
 #endif
 
+#if SCALE_HAVE_AVX2_TRANSLATION
+// The shuffle controls that interleave sixteen bytes of each of three components into the
+// 48 bytes of sixteen 3-byte pixels: byte k of output block m takes byte (16m + k) / 3 of
+// the component that sits at offset (16m + k) % 3 of a pixel; 0x80 clears it for the
+// other two. Made once per row layout.
+struct InterleaveControls {
+  int shift[3] = {-1, -1, -1};
+  alignas(16) int8_t control[3][3][16];  // [output block][component][byte]
+
+  bool Fits(const Interleaved& row) const {
+    return row.step == 3 && shift[0] == row.shift[0] && shift[1] == row.shift[1] && shift[2] == row.shift[2];
+  }
+  void Make(const Interleaved& row) {
+    for (int c = 0; c < 3; ++c) shift[c] = row.shift[c];
+    for (int m = 0; m < 3; ++m)
+      for (int c = 0; c < 3; ++c)
+        for (int k = 0; k < 16; ++k) {
+          const int at = 16 * m + k;
+          control[m][c][k] = at % 3 == row.shift[c] / 8 ? static_cast<int8_t>(at / 3) : static_cast<int8_t>(0x80);
+        }
+  }
+};
+
+// YUVToRGBRow for sixteen 3-byte pixels from pixel x: the same integer steps, the pixels
+// interleaved by byte shuffles into the three 16-byte blocks of their 48 bytes.
+__attribute__((target("avx2"), always_inline)) inline void SixteenPixels(const uint8_t* const* planes, uint32_t x,
+                                                                         const __m128i (&control)[3][3],
+                                                                         __m128i (&blocks)[3]) {
+  const __m256i zero = _mm256_setzero_si256(), top = _mm256_set1_epi16(255);
+  const __m256i y = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(planes[0] + x)));
+  // The chroma expansion, 2c + ((c >> 6) & 1) - 256 held at -255, of u and v.
+  __m256i chroma[2];
+  for (int k = 0; k < 2; ++k) {
+    const __m256i c = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(planes[1 + k] + x)));
+    const __m256i e = _mm256_sub_epi16(
+        _mm256_add_epi16(_mm256_add_epi16(c, c), _mm256_and_si256(_mm256_srli_epi16(c, 6), _mm256_set1_epi16(1))),
+        _mm256_set1_epi16(256));
+    chroma[k] = _mm256_max_epi16(e, _mm256_set1_epi16(-255));
+  }
+  __m256i g = _mm256_srai_epi16(_mm256_add_epi16(_mm256_add_epi16(_mm256_slli_epi16(y, 2), chroma[0]), chroma[1]), 2);
+  g = _mm256_min_epi16(_mm256_max_epi16(g, zero), top);
+  // R and B through the byte table (TableByte): above 255 gives 255, above 383 wraps to 0,
+  // below 0 gives 0 and below -128 wraps to 255.
+  __m128i bytes[3];
+  bytes[1] = PackLanes(g);
+  for (int k = 0; k < 2; ++k) {
+    const __m256i t = _mm256_sub_epi16(g, chroma[k]);
+    const __m256i over = _mm256_cmpgt_epi16(t, top);
+    __m256i result = _mm256_or_si256(_mm256_andnot_si256(over, t), _mm256_and_si256(over, top));
+    result = _mm256_andnot_si256(_mm256_cmpgt_epi16(t, _mm256_set1_epi16(383)), result);
+    result = _mm256_andnot_si256(_mm256_cmpgt_epi16(zero, t), result);
+    const __m256i low = _mm256_cmpgt_epi16(_mm256_set1_epi16(-128), t);
+    bytes[2 * k] = PackLanes(_mm256_or_si256(_mm256_andnot_si256(low, result), _mm256_and_si256(low, top)));
+  }
+  for (int m = 0; m < 3; ++m) {
+    const __m128i rg = _mm_or_si128(_mm_shuffle_epi8(bytes[0], control[m][0]), _mm_shuffle_epi8(bytes[1], control[m][1]));
+    blocks[m] = _mm_or_si128(rg, _mm_shuffle_epi8(bytes[2], control[m][2]));
+  }
+}
+
+// Sixteen pixels a time with normal stores into pixels [from, to) of a row (at least
+// sixteen pixels), the last block overlapping the one before where the span is not a
+// multiple of sixteen.
+__attribute__((target("avx2"))) inline void NormalStores(const uint8_t* const* planes, const __m128i (&control)[3][3],
+                                                         uint8_t* base, uint32_t from, uint32_t to) {
+  __m128i blocks[3];
+  for (uint32_t x = from;; x += 16) {
+    if (x + 16 > to) {
+      if (x == to) break;
+      x = to - 16;
+    }
+    SixteenPixels(planes, x, control, blocks);
+    __m128i* at = reinterpret_cast<__m128i*>(base + static_cast<ptrdiff_t>(x) * 3);
+    for (int m = 0; m < 3; ++m) _mm_storeu_si128(at + m, blocks[m]);
+    if (x + 16 == to) break;
+  }
+}
+
+// A row of 3-byte pixels from the planes, sixteen pixels a time; a row that is not a
+// multiple of sixteen ends with sixteen pixels that overlap the ones before (written twice
+// with the same bytes). Nothing beyond the row's pixels is touched. With `streaming` the
+// whole cache lines of the row are written past the caches (a scale's output is not read
+// again while the scale runs, and a normal store first fetches the line it overwrites);
+// the row's first and last lines, which may hold the neighbouring partitions' pixels,
+// take normal stores. Rows narrower than sixteen pixels are left to the caller: 0 or the
+// width is returned.
+__attribute__((target("avx2"))) uint32_t YUVToRGBRowWide(const uint8_t* const* planes, const Interleaved& row,
+                                                          const InterleaveControls& controls, uint32_t width,
+                                                          bool streaming) {
+  if (width < 16) return 0;
+  __m128i control[3][3];
+  for (int m = 0; m < 3; ++m)
+    for (int c = 0; c < 3; ++c) {
+      control[m][c] = _mm_load_si128(reinterpret_cast<const __m128i*>(controls.control[m][c]));
+    }
+  uint8_t* const base = const_cast<uint8_t*>(row.base);
+  __m128i blocks[3];
+  // A line must not take both kinds of store (a streamed store to a line held in the
+  // cache costs a write-back of it): streaming covers whole groups of 64 pixels (192 bytes,
+  // three lines) from the first pixel that starts a line (43 is the inverse of 3 modulo
+  // 64), with at least sixteen pixels of normal stores on either side or none.
+  uint32_t start = static_cast<uint32_t>((64 - reinterpret_cast<uintptr_t>(base) % 64) % 64 * 43 % 64);
+  if (start > 0 && start < 16) start += 64;
+  uint32_t groups = streaming && width >= start ? (width - start) / 64 : 0;
+  if (groups > 0 && width - (start + 64 * groups) > 0 && width - (start + 64 * groups) < 16) --groups;
+  if (groups == 0) {
+    NormalStores(planes, control, base, 0, width);
+    return width;
+  }
+  const uint32_t end = start + 64 * groups;
+  if (start > 0) NormalStores(planes, control, base, 0, start);
+  for (uint32_t x = start; x < end; x += 16) {
+    SixteenPixels(planes, x, control, blocks);
+    __m128i* at = reinterpret_cast<__m128i*>(base + static_cast<ptrdiff_t>(x) * 3);
+    for (int m = 0; m < 3; ++m) _mm_stream_si128(at + m, blocks[m]);
+  }
+  if (end < width) NormalStores(planes, control, base, end, width);
+  return width;
+}
+#endif
+
 // Row by row: the vector form where the rows are laid out for it (interleaved RGB, planar
 // YUV), the walk for the rest of each row.
 template <void (*Op)(const uint8_t*, uint8_t*), bool FromRGB>
-void Rows(const ImageView& source, const ImageView& destination, uint32_t width, uint32_t height) {
+void Rows(const ImageView& source, const ImageView& destination, uint32_t width, uint32_t height, bool streaming) {
 #if defined(__SSE2__) && SCALE_HAVE_AVX2_TRANSLATION
   WideControls controls;
+  InterleaveControls interleave;
   const bool wide = avx2::Available();
 #endif
   for (uint32_t y = 0; y < height; ++y) {
@@ -268,12 +390,26 @@ void Rows(const ImageView& source, const ImageView& destination, uint32_t width,
 #endif
         if (done == 0) done = RGBToYUVRow(row, to, width);
       }
-    } else {
-      if (source.Increment() == 1 && Describe(to, destination.Increment(), row)) done = YUVToRGBRow(from, row, width);
+    } else if (source.Increment() == 1 && Describe(to, destination.Increment(), row)) {
+#if SCALE_HAVE_AVX2_TRANSLATION
+      if (wide && row.step == 3) {
+        if (!interleave.Fits(row)) interleave.Make(row);
+        done = YUVToRGBRowWide(from, row, interleave, width, streaming);
+        if (done == 0) done = YUVToRGBRow(from, row, width);
+        WalkPixels<Op>(from, 1, to, 3, done, width);
+        continue;
+      }
+#endif
+      done = YUVToRGBRow(from, row, width);
     }
 #endif
     WalkPixels<Op>(from, source.Increment(), to, destination.Increment(), done, width);
   }
+#if defined(__SSE2__)
+  // Streamed stores are weakly ordered: they must be visible before the partition is
+  // reported finished to the thread that hands the output back.
+  if (streaming) _mm_sfence();
+#endif
 }
 
 bool ThreeBytes(const ImageView& view) {
@@ -282,16 +418,17 @@ bool ThreeBytes(const ImageView& view) {
 
 }  // namespace
 
-uint32_t Translate(ColorTranslator& translator, const ImageView& source, const ImageView& destination) {
+uint32_t Translate(ColorTranslator& translator, const ImageView& source, const ImageView& destination,
+                   bool streaming) {
   if (!translator.NonStatic() && ThreeBytes(source) && ThreeBytes(destination)) {
     const uint32_t width = source.Width() < destination.Width() ? source.Width() : destination.Width();
     const uint32_t height = source.Height() < destination.Height() ? source.Height() : destination.Height();
     if (translator.SourceFormat() == ColorRGB_8 && translator.DestinationFormat() == ColorYUVequal_8) {
-      Rows<&direct::RGBToYUV8, true>(source, destination, width, height);
+      Rows<&direct::RGBToYUV8, true>(source, destination, width, height, false);
       return 0;
     }
     if (translator.SourceFormat() == ColorYUVequal_8 && translator.DestinationFormat() == ColorRGB_8) {
-      Rows<&direct::YUV8ToRGB, false>(source, destination, width, height);
+      Rows<&direct::YUV8ToRGB, false>(source, destination, width, height, streaming);
       return 0;
     }
   }

@@ -7,5 +7,7 @@
 
 #include <ResizeEngine/ColorTranslator.h>
 
-// 0 or the translator's status.
-uint32_t Translate(ColorTranslator& translator, const ImageView& source, const ImageView& destination);
+// 0 or the translator's status. streaming: the destination is written past the caches
+// where the form allows it (for output not read again soon, such as a large scale's).
+uint32_t Translate(ColorTranslator& translator, const ImageView& source, const ImageView& destination,
+                   bool streaming = false);

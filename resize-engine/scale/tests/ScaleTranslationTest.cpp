@@ -97,4 +97,50 @@ TEST(ScaleTranslation, EveryColourEveryLayoutAsTheTranslatorGivesIt) {
   avx2::Allow(true);
 }
 
+// A partition's output is a piece of the caller's rows, starting anywhere within a cache
+// line and of any width: the wide form's first and last blocks, and the streamed middle of
+// long pieces, must write exactly the piece's pixels, as the translator does, and nothing
+// beside them.
+TEST(ScaleTranslation, YuvToRgbPiecesOfRowsAtAnyOffsetAndWidth) {
+  constexpr uint32_t kWidth = 400, kHeight = 3;
+  const unsigned short rgb[3] = {0, 1, 2}, bgr[3] = {2, 1, 0};
+  ColorTranslator* back = ColorTranslatorFactory::Create(ColorYUVequal_8, ColorRGB_8);
+  PlanarImageStore yuvStore(3, 8, kWidth * kHeight);
+  yuvStore.Allocate();
+  const ImageView yuv(GRectangle(0, 0, kHeight, kWidth), &yuvStore);
+  for (uint32_t y = 0; y < kHeight; ++y)
+    for (uint32_t x = 0; x < kWidth; ++x)
+      for (unsigned short c = 0; c < 3; ++c) {
+        *yuv.PixelAddress(c, static_cast<int32_t>(x), static_cast<int32_t>(y)) =
+            static_cast<uint8_t>((x * 37 + y * 101 + c * 59) ^ (x >> 3));
+      }
+  for (bool wide : {true, false}) {
+    avx2::Allow(wide);
+    for (const unsigned short* order : {rgb, bgr}) {
+      for (uint32_t left : {0u, 1u, 5u, 11u, 16u, 21u, 43u, 64u}) {
+        for (uint32_t width : {1u, 15u, 16u, 17u, 31u, 79u, 80u, 95u, 96u, 150u, 160u, 223u, 256u, 330u}) {
+          if (left + width > kWidth) continue;
+          for (bool streaming : {false, true}) {
+            ChunkyImageStore fastStore(3, 8, kWidth * kHeight), slowStore(3, 8, kWidth * kHeight);
+            fastStore.Allocate();
+            slowStore.Allocate();
+            fastStore.Fill(0x5A);
+            slowStore.Fill(0x5A);
+            const GRectangle piece(0, static_cast<int32_t>(left), kHeight, static_cast<int32_t>(left + width));
+            const GRectangle all(0, 0, kHeight, kWidth);
+            const ImageView fast = ImageView(ImageView(all, &fastStore), 3, order).SubView(piece);
+            const ImageView slow = ImageView(ImageView(all, &slowStore), 3, order).SubView(piece);
+            const ImageView source = yuv.SubView(GRectangle(0, 0, kHeight, static_cast<int32_t>(width)));
+            ASSERT_EQ(Translate(*back, source, fast, streaming), 0u);
+            ASSERT_EQ((*back)(source, slow), 0u);
+            EXPECT_TRUE(SameBytes(fastStore, slowStore))
+                << "left " << left << " width " << width << (streaming ? " streaming" : "") << (wide ? " wide" : "");
+          }
+        }
+      }
+    }
+  }
+  avx2::Allow(true);
+}
+
 }  // namespace
