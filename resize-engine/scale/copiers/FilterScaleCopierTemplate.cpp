@@ -214,11 +214,70 @@ uint32_t FilterScaleCopierTemplate<P, T>::CopyLoop(const ImageView& source, cons
   if (status != ErrorNone) {
     return status;
   }
+  // The pass down takes each destination row as soon as the pass across has made the
+  // source rows it reads, from a window of source rows that moves down the source, so
+  // that the intermediate is read back while it is still in the nearest caches and only
+  // the window's rows are touched (a partition's whole intermediate is larger than a
+  // processor's own cache). Every value is the same as with the whole intermediate.
+  const uint32_t window = WindowRows(sourceHeight, destinationHeight);
   for (unsigned short c = 0; c < source.SamplesPerPixel(); ++c) {
-    ProcessColumns(ImageView(source, 1, &c), destinationWidth);
-    ProcessRows(ImageView(destination, 1, &c), sourceHeight);
+    const ImageView sourceComponent(source, 1, &c);
+    const ImageView destinationComponent(destination, 1, &c);
+    uint32_t base = 0;  // the source row in the window's first row
+    uint32_t next = 0;  // the next destination row
+    for (uint32_t r0 = 0; r0 < sourceHeight; r0 += kLanes) {
+      const uint32_t validRows = sourceHeight - r0 < kLanes ? sourceHeight - r0 : kLanes;
+      if (r0 + validRows - base > window) {
+        // Keep the rows the destination rows still to come read, at the window's top.
+        const uint32_t first = next < destinationHeight ? static_cast<uint32_t>(mRowTaps.first[next]) : r0;
+        const uint32_t keep = first < r0 ? first : r0;
+        MoveWindow(destinationWidth, window, keep - base, r0 - keep);
+        base = keep;
+      }
+      ProcessColumns(sourceComponent, destinationWidth, r0, validRows, r0 - base, window);
+      const uint32_t made = r0 + validRows;
+      uint32_t end = next;
+      while (end < destinationHeight &&
+             (mRowTaps.count[end] == 0 || mRowTaps.first[end] + static_cast<uint32_t>(mRowTaps.count[end]) <= made)) {
+        ++end;
+      }
+      ProcessRows(destinationComponent, next, end, base, window);
+      next = end;
+    }
+    ProcessRows(destinationComponent, next, destinationHeight, base, window);
   }
   return ErrorNone;
+}
+
+template <typename P, typename T>
+uint32_t FilterScaleCopierTemplate<P, T>::WindowRows(uint32_t sourceHeight, uint32_t destinationHeight) const {
+  const uint32_t whole = sourceHeight;
+  // Rows a destination row reads must be at or after those of the rows before it, or
+  // the window could not move on: then it holds the whole source.
+  uint32_t widest = 0;
+  int32_t last = 0;
+  for (uint32_t i = 0; i < destinationHeight; ++i) {
+    if (mRowTaps.count[i] == 0) continue;
+    if (mRowTaps.first[i] < last) return whole;
+    last = mRowTaps.first[i];
+    widest = mRowTaps.count[i] > widest ? mRowTaps.count[i] : widest;
+  }
+  // Room for a destination row's taps, the next block of source rows, and a few blocks
+  // more so that the window moves only every few blocks.
+  const uint32_t rows = RoundUp(widest, kLanes) + kWindowBlocks * kLanes;
+  return rows < whole ? rows : whole;
+}
+
+template <typename P, typename T>
+void FilterScaleCopierTemplate<P, T>::MoveWindow(uint32_t destinationWidth, uint32_t window, uint32_t from,
+                                                 uint32_t count) {
+  T* const temp = static_cast<T*>(mTempStore->GetComponentBuffer(0));
+  const size_t blockStride = static_cast<size_t>(window) * kLanes;
+  if (from == 0 || count == 0) return;
+  for (uint32_t b = 0; b < RoundUp(destinationWidth, kLanes) / kLanes; ++b) {
+    T* block = temp + b * blockStride;
+    std::memmove(block, block + static_cast<size_t>(from) * kLanes, static_cast<size_t>(count) * kLanes * sizeof(T));
+  }
 }
 
 namespace {
@@ -297,17 +356,16 @@ inline void WriteTransposed(const scale::Block<T>* sums, T* tile, uint32_t valid
 }  // namespace
 
 template <typename P, typename T>
-void FilterScaleCopierTemplate<P, T>::ProcessColumns(const ImageView& source, uint32_t destinationWidth) {
+void FilterScaleCopierTemplate<P, T>::ProcessColumns(const ImageView& source, uint32_t destinationWidth, uint32_t r0,
+                                                     uint32_t validRows, uint32_t windowRow, uint32_t window) {
   typedef scale::Block<T> V;
-  const uint32_t sourceWidth = source.Width(), sourceHeight = source.Height();
+  const uint32_t sourceWidth = source.Width();
   T* const temp = static_cast<T*>(mTempStore->GetComponentBuffer(0));
   T* const rows = mRowBlock.data();
-  const size_t blockStride = static_cast<size_t>(sourceHeight) * kLanes;  // elements per column block
+  const size_t blockStride = static_cast<size_t>(window) * kLanes;  // elements per column block
   const unsigned pixelStep = source.Increment();
   const TapTable& taps = mColumnTaps;
-
-  for (uint32_t r0 = 0; r0 < sourceHeight; r0 += kLanes) {
-    const uint32_t validRows = sourceHeight - r0 < kLanes ? sourceHeight - r0 : kLanes;
+  {
     // kLanes source rows, sample x of row k at rows[x * kLanes + k] (absent rows are 0).
     const uint8_t* rowStart[kLanes];
     for (uint32_t k = 0; k < validRows; ++k) {
@@ -327,8 +385,8 @@ void FilterScaleCopierTemplate<P, T>::ProcessColumns(const ImageView& source, ui
     if constexpr (std::is_same<T, float>::value) {
       if (avx2::Available()) {
         avx2::ColumnsBlock(rows, taps.first.data(), taps.count.data(), taps.normalize.data(), taps.weights.data(),
-                           taps.stride, destinationWidth, temp, blockStride, r0, validRows);
-        continue;
+                           taps.stride, destinationWidth, temp, blockStride, windowRow, validRows);
+        return;
       }
     }
     for (uint32_t j0 = 0; j0 < destinationWidth; j0 += kLanes) {
@@ -347,7 +405,8 @@ void FilterScaleCopierTemplate<P, T>::ProcessColumns(const ImageView& source, ui
         }
         sums[jj] = v;
       }
-      WriteTransposed(sums, temp + static_cast<size_t>(j0 / kLanes) * blockStride + static_cast<size_t>(r0) * kLanes,
+      WriteTransposed(sums,
+                      temp + static_cast<size_t>(j0 / kLanes) * blockStride + static_cast<size_t>(windowRow) * kLanes,
                       validRows);
     }
   }
@@ -398,27 +457,27 @@ inline void StoreRounded(const scale::Block<T>& v, T minimum, T maximum, uint32_
 // sums, tap by tap in order, as the general form.
 template <typename Taps>
 void RowsOfBytes(const float* temp, size_t blockStride, const Taps& taps, const ImageView& destination,
-                 float minimum, float maximum) {
+                 float minimum, float maximum, uint32_t begin, uint32_t end, uint32_t base) {
   constexpr uint32_t kLanes = 8;
   constexpr uint32_t kHeld = 16;
-  const uint32_t width = destination.Width(), height = destination.Height();
+  const uint32_t width = destination.Width();
   const __m128 low = _mm_set1_ps(minimum), high = _mm_set1_ps(maximum);
   auto finish = [&](__m128 x) { return RoundAndClamp4(x, low, high); };
   __m128 held[kHeld];
   const bool wide = avx2::Available();
-  for (uint32_t i = 0; i < height; ++i) {
+  for (uint32_t i = begin; i < end; ++i) {
     const float* weights = &taps.weights[static_cast<size_t>(i) * taps.stride];
     const uint32_t count = taps.count[i];
+    // A row without taps reads nothing: its window offset is never used.
+    const float* tile = count > 0 ? temp + static_cast<size_t>(taps.first[i] - base) * kLanes : temp;
     if (wide) {
       uint8_t* row = destination.PixelAddress(0, destination.Left(), static_cast<int32_t>(destination.Top() + i));
-      avx2::RowOfBytes(temp + static_cast<size_t>(taps.first[i]) * kLanes, blockStride, weights, count,
-                       taps.normalize[i], row, width, minimum, maximum);
+      avx2::RowOfBytes(tile, blockStride, weights, count, taps.normalize[i], row, width, minimum, maximum);
       continue;
     }
     const __m128 normalize = _mm_set1_ps(taps.normalize[i]);
     const uint32_t inRegisters = count < kHeld ? count : kHeld;
     for (uint32_t t = 0; t < inRegisters; ++t) held[t] = _mm_set1_ps(weights[t]);
-    const float* tile = temp + static_cast<size_t>(taps.first[i]) * kLanes;
     uint8_t* out = destination.PixelAddress(0, destination.Left(), static_cast<int32_t>(destination.Top() + i));
     for (uint32_t j0 = 0; j0 < width; j0 += kLanes, tile += blockStride) {
       __m128 lo = _mm_setzero_ps(), hi = _mm_setzero_ps();
@@ -442,28 +501,30 @@ void RowsOfBytes(const float* temp, size_t blockStride, const Taps& taps, const 
 #endif
 
 template <typename P, typename T>
-void FilterScaleCopierTemplate<P, T>::ProcessRows(const ImageView& destination, uint32_t sourceHeight) {
+void FilterScaleCopierTemplate<P, T>::ProcessRows(const ImageView& destination, uint32_t begin, uint32_t end,
+                                                  uint32_t base, uint32_t window) {
   typedef scale::Block<T> V;
-  const uint32_t destinationWidth = destination.Width(), destinationHeight = destination.Height();
+  const uint32_t destinationWidth = destination.Width();
   const T* const temp = static_cast<const T*>(mTempStore->GetComponentBuffer(0));
-  const size_t blockStride = static_cast<size_t>(sourceHeight) * kLanes;
+  const size_t blockStride = static_cast<size_t>(window) * kLanes;
   const ptrdiff_t pixelStep = destination.Increment();
   const TapTable& taps = mRowTaps;
+  if (begin >= end) return;
 
 #if defined(__SSE2__)
   if constexpr (std::is_same<P, unsigned char>::value && std::is_same<T, float>::value) {
     if (mMinValue >= 0.0f && pixelStep == 1) {
-      RowsOfBytes(temp, blockStride, taps, destination, mMinValue, mMaxValue);
+      RowsOfBytes(temp, blockStride, taps, destination, mMinValue, mMaxValue, begin, end, base);
       return;
     }
   }
 #endif
   // Row by row, so that the destination is written in order.
-  for (uint32_t i = 0; i < destinationHeight; ++i) {
+  for (uint32_t i = begin; i < end; ++i) {
     const T* weights = &taps.weights[static_cast<size_t>(i) * taps.stride];
     const uint32_t count = taps.count[i];
     const T normalize = taps.normalize[i];
-    const T* tile = temp + static_cast<size_t>(taps.first[i]) * kLanes;
+    const T* tile = count > 0 ? temp + static_cast<size_t>(taps.first[i] - base) * kLanes : temp;
     uint8_t* out = destination.PixelAddress(0, destination.Left(), static_cast<int32_t>(destination.Top() + i));
     for (uint32_t j0 = 0; j0 < destinationWidth; j0 += kLanes, tile += blockStride) {
       const uint32_t validColumns = destinationWidth - j0 < kLanes ? destinationWidth - j0 : kLanes;

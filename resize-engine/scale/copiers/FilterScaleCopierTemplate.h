@@ -83,9 +83,19 @@ class FilterScaleCopierTemplate : public AnyScaleImageCopier {
   // the whole-image positions of a placed view.
   uint32_t BuildTaps(TapTable& table, uint32_t destinationCount, uint32_t sourceCount, T step, T scale,
                      const ScaleAxisPlacement* placement);
-  // The two passes of one component.
-  void ProcessColumns(const ImageView& source, uint32_t destinationWidth);
-  void ProcessRows(const ImageView& destination, uint32_t sourceHeight);
+  // Blocks of kLanes source rows kept in the window beyond the widest row's taps.
+  static constexpr uint32_t kWindowBlocks = 4;
+  // The source rows the intermediate holds at once (a multiple of kLanes below the
+  // source's height, or the whole source): the column blocks are that many rows long.
+  uint32_t WindowRows(uint32_t sourceHeight, uint32_t destinationHeight) const;
+  // Moves count rows of every column block from window row `from` to its top.
+  void MoveWindow(uint32_t destinationWidth, uint32_t window, uint32_t from, uint32_t count);
+  // The two passes of one component: the pass across for source rows r0 to r0 +
+  // validRows, into the window from windowRow on; the pass down for destination rows
+  // [begin, end) from the window whose first row is source row base.
+  void ProcessColumns(const ImageView& source, uint32_t destinationWidth, uint32_t r0, uint32_t validRows,
+                      uint32_t windowRow, uint32_t window);
+  void ProcessRows(const ImageView& destination, uint32_t begin, uint32_t end, uint32_t base, uint32_t window);
 
   uint32_t mTempCapacity = 0;                       // elements mTempStore holds
   std::unique_ptr<TemporaryImageStore> mTempStore;  // the intermediate, kLanes columns per block

@@ -26,10 +26,13 @@ struct SizeCase {
 // Enlargements (2x exactly, odd factors), reductions (0.4x with nine-tap windows),
 // mixed, one-pixel sources, sizes that leave partial blocks of rows and columns, and
 // destinations wide enough for several blocks of columns at once (with a partial one after).
+// The tall sources are more rows than the intermediate's window holds at once, so the
+// window moves down them (2x, an odd enlargement, reductions with wide tap windows).
 const SizeCase kSizes[] = {
     {12, 9, 24, 18}, {10, 10, 25, 4}, {37, 21, 15, 8}, {1, 7, 5, 7},      {9, 1, 9, 6},
     {20, 13, 8, 5},  {5, 5, 5, 5},    {3, 2, 17, 11}, {64, 40, 26, 16},   {17, 33, 34, 66},
-    {101, 45, 41, 18}, {30, 12, 71, 9}, {150, 20, 64, 8},
+    {101, 45, 41, 18}, {30, 12, 71, 9}, {150, 20, 64, 8}, {23, 150, 46, 300}, {13, 97, 29, 233},
+    {19, 211, 11, 83}, {7, 300, 7, 31},
 };
 
 template <typename T>
