@@ -361,6 +361,24 @@ __attribute__((target("avx2"))) uint32_t YUVToRGBRowWide(const uint8_t* const* p
 }
 #endif
 
+// Asks for the cache lines of bytes [p, p + count) ahead of their reading.
+void PrefetchLines(const uint8_t* p, size_t count) {
+  const uintptr_t end = reinterpret_cast<uintptr_t>(p) + count;
+  for (uintptr_t line = reinterpret_cast<uintptr_t>(p) & ~uintptr_t{63}; line < end; line += 64) {
+    __builtin_prefetch(reinterpret_cast<const void*>(line), 0, 3);
+  }
+}
+
+// The interleaved pixels of row y of a view: from its lowest component address on.
+void PrefetchInterleavedRow(const ImageView& view, uint32_t y, uint32_t width) {
+  const uint8_t* lowest = nullptr;
+  for (unsigned short c = 0; c < 3; ++c) {
+    const uint8_t* at = view.PixelAddress(c, view.Left(), static_cast<int32_t>(view.Top() + y));
+    lowest = lowest == nullptr || at < lowest ? at : lowest;
+  }
+  PrefetchLines(lowest, static_cast<size_t>(width) * view.Increment());
+}
+
 // Row by row: the vector form where the rows are laid out for it (interleaved RGB, planar
 // YUV), the walk for the rest of each row.
 template <void (*Op)(const uint8_t*, uint8_t*), bool FromRGB>
@@ -370,7 +388,17 @@ void Rows(const ImageView& source, const ImageView& destination, uint32_t width,
   InterleaveControls interleave;
   const bool wide = avx2::Available();
 #endif
+  // A partition's rows of the caller's interleaved pixels are short pieces of long rows,
+  // each in another page, where the processor's own prefetching hardly starts before a
+  // piece is read: the rows are asked for a few rows ahead (measured: less processor
+  // time with several workers, which share the memory's bandwidth and wait on it).
+  constexpr uint32_t kRowsAhead = 4;
+  const bool prefetch = FromRGB && source.Increment() > 1;
+  if (prefetch) {
+    for (uint32_t y = 0; y < kRowsAhead && y < height; ++y) PrefetchInterleavedRow(source, y, width);
+  }
   for (uint32_t y = 0; y < height; ++y) {
+    if (prefetch && y + kRowsAhead < height) PrefetchInterleavedRow(source, y + kRowsAhead, width);
     const uint8_t* from[3];
     uint8_t* to[3];
     for (unsigned short c = 0; c < 3; ++c) {
