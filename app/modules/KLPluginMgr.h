@@ -62,6 +62,10 @@ class KLPluginMgr : public QObject {
   int32_t startupPlugins(HBXHost* host, MavrelVToolbar* toolbar);
   // Shows the collected load errors once (warning box over `parent`) and clears them.
   void reportPluginLoadFailure(QWidget* parent = nullptr);
+  // At exit: leaves the current module (with no module to go to), then shuts down, in load
+  // order, every module that asks for it. Runs once; later calls do nothing, so both the
+  // window's close and the application's quit may ask for it.
+  void shutdown();
 
   KLPlugin* pluginForID(const QString& id) const;
   QString pluginNameForID(const QString& id) const;
@@ -161,6 +165,7 @@ class KLPluginMgr : public QObject {
   QString mOwnModuleID;
   QString mDefaultModuleID;
   bool mProvidesExtensions = false;  // installed the open requests' extension provider
+  bool mShutDown = false;
 
   // Switch state.
   KLMainWindow* mWindow = nullptr;   // borrowed

@@ -7,6 +7,7 @@
 #include "KLPluginMgr.h"
 #include "KLPluginWizard.h"
 #include "KLSettings.h"
+#include "KLShutdownCmd.h"
 
 #include <HBX/HBXDocContext.h>
 #include <HBX/HBXPluginInfo.h>
@@ -21,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCloseEvent>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTimer>
@@ -79,6 +81,10 @@ class RecordingModule : public HBXPluginInterface {
   }
   int32_t handleFiles(QStringList files) override {
     mLog << QStringLiteral("handleFiles %1 %2").arg(mInfo.name, files.join(QLatin1Char(',')));
+    return 0;
+  }
+  int32_t shutdown() override {
+    mLog << QStringLiteral("shutdown %1").arg(mInfo.name);
     return 0;
   }
 
@@ -522,6 +528,58 @@ TEST_F(ModuleSwitchTest, HostPanelsTabsAndViews) {
   host->setPreviewBackgroundColor(host->previewBackgroundColorLightGray());
   EXPECT_EQ(QColor(128, 128, 128), host->previewBackgroundColor());
   EXPECT_EQ(QColor(20, 20, 20), host->previewBackgroundColorDarkGray());
+}
+
+// Closing the window leaves the current module with no module to go to, then shuts down
+// the modules that ask for it in load order; a switch still queued never completes and a
+// second shutdown (the application's quit) does nothing.
+TEST_F(ModuleSwitchTest, ClosingTheWindowShutsTheModulesDown) {
+  struct Case {
+    const char* name;
+    bool queuedSwitch;  // a switch to resize is still in the queue
+    QStringList log;
+  };
+  const Case cases[] = {
+      {"browse current", false,
+       {QStringLiteral("deactivate Browse 2 next="), QStringLiteral("shutdown Browse"), QStringLiteral("shutdown Resize")}},
+      {"a switch under way", true,
+       {QStringLiteral("deactivate Browse 2 next="), QStringLiteral("shutdown Browse"), QStringLiteral("shutdown Resize")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    mBrowse.mInfo.needsShutdown = true;
+    mResize.mInfo.needsShutdown = true;
+    start();
+    switchNow(kBrowse);
+    if (c.queuedSwitch) {
+      KLPluginSwitchInfo request(kResize);
+      ASSERT_TRUE(mManager->switchToPluginID(request));
+    }
+    mLog.clear();
+    QCloseEvent event;
+    QCoreApplication::sendEvent(mWindow.get(), &event);
+    EXPECT_TRUE(event.isAccepted());
+    EXPECT_EQ(c.log, mLog);
+    EXPECT_EQ(nullptr, mManager->currentPlugin());
+    EXPECT_EQ(0, mManager->pendingEventCount());
+
+    KLShutdownCmd command;
+    mWindow->addShutdownSteps(command);
+    command.execute();
+    EXPECT_EQ(c.log, mLog);
+  }
+}
+
+// Quitting without closing the window first shuts the modules down as well.
+TEST_F(ModuleSwitchTest, QuitWithoutCloseShutsTheModulesDown) {
+  mLayers.mInfo.needsShutdown = true;
+  start();
+  switchNow(kLayers);
+  mLog.clear();
+  KLShutdownCmd command;
+  mWindow->addShutdownSteps(command);
+  command.execute();
+  EXPECT_EQ((QStringList{QStringLiteral("deactivate Layers 2 next="), QStringLiteral("shutdown Layers")}), mLog);
 }
 
 // ---- The module wizard ---------------------------------------------------------------------------
