@@ -50,6 +50,7 @@ KLPluginMgr::~KLPluginMgr() {
   // The open requests must not ask a manager that has gone.
   if (mProvidesExtensions) KLOpenInfo::setPresetExtensionsProvider({});
   clearPluginEvents();
+  releaseTransaction();
   for (KLPlugin* plugin : mPlugins) plugin->Release();
 }
 
