@@ -158,6 +158,7 @@ class FakeDocs : public KLPluginDocSide {
     lastAction = request.mEditOptions.mAction;
     lastSmart = request.mEditOptions.mSmart;
     lastRunMode = request.mRunMode;
+    lastPersonality = request.mPersonality;
     if (!opens) return 0;
     for (const QString& photo : request.mPhotoPaths)
       add(photo, request.mHomePluginID.isEmpty() ? homeOfOpened : request.mHomePluginID);
@@ -207,6 +208,7 @@ class FakeDocs : public KLPluginDocSide {
   int lastAction = -1;
   bool lastSmart = false;
   int lastRunMode = 0;
+  bool lastPersonality = false;
 };
 
 class ModuleSwitchTest : public ::testing::Test {
@@ -537,6 +539,30 @@ TEST_F(ModuleSwitchTest, ButtonsEnabledTable) {
     }
     mWindow->setBatchRunning(false);
     mWindow->setModuleWizardRunning(false);
+  }
+}
+
+// A current document gives the document modules something to edit, except in browse, where
+// only the selection counts.
+TEST_F(ModuleSwitchTest, CurrentDocumentEnablesDocumentModules) {
+  struct Case {
+    const char* name;
+    QString current;
+    bool resize;
+  };
+  const Case cases[] = {
+      {"in layers", kLayers, true},
+      {"in browse", kBrowse, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    mWithDocs = true;
+    start();
+    mDocs.add(QStringLiteral("/p/a.jpg"), kLayers);
+    switchNow(c.current);
+    mManager->setPluginsEnabled(true, -1);
+    EXPECT_EQ(c.resize, button(kResize)->isEnabled());
+    EXPECT_EQ(c.resize, button(QStringLiteral("develop"))->isEnabled());
   }
 }
 
@@ -1068,6 +1094,36 @@ TEST_F(ModuleWizardTest, RunsTheModuleOnEachFileWithTheFirstFilesPreset) {
   apptest::ScopedAnswerer answerer({0});
   EXPECT_TRUE(mWindow->canClose());
   chosen->Release();
+}
+
+// Smart mode opens each photo itself as a smart photo; a host's run mode with a personality
+// hands the personality on to the opened document.
+TEST_F(ModuleWizardTest, SmartModeAndPersonalityReachTheOpenRequest) {
+  startWizard();
+  mWizard->start(QStringList{QStringLiteral("/p/a.psd")}, kEditing, QStringLiteral("develop"), kPluginWizardModeSmart, 2);
+  settle();
+  EXPECT_EQ(QStringList{QStringLiteral("load /p/a.psd")}, mDocs.log);
+  EXPECT_TRUE(mDocs.lastSmart);
+  EXPECT_EQ(kKLDocEditOriginal, mDocs.lastAction);
+  EXPECT_FALSE(mDocs.lastShowDialog);
+  EXPECT_EQ(2, mDocs.lastRunMode);
+  EXPECT_TRUE(mDocs.lastPersonality);
+  mWindow->exitPlugin(kHBXExitModeApply);
+  settle();
+  EXPECT_FALSE(mWizard->isRunning());
+  EXPECT_EQ(QStringList{QStringLiteral("save-close /p/a-edit.psd")}, closed());
+}
+
+// A photo whose save fails is reported as not processed.
+TEST_F(ModuleWizardTest, PhotoThatCannotBeSavedIsNotProcessed) {
+  startWizard();
+  mDocs.saves = false;
+  mWizard->start(QStringList{QStringLiteral("/p/a.jpg")}, kResize, QString(), kPluginWizardModeNormal, kHBXRunModeNormal);
+  settle();
+  mWindow->exitPlugin(kHBXExitModeApply);
+  settle();
+  EXPECT_FALSE(mWizard->isRunning());
+  EXPECT_EQ(QStringList{QStringLiteral("/p/a.jpg")}, mWizard->unprocessedFiles());
 }
 
 TEST_F(ModuleWizardTest, FilesThatAreNotProcessedAreReported) {
