@@ -1,6 +1,7 @@
 // The wavelet codec side by side with OpenJPEG's tools on 8-bit RGB photographs (PPM):
-// lossless file size, PSNR at equal file size for the lossy path, encode and decode time
-// on all cores, and the decode speed-up of n workers over one.
+// lossless file size, PSNR at equal file size for the lossy path and the size OpenJPEG
+// needs for the same PSNR, encode and decode time on all cores, and the decode speed-up
+// of n workers over one.
 //   kwav_bench --to-ppm <image> <out.ppm>   (any image OpenCV reads)
 //   kwav_bench --tile <in.ppm> <n> <out.ppm> (the sample n x n times, for the speed-up)
 //   kwav_bench --workers <in.ppm>            (decode time of 1, 2, 4 and 8 workers)
@@ -308,7 +309,7 @@ int main(int argc, char** argv) {
   std::printf("%-16s %9s | %9s %9s %6s | %6s %6s %7s | %7s %7s %7s %7s | %6s %6s\n", "image", "pixels", "kwav B",
               "opj B", "ratio", "kwPSNR", "opPSNR", "lossyB", "kw enc", "opj enc", "kw dec", "opj dec", "dec1",
               "spdup");
-  double sumRatio = 0, sumPsnrGap = 0;
+  double sumRatio = 0, sumPsnrGap = 0, sumEqualRatio = 0;
   int count = 0;
   for (int a = 1; a < argc; ++a) {
     Image image;
@@ -355,18 +356,40 @@ int main(int argc, char** argv) {
     Timed("opj_decompress -threads ALL_CPUS -i " + j2k + " -o " + back);
     const bool opjRead = ReadPpm(back, opjOut) && opjOut.rgb.size() == image.rgb.size();
     const double kwPsnr = Psnr(image, lossyOut), opPsnr = opjRead ? Psnr(image, opjOut) : 0.0;
+    // The other view of the same gap: the size OpenJPEG needs for the codec's PSNR, found
+    // by halving the range of its compression ratio (its PSNR falls as the ratio grows).
+    double low = ratio, high = ratio * 2.5;
+    long opjEqual = opjLossy;
+    for (int i = 0; i < 9 && opjRead; ++i) {
+      const double mid = std::sqrt(low * high);
+      std::snprintf(rate, sizeof rate, "%.4f", mid);
+      Timed("opj_compress -threads ALL_CPUS -r " + std::string(rate) + " -i " + std::string(argv[a]) + " -o " + j2k);
+      const long size = FileSize(j2k);
+      Timed("opj_decompress -threads ALL_CPUS -i " + j2k + " -o " + back);
+      Image probe;
+      const double p = ReadPpm(back, probe) && probe.rgb.size() == image.rgb.size() ? Psnr(image, probe) : 0.0;
+      if (p >= kwPsnr) {
+        low = mid;
+        opjEqual = size;
+      } else {
+        high = mid;
+      }
+    }
     std::printf("%-16s %9u | %9zu %9ld %6.3f | %6.2f %6.2f %7zu | %7.1f %7.1f %7.1f %7.1f | %6.1f %6.2f%s\n",
                 name.c_str(), image.width * image.height, lossless.size(), opjLossless,
                 double(lossless.size()) / double(opjLossless), kwPsnr, opPsnr, lossy.size(), Median(enc),
                 Median(oenc), Median(dec), Median(odec), Median(dec1), Median(dec1) / Median(dec),
                 exact ? "" : "  NOT EXACT");
-    std::printf("%-16s %9s   (opj lossy file %ld bytes)\n", "", "", opjLossy);
+    std::printf("%-16s %9s   (opj lossy file %ld bytes; at the codec's PSNR %ld bytes, kwav/opj %.3f)\n", "", "",
+                opjLossy, opjEqual, double(lossy.size()) / double(opjEqual));
+    sumEqualRatio += double(lossy.size()) / double(opjEqual);
     sumRatio += double(lossless.size()) / double(opjLossless);
     sumPsnrGap += kwPsnr - opPsnr;
     ++count;
   }
   if (count)
-    std::printf("mean lossless size ratio kwav/opj %.3f; mean PSNR gap kwav-opj %.2f dB\n", sumRatio / count,
-                sumPsnrGap / count);
+    std::printf("mean lossless size ratio kwav/opj %.3f; mean PSNR gap kwav-opj %.2f dB; mean lossy size ratio at "
+                "equal PSNR %.3f\n",
+                sumRatio / count, sumPsnrGap / count, sumEqualRatio / count);
   return 0;
 }
