@@ -5,11 +5,13 @@
 //   kwav_bench --to-ppm <image> <out.ppm>   (any image OpenCV reads)
 //   kwav_bench --tile <in.ppm> <n> <out.ppm> (the sample n x n times, for the speed-up)
 //   kwav_bench --workers <in.ppm>            (decode time of 1, 2, 4 and 8 workers)
+//   kwav_bench --bits <a.ppm> [b.ppm ...]     (where the bits go, BitBudget.h)
 //   kwav_bench <a.ppm> [b.ppm ...]
 // Times of the codec are in-process (median of 5 runs); OpenJPEG's are the wall time of
 // opj_compress / opj_decompress with -threads ALL_CPUS (median of 3), which includes
 // starting the process and reading and writing the files (a few milliseconds, given as
 // "opj start" from a 64 x 64 image).
+#include "BitBudget.h"
 #include "DecodeInstance.h"
 #include "EncodeInstance.h"
 
@@ -294,8 +296,17 @@ int main(int argc, char** argv) {
   if (argc == 4 && std::string(argv[1]) == "--to-ppm") return ToPpm(argv[2], argv[3]);
   if (argc == 3 && std::string(argv[1]) == "--workers") return Workers(argv[2]);
   if (argc == 5 && std::string(argv[1]) == "--tile") return Tile(argv[2], std::atoi(argv[3]), argv[4]);
+  if (argc >= 3 && std::string(argv[1]) == "--bits") {
+    for (int a = 2; a < argc; ++a) {
+      Image image;
+      if (!ReadPpm(argv[a], image)) return 1;
+      const std::string path = argv[a];
+      PrintBitBudget(path.substr(path.find_last_of('/') + 1).c_str(), image.width, image.height, image.rgb);
+    }
+    return 0;
+  }
   if (argc < 2) {
-    std::fprintf(stderr, "usage: kwav_bench <a.ppm> [b.ppm ...] | --to-ppm <image> <out.ppm> | --tile <in.ppm> <n> <out.ppm> | --workers <in.ppm>\n");
+    std::fprintf(stderr, "usage: kwav_bench <a.ppm> [b.ppm ...] | --bits <a.ppm> [b.ppm ...] | --to-ppm <image> <out.ppm> | --tile <in.ppm> <n> <out.ppm> | --workers <in.ppm>\n");
     return 2;
   }
   const uint16_t cores = GetNumProcessors();
