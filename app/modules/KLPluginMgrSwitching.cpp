@@ -619,6 +619,7 @@ void KLPluginMgr::setPluginsEnabled(bool enable, int keepPersonalities) {
   const bool batchRunning = mWindow != nullptr && mWindow->isBatchRunning();
   const bool singleModule = mWindow != nullptr && mWindow->launchedForSingleModule();
   mButtonsEnabled = enable && !batchRunning && !singleModule;
+  const bool docToEdit = currentDoc().exists && !isBrowseOrLite(mCurrent);
   for (KLPlugin* plugin : mButtonPlugins) {
     for (MavrelModuleButton* button : plugin->buttons()) {
       bool enabled = mButtonsEnabled;
@@ -629,7 +630,7 @@ void KLPluginMgr::setPluginsEnabled(bool enable, int keepPersonalities) {
         if (mSmartEdit.isValid()) {
           enabled = plugin == mCurrent;
         } else {
-          const bool somethingToEdit = (currentDoc().exists && !isBrowseOrLite(mCurrent)) || !files.isEmpty();
+          const bool somethingToEdit = docToEdit || !files.isEmpty();
           enabled = somethingToEdit && (plugin->info().personalities.isEmpty() || mKeepPersonalities != 0);
         }
       }
