@@ -171,8 +171,9 @@ class KLPluginMgr : public QObject {
   void getSelectionForPluginSwitch(KLPluginSwitchInfo& request);
   void deactivateSettings(KLPlugin* plugin);
   KLPluginDocState currentDoc() const;
-  // Opens the request's files for the switch; false stops the request. `opened`: how many.
-  bool openFilesForSwitch(KLPluginSwitchInfo& request, KLPlugin* target, QStringList files, int& opened);
+  // Opens the request's files for the switch; false stops the request. `opened`: how many;
+  // `marked`: the current document was marked to close with the switch.
+  bool openFilesForSwitch(KLPluginSwitchInfo& request, KLPlugin* target, QStringList files, int& opened, bool& marked);
   void settleDocumentOnLeaving(KLPlugin* module, const KLPluginSwitchInfo& request, const KLPluginDocState& doc);
   void releaseTransaction();
 

@@ -144,6 +144,7 @@ bool KLPluginMgr::switchToPluginID(KLPluginSwitchInfo& request) {
     request.personalityID = request.pluginID;
   bool stopped = false;
   int opened = 0;
+  bool marked = false;
   if (!files.isEmpty()) {
     const QStringList onlyFiles = KLUtils::getFilesInList(files);
     if (onlyFiles.size() != files.size()) {
@@ -152,7 +153,7 @@ bool KLPluginMgr::switchToPluginID(KLPluginSwitchInfo& request) {
                                    "you would like to use the contents of a folder, open the folder and select the "
                                    "photos inside."));
     }
-    if (!onlyFiles.isEmpty()) stopped = !openFilesForSwitch(request, target, onlyFiles, opened);
+    if (!onlyFiles.isEmpty()) stopped = !openFilesForSwitch(request, target, onlyFiles, opened, marked);
   }
   if (!stopped) {
     request.plugin = target;
@@ -164,15 +165,19 @@ bool KLPluginMgr::switchToPluginID(KLPluginSwitchInfo& request) {
       switchToPlugin(request);
       return true;
     }
-    // The photo opened for the refused switch is not left behind.
+    // The photo opened for the refused switch is not left behind, and the document that
+    // was to close with the switch stays open with its module.
     if (opened > 0 && mDocs != nullptr) mDocs->closeCurrent(KLPluginDocSide::kCloseWithoutSaving);
+    if (marked && mDocs != nullptr) mDocs->setCurrentMarkedForClosing(false);
   }
   updateModuleButtonCheckState();
   return false;
 }
 
-bool KLPluginMgr::openFilesForSwitch(KLPluginSwitchInfo& request, KLPlugin* target, QStringList files, int& opened) {
+bool KLPluginMgr::openFilesForSwitch(KLPluginSwitchInfo& request, KLPlugin* target, QStringList files, int& opened,
+                                     bool& marked) {
   opened = 0;
+  marked = false;
   if (mDocs == nullptr) {
     ZRLogUTF8("KLPluginMgr: %d file(s) for %s cannot be opened without documents\n", static_cast<int>(files.size()),
               request.pluginID.toUtf8().constData());
@@ -181,7 +186,6 @@ bool KLPluginMgr::openFilesForSwitch(KLPluginSwitchInfo& request, KLPlugin* targ
   std::reverse(files.begin(), files.end());
   const bool targetNonDestructive = target != nullptr && target->info().nonDestructive;
   // Leaving a non-destructive module for one that is not: its document closes after the switch.
-  bool marked = false;
   if (mDocs->currentDocument().exists && mCurrent != nullptr && mCurrent->info().nonDestructive &&
       !targetNonDestructive) {
     mDocs->setCurrentMarkedForClosing(true);
@@ -205,6 +209,7 @@ bool KLPluginMgr::openFilesForSwitch(KLPluginSwitchInfo& request, KLPlugin* targ
                                    "access %2 while in Layers.")
                                     .arg(QFileInfo(file).fileName(), name));
       if (marked) mDocs->setCurrentMarkedForClosing(false);
+      marked = false;
       return false;
     }
     open.mNonDestructivePlugin = true;
@@ -212,6 +217,7 @@ bool KLPluginMgr::openFilesForSwitch(KLPluginSwitchInfo& request, KLPlugin* targ
   opened = mDocs->loadDocs(open);
   if (opened > 0) return true;
   if (marked) mDocs->setCurrentMarkedForClosing(false);
+  marked = false;
   return false;
 }
 

@@ -977,19 +977,42 @@ TEST_F(ModuleSwitchTest, FilesOpenedForASwitchTable) {
   }
 }
 
-// A switch that the window refuses after its photo was opened closes that photo unsaved.
+// A switch that the window refuses after its photo was opened closes that photo unsaved;
+// a document that was to close with the switch stays open with its module.
 TEST_F(ModuleSwitchTest, RefusedSwitchClosesThePhotoItOpened) {
-  mWithDocs = true;
-  start();
-  switchNow(kBrowse);
-  // A switch under way makes the window refuse another.
-  KLPluginSwitchInfo queued(kLayers);
-  ASSERT_TRUE(mManager->switchToPluginID(queued));
-  KLPluginSwitchInfo request(kEditing);
-  request.filesToOpen = f({"a.jpg"});
-  EXPECT_FALSE(mManager->switchToPluginID(request));
-  EXPECT_EQ((QStringList{QStringLiteral("load ") + f("a.jpg"), QStringLiteral("close ") + f("a-edit.jpg")}), mDocs.log);
-  EXPECT_EQ(0, mDocs.openDocumentCount());
+  struct Case {
+    const char* name;
+    QString from;
+    bool docOpen;  // the module has a document of its own
+    QString to;
+    QStringList docLog;
+  };
+  const Case cases[] = {
+      {"browse to editing", kBrowse, false, kEditing,
+       {QStringLiteral("load ") + f("a.jpg"), QStringLiteral("close ") + f("a-edit.jpg")}},
+      {"editing to resize", kEditing, true, kResize,
+       {QStringLiteral("mark 1"), QStringLiteral("load ") + f("a.jpg"), QStringLiteral("close ") + f("a-edit.jpg"),
+        QStringLiteral("mark 0")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    mWithDocs = true;
+    start();
+    if (c.docOpen) mDocs.add(f("b.jpg"), kBrowse);
+    switchNow(c.from);
+    // A switch under way makes the window refuse another.
+    KLPluginSwitchInfo queued(kLayers);
+    ASSERT_TRUE(mManager->switchToPluginID(queued));
+    mDocs.log.clear();
+    KLPluginSwitchInfo request(c.to);
+    request.filesToOpen = f({"a.jpg"});
+    EXPECT_FALSE(mManager->switchToPluginID(request));
+    EXPECT_EQ(c.docLog, mDocs.log);
+    ASSERT_EQ(c.docOpen ? 1 : 0, mDocs.openDocumentCount());
+    if (c.docOpen) {
+      EXPECT_FALSE(mDocs.docs.first().marked);
+    }
+  }
 }
 
 // Going from the non-destructive editing module to resize hands the document's file on and
