@@ -227,9 +227,10 @@ void PrintBitBudget(const char* name, uint32_t width, uint32_t height, const std
     for (uint32_t top = 0; top < height; top += kPanel)
       for (uint32_t left = 0; left < width; left += kPanel) {
         const uint32_t w = std::min(kPanel, width - left), h = std::min(kPanel, height - top);
-        // Padded to a multiple of 64 by repeating the last row and column: close to what
-        // the encoder codes for edge panels, exact for whole ones.
-        const uint32_t pw = (w + 63) & ~63u, ph = (h + 63) & ~63u;
+        // Padded to a multiple of 8 as the encoder pads edge panels, here by repeating the
+        // last row and column (the encoder averages): close for edge panels, exact for
+        // whole ones.
+        const uint32_t pw = (w + 7) & ~7u, ph = (h + 7) & ~7u;
         Plane planes[kScreens];
         for (uint32_t s = 0; s < kScreens; ++s) {
           planes[s].width = pw;
@@ -251,7 +252,7 @@ void PrintBitBudget(const char* name, uint32_t width, uint32_t height, const std
           coded[s] = WaveletPlane{reinterpret_cast<uint8_t*>(planes[s].values.data()), int64_t(pw) * 2, pw, ph, 2, 0};
           streams.push_back(std::make_unique<DynamicDataBuffer>());
           buffers[s] = streams.back().get();
-          walker.m_ulStopBitplane[s] = visual && s != 0 ? 4 : 3;
+          walker.m_ulStopBitplane[s] = 3;
         }
         walker.m_ulNoLowBitPass = visual ? 1 : 0;
         if (walker.Pack(coded, kScreens, buffers) != 0) return;
