@@ -13,14 +13,6 @@ namespace {
 
 constexpr uint32_t kRgb = 0x100;
 
-bool SameSamples(const CallerBuffers& a, const CallerBuffers& b) {
-  for (uint32_t c = 0; c < a.Components(); ++c)
-    for (uint32_t y = 0; y < a.Height(); ++y)
-      for (uint32_t x = 0; x < a.Width(); ++x)
-        if (a.Get(c, x, y) != b.Get(c, x, y)) return false;
-  return true;
-}
-
 TEST(CodecEdgePanels, EverySizeRoundTripsAtEveryWorkerCountAndAsBands) {
   // Edge panels 3, 9 and 7 samples thin, sizes that are multiples of 8 but allow few
   // levels (88, 136, 200), and a frame smaller than one panel.
