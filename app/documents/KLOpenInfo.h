@@ -4,6 +4,7 @@
 
 #include "KLDocEditOptions.h"
 
+#include <HBX/HBXTypes.h>
 #include <ZRCore/CBaseCore.h>
 #include <ZRQtCore/ZRQtPath.h>
 
@@ -62,6 +63,10 @@ class KLOpenInfo : public CBaseCore {
   bool mOpenInTab = true;
   bool mRawPhoto = false;
   bool mNonDestructivePlugin = false;
+  // How the module the documents are opened for runs (the module wizard's run mode).
+  HBXRunMode mRunMode = kHBXRunModeNormal;
+  // The open job hands the run's personality on to the opened documents.
+  bool mPersonality = false;
 
  private:
   HBXDocContextMap* mDocContexts = nullptr;  // retained, or null

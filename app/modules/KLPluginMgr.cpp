@@ -50,6 +50,7 @@ KLPluginMgr::~KLPluginMgr() {
   // The open requests must not ask a manager that has gone.
   if (mProvidesExtensions) KLOpenInfo::setPresetExtensionsProvider({});
   clearPluginEvents();
+  releaseTransaction();
   for (KLPlugin* plugin : mPlugins) plugin->Release();
 }
 
@@ -184,6 +185,24 @@ void KLPluginMgr::reportPluginLoadFailure(QWidget* parent) {
   if (mLoadErrors.isEmpty()) return;
   MavrelMessageBox::warning(parent, KLHostConfig::sharedInstance()->productName(), mLoadErrors);
   mLoadErrors.clear();
+}
+
+void KLPluginMgr::shutdown() {
+  if (mShutDown) return;
+  mShutDown = true;
+  // A switch still queued would activate a module after its shutdown.
+  clearPluginEvents();
+  if (mCurrent != nullptr) {
+    KLPluginSwitchInfo none;
+    none.mode = kSwitchPluginModeNow;
+    deactivatePlugin(none);
+  }
+  for (KLPlugin* plugin : mPlugins) {
+    if (!plugin->info().needsShutdown) continue;
+    const int32_t result = plugin->instance()->shutdown();
+    if (result != 0)
+      ZRLogUTF8("KLPluginMgr: %s did not shut down (%d)\n", plugin->info().pluginID.toUtf8().constData(), result);
+  }
 }
 
 KLPlugin* KLPluginMgr::pluginForID(const QString& id) const {

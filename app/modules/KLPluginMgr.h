@@ -7,15 +7,16 @@
 // Switching: a request (KLPluginSwitchInfo) is checked, then either run at once or queued
 // as events (deactivate, change environment, activate, hand files, switch personality)
 // that the event timer runs one per tick, so the event loop turns between the steps of a
-// switch. The main window is asked for its environments, buttons and views. Until the
-// document manager exists there is never a current document, so every switch runs the
-// document-less path; batch, wizard and proxy sessions are read from the main window's
-// flags.
+// switch. The main window is asked for its environments, buttons and views; the open
+// documents through the document side (KLPluginDocSide), without which there is never a
+// current document and every switch runs the document-less path. Batch, wizard and proxy
+// sessions are read from the main window's flags.
 //
 // Main thread only; nothing is locked.
 #pragma once
 
 #include "KLPlugin.h"
+#include "KLPluginDocSide.h"
 #include "KLPluginSwitchInfo.h"
 
 #include <QFileInfo>
@@ -26,9 +27,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <stdint.h>
 
 class HBXHost;
+class HBXPluginTransaction;
 class MavrelVToolbar;
 class KLMainWindow;
 class QSignalMapper;
@@ -62,6 +65,10 @@ class KLPluginMgr : public QObject {
   int32_t startupPlugins(HBXHost* host, MavrelVToolbar* toolbar);
   // Shows the collected load errors once (warning box over `parent`) and clears them.
   void reportPluginLoadFailure(QWidget* parent = nullptr);
+  // At exit: leaves the current module (with no module to go to), then shuts down, in load
+  // order, every module that asks for it. Runs once; later calls do nothing, so both the
+  // window's close and the application's quit may ask for it.
+  void shutdown();
 
   KLPlugin* pluginForID(const QString& id) const;
   QString pluginNameForID(const QString& id) const;
@@ -81,6 +88,23 @@ class KLPluginMgr : public QObject {
   // The product's module restriction (empty: none) and default module; the host
   // configuration gives them unless tests set others.
   void setProductRestriction(const QString& ownModuleID, const QString& defaultModuleID);
+
+  // ---- Documents and transactions ------------------------------------------------------------
+  // The open documents (borrowed; null: none are ever open).
+  void setDocSide(KLPluginDocSide* docs) { mDocs = docs; }
+  KLPluginDocSide* docSide() const { return mDocs; }
+  // Asked before leaving the layers module for browse while documents are open (and the
+  // warning setting is on): true goes on, false stops the switch. Unset: no question.
+  typedef std::function<bool()> OpenFilesInLayersQuestion;
+  void setOpenFilesInLayersQuestion(const OpenFilesInLayersQuestion& question) { mOpenFilesQuestion = question; }
+  // Only while the browse module is current and no batch runs: a new transaction with the
+  // paths and no changes; otherwise nothing.
+  void beginTransaction(const QString& path) { beginTransaction(QStringList{path}); }
+  void beginTransaction(const QStringList& paths);
+  // The edit of `source` produced `result`; passed to the transaction, if any.
+  void updateItemCompleted(const QString& source, const QString& result);
+  HBXPluginTransaction* transaction() const { return mTransaction; }
+  int transactionChanges() const { return mTransactionChanges; }
 
   // ---- Switching --------------------------------------------------------------------------
   // The window the modules run in (borrowed; may be null in tests of the registry).
@@ -146,6 +170,12 @@ class KLPluginMgr : public QObject {
   static QString environmentOf(const KLPluginSwitchInfo& request);
   void getSelectionForPluginSwitch(KLPluginSwitchInfo& request);
   void deactivateSettings(KLPlugin* plugin);
+  KLPluginDocState currentDoc() const;
+  // Opens the request's files for the switch; false stops the request. `opened`: how many;
+  // `marked`: the current document was marked to close with the switch.
+  bool openFilesForSwitch(KLPluginSwitchInfo& request, KLPlugin* target, QStringList files, int& opened, bool& marked);
+  void settleDocumentOnLeaving(KLPlugin* module, const KLPluginSwitchInfo& request, const KLPluginDocState& doc);
+  void releaseTransaction();
 
   QList<KLPlugin*> mPlugins;  // one reference each, load order
   QList<KLPlugin*> mBatchPlugins;
@@ -161,6 +191,12 @@ class KLPluginMgr : public QObject {
   QString mOwnModuleID;
   QString mDefaultModuleID;
   bool mProvidesExtensions = false;  // installed the open requests' extension provider
+  bool mShutDown = false;
+
+  KLPluginDocSide* mDocs = nullptr;  // borrowed
+  OpenFilesInLayersQuestion mOpenFilesQuestion;
+  HBXPluginTransaction* mTransaction = nullptr;  // one reference, or null
+  int mTransactionChanges = 0;
 
   // Switch state.
   KLMainWindow* mWindow = nullptr;   // borrowed

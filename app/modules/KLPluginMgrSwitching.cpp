@@ -4,20 +4,26 @@
 
 #include "KLHostConfig.h"
 #include "KLMainWindow.h"
+#include "KLOpenInfo.h"
 #include "KLSettings.h"
 #include "KLUtils.h"
 
 #include <HBX/HBXDocContext.h>
 #include <HBX/HBXPluginInterface.h>
+#include <HBX/HBXPluginTransaction.h>
 #include <HBX/HBXSettings.h>
 #include <ZRCore/CBaseProductConstants.h>
 #include <ZRCore/ZRLog.h>
+#include <ZRDocument/ZRImageFormat.h>
 #include <ZRQtCore/ZRQtStringUtils.h>
 #include <ZRWidgets/MavrelMessageBox.h>
 #include <ZRWidgets/MavrelModuleButton.h>
 #include <ZRWidgets/MavrelVToolbar.h>
 
+#include <QFileInfo>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -31,6 +37,29 @@ bool isEditing(const KLPlugin* plugin) { return plugin != nullptr && plugin->inf
 bool isLayers(const KLPlugin* plugin) { return plugin != nullptr && plugin->isLayers(); }
 bool isResize(const KLPlugin* plugin) { return plugin != nullptr && plugin->isResize(); }
 bool isBrowse(const KLPlugin* plugin) { return plugin != nullptr && plugin->isBrowse(); }
+bool isBrowseOrLite(const KLPlugin* plugin) { return plugin != nullptr && plugin->isBrowseOrBrowseLite(); }
+
+CFURLRef urlFor(const QString& path) {
+  CFStringRef text = ZRQtStringUtils::createCFStringRefFromQString(path);
+  if (text == nullptr) return nullptr;
+  CFURLRef url = CFURLCreateWithFileSystemPath(kCFAllocatorDefault, text, kCFURLPOSIXPathStyle, false);
+  CFRelease(text);
+  return url;
+}
+
+bool isCameraRaw(const QString& path) {
+  CFURLRef url = urlFor(path);
+  const bool raw = url != nullptr && ZRImageFormatIsRawFile(url);
+  if (url != nullptr) CFRelease(url);
+  return raw;
+}
+
+bool isPhotoshopDocument(const QString& path) {
+  CFURLRef url = urlFor(path);
+  const ZRImageFormatType type = url != nullptr ? ZRImageFormatGetTypeFromPath(url) : 0;
+  if (url != nullptr) CFRelease(url);
+  return type == kZRImageFormatPSD || type == kZRImageFormatPSB;
+}
 
 HBXSettings* settingsFor(const QString& id) {
   CFStringRef text = ZRQtStringUtils::createCFStringRefFromQString(id);
@@ -80,10 +109,20 @@ void KLPluginMgr::getSelectionForPluginSwitch(KLPluginSwitchInfo& request) {
     return;
   }
   KLPlugin* target = pluginForID(request.pluginID);
+  const KLPluginDocState doc = currentDoc();
+  const bool fromEditingWithDoc = isEditing(mCurrent) && doc.exists;
+  // A photo that has been in the layers module once is there already.
+  const bool handOver = !(isLayers(target) && fromEditingWithDoc) || !doc.shownInLayers;
+  // The editing module hands its document on: always to layers, to resize only a photo
+  // that came from browse (the others go back to where they came from).
+  if (fromEditingWithDoc && (isLayers(target) || isResize(target))) {
+    if (isLayers(target) || doc.homePluginID == q(kZRHBXPluginIDBrowse)) files = QStringList{doc.path};
+    request.originPluginID = doc.homePluginID;
+  }
   // From browse to the editing module only the last of several photos is edited.
   if (isBrowse(mCurrent) && isEditing(target) && files.size() > 1) files = QStringList{files.last()};
   const bool editingToEditingOrBrowse = isEditing(mCurrent) && (isEditing(target) || isBrowse(target));
-  if (!editingToEditingOrBrowse) request.filesToOpen += files;
+  if (handOver && !editingToEditingOrBrowse) request.filesToOpen += files;
   if (contexts != nullptr) {
     request.setDocContexts(contexts);
     contexts->Release();
@@ -94,10 +133,18 @@ bool KLPluginMgr::switchToPluginID(KLPluginSwitchInfo& request) {
   KLPlugin* target = pluginForID(request.pluginID);
   QStringList files = request.filesToOpen;
   request.filesToOpen.clear();
+  // Documents left open in layers stay open behind browse; the user is told and may stay.
+  if (KLSettings::sharedInstance()->mWarnOpenFilesInLayers != 0 && isLayers(mCurrent) && isBrowse(target) &&
+      mDocs != nullptr && mDocs->openDocumentCount() > 0 && mOpenFilesQuestion && !mOpenFilesQuestion()) {
+    updateModuleButtonCheckState();
+    return false;
+  }
   // A request that names a personality of the module.
   if (target != nullptr && request.personalityID.isEmpty() && request.pluginID != target->info().pluginID)
     request.personalityID = request.pluginID;
   bool stopped = false;
+  int opened = 0;
+  bool marked = false;
   if (!files.isEmpty()) {
     const QStringList onlyFiles = KLUtils::getFilesInList(files);
     if (onlyFiles.size() != files.size()) {
@@ -106,13 +153,7 @@ bool KLPluginMgr::switchToPluginID(KLPluginSwitchInfo& request) {
                                    "you would like to use the contents of a folder, open the folder and select the "
                                    "photos inside."));
     }
-    if (!onlyFiles.isEmpty()) {
-      // The files would be opened as documents here; without a document manager nothing
-      // can be opened, so the request stops as when opening fails.
-      ZRLogUTF8("KLPluginMgr: %d file(s) for %s cannot be opened without a document manager\n",
-                static_cast<int>(onlyFiles.size()), request.pluginID.toUtf8().constData());
-      stopped = true;
-    }
+    if (!onlyFiles.isEmpty()) stopped = !openFilesForSwitch(request, target, onlyFiles, opened, marked);
   }
   if (!stopped) {
     request.plugin = target;
@@ -124,8 +165,59 @@ bool KLPluginMgr::switchToPluginID(KLPluginSwitchInfo& request) {
       switchToPlugin(request);
       return true;
     }
+    // The photo opened for the refused switch is not left behind, and the document that
+    // was to close with the switch stays open with its module.
+    if (opened > 0 && mDocs != nullptr) mDocs->closeCurrent(KLPluginDocSide::kCloseWithoutSaving);
+    if (marked && mDocs != nullptr) mDocs->setCurrentMarkedForClosing(false);
   }
   updateModuleButtonCheckState();
+  return false;
+}
+
+bool KLPluginMgr::openFilesForSwitch(KLPluginSwitchInfo& request, KLPlugin* target, QStringList files, int& opened,
+                                     bool& marked) {
+  opened = 0;
+  marked = false;
+  if (mDocs == nullptr) {
+    ZRLogUTF8("KLPluginMgr: %d file(s) for %s cannot be opened without documents\n", static_cast<int>(files.size()),
+              request.pluginID.toUtf8().constData());
+    return false;
+  }
+  std::reverse(files.begin(), files.end());
+  const bool targetNonDestructive = target != nullptr && target->info().nonDestructive;
+  // Leaving a non-destructive module for one that is not: its document closes after the switch.
+  if (mDocs->currentDocument().exists && mCurrent != nullptr && mCurrent->info().nonDestructive &&
+      !targetNonDestructive) {
+    mDocs->setCurrentMarkedForClosing(true);
+    marked = true;
+  }
+  if (isResize(target)) files = files.mid(0, 1);
+  KLOpenInfo open;
+  open.mPhotoPaths = files;
+  if (request.layerEdit.isValid()) open.setActionNoUI(kKLDocEditOriginal);
+  open.setDocContexts(request.docContexts());
+  open.mPluginID = request.pluginID;
+  open.mHomePluginID = request.originPluginID;
+  if (targetNonDestructive && isCameraRaw(files.first())) open.mRawPhoto = true;
+  if (isBrowse(mCurrent) && targetNonDestructive) {
+    for (const QString& file : files) {
+      if (!mDocs->isOpen(file)) continue;
+      QString name = target->info().name;
+      if (name.isEmpty()) name = pluginNameForID(request.personalityID);
+      MavrelMessageBox::warning(mWindow, tr("Warning: File already open in Layers"),
+                                tr("The photo %1 is already open in Layers. Please close it before continuing, or "
+                                   "access %2 while in Layers.")
+                                    .arg(QFileInfo(file).fileName(), name));
+      if (marked) mDocs->setCurrentMarkedForClosing(false);
+      marked = false;
+      return false;
+    }
+    open.mNonDestructivePlugin = true;
+  }
+  opened = mDocs->loadDocs(open);
+  if (opened > 0) return true;
+  if (marked) mDocs->setCurrentMarkedForClosing(false);
+  marked = false;
   return false;
 }
 
@@ -177,6 +269,8 @@ int32_t KLPluginMgr::switchToPlugin(KLPluginSwitchInfo& request) {
   if (mCurrent != nullptr) pushEvent(request, kKLPluginEventDeactivate);
   else clearPluginEvents();
   if (changeEnvironmentNeeded) pushEvent(request, kKLPluginEventChangeEnvironment);
+  const KLPluginDocState doc = currentDoc();
+  if (doc.exists) beginTransaction(doc.originalPath);
   pushEvent(request, kKLPluginEventActivate);
   if (handFilesNeeded) pushEvent(request, kKLPluginEventHandFiles);
   return 0;
@@ -247,21 +341,26 @@ bool KLPluginMgr::canSwitch() const {
 void KLPluginMgr::exitPlugin2(HBXExitMode mode, SwitchPluginMode switchMode, bool askToConfirm) {
   if (mCurrent == nullptr) return;
   if (mode == kHBXExitModeCancel && askToConfirm && mCurrent->info().confirmCancel) {
-    // Changes are counted in the document's transaction; without documents there are none
-    // to save, so the question offers OK and Cancel.
-    const auto answer = MavrelMessageBox::question(
-        mWindow, KLHostConfig::sharedInstance()->productName(),
-        tr("Are you sure you want to cancel editing?\n\nAny work will be lost."),
-        MavrelMessageBox::Ok | MavrelMessageBox::Cancel, MavrelMessageBox::Cancel);
+    // Changes already applied within the transaction may still be saved.
+    const bool changes = mTransaction != nullptr && mTransactionChanges > 0;
+    const auto buttons = changes ? MavrelMessageBox::Save | MavrelMessageBox::Discard | MavrelMessageBox::Cancel
+                                 : MavrelMessageBox::Ok | MavrelMessageBox::Cancel;
+    const auto answer = MavrelMessageBox::question(mWindow, KLHostConfig::sharedInstance()->productName(),
+                                                   tr("Are you sure you want to cancel editing?\n\nAny work will be lost."),
+                                                   buttons, MavrelMessageBox::Cancel);
     if (answer == MavrelMessageBox::Cancel) return;
+    if (answer == MavrelMessageBox::Save) mode = kHBXExitModeApply;
   }
   mCurrent->setExitMode(mode);
   KLPluginSwitchInfo request;
   request.mode = switchMode;
   KLPlugin* target = nullptr;
   const bool batchRunning = mWindow != nullptr && mWindow->isBatchRunning();
-  // Without a current document the application returns to the host module.
-  if (!batchRunning) target = mHostPlugin;
+  // The document goes back to the module it came from; without one, to the host module.
+  if (!batchRunning) {
+    const KLPluginDocState doc = currentDoc();
+    target = doc.exists ? pluginForID(doc.homePluginID) : mHostPlugin;
+  }
   request.plugin = target;
   if (target != nullptr) request.pluginID = target->info().pluginID;
   switchToPlugin(request);
@@ -278,12 +377,25 @@ int32_t KLPluginMgr::deactivatePlugin(KLPluginSwitchInfo& request) {
   if (requested == kHBXExitModeLeave)
     module->setExitMode(module->info().nonDestructive ? kHBXExitModeKeepSettings : kHBXExitModeApply);
   HBXRunInfo& run = module->runInfo();
+  const KLPluginDocState doc = currentDoc();
+  // A photo that has been in the layers module is a layer there: the work is applied to it,
+  // for a non-destructive module as a smart item.
+  if (doc.exists && module->exitMode() != kHBXExitModeCancel && doc.shownInLayers) {
+    module->setExitMode(kHBXExitModeApply);
+    if (module->info().nonDestructive) run.smartTarget = true;
+  }
   run.nextPluginID = request.pluginID;
   const int32_t result = module->instance()->deactivate(run, module->exitMode());
   run.nextPluginID.clear();
   // A module that cannot be left cleanly is treated as cancelled.
   if (result != 0) module->setExitMode(kHBXExitModeCancel);
   run.setSettings(nullptr);
+  // Changes are counted for the modules the photos were handed to; leaving browse, which
+  // begins the transaction, changes nothing.
+  if (module->exitMode() == kHBXExitModeApply && mTransaction != nullptr && !module->isBrowseOrBrowseLite())
+    ++mTransactionChanges;
+  if (doc.exists) settleDocumentOnLeaving(module, request, doc);
+  if (mDocs != nullptr) mDocs->closeMarkedDocuments();
   mSmartEdit = KLLayerEditInfo();
 
   KLPluginDeactivateInfo info;
@@ -298,6 +410,29 @@ int32_t KLPluginMgr::deactivatePlugin(KLPluginSwitchInfo& request) {
   emit pluginDeactivated(info);
   if (result != 0) ZRLogUTF8("KLPluginMgr: %s did not deactivate (%d)\n", info.pluginID.toUtf8().constData(), result);
   return result;
+}
+
+void KLPluginMgr::settleDocumentOnLeaving(KLPlugin* module, const KLPluginSwitchInfo& request,
+                                          const KLPluginDocState& doc) {
+  KLPlugin* home = pluginForID(doc.homePluginID);
+  KLPlugin* next = request.plugin;
+  const bool toBrowse = isBrowseOrLite(next);
+  const bool applied = module->exitMode() == kHBXExitModeApply;
+  // A photo that browse handed over goes back saved (or unsaved when not applied); so does
+  // the photo of a non-destructive or resize module going back to browse.
+  const bool backToBrowse = (isBrowseOrLite(home) && !module->info().keepsDocumentsOpen && toBrowse) ||
+                            ((module->info().nonDestructive || module->isResize()) && toBrowse);
+  if (backToBrowse) {
+    if (!applied) {
+      mDocs->closeCurrent(KLPluginDocSide::kCloseWithoutSaving);
+    } else if (mDocs->closeCurrent(KLPluginDocSide::kSaveAndClose)) {
+      updateItemCompleted(doc.originalPath, doc.path);
+    }
+  } else if (module->isResize() && next != nullptr && applied) {
+    // The resized photo stays open for the next module: from now on it stands for the
+    // saved file.
+    if (mDocs->saveCurrent()) updateItemCompleted(doc.originalPath, doc.path);
+  }
 }
 
 void KLPluginMgr::activatePlugin(KLPluginSwitchInfo& request) {
@@ -324,12 +459,19 @@ void KLPluginMgr::activatePlugin2(KLPluginSwitchInfo& request) {
   QString cancelToolTip = info.cancelToolTip;
   run.doneText.clear();
   run.cancelText.clear();
+  const KLPluginDocState doc = currentDoc();
+  const bool batchRunning = mWindow != nullptr && mWindow->isBatchRunning();
   if (info.documentModule) {
-    // Without a document there is no browse home to return to: the host texts.
     doneText = tr("Done");
     cancelText = tr("Cancel");
-    doneToolTip = tr("Applies your settings and returns to the host.");
-    cancelToolTip = tr("Cancel and return to the host");
+    // A photo from browse is saved and closed; anything else goes back to its host.
+    if (!isBrowseOrLite(doc.exists ? pluginForID(doc.homePluginID) : nullptr) || batchRunning) {
+      doneToolTip = tr("Applies your settings and returns to the host.");
+      cancelToolTip = tr("Cancel and return to the host");
+    } else {
+      doneToolTip = tr("Applies your settings, saves and closes the photo.");
+      cancelToolTip = tr("Cancel and close the photo");
+    }
     run.doneText = doneText;
     run.cancelText = cancelText;
     if (!info.doneText.isEmpty()) doneText = info.doneText;
@@ -340,18 +482,35 @@ void KLPluginMgr::activatePlugin2(KLPluginSwitchInfo& request) {
   mFilmstripViewAllowed = false;
   module->setExitMode(kHBXExitModeLeave);
 
-  const bool batchRunning = mWindow != nullptr && mWindow->isBatchRunning();
+  // Browse takes the transaction over; layers has no use for it; the others keep it with
+  // the manager, which records their results.
+  if (mTransaction != nullptr) {
+    if (module->isBrowseOrBrowseLite()) {
+      run.setTransaction(mTransaction);
+      releaseTransaction();
+    } else if (module->isLayers()) {
+      releaseTransaction();
+    }
+  }
+
   const bool proxyRun = mWindow != nullptr && mWindow->isProxyRunActive();
   run.openedAsPhoto = false;
-  run.smartTarget = false;
-  run.docMode = kHBXDocModeNormal;
+  run.smartTarget = doc.exists && doc.targetLayerSmart;
+  run.docMode = doc.exists ? doc.docMode : kHBXDocModeNormal;
   run.fullProduct = KLHostConfig::sharedInstance()->fullProduct();
   run.batchRunning = batchRunning;
-  run.targetLayerSmart = false;
+  run.targetLayerSmart = doc.exists && doc.targetLayerSmart;
   run.layerEditValid = request.layerEdit.isValid();
   run.switchingDump = KLSettings::sharedInstance()->mDumpPluginSwitchInfo != 0;
   run.presetCacheReset = mPrevious == nullptr || isLayers(mPrevious) || isResize(mPrevious);
-  if (proxyRun) run.setPreset(request.preset());
+  if (proxyRun) {
+    run.setPreset(request.preset());
+  } else if (doc.exists && isBrowse(mPrevious) && isPhotoshopDocument(doc.path) && info.nonDestructive) {
+    // A Photoshop document opened from browse is edited as one photo, not layer by layer.
+    run.openedAsPhoto = true;
+    run.targetLayerSmart = false;
+    run.layerEditValid = false;
+  }
 
   if (!info.keepsDocumentsOpen) {
     QString id = request.personalityID;
@@ -466,6 +625,7 @@ void KLPluginMgr::setPluginsEnabled(bool enable, int keepPersonalities) {
   const bool batchRunning = mWindow != nullptr && mWindow->isBatchRunning();
   const bool singleModule = mWindow != nullptr && mWindow->launchedForSingleModule();
   mButtonsEnabled = enable && !batchRunning && !singleModule;
+  const bool docToEdit = currentDoc().exists && !isBrowseOrLite(mCurrent);
   for (KLPlugin* plugin : mButtonPlugins) {
     for (MavrelModuleButton* button : plugin->buttons()) {
       bool enabled = mButtonsEnabled;
@@ -476,8 +636,8 @@ void KLPluginMgr::setPluginsEnabled(bool enable, int keepPersonalities) {
         if (mSmartEdit.isValid()) {
           enabled = plugin == mCurrent;
         } else {
-          const bool filesToEdit = !files.isEmpty();
-          enabled = filesToEdit && (plugin->info().personalities.isEmpty() || mKeepPersonalities != 0);
+          const bool somethingToEdit = docToEdit || !files.isEmpty();
+          enabled = somethingToEdit && (plugin->info().personalities.isEmpty() || mKeepPersonalities != 0);
         }
       }
       button->setEnabled(enabled);
@@ -504,4 +664,27 @@ void KLPluginMgr::updateModuleButtonCheckState() {
     return;
   }
   chosen->setChecked(true);
+}
+
+// ---- Documents and transactions ------------------------------------------------------------------------
+
+KLPluginDocState KLPluginMgr::currentDoc() const {
+  return mDocs != nullptr ? mDocs->currentDocument() : KLPluginDocState();
+}
+
+void KLPluginMgr::beginTransaction(const QStringList& paths) {
+  if (!isBrowseOrLite(mCurrent) || (mWindow != nullptr && mWindow->isBatchRunning())) return;
+  releaseTransaction();
+  mTransaction = new HBXPluginTransaction();
+  mTransaction->addItems(paths);
+  mTransactionChanges = 0;
+}
+
+void KLPluginMgr::updateItemCompleted(const QString& source, const QString& result) {
+  if (mTransaction != nullptr) mTransaction->updateItemCompleted(source, result);
+}
+
+void KLPluginMgr::releaseTransaction() {
+  if (mTransaction != nullptr) mTransaction->Release();
+  mTransaction = nullptr;
 }

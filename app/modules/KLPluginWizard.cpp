@@ -1,7 +1,9 @@
 #include "KLPluginWizard.h"
 
 #include "KLMainWindow.h"
+#include "KLOpenInfo.h"
 #include "KLPluginMgr.h"
+#include "KLSettings.h"
 
 #include <HBX/HBXPreset.h>
 #include <ZRCore/CBaseProductConstants.h>
@@ -13,6 +15,9 @@
 namespace {
 
 QString q(CFStringRef s) { return ZRQtStringUtils::createQStringFromCFStringRef(s); }
+
+// The run mode of a host application's request that names a personality.
+constexpr HBXRunMode kRunModeWithPersonality = 2;
 
 }  // namespace
 
@@ -26,12 +31,6 @@ KLPluginWizard::KLPluginWizard(KLPluginMgr* manager) : mManager(manager) {}
 KLPluginWizard::~KLPluginWizard() { setPreset(nullptr); }
 
 KLPluginMgr* KLPluginWizard::manager() const { return mManager != nullptr ? mManager : KLPluginMgr::sharedInstance(); }
-
-void KLPluginWizard::setDocumentHooks(const Opener& opener, const CurrentSource& source, const Closer& closer) {
-  mOpener = opener;
-  mCurrentSource = source;
-  mCloser = closer;
-}
 
 void KLPluginWizard::setPreset(HBXPreset* preset) {
   if (preset != nullptr) preset->AddRef();
@@ -88,14 +87,28 @@ void KLPluginWizard::runPluginOnNextFile() {
   request.reedit = false;
   request.setPreset(mPreset);
   const QString file = mFiles.at(mIndex);
-  const bool opened = mOpener ? mOpener(file, mModuleID, mMode, mRunMode) : false;
-  if (!opened) {
+  if (!openFile(file)) {
     ZRLogUTF8("KLPluginWizard: %s did not open\n", file.toUtf8().constData());
   } else if (manager()->switchToPluginID(request)) {
     return;
   }
   mStopping = true;
   scheduleFinished();
+}
+
+bool KLPluginWizard::openFile(const QString& file) {
+  KLPluginDocSide* docs = manager()->docSide();
+  if (docs == nullptr) return false;
+  KLOpenInfo open;
+  open.mPhotoPaths = QStringList{file};
+  open.mRunMode = mRunMode;
+  // The photo itself is edited, as a smart photo in smart mode, without asking how.
+  open.mEditOptions = KLSettings::sharedInstance()->mDocEditOptions;
+  open.mEditOptions.mSmart = mMode == kPluginWizardModeSmart;
+  open.setActionNoUI(kKLDocEditOriginal);
+  open.mPluginID = mModuleID;
+  if (mRunMode == kRunModeWithPersonality && !mPersonality.isEmpty()) open.mPersonality = true;
+  return docs->loadDocs(open) > 0;
 }
 
 void KLPluginWizard::scheduleFinished() {
@@ -116,14 +129,21 @@ void KLPluginWizard::pluginDeactivatedSlot(const KLPluginDeactivateInfo& info) {
 void KLPluginWizard::pluginFinishedWithImage() {
   if (!mRunning) return;
   const QString file = mIndex < mFiles.size() ? mFiles.at(mIndex) : QString();
-  const QString source = mCurrentSource ? mCurrentSource() : QString();
+  KLPluginDocSide* docs = manager()->docSide();
+  const KLPluginDocState doc = docs != nullptr ? docs->currentDocument() : KLPluginDocState();
   // Compared in the composed form: the same name may arrive decomposed from a peer.
-  const bool same = !source.isEmpty() &&
-                    source.normalized(QString::NormalizationForm_C) == file.normalized(QString::NormalizationForm_C);
-  if (same && mCloser) {
-    mCloser(!mStopping);
+  const bool same = doc.exists && !doc.originalPath.isEmpty() &&
+                    doc.originalPath.normalized(QString::NormalizationForm_C) ==
+                        file.normalized(QString::NormalizationForm_C);
+  bool processed = false;
+  if (same && mStopping) {
+    docs->closeCurrent(KLPluginDocSide::kCloseWithoutSaving);
+  } else if (same) {
+    // The result is recorded once it has been written.
+    processed = docs->closeCurrent(KLPluginDocSide::kSaveAndClose);
+    if (processed) manager()->updateItemCompleted(doc.originalPath, doc.path);
   }
-  if (mStopping || !same) mUnprocessed.append(file);
+  if (!processed) mUnprocessed.append(file);
   ++mIndex;
   runPluginOnNextFile();
 }

@@ -8,8 +8,8 @@
 // was cancelled, or the wizard stopped before reaching it) is listed in
 // unprocessedFiles() when pluginWizardComplete() is emitted, so the caller can report it.
 //
-// Files are opened, saved and closed by the document manager through the hooks below;
-// without them no file opens and every file is reported as not processed.
+// Files are opened, saved and closed through the module manager's document side; without
+// one no file opens and every file is reported as not processed.
 //
 // Main thread only; the steps after start run from the event loop.
 #pragma once
@@ -19,8 +19,6 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
-
-#include <functional>
 
 class HBXPreset;
 class KLPluginDeactivateInfo;
@@ -33,21 +31,11 @@ class KLPluginWizard : public QObject {
   Q_OBJECT
 
  public:
-  // Opens the file for the module as a document; true when it opened.
-  typedef std::function<bool(const QString& file, const QString& moduleID, PluginWizardMode mode, HBXRunMode runMode)>
-      Opener;
-  // The file the current document was opened from; empty without a current document.
-  typedef std::function<QString()> CurrentSource;
-  // Closes the current document, saving it first when `save` is true.
-  typedef std::function<void(bool save)> Closer;
-
   static KLPluginWizard* sharedInstance();
 
   // A wizard of its own over a manager (borrowed; null: the shared one) (tests).
   explicit KLPluginWizard(KLPluginMgr* manager = nullptr);
   ~KLPluginWizard() override;
-
-  void setDocumentHooks(const Opener& opener, const CurrentSource& source, const Closer& closer);
 
   void start(const QStringList& files, const QString& moduleID, const QString& personality, PluginWizardMode mode,
              HBXRunMode runMode);
@@ -72,11 +60,9 @@ class KLPluginWizard : public QObject {
   void runPluginOnNextFile();
   void scheduleFinished();
   void setRunningFlag(bool running);
+  bool openFile(const QString& file);
 
   KLPluginMgr* mManager;  // borrowed; null for the shared one
-  Opener mOpener;
-  CurrentSource mCurrentSource;
-  Closer mCloser;
   QStringList mFiles;
   QString mModuleID;
   QString mPersonality;

@@ -426,6 +426,8 @@ void KLMainWindow::addShutdownSteps(KLShutdownCmd& command) {
     if (server != nullptr) server->setClosing(true);
   });
   command.addMainThreadStep(QStringLiteral("local command server"), [this] { stopServer(); });
+  // A quit that did not pass through closing the window still shuts the modules down.
+  command.addMainThreadStep(QStringLiteral("modules"), [this] { pluginMgr()->shutdown(); });
 }
 
 uint16_t KLMainWindow::serverPort() const { return mServer != nullptr ? mServer->port() : 0; }
@@ -500,6 +502,9 @@ void KLMainWindow::closeEvent(QCloseEvent* event) {
   }
   mClosing = true;
   if (mServer != nullptr) mServer->setClosing(true);
+  // The modules leave and shut down before the settings are written: what they store on
+  // the way out goes with them.
+  pluginMgr()->shutdown();
   writeWindowSettings();
   KLSettings::sharedInstance()->writeSettings();
   KLSettings::sharedInstance()->saveToDisk();

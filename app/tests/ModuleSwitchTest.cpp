@@ -4,13 +4,17 @@
 #include "AppTestSupport.h"
 
 #include "KLMainWindow.h"
+#include "KLOpenInfo.h"
+#include "KLPluginDocSide.h"
 #include "KLPluginMgr.h"
 #include "KLPluginWizard.h"
 #include "KLSettings.h"
+#include "KLShutdownCmd.h"
 
 #include <HBX/HBXDocContext.h>
 #include <HBX/HBXPluginInfo.h>
 #include <HBX/HBXPluginInterface.h>
+#include <HBX/HBXPluginTransaction.h>
 #include <HBX/HBXPreset.h>
 #include <HBX/HBXRunInfo.h>
 #include <ZRCore/CBaseProductConstants.h>
@@ -21,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCloseEvent>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTimer>
@@ -53,10 +58,20 @@ class RecordingModule : public HBXPluginInterface {
     lastSettings = run.settings() != nullptr;
     lastDoneText = run.doneText;
     startPresets.append(run.preset());
+    if (run.transaction() != nullptr) {
+      for (int i = 0; i < run.transaction()->numItems(); ++i) {
+        const HBXPluginTransactionItem item = run.transaction()->itemAtIndex(i);
+        handedItems << item.source + QStringLiteral(" -> ") + item.result;
+      }
+    }
+    lastDocMode = run.docMode;
+    lastOpenedAsPhoto = run.openedAsPhoto;
+    lastTargetLayerSmart = run.targetLayerSmart;
     return 0;
   }
   int32_t deactivate(HBXRunInfo& run, HBXExitMode mode) override {
     mLog << QStringLiteral("deactivate %1 %2 next=%3").arg(mInfo.name).arg(mode).arg(run.nextPluginID);
+    lastSmartTarget = run.smartTarget;
     if (endPreset != nullptr) run.setPreset(endPreset);
     return deactivateResult;
   }
@@ -81,6 +96,10 @@ class RecordingModule : public HBXPluginInterface {
     mLog << QStringLiteral("handleFiles %1 %2").arg(mInfo.name, files.join(QLatin1Char(',')));
     return 0;
   }
+  int32_t shutdown() override {
+    mLog << QStringLiteral("shutdown %1").arg(mInfo.name);
+    return 0;
+  }
 
   HBXPluginInfo mInfo;
   int32_t deactivateResult = 0;
@@ -90,10 +109,106 @@ class RecordingModule : public HBXPluginInterface {
   bool lastSettings = false;
   QString lastDoneText;
   QList<HBXPreset*> startPresets;  // the preset of each activation
+  QStringList handedItems;         // the transaction handed over at activation
+  int32_t lastDocMode = 0;
+  bool lastOpenedAsPhoto = false;
+  bool lastTargetLayerSmart = false;
+  bool lastSmartTarget = false;    // the run record's smart-target flag at deactivation
   HBXPreset* endPreset = nullptr;  // the preset the module ends with (borrowed)
 
  private:
   QStringList& mLog;
+};
+
+// The open documents, kept as a list whose last entry is the current one; records what the
+// manager asks of it. An opened photo's document saves to "<name>-edit.<ext>".
+class FakeDocs : public KLPluginDocSide {
+ public:
+  struct Doc {
+    KLPluginDocState state;
+    bool marked = false;
+  };
+  static QString editPath(const QString& photo) {
+    const int dot = photo.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? photo + QStringLiteral("-edit") : photo.left(dot) + QStringLiteral("-edit") + photo.mid(dot);
+  }
+  void add(const QString& original, const QString& home, bool shownInLayers = false) {
+    Doc doc;
+    doc.state.exists = true;
+    doc.state.originalPath = original;
+    doc.state.path = editPath(original);
+    doc.state.homePluginID = home;
+    doc.state.shownInLayers = shownInLayers;
+    docs.append(doc);
+  }
+  int openDocumentCount() const override { return docs.size(); }
+  KLPluginDocState currentDocument() const override { return docs.isEmpty() ? KLPluginDocState() : docs.last().state; }
+  bool isOpen(const QString& path) const override {
+    for (const Doc& doc : docs)
+      if (doc.state.originalPath == path) return true;
+    return false;
+  }
+  int loadDocs(KLOpenInfo& request) override {
+    log << QStringLiteral("load ") + request.mPhotoPaths.join(QLatin1Char(','));
+    lastPluginID = request.mPluginID;
+    lastHome = request.mHomePluginID;
+    lastNonDestructive = request.mNonDestructivePlugin;
+    lastRaw = request.mRawPhoto;
+    lastShowDialog = request.mShowDialog;
+    lastAction = request.mEditOptions.mAction;
+    lastSmart = request.mEditOptions.mSmart;
+    lastRunMode = request.mRunMode;
+    lastPersonality = request.mPersonality;
+    if (!opens) return 0;
+    for (const QString& photo : request.mPhotoPaths)
+      add(photo, request.mHomePluginID.isEmpty() ? homeOfOpened : request.mHomePluginID);
+    return request.mPhotoPaths.size();
+  }
+  bool saveCurrent() override {
+    if (docs.isEmpty()) return false;
+    log << QStringLiteral("save ") + docs.last().state.path;
+    if (!saves) return false;
+    docs.last().state.originalPath = docs.last().state.path;
+    return true;
+  }
+  bool closeCurrent(CloseOption option) override {
+    if (docs.isEmpty()) return false;
+    log << (option == kSaveAndClose ? QStringLiteral("save-close ") : QStringLiteral("close ")) + docs.last().state.path;
+    if (option == kSaveAndClose && !saves) return false;
+    docs.removeLast();
+    return true;
+  }
+  void setCurrentMarkedForClosing(bool marked) override {
+    log << QStringLiteral("mark %1").arg(marked ? 1 : 0);
+    if (!docs.isEmpty()) docs.last().marked = marked;
+  }
+  void closeMarkedDocuments() override {
+    for (int i = docs.size() - 1; i >= 0; --i) {
+      if (!docs[i].marked) continue;
+      log << QStringLiteral("close-marked ") + docs[i].state.path;
+      docs.removeAt(i);
+    }
+  }
+
+  void reset(const QString& home) {
+    *this = FakeDocs();
+    homeOfOpened = home;
+  }
+
+  QList<Doc> docs;
+  QStringList log;
+  bool opens = true;
+  bool saves = true;
+  QString homeOfOpened;
+  QString lastPluginID;
+  QString lastHome;
+  bool lastNonDestructive = false;
+  bool lastRaw = false;
+  bool lastShowDialog = true;
+  int lastAction = -1;
+  bool lastSmart = false;
+  int lastRunMode = 0;
+  bool lastPersonality = false;
 };
 
 class ModuleSwitchTest : public ::testing::Test {
@@ -117,6 +232,18 @@ class ModuleSwitchTest : public ::testing::Test {
     mManager.reset();
     KLSettings::destroySharedInstance();
   }
+  // A photo in the test's folder (created on first use): switches open existing files only.
+  QString f(const QString& name) {
+    const QString path = mFiles.filePath(name);
+    QFile file(path);
+    if (!file.exists() && file.open(QIODevice::WriteOnly)) file.write("x");
+    return path;
+  }
+  QStringList f(std::initializer_list<const char*> names) {
+    QStringList out;
+    for (const char* name : names) out << f(QString::fromLatin1(name));
+    return out;
+  }
   // The window with the four modules, started; the event timer is stopped so that the
   // test steps the queue tick by tick.
   void start() {
@@ -127,6 +254,8 @@ class ModuleSwitchTest : public ::testing::Test {
     mWindow = std::make_unique<KLMainWindow>();
     mWindow->setPluginMgr(mManager.get());
     ASSERT_EQ(0, mWindow->initialize());
+    mDocs.reset(kBrowse);
+    if (mWithDocs) mManager->setDocSide(&mDocs);
     for (const QString& env : {kBrowse, kEditing, kLayers, kResize})
       mWindow->registerEnvironment(env + QStringLiteral(".env"), new QWidget());
     mLog.clear();
@@ -161,6 +290,9 @@ class ModuleSwitchTest : public ::testing::Test {
   RecordingModule mResize{mLog, kResize, QStringLiteral("Resize")};
   std::unique_ptr<KLPluginMgr> mManager;
   std::unique_ptr<KLMainWindow> mWindow;
+  FakeDocs mDocs;
+  bool mWithDocs = false;  // start() gives the manager the fake documents
+  QTemporaryDir mFiles;
 };
 
 TEST_F(ModuleSwitchTest, QueuedSwitchRunsOneStepPerTick) {
@@ -410,6 +542,30 @@ TEST_F(ModuleSwitchTest, ButtonsEnabledTable) {
   }
 }
 
+// A current document gives the document modules something to edit, except in browse, where
+// only the selection counts.
+TEST_F(ModuleSwitchTest, CurrentDocumentEnablesDocumentModules) {
+  struct Case {
+    const char* name;
+    QString current;
+    bool resize;
+  };
+  const Case cases[] = {
+      {"in layers", kLayers, true},
+      {"in browse", kBrowse, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    mWithDocs = true;
+    start();
+    mDocs.add(QStringLiteral("/p/a.jpg"), kLayers);
+    switchNow(c.current);
+    mManager->setPluginsEnabled(true, -1);
+    EXPECT_EQ(c.resize, button(kResize)->isEnabled());
+    EXPECT_EQ(c.resize, button(QStringLiteral("develop"))->isEnabled());
+  }
+}
+
 TEST_F(ModuleSwitchTest, ApplyButtonsAndRunRecord) {
   start();
   switchNow(kBrowse);
@@ -524,24 +680,382 @@ TEST_F(ModuleSwitchTest, HostPanelsTabsAndViews) {
   EXPECT_EQ(QColor(20, 20, 20), host->previewBackgroundColorDarkGray());
 }
 
+// Closing the window leaves the current module with no module to go to, then shuts down
+// the modules that ask for it in load order; a switch still queued never completes and a
+// second shutdown (the application's quit) does nothing.
+TEST_F(ModuleSwitchTest, ClosingTheWindowShutsTheModulesDown) {
+  struct Case {
+    const char* name;
+    bool queuedSwitch;  // a switch to resize is still in the queue
+    QStringList log;
+  };
+  const Case cases[] = {
+      {"browse current", false,
+       {QStringLiteral("deactivate Browse 2 next="), QStringLiteral("shutdown Browse"), QStringLiteral("shutdown Resize")}},
+      {"a switch under way", true,
+       {QStringLiteral("deactivate Browse 2 next="), QStringLiteral("shutdown Browse"), QStringLiteral("shutdown Resize")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    mBrowse.mInfo.needsShutdown = true;
+    mResize.mInfo.needsShutdown = true;
+    start();
+    switchNow(kBrowse);
+    if (c.queuedSwitch) {
+      KLPluginSwitchInfo request(kResize);
+      ASSERT_TRUE(mManager->switchToPluginID(request));
+    }
+    mLog.clear();
+    QCloseEvent event;
+    QCoreApplication::sendEvent(mWindow.get(), &event);
+    EXPECT_TRUE(event.isAccepted());
+    EXPECT_EQ(c.log, mLog);
+    EXPECT_EQ(nullptr, mManager->currentPlugin());
+    EXPECT_EQ(0, mManager->pendingEventCount());
+
+    KLShutdownCmd command;
+    mWindow->addShutdownSteps(command);
+    command.execute();
+    EXPECT_EQ(c.log, mLog);
+  }
+}
+
+// Quitting without closing the window first shuts the modules down as well.
+TEST_F(ModuleSwitchTest, QuitWithoutCloseShutsTheModulesDown) {
+  mLayers.mInfo.needsShutdown = true;
+  start();
+  switchNow(kLayers);
+  mLog.clear();
+  KLShutdownCmd command;
+  mWindow->addShutdownSteps(command);
+  command.execute();
+  EXPECT_EQ((QStringList{QStringLiteral("deactivate Layers 2 next="), QStringLiteral("shutdown Layers")}), mLog);
+}
+
+// ---- Documents and transactions -------------------------------------------------------------------
+
+// Leaving layers for browse while documents are open asks first (when the setting is on);
+// a "no" keeps the layers module.
+TEST_F(ModuleSwitchTest, OpenFilesInLayersQuestionTable) {
+  struct Case {
+    const char* name;
+    int setting;
+    bool docsOpen;
+    QString from;
+    QString to;
+    bool answer;
+    bool asked;
+    bool switched;
+    int docsLeft;
+  };
+  const Case cases[] = {
+      {"no stays in layers", 1, true, kLayers, kBrowse, false, true, false, 1},
+      {"yes goes to browse", 1, true, kLayers, kBrowse, true, true, true, 1},
+      {"the setting off never asks", 0, true, kLayers, kBrowse, false, false, true, 1},
+      {"no documents, no question", 1, false, kLayers, kBrowse, false, false, true, 0},
+      // Resize takes its photo back to browse with it.
+      {"from resize, no question", 1, true, kResize, kBrowse, false, false, true, 0},
+      {"to resize, no question", 1, true, kLayers, kResize, false, false, true, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    mWithDocs = true;
+    start();
+    KLSettings::sharedInstance()->mWarnOpenFilesInLayers = c.setting;
+    int asked = 0;
+    mManager->setOpenFilesInLayersQuestion([&] {
+      ++asked;
+      return c.answer;
+    });
+    switchNow(c.from);
+    // Documents opened in layers stay with layers.
+    if (c.docsOpen) mDocs.add(QStringLiteral("/p/a.jpg"), kLayers);
+    KLPluginSwitchInfo request(c.to);
+    request.mode = kSwitchPluginModeNow;
+    EXPECT_EQ(c.switched, mManager->switchToPluginID(request));
+    EXPECT_EQ(c.asked ? 1 : 0, asked);
+    EXPECT_EQ(mManager->pluginForID(c.switched ? c.to : c.from), mManager->currentPlugin());
+    EXPECT_EQ(c.docsLeft, mDocs.openDocumentCount());
+  }
+}
+
+// A transaction begins only while browse is current and no batch runs.
+TEST_F(ModuleSwitchTest, TransactionsBeginOnlyFromBrowse) {
+  start();
+  switchNow(kResize);
+  mManager->beginTransaction(QStringLiteral("/p/a.jpg"));
+  EXPECT_EQ(nullptr, mManager->transaction());
+  switchNow(kBrowse);
+  mWindow->setBatchRunning(true);
+  mManager->beginTransaction(QStringLiteral("/p/a.jpg"));
+  EXPECT_EQ(nullptr, mManager->transaction());
+  mWindow->setBatchRunning(false);
+  mManager->beginTransaction(QStringList{QStringLiteral("/p/a.jpg"), QStringLiteral("/p/b.jpg")});
+  ASSERT_NE(nullptr, mManager->transaction());
+  EXPECT_EQ(2, mManager->transaction()->numItems());
+  EXPECT_EQ(0, mManager->transactionChanges());
+  mManager->updateItemCompleted(QStringLiteral("/p/b.jpg"), QStringLiteral("/p/b-edit.jpg"));
+  EXPECT_EQ(QString(), mManager->transaction()->itemAtIndex(0).result);
+  EXPECT_EQ(QStringLiteral("/p/b-edit.jpg"), mManager->transaction()->itemAtIndex(1).result);
+}
+
+// A photo selected in browse goes to the editing module; done saves and closes it, and browse
+// gets the transaction with the photo and the file the edit produced.
+TEST_F(ModuleSwitchTest, PhotoFromBrowseIsEditedSavedAndReported) {
+  mWithDocs = true;
+  start();
+  switchNow(kBrowse);
+  mBrowse.selection = f({"a.jpg", "b.jpg", "c.jpg"});
+  mManager->switchToPluginSlot(QStringLiteral("develop"));
+  drain();
+  ASSERT_EQ(mManager->pluginForID(kEditing), mManager->currentPlugin());
+  EXPECT_EQ(QStringList{QStringLiteral("load ") + f("c.jpg")}, mDocs.log);
+  EXPECT_EQ(kEditing, mDocs.lastPluginID);
+  EXPECT_TRUE(mDocs.lastNonDestructive);
+  ASSERT_NE(nullptr, mManager->transaction());
+  EXPECT_EQ(f("c.jpg"), mManager->transaction()->itemAtIndex(0).source);
+  // Leaving browse is no change of the photo.
+  EXPECT_EQ(0, mManager->transactionChanges());
+  EXPECT_EQ(QStringLiteral("Applies your settings, saves and closes the photo."), mWindow->doneButton()->toolTip());
+  EXPECT_EQ(QStringLiteral("Cancel and close the photo"), mWindow->cancelButton()->toolTip());
+
+  mWindow->exitPlugin(kHBXExitModeApply);
+  ASSERT_EQ(mManager->pluginForID(kBrowse), mManager->currentPlugin());
+  EXPECT_EQ((QStringList{QStringLiteral("load ") + f("c.jpg"), QStringLiteral("save-close ") + f("c-edit.jpg")}),
+            mDocs.log);
+  EXPECT_EQ(QStringList{f("c.jpg") + QStringLiteral(" -> ") + f("c-edit.jpg")}, mBrowse.handedItems);
+  // Browse holds the transaction now.
+  EXPECT_EQ(nullptr, mManager->transaction());
+}
+
+// After an applied step within the transaction, cancelling with confirmation offers Save,
+// Discard and Cancel; Save applies.
+TEST_F(ModuleSwitchTest, CancelAfterChangesOffersToSave) {
+  mWithDocs = true;
+  mEditing.mInfo.confirmCancel = true;
+  start();
+  switchNow(kBrowse);
+  mBrowse.selection = f({"a.jpg"});
+  mManager->switchToPluginSlot(kResize);
+  drain();
+  ASSERT_EQ(mManager->pluginForID(kResize), mManager->currentPlugin());
+  // Resize applied and handed its photo on to the editing module.
+  switchNow(kEditing);
+  EXPECT_EQ(1, mManager->transactionChanges());
+  EXPECT_EQ((QStringList{QStringLiteral("load ") + f("a.jpg"), QStringLiteral("save ") + f("a-edit.jpg")}), mDocs.log);
+
+  std::vector<ZRAlertRequest> asked;
+  ZRAlertAnswerer::setAnswerer([&](const ZRAlertRequest& request) {
+    asked.push_back(request);
+    return static_cast<int>(request.buttons.indexOf(QStringLiteral("Save")));
+  });
+  mLog.clear();
+  mWindow->cancelButton()->click();
+  ZRAlertAnswerer::setAnswerer({});
+  ASSERT_EQ(1u, asked.size());
+  QStringList offered = asked[0].buttons;
+  offered.sort();
+  EXPECT_EQ((QStringList{QStringLiteral("Cancel"), QStringLiteral("Discard"), QStringLiteral("Save")}), offered);
+  EXPECT_TRUE(mLog.contains(QStringLiteral("deactivate Edit 2 next=") + kBrowse)) << mLog.join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(mManager->pluginForID(kBrowse), mManager->currentPlugin());
+  EXPECT_EQ(QStringLiteral("save-close ") + f("a-edit.jpg"), mDocs.log.last());
+  EXPECT_EQ(QStringList{f("a.jpg") + QStringLiteral(" -> ") + f("a-edit.jpg")}, mBrowse.handedItems);
+}
+
+// What happens to the current document when its module is left.
+TEST_F(ModuleSwitchTest, LeavingAModuleWithADocumentTable) {
+  struct Case {
+    const char* name;
+    QString module;
+    QString home;          // the document's home module
+    bool shownInLayers;
+    HBXExitMode exit;      // 0: switch to `target`; else exitPlugin
+    QString target;
+    HBXExitMode given;     // the mode deactivate receives
+    QStringList docLog;
+    QString landsIn;
+    int docsLeft;
+  };
+  const Case cases[] = {
+      {"resize done back to browse saves and closes", kResize, kBrowse, false, kHBXExitModeApply, {},
+       kHBXExitModeApply, {QStringLiteral("save-close /p/a-edit.jpg")}, kBrowse, 0},
+      {"resize cancel back to browse closes unsaved", kResize, kBrowse, false, kHBXExitModeCancel, {},
+       kHBXExitModeCancel, {QStringLiteral("close /p/a-edit.jpg")}, kBrowse, 0},
+      {"resize to layers saves in place and keeps the photo", kResize, kBrowse, false, 0, kLayers, kHBXExitModeApply,
+       {QStringLiteral("save /p/a-edit.jpg")}, kLayers, 1},
+      {"done goes back to the document's home module", kResize, kLayers, false, kHBXExitModeApply, {},
+       kHBXExitModeApply, {QStringLiteral("save /p/a-edit.jpg")}, kLayers, 1},
+      {"non-destructive after layers applies", kEditing, kLayers, true, 0, kLayers, kHBXExitModeApply, {}, kLayers, 1},
+      {"non-destructive before layers keeps settings", kEditing, kLayers, false, 0, kLayers,
+       kHBXExitModeKeepSettings, {}, kLayers, 1},
+      {"cancel after layers stays cancel", kEditing, kLayers, true, kHBXExitModeCancel, {}, kHBXExitModeCancel, {},
+       kLayers, 1},
+      {"layers keeps its documents open for browse", kLayers, kBrowse, false, 0, kBrowse, kHBXExitModeApply, {},
+       kBrowse, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    mWithDocs = true;
+    mLayers.mInfo.keepsDocumentsOpen = true;
+    start();
+    mDocs.add(QStringLiteral("/p/a.jpg"), c.home, c.shownInLayers);
+    switchNow(c.module);
+    RecordingModule& module = c.module == kEditing ? mEditing : c.module == kLayers ? mLayers : mResize;
+    module.lastSmartTarget = false;
+    mLog.clear();
+    if (c.exit == 0) switchNow(c.target);
+    else mWindow->exitPlugin(c.exit);
+    const QString next = c.exit == 0 ? c.target : c.landsIn;
+    EXPECT_TRUE(mLog.contains(QStringLiteral("deactivate %1 %2 next=%3").arg(module.mInfo.name).arg(c.given).arg(next)))
+        << mLog.join(QLatin1Char('|')).toStdString();
+    // A non-destructive module's work lands on a layer as a smart item.
+    EXPECT_EQ(c.module == kEditing && c.given == kHBXExitModeApply, module.lastSmartTarget);
+    EXPECT_EQ(c.docLog, mDocs.log);
+    EXPECT_EQ(mManager->pluginForID(c.landsIn), mManager->currentPlugin());
+    EXPECT_EQ(c.docsLeft, mDocs.openDocumentCount());
+  }
+}
+
+// Files of a switch are opened as documents before the module is entered.
+TEST_F(ModuleSwitchTest, FilesOpenedForASwitchTable) {
+  struct Case {
+    const char* name;
+    QStringList selection;
+    QString key;           // the button clicked in browse
+    bool opens;
+    bool alreadyOpen;      // the last selected photo is open already
+    QStringList docLog;
+    QString landsIn;
+    bool raw;
+    bool openedAsPhoto;
+    int warnings;
+  };
+  const QStringList three = f({"a.jpg", "b.jpg", "c.jpg"});
+  const QString loadC = QStringLiteral("load ") + f("c.jpg");
+  const Case cases[] = {
+      {"editing opens the last photo", three, QStringLiteral("develop"), true, false, {loadC}, kEditing, false, false,
+       0},
+      {"resize opens the first of the reversed list", three, kResize, true, false, {loadC}, kResize, false, false, 0},
+      {"nothing opened, no switch", three, QStringLiteral("develop"), false, false, {loadC}, kBrowse, false, false, 0},
+      {"a photo open already stops with a warning", three, QStringLiteral("develop"), true, true, {}, kBrowse, false,
+       false, 1},
+      {"a camera raw photo is marked", f({"a.NEF"}), QStringLiteral("develop"), true, false,
+       {QStringLiteral("load ") + f("a.NEF")}, kEditing, true, false, 0},
+      {"a Photoshop document from browse is edited as a photo", f({"a.psd"}), QStringLiteral("develop"), true, false,
+       {QStringLiteral("load ") + f("a.psd")}, kEditing, false, true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    mWithDocs = true;
+    start();
+    switchNow(kBrowse);
+    mDocs.opens = c.opens;
+    if (c.alreadyOpen) {
+      mDocs.add(c.selection.last(), kLayers);
+      mDocs.log.clear();
+    }
+    mBrowse.selection = c.selection;
+    mEditing.lastOpenedAsPhoto = false;
+    apptest::ScopedAnswerer answerer({0});
+    mManager->switchToPluginSlot(c.key);
+    drain();
+    EXPECT_EQ(c.docLog, mDocs.log);
+    EXPECT_EQ(mManager->pluginForID(c.landsIn), mManager->currentPlugin());
+    if (!c.docLog.isEmpty()) {
+      EXPECT_EQ(c.raw, mDocs.lastRaw);
+    }
+    if (c.landsIn == kEditing) {
+      EXPECT_EQ(c.openedAsPhoto, mEditing.lastOpenedAsPhoto);
+    }
+    ASSERT_EQ(static_cast<size_t>(c.warnings), answerer.requests.size());
+    if (c.warnings > 0) {
+      EXPECT_EQ(QStringLiteral("Warning: File already open in Layers"), answerer.requests[0].title);
+      EXPECT_EQ(QStringLiteral("The photo c.jpg is already open in Layers. Please close it before continuing, or access "
+                               "Edit while in Layers."),
+                answerer.requests[0].text);
+    }
+  }
+}
+
+// A switch that the window refuses after its photo was opened closes that photo unsaved;
+// a document that was to close with the switch stays open with its module.
+TEST_F(ModuleSwitchTest, RefusedSwitchClosesThePhotoItOpened) {
+  struct Case {
+    const char* name;
+    QString from;
+    bool docOpen;  // the module has a document of its own
+    QString to;
+    QStringList docLog;
+  };
+  const Case cases[] = {
+      {"browse to editing", kBrowse, false, kEditing,
+       {QStringLiteral("load ") + f("a.jpg"), QStringLiteral("close ") + f("a-edit.jpg")}},
+      {"editing to resize", kEditing, true, kResize,
+       {QStringLiteral("mark 1"), QStringLiteral("load ") + f("a.jpg"), QStringLiteral("close ") + f("a-edit.jpg"),
+        QStringLiteral("mark 0")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    mWithDocs = true;
+    start();
+    if (c.docOpen) mDocs.add(f("b.jpg"), kBrowse);
+    switchNow(c.from);
+    // A switch under way makes the window refuse another.
+    KLPluginSwitchInfo queued(kLayers);
+    ASSERT_TRUE(mManager->switchToPluginID(queued));
+    mDocs.log.clear();
+    KLPluginSwitchInfo request(c.to);
+    request.filesToOpen = f({"a.jpg"});
+    EXPECT_FALSE(mManager->switchToPluginID(request));
+    EXPECT_EQ(c.docLog, mDocs.log);
+    ASSERT_EQ(c.docOpen ? 1 : 0, mDocs.openDocumentCount());
+    if (c.docOpen) {
+      EXPECT_FALSE(mDocs.docs.first().marked);
+    }
+  }
+}
+
+// Going from the non-destructive editing module to resize hands the document's file on and
+// closes the editing module's document once the switch is over.
+TEST_F(ModuleSwitchTest, EditingHandsItsDocumentToResize) {
+  mWithDocs = true;
+  start();
+  switchNow(kBrowse);
+  mBrowse.selection = f({"a.jpg", "a-edit.jpg"}).mid(0, 1);
+  mManager->switchToPluginSlot(QStringLiteral("develop"));
+  drain();
+  ASSERT_EQ(mManager->pluginForID(kEditing), mManager->currentPlugin());
+  mDocs.log.clear();
+  mManager->switchToPluginSlot(kResize);
+  drain();
+  EXPECT_EQ(mManager->pluginForID(kResize), mManager->currentPlugin());
+  EXPECT_EQ(kBrowse, mDocs.lastHome);
+  EXPECT_EQ((QStringList{QStringLiteral("mark 1"), QStringLiteral("load ") + f("a-edit.jpg"),
+                         QStringLiteral("close-marked ") + f("a-edit.jpg")}),
+            mDocs.log);
+  ASSERT_EQ(1, mDocs.openDocumentCount());
+  EXPECT_EQ(f("a-edit.jpg"), mDocs.currentDocument().originalPath);
+}
+
 // ---- The module wizard ---------------------------------------------------------------------------
 
 class ModuleWizardTest : public ModuleSwitchTest {
  protected:
   void startWizard(bool opens = true) {
+    mWithDocs = true;
     start();
+    // The files come from a host application: their documents have no home module.
+    mDocs.reset(QString());
+    mDocs.opens = opens;
     switchNow(kBrowse);
     mWizard = std::make_unique<KLPluginWizard>(mManager.get());
-    mWizard->setDocumentHooks(
-        [this, opens](const QString& file, const QString&, PluginWizardMode, HBXRunMode) {
-          if (opens) mCurrentFile = file;
-          return opens;
-        },
-        [this] { return mCurrentFile; },
-        [this](bool save) {
-          mClosed << (save ? QStringLiteral("saved ") : QStringLiteral("closed ")) + mCurrentFile;
-          mCurrentFile.clear();
-        });
+  }
+  // What happened to the documents: saved and closed, or closed unsaved.
+  QStringList closed() const {
+    QStringList out;
+    for (const QString& line : mDocs.log)
+      if (line.startsWith(QLatin1String("save-close ")) || line.startsWith(QLatin1String("close "))) out << line;
+    return out;
   }
   // Lets the event queue and the zero-delay timers run until nothing is left to do.
   void settle() {
@@ -557,8 +1071,6 @@ class ModuleWizardTest : public ModuleSwitchTest {
   }
 
   std::unique_ptr<KLPluginWizard> mWizard;
-  QString mCurrentFile;
-  QStringList mClosed;
 };
 
 TEST_F(ModuleWizardTest, RunsTheModuleOnEachFileWithTheFirstFilesPreset) {
@@ -585,9 +1097,14 @@ TEST_F(ModuleWizardTest, RunsTheModuleOnEachFileWithTheFirstFilesPreset) {
   }
   EXPECT_FALSE(mWizard->isRunning());
   EXPECT_EQ(1, complete.count());
-  EXPECT_EQ((QStringList{QStringLiteral("saved /p/a.jpg"), QStringLiteral("closed /p/b.jpg"),
-                         QStringLiteral("saved /p/c.jpg")}),
-            mClosed);
+  EXPECT_EQ((QStringList{QStringLiteral("save-close /p/a-edit.jpg"), QStringLiteral("close /p/b-edit.jpg"),
+                         QStringLiteral("save-close /p/c-edit.jpg")}),
+            closed());
+  // Each photo itself is opened for the module, without asking how.
+  EXPECT_EQ(kResize, mDocs.lastPluginID);
+  EXPECT_EQ(kKLDocEditOriginal, mDocs.lastAction);
+  EXPECT_FALSE(mDocs.lastShowDialog);
+  EXPECT_FALSE(mDocs.lastSmart);
   EXPECT_EQ(QStringList{QStringLiteral("/p/b.jpg")}, mWizard->unprocessedFiles());
   // The first file starts without a preset, the others with the one the module ended with.
   ASSERT_EQ(3, mResize.startPresets.size());
@@ -600,6 +1117,36 @@ TEST_F(ModuleWizardTest, RunsTheModuleOnEachFileWithTheFirstFilesPreset) {
   apptest::ScopedAnswerer answerer({0});
   EXPECT_TRUE(mWindow->canClose());
   chosen->Release();
+}
+
+// Smart mode opens each photo itself as a smart photo; a host's run mode with a personality
+// hands the personality on to the opened document.
+TEST_F(ModuleWizardTest, SmartModeAndPersonalityReachTheOpenRequest) {
+  startWizard();
+  mWizard->start(QStringList{QStringLiteral("/p/a.psd")}, kEditing, QStringLiteral("develop"), kPluginWizardModeSmart, 2);
+  settle();
+  EXPECT_EQ(QStringList{QStringLiteral("load /p/a.psd")}, mDocs.log);
+  EXPECT_TRUE(mDocs.lastSmart);
+  EXPECT_EQ(kKLDocEditOriginal, mDocs.lastAction);
+  EXPECT_FALSE(mDocs.lastShowDialog);
+  EXPECT_EQ(2, mDocs.lastRunMode);
+  EXPECT_TRUE(mDocs.lastPersonality);
+  mWindow->exitPlugin(kHBXExitModeApply);
+  settle();
+  EXPECT_FALSE(mWizard->isRunning());
+  EXPECT_EQ(QStringList{QStringLiteral("save-close /p/a-edit.psd")}, closed());
+}
+
+// A photo whose save fails is reported as not processed.
+TEST_F(ModuleWizardTest, PhotoThatCannotBeSavedIsNotProcessed) {
+  startWizard();
+  mDocs.saves = false;
+  mWizard->start(QStringList{QStringLiteral("/p/a.jpg")}, kResize, QString(), kPluginWizardModeNormal, kHBXRunModeNormal);
+  settle();
+  mWindow->exitPlugin(kHBXExitModeApply);
+  settle();
+  EXPECT_FALSE(mWizard->isRunning());
+  EXPECT_EQ(QStringList{QStringLiteral("/p/a.jpg")}, mWizard->unprocessedFiles());
 }
 
 TEST_F(ModuleWizardTest, FilesThatAreNotProcessedAreReported) {
@@ -620,8 +1167,6 @@ TEST_F(ModuleWizardTest, FilesThatAreNotProcessedAreReported) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     mBrowse.selection.clear();
-    mClosed.clear();
-    mCurrentFile.clear();
     mEditing.startPresets.clear();
     mResize.startPresets.clear();
     startWizard(c.opens);

@@ -1,14 +1,17 @@
 // The wavelet codec side by side with OpenJPEG's tools on 8-bit RGB photographs (PPM):
-// lossless file size, PSNR at equal file size for the lossy path, encode and decode time
-// on all cores, and the decode speed-up of n workers over one.
+// lossless file size, PSNR at equal file size for the lossy path and the size OpenJPEG
+// needs for the same PSNR, encode and decode time on all cores, and the decode speed-up
+// of n workers over one.
 //   kwav_bench --to-ppm <image> <out.ppm>   (any image OpenCV reads)
 //   kwav_bench --tile <in.ppm> <n> <out.ppm> (the sample n x n times, for the speed-up)
 //   kwav_bench --workers <in.ppm>            (decode time of 1, 2, 4 and 8 workers)
+//   kwav_bench --bits <a.ppm> [b.ppm ...]     (where the bits go, BitBudget.h)
 //   kwav_bench <a.ppm> [b.ppm ...]
 // Times of the codec are in-process (median of 5 runs); OpenJPEG's are the wall time of
 // opj_compress / opj_decompress with -threads ALL_CPUS (median of 3), which includes
 // starting the process and reading and writing the files (a few milliseconds, given as
 // "opj start" from a 64 x 64 image).
+#include "BitBudget.h"
 #include "DecodeInstance.h"
 #include "EncodeInstance.h"
 
@@ -293,8 +296,17 @@ int main(int argc, char** argv) {
   if (argc == 4 && std::string(argv[1]) == "--to-ppm") return ToPpm(argv[2], argv[3]);
   if (argc == 3 && std::string(argv[1]) == "--workers") return Workers(argv[2]);
   if (argc == 5 && std::string(argv[1]) == "--tile") return Tile(argv[2], std::atoi(argv[3]), argv[4]);
+  if (argc >= 3 && std::string(argv[1]) == "--bits") {
+    for (int a = 2; a < argc; ++a) {
+      Image image;
+      if (!ReadPpm(argv[a], image)) return 1;
+      const std::string path = argv[a];
+      PrintBitBudget(path.substr(path.find_last_of('/') + 1).c_str(), image.width, image.height, image.rgb);
+    }
+    return 0;
+  }
   if (argc < 2) {
-    std::fprintf(stderr, "usage: kwav_bench <a.ppm> [b.ppm ...] | --to-ppm <image> <out.ppm> | --tile <in.ppm> <n> <out.ppm> | --workers <in.ppm>\n");
+    std::fprintf(stderr, "usage: kwav_bench <a.ppm> [b.ppm ...] | --bits <a.ppm> [b.ppm ...] | --to-ppm <image> <out.ppm> | --tile <in.ppm> <n> <out.ppm> | --workers <in.ppm>\n");
     return 2;
   }
   const uint16_t cores = GetNumProcessors();
@@ -308,7 +320,7 @@ int main(int argc, char** argv) {
   std::printf("%-16s %9s | %9s %9s %6s | %6s %6s %7s | %7s %7s %7s %7s | %6s %6s\n", "image", "pixels", "kwav B",
               "opj B", "ratio", "kwPSNR", "opPSNR", "lossyB", "kw enc", "opj enc", "kw dec", "opj dec", "dec1",
               "spdup");
-  double sumRatio = 0, sumPsnrGap = 0;
+  double sumRatio = 0, sumPsnrGap = 0, sumEqualRatio = 0;
   int count = 0;
   for (int a = 1; a < argc; ++a) {
     Image image;
@@ -355,18 +367,40 @@ int main(int argc, char** argv) {
     Timed("opj_decompress -threads ALL_CPUS -i " + j2k + " -o " + back);
     const bool opjRead = ReadPpm(back, opjOut) && opjOut.rgb.size() == image.rgb.size();
     const double kwPsnr = Psnr(image, lossyOut), opPsnr = opjRead ? Psnr(image, opjOut) : 0.0;
+    // The other view of the same gap: the size OpenJPEG needs for the codec's PSNR, found
+    // by halving the range of its compression ratio (its PSNR falls as the ratio grows).
+    double low = ratio, high = ratio * 2.5;
+    long opjEqual = opjLossy;
+    for (int i = 0; i < 9 && opjRead; ++i) {
+      const double mid = std::sqrt(low * high);
+      std::snprintf(rate, sizeof rate, "%.4f", mid);
+      Timed("opj_compress -threads ALL_CPUS -r " + std::string(rate) + " -i " + std::string(argv[a]) + " -o " + j2k);
+      const long size = FileSize(j2k);
+      Timed("opj_decompress -threads ALL_CPUS -i " + j2k + " -o " + back);
+      Image probe;
+      const double p = ReadPpm(back, probe) && probe.rgb.size() == image.rgb.size() ? Psnr(image, probe) : 0.0;
+      if (p >= kwPsnr) {
+        low = mid;
+        opjEqual = size;
+      } else {
+        high = mid;
+      }
+    }
     std::printf("%-16s %9u | %9zu %9ld %6.3f | %6.2f %6.2f %7zu | %7.1f %7.1f %7.1f %7.1f | %6.1f %6.2f%s\n",
                 name.c_str(), image.width * image.height, lossless.size(), opjLossless,
                 double(lossless.size()) / double(opjLossless), kwPsnr, opPsnr, lossy.size(), Median(enc),
                 Median(oenc), Median(dec), Median(odec), Median(dec1), Median(dec1) / Median(dec),
                 exact ? "" : "  NOT EXACT");
-    std::printf("%-16s %9s   (opj lossy file %ld bytes)\n", "", "", opjLossy);
+    std::printf("%-16s %9s   (opj lossy file %ld bytes; at the codec's PSNR %ld bytes, kwav/opj %.3f)\n", "", "",
+                opjLossy, opjEqual, double(lossy.size()) / double(opjEqual));
+    sumEqualRatio += double(lossy.size()) / double(opjEqual);
     sumRatio += double(lossless.size()) / double(opjLossless);
     sumPsnrGap += kwPsnr - opPsnr;
     ++count;
   }
   if (count)
-    std::printf("mean lossless size ratio kwav/opj %.3f; mean PSNR gap kwav-opj %.2f dB\n", sumRatio / count,
-                sumPsnrGap / count);
+    std::printf("mean lossless size ratio kwav/opj %.3f; mean PSNR gap kwav-opj %.2f dB; mean lossy size ratio at "
+                "equal PSNR %.3f\n",
+                sumRatio / count, sumPsnrGap / count, sumEqualRatio / count);
   return 0;
 }

@@ -145,14 +145,6 @@ const Picture& Rgb() {
   return picture;
 }
 
-bool SameSamples(const CallerBuffers& a, const CallerBuffers& b) {
-  for (uint32_t c = 0; c < a.Components(); ++c)
-    for (uint32_t y = 0; y < a.Height(); ++y)
-      for (uint32_t x = 0; x < a.Width(); ++x)
-        if (a.Get(c, x, y) != b.Get(c, x, y)) return false;
-  return true;
-}
-
 TEST(CodecRoundTrip, LossyCodingIsSmallerAndClose) {
   CallerBuffers image(0x100, 0, kWidth, kHeight);
   image.FillPattern(11);

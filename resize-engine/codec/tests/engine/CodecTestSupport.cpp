@@ -145,6 +145,14 @@ int32_t Decompress(const std::vector<uint8_t>& file, CallerBuffers& out, uint32_
   return result != 0 ? result : ended;
 }
 
+bool SameSamples(const CallerBuffers& a, const CallerBuffers& b) {
+  for (uint32_t c = 0; c < a.Components(); ++c)
+    for (uint32_t y = 0; y < a.Height(); ++y)
+      for (uint32_t x = 0; x < a.Width(); ++x)
+        if (a.Get(c, x, y) != b.Get(c, x, y)) return false;
+  return true;
+}
+
 double Psnr(const CallerBuffers& a, const CallerBuffers& b) {
   double sum = 0, count = 0, peak = 0;
   for (uint32_t c = 0; c < a.Format().mColorComponents; ++c) {

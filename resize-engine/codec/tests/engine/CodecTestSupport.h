@@ -211,4 +211,7 @@ int32_t Decompress(const std::vector<uint8_t>& file, CallerBuffers& out, uint32_
 // Peak signal-to-noise ratio over the colour components of two buffers of one layout.
 double Psnr(const CallerBuffers& a, const CallerBuffers& b);
 
+// True when every sample of every component of two buffers of one layout is equal.
+bool SameSamples(const CallerBuffers& a, const CallerBuffers& b);
+
 }  // namespace codectest
