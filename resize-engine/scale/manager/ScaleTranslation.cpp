@@ -300,6 +300,9 @@ __attribute__((target("avx2"), always_inline)) inline void SixteenPixels(const u
   }
 }
 
+// Rows narrower than this are made in a buffer before they are streamed.
+constexpr uint32_t kStagedRowPixels = 256;
+
 // Sixteen pixels a time with normal stores into pixels [from, to) of a row (at least
 // sixteen pixels), the last block overlapping the one before where the span is not a
 // multiple of sixteen.
@@ -336,6 +339,26 @@ __attribute__((target("avx2"))) uint32_t YUVToRGBRowWide(const uint8_t* const* p
       control[m][c] = _mm_load_si128(reinterpret_cast<const __m128i*>(controls.control[m][c]));
     }
   uint8_t* const base = const_cast<uint8_t*>(row.base);
+  if (streaming && width < kStagedRowPixels) {
+    // A row piece this short holds few whole groups of 64 pixels (streaming those alone
+    // gained nothing on pieces of about 100 pixels): the row is made in a buffer with the
+    // destination's alignment, and every whole line inside it is streamed.
+    alignas(64) uint8_t staged[kStagedRowPixels * 3 + 64];
+    const size_t offset = reinterpret_cast<uintptr_t>(base) % 64;
+    uint8_t* const made = staged + offset;
+    NormalStores(planes, control, made, 0, width);
+    const size_t bytes = static_cast<size_t>(width) * 3;
+    const size_t head = (64 - offset) % 64 < bytes ? (64 - offset) % 64 : bytes;
+    const size_t lines = (bytes - head) / 64;
+    std::memcpy(base, made, head);
+    for (size_t i = 0; i < lines; ++i) {
+      const __m128i* from = reinterpret_cast<const __m128i*>(made + head + 64 * i);
+      __m128i* to = reinterpret_cast<__m128i*>(base + head + 64 * i);
+      for (int k = 0; k < 4; ++k) _mm_stream_si128(to + k, _mm_load_si128(from + k));
+    }
+    std::memcpy(base + head + 64 * lines, made + head + 64 * lines, bytes - head - 64 * lines);
+    return width;
+  }
   __m128i blocks[3];
   // A line must not take both kinds of store (a streamed store to a line held in the
   // cache costs a write-back of it): streaming covers whole groups of 64 pixels (192 bytes,
