@@ -159,6 +159,11 @@ class KLPluginMgr : public QObject {
   bool isCropAvailable() const;
 
   KLPlugin* currentPlugin() const { return mCurrent; }
+  // The current module's identifier, empty when none is current.
+  QString curPluginID() const;
+  // Whether the module of the identifier (the current one when none has it) shows its photos
+  // in the new previewer; false while no module is current.
+  bool doesPluginUseNewPreviewer(const QString& pluginID) const;
   const QString& currentPersonality() const { return mCurrentPersonality; }
   KLPlugin* previousPlugin() const { return mPrevious; }
   bool filmstripViewAllowed() const { return mFilmstripViewAllowed; }
