@@ -187,6 +187,14 @@ void KLPluginMgr::reportPluginLoadFailure(QWidget* parent) {
   mLoadErrors.clear();
 }
 
+QString KLPluginMgr::curPluginID() const { return mCurrent != nullptr ? mCurrent->info().pluginID : QString(); }
+
+bool KLPluginMgr::doesPluginUseNewPreviewer(const QString& pluginID) const {
+  if (mCurrent == nullptr) return false;
+  const KLPlugin* plugin = pluginForID(pluginID);
+  return (plugin != nullptr ? plugin : mCurrent)->info().previewer == kHBXPreviewerCoreView;
+}
+
 void KLPluginMgr::shutdown() {
   if (mShutDown) return;
   mShutDown = true;

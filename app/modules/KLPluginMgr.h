@@ -27,11 +27,25 @@
 #include <QString>
 #include <QStringList>
 
+#include <ZRCore/CBaseProgress.h>
+
 #include <functional>
 #include <stdint.h>
 
+class HBXDoc;
 class HBXHost;
 class HBXPluginTransaction;
+class HBXPreset;
+
+// A document given to a batch step: its module interface and its form (the 16-bit edit
+// option and the bit depth), which picks the preset's recordings made on documents of that
+// form.
+struct KLBatchDoc {
+  HBXDoc* doc = nullptr;  // lent
+  bool sixteenBitEdit = false;
+  int32_t bitDepth = 8;
+};
+
 class MavrelVToolbar;
 class KLMainWindow;
 class QSignalMapper;
@@ -77,6 +91,14 @@ class KLPluginMgr : public QObject {
   QStringList presetExtensions() const;
   // Each module gets the paths whose extension equals its preset extension (ignoring case).
   void importLegacyPresets(const QStringList& paths);
+
+  // Batch steps without user interface: the module applies the preset to the document (none
+  // for `apply` without one), or makes the document's resized image. -1 when no module has
+  // the identifier or it is not a batch module, and for `getResizeImage` without a document;
+  // otherwise the first failure of making the module's settings, choosing the preset's
+  // recordings for the document's form, or the module's own result.
+  int32_t apply(const QString& pluginID, const KLBatchDoc* doc, HBXPreset* preset, __ZRProgress* progress);
+  int32_t getResizeImage(const QString& pluginID, const KLBatchDoc* doc, HBXPreset* preset, __ZRProgress* progress);
 
   const QList<KLPlugin*>& plugins() const { return mPlugins; }
   const QList<KLPlugin*>& batchPlugins() const { return mBatchPlugins; }
@@ -137,6 +159,11 @@ class KLPluginMgr : public QObject {
   bool isCropAvailable() const;
 
   KLPlugin* currentPlugin() const { return mCurrent; }
+  // The current module's identifier, empty when none is current.
+  QString curPluginID() const;
+  // Whether the module of the identifier (the current one when none has it) shows its photos
+  // in the new previewer; false while no module is current.
+  bool doesPluginUseNewPreviewer(const QString& pluginID) const;
   const QString& currentPersonality() const { return mCurrentPersonality; }
   KLPlugin* previousPlugin() const { return mPrevious; }
   bool filmstripViewAllowed() const { return mFilmstripViewAllowed; }
@@ -160,6 +187,8 @@ class KLPluginMgr : public QObject {
   void pluginDeactivated(const KLPluginDeactivateInfo& info);
 
  private:
+  int32_t runBatch(const QString& pluginID, const KLBatchDoc* doc, HBXPreset* preset, __ZRProgress* progress,
+                   bool resize);
   void loadPlugin(const QFileInfo& bundle);
   void addPlugin(KLPlugin* plugin);  // takes a reference
   void chooseHostPlugin();

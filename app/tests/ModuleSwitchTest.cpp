@@ -595,6 +595,25 @@ TEST_F(ModuleSwitchTest, ApplyButtonsAndRunRecord) {
   EXPECT_EQ(nullptr, mManager->pluginForID(kLayers)->runInfo().settings());
 }
 
+TEST_F(ModuleSwitchTest, CurrentModuleAndItsPreviewer) {
+  mEditing.mInfo.previewer = kHBXPreviewerCoreView;
+  mResize.mInfo.previewer = kHBXPreviewerOld;
+  start();
+  EXPECT_TRUE(mManager->curPluginID().isEmpty());
+  EXPECT_FALSE(mManager->doesPluginUseNewPreviewer(kEditing));  // nothing is current yet
+  switchNow(kResize);
+  EXPECT_EQ(kResize, mManager->curPluginID());
+  const struct {
+    QString id;
+    bool expected;
+  } cases[] = {{kEditing, true}, {kResize, false}, {QStringLiteral("com.example.none"), false}, {QString(), false}};
+  for (const auto& c : cases) EXPECT_EQ(c.expected, mManager->doesPluginUseNewPreviewer(c.id)) << c.id.toStdString();
+  // An identifier no module has falls back to the current module.
+  switchNow(kEditing);
+  EXPECT_EQ(kEditing, mManager->curPluginID());
+  EXPECT_TRUE(mManager->doesPluginUseNewPreviewer(QStringLiteral("com.example.none")));
+}
+
 TEST_F(ModuleSwitchTest, FoldersInASelectionAreDroppedWithAWarning) {
   start();
   switchNow(kBrowse);
