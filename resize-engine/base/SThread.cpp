@@ -3,6 +3,7 @@
 #include <ResizeEngine/EngineErrors.h>
 #include <ResizeEngine/MavrelErrors.h>
 
+#include <system_error>
 
 SThread::SThread() : mThreadIdle(new Semaphore(0)) {
   const int32_t result = mThreadIdle->Allocate();
@@ -12,22 +13,21 @@ SThread::SThread() : mThreadIdle(new Semaphore(0)) {
 }
 
 SThread::~SThread() {
-  if (mJoinable) {
+  if (mThread.joinable()) {
     if (!mStarted) {
       // Wake the waiting thread; it sees the flag and returns without running its entry.
       mCancelled = true;
       mThreadIdle->Unlock(1);
     }
-    pthread_join(mThread, nullptr);
-    mJoinable = false;
+    mThread.join();
   }
   mThreadFinished = true;
   mFunc = nullptr;
   mInitParam = nullptr;
 }
 
-int32_t SThread::Init(EntryFunction entry, void* argument, size_t stackBytes) {
-  if (entry == nullptr || mJoinable) {
+int32_t SThread::Init(EntryFunction entry, void* argument) {
+  if (entry == nullptr || mThread.joinable()) {
     ENGINE_LOG_ERROR(ErrorBadArgument);
     return ErrorBadArgument;
   }
@@ -35,30 +35,18 @@ int32_t SThread::Init(EntryFunction entry, void* argument, size_t stackBytes) {
   mInitParam = argument;
   mStarted = false;
   mCancelled = false;
-  pthread_attr_t attributes;
-  int code = pthread_attr_init(&attributes);
-  if (code == 0 && stackBytes != 0) {
-    code = pthread_attr_setstacksize(&attributes, stackBytes);
-  }
-  if (code == 0) {
-    code = pthread_create(&mThread, &attributes, &SThread::Bootstrap, this);
-  }
-  pthread_attr_destroy(&attributes);
-  if (code != 0) {
+  try {
+    mThread = std::thread([this] { BootstrapRun(this); });
+  } catch (const std::system_error& error) {
+    const int32_t code = error.code().value() != 0 ? error.code().value() : static_cast<int32_t>(ErrorAllocation);
     ENGINE_LOG_ERROR(code);
     return code;
   }
-  mJoinable = true;
   return 0;
 }
 
-void* SThread::Bootstrap(void* thread) {
-  BootstrapRun(thread);
-  return nullptr;
-}
-
 void SThread::Start() {
-  if (mStarted || !mJoinable) {
+  if (mStarted || !mThread.joinable()) {
     return;
   }
   mStarted = true;
@@ -66,9 +54,8 @@ void SThread::Start() {
 }
 
 void SThread::Join() {
-  if (mStarted && mJoinable) {
-    pthread_join(mThread, nullptr);
-    mJoinable = false;
+  if (mStarted && mThread.joinable()) {
+    mThread.join();
     mThreadFinished = true;
   }
 }

@@ -8,10 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include <pthread.h>
-
 #include <atomic>
-#include <cerrno>
 #include <cstdio>
 #include <string>
 
@@ -95,33 +92,6 @@ TEST(SThread, InitRefusesANullEntryAndASecondInit) {
   EXPECT_EQ(thread.Init([](void*) -> long { return 0; }, nullptr), 1005);
   thread.Start();
   thread.Join();
-}
-
-// The thread runs on a stack of at least the size asked for (the system may hand out a
-// larger one it kept from an ended thread), here more than its default size; a size the
-// system refuses is its error, with no thread made (the object is then destroyed without a
-// join).
-TEST(SThread, StackOfTheSizeAskedForOrTheSystemsRefusal) {
-  struct Seen {
-    size_t stackBytes = 0;
-  } seen;
-  SThread thread;
-  ASSERT_EQ(thread.Init(
-                [](void* argument) -> long {
-                  pthread_attr_t attributes;
-                  if (pthread_getattr_np(pthread_self(), &attributes) != 0) return 1;
-                  pthread_attr_getstacksize(&attributes, &static_cast<Seen*>(argument)->stackBytes);
-                  pthread_attr_destroy(&attributes);
-                  return 0;
-                },
-                &seen, size_t{24} << 20),
-            0);
-  thread.Start();
-  thread.Join();
-  EXPECT_GE(seen.stackBytes, size_t{24} << 20);
-
-  SThread refused;
-  EXPECT_EQ(refused.Init([](void*) -> long { return 0; }, nullptr, 1), EINVAL);
 }
 
 TEST(Processors, AtLeastOne) { EXPECT_GE(GetNumProcessors(), 1); }

@@ -10,12 +10,10 @@
 #include <ResizeEngine/ResizeEngineExport.h>
 #include <ResizeEngine/Semaphore.h>
 
-#include <pthread.h>
-#include <stddef.h>
-#include <stdint.h>
-
 #include <atomic>
 #include <memory>
+#include <stdint.h>
+#include <thread>
 
 class RESIZEENGINE_EXPORT SThread {
  public:
@@ -28,10 +26,9 @@ class RESIZEENGINE_EXPORT SThread {
   SThread& operator=(const SThread&) = delete;
 
   // Sets the entry (required; 1005 when null) and its argument (borrowed; it must outlive
-  // the run) and creates the waiting thread, with a stack of stackBytes (0: the system's
-  // default size). 1005 when a thread was already created; the system's error number when
-  // no thread can be made. Failures are logged.
-  int32_t Init(EntryFunction entry, void* argument, size_t stackBytes = 0);
+  // the run) and creates the waiting thread. 1005 when a thread was already created; the
+  // system's error number when no thread can be made. Failures are logged.
+  int32_t Init(EntryFunction entry, void* argument);
   // Lets the thread run its entry; once.
   void Start();
   // Waits until a started thread's entry has returned; returns at once when the thread was
@@ -47,12 +44,8 @@ class RESIZEENGINE_EXPORT SThread {
   static long BootstrapRun(void* thread);
 
  private:
-  // The start routine handed to the system: BootstrapRun.
-  static void* Bootstrap(void* thread);
-
   std::unique_ptr<Semaphore> mThreadIdle;  // count 0: the thread waits on it until Start
-  pthread_t mThread{};
-  bool mJoinable = false;  // a thread was created and not yet joined
+  std::thread mThread;
   void* mInitParam = nullptr;
   EntryFunction mFunc = nullptr;
   std::atomic<bool> mThreadFinished{true};

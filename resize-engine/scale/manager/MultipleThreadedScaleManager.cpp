@@ -28,12 +28,6 @@ void Fill(uint32_t* out, const GRectangle& r) {
 constexpr uint64_t kStreamOutputBytes = uint64_t{64} << 20;
 constexpr uint32_t kStreamSharedWorkers = 4;
 
-// The workers' stacks: their calls hold small arrays and do not recurse. With the system's 8 MB
-// stacks, only the first few of a scale's workers find a stack kept from the last scale;
-// the others map a new one, fault its pages in, and unmap it at the end of the scale,
-// which stops every processor of the process to drop the mapping.
-constexpr size_t kWorkerStackBytes = size_t{2} << 20;
-
 }  // namespace
 
 MultipleThreadedScaleManager::MultipleThreadedScaleManager(int processors)
@@ -96,7 +90,7 @@ int32_t MultipleThreadedScaleManager::AllocateComponents() {
     mThreads.push_back(std::move(thread));
   }
   for (uint32_t i = 0; i < mNumThreads; ++i) {
-    const int32_t status = mThreads[i]->Init(&ThreadStart, mInstances[i].get(), kWorkerStackBytes);
+    const int32_t status = mThreads[i]->Init(&ThreadStart, mInstances[i].get());
     if (status != 0) {
       return MANAGER_FAIL(CoreToAPIError(status));
     }
