@@ -33,17 +33,22 @@ __ZRImage* makeImage(ZRRect bounds, int depth, int planes, bool alpha, const Fil
   if (ZRImageCreateWithParams(bounds, depth, planes, &image) != 0) return nullptr;
   if (alpha) ZRImageSetTransparency(image, 1);
   for (int y = bounds.y; y < bounds.y + bounds.height; ++y) {
-    std::vector<uint16_t> wide(static_cast<size_t>(bounds.width * planes));
-    std::vector<uint8_t> narrow(wide.size());
+    std::vector<float> floats(static_cast<size_t>(bounds.width * planes));
+    std::vector<uint16_t> wide(floats.size());
+    std::vector<uint8_t> narrow(floats.size());
     for (int x = 0; x < bounds.width; ++x)
       for (int p = 0; p < planes; ++p) {
         const double v = fill(bounds.x + x, y, p);
+        floats[static_cast<size_t>(x * planes + p)] = static_cast<float>(v);
         wide[static_cast<size_t>(x * planes + p)] = static_cast<uint16_t>(std::lround(v * 65535.0));
         narrow[static_cast<size_t>(x * planes + p)] = static_cast<uint8_t>(std::lround(v * 255.0));
       }
+    // Rows of the image's own sample size.
     const ZRRect line{bounds.x, y, bounds.width, 1};
-    const int32_t status = depth == 16 ? ZRImageWrite(image, line, 0, planes - 1, wide.data(), bounds.width * planes * 2)
-                                       : ZRImageWrite(image, line, 0, planes - 1, narrow.data(), bounds.width * planes);
+    const void* row = depth == 32 ? static_cast<const void*>(floats.data())
+                      : depth == 16 ? static_cast<const void*>(wide.data())
+                                    : static_cast<const void*>(narrow.data());
+    const int32_t status = ZRImageWrite(image, line, 0, planes - 1, row, bounds.width * planes * (depth / 8));
     EXPECT_EQ(0, status);
   }
   return image;
