@@ -65,8 +65,8 @@ CFStringRef GetBundleIDFromPluginRef(SPBasicSuite* basic, SPPluginRef plugin) {
   const void* raw = nullptr;
   if (basic->AcquireSuite(kSPPluginsSuite, kSPPluginsSuiteVersion4, &raw) != 0 || !raw) return gBundleID;
   const auto* plugins = static_cast<const SPPluginsSuite4*>(raw);
-  SPPlatformFileSpecification file = {};
-  if (plugins->GetPluginFileSpecification(plugin, &file) == 0) {
+  SPPlatformFileLocation file = {};
+  if (plugins->GetPluginFileLocation(plugin, &file) == 0) {
     file.path[sizeof file.path - 1] = '\0';
     CFURLRef url = CFURLCreateFromFileSystemRepresentation(nullptr, reinterpret_cast<const UInt8*>(file.path),
                                                            static_cast<CFIndex>(strnlen(file.path, sizeof file.path)), true);

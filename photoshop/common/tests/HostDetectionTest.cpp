@@ -183,13 +183,13 @@ TEST_F(HostDetectionTest, DescriptorDataAndPresetPaths) {
 struct FakePlugins {
   static inline std::string sFolder;
   static inline int sAsked = 0;
-  static SPErr Specification(SPPluginRef, SPPlatformFileSpecification* file) {
+  static SPErr Location(SPPluginRef, SPPlatformFileLocation* file) {
     ++sAsked;
     std::snprintf(file->path, sizeof file->path, "%s", sFolder.c_str());
     return 0;
   }
   static SPErr Acquire(const char* name, int32_t, const void** suite) {
-    static SPPluginsSuite4 plugins = {&Specification, nullptr};
+    static SPPluginsSuite4 plugins = {&Location, nullptr};
     if (std::strcmp(name, kSPPluginsSuite) != 0) return kSPSuiteNotFoundError;
     *suite = &plugins;
     return 0;

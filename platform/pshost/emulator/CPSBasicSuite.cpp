@@ -119,7 +119,7 @@ SPErr GetPluginNameAsZString(SPPluginRef reference, ASZString* name) {
 
 const PSUIHooksSuite1 kUIHooks = {MainAppWindow, TickCount, GetPluginNameAsZString};
 
-SPErr GetPluginFileSpecification(SPPluginRef reference, SPPlatformFileSpecification* file) {
+SPErr GetPluginFileLocation(SPPluginRef reference, SPPlatformFileLocation* file) {
   const CPSPlugin* plugin = CPSHost::Shared().PluginForRef(reference);
   if (!plugin || !file) return kSPBadParameterError;
   if (plugin->bundlePath.empty() || plugin->bundlePath.size() >= sizeof file->path) return kSPPluginNotFound;
@@ -134,7 +134,7 @@ SPErr GetPluginName(SPPluginRef reference, const char** name) {
   return kSPNoError;
 }
 
-const SPPluginsSuite4 kPlugins = {GetPluginFileSpecification, GetPluginName};
+const SPPluginsSuite4 kPlugins = {GetPluginFileLocation, GetPluginName};
 
 void Progress(int32_t, int32_t) {}
 

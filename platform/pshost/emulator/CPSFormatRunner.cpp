@@ -21,7 +21,7 @@ struct Run {
   PIDataFork fork{};
   ReadImageDocumentDesc documentInfo{};
   ReadLayerDesc layer{};
-  SPPlatformFileSpecificationW spec{};
+  SPPlatformFileLocationW location{};
   FILE* file = nullptr;
   const PSEmuContent* source = nullptr;  // saving
   PSEmuContent* target = nullptr;        // opening
@@ -102,13 +102,13 @@ int16_t Play(PSFormatEntry entry, Run& run, int16_t selector, intptr_t& data) {
 
 void Prepare(Run& run, const std::string& path) {
   run.fork = PIDataFork{&SetPosition, &Read, &Write, run.file};
-  std::strncpy(run.spec.path, path.c_str(), sizeof run.spec.path - 1);
+  std::strncpy(run.location.path, path.c_str(), sizeof run.location.path - 1);
   FormatRecord& r = run.record;
   r.abortProc = CPSAbortProc();
   r.progressProc = CPSProgressProc();
   r.advanceState = &AdvanceState;
   r.dataFork = &run.fork;
-  r.fileSpec2 = &run.spec;
+  r.fileLocation2 = &run.location;
   r.hostSig = PSFourCC("mvUn");
   r.bufferProcs = CPSBufferProcs();
   r.handleProcs = CPSHandleProcs();

@@ -328,7 +328,7 @@ TEST_F(PluginTest, APlugInFindsItsNameAndItsBundle) {
   const PSUIHooksSuite1* hooks = Acquire<PSUIHooksSuite1>(kPSUIHooksSuite, 1);
   const SPPluginsSuite4* plugins = Acquire<SPPluginsSuite4>(kSPPluginsSuite, 4);
   std::string name;
-  SPErr specification = 0;
+  SPErr located = 0;
   gAutomation = [&](PSActionsPlugInMessage* message) -> SPErr {
     ASZString text = nullptr;
     EXPECT_EQ(hooks->GetPluginName(message->d.self, &text), 0);
@@ -336,13 +336,13 @@ TEST_F(PluginTest, APlugInFindsItsNameAndItsBundle) {
     zstrings->AsUnicodeCString(text, units, 64, 1);
     for (ASUnicode* u = units; *u; ++u) name += static_cast<char>(*u);
     zstrings->Release(text);
-    SPPlatformFileSpecification file;
-    specification = plugins->GetPluginFileSpecification(message->d.self, &file);
+    SPPlatformFileLocation file;
+    located = plugins->GetPluginFileLocation(message->d.self, &file);
     return 0;
   };
   ASSERT_EQ(Play(ID("test.automation"), nullptr), 0);
   EXPECT_EQ(name, "Test Automation");
-  EXPECT_EQ(specification, kSPPluginNotFound);  // registered in-process: no bundle
+  EXPECT_EQ(located, kSPPluginNotFound);  // registered in-process: no bundle
   int local = 0;
   ASZString text = nullptr;
   EXPECT_EQ(hooks->GetPluginName(reinterpret_cast<SPPluginRef>(&local), &text), kSPBadParameterError);

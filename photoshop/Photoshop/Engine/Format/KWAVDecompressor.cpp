@@ -58,7 +58,7 @@ KWAVDecompressor::~KWAVDecompressor() {
   mFile.release();
 }
 
-int32_t KWAVDecompressor::Init(const SPPlatformFileSpecificationW* file) {
+int32_t KWAVDecompressor::Init(const SPPlatformFileLocationW* file) {
   if (mCodec == 0) return kVTParamErr;
   int32_t result = mFile.attach(file);
   if (result != 0) {

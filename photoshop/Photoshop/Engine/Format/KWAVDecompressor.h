@@ -24,7 +24,7 @@ class KWAVDecompressor {
   KWAVDecompressor& operator=(const KWAVDecompressor&) = delete;
 
   // Maps the file, parses its header, reads its frame and its user-data blocks.
-  int32_t Init(const SPPlatformFileSpecificationW* file);
+  int32_t Init(const SPPlatformFileLocationW* file);
   int32_t StartDecompress();
   // Decodes until the current band is complete or the encoder needs more work.
   int32_t Decompress();

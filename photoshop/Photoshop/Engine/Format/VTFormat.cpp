@@ -164,7 +164,7 @@ int32_t VTFormat::ReadStart() {
     ENGINE_LOG_ERROR(kVTUnsupportedMode);
     return kVTUnsupportedMode;
   }
-  int32_t result = mDecompressor.Init(mRecord->fileSpec2);
+  int32_t result = mDecompressor.Init(mRecord->fileLocation2);
   if (result != 0) return result;
   int16_t mode = 0, planes = 0;
   if (!KWAVColorFormats::ImageModeForFormat(mDecompressor.ColorFormat(), &mode, &planes) ||

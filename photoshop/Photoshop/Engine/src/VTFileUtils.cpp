@@ -185,11 +185,11 @@ int16_t FileUtils::write(PIDataFork* fork, int32_t* count, const void* buffer) {
   return put < *count ? static_cast<int16_t>(dskFulErr) : static_cast<int16_t>(0);
 }
 
-int32_t MappedFile::attach(const SPPlatformFileSpecificationW* spec) {
+int32_t MappedFile::attach(const SPPlatformFileLocationW* location) {
   release();
-  if (!spec) return formatCannotRead;
-  if (strnlen(spec->path, 1024) >= 1024) return pathTooLongErr;
-  mDescriptor = open(spec->path, O_RDONLY | O_CLOEXEC);
+  if (!location) return formatCannotRead;
+  if (strnlen(location->path, 1024) >= 1024) return pathTooLongErr;
+  mDescriptor = open(location->path, O_RDONLY | O_CLOEXEC);
   if (mDescriptor < 0) return formatCannotRead;
   struct stat info = {};
   if (fstat(mDescriptor, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0 || info.st_size > INT32_MAX) {

@@ -381,21 +381,21 @@ TEST(MappedFileTest, MapsWholeFilesReadOnly) {
     std::fputs("KWAV bytes", f);
     std::fclose(f);
   }
-  SPPlatformFileSpecificationW spec = {};
-  std::snprintf(spec.path, sizeof spec.path, "%s", path.c_str());
+  SPPlatformFileLocationW location = {};
+  std::snprintf(location.path, sizeof location.path, "%s", path.c_str());
   MappedFile mapped;
-  ASSERT_EQ(mapped.attach(&spec), 0);
+  ASSERT_EQ(mapped.attach(&location), 0);
   EXPECT_EQ(mapped.length(), 10);
   EXPECT_EQ(std::string(static_cast<const char*>(mapped.data()), 10), "KWAV bytes");
   mapped.release();
   EXPECT_EQ(mapped.data(), nullptr);
-  std::snprintf(spec.path, sizeof spec.path, "%s", folder.path("missing").c_str());
-  EXPECT_EQ(mapped.attach(&spec), formatCannotRead);
-  std::snprintf(spec.path, sizeof spec.path, "%s", folder.path().c_str());
-  EXPECT_EQ(mapped.attach(&spec), formatCannotRead);  // a folder
-  std::memset(spec.path, 'a', 2000);
-  spec.path[2000] = '\0';
-  EXPECT_EQ(mapped.attach(&spec), pathTooLongErr);
+  std::snprintf(location.path, sizeof location.path, "%s", folder.path("missing").c_str());
+  EXPECT_EQ(mapped.attach(&location), formatCannotRead);
+  std::snprintf(location.path, sizeof location.path, "%s", folder.path().c_str());
+  EXPECT_EQ(mapped.attach(&location), formatCannotRead);  // a folder
+  std::memset(location.path, 'a', 2000);
+  location.path[2000] = '\0';
+  EXPECT_EQ(mapped.attach(&location), pathTooLongErr);
 }
 
 }  // namespace

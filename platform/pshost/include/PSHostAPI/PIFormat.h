@@ -70,7 +70,7 @@ struct FormatRecord {
   int32_t maxValue;  // the largest sample value (32768 for 16-bit)
   OSErr (*advanceState)();
   PIDataFork* dataFork;
-  SPPlatformFileSpecificationW* fileSpec2;
+  SPPlatformFileLocationW* fileLocation2;
   PIType hostSig;
   BufferProcs* bufferProcs;
   HandleProcs* handleProcs;

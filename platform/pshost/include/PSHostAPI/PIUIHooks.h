@@ -16,15 +16,15 @@ struct PSUIHooksSuite1 {
 };
 
 // Where a plug-in lives: the path of its bundle folder (UTF-8, zero-terminated).
-struct SPPlatformFileSpecification {
+struct SPPlatformFileLocation {
   char path[4096];
 };
-// The file spec of the format record: the path of the file being read or written.
-struct SPPlatformFileSpecificationW {
+// The file location of the format record: the path of the file being read or written.
+struct SPPlatformFileLocationW {
   char path[4096];
 };
 
 struct SPPluginsSuite4 {
-  SPErr (*GetPluginFileSpecification)(SPPluginRef plugin, SPPlatformFileSpecification* file);
+  SPErr (*GetPluginFileLocation)(SPPluginRef plugin, SPPlatformFileLocation* file);
   SPErr (*GetPluginName)(SPPluginRef plugin, const char** name);  // lent, lives with the plug-in
 };

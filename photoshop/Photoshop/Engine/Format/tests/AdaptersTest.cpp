@@ -32,8 +32,8 @@ class AdaptersTest : public ::testing::Test {
     // One file per test: the tests of this program may run at the same time.
     std::string path = std::string(dir ? dir : "/tmp") + "/blocks-" +
                        ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".kwv";
-    std::memset(&mSpec, 0, sizeof mSpec);
-    std::strncpy(mSpec.path, path.c_str(), sizeof mSpec.path - 1);
+    std::memset(&mFile, 0, sizeof mFile);
+    std::strncpy(mFile.path, path.c_str(), sizeof mFile.path - 1);
     ASSERT_TRUE(WriteFile(path, MakeKWAV(6, 4, 0,
                                          {{kVTResourcesID, std::vector<uint8_t>(40, 1)},
                                           {kVTProfileID, std::vector<uint8_t>(25, 2)},
@@ -43,7 +43,7 @@ class AdaptersTest : public ::testing::Test {
     SuiteHouse::m_pHandleProcs = nullptr;
     SuiteHouse::m_pBufProcsOrig = nullptr;
   }
-  SPPlatformFileSpecificationW mSpec{};
+  SPPlatformFileLocationW mFile{};
 };
 
 TEST_F(AdaptersTest, HandlesAndBuffersRefuseBadRequests) {
@@ -70,13 +70,13 @@ TEST_F(AdaptersTest, UserDataLoadRefusesBadArguments) {
   UserData block;
   EXPECT_EQ(kVTParamErr, block.Load(0, 0));
   KWAVDecompressor decompressor;
-  ASSERT_EQ(0, decompressor.Init(&mSpec));
+  ASSERT_EQ(0, decompressor.Init(&mFile));
   EXPECT_EQ(kVTParamErr, block.Load(1, -1));
 }
 
 TEST_F(AdaptersTest, BlocksAreFoundByTheirIds) {
   KWAVDecompressor decompressor;
-  ASSERT_EQ(0, decompressor.Init(&mSpec));
+  ASSERT_EQ(0, decompressor.Init(&mFile));
   EXPECT_EQ(6u, decompressor.width());
   EXPECT_EQ(4u, decompressor.height());
   struct Case {
@@ -101,7 +101,7 @@ TEST_F(AdaptersTest, DetachedBlocksOutliveTheDecompressor) {
   Handle detached = nullptr, kept = nullptr;
   {
     KWAVDecompressor decompressor;
-    ASSERT_EQ(0, decompressor.Init(&mSpec));
+    ASSERT_EQ(0, decompressor.Init(&mFile));
     detached = decompressor.GetUserData(kVTResourcesID, true);
     kept = decompressor.GetUserData(kVTProfileID, false);
     EXPECT_EQ(40, CPSHandleProcs()->getSizeProc(detached));
@@ -131,11 +131,11 @@ TEST_F(AdaptersTest, VectorSwitchComesBackAsItWas) {
 }
 
 TEST_F(AdaptersTest, MissingOrUnreadableFilesAreRefused) {
-  SPPlatformFileSpecificationW missing{};
+  SPPlatformFileLocationW missing{};
   std::strcpy(missing.path, "/nonexistent/file.kwv");
   KWAVDecompressor decompressor;
   EXPECT_EQ(kVTUnsupportedColorFormat, decompressor.Init(&missing));
-  SPPlatformFileSpecificationW unterminated;
+  SPPlatformFileLocationW unterminated;
   std::memset(unterminated.path, 'a', sizeof unterminated.path);
   EXPECT_EQ(-2110, decompressor.Init(&unterminated));
   EXPECT_EQ(kVTUnsupportedColorFormat, decompressor.Init(nullptr));

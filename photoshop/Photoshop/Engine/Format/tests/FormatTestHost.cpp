@@ -136,13 +136,13 @@ void FormatHost::Prepare(const std::string& path, const char* mode) {
   if (mFile) fclose(mFile);
   mFile = path.empty() ? nullptr : fopen(path.c_str(), mode);
   mFork = PIDataFork{&FormatHost::SetPosition, &FormatHost::Read, &FormatHost::Write, mFile};
-  std::memset(&mFileSpec, 0, sizeof mFileSpec);
-  std::strncpy(mFileSpec.path, path.c_str(), sizeof mFileSpec.path - 1);
+  std::memset(&mFileLocation, 0, sizeof mFileLocation);
+  std::strncpy(mFileLocation.path, path.c_str(), sizeof mFileLocation.path - 1);
   mRecord.abortProc = &FormatHost::Abort;
   mRecord.progressProc = &FormatHost::Progress;
   mRecord.advanceState = &FormatHost::AdvanceState;
   mRecord.dataFork = &mFork;
-  mRecord.fileSpec2 = &mFileSpec;
+  mRecord.fileLocation2 = &mFileLocation;
   mRecord.bufferProcs = &mBufferProcs;
   mRecord.handleProcs = CPSHandleProcs();
   mRecord.propertyProcs = CPSPropertyProcs();

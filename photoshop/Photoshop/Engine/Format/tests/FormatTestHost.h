@@ -82,7 +82,7 @@ class FormatHost {
   BufferProcs mBufferProcs{};
   ReadImageDocumentDesc mDocumentInfo{};
   ReadLayerDesc mLayer{};
-  SPPlatformFileSpecificationW mFileSpec{};
+  SPPlatformFileLocationW mFileLocation{};
   intptr_t mData = 0;
   FILE* mFile = nullptr;
   int64_t mWritten = 0;

@@ -77,7 +77,7 @@ class MappedFile {
 
   // 0; -30501 when the file cannot be opened, sized or mapped, or is larger than 2 GiB;
   // -2110 when the spec's path is not terminated within 1024 bytes.
-  int32_t attach(const SPPlatformFileSpecificationW* spec);
+  int32_t attach(const SPPlatformFileLocationW* location);
   void release();
   const void* data() const { return mAddress; }
   int32_t length() const { return mLength; }
