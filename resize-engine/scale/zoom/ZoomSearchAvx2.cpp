@@ -436,12 +436,43 @@ __attribute__((target("avx2"))) inline __m128i Bytes(const uint8_t* p) {
   return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
 }
 
-// The scalar forms of one column x of the rows below, for the columns a vector does not fill.
-int32_t MeanAt(const uint8_t* range, ptrdiff_t screenPitch, int x) {
+// The scalar forms of one column x of the rows below, for the columns a vector does not
+// fill; 8- and 16-bit samples alike.
+template <typename S>
+int32_t MeanOf(const S* range, ptrdiff_t screenPitch, int x) {
   int32_t sum = 0;
   for (int i = 0; i < 4; ++i)
     for (int j = 0; j < 4; ++j) sum += range[2 * i * screenPitch + x + 2 * j];
   return (sum + 8) >> 4;
+}
+
+// The extremes of the 8 samples down column x.
+template <typename S>
+void ColumnExtremesAt(const S* source, ptrdiff_t sourcePitch, int x, S* columnMax, S* columnMin) {
+  S hi = source[x], lo = hi;
+  for (int k = 1; k < 8; ++k) {
+    hi = std::max(hi, source[k * sourcePitch + x]);
+    lo = std::min(lo, source[k * sourcePitch + x]);
+  }
+  columnMax[x] = hi;
+  columnMin[x] = lo;
+}
+
+// The penalty of the block at column x, held to 65535 (8-bit penalties never reach it).
+template <typename S>
+uint16_t PenaltyAt(const S* range, const S* mean, ptrdiff_t screenPitch, int x, const S* columnMax,
+                   const S* columnMin) {
+  int32_t hi = columnMax[x], lo = columnMin[x];
+  for (int k = 1; k < 8; ++k) {
+    hi = std::max<int32_t>(hi, columnMax[x + k]);
+    lo = std::min<int32_t>(lo, columnMin[x + k]);
+  }
+  const int32_t m = mean[x];
+  int32_t seen = 0;
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) seen = std::max(seen, std::abs(range[2 * i * screenPitch + x + 2 * j] - m));
+  const int64_t spread = std::max(std::abs(hi - m), std::abs(lo - m)) - seen;
+  return static_cast<uint16_t>(std::min<int64_t>(spread * spread, 65535));
 }
 
 }  // namespace
@@ -462,7 +493,7 @@ __attribute__((target("avx2"))) void ZoomMeanRow8(const uint8_t* range, ptrdiff_
     _mm_storeu_si128(reinterpret_cast<__m128i*>(mean + x),
                      _mm_packus_epi16(_mm256_castsi256_si128(m), _mm256_extracti128_si256(m, 1)));
   }
-  for (; x <= width - 8; ++x) mean[x] = static_cast<uint8_t>(MeanAt(range, screenPitch, x));
+  for (; x <= width - 8; ++x) mean[x] = static_cast<uint8_t>(MeanOf(range, screenPitch, x));
 }
 
 __attribute__((target("avx2"))) void ZoomPenaltyRow8(const uint8_t* source, ptrdiff_t sourcePitch,
@@ -481,15 +512,7 @@ __attribute__((target("avx2"))) void ZoomPenaltyRow8(const uint8_t* source, ptrd
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(columnMax + x), hi);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(columnMin + x), lo);
   }
-  for (; x < width; ++x) {
-    uint8_t hi = source[x], lo = hi;
-    for (int k = 1; k < 8; ++k) {
-      hi = std::max(hi, source[k * sourcePitch + x]);
-      lo = std::min(lo, source[k * sourcePitch + x]);
-    }
-    columnMax[x] = hi;
-    columnMin[x] = lo;
-  }
+  for (; x < width; ++x) ColumnExtremesAt(source, sourcePitch, x, columnMax, columnMin);
   // Across 8 columns, and the range samples' extremes; the distances from the mean in 16
   // bits. The largest distance of a range sample from the mean is the larger of the range
   // maximum's and minimum's.
@@ -516,19 +539,7 @@ __attribute__((target("avx2"))) void ZoomPenaltyRow8(const uint8_t* source, ptrd
     // At most 255 squared: the low 16 bits of the product are all of it.
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(penalty + x), _mm256_mullo_epi16(spread, spread));
   }
-  for (; x <= width - 8; ++x) {
-    int32_t hi = columnMax[x], lo = columnMin[x];
-    for (int k = 1; k < 8; ++k) {
-      hi = std::max<int32_t>(hi, columnMax[x + k]);
-      lo = std::min<int32_t>(lo, columnMin[x + k]);
-    }
-    const int32_t m = mean[x];
-    int32_t seen = 0;
-    for (int i = 0; i < 4; ++i)
-      for (int j = 0; j < 4; ++j) seen = std::max(seen, std::abs(range[2 * i * screenPitch + x + 2 * j] - m));
-    const int32_t spread = std::max(std::abs(hi - m), std::abs(lo - m)) - seen;
-    penalty[x] = static_cast<uint16_t>(spread * spread);
-  }
+  for (; x <= width - 8; ++x) penalty[x] = PenaltyAt(range, mean, screenPitch, x, columnMax, columnMin);
 }
 
 namespace {
@@ -541,14 +552,6 @@ __attribute__((target("avx2"))) inline __m128i Words(const uint16_t* p) {
 __attribute__((target("avx2"))) inline void StoreWords(uint16_t* p, __m256i v) {
   const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi32(v, v), 0x08);
   _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm256_castsi256_si128(packed));
-}
-
-template <typename S>
-int32_t MeanOf(const S* range, ptrdiff_t screenPitch, int x) {
-  int32_t sum = 0;
-  for (int i = 0; i < 4; ++i)
-    for (int j = 0; j < 4; ++j) sum += range[2 * i * screenPitch + x + 2 * j];
-  return (sum + 8) >> 4;
 }
 
 }  // namespace
@@ -583,15 +586,7 @@ __attribute__((target("avx2"))) void ZoomPenaltyRow16(const uint16_t* source, pt
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(columnMax + x), hi);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(columnMin + x), lo);
   }
-  for (; x < width; ++x) {
-    uint16_t hi = source[x], lo = hi;
-    for (int k = 1; k < 8; ++k) {
-      hi = std::max(hi, source[k * sourcePitch + x]);
-      lo = std::min(lo, source[k * sourcePitch + x]);
-    }
-    columnMax[x] = hi;
-    columnMin[x] = lo;
-  }
+  for (; x < width; ++x) ColumnExtremesAt(source, sourcePitch, x, columnMax, columnMin);
   const __m256i most = _mm256_set1_epi32(65535);
   x = 0;
   for (; x + 8 <= width - 7; x += 8) {
@@ -616,19 +611,7 @@ __attribute__((target("avx2"))) void ZoomPenaltyRow16(const uint16_t* source, pt
     // At most 65535 squared, below 2^32: the unsigned low half of the product is all of it.
     StoreWords(penalty + x, _mm256_min_epu32(_mm256_mullo_epi32(spread, spread), most));
   }
-  for (; x <= width - 8; ++x) {
-    int32_t hi = columnMax[x], lo = columnMin[x];
-    for (int k = 1; k < 8; ++k) {
-      hi = std::max<int32_t>(hi, columnMax[x + k]);
-      lo = std::min<int32_t>(lo, columnMin[x + k]);
-    }
-    const int32_t m = mean[x];
-    int32_t seen = 0;
-    for (int i = 0; i < 4; ++i)
-      for (int j = 0; j < 4; ++j) seen = std::max(seen, std::abs(range[2 * i * screenPitch + x + 2 * j] - m));
-    const int64_t spread = std::max(std::abs(hi - m), std::abs(lo - m)) - seen;
-    penalty[x] = static_cast<uint16_t>(std::min<int64_t>(spread * spread, 65535));
-  }
+  for (; x <= width - 8; ++x) penalty[x] = PenaltyAt(range, mean, screenPitch, x, columnMax, columnMin);
 }
 
 #else
