@@ -123,21 +123,11 @@ int32_t KWAVCompressor::StartCompress() {
   const int64_t pixelBytes = int64_t(samples) * bytes;
   // The band sizes come from the encoder; their product must fit a host buffer.
   const int64_t bufferBytes = int64_t(mFrame.MaxBandWidth) * int64_t(mFrame.MaxBandHeight) * pixelBytes;
-  if (bufferBytes <= 0 || bufferBytes > INT_MAX || int64_t(mFrame.FirstBand.width) * pixelBytes > INT_MAX) {
-    ENGINE_LOG_ERROR(kVTMemErr);
-    return kVTMemErr;
-  }
-  mBuffer.dealloc();
-  if ((result = mBuffer.alloc(static_cast<int32_t>(bufferBytes))) != 0) {
-    ENGINE_LOG_ERROR(result);
-    return result;
-  }
-  mRowBytes = static_cast<uint32_t>(pixelBytes * mFrame.FirstBand.width);
-  mBandPointer = mBuffer.bits();
+  if ((result = mBand.Allocate(bufferBytes, pixelBytes * mFrame.FirstBand.width)) != 0) return result;
   mCompress = STCompressStruct{};
   mCompress.StructSize = sizeof mCompress;
-  mCompress.Planes = &mBandPointer;
-  mCompress.RowBytes = &mRowBytes;
+  mCompress.Planes = mBand.Planes();
+  mCompress.RowBytes = mBand.RowBytes();
   mCompress.StepMode = 0;
   return 0;
 }
@@ -148,15 +138,9 @@ int32_t KWAVCompressor::Compress() {
     ENGINE_LOG_ERROR(result);
     return result;
   }
-  if (mCompress.NextBand.width != 0) {
-    const int64_t rowBytes = int64_t(GetSamplesPerPixel()) * GetBytesPerSample() * mCompress.NextBand.width;
-    if (rowBytes * mCompress.NextBand.height > mBuffer.size()) {
-      ENGINE_LOG_ERROR(kVTMemErr);
-      return kVTMemErr;
-    }
-    mRowBytes = static_cast<uint32_t>(rowBytes);
-  }
-  return 0;
+  if (mCompress.NextBand.width == 0) return 0;
+  return mBand.NextBand(int64_t(GetSamplesPerPixel()) * GetBytesPerSample() * mCompress.NextBand.width,
+                        mCompress.NextBand.height);
 }
 
 int32_t KWAVCompressor::EndCompress() {

@@ -2,8 +2,10 @@
 // the file's user-data blocks (image resources, profile, resolution) into it.
 #pragma once
 
-#include <PSEngine/VTImageTile.h>
+#include "KWAVBandBuffer.h"
 #include "VTHandle.h"
+
+#include <PSEngine/VTImageTile.h>
 
 #include <ResizeEngine/STCodec.h>
 
@@ -43,8 +45,8 @@ class KWAVCompressor {
   const STRectangle& NextBand() const { return mCompress.NextBand; }
   uint32_t PercentDone() const { return mCompress.PercentDone; }
   uint32_t OutputSize() const { return mEnd.OutputSize; }
-  uint8_t* BandBuffer() const { return static_cast<uint8_t*>(mBuffer.bits()); }
-  int32_t BandBufferSize() const { return mBuffer.size(); }
+  uint8_t* BandBuffer() const { return mBand.Bits(); }
+  int32_t BandBufferSize() const { return mBand.Size(); }
   bool IsOpen() const { return mCodec != 0; }
 
  private:
@@ -58,7 +60,5 @@ class KWAVCompressor {
   int32_t mCompression = 0;
   int32_t mLeft = 0, mTop = 0, mWidth = 0, mHeight = 0;
   int32_t mColorFormat = 0;
-  void* mBandPointer = nullptr;
-  uint32_t mRowBytes = 0;
-  VTBuffer mBuffer;
+  KWAVBandBuffer mBand;
 };

@@ -54,7 +54,7 @@ KWAVDecompressor::~KWAVDecompressor() {
     mUserData.clear();
     vectorUnitRestored();
   }
-  mBuffer.dealloc();
+  mBand.Release();
   mFile.release();
 }
 
@@ -142,22 +142,16 @@ int32_t KWAVDecompressor::StartDecompress() {
   // Extra channels are as wide as the colour samples of their format.
   const int64_t pixelBytes = (int64_t(samples) + mFrameInfo.GenericCount) * bytes;
   const int64_t bufferBytes = int64_t(mStart.MaxBandWidth) * int64_t(mStart.MaxBandHeight) * pixelBytes;
-  if (pixelBytes > SHRT_MAX || bufferBytes <= 0 || bufferBytes > INT_MAX) {
+  if (pixelBytes > SHRT_MAX) {
     ENGINE_LOG_ERROR(kVTMemErr);
     return kVTMemErr;
   }
   mBytesPerPixel = static_cast<int32_t>(pixelBytes);
-  mBuffer.dealloc();
-  if ((result = mBuffer.alloc(static_cast<int32_t>(bufferBytes))) != 0) {
-    ENGINE_LOG_ERROR(result);
-    return result;
-  }
-  mRowBytes = static_cast<uint32_t>(pixelBytes * mStart.FirstBand.width);
-  mBufferPointer = mBuffer.bits();
+  if ((result = mBand.Allocate(bufferBytes, pixelBytes * mStart.FirstBand.width)) != 0) return result;
   mDecompress = STDecompressStruct{};
   mDecompress.StructSize = sizeof mDecompress;
-  mDecompress.Planes = &mBufferPointer;
-  mDecompress.RowBytes = &mRowBytes;
+  mDecompress.Planes = mBand.Planes();
+  mDecompress.RowBytes = mBand.RowBytes();
   mDecompress.StepMode = 0;
   return 0;
 }
@@ -168,15 +162,8 @@ int32_t KWAVDecompressor::Decompress() {
     ENGINE_LOG_ERROR(result);
     return result;
   }
-  if (mDecompress.NextBand.width != 0) {
-    const int64_t rowBytes = int64_t(mBytesPerPixel) * mDecompress.NextBand.width;
-    if (rowBytes * mDecompress.NextBand.height > mBuffer.size()) {
-      ENGINE_LOG_ERROR(kVTMemErr);
-      return kVTMemErr;
-    }
-    mRowBytes = static_cast<uint32_t>(rowBytes);
-  }
-  return 0;
+  if (mDecompress.NextBand.width == 0) return 0;
+  return mBand.NextBand(int64_t(mBytesPerPixel) * mDecompress.NextBand.width, mDecompress.NextBand.height);
 }
 
 int32_t KWAVDecompressor::EndDecompress() {

@@ -5,6 +5,7 @@
 // switch gets back the value it had before the first of them was made.
 #pragma once
 
+#include "KWAVBandBuffer.h"
 #include "UserData.h"
 
 #include <PSEngine/VTFileUtils.h>
@@ -57,7 +58,7 @@ class KWAVDecompressor {
   const STRectangle& FirstBand() const { return mStart.FirstBand; }
   const STRectangle& NextBand() const { return mDecompress.NextBand; }
   uint32_t PercentDone() const { return mDecompress.PercentDone; }
-  uint8_t* Buffer() const { return static_cast<uint8_t*>(mBuffer.bits()); }
+  uint8_t* Buffer() const { return mBand.Bits(); }
 
   // Whether the engine may use vector instructions now (for tests).
   static bool VectorUnitAllowed();
@@ -76,8 +77,6 @@ class KWAVDecompressor {
   STDecompressStruct mDecompress{};
   std::vector<std::unique_ptr<UserData>> mUserData;
   std::vector<uint32_t> mChannelOrder;
-  VTBuffer mBuffer;
+  KWAVBandBuffer mBand;
   int32_t mBytesPerPixel = 0;
-  uint32_t mRowBytes = 0;
-  void* mBufferPointer = nullptr;
 };
