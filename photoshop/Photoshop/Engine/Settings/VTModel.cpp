@@ -43,6 +43,18 @@ bool magnifiedLength(double origin, double length, double mag, int32_t* out) {
   return true;
 }
 
+
+// A side of a scene, magnified, in the unit: pixels, the magnification in percent, or a
+// length at the resolution; 0 (logged) for a unit that is none of these.
+double sideIn(float magnification, float size, DimUnits unit, double resolution) {
+  const float px = magnification * size;
+  if (unit == DU_PIXELS) return px;
+  if (unit == DU_PERCENT) return magnification * 100.0;
+  if (perInch(unit) > 0) return px * perInch(unit) / resolution;
+  ENGINE_LOG_ERROR(VTModel::kInvalidUnit);
+  return 0;
+}
+
 }  // namespace
 
 void DimUnitsToString(int32_t value, char* buffer) {
@@ -126,22 +138,12 @@ void VTModel::resetCrop() {
 
 double VTModel::WidthD(DimUnits unit) const {
   const VTScene& scene = HasCrop() && unit != DU_PERCENT ? mCropScene : mFullScene;
-  const float px = scene.hmag * scene.width;
-  if (unit == DU_PIXELS) return px;
-  if (unit == DU_PERCENT) return scene.hmag * 100.0;
-  if (perInch(unit) > 0) return px * perInch(unit) / mResolution;
-  ENGINE_LOG_ERROR(kInvalidUnit);
-  return 0;
+  return sideIn(scene.hmag, scene.width, unit, mResolution);
 }
 
 double VTModel::HeightD(DimUnits unit) const {
   const VTScene& scene = HasCrop() && unit != DU_PERCENT ? mCropScene : mFullScene;
-  const float px = scene.vmag * scene.height;
-  if (unit == DU_PIXELS) return px;
-  if (unit == DU_PERCENT) return scene.vmag * 100.0;
-  if (perInch(unit) > 0) return px * perInch(unit) / mResolution;
-  ENGINE_LOG_ERROR(kInvalidUnit);
-  return 0;
+  return sideIn(scene.vmag, scene.height, unit, mResolution);
 }
 
 int32_t VTModel::WidthD(double value, DimUnits unit) { return SetSize(value, unit, true); }
