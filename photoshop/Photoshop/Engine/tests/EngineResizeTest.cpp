@@ -130,6 +130,26 @@ std::vector<uint8_t> EngineScale(const PSEmuPlane& plane, int32_t width, int32_t
   return out;
 }
 
+// A run that failed or was cancelled leaves the document as it was and no scratch folder.
+void ExpectDocumentKeptAndNoScratch(const PSEmuContent& before) {
+  const PSEmuContent& after = PSEmulatorHost::CurrentDocument()->content;
+  EXPECT_EQ(after.width, before.width);
+  EXPECT_EQ(after.height, before.height);
+  ASSERT_EQ(after.layers.size(), before.layers.size());
+  for (size_t l = 0; l < before.layers.size(); ++l) {
+    EXPECT_EQ(after.layers[l].colour[0].bytes, before.layers[l].colour[0].bytes) << l;
+    EXPECT_EQ(after.layers[l].visible, before.layers[l].visible) << l;
+  }
+  ASSERT_EQ(after.alphas.size(), before.alphas.size());
+  for (size_t a = 0; a < before.alphas.size(); ++a) {
+    EXPECT_EQ(after.alphas[a].plane.bytes, before.alphas[a].plane.bytes) << a;
+    EXPECT_EQ(after.alphas[a].visible, before.alphas[a].visible) << a;
+  }
+  char scratch[kVTMaxPath + 1];
+  ASSERT_EQ(VTFileUtils::getScratchDirPath(scratch), 0);
+  EXPECT_EQ(VTFileUtils::fileExists(scratch), 0);
+}
+
 class EngineResizeTest : public HostFixture {
  protected:
   void SetUp() override {
@@ -219,19 +239,7 @@ TEST_F(EngineCancelTest, CancelAtEachCommandLeavesTheDocumentUnchanged) {
     Open(before);
     EXPECT_EQ(PlayEngine(kTwice), userCanceledErr);
     EXPECT_EQ(gPlays, at);  // nothing was played after the cancel
-    const PSEmuContent& after = PSEmulatorHost::CurrentDocument()->content;
-    EXPECT_EQ(after.width, before.width);
-    EXPECT_EQ(after.height, before.height);
-    ASSERT_EQ(after.layers.size(), before.layers.size());
-    for (size_t l = 0; l < before.layers.size(); ++l) {
-      EXPECT_EQ(after.layers[l].colour[0].bytes, before.layers[l].colour[0].bytes) << l;
-      EXPECT_EQ(after.layers[l].visible, before.layers[l].visible) << l;
-    }
-    EXPECT_EQ(after.alphas[0].plane.bytes, before.alphas[0].plane.bytes);
-    EXPECT_EQ(after.alphas[0].visible, before.alphas[0].visible);
-    char scratch[kVTMaxPath + 1];
-    ASSERT_EQ(VTFileUtils::getScratchDirPath(scratch), 0);
-    EXPECT_EQ(VTFileUtils::fileExists(scratch), 0);
+    ExpectDocumentKeptAndNoScratch(before);
   }
   gCancelAt = 0;
 }
@@ -260,18 +268,7 @@ TEST_F(EngineResizeTest, AScratchFileThatCannotBeWrittenFailsTheRunAndKeepsTheDo
     played = PlayEngine(kTwice);
   }
   EXPECT_EQ(played, EFBIG);
-  const PSEmuContent& after = PSEmulatorHost::CurrentDocument()->content;
-  EXPECT_EQ(after.width, before.width);
-  EXPECT_EQ(after.height, before.height);
-  ASSERT_EQ(after.layers.size(), before.layers.size());
-  for (size_t l = 0; l < before.layers.size(); ++l) {
-    EXPECT_EQ(after.layers[l].colour[0].bytes, before.layers[l].colour[0].bytes) << l;
-    EXPECT_EQ(after.layers[l].visible, before.layers[l].visible) << l;
-  }
-  EXPECT_EQ(after.alphas[0].plane.bytes, before.alphas[0].plane.bytes);
-  char scratch[kVTMaxPath + 1];
-  ASSERT_EQ(VTFileUtils::getScratchDirPath(scratch), 0);
-  EXPECT_EQ(VTFileUtils::fileExists(scratch), 0);
+  ExpectDocumentKeptAndNoScratch(before);
 }
 
 TEST_F(EngineResizeTest, BatchParametersAreRecordedAndReplayed) {
@@ -880,14 +877,7 @@ TEST_F(EngineResizeTest, AResizeWithADamagedPresetLeavesTheDocumentAlone) {
   EXPECT_NE(PlayEngine(Json(QJsonArray{PathEntry(preset)})), 0);
   ZRUtilsSetMessageBoxHandler(nullptr);
   EXPECT_EQ(gAlerts, std::vector<std::string>{"Error 1002"});
-  const PSEmuContent& after = PSEmulatorHost::CurrentDocument()->content;
-  EXPECT_EQ(after.width, before.width);
-  EXPECT_EQ(after.height, before.height);
-  for (size_t l = 0; l < before.layers.size(); ++l)
-    EXPECT_EQ(after.layers[l].colour[0].bytes, before.layers[l].colour[0].bytes) << l;
-  char scratch[kVTMaxPath + 1];
-  ASSERT_EQ(VTFileUtils::getScratchDirPath(scratch), 0);
-  EXPECT_EQ(VTFileUtils::fileExists(scratch), 0);
+  ExpectDocumentKeptAndNoScratch(before);
 }
 
 }  // namespace
