@@ -1,5 +1,7 @@
 #include "BatchSettings.h"
 
+#include "CFOwned.h"
+
 #include <PSCommon/MavrelFileUtils.h>
 
 #include <ResizeEngine/MavrelErrors.h>
@@ -27,25 +29,10 @@ int32_t Whole(double x) { return static_cast<int32_t>(x + 0.5); }
 
 // ---- property-list values ----------------------------------------------------------------
 
-class Ref {
- public:
-  explicit Ref(CFTypeRef ref) : mRef(ref) {}
-  ~Ref() {
-    if (mRef) CFRelease(mRef);
-  }
-  Ref(const Ref&) = delete;
-  Ref& operator=(const Ref&) = delete;
-  CFTypeRef get() const { return mRef; }
-  explicit operator bool() const { return mRef != nullptr; }
-
- private:
-  CFTypeRef mRef;
-};
-
 CFStringRef Key(const char* key) { return CFStringCreateWithCString(nullptr, key, kCFStringEncodingUTF8); }
 
 bool Put(CFMutableDictionaryRef dict, const char* key, CFTypeRef value) {
-  Ref k(Key(key)), v(value);
+  CFOwned k(Key(key)), v(value);
   if (!k || !v) return false;
   CFDictionarySetValue(dict, static_cast<CFStringRef>(k.get()), v.get());
   return true;
@@ -70,7 +57,7 @@ bool PutString(CFMutableDictionaryRef dict, const char* key, const std::string& 
 }
 
 CFTypeRef Get(CFDictionaryRef dict, const char* key) {
-  Ref k(Key(key));
+  CFOwned k(Key(key));
   return k ? CFDictionaryGetValue(dict, static_cast<CFStringRef>(k.get())) : nullptr;
 }
 
@@ -155,8 +142,8 @@ std::string UpToLastDot(const std::string& name) {
 // ---- resize options in property lists ----------------------------------------------------
 
 bool SaveResize(CFMutableDictionaryRef dict, const char* resizeKey, const char* profileKey, const ResizeOptions& o) {
-  Ref resize(CFDictionaryCreateMutable(nullptr, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks));
-  Ref profile(CFDictionaryCreateMutable(nullptr, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks));
+  CFOwned resize(CFDictionaryCreateMutable(nullptr, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks));
+  CFOwned profile(CFDictionaryCreateMutable(nullptr, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks));
   if (!resize || !profile) return false;
   auto* r = static_cast<CFMutableDictionaryRef>(const_cast<void*>(resize.get()));
   auto* p = static_cast<CFMutableDictionaryRef>(const_cast<void*>(profile.get()));
@@ -483,14 +470,14 @@ int32_t BatchSettings::Validate() const {
 }
 
 bool BatchSettings::Save(char*& bytes, size_t& length) const {
-  Ref root(CFDictionaryCreateMutable(nullptr, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks));
+  CFOwned root(CFDictionaryCreateMutable(nullptr, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks));
   if (!root) return false;
   auto* d = static_cast<CFMutableDictionaryRef>(const_cast<void*>(root.get()));
   auto namings = [d](const char* key, const char* typeKey, const char* textKey, const Namings& list) {
-    Ref array(CFArrayCreateMutable(nullptr, 0, &kCFTypeArrayCallBacks));
+    CFOwned array(CFArrayCreateMutable(nullptr, 0, &kCFTypeArrayCallBacks));
     if (!array) return false;
     for (const auto& n : list) {
-      Ref entry(CFDictionaryCreateMutable(nullptr, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks));
+      CFOwned entry(CFDictionaryCreateMutable(nullptr, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks));
       if (!entry) return false;
       auto* e = static_cast<CFMutableDictionaryRef>(const_cast<void*>(entry.get()));
       if (!PutInt(e, typeKey, n->mType) || !PutString(e, textKey, n->mText)) return false;
@@ -526,7 +513,7 @@ bool BatchSettings::Save(char*& bytes, size_t& length) const {
       PutBool(d, "SecWatermarkEnabled", mSecWatermarkEnabled) && PutInt(d, "WatermarkPostion", mWatermarkPosition) &&
       PutString(d, "WatermarkFile", mWatermarkFile);
   if (!made) return false;
-  Ref data(CFPropertyListCreateData(nullptr, d, kCFPropertyListXMLFormat_v1_0, 0, nullptr));
+  CFOwned data(CFPropertyListCreateData(nullptr, d, kCFPropertyListXMLFormat_v1_0, 0, nullptr));
   if (!data) return false;
   CFDataRef bytesRef = static_cast<CFDataRef>(data.get());
   length = size_t(CFDataGetLength(bytesRef));
@@ -541,9 +528,9 @@ bool BatchSettings::Load(const char* bytes, size_t length) {
   t.mDateText = mDateText;
   t.mSampleDocumentName = mSampleDocumentName;
   t.mSampleFileName = mSampleFileName;
-  Ref data(CFDataCreateWithBytesNoCopy(nullptr, reinterpret_cast<const UInt8*>(bytes), CFIndex(length), kCFAllocatorNull));
+  CFOwned data(CFDataCreateWithBytesNoCopy(nullptr, reinterpret_cast<const UInt8*>(bytes), CFIndex(length), kCFAllocatorNull));
   if (!data) return false;
-  Ref list(CFPropertyListCreateWithData(nullptr, static_cast<CFDataRef>(data.get()), kCFPropertyListImmutable, nullptr,
+  CFOwned list(CFPropertyListCreateWithData(nullptr, static_cast<CFDataRef>(data.get()), kCFPropertyListImmutable, nullptr,
                                         nullptr));
   if (!list || CFGetTypeID(list.get()) != CFDictionaryGetTypeID()) return false;
   CFDictionaryRef d = static_cast<CFDictionaryRef>(list.get());
@@ -658,9 +645,9 @@ int32_t BatchSettings::LoadPreset(const std::string& path) try {
     ENGINE_LOG_ERROR(kNoPropertyList);
     return kNoPropertyList;
   }
-  Ref data(CFDataCreate(nullptr, bytes, CFIndex(length)));
+  CFOwned data(CFDataCreate(nullptr, bytes, CFIndex(length)));
   free(bytes);
-  Ref list(data ? CFPropertyListCreateWithData(nullptr, static_cast<CFDataRef>(data.get()), kCFPropertyListImmutable,
+  CFOwned list(data ? CFPropertyListCreateWithData(nullptr, static_cast<CFDataRef>(data.get()), kCFPropertyListImmutable,
                                                nullptr, nullptr)
                 : nullptr);
   if (!list) {

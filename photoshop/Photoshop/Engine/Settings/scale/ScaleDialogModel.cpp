@@ -1,5 +1,7 @@
 #include "ScaleDialogModel.h"
 
+#include "CFOwned.h"
+
 #include <PSCommon/MavrelFileUtils.h>
 #include <PSCommon/PlatformSpecific.h>
 #include <PSEngine/VTErrors.h>
@@ -23,21 +25,6 @@ constexpr int32_t kBadName = kVTErrBadState;  // 1005: a name that is not one pa
 constexpr ZRProductSupportType kProductFolder = 1;
 
 int32_t Clamped(int32_t value, int32_t low, int32_t high) { return std::clamp(value, low, high); }
-
-// Owns one reference.
-class Ref {
- public:
-  explicit Ref(CFTypeRef ref) : mRef(ref) {}
-  ~Ref() {
-    if (mRef) CFRelease(mRef);
-  }
-  Ref(const Ref&) = delete;
-  Ref& operator=(const Ref&) = delete;
-  CFTypeRef get() const { return mRef; }
-
- private:
-  CFTypeRef mRef;
-};
 
 int32_t GetInt(CFDictionaryRef d, CFStringRef key, int32_t fallback) { return VTUtils::CFDictionaryGetInteger(d, key, fallback); }
 double GetReal(CFDictionaryRef d, CFStringRef key, double fallback) { return VTUtils::CFDictionaryGetReal(d, key, fallback); }
@@ -323,18 +310,18 @@ int32_t ScaleDialogModel::LoadPreset(CFDictionaryRef d) try {
 }
 
 int32_t ScaleDialogModel::StoreToXMLPreset(char*& bytes, size_t& length, const char* author, const char* description) {
-  Ref dict(CFDictionaryCreateMutable(nullptr, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks));
+  CFOwned dict(CFDictionaryCreateMutable(nullptr, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks));
   if (!dict.get()) return kPropertyListFailed;
   auto* d = static_cast<CFMutableDictionaryRef>(const_cast<void*>(dict.get()));
   for (const auto& [key, text] : {std::pair{CFSTR("author"), author}, std::pair{CFSTR("description"), description}}) {
     if (!text) continue;
-    Ref value(CFStringCreateWithCString(nullptr, text, kCFStringEncodingUTF8));
+    CFOwned value(CFStringCreateWithCString(nullptr, text, kCFStringEncodingUTF8));
     if (!value.get()) return kPropertyListFailed;
     CFDictionarySetValue(d, key, value.get());
   }
   const int32_t saved = SavePreset(d);
   if (saved != 0) return saved;
-  Ref data(CFPropertyListCreateData(nullptr, d, kCFPropertyListXMLFormat_v1_0, 0, nullptr));
+  CFOwned data(CFPropertyListCreateData(nullptr, d, kCFPropertyListXMLFormat_v1_0, 0, nullptr));
   if (!data.get()) return kPropertyListFailed;
   CFDataRef xml = static_cast<CFDataRef>(data.get());
   length = size_t(CFDataGetLength(xml));
@@ -345,8 +332,8 @@ int32_t ScaleDialogModel::StoreToXMLPreset(char*& bytes, size_t& length, const c
 
 int32_t ScaleDialogModel::LoadFromXMLPreset(char*& bytes, size_t& length) {
   if (!bytes || length > size_t(INT32_MAX)) return kPropertyListFailed;
-  Ref data(CFDataCreateWithBytesNoCopy(nullptr, reinterpret_cast<const UInt8*>(bytes), CFIndex(length), kCFAllocatorNull));
-  Ref list(data.get() ? CFPropertyListCreateWithData(nullptr, static_cast<CFDataRef>(data.get()),
+  CFOwned data(CFDataCreateWithBytesNoCopy(nullptr, reinterpret_cast<const UInt8*>(bytes), CFIndex(length), kCFAllocatorNull));
+  CFOwned list(data.get() ? CFPropertyListCreateWithData(nullptr, static_cast<CFDataRef>(data.get()),
                                                      kCFPropertyListImmutable, nullptr, nullptr)
                       : nullptr);
   if (!list.get()) return kPropertyListFailed;
@@ -408,9 +395,9 @@ int32_t ScaleDialogModel::SavePreset(const void* category, const char* name, con
   }
   if (!existed && category) {
     auto* dict = static_cast<CFMutableDictionaryRef>(const_cast<void*>(category));
-    Ref entry(CFStringCreateWithCString(nullptr, name, kCFStringEncodingUTF8));
+    CFOwned entry(CFStringCreateWithCString(nullptr, name, kCFStringEncodingUTF8));
     CFTypeRef children = CFDictionaryGetValue(dict, CFSTR("children"));
-    Ref list(children && CFGetTypeID(children) == CFArrayGetTypeID()
+    CFOwned list(children && CFGetTypeID(children) == CFArrayGetTypeID()
                  ? CFArrayCreateMutableCopy(nullptr, 0, static_cast<CFArrayRef>(children))
                  : CFArrayCreateMutable(nullptr, 0, &kCFTypeArrayCallBacks));
     if (entry.get() && list.get()) {
