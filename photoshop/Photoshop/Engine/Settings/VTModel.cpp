@@ -182,18 +182,19 @@ int32_t VTModel::SetSize(double value, DimUnits unit, bool horizontal) {
   }
   const VTScene& measured = crop ? cropped : full;
   int32_t pixelWidth = 0, pixelHeight = 0;
-  if (!magnifiedLength(measured.left, measured.width, measured.hmag, &pixelWidth) ||
-      !magnifiedLength(measured.top, measured.height, measured.vmag, &pixelHeight))
-    return kSizeOutOfRange;
-  if (pixelWidth < kSmallestSide || pixelHeight < kSmallestSide || pixelWidth > mLargestSide ||
-      pixelHeight > mLargestSide)
-    return kSizeOutOfRange;
+  if (!PixelSize(measured, pixelWidth, pixelHeight)) return kSizeOutOfRange;
   mFullScene = full;
   if (crop) mCropScene = cropped;
   mWidthInches = double(measured.hmag) * measured.width / mResolution;
   mHeightInches = double(measured.vmag) * measured.height / mResolution;
   mImageSize = VTNearest(double(mBytesPerPixel) * pixelWidth * pixelHeight);
   return 0;
+}
+
+bool VTModel::PixelSize(const VTScene& scene, int32_t& width, int32_t& height) const {
+  return magnifiedLength(scene.left, scene.width, scene.hmag, &width) &&
+         magnifiedLength(scene.top, scene.height, scene.vmag, &height) && width >= kSmallestSide &&
+         height >= kSmallestSide && width <= mLargestSide && height <= mLargestSide;
 }
 
 int32_t VTModel::NumCols() const {
@@ -227,12 +228,7 @@ int32_t VTModel::Resolution(double value, ResUnits unit) {
   cropped.vmag = static_cast<float>(cropped.vmag * f);
   const VTScene& measured = HasCrop() ? cropped : full;
   int32_t pixelWidth = 0, pixelHeight = 0;
-  if (!magnifiedLength(measured.left, measured.width, measured.hmag, &pixelWidth) ||
-      !magnifiedLength(measured.top, measured.height, measured.vmag, &pixelHeight))
-    return kSizeOutOfRange;
-  if (pixelWidth < kSmallestSide || pixelHeight < kSmallestSide || pixelWidth > mLargestSide ||
-      pixelHeight > mLargestSide)
-    return kSizeOutOfRange;
+  if (!PixelSize(measured, pixelWidth, pixelHeight)) return kSizeOutOfRange;
   mFullScene = full;
   mCropScene = cropped;
   mResolution = resolution;

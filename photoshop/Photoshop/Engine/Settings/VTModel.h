@@ -111,6 +111,9 @@ class VTModel {
 
  private:
   int32_t SetSize(double value, DimUnits unit, bool horizontal);
+  // The scene's magnified size in whole pixels: false when it cannot be measured or a side
+  // lies outside the sizes a document may have.
+  bool PixelSize(const VTScene& scene, int32_t& width, int32_t& height) const;
   void ReleasePreset();
 };
 
