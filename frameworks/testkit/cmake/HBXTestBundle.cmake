@@ -23,7 +23,6 @@ function(zr_add_hbx_test_bundle name)
   if(ARG_DEFINITIONS)
     target_compile_definitions(${name} PRIVATE ${ARG_DEFINITIONS})
   endif()
-  zr_warnings_as_errors(${name})
   file(GENERATE OUTPUT ${_folder}/Info.plist CONTENT
 "<?xml version=\"1.0\" encoding=\"UTF-8\"?>
 <!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">
