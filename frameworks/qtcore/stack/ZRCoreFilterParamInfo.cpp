@@ -9,17 +9,6 @@
 
 using zrstack::CFOwned;
 
-namespace {
-
-// A float brought into [minimum, maximum]; a value that is not a number becomes the
-// fallback (infinities land on the range ends like any other far value).
-float clampFloat(float value, double minimum, double maximum, float fallback) {
-  if (std::isnan(value)) return fallback;
-  return static_cast<float>(std::min(std::max(static_cast<double>(value), minimum), maximum));
-}
-
-}  // namespace
-
 bool ZRCoreFilterParamValue::operator==(const ZRCoreFilterParamValue& other) const {
   if (type != other.type) return false;
   switch (type) {
@@ -117,14 +106,20 @@ bool ZRCoreFilterParamInfo::clamp(ZRCoreFilterParamValue& value) const {
       }
       return true;
     case ZRCoreFilterParamType::kString:
-      if (value.string.size() > maxLength) value.string.truncate(maxLength);
-      // A NUL would end the text early wherever it becomes a C string (file names).
-      value.string.remove(QChar(0));
+      // Archives are XML, and a NUL would end the text early wherever it becomes a C string
+      // (file names): characters XML cannot carry are left out.
+      value.string = zrstack::xmlText(value.string);
+      if (value.string.size() > maxLength) {
+        value.string.truncate(maxLength);
+        if (!value.string.isEmpty() && value.string.at(value.string.size() - 1).isHighSurrogate()) value.string.chop(1);
+      }
       return true;
     default:
       if (value.floats.size() != floatCount()) return false;
       for (int32_t i = 0; i < value.floats.size(); ++i) {
-        value.floats[i] = clampFloat(value.floats[i], minimum, maximum, defaultValue.floats.value(i));
+        // Infinities land on the range ends like any other far value.
+        value.floats[i] = zrstack::clampFinite(value.floats[i], static_cast<float>(minimum), static_cast<float>(maximum),
+                                               defaultValue.floats.value(i));
       }
       return true;
   }

@@ -11,7 +11,6 @@
 #include "ZRCoreStackCF.h"
 
 #include <ZRCore/ZRErrors.h>
-#include <ZRCore/ZRLog.h>
 
 using zrstack::CoreOwned;
 
@@ -29,11 +28,8 @@ int32_t readIdentity(CFDictionaryRef info, int32_t expectedType, QString& classI
   return kZRNoErr;
 }
 
-// Reports a class the program does not know: logged with its name, short and escaped.
 int32_t unknownClass(const QString& classID) {
-  const QByteArray name = classID.left(64).toUtf8().toPercentEncoding(" _-.");
-  ZRLogUTF8("Stack archive: unknown class '%s'\n", name.constData());
-  ZR_LOG_EVENT(kZRNotFoundErr);
+  zrstack::logUnknownClass(classID);
   return kZRNotFoundErr;
 }
 

@@ -340,7 +340,7 @@ int32_t ZRCoreStackBundle::stageInfo(IZRCoreStackLoadArchiveDelete* delegate, CF
         return kZRMalformedData1Err;
       }
       if (!filters->filterInfo(filterClass)) {
-        ZR_LOG_EVENT(kZRNotFoundErr);
+        zrstack::logUnknownClass(filterClass);
         return kZRNotFoundErr;
       }
       // The item at the same place when it holds that filter, else the first unused one

@@ -3,17 +3,55 @@
 #include <ZRQtCore/ZRQtStringUtils.h>
 
 #include <ZRCore/ZRErrors.h>
+#include <ZRCore/ZRLog.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 namespace zrstack {
 
+namespace {
+
+bool isXmlChar(const QString& text, int i, int* width) {
+  const ushort c = text.at(i).unicode();
+  *width = 1;
+  if (QChar::isHighSurrogate(c)) {
+    if (i + 1 >= text.size() || !QChar::isLowSurrogate(text.at(i + 1).unicode())) return false;
+    *width = 2;
+    return true;
+  }
+  if (QChar::isLowSurrogate(c) || c == 0xFFFE || c == 0xFFFF) return false;
+  return c >= 0x20 || c == '\t' || c == '\n' || c == '\r';
+}
+
+}  // namespace
+
+bool isXmlText(const QString& text) {
+  int width = 1;
+  for (int i = 0; i < text.size(); i += width) {
+    if (!isXmlChar(text, i, &width)) return false;
+  }
+  return true;
+}
+
+QString xmlText(const QString& text) {
+  if (isXmlText(text)) return text;
+  QString kept;
+  int width = 1;
+  for (int i = 0; i < text.size(); i += width) {
+    if (isXmlChar(text, i, &width)) kept += text.mid(i, width);
+  }
+  return kept;
+}
+
 int32_t readString(CFDictionaryRef dictionary, CFStringRef key, int32_t maxLength, QString& out) {
   CFTypeRef value = valueOf(dictionary, key);
   if (!value) return kZRNotFoundErr;
   if (!isString(value) || CFStringGetLength(static_cast<CFStringRef>(value)) > maxLength) return kZRMalformedData1Err;
-  out = toQString(static_cast<CFStringRef>(value));
+  QString text = toQString(static_cast<CFStringRef>(value));
+  if (!isXmlText(text)) return kZRMalformedData1Err;
+  out = text;
   return kZRNoErr;
 }
 
@@ -72,6 +110,11 @@ bool numberValue(CFTypeRef value, double& out) {
   return CFNumberGetValue(static_cast<CFNumberRef>(value), kCFNumberFloat64Type, &out);
 }
 
+float clampFinite(float value, float low, float high, float fallback) {
+  if (std::isnan(value)) return fallback;
+  return std::min(std::max(value, low), high);
+}
+
 float toFloat(double value) {
   constexpr double kMax = std::numeric_limits<float>::max();
   if (std::isfinite(value) && std::fabs(value) > kMax) value = std::copysign(kMax, value);
@@ -105,6 +148,11 @@ CFMutableDictionaryRef createDictionary() {
 }
 
 CFMutableArrayRef createArray() { return CFArrayCreateMutable(nullptr, 0, &kCFTypeArrayCallBacks); }
+
+void logUnknownClass(const QString& className) {
+  const QByteArray name = className.left(64).toUtf8().toPercentEncoding(" _-.");
+  ZRLogUTF8("Stack: unknown class '%s'\n", name.constData());
+}
 
 QString toQString(CFStringRef string) { return ZRQtStringUtils::createQStringFromCFStringRef(string); }
 

@@ -84,6 +84,8 @@ int32_t readArray(CFDictionaryRef dictionary, CFStringRef key, CFArrayRef& out);
 
 // A number as a double (booleans count as 0 and 1): false for anything else.
 bool numberValue(CFTypeRef value, double& out);
+// The value within [low, high]; `fallback` for a value that is not a number.
+float clampFinite(float value, float low, float high, float fallback);
 // A double as a float: finite values beyond the float range land on its ends (the plain
 // conversion of such a value is undefined).
 float toFloat(double value);
@@ -98,6 +100,17 @@ void setOwned(CFMutableDictionaryRef dictionary, CFStringRef key, CFTypeRef valu
 
 CFMutableDictionaryRef createDictionary();  // +1, CF type callbacks
 CFMutableArrayRef createArray();            // +1, CF type callbacks
+
+// Whether XML 1.0 can carry every character of the text (archives are XML): no control
+// characters but tab, line feed and carriage return, no U+FFFE or U+FFFF, no lone
+// surrogates. Text that is not could be read but never written back.
+bool isXmlText(const QString& text);
+// The text without the characters XML 1.0 cannot carry.
+QString xmlText(const QString& text);
+
+// Writes a line naming a class an archive asked for and the program does not know (short
+// and escaped); the caller reports the failure's code once.
+void logUnknownClass(const QString& className);
 
 QString toQString(CFStringRef string);
 CFStringRef toCFString(const QString& string);  // +1

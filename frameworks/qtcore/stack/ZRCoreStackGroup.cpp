@@ -39,24 +39,53 @@ bool ZRCoreStackGroup::hasGradientMasks() const {
   return false;
 }
 
-int32_t ZRCoreStackGroup::createInfo(IZRCoreStackCreateArchiveDelegate* delegate, CFMutableDictionaryRef& info) {
-  int32_t result = ZRCoreStackNode::createInfo(delegate, info);
-  if (result != kZRNoErr) return result;
-  CFMutableArrayRef children = zrstack::createArray();
+int32_t ZRCoreStackGroup::createChildrenInfo(IZRCoreStackCreateArchiveDelegate* delegate, CFMutableArrayRef& children) {
+  children = zrstack::createArray();
   for (int32_t i = 0; i < childCount(); ++i) {
     ZRCoreStackNode* child = nodeAtIndex(i);
     if (delegate && !delegate->shouldCreateInfo(child)) continue;
     CFMutableDictionaryRef childInfo = nullptr;
-    result = child->createInfo(delegate, childInfo);
+    const int32_t result = child->createInfo(delegate, childInfo);
     if (result != kZRNoErr) {
       CFRelease(children);
-      CFRelease(info);
-      info = nullptr;
+      children = nullptr;
       return result;
     }
     if (delegate) delegate->didCreateInfo(child, childInfo);
     CFArrayAppendValue(children, childInfo);
     CFRelease(childInfo);
+  }
+  return kZRNoErr;
+}
+
+int32_t ZRCoreStackGroup::loadChildren(IZRCoreStackLoadArchiveDelete* delegate, CFArrayRef children, int32_t childType,
+                                       int32_t maxCount) {
+  if (CFArrayGetCount(children) > maxCount) return kZRMalformedData1Err;
+  // A mask's bundles use no bundle table; a group's use its own.
+  const QString table = childType == kZRCoreStackNodeTypeBundle ? classID() : QString();
+  for (CFIndex i = 0; i < CFArrayGetCount(children); ++i) {
+    CFTypeRef childInfo = CFArrayGetValueAtIndex(children, i);
+    if (!zrstack::isDictionary(childInfo)) return kZRMalformedData1Err;
+    ZRCoreStackBundle* bundle = nullptr;
+    int32_t result = ZRCoreStackArchiveReader::readBundle(static_cast<CFDictionaryRef>(childInfo), table, childType,
+                                                          delegate, bundle);
+    if (result != kZRNoErr) return result;
+    if (!delegate || delegate->shouldAddNode(this, bundle)) result = insertNodeAtIndex(bundle, -1);
+    bundle->Release();
+    if (result != kZRNoErr) return result;
+  }
+  return kZRNoErr;
+}
+
+int32_t ZRCoreStackGroup::createInfo(IZRCoreStackCreateArchiveDelegate* delegate, CFMutableDictionaryRef& info) {
+  int32_t result = ZRCoreStackNode::createInfo(delegate, info);
+  if (result != kZRNoErr) return result;
+  CFMutableArrayRef children = nullptr;
+  result = createChildrenInfo(delegate, children);
+  if (result != kZRNoErr) {
+    CFRelease(info);
+    info = nullptr;
+    return result;
   }
   zrstack::setOwned(info, zrstack::kKeyChildren(), children);
   return kZRNoErr;
@@ -68,19 +97,8 @@ int32_t ZRCoreStackGroup::loadInfo(IZRCoreStackLoadArchiveDelete* delegate, CFDi
   CFArrayRef children = nullptr;
   result = zrstack::readArray(info, zrstack::kKeyChildren(), children);
   if (result == kZRNotFoundErr) return kZRNoErr;
-  if (result != kZRNoErr || CFArrayGetCount(children) > zrstack::kMaxBundlesPerGroup) return kZRMalformedData1Err;
-  for (CFIndex i = 0; i < CFArrayGetCount(children); ++i) {
-    CFTypeRef childInfo = CFArrayGetValueAtIndex(children, i);
-    if (!zrstack::isDictionary(childInfo)) return kZRMalformedData1Err;
-    ZRCoreStackBundle* bundle = nullptr;
-    result = ZRCoreStackArchiveReader::readBundle(static_cast<CFDictionaryRef>(childInfo), classID(), kZRCoreStackNodeTypeBundle,
-                                                  delegate, bundle);
-    if (result != kZRNoErr) return result;
-    if (!delegate || delegate->shouldAddNode(this, bundle)) result = insertNodeAtIndex(bundle, -1);
-    bundle->Release();
-    if (result != kZRNoErr) return result;
-  }
-  return kZRNoErr;
+  if (result != kZRNoErr) return result;
+  return loadChildren(delegate, children, kZRCoreStackNodeTypeBundle, zrstack::kMaxBundlesPerGroup);
 }
 
 bool ZRCoreStackGroup::isEqual(const ZRCoreStackNode& other) const {

@@ -10,7 +10,7 @@
 
 namespace {
 
-float unit(float value, float fallback) { return std::isnan(value) ? fallback : std::min(std::max(value, 0.0f), 1.0f); }
+float unit(float value, float fallback) { return zrstack::clampFinite(value, 0.0f, 1.0f, fallback); }
 
 }  // namespace
 

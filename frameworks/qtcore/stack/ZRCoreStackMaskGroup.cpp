@@ -6,7 +6,6 @@
 #include <ZRQtCore/ZRCoreStackMaskBundleBrush.h>
 
 #include "ZRCoreStackArchiveKeys.h"
-#include "ZRCoreStackArchiveReader.h"
 #include "ZRCoreStackCF.h"
 
 #include <ZRCore/ZRErrors.h>
@@ -75,26 +74,14 @@ int32_t ZRCoreStackMaskGroup::reset() {
 }
 
 int32_t ZRCoreStackMaskGroup::createInfo(IZRCoreStackCreateArchiveDelegate* delegate, CFMutableDictionaryRef& info) {
+  info = nullptr;
+  CFMutableArrayRef items = nullptr;
+  const int32_t result = createChildrenInfo(delegate, items);
+  if (result != kZRNoErr) return result;
   info = zrstack::createDictionary();
   zrstack::setBool(info, zrstack::kKeyEnabled(), isEnabled());
-  CFMutableArrayRef items = zrstack::createArray();
-  int32_t result = kZRNoErr;
-  for (int32_t i = 0; i < childCount(); ++i) {
-    ZRCoreStackNode* child = nodeAtIndex(i);
-    if (delegate && !delegate->shouldCreateInfo(child)) continue;
-    CFMutableDictionaryRef childInfo = nullptr;
-    result = child->createInfo(delegate, childInfo);
-    if (result != kZRNoErr) break;
-    if (delegate) delegate->didCreateInfo(child, childInfo);
-    CFArrayAppendValue(items, childInfo);
-    CFRelease(childInfo);
-  }
   zrstack::setOwned(info, kZRCoreStackKeyItems, items);
-  if (result != kZRNoErr) {
-    CFRelease(info);
-    info = nullptr;
-  }
-  return result;
+  return kZRNoErr;
 }
 
 int32_t ZRCoreStackMaskGroup::loadInfo(IZRCoreStackLoadArchiveDelete* delegate, CFDictionaryRef info) {
@@ -106,17 +93,6 @@ int32_t ZRCoreStackMaskGroup::loadInfo(IZRCoreStackLoadArchiveDelete* delegate, 
   CFArrayRef items = nullptr;
   result = zrstack::readArray(info, kZRCoreStackKeyItems, items);
   if (result == kZRNotFoundErr) return kZRNoErr;
-  if (result != kZRNoErr || CFArrayGetCount(items) > zrstack::kMaxMaskBundles) return kZRMalformedData1Err;
-  for (CFIndex i = 0; i < CFArrayGetCount(items); ++i) {
-    CFTypeRef itemInfo = CFArrayGetValueAtIndex(items, i);
-    if (!zrstack::isDictionary(itemInfo)) return kZRMalformedData1Err;
-    ZRCoreStackBundle* bundle = nullptr;
-    result = ZRCoreStackArchiveReader::readBundle(static_cast<CFDictionaryRef>(itemInfo), QString(),
-                                                  kZRCoreStackNodeTypeMaskBundle, delegate, bundle);
-    if (result != kZRNoErr) return result;
-    if (!delegate || delegate->shouldAddNode(this, bundle)) result = insertNodeAtIndex(bundle, -1);
-    bundle->Release();
-    if (result != kZRNoErr) return result;
-  }
-  return kZRNoErr;
+  if (result != kZRNoErr) return result;
+  return loadChildren(delegate, items, kZRCoreStackNodeTypeMaskBundle, zrstack::kMaxMaskBundles);
 }

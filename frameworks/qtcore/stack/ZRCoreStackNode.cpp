@@ -104,15 +104,17 @@ int32_t ZRCoreStackNode::createNodeWithData(int32_t type, CFDataRef data, ZRCore
   node = nullptr;
   if (type != kZRCoreStackNodeTypeBundle) return kZRNotSupportedErr;
   if (!data) return kZRBadArgumentErr;
-  if (CFDataGetLength(data) > zrstack::kMaxArchiveBytes) return kZRMalformedData1Err;
-  CFOwned<CFPropertyListRef> plist(CFPropertyListCreateWithData(nullptr, data, 0, nullptr, nullptr));
-  if (!zrstack::isDictionary(plist.get())) {
+  if (CFDataGetLength(data) > zrstack::kMaxArchiveBytes) {
     ZR_LOG_EVENT(kZRMalformedData1Err);
     return kZRMalformedData1Err;
   }
+  CFOwned<CFPropertyListRef> plist(CFPropertyListCreateWithData(nullptr, data, 0, nullptr, nullptr));
   ZRCoreStackBundle* bundle = nullptr;
-  const int32_t result = ZRCoreStackArchiveReader::readBundle(static_cast<CFDictionaryRef>(plist.get()), QString(),
-                                                              kZRCoreStackNodeTypeBundle, nullptr, bundle);
+  const int32_t result = zrstack::isDictionary(plist.get())
+                             ? ZRCoreStackArchiveReader::readBundle(static_cast<CFDictionaryRef>(plist.get()), QString(),
+                                                                    kZRCoreStackNodeTypeBundle, nullptr, bundle)
+                             : kZRMalformedData1Err;
+  if (result != kZRNoErr) ZR_LOG_EVENT(result);
   node = bundle;
   return result;
 }

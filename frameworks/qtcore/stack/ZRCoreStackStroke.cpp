@@ -17,18 +17,13 @@ CFStringRef keySmartTransition() { return CFSTR("smart_transition"); }
 CFStringRef keyImageRect() { return CFSTR("image_rect"); }
 CFStringRef keyPoints() { return CFSTR("points"); }
 
-float clampTo(float value, float low, float high, float fallback) {
-  if (std::isnan(value)) return fallback;
-  return std::min(std::max(value, low), high);
-}
-
 StrokeElement clamped(StrokeElement element) {
   using S = ZRCoreStackStroke;
-  element.position.x = clampTo(element.position.x, -S::kMaxCoordinate, S::kMaxCoordinate, 0.0f);
-  element.position.y = clampTo(element.position.y, -S::kMaxCoordinate, S::kMaxCoordinate, 0.0f);
-  element.innerRadius = clampTo(element.innerRadius, 0.0f, S::kMaxRadius, 0.0f);
-  element.outerRadius = clampTo(element.outerRadius, element.innerRadius, S::kMaxRadius, element.innerRadius);
-  element.opacity = clampTo(element.opacity, 0.0f, 1.0f, 1.0f);
+  element.position.x = zrstack::clampFinite(element.position.x, -S::kMaxCoordinate, S::kMaxCoordinate, 0.0f);
+  element.position.y = zrstack::clampFinite(element.position.y, -S::kMaxCoordinate, S::kMaxCoordinate, 0.0f);
+  element.innerRadius = zrstack::clampFinite(element.innerRadius, 0.0f, S::kMaxRadius, 0.0f);
+  element.outerRadius = zrstack::clampFinite(element.outerRadius, element.innerRadius, S::kMaxRadius, element.innerRadius);
+  element.opacity = zrstack::clampFinite(element.opacity, 0.0f, 1.0f, 1.0f);
   return element;
 }
 
@@ -92,19 +87,19 @@ int32_t ZRCoreStackStroke::loadInfo(CFDictionaryRef info) {
   params.paintMode = mode == kZRCorePaintModeOut ? kZRCorePaintModeOut : kZRCorePaintModeIn;
   result = zrstack::readFloat(info, keyOpacity(), params.opacity);
   if (result == kZRMalformedData1Err) return result;
-  params.opacity = clampTo(params.opacity, 0.0f, 1.0f, 1.0f);
+  params.opacity = zrstack::clampFinite(params.opacity, 0.0f, 1.0f, 1.0f);
   result = zrstack::readBool(info, keySmartBrush(), params.smartBrush);
   if (result == kZRMalformedData1Err) return result;
   result = zrstack::readFloat(info, keySmartThreshold(), params.smartThreshold);
   if (result == kZRMalformedData1Err) return result;
-  params.smartThreshold = clampTo(params.smartThreshold, 0.0f, 255.0f, 0.0f);
+  params.smartThreshold = zrstack::clampFinite(params.smartThreshold, 0.0f, 255.0f, 0.0f);
   result = zrstack::readFloat(info, keySmartTransition(), params.smartTransition);
   if (result == kZRMalformedData1Err) return result;
-  params.smartTransition = clampTo(params.smartTransition, 0.0f, 255.0f, 0.0f);
+  params.smartTransition = zrstack::clampFinite(params.smartTransition, 0.0f, 255.0f, 0.0f);
   if (CFTypeRef rect = CFDictionaryGetValue(info, keyImageRect())) {
     float r[4];
     if (!readFloats(rect, 4, r)) return kZRMalformedData1Err;
-    for (float& f : r) f = clampTo(f, -kMaxCoordinate, kMaxCoordinate, 0.0f);
+    for (float& f : r) f = zrstack::clampFinite(f, -kMaxCoordinate, kMaxCoordinate, 0.0f);
     params.imageRect = {r[0], r[1], std::max(r[2], 0.0f), std::max(r[3], 0.0f)};
   }
   CFArrayRef points = nullptr;

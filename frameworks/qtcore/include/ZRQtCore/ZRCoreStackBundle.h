@@ -138,7 +138,6 @@ class ZRQTCORE_EXPORT ZRCoreStackBundle : public ZRCoreStackNode {
   bool acceptsChildType(int32_t type) const override;
 
  private:
-  friend class ZRCoreStackArchiveReader;
   // The bundle's own part of an archive dictionary, read without changing the bundle and
   // then taken (reloadInfo and loadInfo share both halves).
   struct Staged;

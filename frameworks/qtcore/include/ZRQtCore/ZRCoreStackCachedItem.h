@@ -21,8 +21,9 @@
 
 class ZRQTCORE_EXPORT ZRCoreStackCachedItem : public CBaseCore {
  public:
-  // The largest result a cached item stores (a full-size 16-bit photo with alpha fits).
-  static constexpr int64_t kMaxBytes = int64_t(2) * 1024 * 1024 * 1024;
+  // The largest result a cached item stores: a 100-megapixel 16-bit photo with alpha
+  // fits, and a byte array can hold it.
+  static constexpr int64_t kMaxBytes = int64_t(1) * 1024 * 1024 * 1024;
 
   explicit ZRCoreStackCachedItem(const QString& key);
 

@@ -6,6 +6,8 @@
 #include <ZRQtCore/ZRCoreStackNode.h>
 #include <ZRQtCore/ZRQtCoreExport.h>
 
+#include <CoreFoundation/CFArray.h>
+
 #include <QString>
 
 #include <stdint.h>
@@ -42,6 +44,13 @@ class ZRQTCORE_EXPORT ZRCoreStackGroup : public ZRCoreStackNode {
   explicit ZRCoreStackGroup(int32_t type);
   ~ZRCoreStackGroup() override;
   bool acceptsChildType(int32_t type) const override;
+  // The archive dictionaries of the children the delegate lets in (+1 into `children`).
+  int32_t createChildrenInfo(IZRCoreStackCreateArchiveDelegate* delegate, CFMutableArrayRef& children);
+  // Reads children of the kind from their dictionaries and appends those the delegate
+  // accepts: 0; 1027 for more than `maxCount` or an entry that is no dictionary; codes of
+  // the reader.
+  int32_t loadChildren(IZRCoreStackLoadArchiveDelete* delegate, CFArrayRef children, int32_t childType,
+                       int32_t maxCount);
 };
 
 // The group that holds the bundle (lent), or null when the bundle is in none.

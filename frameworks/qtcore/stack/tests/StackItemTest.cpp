@@ -152,8 +152,9 @@ TEST(StackItemStrings, CutToTheTableLengthWithoutNulsAndLentUntilChanged) {
   CFStringRef name = item->paramCFString(CFSTR("FilmGrainName"));
   ASSERT_NE(nullptr, name);
   EXPECT_EQ(255, CFStringGetLength(name));
-  // A NUL would cut the name short wherever it becomes a file name.
-  EXPECT_TRUE(item->setParamCFString(CFSTR("FilmGrainName"), QStringLiteral("Fine") + QChar(0) + QStringLiteral("/x")));
+  // A NUL would cut the name short wherever it becomes a file name, and an archive (XML)
+  // carries no control characters.
+  EXPECT_TRUE(item->setParamCFString(CFSTR("FilmGrainName"), QStringLiteral("Fine") + QChar(0) + QStringLiteral("/x") + QChar(1)));
   EXPECT_EQ("Fine/x", item->filter()->paramString(CFSTR("FilmGrainName")).toStdString());
 }
 
