@@ -2,6 +2,7 @@
 // platform) with a private home. A second start hands its files to the first and exits 0;
 // a stale server-data file (dead process) lets the second start become the server; a peer
 // that accepts and never answers lets start-up continue within the limit.
+#include "ZRTestPaths.h"
 #include "AppTestSupport.h"
 
 #include "KLInstanceGuard.h"
@@ -47,7 +48,7 @@ class GuardTest : public ::testing::Test {
   QProcess* launch(const QStringList& arguments) {
     auto* p = new QProcess();
     p->setProcessEnvironment(mEnv);
-    p->setProgram(QStringLiteral(ZR_APP_PROGRAM));
+    p->setProgram(QString::fromUtf8(zrTestPath("ZR_APP_PROGRAM")));
     p->setArguments(arguments);
     p->start();
     mChildren.push_back(p);
