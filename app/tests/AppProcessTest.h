@@ -4,6 +4,7 @@
 #pragma once
 
 #include "AppTestSupport.h"
+#include "ZRTestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +46,7 @@ class AppProcessTest : public ::testing::Test {
   QProcess* launch(const QStringList& arguments, const QString& folder = QString()) {
     auto* p = new QProcess();
     p->setProcessEnvironment(mEnv);
-    p->setProgram(QStringLiteral(ZR_APP_PROGRAM));
+    p->setProgram(QString::fromUtf8(zrTestPath("ZR_APP_PROGRAM")));
     p->setArguments(arguments);
     if (!folder.isEmpty()) p->setWorkingDirectory(folder);
     p->start();
