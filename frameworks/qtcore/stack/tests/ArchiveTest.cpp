@@ -15,6 +15,8 @@
 
 #include "StackTestSupport.h"
 
+#include <ostream>
+
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -271,6 +273,9 @@ struct Corruption {
   int32_t code;
 };
 
+// Test names and failures show the case by its name.
+void PrintTo(const Corruption& c, std::ostream* os) { *os << c.name; }
+
 // Mutates a copy of the archive's root and writes it again.
 std::function<CFDataRef(CFDataRef)> edit(std::function<void(CFMutableDictionaryRef)> change) {
   return [change](CFDataRef data) {
@@ -350,6 +355,9 @@ struct Clamp {
   std::function<void(CFMutableDictionaryRef)> change;       // on the archive's root
   std::function<void(ZRCoreStackCtrlr*)> check;              // on the loaded stack
 };
+
+// Test names and failures show the case by its name.
+void PrintTo(const Clamp& c, std::ostream* os) { *os << c.name; }
 
 ZRCoreStackItem* itemOf(ZRCoreStackCtrlr* ctrlr, const char* group, const char* bundle, int32_t index) {
   return ctrlr->groupWithClassID(QString::fromLatin1(group))->bundleWithClassID(QString::fromLatin1(bundle))->stackItemAtIndex(index);

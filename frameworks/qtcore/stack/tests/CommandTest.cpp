@@ -11,6 +11,8 @@
 
 #include "StackTestSupport.h"
 
+#include <ostream>
+
 #include <QUndoStack>
 
 namespace {
@@ -27,6 +29,9 @@ struct ProtocolCase {
   bool applied;
   Record record;
 };
+
+// Test names and failures show the case by its name.
+void PrintTo(const ProtocolCase& c, std::ostream* os) { *os << c.name; }
 
 class BundleChangeProtocol : public testing::TestWithParam<ProtocolCase> {
  protected:

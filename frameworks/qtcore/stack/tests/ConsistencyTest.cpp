@@ -5,6 +5,8 @@
 #include "ControlMapCheck.h"
 #include "StackTestSupport.h"
 
+#include <ZRTestPaths.h>
+
 #include <ZRQtCore/ZRCoreFilterMgr.h>
 
 #include <QDir>
@@ -15,13 +17,13 @@
 namespace {
 
 QByteArray readData(const QString& name) {
-  QFile file(QStringLiteral(ZR_STACK_TEST_DATA) + QLatin1Char('/') + name);
+  QFile file(QString::fromUtf8(zrTestPath("ZR_STACK_TEST_DATA")) + QLatin1Char('/') + name);
   EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
   return file.readAll();
 }
 
 TEST(FilterTableConsistency, EveryControlMapKeyIsInTheTable) {
-  const QDir folder(QStringLiteral(ZR_STACK_TEST_DATA "/controlmaps"));
+  const QDir folder(QString::fromUtf8(zrTestPath("ZR_STACK_TEST_DATA")) + QStringLiteral("/controlmaps"));
   const QStringList maps = folder.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name);
   EXPECT_GE(maps.size(), 31);
   for (const QString& name : maps) {

@@ -6,6 +6,8 @@
 
 #include "StackTestSupport.h"
 
+#include <ostream>
+
 #include <QRegularExpression>
 
 #include <cmath>
@@ -54,6 +56,9 @@ struct BadTable {
   const char* params;  // the one filter's "params" array
   int32_t code;
 };
+
+// Test names and failures show the case by its name.
+void PrintTo(const BadTable& c, std::ostream* os) { *os << c.name; }
 
 class FilterTableRules : public testing::TestWithParam<BadTable> {};
 

@@ -5,6 +5,8 @@
 
 #include "StackTestSupport.h"
 
+#include <ostream>
+
 #include <QUndoStack>
 
 #include <functional>
@@ -19,6 +21,9 @@ struct Gesture {
   std::function<void(ZRCoreStackItem*, ZRCoreStackItem*)> writes;  // the bundle's item, another bundle's
   bool changed;
 };
+
+// Test names and failures show the case by its name.
+void PrintTo(const Gesture& c, std::ostream* os) { *os << c.name; }
 
 class LiveUpdates : public testing::TestWithParam<Gesture> {};
 

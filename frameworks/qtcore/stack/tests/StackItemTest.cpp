@@ -7,6 +7,8 @@
 
 #include "StackTestSupport.h"
 
+#include <ostream>
+
 #include <QUndoStack>
 
 #include <cmath>
@@ -66,6 +68,9 @@ struct WriteCase {
   std::function<bool(ZRCoreStackItem*, ZRCoreStackItem*)> write;
   std::function<void(ZRCoreStackItem*, ZRCoreStackItem*)> check;
 };
+
+// Test names and failures show the case by its name.
+void PrintTo(const WriteCase& c, std::ostream* os) { *os << c.name; }
 
 class StackItemWriteTable : public StackItemWrites, public testing::WithParamInterface<WriteCase> {};
 
