@@ -4,6 +4,7 @@
 
 #include "FileSizeLimit.h"
 #include "RunProgram.h"
+#include "ZRTestPaths.h"
 
 #include "CBaseCoreFile.h"
 #include "CBaseSafeFileReplace.h"
@@ -131,10 +132,12 @@ TEST(FullDiskSave, SavesOnAFullFileSystemKeepTheOriginal) {
   if (::access(unshare.c_str(), X_OK) != 0 ||
       zrtest::RunProgram({unshare, "-Urm", "/bin/sh", "-c", "mount -t tmpfs -o size=64k tmpfs /tmp"}) != 0)
     GTEST_SKIP() << "no private namespace with a file system of its own can be made here";
+  const char* saver = zrTestPath("ZR_FULL_DISK_SAVER_PATH");
+  ASSERT_NE(nullptr, saver);
   TempFolder folder;
   const int status = zrtest::RunProgram({unshare, "-Urm", "/bin/sh", "-c",
                                          "mount -t tmpfs -o size=64k tmpfs \"$0\" && exec \"$1\" \"$0\"",
-                                         folder.path(), ZR_FULL_DISK_SAVER_PATH});
+                                         folder.path(), saver});
   EXPECT_EQ(0, status) << "1: a save changed the original or reported success; 2: the file system did not fill";
 }
 
