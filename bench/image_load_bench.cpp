@@ -9,6 +9,7 @@
 // time of the read and the process's peak resident memory after it. The bar: each read
 // under 2 s, and the peak under 300 MB. Exit status 1 when a bar is missed or the pixel
 // read back is not the stream's colour.
+#include "BenchHelp.h"
 #include "ZRImage.h"
 #include "ZRStream.h"
 
@@ -51,9 +52,20 @@ double PeakMB() {
   return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
 }
 
+const char* const kUsage = R"(Usage: image_load_bench
+
+Time and memory of reading the image save format when its tiles are of one colour: an
+82 KB stream of pattern records that describes a 16384 x 16384 8-bit RGBA image (1 GiB)
+and a 328 KB one that describes a 32768 x 32768 image (4 GiB) are read with
+ZRImageCreateFromStream. Prints the time of each read and the peak resident memory after
+it; the bar is each read under 2 s and the peak under 300 MB. Exit status 1 when a bar is
+missed or the pixel read back is not the stream's colour.
+)";
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (bench::AnswerHelp(argc, argv, kUsage)) return 0;
   const uint8_t pixel[4] = {0x20, 0x40, 0x60, 0xFF};
   bool ok = true;
   for (const int32_t side : {16384, 32768}) {
