@@ -118,7 +118,8 @@ int32_t CBaseSafeFileReplace::Commit() {
   }
   // The descriptor was opened before any write, so its flush also reports a failed
   // write-back of what another descriptor of the same file wrote.
-  if (::fsync(mDescriptor) != 0) return Fail(errno);
+  // A file system that cannot flush files (EINVAL) gives no stronger promise than the rename.
+  if (::fsync(mDescriptor) != 0 && errno != EINVAL) return Fail(errno);
   const int descriptor = mDescriptor;
   mDescriptor = -1;
   if (::close(descriptor) != 0) return Fail(errno);
