@@ -3,8 +3,8 @@
 // Every record is decoded into one scratch tile buffer laid out as a tile of the format
 // (256 x 256 pixels, rows packed), and the part of it inside the image is written to the
 // image; in a tiled image, records of one colour that cover a tile leave it a tile of that
-// colour without memory until it is used. Nothing the stream says is trusted before it is checked: the header's values,
-// the image's size against what the image store can hold and, when the stream knows its
+// colour without memory until it is used. Nothing the stream says is trusted before it is
+// checked: the header's values, the image's size against what the image store can hold and, when the stream knows its
 // length, the tile count against the bytes left, all before the image gets its geometry; each record's kind and byte count before its bytes
 // are read. A zlib record is read whole (bounded by zlib's worst case for the tile's
 // size) before it is inflated, so that the stream stands at the next record however the
