@@ -3,7 +3,7 @@
 // (setting "BrowseLastBrowsedPath"). Reference counted; main thread.
 #pragma once
 
-#include <HBX/ZRExploreKey.h>
+#include <ZRQtCore/ZRExploreKey.h>
 #include <ZRCore/CBaseCore.h>
 #include <ZRQtCore/ZRQtPath.h>
 
