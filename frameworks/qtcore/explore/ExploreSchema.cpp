@@ -123,6 +123,10 @@ int32_t readMeta(ExploreSql& sql, const QString& name, QString& value) {
   return result;
 }
 
+// In WAL mode a commit that was not yet synced to disk can be lost by a power cut, but the
+// file never breaks: the catalogue can always be brought up to date again from the disk.
+int32_t walSynchronous(ExploreSql& sql) { return sql.execDirect(QStringLiteral("PRAGMA synchronous = NORMAL")); }
+
 }  // namespace
 
 const MetadataColumn* metadataColumnsBegin() { return std::begin(kColumns); }
@@ -158,7 +162,7 @@ int32_t openSchema(ExploreSql& sql, SchemaState& state) {
     state.databaseGuid = guid;
     state.version = kSchemaVersion;
     state.created = true;
-    return 0;
+    return walSynchronous(sql);
   }
   QString version, guid;
   result = readMeta(sql, QStringLiteral("schema_version"), version);
@@ -176,7 +180,8 @@ int32_t openSchema(ExploreSql& sql, SchemaState& state) {
     return kZRNotSupportedErr;
   }
   state.databaseGuid = guid;
-  return sql.execDirect(QStringLiteral("PRAGMA journal_mode = WAL"));
+  result = sql.execDirect(QStringLiteral("PRAGMA journal_mode = WAL"));
+  return result == 0 ? walSynchronous(sql) : result;
 }
 
 int32_t checkIntegrity(ExploreSql& sql) {

@@ -83,8 +83,14 @@ int32_t ExploreWriter::write(Task task, const QString& context) {
   }
   mQueue.push_back(pending);
   mWork.notify_one();
+  mQueued.notify_all();
   mDone.wait(lock, [&]() { return pending->done; });
   return pending->result;
+}
+
+bool ExploreWriter::waitQueued(size_t count, std::chrono::milliseconds limit) {
+  std::unique_lock<std::mutex> lock(mMutex);
+  return mQueued.wait_for(lock, limit, [&]() { return mQueue.size() >= count; });
 }
 
 void ExploreWriter::stop() {

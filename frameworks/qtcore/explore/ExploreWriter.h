@@ -17,6 +17,7 @@
 #include <QList>
 #include <QString>
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -64,6 +65,9 @@ class ExploreWriter {
   // Writes what is queued, then ends the thread and closes the connection.
   void stop();
   bool isWriterThread() const;
+  // Waits until at least `count` tasks wait in the queue, at most `limit` (for tests that
+  // need tasks to share one transaction). Whether they did.
+  bool waitQueued(size_t count, std::chrono::milliseconds limit);
 
  private:
   struct Pending {
@@ -83,6 +87,7 @@ class ExploreWriter {
   mutable std::mutex mMutex;  // guards the queue, mThreadId, mRunning, mStopping and every Pending's done
   std::condition_variable mWork;  // a task was queued, or stop was asked
   std::condition_variable mDone;  // tasks finished
+  std::condition_variable mQueued;  // a task was queued (for waitQueued)
   std::deque<std::shared_ptr<Pending>> mQueue;
   bool mRunning = false;
   bool mStopping = false;
