@@ -19,7 +19,7 @@ struct ZRExploreResultView::Entry {
   int64_t modified = 0;  // milliseconds since the epoch; 0 unknown
   int64_t captured = 0;
   int64_t size = 0;
-  QString suffix;      // lower case
+  QString suffix;      // lower case; filled when the entries are sorted by type
   int32_t rating = 0;
   QString label;
 };

@@ -23,7 +23,7 @@ using Props = ZRExploreMetadataProperties;
 const QString kItemColumns = QStringLiteral(
     "i.id, i.key, i.type, i.parent_key, i.name, i.path, i.guid, i.exists_flag, i.preview_type, i.preview_key, "
     "i.published, i.favorite_count, i.watch_count, i.favorite_root, i.watched_root, i.virtual, i.created, "
-    "i.modified, i.overlay, p.file_size, p.state, p.corrupt, p.readable, p.raw, p.search_text, p.last_processed, "
+    "i.modified, i.overlay, i.file_size, p.state, p.corrupt, p.readable, p.raw, i.search_text, p.last_processed, "
     "p.processing_errors");
 
 QString metadataColumnList() {
@@ -80,10 +80,11 @@ int32_t readTexts(ExploreSql& sql, const QString& sqlText, int64_t id, QStringLi
   return result;
 }
 
+// `fresh`: the item is new and holds no rows yet.
 int32_t writeTexts(WriteContext& context, const QString& table, const QString& column, int64_t id,
-                   const QStringList& texts) {
+                   const QStringList& texts, bool fresh) {
   const QVariant item = QVariant::fromValue<qlonglong>(id);
-  int32_t result = context.sql.exec(QStringLiteral("DELETE FROM %1 WHERE item = ?").arg(table), {item});
+  int32_t result = fresh ? 0 : context.sql.exec(QStringLiteral("DELETE FROM %1 WHERE item = ?").arg(table), {item});
   const QString insert = QStringLiteral("INSERT INTO %1 (item, position, %2) VALUES (?, ?, ?)").arg(table, column);
   for (int i = 0; result == 0 && i < texts.size(); ++i) result = context.sql.exec(insert, {item, i, texts.at(i)});
   return result;
@@ -295,7 +296,8 @@ int32_t insertItem(WriteContext& context, const ItemValues& v, int64_t& id) {
   QSqlQuery* query = context.sql.statement(
       QStringLiteral("INSERT INTO items (key, type, parent_key, name, name_key, path, guid, exists_flag, preview_type, "
                      "preview_key, published, favorite_count, watch_count, favorite_root, watched_root, virtual, "
-                     "created, modified, overlay) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                     "created, modified, overlay, file_size, search_text) "
+                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
       result);
   if (!query) return result;
   {
@@ -303,18 +305,18 @@ int32_t insertItem(WriteContext& context, const ItemValues& v, int64_t& id) {
     result = context.sql.run(*query, {v.key, v.type, v.parentKey, v.name, nameOrderKey(v.name), v.path, v.guid,
                                       v.exists, v.previewType, v.previewKey, v.published, v.favoriteCount,
                                       v.watchCount, v.favoriteRoot, v.watchedRoot, v.isVirtual, longValue(v.created),
-                                      longValue(v.modified), v.overlay});
+                                      longValue(v.modified), v.overlay, longValue(v.fileSize), v.searchText});
     if (result != 0) return result;
     id = query->lastInsertId().toLongLong();
   }
   if (v.type == kExploreItemTypePhoto)
     result = context.sql.exec(
-        QStringLiteral("INSERT INTO photos (item, file_size, state, corrupt, readable, raw, search_text, "
-                       "last_processed, processing_errors, file_id, suffix) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-        {longValue(id), longValue(v.fileSize), v.state, v.corrupt, v.readable, v.raw, v.searchText,
-         longValue(v.lastProcessed), v.processingErrors, longValue(v.fileId < 0 ? 0 : v.fileId), suffixOf(v.name)});
+        QStringLiteral("INSERT INTO photos (item, state, corrupt, readable, raw, last_processed, processing_errors, "
+                       "file_id) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+        {longValue(id), v.state, v.corrupt, v.readable, v.raw, longValue(v.lastProcessed), v.processingErrors,
+         longValue(v.fileId < 0 ? 0 : v.fileId)});
   if (result == 0 && v.storesChildren) result = writeChildren(context, v.key, v.children);
-  if (result == 0 && v.metadata) result = writeMetadata(context, id, *v.metadata);
+  if (result == 0 && v.metadata) result = writeMetadata(context, id, *v.metadata, true);
   return result;
 }
 
@@ -322,23 +324,23 @@ int32_t updateItem(WriteContext& context, int64_t id, const ItemValues& v) {
   int32_t result = context.sql.exec(
       QStringLiteral("UPDATE items SET parent_key = ?, name = ?, name_key = ?, exists_flag = ?, preview_type = ?, "
                      "preview_key = ?, published = ?, favorite_count = ?, watch_count = ?, favorite_root = ?, "
-                     "watched_root = ?, virtual = ?, created = ?, modified = ?, overlay = ? WHERE id = ?"),
+                     "watched_root = ?, virtual = ?, created = ?, modified = ?, overlay = ?, file_size = ?, "
+                     "search_text = ? WHERE id = ?"),
       {v.parentKey, v.name, nameOrderKey(v.name), v.exists, v.previewType, v.previewKey, v.published, v.favoriteCount,
        v.watchCount, v.favoriteRoot, v.watchedRoot, v.isVirtual, longValue(v.created), longValue(v.modified),
-       v.overlay, longValue(id)});
+       v.overlay, longValue(v.fileSize), v.searchText, longValue(id)});
   if (result == 0 && v.type == kExploreItemTypePhoto)
     result = context.sql.exec(
-        QStringLiteral("UPDATE photos SET file_size = ?, state = ?, corrupt = ?, readable = ?, raw = ?, "
-                       "search_text = ?, last_processed = ?, processing_errors = ?, suffix = ?, "
-                       "file_id = CASE WHEN ? < 0 THEN file_id ELSE ? END WHERE item = ?"),
-        {longValue(v.fileSize), v.state, v.corrupt, v.readable, v.raw, v.searchText, longValue(v.lastProcessed),
-         v.processingErrors, suffixOf(v.name), longValue(v.fileId), longValue(v.fileId), longValue(id)});
+        QStringLiteral("UPDATE photos SET state = ?, corrupt = ?, readable = ?, raw = ?, last_processed = ?, "
+                       "processing_errors = ?, file_id = CASE WHEN ? < 0 THEN file_id ELSE ? END WHERE item = ?"),
+        {v.state, v.corrupt, v.readable, v.raw, longValue(v.lastProcessed), v.processingErrors, longValue(v.fileId),
+         longValue(v.fileId), longValue(id)});
   if (result == 0 && v.storesChildren) result = writeChildren(context, v.key, v.children);
-  if (result == 0 && v.metadata) result = writeMetadata(context, id, *v.metadata);
+  if (result == 0 && v.metadata) result = writeMetadata(context, id, *v.metadata, false);
   return result;
 }
 
-int32_t writeMetadata(WriteContext& context, int64_t id, const ZRExploreMetadataProperties& properties) {
+int32_t writeMetadata(WriteContext& context, int64_t id, const ZRExploreMetadataProperties& properties, bool fresh) {
   ZRExploreMetadataLocker lock(&properties);
   QStringList columns, marks;
   QVariantList values{longValue(id), longValue(static_cast<int64_t>(properties.setMarks())),
@@ -358,10 +360,14 @@ int32_t writeMetadata(WriteContext& context, int64_t id, const ZRExploreMetadata
           .arg(columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
       values);
   if (result == 0)
-    result = writeTexts(context, QStringLiteral("keywords"), QStringLiteral("keyword"), id, properties.keywords());
+    result = context.sql.exec(QStringLiteral("UPDATE items SET captured = ?, rating = ?, label = ? WHERE id = ?"),
+                              {longValue(millis(properties.captureDate())), properties.rating(), properties.label(),
+                               longValue(id)});
   if (result == 0)
-    result = writeTexts(context, QStringLiteral("creators"), QStringLiteral("creator"), id, properties.artists());
-  if (result == 0) result = context.sql.exec(QStringLiteral("DELETE FROM iptc WHERE item = ?"), {longValue(id)});
+    result = writeTexts(context, QStringLiteral("keywords"), QStringLiteral("keyword"), id, properties.keywords(), fresh);
+  if (result == 0)
+    result = writeTexts(context, QStringLiteral("creators"), QStringLiteral("creator"), id, properties.artists(), fresh);
+  if (result == 0 && !fresh) result = context.sql.exec(QStringLiteral("DELETE FROM iptc WHERE item = ?"), {longValue(id)});
   for (int32_t field = Props::kFirstIptcField; result == 0 && field <= Props::kLastIptcField; ++field) {
     const auto f = static_cast<Props::Field>(field);
     if (properties.isSet(f))
@@ -392,8 +398,6 @@ int32_t moveItem(WriteContext& context, int64_t id, ExploreItemType type, const 
   int32_t result = context.sql.exec(
       QStringLiteral("UPDATE items SET key = ?, path = ?, parent_key = ?, name = ?, name_key = ? WHERE id = ?"),
       {newPath, newPath, newParent, name, nameOrderKey(name), longValue(id)});
-  if (result == 0 && type == kExploreItemTypePhoto)
-    result = context.sql.exec(QStringLiteral("UPDATE photos SET suffix = ? WHERE item = ?"), {suffixOf(name), longValue(id)});
   if (result == 0)
     result = context.sql.exec(QStringLiteral("UPDATE children SET child_key = ? WHERE child_key = ?"), {newPath, oldKey});
   if (result == 0)

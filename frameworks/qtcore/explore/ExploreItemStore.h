@@ -97,7 +97,8 @@ int32_t readMetadata(ExploreSql& sql, int64_t id, ZRExploreMetadataProperties*& 
 int32_t insertItem(WriteContext& context, const ItemValues& values, int64_t& id);
 // The item's own fields, and for a photo its file facts.
 int32_t updateItem(WriteContext& context, int64_t id, const ItemValues& values);
-int32_t writeMetadata(WriteContext& context, int64_t id, const ZRExploreMetadataProperties& properties);
+// `fresh`: the item was added in this task and holds no metadata rows yet.
+int32_t writeMetadata(WriteContext& context, int64_t id, const ZRExploreMetadataProperties& properties, bool fresh);
 int32_t writeChildren(WriteContext& context, const QString& ownerKey, const QList<ZRExploreKey>& children);
 int32_t deleteItem(WriteContext& context, int64_t id, const QString& key);
 // Gives an item its new path (its key), parent and name, and the references to it

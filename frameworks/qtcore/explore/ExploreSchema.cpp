@@ -68,16 +68,17 @@ QStringList tableStatements() {
           "watch_count INTEGER NOT NULL DEFAULT 0, favorite_root INTEGER NOT NULL DEFAULT 0, "
           "watched_root INTEGER NOT NULL DEFAULT 0, virtual INTEGER NOT NULL DEFAULT 0, "
           "created INTEGER NOT NULL DEFAULT 0, modified INTEGER NOT NULL DEFAULT 0, "
-          "overlay TEXT NOT NULL DEFAULT '')"),
+          "overlay TEXT NOT NULL DEFAULT '', file_size INTEGER NOT NULL DEFAULT 0, "
+          "search_text TEXT NOT NULL DEFAULT '', captured INTEGER NOT NULL DEFAULT 0, "
+          "rating INTEGER NOT NULL DEFAULT 0, label TEXT NOT NULL DEFAULT '')"),
       QStringLiteral("CREATE INDEX items_parent ON items (parent_key, name_key)"),
       QStringLiteral("CREATE INDEX items_path ON items (path)"),
       QStringLiteral(
           "CREATE TABLE photos (item INTEGER PRIMARY KEY REFERENCES items (id) ON DELETE CASCADE, "
-          "file_size INTEGER NOT NULL DEFAULT 0, state INTEGER NOT NULL DEFAULT 0, "
-          "corrupt INTEGER NOT NULL DEFAULT 0, readable INTEGER NOT NULL DEFAULT 1, raw INTEGER NOT NULL DEFAULT 0, "
-          "search_text TEXT NOT NULL DEFAULT '', last_processed INTEGER NOT NULL DEFAULT 0, "
-          "processing_errors INTEGER NOT NULL DEFAULT 0, file_id INTEGER NOT NULL DEFAULT 0, "
-          "suffix TEXT NOT NULL DEFAULT '')"),
+          "state INTEGER NOT NULL DEFAULT 0, corrupt INTEGER NOT NULL DEFAULT 0, "
+          "readable INTEGER NOT NULL DEFAULT 1, raw INTEGER NOT NULL DEFAULT 0, "
+          "last_processed INTEGER NOT NULL DEFAULT 0, processing_errors INTEGER NOT NULL DEFAULT 0, "
+          "file_id INTEGER NOT NULL DEFAULT 0)"),
       QStringLiteral("CREATE TABLE metadata (item INTEGER PRIMARY KEY REFERENCES items (id) ON DELETE CASCADE, "
                      "set_mask INTEGER NOT NULL, user_mask INTEGER NOT NULL, date INTEGER NOT NULL, %1)")
           .arg(metadataColumns.join(QStringLiteral(", "))),
@@ -142,8 +143,10 @@ int32_t openSchema(ExploreSql& sql, SchemaState& state) {
     return kZRInvalidDataErr;
   }
   if (!present) {
+    // Texts are kept as Qt holds them (UTF-16), so reading a listing converts nothing.
+    result = sql.execDirect(QStringLiteral("PRAGMA encoding = 'UTF-16le'"));
     // WAL: readers keep reading while the one writer commits.
-    result = sql.execDirect(QStringLiteral("PRAGMA journal_mode = WAL"));
+    if (result == 0) result = sql.execDirect(QStringLiteral("PRAGMA journal_mode = WAL"));
     if (result == 0) result = sql.execDirect(QStringLiteral("BEGIN IMMEDIATE"));
     for (const QString& statement : tableStatements()) {
       if (result != 0) break;

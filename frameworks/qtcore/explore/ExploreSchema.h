@@ -2,7 +2,10 @@
 // meta table), and the columns that hold the metadata properties.
 //
 // Tables: meta (name, value); items (one row per item: key, type, parent key, name and its
-// order key, path, guid, flags, counts, dates); photos (file facts of photo items);
+// order key, path, guid, flags, counts, dates, and what a listing sorts and filters by:
+// file size, search text, and copies of the capture date, rating and label of the
+// metadata, kept in step by every metadata write, so that a listing reads one table);
+// photos (the other file facts of photo items);
 // metadata (one row per photo: the properties that are not IPTC texts or lists);
 // keywords, creators (ordered lists); iptc (one row per IPTC text that is set); children
 // (the stored child keys of albums and virtual containers, in order).

@@ -12,9 +12,8 @@ namespace explore {
 namespace {
 
 const QString kEntrySelect = QStringLiteral(
-    "SELECT i.key, i.type, i.parent_key, i.path, i.name, i.name_key, i.modified, p.search_text, p.file_size, "
-    "p.suffix, m.captured, m.rating, m.label FROM items i LEFT JOIN photos p ON p.item = i.id "
-    "LEFT JOIN metadata m ON m.item = i.id WHERE ");
+    "SELECT i.key, i.type, i.parent_key, i.name, i.name_key, i.modified, i.search_text, i.file_size, i.captured, "
+    "i.rating, i.label FROM items i WHERE ");
 
 // The first and the last text of the paths strictly below a folder path, for a range
 // test (BINARY order): "/a/b/" up to, not including, "/a/b0".
@@ -55,7 +54,7 @@ void paramsCondition(const ZRExploreSearchParams& params, SqlCondition& conditio
   }
   if (!params.text().isEmpty()) {
     parts << QStringLiteral(
-        "(i.name LIKE ? ESCAPE '\\' OR i.id IN (SELECT item FROM photos WHERE search_text LIKE ? ESCAPE '\\'))");
+        "(i.name LIKE ? ESCAPE '\\' OR i.search_text LIKE ? ESCAPE '\\')");
     const QString pattern = likeContains(params.text());
     condition.values << pattern << pattern;
   }
@@ -131,7 +130,8 @@ int32_t runSearch(ExploreSql& sql, const ZRExploreSearchNode& node, ZRExploreRes
   SqlCondition condition;
   buildCondition(node, condition);
   int32_t result = 0;
-  QSqlQuery* query = sql.statement(kEntrySelect + condition.sql, result);
+  // In name order: a listing sorted by name then needs no sort of its own.
+  QSqlQuery* query = sql.statement(kEntrySelect + condition.sql + QStringLiteral(" ORDER BY i.name_key"), result);
   if (!query) return result;
   StatementDone done(query);
   result = sql.run(*query, condition.values);
@@ -140,16 +140,15 @@ int32_t runSearch(ExploreSql& sql, const ZRExploreSearchNode& node, ZRExploreRes
     entry.key = ZRExploreKey(query->value(0).toString());
     entry.type = query->value(1).toInt();
     entry.parent = ZRExploreKey(query->value(2).toString());
-    entry.path = query->value(3).toString();
-    entry.name = query->value(4).toString();
-    entry.nameKey = query->value(5).toString();
-    entry.modified = query->value(6).toLongLong();
-    entry.searchText = query->value(7).toString();
-    entry.size = query->value(8).toLongLong();
-    entry.suffix = query->value(9).toString();
-    entry.captured = query->value(10).toLongLong();
-    entry.rating = query->value(11).toInt();
-    entry.label = query->value(12).toString();
+    if (isPathKey(entry.key.show())) entry.path = entry.key.show();
+    entry.name = query->value(3).toString();
+    entry.nameKey = query->value(4).toString();
+    entry.modified = query->value(5).toLongLong();
+    entry.searchText = query->value(6).toString();
+    entry.size = query->value(7).toLongLong();
+    entry.captured = query->value(8).toLongLong();
+    entry.rating = query->value(9).toInt();
+    entry.label = query->value(10).toString();
     view.append(std::move(entry));
   }
   return result;

@@ -62,7 +62,7 @@ int32_t readStored(ExploreSql& sql, const QString& folder, QHash<QString, Stored
   stored.clear();
   int32_t result = 0;
   QSqlQuery* query = sql.statement(
-      QStringLiteral("SELECT i.id, i.key, i.guid, i.name, i.type, p.file_size, i.modified, p.file_id, "
+      QStringLiteral("SELECT i.id, i.key, i.guid, i.name, i.type, i.file_size, i.modified, p.file_id, "
                      "m.item IS NOT NULL FROM items i LEFT JOIN photos p ON p.item = i.id "
                      "LEFT JOIN metadata m ON m.item = i.id WHERE i.parent_key = ?"),
       result);

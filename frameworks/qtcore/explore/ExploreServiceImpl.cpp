@@ -18,6 +18,8 @@
 #include <QFileInfo>
 #include <QSqlQuery>
 
+#include <sys/stat.h>
+
 namespace explore {
 
 namespace {
@@ -82,6 +84,11 @@ int32_t ExploreServiceImpl::open(const QString& folder, bool checkConsistency, E
     made->close();
     made->Release();
     return result;
+  }
+  // What the user keeps where is theirs alone (the folder is 0700 as well).
+  for (const char* suffix : {"", "-wal", "-shm"}) {
+    const QByteArray file = QFile::encodeName(made->mDatabasePath + QLatin1String(suffix));
+    chmod(file.constData(), 0600);
   }
   made->mReaders.reset(new ExploreReaders(made->mDatabasePath));
   service = made;

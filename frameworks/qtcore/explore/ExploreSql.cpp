@@ -69,6 +69,10 @@ int32_t ExploreSql::open(const QString& path, const QString& connectionName, boo
   std::unique_ptr<ExploreSql> sql(new ExploreSql(database, connectionName));
   if (!sql->mDatabase.open()) return sql->failure(sql->mDatabase.lastError(), "open");
   int32_t result = sql->execDirect(QStringLiteral("PRAGMA foreign_keys = ON"));
+  // A search by parent walks every item of a folder: the pages stay in memory between
+  // reads (64 MB of cache) and are mapped rather than copied (256 MB of the file).
+  if (result == 0) result = sql->execDirect(QStringLiteral("PRAGMA cache_size = -65536"));
+  if (result == 0) result = sql->execDirect(QStringLiteral("PRAGMA mmap_size = 268435456"));
   if (result == 0 && readOnly) result = sql->execDirect(QStringLiteral("PRAGMA query_only = ON"));
   if (result != 0) return result;
   out = std::move(sql);

@@ -47,6 +47,8 @@ int32_t ExploreWriter::start(const Task& setup) {
       opened = runTask(setup, context);
     }
     {
+      // Notified under the lock: start() may return, and its condition go, the moment the
+      // lock is free.
       std::lock_guard<std::mutex> lock(startMutex);
       result = opened;
       ready = true;
@@ -55,8 +57,8 @@ int32_t ExploreWriter::start(const Task& setup) {
         mRunning = true;
         mThreadId = std::this_thread::get_id();
       }
+      started.notify_all();
     }
-    started.notify_all();
     if (opened == 0) loop(std::move(sql));
   });
   std::unique_lock<std::mutex> lock(startMutex);

@@ -20,7 +20,20 @@
 
 struct ZRExploreResultView::Data {
   std::vector<Entry> entries;
-  QHash<ZRExploreKey, int32_t> index;  // key -> position in entries
+  // key -> position in entries; built when first asked for, dropped when the order changes
+  // (a search of 10,000 photos never needs it).
+  QHash<ZRExploreKey, int32_t> index;
+  bool indexed = false;
+
+  const QHash<ZRExploreKey, int32_t>& positions() {
+    if (!indexed) {
+      index.clear();
+      index.reserve(static_cast<int>(entries.size()));
+      for (size_t i = 0; i < entries.size(); ++i) index.insert(entries[i].key, static_cast<int32_t>(i));
+      indexed = true;
+    }
+    return index;
+  }
 };
 
 namespace {
@@ -71,20 +84,22 @@ QList<ZRExploreKey> ZRExploreResultView::keys() const {
   return keys;
 }
 
-bool ZRExploreResultView::contains(const ZRExploreKey& key) const { return d->index.contains(key); }
+bool ZRExploreResultView::contains(const ZRExploreKey& key) const { return d->positions().contains(key); }
 
-int32_t ZRExploreResultView::indexOf(const ZRExploreKey& key) const { return d->index.value(key, -1); }
+int32_t ZRExploreResultView::indexOf(const ZRExploreKey& key) const { return d->positions().value(key, -1); }
 
 void ZRExploreResultView::append(Entry&& entry) {
-  if (d->index.contains(entry.key)) return;
-  d->index.insert(entry.key, count());
+  // Searches give each key once; the index is only kept up when it exists already.
+  if (d->indexed) {
+    if (d->index.contains(entry.key)) return;
+    d->index.insert(entry.key, count());
+  }
   d->entries.push_back(std::move(entry));
 }
 
 void ZRExploreResultView::reindex() {
   d->index.clear();
-  d->index.reserve(count());
-  for (int32_t i = 0; i < count(); ++i) d->index.insert(d->entries[static_cast<size_t>(i)].key, i);
+  d->indexed = false;
 }
 
 int32_t ZRExploreResultView::add(const ZRExploreBaseItem* item, bool& added) {
@@ -95,14 +110,13 @@ int32_t ZRExploreResultView::add(const ZRExploreBaseItem* item, bool& added) {
   }
   Entry entry;
   entry.key = item->key();
-  if (d->index.contains(entry.key)) return 0;
+  if (d->positions().contains(entry.key)) return 0;
   entry.type = item->type();
   entry.parent = item->parent();
   entry.path = item->path().text();
   entry.name = item->name();
   entry.nameKey = explore::nameOrderKey(entry.name);
   entry.modified = explore::millis(item->dateModified());
-  entry.suffix = explore::suffixOf(entry.name);
   if (const auto* photo = dynamic_cast<const ZRExplorePhoto*>(item)) {
     entry.size = photo->fileSize();
     entry.searchText = photo->searchText();
@@ -139,8 +153,10 @@ bool ZRExploreResultView::remove(const ZRExploreKey& key) {
 
 int32_t ZRExploreResultView::sort(const ZRExploreSortParams& params, __ZRProgress* progress) {
   if (progress && ZRProgressGetCancel(progress)) return kUserCancelledErr;
+  if (params.sortType() == ZRExploreSortParams::kSortFileType)
+    for (Entry& entry : d->entries) entry.suffix = explore::suffixOf(entry.name);
   const bool ascending = params.ascending();
-  std::stable_sort(d->entries.begin(), d->entries.end(), [&](const Entry& a, const Entry& b) {
+  const auto before = [&](const Entry& a, const Entry& b) {
     if (params.containersFirst() && isContainer(a) != isContainer(b)) return isContainer(a);
     int order = compareBy(params, a, b);
     if (order == 0 && params.sortType() == ZRExploreSortParams::kSortFileName) order = a.nameKey.compare(b.nameKey);
@@ -149,7 +165,10 @@ int32_t ZRExploreResultView::sort(const ZRExploreSortParams& params, __ZRProgres
     if (const int byName = a.nameKey.compare(b.nameKey); byName != 0) return byName < 0;
     if (const int byText = a.name.compare(b.name); byText != 0) return byText < 0;
     return a.key < b.key;
-  });
+  };
+  // Searches by name come from the database in order already.
+  if (std::is_sorted(d->entries.begin(), d->entries.end(), before)) return 0;
+  std::stable_sort(d->entries.begin(), d->entries.end(), before);
   reindex();
   return 0;
 }
