@@ -1,6 +1,7 @@
 #include "ExploreItemStore.h"
 
 #include "ExploreNameOrder.h"
+#include "ExplorePaths.h"
 #include "ExploreSchema.h"
 
 #include <ZRQtCore/ZRExploreAlbum.h>
@@ -394,7 +395,7 @@ int32_t deleteItem(WriteContext& context, int64_t id, const QString& key) {
 
 int32_t moveItem(WriteContext& context, int64_t id, ExploreItemType type, const QString& guid, const QString& oldKey,
                  const QString& newPath, const QString& newParent) {
-  const QString name = newPath == QLatin1String("/") ? newPath : newPath.mid(newPath.lastIndexOf('/') + 1);
+  const QString name = nameOf(newPath);
   int32_t result = context.sql.exec(
       QStringLiteral("UPDATE items SET key = ?, path = ?, parent_key = ?, name = ?, name_key = ? WHERE id = ?"),
       {newPath, newPath, newParent, name, nameOrderKey(name), longValue(id)});

@@ -1,6 +1,7 @@
 #include "ExploreSearch.h"
 
 #include "ExploreItemStore.h"
+#include "ExplorePaths.h"
 
 #include <ZRCore/ZRErrors.h>
 
@@ -14,14 +15,6 @@ namespace {
 const QString kEntrySelect = QStringLiteral(
     "SELECT i.key, i.type, i.parent_key, i.name, i.name_key, i.modified, i.search_text, i.file_size, i.captured, "
     "i.rating, i.label FROM items i WHERE ");
-
-// The first and the last text of the paths strictly below a folder path, for a range
-// test (BINARY order): "/a/b/" up to, not including, "/a/b0".
-void belowRange(const QString& folder, QString& low, QString& high) {
-  low = folder == QLatin1String("/") ? folder : folder + QLatin1Char('/');
-  high = low;
-  high[high.size() - 1] = QLatin1Char('/' + 1);
-}
 
 void paramsCondition(const ZRExploreSearchParams& params, SqlCondition& condition) {
   QStringList parts;

@@ -6,6 +6,8 @@
 // moves instead of being removed and added.
 #include "ExploreServiceImpl.h"
 
+#include "ExplorePaths.h"
+
 #include "ExploreFileMetadata.h"
 #include "ExploreNameOrder.h"
 #include "ExploreScanner.h"
@@ -29,21 +31,6 @@ namespace {
 
 // Entries written per transaction: other writers never wait long behind a big folder.
 constexpr int kChunk = 1000;
-
-int32_t logged(int32_t result) {
-  if (result != 0 && result != kUserCancelledErr) ZR_LOG_EVENT(result);
-  return result;
-}
-
-QString join(const QString& folder, const QString& name) {
-  return folder == QLatin1String("/") ? folder + name : folder + QLatin1Char('/') + name;
-}
-
-QString parentOf(const QString& path) {
-  if (path == QLatin1String("/")) return QString();
-  const int slash = path.lastIndexOf('/');
-  return slash <= 0 ? QStringLiteral("/") : path.left(slash);
-}
 
 // What the catalogue holds inside one folder.
 struct Stored {
@@ -160,14 +147,14 @@ int32_t ExploreServiceImpl::exploreFolders(const ZRQtPath& folder, const ZRExplo
       if (next > 0) continue;  // a sub-folder that vanished meanwhile
       if ((scanned == ENOENT || scanned == ENOTDIR) && params.removeMissing)
         remove(rootKey, true, nullptr);
-      return scanned == ENOENT || scanned == ENOTDIR ? kZRNotFoundErr : logged(scanned);
+      return scanned == ENOENT || scanned == ENOTDIR ? kZRNotFoundErr : EXPLORE_LOGGED(scanned);
     }
     QHash<QString, Stored> stored;
     if (const int32_t result = read([&](ExploreSql& sql) { return readStored(sql, here, stored); })) return result;
 
     // What is on disk, whatever the filter: items of filtered entries stay.
     QHash<QString, bool> onDisk;  // path -> is a folder
-    for (const DiskEntry& entry : disk) onDisk.insert(join(here, entry.name), entry.isFolder);
+    for (const DiskEntry& entry : disk) onDisk.insert(joinPath(here, entry.name), entry.isFolder);
     if (params.orderResults == 1)
       std::sort(disk.begin(), disk.end(),
                 [](const DiskEntry& a, const DiskEntry& b) { return nameOrderKey(a.name) < nameOrderKey(b.name); });
@@ -176,7 +163,7 @@ int32_t ExploreServiceImpl::exploreFolders(const ZRQtPath& folder, const ZRExplo
     steps.reserve(static_cast<size_t>(disk.size()));
     for (int index = 0; index < disk.size() && !stop; ++index) {
       const DiskEntry& entry = disk.at(index);
-      const QString path = join(here, entry.name);
+      const QString path = joinPath(here, entry.name);
       const ZRQtPath entryPath(path, entry.isFolder);
       if (!params.filter.showHidden() && entry.name.startsWith('.')) continue;
       if (entry.isFolder ? params.filter.isDirectoryFiltered(entryPath)

@@ -2,6 +2,8 @@
 // and listeners. Writes are in ExploreServiceWrites.cpp, explore in ExploreServiceExplore.cpp.
 #include "ExploreServiceImpl.h"
 
+#include "ExplorePaths.h"
+
 #include "ExploreFileMetadata.h"
 #include "ExploreSchema.h"
 #include "ExploreSearch.h"
@@ -23,11 +25,6 @@
 namespace explore {
 
 namespace {
-
-int32_t logged(int32_t result) {
-  if (result != 0 && result != kUserCancelledErr) ZR_LOG_EVENT(result);
-  return result;
-}
 
 // Keeps a database that cannot be read as a catalogue under a new name beside it, with
 // its journal, so nothing of it is lost when a new one takes its place.
@@ -127,7 +124,7 @@ ZRExploreServiceSession* ExploreServiceImpl::makeSession() { return new ZRExplor
 
 int32_t ExploreServiceImpl::keyFromPath(const ZRQtPath& path, ZRExploreKey& key) {
   key.clear();
-  if (path.isEmpty() || !path.text().startsWith('/')) return logged(kZRBadArgumentErr);
+  if (path.isEmpty() || !path.text().startsWith('/')) return EXPLORE_LOGGED(kZRBadArgumentErr);
   key = ZRExploreKey(path.text());
   return 0;
 }
@@ -136,7 +133,7 @@ int32_t ExploreServiceImpl::pathFromKey(const ZRExploreKey& key, ZRQtPath& path,
                                         ZRExploreServiceSession* session) {
   path.clear();
   type = kExploreItemTypeUnknown;
-  if (!key.isValid()) return logged(kZRBadArgumentErr);
+  if (!key.isValid()) return EXPLORE_LOGGED(kZRBadArgumentErr);
   if (const int32_t result = usable(session)) return result;
   ItemRow row;
   const int32_t result = read([&](ExploreSql& sql) { return findItem(sql, key.show(), row); });
@@ -155,7 +152,7 @@ int32_t ExploreServiceImpl::pathFromKey(const ZRExploreKey& key, ZRQtPath& path,
 
 int32_t ExploreServiceImpl::guidForKey(const ZRExploreKey& key, QString& guid, ZRExploreServiceSession* session) {
   guid.clear();
-  if (!key.isValid()) return logged(kZRBadArgumentErr);
+  if (!key.isValid()) return EXPLORE_LOGGED(kZRBadArgumentErr);
   if (const int32_t result = usable(session)) return result;
   ItemRow row;
   const int32_t result = read([&](ExploreSql& sql) { return findItem(sql, key.show(), row); });
@@ -186,7 +183,7 @@ int32_t ExploreServiceImpl::guidFromPath(const ZRQtPath& path, QString& guid) {
 
 int32_t ExploreServiceImpl::keyForGuid(const QString& guid, ZRExploreKey& key) {
   key.clear();
-  if (guid.isEmpty()) return logged(kZRBadArgumentErr);
+  if (guid.isEmpty()) return EXPLORE_LOGGED(kZRBadArgumentErr);
   if (const int32_t result = usable(nullptr)) return result;
   ItemRow row;
   const int32_t result = read([&](ExploreSql& sql) { return findItemByGuid(sql, guid, row); });
@@ -196,7 +193,7 @@ int32_t ExploreServiceImpl::keyForGuid(const QString& guid, ZRExploreKey& key) {
 
 int32_t ExploreServiceImpl::exists(const ZRExploreKey& key, bool& exists, ZRExploreServiceSession* session) {
   exists = false;
-  if (!key.isValid()) return logged(kZRBadArgumentErr);
+  if (!key.isValid()) return EXPLORE_LOGGED(kZRBadArgumentErr);
   if (const int32_t result = usable(session)) return result;
   ItemRow row;
   const int32_t result = read([&](ExploreSql& sql) { return findItem(sql, key.show(), row); });
@@ -209,7 +206,7 @@ int32_t ExploreServiceImpl::exists(const ZRExploreKey& key, bool& exists, ZRExpl
 int32_t ExploreServiceImpl::readCopy(const ZRExploreKey& key, int32_t options, ZRExploreBaseItem*& item,
                                      ZRExploreServiceSession* session) {
   item = nullptr;
-  if (!key.isValid()) return logged(kZRBadArgumentErr);
+  if (!key.isValid()) return EXPLORE_LOGGED(kZRBadArgumentErr);
   if (const int32_t result = usable(session)) return result;
   int32_t result = read([&](ExploreSql& sql) { return readItem(sql, key.show(), options, item); });
   if (result != 0 || !item || options != kExploreReadMetadataFromFile) return result;
@@ -329,7 +326,7 @@ int32_t ExploreServiceImpl::searchAdvancedSync(const ZRExploreSearchNode* node, 
                                                ZRExploreResultView*& result, __ZRProgress* progress,
                                                ZRExploreServiceSession* session) {
   result = nullptr;
-  if (!node) return logged(kZRBadArgumentErr);
+  if (!node) return EXPLORE_LOGGED(kZRBadArgumentErr);
   if (const int32_t code = usable(session)) return code;
   auto* view = new ZRExploreResultView();
   int32_t code = read([&](ExploreSql& sql) { return runSearch(sql, *node, *view); });
@@ -354,7 +351,7 @@ int32_t ExploreServiceImpl::pauseWatchers() {
 
 int32_t ExploreServiceImpl::resumeWatchers(bool) {
   std::lock_guard<std::mutex> lock(mPauseMutex);
-  if (mWatcherPauses == 0) return logged(kZRBadArgumentErr);
+  if (mWatcherPauses == 0) return EXPLORE_LOGGED(kZRBadArgumentErr);
   --mWatcherPauses;
   return 0;
 }
@@ -367,7 +364,7 @@ int32_t ExploreServiceImpl::pauseCataloger() {
 
 int32_t ExploreServiceImpl::resumeCataloger() {
   std::lock_guard<std::mutex> lock(mPauseMutex);
-  if (mCatalogerPauses == 0) return logged(kZRBadArgumentErr);
+  if (mCatalogerPauses == 0) return EXPLORE_LOGGED(kZRBadArgumentErr);
   --mCatalogerPauses;
   return 0;
 }

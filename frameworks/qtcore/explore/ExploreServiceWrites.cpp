@@ -3,6 +3,8 @@
 // the listeners after its transaction committed.
 #include "ExploreServiceImpl.h"
 
+#include "ExplorePaths.h"
+
 #include "ExploreFileMetadata.h"
 #include "ExploreNameOrder.h"
 #include "ExploreScanner.h"
@@ -23,20 +25,6 @@ namespace explore {
 
 namespace {
 
-int32_t logged(int32_t result) {
-  if (result != 0 && result != kUserCancelledErr) ZR_LOG_EVENT(result);
-  return result;
-}
-
-// The folder holding a path, as its key text ("" for the root).
-QString parentOf(const QString& path) {
-  if (path == QLatin1String("/")) return QString();
-  const int slash = path.lastIndexOf('/');
-  return slash <= 0 ? QStringLiteral("/") : path.left(slash);
-}
-
-QString nameOf(const QString& path) { return path == QLatin1String("/") ? path : path.mid(path.lastIndexOf('/') + 1); }
-
 // Whether the item lives at a path (photos and folders that are not overview containers).
 bool hasPath(const ItemValues& values) {
   return (values.type == kExploreItemTypePhoto || values.type == kExploreItemTypeFolder) && !values.isVirtual;
@@ -54,9 +42,8 @@ struct TreeRow {
 // The item of the path and everything below it, deepest first.
 int32_t rowsAtAndBelow(ExploreSql& sql, const QString& path, QList<TreeRow>& rows) {
   rows.clear();
-  QString low = path == QLatin1String("/") ? path : path + QLatin1Char('/');
-  QString high = low;
-  high[high.size() - 1] = QLatin1Char('/' + 1);
+  QString low, high;
+  belowRange(path, low, high);
   int32_t result = 0;
   QSqlQuery* query = sql.statement(
       QStringLiteral("SELECT id, key, guid, parent_key, path, type FROM items WHERE path = ? OR (path > ? AND path < ?)"),
@@ -170,7 +157,7 @@ int32_t ExploreServiceImpl::update(ZRExploreBaseItem* item, int32_t selector, ZR
   errorText.clear();
   if (!item) {
     errorText = QStringLiteral("no item");
-    return logged(kZRBadArgumentErr);
+    return EXPLORE_LOGGED(kZRBadArgumentErr);
   }
   if (const int32_t result = usable(session)) return result;
   auto values = std::make_shared<ItemValues>();
@@ -192,12 +179,12 @@ int32_t ExploreServiceImpl::update(ZRExploreBaseItem* item, int32_t selector, ZR
   if (hasPath(*values)) {
     if (!values->path.startsWith('/')) {
       errorText = QStringLiteral("a file or folder item needs its absolute path");
-      return done(logged(kZRBadArgumentErr));
+      return done(EXPLORE_LOGGED(kZRBadArgumentErr));
     }
     const QString key = ZRQtPath(values->path).text();
     if (!values->key.isEmpty() && values->key != key) {
       errorText = QStringLiteral("the item's key is not its path's: a move goes through updatePath");
-      return done(logged(kZRBadArgumentErr));
+      return done(EXPLORE_LOGGED(kZRBadArgumentErr));
     }
     values->key = key;
     values->path = key;
@@ -206,7 +193,7 @@ int32_t ExploreServiceImpl::update(ZRExploreBaseItem* item, int32_t selector, ZR
   } else if (values->key.isEmpty()) {
     if (values->type != kExploreItemTypeAlbum && values->type != kExploreItemTypeFolder) {
       errorText = QStringLiteral("no item of this kind can be stored");
-      return done(logged(kZRBadArgumentErr));
+      return done(EXPLORE_LOGGED(kZRBadArgumentErr));
     }
     values->path.clear();
     values->key = (values->type == kExploreItemTypeAlbum ? QStringLiteral("album:") : QStringLiteral("virtual:")) +
@@ -225,7 +212,7 @@ int32_t ExploreServiceImpl::update(ZRExploreBaseItem* item, int32_t selector, ZR
           written = addItem(context, *values, id);
           guid = values->guid;
         } else {
-          if (row.type != values->type) return logged(kZRBadArgumentErr);
+          if (row.type != values->type) return EXPLORE_LOGGED(kZRBadArgumentErr);
           guid = row.guid;
           ZRExploreHints flags = kExploreHintNone;
           if (storeMetadata) flags |= kExploreHintMetadataChange;
@@ -297,13 +284,13 @@ int32_t ExploreServiceImpl::makePhoto(const ZRQtPath& path, ZRExploreBaseItem*& 
     if (item && item->type() != kExploreItemTypePhoto) {
       item->Release();
       item = nullptr;
-      return logged(kZRBadArgumentErr);
+      return EXPLORE_LOGGED(kZRBadArgumentErr);
     }
     return result;
   }
   DiskEntry entry;
   if (const int32_t missing = statEntry(path.text(), entry)) return missing == ENOENT ? kZRNotFoundErr : missing;
-  if (entry.isFolder) return logged(kZRBadArgumentErr);
+  if (entry.isFolder) return EXPLORE_LOGGED(kZRBadArgumentErr);
   ZRExploreBaseItem* fresh = nullptr;
   makePathItem(ZRQtPath(key.show()), entry, fresh);
   auto values = std::make_shared<ItemValues>();
@@ -338,13 +325,13 @@ int32_t ExploreServiceImpl::makeFolder(const ZRQtPath& path, ZRExploreBaseItem*&
     if (item && item->type() != kExploreItemTypeFolder) {
       item->Release();
       item = nullptr;
-      return logged(kZRBadArgumentErr);
+      return EXPLORE_LOGGED(kZRBadArgumentErr);
     }
     return result;
   }
   DiskEntry entry;
   entry.isFolder = true;
-  if (statEntry(path.text(), entry) == 0 && !entry.isFolder) return logged(kZRBadArgumentErr);
+  if (statEntry(path.text(), entry) == 0 && !entry.isFolder) return EXPLORE_LOGGED(kZRBadArgumentErr);
   entry.isFolder = true;
   ZRExploreBaseItem* fresh = nullptr;
   makePathItem(ZRQtPath(key.show(), true), entry, fresh);
@@ -389,7 +376,7 @@ int32_t ExploreServiceImpl::updatePath(const ZRQtPath& oldPath, const ZRQtPath& 
   if (const int32_t result = keyFromPath(newPath, newKey)) return result;
   if (oldKey == newKey) return 0;
   // A folder cannot go inside itself, nor a child over one of its folders.
-  if (newPath.startsWith(oldPath) || oldPath.startsWith(newPath)) return logged(kZRBadArgumentErr);
+  if (newPath.startsWith(oldPath) || oldPath.startsWith(newPath)) return EXPLORE_LOGGED(kZRBadArgumentErr);
   if (const int32_t result = usable(session)) return result;
   const QString from = oldKey.show(), to = newKey.show();
   return write(
@@ -421,7 +408,7 @@ int32_t ExploreServiceImpl::updatePath(const ZRQtPath& oldPath, const ZRQtPath& 
 }
 
 int32_t ExploreServiceImpl::remove(const ZRExploreKey& key, bool removeReferences, ZRExploreServiceSession* session) {
-  if (!key.isValid()) return logged(kZRBadArgumentErr);
+  if (!key.isValid()) return EXPLORE_LOGGED(kZRBadArgumentErr);
   if (const int32_t result = usable(session)) return result;
   const QString text = key.show();
   return write(

@@ -4,14 +4,13 @@
 // value; ZRExploreDSPathResultList is a list of them.
 #pragma once
 
-#include <ZRQtCore/ZRQtCoreExport.h>
 #include <ZRQtCore/ZRQtPath.h>
 
 #include <QList>
 
 #include <stdint.h>
 
-class ZRQTCORE_EXPORT ZRExploreDSPathResult {
+class ZRExploreDSPathResult {
  public:
   enum : int32_t {
     kUnchanged = 1,
