@@ -14,6 +14,7 @@
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -48,6 +49,13 @@ int32_t setAside(const QString& path) {
 
 int32_t ExploreServiceImpl::open(const QString& folder, bool checkConsistency, ExploreServiceImpl*& service) {
   service = nullptr;
+  // Without the application object the notification thread's event loop never runs, and
+  // no listener would ever hear of a change.
+  if (!QCoreApplication::instance()) {
+    ZRLogUTF8("Catalogue: the service needs the application object to be made first.\n");
+    ZR_LOG_EVENT(kZRObjectNotObtainedErr);
+    return kZRObjectNotObtainedErr;
+  }
   auto* made = new ExploreServiceImpl();
   made->mDatabasePath = folder + QLatin1Char('/') + kDatabaseFileName;
   made->mNotifier.reset(new ExploreNotifier(made->mBus));

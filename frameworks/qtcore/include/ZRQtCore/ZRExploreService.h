@@ -18,7 +18,9 @@
 // connection of the calling thread; every write runs on the service's writer thread.
 // Listeners are called on the service's notification thread (serviceThread) with one
 // batch per committed write, after the commit; a listener must not wait for a thread that
-// is waiting for a catalogue write.
+// is waiting for a catalogue write. That thread runs a Qt event loop, so the process makes
+// its application object before it starts the service; and the service's last reference
+// is not released on that thread (the thread cannot end itself).
 #pragma once
 
 #include <ZRQtCore/ZRExploreAlbum.h>
@@ -68,7 +70,8 @@ class ZRQTCORE_EXPORT ZRExploreService : public CBaseCore {
   // integrity is checked as well. A database that cannot be read as a catalogue is kept
   // under a new name beside it and a new one is made; a readable one whose check fails is
   // used as it is. Both set startedWithCorruptDatabase. 0; 1025 when a service runs
-  // already or the catalogue was written by a newer version; the failure otherwise.
+  // already or the catalogue was written by a newer version; 1026 without the application
+  // object; the failure otherwise.
   static int32_t startService(const ZRQtPath& folder = ZRQtPath(), bool checkConsistency = false);
   // Writes what is queued, delivers the last messages, closes the database and drops the
   // shared service. Not from the service's own threads.
