@@ -4,6 +4,7 @@
 #pragma once
 
 #include <ZRCore/CBaseCore.h>
+#include <ZRCore/ZRGeometry.h>
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>
 
@@ -86,9 +87,19 @@ class CoreRef {
   T* mObject = nullptr;
 };
 
+// The Retain and Release of every handle: one more reference (the handle comes back), one
+// less; null changes nothing.
 template <class T>
-bool operator==(const CoreRef<T>& ref, const T* object) {
-  return ref.get() == object;
+T* RetainHandle(T* handle) {
+  if (handle) handle->AddRef();
+  return handle;
 }
+template <class T>
+void ReleaseHandle(T* handle) {
+  if (handle) handle->Release();
+}
+
+// Every field of an orientation is a finite number.
+bool IsFiniteOrientation(const ZROrientation& orientation);
 
 }  // namespace zrimaging

@@ -34,12 +34,11 @@ __ZRImagingBugModelSelector* ZRImagingBugModelSelectorCreate() try {
 } ZR_IMAGING_CATCH_RETURN(nullptr)
 
 __ZRImagingBugModelSelector* ZRImagingBugModelSelectorRetain(__ZRImagingBugModelSelector* selector) {
-  if (selector) selector->AddRef();
-  return selector;
+  return zrimaging::RetainHandle(selector);
 }
 
 void ZRImagingBugModelSelectorRelease(__ZRImagingBugModelSelector* selector) {
-  if (selector) selector->Release();
+  zrimaging::ReleaseHandle(selector);
 }
 
 int32_t ZRImagingBugModelSelectorCopyDeep(__ZRImagingBugModelSelector* destination,
@@ -144,7 +143,7 @@ __ZRImagingBugModelIterator* ZRImagingBugModelSelectorGetNextIterator(__ZRImagin
 } ZR_IMAGING_CATCH_RETURN(iterator)
 
 void ZRImagingBugModelIteratorRelease(__ZRImagingBugModelIterator* iterator) {
-  if (iterator) iterator->Release();
+  zrimaging::ReleaseHandle(iterator);
 }
 
 CFDictionaryRef ZRImagingBugModelSelectorCreateDictionary(__ZRImagingBugModelSelector* selector) try {

@@ -29,12 +29,11 @@ __ZRPreviewBugModel* ZRPreviewBugModelCreateCopy(__ZRPreviewBugModel* model) try
 } ZR_IMAGING_CATCH_RETURN(nullptr)
 
 __ZRPreviewBugModel* ZRPreviewBugModelRetain(__ZRPreviewBugModel* model) {
-  if (model) model->AddRef();
-  return model;
+  return zrimaging::RetainHandle(model);
 }
 
 void ZRPreviewBugModelRelease(__ZRPreviewBugModel* model) {
-  if (model) model->Release();
+  zrimaging::ReleaseHandle(model);
 }
 
 int32_t ZRPreviewBugModelCopy(__ZRPreviewBugModel* destination, __ZRPreviewBugModel* source) try {
@@ -151,13 +150,9 @@ int32_t ZRPreviewBugModelGetTargetOrientation(__ZRPreviewBugModel* model, ZROrie
 int32_t ZRPreviewBugModelSetTargetOrientation(__ZRPreviewBugModel* model, const ZROrientation* orientation) try {
   ZR_IMAGING_REQUIRE(model, kZRBadArgumentErr);
   ZR_IMAGING_REQUIRE(orientation, kZRBadArgumentErr);
-  const float fields[] = {orientation->offsetX, orientation->offsetY, orientation->scaleX, orientation->scaleY,
-                          orientation->centerX, orientation->centerY, orientation->angle};
-  for (float field : fields) {
-    if (!std::isfinite(field)) {
-      ZR_LOG_EVENT(kZRBadArgumentErr);
-      return kZRBadArgumentErr;
-    }
+  if (!zrimaging::IsFiniteOrientation(*orientation)) {
+    ZR_LOG_EVENT(kZRBadArgumentErr);
+    return kZRBadArgumentErr;
   }
   model->Update([&](CPreviewBugModel::State& state) { state.targetOrientation = *orientation; });
   return kZRNoErr;

@@ -11,12 +11,11 @@ __ZRPreviewDataSource* ZRPreviewDataSourceCreate() try {
 } ZR_IMAGING_CATCH_RETURN(nullptr)
 
 __ZRPreviewDataSource* ZRPreviewDataSourceRetain(__ZRPreviewDataSource* source) {
-  if (source) source->AddRef();
-  return source;
+  return zrimaging::RetainHandle(source);
 }
 
 void ZRPreviewDataSourceRelease(__ZRPreviewDataSource* source) {
-  if (source) source->Release();
+  zrimaging::ReleaseHandle(source);
 }
 
 int32_t ZRPreviewDataSourceInit(__ZRPreviewDataSource* source, int32_t width, int32_t height, ZRPreviewImageMode mode,

@@ -20,13 +20,6 @@ int32_t Refuse(int32_t code) {
   return code;
 }
 
-bool IsFiniteOrientation(const ZROrientation& o) {
-  for (float field : {o.offsetX, o.offsetY, o.scaleX, o.scaleY, o.centerX, o.centerY, o.angle}) {
-    if (!std::isfinite(field)) return false;
-  }
-  return true;
-}
-
 ZRAffineTransform TransformOf(const ZROrientation& o) {
   return ZRAffineTransformMake(o.angle, o.scaleX, o.scaleY, o.centerX, o.centerY, o.offsetX, o.offsetY);
 }
@@ -50,12 +43,11 @@ __ZRPreviewLayer* ZRPreviewLayerCreate() try {
 } ZR_IMAGING_CATCH_RETURN(nullptr)
 
 __ZRPreviewLayer* ZRPreviewLayerRetain(__ZRPreviewLayer* layer) {
-  if (layer) layer->AddRef();
-  return layer;
+  return zrimaging::RetainHandle(layer);
 }
 
 void ZRPreviewLayerRelease(__ZRPreviewLayer* layer) {
-  if (layer) layer->Release();
+  zrimaging::ReleaseHandle(layer);
 }
 
 int32_t ZRPreviewLayerInit(__ZRPreviewLayer* layer, int32_t id, int32_t width, int32_t height, ZRPreviewImageMode mode,
@@ -145,7 +137,7 @@ int32_t ZRPreviewLayerGetOrientation(__ZRPreviewLayer* layer, ZROrientation* ori
 int32_t ZRPreviewLayerSetOrientation(__ZRPreviewLayer* layer, const ZROrientation* orientation) try {
   ZR_IMAGING_REQUIRE(layer, kZRBadArgumentErr);
   ZR_IMAGING_REQUIRE(orientation, kZRBadArgumentErr);
-  if (!IsFiniteOrientation(*orientation)) return Refuse(kZRBadArgumentErr);
+  if (!zrimaging::IsFiniteOrientation(*orientation)) return Refuse(kZRBadArgumentErr);
   return UpdateInitialised(layer, [&](State& state) {
     state.orientation = *orientation;
     return kZRNoErr;

@@ -12,12 +12,11 @@ __ZRPreviewMask* ZRPreviewMaskCreate() try {
 } ZR_IMAGING_CATCH_RETURN(nullptr)
 
 __ZRPreviewMask* ZRPreviewMaskRetain(__ZRPreviewMask* mask) {
-  if (mask) mask->AddRef();
-  return mask;
+  return zrimaging::RetainHandle(mask);
 }
 
 void ZRPreviewMaskRelease(__ZRPreviewMask* mask) {
-  if (mask) mask->Release();
+  zrimaging::ReleaseHandle(mask);
 }
 
 int32_t ZRPreviewMaskInitWithDataSource(__ZRPreviewMask* mask, ZRPreviewMaskKind kind, int32_t id,

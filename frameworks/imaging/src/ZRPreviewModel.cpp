@@ -29,12 +29,11 @@ __ZRPreviewModel* ZRPreviewModelCreate() try {
 } ZR_IMAGING_CATCH_RETURN(nullptr)
 
 __ZRPreviewModel* ZRPreviewModelRetain(__ZRPreviewModel* model) {
-  if (model) model->AddRef();
-  return model;
+  return zrimaging::RetainHandle(model);
 }
 
 void ZRPreviewModelRelease(__ZRPreviewModel* model) {
-  if (model) model->Release();
+  zrimaging::ReleaseHandle(model);
 }
 
 __ZRPreviewModel* ZRPreviewModelCurrentModel() {

@@ -20,12 +20,11 @@ __ZRPreviewShaderAttachment* ZRPreviewShaderAttachmentCreate(CFDictionaryRef dat
 } ZR_IMAGING_CATCH_RETURN(nullptr)
 
 __ZRPreviewShaderAttachment* ZRPreviewShaderAttachmentRetain(__ZRPreviewShaderAttachment* attachment) {
-  if (attachment) attachment->AddRef();
-  return attachment;
+  return zrimaging::RetainHandle(attachment);
 }
 
 void ZRPreviewShaderAttachmentRelease(__ZRPreviewShaderAttachment* attachment) {
-  if (attachment) attachment->Release();
+  zrimaging::ReleaseHandle(attachment);
 }
 
 CFDictionaryRef ZRPreviewShaderAttachmentGetData(__ZRPreviewShaderAttachment* attachment) {

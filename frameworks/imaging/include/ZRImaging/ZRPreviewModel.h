@@ -12,7 +12,7 @@
 // model's lock for as long as the call lasts; render threads take it only to copy what
 // they draw. Results: 0, 1005 for a null handle, an unknown code or a layer that sits in a
 // model already, 1016 for an anchor, layer or group the model does not hold, 1025 for a
-// group argument that is no group.
+// group argument that is no group, 1026 for a layer that was never initialised.
 #pragma once
 
 #include "ZRImagingTypes.h"
