@@ -93,12 +93,12 @@ bool CPreviewDataSource::Begin(Call& call) {
 }
 
 void CPreviewDataSource::End() {
-  {
-    std::lock_guard<std::mutex> lock(mMutex);
-    --mInFlight;
-    const auto at = std::find(tInCallbacks.rbegin(), tInCallbacks.rend(), this);
-    if (at != tInCallbacks.rend()) tInCallbacks.erase(std::next(at).base());
-  }
+  const auto at = std::find(tInCallbacks.rbegin(), tInCallbacks.rend(), this);
+  if (at != tInCallbacks.rend()) tInCallbacks.erase(std::next(at).base());
+  // Told under the lock: once it is released this request touches the source no more, so
+  // a waiting Invalidate (even the destructor's) may go on.
+  std::lock_guard<std::mutex> lock(mMutex);
+  --mInFlight;
   mIdle.notify_all();
 }
 

@@ -42,7 +42,7 @@ bool CPreviewModel::Contains(CPreviewLayer* ancestor, CPreviewLayer* layer) {
 }
 
 bool CPreviewModel::Locate(int32_t id, CPreviewLayer*& parent, size_t& index) {
-  // Depth first, top first, so the topmost of layers sharing an id is found.
+  // A level's own layers before those of its groups, each top first.
   std::vector<CPreviewLayer*> pending{nullptr};
   while (!pending.empty()) {
     CPreviewLayer* level = pending.back();
