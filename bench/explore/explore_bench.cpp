@@ -6,6 +6,7 @@
 // (the search: of ten); the catalogue starts empty for every explore.
 //   explore_bench [folder]   (default: $TMPDIR or /tmp)
 // Bars: explore at most a third of exiftool's time; the search under 50 ms.
+#include "BenchHelp.h"
 #include "BenchSupport.h"
 
 #include <ZRQtCore/ZRExploreMetadataLocker.h>
@@ -142,7 +143,19 @@ bool checkCatalogue(ZRExploreService* service, const QString& folder) {
 
 }  // namespace
 
+const char kUsage[] = R"(Usage: explore_bench [folder]
+
+Cataloguing 10,000 JPEGs of 32 x 24 pixels with EXIF (make, model, capture date,
+orientation, size) through the catalogue service's explore with their metadata properties,
+beside exiftool -fast2 -json reading the same fields of the same files in the same run,
+each the best of three on an empty catalogue; then a search by parent of all 10,000 photos
+sorted by name, the best of ten. Bars: explore at most a third of exiftool's time, the
+search under 50 ms. The files go to `folder`/explore_bench (default $TMPDIR or /tmp) and
+are removed at the end.
+)";
+
 int main(int argc, char** argv) {
+  if (bench::AnswerHelp(argc, argv, kUsage)) return 0;
   QCoreApplication application(argc, argv);  // the catalogue's notification thread needs one
   const char* tmp = std::getenv("TMPDIR");
   const QString base = QString::fromLocal8Bit(argc > 1 ? argv[1] : (tmp ? tmp : "/tmp")) + "/explore_bench";

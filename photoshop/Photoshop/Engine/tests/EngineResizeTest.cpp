@@ -1,6 +1,7 @@
 // Whole resizes of host documents through the engine automation and filter: layered
 // documents with a mask and an alpha channel at 8 and 16 bits, the batch parameters the
 // automation records, forged command records, cancels and the bundle's entry points.
+#include "ZRTestPaths.h"
 #include <PSEngine/VTAction.h>
 #include <PSEngine/VTErrors.h>
 #include <PSEngine/VTFilter.h>
@@ -343,7 +344,7 @@ TEST_F(EngineResizeTest, ABundleWithBothEntryPoints) {
   PSEmulatorHost::Reset();
   sSPBasic = PSEmulatorHost::BasicSuite();
   std::string error;
-  ASSERT_EQ(PSEmulatorHost::LoadBundle(CORVANE_RESIZE_BUNDLE, error), 0) << error;
+  ASSERT_EQ(PSEmulatorHost::LoadBundle(zrTestPath("CORVANE_RESIZE_BUNDLE"), error), 0) << error;
   Open(Layered(3));
   ASSERT_EQ(PlayEngine(kTwice), 0);
   EXPECT_EQ(PSEmulatorHost::CurrentDocument()->content.width, 48);
@@ -367,7 +368,7 @@ TEST_F(EngineResizeTest, PshostRunResizesALayeredFileThroughTheBundle) {
   descriptor.write(kTwice);
   descriptor.close();
   QProcess process;
-  process.start(PSHOST_RUN, {"--bundle", CORVANE_RESIZE_BUNDLE, "--open", QString::fromStdString(input), "--event",
+  process.start(zrTestPath("PSHOST_RUN"), {"--bundle", zrTestPath("CORVANE_RESIZE_BUNDLE"), "--open", QString::fromStdString(input), "--event",
                              QString("$") + kVTEngineAutomationEventID, "--descriptor", descriptor.fileName(), "--save",
                              QString::fromStdString(output)});
   ASSERT_TRUE(process.waitForFinished(120000));
@@ -727,7 +728,7 @@ TEST_F(EngineResizeTest, PshostRunResizesByAPresetFile) {
     WriteFile(preset, ResizePreset(24, 18, 2.0));
     WriteFile(folder.filePath("preset.json"), QByteArray::fromStdString(Json(QJsonArray{PathEntry(preset)})));
     QProcess process;
-    process.start(PSHOST_RUN, {"--bundle", CORVANE_RESIZE_BUNDLE, "--open", QString::fromStdString(input), "--event",
+    process.start(zrTestPath("PSHOST_RUN"), {"--bundle", zrTestPath("CORVANE_RESIZE_BUNDLE"), "--open", QString::fromStdString(input), "--event",
                                QString("$") + kVTEngineAutomationEventID, "--descriptor", folder.filePath("preset.json"),
                                "--save", QString::fromStdString(output)});
     ASSERT_TRUE(process.waitForFinished(120000));
@@ -742,7 +743,7 @@ TEST_F(EngineResizeTest, PshostRunResizesByAPresetFile) {
     // A preset that is no preset fails the run, and nothing is saved.
     WriteFile(preset, "not a preset");
     const std::string failed = folder.filePath("failed.psd").toStdString();
-    process.start(PSHOST_RUN, {"--bundle", CORVANE_RESIZE_BUNDLE, "--open", QString::fromStdString(input), "--event",
+    process.start(zrTestPath("PSHOST_RUN"), {"--bundle", zrTestPath("CORVANE_RESIZE_BUNDLE"), "--open", QString::fromStdString(input), "--event",
                                QString("$") + kVTEngineAutomationEventID, "--descriptor", folder.filePath("preset.json"),
                                "--save", QString::fromStdString(failed)});
     ASSERT_TRUE(process.waitForFinished(120000));
