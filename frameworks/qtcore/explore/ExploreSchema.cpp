@@ -71,7 +71,9 @@ QStringList tableStatements() {
           "overlay TEXT NOT NULL DEFAULT '', file_size INTEGER NOT NULL DEFAULT 0, "
           "search_text TEXT NOT NULL DEFAULT '', captured INTEGER NOT NULL DEFAULT 0, "
           "rating INTEGER NOT NULL DEFAULT 0, label TEXT NOT NULL DEFAULT '')"),
-      QStringLiteral("CREATE INDEX items_parent ON items (parent_key, name_key)"),
+      // A folder's listing is read from this index alone, already in name order.
+      QStringLiteral("CREATE INDEX items_parent ON items (parent_key, name_key, key, type, name, modified, "
+                     "search_text, file_size, captured, rating, label)"),
       QStringLiteral("CREATE INDEX items_path ON items (path)"),
       QStringLiteral(
           "CREATE TABLE photos (item INTEGER PRIMARY KEY REFERENCES items (id) ON DELETE CASCADE, "

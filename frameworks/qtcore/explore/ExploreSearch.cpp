@@ -6,6 +6,8 @@
 #include <ZRCore/ZRErrors.h>
 
 #include <QSqlQuery>
+
+#include <sqlite3.h>
 #include <QStringList>
 
 namespace explore {
@@ -119,31 +121,44 @@ void buildCondition(const ZRExploreSearchNode& node, SqlCondition& condition) {
   condition.sql += QLatin1Char(')');
 }
 
+namespace {
+
+QString textColumn(sqlite3_stmt* statement, int column) {
+  const void* text = sqlite3_column_text16(statement, column);
+  if (!text) return QString();
+  return QString(static_cast<const QChar*>(text), sqlite3_column_bytes16(statement, column) / 2);
+}
+
+}  // namespace
+
 int32_t runSearch(ExploreSql& sql, const ZRExploreSearchNode& node, ZRExploreResultView& view) {
   SqlCondition condition;
   buildCondition(node, condition);
   int32_t result = 0;
   // In name order: a listing sorted by name then needs no sort of its own.
-  QSqlQuery* query = sql.statement(kEntrySelect + condition.sql + QStringLiteral(" ORDER BY i.name_key"), result);
-  if (!query) return result;
-  StatementDone done(query);
-  result = sql.run(*query, condition.values);
-  while (result == 0 && query->next()) {
+  sqlite3_stmt* statement = sql.rawStatement(kEntrySelect + condition.sql + QStringLiteral(" ORDER BY i.name_key"),
+                                             condition.values, result);
+  if (!statement) return result;
+  int step = SQLITE_ROW;
+  while ((step = sqlite3_step(statement)) == SQLITE_ROW) {
     ZRExploreResultView::Entry entry;
-    entry.key = ZRExploreKey(query->value(0).toString());
-    entry.type = query->value(1).toInt();
-    entry.parent = ZRExploreKey(query->value(2).toString());
+    entry.key = ZRExploreKey(textColumn(statement, 0));
+    entry.type = sqlite3_column_int(statement, 1);
+    entry.parent = ZRExploreKey(textColumn(statement, 2));
     if (isPathKey(entry.key.show())) entry.path = entry.key.show();
-    entry.name = query->value(3).toString();
-    entry.nameKey = query->value(4).toString();
-    entry.modified = query->value(5).toLongLong();
-    entry.searchText = query->value(6).toString();
-    entry.size = query->value(7).toLongLong();
-    entry.captured = query->value(8).toLongLong();
-    entry.rating = query->value(9).toInt();
-    entry.label = query->value(10).toString();
+    entry.name = textColumn(statement, 3);
+    entry.nameKey = textColumn(statement, 4);
+    entry.modified = sqlite3_column_int64(statement, 5);
+    entry.searchText = textColumn(statement, 6);
+    entry.size = sqlite3_column_int64(statement, 7);
+    entry.captured = sqlite3_column_int64(statement, 8);
+    entry.rating = sqlite3_column_int(statement, 9);
+    entry.label = textColumn(statement, 10);
     view.append(std::move(entry));
   }
+  if (step != SQLITE_DONE) result = sql.rawFailure("search");
+  // No read snapshot is held between calls.
+  sqlite3_reset(statement);
   return result;
 }
 

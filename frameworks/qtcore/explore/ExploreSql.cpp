@@ -6,6 +6,8 @@
 #include <QSqlDriver>
 #include <QSqlError>
 
+#include <sqlite3.h>
+
 #include <cerrno>
 
 namespace explore {
@@ -25,11 +27,8 @@ enum : int {
   kSqliteNotADB = 26,
 };
 
-int32_t mapped(const QSqlError& error) {
-  bool ok = false;
-  const int native = error.nativeErrorCode().toInt(&ok) & 0xFF;  // the primary code of an extended one
-  if (!ok) return kZRUnexpectedErr;
-  switch (native) {
+int32_t mappedNative(int code) {
+  switch (code & 0xFF) {  // the primary code of an extended one
     case kSqliteCorrupt:
     case kSqliteNotADB:
       return kZRInvalidDataErr;
@@ -49,6 +48,12 @@ int32_t mapped(const QSqlError& error) {
     default:
       return kZRUnexpectedErr;
   }
+}
+
+int32_t mapped(const QSqlError& error) {
+  bool ok = false;
+  const int native = error.nativeErrorCode().toInt(&ok);
+  return ok ? mappedNative(native) : kZRUnexpectedErr;
 }
 
 }  // namespace
@@ -82,6 +87,8 @@ int32_t ExploreSql::open(const QString& path, const QString& connectionName, boo
 ExploreSql::ExploreSql(QSqlDatabase database, QString name) : mDatabase(std::move(database)), mName(std::move(name)) {}
 
 ExploreSql::~ExploreSql() {
+  for (sqlite3_stmt* statement : mRawStatements) sqlite3_finalize(statement);
+  mRawStatements.clear();
   qDeleteAll(mStatements);
   mStatements.clear();
   mDatabase.close();
@@ -131,6 +138,60 @@ int32_t ExploreSql::exec(const QString& sql, const QVariantList& values) {
   if (!query) return result;
   StatementDone done(query);
   return run(*query, values);
+}
+
+int32_t ExploreSql::rawFailure(const char* what) {
+  const int native = mHandle ? sqlite3_extended_errcode(mHandle) : SQLITE_MISUSE;
+  const int32_t code = mappedNative(native);
+  const QByteArray text = mHandle ? QByteArray(sqlite3_errmsg(mHandle)).left(200) : QByteArray("no handle");
+  ZRLogUTF8("Catalogue database %s failed (%d, sqlite %d): %s\n", what, code, native, text.constData());
+  ZR_LOG_EVENT(code);
+  return code;
+}
+
+sqlite3_stmt* ExploreSql::rawStatement(const QString& sql, const QVariantList& values, int32_t& result) {
+  result = 0;
+  if (!mHandle) {
+    const QVariant handle = mDatabase.driver()->handle();
+    if (qstrcmp(handle.typeName(), "sqlite3*") == 0) mHandle = *static_cast<sqlite3* const*>(handle.data());
+    if (!mHandle) {
+      result = rawFailure("handle");
+      return nullptr;
+    }
+  }
+  sqlite3_stmt* statement = mRawStatements.value(sql, nullptr);
+  if (!statement) {
+    if (sqlite3_prepare16_v3(mHandle, sql.utf16(), -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) != SQLITE_OK) {
+      result = rawFailure("prepare");
+      return nullptr;
+    }
+    mRawStatements.insert(sql, statement);
+  }
+  sqlite3_reset(statement);
+  sqlite3_clear_bindings(statement);
+  for (int i = 0; i < values.size(); ++i) {
+    const QVariant& value = values.at(i);
+    int bound = SQLITE_OK;
+    switch (value.userType()) {
+      case QMetaType::QString: {
+        const QString text = value.toString();
+        bound = sqlite3_bind_text16(statement, i + 1, text.utf16(), text.size() * 2, SQLITE_TRANSIENT);
+        break;
+      }
+      case QMetaType::Int:
+      case QMetaType::LongLong:
+      case QMetaType::Bool:
+        bound = sqlite3_bind_int64(statement, i + 1, value.toLongLong());
+        break;
+      default:
+        bound = value.isValid() ? SQLITE_MISMATCH : sqlite3_bind_null(statement, i + 1);
+    }
+    if (bound != SQLITE_OK) {
+      result = rawFailure("bind");
+      return nullptr;
+    }
+  }
+  return statement;
 }
 
 int32_t ExploreSql::execDirect(const QString& sql) {

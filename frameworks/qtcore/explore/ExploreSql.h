@@ -18,6 +18,9 @@
 #include <memory>
 #include <stdint.h>
 
+struct sqlite3;
+struct sqlite3_stmt;
+
 namespace explore {
 
 class ExploreSql {
@@ -44,6 +47,14 @@ class ExploreSql {
   // The mapped code of the last failure of the query or the connection, logged.
   int32_t failure(const QSqlError& error, const char* what);
 
+  // The listing read (thousands of rows) goes to SQLite itself, on the connection Qt Sql
+  // opened (its driver hands out the handle): per-value variants would cost it more than
+  // the reading. The statement of the text, prepared once, reset and bound with the values
+  // (numbers, texts, booleans). Null and the failure in `result` otherwise.
+  sqlite3_stmt* rawStatement(const QString& sql, const QVariantList& values, int32_t& result);
+  // The mapped code of SQLite's last failure on the connection, logged.
+  int32_t rawFailure(const char* what);
+
   QSqlDatabase& database() { return mDatabase; }
   const QString& connectionName() const { return mName; }
 
@@ -53,6 +64,8 @@ class ExploreSql {
   QSqlDatabase mDatabase;
   QString mName;
   QHash<QString, QSqlQuery*> mStatements;  // owned
+  QHash<QString, sqlite3_stmt*> mRawStatements;  // owned; finalized before the connection closes
+  sqlite3* mHandle = nullptr;                   // the driver's, lent
 };
 
 // Ends a statement's reading when it goes out of scope, so the connection holds no read
