@@ -4,8 +4,9 @@
 #pragma once
 
 #include <ZRQtCore/ZRExploreKey.h>
-#include <ZRCore/CBaseCore.h>
 #include <ZRQtCore/ZRQtPath.h>
+
+#include <ZRCore/CBaseCore.h>
 
 #include <QByteArray>
 #include <QString>

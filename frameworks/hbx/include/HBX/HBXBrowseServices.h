@@ -5,6 +5,7 @@
 
 #include <HBX/HBXExport.h>
 #include <HBX/HBXForward.h>
+
 #include <ZRQtCore/ZRExploreKey.h>
 
 #include <ZRCore/CBaseCore.h>

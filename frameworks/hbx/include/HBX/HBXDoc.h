@@ -18,6 +18,7 @@
 #include <HBX/HBXExport.h>
 #include <HBX/HBXForward.h>
 #include <HBX/HBXTypes.h>
+
 #include <ZRQtCore/ZRExploreKey.h>
 
 #include <ZRCore/CColorProfileTypes.h>

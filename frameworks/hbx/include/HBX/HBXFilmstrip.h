@@ -6,6 +6,7 @@
 
 #include <HBX/HBXExport.h>
 #include <HBX/HBXForward.h>
+
 #include <ZRQtCore/ZRExploreKey.h>
 
 #include <QList>

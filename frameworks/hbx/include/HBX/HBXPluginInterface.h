@@ -16,6 +16,7 @@
 #include <HBX/HBXExport.h>
 #include <HBX/HBXForward.h>
 #include <HBX/HBXTypes.h>
+
 #include <ZRQtCore/ZRExploreKey.h>
 
 #include <ZRCore/CBaseProgress.h>
