@@ -1,5 +1,6 @@
 #include <ZRQtCore/ZRCoreStackCachedItem.h>
 
+#include <ZRCore/CBaseSafeFileReplace.h>
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>
 
@@ -7,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <cerrno>
@@ -44,14 +44,9 @@ int32_t ZRCoreStackCachedItem::save(const QString& modelID, const QByteArray& by
     ZR_LOG_EVENT(code);
     return code;
   }
-  QSaveFile file(filePath(modelID));
-  errno = 0;
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-    const int32_t code = fileError();
-    ZR_LOG_EVENT(code);
-    return code;
-  }
-  return kZRNoErr;
+  // A whole file or none: a reader never meets half a result (the helper logs failures).
+  const QByteArray path = QFile::encodeName(filePath(modelID));
+  return CBaseSafeFileReplace::ReplaceContents(path.constData(), bytes.constData(), static_cast<size_t>(bytes.size()));
 }
 
 int32_t ZRCoreStackCachedItem::load(const QString& modelID, QByteArray& bytes) const {

@@ -3,8 +3,8 @@
 //
 // Files live in the per-user cache folder ($XDG_CACHE_HOME/Corvane/StackCache) and are
 // named by a SHA-256 hash of the model id and the item's key: no text from an archive or
-// a photo ever becomes part of a path. Writes go through a temporary file and a rename,
-// so a reader sees a whole file or none.
+// a photo ever becomes part of a path. Writes go through the core's safe replacement (a
+// temporary file, flushed, then renamed), so a reader sees a whole file or none.
 //
 // Reference counted. The files of different keys are independent; one item is used on one
 // thread at a time.
