@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <vector>
 
 namespace CPSPixelOps {
 namespace {
@@ -189,9 +190,32 @@ bool ImageSize(PSEmuContent& content, int32_t width, int32_t height, bool bicubi
   const int32_t depth = content.Depth();
   const int32_t oldWidth = content.width, oldHeight = content.height;
   const double sx = static_cast<double>(oldWidth) / width, sy = static_cast<double>(oldHeight) / height;
-  PSEmuContent target = content;
+  PSEmuContent target;
   target.width = width;
   target.height = height;
+  target.mode = content.mode;
+  if (!bicubic) {
+    // Nearest neighbour copies samples as they are: the source column of every target
+    // column once, then row by row.
+    const size_t bytes = content.BytesPerSample();
+    std::vector<size_t> columns(static_cast<size_t>(width));
+    for (int32_t x = 0; x < width; ++x)
+      columns[static_cast<size_t>(x)] = static_cast<size_t>(std::clamp(static_cast<int32_t>((x + 0.5) * sx), 0, oldWidth - 1)) * bytes;
+    EachPlane(content, [&](PSEmuPlane& plane, double) {
+      PSEmuPlane resized;
+      resized.bytes.resize(target.PlaneBytes());
+      uint8_t* out = resized.bytes.data();
+      for (int32_t y = 0; y < height; ++y) {
+        const int32_t ny = std::clamp(static_cast<int32_t>((y + 0.5) * sy), 0, oldHeight - 1);
+        const uint8_t* row = plane.bytes.data() + static_cast<size_t>(ny) * static_cast<size_t>(oldWidth) * bytes;
+        for (int32_t x = 0; x < width; ++x, out += bytes) std::memcpy(out, row + columns[static_cast<size_t>(x)], bytes);
+      }
+      plane = std::move(resized);
+    });
+    content.width = width;
+    content.height = height;
+    return true;
+  }
   EachPlane(content, [&](PSEmuPlane& plane, double) {
     PSEmuPlane resized = target.BlankPlane();
     for (int32_t y = 0; y < height; ++y) {
