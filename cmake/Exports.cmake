@@ -8,16 +8,20 @@ function(zr_hide_symbols)
   endforeach()
 endfunction()
 
-# zr_library_exports(<target> MACROS <macro...> HEADERS <folder...>)
+# zr_library_exports(<target> MACROS <macro...> HEADERS <folder...> [MAP <version script>])
 # For each shared library of the project, whose objects are compiled with
 # zr_hide_symbols, so that it exports exactly what its export macros mark in its public
 # headers. This keeps the standard library's template instances inside the library
 # (cmake/HiddenTemplates.map) and adds the test "<target>.exports", which fails when the
 # library exports anything its public headers do not declare, or misses anything they
-# mark (scripts/check-exports).
+# mark (scripts/check-exports). A plug-in bundle, which exports its entry points and
+# nothing else, gives its own version script as MAP instead.
 function(zr_library_exports target)
-  cmake_parse_arguments(ARG "" "" "MACROS;HEADERS" ${ARGN})
+  cmake_parse_arguments(ARG "" "MAP" "MACROS;HEADERS" ${ARGN})
   set(_map ${PROJECT_SOURCE_DIR}/cmake/HiddenTemplates.map)
+  if(ARG_MAP)
+    set(_map ${ARG_MAP})
+  endif()
   target_link_options(${target} PRIVATE "LINKER:--version-script=${_map}")
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${_map})
   list(JOIN ARG_MACROS "," _macros)

@@ -1,6 +1,8 @@
 // Linked into every test executable: before anything else runs, point HOME, the XDG
 // folders and TMPDIR at a private folder of the build tree, so that no test touches the
 // real user's files, whether it runs under ctest or by hand.
+#include "ZRTestPaths.h"
+
 #include <cstdlib>
 #include <string>
 #include <sys/stat.h>
@@ -11,7 +13,7 @@ void MakeFolder(const std::string& path) { mkdir(path.c_str(), 0700); }
 
 struct TestEnvironment {
   TestEnvironment() {
-    const std::string home = ZR_TEST_HOME_DIR;
+    const std::string home = zrTestPath("ZR_TEST_HOME_DIR");
     const std::string parent = home.substr(0, home.rfind('/'));
     MakeFolder(parent);
     MakeFolder(home);

@@ -1,6 +1,7 @@
 // The module registry: bundles found in module folders (at any depth, links that loop end),
 // accepted or refused with their messages, the product restriction, the toolbar buttons,
 // lookups and preset routing.
+#include "ZRTestPaths.h"
 #include "AppTestSupport.h"
 
 #include "KLMainWindow.h"
@@ -21,7 +22,7 @@
 
 namespace {
 
-const QString kBundles = QStringLiteral(KL_TEST_BUNDLES_DIR);
+const QString kBundles = QString::fromUtf8(zrTestPath("KL_TEST_BUNDLES_DIR"));
 const QString kResizeID = QStringLiteral("com.mavrelsoftware.hbx.kestinresizeplugin");
 
 class ModulesTest : public ::testing::Test {

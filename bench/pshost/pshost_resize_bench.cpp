@@ -6,6 +6,7 @@
 // in turn, in the same run. Each figure is the best wall-clock time of the repeats and the
 // largest resident size of the program; the ratio is ours over ImageMagick's.
 //   pshost_resize_bench [--repeats N] [--folder F] [--convert PATH]
+#include "BenchHelp.h"
 #include "CPSRunFiles.h"
 
 #include <PSEmulator/PSEmuDocument.h>
@@ -112,15 +113,13 @@ PSEmuContent Document() {
   return content;
 }
 
-void Usage(FILE* out) {
-  std::fprintf(out,
-               "usage: pshost_resize_bench [--repeats N] [--folder F] [--convert PATH]\n"
-               "Enlarges a 1200 x 900, 16-bit, three-layer PSD to 200%% with pshost-run and the Corvane Resize\n"
-               "bundle, and with ImageMagick (convert in.psd -filter Catrom -resize 200%% out.psd), in the same\n"
-               "run; prints the best wall-clock time of N runs (default 3) and the peak memory of each, and\n"
-               "the ratio. F holds the files (default $TMPDIR or /tmp); PATH is ImageMagick's convert\n"
-               "(default /usr/bin/convert).\n");
-}
+constexpr char kUsage[] =
+    "Usage: pshost_resize_bench [--repeats N] [--folder F] [--convert PATH]\n"
+    "Enlarges a 1200 x 900, 16-bit, three-layer PSD to 200% with pshost-run and the Corvane Resize\n"
+    "bundle, and with ImageMagick (convert in.psd -filter Catrom -resize 200% out.psd), in the same\n"
+    "run; prints the best wall-clock time of N runs (default 3) and the peak memory of each, and\n"
+    "the ratio. F holds the files (default $TMPDIR or /tmp); PATH is ImageMagick's convert\n"
+    "(default /usr/bin/convert).\n";
 
 }  // namespace
 
@@ -128,14 +127,11 @@ int main(int argc, char** argv) {
   int repeats = 3;
   std::string folder = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp";
   std::string convert = "/usr/bin/convert";
+  if (bench::AnswerHelp(argc, argv, kUsage)) return 0;
   for (int i = 1; i < argc; ++i) {
     const std::string name = argv[i];
-    if (name == "--help" || name == "-h") {
-      Usage(stdout);
-      return 0;
-    }
     if (i + 1 >= argc) {
-      Usage(stderr);
+      std::fputs(kUsage, stderr);
       return 2;
     }
     const std::string value = argv[++i];
@@ -143,7 +139,7 @@ int main(int argc, char** argv) {
     else if (name == "--folder") folder = value;
     else if (name == "--convert") convert = value;
     else {
-      Usage(stderr);
+      std::fputs(kUsage, stderr);
       return 2;
     }
   }

@@ -6,12 +6,13 @@
 #include "CBaseThreadPool.h"
 #include "ZRErrors.h"
 #include "ZRLog.h"
+#include "zrsys/ZRSysWatch.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <sys/stat.h>
 
-CBaseFileWatcher::CBaseFileWatcher() {
+CBaseFileWatcher::CBaseFileWatcher() : mQueue(new ZRSysWatchQueue()) {
   mItems = CFArrayCreateMutable(kCFAllocatorDefault, 0, &CBaseCore::sArrayCallbacks);
 }
 
@@ -26,7 +27,7 @@ CBaseFileWatcher::~CBaseFileWatcher() {
         // holds its own references to what it still touches and ends after the callback.
         if (mLoopDestroyed) *mLoopDestroyed = true;
       } else {
-        zrsysWakeWatchQueue(mQueue);
+        zrsysWakeWatchQueue(*mQueue);
         while (mLoopActive) mLoopEnded->Wait(mMutex, CBaseCondition::kWaitForever);
       }
     }
@@ -34,7 +35,8 @@ CBaseFileWatcher::~CBaseFileWatcher() {
     CFArrayRemoveAllValues(mItems);
   }
   if (mItems) CFRelease(mItems);
-  zrsysCloseWatchQueue(&mQueue);
+  zrsysCloseWatchQueue(mQueue);
+  delete mQueue;
   if (mLoopEnded) mLoopEnded->Release();
   if (mMutex) mMutex->Release();
 }
@@ -44,7 +46,7 @@ int32_t CBaseFileWatcher::Initialize(FileWatcherCallback callback, void* context
     ZR_LOG_EVENT(kZRBadArgumentErr);
     return kZRBadArgumentErr;
   }
-  const int32_t opened = zrsysOpenWatchQueue(&mQueue);
+  const int32_t opened = zrsysOpenWatchQueue(mQueue);
   if (opened != 0) {
     ZR_LOG_EVENT(opened);
     return opened;
@@ -111,7 +113,7 @@ int32_t CBaseFileWatcher::RemovePath(CFURLRef url) {
 
 int32_t CBaseFileWatcher::CreateFileWatcherItem(CFURLRef url, FileWatcherFlags flags, CBaseFileWatcherItem*& item) {
   item = nullptr;
-  if (!url || mQueue.queue < 0) {
+  if (!url || mQueue->queue < 0) {
     ZR_LOG_EVENT(kZRBadArgumentErr);
     return kZRBadArgumentErr;
   }
@@ -127,13 +129,13 @@ int32_t CBaseFileWatcher::CreateFileWatcherItem(CFURLRef url, FileWatcherFlags f
     return error;
   }
   int32_t fd = 0;
-  const int32_t added = zrsysAddWatch(mQueue, path, S_ISDIR(info.st_mode), &fd);
+  const int32_t added = zrsysAddWatch(*mQueue, path, S_ISDIR(info.st_mode), &fd);
   std::free(path);
   if (added != 0) {
     ZRLogWithParams(1, nullptr, added, CFSTR("CBaseFileWatcher::CreateFileWatcherItem kevent"));
     return added;
   }
-  item = new CBaseFileWatcherItem(&mQueue);
+  item = new CBaseFileWatcherItem(mQueue);
   item->SetFD(fd);
   item->SetPath(url);
   item->SetFlags(flags);

@@ -1,5 +1,11 @@
 #include "CBaseFileWatcherItem.h"
 
+#include "zrsys/ZRSysWatch.h"
+
+// The event kinds the callback gets are the watch queue's own.
+static_assert(uint32_t{kFileWatcherEventDeleted} == uint32_t{kZRSysWatchDeleted} &&
+              uint32_t{kFileWatcherEventWritten} == uint32_t{kZRSysWatchWritten});
+
 CBaseFileWatcherItem::~CBaseFileWatcherItem() {
   Close();
   if (mURL) CFRelease(mURL);

@@ -2,6 +2,7 @@
 // the destructor wakes), turns what came into one report per item and calls the callback
 // without holding any lock.
 #include "CBaseFileWatcher.h"
+#include "zrsys/ZRSysWatch.h"
 
 #include "ZRLog.h"
 
@@ -18,7 +19,7 @@ void CBaseFileWatcher::CollectReports(std::vector<Report>& reports, std::vector<
   StMutexLocker lock(mMutex);
   bool overflowed = false;
   events.clear();
-  zrsysReadWatchEvents(mQueue, &events, &overflowed);
+  zrsysReadWatchEvents(*mQueue, &events, &overflowed);
   if (overflowed)
     ZRLogWithParams(2, nullptr, 0, CFSTR("CBaseFileWatcher: the notification queue overflowed; events were lost"));
   for (const ZRSysWatchEvent& event : events) {
@@ -56,7 +57,7 @@ void CBaseFileWatcher::RunLoop() {
   void* const context = mContext;
   // A copy: when a callback destroys the watcher, its queue is closed, and the loop ends
   // without waiting on it again.
-  const ZRSysWatchQueue queue = mQueue;
+  const ZRSysWatchQueue queue = *mQueue;
   bool destroyed = false;
   {
     StMutexLocker lock(mutex);

@@ -3,6 +3,7 @@
 // answer, the peer check against fixture socket tables, unguessable connection ids, the
 // connection cap, read time-outs, shutdown, an independent HTTP client (curl) and an
 // exchange with a second process.
+#include "ZRTestPaths.h"
 #include "ServerTestSupport.h"
 
 #include "ZRErrors.h"
@@ -619,20 +620,19 @@ TEST(RequestServerTest, CurlTalksToTheServer) {
 // The second process runs serverpeer::RunServerPeerClient: the server_peer program when the
 // build provides it, else a forked child of this test.
 pid_t StartPeerProcess(uint16_t port) {
-#ifdef ZR_SERVER_PEER_PATH
-  const std::string portText = std::to_string(port);
-  char* arguments[] = {const_cast<char*>(ZR_SERVER_PEER_PATH), const_cast<char*>(portText.c_str()), nullptr};
-  pid_t child = -1;
-  if (posix_spawn(&child, ZR_SERVER_PEER_PATH, nullptr, nullptr, arguments, environ) != 0) return -1;
-  return child;
-#else
+  if (const char* program = zrTestPath("ZR_SERVER_PEER_PATH")) {
+    const std::string portText = std::to_string(port);
+    char* arguments[] = {const_cast<char*>(program), const_cast<char*>(portText.c_str()), nullptr};
+    pid_t child = -1;
+    if (posix_spawn(&child, program, nullptr, nullptr, arguments, environ) != 0) return -1;
+    return child;
+  }
   const pid_t child = fork();
   if (child == 0) {
     alarm(60);  // a broken exchange ends the child instead of leaving it behind
     _exit(serverpeer::RunServerPeerClient(port));
   }
   return child;
-#endif
 }
 
 TEST(RequestServerTest, TwoProcessesExchangeRequestsAndABroadcast) {

@@ -1,6 +1,7 @@
 // Camera raw files through the platform's image readers (Qt's on Linux), asked for with
 // implementation 2: the last image of a source, the orientation the reader reports, the
 // metadata-only road, and what the adapter cannot do.
+#include "ZRTestPaths.h"
 #include "FormatsTestSupport.h"
 
 #include <ZRDocument/ZRMetaData.h>
@@ -15,7 +16,7 @@ using namespace fmttest;
 
 // The fixture copied under a raw file's name, so the factory takes it for camera raw.
 CFURLRef RawNamed(const std::string& fixture, const std::string& name) {
-  const std::vector<uint8_t> bytes = ReadFileBytes(std::string(ZR_FORMATS_TEST_DATA) + "/imageio/" + fixture);
+  const std::vector<uint8_t> bytes = ReadFileBytes(std::string(zrTestPath("ZR_FORMATS_TEST_DATA")) + "/imageio/" + fixture);
   const std::string path = TempDir() + "/" + name;
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<long>(bytes.size()));
   return CreateFileURL(path);

@@ -2,6 +2,7 @@
 // by make-fixtures.py) compared with what an independent decoder gives, written files read
 // back by djpeg, the markers (profiles in chunks, metadata blocks kept whole), previews
 // decoded at a scale, colour spaces by file name, and damaged files.
+#include "ZRTestPaths.h"
 #include "FormatsTestSupport.h"
 
 #include <ZRDocument/ZRMetaData.h>
@@ -17,7 +18,7 @@ namespace {
 
 using namespace fmttest;
 
-std::string DataPath(const std::string& name) { return std::string(ZR_FORMATS_TEST_DATA) + "/jpeg/" + name; }
+std::string DataPath(const std::string& name) { return std::string(zrTestPath("ZR_FORMATS_TEST_DATA")) + "/jpeg/" + name; }
 
 int32_t ReadJPEG(const std::vector<uint8_t>& bytes, __ZRDoc** doc, __ZRImageFormatOptions* options = nullptr) {
   Owned<CFDataRef> data(CFDataCreate(nullptr, bytes.data(), static_cast<CFIndex>(bytes.size())));

@@ -1,6 +1,7 @@
 // PNG files read and written through the framework: files of other makers (data/png, made
 // by make-fixtures.py) compared with what ImageMagick decodes from them, written files read
 // back by our reader and by ImageMagick, resolution, widened 8-bit files, and damaged files.
+#include "ZRTestPaths.h"
 #include "FormatsTestSupport.h"
 
 #include <ZRDocument/ZRMetaData.h>
@@ -13,7 +14,7 @@ namespace {
 
 using namespace fmttest;
 
-std::string DataPath(const std::string& name) { return std::string(ZR_FORMATS_TEST_DATA) + "/png/" + name; }
+std::string DataPath(const std::string& name) { return std::string(zrTestPath("ZR_FORMATS_TEST_DATA")) + "/png/" + name; }
 
 int32_t ReadPNG(const std::vector<uint8_t>& bytes, __ZRDoc** doc, __ZRImageFormatOptions* options = nullptr) {
   Owned<CFDataRef> data(CFDataCreate(nullptr, bytes.data(), static_cast<CFIndex>(bytes.size())));

@@ -1,6 +1,7 @@
 // PSD and PSB files written by other programs (data/make-fixtures.sh): GIMP's layered
 // files and ImageMagick's flat and layered ones in grey, RGB and CMYK, 8 and 16 bits, RLE
 // and ZIP.
+#include "ZRTestPaths.h"
 #include "FormatsTestSupport.h"
 
 #include <ZRDocument/ZRMask.h>
@@ -14,7 +15,7 @@ namespace {
 using namespace fmttest;
 
 int32_t ReadFixture(const char* name, Doc& doc, __ZRImageFormatOptions* options = nullptr) {
-  const std::string path = std::string(ZR_FORMATS_TEST_DATA) + "/" + name;
+  const std::string path = std::string(zrTestPath("ZR_FORMATS_TEST_DATA")) + "/" + name;
   Owned<CFURLRef> url(CFURLCreateFromFileSystemRepresentation(
       nullptr, reinterpret_cast<const UInt8*>(path.c_str()), static_cast<CFIndex>(path.size()), false));
   return ZRImageFormatCreateDocFromFile(url, nullptr, options, doc.out());

@@ -1,5 +1,6 @@
 // Files this program writes, read by an independent reader (python3-psd-tools): it must see
 // the same layers, names, bounds, blend modes, opacity, visibility, masks and pixels.
+#include "ZRTestPaths.h"
 #include "FormatsTestSupport.h"
 
 #include <ZRDocument/ZRMask.h>
@@ -98,7 +99,7 @@ TEST_P(PsdToolsReads, WhatTheWriterWrote) {
   json << "{\"width\":29,\"height\":17,\"depth\":" << g.depth << ",\"layers\":[" << LayerJson(bottom, "norm") << ","
        << LayerJson(middle, "mul ") << "," << LayerJson(top, "scrn") << "]}";
   json.close();
-  EXPECT_EQ(0, RunProgram({"/usr/bin/python3", std::string(ZR_FORMATS_TEST_DATA) + "/../psdtools_check.py", file, expected}));
+  EXPECT_EQ(0, RunProgram({"/usr/bin/python3", std::string(zrTestPath("ZR_FORMATS_TEST_DATA")) + "/../psdtools_check.py", file, expected}));
 }
 
 INSTANTIATE_TEST_SUITE_P(PSDAndPSB, PsdToolsReads,

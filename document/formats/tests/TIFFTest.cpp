@@ -2,6 +2,7 @@
 // made by make-fixtures.sh) compared with ImageMagick's samples of them, kinds the reader
 // refuses, written files read back by libtiff and by our reader (samples, alpha, CMYK on
 // disk, depths held at 15 and 16 bits), and the EXIF directory appended to written files.
+#include "ZRTestPaths.h"
 #include "FormatsTestSupport.h"
 
 #include <ZRDocument/ZRMetaData.h>
@@ -14,7 +15,7 @@ namespace {
 
 using namespace fmttest;
 
-std::string DataPath(const std::string& name) { return std::string(ZR_FORMATS_TEST_DATA) + "/tiff/" + name; }
+std::string DataPath(const std::string& name) { return std::string(zrTestPath("ZR_FORMATS_TEST_DATA")) + "/tiff/" + name; }
 
 int32_t ReadTIFF(const std::string& path, __ZRDoc** doc, __ZRImageFormatOptions* options = nullptr) {
   Owned<CFURLRef> url(CreateFileURL(path));

@@ -2,6 +2,7 @@
 // after initialisation, development, the GPU record and its fixed fields, proxies
 // developed again with other parameters, copies, and the 1068 that sends callers to
 // another reader.
+#include "ZRTestPaths.h"
 #include <ZRLumex/ZRLumex.h>
 
 #include "LumexCameras.h"
@@ -375,8 +376,8 @@ TEST(LumexEngine, ACancelledProgressStopsTheDevelopmentWith1007) {
 
 // The camera files made at build time from LibRaw's list are ones the engine reads.
 TEST(LumexCameras, TheGeneratedCameraFilesLoad) {
-  std::ifstream camerasIn(std::string(ZR_LUMEX_CAMERA_FILES_DIR) + "/cameras.xml");
-  std::ifstream specIn(std::string(ZR_LUMEX_CAMERA_FILES_DIR) + "/camera_spec.jsn");
+  std::ifstream camerasIn(std::string(zrTestPath("ZR_LUMEX_CAMERA_FILES_DIR")) + "/cameras.xml");
+  std::ifstream specIn(std::string(zrTestPath("ZR_LUMEX_CAMERA_FILES_DIR")) + "/camera_spec.jsn");
   const std::string cameras((std::istreambuf_iterator<char>(camerasIn)), std::istreambuf_iterator<char>());
   const std::string spec((std::istreambuf_iterator<char>(specIn)), std::istreambuf_iterator<char>());
   LumexCameras table;

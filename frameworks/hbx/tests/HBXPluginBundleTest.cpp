@@ -1,3 +1,4 @@
+#include "ZRTestPaths.h"
 #include <HBX/HBXPluginBundle.h>
 #include <HBX/HBXPluginInfo.h>
 #include <HBX/HBXPluginInterface.h>
@@ -17,7 +18,7 @@ namespace {
 
 using zrtest::Owned;
 
-std::string BundlePath(const char* name) { return std::string(HBX_TEST_BUNDLES_DIR) + "/" + name + ".hbxplugin"; }
+std::string BundlePath(const char* name) { return std::string(zrTestPath("HBX_TEST_BUNDLES_DIR")) + "/" + name + ".hbxplugin"; }
 
 std::string SharedObjectPath(const char* name) { return BundlePath(name) + "/" + name + ".so"; }
 

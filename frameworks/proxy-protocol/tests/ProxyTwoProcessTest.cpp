@@ -2,6 +2,7 @@
 // (tests/fake): the document comes over as its description and its tiles, changed layers
 // go back tile by tile, and the plug-in checks every pixel it received. Hostile answers of
 // the plug-in are refused.
+#include "ZRTestPaths.h"
 #include <ProxyProtocol/CProxyPluginAPI.h>
 #include <ProxyProtocol/CRunInfo.h>
 
@@ -86,7 +87,7 @@ class ProxyTwoProcessTest : public ::testing::Test {
   }
   void start(const std::string& mode) {
     const std::string command =
-        std::string(ZR_FAKE_PLUGIN) + " " + std::to_string(ZRServerGetListeningPort(mServer)) + " " + mode;
+        std::string(zrTestPath("ZR_FAKE_PLUGIN")) + " " + std::to_string(ZRServerGetListeningPort(mServer)) + " " + mode;
     mPlugin = std::thread([this, command] {
       FILE* pipe = popen(command.c_str(), "r");
       if (pipe == nullptr) return;

@@ -1,5 +1,6 @@
 // The kit's art under the resource paths the application names, its fonts, and one look
 // at a real screen: a panel on a private X server, grabbed and checked for content.
+#include "ZRTestPaths.h"
 #include <ZRWidgets/MavrelFont.h>
 #include <ZRWidgets/ZRWidgetsImages.h>
 #include <ZRWidgets/ZRWidgetsStyle.h>
@@ -88,7 +89,7 @@ TEST_F(ArtTest, APanelOnARealScreenIsNotBlank) {
     environment.insert(QStringLiteral("ASAN_OPTIONS"),
                        environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":strict_string_checks=0"));
   program.setProcessEnvironment(environment);
-  program.start(QStringLiteral(ZR_WIDGETS_SCREENSHOT_PROGRAM), {shot});
+  program.start(QString::fromUtf8(zrTestPath("ZR_WIDGETS_SCREENSHOT_PROGRAM")), {shot});
   ASSERT_TRUE(program.waitForFinished(60000));
   ASSERT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
   const QImage image(shot);

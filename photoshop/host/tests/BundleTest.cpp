@@ -1,5 +1,6 @@
 // Plug-in bundles: the test bundle built beside these tests loads, its automation plays its
 // filter with a token and everything lands in one history state; broken bundles are refused.
+#include "ZRTestPaths.h"
 #include "PSHostTestSupport.h"
 
 #include <QtCore/QDir>
@@ -14,7 +15,7 @@ class BundleTest : public HostTest {};
 
 TEST_F(BundleTest, TheTestBundlePaintsANewLayerInOneHistoryState) {
   std::string error;
-  ASSERT_EQ(PSEmulatorHost::LoadBundle(PSHOST_TEST_BUNDLE, error), 0) << error;
+  ASSERT_EQ(PSEmulatorHost::LoadBundle(zrTestPath("PSHOST_TEST_BUNDLE"), error), 0) << error;
   AddDocument(Content(3, 2, 3, {u"A"}));
   const size_t states = Doc().history.size();
   uint32_t event = 0;
@@ -58,7 +59,7 @@ TEST_F(BundleTest, BrokenBundlesAreRefusedWithAReason) {
   EXPECT_NE(error.find("cannot load"), std::string::npos) << error;
   // A real shared object that lacks the named entry.
   QFile::remove(folder.filePath("lib.so"));
-  ASSERT_TRUE(QFile::copy(QString(PSHOST_TEST_BUNDLE) + "/libPSHostTestPlugin.so", folder.filePath("lib.so")));
+  ASSERT_TRUE(QFile::copy(QString(zrTestPath("PSHOST_TEST_BUNDLE")) + "/libPSHostTestPlugin.so", folder.filePath("lib.so")));
   write("Info.plist", head + R"(<key>CFBundleExecutable</key><string>lib.so</string>
       <key>PSHostPlugIns</key><array><dict><key>Kind</key><string>filter</string>
       <key>Entry</key><string>NoSuchEntry</string><key>Event</key><string>x.y</string></dict></array></dict></plist>)");

@@ -1,5 +1,6 @@
 // pshost-run end to end: the test bundle built beside these tests is loaded by pshost-run,
 // changes a document read from a PSD file, and the result is saved as PSD and read back.
+#include "ZRTestPaths.h"
 #include "PSHostTestSupport.h"
 
 #include "CPSDocBridge.h"
@@ -22,7 +23,7 @@ struct RunOutcome {
 
 RunOutcome PshostRun(const QStringList& arguments) {
   QProcess process;
-  process.start(PSHOST_RUN, arguments);
+  process.start(zrTestPath("PSHOST_RUN"), arguments);
   RunOutcome run;
   if (!process.waitForFinished(60000)) return run;
   run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
@@ -43,7 +44,7 @@ TEST(RunTest, ABundleChangesADocumentThatIsSavedAsPSDAndReadBack) {
   descriptor.write(R"([["Nm  ", {"string": "Painted"}], ["Lvl ", {"int": 200}]])");
   descriptor.close();
 
-  const RunOutcome run = PshostRun({"--bundle", PSHOST_TEST_BUNDLE, "--open", QString::fromStdString(input), "--event",
+  const RunOutcome run = PshostRun({"--bundle", zrTestPath("PSHOST_TEST_BUNDLE"), "--open", QString::fromStdString(input), "--event",
                              "$com.mavrel.pshost.test.automation", "--descriptor", descriptor.fileName(), "--save",
                              QString::fromStdString(output), "--recording", folder.filePath("recording.txt")});
   ASSERT_EQ(run.status, 0) << run.errors.toStdString();

@@ -1,8 +1,8 @@
-// The entry points the host finds in the bundle's shared object by name.
+// The entry points the host finds in the bundle's shared object by name. The format
+// entry is the format plug-in's own (Format/VTFormat.cpp).
+#include <CorvaneResize/CorvaneResizeEntries.h>
 #include <PSEngine/VTAction.h>
 #include <PSEngine/VTFilter.h>
-
-#define CORVANE_RESIZE_EXPORT extern "C" __attribute__((visibility("default")))
 
 CORVANE_RESIZE_EXPORT SPErr KestinResizeMainEngineAutomation(const char* caller, const char* selector, void* message) {
   return VTActionEntry(caller, selector, message);

@@ -1,6 +1,7 @@
 // Whole resizes of host documents through the engine automation and filter: layered
 // documents with a mask and an alpha channel at 8 and 16 bits, the batch parameters the
 // automation records, forged command records, cancels and the bundle's entry points.
+#include "ZRTestPaths.h"
 #include <PSEngine/VTAction.h>
 #include <PSEngine/VTErrors.h>
 #include <PSEngine/VTFilter.h>
@@ -343,7 +344,7 @@ TEST_F(EngineResizeTest, ABundleWithBothEntryPoints) {
   PSEmulatorHost::Reset();
   sSPBasic = PSEmulatorHost::BasicSuite();
   std::string error;
-  ASSERT_EQ(PSEmulatorHost::LoadBundle(CORVANE_RESIZE_BUNDLE, error), 0) << error;
+  ASSERT_EQ(PSEmulatorHost::LoadBundle(zrTestPath("CORVANE_RESIZE_BUNDLE"), error), 0) << error;
   Open(Layered(3));
   ASSERT_EQ(PlayEngine(kTwice), 0);
   EXPECT_EQ(PSEmulatorHost::CurrentDocument()->content.width, 48);
@@ -367,7 +368,7 @@ TEST_F(EngineResizeTest, PshostRunResizesALayeredFileThroughTheBundle) {
   descriptor.write(kTwice);
   descriptor.close();
   QProcess process;
-  process.start(PSHOST_RUN, {"--bundle", CORVANE_RESIZE_BUNDLE, "--open", QString::fromStdString(input), "--event",
+  process.start(zrTestPath("PSHOST_RUN"), {"--bundle", zrTestPath("CORVANE_RESIZE_BUNDLE"), "--open", QString::fromStdString(input), "--event",
                              QString("$") + kVTEngineAutomationEventID, "--descriptor", descriptor.fileName(), "--save",
                              QString::fromStdString(output)});
   ASSERT_TRUE(process.waitForFinished(120000));
@@ -727,7 +728,7 @@ TEST_F(EngineResizeTest, PshostRunResizesByAPresetFile) {
     WriteFile(preset, ResizePreset(24, 18, 2.0));
     WriteFile(folder.filePath("preset.json"), QByteArray::fromStdString(Json(QJsonArray{PathEntry(preset)})));
     QProcess process;
-    process.start(PSHOST_RUN, {"--bundle", CORVANE_RESIZE_BUNDLE, "--open", QString::fromStdString(input), "--event",
+    process.start(zrTestPath("PSHOST_RUN"), {"--bundle", zrTestPath("CORVANE_RESIZE_BUNDLE"), "--open", QString::fromStdString(input), "--event",
                                QString("$") + kVTEngineAutomationEventID, "--descriptor", folder.filePath("preset.json"),
                                "--save", QString::fromStdString(output)});
     ASSERT_TRUE(process.waitForFinished(120000));
@@ -742,7 +743,7 @@ TEST_F(EngineResizeTest, PshostRunResizesByAPresetFile) {
     // A preset that is no preset fails the run, and nothing is saved.
     WriteFile(preset, "not a preset");
     const std::string failed = folder.filePath("failed.psd").toStdString();
-    process.start(PSHOST_RUN, {"--bundle", CORVANE_RESIZE_BUNDLE, "--open", QString::fromStdString(input), "--event",
+    process.start(zrTestPath("PSHOST_RUN"), {"--bundle", zrTestPath("CORVANE_RESIZE_BUNDLE"), "--open", QString::fromStdString(input), "--event",
                                QString("$") + kVTEngineAutomationEventID, "--descriptor", folder.filePath("preset.json"),
                                "--save", QString::fromStdString(failed)});
     ASSERT_TRUE(process.waitForFinished(120000));
@@ -897,7 +898,7 @@ struct ToolRun {
 
 ToolRun PshostRun(const QStringList& arguments) {
   QProcess process;
-  process.start(PSHOST_RUN, arguments);
+  process.start(zrTestPath("PSHOST_RUN"), arguments);
   ToolRun run;
   if (!process.waitForFinished(120000)) return run;
   run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
@@ -943,7 +944,7 @@ TEST_F(EngineResizeTest, PshostRunSaysWhyAScaleIsRefused) {
     ASSERT_TRUE(descriptor.open(QIODevice::WriteOnly | QIODevice::Truncate));
     descriptor.write(QByteArray::fromStdString(Magnified(magnification)));
     descriptor.close();
-    const ToolRun run = PshostRun({"--bundle", CORVANE_RESIZE_BUNDLE, "--open", QString::fromStdString(input), "--event",
+    const ToolRun run = PshostRun({"--bundle", zrTestPath("CORVANE_RESIZE_BUNDLE"), "--open", QString::fromStdString(input), "--event",
                                    QString("$") + kVTEngineAutomationEventID, "--descriptor", descriptor.fileName(),
                                    "--save", folder.filePath("out.psd")});
     EXPECT_EQ(run.status, 1);
@@ -993,7 +994,7 @@ TEST_F(EngineResizeTest, PshostRunOpensAndSavesKWAVThroughTheBundle) {
     ASSERT_EQ(CPSRunFiles::Save(before, u"in", psd.toStdString(), error), 0) << error;
     // PSD to KWAV, KWAV to KWAV, KWAV to PSD: every step through the tool and the plug-in.
     for (const auto& [from, to] : {std::pair{psd, kwv}, std::pair{kwv, again}, std::pair{again, back}}) {
-      const ToolRun run = PshostRun({"--bundle", CORVANE_RESIZE_BUNDLE, "--open", from, "--save", to});
+      const ToolRun run = PshostRun({"--bundle", zrTestPath("CORVANE_RESIZE_BUNDLE"), "--open", from, "--save", to});
       ASSERT_EQ(run.status, 0) << run.errors.toStdString();
     }
     // The document library has no KWAV reader: what opened was the plug-in's file.
@@ -1026,9 +1027,9 @@ TEST_F(EngineResizeTest, ALayeredDocumentIsSavedAsKWAVFlattened) {
   std::string error;
   ASSERT_EQ(CPSRunFiles::Save(Layered(11), u"layered", input, error), 0) << error;
   const ToolRun run =
-      PshostRun({"--bundle", CORVANE_RESIZE_BUNDLE, "--open", QString::fromStdString(input), "--save", folder.filePath("flat.kwv")});
+      PshostRun({"--bundle", zrTestPath("CORVANE_RESIZE_BUNDLE"), "--open", QString::fromStdString(input), "--save", folder.filePath("flat.kwv")});
   ASSERT_EQ(run.status, 0) << run.errors.toStdString();
-  const ToolRun back = PshostRun({"--bundle", CORVANE_RESIZE_BUNDLE, "--open", folder.filePath("flat.kwv"), "--save",
+  const ToolRun back = PshostRun({"--bundle", zrTestPath("CORVANE_RESIZE_BUNDLE"), "--open", folder.filePath("flat.kwv"), "--save",
                                   folder.filePath("flat.psd")});
   ASSERT_EQ(back.status, 0) << back.errors.toStdString();
   PSEmuContent opened, flat;

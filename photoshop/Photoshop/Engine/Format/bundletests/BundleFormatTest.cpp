@@ -1,5 +1,6 @@
 // The bundle "Corvane Resize" as the host loads it: its shared object exports the format
 // entry, and our host saves and opens a KWAV file through it.
+#include "ZRTestPaths.h"
 #include <PSEmulator/PSEmulatorHost.h>
 #include <ZRCore/ZRUtils.h>
 
@@ -12,7 +13,7 @@
 namespace {
 
 TEST(BundleFormatTest, HostSavesAndOpensThroughTheBundlesEntry) {
-  void* library = dlopen(CORVANE_RESIZE_OBJECT, RTLD_NOW | RTLD_LOCAL);
+  void* library = dlopen(zrTestPath("CORVANE_RESIZE_OBJECT"), RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(nullptr, library) << dlerror();
   auto entry = reinterpret_cast<PSFormatEntry>(dlsym(library, "KestinResizeMainEngineFormat"));
   ASSERT_NE(nullptr, entry);

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "CBaseCore.h"
-#include "zrsys/ZRSysWatch.h"
+#include "ZRCoreExport.h"
 
 #include <CoreFoundation/CFURL.h>
 
@@ -15,11 +15,14 @@
 typedef uint32_t FileWatcherFlags;
 enum : FileWatcherFlags {
   kFileWatcherDeletesAndWrites = 1,                   // AddPath flag
-  kFileWatcherEventDeleted = kZRSysWatchDeleted,      // callback kind
-  kFileWatcherEventWritten = kZRSysWatchWritten,      // callback kind
+  kFileWatcherEventDeleted = 1,                       // callback kind
+  kFileWatcherEventWritten = 2,                       // callback kind
 };
 
-class CBaseFileWatcherItem : public CBaseCore {
+// The watch queue the items belong to (inside the library).
+struct ZRSysWatchQueue;
+
+class ZRCORE_EXPORT CBaseFileWatcherItem : public CBaseCore {
  public:
   // `queue` is the watcher's watch queue (borrowed: the watcher closes it after all of its
   // items).

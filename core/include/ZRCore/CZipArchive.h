@@ -5,8 +5,9 @@
 #pragma once
 
 #include "CBaseZipWriter.h"
+#include "ZRCoreExport.h"
 
-class CZipArchive : public CBaseZipWriter {
+class ZRCORE_EXPORT CZipArchive : public CBaseZipWriter {
  public:
   CZipArchive() = default;
 

@@ -5,12 +5,13 @@
 #pragma once
 
 #include "CBaseCore.h"
+#include "ZRCoreExport.h"
 
 #include <CoreFoundation/CFDate.h>
 #include <CoreFoundation/CFString.h>
 #include <CoreFoundation/CFURL.h>
 
-class CBaseFile : public CBaseCore {
+class ZRCORE_EXPORT CBaseFile : public CBaseCore {
  public:
   CBaseFile() = default;
   // The file `name` in `folder` (both borrowed). A name that is not one path component

@@ -3,7 +3,7 @@
 // removed while the watch runs. The watch loop runs on one worker of the shared worker
 // pool from the first successful AddPath until the watcher is destroyed.
 //
-// Events come from the platform's watch queue (zrsys/ZRSysWatch.h). What each report means:
+// Events come from the platform's watch queue (inotify). What each report means:
 //  - kind 1, deleted: the watched item itself was deleted (IN_DELETE_SELF: its last link
 //    was removed, including by another item renamed over it). An item moved elsewhere is
 //    not deleted and is not reported.
@@ -23,7 +23,7 @@
 
 #include "CBaseFileWatcherItem.h"
 #include "CBaseMutex.h"
-#include "zrsys/ZRSysWatch.h"
+#include "ZRCoreExport.h"
 
 #include <CoreFoundation/CFArray.h>
 #include <CoreFoundation/CFURL.h>
@@ -38,7 +38,9 @@
 // context given to Initialize.
 typedef void (*FileWatcherCallback)(CFURLRef url, FileWatcherFlags event, void* context);
 
-class CBaseFileWatcher {
+struct ZRSysWatchEvent;
+
+class ZRCORE_EXPORT CBaseFileWatcher {
  public:
   CBaseFileWatcher();
   // Stops the loop and waits for it (unless called from the loop's own callback), then
@@ -98,7 +100,7 @@ class CBaseFileWatcher {
   // fails); the loop reads it without the mutex between waits and between callbacks.
   std::atomic<bool> mRunning{false};
   // The watch queue and its wake, which the destructor signals to end the loop; owned.
-  ZRSysWatchQueue mQueue;
+  ZRSysWatchQueue* mQueue;
   bool mLoopActive = false;      // a loop was pushed to the pool and has not ended
   bool mStopping = false;        // the destructor has begun
   bool mLoopThreadKnown = false;

@@ -1,0 +1,18 @@
+// The entry points of the "Corvane Resize" bundle: what a host finds in its shared object
+// by name (the bundle's Info.plist names them). The bundle exports these and nothing else
+// (CorvaneResize.map).
+#pragma once
+
+#include <stdint.h>
+
+#define CORVANE_RESIZE_EXPORT extern "C" __attribute__((visibility("default")))
+
+// The automation plug-ins: the resize engine's event and its helpers. Answers the host's
+// error code for the selector.
+CORVANE_RESIZE_EXPORT int32_t KestinResizeMainEngineAutomation(const char* caller, const char* selector, void* message);
+// The filter plug-in: `*result` receives the host's error code for the selector.
+CORVANE_RESIZE_EXPORT void KestinResizeMainEngineFilter(int16_t selector, void* parameters, intptr_t* data,
+                                                        int16_t* result);
+// The KWAV file-format plug-in: `*result` receives the host's error code for the selector.
+CORVANE_RESIZE_EXPORT void KestinResizeMainEngineFormat(int16_t selector, void* formatRecord, intptr_t* data,
+                                                        int16_t* result);
