@@ -2,9 +2,13 @@
 
 #include "CHTTPMessage.h"
 
+#include <new>
+
 CHTTPBodyBudget& CHTTPBodyBudget::Shared() {
-  // Never destroyed: connection threads may still release while the process exits.
-  static CHTTPBodyBudget* budget = new CHTTPBodyBudget;
+  // Never destroyed (connection threads may still release while the process exits), and
+  // made without the heap, so that no message ever fails for want of it.
+  alignas(CHTTPBodyBudget) static unsigned char storage[sizeof(CHTTPBodyBudget)];
+  static CHTTPBodyBudget* budget = new (storage) CHTTPBodyBudget;
   return *budget;
 }
 

@@ -160,6 +160,7 @@ int32_t CHTTPMessage::Read(CBaseStream* stream) {
 }
 
 void CHTTPMessage::ReleaseBodyBudget() {
+  if (mBudgetHeld == 0) return;
   CHTTPBodyBudget::Shared().Release(mBudgetHeld);
   mBudgetHeld = 0;
 }
