@@ -16,6 +16,7 @@ struct ZRExploreResultView::Entry {
   QString name;
   QString nameKey;     // the natural-order key of the name (ExploreNameOrder)
   QString searchText;
+  QString metaText;    // what a photo's metadata adds to the text criterion (metadataSearchText)
   int64_t modified = 0;  // milliseconds since the epoch; 0 unknown
   int64_t captured = 0;
   int64_t size = 0;

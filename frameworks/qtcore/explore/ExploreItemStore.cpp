@@ -3,6 +3,7 @@
 #include "ExploreNameOrder.h"
 #include "ExplorePaths.h"
 #include "ExploreSchema.h"
+#include "ExploreSearch.h"
 
 #include <ZRQtCore/ZRExploreAlbum.h>
 #include <ZRQtCore/ZRExploreFolder.h>
@@ -361,9 +362,10 @@ int32_t writeMetadata(WriteContext& context, int64_t id, const ZRExploreMetadata
           .arg(columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
       values);
   if (result == 0)
-    result = context.sql.exec(QStringLiteral("UPDATE items SET captured = ?, rating = ?, label = ? WHERE id = ?"),
-                              {longValue(millis(properties.captureDate())), properties.rating(), properties.label(),
-                               longValue(id)});
+    result = context.sql.exec(
+        QStringLiteral("UPDATE items SET captured = ?, rating = ?, label = ?, meta_text = ? WHERE id = ?"),
+        {longValue(millis(properties.captureDate())), properties.rating(), properties.label(),
+         metadataSearchText(properties), longValue(id)});
   if (result == 0)
     result = writeTexts(context, QStringLiteral("keywords"), QStringLiteral("keyword"), id, properties.keywords(), fresh);
   if (result == 0)

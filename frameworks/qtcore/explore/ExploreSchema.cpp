@@ -54,10 +54,48 @@ const MetadataColumn kColumns[] = {
     {Props::kCaptureDate, "captured"},
 };
 
+// A folder's listing is read from this index alone, already in name order.
+const QString kListingIndex = QStringLiteral(
+    "CREATE INDEX items_parent ON items (parent_key, name_key, key, type, name, modified, search_text, file_size, "
+    "captured, rating, label, meta_text)");
+
+// What version 2 added: smart albums (their criteria as an XML property list) and which
+// photos each one held when it was last evaluated, by guid so moves keep them.
+QStringList version2Statements() {
+  return {
+      QStringLiteral("CREATE TABLE smart_albums (guid TEXT PRIMARY KEY, name TEXT NOT NULL UNIQUE, "
+                     "published INTEGER NOT NULL DEFAULT 0, criteria BLOB NOT NULL, "
+                     "created INTEGER NOT NULL DEFAULT 0, modified INTEGER NOT NULL DEFAULT 0)"),
+      QStringLiteral("CREATE TABLE smart_members (album TEXT NOT NULL, item_guid TEXT NOT NULL, "
+                     "PRIMARY KEY (album, item_guid))"),
+      QStringLiteral("CREATE INDEX smart_members_item ON smart_members (item_guid)"),
+  };
+}
+
+// Brings a version 1 catalogue to version 2: the metadata text that text searches read
+// (filled in from what is stored), the listing index that covers it, and the smart-album
+// tables.
+QStringList upgradeFrom1() {
+  QStringList statements{
+      QStringLiteral("ALTER TABLE items ADD COLUMN meta_text TEXT NOT NULL DEFAULT ''"),
+      QStringLiteral(
+          "UPDATE items SET meta_text = trim(COALESCE((SELECT group_concat(keyword, char(10)) FROM "
+          "(SELECT keyword FROM keywords k WHERE k.item = items.id ORDER BY position)), '') || char(10) || "
+          "COALESCE((SELECT group_concat(creator, char(10)) FROM "
+          "(SELECT creator FROM creators c WHERE c.item = items.id ORDER BY position)), '') || char(10) || "
+          "COALESCE((SELECT COALESCE(title, '') || char(10) || COALESCE(description, '') || char(10) || "
+          "COALESCE(make, '') || char(10) || COALESCE(model, '') || char(10) || COALESCE(lens, '') "
+          "FROM metadata m WHERE m.item = items.id), ''), char(10)) WHERE type = 2"),
+      QStringLiteral("DROP INDEX items_parent"),
+      kListingIndex,
+  };
+  return statements + version2Statements();
+}
+
 QStringList tableStatements() {
   QStringList metadataColumns;
   for (const MetadataColumn& column : kColumns) metadataColumns << QString::fromLatin1(column.column);
-  return {
+  const QStringList first{
       QStringLiteral("CREATE TABLE meta (name TEXT PRIMARY KEY, value TEXT NOT NULL)"),
       QStringLiteral(
           "CREATE TABLE items (id INTEGER PRIMARY KEY, key TEXT NOT NULL UNIQUE, type INTEGER NOT NULL, "
@@ -70,10 +108,8 @@ QStringList tableStatements() {
           "created INTEGER NOT NULL DEFAULT 0, modified INTEGER NOT NULL DEFAULT 0, "
           "overlay TEXT NOT NULL DEFAULT '', file_size INTEGER NOT NULL DEFAULT 0, "
           "search_text TEXT NOT NULL DEFAULT '', captured INTEGER NOT NULL DEFAULT 0, "
-          "rating INTEGER NOT NULL DEFAULT 0, label TEXT NOT NULL DEFAULT '')"),
-      // A folder's listing is read from this index alone, already in name order.
-      QStringLiteral("CREATE INDEX items_parent ON items (parent_key, name_key, key, type, name, modified, "
-                     "search_text, file_size, captured, rating, label)"),
+          "rating INTEGER NOT NULL DEFAULT 0, label TEXT NOT NULL DEFAULT '', meta_text TEXT NOT NULL DEFAULT '')"),
+      kListingIndex,
       QStringLiteral("CREATE INDEX items_path ON items (path)"),
       QStringLiteral(
           "CREATE TABLE photos (item INTEGER PRIMARY KEY REFERENCES items (id) ON DELETE CASCADE, "
@@ -95,6 +131,7 @@ QStringList tableStatements() {
                      "child_key TEXT NOT NULL, PRIMARY KEY (owner_key, position))"),
       QStringLiteral("CREATE INDEX children_child ON children (child_key)"),
   };
+  return first + version2Statements();
 }
 
 // 0 and whether the meta table is there; a file that is not a database fails here.
@@ -129,6 +166,28 @@ int32_t readMeta(ExploreSql& sql, const QString& name, QString& value) {
 // In WAL mode a commit that was not yet synced to disk can be lost by a power cut, but the
 // file never breaks: the catalogue can always be brought up to date again from the disk.
 int32_t walSynchronous(ExploreSql& sql) { return sql.execDirect(QStringLiteral("PRAGMA synchronous = NORMAL")); }
+
+// Every step from the file's version to this program's, in one transaction: a failure
+// leaves the file as it was.
+int32_t upgrade(ExploreSql& sql, int32_t from) {
+  int32_t result = sql.execDirect(QStringLiteral("BEGIN IMMEDIATE"));
+  if (result == 0 && from < 2)
+    for (const QString& statement : upgradeFrom1()) {
+      result = sql.execDirect(statement);
+      if (result != 0) break;
+    }
+  if (result == 0)
+    result = sql.exec(QStringLiteral("UPDATE meta SET value = ? WHERE name = ?"),
+                      {QString::number(kSchemaVersion), QStringLiteral("schema_version")});
+  if (result == 0) result = sql.execDirect(QStringLiteral("COMMIT"));
+  if (result != 0) {
+    sql.execDirect(QStringLiteral("ROLLBACK"));
+    ZRLogUTF8("Catalogue: the database could not be brought from version %d to %d.\n", from, kSchemaVersion);
+    return result;
+  }
+  ZRLogUTF8("Catalogue: the database was brought from version %d to %d.\n", from, kSchemaVersion);
+  return 0;
+}
 
 }  // namespace
 
@@ -185,6 +244,11 @@ int32_t openSchema(ExploreSql& sql, SchemaState& state) {
     return kZRNotSupportedErr;
   }
   state.databaseGuid = guid;
+  if (state.version < kSchemaVersion) {
+    result = upgrade(sql, state.version);
+    if (result != 0) return result;
+    state.version = kSchemaVersion;
+  }
   result = sql.execDirect(QStringLiteral("PRAGMA journal_mode = WAL"));
   return result == 0 ? walSynchronous(sql) : result;
 }

@@ -3,12 +3,16 @@
 //
 // Tables: meta (name, value); items (one row per item: key, type, parent key, name and its
 // order key, path, guid, flags, counts, dates, and what a listing sorts and filters by:
-// file size, search text, and copies of the capture date, rating and label of the
-// metadata, kept in step by every metadata write, so that a listing reads one table);
+// file size, search text, and copies of the capture date, rating, label and searchable
+// texts of the metadata, kept in step by every metadata write, so that a listing reads
+// one table);
 // photos (the other file facts of photo items);
 // metadata (one row per photo: the properties that are not IPTC texts or lists);
 // keywords, creators (ordered lists); iptc (one row per IPTC text that is set); children
-// (the stored child keys of albums and virtual containers, in order).
+// (the stored child keys of albums and virtual containers, in order); smart_albums (one
+// row per smart album by guid: name, published flag, criteria as an XML property list);
+// smart_members (the photos, by guid, each smart album held when last evaluated).
+// A catalogue of an older version is brought up to date when it is opened.
 #pragma once
 
 #include "ExploreSql.h"
@@ -21,7 +25,7 @@
 
 namespace explore {
 
-inline constexpr int32_t kSchemaVersion = 1;
+inline constexpr int32_t kSchemaVersion = 2;
 
 // A metadata property stored as a column of the metadata table.
 struct MetadataColumn {

@@ -1,17 +1,16 @@
 // Searches: a chain of search nodes turned into one SQL condition over the items table
 // (every value a bound parameter), run on a reader's connection into a result view; and
-// the same criteria tested on a view's entries in memory.
+// the criteria a view's entries carry tested in memory.
 //
-// Criteria of one node, all of which must hold: the scope (directly inside one of the
-// parent keys, or anywhere below them when recursive; an album's or a container's members
-// for a parent without a path), inside the catalogued folders, the item type, and the text
-// (contained in the name or the search text, ASCII letters in either case; LIKE with "%",
-// "_" and "\" escaped).
+// What each criterion means is written in ZRExploreSearchParams.h. Texts go through LIKE
+// with "%", "_" and "\" escaped, so they match literally, ignoring case for ASCII letters
+// as SQLite's LIKE does; the memory test compares the same way.
 #pragma once
 
 #include "ExploreEntry.h"
 #include "ExploreSql.h"
 
+#include <ZRQtCore/ZRExploreMetadataProperties.h>
 #include <ZRQtCore/ZRExploreSearchNode.h>
 #include <ZRQtCore/ZRExploreSortParams.h>
 
@@ -24,6 +23,8 @@ namespace explore {
 
 // The LIKE pattern that finds the text anywhere, with ESCAPE '\'.
 QString likeContains(const QString& text);
+// The LIKE pattern of a text comparison (ZRExploreSearchParams::kText*).
+QString likePattern(const QString& text, int32_t compareType);
 
 struct SqlCondition {
   QString sql;          // over "items i"
@@ -31,11 +32,18 @@ struct SqlCondition {
 };
 void buildCondition(const ZRExploreSearchNode& node, SqlCondition& condition);
 
+// The text a photo's metadata adds to what "Everything" finds: keywords, creators, title,
+// description, make, model and lens, one per line.
+QString metadataSearchText(const ZRExploreMetadataProperties& properties);
+
 // Fills the view with the items that match the chain. 0, or the failure.
 int32_t runSearch(ExploreSql& sql, const ZRExploreSearchNode& node, ZRExploreResultView& view);
+// Whether the item matches the chain: 0 and `match`.
+int32_t itemMatches(ExploreSql& sql, const ZRExploreSearchNode& node, int64_t itemId, bool& match);
 
 // Whether the entry matches the chain: 0 and `match`; 1025 for a criterion a view cannot
-// test without the database (the catalogued folders, a parent without a path).
+// test without the database (catalogued or watched folders, albums and containers, the
+// exists flag, and the metadata beyond rating, label and capture date).
 int32_t matches(const ZRExploreSearchNode& node, const ZRExploreResultView::Entry& entry, bool& match);
 
 }  // namespace explore

@@ -349,6 +349,18 @@ int32_t ExploreServiceImpl::searchAdvancedSync(const ZRExploreSearchNode* node, 
   return 0;
 }
 
+int32_t ExploreServiceImpl::matchingKeys(const ZRExploreSearchNode& node, QSet<ZRExploreKey>& keys,
+                                         ZRExploreServiceSession* session) {
+  keys.clear();
+  if (const int32_t code = usable(session)) return code;
+  auto* view = new ZRExploreResultView();
+  const int32_t code = read([&](ExploreSql& sql) { return runSearch(sql, node, *view); });
+  if (code == 0)
+    for (int32_t i = 0; i < view->count(); ++i) keys.insert(view->keyAt(i));
+  view->Release();
+  return code;
+}
+
 // ---- Background work ---------------------------------------------------------------------------
 
 int32_t ExploreServiceImpl::pauseWatchers() {

@@ -10,6 +10,8 @@
 
 #include <ZRQtCore/ZRExploreService.h>
 
+#include <QSet>
+
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -84,6 +86,9 @@ class ExploreServiceImpl final : public ZRExploreService {
 
   void addListener(Listener* listener, int32_t priority) override;
   void removeListener(Listener* listener) override;
+
+  // The keys of every item that matches the chain (result views filter by it).
+  int32_t matchingKeys(const ZRExploreSearchNode& node, QSet<ZRExploreKey>& keys, ZRExploreServiceSession* session);
 
   // For the tests: the reader connections open now.
   int32_t openReaderCount() const { return mReaders ? mReaders->openCount() : 0; }

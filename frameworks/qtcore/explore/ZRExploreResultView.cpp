@@ -9,11 +9,13 @@
 #include "ExploreItemStore.h"
 #include "ExploreNameOrder.h"
 #include "ExploreSearch.h"
+#include "ExploreServiceImpl.h"
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>
 
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 #include <vector>
@@ -127,6 +129,7 @@ int32_t ZRExploreResultView::add(const ZRExploreBaseItem* item, bool& added) {
         entry.rating = properties->rating();
         entry.label = properties->label();
       }
+      entry.metaText = explore::metadataSearchText(*properties);
       properties->Release();
     }
   }
@@ -195,6 +198,23 @@ int32_t ZRExploreResultView::searchAdvanced(const ZRExploreSearchNode* node, con
     ZR_LOG_EVENT(kZRBadArgumentErr);
     return kZRBadArgumentErr;
   }
+  // Criteria the entries do not carry are answered by the catalogue's database.
+  QSet<ZRExploreKey> matching;
+  bool fromDatabase = false;
+  {
+    bool probe = false;
+    if (explore::matches(*node, Entry(), probe) == kZRNotSupportedErr) {
+      ZRExploreService* service = ZRExploreService::sharedInstanceAddRef();
+      auto* catalogue = dynamic_cast<explore::ExploreServiceImpl*>(service);
+      const int32_t result = catalogue ? catalogue->matchingKeys(*node, matching, session) : kZRNotSupportedErr;
+      if (service) service->Release();
+      if (result != 0) {
+        if (result != kUserCancelledErr) ZR_LOG_EVENT(result);
+        return result;
+      }
+      fromDatabase = true;
+    }
+  }
   auto* found = new ZRExploreResultView();
   for (const Entry& entry : d->entries) {
     if (session && session->isCancelled()) {
@@ -202,7 +222,7 @@ int32_t ZRExploreResultView::searchAdvanced(const ZRExploreSearchNode* node, con
       return kUserCancelledErr;
     }
     bool match = false;
-    const int32_t result = explore::matches(*node, entry, match);
+    const int32_t result = fromDatabase ? (match = matching.contains(entry.key), 0) : explore::matches(*node, entry, match);
     if (result != 0) {
       ZR_LOG_EVENT(result);
       found->Release();

@@ -3,6 +3,7 @@
 // files.
 #pragma once
 
+#include <ZRQtCore/ZRExploreMetadataLocker.h>
 #include <ZRQtCore/ZRExploreService.h>
 
 #include "ZRTestSupport.h"
@@ -155,6 +156,34 @@ class ExploreTest : public ::testing::Test {
       if (!mMarkers.contains(change.key().show())) kept.push_back(change);
     mLog.clear();
     return kept;
+  }
+  // Changes the stored metadata of the photo at the path (made when the catalogue has none)
+  // and writes it back.
+  void editMetadata(const QString& path, const std::function<void(ZRExploreMetadataProperties&)>& edit) {
+    ZRExploreBaseItem* item = nullptr;
+    bool made = false;
+    ASSERT_EQ(service()->makePhoto(ZRQtPath(path), item, made), 0) << path.toStdString();
+    auto* photo = dynamic_cast<ZRExplorePhoto*>(item);
+    ASSERT_NE(photo, nullptr);
+    ZRExploreMetadataProperties* properties = photo->getMetadataProperties();
+    if (!properties) {
+      properties = new ZRExploreMetadataProperties();
+      photo->setMetadataProperties(properties);
+    }
+    {
+      ZRExploreMetadataLocker lock(properties);
+      edit(*properties);
+    }
+    properties->Release();
+    EXPECT_EQ(service()->update(photo, kExploreUpdateMetadata), 0);
+    photo->Release();
+  }
+  // The names of the view's items, sorted.
+  static QStringList namesOf(const ZRExploreResultView* view) {
+    QStringList names;
+    for (const ZRExploreKey& key : view->keys()) names << key.show().mid(key.show().lastIndexOf('/') + 1);
+    names.sort();
+    return names;
   }
   QString photos() const { return QDir(mPhotos.path()).canonicalPath(); }
   QString databaseFolder() const { return mDatabaseFolder.path(); }
