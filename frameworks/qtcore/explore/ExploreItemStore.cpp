@@ -4,12 +4,14 @@
 #include "ExplorePaths.h"
 #include "ExploreSchema.h"
 #include "ExploreSearch.h"
+#include "ExploreSmartAlbums.h"
 
 #include <ZRQtCore/ZRExploreAlbum.h>
 #include <ZRQtCore/ZRExploreFolder.h>
 #include <ZRQtCore/ZRExploreItemLocker.h>
 #include <ZRQtCore/ZRExploreMetadataLocker.h>
 #include <ZRQtCore/ZRExplorePhoto.h>
+#include <ZRQtCore/ZRExploreSmartAlbumProxy.h>
 
 #include <ZRCore/ZRErrors.h>
 
@@ -177,6 +179,7 @@ int32_t readItem(ExploreSql& sql, const QString& key, int32_t options, ZRExplore
     const ExploreItemType type = query->value(2).toInt();
     if (type == kExploreItemTypePhoto) made = new ZRExplorePhoto();
     else if (type == kExploreItemTypeAlbum) made = new ZRExploreAlbum();
+    else if (type == kExploreItemTypeSmartAlbum) made = new ZRExploreSmartAlbumProxy();
     else made = new ZRExploreFolder();
     made->setID(ZRExploreKey(query->value(1).toString()));
     made->setParent(ZRExploreKey(query->value(3).toString()));
@@ -206,7 +209,16 @@ int32_t readItem(ExploreSql& sql, const QString& key, int32_t options, ZRExplore
       for (int i = query->value(26).toInt(); i > 0; --i) photo->addProcessingError();
     }
   }
-  if (options != kExploreReadItemOnly) {
+  if (auto* proxy = dynamic_cast<ZRExploreSmartAlbumProxy*>(made)) {
+    // The proxy carries its smart album's criteria; one whose smart album is gone has none.
+    SmartAlbumRow row;
+    result = findSmartAlbum(sql, "guid", made->guid(), row);
+    ZRExploreSearchParams* params = nullptr;
+    if (result == 0 && !row.guid.isEmpty() && paramsOfRow(row, params) == 0) {
+      proxy->setParams(*params);
+      params->Release();
+    }
+  } else if (options != kExploreReadItemOnly) {
     if (auto* photo = dynamic_cast<ZRExplorePhoto*>(made)) {
       ZRExploreMetadataProperties* properties = nullptr;
       result = readMetadata(sql, id, properties);

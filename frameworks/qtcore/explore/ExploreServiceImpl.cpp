@@ -7,6 +7,7 @@
 #include "ExploreFileMetadata.h"
 #include "ExploreSchema.h"
 #include "ExploreSearch.h"
+#include "ExploreSmartAlbums.h"
 
 #include <ZRQtCore/ZRExploreMetadataLocker.h>
 #include <ZRQtCore/ZRQtPathUtils.h>
@@ -121,7 +122,13 @@ QString ExploreServiceImpl::contextOf(ZRExploreServiceSession* session) const {
 }
 
 int32_t ExploreServiceImpl::write(ExploreWriter::Task task, ZRExploreServiceSession* session) {
-  return mWriter->write(std::move(task), contextOf(session));
+  return mWriter->write(
+      [task = std::move(task)](WriteContext& context) {
+        const int first = context.changes.size();
+        const int32_t result = task(context);
+        return result == 0 ? followSmartAlbums(context, first) : result;
+      },
+      contextOf(session));
 }
 
 QThread* ExploreServiceImpl::serviceThread() { return mNotifier ? mNotifier->thread() : nullptr; }
@@ -248,8 +255,14 @@ int32_t ExploreServiceImpl::readCopy(const QString& guid, int32_t options, ZRExp
                                      ZRExploreServiceSession* session) {
   item = nullptr;
   ZRExploreKey key;
-  const int32_t result = keyForGuid(guid, key);
-  if (result != 0 || !key.isValid()) return result;
+  int32_t result = keyForGuid(guid, key);
+  if (result != 0) return result;
+  if (!key.isValid()) {
+    SmartAlbumRow row;
+    result = read([&](ExploreSql& sql) { return findSmartAlbum(sql, "name", guid, row); });
+    if (result != 0 || row.guid.isEmpty()) return result;
+    key = ZRExploreSmartAlbumProxy::keyForGuid(row.guid);
+  }
   return readCopy(key, options, item, session);
 }
 

@@ -68,6 +68,14 @@ class ExploreServiceImpl final : public ZRExploreService {
   int32_t updatePath(const ZRQtPath& oldPath, const ZRQtPath& newPath, ZRExploreServiceSession* session) override;
   int32_t remove(const ZRExploreKey& key, bool removeReferences, ZRExploreServiceSession* session) override;
 
+  int32_t saveSmartAlbum(ZRExploreSearchParams* params, bool storePublished, __ZRProgress* progress) override;
+  int32_t renameSmartAlbum(ZRExploreSearchParams* params, const QString& oldName, const QString& newName,
+                           __ZRProgress* progress) override;
+  int32_t deleteSmartAlbum(ZRExploreSearchParams* params) override;
+  int32_t getSmartAlbumsCopy(QList<ZRExploreSearchParams*>& albums) override;
+  ZRExploreSearchParams* getSmartAlbumByNameCopy(const QString& name) override;
+  ZRExploreSearchParams* getSmartAlbumByGuidCopy(const QString& guid) override;
+
   int32_t explore(const ZRQtPath& folder, const ZRExploreParams& params, ZRExploreKey& key,
                   __ZRProgress* progress) override;
   int32_t explore(const ZRQtPath& folder, const ZRExploreParams& params, ZRExploreDSPathResultList& results,
@@ -101,7 +109,11 @@ class ExploreServiceImpl final : public ZRExploreService {
   int32_t usable(ZRExploreServiceSession* session) const;
   QString contextOf(ZRExploreServiceSession* session) const;
   int32_t read(const std::function<int32_t(ExploreSql&)>& work) { return mReaders->read(work); }
+  // Runs the task as one write; the smart albums follow what it wrote in the same
+  // transaction.
   int32_t write(ExploreWriter::Task task, ZRExploreServiceSession* session);
+  // +1: the smart album whose column ("name" or "guid") holds the value; null for none.
+  ZRExploreSearchParams* smartAlbumCopy(const char* column, const QString& value);
   // Inside a write: adds a new item and announces it (Add, and the parent folder's
   // Update). The values' guid is kept unless it is empty or another item holds it; the
   // guid used is written back into the values.

@@ -8,6 +8,7 @@
 #include "ExploreFileMetadata.h"
 #include "ExploreNameOrder.h"
 #include "ExploreScanner.h"
+#include "ExploreSmartAlbums.h"
 
 #include <ZRQtCore/ZRExploreItemLocker.h>
 #include <ZRQtCore/ZRExploreMetadataLocker.h>
@@ -190,6 +191,15 @@ int32_t ExploreServiceImpl::update(ZRExploreBaseItem* item, int32_t selector, ZR
     values->path = key;
     if (values->name.isEmpty()) values->name = nameOf(key);
     if (values->parentKey.isEmpty()) values->parentKey = parentOf(key);
+  } else if (values->type == kExploreItemTypeSmartAlbum) {
+    // A smart album's proxy is keyed by the smart album's guid.
+    const ZRExploreKey key = ZRExploreSmartAlbumProxy::keyForGuid(values->guid);
+    if (!key.isValid() || (!values->key.isEmpty() && values->key != key.show())) {
+      errorText = QStringLiteral("a smart album's item needs the smart album's guid");
+      return done(EXPLORE_LOGGED(kZRBadArgumentErr));
+    }
+    values->key = key.show();
+    values->path.clear();
   } else if (values->key.isEmpty()) {
     if (values->type != kExploreItemTypeAlbum && values->type != kExploreItemTypeFolder) {
       errorText = QStringLiteral("no item of this kind can be stored");
@@ -208,6 +218,13 @@ int32_t ExploreServiceImpl::update(ZRExploreBaseItem* item, int32_t selector, ZR
         int32_t written = findItem(context.sql, values->key, row);
         if (written != 0) return written;
         if (row.id == 0) {
+          if (values->type == kExploreItemTypeSmartAlbum) {
+            SmartAlbumRow album;
+            written = findSmartAlbum(context.sql, "guid", values->guid, album);
+            if (written == 0 && album.guid.isEmpty()) written = EXPLORE_LOGGED(kZRNotFoundErr);
+            if (written != 0) return written;
+            values->name = album.name;
+          }
           int64_t id = 0;
           written = addItem(context, *values, id);
           guid = values->guid;

@@ -438,6 +438,73 @@ int32_t FakeCatalogue::searchAdvancedSync(const ZRExploreSearchNode* node, const
   return found;
 }
 
+// ---- Smart albums ------------------------------------------------------------------------------
+
+int32_t FakeCatalogue::saveSmartAlbum(ZRExploreSearchParams* params, bool storePublished, __ZRProgress* progress) {
+  if (!params || params->name().isEmpty()) return kZRBadArgumentErr;
+  if (progress && ZRProgressGetCancel(progress)) return kUserCancelledErr;
+  std::lock_guard<std::mutex> lock(mMutex);
+  for (auto it = mSmartAlbums.cbegin(); it != mSmartAlbums.cend(); ++it)
+    if (it->name() == params->name() && it.key() != params->id()) return kZRBadArgumentErr;
+  if (params->id().isEmpty()) params->setId(newGuid());
+  const auto stored = mSmartAlbums.constFind(params->id());
+  if (!storePublished && stored != mSmartAlbums.cend()) params->setPublished(stored->published());
+  mSmartAlbums.insert(params->id(), *params);
+  mCalls.append(QStringLiteral("saveSmartAlbum:%1").arg(params->name()));
+  return 0;
+}
+
+int32_t FakeCatalogue::renameSmartAlbum(ZRExploreSearchParams* params, const QString& oldName, const QString& newName,
+                                        __ZRProgress*) {
+  if (!params || newName.isEmpty()) return kZRBadArgumentErr;
+  std::lock_guard<std::mutex> lock(mMutex);
+  const QString name = oldName.isEmpty() ? params->name() : oldName;
+  QString guid = mSmartAlbums.contains(params->id()) ? params->id() : QString();
+  for (auto it = mSmartAlbums.begin(); guid.isEmpty() && it != mSmartAlbums.end(); ++it)
+    if (it->name() == name) guid = it.key();
+  if (guid.isEmpty()) return kZRNotFoundErr;
+  for (auto it = mSmartAlbums.cbegin(); it != mSmartAlbums.cend(); ++it)
+    if (it->name() == newName && it.key() != guid) return kZRBadArgumentErr;
+  mSmartAlbums[guid].setName(newName);
+  params->setId(guid);
+  params->setName(newName);
+  mCalls.append(QStringLiteral("renameSmartAlbum:%1:%2").arg(name, newName));
+  return 0;
+}
+
+int32_t FakeCatalogue::deleteSmartAlbum(ZRExploreSearchParams* params) {
+  if (!params) return kZRBadArgumentErr;
+  std::lock_guard<std::mutex> lock(mMutex);
+  QString guid = mSmartAlbums.contains(params->id()) ? params->id() : QString();
+  for (auto it = mSmartAlbums.begin(); guid.isEmpty() && it != mSmartAlbums.end(); ++it)
+    if (it->name() == params->name()) guid = it.key();
+  if (!guid.isEmpty()) mSmartAlbums.remove(guid);
+  mCalls.append(QStringLiteral("deleteSmartAlbum:%1").arg(params->name()));
+  return 0;
+}
+
+int32_t FakeCatalogue::getSmartAlbumsCopy(QList<ZRExploreSearchParams*>& albums) {
+  std::lock_guard<std::mutex> lock(mMutex);
+  QList<ZRExploreSearchParams*> made;
+  for (const ZRExploreSearchParams& params : mSmartAlbums) made.append(new ZRExploreSearchParams(params));
+  std::sort(made.begin(), made.end(), [](auto* a, auto* b) { return a->name() < b->name(); });
+  albums.append(made);
+  return 0;
+}
+
+ZRExploreSearchParams* FakeCatalogue::getSmartAlbumByNameCopy(const QString& name) {
+  std::lock_guard<std::mutex> lock(mMutex);
+  for (const ZRExploreSearchParams& params : mSmartAlbums)
+    if (params.name() == name) return new ZRExploreSearchParams(params);
+  return nullptr;
+}
+
+ZRExploreSearchParams* FakeCatalogue::getSmartAlbumByGuidCopy(const QString& guid) {
+  std::lock_guard<std::mutex> lock(mMutex);
+  const auto found = mSmartAlbums.constFind(guid);
+  return found == mSmartAlbums.cend() ? nullptr : new ZRExploreSearchParams(*found);
+}
+
 // ---- Background work -----------------------------------------------------------------------------
 
 int32_t FakeCatalogue::pauseWatchers() {

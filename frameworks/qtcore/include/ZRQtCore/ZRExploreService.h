@@ -35,6 +35,7 @@
 #include <ZRQtCore/ZRExploreSearchParams.h>
 #include <ZRQtCore/ZRExploreServiceChange.h>
 #include <ZRQtCore/ZRExploreServiceSession.h>
+#include <ZRQtCore/ZRExploreSmartAlbumProxy.h>
 #include <ZRQtCore/ZRExploreSortParams.h>
 #include <ZRQtCore/ZRExploreTypes.h>
 #include <ZRQtCore/ZRMessageBus.h>
@@ -116,7 +117,8 @@ class ZRQTCORE_EXPORT ZRExploreService : public CBaseCore {
   // The items of the keys, in order; keys that name no item are left out.
   virtual int32_t readCopy(const QList<ZRExploreKey>& keys, int32_t options, QList<ZRExploreBaseItem*>& items,
                            ZRExploreServiceSession* session = nullptr) = 0;
-  // By guid.
+  // By guid; a text that is no item's guid but a smart album's name gives that smart
+  // album's proxy item (null while none was stored). The text is never taken as a path.
   virtual int32_t readCopy(const QString& guid, int32_t options, ZRExploreBaseItem*& item,
                            ZRExploreServiceSession* session = nullptr) = 0;
   // Null (and 0) as well when the item is not of the kind asked for.
@@ -162,6 +164,30 @@ class ZRQTCORE_EXPORT ZRExploreService : public CBaseCore {
   // are not touched. With `removeReferences` the item also leaves every album that holds
   // it. 0 when the key names no item.
   virtual int32_t remove(const ZRExploreKey& key, bool removeReferences, ZRExploreServiceSession* session = nullptr) = 0;
+
+  // ---- Smart albums ------------------------------------------------------------------------
+  // A smart album is saved criteria with a name no other smart album has. Saving stores
+  // them (a first save gives `params` its id, the smart album's guid; criteria whose id
+  // names a deleted smart album come back under that guid) and evaluates which photos
+  // match; from then on every write tells the listeners which photos start (flag 0x4) or
+  // stop (0x8) matching, as Updates of item type 5 carrying the smart album's name and,
+  // as hint key, the photo's. With `storePublished` the criteria's published flag is
+  // stored, otherwise the stored flag stays (and `params` takes it). 0; 1005 for no name,
+  // a name another smart album has, or a text the stored form cannot carry; 1007 when the
+  // progress (may be null) was cancelled before.
+  virtual int32_t saveSmartAlbum(ZRExploreSearchParams* params, bool storePublished, __ZRProgress* progress) = 0;
+  // Renames the smart album of the criteria' id (or, without one, of `oldName`, else of
+  // their name), keeping its guid; `params` takes the new name. 1016 when there is no such
+  // smart album; 1005 for an empty name or one another smart album has.
+  virtual int32_t renameSmartAlbum(ZRExploreSearchParams* params, const QString& oldName, const QString& newName,
+                                   __ZRProgress* progress = nullptr) = 0;
+  // Deletes the smart album (by id, else by name) with its proxy item; 0 when there is none.
+  virtual int32_t deleteSmartAlbum(ZRExploreSearchParams* params) = 0;
+  // Every smart album by name (each +1; appended to the list).
+  virtual int32_t getSmartAlbumsCopy(QList<ZRExploreSearchParams*>& albums) = 0;
+  // +1: the smart album of the name (exact) or guid; null when there is none.
+  virtual ZRExploreSearchParams* getSmartAlbumByNameCopy(const QString& name) = 0;
+  virtual ZRExploreSearchParams* getSmartAlbumByGuidCopy(const QString& guid) = 0;
 
   // ---- Explore and search ----------------------------------------------------------------------
   // Brings the folder's catalogue up to date with the disk (see ZRExploreParams); `key`

@@ -86,6 +86,16 @@ class FakeCatalogue : public ZRExploreService {
   int32_t updatePath(const ZRQtPath& oldPath, const ZRQtPath& newPath, ZRExploreServiceSession* session) override;
   int32_t remove(const ZRExploreKey& key, bool removeReferences, ZRExploreServiceSession* session) override;
 
+  // Smart albums: kept by guid with unique names; no membership is evaluated (a test
+  // posts the Updates it needs).
+  int32_t saveSmartAlbum(ZRExploreSearchParams* params, bool storePublished, __ZRProgress* progress) override;
+  int32_t renameSmartAlbum(ZRExploreSearchParams* params, const QString& oldName, const QString& newName,
+                           __ZRProgress* progress) override;
+  int32_t deleteSmartAlbum(ZRExploreSearchParams* params) override;
+  int32_t getSmartAlbumsCopy(QList<ZRExploreSearchParams*>& albums) override;
+  ZRExploreSearchParams* getSmartAlbumByNameCopy(const QString& name) override;
+  ZRExploreSearchParams* getSmartAlbumByGuidCopy(const QString& guid) override;
+
   int32_t explore(const ZRQtPath& folder, const ZRExploreParams& params, ZRExploreKey& key,
                   __ZRProgress* progress) override;
   int32_t explore(const ZRQtPath& folder, const ZRExploreParams& params, ZRExploreDSPathResultList& results,
@@ -122,6 +132,7 @@ class FakeCatalogue : public ZRExploreService {
   QMap<QString, ZRExploreBaseItem*> mItems;  // by key; one reference each
   QStringList mCalls;
   QHash<QString, ZRExploreDSPathResultList> mExploreResults;
+  QMap<QString, ZRExploreSearchParams> mSmartAlbums;  // by guid
   QSet<QString> mOfflineVolumes;
   QString mDatabaseGuid = QStringLiteral("fake-catalogue");
   bool mCorrupt = false;
