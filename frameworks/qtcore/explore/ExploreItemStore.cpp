@@ -144,6 +144,8 @@ void snapshot(const ZRExploreBaseItem& item, bool withMetadata, ItemValues& valu
     values.searchText = photo->searchText();
     values.lastProcessed = millis(photo->lastDateProcessed());
     values.processingErrors = photo->processingErrors();
+    values.albumsAdded = photo->addedAlbumMemberships();
+    values.albumsRemoved = photo->removedAlbumMemberships();
     if (withMetadata) {
       ZRExploreMetadataProperties* properties = photo->getMetadataProperties();
       if (properties) {
@@ -226,6 +228,9 @@ int32_t readItem(ExploreSql& sql, const QString& key, int32_t options, ZRExplore
         photo->setMetadataProperties(properties);
         properties->Release();
       }
+      QList<ZRExploreKey> albums;
+      if (result == 0) result = albumsHolding(sql, key, albums);
+      photo->setAlbumMemberships(albums);
     } else {
       QList<ZRExploreKey> children;
       if (made->isVirtual() || made->type() == kExploreItemTypeAlbum)
@@ -424,6 +429,68 @@ int32_t moveItem(WriteContext& context, int64_t id, ExploreItemType type, const 
   if (type == kExploreItemTypePhoto) change.setMarker(kExploreMarkerItemUpdate);
   context.announce(change);
   return 0;
+}
+
+int32_t albumsHolding(ExploreSql& sql, const QString& key, QList<ZRExploreKey>& albums) {
+  return readChildKeys(sql,
+                       QStringLiteral("SELECT a.key FROM children c JOIN items a ON a.key = c.owner_key WHERE "
+                                      "c.child_key = ? AND a.type = %1 ORDER BY a.name_key, a.name")
+                           .arg(kExploreItemTypeAlbum),
+                       key, albums);
+}
+
+int32_t storedChildren(ExploreSql& sql, const QString& owner, QList<ZRExploreKey>& children) {
+  return readChildKeys(sql, QStringLiteral("SELECT child_key FROM children WHERE owner_key = ? ORDER BY position"),
+                       owner, children);
+}
+
+int32_t applyMemberships(WriteContext& context, const ItemValues& photo) {
+  int32_t result = 0;
+  const auto change = [&](const ZRExploreKey& albumKey, bool add) {
+    ItemRow album;
+    result = findItem(context.sql, albumKey.show(), album);
+    if (result != 0 || album.id == 0 || album.type != kExploreItemTypeAlbum) return;
+    QList<ZRExploreKey> before;
+    result = storedChildren(context.sql, album.key, before);
+    const ZRExploreKey member(photo.key);
+    if (result != 0 || before.contains(member) == add) return;
+    QList<ZRExploreKey> after = before;
+    if (add) {
+      after.append(member);
+      result = context.sql.exec(
+          QStringLiteral("INSERT INTO children (owner_key, position, child_key) VALUES "
+                         "(?, (SELECT COALESCE(MAX(position), -1) + 1 FROM children WHERE owner_key = ?), ?)"),
+          {album.key, album.key, photo.key});
+    } else {
+      after.removeAll(member);
+      result = context.sql.exec(QStringLiteral("DELETE FROM children WHERE owner_key = ? AND child_key = ?"),
+                                {album.key, photo.key});
+    }
+    if (result == 0) announceMembers(context, album, before, after);
+  };
+  for (int i = 0; result == 0 && i < photo.albumsAdded.size(); ++i) change(photo.albumsAdded.at(i), true);
+  for (int i = 0; result == 0 && i < photo.albumsRemoved.size(); ++i) change(photo.albumsRemoved.at(i), false);
+  return result;
+}
+
+void announceMembers(WriteContext& context, const ItemRow& album, const QList<ZRExploreKey>& before,
+                     const QList<ZRExploreKey>& after) {
+  QList<ZRExploreKey> added, removed;
+  for (const ZRExploreKey& key : after)
+    if (!before.contains(key)) added.append(key);
+  for (const ZRExploreKey& key : before)
+    if (!after.contains(key)) removed.append(key);
+  const std::pair<QList<ZRExploreKey>, ZRExploreHints> kinds[] = {{added, kExploreHintAddToAlbum},
+                                                                   {removed, kExploreHintRemoveFromAlbum}};
+  for (const auto& [keys, hint] : kinds) {
+    if (keys.isEmpty()) continue;
+    ZRExploreServiceChange change(kExploreMessageUpdate, album.type, ZRExploreKey(album.key));
+    change.setGuid(album.guid);
+    change.setFlags(hint);
+    change.setHintKey(keys.first());
+    change.setKeys(keys);
+    context.announce(change);
+  }
 }
 
 int32_t announceFolderChange(WriteContext& context, const QString& folderKey, ZRExploreHints hint,

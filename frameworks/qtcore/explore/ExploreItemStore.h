@@ -64,6 +64,9 @@ struct ItemValues {
   int64_t lastProcessed = 0;
   int32_t processingErrors = 0;
   int64_t fileId = -1;  // -1: keep what is stored
+  // Album memberships the photo gained or lost since it was read.
+  QList<ZRExploreKey> albumsAdded;
+  QList<ZRExploreKey> albumsRemoved;
   // A copy of the metadata properties to store (+1, owned), or null to leave them.
   ZRExploreMetadataProperties* metadata = nullptr;
 
@@ -106,6 +109,17 @@ int32_t deleteItem(WriteContext& context, int64_t id, const QString& key);
 // previous key.
 int32_t moveItem(WriteContext& context, int64_t id, ExploreItemType type, const QString& guid, const QString& oldKey,
                  const QString& newPath, const QString& newParent);
+
+// The keys of the albums that hold the key, by name.
+int32_t albumsHolding(ExploreSql& sql, const QString& key, QList<ZRExploreKey>& albums);
+// The stored children of an album or container, in order.
+int32_t storedChildren(ExploreSql& sql, const QString& owner, QList<ZRExploreKey>& children);
+// Writes the album membership changes of a photo (see ZRExplorePhoto) and announces each
+// album's Update.
+int32_t applyMemberships(WriteContext& context, const ItemValues& photo);
+// Announces the Updates of an album whose members went from `before` to `after`.
+void announceMembers(WriteContext& context, const ItemRow& album, const QList<ZRExploreKey>& before,
+                     const QList<ZRExploreKey>& after);
 
 // Announces a change of a folder's contents: merged into an Update of the folder the
 // running task has announced already, else a new one. Nothing when the folder is not

@@ -240,22 +240,30 @@ int32_t ExploreServiceImpl::update(ZRExploreBaseItem* item, int32_t selector, ZR
             values->metadata->Release();
             values->metadata = nullptr;
           }
-          written = updateItem(context, row.id, *values);
+          QList<ZRExploreKey> membersBefore;
+          if (values->storesChildren && row.type == kExploreItemTypeAlbum)
+            written = storedChildren(context.sql, row.key, membersBefore);
+          if (written == 0) written = updateItem(context, row.id, *values);
           if (written != 0) return written;
           ZRExploreServiceChange change(kExploreMessageUpdate, row.type, ZRExploreKey(row.key));
           change.setGuid(row.guid);
           change.setFlags(flags);
           context.announce(change);
+          if (values->storesChildren && row.type == kExploreItemTypeAlbum)
+            announceMembers(context, row, membersBefore, values->children);
           if (row.parentKey != values->parentKey) {
             written = announceFolderChange(context, row.parentKey, kExploreHintRemoveFromFolder, change.key(), guid);
             if (written == 0)
               written = announceFolderChange(context, values->parentKey, kExploreHintAddToFolder, change.key(), guid);
           }
         }
+        if (written == 0 && values->type == kExploreItemTypePhoto) written = applyMemberships(context, *values);
         if (written == 0) {
           context.afterCommit.push_back([item, properties, storeMetadata, key = values->key, &guid]() {
             item->setID(ZRExploreKey(key));
             item->setGuid(guid);
+            // The membership changes are written: what the photo holds now is what was read.
+            if (auto* photo = dynamic_cast<ZRExplorePhoto*>(item)) photo->setAlbumMemberships(photo->albumMemberships());
             if (properties && storeMetadata) {
               ZRExploreMetadataLocker lock(properties);
               properties->setModified(false);

@@ -25,7 +25,50 @@ ZRExploreBaseItem* ZRExplorePhoto::createCopy() const {
   copy->mLastDateProcessed = mLastDateProcessed;
   copy->mProcessingErrors = mProcessingErrors;
   if (mProperties) copy->mProperties = mProperties->createCopy();
+  copy->mAlbums = mAlbums;
+  copy->mAlbumsAdded = mAlbumsAdded;
+  copy->mAlbumsRemoved = mAlbumsRemoved;
   return copy;
+}
+
+QList<ZRExploreKey> ZRExplorePhoto::albumMemberships() const {
+  Lock lock(&mMutex);
+  QList<ZRExploreKey> albums = mAlbums;
+  for (const ZRExploreKey& removed : mAlbumsRemoved) albums.removeAll(removed);
+  for (const ZRExploreKey& added : mAlbumsAdded)
+    if (!albums.contains(added)) albums.append(added);
+  return albums;
+}
+
+void ZRExplorePhoto::addAlbumMembership(const ZRExploreKey& album, const QString&) {
+  if (!album.isValid()) return;
+  Lock lock(&mMutex);
+  mAlbumsRemoved.removeAll(album);
+  if (!mAlbumsAdded.contains(album)) mAlbumsAdded.append(album);
+}
+
+void ZRExplorePhoto::removeAlbumMembership(const ZRExploreKey& album, const QString&) {
+  if (!album.isValid()) return;
+  Lock lock(&mMutex);
+  mAlbumsAdded.removeAll(album);
+  if (!mAlbumsRemoved.contains(album)) mAlbumsRemoved.append(album);
+}
+
+void ZRExplorePhoto::setAlbumMemberships(const QList<ZRExploreKey>& albums) {
+  Lock lock(&mMutex);
+  mAlbums = albums;
+  mAlbumsAdded.clear();
+  mAlbumsRemoved.clear();
+}
+
+QList<ZRExploreKey> ZRExplorePhoto::addedAlbumMemberships() const {
+  Lock lock(&mMutex);
+  return mAlbumsAdded;
+}
+
+QList<ZRExploreKey> ZRExplorePhoto::removedAlbumMemberships() const {
+  Lock lock(&mMutex);
+  return mAlbumsRemoved;
 }
 
 int64_t ZRExplorePhoto::fileSize() const {

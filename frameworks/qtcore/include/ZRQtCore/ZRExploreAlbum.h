@@ -1,5 +1,7 @@
 // ZRExploreAlbum: a named collection of photos kept in the catalogue; its children are the
-// member keys in the album's order.
+// member keys in the album's order. Writing an album announces its Update with flag 0x4
+// when members were added (hint key the first, keys all of them) and an Update with flag
+// 0x8 when members were taken out.
 #pragma once
 
 #include <ZRQtCore/ZRExploreBaseItem.h>
@@ -13,6 +15,9 @@ class ZRQTCORE_EXPORT ZRExploreAlbum : public ZRExploreBaseItem {
   int32_t addItem(const ZRExploreKey& key) { return addChild(key) ? 1 : 0; }
   int32_t addItems(const QList<ZRExploreKey>& keys);
   int32_t removeItem(const ZRExploreKey& key) { return removeChild(key) ? 1 : 0; }
+  // The same, with the member's guid as callers hold it (the key decides).
+  int32_t addItem(const ZRExploreKey& key, const QString&) { return addItem(key); }
+  int32_t removeItem(const ZRExploreKey& key, const QString&) { return removeItem(key); }
   int32_t count() const { return childCount(); }
 
  protected:

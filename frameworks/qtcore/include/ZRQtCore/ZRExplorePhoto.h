@@ -49,6 +49,18 @@ class ZRQTCORE_EXPORT ZRExplorePhoto : public ZRExploreBaseItem {
   // Holds the properties (retained; null drops them).
   virtual void setMetadataProperties(ZRExploreMetadataProperties* properties);
 
+  // ---- Albums ----------------------------------------------------------------------------
+  // The albums that hold the photo: as read from the catalogue, with the changes made
+  // since. A change is written with the photo (update): an album gains the photo at its
+  // end unless it holds it, or loses it; albums the photo was not read with are left alone.
+  QList<ZRExploreKey> albumMemberships() const;
+  void addAlbumMembership(const ZRExploreKey& album, const QString& albumGuid);
+  void removeAlbumMembership(const ZRExploreKey& album, const QString& albumGuid);
+  // For the catalogue: the memberships as read (the changes are dropped), and the changes.
+  void setAlbumMemberships(const QList<ZRExploreKey>& albums);
+  QList<ZRExploreKey> addedAlbumMemberships() const;
+  QList<ZRExploreKey> removedAlbumMemberships() const;
+
   QString describe(bool detailed) const override;
 
  protected:
@@ -64,4 +76,7 @@ class ZRQTCORE_EXPORT ZRExplorePhoto : public ZRExploreBaseItem {
   QDateTime mLastDateProcessed;
   int32_t mProcessingErrors = 0;
   ZRExploreMetadataProperties* mProperties = nullptr;  // owned reference
+  QList<ZRExploreKey> mAlbums;         // as read
+  QList<ZRExploreKey> mAlbumsAdded;    // changes since
+  QList<ZRExploreKey> mAlbumsRemoved;
 };
