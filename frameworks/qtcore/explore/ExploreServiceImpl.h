@@ -76,6 +76,11 @@ class ExploreServiceImpl final : public ZRExploreService {
   ZRExploreSearchParams* getSmartAlbumByNameCopy(const QString& name) override;
   ZRExploreSearchParams* getSmartAlbumByGuidCopy(const QString& guid) override;
 
+  ZRExploreMetadataModel* metadataModel() override;
+  QStringList getApertureOptions() override;
+  QStringList getIsoOptions() override;
+  QStringList getShutterSpeedOptions() override;
+
   int32_t explore(const ZRQtPath& folder, const ZRExploreParams& params, ZRExploreKey& key,
                   __ZRProgress* progress) override;
   int32_t explore(const ZRQtPath& folder, const ZRExploreParams& params, ZRExploreDSPathResultList& results,
@@ -114,6 +119,8 @@ class ExploreServiceImpl final : public ZRExploreService {
   int32_t write(ExploreWriter::Task task, ZRExploreServiceSession* session);
   // +1: the smart album whose column ("name" or "guid") holds the value; null for none.
   ZRExploreSearchParams* smartAlbumCopy(const char* column, const QString& value);
+  // The texts of one statement's first column (empty on a failure, which is logged).
+  QStringList readTexts(const QString& statement);
   // Inside a write: adds a new item and announces it (Add, and the parent folder's
   // Update). The values' guid is kept unless it is empty or another item holds it; the
   // guid used is written back into the values.

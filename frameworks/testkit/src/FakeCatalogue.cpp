@@ -1,6 +1,7 @@
 #include <TestKit/FakeCatalogue.h>
 
 #include <ZRQtCore/ZRExploreItemLocker.h>
+#include <ZRQtCore/ZRExploreMetadataLocker.h>
 #include <ZRQtCore/ZRQtPathUtils.h>
 
 #include <ZRCore/ZRErrors.h>
@@ -503,6 +504,52 @@ ZRExploreSearchParams* FakeCatalogue::getSmartAlbumByGuidCopy(const QString& gui
   std::lock_guard<std::mutex> lock(mMutex);
   const auto found = mSmartAlbums.constFind(guid);
   return found == mSmartAlbums.cend() ? nullptr : new ZRExploreSearchParams(*found);
+}
+
+// ---- Vocabularies ------------------------------------------------------------------------------
+
+QStringList FakeCatalogue::collect(const std::function<QStringList(const ZRExploreMetadataProperties&)>& values,
+                                   const std::function<double(const ZRExploreMetadataProperties&)>& order) const {
+  std::lock_guard<std::mutex> lock(mMutex);
+  QMap<QString, double> found;
+  for (const ZRExploreBaseItem* item : mItems) {
+    const auto* photo = dynamic_cast<const ZRExplorePhoto*>(item);
+    ZRExploreMetadataProperties* properties = photo ? photo->getMetadataProperties() : nullptr;
+    if (!properties) continue;
+    {
+      ZRExploreMetadataLocker propertiesLock(properties);
+      for (const QString& value : values(*properties))
+        if (!value.isEmpty() && !found.contains(value)) found.insert(value, order ? order(*properties) : 0.0);
+    }
+    properties->Release();
+  }
+  QStringList texts = found.keys();
+  std::stable_sort(texts.begin(), texts.end(), [&](const QString& a, const QString& b) { return found[a] < found[b]; });
+  return texts;
+}
+
+ZRExploreMetadataModel* FakeCatalogue::metadataModel() {
+  using P = ZRExploreMetadataProperties;
+  return new ZRExploreMetadataModel(collect([](const P& p) { return p.artists(); }, nullptr),
+                                    collect([](const P& p) { return QStringList{p.model()}; }, nullptr),
+                                    collect([](const P& p) { return p.keywords(); }, nullptr),
+                                    collect([](const P& p) { return QStringList{p.lens()}; }, nullptr));
+}
+
+QStringList FakeCatalogue::getApertureOptions() {
+  using P = ZRExploreMetadataProperties;
+  return collect([](const P& p) { return QStringList{p.apertureString()}; }, [](const P& p) { return p.aperture(); });
+}
+
+QStringList FakeCatalogue::getIsoOptions() {
+  using P = ZRExploreMetadataProperties;
+  return collect([](const P& p) { return QStringList{p.iso()}; }, [](const P& p) { return double(p.integer(P::kISO)); });
+}
+
+QStringList FakeCatalogue::getShutterSpeedOptions() {
+  using P = ZRExploreMetadataProperties;
+  return collect([](const P& p) { return QStringList{p.shutterSpeed()}; },
+                 [](const P& p) { return p.real(P::kShutterSpeed); });
 }
 
 // ---- Background work -----------------------------------------------------------------------------

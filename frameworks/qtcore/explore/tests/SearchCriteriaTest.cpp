@@ -40,7 +40,9 @@ class SearchCriteriaTest : public ExploreTest {
       p.setLens(QStringLiteral("50mm"));
       p.setApertureString(QStringLiteral("f/2.8"));
       p.setShutterSpeed(QStringLiteral("1/250"));
-      p.setISO(QStringLiteral("100"));
+      p.setISO(QStringLiteral("1600"));
+      p.setInteger(ZRExploreMetadataProperties::kISO, 1600);
+      p.setReal(ZRExploreMetadataProperties::kAperture, 2.8);
       p.setFocalLengthString(QStringLiteral("50.0 mm"));
       p.setDescription(QStringLiteral("Blue sea at dawn"), true);
       p.setDimensions(4000, 3000);
@@ -58,6 +60,8 @@ class SearchCriteriaTest : public ExploreTest {
       p.setApertureString(QStringLiteral("f/8"));
       p.setShutterSpeed(QStringLiteral("1/60"));
       p.setISO(QStringLiteral("800"));
+      p.setInteger(ZRExploreMetadataProperties::kISO, 800);
+      p.setReal(ZRExploreMetadataProperties::kAperture, 8);
       p.setFocalLengthString(QStringLiteral("24.0 mm"));
       p.setDimensions(3000, 4000);
       p.setOrientation(1);
@@ -246,6 +250,21 @@ TEST_F(SearchCriteriaTest, ChainsJoinNodesByAllOrAny) {
   b->Release();
   c->Release();
   a->Release();
+}
+
+TEST_F(SearchCriteriaTest, VocabulariesOfferWhatThePhotosHold) {
+  ZRExploreMetadataModel* model = service()->metadataModel();
+  ASSERT_NE(model, nullptr);
+  EXPECT_EQ(model->authors(), (QStringList{"Ann", "Bob"}));
+  EXPECT_EQ(model->cameras(), (QStringList{"Cam One", "Cam Two"}));
+  EXPECT_EQ(model->keywords(), (QStringList{"mountain", "sea", "sun"}));
+  EXPECT_EQ(model->lenses(), (QStringList{"24mm", "50mm"}));
+  model->Release();
+  EXPECT_EQ(service()->getIsoOptions(), (QStringList{"800", "1600"})) << "by speed, not by text";
+  EXPECT_EQ(service()->getApertureOptions(), (QStringList{"f/2.8", "f/8"}));
+  // Each option finds what holds it.
+  for (const QString& iso : service()->getIsoOptions())
+    EXPECT_EQ(find([&](Params& p) { p.setISO(iso); }).size(), 1) << iso.toStdString();
 }
 
 TEST_F(SearchCriteriaTest, WhatCountsAsUserAndFileCriteria) {

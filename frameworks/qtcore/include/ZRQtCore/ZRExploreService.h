@@ -28,6 +28,7 @@
 #include <ZRQtCore/ZRExploreDSPathResult.h>
 #include <ZRQtCore/ZRExploreFolder.h>
 #include <ZRQtCore/ZRExploreKey.h>
+#include <ZRQtCore/ZRExploreMetadataModel.h>
 #include <ZRQtCore/ZRExploreParams.h>
 #include <ZRQtCore/ZRExplorePhoto.h>
 #include <ZRQtCore/ZRExploreResultView.h>
@@ -188,6 +189,16 @@ class ZRQTCORE_EXPORT ZRExploreService : public CBaseCore {
   // +1: the smart album of the name (exact) or guid; null when there is none.
   virtual ZRExploreSearchParams* getSmartAlbumByNameCopy(const QString& name) = 0;
   virtual ZRExploreSearchParams* getSmartAlbumByGuidCopy(const QString& guid) = 0;
+
+  // ---- Vocabularies ------------------------------------------------------------------------
+  // +1: the authors, cameras, keywords and lenses the photos hold now (the caller
+  // releases it); null once the service is shut down or the database fails.
+  virtual ZRExploreMetadataModel* metadataModel() = 0;
+  // The exposure texts the photos hold, each once, by their value (f-number, ISO speed,
+  // seconds); texts without a value last.
+  virtual QStringList getApertureOptions() = 0;
+  virtual QStringList getIsoOptions() = 0;
+  virtual QStringList getShutterSpeedOptions() = 0;
 
   // ---- Explore and search ----------------------------------------------------------------------
   // Brings the folder's catalogue up to date with the disk (see ZRExploreParams); `key`

@@ -21,6 +21,7 @@
 #include <QSet>
 #include <QStringList>
 
+#include <functional>
 #include <mutex>
 
 class FakeCatalogue : public ZRExploreService {
@@ -96,6 +97,12 @@ class FakeCatalogue : public ZRExploreService {
   ZRExploreSearchParams* getSmartAlbumByNameCopy(const QString& name) override;
   ZRExploreSearchParams* getSmartAlbumByGuidCopy(const QString& guid) override;
 
+  // From the metadata of the photos held, as the real catalogue gives them.
+  ZRExploreMetadataModel* metadataModel() override;
+  QStringList getApertureOptions() override;
+  QStringList getIsoOptions() override;
+  QStringList getShutterSpeedOptions() override;
+
   int32_t explore(const ZRQtPath& folder, const ZRExploreParams& params, ZRExploreKey& key,
                   __ZRProgress* progress) override;
   int32_t explore(const ZRQtPath& folder, const ZRExploreParams& params, ZRExploreDSPathResultList& results,
@@ -127,6 +134,9 @@ class FakeCatalogue : public ZRExploreService {
   QList<ZRExploreKey> childrenOf(const ZRExploreBaseItem& item) const;
   ZRExploreBaseItem* copyWithChildren(const ZRExploreBaseItem& stored) const;
   QString newGuid();
+  // The distinct non-empty values of the photos' metadata, ordered by `order` (ascending).
+  QStringList collect(const std::function<QStringList(const ZRExploreMetadataProperties&)>& values,
+                      const std::function<double(const ZRExploreMetadataProperties&)>& order) const;
 
   mutable std::mutex mMutex;  // guards everything below but the bus
   QMap<QString, ZRExploreBaseItem*> mItems;  // by key; one reference each
