@@ -105,6 +105,11 @@ ExploreServiceImpl::~ExploreServiceImpl() { close(); }
 
 void ExploreServiceImpl::close() {
   if (mClosed.exchange(true)) return;
+  {
+    // Paused cataloguer threads end instead of waiting for a resume that never comes.
+    std::lock_guard<std::mutex> lock(mPauseMutex);
+  }
+  mResumed.notify_all();
   if (mWriter) mWriter->stop();
   if (mNotifier) mNotifier->flush();
   if (mReaders) mReaders->close();
@@ -396,10 +401,24 @@ int32_t ExploreServiceImpl::pauseCataloger() {
 }
 
 int32_t ExploreServiceImpl::resumeCataloger() {
-  std::lock_guard<std::mutex> lock(mPauseMutex);
-  if (mCatalogerPauses == 0) return EXPLORE_LOGGED(kZRBadArgumentErr);
-  --mCatalogerPauses;
+  {
+    std::lock_guard<std::mutex> lock(mPauseMutex);
+    if (mCatalogerPauses == 0) return EXPLORE_LOGGED(kZRBadArgumentErr);
+    --mCatalogerPauses;
+    if (mCatalogerPauses > 0) return 0;
+  }
+  mResumed.notify_all();
   return 0;
+}
+
+bool ExploreServiceImpl::waitWhileCatalogerPaused() {
+  std::unique_lock<std::mutex> lock(mPauseMutex);
+  if (mCatalogerPauses > 0) {
+    ++mPausedWorkers;
+    mResumed.wait(lock, [&]() { return mCatalogerPauses == 0 || mClosed.load(); });
+    --mPausedWorkers;
+  }
+  return !mClosed.load();
 }
 
 bool ExploreServiceImpl::isVolumeOnline(const ZRQtPath& volume) { return ZRQtPathUtils::isVolumeOnline(volume); }

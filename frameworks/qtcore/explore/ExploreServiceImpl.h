@@ -12,7 +12,10 @@
 
 #include <QSet>
 
+#include <QHash>
+
 #include <atomic>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 
@@ -91,6 +94,17 @@ class ExploreServiceImpl final : public ZRExploreService {
                              ZRExploreResultView*& result, __ZRProgress* progress,
                              ZRExploreServiceSession* session) override;
 
+  int32_t catalogFolderSync(const QList<ZRExploreKey>& keys, int32_t depth, __ZRProgress* progress) override;
+  int32_t getWatchedFolderScanProgress(const ZRQtPath& path) override;
+  int32_t getRootFavorites(QList<ZRExploreKey>& keys) override;
+  // The pool's size for a "catalog_cores" value on a machine of that many processors.
+  static int32_t catalogCores(int32_t configured, int32_t processors) {
+    processors = processors < 1 ? 1 : processors;
+    if (configured == -1) return processors / 2 < 1 ? 1 : processors / 2;
+    if (configured <= 0) return 1;
+    return configured < processors ? configured : processors;
+  }
+
   int32_t pauseWatchers() override;
   int32_t resumeWatchers(bool rescan) override;
   int32_t pauseCataloger() override;
@@ -103,6 +117,8 @@ class ExploreServiceImpl final : public ZRExploreService {
   // The keys of every item that matches the chain (result views filter by it).
   int32_t matchingKeys(const ZRExploreSearchNode& node, QSet<ZRExploreKey>& keys, ZRExploreServiceSession* session);
 
+  // For the tests: how many cataloguer threads wait because the cataloguer is paused.
+  int32_t pausedCatalogerThreads() const { return mPausedWorkers.load(); }
   // For the tests: the reader connections open now.
   int32_t openReaderCount() const { return mReaders ? mReaders->openCount() : 0; }
 
@@ -140,9 +156,23 @@ class ExploreServiceImpl final : public ZRExploreService {
   std::unique_ptr<ExploreNotifier> mNotifier;
   std::unique_ptr<ExploreReaders> mReaders;
   std::unique_ptr<ExploreWriter> mWriter;
-  std::mutex mPauseMutex;  // guards the two pause counts
+  // Sends progress messages (kinds 4 to 6, 10, 11) of a folder.
+  void postProgress(ZRExploreMessage kind, const QString& folder, float percent);
+  // Blocks the calling cataloguer thread while the cataloguer is paused; false when the
+  // service is closing meanwhile.
+  bool waitWhileCatalogerPaused();
+
+  std::mutex mPauseMutex;  // guards the two pause counts and mCatalogues
+  std::condition_variable mResumed;  // the cataloguer's pause count reached 0, or the service closes
   int32_t mWatcherPauses = 0;
   int32_t mCatalogerPauses = 0;
+  std::atomic<int32_t> mPausedWorkers{0};
+  struct Cataloguing {
+    int32_t known = 1;  // folders found so far
+    int32_t done = 0;
+    float reported = 0.0f;  // the highest share reported
+  };
+  QHash<QString, Cataloguing> mCatalogues;  // the roots being catalogued, by path
 };
 
 }  // namespace explore

@@ -552,6 +552,25 @@ QStringList FakeCatalogue::getShutterSpeedOptions() {
                  [](const P& p) { return p.real(P::kShutterSpeed); });
 }
 
+// ---- Cataloguing ---------------------------------------------------------------------------------
+
+int32_t FakeCatalogue::catalogFolderSync(const QList<ZRExploreKey>& keys, int32_t depth, __ZRProgress* progress) {
+  if (progress && ZRProgressGetCancel(progress)) return kUserCancelledErr;
+  QStringList texts;
+  for (const ZRExploreKey& key : keys) texts << key.show();
+  std::lock_guard<std::mutex> lock(mMutex);
+  mCalls.append(QStringLiteral("catalogFolderSync:%1:%2").arg(texts.join(QLatin1Char(','))).arg(depth));
+  return 0;
+}
+
+int32_t FakeCatalogue::getRootFavorites(QList<ZRExploreKey>& keys) {
+  keys.clear();
+  std::lock_guard<std::mutex> lock(mMutex);
+  for (const ZRExploreBaseItem* item : mItems)
+    if (item->type() == kExploreItemTypeFolder && item->isFavoriteRoot()) keys.append(item->key());
+  return 0;
+}
+
 // ---- Background work -----------------------------------------------------------------------------
 
 int32_t FakeCatalogue::pauseWatchers() {

@@ -216,8 +216,24 @@ class ZRQTCORE_EXPORT ZRExploreService : public CBaseCore {
                                      ZRExploreResultView*& result, __ZRProgress* progress = nullptr,
                                      ZRExploreServiceSession* session = nullptr) = 0;
 
+  // ---- Cataloguing ---------------------------------------------------------------------------
+  // Catalogues the folders of the keys and `depth` levels below them (0: every level),
+  // metadata included, on a pool of "catalog_cores" threads (configuration group
+  // "browse": -1 half the processors, 0 and other negatives 1, at most the processors),
+  // and returns when done. Each folder of a key reports kind 10 as it begins, kind 5 with
+  // the share of its folders done (percent), and kind 11 at the end; every folder reports
+  // kind 4 when its turn comes and 6 when it is done. While the cataloguer is paused the
+  // pool waits. The first failure, or 1007 when the progress was cancelled.
+  virtual int32_t catalogFolderSync(const QList<ZRExploreKey>& keys, int32_t depth, __ZRProgress* progress) = 0;
+  // How far the cataloguing of the folder that holds the path has got (0 to 100; 100 when
+  // none runs).
+  virtual int32_t getWatchedFolderScanProgress(const ZRQtPath& path) = 0;
+  // The keys of the catalogued roots (favourite roots), by path.
+  virtual int32_t getRootFavorites(QList<ZRExploreKey>& keys) = 0;
+
   // ---- Background work ---------------------------------------------------------------------
-  // Counted: every pause needs its resume (a resume without a pause gives 1005, logged).
+  // Counted: every pause needs its resume, and one caller's resume never restarts what
+  // another paused (a resume without a pause changes nothing and gives 1005, logged).
   virtual int32_t pauseWatchers() = 0;
   virtual int32_t resumeWatchers(bool rescan) = 0;
   virtual int32_t pauseCataloger() = 0;

@@ -113,6 +113,12 @@ class FakeCatalogue : public ZRExploreService {
                              ZRExploreResultView*& result, __ZRProgress* progress,
                              ZRExploreServiceSession* session) override;
 
+  // Records "catalogFolderSync:<key>,<key>:<depth>" and catalogues nothing; no folder is
+  // ever being catalogued (100). The roots are the held folders marked favourite roots.
+  int32_t catalogFolderSync(const QList<ZRExploreKey>& keys, int32_t depth, __ZRProgress* progress) override;
+  int32_t getWatchedFolderScanProgress(const ZRQtPath&) override { return 100; }
+  int32_t getRootFavorites(QList<ZRExploreKey>& keys) override;
+
   int32_t pauseWatchers() override;
   int32_t resumeWatchers(bool rescan) override;
   int32_t pauseCataloger() override;
