@@ -21,6 +21,47 @@ constexpr int64_t kVersion = 1;
 
 // ---- Writing ---------------------------------------------------------------------------------
 
+// Whether the XML form would change or refuse the text: control characters (a carriage
+// return comes back as a line feed), U+FFFE, U+FFFF and surrogates.
+bool needsData(const QString& text) {
+  for (const QChar c : text) {
+    const ushort u = c.unicode();
+    if ((u < 0x20 && u != '\t' && u != '\n') || u == 0xFFFE || u == 0xFFFF || c.isSurrogate()) return true;
+  }
+  return false;
+}
+
+// A text as the property list carries it: a string, or, when the XML form cannot carry
+// it, its UTF-16 code units (little-endian) as data. +1.
+CFTypeRef createTextValue(const QString& text) {
+  if (!needsData(text)) return ZRQtStringUtils::createCFStringRefFromQString(text);
+  QByteArray units;
+  units.reserve(text.size() * 2);
+  for (const QChar c : text) {
+    units.append(static_cast<char>(c.unicode() & 0xFF));
+    units.append(static_cast<char>(c.unicode() >> 8));
+  }
+  return CFDataCreate(nullptr, reinterpret_cast<const UInt8*>(units.constData()), units.size());
+}
+
+// The text of a string or of UTF-16 data; false for anything else.
+bool textOfValue(CFTypeRef value, QString& text) {
+  if (!value) return false;
+  if (CFGetTypeID(value) == CFStringGetTypeID()) {
+    text = ZRQtStringUtils::createQStringFromCFStringRef(static_cast<CFStringRef>(value));
+    return true;
+  }
+  if (CFGetTypeID(value) != CFDataGetTypeID()) return false;
+  const auto data = static_cast<CFDataRef>(value);
+  const CFIndex length = CFDataGetLength(data);
+  if (length % 2 != 0) return false;
+  const UInt8* bytes = CFDataGetBytePtr(data);
+  text.clear();
+  text.reserve(static_cast<int>(length / 2));
+  for (CFIndex i = 0; i < length; i += 2) text.append(QChar(static_cast<ushort>(bytes[i] | (bytes[i + 1] << 8))));
+  return true;
+}
+
 class Writer {
  public:
   Writer()
@@ -37,15 +78,15 @@ class Writer {
   }
   void text(const char* key, const QString& value) {
     if (value.isEmpty()) return;
-    CFRef<CFStringRef> string(ZRQtStringUtils::createCFStringRefFromQString(value));
-    put(key, string.get());
+    CFRef<CFTypeRef> text(createTextValue(value));
+    put(key, text.get());
   }
   void texts(const char* key, const QStringList& values) {
     if (values.isEmpty()) return;
     CFRef<CFMutableArrayRef> array(CFArrayCreateMutable(nullptr, values.size(), &kCFTypeArrayCallBacks));
     for (const QString& value : values) {
-      CFRef<CFStringRef> string(ZRQtStringUtils::createCFStringRefFromQString(value));
-      CFArrayAppendValue(array.get(), string.get());
+      CFRef<CFTypeRef> text(createTextValue(value));
+      CFArrayAppendValue(array.get(), text.get());
     }
     put(key, array.get());
   }
@@ -96,20 +137,18 @@ class Reader {
     return found && CFGetTypeID(found) == CFBooleanGetTypeID() && CFBooleanGetValue(static_cast<CFBooleanRef>(found));
   }
   QString text(const char* key) const {
-    const CFTypeRef found = value(key);
-    if (!found || CFGetTypeID(found) != CFStringGetTypeID()) return QString();
-    return ZRQtStringUtils::createQStringFromCFStringRef(static_cast<CFStringRef>(found));
+    QString out;
+    return textOfValue(value(key), out) ? out : QString();
   }
-  // The strings of an array; other elements are passed over.
+  // The texts of an array; other elements are passed over.
   QStringList texts(const char* key) const {
     QStringList out;
     const CFTypeRef found = value(key);
     if (!found || CFGetTypeID(found) != CFArrayGetTypeID()) return out;
     const auto array = static_cast<CFArrayRef>(found);
     for (CFIndex i = 0; i < CFArrayGetCount(array); ++i) {
-      const CFTypeRef element = CFArrayGetValueAtIndex(array, i);
-      if (element && CFGetTypeID(element) == CFStringGetTypeID())
-        out << ZRQtStringUtils::createQStringFromCFStringRef(static_cast<CFStringRef>(element));
+      QString text;
+      if (textOfValue(CFArrayGetValueAtIndex(array, i), text)) out << text;
     }
     return out;
   }
@@ -187,8 +226,8 @@ int32_t encodeSmartAlbumCriteria(const Params& params, QByteArray& bytes) {
   if (params.fileType() != Params::kFileTypeNone) w.number("FileType", params.fileType());
   CFRef<CFDataRef> data(CFPropertyListCreateXMLData(nullptr, w.get()));
   if (!data) {
-    ZRLogUTF8("Catalogue: a smart album's criteria hold a character that cannot be stored.\n");
-    return EXPLORE_LOGGED(kZRBadArgumentErr);
+    ZRLogUTF8("Catalogue: a smart album's criteria could not be stored.\n");
+    return EXPLORE_LOGGED(kZRAllocationErr);
   }
   bytes = QByteArray(reinterpret_cast<const char*>(CFDataGetBytePtr(data.get())),
                      static_cast<int>(CFDataGetLength(data.get())));

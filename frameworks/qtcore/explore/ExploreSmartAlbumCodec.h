@@ -6,7 +6,9 @@
 // and "FilePathCompare", "Width", "Height", "Orientation", "FileType", and the scope:
 // "Parents", "Album", "Recursive", "Favorite", "WatchedContent", "Exists", "ItemType").
 // The name, guid and published flag are columns of the smart album's row, not part of
-// this form.
+// this form. A text the XML form cannot carry as it is (control characters, surrogates)
+// is stored as data, its UTF-16 code units little-endian, so every text comes back as it
+// was given.
 //
 // Reading takes what the bytes hold and is right, and leaves out the rest: a key of the
 // wrong kind or a number out of range keeps the criterion's default, an unknown key is
@@ -21,7 +23,7 @@
 
 namespace explore {
 
-// 0 and the bytes; 1005 (logged) when a text holds a character the XML form cannot carry.
+// 0 and the bytes; 1002 (logged) when they could not be made.
 int32_t encodeSmartAlbumCriteria(const ZRExploreSearchParams& params, QByteArray& bytes);
 // 0 and the criteria (the other fields of `params` are left alone); 1006 when the bytes
 // are no property list dictionary of a version this code reads.

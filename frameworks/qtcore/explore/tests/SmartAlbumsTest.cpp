@@ -125,11 +125,6 @@ TEST_F(SmartAlbumsTest, NamesAreUniqueAndFailuresChangeNothing) {
   EXPECT_EQ(service()->renameSmartAlbum(&unknown, QString(), QStringLiteral("X"), nullptr), kZRNotFoundErr);
   Params unnamed;
   EXPECT_EQ(service()->saveSmartAlbum(&unnamed, false, nullptr), kZRBadArgumentErr);
-  // A text the stored form cannot carry is refused, not cut.
-  Params control;
-  control.setName(QStringLiteral("Control"));
-  control.setText(QString(QChar(0x1)));
-  EXPECT_EQ(service()->saveSmartAlbum(&control, false, nullptr), kZRBadArgumentErr);
 
   QList<Params*> all;
   ASSERT_EQ(service()->getSmartAlbumsCopy(all), 0);
@@ -194,7 +189,9 @@ TEST_F(SmartAlbumsTest, CriteriaSurviveTheDatabase) {
   params->setLabels({QStringLiteral("Red"), QStringLiteral("None")});
   params->setDateRangeType(ZRQtBrowseUtils::kDateRangeCustom);
   params->setCaptureDate(QDateTime(QDate(2015, 1, 1), QTime(0, 0)), QDateTime(QDate(2015, 12, 31), QTime(23, 59, 59, 999)));
-  params->setKeywords({QStringLiteral("sea"), QStringLiteral("caf\u00e9")});
+  // Texts the XML form cannot carry as they are come back as given.
+  params->setKeywords({QStringLiteral("sea"), QStringLiteral("caf\u00e9"), QStringLiteral("a\x01\rb"),
+                       QString(QChar(0xD800))});
   params->setAuthor(QStringLiteral("Ann"));
   params->setDescription(QStringLiteral("d"));
   params->setCamera(QStringLiteral("Cam"));
