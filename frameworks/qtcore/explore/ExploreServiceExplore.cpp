@@ -43,6 +43,7 @@ struct Stored {
   int64_t modified = 0;
   int64_t fileId = 0;
   bool hasMetadata = false;
+  bool exists = true;
 };
 
 int32_t readStored(ExploreSql& sql, const QString& folder, QHash<QString, Stored>& stored) {
@@ -50,7 +51,7 @@ int32_t readStored(ExploreSql& sql, const QString& folder, QHash<QString, Stored
   int32_t result = 0;
   QSqlQuery* query = sql.statement(
       QStringLiteral("SELECT i.id, i.key, i.guid, i.name, i.type, i.file_size, i.modified, p.file_id, "
-                     "m.item IS NOT NULL FROM items i LEFT JOIN photos p ON p.item = i.id "
+                     "m.item IS NOT NULL, i.exists_flag FROM items i LEFT JOIN photos p ON p.item = i.id "
                      "LEFT JOIN metadata m ON m.item = i.id WHERE i.parent_key = ?"),
       result);
   if (!query) return result;
@@ -67,6 +68,7 @@ int32_t readStored(ExploreSql& sql, const QString& folder, QHash<QString, Stored
     item.modified = query->value(6).toLongLong();
     item.fileId = query->value(7).toLongLong();
     item.hasMetadata = query->value(8).toBool();
+    item.exists = query->value(9).toBool();
     stored.insert(item.key, item);
   }
   return result;
@@ -180,7 +182,9 @@ int32_t ExploreServiceImpl::exploreFolders(const ZRQtPath& folder, const ZRExplo
       } else {
         step.stored = *found;
         const bool changed = !entry.isFolder && (found->size != entry.size || found->modified != entry.modified);
-        step.kind = changed ? Step::kChanged : Step::kUnchanged;
+        // A file marked missing that is there again is taken up as changed: its record
+        // (guid, settings, albums) stays and says it exists.
+        step.kind = changed || !found->exists ? Step::kChanged : Step::kUnchanged;
       }
       steps.push_back(step);
     }

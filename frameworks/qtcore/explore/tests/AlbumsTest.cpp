@@ -154,5 +154,29 @@ TEST_F(AlbumsTest, ARemovedAlbumComesBackWhole) {
   best->Release();
 }
 
+TEST_F(AlbumsTest, AMissingPhotoKeepsItsRecordAndExistsAgainWhenItReturns) {
+  ZRExploreAlbum* best = makeAlbum(QStringLiteral("Best"), {key("a.jpg")});
+  // Verifying the album finds the file gone and marks it missing.
+  const QString path = photos() + "/a.jpg";
+  ASSERT_TRUE(QFile::rename(path, photos() + "/away"));
+  ZRExplorePhoto* photo = nullptr;
+  ASSERT_EQ(service()->readPhotoCopy(key("a.jpg"), photo), 0);
+  const QString guid = photo->guid();
+  photo->setExists(false);
+  ASSERT_EQ(service()->update(photo), 0);
+  photo->Release();
+  // It comes back; the next explore of its folder takes it up again.
+  ASSERT_TRUE(QFile::rename(photos() + "/away", path));
+  ZRExploreKey folder;
+  ASSERT_EQ(service()->explore(ZRQtPath(photos(), true), ZRExploreParams(), folder, nullptr), 0);
+  ASSERT_EQ(service()->readPhotoCopy(key("a.jpg"), photo), 0);
+  ASSERT_NE(photo, nullptr);
+  EXPECT_TRUE(photo->exists());
+  EXPECT_EQ(photo->guid(), guid);
+  EXPECT_EQ(photo->albumMemberships(), QList<ZRExploreKey>{best->key()});
+  photo->Release();
+  best->Release();
+}
+
 }  // namespace
 }  // namespace exploretest
