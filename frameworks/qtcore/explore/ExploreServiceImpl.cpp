@@ -97,6 +97,7 @@ int32_t ExploreServiceImpl::open(const QString& folder, bool checkConsistency, E
     chmod(file.constData(), 0600);
   }
   made->mReaders.reset(new ExploreReaders(made->mDatabasePath));
+  made->mWatcher = ZRExploreDSWatcher::create();
   service = made;
   return 0;
 }
@@ -113,6 +114,7 @@ void ExploreServiceImpl::close() {
   if (mWriter) mWriter->stop();
   if (mNotifier) mNotifier->flush();
   if (mReaders) mReaders->close();
+  mWatcher.reset();
   mNotifier.reset();
 }
 
@@ -384,13 +386,16 @@ int32_t ExploreServiceImpl::matchingKeys(const ZRExploreSearchNode& node, QSet<Z
 int32_t ExploreServiceImpl::pauseWatchers() {
   std::lock_guard<std::mutex> lock(mPauseMutex);
   ++mWatcherPauses;
+  if (mWatcher) mWatcher->pause();
   return 0;
 }
 
+// The folders touched while paused are always rescanned: skipping that would lose changes.
 int32_t ExploreServiceImpl::resumeWatchers(bool) {
   std::lock_guard<std::mutex> lock(mPauseMutex);
   if (mWatcherPauses == 0) return EXPLORE_LOGGED(kZRBadArgumentErr);
   --mWatcherPauses;
+  if (mWatcher) mWatcher->resume();
   return 0;
 }
 

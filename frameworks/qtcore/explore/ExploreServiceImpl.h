@@ -105,6 +105,7 @@ class ExploreServiceImpl final : public ZRExploreService {
     return configured < processors ? configured : processors;
   }
 
+  ZRExploreDSWatcher* dataSourceWatcher() override { return mWatcher.get(); }
   int32_t pauseWatchers() override;
   int32_t resumeWatchers(bool rescan) override;
   int32_t pauseCataloger() override;
@@ -156,6 +157,7 @@ class ExploreServiceImpl final : public ZRExploreService {
   std::unique_ptr<ExploreNotifier> mNotifier;
   std::unique_ptr<ExploreReaders> mReaders;
   std::unique_ptr<ExploreWriter> mWriter;
+  std::unique_ptr<ZRExploreDSWatcher> mWatcher;
   // Sends progress messages (kinds 4 to 6, 10, 11) of a folder.
   void postProgress(ZRExploreMessage kind, const QString& folder, float percent);
   // Blocks the calling cataloguer thread while the cataloguer is paused; false when the

@@ -573,6 +573,12 @@ int32_t FakeCatalogue::getRootFavorites(QList<ZRExploreKey>& keys) {
 
 // ---- Background work -----------------------------------------------------------------------------
 
+ZRExploreDSWatcher* FakeCatalogue::dataSourceWatcher() {
+  std::lock_guard<std::mutex> lock(mMutex);
+  if (!mWatcher) mWatcher = ZRExploreDSWatcher::create();
+  return mWatcher.get();
+}
+
 int32_t FakeCatalogue::pauseWatchers() {
   std::lock_guard<std::mutex> lock(mMutex);
   ++mWatcherPauses;

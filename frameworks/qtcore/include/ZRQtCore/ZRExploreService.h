@@ -26,6 +26,7 @@
 #include <ZRQtCore/ZRExploreAlbum.h>
 #include <ZRQtCore/ZRExploreBaseItem.h>
 #include <ZRQtCore/ZRExploreDSPathResult.h>
+#include <ZRQtCore/ZRExploreDSWatcher.h>
 #include <ZRQtCore/ZRExploreFolder.h>
 #include <ZRQtCore/ZRExploreKey.h>
 #include <ZRQtCore/ZRExploreMetadataModel.h>
@@ -232,8 +233,13 @@ class ZRQTCORE_EXPORT ZRExploreService : public CBaseCore {
   virtual int32_t getRootFavorites(QList<ZRExploreKey>& keys) = 0;
 
   // ---- Background work ---------------------------------------------------------------------
+  // The watcher of folders on disk the catalogue and its callers share (lent; null when the
+  // system gives none).
+  virtual ZRExploreDSWatcher* dataSourceWatcher() = 0;
   // Counted: every pause needs its resume, and one caller's resume never restarts what
   // another paused (a resume without a pause changes nothing and gives 1005, logged).
+  // Pausing the watchers pauses the data-source watcher: what changes meanwhile is
+  // reported for a rescan at the last resume.
   virtual int32_t pauseWatchers() = 0;
   virtual int32_t resumeWatchers(bool rescan) = 0;
   virtual int32_t pauseCataloger() = 0;

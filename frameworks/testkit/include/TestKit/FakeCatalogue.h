@@ -22,6 +22,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <mutex>
 
 class FakeCatalogue : public ZRExploreService {
@@ -119,6 +120,8 @@ class FakeCatalogue : public ZRExploreService {
   int32_t getWatchedFolderScanProgress(const ZRQtPath&) override { return 100; }
   int32_t getRootFavorites(QList<ZRExploreKey>& keys) override;
 
+  // A real watcher of folders on disk, made on first use.
+  ZRExploreDSWatcher* dataSourceWatcher() override;
   int32_t pauseWatchers() override;
   int32_t resumeWatchers(bool rescan) override;
   int32_t pauseCataloger() override;
@@ -149,6 +152,7 @@ class FakeCatalogue : public ZRExploreService {
   QStringList mCalls;
   QHash<QString, ZRExploreDSPathResultList> mExploreResults;
   QMap<QString, ZRExploreSearchParams> mSmartAlbums;  // by guid
+  std::unique_ptr<ZRExploreDSWatcher> mWatcher;
   QSet<QString> mOfflineVolumes;
   QString mDatabaseGuid = QStringLiteral("fake-catalogue");
   bool mCorrupt = false;

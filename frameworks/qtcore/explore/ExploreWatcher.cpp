@@ -1,0 +1,324 @@
+// The data-source watcher over inotify: one thread waits on the inotify descriptor and a
+// wake-up descriptor, turns the kernel's events into path results per watched folder,
+// pairs the two halves of moves by their cookie, and calls the observers without holding
+// its lock.
+#include <ZRQtCore/ZRExploreDSWatcher.h>
+
+#include "ExplorePaths.h"
+
+#include <ZRCore/ZRErrors.h>
+#include <ZRCore/ZRLog.h>
+
+#include <QFile>
+#include <QHash>
+#include <QList>
+#include <QSet>
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include <cerrno>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
+namespace explore {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr uint32_t kMask = IN_CREATE | IN_DELETE | IN_CLOSE_WRITE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF |
+                           IN_MOVE_SELF | IN_ONLYDIR;
+
+class ExploreWatcher final : public ZRExploreDSWatcher {
+ public:
+  ExploreWatcher(int inotify, int wake) : mInotify(inotify), mWake(wake) {
+    mThread = std::thread([this]() { loop(); });
+  }
+  ~ExploreWatcher() override {
+    {
+      std::lock_guard<std::mutex> lock(mMutex);
+      mStopping = true;
+    }
+    wake();
+    mThread.join();
+    close(mInotify);
+    close(mWake);
+  }
+
+  int32_t watchPath(const ZRQtPath& path, IZRExploreDSWatcherObserver* observer) override {
+    if (path.isEmpty() || !observer) return EXPLORE_LOGGED(kZRBadArgumentErr);
+    const QString folder = path.text();
+    std::lock_guard<std::mutex> lock(mMutex);
+    if (!mWatches.contains(folder)) {
+      const int wd = inotify_add_watch(mInotify, QFile::encodeName(folder).constData(), kMask);
+      if (wd < 0) {
+        const int error = errno;
+        if (error == ENOSPC && !mLimitLogged) {
+          mLimitLogged = true;
+          ZRLogUTF8("Catalogue: the system's limit of watched folders is reached; folders beyond it are not followed.\n");
+        }
+        return error;
+      }
+      mWatches.insert(folder, wd);
+      mFolders.insert(wd, folder);
+    }
+    QList<IZRExploreDSWatcherObserver*>& observers = mObservers[folder];
+    if (!observers.contains(observer)) observers.append(observer);
+    return 0;
+  }
+
+  void unwatchPath(const ZRQtPath& path, IZRExploreDSWatcherObserver* observer) override {
+    std::unique_lock<std::mutex> lock(mMutex);
+    const QStringList folders = path.isEmpty() ? mObservers.keys() : QStringList{path.text()};
+    for (const QString& folder : folders) {
+      auto found = mObservers.find(folder);
+      if (found == mObservers.end()) continue;
+      found->removeAll(observer);
+      if (!found->isEmpty()) continue;
+      mObservers.erase(found);
+      const int wd = mWatches.take(folder);
+      mFolders.remove(wd);
+      inotify_rm_watch(mInotify, wd);
+    }
+    // Calls under way finish first (unless this is one of them).
+    if (std::this_thread::get_id() != mThread.get_id()) mIdle.wait(lock, [&]() { return mCalling == 0; });
+  }
+
+  bool isWatched(const ZRQtPath& path) const override {
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mWatches.contains(path.text());
+  }
+
+  int32_t pause() override {
+    std::lock_guard<std::mutex> lock(mMutex);
+    ++mPauses;
+    return 0;
+  }
+
+  int32_t resume() override {
+    {
+      std::lock_guard<std::mutex> lock(mMutex);
+      if (mPauses == 0) return EXPLORE_LOGGED(kZRBadArgumentErr);
+      if (--mPauses > 0) return 0;
+    }
+    wake();  // the folders touched meanwhile are rescanned on the watcher's thread
+    return 0;
+  }
+
+  void setMoveWindow(std::chrono::milliseconds window) override {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mMoveWindow = window;
+  }
+
+  void simulateOverflow() override {
+    {
+      std::lock_guard<std::mutex> lock(mMutex);
+      mOverflow = true;
+    }
+    wake();
+  }
+
+  bool touchedWhilePaused(const ZRQtPath& folder) const override {
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mTouched.contains(folder.text());
+  }
+
+ private:
+  struct PendingMove {
+    QString folder;
+    ZRQtPath path;
+    Clock::time_point deadline;
+  };
+  // What one pass found, per folder in the order of the events.
+  struct Found {
+    QList<QString> order;
+    QHash<QString, ZRExploreDSPathResultList> results;
+    QSet<QString> rescans;
+    void add(const QString& folder, const ZRExploreDSPathResult& result) {
+      if (!results.contains(folder)) order.append(folder);
+      results[folder].append(result);
+    }
+  };
+
+  void wake() {
+    const uint64_t one = 1;
+    if (write(mWake, &one, sizeof one) < 0) ZR_LOG_EVENT(errno);
+  }
+
+  void loop() {
+    alignas(struct inotify_event) char buffer[64 * 1024];
+    for (;;) {
+      int timeout = -1;
+      {
+        std::lock_guard<std::mutex> lock(mMutex);
+        if (mStopping) return;
+        for (const PendingMove& move : mPending) {
+          const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(move.deadline - Clock::now()).count();
+          const int wait = left < 0 ? 0 : static_cast<int>(left) + 1;
+          timeout = timeout < 0 ? wait : std::min(timeout, wait);
+        }
+      }
+      pollfd fds[2] = {{mInotify, POLLIN, 0}, {mWake, POLLIN, 0}};
+      if (poll(fds, 2, timeout) < 0 && errno != EINTR) {
+        ZR_LOG_EVENT(errno);
+        return;
+      }
+      if (fds[1].revents & POLLIN) {
+        uint64_t count = 0;
+        if (read(mWake, &count, sizeof count) < 0 && errno != EAGAIN) ZR_LOG_EVENT(errno);
+      }
+      Found found;
+      for (;;) {
+        const ssize_t length = read(mInotify, buffer, sizeof buffer);
+        if (length <= 0) break;
+        std::lock_guard<std::mutex> lock(mMutex);
+        for (ssize_t at = 0; at < length;) {
+          const auto* event = reinterpret_cast<const struct inotify_event*>(buffer + at);
+          at += static_cast<ssize_t>(sizeof(struct inotify_event)) + event->len;
+          take(*event, found);
+        }
+      }
+      deliver(found);
+    }
+  }
+
+  // With mMutex held.
+  void take(const struct inotify_event& event, Found& found) {
+    if (event.mask & IN_Q_OVERFLOW) {
+      mOverflow = true;
+      return;
+    }
+    const QString folder = mFolders.value(event.wd);
+    if (folder.isEmpty()) return;
+    if (event.mask & IN_IGNORED) return;
+    if (event.mask & (IN_DELETE_SELF | IN_MOVE_SELF)) {
+      found.rescans.insert(folder);
+      return;
+    }
+    if (event.len == 0) return;
+    const bool isFolder = event.mask & IN_ISDIR;
+    const ZRQtPath path(joinPath(folder, QFile::decodeName(QByteArray(event.name))), isFolder);
+    if (event.mask & IN_CREATE) found.add(folder, ZRExploreDSPathResult(path, ZRExploreDSPathResult::kAdded));
+    if (event.mask & IN_CLOSE_WRITE) found.add(folder, ZRExploreDSPathResult(path, ZRExploreDSPathResult::kChanged));
+    if (event.mask & IN_DELETE) found.add(folder, ZRExploreDSPathResult(path, ZRExploreDSPathResult::kRemoved));
+    if (event.mask & IN_MOVED_FROM) mPending.insert(event.cookie, {folder, path, Clock::now() + mMoveWindow});
+    if (event.mask & IN_MOVED_TO) {
+      const auto from = mPending.find(event.cookie);
+      if (from == mPending.end()) {
+        found.add(folder, ZRExploreDSPathResult(path, ZRExploreDSPathResult::kAdded));
+      } else {
+        const ZRExploreDSPathResult before(from->path, ZRExploreDSPathResult::kMoved, false);
+        const ZRExploreDSPathResult after(path, ZRExploreDSPathResult::kMoved, true);
+        for (const QString& side : QSet<QString>{from->folder, folder}) {
+          found.add(side, before);
+          found.add(side, after);
+        }
+        mPending.erase(from);
+      }
+    }
+  }
+
+  void deliver(Found& found) {
+    struct Call {
+      IZRExploreDSWatcherObserver* observer;
+      QString folder;
+      ZRExploreDSPathResultList results;  // empty: a rescan
+    };
+    std::vector<Call> calls;
+    {
+      std::lock_guard<std::mutex> lock(mMutex);
+      // A move's first half whose second never came: the entry left.
+      for (auto it = mPending.begin(); it != mPending.end();) {
+        if (it->deadline > Clock::now()) {
+          ++it;
+          continue;
+        }
+        found.add(it->folder, ZRExploreDSPathResult(it->path, ZRExploreDSPathResult::kRemoved));
+        it = mPending.erase(it);
+      }
+      if (mOverflow) {
+        mOverflow = false;
+        if (!mOverflowLogged) {
+          mOverflowLogged = true;
+          ZRLogUTF8("Catalogue: changes on disk came faster than they could be followed; the watched folders are "
+                    "looked at again.\n");
+        }
+        for (const QString& folder : mWatches.keys()) found.rescans.insert(folder);
+        found.order.clear();
+        found.results.clear();
+      }
+      if (mPauses > 0) {
+        for (const QString& folder : found.order) mTouched.insert(folder);
+        mTouched.unite(found.rescans);
+        return;
+      }
+      found.rescans.unite(mTouched);
+      mTouched.clear();
+      for (const QString& folder : found.rescans) {
+        found.results.remove(folder);  // the rescan covers them
+        for (IZRExploreDSWatcherObserver* observer : mObservers.value(folder)) calls.push_back({observer, folder, {}});
+      }
+      for (const QString& folder : found.order)
+        if (found.results.contains(folder))
+          for (IZRExploreDSWatcherObserver* observer : mObservers.value(folder))
+            calls.push_back({observer, folder, found.results.value(folder)});
+      if (calls.empty()) return;
+      ++mCalling;
+    }
+    for (const Call& call : calls) {
+      // An observer unwatched by an earlier call of this pass is not called any more.
+      {
+        std::lock_guard<std::mutex> lock(mMutex);
+        if (!mObservers.value(call.folder).contains(call.observer)) continue;
+      }
+      if (call.results.isEmpty()) call.observer->dataSourceNeedsRescan(ZRQtPath(call.folder, true));
+      else call.observer->dataSourceChanged(ZRQtPath(call.folder, true), call.results);
+    }
+    {
+      std::lock_guard<std::mutex> lock(mMutex);
+      --mCalling;
+    }
+    mIdle.notify_all();
+  }
+
+  const int mInotify;
+  const int mWake;
+  std::thread mThread;
+  mutable std::mutex mMutex;  // guards everything below
+  std::condition_variable mIdle;
+  QHash<QString, int> mWatches;  // folder -> watch descriptor
+  QHash<int, QString> mFolders;  // watch descriptor -> folder
+  QHash<QString, QList<IZRExploreDSWatcherObserver*>> mObservers;
+  QHash<uint32_t, PendingMove> mPending;  // first halves of moves, by cookie
+  QSet<QString> mTouched;                 // folders with changes while paused
+  std::chrono::milliseconds mMoveWindow{100};
+  int32_t mPauses = 0;
+  int32_t mCalling = 0;
+  bool mStopping = false;
+  bool mOverflow = false;
+  bool mOverflowLogged = false;
+  bool mLimitLogged = false;
+};
+
+}  // namespace
+
+}  // namespace explore
+
+std::unique_ptr<ZRExploreDSWatcher> ZRExploreDSWatcher::create() {
+  const int inotify = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  if (inotify < 0) {
+    ZR_LOG_EVENT(errno);
+    return nullptr;
+  }
+  const int wake = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  if (wake < 0) {
+    ZR_LOG_EVENT(errno);
+    close(inotify);
+    return nullptr;
+  }
+  return std::make_unique<explore::ExploreWatcher>(inotify, wake);
+}

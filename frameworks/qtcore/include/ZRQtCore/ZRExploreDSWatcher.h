@@ -1,0 +1,61 @@
+// ZRExploreDSWatcher: follows folders on disk (inotify) and tells observers what changed
+// in them, on the watcher's own thread.
+//
+// Each watched folder reports the entries directly inside it: 2 added, 3 removed, 4 changed
+// (written and closed), and a move or rename as one pair of kind 5 entries, the old place
+// (flag false) then the new one (flag true), told to the observers of both folders. A
+// move whose other half never comes (the entry went to or came from an unwatched place)
+// becomes a removal or an addition once the move window has passed.
+//
+// Pauses are counted: while any caller's pause holds, nothing is reported, but nothing is
+// lost either: the folders touched meanwhile are reported for a rescan at the last resume.
+// When the kernel's queue overflows, every watched folder is reported for a rescan (logged
+// once).
+//
+// Thread-safe; observers are borrowed and called without the watcher's lock, so they may
+// call the watcher. An observer must be unwatched before it goes.
+#pragma once
+
+#include <ZRQtCore/ZRExploreDSPathResult.h>
+#include <ZRQtCore/ZRQtCoreExport.h>
+#include <ZRQtCore/ZRQtPath.h>
+
+#include <chrono>
+#include <memory>
+#include <stdint.h>
+
+class ZRQTCORE_EXPORT IZRExploreDSWatcherObserver {
+ public:
+  virtual ~IZRExploreDSWatcherObserver() = default;
+  // What changed inside the watched folder (in the order it happened).
+  virtual void dataSourceChanged(const ZRQtPath& folder, const ZRExploreDSPathResultList& results) = 0;
+  // The folder's changes were not all seen: look at it again as a whole.
+  virtual void dataSourceNeedsRescan(const ZRQtPath& folder) = 0;
+};
+
+class ZRQTCORE_EXPORT ZRExploreDSWatcher {
+ public:
+  // A watcher with its thread running; null (logged) when the system gives no inotify.
+  static std::unique_ptr<ZRExploreDSWatcher> create();
+  virtual ~ZRExploreDSWatcher() = default;
+
+  // Watches the folder for the observer (a second observer of a folder shares its watch).
+  // 0; 1005 for an empty path; the system's error number when the folder cannot be
+  // watched (ENOSPC when the watch limit is reached: logged once).
+  virtual int32_t watchPath(const ZRQtPath& folder, IZRExploreDSWatcherObserver* observer) = 0;
+  // Ends the observer's watch of the folder; every watch of the observer with an empty
+  // path. Returns once no call to the observer runs any more.
+  virtual void unwatchPath(const ZRQtPath& folder, IZRExploreDSWatcherObserver* observer) = 0;
+  virtual bool isWatched(const ZRQtPath& folder) const = 0;
+
+  // Counted, as the catalogue's pauses: see above. A resume without a pause gives 1005.
+  virtual int32_t pause() = 0;
+  virtual int32_t resume() = 0;
+
+  // How long the first half of a move waits for its second half (100 ms by default).
+  virtual void setMoveWindow(std::chrono::milliseconds window) = 0;
+  // For tests: handles the kernel's overflow as if it had come.
+  virtual void simulateOverflow() = 0;
+  // For tests: whether the folder changed while paused (its rescan waits for the resume).
+  virtual bool touchedWhilePaused(const ZRQtPath& folder) const = 0;
+};
