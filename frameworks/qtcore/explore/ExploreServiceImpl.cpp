@@ -105,6 +105,8 @@ int32_t ExploreServiceImpl::open(const QString& folder, bool checkConsistency, E
 ExploreServiceImpl::~ExploreServiceImpl() { close(); }
 
 void ExploreServiceImpl::close() {
+  // What the watcher reports stops reaching the catalogue before it closes.
+  if (mWatcher) mWatcher->unwatchPath(ZRQtPath(), &mFollower);
   if (mClosed.exchange(true)) return;
   {
     // Paused cataloguer threads end instead of waiting for a resume that never comes.

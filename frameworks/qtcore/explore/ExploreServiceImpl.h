@@ -106,6 +106,7 @@ class ExploreServiceImpl final : public ZRExploreService {
   }
 
   ZRExploreDSWatcher* dataSourceWatcher() override { return mWatcher.get(); }
+  int32_t resumeFavoriteWatchers(bool rescan) override;
   int32_t pauseWatchers() override;
   int32_t resumeWatchers(bool rescan) override;
   int32_t pauseCataloger() override;
@@ -158,6 +159,20 @@ class ExploreServiceImpl final : public ZRExploreService {
   std::unique_ptr<ExploreReaders> mReaders;
   std::unique_ptr<ExploreWriter> mWriter;
   std::unique_ptr<ZRExploreDSWatcher> mWatcher;
+  // Applies what the watcher reports of catalogued folders to the catalogue.
+  class Follower : public IZRExploreDSWatcherObserver {
+   public:
+    explicit Follower(ExploreServiceImpl& service) : mService(service) {}
+    void dataSourceChanged(const ZRQtPath& folder, const ZRExploreDSPathResultList& results) override;
+    void dataSourceNeedsRescan(const ZRQtPath& folder) override;
+
+   private:
+    ExploreServiceImpl& mService;
+  };
+  Follower mFollower{*this};
+  // Explores the folder (one level) and follows the folders it finds new, exploring them
+  // whole.
+  void followFolder(const ZRQtPath& folder);
   // Sends progress messages (kinds 4 to 6, 10, 11) of a folder.
   void postProgress(ZRExploreMessage kind, const QString& folder, float percent);
   // Blocks the calling cataloguer thread while the cataloguer is paused; false when the

@@ -236,6 +236,11 @@ class ZRQTCORE_EXPORT ZRExploreService : public CBaseCore {
   // The watcher of folders on disk the catalogue and its callers share (lent; null when the
   // system gives none).
   virtual ZRExploreDSWatcher* dataSourceWatcher() = 0;
+  // Follows every catalogued folder inside the catalogued roots on disk from now on (and
+  // brings them up to date first with `rescan`): files created, changed, deleted, renamed
+  // and moved there change the catalogue as explore would, a move keeping the item's guid,
+  // settings and albums; new folders are catalogued and followed too.
+  virtual int32_t resumeFavoriteWatchers(bool rescan) = 0;
   // Counted: every pause needs its resume, and one caller's resume never restarts what
   // another paused (a resume without a pause changes nothing and gives 1005, logged).
   // Pausing the watchers pauses the data-source watcher: what changes meanwhile is

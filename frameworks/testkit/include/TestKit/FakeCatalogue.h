@@ -122,6 +122,8 @@ class FakeCatalogue : public ZRExploreService {
 
   // A real watcher of folders on disk, made on first use.
   ZRExploreDSWatcher* dataSourceWatcher() override;
+  // Records "resumeFavoriteWatchers:<rescan>"; follows nothing.
+  int32_t resumeFavoriteWatchers(bool rescan) override;
   int32_t pauseWatchers() override;
   int32_t resumeWatchers(bool rescan) override;
   int32_t pauseCataloger() override;

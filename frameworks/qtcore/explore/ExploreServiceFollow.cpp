@@ -1,0 +1,76 @@
+// The catalogue following its catalogued folders on disk: what the data-source watcher
+// reports is applied as explore would find it. Moves go first, through updatePath, so the
+// items keep their guids; then the folder is explored, which finds additions, changes,
+// removals and renames within it. Everything here is idempotent: a change the program made
+// itself and applied already (a file operation's updatePath) finds nothing left to do.
+#include "ExploreServiceImpl.h"
+
+#include "ExplorePaths.h"
+
+#include <ZRCore/ZRErrors.h>
+
+#include <QSqlQuery>
+
+namespace explore {
+
+void ExploreServiceImpl::followFolder(const ZRQtPath& folder) {
+  if (usable(nullptr) != 0) return;
+  ZRExploreParams params;
+  params.itemTypes = 1;
+  ZRExploreDSPathResultList results;
+  ZRExploreKey key;
+  const int32_t result = exploreFolders(folder, params, key, &results, nullptr);
+  if (result != 0) return;  // a folder that went: its parent's explore takes it out
+  for (const ZRExploreDSPathResult& entry : results) {
+    if (entry.kind() != ZRExploreDSPathResult::kAdded || !entry.path().isFolder()) continue;
+    // A new folder tree: catalogued whole, each folder followed.
+    if (mWatcher) mWatcher->watchPath(entry.path(), &mFollower);
+    followFolder(entry.path());
+  }
+}
+
+void ExploreServiceImpl::Follower::dataSourceChanged(const ZRQtPath& folder, const ZRExploreDSPathResultList& results) {
+  for (int i = 0; i + 1 < results.size(); ++i) {
+    const ZRExploreDSPathResult& from = results.at(i);
+    const ZRExploreDSPathResult& to = results.at(i + 1);
+    if (from.kind() != ZRExploreDSPathResult::kMoved || from.flag() || to.kind() != ZRExploreDSPathResult::kMoved ||
+        !to.flag())
+      continue;
+    // Both folders hear of a move across folders; the first to apply it moves the item.
+    mService.updatePath(from.path(), to.path(), nullptr);
+    ++i;
+  }
+  mService.followFolder(folder);
+}
+
+void ExploreServiceImpl::Follower::dataSourceNeedsRescan(const ZRQtPath& folder) { mService.followFolder(folder); }
+
+int32_t ExploreServiceImpl::resumeFavoriteWatchers(bool rescan) {
+  if (const int32_t result = usable(nullptr)) return result;
+  if (!mWatcher) return kZRObjectNotObtainedErr;
+  QStringList folders;
+  int32_t result = read([&](ExploreSql& sql) {
+    int32_t code = 0;
+    QSqlQuery* query = sql.statement(
+        QStringLiteral("SELECT f.path FROM items f WHERE f.type = ? AND f.path <> '' AND EXISTS (SELECT 1 FROM items r "
+                       "WHERE r.favorite_root = 1 AND r.path <> '' AND (f.path = r.path OR r.path = '/' OR "
+                       "substr(f.path, 1, length(r.path) + 1) = r.path || '/')) ORDER BY f.path"),
+        code);
+    if (!query) return code;
+    StatementDone done(query);
+    code = sql.run(*query, {kExploreItemTypeFolder});
+    while (code == 0 && query->next()) folders << query->value(0).toString();
+    return code;
+  });
+  if (result != 0) return result;
+  for (const QString& folder : folders) {
+    const int32_t watched = mWatcher->watchPath(ZRQtPath(folder, true), &mFollower);
+    // A folder that cannot be watched (gone, or beyond the system's limit) is passed over.
+    if (watched != 0 && watched != ENOENT && watched != ENOSPC && result == 0) result = watched;
+  }
+  if (rescan)
+    for (const QString& folder : folders) followFolder(ZRQtPath(folder, true));
+  return result;
+}
+
+}  // namespace explore

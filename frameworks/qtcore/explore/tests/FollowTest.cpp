@@ -1,0 +1,124 @@
+// The catalogue following a catalogued root on disk: files created, renamed, moved across
+// folders and deleted; new folders; the program's own file operation inside a watcher
+// pause; 500 files made while paused; an overflow. Waits are on the change messages.
+#include "ExploreTestSupport.h"
+
+#include <ZRCore/ZRErrors.h>
+
+namespace exploretest {
+namespace {
+
+class FollowTest : public ExploreTest {
+ protected:
+  void SetUp() override {
+    ExploreTest::SetUp();
+    if (HasFatalFailure()) return;
+    writeFile(path("A/a.jpg"), jpegBytes());
+    ASSERT_TRUE(QDir().mkpath(path("B")));
+    ZRExploreBaseItem* root = nullptr;
+    bool made = false;
+    ASSERT_EQ(service()->makeFolder(ZRQtPath(path(""), true), root, made, false), 0);
+    root->setFavoriteRoot(true);
+    root->incrementFavorite();
+    ASSERT_EQ(service()->update(root), 0);
+    root->Release();
+    ASSERT_EQ(service()->catalogFolderSync({ZRExploreKey(path(""))}, 0, nullptr), 0);
+    ASSERT_EQ(service()->resumeFavoriteWatchers(false), 0);
+    takeChanges();
+  }
+  QString path(const QString& relative) const {
+    return relative.isEmpty() ? photos() + "/Trip" : photos() + "/Trip/" + relative;
+  }
+  QString guidOf(const QString& relative) {
+    QString guid;
+    EXPECT_EQ(service()->guidForKey(ZRExploreKey(path(relative)), guid), 0);
+    return guid;
+  }
+  // Waits for a message of the kind about the path.
+  bool waitFor(ZRExploreMessage kind, const QString& relative) { return mLog.waitFor(kind, path(relative)); }
+  const ZRExploreServiceChange* find(const std::vector<ZRExploreServiceChange>& all, ZRExploreMessage kind,
+                                     const QString& relative) {
+    for (const ZRExploreServiceChange& change : all)
+      if (change.kind() == kind && change.key().show() == path(relative)) return &change;
+    return nullptr;
+  }
+};
+
+TEST_F(FollowTest, WhatHappensOnDiskReachesTheCatalogue) {
+  writeFile(path("A/n.jpg"), jpegBytes());
+  ASSERT_TRUE(waitFor(kExploreMessageAdd, "A/n.jpg"));
+  const QString guid = guidOf("A/n.jpg");
+  ASSERT_FALSE(guid.isEmpty());
+
+  struct Step {
+    const char* what;
+    QString from, to;
+  };
+  const Step moves[] = {{"rename", "A/n.jpg", "A/m.jpg"}, {"move across folders", "A/m.jpg", "B/m.jpg"}};
+  for (const Step& step : moves) {
+    SCOPED_TRACE(step.what);
+    ASSERT_TRUE(QFile::rename(path(step.from), path(step.to)));
+    ASSERT_TRUE(mLog.waitUntil([&](const std::vector<ZRExploreServiceChange>& all) {
+      const ZRExploreServiceChange* moved = find(all, kExploreMessageUpdate, step.to);
+      return moved && moved->previousKey().show() == path(step.from);
+    }));
+    EXPECT_EQ(guidOf(step.to), guid) << "the item moved, keeping its guid";
+    bool there = true;
+    ASSERT_EQ(service()->exists(ZRExploreKey(path(step.from)), there), 0);
+    EXPECT_FALSE(there);
+    const std::vector<ZRExploreServiceChange> all = takeChanges();
+    EXPECT_EQ(find(all, kExploreMessageAdd, step.to), nullptr) << "no second item";
+    EXPECT_EQ(find(all, kExploreMessageRemove, step.from), nullptr);
+  }
+
+  ASSERT_TRUE(QFile::remove(path("B/m.jpg")));
+  ASSERT_TRUE(waitFor(kExploreMessageRemove, "B/m.jpg"));
+
+  ASSERT_TRUE(QDir().mkpath(path("C/D")));
+  writeFile(path("C/D/c.jpg"), jpegBytes());
+  ASSERT_TRUE(waitFor(kExploreMessageAdd, "C/D/c.jpg")) << "a new folder tree is catalogued";
+  writeFile(path("C/D/later.jpg"), jpegBytes());
+  ASSERT_TRUE(waitFor(kExploreMessageAdd, "C/D/later.jpg")) << "and followed";
+}
+
+TEST_F(FollowTest, TheProgramsOwnMoveInsideAPauseGivesNoDuplicate) {
+  const QString guid = guidOf("A/a.jpg");
+  ASSERT_EQ(service()->pauseWatchers(), 0);
+  ASSERT_TRUE(QFile::rename(path("A/a.jpg"), path("B/b.jpg")));
+  ASSERT_EQ(service()->updatePath(ZRQtPath(path("A/a.jpg")), ZRQtPath(path("B/b.jpg"))), 0);
+  ASSERT_EQ(service()->resumeWatchers(true), 0);
+  // A later change orders after the rescan of both folders.
+  writeFile(path("A/marker.jpg"), jpegBytes());
+  ASSERT_TRUE(waitFor(kExploreMessageAdd, "A/marker.jpg"));
+  const std::vector<ZRExploreServiceChange> all = takeChanges();
+  EXPECT_EQ(find(all, kExploreMessageAdd, "B/b.jpg"), nullptr);
+  EXPECT_EQ(find(all, kExploreMessageRemove, "A/a.jpg"), nullptr);
+  EXPECT_EQ(guidOf("B/b.jpg"), guid);
+}
+
+TEST_F(FollowTest, FilesMadeWhilePausedArriveAtTheResume) {
+  ASSERT_EQ(service()->pauseWatchers(), 0);
+  ASSERT_EQ(service()->pauseWatchers(), 0);
+  const QByteArray bytes = jpegBytes();
+  for (int i = 0; i < 500; ++i) writeFile(path(QStringLiteral("B/p%1.jpg").arg(i, 3, 10, QLatin1Char('0'))), bytes);
+  ASSERT_EQ(service()->resumeWatchers(true), 0);
+  ASSERT_EQ(service()->resumeWatchers(true), 0);
+  ASSERT_TRUE(mLog.waitUntil([&](const std::vector<ZRExploreServiceChange>& all) {
+    int added = 0;
+    for (const ZRExploreServiceChange& change : all)
+      if (change.kind() == kExploreMessageAdd && change.itemType() == kExploreItemTypePhoto) ++added;
+    return added == 500;
+  }));
+}
+
+TEST_F(FollowTest, AnOverflowRescansTheFollowedFolders) {
+  // The catalogue lost a file the disk still holds, as if its events had been dropped.
+  ASSERT_EQ(service()->remove(ZRExploreKey(path("A/a.jpg")), true), 0);
+  takeChanges();
+  ASSERT_NE(service()->dataSourceWatcher(), nullptr);
+  service()->dataSourceWatcher()->simulateOverflow();
+  ASSERT_TRUE(waitFor(kExploreMessageAdd, "A/a.jpg"));
+}
+
+}  // namespace
+}  // namespace exploretest
