@@ -14,7 +14,8 @@
 namespace explore {
 
 void ExploreServiceImpl::followFolder(const ZRQtPath& folder) {
-  if (usable(nullptr) != 0) return;
+  // On a volume that went away the folder looks empty: its records stay until it is back.
+  if (usable(nullptr) != 0 || !onVolumeOnline(folder.text())) return;
   ZRExploreParams params;
   params.itemTypes = 1;
   ZRExploreDSPathResultList results;
@@ -37,7 +38,7 @@ void ExploreServiceImpl::Follower::dataSourceChanged(const ZRQtPath& folder, con
         !to.flag())
       continue;
     // Both folders hear of a move across folders; the first to apply it moves the item.
-    mService.updatePath(from.path(), to.path(), nullptr);
+    if (mService.onVolumeOnline(from.path().text())) mService.updatePath(from.path(), to.path(), nullptr);
     ++i;
   }
   mService.followFolder(folder);

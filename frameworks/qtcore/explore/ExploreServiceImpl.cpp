@@ -6,6 +6,7 @@
 
 #include "ExploreFileMetadata.h"
 #include "ExploreSchema.h"
+#include "ZRQtMountTable.h"
 #include "ExploreSearch.h"
 #include "ExploreSmartAlbums.h"
 
@@ -22,7 +23,9 @@
 #include <QFileInfo>
 #include <QSqlQuery>
 
+#include <sys/eventfd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace explore {
 
@@ -44,6 +47,12 @@ int32_t setAside(const QString& path) {
   ZRLogUTF8("Catalogue: a database that could not be read was kept as \"%s\".\n",
             QFileInfo(kept).fileName().toUtf8().constData());
   return 0;
+}
+
+QStringList volumeRootsNow() {
+  QStringList roots;
+  for (const zrqt::MountEntry& entry : zrqt::volumesOf(zrqt::readMountTable())) roots << entry.mountPoint;
+  return roots;
 }
 
 }  // namespace
@@ -98,6 +107,9 @@ int32_t ExploreServiceImpl::open(const QString& folder, bool checkConsistency, E
   }
   made->mReaders.reset(new ExploreReaders(made->mDatabasePath));
   made->mWatcher = ZRExploreDSWatcher::create();
+  made->mVolumes = volumeRootsNow();
+  made->mMountWake = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  if (made->mMountWake >= 0) made->mMountThread = std::thread([made]() { made->watchMounts(); });
   service = made;
   return 0;
 }
@@ -108,6 +120,12 @@ void ExploreServiceImpl::close() {
   // What the watcher reports stops reaching the catalogue before it closes.
   if (mWatcher) mWatcher->unwatchPath(ZRQtPath(), &mFollower);
   if (mClosed.exchange(true)) return;
+  if (mMountThread.joinable()) {
+    const uint64_t one = 1;
+    if (::write(mMountWake, &one, sizeof one) < 0) ZR_LOG_EVENT(errno);
+    mMountThread.join();
+  }
+  if (mMountWake >= 0) ::close(mMountWake);
   {
     // Paused cataloguer threads end instead of waiting for a resume that never comes.
     std::lock_guard<std::mutex> lock(mPauseMutex);
@@ -427,8 +445,6 @@ bool ExploreServiceImpl::waitWhileCatalogerPaused() {
   }
   return !mClosed.load();
 }
-
-bool ExploreServiceImpl::isVolumeOnline(const ZRQtPath& volume) { return ZRQtPathUtils::isVolumeOnline(volume); }
 
 void ExploreServiceImpl::addListener(Listener* listener, int32_t priority) { mBus.addListener(listener, priority); }
 

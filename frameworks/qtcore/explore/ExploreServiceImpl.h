@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <thread>
 #include <memory>
 #include <mutex>
 
@@ -112,6 +113,8 @@ class ExploreServiceImpl final : public ZRExploreService {
   int32_t pauseCataloger() override;
   int32_t resumeCataloger() override;
   bool isVolumeOnline(const ZRQtPath& volume) override;
+  int32_t lookForNewSources() override;
+  void setMountTableFile(const QString& path) override;
 
   void addListener(Listener* listener, int32_t priority) override;
   void removeListener(Listener* listener) override;
@@ -170,6 +173,16 @@ class ExploreServiceImpl final : public ZRExploreService {
     ExploreServiceImpl& mService;
   };
   Follower mFollower{*this};
+  // Whether the folder lies on a volume that is mounted now.
+  bool onVolumeOnline(const QString& folder);
+  std::mutex mVolumesMutex;  // guards the three below
+  QString mMountTable = QStringLiteral("/proc/self/mountinfo");
+  QStringList mVolumes;      // the volumes' roots at the last look
+  QStringList mGoneVolumes;  // roots that went away and did not come back
+  // Waits for changes of the system's mount table and looks for new sources.
+  std::thread mMountThread;
+  int mMountWake = -1;
+  void watchMounts();
   // Explores the folder (one level) and follows the folders it finds new, exploring them
   // whole.
   void followFolder(const ZRQtPath& folder);

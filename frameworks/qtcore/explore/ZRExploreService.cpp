@@ -116,3 +116,5 @@ int32_t ZRExploreService::update(ZRExploreBaseItem* item, int32_t selector) {
   QString errorText;
   return update(item, selector, nullptr, errorText);
 }
+
+void ZRExploreService::setMountTableFile(const QString&) {}

@@ -579,6 +579,12 @@ ZRExploreDSWatcher* FakeCatalogue::dataSourceWatcher() {
   return mWatcher.get();
 }
 
+int32_t FakeCatalogue::lookForNewSources() {
+  std::lock_guard<std::mutex> lock(mMutex);
+  mCalls.append(QStringLiteral("lookForNewSources"));
+  return 0;
+}
+
 int32_t FakeCatalogue::resumeFavoriteWatchers(bool rescan) {
   std::lock_guard<std::mutex> lock(mMutex);
   mCalls.append(QStringLiteral("resumeFavoriteWatchers:%1").arg(rescan ? "true" : "false"));

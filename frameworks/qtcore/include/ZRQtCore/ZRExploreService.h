@@ -249,7 +249,16 @@ class ZRQTCORE_EXPORT ZRExploreService : public CBaseCore {
   virtual int32_t resumeWatchers(bool rescan) = 0;
   virtual int32_t pauseCataloger() = 0;
   virtual int32_t resumeCataloger() = 0;
+  // Whether the volume (its root, or any path on it) is mounted, by the mount table.
   virtual bool isVolumeOnline(const ZRQtPath& volume) = 0;
+  // Reads the mount table again and announces each volume that appeared (kind 7) and went
+  // away (kind 8) since the last look, with the key of its root. The service looks by
+  // itself whenever the system's mount table changes. The records of a volume that went
+  // stay as they are, and its followed folders are not rescanned until it is back.
+  virtual int32_t lookForNewSources() = 0;
+  // For tests: the mount table is read from this file (mountinfo form) from now on; its
+  // volumes become the ones known. Services without volumes of their own ignore it.
+  virtual void setMountTableFile(const QString& path);
 
   // ---- Change messages -----------------------------------------------------------------------
   // Listeners are borrowed; higher priorities are called first.

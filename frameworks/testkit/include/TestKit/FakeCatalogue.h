@@ -129,6 +129,8 @@ class FakeCatalogue : public ZRExploreService {
   int32_t pauseCataloger() override;
   int32_t resumeCataloger() override;
   bool isVolumeOnline(const ZRQtPath& volume) override;
+  // Records "lookForNewSources"; a test posts the kinds 7 and 8 it needs.
+  int32_t lookForNewSources() override;
 
   void addListener(Listener* listener, int32_t priority) override { mBus.addListener(listener, priority); }
   void removeListener(Listener* listener) override { mBus.removeListener(listener); }
