@@ -63,10 +63,9 @@ int32_t ExploreServiceImpl::catalogFolderSync(const QList<ZRExploreKey>& keys, i
         ZRExploreDSPathResultList found;
         if (result == 0) {
           postProgress(kExploreMessageStartProcessingWatchedFolder, folder.path, 0.0f);
-          ZRExploreParams params;
-          params.itemTypes = 1;
           ZRExploreKey ignored;
-          result = exploreFolders(ZRQtPath(folder.path, true), params, ignored, &found, progress);
+          result = exploreFolders(ZRQtPath(folder.path, true), ZRExploreParams(), ignored, &found, progress);
+          if (result == 0) requestPreviews(found);
           // A sub-folder that went while the tree was catalogued is passed over.
           if (result == kZRNotFoundErr && folder.level > 0) result = 0;
           postProgress(kExploreMessageStopProcessingWatchedFolder, folder.path, 100.0f);

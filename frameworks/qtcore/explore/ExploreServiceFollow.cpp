@@ -16,12 +16,11 @@ namespace explore {
 void ExploreServiceImpl::followFolder(const ZRQtPath& folder) {
   // On a volume that went away the folder looks empty: its records stay until it is back.
   if (usable(nullptr) != 0 || !onVolumeOnline(folder.text())) return;
-  ZRExploreParams params;
-  params.itemTypes = 1;
   ZRExploreDSPathResultList results;
   ZRExploreKey key;
-  const int32_t result = exploreFolders(folder, params, key, &results, nullptr);
+  const int32_t result = exploreFolders(folder, ZRExploreParams(), key, &results, nullptr);
   if (result != 0) return;  // a folder that went: its parent's explore takes it out
+  requestPreviews(results);
   for (const ZRExploreDSPathResult& entry : results) {
     if (entry.kind() != ZRExploreDSPathResult::kAdded || !entry.path().isFolder()) continue;
     // A new folder tree: catalogued whole, each folder followed.

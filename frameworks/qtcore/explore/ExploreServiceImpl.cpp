@@ -120,6 +120,7 @@ void ExploreServiceImpl::close() {
   // What the watcher reports stops reaching the catalogue before it closes.
   if (mWatcher) mWatcher->unwatchPath(ZRQtPath(), &mFollower);
   if (mClosed.exchange(true)) return;
+  setPreviewGenerator(nullptr);
   if (mMountThread.joinable()) {
     const uint64_t one = 1;
     if (::write(mMountWake, &one, sizeof one) < 0) ZR_LOG_EVENT(errno);

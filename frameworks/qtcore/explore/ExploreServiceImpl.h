@@ -106,6 +106,12 @@ class ExploreServiceImpl final : public ZRExploreService {
     return configured < processors ? configured : processors;
   }
 
+  void setPreviewGenerator(IExplorePreviewBridge* bridge) override;
+  // For the tests: the photos whose preview request has not ended yet.
+  int32_t previewsInFlight() {
+    std::lock_guard<std::mutex> lock(mPreviewMutex);
+    return mInFlight.size();
+  }
   ZRExploreDSWatcher* dataSourceWatcher() override { return mWatcher.get(); }
   int32_t resumeFavoriteWatchers(bool rescan) override;
   int32_t pauseWatchers() override;
@@ -173,6 +179,11 @@ class ExploreServiceImpl final : public ZRExploreService {
     ExploreServiceImpl& mService;
   };
   Follower mFollower{*this};
+  // Asks the preview maker for what the explore results call for.
+  void requestPreviews(const ZRExploreDSPathResultList& results);
+  std::mutex mPreviewMutex;  // guards the two below; never held while the bridge is called
+  IExplorePreviewBridge* mBridge = nullptr;  // owned reference
+  QSet<ZRExploreKey> mInFlight;
   // Whether the folder lies on a volume that is mounted now.
   bool onVolumeOnline(const QString& folder);
   std::mutex mVolumesMutex;  // guards the three below

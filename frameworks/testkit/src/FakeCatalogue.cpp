@@ -37,6 +37,7 @@ FakeCatalogue::FakeCatalogue() : mThread(QThread::currentThread()) {}
 
 FakeCatalogue::~FakeCatalogue() {
   for (ZRExploreBaseItem* item : mItems) item->Release();
+  if (mBridge) mBridge->Release();
 }
 
 // ---- Test controls -------------------------------------------------------------------------
@@ -572,6 +573,19 @@ int32_t FakeCatalogue::getRootFavorites(QList<ZRExploreKey>& keys) {
 }
 
 // ---- Background work -----------------------------------------------------------------------------
+
+void FakeCatalogue::setPreviewGenerator(IExplorePreviewBridge* bridge) {
+  std::lock_guard<std::mutex> lock(mMutex);
+  if (bridge) bridge->AddRef();
+  if (mBridge) mBridge->Release();
+  mBridge = bridge;
+  mCalls.append(QStringLiteral("setPreviewGenerator:%1").arg(bridge ? "bridge" : "none"));
+}
+
+IExplorePreviewBridge* FakeCatalogue::previewGenerator() const {
+  std::lock_guard<std::mutex> lock(mMutex);
+  return mBridge;
+}
 
 ZRExploreDSWatcher* FakeCatalogue::dataSourceWatcher() {
   std::lock_guard<std::mutex> lock(mMutex);

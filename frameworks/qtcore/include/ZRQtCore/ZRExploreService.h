@@ -23,6 +23,7 @@
 // is not released on that thread (the thread cannot end itself).
 #pragma once
 
+#include <ZRQtCore/IExplorePreviewBridge.h>
 #include <ZRQtCore/ZRExploreAlbum.h>
 #include <ZRQtCore/ZRExploreBaseItem.h>
 #include <ZRQtCore/ZRExploreDSPathResult.h>
@@ -231,6 +232,14 @@ class ZRQTCORE_EXPORT ZRExploreService : public CBaseCore {
   virtual int32_t getWatchedFolderScanProgress(const ZRQtPath& path) = 0;
   // The keys of the catalogued roots (favourite roots), by path.
   virtual int32_t getRootFavorites(QList<ZRExploreKey>& keys) = 0;
+
+  // ---- Previews --------------------------------------------------------------------------------
+  // Installs the application's preview maker (retained; null removes it, as the browser
+  // does before the bridge goes). The cataloguer and the followed folders ask it for the
+  // preview of each photo they add or change, and to drop those of photos that go; a
+  // photo waits "in flight" from a request the bridge took on to its notification. The
+  // old bridge is no longer called or heard once this returns.
+  virtual void setPreviewGenerator(IExplorePreviewBridge* bridge) = 0;
 
   // ---- Background work ---------------------------------------------------------------------
   // The watcher of folders on disk the catalogue and its callers share (lent; null when the

@@ -121,6 +121,9 @@ class FakeCatalogue : public ZRExploreService {
   int32_t getRootFavorites(QList<ZRExploreKey>& keys) override;
 
   // A real watcher of folders on disk, made on first use.
+  // Holds the bridge (retained); previewGenerator() lends it to the test.
+  void setPreviewGenerator(IExplorePreviewBridge* bridge) override;
+  IExplorePreviewBridge* previewGenerator() const;
   ZRExploreDSWatcher* dataSourceWatcher() override;
   // Records "resumeFavoriteWatchers:<rescan>"; follows nothing.
   int32_t resumeFavoriteWatchers(bool rescan) override;
@@ -157,6 +160,7 @@ class FakeCatalogue : public ZRExploreService {
   QHash<QString, ZRExploreDSPathResultList> mExploreResults;
   QMap<QString, ZRExploreSearchParams> mSmartAlbums;  // by guid
   std::unique_ptr<ZRExploreDSWatcher> mWatcher;
+  IExplorePreviewBridge* mBridge = nullptr;  // owned reference
   QSet<QString> mOfflineVolumes;
   QString mDatabaseGuid = QStringLiteral("fake-catalogue");
   bool mCorrupt = false;
