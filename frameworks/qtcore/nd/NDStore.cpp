@@ -138,7 +138,7 @@ int32_t NDStore::open(const QString& path, std::unique_ptr<NDStore>& out) {
   result = store->exec(
       "CREATE TABLE IF NOT EXISTS meta (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL);"
       "CREATE TABLE IF NOT EXISTS settings (guid TEXT NOT NULL, type TEXT NOT NULL, record BLOB NOT NULL,"
-      "  stored INTEGER NOT NULL, PRIMARY KEY (guid, type));"
+      "  PRIMARY KEY (guid, type));"
       "CREATE TABLE IF NOT EXISTS metadata (guid TEXT PRIMARY KEY NOT NULL, data BLOB NOT NULL);"
       "CREATE TABLE IF NOT EXISTS sidecars (guid TEXT PRIMARY KEY NOT NULL, path TEXT NOT NULL, digest TEXT NOT NULL);"
       "CREATE TABLE IF NOT EXISTS categories (uuid TEXT PRIMARY KEY NOT NULL, name TEXT NOT NULL,"
@@ -240,8 +240,8 @@ int32_t NDStore::loadSettings(const QString& guid, QMap<QString, RecordFields>& 
 int32_t NDStore::storeSetting(const QString& guid, const QString& type, const RecordFields& record) {
   const QByteArray blob = writePlist(recordToMap(record));
   if (blob.isEmpty()) return kZRBadArgumentErr;
-  Statement statement(*this, "INSERT OR REPLACE INTO settings (guid, type, record, stored) VALUES (?, ?, ?, ?)");
-  return statement.bind(guid).bind(type).bind(blob).bind(record.modified.toSecsSinceEpoch()).run();
+  Statement statement(*this, "INSERT OR REPLACE INTO settings (guid, type, record) VALUES (?, ?, ?)");
+  return statement.bind(guid).bind(type).bind(blob).run();
 }
 
 int32_t NDStore::removeSetting(const QString& guid, const QString& type) {

@@ -75,7 +75,9 @@ class ZRQTCORE_EXPORT ZRNDService : public CBaseCore {
   // Opens (or creates) the database and makes it the shared service; reads the factory
   // presets of the system folder. A database that cannot be read is kept beside under a
   // new name and a new one is made. 0; 1005 without a data-store folder; 1025 when a
-  // service runs already or the database was written by a newer version.
+  // service runs already or the database was written by a newer version. The preset
+  // processor of the parameters is the service's either way (deleted when the start
+  // fails).
   static int32_t startService(const ZRNDServiceInitParams& params);
   // Drops the shared service; the last reference closes the database.
   static void shutdownService();
