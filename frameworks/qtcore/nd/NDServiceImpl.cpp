@@ -39,7 +39,7 @@ int32_t catalogueKnowsPhoto(const QString& guid) {
   catalogue->Release();
   const bool photo = item && item->type() == kExploreItemTypePhoto;
   if (item) item->Release();
-  if (result != 0) return logged(result, "reading the photo from the catalogue", guid);
+  if (result != 0) return result;  // the catalogue logged it
   if (!photo) return logged(kZRNotFoundErr, "no catalogue photo of the guid", guid);
   return 0;
 }
@@ -51,7 +51,7 @@ int32_t guidOfPath(const ZRQtPath& photo, QString& guid) {
   if (!catalogue) return logged(kExploreNoServiceErr, "no catalogue to know the photo");
   const int32_t result = catalogue->guidFromPath(photo, guid);
   catalogue->Release();
-  return logged(result, "the catalogue guid of a path", photo.text());
+  return result;  // the catalogue logged a failure
 }
 
 }  // namespace
@@ -104,7 +104,7 @@ int32_t NDServiceImpl::open(const ZRNDServiceInitParams& params, NDServiceImpl*&
   made->mStore = std::move(store);
   made->installPresetProcessor(params.presetProcessor);
   if (!params.systemPresetsFolder.isEmpty() && QFileInfo(params.systemPresetsFolder.text()).isDir())
-    logged(made->ingestPresets(params.systemPresetsFolder, false), "reading the factory presets");
+    made->ingestPresets(params.systemPresetsFolder, false);  // failures logged there; the start goes on
   service = made;
   return 0;
 }
@@ -296,7 +296,7 @@ int32_t NDServiceImpl::updatePath(const QString& guid, const ZRQtPath& oldPath, 
   // (writeSidecarLocked), or the one of the old place when none was recorded.
   const int32_t result = writeSidecarLocked(guid, newSidecar);
   if (result == 0 && lastPath.isEmpty() && oldSidecar != newSidecar)
-    logged(rewriteSidecarEntry(oldSidecar, guid, std::nullopt), "taking a record out of a former sidecar", oldSidecar);
+    rewriteSidecarEntry(oldSidecar, guid, std::nullopt);  // a failure is logged there
   return result;
 }
 
@@ -354,7 +354,7 @@ int32_t NDServiceImpl::writeSidecar(const QString& guid) {
   ZRQtPath sidecar;
   bool changed = false;
   if (const int32_t result = mResolver->getSidecarPath(guid, sidecar, changed))
-    return logged(result, "the resolver's sidecar path", guid);
+    return result;
   if (sidecar.isEmpty()) return 0;  // the catalogue no longer knows the photo
   std::lock_guard<std::mutex> lock(mMutex);
   return writeSidecarLocked(guid, sidecar.text());
@@ -371,7 +371,7 @@ int32_t NDServiceImpl::writeSidecarLocked(const QString& guid, const QString& si
   if (result != 0) return result;
   // The photo moved: its record leaves the sidecar of its old place (a twin's stays).
   if (!lastPath.isEmpty() && lastPath != sidecar)
-    logged(rewriteSidecarEntry(lastPath, guid, std::nullopt), "taking a record out of a former sidecar", lastPath);
+    rewriteSidecarEntry(lastPath, guid, std::nullopt);  // a failure is logged there; the record is written
   return empty ? mStore->removeSidecarState(guid) : mStore->storeSidecarState(guid, sidecar, digestOfEntry(entry));
 }
 
@@ -409,7 +409,7 @@ int32_t NDServiceImpl::rewriteSidecarEntry(const QString& sidecar, const QString
   }
   bytes = serializeSidecar(contents);
   if (bytes.isEmpty()) return logged(kZRBadArgumentErr, "a sidecar that cannot be written", sidecar);
-  return logged(replaceFile(sidecar, bytes), "writing a sidecar", sidecar);
+  return replaceFile(sidecar, bytes);
 }
 
 int32_t NDServiceImpl::takeSidecarEntryLocked(const QString& guid, const QString& sidecar, const SidecarPhoto& entry,
@@ -455,12 +455,12 @@ int32_t NDServiceImpl::updateFromSidecarByPhotoPath(const ZRQtPath& photo, bool&
   if (photo.isEmpty()) return logged(kZRBadArgumentErr, "an empty photo path");
   if (!mResolver) return logged(kZRObjectNotObtainedErr, "no resolver names the sidecars");
   QString guid;
-  if (const int32_t result = mResolver->getPhotoGUID(photo, guid)) return logged(result, "the resolver's guid", photo.text());
+  if (const int32_t result = mResolver->getPhotoGUID(photo, guid)) return result;
   if (guid.isEmpty()) return 0;
   ZRQtPath sidecar;
   bool moved = false;
   if (const int32_t result = mResolver->getSidecarPath(guid, sidecar, moved))
-    return logged(result, "the resolver's sidecar path", guid);
+    return result;
   if (sidecar.isEmpty()) return 0;
   Messages messages;
   {
@@ -504,7 +504,7 @@ int32_t NDServiceImpl::updateSidecar(const QString& guid, bool force, bool check
   ZRQtPath sidecar;
   bool moved = false;
   if (const int32_t result = mResolver->getSidecarPath(guid, sidecar, moved))
-    return logged(result, "the resolver's sidecar path", guid);
+    return result;
   if (sidecar.isEmpty()) return 0;
   if (!force && checkSidecar) {
     // Did the sidecar change on disk since the service last wrote or read it?
@@ -535,7 +535,7 @@ int32_t NDServiceImpl::updateSidecar(const QString& guid, bool force, bool check
       if (mDecision) {
         ZRQtPath photo;
         if (const int32_t result = mResolver->getPhotoPath(guid, photo))
-          return logged(result, "the resolver's photo path", guid);
+          return result;
         fromSidecar = false;
         if (!mDecision(photo, useLocal, fromSidecar)) return 0;  // asked again another time
       }
@@ -561,7 +561,7 @@ int32_t NDServiceImpl::applySync(ZRNDApplyParams* params, __ZRImage*& result) {
     processor = mProcessor;
   }
   if (!processor) return logged(kZRObjectNotObtainedErr, "no preset processor to render with");
-  return logged(processor->apply(params, result), "rendering with settings");
+  return processor->apply(params, result);
 }
 
 }  // namespace nd

@@ -331,7 +331,7 @@ int32_t NDServiceImpl::writePreset(ZRNDPresetWrapper* preset, ZRNDPresetCategory
   }
   const QByteArray bytes = serializePresetFile(contents);
   if (bytes.isEmpty()) return logged(kZRBadArgumentErr, "a preset that cannot be written", contents.preset.name);
-  return logged(replaceFile(file.text(), bytes), "writing a preset file", file.text());
+  return replaceFile(file.text(), bytes);
 }
 
 int32_t NDServiceImpl::readPresetFiles(const QString& path, QList<PresetFileContents>& files) {
@@ -342,11 +342,11 @@ int32_t NDServiceImpl::readPresetFiles(const QString& path, QList<PresetFileCont
   file.close();
   QStringList paths;
   // The package's presets go to a folder of this call alone (made 0700, removed with it).
-  QTemporaryDir extracted;
+  std::optional<QTemporaryDir> extracted;
   if (looksLikeZip(head)) {
-    if (!extracted.isValid()) return logged(kZRAllocationErr, "no private folder to extract a package into");
-    if (const int32_t result = extractPackagePresets(path, extracted.path(), paths))
-      return logged(result, "reading a preset package", path);
+    extracted.emplace();
+    if (!extracted->isValid()) return logged(kZRAllocationErr, "no private folder to extract a package into");
+    if (const int32_t result = extractPackagePresets(path, extracted->path(), paths)) return result;
   } else {
     paths.append(path);
   }

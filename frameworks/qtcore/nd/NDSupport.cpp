@@ -4,12 +4,9 @@
 
 #include <ZRQtCore/ZRQtStringUtils.h>
 
-#include <ZRCore/CBaseCoreFile.h>
+#include <ZRCore/CBaseSafeFileReplace.h>
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>
-
-#include <CoreFoundation/CFData.h>
-#include <CoreFoundation/CFURL.h>
 
 #include <QFile>
 #include <QFileInfo>
@@ -77,13 +74,7 @@ int32_t readWholeFile(const QString& path, qint64 maxBytes, QByteArray& bytes) {
 
 int32_t replaceFile(const QString& path, const QByteArray& bytes) {
   const QByteArray name = QFile::encodeName(path);
-  CFURLRef url =
-      CFURLCreateFromFileSystemRepresentation(nullptr, reinterpret_cast<const UInt8*>(name.constData()), name.size(), false);
-  CFDataRef data = CFDataCreate(nullptr, reinterpret_cast<const UInt8*>(bytes.constData()), bytes.size());
-  const int32_t result = url && data ? CBaseCoreFile::WriteFileContents(data, url) : kZRAllocationErr;
-  if (url) CFRelease(url);
-  if (data) CFRelease(data);
-  return result;
+  return CBaseSafeFileReplace::ReplaceContents(name.constData(), bytes.constData(), static_cast<size_t>(bytes.size()));
 }
 
 }  // namespace nd

@@ -35,7 +35,8 @@ bool sameContent(const RecordFields& a, const RecordFields& b);
 // is none; 1006 for a larger file; EACCES or EIO when it cannot be read.
 int32_t readWholeFile(const QString& path, qint64 maxBytes, QByteArray& bytes);
 // Replaces the file's contents through the core's safe replacement (temporary file,
-// flush, rename): a failure leaves the old file as it was. 0 or the platform's code.
+// flush, rename): a failure leaves the old file as it was, and is logged there. 0 or the
+// platform's code.
 int32_t replaceFile(const QString& path, const QByteArray& bytes);
 
 }  // namespace nd

@@ -83,6 +83,8 @@ int32_t extractPackagePresets(const QString& packagePath, const QString& folder,
   const QByteArray path = QFile::encodeName(packagePath);
   if (!archive->openArchive(path.constData())) {
     archive->Release();
+    ZRLogUTF8("Preset package: not a zip archive.\n");
+    ZR_LOG_EVENT(kZRInvalidDataErr);
     return kZRInvalidDataErr;
   }
   // First every name, so a hostile package is refused before anything is written.
@@ -107,6 +109,8 @@ int32_t extractPackagePresets(const QString& packagePath, const QString& folder,
   }
   if (result != kEndOfList) {
     archive->Release();
+    ZRLogUTF8("Preset package: its entry list cannot be read (%d).\n", result);
+    ZR_LOG_EVENT(kZRInvalidDataErr);
     return kZRInvalidDataErr;
   }
   // Then the presets, each by its name, under a name of our own.
@@ -124,7 +128,11 @@ int32_t extractPackagePresets(const QString& packagePath, const QString& folder,
     files.append(target);
   }
   archive->Release();
-  if (result != 0) files.clear();
+  if (result != 0) {
+    files.clear();
+    ZRLogUTF8("Preset package: a preset could not be extracted (%d).\n", result);
+    ZR_LOG_EVENT(result);
+  }
   return result;
 }
 

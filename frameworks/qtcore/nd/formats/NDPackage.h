@@ -27,7 +27,7 @@ bool isSafeEntryName(const QString& name);
 // Extracts the preset files of the package at `packagePath` into `folder` (a private
 // folder the caller made and removes). 0 and the extracted files in archive order; 1005
 // for a refused package; 1006 for an archive that cannot be read; the reader's code for
-// an entry that fails its checks.
+// an entry that fails its checks. Failures are logged here.
 int32_t extractPackagePresets(const QString& packagePath, const QString& folder, QStringList& files);
 
 }  // namespace nd

@@ -112,8 +112,13 @@ TEST_F(PackageTest, APackageNamingAPlaceOutsideItselfIsRefusedWhole) {
       {"empty component", QStringLiteral("Pkg//Raw Presets/x.zrp")},
       {"current folder", QStringLiteral("./Raw Presets/x.zrp")},
   };
+  // The private folders the service reads packages into are made in a temporary folder of
+  // this test's own, watched as well (other tests of this program share the usual one).
+  const QString temp = mFolder.filePath(QStringLiteral("tmp"));
+  QDir().mkpath(temp);
+  const QByteArray savedTemp = qgetenv("TMPDIR");
+  qputenv("TMPDIR", QFile::encodeName(temp));
   const QStringList before = filesBelow(mFolder.path());
-  const QStringList tempBefore = QDir::temp().entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
   for (const Case& test : cases) {
     const QString package = QDir(deep).filePath(QStringLiteral("package.zip"));
     writePackage(package, {
@@ -126,8 +131,9 @@ TEST_F(PackageTest, APackageNamingAPlaceOutsideItselfIsRefusedWhole) {
     EXPECT_EQ(0, presetCount(category)) << test.name << ": not even the good preset";
     QFile::remove(package);
     EXPECT_EQ(before, filesBelow(mFolder.path())) << test.name;
-    EXPECT_EQ(tempBefore, QDir::temp().entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) << test.name;
+    EXPECT_TRUE(QDir(temp).isEmpty()) << test.name << ": the private folder is gone";
   }
+  qputenv("TMPDIR", savedTemp);
   EXPECT_FALSE(QFile::exists(QStringLiteral("/etc/x.zrp")));
 }
 

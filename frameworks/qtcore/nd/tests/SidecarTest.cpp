@@ -3,14 +3,13 @@
 // refused when damaged.
 #include "NDTestSupport.h"
 
+#include "FileSizeLimit.h"
 #include "NDPlist.h"
 
 #include <ZRCore/ZRErrors.h>
 
 #include <QFileInfo>
 
-#include <csignal>
-#include <sys/resource.h>
 #include <vector>
 
 using ndtest::ServiceTest;
@@ -161,16 +160,12 @@ TEST_F(SidecarTest, AWriteCutShortLeavesTheOldSidecarWhole) {
   service->setWriteSidecars(false);
   ASSERT_EQ(0, store(guid, QByteArray(2 * 1024 * 1024, 'x')));
   service->setWriteSidecars(true);
-  struct rlimit saved {};
-  ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &saved));
-  void (*previous)(int) = std::signal(SIGXFSZ, SIG_IGN);
-  struct rlimit limited = saved;
-  limited.rlim_cur = 256 * 1024;
-  ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &limited));
-  const int32_t result = service->updateSidecar(guid, true, false);
-  setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, previous);
-
+  int32_t result = 0;
+  {
+    zrtest::ScopedFileSizeLimit limit(256 * 1024);
+    ASSERT_TRUE(limit.Active());
+    result = service->updateSidecar(guid, true, false);
+  }
   EXPECT_EQ(EFBIG, result);
   QFile after(sidecar);
   ASSERT_TRUE(after.open(QIODevice::ReadOnly));
