@@ -96,8 +96,8 @@ int32_t NDServiceImpl::open(const ZRNDServiceInitParams& params, NDServiceImpl*&
   const QString catalogue = store->meta(QStringLiteral("catalogue_guid"));
   if (!params.catalogueGuid.isEmpty() && catalogue != params.catalogueGuid) {
     if (!catalogue.isEmpty())
-      ZRLogUTF8("Settings database: kept for catalogue %s, now used with %s.\n", shortText(catalogue).toUtf8().constData(),
-                shortText(params.catalogueGuid).toUtf8().constData());
+      ZRLogUTF8("Settings database: kept for catalogue %s, now used with %s.\n", logText(catalogue).constData(),
+                logText(params.catalogueGuid).constData());
     store->setMeta(QStringLiteral("catalogue_guid"), params.catalogueGuid);
   }
   auto* made = new NDServiceImpl(params);

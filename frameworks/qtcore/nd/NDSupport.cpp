@@ -19,19 +19,10 @@ namespace nd {
 const QString kContextSidecar = QStringLiteral("Sidecar");
 const QString kContextCopy = QStringLiteral("CopySettings");
 
-QString shortText(const QString& text) {
-  QString shown;
-  const QString cut = text.left(80);
-  for (const QChar c : cut)
-    shown += c.isPrint() ? QString(c) : QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
-  if (text.size() > cut.size()) shown += QStringLiteral("...");
-  return shown;
-}
-
 int32_t logged(int32_t code, const char* what, const QString& outside) {
   if (code == 0 || code == kUserCancelledErr) return code;
   if (outside.isEmpty()) ZRLogUTF8("Settings service: %s (%d).\n", what, code);
-  else ZRLogUTF8("Settings service: %s (%d): \"%s\".\n", what, code, shortText(outside).toUtf8().constData());
+  else ZRLogUTF8("Settings service: %s (%d): \"%s\".\n", what, code, logText(outside).constData());
   ZR_LOG_EVENT(code);
   return code;
 }

@@ -16,10 +16,9 @@ namespace nd {
 extern const QString kContextSidecar;
 extern const QString kContextCopy;
 
-// Logs the code (not 1007) with what failed and, when given, a text from outside cut to
-// 80 characters with control characters escaped. Returns the code.
+// Logs the code (not 1007) with what failed and, when given, a text from outside cut
+// short with control characters escaped (logText). Returns the code.
 int32_t logged(int32_t code, const char* what, const QString& outside = QString());
-QString shortText(const QString& text);
 
 // The current time in whole seconds, UTC (property lists keep no fractions).
 QDateTime nowUTC();

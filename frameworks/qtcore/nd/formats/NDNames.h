@@ -3,6 +3,7 @@
 // setting types. Pure functions.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 namespace nd {
@@ -18,5 +19,9 @@ bool isOneComponentName(const QString& name);
 // A key text (guid, setting type, uuid, category type): not empty, at most 256 characters,
 // no control characters.
 bool isKeyText(const QString& text);
+
+// Text from outside (a name, a path, an entry of a package) as the log may show it: cut
+// short, one line, control characters escaped (the core's rule for outside text).
+QByteArray logText(const QString& text);
 
 }  // namespace nd

@@ -1,5 +1,6 @@
 #include "NDPackage.h"
 
+#include "NDNames.h"
 #include "NDPresetFileFormat.h"
 
 #include <ZRCore/CUnZipArchive.h>
@@ -52,10 +53,7 @@ CFURLRef createFileURL(const QString& path) {
 
 // Logs a refused package: its entry's name short and escaped.
 void logRefused(const QString& name) {
-  QString shown = name.left(120);
-  QString escaped;
-  for (const QChar c : shown) escaped += c.isPrint() ? QString(c) : QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
-  ZRLogUTF8("Preset package refused: entry \"%s\" names a place outside the package.\n", escaped.toUtf8().constData());
+  ZRLogUTF8("Preset package refused: entry \"%s\" names a place outside the package.\n", logText(name).constData());
   ZR_LOG_EVENT(kZRBadArgumentErr);
 }
 
