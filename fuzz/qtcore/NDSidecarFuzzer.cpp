@@ -1,5 +1,6 @@
-// The settings sidecar reader: whatever it accepts it must write back, and what it writes
-// must read back as the same contents; every record it accepts passes the record checks.
+// The settings sidecar and preset file readers: whatever they accept they must write back,
+// and what they write must read back as the same contents; every record they accept passes
+// the record checks.
 #include "NDNames.h"
 #include "NDPresetFileFormat.h"
 #include "NDSidecarFormat.h"
@@ -27,8 +28,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (nd::serializeSidecar(again) != written) __builtin_trap();
     }
   }
-  // The same bytes as a preset file: the other reader of the service's outside files.
+  // The same bytes as a preset file: the other reader of the service's outside files, held
+  // to the same rules (one-component names, a round trip that changes nothing).
   nd::PresetFileContents preset;
-  if (nd::parsePresetFile(bytes, preset) == 0 && !nd::isOneComponentName(preset.preset.name)) __builtin_trap();
+  if (nd::parsePresetFile(bytes, preset) == 0) {
+    if (!nd::isOneComponentName(preset.preset.name)) __builtin_trap();
+    if (preset.hasCategory && !nd::isOneComponentName(preset.category.name)) __builtin_trap();
+    const QByteArray written = nd::serializePresetFile(preset);
+    nd::PresetFileContents again;
+    if (!written.isEmpty()) {
+      if (nd::parsePresetFile(written, again) != 0) __builtin_trap();
+      if (nd::serializePresetFile(again) != written) __builtin_trap();
+    }
+  }
   return 0;
 }

@@ -19,26 +19,6 @@ namespace nd {
 
 namespace {
 
-// The presets of one category, copies held for the caller.
-class NDPresetIterator : public IZRNDServicePresetIterator {
- public:
-  explicit NDPresetIterator(const QList<RecordFields>& presets) {
-    for (const RecordFields& fields : presets) mPresets.append(createWrapper(fields));
-  }
-  int32_t count() const override { return mPresets.size(); }
-  ZRNDPresetWrapper* next() override { return mNext < mPresets.size() ? mPresets.at(mNext++) : nullptr; }
-  void reset() override { mNext = 0; }
-
- protected:
-  ~NDPresetIterator() override {
-    for (ZRNDPresetWrapper* preset : mPresets) preset->Release();
-  }
-
- private:
-  QList<ZRNDPresetWrapper*> mPresets;  // one reference each
-  int mNext = 0;
-};
-
 // Whether two categories serve a module in common (no list: every module).
 bool serveAModuleInCommon(const QStringList& a, const QStringList& b) {
   if (a.isEmpty() || b.isEmpty()) return true;
@@ -202,7 +182,9 @@ int32_t NDServiceImpl::presetsByCategoryCopy(const QString& categoryUUID, IZRNDS
     if (result == 0) result = mStore->loadPresetsOfCategory(categoryUUID, presets);
     if (result != 0) return result;
   }
-  iterator = new NDPresetIterator(presets);
+  QList<ZRNDPresetWrapper*> copies;
+  for (const RecordFields& fields : presets) copies.append(createWrapper(fields));
+  iterator = IZRNDServicePresetIterator::createWithPresets(copies);
   return 0;
 }
 

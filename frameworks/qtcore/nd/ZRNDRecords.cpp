@@ -185,6 +185,33 @@ void ZRNDApplyParams::setRenderOption(int32_t index, uint8_t value) {
   if (index >= 0 && index < 3) mRenderOptions[index] = value;
 }
 
+// ---- The preset iterator the services hand out ---------------------------------------------
+
+namespace {
+
+class NDPresetIterator : public IZRNDServicePresetIterator {
+ public:
+  explicit NDPresetIterator(const QList<ZRNDPresetWrapper*>& presets) : mPresets(presets) {}
+  int32_t count() const override { return mPresets.size(); }
+  ZRNDPresetWrapper* next() override { return mNext < mPresets.size() ? mPresets.at(mNext++) : nullptr; }
+  void reset() override { mNext = 0; }
+
+ protected:
+  ~NDPresetIterator() override {
+    for (ZRNDPresetWrapper* preset : mPresets) preset->Release();
+  }
+
+ private:
+  QList<ZRNDPresetWrapper*> mPresets;  // one reference each
+  int mNext = 0;
+};
+
+}  // namespace
+
+IZRNDServicePresetIterator* IZRNDServicePresetIterator::createWithPresets(const QList<ZRNDPresetWrapper*>& presets) {
+  return new NDPresetIterator(presets);
+}
+
 // ---- Interfaces: their destructors live here, so their type information is the library's.
 
 IZRNDServicePresetProcessor::~IZRNDServicePresetProcessor() = default;

@@ -12,23 +12,6 @@
 
 namespace {
 
-class FakePresetIterator : public IZRNDServicePresetIterator {
- public:
-  explicit FakePresetIterator(QList<ZRNDPresetWrapper*> presets) : mPresets(std::move(presets)) {}
-  int32_t count() const override { return mPresets.size(); }
-  ZRNDPresetWrapper* next() override { return mNext < mPresets.size() ? mPresets.at(mNext++) : nullptr; }
-  void reset() override { mNext = 0; }
-
- protected:
-  ~FakePresetIterator() override {
-    for (ZRNDPresetWrapper* preset : mPresets) preset->Release();
-  }
-
- private:
-  QList<ZRNDPresetWrapper*> mPresets;  // one reference each
-  int mNext = 0;
-};
-
 // 0 when the installed catalogue holds a photo of the guid, or when none is installed.
 int32_t knownPhoto(const QString& guid) {
   if (guid.isEmpty()) return kZRBadArgumentErr;
@@ -327,7 +310,7 @@ int32_t FakeNDService::presetsByCategoryCopy(const QString& categoryUUID, IZRNDS
   std::sort(members.begin(), members.end(), [](const ZRNDPresetWrapper* a, const ZRNDPresetWrapper* b) {
     return a->name().compare(b->name(), Qt::CaseInsensitive) < 0;
   });
-  iterator = new FakePresetIterator(members);
+  iterator = IZRNDServicePresetIterator::createWithPresets(members);
   return 0;
 }
 

@@ -9,10 +9,16 @@
 
 #include <ZRCore/CBaseCore.h>
 
+#include <QList>
+
 #include <stdint.h>
 
 class ZRQTCORE_EXPORT IZRNDServicePresetIterator : public CBaseCore {
  public:
+  // +1: an iterator over the presets in the order given; it takes over one reference of
+  // each (the services, the real one and the test kit's, hand out these).
+  static IZRNDServicePresetIterator* createWithPresets(const QList<ZRNDPresetWrapper*>& presets);
+
   virtual int32_t count() const = 0;
   // The next preset (lent), or null after the last one.
   virtual ZRNDPresetWrapper* next() = 0;
