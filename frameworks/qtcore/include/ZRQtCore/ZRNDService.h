@@ -110,7 +110,8 @@ class ZRQTCORE_EXPORT ZRNDService : public CBaseCore {
   // Stores a copy of the record as the photo's setting of the type (usage 1 when it has
   // none). The stored copy gets a new uuid unless `keepUUID` is set and the record has one
   // (a rotation keeps its previews' variant), new dates and checksum. The record itself is
-  // not changed. `context` tags the messages. Writes the sidecar when sidecars are on.
+  // not changed. `context` tags the messages. Writes the sidecar when sidecars are on; a
+  // sidecar that cannot be written gives its code, and the settings stay stored.
   virtual int32_t setSettingForPhoto(const QString& guid, const QString& type, ZRNDPresetWrapper* record, bool keepUUID,
                                      const QString& context) = 0;
   // Removes the photo's setting of the type (0 when it had none).

@@ -3,6 +3,7 @@
 // and the service's undo commands over them.
 #include "NDTestSupport.h"
 
+#include "FileSizeLimit.h"
 #include "NDPresetFileFormat.h"
 
 #include <ZRQtCore/ZRNDUndoCmdHideUnhidePresetCategory.h>
@@ -206,6 +207,27 @@ TEST_F(PresetsTest, PresetFilesGoOutAndComeBackIntoAnotherCategory) {
   ASSERT_EQ(0, service->ingestPreset(file, target, count));
   EXPECT_EQ((QStringList{QStringLiteral("Grain"), QStringLiteral("Grain 2"), QStringLiteral("Grain 3")}),
             namesIn(target)) << "each import is a copy of its own";
+
+  // An export over that file which the disk cannot hold leaves the file as it was.
+  QFile exported(file.text());
+  ASSERT_TRUE(exported.open(QIODevice::ReadOnly));
+  const QByteArray exportedBytes = exported.readAll();
+  exported.close();
+  ZRNDPresetWrapper* large = makePreset(QStringLiteral("Large"), source, QByteArray(2 * 1024 * 1024, 'l'));
+  ASSERT_EQ(0, service->savePreset(large, false));
+  int32_t cutShort = 0;
+  {
+    zrtest::ScopedFileSizeLimit limit(256 * 1024);
+    ASSERT_TRUE(limit.Active());
+    cutShort = service->writePreset(large, nullptr, file);
+  }
+  large->Release();
+  EXPECT_EQ(EFBIG, cutShort);
+  ASSERT_TRUE(exported.open(QIODevice::ReadOnly));
+  EXPECT_EQ(exportedBytes, exported.readAll());
+  exported.close();
+  EXPECT_TRUE(QDir(mFolder.path()).entryList(QStringList{QStringLiteral("*.tmp*"), QStringLiteral(".*")},
+                                             QDir::Files | QDir::Hidden).isEmpty()) << "no temporary file is left";
 
   // Damaged files and missing categories take nothing.
   QFile damaged(mFolder.filePath(QStringLiteral("damaged.zrp")));
