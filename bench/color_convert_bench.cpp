@@ -19,6 +19,7 @@
 // compared with the reference byte for byte; exit status 1 when one differs.
 //
 // The profile folders are a temporary folder under the cache folder, removed at the end.
+#include "BenchHelp.h"
 #include "CColorProfileState.h"
 #include "CImageRecMemory.h"
 #include "ZRColorProfile.h"
@@ -87,7 +88,18 @@ void FillPattern(std::vector<uint16_t>& samples) {
 
 }  // namespace
 
+const char kUsage[] = R"(Usage: color_convert_bench [width [height [repeats]]]
+
+Throughput of the banded colour-profile conversion: a width x height 16-bit RGB image
+(default 6000 x 4000) converted from sRGB to ProPhoto (2.2) with one task, four tasks and
+one task per processor, beside one lcms2 cmsDoTransform call over the same pixels and
+plain threads over slices of them. Each time is the best of `repeats` runs (default 3).
+Prints seconds, megapixels per second, processor time and the speed-ups; every result is
+compared byte for byte with lcms2's (exit status 1 when one differs).
+)";
+
 int main(int argc, char** argv) {
+  if (bench::AnswerHelp(argc, argv, kUsage)) return 0;
   const int32_t width = argc > 1 ? std::atoi(argv[1]) : 6000;
   const int32_t height = argc > 2 ? std::atoi(argv[2]) : 4000;
   const int repeats = argc > 3 ? std::max(1, std::atoi(argv[3])) : 3;

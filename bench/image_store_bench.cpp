@@ -18,6 +18,7 @@
 // on the disk the application's cache would use; that folder, with the store's folder and
 // the marker file the image manager keeps there, is deleted at the end, so nothing stays
 // behind. Exit status 1 when a pixel differs or the memory bound is broken.
+#include "BenchHelp.h"
 #include "CImageRecFile.h"
 #include "CImageRecMgr.h"
 #include "CImageTile.h"
@@ -264,7 +265,21 @@ bool RunScaling(const Options& options) {
 
 }  // namespace
 
+const char kUsage[] = R"(Usage: image_store_bench [width [height [budgetMiB [threads]]]] [--cache=FOLDER]
+                         [--no-scaling | --scaling-only]
+
+Throughput and memory of the tiled image store. A width x height 16-bit RGB image
+(default 20000 x 20000) is written tile by tile under a memory budget (default 256 MiB),
+purged to the cache files and read back and checked; then `threads` threads (default
+8) work on disjoint tiles, in memory and under a budget of half the image.
+Prints MB/s of each phase, the peak resident memory against budget + 128 MiB, and the
+scaling ratio. The cache files go to a new folder in the user's cache folder (or FOLDER),
+removed at the end. --no-scaling skips the threads part, --scaling-only the round trip.
+Exit status 1 when a pixel differs or the memory bound is broken.
+)";
+
 int main(int argc, char** argv) {
+  if (bench::AnswerHelp(argc, argv, kUsage)) return 0;
   const Options options = ParseOptions(argc, argv);
   if (options.width < 1 || options.height < 1 || options.budgetMiB < 0 || options.threads < 1) {
     std::fprintf(stderr, "usage: %s [width [height [budgetMiB [threads]]]] [--cache=FOLDER] [--no-scaling | --scaling-only]\n", argv[0]);

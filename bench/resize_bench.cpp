@@ -15,6 +15,7 @@
 // bilinear mean of pair interpolations, with its own rounding), so no pixels are compared.
 // --threads=N sets OpenCV's thread count (default: its own choice); ours uses every
 // processor.
+#include "BenchHelp.h"
 #include "CImageBlit.h"
 #include "CImageConvertCreate.h"
 #include "CImageMipMap.h"
@@ -112,7 +113,17 @@ void Print(const Row& row) {
 
 }  // namespace
 
+const char kUsage[] = R"(Usage: resize_bench [repeats] [--threads=N]
+
+Mip-map creation and bilinear resizes (0.5, 0.37 and 1.5 times) of a 6000 x 4000 16-bit
+RGB image, as memory and as tiled images, beside OpenCV's cv::resize (INTER_LINEAR,
+INTER_AREA) on the same pixels in the same run. Each case runs `repeats` times (default
+5) after a warm-up; the best time is printed. --threads=N sets OpenCV's thread count.
+Speed only: the filters differ, so no pixels are compared.
+)";
+
 int main(int argc, char** argv) {
+  if (bench::AnswerHelp(argc, argv, kUsage)) return 0;
   int32_t repeats = 5;
   int32_t cvThreads = -1;
   for (int index = 1; index < argc; ++index) {

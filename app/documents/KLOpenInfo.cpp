@@ -58,6 +58,7 @@ void KLOpenInfo::load(const QStringList& arguments) {
       logArgument("KLMainWindow::fileOpen() ignoring argument: ", argument);
     } else {
       logArgument("KLMainWindow::fileOpen() file not found, or wrong type: ", argument);
+      mRefused.append(argument);
     }
   }
 }

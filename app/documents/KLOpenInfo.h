@@ -49,6 +49,8 @@ class KLOpenInfo : public CBaseCore {
   QStringList mPhotoPaths;
   QStringList mFolderPaths;
   QStringList mBrowsePaths;
+  // The arguments that matched no rule (not found, or not a kind that opens); logged.
+  QStringList mRefused;
   QString mPluginID;
   QString mHomePluginID;
   bool mFirstRun = false;

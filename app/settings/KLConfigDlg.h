@@ -1,6 +1,8 @@
-// KLConfigDlg: the developers' configuration dialog: one pane per bundle of the
-// configuration model, a check box per boolean item and a combo box per integer item. Edits
-// change the model at once; OK also saves it. Main thread.
+// KLConfigDlg: the developers' configuration dialog ("Configuration"): one pane per bundle
+// of the configuration model, a check box per boolean item and a combo box per integer
+// item, the controls of all panes in one column. Edits change the model at once; OK also
+// saves it. The mouse wheel over a combo box or spin box that does not have the focus
+// scrolls the dialog instead of changing a value the user never clicked. Main thread.
 #pragma once
 
 #include <QDialog>
@@ -22,6 +24,10 @@ class KLConfigDlg : public QDialog {
   int32_t createPanes();
   MavrelPanes* panes() const { return mControlPanes; }
   QDialogButtonBox* buttonBox() const { return mButtonBox; }
+  MavrelScrollArea* scrollArea() const { return mScrollArea; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   MavrelScrollArea* mScrollArea;

@@ -8,6 +8,7 @@
 #include "KLSettings.h"
 #include "KLShutdownCmd.h"
 #include "KLStartupSequence.h"
+#include "KLUsage.h"
 #include "KLUtils.h"
 
 #include <HBX/HBXFilterPipeWorker.h>
@@ -25,6 +26,8 @@
 
 #include <CoreFoundation/CFArray.h>
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFont>
 #include <QPainter>
@@ -33,7 +36,7 @@
 #include <QThread>
 #include <QTimer>
 
-#include <string.h>
+#include <stdio.h>
 
 #ifndef ZR_BUILD_ID
 #define ZR_BUILD_ID "unknown"
@@ -99,6 +102,17 @@ void initializeRawEngine(const QString& productKey) {
   if (result != 0) ZRLogUTF8("Raw engine: the camera files in %s were refused (%d)\n", folder.toUtf8().constData(), result);
 }
 
+// A second start whose paths the running instance refused says which and why, and fails.
+int reportHandOff(const QStringList& refused, const QString& productName) {
+  for (const QString& path : refused) {
+    const QString why = QFileInfo::exists(path) ? QStringLiteral("not a photo, folder or preset it opens")
+                                                : QStringLiteral("file not found");
+    fprintf(stderr, "corvane-lumex: the running %s did not open %s: %s\n", productName.toLocal8Bit().constData(),
+            QFile::encodeName(path).constData(), why.toLocal8Bit().constData());
+  }
+  return refused.isEmpty() ? 0 : 1;
+}
+
 }  // namespace
 
 KLApplication::KLApplication(int& argc, char** argv) : MavrelApplication(argc, argv) {
@@ -154,8 +168,11 @@ int32_t KLApplication::startup(const QStringList& arguments, bool& handedOff) {
   sequence.add(QStringLiteral("host configuration"), __LINE__, [config] {
     return ZRConfig::sharedInstance()->initialize(config->productKey());
   });
-  sequence.add(QStringLiteral("single-instance guard"), __LINE__, [config, &arguments, &handedOff] {
-    handedOff = KLInstanceGuard::handOff(config->productKey(), arguments);
+  sequence.add(QStringLiteral("single-instance guard"), __LINE__, [this, config, &arguments, &handedOff] {
+    // The running instance works in its own folder: relative paths are this start's.
+    handedOff = KLInstanceGuard::handOff(config->productKey(),
+                                         KLInstanceGuard::withAbsolutePaths(arguments, QDir::currentPath()),
+                                         KLInstanceGuard::kDefaultTimeoutSeconds, &mHandOffRefused);
     return 0;
   });
   sequence.add(QStringLiteral("launch arguments"), __LINE__, [this, config, &arguments, &handedOff] {
@@ -251,16 +268,20 @@ bool KLApplication::clearSettingsIfAsked(Qt::KeyboardModifiers held, QWidget* pa
 }
 
 int KLApplication::run(int argc, char** argv) {
+  QStringList arguments;
+  for (int i = 1; i < argc; ++i) arguments.append(QString::fromLocal8Bit(argv[i]));
+  // Usage and version are answered here, before anything needs a display or could hand
+  // them to a running instance.
+  const QString usage = KLUsage::requested(arguments);
+  if (!usage.isEmpty()) {
+    fputs(usage.toLocal8Bit().constData(), stdout);
+    return fflush(stdout) == 0 ? 0 : 1;
+  }
   // Avahi's compatibility library otherwise warns on standard error at every start.
   qputenv("AVAHI_COMPAT_NOWARN", "1");
   // Step 1, before the application object: crash tracking and high-DPI scaling.
   KLBadFileTracker* tracker = KLBadFileTracker::sharedInstance();
-  bool highDPI = true;
-  QStringList arguments;
-  for (int i = 1; i < argc; ++i) {
-    if (strcmp(argv[i], "--disable-highdpi") == 0) highDPI = false;
-    arguments.append(QString::fromLocal8Bit(argv[i]));
-  }
+  const bool highDPI = !arguments.contains(QStringLiteral("--disable-highdpi"));
   if (highDPI) QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
 
   KLApplication app(argc, argv);
@@ -268,7 +289,7 @@ int KLApplication::run(int argc, char** argv) {
   tracker->installCrashHandlers();
   bool handedOff = false;
   const int32_t result = app.startup(arguments, handedOff);
-  if (handedOff) return 0;
+  if (handedOff) return reportHandOff(app.handOffRefused(), KLHostConfig::sharedInstance()->productName());
   if (result != 0) return result;
   return exec();
 }

@@ -33,8 +33,11 @@ class KLApplication : public MavrelApplication {
   ~KLApplication() override;
 
   // Start-up after the application object exists (steps 2 to 8). 0, or the failing step's
-  // result; `handedOff` is set when a running instance took the arguments (exit 0).
+  // result; `handedOff` is set when a running instance answered for the arguments (exit 0
+  // unless it refused some of them: handOffRefused).
   int32_t startup(const QStringList& arguments, bool& handedOff);
+  // The paths the running instance did not take when this start handed its arguments over.
+  const QStringList& handOffRefused() const { return mHandOffRefused; }
 
   bool launchedAsSinglePlugin() const { return mArguments.onePlugin; }
   int launchedFromHost() const { return mArguments.host; }
@@ -70,4 +73,5 @@ class KLApplication : public MavrelApplication {
   HBXGPUPipeWorker* mGPUWorker = nullptr;
   HBXFilterPipeWorker* mFilterWorker = nullptr;
   QStringList mStartupSteps;
+  QStringList mHandOffRefused;
 };

@@ -4,6 +4,7 @@
 
 #include <ZRWidgets/MavrelPaneControlsWidget.h>
 
+#include <QList>
 #include <QMap>
 
 #include <stdint.h>
@@ -24,7 +25,13 @@ class KLConfigPane : public MavrelPaneControlsWidget {
   int32_t initialize(ZRConfigBundle* bundle);
   int bindingCount() const { return mBindings.size(); }
 
+  // The width the labels need, and giving the label column a width, so that the panes of
+  // one dialog line their controls up in one column.
+  int labelColumnWidth() const;
+  void setLabelColumnWidth(int width);
+
  private:
   QFormLayout* mLayout;
+  QList<QWidget*> mLabels;
   QMap<QWidget*, KLConfigCtrl*> mBindings;  // bindings are children of the pane
 };

@@ -10,8 +10,10 @@
 #include <CoreFoundation/CFArray.h>
 #include <CoreFoundation/CFDictionary.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,7 +28,19 @@ bool KLInstanceGuard::isOurProgram(int32_t pid, const QString& procRoot) {
   return !theirs.isEmpty() && theirs == ours;
 }
 
-bool KLInstanceGuard::handOff(const QString& productKey, const QStringList& arguments, int timeoutSeconds) {
+QStringList KLInstanceGuard::withAbsolutePaths(const QStringList& arguments, const QString& folder) {
+  QStringList out;
+  const QDir base(folder);
+  for (const QString& argument : arguments) {
+    const bool path = !argument.isEmpty() && !argument.startsWith(QLatin1Char('-'));
+    // Joined, not cleaned: "link/../a.jpg" must go where the file system takes it.
+    out.append(path && QDir::isRelativePath(argument) ? base.absoluteFilePath(argument) : argument);
+  }
+  return out;
+}
+
+bool KLInstanceGuard::handOff(const QString& productKey, const QStringList& arguments, int timeoutSeconds,
+                              QStringList* refused) {
   CFStringRef key = ZRQtStringUtils::createCFStringRefFromQString(productKey);
   if (key == nullptr) return false;
   int32_t port = 0;
@@ -38,12 +52,27 @@ bool KLInstanceGuard::handOff(const QString& productKey, const QStringList& argu
     ZRLogUTF8("KLInstanceGuard: the server data names process %d, which is not a running instance\n", pid);
     return false;
   }
-  return sendInstance(static_cast<uint16_t>(port), arguments, timeoutSeconds);
+  return sendInstance(static_cast<uint16_t>(port), arguments, timeoutSeconds, refused);
 }
 
-bool KLInstanceGuard::sendInstance(uint16_t port, const QStringList& arguments, int timeoutSeconds) {
+bool KLInstanceGuard::sendInstance(uint16_t port, const QStringList& arguments, int timeoutSeconds,
+                                   QStringList* refused) {
+  if (refused != nullptr) refused->clear();
   CFDictionaryRef content = sendRequestCopy(port, CFSTR("layers"), CFSTR("instance"), arguments, timeoutSeconds);
   const bool taken = content != nullptr && CFDictionaryGetCount(content) > 0;
+  auto list = content != nullptr ? static_cast<CFTypeRef>(CFDictionaryGetValue(content, CFSTR("Refused"))) : nullptr;
+  if (taken && refused != nullptr && list != nullptr && CFGetTypeID(list) == CFArrayGetTypeID()) {
+    // Only what was sent can have been refused: the reply cannot make this start print
+    // anything else.
+    auto array = static_cast<CFArrayRef>(list);
+    QSet<QString> unreported(arguments.begin(), arguments.end());
+    for (CFIndex i = 0; i < CFArrayGetCount(array); ++i) {
+      auto value = static_cast<CFTypeRef>(CFArrayGetValueAtIndex(array, i));
+      if (value == nullptr || CFGetTypeID(value) != CFStringGetTypeID()) continue;
+      const QString path = ZRQtStringUtils::createQStringFromCFStringRef(static_cast<CFStringRef>(value));
+      if (unreported.remove(path)) refused->append(path);
+    }
+  }
   if (content != nullptr) CFRelease(content);
   return taken;
 }

@@ -40,6 +40,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 KLMainWindow* KLMainWindow::sInstance = nullptr;
 
 namespace {
@@ -143,6 +145,11 @@ int32_t KLMainWindow::createPanels() {
   mHorzSplitter->addWidget(createModuleArea());
   mHorzSplitter->addWidget(mRightTabs);
   mHorzSplitter->setChildrenCollapsible(true);
+  // The module area takes what the window gains or a hidden panel frees; the panels keep
+  // their widths.
+  mHorzSplitter->setStretchFactor(kLeftPanelIndex, 0);
+  mHorzSplitter->setStretchFactor(1, 1);
+  mHorzSplitter->setStretchFactor(kRightPanelIndex, 0);
 
   // The module toolbar runs down the window's left edge, beside the panels.
   mModuleFrame = new QWidget();
@@ -230,6 +237,12 @@ KLPluginMgr* KLMainWindow::pluginMgr() const {
 }
 
 int32_t KLMainWindow::createMenus() {
+  // The menu titles in the theme's colours: the platform style writes them dark, which
+  // cannot be read on the window's dark background.
+  menuBar()->setStyleSheet(ZRWidgetsReplaceThemedProperties(QStringLiteral(
+      "QMenuBar { background: THEME_BACKGROUND_COLOR; color: THEME_TEXT_COLOR; }"
+      "QMenuBar::item { background: transparent; padding: 4px 8px; }"
+      "QMenuBar::item:selected { background: THEME_HEADER_BACKGROUND_COLOR; color: THEME_SELECTED_TEXT_COLOR; }")));
   QMenu* file = new QMenu(tr("File"), this);
   QAction* quit = file->addAction(tr("Quit"));
   quit->setShortcut(QKeySequence::Quit);
@@ -318,12 +331,28 @@ void KLMainWindow::setLeftSidePanelExpanded(bool expanded) {
   if (mLeftTabs == nullptr) return;
   mLeftTabs->setVisible(expanded);
   KLSettings::sharedInstance()->setLeftSidePanelExpanded(expanded);
+  if (expanded) givePanelUsableWidth(kLeftPanelIndex);
 }
 
 void KLMainWindow::setRightSidePanelExpanded(bool expanded) {
   if (mRightTabs == nullptr) return;
   mRightTabs->setVisible(expanded);
   KLSettings::sharedInstance()->setRightSidePanelExpanded(expanded);
+  if (expanded) givePanelUsableWidth(kRightPanelIndex);
+}
+
+void KLMainWindow::givePanelUsableWidth(int index) {
+  // A panel that was hidden when the splitter sizes were stored is read back with no
+  // width, and the splitter keeps that 0 when the panel shows again. It gets the width
+  // stored for it while it showed (else the default), taken from the module area.
+  QList<int> sizes = mHorzSplitter->sizes();
+  if (sizes.size() != 3 || sizes[index] > 0) return;
+  QWidget* panel = mHorzSplitter->widget(index);
+  const int width = std::max(KLSettings::sharedInstance()->getHorzSplitterSizes().value(index),
+                             panel->minimumSizeHint().width());
+  sizes[1] = std::max(0, sizes[1] - width);
+  sizes[index] = width;
+  mHorzSplitter->setSizes(sizes);
 }
 
 void KLMainWindow::readWindowSettings() {
@@ -457,9 +486,25 @@ void KLMainWindow::serverRequestSlot(const ZRQtServerMsg& message) {
         return;
       }
       const KLLaunchArguments parsed = KLLaunchArguments::parse(arguments);
+      // What cannot be opened is known now, so the second start can say so; it sends
+      // absolute paths, since this process's working folder is not its own.
+      const KLOpenInfo sorted(parsed.openArguments);
       ZRHttpMessageSetContentString(response, CFSTR("Output"), CFSTR("OK"));
+      if (!sorted.mRefused.isEmpty()) {
+        CFMutableArrayRef refused = CFArrayCreateMutable(kCFAllocatorDefault, 0, &kCFTypeArrayCallBacks);
+        for (const QString& path : sorted.mRefused) {
+          CFStringRef text = ZRQtStringUtils::createCFStringRefFromQString(path);
+          if (text == nullptr) continue;
+          CFArrayAppendValue(refused, text);
+          CFRelease(text);
+        }
+        ZRHttpMessageSetContentValue(response, CFSTR("Refused"), refused);  // the message keeps its own reference
+        CFRelease(refused);
+      }
+      QStringList open = parsed.openArguments;
+      for (const QString& refused : sorted.mRefused) open.removeOne(refused);
       // The reply leaves first; the files are opened afterwards.
-      QTimer::singleShot(0, this, [this, open = parsed.openArguments] {
+      QTimer::singleShot(0, this, [this, open] {
         fileOpenSlot(open);
         bringToFront();
       });

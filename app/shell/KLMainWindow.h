@@ -273,6 +273,11 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost {
   // a failure is logged and start-up goes on.
   void publishService();
   void withdrawService();
+  // The splitter places of the side panels.
+  static constexpr int kLeftPanelIndex = 0;
+  static constexpr int kRightPanelIndex = 2;
+  // A shown panel without width gets its stored (or default) width back.
+  void givePanelUsableWidth(int index);
 
   QTabWidget* mLeftTabs = nullptr;
   QTabWidget* mRightTabs = nullptr;

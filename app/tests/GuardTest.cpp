@@ -2,8 +2,7 @@
 // platform) with a private home. A second start hands its files to the first and exits 0;
 // a stale server-data file (dead process) lets the second start become the server; a peer
 // that accepts and never answers lets start-up continue within the limit.
-#include "ZRTestPaths.h"
-#include "AppTestSupport.h"
+#include "AppProcessTest.h"
 
 #include "KLInstanceGuard.h"
 
@@ -21,59 +20,9 @@
 
 namespace {
 
-// Upper bound for one child to start or end; a healthy run takes a fraction of it.
-constexpr int kChildTimeoutMs = 30000;
+using apptest::kChildTimeoutMs;
 
-class GuardTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_TRUE(mHome.isValid());
-    mEnv = QProcessEnvironment::systemEnvironment();
-    for (const char* sub : {"data", "config", "cache"}) QDir(mHome.path()).mkdir(QString::fromLatin1(sub));
-    mEnv.insert(QStringLiteral("HOME"), mHome.path());
-    mEnv.insert(QStringLiteral("XDG_DATA_HOME"), mHome.path() + QStringLiteral("/data"));
-    mEnv.insert(QStringLiteral("XDG_CONFIG_HOME"), mHome.path() + QStringLiteral("/config"));
-    mEnv.insert(QStringLiteral("XDG_CACHE_HOME"), mHome.path() + QStringLiteral("/cache"));
-    mEnv.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-  }
-  void TearDown() override {
-    for (QProcess* p : mChildren) {
-      if (p->state() != QProcess::NotRunning) {
-        p->kill();
-        p->waitForFinished(kChildTimeoutMs);
-      }
-      delete p;
-    }
-  }
-  QProcess* launch(const QStringList& arguments) {
-    auto* p = new QProcess();
-    p->setProcessEnvironment(mEnv);
-    p->setProgram(QString::fromUtf8(zrTestPath("ZR_APP_PROGRAM")));
-    p->setArguments(arguments);
-    p->start();
-    mChildren.push_back(p);
-    return p;
-  }
-  QString productFolder() const { return mHome.path() + QStringLiteral("/data/Mavrel/Corvane Lumex 2017"); }
-  QString serverData() const { return productFolder() + QStringLiteral("/ServerData.plist"); }
-  // Waits until the file names the process as the server.
-  bool waitForServer(qint64 pid) {
-    const QByteArray wanted = QStringLiteral("<integer>%1</integer>").arg(pid).toUtf8();
-    QDeadlineTimer deadline(kChildTimeoutMs);
-    while (!deadline.hasExpired()) {
-      if (apptest::readFile(serverData()).contains(wanted)) return true;
-      QThread::msleep(20);
-    }
-    return false;
-  }
-  QByteArray log() const {
-    return apptest::readFile(mHome.path() + QStringLiteral("/data/Mavrel/Corvane Lumex 2017/Corvane Lumex Log.txt"));
-  }
-
-  QTemporaryDir mHome;
-  QProcessEnvironment mEnv;
-  std::vector<QProcess*> mChildren;
-};
+class GuardTest : public apptest::AppProcessTest {};
 
 TEST_F(GuardTest, SecondStartHandsItsFilesToTheFirst) {
   QProcess* first = launch({});
@@ -86,9 +35,60 @@ TEST_F(GuardTest, SecondStartHandsItsFilesToTheFirst) {
   EXPECT_EQ(QProcess::NormalExit, second->exitStatus());
   EXPECT_EQ(0, second->exitCode());
   // The first instance logs the path it received.
-  QDeadlineTimer deadline(kChildTimeoutMs);
-  while (!deadline.hasExpired() && !log().contains(photo.toUtf8())) QThread::msleep(20);
-  EXPECT_TRUE(log().contains("received " + photo.toUtf8()));
+  EXPECT_TRUE(waitForLog("received " + photo.toUtf8()));
+  EXPECT_EQ(QProcess::Running, first->state());
+}
+
+// The second start runs in another folder than the first: a relative path is its own, and
+// a path the running instance cannot open is reported with a failure status.
+TEST_F(GuardTest, SecondStartFromAnotherFolderSendsItsOwnPathsAndReportsRefusals) {
+  QDir(mHome.path()).mkdir(QStringLiteral("first"));
+  QDir(mHome.path()).mkdir(QStringLiteral("second"));
+  const QString firstFolder = mHome.path() + QStringLiteral("/first");
+  const QString secondFolder = mHome.path() + QStringLiteral("/second");
+  QProcess* first = launch({}, firstFolder);
+  ASSERT_TRUE(first->waitForStarted(kChildTimeoutMs));
+  ASSERT_TRUE(waitForServer(first->processId())) << log().constData();
+  QFile(secondFolder + QStringLiteral("/photo.jpg")).open(QIODevice::WriteOnly);
+  QFile(secondFolder + QStringLiteral("/notes.txt")).open(QIODevice::WriteOnly);
+
+  struct Case {
+    QStringList arguments;
+    int exitCode;
+    QStringList received;           // paths the first instance logs as received
+    QStringList reported;           // texts the second start prints on standard error
+  };
+  const Case cases[] = {
+      {{QStringLiteral("photo.jpg")}, 0, {secondFolder + QStringLiteral("/photo.jpg")}, {}},
+      {{QStringLiteral("missing.jpg")},
+       1,
+       {},
+       {secondFolder + QStringLiteral("/missing.jpg: file not found")}},
+      {{QStringLiteral("photo.jpg"), QStringLiteral("notes.txt"), QStringLiteral("--bogus")},
+       1,
+       {secondFolder + QStringLiteral("/photo.jpg")},
+       {secondFolder + QStringLiteral("/notes.txt: not a photo, folder or preset it opens")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
+    const int received = log().count("received ");
+    QProcess* second = launch(c.arguments, secondFolder);
+    ASSERT_TRUE(second->waitForFinished(kChildTimeoutMs));
+    EXPECT_EQ(QProcess::NormalExit, second->exitStatus());
+    EXPECT_EQ(c.exitCode, second->exitCode());
+    const QByteArray errors = second->readAllStandardError();
+    for (const QString& text : c.reported) EXPECT_TRUE(errors.contains(text.toUtf8())) << errors.constData();
+    EXPECT_EQ(c.reported.size(), errors.count("did not open")) << errors.constData();
+    // The files open after the reply; wait for their lines.
+    QDeadlineTimer deadline(kChildTimeoutMs);
+    while (!deadline.hasExpired() && log().count("received ") < received + c.received.size()) QThread::msleep(20);
+    QByteArrayList now;
+    for (const QByteArray& line : log().split('\n'))
+      if (line.contains("received ")) now.append(line.mid(line.indexOf("received ") + 9));
+    ASSERT_EQ(received + c.received.size(), now.size());
+    for (int i = 0; i < c.received.size(); ++i) EXPECT_EQ(c.received[i].toUtf8(), now[received + i]);
+  }
+  EXPECT_FALSE(log().contains("received " + firstFolder.toUtf8()));
   EXPECT_EQ(QProcess::Running, first->state());
 }
 

@@ -22,11 +22,18 @@
 #include <ZRWidgets/MavrelMessageBox.h>
 #include <ZRWidgets/MavrelPaneBase.h>
 #include <ZRWidgets/MavrelPanes.h>
+#include <ZRWidgets/MavrelScrollArea.h>
 
 #include <gtest/gtest.h>
 
 #include <QCloseEvent>
 #include <QMenu>
+#include <QMenuBar>
+#include <QScrollBar>
+#include <QSet>
+#include <QWheelEvent>
+#include <QTabWidget>
+#include <QTest>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -88,6 +95,15 @@ TEST(LaunchArgumentsTest, RecognisedArgumentsTable) {
     EXPECT_EQ(c.firstRun, parsed.firstRun);
     EXPECT_EQ(c.open, parsed.openArguments);
   }
+}
+
+TEST(LaunchArgumentsTest, HandedOverPathsAreMadeAbsoluteAgainstTheSendersFolder) {
+  const QStringList sent = {QStringLiteral("a.jpg"), QStringLiteral("/abs/b.jpg"), QStringLiteral("sub/../c.jpg"),
+                            QStringLiteral("--plugin=x"), QStringLiteral("-lightroom"), QString()};
+  const QStringList expected = {QStringLiteral("/home/u/pics/a.jpg"), QStringLiteral("/abs/b.jpg"),
+                                QStringLiteral("/home/u/pics/sub/../c.jpg"), QStringLiteral("--plugin=x"),
+                                QStringLiteral("-lightroom"), QString()};
+  EXPECT_EQ(expected, KLInstanceGuard::withAbsolutePaths(sent, QStringLiteral("/home/u/pics")));
 }
 
 TEST(LaunchArgumentsTest, ListsBeyondCommandLineLimitsAreRefused) {
@@ -188,6 +204,13 @@ class MainWindowTest : public ::testing::Test {
       if (output != nullptr && CFGetTypeID(output) == CFStringGetTypeID())
         out.insert(QStringLiteral("Output"), q(static_cast<CFStringRef>(output)));
       out.insert(QStringLiteral("count"), static_cast<int>(CFDictionaryGetCount(content)));
+      auto refused = static_cast<CFTypeRef>(CFDictionaryGetValue(content, CFSTR("Refused")));
+      if (refused != nullptr && CFGetTypeID(refused) == CFArrayGetTypeID()) {
+        QStringList paths;
+        for (CFIndex i = 0; i < CFArrayGetCount(static_cast<CFArrayRef>(refused)); ++i)
+          paths.append(q(static_cast<CFStringRef>(CFArrayGetValueAtIndex(static_cast<CFArrayRef>(refused), i))));
+        out.insert(QStringLiteral("Refused"), paths);
+      }
       CFRelease(content);
     }
     return out;
@@ -204,11 +227,18 @@ TEST_F(MainWindowTest, DispatchTable) {
   QTemporaryDir dir;
   const QString photo = dir.path() + QStringLiteral("/x.jpg");
   QFile(photo).open(QIODevice::WriteOnly);
-  const QVariantMap reply = dispatch(CFSTR("layers"), CFSTR("instance"), {photo, QStringLiteral("--bogus")});
+  const QString missing = dir.path() + QStringLiteral("/missing.jpg");
+  const QString text = dir.path() + QStringLiteral("/notes.txt");
+  QFile(text).open(QIODevice::WriteOnly);
+  const QVariantMap reply =
+      dispatch(CFSTR("layers"), CFSTR("instance"), {photo, QStringLiteral("--bogus"), missing, text});
   EXPECT_GT(reply.value(QStringLiteral("count")).toInt(), 0);
+  // What it cannot open is named in the reply (options are not paths); the rest opens.
+  EXPECT_EQ((QStringList{missing, text}), reply.value(QStringLiteral("Refused")).toStringList());
+  EXPECT_FALSE(dispatch(CFSTR("layers"), CFSTR("instance"), {photo}).contains(QStringLiteral("Refused")));
   // The files open after the reply has left (the helper pumped the event loop since).
   QCoreApplication::processEvents();
-  EXPECT_EQ(QStringList{photo}, mWindow->receivedPaths());
+  EXPECT_EQ((QStringList{photo, photo}), mWindow->receivedPaths());
 
   // While the window closes every request gets an empty answer.
   mWindow->close();
@@ -222,7 +252,7 @@ TEST_F(MainWindowTest, DispatchTable) {
   CFRelease(path);
   mWindow->serverRequestSlot(ZRQtServerMsg(request, response, nullptr));
   QCoreApplication::processEvents();
-  EXPECT_EQ(QStringList{photo}, mWindow->receivedPaths());
+  EXPECT_EQ((QStringList{photo, photo}), mWindow->receivedPaths());
   ZRHttpMessageRelease(request);
   ZRHttpMessageRelease(response);
 }
@@ -284,6 +314,60 @@ TEST_F(MainWindowTest, SettingsWrittenOnCloseComeBackAtTheNextStart) {
   KLMainWindow again;
   ASSERT_EQ(0, again.initialize());
   EXPECT_EQ(QSize(900, 640), again.size());
+}
+
+// The View menu's action of that text (the menu refreshes its ticks before it shows).
+QAction* viewAction(KLMainWindow& window, const QString& text) {
+  for (QAction* menu : window.menuBar()->actions()) {
+    if (menu->menu() == nullptr || menu->text() != QLatin1String("View")) continue;
+    emit menu->menu()->aboutToShow();
+    for (QAction* action : menu->menu()->actions())
+      if (action->text() == text) return action;
+  }
+  return nullptr;
+}
+
+// A panel hidden when the window closed comes back at a usable width when shown again
+// after a restart, and the ticks of the View menu follow the panels.
+TEST_F(MainWindowTest, HiddenPanelComesBackAtAUsableWidthAfterARestart) {
+  struct Case {
+    const char* panel;
+    const char* show;
+  };
+  const Case cases[] = {{"LeftTabs", "Show Left Panel"}, {"RightTabs", "Show Right Panel"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.panel);
+    apptest::clearProductFiles();
+    KLSettings::destroySharedInstance();
+    auto window = std::make_unique<KLMainWindow>();
+    ASSERT_EQ(0, window->initialize());
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    QAction* show = viewAction(*window, QString::fromLatin1(c.show));
+    ASSERT_NE(nullptr, show);
+    EXPECT_TRUE(show->isChecked());
+    show->trigger();
+    EXPECT_TRUE(window->findChild<QTabWidget*>(QString::fromLatin1(c.panel))->isHidden());
+    window->close();
+    window.reset();
+    KLSettings::destroySharedInstance();
+
+    KLMainWindow again;
+    ASSERT_EQ(0, again.initialize());
+    again.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&again));
+    QAction* showAgain = viewAction(again, QString::fromLatin1(c.show));
+    ASSERT_NE(nullptr, showAgain);
+    EXPECT_FALSE(showAgain->isChecked());
+    showAgain->trigger();
+    QCoreApplication::processEvents();
+    auto* panel = again.findChild<QTabWidget*>(QString::fromLatin1(c.panel));
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_GE(panel->width(), panel->minimumSizeHint().width());
+    EXPECT_GE(panel->width(), 200);
+    EXPECT_TRUE(viewAction(again, QString::fromLatin1(c.show))->isChecked());
+    again.close();
+  }
 }
 
 TEST_F(MainWindowTest, HelpMenuBindsDebugOnlyWhenAllowed) {
@@ -366,13 +450,78 @@ TEST_F(ConfigPaneTest, UnknownValueTypeStopsThePane) {
   EXPECT_EQ(nullptr, pane.findChild<MavrelCheckBox*>(QStringLiteral("checkboxafter")));
 }
 
-TEST(ConfigDialogTest, ShippedModelGivesTwelvePanes) {
+TEST(ConfigDialogTest, ShippedModelGivesTwelvePanesWithTheirControlsInOneColumn) {
   apptest::App();
   ASSERT_EQ(0, ZRConfig::sharedInstance()->initialize(QStringLiteral("Corvane Lumex")));
   KLConfigDlg dialog;
   EXPECT_EQ(0, dialog.createPanes());
   EXPECT_EQ(12, dialog.panes()->paneCount());
   EXPECT_EQ(QSize(572, 453), dialog.size());
+  EXPECT_EQ(QStringLiteral("Configuration"), dialog.windowTitle());
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  // Every control of every pane starts at one x, and sits on its label's centre line.
+  const QList<KLConfigPane*> panes = dialog.findChildren<KLConfigPane*>();
+  ASSERT_EQ(12, panes.size());
+  QSet<int> columns;
+  for (KLConfigPane* pane : panes) {
+    for (QWidget* control : pane->findChildren<QWidget*>()) {
+      if (!control->objectName().startsWith(QLatin1String("checkbox"))) continue;
+      columns.insert(control->mapTo(&dialog, QPoint(0, 0)).x());
+      auto* label = pane->findChild<QWidget*>(QStringLiteral("label") + control->objectName().mid(8));
+      ASSERT_NE(nullptr, label) << control->objectName().toStdString();
+      EXPECT_EQ(label->mapTo(&dialog, label->rect().center()).y(), control->mapTo(&dialog, control->rect().center()).y())
+          << control->objectName().toStdString();
+    }
+  }
+  EXPECT_EQ(1, columns.size());
+}
+
+// The wheel over a combo box that has not been clicked scrolls the dialog and leaves the
+// value alone; once the box has the focus, the wheel changes it.
+TEST(ConfigDialogTest, WheelChangesAValueOnlyOverTheFocusedControl) {
+  apptest::App();
+  ASSERT_EQ(0, ZRConfig::sharedInstance()->initialize(QStringLiteral("Corvane Lumex")));
+  KLConfigDlg dialog;
+  ASSERT_EQ(0, dialog.createPanes());
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  auto* combo = dialog.findChild<MavrelComboBox*>(QStringLiteral("checkboxcore_scaling_passes"));
+  ASSERT_NE(nullptr, combo);
+  QScrollBar* bar = dialog.scrollArea()->verticalScrollBar();
+  ASSERT_GT(bar->maximum(), 0);
+  dialog.scrollArea()->ensureWidgetVisible(combo);
+  ASSERT_GT(bar->value(), 0);  // room to scroll either way
+  QCoreApplication::processEvents();
+  auto wheel = [combo](int steps) {
+    const QPoint at = combo->rect().center();
+    QWheelEvent event(at, combo->mapToGlobal(at), QPoint(), QPoint(0, 120 * steps), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(combo, &event);
+  };
+  const int index = combo->currentIndex();
+  int32_t passes = 0;
+  ASSERT_EQ(0, ZRConfig::sharedInstance()->valueInt(QStringLiteral("core_image_utils"),
+                                                     QStringLiteral("core_scaling_passes"), passes));
+  const int scrolled = bar->value();
+  wheel(-1);
+  EXPECT_EQ(index, combo->currentIndex());
+  EXPECT_NE(scrolled, bar->value());
+  int32_t after = 0;
+  ASSERT_EQ(0, ZRConfig::sharedInstance()->valueInt(QStringLiteral("core_image_utils"),
+                                                     QStringLiteral("core_scaling_passes"), after));
+  EXPECT_EQ(passes, after);
+  EXPECT_FALSE(combo->hasFocus());
+
+  combo->setFocus(Qt::MouseFocusReason);
+  dialog.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+  combo->setFocus(Qt::MouseFocusReason);
+  ASSERT_TRUE(combo->hasFocus());
+  wheel(-1);
+  EXPECT_EQ(index + 1, combo->currentIndex());
+  // Leave the shared model as the other tests expect it.
+  combo->setCurrentIndex(index);
 }
 
 // ---- Unit combo boxes ---------------------------------------------------------------------------------

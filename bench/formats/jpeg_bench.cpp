@@ -2,6 +2,7 @@
 // framework, beside djpeg decoding the same file to /dev/null in the same run. The file is
 // written by cjpeg from a photo-like picture; each timing is the best of five.
 //   jpeg_bench [folder]   (default: $TMPDIR or /tmp)
+#include "BenchHelp.h"
 #include "BenchSupport.h"
 
 #include <ZRDocument/ZRDoc.h>
@@ -42,7 +43,15 @@ bool WritePPM(const std::string& path) {
 
 }  // namespace
 
+const char kUsage[] = R"(Usage: jpeg_bench [folder]
+
+Opening a 24-megapixel baseline 4:2:0 JPEG (6000 x 4000, written by cjpeg from a
+photo-like picture) into a document, beside djpeg decoding the same file in the same run;
+each time is the best of five. The files go to `folder` (default $TMPDIR or /tmp).
+)";
+
 int main(int argc, char** argv) {
+  if (bench::AnswerHelp(argc, argv, kUsage)) return 0;
   const char* tmp = std::getenv("TMPDIR");
   const std::string folder = argc > 1 ? argv[1] : (tmp ? tmp : "/tmp");
   const std::string ppm = folder + "/jpeg_bench.ppm";

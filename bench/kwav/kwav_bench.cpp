@@ -11,6 +11,7 @@
 // opj_compress / opj_decompress with -threads ALL_CPUS (median of 3), which includes
 // starting the process and reading and writing the files (a few milliseconds, given as
 // "opj start" from a 64 x 64 image).
+#include "BenchHelp.h"
 #include "BitBudget.h"
 #include "DecodeInstance.h"
 #include "EncodeInstance.h"
@@ -292,7 +293,22 @@ int Workers(const char* in) {
 
 }  // namespace
 
+const char kUsage[] = R"(Usage: kwav_bench <a.ppm> [b.ppm ...]
+       kwav_bench --bits <a.ppm> [b.ppm ...]
+       kwav_bench --workers <in.ppm>
+       kwav_bench --to-ppm <image> <out.ppm>
+       kwav_bench --tile <in.ppm> <n> <out.ppm>
+
+The wavelet codec beside OpenJPEG's tools (opj_compress, opj_decompress) on 8-bit RGB
+photographs: lossless size, PSNR at equal size and the size OpenJPEG needs for the same
+PSNR, encode and decode times on all cores, and the decode speed-up of all workers over
+one. --bits shows where the bits go; --workers times decoding with 1, 2, 4 and 8 workers;
+--to-ppm converts any image OpenCV reads; --tile repeats a picture n x n times.
+bench/kwav/run-kwav-bench runs it all on OpenCV's sample photographs.
+)";
+
 int main(int argc, char** argv) {
+  if (bench::AnswerHelp(argc, argv, kUsage)) return 0;
   if (argc == 4 && std::string(argv[1]) == "--to-ppm") return ToPpm(argv[2], argv[3]);
   if (argc == 3 && std::string(argv[1]) == "--workers") return Workers(argv[2]);
   if (argc == 5 && std::string(argv[1]) == "--tile") return Tile(argv[2], std::atoi(argv[3]), argv[4]);

@@ -4,6 +4,7 @@
 // ImageMagick from the ZIP one), one channel's RLE and ZIP decoding beside zlib's own inflate of the same data,
 // and the whole read beside ImageMagick's read of the same files in the same run.
 //   psd_bench [folder]   (default: $TMPDIR or /tmp)
+#include "BenchHelp.h"
 #include "BenchSupport.h"
 
 #include "PSDLayerRec.h"
@@ -161,7 +162,16 @@ double LayerDataWrite(__ZRDoc* doc, psd::PSDCompressionType compression, const s
 
 }  // namespace
 
+const char kUsage[] = R"(Usage: psd_bench [folder]
+
+The PSD reader and writer on a 6000 x 4000, 16-bit, 3-layer RGB document: writing and
+reading with ZIP and with RLE channels, one channel's RLE and ZIP decoding beside zlib's
+inflate of the same data, and the whole read beside ImageMagick reading the same files in
+the same run. The files go to `folder` (default $TMPDIR or /tmp).
+)";
+
 int main(int argc, char** argv) {
+  if (bench::AnswerHelp(argc, argv, kUsage)) return 0;
   const char* tmp = std::getenv("TMPDIR");
   const std::string folder = argc > 1 ? argv[1] : (tmp ? tmp : "/tmp");
   const std::string zipPath = folder + "/psd-bench-zip.psd";

@@ -12,6 +12,7 @@
 // call, end, close); an OpenCV case is one cv::resize into an existing matrix. Output
 // buffers exist and are touched before timing, for both. The scaler's outputs with
 // different worker counts must be byte-identical: a difference fails the program.
+#include "BenchHelp.h"
 #include "MultipleThreadedScaleManager.h"
 #include "PublicScale.h"
 
@@ -137,7 +138,19 @@ int RunOne(int repeats, int workers, bool enlarge, std::vector<uint8_t>& input) 
 
 }  // namespace
 
+const char kUsage[] = R"(Usage: scaler_bench [repeats]
+       scaler_bench repeats workers enlarge|reduce
+
+The public scaler on a 24-megapixel 8-bit RGB image: a bicubic 2x enlargement and a 0.4x
+reduction beside OpenCV (INTER_CUBIC, INTER_AREA) on the same pixels, and the scaler with
+1, 2, 4 and all workers. Every case runs `repeats` times (default 3) after a warm-up; the
+best wall time is printed. The second form times the scaler alone with that many workers
+on one case (for processor counters). Outputs of different worker counts must be
+byte-identical (exit status 1 otherwise).
+)";
+
 int main(int argc, char** argv) {
+  if (bench::AnswerHelp(argc, argv, kUsage)) return 0;
   const int repeats = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
   const unsigned processors = GetNumProcessors();
   std::vector<uint8_t> input(static_cast<size_t>(kWidth) * kHeight * 3);

@@ -10,6 +10,7 @@
 //
 //   zoom_quality_bench --png OUTDIR IMAGE...   write each image as a PNG into OUTDIR
 //   zoom_quality_bench IMAGE...                evaluate (run_zoom_quality converts first)
+#include "BenchHelp.h"
 #include "PublicScale.h"
 
 #include <opencv2/core.hpp>
@@ -99,7 +100,19 @@ double HalvingDifference(const cv::Mat& enlarged, const cv::Mat& source) {
 
 }  // namespace
 
+const char kUsage[] = R"(Usage: zoom_quality_bench IMAGE...
+       zoom_quality_bench --png OUTDIR IMAGE...
+
+Enlargement quality and time on photographs: each image is halved with an area filter and
+enlarged back 2x by the scaler (fractal zoom, reduction path, ZOZED, bicubic) and by OpenCV
+(INTER_CUBIC, INTER_LANCZOS4), in 8 and 16 bits. Prints PSNR, SSIM, edge sharpness, the
+time (best of three) and how far the enlargement halved again lies from its source. The
+--png form only writes each image as a PNG into OUTDIR (bench/scaler/run_zoom_quality does
+both on OpenCV's sample photographs).
+)";
+
 int main(int argc, char** argv) {
+  if (bench::AnswerHelp(argc, argv, kUsage)) return 0;
   if (argc > 2 && std::strcmp(argv[1], "--png") == 0) {
     for (int i = 3; i < argc; ++i) {
       const cv::Mat image = cv::imread(argv[i], cv::IMREAD_COLOR);

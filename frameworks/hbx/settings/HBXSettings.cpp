@@ -6,7 +6,9 @@
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>
 
+#include <QDate>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 
@@ -43,7 +45,41 @@ void MakeFolder(const QString& folder) {
   mkdir(QFile::encodeName(folder).constData(), 0700);
 }
 
+std::unique_ptr<QSettings> OpenStore(const QString& file) {
+  auto store = std::make_unique<QSettings>(file, HBXSettingsFormat());
+  store->setFallbacksEnabled(false);
+  return store;
+}
+
+// Renames the file that could not be read to the first free "<file>.unreadable-<date>[-n]"
+// in its folder (never over an earlier one): the new name, or empty when it could not be
+// moved. Both are logged.
+QString MoveAside(const QString& file) {
+  const QString stem = file + QStringLiteral(".unreadable-") + QDate::currentDate().toString(Qt::ISODate);
+  for (int n = 1; n < 1000; ++n) {
+    const QString target = n == 1 ? stem : stem + QStringLiteral("-%1").arg(n);
+    if (QFileInfo::exists(target)) continue;
+    QFile moved(file);
+    if (!moved.rename(target)) {
+      ZRLogUTF8("HBXSettings: the settings file %s could not be read and could not be moved aside (%s)\n",
+                QFile::encodeName(file).constData(), moved.errorString().toUtf8().constData());
+      return QString();
+    }
+    ZRLogUTF8("HBXSettings: the settings file %s could not be read; moved it to %s and started with defaults\n",
+              QFile::encodeName(file).constData(), QFile::encodeName(target).constData());
+    return target;
+  }
+  ZRLogUTF8("HBXSettings: the settings file %s could not be read; no free name to move it aside\n",
+            QFile::encodeName(file).constData());
+  return QString();
+}
+
 }  // namespace
+
+QString HBXSettings::storeFileName(const QString& storeName) {
+  if (!IsStoreName(storeName)) return QString();
+  return StoresFolder() + QLatin1Char('/') + storeName + QLatin1String(kStoreExtension);
+}
 
 int32_t HBXSettings::create(const QString& storeName, HBXSettings*& settings) {
   settings = nullptr;
@@ -52,11 +88,13 @@ int32_t HBXSettings::create(const QString& storeName, HBXSettings*& settings) {
     return kZRBadArgumentErr;
   }
   try {
-    const QString folder = StoresFolder();
-    MakeFolder(folder);
-    auto store = std::make_unique<QSettings>(folder + QLatin1Char('/') + storeName + QLatin1String(kStoreExtension),
-                                             HBXSettingsFormat());
-    store->setFallbacksEnabled(false);
+    MakeFolder(StoresFolder());
+    const QString file = storeFileName(storeName);
+    auto store = OpenStore(file);
+    // QSettings reads the file when it is made; an error here is a file that is there but
+    // could not be read (an empty file reads as no values).
+    if (store->status() != QSettings::NoError && QFileInfo(file).isFile() && !MoveAside(file).isEmpty())
+      store = OpenStore(file);
     settings = new HBXSettings(std::move(store));
   } catch (const std::bad_alloc&) {
     return kZRNoMemoryErr;

@@ -8,8 +8,10 @@
 #include <QColor>
 #include <QDateTime>
 #include <QDataStream>
+#include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -18,6 +20,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -162,16 +167,85 @@ TEST(HBXSettings, StoreNamesThatCouldLeadElsewhereAreRefused) {
   delete settings;
 }
 
-TEST(HBXSettings, DamagedFilesGiveDefaultsAndKeepWhatIsReadable) {
-  QDir().mkpath(StoresFolder());
-  {
-    QFile garbage(StoresFolder() + QStringLiteral("/Garbage.plist"));
-    ASSERT_TRUE(garbage.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    garbage.write("this is not a property list");
-  }
-  auto settings = Open(QStringLiteral("Garbage"));
-  EXPECT_EQ(QVariant(5), settings->value(QStringLiteral("anything"), 5));
+// The files moved aside for the store, oldest name first.
+QStringList MovedAside(const QString& name) {
+  return QDir(StoresFolder()).entryList({name + QStringLiteral(".plist.unreadable-*")}, QDir::Files, QDir::Name);
+}
 
+QByteArray Bytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void RemoveMovedAside(const QString& name) {
+  for (const QString& file : MovedAside(name)) QFile::remove(StoresFolder() + QLatin1Char('/') + file);
+}
+
+// A file that cannot be read is moved aside whole, with the move logged, and the store
+// starts empty; writing to it then never touches the moved file.
+TEST(HBXSettings, UnreadableFilesAreMovedAsideNotOverwritten) {
+  struct Case {
+    const char* what;
+    QByteArray bytes;
+    bool unreadable;  // mode 000 (only meaningful when not running as root)
+  };
+  const QByteArray plistStart = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>";
+  const Case cases[] = {
+      {"not a property list", QByteArray("this is not a property list"), false},
+      {"an array, not a dictionary", plistStart.left(plistStart.size() - 6) + "<array/></plist>", false},
+      {"larger than a settings file may be", plistStart + QByteArray(16 * 1024 * 1024, ' ') + "</dict></plist>", false},
+      {"no permission to read", plistStart + "<key>k</key><integer>1</integer></dict></plist>", true},
+  };
+  const QString name = QStringLiteral("Unreadable");
+  const QString file = StoresFolder() + QStringLiteral("/Unreadable.plist");
+  const QString today = QDate::currentDate().toString(Qt::ISODate);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.unreadable && geteuid() == 0) continue;  // root reads whatever the mode says
+    RemoveMovedAside(name);
+    QDir().mkpath(StoresFolder());
+    QFile::remove(file);
+    {
+      QFile out(file);
+      ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+      out.write(c.bytes);
+    }
+    if (c.unreadable) {
+      ASSERT_EQ(0, chmod(QFile::encodeName(file).constData(), 0));
+    }
+    zrtest::LogCapture log;
+    auto settings = Open(name);
+    const QString aside = StoresFolder() + QStringLiteral("/Unreadable.plist.unreadable-") + today;
+    ASSERT_EQ(QStringList{QFileInfo(aside).fileName()}, MovedAside(name));
+    EXPECT_EQ(1, log.count("moved it to " + aside.toStdString()));
+    EXPECT_EQ(QVariant(5), settings->value(QStringLiteral("k"), 5));
+    settings->setValue(QStringLiteral("new"), 1);
+    ASSERT_EQ(0, settings->sync());
+    chmod(QFile::encodeName(aside).constData(), 0600);
+    EXPECT_EQ(c.bytes, Bytes(aside));
+  }
+
+  // A second unreadable file the same day takes the next name; the first stays as it was.
+  RemoveMovedAside(name);
+  for (const char* bytes : {"first", "second"}) {
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    out.write(bytes);
+    out.close();
+    Open(name);
+  }
+  const QString first = QStringLiteral("Unreadable.plist.unreadable-") + today;
+  ASSERT_EQ((QStringList{first, first + QStringLiteral("-2")}), MovedAside(name));
+  EXPECT_EQ(QByteArray("first"), Bytes(StoresFolder() + QLatin1Char('/') + first));
+
+  // Empty files and files with one damaged value are read, not moved.
+  RemoveMovedAside(name);
+  QFile(file).open(QIODevice::WriteOnly | QIODevice::Truncate);
+  Open(name);
+  EXPECT_TRUE(MovedAside(name).isEmpty());
+}
+
+TEST(HBXSettings, DamagedFilesGiveDefaultsAndKeepWhatIsReadable) {
   // One value's stream form is cut short: that value is left out, the others are read.
   {
     auto writer = OpenFresh(QStringLiteral("Partial"));
@@ -191,9 +265,11 @@ TEST(HBXSettings, DamagedFilesGiveDefaultsAndKeepWhatIsReadable) {
   ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
   file.write(bytes);
   file.close();
+  RemoveMovedAside(QStringLiteral("Partial"));
   auto reader = Open(QStringLiteral("Partial"));
   EXPECT_EQ(QVariant(QStringLiteral("kept")), reader->value(QStringLiteral("good")));
   EXPECT_FALSE(reader->contains(QStringLiteral("colour")));
+  EXPECT_TRUE(MovedAside(QStringLiteral("Partial")).isEmpty());
 }
 
 // Writes a store file by hand: each entry a key and the XML of its value.

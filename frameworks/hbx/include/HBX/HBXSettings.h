@@ -12,6 +12,12 @@
 // times, URLs and UUIDs in Qt's stream form inside a property-list dictionary. A value of any
 // other type is not stored (the failure is logged).
 //
+// A store file that exists but cannot be read (not such a property list, too large, no
+// permission to read) is moved aside when the store is made: renamed in its folder to
+// "<file>.unreadable-<yyyy-MM-dd>" (a "-2", "-3", ... after the date when that name is
+// taken), the move logged with both names, and the store starts empty. Left in place, the
+// next write would replace it with the few values written since.
+//
 // Keys come as QString or as CFStringRef (borrowed); both name the same entries. Groups nest
 // as in QSettings. An object is used by one thread at a time; two objects over one store see
 // each other's writes after sync().
@@ -34,6 +40,9 @@ class HBX_EXPORT HBXSettings {
   // A new store object for the store name: 0 with `settings` (the caller owns it); 1005
   // (logged) for a name that is not one plain path component; -108.
   static int32_t create(const QString& storeName, HBXSettings*& settings);
+  // The file of the store name, as create would use it; nothing is made. Empty for a name
+  // that create refuses.
+  static QString storeFileName(const QString& storeName);
   ~HBXSettings();
   HBXSettings(const HBXSettings&) = delete;
   HBXSettings& operator=(const HBXSettings&) = delete;
