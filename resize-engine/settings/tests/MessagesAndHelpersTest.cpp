@@ -22,15 +22,16 @@ TEST(StringsTest, NumberedTexts) {
 }
 
 TEST(FoldersTest, ThePresetsFolderIsMadeOnFirstUse) {
+  PrivateDataHome dataHome;
   std::string support;
   GetApplicationSupportFolderPath(support);
   ASSERT_FALSE(support.empty());
-  std::filesystem::remove_all(std::filesystem::path(support) / "Presets");
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(support) / "Presets"));
   std::string presets;
   GetPresetFolderPath(presets);
   EXPECT_EQ(support + "/Presets", presets);
   EXPECT_TRUE(std::filesystem::is_directory(presets));
-  EXPECT_EQ(0u, presets.rfind(std::getenv("ZR_TEST_HOME"), 0)) << "inside the test's home: " << presets;
+  EXPECT_EQ(0u, presets.rfind(dataHome.path(), 0)) << "in the user's data folder: " << presets;
 }
 
 TEST(HelpersTest, MipLevelsOfMagnifications) {

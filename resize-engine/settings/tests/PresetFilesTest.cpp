@@ -51,9 +51,7 @@ class PresetFilesTest : public ::testing::Test {
     GetPresetFolderPath(presets);
     ASSERT_FALSE(presets.empty());
     folder = presets;
-    // The test home outlives a run: every test starts with an empty presets folder.
-    fsys::remove_all(folder);
-    GetPresetFolderPath(presets);
+    ASSERT_EQ(0u, presets.rfind(dataHome.path(), 0)) << presets;
     ASSERT_TRUE(fsys::is_directory(folder)) << "made on first use";
     ASSERT_EQ(0, model.Init(&source, 3000, 2000, 300.0, 3, 300000));
     CFStringRef name = Text("Mine");
@@ -72,6 +70,7 @@ class PresetFilesTest : public ::testing::Test {
     return source.settings.biasY;
   }
 
+  PrivateDataHome dataHome;
   fsys::path folder;
   RecordingHost host;
   FakeSource source;

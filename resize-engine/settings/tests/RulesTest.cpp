@@ -68,6 +68,7 @@ TEST(RulesTest, GalleryWrapThicknessAndReset) {
 }
 
 TEST(RulesTest, PresetDictionariesAndFiles) {
+  PrivateDataHome dataHome;
   Pair p;
   Dict moduleKeys, engineKeys;
   ASSERT_EQ(0, p.module.SavePreset(moduleKeys.get()));

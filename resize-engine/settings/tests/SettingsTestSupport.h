@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ZRTestSupport.h"
+
 #include <QMap>
 #include <QStringList>
 
@@ -97,6 +99,18 @@ class StoreInstalled {
  public:
   explicit StoreInstalled(VTSettingsStore* store) { VTPrefsEx::SetSettings(store); }
   ~StoreInstalled() { VTPrefsEx::SetSettings(nullptr); }
+};
+
+// The user's data folder (and so the resize product's presets folder) of one test: tests run
+// side by side, each in its own process, and must not share preset files.
+class PrivateDataHome {
+ public:
+  PrivateDataHome() : mFolder("data") { mEnvironment.set("XDG_DATA_HOME", mFolder.path().c_str()); }
+  const std::string& path() const { return mFolder.path(); }
+
+ private:
+  zrtest::TempFolder mFolder;
+  zrtest::ScopedEnvironment mEnvironment;
 };
 
 // A host that counts its beeps and answers a crop tool when told one; installed for the
