@@ -198,7 +198,10 @@ int32_t ScaleDialogModel::WriteModuleKeys(CFMutableDictionaryRef dict) {
 }
 
 int32_t ScaleDialogModel::LoadPresetDictionary(CFDictionaryRef d, bool batch) try {
-  if (!d) return Rules().malformedPresetCode;
+  if (!d) {
+    MavrelErrors::WriteErrorLogEntry(Rules().malformedPresetCode, __FILE__, __LINE__);
+    return Rules().malformedPresetCode;
+  }
   const int32_t result = Rules().modulePresetDictionary ? ReadModuleSizeGroup(d, batch) : ReadEngineSizeGroup(d);
   if (result != 0) return result;
   ReadEngineSettings(d);
@@ -447,15 +450,23 @@ int32_t ScaleDialogModel::StoreToXMLPreset(char*& bytes, size_t& length, const c
 }
 
 int32_t ScaleDialogModel::LoadFromXMLPreset(char*& bytes, size_t& length) {
-  if (!bytes || length > size_t(INT32_MAX)) return kPropertyListFailed;
+  if (!bytes || length > size_t(INT32_MAX)) {
+    MavrelErrors::WriteErrorLogEntry(kPropertyListFailed, __FILE__, __LINE__);
+    return kPropertyListFailed;
+  }
   CFOwned data(CFDataCreateWithBytesNoCopy(nullptr, reinterpret_cast<const UInt8*>(bytes), CFIndex(length),
                                            kCFAllocatorNull));
   CFOwned list(data.get() ? CFPropertyListCreateWithData(nullptr, static_cast<CFDataRef>(data.get()),
                                                          kCFPropertyListImmutable, nullptr, nullptr)
                           : nullptr);
-  if (!list.get()) return kPropertyListFailed;
-  if (CFGetTypeID(list.get()) != CFDictionaryGetTypeID()) return Rules().malformedPresetCode;
-  const int32_t result = LoadPresetDictionary(static_cast<CFDictionaryRef>(list.get()), false);
-  if (result != 0 && Rules().modulePresetFiles) MavrelErrors::WriteErrorLogEntry(result, __FILE__, __LINE__);
-  return result;
+  if (!list.get()) {
+    MavrelErrors::WriteErrorLogEntry(kPropertyListFailed, __FILE__, __LINE__);
+    return kPropertyListFailed;
+  }
+  if (CFGetTypeID(list.get()) != CFDictionaryGetTypeID()) {
+    MavrelErrors::WriteErrorLogEntry(Rules().malformedPresetCode, __FILE__, __LINE__);
+    return Rules().malformedPresetCode;
+  }
+  // The reader's own failures are logged where they arise.
+  return LoadPresetDictionary(static_cast<CFDictionaryRef>(list.get()), false);
 }

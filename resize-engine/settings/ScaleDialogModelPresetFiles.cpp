@@ -194,9 +194,7 @@ int32_t ScaleDialogModel::ApplyPresetFile(const std::string& path, bool& read) {
   if (!read) return Rules().modulePresetFiles ? kUnreadablePreset : kEngineOpenFile;
   char* text = reinterpret_cast<char*>(bytes.data());
   size_t length = bytes.size();
-  const int32_t result = LoadFromXMLPreset(text, length);
-  if (result != 0) MavrelErrors::WriteErrorLogEntry(result, __FILE__, __LINE__);
-  return result;
+  return LoadFromXMLPreset(text, length);  // logs its failure
 }
 
 int32_t ScaleDialogModel::LoadPreset(const std::string& path) {
