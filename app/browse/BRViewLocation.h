@@ -3,9 +3,10 @@
 // (setting "BrowseLastBrowsedPath"). Reference counted; main thread.
 #pragma once
 
-#include <HBX/ZRExploreKey.h>
-#include <ZRCore/CBaseCore.h>
+#include <ZRQtCore/ZRExploreKey.h>
 #include <ZRQtCore/ZRQtPath.h>
+
+#include <ZRCore/CBaseCore.h>
 
 #include <QByteArray>
 #include <QString>

@@ -126,6 +126,13 @@ int32_t ZRMetaDataLoadCFDictionary(__ZRMetaData* meta, CFDictionaryRef values, Z
   return 0;
 }
 
+CFTypeRef ZRMetaDataGetValueCopy(__ZRMetaData* meta, ZRMetaDataNameSpace nameSpace, CFStringRef key) {
+  ZR_META_REQUIRE(meta, nullptr);
+  ZR_META_REQUIRE(key && nameSpace > kZRMetaDataNameSpaceUnknown && nameSpace < kZRMetaDataNameSpaceCount, nullptr);
+  CFTypeRef value = meta->GetValue(nameSpace, key);
+  return value ? CFRetain(value) : nullptr;
+}
+
 // ---- Smart-object resource and thumbnail --------------------------------------------------
 
 __ZRSmartRSRC* ZRMetaDataGetSmartRSRC(__ZRMetaData* meta) {

@@ -85,6 +85,13 @@ ZRDOCUMENT_EXPORT int32_t ZRMetaDataMerge(__ZRMetaData* target, __ZRMetaData* so
 ZRDOCUMENT_EXPORT int32_t ZRMetaDataReconcile(__ZRMetaData* meta);
 // True when the record holds at least one entry in the namespace.
 ZRDOCUMENT_EXPORT bool ZRMetaDataHasNameSpaceTags(__ZRMetaData* meta, ZRMetaDataNameSpace nameSpace);
+// +1: the value of the key (borrowed) in the namespace, in the record's value forms (a
+// string for text, rationals as "numerator/denominator" and dates as "YYYY:MM:DD
+// HH:MM:SS"; a number; an array of them; data), or null when the record holds none. Keys
+// are the Global field names, the standard tag names of EXIF, TIFF and GPS, the dataset
+// names of IPTC-IIM and "prefix:Property" in XMP. A null key or an unknown namespace gives
+// null, logged (1005).
+ZRDOCUMENT_EXPORT CFTypeRef ZRMetaDataGetValueCopy(__ZRMetaData* meta, ZRMetaDataNameSpace nameSpace, CFStringRef key);
 // Loads a dictionary of values (string keys; strings, numbers, data, dates as EXIF text and
 // lists of them) into one namespace; the Global fields those keys feed take the values.
 // 1005 for a null dictionary or an unknown namespace.

@@ -72,6 +72,20 @@ TEST(MetaDataRecord, NullArgumentsAreRefused) {
   EXPECT_EQ(ZRMetaDataLoadCFDictionary(meta, nullptr, kZRMetaDataNameSpaceXMP), kZRBadArgumentErr);
 }
 
+TEST(MetaDataRecord, GetValueCopyHandsOutANamespacesValue) {
+  Meta meta(ZRMetaDataCreate());
+  PutText(meta, kZRMetaDataNameSpaceIPTCIIM, "Headline", "Harbour at dawn");
+  ZRMetaDataSetMake(meta, CFSTR("Acme"));
+  Owned<CFTypeRef> headline(ZRMetaDataGetValueCopy(meta, kZRMetaDataNameSpaceIPTCIIM, CFSTR("Headline")));
+  EXPECT_EQ(Show(headline.get()), "Harbour at dawn");
+  Owned<CFTypeRef> make(ZRMetaDataGetValueCopy(meta, kZRMetaDataNameSpaceGlobal, CFSTR("Make")));
+  EXPECT_EQ(Show(make.get()), "Acme");
+  EXPECT_EQ(ZRMetaDataGetValueCopy(meta, kZRMetaDataNameSpaceGlobal, CFSTR("Headline")), nullptr);
+  EXPECT_EQ(ZRMetaDataGetValueCopy(meta, kZRMetaDataNameSpaceCount, CFSTR("Make")), nullptr);
+  EXPECT_EQ(ZRMetaDataGetValueCopy(meta, kZRMetaDataNameSpaceGlobal, nullptr), nullptr);
+  EXPECT_EQ(ZRMetaDataGetValueCopy(nullptr, kZRMetaDataNameSpaceGlobal, CFSTR("Make")), nullptr);
+}
+
 TEST(MetaDataRecord, MergeLetsTheSourceWinAndKeepsTheRest) {
   Meta target(ZRMetaDataCreate()), source(ZRMetaDataCreate());
   ZRMetaDataSetMake(target, CFSTR("Old"));

@@ -5,7 +5,8 @@
 
 #include <HBX/HBXExport.h>
 #include <HBX/HBXForward.h>
-#include <HBX/ZRExploreKey.h>
+
+#include <ZRQtCore/ZRExploreKey.h>
 
 #include <ZRCore/CBaseCore.h>
 #include <ZRCore/CColorProfileTypes.h>

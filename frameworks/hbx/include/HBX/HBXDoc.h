@@ -18,7 +18,8 @@
 #include <HBX/HBXExport.h>
 #include <HBX/HBXForward.h>
 #include <HBX/HBXTypes.h>
-#include <HBX/ZRExploreKey.h>
+
+#include <ZRQtCore/ZRExploreKey.h>
 
 #include <ZRCore/CColorProfileTypes.h>
 #include <ZRCore/CImageBlitModes.h>

@@ -6,7 +6,8 @@
 
 #include <HBX/HBXExport.h>
 #include <HBX/HBXForward.h>
-#include <HBX/ZRExploreKey.h>
+
+#include <ZRQtCore/ZRExploreKey.h>
 
 #include <QList>
 #include <QString>

@@ -16,7 +16,8 @@
 #include <HBX/HBXExport.h>
 #include <HBX/HBXForward.h>
 #include <HBX/HBXTypes.h>
-#include <HBX/ZRExploreKey.h>
+
+#include <ZRQtCore/ZRExploreKey.h>
 
 #include <ZRCore/CBaseProgress.h>
 #include <ZRCore/CColorProfileTypes.h>

@@ -1,0 +1,218 @@
+// Cataloguing a folder of 10,000 small JPEGs with EXIF (make, model, capture date,
+// orientation, pixel size) through the catalogue service: explore reads every file's
+// metadata into its properties and stores items and properties in the database. Beside it,
+// in the same run, exiftool -fast2 -json reads the same fields of the same files. Then a
+// search by parent of all 10,000 photos, sorted by name. Each timing is the best of three
+// (the search: of ten); the catalogue starts empty for every explore.
+//   explore_bench [folder]   (default: $TMPDIR or /tmp)
+// Bars: explore at most a third of exiftool's time; the search under 50 ms.
+#include "BenchHelp.h"
+#include "BenchSupport.h"
+
+#include <ZRQtCore/ZRExploreMetadataLocker.h>
+#include <ZRQtCore/ZRExploreService.h>
+
+#include <ZRCore/ZRDate.h>
+#include <ZRDocument/ZRMetaData.h>
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+constexpr int kPhotos = 10000;
+constexpr int kRepeats = 3;
+constexpr int kSearchRepeats = 10;
+const char* const kMakes[] = {"Acme", "Borealis", "Corvid"};
+const int kOrientations[] = {1, 3, 6, 8};
+
+// The photo's fields, chosen from its number.
+struct Fields {
+  QString make;
+  QString model;
+  QDateTime date;
+  int orientation;
+};
+
+Fields fieldsOf(int i) {
+  return {QString::fromLatin1(kMakes[i % 3]), QStringLiteral("Zoom %1").arg(i % 7),
+          QDateTime(QDate(2020, 1, 1), QTime(0, 0), Qt::UTC).addSecs(60LL * i), kOrientations[i % 4]};
+}
+
+// A 32 x 24 JPEG with the photo's EXIF block, built by the document library, as APP1 after
+// the JFIF segment.
+QByteArray photoBytes(const QByteArray& plain, int i) {
+  const Fields f = fieldsOf(i);
+  __ZRMetaData* meta = ZRMetaDataCreate();
+  CFStringRef make = CFStringCreateWithCString(nullptr, f.make.toUtf8().constData(), kCFStringEncodingUTF8);
+  CFStringRef model = CFStringCreateWithCString(nullptr, f.model.toUtf8().constData(), kCFStringEncodingUTF8);
+  ZRMetaDataSetMake(meta, make);
+  ZRMetaDataSetModel(meta, model);
+  CFRelease(make);
+  CFRelease(model);
+  const QDate day = f.date.date();
+  const QTime time = f.date.time();
+  ZRDateComponents parts{day.year(), day.month(), day.day(), time.hour(), time.minute(), time.second(), 0, 0, 0};
+  __ZRDate* date = nullptr;
+  ZRDateCreate(&parts, &date);
+  ZRMetaDataSetDateTime(meta, date);
+  ZRDateRelease(date);
+  ZRMetaDataSetOrientation(meta, f.orientation);
+  const ZRSize size{32, 24};
+  ZRMetaDataSetDimensions(meta, &size);
+  CFDataRef exif = nullptr;
+  ZRMetaDataCreateExifData(meta, 2, &exif);
+  ZRMetaDataRelease(meta);
+  const QByteArray block(reinterpret_cast<const char*>(CFDataGetBytePtr(exif)), static_cast<int>(CFDataGetLength(exif)));
+  CFRelease(exif);
+  QByteArray segment("\xFF\xE1", 2);
+  const int length = block.size() + 2;
+  segment.append(static_cast<char>(length >> 8)).append(static_cast<char>(length & 0xFF)).append(block);
+  // SOI, then the JFIF APP0 (its length at bytes 4 and 5), then ours.
+  const int app0 = 4 + ((static_cast<unsigned char>(plain[4]) << 8) | static_cast<unsigned char>(plain[5]));
+  return plain.left(app0) + segment + plain.mid(app0);
+}
+
+bool makePhotos(const QString& folder) {
+  QImage image(32, 24, QImage::Format_RGB32);
+  image.fill(qRgb(90, 140, 200));
+  QByteArray plain;
+  QBuffer buffer(&plain);
+  buffer.open(QIODevice::WriteOnly);
+  if (!image.save(&buffer, "JPEG", 85)) return false;
+  for (int i = 0; i < kPhotos; ++i) {
+    QFile file(folder + QStringLiteral("/IMG_%1.jpg").arg(i));
+    if (!file.open(QIODevice::WriteOnly) || file.write(photoBytes(plain, i)) < 0) return false;
+  }
+  return true;
+}
+
+// Runs the program with its standard output thrown away; its exit status, -1 when it did
+// not run.
+int runQuiet(const std::vector<std::string>& arguments) {
+  std::vector<char*> argv;
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  pid_t child = 0;
+  const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return -1;
+  int status = 0;
+  if (waitpid(child, &status, 0) != child) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Whether the catalogue holds every photo with the fields it was written with (a sample).
+bool checkCatalogue(ZRExploreService* service, const QString& folder) {
+  for (int i = 0; i < kPhotos; i += 997) {
+    ZRExplorePhoto* photo = nullptr;
+    if (service->readPhotoCopy(folder + QStringLiteral("/IMG_%1.jpg").arg(i), photo) != 0 || !photo) return false;
+    ZRExploreMetadataProperties* properties = photo->getMetadataProperties();
+    photo->Release();
+    if (!properties) return false;
+    const Fields f = fieldsOf(i);
+    bool same = false;
+    {
+      ZRExploreMetadataLocker lock(properties);
+      const bool turned = f.orientation == 6 || f.orientation == 8;
+      same = properties->make() == f.make && properties->model() == f.model && properties->captureDate() == f.date &&
+             properties->orientation() == f.orientation && properties->width() == (turned ? 24 : 32) &&
+             properties->height() == (turned ? 32 : 24);
+    }
+    properties->Release();
+    if (!same) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+const char kUsage[] = R"(Usage: explore_bench [folder]
+
+Cataloguing 10,000 JPEGs of 32 x 24 pixels with EXIF (make, model, capture date,
+orientation, size) through the catalogue service's explore with their metadata properties,
+beside exiftool -fast2 -json reading the same fields of the same files in the same run,
+each the best of three on an empty catalogue; then a search by parent of all 10,000 photos
+sorted by name, the best of ten. Bars: explore at most a third of exiftool's time, the
+search under 50 ms. The files go to `folder`/explore_bench (default $TMPDIR or /tmp) and
+are removed at the end.
+)";
+
+int main(int argc, char** argv) {
+  if (bench::AnswerHelp(argc, argv, kUsage)) return 0;
+  QCoreApplication application(argc, argv);  // the catalogue's notification thread needs one
+  const char* tmp = std::getenv("TMPDIR");
+  const QString base = QString::fromLocal8Bit(argc > 1 ? argv[1] : (tmp ? tmp : "/tmp")) + "/explore_bench";
+  const QString photos = base + "/photos";
+  const QString database = base + "/catalogue";
+  QDir(base).removeRecursively();
+  if (!QDir().mkpath(photos) || !makePhotos(photos)) {
+    std::printf("could not write the photos under %s\n", qPrintable(base));
+    return 1;
+  }
+  int failures = 0;
+  ZRExploreKey folder;
+  const double explore = bench::BestSeconds(kRepeats, [&] {
+    QDir(database).removeRecursively();
+    if (ZRExploreService::startService(ZRQtPath(database, true)) != 0) {
+      ++failures;
+      return;
+    }
+    if (ZRExploreService::sharedInstance()->explore(ZRQtPath(photos, true), ZRExploreParams(), folder, nullptr) != 0)
+      ++failures;
+    ZRExploreService::shutdownService();
+  });
+  if (ZRExploreService::startService(ZRQtPath(database, true)) != 0) return 1;
+  ZRExploreService* service = ZRExploreService::sharedInstance();
+  const bool complete = checkCatalogue(service, photos);
+
+  ZRExploreSearchParams byParent;
+  byParent.setParents({folder});
+  int32_t found = 0;
+  const double search = bench::BestSeconds(kSearchRepeats, [&] {
+    ZRExploreResultView* view = nullptr;
+    if (service->searchSync(byParent, ZRExploreSortParams(false, ZRExploreSortParams::kSortFileName, true), view) != 0)
+      ++failures;
+    if (view) {
+      found = view->count();
+      view->Release();
+    }
+  });
+  ZRExploreService::shutdownService();
+
+  const std::string folderText = photos.toStdString();
+  const double exiftool = bench::BestSeconds(kRepeats, [&] {
+    if (runQuiet({"/usr/bin/exiftool", "-q", "-fast2", "-json", "-Make", "-Model", "-DateTimeOriginal", "-Orientation",
+                  "-ImageWidth", "-ImageHeight", folderText}) != 0)
+      ++failures;
+  });
+
+  std::printf("%d JPEGs of 32 x 24 with EXIF, best of %d\n", kPhotos, kRepeats);
+  std::printf("  explore with metadata properties:  %.3f s  %.0f photos/s  %.3fx exiftool  (bar: at most 0.333x)\n",
+              explore, kPhotos / explore, explore / exiftool);
+  std::printf("  exiftool -fast2 -json, same fields: %.3f s  %.0f photos/s\n", exiftool, kPhotos / exiftool);
+  std::printf("  search by parent, sorted by name:  %.1f ms for %d photos, best of %d  (bar: under 50 ms)\n",
+              search * 1000, found, kSearchRepeats);
+  std::printf("  catalogue holds the written fields: %s\n", complete ? "yes" : "NO");
+  if (failures) std::printf("  %d runs failed\n", failures);
+  const bool met = explore <= exiftool / 3 && search < 0.050 && found == kPhotos && complete && failures == 0;
+  std::printf("  bars %s\n", met ? "met" : "NOT met");
+  QDir(base).removeRecursively();
+  return met ? 0 : 1;
+}

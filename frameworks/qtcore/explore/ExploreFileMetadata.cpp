@@ -1,0 +1,58 @@
+#include "ExploreFileMetadata.h"
+
+#include "ExploreCF.h"
+
+#include <ZRQtCore/ZRExploreParams.h>
+#include <ZRQtCore/ZRQtStringUtils.h>
+
+#include <ZRCore/ZRErrors.h>
+#include <ZRDocument/ZRDoc.h>
+#include <ZRDocument/ZRImageFormat.h>
+#include <ZRDocument/ZRImageFormatOptions.h>
+#include <ZRDocument/ZRMetaData.h>
+
+namespace explore {
+
+int32_t readFileMetadata(const QString& path, ZRExploreMetadataProperties*& properties) {
+  properties = nullptr;
+  CFRef<CFURLRef> url(ZRQtStringUtils::createFileSystemRepresentationFromQString(path, false));
+  if (!url) return kZRBadArgumentErr;
+  __ZRImageFormatOptions* options = ZRImageFormatOptionsCreate();
+  if (!options) return kZRAllocationErr;
+  ZRImageFormatOptionsSetPreviewTypes(options, kZRPreviewTypeMetaDataOnly);
+  __ZRDoc* doc = nullptr;
+  int32_t result = ZRImageFormatGetPreviews2(url.get(), options, nullptr, &doc);
+  ZRImageFormatOptionsRelease(options);
+  if (result == 0 && !doc) result = kZRObjectNotObtainedErr;
+  if (result != 0) {
+    if (doc) ZRDocRelease(doc);
+    return result;
+  }
+  __ZRMetaData* meta = ZRDocGetMetaData(doc);
+  if (meta) {
+    result = ZRExploreMetadataProperties::fromZRMetadata(meta, properties);
+  } else {
+    properties = new ZRExploreMetadataProperties();
+  }
+  if (result == 0 && properties->width() <= 0) {
+    const ZRRect bounds = ZRDocGetBounds(doc);
+    if (bounds.width > 0 && bounds.height > 0) {
+      properties->setDimensions(bounds.width, bounds.height);
+    }
+  }
+  ZRDocRelease(doc);
+  if (properties) properties->setModified(false);
+  return result;
+}
+
+bool isImageFileName(const QString& name) {
+  const int dot = name.lastIndexOf('.');
+  if (dot <= 0 || dot == name.size() - 1) return false;
+  const QString suffix = name.mid(dot + 1);
+  for (const QString& sidecar : ZRExploreParams::kMetadataFileExtensions)
+    if (suffix.compare(sidecar, Qt::CaseInsensitive) == 0) return false;
+  CFRef<CFStringRef> text(ZRQtStringUtils::createCFStringRefFromQString(name));
+  return ZRImageFormatGetTypeFromName(text.get()) != 0;
+}
+
+}  // namespace explore

@@ -1,0 +1,102 @@
+#include "ExploreReaders.h"
+
+#include <ZRCore/ZRErrors.h>
+
+#include <algorithm>
+#include <atomic>
+
+namespace explore {
+
+// One thread's connection. `mutex` is held while the thread reads and while the
+// connection is closed, so closing from another thread never cuts a read short.
+struct ExploreReaders::Connection {
+  std::mutex mutex;
+  std::unique_ptr<ExploreSql> sql;  // null once closed
+  uint64_t owner = 0;
+
+  void close() {
+    std::lock_guard<std::mutex> lock(mutex);
+    sql.reset();
+  }
+};
+
+namespace {
+
+std::atomic<uint64_t> gNextId{1};
+std::atomic<uint64_t> gNextConnection{1};
+
+// The connections this thread opened, closed when the thread ends.
+struct ThreadConnections {
+  std::vector<std::shared_ptr<ExploreReaders::Connection>> list;
+  ~ThreadConnections() {
+    for (const auto& connection : list) connection->close();
+  }
+};
+
+ThreadConnections& threadConnections() {
+  static thread_local ThreadConnections sConnections;
+  return sConnections;
+}
+
+}  // namespace
+
+ExploreReaders::ExploreReaders(const QString& databasePath) : mId(gNextId.fetch_add(1)), mPath(databasePath) {}
+
+ExploreReaders::~ExploreReaders() { close(); }
+
+void ExploreReaders::close() {
+  std::vector<std::weak_ptr<Connection>> connections;
+  {
+    std::lock_guard<std::mutex> lock(mMutex);
+    connections.swap(mConnections);
+    mClosed = true;
+  }
+  for (const auto& weak : connections)
+    if (const auto connection = weak.lock()) connection->close();
+}
+
+int32_t ExploreReaders::read(const std::function<int32_t(ExploreSql&)>& work) {
+  auto& mine = threadConnections().list;
+  std::shared_ptr<Connection> connection;
+  for (const auto& candidate : mine)
+    if (candidate->owner == mId) connection = candidate;
+  if (!connection) {
+    // Connections of catalogues closed since are dropped here.
+    mine.erase(std::remove_if(mine.begin(), mine.end(),
+                              [](const std::shared_ptr<Connection>& c) {
+                                std::lock_guard<std::mutex> lock(c->mutex);
+                                return !c->sql;
+                              }),
+               mine.end());
+    connection = std::make_shared<Connection>();
+    connection->owner = mId;
+    const QString name = QStringLiteral("zr_explore_reader_%1").arg(gNextConnection.fetch_add(1));
+    const int32_t result = ExploreSql::open(mPath, name, true, connection->sql);
+    if (result != 0) return result;
+    {
+      std::lock_guard<std::mutex> lock(mMutex);
+      if (mClosed) return kZRObjectNotObtainedErr;  // closed meanwhile: the connection goes with this scope
+      mConnections.erase(std::remove_if(mConnections.begin(), mConnections.end(),
+                                        [](const std::weak_ptr<Connection>& c) { return c.expired(); }),
+                         mConnections.end());
+      mConnections.push_back(connection);
+    }
+    mine.push_back(connection);
+  }
+  std::lock_guard<std::mutex> lock(connection->mutex);
+  if (!connection->sql) return kZRObjectNotObtainedErr;  // the catalogue is closing
+  return work(*connection->sql);
+}
+
+int32_t ExploreReaders::openCount() const {
+  std::lock_guard<std::mutex> lock(mMutex);
+  int32_t count = 0;
+  for (const auto& weak : mConnections)
+    if (const auto connection = weak.lock()) {
+      std::lock_guard<std::mutex> connectionLock(connection->mutex);
+      if (connection->sql) ++count;
+    }
+  return count;
+}
+
+}  // namespace explore

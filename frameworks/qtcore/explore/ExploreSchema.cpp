@@ -1,0 +1,208 @@
+#include "ExploreSchema.h"
+
+#include <ZRQtCore/ZRQtStringUtils.h>
+
+#include <ZRCore/ZRErrors.h>
+#include <ZRCore/ZRLog.h>
+
+#include <QSqlQuery>
+#include <QStringList>
+
+#include <iterator>
+
+namespace explore {
+
+namespace {
+
+using Props = ZRExploreMetadataProperties;
+
+const MetadataColumn kColumns[] = {
+    {Props::kMake, "make"},
+    {Props::kModel, "model"},
+    {Props::kLens, "lens"},
+    {Props::kLensMake, "lens_make"},
+    {Props::kLensModel, "lens_model"},
+    {Props::kISOText, "iso_text"},
+    {Props::kShutterSpeedText, "shutter_text"},
+    {Props::kApertureText, "aperture_text"},
+    {Props::kExposureBiasText, "bias_text"},
+    {Props::kFocalLengthText, "focal_text"},
+    {Props::kExposureProgram, "exposure_program"},
+    {Props::kFlashMode, "flash_mode"},
+    {Props::kMeteringMode, "metering_mode"},
+    {Props::kWhiteBalance, "white_balance"},
+    {Props::kUserComment, "user_comment"},
+    {Props::kGPS, "gps"},
+    {Props::kLabel, "label"},
+    {Props::kTitle, "title"},
+    {Props::kDescription, "description"},
+    {Props::kCopyright, "copyright"},
+    {Props::kRating, "rating"},
+    {Props::kUserFlag, "user_flag"},
+    {Props::kOrientation, "orientation"},
+    {Props::kCameraOrientation, "camera_orientation"},
+    {Props::kWidth, "width"},
+    {Props::kHeight, "height"},
+    {Props::kISO, "iso"},
+    {Props::kColorProfile, "color_profile"},
+    {Props::kAperture, "aperture"},
+    {Props::kFocalLength, "focal_length"},
+    {Props::kXResolution, "x_resolution"},
+    {Props::kYResolution, "y_resolution"},
+    {Props::kShutterSpeed, "shutter_speed"},
+    {Props::kExposureBias, "exposure_bias"},
+    {Props::kCaptureDate, "captured"},
+};
+
+QStringList tableStatements() {
+  QStringList metadataColumns;
+  for (const MetadataColumn& column : kColumns) metadataColumns << QString::fromLatin1(column.column);
+  return {
+      QStringLiteral("CREATE TABLE meta (name TEXT PRIMARY KEY, value TEXT NOT NULL)"),
+      QStringLiteral(
+          "CREATE TABLE items (id INTEGER PRIMARY KEY, key TEXT NOT NULL UNIQUE, type INTEGER NOT NULL, "
+          "parent_key TEXT NOT NULL DEFAULT '', name TEXT NOT NULL DEFAULT '', name_key TEXT NOT NULL DEFAULT '', "
+          "path TEXT NOT NULL DEFAULT '', guid TEXT NOT NULL UNIQUE, exists_flag INTEGER NOT NULL DEFAULT 0, "
+          "preview_type INTEGER NOT NULL DEFAULT 1, preview_key TEXT NOT NULL DEFAULT '', "
+          "published INTEGER NOT NULL DEFAULT 0, favorite_count INTEGER NOT NULL DEFAULT 0, "
+          "watch_count INTEGER NOT NULL DEFAULT 0, favorite_root INTEGER NOT NULL DEFAULT 0, "
+          "watched_root INTEGER NOT NULL DEFAULT 0, virtual INTEGER NOT NULL DEFAULT 0, "
+          "created INTEGER NOT NULL DEFAULT 0, modified INTEGER NOT NULL DEFAULT 0, "
+          "overlay TEXT NOT NULL DEFAULT '', file_size INTEGER NOT NULL DEFAULT 0, "
+          "search_text TEXT NOT NULL DEFAULT '', captured INTEGER NOT NULL DEFAULT 0, "
+          "rating INTEGER NOT NULL DEFAULT 0, label TEXT NOT NULL DEFAULT '')"),
+      // A folder's listing is read from this index alone, already in name order.
+      QStringLiteral("CREATE INDEX items_parent ON items (parent_key, name_key, key, type, name, modified, "
+                     "search_text, file_size, captured, rating, label)"),
+      QStringLiteral("CREATE INDEX items_path ON items (path)"),
+      QStringLiteral(
+          "CREATE TABLE photos (item INTEGER PRIMARY KEY REFERENCES items (id) ON DELETE CASCADE, "
+          "state INTEGER NOT NULL DEFAULT 0, corrupt INTEGER NOT NULL DEFAULT 0, "
+          "readable INTEGER NOT NULL DEFAULT 1, raw INTEGER NOT NULL DEFAULT 0, "
+          "last_processed INTEGER NOT NULL DEFAULT 0, processing_errors INTEGER NOT NULL DEFAULT 0, "
+          "file_id INTEGER NOT NULL DEFAULT 0)"),
+      QStringLiteral("CREATE TABLE metadata (item INTEGER PRIMARY KEY REFERENCES items (id) ON DELETE CASCADE, "
+                     "set_mask INTEGER NOT NULL, user_mask INTEGER NOT NULL, date INTEGER NOT NULL, %1)")
+          .arg(metadataColumns.join(QStringLiteral(", "))),
+      QStringLiteral("CREATE TABLE keywords (item INTEGER NOT NULL REFERENCES items (id) ON DELETE CASCADE, "
+                     "position INTEGER NOT NULL, keyword TEXT NOT NULL, PRIMARY KEY (item, position))"),
+      QStringLiteral("CREATE INDEX keywords_keyword ON keywords (keyword)"),
+      QStringLiteral("CREATE TABLE creators (item INTEGER NOT NULL REFERENCES items (id) ON DELETE CASCADE, "
+                     "position INTEGER NOT NULL, creator TEXT NOT NULL, PRIMARY KEY (item, position))"),
+      QStringLiteral("CREATE TABLE iptc (item INTEGER NOT NULL REFERENCES items (id) ON DELETE CASCADE, "
+                     "field INTEGER NOT NULL, value TEXT NOT NULL, PRIMARY KEY (item, field))"),
+      QStringLiteral("CREATE TABLE children (owner_key TEXT NOT NULL, position INTEGER NOT NULL, "
+                     "child_key TEXT NOT NULL, PRIMARY KEY (owner_key, position))"),
+      QStringLiteral("CREATE INDEX children_child ON children (child_key)"),
+  };
+}
+
+// 0 and whether the meta table is there; a file that is not a database fails here.
+int32_t hasMetaTable(ExploreSql& sql, bool& present, bool& empty) {
+  present = false;
+  empty = false;
+  int32_t result = 0;
+  QSqlQuery* query = sql.statement(QStringLiteral("SELECT name FROM sqlite_master"), result);
+  if (!query) return result;
+  StatementDone done(query);
+  result = sql.run(*query, {});
+  if (result != 0) return result;
+  empty = true;
+  while (query->next()) {
+    empty = false;
+    if (query->value(0).toString() == QLatin1String("meta")) present = true;
+  }
+  return 0;
+}
+
+int32_t readMeta(ExploreSql& sql, const QString& name, QString& value) {
+  value.clear();
+  int32_t result = 0;
+  QSqlQuery* query = sql.statement(QStringLiteral("SELECT value FROM meta WHERE name = ?"), result);
+  if (!query) return result;
+  StatementDone done(query);
+  result = sql.run(*query, {name});
+  if (result == 0 && query->next()) value = query->value(0).toString();
+  return result;
+}
+
+// In WAL mode a commit that was not yet synced to disk can be lost by a power cut, but the
+// file never breaks: the catalogue can always be brought up to date again from the disk.
+int32_t walSynchronous(ExploreSql& sql) { return sql.execDirect(QStringLiteral("PRAGMA synchronous = NORMAL")); }
+
+}  // namespace
+
+const MetadataColumn* metadataColumnsBegin() { return std::begin(kColumns); }
+const MetadataColumn* metadataColumnsEnd() { return std::end(kColumns); }
+
+int32_t openSchema(ExploreSql& sql, SchemaState& state) {
+  state = SchemaState();
+  bool present = false, empty = false;
+  int32_t result = hasMetaTable(sql, present, empty);
+  if (result != 0) return result;
+  if (!present && !empty) {
+    ZRLogUTF8("Catalogue: the database file holds tables but no catalogue.\n");
+    return kZRInvalidDataErr;
+  }
+  if (!present) {
+    // Texts are kept as Qt holds them (UTF-16), so reading a listing converts nothing.
+    result = sql.execDirect(QStringLiteral("PRAGMA encoding = 'UTF-16le'"));
+    // WAL: readers keep reading while the one writer commits.
+    if (result == 0) result = sql.execDirect(QStringLiteral("PRAGMA journal_mode = WAL"));
+    if (result == 0) result = sql.execDirect(QStringLiteral("BEGIN IMMEDIATE"));
+    for (const QString& statement : tableStatements()) {
+      if (result != 0) break;
+      result = sql.execDirect(statement);
+    }
+    const QString guid = ZRQtStringUtils::createUniqueID();
+    if (result == 0) result = sql.exec(QStringLiteral("INSERT INTO meta (name, value) VALUES (?, ?)"),
+                                       {QStringLiteral("schema_version"), QString::number(kSchemaVersion)});
+    if (result == 0) result = sql.exec(QStringLiteral("INSERT INTO meta (name, value) VALUES (?, ?)"),
+                                       {QStringLiteral("database_guid"), guid});
+    if (result == 0) result = sql.execDirect(QStringLiteral("COMMIT"));
+    if (result != 0) {
+      sql.execDirect(QStringLiteral("ROLLBACK"));
+      return result;
+    }
+    state.databaseGuid = guid;
+    state.version = kSchemaVersion;
+    state.created = true;
+    return walSynchronous(sql);
+  }
+  QString version, guid;
+  result = readMeta(sql, QStringLiteral("schema_version"), version);
+  if (result == 0) result = readMeta(sql, QStringLiteral("database_guid"), guid);
+  if (result != 0) return result;
+  bool numeric = false;
+  state.version = version.toInt(&numeric);
+  if (!numeric || state.version < 1 || guid.isEmpty()) {
+    ZRLogUTF8("Catalogue: the meta table is incomplete.\n");
+    return kZRInvalidDataErr;
+  }
+  if (state.version > kSchemaVersion) {
+    ZRLogUTF8("Catalogue: the database is of version %d, newer than this program's %d.\n", state.version,
+              kSchemaVersion);
+    return kZRNotSupportedErr;
+  }
+  state.databaseGuid = guid;
+  result = sql.execDirect(QStringLiteral("PRAGMA journal_mode = WAL"));
+  return result == 0 ? walSynchronous(sql) : result;
+}
+
+int32_t checkIntegrity(ExploreSql& sql) {
+  int32_t result = 0;
+  QSqlQuery* query = sql.statement(QStringLiteral("PRAGMA quick_check"), result);
+  if (!query) return result;
+  StatementDone done(query);
+  result = sql.run(*query, {});
+  if (result != 0) return result;
+  bool sound = query->next() && query->value(0).toString() == QLatin1String("ok");
+  if (query->next()) sound = false;
+  if (!sound) {
+    ZRLogUTF8("Catalogue: the database's integrity check found damage.\n");
+    return kZRInvalidDataErr;
+  }
+  return 0;
+}
+
+}  // namespace explore

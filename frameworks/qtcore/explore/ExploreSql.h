@@ -1,0 +1,86 @@
+// One connection to the catalogue database (Qt Sql's SQLite driver) with its prepared
+// statements, used by exactly one thread: the writer thread, or one reader thread.
+//
+// Every value reaches SQL as a bound parameter; statement texts are constants of the
+// catalogue's code. Failures are logged once here (the driver's text, cut short) and
+// answered as result codes: 1006 for a damaged database, 1002 without memory, the
+// platform's error number for I/O (EIO, ENOSPC, EROFS, EACCES), 1005 for a broken
+// constraint, 1001 for anything else.
+#pragma once
+
+#include <QHash>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+#include <memory>
+#include <stdint.h>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace explore {
+
+class ExploreSql {
+ public:
+  // Opens the database file (created when missing). A reader's connection refuses every
+  // write itself (query_only); it is opened for writing all the same, because reading a
+  // database in WAL mode writes the shared-memory index.
+  static int32_t open(const QString& path, const QString& connectionName, bool readOnly,
+                      std::unique_ptr<ExploreSql>& out);
+  ~ExploreSql();
+  ExploreSql(const ExploreSql&) = delete;
+  ExploreSql& operator=(const ExploreSql&) = delete;
+
+  // The prepared statement of the text (prepared once per connection). Null and the code
+  // in `result` when it cannot be prepared.
+  QSqlQuery* statement(const QString& sql, int32_t& result);
+  // Binds the values in order and runs the statement. 0 or the mapped failure.
+  int32_t run(QSqlQuery& query, const QVariantList& values);
+  // Prepares, binds and runs one statement that returns no rows.
+  int32_t exec(const QString& sql, const QVariantList& values = QVariantList());
+  // Runs a statement text without parameters (pragmas, schema, transactions).
+  int32_t execDirect(const QString& sql);
+
+  // The mapped code of the last failure of the query or the connection, logged.
+  int32_t failure(const QSqlError& error, const char* what);
+
+  // The listing read (thousands of rows) goes to SQLite itself, on the connection Qt Sql
+  // opened (its driver hands out the handle): per-value variants would cost it more than
+  // the reading. The statement of the text, prepared once, reset and bound with the values
+  // (numbers, texts, booleans). Null and the failure in `result` otherwise.
+  sqlite3_stmt* rawStatement(const QString& sql, const QVariantList& values, int32_t& result);
+  // The mapped code of SQLite's last failure on the connection, logged.
+  int32_t rawFailure(const char* what);
+
+  QSqlDatabase& database() { return mDatabase; }
+  const QString& connectionName() const { return mName; }
+
+ private:
+  ExploreSql(QSqlDatabase database, QString name);
+
+  QSqlDatabase mDatabase;
+  QString mName;
+  QHash<QString, QSqlQuery*> mStatements;  // owned
+  QHash<QString, sqlite3_stmt*> mRawStatements;  // owned; finalized before the connection closes
+  sqlite3* mHandle = nullptr;                   // the driver's, lent
+};
+
+// Ends a statement's reading when it goes out of scope, so the connection holds no read
+// snapshot between calls.
+class StatementDone {
+ public:
+  explicit StatementDone(QSqlQuery* query) : mQuery(query) {}
+  ~StatementDone() {
+    if (mQuery) mQuery->finish();
+  }
+  StatementDone(const StatementDone&) = delete;
+  StatementDone& operator=(const StatementDone&) = delete;
+
+ private:
+  QSqlQuery* mQuery;
+};
+
+}  // namespace explore

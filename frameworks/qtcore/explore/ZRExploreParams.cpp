@@ -1,0 +1,4 @@
+#include <ZRQtCore/ZRExploreParams.h>
+
+const QStringList ZRExploreParams::kMetadataFileExtensions = {QStringLiteral("xmp"), QStringLiteral("corvane"),
+                                                              QStringLiteral("cvx")};

@@ -1,0 +1,141 @@
+#include <ZRQtCore/ZRExplorePhoto.h>
+
+#include <ZRQtCore/ZRExploreItemLocker.h>
+
+#include <QMutexLocker>
+
+using Lock = QMutexLocker;
+
+ZRExplorePhoto::ZRExplorePhoto() : ZRExploreBaseItem(kExploreItemTypePhoto) {}
+
+ZRExplorePhoto::~ZRExplorePhoto() {
+  if (mProperties) mProperties->Release();
+}
+
+ZRExploreBaseItem* ZRExplorePhoto::createCopy() const {
+  ZRExploreItemLocker lock(this);
+  auto* copy = new ZRExplorePhoto();
+  copy->copyBaseFrom(*this);
+  copy->mFileSize = mFileSize;
+  copy->mState = mState;
+  copy->mCorrupt = mCorrupt;
+  copy->mReadable = mReadable;
+  copy->mRaw = mRaw;
+  copy->mSearchText = mSearchText;
+  copy->mLastDateProcessed = mLastDateProcessed;
+  copy->mProcessingErrors = mProcessingErrors;
+  if (mProperties) copy->mProperties = mProperties->createCopy();
+  return copy;
+}
+
+int64_t ZRExplorePhoto::fileSize() const {
+  Lock lock(&mMutex);
+  return mFileSize;
+}
+
+void ZRExplorePhoto::setFileSize(int64_t size) {
+  Lock lock(&mMutex);
+  mFileSize = size;
+}
+
+int32_t ZRExplorePhoto::state() const {
+  Lock lock(&mMutex);
+  return mState;
+}
+
+void ZRExplorePhoto::setState(int32_t state) {
+  Lock lock(&mMutex);
+  mState = state;
+}
+
+int32_t ZRExplorePhoto::corrupt() const {
+  Lock lock(&mMutex);
+  return mCorrupt;
+}
+
+void ZRExplorePhoto::setCorrupt(int32_t state) {
+  Lock lock(&mMutex);
+  mCorrupt = state;
+}
+
+bool ZRExplorePhoto::isReadable() const {
+  Lock lock(&mMutex);
+  return mReadable;
+}
+
+void ZRExplorePhoto::setReadable(bool readable) {
+  Lock lock(&mMutex);
+  mReadable = readable;
+}
+
+bool ZRExplorePhoto::isRaw() const {
+  Lock lock(&mMutex);
+  return mRaw;
+}
+
+void ZRExplorePhoto::setRaw(bool raw) {
+  Lock lock(&mMutex);
+  mRaw = raw;
+}
+
+QString ZRExplorePhoto::searchText() const {
+  Lock lock(&mMutex);
+  return mSearchText;
+}
+
+void ZRExplorePhoto::setSearchText(const QString& text) {
+  Lock lock(&mMutex);
+  mSearchText = text;
+}
+
+QDateTime ZRExplorePhoto::lastDateProcessed() const {
+  Lock lock(&mMutex);
+  return mLastDateProcessed;
+}
+
+void ZRExplorePhoto::setLastDateProcessed(const QDateTime& date) {
+  Lock lock(&mMutex);
+  mLastDateProcessed = date;
+}
+
+int32_t ZRExplorePhoto::processingErrors() const {
+  Lock lock(&mMutex);
+  return mProcessingErrors;
+}
+
+void ZRExplorePhoto::addProcessingError() {
+  Lock lock(&mMutex);
+  ++mProcessingErrors;
+}
+
+void ZRExplorePhoto::clearProcessingErrors() {
+  Lock lock(&mMutex);
+  mProcessingErrors = 0;
+}
+
+ZRExploreMetadataProperties* ZRExplorePhoto::getMetadataProperties() const {
+  Lock lock(&mMutex);
+  if (mProperties) mProperties->AddRef();
+  return mProperties;
+}
+
+void ZRExplorePhoto::setMetadataProperties(ZRExploreMetadataProperties* properties) {
+  Lock lock(&mMutex);
+  if (properties == mProperties) return;
+  if (properties) properties->AddRef();
+  if (mProperties) mProperties->Release();
+  mProperties = properties;
+}
+
+QString ZRExplorePhoto::describe(bool detailed) const {
+  Lock lock(&mMutex);
+  QString text = ZRExploreBaseItem::describe(detailed);
+  if (detailed)
+    text += QStringLiteral(" size %1 state %2 corrupt %3 raw %4 metadata %5")
+                .arg(mFileSize)
+                .arg(mState)
+                .arg(mCorrupt)
+                .arg(mRaw)
+                .arg(mProperties ? 1 : 0);
+  return text;
+}

@@ -1,0 +1,118 @@
+// The shared catalogue service: who holds it, starting and stopping it.
+#include <ZRQtCore/ZRExploreService.h>
+
+#include <ZRQtCore/ZRQtPathUtils.h>
+
+#include "ExploreServiceImpl.h"
+
+#include <ZRCore/CBaseProductConstants.h>
+#include <ZRCore/ZRErrors.h>
+#include <ZRCore/ZRLog.h>
+
+#include <QDir>
+
+#include <mutex>
+#include <sys/stat.h>
+
+std::atomic<bool> ZRExploreService::sRunning{false};
+std::atomic<bool> ZRExploreService::sAboutToShutdown{false};
+const QString ZRExploreService::kDatabaseFileName = QStringLiteral("Catalog.db");
+
+namespace {
+
+std::mutex gSharedMutex;                 // guards gShared
+ZRExploreService* gShared = nullptr;     // one reference held
+
+}  // namespace
+
+ZRExploreService::ZRExploreService() = default;
+
+ZRExploreService::~ZRExploreService() = default;
+
+ZRExploreService* ZRExploreService::sharedInstance() {
+  std::lock_guard<std::mutex> lock(gSharedMutex);
+  return gShared;
+}
+
+ZRExploreService* ZRExploreService::sharedInstanceAddRef() {
+  std::lock_guard<std::mutex> lock(gSharedMutex);
+  if (gShared) gShared->AddRef();
+  return gShared;
+}
+
+void ZRExploreService::setSharedInstance(ZRExploreService* service) {
+  if (service) service->AddRef();
+  ZRExploreService* old = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(gSharedMutex);
+    old = gShared;
+    gShared = service;
+  }
+  if (old) old->Release();
+}
+
+int32_t ZRExploreService::startService(const ZRQtPath& folder, bool checkConsistency) {
+  {
+    std::lock_guard<std::mutex> lock(gSharedMutex);
+    if (gShared) {
+      ZR_LOG_EVENT(kZRNotSupportedErr);
+      return kZRNotSupportedErr;
+    }
+  }
+  QString place = folder.text();
+  if (place.isEmpty()) place = ZRQtPathUtils::getUserAppDataPathForProduct(kZRProductKestinPhotoTessary).text();
+  if (place.isEmpty() || !QDir::isAbsolutePath(place)) {
+    ZR_LOG_EVENT(kZRBadArgumentErr);
+    return kZRBadArgumentErr;
+  }
+  // The catalogue tells what the user keeps where: the folder is the user's alone.
+  if (!QDir().mkpath(place)) {
+    ZR_LOG_EVENT(EACCES);
+    return EACCES;
+  }
+  chmod(QFile::encodeName(place).constData(), 0700);
+  explore::ExploreServiceImpl* service = nullptr;
+  const int32_t result = explore::ExploreServiceImpl::open(place, checkConsistency, service);
+  if (result != 0) return result;
+  {
+    std::lock_guard<std::mutex> lock(gSharedMutex);
+    if (gShared) {
+      service->close();
+      service->Release();
+      return kZRNotSupportedErr;
+    }
+    gShared = service;
+  }
+  sAboutToShutdown = false;
+  sRunning = true;
+  return 0;
+}
+
+void ZRExploreService::shutdownService() {
+  ZRExploreService* service = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(gSharedMutex);
+    service = gShared;
+    if (service && QThread::currentThread() == service->serviceThread()) {
+      ZR_LOG_EVENT(kZRUnexpectedErr);  // it cannot wait for its own thread
+      return;
+    }
+    gShared = nullptr;
+  }
+  if (!service) return;
+  sAboutToShutdown = true;
+  if (auto* real = dynamic_cast<explore::ExploreServiceImpl*>(service)) real->close();
+  sRunning = false;
+  sAboutToShutdown = false;
+  service->Release();
+}
+
+int32_t ZRExploreService::pathFromKey(const ZRExploreKey& key, ZRQtPath& path) {
+  ExploreItemType type = kExploreItemTypeUnknown;
+  return pathFromKey(key, path, type, nullptr);
+}
+
+int32_t ZRExploreService::update(ZRExploreBaseItem* item, int32_t selector) {
+  QString errorText;
+  return update(item, selector, nullptr, errorText);
+}

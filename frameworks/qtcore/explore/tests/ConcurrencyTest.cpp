@@ -1,0 +1,132 @@
+// Eight reader threads and one writer at once: every read sees a whole, committed item,
+// searches see whole folders, and the writer's last values are what stays. Run once under
+// ThreadSanitizer as well (ZR_SANITIZE_THREAD).
+#include "ExploreTestSupport.h"
+
+#include <ZRQtCore/ZRExploreMetadataLocker.h>
+
+#include <ZRCore/ZRErrors.h>
+
+#include <atomic>
+#include <map>
+#include <thread>
+
+namespace exploretest {
+namespace {
+
+constexpr int kPhotos = 200;
+constexpr int kReaders = 8;
+
+TEST_F(ExploreTest, EightReadersAndOneWriterSeeOnlyCommittedWholeItems) {
+  const QByteArray bytes = jpegBytes();
+  for (int i = 0; i < kPhotos; ++i) writeFile(photos() + QStringLiteral("/p%1.jpg").arg(i), bytes);
+  ZRExploreKey folder;
+  ASSERT_EQ(service()->explore(ZRQtPath(photos(), true), ZRExploreParams(), folder, nullptr), 0);
+  // p0 is renamed back and forth by the writer; the readers read the others.
+  const auto keyOf = [&](int i) { return ZRExploreKey(photos() + QStringLiteral("/p%1.jpg").arg(i)); };
+
+  std::atomic<bool> writing{true};
+  std::atomic<int> readerFailures{0};
+  std::atomic<long> reads{0};
+  std::map<int, int> lastRating;  // written by the writer only; read after it ended
+  int writerFailures = 0;
+  int iterations = 0;
+
+  std::thread writer([&]() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    for (; iterations < 400 || std::chrono::steady_clock::now() < deadline; ++iterations) {
+      if (iterations >= 5000) break;
+      const int k = 1 + iterations % (kPhotos - 1);
+      ZRExplorePhoto* photo = nullptr;
+      if (service()->readPhotoCopy(keyOf(k), photo) != 0 || !photo) {
+        ++writerFailures;
+        continue;
+      }
+      ZRExploreMetadataProperties* properties = photo->getMetadataProperties();
+      if (!properties) properties = new ZRExploreMetadataProperties(), photo->setMetadataProperties(properties);
+      {
+        ZRExploreMetadataLocker lock(properties);
+        properties->setRating(iterations % 6);
+      }
+      properties->Release();
+      if (service()->update(photo, kExploreUpdateMetadata) != 0) ++writerFailures;
+      else lastRating[k] = iterations % 6;
+      photo->Release();
+      if (iterations % 10 == 0) {
+        auto* album = new ZRExploreAlbum();
+        album->addItems({keyOf(k), keyOf(k + 1 < kPhotos ? k + 1 : 1)});
+        if (service()->update(album) != 0 || service()->remove(album->key(), true) != 0) ++writerFailures;
+        album->Release();
+      }
+      if (iterations % 25 == 0) {
+        const bool there = QFile::exists(photos() + "/p0.jpg");
+        const QString from = photos() + (there ? "/p0.jpg" : "/p0 moved.jpg");
+        const QString to = photos() + (there ? "/p0 moved.jpg" : "/p0.jpg");
+        if (!QFile::rename(from, to) || service()->updatePath(ZRQtPath(from), ZRQtPath(to)) != 0) ++writerFailures;
+      }
+      if (iterations % 100 == 0) {
+        ZRExploreKey key;
+        if (service()->explore(ZRQtPath(photos(), true), ZRExploreParams(), key, nullptr) != 0) ++writerFailures;
+      }
+    }
+    writing = false;
+  });
+
+  std::vector<std::thread> readers;
+  for (int r = 0; r < kReaders; ++r) {
+    readers.emplace_back([&, r]() {
+      for (int n = 0; writing || n < 20; ++n) {
+        const int k = 1 + (n * 7 + r * 13) % (kPhotos - 1);
+        const ZRExploreKey key = keyOf(k);
+        ZRExplorePhoto* photo = nullptr;
+        if (service()->readPhotoCopy(key, photo) != 0 || !photo || photo->key() != key) {
+          ++readerFailures;
+        } else {
+          ZRExploreMetadataProperties* properties = photo->getMetadataProperties();
+          if (properties) {
+            ZRExploreMetadataLocker lock(properties);
+            const int rating = properties->rating();
+            if (rating < 0 || rating > 5) ++readerFailures;
+          }
+          if (properties) properties->Release();
+          QString guid;
+          ZRExploreKey back;
+          if (service()->guidForKey(key, guid) != 0 || service()->keyForGuid(guid, back) != 0 || back != key)
+            ++readerFailures;
+        }
+        if (photo) photo->Release();
+        if (n % 5 == 0) {
+          ZRExploreSearchParams byParent;
+          byParent.setParents({folder});
+          ZRExploreResultView* view = nullptr;
+          if (service()->searchSync(byParent, ZRExploreSortParams(), view) != 0 || !view || view->count() != kPhotos)
+            ++readerFailures;
+          if (view) view->Release();
+        }
+        ++reads;
+      }
+    });
+  }
+  writer.join();
+  for (std::thread& reader : readers) reader.join();
+
+  EXPECT_EQ(writerFailures, 0);
+  EXPECT_EQ(readerFailures.load(), 0);
+  EXPECT_GE(iterations, 400);
+  EXPECT_GT(reads.load(), kReaders * 20);
+  for (const auto& [k, rating] : lastRating) {
+    ZRExplorePhoto* photo = nullptr;
+    ASSERT_EQ(service()->readPhotoCopy(keyOf(k), photo), 0);
+    ZRExploreMetadataProperties* properties = photo->getMetadataProperties();
+    ASSERT_TRUE(properties);
+    {
+      ZRExploreMetadataLocker lock(properties);
+      EXPECT_EQ(properties->rating(), rating) << k;
+    }
+    properties->Release();
+    photo->Release();
+  }
+}
+
+}  // namespace
+}  // namespace exploretest

@@ -1,0 +1,99 @@
+// The database file: a file that cannot be read as a catalogue is kept aside and reported,
+// a readable one whose check fails is reported and kept in use, a catalogue of a newer
+// version is left alone.
+#include "ExploreTestSupport.h"
+
+#include <ZRCore/ZRErrors.h>
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+namespace exploretest {
+namespace {
+
+class DatabaseFile : public ExploreTest {
+ protected:
+  QString databasePath() const { return databaseFolder() + "/" + ZRExploreService::kDatabaseFileName; }
+  QByteArray bytesOf(const QString& path) {
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return file.readAll();
+  }
+  // Runs one statement on the database file while no service has it open.
+  void runSql(const QString& statement, QVariant* answer = nullptr) {
+    {
+      QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("test"));
+      database.setDatabaseName(databasePath());
+      ASSERT_TRUE(database.open());
+      QSqlQuery query(database);
+      ASSERT_TRUE(query.exec(statement));
+      if (answer && query.next()) *answer = query.value(0);
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("test"));
+  }
+};
+
+TEST_F(DatabaseFile, AFileThatIsNoCatalogueIsKeptAsideAndReported) {
+  stop();
+  QDir(databaseFolder()).removeRecursively();
+  QDir().mkpath(databaseFolder());
+  const QByteArray garbage(8192, 'x');
+  writeFile(databasePath(), garbage);
+  start();
+  EXPECT_TRUE(service()->startedWithCorruptDatabase());
+  // The old bytes are still there, under another name.
+  const QStringList kept = QDir(databaseFolder()).entryList({ZRExploreService::kDatabaseFileName + ".damaged-*"});
+  ASSERT_EQ(kept.size(), 1);
+  EXPECT_EQ(bytesOf(databaseFolder() + "/" + kept.first()), garbage);
+  // The new catalogue works.
+  writeFile(photos() + "/a.jpg", jpegBytes());
+  ZRExploreKey key;
+  ASSERT_EQ(service()->explore(ZRQtPath(photos(), true), ZRExploreParams(), key, nullptr), 0);
+  QString guid;
+  ASSERT_EQ(service()->guidFromPath(ZRQtPath(photos() + "/a.jpg"), guid), 0);
+  EXPECT_FALSE(guid.isEmpty());
+}
+
+TEST_F(DatabaseFile, AReadableCatalogueWhoseCheckFailsIsReportedAndKept) {
+  writeFile(photos() + "/a.jpg", jpegBytes());
+  ZRExploreKey key;
+  ASSERT_EQ(service()->explore(ZRQtPath(photos(), true), ZRExploreParams(), key, nullptr), 0);
+  const QString databaseGuid = service()->getDatabaseGuid();
+  stop();
+  // Damage the pages of one index; the tables themselves stay readable.
+  QVariant root;
+  runSql(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'items_path'"), &root);
+  QVariant pageSize;
+  runSql(QStringLiteral("PRAGMA page_size"), &pageSize);
+  ASSERT_GT(root.toInt(), 1);
+  {
+    QFile file(databasePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.seek(qint64(root.toInt() - 1) * pageSize.toInt()));
+    file.write(QByteArray(pageSize.toInt(), '\x5a'));
+  }
+  const QByteArray damaged = bytesOf(databasePath());
+
+  start(false);  // without the check nothing looks wrong at start
+  EXPECT_FALSE(service()->startedWithCorruptDatabase());
+  stop();
+  start(true);
+  EXPECT_TRUE(service()->startedWithCorruptDatabase());
+  EXPECT_EQ(service()->getDatabaseGuid(), databaseGuid);
+  stop();
+  EXPECT_EQ(bytesOf(databasePath()), damaged);  // not replaced
+  EXPECT_TRUE(QDir(databaseFolder()).entryList({"*.damaged-*"}).isEmpty());
+}
+
+TEST_F(DatabaseFile, ACatalogueOfANewerVersionIsLeftAlone) {
+  stop();
+  runSql(QStringLiteral("UPDATE meta SET value = '99' WHERE name = 'schema_version'"));
+  const QByteArray before = bytesOf(databasePath());
+  EXPECT_EQ(ZRExploreService::startService(ZRQtPath(databaseFolder(), true)), kZRNotSupportedErr);
+  EXPECT_EQ(ZRExploreService::sharedInstance(), nullptr);
+  EXPECT_FALSE(ZRExploreService::sRunning);
+  EXPECT_EQ(bytesOf(databasePath()), before);
+}
+
+}  // namespace
+}  // namespace exploretest

@@ -1,0 +1,20 @@
+// ZRExploreAlbum: a named collection of photos kept in the catalogue; its children are the
+// member keys in the album's order.
+#pragma once
+
+#include <ZRQtCore/ZRExploreBaseItem.h>
+
+class ZRQTCORE_EXPORT ZRExploreAlbum : public ZRExploreBaseItem {
+ public:
+  ZRExploreAlbum();
+  ZRExploreBaseItem* createCopy() const override;
+
+  // Members: added at the end unless present; the number added or removed.
+  int32_t addItem(const ZRExploreKey& key) { return addChild(key) ? 1 : 0; }
+  int32_t addItems(const QList<ZRExploreKey>& keys);
+  int32_t removeItem(const ZRExploreKey& key) { return removeChild(key) ? 1 : 0; }
+  int32_t count() const { return childCount(); }
+
+ protected:
+  ~ZRExploreAlbum() override;
+};

@@ -1,0 +1,67 @@
+// ZRExplorePhoto: a catalogued image file: the file's size and dates, its state, whether
+// it can be read and is a camera raw file, its search text, when its preview was last
+// made, and its metadata properties.
+#pragma once
+
+#include <ZRQtCore/ZRExploreBaseItem.h>
+#include <ZRQtCore/ZRExploreMetadataProperties.h>
+
+#include <stdint.h>
+
+class ZRQTCORE_EXPORT ZRExplorePhoto : public ZRExploreBaseItem {
+ public:
+  // States.
+  enum : int32_t {
+    kStateAvailable = 0,
+    kStateUnavailable = 1,  // the file is not there (its volume is offline or it was deleted)
+  };
+  // Corruption states.
+  enum : int32_t {
+    kCorruptNone = 0,
+    kCorruptUnreadable = 3,  // reading the file failed
+  };
+
+  ZRExplorePhoto();
+  // A copy shares nothing: its metadata properties are copied too.
+  ZRExploreBaseItem* createCopy() const override;
+
+  int64_t fileSize() const;
+  void setFileSize(int64_t size);
+  int32_t state() const;
+  void setState(int32_t state);
+  int32_t corrupt() const;
+  void setCorrupt(int32_t state);
+  bool isReadable() const;
+  void setReadable(bool readable);
+  bool isRaw() const;
+  void setRaw(bool raw);
+  QString searchText() const;
+  void setSearchText(const QString& text);
+  QDateTime lastDateProcessed() const;
+  void setLastDateProcessed(const QDateTime& date);
+  int32_t processingErrors() const;
+  void addProcessingError();
+  void clearProcessingErrors();
+
+  // +1: the metadata properties (the same object the photo holds, retained for the
+  // caller), or null when the photo has none.
+  virtual ZRExploreMetadataProperties* getMetadataProperties() const;
+  // Holds the properties (retained; null drops them).
+  virtual void setMetadataProperties(ZRExploreMetadataProperties* properties);
+
+  QString describe(bool detailed) const override;
+
+ protected:
+  ~ZRExplorePhoto() override;
+
+ private:
+  int64_t mFileSize = 0;
+  int32_t mState = kStateAvailable;
+  int32_t mCorrupt = kCorruptNone;
+  bool mReadable = true;
+  bool mRaw = false;
+  QString mSearchText;
+  QDateTime mLastDateProcessed;
+  int32_t mProcessingErrors = 0;
+  ZRExploreMetadataProperties* mProperties = nullptr;  // owned reference
+};
