@@ -1,9 +1,9 @@
 #include "PresetFileSystem.h"
 
 #include <ZRCore/CBaseCoreFile.h>
+#include <ZRCore/CBaseSafeFileReplace.h>
 #include <ZRCore/ZRFileMgr.h>
 
-#include <CoreFoundation/CFData.h>
 #include <CoreFoundation/CFURL.h>
 
 #include <dirent.h>
@@ -66,11 +66,7 @@ bool Read(const std::string& path, std::vector<uint8_t>& bytes) {
 }
 
 int32_t Write(const std::string& path, const uint8_t* bytes, size_t length) {
-  CFDataRef data = CFDataCreate(nullptr, bytes, CFIndex(length));
-  if (!data) return ENOMEM;
-  const int32_t result = ZRFileMgrWriteFileContentsPathUTF8(data, path.c_str());
-  CFRelease(data);
-  return result;
+  return CBaseSafeFileReplace::ReplaceContents(path.c_str(), bytes, length);
 }
 
 int32_t Rename(const std::string& from, const std::string& to) {

@@ -1,7 +1,7 @@
 // The file operations of the preset files, over UTF-8 paths. Preset files are outside
-// input: a read takes at most kMaxPresetBytes from a plain file, and every write that
-// replaces a file goes through the core's replacing writer (a temporary file in the same
-// folder renamed over the old one), so a failed save leaves the old file whole.
+// input: a read takes at most kMaxPresetBytes from a plain file, and every write goes
+// through the core's safe replacement (CBaseSafeFileReplace), so a failed save leaves the
+// old file whole.
 #pragma once
 
 #include <cstddef>
@@ -24,8 +24,8 @@ int32_t MakeFolder(const std::string& path);
 // The whole plain file; false when it cannot be opened or read, or is larger than the
 // limit.
 bool Read(const std::string& path, std::vector<uint8_t>& bytes);
-// Writes the bytes as the file's new contents through the core's replacing writer; 0 or
-// the writer's code.
+// Writes the bytes as the file's new contents through the core's safe replacement; 0 or
+// its code (logged there).
 int32_t Write(const std::string& path, const uint8_t* bytes, size_t length);
 // Renames, replacing an existing target in the one step; 0 or errno.
 int32_t Rename(const std::string& from, const std::string& to);

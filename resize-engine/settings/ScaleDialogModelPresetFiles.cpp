@@ -166,10 +166,11 @@ int32_t ScaleDialogModel::SavePreset(const void* category, const char* name, con
   path += PresetExtension();
   const bool existed = fs::Exists(path);
   if ((result = fs::Write(path, bytes.data(), bytes.size())) != 0) {
-    // A preset that did not reach its file is a failed save, and no list names it.
-    if (!Rules().modulePresetFiles) result = kEngineCreateFile;
-    MavrelErrors::WriteErrorLogEntry(result, __FILE__, __LINE__);
-    return result;
+    // A preset that did not reach its file is a failed save (logged by the writer), and no
+    // list names it.
+    if (Rules().modulePresetFiles) return result;
+    MavrelErrors::WriteErrorLogEntry(kEngineCreateFile, __FILE__, __LINE__);
+    return kEngineCreateFile;
   }
   if (!existed) {
     CFOwned entry(CFStringCreateWithCString(nullptr, name, kCFStringEncodingUTF8));
@@ -272,11 +273,8 @@ int32_t ScaleDialogModel::MovePreset(CFDictionaryRef from, CFStringRef name, CFD
     return kPropertyListFailed;
   }
   CFDataRef out = static_cast<CFDataRef>(xml.get());
-  if ((result = fs::Write(newPath, CFDataGetBytePtr(out), size_t(CFDataGetLength(out)))) != 0) {
-    // The old file stays when the new one could not be written.
-    MavrelErrors::WriteErrorLogEntry(result, __FILE__, __LINE__);
-    return result;
-  }
+  // The old file stays when the new one could not be written (logged by the writer).
+  if ((result = fs::Write(newPath, CFDataGetBytePtr(out), size_t(CFDataGetLength(out)))) != 0) return result;
   if (newPath != oldPath && (result = fs::Remove(oldPath)) != 0) {
     VTBaseUtils::beep();
     return result;
@@ -436,10 +434,7 @@ int32_t ScaleDialogModel::SaveLastUsedPreset() {
   const std::string newest = fs::Join(folder, base + "." + extension);
   result = fs::Write(newest, reinterpret_cast<const uint8_t*>(xml), length);
   delete[] xml;
-  if (result != 0) {
-    MavrelErrors::WriteErrorLogEntry(result, __FILE__, __LINE__);
-    return result;
-  }
+  if (result != 0) return result;  // logged by the writer
   auto numbered = [&](int n) {
     char name[32];
     std::snprintf(name, sizeof name, " %d.", n);

@@ -5,8 +5,7 @@
 
 #include <ResizeSettings/VTFolders.h>
 
-#include <csignal>
-#include <sys/resource.h>
+#include "FileSizeLimit.h"
 
 #include <filesystem>
 #include <fstream>
@@ -273,20 +272,14 @@ TEST_F(PresetFilesTest, ASaveThatCannotBeWrittenLeavesTheOldFileWhole) {
   const std::string before = ReadAll(path);
   ASSERT_GT(before.size(), 1000u);
 
-  // A file-size limit below the preset's size makes every write of it fail part way.
-  struct sigaction ignore {}, previous {};
-  ignore.sa_handler = SIG_IGN;
-  sigaction(SIGXFSZ, &ignore, &previous);
-  rlimit saved{};
-  getrlimit(RLIMIT_FSIZE, &saved);
-  rlimit small = saved;
-  small.rlim_cur = 512;
-  setrlimit(RLIMIT_FSIZE, &small);
-  source.settings.biasY = 6;
-  const int32_t result = model.SavePreset(mine, "Safe", nullptr, nullptr, nullptr);
-  setrlimit(RLIMIT_FSIZE, &saved);
-  sigaction(SIGXFSZ, &previous, nullptr);
-
+  // A disk that fills part way through the new preset.
+  int32_t result = 0;
+  {
+    zrtest::ScopedFileSizeLimit limit(512);
+    ASSERT_TRUE(limit.Active());
+    source.settings.biasY = 6;
+    result = model.SavePreset(mine, "Safe", nullptr, nullptr, nullptr);
+  }
   EXPECT_NE(0, result);
   EXPECT_EQ(before, ReadAll(path));
   size_t entries = 0;
