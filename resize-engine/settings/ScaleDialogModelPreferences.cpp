@@ -94,7 +94,8 @@ int32_t ScaleDialogModel::Load() {
 int32_t ScaleDialogModel::Load(VTBatchData& d) {
   if (!Rules().moduleBatchRecord) {
     if (!d.valid) return 0;
-    VTModel::Load(d);
+    // A size the model refuses fails the record.
+    if (const int32_t loaded = VTModel::Load(d); loaded != 0) return loaded;
     if (!m_dataSource) return 0;
     // Values the record switches off keep what the source has.
     VTEngineSettings s = m_dataSource->engineSettings();

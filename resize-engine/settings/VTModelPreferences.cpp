@@ -94,37 +94,44 @@ int32_t VTModel::Load(VTBatchData& d) {
     m_priority = stored.m_priority;
   }
   if (!d.valid) return 0;
-  // The results of the setters are not checked: a size the model cannot make keeps the one
-  // it has.
+  // A size the model refuses (a magnification of 0 or below, a result outside the sides it
+  // allows) is the record's failure, not a reason to resize by the size it had before.
+  int32_t result = 0;
+  auto keep = [&result](int32_t step) {
+    if (result == 0) result = step;
+  };
   switch (d.sizeMode) {
     case BRP_PERCENT_ZOOM:
       m_priority = BRP_PERCENT_ZOOM;
       if (mRules.singlePrecisionArithmetic) {
-        WidthD(d.hmag * 100.0f, DU_PERCENT);
-        HeightD(d.vmag * 100.0f, DU_PERCENT);
+        keep(WidthD(d.hmag * 100.0f, DU_PERCENT));
+        keep(HeightD(d.vmag * 100.0f, DU_PERCENT));
       } else {
-        WidthD(double(d.hmag) * 100.0, DU_PERCENT);
-        HeightD(double(d.vmag) * 100.0, DU_PERCENT);
+        keep(WidthD(double(d.hmag) * 100.0, DU_PERCENT));
+        keep(HeightD(double(d.vmag) * 100.0, DU_PERCENT));
       }
       break;
     case BRP_PIXEL_DIMS:
       m_priority = BRP_PIXEL_DIMS;
       ConstrainProportions(d.constrainProportions);
-      WidthD(d.width, DU_PIXELS);
-      HeightD(d.height, DU_PIXELS);
+      keep(WidthD(d.width, DU_PIXELS));
+      keep(HeightD(d.height, DU_PIXELS));
       break;
     case BRP_RESOLUTION: {
       m_priority = BRP_RESOLUTION;
       const double percent = double(d.resolution) / m_resolution * 100.0;
-      WidthD(percent, DU_PERCENT);
-      HeightD(percent, DU_PERCENT);
+      keep(WidthD(percent, DU_PERCENT));
+      keep(HeightD(percent, DU_PERCENT));
       // The print size stays, the pixel size follows the new resolution; a resolution the
-      // model cannot have is not taken.
-      if (d.resolution >= 1.0f && d.resolution <= 4000.0f) m_resolution = d.resolution;
+      // model cannot have is not taken and fails the record.
+      if (d.resolution >= 1.0f && d.resolution <= 4000.0f)
+        m_resolution = d.resolution;
+      else
+        keep(kSizeOutOfRange);
       break;
     }
     default:
       break;
   }
-  return 0;
+  return result;
 }
