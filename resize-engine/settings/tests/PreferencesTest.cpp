@@ -181,4 +181,43 @@ TEST(PrefsTest, ABatchRecordFallsBackOnThePreferencesForWhatItSwitchesOff) {
   EXPECT_EQ(1500, model.NumCols());
 }
 
+TEST(PrefsTest, ABatchSizeTheModelRefusesFailsTheRecord) {
+  MemoryStore store;
+  StoreInstalled installed(&store);
+  struct Case {
+    const char* name;
+    BatchReadPriority mode;
+    float hmag, vmag;
+    int32_t width, height;
+    float resolution;
+  };
+  const Case cases[] = {
+      {"a zoom of 0 percent", BRP_PERCENT_ZOOM, 0, 0, 0, 0, 0},
+      {"a zoom past the largest side", BRP_PERCENT_ZOOM, 20000, 20000, 0, 0, 0},
+      {"3 pixels wide", BRP_PIXEL_DIMS, 0, 0, 3, 2, 0},
+      {"a resolution of 0", BRP_RESOLUTION, 0, 0, 0, 0, 0},
+      {"a resolution past 4000 ppi", BRP_RESOLUTION, 0, 0, 0, 0, 4500},
+  };
+  for (const VTSettingsRules* rules : {&VTSettingsRules::ResizeModule(), &VTSettingsRules::EnginePlugin()}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (rules->moduleBatchRecord ? " (module)" : " (engine)"));
+      VTBatchData record{};
+      record.valid = true;
+      record.sizeMode = c.mode;
+      record.hmag = c.hmag;
+      record.vmag = c.vmag;
+      record.width = c.width;
+      record.height = c.height;
+      record.resolution = c.resolution;
+      record.constrainProportions = true;
+      FakeSource source;
+      ScaleDialogModel model(*rules);
+      // A tiny image, so that 4500 ppi from 300 is a size the model could still make.
+      model.Init(&source, 20, 10, 300, 3, 300000);
+      EXPECT_EQ(VTModel::kSizeOutOfRange, model.Load(record));
+      EXPECT_EQ(300.0, model.Resolution(RU_PIXELS_PER_INCH)) << "the resolution is not taken";
+    }
+  }
+}
+
 }  // namespace
