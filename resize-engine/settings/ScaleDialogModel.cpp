@@ -44,7 +44,7 @@ int32_t ScaleDialogModel::Init(VTSettingsSource* source, int32_t width, int32_t 
   const int32_t result = VTModel::Init(width, height, resolution, bytesPerPixel, maxPixels);
   if (result != 0) {
     MavrelErrors::WriteErrorLogEntry(result, __FILE__, __LINE__);
-    if (Rules().modulePresetFiles) return result;
+    return result;
   }
   m_galleryWrapUnits = Rules().metricWhenGerman && German() ? TU_CM : TU_INCHES;
   m_galleryWrapThickness = 2.0;

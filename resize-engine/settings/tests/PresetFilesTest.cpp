@@ -7,6 +7,8 @@
 
 #include "FileSizeLimit.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -259,6 +261,11 @@ TEST_F(PresetFilesTest, ImportsAndFilesThatCannotBeRead) {
     EXPECT_EQ(c.asFile, model.LoadPresetFile(path.string()));
   }
   EXPECT_EQ(0, model.LoadPreset((folder / "none.ZRResize").string()));
+  // A pipe under a preset's name is no file to wait on.
+  const fsys::path pipe = folder / "pipe.ZRResize";
+  ASSERT_EQ(0, ::mkfifo(pipe.c_str(), 0600));
+  EXPECT_EQ(0, model.LoadPreset(pipe.string()));
+  EXPECT_EQ(ScaleDialogModel::kUnreadablePreset, model.LoadPresetFile(pipe.string()));
   // The engine plug-ins only log a damaged file they load by its path.
   FakeSource engineSource;
   ScaleDialogModel engineModel(VTSettingsRules::EnginePlugin());

@@ -19,6 +19,7 @@
 #include <QMap>
 #include <QStringList>
 
+#include <filesystem>
 #include <string>
 
 // The resize module's image source as far as the model sees it, with its defaults.
@@ -101,16 +102,20 @@ class StoreInstalled {
   ~StoreInstalled() { VTPrefsEx::SetSettings(nullptr); }
 };
 
-// The user's data folder (and so the resize product's presets folder) of one test: tests run
-// side by side, each in its own process, and must not share preset files.
+// The user's data folder (and so the resize product's presets folder) of this test process.
+// The core finds the product's folders once per process, so the folder is the process's own
+// from before the first test (ProcessDataHome.cpp), and each test that asks for it starts
+// from an empty one: tests never share preset files, whether they run side by side in
+// processes of their own or one after another in one.
 class PrivateDataHome {
  public:
-  PrivateDataHome() : mFolder("data") { mEnvironment.set("XDG_DATA_HOME", mFolder.path().c_str()); }
-  const std::string& path() const { return mFolder.path(); }
+  PrivateDataHome() {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(path(), error)) std::filesystem::remove_all(entry, error);
+  }
+  const std::string& path() const { return ProcessFolder().path(); }
 
- private:
-  zrtest::TempFolder mFolder;
-  zrtest::ScopedEnvironment mEnvironment;
+  static zrtest::TempFolder& ProcessFolder();
 };
 
 // A host that counts its beeps and answers a crop tool when told one; installed for the
