@@ -51,7 +51,7 @@ class BrowserTabStrip : public QWidget {
   void setCurrent(int32_t id);
 
  signals:
-  void tabClicked(int32_t id);
+  void tabClicked(int id);
 
  private:
   QHBoxLayout* mLayout = nullptr;

@@ -254,21 +254,13 @@ int32_t MavrelBrowserCache::capacity() const { return mState->mCapacity; }
 
 bool MavrelBrowserCache::queuePreviewForResize(const ZRExploreKey& key, __ZRImage* preview, const QSize& size,
                                                int32_t serial) {
-  ResizeJob job;
-  job.key = key;
-  job.size = size;
-  job.serial = serial;
-  job.image = preview;
+  ResizeJob job{key, size, serial, QImage(), preview};
   return mState->queue(std::move(job));
 }
 
 bool MavrelBrowserCache::queuePreviewForResize(const ZRExploreKey& key, const QImage& preview, const QSize& size,
                                                int32_t serial) {
-  ResizeJob job;
-  job.key = key;
-  job.size = size;
-  job.serial = serial;
-  job.picture = preview;
+  ResizeJob job{key, size, serial, preview, nullptr};
   return mState->queue(std::move(job));
 }
 

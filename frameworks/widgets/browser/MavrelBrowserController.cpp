@@ -73,6 +73,7 @@ MavrelBrowserController::~MavrelBrowserController() {
   }
   for (BrowserItem* item : std::as_const(mItems)) delete item;
   mItems.clear();
+  for (const QPointer<BrowserItem>& item : std::as_const(mRetired)) delete item.data();
   for (MavrelBrowserPageInfo& page : mPages) {
     if (page.selection) page.selection->Release();
     page.selection = nullptr;
@@ -214,8 +215,7 @@ void MavrelBrowserController::layoutItems(bool rebuild) {
   for (auto it = mItems.begin(); it != mItems.end();) {
     const int index = mIndexOf.value(it.key(), -1);
     if (index < keepFirst || index >= keepLast) {
-      mScene->removeItem(it.value());
-      it.value()->deleteLater();
+      retireItem(it.value());
       it = mItems.erase(it);
     } else {
       ++it;
@@ -247,12 +247,18 @@ void MavrelBrowserController::layoutItems(bool rebuild) {
 }
 
 void MavrelBrowserController::deleteAllItems() {
-  for (BrowserItem* item : std::as_const(mItems)) {
-    mScene->removeItem(item);
-    // Later: the item may be the one whose click led here.
-    item->deleteLater();
-  }
+  for (BrowserItem* item : std::as_const(mItems)) retireItem(item);
   mItems.clear();
+}
+
+void MavrelBrowserController::retireItem(BrowserItem* item) {
+  mScene->removeItem(item);
+  // Deleted from the event loop: the item may be the one whose click led here. The
+  // controller deletes what is left of them when it goes first.
+  item->deleteLater();
+  mRetired.erase(std::remove_if(mRetired.begin(), mRetired.end(), [](const QPointer<BrowserItem>& gone) { return gone.isNull(); }),
+                 mRetired.end());
+  mRetired.append(item);
 }
 
 void MavrelBrowserController::setAlwaysShowFilename(bool show) {
@@ -308,8 +314,7 @@ void MavrelBrowserController::setGridKeysList(const QList<ZRExploreKey>& keys) {
   rebuildIndex();
   for (auto it = mItems.begin(); it != mItems.end();) {
     if (!mIndexOf.contains(it.key())) {
-      mScene->removeItem(it.value());
-      it.value()->deleteLater();
+      retireItem(it.value());
       it = mItems.erase(it);
     } else {
       ++it;
@@ -822,27 +827,22 @@ void MavrelBrowserController::clearNavHistory() {
 
 // ---- Item updates -------------------------------------------------------------------------
 
-void MavrelBrowserController::browserItemUpdate(const ZRExploreKey& key) {
-  QMutexLocker lock(&mPendingLock);
-  mPendingImages.insert(key);
-  if (mPendingScheduled) return;
-  mPendingScheduled = true;
-  QMetaObject::invokeMethod(this, [this] { runPendingUpdates(); }, Qt::QueuedConnection);
-}
+void MavrelBrowserController::browserItemUpdate(const ZRExploreKey& key) { schedulePending(mPendingImages, key); }
 
 void MavrelBrowserController::scheduleBrowserItemMetaDataUpdate(const ZRExploreKey& key) {
-  QMutexLocker lock(&mPendingLock);
-  mPendingMetadata.insert(key);
-  if (mPendingScheduled) return;
-  mPendingScheduled = true;
-  QMetaObject::invokeMethod(this, [this] { runPendingUpdates(); }, Qt::QueuedConnection);
+  schedulePending(mPendingMetadata, key);
 }
 
 void MavrelBrowserController::scheduleUpdateControlVisibility(const ZRExploreKey& key) {
+  schedulePending(mPendingControls, key);
+}
+
+void MavrelBrowserController::schedulePending(QSet<ZRExploreKey>& pending, const ZRExploreKey& key) {
   QMutexLocker lock(&mPendingLock);
-  mPendingControls.insert(key);
+  pending.insert(key);
   if (mPendingScheduled) return;
   mPendingScheduled = true;
+  // Queued to this controller's thread: the callers may be workers.
   QMetaObject::invokeMethod(this, [this] { runPendingUpdates(); }, Qt::QueuedConnection);
 }
 
@@ -1006,7 +1006,7 @@ void MavrelBrowserController::updateItemState() {
     if (!item->hasMetadata()) setBrowserItemMetaData(item);
 }
 
-void MavrelBrowserController::scrollBarMovedSelf(int32_t) {}
+void MavrelBrowserController::scrollBarMovedSelf(int) {}
 
 void MavrelBrowserController::onScrollSettled() {
   mFastScrolling = false;
@@ -1106,6 +1106,6 @@ void MavrelBrowserController::ensureItemVisible(const ZRExploreKey& key) {
     bar->setValue(rect.bottom() + 1 - height);
 }
 
-void MavrelBrowserController::modelUpdatedSlot(int32_t modelID) {
+void MavrelBrowserController::modelUpdatedSlot(int modelID) {
   if (modelID == mCurrentPageID && canUpdateModel(modelID)) performSearch();
 }

@@ -147,6 +147,7 @@ void MavrelCommonPresetsModel::loadPresetList(bool includeEmptyCategories) {
   mPreviews.clear();
   mChildren.insert(mRoot, {});
   if (hasFactoryAndUserParts()) {
+    mChildren.insert(mRoot, {mFactoryRoot, mUserRoot});
     mChildren.insert(mFactoryRoot, {});
     mChildren.insert(mUserRoot, {});
   }

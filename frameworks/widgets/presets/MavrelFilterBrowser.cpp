@@ -1,6 +1,5 @@
 #include <ZRWidgets/MavrelFilterBrowser.h>
 
-#include "../browser/BrowserTabStrip.h"
 
 #include <ZRWidgets/MavrelCommonObjectModel.h>
 #include <ZRWidgets/MavrelPresetBrowserController.h>
@@ -13,7 +12,7 @@ MavrelFilterBrowser::~MavrelFilterBrowser() = default;
 
 void MavrelFilterBrowser::showAllCategories() {
   if (currentTab() < 0) selectFirstTab();
-  if (mTabs->current()) showContainer(topContainer(currentTab()));
+  if (hasCurrentTab()) showContainer(topContainer(currentTab()));
 }
 
 void MavrelFilterBrowser::showCategory(const QString& name) {

@@ -1,6 +1,6 @@
 #include <ZRWidgets/MavrelPresetBrowser.h>
 
-#include "../browser/BrowserTabStrip.h"
+#include "../browser/BrowserPanel.h"
 
 #include <ZRWidgets/IZRPresetBrowserMenuContext.h>
 #include <ZRWidgets/IZrPresetBrowserListener.h>
@@ -36,11 +36,6 @@ MavrelPresetBrowserController::MavrelPresetBrowserController(int32_t columnMode,
 MavrelPresetBrowserController::~MavrelPresetBrowserController() = default;
 
 MavrelPresetBrowser::MavrelPresetBrowser(QWidget* parent) : QWidget(parent) {
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
-  mTabs = new BrowserTabStrip(this);
-  layout->addWidget(mTabs);
   auto* parts = new QHBoxLayout();
   parts->setContentsMargins(4, 0, 4, 0);
   mFactoryPart = new QToolButton(this);
@@ -54,99 +49,84 @@ MavrelPresetBrowser::MavrelPresetBrowser(QWidget* parent) : QWidget(parent) {
   parts->addWidget(mFactoryPart);
   parts->addWidget(mUserPart);
   parts->addStretch(1);
-  layout->addLayout(parts);
-  mBar = new MavrelBrowseOptionsBar(this);
-  mBar->setArrowButtonsVisible(false);
-  layout->addWidget(mBar);
-  mView = new MavrelGraphicsView(this);
-  mView->setGridMode(1);
-  layout->addWidget(mView, 1);
+  mPanel = std::make_unique<BrowserPanel>(this, parts);
   mFactoryPart->hide();
   mUserPart->hide();
-  connect(mTabs, &BrowserTabStrip::tabClicked, this, &MavrelPresetBrowser::clickedTabSlot);
+  connect(mPanel->tabs(), &BrowserTabStrip::tabClicked, this, &MavrelPresetBrowser::clickedTabSlot);
   connect(mFactoryPart, &QToolButton::clicked, this, [this] { openFactoryPresets(false); });
   connect(mUserPart, &QToolButton::clicked, this, [this] { openMyPresets(); });
-  connect(mBar, &MavrelBrowseOptionsBar::breadcrumbClicked, this, [this](const ZRExploreKey& key) {
-    if (!mController) return;
-    const QList<MavrelJumpItem>& jumps = mController->jumpItems();
-    for (int i = 0; i < jumps.size(); ++i)
-      if (jumps.at(i).key == key) mController->jumpToJumpItem(i);
-  });
 }
 
 MavrelPresetBrowser::~MavrelPresetBrowser() {
   if (mMenuContext) mMenuContext->Release();
-  // The controller goes first: its pages point at the tabs' models.
-  delete mController.data();
-  delete mTabs;
-  mTabs = nullptr;
+  mPanel.reset();
+}
+
+MavrelGraphicsView* MavrelPresetBrowser::view() const { return mPanel->view(); }
+
+MavrelPresetBrowserController* MavrelPresetBrowser::controller() const {
+  return static_cast<MavrelPresetBrowserController*>(mPanel->controller());
 }
 
 void MavrelPresetBrowser::setController(MavrelPresetBrowserController* controller) {
-  if (controller == mController) return;
-  delete mController.data();
-  mController = controller;
+  if (controller == this->controller()) return;
+  mPanel->setController(controller, mColumnMode);
   if (!controller) return;
-  controller->setParent(this);
-  controller->setNumColumns(mColumnMode);
   connect(controller, &MavrelBrowserController::activateItemSignal, this, &MavrelPresetBrowser::onItemActivated);
   connect(controller, &MavrelBrowserController::doubleClickPreviewSignal, this,
           &MavrelPresetBrowser::doubleClickPreviewSignal);
   connect(controller, &MavrelBrowserController::rightClickSignal, this, &MavrelPresetBrowser::onRightClick);
-  connect(controller, &MavrelBrowserController::jumpItemsChanged, this, &MavrelPresetBrowser::rebuildBreadcrumbs);
 }
 
 void MavrelPresetBrowser::addSubview(int32_t index) {
-  if (index == 1) mView->show();
+  if (index == 1) view()->show();
 }
 
 bool MavrelPresetBrowser::addModel(MavrelCommonObjectModel* model, int32_t group, bool showsCategories, bool isExtras,
                                    const ZRQtPath& tabName, const ZRExploreKey& rootKey) {
-  if (!mTabs->addTab(model, group, showsCategories, isExtras, tabName.text(), rootKey)) return false;
-  model->setParent(nullptr);
-  if (!mController) setController(new MavrelPresetBrowserController(mColumnMode, mView, model, this));
+  if (!mPanel->addModel(model, group, showsCategories, isExtras, tabName, rootKey)) return false;
+  if (!controller()) setController(new MavrelPresetBrowserController(mColumnMode, view(), model, this));
   if (MavrelCommonPresetsModel* presets = PresetsModel(model)) {
     if (MavrelPresetThumbnailController* thumbnails = presets->thumbnailController())
       connect(thumbnails, &MavrelPresetThumbnailController::thumbnailReady, this, [this](const ZRExploreKey& key) {
-        if (mController) mController->browserItemUpdate(key);
+        if (controller()) controller()->browserItemUpdate(key);
       });
   }
   return true;
 }
 
-void MavrelPresetBrowser::clearModels() {
-  if (mController) {
-    mController->setGridKeysList({});
-    mController->clearNavHistory();
-    mController->reinitGrid();
-  }
-  mTabs->clear();
-  mBar->reset();
-}
+void MavrelPresetBrowser::clearModels() { mPanel->clearModels(); }
 
 QList<MavrelCommonObjectModel*> MavrelPresetBrowser::getModelList() const {
   QList<MavrelCommonObjectModel*> models;
-  for (const BrowserTabStrip::Tab& tab : mTabs->tabs()) models.append(tab.model);
+  for (const BrowserTabStrip::Tab& tab : mPanel->tabs()->tabs()) models.append(tab.model);
+  return models;
+}
+
+QList<MavrelCommonPresetsModel*> MavrelPresetBrowser::presetsModels() const {
+  QList<MavrelCommonPresetsModel*> models;
+  for (const BrowserTabStrip::Tab& tab : mPanel->tabs()->tabs())
+    if (MavrelCommonPresetsModel* presets = PresetsModel(tab.model)) models.append(presets);
   return models;
 }
 
 void MavrelPresetBrowser::selectFirstTab() {
-  if (!mTabs->tabs().isEmpty()) showTab(mTabs->tabs().first().id);
+  if (mPanel->firstTab() >= 0) showTab(mPanel->firstTab());
 }
 
 bool MavrelPresetBrowser::selectTabByID(const QString& identifier) {
-  BrowserTabStrip::Tab* tab = mTabs->tabByIdentifier(identifier);
+  BrowserTabStrip::Tab* tab = mPanel->tabs()->tabByIdentifier(identifier);
   if (!tab) return false;
   showTab(tab->id);
   return true;
 }
 
-int32_t MavrelPresetBrowser::currentTab() const { return mTabs->currentID(); }
+int32_t MavrelPresetBrowser::currentTab() const { return mPanel->tabs()->currentID(); }
 
-void MavrelPresetBrowser::clickedTabSlot(int32_t group) { showTab(group); }
+void MavrelPresetBrowser::clickedTabSlot(int group) { showTab(group); }
 
 ZRExploreKey MavrelPresetBrowser::topContainer(int32_t group) const {
-  BrowserTabStrip::Tab* tab = mTabs->tab(group);
+  BrowserTabStrip::Tab* tab = mPanel->tabs()->tab(group);
   if (!tab) return ZRExploreKey();
   if (tab->rootKey.isValid()) return tab->rootKey;
   MavrelCommonPresetsModel* presets = PresetsModel(tab->model);
@@ -156,26 +136,26 @@ ZRExploreKey MavrelPresetBrowser::topContainer(int32_t group) const {
 }
 
 void MavrelPresetBrowser::showTab(int32_t group) {
-  BrowserTabStrip::Tab* tab = mTabs->tab(group);
-  if (!tab || !mController) return;
-  mTabs->setCurrent(group);
-  mController->setModel(tab->model);
+  BrowserTabStrip::Tab* tab = mPanel->tabs()->tab(group);
+  if (!tab || !controller()) return;
+  mPanel->tabs()->setCurrent(group);
+  controller()->setModel(tab->model);
   MavrelCommonPresetsModel* presets = PresetsModel(tab->model);
   const bool parts = presets && presets->hasFactoryAndUserParts();
   mFactoryPart->setVisible(parts);
   mUserPart->setVisible(parts);
   mFactoryPart->setChecked(parts && !mUserPartOpen);
   mUserPart->setChecked(parts && mUserPartOpen);
-  const ZRExploreKey shown = mController->pageInfo().containerKey;
+  const ZRExploreKey shown = controller()->pageInfo().containerKey;
   showContainer(shown.isValid() ? shown : topContainer(group));
   emit updateLastBrowsedTabSignal(BrowserTabStrip::identifier(*tab));
 }
 
 void MavrelPresetBrowser::showContainer(const ZRExploreKey& container) {
-  if (!mController || !mController->model()) return;
-  MavrelCommonObjectModel* model = mController->model();
+  if (!controller() || !controller()->model()) return;
+  MavrelCommonObjectModel* model = controller()->model();
   // The breadcrumbs run from the tab's top container down to the one shown.
-  const ZRExploreKey top = topContainer(mTabs->currentID());
+  const ZRExploreKey top = topContainer(mPanel->tabs()->currentID());
   QList<ZRExploreKey> chain{container};
   QSet<ZRExploreKey> seen{container};
   while (chain.first() != top) {
@@ -184,16 +164,15 @@ void MavrelPresetBrowser::showContainer(const ZRExploreKey& container) {
     seen.insert(up);
     chain.prepend(up);
   }
-  mController->clearNavHistory();
-  for (const ZRExploreKey& key : chain) mController->addJumpItem(key, model->labelForItem(key));
-  mController->pageInfo().containerKey = container;
-  mController->performSearch();
-}
-
-void MavrelPresetBrowser::rebuildBreadcrumbs() {
-  mBar->reset();
-  if (!mController) return;
-  for (const MavrelJumpItem& jump : mController->jumpItems()) mBar->addBreadcrumb(jump.label, jump.key);
+  controller()->clearNavHistory();
+  MavrelBrowserPageInfo& page = controller()->pageInfo();
+  for (int i = 0; i < chain.size(); ++i) {
+    controller()->addJumpItem(chain.at(i), model->labelForItem(chain.at(i)));
+    // Going back up a crumb selects the container it came down through.
+    if (i + 1 < chain.size()) page.childOpened.insert(chain.at(i), chain.at(i + 1));
+  }
+  page.containerKey = container;
+  controller()->performSearch();
 }
 
 void MavrelPresetBrowser::openFactoryPresets(bool keepCategory) {
@@ -201,7 +180,7 @@ void MavrelPresetBrowser::openFactoryPresets(bool keepCategory) {
   mUserPartOpen = false;
   mFactoryPart->setChecked(mFactoryPart->isVisible());
   mUserPart->setChecked(false);
-  if (mTabs->current()) showContainer(topContainer(currentTab()));
+  if (mPanel->tabs()->current()) showContainer(topContainer(currentTab()));
   if (!category.isEmpty()) enterPresetCategory(currentTab(), category);
 }
 
@@ -209,14 +188,14 @@ void MavrelPresetBrowser::openMyPresets() {
   mUserPartOpen = true;
   mUserPart->setChecked(mUserPart->isVisible());
   mFactoryPart->setChecked(false);
-  if (mTabs->current()) showContainer(topContainer(currentTab()));
+  if (mPanel->tabs()->current()) showContainer(topContainer(currentTab()));
 }
 
 bool MavrelPresetBrowser::myPresetsOpen() const { return mUserPartOpen; }
 
 bool MavrelPresetBrowser::enterPresetCategory(int32_t group, const QString& category) {
-  BrowserTabStrip::Tab* tab = mTabs->tab(group);
-  if (!tab || !mController || category.isEmpty()) return false;
+  BrowserTabStrip::Tab* tab = mPanel->tabs()->tab(group);
+  if (!tab || !controller() || category.isEmpty()) return false;
   if (currentTab() != group) showTab(group);
   QList<ZRExploreKey> children;
   if (tab->model->getChildren(topContainer(group), children) != kZRNoErr) return false;
@@ -230,50 +209,50 @@ bool MavrelPresetBrowser::enterPresetCategory(int32_t group, const QString& cate
 }
 
 QString MavrelPresetBrowser::getCurrentCategory(int32_t group) const {
-  BrowserTabStrip::Tab* tab = mTabs->tab(group);
-  if (!tab || !mController) return QString();
-  const MavrelBrowserPageInfo* page = mController->pageInfo(tab->model->getID());
+  BrowserTabStrip::Tab* tab = mPanel->tabs()->tab(group);
+  if (!tab || !controller()) return QString();
+  const MavrelBrowserPageInfo* page = controller()->pageInfo(tab->model->getID());
   if (!page || !page->containerKey.isValid() || page->containerKey == topContainer(group)) return QString();
   return tab->model->labelForItem(page->containerKey);
 }
 
 QString MavrelPresetBrowser::getObjectPathByKey(const ZRExploreKey& key) const {
-  if (!mController) return QString();
-  if (MavrelCommonPresetsModel* presets = PresetsModel(mController->model())) return presets->presetPath(key);
-  return mController->getObjectPathByKey(key).text();
+  if (!controller()) return QString();
+  if (MavrelCommonPresetsModel* presets = PresetsModel(controller()->model())) return presets->presetPath(key);
+  return controller()->getObjectPathByKey(key).text();
 }
 
 ZRExploreKey MavrelPresetBrowser::getCurrentItemKey() const {
-  return mController ? mController->getCurrentItemKey() : ZRExploreKey();
+  return controller() ? controller()->getCurrentItemKey() : ZRExploreKey();
 }
 
 void MavrelPresetBrowser::updateViewportItems() {
-  if (!mController) return;
-  for (const ZRExploreKey& key : mController->visibleKeys()) mController->browserItemUpdate(key);
+  if (!controller()) return;
+  for (const ZRExploreKey& key : controller()->visibleKeys()) controller()->browserItemUpdate(key);
 }
 
 void MavrelPresetBrowser::doShowMe() {
   if (currentTab() < 0)
     selectFirstTab();
-  else if (mController)
-    mController->performSearch();
+  else if (controller())
+    controller()->performSearch();
   show();
 }
 
 void MavrelPresetBrowser::onItemActivated(const ZRExploreKey& key) {
-  if (!mController) return;
-  if (mController->isContainer(key)) {
-    mController->openContainer(key);
+  if (!controller()) return;
+  if (controller()->isContainer(key)) {
+    controller()->openContainer(key);
     return;
   }
-  MavrelCommonPresetsModel* presets = PresetsModel(mController->model());
+  MavrelCommonPresetsModel* presets = PresetsModel(controller()->model());
   mCurrentPresetId = presets ? presets->presetIDForKey(key) : key.show().toStdString();
   emit singleClickPreviewSignal(key);
   notifyPresetChanged(key, kPresetChangedHintUse);
 }
 
 void MavrelPresetBrowser::notifyPresetChanged(const ZRExploreKey& key, int32_t hint) {
-  MavrelCommonPresetsModel* presets = mController ? PresetsModel(mController->model()) : nullptr;
+  MavrelCommonPresetsModel* presets = controller() ? PresetsModel(controller()->model()) : nullptr;
   const std::string id = presets ? presets->presetIDForKey(key) : key.show().toStdString();
   // A listener may leave while being told.
   const QList<IZrPresetBrowserListener*> listeners = mListeners;
@@ -282,8 +261,8 @@ void MavrelPresetBrowser::notifyPresetChanged(const ZRExploreKey& key, int32_t h
 }
 
 void MavrelPresetBrowser::onRightClick(const QPoint& screenPosition) {
-  if (!mController) return;
-  const ZRExploreKey key = mController->mostSelectedKey();
+  if (!controller()) return;
+  const ZRExploreKey key = controller()->mostSelectedKey();
   if (!key.isValid()) return;
   emit rightClickSignal(key, mapFromGlobal(screenPosition));
   if (QMenu* menu = createContextMenu(key)) {
@@ -293,7 +272,7 @@ void MavrelPresetBrowser::onRightClick(const QPoint& screenPosition) {
 }
 
 QMenu* MavrelPresetBrowser::createContextMenu(const ZRExploreKey& key) {
-  if (!mMenuContext || !mController || !mController->gridKeysContains(key)) return nullptr;
+  if (!mMenuContext || !controller() || !controller()->gridKeysContains(key)) return nullptr;
   IZRPresetBrowserMenuContext* context = mMenuContext;
   auto* menu = new QMenu(this);
   auto offer = [&](const QString& command, const QString& text, std::function<void()> action) {
@@ -313,8 +292,8 @@ QMenu* MavrelPresetBrowser::createContextMenu(const ZRExploreKey& key) {
     if (!callback) return {};
     return [callback, context, id] { callback(context, id); };
   };
-  MavrelCommonPresetsModel* presets = PresetsModel(mController->model());
-  if (!mController->isContainer(key)) {
+  MavrelCommonPresetsModel* presets = PresetsModel(controller()->model());
+  if (!controller()->isContainer(key)) {
     const std::string id = presets ? presets->presetIDForKey(key) : key.show().toStdString();
     offer(IZRPresetBrowserMenuProvider::kUsePreset, tr("Use Preset"), bind(context->usePresetCallback(), id));
     offer(IZRPresetBrowserMenuProvider::kInsertPreset, tr("Insert Preset"), bind(context->insertPresetCallback(), id));
@@ -343,17 +322,15 @@ QMenu* MavrelPresetBrowser::createContextMenu(const ZRExploreKey& key) {
 }
 
 void MavrelPresetBrowser::presetFolderChangedSlot(const QString& folder, const QString&) {
-  for (const BrowserTabStrip::Tab& tab : mTabs->tabs()) {
-    MavrelCommonPresetsModel* presets = PresetsModel(tab.model);
-    if (!presets) continue;
+  for (MavrelCommonPresetsModel* presets : presetsModels()) {
     if (folder == MavrelPresetPath::kUserModelCategoryNameForFavorite || presets->isFavoritesModel())
       presets->updateFavorites();
     if (folder != MavrelPresetPath::kUserModelCategoryNameForFavorite && presets->isUserPresetModel())
       presets->updateDirs();
   }
-  if (mController && mTabs->current()) {
+  if (controller() && mPanel->tabs()->current()) {
     // A category that went away leaves the tab at its top.
-    if (mController->performSearch() != kZRNoErr) showContainer(topContainer(currentTab()));
+    if (controller()->performSearch() != kZRNoErr) showContainer(topContainer(currentTab()));
   }
   const QList<IZrPresetBrowserListener*> listeners = mListeners;
   for (IZrPresetBrowserListener* listener : listeners)
@@ -374,9 +351,8 @@ void MavrelPresetBrowser::setPreviewPhoto(const ZRQtPath& path, ZRNDPresetWrappe
                                           bool clearCache) {
   if (mAcceptPreview && !mAcceptPreview()) return;
   mPreviewPath = path;
-  for (const BrowserTabStrip::Tab& tab : mTabs->tabs()) {
-    MavrelCommonPresetsModel* presets = PresetsModel(tab.model);
-    if (presets && presets->thumbnailController())
+  for (MavrelCommonPresetsModel* presets : presetsModels()) {
+    if (presets->thumbnailController())
       presets->thumbnailController()->setPreviewPhoto(path, settings, clearCache);
   }
   if (redraw) redrawThumbnails();
@@ -384,9 +360,8 @@ void MavrelPresetBrowser::setPreviewPhoto(const ZRQtPath& path, ZRNDPresetWrappe
 
 void MavrelPresetBrowser::setPreviewParams(MavrelBrowserPreviewParams* params, bool redraw, bool clearCache) {
   if (mAcceptPreview && !mAcceptPreview()) return;
-  for (const BrowserTabStrip::Tab& tab : mTabs->tabs()) {
-    MavrelCommonPresetsModel* presets = PresetsModel(tab.model);
-    if (presets && presets->thumbnailController())
+  for (MavrelCommonPresetsModel* presets : presetsModels()) {
+    if (presets->thumbnailController())
       presets->thumbnailController()->setPreviewParams(params, clearCache);
   }
   if (redraw) redrawThumbnails();
@@ -399,9 +374,8 @@ void MavrelPresetBrowser::setPreviewOrientation(ZRMetaDataOrientation orientatio
 }
 
 void MavrelPresetBrowser::setPhotoSettings(ZRNDPresetWrapper* settings, RenderPredicate predicate) {
-  for (const BrowserTabStrip::Tab& tab : mTabs->tabs()) {
-    MavrelCommonPresetsModel* presets = PresetsModel(tab.model);
-    if (presets && presets->thumbnailController())
+  for (MavrelCommonPresetsModel* presets : presetsModels()) {
+    if (presets->thumbnailController())
       presets->thumbnailController()->setPhotoSettings(settings, predicate);
   }
   redrawThumbnails();
@@ -413,18 +387,16 @@ void MavrelPresetBrowser::setAcceptPreviewPredicate(AcceptPreviewPredicate predi
 
 void MavrelPresetBrowser::resetPreview() {
   mPreviewPath = ZRQtPath();
-  for (const BrowserTabStrip::Tab& tab : mTabs->tabs()) {
-    MavrelCommonPresetsModel* presets = PresetsModel(tab.model);
-    if (presets && presets->thumbnailController()) presets->thumbnailController()->invalidate();
+  for (MavrelCommonPresetsModel* presets : presetsModels()) {
+    if (presets->thumbnailController()) presets->thumbnailController()->invalidate();
   }
   redrawThumbnails();
 }
 
 void MavrelPresetBrowser::setColumnMode(int32_t mode, bool emitSignal) {
-  mode = std::clamp<int32_t>(mode, 1, 3);
-  if (mode == mColumnMode) return;
+  if (!BrowserPanel::clampColumnMode(mode, mColumnMode)) return;
   mColumnMode = mode;
-  if (mController) mController->setNumColumns(mode);
+  if (controller()) controller()->setNumColumns(mode);
   if (emitSignal) emit updateLastBrowserStateSignal(mode);
 }
 

@@ -307,7 +307,7 @@ class ZRWIDGETS_EXPORT MavrelBrowserController : public QObject, public CBaseCor
   virtual void updateItemState();
 
  public slots:
-  virtual void scrollBarMovedSelf(int32_t value);
+  virtual void scrollBarMovedSelf(int value);
 
  public:
   virtual void rekey(const ZRExploreKey& oldKey, const ZRExploreKey& newKey);
@@ -331,7 +331,7 @@ class ZRWIDGETS_EXPORT MavrelBrowserController : public QObject, public CBaseCor
  public slots:
   // The page of the model with the id is listed again when the model follows the page's
   // container (canUpdateModel).
-  void modelUpdatedSlot(int32_t modelID);
+  void modelUpdatedSlot(int modelID);
 
  signals:
   void doubleClickPreviewSignal(const ZRExploreKey& key);
@@ -356,11 +356,15 @@ class ZRWIDGETS_EXPORT MavrelBrowserController : public QObject, public CBaseCor
   QRect cellRect(int32_t index) const;
 
  private:
+  // Adds the key to one of the pending sets (under the lock) and asks for one run.
+  void schedulePending(QSet<ZRExploreKey>& pending, const ZRExploreKey& key);
   void runPendingUpdates();
   void onScrollSettled();
   void setColumnsAndLayout();
   void layoutItems(bool rebuild);
   void deleteAllItems();
+  // Takes an item off the scene and deletes it from the event loop.
+  void retireItem(BrowserItem* item);
   void rebuildIndex();
   bool isExcluded(const ZRExploreKey& key) const;
   void rekeyHistory(const ZRExploreKey& oldKey, const ZRExploreKey& newKey);
@@ -379,6 +383,7 @@ class ZRWIDGETS_EXPORT MavrelBrowserController : public QObject, public CBaseCor
   QList<ZRExploreKey> mKeys;
   QHash<ZRExploreKey, int32_t> mIndexOf;
   QHash<ZRExploreKey, BrowserItem*> mItems;
+  QList<QPointer<BrowserItem>> mRetired;  // off the scene, waiting for deletion
 
   QSet<ZRExploreKey> mSelected;
   ZRExploreKey mMostSelected;

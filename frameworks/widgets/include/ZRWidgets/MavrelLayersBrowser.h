@@ -16,8 +16,9 @@
 #include <QString>
 #include <QWidget>
 
-class BrowserTabStrip;
-class MavrelBrowseOptionsBar;
+#include <memory>
+
+class BrowserPanel;
 class MavrelBrowserMetadataDelegate;
 class MavrelCommonObjectModel;
 class MavrelGraphicsView;
@@ -31,7 +32,7 @@ class ZRWIDGETS_EXPORT MavrelLayersBrowser : public QWidget {
   explicit MavrelLayersBrowser(QWidget* parent = nullptr);
   ~MavrelLayersBrowser() override;
 
-  MavrelGraphicsView* view() const { return mView; }
+  MavrelGraphicsView* view() const;
   // The controller of the grid (the browser takes it as a child; the old one is deleted).
   void setController(MavrelLayersBrowserController* controller);
   virtual MavrelLayersBrowserController* controller() const;
@@ -70,7 +71,7 @@ class ZRWIDGETS_EXPORT MavrelLayersBrowser : public QWidget {
   void setColumnMode(int32_t mode, bool emitSignal = true);
 
  public slots:
-  void clickedTabSlot(int32_t tabID);
+  void clickedTabSlot(int tabID);
   void oneColumnSlot() { setColumnMode(1); }
   void twoColumnSlot() { setColumnMode(2); }
   void threeColumnSlot() { setColumnMode(3); }
@@ -83,17 +84,13 @@ class ZRWIDGETS_EXPORT MavrelLayersBrowser : public QWidget {
   void openMultipleSelectedSignal(QList<ZRExploreKey> keys);
   void updateLastBrowsedPathSignal(const ZRQtPath& path);
   void updateLastBrowsedTabSignal(const QString& tab);
-  void updateLastBrowserColumnModeSignal(int32_t mode);
+  void updateLastBrowserColumnModeSignal(int mode);
 
  private:
   void showTab(int32_t tabID);
-  void rebuildBreadcrumbs();
   void onDoubleClick(const ZRExploreKey& key);
 
-  BrowserTabStrip* mTabs = nullptr;
-  MavrelBrowseOptionsBar* mBar = nullptr;
-  MavrelGraphicsView* mView = nullptr;
-  QPointer<MavrelLayersBrowserController> mController;
+  std::unique_ptr<BrowserPanel> mPanel;
   MavrelBrowserMetadataDelegate* mDelegate = nullptr;
   ZRQtPathFilter mFilter;
   int32_t mColumnMode = 2;

@@ -19,9 +19,11 @@
 #include <QString>
 #include <QWidget>
 
-class BrowserTabStrip;
-class MavrelBrowseOptionsBar;
+#include <memory>
+
+class BrowserPanel;
 class MavrelCommonObjectModel;
+class MavrelCommonPresetsModel;
 class MavrelGraphicsView;
 class MavrelPresetBrowserController;
 class QMenu;
@@ -34,10 +36,10 @@ class ZRWIDGETS_EXPORT MavrelPresetBrowser : public QWidget, public virtual IZrP
   explicit MavrelPresetBrowser(QWidget* parent = nullptr);
   ~MavrelPresetBrowser() override;
 
-  MavrelGraphicsView* view() const { return mView; }
+  MavrelGraphicsView* view() const;
   // The controller of the grid (the browser takes it as a child; the old one is deleted).
   void setController(MavrelPresetBrowserController* controller);
-  MavrelPresetBrowserController* controller() const { return mController; }
+  MavrelPresetBrowserController* controller() const;
   // Shows the browser's view of that number (1: the grid of presets).
   void addSubview(int32_t index);
 
@@ -96,7 +98,7 @@ class ZRWIDGETS_EXPORT MavrelPresetBrowser : public QWidget, public virtual IZrP
   void unregisterMenuContext(IZRPresetBrowserMenuContext* context) override;
 
  public slots:
-  void clickedTabSlot(int32_t group);
+  void clickedTabSlot(int group);
   // A preset folder changed (a category and a preset name, either may be empty): the
   // models read their stores again and the listeners hear of it.
   void presetFolderChangedSlot(const QString& folder, const QString& name);
@@ -111,7 +113,7 @@ class ZRWIDGETS_EXPORT MavrelPresetBrowser : public QWidget, public virtual IZrP
   void rightClickSignal(const ZRExploreKey& key, const QPoint& position);
   void updateLastBrowsedTabSignal(const QString& tab);
   // The browser's state (its column mode) changed.
-  void updateLastBrowserStateSignal(int32_t state);
+  void updateLastBrowserStateSignal(int state);
 
  protected:
   // The container the tab opens at: its root key, the factory or user part of a model
@@ -120,18 +122,17 @@ class ZRWIDGETS_EXPORT MavrelPresetBrowser : public QWidget, public virtual IZrP
   // Shows a container of the current tab, starting the breadcrumbs at the tab's top.
   void showContainer(const ZRExploreKey& container);
   void showTab(int32_t group);
+  bool hasCurrentTab() const { return currentTab() >= 0; }
   void notifyPresetChanged(const ZRExploreKey& key, int32_t hint);
-  void rebuildBreadcrumbs();
   void onItemActivated(const ZRExploreKey& key);
   void onRightClick(const QPoint& screenPosition);
   void redrawThumbnails();
+  // The presets model of each tab that has one.
+  QList<MavrelCommonPresetsModel*> presetsModels() const;
 
-  BrowserTabStrip* mTabs = nullptr;
   QToolButton* mFactoryPart = nullptr;
   QToolButton* mUserPart = nullptr;
-  MavrelBrowseOptionsBar* mBar = nullptr;
-  MavrelGraphicsView* mView = nullptr;
-  QPointer<MavrelPresetBrowserController> mController;
+  std::unique_ptr<BrowserPanel> mPanel;
   QList<IZrPresetBrowserListener*> mListeners;
   IZRPresetBrowserMenuContext* mMenuContext = nullptr;
   AcceptPreviewPredicate mAcceptPreview;

@@ -15,6 +15,12 @@
 #include <QScrollBar>
 
 #include <functional>
+#include <ostream>
+
+// Keys print as their text in failed comparisons.
+inline void PrintTo(const ZRExploreKey& key, std::ostream* out) {
+  *out << (key.isValid() ? '"' + key.show().toStdString() + '"' : std::string("<invalid key>"));
+}
 
 namespace widgetstest {
 

@@ -18,6 +18,9 @@
 #include <QList>
 #include <QPainter>
 #include <QSet>
+#include <QStringList>
+
+#include <ZRQtCore/ZRQtPathFilter.h>
 
 namespace widgetstest {
 
@@ -114,6 +117,16 @@ class FakeBrowserModel : public MavrelCommonObjectModel {
     siblings.replace(siblings.indexOf(oldKey), newKey);
     return MavrelCommonObjectModel::rename(oldKey, newKey);
   }
+  // Explores nothing: answers the key of a folder the model holds, and records what it
+  // was asked.
+  int32_t explorePath(const ZRQtPath& path, const ZRQtPathFilter& filter, int32_t, bool recursive, int32_t, bool,
+                      int32_t, __ZRProgress*, ZRExploreKey& key) override {
+    explored.append(path.text());
+    exploredFilter = filter.extensions();
+    exploredRecursive = recursive;
+    key = getObjectIDByPath(path);
+    return key.isValid() && isContainer(key) ? kZRNoErr : kZRNotFoundErr;
+  }
   QImage imageForItem(const ZRExploreKey& key, const QSize& size, bool) override {
     if (!mNodes.contains(key)) return QImage();
     if (mNodes.value(key).container) return QImage();
@@ -129,6 +142,9 @@ class FakeBrowserModel : public MavrelCommonObjectModel {
   }
 
   int listings = 0;
+  QStringList explored;
+  QStringList exploredFilter;
+  bool exploredRecursive = false;
 
  private:
   struct Node {
