@@ -466,9 +466,27 @@ bool MavrelBrowserController::setBrowserItemSelectedByKey(const ZRExploreKey& ke
 }
 
 bool MavrelBrowserController::setBrowserItemSelectedByKey(const QList<ZRExploreKey>& keys, EZRSelectionState state) {
-  QSet<ZRExploreKey> selected = mSelected;
-  ZRExploreKey most = mMostSelected;
-  ZRExploreKey anchor = mLastSelected;
+  return markKeys(keys, state, false, true);
+}
+
+bool MavrelBrowserController::setBrowserItemSelectedByKeyNoEmit(const ZRExploreKey& key, EZRSelectionState state) {
+  return markKeys({key}, state, false, false);
+}
+
+bool MavrelBrowserController::setBrowserItemsSelectedByPath(const QStringList& paths, EZRSelectionState state,
+                                                            bool clearFirst) {
+  MavrelCommonObjectModel* source = model();
+  if (!source) return false;
+  QList<ZRExploreKey> keys;
+  for (const QString& path : paths) keys.append(source->getObjectIDByPath(ZRQtPath(path)));
+  return markKeys(keys, state, clearFirst, true);
+}
+
+bool MavrelBrowserController::markKeys(const QList<ZRExploreKey>& keys, EZRSelectionState state, bool clearFirst,
+                                       bool emitSignal) {
+  QSet<ZRExploreKey> selected = clearFirst ? QSet<ZRExploreKey>() : mSelected;
+  ZRExploreKey most = clearFirst ? ZRExploreKey() : mMostSelected;
+  ZRExploreKey anchor = clearFirst ? ZRExploreKey() : mLastSelected;
   bool any = false;
   for (const ZRExploreKey& key : keys) {
     if (!mIndexOf.contains(key)) continue;
@@ -481,46 +499,9 @@ bool MavrelBrowserController::setBrowserItemSelectedByKey(const QList<ZRExploreK
     anchor = key;
     if (state == kZRSelectionStateMostSelected || !most.isValid()) most = key;
   }
-  return any && changeSelection(selected, most, anchor, true);
-}
-
-bool MavrelBrowserController::setBrowserItemSelectedByKeyNoEmit(const ZRExploreKey& key, EZRSelectionState state) {
-  if (!mIndexOf.contains(key)) return false;
-  QSet<ZRExploreKey> selected = mSelected;
-  ZRExploreKey most = mMostSelected;
-  ZRExploreKey anchor = mLastSelected;
-  if (state == kZRSelectionStateNotSelected) {
-    EraseKey(selected, key);
-  } else {
-    selected.insert(key);
-    anchor = key;
-    if (state == kZRSelectionStateMostSelected || !most.isValid()) most = key;
-  }
-  return changeSelection(selected, most, anchor, false);
-}
-
-bool MavrelBrowserController::setBrowserItemsSelectedByPath(const QStringList& paths, EZRSelectionState state,
-                                                            bool clearFirst) {
-  MavrelCommonObjectModel* source = model();
-  if (!source) return false;
-  QList<ZRExploreKey> keys;
-  for (const QString& path : paths) {
-    const ZRExploreKey key = source->getObjectIDByPath(ZRQtPath(path));
-    if (mIndexOf.contains(key)) keys.append(key);
-  }
-  QSet<ZRExploreKey> selected = clearFirst ? QSet<ZRExploreKey>() : mSelected;
-  ZRExploreKey most = clearFirst ? ZRExploreKey() : mMostSelected;
-  ZRExploreKey anchor = clearFirst ? ZRExploreKey() : mLastSelected;
-  for (const ZRExploreKey& key : keys) {
-    if (state == kZRSelectionStateNotSelected) {
-      EraseKey(selected, key);
-      continue;
-    }
-    selected.insert(key);
-    anchor = key;
-    if (state == kZRSelectionStateMostSelected || !most.isValid()) most = key;
-  }
-  return changeSelection(selected, most, anchor, true);
+  // Clearing first is a change of its own even when none of the keys is shown; one
+  // question to the policy covers both, so a refused change leaves the selection whole.
+  return (any || clearFirst) && changeSelection(selected, most, anchor, emitSignal);
 }
 
 bool MavrelBrowserController::removeBrowserItemSelectionByKeyNoEmit(const ZRExploreKey& key) {

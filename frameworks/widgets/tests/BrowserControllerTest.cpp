@@ -368,6 +368,46 @@ TEST(BrowserPolicyTest, ThePolicyIsAskedBeforeEveryChange) {
   EXPECT_TRUE(grid.controller->selectAll());
 }
 
+TEST(BrowserPolicyTest, SelectingByPathAsksThePolicyOnceAndARefusalKeepsTheSelection) {
+  GridFixture grid(3, 7);
+  const auto path = [&](int index) { return grid.keys.at(index).show(); };
+  const QString unknown = QStringLiteral("/elsewhere/x.jpg");
+  grid.controller->clearAndSetBrowserSelection(QList<ZRExploreKey>{grid.keys.at(1), grid.keys.at(2)});
+  // Between `least` and `most` keys selected, as a compare view allows.
+  std::vector<int> asked;
+  int least = 0, most = 2;
+  grid.controller->setSelectionChangePolicy([&](int delta) {
+    asked.push_back(delta);
+    const int total = grid.controller->browserSelectionCount() + delta;
+    return total >= least && total <= most;
+  });
+  QSignalSpy changes(grid.controller, &MavrelBrowserController::browseItemSelectionChanged);
+  // Three keys in place of two are refused: neither they nor the clearing that goes with
+  // them happen, although a clear alone would be allowed.
+  EXPECT_FALSE(grid.controller->setBrowserItemsSelectedByPath({path(4), path(5), path(6)}, kZRSelectionStateSelected, true));
+  EXPECT_EQ(asked, std::vector<int>{1});
+  EXPECT_EQ(Indexes(grid, grid.controller->selectionKeys()), (std::set<int>{1, 2}));
+  least = 1;
+  EXPECT_FALSE(grid.controller->setBrowserItemsSelectedByPath({unknown}, kZRSelectionStateSelected, true));
+  EXPECT_EQ(Indexes(grid, grid.controller->selectionKeys()), (std::set<int>{1, 2})) << "a refused clear clears nothing";
+  EXPECT_EQ(changes.count(), 0);
+  least = 0;
+  asked.clear();
+  // Paths of keys the grid does not show select nothing; without clearing that is no change.
+  EXPECT_FALSE(grid.controller->setBrowserItemsSelectedByPath({unknown}, kZRSelectionStateSelected, false));
+  EXPECT_TRUE(asked.empty());
+  EXPECT_TRUE(grid.controller->setBrowserItemsSelectedByPath({path(4), unknown, path(6)}, kZRSelectionStateMostSelected, true));
+  EXPECT_EQ(Indexes(grid, grid.controller->selectionKeys()), (std::set<int>{4, 6}));
+  EXPECT_EQ(MostSelected(grid), 6);
+  EXPECT_TRUE(grid.controller->setBrowserItemsSelectedByPath({path(6)}, kZRSelectionStateNotSelected, false));
+  EXPECT_EQ(Indexes(grid, grid.controller->selectionKeys()), std::set<int>{4});
+  EXPECT_EQ(MostSelected(grid), 4) << "the current key deselected: the first one left is current";
+  EXPECT_TRUE(grid.controller->setBrowserItemsSelectedByPath({unknown}, kZRSelectionStateSelected, true));
+  EXPECT_TRUE(grid.controller->selectionKeys().isEmpty()) << "clearing first clears even when no path is shown";
+  EXPECT_EQ(asked, (std::vector<int>{0, -1, -1}));
+  EXPECT_EQ(changes.count(), 3);
+}
+
 TEST(BrowserPolicyTest, SavedSelectionPairsRestoreTheCurrentItem) {
   GridFixture grid(3, 7);
   grid.controller->clearAndSetBrowserSelection(QList<ZRExploreKey>{grid.keys.at(1), grid.keys.at(5)});

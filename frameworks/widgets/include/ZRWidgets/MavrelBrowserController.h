@@ -351,6 +351,10 @@ class ZRWIDGETS_EXPORT MavrelBrowserController : public QObject, public CBaseCor
                        bool ask = true);
   // Selects the key alone (or extends from the anchor) after an arrow key, and scrolls to it.
   bool moveSelectionTo(int32_t index, bool extend);
+  // Selects (state 1 or 2) or deselects (0) the keys shown among `keys`, after clearing
+  // the selection first when asked; false when nothing changes for want of a shown key
+  // (and no clearing was asked) or the policy refuses.
+  bool markKeys(const QList<ZRExploreKey>& keys, EZRSelectionState state, bool clearFirst, bool emitSignal);
   QSet<ZRExploreKey> rangeFromAnchor(int32_t index) const;
   void applySelectionToItems();
   QRect cellRect(int32_t index) const;
