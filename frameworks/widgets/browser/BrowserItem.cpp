@@ -1,6 +1,6 @@
 #include <ZRWidgets/BrowserItem.h>
 
-#include "BrowserPlainText.h"
+#include "PlainToolTip.h"
 
 #include <ZRWidgets/BItemPixmap.h>
 #include <ZRWidgets/MavrelBrowserController.h>
@@ -120,7 +120,7 @@ void BrowserItem::updateText() {
   MavrelCommonObjectModel* model = mController ? mController->model() : nullptr;
   mText = model ? model->labelForItem(mKey) : QString();
   mTooltip = model ? model->getTooltipByID(mKey) : QString();
-  setToolTip(BrowserPlainToolTip(mTooltip));
+  setToolTip(PlainToolTip(mTooltip));
   update();
 }
 

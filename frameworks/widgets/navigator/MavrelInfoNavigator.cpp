@@ -1,6 +1,6 @@
 #include <ZRWidgets/MavrelInfoNavigator.h>
 
-#include "../browser/BrowserPlainText.h"
+#include "PlainToolTip.h"
 
 #include <ZRWidgets/MavrelLabel.h>
 
@@ -36,7 +36,7 @@ void MavrelInfoNavigator::clear() {
 void MavrelInfoNavigator::setValue(Field field, const QString& text) {
   mTexts[field] = text;
   // The tool tip is shown as rich text when it looks like markup: it gets the escaped form.
-  mValues[field]->setToolTip(BrowserPlainToolTip(text));
+  mValues[field]->setToolTip(PlainToolTip(text));
   elide(field);
 }
 
