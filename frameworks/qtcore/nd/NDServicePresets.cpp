@@ -318,10 +318,8 @@ int32_t NDServiceImpl::writePreset(ZRNDPresetWrapper* preset, ZRNDPresetCategory
 
 int32_t NDServiceImpl::readPresetFiles(const QString& path, QList<PresetFileContents>& files) {
   files.clear();
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return logged(file.exists() ? EACCES : ENOENT, "opening a preset file", path);
-  const QByteArray head = file.read(4);
-  file.close();
+  QByteArray head;
+  if (const int32_t result = readFileHead(path, 4, head)) return logged(result, "opening a preset file", path);
   QStringList paths;
   // The package's presets go to a folder of this call alone (made 0700, removed with it).
   std::optional<QTemporaryDir> extracted;

@@ -9,10 +9,14 @@
 #include <ZRCore/ZRLog.h>
 
 #include <QFile>
-#include <QFileInfo>
 #include <QSysInfo>
 
+#include <algorithm>
 #include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace nd {
 
@@ -45,22 +49,51 @@ bool sameContent(const RecordFields& a, const RecordFields& b) {
          a.visibleToUser == b.visibleToUser && a.userHidden == b.userHidden && a.favorite == b.favorite;
 }
 
-int32_t readWholeFile(const QString& path, qint64 maxBytes, QByteArray& bytes) {
+namespace {
+
+// Reads at most `count` bytes from the start of the file at `path`, when it is a regular
+// file of at most `maxBytes` (no bound: -1). Opened without waiting: a pipe or device put
+// under a settings or preset file's name would otherwise hold the caller on its open.
+int32_t readRegularFile(const QString& path, qint64 maxBytes, qint64 count, QByteArray& bytes) {
   bytes.clear();
-  const QFileInfo info(path);
-  if (!info.exists()) return ENOENT;
-  if (!info.isFile()) return EISDIR;
-  if (info.size() > maxBytes) return kZRInvalidDataErr;
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return file.error() == QFileDevice::PermissionsError ? EACCES : EIO;
-  // The file may have grown since it was measured: one byte more than allowed tells.
-  bytes = file.read(maxBytes + 1);
-  if (file.error() != QFileDevice::NoError) return EIO;
-  if (bytes.size() > maxBytes) {
-    bytes.clear();
-    return kZRInvalidDataErr;
+  const QByteArray name = QFile::encodeName(path);
+  const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return errno == ENXIO ? EINVAL : errno;
+  struct stat info;
+  int32_t result = 0;
+  if (::fstat(fd, &info) != 0) result = errno;
+  else if (S_ISDIR(info.st_mode)) result = EISDIR;
+  else if (!S_ISREG(info.st_mode)) result = EINVAL;
+  else if (maxBytes >= 0 && info.st_size > maxBytes) result = kZRInvalidDataErr;
+  if (result == 0) {
+    // The file may have grown since it was measured: one byte more than allowed tells.
+    const qint64 wanted = maxBytes >= 0 ? std::min(count, maxBytes + 1) : count;
+    bytes.resize(static_cast<int>(std::min<qint64>(wanted, info.st_size)));
+    qint64 done = 0;
+    while (result == 0 && done < wanted) {
+      if (done == bytes.size()) bytes.resize(static_cast<int>(std::min<qint64>(wanted, done + 65536)));
+      const ssize_t got = ::read(fd, bytes.data() + done, static_cast<size_t>(bytes.size() - done));
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) result = errno;
+      else if (got == 0) break;
+      else done += got;
+    }
+    bytes.truncate(static_cast<int>(done));
+    if (result == 0 && maxBytes >= 0 && done > maxBytes) result = kZRInvalidDataErr;
+    if (result != 0) bytes.clear();
   }
-  return 0;
+  ::close(fd);
+  return result;
+}
+
+}  // namespace
+
+int32_t readWholeFile(const QString& path, qint64 maxBytes, QByteArray& bytes) {
+  return readRegularFile(path, maxBytes, maxBytes + 1, bytes);
+}
+
+int32_t readFileHead(const QString& path, qint64 count, QByteArray& bytes) {
+  return readRegularFile(path, -1, count, bytes);
 }
 
 int32_t replaceFile(const QString& path, const QByteArray& bytes) {

@@ -31,8 +31,12 @@ void stampRecord(RecordFields& record, bool keepUUID);
 bool sameContent(const RecordFields& a, const RecordFields& b);
 
 // The file's bytes when it is a regular file of at most `maxBytes`: 0; ENOENT when there
-// is none; 1006 for a larger file; EACCES or EIO when it cannot be read.
+// is none; 1006 for a larger file; EISDIR for a folder, EINVAL for a pipe, socket or
+// device (never waited on); the platform's code when it cannot be read.
 int32_t readWholeFile(const QString& path, qint64 maxBytes, QByteArray& bytes);
+// The first `count` bytes (fewer when the file is shorter) of a regular file of any size,
+// with the codes of readWholeFile.
+int32_t readFileHead(const QString& path, qint64 count, QByteArray& bytes);
 // Replaces the file's contents through the core's safe replacement (temporary file,
 // flush, rename): a failure leaves the old file as it was, and is logged there. 0 or the
 // platform's code.

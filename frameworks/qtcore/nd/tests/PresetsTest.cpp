@@ -13,6 +13,8 @@
 
 #include <vector>
 
+#include <sys/stat.h>
+
 using ndtest::ServiceTest;
 
 namespace {
@@ -237,6 +239,12 @@ TEST_F(PresetsTest, PresetFilesGoOutAndComeBackIntoAnotherCategory) {
   EXPECT_EQ(kZRInvalidDataErr, service->ingestPreset(ZRQtPath(damaged.fileName()), target, count));
   EXPECT_EQ(0, count);
   EXPECT_EQ(kZRNotFoundErr, service->ingestPreset(file, QStringLiteral("no-such-category"), count));
+
+  // A pipe under a preset file's name is refused at once, never waited on for a writer.
+  const QString pipe = mFolder.filePath(QStringLiteral("pipe.zrp"));
+  ASSERT_EQ(0, ::mkfifo(QFile::encodeName(pipe).constData(), 0600));
+  EXPECT_EQ(EINVAL, service->ingestPreset(ZRQtPath(pipe), target, count));
+  EXPECT_EQ(0, count);
 }
 
 TEST_F(PresetsTest, FactoryPresetsComeFromTheSystemFolderAndStayAsShipped) {

@@ -12,6 +12,8 @@
 
 #include <vector>
 
+#include <sys/stat.h>
+
 using ndtest::ServiceTest;
 
 class SidecarTest : public ServiceTest {
@@ -238,6 +240,15 @@ TEST_F(SidecarTest, DamagedAndNewerSidecarsAreRefused) {
   damaged.close();
   EXPECT_EQ(0, store(guid, "mine again"));
   EXPECT_EQ("mine again", inSidecar(sidecar, guid));
+
+  // A pipe in the sidecar's place is refused at once, never waited on for a writer.
+  ASSERT_TRUE(QFile::remove(sidecar));
+  ASSERT_EQ(0, ::mkfifo(QFile::encodeName(sidecar).constData(), 0600));
+  bool changed = true;
+  EXPECT_EQ(EINVAL, service->updateFromSidecarByPhotoPath(ZRQtPath(path(QStringLiteral("IMG_8.JPG"))), changed));
+  EXPECT_FALSE(changed);
+  QFile::remove(sidecar);
+  EXPECT_EQ("mine again", stored(guid));
 }
 
 TEST_F(SidecarTest, ASidecarChangedElsewhereIsSettledByTheDecision) {
