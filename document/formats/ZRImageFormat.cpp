@@ -57,9 +57,6 @@ int32_t ReadWithFallBack(CFURLRef location, CFStringRef extension, __ZRProgress*
     if (doc) ZRDocRelease(doc);
     doc = nullptr;
     result = fallBack->CreateDoc(doc);
-    // The options tell the caller which reader served: the second one now.
-    if (result == 0 && options)
-      ZRImageFormatOptionsSetImplementation(options, dng ? kZRImageFormatImplDNG : kZRImageFormatImplLibRaw);
   }
   fallBack->Release();
   return result;

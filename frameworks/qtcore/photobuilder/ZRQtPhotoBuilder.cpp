@@ -208,12 +208,6 @@ int32_t ZRQtPhotoBuilder::load(const ZRQtPath& path) {
   CFURLRef url = path.makeCFUrl();
   __ZRDoc* doc = nullptr;
   result = ZRImageFormatCreateDocFromFile(url, mProgress, options, &doc);
-  if (result == kZRRawEngineGaveUpErr) {
-    // Neither the raw engine nor the reader the library tried after it served: LibRaw is
-    // the reader of last resort for camera raw files.
-    ZRImageFormatOptionsSetImplementation(options, kZRImageFormatImplLibRaw);
-    result = ZRImageFormatCreateDocFromFile(url, mProgress, options, &doc);
-  }
   mImplementation = ZRImageFormatOptionsGetImplementation(options);
   CFRelease(url);
   ZRImageFormatOptionsRelease(options);

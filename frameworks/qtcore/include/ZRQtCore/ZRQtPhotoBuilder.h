@@ -4,8 +4,8 @@
 // cache of a catalogued photo, fetching cached pictures).
 //
 // Reader choice is the document library's (ZRImageFormatCreateDocFromFile: the raw engine
-// when it serves the camera, LibRaw or the DNG wrapper when it gives up); a read the raw
-// engine still gives up on (1068) is tried once more with LibRaw. The camera's names, the
+// when it serves the camera, and when it gives up on the file (1068) LibRaw, or the DNG
+// wrapper for a DNG); implementation() tells which one read. The camera's names, the
 // orientation and the pixel size come from the catalogue when it knows the photo, so the
 // raw reader is chosen without opening the file twice. Settings are reached and rendered
 // through the installed settings bridge (IZRPhotoSettingsBridge). The builder never
