@@ -492,8 +492,11 @@ void PreviewSvcImpl::workerLoop() {
     }
     mWorkEnded.notify_all();
     mWake.notify_all();
-    // The budget is kept before anyone hears of the job, so what they see next is within it.
+    // The budget and the record's state-machine step are brought up to date before anyone
+    // hears of the job, so what they see next is within the budget and current.
     enforceMemory();
+    if (ended->spec.machine && outcome.status == 0)
+      ended->entry->mementoForFSM(ended->spec.machine)->stepDone(ended->spec.step);
     deliver(*ended, outcome);
     queueNextStep(*ended, outcome);
   }
@@ -532,7 +535,6 @@ void PreviewSvcImpl::queueNextStep(Work& work, const JobOutcome& outcome) {
   const WorkSpec& spec = work.spec;
   if (!spec.machine || outcome.status != 0) return;
   ZRPreviewSvcFSMMemento* memento = work.entry->mementoForFSM(spec.machine);
-  memento->stepDone(spec.step);
   // The later steps go on while a client takes part in the record's processing.
   if (memento->isFinal(*spec.machine) || work.entry->clients().isEmpty()) return;
   ZRPreviewSvcParams* model = nullptr;
