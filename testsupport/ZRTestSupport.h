@@ -13,6 +13,8 @@
 #include <CoreFoundation/CFString.h>
 #include <CoreFoundation/CFURL.h>
 
+#include "ZRWaitUntilItEnds.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <map>

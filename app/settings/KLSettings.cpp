@@ -6,6 +6,7 @@
 #include "KLUtils.h"
 
 #include <HBX/HBXSettings.h>
+#include <ZRCore/CBaseSafeFileReplace.h>
 #include <ZRCore/ZRColorProfile.h>
 #include <ZRCore/CColorProfileTypes.h>
 #include <ZRCore/CBaseProductConstants.h>
@@ -29,7 +30,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
-#include <QSaveFile>
 #include <QUuid>
 
 #include <atomic>
@@ -147,16 +147,12 @@ QString q(CFStringRef s) { return ZRQtStringUtils::createQStringFromCFStringRef(
 int32_t writePList(const QString& path, CFPropertyListRef list) {
   CFDataRef data = CFPropertyListCreateXMLData(kCFAllocatorDefault, list);
   if (data == nullptr) return -108;
-  QSaveFile file(path);
-  int32_t result = 0;
-  if (!file.open(QIODevice::WriteOnly)) {
-    result = 13;
-  } else {
-    file.write(reinterpret_cast<const char*>(CFDataGetBytePtr(data)), CFDataGetLength(data));
-    if (!file.commit()) result = 5;
-  }
+  // The core's safe replacement: the old file stays whole unless the new one is complete
+  // on the disk (it logs its own failure).
+  const int32_t result = CBaseSafeFileReplace::ReplaceContents(QFile::encodeName(path).constData(),
+                                                               CFDataGetBytePtr(data),
+                                                               static_cast<size_t>(CFDataGetLength(data)));
   CFRelease(data);
-  if (result != 0) ZR_LOG_EVENT(result);
   return result;
 }
 

@@ -1,5 +1,7 @@
 #include "KLLaunchArguments.h"
 
+#include "KLUtils.h"
+
 #include <ZRCore/ZRLog.h>
 
 bool KLLaunchArguments::isValid(const QStringList& arguments) {
@@ -45,14 +47,17 @@ KLLaunchArguments KLLaunchArguments::parse(const QStringList& arguments) {
       out.firstRun = true;
       out.openArguments.append(argument);
     } else if (argument == QLatin1String("-lightroom") || argument == QLatin1String("-aperture")) {
-      ZRLogUTF8("KLMainWindow::fileOpen() ignoring argument: %s\n", argument.toUtf8().constData());
+      ZRLogUTF8("KLMainWindow::fileOpen() ignoring argument: %s\n", KLUtils::logText(argument).constData());
     } else if (argument.startsWith(QLatin1Char('-')) || argument.isEmpty()) {
       out.ignored.append(argument);
     } else {
       out.openArguments.append(argument);
     }
   }
-  for (const QString& argument : out.ignored)
-    ZRLogUTF8("KLApplication: ignoring argument %s\n", argument.toUtf8().constData());
+  // Arguments may come from a second start's request: a few are named, the rest counted.
+  for (int i = 0; i < out.ignored.size() && i < KLUtils::kLoggedEntries; ++i)
+    ZRLogUTF8("KLApplication: ignoring argument %s\n", KLUtils::logText(out.ignored[i]).constData());
+  if (out.ignored.size() > KLUtils::kLoggedEntries)
+    ZRLogUTF8("KLApplication: ignoring %d more arguments\n", static_cast<int>(out.ignored.size() - KLUtils::kLoggedEntries));
   return out;
 }

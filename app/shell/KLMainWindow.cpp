@@ -8,6 +8,7 @@
 #include "KLSettings.h"
 #include "KLShutdownCmd.h"
 #include "KLToolbox.h"
+#include "KLUtils.h"
 
 #include <HBX/HBXBrowseServices.h>
 #include <ZRCore/ZRErrors.h>
@@ -510,20 +511,24 @@ void KLMainWindow::serverRequestSlot(const ZRQtServerMsg& message) {
       });
     } else {
       // Host-application conduit commands are not handled by this build.
-      ZRLogUTF8("KLMainWindow: unhandled layers command %s\n", cmd.toUtf8().constData());
+      ZRLogUTF8("KLMainWindow: unhandled layers command %s\n", KLUtils::logText(cmd).constData());
     }
   } else {
     // "plugin_proxy" and "test" have no handler in this build: they get an empty answer.
-    ZRLogUTF8("KLMainWindow: unhandled request %s\n", uri.toUtf8().constData());
+    ZRLogUTF8("KLMainWindow: unhandled request %s\n", KLUtils::logText(uri).constData());
   }
 }
 
 void KLMainWindow::fileOpenSlot(const QStringList& arguments) {
   KLOpenInfo info(arguments);
-  for (const QString& path : info.mPhotoPaths + info.mFolderPaths + info.mPresetFiles + info.mPresetPackages) {
-    mReceivedPaths.append(path);
-    ZRLogUTF8("KLMainWindow::fileOpen() received %s\n", path.toUtf8().constData());
-  }
+  const QStringList paths = info.mPhotoPaths + info.mFolderPaths + info.mPresetFiles + info.mPresetPackages;
+  for (int i = 0; i < paths.size() && i < KLUtils::kLoggedEntries; ++i)
+    ZRLogUTF8("KLMainWindow::fileOpen() received %s\n", KLUtils::logText(paths[i]).constData());
+  if (paths.size() > KLUtils::kLoggedEntries)
+    ZRLogUTF8("KLMainWindow::fileOpen() received %d more paths\n", static_cast<int>(paths.size() - KLUtils::kLoggedEntries));
+  // Only the latest paths are kept: second starts may send any number of them.
+  mReceivedPaths.append(paths.mid(std::max(0, static_cast<int>(paths.size()) - kMaxReceivedPaths)));
+  if (mReceivedPaths.size() > kMaxReceivedPaths) mReceivedPaths.erase(mReceivedPaths.begin(), mReceivedPaths.end() - kMaxReceivedPaths);
 }
 
 // ---- Closing ------------------------------------------------------------------------------------

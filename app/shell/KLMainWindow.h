@@ -242,8 +242,10 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost {
 
   // The local command server's port; 0 when it is not running.
   uint16_t serverPort() const;
-  // The paths handed over by second starts, in arrival order (for the log and tests).
+  // The paths handed over by second starts, in arrival order (for the log and tests): the
+  // latest kMaxReceivedPaths of them.
   const QStringList& receivedPaths() const { return mReceivedPaths; }
+  static constexpr int kMaxReceivedPaths = 1000;
 
  signals:
   // The tab-selected notices of the side panels: the selected tab's name.

@@ -174,3 +174,12 @@ void KLUtils::calculateMaxPreviewSize(ZRSize& first, ZRSize& second, int largest
   first = ZRSize{static_cast<int32_t>(first.width * ratio), static_cast<int32_t>(first.height * ratio)};
   second = ZRSize{static_cast<int32_t>(second.width * ratio), static_cast<int32_t>(second.height * ratio)};
 }
+
+QByteArray KLUtils::logText(const QString& outside) {
+  const QByteArray bytes = outside.toUtf8();
+  QByteArray safe(static_cast<int>(kZRLogOutsideTextBufferSize), '\0');
+  const size_t length = ZRLogEscapeOutsideText(bytes.constData(), static_cast<size_t>(bytes.size()), safe.data(),
+                                               static_cast<size_t>(safe.size()));
+  safe.truncate(static_cast<int>(length));
+  return safe;
+}

@@ -51,4 +51,10 @@ class KLUtils {
   static void calculateMaxPreviewSize(ZRSize& first, ZRSize& second, int largestSide, double factor, double factorBig,
                                       double ratio);
   static bool isOptionKeyPressed();
+
+  // Text from outside (a request, an argument, a received path) as the log may hold it:
+  // UTF-8, at most 256 characters, control characters escaped (ZRLogEscapeOutsideText).
+  static QByteArray logText(const QString& outside);
+  // How many entries of a list from outside are logged one by one; the rest are counted.
+  static constexpr int kLoggedEntries = 10;
 };

@@ -2,6 +2,7 @@
 // stored forms (four-character codes, booleans as integers, text defaults), migrations, the
 // bookmark and reset mends, and the two side files read by other programs, byte for byte.
 #include "AppTestSupport.h"
+#include "FileSizeLimit.h"
 
 #include "BRViewLocation.h"
 #include "KLHostConfig.h"
@@ -344,6 +345,25 @@ TEST_F(SettingsTest, SideFilesAreWrittenByteForByte) {
   EXPECT_EQ(0, s->writeLocaleSettingsFile());
   KLSettings::setSandboxedForTesting(false);
   EXPECT_FALSE(QFile::exists(shared + QStringLiteral("/locale.plist")));
+}
+
+// A side file rewritten on a disk that fills keeps its old bytes, and the write says it failed.
+TEST_F(SettingsTest, SideFileOnAFullDiskKeepsTheOldFile) {
+  auto s = start();
+  const QString folder = ZRQtPathUtils::getUserAppDataPathForProduct(QStringLiteral("Corvane Lumex")).text();
+  const std::string path = QFile::encodeName(folder + QStringLiteral("/KestinLayersLRPrefs.plist")).toStdString();
+  const size_t complete = zrtest::FileBytes(path).size();
+  ASSERT_GT(complete, 200u);
+  const std::string original = zrtest::OriginalBytes(100);
+  ASSERT_TRUE(zrtest::PutFileBytes(path, original));
+  int32_t result = 0;
+  {
+    zrtest::ScopedFileSizeLimit limit(complete - 1);
+    ASSERT_TRUE(limit.Active());
+    result = s->saveLightroomPList();
+  }
+  EXPECT_NE(0, result);
+  EXPECT_TRUE(zrtest::FileBytes(path) == original);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The shell: launch arguments, the start-up table, the command server's dispatch, the close
 // refusal, the configuration panes, the unit combo boxes, and crash tracking.
 #include "AppTestSupport.h"
+#include "ZRTestSupport.h"
 
 #include "KLBadFileTracker.h"
 #include "KLConfigDlg.h"
@@ -12,6 +13,7 @@
 #include "KLSettings.h"
 #include "KLStartupSequence.h"
 #include "KLUnitComboBoxes.h"
+#include "KLUtils.h"
 
 #include <ZRCore/ZRHttpMessage.h>
 #include <ZRQtCore/ZRConfig.h>
@@ -255,6 +257,40 @@ TEST_F(MainWindowTest, DispatchTable) {
   EXPECT_EQ((QStringList{photo, photo}), mWindow->receivedPaths());
   ZRHttpMessageRelease(request);
   ZRHttpMessageRelease(response);
+}
+
+TEST_F(MainWindowTest, RequestTextIsLoggedShortOnOneLine) {
+  zrtest::LogCapture log;
+  // A command holding a forged log line and 200,000 characters.
+  const QString forged = QStringLiteral("bogus\nEvent (0) on line 1 of forged.cpp\n") + QString(200000, QLatin1Char('x'));
+  CFStringRef cmd = ZRQtStringUtils::createCFStringRefFromQString(forged);
+  EXPECT_EQ(0, dispatch(CFSTR("layers"), cmd).value(QStringLiteral("count")).toInt());
+  CFRelease(cmd);
+  EXPECT_EQ(0, log.count("\nEvent (0) on line 1 of forged.cpp"));  // never at the start of a line
+  ASSERT_EQ(1, log.count("unhandled layers command bogus\\nEvent (0)"));
+  for (const std::string& line : log.lines()) {
+    if (line.find("unhandled layers command") == std::string::npos) continue;
+    EXPECT_LT(line.size(), 1000u);
+    EXPECT_EQ(line.find('\n'), line.size() - 1);  // the line's own end only
+  }
+}
+
+TEST_F(MainWindowTest, PathsFromSecondStartsStayBounded) {
+  QTemporaryDir dir;
+  QStringList photos;
+  for (int i = 0; i < 300; ++i) {
+    const QString photo = dir.path() + QStringLiteral("/p%1.jpg").arg(i);
+    QFile(photo).open(QIODevice::WriteOnly);
+    photos.append(photo);
+  }
+  zrtest::LogCapture log;
+  for (int request = 0; request < 5; ++request) mWindow->fileOpenSlot(photos);
+  ASSERT_EQ(KLMainWindow::kMaxReceivedPaths, mWindow->receivedPaths().size());
+  EXPECT_EQ(photos.back(), mWindow->receivedPaths().back());  // the latest are kept
+  EXPECT_EQ(photos[200], mWindow->receivedPaths().front());
+  // Each request names a few paths in the log and counts the rest.
+  EXPECT_EQ(5 * KLUtils::kLoggedEntries, log.count("fileOpen() received /"));
+  EXPECT_EQ(5, log.count("received 290 more paths"));
 }
 
 TEST_F(MainWindowTest, LocalServerAnswersPingOverLoopback) {

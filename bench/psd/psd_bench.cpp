@@ -16,6 +16,7 @@
 
 #include <ZRCore/ZRImage.h>
 #include <ZRCore/ZRStream.h>
+#include <ZRCore/ZRErrorMessages.h>
 #include <ZRCore/ZRUtils.h>
 
 #include <zlib.h>
@@ -154,7 +155,11 @@ double LayerDataWrite(__ZRDoc* doc, psd::PSDCompressionType compression, const s
     bytes = static_cast<double>(end);
     ZRStreamRelease(stream);
     for (PSDLayerRec* record : records) record->Release();
-    if (result != 0) std::printf("layer data write failed: %d\n", result);
+    if (result != 0) {
+      char message[160];
+      ZRErrorsFormat(result, message, sizeof message);
+      std::printf("layer data write failed: %s\n", message);
+    }
   });
   CFRelease(url);
   return seconds;

@@ -148,7 +148,7 @@ int32_t CImageFormatDNG::Open(__ZRStream* stream) {
 int32_t CImageFormatDNG::Close() {
   if (mDNG && Entries().release) Entries().release(mDNG);
   mDNG = nullptr;
-  return 0;
+  return mStream ? ZRStreamClose(mStream) : 0;
 }
 
 int32_t CImageFormatDNG::SaveDoc(__ZRDoc* doc) {

@@ -104,7 +104,7 @@ int32_t CImageFormatJPEG::Open(__ZRStream* stream) {
   return result;
 }
 
-int32_t CImageFormatJPEG::Close() { return 0; }
+int32_t CImageFormatJPEG::Close() { return mStream ? ZRStreamClose(mStream) : 0; }
 
 // ---- The library's error exit ---------------------------------------------------------------
 

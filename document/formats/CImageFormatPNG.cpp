@@ -93,7 +93,7 @@ int32_t CImageFormatPNG::Open(__ZRStream* stream) {
   return ZRStreamOpen(mStream);
 }
 
-int32_t CImageFormatPNG::Close() { return 0; }
+int32_t CImageFormatPNG::Close() { return mStream ? ZRStreamClose(mStream) : 0; }
 
 // ---- libpng procedures ----------------------------------------------------------------------
 

@@ -98,9 +98,13 @@ CImageFormatTiff::~CImageFormatTiff() {
 }
 
 int32_t CImageFormatTiff::Close() {
-  if (mTiff) TIFFClose(mTiff);
+  if (!mTiff) return 0;
+  // What the library still buffers goes out here; a write it cannot make fails the close
+  // (the save's final flush to the disk catches what the system itself failed to write).
+  const bool flushed = TIFFGetMode(mTiff) == O_RDONLY || TIFFFlush(mTiff) == 1;
+  TIFFClose(mTiff);
   mTiff = nullptr;
-  return 0;
+  return flushed ? 0 : -1;
 }
 
 int32_t CImageFormatTiff::Open(CFURLRef location, CFStringRef mode) {

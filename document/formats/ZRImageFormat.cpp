@@ -3,12 +3,12 @@
 
 #include "CImageFormat.h"
 #include "ImageFormatRegistry.h"
-#include "SafeFileReplace.h"
 
 #include <ZRDocument/ZRDoc.h>
 #include <ZRDocument/ZRLayer.h>
 #include <ZRDocument/ZRMetaData.h>
 
+#include <ZRCore/CBaseSafeFileReplace.h>
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRFileMgr.h>
 #include <ZRCore/ZRImage.h>
@@ -160,12 +160,14 @@ int32_t ZRImageFormatSaveDoc(CFURLRef location, ZRImageFormatType type, __ZRImag
 
   // The document goes to a new file beside the original, which it replaces only once the
   // whole write succeeded: a failed or cancelled save leaves the original untouched.
-  SafeFileReplace replace;
+  CBaseSafeFileReplace replace;
   int32_t result = replace.Begin(location);
   if (result == 0) {
     result = adapter->Open(replace.GetTemporaryLocation(), CFSTR("w"));
     if (result == 0) result = adapter->SaveDoc(doc);
-    adapter->Close();
+    // The close writes what the adapter still buffers: a close that fails is a failed save.
+    const int32_t closed = adapter->Close();
+    if (result == 0) result = closed;
   }
   adapter->Release();
   if (result == 0) result = replace.Commit();

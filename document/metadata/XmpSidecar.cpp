@@ -6,6 +6,7 @@
 #include "MetaValue.h"
 #include "XmpPacket.h"
 
+#include <ZRCore/CBaseSafeFileReplace.h>
 #include <ZRCore/ZRErrors.h>
 
 #include <dirent.h>
@@ -13,7 +14,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -82,17 +82,6 @@ int32_t ReadWholeFile(const std::string& path, std::vector<uint8_t>* bytes) {
   }
   close(fd);
   return result;
-}
-
-int32_t WriteAll(int fd, const uint8_t* bytes, size_t length) {
-  size_t done = 0;
-  while (done < length) {
-    const ssize_t wrote = write(fd, bytes + done, length - done);
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) return wrote < 0 ? errno : EIO;
-    done += static_cast<size_t>(wrote);
-  }
-  return 0;
 }
 
 // Another file of the folder with the image's base name, sidecars aside.
@@ -164,27 +153,9 @@ int32_t Write(const MetaData& meta, const std::string& path, int64_t* size) {
     bytes.assign(kEmptyPacket, kEmptyPacket + std::strlen(kEmptyPacket));
   }
 
-  // A new file beside the sidecar, renamed over it once complete.
-  static std::atomic<unsigned> serial{0};
-  const size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  std::string temporary;
-  int fd = -1;
-  for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-    temporary = folder + "." + name + "." + std::to_string(getpid()) + "." + std::to_string(serial++) + ".tmp";
-    fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) return errno;
-  }
-  if (fd < 0) return EEXIST;
-  result = WriteAll(fd, bytes.data(), bytes.size());
-  if (result == 0 && fsync(fd) != 0) result = errno;
-  if (close(fd) != 0 && result == 0) result = errno;
-  if (result == 0 && rename(temporary.c_str(), path.c_str()) != 0) result = errno;
-  if (result != 0) {
-    unlink(temporary.c_str());
-    return result;
-  }
+  // The sidecar is replaced only once its new contents are whole and on the disk.
+  result = CBaseSafeFileReplace::ReplaceContents(path.c_str(), bytes.data(), bytes.size());
+  if (result != 0) return result;
   *size = static_cast<int64_t>(bytes.size());
   return 0;
 }

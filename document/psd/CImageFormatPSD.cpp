@@ -41,8 +41,7 @@ int32_t CImageFormatPSD::Open(__ZRStream* stream) {
 }
 
 int32_t CImageFormatPSD::Close() {
-  if (mStream) ZRStreamClose(mStream);
-  return 0;
+  return mStream ? ZRStreamClose(mStream) : 0;
 }
 
 int32_t CImageFormatPSD::CreateDoc(__ZRDoc*& doc) {

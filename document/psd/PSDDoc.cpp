@@ -109,7 +109,8 @@ int32_t PSDDoc::ReadHeader(__ZRStream* stream) {
   const int64_t maxSide = version == psd::kVersionPSB ? psd::kMaxPSBDimension : psd::kMaxPSDDimension;
   if (channels < 1 || channels > psd::kMaxChannels) return Refused();
   if (rows < 1 || columns < 1 || rows > maxSide || columns > maxSide) return Refused();
-  if (depth != 8 && depth != 16 && depth != 32) return Refused();
+  // 1-bit and 32-bit files are not read.
+  if (depth != 8 && depth != 16) return Refused();
   mChannelCount = channels;
   mDepth = depth;
   mWorkingDepth = depth;

@@ -128,6 +128,12 @@ int32_t PSDDoc::ReadLayerInfo(__ZRStream* stream, uint64_t length) {
     for (PSDLayerRec* record : mLayers) record->mLayer = nullptr;
   } else if ((result = ReadLayerPixels(stream, position)) != 0) {
     return result;
+  } else if (std::any_of(mLayers.begin(), mLayers.end(), [](const PSDLayerRec* r) { return r->mChannelNotRead; })) {
+    // A layer channel that could not be decoded leaves the layers incomplete: the file is
+    // a partial read, shown by its composite as other content the layers cannot hold.
+    ZRDocSetStatus(mDoc, 1);
+    ZRDocRemoveAllLayers(mDoc);
+    for (PSDLayerRec* record : mLayers) record->mLayer = nullptr;
   }
   if ((result = ZRStreamSetPos2(stream, end)) != 0) return result;
   return ZRProgressDoProgressEndStage(mProgress);

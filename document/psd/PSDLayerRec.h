@@ -74,6 +74,8 @@ class PSDLayerRec : public CBaseCore {
   // Fields the document-level reader and writer set and read.
   bool mNormalizeMask = false;
   bool mPromote = false;
+  // Set by the pixel read when a channel could not be decoded (unknown compression).
+  bool mChannelNotRead = false;
   int32_t mColorMode = psd::kModeRGB;
   int32_t mDepth = 8;
   ZRRect mBounds{0, 0, 0, 0};

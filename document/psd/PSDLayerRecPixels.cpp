@@ -17,7 +17,9 @@
 #include <ZRCore/ZRStream.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <new>
+#include <string>
 #include <vector>
 
 namespace {
@@ -58,6 +60,25 @@ int32_t ReadRowCounts(const PSDSharedStream& stream, int64_t position, psd::PSDV
   return 0;
 }
 
+// A layer name from the file as a log may show it: at most 64 bytes of its UTF-8 text,
+// control characters and quotes escaped, so a name cannot forge or flood log lines.
+std::string LoggableName(CFStringRef name) {
+  char text[4096] = "";  // the longest name the format holds, in UTF-8
+  if (name) CFStringGetCString(name, text, sizeof(text), kCFStringEncodingUTF8);
+  std::string out;
+  for (const char* at = text; *at && out.size() < 64; ++at) {
+    const auto c = static_cast<unsigned char>(*at);
+    if (c < 0x20 || c == 0x7F || c == '"' || c == '\\') {
+      char escaped[8];
+      std::snprintf(escaped, sizeof(escaped), "\\x%02X", c);
+      out += escaped;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 uint64_t PSDLayerRec::GetChannelDataLength() const {
@@ -74,8 +95,15 @@ int32_t PSDLayerRec::ReadChannel(const PSDSharedStream& stream, int64_t position
   int32_t result = stream.ReadAt(position, word, 2);
   if (result != 0) return result;
   const auto compression = static_cast<psd::PSDCompressionType>((word[0] << 8) | word[1]);
-  // An unknown compression cannot be decoded: the channel is passed over by its length.
-  if (compression < psd::kCompressionRaw || compression > psd::kCompressionZipPrediction) return 0;
+  // An unknown compression cannot be decoded: the channel is passed over by its length,
+  // and the layer is marked so that the file is opened as the partial read it is.
+  if (compression < psd::kCompressionRaw || compression > psd::kCompressionZipPrediction) {
+    mChannelNotRead = true;
+    const std::string name = LoggableName(mName);
+    ZRLogUTF8("PSD layer \"%s\": channel %d has unknown compression %d and was not read.", name.c_str(),
+              static_cast<int>(channel.mID), static_cast<int>(compression));
+    return 0;
+  }
 
   __ZRImage* target = nullptr;
   int32_t plane = 0;

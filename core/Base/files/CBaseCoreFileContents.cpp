@@ -2,12 +2,11 @@
 #include "CBaseCoreFile.h"
 #include "CBaseCoreFileSupport.h"
 #include "CBaseFile.h"
+#include "CBaseSafeFileReplace.h"
 #include "CBaseStreamFile.h"
 
 #include "ZRErrors.h"
 #include "ZRLog.h"
-
-#include <QRandomGenerator>
 
 #include <cerrno>
 #include <climits>
@@ -21,9 +20,6 @@ using namespace cbasefile_internal;
 
 namespace {
 
-// Temporary names tried in a folder before giving up.
-constexpr int kMaxTemporaryNameTries = 100;
-
 // Writes the bytes through a file stream opened on the URL with "wb" (the file created
 // or truncated). The stream's codes.
 int32_t WriteInPlace(const UInt8* bytes, size_t length, CFURLRef url) {
@@ -34,64 +30,9 @@ int32_t WriteInPlace(const UInt8* bytes, size_t length, CFURLRef url) {
   size_t count = length;
   if (result == 0 && length > 0) result = stream->WriteChunk(bytes, count);
   if (result == 0) result = stream->Flush();
-  stream->Close();
+  const int32_t closed = stream->Close();
+  if (result == 0) result = closed;
   stream->Release();
-  return result;
-}
-
-int32_t WriteAll(int descriptor, const UInt8* bytes, size_t length) {
-  size_t done = 0;
-  while (done < length) {
-    const ssize_t wrote = ::write(descriptor, bytes + done, length - done);
-    if (wrote < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    done += static_cast<size_t>(wrote);
-  }
-  return 0;
-}
-
-// Creates a new, empty temporary file in the folder with the usual permissions of new
-// files. 0 with its path and open descriptor, or errno.
-int32_t CreateTemporaryFile(const QByteArray& folder, QByteArray* path, int* descriptor) {
-  for (int attempt = 0; attempt < kMaxTemporaryNameTries; ++attempt) {
-    const QByteArray candidate =
-        Child(folder, ".zr-write-" + QByteArray::number(QRandomGenerator::global()->generate64(), 36) + ".tmp");
-    const int opened = ::open(candidate.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (opened >= 0) {
-      *path = candidate;
-      *descriptor = opened;
-      return 0;
-    }
-    if (errno != EEXIST) return errno;
-  }
-  return EEXIST;
-}
-
-// Writes the bytes to a new file beside `path` and renames it over `path`, so the old
-// contents stay whole until the new ones are complete. The new file takes the old one's
-// permissions and, where allowed, its owner. 0 or errno.
-int32_t WriteByReplacing(const UInt8* bytes, size_t length, const QByteArray& path) {
-  const int slash = path.lastIndexOf('/');
-  const QByteArray folder = slash <= 0 ? QByteArray("/") : path.left(slash);
-  QByteArray temporary;
-  int descriptor = -1;
-  int32_t result = CreateTemporaryFile(folder, &temporary, &descriptor);
-  if (result != 0) return result;
-  struct stat old;
-  if (::stat(path.constData(), &old) == 0 && S_ISREG(old.st_mode)) {
-    if (::fchmod(descriptor, old.st_mode & 07777) != 0) result = errno;
-    // Keeping the owner needs privileges that a normal user lacks; without them the file
-    // is the writer's, as any new file.
-    const bool keptOwner = ::fchown(descriptor, old.st_uid, old.st_gid) == 0;
-    (void)keptOwner;
-  }
-  if (result == 0) result = WriteAll(descriptor, bytes, length);
-  if (result == 0 && ::fdatasync(descriptor) != 0) result = errno;
-  if (::close(descriptor) != 0 && result == 0) result = errno;
-  if (result == 0 && ::rename(temporary.constData(), path.constData()) != 0) result = errno;
-  if (result != 0) ::unlink(temporary.constData());
   return result;
 }
 
@@ -162,10 +103,14 @@ int32_t CBaseCoreFile::WriteFileContents(CFDataRef data, CFURLRef url) {
     if (!::realpath(path.constData(), target)) return WriteInPlace(bytes, length, url);
     path = QByteArray(target);
   }
-  const int32_t result = WriteByReplacing(bytes, length, path);
+  // The new contents replace the file only once they are whole and on the disk.
+  CBaseSafeFileReplace replace;
+  int32_t result = replace.Begin(path.constData());
   // A folder that only lets its existing files be written (no new names in it): the
-  // file is rewritten where it is.
+  // file can only be rewritten where it is.
   if (result == EACCES || result == EPERM) return WriteInPlace(bytes, length, url);
+  if (result == 0) result = replace.Write(bytes, length);
+  if (result == 0) result = replace.Commit();
   return result;
 }
 

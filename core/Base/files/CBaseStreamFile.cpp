@@ -60,10 +60,15 @@ int32_t CBaseStreamFile::Open() {
   return mFile ? 0 : errno;
 }
 
-void CBaseStreamFile::Close() {
-  if (!mFile) return;
-  std::fclose(mFile);
+int32_t CBaseStreamFile::Close() {
+  if (!mFile) return 0;
+  errno = 0;
+  const int closed = std::fclose(mFile);
   mFile = nullptr;
+  if (closed == 0) return 0;
+  // fclose reports the failed write of the buffer or the close itself in errno; a stream
+  // whose earlier transfer had failed may leave it unset.
+  return errno != 0 ? errno : EIO;
 }
 
 int32_t CBaseStreamFile::ReadChunk(void* buffer, bool, size_t& count) {

@@ -26,7 +26,9 @@ class CBaseStreamFile : public CBaseStream {
   // Opens the file with the mode, a "b" appended when the mode holds none. An open file is
   // closed first. Returns 0, errno, or 1005 for a missing URL or an unusable mode.
   int32_t Open() override;
-  void Close() override;
+  // Closes the file, writing out its buffered bytes: 0, or the error of that write or of
+  // the close (0 for a stream that is not open).
+  int32_t Close() override;
   int32_t ReadChunk(void* buffer, bool readAll, size_t& count) override;
   int32_t WriteChunk(const void* buffer, size_t& count) override;
   int32_t ReadChar(char& character) override;

@@ -30,7 +30,10 @@ int32_t CBaseStreamMemory::Open() {
   return 0;
 }
 
-void CBaseStreamMemory::Close() { SetData(nullptr); }
+int32_t CBaseStreamMemory::Close() {
+  SetData(nullptr);
+  return 0;
+}
 
 int32_t CBaseStreamMemory::ReadChunk(void* buffer, bool, size_t& count) {
   const int64_t length = mData ? CFDataGetLength(mData) : 0;

@@ -20,7 +20,7 @@ class CBaseStreamMemory : public CBaseStream {
   // Makes an empty mutable data object when there is none; the position becomes 0.
   int32_t Open() override;
   // Releases the data object: a writer takes the data before closing.
-  void Close() override;
+  int32_t Close() override;  // 0
   // The count is cut to the bytes that remain (0 at the end, result 0); past the end the
   // count is 0 and the result -1.
   int32_t ReadChunk(void* buffer, bool readAll, size_t& count) override;

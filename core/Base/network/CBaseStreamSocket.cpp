@@ -18,8 +18,9 @@ int32_t CBaseStreamSocket::Open() {
   return mSocket->Open();
 }
 
-void CBaseStreamSocket::Close() {
+int32_t CBaseStreamSocket::Close() {
   if (mSocket) mSocket->Close();
+  return 0;
 }
 
 int32_t CBaseStreamSocket::ReadChunk(void* buffer, bool readAll, size_t& count) {

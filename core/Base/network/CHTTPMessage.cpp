@@ -52,6 +52,7 @@ CHTTPMessage::CHTTPMessage(CFStringRef method, CFStringRef uri, CFStringRef comm
 }
 
 CHTTPMessage::~CHTTPMessage() {
+  ReleaseBodyBudget();
   Forget(mHost);
   Forget(mUri);
   Forget(mMethod);
@@ -211,6 +212,7 @@ void CHTTPMessage::ForgetParsedContent() {
 }
 
 void CHTTPMessage::SetContent(CFStringRef type, CFDataRef data) {
+  if (data != mContent) ReleaseBodyBudget();
   Replace(mContent, data);
   SetContentType(type);
   ForgetParsedContent();
@@ -308,6 +310,7 @@ CBaseResponse* CHTTPMessage::GetBaseResponse() {
 }
 
 void CHTTPMessage::ResetReadState() {
+  ReleaseBodyBudget();
   Forget(mHost);
   Forget(mContent);
   Forget(mContentType);

@@ -3,6 +3,7 @@
 #include "CHTTPMessage.h"
 
 #include "CBaseServerPeerStream.h"
+#include "CHTTPBodyBudget.h"
 #include "ZRErrors.h"
 #include "ZRLog.h"
 #include "ZRUtils.h"
@@ -144,13 +145,33 @@ int32_t CHTTPMessage::Read(CBaseStream* stream) {
   int32_t result = ReadStartLine(stream);
   if (result == 0) result = ReadHeaders(stream);
   if (result != 0 || mContentLength == 0) return result;
-  // The length is bounded, and the copy grows with the bytes that really arrive.
+  // The length is bounded, and the copy grows with the bytes that really arrive; all
+  // connections' bodies together stay within the process-wide budget.
+  if (!CHTTPBodyBudget::Shared().Reserve(static_cast<size_t>(mContentLength))) return Refuse(kZRBlockTooLongErr);
+  mBudgetHeld = static_cast<size_t>(mContentLength);
   CFDataRef body = nullptr;
   result = stream->ReadDataCopy(static_cast<size_t>(mContentLength), body);
-  if (result != 0) return result;
+  if (result != 0) {
+    ReleaseBodyBudget();
+    return result;
+  }
   mContent = body;
   return 0;
 }
+
+void CHTTPMessage::ReleaseBodyBudget() {
+  if (mBudgetHeld == 0) return;
+  CHTTPBodyBudget::Shared().Release(mBudgetHeld);
+  mBudgetHeld = 0;
+}
+
+void CHTTPMessage::SetBodyBudget(size_t bytes, int32_t waitMilliseconds) {
+  CHTTPBodyBudget::Shared().Configure(bytes, waitMilliseconds);
+}
+
+size_t CHTTPMessage::GetBodyBudget() { return CHTTPBodyBudget::Shared().Budget(); }
+
+size_t CHTTPMessage::GetBodyBytesHeld() { return CHTTPBodyBudget::Shared().Held(); }
 
 int32_t CHTTPMessage::ReadStartLine(CBaseStream* stream) {
   std::string line;

@@ -13,6 +13,7 @@
 
 #include <CoreFoundation/CoreFoundation.h>
 #include "AvahiTestFixture.h"
+#include "ZRWaitUntilItEnds.h"
 
 #include <gtest/gtest.h>
 
@@ -268,12 +269,14 @@ TEST_F(NetServiceDaemonTest, BrowseForAnAbsentTypeEndsAfter100Milliseconds) {
   const std::string type = "_zr" + std::to_string(getpid() % 1000000) + "._tcp.";
   ServiceRef browser;
   Initialize(browser.get(), "", type, 0);
-  const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(BaseNetService::kNoReplyErr, ZRNetServiceBrowse(browser.get()));
-  const auto elapsed = std::chrono::steady_clock::now() - start;
+  // The browse ends by itself, after its own wait.
+  std::chrono::steady_clock::duration elapsed{};
+  zrtest::WaitUntilItEnds("browsing for an absent type", [&] {
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(BaseNetService::kNoReplyErr, ZRNetServiceBrowse(browser.get()));
+    elapsed = std::chrono::steady_clock::now() - start;
+  });
   EXPECT_GE(elapsed, std::chrono::milliseconds(BaseNetService::kBrowseWaitMilliseconds));
-  // The wait, plus setting the browse up with the daemon, which a loaded machine may delay.
-  EXPECT_LT(elapsed, std::chrono::seconds(15));
   EXPECT_EQ(0, browser->GetRecordCount());
 }
 

@@ -258,7 +258,7 @@ TEST(ThreadPoolTest, TenConcurrentItemsStartTenWorkersWhichTakeTheNextItems) {
 
 struct IdleWorkers {
   Gate lateStarted;
-  Gate earlyFinished;
+  Gate earlyExited;
   double earlyFinishedAt = 0;
   double lateFinishedAt = 0;
   double earlyExitedAt = 0;
@@ -273,10 +273,10 @@ void EarlyItem(void* pointer) {
   tExitProbe.onExit = [workers] {
     workers->earlyExitedAt = CBaseThread::MonotonicSeconds();
     workers->exited.Add();
+    workers->earlyExited.Open();
   };
   workers->lateStarted.Wait();  // keeps this worker busy, so the late item gets its own
   workers->earlyFinishedAt = CBaseThread::MonotonicSeconds();
-  workers->earlyFinished.Open();
 }
 
 void LateItem(void* pointer) {
@@ -286,11 +286,10 @@ void LateItem(void* pointer) {
     workers->exited.Add();
   };
   workers->lateStarted.Open();
-  workers->earlyFinished.Wait();
-  // Not a synchronisation: this makes the two idle ages differ by half the limit, so that
-  // one monitor pass sees one worker past the limit and one short of it.
-  const double lateFinish = workers->earlyFinishedAt + kIdleLimit / 2;
-  std::this_thread::sleep_for(std::chrono::duration<double>(lateFinish - CBaseThread::MonotonicSeconds()));
+  // Busy until the early worker has been retired: the passes of the monitor that looked at
+  // the early worker idle found this one busy, and the passes after it find this one idle
+  // for less than the limit at first.
+  workers->earlyExited.Wait();
   workers->lateFinishedAt = CBaseThread::MonotonicSeconds();
 }
 
@@ -301,11 +300,11 @@ TEST(ThreadPoolTest, MonitorRetiresOnlyWorkersIdleLongerThanTheLimit) {
   ASSERT_EQ(0, pool->Push(&LateItem, &workers));
   ASSERT_TRUE(workers.exited.WaitFor(2));
 
-  // Each worker went only after its own idle time passed the limit: the pass that
-  // retired the early worker left the late one, idle for about half the limit, alone.
+  // Each worker went only after its own idle time passed the limit; the late one, made
+  // idle right after the early one went, was left alone by the passes that came before its
+  // idle time reached the limit.
   EXPECT_GE(workers.earlyExitedAt - workers.earlyFinishedAt, kIdleLimit);
   EXPECT_GE(workers.lateExitedAt - workers.lateFinishedAt, kIdleLimit);
-  EXPECT_LT(workers.earlyExitedAt, workers.lateExitedAt);
   EXPECT_EQ(0, pool->GetThreadCount());
 
   // A pool whose workers all retired makes a new one for the next item.

@@ -1,6 +1,7 @@
 // CUnZipArchive: rewriting the archive without chosen entries. The new archive is built
 // in a temporary file beside the old one and replaces it in one rename, so the archive
 // is either the old one, untouched, or the complete new one.
+#include "CBaseSafeFileReplace.h"
 #include "CUnZipArchive.h"
 
 #include "CZipUtilities.h"
@@ -134,18 +135,14 @@ int32_t CUnZipArchive::rewriteWithout(CFArrayRef names) {
   unzFile reader = CZipUtilities::openForReading(path);
   if (!reader) return UNZ_BADZIPFILE;
 
-  // A private name beside the archive: the rename then stays on one volume, and no other
-  // file (nor a second rewrite) is overwritten.
-  std::string temporary = std::string(path) + ".XXXXXX.tmp";
-  const int descriptor = mkostemps(temporary.data(), 4, O_CLOEXEC);
-  if (descriptor < 0) {
+  // The archive is replaced only once the new one is whole and on the disk.
+  CBaseSafeFileReplace replacement;
+  if (replacement.Begin(path) != 0) {
     unzClose(reader);
     return UNZ_INTERNALERROR;
   }
-  close(descriptor);
-  zipFile writer = CZipUtilities::openForWriting(temporary.c_str(), APPEND_STATUS_CREATE);
+  zipFile writer = CZipUtilities::openForWriting(replacement.GetTemporaryPath(), APPEND_STATUS_CREATE);
   if (!writer) {
-    unlink(temporary.c_str());
     unzClose(reader);
     return UNZ_INTERNALERROR;
   }
@@ -160,20 +157,8 @@ int32_t CUnZipArchive::rewriteWithout(CFArrayRef names) {
   unzClose(reader);
   if (replace && closed != ZIP_OK) result = closed;
 
-  bool replaced = false;
-  if (replace && result == UNZ_OK) {
-    // The new archive keeps the old one's permissions.
-    struct stat old;
-    if (stat(path, &old) == 0) chmod(temporary.c_str(), old.st_mode & 07777);
-    if (rename(temporary.c_str(), path) == 0)
-      replaced = true;
-    else
-      result = errno;
-  }
-  if (!replaced) {
-    unlink(temporary.c_str());
-    return result;
-  }
+  if (!replace || result != UNZ_OK) return result;  // the replacement removes its file
+  if ((result = replacement.Commit()) != 0) return result;
 
   // Read the new archive from now on; the old one is gone.
   unzClose(mUnzip);

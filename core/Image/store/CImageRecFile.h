@@ -57,6 +57,15 @@ class CImageRecFile : public CImageRec {
   // the tile gets memory (loaded back from the store, or zeroed on first use) and the
   // manager counts it. -1 and a null tile outside the grid; a load's failure likewise.
   int32_t GetNativeTile(int32_t row, int32_t col, ZRImageNativeTileFlags flags, CImageTile*& out) override;
+  // Writes a part of one tile that is all one colour (`pixel`, the image's pixel size)
+  // without giving the tile memory, when the tile never had pixels: the part that starts
+  // at the tile's top-left corner makes the tile stand for that colour
+  // (CImageTile::SetSolidPixel), and later parts of the same colour change nothing. For
+  // the callers that write a tile's parts in order from its top-left corner and cover it
+  // whole (the save format's reader). 0 when absorbed; 1025 when the caller must write
+  // the pixels instead (a tile with pixels, another colour, a part that spans tiles);
+  // 1005 (logged) for a part outside the bounds or a pixel of another size.
+  int32_t AbsorbSolidPart(const ZRRect& part, const uint8_t* pixel, int32_t bytes);
   // Whether the tile has memory, looked at under its use lock (which it waits for).
   bool GetTileLoaded(int32_t row, int32_t col) override;
   // Whether any tile's use lock is held.

@@ -33,9 +33,10 @@ int32_t CImageRecFile::GetNativeTileLocked(int32_t row, int32_t col, ZRImageNati
       if (tile->IsMaterialised()) {
         result = manager->LoadTile(tile);
       } else {
-        // First touch: the tile's pixels start as zeros, so that unwritten parts (and the
-        // parts of edge tiles beyond the bounds) read the same every time.
-        result = tile->ReallocZeroed();
+        // First touch: the tile's pixels start as zeros (or as its one colour), so that
+        // unwritten parts (and the parts of edge tiles beyond the bounds) read the same
+        // every time.
+        result = tile->ReallocInitial();
         if (result == 0) tile->SetMaterialised(true);
       }
       if (result != 0) {
@@ -47,6 +48,30 @@ int32_t CImageRecFile::GetNativeTileLocked(int32_t row, int32_t col, ZRImageNati
   }
   out = tile;
   return 0;
+}
+
+int32_t CImageRecFile::AbsorbSolidPart(const ZRRect& part, const uint8_t* pixel, int32_t bytes) {
+  std::shared_lock<std::shared_mutex> grid(mGridLock);
+  if (!pixel || bytes != mColBytes || !ContainsRect(part)) {
+    ZR_LOG_EVENT(kZRBadArgumentErr);
+    return kZRBadArgumentErr;
+  }
+  int32_t firstRow, firstCol, lastRow, lastCol;
+  GetTileRange(part, firstRow, firstCol, lastRow, lastCol);
+  if (firstRow != lastRow || firstCol != lastCol) return kZRNotSupportedErr;
+  CImageTile* tile = mTiles[GetIndex(firstRow, firstCol)];
+  tile->AcquireUse();
+  int32_t result = kZRNotSupportedErr;
+  // Only a tile that never had pixels can stand for a colour without memory.
+  if (!tile->HasMemory() && !tile->IsMaterialised()) {
+    if (tile->HasSolidPixel()) {
+      if (tile->SolidPixelEquals(pixel, bytes)) result = 0;
+    } else if (part.x == tile->GetX() && part.y == tile->GetY()) {
+      result = tile->SetSolidPixel(pixel, bytes);
+    }
+  }
+  tile->ReleaseUse();
+  return result;
 }
 
 bool CImageRecFile::GetTileLoaded(int32_t row, int32_t col) {

@@ -125,8 +125,8 @@ void CImageRecMgr::ForgetImageTiles(CImageRec* image, CImageTile* const* tiles, 
 
 int32_t CImageRecMgr::LoadTile(CImageTile* tile) {
   // Never saved: its pixels were never written (or it was purged clean before its first
-  // save), which reads as zeros, as a new tile does.
-  if (tile->GetStoreSlot() < 0) return tile->ReallocZeroed();
+  // save), which reads as a new tile does: zeros, or its one colour.
+  if (tile->GetStoreSlot() < 0) return tile->ReallocInitial();
   int32_t result = tile->Realloc();
   if (result != 0) return result;
   result = GetStore()->LoadTile(tile);

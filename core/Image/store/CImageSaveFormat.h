@@ -77,7 +77,9 @@ class CImageSaveFormat {
   // Reads the format from the stream (borrowed, open) into the image (borrowed), which it
   // initialises (Initialize with data-source kind 0, no allocation) to (0, 0, width,
   // height) with the header's depth, planes, colour space and transparency, and then
-  // writes tile by tile. The image's mutex is held for the whole read. 1006 for malformed
+  // writes tile by tile. In a tiled image (CImageRecFile) the pattern records of one
+  // colour that cover one of its tiles leave that tile without memory, standing for the
+  // colour until it is used. The image's mutex is held for the whole read. 1006 for malformed
   // data (below), 1005 for a null stream; the stream's, the image's and the allocator's
   // failures as they come. On a failure the image keeps the tiles already read.
   static int32_t Load(CImageRec& image, __ZRStream* stream);

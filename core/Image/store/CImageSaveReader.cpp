@@ -2,8 +2,9 @@
 //
 // Every record is decoded into one scratch tile buffer laid out as a tile of the format
 // (256 x 256 pixels, rows packed), and the part of it inside the image is written to the
-// image. Nothing the stream says is trusted before it is checked: the header's values,
-// the image's size against what the image store can hold and, when the stream knows its
+// image; in a tiled image, records of one colour that cover a tile leave it a tile of that
+// colour without memory until it is used. Nothing the stream says is trusted before it is
+// checked: the header's values, the image's size against what the image store can hold and, when the stream knows its
 // length, the tile count against the bytes left, all before the image gets its geometry; each record's kind and byte count before its bytes
 // are read. A zlib record is read whole (bounded by zlib's worst case for the tile's
 // size) before it is inflated, so that the stream stands at the next record however the
@@ -11,6 +12,7 @@
 #include "CImageSaveFormat.h"
 
 #include "CBaseMutex.h"
+#include "CImageRecFile.h"
 #include "CImageRecMgr.h"
 #include "ZRErrors.h"
 #include "ZRLog.h"
@@ -116,6 +118,9 @@ int32_t CImageSaveFormat::Load(CImageRec& image, __ZRStream* stream) {
     return kZRNoMemoryErr;
   }
 
+  // In a tiled image the records of one colour stay tiles of one colour without memory
+  // until they are used: a few bytes of such records describe gigabytes.
+  auto* tiled = dynamic_cast<CImageRecFile*>(&image);
   StMutexLocker lock(image.GetMutex());
   result = image.Initialize(ZRRect{0, 0, header.width, header.height}, header.depth, header.planes,
                             header.colorSpace, header.transparency, kZRImageDataSourceTiledDefault, false);
@@ -154,8 +159,11 @@ int32_t CImageSaveFormat::Load(CImageRec& image, __ZRStream* stream) {
       } else if (kind == kZRImageCompressionPattern) {
         uint8_t pattern[kMaxPatternBytes];
         result = ReadExactly(stream, pattern, static_cast<size_t>(count));
-        if (result == kZRNoErr)
-          result = ZRUtilsMemFillPattern(pattern, static_cast<size_t>(count), tile.get(), static_cast<size_t>(tileBytes));
+        if (result != kZRNoErr) return result;
+        const ZRRect part{col * kTileSize, row * kTileSize, std::min(kTileSize, header.width - col * kTileSize),
+                          std::min(kTileSize, header.height - row * kTileSize)};
+        if (tiled && tiled->AbsorbSolidPart(part, pattern, count) == kZRNoErr) continue;
+        result = ZRUtilsMemFillPattern(pattern, static_cast<size_t>(count), tile.get(), static_cast<size_t>(tileBytes));
       } else {
         result = InflateRecord(stream, static_cast<size_t>(count), tile.get(), static_cast<size_t>(tileBytes));
       }

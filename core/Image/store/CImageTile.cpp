@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -55,7 +56,38 @@ CImageTile::CImageTile(CFDictionaryRef info) {
 
 CImageTile::~CImageTile() {
   Free();
+  delete[] mSolid;
   mParent = nullptr;
+}
+
+int32_t CImageTile::SetSolidPixel(const uint8_t* pixel, int32_t bytes) {
+  delete[] mSolid;
+  mSolid = nullptr;
+  mSolidBytes = 0;
+  if (!pixel || bytes <= 0) return 0;
+  mSolid = new (std::nothrow) uint8_t[static_cast<size_t>(bytes)];
+  if (!mSolid) {
+    ZR_LOG_EVENT(kZRNoMemoryErr);
+    return kZRNoMemoryErr;
+  }
+  std::memcpy(mSolid, pixel, static_cast<size_t>(bytes));
+  mSolidBytes = bytes;
+  return 0;
+}
+
+bool CImageTile::SolidPixelEquals(const uint8_t* pixel, int32_t bytes) const {
+  return mSolid && pixel && bytes == mSolidBytes && std::memcmp(mSolid, pixel, static_cast<size_t>(bytes)) == 0;
+}
+
+int32_t CImageTile::ReallocInitial() {
+  if (!mSolid) return ReallocZeroed();
+  const int32_t result = Realloc();
+  if (result != 0) return result;
+  uint8_t* pixels = GetDataPtr();
+  const auto size = static_cast<size_t>(GetLoadedSize());
+  for (size_t at = 0; pixels && at + static_cast<size_t>(mSolidBytes) <= size; at += static_cast<size_t>(mSolidBytes))
+    std::memcpy(pixels + at, mSolid, static_cast<size_t>(mSolidBytes));
+  return 0;
 }
 
 void CImageTile::GiveBackMemory() {
@@ -158,6 +190,8 @@ int32_t CImageTile::Init() {
   mPixels = nullptr;
   mAllocSize = mNumPlanes = mX = mY = mWidth = mHeight = mDepth = mRowBytes = mColBytes = 0;
   mStoreSlot = -1;
+  mSolid = nullptr;
+  mSolidBytes = 0;
   mTextureDirty = mDirty = mMaterialised = false;
   mParent = nullptr;
   mMemKind = kMemoryData;

@@ -53,6 +53,16 @@ class CImageTile : public CBaseCore, public CBaseNode {
   // Realloc() with the memory zeroed: fresh heap memory is taken zeroed from the
   // allocator (no second pass over pages the system already cleared).
   int32_t ReallocZeroed();
+  // A tile of a tiled image that stands for one colour until it is used: `bytes` (one
+  // pixel, at most 64) repeated over the whole tile. It holds no pixel memory; when it
+  // first gets memory, and whenever it is loaded again without ever having been saved,
+  // the memory is filled with the pixel instead of zeros. 0 bytes clears it. -108 when the
+  // pixel cannot be kept.
+  int32_t SetSolidPixel(const uint8_t* pixel, int32_t bytes);
+  bool HasSolidPixel() const { return mSolidBytes > 0; }
+  bool SolidPixelEquals(const uint8_t* pixel, int32_t bytes) const;
+  // Realloc() with the memory filled with the solid pixel, or zeroed without one.
+  int32_t ReallocInitial();
   // Every field back to the default constructor's values without giving anything back:
   // only for a tile that holds no memory and no objects. 0.
   int32_t Init();
@@ -156,6 +166,8 @@ class CImageTile : public CBaseCore, public CBaseNode {
   int32_t mRowBytes = 0;
   int32_t mColBytes = 0;
   int32_t mStoreSlot = -1;
+  uint8_t* mSolid = nullptr;  // the solid pixel (new[]), or null
+  int32_t mSolidBytes = 0;
   bool mTextureDirty = false;
   bool mDirty = false;
   bool mMaterialised = false;

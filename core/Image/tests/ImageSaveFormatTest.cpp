@@ -397,6 +397,70 @@ TEST_F(ImageSaveFormatTest, AnImageLargerThanTheStoreCanHoldIsRefused) {
   EXPECT_EQ(target->GetTileCount(), 0);
 }
 
+// A stream of pattern records: a few kilobytes that describe a large one-colour image.
+Bytes SolidStream(int32_t width, int32_t height, const Bytes& pixel, int32_t noiseRow = -1, int32_t noiseCol = -1) {
+  Bytes bytes = Header(0, width, height, 8, 2, 1, static_cast<int32_t>(pixel.size()));
+  const int32_t rows = (height + 255) / 256, cols = (width + 255) / 256;
+  for (int32_t row = 0; row < rows; ++row) {
+    for (int32_t col = 0; col < cols; ++col) {
+      if (row == noiseRow && col == noiseCol) {
+        // One tile of the image's raw bytes: each pixel differs from the pattern.
+        Bytes raw(static_cast<size_t>(256) * 256 * pixel.size());
+        for (size_t i = 0; i < raw.size(); ++i) raw[i] = static_cast<uint8_t>(i * 7 + 3);
+        for (int32_t value : {row, col, 0, static_cast<int32_t>(raw.size())}) PutInt(bytes, value);
+        bytes.insert(bytes.end(), raw.begin(), raw.end());
+        continue;
+      }
+      for (int32_t value : {row, col, 1, static_cast<int32_t>(pixel.size())}) PutInt(bytes, value);
+      bytes.insert(bytes.end(), pixel.begin(), pixel.end());
+    }
+  }
+  return bytes;
+}
+
+// Loads cost what their bytes are worth: an 82 KB stream of one-colour tiles describes a
+// 1 GB image, and reading it gives the store's tiles no memory until they are used. A
+// tile read or written later holds the colour, and the image saves back to the same bytes.
+TEST_F(ImageSaveFormatTest, OneColourTilesTakeNoMemoryUntilUsed) {
+  CImageRecMgr* manager = CImageRecMgr::GetSharedInstance();
+  const Bytes pixel = {0x11, 0x22, 0x33, 0xFF};
+  const Bytes huge = SolidStream(16384, 16384, pixel);
+  ASSERT_LT(huge.size(), 84u * 1024);
+  const int64_t usedBefore = manager->GetCacheMemUsed();
+  CImageRecFile* image = nullptr;
+  ASSERT_EQ(Load(huge, image), 0);
+  EXPECT_EQ(image->GetWidth(), 16384);
+  EXPECT_LE(manager->GetCacheMemUsed() - usedBefore, 0) << "tiles of one colour were given memory";
+  for (int32_t row = 0; row < image->GetTileRows(); ++row)
+    for (int32_t col = 0; col < image->GetTileCols(); ++col) ASSERT_FALSE(image->GetTileLoaded(row, col));
+
+  // Reading and writing see the colour; only the tiles used get memory.
+  Bytes corner(4 * 4 * 4);
+  ASSERT_EQ(image->Read(ZRRect{16380, 16380, 4, 4}, 0, -1, corner.data(), 0, 0), 0);
+  for (size_t i = 0; i < corner.size(); ++i) ASSERT_EQ(corner[i], pixel[i % 4]) << i;
+  const uint8_t black[4] = {0, 0, 0, 0};
+  ASSERT_EQ(image->Write(ZRRect{5000, 7000, 1, 1}, 0, -1, black, 0, 0), 0);
+  Bytes around(3 * 4);
+  ASSERT_EQ(image->Read(ZRRect{4999, 7000, 3, 1}, 0, -1, around.data(), 0, 0), 0);
+  EXPECT_EQ(around, (Bytes{0x11, 0x22, 0x33, 0xFF, 0, 0, 0, 0, 0x11, 0x22, 0x33, 0xFF}));
+  int32_t loaded = 0;
+  for (int32_t row = 0; row < image->GetTileRows(); ++row)
+    for (int32_t col = 0; col < image->GetTileCols(); ++col) loaded += image->GetTileLoaded(row, col) ? 1 : 0;
+  EXPECT_LE(loaded, 2);
+
+  // A smaller one-colour image saves back byte for byte; a tile of its own among
+  // one-colour tiles keeps its pixels.
+  const Bytes solid = SolidStream(1000, 700, pixel);
+  CImageRecFile* small = nullptr;
+  ASSERT_EQ(Load(solid, small), 0);
+  EXPECT_TRUE(Save(small) == solid);
+  CImageRecFile* mixed = nullptr;
+  ASSERT_EQ(Load(SolidStream(1000, 700, pixel, 1, 2), mixed), 0);
+  Bytes two(2 * 4);
+  ASSERT_EQ(mixed->Read(ZRRect{511, 256, 2, 1}, 0, -1, two.data(), 0, 0), 0);
+  EXPECT_EQ(two, (Bytes{0x11, 0x22, 0x33, 0xFF, 3, 10, 17, 24}));
+}
+
 TEST_F(ImageSaveFormatTest, LyingRecordsAndCutStreamsAreRefused) {
   // Two tiles: (0, 0) a pattern record, (0, 1) a zlib record.
   CImageRecFile* image = Make(ZRRect{0, 0, 300, 20}, 8, 1);

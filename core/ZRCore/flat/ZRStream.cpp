@@ -94,8 +94,7 @@ int32_t ZRStreamOpen(__ZRStream* stream) try {
 
 int32_t ZRStreamClose(__ZRStream* stream) try {
   const ZRLibraryCall call;
-  stream->Close();
-  return 0;
+  return stream->Close();
 } ZR_CATCH_RESULT
 
 void ZRStreamSetByteOrder(__ZRStream* stream, ZRStreamByteOrder order) try {

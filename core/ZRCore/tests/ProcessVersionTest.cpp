@@ -143,11 +143,17 @@ TEST(ProcessMainBundle, MissingVersionStringsAreLogged) {
   EXPECT_EQ("ok", RunChild(bundle, "missing", folder.path()));
 }
 
-// Runs only as the child of the tests above.
-TEST(ProcessMainBundleChild, Strings) {
+// The checks of the child process started by the tests above. Registered as a test only in
+// that child (see below), so a normal run neither lists nor skips it.
+class ProcessMainBundleChild : public ::testing::Test {
+ public:
+  void TestBody() override;
+};
+
+void ProcessMainBundleChild::TestBody() {
   const char* mark = std::getenv(kChildMark);
   const char* caseName = std::getenv(kChildCase);
-  if (!mark || !caseName) GTEST_SKIP() << "runs as a child of ProcessMainBundle";
+  ASSERT_TRUE(mark && caseName);
   LogCapture log;
   if (std::string(caseName) == "present") {
     EXPECT_EQ("11.x.3", Utf8(ZRProcessGetAppVersion()));
@@ -183,5 +189,13 @@ TEST(ProcessMainBundleChild, Strings) {
   }
   WriteFile(mark, HasFailure() ? "failed" : "ok");
 }
+
+// The child is this test program started with the mark and the case in its environment.
+const bool kChildRegistered = [] {
+  if (!std::getenv(kChildMark) || !std::getenv(kChildCase)) return false;
+  ::testing::RegisterTest("ProcessMainBundleChild", "Strings", nullptr, nullptr, __FILE__, __LINE__,
+                          []() -> ::testing::Test* { return new ProcessMainBundleChild; });
+  return true;
+}();
 
 }  // namespace

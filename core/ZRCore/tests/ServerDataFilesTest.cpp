@@ -9,6 +9,7 @@
 #include "ZRFileMgr.h"
 #include "ZRProduct.h"
 #include "ZRUtils.h"
+#include "ZRWaitUntilItEnds.h"
 
 #include <CoreFoundation/CoreFoundation.h>
 #include <gtest/gtest.h>
@@ -258,9 +259,8 @@ TEST(ServerDataFile, ItemsThatAreNoSmallFileAreNotRead) {
 
   // A pipe in its place must not hold the reader.
   ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
-  const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(ZRUtilsReadServerData(kZRProductCentrix, port, pid), 1006);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  zrtest::WaitUntilItEnds("reading a pipe as server data",
+                          [&] { EXPECT_EQ(ZRUtilsReadServerData(kZRProductCentrix, port, pid), 1006); });
   std::filesystem::remove(file);
 
   LogCapture log;

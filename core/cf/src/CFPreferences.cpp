@@ -12,8 +12,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileDevice>
 #include <QSettings>
+#include <QTemporaryFile>
 
+#include <atomic>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -35,6 +38,59 @@ QString configFolder() {
   const QByteArray xdg = qgetenv("XDG_CONFIG_HOME");
   if (xdg.startsWith('/')) return QFile::decodeName(xdg);
   return QDir::homePath() + QStringLiteral("/.config");
+}
+
+// The stores keep Qt's INI form, read and written through a format of our own that wraps
+// it. The file is replaced as a whole on every write (a new file renamed over the old),
+// but Qt's replacement buffers the bytes and, when a full disk refuses them, still puts
+// the cut file in place of the user's settings and reports success. This format writes
+// the INI text into a scratch file first, checks that it reads back whole, hands the
+// bytes over and pushes them out itself, so a refusal fails the write and the old file
+// stays.
+bool ReadIni(QIODevice& device, QSettings::SettingsMap& map) {
+  QTemporaryFile copy;
+  if (!copy.open()) return false;
+  const QByteArray bytes = device.readAll();
+  if (copy.write(bytes) != bytes.size() || !copy.flush()) return false;
+  QSettings ini(copy.fileName(), QSettings::IniFormat);
+  for (const QString& key : ini.allKeys()) map.insert(key, ini.value(key));
+  return ini.status() == QSettings::NoError;
+}
+
+// Whether the last write of a store failed. A QSettings object keeps the first error it
+// met for good, so the synchronisation asks this instead (gLock is held around every
+// explicit sync; atomic for the syncs Qt makes on its own).
+std::atomic<bool> gWriteFailed{false};
+
+bool WriteIniBytes(QIODevice& device, const QSettings::SettingsMap& map) {
+  QTemporaryFile copy;
+  if (!copy.open()) return false;
+  copy.close();
+  {
+    QSettings ini(copy.fileName(), QSettings::IniFormat);
+    for (auto entry = map.constBegin(); entry != map.constEnd(); ++entry) ini.setValue(entry.key(), entry.value());
+    ini.sync();
+    if (ini.status() != QSettings::NoError) return false;
+  }
+  QSettings::SettingsMap back;
+  QFile written(copy.fileName());
+  if (!written.open(QIODevice::ReadOnly) || !ReadIni(written, back) || back != map) return false;
+  written.seek(0);
+  const QByteArray bytes = written.readAll();
+  if (device.write(bytes) != bytes.size()) return false;
+  auto* file = qobject_cast<QFileDevice*>(&device);
+  return !file || file->flush();
+}
+
+bool WriteIni(QIODevice& device, const QSettings::SettingsMap& map) {
+  const bool written = WriteIniBytes(device, map);
+  if (!written) gWriteFailed = true;
+  return written;
+}
+
+QSettings::Format IniFormat() {
+  static const QSettings::Format format = QSettings::registerFormat(QStringLiteral("conf"), ReadIni, WriteIni);
+  return format;
 }
 
 // The id becomes a file name: refused when it could name a file outside the folder.
@@ -67,7 +123,7 @@ QSettings* storeFor(const QString& id) {
   if (!gStores) gStores = new std::map<QString, std::unique_ptr<QSettings>>();
   auto found = gStores->find(id);
   if (found != gStores->end()) return found->second.get();
-  auto settings = std::make_unique<QSettings>(configFolder() + u'/' + id + QStringLiteral(".conf"), QSettings::IniFormat);
+  auto settings = std::make_unique<QSettings>(configFolder() + u'/' + id + QStringLiteral(".conf"), IniFormat());
   QSettings* store = settings.get();
   const bool first = gStores->empty();
   gStores->emplace(id, std::move(settings));
@@ -136,8 +192,11 @@ Boolean CFPreferencesAppSynchronize(CFStringRef applicationID) try {
   if (!id) return false;
   std::lock_guard<std::mutex> guard(gLock);
   QSettings* store = storeFor(*id);
+  const bool failedBefore = store->status() != QSettings::NoError;
+  gWriteFailed = false;
   store->sync();
-  return store->status() == QSettings::NoError;
+  // A store that failed once keeps saying so: then only this write counts.
+  return !gWriteFailed && (failedBefore || store->status() == QSettings::NoError);
 } CF_CATCH_RETURN(false)
 
 Boolean CFPreferencesGetAppBooleanValue(CFStringRef key, CFStringRef applicationID,

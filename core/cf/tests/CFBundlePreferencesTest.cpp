@@ -11,6 +11,7 @@
 #include <CoreFoundation/CFURL.h>
 
 #include "CFTestOwnedRef.h"
+#include "FileSizeLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -398,6 +399,30 @@ TEST(CFPreferences, SynchronizeSeesWhatAnotherWriterStored) {
   Boolean valid = false;
   EXPECT_EQ(CFPreferencesGetAppIntegerValue(CFSTR("theirs"), app, &valid), 42);
   EXPECT_TRUE(valid);
+}
+
+// Settings written on a disk that fills keep the file they had, and the write says so.
+TEST(CFPreferences, ASynchronizeOnAFullDiskKeepsTheStoredFile) {
+  CFStringRef app = appID("com.example.prefs-fulldisk");
+  CFPreferencesSetAppValue(CFSTR("kept"), kCFBooleanTrue, app);
+  ASSERT_TRUE(CFPreferencesAppSynchronize(app));
+  const std::string path = (preferencesFolder() + "/com.example.prefs-fulldisk.conf").toStdString();
+  const std::string original = zrtest::FileBytes(path);
+  ASSERT_FALSE(original.empty());
+  Owned<CFStringRef> large(makeString(std::string(4000, 'x').c_str()));
+  CFPreferencesSetAppValue(CFSTR("large"), large.get(), app);
+  bool synchronized = true;
+  {
+    zrtest::ScopedFileSizeLimit limit(original.size() + 100);
+    ASSERT_TRUE(limit.Active());
+    synchronized = CFPreferencesAppSynchronize(app);
+  }
+  EXPECT_FALSE(synchronized);
+  EXPECT_TRUE(zrtest::FileBytes(path) == original) << "the preferences file was cut";
+  EXPECT_NE(storedText(QString::fromStdString(path), "kept").find("<true/>"), std::string::npos);
+  // Once there is room again the value is written.
+  ASSERT_TRUE(CFPreferencesAppSynchronize(app));
+  EXPECT_NE(storedText(QString::fromStdString(path), "large").find(std::string(4000, 'x')), std::string::npos);
 }
 
 TEST(CFPreferences, NullValueRemovesTheKey) {

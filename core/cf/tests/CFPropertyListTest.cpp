@@ -10,6 +10,7 @@
 #include <CoreFoundation/CFURL.h>
 
 #include "CFTestOwnedRef.h"
+#include "ZRWaitUntilItEnds.h"
 
 #include <gtest/gtest.h>
 
@@ -631,14 +632,17 @@ TEST(CFPropertyListBinary, SharedObjectsStayBoundedWhenMutable) {
   for (int i = 0; i < 40; ++i) next = builder.array({next, next});
   const std::string bytes = builder.build(next);
 
-  const auto start = std::chrono::steady_clock::now();
+  // Expanded, the reads would never end: each must end by itself.
   std::string error;
-  Owned<> shared(readList(bytes, kCFPropertyListImmutable, &error));
-  EXPECT_TRUE(shared) << error;  // immutable values may be shared as they are in the file
-  Owned<> expanded(readList(bytes, kCFPropertyListMutableContainers, &error));
-  EXPECT_FALSE(expanded);
+  zrtest::WaitUntilItEnds("reading the shared list", [&] {
+    Owned<> shared(readList(bytes, kCFPropertyListImmutable, &error));
+    EXPECT_TRUE(shared) << error;  // immutable values may be shared as they are in the file
+  });
+  zrtest::WaitUntilItEnds("reading the shared list as mutable", [&] {
+    Owned<> expanded(readList(bytes, kCFPropertyListMutableContainers, &error));
+    EXPECT_FALSE(expanded);
+  });
   EXPECT_NE(error.find("shared references"), std::string::npos) << error;
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
 }
 
 // ---------------------------------------------------------------------------------------

@@ -135,10 +135,10 @@ class ZRCORE_EXPORT CBaseCoreFile {
 
   // The whole file in a new data object (+1 in `data`, null first); the stream's codes.
   static int32_t GetFileContentsCopy(CFURLRef url, CFDataRef& data);
-  // Writes all bytes of `data` as the file's new contents. The bytes go to a new file in
-  // the same folder that then replaces the old one, so a failure or a crash leaves the
-  // old contents whole; the file keeps its permissions (new files get the usual ones).
-  // A link is written through to its target. The platform's codes.
+  // Writes all bytes of `data` as the file's new contents through CBaseSafeFileReplace: a
+  // failure or a crash leaves the old contents whole; the file keeps its permissions (new
+  // files get the usual ones). A link is written through to its target. Only in a folder
+  // where no new file may be made is the file rewritten in place. The platform's codes.
   static int32_t WriteFileContents(CFDataRef data, CFURLRef url);
   static int32_t WriteFileContentsPathUTF8(CFDataRef data, const char* path);
   // The folder's files as CBaseFile records (the array retains them; +1 in `contents`,

@@ -48,7 +48,9 @@ class ZRCORE_EXPORT CBaseStream : public CBaseCore {
   void SetByteOrder(ZRStreamByteOrder order) { mByteOrder = order; }
 
   virtual int32_t Open() = 0;
-  virtual void Close() = 0;
+  // Closes the stream. 0, or the error of the last write that only the close makes (a
+  // file's buffered bytes): a save that ignores it may have lost its end.
+  virtual int32_t Close() = 0;
   // `count` goes in as the number of bytes asked for and comes back as the number moved.
   // `readAll` asks a kind that can deliver fewer bytes than asked (the socket) to keep
   // reading until all have come; files and memory ignore it. A file or memory stream that

@@ -25,7 +25,7 @@ class ZRCORE_EXPORT CBaseStreamSocket : public CBaseStream {
   // without a socket.
   int32_t Open() override;
   // Closes the socket's connection; the socket stays attached and can be opened again.
-  void Close() override;
+  int32_t Close() override;  // 0
   int32_t ReadChunk(void* buffer, bool readAll, size_t& count) override;
   int32_t WriteChunk(const void* buffer, size_t& count) override;
   int32_t ReadChar(char& character) override;

@@ -46,6 +46,11 @@ constexpr int32_t kHTTPMaxParamCount = 16384;
 // The largest body read: room for packed tiles of 512 x 512 pixels at 32-bit float RGBA
 // (4 MiB each) many times over, yet far from what a damaged length could ask for.
 constexpr int32_t kHTTPMaxContentLength = 256 * 1024 * 1024;
+// The bodies read by all messages of the process together hold at most this many bytes (two
+// of the largest): a read whose body does not fit waits for others to be let go, at most the
+// budget's wait, and is then refused (1039) before its bytes are read.
+constexpr size_t kHTTPDefaultBodyBudget = size_t(2) * kHTTPMaxContentLength;
+constexpr int32_t kHTTPDefaultBodyBudgetWaitMilliseconds = 10000;
 
 class ZRCORE_EXPORT CHTTPMessage : public CBaseCore {
  public:
@@ -161,6 +166,12 @@ class ZRCORE_EXPORT CHTTPMessage : public CBaseCore {
   // the stream's error (ENOTCONN when a peer closed before the message was complete, -1
   // when a memory stream ended).
   int32_t Read(CBaseStream* stream);
+  // The process-wide bound on the bytes of bodies held by read messages (see
+  // kHTTPDefaultBodyBudget), and the bytes held now. A message holds its body's bytes from
+  // its Read until it is destroyed, read again or given another body.
+  static void SetBodyBudget(size_t bytes, int32_t waitMilliseconds);
+  static size_t GetBodyBudget();
+  static size_t GetBodyBytesHeld();
   // Writes the message in one write. A message without a body first gets its content
   // dictionary (an empty one when none) as XML. 0; -1 for a null stream; 1006 when the
   // content dictionary is no property list; otherwise the stream's error.
@@ -183,6 +194,8 @@ class ZRCORE_EXPORT CHTTPMessage : public CBaseCore {
   // Forgets everything a previous Read filled in.
   void ResetReadState();
   void ForgetParsedContent();
+  // Gives the bytes this message reserved for its read body back to the budget.
+  void ReleaseBodyBudget();
   // Reading, one step each (CHTTPMessageTransfer.cpp).
   int32_t ReadStartLine(CBaseStream* stream);
   int32_t ReadHeaders(CBaseStream* stream);
@@ -205,6 +218,7 @@ class ZRCORE_EXPORT CHTTPMessage : public CBaseCore {
   CFMutableDictionaryRef mContentInfo = nullptr;  // owned: built by the content setters
   CFDictionaryRef mResponse = nullptr;   // owned: the parsed body
   bool mResponseParsed = false;          // GetResponse has looked at the current body
+  size_t mBudgetHeld = 0;                // bytes of the process-wide body budget held
   CBaseResponse* mBaseResponse = nullptr;  // owned: GetBaseResponse's record over mResponse
 };
 

@@ -8,6 +8,7 @@
 #include <CoreFoundation/CFString.h>
 #include <CoreFoundation/CFURL.h>
 
+#include <stddef.h>
 #include <stdint.h>
 
 struct ZRLogStyle {
@@ -65,6 +66,15 @@ ZRCORE_EXPORT int32_t ZRLoggerRetain(__ZRLogger* logger);
 ZRCORE_EXPORT void ZRLoggerRelease(__ZRLogger* logger);
 // Copies the procedures (procs borrowed) and keeps refcon for them.
 ZRCORE_EXPORT void ZRLoggerSetProcs(__ZRLogger* logger, const ZRLoggerProcs* procs, void* refcon);
+
+// Text that came from outside the process (a request, an argument, a file) made safe to
+// log: at most kZRLogOutsideTextChars characters of it, control characters (and the line
+// separators U+2028 and U+2029, bytes that are no UTF-8 and the backslash) escaped as \n,
+// \r, \t, \\, \xNN or \u{NNNN}, so that one logged value is one line of bounded length;
+// cut text ends in "...". Writes into `out` (always terminated when outSize > 0; a buffer of
+// kZRLogOutsideTextBufferSize bytes always holds the whole result) and returns its length.
+enum : size_t { kZRLogOutsideTextChars = 256, kZRLogOutsideTextBufferSize = 256 * 8 + 8 };
+ZRCORE_EXPORT size_t ZRLogEscapeOutsideText(const char* utf8, size_t length, char* out, size_t outSize);
 
 // Reports a failed check where it is detected.
 #define ZR_LOG_EVENT(code) ZRLogEvent((code), __FILE__, __LINE__)

@@ -40,7 +40,8 @@ ZRCORE_EXPORT int32_t ZRStreamCreateCFData(__ZRStream* stream, int64_t offset, i
 ZRCORE_EXPORT int32_t ZRStreamRetain(__ZRStream* stream);   // the new count
 ZRCORE_EXPORT int32_t ZRStreamRelease(__ZRStream* stream);  // the last release closes and destroys the stream
 ZRCORE_EXPORT int32_t ZRStreamOpen(__ZRStream* stream);
-ZRCORE_EXPORT int32_t ZRStreamClose(__ZRStream* stream);  // always 0
+// 0, or the error of the last write the close makes (a file stream's buffered bytes).
+ZRCORE_EXPORT int32_t ZRStreamClose(__ZRStream* stream);
 ZRCORE_EXPORT void ZRStreamSetByteOrder(__ZRStream* stream, ZRStreamByteOrder order);  // not checked
 ZRCORE_EXPORT ZRStreamByteOrder ZRStreamGetByteOrder(__ZRStream* stream);
 

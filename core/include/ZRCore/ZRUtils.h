@@ -389,6 +389,9 @@ ZRCORE_EXPORT int32_t ZRUtilsReadCmdLineArgs(CFStringRef productKey, CFArrayRef&
 ZRCORE_EXPORT int32_t ZRUtilsGetBlobResourceCopy(CFStringRef bundleID, CFTypeRef ignored, CFStringRef relativePath,
                                    CFDataRef& data);
 
+// The machine's physical memory in bytes (2 GiB when the system does not say).
+ZRCORE_EXPORT uint64_t ZRUtilsGetPhysicalMemoryBytes();
+
 // Writes the raw bytes of a pixel buffer (width × channels × bitsPerChannel ÷ 8 bytes a
 // row, `height` rows) to a new file in the folder, replacing a file of that name: the
 // prefix and "-" when a prefix is given, then "CMYK" for 4 channels, "RGB" for 3, "GRAY"

@@ -3,6 +3,8 @@
 // complete), image data, PSD resource blocks and the smart-object thumbnail codec.
 #include "FormatsTestSupport.h"
 
+#include "FileSizeLimit.h"
+
 #include "CImageFormat.h"
 #include "ImageFormatRegistry.h"
 #include "MetaDataBridge.h"
@@ -249,6 +251,52 @@ TEST(FormatFiles, AFailedSaveKeepsTheOriginal) {
   ASSERT_EQ(0, ::stat(path.c_str(), &info));
   EXPECT_EQ(0640u, info.st_mode & 07777);
   EXPECT_EQ(std::vector<std::string>{"keep.psd"}, FolderEntries(folder));
+}
+
+// A disk that fills during a document save, for every format that writes: the save fails
+// and the user's file keeps its bytes, both when the disk fills part-way and when only the
+// last buffered bytes (written out by the close after the encoder finished) do not fit.
+TEST(FormatFiles, ASaveOnAFullDiskFailsAndKeepsTheOriginal) {
+  struct Case {
+    ZRImageFormatType type;
+    const char* name;
+  };
+  const Case cases[] = {{kZRImageFormatPSD, "keep.psd"},
+                        {kZRImageFormatTIFF, "keep.tif"},
+                        {kZRImageFormatJPEG, "keep.jpg"},
+                        {kZRImageFormatPNG, "keep.png"}};
+  const std::string folder = TempFolder() + "/fulldisk";
+  ::mkdir(folder.c_str(), 0700);
+  Doc doc(MakeDoc(kZRColorSpaceRGB, 8, 160, 120));
+  AddPatternLayer(doc, "Plain", ZRRect{0, 0, 160, 120}, 3);
+  const std::string original = zrtest::OriginalBytes(300);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The size a complete save of this document has.
+    const std::string sizing = folder + "/sizing-" + c.name;
+    Owned<CFURLRef> sizingURL(CreateURL(sizing));
+    ASSERT_EQ(0, ZRImageFormatSaveDoc(sizingURL, c.type, nullptr, doc, nullptr));
+    const size_t complete = ReadFile(sizing).size();
+    ::unlink(sizing.c_str());
+    ASSERT_GT(complete / 2, original.size());
+
+    const std::string path = folder + "/" + c.name;
+    Owned<CFURLRef> url(CreateURL(path));
+    for (const size_t limitBytes : {complete / 2, complete - 1}) {
+      SCOPED_TRACE(limitBytes);
+      ASSERT_TRUE(zrtest::PutFileBytes(path, original));
+      int32_t result = 0;
+      {
+        zrtest::ScopedFileSizeLimit limit(limitBytes);
+        ASSERT_TRUE(limit.Active());
+        result = ZRImageFormatSaveDoc(url, c.type, nullptr, doc, nullptr);
+      }
+      EXPECT_NE(0, result);
+      EXPECT_TRUE(zrtest::FileBytes(path) == original) << "the original was replaced";
+      EXPECT_EQ(std::vector<std::string>{c.name}, FolderEntries(folder));
+    }
+    ::unlink(path.c_str());
+  }
 }
 
 TEST(FormatData, ImagesThroughDataAndThumbnails) {

@@ -98,6 +98,7 @@ TEST(PSDHostile, DamagedFieldsAreRefused) {
       {"PSD wider than 30000", [](Tiny& t) { t.width = 30001; }, -1},
       {"no rows", [](Tiny& t) { t.height = 0; }, -1},
       {"1-bit depth", [](Tiny& t) { t.depth = 1; }, -1},
+      {"32-bit depth", [](Tiny& t) { t.depth = 32; }, -1},
       {"colour table", [](Tiny& t) { t.colorModeLength = 768; }, -1},
       {"resource section past the file", [](Tiny& t) { t.resourceSectionExtra = 1 << 30; }, kZRInvalidDataErr},
       {"layer count beyond the section", [](Tiny& t) { t.layerCount = 30000; }, kZRInvalidDataErr},
@@ -135,15 +136,28 @@ TEST(PSDHostile, UnicodeNamesUpTo1024UnitsAreRead) {
   EXPECT_EQ(1024, CFStringGetLength(ZRLayerGetName(ZRDocGetLayerAtIndex(doc, 0))));
 }
 
-// A channel of unknown compression is passed over by its length: the channels after it
-// are read from their own data, not from the skipped channel's.
-TEST(PSDHostile, UnknownChannelCompressionIsPassedOver) {
+// A layer channel of unknown compression cannot be read: the file opens as a partial read
+// (its composite, with the status of a file whose layers do not hold everything), and the
+// log names the layer, instead of a plain success with a blank channel.
+TEST(PSDHostile, UnknownChannelCompressionOpensTheComposite) {
   Tiny tiny;
   tiny.firstCompression = 9;
+  tiny.name = {'S', 'k', 'y'};
+  zrtest::LogCapture log;
   Doc doc;
   ASSERT_EQ(0, Read(Build(tiny), doc));
-  __ZRImage* image = ZRLayerGetImage(ZRDocGetLayerAtIndex(doc, 0));
-  EXPECT_EQ((std::vector<uint8_t>{0, 20, 30}), doctest::Pixel8(image, 0, 0));
+  EXPECT_EQ(1, ZRDocGetStatus(doc));
+  EXPECT_EQ(0, ZRDocGetLayerCount(doc));
+  ASSERT_NE(nullptr, ZRDocGetCompositeImage(doc));
+  EXPECT_EQ((std::vector<uint8_t>{0, 1, 2}), doctest::Pixel8(ZRDocGetCompositeImage(doc), 0, 0));
+  EXPECT_EQ(1, log.count("Sky"));
+
+  // The known compressions still read every layer.
+  tiny.firstCompression = 0;
+  Doc whole;
+  ASSERT_EQ(0, Read(Build(tiny), whole));
+  EXPECT_EQ(2, ZRDocGetStatus(whole));
+  EXPECT_EQ(1, ZRDocGetLayerCount(whole));
 }
 
 // Channel ids beyond the layer's planes have no plane: their data is never written into

@@ -241,12 +241,11 @@ inline std::vector<std::vector<uint8_t>> Segments(const std::vector<uint8_t>& jp
 // The JPEG with a segment inserted after SOI.
 inline std::vector<uint8_t> WithSegment(const std::vector<uint8_t>& jpeg, uint8_t marker,
                                         const std::vector<uint8_t>& payload) {
-  std::vector<uint8_t> out(jpeg.begin(), jpeg.begin() + 2);
   const size_t length = payload.size() + 2;
-  out.push_back(0xFF);
-  out.push_back(marker);
-  out.push_back(static_cast<uint8_t>(length >> 8));
-  out.push_back(static_cast<uint8_t>(length));
+  std::vector<uint8_t> out(jpeg.begin(), jpeg.begin() + 2);
+  out.reserve(jpeg.size() + 2 + length);
+  const uint8_t head[] = {0xFF, marker, static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length)};
+  out.insert(out.end(), head, head + 4);
   out.insert(out.end(), payload.begin(), payload.end());
   out.insert(out.end(), jpeg.begin() + 2, jpeg.end());
   return out;

@@ -6,6 +6,8 @@
 #include "ImageXmpProbe.h"
 #include "XmpSidecar.h"
 
+#include "FileSizeLimit.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -192,6 +194,30 @@ TEST(Sidecar, WrittenSidecarsAreXmpThatOthersRead) {
   EXPECT_EQ(ZRMetaDataReadXMPSidecar(read, url, 0, &found), 0);
   EXPECT_TRUE(found);
   EXPECT_EQ(ZRMetaDataWriteXMPSidecar2(empty, url, 1, 0, &size), kZRBadArgumentErr);
+}
+
+// A sidecar rewritten on a disk that fills keeps what it held.
+TEST(Sidecar, ASidecarWriteOnAFullDiskKeepsTheOldSidecar) {
+  TempFolder folder("sidecar");
+  Meta meta(ZRMetaDataCreate());
+  ZRMetaDataSetMake(meta, CFSTR("Acme"));
+  ZRMetaDataSetOrientation(meta, 6);
+  const std::string path = folder.path("IMG_4.xmp");
+  Owned<CFURLRef> url(FileURL(path));
+  int64_t size = -1;
+  ASSERT_EQ(ZRMetaDataWriteXMPSidecar2(meta, url, 0, 0, &size), 0);
+  ASSERT_GT(size, 200);
+  const std::string original = zrtest::OriginalBytes(100);
+  ASSERT_TRUE(zrtest::PutFileBytes(path, original));
+  int32_t result = 0;
+  {
+    zrtest::ScopedFileSizeLimit limit(static_cast<uint64_t>(size) - 1);
+    ASSERT_TRUE(limit.Active());
+    result = ZRMetaDataWriteXMPSidecar2(meta, url, 0, 0, &size);
+  }
+  EXPECT_NE(result, 0);
+  EXPECT_TRUE(zrtest::FileBytes(path) == original);
+  EXPECT_EQ(zrtest::FolderNames(folder.path()), "IMG_4.xmp\n");
 }
 
 // Which sidecars a save may remove.

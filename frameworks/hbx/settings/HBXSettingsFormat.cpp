@@ -15,6 +15,7 @@
 
 #include <QDataStream>
 #include <QDateTime>
+#include <QFileDevice>
 #include <QIODevice>
 #include <QTimeZone>
 
@@ -253,7 +254,13 @@ bool ReadDevice(QIODevice& device, QSettings::SettingsMap& map) {
 bool WriteDevice(QIODevice& device, const QSettings::SettingsMap& map) {
   QByteArray bytes;
   if (!HBXSettingsSerialize(map, bytes)) return false;
-  return device.write(bytes) == bytes.size();
+  if (device.write(bytes) != bytes.size()) return false;
+  // The store's file is a new file that replaces the old one on commit; its bytes are
+  // buffered, and a disk that fills refuses them only when they go out. The commit does
+  // not see that refusal and would put a cut file in place of the user's settings: the
+  // bytes go out here, and a refusal fails the write, so the old file stays.
+  auto* file = qobject_cast<QFileDevice*>(&device);
+  return !file || file->flush();
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <HBX/HBXSettings.h>
 
+#include "FileSizeLimit.h"
 #include "ZRTestSupport.h"
 
 #include <ZRCore/ZRErrors.h>
@@ -148,6 +149,26 @@ TEST(HBXSettings, StoresLiveOnlyInTheConfigurationFolder) {
             QDir(qEnvironmentVariable("XDG_CONFIG_HOME")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot));
   EXPECT_TRUE(QDir(StoresFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
   EXPECT_EQ(QVariant(1), settings->value(QStringLiteral("../../escape/../../../../tmp/x")));
+}
+
+// A store written on a disk that fills keeps the file it had, and the write says so.
+TEST(HBXSettings, AWriteOnAFullDiskKeepsTheStoredFile) {
+  auto settings = OpenFresh(QStringLiteral("Full Disk"));
+  settings->setValue(QStringLiteral("kept"), QStringLiteral("old value"));
+  ASSERT_EQ(0, settings->sync());
+  const std::string path = QFile::encodeName(settings->fileName()).toStdString();
+  const std::string original = zrtest::FileBytes(path);
+  settings->setValue(QStringLiteral("large"), QString(4000, QLatin1Char('x')));
+  int32_t result = 0;
+  {
+    zrtest::ScopedFileSizeLimit limit(original.size() + 100);
+    ASSERT_TRUE(limit.Active());
+    result = settings->sync();
+  }
+  EXPECT_NE(0, result);
+  EXPECT_TRUE(zrtest::FileBytes(path) == original) << "the settings file was cut";
+  auto reopened = Open(QStringLiteral("Full Disk"));
+  EXPECT_EQ(QVariant(QStringLiteral("old value")), reopened->value(QStringLiteral("kept")));
 }
 
 TEST(HBXSettings, StoreNamesThatCouldLeadElsewhereAreRefused) {

@@ -3,6 +3,7 @@
 #include "MavrelUnicode.h"
 
 #include <ResizeEngine/MavrelErrors.h>
+#include <ZRCore/CBaseSafeFileReplace.h>
 
 #include <CoreFoundation/CFBundle.h>
 #include <CoreFoundation/CFURL.h>
@@ -287,12 +288,9 @@ bool MavrelFileUtils::LoadFromFile(const std::string& path, uint8_t*& buffer, si
 }
 
 bool MavrelFileUtils::SaveToFile(const std::string& path, const void* data, size_t length) {
-  FILE* file = FOpen(path, "wb");
-  if (!file) return false;
-  bool ok = length == 0 || (data && fwrite(data, 1, length, file) == length);
-  if (fclose(file) != 0) ok = false;  // a buffered write can fail only here
-  if (!ok) unlink(path.c_str());
-  return ok;
+  if (length > 0 && !data) return false;
+  // A file the user already has stays whole until the new one is complete on the disk.
+  return CBaseSafeFileReplace::ReplaceContents(path.c_str(), data, length) == 0;
 }
 
 int32_t MavrelFileUtils::FileExists(const std::string& path) {

@@ -1,5 +1,6 @@
 #include <PSCommon/MavrelFileUtils.h>
 
+#include "FileSizeLimit.h"
 #include "ZRTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -145,12 +146,16 @@ TEST(FileUtilsTest, WholeFilesLoadAndSave) {
   EXPECT_EQ(size, 0u);
   EXPECT_FALSE(M::LoadFromFile(folder.path(), buffer, size));  // a folder is no file
 
-  // A write that cannot complete leaves no file behind.
+  // Only a plain file is replaced: a link to a device stays as it was.
   if (access("/dev/full", W_OK) == 0) {
     const std::string link = folder.path("full");
     ASSERT_EQ(symlink("/dev/full", link.c_str()), 0);
     EXPECT_FALSE(M::SaveToFile(link, "data", 4));
-    EXPECT_EQ(M::FileExists(link), 0);
+    struct stat info;
+    ASSERT_EQ(lstat(link.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    ASSERT_EQ(stat("/dev/full", &info), 0);
+    EXPECT_TRUE(S_ISCHR(info.st_mode));
   }
   EXPECT_FALSE(M::SaveToFile(folder.path("no/such/folder"), "x", 1));
 
@@ -158,6 +163,32 @@ TEST(FileUtilsTest, WholeFilesLoadAndSave) {
   ASSERT_NE(file, nullptr);
   EXPECT_NE(fcntl(fileno(file), F_GETFD) & FD_CLOEXEC, 0);
   fclose(file);
+}
+
+// A preset or batch-settings file the user already has survives a disk that fills during
+// its replacement: the save answers false and the old bytes stay, with nothing beside them.
+TEST(FileUtilsTest, SaveThatFillsTheDiskKeepsTheExistingFile) {
+  zrtest::TempFolder folder;
+  const std::string path = folder.path("preset.vtp");
+  const std::string original = zrtest::OriginalBytes(5000);
+  ASSERT_TRUE(zrtest::PutFileBytes(path, original));
+  const std::string larger = zrtest::OriginalBytes(20000, 99u);
+  {
+    zrtest::ScopedFileSizeLimit limit(10000);
+    ASSERT_TRUE(limit.Active());
+    EXPECT_FALSE(M::SaveToFile(path, larger.data(), larger.size()));
+  }
+  EXPECT_TRUE(zrtest::FileBytes(path) == original) << "the preset was lost or changed";
+  EXPECT_EQ(zrtest::FolderNames(folder.path()), "preset.vtp\n");
+
+  // Without the limit the same save replaces the file whole and keeps its permissions.
+  ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+  ASSERT_TRUE(M::SaveToFile(path, larger.data(), larger.size()));
+  EXPECT_TRUE(zrtest::FileBytes(path) == larger);
+  EXPECT_EQ(zrtest::FolderNames(folder.path()), "preset.vtp\n");
+  struct stat info;
+  ASSERT_EQ(stat(path.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
 }
 
 TEST(FileUtilsTest, CopyRenameRemoveAndDelete) {

@@ -9,6 +9,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <mutex>
 #include <new>
 
 namespace {
@@ -136,7 +138,17 @@ SPErr GetPluginName(SPPluginRef reference, const char** name) {
 
 const SPPluginsSuite4 kPlugins = {GetPluginFileLocation, GetPluginName};
 
-void Progress(int32_t, int32_t) {}
+std::mutex gProgressMutex;
+std::function<void(int32_t, int32_t)> gProgressHandler;
+
+void Progress(int32_t done, int32_t total) {
+  std::function<void(int32_t, int32_t)> handler;
+  {
+    std::lock_guard<std::mutex> lock(gProgressMutex);
+    handler = gProgressHandler;
+  }
+  if (handler) handler(done, total);
+}
 
 }  // namespace
 
@@ -145,3 +157,8 @@ PropertyProcs* CPSPropertyProcs() { return &gProperties; }
 const PSUIHooksSuite1* CPSUIHooksSuite() { return &kUIHooks; }
 const SPPluginsSuite4* CPSPluginsSuite() { return &kPlugins; }
 ProgressProc CPSProgressProc() { return Progress; }
+
+void CPSSetProgressHandler(std::function<void(int32_t, int32_t)> handler) {
+  std::lock_guard<std::mutex> lock(gProgressMutex);
+  gProgressHandler = std::move(handler);
+}

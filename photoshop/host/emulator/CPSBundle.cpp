@@ -15,6 +15,8 @@
 #include <memory>
 #include <new>
 
+#include <QtCore/QString>
+
 namespace CPSBundle {
 namespace {
 
@@ -40,10 +42,31 @@ bool Text(CFDictionaryRef dictionary, const char* key, std::string& text) {
   return !text.empty();
 }
 
+// The "Extensions" of a format plug-in: at least one, each a short text without a dot.
+bool Extensions(CFDictionaryRef dictionary, std::vector<std::string>& extensions) {
+  CFHolder<CFStringRef> key(CFStringCreateWithCString(nullptr, "Extensions", kCFStringEncodingUTF8));
+  const void* value = CFDictionaryGetValue(dictionary, key.get());
+  if (!value || CFGetTypeID(value) != CFArrayGetTypeID()) return false;
+  const CFArrayRef list = static_cast<CFArrayRef>(value);
+  if (CFArrayGetCount(list) < 1 || CFArrayGetCount(list) > kMaxPlugins) return false;
+  for (CFIndex i = 0; i < CFArrayGetCount(list); ++i) {
+    const void* item = CFArrayGetValueAtIndex(list, i);
+    char buffer[32];
+    if (!item || CFGetTypeID(item) != CFStringGetTypeID() ||
+        !CFStringGetCString(static_cast<CFStringRef>(item), buffer, sizeof buffer, kCFStringEncodingUTF8))
+      return false;
+    const std::string extension = buffer;
+    if (extension.empty() || extension.find('.') != std::string::npos || extension.find('/') != std::string::npos)
+      return false;
+    extensions.push_back(extension);
+  }
+  return true;
+}
+
 }  // namespace
 
 int32_t Register(CPSHost& host, CPSPluginKind kind, const char* eventID, void* entry, const char* name,
-                 const std::string& bundlePath) {
+                 const std::string& bundlePath, const std::vector<std::string>& extensions) {
   if (!eventID || !entry) return paramErr;
   try {
     const uint32_t event = host.mIDs.ToTypeID(eventID);
@@ -54,6 +77,8 @@ int32_t Register(CPSHost& host, CPSPluginKind kind, const char* eventID, void* e
     plugin->name = name ? name : eventID;
     plugin->bundlePath = bundlePath;
     plugin->entry = entry;
+    for (const std::string& extension : extensions)
+      plugin->extensions.push_back(QString::fromStdString(extension).toLower().toStdString());
     // A later registration of the same event replaces the earlier one.
     for (auto& existing : host.mPlugins) {
       if (existing->event == event) {
@@ -116,6 +141,7 @@ int32_t Load(CPSHost& host, const std::string& folder, std::string& error) {
     if (kind == "automation") pluginKind = CPSPluginKind::Automation;
     else if (kind == "filter") pluginKind = CPSPluginKind::Filter;
     else if (kind == "selection") pluginKind = CPSPluginKind::Selection;
+    else if (kind == "format") pluginKind = CPSPluginKind::Format;
     else {
       error = "plug-in " + std::to_string(i) + " has an unknown kind " + kind;
       return paramErr;
@@ -125,7 +151,12 @@ int32_t Load(CPSHost& host, const std::string& folder, std::string& error) {
       error = "the shared object exports no " + entryName;
       return paramErr;
     }
-    const int32_t result = Register(host, pluginKind, event.c_str(), entry, name.c_str(), path);
+    std::vector<std::string> extensions;
+    if (pluginKind == CPSPluginKind::Format && !Extensions(static_cast<CFDictionaryRef>(item), extensions)) {
+      error = "format plug-in " + std::to_string(i) + " needs Extensions, a list of file extensions";
+      return paramErr;
+    }
+    const int32_t result = Register(host, pluginKind, event.c_str(), entry, name.c_str(), path, extensions);
     if (result != noErr) {
       error = "cannot register " + entryName;
       return result;

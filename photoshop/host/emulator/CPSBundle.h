@@ -6,6 +6,7 @@
 #include "CPSHost.h"
 
 #include <string>
+#include <vector>
 
 namespace CPSBundle {
 
@@ -15,6 +16,6 @@ int32_t Load(CPSHost& host, const std::string& folder, std::string& error);
 
 // Registers one entry point: 0, or paramErr for a missing entry or identifier.
 int32_t Register(CPSHost& host, CPSPluginKind kind, const char* eventID, void* entry, const char* name,
-                 const std::string& bundlePath);
+                 const std::string& bundlePath, const std::vector<std::string>& extensions = {});
 
 }  // namespace CPSBundle

@@ -23,8 +23,11 @@ struct CPSCallContext {
   std::deque<std::u16string> names;
   std::deque<std::string> utf8Names;
   std::vector<CPSPort*> ports;  // owned by the host's port set; removed with the context
+  // The composite the merged ports read, made when a plug-in first reads one of them: most
+  // calls never do, and composing a large document costs as much as a pass over it.
   std::vector<PSEmuPlane> mergedColour;
   PSEmuPlane mergedTransparency;
+  bool mergedMade = false;
   PSEmuPlane newSelection;  // 8-bit
   bool newSelectionWritten = false;
   bool wrote = false;  // a port wrote into the document

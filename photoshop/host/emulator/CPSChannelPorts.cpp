@@ -1,6 +1,7 @@
 // Channel ports: reads (scaled by the host when the source and destination rectangles
 // differ) and writes of one channel of the document, clipped to the channel and checked
 // against the memory description they are given.
+#include "CPSPixelOps.h"
 #include "CPSHost.h"
 #include "CPSSuites.h"
 
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -41,6 +43,15 @@ OSErr Open(PIChannelPort port, Channel& channel) {
   if (p->kind == CPSPortKind::LayerColour || p->kind == CPSPortKind::LayerTransparency || p->kind == CPSPortKind::LayerMask) {
     layer = content.LayerWithID(p->layerID);
     if (!layer) return errAENoSuchObject;
+  }
+  if ((p->kind == CPSPortKind::MergedColour || p->kind == CPSPortKind::MergedTransparency) && p->call &&
+      !p->call->mergedMade) {
+    try {
+      CPSPixelOps::Composite(content, p->call->mergedColour, p->call->mergedTransparency);
+    } catch (const std::bad_alloc&) {
+      return memFullErr;
+    }
+    p->call->mergedMade = true;
   }
   switch (p->kind) {
     case CPSPortKind::LayerColour:

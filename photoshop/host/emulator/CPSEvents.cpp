@@ -188,6 +188,15 @@ int32_t Crop(CPSHost& host, const CPSDescriptor* d) {
   return noErr;
 }
 
+// The planes of the content: every layer's colour, transparency and mask, the alpha
+// channels and the selection.
+uint64_t PlaneCount(const PSEmuContent& content) {
+  uint64_t planes = content.alphas.size() + (content.hasSelection ? 1 : 0);
+  for (const PSEmuLayer& layer : content.layers)
+    planes += layer.colour.size() + (layer.transparency.bytes.empty() ? 0 : 1) + (layer.hasMask ? 1 : 0);
+  return planes;
+}
+
 int32_t ImageSize(CPSHost& host, const CPSDescriptor* d) {
   PSEmuDocument* document = host.Current();
   if (!document) return errAENoSuchObject;
@@ -203,6 +212,10 @@ int32_t ImageSize(CPSHost& host, const CPSDescriptor* d) {
     // One side alone keeps the proportions.
     if (!w) width = Whole(static_cast<double>(content.width) * height / content.height);
     if (!h) height = Whole(static_cast<double>(content.height) * width / content.width);
+    // A size whose planes the machine cannot hold is refused before any is made.
+    if (width > 0 && height > 0 && PlaneCount(content) * static_cast<uint64_t>(width) * static_cast<uint64_t>(height) *
+                                           content.BytesPerSample() > host.MaxDocumentBytes())
+      return memFullErr;
     const CPSValue* interpolation = Key(d, PSCode::Interpolation, typeEnumerated);
     const bool nearest = interpolation && static_cast<uint32_t>(interpolation->integer) == PSFourCC("Nrst");
     if (!CPSPixelOps::ImageSize(content, width, height, !nearest)) return paramErr;

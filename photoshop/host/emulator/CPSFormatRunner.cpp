@@ -4,6 +4,7 @@
 
 #include <PSEmulator/PSEmulatorHost.h>
 #include <PSHostAPI/PIErrors.h>
+#include <ZRCore/CBaseSafeFileReplace.h>
 
 #include <cstdio>
 #include <cstring>
@@ -158,8 +159,11 @@ int32_t CPSSaveWithFormat(PSFormatEntry entry, const PSEmuContent& content, cons
     error = "the document has no pixels to save";
     return paramErr;
   }
+  // The plug-in writes a new file beside the target, which replaces it only once the save
+  // is complete on the disk: a failed save leaves the user's file as it was.
+  CBaseSafeFileReplace replace;
   auto run = std::make_unique<Run>();
-  run->file = fopen(path.c_str(), "wb");
+  if (replace.Begin(path.c_str()) == 0) run->file = fopen(replace.GetTemporaryPath(), "wbe");
   if (!run->file) {
     error = "cannot create " + path;
     return fnfErr;
@@ -192,15 +196,15 @@ int32_t CPSSaveWithFormat(PSFormatEntry entry, const PSEmuContent& content, cons
   gRun = previous;
   if (r.iCCprofileData) CPSHandleProcs()->disposeProc(r.iCCprofileData);
   const bool closed = fclose(run->file) == 0;
-  if (result == 0 && !closed) {
+  if (result != 0) {
+    error = "the plug-in refused the save with " + std::to_string(result);
+    return result;
+  }
+  if (!closed || replace.Commit() != 0) {
     error = "cannot write " + path;
     return dskFulErr;
   }
-  if (result != 0) {
-    std::remove(path.c_str());
-    error = "the plug-in refused the save with " + std::to_string(result);
-  }
-  return result;
+  return 0;
 }
 
 int32_t CPSOpenWithFormat(PSFormatEntry entry, const std::string& path, PSEmuContent& content, std::string& error) {

@@ -2,6 +2,8 @@
 
 #include <QtCore/QString>
 
+#include <ZRCore/ZRUtils.h>
+
 #include <algorithm>
 
 CPSHost& CPSHost::Shared() {
@@ -53,6 +55,20 @@ CPSPlugin* CPSHost::PluginForEvent(uint32_t event) {
   return nullptr;
 }
 
+uint64_t CPSHost::MaxDocumentBytes() const {
+  if (mMaxDocumentBytes != 0) return mMaxDocumentBytes;
+  return ZRUtilsGetPhysicalMemoryBytes() / 2;
+}
+
+void* CPSHost::FormatForExtension(const std::string& extension) {
+  const std::string wanted = QString::fromStdString(extension).toLower().toStdString();
+  for (auto& plugin : mPlugins)
+    if (plugin->kind == CPSPluginKind::Format)
+      for (const std::string& known : plugin->extensions)
+        if (known == wanted) return plugin->entry;
+  return nullptr;
+}
+
 CPSPlugin* CPSHost::PluginForRef(SPPluginRef reference) {
   for (auto& plugin : mPlugins)
     if (reinterpret_cast<SPPluginRef>(plugin.get()) == reference) return plugin.get();
@@ -83,6 +99,7 @@ void CPSHost::Reset() {
   mPlayDepth = 0;
   mSuspendDepth = 0;
   mMaxHistoryStates = 50;
+  mMaxDocumentBytes = 0;
   mNonLinearHistory = false;
   mDescriptors.Clear();
   mReferences.Clear();

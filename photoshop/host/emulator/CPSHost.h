@@ -36,6 +36,7 @@ struct CPSPlugin {
   intptr_t data = 0;       // the data word of filter and selection plug-ins
   void* globals = nullptr;  // the globals slot of automation plug-ins
   bool reloaded = false;   // the automation plug-in had its "Reload"
+  std::vector<std::string> extensions;  // a format plug-in's file extensions, lower case
 };
 
 // A played automation step the host keeps, with the descriptor the plug-in left.
@@ -85,6 +86,11 @@ class CPSHost {
   int32_t mPlayDepth = 0;  // nested plays under way
   std::vector<CPSCallContext*> mCalls;  // filter and selection runs under way, innermost last
   CPSPlugin* PluginForEvent(uint32_t event);
+  // The bytes of samples one document may hold (PSEmulatorHost::MaxDocumentBytes).
+  uint64_t MaxDocumentBytes() const;
+  uint64_t mMaxDocumentBytes = 0;  // set by tests; 0: half of the physical memory
+  // The entry of the format plug-in for the extension (any case, no dot), or null.
+  void* FormatForExtension(const std::string& extension);
   CPSPlugin* PluginForRef(SPPluginRef reference);
 
   // ---- recording (any thread) ----

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <type_traits>
+#include <vector>
 
 namespace CPSPixelOps {
 namespace {
@@ -36,6 +38,37 @@ double Cubic(double x) {
   if (x < 1.0) return (1.5 * x - 2.5) * x * x + 1.0;
   if (x < 2.0) return ((-0.5 * x + 2.5) * x - 4.0) * x + 2.0;
   return 0.0;
+}
+
+// A sample of type S as a fraction of the depth's full value, as Sample() gives it.
+template <typename S>
+inline double Fraction(const uint8_t* bytes, size_t index) {
+  S v;
+  std::memcpy(&v, bytes + index * sizeof(S), sizeof(S));
+  if constexpr (std::is_same_v<S, uint8_t>) return v / 255.0;
+  else if constexpr (std::is_same_v<S, uint16_t>) return v / 32768.0;
+  else return v;
+}
+
+// Blends one layer onto the running composite (colour interleaved in `out`, coverage in
+// `alpha`): normal blending with its opacity, transparency and enabled mask.
+template <typename S>
+void BlendLayer(const PSEmuLayer& layer, size_t count, std::vector<double>& out, std::vector<double>& alpha) {
+  const size_t planes = layer.colour.size();
+  const double opacity = layer.opacity / 255.0;
+  const uint8_t* transparency = layer.transparency.bytes.empty() ? nullptr : layer.transparency.bytes.data();
+  const uint8_t* mask = layer.hasMask && layer.maskEnabled ? layer.mask.bytes.data() : nullptr;
+  std::vector<const uint8_t*> colour(planes);
+  for (size_t c = 0; c < planes; ++c) colour[c] = layer.colour[c].bytes.data();
+  for (size_t i = 0; i < count; ++i) {
+    double a = opacity * (transparency ? Fraction<S>(transparency, i) : 1.0);
+    if (mask) a *= Fraction<S>(mask, i);
+    if (a <= 0.0) continue;
+    const double outA = a + alpha[i] * (1.0 - a);
+    double* o = &out[i * planes];
+    for (size_t c = 0; c < planes; ++c) o[c] = (Fraction<S>(colour[c], i) * a + o[c] * alpha[i] * (1.0 - a)) / outA;
+    alpha[i] = outA;
+  }
 }
 
 }  // namespace
@@ -101,17 +134,10 @@ void Composite(const PSEmuContent& content, std::vector<PSEmuPlane>& colour, PSE
     const PSEmuLayer& layer = content.layers[k];
     if (layer.kind != PSEmuLayerKind::Pixel || hiddenByGroup[k]) continue;
     if (!layer.visible || layer.colour.size() != colour.size()) continue;
-    const double opacity = layer.opacity / 255.0;
-    for (size_t i = 0; i < count; ++i) {
-      double a = opacity * (layer.transparency.bytes.empty() ? 1.0 : Sample(layer.transparency, i, depth));
-      if (layer.hasMask && layer.maskEnabled) a *= Sample(layer.mask, i, depth);
-      if (a <= 0.0) continue;
-      const double outA = a + alpha[i] * (1.0 - a);
-      for (size_t c = 0; c < colour.size(); ++c) {
-        double& o = out[i * colour.size() + c];
-        o = (Sample(layer.colour[c], i, depth) * a + o * alpha[i] * (1.0 - a)) / outA;
-      }
-      alpha[i] = outA;
+    switch (depth) {
+      case 16: BlendLayer<uint16_t>(layer, count, out, alpha); break;
+      case 32: BlendLayer<float>(layer, count, out, alpha); break;
+      default: BlendLayer<uint8_t>(layer, count, out, alpha); break;
     }
   }
   for (size_t i = 0; i < count; ++i) {
@@ -189,9 +215,32 @@ bool ImageSize(PSEmuContent& content, int32_t width, int32_t height, bool bicubi
   const int32_t depth = content.Depth();
   const int32_t oldWidth = content.width, oldHeight = content.height;
   const double sx = static_cast<double>(oldWidth) / width, sy = static_cast<double>(oldHeight) / height;
-  PSEmuContent target = content;
+  PSEmuContent target;
   target.width = width;
   target.height = height;
+  target.mode = content.mode;
+  if (!bicubic) {
+    // Nearest neighbour copies samples as they are: the source column of every target
+    // column once, then row by row.
+    const size_t bytes = content.BytesPerSample();
+    std::vector<size_t> columns(static_cast<size_t>(width));
+    for (int32_t x = 0; x < width; ++x)
+      columns[static_cast<size_t>(x)] = static_cast<size_t>(std::clamp(static_cast<int32_t>((x + 0.5) * sx), 0, oldWidth - 1)) * bytes;
+    EachPlane(content, [&](PSEmuPlane& plane, double) {
+      PSEmuPlane resized;
+      resized.bytes.resize(target.PlaneBytes());
+      uint8_t* out = resized.bytes.data();
+      for (int32_t y = 0; y < height; ++y) {
+        const int32_t ny = std::clamp(static_cast<int32_t>((y + 0.5) * sy), 0, oldHeight - 1);
+        const uint8_t* row = plane.bytes.data() + static_cast<size_t>(ny) * static_cast<size_t>(oldWidth) * bytes;
+        for (int32_t x = 0; x < width; ++x, out += bytes) std::memcpy(out, row + columns[static_cast<size_t>(x)], bytes);
+      }
+      plane = std::move(resized);
+    });
+    content.width = width;
+    content.height = height;
+    return true;
+  }
   EachPlane(content, [&](PSEmuPlane& plane, double) {
     PSEmuPlane resized = target.BlankPlane();
     for (int32_t y = 0; y < height; ++y) {

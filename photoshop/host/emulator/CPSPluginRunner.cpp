@@ -48,7 +48,6 @@ class ContextBuilder {
       if (!target->background) info.targetTransparency = Add(CPSPortKind::LayerTransparency, target->id, 0, true, ctTransparency, u"Transparency", true);
       if (target->hasMask) info.targetLayerMask = Add(CPSPortKind::LayerMask, target->id, 0, true, ctLayerMask, u"Layer Mask", true);
     }
-    CPSPixelOps::Composite(mContent, mCall.mergedColour, mCall.mergedTransparency);
     ReadChannelDesc* previous = nullptr;
     for (int32_t c = 0; c < mContent.colourPlanes; ++c) {
       ReadChannelDesc* channel = Add(CPSPortKind::MergedColour, 0, c, false, ChannelTypeOf(mContent.mode, c),

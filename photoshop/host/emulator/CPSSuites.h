@@ -1,6 +1,8 @@
 // The function tables of the host's suites and procedures, one file each.
 #pragma once
 
+#include <functional>
+
 #include <PSHostAPI/PIActions.h>
 #include <PSHostAPI/PIChannelPorts.h>
 #include <PSHostAPI/PIColorSpace.h>
@@ -25,6 +27,8 @@ const PSUIHooksSuite1* CPSUIHooksSuite();
 const SPPluginsSuite4* CPSPluginsSuite();
 TestAbortProc CPSAbortProc();
 ProgressProc CPSProgressProc();
+// Where the progress procedure reports (done, total); none by default.
+void CPSSetProgressHandler(std::function<void(int32_t, int32_t)> handler);
 
 class CPSDescriptor;
 class CPSReference;

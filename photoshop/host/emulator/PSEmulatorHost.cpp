@@ -4,6 +4,7 @@
 #include "CPSDescriptorJson.h"
 #include "CPSFormatRunner.h"
 #include "CPSHost.h"
+#include "CPSPixelOps.h"
 #include "CPSPluginRunner.h"
 #include "CPSSuites.h"
 
@@ -63,12 +64,45 @@ SPBasicSuite* PSEmulatorHost::BasicSuite() { return CPSBasicSuite(); }
 int32_t PSEmulatorHost::AddDocument(const PSEmuContent& content, const std::u16string& title, int32_t* documentID) {
   if (!ContentFits(content)) return paramErr;
   try {
-    PSEmuDocument* document = CPSHost::Shared().AddDocument(content, title, u"Open");
+    return AddDocument(PSEmuContent(content), title, documentID);
+  } catch (const std::bad_alloc&) {
+    return memFullErr;
+  }
+}
+
+int32_t PSEmulatorHost::AddDocument(PSEmuContent&& content, const std::u16string& title, int32_t* documentID) {
+  if (!ContentFits(content)) return paramErr;
+  try {
+    PSEmuDocument* document = CPSHost::Shared().AddDocument(std::move(content), title, u"Open");
     if (documentID) *documentID = document->documentID;
     return noErr;
   } catch (const std::bad_alloc&) {
     return memFullErr;
   }
+}
+
+void PSEmulatorHost::Composite(const PSEmuContent& content, std::vector<PSEmuPlane>& colour, PSEmuPlane& transparency) {
+  CPSPixelOps::Composite(content, colour, transparency);
+}
+
+void PSEmulatorHost::SetProgressHandler(std::function<void(int32_t done, int32_t total)> handler) {
+  CPSSetProgressHandler(std::move(handler));
+}
+
+void PSEmulatorHost::Flatten(PSEmuContent& content) { CPSPixelOps::Flatten(content); }
+
+uint64_t PSEmulatorHost::MaxDocumentBytes() { return CPSHost::Shared().MaxDocumentBytes(); }
+
+void PSEmulatorHost::SetMaxDocumentBytes(uint64_t bytes) { CPSHost::Shared().mMaxDocumentBytes = bytes; }
+
+PSFormatEntry PSEmulatorHost::FormatForExtension(const std::string& extension) {
+  return reinterpret_cast<PSFormatEntry>(CPSHost::Shared().FormatForExtension(extension));
+}
+
+int32_t PSEmulatorHost::RegisterFormat(const char* eventID, PSFormatEntry entry, const char* name,
+                                       const std::vector<std::string>& extensions) {
+  return CPSBundle::Register(CPSHost::Shared(), CPSPluginKind::Format, eventID, reinterpret_cast<void*>(entry), name, {},
+                             extensions);
 }
 
 int32_t PSEmulatorHost::SaveWithFormat(PSFormatEntry entry, int32_t documentID, const std::string& path,

@@ -16,6 +16,7 @@
 #include <CoreFoundation/CFString.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <new>
 
@@ -33,6 +34,10 @@ std::u16string Text(CFStringRef string) {
 
 CFStringRef NewString(const std::u16string& text) {
   return CFStringCreateWithCharacters(nullptr, reinterpret_cast<const UniChar*>(text.data()), static_cast<CFIndex>(text.size()));
+}
+
+double UsableResolution(double resolution) {
+  return std::isfinite(resolution) && resolution >= 1.0 && resolution <= 1e6 ? resolution : 72.0;
 }
 
 // Samples of one plane between the library (16-bit over 0..65535) and the host (0..32768).
@@ -105,10 +110,53 @@ int32_t ReadGroup(__ZRImage* image, CFArrayRef channels, const PSEmuContent& con
   return noErr;
 }
 
+// The composite of the visible layers as the document's merged image, which other readers
+// show: with a transparency plane only when the document has no background.
+int32_t SetComposite(__ZRDoc* doc, const PSEmuContent& content) {
+  if (content.layers.empty()) return noErr;
+  std::vector<PSEmuPlane> colour;
+  PSEmuPlane transparency;
+  PSEmulatorHost::Composite(content, colour, transparency);
+  const bool transparent = !content.HasBackground();
+  const int32_t planes = content.colourPlanes + (transparent ? 1 : 0);
+  __ZRImage* image = nullptr;
+  int32_t result = ZRImageCreateWithParams2(ZRRect{0, 0, content.width, content.height}, content.Depth(), planes,
+                                            ZRDocGetColorSpaceType(doc), transparent ? 1 : 0,
+                                            kZRImageDataSourceTiledDefault, &image);
+  for (int32_t c = 0; result == noErr && c < content.colourPlanes; ++c)
+    result = WritePlane(image, c, content, colour[static_cast<size_t>(c)]);
+  if (result == noErr && transparent) result = WritePlane(image, content.colourPlanes, content, transparency);
+  if (result == noErr) ZRDocSetCompositeImage(doc, image);
+  if (image) ZRImageRelease(image);
+  return result;
+}
+
 }  // namespace
 
-int32_t ToContent(__ZRDoc* doc, PSEmuContent& content, std::u16string& title) {
+uint64_t ContentBytes(__ZRDoc* doc) {
+  if (!doc) return 0;
+  const ZRRect bounds = ZRDocGetBounds(doc);
+  const int32_t mode = ZRDocGetImageMode(doc);
+  const uint64_t plane = uint64_t(std::max(bounds.width, 0)) * uint64_t(std::max(bounds.height, 0)) *
+                         uint64_t(std::max(PSEmuDepthOfMode(mode), 8) / 8);
+  const uint64_t colour = uint64_t(std::max(PSEmuColourPlanesOfMode(mode), 0));
+  uint64_t planes = 0;
+  const int32_t count = ZRDocGetLayerCount(doc);
+  for (int32_t i = 0; i < count; ++i) {
+    __ZRLayer* layer = ZRDocGetLayerAtIndex(doc, i);
+    const bool background = i == count - 1 && ZRLayerGetBackground(layer) != 0;
+    planes += colour + (background ? 0 : 1) + (ZRLayerGetLayerMask(layer) ? 1 : 0);
+  }
+  if (CImageAlpha* alpha = ZRDocGetAlphaGroup(doc))
+    planes += ZRAlphaGetChannels(alpha) ? uint64_t(CFArrayGetCount(ZRAlphaGetChannels(alpha))) : 0;
+  if (ZRDocGetSelection(doc)) planes += 1;
+  return planes * plane;
+}
+
+int32_t ToContent(__ZRDoc* doc, PSEmuContent& content, std::u16string& title, uint64_t maxBytes) {
   if (!doc) return paramErr;
+  // Checked before a plane is made: a small file may describe a huge canvas.
+  if (ContentBytes(doc) > maxBytes) return memFullErr;
   try {
     PSEmuContent result;
     const ZRRect bounds = ZRDocGetBounds(doc);
@@ -119,8 +167,10 @@ int32_t ToContent(__ZRDoc* doc, PSEmuContent& content, std::u16string& title) {
     if (result.width < 1 || result.height < 1 || result.width > kMaxSide || result.height > kMaxSide || result.mode < 0 ||
         result.mode > 17 || ZRDocGetDepth(doc) != result.Depth())
       return paramErr;
-    result.hResolution = ZRDocGetDensityX(doc) > 0 ? ZRDocGetDensityX(doc) : 72.0;
-    result.vResolution = ZRDocGetDensityY(doc) > 0 ? ZRDocGetDensityY(doc) : 72.0;
+    // A file that gives no resolution, or one no device has (below 1 pixel per inch, as
+    // some writers store 0 as 1/65536), opens at 72 pixels per inch.
+    result.hResolution = UsableResolution(ZRDocGetDensityX(doc));
+    result.vResolution = UsableResolution(ZRDocGetDensityY(doc));
     const int32_t count = ZRDocGetLayerCount(doc);
     __ZRLayer* target = ZRDocGetTargetLayer(doc);
     // The library's layers are top first.
@@ -292,6 +342,7 @@ int32_t FromContent(const PSEmuContent& content, const std::u16string& title, __
       if (selection) ZRSelectionRelease(selection);
       if (channels) CFRelease(channels);
     }
+    if (result == noErr) result = SetComposite(doc, content);
     if (result == noErr && !content.iccProfile.empty()) {
       __ZRColorProfile* profile = ZRColorProfileCreate();
       CFDataRef icc = CFDataCreate(nullptr, content.iccProfile.data(), static_cast<CFIndex>(content.iccProfile.size()));

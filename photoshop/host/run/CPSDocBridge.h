@@ -14,10 +14,17 @@
 
 namespace CPSDocBridge {
 
+// The bytes of the planes the host content of `doc` (borrowed) needs: every layer's colour
+// planes, its transparency (not for the background) and its mask, and the alpha channels
+// and the selection, each over the whole canvas.
+uint64_t ContentBytes(__ZRDoc* doc);
+
 // The host content of `doc` (borrowed): 0, or the library's error, or paramErr for a
-// document the host cannot hold (a mode without colour planes, a side beyond 300,000).
-int32_t ToContent(__ZRDoc* doc, PSEmuContent& content, std::u16string& title);
-// A new library document (+1 in *doc) of the content: 0 or the library's error.
+// document the host cannot hold (a mode without colour planes, a side beyond 300,000), or
+// memFullErr, before anything is allocated, when its planes need more than `maxBytes`.
+int32_t ToContent(__ZRDoc* doc, PSEmuContent& content, std::u16string& title, uint64_t maxBytes = UINT64_MAX);
+// A new library document (+1 in *doc) of the content, with the composite of its visible
+// layers as the document's merged image: 0 or the library's error.
 int32_t FromContent(const PSEmuContent& content, const std::u16string& title, __ZRDoc** doc);
 
 }  // namespace CPSDocBridge

@@ -4,6 +4,11 @@
 
 #include <ZRDocument/ZRDoc.h>
 #include <ZRDocument/ZRImageFormat.h>
+#include <PSHostAPI/PIErrors.h>
+
+#include <ZRCore/ZRErrorMessages.h>
+
+#include <ZRCore/ZRErrors.h>
 
 #include <CoreFoundation/CFURL.h>
 
@@ -17,22 +22,35 @@ CFURLRef NewURL(const std::string& path) {
 
 }  // namespace
 
-int32_t Open(const std::string& path, PSEmuContent& content, std::u16string& title, std::string& error) {
+std::string Message(int32_t code) {
+  char text[256];
+  ZRErrorsFormat(code, text, sizeof text);
+  return text;
+}
+
+int32_t Open(const std::string& path, PSEmuContent& content, std::u16string& title, std::string& error,
+             uint64_t maxBytes) {
   CFURLRef url = NewURL(path);
   if (!url) {
     error = "not a path: " + path;
-    return 1005;
+    return kZRBadArgumentErr;
   }
   __ZRDoc* doc = nullptr;
   int32_t result = ZRImageFormatCreateDocFromFile(url, nullptr, nullptr, &doc);
   CFRelease(url);
   if (result != 0) {
-    error = "cannot read " + path + " (" + std::to_string(result) + ")";
+    error = "cannot read " + path + ": " + Message(result);
     return result;
   }
-  result = CPSDocBridge::ToContent(doc, content, title);
+  const uint64_t needed = CPSDocBridge::ContentBytes(doc);
+  result = CPSDocBridge::ToContent(doc, content, title, maxBytes);
   ZRDocRelease(doc);
-  if (result != 0) error = "the host cannot hold the document of " + path + " (" + std::to_string(result) + ")";
+  if (result == memFullErr && needed > maxBytes) {
+    error = "cannot open " + path + ": its planes need " + std::to_string(needed >> 20) + " MiB, more than the " +
+            std::to_string(maxBytes >> 20) + " MiB (half of this machine's memory) a document may take";
+  } else if (result != 0) {
+    error = "the host cannot hold the document of " + path + ": " + Message(result);
+  }
   return result;
 }
 
@@ -40,15 +58,15 @@ int32_t Save(const PSEmuContent& content, const std::u16string& title, const std
   CFURLRef url = NewURL(path);
   if (!url) {
     error = "not a path: " + path;
-    return 1005;
+    return kZRBadArgumentErr;
   }
   __ZRDoc* doc = nullptr;
   int32_t result = CPSDocBridge::FromContent(content, title, &doc);
   if (result == 0) {
     result = ZRImageFormatSaveDoc(url, ZRImageFormatGetTypeFromPath(url), nullptr, doc, nullptr);
-    if (result != 0) error = "cannot write " + path + " (" + std::to_string(result) + ")";
+    if (result != 0) error = "cannot write " + path + ": " + Message(result);
   } else {
-    error = "cannot make a document of the content (" + std::to_string(result) + ")";
+    error = "cannot make a document of the content: " + Message(result);
   }
   if (doc) ZRDocRelease(doc);
   CFRelease(url);

@@ -4,9 +4,16 @@
 
 #include "CPSDocBridge.h"
 #include "CPSProfiles.h"
+#include "CPSRunFiles.h"
 
 #include <ZRCore/ZRImage.h>
+#include <ZRDocument/ZRImageFormat.h>
+#include <ZRDocument/ZRImageFormatOptions.h>
 #include <ZRDocument/ZRLayer.h>
+
+#include <QtCore/QTemporaryDir>
+
+#include <cstring>
 
 using namespace pshosttest;
 
@@ -132,6 +139,106 @@ TEST(DocBridgeTest, DocumentsTheHostCannotHoldAreRefused) {
   EXPECT_EQ(CPSDocBridge::ToContent(doc, content, title), paramErr);
   ZRDocRelease(doc);
   EXPECT_EQ(CPSDocBridge::ToContent(nullptr, content, title), paramErr);
+}
+
+}  // namespace
+
+namespace {
+
+// Two layers over a background: the upper one half transparent in its left half, with a
+// layer at the top that is hidden. The merged image is the blend of the visible ones, not
+// the top layer.
+PSEmuContent Stacked(int32_t mode) {
+  PSEmuContent content = Content(6, 4, mode, {u"Middle", u"Hidden"});
+  const bool deep = content.Depth() == 16;
+  const uint32_t full = deep ? 32768 : 255, half = deep ? 16384 : 128;
+  for (PSEmuPlane& plane : content.layers[0].colour) plane = Plane(content, deep ? 8192 : 64);
+  PSEmuLayer& middle = content.layers[1];
+  for (size_t c = 0; c < middle.colour.size(); ++c) middle.colour[c] = Plane(content, c == 0 ? full : 0);
+  for (int32_t y = 0; y < content.height; ++y)
+    for (int32_t x = 0; x < content.width / 2; ++x) {
+      const size_t i = static_cast<size_t>(y * content.width + x) * content.BytesPerSample();
+      if (deep) {
+        const uint16_t s = static_cast<uint16_t>(half);
+        std::memcpy(&middle.transparency.bytes[i], &s, 2);
+      } else {
+        middle.transparency.bytes[i] = static_cast<uint8_t>(half);
+      }
+    }
+  PSEmuLayer& hidden = content.layers[2];
+  for (PSEmuPlane& plane : hidden.colour) plane = Plane(content, full);
+  hidden.visible = false;
+  return content;
+}
+
+// The merged image of a library document, as host planes.
+std::vector<PSEmuPlane> MergedPlanes(__ZRDoc* doc, const PSEmuContent& like) {
+  std::vector<PSEmuPlane> planes;
+  __ZRImage* image = ZRDocGetCompositeImage(doc);
+  if (!image) return planes;
+  for (int32_t c = 0; c < like.colourPlanes; ++c) {
+    PSEmuPlane plane;
+    plane.bytes.resize(like.PlaneBytes());
+    EXPECT_EQ(0, ZRImageRead2(image, ZRImageGetBounds(image), c, c, plane.bytes.data(),
+                              static_cast<int32_t>(like.width * like.BytesPerSample()), 0));
+    if (like.Depth() == 16)
+      for (size_t i = 0; i < plane.bytes.size(); i += 2) {
+        uint16_t v;
+        std::memcpy(&v, &plane.bytes[i], 2);
+        v = PSEmuFrom16BitFull(v);
+        std::memcpy(&plane.bytes[i], &v, 2);
+      }
+    planes.push_back(std::move(plane));
+  }
+  return planes;
+}
+
+TEST(DocBridgeTest, TheSavedMergedImageIsTheCompositeOfTheVisibleLayers) {
+  for (int32_t mode : {3, 11}) {
+    SCOPED_TRACE(mode);
+    const PSEmuContent content = Stacked(mode);
+    std::vector<PSEmuPlane> expected;
+    PSEmuPlane transparency;
+    PSEmulatorHost::Composite(content, expected, transparency);
+    // Not the top layer's pixels: the hidden layer is white, the composite is not.
+    ASSERT_NE(expected[1].bytes, content.layers[2].colour[1].bytes);
+
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const std::string path = folder.filePath("merged.psd").toStdString();
+    std::string error;
+    ASSERT_EQ(CPSRunFiles::Save(content, u"merged", path, error), 0) << error;
+    // Read back by the library's reader: its merged image, as any other reader shows it.
+    CFURLRef url = CFURLCreateFromFileSystemRepresentation(nullptr, reinterpret_cast<const UInt8*>(path.data()),
+                                                           static_cast<CFIndex>(path.size()), false);
+    __ZRImageFormatOptions* options = ZRImageFormatOptionsCreate();
+    ZRImageFormatOptionsSetAlwaysLoadComposite(options, 1);
+    __ZRDoc* doc = nullptr;
+    ASSERT_EQ(ZRImageFormatCreateDocFromFile(url, nullptr, options, &doc), 0);
+    ZRImageFormatOptionsRelease(options);
+    CFRelease(url);
+    const std::vector<PSEmuPlane> merged = MergedPlanes(doc, content);
+    ZRDocRelease(doc);
+    ASSERT_EQ(merged.size(), expected.size());
+    for (size_t c = 0; c < expected.size(); ++c) EXPECT_EQ(merged[c].bytes, expected[c].bytes) << "plane " << c;
+  }
+}
+
+TEST(DocBridgeTest, ADocumentWhosePlanesPassTheLimitIsRefusedBeforeTheyAreMade) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const std::string path = folder.filePath("big.psd").toStdString();
+  std::string error;
+  // Background (3 planes) and two layers (4 planes each): 11 planes of 6 x 4 bytes.
+  ASSERT_EQ(CPSRunFiles::Save(Stacked(3), u"big", path, error), 0) << error;
+  PSEmuContent content;
+  std::u16string title;
+  EXPECT_EQ(CPSRunFiles::Open(path, content, title, error, 11 * 24 - 1), memFullErr);
+  EXPECT_NE(error.find("half of this machine's memory"), std::string::npos) << error;
+  EXPECT_TRUE(content.layers.empty());
+  error.clear();
+  EXPECT_EQ(CPSRunFiles::Open(path, content, title, error, 11 * 24), 0) << error;
+  EXPECT_EQ(content.layers.size(), 3u);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
 
 using namespace pshosttest;
@@ -77,7 +78,7 @@ TEST(RunTest, WrongArgumentsAndFailuresEndWithTheirStatus) {
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
   EXPECT_EQ(PshostRun({"--open"}).status, 2);
-  EXPECT_EQ(PshostRun({"--open", "x.psd"}).status, 2);  // no event
+  EXPECT_EQ(PshostRun({"--open", "x.psd", "--descriptor", "d.json"}).status, 2);  // a descriptor without an event
   EXPECT_EQ(PshostRun({"--open", "x.psd", "--event", "Mk  ", "--options", "7"}).status, 2);
   const RunOutcome missing = PshostRun({"--open", folder.filePath("missing.psd"), "--event", "Mk  "});
   EXPECT_EQ(missing.status, 1);
@@ -89,7 +90,17 @@ TEST(RunTest, WrongArgumentsAndFailuresEndWithTheirStatus) {
   const RunOutcome unknown = PshostRun({"--open", QString::fromStdString(input), "--event", "Fl  ", "--save", folder.filePath("out.psd")});
   EXPECT_EQ(unknown.status, 1);
   EXPECT_TRUE(unknown.output.startsWith("result -25920 ")) << unknown.output.toStdString();
+  EXPECT_TRUE(unknown.errors.contains("the command is not available now (-25920)")) << unknown.errors.toStdString();
   EXPECT_FALSE(QFile::exists(folder.filePath("out.psd")));
+  // A file that is no PSD: the reason in words and its code.
+  QFile damaged(folder.filePath("damaged.psd"));
+  ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+  damaged.write("8BPS\0\1 and then nothing a reader could use");
+  damaged.close();
+  const RunOutcome unreadable = PshostRun({"--open", damaged.fileName(), "--event", "Mk  "});
+  EXPECT_EQ(unreadable.status, 1);
+  EXPECT_TRUE(unreadable.errors.contains(QRegularExpression(R"(cannot read .*damaged\.psd: [a-z][^()]* \(-?[0-9]+\))")))
+      << unreadable.errors.toStdString();
   // A descriptor file that is no descriptor is refused with the reason.
   QFile bad(folder.filePath("bad.json"));
   ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
@@ -98,6 +109,37 @@ TEST(RunTest, WrongArgumentsAndFailuresEndWithTheirStatus) {
   const RunOutcome refused = PshostRun({"--open", QString::fromStdString(input), "--event", "Mk  ", "--descriptor", bad.fileName()});
   EXPECT_EQ(refused.status, 1);
   EXPECT_TRUE(refused.errors.contains("descriptor")) << refused.errors.toStdString();
+}
+
+TEST(RunTest, HelpListsOptionsEventsTheDescriptorFormAndAResize) {
+  const RunOutcome help = PshostRun({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_TRUE(help.errors.isEmpty()) << help.errors.toStdString();
+  for (const char* part : {"--bundle", "--open", "--event", "--descriptor", "--options", "--save", "--recording",
+                           "ImgS", "slct", "$convertToProfile", "engine.automation", "[key, value]",
+                           "{\"unit\": \"#Pxl\", \"value\": 800}", "A worked resize", "--descriptor twice.json", ".kwv"})
+    EXPECT_TRUE(help.output.contains(QString::fromUtf8(part))) << part;
+  // Help wins over everything else on the line and touches no file.
+  EXPECT_EQ(PshostRun({"--open", "/nonexistent/x.psd", "--help"}).status, 0);
+}
+
+TEST(RunTest, AFileWithoutAnEventIsOpenedAndSavedAsItIs) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const std::string input = folder.filePath("in.psd").toStdString();
+  std::string error;
+  const PSEmuContent before = Content(5, 3, 3, {u"A"});
+  ASSERT_EQ(CPSRunFiles::Save(before, u"in", input, error), 0) << error;
+  const RunOutcome run = PshostRun({"--open", QString::fromStdString(input), "--save", folder.filePath("copy.psd")});
+  ASSERT_EQ(run.status, 0) << run.errors.toStdString();
+  EXPECT_TRUE(run.output.isEmpty());
+  PSEmuContent after;
+  std::u16string title;
+  ASSERT_EQ(CPSRunFiles::Open(folder.filePath("copy.psd").toStdString(), after, title, error), 0) << error;
+  ASSERT_EQ(after.layers.size(), before.layers.size());
+  for (size_t l = 0; l < before.layers.size(); ++l)
+    for (size_t c = 0; c < before.layers[l].colour.size(); ++c)
+      EXPECT_EQ(after.layers[l].colour[c].bytes, before.layers[l].colour[c].bytes) << l << " " << c;
 }
 
 }  // namespace

@@ -256,7 +256,9 @@ uint32_t SharedFrameDecodeProcedure::AllocateComponents(const Components& c) {
   const uint64_t zoomSamples = mDecodePath == PathZoomSquish ? uint64_t(bh) * uint64_t(bw) : uint64_t(zh) * zw;
   if ((result = prepare(c.zoomStore, zoomPlanes, zoomSamples)) != 0) return result;
   if ((result = prepare(c.squishStore, squishPlanes, uint64_t(zh) * zw)) != 0) return result;
-  mMaxPartition = mDecodePath == PathOneToOne ? GRectangle(0, 0, int32_t(hm), int32_t(wm))
+  // One to one, a filtered panel (a file of which little is present) is rendered with its
+  // margin on the sides it shares with other panels: a partition can be that much larger.
+  mMaxPartition = mDecodePath == PathOneToOne ? GRectangle(0, 0, int32_t(hm) + m, int32_t(wm) + m)
                                               : GRectangle(0, 0, int32_t(zh), int32_t(zw));
 
   if (enlarging || mPanelFiltering) {

@@ -173,7 +173,19 @@ uint32_t KWAVComponentWriter::Write(DataBuffer& target) {
 }
 
 uint32_t KWAVComponentWriter::SetupInterleaver() {
-  if (mInterleaver || mSubArray.size() < 2) return 0;
+  if (mInterleaver || mSubArray.empty()) return 0;
+  if (mSubArray.size() == 1) {
+    // One child's stream is written unchanged, with no interleaver; but how many leading
+    // segments it keeps apart (its own header segment among them) still goes up to the
+    // parent, whose interleaver must not merge or move them: otherwise a header segment
+    // lands among the coded data after the header size was counted.
+    KWAVComponentWriter& child = *mSubArray[0];
+    DataBuffer* rendered = nullptr;
+    const uint32_t r = child.GetBuffer(rendered);
+    if (r != 0) return r;
+    mNumPreserveSegments = uint16_t(child.NumPreserveSegments() + (AddingHeaderSegment() ? 1 : 0));
+    return 0;
+  }
   std::unique_ptr<Interleaver> interleaver(new (std::nothrow) Interleaver(uint32_t(mSubArray.size()), 1));
   if (!interleaver || interleaver->Allocate() != 0) return kKWAVAllocationFailed;
   uint16_t preserve = 0;

@@ -2,6 +2,7 @@
 // a read outside the input (run under AddressSanitizer by scripts/sanitize).
 #include "KWAVFormatReader.h"
 #include "KWAVReaderExercise.h"
+#include "KWAVResults.h"
 #include "KWAVTestFiles.h"
 
 #include <gtest/gtest.h>
@@ -144,7 +145,23 @@ TEST(KWAVRobustness, HeaderlessFrameWithPlainPanelIsRefused) {
     StaticDataBuffer input(const_cast<uint8_t*>(file.data()), uint32_t(cut), uint32_t(cut));
     KWAVFormatReader reader;
     reader.SetBuffer(&input);
-    if (reader.HeaderComplete()) ExerciseReader(reader);  // read released memory before (sanitizers)
+    const uint32_t parsed = reader.SetBuffer(&input);  // a second parse drops the first one's references
+    if (cut < file.size()) {
+      // The cut copies end inside the headers: the reader asks for more.
+      EXPECT_EQ(parsed, uint32_t(kKWAVNotEnoughData)) << cut;
+      EXPECT_FALSE(reader.HeaderComplete()) << cut;
+      continue;
+    }
+    ASSERT_EQ(parsed, 0u);
+    ASSERT_TRUE(reader.HeaderComplete());
+    ExerciseReader(reader);  // read released memory before (sanitizers)
+    // The frame itself reads, but its panel is damaged data and refused, also when asked
+    // again after the exercise above.
+    KWAVFrame frame;
+    EXPECT_EQ(reader.GetFrame(0, frame), 0u);
+    KWAVPanel panel;
+    EXPECT_EQ(reader.GetPanel(0, 0, panel), uint32_t(kKWAVDataError));
+    EXPECT_EQ(reader.GetPanel(0, 0, panel), uint32_t(kKWAVDataError));
   }
 }
 

@@ -61,24 +61,27 @@ std::string WorkersName(int workers) {
 }
 
 TEST_F(DeepSampleScale, SixteenBitZoomAndReductionFollowTheEightBitResult) {
-  const uint32_t iw = 600, ih = 300;
+  // A corner of a 600 x 300 picture: the shapes change per pixel as much as over the whole
+  // picture, so the bounds below mean the same, while the scales take a fraction of the time.
+  const uint32_t iw = 160, ih = 80;
+  const double pw = 600, ph = 300;
   const Shape shapes[] = {
       {"ramp", [&](double x, double y, uint16_t c) {
-         const double r = (x + 0.5 * y) / (iw - 1 + 0.5 * (ih - 1));
+         const double r = (x + 0.5 * y) / (pw - 1 + 0.5 * (ph - 1));
          return 0.05 + 0.9 * (c == 1 ? 1 - r : r);
        }},
       {"smooth 2-D", [&](double x, double y, uint16_t c) {
-         const double u = 2 * std::numbers::pi * x / iw, v = 2 * std::numbers::pi * y / ih;
-         return 0.5 + 0.3 * std::sin(1.5 * u + c) * std::cos(v - 0.5 * c) + 0.1 * (x / iw - 0.5);
+         const double u = 2 * std::numbers::pi * x / pw, v = 2 * std::numbers::pi * y / ph;
+         return 0.5 + 0.3 * std::sin(1.5 * u + c) * std::cos(v - 0.5 * c) + 0.1 * (x / pw - 0.5);
        }},
   };
   struct Case {
     uint32_t ow, oh, algorithm;
   } const cases[] = {
-      {1200, 600, 15},  // fractal 2x zoom
-      {300, 150, 0},    // reduction by half
-      {240, 120, 0},    // reduction to 0.4
-      {1500, 750, 0},   // 2.5x: the reduction's inner zoom, then a reduction
+      {2 * iw, 2 * ih, 15},          // fractal 2x zoom
+      {iw / 2, ih / 2, 0},           // reduction by half
+      {2 * iw / 5, 2 * ih / 5, 0},   // reduction to 0.4
+      {5 * iw / 2, 5 * ih / 2, 0},   // 2.5x: the reduction's inner zoom, then a reduction
   };
   struct Format {
     uint32_t deep, shallow;

@@ -385,30 +385,36 @@ int32_t VTModel::DocumentSizePreset(CFDictionaryRef preset, bool autoRotate) {
 
 int32_t VTModel::Load(VTBatchData& d) {
   if (!d.valid) return 0;
+  // A size the model refuses (a magnification of 0 or below, a result outside the sides it
+  // allows) is the batch's failure, not a reason to resize by the size it had before.
+  int32_t result = 0;
+  auto keep = [&](int32_t step) {
+    if (result == 0) result = step;
+  };
   switch (d.sizeMode) {
     case BRP_PERCENT_ZOOM:
       mSizeMode = BRP_PERCENT_ZOOM;
-      WidthD(double(d.hmag) * 100.0, DU_PERCENT);
-      HeightD(double(d.vmag) * 100.0, DU_PERCENT);
+      keep(WidthD(double(d.hmag) * 100.0, DU_PERCENT));
+      keep(HeightD(double(d.vmag) * 100.0, DU_PERCENT));
       break;
     case BRP_PIXEL_DIMS:
       mSizeMode = BRP_PIXEL_DIMS;
       ConstrainProportions(d.constrainProportions);
-      WidthD(d.width, DU_PIXELS);
-      HeightD(d.height, DU_PIXELS);
+      keep(WidthD(d.width, DU_PIXELS));
+      keep(HeightD(d.height, DU_PIXELS));
       break;
     case BRP_RESOLUTION: {
       mSizeMode = BRP_RESOLUTION;
       const double percent = double(d.resolution) / mResolution * 100.0;
-      WidthD(percent, DU_PERCENT);
-      HeightD(percent, DU_PERCENT);
+      keep(WidthD(percent, DU_PERCENT));
+      keep(HeightD(percent, DU_PERCENT));
       mResolution = d.resolution;
       break;
     }
     default:
       break;
   }
-  return 0;
+  return result;
 }
 
 void VTModel::cropScene(const VTScene& scene) {

@@ -279,11 +279,15 @@ int32_t VTAction::run() {
   if (error != 0) return finish(error == kVTErrUserCancel ? userCanceledErr : LOGGED(error));
   error = saveLayerData();
   if (error != 0) return finish(error == kVTErrUserCancel ? userCanceledErr : LOGGED(error));
-  changeResolution(data->resolution);
+  // The two image-size steps give the document its new resolution and size; a step the
+  // host refuses ends the run with its error, and the document is put back.
+  error = changeResolution(data->resolution);
+  if (error != 0) return finish(error == kVTErrUserCancel ? userCanceledErr : error);
   const VTScene& s = data->scene;
   const int32_t w = VTNearest(static_cast<float>((s.left + s.width) * s.hmag)) - VTNearest(static_cast<float>(s.left * s.hmag));
   const int32_t h = VTNearest(static_cast<float>((s.top + s.height) * s.vmag)) - VTNearest(static_cast<float>(s.top * s.vmag));
-  resizeDocument(w, h, data->resolution);
+  error = resizeDocument(w, h, data->resolution);
+  if (error != 0) return finish(error == kVTErrUserCancel ? userCanceledErr : error);
   // The first failing write is the run's result, so that a cancel or a failed pixel step
   // is never reported as success.
   error = writeAlphaData(data);

@@ -1,5 +1,7 @@
 #include <PSEngine/VTFilter.h>
 
+#include <ZRCore/ZRUtils.h>
+
 #include <PSEngine/VTErrors.h>
 
 #include "BatchSettings.h"
@@ -246,7 +248,10 @@ int32_t VTFilter::GetScene(VTGetSceneData* r) {
   if (error != 0) return error;
   // Kept for the model only while it names a live object of the automation.
   mBatchSettings = FilterBatchSettings::IsObjectOK(r->batchSettings) ? r->batchSettings : nullptr;
-  mModel->Load(r->batch);
+  if ((error = mModel->Load(r->batch)) != 0) {
+    MavrelErrors::WriteErrorLogEntry(error, kUnit, __LINE__);
+    return error;
+  }
   // A preset named by the caller is the resize it asked for: one that cannot be read or
   // parsed fails the scene instead of resizing by whatever settings were there before.
   std::string preset;
@@ -264,6 +269,13 @@ int32_t VTFilter::GetScene(VTGetSceneData* r) {
   const double columns = (static_cast<double>(scene.left) + scene.width) * scene.hmag - static_cast<double>(scene.left) * scene.hmag;
   const double rows = (static_cast<double>(scene.top) + scene.height) * scene.vmag - static_cast<double>(scene.top) * scene.vmag;
   if (!(columns >= 3.5 && columns < largestSide + 0.5 && rows >= 3.5 && rows < largestSide + 0.5)) {
+    MavrelErrors::WriteErrorLogEntry(VTModel::kSizeOutOfRange, kUnit, __LINE__);
+    return VTModel::kSizeOutOfRange;
+  }
+  // Nor may the result take more than half of the machine's memory for its merged pixels:
+  // such a scale could only end in a failed allocation half-way through the run.
+  const double resultBytes = columns * rows * bytesPerPixel;
+  if (resultBytes > static_cast<double>(ZRUtilsGetPhysicalMemoryBytes()) / 2) {
     MavrelErrors::WriteErrorLogEntry(VTModel::kSizeOutOfRange, kUnit, __LINE__);
     return VTModel::kSizeOutOfRange;
   }

@@ -882,3 +882,164 @@ TEST_F(EngineResizeTest, AResizeWithADamagedPresetLeavesTheDocumentAlone) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string Magnified(double magnification) {
+  const std::string m = std::to_string(magnification);
+  return R"([["vtBP", {"enum": ["tyBP", "bpMN"]}], ["vtHM", {"float": )" + m + R"(}], ["vtVM", {"float": )" + m +
+         R"(}], ["vtBS", {"int": 3}], ["vtTD", {"int": 25}], ["vtTS", {"int": 0}]])";
+}
+
+struct ToolRun {
+  int status = -1;
+  QString output, errors;
+};
+
+ToolRun PshostRun(const QStringList& arguments) {
+  QProcess process;
+  process.start(zrTestPath("PSHOST_RUN"), arguments);
+  ToolRun run;
+  if (!process.waitForFinished(120000)) return run;
+  run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+  run.output = QString::fromUtf8(process.readAllStandardOutput());
+  run.errors = QString::fromUtf8(process.readAllStandardError());
+  return run;
+}
+
+TEST_F(EngineResizeTest, AFailingImageSizeStepFailsTheRunAndKeepsTheDocument) {
+  const PSEmuContent before = Layered(3);
+  Open(before);
+  // The host refuses the larger size (its planes would pass what a document may take).
+  PSEmulatorHost::SetMaxDocumentBytes(10000);
+  EXPECT_EQ(PlayEngine(kTwice), memFullErr);
+  PSEmulatorHost::SetMaxDocumentBytes(0);
+  ExpectDocumentKeptAndNoScratch(before);
+}
+
+TEST_F(EngineResizeTest, ScalesThatCannotBeAreRefusedAndTheDocumentKept) {
+  // 24 x 18 pixels: 0 and below are no scale, 20,000 passes 300,000 pixels a side, 3e9 gives
+  // a side past any int and more pixels than memory.
+  for (double magnification : {-3.0, 0.0, 20000.0, 3e9}) {
+    SCOPED_TRACE(magnification);
+    PSEmulatorHost::Reset();
+    sSPBasic = PSEmulatorHost::BasicSuite();
+    SetUp();
+    const PSEmuContent before = Layered(3);
+    Open(before);
+    EXPECT_EQ(PlayEngine(Magnified(magnification)), VTModel::kSizeOutOfRange);
+    ExpectDocumentKeptAndNoScratch(before);
+  }
+}
+
+TEST_F(EngineResizeTest, PshostRunSaysWhyAScaleIsRefused) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const std::string input = folder.filePath("in.psd").toStdString();
+  std::string error;
+  ASSERT_EQ(CPSRunFiles::Save(Layered(3), u"in", input, error), 0) << error;
+  for (double magnification : {-3.0, 0.0, 1000000.0}) {
+    SCOPED_TRACE(magnification);
+    QFile descriptor(folder.filePath("scale.json"));
+    ASSERT_TRUE(descriptor.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    descriptor.write(QByteArray::fromStdString(Magnified(magnification)));
+    descriptor.close();
+    const ToolRun run = PshostRun({"--bundle", zrTestPath("CORVANE_RESIZE_BUNDLE"), "--open", QString::fromStdString(input), "--event",
+                                   QString("$") + kVTEngineAutomationEventID, "--descriptor", descriptor.fileName(),
+                                   "--save", folder.filePath("out.psd")});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(run.errors.contains("the size is outside what can be scaled (4065)")) << run.errors.toStdString();
+    EXPECT_FALSE(QFile::exists(folder.filePath("out.psd")));
+  }
+}
+
+// A flat document of the mode with distinct samples over the depth's whole range.
+PSEmuContent Flat(int32_t mode) {
+  PSEmuContent content;
+  content.width = 37;
+  content.height = 23;
+  content.mode = mode;
+  content.colourPlanes = PSEmuColourPlanesOfMode(mode);
+  content.hResolution = content.vResolution = 150.0;
+  PSEmuLayer background;
+  background.id = 1;
+  background.name = u"Background";
+  background.background = true;
+  for (int c = 0; c < content.colourPlanes; ++c) {
+    PSEmuPlane plane = content.BlankPlane();
+    for (size_t i = 0; i < static_cast<size_t>(content.width * content.height); ++i) {
+      if (content.Depth() == 8) {
+        plane.bytes[i] = static_cast<uint8_t>((i * 37 + static_cast<size_t>(c) * 91) % 256);
+      } else {
+        const uint16_t v = static_cast<uint16_t>((i * 977 + static_cast<size_t>(c) * 4099) % 32769);
+        std::memcpy(&plane.bytes[i * 2], &v, 2);
+      }
+    }
+    background.colour.push_back(plane);
+  }
+  content.layers.push_back(background);
+  content.targetIDs = {1};
+  return content;
+}
+
+TEST_F(EngineResizeTest, PshostRunOpensAndSavesKWAVThroughTheBundle) {
+  for (int32_t mode : {1, 3, 10, 11}) {
+    SCOPED_TRACE(mode);
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const PSEmuContent before = Flat(mode);
+    const QString psd = folder.filePath("in.psd"), kwv = folder.filePath("x.kwv"), again = folder.filePath("y.kwv"),
+                  back = folder.filePath("z.psd");
+    std::string error;
+    ASSERT_EQ(CPSRunFiles::Save(before, u"in", psd.toStdString(), error), 0) << error;
+    // PSD to KWAV, KWAV to KWAV, KWAV to PSD: every step through the tool and the plug-in.
+    for (const auto& [from, to] : {std::pair{psd, kwv}, std::pair{kwv, again}, std::pair{again, back}}) {
+      const ToolRun run = PshostRun({"--bundle", zrTestPath("CORVANE_RESIZE_BUNDLE"), "--open", from, "--save", to});
+      ASSERT_EQ(run.status, 0) << run.errors.toStdString();
+    }
+    // The document library has no KWAV reader: what opened was the plug-in's file.
+    PSEmuContent direct;
+    std::u16string directTitle;
+    EXPECT_NE(CPSRunFiles::Open(kwv.toStdString(), direct, directTitle, error), 0);
+    PSEmuContent after;
+    std::u16string title;
+    ASSERT_EQ(CPSRunFiles::Open(back.toStdString(), after, title, error), 0) << error;
+    EXPECT_EQ(after.mode, before.mode);
+    ASSERT_EQ(after.width, before.width);
+    ASSERT_EQ(after.height, before.height);
+    ASSERT_FALSE(after.layers.empty());
+    for (int c = 0; c < before.colourPlanes; ++c)
+      EXPECT_EQ(after.layers.front().colour[static_cast<size_t>(c)].bytes, before.layers.front().colour[static_cast<size_t>(c)].bytes)
+          << "plane " << c;
+  }
+  // Without the bundle nothing reads KWAV: the refusal says so.
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const ToolRun refused = PshostRun({"--open", folder.filePath("none.kwv"), "--save", folder.filePath("none.psd")});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_TRUE(refused.errors.contains("cannot read")) << refused.errors.toStdString();
+}
+
+TEST_F(EngineResizeTest, ALayeredDocumentIsSavedAsKWAVFlattened) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const std::string input = folder.filePath("layered.psd").toStdString();
+  std::string error;
+  ASSERT_EQ(CPSRunFiles::Save(Layered(11), u"layered", input, error), 0) << error;
+  const ToolRun run =
+      PshostRun({"--bundle", zrTestPath("CORVANE_RESIZE_BUNDLE"), "--open", QString::fromStdString(input), "--save", folder.filePath("flat.kwv")});
+  ASSERT_EQ(run.status, 0) << run.errors.toStdString();
+  const ToolRun back = PshostRun({"--bundle", zrTestPath("CORVANE_RESIZE_BUNDLE"), "--open", folder.filePath("flat.kwv"), "--save",
+                                  folder.filePath("flat.psd")});
+  ASSERT_EQ(back.status, 0) << back.errors.toStdString();
+  PSEmuContent opened, flat;
+  std::u16string title;
+  ASSERT_EQ(CPSRunFiles::Open(input, opened, title, error), 0) << error;
+  PSEmulatorHost::Flatten(opened);
+  ASSERT_EQ(CPSRunFiles::Open(folder.filePath("flat.psd").toStdString(), flat, title, error), 0) << error;
+  ASSERT_EQ(flat.layers.size(), 1u);
+  for (int c = 0; c < opened.colourPlanes; ++c)
+    EXPECT_EQ(flat.layers[0].colour[static_cast<size_t>(c)].bytes, opened.layers[0].colour[static_cast<size_t>(c)].bytes) << c;
+}
+
+}  // namespace

@@ -69,8 +69,9 @@ class MavrelFileUtils {
   // The whole file in a new buffer (+1, free() it) and its size; false with no buffer and
   // size 0 when it cannot be read whole.
   static bool LoadFromFile(const std::string& path, uint8_t*& buffer, size_t& size);
-  // Creates or truncates the file and writes `data` (borrowed); a file not written whole is
-  // removed and the result is false.
+  // Writes `data` (borrowed) as the file's whole contents through the core's safe
+  // replacement: a file the user already has is replaced only once the new one is complete
+  // on the disk; on any failure it stays as it was and the result is false.
   static bool SaveToFile(const std::string& path, const void* data, size_t length);
 
   static int32_t FileExists(const std::string& path);

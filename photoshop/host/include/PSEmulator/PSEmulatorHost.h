@@ -26,6 +26,8 @@ class PSEMULATOR_EXPORT PSEmulatorHost {
   // Adds a document of the content (checked: sizes 1..300000, planes of the right size);
   // it becomes the current one. 0 with *documentID, or paramErr.
   static int32_t AddDocument(const PSEmuContent& content, const std::u16string& title, int32_t* documentID);
+  // The same, taking the content over instead of copying it.
+  static int32_t AddDocument(PSEmuContent&& content, const std::u16string& title, int32_t* documentID);
   // The current document, or one by id (borrowed; null when there is none).
   static PSEmuDocument* CurrentDocument();
   static PSEmuDocument* Document(int32_t documentID);
@@ -38,10 +40,18 @@ class PSEMULATOR_EXPORT PSEmulatorHost {
   static int32_t RegisterSelection(const char* eventID, PSSelectionEntry entry, const char* name);
   // Loads a plug-in bundle: a folder with "Info.plist" naming the shared object
   // ("CFBundleExecutable", a file in the folder) and, under "PSHostPlugIns", an array of
-  // dictionaries with "Kind" ("automation", "filter" or "selection"), "Entry" (the exported
-  // function) and "Event" (the string identifier played) and "Name". 0, or an error with a
-  // message for people in `error`.
+  // dictionaries with "Kind" ("automation", "filter", "selection" or "format"), "Entry" (the
+  // exported function) and "Event" (the string identifier played, or naming a format) and
+  // "Name"; a format plug-in lists the file extensions it reads and writes under
+  // "Extensions" (an array of strings without the dot). 0, or an error with a message for
+  // people in `error`.
   static int32_t LoadBundle(const std::string& folder, std::string& error);
+  // The entry of the format plug-in registered for the extension (without the dot, any
+  // case), or null.
+  static PSFormatEntry FormatForExtension(const std::string& extension);
+  // Registers a format plug-in's entry for the extensions.
+  static int32_t RegisterFormat(const char* eventID, PSFormatEntry entry, const char* name,
+                                const std::vector<std::string>& extensions);
 
   // ---- file formats ----
   // Saves the flat document through a file-format plug-in's entry into the file at `path`
@@ -52,6 +62,19 @@ class PSEMULATOR_EXPORT PSEmulatorHost {
   // Opens the file through the entry as a new document (its colour planes on a background,
   // extra planes as alpha channels), which becomes the current one.
   static int32_t OpenWithFormat(PSFormatEntry entry, const std::string& path, int32_t* documentID, std::string& error);
+
+  // ---- pixels ----
+  // The visible layers blended as the host composes them for plug-ins (normal blending,
+  // opacity, transparency and enabled masks): one plane per colour channel and the
+  // composite's transparency.
+  static void Composite(const PSEmuContent& content, std::vector<PSEmuPlane>& colour, PSEmuPlane& transparency);
+  // Flattens the content into one background layer over white.
+  static void Flatten(PSEmuContent& content);
+  // The bytes of samples a document of that size may hold at most: half of the machine's
+  // physical memory (the history and the plug-ins' own copies need the rest).
+  static uint64_t MaxDocumentBytes();
+  // Another bound for tests (0: half of the physical memory again; Reset does that too).
+  static void SetMaxDocumentBytes(uint64_t bytes);
 
   // ---- playing ----
   // Plays `event` with the descriptor given as JSON text (see CPSDescriptorJson.h; empty for
@@ -74,6 +97,10 @@ class PSEMULATOR_EXPORT PSEmulatorHost {
   // ZRProcessRunOnMainThread run while plug-ins wait in modal loops. Returns when `work`
   // has run and the loop has stopped. Call it from the process's main thread.
   static void RunOnMainThread(const std::function<void()>& work);
+
+  // Receives what plug-ins report through the records' progress procedure (done of total),
+  // on the thread that reports; null for none.
+  static void SetProgressHandler(std::function<void(int32_t done, int32_t total)> handler);
 
   // Makes the records' abort procedure answer that the user cancelled (tests of cancel
   // paths); off by default.

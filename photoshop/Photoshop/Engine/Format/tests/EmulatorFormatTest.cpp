@@ -1,6 +1,8 @@
 // Our host opens and saves KWAV files through the format plug-in's entry: documents of
 // every depth it can hold go out and come back with their samples, resolution and
 // profile; documents the format cannot hold are refused and leave no file.
+#include "FileSizeLimit.h"
+
 #include <PSEmulator/PSEmulatorHost.h>
 #include <PSHostAPI/PIErrors.h>
 #include <ZRAppKit/ZRAlertAnswerer.h>
@@ -8,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <random>
@@ -131,6 +134,39 @@ TEST_F(EmulatorFormatTest, DocumentsTheFormatCannotHoldAreRefused) {
   int32_t id = 0;
   EXPECT_EQ(fnfErr, PSEmulatorHost::OpenWithFormat(&KestinResizeMainEngineFormat, TempPath("none.kwv"), &id, error));
   EXPECT_EQ(paramErr, PSEmulatorHost::SaveWithFormat(&KestinResizeMainEngineFormat, 9999, TempPath("x.kwv"), error));
+}
+
+// A save over a file the user already has: a refused save and one on a disk that fills
+// both fail and leave the file byte for byte as it was.
+TEST_F(EmulatorFormatTest, FailedSavesKeepTheExistingFile) {
+  int32_t flat = 0;
+  ASSERT_EQ(0, PSEmulatorHost::AddDocument(FlatContent(3, 300, 200, 7), u"doc", &flat));
+  PSEmuContent layeredContent = FlatContent(3, 20, 20, 1);
+  layeredContent.layers.push_back(layeredContent.NewLayer(u"Layer 1"));
+  layeredContent.layers.back().colour.assign(3, layeredContent.BlankPlane());
+  layeredContent.layers.back().transparency = layeredContent.BlankPlane();
+  int32_t layered = 0;
+  ASSERT_EQ(0, PSEmulatorHost::AddDocument(layeredContent, u"layers", &layered));
+  std::string error;
+  const std::string sizing = TempPath("sizing.kwv");
+  ASSERT_EQ(0, PSEmulatorHost::SaveWithFormat(&KestinResizeMainEngineFormat, flat, sizing, error)) << error;
+  const size_t complete = zrtest::FileBytes(sizing).size();
+  std::remove(sizing.c_str());
+
+  const std::string path = TempPath("kept.kwv");
+  const std::string original = zrtest::OriginalBytes(complete / 4);
+  ASSERT_TRUE(zrtest::PutFileBytes(path, original));
+  EXPECT_EQ(4051, PSEmulatorHost::SaveWithFormat(&KestinResizeMainEngineFormat, layered, path, error));
+  EXPECT_TRUE(zrtest::FileBytes(path) == original) << "a refused save removed or changed the file";
+  int32_t result = 0;
+  {
+    zrtest::ScopedFileSizeLimit limit(complete / 2);
+    ASSERT_TRUE(limit.Active());
+    result = PSEmulatorHost::SaveWithFormat(&KestinResizeMainEngineFormat, flat, path, error);
+  }
+  EXPECT_NE(0, result);
+  EXPECT_TRUE(zrtest::FileBytes(path) == original) << "a save on a full disk removed or changed the file";
+  std::remove(path.c_str());
 }
 
 }  // namespace

@@ -174,7 +174,8 @@ int32_t ScaleDialogModel::GalleryWrapThickness(double value, TileUnits unit) {
 
 int32_t ScaleDialogModel::Load(VTBatchData& d) {
   if (!d.valid) return 0;
-  VTModel::Load(d);
+  // A size the model refuses fails the batch.
+  if (const int32_t loaded = VTModel::Load(d); loaded != 0) return loaded;
   if (!mDataSource) return 0;
   VTPSFilterRecordDataSource& s = *mDataSource;
   s.mGrainOn = d.grainEnabled;

@@ -4,6 +4,8 @@
 
 #include <PSCommon/MavrelFileUtils.h>
 
+#include "FileSizeLimit.h"
+
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -218,6 +220,29 @@ TEST(BatchSettingsTest, SavedRecordLoadsBackWhole) {
   ASSERT_TRUE(last.LoadLastUsed());
   EXPECT_EQ(s.mWatermarkFile, last.mWatermarkFile);
   EXPECT_FALSE(last.LoadFrom(TempDir() + "/missing.vtq"));
+}
+
+// A batch-settings file the user already has survives a disk that fills while it is
+// replaced: the save fails and the file keeps its old bytes.
+TEST(BatchSettingsTest, SaveThatFillsTheDiskKeepsTheOldFile) {
+  BatchSettings s("MyFile.jpg");
+  s.mSourceFolder = "/photos/" + std::string(3000, 'x');
+  char* bytes = nullptr;
+  size_t length = 0;
+  ASSERT_TRUE(s.Save(bytes, length));
+  delete[] bytes;
+
+  const std::string path = TempDir() + "/kept.vtq";
+  const std::string original = zrtest::OriginalBytes(length / 2);
+  ASSERT_TRUE(zrtest::PutFileBytes(path, original));
+  {
+    zrtest::ScopedFileSizeLimit limit(length - 1);
+    ASSERT_TRUE(limit.Active());
+    EXPECT_FALSE(s.SaveTo(path));
+  }
+  EXPECT_TRUE(zrtest::FileBytes(path) == original) << "the batch settings were lost or changed";
+  ASSERT_TRUE(s.SaveTo(path));
+  EXPECT_EQ(zrtest::FileBytes(path).size(), length);
 }
 
 TEST(BatchSettingsTest, LoadKeepsValuesInTheirRanges) {

@@ -3,6 +3,8 @@
 // preset files in the preset folder.
 #include "ScaleDialogModel.h"
 
+#include "FileSizeLimit.h"
+
 #include <PSCommon/MavrelFileUtils.h>
 #include <PSEngine/VTErrors.h>
 #include <PSEngine/VTPSFilterRecordDataSource.h>
@@ -264,6 +266,15 @@ TEST_F(ScaleDialogModelTest, PresetFilesInTheirFolder) {
   source.mBiasY = 2;
   ASSERT_EQ(0, model.LoadPreset(category.get(), "Big"));
   EXPECT_EQ(5, source.mBiasY);
+
+  // A disk that fills while the preset is rewritten keeps the preset the user had.
+  const std::string kept = zrtest::FileBytes(folder + "/Mine/Big.vtp");
+  {
+    zrtest::ScopedFileSizeLimit limit(kept.size() / 2);
+    ASSERT_TRUE(limit.Active());
+    EXPECT_EQ(kVTErrCreateFile, model.SavePreset(category.get(), "Big", nullptr, nullptr, nullptr));
+  }
+  EXPECT_TRUE(zrtest::FileBytes(folder + "/Mine/Big.vtp") == kept) << "the preset was lost or changed";
 
   // A missing file changes nothing.
   source.mBiasY = 2;
