@@ -17,11 +17,12 @@
 
 namespace imagecache {
 
-// The largest picture side and file a cache accepts: pictures of a cache are previews,
-// and a row or file claiming more is damaged or hostile.
-constexpr int32_t kMaxSide = 16384;
-constexpr int64_t kMaxFileBytes = 256LL * 1024 * 1024;
-constexpr int64_t kMaxPixelBytes = 512LL * 1024 * 1024;
+// The largest picture side, file and pixel memory a cache accepts: pictures of a cache are
+// previews (a full-size picture is stored fitted to the preview size), and a row or file
+// claiming more is damaged or hostile.
+constexpr int32_t kMaxSide = 8192;
+constexpr int64_t kMaxFileBytes = 128LL * 1024 * 1024;
+constexpr int64_t kMaxPixelBytes = 96LL * 1024 * 1024;
 
 // One stored picture as the index holds it.
 struct PictureRow {
