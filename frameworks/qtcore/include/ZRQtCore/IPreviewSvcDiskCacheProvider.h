@@ -5,8 +5,9 @@
 
 #include <ZRQtCore/ZRExploreKey.h>
 #include <ZRQtCore/ZRImageCacheParams.h>
+#include <ZRQtCore/ZRQtCoreExport.h>
 
-class IPreviewSvcDiskCacheProvider {
+class ZRQTCORE_EXPORT IPreviewSvcDiskCacheProvider {
  public:
   virtual ~IPreviewSvcDiskCacheProvider() = default;
   // The parameters of the cache (lent, not retained), or null for none.

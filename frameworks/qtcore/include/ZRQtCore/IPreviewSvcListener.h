@@ -5,8 +5,9 @@
 #pragma once
 
 #include <ZRQtCore/ZRPreviewSvcInfo.h>
+#include <ZRQtCore/ZRQtCoreExport.h>
 
-class IPreviewSvcListener {
+class ZRQTCORE_EXPORT IPreviewSvcListener {
  public:
   virtual ~IPreviewSvcListener() = default;
   virtual void previewReady(const ZRPreviewSvcInfo& info) = 0;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <ZRQtCore/ZRExploreKey.h>
+#include <ZRQtCore/ZRQtCoreExport.h>
 
 #include <ZRCore/CBaseCore.h>
 #include <ZRCore/ZRGeometry.h>
@@ -18,7 +19,7 @@
 
 #include <stdint.h>
 
-class IPreviewSvcMetadataTools : public CBaseCore {
+class ZRQTCORE_EXPORT IPreviewSvcMetadataTools : public CBaseCore {
  public:
   // Stores the metadata (borrowed) a job decoded with the reader implementation into the
   // catalogue record of the key; `orientationChanged` and `orientation` tell when the

@@ -7,6 +7,7 @@
 // Called from any thread, several at once. Reference counted (CBaseCore).
 #pragma once
 
+#include <ZRQtCore/ZRQtCoreExport.h>
 #include <ZRQtCore/ZRQtPath.h>
 
 #include <ZRCore/CBaseCore.h>
@@ -17,7 +18,7 @@
 
 #include <stdint.h>
 
-class IZRPhotoSettingsBridge : public CBaseCore {
+class ZRQTCORE_EXPORT IZRPhotoSettingsBridge : public CBaseCore {
  public:
   // +1 in `settings`, or null and 0 when the photo (by guid when given, else by path) has
   // none: its settings record, whose uuid goes to `uuid`.

@@ -9,6 +9,7 @@
 // counted (CBaseCore).
 #pragma once
 
+#include <ZRQtCore/ZRQtCoreExport.h>
 #include <ZRQtCore/ZRQtPath.h>
 
 #include <ZRCore/CBaseCore.h>
@@ -34,7 +35,7 @@ struct ZRPreviewSvcDecodeRequest {
   CImageFormatLensData* lens = nullptr;  // borrowed; may be null
 };
 
-class IZRPreviewSvcDecoder : public CBaseCore {
+class ZRQTCORE_EXPORT IZRPreviewSvcDecoder : public CBaseCore {
  public:
   // +1 in `doc` (or null when the file carries nothing): the file's metadata with the
   // pictures it embeds as the document's thumbnail and intermediate preview, upright.

@@ -37,6 +37,9 @@ namespace previewtest {
 
 // How long a test waits for an event before it fails; generous for loaded machines.
 constexpr std::chrono::seconds kWait{60};
+// How long a test gives a fault the chance to show where the sound behaviour is that
+// nothing happens.
+constexpr std::chrono::milliseconds kGrace{200};
 
 inline void ensureApplication() {
   static int argc = 1;

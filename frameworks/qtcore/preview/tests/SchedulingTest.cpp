@@ -7,6 +7,7 @@
 
 #include <map>
 #include <set>
+#include <thread>
 
 namespace previewtest {
 namespace {
@@ -203,7 +204,7 @@ TEST_F(Scheduling, JobControlByClientTouchesOnlyThatClient) {
   }
 }
 
-// A running job is stopped by cancelJob; one job of a shared decode is cancelled alone.
+// A running job is stopped by cancelJob; no notice names it.
 TEST_F(Scheduling, CancellingARunningJobStopsItsDecode) {
   start(1);
   ZRPreviewSvcParams* running = queue({"r1", "A", 50});
@@ -218,6 +219,96 @@ TEST_F(Scheduling, CancellingARunningJobStopsItsDecode) {
   ASSERT_TRUE(mListener.waitFor(1));
   ASSERT_EQ(1u, mListener.notices().size());
   EXPECT_EQ("r2", mListener.notices().front().info.path().baseName().toStdString());
+}
+
+// Two clients ask for one file; the second (through getPreviewCopy) joins the first one's
+// decode. The first client cancelling, while the decode waits or while it runs, takes only
+// its own request: the second one is still made, by that one decode, under its own name.
+TEST_F(Scheduling, CancellingOneClientsShareOfADecodeLeavesTheOther) {
+  for (const bool whileRunning : {false, true}) {
+    SCOPED_TRACE(whileRunning ? "running" : "queued");
+    start(1);
+    if (!whileRunning) {
+      ASSERT_EQ(0, mService->pause());
+    }
+    ZRPreviewSvcParams* mine = queue({"s1", "A", 50});
+    if (whileRunning) {
+      ASSERT_TRUE(mDecoder->waitStarted(1));
+    }
+    Ref<ZRPreviewSvcParams> other(new ZRPreviewSvcParams(mine->path()));
+    other->setClientID(mClients["B"]);
+    other->setClientName(QStringLiteral("B"));
+    other->setKey(mine->key());
+    other->setSize(mine->size());
+    Ref<ZRPreviewSvcEntry> entry(mService->getPreviewCopy(other));
+    ASSERT_TRUE(other->queued());
+    EXPECT_EQ(1, mService->getNumQueuedJobsByClient(mClients["B"]));
+    ASSERT_EQ(0, mService->cancelJobByClientID(mClients["A"]));
+    EXPECT_FALSE(other->cancelled());
+    if (!whileRunning) {
+      EXPECT_EQ(kUserCancelledErr, ended("s1"));
+      ASSERT_EQ(0, mService->resume());
+    }
+    mDecoder->releaseAll();
+    ASSERT_TRUE(mListener.waitFor(1));
+    const auto notices = mListener.notices();
+    ASSERT_EQ(1u, notices.size());
+    EXPECT_TRUE(notices.front().ready);
+    EXPECT_EQ("B", notices.front().info.clientName().toStdString());
+    EXPECT_EQ(other->jobID(), notices.front().info.jobID());
+    EXPECT_EQ(1u, mDecoder->started().size());
+  }
+}
+
+// A listener being called is not removed under its feet: removeListener waits until the
+// call has returned, and the listener hears of nothing after.
+TEST_F(Scheduling, RemovingAListenerWaitsForItsCallToReturn) {
+  start(1);
+  mDecoder->releaseAll();
+  struct Slow : IPreviewSvcListener {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool inside = false;
+    bool leave = false;
+    bool removed = false;
+    int calls = 0;
+    void previewReady(const ZRPreviewSvcInfo&) override {
+      std::unique_lock<std::mutex> lock(mutex);
+      ++calls;
+      inside = true;
+      changed.notify_all();
+      changed.wait_for(lock, kWait, [&]() { return leave; });
+      inside = false;
+    }
+    void previewError(const ZRPreviewSvcInfo&) override {}
+  } slow;
+  mService->addListener(&slow);
+  queue({"l1", "A", 50});
+  {
+    std::unique_lock<std::mutex> lock(slow.mutex);
+    ASSERT_TRUE(slow.changed.wait_for(lock, kWait, [&]() { return slow.inside; }));
+  }
+  bool insideWhenRemoved = false;
+  std::thread remover([&]() {
+    mService->removeListener(&slow);
+    std::lock_guard<std::mutex> lock(slow.mutex);
+    insideWhenRemoved = slow.inside;
+    slow.removed = true;
+    slow.changed.notify_all();
+  });
+  {
+    // A removeListener that does not wait returns while the call still lasts; it is given
+    // the chance to (an unbroken service lets the wait run out).
+    std::unique_lock<std::mutex> lock(slow.mutex);
+    EXPECT_FALSE(slow.changed.wait_for(lock, kGrace, [&]() { return slow.removed; }));
+    slow.leave = true;
+    slow.changed.notify_all();
+  }
+  remover.join();
+  EXPECT_FALSE(insideWhenRemoved);
+  queue({"l2", "A", 50});
+  ASSERT_TRUE(mListener.waitFor(2));
+  EXPECT_EQ(1, slow.calls);
 }
 
 // Every client asks for an id of its own; ids are never the shared -1 nor reused.
