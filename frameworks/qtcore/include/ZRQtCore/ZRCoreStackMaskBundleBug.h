@@ -1,0 +1,36 @@
+// ZRCoreStackMaskBundleBug: a gradient mask shape ("mask_bundle_id_bug"), the linear and
+// radial shapes the masking bug draws. The shape itself belongs to the preview imaging
+// library's bug model; the stack keeps its description as a property-list dictionary
+// ("bug", at most kMaxShapeBytes in its XML form) and hands it back unchanged.
+#pragma once
+
+#include <ZRQtCore/ZRCoreStackMaskBundle.h>
+#include <ZRQtCore/ZRQtCoreExport.h>
+
+#include <CoreFoundation/CFDictionary.h>
+
+class ZRQTCORE_EXPORT ZRCoreStackMaskBundleBug : public ZRCoreStackMaskBundle {
+ public:
+  static const char* const kMaskBundleClassID;
+  static constexpr int32_t kMaxShapeBytes = 64 * 1024;
+
+  ZRCoreStackMaskBundleBug();
+
+  // The shape (lent), or null.
+  CFDictionaryRef shape() const { return mShape; }
+  // Keeps a copy of the shape: 0; 1005 for a shape that is no property list or is larger
+  // than kMaxShapeBytes.
+  int32_t setShape(CFDictionaryRef shape);
+  bool isGradientMask() const override { return true; }
+
+  int32_t reset() override;
+  int32_t createInfo(IZRCoreStackCreateArchiveDelegate* delegate, CFMutableDictionaryRef& info) override;
+  int32_t loadInfo(IZRCoreStackLoadArchiveDelete* delegate, CFDictionaryRef info) override;
+  bool isEqual(const ZRCoreStackNode& other) const override;
+
+ protected:
+  ~ZRCoreStackMaskBundleBug() override;
+
+ private:
+  CFDictionaryRef mShape = nullptr;  // owned copy
+};

@@ -1,0 +1,3 @@
+#include <ZRQtCore/IZRCoreStackCtrlr.h>
+
+IZRCoreStackCtrlr::~IZRCoreStackCtrlr() = default;

@@ -1,0 +1,5 @@
+#include <ZRQtCore/IZRCoreStackLoadArchiveDelete.h>
+
+IZRCoreStackLoadArchiveDelete::IZRCoreStackLoadArchiveDelete() = default;
+IZRCoreStackLoadArchiveDelete::~IZRCoreStackLoadArchiveDelete() = default;
+bool IZRCoreStackLoadArchiveDelete::shouldAddNode(ZRCoreStackNode*, ZRCoreStackNode*) { return true; }

@@ -1,0 +1,4 @@
+#include <ZRQtCore/ZRCoreStackMaskBundle.h>
+
+ZRCoreStackMaskBundle::ZRCoreStackMaskBundle() : ZRCoreStackBundle(kZRCoreStackNodeTypeMaskBundle) {}
+ZRCoreStackMaskBundle::~ZRCoreStackMaskBundle() = default;

@@ -1,0 +1,58 @@
+#include <ZRQtCore/ZRCoreStackMaskBundleBug.h>
+
+#include "ZRCoreStackArchiveKeys.h"
+#include "ZRCoreStackCF.h"
+
+#include <ZRCore/ZRErrors.h>
+
+const char* const ZRCoreStackMaskBundleBug::kMaskBundleClassID = "mask_bundle_id_bug";
+
+ZRCoreStackMaskBundleBug::ZRCoreStackMaskBundleBug() { setClassID(QString::fromLatin1(kMaskBundleClassID)); }
+
+ZRCoreStackMaskBundleBug::~ZRCoreStackMaskBundleBug() {
+  if (mShape) CFRelease(mShape);
+}
+
+int32_t ZRCoreStackMaskBundleBug::setShape(CFDictionaryRef shape) {
+  if (!shape) {
+    if (mShape) CFRelease(mShape);
+    mShape = nullptr;
+    return kZRNoErr;
+  }
+  // The XML form both checks that the shape is a property list and bounds its size.
+  zrstack::CFOwned<CFDataRef> xml(CFPropertyListCreateXMLData(nullptr, shape));
+  if (!xml || CFDataGetLength(xml.get()) > kMaxShapeBytes) return kZRBadArgumentErr;
+  CFDictionaryRef copy = static_cast<CFDictionaryRef>(CFPropertyListCreateDeepCopy(nullptr, shape, kCFPropertyListImmutable));
+  if (!copy) return kZRAllocationErr;
+  if (mShape) CFRelease(mShape);
+  mShape = copy;
+  setDirty(true);
+  return kZRNoErr;
+}
+
+int32_t ZRCoreStackMaskBundleBug::reset() {
+  setShape(nullptr);
+  return ZRCoreStackMaskBundle::reset();
+}
+
+int32_t ZRCoreStackMaskBundleBug::createInfo(IZRCoreStackCreateArchiveDelegate* delegate, CFMutableDictionaryRef& info) {
+  const int32_t result = ZRCoreStackMaskBundle::createInfo(delegate, info);
+  if (result == kZRNoErr && mShape) CFDictionarySetValue(info, zrstack::kKeyBug(), mShape);
+  return result;
+}
+
+int32_t ZRCoreStackMaskBundleBug::loadInfo(IZRCoreStackLoadArchiveDelete* delegate, CFDictionaryRef info) {
+  int32_t result = ZRCoreStackMaskBundle::loadInfo(delegate, info);
+  if (result != kZRNoErr) return result;
+  CFDictionaryRef shape = nullptr;
+  result = zrstack::readDictionary(info, zrstack::kKeyBug(), shape);
+  if (result == kZRNotFoundErr) return kZRNoErr;
+  if (result != kZRNoErr || setShape(shape) != kZRNoErr) return kZRMalformedData1Err;
+  return kZRNoErr;
+}
+
+bool ZRCoreStackMaskBundleBug::isEqual(const ZRCoreStackNode& other) const {
+  if (!ZRCoreStackMaskBundle::isEqual(other)) return false;
+  const CFDictionaryRef theirs = static_cast<const ZRCoreStackMaskBundleBug&>(other).mShape;
+  return (!mShape && !theirs) || (mShape && theirs && CFEqual(mShape, theirs));
+}

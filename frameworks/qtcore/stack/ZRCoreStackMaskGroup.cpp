@@ -1,0 +1,98 @@
+#include <ZRQtCore/ZRCoreStackMaskGroup.h>
+
+#include <ZRQtCore/IZRCoreStackCreateArchiveDelegate.h>
+#include <ZRQtCore/IZRCoreStackLoadArchiveDelete.h>
+#include <ZRQtCore/ZRCoreStackMaskBundle.h>
+#include <ZRQtCore/ZRCoreStackMaskBundleBrush.h>
+
+#include "ZRCoreStackArchiveKeys.h"
+#include "ZRCoreStackCF.h"
+
+#include <ZRCore/ZRErrors.h>
+
+const char* const ZRCoreStackMaskGroup::kMaskGroupClassID = "mask_group";
+
+ZRCoreStackMaskGroup::ZRCoreStackMaskGroup() : ZRCoreStackGroup(kZRCoreStackNodeTypeGroup) {
+  setClassID(QString::fromLatin1(kMaskGroupClassID));
+}
+
+ZRCoreStackMaskGroup::~ZRCoreStackMaskGroup() = default;
+
+bool ZRCoreStackMaskGroup::acceptsChildType(int32_t type) const { return type == kZRCoreStackNodeTypeMaskBundle; }
+
+int32_t ZRCoreStackMaskGroup::createDefault(ZRCoreStackMaskGroup*& group) {
+  group = new ZRCoreStackMaskGroup();
+  auto* brush = new ZRCoreStackMaskBundleBrush();
+  group->insertNodeAtIndex(brush, -1);
+  brush->Release();
+  return kZRNoErr;
+}
+
+ZRCoreStackMaskBundle* ZRCoreStackMaskGroup::maskBundleAtIndex(int32_t index) const {
+  return dynamic_cast<ZRCoreStackMaskBundle*>(nodeAtIndex(index));
+}
+
+int32_t ZRCoreStackMaskGroup::createCopy(ZRCoreStackMaskGroup*& copy) {
+  copy = nullptr;
+  CFMutableDictionaryRef info = nullptr;
+  int32_t result = createInfo(nullptr, info);
+  if (result != kZRNoErr) return result;
+  auto* made = new ZRCoreStackMaskGroup();
+  result = made->loadInfo(nullptr, info);
+  CFRelease(info);
+  if (result != kZRNoErr) {
+    made->Release();
+    return result;
+  }
+  copy = made;
+  return kZRNoErr;
+}
+
+bool ZRCoreStackMaskGroup::hasGradientMasks() const {
+  for (int32_t i = 0; i < childCount(); ++i) {
+    ZRCoreStackMaskBundle* bundle = maskBundleAtIndex(i);
+    if (bundle && bundle->isGradientMask()) return true;
+  }
+  return false;
+}
+
+bool ZRCoreStackMaskGroup::usesPixels() const {
+  for (int32_t i = 0; i < childCount(); ++i) {
+    ZRCoreStackMaskBundle* bundle = maskBundleAtIndex(i);
+    if (bundle && bundle->usesPixels()) return true;
+  }
+  return false;
+}
+
+int32_t ZRCoreStackMaskGroup::reset() {
+  removeAllChildren();
+  auto* brush = new ZRCoreStackMaskBundleBrush();
+  insertNodeAtIndex(brush, -1);
+  brush->Release();
+  markDirty(true);
+  return kZRNoErr;
+}
+
+int32_t ZRCoreStackMaskGroup::createInfo(IZRCoreStackCreateArchiveDelegate* delegate, CFMutableDictionaryRef& info) {
+  info = nullptr;
+  CFMutableArrayRef items = nullptr;
+  const int32_t result = createChildrenInfo(delegate, items);
+  if (result != kZRNoErr) return result;
+  info = zrstack::createDictionary();
+  zrstack::setBool(info, zrstack::kKeyEnabled(), isEnabled());
+  zrstack::setOwned(info, kZRCoreStackKeyItems, items);
+  return kZRNoErr;
+}
+
+int32_t ZRCoreStackMaskGroup::loadInfo(IZRCoreStackLoadArchiveDelete* delegate, CFDictionaryRef info) {
+  if (!info) return kZRBadArgumentErr;
+  bool enabled = true;
+  int32_t result = zrstack::readBool(info, zrstack::kKeyEnabled(), enabled);
+  if (result == kZRMalformedData1Err) return result;
+  setEnabled(enabled);
+  CFArrayRef items = nullptr;
+  result = zrstack::readArray(info, kZRCoreStackKeyItems, items);
+  if (result == kZRNotFoundErr) return kZRNoErr;
+  if (result != kZRNoErr) return result;
+  return loadChildren(delegate, items, kZRCoreStackNodeTypeMaskBundle, zrstack::kMaxMaskBundles);
+}

@@ -1,0 +1,183 @@
+// Writes through a stack item: they take effect at once, report whether the value changed,
+// stay inside the filter parameter table and reach the bundle's undo snapshot without
+// making an undo step or a structural change.
+#include <ZRQtCore/ZRCoreStackChangeMsg.h>
+#include <ZRQtCore/ZRCoreStackCmdBundleChange.h>
+#include <ZRQtCore/ZRCoreStackListener.h>
+
+#include "StackTestSupport.h"
+
+#include <ostream>
+
+#include <QUndoStack>
+
+#include <cmath>
+#include <functional>
+
+namespace {
+
+using stacktest::CF;
+using stacktest::Ref;
+
+class CountingListener : public ZRCoreStackListener {
+ public:
+  void stackModelDidChange(ZRCoreStackChangeMsg*) override { ++messages; }
+  int messages = 0;
+};
+
+class StackItemWrites : public testing::Test {
+ protected:
+  void SetUp() override {
+    ctrlr.reset(stacktest::makeStack({stacktest::kEffects}));
+    bundle = stacktest::addBundle(ctrlr, stacktest::kEffects, "bundle_adjustment");
+    ASSERT_NE(nullptr, bundle);
+    tone = bundle->stackItemAtIndex(0);
+    color = bundle->stackItemAtIndex(1);
+    ctrlr->addListener(&listener);
+  }
+  void TearDown() override { ctrlr->removeListener(&listener); }
+
+  Ref<ZRCoreStackCtrlr> ctrlr;
+  ZRCoreStackBundle* bundle = nullptr;
+  ZRCoreStackItem* tone = nullptr;
+  ZRCoreStackItem* color = nullptr;
+  CountingListener listener;
+};
+
+TEST_F(StackItemWrites, TakeEffectAtOnceAndReportAChange) {
+  CF<CFMutableDictionaryRef> before;
+  ASSERT_EQ(0, bundle->createInfoUndo(before.out()));
+
+  EXPECT_TRUE(tone->setParamFloat(CFSTR("ToneEnhancerExposure"), 1.5f));
+  EXPECT_FLOAT_EQ(1.5f, tone->paramFloat(CFSTR("ToneEnhancerExposure")));
+  EXPECT_FALSE(tone->setParamFloat(CFSTR("ToneEnhancerExposure"), 1.5f)) << "the same value is no change";
+
+  CF<CFMutableDictionaryRef> after;
+  ASSERT_EQ(0, bundle->createInfoUndo(after.out()));
+  EXPECT_FALSE(CFEqual(before, after)) << "the bundle's snapshot holds the write";
+  EXPECT_EQ(0, listener.messages) << "a parameter write is no structural change";
+
+  // An undo stack sees nothing until a command is pushed.
+  QUndoStack stack;
+  EXPECT_TRUE(tone->setParamFloat(CFSTR("ToneEnhancerContrast"), 0.25f));
+  EXPECT_EQ(0, stack.count());
+}
+
+struct WriteCase {
+  const char* name;
+  std::function<bool(ZRCoreStackItem*, ZRCoreStackItem*)> write;
+  std::function<void(ZRCoreStackItem*, ZRCoreStackItem*)> check;
+};
+
+// Test names and failures show the case by its name.
+void PrintTo(const WriteCase& c, std::ostream* os) { *os << c.name; }
+
+class StackItemWriteTable : public StackItemWrites, public testing::WithParamInterface<WriteCase> {};
+
+TEST_P(StackItemWriteTable, Write) {
+  const WriteCase& c = GetParam();
+  c.write(tone, color);
+  c.check(tone, color);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StackItemWriteTable,
+    testing::Values(
+        WriteCase{"FloatAboveRangeLandsOnTheEnd",
+                  [](ZRCoreStackItem* t, ZRCoreStackItem*) { return t->setParamFloat(CFSTR("ToneEnhancerContrast"), 7.0f); },
+                  [](ZRCoreStackItem* t, ZRCoreStackItem*) { EXPECT_EQ(1.0f, t->paramFloat(CFSTR("ToneEnhancerContrast"))); }},
+        WriteCase{"FloatBelowRangeLandsOnTheEnd",
+                  [](ZRCoreStackItem* t, ZRCoreStackItem*) { return t->setParamFloat(CFSTR("ToneEnhancerExposure"), -1e30f); },
+                  [](ZRCoreStackItem* t, ZRCoreStackItem*) { EXPECT_EQ(-5.0f, t->paramFloat(CFSTR("ToneEnhancerExposure"))); }},
+        WriteCase{"NotANumberKeepsTheDefault",
+                  [](ZRCoreStackItem* t, ZRCoreStackItem*) { return t->setParamFloat(CFSTR("ToneEnhancerContrast"), NAN); },
+                  [](ZRCoreStackItem* t, ZRCoreStackItem*) { EXPECT_EQ(0.0f, t->paramFloat(CFSTR("ToneEnhancerContrast"))); }},
+        // An integer slider bound to a float parameter reads and writes rounded numbers.
+        WriteCase{"IntegerReadOfAFloat",
+                  [](ZRCoreStackItem* t, ZRCoreStackItem*) { return t->setParamFloat(CFSTR("ToneEnhancerExposure"), 2.6f); },
+                  [](ZRCoreStackItem* t, ZRCoreStackItem*) { EXPECT_EQ(3, t->paramInt(CFSTR("ToneEnhancerExposure"))); }},
+        WriteCase{"IntegerWriteOfAFloat",
+                  [](ZRCoreStackItem* t, ZRCoreStackItem*) { return t->setParamInt(CFSTR("ToneEnhancerExposure"), -2); },
+                  [](ZRCoreStackItem* t, ZRCoreStackItem*) { EXPECT_EQ(-2.0f, t->paramFloat(CFSTR("ToneEnhancerExposure"))); }},
+        WriteCase{"BoolOfANumber",
+                  [](ZRCoreStackItem*, ZRCoreStackItem* c) { return c->setParamFloat(CFSTR("ColorEnhancerProtectSkin"), 0.5f); },
+                  [](ZRCoreStackItem*, ZRCoreStackItem* c) { EXPECT_TRUE(c->paramBool(CFSTR("ColorEnhancerProtectSkin"))); }},
+        WriteCase{"IntegerOutOfRange",
+                  [](ZRCoreStackItem*, ZRCoreStackItem* c) { return c->setParamInt(CFSTR("ColorEnhancerColorIndex"), 99); },
+                  [](ZRCoreStackItem*, ZRCoreStackItem* c) { EXPECT_EQ(8, c->paramInt(CFSTR("ColorEnhancerColorIndex"))); }},
+        // Hue, saturation and brightness read and write the entry the colour index selects.
+        WriteCase{"ArrayEntryOfTheSelectedRange",
+                  [](ZRCoreStackItem*, ZRCoreStackItem* c) {
+                    c->setParamInt(CFSTR("ColorEnhancerColorIndex"), 5);
+                    return c->setParamFloat(CFSTR("ColorEnhancerHue"), 0.5f);
+                  },
+                  [](ZRCoreStackItem*, ZRCoreStackItem* c) {
+                    EXPECT_EQ(0.5f, c->paramFloat(CFSTR("ColorEnhancerHue")));
+                    EXPECT_EQ(0.5f, c->filter()->paramFloatAtIndex(CFSTR("ColorEnhancerHue"), 5));
+                    EXPECT_EQ(0.0f, c->filter()->paramFloatAtIndex(CFSTR("ColorEnhancerHue"), 4));
+                    c->setParamInt(CFSTR("ColorEnhancerColorIndex"), 4);
+                    EXPECT_EQ(0.0f, c->paramFloat(CFSTR("ColorEnhancerHue")));
+                  }},
+        WriteCase{"ColourVectorUnderBothNames",
+                  [](ZRCoreStackItem*, ZRCoreStackItem*) { return true; },
+                  [](ZRCoreStackItem*, ZRCoreStackItem*) {
+                    Ref<ZRCoreStackItem> item;
+                    ASSERT_EQ(0, ZRCoreStackItem::create(QStringLiteral("ZRCoreFilterSplitTone"), item.out()));
+                    EXPECT_TRUE(item->setParamONVec3F(CFSTR("SplitToneHiliteColor"), {1.0f, 0.5f, 2.0f}));
+                    const ZRVec3F v = item->paramZRVec3F(CFSTR("SplitToneHiliteColor"));
+                    EXPECT_EQ(1.0f, v.x);
+                    EXPECT_EQ(0.5f, v.y);
+                    EXPECT_EQ(1.0f, v.z) << "clamped to 1";
+                  }},
+        WriteCase{"UnknownKeyWritesNothing",
+                  [](ZRCoreStackItem* t, ZRCoreStackItem*) {
+                    EXPECT_FALSE(t->setParamFloat(CFSTR("VignetteBrightness"), 0.5f));
+                    return true;
+                  },
+                  [](ZRCoreStackItem* t, ZRCoreStackItem*) { EXPECT_EQ(0.0f, t->paramFloat(CFSTR("VignetteBrightness"))); }},
+        WriteCase{"VectorWriteToAFloatIsRefused",
+                  [](ZRCoreStackItem* t, ZRCoreStackItem*) {
+                    EXPECT_FALSE(t->setParamZRVec3F(CFSTR("ToneEnhancerExposure"), {1, 1, 1}));
+                    return true;
+                  },
+                  [](ZRCoreStackItem* t, ZRCoreStackItem*) { EXPECT_EQ(0.0f, t->paramFloat(CFSTR("ToneEnhancerExposure"))); }},
+        WriteCase{"ResetKeyPutsTheDefaultBack",
+                  [](ZRCoreStackItem* t, ZRCoreStackItem*) {
+                    t->setParamFloat(CFSTR("ToneEnhancerExposure"), 1.0f);
+                    EXPECT_TRUE(t->resetKey(CFSTR("ToneEnhancerExposure")));
+                    return !t->resetKey(CFSTR("ToneEnhancerExposure"));
+                  },
+                  [](ZRCoreStackItem* t, ZRCoreStackItem*) { EXPECT_EQ(0.0f, t->paramFloat(CFSTR("ToneEnhancerExposure"))); }}),
+    [](const testing::TestParamInfo<WriteCase>& info) { return std::string(info.param.name); });
+
+TEST(StackItemStrings, CutToTheTableLengthWithoutNulsAndLentUntilChanged) {
+  Ref<ZRCoreStackItem> item;
+  ASSERT_EQ(0, ZRCoreStackItem::create(QStringLiteral("ZRCoreFilterFilmGrain"), item.out()));
+  EXPECT_TRUE(item->setParamCFString(CFSTR("FilmGrainName"), QString(300, QLatin1Char('g'))));
+  CFStringRef name = item->paramCFString(CFSTR("FilmGrainName"));
+  ASSERT_NE(nullptr, name);
+  EXPECT_EQ(255, CFStringGetLength(name));
+  // A NUL would cut the name short wherever it becomes a file name, and an archive (XML)
+  // carries no control characters.
+  EXPECT_TRUE(item->setParamCFString(CFSTR("FilmGrainName"), QStringLiteral("Fine") + QChar(0) + QStringLiteral("/x") + QChar(1)));
+  EXPECT_EQ("Fine/x", item->filter()->paramString(CFSTR("FilmGrainName")).toStdString());
+}
+
+// Transient switches stay out of the snapshot, and comparisons do not see them.
+TEST(StackItemTransient, PreviewSwitchesStayOutOfSnapshotsAndComparisons) {
+  Ref<ZRCoreStackItem> a, b;
+  ASSERT_EQ(0, ZRCoreStackItem::create(QStringLiteral("ZRCoreFilterNoiseReduction"), a.out()));
+  ASSERT_EQ(0, ZRCoreStackItem::create(QStringLiteral("ZRCoreFilterNoiseReduction"), b.out()));
+  EXPECT_TRUE(a->setParamBool(CFSTR("NoiseReductionShowLumaOnly"), true));
+  EXPECT_TRUE(a->compareInfo(*b));
+  CF<CFMutableDictionaryRef> info;
+  ASSERT_EQ(0, a->createInfo(nullptr, info.out()));
+  CFDictionaryRef params = static_cast<CFDictionaryRef>(CFDictionaryGetValue(info, CFSTR("params")));
+  ASSERT_NE(nullptr, params);
+  EXPECT_FALSE(CFDictionaryContainsKey(params, CFSTR("NoiseReductionShowLumaOnly")));
+  // Loading a snapshot switches the preview off again.
+  ASSERT_EQ(0, a->loadInfo(nullptr, info));
+  EXPECT_FALSE(a->paramBool(CFSTR("NoiseReductionShowLumaOnly")));
+}
+
+}  // namespace
