@@ -41,22 +41,7 @@ int32_t FakePreviewSvc::finishJob(int32_t jobID, __ZRDoc* doc) {
   if (picture) job.entry->setPreview(picture, job.params->presetUUID(), job.params->serial(), kPreviewSvcLevelDecoded);
   job.entry->setState(kPreviewSvcStateReady);
   auto* runnable = new ZRPreviewSvcRunnable(job.params, doc);
-  if (job.params->completion()) job.params->completion()(runnable);
-  ZRPreviewSvcInfo info(job.entry, runnable);
-  info.setKey(job.params->key());
-  info.setPath(job.params->path());
-  info.setClient(job.params->clientName(), job.params->clientID());
-  info.setJobID(jobID);
-  info.setFlags(job.params->kindFlags());
-  QList<IPreviewSvcListener*> listeners;
-  {
-    std::lock_guard<std::mutex> lock(mMutex);
-    listeners = mListeners;
-  }
-  for (IPreviewSvcListener* listener : listeners) listener->previewReady(info);
-  runnable->Release();
-  job.params->Release();
-  job.entry->Release();
+  endJob(job, jobID, runnable, true, 0, 0);
   return 0;
 }
 
@@ -67,24 +52,32 @@ int32_t FakePreviewSvc::failJob(int32_t jobID, int32_t code, int32_t failureKind
   job.entry->setError(code);
   auto* runnable = new ZRPreviewSvcRunnable(job.params, nullptr);
   runnable->setStatus(code);
+  endJob(job, jobID, runnable, false, code, failureKind);
+  return 0;
+}
+
+void FakePreviewSvc::endJob(const Job& job, int32_t jobID, ZRPreviewSvcRunnable* runnable, bool ready, int32_t code,
+                            int32_t failureKind) {
   if (job.params->completion()) job.params->completion()(runnable);
   ZRPreviewSvcInfo info(job.entry, runnable);
   info.setKey(job.params->key());
   info.setPath(job.params->path());
   info.setClient(job.params->clientName(), job.params->clientID());
   info.setJobID(jobID);
-  info.setError(code, failureKind);
+  if (!ready) info.setError(code, failureKind);
   info.setFlags(job.params->kindFlags());
   QList<IPreviewSvcListener*> listeners;
   {
     std::lock_guard<std::mutex> lock(mMutex);
     listeners = mListeners;
   }
-  for (IPreviewSvcListener* listener : listeners) listener->previewError(info);
+  for (IPreviewSvcListener* listener : listeners) {
+    if (ready) listener->previewReady(info);
+    else listener->previewError(info);
+  }
   runnable->Release();
   job.params->Release();
   job.entry->Release();
-  return 0;
 }
 
 void FakePreviewSvc::setQueueOnGetPreviewCopy(bool queue) {

@@ -102,6 +102,10 @@ class FakePreviewSvc : public ZRPreviewSvc {
   };
   // Takes the job out (the caller releases its references).
   bool takeJob(int32_t jobID, Job& job);
+  // Runs the taken job's completion, then tells the listeners that it is ready or failed
+  // (with the code and failure kind), and releases the runnable and the job's references.
+  void endJob(const Job& job, int32_t jobID, ZRPreviewSvcRunnable* runnable, bool ready, int32_t code,
+              int32_t failureKind);
   // Ends the jobs the predicate selects as cancelled.
   template <class Select>
   void cancelWhere(Select select);
