@@ -36,11 +36,18 @@ CFStringRef cfText(const QString& text) {
 // Image-format options borrow the camera's names and may outlive the builder that made
 // them: the names are kept for the process (the cameras of a collection are few).
 CFStringRef internedName(const QString& text) {
-  static std::mutex lock;
-  static QHash<QString, CFStringRef> names;
+  struct Names {
+    std::mutex lock;
+    QHash<QString, CFStringRef> byText;
+    ~Names() {
+      for (CFStringRef name : byText)
+        if (name) CFRelease(name);
+    }
+  };
+  static Names names;
   if (text.isEmpty()) return nullptr;
-  std::lock_guard<std::mutex> guard(lock);
-  CFStringRef& name = names[text];
+  std::lock_guard<std::mutex> guard(names.lock);
+  CFStringRef& name = names.byText[text];
   if (!name) name = cfText(text);
   return name;
 }

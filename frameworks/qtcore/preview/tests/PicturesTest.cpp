@@ -32,6 +32,8 @@ class Pictures : public ::testing::Test {
     mService->Release();
     mDecoder->Release();
     ZRQtPhotoBuilder::setSettingsBridge(nullptr);
+    // The process keeps a disk cache open until it is closed; the test's go with it.
+    ZRImageCacheMgr::closeUnused();
   }
   QString file(const QString& name) const { return mFolder.path() + QLatin1Char('/') + name; }
   ZRPreviewSvcParams* request(const QString& path, int32_t kinds, ZRSize size, int32_t serial = 0) {
@@ -261,7 +263,7 @@ TEST_F(Pictures, FailuresTellAMissingFileFromADamagedOne) {
   const QString damaged = file(QStringLiteral("damaged.jpg"));
   QFile bytes(damaged);
   ASSERT_TRUE(bytes.open(QIODevice::WriteOnly));
-  bytes.write("\xFF\xD8\xFF\xE0 not a jpeg at all", 24);
+  ASSERT_GT(bytes.write(QByteArrayLiteral("\xFF\xD8\xFF\xE0 not a jpeg at all")), 0);
   bytes.close();
   struct Case {
     QString path;
