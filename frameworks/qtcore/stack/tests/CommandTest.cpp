@@ -11,6 +11,7 @@
 
 #include "StackTestSupport.h"
 
+#include <functional>
 #include <ostream>
 
 #include <QUndoStack>
@@ -33,7 +34,8 @@ struct ProtocolCase {
 // Test names and failures show the case by its name.
 void PrintTo(const ProtocolCase& c, std::ostream* os) { *os << c.name; }
 
-class BundleChangeProtocol : public testing::TestWithParam<ProtocolCase> {
+// One adjustment bundle in an effects group, with its exposure to read and write.
+class BundleFixture : public testing::Test {
  protected:
   void SetUp() override {
     ctrlr.reset(stacktest::makeStack({stacktest::kEffects}));
@@ -49,6 +51,8 @@ class BundleChangeProtocol : public testing::TestWithParam<ProtocolCase> {
   ZRCoreStackGroup* group = nullptr;
   QUndoStack stack;
 };
+
+class BundleChangeProtocol : public BundleFixture, public testing::WithParamInterface<ProtocolCase> {};
 
 TEST_P(BundleChangeProtocol, PushUndoRedo) {
   const ProtocolCase& c = GetParam();
@@ -117,6 +121,63 @@ TEST_F(BundleChangeProtocol, StrokeUndoAndRedoRestoreTheMask) {
   stack.redo();
   EXPECT_EQ(1, strokes());
 }
+
+// Unapplied commands given only part of an after-state: the part given is applied, the
+// part not given stays as the bundle has it, and undo and redo move between the two.
+struct PartialCase {
+  const char* name;
+  bool maskBefore;                                                   // the bundle has a mask
+  std::function<void(ZRCoreStackCmdBundleChange*, ZRCoreStackBundle*)> record;  // before the push
+  bool maskAfterPush;
+  float exposureAfterPush;
+};
+
+// Test names and failures show the case by its name.
+void PrintTo(const PartialCase& c, std::ostream* os) { *os << c.name; }
+
+class UnappliedPartialStates : public BundleFixture,
+                               public testing::WithParamInterface<PartialCase> {};
+
+TEST_P(UnappliedPartialStates, PushAppliesWhatItWasGivenAndKeepsTheRest) {
+  const PartialCase& c = GetParam();
+  if (c.maskBefore) {
+    ZRCoreStackMaskGroup* mask = nullptr;
+    ASSERT_EQ(0, ctrlr->makeMask(bundle, mask));
+  }
+  auto* command = new ZRCoreStackCmdBundleChange(ctrlr, group, bundle);
+  command->loadOrigInfoFromBundle(bundle);
+  command->loadOrigMaskFromBundle(bundle);
+  c.record(command, bundle);
+
+  stack.push(command);
+  EXPECT_EQ(c.maskAfterPush, bundle->maskGroup() != nullptr) << "after the push";
+  EXPECT_EQ(c.exposureAfterPush, exposure());
+  stack.undo();
+  EXPECT_EQ(c.maskBefore, bundle->maskGroup() != nullptr) << "undo";
+  EXPECT_EQ(0.0f, exposure());
+  stack.redo();
+  EXPECT_EQ(c.maskAfterPush, bundle->maskGroup() != nullptr) << "redo";
+  EXPECT_EQ(c.exposureAfterPush, exposure());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnappliedPartialStates,
+    testing::Values(
+        PartialCase{"OnlyAMaskGiven", false,
+                    [](ZRCoreStackCmdBundleChange* command, ZRCoreStackBundle*) {
+                      Ref<ZRCoreStackMaskGroup> mask;
+                      ASSERT_EQ(0, ZRCoreStackMaskGroup::createDefault(mask.out()));
+                      command->setMask(mask);
+                    },
+                    true, 0.0f},
+        PartialCase{"OnlySettingsGivenTheMaskStays", true,
+                    [](ZRCoreStackCmdBundleChange* command, ZRCoreStackBundle* bundle) {
+                      bundle->stackItemAtIndex(0)->setParamFloat(kExposure, 3.0f);
+                      command->loadInfoFromBundle(bundle);
+                      bundle->stackItemAtIndex(0)->setParamFloat(kExposure, 0.0f);
+                    },
+                    true, 3.0f}),
+    [](const testing::TestParamInfo<PartialCase>& info) { return std::string(info.param.name); });
 
 // A command dropped before its push (a cancelled preview) is deleted by its maker and lets
 // go of everything it held.
