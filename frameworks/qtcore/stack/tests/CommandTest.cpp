@@ -269,6 +269,38 @@ TEST_F(StructuralCommands, InsertDeleteMoveAndResetUndoAndRedo) {
   EXPECT_EQ("vintage noise_reduction blur photo_filter", order());
 }
 
+// The forms in which callers name the bundle an insert makes: a row, a class id found in
+// the group's table, or both (the filter tester's form), which must agree.
+TEST_F(StructuralCommands, InsertMakesTheBundleOfItsRowOrClassID) {
+  struct Case {
+    const char* name;
+    const char* row;      // null: none set
+    const char* classID;  // null: none set
+    const char* order;    // the group after the push
+  };
+  for (const Case& c : {Case{"Row", "bundle_noise_reduction", nullptr, "noise_reduction vintage blur photo_filter"},
+                        Case{"ClassID", nullptr, "bundle_adjustment", "adjustment vintage blur photo_filter"},
+                        Case{"Both", "bundle_blur", "bundle_blur", "blur vintage blur photo_filter"},
+                        Case{"Disagreeing", "bundle_blur", "bundle_vintage", "vintage blur photo_filter"},
+                        Case{"UnknownClassID", nullptr, "bundle_from_elsewhere", "vintage blur photo_filter"}}) {
+    SCOPED_TRACE(c.name);
+    QUndoStack local;
+    auto* insert = new ZRCoreStackCmdBundleInsert(ctrlr, group, nullptr);
+    if (c.row) {
+      insert->setBundleInfo(ZRCoreStackCtrlr::bundleInfoWithClassID(QString::fromLatin1(stacktest::kEffects),
+                                                                    QString::fromLatin1(c.row)));
+    }
+    if (c.classID) insert->setClassID(QString::fromLatin1(c.classID));
+    insert->setIndex(0);
+    local.push(insert);
+    EXPECT_EQ(c.order, order());
+    const bool made = std::string(c.order) != "vintage blur photo_filter";
+    EXPECT_EQ(made ? 1 : 0, local.count());
+    local.undo();
+    EXPECT_EQ("vintage blur photo_filter", order());
+  }
+}
+
 TEST_F(StructuralCommands, PermanentAndNonDeletableBundlesAreNotDeleted) {
   at(0)->setPermanent(true);
   at(1)->setNonDeletable(true);
