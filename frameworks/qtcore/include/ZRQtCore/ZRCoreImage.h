@@ -91,6 +91,10 @@ class ZRQTCORE_EXPORT ZRCoreImage : public CBaseCore {
   // Point operations (each output pixel from the same input pixel, extent kept) say so;
   // the renderer then runs chains of them row by row on one buffer, in place.
   virtual bool isPointwise() const { return false; }
+  // Nodes that only move their one input by whole pixels (pixel (x, y) of this image is
+  // pixel (x + offset.x, y + offset.y) of the input, transparent where the input has
+  // none) say so: the renderer then renders the input straight into their tile.
+  virtual bool translationOfInput(ZRPoint& offset) const { return false; }
   // Point operations: changes `count` RGBA pixels of row `y` starting at column `x`.
   virtual void processRow(float* rgba, int64_t count, int64_t x, int64_t y) const;
   // Other nodes: makes `out` (its rectangle inside this extent) from the inputs, each

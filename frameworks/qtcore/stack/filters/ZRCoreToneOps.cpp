@@ -34,14 +34,6 @@ double ToneCurve::evaluate(const ToneSettings& s, double v) {
   return v;
 }
 
-float ToneCurve::apply(float v) const {
-  if (!(v > 0.0f)) return mTable[0] + (std::isnan(v) ? 0.0f : v) * mSlope0;
-  if (v >= 1.0f) return mTable[kSize] + (v - 1.0f) * mSlope1;
-  const float position = v * kSize;
-  const int32_t i = static_cast<int32_t>(position);
-  const float t = position - static_cast<float>(i);
-  return mTable[static_cast<size_t>(i)] + t * (mTable[static_cast<size_t>(i) + 1] - mTable[static_cast<size_t>(i)]);
-}
 
 namespace {
 
@@ -61,35 +53,46 @@ class DevelopPointImage : public zrrender::PointImage {
 
  protected:
   const char* kind() const override { return "develop"; }
+  // Stage by stage over the row chunk, each a tight loop over pixels that stay in the
+  // first-level cache.
   void processRow(float* px, int64_t count, int64_t x, int64_t y) const override {
-    const double dy2 = (y + 0.5 - mCy) * (y + 0.5 - mCy);
-    for (int64_t i = 0; i < count; ++i, px += 4) {
-      float g0 = mGain[0], g1 = mGain[1], g2 = mGain[2];
-      if (!mVignette.isIdentity()) {
+    const float g0 = mGain[0], g1 = mGain[1], g2 = mGain[2];
+    if (!mVignette.isIdentity()) {
+      const double dy2 = (y + 0.5 - mCy) * (y + 0.5 - mCy);
+      float* p = px;
+      for (int64_t i = 0; i < count; ++i, p += 4) {
         const double dx = x + i + 0.5 - mCx;
         const double r2 = (dx * dx + dy2) / mR2;
         const float v = static_cast<float>(std::pow(1.0 + mVignette.amount * std::pow(r2, mVignettePower), 1.0 / kGamma));
-        g0 *= v, g1 *= v, g2 *= v;
+        p[0] *= g0 * v, p[1] *= g1 * v, p[2] *= g2 * v;
       }
-      float r = px[0] * g0, g = px[1] * g1, b = px[2] * g2;
-      if (mCurveOn) {
-        r = mCurve.apply(r);
-        g = mCurve.apply(g);
-        b = mCurve.apply(b);
+    } else if (g0 != 1.0f || g1 != 1.0f || g2 != 1.0f) {
+      float* p = px;
+      for (int64_t i = 0; i < count; ++i, p += 4) p[0] *= g0, p[1] *= g1, p[2] *= g2;
+    }
+    if (mCurveOn) {
+      const ToneCurve& curve = mCurve;
+      float* p = px;
+      for (int64_t i = 0; i < count; ++i, p += 4) {
+        p[0] = curve.apply(p[0]);
+        p[1] = curve.apply(p[1]);
+        p[2] = curve.apply(p[2]);
       }
-      if (!mColor.isIdentity()) {
+    }
+    if (!mColor.isIdentity()) {
+      const float saturation = 1.0f + mColor.saturation, vibrance = mColor.vibrance;
+      float* p = px;
+      for (int64_t i = 0; i < count; ++i, p += 4) {
+        const float r = p[0], g = p[1], b = p[2];
         const float l = zreffects::luminosity(r, g, b);
-        float factor = 1.0f + mColor.saturation;
-        if (mColor.vibrance != 0) {
+        float factor = saturation;
+        if (vibrance != 0) {
           const float hi = std::max(r, std::max(g, b)), lo = std::min(r, std::min(g, b));
-          const float saturation = hi > 0 ? (hi - lo) / hi : 0.0f;
-          factor *= 1.0f + mColor.vibrance * (1.0f - std::min(std::max(saturation, 0.0f), 1.0f));
+          const float current = hi > 0 ? (hi - lo) / hi : 0.0f;
+          factor *= 1.0f + vibrance * (1.0f - std::min(std::max(current, 0.0f), 1.0f));
         }
-        r = l + (r - l) * factor;
-        g = l + (g - l) * factor;
-        b = l + (b - l) * factor;
+        p[0] = l + (r - l) * factor, p[1] = l + (g - l) * factor, p[2] = l + (b - l) * factor;
       }
-      px[0] = r, px[1] = g, px[2] = b;
     }
   }
 

@@ -38,7 +38,15 @@ class ToneCurve {
   static constexpr int32_t kSize = 4096;
   explicit ToneCurve(const ToneSettings& settings);
   static double evaluate(const ToneSettings& settings, double v);
-  float apply(float v) const;
+  float apply(float v) const {
+    if (!(v > 0.0f)) return mTable[0] + (v == v ? v : 0.0f) * mSlope0;  // NaN counts as 0
+    if (v >= 1.0f) return mTable[kSize] + (v - 1.0f) * mSlope1;
+    const float position = v * kSize;
+    const int32_t i = static_cast<int32_t>(position);
+    const float t = position - static_cast<float>(i);
+    const float* entry = mTable.data() + i;
+    return entry[0] + t * (entry[1] - entry[0]);
+  }
 
  private:
   std::vector<float> mTable;  // kSize + 1 entries

@@ -6,6 +6,7 @@
 #include <ZREffects/ZREffectsKernels.h>
 
 #include <atomic>
+#include <memory>
 #include <vector>
 
 namespace zrrender {
@@ -15,16 +16,23 @@ struct Tile : zreffects::FloatView {
   Tile() { planes = 4; }
 };
 
-// A tile with its own memory, zeroed (transparent black).
+// A tile with its own memory, kept from one allocation to the next so that a worker
+// reuses its buffers tile after tile. The pixels start undefined: the renderer writes
+// every pixel of a tile it fills.
 struct OwnedTile {
   Tile tile;
-  std::vector<float> memory;
+  std::unique_ptr<float[]> memory;
+  size_t capacity = 0;
 
   void allocate(ZRRect rect) {
     tile.rect = rect;
     tile.stride = int64_t{rect.width > 0 ? rect.width : 0} * 4;
-    memory.assign(static_cast<size_t>(zreffects::isEmptyRect(rect) ? 0 : tile.stride * rect.height), 0.0f);
-    tile.data = memory.data();
+    const size_t needed = static_cast<size_t>(zreffects::isEmptyRect(rect) ? 0 : tile.stride * rect.height);
+    if (needed > capacity) {
+      memory.reset(new float[needed]);
+      capacity = needed;
+    }
+    tile.data = memory.get();
   }
 };
 
@@ -40,8 +48,13 @@ class Renderer {
 
  private:
   bool cancelled() const { return mCancel && mCancel->load(std::memory_order_relaxed); }
+  // Input buffers, reused by depth of the graph (a node's inputs are rendered one level
+  // below it).
+  OwnedTile& buffer(size_t level, size_t input);
 
   const std::atomic<bool>* mCancel;
+  std::vector<std::vector<std::unique_ptr<OwnedTile>>> mBuffers;
+  size_t mLevel = 0;
 };
 
 // Rows of a tile are the unit point operations run on; this many pixels at a time stay in

@@ -32,6 +32,10 @@ class CropImage : public ZRCoreImage {
 
  protected:
   const char* kind() const override { return "crop"; }
+  bool translationOfInput(ZRPoint& offset) const override {
+    offset = mOffset;
+    return true;
+  }
   int32_t renderTile(const std::vector<Tile>& inputs, Tile& out) const override {
     const Tile& in = inputs[0];
     // Pixels of the output whose input pixel exists; the rest stays transparent.

@@ -30,6 +30,13 @@ Tile subTile(const Tile& tile, ZRRect rect) {
 
 }  // namespace
 
+OwnedTile& Renderer::buffer(size_t level, size_t input) {
+  if (mBuffers.size() <= level) mBuffers.resize(level + 1);
+  std::vector<std::unique_ptr<OwnedTile>>& row = mBuffers[level];
+  while (row.size() <= input) row.push_back(std::make_unique<OwnedTile>());
+  return *row[input];
+}
+
 int32_t Renderer::render(const ZRCoreImage* image, Tile& out) {
   if (cancelled()) return kUserCancelledErr;
   if (zreffects::isEmptyRect(out.rect)) return kZRNoErr;
@@ -61,19 +68,33 @@ int32_t Renderer::render(const ZRCoreImage* image, Tile& out) {
     return kZRNoErr;
   }
 
-  std::vector<OwnedTile> owned(static_cast<size_t>(image->inputCount()));
+  ZRPoint offset;
+  if (image->inputCount() == 1 && image->translationOfInput(offset)) {
+    // A whole-pixel move: the input renders straight into this tile's memory.
+    Tile moved = target;
+    moved.rect.x += offset.x;
+    moved.rect.y += offset.y;
+    return render(image->inputAt(0), moved);
+  }
+
   std::vector<Tile> inputs;
-  inputs.reserve(owned.size());
+  inputs.reserve(static_cast<size_t>(image->inputCount()));
+  const size_t level = mLevel++;
   for (int32_t i = 0; i < image->inputCount(); ++i) {
     const ZRCoreImage* input = image->inputAt(i);
     const ZRRect roi = zreffects::intersectRects(image->roiForRect(inside, i), input->extent());
-    owned[static_cast<size_t>(i)].allocate(roi);
+    OwnedTile& owned = buffer(level, static_cast<size_t>(i));
+    owned.allocate(roi);
     if (!zreffects::isEmptyRect(roi)) {
-      int32_t result = render(input, owned[static_cast<size_t>(i)].tile);
-      if (result != kZRNoErr) return result;
+      int32_t result = render(input, owned.tile);
+      if (result != kZRNoErr) {
+        mLevel = level;
+        return result;
+      }
     }
-    inputs.push_back(owned[static_cast<size_t>(i)].tile);
+    inputs.push_back(owned.tile);
   }
+  mLevel = level;
   if (cancelled()) return kUserCancelledErr;
   return image->renderTile(inputs, target);
 }
