@@ -137,6 +137,7 @@ ZRCoreStackCtrlr::~ZRCoreStackCtrlr() {
   if (mStrokeBundle) mStrokeBundle->Release();
   if (mTargetBundle) mTargetBundle->Release();
   if (mArchive) CFRelease(mArchive);
+  setBaseImage(nullptr);
   mModel->setStackCtrlr(nullptr);
   mModel->Release();
 }
