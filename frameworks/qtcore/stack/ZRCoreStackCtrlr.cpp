@@ -138,6 +138,7 @@ ZRCoreStackCtrlr::~ZRCoreStackCtrlr() {
   if (mTargetBundle) mTargetBundle->Release();
   if (mArchive) CFRelease(mArchive);
   setBaseImage(nullptr);
+  setColorProfile(nullptr);
   mModel->setStackCtrlr(nullptr);
   mModel->Release();
 }

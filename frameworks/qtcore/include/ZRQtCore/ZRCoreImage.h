@@ -19,6 +19,7 @@
 
 #include <ZRCore/CBaseCore.h>
 #include <ZRCore/ZRGeometry.h>
+#include <ZRCore/CColorProfileTypes.h>
 #include <ZRCore/ZRImageTypes.h>
 
 #include <QString>
@@ -40,6 +41,12 @@ class ZRQTCORE_EXPORT ZRCoreImage : public CBaseCore {
   // that mip the rest of the way. The image's samples are taken as working-space values.
   // 0; 1005 for a null image or a magnification that is not above 0; codes of the store.
   static int32_t createWithImage(__ZRImage* image, float magnification, ZRCoreImage*& out);
+  // The same for pixels in the colour profile `profile` (borrowed; null, or the working
+  // space 'pp22' itself, means working-space values): RGB samples are converted into the
+  // working space through Little CMS, tile by tile (relative colorimetric, float, alpha
+  // kept); grey samples are taken as they are. 1025 for a profile that is not RGB or
+  // grey; 1006 for one whose conversion cannot be made.
+  static int32_t createWithImage(__ZRImage* image, float magnification, __ZRColorProfile* profile, ZRCoreImage*& out);
   // +1 in `out`: one colour (RGBA, working space) over `extent`.
   static int32_t createWithColor(ZRRect extent, const float rgba[4], ZRCoreImage*& out);
 

@@ -30,6 +30,7 @@
 #include <ZRQtCore/ZRQtCoreExport.h>
 
 #include <ZRCore/CBaseCore.h>
+#include <ZRCore/CColorProfileTypes.h>
 #include <ZRCore/ZRImageTypes.h>
 
 #include <CoreFoundation/CFData.h>
@@ -182,6 +183,10 @@ class ZRQTCORE_EXPORT ZRCoreStackCtrlr : public CBaseCore, public IZRCoreStackCt
   // (retained; null clears); a new base image drops the lazy images made from the old.
   __ZRImage* baseImage() const { return mBaseImage; }
   void setBaseImage(__ZRImage* image);
+  // The colour profile of the base image's samples (retained; null: they are
+  // working-space values already); a new profile drops the lazy images as well.
+  __ZRColorProfile* colorProfile() const { return mColorProfile; }
+  void setColorProfile(__ZRColorProfile* profile);
   // Lends the lazy image of the base at `magnification` (relative to full size), made
   // once per name and magnification and kept until the base image changes. 0; 1016
   // without a base image; 1005 for a magnification that is not above 0.
@@ -228,6 +233,7 @@ class ZRQTCORE_EXPORT ZRCoreStackCtrlr : public CBaseCore, public IZRCoreStackCt
 
   ZRCoreStackModel* mModel;                        // owned
   __ZRImage* mBaseImage = nullptr;                 // retained
+  __ZRColorProfile* mColorProfile = nullptr;       // retained
   QVector<QPair<QString, ZRCoreImage*>> mBaseImages;  // key "name@magnification", one reference each
   ZRCoreStackBundle* mTargetBundle = nullptr;      // retained
   ZRCoreStackBundle* mLiveBundle = nullptr;        // retained while a live update is open

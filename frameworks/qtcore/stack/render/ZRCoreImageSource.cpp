@@ -4,12 +4,16 @@
 #include "ZRCoreRender.h"
 #include "ZRCoreRenderNodes.h"
 
+#include <ZRCore/ZRColorProfile.h>
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRImage.h>
 #include <ZRCore/ZRLog.h>
 
+#include <lcms2.h>
+
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace zrrender {
 
@@ -18,16 +22,37 @@ namespace {
 // Reads of a source go through bands of this many rows when a mip is made.
 constexpr int32_t kMipBandRows = 64;
 
+// A float RGBA conversion into the working space, shared by the source nodes of one
+// photo; lcms2 transforms made without cache may run on many threads at once.
+struct WorkingSpaceTransform {
+  cmsHTRANSFORM transform = nullptr;
+  ~WorkingSpaceTransform() {
+    if (transform) cmsDeleteTransform(transform);
+  }
+};
+
 class SourceImage : public ZRCoreImage {
  public:
   // Takes over one reference of `image`.
-  explicit SourceImage(__ZRImage* image) : ZRCoreImage(ZRImageGetBounds(image), {}), mImage(image) {}
+  SourceImage(__ZRImage* image, std::shared_ptr<WorkingSpaceTransform> transform)
+      : ZRCoreImage(ZRImageGetBounds(image), {}), mImage(image), mTransform(std::move(transform)) {}
 
  protected:
   ~SourceImage() override { ZRImageRelease(mImage); }
   const char* kind() const override { return "source"; }
 
   int32_t renderTile(const std::vector<Tile>&, Tile& out) const override {
+    int32_t result = read(out);
+    if (result != kZRNoErr || !mTransform) return result;
+    for (int64_t y = out.rect.y; y < int64_t{out.rect.y} + out.rect.height; ++y) {
+      float* row = out.pixel(out.rect.x, y);
+      cmsDoTransform(mTransform->transform, row, row, static_cast<cmsUInt32Number>(out.rect.width));
+    }
+    return kZRNoErr;
+  }
+
+ private:
+  int32_t read(Tile& out) const {
     const int32_t planes = std::min(ZRImageGetNumPlanes(mImage), 4);
     if (planes == 4) return zreffects::readPixels(mImage, out);
     std::vector<float> samples(static_cast<size_t>(zreffects::pixelCount(out.rect) * planes));
@@ -48,8 +73,8 @@ class SourceImage : public ZRCoreImage {
     return kZRNoErr;
   }
 
- private:
   __ZRImage* mImage;  // one reference
+  std::shared_ptr<WorkingSpaceTransform> mTransform;  // null: samples are working-space values
 };
 
 class ColorImage : public ZRCoreImage {
@@ -126,7 +151,66 @@ int32_t halveImage(__ZRImage* image, __ZRImage*& out) {
 
 }  // namespace zrrender
 
+namespace zrrender {
+namespace {
+
+// The working space built from its definition (ProPhoto primaries, D50 white, a pure
+// 2.2 power curve), so that rendering needs no profile file.
+cmsHPROFILE createWorkingSpaceProfile() {
+  const cmsCIExyY white = {0.3457, 0.3585, 1.0};
+  const cmsCIExyYTRIPLE primaries = {{0.7347, 0.2653, 1.0}, {0.1596, 0.8404, 1.0}, {0.0366, 0.0001, 1.0}};
+  cmsToneCurve* gamma = cmsBuildGamma(nullptr, 2.2);
+  if (!gamma) return nullptr;
+  cmsToneCurve* curves[3] = {gamma, gamma, gamma};
+  cmsHPROFILE profile = cmsCreateRGBProfile(&white, &primaries, curves);
+  cmsFreeToneCurve(gamma);
+  return profile;
+}
+
+// The conversion from `profile` into the working space, or null when none is needed.
+int32_t makeTransform(__ZRColorProfile* profile, std::shared_ptr<WorkingSpaceTransform>& out) {
+  out.reset();
+  if (!profile || ZRColorProfileGetStandard(profile) == kZRColorProfileProPhoto22) return kZRNoErr;
+  CFDataRef iccData = ZRColorProfileGetICCData(profile);  // +1
+  if (!iccData) {
+    ZR_LOG_EVENT(kZRInvalidDataErr);
+    return kZRInvalidDataErr;
+  }
+  cmsHPROFILE from = cmsOpenProfileFromMem(CFDataGetBytePtr(iccData), static_cast<cmsUInt32Number>(CFDataGetLength(iccData)));
+  CFRelease(iccData);
+  cmsHPROFILE to = createWorkingSpaceProfile();
+  int32_t result = kZRNoErr;
+  if (!from || !to) {
+    result = kZRInvalidDataErr;
+  } else if (cmsGetColorSpace(from) == cmsSigGrayData) {
+    result = kZRNoErr;  // grey stays as it is
+  } else if (cmsGetColorSpace(from) != cmsSigRgbData) {
+    result = kZRNotSupportedErr;
+  } else {
+    auto transform = std::make_shared<WorkingSpaceTransform>();
+    transform->transform = cmsCreateTransform(from, TYPE_RGBA_FLT, to, TYPE_RGBA_FLT, INTENT_RELATIVE_COLORIMETRIC,
+                                              cmsFLAGS_NOCACHE | cmsFLAGS_COPY_ALPHA | cmsFLAGS_NOOPTIMIZE);
+    if (transform->transform) {
+      out = transform;
+    } else {
+      result = kZRInvalidDataErr;
+    }
+  }
+  if (from) cmsCloseProfile(from);
+  if (to) cmsCloseProfile(to);
+  if (result != kZRNoErr) ZR_LOG_EVENT(result);
+  return result;
+}
+
+}  // namespace
+}  // namespace zrrender
+
 int32_t ZRCoreImage::createWithImage(__ZRImage* image, float magnification, ZRCoreImage*& out) {
+  return createWithImage(image, magnification, nullptr, out);
+}
+
+int32_t ZRCoreImage::createWithImage(__ZRImage* image, float magnification, __ZRColorProfile* profile,
+                                     ZRCoreImage*& out) {
   out = nullptr;
   if (!image || !(magnification > 0.0f) || !std::isfinite(magnification)) {
     ZR_LOG_EVENT(kZRBadArgumentErr);
@@ -139,6 +223,9 @@ int32_t ZRCoreImage::createWithImage(__ZRImage* image, float magnification, ZRCo
     levelScale *= 0.5;
     ++level;
   }
+  std::shared_ptr<zrrender::WorkingSpaceTransform> transform;
+  const int32_t made = zrrender::makeTransform(profile, transform);
+  if (made != kZRNoErr) return made;
   __ZRImage* mip = ZRImageRetain(image);
   for (int32_t i = 0; i < level; ++i) {
     if (ZRImageGetWidth(mip) <= 1 && ZRImageGetHeight(mip) <= 1) break;
@@ -151,7 +238,7 @@ int32_t ZRCoreImage::createWithImage(__ZRImage* image, float magnification, ZRCo
     }
     mip = next;
   }
-  ZRCoreImage* source = new zrrender::SourceImage(mip);
+  ZRCoreImage* source = new zrrender::SourceImage(mip, transform);
   const double rest = magnification / levelScale;
   if (std::fabs(rest - 1.0) < 1e-6) {
     out = source;

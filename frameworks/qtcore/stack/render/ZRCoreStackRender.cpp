@@ -8,6 +8,7 @@
 #include <ZRQtCore/ZRCoreStackModel.h>
 #include <ZRQtCore/ZRCoreImage.h>
 
+#include <ZRCore/ZRColorProfile.h>
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRImage.h>
 #include <ZRCore/ZRLog.h>
@@ -56,6 +57,14 @@ void ZRCoreStackCtrlr::setBaseImage(__ZRImage* image) {
   mBaseImage = image;
 }
 
+void ZRCoreStackCtrlr::setColorProfile(__ZRColorProfile* profile) {
+  if (profile == mColorProfile) return;
+  dropBaseImages();
+  if (profile) ZRColorProfileRetain(profile);
+  if (mColorProfile) ZRColorProfileRelease(mColorProfile);
+  mColorProfile = profile;
+}
+
 int32_t ZRCoreStackCtrlr::baseImageForMag(const QString& name, float magnification, ZRCoreImage*& image) {
   image = nullptr;
   if (!mBaseImage) {
@@ -75,7 +84,7 @@ int32_t ZRCoreStackCtrlr::baseImageForMag(const QString& name, float magnificati
   }
   // The base holds the photo at the proxy's magnification.
   const float fromBase = magnification / (proxyMag() > 0 ? proxyMag() : 1.0f);
-  const int32_t result = ZRCoreImage::createWithImage(mBaseImage, fromBase, image);
+  const int32_t result = ZRCoreImage::createWithImage(mBaseImage, fromBase, mColorProfile, image);
   if (result != kZRNoErr) return result;
   mBaseImages.append(qMakePair(key, image));
   return kZRNoErr;

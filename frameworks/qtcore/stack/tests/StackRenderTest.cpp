@@ -8,6 +8,8 @@
 #include <ZRQtCore/ZRCoreStackImageParams.h>
 #include <ZRQtCore/ZRCoreStackItem.h>
 
+#include <ZRCore/ZRColorProfile.h>
+
 namespace {
 
 using namespace rendertest;
@@ -125,6 +127,38 @@ TEST(StackRender, BaseImagesPerMagnification) {
   EXPECT_EQ(1016, empty->baseImageForMag(QStringLiteral("a"), 1.0f, none));
   EXPECT_EQ(nullptr, none);
   EXPECT_EQ(1005, f.stack->baseImageForMag(QStringLiteral("a"), 0.0f, none));
+}
+
+}  // namespace
+
+namespace {
+
+using namespace rendertest;
+
+TEST(StackRenderColour, PhotosInOtherProfilesArriveInTheWorkingSpace) {
+  // sRGB white and greys stay neutral, saturated sRGB red is a less saturated red in the
+  // wider working space, and a photo without profile is taken as working-space values.
+  const float colours[4][3] = {{1, 1, 1}, {0.5f, 0.5f, 0.5f}, {1, 0, 0}, {0.2f, 0.6f, 0.3f}};
+  Image photo = makePhoto(4, 1, 16, [&](int32_t x, int32_t, int32_t p) { return colours[x][p]; });
+  __ZRColorProfile* srgb = ZRColorProfileCreateStandard(kZRColorProfileSRGB);
+  ASSERT_TRUE(srgb);
+  Ref<ZRCoreImage> converted;
+  ASSERT_EQ(0, ZRCoreImage::createWithImage(photo, 1.0f, srgb, converted.out()));
+  const std::vector<float> px = readPixels(render(converted, {0, 0, 4, 1}));
+  EXPECT_NEAR(1.0f, px[0], 2e-3f);
+  EXPECT_NEAR(px[0], px[1], 2e-3f);
+  EXPECT_NEAR(px[0], px[2], 2e-3f);
+  EXPECT_NEAR(px[3], px[4], 2e-3f);
+  EXPECT_NEAR(px[3], px[5], 2e-3f);
+  EXPECT_LT(px[6], 0.95f);  // red less than full in the wider space
+  EXPECT_GT(px[7], 0.05f);
+  EXPECT_GT(px[6], px[7]);
+
+  Ref<ZRCoreImage> plain;
+  ASSERT_EQ(0, ZRCoreImage::createWithImage(photo, 1.0f, nullptr, plain.out()));
+  Image same = render(plain, {0, 0, 4, 1}, 16);
+  EXPECT_TRUE(ZRImageEqual(same, photo));
+  ZRColorProfileRelease(srgb);
 }
 
 }  // namespace
