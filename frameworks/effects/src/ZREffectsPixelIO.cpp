@@ -49,8 +49,12 @@ int32_t forEachBand(ZRRect rect, int64_t bytesPerPixel, Band band) {
   return kZRNoErr;
 }
 
-// Held to 0 .. 1; NaN becomes 0.
-inline float unitClamp(float v) { return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f; }
+// Held to 0 .. 1; NaN becomes 0. Written as two selects so that the conversion loops
+// compile to vector min and max.
+inline float unitClamp(float v) {
+  v = v > 0.0f ? v : 0.0f;
+  return v < 1.0f ? v : 1.0f;
+}
 
 bool insideBounds(__ZRImage* image, ZRRect rect) {
   const ZRRect bounds = ZRImageGetBounds(image);
@@ -108,16 +112,14 @@ void floatToSamples(const float* values, int32_t depth, int64_t count, void* out
     case 8: {
       uint8_t* o = static_cast<uint8_t*>(out);
       for (int64_t i = 0; i < count; ++i) {
-        const float v = unitClamp(values[i]);
-        o[i] = static_cast<uint8_t>(v * 255.0f + 0.5f);
+        o[i] = static_cast<uint8_t>(static_cast<int32_t>(unitClamp(values[i]) * 255.0f + 0.5f));
       }
       break;
     }
     case 16: {
       uint16_t* o = static_cast<uint16_t*>(out);
       for (int64_t i = 0; i < count; ++i) {
-        const float v = unitClamp(values[i]);
-        o[i] = static_cast<uint16_t>(v * 65535.0f + 0.5f);
+        o[i] = static_cast<uint16_t>(static_cast<int32_t>(unitClamp(values[i]) * 65535.0f + 0.5f));
       }
       break;
     }

@@ -204,3 +204,30 @@ TEST(EffectsLargeImages, PixelsBeyond32767AreAddressed) {
 }
 
 }  // namespace
+
+#include <thread>
+
+namespace {
+
+TEST(EffectsThreads, DisjointRectanglesOfOneDestinationAtOnce) {
+  // Four threads each transform one quarter of the destination; the result is the one a
+  // single call makes.
+  Image source = makeImage({0, 0, 300, 200}, 16, 3);
+  fillDistinct(source);
+  const ZRAffineTransform turn{0.8f, -0.6f, 0.6f, 0.8f, 80, -20};
+  Image whole = makeImage({0, 0, 320, 320}, 16, 3);
+  ASSERT_EQ(0, ZREffectsTransformImage(source, whole, {0, 0, 320, 320}, nullptr, turn));
+  Image parts = makeImage({0, 0, 320, 320}, 16, 3);
+  std::vector<std::thread> threads;
+  int32_t results[4] = {-1, -1, -1, -1};
+  for (int i = 0; i < 4; ++i) {
+    threads.emplace_back([&, i] {
+      results[i] = ZREffectsTransformImage(source, parts, {(i % 2) * 160, (i / 2) * 160, 160, 160}, nullptr, turn);
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  for (int32_t r : results) EXPECT_EQ(0, r);
+  EXPECT_TRUE(ZRImageEqual(whole, parts));
+}
+
+}  // namespace

@@ -3,9 +3,10 @@
 // independently on a pool of threads (the task queue "CoreStackRender" on the core
 // worker pool), so one thread and many give the same bytes.
 //
-// A progress (borrowed, may be null) gets one stage with a step per tile; its answer
-// 1007 (or its cancel flag) stops the render, which then answers 1007 and hands out
-// nothing: the partial image is released. Any other failure is answered likewise.
+// A progress (borrowed, may be null) gets one stage with a step per tile; its callback
+// is called from the render's threads, one call at a time. Its answer 1007 (or its
+// cancel flag) stops the render, which then answers 1007 and hands out nothing: the
+// partial image is released. Any other failure is answered likewise.
 //
 // The output is a tiled image of the rectangle's bounds in the working space, at the
 // context's depth (32-bit float by default, or 16 or 8 bits) with three planes, or four

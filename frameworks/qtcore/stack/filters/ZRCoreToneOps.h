@@ -38,14 +38,18 @@ class ToneCurve {
   static constexpr int32_t kSize = 4096;
   explicit ToneCurve(const ToneSettings& settings);
   static double evaluate(const ToneSettings& settings, double v);
+  // Without branches, so that a row's samples flow through the table at full speed;
+  // NaN counts as 0.
   float apply(float v) const {
-    if (!(v > 0.0f)) return mTable[0] + (v == v ? v : 0.0f) * mSlope0;  // NaN counts as 0
-    if (v >= 1.0f) return mTable[kSize] + (v - 1.0f) * mSlope1;
-    const float position = v * kSize;
-    const int32_t i = static_cast<int32_t>(position);
+    float c = v > 0.0f ? v : 0.0f;
+    c = c < 1.0f ? c : 1.0f;
+    const float position = c * kSize;
+    int32_t i = static_cast<int32_t>(position);
+    i = i < kSize ? i : kSize - 1;
     const float t = position - static_cast<float>(i);
     const float* entry = mTable.data() + i;
-    return entry[0] + t * (entry[1] - entry[0]);
+    const float beyond = v > 1.0f ? (v - 1.0f) * mSlope1 : (v < 0.0f ? v * mSlope0 : 0.0f);
+    return entry[0] + t * (entry[1] - entry[0]) + beyond;
   }
 
  private:

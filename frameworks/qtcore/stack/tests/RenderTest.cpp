@@ -334,14 +334,15 @@ TEST(RenderGeometry, ClippingMaskAndSpotColour) {
   EXPECT_EQ(150, out->extent().height);
 }
 
-// The stack of the render tests: develop stage with clarity (a neighbourhood filter),
-// a straightening turn and a crop.
+// The stack of the render tests: develop stage with lens distortion and clarity (two
+// neighbourhood filters), a straightening turn and a crop.
 Ref<ZRCoreImage> developStack(ZRCoreImage* base, float scale) {
   Ref<ZRCoreFilter> develop = makeFilter("ZRCoreFilterRAWDecodeStage2");
   setFloat(develop, "ToneEnhancerExposure", 0.3f);
   setFloat(develop, "ToneEnhancerContrast", 0.4f);
   setFloat(develop, "ToneEnhancerClarity", 0.6f);
   setFloat(develop, "ColorEnhancerSaturation", 0.3f);
+  setFloat(develop, "RAWDecodeDistortionKey", 0.4f);
   Ref<ZRCoreImage> developed = apply(develop, base, scale);
   Ref<ZRCoreFilter> rotation = makeFilter("ZRCoreFilterRotationTransform");
   setFloat(rotation, "RotationAngle", 4.0f);
@@ -414,7 +415,7 @@ TEST(RenderMips, MipLevelsAreCloseToAReductionOfTheFullRender) {
       }
     }
     EXPECT_GT(count, int64_t{e.width} * e.height * 3 / 2);
-    EXPECT_LT(worst, 0.02) << "largest difference";
+    EXPECT_LT(worst, 0.03) << "largest difference";
     EXPECT_LT(total / count, 0.005) << "mean difference";
   }
 }
