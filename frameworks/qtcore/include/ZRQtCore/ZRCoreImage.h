@@ -28,6 +28,8 @@
 #include <stdint.h>
 #include <vector>
 
+class ZRCoreStackMips;
+
 namespace zrrender {
 class Renderer;
 struct Tile;
@@ -47,6 +49,10 @@ class ZRQTCORE_EXPORT ZRCoreImage : public CBaseCore {
   // kept); grey samples are taken as they are. 1025 for a profile that is not RGB or
   // grey; 1006 for one whose conversion cannot be made.
   static int32_t createWithImage(__ZRImage* image, float magnification, __ZRColorProfile* profile, ZRCoreImage*& out);
+  // The same over the kept mip levels of a photo (borrowed; the image keeps the level it reads), so
+  // that each level is made once for all the magnifications asked.
+  static int32_t createWithMips(ZRCoreStackMips* mips, float magnification, __ZRColorProfile* profile,
+                                ZRCoreImage*& out);
   // +1 in `out`: one colour (RGBA, working space) over `extent`.
   static int32_t createWithColor(ZRRect extent, const float rgba[4], ZRCoreImage*& out);
 

@@ -57,6 +57,7 @@ class ZRCoreStackMaskGroup;
 class ZRCoreStackModel;
 class ZRCoreStackNode;
 class ZRCoreImage;
+class ZRCoreStackMips;
 struct ZRCoreStackCreateImageParams;
 
 class ZRQTCORE_EXPORT ZRCoreStackCtrlr : public CBaseCore, public IZRCoreStackCtrlr {
@@ -183,6 +184,9 @@ class ZRQTCORE_EXPORT ZRCoreStackCtrlr : public CBaseCore, public IZRCoreStackCt
   // (retained; null clears); a new base image drops the lazy images made from the old.
   __ZRImage* baseImage() const { return mBaseImage; }
   void setBaseImage(__ZRImage* image);
+  // The mip levels of the base image (lent; made level by level as magnifications ask),
+  // or null without a base image.
+  ZRCoreStackMips* mips() const { return mMips; }
   // The colour profile of the base image's samples (retained; null: they are
   // working-space values already); a new profile drops the lazy images as well.
   __ZRColorProfile* colorProfile() const { return mColorProfile; }
@@ -233,6 +237,7 @@ class ZRQTCORE_EXPORT ZRCoreStackCtrlr : public CBaseCore, public IZRCoreStackCt
 
   ZRCoreStackModel* mModel;                        // owned
   __ZRImage* mBaseImage = nullptr;                 // retained
+  ZRCoreStackMips* mMips = nullptr;                // owned, with the base image
   __ZRColorProfile* mColorProfile = nullptr;       // retained
   QVector<QPair<QString, ZRCoreImage*>> mBaseImages;  // key "name@magnification", one reference each
   ZRCoreStackBundle* mTargetBundle = nullptr;      // retained

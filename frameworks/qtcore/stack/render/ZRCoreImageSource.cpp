@@ -1,5 +1,6 @@
 // The leaves of a graph: a photo's pixels at a magnification, and one colour.
 #include <ZRQtCore/ZRCoreImage.h>
+#include <ZRQtCore/ZRCoreStackMips.h>
 
 #include "ZRCoreRender.h"
 #include "ZRCoreRenderNodes.h"
@@ -18,9 +19,6 @@
 namespace zrrender {
 
 namespace {
-
-// Reads of a source go through bands of this many rows when a mip is made.
-constexpr int32_t kMipBandRows = 64;
 
 // A float RGBA conversion into the working space, shared by the source nodes of one
 // photo; lcms2 transforms made without cache may run on many threads at once.
@@ -95,58 +93,6 @@ class ColorImage : public ZRCoreImage {
   float mColor[4];
 };
 
-// The next mip level of `image`: each pixel the average of a 2 x 2 block (an odd last
-// row or column averages with itself). Same depth, planes and colour space.
-int32_t halveImage(__ZRImage* image, __ZRImage*& out) {
-  out = nullptr;
-  ZRImageCreateParams params;
-  int32_t result = ZRImageGetCreateParams(image, &params);
-  if (result != kZRNoErr) return result;
-  const ZRRect from = params.bounds;
-  const int32_t planes = std::max(1, ZRImageGetNumPlanes(image));
-  params.bounds = ZRRect{static_cast<int32_t>(std::floor(from.x / 2.0)), static_cast<int32_t>(std::floor(from.y / 2.0)),
-                         (from.width + 1) / 2, (from.height + 1) / 2};
-  params.dataSourceType = kZRImageDataSourceTiled;
-  result = ZRImageCreateWithParams3(&params, &out);
-  if (result != kZRNoErr) return result;
-  const ZRRect to = params.bounds;
-  std::vector<float> in, half;
-  for (int64_t row = 0; row < to.height; row += kMipBandRows) {
-    const int32_t rows = static_cast<int32_t>(std::min<int64_t>(kMipBandRows, to.height - row));
-    const int64_t sourceRow = 2 * row;
-    const int32_t sourceRows = static_cast<int32_t>(std::min<int64_t>(2 * int64_t{rows}, from.height - sourceRow));
-    zreffects::FloatView src{nullptr, ZRRect{from.x, static_cast<int32_t>(from.y + sourceRow), from.width, sourceRows},
-                             planes, int64_t{from.width} * planes};
-    in.resize(static_cast<size_t>(src.stride * sourceRows));
-    src.data = in.data();
-    result = zreffects::readPixels(image, src);
-    if (result != kZRNoErr) break;
-    zreffects::FloatView dst{nullptr, ZRRect{to.x, static_cast<int32_t>(to.y + row), to.width, rows}, planes,
-                             int64_t{to.width} * planes};
-    half.resize(static_cast<size_t>(dst.stride * rows));
-    dst.data = half.data();
-    for (int64_t y = 0; y < rows; ++y) {
-      const int64_t y0 = std::min<int64_t>(2 * y, sourceRows - 1), y1 = std::min<int64_t>(2 * y + 1, sourceRows - 1);
-      for (int64_t x = 0; x < to.width; ++x) {
-        const int64_t x0 = std::min<int64_t>(2 * x, from.width - 1), x1 = std::min<int64_t>(2 * x + 1, from.width - 1);
-        for (int32_t p = 0; p < planes; ++p) {
-          const float* r0 = src.data + y0 * src.stride;
-          const float* r1 = src.data + y1 * src.stride;
-          half[static_cast<size_t>(y * dst.stride + x * planes + p)] =
-              0.25f * ((r0[x0 * planes + p] + r0[x1 * planes + p]) + (r1[x0 * planes + p] + r1[x1 * planes + p]));
-        }
-      }
-    }
-    result = zreffects::writePixels(out, dst);
-    if (result != kZRNoErr) break;
-  }
-  if (result != kZRNoErr) {
-    ZRImageRelease(out);
-    out = nullptr;
-  }
-  return result;
-}
-
 }  // namespace
 
 }  // namespace zrrender
@@ -212,39 +158,44 @@ int32_t ZRCoreImage::createWithImage(__ZRImage* image, float magnification, ZRCo
 int32_t ZRCoreImage::createWithImage(__ZRImage* image, float magnification, __ZRColorProfile* profile,
                                      ZRCoreImage*& out) {
   out = nullptr;
-  if (!image || !(magnification > 0.0f) || !std::isfinite(magnification)) {
+  if (!image) {
     ZR_LOG_EVENT(kZRBadArgumentErr);
     return kZRBadArgumentErr;
   }
-  // The mip level whose reduction is the largest not below the magnification.
+  ZRCoreStackMips* mips = new ZRCoreStackMips(image);
+  const int32_t result = createWithMips(mips, magnification, profile, out);
+  mips->Release();
+  return result;
+}
+
+int32_t ZRCoreImage::createWithMips(ZRCoreStackMips* mips, float magnification, __ZRColorProfile* profile,
+                                    ZRCoreImage*& out) {
+  out = nullptr;
+  if (!mips || !(magnification > 0.0f) || !std::isfinite(magnification)) {
+    ZR_LOG_EVENT(kZRBadArgumentErr);
+    return kZRBadArgumentErr;
+  }
+  // The mip level whose reduction is the largest not below the magnification (none
+  // beyond the last level).
   int32_t level = 0;
   double levelScale = 1.0;
-  while (levelScale * 0.5 >= magnification * (1.0 - 1e-6) && level < 30) {
+  while (levelScale * 0.5 >= magnification * (1.0 - 1e-6) && level < mips->maximumLevel()) {
     levelScale *= 0.5;
     ++level;
   }
   std::shared_ptr<zrrender::WorkingSpaceTransform> transform;
-  const int32_t made = zrrender::makeTransform(profile, transform);
-  if (made != kZRNoErr) return made;
-  __ZRImage* mip = ZRImageRetain(image);
-  for (int32_t i = 0; i < level; ++i) {
-    if (ZRImageGetWidth(mip) <= 1 && ZRImageGetHeight(mip) <= 1) break;
-    __ZRImage* next = nullptr;
-    const int32_t result = zrrender::halveImage(mip, next);
-    ZRImageRelease(mip);
-    if (result != kZRNoErr) {
-      ZR_LOG_EVENT(result);
-      return result;
-    }
-    mip = next;
-  }
-  ZRCoreImage* source = new zrrender::SourceImage(mip, transform);
+  int32_t result = zrrender::makeTransform(profile, transform);
+  if (result != kZRNoErr) return result;
+  __ZRImage* mip = nullptr;
+  result = mips->levelImage(level, mip);
+  if (result != kZRNoErr) return result;  // logged by the store
+  ZRCoreImage* source = new zrrender::SourceImage(ZRImageRetain(mip), transform);
   const double rest = magnification / levelScale;
   if (std::fabs(rest - 1.0) < 1e-6) {
     out = source;
     return kZRNoErr;
   }
-  // The rest of the way by a bilinear reduction about the origin.
+  // The rest of the way by a bilinear scale about the origin.
   out = zrrender::createScaleImage(source, rest);
   source->Release();
   return kZRNoErr;

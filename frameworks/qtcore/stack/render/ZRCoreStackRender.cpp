@@ -5,6 +5,7 @@
 #include <ZRQtCore/ZRCoreStackGroup.h>
 #include <ZRQtCore/ZRCoreStackImageParams.h>
 #include <ZRQtCore/ZRCoreStackItem.h>
+#include <ZRQtCore/ZRCoreStackMips.h>
 #include <ZRQtCore/ZRCoreStackModel.h>
 #include <ZRQtCore/ZRCoreImage.h>
 
@@ -55,6 +56,8 @@ void ZRCoreStackCtrlr::setBaseImage(__ZRImage* image) {
   if (image) ZRImageRetain(image);
   if (mBaseImage) ZRImageRelease(mBaseImage);
   mBaseImage = image;
+  if (mMips) mMips->Release();
+  mMips = image ? new ZRCoreStackMips(image) : nullptr;
 }
 
 void ZRCoreStackCtrlr::setColorProfile(__ZRColorProfile* profile) {
@@ -84,7 +87,7 @@ int32_t ZRCoreStackCtrlr::baseImageForMag(const QString& name, float magnificati
   }
   // The base holds the photo at the proxy's magnification.
   const float fromBase = magnification / (proxyMag() > 0 ? proxyMag() : 1.0f);
-  const int32_t result = ZRCoreImage::createWithImage(mBaseImage, fromBase, mColorProfile, image);
+  const int32_t result = ZRCoreImage::createWithMips(mMips, fromBase, mColorProfile, image);
   if (result != kZRNoErr) return result;
   mBaseImages.append(qMakePair(key, image));
   return kZRNoErr;

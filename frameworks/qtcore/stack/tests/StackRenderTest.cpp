@@ -7,6 +7,7 @@
 #include <ZRQtCore/ZRCoreStackCtrlr.h>
 #include <ZRQtCore/ZRCoreStackImageParams.h>
 #include <ZRQtCore/ZRCoreStackItem.h>
+#include <ZRQtCore/ZRCoreStackMips.h>
 
 #include <ZRCore/ZRColorProfile.h>
 
@@ -108,6 +109,17 @@ TEST(StackRender, BaseImagesPerMagnification) {
   EXPECT_EQ(full, again);  // lent, made once
   EXPECT_EQ(320, full->extent().width);
   EXPECT_EQ(160, half->extent().width);
+  // Levels are made once for every name and magnification that reads them.
+  ZRCoreImage* eighth = nullptr;
+  ASSERT_EQ(0, f.stack->baseImageForMag(QStringLiteral("c"), 0.125f, eighth));
+  ASSERT_EQ(0, f.stack->baseImageForMag(QStringLiteral("d"), 0.5f, half));
+  EXPECT_EQ(4, f.stack->mips()->madeLevelCount());
+  EXPECT_EQ(40, eighth->extent().width);
+  // A magnification between levels reads the level above it and scales the rest.
+  ZRCoreImage* between = nullptr;
+  ASSERT_EQ(0, f.stack->baseImageForMag(QStringLiteral("e"), 0.3f, between));
+  EXPECT_EQ(96, between->extent().width);
+  EXPECT_EQ(4, f.stack->mips()->madeLevelCount());
   // The crop rectangle is in full-size pixels: at half size the stack is half as large.
   ZRCoreStackCreateImageParams params;
   params.magnification = 0.5f;
