@@ -231,3 +231,37 @@ TEST(EffectsThreads, DisjointRectanglesOfOneDestinationAtOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(EffectsKernels, RGBAViewsOfEveryPlaneCount) {
+  // Grey, grey with alpha, RGB and RGBA images read into RGBA and written back unchanged.
+  struct Case {
+    int32_t planes;
+    std::vector<float> samples;  // one pixel
+    std::vector<float> rgba;
+  };
+  const Case cases[] = {{1, {0.2f}, {0.2f, 0.2f, 0.2f, 1}},
+                        {2, {0.2f, 0.6f}, {0.2f, 0.2f, 0.2f, 0.6f}},
+                        {3, {0.1f, 0.2f, 0.3f}, {0.1f, 0.2f, 0.3f, 1}},
+                        {4, {0.1f, 0.2f, 0.3f, 0.4f}, {0.1f, 0.2f, 0.3f, 0.4f}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.planes);
+    Image image = makeImage({3, 4, 1, 1}, 32, c.planes);
+    std::vector<float> samples = c.samples;
+    writeAll(image, samples);
+    float rgba[4] = {-1, -1, -1, -1};
+    zreffects::FloatView view{rgba, {3, 4, 1, 1}, 4, 4};
+    ASSERT_EQ(0, zreffects::readPixelsRGBA(image, c.planes, view));
+    EXPECT_EQ(c.rgba, std::vector<float>(rgba, rgba + 4));
+    Image copy = makeImage({3, 4, 1, 1}, 32, c.planes);
+    ASSERT_EQ(0, zreffects::writePixelsRGBA(copy, c.planes, view));
+    EXPECT_TRUE(ZRImageEqual(image, copy));
+  }
+  float rgba[4] = {0, 0, 0, 0};
+  Image rgb = makeImage({0, 0, 1, 1}, 16, 3);
+  EXPECT_EQ(1005, zreffects::readPixelsRGBA(rgb, 5, zreffects::FloatView{rgba, {0, 0, 1, 1}, 4, 4}));
+  EXPECT_EQ(1005, zreffects::readPixelsRGBA(rgb, 3, zreffects::FloatView{rgba, {0, 0, 1, 1}, 3, 3}));
+}
+
+}  // namespace

@@ -56,13 +56,12 @@ struct RenderJob {
   void work() {
     zrrender::Renderer renderer(&stop);
     zrrender::OwnedTile tile;
-    std::vector<float> packed;
     for (;;) {
       const int32_t index = nextTile.fetch_add(1);
       if (index >= tileCount || stop.load()) return;
       tile.allocate(tileRect(index));
       int32_t result = renderer.render(image, tile.tile);
-      if (result == kZRNoErr) result = write(tile.tile, packed);
+      if (result == kZRNoErr) result = write(tile.tile);
       if (result != kZRNoErr) {
         fail(result);
         return;
@@ -80,22 +79,7 @@ struct RenderJob {
     }
   }
 
-  int32_t write(const zrrender::Tile& tile, std::vector<float>& packed) const {
-    if (planes == 4) return zreffects::writePixels(output, tile);
-    const int64_t count = zreffects::pixelCount(tile.rect);
-    packed.resize(static_cast<size_t>(count * 3));
-    zreffects::FloatView view{packed.data(), tile.rect, 3, int64_t{tile.rect.width} * 3};
-    for (int64_t y = 0; y < tile.rect.height; ++y) {
-      const float* s = tile.pixel(tile.rect.x, tile.rect.y + y);
-      float* d = view.data + y * view.stride;
-      for (int64_t x = 0; x < tile.rect.width; ++x, s += 4, d += 3) {
-        d[0] = s[0];
-        d[1] = s[1];
-        d[2] = s[2];
-      }
-    }
-    return zreffects::writePixels(output, view);
-  }
+  int32_t write(const zrrender::Tile& tile) const { return zreffects::writePixelsRGBA(output, planes, tile); }
 };
 
 // A worker of the render queue: renders tiles of the job, then counts itself out.

@@ -51,24 +51,7 @@ class SourceImage : public ZRCoreImage {
 
  private:
   int32_t read(Tile& out) const {
-    const int32_t planes = std::min(ZRImageGetNumPlanes(mImage), 4);
-    if (planes == 4) return zreffects::readPixels(mImage, out);
-    std::vector<float> samples(static_cast<size_t>(zreffects::pixelCount(out.rect) * planes));
-    zreffects::FloatView view{samples.data(), out.rect, planes, int64_t{out.rect.width} * planes};
-    int32_t result = zreffects::readPixels(mImage, view);
-    if (result != kZRNoErr) return result;
-    const float* s = samples.data();
-    for (int64_t y = out.rect.y; y < int64_t{out.rect.y} + out.rect.height; ++y) {
-      float* d = out.pixel(out.rect.x, y);
-      for (int64_t x = 0; x < out.rect.width; ++x, d += 4, s += planes) {
-        // One plane is grey; two are grey and alpha; three are RGB.
-        d[0] = s[0];
-        d[1] = planes >= 3 ? s[1] : s[0];
-        d[2] = planes >= 3 ? s[2] : s[0];
-        d[3] = planes == 2 ? s[1] : 1.0f;
-      }
-    }
-    return kZRNoErr;
+    return zreffects::readPixelsRGBA(mImage, std::min(ZRImageGetNumPlanes(mImage), 4), out);
   }
 
   __ZRImage* mImage;  // one reference
