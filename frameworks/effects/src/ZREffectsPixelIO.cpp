@@ -202,6 +202,12 @@ void expandRow(const T* in, int32_t planes, int64_t count, float* out) {
 template <class T>
 void packRow(const float* in, int32_t planes, int64_t count, T* out) {
   for (int64_t i = 0; i < count; ++i, in += 4, out += planes) {
+    if (planes == 2) {
+      // Grey and alpha: the alpha is the view's fourth sample.
+      out[0] = fromFloat<T>(in[0]);
+      out[1] = fromFloat<T>(in[3]);
+      continue;
+    }
     for (int32_t p = 0; p < planes; ++p) out[p] = fromFloat<T>(in[p]);
   }
 }

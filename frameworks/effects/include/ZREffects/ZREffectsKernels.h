@@ -43,8 +43,8 @@ ZREFFECTS_EXPORT int32_t writePixels(__ZRImage* image, const FloatView& view);
 
 // The same between an image of `imagePlanes` planes (1 grey, 2 grey and alpha, 3 RGB, 4
 // RGBA) and an RGBA view (view.planes 4): reading fills what the image lacks (grey into
-// red, green and blue, alpha 1), writing keeps the first `imagePlanes` samples of each
-// pixel. One pass between the image's samples and the view, for the render engine's
+// red, green and blue, alpha 1), writing keeps what the image holds (red for grey, red
+// and alpha for grey with alpha, RGB, RGBA). One pass between the image's samples and the view, for the render engine's
 // tiles.
 ZREFFECTS_EXPORT int32_t readPixelsRGBA(__ZRImage* image, int32_t imagePlanes, const FloatView& view);
 ZREFFECTS_EXPORT int32_t writePixelsRGBA(__ZRImage* image, int32_t imagePlanes, const FloatView& view);
