@@ -478,3 +478,26 @@ TEST(RenderLargePhotos, PixelsBeyond32767OnASideRender) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace rendertest;
+
+TEST(RenderGraph, NodesAreCountedAndNoneOutliveTheirGraph) {
+  ZRCoreImage::setTrackImages(true);
+  ZRCoreImage::resetImageTracking();
+  {
+    Image photo = makePhoto(200, 100, 16, scene);
+    Ref<ZRCoreImage> top = developStack(source(photo).get(), 1.0f);
+    EXPECT_GT(ZRCoreImage::allocatedImageCount(), 3);
+    const QString report = ZRCoreImage::createReport(top);
+    EXPECT_TRUE(report.startsWith(QStringLiteral("crop"))) << report.toStdString();
+    EXPECT_TRUE(report.contains(QStringLiteral("source"))) << report.toStdString();
+    Image out = render(top, top->extent(), 16, 4, 64);
+    EXPECT_TRUE(out.get());
+  }
+  EXPECT_EQ(0, ZRCoreImage::allocatedImageCount());
+  ZRCoreImage::setTrackImages(false);
+}
+
+}  // namespace
