@@ -200,10 +200,9 @@ int32_t ExploreServiceImpl::update(ZRExploreBaseItem* item, int32_t selector, ZR
                   ZRQtStringUtils::createUniqueID();
   }
   const bool storeMetadata = values->metadata && (metadataModified || (selector & (kExploreUpdateMetadata | kExploreUpdateLensChange)));
-  QString key = values->key;
   QString guid;
   int32_t result = write(
-      [this, values, selector, storeMetadata, item, properties, &key, &guid](WriteContext& context) {
+      [this, values, selector, storeMetadata, item, properties, &guid](WriteContext& context) {
         ItemRow row;
         int32_t written = findItem(context.sql, values->key, row);
         if (written != 0) return written;
