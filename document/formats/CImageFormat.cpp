@@ -17,6 +17,10 @@
 #include <ZRCore/ZRProgress.h>
 #include <ZRCore/ZRUtils.h>
 
+#include <cstring>
+#include <new>
+#include <vector>
+
 
 namespace {
 
@@ -150,12 +154,75 @@ CFStringRef CImageFormat::CreateLayerName(CFURLRef location) {
   return name ? name : CFStringCreateWithCString(nullptr, "", kCFStringEncodingUTF8);
 }
 
+namespace {
+
+// A mirrored copy of the image (+1 in `out`) of the data source type: left and right
+// exchanged, or top and bottom. Rows go through a buffer of one band at a time.
+int32_t CreateMirroredImage(__ZRImage* image, bool horizontally, ZRImageDataSourceType source, __ZRImage*& out) {
+  out = nullptr;
+  ZRImageCreateParams params{};
+  int32_t result = ZRImageGetCreateParams(image, &params);
+  if (result != 0) return result;
+  params.dataSourceType = source;
+  result = ZRImageCreateWithParams3(&params, &out);
+  if (result != 0) return result;
+  const ZRRect bounds = ZRImageGetBounds(image);
+  const size_t pixelBytes = static_cast<size_t>(ZRImageGetNumPlanes(image)) * static_cast<size_t>(params.depth / 8);
+  const size_t rowBytes = static_cast<size_t>(bounds.width) * pixelBytes;
+  std::vector<uint8_t> row;
+  std::vector<uint8_t> pixel(pixelBytes);
+  try {
+    row.resize(rowBytes);
+  } catch (const std::bad_alloc&) {
+    result = kZRAllocationErr;
+  }
+  for (int32_t y = 0; result == 0 && y < bounds.height; ++y) {
+    result = ZRImageRead(image, ZRRect{bounds.x, bounds.y + y, bounds.width, 1}, 0, -1, row.data(),
+                         static_cast<int32_t>(rowBytes));
+    if (result != 0) break;
+    int32_t target = bounds.y + y;
+    if (horizontally) {
+      for (size_t left = 0, right = rowBytes - pixelBytes; left < right; left += pixelBytes, right -= pixelBytes) {
+        std::memcpy(pixel.data(), row.data() + left, pixelBytes);
+        std::memcpy(row.data() + left, row.data() + right, pixelBytes);
+        std::memcpy(row.data() + right, pixel.data(), pixelBytes);
+      }
+    } else {
+      target = bounds.y + bounds.height - 1 - y;
+    }
+    result = ZRImageWrite(out, ZRRect{bounds.x, target, bounds.width, 1}, 0, -1, row.data(),
+                          static_cast<int32_t>(rowBytes));
+  }
+  if (result != 0) {
+    ZRImageRelease(out);
+    out = nullptr;
+  }
+  return result;
+}
+
+// The image turned (clockwise or not), then mirrored left to right: the transposing
+// orientations 5 and 7.
+int32_t CreateTurnedMirroredImage(__ZRImage* image, bool clockwise, ZRImageDataSourceType source, __ZRImage*& out) {
+  out = nullptr;
+  __ZRImage* turned = nullptr;
+  int32_t result = clockwise ? ZRImageRotate90CW(image, source, &turned) : ZRImageRotate90CCW(image, source, &turned);
+  if (result == 0) result = CreateMirroredImage(turned, true, source, out);
+  if (turned) ZRImageRelease(turned);
+  return result;
+}
+
+}  // namespace
+
 int32_t CImageFormat::CreateOrientedImage(__ZRImage* image, int32_t orientation, ZRImageDataSourceType source,
                                           __ZRImage*& out) {
   out = nullptr;
   switch (orientation) {
+    case 2: return CreateMirroredImage(image, true, source, out);
     case 3: return ZRImageRotate180(image, source, &out);
+    case 4: return CreateMirroredImage(image, false, source, out);
+    case 5: return CreateTurnedMirroredImage(image, true, source, out);
     case 6: return ZRImageRotate90CW(image, source, &out);
+    case 7: return CreateTurnedMirroredImage(image, false, source, out);
     case 8: return ZRImageRotate90CCW(image, source, &out);
     default: out = ZRImageRetain(image); return 0;
   }
@@ -190,7 +257,7 @@ int32_t CImageFormat::OrientImage(__ZRDoc* doc, int32_t orientation, ZRImageData
 bool CImageFormat::OrientDimensions(__ZRDoc* doc, int32_t orientation) {
   __ZRMetaData* meta = doc ? ZRDocGetMetaData(doc) : nullptr;
   ZRSize size{0, 0};
-  if ((orientation != 6 && orientation != 8) || !meta || !metabridge::GetDimensions(meta, size) ||
+  if (orientation < 5 || orientation > 8 || !meta || !metabridge::GetDimensions(meta, size) ||
       size.width <= size.height)
     return false;
   metabridge::SetDimensions(meta, ZRSize{size.height, size.width});

@@ -69,13 +69,14 @@ class CImageFormat : public CBaseCore {
   static CFStringRef CreateLayerName(CFURLRef location);
 
   // ---- Orientation (EXIF codes) ----------------------------------------------------------------
-  // 3, 6, 8: a turned copy of the image (+1 in `out`) of the data source type; other codes:
-  // the image itself, retained. The rotation's result.
+  // 2 to 8: a copy of the image (+1 in `out`) of the data source type, turned and mirrored
+  // as the code says, so that it stands upright; other codes: the image itself, retained.
   static int32_t CreateOrientedImage(__ZRImage* image, int32_t orientation, ZRImageDataSourceType source,
                                      __ZRImage*& out);
   static int32_t OrientThumbnail(__ZRDoc* doc, int32_t orientation);
   static int32_t OrientImage(__ZRDoc* doc, int32_t orientation, ZRImageDataSourceType source);
-  // For 6 and 8: the metadata's pixel dimensions, when wider than tall, stored swapped.
+  // For 5 to 8 (the codes that exchange the sides): the metadata's pixel dimensions, when
+  // wider than tall, stored swapped.
   // Whether they were swapped.
   static bool OrientDimensions(__ZRDoc* doc, int32_t orientation);
   static int32_t ComputeLumexOrientation(int32_t stored, int32_t camera);

@@ -2,7 +2,7 @@
 // to a pixel source, then every size the filter would read from the model.
 #include <PSEngine/VTPSFilterRecordDataSource.h>
 
-#include "ScaleDialogModel.h"
+#include <ResizeSettings/ScaleDialogModel.h>
 
 #include <stddef.h>
 #include <stdint.h>

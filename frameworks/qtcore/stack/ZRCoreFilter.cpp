@@ -1,6 +1,7 @@
 #include <ZRQtCore/ZRCoreFilter.h>
 
 #include <ZRQtCore/ZRCoreFilterMgr.h>
+#include <ZRQtCore/ZRCoreImage.h>
 
 #include "ZRCoreStackCF.h"
 
@@ -44,6 +45,39 @@ ZRCoreFilter::~ZRCoreFilter() {
   for (CFStringRef string : mStringRefs) {
     if (string) CFRelease(string);
   }
+  for (ZRCoreImage* image : mInputImages) {
+    if (image) image->Release();
+  }
+}
+
+int32_t ZRCoreFilter::setInputImage(int32_t index, ZRCoreImage* image) {
+  if (index < 0 || index >= kMaxInputImages) {
+    ZR_LOG_EVENT(kZRBadArgumentErr);
+    return kZRBadArgumentErr;
+  }
+  if (image) image->AddRef();
+  if (mInputImages[index]) mInputImages[index]->Release();
+  mInputImages[index] = image;
+  return kZRNoErr;
+}
+
+ZRCoreImage* ZRCoreFilter::inputImage(int32_t index) const {
+  return index >= 0 && index < kMaxInputImages ? mInputImages[index] : nullptr;
+}
+
+void ZRCoreFilter::setScale(float scale) {
+  if (scale > 0.0f && std::isfinite(scale)) mScale = scale;
+}
+
+int32_t ZRCoreFilter::createOutputImage(ZRCoreImage*& out) const {
+  out = nullptr;
+  if (!mInputImages[0]) {
+    ZR_LOG_EVENT(kZRBadArgumentErr);
+    return kZRBadArgumentErr;
+  }
+  out = mInputImages[0];
+  out->AddRef();
+  return kZRNoErr;
 }
 
 void ZRCoreFilter::paramChanged(int32_t) {}

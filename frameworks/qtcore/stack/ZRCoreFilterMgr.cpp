@@ -2,6 +2,7 @@
 
 #include <ZRQtCore/ZRCoreFilter.h>
 
+#include "ZRCoreRenderFilters.h"
 #include "ZRCoreStackCF.h"
 
 #include <ZRCore/ZRErrors.h>
@@ -257,6 +258,8 @@ ZRCoreFilterMgr* ZRCoreFilterMgr::sharedInstance() {
       ZR_LOG_EVENT(mgr->mLoadResult);
     } else {
       mgr->loadTable(file.readAll());
+      // The classes the render engine renders build their own filters.
+      zrfilters::registerRenderFilters(*mgr);
     }
     return mgr;
   }();

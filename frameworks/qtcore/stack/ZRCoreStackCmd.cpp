@@ -72,11 +72,13 @@ void ZRCoreStackCmd::loadInfoFromBundle(ZRCoreStackBundle* bundle) {
 void ZRCoreStackCmd::setOrigMask(ZRCoreStackMaskGroup* mask) {
   retainInto(mOrigMask, mask);
   mTracksMask = true;
+  mOrigMaskGiven = true;
 }
 
 void ZRCoreStackCmd::setMask(ZRCoreStackMaskGroup* mask) {
   retainInto(mMask, mask);
   mTracksMask = true;
+  mMaskGiven = true;
 }
 
 void ZRCoreStackCmd::loadOrigMaskFromBundle(ZRCoreStackBundle* bundle) {
@@ -101,9 +103,10 @@ void ZRCoreStackCmd::recordBeforeState() {
   if (mTracksMask) loadOrigMaskFromBundle(mBundle);
 }
 
-void ZRCoreStackCmd::applyState(CFDictionaryRef info, ZRCoreStackMaskGroup* mask) {
+void ZRCoreStackCmd::applyState(CFDictionaryRef info, ZRCoreStackMaskGroup* mask, bool maskGiven) {
   if (!mCtrlr || !mBundle) return;
   if (info) mCtrlr->reloadBundle(mBundle, info);
-  if (mTracksMask) mCtrlr->reloadBundleMask(mBundle, mask);
+  // A mask the caller never recorded is not "no mask": the bundle keeps the one it has.
+  if (maskGiven) mCtrlr->reloadBundleMask(mBundle, mask);
   mCtrlr->stackChanged(false);
 }

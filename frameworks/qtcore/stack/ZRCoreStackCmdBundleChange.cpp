@@ -12,12 +12,18 @@ void ZRCoreStackCmdBundleChange::redo() {
     // An applied change is on the bundle already: what it holds now is the after-state,
     // whichever order the caller recorded and wrote in. An unapplied one without an
     // after-state has nothing to apply.
-    if (applied || !mInfo) {
+    if (applied || !hasAfterState()) {
       recordAfterState();
       return;
     }
+    applyState(mInfo, mMask, mMaskGiven);
+    // What the caller left out of the after-state is what the bundle holds after the push,
+    // so that every redo gives the state of the push.
+    if (!info()) loadInfoFromBundle(mBundle);
+    if (tracksMask() && !mMaskGiven) loadMaskFromBundle(mBundle);
+    return;
   }
-  applyState(mInfo, mMask);
+  applyState(mInfo, mMask, mMaskGiven);
 }
 
-void ZRCoreStackCmdBundleChange::undo() { applyState(mOrigInfo, mOrigMask); }
+void ZRCoreStackCmdBundleChange::undo() { applyState(mOrigInfo, mOrigMask, mOrigMaskGiven); }

@@ -25,13 +25,30 @@ void ZRCoreStackCmdBundleInsert::setBundleInfo(ZRCoreStackBundleInfo* info) {
 
 QString ZRCoreStackCmdBundleInsert::classID() const {
   if (mBundle) return mBundle->classID();
+  if (!mClassID.isEmpty()) return mClassID;
   return mInfo ? mInfo->bundleClassID() : QString();
+}
+
+int32_t ZRCoreStackCmdBundleInsert::makeBundle() {
+  if (!mInfo && !mClassID.isEmpty()) setBundleInfo(ZRCoreStackCtrlr::bundleInfoWithClassID(mGroup->classID(), mClassID));
+  int32_t result = kZRNoErr;
+  if (!mInfo) {
+    result = kZRNotFoundErr;
+  } else if (!mClassID.isEmpty() && mInfo->bundleClassID() != mClassID) {
+    // A row of another class would give a bundle the caller did not ask for.
+    result = kZRBadArgumentErr;
+  }
+  if (result != kZRNoErr) {
+    ZR_LOG_EVENT(result);
+    return result;
+  }
+  return ZRCoreStackCtrlr::createBundleInstance(mInfo, mBundle);  // logs its failures
 }
 
 void ZRCoreStackCmdBundleInsert::redo() {
   if (!mCtrlr || !mGroup) return;
   if (!mBundle) {
-    if (ZRCoreStackCtrlr::createBundleInstance(mInfo, mBundle) != kZRNoErr) {
+    if (makeBundle() != kZRNoErr) {
       setObsolete(true);
       return;
     }

@@ -19,4 +19,4 @@ void ZRCoreStackCmdBundleReset::redo() {
   mCtrlr->stackChanged(false);
 }
 
-void ZRCoreStackCmdBundleReset::undo() { applyState(mOrigInfo, nullptr); }
+void ZRCoreStackCmdBundleReset::undo() { applyState(mOrigInfo, nullptr, false); }

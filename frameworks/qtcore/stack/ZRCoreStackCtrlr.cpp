@@ -137,6 +137,8 @@ ZRCoreStackCtrlr::~ZRCoreStackCtrlr() {
   if (mStrokeBundle) mStrokeBundle->Release();
   if (mTargetBundle) mTargetBundle->Release();
   if (mArchive) CFRelease(mArchive);
+  setBaseImage(nullptr);
+  setColorProfile(nullptr);
   mModel->setStackCtrlr(nullptr);
   mModel->Release();
 }

@@ -1,4 +1,5 @@
 #include <ZRWidgets/MavrelLabel.h>
+#include "PlainToolTip.h"
 
 #include <QEvent>
 #include <QFontMetrics>
@@ -26,7 +27,7 @@ MavrelLabel::MavrelLabel(const QString& text, QWidget* parent, Qt::WindowFlags f
 void MavrelLabel::setElidedText(const QString& text, Qt::TextElideMode mode) {
   mFullText = text;
   mElideMode = mode;
-  setToolTip(text);
+  setToolTip(PlainToolTip(text));
   applyElision();
 }
 
@@ -37,7 +38,7 @@ void MavrelLabel::setElidedText(QLabel* label, const QString& text, Qt::TextElid
     return;
   }
   label->setTextFormat(Qt::PlainText);
-  label->setToolTip(text);
+  label->setToolTip(PlainToolTip(text));
   label->setText(Elided(label, text, mode));
 }
 

@@ -4,6 +4,7 @@
 #include <ZRWidgets/MavrelFont.h>
 #include <ZRWidgets/ZRWidgetsImages.h>
 #include <ZRWidgets/ZRWidgetsStyle.h>
+#include <ZRWidgets/ZRTheme.h>
 
 #include "support/ScreenshotPanel.h"
 #include "support/WidgetsTestSupport.h"
@@ -70,14 +71,16 @@ TEST_F(ArtTest, TheFormsFamiliesResolveToFreeFonts) {
   EXPECT_EQ(QFontInfo(QFont(QStringLiteral("Proxima Nova"), 11)).family(), standard.family());
 }
 
-TEST_F(ArtTest, APanelOnARealScreenIsNotBlank) {
-  if (!zrtest::XvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed";
+// Runs the screenshot program on a private X server with the arguments after the output
+// file, and answers the picture it wrote (null on failure, with the reason recorded).
+QImage Shoot(const QStringList& arguments) {
   zrtest::XvfbServer server("640x480x24");
   const std::string display = server.Start();
-  ASSERT_FALSE(display.empty());
+  EXPECT_FALSE(display.empty());
+  if (display.empty()) return QImage();
   QTemporaryDir folder;
-  ASSERT_TRUE(folder.isValid());
-  const QString shot = folder.filePath(QStringLiteral("panel.png"));
+  EXPECT_TRUE(folder.isValid());
+  const QString shot = folder.filePath(QStringLiteral("shot.png"));
   QProcess program;
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert(QStringLiteral("DISPLAY"), QString::fromStdString(display));
@@ -89,10 +92,15 @@ TEST_F(ArtTest, APanelOnARealScreenIsNotBlank) {
     environment.insert(QStringLiteral("ASAN_OPTIONS"),
                        environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":strict_string_checks=0"));
   program.setProcessEnvironment(environment);
-  program.start(QString::fromUtf8(zrTestPath("ZR_WIDGETS_SCREENSHOT_PROGRAM")), {shot});
-  ASSERT_TRUE(program.waitForFinished(60000));
-  ASSERT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
-  const QImage image(shot);
+  program.start(QString::fromUtf8(zrTestPath("ZR_WIDGETS_SCREENSHOT_PROGRAM")), QStringList{shot} + arguments);
+  EXPECT_TRUE(program.waitForFinished(60000));
+  EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+  return QImage(shot);
+}
+
+TEST_F(ArtTest, APanelOnARealScreenIsNotBlank) {
+  if (!zrtest::XvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed";
+  const QImage image = Shoot({});
   ASSERT_FALSE(image.isNull());
   EXPECT_GE(image.width(), 200);
   // Not blank: the panel's background, its text and its controls give many colours, and
@@ -108,6 +116,38 @@ TEST_F(ArtTest, APanelOnARealScreenIsNotBlank) {
   EXPECT_GE(colours.size(), 20);
   EXPECT_GT(light, 50);
   const QString keep = qEnvironmentVariable("ZR_WIDGETS_KEEP_SCREENSHOT");
+  if (!keep.isEmpty()) image.save(keep);
+}
+
+TEST_F(ArtTest, APopulatedGridOnARealScreenShowsItsThumbnailsAndSelection) {
+  if (!zrtest::XvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed";
+  const QImage image = Shoot({QStringLiteral("grid")});
+  ASSERT_FALSE(image.isNull());
+  EXPECT_GE(image.width(), 500);
+  // The thumbnails are the fake photos' own colours (hues 47 degrees apart); the selection
+  // shows the accent colour. Count the pixels near each.
+  auto near = [](QRgb pixel, const QColor& colour) {
+    return std::abs(qRed(pixel) - colour.red()) + std::abs(qGreen(pixel) - colour.green()) +
+               std::abs(qBlue(pixel) - colour.blue()) < 30;
+  };
+  const QColor accent = ZRTheme::ACCENT_COLOR;
+  int thumbnails = 0;
+  int selection = 0;
+  QSet<int> hues;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb pixel = image.pixel(x, y);
+      const QColor colour(pixel);
+      if (colour.hsvSaturation() > 130 && colour.value() > 190) {
+        ++thumbnails;
+        hues.insert(colour.hsvHue() / 10);
+      }
+      if (near(pixel, accent)) ++selection;
+    }
+  EXPECT_GT(thumbnails, 20000) << "the photos' pictures fill their cells";
+  EXPECT_GE(hues.size(), 8) << "each photo has its own colour";
+  EXPECT_GT(selection, 200) << "the current item's frame";
+  const QString keep = qEnvironmentVariable("ZR_WIDGETS_KEEP_GRID_SCREENSHOT");
   if (!keep.isEmpty()) image.save(keep);
 }
 

@@ -57,6 +57,16 @@ TEST_F(PanesAndControlsTest, LabelsShowMarkupAsTextAndKeepTheWholeTextWhenElided
   EXPECT_EQ(plain.toolTip(), path);
   EXPECT_EQ(plain.textFormat(), Qt::PlainText);
   EXPECT_TRUE(plain.text().endsWith(QChar(0x2026)));
+
+  // The tool tip of a name that looks like markup carries it escaped: shown as rich text,
+  // it reads as typed and loads no picture.
+  const QString hostile = QStringLiteral("<img src=\"/etc/passwd\"><b>IMG_1</b>.jpg");
+  for (QLabel* shown : {static_cast<QLabel*>(&label), &plain}) {
+    MavrelLabel::setElidedText(shown, hostile, Qt::ElideRight);
+    EXPECT_FALSE(shown->toolTip().contains(QStringLiteral("<img"))) << shown->toolTip().toStdString();
+    EXPECT_TRUE(shown->toolTip().contains(hostile.toHtmlEscaped()));
+  }
+  EXPECT_EQ(label.fullText(), hostile);
 }
 
 TEST_F(PanesAndControlsTest, PaneListsFindMoveAndRemoveFramesWithoutDeletingThem) {

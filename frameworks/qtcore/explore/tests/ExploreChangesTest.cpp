@@ -145,8 +145,9 @@ TEST_F(ExploreChanges, ExploreCataloguesATreeAndASearchByParentSortsIt) {
   EXPECT_EQ(view->count(), 325);
   view->Release();
 
-  // A second explore of an unchanged folder writes nothing that is announced.
-  mLog.clear();
+  // A second explore of an unchanged folder writes nothing that is announced. The deep
+  // explore's messages may still be on their way: take them all before looking.
+  takeChanges();
   ASSERT_EQ(exploreTrip(&results), 0);
   for (const ZRExploreDSPathResult& result : results) EXPECT_EQ(result.kind(), ZRExploreDSPathResult::kUnchanged);
   EXPECT_TRUE(table(takeChanges()).empty());

@@ -33,6 +33,8 @@
 
 #include <stdint.h>
 
+class ZRCoreImage;
+
 class ZRQTCORE_EXPORT ZRCoreFilter : public CBaseCore {
  public:
   // A filter of the info's class (the info outlives it) with every value at its default.
@@ -105,6 +107,23 @@ class ZRQTCORE_EXPORT ZRCoreFilter : public CBaseCore {
   // a rendering class copies as itself); null when the class cannot be made.
   ZRCoreFilter* createCopy() const;
 
+  // Rendering. A filter takes up to kMaxInputImages input images (retained; input 0 is
+  // the image it works on, others are maps some filters read) and the scale of the
+  // render (render pixels per full-size pixel: parameters given in full-size pixels are
+  // multiplied by it), and makes its output image from a copy of its values, so the
+  // output stays as it is when the filter changes later. The plain filter, and every
+  // rendering filter at its default values, hands out input 0 itself.
+  static constexpr int32_t kMaxInputImages = 3;
+  // 0; 1005 for an index outside 0 .. kMaxInputImages - 1 (logged). Null clears.
+  int32_t setInputImage(int32_t index, ZRCoreImage* image);
+  ZRCoreImage* inputImage(int32_t index) const;  // lent, or null
+  float scale() const { return mScale; }
+  // Values that are not above 0 keep the current scale.
+  void setScale(float scale);
+  // +1 in `out`: 0; 1005 without input 0 (logged) for filters that need one; `out` is
+  // null on failure.
+  virtual int32_t createOutputImage(ZRCoreImage*& out) const;
+
  protected:
   ~ZRCoreFilter() override;
 
@@ -119,4 +138,6 @@ class ZRQTCORE_EXPORT ZRCoreFilter : public CBaseCore {
   const ZRCoreFilterInfo* mInfo;               // lent by the registry
   QVector<ZRCoreFilterParamValue> mValues;     // table order
   mutable QVector<CFStringRef> mStringRefs;    // lent forms of string values, made on demand
+  ZRCoreImage* mInputImages[kMaxInputImages] = {nullptr, nullptr, nullptr};  // retained
+  float mScale = 1.0f;
 };

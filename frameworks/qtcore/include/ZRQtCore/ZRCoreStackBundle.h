@@ -33,6 +33,8 @@
 #include <stdint.h>
 
 class ZRCoreFilter;
+class ZRCoreImage;
+struct ZRCoreStackCreateImageParams;
 class ZRCoreStackBundleInfo;
 class ZRCoreStackItem;
 class ZRCoreStackMaskGroup;
@@ -89,6 +91,13 @@ class ZRQTCORE_EXPORT ZRCoreStackBundle : public ZRCoreStackNode {
   virtual bool supportsMask() const { return hasBlendingOptions(); }
   virtual int32_t defaultMaskType() const { return 1; }
   virtual bool applyBrush() const { return true; }
+
+  // +1 in `out`: the bundle's filters over `image` (stack/render): the filter of every
+  // enabled item in item order, at the parameters' scale; with no enabled item, the
+  // image itself. Bundles that render otherwise (geometry, retouch) override it. 0 or
+  // the first filter's failure (`out` null).
+  virtual int32_t createFiltersImage(const ZRCoreStackCreateImageParams& params, ZRCoreImage* image,
+                                     ZRCoreImage*& out);
 
   // The undo snapshot: the archive dictionary without the mask (commands keep masks
   // apart) and without transient parameters. +1 into `info`.

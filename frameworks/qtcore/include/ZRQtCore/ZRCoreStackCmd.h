@@ -45,7 +45,7 @@ class ZRQTCORE_EXPORT ZRCoreStackCmd : public QUndoCommand {
   CFDictionaryRef info() const { return mInfo; }          // lent, or null
 
   // Masks before and after (retained; null means "no mask"). Setting or loading one makes
-  // the command restore masks as well.
+  // the command restore that mask as well; a mask never given is left as the bundle has it.
   void setOrigMask(ZRCoreStackMaskGroup* mask);
   void setMask(ZRCoreStackMaskGroup* mask);
   // A copy of the bundle's current mask (or none) as the mask before or after.
@@ -58,9 +58,11 @@ class ZRQTCORE_EXPORT ZRCoreStackCmd : public QUndoCommand {
   ZRCoreStackBundle* bundle() const { return mBundle; }
 
  protected:
-  // Puts the bundle into a recorded state (settings when given, the mask when masks are
-  // tracked) through the controller, then asks for a render.
-  void applyState(CFDictionaryRef info, ZRCoreStackMaskGroup* mask);
+  // Puts the bundle into a recorded state (settings when given, the mask when given)
+  // through the controller, then asks for a render.
+  void applyState(CFDictionaryRef info, ZRCoreStackMaskGroup* mask, bool maskGiven);
+  // Whether the caller gave an after-state (settings or mask) to apply.
+  bool hasAfterState() const { return mInfo || mMaskGiven; }
   // Takes the bundle's present settings (and mask, when tracked) as the after-state.
   void recordAfterState();
   // The same for the before-state.
@@ -76,6 +78,8 @@ class ZRQTCORE_EXPORT ZRCoreStackCmd : public QUndoCommand {
   ZRCoreStackMaskGroup* mOrigMask = nullptr;    // retained
   ZRCoreStackMaskGroup* mMask = nullptr;        // retained
   bool mTracksMask = false;
+  bool mOrigMaskGiven = false;
+  bool mMaskGiven = false;
 
   friend class ZRCoreStackCmdBundleChange;
   friend class ZRCoreStackCmdBundleReset;

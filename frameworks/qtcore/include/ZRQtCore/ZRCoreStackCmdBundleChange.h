@@ -3,9 +3,11 @@
 //
 // The push (the first redo): with `applied` set, the bundle keeps its settings and they
 // become the after-state, whatever the caller recorded and in whichever order it recorded
-// and wrote; without it, the after-state the command was given is applied (with none,
-// the present settings are the after-state). Undo restores the before-state (nothing
-// when none was recorded); every later redo restores the after-state.
+// and wrote; without it, the after-state the command was given is applied (settings,
+// mask or both; what it was not given is taken from the bundle after the push, and with
+// nothing given the present state is the after-state). Undo restores the parts of the
+// before-state that were recorded (nothing else); every later redo restores the
+// after-state.
 #pragma once
 
 #include <ZRQtCore/ZRCoreStackCmd.h>

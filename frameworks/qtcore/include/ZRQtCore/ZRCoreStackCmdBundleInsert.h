@@ -1,7 +1,9 @@
 // ZRCoreStackCmdBundleInsert: adds a bundle to a group and makes it the target; undo
 // takes it out again and gives the target back. The bundle may be given, or made at the
-// first redo from the row set with setBundleInfo. With `applied` set, the first redo only
-// notes where the caller already put the bundle.
+// first redo from the row set with setBundleInfo, or from the row of the class id set
+// with setClassID in the group's bundle table. A row and a class id that disagree make
+// nothing (the push leaves no undo step). With `applied` set, the first redo only notes
+// where the caller already put the bundle.
 #pragma once
 
 #include <ZRQtCore/ZRCoreStackCmd.h>
@@ -22,14 +24,20 @@ class ZRQTCORE_EXPORT ZRCoreStackCmdBundleInsert : public ZRCoreStackCmd {
   // Where the bundle goes; -1 (the default) appends.
   void setIndex(int32_t index) { mIndex = index; }
   int32_t index() const { return mIndex; }
-  // The class id of the bundle (of the row when no bundle was given).
+  // The class id of the bundle to make (see the class comment).
+  void setClassID(const QString& classID) { mClassID = classID; }
+  // The class id of the bundle (the one set, else the row's when no bundle was given).
   QString classID() const;
 
   void undo() override;
   void redo() override;
 
  private:
+  // Makes the bundle from the row or the class id: 0 or the code (logged).
+  int32_t makeBundle();
+
   ZRCoreStackBundleInfo* mInfo = nullptr;          // retained
+  QString mClassID;
   ZRCoreStackBundle* mPreviousTarget = nullptr;    // retained
   int32_t mIndex = -1;
   bool mPushed = false;

@@ -30,12 +30,15 @@
 #include <ZRQtCore/ZRQtCoreExport.h>
 
 #include <ZRCore/CBaseCore.h>
+#include <ZRCore/CColorProfileTypes.h>
+#include <ZRCore/ZRImageTypes.h>
 
 #include <CoreFoundation/CFData.h>
 #include <CoreFoundation/CFDictionary.h>
 
 #include <QByteArray>
 #include <QMutex>
+#include <QPair>
 #include <QString>
 #include <QVector>
 
@@ -53,6 +56,9 @@ class ZRCoreStackListener;
 class ZRCoreStackMaskGroup;
 class ZRCoreStackModel;
 class ZRCoreStackNode;
+class ZRCoreImage;
+class ZRCoreStackMips;
+struct ZRCoreStackCreateImageParams;
 
 class ZRQTCORE_EXPORT ZRCoreStackCtrlr : public CBaseCore, public IZRCoreStackCtrlr {
  public:
@@ -174,6 +180,28 @@ class ZRQTCORE_EXPORT ZRCoreStackCtrlr : public CBaseCore, public IZRCoreStackCt
   float rotationAngleForward() const override { return 0.0f; }
   float scalingFactorForward() const override { return 1.0f; }
 
+  // Rendering (stack/render). The base image is the photo's pixels at proxyMag()
+  // (retained; null clears); a new base image drops the lazy images made from the old.
+  __ZRImage* baseImage() const { return mBaseImage; }
+  void setBaseImage(__ZRImage* image);
+  // The mip levels of the base image (lent; made level by level as magnifications ask),
+  // or null without a base image.
+  ZRCoreStackMips* mips() const { return mMips; }
+  // The colour profile of the base image's samples (retained; null: they are
+  // working-space values already); a new profile drops the lazy images as well.
+  __ZRColorProfile* colorProfile() const { return mColorProfile; }
+  void setColorProfile(__ZRColorProfile* profile);
+  // Lends the lazy image of the base at `magnification` (relative to full size), made
+  // once per name and magnification and kept until the base image changes. 0; 1016
+  // without a base image; 1005 for a magnification that is not above 0.
+  int32_t baseImageForMag(const QString& name, float magnification, ZRCoreImage*& image);
+  // +1 in `image`: the whole stack over the base at the parameters' magnification (taken
+  // under the parameters' name): the groups in stack order, in each group the enabled
+  // bundles by render weight, highest first (equal weights in group order), each through
+  // its createFiltersImage. The graph holds copies of the values, so the stack may change
+  // while it renders. 0 or the first failure (the image is then null).
+  virtual int32_t createImage(const ZRCoreStackCreateImageParams& params, ZRCoreImage*& image);
+
   // Render settings and flags the subclasses and the renderer read.
   int32_t renderMode() const { return mRenderMode; }  // 1 CPU, 2 "GPU" (the same engine)
   void setRenderMode(int32_t mode) { mRenderMode = mode; }
@@ -205,7 +233,13 @@ class ZRQTCORE_EXPORT ZRCoreStackCtrlr : public CBaseCore, public IZRCoreStackCt
   void deliver(const std::function<void(ZRCoreStackListener*)>& call);
   bool ownsBundle(const ZRCoreStackBundle* bundle) const;
 
+  void dropBaseImages();
+
   ZRCoreStackModel* mModel;                        // owned
+  __ZRImage* mBaseImage = nullptr;                 // retained
+  ZRCoreStackMips* mMips = nullptr;                // owned, with the base image
+  __ZRColorProfile* mColorProfile = nullptr;       // retained
+  QVector<QPair<QString, ZRCoreImage*>> mBaseImages;  // key "name@magnification", one reference each
   ZRCoreStackBundle* mTargetBundle = nullptr;      // retained
   ZRCoreStackBundle* mLiveBundle = nullptr;        // retained while a live update is open
   CFDictionaryRef mLiveSnapshot = nullptr;         // owned: the live bundle at begin

@@ -210,6 +210,11 @@ TEST(StackArchive, KeysStandUnderTheirNames) {
   CFDictionaryRef item = at(value(vintage, "items"), 0);
   EXPECT_TRUE(CFEqual(CFSTR("ZRCoreFilterVintage"), value(item, "class")));
   EXPECT_NE(nullptr, value(static_cast<CFDictionaryRef>(value(item, "params")), "VintageAmount"));
+  // The raw develop's picked colour keeps the spelling settings already carry.
+  CFTypeRef picked = value(params(find(root, "bundle_color_tone"), 0), "RAWDecodPickColorKey");
+  ASSERT_NE(nullptr, picked);
+  ASSERT_EQ(CFArrayGetTypeID(), CFGetTypeID(picked));
+  EXPECT_EQ(3, CFArrayGetCount(static_cast<CFArrayRef>(picked)));
   // Preview switches never reach an archive.
   const std::string text = stacktest::text(data);
   EXPECT_EQ(std::string::npos, text.find("ShowLumaOnly"));

@@ -11,6 +11,7 @@
 
 #include "StackTestSupport.h"
 
+#include <functional>
 #include <ostream>
 
 #include <QUndoStack>
@@ -33,7 +34,8 @@ struct ProtocolCase {
 // Test names and failures show the case by its name.
 void PrintTo(const ProtocolCase& c, std::ostream* os) { *os << c.name; }
 
-class BundleChangeProtocol : public testing::TestWithParam<ProtocolCase> {
+// One adjustment bundle in an effects group, with its exposure to read and write.
+class BundleFixture : public testing::Test {
  protected:
   void SetUp() override {
     ctrlr.reset(stacktest::makeStack({stacktest::kEffects}));
@@ -49,6 +51,8 @@ class BundleChangeProtocol : public testing::TestWithParam<ProtocolCase> {
   ZRCoreStackGroup* group = nullptr;
   QUndoStack stack;
 };
+
+class BundleChangeProtocol : public BundleFixture, public testing::WithParamInterface<ProtocolCase> {};
 
 TEST_P(BundleChangeProtocol, PushUndoRedo) {
   const ProtocolCase& c = GetParam();
@@ -117,6 +121,63 @@ TEST_F(BundleChangeProtocol, StrokeUndoAndRedoRestoreTheMask) {
   stack.redo();
   EXPECT_EQ(1, strokes());
 }
+
+// Unapplied commands given only part of an after-state: the part given is applied, the
+// part not given stays as the bundle has it, and undo and redo move between the two.
+struct PartialCase {
+  const char* name;
+  bool maskBefore;                                                   // the bundle has a mask
+  std::function<void(ZRCoreStackCmdBundleChange*, ZRCoreStackBundle*)> record;  // before the push
+  bool maskAfterPush;
+  float exposureAfterPush;
+};
+
+// Test names and failures show the case by its name.
+void PrintTo(const PartialCase& c, std::ostream* os) { *os << c.name; }
+
+class UnappliedPartialStates : public BundleFixture,
+                               public testing::WithParamInterface<PartialCase> {};
+
+TEST_P(UnappliedPartialStates, PushAppliesWhatItWasGivenAndKeepsTheRest) {
+  const PartialCase& c = GetParam();
+  if (c.maskBefore) {
+    ZRCoreStackMaskGroup* mask = nullptr;
+    ASSERT_EQ(0, ctrlr->makeMask(bundle, mask));
+  }
+  auto* command = new ZRCoreStackCmdBundleChange(ctrlr, group, bundle);
+  command->loadOrigInfoFromBundle(bundle);
+  command->loadOrigMaskFromBundle(bundle);
+  c.record(command, bundle);
+
+  stack.push(command);
+  EXPECT_EQ(c.maskAfterPush, bundle->maskGroup() != nullptr) << "after the push";
+  EXPECT_EQ(c.exposureAfterPush, exposure());
+  stack.undo();
+  EXPECT_EQ(c.maskBefore, bundle->maskGroup() != nullptr) << "undo";
+  EXPECT_EQ(0.0f, exposure());
+  stack.redo();
+  EXPECT_EQ(c.maskAfterPush, bundle->maskGroup() != nullptr) << "redo";
+  EXPECT_EQ(c.exposureAfterPush, exposure());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnappliedPartialStates,
+    testing::Values(
+        PartialCase{"OnlyAMaskGiven", false,
+                    [](ZRCoreStackCmdBundleChange* command, ZRCoreStackBundle*) {
+                      Ref<ZRCoreStackMaskGroup> mask;
+                      ASSERT_EQ(0, ZRCoreStackMaskGroup::createDefault(mask.out()));
+                      command->setMask(mask);
+                    },
+                    true, 0.0f},
+        PartialCase{"OnlySettingsGivenTheMaskStays", true,
+                    [](ZRCoreStackCmdBundleChange* command, ZRCoreStackBundle* bundle) {
+                      bundle->stackItemAtIndex(0)->setParamFloat(kExposure, 3.0f);
+                      command->loadInfoFromBundle(bundle);
+                      bundle->stackItemAtIndex(0)->setParamFloat(kExposure, 0.0f);
+                    },
+                    true, 3.0f}),
+    [](const testing::TestParamInfo<PartialCase>& info) { return std::string(info.param.name); });
 
 // A command dropped before its push (a cancelled preview) is deleted by its maker and lets
 // go of everything it held.
@@ -206,6 +267,38 @@ TEST_F(StructuralCommands, InsertDeleteMoveAndResetUndoAndRedo) {
   EXPECT_EQ(at(0), ctrlr->targetBundle()) << "the target before the insert";
   stack.redo();
   EXPECT_EQ("vintage noise_reduction blur photo_filter", order());
+}
+
+// The forms in which callers name the bundle an insert makes: a row, a class id found in
+// the group's table, or both (the filter tester's form), which must agree.
+TEST_F(StructuralCommands, InsertMakesTheBundleOfItsRowOrClassID) {
+  struct Case {
+    const char* name;
+    const char* row;      // null: none set
+    const char* classID;  // null: none set
+    const char* order;    // the group after the push
+  };
+  for (const Case& c : {Case{"Row", "bundle_noise_reduction", nullptr, "noise_reduction vintage blur photo_filter"},
+                        Case{"ClassID", nullptr, "bundle_adjustment", "adjustment vintage blur photo_filter"},
+                        Case{"Both", "bundle_blur", "bundle_blur", "blur vintage blur photo_filter"},
+                        Case{"Disagreeing", "bundle_blur", "bundle_vintage", "vintage blur photo_filter"},
+                        Case{"UnknownClassID", nullptr, "bundle_from_elsewhere", "vintage blur photo_filter"}}) {
+    SCOPED_TRACE(c.name);
+    QUndoStack local;
+    auto* insert = new ZRCoreStackCmdBundleInsert(ctrlr, group, nullptr);
+    if (c.row) {
+      insert->setBundleInfo(ZRCoreStackCtrlr::bundleInfoWithClassID(QString::fromLatin1(stacktest::kEffects),
+                                                                    QString::fromLatin1(c.row)));
+    }
+    if (c.classID) insert->setClassID(QString::fromLatin1(c.classID));
+    insert->setIndex(0);
+    local.push(insert);
+    EXPECT_EQ(c.order, order());
+    const bool made = std::string(c.order) != "vintage blur photo_filter";
+    EXPECT_EQ(made ? 1 : 0, local.count());
+    local.undo();
+    EXPECT_EQ("vintage blur photo_filter", order());
+  }
 }
 
 TEST_F(StructuralCommands, PermanentAndNonDeletableBundlesAreNotDeleted) {

@@ -65,7 +65,8 @@ TEST_F(StackItemWrites, TakeEffectAtOnceAndReportAChange) {
 
 struct WriteCase {
   const char* name;
-  std::function<bool(ZRCoreStackItem*, ZRCoreStackItem*)> write;
+  std::function<bool(ZRCoreStackItem*, ZRCoreStackItem*)> write;  // what the write reported
+  bool reportsChange;
   std::function<void(ZRCoreStackItem*, ZRCoreStackItem*)> check;
 };
 
@@ -76,7 +77,7 @@ class StackItemWriteTable : public StackItemWrites, public testing::WithParamInt
 
 TEST_P(StackItemWriteTable, Write) {
   const WriteCase& c = GetParam();
-  c.write(tone, color);
+  EXPECT_EQ(c.reportsChange, c.write(tone, color)) << "what the write reported";
   c.check(tone, color);
 }
 
@@ -85,25 +86,32 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         WriteCase{"FloatAboveRangeLandsOnTheEnd",
                   [](ZRCoreStackItem* t, ZRCoreStackItem*) { return t->setParamFloat(CFSTR("ToneEnhancerContrast"), 7.0f); },
+                  true,
                   [](ZRCoreStackItem* t, ZRCoreStackItem*) { EXPECT_EQ(1.0f, t->paramFloat(CFSTR("ToneEnhancerContrast"))); }},
         WriteCase{"FloatBelowRangeLandsOnTheEnd",
                   [](ZRCoreStackItem* t, ZRCoreStackItem*) { return t->setParamFloat(CFSTR("ToneEnhancerExposure"), -1e30f); },
+                  true,
                   [](ZRCoreStackItem* t, ZRCoreStackItem*) { EXPECT_EQ(-5.0f, t->paramFloat(CFSTR("ToneEnhancerExposure"))); }},
         WriteCase{"NotANumberKeepsTheDefault",
                   [](ZRCoreStackItem* t, ZRCoreStackItem*) { return t->setParamFloat(CFSTR("ToneEnhancerContrast"), NAN); },
+                  false,
                   [](ZRCoreStackItem* t, ZRCoreStackItem*) { EXPECT_EQ(0.0f, t->paramFloat(CFSTR("ToneEnhancerContrast"))); }},
         // An integer slider bound to a float parameter reads and writes rounded numbers.
         WriteCase{"IntegerReadOfAFloat",
                   [](ZRCoreStackItem* t, ZRCoreStackItem*) { return t->setParamFloat(CFSTR("ToneEnhancerExposure"), 2.6f); },
+                  true,
                   [](ZRCoreStackItem* t, ZRCoreStackItem*) { EXPECT_EQ(3, t->paramInt(CFSTR("ToneEnhancerExposure"))); }},
         WriteCase{"IntegerWriteOfAFloat",
                   [](ZRCoreStackItem* t, ZRCoreStackItem*) { return t->setParamInt(CFSTR("ToneEnhancerExposure"), -2); },
+                  true,
                   [](ZRCoreStackItem* t, ZRCoreStackItem*) { EXPECT_EQ(-2.0f, t->paramFloat(CFSTR("ToneEnhancerExposure"))); }},
         WriteCase{"BoolOfANumber",
                   [](ZRCoreStackItem*, ZRCoreStackItem* c) { return c->setParamFloat(CFSTR("ColorEnhancerProtectSkin"), 0.5f); },
+                  true,
                   [](ZRCoreStackItem*, ZRCoreStackItem* c) { EXPECT_TRUE(c->paramBool(CFSTR("ColorEnhancerProtectSkin"))); }},
         WriteCase{"IntegerOutOfRange",
                   [](ZRCoreStackItem*, ZRCoreStackItem* c) { return c->setParamInt(CFSTR("ColorEnhancerColorIndex"), 99); },
+                  true,
                   [](ZRCoreStackItem*, ZRCoreStackItem* c) { EXPECT_EQ(8, c->paramInt(CFSTR("ColorEnhancerColorIndex"))); }},
         // Hue, saturation and brightness read and write the entry the colour index selects.
         WriteCase{"ArrayEntryOfTheSelectedRange",
@@ -111,6 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
                     c->setParamInt(CFSTR("ColorEnhancerColorIndex"), 5);
                     return c->setParamFloat(CFSTR("ColorEnhancerHue"), 0.5f);
                   },
+                  true,
                   [](ZRCoreStackItem*, ZRCoreStackItem* c) {
                     EXPECT_EQ(0.5f, c->paramFloat(CFSTR("ColorEnhancerHue")));
                     EXPECT_EQ(0.5f, c->filter()->paramFloatAtIndex(CFSTR("ColorEnhancerHue"), 5));
@@ -118,37 +127,48 @@ INSTANTIATE_TEST_SUITE_P(
                     c->setParamInt(CFSTR("ColorEnhancerColorIndex"), 4);
                     EXPECT_EQ(0.0f, c->paramFloat(CFSTR("ColorEnhancerHue")));
                   }},
-        WriteCase{"ColourVectorUnderBothNames",
-                  [](ZRCoreStackItem*, ZRCoreStackItem*) { return true; },
-                  [](ZRCoreStackItem*, ZRCoreStackItem*) {
-                    Ref<ZRCoreStackItem> item;
-                    ASSERT_EQ(0, ZRCoreStackItem::create(QStringLiteral("ZRCoreFilterSplitTone"), item.out()));
-                    EXPECT_TRUE(item->setParamONVec3F(CFSTR("SplitToneHiliteColor"), {1.0f, 0.5f, 2.0f}));
-                    const ZRVec3F v = item->paramZRVec3F(CFSTR("SplitToneHiliteColor"));
-                    EXPECT_EQ(1.0f, v.x);
-                    EXPECT_EQ(0.5f, v.y);
-                    EXPECT_EQ(1.0f, v.z) << "clamped to 1";
-                  }},
-        WriteCase{"UnknownKeyWritesNothing",
-                  [](ZRCoreStackItem* t, ZRCoreStackItem*) {
-                    EXPECT_FALSE(t->setParamFloat(CFSTR("VignetteBrightness"), 0.5f));
-                    return true;
+        // The same entry again is no change, though the selected entry moved in between.
+        WriteCase{"SameArrayEntryAgain",
+                  [](ZRCoreStackItem*, ZRCoreStackItem* c) {
+                    c->setParamInt(CFSTR("ColorEnhancerColorIndex"), 2);
+                    c->setParamFloat(CFSTR("ColorEnhancerHue"), -0.25f);
+                    c->setParamInt(CFSTR("ColorEnhancerColorIndex"), 3);
+                    c->setParamInt(CFSTR("ColorEnhancerColorIndex"), 2);
+                    return c->setParamFloat(CFSTR("ColorEnhancerHue"), -0.25f);
                   },
+                  false,
+                  [](ZRCoreStackItem*, ZRCoreStackItem* c) { EXPECT_EQ(-0.25f, c->paramFloat(CFSTR("ColorEnhancerHue"))); }},
+        WriteCase{"UnknownKeyWritesNothing",
+                  [](ZRCoreStackItem* t, ZRCoreStackItem*) { return t->setParamFloat(CFSTR("VignetteBrightness"), 0.5f); },
+                  false,
                   [](ZRCoreStackItem* t, ZRCoreStackItem*) { EXPECT_EQ(0.0f, t->paramFloat(CFSTR("VignetteBrightness"))); }},
         WriteCase{"VectorWriteToAFloatIsRefused",
-                  [](ZRCoreStackItem* t, ZRCoreStackItem*) {
-                    EXPECT_FALSE(t->setParamZRVec3F(CFSTR("ToneEnhancerExposure"), {1, 1, 1}));
-                    return true;
-                  },
+                  [](ZRCoreStackItem* t, ZRCoreStackItem*) { return t->setParamZRVec3F(CFSTR("ToneEnhancerExposure"), {1, 1, 1}); },
+                  false,
                   [](ZRCoreStackItem* t, ZRCoreStackItem*) { EXPECT_EQ(0.0f, t->paramFloat(CFSTR("ToneEnhancerExposure"))); }},
         WriteCase{"ResetKeyPutsTheDefaultBack",
                   [](ZRCoreStackItem* t, ZRCoreStackItem*) {
                     t->setParamFloat(CFSTR("ToneEnhancerExposure"), 1.0f);
-                    EXPECT_TRUE(t->resetKey(CFSTR("ToneEnhancerExposure")));
-                    return !t->resetKey(CFSTR("ToneEnhancerExposure"));
+                    return t->resetKey(CFSTR("ToneEnhancerExposure"));
                   },
-                  [](ZRCoreStackItem* t, ZRCoreStackItem*) { EXPECT_EQ(0.0f, t->paramFloat(CFSTR("ToneEnhancerExposure"))); }}),
+                  true,
+                  [](ZRCoreStackItem* t, ZRCoreStackItem*) {
+                    EXPECT_EQ(0.0f, t->paramFloat(CFSTR("ToneEnhancerExposure")));
+                    EXPECT_FALSE(t->resetKey(CFSTR("ToneEnhancerExposure"))) << "a default reset again is no change";
+                  }}),
     [](const testing::TestParamInfo<WriteCase>& info) { return std::string(info.param.name); });
+
+// Colour vectors read and write under both names callers use, clamped per component.
+TEST(StackItemVectors, ColourVectorUnderBothNames) {
+  Ref<ZRCoreStackItem> item;
+  ASSERT_EQ(0, ZRCoreStackItem::create(QStringLiteral("ZRCoreFilterSplitTone"), item.out()));
+  EXPECT_TRUE(item->setParamONVec3F(CFSTR("SplitToneHiliteColor"), {1.0f, 0.5f, 2.0f}));
+  const ZRVec3F v = item->paramZRVec3F(CFSTR("SplitToneHiliteColor"));
+  EXPECT_EQ(1.0f, v.x);
+  EXPECT_EQ(0.5f, v.y);
+  EXPECT_EQ(1.0f, v.z) << "clamped to 1";
+  EXPECT_FALSE(item->setParamZRVec3F(CFSTR("SplitToneHiliteColor"), {1.0f, 0.5f, 1.0f})) << "the same colour";
+}
 
 TEST(StackItemStrings, CutToTheTableLengthWithoutNulsAndLentUntilChanged) {
   Ref<ZRCoreStackItem> item;

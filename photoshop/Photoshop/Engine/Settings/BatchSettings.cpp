@@ -1,6 +1,6 @@
 #include "BatchSettings.h"
 
-#include "CFOwned.h"
+#include <ResizeSettings/CFOwned.h>
 
 #include <PSCommon/MavrelFileUtils.h>
 

@@ -245,7 +245,6 @@ int32_t VTAction::run() {
     disposeAlphaData();
     return LOGGED(kVTErrNoMemory);
   }
-  std::memset(static_cast<void*>(data), 0, sizeof *data);
   // A run that stops after it began to change the document puts the document back as it
   // was, so that a cancel or a failed step never leaves half a resize behind.
   std::string snapshot;
@@ -379,7 +378,7 @@ int32_t VTAction::storeBatchParams(VTGetSceneData* data) {
     switch (b.sizeMode) {
       case 4:
         put(Descriptors()->PutEnumerated(d, C("vtBP"), C("tyBP"), C("bpRN")));
-        put(Descriptors()->PutInteger(d, C("vtRN"), b.resolution));
+        put(Descriptors()->PutInteger(d, C("vtRN"), static_cast<int32_t>(b.resolution)));
         break;
       case 3:
         put(Descriptors()->PutEnumerated(d, C("vtBP"), C("tyBP"), C("bpPD")));
@@ -447,7 +446,9 @@ int32_t VTAction::loadBatchParams(VTGetSceneData* data) {
   if (error == 0) {
     if (mode == C("bpRN")) {
       b.sizeMode = 4;
-      getInt("vtRN", &b.resolution);
+      int32_t resolution = static_cast<int32_t>(b.resolution);
+      getInt("vtRN", &resolution);
+      b.resolution = static_cast<float>(resolution);
     } else if (mode == C("bpPD")) {
       b.sizeMode = 3;
       getInt("vtPW", &b.width);

@@ -5,7 +5,7 @@
 #include <PSEngine/VTErrors.h>
 
 #include "BatchSettings.h"
-#include "ScaleDialogModel.h"
+#include <ResizeSettings/ScaleDialogModel.h>
 
 #include "PSActionKit.h"
 #include "VTLog.h"
@@ -315,7 +315,7 @@ int32_t VTFilter::StoreParams(VTGetSceneData* r) {
   const float resolution = static_cast<float>(mModel->Resolution(RU_PIXELS_PER_INCH));
   VTBatchData& b = r->batch;
   b.valid = true;
-  b.sizeMode = mModel->mSizeMode;
+  b.sizeMode = mModel->m_priority;
   b.hmag = scene.hmag;
   b.vmag = scene.vmag;
   b.width = VTNearest(static_cast<float>((scene.left + scene.width) * scene.hmag)) - VTNearest(static_cast<float>(scene.left * scene.hmag));

@@ -77,6 +77,39 @@ void VTPSFilterRecordDataSource::resetAlgorithmVars() {
   mFourthValue = 0;
 }
 
+VTEngineSettings VTPSFilterRecordDataSource::engineSettings() const {
+  VTEngineSettings s;
+  s.grainEnabled = mGrainOn;
+  s.grainStrength = mGrainStrength;
+  s.sharpenEnabled = mSharpenOn;
+  s.sharpenMethod = mSharpenMethod;
+  s.sharpenRadius = mSharpenRadius;
+  s.sharpenAmount = mSharpenAmount;
+  s.sharpenThreshold = mSharpenHighlight;
+  s.sharpenProtectShadows = mSharpenShadow;
+  s.biasY = mBiasY;
+  s.textureThreshold = mThreshold;
+  s.smoothness = mSmoothness;
+  s.algorithm = mFourthValue;
+  s.imageType = 0;
+  return s;
+}
+
+void VTPSFilterRecordDataSource::setEngineSettings(const VTEngineSettings& s) {
+  mGrainOn = s.grainEnabled;
+  mGrainStrength = s.grainStrength;
+  mSharpenOn = s.sharpenEnabled;
+  mSharpenMethod = s.sharpenMethod;
+  mSharpenRadius = s.sharpenRadius;
+  mSharpenAmount = s.sharpenAmount;
+  mSharpenHighlight = s.sharpenThreshold;
+  mSharpenShadow = s.sharpenProtectShadows;
+  mBiasY = s.biasY;
+  mThreshold = s.textureThreshold;
+  mSmoothness = s.smoothness;
+  mFourthValue = s.algorithm;
+}
+
 int VTPSFilterRecordDataSource::To8BitPSImageMode(int mode) {
   switch (mode) {
     case 10: return 1;

@@ -17,7 +17,7 @@
 #include "BatchSettings.h"
 #include "CPSRunFiles.h"
 #include "EngineTestSupport.h"
-#include "ScaleDialogModel.h"
+#include <ResizeSettings/ScaleDialogModel.h>
 #include "ZRTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The document size model: reading and setting sizes in every unit with and without a
 // crop, the limits, resolution changes, conversion, document size presets and batch data.
 #include <PSEngine/VTErrors.h>
-#include "VTModel.h"
+#include <ResizeSettings/VTModel.h>
 
 #include <gtest/gtest.h>
 

@@ -4,6 +4,8 @@
 
 #include <PSHostAPI/PITypes.h>
 
+#include <ResizeEngine/VTException.h>
+
 #include <cstdint>
 
 // Four-character codes, read as big-endian 32-bit numbers.
@@ -33,22 +35,6 @@ enum : int32_t {
   kVTErrImageTooLargeOld = 4058,
   kVTErrMakeDirectory = 4059,
   kVTErrRemoveDirectory = 4061,
-};
-
-// A failing command's code with the source and line where it was raised.
-class VTException {
- public:
-  VTException(int32_t code, const char* file, int32_t line) : mCode(code), mFile(file), mLine(line) {}
-  virtual ~VTException() = default;
-  virtual const char* what() const { return "VTException"; }
-  virtual const char* file() const { return mFile; }
-  virtual int32_t line() const { return mLine; }
-  int32_t code() const { return mCode; }
-
- private:
-  int32_t mCode;
-  const char* mFile;
-  int32_t mLine;
 };
 
 class VTErrors {

@@ -7,22 +7,24 @@
 #include <PSEngine/VTRecords.h>
 
 #include <ResizeEngine/STScaler.h>
+#include <ResizeSettings/VTSettingsSource.h>
 
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
-class VTPSFilterRecordDataSource {
+// The settings model writes the filter's settings through VTSettingsSource.
+class VTPSFilterRecordDataSource : public VTSettingsSource {
  public:
   VTPSFilterRecordDataSource();
-  virtual ~VTPSFilterRecordDataSource();
+  ~VTPSFilterRecordDataSource() override;
   VTPSFilterRecordDataSource(const VTPSFilterRecordDataSource&) = delete;
   VTPSFilterRecordDataSource& operator=(const VTPSFilterRecordDataSource&) = delete;
 
   int32_t Reset();
-  void resetGrain();
-  void resetSharpening();
-  void resetAlgorithmVars();
+  void resetGrain() override;
+  void resetSharpening() override;
+  void resetAlgorithmVars() override;
   // Channel access and the scratch store on the record for a document of width × height.
   int32_t InitWithPSFilterRecord(int32_t width, int32_t height, FilterRecord* record);
   static int To8BitPSImageMode(int mode);
@@ -35,25 +37,25 @@ class VTPSFilterRecordDataSource {
   void setGFMagV(float value) { change(mMagV, value); }
   float magH() const { return mMagH; }
   float magV() const { return mMagV; }
-  int32_t galleryWrapSize() const { return mWrapSize; }
-  int32_t galleryWrapMethod() const { return mWrapMethod; }
-  bool galleryWrapOn() const { return mWrapOn; }
-  float overlay(int i) const { return mOverlay[i]; }
-  void setCropScene(const VTScene& scene) {
+  int32_t galleryWrapSize() const override { return mWrapSize; }
+  int32_t galleryWrapMethod() const override { return mWrapMethod; }
+  bool galleryWrapOn() const override { return mWrapOn; }
+  float overlay(int i) const override { return mOverlay[i]; }
+  void setCropScene(const VTScene& scene) override {
     if (std::memcmp(&scene, &mCropScene, sizeof scene) != 0) invalidateGalleryWingCache();
     mCropScene = scene;
   }
   const VTScene& cropScene() const { return mCropScene; }
   const VTScene& fullScene() const { return mFullScene; }
   void setEngineOption(uint8_t value) { mEngineOption = value; }
-  void setGalleryWrapSize(int32_t size) { change(mWrapSize, size); }
-  void setGalleryWrapMethod(int32_t method) { change(mWrapMethod, method); }
-  void enableGalleryWrap(bool on) { mWrapOn = on; }
-  void SetGalleryWrapOverlayColorR(float v) { change(mOverlay[0], v); }
-  void SetGalleryWrapOverlayColorG(float v) { change(mOverlay[1], v); }
-  void SetGalleryWrapOverlayColorB(float v) { change(mOverlay[2], v); }
+  void setGalleryWrapSize(int32_t size) override { change(mWrapSize, size); }
+  void setGalleryWrapMethod(int32_t method) override { change(mWrapMethod, method); }
+  void enableGalleryWrap(bool on) override { mWrapOn = on; }
+  void SetGalleryWrapOverlayColorR(float v) override { change(mOverlay[0], v); }
+  void SetGalleryWrapOverlayColorG(float v) override { change(mOverlay[1], v); }
+  void SetGalleryWrapOverlayColorB(float v) override { change(mOverlay[2], v); }
   // Limited to 0..1.
-  void SetGalleryWrapOverlayColorA(float v) { change(mOverlay[3], v < 0.0f ? 0.0f : v > 1.0f ? 1.0f : v); }
+  void SetGalleryWrapOverlayColorA(float v) override { change(mOverlay[3], v < 0.0f ? 0.0f : v > 1.0f ? 1.0f : v); }
   int32_t invalidateGalleryWingCache() {
     for (WingCache& cache : mCaches) cache.valid = false;
     return 0;
@@ -75,7 +77,13 @@ class VTPSFilterRecordDataSource {
   static int32_t GetMinMipLevelCallback(void* context, int* level);
   static int32_t GetMaxMipLevelCallback(void* context, int* level);
   static int32_t GetImageBlockCallback(void* context, int row, int column, int blockSize, int mipLevel, void* buffer);
-  void tilingEnabled(bool on) { mTiling = on; }
+  void tilingEnabled(bool on) override { mTiling = on; }
+
+  // The algorithm, grain, sharpening and texture settings as the settings model writes them
+  // (the filter has no image type). Written as they come, without dropping the wings.
+  VTEngineSettings engineSettings() const override;
+  void setEngineSettings(const VTEngineSettings& settings) override;
+  int32_t checkInvalidateGalleryWings() override { return 0; }
   int GetImageMode() const { return 0; }
   float getPixelValueAtPointForChannel(VPoint, int) const { return 0.0f; }
 

@@ -9,39 +9,9 @@
 #include <PSHostAPI/PITypes.h>
 
 #include <ResizeEngine/STScaler.h>
+#include <ResizeSettings/VTBatchData.h>
 
 #include <cstdint>
-
-// The resize settings (the settings model reads and writes them).
-struct VTBatchData {
-  bool valid;
-  int32_t sizeMode;  // 2 by magnification, 3 by pixel dimensions, 4 by resolution
-  float hmag;
-  float vmag;
-  int32_t width;
-  int32_t height;
-  int32_t resolution;
-  bool constrainProportions;
-  bool grainEnabled;
-  int32_t grainStrength;
-  bool sharpenEnabled;
-  int32_t sharpenMethod;
-  int32_t sharpenRadius;
-  int32_t sharpenAmount;
-  int32_t sharpenHighlight;
-  int32_t sharpenShadow;
-  int32_t biasY;
-  int32_t threshold;
-  int32_t smoothness;
-  bool wrapEnabled;
-  int32_t wrapThickness;
-  int32_t wrapMethod;
-  bool wrapOnNewLayer;
-  float overlayR;
-  float overlayG;
-  float overlayB;
-  float overlayA;
-};
 
 class FilterBatchSettings;
 

@@ -1,46 +1,17 @@
-// Rectangle arithmetic on the host's rectangle types, fixed-point numbers, rounding, the
-// host kind and typed access to property-list dictionaries, shared by the engine plug-ins.
+// Rectangle arithmetic on the host's rectangle types, fixed-point numbers, the host kind and
+// string comparison, shared by the engine plug-ins; scenes and rounding come from the engine
+// (ResizeEngine/VTScene.h), typed property-list access from the helpers both deliverables
+// share (VTBaseUtils).
 #pragma once
 
 #include <PSHostAPI/PITypes.h>
 
-#include <CoreFoundation/CFDictionary.h>
-#include <CoreFoundation/CFNumber.h>
+#include <ResizeEngine/VTScene.h>
+#include <ResizeSettings/VTBaseUtils.h>
 
 #include <cstdint>
 
-// Rounding to whole pixels: the product as computed (single precision), + 0.5 in double
-// precision, the fraction cut toward zero.
-inline int32_t VTNearest(double value) { return static_cast<int32_t>(value + 0.5); }
-
-// A source rectangle of the document (pixels) and the magnification it is shown at.
-struct VTScene {
-  float hmag = 1.0f;
-  float vmag = 1.0f;
-  float left = 0.0f;
-  float top = 0.0f;
-  float width = 0.0f;
-  float height = 0.0f;
-
-  // The destination rectangle: each edge R(edge × magnification).
-  VRect getVRect() const {
-    VRect r;
-    r.top = VTNearest(static_cast<float>(top * vmag));
-    r.left = VTNearest(static_cast<float>(left * hmag));
-    r.bottom = VTNearest(static_cast<float>((top + height) * vmag));
-    r.right = VTNearest(static_cast<float>((left + width) * hmag));
-    return r;
-  }
-  int32_t pixelWidth() const { const VRect r = getVRect(); return r.right - r.left; }
-  int32_t pixelHeight() const { const VRect r = getVRect(); return r.bottom - r.top; }
-  // True when the destination has no whole pixel across or down.
-  bool isEmpty() const {
-    return VTNearest(static_cast<float>((top + height) * vmag)) <= VTNearest(static_cast<float>(top * vmag)) ||
-           VTNearest(static_cast<float>((left + width) * hmag)) <= VTNearest(static_cast<float>(left * hmag));
-  }
-};
-
-class VTUtils {
+class VTUtils : public VTBaseUtils {
  public:
   VTUtils() = delete;
 
@@ -86,15 +57,6 @@ class VTUtils {
   // Host type 3 with a 16-bit document in the current filter record.
   static bool IsElementsWith16BitImageRunning();
   static int16_t compareStrings(const char* a, const char* b);
-
-  // Typed property-list access: integers and reals are told apart, so 2.5 under an
-  // integer key and 3 under a real key give the default.
-  static CFNumberRef CFDictionaryAddInteger(CFMutableDictionaryRef dictionary, CFStringRef key, int32_t value);
-  static int32_t CFDictionaryGetInteger(CFDictionaryRef dictionary, CFStringRef key, int32_t fallback);
-  static CFNumberRef CFDictionaryAddReal(CFMutableDictionaryRef dictionary, CFStringRef key, double value);
-  static double CFDictionaryGetReal(CFDictionaryRef dictionary, CFStringRef key, double fallback);
-  static void CFDictionaryAddBoolean(CFMutableDictionaryRef dictionary, CFStringRef key, bool value);
-  static bool CFDictionaryGetBoolean(CFDictionaryRef dictionary, CFStringRef key, bool fallback);
 
   // Test seam: forget the cached host type so that the next call decides again.
   static void resetHostTypeForTesting();

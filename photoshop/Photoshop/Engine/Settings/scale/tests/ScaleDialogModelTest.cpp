@@ -1,7 +1,7 @@
 // The engine filter's settings model on a pixel source without a document: presets with
 // their ranges and size group, batch data, gallery-wrap thickness in every unit, and
 // preset files in the preset folder.
-#include "ScaleDialogModel.h"
+#include <ResizeSettings/ScaleDialogModel.h>
 
 #include "FileSizeLimit.h"
 

@@ -1,0 +1,272 @@
+// Thumbnails of 256 pixels of 200 JPEGs of 24 megapixels (6000 x 4000, no embedded
+// thumbnail) through the preview service with all its threads, writing them into a disk
+// cache; beside it, in the same run, vipsthumbnail making the same thumbnails of the same
+// files, once as one process given every file and once as one process per processor given
+// a share of them. Then a second pass of the same requests on a new service (an empty
+// memory cache) that the disk cache answers. Every timing is the best of three; the files
+// are read once before anything is timed, so every contender finds them in the page cache.
+//   preview_bench [folder]   (default: $TMPDIR or /tmp)
+// Bars: the first pass no slower than vipsthumbnail; the second at least 20 times faster
+// than the first.
+#include "BenchHelp.h"
+#include "BenchSupport.h"
+
+#include <ZRQtCore/ZRImageCacheMgr.h>
+#include <ZRQtCore/ZRPreviewSvc.h>
+
+#include <ZRCore/ZRImage.h>
+#include <ZRCore/ZRProcess.h>
+#include <ZRDocument/ZRDoc.h>
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+constexpr int kPhotos = 200;
+constexpr int kWidth = 6000;
+constexpr int kHeight = 4000;
+constexpr int kRepeats = 3;
+constexpr int kBox = 256;
+const char kVips[] = "/usr/bin/vipsthumbnail";
+
+// Four different photos (gradients and shapes, so the coder has work to do), written as
+// JPEGs of quality 90; the 200 files take them in turn.
+bool makePhotos(const QString& folder) {
+  std::vector<QByteArray> variants;
+  for (int v = 0; v < 4; ++v) {
+    QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    QPainter painter(&image);
+    QLinearGradient gradient(0, 0, kWidth, kHeight);
+    gradient.setColorAt(0, QColor::fromHsv(60 * v, 200, 230));
+    gradient.setColorAt(1, QColor::fromHsv(60 * v + 120, 180, 60));
+    painter.fillRect(image.rect(), gradient);
+    for (int i = 0; i < 400; ++i) {
+      painter.setBrush(QColor::fromHsv((i * 37 + v * 11) % 360, 150 + i % 100, 100 + (i * 7) % 150));
+      painter.drawEllipse(QPoint((i * 7919 + v * 131) % kWidth, (i * 104729 + v * 71) % kHeight), 40 + i % 300,
+                          30 + (i * 3) % 200);
+    }
+    painter.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "JPEG", 90)) return false;
+    variants.push_back(bytes);
+  }
+  for (int i = 0; i < kPhotos; ++i) {
+    QFile file(folder + QStringLiteral("/photo_%1.jpg").arg(i, 3, 10, QLatin1Char('0')));
+    const QByteArray& bytes = variants[static_cast<size_t>(i % 4)];
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) return false;
+  }
+  return true;
+}
+
+QStringList photoPaths(const QString& folder) {
+  QStringList paths;
+  for (const QString& name : QDir(folder).entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name))
+    paths.append(folder + QLatin1Char('/') + name);
+  return paths;
+}
+
+// Reads every file once, so each contender finds them in the page cache.
+void warmUp(const QStringList& paths) {
+  for (const QString& path : paths) {
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly)) file.readAll();
+  }
+}
+
+// Counts the notices of the preview service until every request has one.
+class Waiter : public IPreviewSvcListener {
+ public:
+  void previewReady(const ZRPreviewSvcInfo& info) override { note(info, true); }
+  void previewError(const ZRPreviewSvcInfo& info) override { note(info, false); }
+  void reset(int expected) {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mExpected = expected;
+    mDone = 0;
+    mFailed = 0;
+    mFromDisk = 0;
+    mSmallest = 1 << 30;
+    mLargest = 0;
+  }
+  void wait() {
+    std::unique_lock<std::mutex> lock(mMutex);
+    mChanged.wait(lock, [&]() { return mDone >= mExpected; });
+  }
+  int failed() const { return mFailed; }
+  int fromDisk() const { return mFromDisk; }
+  int smallest() const { return mSmallest; }
+  int largest() const { return mLargest; }
+
+ private:
+  void note(const ZRPreviewSvcInfo& info, bool ready) {
+    std::lock_guard<std::mutex> lock(mMutex);
+    ++mDone;
+    if (!ready) ++mFailed;
+    if (info.runnable() && info.runnable()->fromDiskCache()) ++mFromDisk;
+    __ZRImage* picture = info.doc() ? ZRDocGetIntermediatePreview(info.doc()) : nullptr;
+    if (picture) {
+      const int side = std::max(ZRImageGetWidth(picture), ZRImageGetHeight(picture));
+      mSmallest = std::min(mSmallest, side);
+      mLargest = std::max(mLargest, side);
+    }
+    mChanged.notify_all();
+  }
+  std::mutex mMutex;
+  std::condition_variable mChanged;
+  int mExpected = 0;
+  int mDone = 0;
+  int mFailed = 0;
+  int mFromDisk = 0;
+  int mSmallest = 1 << 30;
+  int mLargest = 0;
+};
+
+// One pass of 256-pixel thumbnails of every photo through a new preview service.
+void previewPass(const QStringList& paths, ZRImageCacheParams* cache, Waiter& waiter) {
+  ZRPreviewSvcConfig config;  // all threads, the document library's decoder
+  ZRPreviewSvc* service = ZRPreviewSvc::createService(config);
+  service->addListener(&waiter);
+  const int32_t client = service->makeClientID(QStringLiteral("preview_bench"));
+  waiter.reset(paths.size());
+  for (const QString& path : paths) {
+    auto* params = new ZRPreviewSvcParams(ZRQtPath(path));
+    params->setClientID(client);
+    params->setClientName(QStringLiteral("preview_bench"));
+    params->setKindFlags(kPreviewSvcKindPreview);
+    params->setSize(ZRSize{kBox, kBox});
+    params->setDiskCacheParams(cache);
+    service->queueJob(params);
+    params->Release();
+  }
+  waiter.wait();
+  service->removeListener(&waiter);
+  service->Release();
+}
+
+// Runs the programs at once and waits for all; false when one did not run or failed.
+bool runAll(const std::vector<std::vector<std::string>>& commands) {
+  std::vector<pid_t> children;
+  bool ok = true;
+  for (const std::vector<std::string>& command : commands) {
+    std::vector<char*> argv;
+    for (const std::string& argument : command) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    if (posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0) ok = false;
+    else children.push_back(child);
+  }
+  for (pid_t child : children) {
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) ok = false;
+  }
+  return ok;
+}
+
+// vipsthumbnail making the same thumbnails into `out`: `processes` processes, each given its
+// share of the files.
+bool vipsPass(const QStringList& paths, const QString& out, int processes) {
+  QDir(out).removeRecursively();
+  QDir().mkpath(out);
+  std::vector<std::vector<std::string>> commands(static_cast<size_t>(processes));
+  for (auto& command : commands) {
+    command = {kVips, "-s", std::to_string(kBox), "-o", (out + QStringLiteral("/%s.jpg")).toStdString()};
+  }
+  for (int i = 0; i < paths.size(); ++i) commands[static_cast<size_t>(i % processes)].push_back(paths[i].toStdString());
+  return runAll(commands);
+}
+
+}  // namespace
+
+const char kUsage[] = R"(Usage: preview_bench [folder]
+
+256-pixel thumbnails of 200 JPEGs of 24 megapixels (6000 x 4000, no embedded thumbnail,
+written by the benchmark) through the preview service with all threads, its pictures
+written into a disk cache; beside it, in the same run, vipsthumbnail (libvips-tools) on
+the same files, as one process and as one process per processor; then the same requests on
+a new service answered from the disk cache. Each timing is the best of three, with the
+files in the page cache. Bars: the first pass no slower than vipsthumbnail, the second at
+least 20 times faster than the first. The files go to `folder`/preview_bench (default
+$TMPDIR or /tmp) and are removed at the end.
+)";
+
+int main(int argc, char** argv) {
+  if (bench::AnswerHelp(argc, argv, kUsage)) return 0;
+  QCoreApplication application(argc, argv);  // Qt Sql's driver, for the disk cache's index
+  const char* tmp = std::getenv("TMPDIR");
+  const QString base = QString::fromLocal8Bit(argc > 1 ? argv[1] : (tmp ? tmp : "/tmp")) + "/preview_bench";
+  const QString photos = base + "/photos";
+  QDir(base).removeRecursively();
+  std::printf("writing %d photos of %d x %d ...\n", kPhotos, kWidth, kHeight);
+  std::fflush(stdout);
+  if (!QDir().mkpath(photos) || !makePhotos(photos)) {
+    std::printf("could not write the photos under %s\n", qPrintable(base));
+    return 1;
+  }
+  const QStringList paths = photoPaths(photos);
+  warmUp(paths);
+  const int processors = ZRProcessGetNumProcessors();
+
+  Waiter waiter;
+  int run = 0;
+  ZRImageCacheParams* cache = nullptr;
+  int failures = 0;
+  // The first pass: every picture decoded; each run starts from an empty disk cache.
+  const double first = bench::BestSeconds(kRepeats, [&] {
+    if (cache) cache->Release();
+    cache = new ZRImageCacheParams();
+    cache->setCacheFolder(ZRQtPath(base + QStringLiteral("/cache%1/FastBrowse").arg(run), true));
+    cache->setDatabaseFile(ZRQtPath(base + QStringLiteral("/index%1/FastBrowse.db").arg(run)));
+    cache->setSizes({{kPreviewSvcKindThumbnail, ZRSize{160, 120}}, {kPreviewSvcKindPreview, ZRSize{kBox, kBox}}});
+    ++run;
+    previewPass(paths, cache, waiter);
+    failures += waiter.failed();
+  });
+  const int firstLargest = waiter.largest();
+  const int firstSmallest = waiter.smallest();
+  const double second = bench::BestSeconds(kRepeats, [&] {
+    previewPass(paths, cache, waiter);
+    failures += waiter.failed();
+  });
+  const int fromDisk = waiter.fromDisk();
+  cache->Release();
+  ZRImageCacheMgr::closeUnused();
+
+  bool vipsOk = true;
+  const double vipsOne = bench::BestSeconds(kRepeats, [&] { vipsOk = vipsPass(paths, base + "/vips", 1) && vipsOk; });
+  const double vipsMany =
+      bench::BestSeconds(kRepeats, [&] { vipsOk = vipsPass(paths, base + "/vips", processors) && vipsOk; });
+  const int vipsMade = QDir(base + "/vips").entryList(QDir::Files).size();
+  QDir(base).removeRecursively();
+
+  const double vipsBest = std::min(vipsOne, vipsMany);
+  std::printf("processors: %d\n", processors);
+  std::printf("preview service, first pass (decode):     %7.3f s  (%d failures; sides %d..%d px)\n", first, failures,
+              firstSmallest, firstLargest);
+  std::printf("preview service, second pass (disk cache): %7.3f s  (%d of %d from the disk cache)\n", second, fromDisk,
+              kPhotos);
+  std::printf("vipsthumbnail, one process:                %7.3f s\n", vipsOne);
+  std::printf("vipsthumbnail, %2d processes:               %7.3f s  (%s, %d thumbnails)\n", processors, vipsMany,
+              vipsOk ? "ran" : "FAILED", vipsMade);
+  std::printf("first pass / fastest vipsthumbnail: %.2f (bar: at most 1)\n", first / vipsBest);
+  std::printf("first pass / second pass: %.1f (bar: at least 20)\n", first / second);
+  const bool met = failures == 0 && vipsOk && fromDisk == kPhotos && first <= vipsBest && first / second >= 20.0;
+  std::printf("%s\n", met ? "bars met" : "bars NOT met");
+  return met ? 0 : 1;
+}

@@ -1,0 +1,227 @@
+#include "ImageCacheFiles.h"
+
+#include <ZRQtCore/ZRPreviewSvcTypes.h>
+
+#include <ZRCore/ZRErrors.h>
+#include <ZRCore/ZRImage.h>
+#include <ZRCore/ZRLog.h>
+#include <ZRCore/ZRStream.h>
+
+#include <QCryptographicHash>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+
+#include <CoreFoundation/CFData.h>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace imagecache {
+
+namespace {
+
+// The save format's header: seven 32-bit integers (version, width, height, depth, colour
+// space, transparency, planes), big-endian as the cache writes them.
+constexpr int kHeaderBytes = 7 * 4;
+constexpr int kBigEndian = 1;
+
+int32_t readBigEndian32(const QByteArray& bytes, int offset) {
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData()) + offset;
+  return static_cast<int32_t>((uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]));
+}
+
+std::string nativePath(const ZRQtPath& folder, const QString& name) {
+  return (folder.text() + QLatin1Char('/') + name).toStdString();
+}
+
+}  // namespace
+
+QString makeFileName(const QString& path, int32_t kind, const QString& variant) {
+  QCryptographicHash hash(QCryptographicHash::Sha1);
+  hash.addData(path.toUtf8());
+  hash.addData(QByteArray(1, '\0'));
+  hash.addData(QByteArray::number(kind));
+  hash.addData(QByteArray(1, '\0'));
+  hash.addData(variant.toUtf8());
+  const quint64 salt = QRandomGenerator::system()->generate64();
+  return QString::fromLatin1(hash.result().toHex()) + QLatin1Char('-') +
+         QStringLiteral("%1").arg(salt, 16, 16, QLatin1Char('0')) + QStringLiteral(".zrc");
+}
+
+bool isCacheFileName(const QString& name) {
+  static const QRegularExpression pattern(QStringLiteral("^[0-9a-f]{40}-[0-9a-f]{16}\\.zrc$"));
+  return pattern.match(name).hasMatch();
+}
+
+bool isStorable(const QString& path, int32_t kind, int32_t level, int32_t width, int32_t height) {
+  const bool kindKnown = kind == kImageCacheKindSmallThumbnail || kind == kImageCacheKindLargeThumbnail ||
+                         kind == kImageCacheKindPreview;
+  return kindKnown && level >= kPreviewSvcLevelThumbnail && level <= kPreviewSvcLevelFullSize && width >= 1 &&
+         width <= kMaxSide && height >= 1 && height <= kMaxSide && !path.isEmpty();
+}
+
+bool isValidRow(const PictureRow& row) {
+  return isStorable(row.path, row.kind, row.level, row.width, row.height) && row.bytes >= 1 &&
+         row.bytes <= kMaxFileBytes && isCacheFileName(row.file);
+}
+
+int32_t makePrivateFolder(const ZRQtPath& folder) {
+  if (folder.isEmpty() || !folder.text().startsWith(QLatin1Char('/'))) return kZRBadArgumentErr;
+  ZRQtPath built;
+  for (const QString& component : folder.split()) {
+    built.append(component, true);
+    const std::string path = built.text().toStdString();
+    struct stat info {};
+    if (lstat(path.c_str(), &info) == 0) {
+      if (S_ISLNK(info.st_mode)) {
+        // Links above the cache folder are the system's business (a home folder on another
+        // disk); the cache folder itself must be a real folder.
+        if (built.text() == folder.text()) return EACCES;
+        if (stat(path.c_str(), &info) != 0) return errno;
+      }
+      if (!S_ISDIR(info.st_mode)) return ENOTDIR;
+      continue;
+    }
+    if (errno != ENOENT) return errno;
+    if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return errno;
+  }
+  struct stat info {};
+  if (lstat(folder.text().toStdString().c_str(), &info) != 0) return errno;
+  if (!S_ISDIR(info.st_mode)) return ENOTDIR;
+  if (info.st_uid != geteuid()) return EACCES;
+  return 0;
+}
+
+int32_t encodePicture(__ZRImage* image, QByteArray& bytes) {
+  bytes.clear();
+  if (!image) return kZRBadArgumentErr;
+  const ZRImageDataSourceType source = ZRImageGetDataSourceType(image);
+  __ZRImage* tiled = nullptr;
+  int32_t result = 0;
+  if (source == kZRImageDataSourceTiledDefault || source == kZRImageDataSourceTiled) {
+    tiled = ZRImageRetain(image);
+  } else {
+    ZRImageCreateParams params{};
+    result = ZRImageGetCreateParams(image, &params);
+    const ZRRect bounds = ZRImageGetBounds(image);
+    params.dataSourceType = kZRImageDataSourceTiledDefault;
+    if (result == 0) result = ZRImageCreateWithParams3(&params, &tiled);
+    if (result == 0) result = ZRImageBlit(image, bounds, tiled, bounds, kZRBlitModeNearest);
+  }
+  __ZRStream* stream = result == 0 ? ZRStreamCreateForData(nullptr) : nullptr;
+  if (result == 0 && !stream) result = kZRAllocationErr;
+  if (result == 0) result = ZRStreamOpen(stream);
+  if (result == 0) {
+    ZRStreamSetByteOrder(stream, kBigEndian);
+    result = ZRImageSaveToStream(tiled, stream);
+  }
+  if (result == 0) {
+    CFDataRef data = ZRStreamGetData(stream);
+    if (!data) result = kZRUnexpectedErr;
+    else bytes = QByteArray(reinterpret_cast<const char*>(CFDataGetBytePtr(data)), static_cast<int>(CFDataGetLength(data)));
+  }
+  if (stream) ZRStreamRelease(stream);
+  if (tiled) ZRImageRelease(tiled);
+  return result;
+}
+
+int32_t decodePicture(const QByteArray& bytes, int32_t width, int32_t height, __ZRImage*& image) {
+  image = nullptr;
+  if (bytes.size() < kHeaderBytes || bytes.size() > kMaxFileBytes) return kZRInvalidDataErr;
+  const int32_t version = readBigEndian32(bytes, 0);
+  const int32_t storedWidth = readBigEndian32(bytes, 4);
+  const int32_t storedHeight = readBigEndian32(bytes, 8);
+  const int32_t depth = readBigEndian32(bytes, 12);
+  const int32_t planes = readBigEndian32(bytes, 24);
+  if (version != 0 || storedWidth != width || storedHeight != height) return kZRInvalidDataErr;
+  if (width < 1 || width > kMaxSide || height < 1 || height > kMaxSide) return kZRInvalidDataErr;
+  if ((depth != 8 && depth != 16 && depth != 32) || planes < 1 || planes > 8) return kZRInvalidDataErr;
+  if (int64_t(width) * height * planes * (depth / 8) > kMaxPixelBytes) return kZRInvalidDataErr;
+  CFDataRef data = CFDataCreate(nullptr, reinterpret_cast<const UInt8*>(bytes.constData()), bytes.size());
+  if (!data) return kZRAllocationErr;
+  __ZRStream* stream = ZRStreamCreateForData(data);
+  CFRelease(data);
+  if (!stream) return kZRAllocationErr;
+  int32_t result = ZRStreamOpen(stream);
+  if (result == 0) {
+    ZRStreamSetByteOrder(stream, kBigEndian);
+    result = ZRImageCreateFromStream(stream, &image);
+  }
+  ZRStreamRelease(stream);
+  if (result == 0 && (ZRImageGetWidth(image) != width || ZRImageGetHeight(image) != height)) result = kZRInvalidDataErr;
+  if (result != 0 && image) {
+    ZRImageRelease(image);
+    image = nullptr;
+  }
+  // Whatever the reader found wrong, to the cache it is a damaged file.
+  if (result != 0 && result != kZRAllocationErr && result != kZRNoMemoryErr) result = kZRInvalidDataErr;
+  return result;
+}
+
+int32_t writeNewFile(const ZRQtPath& folder, const QString& name, const QByteArray& bytes) {
+  if (!isCacheFileName(name)) return kZRBadArgumentErr;
+  const std::string path = nativePath(folder, name);
+  const int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (descriptor < 0) return errno;
+  const char* at = bytes.constData();
+  size_t left = static_cast<size_t>(bytes.size());
+  int32_t result = 0;
+  while (left > 0) {
+    const ssize_t written = ::write(descriptor, at, left);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      result = errno;
+      break;
+    }
+    at += written;
+    left -= static_cast<size_t>(written);
+  }
+  // A failed close can be the failed write of the last bytes.
+  if (close(descriptor) != 0 && result == 0) result = errno;
+  if (result != 0) unlink(path.c_str());
+  return result;
+}
+
+int32_t readFile(const ZRQtPath& folder, const QString& name, int64_t expected, QByteArray& bytes) {
+  bytes.clear();
+  if (!isCacheFileName(name) || expected < 1 || expected > kMaxFileBytes) return kZRInvalidDataErr;
+  const std::string path = nativePath(folder, name);
+  const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (descriptor < 0) return errno == ELOOP ? kZRInvalidDataErr : errno;
+  struct stat info {};
+  int32_t result = 0;
+  if (fstat(descriptor, &info) != 0) result = errno;
+  else if (!S_ISREG(info.st_mode) || info.st_size != expected) result = kZRInvalidDataErr;
+  if (result == 0) {
+    bytes.resize(static_cast<int>(expected));
+    char* at = bytes.data();
+    size_t left = static_cast<size_t>(expected);
+    while (left > 0) {
+      const ssize_t got = ::read(descriptor, at, left);
+      if (got < 0) {
+        if (errno == EINTR) continue;
+        result = errno;
+        break;
+      }
+      if (got == 0) {
+        result = kZRInvalidDataErr;
+        break;
+      }
+      at += got;
+      left -= static_cast<size_t>(got);
+    }
+  }
+  close(descriptor);
+  if (result != 0) bytes.clear();
+  return result;
+}
+
+int32_t removeFile(const ZRQtPath& folder, const QString& name) {
+  if (!isCacheFileName(name)) return kZRBadArgumentErr;
+  if (unlink(nativePath(folder, name).c_str()) != 0 && errno != ENOENT) return errno;
+  return 0;
+}
+
+}  // namespace imagecache

@@ -1,0 +1,428 @@
+// The disk caches of pictures: what is written reads back by kind, level and variant;
+// removal, renaming and moving the folder; eviction of what was used least recently; a
+// second process sees the same entries; damaged or hostile rows and files read as misses;
+// folders private to the user, with a fall-back when the root is missing; write errors
+// reported.
+#include "ImageCacheFiles.h"
+
+#include "../../preview/tests/PreviewTestSupport.h"
+
+#include <ZRQtCore/ZRImageCacheMgr.h>
+
+#include <ZRCore/ZRProgress.h>
+
+#include <QProcess>
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "ZRTestPaths.h"
+
+namespace previewtest {
+namespace {
+
+using imagecache::decodePicture;
+using imagecache::encodePicture;
+
+class ImageCache : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ensureApplication();
+    ASSERT_TRUE(mTemp.isValid());
+    mParams = new ZRImageCacheParams();
+    mParams->setCacheFolder(ZRQtPath(mTemp.path() + QStringLiteral("/root/FastBrowse"), true));
+    mParams->setDatabaseFile(ZRQtPath(mTemp.path() + QStringLiteral("/data/KestinBrowseCache/FastBrowse.db")));
+    QDir().mkpath(mTemp.path() + QStringLiteral("/root"));
+  }
+  void TearDown() override {
+    if (mCache) mCache->Release();
+    mParams->Release();
+    ZRImageCacheMgr::closeUnused();
+  }
+  ZRImageCache* open() {
+    EXPECT_EQ(0, ZRImageCacheMgr::getCacheCopy(mParams, mCache));
+    return mCache;
+  }
+  static __ZRImage* picture(int width, int height, float shade) { return solidPicture(width, height, shade, shade, shade); }
+  QStringList files() const {
+    return QDir(mCache->cacheFolder().text()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+  }
+  // Runs SQL on the index the way another program could.
+  void sql(const char* statement) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_open(mParams->databaseFile().text().toUtf8().constData(), &db));
+    char* error = nullptr;
+    EXPECT_EQ(SQLITE_OK, sqlite3_exec(db, statement, nullptr, nullptr, &error)) << (error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(db);
+  }
+
+  QTemporaryDir mTemp;
+  ZRImageCacheParams* mParams = nullptr;
+  ZRImageCache* mCache = nullptr;
+};
+
+TEST_F(ImageCache, PicturesReadBackByKindLevelAndVariant) {
+  ZRImageCache* cache = open();
+  ASSERT_NE(nullptr, cache);
+  const ZRQtPath photo(QStringLiteral("/photos/IMG_1.CR2"));
+  const ZRQtPath other(QStringLiteral("/photos/IMG_1.JPG"));
+  struct Stored {
+    ZRQtPath path;
+    int32_t kind;
+    int32_t level;
+    QString variant;
+    int width;
+  };
+  const Stored stored[] = {
+      {photo, kImageCacheKindSmallThumbnail, kPreviewSvcLevelThumbnail, QString(), 160},
+      {photo, kImageCacheKindPreview, kPreviewSvcLevelDecoded, QString(), 400},
+      {photo, kImageCacheKindPreview, kPreviewSvcLevelFinal, QStringLiteral("u1"), 380},
+      {other, kImageCacheKindPreview, kPreviewSvcLevelEmbedded, QString(), 300},
+  };
+  for (const Stored& s : stored) {
+    ImageRef image;
+    image.p = picture(s.width, 100, 0.5f);
+    ASSERT_EQ(0, cache->write(s.path, image, s.kind, s.level, false, s.variant, nullptr));
+  }
+  struct Read {
+    const char* title;
+    ZRQtPath path;
+    int32_t kind;
+    int32_t level;  // read by level (any variant); -1: read the variant below
+    QString variant;
+    int width;      // 0: nothing
+    int32_t foundLevel;
+  };
+  const Read reads[] = {
+      {"small thumbnail", photo, kImageCacheKindSmallThumbnail, 1, QString(), 160, 1},
+      {"preview at its level", photo, kImageCacheKindPreview, 4, QString(), 400, 4},
+      {"another level: the one written last", photo, kImageCacheKindPreview, 2, QString(), 380, 3},
+      {"plain variant", photo, kImageCacheKindPreview, -1, QString(), 400, 4},
+      {"settings variant", photo, kImageCacheKindPreview, -1, QStringLiteral("u1"), 380, 3},
+      {"unknown variant", photo, kImageCacheKindPreview, -1, QStringLiteral("u2"), 0, 0},
+      {"twin file apart", other, kImageCacheKindPreview, -1, QString(), 300, 2},
+      {"kind not stored", other, kImageCacheKindLargeThumbnail, 1, QString(), 0, 0},
+  };
+  for (const Read& r : reads) {
+    SCOPED_TRACE(r.title);
+    ImageRef image;
+    int32_t level = -7;
+    const int32_t result = r.level >= 0 ? cache->read(r.path, r.kind, r.level, nullptr, image.p, level)
+                                        : cache->read(r.path, r.kind, r.variant, nullptr, image.p, level);
+    EXPECT_EQ(0, result);
+    EXPECT_EQ(r.width, image.p ? ZRImageGetWidth(image) : 0);
+    EXPECT_EQ(r.foundLevel, level);
+  }
+  EXPECT_TRUE(cache->entryExists(photo, kPreviewSvcLevelFinal, QStringLiteral("u1")));
+  EXPECT_FALSE(cache->entryExists(photo, kPreviewSvcLevelFinal, QString()));
+  int32_t level = 0;
+  EXPECT_TRUE(cache->sizeExists(photo, ZRSize{400, 400}, kImageCacheKindPreview, level, QString()));
+  EXPECT_EQ(kPreviewSvcLevelDecoded, level);
+  EXPECT_FALSE(cache->sizeExists(photo, ZRSize{401, 401}, kImageCacheKindPreview, level, QString()));
+
+  // File names come from hashes, never from the photo's name.
+  for (const QString& name : files()) {
+    EXPECT_TRUE(imagecache::isCacheFileName(name)) << name.toStdString();
+    EXPECT_FALSE(name.contains(QStringLiteral("IMG"))) << name.toStdString();
+  }
+  EXPECT_EQ(4, files().size());
+
+  // The settings variants go alone; then everything of the photo; a move follows the file.
+  ASSERT_EQ(0, cache->removeAllUserRefs(photo));
+  EXPECT_FALSE(cache->entryExists(photo, kPreviewSvcLevelFinal, QStringLiteral("u1")));
+  EXPECT_TRUE(cache->entryExists(photo, kPreviewSvcLevelDecoded, QString()));
+  ASSERT_EQ(0, cache->updatePath(other, ZRQtPath(QStringLiteral("/moved/IMG_1.JPG"))));
+  EXPECT_TRUE(cache->entryExists(ZRQtPath(QStringLiteral("/moved/IMG_1.JPG")), kPreviewSvcLevelEmbedded, QString()));
+  EXPECT_FALSE(cache->entryExists(other, kPreviewSvcLevelEmbedded, QString()));
+  ASSERT_EQ(0, cache->remove(photo));
+  EXPECT_FALSE(cache->entryExists(photo, kPreviewSvcLevelDecoded, QString()));
+  EXPECT_EQ(1, files().size());
+  EXPECT_EQ(0, cache->remove(photo));  // nothing left: no failure
+}
+
+// Pictures are stored losslessly and upright as given.
+TEST_F(ImageCache, APictureReadsBackPixelForPixel) {
+  ZRImageCache* cache = open();
+  const QImage source = storedFor(1, 96, 64);
+  ImageRef image;
+  ASSERT_EQ(0, ZRImageCreateWithParams2(ZRRect{0, 0, 96, 64}, 8, 3, kZRColorSpaceRGB, 0, kZRImageDataSourceMemory, &image.p));
+  for (int y = 0; y < 64; ++y) {
+    for (int x = 0; x < 96; ++x) {
+      const QColor c = source.pixelColor(x, y);
+      const uint8_t rgb[3] = {uint8_t(c.red()), uint8_t(c.green()), uint8_t(c.blue())};
+      ZRImageWrite(image, ZRRect{x, y, 1, 1}, 0, -1, rgb, 3);
+    }
+  }
+  ASSERT_EQ(0, cache->write(ZRQtPath(QStringLiteral("/p/a.jpg")), image, kImageCacheKindPreview, 4, false, QString(), nullptr));
+  ImageRef back;
+  int32_t level = 0;
+  ASSERT_EQ(0, cache->read(ZRQtPath(QStringLiteral("/p/a.jpg")), kImageCacheKindPreview, 4, nullptr, back.p, level));
+  ASSERT_NE(nullptr, back.p);
+  EXPECT_TRUE(ZRImageEqual(image, back));
+}
+
+// The folder moves with its files; a cancelled move leaves everything where it was.
+TEST_F(ImageCache, MoveLocationTakesTheFilesAlong) {
+  ZRImageCache* cache = open();
+  for (int i = 0; i < 5; ++i) {
+    ImageRef image;
+    image.p = picture(64, 48, 0.1f * i);
+    ASSERT_EQ(0, cache->write(ZRQtPath(QStringLiteral("/p/%1.jpg").arg(i)), image, kImageCacheKindPreview, 4, false,
+                              QString(), nullptr));
+  }
+  const ZRQtPath old = cache->cacheFolder();
+  const ZRQtPath target(mTemp.path() + QStringLiteral("/elsewhere/FastBrowse"), true);
+
+  // Cancelled by its progress at the third file.
+  __ZRProgress* progress = ZRProgressCreate();
+  ZRProgressSetCB(
+      progress,
+      [](__ZRProgress* p, ZRProgressCmdType command) -> int32_t {
+        return command == 2 && ZRProgressGetStageValue(p) >= 3 ? kUserCancelledErr : 0;
+      },
+      nullptr);
+  EXPECT_EQ(kUserCancelledErr, cache->moveLocation(target, progress));
+  ZRProgressRelease(progress);
+  EXPECT_EQ(old.text(), cache->cacheFolder().text());
+  EXPECT_EQ(5, files().size());
+  EXPECT_TRUE(QDir(target.text()).entryList(QDir::Files).isEmpty());
+
+  ASSERT_EQ(0, cache->moveLocation(target, nullptr));
+  EXPECT_EQ(target.text(), cache->cacheFolder().text());
+  EXPECT_EQ(5, files().size());
+  EXPECT_TRUE(QDir(old.text()).entryList(QDir::Files).isEmpty());
+  struct stat info {};
+  ASSERT_EQ(0, stat(target.text().toUtf8().constData(), &info));
+  EXPECT_EQ(0700u, info.st_mode & 0777);
+  ImageRef image;
+  int32_t level = 0;
+  ASSERT_EQ(0, cache->read(ZRQtPath(QStringLiteral("/p/3.jpg")), kImageCacheKindPreview, 4, nullptr, image.p, level));
+  EXPECT_NE(nullptr, image.p);
+}
+
+// Over its maximum size the cache removes the pictures used least recently first.
+TEST_F(ImageCache, EvictionRemovesWhatWasUsedLeastRecently) {
+  // Solid pictures of one size store as files of one size.
+  ZRImageCache* cache = open();
+  const auto store = [&](int i) {
+    ImageRef image;
+    image.p = picture(128, 96, 0.05f * i);
+    return cache->write(ZRQtPath(QStringLiteral("/p/%1.jpg").arg(i)), image, kImageCacheKindPreview, 4, false,
+                        QString(), nullptr);
+  };
+  // The maximum of a second cache is set from what one picture takes: room for three.
+  ASSERT_EQ(0, store(0));
+  const int64_t one = cache->totalBytes();
+  ASSERT_GT(one, 0);
+  cache->Release();
+  mCache = nullptr;
+  mParams->Release();
+  mParams = new ZRImageCacheParams();
+  mParams->setCacheFolder(ZRQtPath(mTemp.path() + QStringLiteral("/root/Other"), true));
+  mParams->setDatabaseFile(ZRQtPath(mTemp.path() + QStringLiteral("/data/Other.db")));
+  mParams->setMaxSize(3 * one + one / 2);
+  cache = open();
+  for (int i = 1; i <= 3; ++i) ASSERT_EQ(0, store(i));
+  // 1 is used again: 2 is now the least recently used.
+  ImageRef image;
+  int32_t level = 0;
+  ASSERT_EQ(0, cache->read(ZRQtPath(QStringLiteral("/p/1.jpg")), kImageCacheKindPreview, 4, nullptr, image.p, level));
+  ASSERT_NE(nullptr, image.p);
+  ASSERT_EQ(0, cache->sync());
+  ASSERT_EQ(0, store(4));
+  EXPECT_LE(cache->totalBytes(), 3 * one + one / 2);
+  EXPECT_TRUE(cache->entryExists(ZRQtPath(QStringLiteral("/p/1.jpg")), 4, QString()));
+  EXPECT_FALSE(cache->entryExists(ZRQtPath(QStringLiteral("/p/2.jpg")), 4, QString()));
+  EXPECT_TRUE(cache->entryExists(ZRQtPath(QStringLiteral("/p/4.jpg")), 4, QString()));
+  EXPECT_EQ(static_cast<int>(cache->totalBytes() / one), files().size());
+}
+
+// Another process opening the same index and folder sees the same pictures and reads them.
+TEST_F(ImageCache, ASecondProcessSeesTheSameEntries) {
+  ZRImageCache* cache = open();
+  for (int i = 0; i < 3; ++i) {
+    ImageRef image;
+    image.p = picture(40 + i, 30, 0.3f);
+    ASSERT_EQ(0, cache->write(ZRQtPath(QStringLiteral("/photos/ä %1.jpg").arg(i)), image, kImageCacheKindPreview, 4,
+                              i == 2, i == 1 ? QStringLiteral("u9") : QString(), nullptr));
+  }
+  ASSERT_EQ(0, cache->sync());
+  QProcess reader;
+  reader.start(QString::fromLocal8Bit(zrTestPath("IMAGECACHE_READER")),
+               {mParams->databaseFile().text(), cache->cacheFolder().text()});
+  ASSERT_TRUE(reader.waitForFinished(60000));
+  ASSERT_EQ(0, reader.exitCode()) << reader.readAllStandardError().toStdString();
+  const QString output = QString::fromUtf8(reader.readAllStandardOutput());
+  EXPECT_TRUE(output.startsWith(cache->dumpToString())) << output.toStdString();
+  EXPECT_EQ(3, output.count(QStringLiteral("\nread ")) + (output.startsWith(QStringLiteral("read ")) ? 1 : 0));
+  EXPECT_TRUE(output.contains(QStringLiteral("read /photos/ä 1.jpg 4 u9 41x30"))) << output.toStdString();
+}
+
+// Rows and files from outside are checked before they are used: each damaged one reads as
+// a miss, is dropped, and no file outside the cache folder is touched.
+TEST_F(ImageCache, DamagedRowsAndFilesReadAsMisses) {
+  ZRImageCache* cache = open();
+  const QString outside = mTemp.path() + QStringLiteral("/root/victim.zrc");
+  QFile victim(outside);
+  ASSERT_TRUE(victim.open(QIODevice::WriteOnly));
+  victim.write("keep me");
+  victim.close();
+  ImageRef image;
+  image.p = picture(64, 48, 0.5f);
+  ASSERT_EQ(0, cache->write(ZRQtPath(QStringLiteral("/p/good.jpg")), image, kImageCacheKindPreview, 4, false, QString(),
+                            nullptr));
+  const QString good = files().first();
+  struct Case {
+    const char* title;
+    const char* setUp;  // SQL run on the index after the row of /p/x.jpg is written
+    std::function<void(const QString& file)> damage;
+  };
+  const Case cases[] = {
+      {"a file name leading out of the folder", "UPDATE pictures SET file = '../victim.zrc' WHERE path = '/p/x.jpg'",
+       nullptr},
+      {"sides beyond any preview", "UPDATE pictures SET width = 99999, height = 99999 WHERE path = '/p/x.jpg'", nullptr},
+      {"an unknown kind", "UPDATE pictures SET kind = 3 WHERE path = '/p/x.jpg'", nullptr},
+      {"a byte count other than the file's", "UPDATE pictures SET bytes = bytes + 1 WHERE path = '/p/x.jpg'", nullptr},
+      {"bytes that are no picture", "",
+       [](const QString& file) {
+         QFile f(file);
+         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+         QByteArray garbage(static_cast<int>(f.size()), 'x');
+         f.write(garbage);
+       }},
+      {"a header claiming other sides", "",
+       [](const QString& file) {
+         QFile f(file);
+         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+         f.seek(4);
+         f.write(QByteArray("\x00\x00\x40\x00\x00\x00\x40\x00", 8));  // 16384 x 16384
+       }},
+      {"a link in place of the file", "",
+       [outside](const QString& file) {
+         QFile::remove(file);
+         ASSERT_TRUE(QFile::link(outside, file));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    ImageRef written;
+    written.p = picture(32, 24, 0.2f);
+    ASSERT_EQ(0, cache->write(ZRQtPath(QStringLiteral("/p/x.jpg")), written, kImageCacheKindPreview, 4, false, QString(),
+                              nullptr));
+    if (c.setUp[0]) sql(c.setUp);
+    if (c.damage) {
+      for (const QString& name : files())
+        if (name != good) c.damage(cache->cacheFolder().text() + QLatin1Char('/') + name);
+    }
+    ImageRef read;
+    int32_t level = 0;
+    EXPECT_EQ(0, cache->read(ZRQtPath(QStringLiteral("/p/x.jpg")), kImageCacheKindPreview, 4, nullptr, read.p, level));
+    EXPECT_EQ(nullptr, read.p);
+    EXPECT_FALSE(cache->entryExists(ZRQtPath(QStringLiteral("/p/x.jpg")), 4, QString()));
+    ASSERT_TRUE(victim.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QByteArray("keep me"), victim.readAll());
+    victim.close();
+    cache->remove(ZRQtPath(QStringLiteral("/p/x.jpg")));
+    for (const QString& name : QDir(cache->cacheFolder().text()).entryList(QDir::Files | QDir::System))
+      if (name != good) QFile::remove(cache->cacheFolder().text() + QLatin1Char('/') + name);
+  }
+  // The good picture was never disturbed.
+  ImageRef still;
+  int32_t level = 0;
+  ASSERT_EQ(0, cache->read(ZRQtPath(QStringLiteral("/p/good.jpg")), kImageCacheKindPreview, 4, nullptr, still.p, level));
+  EXPECT_NE(nullptr, still.p);
+}
+
+// The header of a picture file is checked against the index before any pixel is allocated.
+TEST(ImageCacheFiles, PictureBytesAreCheckedBeforeTheyAreRead) {
+  ImageRef image;
+  image.p = solidPicture(20, 10, 0.4f, 0.5f, 0.6f);
+  QByteArray bytes;
+  ASSERT_EQ(0, encodePicture(image, bytes));
+  ImageRef back;
+  ASSERT_EQ(0, decodePicture(bytes, 20, 10, back.p));
+  EXPECT_TRUE(ZRImageEqual(image, back));
+  struct Case {
+    const char* title;
+    QByteArray bytes;
+    int width;
+    int height;
+  };
+  QByteArray huge = bytes;
+  huge.replace(4, 8, QByteArray("\x00\x00\x40\x00\x00\x00\x40\x00", 8));
+  const Case cases[] = {
+      {"other sides than the index's", bytes, 21, 10},
+      {"sides beyond a preview", huge, 16384, 16384},
+      {"too short for a header", bytes.left(20), 20, 10},
+      {"cut short", bytes.left(bytes.size() - 3), 20, 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    __ZRImage* none = nullptr;
+    EXPECT_EQ(kZRInvalidDataErr, decodePicture(c.bytes, c.width, c.height, none));
+    EXPECT_EQ(nullptr, none);
+  }
+}
+
+// Folders are made for this user alone; a root that is missing, or not the user's own
+// folder, gives way to the default root.
+TEST_F(ImageCache, FoldersArePrivateAndAMissingRootFallsBack) {
+  ZRImageCache* cache = open();
+  struct stat info {};
+  ASSERT_EQ(0, stat(cache->cacheFolder().text().toUtf8().constData(), &info));
+  EXPECT_EQ(0700u, info.st_mode & 0777);
+  ASSERT_EQ(0, stat(mParams->databaseFile().pathOnly().text().toUtf8().constData(), &info));
+  EXPECT_EQ(0700u, info.st_mode & 0777);
+
+  struct Case {
+    const char* title;
+    QString folder;
+    bool applies;
+  };
+  const QString foreign = mTemp.path() + QStringLiteral("/foreign/Watched");
+  QDir().mkpath(foreign);
+  // Only a process that may give a folder away can make one that is not its own.
+  const bool canChown = geteuid() == 0 && chown(foreign.toUtf8().constData(), 65534, 65534) == 0;
+  const Case cases[] = {
+      {"unmounted volume", QStringLiteral("/media/no such volume/WatchedContent"), true},
+      {"another user's folder", foreign, canChown},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    if (!c.applies) continue;
+    ZRImageCacheParams* params = new ZRImageCacheParams();
+    params->setCacheFolder(ZRQtPath(c.folder, true));
+    params->setDatabaseFile(ZRQtPath(mTemp.path() + QStringLiteral("/data/case%1.db").arg(++n)));
+    ZRImageCache* fallback = nullptr;
+    ASSERT_EQ(0, ZRImageCacheMgr::getCacheCopy(params, fallback));
+    ZRQtPath expected = ZRImageCacheMgr::defaultCacheRoot();
+    expected.append(ZRQtPath(c.folder).filename(), true);
+    EXPECT_EQ(expected.text(), fallback->cacheFolder().text());
+    EXPECT_FALSE(QDir(QStringLiteral("/media/no such volume")).exists());
+    fallback->Release();
+    params->Release();
+  }
+}
+
+// A picture file that cannot be written fails the write and is reported to writeError.
+TEST_F(ImageCache, AFailedWriteIsReported) {
+  ZRImageCache* cache = open();
+  std::vector<int> reported;
+  QObject::connect(cache, &ZRImageCache::writeError, [&](int code) { reported.push_back(code); });
+  ASSERT_TRUE(QDir(cache->cacheFolder().text()).removeRecursively());
+  ImageRef image;
+  image.p = picture(16, 16, 0.5f);
+  EXPECT_EQ(ENOENT, cache->write(ZRQtPath(QStringLiteral("/p/a.jpg")), image, kImageCacheKindPreview, 4, false,
+                                 QString(), nullptr));
+  EXPECT_EQ(std::vector<int>{ENOENT}, reported);
+  EXPECT_FALSE(cache->entryExists(ZRQtPath(QStringLiteral("/p/a.jpg")), 4, QString()));
+  // Nothing a write could not store is stored: bad kinds and levels are refused.
+  EXPECT_EQ(kZRBadArgumentErr, cache->write(ZRQtPath(QStringLiteral("/p/a.jpg")), image, 3, 4, false, QString(), nullptr));
+  EXPECT_EQ(kZRBadArgumentErr, cache->write(ZRQtPath(QStringLiteral("/p/a.jpg")), image, 4, 9, false, QString(), nullptr));
+}
+
+}  // namespace
+}  // namespace previewtest

@@ -1,0 +1,65 @@
+// ZRCoreFilterRAWBase and ZRCoreFilterRAWDecodeStage2: the develop stage, the first
+// filter of every develop stack. It takes the photo's pixels (input 0) in the working
+// space and renders, in this order: lens distortion ("RAWDecodeDistortionKey", -1 .. 1:
+// positive straightens barrel distortion), white balance, lens vignette
+// ("RAWDecodeVignetteKey", "RAWDecodeVignetteMidPointKey"), exposure, the tone curve
+// (dehaze, blacks, whites, shadows, highlights, contrast, brightness), clarity, then
+// saturation.
+//
+// White balance (ours): the photo's as-shot balance is neutral. Relative temperature
+// and tint ("ColorEnhancerTemp", "ColorEnhancerTint", -4 .. 4) move from it in steps of
+// 50 mired and of 37.5 tint units; with "RAWDecodeUseKelvinKey" the absolute kelvin
+// temperature and tint ("RAWDecodeTempKelvinKey", "RAWDecodeTintKelvinKey") are taken
+// instead, relative to the as-shot kelvin values of the photo (kTempKelvinDef and
+// kTintKelvinDef unless set). With "RAWDecodePickKey" the picked colour
+// ("RAWDecodPickColorKey") is made neutral.
+#pragma once
+
+#include <ZRQtCore/ZRCoreFilter.h>
+#include <ZRQtCore/ZRQtCoreExport.h>
+
+class ZRQTCORE_EXPORT ZRCoreFilterRAWBase : public ZRCoreFilter {
+ public:
+  explicit ZRCoreFilterRAWBase(const ZRCoreFilterInfo* info) : ZRCoreFilter(info) {}
+
+  static const float kTempKelvinMin;  // 2000
+  static const float kTempKelvinMax;  // 50000
+  static const float kTempKelvinDef;  // 5500, the as-shot temperature of photos without one
+  static const float kTempTintDef;    // 0, relative tint at as shot
+  static const float kTintKelvinDef;  // 0, the as-shot kelvin tint of photos without one
+
+  // Kelvin temperature and tint from relative ones and back, for a photo shot at
+  // (asShotKelvin, asShotTint). Kelvin results are held to kTempKelvinMin ..
+  // kTempKelvinMax; relative ones are not held (the caller's table clamps them).
+  static void relativeToKelvinTempertureTint(float temperature, float tint, float asShotKelvin, float asShotTint,
+                                             float& kelvin, float& kelvinTint);
+  static void relativeTempTintFromKelvinTempTint(float kelvin, float kelvinTint, float asShotKelvin, float asShotTint,
+                                                 float& temperature, float& tint);
+
+  // The photo's as-shot kelvin values (a raw photo's, from its camera); defaults above.
+  float asShotKelvin() const { return mAsShotKelvin; }
+  float asShotTint() const { return mAsShotTint; }
+  void setAsShot(float kelvin, float tint);
+  // The kelvin fields written from the relative ones (after a relative change), and the
+  // relative ones from the kelvin fields (after a kelvin change).
+  void convertToKelvin();
+  void updateTempTintKelvin();
+  // Whether the kelvin fields are the ones in use.
+  bool tempTintKelvinSet() const;
+
+ protected:
+  ~ZRCoreFilterRAWBase() override = default;
+
+ private:
+  float mAsShotKelvin = kTempKelvinDef;
+  float mAsShotTint = kTintKelvinDef;
+};
+
+class ZRQTCORE_EXPORT ZRCoreFilterRAWDecodeStage2 : public ZRCoreFilterRAWBase {
+ public:
+  explicit ZRCoreFilterRAWDecodeStage2(const ZRCoreFilterInfo* info) : ZRCoreFilterRAWBase(info) {}
+  int32_t createOutputImage(ZRCoreImage*& out) const override;
+
+ protected:
+  ~ZRCoreFilterRAWDecodeStage2() override = default;
+};

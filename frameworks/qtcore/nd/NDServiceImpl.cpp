@@ -1,0 +1,567 @@
+// The settings service: opening, photo settings, sidecars and rendering.
+#include "NDServiceImpl.h"
+
+#include "NDConvert.h"
+#include "NDNames.h"
+#include "NDSupport.h"
+
+#include <ZRQtCore/ZRExploreService.h>
+#include <ZRQtCore/ZRQtStringUtils.h>
+
+#include <ZRCore/CBaseProductConstants.h>
+#include <ZRCore/ZRErrors.h>
+#include <ZRCore/ZRLog.h>
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+
+#include <cerrno>
+#include <sys/stat.h>
+
+namespace nd {
+
+namespace {
+
+QString developType() {
+  static const QString kType = ZRQtStringUtils::createQStringFromCFStringRef(kZRHBXPluginIDProcess);
+  return kType;
+}
+
+// Whether the catalogue holds a photo of the guid: 0, 1016 when it does not, 1063 without
+// a catalogue service.
+int32_t catalogueKnowsPhoto(const QString& guid) {
+  if (!isKeyText(guid)) return logged(kZRBadArgumentErr, "a photo guid that is not one", guid);
+  ZRExploreService* catalogue = ZRExploreService::sharedInstanceAddRef();
+  if (!catalogue) return logged(kExploreNoServiceErr, "no catalogue to know the photo");
+  ZRExploreBaseItem* item = nullptr;
+  const int32_t result = catalogue->readCopy(guid, kExploreReadItemOnly, item, nullptr);
+  catalogue->Release();
+  const bool photo = item && item->type() == kExploreItemTypePhoto;
+  if (item) item->Release();
+  if (result != 0) return result;  // the catalogue logged it
+  if (!photo) return logged(kZRNotFoundErr, "no catalogue photo of the guid", guid);
+  return 0;
+}
+
+int32_t guidOfPath(const ZRQtPath& photo, QString& guid) {
+  guid.clear();
+  if (photo.isEmpty()) return logged(kZRBadArgumentErr, "an empty photo path");
+  ZRExploreService* catalogue = ZRExploreService::sharedInstanceAddRef();
+  if (!catalogue) return logged(kExploreNoServiceErr, "no catalogue to know the photo");
+  const int32_t result = catalogue->guidFromPath(photo, guid);
+  catalogue->Release();
+  return result;  // the catalogue logged a failure
+}
+
+}  // namespace
+
+// ---- Opening ------------------------------------------------------------------------------
+
+NDServiceImpl::NDServiceImpl(const ZRNDServiceInitParams& params)
+    : mResolver(params.sidecarPathResolver),
+      mDecision(params.sidecarDecision),
+      mUserPresets(params.userPresetsFolder),
+      mSystemPresets(params.systemPresetsFolder) {
+  mWriteSidecars = params.writeSidecars;
+  if (mResolver) mResolver->AddRef();
+}
+
+NDServiceImpl::~NDServiceImpl() {
+  if (mResolver) mResolver->Release();
+}
+
+int32_t NDServiceImpl::open(const ZRNDServiceInitParams& params, NDServiceImpl*& service) {
+  service = nullptr;
+  const QString folder = params.dataStoreFolder.text();
+  if (folder.isEmpty() || !QDir::isAbsolutePath(folder)) return logged(kZRBadArgumentErr, "no data-store folder");
+  // The settings say what the user did to every photo: the folder is the user's alone.
+  if (!QDir().mkpath(folder)) return logged(EACCES, "the data-store folder cannot be made", folder);
+  chmod(QFile::encodeName(folder).constData(), 0700);
+  const QString path = QDir(folder).filePath(kDatabaseFileName);
+  std::unique_ptr<NDStore> store;
+  int32_t result = NDStore::open(path, store);
+  if (result == kZRInvalidDataErr) {
+    // A damaged database is kept for whoever wants to look at it; the settings start
+    // again, and sidecars can bring them back.
+    const QString aside = path + QStringLiteral(".damaged-") +
+                          QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddHHmmss"));
+    ZRLogUTF8("Settings database damaged: kept as %s, a new one is made.\n", QFile::encodeName(aside).constData());
+    QFile::rename(path, aside);
+    QFile::remove(path + QStringLiteral("-wal"));
+    QFile::remove(path + QStringLiteral("-shm"));
+    result = NDStore::open(path, store);
+  }
+  if (result != 0) return result;
+  const QString catalogue = store->meta(QStringLiteral("catalogue_guid"));
+  if (!params.catalogueGuid.isEmpty() && catalogue != params.catalogueGuid) {
+    if (!catalogue.isEmpty())
+      ZRLogUTF8("Settings database: kept for catalogue %s, now used with %s.\n", logText(catalogue).constData(),
+                logText(params.catalogueGuid).constData());
+    store->setMeta(QStringLiteral("catalogue_guid"), params.catalogueGuid);
+  }
+  auto* made = new NDServiceImpl(params);
+  made->mStore = std::move(store);
+  made->installPresetProcessor(params.presetProcessor);
+  if (!params.systemPresetsFolder.isEmpty() && QFileInfo(params.systemPresetsFolder.text()).isDir())
+    made->ingestPresets(params.systemPresetsFolder, false);  // failures logged there; the start goes on
+  service = made;
+  return 0;
+}
+
+void NDServiceImpl::installPresetProcessor(IZRNDServicePresetProcessor* processor) {
+  std::shared_ptr<IZRNDServicePresetProcessor> replaced;
+  std::lock_guard<std::mutex> lock(mProcessorMutex);
+  replaced = std::move(mProcessor);
+  mProcessor.reset(processor);
+}
+
+void NDServiceImpl::post(const Messages& messages) { mBus.post(messages); }
+
+// ---- Photo settings -------------------------------------------------------------------------
+
+int32_t NDServiceImpl::getSettingTypesForPhoto(const QString& guid, QList<QString>& types) {
+  types.clear();
+  if (!isKeyText(guid)) return logged(kZRBadArgumentErr, "a photo guid that is not one", guid);
+  QStringList found;
+  std::lock_guard<std::mutex> lock(mMutex);
+  const int32_t result = mStore->settingTypes(guid, found);
+  types = found;
+  return result;
+}
+
+int32_t NDServiceImpl::getSettingForPhotoCopy(const QString& guid, const QString& type, ZRNDPresetWrapper*& record) {
+  record = nullptr;
+  if (!isKeyText(guid) || !isKeyText(type)) return logged(kZRBadArgumentErr, "a photo guid or setting type that is not one", guid);
+  std::optional<RecordFields> fields;
+  {
+    std::lock_guard<std::mutex> lock(mMutex);
+    if (const int32_t result = mStore->loadSetting(guid, type, fields)) return result;
+  }
+  if (fields) record = createWrapper(*fields);
+  return 0;
+}
+
+int32_t NDServiceImpl::getSettingForPhotoCopy(const QString& guid, ZRNDPresetWrapper*& record, bool developSettings) {
+  record = nullptr;
+  if (developSettings) return getSettingForPhotoCopy(guid, developType(), record);
+  if (!isKeyText(guid)) return logged(kZRBadArgumentErr, "a photo guid that is not one", guid);
+  QMap<QString, RecordFields> all;
+  {
+    std::lock_guard<std::mutex> lock(mMutex);
+    if (const int32_t result = mStore->loadSettings(guid, all)) return result;
+  }
+  const RecordFields* newest = nullptr;
+  for (const RecordFields& fields : all)
+    if (!newest || fields.modified > newest->modified) newest = &fields;
+  if (newest) record = createWrapper(*newest);
+  return 0;
+}
+
+int32_t NDServiceImpl::getSettingForPhotoCopy(const ZRQtPath& photo, ZRNDPresetWrapper*& record, bool developSettings) {
+  record = nullptr;
+  QString guid;
+  if (const int32_t result = guidOfPath(photo, guid)) return result;
+  return guid.isEmpty() ? 0 : getSettingForPhotoCopy(guid, record, developSettings);
+}
+
+int32_t NDServiceImpl::getSettingForPhotoCopy(const ZRQtPath& photo, const QString& type, ZRNDPresetWrapper*& record) {
+  record = nullptr;
+  QString guid;
+  if (const int32_t result = guidOfPath(photo, guid)) return result;
+  return guid.isEmpty() ? 0 : getSettingForPhotoCopy(guid, type, record);
+}
+
+int32_t NDServiceImpl::storeSettingLocked(const QString& guid, const QString& type, const RecordFields& record,
+                                          const QString& context, Messages& messages) {
+  std::optional<RecordFields> former;
+  int32_t result = mStore->loadSetting(guid, type, former);
+  if (result == kZRInvalidDataErr) {
+    former.reset();  // a damaged row is replaced by the new record
+    result = 0;
+  }
+  if (result == 0) result = mStore->storeSetting(guid, type, record);
+  if (result != 0) return result;
+  if (former) {
+    ZRNDPresetWrapper* old = createWrapper(*former);
+    messages.append(ZRNDServiceMsg(kZRNDMsgSettingsReplaced, guid, type, context, old));
+    old->Release();
+  }
+  ZRNDPresetWrapper* stored = createWrapper(record);
+  messages.append(ZRNDServiceMsg(kZRNDMsgSettingsChanged, guid, type, context, stored));
+  stored->Release();
+  return 0;
+}
+
+int32_t NDServiceImpl::removeSettingLocked(const QString& guid, const QString& type, const QString& context,
+                                           Messages& messages) {
+  std::optional<RecordFields> former;
+  int32_t result = mStore->loadSetting(guid, type, former);
+  if (result != 0 && result != kZRInvalidDataErr) return result;
+  result = mStore->removeSetting(guid, type);
+  if (result != 0) return result;
+  if (former) {
+    ZRNDPresetWrapper* old = createWrapper(*former);
+    messages.append(ZRNDServiceMsg(kZRNDMsgSettingsReplaced, guid, type, context, old));
+    old->Release();
+    messages.append(ZRNDServiceMsg(kZRNDMsgSettingsChanged, guid, type, context, nullptr));
+  }
+  return 0;
+}
+
+int32_t NDServiceImpl::setSettingForPhoto(const QString& guid, const QString& type, ZRNDPresetWrapper* record,
+                                          bool keepUUID, const QString& context) {
+  if (!record || !isKeyText(type)) return logged(kZRBadArgumentErr, "no record or a setting type that is not one", type);
+  // Settings of a photo the catalogue does not know could never be found again.
+  if (const int32_t result = catalogueKnowsPhoto(guid)) return result;
+  RecordFields fields = fieldsOf(*record);
+  if (fields.data.size() > kMaxArchiveBytes) return logged(kZRBadArgumentErr, "an archive larger than a record holds");
+  if (fields.usage == kZRNDUsageAny) fields.usage = kZRNDUsagePhotoSettings;
+  Messages messages;
+  {
+    std::lock_guard<std::mutex> lock(mMutex);
+    std::optional<RecordFields> stored;
+    int32_t result = mStore->loadSetting(guid, type, stored);
+    if (result != 0 && result != kZRInvalidDataErr) return result;
+    fields.checksum = checksumOf(fields.hasData ? fields.data : QByteArray());
+    if (stored && sameContent(*stored, fields) && (!keepUUID || stored->uuid == fields.uuid)) {
+      // The same settings stored again: the record, its uuid and the previews made with it
+      // stay as they are.
+    } else {
+      stampRecord(fields, keepUUID);
+      NDTransaction transaction(*mStore);
+      result = transaction.result();
+      if (result == 0) result = storeSettingLocked(guid, type, fields, context, messages);
+      if (result == 0) result = transaction.commit();
+      if (result != 0) return result;
+    }
+  }
+  post(messages);
+  return writeSidecar(guid);
+}
+
+int32_t NDServiceImpl::removeSettingForPhoto(const QString& guid, const QString& type) {
+  if (!isKeyText(guid) || !isKeyText(type)) return logged(kZRBadArgumentErr, "a photo guid or setting type that is not one", guid);
+  Messages messages;
+  {
+    std::lock_guard<std::mutex> lock(mMutex);
+    NDTransaction transaction(*mStore);
+    int32_t result = transaction.result();
+    if (result == 0) result = removeSettingLocked(guid, type, QString(), messages);
+    if (result == 0) result = transaction.commit();
+    if (result != 0) return result;
+  }
+  if (messages.isEmpty()) return 0;
+  post(messages);
+  return writeSidecar(guid);
+}
+
+int32_t NDServiceImpl::deletePhoto(const QString& guid) {
+  if (!isKeyText(guid)) return logged(kZRBadArgumentErr, "a photo guid that is not one", guid);
+  Messages messages;
+  int32_t sidecarResult = 0;
+  {
+    std::lock_guard<std::mutex> lock(mMutex);
+    QStringList types;
+    QString sidecar, digest;
+    int32_t result = mStore->settingTypes(guid, types);
+    if (result == 0) result = mStore->loadSidecarState(guid, sidecar, digest);
+    if (result != 0) return result;
+    NDTransaction transaction(*mStore);
+    result = transaction.result();
+    for (const QString& type : types)
+      if (result == 0) result = removeSettingLocked(guid, type, QString(), messages);
+    if (result == 0) result = mStore->removeSettings(guid);
+    if (result == 0) result = mStore->removeSidecarState(guid);
+    if (result == 0) result = transaction.commit();
+    if (result != 0) return result;
+    // The record leaves the sidecar it was last written to; a twin's record stays.
+    if (mWriteSidecars && !sidecar.isEmpty()) sidecarResult = rewriteSidecarEntry(sidecar, guid, std::nullopt);
+  }
+  post(messages);
+  return sidecarResult;
+}
+
+int32_t NDServiceImpl::updatePath(const QString& guid, const ZRQtPath& oldPath, const ZRQtPath& newPath) {
+  if (!isKeyText(guid) || oldPath.isEmpty() || newPath.isEmpty())
+    return logged(kZRBadArgumentErr, "a photo guid or paths that are not ones", guid);
+  // Settings are kept by guid and need nothing; only the sidecar moves with the photo.
+  if (!mWriteSidecars) return 0;
+  std::lock_guard<std::mutex> lock(mMutex);
+  QString lastPath, digest;
+  if (const int32_t result = mStore->loadSidecarState(guid, lastPath, digest)) return result;
+  const QString oldSidecar = sidecarPathForImage(oldPath).text();
+  const QString newSidecar = sidecarPathForImage(newPath).text();
+  // Written where the photo now is; the record leaves the sidecar it was last written to
+  // (writeSidecarLocked), or the one of the old place when none was recorded.
+  const int32_t result = writeSidecarLocked(guid, newSidecar);
+  if (result == 0 && lastPath.isEmpty() && oldSidecar != newSidecar)
+    rewriteSidecarEntry(oldSidecar, guid, std::nullopt);  // a failure is logged there
+  return result;
+}
+
+int32_t NDServiceImpl::copySettingsForPhotos(const QString& fromGuid, const QString& toGuid) {
+  if (!isKeyText(fromGuid)) return logged(kZRBadArgumentErr, "a photo guid that is not one", fromGuid);
+  if (const int32_t result = catalogueKnowsPhoto(toGuid)) return result;
+  Messages messages;
+  {
+    std::lock_guard<std::mutex> lock(mMutex);
+    QMap<QString, RecordFields> records;
+    int32_t result = mStore->loadSettings(fromGuid, records);
+    if (result != 0 || records.isEmpty()) return result;
+    NDTransaction transaction(*mStore);
+    result = transaction.result();
+    for (auto it = records.begin(); result == 0 && it != records.end(); ++it) {
+      RecordFields copy = it.value();
+      copy.original = it.value().uuid;
+      copy.created = QDateTime();
+      stampRecord(copy, false);
+      result = storeSettingLocked(toGuid, it.key(), copy, kContextCopy, messages);
+    }
+    if (result == 0) result = transaction.commit();
+    if (result != 0) return result;
+  }
+  post(messages);
+  return writeSidecar(toGuid);
+}
+
+int32_t NDServiceImpl::copySidecarMetadataForPhotos(const QString& fromGuid, const QString& toGuid) {
+  if (!isKeyText(fromGuid)) return logged(kZRBadArgumentErr, "a photo guid that is not one", fromGuid);
+  if (const int32_t result = catalogueKnowsPhoto(toGuid)) return result;
+  {
+    std::lock_guard<std::mutex> lock(mMutex);
+    QVariantMap metadata;
+    int32_t result = mStore->loadMetadata(fromGuid, metadata);
+    if (result != 0 || metadata.isEmpty()) return result;
+    result = mStore->storeMetadata(toGuid, metadata);
+    if (result != 0) return result;
+  }
+  return writeSidecar(toGuid);
+}
+
+int32_t NDServiceImpl::localEntryLocked(const QString& guid, SidecarPhoto& entry) {
+  entry = SidecarPhoto();
+  int32_t result = mStore->loadSettings(guid, entry.settings);
+  if (result == 0) result = mStore->loadMetadata(guid, entry.metadata);
+  return result;
+}
+
+// ---- Sidecars -----------------------------------------------------------------------------
+
+int32_t NDServiceImpl::writeSidecar(const QString& guid) {
+  if (!mWriteSidecars) return 0;
+  if (!mResolver) return logged(kZRObjectNotObtainedErr, "sidecars are on but no resolver names them");
+  ZRQtPath sidecar;
+  bool changed = false;
+  if (const int32_t result = mResolver->getSidecarPath(guid, sidecar, changed))
+    return result;
+  if (sidecar.isEmpty()) return 0;  // the catalogue no longer knows the photo
+  std::lock_guard<std::mutex> lock(mMutex);
+  return writeSidecarLocked(guid, sidecar.text());
+}
+
+int32_t NDServiceImpl::writeSidecarLocked(const QString& guid, const QString& sidecar) {
+  QString lastPath, lastDigest;
+  SidecarPhoto entry;
+  int32_t result = mStore->loadSidecarState(guid, lastPath, lastDigest);
+  if (result == 0) result = localEntryLocked(guid, entry);
+  if (result != 0) return result;
+  const bool empty = entry.settings.isEmpty() && entry.metadata.isEmpty();
+  result = rewriteSidecarEntry(sidecar, guid, empty ? std::nullopt : std::optional<SidecarPhoto>(entry));
+  if (result != 0) return result;
+  // The photo moved: its record leaves the sidecar of its old place (a twin's stays).
+  if (!lastPath.isEmpty() && lastPath != sidecar)
+    rewriteSidecarEntry(lastPath, guid, std::nullopt);  // a failure is logged there; the record is written
+  return empty ? mStore->removeSidecarState(guid) : mStore->storeSidecarState(guid, sidecar, digestOfEntry(entry));
+}
+
+int32_t NDServiceImpl::rewriteSidecarEntry(const QString& sidecar, const QString& guid,
+                                           const std::optional<SidecarPhoto>& entry) {
+  QByteArray bytes;
+  SidecarContents contents;
+  int32_t result = readWholeFile(sidecar, kMaxSidecarBytes, bytes);
+  if (result == 0) {
+    result = parseSidecar(bytes, contents);
+    // Written by a newer version: what it holds cannot be kept, so it is not replaced.
+    if (result == kZRNotSupportedErr) return logged(result, "a sidecar of a newer version is left alone", sidecar);
+    if (result != 0) {
+      logged(result, "a damaged sidecar is written anew", sidecar);
+      contents = SidecarContents();
+    }
+  } else if (result == ENOENT) {
+    if (!entry) return 0;
+  } else if (result == kZRInvalidDataErr) {
+    logged(result, "a sidecar too large to be one is written anew", sidecar);
+  } else {
+    return logged(result, "reading a sidecar", sidecar);
+  }
+  if (entry) {
+    SidecarPhoto written = *entry;
+    written.otherKeys = contents.photos.value(guid).otherKeys;
+    contents.photos.insert(guid, written);
+  } else {
+    if (!contents.photos.contains(guid) && result == 0) return 0;
+    contents.photos.remove(guid);
+  }
+  if (contents.photos.isEmpty() && contents.otherKeys.isEmpty()) {
+    if (QFile::exists(sidecar) && !QFile::remove(sidecar)) return logged(EACCES, "removing an empty sidecar", sidecar);
+    return 0;
+  }
+  bytes = serializeSidecar(contents);
+  if (bytes.isEmpty()) return logged(kZRBadArgumentErr, "a sidecar that cannot be written", sidecar);
+  return replaceFile(sidecar, bytes);
+}
+
+int32_t NDServiceImpl::takeSidecarEntryLocked(const QString& guid, const QString& sidecar, const SidecarPhoto& entry,
+                                              bool newerOnly, Messages& messages, bool& changed) {
+  SidecarPhoto local;
+  if (const int32_t result = localEntryLocked(guid, local)) return result;
+  NDTransaction transaction(*mStore);
+  int32_t result = transaction.result();
+  for (auto it = entry.settings.constBegin(); result == 0 && it != entry.settings.constEnd(); ++it) {
+    RecordFields record = it.value();
+    record.usage = kZRNDUsagePhotoSettings;
+    const auto stored = local.settings.constFind(it.key());
+    if (stored != local.settings.constEnd()) {
+      if (stored.value() == record) continue;
+      if (newerOnly && stored.value().modified.isValid() && !(record.modified > stored.value().modified)) continue;
+    }
+    result = storeSettingLocked(guid, it.key(), record, kContextSidecar, messages);
+    changed = true;
+  }
+  if (!newerOnly) {
+    for (auto it = local.settings.constBegin(); result == 0 && it != local.settings.constEnd(); ++it) {
+      if (entry.settings.contains(it.key())) continue;
+      result = removeSettingLocked(guid, it.key(), kContextSidecar, messages);
+      changed = true;
+    }
+  }
+  if (result == 0 && !entry.metadata.isEmpty() && entry.metadata != local.metadata) {
+    result = mStore->storeMetadata(guid, entry.metadata);
+    changed = true;
+  }
+  // What the sidecar holds now is what the service has seen of it.
+  if (result == 0) result = mStore->storeSidecarState(guid, sidecar, digestOfEntry(entry));
+  if (result == 0) result = transaction.commit();
+  if (result != 0) {
+    messages.clear();
+    changed = false;
+  }
+  return result;
+}
+
+int32_t NDServiceImpl::updateFromSidecarByPhotoPath(const ZRQtPath& photo, bool& changed) {
+  changed = false;
+  if (photo.isEmpty()) return logged(kZRBadArgumentErr, "an empty photo path");
+  if (!mResolver) return logged(kZRObjectNotObtainedErr, "no resolver names the sidecars");
+  QString guid;
+  if (const int32_t result = mResolver->getPhotoGUID(photo, guid)) return result;
+  if (guid.isEmpty()) return 0;
+  ZRQtPath sidecar;
+  bool moved = false;
+  if (const int32_t result = mResolver->getSidecarPath(guid, sidecar, moved))
+    return result;
+  if (sidecar.isEmpty()) return 0;
+  Messages messages;
+  {
+    std::lock_guard<std::mutex> lock(mMutex);
+    QByteArray bytes;
+    SidecarContents contents;
+    int32_t result = readWholeFile(sidecar.text(), kMaxSidecarBytes, bytes);
+    if (result == ENOENT) return 0;
+    if (result == 0) result = parseSidecar(bytes, contents);
+    if (result != 0) return logged(result, "reading a sidecar", sidecar.text());
+    const auto entry = contents.photos.constFind(guid);
+    if (entry == contents.photos.constEnd()) return 0;
+    result = takeSidecarEntryLocked(guid, sidecar.text(), entry.value(), true, messages, changed);
+    if (result != 0) return result;
+  }
+  post(messages);
+  return 0;
+}
+
+int32_t NDServiceImpl::takeSidecar(const QString& guid, const QString& sidecar) {
+  Messages messages;
+  {
+    std::lock_guard<std::mutex> lock(mMutex);
+    QByteArray bytes;
+    SidecarContents contents;
+    int32_t result = readWholeFile(sidecar, kMaxSidecarBytes, bytes);
+    if (result == 0) result = parseSidecar(bytes, contents);
+    if (result != 0) return logged(result, "reading a sidecar", sidecar);
+    bool changed = false;
+    if (contents.photos.contains(guid))
+      result = takeSidecarEntryLocked(guid, sidecar, contents.photos.value(guid), false, messages, changed);
+    if (result != 0) return result;
+  }
+  post(messages);
+  return 0;
+}
+
+int32_t NDServiceImpl::updateSidecar(const QString& guid, bool force, bool checkSidecar) {
+  if (!isKeyText(guid)) return logged(kZRBadArgumentErr, "a photo guid that is not one", guid);
+  if (!mResolver) return logged(kZRObjectNotObtainedErr, "no resolver names the sidecars");
+  ZRQtPath sidecar;
+  bool moved = false;
+  if (const int32_t result = mResolver->getSidecarPath(guid, sidecar, moved))
+    return result;
+  if (sidecar.isEmpty()) return 0;
+  if (!force && checkSidecar) {
+    // Did the sidecar change on disk since the service last wrote or read it?
+    enum { kKeep, kTake, kAsk } step = kKeep;
+    {
+      std::lock_guard<std::mutex> lock(mMutex);
+      QByteArray bytes;
+      SidecarContents contents;
+      int32_t result = readWholeFile(sidecar.text(), kMaxSidecarBytes, bytes);
+      if (result == 0 && parseSidecar(bytes, contents) == 0 && contents.photos.contains(guid)) {
+        SidecarPhoto local;
+        QString lastPath, lastDigest;
+        result = localEntryLocked(guid, local);
+        if (result == 0) result = mStore->loadSidecarState(guid, lastPath, lastDigest);
+        if (result != 0) return result;
+        const QString diskDigest = digestOfEntry(contents.photos.value(guid));
+        if (diskDigest != digestOfEntry(local)) {
+          // With nothing here to lose the sidecar's settings are taken as they are;
+          // otherwise a sidecar changed by someone else is a question.
+          if (local.settings.isEmpty() && local.metadata.isEmpty()) step = kTake;
+          else if (diskDigest != lastDigest || lastPath != sidecar.text()) step = kAsk;
+        }
+      }
+    }
+    if (step == kAsk) {
+      bool useLocal = false;
+      bool fromSidecar = true;
+      if (mDecision) {
+        ZRQtPath photo;
+        if (const int32_t result = mResolver->getPhotoPath(guid, photo))
+          return result;
+        fromSidecar = false;
+        if (!mDecision(photo, useLocal, fromSidecar)) return 0;  // asked again another time
+      }
+      if (fromSidecar) step = kTake;
+      else if (!useLocal) return 0;
+    }
+    if (step == kTake) return takeSidecar(guid, sidecar.text());
+  }
+  if (!mWriteSidecars) return 0;
+  std::lock_guard<std::mutex> lock(mMutex);
+  return writeSidecarLocked(guid, sidecar.text());
+}
+
+// ---- Rendering ----------------------------------------------------------------------------
+
+int32_t NDServiceImpl::applySync(ZRNDApplyParams* params, __ZRImage*& result) {
+  result = nullptr;
+  if (!params || !params->preset() || !params->preset()->hasData())
+    return logged(kZRBadArgumentErr, "a render request without settings");
+  std::shared_ptr<IZRNDServicePresetProcessor> processor;
+  {
+    std::lock_guard<std::mutex> lock(mProcessorMutex);
+    processor = mProcessor;
+  }
+  if (!processor) return logged(kZRObjectNotObtainedErr, "no preset processor to render with");
+  return processor->apply(params, result);
+}
+
+}  // namespace nd

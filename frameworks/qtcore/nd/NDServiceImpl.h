@@ -1,0 +1,139 @@
+// The settings and preset service over its database (NDStore), the sidecar files beside
+// the photos and the preset files it reads and writes.
+//
+// mMutex guards the database and every read-modify-write of a sidecar file (twins share
+// one file, so two photos' writes must not interleave). It is never held while the
+// resolver, the sidecar decision, the preset processor, the catalogue or a listener runs:
+// each of them may wait for a thread that is itself waiting for this service.
+#pragma once
+
+#include "NDPresetFileFormat.h"
+#include "NDRecords.h"
+#include "NDSidecarFormat.h"
+#include "NDStore.h"
+
+#include <ZRQtCore/ZRNDService.h>
+
+#include <QList>
+#include <QString>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+namespace nd {
+
+class NDServiceImpl : public ZRNDService {
+ public:
+  using ZRNDService::applySync;
+  using ZRNDService::deletePreset;
+  using ZRNDService::getCategoryByUUIDCopy;
+  using ZRNDService::getPresetCopy;
+  using ZRNDService::presetsByCategoryCopy;
+
+  // Opens the database in the folder (made 0700 when missing) and reads the factory
+  // presets. +1 in `service`.
+  static int32_t open(const ZRNDServiceInitParams& params, NDServiceImpl*& service);
+
+  void setWriteSidecars(bool write) override { mWriteSidecars = write; }
+  bool writeSidecars() const override { return mWriteSidecars; }
+  void installPresetProcessor(IZRNDServicePresetProcessor* processor) override;
+  ZRQtPath userPresetsFolder() const override { return mUserPresets; }
+
+  int32_t getSettingTypesForPhoto(const QString& guid, QList<QString>& types) override;
+  int32_t getSettingForPhotoCopy(const QString& guid, const QString& type, ZRNDPresetWrapper*& record) override;
+  int32_t getSettingForPhotoCopy(const QString& guid, ZRNDPresetWrapper*& record, bool developSettings) override;
+  int32_t getSettingForPhotoCopy(const ZRQtPath& photo, ZRNDPresetWrapper*& record, bool developSettings) override;
+  int32_t getSettingForPhotoCopy(const ZRQtPath& photo, const QString& type, ZRNDPresetWrapper*& record) override;
+  int32_t setSettingForPhoto(const QString& guid, const QString& type, ZRNDPresetWrapper* record, bool keepUUID,
+                             const QString& context) override;
+  int32_t removeSettingForPhoto(const QString& guid, const QString& type) override;
+  int32_t deletePhoto(const QString& guid) override;
+  int32_t updatePath(const QString& guid, const ZRQtPath& oldPath, const ZRQtPath& newPath) override;
+  int32_t copySettingsForPhotos(const QString& fromGuid, const QString& toGuid) override;
+  int32_t copySidecarMetadataForPhotos(const QString& fromGuid, const QString& toGuid) override;
+
+  int32_t updateSidecar(const QString& guid, bool force, bool checkSidecar) override;
+  int32_t updateFromSidecarByPhotoPath(const ZRQtPath& photo, bool& changed) override;
+
+  int32_t applySync(ZRNDApplyParams* params, __ZRImage*& result) override;
+
+  int32_t getCategoryCopy(int32_t usage, const QString& type, const QString& pluginID,
+                          ZRNDPresetCategory*& category) override;
+  int32_t categoriesByTypeCopy(const QString& type, QList<ZRNDPresetCategory*>& categories) override;
+  int32_t categoriesByUsageCopy(int32_t usage, QList<ZRNDPresetCategory*>& categories) override;
+  int32_t getCategoryByNameCopy(const QString& type, const QString& name, ZRNDPresetCategory*& category,
+                                int32_t usage) override;
+  int32_t getCategoryByUUIDCopy(const QString& uuid, ZRNDPresetCategory*& category) override;
+  int32_t saveCategory(ZRNDPresetCategory* category) override;
+  int32_t deleteCategory(const QString& uuid) override;
+
+  int32_t presetsByCategoryCopy(const QString& categoryUUID, IZRNDServicePresetIterator*& iterator) override;
+  int32_t getPresetCopy(const QString& idOrPath, ZRNDPresetWrapper*& preset) override;
+  int32_t savePreset(ZRNDPresetWrapper* preset, bool notify) override;
+  int32_t deletePreset(const QString& uuid, bool notify) override;
+  int32_t writePreset(ZRNDPresetWrapper* preset, ZRNDPresetCategory* category, const ZRQtPath& file) override;
+  int32_t ingestPreset(const ZRQtPath& file, const QString& categoryUUID, int32_t& count) override;
+  int32_t ingestPresets(const ZRQtPath& folder, bool userPresets) override;
+
+  void addListener(Listener* listener, int32_t priority) override { mBus.addListener(listener, priority); }
+  void removeListener(Listener* listener) override { mBus.removeListener(listener); }
+
+ protected:
+  ~NDServiceImpl() override;
+
+ private:
+  typedef QList<ZRNDServiceMsg> Messages;
+
+  explicit NDServiceImpl(const ZRNDServiceInitParams& params);
+
+  // ---- Photo settings (with mMutex held) ----
+  // Stores the record as the photo's setting of the type and queues kinds 9 and 4.
+  int32_t storeSettingLocked(const QString& guid, const QString& type, const RecordFields& record,
+                             const QString& context, Messages& messages);
+  int32_t removeSettingLocked(const QString& guid, const QString& type, const QString& context, Messages& messages);
+  // The photo's entry as the store holds it.
+  int32_t localEntryLocked(const QString& guid, SidecarPhoto& entry);
+
+  // ---- Sidecars ----
+  // Writes the photo's stored entry into the sidecar the resolver names (no lock held).
+  int32_t writeSidecar(const QString& guid);
+  // Writes the photo's stored entry into the sidecar at the path (with mMutex held); an
+  // entry at another path last written is taken out of that sidecar.
+  int32_t writeSidecarLocked(const QString& guid, const QString& sidecar);
+  // Replaces (or, without an entry, removes) the photo's entry in the sidecar file.
+  int32_t rewriteSidecarEntry(const QString& sidecar, const QString& guid, const std::optional<SidecarPhoto>& entry);
+  // Takes the sidecar's entry into the store: every setting that is newer than the stored
+  // one (`newerOnly`) or every setting, the other types removed (the user chose the
+  // sidecar). Records the entry's digest as read.
+  // Takes the photo's entry of the sidecar into the store as it is (no lock held).
+  int32_t takeSidecar(const QString& guid, const QString& sidecar);
+  int32_t takeSidecarEntryLocked(const QString& guid, const QString& sidecar, const SidecarPhoto& entry,
+                                 bool newerOnly, Messages& messages, bool& changed);
+
+  // ---- Presets (with mMutex held) ----
+  // Stores a preset the way every path into the store does: checks, uuid, dates.
+  int32_t storePresetLocked(RecordFields& preset, bool allowFactory);
+  // Files a preset read from a file into the category (see ingestPreset).
+  int32_t ingestFileLocked(const PresetFileContents& file, const QString& categoryUUID, bool factory);
+  // The category a preset file names, made when missing.
+  int32_t categoryForFileLocked(const PresetFileContents& file, QString& categoryUUID);
+  // Every preset of a file or package at the path, parsed.
+  int32_t readPresetFiles(const QString& path, QList<PresetFileContents>& files);
+
+  void post(const Messages& messages);
+
+  std::mutex mMutex;  // guards mStore and the sidecar files
+  std::unique_ptr<NDStore> mStore;
+  std::atomic<bool> mWriteSidecars{false};
+  std::mutex mProcessorMutex;  // guards mProcessor (the pointer, not its calls)
+  std::shared_ptr<IZRNDServicePresetProcessor> mProcessor;
+  IZRNDSidecarPathResolver* mResolver = nullptr;  // retained; fixed after open
+  ZRNDServiceInitParams::SidecarDecision mDecision;
+  ZRQtPath mUserPresets;
+  ZRQtPath mSystemPresets;
+  ZRMessageBus<ZRNDServiceMsg> mBus;
+};
+
+}  // namespace nd

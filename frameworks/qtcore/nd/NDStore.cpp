@@ -1,0 +1,394 @@
+#include "NDStore.h"
+
+#include "NDPlist.h"
+
+#include <ZRCore/ZRErrors.h>
+#include <ZRCore/ZRLog.h>
+
+#include <QFile>
+
+#include <sqlite3.h>
+
+#include <cerrno>
+
+namespace nd {
+
+namespace {
+
+int32_t mappedCode(int code) {
+  switch (code & 0xFF) {  // the primary code of an extended one
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+      return kZRInvalidDataErr;
+    case SQLITE_NOMEM:
+      return kZRAllocationErr;
+    case SQLITE_IOERR:
+      return EIO;
+    case SQLITE_FULL:
+      return ENOSPC;
+    case SQLITE_READONLY:
+      return EROFS;
+    case SQLITE_PERM:
+    case SQLITE_CANTOPEN:
+      return EACCES;
+    case SQLITE_CONSTRAINT:
+      return kZRBadArgumentErr;
+    default:
+      return kZRUnexpectedErr;
+  }
+}
+
+int32_t damagedRow(const char* table) {
+  ZRLogUTF8("Settings database: a row of %s could not be read as a record.\n", table);
+  ZR_LOG_EVENT(kZRInvalidDataErr);
+  return kZRInvalidDataErr;
+}
+
+bool recordFromBlob(const QByteArray& blob, RecordFields& record) {
+  QVariant tree;
+  return readPlist(blob, tree) && tree.userType() == QMetaType::QVariantMap && recordFromMap(tree.toMap(), record);
+}
+
+bool categoryFromBlob(const QByteArray& blob, CategoryFields& category) {
+  QVariant tree;
+  return readPlist(blob, tree) && tree.userType() == QMetaType::QVariantMap &&
+         categoryFromMap(tree.toMap(), category);
+}
+
+}  // namespace
+
+// One prepared statement: bind in order, step, read columns; finalized when it goes.
+class NDStore::Statement {
+ public:
+  Statement(NDStore& store, const char* sql) : mStore(store) {
+    mResult = sqlite3_prepare_v2(store.mHandle, sql, -1, &mStatement, nullptr) == SQLITE_OK ? 0 : store.failure("prepare");
+  }
+  ~Statement() { sqlite3_finalize(mStatement); }
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+
+  int32_t result() const { return mResult; }
+
+  Statement& bind(const QString& text) {
+    if (mResult == 0 &&
+        sqlite3_bind_text16(mStatement, ++mIndex, text.utf16(), text.size() * 2, SQLITE_TRANSIENT) != SQLITE_OK)
+      mResult = mStore.failure("bind");
+    return *this;
+  }
+  Statement& bind(const QByteArray& bytes) {
+    if (mResult == 0 &&
+        sqlite3_bind_blob(mStatement, ++mIndex, bytes.constData(), bytes.size(), SQLITE_TRANSIENT) != SQLITE_OK)
+      mResult = mStore.failure("bind");
+    return *this;
+  }
+  Statement& bind(qint64 number) {
+    if (mResult == 0 && sqlite3_bind_int64(mStatement, ++mIndex, number) != SQLITE_OK) mResult = mStore.failure("bind");
+    return *this;
+  }
+
+  // True while a row is there; a failure ends the rows and sets the result.
+  bool next() {
+    if (mResult != 0) return false;
+    const int stepped = sqlite3_step(mStatement);
+    if (stepped == SQLITE_ROW) return true;
+    if (stepped != SQLITE_DONE) mResult = mStore.failure("statement");
+    return false;
+  }
+  // Runs a statement that returns no rows.
+  int32_t run() {
+    while (next()) {
+    }
+    return mResult;
+  }
+
+  QString text(int column) const {
+    const auto* characters = static_cast<const char16_t*>(sqlite3_column_text16(mStatement, column));
+    const int bytes = sqlite3_column_bytes16(mStatement, column);
+    return characters ? QString::fromUtf16(characters, bytes / 2) : QString();
+  }
+  QByteArray blob(int column) const {
+    const void* bytes = sqlite3_column_blob(mStatement, column);
+    const int length = sqlite3_column_bytes(mStatement, column);
+    return bytes ? QByteArray(static_cast<const char*>(bytes), length) : QByteArray();
+  }
+
+ private:
+  NDStore& mStore;
+  sqlite3_stmt* mStatement = nullptr;
+  int mIndex = 0;
+  int32_t mResult = 0;
+};
+
+int32_t NDStore::open(const QString& path, std::unique_ptr<NDStore>& out) {
+  out.reset();
+  sqlite3* handle = nullptr;
+  const QByteArray file = QFile::encodeName(path);
+  const int opened = sqlite3_open_v2(file.constData(), &handle,
+                                     SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+  std::unique_ptr<NDStore> store(new NDStore(handle));
+  if (opened != SQLITE_OK) return store->failure("open");
+  sqlite3_busy_timeout(handle, 10000);
+  // WAL keeps readers of other processes (a second instance starting) off the writer's
+  // way; foreign keys keep memberships in step with their presets and categories.
+  int32_t result = store->exec("PRAGMA journal_mode = WAL");
+  if (result == 0) result = store->exec("PRAGMA foreign_keys = ON");
+  if (result == 0) result = store->exec("PRAGMA synchronous = NORMAL");
+  if (result == 0) result = store->begin();
+  if (result != 0) return result;
+  result = store->exec(
+      "CREATE TABLE IF NOT EXISTS meta (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL);"
+      "CREATE TABLE IF NOT EXISTS settings (guid TEXT NOT NULL, type TEXT NOT NULL, record BLOB NOT NULL,"
+      "  PRIMARY KEY (guid, type));"
+      "CREATE TABLE IF NOT EXISTS metadata (guid TEXT PRIMARY KEY NOT NULL, data BLOB NOT NULL);"
+      "CREATE TABLE IF NOT EXISTS sidecars (guid TEXT PRIMARY KEY NOT NULL, path TEXT NOT NULL, digest TEXT NOT NULL);"
+      "CREATE TABLE IF NOT EXISTS categories (uuid TEXT PRIMARY KEY NOT NULL, name TEXT NOT NULL,"
+      "  record BLOB NOT NULL);"
+      "CREATE TABLE IF NOT EXISTS presets (uuid TEXT PRIMARY KEY NOT NULL, name TEXT NOT NULL, record BLOB NOT NULL);"
+      "CREATE TABLE IF NOT EXISTS memberships ("
+      "  preset TEXT NOT NULL REFERENCES presets (uuid) ON DELETE CASCADE,"
+      "  category TEXT NOT NULL REFERENCES categories (uuid) ON DELETE CASCADE,"
+      "  PRIMARY KEY (preset, category));"
+      "CREATE INDEX IF NOT EXISTS memberships_by_category ON memberships (category);");
+  if (result != 0) {
+    store->rollback();
+    return result;
+  }
+  const QString version = store->meta(QStringLiteral("schema_version"));
+  if (version.isEmpty()) {
+    result = store->setMeta(QStringLiteral("schema_version"), QString::number(kSchemaVersion));
+  } else if (version.toInt() > kSchemaVersion) {
+    ZRLogUTF8("Settings database: written by a newer version (%d).\n", version.toInt());
+    result = kZRNotSupportedErr;
+  } else if (version.toInt() < 1) {
+    result = damagedRow("meta");
+  }
+  if (result != 0) {
+    store->rollback();
+    return result;
+  }
+  result = store->commit();
+  if (result == 0) out = std::move(store);
+  return result;
+}
+
+NDStore::NDStore(sqlite3* handle) : mHandle(handle) {}
+
+NDStore::~NDStore() { sqlite3_close_v2(mHandle); }
+
+int32_t NDStore::failure(const char* what) {
+  const int native = mHandle ? sqlite3_extended_errcode(mHandle) : SQLITE_NOMEM;
+  const int32_t code = mappedCode(native);
+  // SQLite's text names tables and constraints, never values; cut short all the same.
+  const QByteArray text = mHandle ? QByteArray(sqlite3_errmsg(mHandle)).left(200) : QByteArray("no connection");
+  ZRLogUTF8("Settings database %s failed (%d, sqlite %d): %s\n", what, code, native, text.constData());
+  ZR_LOG_EVENT(code);
+  return code;
+}
+
+int32_t NDStore::exec(const char* sql) {
+  return sqlite3_exec(mHandle, sql, nullptr, nullptr, nullptr) == SQLITE_OK ? 0 : failure("command");
+}
+
+int32_t NDStore::begin() { return exec("BEGIN IMMEDIATE"); }
+int32_t NDStore::commit() { return exec("COMMIT"); }
+void NDStore::rollback() { sqlite3_exec(mHandle, "ROLLBACK", nullptr, nullptr, nullptr); }
+
+QString NDStore::meta(const QString& key) {
+  Statement statement(*this, "SELECT value FROM meta WHERE key = ?");
+  statement.bind(key);
+  return statement.next() ? statement.text(0) : QString();
+}
+
+int32_t NDStore::setMeta(const QString& key, const QString& value) {
+  Statement statement(*this, "INSERT OR REPLACE INTO meta (key, value) VALUES (?, ?)");
+  return statement.bind(key).bind(value).run();
+}
+
+// ---- Photo settings --------------------------------------------------------------------------
+
+int32_t NDStore::settingTypes(const QString& guid, QStringList& types) {
+  types.clear();
+  Statement statement(*this, "SELECT type FROM settings WHERE guid = ? ORDER BY type");
+  statement.bind(guid);
+  while (statement.next()) types.append(statement.text(0));
+  return statement.result();
+}
+
+int32_t NDStore::loadSetting(const QString& guid, const QString& type, std::optional<RecordFields>& record) {
+  record.reset();
+  Statement statement(*this, "SELECT record FROM settings WHERE guid = ? AND type = ?");
+  statement.bind(guid).bind(type);
+  if (!statement.next()) return statement.result();
+  RecordFields fields;
+  if (!recordFromBlob(statement.blob(0), fields)) return damagedRow("settings");
+  record = fields;
+  return 0;
+}
+
+int32_t NDStore::loadSettings(const QString& guid, QMap<QString, RecordFields>& records) {
+  records.clear();
+  Statement statement(*this, "SELECT type, record FROM settings WHERE guid = ?");
+  statement.bind(guid);
+  while (statement.next()) {
+    RecordFields fields;
+    if (!recordFromBlob(statement.blob(1), fields)) return damagedRow("settings");
+    records.insert(statement.text(0), fields);
+  }
+  return statement.result();
+}
+
+int32_t NDStore::storeSetting(const QString& guid, const QString& type, const RecordFields& record) {
+  const QByteArray blob = writePlist(recordToMap(record));
+  if (blob.isEmpty()) return kZRBadArgumentErr;
+  Statement statement(*this, "INSERT OR REPLACE INTO settings (guid, type, record) VALUES (?, ?, ?)");
+  return statement.bind(guid).bind(type).bind(blob).run();
+}
+
+int32_t NDStore::removeSetting(const QString& guid, const QString& type) {
+  Statement statement(*this, "DELETE FROM settings WHERE guid = ? AND type = ?");
+  return statement.bind(guid).bind(type).run();
+}
+
+int32_t NDStore::removeSettings(const QString& guid) {
+  Statement statement(*this, "DELETE FROM settings WHERE guid = ?");
+  int32_t result = statement.bind(guid).run();
+  if (result == 0) result = storeMetadata(guid, QVariantMap());
+  return result;
+}
+
+int32_t NDStore::loadMetadata(const QString& guid, QVariantMap& metadata) {
+  metadata.clear();
+  Statement statement(*this, "SELECT data FROM metadata WHERE guid = ?");
+  statement.bind(guid);
+  if (!statement.next()) return statement.result();
+  QVariant tree;
+  if (!readPlist(statement.blob(0), tree) || tree.userType() != QMetaType::QVariantMap) return damagedRow("metadata");
+  metadata = tree.toMap();
+  return 0;
+}
+
+int32_t NDStore::storeMetadata(const QString& guid, const QVariantMap& metadata) {
+  if (metadata.isEmpty()) {
+    Statement statement(*this, "DELETE FROM metadata WHERE guid = ?");
+    return statement.bind(guid).run();
+  }
+  const QByteArray blob = writePlist(metadata);
+  if (blob.isEmpty()) return kZRBadArgumentErr;
+  Statement statement(*this, "INSERT OR REPLACE INTO metadata (guid, data) VALUES (?, ?)");
+  return statement.bind(guid).bind(blob).run();
+}
+
+int32_t NDStore::loadSidecarState(const QString& guid, QString& path, QString& digest) {
+  path.clear();
+  digest.clear();
+  Statement statement(*this, "SELECT path, digest FROM sidecars WHERE guid = ?");
+  statement.bind(guid);
+  if (statement.next()) {
+    path = statement.text(0);
+    digest = statement.text(1);
+  }
+  return statement.result();
+}
+
+int32_t NDStore::storeSidecarState(const QString& guid, const QString& path, const QString& digest) {
+  Statement statement(*this, "INSERT OR REPLACE INTO sidecars (guid, path, digest) VALUES (?, ?, ?)");
+  return statement.bind(guid).bind(path).bind(digest).run();
+}
+
+int32_t NDStore::removeSidecarState(const QString& guid) {
+  Statement statement(*this, "DELETE FROM sidecars WHERE guid = ?");
+  return statement.bind(guid).run();
+}
+
+// ---- Categories and presets ------------------------------------------------------------------
+
+int32_t NDStore::loadCategories(QList<CategoryFields>& categories) {
+  categories.clear();
+  Statement statement(*this, "SELECT record FROM categories ORDER BY name COLLATE NOCASE, uuid");
+  while (statement.next()) {
+    CategoryFields fields;
+    if (!categoryFromBlob(statement.blob(0), fields)) return damagedRow("categories");
+    categories.append(fields);
+  }
+  return statement.result();
+}
+
+int32_t NDStore::loadCategory(const QString& uuid, std::optional<CategoryFields>& category) {
+  category.reset();
+  Statement statement(*this, "SELECT record FROM categories WHERE uuid = ?");
+  statement.bind(uuid);
+  if (!statement.next()) return statement.result();
+  CategoryFields fields;
+  if (!categoryFromBlob(statement.blob(0), fields)) return damagedRow("categories");
+  category = fields;
+  return 0;
+}
+
+int32_t NDStore::storeCategory(const CategoryFields& category) {
+  const QByteArray blob = writePlist(categoryToMap(category));
+  if (blob.isEmpty()) return kZRBadArgumentErr;
+  // An update in place, not a replacement: a replaced row would take its memberships with it.
+  Statement update(*this, "UPDATE categories SET name = ?, record = ? WHERE uuid = ?");
+  int32_t result = update.bind(category.name).bind(blob).bind(category.uuid).run();
+  if (result != 0 || sqlite3_changes(mHandle) > 0) return result;
+  Statement insert(*this, "INSERT INTO categories (uuid, name, record) VALUES (?, ?, ?)");
+  return insert.bind(category.uuid).bind(category.name).bind(blob).run();
+}
+
+int32_t NDStore::removeCategory(const QString& uuid) {
+  Statement statement(*this, "DELETE FROM categories WHERE uuid = ?");
+  return statement.bind(uuid).run();
+}
+
+int32_t NDStore::loadPreset(const QString& uuid, std::optional<RecordFields>& preset) {
+  preset.reset();
+  Statement statement(*this, "SELECT record FROM presets WHERE uuid = ?");
+  statement.bind(uuid);
+  if (!statement.next()) return statement.result();
+  RecordFields fields;
+  if (!recordFromBlob(statement.blob(0), fields)) return damagedRow("presets");
+  preset = fields;
+  return 0;
+}
+
+int32_t NDStore::loadPresetsOfCategory(const QString& categoryUUID, QList<RecordFields>& presets) {
+  presets.clear();
+  Statement statement(*this,
+                      "SELECT p.record FROM presets p JOIN memberships m ON m.preset = p.uuid WHERE m.category = ?"
+                      " ORDER BY p.name COLLATE NOCASE, p.uuid");
+  statement.bind(categoryUUID);
+  while (statement.next()) {
+    RecordFields fields;
+    if (!recordFromBlob(statement.blob(0), fields)) return damagedRow("presets");
+    presets.append(fields);
+  }
+  return statement.result();
+}
+
+int32_t NDStore::storePreset(const RecordFields& preset) {
+  const QByteArray blob = writePlist(recordToMap(preset));
+  if (blob.isEmpty()) return kZRBadArgumentErr;
+  Statement update(*this, "UPDATE presets SET name = ?, record = ? WHERE uuid = ?");
+  int32_t result = update.bind(preset.name).bind(blob).bind(preset.uuid).run();
+  if (result != 0) return result;
+  if (sqlite3_changes(mHandle) == 0) {
+    Statement insert(*this, "INSERT INTO presets (uuid, name, record) VALUES (?, ?, ?)");
+    result = insert.bind(preset.uuid).bind(preset.name).bind(blob).run();
+    if (result != 0) return result;
+  }
+  Statement clear(*this, "DELETE FROM memberships WHERE preset = ?");
+  result = clear.bind(preset.uuid).run();
+  for (const QString& category : preset.categories) {
+    if (result != 0) break;
+    Statement member(*this, "INSERT INTO memberships (preset, category) VALUES (?, ?)");
+    result = member.bind(preset.uuid).bind(category).run();
+  }
+  return result;
+}
+
+int32_t NDStore::removePreset(const QString& uuid) {
+  Statement statement(*this, "DELETE FROM presets WHERE uuid = ?");
+  return statement.bind(uuid).run();
+}
+
+}  // namespace nd

@@ -1,0 +1,111 @@
+// The settings service's database: one SQLite file in the data-store folder, opened once
+// through SQLite's own interface on a connection that may be used from any thread (the
+// service's lock makes the use serial). Every value reaches SQL as a bound parameter.
+//
+// Tables: meta (schema version, catalogue guid), settings (guid, type, record), metadata
+// (guid, sidecar metadata), sidecars (guid, sidecar path and digest of the entry last
+// written or read there), categories (uuid, record), presets (uuid, record) and
+// memberships (preset, category). Records are stored in their dictionary form
+// (NDRecords.h) as XML property lists and are checked again when read: a row that fails
+// is damaged data (1006), logged.
+//
+// Results: 0; 1006 for a damaged database or row; 1002 without memory; the platform's
+// error number for I/O (EIO, ENOSPC, EROFS, EACCES); 1005 for a broken constraint; 1001
+// otherwise. Failures are logged here, once.
+#pragma once
+
+#include "NDRecords.h"
+
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <memory>
+#include <optional>
+#include <stdint.h>
+
+struct sqlite3;
+
+namespace nd {
+
+class NDStore {
+ public:
+  static constexpr int kSchemaVersion = 1;
+
+  // Opens or creates the database. 1006 when the file is not a database of ours (the
+  // caller may set it aside); 1025 when a newer version wrote it.
+  static int32_t open(const QString& path, std::unique_ptr<NDStore>& out);
+  ~NDStore();
+  NDStore(const NDStore&) = delete;
+  NDStore& operator=(const NDStore&) = delete;
+
+  // One transaction: every write between begin and commit is kept or none is.
+  int32_t begin();
+  int32_t commit();
+  void rollback();
+
+  QString meta(const QString& key);
+  int32_t setMeta(const QString& key, const QString& value);
+
+  // ---- Photo settings ----
+  int32_t settingTypes(const QString& guid, QStringList& types);
+  int32_t loadSetting(const QString& guid, const QString& type, std::optional<RecordFields>& record);
+  int32_t loadSettings(const QString& guid, QMap<QString, RecordFields>& records);
+  int32_t storeSetting(const QString& guid, const QString& type, const RecordFields& record);
+  int32_t removeSetting(const QString& guid, const QString& type);
+  int32_t removeSettings(const QString& guid);
+  int32_t loadMetadata(const QString& guid, QVariantMap& metadata);
+  // An empty dictionary removes the row.
+  int32_t storeMetadata(const QString& guid, const QVariantMap& metadata);
+  int32_t loadSidecarState(const QString& guid, QString& path, QString& digest);
+  int32_t storeSidecarState(const QString& guid, const QString& path, const QString& digest);
+  int32_t removeSidecarState(const QString& guid);
+
+  // ---- Categories and presets ----
+  // Every category, by name (case ignored), then uuid.
+  int32_t loadCategories(QList<CategoryFields>& categories);
+  int32_t loadCategory(const QString& uuid, std::optional<CategoryFields>& category);
+  int32_t storeCategory(const CategoryFields& category);
+  int32_t removeCategory(const QString& uuid);
+  int32_t loadPreset(const QString& uuid, std::optional<RecordFields>& preset);
+  // The presets of a category, by name (case ignored), then uuid.
+  int32_t loadPresetsOfCategory(const QString& categoryUUID, QList<RecordFields>& presets);
+  // Stores the preset and makes its memberships those of its record.
+  int32_t storePreset(const RecordFields& preset);
+  int32_t removePreset(const QString& uuid);
+
+ private:
+  class Statement;
+  explicit NDStore(sqlite3* handle);
+  int32_t failure(const char* what);
+  int32_t exec(const char* sql);
+
+  sqlite3* mHandle;  // owned
+};
+
+// One transaction of the store: begun when made, undone when it goes out of scope
+// uncommitted.
+class NDTransaction {
+ public:
+  explicit NDTransaction(NDStore& store) : mStore(store), mResult(store.begin()) {}
+  ~NDTransaction() {
+    if (mResult == 0 && !mDone) mStore.rollback();
+  }
+  NDTransaction(const NDTransaction&) = delete;
+  NDTransaction& operator=(const NDTransaction&) = delete;
+  // The result of beginning it.
+  int32_t result() const { return mResult; }
+  int32_t commit() {
+    mDone = true;
+    return mStore.commit();
+  }
+
+ private:
+  NDStore& mStore;
+  int32_t mResult;
+  bool mDone = false;
+};
+
+}  // namespace nd

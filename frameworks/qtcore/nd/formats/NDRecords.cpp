@@ -1,0 +1,207 @@
+#include "NDRecords.h"
+
+#include "NDNames.h"
+
+#include <QCryptographicHash>
+
+#include <cmath>
+
+namespace nd {
+
+namespace {
+
+bool fail(QString* why, const char* reason) {
+  if (why) *why = QString::fromLatin1(reason);
+  return false;
+}
+
+// The text under the key: absent gives the empty text; anything but text fails.
+bool readText(const QVariantMap& map, const char* key, QString& out, int maxLength = kMaxKeyLength * 4) {
+  const QVariant value = map.value(QLatin1String(key));
+  if (!value.isValid()) {
+    out.clear();
+    return true;
+  }
+  if (value.userType() != QMetaType::QString) return false;
+  out = value.toString();
+  return out.size() <= maxLength;
+}
+
+bool readBool(const QVariantMap& map, const char* key, bool& out) {
+  const QVariant value = map.value(QLatin1String(key));
+  if (!value.isValid()) {
+    out = false;
+    return true;
+  }
+  if (value.userType() == QMetaType::Bool) {
+    out = value.toBool();
+    return true;
+  }
+  if (value.userType() == QMetaType::LongLong) {
+    out = value.toLongLong() != 0;
+    return true;
+  }
+  return false;
+}
+
+bool readDate(const QVariantMap& map, const char* key, QDateTime& out) {
+  const QVariant value = map.value(QLatin1String(key));
+  out = QDateTime();
+  if (!value.isValid()) return true;
+  if (value.userType() != QMetaType::QDateTime) return false;
+  out = value.toDateTime();
+  return out.isValid();
+}
+
+// A list of key texts; a single text counts as a list of one.
+bool readKeyList(const QVariantMap& map, const char* key, QStringList& out) {
+  out.clear();
+  const QVariant value = map.value(QLatin1String(key));
+  if (!value.isValid()) return true;
+  if (value.userType() == QMetaType::QString) {
+    out.append(value.toString());
+    return isKeyText(out.first());
+  }
+  if (value.userType() != QMetaType::QVariantList) return false;
+  const QVariantList list = value.toList();
+  if (list.size() > kMaxListEntries) return false;
+  for (const QVariant& element : list) {
+    if (element.userType() != QMetaType::QString || !isKeyText(element.toString())) return false;
+    if (!out.contains(element.toString())) out.append(element.toString());
+  }
+  return true;
+}
+
+bool readUsage(const QVariantMap& map, int32_t& out) {
+  const QVariant value = map.value(QStringLiteral("usage"));
+  out = 0;
+  if (!value.isValid()) return true;
+  if (value.userType() != QMetaType::LongLong) return false;
+  const qint64 usage = value.toLongLong();
+  if (usage < 0 || usage > 3) return false;
+  out = static_cast<int32_t>(usage);
+  return true;
+}
+
+QVariantList listOf(const QStringList& texts) {
+  QVariantList list;
+  for (const QString& text : texts) list.append(text);
+  return list;
+}
+
+void putText(QVariantMap& map, const char* key, const QString& text) {
+  if (!text.isEmpty()) map.insert(QLatin1String(key), text);
+}
+
+void putDate(QVariantMap& map, const char* key, const QDateTime& when) {
+  if (when.isValid()) map.insert(QLatin1String(key), when);
+}
+
+}  // namespace
+
+bool RecordFields::operator==(const RecordFields& other) const {
+  return uuid == other.uuid && name == other.name && usage == other.usage && factory == other.factory &&
+         visibleToUser == other.visibleToUser && userHidden == other.userHidden && favorite == other.favorite &&
+         pluginIDs == other.pluginIDs && categories == other.categories && hasData == other.hasData &&
+         data == other.data && created == other.created && modified == other.modified &&
+         timestamp == other.timestamp && checksum == other.checksum && machine == other.machine &&
+         original == other.original;
+}
+
+bool CategoryFields::operator==(const CategoryFields& other) const {
+  return uuid == other.uuid && name == other.name && type == other.type && usage == other.usage &&
+         visibleToUser == other.visibleToUser && userHidden == other.userHidden && pluginIDs == other.pluginIDs &&
+         defaultPreset == other.defaultPreset && modified == other.modified;
+}
+
+QString checksumOf(const QByteArray& data) {
+  return QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex());
+}
+
+QVariantMap recordToMap(const RecordFields& record) {
+  QVariantMap map;
+  map.insert(QStringLiteral("uuid"), record.uuid);
+  putText(map, "name", record.name);
+  map.insert(QStringLiteral("usage"), static_cast<qint64>(record.usage));
+  map.insert(QStringLiteral("factory"), record.factory);
+  map.insert(QStringLiteral("visibleToUser"), record.visibleToUser);
+  map.insert(QStringLiteral("userHidden"), record.userHidden);
+  map.insert(QStringLiteral("favorite"), record.favorite);
+  map.insert(QStringLiteral("pluginID"), listOf(record.pluginIDs));
+  map.insert(QStringLiteral("categories"), listOf(record.categories));
+  if (record.hasData) map.insert(QStringLiteral("data"), record.data);
+  putDate(map, "created", record.created);
+  putDate(map, "modified", record.modified);
+  map.insert(QStringLiteral("timestamp"), record.timestamp);
+  putText(map, "checksum", record.checksum);
+  putText(map, "machine", record.machine);
+  putText(map, "original", record.original);
+  return map;
+}
+
+bool recordFromMap(const QVariantMap& map, RecordFields& record, QString* why) {
+  record = RecordFields();
+  if (!readText(map, "uuid", record.uuid) || !isKeyText(record.uuid)) return fail(why, "uuid");
+  if (!readText(map, "name", record.name) || record.name.toUtf8().size() > kMaxNameBytes) return fail(why, "name");
+  if (!readUsage(map, record.usage)) return fail(why, "usage");
+  if (!readBool(map, "factory", record.factory) || !readBool(map, "visibleToUser", record.visibleToUser) ||
+      !readBool(map, "userHidden", record.userHidden) || !readBool(map, "favorite", record.favorite))
+    return fail(why, "flag");
+  if (!readKeyList(map, "pluginID", record.pluginIDs)) return fail(why, "pluginID");
+  if (!readKeyList(map, "categories", record.categories)) return fail(why, "categories");
+  if (!readDate(map, "created", record.created) || !readDate(map, "modified", record.modified)) return fail(why, "date");
+  const QVariant timestamp = map.value(QStringLiteral("timestamp"));
+  if (timestamp.isValid()) {
+    if (timestamp.userType() != QMetaType::Double && timestamp.userType() != QMetaType::LongLong)
+      return fail(why, "timestamp");
+    record.timestamp = timestamp.toDouble();
+    if (!std::isfinite(record.timestamp)) return fail(why, "timestamp");
+  }
+  if (!readText(map, "checksum", record.checksum, 128) || !readText(map, "machine", record.machine) ||
+      !readText(map, "original", record.original))
+    return fail(why, "text");
+  const QVariant data = map.value(QStringLiteral("data"));
+  if (data.isValid()) {
+    if (data.userType() != QMetaType::QByteArray) return fail(why, "data");
+    record.data = data.toByteArray();
+    if (record.data.size() > kMaxArchiveBytes) return fail(why, "data size");
+    record.hasData = true;
+  }
+  // A record whose archive no longer matches the checksum written with it was changed or
+  // damaged outside the service: its settings cannot be trusted.
+  if (!record.checksum.isEmpty() && record.checksum != checksumOf(record.hasData ? record.data : QByteArray()))
+    return fail(why, "checksum");
+  return true;
+}
+
+QVariantMap categoryToMap(const CategoryFields& category) {
+  QVariantMap map;
+  map.insert(QStringLiteral("uuid"), category.uuid);
+  map.insert(QStringLiteral("name"), category.name);
+  map.insert(QStringLiteral("type"), category.type);
+  map.insert(QStringLiteral("usage"), static_cast<qint64>(category.usage));
+  map.insert(QStringLiteral("visibleToUser"), category.visibleToUser);
+  map.insert(QStringLiteral("userHidden"), category.userHidden);
+  map.insert(QStringLiteral("pluginID"), listOf(category.pluginIDs));
+  putText(map, "defaultPreset", category.defaultPreset);
+  putDate(map, "modified", category.modified);
+  return map;
+}
+
+bool categoryFromMap(const QVariantMap& map, CategoryFields& category, QString* why) {
+  category = CategoryFields();
+  if (!readText(map, "uuid", category.uuid) || !isKeyText(category.uuid)) return fail(why, "uuid");
+  if (!readText(map, "name", category.name) || !isOneComponentName(category.name)) return fail(why, "name");
+  if (!readText(map, "type", category.type) || !isKeyText(category.type)) return fail(why, "type");
+  if (!readUsage(map, category.usage)) return fail(why, "usage");
+  if (!readBool(map, "visibleToUser", category.visibleToUser) || !readBool(map, "userHidden", category.userHidden))
+    return fail(why, "flag");
+  if (!readKeyList(map, "pluginID", category.pluginIDs)) return fail(why, "pluginID");
+  if (!readText(map, "defaultPreset", category.defaultPreset) ||
+      (!category.defaultPreset.isEmpty() && !isKeyText(category.defaultPreset)))
+    return fail(why, "defaultPreset");
+  if (!readDate(map, "modified", category.modified)) return fail(why, "date");
+  return true;
+}
+
+}  // namespace nd

@@ -1,0 +1,294 @@
+// Settings sidecars: written beside the photo only while sidecar writing is on, read back
+// when they changed, shared by twins without mixing their records, replaced safely, and
+// refused when damaged.
+#include "NDTestSupport.h"
+
+#include "FileSizeLimit.h"
+#include "NDPlist.h"
+
+#include <ZRCore/ZRErrors.h>
+
+#include <QFileInfo>
+
+#include <vector>
+
+#include <sys/stat.h>
+
+using ndtest::ServiceTest;
+
+class SidecarTest : public ServiceTest {
+ protected:
+  QString sidecarOf(const QString& photo) const { return ZRNDService::sidecarPathForImage(ZRQtPath(path(photo))).text(); }
+
+  // The archive of the photo's record of the type in the sidecar; null when there is none.
+  static QByteArray inSidecar(const QString& file, const QString& guid, const QString& type = ndtest::developType()) {
+    nd::SidecarContents contents;
+    if (readSidecar(file, contents) != 0) return QByteArray();
+    const auto photo = contents.photos.constFind(guid);
+    if (photo == contents.photos.constEnd() || !photo->settings.contains(type)) return QByteArray();
+    return photo->settings.value(type).data;
+  }
+
+  // Puts a record into the sidecar file as another installation would: modified `when`.
+  static void writeIntoSidecar(const QString& file, const QString& guid, const QByteArray& archive,
+                               const QDateTime& when, const QString& type = ndtest::developType()) {
+    nd::SidecarContents contents;
+    if (QFile::exists(file)) {
+      ASSERT_EQ(0, readSidecar(file, contents));
+    }
+    nd::RecordFields record;
+    record.uuid = QStringLiteral("from-another-machine-%1").arg(QString::fromLatin1(archive.toHex()));
+    record.usage = kZRNDUsagePhotoSettings;
+    record.hasData = true;
+    record.data = archive;
+    record.created = when;
+    record.modified = when;
+    record.checksum = nd::checksumOf(archive);
+    contents.photos[guid].settings.insert(type, record);
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    out.write(nd::serializeSidecar(contents));
+  }
+};
+
+TEST_F(SidecarTest, WrittenOnlyWhileSidecarsAreOn) {
+  const QString guid = makePhoto(QStringLiteral("IMG_3.DNG"));
+  ASSERT_EQ(0, store(guid, "quiet"));
+  EXPECT_FALSE(QFile::exists(sidecarOf(QStringLiteral("IMG_3.DNG"))));
+  EXPECT_EQ(0, service->updateSidecar(guid, true, false));
+  EXPECT_FALSE(QFile::exists(sidecarOf(QStringLiteral("IMG_3.DNG")))) << "not even when forced";
+
+  service->setWriteSidecars(true);
+  ASSERT_EQ(0, store(guid, "written"));
+  EXPECT_EQ(QFileInfo(sidecarOf(QStringLiteral("IMG_3.DNG"))).fileName(), QStringLiteral("IMG_3.corvane"));
+  EXPECT_EQ("written", inSidecar(sidecarOf(QStringLiteral("IMG_3.DNG")), guid));
+
+  ASSERT_EQ(0, service->removeSettingForPhoto(guid, ndtest::developType()));
+  EXPECT_FALSE(QFile::exists(sidecarOf(QStringLiteral("IMG_3.DNG")))) << "a sidecar left without records goes";
+}
+
+TEST_F(SidecarTest, TwinsShareOneSidecarAndKeepTheirOwnRecords) {
+  mWriteSidecars = true;
+  stop();
+  ASSERT_EQ(0, start());
+  const QString raw = makePhoto(QStringLiteral("IMG_1.CR2"));
+  const QString jpeg = makePhoto(QStringLiteral("IMG_1.JPG"));
+  const QString sidecar = sidecarOf(QStringLiteral("IMG_1.CR2"));
+  ASSERT_EQ(sidecar, sidecarOf(QStringLiteral("IMG_1.JPG")));
+
+  ASSERT_EQ(0, store(raw, "raw look"));
+  ASSERT_EQ(0, store(jpeg, "jpeg look"));
+  ASSERT_EQ(0, store(raw, "raw look, later"));
+  EXPECT_EQ("raw look, later", inSidecar(sidecar, raw));
+  EXPECT_EQ("jpeg look", inSidecar(sidecar, jpeg));
+
+  ASSERT_EQ(0, service->deletePhoto(raw));
+  EXPECT_TRUE(inSidecar(sidecar, raw).isNull());
+  EXPECT_EQ("jpeg look", inSidecar(sidecar, jpeg));
+  ASSERT_EQ(0, service->deletePhoto(jpeg));
+  EXPECT_FALSE(QFile::exists(sidecar));
+}
+
+TEST_F(SidecarTest, AMovedPhotoTakesItsRecordAlongAndLeavesItsTwinsBehind) {
+  service->setWriteSidecars(true);
+  const QString raw = makePhoto(QStringLiteral("IMG_2.CR2"));
+  const QString jpeg = makePhoto(QStringLiteral("IMG_2.JPG"));
+  ASSERT_EQ(0, store(raw, "raw"));
+  ASSERT_EQ(0, store(jpeg, "jpeg"));
+  // The catalogue moves first, then the settings follow.
+  QDir().mkpath(path(QStringLiteral("moved")));
+  ASSERT_EQ(0, mCatalogue->updatePath(ZRQtPath(path(QStringLiteral("IMG_2.CR2"))),
+                                      ZRQtPath(path(QStringLiteral("moved/Trip.CR2"))), nullptr));
+  ASSERT_EQ(0, service->updatePath(raw, ZRQtPath(path(QStringLiteral("IMG_2.CR2"))),
+                                   ZRQtPath(path(QStringLiteral("moved/Trip.CR2")))));
+  EXPECT_EQ("raw", inSidecar(sidecarOf(QStringLiteral("moved/Trip.CR2")), raw));
+  EXPECT_TRUE(inSidecar(sidecarOf(QStringLiteral("IMG_2.JPG")), raw).isNull());
+  EXPECT_EQ("jpeg", inSidecar(sidecarOf(QStringLiteral("IMG_2.JPG")), jpeg));
+  // Later changes go to the new place only.
+  ASSERT_EQ(0, store(raw, "raw again"));
+  EXPECT_EQ("raw again", inSidecar(sidecarOf(QStringLiteral("moved/Trip.CR2")), raw));
+  EXPECT_TRUE(inSidecar(sidecarOf(QStringLiteral("IMG_2.JPG")), raw).isNull());
+}
+
+TEST_F(SidecarTest, NewerRecordsOfASidecarAreTakenAndReportedOnce) {
+  const QString guid = makePhoto(QStringLiteral("IMG_4.JPG"));
+  const QString fresh = makePhoto(QStringLiteral("IMG_5.JPG"));
+  const QString sidecar = sidecarOf(QStringLiteral("IMG_4.JPG"));
+  ASSERT_EQ(0, store(guid, "here"));
+  log.take();
+
+  bool changed = true;
+  EXPECT_EQ(0, service->updateFromSidecarByPhotoPath(ZRQtPath(path(QStringLiteral("IMG_4.JPG"))), changed));
+  EXPECT_FALSE(changed) << "no sidecar at all";
+
+  const QDateTime later = QDateTime::currentDateTimeUtc().addSecs(3600);
+  writeIntoSidecar(sidecar, guid, "edited elsewhere", later);
+  ASSERT_EQ(0, service->updateFromSidecarByPhotoPath(ZRQtPath(path(QStringLiteral("IMG_4.JPG"))), changed));
+  EXPECT_TRUE(changed);
+  EXPECT_EQ("edited elsewhere", stored(guid));
+  const QList<ZRNDServiceMsg> messages = log.take();
+  ASSERT_EQ(2, messages.size());
+  EXPECT_EQ(kZRNDMsgSettingsChanged, messages.at(1).kind());
+  EXPECT_EQ(QStringLiteral("Sidecar"), messages.at(1).context());
+
+  ASSERT_EQ(0, service->updateFromSidecarByPhotoPath(ZRQtPath(path(QStringLiteral("IMG_4.JPG"))), changed));
+  EXPECT_FALSE(changed) << "read again, nothing new";
+
+  // An older record does not overwrite newer settings here.
+  writeIntoSidecar(sidecar, guid, "stale", later.addDays(-2));
+  ASSERT_EQ(0, service->updateFromSidecarByPhotoPath(ZRQtPath(path(QStringLiteral("IMG_4.JPG"))), changed));
+  EXPECT_FALSE(changed);
+  EXPECT_EQ("edited elsewhere", stored(guid));
+
+  // A photo without settings takes what its sidecar holds.
+  writeIntoSidecar(sidecarOf(QStringLiteral("IMG_5.JPG")), fresh, "came with the file", later.addDays(-30));
+  ASSERT_EQ(0, service->updateFromSidecarByPhotoPath(ZRQtPath(path(QStringLiteral("IMG_5.JPG"))), changed));
+  EXPECT_TRUE(changed);
+  EXPECT_EQ("came with the file", stored(fresh));
+}
+
+TEST_F(SidecarTest, AWriteCutShortLeavesTheOldSidecarWhole) {
+  service->setWriteSidecars(true);
+  const QString guid = makePhoto(QStringLiteral("IMG_6.JPG"));
+  const QString sidecar = sidecarOf(QStringLiteral("IMG_6.JPG"));
+  ASSERT_EQ(0, store(guid, "small"));
+  QFile before(sidecar);
+  ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+  const QByteArray oldBytes = before.readAll();
+  before.close();
+
+  // The new record is stored while sidecars are off, then the sidecar is written with a
+  // file-size limit that lets the temporary file start and stops it part way.
+  service->setWriteSidecars(false);
+  ASSERT_EQ(0, store(guid, QByteArray(2 * 1024 * 1024, 'x')));
+  service->setWriteSidecars(true);
+  int32_t result = 0;
+  {
+    zrtest::ScopedFileSizeLimit limit(256 * 1024);
+    ASSERT_TRUE(limit.Active());
+    result = service->updateSidecar(guid, true, false);
+  }
+  EXPECT_EQ(EFBIG, result);
+  QFile after(sidecar);
+  ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+  EXPECT_EQ(oldBytes, after.readAll());
+  EXPECT_EQ("small", inSidecar(sidecar, guid));
+  EXPECT_EQ(QStringList{QFileInfo(sidecar).fileName()},
+            QDir(photos()).entryList(QDir::Files | QDir::Hidden)) << "no temporary file is left";
+
+  EXPECT_EQ(0, service->updateSidecar(guid, true, false)) << "the next write, with room, goes through";
+  EXPECT_EQ(QByteArray(2 * 1024 * 1024, 'x'), inSidecar(sidecar, guid));
+}
+
+TEST_F(SidecarTest, DamagedAndNewerSidecarsAreRefused) {
+  const QString guid = makePhoto(QStringLiteral("IMG_8.JPG"));
+  const QString sidecar = sidecarOf(QStringLiteral("IMG_8.JPG"));
+  ASSERT_EQ(0, store(guid, "kept"));
+  nd::RecordFields record;
+  record.uuid = QStringLiteral("x");
+  record.hasData = true;
+  record.data = "tampered";
+  record.checksum = nd::checksumOf("original");
+  const QVariantMap badRecord = nd::recordToMap(record);
+  auto sidecarWith = [&](const QVariant& settings, qint64 version = 1) {
+    QVariantMap photo{{QStringLiteral("Settings"), settings}};
+    return nd::writePlist(QVariantMap{{QStringLiteral("Version"), version},
+                                      {QStringLiteral("Photos"), QVariantMap{{guid, photo}}}});
+  };
+  QByteArray deep = "<plist version=\"1.0\">";
+  for (int i = 0; i < 200; ++i) deep += "<array>";
+  for (int i = 0; i < 200; ++i) deep += "</array>";
+  deep += "</plist>";
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+    int32_t expected;
+  };
+  const std::vector<Case> cases = {
+      {"not a property list", "this is not a sidecar", kZRInvalidDataErr},
+      {"a list, not a dictionary", nd::writePlist(QVariantList{1, 2}), kZRInvalidDataErr},
+      {"no version", nd::writePlist(QVariantMap{{QStringLiteral("Photos"), QVariantMap()}}), kZRInvalidDataErr},
+      {"archive changed behind its checksum", sidecarWith(QVariantMap{{ndtest::developType(), badRecord}}),
+       kZRInvalidDataErr},
+      {"a record that is not a dictionary", sidecarWith(QVariantMap{{ndtest::developType(), QStringLiteral("x")}}),
+       kZRInvalidDataErr},
+      {"nested past any record", deep, kZRInvalidDataErr},
+      {"a newer version", sidecarWith(QVariantMap(), 2), kZRNotSupportedErr},
+  };
+  for (const Case& test : cases) {
+    QFile file(sidecar);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(test.bytes);
+    file.close();
+    bool changed = true;
+    EXPECT_EQ(test.expected, service->updateFromSidecarByPhotoPath(ZRQtPath(path(QStringLiteral("IMG_8.JPG"))), changed))
+        << test.name;
+    EXPECT_FALSE(changed) << test.name;
+    EXPECT_EQ("kept", stored(guid)) << test.name;
+  }
+  // A newer version's sidecar is not overwritten by this one; a damaged one is.
+  service->setWriteSidecars(true);
+  EXPECT_EQ(kZRNotSupportedErr, store(guid, "mine"));
+  EXPECT_EQ(sidecarWith(QVariantMap(), 2), [&]() {
+    QFile file(sidecar);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+  }());
+  QFile damaged(sidecar);
+  ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  damaged.write("garbage");
+  damaged.close();
+  EXPECT_EQ(0, store(guid, "mine again"));
+  EXPECT_EQ("mine again", inSidecar(sidecar, guid));
+
+  // A pipe in the sidecar's place is refused at once, never waited on for a writer.
+  ASSERT_TRUE(QFile::remove(sidecar));
+  ASSERT_EQ(0, ::mkfifo(QFile::encodeName(sidecar).constData(), 0600));
+  bool changed = true;
+  EXPECT_EQ(EINVAL, service->updateFromSidecarByPhotoPath(ZRQtPath(path(QStringLiteral("IMG_8.JPG"))), changed));
+  EXPECT_FALSE(changed);
+  QFile::remove(sidecar);
+  EXPECT_EQ("mine again", stored(guid));
+}
+
+TEST_F(SidecarTest, ASidecarChangedElsewhereIsSettledByTheDecision) {
+  struct Case {
+    const char* name;
+    bool answers;  // false: not now
+    bool useLocal;
+    bool fromSidecar;
+    QByteArray storedAfter;
+    QByteArray sidecarAfter;
+  };
+  const std::vector<Case> cases = {
+      {"not now", false, false, false, "local", "elsewhere"},
+      {"use local settings", true, true, false, "local", "local"},
+      {"update from sidecar", true, false, true, "elsewhere", "elsewhere"},
+  };
+  int n = 0;
+  for (const Case& test : cases) {
+    stop();
+    int asked = 0;
+    ASSERT_EQ(0, start([&](ZRNDServiceInitParams& params) {
+      params.writeSidecars = true;
+      params.sidecarDecision = [&](const ZRQtPath& photo, bool& useLocal, bool& fromSidecar) {
+        ++asked;
+        EXPECT_TRUE(photo.text().endsWith(QStringLiteral(".JPG")));
+        useLocal = test.useLocal;
+        fromSidecar = test.fromSidecar;
+        return test.answers;
+      };
+    }));
+    const QString name = QStringLiteral("IMG_9%1.JPG").arg(n++);
+    const QString guid = makePhoto(name);
+    ASSERT_EQ(0, store(guid, "local"));
+    // A sidecar the service wrote itself is no question.
+    EXPECT_EQ(0, service->updateSidecar(guid, false, true));
+    EXPECT_EQ(0, asked) << test.name;
+    writeIntoSidecar(sidecarOf(name), guid, "elsewhere", QDateTime::currentDateTimeUtc().addDays(-1));
+    EXPECT_EQ(0, service->updateSidecar(guid, false, true)) << test.name;
+    EXPECT_EQ(1, asked) << test.name;
+    EXPECT_EQ(test.storedAfter, stored(guid)) << test.name;
+    EXPECT_EQ(test.sidecarAfter, inSidecar(sidecarOf(name), guid)) << test.name;
+  }
+}

@@ -1,0 +1,384 @@
+#include "PreviewJob.h"
+
+#include "PreviewPictures.h"
+
+#include <ZRQtCore/ZRImageCacheMgr.h>
+#include <ZRQtCore/ZRPreviewSvcTypes.h>
+
+#include <ZRCore/ZRErrors.h>
+#include <ZRCore/ZRImage.h>
+#include <ZRCore/ZRLog.h>
+#include <ZRCore/ZRProgress.h>
+#include <ZRDocument/ZRDoc.h>
+#include <ZRDocument/ZRImageFormat.h>
+#include <ZRDocument/ZRMetaData.h>
+
+#include <cerrno>
+#include <chrono>
+
+namespace preview {
+
+namespace {
+
+const ZRSize kThumbnailBox{kPreviewSvcThumbnailWidth, kPreviewSvcThumbnailHeight};
+
+bool isThumbnailOnly(const WorkSpec& spec) {
+  return spec.size.width == kPreviewSvcThumbnailWidth && spec.size.height == kPreviewSvcThumbnailHeight &&
+         (spec.kindFlags & kPreviewSvcKindThumbnail) && !(spec.kindFlags & kPreviewSvcKindPreview);
+}
+
+// Whether a stored picture of that size and level serves the spec.
+bool serves(int32_t width, int32_t height, int32_t level, const WorkSpec& spec, const ZRSize& documentSize) {
+  if (rankOfLevel(level) < requiredRank(spec.kindFlags)) return false;
+  if (spec.size.width > 0 && spec.size.height > 0) return covers(width, height, spec.size);
+  // The photo's own size: a full-size picture, or one as large as the photo is known to be.
+  return level == kPreviewSvcLevelFullSize ||
+         (documentSize.width > 0 && width >= documentSize.width && height >= documentSize.height);
+}
+
+bool cancelled(__ZRProgress* progress) { return progress && ZRProgressGetCancel(progress); }
+
+class Holder {
+ public:
+  explicit Holder(__ZRDoc* doc = nullptr) : mDoc(doc) {}
+  ~Holder() {
+    if (mDoc) ZRDocRelease(mDoc);
+  }
+  Holder(const Holder&) = delete;
+  Holder& operator=(const Holder&) = delete;
+  __ZRDoc* get() const { return mDoc; }
+  __ZRDoc*& out() { return mDoc; }
+  __ZRDoc* take() {
+    __ZRDoc* doc = mDoc;
+    mDoc = nullptr;
+    return doc;
+  }
+  void reset(__ZRDoc* doc) {
+    if (mDoc) ZRDocRelease(mDoc);
+    mDoc = doc;
+  }
+
+ private:
+  __ZRDoc* mDoc;
+};
+
+void replacePicture(JobOutcome& outcome, __ZRImage* picture) {
+  if (outcome.picture) ZRImageRelease(outcome.picture);
+  outcome.picture = picture;
+}
+
+// The photo's pixel size from what was read: the metadata's (upright), else the document's.
+ZRSize documentSizeOf(__ZRDoc* doc) {
+  if (!doc) return ZRSize{0, 0};
+  ZRSize size{0, 0};
+  if (__ZRMetaData* meta = ZRDocGetMetaData(doc)) {
+    if (ZRMetaDataGetDimensions(meta, &size) && size.width > 0 && size.height > 0) return size;
+  }
+  const ZRRect bounds = ZRDocGetBounds(doc);
+  return ZRSize{bounds.width, bounds.height};
+}
+
+// The image-cache kind a spec's picture is stored as.
+int32_t cacheKindOf(const WorkSpec& spec) {
+  if (isThumbnailOnly(spec)) return kImageCacheKindSmallThumbnail;
+  if ((spec.kindFlags & kPreviewSvcKindLargeThumbnail) && !(spec.kindFlags & kPreviewSvcKindPreview))
+    return kImageCacheKindLargeThumbnail;
+  return kImageCacheKindPreview;
+}
+
+// Looks for a picture in the disk cache.
+void readDiskCache(ZRImageCache* cache, Work& work, JobOutcome& outcome) {
+  const WorkSpec& spec = work.spec;
+  __ZRImage* stored = nullptr;
+  int32_t level = 0;
+  const int32_t result = cache->read(work.path, cacheKindOf(spec), spec.variant, nullptr, stored, level);
+  if (result != 0 || !stored) return;
+  if (serves(ZRImageGetWidth(stored), ZRImageGetHeight(stored), level, spec, work.entry->documentSize())) {
+    replacePicture(outcome, stored);
+    outcome.level = level;
+    outcome.variant = spec.variant;
+    outcome.fromDiskCache = true;
+  } else {
+    ZRImageRelease(stored);
+  }
+}
+
+// Stores what the job made in the disk cache: the small thumbnail always, the picture of
+// its kind fitted to the cache's size for it, and the large thumbnail when asked for.
+void writeDiskCache(ZRImageCache* cache, Work& work, const JobOutcome& outcome) {
+  ZRImageCacheParams* params = cache->params();
+  const ZRSize thumbnailBox = params->sizeForKind(kPreviewSvcKindThumbnail).width > 0
+                                  ? params->sizeForKind(kPreviewSvcKindThumbnail)
+                                  : kThumbnailBox;
+  __ZRImage* small = nullptr;
+  if (fitted(outcome.picture, thumbnailBox, small) == 0) {
+    cache->write(work.path, small, kImageCacheKindSmallThumbnail,
+                 isThumbnailOnly(work.spec) ? outcome.level : kPreviewSvcLevelThumbnail, false, outcome.variant, nullptr);
+    ZRImageRelease(small);
+  }
+  if (isThumbnailOnly(work.spec)) return;
+  const int32_t kind = cacheKindOf(work.spec);
+  __ZRImage* picture = nullptr;
+  if (fitted(outcome.picture, params->sizeForKind(kind), picture) == 0) {
+    cache->write(work.path, picture, kind, outcome.level, false, outcome.variant, nullptr);
+    ZRImageRelease(picture);
+  }
+  const ZRSize second = work.tickets.isEmpty() ? ZRSize{0, 0} : work.tickets.first().params->secondSize();
+  if (second.width > 0 && second.height > 0) {
+    __ZRImage* large = nullptr;
+    if (fitted(outcome.picture, second, large) == 0) {
+      cache->write(work.path, large, kImageCacheKindLargeThumbnail, outcome.level, false, outcome.variant, nullptr);
+      ZRImageRelease(large);
+    }
+  }
+}
+
+ZRPreviewSvcDecodeRequest decodeRequest(const Work& work) {
+  ZRPreviewSvcParams* params = work.tickets.first().params;
+  ZRPreviewSvcDecodeRequest request;
+  request.path = work.path;
+  request.kindFlags = work.spec.kindFlags;
+  request.size = work.spec.size;
+  request.orientation = params->orientation();
+  request.threads = params->threadCount();
+  request.raw = params->isRaw() || work.path.isRawPhoto();
+  request.cameraMake = params->cameraMake();
+  request.cameraModel = params->cameraModel();
+  request.lens = params->lensCorrectionData();
+  return request;
+}
+
+// The metadata tools fill in what the request did not say about the photo.
+void askMetadata(IPreviewSvcMetadataTools* tools, const ZRExploreKey& key, ZRPreviewSvcDecodeRequest& request) {
+  if (!tools || !key.isValid()) return;
+  int32_t orientation = 0;
+  int32_t second = 0;
+  QString make;
+  QString model;
+  CImageFormatLensData* lens = nullptr;
+  ZRSize size{0, 0};
+  const int32_t result = tools->getMetadata(key, orientation, second, make, model, lens, size);
+  if (result == 0) {
+    if (request.orientation == 0 && orientation >= 1 && orientation <= 8) request.orientation = orientation;
+    if (request.cameraMake.isEmpty()) request.cameraMake = make;
+    if (request.cameraModel.isEmpty()) request.cameraModel = model;
+  }
+  // The request's own lens data is kept; the tools' only serves the call.
+  if (lens) ZRImageFormatReleaseLensCorrectionData(lens);
+}
+
+void saveMetadata(IPreviewSvcMetadataTools* tools, const ZRExploreKey& key, ZRImageFormatImplementation implementation,
+                  __ZRDoc* doc) {
+  __ZRMetaData* meta = doc ? ZRDocGetMetaData(doc) : nullptr;
+  if (!tools || !key.isValid() || !meta) return;
+  bool changed = false;
+  ZRMetaDataOrientation orientation = 0;
+  const int32_t result = tools->saveMetadata(key, implementation, meta, changed, orientation);
+  if (result != 0 && result != kUserCancelledErr) ZR_LOG_EVENT(result);
+}
+
+// Renders the photo's settings into the picture. Without a bridge the picture stays plain.
+int32_t renderSettings(const JobContext& context, Work& work, Holder& decoded, JobOutcome& outcome) {
+  const WorkSpec& spec = work.spec;
+  ZRPreviewSvcParams* params = work.tickets.first().params;
+  if (spec.variant.isEmpty() || !params->presetObject()) return 0;
+  if (!context.bridge) {
+    outcome.variant.clear();
+    return 0;
+  }
+  Holder source;
+  if (decoded.get()) {
+    source.reset(decoded.get());
+    ZRDocRetain(decoded.get());
+  } else {
+    const int32_t made = makeDocument(outcome.picture, nullptr, work.entry->documentSize(), nullptr, source.out());
+    if (made != 0) return made;
+  }
+  Holder rendered;
+  const int32_t result = context.bridge->applySettings(source.get(), params->presetObject(), params->threadCount(),
+                                                       work.progress, rendered.out());
+  if (result != 0) return result;
+  __ZRImage* picture = documentPicture(rendered.get());
+  __ZRImage* fit = nullptr;
+  const int32_t fitResult = picture ? fitted(picture, spec.size, fit) : kZRObjectNotObtainedErr;
+  if (fitResult != 0) return fitResult;
+  replacePicture(outcome, fit);
+  if (decoded.get()) decoded.reset(rendered.take());
+  outcome.variant = spec.variant;
+  outcome.settingsApplied = true;
+  return 0;
+}
+
+// The document the requesters receive.
+int32_t makeOutcomeDocument(Work& work, Holder& embedded, Holder& decoded, JobOutcome& outcome) {
+  ZRPreviewSvcParams* first = work.tickets.first().params;
+  __ZRImage* preview = outcome.picture;
+  bool ownPreview = false;
+  if (first->deliver()) {
+    __ZRImage* copy = nullptr;
+    const int32_t result = ZRImageCreateCopy(outcome.picture, &copy);
+    if (result != 0) return result;
+    preview = copy;
+    ownPreview = true;
+  }
+  __ZRImage* thumbnail = nullptr;
+  work.entry->getThumbnailCopy(thumbnail);
+  int32_t result = 0;
+  if (decoded.get()) {
+    // The decoded document keeps its pixels, raw data and metadata; its previews are the
+    // pictures made.
+    if (outcome.level != kPreviewSvcLevelFullSize) ZRDocSetIntermediatePreview(decoded.get(), preview);
+    if (thumbnail) ZRDocSetThumbnail(decoded.get(), thumbnail);
+    outcome.doc = decoded.take();
+  } else {
+    __ZRMetaData* meta = embedded.get() ? ZRDocGetMetaData(embedded.get()) : nullptr;
+    result = makeDocument(preview, thumbnail, work.entry->documentSize(), meta, outcome.doc);
+  }
+  if (thumbnail) ZRImageRelease(thumbnail);
+  if (ownPreview) ZRImageRelease(preview);
+  return result;
+}
+
+int32_t failureKindOf(int32_t status, const ZRQtPath& path) {
+  if (status == 0 || status == kUserCancelledErr) return kPreviewSvcFailureNone;
+  return (status == ENOENT || !path.exists()) ? kPreviewSvcFailureMissing : kPreviewSvcFailureDecode;
+}
+
+ZRPreviewSvcEntry::Timing timingOf(const WorkSpec& spec, bool fromDisk) {
+  if (fromDisk) return ZRPreviewSvcEntry::kTimingDiskCache;
+  if (spec.kindFlags & kPreviewSvcKindFullSize) return ZRPreviewSvcEntry::kTimingComposite;
+  if (isThumbnailOnly(spec)) return ZRPreviewSvcEntry::kTimingThumbnail;
+  return ZRPreviewSvcEntry::kTimingPreview;
+}
+
+}  // namespace
+
+JobOutcome::~JobOutcome() {
+  if (doc) ZRDocRelease(doc);
+  if (picture) ZRImageRelease(picture);
+}
+
+bool memoryHit(ZRPreviewSvcEntry* entry, const WorkSpec& spec, __ZRImage*& image, int32_t& level) {
+  image = nullptr;
+  level = entry->previewLevel(spec.variant);
+  int32_t serial = 0;
+  entry->getPreviewCopy(image, spec.variant, serial);
+  if (image && serial >= spec.serial &&
+      serves(ZRImageGetWidth(image), ZRImageGetHeight(image), level, spec, entry->documentSize()))
+    return true;
+  if (image) ZRImageRelease(image);
+  image = nullptr;
+  if (isThumbnailOnly(spec) && spec.variant.isEmpty()) {
+    entry->getThumbnailLQCopy(image, serial);
+    level = kPreviewSvcLevelThumbnail;
+    if (image && serial >= spec.serial) return true;
+    if (image) ZRImageRelease(image);
+    image = nullptr;
+  }
+  return false;
+}
+
+void runJob(const JobContext& context, Work& work, JobOutcome& outcome) {
+  const auto started = std::chrono::steady_clock::now();
+  const WorkSpec& spec = work.spec;
+  ZRPreviewSvcEntry* entry = work.entry;
+  const ZRExploreKey key = work.tickets.first().params->key().isValid() ? work.tickets.first().params->key() : entry->key();
+  Holder embedded;
+  Holder decoded;
+  ZRImageCache* cache = nullptr;
+  if (spec.useDiskCache && context.diskCache && ZRImageCacheMgr::getCacheCopy(context.diskCache, cache) != 0)
+    cache = nullptr;
+
+  // The memory cache, then the disk cache.
+  __ZRImage* held = nullptr;
+  if (memoryHit(entry, spec, held, outcome.level)) {
+    replacePicture(outcome, held);
+    outcome.variant = spec.variant;
+    outcome.fromMemoryCache = true;
+  } else if (cache) {
+    readDiskCache(cache, work, outcome);
+  }
+
+  ZRPreviewSvcDecodeRequest request = decodeRequest(work);
+  if (!outcome.picture) askMetadata(context.tools, key, request);
+  // The file's embedded pictures, when they are allowed and large enough.
+  const bool embeddedAllowed =
+      spec.useEmbedded && !(spec.kindFlags & (kPreviewSvcKindFullSize | kPreviewSvcKindAccurate | kPreviewSvcKindRawProxy));
+  if (!outcome.picture && embeddedAllowed && !cancelled(work.progress)) {
+    outcome.status = context.decoder->readEmbedded(request, work.progress, embedded.out(), outcome.implementation);
+    __ZRImage* candidate = embeddedPicture(embedded.get(), spec.kindFlags);
+    const ZRSize box = spec.size;
+    if (outcome.status == 0 && candidate &&
+        (box.width > 0 && covers(ZRImageGetWidth(candidate), ZRImageGetHeight(candidate), box))) {
+      __ZRImage* fit = nullptr;
+      outcome.status = fitted(candidate, box, fit);
+      replacePicture(outcome, fit);
+      const bool small = ZRImageGetWidth(candidate) <= kPreviewSvcThumbnailWidth &&
+                         ZRImageGetHeight(candidate) <= kPreviewSvcThumbnailHeight;
+      outcome.level = (small || isThumbnailOnly(spec)) ? kPreviewSvcLevelThumbnail : kPreviewSvcLevelEmbedded;
+    }
+    // A file whose pictures are not enough is decoded; a failed read of them is not the
+    // end either (the decoder may read what the extractor could not).
+    if (outcome.status != kUserCancelledErr) outcome.status = 0;
+  }
+  // The decode.
+  if (!outcome.picture && outcome.status == 0 && !cancelled(work.progress)) {
+    outcome.status = context.decoder->decode(request, work.progress, decoded.out(), outcome.implementation);
+    __ZRImage* source = outcome.status == 0 ? documentPicture(decoded.get()) : nullptr;
+    if (outcome.status == 0 && !source) outcome.status = kZRInvalidDataErr;
+    if (outcome.status == 0) {
+      __ZRImage* fit = nullptr;
+      const bool whole = spec.kindFlags & kPreviewSvcKindFullSize;
+      outcome.status = fitted(source, whole ? ZRSize{0, 0} : spec.size, fit);
+      replacePicture(outcome, fit);
+      outcome.level = whole ? kPreviewSvcLevelFullSize : kPreviewSvcLevelDecoded;
+    }
+  }
+  if (outcome.status == 0 && cancelled(work.progress)) outcome.status = kUserCancelledErr;
+  const bool made = outcome.status == 0 && outcome.picture && !outcome.fromMemoryCache && !outcome.fromDiskCache;
+  if (made) {
+    outcome.variant.clear();
+    outcome.status = renderSettings(context, work, decoded, outcome);
+    // The step of a state machine names the level of what it makes; a full-size picture
+    // stays one.
+    if (spec.level != 0 && outcome.level != kPreviewSvcLevelFullSize) outcome.level = spec.level;
+  }
+
+  if (outcome.status == 0 && outcome.picture) {
+    const ZRSize size = documentSizeOf(decoded.get() ? decoded.get() : embedded.get());
+    if (size.width > 0 && size.height > 0) entry->setDocumentSize(size);
+    if (!outcome.fromMemoryCache) {
+      int32_t serial = spec.serial;
+      for (const Ticket& ticket : work.tickets) serial = std::max(serial, ticket.params->serial());
+      entry->setPreview(outcome.picture, outcome.variant, serial, outcome.level);
+      if (outcome.variant.isEmpty()) {
+        __ZRImage* small = nullptr;
+        if (fitted(outcome.picture, kThumbnailBox, small) == 0) {
+          entry->setThumbnailLQ(small, QString(), serial);
+          ZRImageRelease(small);
+        }
+      }
+    }
+    if (made && cache) writeDiskCache(cache, work, outcome);
+    if (decoded.get()) saveMetadata(context.tools, key, outcome.implementation, decoded.get());
+    else if (embedded.get()) saveMetadata(context.tools, key, outcome.implementation, embedded.get());
+    outcome.status = makeOutcomeDocument(work, embedded, decoded, outcome);
+  }
+  if (cache) cache->Release();
+
+  outcome.failureKind = failureKindOf(outcome.status, work.path);
+  if (outcome.status == 0) {
+    entry->setState(kPreviewSvcStateReady);
+    entry->setError(0);
+  } else if (outcome.status != kUserCancelledErr) {
+    entry->setState(kPreviewSvcStateFailed);
+    entry->setError(outcome.status);
+  } else {
+    entry->setState(outcome.picture ? kPreviewSvcStateReady : kPreviewSvcStateNew);
+  }
+  outcome.nanoseconds =
+      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - started).count();
+  if (outcome.status == 0) entry->setTiming(timingOf(spec, outcome.fromDiskCache), outcome.nanoseconds);
+}
+
+}  // namespace preview

@@ -1,0 +1,59 @@
+// One work of the preview service, run on a worker thread: the picture from the memory
+// cache, else the disk cache, else the file's embedded pictures, else a decode; then the
+// photo's settings rendered in, the record and the disk cache filled, and the metadata
+// handed to the catalogue. PreviewKinds.md gives the rules each step follows.
+#pragma once
+
+#include "PreviewQueue.h"
+
+#include <ZRQtCore/IPreviewSvcMetadataTools.h>
+#include <ZRQtCore/IZRPhotoSettingsBridge.h>
+#include <ZRQtCore/IZRPreviewSvcDecoder.h>
+#include <ZRQtCore/ZRImageCacheParams.h>
+#include <ZRQtCore/ZRPreviewSvcEntry.h>
+
+#include <ZRDocument/ZRImageFormatOptions.h>
+
+#include <QString>
+
+#include <stdint.h>
+
+namespace preview {
+
+// What the job may use (all borrowed for the job).
+struct JobContext {
+  IZRPreviewSvcDecoder* decoder = nullptr;
+  IZRPhotoSettingsBridge* bridge = nullptr;    // may be null
+  IPreviewSvcMetadataTools* tools = nullptr;   // may be null
+  ZRImageCacheParams* diskCache = nullptr;     // may be null
+};
+
+// What the job made.
+struct JobOutcome {
+  JobOutcome() = default;
+  JobOutcome(const JobOutcome&) = delete;
+  JobOutcome& operator=(const JobOutcome&) = delete;
+  ~JobOutcome();
+
+  int32_t status = 0;
+  int32_t failureKind = 0;
+  __ZRDoc* doc = nullptr;        // owned reference; may be null
+  __ZRImage* picture = nullptr;  // owned reference; may be null
+  int32_t level = 0;
+  QString variant;               // the variant the picture was stored as
+  ZRImageFormatImplementation implementation = kZRImageFormatImplDefault;
+  bool fromDiskCache = false;
+  bool fromMemoryCache = false;
+  bool settingsApplied = false;
+  int64_t nanoseconds = 0;
+};
+
+// Whether the record holds a picture for the spec: of its variant, made for its serial or
+// a newer one, of the rank its kinds need, covering its box. +1 in `image` when it does.
+bool memoryHit(ZRPreviewSvcEntry* entry, const WorkSpec& spec, __ZRImage*& image, int32_t& level);
+
+// Runs the work (whose progress stops it when cancelled). The work's first request gives
+// what the decode needs to know.
+void runJob(const JobContext& context, Work& work, JobOutcome& outcome);
+
+}  // namespace preview

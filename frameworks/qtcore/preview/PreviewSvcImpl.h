@@ -1,0 +1,109 @@
+// The preview service itself (ZRPreviewSvc): the queue of works and clients under one
+// mutex, the worker threads that run the works (PreviewJob), the memory cache of records,
+// the listeners and the helpers the application installs.
+//
+// Locks, in the order they may be taken: mMutex (the queue, the pause count, the stop
+// flag) before a record's own mutex; mHelpersMutex (the metadata tools and the disk-cache
+// provider) alone. The memory cache's and the listeners' mutexes are never taken while
+// mMutex is held, and no requester's code (completions, listeners) runs under any of them.
+#pragma once
+
+#include "PreviewListeners.h"
+#include "PreviewMemoryCache.h"
+#include "PreviewQueue.h"
+
+#include <ZRQtCore/ZRPreviewSvc.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace preview {
+
+struct JobOutcome;
+
+class PreviewSvcImpl : public ZRPreviewSvc {
+ public:
+  explicit PreviewSvcImpl(const ZRPreviewSvcConfig& config);
+  // Cancels the jobs, waits for the running ones and ends the workers; once.
+  void shutdown();
+
+  int32_t makeClientID(const QString& name) override;
+  int32_t fsmClientID() const override { return mFsmClient; }
+
+  int32_t queueJob(ZRPreviewSvcParams* params) override;
+  int32_t queueJob(ZRPreviewSvcEntry* entry, ZRPreviewSvcParams* params, bool& queued) override;
+  ZRPreviewSvcEntry* getPreviewCopy(ZRPreviewSvcParams* params) override;
+  ZRPreviewSvcEntry* checkCacheCopy(const ZRQtPath& path) override;
+  ZRPreviewSvcEntry* makeCacheCopy(const ZRQtPath& path, const ZRExploreKey& key) override;
+  const ZRPreviewSvcFSM* getStateMachine(const QString& suffix, const QString& mode) override;
+
+  int32_t cancelJob(int32_t jobID) override;
+  int32_t cancelJobByClientID(int32_t clientID, const ZRQtPath& path) override;
+  int32_t cancelJobByPath(const ZRQtPath& path, bool keepRunning, bool wait) override;
+  int32_t clearProcessingByClient(int32_t clientID, const QList<ZRExploreKey>& keep) override;
+  int32_t setJobPriority(int32_t jobID, int32_t priority) override;
+  int32_t setPriorityByClientID(int32_t clientID, int32_t priority) override;
+  int32_t rebalancePriorities() override;
+  int32_t setMaxThreadsForClient(int32_t clientID, int32_t threads) override;
+  int32_t pauseByClient(int32_t clientID) override;
+  int32_t resumeByClient(int32_t clientID) override;
+  int32_t pause() override;
+  int32_t resume() override;
+  int32_t getNumQueuedJobsByClient(int32_t clientID) override;
+  int32_t countQueuedTasks() override;
+  bool isServiceBusy() override;
+  int32_t removePreviewSvcCacheHints(const QList<ZRExploreKey>& keys) override;
+
+  int32_t invalidatePreview(const ZRQtPath& path, bool all) override;
+  int32_t removePreview(const ZRQtPath& path) override;
+  int32_t removeExclusion(const ZRQtPath& path) override;
+  int32_t updateUrl(const ZRQtPath& from, const ZRQtPath& to) override;
+  int32_t emptyMemoryCache(const QList<ZRQtPath>& paths) override;
+  int32_t cacheSize() override;
+  int32_t setMaxMemoryCacheSize(int64_t bytes) override;
+  int32_t changeFSM(const QString& from, const QString& to, bool restart) override;
+
+  void setPreflightDiskCacheProvider(IPreviewSvcDiskCacheProvider* provider) override;
+  void setMetadataTools(IPreviewSvcMetadataTools* tools) override;
+
+  int32_t addListener(IPreviewSvcListener* listener) override;
+  void removeListener(IPreviewSvcListener* listener) override;
+
+ protected:
+  ~PreviewSvcImpl() override;
+
+ private:
+  // What a request asks the service to make (the machine's step when it names one).
+  WorkSpec specFor(ZRPreviewSvcParams* params, const ZRPreviewSvcFSM* machine, int32_t step) const;
+  // Queues the request as part of a work for the entry. mMutex held.
+  int32_t enqueueLocked(ZRPreviewSvcEntry* entry, ZRPreviewSvcParams* params, const WorkSpec& spec);
+  // Removes the selected requests (see PreviewQueue::dropTickets) and ends them.
+  template <class Drop>
+  int32_t drop(Drop select, bool stopRunning);
+  // Ends requests that will not run: cancelled, completion called with 1007.
+  void endUnrun(const QList<ZRPreviewSvcParams*>& requests);
+  void workerLoop();
+  void deliver(Work& work, const JobOutcome& outcome);
+  void queueNextStep(Work& work, const JobOutcome& outcome);
+  void enforceMemory();
+  int32_t pauseCount(int32_t& count, int32_t delta);
+
+  mutable std::mutex mMutex;            // see the head of the file
+  std::condition_variable mWake;        // a work may start, or the service stops
+  std::condition_variable mWorkEnded;   // a running work ended
+  PreviewQueue mQueue;
+  int32_t mPauses = 0;
+  bool mStop = false;
+  int32_t mFsmClient = 0;
+  std::vector<std::thread> mWorkers;
+  PreviewMemoryCache mMemory;
+  PreviewListeners mListeners;
+  IZRPreviewSvcDecoder* mDecoder;                    // retained
+  std::mutex mHelpersMutex;                          // guards the two below
+  IPreviewSvcMetadataTools* mTools = nullptr;        // retained
+  IPreviewSvcDiskCacheProvider* mProvider = nullptr; // borrowed
+};
+
+}  // namespace preview

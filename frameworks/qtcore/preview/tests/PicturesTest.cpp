@@ -1,0 +1,402 @@
+// What the preview service makes of real files: embedded thumbnails serve the requests
+// they cover and larger ones are decoded; pictures stand upright whatever the EXIF
+// orientation; serials mark stale pictures per settings variant; concurrent requests for
+// one file decode it once; each requester recognises its own notice; the memory cache
+// stays within its budget; the disk cache answers a second time.
+#include "PreviewTestSupport.h"
+
+#include <ZRQtCore/ZRImageCacheMgr.h>
+#include <ZRQtCore/ZRPreviewSvc.h>
+#include <ZRQtCore/ZRQtPhotoBuilder.h>
+
+#include <thread>
+
+namespace previewtest {
+namespace {
+
+class Pictures : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ensureApplication();
+    ASSERT_TRUE(mFolder.isValid());
+    mDecoder = new CountingDecoder();
+    ZRPreviewSvcConfig config;
+    config.threads = 4;
+    config.decoder = mDecoder;
+    mService = ZRPreviewSvc::createService(config);
+    mService->addListener(&mListener);
+    mClient = mService->makeClientID(QStringLiteral("test"));
+  }
+  void TearDown() override {
+    mService->removeListener(&mListener);
+    mService->Release();
+    mDecoder->Release();
+    ZRQtPhotoBuilder::setSettingsBridge(nullptr);
+    // The process keeps a disk cache open until it is closed; the test's go with it.
+    ZRImageCacheMgr::closeUnused();
+  }
+  QString file(const QString& name) const { return mFolder.path() + QLatin1Char('/') + name; }
+  ZRPreviewSvcParams* request(const QString& path, int32_t kinds, ZRSize size, int32_t serial = 0) {
+    auto* params = new ZRPreviewSvcParams(ZRQtPath(path));
+    params->setClientID(mClient);
+    params->setClientName(QStringLiteral("test"));
+    params->setKindFlags(kinds);
+    params->setSize(size);
+    params->setSerial(serial);
+    return params;
+  }
+  // Queues the request and waits for its notice; the notice's picture (+1 in `picture`).
+  bool make(ZRPreviewSvcParams* params, ZRPreviewSvcInfo& notice) {
+    const size_t before = mListener.notices().size();
+    if (mService->queueJob(params) != 0 || !mListener.waitFor(before + 1)) return false;
+    for (const auto& n : mListener.notices())
+      if (n.info.jobID() == params->jobID()) notice = n.info;
+    return notice.jobID() == params->jobID();
+  }
+  static __ZRImage* previewOf(const ZRPreviewSvcInfo& notice) {
+    return notice.doc() ? ZRDocGetIntermediatePreview(notice.doc()) : nullptr;
+  }
+
+  QTemporaryDir mFolder;
+  CountingDecoder* mDecoder = nullptr;
+  ZRPreviewSvc* mService = nullptr;
+  RecordingListener mListener;
+  int32_t mClient = 0;
+};
+
+// A JPEG of 1600 x 1200 whose EXIF thumbnail (160 x 120, all yellow, so its pictures are
+// told apart) serves the requests it covers without a decode; larger ones, accurate ones
+// and full-size ones decode the file.
+TEST_F(Pictures, AnEmbeddedThumbnailServesTheRequestsItCovers) {
+  const QString path = file(QStringLiteral("thumbnailed.jpg"));
+  QImage thumbnail(160, 120, QImage::Format_RGB32);
+  thumbnail.fill(QColor(240, 220, 0));
+  ASSERT_TRUE(writeJpeg(path, storedFor(1, 1600, 1200), 1, thumbnail));
+  struct Case {
+    const char* title;
+    int32_t kinds;
+    ZRSize size;
+    bool decoded;
+    ZRSize made;
+    int32_t level;
+  };
+  const Case cases[] = {
+      {"thumbnail request", kPreviewSvcKindThumbnail, {0, 0}, false, {160, 120}, kPreviewSvcLevelThumbnail},
+      {"preview of the thumbnail's size", kPreviewSvcKindPreview, {160, 120}, false, {160, 120}, kPreviewSvcLevelThumbnail},
+      {"smaller preview", kPreviewSvcKindPreview, {120, 90}, false, {120, 90}, kPreviewSvcLevelThumbnail},
+      {"one side covered", kPreviewSvcKindPreview, {160, 400}, false, {160, 120}, kPreviewSvcLevelThumbnail},
+      {"larger preview", kPreviewSvcKindPreview, {200, 150}, true, {200, 150}, kPreviewSvcLevelDecoded},
+      {"accurate", kPreviewSvcKindPreview | kPreviewSvcKindAccurate, {100, 75}, true, {100, 75}, kPreviewSvcLevelDecoded},
+      {"full size", kPreviewSvcKindFullSize, {0, 0}, true, {1600, 1200}, kPreviewSvcLevelFullSize},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    // Each request starts from a file the service has not seen.
+    mService->emptyMemoryCache({});
+    const int decodesBefore = mDecoder->decodes;
+    Ref<ZRPreviewSvcParams> params(request(path, c.kinds, c.size));
+    ZRPreviewSvcInfo notice;
+    ASSERT_TRUE(make(params, notice));
+    EXPECT_EQ(0, notice.error());
+    EXPECT_EQ(c.decoded ? 1 : 0, mDecoder->decodes - decodesBefore);
+    ASSERT_NE(nullptr, notice.runnable());
+    EXPECT_EQ(c.level, notice.runnable()->level());
+    __ZRImage* picture = c.level == kPreviewSvcLevelFullSize ? ZRDocGetCompositeOrFirstLayerImage(notice.doc())
+                                                             : previewOf(notice);
+    ASSERT_NE(nullptr, picture);
+    EXPECT_EQ(c.made.width, ZRImageGetWidth(picture));
+    EXPECT_EQ(c.made.height, ZRImageGetHeight(picture));
+    const std::vector<std::string> seen = corners(picture);
+    if (c.decoded) EXPECT_EQ((std::vector<std::string>{"red", "green", "blue", "white"}), seen);
+    else EXPECT_EQ((std::vector<std::string>{"yellow", "yellow", "yellow", "yellow"}), seen);
+  }
+}
+
+// An asymmetric photo stored under each of the EXIF orientations 1 to 8 comes out upright,
+// decoded as well as from its embedded thumbnail.
+TEST_F(Pictures, EveryOrientationComesOutUpright) {
+  const std::vector<std::string> upright{"red", "green", "blue", "white"};
+  for (int orientation = 1; orientation <= 8; ++orientation) {
+    SCOPED_TRACE(orientation);
+    const QString path = file(QStringLiteral("turned%1.jpg").arg(orientation));
+    const QImage stored = storedFor(orientation, 320, 240);
+    ASSERT_TRUE(writeJpeg(path, stored, orientation, stored.scaled(stored.width() / 2, stored.height() / 2)));
+    // Decoded.
+    Ref<ZRPreviewSvcParams> decode(request(path, kPreviewSvcKindPreview | kPreviewSvcKindAccurate, {640, 480}));
+    ZRPreviewSvcInfo decoded;
+    ASSERT_TRUE(make(decode, decoded));
+    ASSERT_EQ(0, decoded.error());
+    __ZRImage* picture = previewOf(decoded);
+    ASSERT_NE(nullptr, picture);
+    EXPECT_EQ(320, ZRImageGetWidth(picture));
+    EXPECT_EQ(240, ZRImageGetHeight(picture));
+    EXPECT_EQ(upright, corners(picture));
+    // The embedded thumbnail.
+    mService->emptyMemoryCache({});
+    Ref<ZRPreviewSvcParams> thumb(request(path, kPreviewSvcKindThumbnail, {0, 0}));
+    ZRPreviewSvcInfo embedded;
+    ASSERT_TRUE(make(thumb, embedded));
+    ASSERT_EQ(0, embedded.error());
+    __ZRImage* small = previewOf(embedded);
+    ASSERT_NE(nullptr, small);
+    EXPECT_EQ(kPreviewSvcLevelThumbnail, embedded.runnable()->level());
+    EXPECT_GT(ZRImageGetWidth(small), ZRImageGetHeight(small));
+    EXPECT_EQ(upright, corners(small));
+  }
+}
+
+// Pictures carry the serial of their request, per variant: an older one is recognisably
+// stale and a newer request makes the picture again; the variant of the photo's settings
+// keeps its own serial.
+TEST_F(Pictures, SerialsMarkStalePicturesPerVariant) {
+  const QString path = file(QStringLiteral("serial.jpg"));
+  ASSERT_TRUE(writeJpeg(path, storedFor(1, 400, 300), 1));
+  auto* bridge = new FakeBridge();
+  bridge->setSettings(path, QStringLiteral("uuid-1"));
+  ZRQtPhotoBuilder::setSettingsBridge(bridge);
+  Ref<FakeSettings> settings(new FakeSettings(QStringLiteral("uuid-1")));
+
+  Ref<ZRPreviewSvcParams> first(request(path, kPreviewSvcKindPreview, {100, 75}, 1));
+  ZRPreviewSvcInfo notice;
+  ASSERT_TRUE(make(first, notice));
+  Ref<ZRPreviewSvcEntry> entry(mService->checkCacheCopy(ZRQtPath(path)));
+  ASSERT_NE(nullptr, entry.p);
+  ImageRef image;
+  int32_t serial = 0;
+  entry->getPreviewCopy(image.p, QString(), serial);
+  EXPECT_NE(nullptr, image.p);
+  EXPECT_EQ(1, serial);
+  ImageRef stale;
+  entry->getPreviewCopyBySN(stale.p, QString(), 2);
+  EXPECT_EQ(nullptr, stale.p);
+
+  // The same request again is answered from memory; a newer serial decodes again.
+  const int decodes = mDecoder->decodes;
+  Ref<ZRPreviewSvcParams> again(request(path, kPreviewSvcKindPreview, {100, 75}, 1));
+  ASSERT_TRUE(make(again, notice));
+  EXPECT_TRUE(notice.runnable()->fromMemoryCache());
+  EXPECT_EQ(decodes, mDecoder->decodes);
+  Ref<ZRPreviewSvcParams> newer(request(path, kPreviewSvcKindPreview, {100, 75}, 2));
+  ASSERT_TRUE(make(newer, notice));
+  EXPECT_EQ(decodes + 1, mDecoder->decodes);
+  ImageRef current;
+  entry->getPreviewCopyBySN(current.p, QString(), 2);
+  EXPECT_NE(nullptr, current.p);
+
+  // The settings variant: rendered by the bridge, with a serial of its own.
+  Ref<ZRPreviewSvcParams> developed(request(path, kPreviewSvcKindPreview, {100, 75}, 5));
+  developed->setPreset(settings.p);
+  ASSERT_TRUE(make(developed, notice));
+  EXPECT_TRUE(notice.runnable()->settingsApplied());
+  EXPECT_EQ(1, bridge->renders);
+  EXPECT_EQ(settings.p, bridge->lastSettings.load());
+  ImageRef variant;
+  entry->getPreviewCopy(variant.p, QStringLiteral("uuid-1"), serial);
+  ASSERT_NE(nullptr, variant.p);
+  EXPECT_EQ(5, serial);
+  EXPECT_EQ((std::vector<std::string>{"yellow", "yellow", "yellow", "yellow"}), corners(variant));
+  ImageRef plain;
+  entry->getPreviewCopy(plain.p, QString(), serial);
+  EXPECT_EQ(2, serial);
+  EXPECT_EQ((std::vector<std::string>{"red", "green", "blue", "white"}), corners(plain));
+  // A rotation gives every picture the new serial and turns it.
+  bool changed = false;
+  ASSERT_EQ(0, entry->rotate90(true, 7, changed));
+  EXPECT_TRUE(changed);
+  ImageRef turned;
+  entry->getPreviewCopy(turned.p, QString(), serial);
+  EXPECT_EQ(7, serial);
+  EXPECT_EQ((std::vector<std::string>{"blue", "red", "white", "green"}), corners(turned));
+  bridge->Release();
+}
+
+// Ten requests for one file from ten threads at once share one decode; each requester gets
+// its own notice, with its own client name and job number.
+TEST_F(Pictures, ConcurrentRequestsForOneFileDecodeOnce) {
+  const QString path = file(QStringLiteral("shared.jpg"));
+  ASSERT_TRUE(writeJpeg(path, storedFor(1, 800, 600), 1));
+  // The decode waits until all ten are queued.
+  std::mutex mutex;
+  std::condition_variable queuedAll;
+  int queued = 0;
+  mDecoder->gate = [&]() {
+    std::unique_lock<std::mutex> lock(mutex);
+    queuedAll.wait_for(lock, kWait, [&]() { return queued == 10; });
+  };
+  std::vector<ZRPreviewSvcParams*> requests;
+  for (int i = 0; i < 10; ++i) {
+    ZRPreviewSvcParams* params = request(path, kPreviewSvcKindPreview, {200, 150});
+    params->setClientID(mService->makeClientID(QStringLiteral("client %1").arg(i)));
+    params->setClientName(QStringLiteral("client %1").arg(i));
+    requests.push_back(params);
+  }
+  std::vector<std::thread> threads;
+  for (ZRPreviewSvcParams* params : requests) {
+    threads.emplace_back([&, params]() {
+      EXPECT_EQ(0, mService->queueJob(params));
+      std::lock_guard<std::mutex> lock(mutex);
+      ++queued;
+      queuedAll.notify_all();
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  ASSERT_TRUE(mListener.waitFor(10));
+  EXPECT_EQ(1, mDecoder->decodes);
+  std::set<int32_t> jobs;
+  for (const auto& notice : mListener.notices()) {
+    EXPECT_TRUE(notice.ready);
+    jobs.insert(notice.info.jobID());
+    // The notice names the requester that holds that job number.
+    bool matched = false;
+    for (ZRPreviewSvcParams* params : requests)
+      matched = matched || (params->jobID() == notice.info.jobID() && params->clientName() == notice.info.clientName() &&
+                            params->clientID() == notice.info.clientID());
+    EXPECT_TRUE(matched) << notice.info.clientName().toStdString();
+  }
+  EXPECT_EQ(10u, jobs.size());
+  for (ZRPreviewSvcParams* params : requests) params->Release();
+}
+
+// A missing file is reported with failure kind 2 and put on the exclusion list; a file
+// that cannot be read, with failure kind 1.
+TEST_F(Pictures, FailuresTellAMissingFileFromADamagedOne) {
+  const QString damaged = file(QStringLiteral("damaged.jpg"));
+  QFile bytes(damaged);
+  ASSERT_TRUE(bytes.open(QIODevice::WriteOnly));
+  ASSERT_GT(bytes.write(QByteArrayLiteral("\xFF\xD8\xFF\xE0 not a jpeg at all")), 0);
+  bytes.close();
+  struct Case {
+    QString path;
+    int32_t failureKind;
+  };
+  for (const Case& c : {Case{file(QStringLiteral("missing.jpg")), kPreviewSvcFailureMissing},
+                        Case{damaged, kPreviewSvcFailureDecode}}) {
+    Ref<ZRPreviewSvcParams> params(request(c.path, kPreviewSvcKindPreview, {64, 48}));
+    ZRPreviewSvcInfo notice;
+    ASSERT_TRUE(make(params, notice));
+    EXPECT_NE(0, notice.error());
+    EXPECT_EQ(c.failureKind, notice.failureKind());
+    EXPECT_EQ(kPreviewSvcStateFailed, notice.entry()->state());
+    // State machines leave an excluded file alone until the exclusion is lifted.
+    Ref<ZRPreviewSvcParams> machine(request(c.path, 0, {64, 48}));
+    machine->setStateMachine(mService->getStateMachine(QStringLiteral("jpg"), QStringLiteral("fast")));
+    Ref<ZRPreviewSvcEntry> entry(mService->getPreviewCopy(machine));
+    EXPECT_FALSE(machine->queued());
+    ASSERT_EQ(0, mService->removeExclusion(ZRQtPath(c.path)));
+    EXPECT_EQ(kPreviewSvcStateNew, entry->state());
+  }
+}
+
+// A state machine's first step is the request's; the later ones the service queues under
+// its own client, and they stop when no client takes part any more.
+TEST_F(Pictures, StateMachinesRunTheirLaterStepsUnderTheServicesClient) {
+  const QString path = file(QStringLiteral("machine.jpg"));
+  ASSERT_TRUE(writeJpeg(path, storedFor(1, 400, 300), 1));
+  const ZRPreviewSvcFSM* fast = mService->getStateMachine(QStringLiteral("JPG"), QStringLiteral("fast"));
+  ASSERT_NE(nullptr, fast);
+  EXPECT_EQ(nullptr, mService->getStateMachine(QStringLiteral("txt"), QStringLiteral("fast")));
+  Ref<ZRPreviewSvcParams> params(request(path, 0, {200, 150}));
+  params->setStateMachine(fast);
+  Ref<ZRPreviewSvcEntry> entry(mService->getPreviewCopy(params));
+  EXPECT_TRUE(params->queued());
+  ASSERT_TRUE(mListener.waitFor(2));
+  const auto notices = mListener.notices();
+  EXPECT_EQ("test", notices[0].info.clientName().toStdString());
+  EXPECT_EQ(kPreviewSvcFSMUserId, notices[1].info.clientName().toStdString());
+  EXPECT_EQ(mService->fsmClientID(), notices[1].info.clientID());
+  EXPECT_TRUE(entry->mementoForFSM(fast)->isFinal(*fast));
+  EXPECT_EQ(kPreviewSvcLevelFinal, entry->previewLevel(QString()));
+  // Finished: asking again makes nothing, unless the serial is newer.
+  Ref<ZRPreviewSvcEntry> same(mService->getPreviewCopy(params));
+  EXPECT_FALSE(params->queued());
+  params->setSerial(3);
+  Ref<ZRPreviewSvcEntry> newer(mService->getPreviewCopy(params));
+  EXPECT_TRUE(params->queued());
+  ASSERT_TRUE(mListener.waitFor(4));
+  // A client that leaves takes the later steps with it.
+  ASSERT_EQ(0, mService->pause());
+  entry->mementoForFSM(fast)->reset();
+  params->setSerial(4);
+  Ref<ZRPreviewSvcEntry> third(mService->getPreviewCopy(params));
+  ASSERT_EQ(0, mService->clearProcessingByClient(mClient));
+  EXPECT_TRUE(entry->clients().isEmpty());
+  EXPECT_EQ(0, mService->countQueuedTasks());
+  ASSERT_EQ(0, mService->resume());
+}
+
+// The memory cache drops the records used least recently when its pictures take more than
+// its budget; a shown record goes last.
+TEST_F(Pictures, TheMemoryCacheStaysWithinItsBudget) {
+  // Pictures of 100 x 75 RGB: 22,500 bytes, and a 100 x 75 small thumbnail beside each.
+  ASSERT_EQ(0, mService->setMaxMemoryCacheSize(4 * 45000));
+  std::vector<QString> paths;
+  for (int i = 0; i < 6; ++i) {
+    paths.push_back(file(QStringLiteral("m%1.jpg").arg(i)));
+    ASSERT_TRUE(writeJpeg(paths.back(), storedFor(1, 400, 300), 1));
+  }
+  for (int i = 0; i < 6; ++i) {
+    if (i == 1) {
+      Ref<ZRPreviewSvcEntry> shown(mService->checkCacheCopy(ZRQtPath(paths[0])));
+      ASSERT_NE(nullptr, shown.p);
+      shown->incrementCachePriority(true);
+    }
+    Ref<ZRPreviewSvcParams> params(request(paths[i], kPreviewSvcKindPreview, {100, 75}));
+    ZRPreviewSvcInfo notice;
+    ASSERT_TRUE(make(params, notice));
+  }
+  EXPECT_LE(mService->cacheSize(), 4);
+  Ref<ZRPreviewSvcEntry> shown(mService->checkCacheCopy(ZRQtPath(paths[0])));
+  EXPECT_NE(nullptr, shown.p);
+  Ref<ZRPreviewSvcEntry> oldest(mService->checkCacheCopy(ZRQtPath(paths[1])));
+  EXPECT_EQ(nullptr, oldest.p);
+  Ref<ZRPreviewSvcEntry> newest(mService->checkCacheCopy(ZRQtPath(paths[5])));
+  EXPECT_NE(nullptr, newest.p);
+}
+
+// A request with a disk cache writes its pictures there; a service that starts again
+// answers from them without decoding.
+TEST_F(Pictures, TheDiskCacheAnswersWhatWasMadeBefore) {
+  const QString path = file(QStringLiteral("cached.jpg"));
+  ASSERT_TRUE(writeJpeg(path, storedFor(6, 400, 300), 6));
+  Ref<ZRImageCacheParams> cacheParams(new ZRImageCacheParams());
+  cacheParams->setCacheFolder(ZRQtPath(file(QStringLiteral("cache/FastBrowse")), true));
+  cacheParams->setDatabaseFile(ZRQtPath(file(QStringLiteral("index/FastBrowse.db"))));
+  cacheParams->setSizes({{kPreviewSvcKindThumbnail, ZRSize{160, 120}}, {kPreviewSvcKindPreview, ZRSize{256, 256}}});
+  Ref<ZRPreviewSvcParams> first(request(path, kPreviewSvcKindPreview, {256, 256}));
+  first->setDiskCacheParams(cacheParams);
+  ZRPreviewSvcInfo made;
+  ASSERT_TRUE(make(first, made));
+  ASSERT_EQ(0, made.error());
+  EXPECT_EQ(1, mDecoder->decodes);
+
+  // Another service: an empty memory cache.
+  mService->removeListener(&mListener);
+  mService->Release();
+  ZRPreviewSvcConfig config;
+  config.threads = 2;
+  config.decoder = mDecoder;
+  mService = ZRPreviewSvc::createService(config);
+  mService->addListener(&mListener);
+  Ref<ZRPreviewSvcParams> second(request(path, kPreviewSvcKindPreview, {200, 200}));
+  second->setDiskCacheParams(cacheParams);
+  ZRPreviewSvcInfo answered;
+  ASSERT_TRUE(make(second, answered));
+  ASSERT_EQ(0, answered.error());
+  EXPECT_TRUE(answered.runnable()->fromDiskCache());
+  EXPECT_EQ(1, mDecoder->decodes);
+  __ZRImage* picture = previewOf(answered);
+  ASSERT_NE(nullptr, picture);
+  EXPECT_EQ(256, ZRImageGetWidth(picture));
+  EXPECT_EQ(192, ZRImageGetHeight(picture));
+  EXPECT_EQ((std::vector<std::string>{"red", "green", "blue", "white"}), corners(picture));
+  Ref<ZRPreviewSvcEntry> entry(mService->checkCacheCopy(ZRQtPath(path)));
+  EXPECT_GT(entry->timing(ZRPreviewSvcEntry::kTimingDiskCache), 0);
+  // A request for more than the cache holds decodes.
+  Ref<ZRPreviewSvcParams> larger(request(path, kPreviewSvcKindPreview, {400, 400}));
+  larger->setDiskCacheParams(cacheParams);
+  ASSERT_TRUE(make(larger, answered));
+  EXPECT_EQ(2, mDecoder->decodes);
+}
+
+}  // namespace
+}  // namespace previewtest

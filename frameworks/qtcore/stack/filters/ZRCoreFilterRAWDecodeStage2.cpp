@@ -1,0 +1,130 @@
+#include <ZRQtCore/ZRCoreFilterRAWDecodeStage2.h>
+
+#include <ZRQtCore/ZRCoreImage.h>
+
+#include "ZRCoreToneOps.h"
+
+#include <ZRCore/ZRErrors.h>
+#include <ZRCore/ZRLog.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace zrfilters {
+int32_t chainDevelop(const ZRCoreFilter& filter, const std::array<float, 3>& gains, const VignetteSettings& vignette,
+                     const ToneSettings& tone, const ColorSettings& color, float clarity, ZRCoreImage* start,
+                     ZRCoreImage*& out);
+}
+
+namespace {
+
+// One relative temperature step in mired, one relative tint step in kelvin tint units.
+constexpr double kMiredStep = 50.0;
+constexpr double kTintStep = 37.5;
+// A distortion of 1 is this k of the radial map (negative: it pulls a barrel in).
+constexpr float kDistortionScale = -0.15f;
+
+}  // namespace
+
+const float ZRCoreFilterRAWBase::kTempKelvinMin = 2000.0f;
+const float ZRCoreFilterRAWBase::kTempKelvinMax = 50000.0f;
+const float ZRCoreFilterRAWBase::kTempKelvinDef = 5500.0f;
+const float ZRCoreFilterRAWBase::kTempTintDef = 0.0f;
+const float ZRCoreFilterRAWBase::kTintKelvinDef = 0.0f;
+
+void ZRCoreFilterRAWBase::relativeToKelvinTempertureTint(float temperature, float tint, float asShotKelvin,
+                                                         float asShotTint, float& kelvin, float& kelvinTint) {
+  // Warmer (positive) means a lower mired value than as shot.
+  const double mired = 1.0e6 / asShotKelvin - temperature * kMiredStep;
+  const double k = mired > 0 ? 1.0e6 / mired : kTempKelvinMax;
+  kelvin = static_cast<float>(std::min(std::max(k, double(kTempKelvinMin)), double(kTempKelvinMax)));
+  kelvinTint = static_cast<float>(asShotTint + tint * kTintStep);
+}
+
+void ZRCoreFilterRAWBase::relativeTempTintFromKelvinTempTint(float kelvin, float kelvinTint, float asShotKelvin,
+                                                             float asShotTint, float& temperature, float& tint) {
+  temperature = static_cast<float>((1.0e6 / asShotKelvin - 1.0e6 / kelvin) / kMiredStep);
+  tint = static_cast<float>((kelvinTint - asShotTint) / kTintStep);
+}
+
+void ZRCoreFilterRAWBase::setAsShot(float kelvin, float tint) {
+  if (kelvin >= kTempKelvinMin && kelvin <= kTempKelvinMax) mAsShotKelvin = kelvin;
+  if (std::isfinite(tint)) mAsShotTint = tint;
+}
+
+bool ZRCoreFilterRAWBase::tempTintKelvinSet() const { return paramBool(CFSTR("RAWDecodeUseKelvinKey")); }
+
+void ZRCoreFilterRAWBase::convertToKelvin() {
+  float kelvin = 0, kelvinTint = 0;
+  relativeToKelvinTempertureTint(paramFloat(CFSTR("ColorEnhancerTemp")), paramFloat(CFSTR("ColorEnhancerTint")),
+                                 mAsShotKelvin, mAsShotTint, kelvin, kelvinTint);
+  setParamFloat(CFSTR("RAWDecodeTempKelvinKey"), kelvin);
+  setParamFloat(CFSTR("RAWDecodeTintKelvinKey"), kelvinTint);
+}
+
+void ZRCoreFilterRAWBase::updateTempTintKelvin() {
+  float temperature = 0, tint = 0;
+  relativeTempTintFromKelvinTempTint(paramFloat(CFSTR("RAWDecodeTempKelvinKey")), paramFloat(CFSTR("RAWDecodeTintKelvinKey")),
+                                     mAsShotKelvin, mAsShotTint, temperature, tint);
+  setParamFloat(CFSTR("ColorEnhancerTemp"), temperature);
+  setParamFloat(CFSTR("ColorEnhancerTint"), tint);
+}
+
+int32_t ZRCoreFilterRAWDecodeStage2::createOutputImage(ZRCoreImage*& out) const {
+  out = nullptr;
+  ZRCoreImage* input = inputImage(0);
+  if (!input) {
+    ZR_LOG_EVENT(kZRBadArgumentErr);
+    return kZRBadArgumentErr;
+  }
+  // White balance as linear-light gains.
+  std::array<float, 3> gains = {1, 1, 1};
+  if (paramBool(CFSTR("RAWDecodePickKey"))) {
+    const ZRVec3F picked = paramZRVec3F(CFSTR("RAWDecodPickColorKey"));
+    const double lin[3] = {std::pow(std::max(picked.x, 1e-4f), zrfilters::kGamma),
+                           std::pow(std::max(picked.y, 1e-4f), zrfilters::kGamma),
+                           std::pow(std::max(picked.z, 1e-4f), zrfilters::kGamma)};
+    const double target = 0.30 * lin[0] + 0.59 * lin[1] + 0.11 * lin[2];
+    for (int i = 0; i < 3; ++i) gains[static_cast<size_t>(i)] = static_cast<float>(target / lin[i]);
+  } else {
+    float temperature = paramFloat(CFSTR("ColorEnhancerTemp")), tint = paramFloat(CFSTR("ColorEnhancerTint"));
+    if (tempTintKelvinSet()) {
+      relativeTempTintFromKelvinTempTint(paramFloat(CFSTR("RAWDecodeTempKelvinKey")),
+                                         paramFloat(CFSTR("RAWDecodeTintKelvinKey")), asShotKelvin(), asShotTint(),
+                                         temperature, tint);
+    }
+    gains = zrfilters::gainsForRelativeTempTint(temperature, tint);
+  }
+
+  zrfilters::ToneSettings tone;
+  tone.exposure = paramFloat(CFSTR("ToneEnhancerExposure"));
+  tone.contrast = paramFloat(CFSTR("ToneEnhancerContrast"));
+  tone.brightness = paramFloat(CFSTR("ToneEnhancerBrightness"));
+  tone.highlights = paramFloat(CFSTR("ToneEnhancerHilites"));
+  tone.shadows = paramFloat(CFSTR("ToneEnhancerShadows"));
+  tone.whites = paramFloat(CFSTR("ToneEnhancerWhites"));
+  tone.blacks = paramFloat(CFSTR("ToneEnhancerBlacks"));
+  tone.dehaze = paramFloat(CFSTR("RAWDecodeDehaze"));
+  zrfilters::ColorSettings color;
+  color.saturation = paramFloat(CFSTR("ColorEnhancerSaturation"));
+
+  const bool lens = paramBool(CFSTR("RAWDecodeEnableLensCorrect"));
+  zrfilters::VignetteSettings vignette;
+  if (lens) {
+    vignette.amount = paramFloat(CFSTR("RAWDecodeVignetteKey"));
+    vignette.midpoint = paramFloat(CFSTR("RAWDecodeVignetteMidPointKey"));
+    vignette.frame = input->extent();
+  }
+  ZRCoreImage* start = input;
+  start->AddRef();
+  const float distortion = lens ? paramFloat(CFSTR("RAWDecodeDistortionKey")) : 0.0f;
+  if (distortion != 0) {
+    ZRCoreImage* straightened = zrrender::createRadialWarpImage(start, distortion * kDistortionScale);
+    start->Release();
+    start = straightened;
+  }
+  const int32_t result = zrfilters::chainDevelop(*this, gains, vignette, tone, color,
+                                                 paramFloat(CFSTR("ToneEnhancerClarity")), start, out);
+  start->Release();
+  return result;
+}

@@ -1,0 +1,38 @@
+#include "ZRCoreRenderFilters.h"
+
+#include <ZRQtCore/ZRCoreFilterClippingMask.h>
+#include <ZRQtCore/ZRCoreFilterGeometry.h>
+#include <ZRQtCore/ZRCoreFilterMgr.h>
+#include <ZRQtCore/ZRCoreFilterRAWDecodeStage2.h>
+#include <ZRQtCore/ZRCoreFilterSpotColor.h>
+#include <ZRQtCore/ZRCoreFilterToneEnhancer.h>
+
+namespace zrfilters {
+
+namespace {
+
+template <class T>
+ZRCoreFilter* make(const ZRCoreFilterInfo* info) {
+  return new T(info);
+}
+
+}  // namespace
+
+void registerRenderFilters(ZRCoreFilterMgr& registry) {
+  if (registry.loadResult() != 0) return;
+  registry.registerFilterClass(QStringLiteral("ZRCoreFilterCrop"), make<ZRCoreFilterCrop>);
+  registry.registerFilterClass(QStringLiteral("ZRCoreFilterRotationTransform"), make<ZRCoreFilterRotationTransform>);
+  registry.registerFilterClass(QStringLiteral("ZRCoreFilterAffineTransform"), make<ZRCoreFilterAffineTransform>);
+  registry.registerFilterClass(QStringLiteral("ZRCoreFilterBilinearScaleTransform"),
+                               make<ZRCoreFilterBilinearScaleTransform>);
+  registry.registerFilterClass(QStringLiteral("ZRCoreFilterPerspectiveTransform"),
+                               make<ZRCoreFilterPerspectiveTransform>);
+  registry.registerFilterClass(QStringLiteral("ZRCoreFilterBarrelDistortion"), make<ZRCoreFilterBarrelDistortion>);
+  registry.registerFilterClass(QStringLiteral("ZRCoreFilterClippingMask"), make<ZRCoreFilterClippingMask>);
+  registry.registerFilterClass(QStringLiteral("ZRCoreFilterSpotColor"), make<ZRCoreFilterSpotColor>);
+  registry.registerFilterClass(QStringLiteral("ZRCoreFilterToneEnhancer"), make<ZRCoreFilterToneEnhancer>);
+  registry.registerFilterClass(QStringLiteral("ZRCoreFilterColorEnhancer"), make<ZRCoreFilterColorEnhancer>);
+  registry.registerFilterClass(QStringLiteral("ZRCoreFilterRAWDecodeStage2"), make<ZRCoreFilterRAWDecodeStage2>);
+}
+
+}  // namespace zrfilters

@@ -1,0 +1,198 @@
+#include "ZRCoreToneOps.h"
+
+#include <ZRCore/ZRErrors.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace zrfilters {
+
+ToneCurve::ToneCurve(const ToneSettings& settings) : mTable(kSize + 1) {
+  for (int32_t i = 0; i <= kSize; ++i) mTable[static_cast<size_t>(i)] = static_cast<float>(evaluate(settings, double(i) / kSize));
+  const double h = 1.0 / kSize;
+  mSlope0 = static_cast<float>((evaluate(settings, h) - evaluate(settings, 0)) / h);
+  mSlope1 = static_cast<float>((evaluate(settings, 1) - evaluate(settings, 1 - h)) / h);
+}
+
+double ToneCurve::evaluate(const ToneSettings& s, double v) {
+  if (s.dehaze > 0) {
+    const double h = 0.15 * s.dehaze;
+    v = (v - h) / (1 - h);
+  } else if (s.dehaze < 0) {
+    const double h = -0.15 * s.dehaze;
+    v = v * (1 - h) + h;
+  }
+  v = std::min(std::max(v, 0.0), 1.0);
+  v += 0.3 * s.blacks * (1 - v) * (1 - v) * (1 - v);
+  v += 0.3 * s.whites * v * v * v;
+  v = std::min(std::max(v, 0.0), 1.0);
+  v += 0.9 * s.shadows * v * (1 - v) * (1 - v);
+  v += 0.9 * s.highlights * v * v * (1 - v);
+  v += s.contrast * (v * v * (3 - 2 * v) - v);
+  if (s.brightness != 0) v = std::pow(std::max(v, 0.0), std::exp2(-double(s.brightness)));
+  return v;
+}
+
+
+namespace {
+
+class DevelopPointImage : public zrrender::PointImage {
+ public:
+  DevelopPointImage(ZRCoreImage* input, const std::array<float, 3>& gains, const VignetteSettings& vignette,
+                    const ToneSettings& tone, const ColorSettings& color)
+      : PointImage(input), mVignette(vignette), mColor(color), mCurveOn(!tone.curveIsIdentity()), mCurve(tone) {
+    const float exposure = static_cast<float>(std::exp2(tone.exposure / kGamma));
+    for (int i = 0; i < 3; ++i) mGain[i] = static_cast<float>(std::pow(double(gains[static_cast<size_t>(i)]), 1.0 / kGamma)) * exposure;
+    const ZRRect f = vignette.frame;
+    mCx = f.x + f.width / 2.0;
+    mCy = f.y + f.height / 2.0;
+    mR2 = std::max(1.0, (f.width * f.width + f.height * f.height) / 4.0);
+    mVignettePower = std::exp2(1.0 + vignette.midpoint) / 2.0;  // applied to r^2
+  }
+
+ protected:
+  const char* kind() const override { return "develop"; }
+  // Stage by stage over the row chunk, each a tight loop over pixels that stay in the
+  // first-level cache.
+  void processRow(float* px, int64_t count, int64_t x, int64_t y) const override {
+    const float g0 = mGain[0], g1 = mGain[1], g2 = mGain[2];
+    if (!mVignette.isIdentity()) {
+      const double dy2 = (y + 0.5 - mCy) * (y + 0.5 - mCy);
+      float* p = px;
+      for (int64_t i = 0; i < count; ++i, p += 4) {
+        const double dx = x + i + 0.5 - mCx;
+        const double r2 = (dx * dx + dy2) / mR2;
+        const float v = static_cast<float>(std::pow(1.0 + mVignette.amount * std::pow(r2, mVignettePower), 1.0 / kGamma));
+        p[0] *= g0 * v, p[1] *= g1 * v, p[2] *= g2 * v;
+      }
+    } else if (g0 != 1.0f || g1 != 1.0f || g2 != 1.0f) {
+      float* p = px;
+      for (int64_t i = 0; i < count; ++i, p += 4) p[0] *= g0, p[1] *= g1, p[2] *= g2;
+    }
+    if (mCurveOn) {
+      const ToneCurve& curve = mCurve;
+      float* p = px;
+      for (int64_t i = 0; i < count; ++i, p += 4) {
+        p[0] = curve.apply(p[0]);
+        p[1] = curve.apply(p[1]);
+        p[2] = curve.apply(p[2]);
+      }
+    }
+    if (!mColor.isIdentity()) {
+      const float saturation = 1.0f + mColor.saturation, vibrance = mColor.vibrance;
+      float* p = px;
+      for (int64_t i = 0; i < count; ++i, p += 4) {
+        const float r = p[0], g = p[1], b = p[2];
+        const float l = zreffects::luminosity(r, g, b);
+        float factor = saturation;
+        if (vibrance != 0) {
+          const float hi = std::max(r, std::max(g, b)), lo = std::min(r, std::min(g, b));
+          const float current = hi > 0 ? (hi - lo) / hi : 0.0f;
+          factor *= 1.0f + vibrance * (1.0f - std::min(std::max(current, 0.0f), 1.0f));
+        }
+        p[0] = l + (r - l) * factor, p[1] = l + (g - l) * factor, p[2] = l + (b - l) * factor;
+      }
+    }
+  }
+
+ private:
+  float mGain[3];
+  VignetteSettings mVignette;
+  ColorSettings mColor;
+  bool mCurveOn;
+  ToneCurve mCurve;
+  double mCx, mCy, mR2, mVignettePower;
+};
+
+// Fixed point of the clarity blur: 20 fraction bits; luminosity held to 0 .. 4.
+constexpr double kFixed = 1 << 20;
+
+class ClarityImage : public ZRCoreImage {
+ public:
+  ClarityImage(ZRCoreImage* input, float amount, int32_t radius)
+      : ZRCoreImage(input->extent(), {input}), mAmount(amount), mRadius(radius) {}
+
+  ZRRect roiForRect(ZRRect rect, int32_t) const override { return zrrender::outsetRect(rect, 3 * mRadius); }
+
+ protected:
+  const char* kind() const override { return "clarity"; }
+
+  int32_t renderTile(const std::vector<zrrender::Tile>& inputs, zrrender::Tile& out) const override {
+    const zrrender::Tile& in = inputs[0];
+    const int64_t w = in.rect.width, h = in.rect.height;
+    std::vector<int32_t> a(static_cast<size_t>(w * h)), b(a.size());
+    for (int64_t y = 0; y < h; ++y) {
+      const float* p = in.pixel(in.rect.x, in.rect.y + y);
+      for (int64_t x = 0; x < w; ++x, p += 4) {
+        const double l = std::min(std::max(double(zreffects::luminosity(p[0], p[1], p[2])), 0.0), 4.0);
+        a[static_cast<size_t>(y * w + x)] = static_cast<int32_t>(std::lround(l * kFixed));
+      }
+    }
+    for (int pass = 0; pass < 3; ++pass) {
+      boxPass(a.data(), b.data(), w, h, 1, w);  // along rows
+      boxPass(b.data(), a.data(), h, w, w, 1);  // along columns
+    }
+    for (int64_t y = out.rect.y; y < int64_t{out.rect.y} + out.rect.height; ++y) {
+      const float* s = in.pixel(out.rect.x, y);
+      float* d = out.pixel(out.rect.x, y);
+      const int32_t* blurred = a.data() + (y - in.rect.y) * w + (out.rect.x - in.rect.x);
+      for (int64_t x = 0; x < out.rect.width; ++x, s += 4, d += 4) {
+        const float l = zreffects::luminosity(s[0], s[1], s[2]);
+        const float weight = std::max(0.0f, 4.0f * l * (1.0f - l));
+        const float lift = mAmount * 0.7f * (l - static_cast<float>(blurred[x] / kFixed)) * weight;
+        d[0] = s[0] + lift, d[1] = s[1] + lift, d[2] = s[2] + lift, d[3] = s[3];
+      }
+    }
+    return kZRNoErr;
+  }
+
+ private:
+  // One box pass of 2 r + 1 samples along lines of `length` (edges repeated): exact sums
+  // of whole numbers, rounded the same way everywhere.
+  void boxPass(const int32_t* in, int32_t* out, int64_t length, int64_t lines, int64_t step, int64_t lineStep) const {
+    const int64_t r = mRadius, n = 2 * r + 1;
+    for (int64_t line = 0; line < lines; ++line) {
+      const int32_t* src = in + line * lineStep;
+      int32_t* dst = out + line * lineStep;
+      int64_t sum = 0;
+      for (int64_t k = -r; k <= r; ++k) sum += src[std::clamp<int64_t>(k, 0, length - 1) * step];
+      for (int64_t i = 0; i < length; ++i) {
+        dst[i * step] = static_cast<int32_t>((sum + n / 2) / n);
+        sum += src[std::min(i + r + 1, length - 1) * step] - src[std::max<int64_t>(i - r, 0) * step];
+      }
+    }
+  }
+
+  float mAmount;
+  int32_t mRadius;
+};
+
+}  // namespace
+
+ZRCoreImage* createDevelopPointImage(ZRCoreImage* input, const std::array<float, 3>& gains,
+                                     const VignetteSettings& vignette, const ToneSettings& tone,
+                                     const ColorSettings& color) {
+  if (gains[0] == 1 && gains[1] == 1 && gains[2] == 1 && vignette.isIdentity() && tone.exposure == 0 &&
+      tone.curveIsIdentity() && color.isIdentity()) {
+    return nullptr;
+  }
+  return new DevelopPointImage(input, gains, vignette, tone, color);
+}
+
+ZRCoreImage* createClarityImage(ZRCoreImage* input, float amount, int32_t radius) {
+  if (amount == 0) return nullptr;
+  return new ClarityImage(input, amount, std::max(1, radius));
+}
+
+int32_t clarityRadius(float scale) { return std::max(1, static_cast<int32_t>(std::lround(25.0 * scale))); }
+
+std::array<float, 3> gainsForRelativeTempTint(float temperature, float tint) {
+  if (temperature == 0 && tint == 0) return {1, 1, 1};
+  double r = std::exp2(0.12 * temperature), g = std::exp2(-0.1 * tint), b = std::exp2(-0.12 * temperature);
+  // Keep the luminosity of a neutral grey in linear light.
+  const double l = 0.30 * r + 0.59 * g + 0.11 * b;
+  return {static_cast<float>(r / l), static_cast<float>(g / l), static_cast<float>(b / l)};
+}
+
+}  // namespace zrfilters

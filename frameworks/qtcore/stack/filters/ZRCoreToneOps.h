@@ -1,0 +1,97 @@
+// Internal: the tone and colour maths the develop stage and the basic enhancers share.
+// Values are working-space samples (gamma 2.2); a gain in linear light g is a gain of
+// g^(1 / 2.2) on them, so exposure and white balance are plain multiplications.
+//
+// The tone curve (ours): exposure first, then in order dehaze, blacks, whites, shadows,
+// highlights, contrast and brightness, each a monotone map of 0 .. 1 that fixes its ends
+// unless it moves them on purpose (blacks, whites, dehaze):
+//   dehaze d > 0:  (v - h) / (1 - h), h = 0.15 d;  d < 0: v (1 - h) + h, h = 0.15 |d|
+//   blacks k:      v + 0.3 k (1 - v)^3         whites w:  v + 0.3 w v^3
+//   shadows s:     v + 0.9 s v (1 - v)^2       highlights h: v + 0.9 h v^2 (1 - v)
+//   contrast c:    v + c (v^2 (3 - 2 v) - v)   brightness b: v^(2^-b)
+// Outside 0 .. 1 the curve continues along its end slopes, so values above white keep
+// their order.
+#pragma once
+
+#include "ZRCoreRenderNodes.h"
+
+#include <array>
+#include <vector>
+
+namespace zrfilters {
+
+constexpr double kGamma = 2.2;
+
+struct ToneSettings {
+  float exposure = 0;  // stops
+  float dehaze = 0, blacks = 0, whites = 0, shadows = 0, highlights = 0, contrast = 0, brightness = 0;
+
+  bool curveIsIdentity() const {
+    return dehaze == 0 && blacks == 0 && whites == 0 && shadows == 0 && highlights == 0 && contrast == 0 &&
+           brightness == 0;
+  }
+};
+
+// The curve of a ToneSettings (exposure aside) as a table over 0 .. 1.
+class ToneCurve {
+ public:
+  static constexpr int32_t kSize = 4096;
+  explicit ToneCurve(const ToneSettings& settings);
+  static double evaluate(const ToneSettings& settings, double v);
+  // Without branches, so that a row's samples flow through the table at full speed;
+  // NaN counts as 0.
+  float apply(float v) const {
+    float c = v > 0.0f ? v : 0.0f;
+    c = c < 1.0f ? c : 1.0f;
+    const float position = c * kSize;
+    int32_t i = static_cast<int32_t>(position);
+    i = i < kSize ? i : kSize - 1;
+    const float t = position - static_cast<float>(i);
+    const float* entry = mTable.data() + i;
+    const float beyond = v > 1.0f ? (v - 1.0f) * mSlope1 : (v < 0.0f ? v * mSlope0 : 0.0f);
+    return entry[0] + t * (entry[1] - entry[0]) + beyond;
+  }
+
+ private:
+  std::vector<float> mTable;  // kSize + 1 entries
+  float mSlope0 = 1, mSlope1 = 1;
+};
+
+// Colour work after the curve: saturation and vibrance (-1 .. 1) about the pixel's
+// luminosity.
+struct ColorSettings {
+  float saturation = 0, vibrance = 0;
+  bool isIdentity() const { return saturation == 0 && vibrance == 0; }
+};
+
+// Lens shading: a radial gain about the centre of `frame`: 1 + amount (r / rmax)^2 at
+// the corners' distance rmax when `midpoint` is 0; the midpoint (-1 .. 1) moves where
+// the fall-off starts (exponent 2^(1 + midpoint)).
+struct VignetteSettings {
+  float amount = 0, midpoint = 0;
+  ZRRect frame = {0, 0, 0, 0};
+  bool isIdentity() const { return amount == 0; }
+};
+
+// One point operation: linear-light channel gains (white balance), vignette, exposure,
+// the curve, then saturation and vibrance. Null when it would change nothing: the input
+// is handed on then (retained) by the callers.
+ZRCoreImage* createDevelopPointImage(ZRCoreImage* input, const std::array<float, 3>& whiteBalanceGains,
+                                     const VignetteSettings& vignette, const ToneSettings& tone,
+                                     const ColorSettings& color);
+
+// Local contrast: each channel moves by amount * 0.7 * (L - blur(L)) * 4 L (1 - L), with
+// L the luminosity and the blur three box passes of `radius` pixels. The blur sums whole
+// numbers, so a pixel's value is the same whatever tile it is rendered in.
+ZRCoreImage* createClarityImage(ZRCoreImage* input, float amount, int32_t radius);
+
+// The clarity radius at a render scale: 25 full-size pixels, at least 1.
+int32_t clarityRadius(float scale);
+
+// White balance (ours). Relative temperature and tint move the colour in steps of
+// 50 mired and of 37.5 tint units from the photo's as-shot values; their channel gains
+// in linear light, normalised to keep luminosity: red 2^(0.12 t), blue 2^(-0.12 t),
+// green 2^(-0.1 tint).
+std::array<float, 3> gainsForRelativeTempTint(float temperature, float tint);
+
+}  // namespace zrfilters

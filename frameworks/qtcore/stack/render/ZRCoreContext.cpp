@@ -1,0 +1,220 @@
+#include <ZRQtCore/ZRCoreContext.h>
+
+#include <ZRQtCore/ZRCoreImage.h>
+
+#include "ZRCoreRender.h"
+
+#include <ZRCore/CBaseTask.h>
+#include <ZRCore/CBaseTaskQueue.h>
+#include <ZRCore/ZRErrors.h>
+#include <ZRCore/ZRImage.h>
+#include <ZRCore/ZRLog.h>
+
+#include <CoreFoundation/CoreFoundation.h>
+
+#include <QThread>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <condition_variable>
+#include <mutex>
+
+namespace {
+
+// One render: the tiles, the output and what the workers share.
+struct RenderJob {
+  const ZRCoreImage* image = nullptr;
+  ZRRect rect = {0, 0, 0, 0};
+  int32_t tileSize = 512;
+  int32_t columns = 0;
+  int32_t tileCount = 0;
+  int32_t planes = 3;
+  __ZRImage* output = nullptr;
+  __ZRProgress* progress = nullptr;
+
+  std::atomic<int32_t> nextTile{0};
+  std::atomic<bool> stop{false};
+  std::mutex mutex;            // guards the fields below and the progress calls
+  int32_t done = 0;
+  int32_t firstError = kZRNoErr;
+
+  void fail(int32_t code) {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (firstError == kZRNoErr) firstError = code;
+    stop.store(true);
+  }
+
+  ZRRect tileRect(int32_t index) const {
+    const int64_t x = int64_t{index % columns} * tileSize, y = int64_t{index / columns} * tileSize;
+    return ZRRect{static_cast<int32_t>(rect.x + x), static_cast<int32_t>(rect.y + y),
+                  static_cast<int32_t>(std::min<int64_t>(tileSize, rect.width - x)),
+                  static_cast<int32_t>(std::min<int64_t>(tileSize, rect.height - y))};
+  }
+
+  // Renders tiles until none is left or the job stops.
+  void work() {
+    zrrender::Renderer renderer(&stop);
+    zrrender::OwnedTile tile;
+    for (;;) {
+      const int32_t index = nextTile.fetch_add(1);
+      if (index >= tileCount || stop.load()) return;
+      tile.allocate(tileRect(index));
+      int32_t result = renderer.render(image, tile.tile);
+      if (result == kZRNoErr) result = write(tile.tile);
+      if (result != kZRNoErr) {
+        fail(result);
+        return;
+      }
+      std::lock_guard<std::mutex> lock(mutex);
+      ++done;
+      if (progress) {
+        const int32_t answer = progress->UpdateStage(done);
+        if (answer != kZRNoErr || progress->GetCancel()) {
+          if (firstError == kZRNoErr) firstError = answer != kZRNoErr ? answer : kUserCancelledErr;
+          stop.store(true);
+          return;
+        }
+      }
+    }
+  }
+
+  int32_t write(const zrrender::Tile& tile) const { return zreffects::writePixelsRGBA(output, planes, tile); }
+};
+
+// A worker of the render queue: renders tiles of the job, then counts itself out.
+class RenderTask : public CBaseTask {
+ public:
+  RenderTask(RenderJob* job, std::mutex* mutex, std::condition_variable* finished, int32_t* running)
+      : mJob(job), mMutex(mutex), mFinished(finished), mRunning(running) {}
+
+  int32_t Run() override {
+    mJob->work();
+    return kZRNoErr;
+  }
+  void TaskComplete() override {
+    std::lock_guard<std::mutex> lock(*mMutex);
+    --*mRunning;
+    mFinished->notify_all();
+  }
+
+ private:
+  RenderJob* mJob;
+  std::mutex* mMutex;
+  std::condition_variable* mFinished;
+  int32_t* mRunning;
+};
+
+// Runs the job on `threads` workers of a task queue and waits for all of them.
+int32_t runOnQueue(RenderJob& job, int32_t threads) {
+  CBaseTaskQueue* queue = new CBaseTaskQueue();
+  CFStringRef name = CFSTR("CoreStackRender");
+  int32_t result = queue->Initialize(name, 0, threads);
+  std::mutex mutex;
+  std::condition_variable finished;
+  int32_t running = 0;
+  for (int32_t i = 0; result == kZRNoErr && i < threads; ++i) {
+    RenderTask* task = new RenderTask(&job, &mutex, &finished, &running);
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      ++running;
+    }
+    // A refused push still completes the task, which counts itself out.
+    result = queue->Push(task);
+    task->Release();
+  }
+  {
+    std::unique_lock<std::mutex> lock(mutex);
+    finished.wait(lock, [&] { return running == 0; });
+  }
+  queue->Stop();
+  queue->Release();
+  return result;
+}
+
+}  // namespace
+
+QString ZRCoreContext::descriptor() const {
+  return QStringLiteral("CPU, %1 thread(s), %2-bit %3, tiles %4, working space ProPhoto gamma 2.2")
+      .arg(mThreadCount)
+      .arg(mDepth)
+      .arg(mTransparency ? QStringLiteral("RGBA") : QStringLiteral("RGB"))
+      .arg(mTileSize);
+}
+
+void ZRCoreContext::setDepth(int32_t depth) {
+  if (depth == 8 || depth == 16 || depth == 32) mDepth = depth;
+}
+
+int32_t ZRCoreContext::render(ZRCoreImage* image, ZRRect rect, __ZRImage*& out) const {
+  out = nullptr;
+  if (!image || zreffects::isEmptyRect(rect)) {
+    ZR_LOG_EVENT(kZRBadArgumentErr);
+    return kZRBadArgumentErr;
+  }
+  RenderJob job;
+  job.image = image;
+  job.rect = rect;
+  job.tileSize = mTileSize;
+  job.columns = static_cast<int32_t>((int64_t{rect.width} + mTileSize - 1) / mTileSize);
+  const int64_t rows = (int64_t{rect.height} + mTileSize - 1) / mTileSize;
+  if (int64_t{job.columns} * rows > INT32_MAX) {
+    ZR_LOG_EVENT(kZRBadArgumentErr);
+    return kZRBadArgumentErr;
+  }
+  job.tileCount = static_cast<int32_t>(job.columns * rows);
+  job.planes = planes();
+  job.progress = mProgress;
+  int32_t result = ZRImageCreateWithParams2(rect, mDepth, job.planes, kZRColorSpaceRGB, mTransparency ? 1 : 0,
+                                            kZRImageDataSourceTiled, &job.output);
+  if (result != kZRNoErr) {
+    ZR_LOG_EVENT(result);
+    return result;
+  }
+  if (mProgress) {
+    result = mProgress->BeginStage(1, CFSTR("Rendering"), job.tileCount);
+    if (result != kZRNoErr || mProgress->GetCancel()) job.fail(result != kZRNoErr ? result : kUserCancelledErr);
+  }
+  if (!job.stop.load()) {
+    const int32_t threads = std::min(mThreadCount, job.tileCount);
+    if (threads <= 1) {
+      job.work();
+    } else {
+      result = runOnQueue(job, threads);
+      if (result != kZRNoErr) job.fail(result);
+    }
+  }
+  if (mProgress) mProgress->EndStage();
+  if (job.firstError != kZRNoErr) {
+    // Nothing partial leaves the render.
+    ZRImageRelease(job.output);
+    return job.firstError;
+  }
+  out = job.output;
+  return kZRNoErr;
+}
+
+int32_t ZRCoreContext::createZRImageFromRect(ZRCoreImage* image, ZRRectF rect, int32_t path, int32_t transparency,
+                                             __ZRProgress* progress, __ZRImage*& out) {
+  out = nullptr;
+  if (!(rect.width > 0 && rect.height > 0) || !std::isfinite(rect.x) || !std::isfinite(rect.y) ||
+      !std::isfinite(rect.width) || !std::isfinite(rect.height) || (path != 1 && path != 2)) {
+    ZR_LOG_EVENT(kZRBadArgumentErr);
+    return kZRBadArgumentErr;
+  }
+  const double left = std::floor(rect.x), top = std::floor(rect.y);
+  const double right = std::ceil(double(rect.x) + rect.width), bottom = std::ceil(double(rect.y) + rect.height);
+  if (std::fabs(left) > 1e9 || std::fabs(top) > 1e9 || right - left > 2e9 || bottom - top > 2e9) {
+    ZR_LOG_EVENT(kZRBadArgumentErr);
+    return kZRBadArgumentErr;
+  }
+  ZRCoreContext context;
+  context.setThreadCount(QThread::idealThreadCount());
+  context.setDepth(path == 1 ? 32 : 16);
+  context.setTransparency(transparency != 0);
+  context.setProgress(progress);
+  return context.render(image,
+                        ZRRect{static_cast<int32_t>(left), static_cast<int32_t>(top), static_cast<int32_t>(right - left),
+                               static_cast<int32_t>(bottom - top)},
+                        out);
+}

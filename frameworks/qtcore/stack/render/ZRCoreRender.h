@@ -1,0 +1,69 @@
+// Internal pieces of the render engine shared by the engine and the filters' nodes.
+#pragma once
+
+#include <ZRQtCore/ZRCoreImage.h>
+
+#include <ZREffects/ZREffectsKernels.h>
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+namespace zrrender {
+
+// A rectangle of RGBA float pixels in a node's coordinates (four samples a pixel).
+struct Tile : zreffects::FloatView {
+  Tile() { planes = 4; }
+};
+
+// A tile with its own memory, kept from one allocation to the next so that a worker
+// reuses its buffers tile after tile. The pixels start undefined: the renderer writes
+// every pixel of a tile it fills.
+struct OwnedTile {
+  Tile tile;
+  std::unique_ptr<float[]> memory;
+  size_t capacity = 0;
+
+  void allocate(ZRRect rect) {
+    tile.rect = rect;
+    tile.stride = int64_t{rect.width > 0 ? rect.width : 0} * 4;
+    const size_t needed = static_cast<size_t>(zreffects::isEmptyRect(rect) ? 0 : tile.stride * rect.height);
+    if (needed > capacity) {
+      memory.reset(new float[needed]);
+      capacity = needed;
+    }
+    tile.data = memory.get();
+  }
+};
+
+// Renders rectangles of a graph. One renderer serves one thread; `cancel` (may be null)
+// is looked at between nodes and rows: when it turns true rendering stops with 1007.
+class Renderer {
+ public:
+  explicit Renderer(const std::atomic<bool>* cancel) : mCancel(cancel) {}
+
+  // Makes `rect` of the image into `out`, which covers exactly `rect` (allocated by the
+  // caller). Pixels outside the image's extent are transparent black.
+  int32_t render(const ZRCoreImage* image, Tile& out);
+
+ private:
+  bool cancelled() const { return mCancel && mCancel->load(std::memory_order_relaxed); }
+  // Input buffers, reused by depth of the graph (a node's inputs are rendered one level
+  // below it).
+  OwnedTile& buffer(size_t level, size_t input);
+
+  const std::atomic<bool>* mCancel;
+  std::vector<std::vector<std::unique_ptr<OwnedTile>>> mBuffers;
+  size_t mLevel = 0;
+};
+
+// Rows of a tile are the unit point operations run on; this many pixels at a time stay in
+// the first-level cache through a chain of them.
+constexpr int64_t kRowChunk = 1024;
+
+// Whole-pixel rectangles grown on every side.
+inline ZRRect outsetRect(ZRRect r, int32_t by) {
+  return ZRRect{r.x - by, r.y - by, r.width + 2 * by, r.height + 2 * by};
+}
+
+}  // namespace zrrender

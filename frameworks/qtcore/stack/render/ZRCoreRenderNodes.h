@@ -1,0 +1,57 @@
+// Internal node kinds the filters build their outputs from: point operations, whole-pixel
+// crops, projective warps (scale, rotation, affine maps, perspective) and radial lens
+// warps.
+#pragma once
+
+#include <ZRQtCore/ZRCoreImage.h>
+
+#include "ZRCoreRender.h"
+
+namespace zrrender {
+
+// A point operation over one input, extent kept; subclasses give processRow.
+class PointImage : public ZRCoreImage {
+ public:
+  explicit PointImage(ZRCoreImage* input) : ZRCoreImage(input->extent(), {input}) {}
+
+ protected:
+  bool isPointwise() const override { return true; }
+};
+
+// The input's pixels of `rect` (whole pixels) moved to start at (0, 0): pixel (x, y) of
+// the output is pixel (x + rect.x, y + rect.y) of the input, exactly.
+ZRCoreImage* createCropImage(ZRCoreImage* input, ZRRect rect);
+
+// A 3 x 3 projective map, row by row: (x, y) -> ((m0 x + m1 y + m2) / w, (m3 x + m4 y +
+// m5) / w) with w = m6 x + m7 y + m8.
+struct Projective {
+  double m[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+
+  bool apply(ZRPointF& p) const;
+  // False for a map that cannot be inverted.
+  bool inverted(Projective& inverse) const;
+  Projective then(const Projective& next) const;  // this first, then next
+  static Projective translation(double x, double y);
+  static Projective scale(double sx, double sy);
+  // Turns by `degrees` clockwise on screen (y down); multiples of 90 are exact.
+  static Projective rotation(double degrees);
+};
+
+// The input resampled (bilinear) through `forward` (input to output coordinates) over
+// `extent`; pixels that map outside the input's extent are transparent. Null when the
+// map cannot be inverted (logged 1005).
+ZRCoreImage* createWarpImage(ZRCoreImage* input, ZRRect extent, const Projective& forward);
+// The input scaled about the origin; the extent is the scaled extent, rounded outwards.
+ZRCoreImage* createScaleImage(ZRCoreImage* input, double scale);
+// The bounding whole-pixel rectangle of a rectangle through a map (edges within 1/256 of
+// a whole pixel snap to it, so exact turns keep their sizes).
+ZRRect boundingRect(ZRRect rect, const Projective& map);
+// The whole-pixel size of that bounding rectangle measured from its exact corners (a turn
+// of an odd side by a quarter keeps the side, though its corners fall on half pixels).
+ZRSize boundingSize(ZRRect rect, const Projective& map);
+
+// A radial lens warp about the centre of the input's extent: a point at distance r
+// (relative to the half diagonal) moves to r (1 + k r^2); extent kept.
+ZRCoreImage* createRadialWarpImage(ZRCoreImage* input, double k);
+
+}  // namespace zrrender

@@ -1,0 +1,102 @@
+// The pull renderer: a rectangle of a node is made from its inputs' regions of interest,
+// depth first. Chains of point operations run in place, row by row, on the buffer of the
+// first node below them that is not one, so a long chain of tone and colour steps costs
+// one pass over memory that stays in cache.
+#include "ZRCoreRender.h"
+
+#include <ZRCore/ZRErrors.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace zrrender {
+
+namespace {
+
+void zeroTile(Tile& tile) {
+  for (int64_t y = 0; y < tile.rect.height; ++y) {
+    std::memset(tile.data + y * tile.stride, 0, static_cast<size_t>(tile.rect.width) * 4 * sizeof(float));
+  }
+}
+
+// The part `rect` of a tile, sharing its memory.
+Tile subTile(const Tile& tile, ZRRect rect) {
+  Tile sub;
+  sub.rect = rect;
+  sub.stride = tile.stride;
+  sub.data = tile.pixel(rect.x, rect.y);
+  return sub;
+}
+
+}  // namespace
+
+OwnedTile& Renderer::buffer(size_t level, size_t input) {
+  if (mBuffers.size() <= level) mBuffers.resize(level + 1);
+  std::vector<std::unique_ptr<OwnedTile>>& row = mBuffers[level];
+  while (row.size() <= input) row.push_back(std::make_unique<OwnedTile>());
+  return *row[input];
+}
+
+int32_t Renderer::render(const ZRCoreImage* image, Tile& out) {
+  if (cancelled()) return kUserCancelledErr;
+  if (zreffects::isEmptyRect(out.rect)) return kZRNoErr;
+  const ZRRect inside = zreffects::intersectRects(out.rect, image->extent());
+  if (zreffects::isEmptyRect(inside) || inside.x != out.rect.x || inside.y != out.rect.y ||
+      inside.width != out.rect.width || inside.height != out.rect.height) {
+    zeroTile(out);
+  }
+  if (zreffects::isEmptyRect(inside)) return kZRNoErr;
+  Tile target = subTile(out, inside);
+
+  if (image->isPointwise()) {
+    std::vector<const ZRCoreImage*> chain;
+    const ZRCoreImage* base = image;
+    while (base->isPointwise() && base->inputCount() > 0) {
+      chain.push_back(base);
+      base = base->inputAt(0);
+    }
+    int32_t result = render(base, target);
+    if (result != kZRNoErr) return result;
+    for (int64_t y = inside.y; y < int64_t{inside.y} + inside.height; ++y) {
+      if (cancelled()) return kUserCancelledErr;
+      for (int64_t x = inside.x; x < int64_t{inside.x} + inside.width; x += kRowChunk) {
+        const int64_t count = std::min<int64_t>(kRowChunk, int64_t{inside.x} + inside.width - x);
+        float* row = target.pixel(x, y);
+        for (auto step = chain.rbegin(); step != chain.rend(); ++step) (*step)->processRow(row, count, x, y);
+      }
+    }
+    return kZRNoErr;
+  }
+
+  ZRPoint offset;
+  if (image->inputCount() == 1 && image->translationOfInput(offset)) {
+    // A whole-pixel move: the input renders straight into this tile's memory.
+    Tile moved = target;
+    moved.rect.x += offset.x;
+    moved.rect.y += offset.y;
+    return render(image->inputAt(0), moved);
+  }
+
+  std::vector<Tile> inputs;
+  inputs.reserve(static_cast<size_t>(image->inputCount()));
+  const size_t level = mLevel++;
+  for (int32_t i = 0; i < image->inputCount(); ++i) {
+    const ZRCoreImage* input = image->inputAt(i);
+    const ZRRect roi = zreffects::intersectRects(image->roiForRect(inside, i), input->extent());
+    OwnedTile& owned = buffer(level, static_cast<size_t>(i));
+    owned.allocate(roi);
+    if (!zreffects::isEmptyRect(roi)) {
+      int32_t result = render(input, owned.tile);
+      if (result != kZRNoErr) {
+        mLevel = level;
+        return result;
+      }
+    }
+    inputs.push_back(owned.tile);
+  }
+  mLevel = level;
+  if (cancelled()) return kUserCancelledErr;
+  return image->renderTile(inputs, target);
+}
+
+}  // namespace zrrender

@@ -1,0 +1,123 @@
+// The stack's side of rendering: base images at a magnification, and the whole stack as
+// one lazy image, bundle by bundle.
+#include <ZRQtCore/ZRCoreStackBundle.h>
+#include <ZRQtCore/ZRCoreStackCtrlr.h>
+#include <ZRQtCore/ZRCoreStackGroup.h>
+#include <ZRQtCore/ZRCoreStackImageParams.h>
+#include <ZRQtCore/ZRCoreStackItem.h>
+#include <ZRQtCore/ZRCoreStackMips.h>
+#include <ZRQtCore/ZRCoreStackModel.h>
+#include <ZRQtCore/ZRCoreImage.h>
+
+#include <ZRCore/ZRColorProfile.h>
+#include <ZRCore/ZRErrors.h>
+#include <ZRCore/ZRImage.h>
+#include <ZRCore/ZRLog.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+int32_t ZRCoreStackBundle::createFiltersImage(const ZRCoreStackCreateImageParams& params, ZRCoreImage* image,
+                                              ZRCoreImage*& out) {
+  out = nullptr;
+  if (!image) {
+    ZR_LOG_EVENT(kZRBadArgumentErr);
+    return kZRBadArgumentErr;
+  }
+  ZRCoreImage* current = image;
+  current->AddRef();
+  for (int32_t i = 0; i < stackItemCount(); ++i) {
+    ZRCoreStackItem* item = stackItemAtIndex(i);
+    if (!item || !item->isEnabled()) continue;
+    ZRCoreFilter* filter = item->filter();
+    filter->setInputImage(0, current);
+    filter->setScale(params.completeScaleFactor());
+    ZRCoreImage* next = nullptr;
+    const int32_t result = filter->createOutputImage(next);
+    // The filter keeps no image between renders: the graph lives on its own.
+    filter->setInputImage(0, nullptr);
+    current->Release();
+    if (result != kZRNoErr) return result;  // logged by the filter
+    current = next;
+  }
+  out = current;
+  return kZRNoErr;
+}
+
+void ZRCoreStackCtrlr::dropBaseImages() {
+  for (auto& entry : mBaseImages) entry.second->Release();
+  mBaseImages.clear();
+}
+
+void ZRCoreStackCtrlr::setBaseImage(__ZRImage* image) {
+  if (image == mBaseImage) return;
+  dropBaseImages();
+  if (image) ZRImageRetain(image);
+  if (mBaseImage) ZRImageRelease(mBaseImage);
+  mBaseImage = image;
+  if (mMips) mMips->Release();
+  mMips = image ? new ZRCoreStackMips(image) : nullptr;
+}
+
+void ZRCoreStackCtrlr::setColorProfile(__ZRColorProfile* profile) {
+  if (profile == mColorProfile) return;
+  dropBaseImages();
+  if (profile) ZRColorProfileRetain(profile);
+  if (mColorProfile) ZRColorProfileRelease(mColorProfile);
+  mColorProfile = profile;
+}
+
+int32_t ZRCoreStackCtrlr::baseImageForMag(const QString& name, float magnification, ZRCoreImage*& image) {
+  image = nullptr;
+  if (!mBaseImage) {
+    ZR_LOG_EVENT(kZRNotFoundErr);
+    return kZRNotFoundErr;
+  }
+  if (!(magnification > 0.0f) || !std::isfinite(magnification)) {
+    ZR_LOG_EVENT(kZRBadArgumentErr);
+    return kZRBadArgumentErr;
+  }
+  const QString key = name + QLatin1Char('@') + QString::number(double(magnification), 'g', 9);
+  for (const auto& entry : mBaseImages) {
+    if (entry.first == key) {
+      image = entry.second;
+      return kZRNoErr;
+    }
+  }
+  // The base holds the photo at the proxy's magnification.
+  const float fromBase = magnification / (proxyMag() > 0 ? proxyMag() : 1.0f);
+  const int32_t result = ZRCoreImage::createWithMips(mMips, fromBase, mColorProfile, image);
+  if (result != kZRNoErr) return result;
+  mBaseImages.append(qMakePair(key, image));
+  return kZRNoErr;
+}
+
+int32_t ZRCoreStackCtrlr::createImage(const ZRCoreStackCreateImageParams& params, ZRCoreImage*& image) {
+  image = nullptr;
+  ZRCoreImage* base = nullptr;
+  int32_t result = baseImageForMag(params.name, params.magnification, base);
+  if (result != kZRNoErr) return result;
+  ZRCoreImage* current = base;
+  current->AddRef();
+  for (int32_t g = 0; g < mModel->groupCount(); ++g) {
+    ZRCoreStackGroup* group = mModel->groupAtIndex(g);
+    if (!group || !group->isEnabled()) continue;
+    std::vector<ZRCoreStackBundle*> bundles;
+    for (int32_t b = 0; b < group->childCount(); ++b) {
+      auto* bundle = dynamic_cast<ZRCoreStackBundle*>(group->nodeAtIndex(b));
+      if (bundle && bundle->isEnabled()) bundles.push_back(bundle);
+    }
+    std::stable_sort(bundles.begin(), bundles.end(),
+                     [](ZRCoreStackBundle* a, ZRCoreStackBundle* b) { return a->renderWeight() > b->renderWeight(); });
+    for (ZRCoreStackBundle* bundle : bundles) {
+      ZRCoreImage* next = nullptr;
+      result = bundle->createFiltersImage(params, current, next);
+      current->Release();
+      if (result != kZRNoErr) return result;
+      current = next;
+    }
+  }
+  image = current;
+  return kZRNoErr;
+}

@@ -1,0 +1,3 @@
+#include <ZRWidgets/IFilmstripFollower.h>
+
+IFilmstripFollower::~IFilmstripFollower() = default;

@@ -1,0 +1,74 @@
+#include <ZRWidgets/MavrelNavigatorLoupeHeader.h>
+
+#include <QButtonGroup>
+#include <QHBoxLayout>
+#include <QToolButton>
+
+MavrelNavigatorLoupeHeader::MavrelNavigatorLoupeHeader(QWidget* parent) : QWidget(parent) {
+  auto* layout = new QHBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(2);
+  mGroup = new QButtonGroup(this);
+  mGroup->setExclusive(true);
+  const QPair<MavrelNavigatorModeType, QString> tabs[] = {{kMavrelNavigatorModeNavigator, tr("NAVIGATOR")},
+                                                          {kMavrelNavigatorModeLoupe, tr("LOUPE")},
+                                                          {kMavrelNavigatorModeHistogram, tr("HISTOGRAM")},
+                                                          {kMavrelNavigatorModeInfo, tr("INFO")}};
+  for (const auto& tab : tabs) {
+    auto* button = new QToolButton(this);
+    button->setText(tab.second);
+    button->setCheckable(true);
+    button->setAutoRaise(true);
+    mGroup->addButton(button, tab.first);
+    layout->addWidget(button);
+  }
+  layout->addStretch(1);
+  connect(mGroup, &QButtonGroup::idClicked, this, [this](int id) { announce(id); });
+}
+
+MavrelNavigatorLoupeHeader::~MavrelNavigatorLoupeHeader() = default;
+
+QToolButton* MavrelNavigatorLoupeHeader::button(MavrelNavigatorModeType mode) const {
+  return qobject_cast<QToolButton*>(mGroup->button(mode));
+}
+
+void MavrelNavigatorLoupeHeader::selectTab(MavrelNavigatorModeType mode) {
+  QToolButton* tab = button(mode);
+  if (!tab || tab->isHidden()) return;
+  tab->setChecked(true);
+  announce(mode);
+}
+
+void MavrelNavigatorLoupeHeader::announce(MavrelNavigatorModeType mode) {
+  mCurrent = mode;
+  switch (mode) {
+    case kMavrelNavigatorModeNavigator:
+      emit navigatorSelected();
+      break;
+    case kMavrelNavigatorModeLoupe:
+      emit loupeSelected();
+      break;
+    case kMavrelNavigatorModeHistogram:
+      emit histogramSelected();
+      break;
+    case kMavrelNavigatorModeInfo:
+      emit infoSelected();
+      break;
+    default:
+      break;
+  }
+}
+
+void MavrelNavigatorLoupeHeader::setButtonsEnabled(bool enabled) {
+  for (QAbstractButton* tab : mGroup->buttons()) tab->setEnabled(enabled);
+}
+
+void MavrelNavigatorLoupeHeader::hideNavigatorPaneButton(bool hide) {
+  button(kMavrelNavigatorModeNavigator)->setHidden(hide);
+}
+
+void MavrelNavigatorLoupeHeader::hideLoupePaneButton(bool hide) { button(kMavrelNavigatorModeLoupe)->setHidden(hide); }
+
+void MavrelNavigatorLoupeHeader::hideHistogramPaneButton(bool hide) {
+  button(kMavrelNavigatorModeHistogram)->setHidden(hide);
+}

@@ -1,0 +1,8 @@
+#include <ResizeSettings/VTBatchData.h>
+
+#include "CFText.h"
+
+void VTBatchData::SetTileFolderPath(CFStringRef path) {
+  tileFolderPath.clear();
+  Utf8Of(path, tileFolderPath);
+}
