@@ -2,8 +2,10 @@
 
 namespace {
 
-QDateTime startOf(const QDate& day) { return QDateTime(day, QTime(0, 0)); }
-QDateTime endOf(const QDate& day) { return QDateTime(day, QTime(23, 59, 59, 999)); }
+// Where a daylight-saving change skips midnight, a day begins at its first moment that
+// exists (00:00 of such a day is no local time at all).
+QDateTime startOf(const QDate& day) { return day.startOfDay(); }
+QDateTime endOf(const QDate& day) { return day.endOfDay(); }
 
 }  // namespace
 

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -128,6 +130,40 @@ TEST(BrowseUtils, DateRangePresets) {
     EXPECT_EQ(keep, start);
     EXPECT_EQ(keep, end);
   }
+}
+
+TEST(BrowseUtils, DateRangesAcrossDaylightSavingChanges) {
+  // Zones whose clocks jump at midnight (the day then starts at 01:00) and at 02:00.
+  const QByteArray saved = qgetenv("TZ");
+  struct Case {
+    const char* zone;
+    QDate today;
+    QTime firstMoment;
+  };
+  const Case cases[] = {
+      {"America/Santiago", QDate(2023, 9, 3), QTime(1, 0)},
+      {"Europe/Berlin", QDate(2024, 3, 31), QTime(0, 0)},
+      {"Europe/Berlin", QDate(2024, 10, 27), QTime(0, 0)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.zone) + " " + c.today.toString(Qt::ISODate).toStdString());
+    qputenv("TZ", c.zone);
+    tzset();
+    const QDateTime now(c.today, QTime(12, 0));
+    QDateTime start, end;
+    ASSERT_TRUE(ZRQtBrowseUtils::dateEnumToDateRange(ZRQtBrowseUtils::kDateRangeToday, start, end, now));
+    ASSERT_TRUE(start.isValid());
+    EXPECT_EQ(start.date(), c.today);
+    EXPECT_EQ(start.time(), c.firstMoment);
+    EXPECT_EQ(end, QDateTime(c.today, QTime(23, 59, 59, 999)));
+    EXPECT_LT(start, now);
+    ASSERT_TRUE(ZRQtBrowseUtils::dateEnumToDateRange(ZRQtBrowseUtils::kDateRangeLast7Days, start, end, now));
+    EXPECT_EQ(start.date(), c.today.addDays(-6));
+    EXPECT_LT(start, end);
+  }
+  if (saved.isNull()) qunsetenv("TZ");
+  else qputenv("TZ", saved);
+  tzset();
 }
 
 TEST(BrowseUtils, ColourLabelsAndRawFiles) {
