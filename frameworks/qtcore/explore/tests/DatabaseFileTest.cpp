@@ -97,3 +97,46 @@ TEST_F(DatabaseFile, ACatalogueOfANewerVersionIsLeftAlone) {
 
 }  // namespace
 }  // namespace exploretest
+
+namespace exploretest {
+namespace {
+
+TEST_F(DatabaseFile, ACatalogueOfTheFirstVersionIsBroughtUpToDate) {
+  writeFile(photos() + "/a.jpg", jpegBytes());
+  editMetadata(photos() + "/a.jpg", [](ZRExploreMetadataProperties& p) {
+    p.setKeywords({QStringLiteral("sea")}, true);
+    p.setTitle(QStringLiteral("Dawn"), true);
+  });
+  stop();
+  // What the first version wrote: no metadata text, no smart albums, its listing index.
+  for (const char* statement :
+       {"DROP TABLE smart_albums", "DROP TABLE smart_members", "DROP INDEX items_parent",
+        "ALTER TABLE items DROP COLUMN meta_text",
+        "CREATE INDEX items_parent ON items (parent_key, name_key, key, type, name, modified, search_text, file_size, "
+        "captured, rating, label)",
+        "UPDATE meta SET value = '1' WHERE name = 'schema_version'"})
+    runSql(QString::fromLatin1(statement));
+  start();
+  QVariant version;
+  stop();
+  runSql(QStringLiteral("SELECT value FROM meta WHERE name = 'schema_version'"), &version);
+  EXPECT_EQ(version.toString(), QStringLiteral("2"));
+  start();
+  // The text criterion finds what the stored metadata holds, and smart albums can be kept.
+  for (const char* text : {"sea", "dawn"}) {
+    ZRExploreSearchParams params;
+    params.setText(QString::fromLatin1(text));
+    ZRExploreResultView* view = nullptr;
+    ASSERT_EQ(service()->searchSync(params, ZRExploreSortParams(), view), 0);
+    EXPECT_EQ(namesOf(view), QStringList{QStringLiteral("a.jpg")}) << text;
+    view->Release();
+  }
+  auto* album = new ZRExploreSearchParams();
+  album->setName(QStringLiteral("Sea"));
+  album->addKeyword(QStringLiteral("sea"));
+  EXPECT_EQ(service()->saveSmartAlbum(album, false, nullptr), 0);
+  album->Release();
+}
+
+}  // namespace
+}  // namespace exploretest
