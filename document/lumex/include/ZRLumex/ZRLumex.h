@@ -43,7 +43,7 @@ struct ZRLumexData {
   // linearSize.width pixels: demosaiced, black level subtracted, white level scaled to
   // 65535, no white balance. Owned by the record.
   const uint16_t* linear;
-  ZRSize linearSize;          // 72: equal to fullFrameSize
+  ZRSize linearSize;          // 72: the developed frame (fullFrameSize but for non-square pixels)
   // 80: camera RGB after the as-shot multipliers to CIE XYZ (D65), rows X, Y, Z: a
   // neutral of the camera, (1, 1, 1) after the multipliers, maps to the D65 white.
   float cameraToXYZ[3][3];
