@@ -40,15 +40,10 @@ class ToneCurve {
   static constexpr int32_t kSize = 4096;
   explicit ToneCurve(const ToneSettings& settings);
   static double evaluate(const ToneSettings& settings, double v);
-  // One sample. NaN counts as 0.
-  float apply(float v) const {
-    const Lookup at = locate(v);
-    const Entry& entry = mTable[static_cast<size_t>(at.index)];
-    return entry.value + at.t * entry.step + at.beyond;
-  }
-  // The red, green and blue samples of `count` RGBA pixels, each as apply() gives it, bit
-  // for bit. In chunks: first the table positions of every sample, a loop without memory
-  // look-ups that the compiler turns into vector code, then the look-ups alone.
+  // The red, green and blue samples of `count` RGBA pixels through the curve (NaN counts
+  // as 0; outside 0 .. 1 along the end slopes). In chunks: first the table positions of
+  // every sample, a loop without memory look-ups that the compiler turns into vector
+  // code, then the look-ups alone.
   void applyRGB(float* rgba, int64_t count) const {
     constexpr int64_t kChunk = 256;  // pixels
     int32_t index[kChunk * 4];
