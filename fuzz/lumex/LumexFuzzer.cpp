@@ -88,6 +88,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } else if ((knobs & 3) == 1) {
     ZRLumexData* record = nullptr;
     if (ZRLumexDecodeForGPU(url, 1, nullptr, nullptr, &record) == 0) {
+      // Every linear sample the develop stage may read lies inside the record's buffer.
+      if (!record->linear || record->linearSize.width <= 0 || record->linearSize.height <= 0) abort();
+      const size_t samples = static_cast<size_t>(record->linearSize.width) * record->linearSize.height * 3;
+      volatile uint32_t sum = 0;
+      for (size_t index = 0; index < samples; index += 97) sum = sum + record->linear[index];
+      sum = sum + record->linear[samples - 1];
       ZRRAWPARAMETERS parameters{};
       parameters.exposure = static_cast<float>(knobs >> 4) - 4.0f;
       parameters.highlightMode = knobs >> 5;

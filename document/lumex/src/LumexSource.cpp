@@ -119,21 +119,9 @@ int32_t LumexSource::Develop(const ZRRAWPARAMETERS* parameters, int32_t depth, b
     }
     params.highlight = std::clamp(parameters->highlightMode, 0, 9);
   }
-  libraw_set_progress_handler(mRaw, &ProgressHandler, progress);
-  int errorCode = libraw_dcraw_process(mRaw);
   libraw_processed_image_t* developed = nullptr;
-  if (errorCode == LIBRAW_SUCCESS) developed = libraw_dcraw_make_mem_image(mRaw, &errorCode);
-  libraw_set_progress_handler(mRaw, nullptr, nullptr);
-  int32_t result = LumexResult(errorCode);
-  if (result == 0 && !developed) result = kZRAllocationErr;
-  if (result == 0 && (developed->type != LIBRAW_IMAGE_BITMAP || developed->colors != 3 || developed->bits != depth ||
-                      developed->width == 0 || developed->height == 0))
-    result = kZRRawEngineGaveUpErr;
-  if (result != 0) {
-    if (developed) libraw_dcraw_clear_mem(developed);
-    libraw_free_image(mRaw);
-    return result;
-  }
+  int32_t result = Process(depth, progress, developed);
+  if (result != 0) return result;
   const int32_t width = developed->width;
   const int32_t height = developed->height;
   const int32_t planes = addAlpha ? 4 : 3;
@@ -180,5 +168,90 @@ int32_t LumexSource::Develop(const ZRRAWPARAMETERS* parameters, int32_t depth, b
     return result;
   }
   *image = made;
+  return 0;
+}
+
+int32_t LumexSource::Process(int32_t depth, __ZRProgress* progress, libraw_processed_image_t*& developed) {
+  developed = nullptr;
+  libraw_set_progress_handler(mRaw, &ProgressHandler, progress);
+  int errorCode = libraw_dcraw_process(mRaw);
+  if (errorCode == LIBRAW_SUCCESS) developed = libraw_dcraw_make_mem_image(mRaw, &errorCode);
+  libraw_set_progress_handler(mRaw, nullptr, nullptr);
+  int32_t result = LumexResult(errorCode);
+  if (result == 0 && !developed) result = kZRAllocationErr;
+  if (result == 0 && (developed->type != LIBRAW_IMAGE_BITMAP || developed->colors != 3 || developed->bits != depth ||
+                      developed->width == 0 || developed->height == 0))
+    result = kZRRawEngineGaveUpErr;
+  if (result != 0) {
+    if (developed) libraw_dcraw_clear_mem(developed);
+    developed = nullptr;
+    libraw_free_image(mRaw);
+  }
+  return result;
+}
+
+int32_t LumexSource::DevelopLinear(__ZRProgress* progress, ZRLumexData& record) {
+  std::lock_guard<std::mutex> guard(mLock);
+  libraw_output_params_t& params = mRaw->params;
+  params.output_bps = 16;
+  params.output_color = 0;  // the camera's own RGB: the develop stage applies the matrix
+  params.gamm[0] = 1.0;     // linear
+  params.gamm[1] = 1.0;
+  params.user_flip = 0;
+  params.half_size = 0;
+  params.use_camera_wb = 0;
+  params.use_auto_wb = 0;
+  // Equal multipliers: LibRaw then only subtracts the black level and scales the white
+  // level to 65535, the same for every channel.
+  for (float& multiplier : params.user_mul) multiplier = 1.0f;
+  params.no_auto_bright = 1;
+  params.exp_correc = 0;
+  params.highlight = 0;
+  // The white level is the file's, never lowered to the brightest sample found: the
+  // samples must mean the same whatever the scene.
+  const float adjustMaximum = params.adjust_maximum_thr;
+  params.adjust_maximum_thr = 0;
+  libraw_processed_image_t* developed = nullptr;
+  const int32_t result = Process(16, progress, developed);
+  for (float& multiplier : params.user_mul) multiplier = 0;
+  params.adjust_maximum_thr = adjustMaximum;
+  if (result != 0) return result;
+  const size_t samples = static_cast<size_t>(developed->width) * developed->height * 3;
+  try {
+    mLinear.assign(reinterpret_cast<const uint16_t*>(developed->data),
+                   reinterpret_cast<const uint16_t*>(developed->data) + samples);
+  } catch (const std::bad_alloc&) {
+    libraw_dcraw_clear_mem(developed);
+    libraw_free_image(mRaw);
+    return kZRAllocationErr;
+  }
+  record.linear = mLinear.data();
+  record.linearSize = ZRSize{developed->width, developed->height};
+  libraw_dcraw_clear_mem(developed);
+  libraw_free_image(mRaw);
+
+  // The colour data as the file gave it: a development subtracts the black level from
+  // LibRaw's working copy.
+  const libraw_colordata_t& color = mRaw->rawdata.color;
+  // LibRaw's camera matrix takes white-balanced camera RGB to linear sRGB; sRGB's own
+  // matrix (D65) carries it on to XYZ.
+  static const double kSRGBToXYZ[3][3] = {{0.4124564, 0.3575761, 0.1804375},
+                                          {0.2126729, 0.7151522, 0.0721750},
+                                          {0.0193339, 0.1191920, 0.9503041}};
+  for (int row = 0; row < 3; ++row)
+    for (int column = 0; column < 3; ++column) {
+      double sum = 0;
+      for (int k = 0; k < 3; ++k) sum += kSRGBToXYZ[row][k] * color.rgb_cam[k][column];
+      record.cameraToXYZ[row][column] = static_cast<float>(sum);
+    }
+  // The camera's as-shot balance, else the matrix's daylight balance, relative to green.
+  const float* multipliers = color.cam_mul[0] > 0 && color.cam_mul[1] > 0 ? color.cam_mul : color.pre_mul;
+  const float green = multipliers[1] > 0 ? multipliers[1] : 1.0f;
+  for (int channel = 0; channel < 4; ++channel) {
+    const float value = channel == 3 && multipliers[3] <= 0 ? multipliers[1] : multipliers[channel];
+    record.asShotMultipliers[channel] = value > 0 ? value / green : 1.0f;
+  }
+  record.blackLevel = color.black + color.cblack[0];
+  record.whiteLevel = color.maximum;
   return 0;
 }

@@ -9,6 +9,7 @@
 
 #include <mutex>
 #include <string>
+#include <vector>
 
 class LumexCameras;
 
@@ -28,6 +29,11 @@ class LumexSource {
   int32_t Develop(const ZRRAWPARAMETERS* parameters, int32_t depth, bool half, bool addAlpha,
                   ZRImageDataSourceType source, __ZRProgress* progress, __ZRImage** image);
 
+  // Develops the full frame once more into linear camera RGB without white balance and
+  // fills the record's linear data, colour matrix, multipliers and levels from it; the
+  // samples stay with this source.
+  int32_t DevelopLinear(__ZRProgress* progress, ZRLumexData& record);
+
   const std::string& Path() const { return mPath; }
   std::string Make() const;
   std::string Model() const;
@@ -38,8 +44,13 @@ class LumexSource {
   ZRLumexCameraData CameraData() const;
 
  private:
+  // Runs LibRaw's development with the parameters set and hands out its image (to be
+  // freed with libraw_dcraw_clear_mem) of three samples a pixel at `depth` bits.
+  int32_t Process(int32_t depth, __ZRProgress* progress, libraw_processed_image_t*& developed);
+
   std::mutex mLock;  // guards the handle's working state during a development
   libraw_data_t* mRaw = nullptr;
+  std::vector<uint16_t> mLinear;  // linear camera RGB once DevelopLinear ran
   std::string mPath;
   // As the file has them: a development changes LibRaw's own fields (half size, no turn).
   ZRSize mFrame{0, 0};

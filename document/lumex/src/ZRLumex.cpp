@@ -25,7 +25,7 @@
 namespace {
 
 // The engine's own version: the major and minor of its interface, then LibRaw's number.
-constexpr uint32_t kInterfaceVersion = 0x0103;
+constexpr uint32_t kInterfaceVersion = 0x0104;
 
 struct Engine {
   std::mutex initLock;
@@ -206,8 +206,14 @@ int32_t ZRLumexDecodeForGPU(CFURLRef file, int32_t threads, __ZRImage*, __ZRProg
     __ZRImage* proxy = nullptr;
     result = source->Develop(nullptr, 8, true, false, kZRImageDataSourceMemory, progress, &proxy);
     if (result != 0) return result;
-    *data = NewRecord(std::move(source), proxy, false);
+    ZRLumexData* made = NewRecord(std::move(source), proxy, false);
     ZRImageRelease(proxy);
+    result = static_cast<LumexSource*>(made->source)->DevelopLinear(progress, *made);
+    if (result != 0) {
+      ZRLumexRelease(made);
+      return result;
+    }
+    *data = made;
     return 0;
   });
 }
@@ -271,6 +277,13 @@ int32_t ZRLumexCreateCopy(ZRLumexData* data, ZRLumexData** copy) {
     ZRLumexData* made = NewRecord(std::move(source), proxy, data->isRawProxy != 0);
     if (proxy) ZRImageRelease(proxy);
     made->scale35mm = data->scale35mm;
+    if (data->linear) {
+      result = static_cast<LumexSource*>(made->source)->DevelopLinear(nullptr, *made);
+      if (result != 0) {
+        ZRLumexRelease(made);
+        return result;
+      }
+    }
     *copy = made;
     return 0;
   });

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -269,6 +270,55 @@ TEST(LumexEngine, TheGPURecordCarriesTheFrameOrientationAndAProxy) {
     const ZRRect proxy = ZRImageGetBounds(record.data->proxy);
     EXPECT_NEAR(FieldAt<uint32_t>(record.data, 24) / 2, proxy.width, 2);
     EXPECT_NEAR(FieldAt<uint32_t>(record.data, 28) / 2, proxy.height, 2);
+  }
+}
+
+TEST(LumexEngine, TheGPURecordCarriesLinearCameraRGBTheMatrixMultipliersAndLevels) {
+  Initialise();
+  struct Case {
+    float neutral[3];
+    uint16_t black;
+  } cases[] = {{{1.0f, 1.0f, 1.0f}, 0}, {{0.5f, 1.0f, 0.7f}, 1024}, {{0.8f, 1.0f, 0.4f}, 4000}};
+  constexpr uint16_t kLevel = 20000;
+  for (const Case& c : cases) {
+    DngCamera camera;
+    std::copy(c.neutral, c.neutral + 3, camera.asShotNeutral);
+    camera.blackLevel = c.black;
+    camera.neutralPatchLevel = kLevel;
+    Owned<CFURLRef> file(Dng("linear" + std::to_string(c.black) + ".dng", camera));
+    Record record;
+    ASSERT_EQ(0, ZRLumexDecodeForGPU(file, 1, nullptr, nullptr, &record.data));
+    const ZRLumexData& data = *record.data;
+    ASSERT_NE(nullptr, data.linear) << c.black;
+    EXPECT_EQ(data.fullFrameSize.width, data.linearSize.width);
+    EXPECT_EQ(data.fullFrameSize.height, data.linearSize.height);
+    EXPECT_EQ(c.black, data.blackLevel);
+    EXPECT_EQ(65535u, data.whiteLevel);
+    // The camera's multipliers make its as-shot neutral neutral.
+    for (int channel = 0; channel < 3; ++channel)
+      EXPECT_NEAR(c.neutral[1] / c.neutral[channel], data.asShotMultipliers[channel], 1e-3) << channel;
+    // A neutral after the multipliers is the D65 white.
+    const double d65[3] = {0.95047, 1.0, 1.08883};
+    for (int row = 0; row < 3; ++row) {
+      const double sum = double{data.cameraToXYZ[row][0]} + data.cameraToXYZ[row][1] + data.cameraToXYZ[row][2];
+      EXPECT_NEAR(d65[row], sum, 2e-3) << row;
+    }
+    // Inside the neutral patch: black gone, white at 65535, no white balance.
+    const double scale = 65535.0 / (65535.0 - c.black);
+    const size_t width = static_cast<size_t>(data.linearSize.width);
+    for (int y = kDngHeight / 2 + 4; y < kDngHeight - 4; y += 3)
+      for (int x = 4; x < kDngWidth - 4; x += 5) {
+        const uint16_t* pixel = data.linear + (static_cast<size_t>(y) * width + static_cast<size_t>(x)) * 3;
+        for (int channel = 0; channel < 3; ++channel)
+          EXPECT_NEAR(kLevel * c.neutral[channel] * scale, pixel[channel], 8) << x << "," << y << " " << channel;
+      }
+    // A copy develops its own linear data.
+    Record copy;
+    ASSERT_EQ(0, ZRLumexCreateCopy(record.data, &copy.data));
+    ASSERT_NE(nullptr, copy.data->linear);
+    ASSERT_NE(data.linear, copy.data->linear);
+    EXPECT_EQ(0, std::memcmp(data.linear, copy.data->linear, width * data.linearSize.height * 3 * sizeof(uint16_t)));
+    EXPECT_EQ(0, std::memcmp(data.cameraToXYZ, copy.data->cameraToXYZ, sizeof data.cameraToXYZ));
   }
 }
 

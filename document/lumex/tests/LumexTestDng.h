@@ -1,11 +1,13 @@
 // Small colour-filter-array DNG files written with libtiff for the raw engine's tests and
 // the raw readers': 16-bit RGGB data in IFD0, a bright red left half and a dark green right
-// half, with the camera's make and model, an orientation, and as asked a linear variant or
-// a default scale.
+// half, with the camera's make and model, an orientation, and as asked a linear variant, a
+// default scale, a black level, an as-shot neutral, or a lower half that is a neutral
+// patch under the as-shot light.
 #pragma once
 
 #include <tiffio.h>
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -28,6 +30,12 @@ struct DngCamera {
   // With a scale, a DefaultScale tag of it both ways; 2 stands in for the tag that says the
   // data was demosaiced.
   float defaultScale = 0;
+  // The camera's response to a neutral under the light it was shot in (R, G, B).
+  float asShotNeutral[3] = {1.0f, 1.0f, 1.0f};
+  uint16_t blackLevel = 0;
+  // With a level, the lower half of the frame is a neutral grey: each photosite reads the
+  // black level plus level * its channel's as-shot neutral.
+  uint16_t neutralPatchLevel = 0;
 };
 
 inline bool WriteCFADng(const std::string& path, const DngCamera& camera = {}) {
@@ -44,8 +52,7 @@ inline bool WriteCFADng(const std::string& path, const DngCamera& camera = {}) {
   const float matrix[9] = {1.0f, 0, 0, 0, 1.0f, 0, 0, 0, 1.0f};
   TIFFSetField(tiff, TIFFTAG_COLORMATRIX1, 9, matrix);
   TIFFSetField(tiff, TIFFTAG_CALIBRATIONILLUMINANT1, 21);
-  const float neutral[3] = {1.0f, 1.0f, 1.0f};
-  TIFFSetField(tiff, TIFFTAG_ASSHOTNEUTRAL, 3, neutral);
+  TIFFSetField(tiff, TIFFTAG_ASSHOTNEUTRAL, 3, camera.asShotNeutral);
   TIFFSetField(tiff, TIFFTAG_SUBFILETYPE, 0);
   TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, kDngWidth);
   TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, kDngHeight);
@@ -64,13 +71,23 @@ inline bool WriteCFADng(const std::string& path, const DngCamera& camera = {}) {
   TIFFSetField(tiff, TIFFTAG_CFAPATTERN, 4, pattern);
   const uint32_t white = 65535;
   TIFFSetField(tiff, TIFFTAG_WHITELEVEL, 1, &white);
+  if (camera.blackLevel != 0) {
+    const float black = camera.blackLevel;
+    TIFFSetField(tiff, TIFFTAG_BLACKLEVEL, 1, &black);
+  }
   std::vector<uint16_t> row(kDngWidth);
   bool written = true;
   for (int y = 0; y < kDngHeight; ++y) {
     for (int x = 0; x < kDngWidth; ++x) {
       const bool red = (y % 2 == 0) && (x % 2 == 0);
       const bool green = (x + y) % 2 == 1;
-      row[static_cast<size_t>(x)] = x < kDngWidth / 2 ? (red ? 50000 : 2000) : (green ? 30000 : 1000);
+      uint16_t value = x < kDngWidth / 2 ? (red ? 50000 : 2000) : (green ? 30000 : 1000);
+      if (camera.neutralPatchLevel != 0 && y >= kDngHeight / 2) {
+        const int channel = red ? 0 : (green ? 1 : 2);
+        value = static_cast<uint16_t>(camera.blackLevel +
+                                      std::lround(camera.neutralPatchLevel * camera.asShotNeutral[channel]));
+      }
+      row[static_cast<size_t>(x)] = value;
     }
     written = written && TIFFWriteScanline(tiff, row.data(), static_cast<uint32_t>(y), 0) == 1;
   }

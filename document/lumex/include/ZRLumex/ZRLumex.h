@@ -37,10 +37,27 @@ struct ZRLumexData {
   uint64_t reserved48;     // 48
   int32_t orientation;     // 56: EXIF orientation of the frame (1, 3, 6 or 8)
   int32_t reserved60;      // 60
+  // What the develop stage renders a raw photo from; records from ZRLumexDecodeForGPU
+  // (and their copies) carry it, other records leave `linear` null and the rest zero.
+  // 64: linear camera RGB of the full frame, three samples a pixel, rows of
+  // linearSize.width pixels: demosaiced, black level subtracted, white level scaled to
+  // 65535, no white balance. Owned by the record.
+  const uint16_t* linear;
+  ZRSize linearSize;          // 72: the developed frame (fullFrameSize but for non-square pixels)
+  // 80: camera RGB after the as-shot multipliers to CIE XYZ (D65), rows X, Y, Z: a
+  // neutral of the camera, (1, 1, 1) after the multipliers, maps to the D65 white.
+  float cameraToXYZ[3][3];
+  float asShotMultipliers[4];  // 116: R, G, B, G2 of the camera's white balance, G = 1
+  uint32_t blackLevel;         // 132: the sensor's black level, in raw units
+  uint32_t whiteLevel;         // 136: the sensor's white level, in raw units
+  uint32_t reserved140;        // 140
 };
 static_assert(offsetof(ZRLumexData, source) == 8 && offsetof(ZRLumexData, fullFrameSize) == 24 &&
                   offsetof(ZRLumexData, scale35mm) == 36 && offsetof(ZRLumexData, isRawProxy) == 40 &&
-                  offsetof(ZRLumexData, orientation) == 56,
+                  offsetof(ZRLumexData, orientation) == 56 && offsetof(ZRLumexData, linear) == 64 &&
+                  offsetof(ZRLumexData, linearSize) == 72 && offsetof(ZRLumexData, cameraToXYZ) == 80 &&
+                  offsetof(ZRLumexData, asShotMultipliers) == 116 && offsetof(ZRLumexData, blackLevel) == 132 &&
+                  offsetof(ZRLumexData, whiteLevel) == 136 && sizeof(ZRLumexData) == 144,
               "callers read these fields at fixed offsets");
 
 // Lens-correction input: the seven fields of a lens-correction record in their order.
@@ -88,7 +105,8 @@ ZRLUMEX_EXPORT int32_t ZRLumexLookupCameraData(CFStringRef make, CFStringRef mod
 // engine has neither a reference rendering nor lens profiles.
 ZRLUMEX_EXPORT int32_t ZRLumexDecode3(CFURLRef file, int32_t threads, bool addTransparency, __ZRImage* reference,
                                       const ZRLumexLensData* lens, __ZRProgress* progress, __ZRImage** image);
-// Decodes the file's sensor data into a new record (+1 in *data) with a half-size proxy.
+// Decodes the file's sensor data into a new record (+1 in *data) with a half-size proxy
+// and the linear camera RGB, colour matrix, multipliers and levels the develop stage needs.
 ZRLUMEX_EXPORT int32_t ZRLumexDecodeForGPU(CFURLRef file, int32_t threads, __ZRImage* reference,
                                            __ZRProgress* progress, ZRLumexData** data);
 // Decodes the file and develops an 8-bit RGB proxy that fits `size` (+1 in *proxy), and

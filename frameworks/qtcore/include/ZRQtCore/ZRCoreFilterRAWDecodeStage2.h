@@ -13,10 +13,18 @@
 // instead, relative to the as-shot kelvin values of the photo (kTempKelvinDef and
 // kTintKelvinDef unless set). With "RAWDecodePickKey" the picked colour
 // ("RAWDecodPickColorKey") is made neutral.
+//
+// A raw photo: with its development data set (setRawDataRef) and a record that carries
+// linear camera RGB, the stage takes its colour from that instead of input 0's samples
+// (input 0 still gives the frame's geometry at the render's magnification): the camera's
+// as-shot white balance and colour matrix take it into the working space, where the
+// steps above follow as for any photo.
 #pragma once
 
 #include <ZRQtCore/ZRCoreFilter.h>
 #include <ZRQtCore/ZRQtCoreExport.h>
+
+#include <ZRDocument/ZRDocTypes.h>
 
 class ZRQTCORE_EXPORT ZRCoreFilterRAWBase : public ZRCoreFilter {
  public:
@@ -47,10 +55,15 @@ class ZRQTCORE_EXPORT ZRCoreFilterRAWBase : public ZRCoreFilter {
   // Whether the kelvin fields are the ones in use.
   bool tempTintKelvinSet() const;
 
+  // The raw photo's development data (retained; null for a photo that is not raw).
+  void setRawDataRef(CImageDocRawData* rawData);
+  CImageDocRawData* rawDataRef() const { return mRawData; }
+
  protected:
-  ~ZRCoreFilterRAWBase() override = default;
+  ~ZRCoreFilterRAWBase() override;
 
  private:
+  CImageDocRawData* mRawData = nullptr;
   float mAsShotKelvin = kTempKelvinDef;
   float mAsShotTint = kTintKelvinDef;
 };

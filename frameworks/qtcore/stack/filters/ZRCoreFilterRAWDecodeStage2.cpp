@@ -2,7 +2,10 @@
 
 #include <ZRQtCore/ZRCoreImage.h>
 
+#include "ZRCoreRawLinearImage.h"
 #include "ZRCoreToneOps.h"
+
+#include <ZRDocument/ZRDocRawData.h>
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>
@@ -50,6 +53,17 @@ void ZRCoreFilterRAWBase::relativeTempTintFromKelvinTempTint(float kelvin, float
 void ZRCoreFilterRAWBase::setAsShot(float kelvin, float tint) {
   if (kelvin >= kTempKelvinMin && kelvin <= kTempKelvinMax) mAsShotKelvin = kelvin;
   if (std::isfinite(tint)) mAsShotTint = tint;
+}
+
+ZRCoreFilterRAWBase::~ZRCoreFilterRAWBase() {
+  if (mRawData) ZRDocRawDataRelease(mRawData);
+}
+
+void ZRCoreFilterRAWBase::setRawDataRef(CImageDocRawData* rawData) {
+  if (rawData == mRawData) return;
+  if (rawData) ZRDocRawDataRetain(rawData);
+  if (mRawData) ZRDocRawDataRelease(mRawData);
+  mRawData = rawData;
 }
 
 bool ZRCoreFilterRAWBase::tempTintKelvinSet() const { return paramBool(CFSTR("RAWDecodeUseKelvinKey")); }
@@ -115,8 +129,11 @@ int32_t ZRCoreFilterRAWDecodeStage2::createOutputImage(ZRCoreImage*& out) const 
     vignette.midpoint = paramFloat(CFSTR("RAWDecodeVignetteMidPointKey"));
     vignette.frame = input->extent();
   }
-  ZRCoreImage* start = input;
-  start->AddRef();
+  ZRCoreImage* start = rawDataRef() ? zrfilters::createRawLinearImage(input, rawDataRef()) : nullptr;
+  if (!start) {
+    start = input;
+    start->AddRef();
+  }
   const float distortion = lens ? paramFloat(CFSTR("RAWDecodeDistortionKey")) : 0.0f;
   if (distortion != 0) {
     ZRCoreImage* straightened = zrrender::createRadialWarpImage(start, distortion * kDistortionScale);

@@ -8,8 +8,14 @@
 
 namespace zrfilters {
 
-ToneCurve::ToneCurve(const ToneSettings& settings) : mTable(kSize + 1) {
-  for (int32_t i = 0; i <= kSize; ++i) mTable[static_cast<size_t>(i)] = static_cast<float>(evaluate(settings, double(i) / kSize));
+ToneCurve::ToneCurve(const ToneSettings& settings) : mTable(kSize) {
+  float next = static_cast<float>(evaluate(settings, 0.0));
+  for (int32_t i = 0; i < kSize; ++i) {
+    Entry& entry = mTable[static_cast<size_t>(i)];
+    entry.value = next;
+    next = static_cast<float>(evaluate(settings, double(i + 1) / kSize));
+    entry.step = next - entry.value;
+  }
   const double h = 1.0 / kSize;
   mSlope0 = static_cast<float>((evaluate(settings, h) - evaluate(settings, 0)) / h);
   mSlope1 = static_cast<float>((evaluate(settings, 1) - evaluate(settings, 1 - h)) / h);
@@ -71,13 +77,7 @@ class DevelopPointImage : public zrrender::PointImage {
       for (int64_t i = 0; i < count; ++i, p += 4) p[0] *= g0, p[1] *= g1, p[2] *= g2;
     }
     if (mCurveOn) {
-      const ToneCurve& curve = mCurve;
-      float* p = px;
-      for (int64_t i = 0; i < count; ++i, p += 4) {
-        p[0] = curve.apply(p[0]);
-        p[1] = curve.apply(p[1]);
-        p[2] = curve.apply(p[2]);
-      }
+      mCurve.applyRGB(px, count);
     }
     if (!mColor.isIdentity()) {
       const float saturation = 1.0f + mColor.saturation, vibrance = mColor.vibrance;

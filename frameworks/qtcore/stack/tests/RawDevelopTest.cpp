@@ -1,0 +1,196 @@
+// The develop stage on camera raw photos: small colour-filter-array DNG files opened on the
+// raw engine's road with their development data, rendered from the engine's linear camera
+// RGB. A grey the camera saw under its as-shot light must come out neutral whatever the
+// camera's balance and black level; the relative white balance, exposure and tone keys act
+// on it as on any photo.
+#include "RenderTestSupport.h"
+
+#include "LumexTestDng.h"
+
+#include <ZRQtCore/ZRCoreFilterRAWDecodeStage2.h>
+
+#include <ZRDocument/ZRDoc.h>
+#include <ZRDocument/ZRDocRawData.h>
+#include <ZRDocument/ZRImageFormat.h>
+#include <ZRDocument/ZRImageFormatOptions.h>
+
+#include <ZRCore/ZRColorProfile.h>
+#include <ZRCore/ZRProduct.h>
+
+#include "ZRTestSupport.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <string>
+
+namespace {
+
+using namespace rendertest;
+using lumextest::DngCamera;
+using lumextest::kDngHeight;
+using lumextest::kDngWidth;
+
+// The largest difference between the channels of a grey, in working-space samples.
+constexpr float kNeutralSpread = 0.002f;
+constexpr uint16_t kPatchLevel = 20000;  // of 65535, above the black level
+
+const std::string& Folder() {
+  static const std::string folder = zrtest::MakeTempFolder("raw-develop");
+  return folder;
+}
+
+// The engine knows one camera, "Acme Snapper 5"; its files are named once per process.
+void NameCameraFiles() {
+  static const bool named = [] {
+    EXPECT_EQ(0, ZRColorProfileInitialize(ZRProductGetProduct(kZRProductKestinPhotoTessary)));
+    const std::string cameras = Folder() + "/cameras.xml";
+    const std::string spec = Folder() + "/camera_spec.jsn";
+    std::ofstream(cameras, std::ios::binary)
+        << "<?xml version=\"1.0\"?>\n<cameras>\n  <camera name=\"Acme Snapper 5\"/>\n</cameras>\n";
+    std::ofstream(spec, std::ios::binary) << "{\"cameras\": []}";
+    zrtest::Owned<CFURLRef> camerasUrl(zrtest::FileURL(cameras));
+    zrtest::Owned<CFURLRef> specUrl(zrtest::FileURL(spec));
+    ZRImageFormatSetRawConfigFiles(camerasUrl, specUrl);
+    return true;
+  }();
+  (void)named;
+}
+
+// A raw photo opened for the develop stage: its document and the development data.
+struct RawPhoto {
+  __ZRDoc* doc = nullptr;
+  CImageDocRawData* rawData = nullptr;  // lent by the document
+  ~RawPhoto() {
+    if (doc) ZRDocRelease(doc);
+  }
+};
+
+void Open(const std::string& name, const DngCamera& camera, RawPhoto& photo) {
+  NameCameraFiles();
+  const std::string path = Folder() + "/" + name;
+  ASSERT_TRUE(lumextest::WriteCFADng(path, camera));
+  zrtest::Owned<CFURLRef> file(zrtest::FileURL(path));
+  __ZRImageFormatOptions* options = ZRImageFormatOptionsCreate();
+  ZRImageFormatOptionsSetLoadGPUData(options, true);
+  const int32_t result = ZRImageFormatCreateDocFromFile(file, nullptr, options, &photo.doc);
+  ZRImageFormatOptionsRelease(options);
+  ASSERT_EQ(0, result);
+  ASSERT_EQ(0, ZRDocGetRawData(photo.doc, &photo.rawData));
+  ASSERT_NE(nullptr, photo.rawData);
+}
+
+// The develop stage's output over the frame at `magnification`; input 0 is a coloured
+// stand-in, so any of its colour in the result would show the raw road was not taken.
+std::vector<float> Develop(const RawPhoto& photo, ZRCoreFilter* filter, float magnification, ZRRect& frame) {
+  frame = ZRRect{0, 0, static_cast<int32_t>(kDngWidth * magnification), static_cast<int32_t>(kDngHeight * magnification)};
+  const float standIn[4] = {0.9f, 0.1f, 0.3f, 1.0f};
+  Ref<ZRCoreImage> input;
+  EXPECT_EQ(0, ZRCoreImage::createWithColor(frame, standIn, input.out()));
+  static_cast<ZRCoreFilterRAWBase*>(filter)->setRawDataRef(photo.rawData);
+  return readPixels(render(apply(filter, input, magnification), frame));
+}
+
+// The mean RGB over the inside of the neutral patch (the frame's lower half) and the
+// largest channel spread of any pixel there.
+struct Patch {
+  float mean[3] = {0, 0, 0};
+  float spread = 0;
+};
+
+Patch MeasurePatch(const std::vector<float>& pixels, ZRRect frame) {
+  Patch patch;
+  int count = 0;
+  const int margin = std::max(1, frame.width / 16);
+  for (int y = frame.height / 2 + margin; y < frame.height - margin; ++y)
+    for (int x = margin; x < frame.width - margin; ++x) {
+      const float* p = pixels.data() + (static_cast<size_t>(y) * frame.width + x) * 3;
+      patch.spread = std::max(patch.spread, std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]}));
+      for (int c = 0; c < 3; ++c) patch.mean[c] += p[c];
+      ++count;
+    }
+  for (float& each : patch.mean) each /= static_cast<float>(std::max(count, 1));
+  return patch;
+}
+
+TEST(RawDevelop, AGreyUnderTheAsShotLightRendersNeutralForEveryBalanceAndBlackLevel) {
+  struct Case {
+    float neutral[3];
+    uint16_t black;
+    float magnification;
+  } cases[] = {{{1.0f, 1.0f, 1.0f}, 0, 1.0f},
+               {{0.5f, 1.0f, 0.7f}, 1024, 1.0f},
+               {{0.8f, 1.0f, 0.4f}, 4000, 1.0f},
+               {{0.5f, 1.0f, 0.7f}, 1024, 0.5f},
+               {{0.6f, 1.0f, 0.9f}, 512, 0.25f}};
+  int index = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(index);
+    DngCamera camera;
+    std::copy(c.neutral, c.neutral + 3, camera.asShotNeutral);
+    camera.blackLevel = c.black;
+    camera.neutralPatchLevel = kPatchLevel;
+    RawPhoto photo;
+    Open("neutral" + std::to_string(index++) + ".dng", camera, photo);
+    Ref<ZRCoreFilter> develop = makeFilter("ZRCoreFilterRAWDecodeStage2");
+    ZRRect frame{};
+    const std::vector<float> pixels = Develop(photo, develop, c.magnification, frame);
+    ASSERT_EQ(static_cast<size_t>(frame.width) * frame.height * 3, pixels.size());
+    const Patch patch = MeasurePatch(pixels, frame);
+    EXPECT_LT(patch.spread, kNeutralSpread);
+    // The grey keeps its level: black removed, white at 1, and the smallest multiplier
+    // taken as 1, so the channel the camera saw brightest keeps its value.
+    const double level = kPatchLevel * double{*std::max_element(c.neutral, c.neutral + 3)} / (65535.0 - c.black);
+    EXPECT_NEAR(std::pow(level, 1 / 2.2), patch.mean[1], 0.01);
+    // The upper left is the camera's strong red, which stays red.
+    const float* red = pixels.data() + (static_cast<size_t>(frame.height / 4) * frame.width + frame.width / 4) * 3;
+    EXPECT_GT(red[0], 2 * red[1]);
+  }
+}
+
+TEST(RawDevelop, WhiteBalanceExposureAndToneKeysActOnTheRawRendering) {
+  DngCamera camera;
+  const float neutral[3] = {0.5f, 1.0f, 0.7f};
+  std::copy(neutral, neutral + 3, camera.asShotNeutral);
+  camera.blackLevel = 1024;
+  camera.neutralPatchLevel = kPatchLevel;
+  RawPhoto photo;
+  Open("keys.dng", camera, photo);
+  ZRRect frame{};
+  Ref<ZRCoreFilter> asShot = makeFilter("ZRCoreFilterRAWDecodeStage2");
+  const Patch base = MeasurePatch(Develop(photo, asShot, 1.0f, frame), frame);
+  struct Case {
+    const char* key;
+    float value;
+    std::function<void(const Patch&)> check;
+  } cases[] = {
+      // A stop more light is 2^(1 / 2.2) on working-space samples.
+      {"ToneEnhancerExposure", 1.0f,
+       [&](const Patch& p) {
+         for (int c = 0; c < 3; ++c) EXPECT_NEAR(base.mean[c] * std::pow(2.0f, 1 / 2.2f), p.mean[c], 0.01f) << c;
+       }},
+      {"ColorEnhancerTemp", 1.0f, [&](const Patch& p) { EXPECT_GT(p.mean[0] - p.mean[2], 0.02f); }},
+      {"ColorEnhancerTemp", -1.0f, [&](const Patch& p) { EXPECT_LT(p.mean[0] - p.mean[2], -0.02f); }},
+      {"ColorEnhancerTint", 1.0f, [&](const Patch& p) { EXPECT_LT(p.mean[1], std::min(p.mean[0], p.mean[2]) - 0.01f); }},
+      {"ToneEnhancerContrast", 0.5f, [&](const Patch& p) { EXPECT_GT(std::abs(p.mean[1] - base.mean[1]), 0.005f); }},
+      {"ToneEnhancerBlacks", -1.0f, [&](const Patch& p) { EXPECT_LT(p.mean[1], base.mean[1] - 0.005f); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " " + std::to_string(c.value));
+    Ref<ZRCoreFilter> develop = makeFilter("ZRCoreFilterRAWDecodeStage2");
+    CFStringRef key = CFStringCreateWithCString(nullptr, c.key, kCFStringEncodingUTF8);
+    develop->setParamFloat(key, c.value);
+    CFRelease(key);
+    c.check(MeasurePatch(Develop(photo, develop, 1.0f, frame), frame));
+  }
+  // The kelvin fields at the as-shot values render as shot.
+  Ref<ZRCoreFilter> kelvin = makeFilter("ZRCoreFilterRAWDecodeStage2");
+  kelvin->setParamBool(CFSTR("RAWDecodeUseKelvinKey"), true);
+  kelvin->setParamFloat(CFSTR("RAWDecodeTempKelvinKey"), ZRCoreFilterRAWBase::kTempKelvinDef);
+  kelvin->setParamFloat(CFSTR("RAWDecodeTintKelvinKey"), ZRCoreFilterRAWBase::kTintKelvinDef);
+  const Patch atAsShot = MeasurePatch(Develop(photo, kelvin, 1.0f, frame), frame);
+  EXPECT_LT(atAsShot.spread, kNeutralSpread);
+  for (int c = 0; c < 3; ++c) EXPECT_NEAR(base.mean[c], atAsShot.mean[c], 1e-4f) << c;
+}
+
+}  // namespace
