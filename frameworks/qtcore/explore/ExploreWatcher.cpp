@@ -52,15 +52,24 @@ class ExploreWatcher final : public ZRExploreDSWatcher {
   int32_t watchPath(const ZRQtPath& path, IZRExploreDSWatcherObserver* observer) override {
     if (path.isEmpty() || !observer) return EXPLORE_LOGGED(kZRBadArgumentErr);
     const QString folder = path.text();
-    std::lock_guard<std::mutex> lock(mMutex);
+    std::unique_lock<std::mutex> lock(mMutex);
     if (!mWatches.contains(folder)) {
-      const int wd = inotify_add_watch(mInotify, QFile::encodeName(folder).constData(), kMask);
+      const bool overLimit = mWatchLimit >= 0 && mWatches.size() >= mWatchLimit;
+      const int wd = overLimit ? -1 : inotify_add_watch(mInotify, QFile::encodeName(folder).constData(), kMask);
       if (wd < 0) {
-        const int error = errno;
-        if (error == ENOSPC && !mLimitLogged) {
+        const int error = overLimit ? ENOSPC : errno;
+        if (error != ENOSPC) return error;
+        // Beyond the system's limit the kernel tells nothing of this folder: it is looked
+        // at again from time to time, and whenever every folder is (overflow, resume).
+        QList<IZRExploreDSWatcherObserver*>& observers = mUnwatched[folder];
+        if (!observers.contains(observer)) observers.append(observer);
+        if (!mLimitLogged) {
           mLimitLogged = true;
-          ZRLogUTF8("Catalogue: the system's limit of watched folders is reached; folders beyond it are not followed.\n");
+          ZRLogUTF8("Catalogue: the system's limit of watched folders is reached; folders beyond it are looked at "
+                    "again from time to time instead.\n");
         }
+        lock.unlock();
+        wake();  // the poll's time-out now includes the look-again interval
         return error;
       }
       mWatches.insert(folder, wd);
@@ -73,6 +82,12 @@ class ExploreWatcher final : public ZRExploreDSWatcher {
 
   void unwatchPath(const ZRQtPath& path, IZRExploreDSWatcherObserver* observer) override {
     std::unique_lock<std::mutex> lock(mMutex);
+    for (const QString& folder : path.isEmpty() ? mUnwatched.keys() : QStringList{path.text()}) {
+      auto found = mUnwatched.find(folder);
+      if (found == mUnwatched.end()) continue;
+      found->removeAll(observer);
+      if (found->isEmpty()) mUnwatched.erase(found);
+    }
     const QStringList folders = path.isEmpty() ? mObservers.keys() : QStringList{path.text()};
     for (const QString& folder : folders) {
       auto found = mObservers.find(folder);
@@ -104,6 +119,7 @@ class ExploreWatcher final : public ZRExploreDSWatcher {
       std::lock_guard<std::mutex> lock(mMutex);
       if (mPauses == 0) return EXPLORE_LOGGED(kZRBadArgumentErr);
       if (--mPauses > 0) return 0;
+      mResumed = true;
     }
     wake();  // the folders touched meanwhile are rescanned on the watcher's thread
     return 0;
@@ -112,6 +128,20 @@ class ExploreWatcher final : public ZRExploreDSWatcher {
   void setMoveWindow(std::chrono::milliseconds window) override {
     std::lock_guard<std::mutex> lock(mMutex);
     mMoveWindow = window;
+  }
+
+  void setLookAgainInterval(std::chrono::milliseconds interval) override {
+    {
+      std::lock_guard<std::mutex> lock(mMutex);
+      mLookAgain = interval;
+      mNextLookAgain = Clock::now() + interval;
+    }
+    wake();
+  }
+
+  void simulateWatchLimit(int32_t watches) override {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mWatchLimit = watches;
   }
 
   void simulateOverflow() override {
@@ -159,6 +189,12 @@ class ExploreWatcher final : public ZRExploreDSWatcher {
         for (const PendingMove& move : mPending) {
           const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(move.deadline - Clock::now()).count();
           const int wait = left < 0 ? 0 : static_cast<int>(left) + 1;
+          timeout = timeout < 0 ? wait : std::min(timeout, wait);
+        }
+        if (!mUnwatched.isEmpty()) {
+          const auto left =
+              std::chrono::duration_cast<std::chrono::milliseconds>(mNextLookAgain - Clock::now()).count();
+          const int wait = left < 0 ? 0 : static_cast<int>(std::min<long long>(left, 1 << 30)) + 1;
           timeout = timeout < 0 ? wait : std::min(timeout, wait);
         }
       }
@@ -248,19 +284,28 @@ class ExploreWatcher final : public ZRExploreDSWatcher {
                     "looked at again.\n");
         }
         for (const QString& folder : mWatches.keys()) found.rescans.insert(folder);
+        for (const QString& folder : mUnwatched.keys()) found.rescans.insert(folder);
         found.order.clear();
         found.results.clear();
+      }
+      if (!mUnwatched.isEmpty() && Clock::now() >= mNextLookAgain) {
+        mNextLookAgain = Clock::now() + mLookAgain;
+        for (const QString& folder : mUnwatched.keys()) found.rescans.insert(folder);
       }
       if (mPauses > 0) {
         for (const QString& folder : found.order) mTouched.insert(folder);
         mTouched.unite(found.rescans);
         return;
       }
+      if (mResumed)  // a pause ended: nothing says what the unwatched folders did meanwhile
+        for (const QString& folder : mUnwatched.keys()) found.rescans.insert(folder);
+      mResumed = false;
       found.rescans.unite(mTouched);
       mTouched.clear();
       for (const QString& folder : found.rescans) {
         found.results.remove(folder);  // the rescan covers them
-        for (IZRExploreDSWatcherObserver* observer : mObservers.value(folder)) calls.push_back({observer, folder, {}});
+        for (IZRExploreDSWatcherObserver* observer : mObservers.value(folder) + mUnwatched.value(folder))
+          calls.push_back({observer, folder, {}});
       }
       for (const QString& folder : found.order)
         if (found.results.contains(folder))
@@ -273,7 +318,9 @@ class ExploreWatcher final : public ZRExploreDSWatcher {
       // An observer unwatched by an earlier call of this pass is not called any more.
       {
         std::lock_guard<std::mutex> lock(mMutex);
-        if (!mObservers.value(call.folder).contains(call.observer)) continue;
+        if (!mObservers.value(call.folder).contains(call.observer) &&
+            !mUnwatched.value(call.folder).contains(call.observer))
+          continue;
       }
       if (call.results.isEmpty()) call.observer->dataSourceNeedsRescan(ZRQtPath(call.folder, true));
       else call.observer->dataSourceChanged(ZRQtPath(call.folder, true), call.results);
@@ -295,10 +342,16 @@ class ExploreWatcher final : public ZRExploreDSWatcher {
   QHash<QString, QList<IZRExploreDSWatcherObserver*>> mObservers;
   QHash<uint32_t, PendingMove> mPending;  // first halves of moves, by cookie
   QSet<QString> mTouched;                 // folders with changes while paused
+  // Folders refused a watch by the system's limit, with their observers.
+  QHash<QString, QList<IZRExploreDSWatcherObserver*>> mUnwatched;
+  std::chrono::milliseconds mLookAgain{60000};
+  Clock::time_point mNextLookAgain = Clock::now() + mLookAgain;
+  int32_t mWatchLimit = -1;  // tests only: watches allowed before ENOSPC; -1 is the system's
   std::chrono::milliseconds mMoveWindow{100};
   int32_t mPauses = 0;
   int32_t mCalling = 0;
   bool mStopping = false;
+  bool mResumed = false;  // the last pause ended since the last pass
   bool mOverflow = false;
   bool mOverflowLogged = false;
   bool mLimitLogged = false;

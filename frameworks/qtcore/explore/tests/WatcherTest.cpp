@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <cerrno>
 #include <thread>
 
 namespace exploretest {
@@ -158,6 +159,38 @@ TEST_F(WatcherTest, AnOverflowRescansEveryWatchedFolder) {
   writeFile(path("A/seen.jpg"), jpegBytes());
   const QStringList later = mRecorder->waitFor({"A 2 seen.jpg"});
   for (const QString& report : later) EXPECT_FALSE(report.startsWith("B")) << report.toStdString();
+}
+
+TEST_F(WatcherTest, AFolderBeyondTheWatchLimitIsStillLookedAtAgain) {
+  ASSERT_TRUE(QDir().mkpath(path("C")));
+  mWatcher->simulateWatchLimit(2);  // A and B hold the two watches
+  EXPECT_EQ(mWatcher->watchPath(ZRQtPath(path("C"), true), mRecorder.get()), ENOSPC);
+  EXPECT_FALSE(mWatcher->isWatched(ZRQtPath(path("C"), true)));
+  // Nothing tells of C's changes: it is looked at again at every interval...
+  mWatcher->setLookAgainInterval(std::chrono::milliseconds(20));
+  writeFile(path("C/new.jpg"), jpegBytes());
+  QStringList got = mRecorder->waitFor({"C rescan"});
+  EXPECT_TRUE(got.contains("C rescan"));
+  for (const QString& report : got) EXPECT_FALSE(report.startsWith("C 2")) << report.toStdString();
+  // ... with every folder at an overflow, and when a pause ends.
+  mWatcher->setLookAgainInterval(std::chrono::hours(1));
+  mRecorder->waitFor({});
+  mWatcher->simulateOverflow();
+  got = mRecorder->waitFor({"A rescan", "B rescan", "C rescan"});
+  EXPECT_TRUE(got.contains("C rescan"));
+  EXPECT_EQ(got.count("A rescan"), 1);
+  ASSERT_EQ(mWatcher->pause(), 0);
+  ASSERT_EQ(mWatcher->resume(), 0);
+  EXPECT_TRUE(mRecorder->waitFor({"C rescan"}).contains("C rescan"));
+  // Unwatched, it is heard of no more; the watched folders report as before.
+  mWatcher->unwatchPath(ZRQtPath(path("C"), true), mRecorder.get());
+  mWatcher->setLookAgainInterval(std::chrono::milliseconds(1));
+  writeFile(path("A/seen.jpg"), jpegBytes());
+  got = mRecorder->waitFor({"A 2 seen.jpg"});
+  EXPECT_TRUE(got.contains("A 2 seen.jpg"));
+  mWatcher->simulateOverflow();
+  got = mRecorder->waitFor({"A rescan", "B rescan"});
+  EXPECT_EQ(got.count("C rescan"), 0);
 }
 
 }  // namespace

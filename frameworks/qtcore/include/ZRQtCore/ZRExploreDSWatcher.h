@@ -10,7 +10,8 @@
 // Pauses are counted: while any caller's pause holds, nothing is reported, but nothing is
 // lost either: the folders touched meanwhile are reported for a rescan at the last resume.
 // When the kernel's queue overflows, every watched folder is reported for a rescan (logged
-// once).
+// once). A folder refused a watch by the system's limit is still followed, late: it is
+// reported for a rescan at every look-again interval, at overflows and when a pause ends.
 //
 // Thread-safe; observers are borrowed and called without the watcher's lock, so they may
 // call the watcher. An observer must be unwatched before it goes.
@@ -41,7 +42,8 @@ class ZRQTCORE_EXPORT ZRExploreDSWatcher {
 
   // Watches the folder for the observer (a second observer of a folder shares its watch).
   // 0; 1005 for an empty path; the system's error number when the folder cannot be
-  // watched (ENOSPC when the watch limit is reached: logged once).
+  // watched. ENOSPC (the watch limit is reached, logged once) still registers the observer,
+  // which then hears only rescans of the folder (see above) until it is unwatched.
   virtual int32_t watchPath(const ZRQtPath& folder, IZRExploreDSWatcherObserver* observer) = 0;
   // Ends the observer's watch of the folder; every watch of the observer with an empty
   // path. Returns once no call to the observer runs any more.
@@ -54,6 +56,10 @@ class ZRQTCORE_EXPORT ZRExploreDSWatcher {
 
   // How long the first half of a move waits for its second half (100 ms by default).
   virtual void setMoveWindow(std::chrono::milliseconds window) = 0;
+  // How often folders beyond the watch limit are reported for a rescan (60 s by default).
+  virtual void setLookAgainInterval(std::chrono::milliseconds interval) = 0;
+  // For tests: at most this many folders get a watch; more answer ENOSPC as the kernel would.
+  virtual void simulateWatchLimit(int32_t watches) = 0;
   // For tests: handles the kernel's overflow as if it had come.
   virtual void simulateOverflow() = 0;
   // For tests: whether the folder changed while paused (its rescan waits for the resume).
