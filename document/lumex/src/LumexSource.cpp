@@ -251,6 +251,15 @@ int32_t LumexSource::DevelopLinear(__ZRProgress* progress, ZRLumexData& record) 
     const float value = channel == 3 && multipliers[3] <= 0 ? multipliers[1] : multipliers[channel];
     record.asShotMultipliers[channel] = value > 0 ? value / green : 1.0f;
   }
+  // The daylight balance the matrix was made for; without a camera matrix there is none.
+  bool hasMatrix = false;
+  for (const auto& row : color.cam_xyz)
+    for (const float value : row) hasMatrix = hasMatrix || value != 0;
+  const float daylightGreen = color.pre_mul[1];
+  for (int channel = 0; channel < 3; ++channel) {
+    const float value = hasMatrix && daylightGreen > 0 ? color.pre_mul[channel] / daylightGreen : 0.0f;
+    record.daylightMultipliers[channel] = std::isfinite(value) && value > 0 ? value : 0.0f;
+  }
   record.blackLevel = color.black + color.cblack[0];
   record.whiteLevel = color.maximum;
   return 0;
