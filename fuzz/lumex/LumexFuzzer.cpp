@@ -1,10 +1,12 @@
 // Outside bytes through the raw engine. The first byte picks the road: a camera raw file
-// developed, decoded for the GPU with a proxy developed again, or built into a proxy; or
+// developed, decoded for the GPU with a proxy developed again and the as-shot light taken
+// from its colour data, or built into a proxy; or
 // the bytes read as the engine's camera files. The engine knows the cameras "Zeta Lab 1"
 // (the seeds' camera) and "Acme Snapper 5".
 #include <ZRLumex/ZRLumex.h>
 
 #include "LumexCameras.h"
+#include "ZRCoreColorTemperature.h"
 
 #include <ZRCore/ZRImage.h>
 
@@ -16,6 +18,8 @@
 #include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
+
+#include <cmath>
 
 #include <string>
 
@@ -94,6 +98,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       volatile uint32_t sum = 0;
       for (size_t index = 0; index < samples; index += 97) sum = sum + record->linear[index];
       sum = sum + record->linear[samples - 1];
+      // The develop stage's as-shot light from the record's matrix and balances: whatever
+      // the file says, an answer is a real temperature and a finite tint.
+      double kelvin = 0, tint = 0;
+      if (zrfilters::asShotColorTemperature(record->cameraToXYZ, record->asShotMultipliers,
+                                            record->daylightMultipliers, kelvin, tint) &&
+          (!(kelvin >= 1000) || !std::isfinite(tint)))
+        abort();
       ZRRAWPARAMETERS parameters{};
       parameters.exposure = static_cast<float>(knobs >> 4) - 4.0f;
       parameters.highlightMode = knobs >> 5;

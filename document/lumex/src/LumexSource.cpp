@@ -251,6 +251,17 @@ int32_t LumexSource::DevelopLinear(__ZRProgress* progress, ZRLumexData& record) 
     const float value = channel == 3 && multipliers[3] <= 0 ? multipliers[1] : multipliers[channel];
     record.asShotMultipliers[channel] = value > 0 ? value / green : 1.0f;
   }
+  // The daylight balance the matrix was made for. Without a colour matrix for the camera
+  // LibRaw leaves its matrix the identity (camera RGB taken as sRGB): there is none then.
+  bool hasMatrix = false;
+  for (int row = 0; row < 3; ++row)
+    for (int column = 0; column < 3; ++column)
+      hasMatrix = hasMatrix || std::abs(color.rgb_cam[row][column] - (row == column ? 1.0f : 0.0f)) > 1e-6f;
+  const float daylightGreen = color.pre_mul[1];
+  for (int channel = 0; channel < 3; ++channel) {
+    const float value = hasMatrix && daylightGreen > 0 ? color.pre_mul[channel] / daylightGreen : 0.0f;
+    record.daylightMultipliers[channel] = std::isfinite(value) && value > 0 ? value : 0.0f;
+  }
   record.blackLevel = color.black + color.cblack[0];
   record.whiteLevel = color.maximum;
   return 0;

@@ -303,6 +303,10 @@ TEST(LumexEngine, TheGPURecordCarriesLinearCameraRGBTheMatrixMultipliersAndLevel
       const double sum = double{data.cameraToXYZ[row][0]} + data.cameraToXYZ[row][1] + data.cameraToXYZ[row][2];
       EXPECT_NEAR(d65[row], sum, 2e-3) << row;
     }
+    // The balance the matrix was made for makes the camera's response to D65 neutral; this
+    // camera sees XYZ, so it is D65's Y / X, 1, Y / Z.
+    for (int channel = 0; channel < 3; ++channel)
+      EXPECT_NEAR(d65[1] / d65[channel], data.daylightMultipliers[channel], 2e-3) << channel;
     // Inside the neutral patch: black gone, white at 65535, no white balance.
     const double scale = 65535.0 / (65535.0 - c.black);
     const size_t width = static_cast<size_t>(data.linearSize.width);
@@ -319,6 +323,7 @@ TEST(LumexEngine, TheGPURecordCarriesLinearCameraRGBTheMatrixMultipliersAndLevel
     ASSERT_NE(data.linear, copy.data->linear);
     EXPECT_EQ(0, std::memcmp(data.linear, copy.data->linear, width * data.linearSize.height * 3 * sizeof(uint16_t)));
     EXPECT_EQ(0, std::memcmp(data.cameraToXYZ, copy.data->cameraToXYZ, sizeof data.cameraToXYZ));
+    EXPECT_EQ(0, std::memcmp(data.daylightMultipliers, copy.data->daylightMultipliers, sizeof data.daylightMultipliers));
   }
 }
 

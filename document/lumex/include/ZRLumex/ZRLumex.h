@@ -44,20 +44,25 @@ struct ZRLumexData {
   // 65535, no white balance. Owned by the record.
   const uint16_t* linear;
   ZRSize linearSize;          // 72: the developed frame (fullFrameSize but for non-square pixels)
-  // 80: camera RGB after the as-shot multipliers to CIE XYZ (D65), rows X, Y, Z: a
-  // neutral of the camera, (1, 1, 1) after the multipliers, maps to the D65 white.
+  // 80: white-balanced camera RGB to CIE XYZ (D65), rows X, Y, Z: (1, 1, 1) maps to the
+  // D65 white. The matrix is made for the daylight multipliers below; a rendering that
+  // balances with the as-shot ones instead lands the as-shot neutral on that white.
   float cameraToXYZ[3][3];
   float asShotMultipliers[4];  // 116: R, G, B, G2 of the camera's white balance, G = 1
   uint32_t blackLevel;         // 132: the sensor's black level, in raw units
   uint32_t whiteLevel;         // 136: the sensor's white level, in raw units
-  uint32_t reserved140;        // 140
+  // 140: R, G, B multipliers that make the camera's response to D65 neutral, G = 1: the
+  // balance the matrix was made for. All zero when the engine has no colour matrix for
+  // the camera (the matrix is then only sRGB's guess).
+  float daylightMultipliers[3];
 };
 static_assert(offsetof(ZRLumexData, source) == 8 && offsetof(ZRLumexData, fullFrameSize) == 24 &&
                   offsetof(ZRLumexData, scale35mm) == 36 && offsetof(ZRLumexData, isRawProxy) == 40 &&
                   offsetof(ZRLumexData, orientation) == 56 && offsetof(ZRLumexData, linear) == 64 &&
                   offsetof(ZRLumexData, linearSize) == 72 && offsetof(ZRLumexData, cameraToXYZ) == 80 &&
                   offsetof(ZRLumexData, asShotMultipliers) == 116 && offsetof(ZRLumexData, blackLevel) == 132 &&
-                  offsetof(ZRLumexData, whiteLevel) == 136 && sizeof(ZRLumexData) == 144,
+                  offsetof(ZRLumexData, whiteLevel) == 136 && offsetof(ZRLumexData, daylightMultipliers) == 140 &&
+                  sizeof(ZRLumexData) == 152,
               "callers read these fields at fixed offsets");
 
 // Lens-correction input: the seven fields of a lens-correction record in their order.

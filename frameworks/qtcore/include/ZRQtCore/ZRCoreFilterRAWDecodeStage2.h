@@ -10,8 +10,10 @@
 // and tint ("ColorEnhancerTemp", "ColorEnhancerTint", -4 .. 4) move from it in steps of
 // 50 mired and of 37.5 tint units; with "RAWDecodeUseKelvinKey" the absolute kelvin
 // temperature and tint ("RAWDecodeTempKelvinKey", "RAWDecodeTintKelvinKey") are taken
-// instead, relative to the as-shot kelvin values of the photo (kTempKelvinDef and
-// kTintKelvinDef unless set). With "RAWDecodePickKey" the picked colour
+// instead, relative to the as-shot kelvin values of the photo: for a raw photo the
+// correlated colour temperature and tint of the light its camera balanced for, otherwise
+// kTempKelvinDef and kTintKelvinDef. A kelvin tint unit is 1/3000 of a CIE 1960 uv unit
+// off the Planckian locus, positive for a greener light. With "RAWDecodePickKey" the picked colour
 // ("RAWDecodPickColorKey") is made neutral.
 //
 // A raw photo: with its development data set (setRawDataRef) and a record that carries
@@ -44,7 +46,9 @@ class ZRQTCORE_EXPORT ZRCoreFilterRAWBase : public ZRCoreFilter {
   static void relativeTempTintFromKelvinTempTint(float kelvin, float kelvinTint, float asShotKelvin, float asShotTint,
                                                  float& temperature, float& tint);
 
-  // The photo's as-shot kelvin values (a raw photo's, from its camera); defaults above.
+  // The photo's as-shot kelvin values: a raw photo's from its camera (set with its
+  // development data), defaults above otherwise. Kelvin is held to the kelvin range, the
+  // tint to that of "RAWDecodeTintKelvinKey".
   float asShotKelvin() const { return mAsShotKelvin; }
   float asShotTint() const { return mAsShotTint; }
   void setAsShot(float kelvin, float tint);
@@ -55,7 +59,9 @@ class ZRQTCORE_EXPORT ZRCoreFilterRAWBase : public ZRCoreFilter {
   // Whether the kelvin fields are the ones in use.
   bool tempTintKelvinSet() const;
 
-  // The raw photo's development data (retained; null for a photo that is not raw).
+  // The raw photo's development data (retained; null for a photo that is not raw). Sets
+  // the as-shot kelvin values from the record's camera balance and matrix; a record
+  // without a usable matrix or balance, and null, give the defaults.
   void setRawDataRef(CImageDocRawData* rawData);
   CImageDocRawData* rawDataRef() const { return mRawData; }
 

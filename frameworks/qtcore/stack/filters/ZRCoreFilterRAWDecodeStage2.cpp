@@ -1,11 +1,14 @@
 #include <ZRQtCore/ZRCoreFilterRAWDecodeStage2.h>
 
+#include <ZRQtCore/ZRCoreFilterParamInfo.h>
 #include <ZRQtCore/ZRCoreImage.h>
 
+#include "ZRCoreColorTemperature.h"
 #include "ZRCoreRawLinearImage.h"
 #include "ZRCoreToneOps.h"
 
 #include <ZRDocument/ZRDocRawData.h>
+#include <ZRLumex/ZRLumex.h>
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>
@@ -64,6 +67,23 @@ void ZRCoreFilterRAWBase::setRawDataRef(CImageDocRawData* rawData) {
   if (rawData) ZRDocRawDataRetain(rawData);
   if (mRawData) ZRDocRawDataRelease(mRawData);
   mRawData = rawData;
+  // The kelvin values are anchored to the light the camera balanced for; a photo that is
+  // not raw, or a record whose camera colour is unknown, keeps the defaults.
+  mAsShotKelvin = kTempKelvinDef;
+  mAsShotTint = kTintKelvinDef;
+  ZRLumexData* data = nullptr;
+  if (!rawData || ZRDocRawDataGetLumexData(rawData, &data) != 0 || !data) return;
+  double kelvin = 0, tint = 0;
+  if (!zrfilters::asShotColorTemperature(data->cameraToXYZ, data->asShotMultipliers, data->daylightMultipliers,
+                                         kelvin, tint))
+    return;
+  mAsShotKelvin = static_cast<float>(std::clamp(kelvin, double{kTempKelvinMin}, double{kTempKelvinMax}));
+  double tintMin = -150, tintMax = 150;
+  if (const ZRCoreFilterParamInfo* info = paramInfo(CFSTR("RAWDecodeTintKelvinKey"))) {
+    tintMin = info->minimum;
+    tintMax = info->maximum;
+  }
+  mAsShotTint = static_cast<float>(std::clamp(tint, tintMin, tintMax));
 }
 
 bool ZRCoreFilterRAWBase::tempTintKelvinSet() const { return paramBool(CFSTR("RAWDecodeUseKelvinKey")); }

@@ -2,7 +2,7 @@
 // raw engine's road with their development data, rendered from the engine's linear camera
 // RGB. A grey the camera saw under its as-shot light must come out neutral whatever the
 // camera's balance and black level; the relative white balance, exposure and tone keys act
-// on it as on any photo.
+// on it as on any photo, and the kelvin ones start from the light the camera balanced for.
 #include "RenderTestSupport.h"
 
 #include "LumexTestDng.h"
@@ -183,14 +183,90 @@ TEST(RawDevelop, WhiteBalanceExposureAndToneKeysActOnTheRawRendering) {
     CFRelease(key);
     c.check(MeasurePatch(Develop(photo, develop, 1.0f, frame), frame));
   }
-  // The kelvin fields at the as-shot values render as shot.
-  Ref<ZRCoreFilter> kelvin = makeFilter("ZRCoreFilterRAWDecodeStage2");
-  kelvin->setParamBool(CFSTR("RAWDecodeUseKelvinKey"), true);
-  kelvin->setParamFloat(CFSTR("RAWDecodeTempKelvinKey"), ZRCoreFilterRAWBase::kTempKelvinDef);
-  kelvin->setParamFloat(CFSTR("RAWDecodeTintKelvinKey"), ZRCoreFilterRAWBase::kTintKelvinDef);
-  const Patch atAsShot = MeasurePatch(Develop(photo, kelvin, 1.0f, frame), frame);
-  EXPECT_LT(atAsShot.spread, kNeutralSpread);
-  for (int c = 0; c < 3; ++c) EXPECT_NEAR(base.mean[c], atAsShot.mean[c], 1e-4f) << c;
+}
+
+// A camera that sees XYZ itself (its colour matrix is the identity) shot under a light of
+// known chromaticity: its as-shot neutral is the light's XYZ.
+struct Light {
+  const char* name;
+  double x, y, kelvin, tintMin, tintMax;
+};
+
+DngCamera CameraUnder(const Light& light) {
+  DngCamera camera;
+  camera.asShotNeutral[0] = static_cast<float>(light.x / light.y);
+  camera.asShotNeutral[1] = 1.0f;
+  camera.asShotNeutral[2] = static_cast<float>((1 - light.x - light.y) / light.y);
+  camera.blackLevel = 512;
+  camera.neutralPatchLevel = kPatchLevel;
+  return camera;
+}
+
+Patch DevelopAtKelvin(const RawPhoto& photo, float kelvin, float tint, ZRRect& frame) {
+  Ref<ZRCoreFilter> develop = makeFilter("ZRCoreFilterRAWDecodeStage2");
+  develop->setParamBool(CFSTR("RAWDecodeUseKelvinKey"), true);
+  develop->setParamFloat(CFSTR("RAWDecodeTempKelvinKey"), kelvin);
+  develop->setParamFloat(CFSTR("RAWDecodeTintKelvinKey"), tint);
+  return MeasurePatch(Develop(photo, develop, 1.0f, frame), frame);
+}
+
+TEST(RawDevelop, TheAsShotKelvinValuesAreTheLightTheCameraBalancedForAndRenderAsShot) {
+  // Published temperatures; the tints are the lights' distances from the black body
+  // (daylight a little greener, E a little more magenta).
+  const Light lights[] = {{"A", 0.44757, 0.40745, 2856, -1, 1},
+                          {"D50", 0.34567, 0.35850, 5003, 8.5, 11},
+                          {"D65", 0.31271, 0.32902, 6504, 8.5, 11},
+                          {"E", 1.0 / 3, 1.0 / 3, 5455, -14.5, -11.5}};
+  int index = 0;
+  for (const Light& light : lights) {
+    SCOPED_TRACE(light.name);
+    RawPhoto photo;
+    Open("light" + std::to_string(index++) + ".dng", CameraUnder(light), photo);
+    Ref<ZRCoreFilter> asShot = makeFilter("ZRCoreFilterRAWDecodeStage2");
+    auto* raw = static_cast<ZRCoreFilterRAWBase*>(asShot.get());
+    raw->setRawDataRef(photo.rawData);
+    // The file's numbers are 32-bit floats: 0.3 mired covers them and the isotherms.
+    EXPECT_NEAR(1e6 / light.kelvin, 1e6 / raw->asShotKelvin(), 0.3) << raw->asShotKelvin();
+    EXPECT_GE(raw->asShotTint(), light.tintMin);
+    EXPECT_LE(raw->asShotTint(), light.tintMax);
+    // The relative pair (0, 0) is the as-shot pair in kelvin units.
+    raw->convertToKelvin();
+    EXPECT_FLOAT_EQ(raw->asShotKelvin(), asShot->paramFloat(CFSTR("RAWDecodeTempKelvinKey")));
+    EXPECT_FLOAT_EQ(raw->asShotTint(), asShot->paramFloat(CFSTR("RAWDecodeTintKelvinKey")));
+
+    ZRRect frame{};
+    const Patch base = MeasurePatch(Develop(photo, asShot, 1.0f, frame), frame);
+    ASSERT_LT(base.spread, kNeutralSpread);
+    // The kelvin fields at the as-shot values render as shot.
+    const Patch atAsShot = DevelopAtKelvin(photo, raw->asShotKelvin(), raw->asShotTint(), frame);
+    EXPECT_LT(atAsShot.spread, kNeutralSpread);
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(base.mean[c], atAsShot.mean[c], 1e-4f) << c;
+    // The kelvin fields at the light's own values are as shot too, within the tolerances.
+    const Patch atLight = DevelopAtKelvin(photo, static_cast<float>(light.kelvin),
+                                          0.5f * static_cast<float>(light.tintMin + light.tintMax), frame);
+    EXPECT_LT(atLight.spread, 0.01f);
+    // Asking for a warmer light than the one shot in (lower kelvin) turns the grey blue,
+    // a cooler one turns it yellow.
+    const Patch warmer = DevelopAtKelvin(photo, raw->asShotKelvin() * 0.8f, raw->asShotTint(), frame);
+    EXPECT_LT(warmer.mean[0] - warmer.mean[2], -0.01f);
+    const Patch cooler = DevelopAtKelvin(photo, raw->asShotKelvin() * 1.25f, raw->asShotTint(), frame);
+    EXPECT_GT(cooler.mean[0] - cooler.mean[2], 0.01f);
+  }
+}
+
+TEST(RawDevelop, APhotoWithoutRawDataKeepsTheDefaultAsShotValues) {
+  RawPhoto photo;
+  Open("tungsten.dng", CameraUnder({"A", 0.44757, 0.40745, 2856, 0, 0}), photo);
+  Ref<ZRCoreFilter> develop = makeFilter("ZRCoreFilterRAWDecodeStage2");
+  auto* raw = static_cast<ZRCoreFilterRAWBase*>(develop.get());
+  EXPECT_EQ(ZRCoreFilterRAWBase::kTempKelvinDef, raw->asShotKelvin());
+  EXPECT_EQ(ZRCoreFilterRAWBase::kTintKelvinDef, raw->asShotTint());
+  raw->setRawDataRef(photo.rawData);
+  EXPECT_LT(raw->asShotKelvin(), 3000);
+  // The same filter given a photo that is not raw forgets the camera's light.
+  raw->setRawDataRef(nullptr);
+  EXPECT_EQ(ZRCoreFilterRAWBase::kTempKelvinDef, raw->asShotKelvin());
+  EXPECT_EQ(ZRCoreFilterRAWBase::kTintKelvinDef, raw->asShotTint());
 }
 
 }  // namespace
