@@ -178,8 +178,8 @@ TEST(RenderWhiteBalance, KelvinAndRelativeValuesRoundTrip) {
     EXPECT_NEAR(c.temperature, temperature, 1e-3f) << c.asShotKelvin << " " << c.temperature;
     EXPECT_NEAR(c.tint, tint, 1e-4f);
   }
-  // As shot is relative zero, and warmer relative values are lower kelvin values on the
-  // as-shot side... no: a warmer rendering corrects for a cooler light, a higher kelvin.
+  // As shot is relative zero; a warmer relative value renders warmer, which is what a
+  // higher kelvin (a bluer light corrected for) does.
   float kelvin = 0, kelvinTint = 0;
   ZRCoreFilterRAWBase::relativeToKelvinTempertureTint(0, 0, 5500, 0, kelvin, kelvinTint);
   EXPECT_FLOAT_EQ(5500, kelvin);
