@@ -86,10 +86,12 @@ int32_t NDServiceImpl::open(const ZRNDServiceInitParams& params, NDServiceImpl*&
     // again, and sidecars can bring them back.
     const QString aside = path + QStringLiteral(".damaged-") +
                           QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddHHmmss"));
+    if (!QFile::rename(path, aside)) return logged(EACCES, "the damaged settings database cannot be set aside", path);
+    // Its journal may hold the latest settings: it goes with it.
+    for (const QString& journal : {QStringLiteral("-wal"), QStringLiteral("-shm")})
+      if (QFile::exists(path + journal) && !QFile::rename(path + journal, aside + journal))
+        return logged(EACCES, "the damaged settings database's journal cannot be set aside", path + journal);
     ZRLogUTF8("Settings database damaged: kept as %s, a new one is made.\n", QFile::encodeName(aside).constData());
-    QFile::rename(path, aside);
-    QFile::remove(path + QStringLiteral("-wal"));
-    QFile::remove(path + QStringLiteral("-shm"));
     result = NDStore::open(path, store);
   }
   if (result != 0) return result;
