@@ -1,0 +1,180 @@
+// The tool overlays, the navigator's region and the frame drawn into a picture.
+#include "ViewTestSupport.h"
+
+#include <ZRQtCore/ZRCoreContext.h>
+#include <ZRQtCore/ZRCoreImageBuilder.h>
+#include <ZRQtCore/ZRCoreViewControllerNav.h>
+#include <ZRQtCore/ZRCoreViewCropLayer.h>
+#include <ZRQtCore/ZRCoreViewOverlayRoundBrush.h>
+
+#include <ZREffects/ZREffectsKernels.h>
+
+#include <ZRCore/ZRImage.h>
+
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <vector>
+
+namespace {
+
+using viewtest::FakeProvider;
+using viewtest::Ref;
+
+TEST(ViewOverlay, RoundBrushFollowsThePointerAndRecordsOnlyWhilePainting) {
+  Ref<ZRCoreViewOverlayRoundBrush> brush(new ZRCoreViewOverlayRoundBrush());
+  int handled = 0;
+  brush->setMouseHandler([&](QMouseEvent*) { ++handled; });
+  QMouseEvent move(QEvent::MouseMove, QPointF(30, 40), QPointF(30, 40), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  EXPECT_TRUE(brush->mouseEvent(&move));
+  EXPECT_EQ(handled, 1);
+  EXPECT_FLOAT_EQ(brush->center().x, 30.0f);
+  EXPECT_FLOAT_EQ(brush->center().y, 40.0f);
+  // Radii: negative counts as 0, the outer never inside the inner.
+  const std::vector<std::tuple<float, float, float, float>> radii = {
+      {10, 20, 10, 20}, {20, 10, 20, 20}, {-5, 8, 0, 8}, {5, std::nanf(""), 5, 5}};
+  for (const auto& [inner, outer, wantInner, wantOuter] : radii) {
+    brush->setRadii(inner, outer);
+    EXPECT_FLOAT_EQ(brush->innerRadius(), wantInner) << inner << " " << outer;
+    EXPECT_FLOAT_EQ(brush->outerRadius(), wantOuter) << inner << " " << outer;
+  }
+  StrokeElement element;
+  element.position = ZRPointF{100, 200};
+  element.innerRadius = 10;
+  element.outerRadius = 20;
+  EXPECT_FALSE(brush->recordPoint(element));  // not painting
+  brush->setPainting(true);
+  EXPECT_TRUE(brush->recordPoint(element));
+  element.position.x = 110;
+  EXPECT_TRUE(brush->recordPoint(element));
+  ZRCoreFilterBrushMaskParams params;
+  params.opacity = 0.5f;
+  const ZRCoreStackStroke stroke = brush->recordedStroke(params);
+  ASSERT_EQ(stroke.elements().size(), 2);
+  EXPECT_FLOAT_EQ(stroke.elements()[1].position.x, 110.0f);
+  EXPECT_FLOAT_EQ(stroke.params().opacity, 0.5f);
+  // A new stroke starts empty; ending one keeps what it recorded.
+  brush->setPainting(false);
+  EXPECT_EQ(brush->recordedPointCount(), 2);
+  brush->setPainting(true);
+  EXPECT_EQ(brush->recordedPointCount(), 0);
+  // Modes other than the three are refused; the clone preview draws under the outline.
+  brush->setDrawingMode(7);
+  EXPECT_EQ(brush->drawingMode(), ZRCoreViewOverlayRoundBrush::kPaintIn);
+  brush->setDrawingMode(ZRCoreViewOverlayRoundBrush::kClone);
+  QImage clone(40, 40, QImage::Format_RGB32);
+  clone.fill(Qt::red);
+  brush->setCloneImage(clone);
+  brush->setCloneOpacity(2.0f);
+  EXPECT_FLOAT_EQ(brush->cloneOpacity(), 1.0f);
+  brush->setRadii(10, 15);
+  QImage canvas(100, 100, QImage::Format_RGB32);
+  canvas.fill(Qt::black);
+  QPainter painter(&canvas);
+  brush->draw(painter);
+  painter.end();
+  EXPECT_EQ(canvas.pixel(30, 40), qRgb(255, 0, 0));  // the clone under the centre
+  EXPECT_EQ(canvas.pixel(80, 80), qRgb(0, 0, 0));    // nothing far away
+}
+
+class GripperSpy : public ZRCoreCropLayerDelegate {
+ public:
+  void CropOverlayGripperChanged(int32_t gripper) override { grippers.push_back(gripper); }
+  std::vector<int32_t> grippers;
+};
+
+TEST(ViewOverlay, CropLayerFindsItsHandlesAndTellsTheDelegateOfChanges) {
+  Ref<ZRCoreViewCropLayer> crop(new ZRCoreViewCropLayer());
+  crop->setFrame(ZRRectF{0, 0, 400, 300});
+  crop->setCropRect(ZRRectF{100, 50, 200, 150});
+  struct Case {
+    ZRPointF at;
+    int32_t gripper;
+  };
+  const Case cases[] = {
+      {{100, 50}, ZRCoreViewCropLayer::kGripperTopLeft},    {{300, 50}, ZRCoreViewCropLayer::kGripperTopRight},
+      {{305, 205}, ZRCoreViewCropLayer::kGripperBottomRight}, {{94, 198}, ZRCoreViewCropLayer::kGripperBottomLeft},
+      {{200, 52}, ZRCoreViewCropLayer::kGripperTop},         {{298, 125}, ZRCoreViewCropLayer::kGripperRight},
+      {{200, 200}, ZRCoreViewCropLayer::kGripperBottom},     {{100, 125}, ZRCoreViewCropLayer::kGripperLeft},
+      {{150, 100}, ZRCoreViewCropLayer::kGripperInside},     {{20, 20}, ZRCoreViewCropLayer::kGripperNone},
+      {{100, 43}, ZRCoreViewCropLayer::kGripperTopLeft},     {{100, 30}, ZRCoreViewCropLayer::kGripperNone},
+  };
+  for (const Case& c : cases) EXPECT_EQ(crop->gripperAt(c.at), c.gripper) << c.at.x << "," << c.at.y;
+
+  GripperSpy spy;
+  crop->setDelegate(&spy);
+  int handled = 0;
+  crop->setMouseHandler([&](QMouseEvent*) { ++handled; });
+  for (const QPointF& at : {QPointF(150, 100), QPointF(160, 110), QPointF(100, 50), QPointF(20, 20)}) {
+    QMouseEvent move(QEvent::MouseMove, at, at, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    crop->mouseEvent(&move);
+  }
+  // Moving inside the rectangle again is no change.
+  EXPECT_EQ(spy.grippers, (std::vector<int32_t>{ZRCoreViewCropLayer::kGripperInside,
+                                                ZRCoreViewCropLayer::kGripperTopLeft,
+                                                ZRCoreViewCropLayer::kGripperNone}));
+  EXPECT_EQ(handled, 4);
+  // Drawing shades only what is cut away.
+  QImage canvas(400, 300, QImage::Format_RGB32);
+  canvas.fill(qRgb(200, 200, 200));
+  QPainter painter(&canvas);
+  crop->draw(painter);
+  painter.end();
+  EXPECT_LT(qRed(canvas.pixel(20, 20)), 150);
+  EXPECT_EQ(canvas.pixel(150, 80), qRgb(200, 200, 200));
+}
+
+TEST(ViewOverlay, NavigatorMarksTheMainViewsRegionOnItsPicture) {
+  Ref<FakeProvider> provider(new FakeProvider(ZRRectF{0, 0, 4000, 3000}));
+  Ref<ZRCoreViewController> main(new ZRCoreViewController());
+  Ref<ZRCoreViewControllerNav> nav(new ZRCoreViewControllerNav());
+  QObject::connect(main.get(), &ZRCoreViewController::roiChangedRI, nav.get(), &ZRCoreViewControllerNav::onROIChangedRI);
+  nav->setViewSize(QSize(200, 150));  // fit 0.05: the picture fills it
+  nav->setDataProvider(provider, true);
+  main->setViewSize(QSize(800, 600));
+  main->setDataProvider(provider, true);
+  main->setMagnification(1.0f);
+  main->setViewCenterRI(ZRPointF{0.25f, 0.75f});
+  const ZRRectF marked = nav->markedRectInView();
+  // The main view shows (600, 1950, 800, 600) of 4000 x 3000: 1/20 of it here.
+  EXPECT_NEAR(marked.x, 30.0f, 0.1f);
+  EXPECT_NEAR(marked.y, 97.5f, 0.1f);
+  EXPECT_NEAR(marked.width, 40.0f, 0.1f);
+  EXPECT_NEAR(marked.height, 30.0f, 0.1f);
+  // At fit with background around the picture, the mark stays on the picture.
+  main->setMagnification(0.1f);
+  const ZRRectF whole = nav->markedRectInView();
+  EXPECT_NEAR(whole.x, 0.0f, 0.1f);
+  EXPECT_NEAR(whole.width, 200.0f, 0.1f);
+  viewtest::waitForRenders(main);
+  viewtest::waitForRenders(nav);
+}
+
+TEST(ViewOverlay, FrameDrawnIntoAPictureCoversOnlyItsBand) {
+  const float grey[4] = {0.5f, 0.5f, 0.5f, 1.0f};
+  ZRCoreImage* plain = nullptr;
+  ASSERT_EQ(0, ZRCoreImage::createWithColor({0, 0, 40, 30}, grey, plain));
+  ZRCoreImage* framed = nullptr;
+  EXPECT_EQ(ZRCoreImageBuilder::frameRect(plain, {5, 5, 20, 10}, Qt::white, 0, framed), kZRBadArgumentErr);
+  EXPECT_EQ(ZRCoreImageBuilder::frameRect(nullptr, {5, 5, 20, 10}, Qt::white, 2, framed), kZRBadArgumentErr);
+  ASSERT_EQ(0, ZRCoreImageBuilder::frameRect(plain, {5, 5, 20, 10}, Qt::white, 2, framed));
+  ZRCoreContext context;
+  __ZRImage* pixels = nullptr;
+  ASSERT_EQ(0, context.render(framed, {0, 0, 40, 30}, pixels));
+  std::vector<float> rgb(40 * 30 * 3);
+  zreffects::FloatView view{rgb.data(), {0, 0, 40, 30}, 3, 40 * 3};
+  ASSERT_EQ(0, zreffects::readPixels(pixels, view));
+  auto red = [&](int x, int y) { return rgb[(size_t(y) * 40 + x) * 3]; };
+  struct Case {
+    int x, y;
+    bool frame;
+  };
+  const Case cases[] = {{5, 5, true},  {6, 6, true},   {7, 7, false}, {24, 14, true}, {23, 10, true},
+                        {22, 10, false}, {4, 5, false}, {25, 5, false}, {15, 5, true}, {15, 15, false}};
+  for (const Case& c : cases) EXPECT_NEAR(red(c.x, c.y), c.frame ? 1.0f : 0.5f, 1e-3f) << c.x << "," << c.y;
+  ZRImageRelease(pixels);
+  framed->Release();
+  plain->Release();
+}
+
+}  // namespace
