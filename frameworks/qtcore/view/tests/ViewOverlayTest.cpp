@@ -5,7 +5,9 @@
 #include <ZRQtCore/ZRCoreImageBuilder.h>
 #include <ZRQtCore/ZRCoreViewControllerNav.h>
 #include <ZRQtCore/ZRCoreViewCropLayer.h>
+#include <ZRQtCore/ZRCoreViewOverlayMaskBug.h>
 #include <ZRQtCore/ZRCoreViewOverlayRoundBrush.h>
+#include <ZRQtCore/ZRCoreStackBundle.h>
 
 #include <ZREffects/ZREffectsKernels.h>
 
@@ -175,6 +177,127 @@ TEST(ViewOverlay, FrameDrawnIntoAPictureCoversOnlyItsBand) {
   ZRImageRelease(pixels);
   framed->Release();
   plain->Release();
+}
+
+}  // namespace
+
+namespace {
+
+// A bundle that takes a mask.
+class MaskableBundle : public ZRCoreStackBundle {
+ public:
+  bool supportsMask() const override { return true; }
+};
+
+// A round bug at a centre (relative) with radii (fractions of the width and height).
+__ZRPreviewBugModel* roundBug(ZRPointF centre, float horizontal, float vertical) {
+  __ZRPreviewBugModel* model = ZRPreviewBugModelCreate();
+  ZRPreviewBugModelSetBugShape(model, kZRPreviewBugShapeRound);
+  ZRPreviewBugModelSetBugCenterRI(model, centre);
+  ZRPreviewBugModelSetHorzRadiusPercent(model, horizontal);
+  ZRPreviewBugModelSetVertExtentPercent(model, vertical);
+  ZRPreviewBugModelSetRotationAngle(model, 0.0f);
+  return model;
+}
+
+class MaskBugs : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // A picture of 1000 x 500 at 100 % in a view of the same size: world = view pixels.
+    provider.reset(new FakeProvider(ZRRectF{0, 0, 1000, 500}));
+    controller.reset(new ZRCoreViewController());
+    controller->setViewSize(QSize(1000, 500));
+    controller->setDataProvider(provider, true);
+    overlay.reset(new ZRCoreViewOverlayMaskBug());
+    controller->addToolLayer(overlay);
+    bundle.reset(new MaskableBundle());
+    overlay->setTargetBundle(bundle);
+  }
+  void TearDown() override {
+    ZRCoreViewOverlayMaskBug::setMaximumMaskBugsAllowed(6);
+    viewtest::waitForRenders(controller);
+  }
+  Ref<FakeProvider> provider;
+  Ref<ZRCoreViewController> controller;
+  Ref<ZRCoreViewOverlayMaskBug> overlay;
+  Ref<MaskableBundle> bundle;
+};
+
+TEST_F(MaskBugs, HitTestFindsTheBugPartUnderAPoint) {
+  __ZRPreviewBugModel* round = roundBug(ZRPointF{0.3f, 0.5f}, 0.1f, 0.2f);  // centre (300, 250), a 100, b 100
+  __ZRPreviewBugModel* linear = ZRPreviewBugModelCreate();
+  ZRPreviewBugModelSetBugCenterRI(linear, ZRPointF{0.7f, 0.5f});  // a line across y 250
+  ZRPreviewBugModelSetRotationAngle(linear, 0.0f);
+  ZRPreviewBugModelSetVertTopExtentPercent(linear, 0.2f);       // bar at y 150
+  ZRPreviewBugModelSetVertBotExtentPercent(linear, 0.1f);       // bar at y 300
+  ASSERT_EQ(0, overlay->addBug(round));
+  ASSERT_EQ(0, overlay->addBug(linear));
+  overlay->setSelectedBug(0);
+  struct Case {
+    ZRPointF at;
+    int32_t bug;
+    ZRPreviewBugPart part;
+  };
+  const Case cases[] = {
+      {{300, 250}, 0, kZRPreviewBugPartCenterMark}, {{400, 250}, 0, kZRPreviewBugPartGripRight},
+      {{200, 252}, 0, kZRPreviewBugPartGripLeft},   {{300, 150}, 0, kZRPreviewBugPartGripTop},
+      {{300, 350}, 0, kZRPreviewBugPartGripBottom}, {{370.7f, 320.7f}, 0, kZRPreviewBugPartRing},
+      {{330, 260}, 0, kZRPreviewBugPartBody},       {{700, 250}, 1, kZRPreviewBugPartCenterMark},
+      {{900, 252}, 1, kZRPreviewBugPartBody},       {{800, 150}, 1, kZRPreviewBugPartSizeBarTop},
+      {{650, 304}, 1, kZRPreviewBugPartSizeBarBottom}, {{900, 200}, -1, 0},
+      {{50, 50}, -1, 0},
+  };
+  for (const Case& c : cases) {
+    const ZRBugHitRec hit = overlay->hitTest(c.at);
+    EXPECT_EQ(hit.bugIndex, c.bug) << c.at.x << "," << c.at.y;
+    if (c.bug >= 0) {
+      EXPECT_EQ(hit.part, c.part) << c.at.x << "," << c.at.y;
+    }
+  }
+  ZRPreviewBugModelRelease(round);
+  ZRPreviewBugModelRelease(linear);
+}
+
+TEST_F(MaskBugs, DragsReshapeTheBugAndWriteItIntoItsMask) {
+  __ZRPreviewBugModel* round = roundBug(ZRPointF{0.3f, 0.5f}, 0.1f, 0.2f);
+  ASSERT_EQ(0, overlay->addBug(round));
+  ZRPreviewBugModelRelease(round);
+  // Move by the body, widen by the right grip.
+  ZRPointF to{350, 270};
+  ASSERT_EQ(0, overlay->drag(to, ZRPointF{330, 260}, overlay->hitTest(ZRPointF{330, 260})));
+  EXPECT_NEAR(ZRPreviewBugModelGetBugCenterRI(overlay->bugAt(0)).x, 0.32f, 1e-5f);
+  EXPECT_NEAR(ZRPreviewBugModelGetBugCenterRI(overlay->bugAt(0)).y, 0.52f, 1e-5f);
+  to = ZRPointF{470, 262};
+  const ZRBugHitRec grip = overlay->hitTest(ZRPointF{420, 262});
+  EXPECT_EQ(grip.part, kZRPreviewBugPartGripRight);
+  ASSERT_EQ(0, overlay->drag(to, ZRPointF{420, 262}, grip));
+  EXPECT_NEAR(ZRPreviewBugModelGetHorzRadiusPercent(overlay->bugAt(0)), 0.15f, 1e-5f);
+  // What the mask keeps reads back as the same bug, also for a fresh overlay.
+  Ref<ZRCoreViewOverlayMaskBug> fresh(new ZRCoreViewOverlayMaskBug());
+  fresh->setTargetBundle(bundle);
+  ASSERT_EQ(fresh->bugCount(), 1);
+  EXPECT_TRUE(ZRPreviewBugModelEqual(fresh->bugAt(0), overlay->bugAt(0)));
+  // A hit on nothing is refused.
+  EXPECT_EQ(overlay->drag(to, to, ZRBugHitRec()), kZRBadArgumentErr);
+  // Deleting takes the bug's mask bundle away.
+  EXPECT_EQ(0, overlay->deleteBug(0));
+  fresh->reloadBugs();
+  EXPECT_EQ(fresh->bugCount(), 0);
+}
+
+TEST_F(MaskBugs, ABundleHoldsNoMoreBugsThanAllowed) {
+  ZRCoreViewOverlayMaskBug::setMaximumMaskBugsAllowed(2);
+  __ZRPreviewBugModel* model = roundBug(ZRPointF{0.5f, 0.5f}, 0.1f, 0.1f);
+  EXPECT_EQ(0, overlay->addBug(model));
+  EXPECT_EQ(0, overlay->addBug(model));
+  EXPECT_EQ(overlay->addBug(model), kZRNotSupportedErr);
+  EXPECT_EQ(overlay->bugCount(), 2);
+  EXPECT_EQ(overlay->addBug(nullptr), kZRBadArgumentErr);
+  overlay->setTargetBundle(nullptr);
+  EXPECT_EQ(overlay->addBug(model), kZRNotFoundErr);
+  ZRCoreViewOverlayMaskBug::setMaximumMaskBugsAllowed(0);
+  EXPECT_EQ(ZRCoreViewOverlayMaskBug::maximumMaskBugsAllowed(), 1);
+  ZRPreviewBugModelRelease(model);
 }
 
 }  // namespace
