@@ -27,6 +27,7 @@
 
 #include <ZRQtCore/IZRCoreStackCtrlr.h>
 #include <ZRQtCore/ZRCoreStackTypes.h>
+#include <ZRQtCore/ZRCoreViewDataProvider.h>
 #include <ZRQtCore/ZRQtCoreExport.h>
 
 #include <ZRCore/CBaseCore.h>
@@ -60,7 +61,7 @@ class ZRCoreImage;
 class ZRCoreStackMips;
 struct ZRCoreStackCreateImageParams;
 
-class ZRQTCORE_EXPORT ZRCoreStackCtrlr : public CBaseCore, public IZRCoreStackCtrlr {
+class ZRQTCORE_EXPORT ZRCoreStackCtrlr : public ZRCoreViewDataProvider, public IZRCoreStackCtrlr {
  public:
   ZRCoreStackCtrlr();
 
@@ -199,8 +200,11 @@ class ZRQTCORE_EXPORT ZRCoreStackCtrlr : public CBaseCore, public IZRCoreStackCt
   // under the parameters' name): the groups in stack order, in each group the enabled
   // bundles by render weight, highest first (equal weights in group order), each through
   // its createFiltersImage. The graph holds copies of the values, so the stack may change
-  // while it renders. 0 or the first failure (the image is then null).
-  virtual int32_t createImage(const ZRCoreStackCreateImageParams& params, ZRCoreImage*& image);
+  // while it renders. The image type "original_image" gives the base alone (the before
+  // picture of a core view). 0 or the first failure (the image is then null).
+  int32_t createImage(const ZRCoreStackCreateImageParams& params, ZRCoreImage*& image) override;
+  // A core view has a picture to show once the base image is set.
+  bool imageLoaded() const override { return mBaseImage != nullptr; }
 
   // Render settings and flags the subclasses and the renderer read.
   int32_t renderMode() const { return mRenderMode; }  // 1 CPU, 2 "GPU" (the same engine)

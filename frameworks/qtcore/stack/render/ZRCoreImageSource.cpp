@@ -81,10 +81,7 @@ class ColorImage : public ZRCoreImage {
 }  // namespace zrrender
 
 namespace zrrender {
-namespace {
 
-// The working space built from its definition (ProPhoto primaries, D50 white, a pure
-// 2.2 power curve), so that rendering needs no profile file.
 cmsHPROFILE createWorkingSpaceProfile() {
   const cmsCIExyY white = {0.3457, 0.3585, 1.0};
   const cmsCIExyYTRIPLE primaries = {{0.7347, 0.2653, 1.0}, {0.1596, 0.8404, 1.0}, {0.0366, 0.0001, 1.0}};
@@ -95,6 +92,8 @@ cmsHPROFILE createWorkingSpaceProfile() {
   cmsFreeToneCurve(gamma);
   return profile;
 }
+
+namespace {
 
 // The conversion from `profile` into the working space, or null when none is needed.
 int32_t makeTransform(__ZRColorProfile* profile, std::shared_ptr<WorkingSpaceTransform>& out) {

@@ -5,11 +5,18 @@
 
 #include <ZREffects/ZREffectsKernels.h>
 
+#include <lcms2.h>
+
 #include <atomic>
 #include <memory>
 #include <vector>
 
 namespace zrrender {
+
+// The working space built from its definition (ProPhoto primaries, D50 white, a pure
+// 2.2 power curve), so that rendering and display conversion need no profile file. The
+// caller closes it (null when Little CMS cannot make it).
+cmsHPROFILE createWorkingSpaceProfile();
 
 // A rectangle of RGBA float pixels in a node's coordinates (four samples a pixel).
 struct Tile : zreffects::FloatView {

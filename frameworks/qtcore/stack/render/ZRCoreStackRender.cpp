@@ -100,6 +100,10 @@ int32_t ZRCoreStackCtrlr::createImage(const ZRCoreStackCreateImageParams& params
   if (result != kZRNoErr) return result;
   ZRCoreImage* current = base;
   current->AddRef();
+  if (params.imageType == QLatin1String("original_image")) {
+    image = current;
+    return kZRNoErr;
+  }
   for (int32_t g = 0; g < mModel->groupCount(); ++g) {
     ZRCoreStackGroup* group = mModel->groupAtIndex(g);
     if (!group || !group->isEnabled()) continue;

@@ -1,0 +1,3 @@
+#include <ZRQtCore/ZRCoreViewDataProvider.h>
+
+ZRCoreViewDataProvider::~ZRCoreViewDataProvider() = default;

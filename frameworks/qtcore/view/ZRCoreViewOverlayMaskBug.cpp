@@ -1,0 +1,302 @@
+#include <ZRQtCore/ZRCoreViewOverlayMaskBug.h>
+
+#include <ZRQtCore/ZRCoreStackBundle.h>
+#include <ZRQtCore/ZRCoreStackMaskBundleBug.h>
+#include <ZRQtCore/ZRCoreStackMaskGroup.h>
+#include <ZRQtCore/ZRCoreViewController.h>
+#include <ZRQtCore/ZRCoreViewDataProvider.h>
+
+#include <ZRCore/ZRErrors.h>
+#include <ZRCore/ZRLog.h>
+
+#include <QPainter>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+
+namespace {
+
+std::atomic<int32_t> gMaximumBugs{6};
+
+// A point in a bug's own frame: centred on the bug and turned back by its rotation.
+struct Local {
+  float x, y;
+};
+
+Local toBug(ZRPointF world, ZRPointF centre, float radians) {
+  const float dx = world.x - centre.x, dy = world.y - centre.y;
+  const float c = std::cos(radians), s = std::sin(radians);
+  // Clockwise on the picture (y down): turning back is the other way.
+  return Local{dx * c + dy * s, -dx * s + dy * c};
+}
+
+bool near(Local a, float x, float y, float reach) { return std::fabs(a.x - x) <= reach && std::fabs(a.y - y) <= reach; }
+
+}  // namespace
+
+void ZRCoreViewOverlayMaskBug::setMaximumMaskBugsAllowed(int32_t count) { gMaximumBugs.store(std::max(count, 1)); }
+
+int32_t ZRCoreViewOverlayMaskBug::maximumMaskBugsAllowed() { return gMaximumBugs.load(); }
+
+ZRCoreViewOverlayMaskBug::ZRCoreViewOverlayMaskBug() : ZRCoreViewLayer(QStringLiteral("mask bugs")) {}
+
+ZRCoreViewOverlayMaskBug::~ZRCoreViewOverlayMaskBug() {
+  clearBugs();
+  if (mTarget) mTarget->Release();
+}
+
+void ZRCoreViewOverlayMaskBug::clearBugs() {
+  for (Bug& bug : mBugs) {
+    bug.bundle->Release();
+    ZRPreviewBugModelRelease(bug.model);
+  }
+  mBugs.clear();
+  mSelected = -1;
+}
+
+void ZRCoreViewOverlayMaskBug::setTargetBundle(ZRCoreStackBundle* bundle) {
+  if (bundle) bundle->AddRef();
+  if (mTarget) mTarget->Release();
+  mTarget = bundle;
+  reloadBugs();
+}
+
+void ZRCoreViewOverlayMaskBug::reloadBugs() {
+  clearBugs();
+  ZRCoreStackMaskGroup* mask = mTarget ? mTarget->maskGroup() : nullptr;
+  for (int32_t i = 0; mask && i < mask->childCount(); ++i) {
+    auto* bundle = dynamic_cast<ZRCoreStackMaskBundleBug*>(mask->maskBundleAtIndex(i));
+    if (!bundle) continue;
+    __ZRPreviewBugModel* model = ZRPreviewBugModelCreate();
+    if (!model) break;
+    // A stored shape is outside data: the model reads it with every value held in range.
+    if (bundle->shape()) ZRPreviewBugModelInitWithDictionary(model, bundle->shape());
+    bundle->AddRef();
+    mBugs.append(Bug{bundle, model});
+  }
+  setNeedsDisplay();
+}
+
+__ZRPreviewBugModel* ZRCoreViewOverlayMaskBug::bugAt(int32_t index) const {
+  return index >= 0 && index < mBugs.size() ? mBugs[index].model : nullptr;
+}
+
+void ZRCoreViewOverlayMaskBug::setSelectedBug(int32_t index) {
+  mSelected = index >= 0 && index < mBugs.size() ? index : -1;
+  setNeedsDisplay();
+}
+
+int32_t ZRCoreViewOverlayMaskBug::addBug(__ZRPreviewBugModel* model) {
+  if (!model) {
+    ZR_LOG_EVENT(kZRBadArgumentErr);
+    return kZRBadArgumentErr;
+  }
+  if (!mTarget) return kZRNotFoundErr;
+  if (mBugs.size() >= maximumMaskBugsAllowed()) return kZRNotSupportedErr;
+  ZRCoreStackMaskGroup* mask = nullptr;
+  int32_t result = mTarget->makeMask(mask);
+  if (result != kZRNoErr) return result;
+  auto* bundle = new ZRCoreStackMaskBundleBug();
+  result = mask->insertNodeAtIndex(bundle, mask->childCount());
+  if (result == kZRNoErr) {
+    mBugs.append(Bug{bundle, ZRPreviewBugModelCreateCopy(model)});
+    bundle->AddRef();
+    result = writeBack(mBugs.size() - 1);
+    mSelected = mBugs.size() - 1;
+  }
+  bundle->Release();
+  setNeedsDisplay();
+  return result;
+}
+
+int32_t ZRCoreViewOverlayMaskBug::deleteBug(int32_t index) {
+  if (index < 0 || index >= mBugs.size()) {
+    ZR_LOG_EVENT(kZRBadArgumentErr);
+    return kZRBadArgumentErr;
+  }
+  Bug bug = mBugs.takeAt(index);
+  if (ZRCoreStackMaskGroup* mask = mTarget ? mTarget->maskGroup() : nullptr) mask->removeNode(bug.bundle);
+  bug.bundle->Release();
+  ZRPreviewBugModelRelease(bug.model);
+  if (mSelected == index) mSelected = -1;
+  else if (mSelected > index) --mSelected;
+  setNeedsDisplay();
+  return kZRNoErr;
+}
+
+int32_t ZRCoreViewOverlayMaskBug::writeBack(int32_t index) {
+  CFDictionaryRef shape = ZRPreviewBugModelCreateDictionaryFromModel(mBugs[index].model);
+  if (!shape) return kZRAllocationErr;
+  const int32_t result = mBugs[index].bundle->setShape(shape);
+  CFRelease(shape);
+  return result;
+}
+
+ZRRectF ZRCoreViewOverlayMaskBug::pictureRect() const {
+  ZRCoreViewController* owner = controller();
+  if (owner && owner->dataProvider()) return owner->dataProvider()->filteredImageRectAt100();
+  return ZRRectF{0, 0, 0, 0};
+}
+
+float ZRCoreViewOverlayMaskBug::reachInWorld() const {
+  ZRCoreViewController* owner = controller();
+  const float mag = owner ? owner->screenMag() : 1.0f;
+  return kHandleReach / (mag > 0 ? mag : 1.0f);
+}
+
+ZRBugHitRec ZRCoreViewOverlayMaskBug::hitBug(int32_t index, ZRPointF world, float reach) const {
+  const ZRRectF picture = pictureRect();
+  __ZRPreviewBugModel* model = mBugs[index].model;
+  const ZRPointF centreRI = ZRPreviewBugModelGetBugCenterRI(model);
+  const ZRPointF centre{picture.x + centreRI.x * picture.width, picture.y + centreRI.y * picture.height};
+  const Local p = toBug(world, centre, ZRPreviewBugModelGetRotationAngle(model));
+  ZRBugHitRec hit;
+  hit.bugIndex = index;
+  if (near(p, 0, 0, reach)) {
+    hit.part = kZRPreviewBugPartCenterMark;
+    return hit;
+  }
+  if (ZRPreviewBugModelGetBugShape(model) == kZRPreviewBugShapeLinear) {
+    const float top = ZRPreviewBugModelGetVertTopExtentPercent(model) * picture.height;
+    const float bottom = ZRPreviewBugModelGetVertBotExtentPercent(model) * picture.height;
+    if (std::fabs(p.y + top) <= reach) hit.part = kZRPreviewBugPartSizeBarTop;
+    else if (std::fabs(p.y - bottom) <= reach) hit.part = kZRPreviewBugPartSizeBarBottom;
+    else if (std::fabs(p.y) <= reach) hit.part = kZRPreviewBugPartBody;
+    else hit.bugIndex = -1;
+    return hit;
+  }
+  const float a = ZRPreviewBugModelGetHorzRadiusPercent(model) * picture.width;
+  const float b = ZRPreviewBugModelGetVertExtentPercent(model) * picture.height;
+  if (near(p, a, 0, reach)) hit.part = kZRPreviewBugPartGripRight;
+  else if (near(p, -a, 0, reach)) hit.part = kZRPreviewBugPartGripLeft;
+  else if (near(p, 0, -b, reach)) hit.part = kZRPreviewBugPartGripTop;
+  else if (near(p, 0, b, reach)) hit.part = kZRPreviewBugPartGripBottom;
+  else {
+    // How far out on the ellipse the point lies (1 on it), and that distance in world units.
+    const float r = (a > 0 && b > 0) ? std::hypot(p.x / a, p.y / b) : INFINITY;
+    if (std::isfinite(r) && std::fabs(r - 1.0f) * std::min(a, b) <= reach) hit.part = kZRPreviewBugPartRing;
+    else if (r < 1.0f) hit.part = kZRPreviewBugPartBody;
+    else hit.bugIndex = -1;
+  }
+  return hit;
+}
+
+ZRBugHitRec ZRCoreViewOverlayMaskBug::hitTest(ZRPointF world100) const {
+  const ZRRectF picture = pictureRect();
+  if (picture.width <= 0 || picture.height <= 0) return ZRBugHitRec();
+  const float reach = reachInWorld();
+  if (mSelected >= 0) {
+    const ZRBugHitRec hit = hitBug(mSelected, world100, reach);
+    if (hit.hit()) return hit;
+  }
+  for (int32_t i = mBugs.size() - 1; i >= 0; --i) {
+    if (i == mSelected) continue;
+    const ZRBugHitRec hit = hitBug(i, world100, reach);
+    if (hit.hit()) return hit;
+  }
+  return ZRBugHitRec();
+}
+
+int32_t ZRCoreViewOverlayMaskBug::drag(ZRPointF& newPoint, ZRPointF lastPoint, const ZRBugHitRec& hit) {
+  const ZRRectF picture = pictureRect();
+  if (!hit.hit() || hit.bugIndex >= mBugs.size() || picture.width <= 0 || picture.height <= 0 ||
+      !std::isfinite(newPoint.x) || !std::isfinite(newPoint.y)) {
+    ZR_LOG_EVENT(kZRBadArgumentErr);
+    return kZRBadArgumentErr;
+  }
+  __ZRPreviewBugModel* model = mBugs[hit.bugIndex].model;
+  const float angle = ZRPreviewBugModelGetRotationAngle(model);
+  const ZRPointF centreRI = ZRPreviewBugModelGetBugCenterRI(model);
+  const ZRPointF centre{picture.x + centreRI.x * picture.width, picture.y + centreRI.y * picture.height};
+  const Local p = toBug(newPoint, centre, angle);
+  auto backToWorld = [&](float x, float y) {
+    const float c = std::cos(angle), s = std::sin(angle);
+    return ZRPointF{centre.x + x * c - y * s, centre.y + x * s + y * c};
+  };
+  switch (hit.part) {
+    case kZRPreviewBugPartBody:
+    case kZRPreviewBugPartCenterMark:
+      ZRPreviewBugModelSetBugCenterRI(model, ZRPointF{centreRI.x + (newPoint.x - lastPoint.x) / picture.width,
+                                                      centreRI.y + (newPoint.y - lastPoint.y) / picture.height});
+      break;
+    case kZRPreviewBugPartGripLeft:
+    case kZRPreviewBugPartGripRight:
+      ZRPreviewBugModelSetHorzRadiusPercent(model, std::fabs(p.x) / picture.width);
+      break;
+    case kZRPreviewBugPartGripTop:
+    case kZRPreviewBugPartGripBottom:
+      ZRPreviewBugModelSetVertExtentPercent(model, std::fabs(p.y) / picture.height);
+      break;
+    case kZRPreviewBugPartRing: {
+      // Both axes scale with the distance out on the ellipse.
+      const float a = ZRPreviewBugModelGetHorzRadiusPercent(model), b = ZRPreviewBugModelGetVertExtentPercent(model);
+      const float r = (a > 0 && b > 0) ? std::hypot(p.x / (a * picture.width), p.y / (b * picture.height)) : 1.0f;
+      ZRPreviewBugModelSetHorzRadiusPercent(model, a * r);
+      ZRPreviewBugModelSetVertExtentPercent(model, b * r);
+      break;
+    }
+    case kZRPreviewBugPartSizeBarTop:
+      // A bar dragged past the line stops on it.
+      ZRPreviewBugModelSetVertTopExtentPercent(model, std::max(-p.y, 0.0f) / picture.height);
+      if (p.y > 0) newPoint = backToWorld(p.x, 0);
+      break;
+    case kZRPreviewBugPartSizeBarBottom:
+      ZRPreviewBugModelSetVertBotExtentPercent(model, std::max(p.y, 0.0f) / picture.height);
+      if (p.y < 0) newPoint = backToWorld(p.x, 0);
+      break;
+    default:
+      break;
+  }
+  const int32_t result = writeBack(hit.bugIndex);
+  setNeedsDisplay();
+  return result;
+}
+
+void ZRCoreViewOverlayMaskBug::draw(QPainter& painter) {
+  const ZRRectF picture = pictureRect();
+  ZRCoreViewController* owner = controller();
+  if (!owner || picture.width <= 0 || picture.height <= 0) return;
+  const float mag = owner->screenMag();
+  for (int32_t i = 0; i < mBugs.size(); ++i) {
+    __ZRPreviewBugModel* model = mBugs[i].model;
+    const ZRPointF centreRI = ZRPreviewBugModelGetBugCenterRI(model);
+    const ZRPointF centre =
+        worldToLocal100(ZRPointF{picture.x + centreRI.x * picture.width, picture.y + centreRI.y * picture.height});
+    painter.save();
+    painter.translate(centre.x, centre.y);
+    painter.rotate(double(ZRPreviewBugModelGetRotationAngle(model)) * 180.0 / M_PI);
+    const bool selected = i == mSelected;
+    const QColor line = selected ? QColor(255, 255, 255) : QColor(255, 255, 255, 150);
+    painter.setBrush(Qt::NoBrush);
+    if (ZRPreviewBugModelGetBugShape(model) == kZRPreviewBugShapeLinear) {
+      const qreal top = ZRPreviewBugModelGetVertTopExtentPercent(model) * picture.height * mag;
+      const qreal bottom = ZRPreviewBugModelGetVertBotExtentPercent(model) * picture.height * mag;
+      const qreal across = std::hypot(frame().width, frame().height);
+      painter.setPen(QPen(line, 1.5));
+      painter.drawLine(QPointF(-across, 0), QPointF(across, 0));
+      painter.setPen(QPen(line, 1.0, Qt::DashLine));
+      painter.drawLine(QPointF(-across, -top), QPointF(across, -top));
+      painter.drawLine(QPointF(-across, bottom), QPointF(across, bottom));
+    } else {
+      const qreal a = ZRPreviewBugModelGetHorzRadiusPercent(model) * picture.width * mag;
+      const qreal b = ZRPreviewBugModelGetVertExtentPercent(model) * picture.height * mag;
+      painter.setPen(QPen(line, 1.5));
+      painter.drawEllipse(QPointF(0, 0), a, b);
+      const qreal feather = 1.0 - ZRPreviewBugModelGetFeatherAmountPercent(model);
+      painter.setPen(QPen(line, 1.0, Qt::DashLine));
+      painter.drawEllipse(QPointF(0, 0), a * feather, b * feather);
+      if (selected) {
+        painter.setPen(QPen(Qt::black, 1.0));
+        painter.setBrush(Qt::white);
+        for (const QPointF& grip : {QPointF(a, 0), QPointF(-a, 0), QPointF(0, -b), QPointF(0, b)})
+          painter.drawRect(QRectF(grip.x() - 3, grip.y() - 3, 6, 6));
+      }
+    }
+    // The centre mark.
+    painter.setPen(QPen(Qt::black, 1.0));
+    painter.setBrush(selected ? QColor(255, 255, 255) : QColor(180, 180, 180));
+    painter.drawEllipse(QPointF(0, 0), 5.0, 5.0);
+    painter.restore();
+  }
+}

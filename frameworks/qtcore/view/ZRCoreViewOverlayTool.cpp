@@ -1,0 +1,3 @@
+#include <ZRQtCore/ZRCoreViewOverlayTool.h>
+
+ZRCoreViewOverlayTool::~ZRCoreViewOverlayTool() = default;

@@ -1,0 +1,303 @@
+// The tool overlays, the navigator's region and the frame drawn into a picture.
+#include "ViewTestSupport.h"
+
+#include <ZRQtCore/ZRCoreContext.h>
+#include <ZRQtCore/ZRCoreImageBuilder.h>
+#include <ZRQtCore/ZRCoreViewControllerNav.h>
+#include <ZRQtCore/ZRCoreViewCropLayer.h>
+#include <ZRQtCore/ZRCoreViewOverlayMaskBug.h>
+#include <ZRQtCore/ZRCoreViewOverlayRoundBrush.h>
+#include <ZRQtCore/ZRCoreStackBundle.h>
+
+#include <ZREffects/ZREffectsKernels.h>
+
+#include <ZRCore/ZRImage.h>
+
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <vector>
+
+namespace {
+
+using viewtest::FakeProvider;
+using viewtest::Ref;
+
+TEST(ViewOverlay, RoundBrushFollowsThePointerAndRecordsOnlyWhilePainting) {
+  Ref<ZRCoreViewOverlayRoundBrush> brush(new ZRCoreViewOverlayRoundBrush());
+  int handled = 0;
+  brush->setMouseHandler([&](QMouseEvent*) { ++handled; });
+  QMouseEvent move(QEvent::MouseMove, QPointF(30, 40), QPointF(30, 40), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  EXPECT_TRUE(brush->mouseEvent(&move));
+  EXPECT_EQ(handled, 1);
+  EXPECT_FLOAT_EQ(brush->center().x, 30.0f);
+  EXPECT_FLOAT_EQ(brush->center().y, 40.0f);
+  // Radii: negative counts as 0, the outer never inside the inner.
+  const std::vector<std::tuple<float, float, float, float>> radii = {
+      {10, 20, 10, 20}, {20, 10, 20, 20}, {-5, 8, 0, 8}, {5, std::nanf(""), 5, 5}};
+  for (const auto& [inner, outer, wantInner, wantOuter] : radii) {
+    brush->setRadii(inner, outer);
+    EXPECT_FLOAT_EQ(brush->innerRadius(), wantInner) << inner << " " << outer;
+    EXPECT_FLOAT_EQ(brush->outerRadius(), wantOuter) << inner << " " << outer;
+  }
+  StrokeElement element;
+  element.position = ZRPointF{100, 200};
+  element.innerRadius = 10;
+  element.outerRadius = 20;
+  EXPECT_FALSE(brush->recordPoint(element));  // not painting
+  brush->setPainting(true);
+  EXPECT_TRUE(brush->recordPoint(element));
+  element.position.x = 110;
+  EXPECT_TRUE(brush->recordPoint(element));
+  ZRCoreFilterBrushMaskParams params;
+  params.opacity = 0.5f;
+  const ZRCoreStackStroke stroke = brush->recordedStroke(params);
+  ASSERT_EQ(stroke.elements().size(), 2);
+  EXPECT_FLOAT_EQ(stroke.elements()[1].position.x, 110.0f);
+  EXPECT_FLOAT_EQ(stroke.params().opacity, 0.5f);
+  // A new stroke starts empty; ending one keeps what it recorded.
+  brush->setPainting(false);
+  EXPECT_EQ(brush->recordedPointCount(), 2);
+  brush->setPainting(true);
+  EXPECT_EQ(brush->recordedPointCount(), 0);
+  // Modes other than the three are refused; the clone preview draws under the outline.
+  brush->setDrawingMode(7);
+  EXPECT_EQ(brush->drawingMode(), ZRCoreViewOverlayRoundBrush::kPaintIn);
+  brush->setDrawingMode(ZRCoreViewOverlayRoundBrush::kClone);
+  QImage clone(40, 40, QImage::Format_RGB32);
+  clone.fill(Qt::red);
+  brush->setCloneImage(clone);
+  brush->setCloneOpacity(2.0f);
+  EXPECT_FLOAT_EQ(brush->cloneOpacity(), 1.0f);
+  brush->setRadii(10, 15);
+  QImage canvas(100, 100, QImage::Format_RGB32);
+  canvas.fill(Qt::black);
+  QPainter painter(&canvas);
+  brush->draw(painter);
+  painter.end();
+  EXPECT_EQ(canvas.pixel(30, 40), qRgb(255, 0, 0));  // the clone under the centre
+  EXPECT_EQ(canvas.pixel(80, 80), qRgb(0, 0, 0));    // nothing far away
+}
+
+class GripperSpy : public ZRCoreCropLayerDelegate {
+ public:
+  void CropOverlayGripperChanged(int32_t gripper) override { grippers.push_back(gripper); }
+  std::vector<int32_t> grippers;
+};
+
+TEST(ViewOverlay, CropLayerFindsItsHandlesAndTellsTheDelegateOfChanges) {
+  Ref<ZRCoreViewCropLayer> crop(new ZRCoreViewCropLayer());
+  crop->setFrame(ZRRectF{0, 0, 400, 300});
+  crop->setCropRect(ZRRectF{100, 50, 200, 150});
+  struct Case {
+    ZRPointF at;
+    int32_t gripper;
+  };
+  const Case cases[] = {
+      {{100, 50}, ZRCoreViewCropLayer::kGripperTopLeft},    {{300, 50}, ZRCoreViewCropLayer::kGripperTopRight},
+      {{305, 205}, ZRCoreViewCropLayer::kGripperBottomRight}, {{94, 198}, ZRCoreViewCropLayer::kGripperBottomLeft},
+      {{200, 52}, ZRCoreViewCropLayer::kGripperTop},         {{298, 125}, ZRCoreViewCropLayer::kGripperRight},
+      {{200, 200}, ZRCoreViewCropLayer::kGripperBottom},     {{100, 125}, ZRCoreViewCropLayer::kGripperLeft},
+      {{150, 100}, ZRCoreViewCropLayer::kGripperInside},     {{20, 20}, ZRCoreViewCropLayer::kGripperNone},
+      {{100, 43}, ZRCoreViewCropLayer::kGripperTopLeft},     {{100, 30}, ZRCoreViewCropLayer::kGripperNone},
+  };
+  for (const Case& c : cases) EXPECT_EQ(crop->gripperAt(c.at), c.gripper) << c.at.x << "," << c.at.y;
+
+  GripperSpy spy;
+  crop->setDelegate(&spy);
+  int handled = 0;
+  crop->setMouseHandler([&](QMouseEvent*) { ++handled; });
+  for (const QPointF& at : {QPointF(150, 100), QPointF(160, 110), QPointF(100, 50), QPointF(20, 20)}) {
+    QMouseEvent move(QEvent::MouseMove, at, at, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    crop->mouseEvent(&move);
+  }
+  // Moving inside the rectangle again is no change.
+  EXPECT_EQ(spy.grippers, (std::vector<int32_t>{ZRCoreViewCropLayer::kGripperInside,
+                                                ZRCoreViewCropLayer::kGripperTopLeft,
+                                                ZRCoreViewCropLayer::kGripperNone}));
+  EXPECT_EQ(handled, 4);
+  // Drawing shades only what is cut away.
+  QImage canvas(400, 300, QImage::Format_RGB32);
+  canvas.fill(qRgb(200, 200, 200));
+  QPainter painter(&canvas);
+  crop->draw(painter);
+  painter.end();
+  EXPECT_LT(qRed(canvas.pixel(20, 20)), 150);
+  EXPECT_EQ(canvas.pixel(150, 80), qRgb(200, 200, 200));
+}
+
+TEST(ViewOverlay, NavigatorMarksTheMainViewsRegionOnItsPicture) {
+  Ref<FakeProvider> provider(new FakeProvider(ZRRectF{0, 0, 4000, 3000}));
+  Ref<ZRCoreViewController> main(new ZRCoreViewController());
+  Ref<ZRCoreViewControllerNav> nav(new ZRCoreViewControllerNav());
+  QObject::connect(main.get(), &ZRCoreViewController::roiChangedRI, nav.get(), &ZRCoreViewControllerNav::onROIChangedRI);
+  nav->setViewSize(QSize(200, 150));  // fit 0.05: the picture fills it
+  nav->setDataProvider(provider, true);
+  main->setViewSize(QSize(800, 600));
+  main->setDataProvider(provider, true);
+  main->setMagnification(1.0f);
+  main->setViewCenterRI(ZRPointF{0.25f, 0.75f});
+  const ZRRectF marked = nav->markedRectInView();
+  // The main view shows (600, 1950, 800, 600) of 4000 x 3000: 1/20 of it here.
+  EXPECT_NEAR(marked.x, 30.0f, 0.1f);
+  EXPECT_NEAR(marked.y, 97.5f, 0.1f);
+  EXPECT_NEAR(marked.width, 40.0f, 0.1f);
+  EXPECT_NEAR(marked.height, 30.0f, 0.1f);
+  // At fit with background around the picture, the mark stays on the picture.
+  main->setMagnification(0.1f);
+  const ZRRectF whole = nav->markedRectInView();
+  EXPECT_NEAR(whole.x, 0.0f, 0.1f);
+  EXPECT_NEAR(whole.width, 200.0f, 0.1f);
+  viewtest::waitForRenders(main);
+  viewtest::waitForRenders(nav);
+}
+
+TEST(ViewOverlay, FrameDrawnIntoAPictureCoversOnlyItsBand) {
+  const float grey[4] = {0.5f, 0.5f, 0.5f, 1.0f};
+  ZRCoreImage* plain = nullptr;
+  ASSERT_EQ(0, ZRCoreImage::createWithColor({0, 0, 40, 30}, grey, plain));
+  ZRCoreImage* framed = nullptr;
+  EXPECT_EQ(ZRCoreImageBuilder::frameRect(plain, {5, 5, 20, 10}, Qt::white, 0, framed), kZRBadArgumentErr);
+  EXPECT_EQ(ZRCoreImageBuilder::frameRect(nullptr, {5, 5, 20, 10}, Qt::white, 2, framed), kZRBadArgumentErr);
+  ASSERT_EQ(0, ZRCoreImageBuilder::frameRect(plain, {5, 5, 20, 10}, Qt::white, 2, framed));
+  ZRCoreContext context;
+  __ZRImage* pixels = nullptr;
+  ASSERT_EQ(0, context.render(framed, {0, 0, 40, 30}, pixels));
+  std::vector<float> rgb(40 * 30 * 3);
+  zreffects::FloatView view{rgb.data(), {0, 0, 40, 30}, 3, 40 * 3};
+  ASSERT_EQ(0, zreffects::readPixels(pixels, view));
+  auto red = [&](int x, int y) { return rgb[(size_t(y) * 40 + x) * 3]; };
+  struct Case {
+    int x, y;
+    bool frame;
+  };
+  const Case cases[] = {{5, 5, true},  {6, 6, true},   {7, 7, false}, {24, 14, true}, {23, 10, true},
+                        {22, 10, false}, {4, 5, false}, {25, 5, false}, {15, 5, true}, {15, 15, false}};
+  for (const Case& c : cases) EXPECT_NEAR(red(c.x, c.y), c.frame ? 1.0f : 0.5f, 1e-3f) << c.x << "," << c.y;
+  ZRImageRelease(pixels);
+  framed->Release();
+  plain->Release();
+}
+
+}  // namespace
+
+namespace {
+
+// A bundle that takes a mask.
+class MaskableBundle : public ZRCoreStackBundle {
+ public:
+  bool supportsMask() const override { return true; }
+};
+
+// A round bug at a centre (relative) with radii (fractions of the width and height).
+__ZRPreviewBugModel* roundBug(ZRPointF centre, float horizontal, float vertical) {
+  __ZRPreviewBugModel* model = ZRPreviewBugModelCreate();
+  ZRPreviewBugModelSetBugShape(model, kZRPreviewBugShapeRound);
+  ZRPreviewBugModelSetBugCenterRI(model, centre);
+  ZRPreviewBugModelSetHorzRadiusPercent(model, horizontal);
+  ZRPreviewBugModelSetVertExtentPercent(model, vertical);
+  ZRPreviewBugModelSetRotationAngle(model, 0.0f);
+  return model;
+}
+
+class MaskBugs : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // A picture of 1000 x 500 at 100 % in a view of the same size: world = view pixels.
+    provider.reset(new FakeProvider(ZRRectF{0, 0, 1000, 500}));
+    controller.reset(new ZRCoreViewController());
+    controller->setViewSize(QSize(1000, 500));
+    controller->setDataProvider(provider, true);
+    overlay.reset(new ZRCoreViewOverlayMaskBug());
+    controller->addToolLayer(overlay);
+    bundle.reset(new MaskableBundle());
+    overlay->setTargetBundle(bundle);
+  }
+  void TearDown() override {
+    ZRCoreViewOverlayMaskBug::setMaximumMaskBugsAllowed(6);
+    viewtest::waitForRenders(controller);
+  }
+  Ref<FakeProvider> provider;
+  Ref<ZRCoreViewController> controller;
+  Ref<ZRCoreViewOverlayMaskBug> overlay;
+  Ref<MaskableBundle> bundle;
+};
+
+TEST_F(MaskBugs, HitTestFindsTheBugPartUnderAPoint) {
+  __ZRPreviewBugModel* round = roundBug(ZRPointF{0.3f, 0.5f}, 0.1f, 0.2f);  // centre (300, 250), a 100, b 100
+  __ZRPreviewBugModel* linear = ZRPreviewBugModelCreate();
+  ZRPreviewBugModelSetBugCenterRI(linear, ZRPointF{0.7f, 0.5f});  // a line across y 250
+  ZRPreviewBugModelSetRotationAngle(linear, 0.0f);
+  ZRPreviewBugModelSetVertTopExtentPercent(linear, 0.2f);       // bar at y 150
+  ZRPreviewBugModelSetVertBotExtentPercent(linear, 0.1f);       // bar at y 300
+  ASSERT_EQ(0, overlay->addBug(round));
+  ASSERT_EQ(0, overlay->addBug(linear));
+  overlay->setSelectedBug(0);
+  struct Case {
+    ZRPointF at;
+    int32_t bug;
+    ZRPreviewBugPart part;
+  };
+  const Case cases[] = {
+      {{300, 250}, 0, kZRPreviewBugPartCenterMark}, {{400, 250}, 0, kZRPreviewBugPartGripRight},
+      {{200, 252}, 0, kZRPreviewBugPartGripLeft},   {{300, 150}, 0, kZRPreviewBugPartGripTop},
+      {{300, 350}, 0, kZRPreviewBugPartGripBottom}, {{370.7f, 320.7f}, 0, kZRPreviewBugPartRing},
+      {{330, 260}, 0, kZRPreviewBugPartBody},       {{700, 250}, 1, kZRPreviewBugPartCenterMark},
+      {{900, 252}, 1, kZRPreviewBugPartBody},       {{800, 150}, 1, kZRPreviewBugPartSizeBarTop},
+      {{650, 304}, 1, kZRPreviewBugPartSizeBarBottom}, {{900, 200}, -1, 0},
+      {{50, 50}, -1, 0},
+  };
+  for (const Case& c : cases) {
+    const ZRBugHitRec hit = overlay->hitTest(c.at);
+    EXPECT_EQ(hit.bugIndex, c.bug) << c.at.x << "," << c.at.y;
+    if (c.bug >= 0) {
+      EXPECT_EQ(hit.part, c.part) << c.at.x << "," << c.at.y;
+    }
+  }
+  ZRPreviewBugModelRelease(round);
+  ZRPreviewBugModelRelease(linear);
+}
+
+TEST_F(MaskBugs, DragsReshapeTheBugAndWriteItIntoItsMask) {
+  __ZRPreviewBugModel* round = roundBug(ZRPointF{0.3f, 0.5f}, 0.1f, 0.2f);
+  ASSERT_EQ(0, overlay->addBug(round));
+  ZRPreviewBugModelRelease(round);
+  // Move by the body, widen by the right grip.
+  ZRPointF to{350, 270};
+  ASSERT_EQ(0, overlay->drag(to, ZRPointF{330, 260}, overlay->hitTest(ZRPointF{330, 260})));
+  EXPECT_NEAR(ZRPreviewBugModelGetBugCenterRI(overlay->bugAt(0)).x, 0.32f, 1e-5f);
+  EXPECT_NEAR(ZRPreviewBugModelGetBugCenterRI(overlay->bugAt(0)).y, 0.52f, 1e-5f);
+  to = ZRPointF{470, 262};
+  const ZRBugHitRec grip = overlay->hitTest(ZRPointF{420, 262});
+  EXPECT_EQ(grip.part, kZRPreviewBugPartGripRight);
+  ASSERT_EQ(0, overlay->drag(to, ZRPointF{420, 262}, grip));
+  EXPECT_NEAR(ZRPreviewBugModelGetHorzRadiusPercent(overlay->bugAt(0)), 0.15f, 1e-5f);
+  // What the mask keeps reads back as the same bug, also for a fresh overlay.
+  Ref<ZRCoreViewOverlayMaskBug> fresh(new ZRCoreViewOverlayMaskBug());
+  fresh->setTargetBundle(bundle);
+  ASSERT_EQ(fresh->bugCount(), 1);
+  EXPECT_TRUE(ZRPreviewBugModelEqual(fresh->bugAt(0), overlay->bugAt(0)));
+  // A hit on nothing is refused.
+  EXPECT_EQ(overlay->drag(to, to, ZRBugHitRec()), kZRBadArgumentErr);
+  // Deleting takes the bug's mask bundle away.
+  EXPECT_EQ(0, overlay->deleteBug(0));
+  fresh->reloadBugs();
+  EXPECT_EQ(fresh->bugCount(), 0);
+}
+
+TEST_F(MaskBugs, ABundleHoldsNoMoreBugsThanAllowed) {
+  ZRCoreViewOverlayMaskBug::setMaximumMaskBugsAllowed(2);
+  __ZRPreviewBugModel* model = roundBug(ZRPointF{0.5f, 0.5f}, 0.1f, 0.1f);
+  EXPECT_EQ(0, overlay->addBug(model));
+  EXPECT_EQ(0, overlay->addBug(model));
+  EXPECT_EQ(overlay->addBug(model), kZRNotSupportedErr);
+  EXPECT_EQ(overlay->bugCount(), 2);
+  EXPECT_EQ(overlay->addBug(nullptr), kZRBadArgumentErr);
+  overlay->setTargetBundle(nullptr);
+  EXPECT_EQ(overlay->addBug(model), kZRNotFoundErr);
+  ZRCoreViewOverlayMaskBug::setMaximumMaskBugsAllowed(0);
+  EXPECT_EQ(ZRCoreViewOverlayMaskBug::maximumMaskBugsAllowed(), 1);
+  ZRPreviewBugModelRelease(model);
+}
+
+}  // namespace
