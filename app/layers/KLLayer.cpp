@@ -173,6 +173,13 @@ int32_t KLLayer::CreateCopy(KLLayer*& copy) {
     if ((result = layer->RemoveMask(type)) != kZRNoErr) break;
     KLMask* mask = nullptr;
     if ((result = mMasks[type]->createCopy(mask)) != kZRNoErr) break;
+    if (type == kKLMaskTypeBrush) {
+      // Removing the slot dropped the copied document mask; the copy becomes the document
+      // layer's mask again, so the duplicate saves with its mask.
+      result = layer->AttachBrushMask(mask);
+      mask->Release();
+      continue;
+    }
     layer->mMasks[type] = mask;
     if (layer->mPreviewLayer) result = ZRPreviewLayerAppendMask(layer->mPreviewLayer, mask->getPreviewMask());
   }

@@ -8,6 +8,7 @@
 
 #include <ZRCore/CBaseCore.h>
 #include <ZRCore/ZRGeometry.h>
+#include <ZRDocument/ZRDocTypes.h>
 #include <ZRImaging/ZRPreviewMask.h>
 
 typedef int32_t KLMaskType;

@@ -138,7 +138,7 @@ void ZRImageDataSource::updateImage(__ZRImage* image) {
   if (!image) return;
   ZRPreviewScene scene{};
   if (ZRPreviewDataSourceGetFullScene(mPreviewDataSource, &scene) == kZRNoErr) {
-    scene.bounds = ZRRectF{0.0f, 0.0f, static_cast<float>(ZRImageGetWidth(image)),
+    scene.rect = ZRRectF{0.0f, 0.0f, static_cast<float>(ZRImageGetWidth(image)),
                            static_cast<float>(ZRImageGetHeight(image))};
     scene.magX = scene.magY = 1.0f;
     ZRPreviewDataSourceSetFullScene(mPreviewDataSource, &scene);
@@ -178,7 +178,7 @@ int32_t ZRImageDataSource::levelImageLocked(int32_t level, int32_t flag, __ZRIma
                                         ZRImageGetColorSpaceType(full), ZRImageGetTransparency(full),
                                         ZRImageGetDataSourceType(full), &made);
     } else {
-      if (mMainThreadDiagnostic && ZRProcessIsMainThread()) std::printf("Generating mip %d on main thread\n", level);
+      if (mMainThreadDiagnostic && ZRProcessGetIsMainThread()) std::printf("Generating mip %d on main thread\n", level);
       result = ZRImageCreateOneMip(full, level, &made);
     }
     if (result != kZRNoErr) {

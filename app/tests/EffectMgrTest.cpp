@@ -1,10 +1,13 @@
 // The effect manager: how a rectangle is cut into tiles, tiled results against one untiled
 // run of the same effect with one and with many workers, callers running at once, and the
 // report of a failing tile.
+#include "AppTestSupport.h"
 #include "KLEffectMgr.h"
 #include "LayerTestSupport.h"
 
 #include <ZRCore/ZRAffineTransform.h>
+#include <ZRCore/ZRProgress.h>
+#include <ZRWidgets/MavrelProgressMgr.h>
 
 #include <gtest/gtest.h>
 
@@ -120,6 +123,30 @@ TEST(EffectMgr, AFailingTileIsReportedAndTheOthersStillRun) {
                                       {0, 0, 512, 512}, key("xxxx")));
   EXPECT_EQ(0, manager.blendImages(upper.get(), 1.0f, nullptr, lower.get(), 1.0f, nullptr, destination.get(),
                                    {0, 0, 512, 512}, key("norm")));
+}
+
+TEST(EffectMgr, TransformsReportOneStagePerRunAndBlendsNone) {
+  apptest::App();
+  MavrelProgressMgr* progress = MavrelProgressMgr::sharedInstance();
+  progress->setDelay(1000000);
+  ASSERT_EQ(0, progress->beginProgress(nullptr));
+  __ZRProgress* record = progress->progress();
+  ASSERT_NE(nullptr, record);
+  Fixture f;
+  Image out = makeImage({0, 0, 1400, 760}, 8, 3);
+  KLEffectMgr manager(3);
+  ASSERT_EQ(0, manager.blendImages(f.upper.get(), 1.0f, nullptr, f.lower.get(), 1.0f, nullptr, out.get(), f.rect,
+                                   key("norm")));
+  EXPECT_EQ(0, ZRProgressGetStageCount(record));
+  ASSERT_EQ(0, manager.transformImage(f.lower.get(), out.get(), f.rect, f.turn(), nullptr));
+  EXPECT_EQ(6, ZRProgressGetStageCount(record));
+  EXPECT_EQ(6, ZRProgressGetStageValue(record));
+  CFStringRef name = ZRProgressGetStageName(record);
+  ASSERT_NE(nullptr, name);
+  char text[64] = {};
+  CFStringGetCString(name, text, sizeof text, kCFStringEncodingUTF8);
+  EXPECT_STREQ("Transform Photo", text);
+  progress->endProgress();
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "LayerTestSupport.h"
 #include "LayerUndoObject.h"
 
+#include <ZRCore/ZRTile.h>
 #include <ZRDocument/ZRLayerSmart.h>
 #include <ZRDocument/ZRMask.h>
 #include <ZRImaging/ZRPreviewLayer.h>
@@ -115,6 +116,30 @@ TEST(LayerModel, MaskSlotsIdsKindsAndRemoval) {
   EXPECT_EQ(nullptr, ZRLayerGetLayerMask(l->GetLayerRef()));
   EXPECT_EQ(0, l->RemoveMask(kKLMaskTypeBrush));
   EXPECT_EQ(2, l->MaskCount());
+}
+
+TEST(LayerModel, ACopyOwnsCopiesOfEveryMaskAndKeepsTheDocumentMask) {
+  TestLayer l({5, 5, 16, 12}, true);
+  KLMask* brush = nullptr;
+  KLMask* hidden = nullptr;
+  ASSERT_EQ(0, l->CreateMaskWithType(kKLMaskTypeBrush, nullptr, brush, false));
+  ASSERT_EQ(0, l->CreateMaskWithType(kKLMaskTypeHidden, nullptr, hidden, false));
+  fillPattern(brush->getMaskImage(), 9);
+  KLLayer* copy = nullptr;
+  ASSERT_EQ(0, l->CreateCopy(copy));
+  ASSERT_NE(nullptr, copy);
+  EXPECT_NE(l->GetLayerID(), copy->GetLayerID());
+  EXPECT_EQ(2, copy->MaskCount());
+  KLMask* copiedBrush = copy->GetMaskWithType(kKLMaskTypeBrush);
+  ASSERT_NE(nullptr, copiedBrush);
+  EXPECT_NE(brush->getID(), copiedBrush->getID());
+  EXPECT_TRUE(ZRImageEqual(brush->getMaskImage(), copiedBrush->getMaskImage()));
+  // What the duplicate saves: its own document mask holding the copied pixels.
+  __ZRMask* documentMask = ZRLayerGetLayerMask(copy->GetLayerRef());
+  ASSERT_NE(nullptr, documentMask);
+  EXPECT_TRUE(ZRImageEqual(brush->getMaskImage(), ZRMaskGetImage(documentMask)));
+  EXPECT_EQ(2, ZRPreviewLayerGetMaskCount(copy->GetPreviewLayerRef()));
+  copy->Release();
 }
 
 TEST(LayerModel, SmartItemsAreChosenByTheirModule) {
@@ -228,7 +253,8 @@ TEST(LayerModel, AFilterGetsOneMessagePerBlockWithTheLayersId) {
   EXPECT_EQ(88, receiver.messages[1].rect.width);
   EXPECT_EQ(0, l->UnregisterFilter(&receiver, SLOT(onFilter(KLLayerFilterMsg))));
   __ZRTile* tile = nullptr;
-  EXPECT_NE(1025, l->GetDataSource()->GetImageBlockFast(0, 0, 512, 0, 0, tile));
+  EXPECT_EQ(0, l->GetDataSource()->GetImageBlockFast(0, 0, 512, 0, 0, tile));
+  if (tile) ZRTileReleaseUse(tile);
 }
 
 TEST(LayerUndoObjects, SnapshotsHoldOnlyWhatTheLayerHas) {
