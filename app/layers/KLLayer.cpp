@@ -882,7 +882,13 @@ int32_t KLLayer::CreateCanvasThumbnail(ZRSize size, __ZRImage* image, __ZRImage*
   if (result == kZRNoErr) result = ZRImageFillTransparent(both.image);
   // The canvas: a checkerboard, with the layer blended over it where it lies.
   if (result == kZRNoErr) result = createLike(model, box, true, &board.image);
-  if (result == kZRNoErr) result = ZRImageFillCheckerboard(board.image, 5);
+  // Squares of 5 pixels, white and light grey (0.8 in every colour), as transparency is
+  // shown everywhere in the application.
+  const float white[4] = {1, 1, 1, 1}, grey[4] = {0.8f, 0.8f, 0.8f, 1};
+  if (result == kZRNoErr) result = ZREffectsFillColor(board.image, box, white);
+  for (int32_t y = 0; result == kZRNoErr && y < box.height; y += 5)
+    for (int32_t x = ((y / 5) % 2) * 5; result == kZRNoErr && x < box.width; x += 10)
+      result = ZREffectsFillColor(board.image, ZRRect{x, y, 5, 5}, grey);
   if (result == kZRNoErr) {
     ZRImageAdjustOrigin(board.image, ZRPoint{offsetX, offsetY});
     result = copyPicture(board.image, both.image);
