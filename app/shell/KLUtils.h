@@ -3,6 +3,7 @@
 #pragma once
 
 #include <ZRCore/ZRGeometry.h>
+#include <ZRCore/ZRImageTypes.h>
 #include <ZRQtCore/ZRQtPath.h>
 
 #include <CoreFoundation/CFString.h>
@@ -51,6 +52,11 @@ class KLUtils {
   static void calculateMaxPreviewSize(ZRSize& first, ZRSize& second, int largestSide, double factor, double factorBig,
                                       double ratio);
   static bool isOptionKeyPressed();
+
+  // +1 in `thumbnail`: the image scaled to fit `size` with its sides in proportion, its
+  // bounds' origin centring it in a frame of that size; with `checkerboard` laid over a
+  // checkerboard. 1005 for no image or an empty size.
+  static int32_t CreateThumbnailImage(ZRSize size, __ZRImage* image, __ZRImage*& thumbnail, bool checkerboard);
 
   // Text from outside (a request, an argument, a received path) as the log may hold it:
   // UTF-8, at most 256 characters, control characters escaped (ZRLogEscapeOutsideText).

@@ -1,0 +1,227 @@
+#include "ZRRenderer.h"
+
+#include "KLEffectMgr.h"
+#include "KLLayer.h"
+#include "KLLayerDocContext.h"
+#include "KLLayersLog.h"
+#include "LayerUndoObject.h"
+
+#include <ZRCore/ZRAffineTransform.h>
+#include <ZRCore/ZRErrors.h>
+#include <ZRCore/ZRImage.h>
+#include <ZRDocument/ZRLayer.h>
+#include <ZRDocument/ZRMask.h>
+#include <ZRImaging/ZRImagingBugModelSelector.h>
+#include <ZRImaging/ZRPreviewMask.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+struct Held {
+  __ZRImage* image = nullptr;
+  ~Held() {
+    if (image) ZRImageRelease(image);
+  }
+};
+
+ZRRect intersect(ZRRect a, ZRRect b) {
+  const int64_t x0 = std::max<int64_t>(a.x, b.x), y0 = std::max<int64_t>(a.y, b.y);
+  const int64_t x1 = std::min<int64_t>(int64_t{a.x} + a.width, int64_t{b.x} + b.width);
+  const int64_t y1 = std::min<int64_t>(int64_t{a.y} + a.height, int64_t{b.y} + b.height);
+  if (x1 <= x0 || y1 <= y0) return ZRRect{0, 0, 0, 0};
+  return ZRRect{static_cast<int32_t>(x0), static_cast<int32_t>(y0), static_cast<int32_t>(x1 - x0),
+                static_cast<int32_t>(y1 - y0)};
+}
+
+ZRRect unite(ZRRect a, ZRRect b) {
+  const int64_t x0 = std::min<int64_t>(a.x, b.x), y0 = std::min<int64_t>(a.y, b.y);
+  const int64_t x1 = std::max<int64_t>(int64_t{a.x} + a.width, int64_t{b.x} + b.width);
+  const int64_t y1 = std::max<int64_t>(int64_t{a.y} + a.height, int64_t{b.y} + b.height);
+  return ZRRect{static_cast<int32_t>(x0), static_cast<int32_t>(y0), static_cast<int32_t>(x1 - x0),
+                static_cast<int32_t>(y1 - y0)};
+}
+
+// The empty picture a layer outside the crop keeps: the store has no zero-sized images, so
+// one pixel of 0 stands for it, with the layer's bounds (0, 0, 0, 0).
+int32_t createEmptyLike(__ZRImage* model, __ZRImage*& out) {
+  int32_t result = ZRImageCreateWithParams2(ZRRect{0, 0, 1, 1}, ZRImageGetDepth(model), ZRImageGetNumPlanes(model),
+                                            ZRImageGetColorSpaceType(model), 0, kZRImageDataSourceTiled, &out);
+  if (result == kZRNoErr) result = ZRImageFill(out, 0);
+  return result;
+}
+
+// A layer's enabled layer mask in the blend's normal form (+1), null when it has none.
+int32_t enabledMaskImage(__ZRLayer* layer, __ZRImage*& out) {
+  out = nullptr;
+  __ZRMask* mask = ZRLayerGetLayerMask(layer);
+  if (!mask || !ZRMaskGetEnabled(mask) || !ZRMaskGetImage(mask)) return kZRNoErr;
+  if (!ZRMaskGetTrimask(mask)) {
+    out = ZRImageRetain(ZRMaskGetImage(mask));
+    return kZRNoErr;
+  }
+  // A trimask's unknown band would count as half shown: blend with its normal form.
+  int32_t result = ZRImageCreateCopy(ZRMaskGetImage(mask), &out);
+  if (result == kZRNoErr) result = ZRPreviewMaskConvertTrimaskMaskImageToNormal(out);
+  return result;
+}
+
+}  // namespace
+
+int32_t ZRRenderer::CreateCroppedImageImp(__ZRImage* source, __ZRImage*& result, const ZRRect& crop,
+                                          const ZRRect& scaled, bool resample) {
+  result = nullptr;
+  const ZRRect bounds = ZRImageGetBounds(source);
+  int32_t code = kZRNoErr;
+  __ZRImage* first = nullptr;
+  if (crop.x == bounds.x && crop.y == bounds.y && crop.width == bounds.width && crop.height == bounds.height) {
+    code = ZRImageCreateCopy(source, &first);
+  } else {
+    code = ZRImageCreateWithParams2(ZRRect{0, 0, crop.width, crop.height}, ZRImageGetDepth(source),
+                                    ZRImageGetNumPlanes(source), ZRImageGetColorSpaceType(source),
+                                    ZRImageGetTransparency(source), kZRImageDataSourceTiled, &first);
+    if (code == kZRNoErr)
+      code = ZRImageBlit(source, crop, first, ZRRect{0, 0, crop.width, crop.height}, kZRBlitModeNearest);
+  }
+  if (code == kZRNoErr && resample && scaled.width > 0 && scaled.height > 0) {
+    __ZRImage* second = nullptr;
+    code = ZRImageCreateWithParams2(scaled, ZRImageGetDepth(first), ZRImageGetNumPlanes(first),
+                                    ZRImageGetColorSpaceType(first), ZRImageGetTransparency(first),
+                                    kZRImageDataSourceTiled, &second);
+    if (code == kZRNoErr) code = ZRImageBlit(first, ZRImageGetBounds(first), second, scaled, kZRBlitModeBilinear2);
+    ZRImageRelease(first);
+    first = second;
+  }
+  if (code != kZRNoErr) {
+    KLLayersLogFailure("ZRRenderer::CropLayerImp", code);
+    if (first) ZRImageRelease(first);
+    return code;
+  }
+  result = first;
+  return kZRNoErr;
+}
+
+int32_t ZRRenderer::CropLayer(KLLayer* layer, LayerUndoObject* undo, bool moveToCropOrigin) {
+  if (!layer || !undo || !layer->GetLayerRef()) return kZRBadArgumentErr;
+  __ZRLayer* native = layer->GetLayerRef();
+  int32_t result = kZRNoErr;
+  if (__ZRImage* snapshot = undo->GetImage()) {
+    layer->UpdateWithNewImage(snapshot, undo->layerBounds);
+    KLLayerDocContext* doc = KLLayerDocContext::current();
+    if (__ZRImage* brush = undo->GetMaskImageWithType(kKLMaskTypeBrush)) {
+      if (!layer->GetMaskWithType(kKLMaskTypeBrush) && doc) doc->createMaskForBrushing(layer);
+      if (!layer->GetMaskWithType(kKLMaskTypeBrush)) return kZRNoErr;
+      layer->UpdateMaskWithNewImage(kKLMaskTypeBrush, brush);
+    }
+    if (CFDictionaryRef models = undo->GetMaskBugModelsDict()) {
+      __ZRImagingBugModelSelector* selector = ZRImagingBugModelSelectorCreate();
+      if (!selector) return kZRAllocationErr;
+      result = ZRImagingBugModelSelectorInitWithDictionary(selector, models);
+      KLMask* mask = nullptr;
+      if (result == kZRNoErr) result = layer->CreateMaskWithType(kKLMaskTypeBug, nullptr, mask, false);
+      if (result == kZRNoErr && mask && doc) doc->setMaskBugModelSelector(layer->GetLayerID(), mask->getID(), selector, 3);
+      ZRImagingBugModelSelectorRelease(selector);
+    }
+    return result;
+  }
+
+  const ZRRect L = ZRLayerGetBounds(native);
+  const ZRRect R = undo->cropRect;
+  const ZRRect A = intersect(R, L);
+  const float scaleX = undo->resizeInfo.scaleX, scaleY = undo->resizeInfo.scaleY;
+  const ZRRect S{0, 0, static_cast<int32_t>(A.width * scaleX + 0.5f), static_cast<int32_t>(A.height * scaleY + 0.5f)};
+  auto fail = [](int32_t code) {
+    KLLayersLogFailure("ZRRenderer::CropLayer() ", code);
+    return code;
+  };
+  __ZRImage* image = ZRLayerGetImage(native);
+  if (!image) return fail(kZRBadArgumentErr);
+  if (A.width <= 0 || A.height <= 0) {
+    Held empty;
+    if ((result = createEmptyLike(image, empty.image)) != kZRNoErr) return fail(result);
+    layer->UpdateWithNewImage(empty.image, ZRRect{0, 0, 0, 0});
+    for (int32_t type = 0; type < kKLMaskTypeCount; ++type) {
+      KLMask* mask = layer->GetMaskWithType(type);
+      if (!mask || !mask->getMaskImage()) continue;
+      Held emptyMask;
+      if ((result = createEmptyLike(mask->getMaskImage(), emptyMask.image)) != kZRNoErr) return fail(result);
+      layer->UpdateMaskWithNewImage(type, emptyMask.image);
+    }
+    return kZRNoErr;
+  }
+  const ZRRect O{A.x - L.x, A.y - L.y, A.width, A.height};
+  const bool resample = undo->resizeInfo.resize;
+  Held cropped;
+  if ((result = CreateCroppedImageImp(image, cropped.image, O, S, resample)) != kZRNoErr) return fail(result);
+  ZRPoint origin{A.x, A.y};
+  if (moveToCropOrigin) {
+    const ZRAffineTransform scale = ZRAffineTransformMake(0.0f, scaleX, scaleY, 0.0f, 0.0f, 0.0f, 0.0f);
+    const ZRPointF r = ZRAffineTransformTransformPointF(ZRPointF{float(R.x), float(R.y)}, scale);
+    const ZRPointF l = ZRAffineTransformTransformPointF(ZRPointF{float(L.x), float(L.y)}, scale);
+    origin = ZRPoint{std::max(0, static_cast<int32_t>(l.x - r.x)), std::max(0, static_cast<int32_t>(l.y - r.y))};
+  }
+  const ZRRect placed{origin.x, origin.y, ZRImageGetWidth(cropped.image), ZRImageGetHeight(cropped.image)};
+  layer->UpdateWithNewImage(cropped.image, placed);
+  for (int32_t type = 0; type < kKLMaskTypeCount; ++type) {
+    KLMask* mask = layer->GetMaskWithType(type);
+    if (!mask || !mask->getMaskImage()) continue;
+    Held maskCropped;
+    if ((result = CreateCroppedImageImp(mask->getMaskImage(), maskCropped.image, O, S, resample)) != kZRNoErr)
+      return fail(result);
+    layer->UpdateMaskWithNewImage(type, maskCropped.image);
+  }
+  return kZRNoErr;
+}
+
+int32_t ZRRenderer::MergeLayers(__ZRLayer* upper, __ZRLayer* lower, __ZRLayer* destination, __ZRImage* upperMask) {
+  __ZRImage* upperImage = upper ? ZRLayerGetImage(upper) : nullptr;
+  __ZRImage* lowerImage = lower ? ZRLayerGetImage(lower) : nullptr;
+  __ZRImage* destinationImage = destination ? ZRLayerGetImage(destination) : nullptr;
+  if (!upperImage || !lowerImage || !destinationImage) {
+    ZR_LOG_EVENT(kZRBadArgumentErr);
+    return kZRBadArgumentErr;
+  }
+  Held upperMaskImage, lowerMaskImage;
+  int32_t result = kZRNoErr;
+  if (upperMask) upperMaskImage.image = ZRImageRetain(upperMask);
+  else result = enabledMaskImage(upper, upperMaskImage.image);
+  if (result == kZRNoErr) result = enabledMaskImage(lower, lowerMaskImage.image);
+  if (result != kZRNoErr) return result;
+
+  ZRImageSetTransparency(upperImage, static_cast<int32_t>(CFArrayGetCount(ZRLayerGetTransparencies(upper))));
+  ZRImageSetTransparency(lowerImage, static_cast<int32_t>(CFArrayGetCount(ZRLayerGetTransparencies(lower))));
+  ZRImageSetTransparency(destinationImage,
+                         static_cast<int32_t>(CFArrayGetCount(ZRLayerGetTransparencies(destination))));
+
+  // Every picture moves into canvas coordinates for the blend and back afterwards, also
+  // when the blend fails. One image may serve twice (a merge into its lower layer).
+  struct Moved {
+    __ZRImage* image;
+    ZRRect previous;
+  };
+  std::vector<Moved> moved;
+  auto place = [&](__ZRImage* image, __ZRLayer* layer) {
+    if (!image) return;
+    for (const Moved& m : moved)
+      if (m.image == image) return;
+    moved.push_back(Moved{image, ZRImageGetBounds(image)});
+    const ZRRect bounds = ZRLayerGetBounds(layer);
+    ZRImageAdjustOrigin(image, ZRPoint{bounds.x, bounds.y});
+  };
+  place(upperImage, upper);
+  place(lowerImage, lower);
+  place(destinationImage, destination);
+  place(upperMaskImage.image, upper);
+  place(lowerMaskImage.image, lower);
+  // Only what the destination holds is written.
+  const ZRRect rect =
+      intersect(unite(ZRImageGetBounds(upperImage), ZRImageGetBounds(lowerImage)), ZRImageGetBounds(destinationImage));
+  if (rect.width <= 0 || rect.height <= 0) result = kZRNoErr;
+  else result = KLEffectMgr::sharedInstance()->blendImages(
+      upperImage, ZRLayerGetOpacity(upper) / 255.0f, upperMaskImage.image, lowerImage,
+      ZRLayerGetOpacity(lower) / 255.0f, lowerMaskImage.image, destinationImage, rect, ZRLayerGetBlend(upper));
+  for (auto it = moved.rbegin(); it != moved.rend(); ++it)
+    ZRImageAdjustOrigin(it->image, ZRPoint{it->previous.x, it->previous.y});
+  return result;
+}
