@@ -15,7 +15,9 @@ using zrstack::CFOwned;
 
 ZRCoreStackGroup::ZRCoreStackGroup() : ZRCoreStackNode(kZRCoreStackNodeTypeGroup) {}
 ZRCoreStackGroup::ZRCoreStackGroup(int32_t type) : ZRCoreStackNode(type) {}
-ZRCoreStackGroup::~ZRCoreStackGroup() = default;
+ZRCoreStackGroup::~ZRCoreStackGroup() {
+  for (auto& entry : mOutputImages) entry.second->Release();
+}
 
 bool ZRCoreStackGroup::acceptsChildType(int32_t type) const { return type == kZRCoreStackNodeTypeBundle; }
 
