@@ -1,6 +1,7 @@
 #include <ZRQtCore/ZRCoreStackGroup.h>
 
 #include <ZRQtCore/IZRCoreStackCreateArchiveDelegate.h>
+#include <ZRQtCore/ZRCoreImage.h>
 #include <ZRQtCore/IZRCoreStackLoadArchiveDelete.h>
 #include <ZRQtCore/ZRCoreStackBundle.h>
 #include <ZRQtCore/ZRCoreStackMaskGroup.h>
