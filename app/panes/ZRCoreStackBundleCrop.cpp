@@ -80,6 +80,10 @@ void ZRCoreStackBundleCrop::setCropInfo(const ZRCoreStackCropInfo& info) {
   if (ZRCoreFilter* rotation = rotationFilter()) rotation->setParamFloat(kAngle, info.angle);
   if (ZRCoreFilter* crop = cropFilter()) crop->setParamZRRectF(kCropRect, info.rect);
   invalidate(2, 2);
+  // Written on the filters, the change reaches no childChanged: the extent and the point
+  // mapping of the old crop must go here, or they would outlive it.
+  resetInverseTransform();
+  resetExtent();
 }
 
 int32_t ZRCoreStackBundleCrop::reloadInfo(CFDictionaryRef info) {

@@ -138,9 +138,13 @@ TEST(BundleAuto, AutoToneOffGivesTheManualValuesBack) {
     manual += 0.1f;
   }
   EXPECT_EQ(nullptr, tone->autoAdjustValues());
-  // Without a controller nothing can be computed: switching on fails and stays off.
-  EXPECT_NE(0, tone->setAutoAdjust(true, false));
-  EXPECT_FALSE(tone->autoAdjust());
+  // Without a controller nothing is computed yet: the switch is on, and the values are
+  // made before the render, which cannot go on without a photo to analyse.
+  EXPECT_EQ(0, tone->setAutoAdjust(true, false));
+  EXPECT_TRUE(tone->autoAdjust());
+  EXPECT_EQ(nullptr, tone->autoAdjustValues());
+  EXPECT_EQ(1026, tone->prepareToCreateImage());
+  EXPECT_TRUE(tone->autoAdjust());
 }
 
 TEST(BundleAuto, ComparisonsLeaveAutomaticValuesOut) {

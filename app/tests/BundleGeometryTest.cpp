@@ -46,15 +46,16 @@ void expectRect(ZRRectF expected, ZRRectF actual, const char* what) {
 
 TEST(BundleGeometry, CropRectangleFollowsTheTurnMatrix) {
   const ZRRectF crop = {10, 20, 30, 40};
-  // A straightening turn of 30° about the photo's centre: the bounding box of the turned
-  // corners.
+  // A straightening turn of 30° about the photo's centre of a crop around it: the
+  // bounding box of the turned corners.
+  const ZRRectF centred = {80, 30, 40, 40};
   QMatrix4x4 straighten;
   straighten.translate(kWidth / 2, kHeight / 2);
   straighten.rotate(30, 0, 0, 1);
   straighten.translate(-kWidth / 2, -kHeight / 2);
   float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;
-  for (float x : {crop.x, crop.x + crop.width}) {
-    for (float y : {crop.y, crop.y + crop.height}) {
+  for (float x : {centred.x, centred.x + centred.width}) {
+    for (float y : {centred.y, centred.y + centred.height}) {
       const QPointF p = straighten.map(QPointF(x, y));
       minX = std::min(minX, float(p.x())), maxX = std::max(maxX, float(p.x()));
       minY = std::min(minY, float(p.y())), maxY = std::max(maxY, float(p.y()));
@@ -64,13 +65,13 @@ TEST(BundleGeometry, CropRectangleFollowsTheTurnMatrix) {
     const char* name;
     int kind;
     QMatrix4x4 matrix;
-    ZRRectF expected;
+    ZRRectF start, expected;
   } cases[] = {
-      {"0", kZRCoreRotateKindNone, quarterTurns(0), crop},
-      {"90", kZRCoreRotateKindClockwise, quarterTurns(1), {40, 10, 40, 30}},
-      {"180", kZRCoreRotateKindClockwise, quarterTurns(2), {160, 40, 30, 40}},
-      {"270", kZRCoreRotateKindCounterClockwise, quarterTurns(3), {20, 160, 40, 30}},
-      {"30 straightening", kZRCoreRotateKindNone, straighten, {minX, minY, maxX - minX, maxY - minY}},
+      {"0", kZRCoreRotateKindNone, quarterTurns(0), crop, crop},
+      {"90", kZRCoreRotateKindClockwise, quarterTurns(1), crop, {40, 10, 40, 30}},
+      {"180", kZRCoreRotateKindClockwise, quarterTurns(2), crop, {160, 40, 30, 40}},
+      {"270", kZRCoreRotateKindCounterClockwise, quarterTurns(3), crop, {20, 160, 40, 30}},
+      {"30 straightening", kZRCoreRotateKindNone, straighten, centred, {minX, minY, maxX - minX, maxY - minY}},
   };
   for (const auto& c : cases) {
     auto bundle = MakeBundle<ZRCoreStackBundleCrop>("group_develop", "bundle_crop");
@@ -78,7 +79,7 @@ TEST(BundleGeometry, CropRectangleFollowsTheTurnMatrix) {
     ZRCoreStackCropInfo info;
     info.enabled = true;
     info.angle = 7.5f;
-    info.rect = crop;
+    info.rect = c.start;
     bundle->setCropInfo(info);
     ZRCoreRotateParams turn;
     turn.kind = c.kind;
