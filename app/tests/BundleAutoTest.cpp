@@ -112,6 +112,17 @@ TEST(BundleAuto, SwitchesAreArchivedAndTheirValuesMadeAgainForThePhoto) {
   EXPECT_TRUE(effectsBw2->autoTone());
   EXPECT_FALSE(effectsBw2->autoColorResponse());
   EXPECT_EQ(nullptr, effectsBw2->autoToneValues());
+  // A Color Enhancer loaded with a preset other than As Shot makes its values at the
+  // next render.
+  auto color3 = MakeBundle<ZRCoreStackBundleColor>("group_effects", "bundle_color_enhancer");
+  color3->setWhiteBalance(3);
+  ASSERT_NE(nullptr, color3->whiteBalanceValues());
+  auto color4 = MakeBundle<ZRCoreStackBundleColor>("group_effects", "bundle_color_enhancer");
+  restore(color3.get(), color4.get());
+  EXPECT_EQ(3, color4->whiteBalance());
+  EXPECT_EQ(nullptr, color4->whiteBalanceValues());
+  EXPECT_EQ(0, color4->prepareToCreateImage());
+  EXPECT_NE(nullptr, color4->whiteBalanceValues());
   auto colorTone2 = MakeBundle<ZRCoreStackBundleColorTone>("group_develop", "bundle_color_tone");
   restore(colorTone.get(), colorTone2.get());
   EXPECT_EQ(3, colorTone2->whiteBalance());
@@ -282,6 +293,11 @@ TEST(BundleAuto, SwitchableAndBlendingBundlesStartAsThePanesExpect) {
   EXPECT_EQ(0, blur->smoothing());
   blur->motionBlurStackItem()->setParamInt(CFSTR("MotionBlurSmoothing"), 3);
   EXPECT_EQ(3, blur->smoothing());
+
+  // A failed render still leaves colour protection switched on.
+  Ref<ZRCoreImage> none;
+  EXPECT_EQ(1005, sharpen->createFiltersImage(ZRCoreStackCreateImageParams(), nullptr, none.out()));
+  EXPECT_TRUE(sharpen->protectColorsStackItem()->isEnabled());
 
   EXPECT_TRUE(noise->setShowLumaOnly(true));
   EXPECT_FALSE(noise->setShowLumaOnly(true));

@@ -177,11 +177,22 @@ TEST(BundleGeometry, PointsMapThroughTheGeometryAndBack) {
   transform->rotationTransform()->setParamFloat(CFSTR("RotationAngle"), -6.0f);
   transform->setScale(20);
 
+  // With perspective and straightening off and no enlargement, the transform moves
+  // nothing: the affine step works on the photo itself.
+  auto still = MakeBundle<ZRCoreStackBundleTransform>("group_develop", "bundle_transform");
+  still->perspectiveTransform()->setParamFloat(CFSTR("PerspectiveTransformVerticalAmount"), 0.3f);
+  still->perspectiveTransform()->setEnabled(false);
+  still->rotationTransform()->setParamFloat(CFSTR("RotationAngle"), -6.0f);
+  still->rotationTransform()->setEnabled(false);
+
   ZRCoreStackCreateImageParams params;
   struct Case {
     const char* name;
     IZRCoreStackBundleTranform* bundle;
-  } cases[] = {{"crop", crop.get()}, {"straightened crop", straightCrop.get()}, {"transform", transform.get()}};
+  } cases[] = {{"crop", crop.get()},
+               {"straightened crop", straightCrop.get()},
+               {"transform", transform.get()},
+               {"transform with its items off", still.get()}};
   for (const Case& c : cases) {
     Ref<ZRCoreImage> mapped;
     ASSERT_EQ(0, c.bundle->createTransformedImage(params, photo.get(), mapped.out())) << c.name;
@@ -194,6 +205,9 @@ TEST(BundleGeometry, PointsMapThroughTheGeometryAndBack) {
         if (c.bundle == crop.get()) {
           EXPECT_NEAR(x - 30, there.x, 1e-3);
           EXPECT_NEAR(y - 20, there.y, 1e-3);
+        } else if (c.bundle == still.get()) {
+          EXPECT_NEAR(x, there.x, 1e-3);
+          EXPECT_NEAR(y, there.y, 1e-3);
         } else {
           // The others really move the points.
           EXPECT_GT(std::hypot(there.x - x, there.y - y), 0.01) << c.name;
