@@ -377,6 +377,40 @@ ZRCoreFilter* ZRCoreFilter::createCopy() const {
   } else {
     copy = new ZRCoreFilter(mInfo);
   }
-  if (copy) copy->adoptValues(mValues);
+  if (copy) {
+    copy->adoptValues(mValues);
+    copy->mCurveTables = mCurveTables;
+    copy->mReferenceRect = mReferenceRect;
+  }
   return copy;
+}
+
+int32_t ZRCoreFilter::setCurveTable(int32_t set, const QByteArray& table) {
+  if (!table.isEmpty() && table.size() != kCurveTableBytes) {
+    ZR_LOG_EVENT(kZRBadArgumentErr);
+    return kZRBadArgumentErr;
+  }
+  for (int32_t i = 0; i < mCurveTables.size(); ++i) {
+    if (mCurveTables[i].first != set) continue;
+    if (table.isEmpty()) {
+      mCurveTables.remove(i);
+    } else {
+      mCurveTables[i].second = table;
+    }
+    return kZRNoErr;
+  }
+  if (!table.isEmpty()) mCurveTables.append(qMakePair(set, table));
+  return kZRNoErr;
+}
+
+QByteArray ZRCoreFilter::curveTable(int32_t set) const {
+  for (const auto& entry : mCurveTables) {
+    if (entry.first == set) return entry.second;
+  }
+  return QByteArray();
+}
+
+int32_t ZRCoreFilter::createAutoValues(int32_t, ZRCoreImage*, CFMutableDictionaryRef& values) const {
+  values = nullptr;
+  return kZRNotSupportedErr;
 }

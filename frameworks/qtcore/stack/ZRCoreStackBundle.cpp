@@ -5,6 +5,7 @@
 #include <ZRQtCore/ZRCoreStackBundleInfo.h>
 #include <ZRQtCore/ZRCoreStackItem.h>
 #include <ZRQtCore/ZRCoreStackMaskBundleBrush.h>
+#include <ZRQtCore/ZRCoreStackMaskBundleBug.h>
 #include <ZRQtCore/ZRCoreStackMaskBundleInvert.h>
 #include <ZRQtCore/ZRCoreStackMaskGroup.h>
 
@@ -164,7 +165,36 @@ bool ZRCoreStackBundle::isDefault() const {
   return !mBlendingOptionsItem || mBlendingOptionsItem->filter()->isDefault();
 }
 
+int32_t ZRCoreStackBundle::rotate(const ZRCoreRotateParams&) { return kZRNoErr; }
+int32_t ZRCoreStackBundle::didConfigure() { return kZRNoErr; }
+int32_t ZRCoreStackBundle::prepareToCreateImage() { return kZRNoErr; }
+
+// Renders are lazy graphs made from the values at createImage; the dirty flags tell the
+// renderer what to compute again, so invalidating a part is marking it dirty.
+void ZRCoreStackBundle::invalidate(int32_t effectKind, int32_t brushKind) {
+  if (effectKind != 0) setDirty(true);
+  if (brushKind != 0 && maskGroup()) maskGroup()->markDirty(true);
+  if (brushKind != 0) setDirty(true);
+}
+void ZRCoreStackBundle::invalidateEffectImage() { invalidate(2, 0); }
+void ZRCoreStackBundle::invalidateBrushImage() { invalidate(0, 2); }
+void ZRCoreStackBundle::invalidateEntireImage() { invalidate(2, 2); }
+
 // Masks ----------------------------------------------------------------------------------
+
+int32_t ZRCoreStackBundle::addBug(CFDictionaryRef shape) {
+  ZRCoreStackMaskGroup* mask = nullptr;
+  int32_t result = makeMask(mask);
+  if (result != kZRNoErr) return result;
+  auto* bug = new ZRCoreStackMaskBundleBug();
+  result = bug->setShape(shape);
+  if (result == kZRNoErr) result = mask->insertNodeAtIndex(bug, -1);
+  bug->Release();
+  if (result != kZRNoErr) return result;
+  mask->markDirty(true);
+  setDirty(true);
+  return kZRNoErr;
+}
 
 int32_t ZRCoreStackBundle::makeMask(ZRCoreStackMaskGroup*& group) {
   group = nullptr;

@@ -1,6 +1,7 @@
 #include <ZRQtCore/ZRCoreStackGroup.h>
 
 #include <ZRQtCore/IZRCoreStackCreateArchiveDelegate.h>
+#include <ZRQtCore/ZRCoreImage.h>
 #include <ZRQtCore/IZRCoreStackLoadArchiveDelete.h>
 #include <ZRQtCore/ZRCoreStackBundle.h>
 #include <ZRQtCore/ZRCoreStackMaskGroup.h>
@@ -15,7 +16,9 @@ using zrstack::CFOwned;
 
 ZRCoreStackGroup::ZRCoreStackGroup() : ZRCoreStackNode(kZRCoreStackNodeTypeGroup) {}
 ZRCoreStackGroup::ZRCoreStackGroup(int32_t type) : ZRCoreStackNode(type) {}
-ZRCoreStackGroup::~ZRCoreStackGroup() = default;
+ZRCoreStackGroup::~ZRCoreStackGroup() {
+  for (auto& entry : mOutputImages) entry.second->Release();
+}
 
 bool ZRCoreStackGroup::acceptsChildType(int32_t type) const { return type == kZRCoreStackNodeTypeBundle; }
 

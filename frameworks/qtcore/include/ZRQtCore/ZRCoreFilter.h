@@ -27,6 +27,8 @@
 #include <CoreFoundation/CFDictionary.h>
 #include <CoreFoundation/CFString.h>
 
+#include <QByteArray>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -103,9 +105,35 @@ class ZRQTCORE_EXPORT ZRCoreFilter : public CBaseCore {
   // Takes values that stageParamsDictionary made (or values() of a filter of this class).
   void adoptValues(const QVector<ZRCoreFilterParamValue>& values);
 
-  // +1: a new filter of this class with the same values (through the shared registry, so
-  // a rendering class copies as itself); null when the class cannot be made.
+  // +1: a new filter of this class with the same values and curve tables (through the
+  // shared registry, so a rendering class copies as itself); null when the class cannot
+  // be made.
   ZRCoreFilter* createCopy() const;
+
+  // The rectangle (full-size pixels) a filter lays its gradients, textures, borders or
+  // vignettes out on, whatever region or scale is rendered: the whole developed photo,
+  // set by its bundle before each render. Empty until set (the filter then uses its
+  // input's extent).
+  ZRRectF referenceRect() const { return mReferenceRect; }
+  void setReferenceRect(ZRRectF rect) { mReferenceRect = rect; }
+
+  // Curve tables: the lookup tables a bundle builds from the curves its pane edits (the
+  // curves are the bundle's, not parameters). A table is kCurveTableBytes: 256 entries of
+  // red, green and blue floats. Filters that render curves read them by set number
+  // (1 and 2 for the tone enhancer's composite and per-channel sets). setCurveTable
+  // answers 1005 (logged) for a table of another size and keeps the old one; an empty
+  // table removes the set.
+  static constexpr int32_t kCurveTableBytes = 256 * 3 * static_cast<int32_t>(sizeof(float));
+  int32_t setCurveTable(int32_t set, const QByteArray& table);
+  QByteArray curveTable(int32_t set) const;  // empty when the set was never given
+
+  // Automatic values of an analysis of the photo (`image`: a gamma-corrected mip of it),
+  // as a dictionary of key to value that applyInfo takes (+1 into `values`). `function`
+  // names the analysis (kAutoTone, kAutoColor, kAutoColorResponse). A filter that has no
+  // such analysis answers 1025 and leaves `values` null; rendering filters that have one
+  // override it.
+  enum : int32_t { kAutoTone = 1, kAutoColor = 2, kAutoColorResponse = 3 };
+  virtual int32_t createAutoValues(int32_t function, ZRCoreImage* image, CFMutableDictionaryRef& values) const;
 
   // Rendering. A filter takes up to kMaxInputImages input images (retained; input 0 is
   // the image it works on, others are maps some filters read) and the scale of the
@@ -140,4 +168,6 @@ class ZRQTCORE_EXPORT ZRCoreFilter : public CBaseCore {
   mutable QVector<CFStringRef> mStringRefs;    // lent forms of string values, made on demand
   ZRCoreImage* mInputImages[kMaxInputImages] = {nullptr, nullptr, nullptr};  // retained
   float mScale = 1.0f;
+  QVector<QPair<int32_t, QByteArray>> mCurveTables;  // by set number
+  ZRRectF mReferenceRect = {0, 0, 0, 0};
 };

@@ -14,6 +14,10 @@ class ZRQTCORE_EXPORT ZRCoreFilterToneEnhancer : public ZRCoreFilter {
  public:
   explicit ZRCoreFilterToneEnhancer(const ZRCoreFilterInfo* info) : ZRCoreFilter(info) {}
   int32_t createOutputImage(ZRCoreImage*& out) const override;
+  // The curve tables of the curves pane: set 1 the composite curve in all three
+  // channels, set 2 the red, green and blue curves (kCurveTableBytes each).
+  int32_t setCurves1(const QByteArray& table) { return setCurveTable(1, table); }
+  int32_t setCurves2(const QByteArray& table) { return setCurveTable(2, table); }
 
  protected:
   ~ZRCoreFilterToneEnhancer() override = default;

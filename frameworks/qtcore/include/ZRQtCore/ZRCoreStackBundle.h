@@ -38,6 +38,7 @@ struct ZRCoreStackCreateImageParams;
 class ZRCoreStackBundleInfo;
 class ZRCoreStackItem;
 class ZRCoreStackMaskGroup;
+struct ZRCoreRotateParams;
 
 class ZRQTCORE_EXPORT ZRCoreStackBundle : public ZRCoreStackNode {
  public:
@@ -92,10 +93,25 @@ class ZRQTCORE_EXPORT ZRCoreStackBundle : public ZRCoreStackNode {
   virtual int32_t defaultMaskType() const { return 1; }
   virtual bool applyBrush() const { return true; }
 
-  // +1 in `out`: the bundle's filters over `image` (stack/render): the filter of every
-  // enabled item in item order, at the parameters' scale; with no enabled item, the
-  // image itself. Bundles that render otherwise (geometry, retouch) override it. 0 or
-  // the first filter's failure (`out` null).
+  // The photo turns: a bundle that holds positions or rectangles in photo coordinates
+  // moves them with it. The plain bundle holds none: 0.
+  virtual int32_t rotate(const ZRCoreRotateParams& params);
+  // The stack was configured for a photo: 0.
+  virtual int32_t didConfigure();
+  // Runs before every render of the bundle (values computed lazily are made here): 0 or
+  // the code that stops the render.
+  virtual int32_t prepareToCreateImage();
+  // The renderer must compute the bundle again: its effect, its brush (mask) image, or
+  // both. Kinds: 0 leaves that part, any other kind (2: the whole image) drops it.
+  virtual void invalidate(int32_t effectKind, int32_t brushKind);
+  virtual void invalidateEffectImage();
+  virtual void invalidateBrushImage();
+  virtual void invalidateEntireImage();
+
+  // +1 in `out`: the bundle's filters over `image` (stack/render): prepareToCreateImage,
+  // then the filter of every enabled item in item order, at the parameters' scale; with
+  // no enabled item, the image itself. Bundles that render otherwise (geometry, retouch)
+  // override it. 0 or the first failure (`out` null).
   virtual int32_t createFiltersImage(const ZRCoreStackCreateImageParams& params, ZRCoreImage* image,
                                      ZRCoreImage*& out);
 
@@ -119,6 +135,10 @@ class ZRQTCORE_EXPORT ZRCoreStackBundle : public ZRCoreStackNode {
   int32_t invertMask();
   // The mask goes back to one empty brush mask: 0 (also without a mask: nothing to do).
   int32_t resetMask();
+  // Adds a gradient shape (the bug model's description, ZRCoreStackMaskBundleBug) at the
+  // end of the mask, making the mask when there is none: 0; 1025 when masks are not
+  // supported; 1005 for a shape the bug mask refuses.
+  virtual int32_t addBug(CFDictionaryRef shape);
 
   // Brush strokes on the mask: begin makes the mask when needed, keeps a copy of it as the
   // stroke-before group and starts a stroke in the last brush mask bundle (adding one

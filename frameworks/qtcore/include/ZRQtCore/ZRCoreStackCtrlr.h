@@ -60,6 +60,7 @@ class ZRCoreStackNode;
 class ZRCoreImage;
 class ZRCoreStackMips;
 struct ZRCoreStackCreateImageParams;
+struct ZRCoreCropParams;
 
 class ZRQTCORE_EXPORT ZRCoreStackCtrlr : public ZRCoreViewDataProvider, public IZRCoreStackCtrlr {
  public:
@@ -180,6 +181,13 @@ class ZRQTCORE_EXPORT ZRCoreStackCtrlr : public ZRCoreViewDataProvider, public I
   int32_t mapPointsBackward(int32_t, ZRPointF*) const override { return 0; }
   float rotationAngleForward() const override { return 0.0f; }
   float scalingFactorForward() const override { return 1.0f; }
+  // A bundle that moves pixels (crop, transform, lens correction) changed: the mapping
+  // between the unprocessed and the developed photo must be built again. This controller
+  // maps nothing (identity), so it has nothing to drop; controllers that map override it.
+  virtual void resetInverseTransform() {}
+  // The crop changed by undo or redo: bundles that hold positions follow it. Nothing here;
+  // the application's controller overrides it.
+  virtual void cropBundles(const ZRCoreCropParams& params) { (void)params; }
 
   // Rendering (stack/render). The base image is the photo's pixels at proxyMag()
   // (retained; null clears); a new base image drops the lazy images made from the old.
@@ -205,6 +213,11 @@ class ZRQTCORE_EXPORT ZRCoreStackCtrlr : public ZRCoreViewDataProvider, public I
   int32_t createImage(const ZRCoreStackCreateImageParams& params, ZRCoreImage*& image) override;
   // A core view has a picture to show once the base image is set.
   bool imageLoaded() const override { return mBaseImage != nullptr; }
+  // +1 in `image`: the photo small enough for the automatic analyses (longest side at
+  // most kAutoMipSize pixels, never enlarged), in the working space, whose values are
+  // gamma encoded already. 0; 1016 without a base image.
+  static constexpr int32_t kAutoMipSize = 512;
+  virtual int32_t createGammaCorrectedAutoMip(ZRCoreImage*& image);
 
   // Render settings and flags the subclasses and the renderer read.
   int32_t renderMode() const { return mRenderMode; }  // 1 CPU, 2 "GPU" (the same engine)

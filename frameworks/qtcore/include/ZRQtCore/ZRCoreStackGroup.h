@@ -8,10 +8,13 @@
 
 #include <CoreFoundation/CFArray.h>
 
+#include <QPair>
 #include <QString>
+#include <QVector>
 
 #include <stdint.h>
 
+class ZRCoreImage;
 class ZRCoreStackBundle;
 
 class ZRQTCORE_EXPORT ZRCoreStackGroup : public ZRCoreStackNode {
@@ -40,6 +43,12 @@ class ZRQTCORE_EXPORT ZRCoreStackGroup : public ZRCoreStackNode {
   // Same class id and pairwise equal bundles in the same order.
   bool isEqual(const ZRCoreStackNode& other) const override;
 
+  // The group's result of the last render of an image type (lent), or null: a later group
+  // may blend over it (the overall settings blend the effects over the develop result).
+  // The controller sets it as each group finishes (retained; null clears).
+  ZRCoreImage* outputImage(const QString& imageType) const;
+  void setOutputImage(const QString& imageType, ZRCoreImage* image);
+
  protected:
   explicit ZRCoreStackGroup(int32_t type);
   ~ZRCoreStackGroup() override;
@@ -51,6 +60,9 @@ class ZRQTCORE_EXPORT ZRCoreStackGroup : public ZRCoreStackNode {
   // the reader.
   int32_t loadChildren(IZRCoreStackLoadArchiveDelete* delegate, CFArrayRef children, int32_t childType,
                        int32_t maxCount);
+
+ private:
+  QVector<QPair<QString, ZRCoreImage*>> mOutputImages;  // one reference each
 };
 
 // The group that holds the bundle (lent), or null when the bundle is in none.

@@ -25,6 +25,8 @@ int32_t ZRCoreStackBundle::createFiltersImage(const ZRCoreStackCreateImageParams
     ZR_LOG_EVENT(kZRBadArgumentErr);
     return kZRBadArgumentErr;
   }
+  const int32_t prepared = prepareToCreateImage();
+  if (prepared != kZRNoErr) return prepared;  // logged by the bundle
   ZRCoreImage* current = image;
   current->AddRef();
   for (int32_t i = 0; i < stackItemCount(); ++i) {
@@ -106,7 +108,12 @@ int32_t ZRCoreStackCtrlr::createImage(const ZRCoreStackCreateImageParams& params
   }
   for (int32_t g = 0; g < mModel->groupCount(); ++g) {
     ZRCoreStackGroup* group = mModel->groupAtIndex(g);
-    if (!group || !group->isEnabled()) continue;
+    if (!group) continue;
+    if (!group->isEnabled()) {
+      // A switched-off group passes its input on: that is its result for later groups.
+      group->setOutputImage(params.imageType, current);
+      continue;
+    }
     std::vector<ZRCoreStackBundle*> bundles;
     for (int32_t b = 0; b < group->childCount(); ++b) {
       auto* bundle = dynamic_cast<ZRCoreStackBundle*>(group->nodeAtIndex(b));
@@ -121,7 +128,52 @@ int32_t ZRCoreStackCtrlr::createImage(const ZRCoreStackCreateImageParams& params
       if (result != kZRNoErr) return result;
       current = next;
     }
+    group->setOutputImage(params.imageType, current);
   }
   image = current;
   return kZRNoErr;
+}
+
+int32_t ZRCoreStackCtrlr::createGammaCorrectedAutoMip(ZRCoreImage*& image) {
+  image = nullptr;
+  if (!mBaseImage) {
+    ZR_LOG_EVENT(kZRNotFoundErr);
+    return kZRNotFoundErr;
+  }
+  const ZRRect bounds = ZRImageGetBounds(mBaseImage);
+  const float proxy = proxyMag() > 0 ? proxyMag() : 1.0f;
+  // The base holds the photo at the proxy's magnification: its full size is that much larger.
+  const float fullLongest = static_cast<float>(std::max(bounds.width, bounds.height)) / proxy;
+  float magnification = fullLongest > 0 ? static_cast<float>(kAutoMipSize) / fullLongest : 1.0f;
+  magnification = std::min(magnification, proxy);
+  ZRCoreImage* lent = nullptr;
+  const int32_t result = baseImageForMag(QStringLiteral("auto_mip"), magnification, lent);
+  if (result != kZRNoErr) return result;
+  lent->AddRef();
+  image = lent;
+  return kZRNoErr;
+}
+
+ZRCoreImage* ZRCoreStackGroup::outputImage(const QString& imageType) const {
+  for (const auto& entry : mOutputImages) {
+    if (entry.first == imageType) return entry.second;
+  }
+  return nullptr;
+}
+
+void ZRCoreStackGroup::setOutputImage(const QString& imageType, ZRCoreImage* image) {
+  for (int32_t i = 0; i < mOutputImages.size(); ++i) {
+    if (mOutputImages[i].first != imageType) continue;
+    if (image) image->AddRef();
+    mOutputImages[i].second->Release();
+    if (image) {
+      mOutputImages[i].second = image;
+    } else {
+      mOutputImages.remove(i);
+    }
+    return;
+  }
+  if (!image) return;
+  image->AddRef();
+  mOutputImages.append(qMakePair(imageType, image));
 }

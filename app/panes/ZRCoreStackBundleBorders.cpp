@@ -1,0 +1,23 @@
+#include "ZRCoreStackBundleBorders.h"
+
+#include <ZRQtCore/ZRCoreStackItem.h>
+
+ZRCoreFilter* ZRCoreStackBundleBorders::borderFilter() const {
+  ZRCoreStackItem* item = stackItemAtIndex(0);
+  return item && item->filter()->className() == QLatin1String("ZRCoreFilterBorders") ? item->filter() : nullptr;
+}
+
+QString ZRCoreStackBundleBorders::categoryName() const {
+  ZRCoreFilter* filter = borderFilter();
+  return filter ? filter->paramString(CFSTR("BordersCategory")) : QString();
+}
+
+QString ZRCoreStackBundleBorders::borderName() const {
+  ZRCoreFilter* filter = borderFilter();
+  return filter ? filter->paramString(CFSTR("BordersName")) : QString();
+}
+
+bool ZRCoreStackBundleBorders::isUserBorder() const {
+  ZRCoreFilter* filter = borderFilter();
+  return filter && filter->paramBool(CFSTR("BordersUser"));
+}

@@ -1,0 +1,53 @@
+// Records of the stack's geometry: how the photo is turned (ZRCoreRotateParams, handed to
+// every bundle's rotate so that what a bundle holds in photo coordinates turns with the
+// photo), the state of the crop (ZRCoreStackCropInfo), a crop change the controller passes
+// on to the bundles that hold positions (ZRCoreCropParams), and the interface of bundles
+// that move pixels (IZRCoreStackBundleTranform): the controller maps an image through
+// their geometry alone to find where points of the photo go.
+#pragma once
+
+#include <ZRQtCore/ZRQtCoreExport.h>
+
+#include <ZRCore/ZRGeometry.h>
+
+#include <QMatrix4x4>
+
+#include <stdint.h>
+
+class ZRCoreImage;
+struct ZRCoreStackCreateImageParams;
+
+// Kinds of a turn of the photo.
+enum : int32_t {
+  kZRCoreRotateKindNone = 0,
+  kZRCoreRotateKindClockwise = 2,         // a quarter turn clockwise
+  kZRCoreRotateKindCounterClockwise = 3,  // a quarter turn counter-clockwise
+};
+
+struct ZRCoreRotateParams {
+  int32_t kind = kZRCoreRotateKindNone;
+  float angle = 0.0f;  // degrees, clockwise on screen
+  // Full-size coordinates of the photo before the turn to coordinates after it.
+  QMatrix4x4 matrix;
+};
+
+struct ZRCoreStackCropInfo {
+  bool enabled = true;
+  float angle = 0.0f;  // the straightening angle, degrees
+  ZRRectF rect = {0, 0, 0, 0};  // full-size pixels; empty: no crop
+};
+
+struct ZRCoreCropParams {
+  ZRRectF rectBefore = {0, 0, 0, 0};
+  ZRRectF rectAfter = {0, 0, 0, 0};
+  float angleBefore = 0.0f;
+  float angleAfter = 0.0f;
+};
+
+class ZRQTCORE_EXPORT IZRCoreStackBundleTranform {
+ public:
+  virtual ~IZRCoreStackBundleTranform();
+  // +1 in `out`: `image` through the bundle's geometry (nothing else of the bundle).
+  virtual int32_t createTransformedImage(const ZRCoreStackCreateImageParams& params, ZRCoreImage* image,
+                                         ZRCoreImage*& out) = 0;
+};

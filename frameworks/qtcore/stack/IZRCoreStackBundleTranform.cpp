@@ -1,0 +1,3 @@
+#include <ZRQtCore/ZRCoreStackGeometry.h>
+
+IZRCoreStackBundleTranform::~IZRCoreStackBundleTranform() = default;
