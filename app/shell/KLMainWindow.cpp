@@ -1,6 +1,10 @@
 #include "KLMainWindow.h"
 
+#include "BRGridView.h"
+#include "BRPreview.h"
+#include "KLBrowseServices.h"
 #include "KLConfigDlg.h"
+#include "KLFilmstrip.h"
 #include "KLHostConfig.h"
 #include "KLLaunchArguments.h"
 #include "KLOpenInfo.h"
@@ -17,6 +21,8 @@
 #include <ZRCore/ZRNetService.h>
 #include <ZRCore/ZRProduct.h>
 #include <ZRCore/ZRUtils.h>
+#include <ZRQtCore/ZRExploreService.h>
+#include <ZRQtCore/ZRPreviewSvc.h>
 #include <ZRQtCore/ZRQtLocalServer.h>
 #include <ZRQtCore/ZRQtStringUtils.h>
 #include <ZRQtCore/ZRQtSysInfo.h>
@@ -28,6 +34,8 @@
 #include <CoreFoundation/CFArray.h>
 
 #include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QLabel>
@@ -83,6 +91,7 @@ int32_t KLMainWindow::initialize() {
       {"analytics", __LINE__, &KLMainWindow::startToolbox},
       {"panels", __LINE__, &KLMainWindow::createPanels},
       {"menu bar", __LINE__, &KLMainWindow::createMenus},
+      {"services", __LINE__, &KLMainWindow::initializeServices},
       {"modules", __LINE__, &KLMainWindow::initializePlugins},
       {"local command server", __LINE__, &KLMainWindow::startServer},
   };
@@ -181,6 +190,7 @@ QWidget* KLMainWindow::createModuleArea() {
   auto* empty = new QWidget();
   empty->setObjectName(QStringLiteral("EmptyModuleArea"));
   registerEnvironment(QString::fromLatin1(kEmptyEnvironment), empty);
+  registerEnvironment(QString::fromLatin1(kHBXPluginEnvironmentLayers), createBrowseEnvironment());
   setPluginEnvironment(QString::fromLatin1(kEmptyEnvironment));
   layout->addWidget(mEnvironmentStack, 1);
 
@@ -226,6 +236,10 @@ int32_t KLMainWindow::initializePlugins() {
           Qt::UniqueConnection);
   connect(manager, &KLPluginMgr::pluginSwitched, this, [this] { updateWindowTitle(); }, Qt::UniqueConnection);
   manager->setPluginsEnabled(true, 1);
+  // Modules reach the browse module's services through the host once the modules run.
+  auto* services = new KLBrowseServices();
+  setBrowseServices(services);
+  services->Release();
   // Bundles that were refused are reported once the window shows.
   QTimer::singleShot(0, this, [this] { pluginMgr()->reportPluginLoadFailure(this); });
   return 0;
@@ -458,6 +472,8 @@ void KLMainWindow::addShutdownSteps(KLShutdownCmd& command) {
   command.addMainThreadStep(QStringLiteral("local command server"), [this] { stopServer(); });
   // A quit that did not pass through closing the window still shuts the modules down.
   command.addMainThreadStep(QStringLiteral("modules"), [this] { pluginMgr()->shutdown(); });
+  // The services the window started stop after the modules, which listen to them.
+  command.addMainThreadStep(QStringLiteral("services"), [this] { shutdownServices(); });
 }
 
 uint16_t KLMainWindow::serverPort() const { return mServer != nullptr ? mServer->port() : 0; }
@@ -560,4 +576,77 @@ void KLMainWindow::closeEvent(QCloseEvent* event) {
   KLSettings::sharedInstance()->saveToDisk();
   stopServer();
   event->accept();
+}
+
+// ---- Services and the browse environment ------------------------------------------------------
+
+int32_t KLMainWindow::initializeServices() {
+  if (ZRExploreService::sharedInstance() == nullptr) {
+    const int32_t result = ZRExploreService::startService();
+    if (result != 0) return result;
+    mStartedCatalogue = true;
+  }
+  if (ZRPreviewSvc::sharedInstance() == nullptr) {
+    const int32_t result = ZRPreviewSvc::startService();
+    if (result != 0) return result;
+    mStartedPreviews = true;
+  }
+  return 0;
+}
+
+void KLMainWindow::shutdownServices() {
+  if (mStartedPreviews) ZRPreviewSvc::shutdownService();
+  if (mStartedCatalogue) ZRExploreService::shutdownService();
+  mStartedPreviews = mStartedCatalogue = false;
+}
+
+QWidget* KLMainWindow::createBrowseEnvironment() {
+  auto* environment = new QWidget();
+  environment->setObjectName(QStringLiteral("BrowseEnvironment"));
+  auto* layout = new QVBoxLayout(environment);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  // The browse tool bar: the preview mode and the show-sub-folders switch.
+  auto* bar = new QWidget();
+  bar->setObjectName(QStringLiteral("BrowseToolbar"));
+  auto* barLayout = new QHBoxLayout(bar);
+  barLayout->setContentsMargins(8, 4, 8, 4);
+  mShowSubfolders = new QCheckBox(tr("Show Subfolders"));
+  mShowSubfolders->setObjectName(QStringLiteral("ShowSubfoldersCheckBox"));
+  mShowSubfolders->hide();
+  barLayout->addWidget(mShowSubfolders);
+  barLayout->addStretch(1);
+  auto* modeLabel = new QLabel(tr("Preview:"));
+  barLayout->addWidget(modeLabel);
+  mPreviewModeCombo = new QComboBox();
+  mPreviewModeCombo->setObjectName(QStringLiteral("PreviewModeComboBox"));
+  barLayout->addWidget(mPreviewModeCombo);
+  layout->addWidget(bar);
+  mViewStack = new QStackedWidget();
+  mViewStack->setObjectName(QStringLiteral("ViewStack"));
+  mBrowsePreview = new BRPreview();
+  mViewStack->addWidget(mBrowsePreview);
+  layout->addWidget(mViewStack, 1);
+  mFilmstrip = new KLFilmstrip(this);
+  return environment;
+}
+
+QWidget* KLMainWindow::getViewByIndex(HBXViewIndex index) {
+  switch (index) {
+    case 0:
+      return mBrowsePreview != nullptr ? static_cast<QWidget*>(mBrowsePreview->gridView()) : nullptr;
+    case 6:
+      return mBrowsePreview;
+    default:
+      // The core view (1 to 3) comes with the editing module.
+      return nullptr;
+  }
+}
+
+HBXFilmstrip* KLMainWindow::filmstrip() { return mFilmstrip; }
+QComboBox* KLMainWindow::previewModeComboBox() { return mPreviewModeCombo; }
+QAbstractButton* KLMainWindow::showSubfolderCheckBox() { return mShowSubfolders; }
+bool KLMainWindow::isFilmstripExpanded() const { return mFilmstrip != nullptr && mFilmstrip->isExpanded(); }
+void KLMainWindow::setFilmstripExpanded(bool expanded) {
+  if (mFilmstrip != nullptr) mFilmstrip->setExpanded(expanded);
 }

@@ -87,11 +87,6 @@ void KLMainWindow::setViewByIndex(HBXViewIndex index, bool filmstripViewAllowed)
   if (KLPlugin* current = pluginMgr()->currentPlugin()) current->runInfo().lastView = index;
 }
 
-// The grid, detail, compare and core views come with the browse and editing modules.
-QWidget* KLMainWindow::getViewByIndex(HBXViewIndex index) {
-  (void)index;
-  return nullptr;
-}
 
 void KLMainWindow::setLeftAndRightPanelExpanded(bool expanded) {
   setLeftSidePanelExpanded(expanded);
