@@ -10,6 +10,8 @@
 #pragma once
 
 #include "BRChangeRouting.h"
+#include "BRGridController.h"
+#include "BRPreview.h"
 #include "BRViewStrategy.h"
 
 #include <ZRQtCore/IPreviewSvcDiskCacheProvider.h>
@@ -28,6 +30,7 @@
 #include <QMetaObject>
 #include <QMutex>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -258,10 +261,10 @@ class BRController : public QObject,
   QList<ZRQtPath> displayedFavorites() const;
 
   HBXHost* mHost;
-  BRGridController* mGridController = nullptr;  // owned by the central widget
+  QPointer<BRGridController> mGridController;  // owned by the central widget
   BRModelAdaptor* mModel = nullptr;             // owned
   BRGridView* mGridView = nullptr;
-  BRPreview* mBrowsePreview = nullptr;
+  QPointer<BRPreview> mBrowsePreview;  // the host's; gone with the host's window
   QMap<BRViewStrategyType, IBRViewStrategy*> mStrategies;  // owned
   BRViewStrategyType mCurrentType = kBRViewStrategyNone;
   BRViewLocation* mLocation = nullptr;  // one reference

@@ -91,6 +91,12 @@ int32_t BRPlugin::info(HBXPluginInfo& info) {
 
 int32_t BRPlugin::startup(HBXHost* host, HBXSettings* settings) {
   const int32_t result = HBXPluginBase::startup(host, settings);
+  // A controller made for another host (a main window that has gone) is not reused; its
+  // host is not asked anything any more.
+  if (mController != nullptr && mController->host() != host) {
+    delete mController;
+    mController = nullptr;
+  }
   if (mController == nullptr) mController = new BRController(host);
   BRGridView* grid = host != nullptr ? qobject_cast<BRGridView*>(host->getViewByIndex(0)) : nullptr;
   BRPreview* preview = host != nullptr ? qobject_cast<BRPreview*>(host->getViewByIndex(6)) : nullptr;
@@ -105,6 +111,11 @@ int32_t BRPlugin::startup(HBXHost* host, HBXSettings* settings) {
 int32_t BRPlugin::shutdown() {
   setSettingsValue(QStringLiteral("BrowseTabSelected"), mBrowseTabSelected);
   if (mController != nullptr) mController->shutdown();
+  // The controller belongs to the host that started it; a later start-up (another main
+  // window) gets a controller of its own.
+  delete mController;
+  mController = nullptr;
+  mStateMade = false;
   return 0;
 }
 
