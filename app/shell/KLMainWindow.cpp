@@ -4,6 +4,7 @@
 #include "BRPreview.h"
 #include "KLBrowseServices.h"
 #include "KLConfigDlg.h"
+#include "KLExploreSvcListener.h"
 #include "KLFilmstrip.h"
 #include "KLHostConfig.h"
 #include "KLLaunchArguments.h"
@@ -46,6 +47,7 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -591,12 +593,24 @@ int32_t KLMainWindow::initializeServices() {
     if (result != 0) return result;
     mStartedPreviews = true;
   }
+  // Settings sidecars follow catalogue changes on the catalogue's own thread.
+  if (mStartedCatalogue && mExploreListener == nullptr) {
+    ZRExploreService* catalogue = ZRExploreService::sharedInstance();
+    mExploreListener = new KLExploreSvcListener();
+    if (QThread* thread = catalogue->serviceThread()) mExploreListener->moveToThread(thread);
+    catalogue->addListener(mExploreListener, KLExploreSvcListener::kListenerPriority);
+  }
   return 0;
 }
 
 void KLMainWindow::shutdownServices() {
+  if (mExploreListener != nullptr)
+    if (ZRExploreService* catalogue = ZRExploreService::sharedInstance()) catalogue->removeListener(mExploreListener);
   if (mStartedPreviews) ZRPreviewSvc::shutdownService();
   if (mStartedCatalogue) ZRExploreService::shutdownService();
+  // The catalogue's thread has ended: nothing runs the listener's events any more.
+  delete mExploreListener;
+  mExploreListener = nullptr;
   mStartedPreviews = mStartedCatalogue = false;
 }
 

@@ -23,6 +23,7 @@
 
 class QMenu;
 class BRPreview;
+class KLExploreSvcListener;
 class QCheckBox;
 class QComboBox;
 class QSplitter;
@@ -314,6 +315,7 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost {
   QCheckBox* mShowSubfolders = nullptr;
   HBXFilmstrip* mFilmstrip = nullptr;  // owned
   bool mStartedCatalogue = false;
+  KLExploreSvcListener* mExploreListener = nullptr;  // on the catalogue's thread
   bool mStartedPreviews = false;
   QPointer<KLPluginMgr> mPluginMgr;  // borrowed; null for the shared one
   HBXBrowseServices* mBrowseServices = nullptr;  // retained

@@ -13,6 +13,7 @@
 #include "BRViewLocation.h"
 #include "BRViewStrategy.h"
 #include "KLEmitter.h"
+#include "KLExploreSvcListener.h"
 #include "KLMountWatcher.h"
 #include "KLPluginMgr.h"
 #include "KLSettings.h"
@@ -385,6 +386,31 @@ TEST_F(BrowseTest, RemovedItemMovesOnlyLocationsInsideIt) {
   controller->handleExploreChanges({ZRExploreServiceChange(8, kExploreItemTypeFolder, ZRExploreKey(root.path()))});
   EXPECT_EQ(1, moved.count());
   controller->shutdown();
+}
+
+TEST_F(BrowseTest, CatalogueChangesThatTouchASidecarAskForItsUpdate) {
+  struct Case {
+    const char* name;
+    int32_t kind;
+    ExploreItemType type;
+    uint32_t flags;
+    uint16_t marker;
+    bool update;
+  };
+  const Case cases[] = {
+      {"metadata stored, indicator set", 2, kExploreItemTypePhoto, 0x2, 0x0100, true},
+      {"metadata stored, indicator clear", 2, kExploreItemTypePhoto, 0x2, 0x0001, false},
+      {"lens change", 1, kExploreItemTypePhoto, 0x800, 0, true},
+      {"a folder's update", 2, kExploreItemTypeFolder, 0x802, 0x0100, false},
+      {"sidecar changed, any item", 9, kExploreItemTypeFolder, 0, 0, true},
+      {"removal", 3, kExploreItemTypePhoto, 0x802, 0x0100, false},
+  };
+  for (const Case& c : cases) {
+    ZRExploreServiceChange change(c.kind, c.type, ZRExploreKey(QStringLiteral("/p.jpg")));
+    change.setFlags(c.flags);
+    change.setMarker(c.marker);
+    EXPECT_EQ(c.update, KLExploreSvcListener::needsSidecarUpdate(change)) << c.name;
+  }
 }
 
 // ---- The module ---------------------------------------------------------------------------------------------
