@@ -413,6 +413,26 @@ TEST_F(BrowseTest, CatalogueChangesThatTouchASidecarAskForItsUpdate) {
   }
 }
 
+// Volumes come and go through the mount table; a reading equal to the last one says nothing.
+TEST_F(BrowseTest, MountTableChangesAreSignalledOnce) {
+  QTemporaryDir folder;
+  const QString table = folder.path() + QStringLiteral("/mountinfo");
+  auto write = [&table](const QByteArray& text) {
+    QFile file(table);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text);
+  };
+  write("22 1 8:1 / / rw - ext4 /dev/sda1 rw\n");
+  KLMountWatcher watcher(table);
+  QSignalSpy changed(&watcher, &KLMountWatcher::deviceConfigChanged);
+  watcher.check();
+  EXPECT_EQ(0, changed.count());
+  write("22 1 8:1 / / rw - ext4 /dev/sda1 rw\n40 22 8:17 / /media/u/CARD rw - vfat /dev/sdb1 rw\n");
+  watcher.check();
+  watcher.check();
+  EXPECT_EQ(1, changed.count());
+}
+
 // ---- The module ---------------------------------------------------------------------------------------------
 
 TEST_F(BrowseTest, ActivationConnectsOnceWhateverHowOften) {
