@@ -21,8 +21,11 @@
 #include <ZRQtCore/ZRPreviewSvc.h>
 #include <ZRQtCore/ZRQtStringUtils.h>
 #include <ZRWidgets/MavrelProgressMgr.h>
+#include <ZRWidgets/MavrelToolButton.h>
+#include <ZRWidgets/ZRWidgetsImages.h>
 
 #include <QComboBox>
+#include <QStandardPaths>
 #include <QCoreApplication>
 #include <QThread>
 #include <QTimer>
@@ -63,6 +66,8 @@ BRController::BRController(HBXHost* host, QObject* parent)
 }
 
 BRController::~BRController() {
+  // The host may have gone before its controller: it is not asked to let go of the buttons.
+  tearDownToolWellShortcuts(false);
   if (ZRExploreService* catalogue = ZRExploreService::sharedInstance()) catalogue->removeListener(this);
   if (ZRNDService* settings = ZRNDService::sharedInstanceAddRef()) {
     settings->removeListener(this);
@@ -133,6 +138,7 @@ void BRController::activate() {
     mHost->setLeftTabWidgetVisible(tr("BROWSE"), true);
     mHost->selectLeftTabWidget(tr("BROWSE"));
   }
+  setupToolWellShortcuts();
   if (mPreviewSvc != nullptr && mModel != nullptr && mModel->clientID() >= 0) mPreviewSvc->resumeByClient(mModel->clientID());
   if (mBrowsePreview != nullptr) mBrowsePreview->activate();
   onSelectionChanged();
@@ -147,6 +153,7 @@ void BRController::deactivate() {
   for (const QMetaObject::Connection& connection : mActiveConnections) disconnect(connection);
   mActiveConnections.clear();
   if (mBrowsePreview != nullptr) mBrowsePreview->deactivate();
+  tearDownToolWellShortcuts();
 }
 
 void BRController::shutdown() {
@@ -190,3 +197,74 @@ void BRController::setMetaDataPaneExpanded(bool expanded) {
   KLSettings::sharedInstance()->setBrowseMetaDataPaneExpanded(expanded);
 }
 bool BRController::isMetaDataPaneExpanded() const { return KLSettings::sharedInstance()->browseMetaDataPaneExpanded(); }
+
+// ---- Tool well ----------------------------------------------------------------------------------------
+
+MavrelToolButton* BRController::createShortcut(const QString& iconResource, const QString& toolTip) {
+  auto* button = new MavrelToolButton();
+  button->setIcon(QIcon(QPixmap::fromImage(ZRWidgetsLoadImage(iconResource))));
+  button->setCheckable(false);
+  button->setToolTip(toolTip);
+  return button;
+}
+
+void BRController::setupToolWellShortcuts() {
+  if (mHost == nullptr || mShortcutList != nullptr) return;
+  mHost->setToolWellAlwaysOn(true);
+  struct Shortcut {
+    const char* icon;
+    QString toolTip;
+    std::function<void()> click;
+  };
+  const Shortcut shortcuts[] = {
+      {":/ZRWidgets/Browse/BrowseDesktop.png", tr("Open the desktop"),
+       [this] { openPath(ZRQtPath(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation), true), true); }},
+      {":/ZRWidgets/Browse/BrowsePictures.png", tr("Open your pictures folder"),
+       [this] { openPath(ZRQtPath(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation), true), true); }},
+      {":/ZRWidgets/Browse/BrowseFavoritesFolder.png", tr("See your cataloged folders"),
+       [this] {
+         openFavorites(true);
+         openGridView();
+       }},
+      {":/ZRWidgets/Browse/BrowseDrives.png", tr("See your local drives"),
+       [this] {
+         openDrivesOverview(true);
+         openGridView();
+       }},
+      {":/ZRWidgets/Browse/BrowseCloud.png", tr("See cloud sources"),
+       [this] {
+         openCloudSourcesOverview(true);
+         openGridView();
+       }},
+      {":/ZRWidgets/Browse/BrowseAlbums.png", tr("See your albums"),
+       [this] {
+         openAlbumsOverview(true);
+         openGridView();
+       }},
+  };
+  mShortcutList = new QList<QPair<MavrelToolButton*, MavrelToolOptionsBar*>>();
+  for (const Shortcut& shortcut : shortcuts) {
+    MavrelToolButton* button = createShortcut(QString::fromLatin1(shortcut.icon), shortcut.toolTip);
+    connect(button, &QAbstractButton::clicked, this, shortcut.click, Qt::DirectConnection);
+    mShortcutButtons.append(button);
+    // The breadcrumb bar joins each button as its options bar with the breadcrumbs.
+    mShortcutList->append({button, nullptr});
+  }
+  mHost->addTools(mShortcutList, tr("SHORT\nCUTS"));
+}
+
+void BRController::tearDownToolWellShortcuts(bool tellHost) {
+  if (mShortcutList == nullptr) return;
+  if (mHost != nullptr && tellHost) mHost->removeTools(mShortcutList);
+  delete mShortcutList;
+  mShortcutList = nullptr;
+  for (const QPointer<MavrelToolButton>& button : mShortcutButtons) delete button.data();
+  mShortcutButtons.clear();
+}
+
+QList<MavrelToolButton*> BRController::shortcutButtons() const {
+  QList<MavrelToolButton*> buttons;
+  for (const QPointer<MavrelToolButton>& button : mShortcutButtons)
+    if (button) buttons.append(button.data());
+  return buttons;
+}

@@ -11,6 +11,7 @@
 
 #include "BRChangeRouting.h"
 #include "BRGridController.h"
+#include <ZRWidgets/MavrelToolButton.h>
 #include "BRPreview.h"
 #include "BRViewStrategy.h"
 
@@ -27,6 +28,7 @@
 
 #include <QList>
 #include <QMap>
+#include <QPair>
 #include <QMetaObject>
 #include <QMutex>
 #include <QObject>
@@ -39,6 +41,7 @@
 #include <functional>
 
 class BRGridController;
+class MavrelToolOptionsBar;
 class BRGridView;
 class BRModelAdaptor;
 class BRPreview;
@@ -95,6 +98,14 @@ class BRController : public QObject,
   BRModelAdaptor* modelAdaptor() const { return mModel; }
   BRViewLocation* location() const { return mLocation; }
   bool isProgressActive() const;
+
+  // ---- Tool well ----------------------------------------------------------------------------------------
+  // The six shortcut buttons (desktop, pictures, catalogued folders, drives, cloud sources,
+  // albums) in the host's tool well while the module is active.
+  void setupToolWellShortcuts();
+  void tearDownToolWellShortcuts(bool tellHost = true);
+  MavrelToolButton* createShortcut(const QString& iconResource, const QString& toolTip);
+  QList<MavrelToolButton*> shortcutButtons() const;
 
   // ---- Browse tab ------------------------------------------------------------------------------------
   bool isBrowseTabSelected() const;
@@ -308,4 +319,6 @@ class BRController : public QObject,
   bool mActive = false;
   std::atomic<bool> mShuttingDown{false};
   QList<QMetaObject::Connection> mActiveConnections;
+  QList<QPointer<MavrelToolButton>> mShortcutButtons;  // owned while the host does not hold them
+  QList<QPair<MavrelToolButton*, MavrelToolOptionsBar*>>* mShortcutList = nullptr;  // owned
 };

@@ -640,7 +640,18 @@ QWidget* KLMainWindow::createBrowseEnvironment() {
   mViewStack->setObjectName(QStringLiteral("ViewStack"));
   mBrowsePreview = new BRPreview();
   mViewStack->addWidget(mBrowsePreview);
-  layout->addWidget(mViewStack, 1);
+  auto* row = new QHBoxLayout();
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(0);
+  mToolWell = new QWidget();
+  mToolWell->setObjectName(QStringLiteral("ToolWell"));
+  mToolWellLayout = new QVBoxLayout(mToolWell);
+  mToolWellLayout->setContentsMargins(0, 0, 0, 0);
+  mToolWellLayout->addStretch(1);
+  mToolWell->hide();
+  row->addWidget(mToolWell);
+  row->addWidget(mViewStack, 1);
+  layout->addLayout(row, 1);
   mFilmstrip = new KLFilmstrip(this);
   return environment;
 }

@@ -310,6 +310,9 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost {
   QPushButton* mDoneButton = nullptr;
   QVBoxLayout* mRightPanes = nullptr;
   QStackedWidget* mViewStack = nullptr;
+  QWidget* mToolWell = nullptr;
+  QVBoxLayout* mToolWellLayout = nullptr;
+  QMap<HBXToolList*, QWidget*> mToolGroups;  // group widgets, children of the well
   BRPreview* mBrowsePreview = nullptr;
   QComboBox* mPreviewModeCombo = nullptr;
   QCheckBox* mShowSubfolders = nullptr;

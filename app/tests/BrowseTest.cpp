@@ -460,11 +460,21 @@ TEST_F(BrowseTest, ActivationConnectsOnceWhateverHowOften) {
     EXPECT_TRUE(mHost.isLeftTabWidgetSelected(QStringLiteral("BROWSE")) ||
                 mHost.isLeftTabWidgetSelected(QStringLiteral("PRESETS")));
     EXPECT_EQ(static_cast<size_t>(round), answerer.requests.size());
+    // The six shortcuts are in the tool well while the module is active.
+    EXPECT_EQ(round, mHost.count(QStringLiteral("addTools:SHORT\nCUTS")));
+    QStringList tips;
+    for (MavrelToolButton* button : controller->shortcutButtons()) tips.append(button->toolTip());
+    EXPECT_EQ((QStringList{QStringLiteral("Open the desktop"), QStringLiteral("Open your pictures folder"),
+                           QStringLiteral("See your cataloged folders"), QStringLiteral("See your local drives"),
+                           QStringLiteral("See cloud sources"), QStringLiteral("See your albums")}),
+              tips);
     EXPECT_EQ(QStringLiteral("folder"), answerer.requests.back().kind);
     ASSERT_EQ(0, plugin->deactivate(run, kHBXExitModeCancel));
     devices.clear();
     emit KLMountWatcher::sharedInstance()->deviceConfigChanged();
     EXPECT_EQ(0, devices.count());
+    EXPECT_EQ(round, mHost.count(QStringLiteral("removeTools")));
+    EXPECT_TRUE(controller->shortcutButtons().isEmpty());
   }
   // The browse tab choice: false selects the presets tab.
   controller->setBrowseTabSelection(false);
