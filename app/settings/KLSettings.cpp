@@ -1,5 +1,6 @@
 #include "KLSettings.h"
 
+#include "BRUtils.h"
 #include "BRViewLocation.h"
 #include "KLEmitter.h"
 #include "KLHostConfig.h"
@@ -45,7 +46,6 @@ constexpr uint32_t kShowMaskModeDefault = klFourCC("cmSO");
 constexpr uint32_t kShowMaskModeNone = klFourCC("cmSN");
 const char kFindPluginID[] = "com.mavrelsoftware.hbx.findplugin";
 // The folder of the browse disk cache inside the product's user data folder.
-const char kBrowseDiskCacheFolderName[] = "BrowseCache";
 // The update feed's default host; the update check is off on Linux, the value is kept for
 // the settings file's readers.
 const char kDefaultFeedServer[] = "downloads.mavrelsoftware.com";
@@ -742,7 +742,7 @@ QString KLSettings::workingColorSpace() const {
 
 ZRQtPath KLSettings::DefaultBrowseCachePath() {
   ZRQtPath path = ZRQtPathUtils::getUserAppDataPathForProduct(KLHostConfig::sharedInstance()->productKey());
-  if (!path.isEmpty()) path.append(QString::fromLatin1(kBrowseDiskCacheFolderName), true);
+  if (!path.isEmpty()) path.append(BRUtils::getBrowseDiskCacheFolderName(), true);
   return path;
 }
 

@@ -4,6 +4,7 @@
 #include "KLHostConfig.h"
 #include "KLInstanceGuard.h"
 #include "KLMainWindow.h"
+#include "KLOpenInfo.h"
 #include "KLPluginMgr.h"
 #include "KLSettings.h"
 #include "KLShutdownCmd.h"
@@ -218,6 +219,9 @@ int32_t KLApplication::startup(const QStringList& arguments, bool& handedOff) {
     KLPluginSwitchInfo request(mArguments.pluginID);
     if (mArguments.pluginID.isEmpty() || modules->pluginForID(mArguments.pluginID) == nullptr)
       request = KLPluginSwitchInfo(KLSettings::sharedInstance()->hostPluginID());
+    // Folders named on the command line go to the first module with that switch, when it
+    // takes files (the browser opens them).
+    if (!mArguments.openArguments.isEmpty()) request.filesToHand = KLOpenInfo(mArguments.openArguments).mFolderPaths;
     if (modules->pluginForID(request.pluginID) != nullptr) modules->switchToPluginID(request);
     return 0;
   });

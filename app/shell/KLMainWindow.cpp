@@ -1,6 +1,11 @@
 #include "KLMainWindow.h"
 
+#include "BRGridView.h"
+#include "BRPreview.h"
+#include "KLBrowseServices.h"
 #include "KLConfigDlg.h"
+#include "KLExploreSvcListener.h"
+#include "KLFilmstrip.h"
 #include "KLHostConfig.h"
 #include "KLLaunchArguments.h"
 #include "KLOpenInfo.h"
@@ -17,6 +22,8 @@
 #include <ZRCore/ZRNetService.h>
 #include <ZRCore/ZRProduct.h>
 #include <ZRCore/ZRUtils.h>
+#include <ZRQtCore/ZRExploreService.h>
+#include <ZRQtCore/ZRPreviewSvc.h>
 #include <ZRQtCore/ZRQtLocalServer.h>
 #include <ZRQtCore/ZRQtStringUtils.h>
 #include <ZRQtCore/ZRQtSysInfo.h>
@@ -28,6 +35,8 @@
 #include <CoreFoundation/CFArray.h>
 
 #include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QLabel>
@@ -38,6 +47,7 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -83,6 +93,7 @@ int32_t KLMainWindow::initialize() {
       {"analytics", __LINE__, &KLMainWindow::startToolbox},
       {"panels", __LINE__, &KLMainWindow::createPanels},
       {"menu bar", __LINE__, &KLMainWindow::createMenus},
+      {"services", __LINE__, &KLMainWindow::initializeServices},
       {"modules", __LINE__, &KLMainWindow::initializePlugins},
       {"local command server", __LINE__, &KLMainWindow::startServer},
   };
@@ -181,6 +192,7 @@ QWidget* KLMainWindow::createModuleArea() {
   auto* empty = new QWidget();
   empty->setObjectName(QStringLiteral("EmptyModuleArea"));
   registerEnvironment(QString::fromLatin1(kEmptyEnvironment), empty);
+  registerEnvironment(QString::fromLatin1(kHBXPluginEnvironmentLayers), createBrowseEnvironment());
   setPluginEnvironment(QString::fromLatin1(kEmptyEnvironment));
   layout->addWidget(mEnvironmentStack, 1);
 
@@ -226,6 +238,10 @@ int32_t KLMainWindow::initializePlugins() {
           Qt::UniqueConnection);
   connect(manager, &KLPluginMgr::pluginSwitched, this, [this] { updateWindowTitle(); }, Qt::UniqueConnection);
   manager->setPluginsEnabled(true, 1);
+  // Modules reach the browse module's services through the host once the modules run.
+  auto* services = new KLBrowseServices();
+  setBrowseServices(services);
+  services->Release();
   // Bundles that were refused are reported once the window shows.
   QTimer::singleShot(0, this, [this] { pluginMgr()->reportPluginLoadFailure(this); });
   return 0;
@@ -458,6 +474,8 @@ void KLMainWindow::addShutdownSteps(KLShutdownCmd& command) {
   command.addMainThreadStep(QStringLiteral("local command server"), [this] { stopServer(); });
   // A quit that did not pass through closing the window still shuts the modules down.
   command.addMainThreadStep(QStringLiteral("modules"), [this] { pluginMgr()->shutdown(); });
+  // The services the window started stop after the modules, which listen to them.
+  command.addMainThreadStep(QStringLiteral("services"), [this] { shutdownServices(); });
 }
 
 uint16_t KLMainWindow::serverPort() const { return mServer != nullptr ? mServer->port() : 0; }
@@ -560,4 +578,100 @@ void KLMainWindow::closeEvent(QCloseEvent* event) {
   KLSettings::sharedInstance()->saveToDisk();
   stopServer();
   event->accept();
+}
+
+// ---- Services and the browse environment ------------------------------------------------------
+
+int32_t KLMainWindow::initializeServices() {
+  if (ZRExploreService::sharedInstance() == nullptr) {
+    const int32_t result = ZRExploreService::startService();
+    if (result != 0) return result;
+    mStartedCatalogue = true;
+  }
+  if (ZRPreviewSvc::sharedInstance() == nullptr) {
+    const int32_t result = ZRPreviewSvc::startService();
+    if (result != 0) return result;
+    mStartedPreviews = true;
+  }
+  // Settings sidecars follow catalogue changes on the catalogue's own thread.
+  if (mStartedCatalogue && mExploreListener == nullptr) {
+    ZRExploreService* catalogue = ZRExploreService::sharedInstance();
+    mExploreListener = new KLExploreSvcListener();
+    if (QThread* thread = catalogue->serviceThread()) mExploreListener->moveToThread(thread);
+    catalogue->addListener(mExploreListener, KLExploreSvcListener::kListenerPriority);
+  }
+  return 0;
+}
+
+void KLMainWindow::shutdownServices() {
+  if (mExploreListener != nullptr)
+    if (ZRExploreService* catalogue = ZRExploreService::sharedInstance()) catalogue->removeListener(mExploreListener);
+  if (mStartedPreviews) ZRPreviewSvc::shutdownService();
+  if (mStartedCatalogue) ZRExploreService::shutdownService();
+  // The catalogue's thread has ended: nothing runs the listener's events any more.
+  delete mExploreListener;
+  mExploreListener = nullptr;
+  mStartedPreviews = mStartedCatalogue = false;
+}
+
+QWidget* KLMainWindow::createBrowseEnvironment() {
+  auto* environment = new QWidget();
+  environment->setObjectName(QStringLiteral("BrowseEnvironment"));
+  auto* layout = new QVBoxLayout(environment);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  // The browse tool bar: the preview mode and the show-sub-folders switch.
+  auto* bar = new QWidget();
+  bar->setObjectName(QStringLiteral("BrowseToolbar"));
+  auto* barLayout = new QHBoxLayout(bar);
+  barLayout->setContentsMargins(8, 4, 8, 4);
+  mShowSubfolders = new QCheckBox(tr("Show Subfolders"));
+  mShowSubfolders->setObjectName(QStringLiteral("ShowSubfoldersCheckBox"));
+  mShowSubfolders->hide();
+  barLayout->addWidget(mShowSubfolders);
+  barLayout->addStretch(1);
+  auto* modeLabel = new QLabel(tr("Preview:"));
+  barLayout->addWidget(modeLabel);
+  mPreviewModeCombo = new QComboBox();
+  mPreviewModeCombo->setObjectName(QStringLiteral("PreviewModeComboBox"));
+  barLayout->addWidget(mPreviewModeCombo);
+  layout->addWidget(bar);
+  mViewStack = new QStackedWidget();
+  mViewStack->setObjectName(QStringLiteral("ViewStack"));
+  mBrowsePreview = new BRPreview();
+  mViewStack->addWidget(mBrowsePreview);
+  auto* row = new QHBoxLayout();
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(0);
+  mToolWell = new QWidget();
+  mToolWell->setObjectName(QStringLiteral("ToolWell"));
+  mToolWellLayout = new QVBoxLayout(mToolWell);
+  mToolWellLayout->setContentsMargins(0, 0, 0, 0);
+  mToolWellLayout->addStretch(1);
+  mToolWell->hide();
+  row->addWidget(mToolWell);
+  row->addWidget(mViewStack, 1);
+  layout->addLayout(row, 1);
+  mFilmstrip = new KLFilmstrip(this);
+  return environment;
+}
+
+QWidget* KLMainWindow::getViewByIndex(HBXViewIndex index) {
+  switch (index) {
+    case 0:
+      return mBrowsePreview != nullptr ? static_cast<QWidget*>(mBrowsePreview->gridView()) : nullptr;
+    case 6:
+      return mBrowsePreview;
+    default:
+      // The core view (1 to 3) comes with the editing module.
+      return nullptr;
+  }
+}
+
+HBXFilmstrip* KLMainWindow::filmstrip() { return mFilmstrip; }
+QComboBox* KLMainWindow::previewModeComboBox() { return mPreviewModeCombo; }
+QAbstractButton* KLMainWindow::showSubfolderCheckBox() { return mShowSubfolders; }
+bool KLMainWindow::isFilmstripExpanded() const { return mFilmstrip != nullptr && mFilmstrip->isExpanded(); }
+void KLMainWindow::setFilmstripExpanded(bool expanded) {
+  if (mFilmstrip != nullptr) mFilmstrip->setExpanded(expanded);
 }

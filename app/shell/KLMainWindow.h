@@ -22,6 +22,10 @@
 #include <memory>
 
 class QMenu;
+class BRPreview;
+class KLExploreSvcListener;
+class QCheckBox;
+class QComboBox;
 class QSplitter;
 class QStackedWidget;
 class QTabWidget;
@@ -79,8 +83,10 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost {
   void setModuleFrameVisible(bool visible);
   bool isModuleFrameVisible() const;
   // The filmstrip lands with the browse module; until then it is never expanded.
-  bool isFilmstripExpanded() const { return false; }
-  void setFilmstripExpanded(bool expanded) { (void)expanded; }
+  bool isFilmstripExpanded() const;
+  void setFilmstripExpanded(bool expanded);
+  // The browse module's central widget (view index 6), made with the window.
+  BRPreview* browsePreview() const { return mBrowsePreview; }
   HBXViewIndex viewIndex() const { return mViewIndex; }
   bool isFilmstripViewAllowed() const { return mFilmstripViewAllowed; }
   // The apply buttons (for the module flow and tests).
@@ -125,7 +131,7 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost {
   int32_t getVisibleRightSideWidth() override;
   void toggleNavigatorPane() override {}
   void setNavigatorZoomButtonsEnabled(bool enabled) override { (void)enabled; }
-  HBXFilmstrip* filmstrip() override { return nullptr; }
+  HBXFilmstrip* filmstrip() override;
   IZrPresetBrowser* presetBrowser() override { return nullptr; }
   IZrFilterBrowser* filterBrowser() override { return nullptr; }
   void toggleMinimizeScreen() override;
@@ -148,10 +154,10 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost {
   void showKestinBrushExampleDialogIfAllowed() override {}
   MavrelSortComboBox* sortComboBox() override { return nullptr; }
   MavrelSmallBigSliderWidget* smallBigSliderWidget() override { return nullptr; }
-  QComboBox* previewModeComboBox() override { return nullptr; }
+  QComboBox* previewModeComboBox() override;
   QWidget* previewModeWidget() override { return nullptr; }
   MavrelViewModeWidget* viewModeWidget() override { return nullptr; }
-  QAbstractButton* showSubfolderCheckBox() override { return nullptr; }
+  QAbstractButton* showSubfolderCheckBox() override;
   QWidget* ratingWidget() override { return nullptr; }
   QWidget* likeDislikeWidget() override { return nullptr; }
   QWidget* colorButton() override { return nullptr; }
@@ -269,6 +275,13 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost {
   int32_t startServer();
   int32_t startToolbox();
   int32_t initializePlugins();
+  // Starts the catalogue and preview services unless they run already (tests put fakes in
+  // place); the window stops the ones it started at shut-down.
+  int32_t initializeServices();
+  void shutdownServices();
+  // The browse environment: the browse tool bar over the stack of views (grid and browse
+  // widget first).
+  QWidget* createBrowseEnvironment();
   QWidget* createModuleArea();
   void stopServer();
   // Publishes the command server for discovery ("_mavrel._tcp." in "local", on loopback);
@@ -296,6 +309,17 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost {
   QPushButton* mCancelButton = nullptr;
   QPushButton* mDoneButton = nullptr;
   QVBoxLayout* mRightPanes = nullptr;
+  QStackedWidget* mViewStack = nullptr;
+  QWidget* mToolWell = nullptr;
+  QVBoxLayout* mToolWellLayout = nullptr;
+  QMap<HBXToolList*, QWidget*> mToolGroups;  // group widgets, children of the well
+  BRPreview* mBrowsePreview = nullptr;
+  QComboBox* mPreviewModeCombo = nullptr;
+  QCheckBox* mShowSubfolders = nullptr;
+  HBXFilmstrip* mFilmstrip = nullptr;  // owned
+  bool mStartedCatalogue = false;
+  KLExploreSvcListener* mExploreListener = nullptr;  // on the catalogue's thread
+  bool mStartedPreviews = false;
   QPointer<KLPluginMgr> mPluginMgr;  // borrowed; null for the shared one
   HBXBrowseServices* mBrowseServices = nullptr;  // retained
   ZRPreviewDisplayMode mDisplayMode = 0;

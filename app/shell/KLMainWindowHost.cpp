@@ -13,7 +13,9 @@
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>
 #include <ZRWidgets/MavrelPaneControlsWidget.h>
+#include <ZRWidgets/MavrelToolButton.h>
 
+#include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -87,11 +89,6 @@ void KLMainWindow::setViewByIndex(HBXViewIndex index, bool filmstripViewAllowed)
   if (KLPlugin* current = pluginMgr()->currentPlugin()) current->runInfo().lastView = index;
 }
 
-// The grid, detail, compare and core views come with the browse and editing modules.
-QWidget* KLMainWindow::getViewByIndex(HBXViewIndex index) {
-  (void)index;
-  return nullptr;
-}
 
 void KLMainWindow::setLeftAndRightPanelExpanded(bool expanded) {
   setLeftSidePanelExpanded(expanded);
@@ -176,12 +173,35 @@ void KLMainWindow::toggleFullScreen() { isFullScreen() ? showNormal() : showFull
 
 // ---- Tool well (lands with the editing modules) ---------------------------------------------------
 
+// The tool well: a column left of the module's views, one group of buttons under its title
+// per list. The caller keeps the buttons; removing a group gives them back unparented.
 void KLMainWindow::addTools(HBXToolList* tools, const QString& title) {
-  (void)tools;
-  ZRLogUTF8("KLMainWindow: no tool well for the tools \"%s\"\n", title.toUtf8().constData());
+  if (tools == nullptr || mToolWell == nullptr || mToolGroups.contains(tools)) return;
+  auto* group = new QWidget();
+  auto* layout = new QVBoxLayout(group);
+  layout->setContentsMargins(4, 8, 4, 8);
+  layout->setSpacing(4);
+  auto* label = new QLabel(title);
+  label->setAlignment(Qt::AlignHCenter);
+  layout->addWidget(label);
+  for (const auto& tool : *tools)
+    if (tool.first != nullptr) layout->addWidget(tool.first, 0, Qt::AlignHCenter);
+  mToolWellLayout->insertWidget(mToolWellLayout->count() - 1, group);
+  mToolGroups.insert(tools, group);
+  mToolWell->show();
 }
 
-void KLMainWindow::removeTools(HBXToolList* tools) { (void)tools; }
+void KLMainWindow::removeTools(HBXToolList* tools) {
+  QWidget* group = mToolGroups.take(tools);
+  if (group == nullptr) return;
+  for (const auto& tool : *tools) {
+    if (tool.first == nullptr) continue;
+    tool.first->hide();
+    tool.first->setParent(nullptr);
+  }
+  delete group;
+  if (mToolGroups.isEmpty() && mToolWell != nullptr) mToolWell->hide();
+}
 
 void KLMainWindow::setCurrentToolButton(MavrelToolButton* button, bool silently) {
   (void)button;

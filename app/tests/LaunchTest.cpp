@@ -30,7 +30,7 @@ TEST_F(LaunchTest, UsageAndVersionNeedNoDisplayAndStayHere) {
       {{QStringLiteral("--help")},
        {QStringLiteral("Usage: corvane-lumex"), QStringLiteral("--plugin=<module id>"), QStringLiteral("--version"),
         QStringLiteral("XDG_CONFIG_HOME"), QStringLiteral("XDG_DATA_HOME"), settingsFile(),
-        productFolder() + QStringLiteral("/Corvane Lumex Log.txt"), productFolder() + QStringLiteral("/BrowseCache"),
+        productFolder() + QStringLiteral("/Corvane Lumex Log.txt"), productFolder() + QStringLiteral("/KestinBrowseCache"),
         QStringLiteral("ZRImageCache-")}},
       {{QStringLiteral("photo.jpg"), QStringLiteral("-h")}, {QStringLiteral("Usage: corvane-lumex")}},
       {{QStringLiteral("--version")}, {QStringLiteral("Corvane Lumex 2017 (corvane-lumex, build ")}},

@@ -477,8 +477,10 @@ void PreviewSvcImpl::workerLoop() {
       context.tools = mTools;
       if (context.tools) context.tools->AddRef();
       context.diskCache = first->diskCacheParams();
-      if (!context.diskCache && mProvider && first->key().isValid()) context.diskCache = mProvider->getCache(first->key());
-      if (context.diskCache) context.diskCache->AddRef();
+      if (context.diskCache)
+        context.diskCache->AddRef();
+      else if (mProvider && first->key().isValid())
+        context.diskCache = mProvider->getCache(first->key());  // +1 from the provider
     }
     JobOutcome outcome;
     runJob(context, *work, outcome);

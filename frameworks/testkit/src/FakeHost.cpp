@@ -45,7 +45,7 @@ void FakeHost::setViewByIndex(HBXViewIndex index, bool) {
   mViewIndex = index;
 }
 
-QWidget* FakeHost::getViewByIndex(HBXViewIndex) { return nullptr; }
+QWidget* FakeHost::getViewByIndex(HBXViewIndex index) { return views.value(index, nullptr); }
 bool FakeHost::isLeftSidePanelExpanded() { return mLeftExpanded; }
 bool FakeHost::isRightSidePanelExpanded() { return mRightExpanded; }
 

@@ -10,6 +10,8 @@
 class ZRQTCORE_EXPORT IPreviewSvcDiskCacheProvider {
  public:
   virtual ~IPreviewSvcDiskCacheProvider() = default;
-  // The parameters of the cache (lent, not retained), or null for none.
+  // The parameters of the cache as a reference the caller releases (+1), or null for
+  // none. The provider takes the reference itself: parameters merely lent to a service
+  // thread could be released by the provider's own thread before the service retains them.
   virtual ZRImageCacheParams* getCache(const ZRExploreKey& key) = 0;
 };

@@ -44,6 +44,8 @@ class FakeHost : public HBXHost {
   bool lensCorrectionByDefault = true;
   QString imageSavePath;
   QSet<QString> writeablePaths;
+  // The widgets of the view indexes (getViewByIndex); lent.
+  QMap<HBXViewIndex, QWidget*> views;
   // The documents made by makeDoc and not yet closed.
   const std::vector<std::unique_ptr<FakeDoc>>& madeDocs() const { return mMadeDocs; }
 

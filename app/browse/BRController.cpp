@@ -1,0 +1,270 @@
+// BRController: construction, start-up, activation, shut-down, the browse tab and the pane
+// states.
+#include "BRController.h"
+
+#include "BRGridController.h"
+#include "BRGridView.h"
+#include "BRModelAdaptor.h"
+#include "BRPreview.h"
+#include "BRViewLocation.h"
+#include "KLSettings.h"
+
+#include <HBX/HBXFilmstrip.h>
+#include <HBX/HBXHost.h>
+#include <ZRCore/ZRErrors.h>
+#include <ZRCore/ZRLog.h>
+#include <ZRCore/CBaseProductConstants.h>
+#include <ZRQtCore/ZRExploreService.h>
+#include <ZRQtCore/ZRImageCache.h>
+#include <ZRQtCore/ZRImageCacheParams.h>
+#include <ZRQtCore/ZRNDService.h>
+#include <ZRQtCore/ZRPreviewSvc.h>
+#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRWidgets/MavrelProgressMgr.h>
+#include <ZRWidgets/MavrelToolButton.h>
+#include <ZRWidgets/ZRWidgetsImages.h>
+
+#include <QComboBox>
+#include <QStandardPaths>
+#include <QCoreApplication>
+#include <QThread>
+#include <QTimer>
+
+BRController::BRController(HBXHost* host, QObject* parent)
+    : QObject(parent),
+      mHost(host),
+      mSources(BRDefaultSourceProviders::systemProviders()),
+      mReprocessTimer(new QTimer(this)),
+      mSidecarTimer(new QTimer(this)),
+      mPresetThumbTimer(new QTimer(this)) {
+  mLocation = new BRViewLocation();
+  mPreviewSvc = ZRPreviewSvc::sharedInstanceAddRef();
+  if (mPreviewSvc != nullptr) mPreviewSvc->addListener(this);
+  initializeWatchedContentDiskCache();
+  if (KLSettings::sharedInstance()->mBrowseDiskCacheEnabled) initializeDiskCache();
+  initializeModel();
+  if (mHost != nullptr) {
+    if (QComboBox* modes = mHost->previewModeComboBox()) {
+      // The entries are added once, however often the module is activated.
+      if (modes->findData(1) < 0) modes->addItem(tr("Fast"), 1);
+      if (modes->findData(2) < 0) modes->addItem(tr("Accurate"), 2);
+    }
+  }
+  mStrategies = BRViewStrategyFactory::makeStrategies(this);
+  if (ZRNDService* settings = ZRNDService::sharedInstanceAddRef()) {
+    settings->addListener(this);
+    settings->Release();
+  }
+  connect(this, &BRController::selectDefaultSourceSignal, this, &BRController::selectDefaultSource,
+          Qt::QueuedConnection);
+  connect(mSidecarTimer, &QTimer::timeout, this, &BRController::onResolveSidecarConflicts);
+  connect(mReprocessTimer, &QTimer::timeout, this, &BRController::reprocessPhotoPreviews);
+  mReprocessTimer->start(100);
+  mPresetThumbTimer->setInterval(750);
+  mPresetThumbTimer->setSingleShot(true);
+  if (ZRExploreService* catalogue = ZRExploreService::sharedInstance()) catalogue->addListener(this, 400);
+}
+
+BRController::~BRController() {
+  // The host may have gone before its controller: it is not asked to let go of the buttons.
+  tearDownToolWellShortcuts(false);
+  if (ZRExploreService* catalogue = ZRExploreService::sharedInstance()) catalogue->removeListener(this);
+  if (ZRNDService* settings = ZRNDService::sharedInstanceAddRef()) {
+    settings->removeListener(this);
+    settings->Release();
+  }
+  if (mPreviewSvc != nullptr) {
+    mPreviewSvc->setPreflightDiskCacheProvider(nullptr);
+    mPreviewSvc->removeListener(this);
+    mPreviewSvc->Release();
+  }
+  releaseFastBrowseCache();
+  if (mWatchedCache != nullptr) mWatchedCache->Release();
+  if (mWatchedParams != nullptr) mWatchedParams->Release();
+  qDeleteAll(mStrategies);
+  delete mModel;
+  mLocation->Release();
+}
+
+QWidget* BRController::hostWindow() const { return mHost != nullptr ? mHost->hostWindow() : nullptr; }
+
+bool BRController::isProgressActive() const {
+  MavrelProgressMgr* progress = MavrelProgressMgr::sharedInstance();
+  return progress != nullptr && progress->progressRunning();
+}
+
+bool BRController::onMainThread() const { return QThread::currentThread() == thread(); }
+
+void BRController::initializeModel() {
+  mModel = new BRModelAdaptor();
+  mModel->setIsBrowser(true);
+  mModel->setSortType(static_cast<ZRExploreSortParams::SortType>(2));
+  mModel->setUseLoadingImageGraphic(false);
+  KLSettings* settings = KLSettings::sharedInstance();
+  mModel->setSortType(static_cast<ZRExploreSortParams::SortType>(settings->browseSortType()));
+  mModel->setAscendingSort(settings->browseSortAscending());
+  mModel->setIgnoredFolders({ZRQtStringUtils::createQStringFromCFStringRef(kZRProductSmall)});
+}
+
+void BRController::startup(BRGridView* gridView, BRPreview* browsePreview) {
+  mGridView = gridView;
+  mBrowsePreview = browsePreview;
+  if (mBrowsePreview == nullptr) return;
+  mBrowsePreview->startup(this);
+  mGridController = mBrowsePreview->gridController();
+  connect(mGridController, &MavrelBrowserController::itemsInitialized, this, &BRController::onGridViewItemsInitialzied);
+  connect(mGridController, &MavrelBrowserController::folderOpenedSignal, this,
+          [this](const ZRQtPath& path) { openPath(path, true); });
+  connect(mGridController, &MavrelBrowserController::activateItemSignal, this, [this] { openDetailView(false); });
+  if (mHost != nullptr && mHost->filmstrip() != nullptr) mHost->filmstrip()->setLeader(mGridController);
+}
+
+void BRController::activate() {
+  if (mModel != nullptr) mModel->activate();
+  mActive = true;
+  // Every connection made here is undone in deactivate, so each exists once while active.
+  if (mGridController != nullptr)
+    mActiveConnections << connect(mGridController, &MavrelBrowserController::browseItemSelectionChanged, this,
+                                  &BRController::onSelectionChanged);
+  if (mHost != nullptr) {
+    if (QComboBox* modes = mHost->previewModeComboBox()) {
+      const int index = modes->findData(static_cast<int>(KLSettings::sharedInstance()->mBrowsePreviewMode));
+      modes->setCurrentIndex(index >= 0 ? index : 0);
+      mActiveConnections << connect(modes, qOverload<int>(&QComboBox::currentIndexChanged), this, [modes](int index) {
+        KLSettings::sharedInstance()->mBrowsePreviewMode = modes->itemData(index).toInt();
+      });
+    }
+    if (HBXFilmstrip* filmstrip = mHost->filmstrip()) filmstrip->setLeader(mGridController);
+    mHost->setLeftTabWidgetVisible(tr("BROWSE"), true);
+    mHost->selectLeftTabWidget(tr("BROWSE"));
+  }
+  setupToolWellShortcuts();
+  if (mPreviewSvc != nullptr && mModel != nullptr && mModel->clientID() >= 0) mPreviewSvc->resumeByClient(mModel->clientID());
+  if (mBrowsePreview != nullptr) mBrowsePreview->activate();
+  onSelectionChanged();
+}
+
+void BRController::deactivate() {
+  mSidecarTimer->stop();
+  mActive = false;
+  if (mModel != nullptr) mModel->deactivate();
+  if (mPreviewSvc != nullptr && mModel != nullptr && mModel->clientID() >= 0) mPreviewSvc->pauseByClient(mModel->clientID());
+  if (mHost != nullptr) mHost->setToolWellAlwaysOn(false);
+  for (const QMetaObject::Connection& connection : mActiveConnections) disconnect(connection);
+  mActiveConnections.clear();
+  if (mBrowsePreview != nullptr) mBrowsePreview->deactivate();
+  tearDownToolWellShortcuts();
+}
+
+void BRController::shutdown() {
+  mShuttingDown = true;
+  if (mPreviewSvc != nullptr) {
+    mPreviewSvc->setPreflightDiskCacheProvider(nullptr);
+    mPreviewSvc->removeListener(this);
+  }
+  if (mHost != nullptr && mHost->filmstrip() != nullptr) mHost->filmstrip()->setLeader(nullptr);
+  if (mGridController != nullptr) disconnect(mGridController, nullptr, this, nullptr);
+  if (mBrowsePreview != nullptr) mBrowsePreview->shutdown();
+  if (mFastCache != nullptr) mFastCache->sync();
+  if (mWatchedCache != nullptr) mWatchedCache->sync();
+  if (mModel != nullptr) mModel->shutdown();
+  if (mKickStartTimer != nullptr) {
+    mKickStartTimer->stop();
+    mKickStartTimer->deleteLater();
+    mKickStartTimer = nullptr;
+  }
+}
+
+// ---- Browse tab and panes ---------------------------------------------------------------------------
+
+bool BRController::isBrowseTabSelected() const {
+  return mHost != nullptr && mHost->isLeftTabWidgetSelected(tr("BROWSE"));
+}
+
+void BRController::setBrowseTabSelection(bool browse) {
+  if (mHost != nullptr) mHost->selectLeftTabWidget(browse ? tr("BROWSE") : tr("PRESETS"));
+}
+
+void BRController::setFoldersPaneExpanded(bool expanded) { KLSettings::sharedInstance()->setBrowseFoldersPaneExpanded(expanded); }
+bool BRController::isFoldersPaneExpanded() const { return KLSettings::sharedInstance()->browseFoldersPaneExpanded(); }
+void BRController::setAlbumsPaneExpanded(bool expanded) { KLSettings::sharedInstance()->setBrowseAlbumsPaneExpanded(expanded); }
+bool BRController::isAlbumsPaneExpanded() const { return KLSettings::sharedInstance()->browseAlbumsPaneExpanded(); }
+void BRController::setRecentPaneExpanded(bool expanded) { KLSettings::sharedInstance()->setBrowseRecentPaneExpanded(expanded); }
+bool BRController::isRecentPaneExpanded() const { return KLSettings::sharedInstance()->browseRecentPaneExpanded(); }
+void BRController::setFilterPaneExpanded(bool expanded) { KLSettings::sharedInstance()->setBrowseFilterPaneExpanded(expanded); }
+bool BRController::isFilterPaneExpanded() const { return KLSettings::sharedInstance()->browseFilterPaneExpanded(); }
+void BRController::setMetaDataPaneExpanded(bool expanded) {
+  KLSettings::sharedInstance()->setBrowseMetaDataPaneExpanded(expanded);
+}
+bool BRController::isMetaDataPaneExpanded() const { return KLSettings::sharedInstance()->browseMetaDataPaneExpanded(); }
+
+// ---- Tool well ----------------------------------------------------------------------------------------
+
+MavrelToolButton* BRController::createShortcut(const QString& iconResource, const QString& toolTip) {
+  auto* button = new MavrelToolButton();
+  button->setIcon(QIcon(QPixmap::fromImage(ZRWidgetsLoadImage(iconResource))));
+  button->setCheckable(false);
+  button->setToolTip(toolTip);
+  return button;
+}
+
+void BRController::setupToolWellShortcuts() {
+  if (mHost == nullptr || mShortcutList != nullptr) return;
+  mHost->setToolWellAlwaysOn(true);
+  struct Shortcut {
+    const char* icon;
+    QString toolTip;
+    std::function<void()> click;
+  };
+  const Shortcut shortcuts[] = {
+      {":/ZRWidgets/Browse/BrowseDesktop.png", tr("Open the desktop"),
+       [this] { openPath(ZRQtPath(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation), true), true); }},
+      {":/ZRWidgets/Browse/BrowsePictures.png", tr("Open your pictures folder"),
+       [this] { openPath(ZRQtPath(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation), true), true); }},
+      {":/ZRWidgets/Browse/BrowseFavoritesFolder.png", tr("See your cataloged folders"),
+       [this] {
+         openFavorites(true);
+         openGridView();
+       }},
+      {":/ZRWidgets/Browse/BrowseDrives.png", tr("See your local drives"),
+       [this] {
+         openDrivesOverview(true);
+         openGridView();
+       }},
+      {":/ZRWidgets/Browse/BrowseCloud.png", tr("See cloud sources"),
+       [this] {
+         openCloudSourcesOverview(true);
+         openGridView();
+       }},
+      {":/ZRWidgets/Browse/BrowseAlbums.png", tr("See your albums"),
+       [this] {
+         openAlbumsOverview(true);
+         openGridView();
+       }},
+  };
+  mShortcutList = new QList<QPair<MavrelToolButton*, MavrelToolOptionsBar*>>();
+  for (const Shortcut& shortcut : shortcuts) {
+    MavrelToolButton* button = createShortcut(QString::fromLatin1(shortcut.icon), shortcut.toolTip);
+    connect(button, &QAbstractButton::clicked, this, shortcut.click, Qt::DirectConnection);
+    mShortcutButtons.append(button);
+    // The breadcrumb bar joins each button as its options bar with the breadcrumbs.
+    mShortcutList->append({button, nullptr});
+  }
+  mHost->addTools(mShortcutList, tr("SHORT\nCUTS"));
+}
+
+void BRController::tearDownToolWellShortcuts(bool tellHost) {
+  if (mShortcutList == nullptr) return;
+  if (mHost != nullptr && tellHost) mHost->removeTools(mShortcutList);
+  delete mShortcutList;
+  mShortcutList = nullptr;
+  for (const QPointer<MavrelToolButton>& button : mShortcutButtons) delete button.data();
+  mShortcutButtons.clear();
+}
+
+QList<MavrelToolButton*> BRController::shortcutButtons() const {
+  QList<MavrelToolButton*> buttons;
+  for (const QPointer<MavrelToolButton>& button : mShortcutButtons)
+    if (button) buttons.append(button.data());
+  return buttons;
+}

@@ -1,0 +1,324 @@
+// BRController: the browse module's state owner. It holds the model adaptor, the view
+// strategies and the current location, the view mode and selection queries, the two disk
+// caches, and it listens to the catalogue, preview and develop-settings services.
+//
+// Threads: every operation runs on the main thread except the service callbacks
+// (`message`, `previewReady`, `previewError`, `getCache`), which arrive on the services'
+// threads. They touch only the locked lists and hand everything else to the main thread
+// through the event loop. No code path holds the reprocess lock and the sidecar lock at
+// once, and neither lock is held across a call into a service, a cache or a widget.
+#pragma once
+
+#include "BRChangeRouting.h"
+#include "BRGridController.h"
+#include <ZRWidgets/MavrelToolButton.h>
+#include "BRPreview.h"
+#include "BRViewStrategy.h"
+
+#include <ZRQtCore/IPreviewSvcDiskCacheProvider.h>
+#include <ZRQtCore/IPreviewSvcListener.h>
+#include <ZRQtCore/ZRExploreKey.h>
+#include <ZRQtCore/ZRExploreServiceChange.h>
+#include <ZRQtCore/ZRMessageBus.h>
+#include <ZRQtCore/ZRNDServiceMsg.h>
+#include <ZRQtCore/ZRQtPath.h>
+
+#include <ZRCore/ZRGeometry.h>
+#include <ZRCore/ZRImageTypes.h>
+
+#include <QList>
+#include <QMap>
+#include <QPair>
+#include <QMetaObject>
+#include <QMutex>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <functional>
+
+class BRGridController;
+class MavrelToolOptionsBar;
+class BRGridView;
+class BRModelAdaptor;
+class BRPreview;
+class BRViewLocation;
+class HBXHost;
+class QTimer;
+class ZRExplorePhoto;
+class ZRImageCache;
+class ZRImageCacheParams;
+class ZRPreviewSvc;
+typedef __ZRImage ZRImage;
+
+// The view-mode buttons of the host: 0 grid, 1 detail, 2 detail with filmstrip, 3 compare.
+typedef int32_t ViewMode;
+
+// Where the default source comes from. Each has a default that asks the system; tests put
+// their own in place.
+struct BRDefaultSourceProviders {
+  std::function<QList<ZRQtPath>()> favorites;      // catalogued folders as displayed
+  std::function<QList<ZRQtPath>()> volumes;        // mounted volumes as displayed
+  std::function<QList<ZRQtPath>()> cloudServices;  // cloud-service folders as displayed
+  std::function<ZRQtPath()> pictures;              // the user's pictures folder
+  std::function<bool()> sandboxed;
+  // Asks the user for a folder when none was found; empty: none chosen.
+  std::function<ZRQtPath()> prompt;
+  static BRDefaultSourceProviders systemProviders();
+};
+
+class BRController : public QObject,
+                     public ZRMessageBus<ZRExploreServiceChange>::IZRMessageBusListener,
+                     public IPreviewSvcListener,
+                     public ZRMessageBus<ZRNDServiceMsg>::IZRMessageBusListener,
+                     public IPreviewSvcDiskCacheProvider {
+  Q_OBJECT
+
+ public:
+  explicit BRController(HBXHost* host, QObject* parent = nullptr);
+  ~BRController() override;
+
+  // ---- Lifecycle --------------------------------------------------------------------------------
+  void initializeModel();
+  void startup(BRGridView* gridView, BRPreview* browsePreview);
+  void activate();
+  void deactivate();
+  void shutdown();
+  bool isActive() const { return mActive; }
+  bool isShuttingDown() const { return mShuttingDown; }
+
+  HBXHost* host() const { return mHost; }
+  QWidget* hostWindow() const;
+  BRPreview* browsePreview() const { return mBrowsePreview; }
+  BRGridView* gridView() const { return mGridView; }
+  BRGridController* gridController() const { return mGridController; }
+  BRModelAdaptor* modelAdaptor() const { return mModel; }
+  BRViewLocation* location() const { return mLocation; }
+  bool isProgressActive() const;
+
+  // ---- Tool well ----------------------------------------------------------------------------------------
+  // The six shortcut buttons (desktop, pictures, catalogued folders, drives, cloud sources,
+  // albums) in the host's tool well while the module is active.
+  void setupToolWellShortcuts();
+  void tearDownToolWellShortcuts(bool tellHost = true);
+  MavrelToolButton* createShortcut(const QString& iconResource, const QString& toolTip);
+  QList<MavrelToolButton*> shortcutButtons() const;
+
+  // ---- Browse tab ------------------------------------------------------------------------------------
+  bool isBrowseTabSelected() const;
+  void setBrowseTabSelection(bool browse);
+
+  // ---- Pane states (settings written at once) ---------------------------------------------------
+  void setFoldersPaneExpanded(bool expanded);
+  bool isFoldersPaneExpanded() const;
+  void setAlbumsPaneExpanded(bool expanded);
+  bool isAlbumsPaneExpanded() const;
+  void setRecentPaneExpanded(bool expanded);
+  bool isRecentPaneExpanded() const;
+  void setFilterPaneExpanded(bool expanded);
+  bool isFilterPaneExpanded() const;
+  void setMetaDataPaneExpanded(bool expanded);
+  bool isMetaDataPaneExpanded() const;
+
+  // ---- Sources and locations ------------------------------------------------------------------
+  BRViewStrategyType currentViewStrategyType() const { return mCurrentType; }
+  void setCurrentViewStrategyType(BRViewStrategyType type, bool force);
+  IBRViewStrategy* getViewStrategy(BRViewStrategyType type) const;
+  IBRViewStrategy* getCurrentViewStrategy() const { return getViewStrategy(mCurrentType); }
+  BRViewStrategyType viewStrategyTypeFromKey(const ZRExploreKey& key) const;
+  void openPath(const ZRQtPath& path, bool resetSearch);
+  int32_t openFolder(const ZRQtPath& path);
+  int32_t openFavorites(bool resetSearch);
+  int32_t openAlbumsOverview(bool resetSearch);
+  int32_t openDrivesOverview(bool resetSearch);
+  int32_t openCloudSourcesOverview(bool resetSearch);
+  int32_t selectAlbum(const ZRExploreKey& album, bool persist);
+  bool isPathVisible(const ZRQtPath& path) const;
+  ZRExploreKey currentViewKey() const;
+  ZRQtPath currentFolder() const;
+  void getCurrentFolder(QString& folder) const;
+  bool isFolderInView(const ZRExploreKey& key) const;
+  void setShowSubFolders(bool show, bool reopen);
+  bool showSubFolders() const;
+  void setDefaultSourceProviders(const BRDefaultSourceProviders& providers) { mSources = providers; }
+  // Opens the first catalogued folder that exists, else the first displayed volume (the
+  // pictures folder in a sandbox), else the first cloud folder that exists, else what the
+  // user chooses; nothing when the user chooses nothing.
+  void selectDefaultSource();
+  int32_t watchPath(const ZRQtPath& path);
+  void unwatchPaths();
+  void pauseFileWatchers(bool pause);
+  bool fileWatchersPaused() const { return mWatchersPaused; }
+  // Capability predicates of the current strategy (false without one).
+  bool canCopy() const;
+  bool canPaste() const;
+  bool canShowSubFolders() const;
+  bool canBatch() const;
+  bool canExport() const;
+  bool canPrint() const;
+  bool canReveal() const;
+  bool canShowInShell() const;
+  bool canSendTo() const;
+  bool canEditIn() const;
+  bool canAddSubfolder() const;
+  bool canAddFavorite() const;
+  bool canAddToAlbum() const;
+  bool canRemoveFromAlbum() const;
+  bool canSaveAs() const;
+  bool canDelete() const;
+  bool canRename() const;
+  bool canDeselect() const;
+
+  // ---- View modes and selection ---------------------------------------------------------------
+  bool isDetailView() const { return mDetailView; }
+  bool isCompareView() const { return mCompareView; }
+  bool isGridView() const { return !mDetailView && !mCompareView; }
+  void openGridView();
+  int32_t openDetailView(bool unused);
+  int32_t openDetailView(const ZRQtPath& path);
+  int32_t openCompareView(bool unused);
+  bool findStartingDetailViewSelection();
+  bool canEnterCompareView() const;
+  void returnToView();
+  void pushActiveView(ViewMode mode) { mPushedView = mode; }
+  bool popActiveView();
+  void clearPushedActiveView() { mPushedView = -1; }
+  ViewMode pushedView() const { return mPushedView; }
+  void lockCurrentView(bool lock) { mViewLocked = lock; }
+  bool isCurrentViewLocked() const { return mViewLocked; }
+  void selectAll();
+  void selectNone();
+  QList<ZRExploreKey> getSelectedKeys(bool allItems) const;
+  // The detail view's photo, the compare view's most selected photo, or the grid selection.
+  QList<ZRExploreKey> getSelectedKeysForView(bool allItems) const;
+  int32_t selectionGuids(QList<QString>& guids, bool allItems) const;
+  ZRExploreKey detailKey() const { return mDetailKey; }
+  void updateNavigationButtonStates();
+
+  // ---- Disk caches -------------------------------------------------------------------------------
+  int32_t initializeWatchedContentDiskCache();
+  int32_t initializeDiskCache();
+  int32_t makeDiskCacheParams(ZRImageCacheParams*& params);
+  int32_t makeDiskCacheLocation(ZRQtPath& path, const QString& folderName);
+  void setDiskCacheEnabled(bool enabled);
+  bool isDiskCacheEnabled() const { return mFastCache != nullptr; }
+  // The provider operation: the parameters of the cache that holds the photo's previews,
+  // as a reference the caller releases (null for none).
+  ZRImageCacheParams* getCache(const ZRExploreKey& key) override;
+  ZRImageCacheParams* getCacheParamsForPhoto(const ZRExploreKey& key, ZRExplorePhoto* photo);
+  ZRImageCacheParams* fastBrowseParams() const { return mFastParams; }
+  ZRImageCacheParams* watchedContentParams() const { return mWatchedParams; }
+  int32_t getCachedImage(const ZRQtPath& path, int32_t kind, int32_t level, ZRImage*& image);
+  void removePhotoFromDiskCache(const ZRQtPath& path);
+  void showDiskCacheLocWarningDialog(ZRQtPath& path);
+  // Free bytes of the cache location's volume; tests put their own answer in place.
+  void setFreeBytesProvider(std::function<int64_t(const ZRQtPath&)> provider) { mFreeBytes = std::move(provider); }
+
+  // ---- Previews and catalogue changes ---------------------------------------------------------
+  void message(const QList<ZRExploreServiceChange>& changes) override;
+  void message(const QList<ZRNDServiceMsg>& messages) override;
+  void previewReady(const ZRPreviewSvcInfo& info) override;
+  void previewError(const ZRPreviewSvcInfo& info) override;
+  // The main-thread halves of the two message handlers.
+  void handleExploreChanges(const QList<ZRExploreServiceChange>& changes);
+  void handleSettingsMessages(const QList<ZRNDServiceMsg>& messages);
+  void onExploreServiceDataChanged(const ZRExploreServiceChange& change);
+  int32_t invalidatePreview(const ZRExploreKey& key, bool removeAll, bool notifyService);
+  int32_t invalidatePreview(const QString& id, bool removeAll, bool notifyService);
+  int32_t invalidatePreview(ZRExplorePhoto* photo, bool removeAll, bool notifyService);
+  void addToReprocessList(const QString& id);
+  void addToSkipReprocessList(const QString& id);
+  QStringList reprocessList() const;
+  QStringList skipReprocessList() const;
+  QSet<ZRExploreKey> sidecarConflicts() const;
+  void startResolvingSidecarConflicts();
+  void clearSidecarConflicts();
+  void kickStartCatalog();
+  void pauseFavoritePreviewGeneration(bool pause);
+  void reprioritizeProcessingForViewChange(const QList<ZRExploreKey>& keys);
+  int32_t resetProcessingErrors(const QList<QString>& ids);
+  bool isPhotoInView(const ZRExploreKey& key) const;
+  void update(const ZRExploreKey& key);
+  void removeFromLocalResizedImageCache(const ZRExploreKey& key);
+  // Whether a location at `location` went away with the removed item at `item`: the
+  // location is the item or lies inside it, compared by whole path components.
+  static bool locationLostWithItem(const ZRQtPath& location, const ZRQtPath& item);
+
+  int32_t previewClientID() const { return mPreviewClientID; }
+
+ public slots:
+  void reprocessPhotoPreviews();
+  void onResolveSidecarConflicts();
+  void onKickStartCatalog();
+  void onImageCacheWriteError(int code);
+  void onSelectionChanged();
+  void onGridViewItemsInitialzied();
+  void onClearRamCache();
+
+ signals:
+  void selectDefaultSourceSignal();
+  void folderBrowsed(const ZRQtPath& path);
+  void deviceConfigChanged();
+  void scheduleMetadataUpdate(const QList<ZRExploreKey>& keys);
+  void browseSelectionChanged();
+
+ private:
+  void executeRoute(const ZRExploreServiceChange& change, const QList<BRChangeAction>& actions);
+  void releaseFastBrowseCache();
+  bool onMainThread() const;
+  QList<ZRQtPath> displayedFavorites() const;
+
+  HBXHost* mHost;
+  QPointer<BRGridController> mGridController;  // owned by the central widget
+  BRModelAdaptor* mModel = nullptr;             // owned
+  BRGridView* mGridView = nullptr;
+  QPointer<BRPreview> mBrowsePreview;  // the host's; gone with the host's window
+  QMap<BRViewStrategyType, IBRViewStrategy*> mStrategies;  // owned
+  BRViewStrategyType mCurrentType = kBRViewStrategyNone;
+  BRViewLocation* mLocation = nullptr;  // one reference
+  ZRPreviewSvc* mPreviewSvc = nullptr;  // one reference, or null without the service
+  BRDefaultSourceProviders mSources;
+
+  // Disk caches.
+  ZRImageCacheParams* mFastParams = nullptr;     // one reference; null while off
+  ZRImageCache* mFastCache = nullptr;            // one reference; null while off
+  ZRImageCacheParams* mWatchedParams = nullptr;  // one reference
+  ZRImageCache* mWatchedCache = nullptr;         // one reference
+  mutable QMutex mCacheParamsLock;               // guards the two parameter pointers for getCache
+  QMutex mWriteErrorLock;
+  bool mLocationWarning = true;
+  bool mWriteErrorWarned = false;
+  std::function<int64_t(const ZRQtPath&)> mFreeBytes;
+
+  // Reprocessing and sidecar conflicts.
+  mutable QMutex mReprocessLock;
+  QStringList mReprocessList;
+  QStringList mSkipList;
+  mutable QMutex mSidecarLock;
+  QSet<ZRExploreKey> mSidecarConflicts;
+  QTimer* mReprocessTimer;
+  QTimer* mSidecarTimer;
+  QTimer* mPresetThumbTimer;
+  QTimer* mKickStartTimer = nullptr;
+  int32_t mPreviewClientID = -1;
+
+  // View state.
+  bool mDetailView = false;
+  bool mCompareView = false;
+  ViewMode mPushedView = -1;
+  bool mViewLocked = false;
+  bool mFilmstripExpanded = true;
+  ZRExploreKey mDetailKey;
+  bool mShowSubFolders = false;
+  bool mWatchersPaused = false;
+  QList<ZRQtPath> mWatchedPaths;
+
+  bool mActive = false;
+  std::atomic<bool> mShuttingDown{false};
+  QList<QMetaObject::Connection> mActiveConnections;
+  QList<QPointer<MavrelToolButton>> mShortcutButtons;  // owned while the host does not hold them
+  QList<QPair<MavrelToolButton*, MavrelToolOptionsBar*>>* mShortcutList = nullptr;  // owned
+};

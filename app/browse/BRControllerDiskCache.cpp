@@ -1,0 +1,303 @@
+// BRController: the two browse disk caches. The fast-browse cache ("FastBrowse") keeps the
+// previews of photos met anywhere and can be switched off; the watched-content cache
+// ("WatchedContent") keeps those of catalogued folders and is always open. Both lie below
+// the configured location, their databases in "KestinBrowseCache" of the application's
+// data folder.
+#include "BRController.h"
+
+#include "BRUtils.h"
+#include "KLSettings.h"
+#include "KLUtils.h"
+
+#include <HBX/HBXHost.h>
+#include <ZRCore/ZRErrors.h>
+#include <ZRCore/ZRFileMgr.h>
+#include <ZRCore/ZRImage.h>
+#include <ZRCore/ZRLog.h>
+#include <ZRQtCore/ZRExploreFolder.h>
+#include <ZRQtCore/ZRExplorePhoto.h>
+#include <ZRQtCore/ZRExploreService.h>
+#include <ZRQtCore/ZRImageCache.h>
+#include <ZRQtCore/ZRImageCacheMgr.h>
+#include <ZRQtCore/ZRImageCacheParams.h>
+#include <ZRQtCore/ZRPreviewSvc.h>
+#include <ZRQtCore/ZRPreviewSvcTypes.h>
+#include <ZRQtCore/ZRQtPathUtils.h>
+#include <ZRWidgets/MavrelMessageBox.h>
+
+#include <QMutexLocker>
+#include <QPushButton>
+
+namespace {
+
+const char kFastBrowseFolder[] = "FastBrowse";
+const char kWatchedContentFolder[] = "WatchedContent";
+
+void logUnlessCancelled(const char* what, int32_t code) {
+  if (code != 0 && code != kUserCancelledErr) ZRLogUTF8("BRController::%s error: %d\n", what, code);
+}
+
+// The databases stay in the application's data folder whatever the cache location.
+ZRQtPath databaseFile(const char* folderName) {
+  ZRQtPath file = KLSettings::DefaultBrowseCachePath();
+  file.append(QString::fromLatin1(folderName) + QStringLiteral(".db"), false);
+  return file;
+}
+
+// The size map: the thumbnail box for the thumbnail kind and the preview size for the
+// preview kind, the keys of the preview service's kind table.
+QMap<int, ZRSize> cacheSizes() {
+  ZRSize first;
+  ZRSize second;
+  KLUtils::calculateMaxPreviewSize(first, second);
+  QMap<int, ZRSize> sizes;
+  sizes.insert(kPreviewSvcKindThumbnail, ZRSize{160, 120});
+  sizes.insert(kPreviewSvcKindPreview, second);
+  return sizes;
+}
+
+int64_t volumeFreeBytes(const ZRQtPath& path) {
+  CFURLRef url = path.makeCFUrl();
+  if (url == nullptr) return -1;
+  int64_t free = -1;
+  if (ZRFileMgrGetBytesFreeFromPath(url, free) != 0) free = -1;
+  CFRelease(url);
+  return free;
+}
+
+}  // namespace
+
+int32_t BRController::makeDiskCacheLocation(ZRQtPath& path, const QString& folderName) {
+  KLSettings* settings = KLSettings::sharedInstance();
+  path = settings->browseDiskCacheLocation();
+  const ZRQtPath fallback = KLSettings::DefaultBrowseCachePath();
+  if (path.isEmpty() || !ZRQtPathUtils::pathExists(path, true)) {
+    if (path != fallback && mLocationWarning) {
+      mLocationWarning = false;
+      showDiskCacheLocWarningDialog(path);
+    }
+    // A stored location that is gone (an unmounted volume) is never made again at its
+    // stored place: the caches use the default folder until the location comes back.
+    if (path.isEmpty() || !ZRQtPathUtils::pathExists(path, true)) path = fallback;
+  }
+  path = ZRQtPath(path.text(), true);
+  path.append(folderName, true);
+  if (!ZRQtPathUtils::pathExists(path, true)) {
+    const int32_t result = ZRQtPathUtils::createFolder(path);
+    if (result != 0) {
+      logUnlessCancelled("makeDiskCacheLocation", result);
+      return result;
+    }
+  }
+  return 0;
+}
+
+void BRController::showDiskCacheLocWarningDialog(ZRQtPath& path) {
+  KLSettings* settings = KLSettings::sharedInstance();
+  if (!settings->isMemoryCacheShowPathNotExistWarning()) return;
+  MavrelMessageBox box(hostWindow());
+  box.setWindowTitle(tr("Disk Cache Location"));
+  box.setText(tr("The disk cache location cannot be found."));
+  box.setInformativeText(
+      tr("The location %1 cannot be found.  The default location will be used for this section or you can reset to "
+         "the default.")
+          .arg(path.text()));
+  QPushButton* reset = box.addButton(tr("Reset"), QMessageBox::ResetRole);
+  box.addButton(tr("OK"), QMessageBox::AcceptRole);
+  box.exec();
+  const ZRQtPath fallback = KLSettings::DefaultBrowseCachePath();
+  if (!ZRQtPathUtils::pathExists(fallback, true)) ZRQtPathUtils::createFolder(fallback);
+  path = fallback;
+  if (box.clickedButton() == reset) settings->setBrowseDiskCacheLocation(fallback);
+}
+
+int32_t BRController::initializeWatchedContentDiskCache() {
+  auto* params = new ZRImageCacheParams();
+  {
+    QMutexLocker locker(&mCacheParamsLock);
+    if (mWatchedParams != nullptr) mWatchedParams->Release();
+    mWatchedParams = params;
+  }
+  const QMap<int, ZRSize> sizes = cacheSizes();
+  ZRQtPath folder;
+  int32_t result = makeDiskCacheLocation(folder, QString::fromLatin1(kWatchedContentFolder));
+  if (result != 0) return result;
+  params->setCacheFolder(folder);
+  params->setDatabaseFile(databaseFile(kWatchedContentFolder));
+  params->setSizes(sizes);
+  ZRImageCache* cache = nullptr;
+  result = ZRImageCacheMgr::getCacheCopy(params, cache);
+  if (result != 0) {
+    logUnlessCancelled("initializeWatchedContentDiskCache", result);
+    return result;
+  }
+  if (mWatchedCache != nullptr) mWatchedCache->Release();
+  mWatchedCache = cache;
+  kickStartCatalog();
+  return 0;
+}
+
+int32_t BRController::makeDiskCacheParams(ZRImageCacheParams*& params) {
+  params = nullptr;
+  const QMap<int, ZRSize> sizes = cacheSizes();
+  auto* made = new ZRImageCacheParams();
+  ZRQtPath folder;
+  int32_t result = makeDiskCacheLocation(folder, QString::fromLatin1(kFastBrowseFolder));
+  if (result != 0) {
+    made->Release();
+    return result;
+  }
+  made->setCacheFolder(folder);
+  made->setSizes(sizes);
+  const int megabytes = KLSettings::sharedInstance()->browseDiskCacheSize();
+  if (megabytes < 1) {
+    ZRLogUTF8("BRController::makeDiskCacheParams: BrowseDiskCacheSize %d is below 1 MB\n", megabytes);
+    made->Release();
+    return kZRBadArgumentErr;
+  }
+  made->setMaxSize(static_cast<int64_t>(megabytes) * 1048576LL);
+  made->setDatabaseFile(databaseFile(kFastBrowseFolder));
+  params = made;
+  ZRImageCache* check = nullptr;
+  result = ZRImageCacheMgr::getCacheCopy(params, check);
+  if (check != nullptr) check->Release();
+  logUnlessCancelled("makeDiskCacheParams", result);
+  return result;
+}
+
+int32_t BRController::initializeDiskCache() {
+  releaseFastBrowseCache();
+  ZRImageCacheParams* params = nullptr;
+  int32_t result = makeDiskCacheParams(params);
+  if (result != 0) {
+    ZRLogUTF8("BRController::makeDiskCacheParams() error: %d\n", result);
+    if (params != nullptr) params->Release();
+    return result;
+  }
+  ZRImageCache* cache = nullptr;
+  result = ZRImageCacheMgr::getCacheCopy(params, cache);
+  if (result != 0) {
+    params->Release();
+    return result;
+  }
+  {
+    QMutexLocker locker(&mCacheParamsLock);
+    mFastParams = params;
+  }
+  mFastCache = cache;
+  // Write errors come from the cache's writer thread; the check runs on this thread.
+  connect(mFastCache, &ZRImageCache::writeError, this, &BRController::onImageCacheWriteError, Qt::QueuedConnection);
+  mWriteErrorWarned = false;
+  if (mPreviewSvc != nullptr) mPreviewSvc->setPreflightDiskCacheProvider(this);
+  return 0;
+}
+
+void BRController::releaseFastBrowseCache() {
+  if (mPreviewSvc != nullptr) mPreviewSvc->setPreflightDiskCacheProvider(nullptr);
+  if (mFastCache != nullptr) {
+    disconnect(mFastCache, nullptr, this, nullptr);
+    mFastCache->Release();
+    mFastCache = nullptr;
+  }
+  ZRImageCacheParams* params = nullptr;
+  {
+    QMutexLocker locker(&mCacheParamsLock);
+    params = mFastParams;
+    mFastParams = nullptr;
+  }
+  // Threads that asked getCache hold their own references.
+  if (params != nullptr) params->Release();
+}
+
+void BRController::setDiskCacheEnabled(bool enabled) {
+  if (enabled)
+    initializeDiskCache();
+  else
+    releaseFastBrowseCache();
+}
+
+ZRImageCacheParams* BRController::getCache(const ZRExploreKey& key) { return getCacheParamsForPhoto(key, nullptr); }
+
+ZRImageCacheParams* BRController::getCacheParamsForPhoto(const ZRExploreKey& key, ZRExplorePhoto* photo) {
+  ZRImageCacheParams* fast = nullptr;
+  ZRImageCacheParams* watched = nullptr;
+  {
+    // References are taken under the lock, so a release on the main thread cannot free
+    // the parameters between the answer and the caller's use of them.
+    QMutexLocker locker(&mCacheParamsLock);
+    if (mFastParams == nullptr && mWatchedParams == nullptr) return nullptr;
+    fast = mFastParams;
+    watched = mWatchedParams;
+    if (fast != nullptr) fast->AddRef();
+    if (watched != nullptr) watched->AddRef();
+  }
+  ZRImageCacheParams* answer = fast;
+  ZRExploreService* service = ZRExploreService::sharedInstance();
+  bool readPhoto = false;
+  if (photo == nullptr && service != nullptr && key.isValid() && service->readPhotoCopy(key, photo) == 0) readPhoto = true;
+  if (photo != nullptr && service != nullptr && photo->parent().isValid()) {
+    ZRExploreFolder* folder = nullptr;
+    if (service->readFolderCopy(photo->parent(), folder) == 0 && folder != nullptr) {
+      if (folder->watchCount() > 0 && watched != nullptr) answer = watched;
+      folder->Release();
+    }
+  }
+  if (readPhoto && photo != nullptr) photo->Release();
+  if (answer != fast && fast != nullptr) fast->Release();
+  if (answer != watched && watched != nullptr) watched->Release();
+  return answer;
+}
+
+int32_t BRController::getCachedImage(const ZRQtPath& path, int32_t kind, int32_t level, ZRImage*& image) {
+  image = nullptr;
+  if (path.isEmpty()) {
+    ZRLogUTF8("BRController::getCachedImage: empty path\n");
+    return kZRBadArgumentErr;
+  }
+  if (mFastCache != nullptr) {
+    int32_t found = 0;
+    const int32_t result = mFastCache->read(path, kind, level, nullptr, image, found);
+    if (result != 0) {
+      logUnlessCancelled("getCachedImage", result);
+      return result;
+    }
+    if (image != nullptr && found == level) return 0;
+    if (image != nullptr) ZRImageRelease(image);
+    image = nullptr;
+  }
+  if (mWatchedCache == nullptr) return 0;
+  int32_t found = 0;
+  const int32_t result = mWatchedCache->read(path, kind, level, nullptr, image, found);
+  logUnlessCancelled("getCachedImage", result);
+  return result;
+}
+
+void BRController::removePhotoFromDiskCache(const ZRQtPath& path) {
+  for (ZRImageCacheParams* params : {mFastParams, mWatchedParams}) {
+    if (params == nullptr) continue;
+    ZRImageCache* cache = nullptr;
+    if (ZRImageCacheMgr::getCacheCopy(params, cache) != 0 || cache == nullptr) continue;
+    cache->remove(path);
+    cache->Release();
+  }
+}
+
+void BRController::onImageCacheWriteError(int code) {
+  (void)code;
+  if (!mWriteErrorLock.tryLock()) return;
+  const ZRQtPath location = KLSettings::sharedInstance()->browseDiskCacheLocation();
+  const int64_t free = mFreeBytes ? mFreeBytes(location) : volumeFreeBytes(location);
+  if (free == 0 && mFastCache != nullptr) {
+    ZRLogUTF8("The volume that contains Browse's disk cache is out of space. Please free up space.\n");
+    // The application keeps running: the fast-browse cache goes off (previews are still
+    // made, only not kept) and the user is told once.
+    releaseFastBrowseCache();
+    if (!mWriteErrorWarned) {
+      mWriteErrorWarned = true;
+      MavrelMessageBox::warning(hostWindow(), tr("Out of Disk Space"),
+                                tr("The volume that contains Browse's disk cache is out of space. Please free up "
+                                   "space. Browse keeps no more previews on disk until it is switched on again."));
+    }
+  }
+  mWriteErrorLock.unlock();
+}

@@ -1,0 +1,294 @@
+// BRController: view strategies, opening locations, the default source, show sub-folders,
+// the folder walk and the capability predicates.
+#include "BRController.h"
+
+#include "BRGridController.h"
+#include "BRModelAdaptor.h"
+#include "BRPreview.h"
+#include "BRViewLocation.h"
+#include "KLUtils.h"
+
+#include <HBX/HBXHost.h>
+#include <ZRAppKit/ZRAlertAnswerer.h>
+#include <ZRCore/ZRErrors.h>
+#include <ZRCore/ZRLog.h>
+#include <ZRCore/ZRProcess.h>
+#include <ZRQtCore/ZRExploreAlbum.h>
+#include <ZRQtCore/ZRExploreBaseItem.h>
+#include <ZRQtCore/ZRExploreFolder.h>
+#include <ZRQtCore/ZRExploreItemLocker.h>
+#include <ZRQtCore/ZRExploreService.h>
+#include <ZRQtCore/ZRQtPathUtils.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QQueue>
+#include <QStandardPaths>
+
+namespace {
+
+void logUnlessCancelled(const char* what, int32_t code) {
+  if (code != 0 && code != kUserCancelledErr) ZRLogUTF8("BRController::%s failed: %d\n", what, code);
+}
+
+}  // namespace
+
+BRDefaultSourceProviders BRDefaultSourceProviders::systemProviders() {
+  BRDefaultSourceProviders providers;
+  providers.favorites = [] {
+    QList<ZRQtPath> paths;
+    ZRExploreService* service = ZRExploreService::sharedInstance();
+    QList<ZRExploreKey> keys;
+    if (service == nullptr || service->getRootFavorites(keys) != 0) return paths;
+    for (const ZRExploreKey& key : keys) {
+      ZRQtPath path;
+      if (service->pathFromKey(key, path) == 0 && !path.isEmpty()) paths.append(ZRQtPath(path.text(), true));
+    }
+    return paths;
+  };
+  providers.volumes = [] {
+    // The system volume is not offered as a place to browse; removable and mounted
+    // volumes are (the mount table takes the place of the watched volumes folder).
+    QList<ZRQtPath> volumes = ZRQtPathUtils::getVolumes();
+    volumes.removeAll(ZRQtPath(QStringLiteral("/"), true));
+    return volumes;
+  };
+  providers.cloudServices = [] {
+    QList<ZRQtPath> paths;
+    QString path;
+    if (KLUtils::getDropboxPath(path)) paths.append(ZRQtPath(path, true));
+    if (KLUtils::getGooglePath(path)) paths.append(ZRQtPath(path, true));
+    if (KLUtils::getOneDrivePath(path)) paths.append(ZRQtPath(path, true));
+    return paths;
+  };
+  providers.pictures = [] {
+    return ZRQtPath(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation), true);
+  };
+  providers.sandboxed = [] { return ZRProcessGetSandboxed(); };
+  providers.prompt = [] {
+    const QString title = QCoreApplication::translate("KLSourcesModel", "Choose a Folder to Browse");
+    // Under an answerer (tests) the chooser offers the start folder: 0 takes it, -1 none.
+    ZRAlertRequest request{QStringLiteral("folder"), title, QString(), QStringList{QDir::homePath()}};
+    int answer = -1;
+    if (ZRAlertAnswerer::answer(request, &answer))
+      return answer == 0 ? ZRQtPath(QDir::homePath(), true) : ZRQtPath();
+    const QString folder = QFileDialog::getExistingDirectory(nullptr, title, QDir::homePath(),
+                                                             QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
+    return folder.isEmpty() ? ZRQtPath() : ZRQtPath(folder, true);
+  };
+  return providers;
+}
+
+// ---- Strategies ---------------------------------------------------------------------------------------
+
+IBRViewStrategy* BRController::getViewStrategy(BRViewStrategyType type) const {
+  return type == kBRViewStrategyNone ? nullptr : mStrategies.value(type, nullptr);
+}
+
+void BRController::setCurrentViewStrategyType(BRViewStrategyType type, bool force) {
+  if (type == mCurrentType && !force) return;
+  const BRViewStrategyType previous = mCurrentType;
+  if (IBRViewStrategy* current = getCurrentViewStrategy()) current->deactivate();
+  mCurrentType = type;
+  if (IBRViewStrategy* next = getCurrentViewStrategy()) next->activateSearch(previous);
+}
+
+BRViewStrategyType BRController::viewStrategyTypeFromKey(const ZRExploreKey& key) const {
+  return BRViewStrategyTypeForKey(mStrategies, key);
+}
+
+// ---- Opening --------------------------------------------------------------------------------------------
+
+void BRController::openPath(const ZRQtPath& path, bool resetSearch) {
+  (void)resetSearch;  // the search and filter nodes join with the filter pane
+  if (mBrowsePreview == nullptr || path.isEmpty()) return;
+  if (path.isFolder() || ZRQtPathUtils::isFolder(path.text())) {
+    mBrowsePreview->openFolder(ZRQtPath(path.text(), true), false, {});
+  } else {
+    const ZRQtPath folder = path.pathOnly();
+    const ZRExploreKey key = mModel->getObjectIDByPath(path);
+    lockCurrentView(true);
+    mBrowsePreview->openFolder(ZRQtPath(folder.text(), true), false, key.isValid() ? QList<ZRExploreKey>{key} : QList<ZRExploreKey>{});
+    lockCurrentView(false);
+    if (key.isValid() && mGridController != nullptr)
+      mGridController->setBrowserItemSelectedByKeyNoEmit(key, kZRSelectionStateMostSelected);
+    openDetailView(path);
+  }
+  updateNavigationButtonStates();
+}
+
+int32_t BRController::openFolder(const ZRQtPath& path) {
+  if (mBrowsePreview == nullptr) return kZRObjectNotObtainedErr;
+  const ZRExploreKey key = mModel->getObjectIDByPath(path);
+  if (key.isValid()) mBrowsePreview->updateShowSubfoldersUIControls(key);
+  if (currentFolder() == ZRQtPath(path.text(), true)) return 0;
+  return mBrowsePreview->openFolder(path, true, {});
+}
+
+namespace {
+
+int32_t openOverview(BRController* controller, BRPreview* preview, BRViewStrategyType type) {
+  IBRViewStrategy* strategy = controller->getViewStrategy(type);
+  if (strategy == nullptr || preview == nullptr) return -1;
+  return preview->openKey(strategy->viewKey(), true, {});
+}
+
+}  // namespace
+
+int32_t BRController::openFavorites(bool) { return openOverview(this, mBrowsePreview, kBRViewStrategyFavoritesOverview); }
+int32_t BRController::openAlbumsOverview(bool) { return openOverview(this, mBrowsePreview, kBRViewStrategyAlbumsOverview); }
+int32_t BRController::openDrivesOverview(bool) { return openOverview(this, mBrowsePreview, kBRViewStrategyDrivesOverview); }
+int32_t BRController::openCloudSourcesOverview(bool) {
+  return openOverview(this, mBrowsePreview, kBRViewStrategyCloudSourcesOverview);
+}
+
+int32_t BRController::selectAlbum(const ZRExploreKey& album, bool persist) {
+  ZRExploreService* service = ZRExploreService::sharedInstance();
+  if (service == nullptr) return kZRObjectNotObtainedErr;
+  ZRExploreAlbum* record = nullptr;
+  const int32_t result = service->readAlbumCopy(album, record);
+  if (result != 0) return result;
+  if (record == nullptr) return kZRNoResultErr;
+  record->Release();
+  if (mBrowsePreview != nullptr) mBrowsePreview->openKey(album, persist, {});
+  return 0;
+}
+
+bool BRController::isPathVisible(const ZRQtPath& path) const {
+  IBRViewStrategy* strategy = getCurrentViewStrategy();
+  return strategy != nullptr && strategy->isPathVisible(path);
+}
+
+ZRExploreKey BRController::currentViewKey() const { return mLocation->key(); }
+
+ZRQtPath BRController::currentFolder() const {
+  if (mLocation->type() != BRViewLocation::kFolder) return ZRQtPath();
+  const ZRQtPath& stored = mLocation->folderPath();
+  return stored.isEmpty() ? ZRQtPath() : ZRQtPath(stored.text(), true);
+}
+
+void BRController::getCurrentFolder(QString& folder) const { folder = currentFolder().text(); }
+
+bool BRController::isFolderInView(const ZRExploreKey& key) const {
+  if (!key.isValid()) return false;
+  if (key == mLocation->key()) return true;
+  if (!mShowSubFolders || !mLocation->key().isValid()) return false;
+  ZRExploreService* service = ZRExploreService::sharedInstance();
+  if (service == nullptr) return false;
+  // Breadth first through the folders below the location.
+  QQueue<ZRExploreKey> queue;
+  queue.enqueue(mLocation->key());
+  while (!queue.isEmpty()) {
+    const ZRExploreKey next = queue.dequeue();
+    ZRExploreBaseItem* item = nullptr;
+    const int32_t result = service->readCopy(next, 0, item);
+    if (result != 0) {
+      logUnlessCancelled("isFolderInView", result);
+      return false;
+    }
+    if (item == nullptr) continue;
+    if (item->type() != kExploreItemTypeFolder) {
+      item->Release();
+      continue;
+    }
+    QList<ZRExploreKey> children;
+    {
+      ZRExploreItemLocker locker(item);
+      item->getChildren(children);
+    }
+    item->Release();
+    for (const ZRExploreKey& child : children) {
+      if (child == key) return true;
+      queue.enqueue(child);
+    }
+  }
+  return false;
+}
+
+void BRController::setShowSubFolders(bool show, bool reopen) {
+  if (show == mShowSubFolders) return;
+  mShowSubFolders = show;
+  if (show && mHost != nullptr) mHost->trackFeature(CFSTR("BrowseShowSubFolders"));
+  if (mCurrentType == kBRViewStrategyFolder && reopen && mBrowsePreview != nullptr)
+    mBrowsePreview->openFolder(mLocation->key(), true, {});
+}
+
+bool BRController::showSubFolders() const {
+  IBRViewStrategy* strategy = getCurrentViewStrategy();
+  return mShowSubFolders && strategy != nullptr && strategy->canShowSubFolders();
+}
+
+QList<ZRQtPath> BRController::displayedFavorites() const {
+  return mSources.favorites ? mSources.favorites() : QList<ZRQtPath>();
+}
+
+void BRController::selectDefaultSource() {
+  ZRQtPath folder;
+  for (const ZRQtPath& favorite : displayedFavorites()) {
+    if (ZRQtPathUtils::pathExists(favorite, true)) {
+      folder = favorite;
+      break;
+    }
+  }
+  if (folder.isEmpty()) {
+    if (mSources.sandboxed && mSources.sandboxed()) {
+      if (mSources.pictures) folder = mSources.pictures();
+    } else if (mSources.volumes) {
+      const QList<ZRQtPath> volumes = mSources.volumes();
+      if (!volumes.isEmpty()) folder = volumes.first();
+    }
+  }
+  if (folder.isEmpty() && mSources.cloudServices) {
+    for (const ZRQtPath& cloud : mSources.cloudServices()) {
+      if (ZRQtPathUtils::pathExists(cloud, true)) {
+        folder = cloud;
+        break;
+      }
+    }
+  }
+  if (folder.isEmpty() && mSources.prompt) folder = mSources.prompt();
+  if (!folder.isEmpty()) openPath(ZRQtPath(folder.text(), true), true);
+}
+
+int32_t BRController::watchPath(const ZRQtPath& path) {
+  if (!mWatchedPaths.contains(path)) mWatchedPaths.append(path);
+  return 0;
+}
+
+void BRController::unwatchPaths() { mWatchedPaths.clear(); }
+
+void BRController::pauseFileWatchers(bool pause) { mWatchersPaused = pause; }
+
+// ---- Capabilities -----------------------------------------------------------------------------------------
+
+#define BR_CAPABILITY(name) \
+  bool BRController::name() const { \
+    IBRViewStrategy* strategy = getCurrentViewStrategy(); \
+    return strategy != nullptr && strategy->name(); \
+  }
+BR_CAPABILITY(canCopy)
+BR_CAPABILITY(canPaste)
+BR_CAPABILITY(canShowSubFolders)
+BR_CAPABILITY(canBatch)
+BR_CAPABILITY(canExport)
+BR_CAPABILITY(canPrint)
+BR_CAPABILITY(canReveal)
+BR_CAPABILITY(canShowInShell)
+BR_CAPABILITY(canSendTo)
+BR_CAPABILITY(canEditIn)
+BR_CAPABILITY(canAddSubfolder)
+BR_CAPABILITY(canAddFavorite)
+BR_CAPABILITY(canAddToAlbum)
+BR_CAPABILITY(canRemoveFromAlbum)
+BR_CAPABILITY(canSaveAs)
+BR_CAPABILITY(canDelete)
+BR_CAPABILITY(canRename)
+#undef BR_CAPABILITY
+
+bool BRController::canDeselect() const {
+  if (mDetailView) return true;
+  if (mGridController == nullptr) return false;
+  if (mCompareView) return mGridController->selectionKeys().size() > 1;
+  return !mGridController->selectedPaths().isEmpty();
+}

@@ -1,0 +1,318 @@
+#include "BRPlugin.h"
+
+#include "BRController.h"
+#include "BRGridController.h"
+#include "BRGridView.h"
+#include "BRModelAdaptor.h"
+#include "BRPreview.h"
+#include "BRViewLocation.h"
+#include "KLEmitter.h"
+#include "KLHostConfig.h"
+#include "KLMountWatcher.h"
+#include "KLPluginMgr.h"
+#include "KLSettings.h"
+#include "KLUtils.h"
+
+#include <HBX/HBXDocContext.h>
+#include <HBX/HBXDocSaveMsg.h>
+#include <HBX/HBXHost.h>
+#include <HBX/HBXPluginInfo.h>
+#include <HBX/HBXPluginTransaction.h>
+#include <HBX/HBXRunInfo.h>
+#include <ZRCore/CBaseProductConstants.h>
+#include <ZRCore/ZRErrors.h>
+#include <ZRCore/ZRLog.h>
+#include <ZRQtCore/ZRExploreFolder.h>
+#include <ZRQtCore/ZRExploreService.h>
+#include <ZRQtCore/ZRPreviewSvc.h>
+#include <ZRQtCore/ZRQtPathUtils.h>
+#include <ZRQtCore/ZRQtStringUtils.h>
+
+#include <QFileInfo>
+
+namespace {
+
+QString q(CFStringRef s) { return ZRQtStringUtils::createQStringFromCFStringRef(s); }
+
+BRPlugin*& instanceSlot() {
+  static BRPlugin* instance = nullptr;
+  return instance;
+}
+
+void logUnlessCancelled(const char* what, int32_t code) {
+  if (code != 0 && code != kUserCancelledErr) ZRLogUTF8("BRPlugin::%s failed: %d\n", what, code);
+}
+
+}  // namespace
+
+BRPlugin* BRPlugin::sharedInstance() {
+  BRPlugin*& instance = instanceSlot();
+  if (instance == nullptr) instance = new BRPlugin();
+  return instance;
+}
+
+BRPlugin* BRPlugin::existingInstance() { return instanceSlot(); }
+
+BRPlugin::BRPlugin() : HBXPluginBase(0) { mUndoStack.setUndoLimit(1); }
+
+BRPlugin::~BRPlugin() {
+  delete mController;
+  if (instanceSlot() == this) instanceSlot() = nullptr;
+}
+
+int32_t BRPlugin::info(HBXPluginInfo& info) {
+  const bool resizeStandalone = KLHostConfig::sharedInstance()->resizeStandalone();
+  info.name = q(kZRProductBrowse);
+  info.buttonName = q(kZRModuleButtonNameBrowse);
+  info.pluginID = q(kZRHBXPluginIDBrowse);
+  // The first block of flags, by position.
+  info.loadsInAnyProduct = true;
+  info.needsShutdown = true;
+  info.editsSmartPhotos = true;
+  info.keepsDocumentsOpen = true;
+  info.showReset = true;
+  info.showResetAll = !resizeStandalone;
+  info.showSaveAndClose = false;
+  info.showSync = !resizeStandalone;
+  info.confirmCancel = false;
+  info.doneText = tr("Done");
+  info.cancelText = tr("Close");
+  info.doneToolTip = tr("Save the photo");
+  info.cancelToolTip = tr("Close the photo");
+  info.environment = QString::fromLatin1(kHBXPluginEnvironmentLayers);
+  // The second block: the module takes handed-over files.
+  info.documentModule = false;
+  info.staysActiveWhenDocumentCloses = true;
+  info.acceptsFiles = true;
+  info.nonDestructive = true;
+  info.previewer = kHBXPreviewerCoreView;
+  return 0;
+}
+
+int32_t BRPlugin::startup(HBXHost* host, HBXSettings* settings) {
+  const int32_t result = HBXPluginBase::startup(host, settings);
+  // A controller made for another host (a main window that has gone) is not reused; its
+  // host is not asked anything any more.
+  if (mController != nullptr && mController->host() != host) {
+    delete mController;
+    mController = nullptr;
+  }
+  if (mController == nullptr) mController = new BRController(host);
+  BRGridView* grid = host != nullptr ? qobject_cast<BRGridView*>(host->getViewByIndex(0)) : nullptr;
+  BRPreview* preview = host != nullptr ? qobject_cast<BRPreview*>(host->getViewByIndex(6)) : nullptr;
+  mController->startup(grid, preview);
+  if (!mStateMade) {
+    mStateMade = true;
+    mBrowseTabSelected = getSettingsValue(QStringLiteral("BrowseTabSelected"), true).toBool();
+  }
+  return result;
+}
+
+int32_t BRPlugin::shutdown() {
+  setSettingsValue(QStringLiteral("BrowseTabSelected"), mBrowseTabSelected);
+  if (mController != nullptr) mController->shutdown();
+  // The controller belongs to the host that started it; a later start-up (another main
+  // window) gets a controller of its own.
+  delete mController;
+  mController = nullptr;
+  mStateMade = false;
+  return 0;
+}
+
+int32_t BRPlugin::activate(HBXRunInfo& run) {
+  HBXPluginBase::activate(run);
+  if (mController == nullptr) return kZRObjectNotObtainedErr;
+  mController->activate();
+  // Made on every activation and undone on every deactivation: one of each while active.
+  mActiveConnections << connect(KLEmitter::getSharedInstance(), &KLEmitter::foldersPreferencesChanged, this,
+                                &BRPlugin::onFoldersPreferencesChanged);
+  mActiveConnections << connect(KLMountWatcher::sharedInstance(), &KLMountWatcher::deviceConfigChanged, mController,
+                                &BRController::deviceConfigChanged);
+  if (BRPreview* preview = mController->browsePreview()) {
+    mActiveConnections << connect(preview, &BRPreview::thumbViewSignal, mController, &BRController::openGridView);
+  }
+  configureCloudSources();
+  activateView(run.transaction(), run.lastView);
+  if (mRefreshGridOnActivate && mController->gridController() != nullptr)
+    mController->gridController()->scheduleRefreshGrid(100);
+  mController->pauseFileWatchers(false);
+  mRefreshGridOnActivate = false;
+  KLPluginMgr::sharedInstance()->setPluginsEnabled(true, -1);
+  KLSettings::sharedInstance()->setBrowseIsFirstLaunch(false);
+  if (host() != nullptr) host()->trackFeature(CFSTR("BrowseModule"));
+  return 0;
+}
+
+int32_t BRPlugin::deactivate(HBXRunInfo& run, HBXExitMode mode) {
+  if (mController != nullptr) mBrowseTabSelected = mController->isBrowseTabSelected();
+  HBXPluginBase::deactivate(run, mode);
+  for (const QMetaObject::Connection& connection : mActiveConnections) disconnect(connection);
+  mActiveConnections.clear();
+  mRefreshGridOnActivate = false;
+  if (mController != nullptr) {
+    mController->deactivate();
+    mController->pauseFileWatchers(true);
+  }
+  mUndoStack.clear();
+  return 0;
+}
+
+void BRPlugin::activateView(HBXPluginTransaction* transaction, HBXViewIndex viewIndex) {
+  (void)transaction;  // adding edited files to the album the user came from comes with albums
+  if (KLHostConfig::sharedInstance()->resizeStandalone()) {
+    if (host() != nullptr) host()->setLeftTabWidgetVisible(tr("PRESETS"), false);
+    mController->setBrowseTabSelection(true);
+  } else {
+    mController->setBrowseTabSelection(mBrowseTabSelected);
+  }
+  BRViewLocation* saved = KLSettings::sharedInstance()->browseLastBrowsedPath();
+  bool opened = false;
+  if (saved != nullptr && saved->type() == BRViewLocation::kFolder) {
+    QString folder = saved->folderPath().text();
+    if (folder.isEmpty() && saved->key().isValid()) folder = saved->key().show();
+    if (!folder.isEmpty() && ZRQtPathUtils::pathExists(folder, true)) {
+      mController->openPath(ZRQtPath(folder, true), false);
+      opened = true;
+    }
+  } else if (saved != nullptr && saved->type() == BRViewLocation::kAlbum) {
+    opened = mController->selectAlbum(saved->key(), true) == 0;
+  } else if (saved != nullptr && saved->type() == BRViewLocation::kFavoritesOverview) {
+    opened = mController->openFavorites(false) == 0;
+  } else if (saved != nullptr && saved->type() == BRViewLocation::kAlbumsOverview) {
+    opened = mController->openAlbumsOverview(false) == 0;
+  } else if (saved != nullptr && saved->type() == BRViewLocation::kDrivesOverview) {
+    opened = mController->openDrivesOverview(false) == 0;
+  } else if (saved != nullptr && saved->type() == BRViewLocation::kCloudSourcesOverview) {
+    opened = mController->openCloudSourcesOverview(false) == 0;
+  }
+  if (!opened) mController->selectDefaultSource();
+  if (viewIndex == 1)
+    mController->openDetailView(false);
+  else if (viewIndex == 2)
+    mController->openCompareView(false);
+  else
+    mController->openGridView();
+  mController->updateNavigationButtonStates();
+}
+
+int32_t BRPlugin::filesToOpenOnSwitch(QStringList& files, HBXDocContextMap*& contexts) {
+  contexts = nullptr;
+  files.clear();
+  if (mController == nullptr || mController->browsePreview() == nullptr) return 0;
+  files = selectedPathsSortedForEdit();
+  if (files.isEmpty()) return 0;
+  contexts = new HBXDocContextMap();
+  auto* context = new HBXDocContext(mController->currentViewKey().show(), mController->currentViewStrategyType());
+  contexts->setContext(files.first(), context);
+  context->Release();
+  return 0;
+}
+
+int32_t BRPlugin::handleFiles(QStringList files) {
+  if (files.isEmpty() || mController == nullptr) return 0;
+  const QFileInfo first(files.first());
+  if (first.isDir()) {
+    mController->openPath(ZRQtPath(first.absoluteFilePath(), true), true);
+    return 0;
+  }
+  if (files.size() == 1) {
+    mController->openPath(ZRQtPath(first.absoluteFilePath(), false), true);
+    return 0;
+  }
+  // Several: each photo's folder is shown and the photo selected in it.
+  for (const QString& entry : files) {
+    const QFileInfo info(entry);
+    mController->openPath(ZRQtPath(info.isDir() ? info.absoluteFilePath() : info.absolutePath(), true), true);
+    if (!info.isDir() && mController->gridController() != nullptr) {
+      const ZRExploreKey key = mController->modelAdaptor()->getObjectIDByPath(ZRQtPath(info.absoluteFilePath()));
+      if (key.isValid()) mController->gridController()->setBrowserItemSelectedByKey(key, kZRSelectionStateSelected);
+    }
+  }
+  return 0;
+}
+
+int32_t BRPlugin::docDidSave(const HBXDocSaveMsg& message) {
+  ZRExploreService* service = ZRExploreService::sharedInstance();
+  if (service == nullptr || mController == nullptr || message.path().isEmpty()) return 0;
+  ZRExploreKey key;
+  int32_t result = service->keyFromPath(ZRQtPath(message.path()), key);
+  if (result != 0) {
+    logUnlessCancelled("docDidSave", result);
+    return result;
+  }
+  mController->invalidatePreview(key, true, true);
+  if (mController->isPathVisible(ZRQtPath(QFileInfo(message.path()).absolutePath(), true))) mRefreshGridOnActivate = true;
+  mController->removeFromLocalResizedImageCache(key);
+  return 0;
+}
+
+void BRPlugin::selectedPaths(QStringList& paths) const {
+  paths.clear();
+  if (mController == nullptr || mController->browsePreview() == nullptr) return;
+  for (const ZRQtPath& path : mController->browsePreview()->selectionPaths(true)) paths.append(path.text());
+}
+
+void BRPlugin::selectedPaths(QList<ZRQtPath>& paths) const {
+  paths = mController != nullptr && mController->browsePreview() != nullptr
+              ? mController->browsePreview()->selectionPaths(true)
+              : QList<ZRQtPath>();
+}
+
+QStringList BRPlugin::selectedPathsSortedForEdit() const {
+  QStringList paths;
+  if (mController == nullptr || mController->gridController() == nullptr) return paths;
+  // Photos only, in display order.
+  for (const ZRExploreKey& key : mController->getSelectedKeysForView(false)) {
+    const ZRQtPath path = mController->modelAdaptor()->getObjectPathByID(key);
+    if (!path.isEmpty() && !path.isFolder()) paths.append(path.text());
+  }
+  return paths;
+}
+
+void BRPlugin::trackFeature(CFStringRef feature) {
+  if (feature != nullptr && host() != nullptr) host()->trackFeature(feature);
+}
+
+void BRPlugin::invalidateAndUpdate(const ZRExploreKey& key) {
+  if (mController == nullptr) return;
+  const ZRQtPath path = mController->modelAdaptor()->getObjectPathByID(key);
+  if (ZRPreviewSvc* service = ZRPreviewSvc::sharedInstance(); service && !path.isEmpty()) service->invalidatePreview(path, true);
+  mController->update(key);
+}
+
+int32_t BRPlugin::configureCloudSources() {
+  ZRExploreService* service = ZRExploreService::sharedInstance();
+  if (service == nullptr) return 0;
+  using Finder = bool (*)(QString&);
+  for (Finder find : {&KLUtils::getDropboxPath, &KLUtils::getGooglePath, &KLUtils::getOneDrivePath}) {
+    QString folder;
+    if (!find(folder)) continue;
+    const ZRQtPath path(folder, true);
+    ZRExploreKey key;
+    int32_t result = service->keyFromPath(path, key);
+    if (result != 0) return result;
+    ZRExploreFolder* record = nullptr;
+    result = service->readFolderCopy(key, record);
+    if (result != 0) return result;
+    if (record == nullptr) {
+      record = new ZRExploreFolder();
+      record->setPath(path, true);
+      record->setName(path.filename());
+    }
+    QString errorText;
+    result = service->update(record, 0, nullptr, errorText);
+    record->Release();
+    if (result != 0) return result;
+  }
+  return 0;
+}
+
+void BRPlugin::onFoldersPreferencesChanged() {
+  if (mController != nullptr && mController->currentViewStrategyType() == kBRViewStrategyCloudSourcesOverview)
+    mController->openCloudSourcesOverview(false);
+}
+
+// The entry that the browse module's bundle binds (exported from the program).
+extern "C" __attribute__((visibility("default"))) HBXPluginInterface* KLBrowseModuleInstance() {
+  return BRPlugin::sharedInstance();
+}

@@ -1,0 +1,69 @@
+// BRPlugin: the browse module as the module manager sees it: the one object that implements
+// the module interface for browsing. It owns the browse controller and the browse undo
+// stack (one command), describes the module, is started and shut down once, activated and
+// deactivated at every switch, hands the selection to editing modules and takes files handed
+// to it. A process-wide singleton; the module bundle "KestinBrowse.hbxplugin" hands this
+// object to the module manager. Main thread.
+#pragma once
+
+#include <HBX/HBXPluginBase.h>
+#include <HBX/HBXUndoStack.h>
+
+#include <ZRQtCore/ZRExploreKey.h>
+#include <ZRQtCore/ZRQtPath.h>
+
+#include <QList>
+#include <QMetaObject>
+#include <QStringList>
+
+class BRController;
+class HBXPluginTransaction;
+
+class BRPlugin : public HBXPluginBase {
+  Q_OBJECT
+
+ public:
+  static BRPlugin* sharedInstance();
+  // The singleton if it was made, else null (for services that must not make it).
+  static BRPlugin* existingInstance();
+
+  int32_t info(HBXPluginInfo& info) override;
+  int32_t startup(HBXHost* host, HBXSettings* settings) override;
+  int32_t shutdown() override;
+  int32_t activate(HBXRunInfo& run) override;
+  int32_t deactivate(HBXRunInfo& run, HBXExitMode mode) override;
+  int32_t filesToOpenOnSwitch(QStringList& files, HBXDocContextMap*& contexts) override;
+  int32_t handleFiles(QStringList files) override;
+  int32_t docDidSave(const HBXDocSaveMsg& message) override;
+
+  BRController* controller() const { return mController; }
+  HBXUndoStack* undoStack() { return &mUndoStack; }
+  bool browseTabSelected() const { return mBrowseTabSelected; }
+  bool refreshGridOnActivate() const { return mRefreshGridOnActivate; }
+
+  void selectedPaths(QStringList& paths) const;
+  void selectedPaths(QList<ZRQtPath>& paths) const;
+  QStringList selectedPathsSortedForEdit() const;
+  void pushUndoAction(QUndoCommand* command) { mUndoStack.push(command); }
+  void clearUndoStack() { mUndoStack.clear(); }
+  void trackFeature(CFStringRef feature);
+  void invalidateAndUpdate(const ZRExploreKey& key);
+  // Makes the local folders of the cloud services catalogue folders: the first error or 0.
+  int32_t configureCloudSources();
+  // Restores the location, view and selection on activation (see activate).
+  void activateView(HBXPluginTransaction* transaction, HBXViewIndex viewIndex);
+
+ public slots:
+  void onFoldersPreferencesChanged();
+
+ private:
+  BRPlugin();
+  ~BRPlugin() override;
+
+  HBXUndoStack mUndoStack;
+  BRController* mController = nullptr;  // owned
+  bool mStateMade = false;
+  bool mBrowseTabSelected = true;
+  bool mRefreshGridOnActivate = false;
+  QList<QMetaObject::Connection> mActiveConnections;
+};

@@ -1,0 +1,84 @@
+// BRPreview: the widget in the centre of the window while browsing. It holds the stack of
+// views (the thumbnail grid first), owns the grid controller, turns keys into browse
+// actions and opens folders, albums and overviews in the grid: every open ends in
+// openKey, the one place that changes the view location, the current view strategy and
+// the show-sub-folders check box together. Main thread.
+#pragma once
+
+#include "BRViewStrategy.h"
+
+#include <ZRQtCore/ZRExploreKey.h>
+#include <ZRQtCore/ZRExploreServiceChange.h>
+#include <ZRQtCore/ZRQtPath.h>
+
+#include <QMutex>
+#include <QPointer>
+#include <QWidget>
+
+class BRController;
+class BRGridController;
+class BRGridView;
+class QAbstractButton;
+class QStackedWidget;
+
+class BRPreview : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit BRPreview(QWidget* parent = nullptr);
+  ~BRPreview() override;
+
+  void startup(BRController* controller);
+  void initialize(int32_t columns);
+  void activate();
+  void deactivate();
+  void shutdown();
+  bool isActive() const { return mActive; }
+  BRGridController* gridController() const { return mGridController; }
+  BRGridView* gridView() const { return mGridView; }
+  QStackedWidget* stackedContainer() const { return mStack; }
+
+  int32_t openFolder(const ZRExploreKey& folder, bool force, const QList<ZRExploreKey>& initialSelection);
+  int32_t openFolder(const ZRQtPath& path, bool force, const QList<ZRExploreKey>& initialSelection);
+  int32_t openKey(const ZRExploreKey& key, bool force, const QList<ZRExploreKey>& initialSelection);
+  BRViewStrategyType viewStrategyTypeFromKey(const ZRExploreKey& key) const;
+  void updateShowSubfoldersUIControls(const ZRExploreKey& key);
+  void shouldSubFolderViewBeActive(const ZRExploreKey& key, bool ignoreViewType, bool& supports, bool& enabled);
+  void onExploreServiceDataChanged(const ZRExploreServiceChange& change);
+  QList<ZRQtPath> selectionPaths(bool all) const;
+
+ public slots:
+  void doubleClickPreviewSlot(const ZRExploreKey& key);
+  void onReturnKey();
+  void onCurrentPathInvalid(const ZRQtPath& path);
+  void jumpToDirSlot(const ZRExploreKey& key);
+  void onSelectionChanged();
+  void onShowSubFolderCheckboxClickedSlot(bool checked);
+  void onLeftArrowClicked();
+  void onRightArrowClicked();
+  void moveToNextItemInView();
+  void moveToPreviousItemInView();
+
+ signals:
+  void keyOpen(const ZRExploreKey& key);
+  void preViewOpen(BRViewStrategyType type, const ZRExploreKey& key);
+  void thumbViewSignal();
+  void detailViewSignal();
+  void compareViewSignal();
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void leftArrowClicked(QKeyEvent* event);
+  void rightArrowClicked(QKeyEvent* event);
+
+  bool mActive = false;
+  BRController* mController = nullptr;           // borrowed
+  BRGridController* mGridController = nullptr;   // owned
+  QStackedWidget* mStack = nullptr;
+  BRGridView* mGridView = nullptr;
+  QPointer<QAbstractButton> mShowSubFolders;     // the host's; borrowed
+  QMutex mKeyLock;
+};

@@ -1,0 +1,46 @@
+// KLBrowseMetadataDelegate: fills a thumbnail browser's per-item metadata (rating, like flag,
+// colour label, Photoshop-file flag, has-settings) from the catalogue and refreshes the
+// registered browsers when the catalogue reports changes. The catalogue reports on its own
+// thread; the browsers are widgets, so their refresh is queued to the main thread.
+#pragma once
+
+#include <ZRQtCore/ZRExploreServiceChange.h>
+#include <ZRQtCore/ZRMessageBus.h>
+#include <ZRWidgets/MavrelBrowserMetadataDelegate.h>
+
+#include <QList>
+#include <QMutex>
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+
+class KLBrowseMetadataDelegate : public QObject,
+                                 public MavrelBrowserMetadataDelegate,
+                                 public ZRMessageBus<ZRExploreServiceChange>::IZRMessageBusListener {
+  Q_OBJECT
+
+ public:
+  typedef std::function<bool(const ZRExploreKey&)> Predicate;
+  explicit KLBrowseMetadataDelegate(Predicate hasSettings = Predicate());
+
+  static constexpr int32_t kListenerPriority = 100;
+
+  int32_t get(const ZRExploreKey& key, BItemMetadataParams& params) override;
+  void registerForUpdates(MavrelBrowserController* browser) override;
+  void unregisterForUpdates(MavrelBrowserController* browser) override;
+  void message(const QList<ZRExploreServiceChange>& changes) override;
+
+  // The catalogue's like flags (0 not set, 2 disliked, 4 liked) as a browser shows them.
+  static int32_t convertUserFlag(int32_t catalogueFlags);
+
+ protected:
+  ~KLBrowseMetadataDelegate() override = default;
+
+ private:
+  void refresh(const QList<ZRExploreKey>& keys);
+
+  Predicate mHasSettings;
+  QMutex mLock;  // guards the list: browsers register on the main thread, messages come from the catalogue's
+  QList<QPointer<MavrelBrowserController>> mBrowsers;
+};

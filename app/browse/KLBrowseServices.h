@@ -1,0 +1,27 @@
+// KLBrowseServices: the browse services other modules reach through the host: whether a
+// photo or folder is in the browser's view, its cached previews, the folder sidecar
+// choices. Reference counted; main thread.
+#pragma once
+
+#include <HBX/HBXBrowseServices.h>
+
+class KLBrowseServices : public HBXBrowseServices {
+ public:
+  KLBrowseServices() = default;
+
+  bool isPhotoInView(const ZRExploreKey& key) override;
+  bool isFolderInView(const ZRExploreKey& key) override;
+  void getFolderSidecarSettings(bool& first, bool& second) override;
+  void setFolderSidecarSettings(bool first, bool second) override;
+  void requiredCachedSized(ZRSize& size) override;
+  int32_t getCachedImage(const ZRQtPath& path, int32_t width, int32_t height, __ZRImage*& image) override;
+  int32_t saveCachedImage(const QString& photoID, __ZRImage* image, __ZRColorProfile* profile,
+                          const ZRRect& rect) override;
+
+ protected:
+  ~KLBrowseServices() override = default;
+
+ private:
+  bool mFirst = false;
+  bool mSecond = false;
+};
