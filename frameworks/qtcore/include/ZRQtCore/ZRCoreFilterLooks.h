@@ -29,26 +29,77 @@
 
 #include <memory>
 
-#define ZR_LOOK_FILTER(Name)                                                     \
-  class ZRQTCORE_EXPORT Name : public ZRCoreFilter {                             \
-   public:                                                                       \
-    explicit Name(const ZRCoreFilterInfo* info) : ZRCoreFilter(info) {}          \
-    int32_t createOutputImage(ZRCoreImage*& out) const override;                 \
-                                                                                 \
-   protected:                                                                    \
-    ~Name() override = default;                                                  \
-  };
+class ZRQTCORE_EXPORT ZRCoreFilterVibrance : public ZRCoreFilter {
+ public:
+  explicit ZRCoreFilterVibrance(const ZRCoreFilterInfo* info) : ZRCoreFilter(info) {}
+  int32_t createOutputImage(ZRCoreImage*& out) const override;
 
-ZR_LOOK_FILTER(ZRCoreFilterVibrance)
-ZR_LOOK_FILTER(ZRCoreFilterSplitTone)
-ZR_LOOK_FILTER(ZRCoreFilterVignette)
-ZR_LOOK_FILTER(ZRCoreFilterProtectColors)
-ZR_LOOK_FILTER(ZRCoreFilterPhoto)
-ZR_LOOK_FILTER(ZRCoreFilterAntique)
-ZR_LOOK_FILTER(ZRCoreFilterBleachBypass)
-ZR_LOOK_FILTER(ZRCoreFilterSunshine)
+ protected:
+  ~ZRCoreFilterVibrance() override = default;
+};
 
-#undef ZR_LOOK_FILTER
+class ZRQTCORE_EXPORT ZRCoreFilterSplitTone : public ZRCoreFilter {
+ public:
+  explicit ZRCoreFilterSplitTone(const ZRCoreFilterInfo* info) : ZRCoreFilter(info) {}
+  int32_t createOutputImage(ZRCoreImage*& out) const override;
+
+ protected:
+  ~ZRCoreFilterSplitTone() override = default;
+};
+
+class ZRQTCORE_EXPORT ZRCoreFilterVignette : public ZRCoreFilter {
+ public:
+  explicit ZRCoreFilterVignette(const ZRCoreFilterInfo* info) : ZRCoreFilter(info) {}
+  int32_t createOutputImage(ZRCoreImage*& out) const override;
+
+ protected:
+  ~ZRCoreFilterVignette() override = default;
+};
+
+class ZRQTCORE_EXPORT ZRCoreFilterProtectColors : public ZRCoreFilter {
+ public:
+  explicit ZRCoreFilterProtectColors(const ZRCoreFilterInfo* info) : ZRCoreFilter(info) {}
+  int32_t createOutputImage(ZRCoreImage*& out) const override;
+
+ protected:
+  ~ZRCoreFilterProtectColors() override = default;
+};
+
+class ZRQTCORE_EXPORT ZRCoreFilterPhoto : public ZRCoreFilter {
+ public:
+  explicit ZRCoreFilterPhoto(const ZRCoreFilterInfo* info) : ZRCoreFilter(info) {}
+  int32_t createOutputImage(ZRCoreImage*& out) const override;
+
+ protected:
+  ~ZRCoreFilterPhoto() override = default;
+};
+
+class ZRQTCORE_EXPORT ZRCoreFilterAntique : public ZRCoreFilter {
+ public:
+  explicit ZRCoreFilterAntique(const ZRCoreFilterInfo* info) : ZRCoreFilter(info) {}
+  int32_t createOutputImage(ZRCoreImage*& out) const override;
+
+ protected:
+  ~ZRCoreFilterAntique() override = default;
+};
+
+class ZRQTCORE_EXPORT ZRCoreFilterBleachBypass : public ZRCoreFilter {
+ public:
+  explicit ZRCoreFilterBleachBypass(const ZRCoreFilterInfo* info) : ZRCoreFilter(info) {}
+  int32_t createOutputImage(ZRCoreImage*& out) const override;
+
+ protected:
+  ~ZRCoreFilterBleachBypass() override = default;
+};
+
+class ZRQTCORE_EXPORT ZRCoreFilterSunshine : public ZRCoreFilter {
+ public:
+  explicit ZRCoreFilterSunshine(const ZRCoreFilterInfo* info) : ZRCoreFilter(info) {}
+  int32_t createOutputImage(ZRCoreImage*& out) const override;
+
+ protected:
+  ~ZRCoreFilterSunshine() override = default;
+};
 
 // A look driven by curve tables.
 class ZRQTCORE_EXPORT ZRCoreFilterCurveLook : public ZRCoreFilter {
