@@ -9,6 +9,10 @@
 #include <ZRQtCore/ZRCoreFilterFilmGrain.h>
 #include <ZRQtCore/ZRCoreFilterLooks.h>
 #include <ZRQtCore/ZRCoreFilterToneEnhancer.h>
+#include <ZRQtCore/ZRCoreStackBundle.h>
+#include <ZRQtCore/ZRCoreStackCtrlr.h>
+#include <ZRQtCore/ZRCoreStackImageParams.h>
+#include <ZRQtCore/ZRCoreStackItem.h>
 
 #include <ZREffects/ZREffects.h>
 #include <ZREffects/ZREffectsColor.h>
@@ -337,6 +341,38 @@ TEST(stack_filters_tone, RangeConfinedFiltersChangeOnlyTheirPatchesOfAColourChar
   EXPECT_EQ(0, filter->paramInt(k));
   filter->setParamInt(k, -3);
   EXPECT_EQ(0, filter->paramInt(k));
+}
+
+TEST(stack_filters_tone, ABundlesBlendingOptionsLayItsResultOverWhatItStartedFrom) {
+  Image chart = makeChart();
+  Ref<ZRCoreStackCtrlr> stack{stacktest::makeStack({stacktest::kEffects})};
+  ZRCoreStackBundle* adjustment = stacktest::addBundle(stack, stacktest::kEffects, "bundle_adjustment");
+  ASSERT_TRUE(adjustment && adjustment->blendingOptionsItem());
+  stack->setBaseImage(chart);
+  adjustment->stackItemAtIndex(1)->setParamFloat(CFSTR("ColorEnhancerSaturation"), -1.0f);
+  ZRCoreStackItem* blending = adjustment->blendingOptionsItem();
+  const auto renderStack = [&]() {
+    ZRCoreStackCreateImageParams params;
+    params.magnification = 1.0f;
+    params.name = QStringLiteral("blend");
+    Ref<ZRCoreImage> image;
+    EXPECT_EQ(0, stack->createImage(params, image.out()));
+    return image.get() ? readPixels(render(image, image->extent())) : std::vector<float>();
+  };
+  const std::vector<float> original = readPixels(chart), full = renderStack();
+  EXPECT_EQ(std::vector<bool>({true, true, true, true, true, true, false}), changedPatches(original, full));
+  // Half opacity: half way between.
+  blending->setParamFloat(CFSTR("BlendingOptionsOpacity"), 0.5f);
+  const std::vector<float> half = renderStack();
+  ASSERT_EQ(original.size(), half.size());
+  for (size_t i = 0; i < half.size(); ++i) ASSERT_NEAR(0.5f * (original[i] + full[i]), half[i], 1e-5) << i;
+  // Reds only.
+  blending->setParamFloat(CFSTR("BlendingOptionsOpacity"), 1.0f);
+  blending->setParamInt(CFSTR("BlendingOptionsApplyType"), 4);
+  EXPECT_EQ(std::vector<bool>({true, false, false, false, false, false, false}), changedPatches(original, renderStack()));
+  // Switched off, the bundle's result stands.
+  blending->setEnabled(false);
+  EXPECT_EQ(full, renderStack());
 }
 
 TEST(stack_filters_tone, BlackAndWhiteRedResponseLightensOnlyRed) {
