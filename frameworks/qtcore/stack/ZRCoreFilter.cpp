@@ -377,6 +377,9 @@ ZRCoreFilter* ZRCoreFilter::createCopy() const {
   } else {
     copy = new ZRCoreFilter(mInfo);
   }
-  if (copy) copy->adoptValues(mValues);
+  if (copy) {
+    copy->adoptValues(mValues);
+    copyStateInto(*copy);
+  }
   return copy;
 }

@@ -111,6 +111,7 @@ class ZRQTCORE_EXPORT ZRCoreFilterCurveLook : public ZRCoreFilter {
  protected:
   explicit ZRCoreFilterCurveLook(const ZRCoreFilterInfo* info);
   ~ZRCoreFilterCurveLook() override;
+  void copyStateInto(ZRCoreFilter& copy) const override;
   // The curves handed, or the look's own.
   struct Table;
   std::shared_ptr<const Table> curves() const { return mCurves; }

@@ -55,6 +55,7 @@ class ZRQTCORE_EXPORT ZRCoreFilterToneEnhancer : public ZRCoreFilter {
 
  protected:
   ~ZRCoreFilterToneEnhancer() override;
+  void copyStateInto(ZRCoreFilter& copy) const override;
 
  private:
   struct Curves;

@@ -73,6 +73,10 @@ ZRCoreFilterToneEnhancer::ZRCoreFilterToneEnhancer(const ZRCoreFilterInfo* info)
 
 ZRCoreFilterToneEnhancer::~ZRCoreFilterToneEnhancer() = default;
 
+void ZRCoreFilterToneEnhancer::copyStateInto(ZRCoreFilter& copy) const {
+  if (auto* tone = dynamic_cast<ZRCoreFilterToneEnhancer*>(&copy)) *tone->mCurves = *mCurves;
+}
+
 namespace {
 
 int32_t takeCurves(const void* data, int32_t size, std::shared_ptr<const RGBCurves>& into) {

@@ -203,6 +203,10 @@ struct ZRCoreFilterCurveLook::Table {
 ZRCoreFilterCurveLook::ZRCoreFilterCurveLook(const ZRCoreFilterInfo* info) : ZRCoreFilter(info) {}
 ZRCoreFilterCurveLook::~ZRCoreFilterCurveLook() = default;
 
+void ZRCoreFilterCurveLook::copyStateInto(ZRCoreFilter& copy) const {
+  if (auto* look = dynamic_cast<ZRCoreFilterCurveLook*>(&copy)) look->mCurves = mCurves;
+}
+
 int32_t ZRCoreFilterCurveLook::updateCurves(const float (*table)[3]) {
   if (!table) {
     ZR_LOG_EVENT(kZRBadArgumentErr);

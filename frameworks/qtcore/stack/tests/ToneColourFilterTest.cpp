@@ -25,6 +25,7 @@
 #include <QFile>
 #include <QImage>
 
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -458,6 +459,9 @@ TEST(stack_filters_tone, CurveTablesShapeTheToneAndHoldTheirIndexes) {
   // Composite first, then the channel curves: (1 - v)^2 with v held to 0 .. 1.
   const float expected[] = {1.0f, 0.5625f, 0.25f, 0.0f, 1.0f, 0.0f, 1.0f};
   for (int i = 0; i < 7; ++i) EXPECT_NEAR(expected[i], px[size_t(i) * 3], 2e-5) << samples[i];
+  // A copy (a compare render's clone) renders with the same curves.
+  Ref<ZRCoreFilter> copy(filter->createCopy());
+  EXPECT_EQ(px, readPixels(render(apply(copy, source(photo)), {0, 0, 7, 1})));
   EXPECT_EQ(kZRBadArgumentErr, tone->setCurves1(inverted, 3071));
   EXPECT_EQ(kZRBadArgumentErr, tone->setCurves2(nullptr, ZRCoreFilterToneEnhancer::kCurvesDataSize));
   // A look's curves: the cross-process table handed by its bundle.
@@ -469,6 +473,11 @@ TEST(stack_filters_tone, CurveTablesShapeTheToneAndHoldTheirIndexes) {
   const std::vector<float> crossed = readPixels(render(apply(cross, source(photo)), {0, 0, 7, 1}));
   EXPECT_NEAR(0.75f, crossed[3], 2e-5);
   EXPECT_NEAR(0.0f, crossed[3 * 3], 2e-5);
+  Ref<ZRCoreFilter> crossCopy(cross->createCopy());
+  // Bit for bit: the NaN sample stays NaN in this look.
+  const std::vector<float> copied = readPixels(render(apply(crossCopy, source(photo)), {0, 0, 7, 1}));
+  ASSERT_EQ(crossed.size(), copied.size());
+  EXPECT_EQ(0, std::memcmp(crossed.data(), copied.data(), crossed.size() * sizeof(float)));
 }
 
 // A grain folder with one grain picture, and files outside it that hostile names point at.
