@@ -29,9 +29,13 @@ class Bytes {
  public:
   Bytes(const uint8_t* data, size_t size) : mData(data), mSize(size) {}
   uint8_t byte() { return mAt < mSize ? mData[mAt++] : 0; }
-  float number() {
+  uint32_t bits() {
     uint32_t bits = 0;
     for (int i = 0; i < 4; ++i) bits = bits << 8 | byte();
+    return bits;
+  }
+  float number() {
+    const uint32_t bits = this->bits();
     float value;
     std::memcpy(&value, &bits, sizeof value);
     return value;
@@ -68,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ZRCoreFilterParamValue value = filter->valueAt(i);
     switch (value.type) {
       case ZRCoreFilterParamType::kInt:
-        value.integer = static_cast<int32_t>(in.number());
+        value.integer = static_cast<int32_t>(in.bits());
         break;
       case ZRCoreFilterParamType::kBool:
         value.boolean = in.byte() & 1;

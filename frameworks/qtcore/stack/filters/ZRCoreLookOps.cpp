@@ -131,7 +131,8 @@ std::shared_ptr<const RGBCurves> curvesFrom(const float* interleaved) {
   for (int i = 0; i < 256; ++i)
     for (int c = 0; c < 3; ++c) {
       const float v = interleaved[i * 3 + c];
-      (*curves)[size_t(c * 256 + i)] = std::isfinite(v) ? v : 0.0f;
+      // Curve outputs are fractions of white; tables from outside are held to them.
+      (*curves)[size_t(c * 256 + i)] = clamp01(v);
     }
   return curves;
 }

@@ -98,7 +98,7 @@ void addGrain(float* rgba, int64_t count, int64_t x, int64_t y, float amount, fl
 // shared by the nodes made from them.
 using RGBCurves = std::array<float, 256 * 3>;
 bool isIdentity(const RGBCurves& curves);
-// From 256 interleaved (red, green, blue) entries; non-finite entries as 0.
+// From 256 interleaved (red, green, blue) entries, each held to 0 .. 1 (NaN as 0).
 std::shared_ptr<const RGBCurves> curvesFrom(const float* interleaved);
 inline void applyCurves(const RGBCurves& curves, float* p) {
   for (int c = 0; c < 3; ++c) p[c] = zreffects::curveLookup(curves.data() + c * 256, 256, p[c]);
