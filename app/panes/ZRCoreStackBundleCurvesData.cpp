@@ -2,7 +2,7 @@
 
 #include "PCBundleSupport.h"
 
-#include <ZREffects/ZREffectsCurves.h>
+#include <ZREffects/ZREffects.h>
 
 #include <ZRCore/ZRErrors.h>
 
@@ -169,7 +169,7 @@ void ZRCoreStackBundleCurvesData::getCombinedCurvesData(ZRBezierCurve* const cur
   getCurveData(curves[3], composite);
   for (int32_t c = 0; c < 3; ++c) {
     getCurveData(curves[c], channel);
-    ZREffectsConcatCurves(kTableSize, composite, channel, joined);
+    ZREffectsConcatCurves(1, composite, channel, joined);  // one row of 256
     for (int32_t i = 0; i < kTableSize; ++i) table[i][c] = joined[i];
   }
 }

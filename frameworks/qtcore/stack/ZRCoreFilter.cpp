@@ -381,6 +381,7 @@ ZRCoreFilter* ZRCoreFilter::createCopy() const {
     copy->adoptValues(mValues);
     copy->mCurveTables = mCurveTables;
     copy->mReferenceRect = mReferenceRect;
+    copyStateInto(*copy);
   }
   return copy;
 }

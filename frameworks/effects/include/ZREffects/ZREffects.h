@@ -13,6 +13,7 @@
 
 #include <ZREffects/ZREffectsExport.h>
 
+#include <ZRCore/CColorProfileTypes.h>
 #include <ZRCore/ZRAffineTransform.h>
 #include <ZRCore/ZRGeometry.h>
 #include <ZRCore/ZRImageTypes.h>
@@ -102,3 +103,50 @@ ZREFFECTS_EXPORT int32_t ZREffectsFillColor(__ZRImage* image, ZRRect rect, const
 // transparency, else 0 everywhere). Inside it, an image with transparency has its colour
 // laid over white by its alpha (what readers that ignore alpha show) and keeps the alpha.
 ZREFFECTS_EXPORT int32_t ZREffectsMakeCompositeImage(__ZRImage* image, ZRRect covered);
+
+// Curves. A curve of `count` values (fractions 0 .. 1, one per equal input step from 0
+// to 1) resampled linearly to `outCount` values over the same input range. 0; 1005 for
+// fewer than 2 values in or out, or a null array.
+ZREFFECTS_EXPORT int32_t ZREffectsResizeCurve(int32_t count, const float* values, int32_t outCount, float* out);
+// `rows` rows of 256 values each: row r of `out` is row r of `first` followed by row r of
+// `second` (second(first(x))). `out` may be `first` or `second`. 0; 1005 for fewer than
+// one row or a null array.
+ZREFFECTS_EXPORT int32_t ZREffectsConcatCurves(int32_t rows, const float* first, const float* second, float* out);
+
+// White-balance presets (modes 0 As Shot, 1 Auto, 2 Daylight, 3 Cloudy, 4 Shade,
+// 5 Tungsten, 6 Fluorescent, 7 Flash, 8 Custom) in relative temperature and tint. The
+// filters apply white balance to working-space pixels whatever the photo's own profile,
+// so the presets are measured from the working space's daylight balance (5500 K, tint 0)
+// and `profile` (may be null) does not change them. Mode 0 gives 0, 0; modes 1 and 8 keep
+// the values given; 2 to 7 the preset's. 0; 1005 for a mode outside 0 .. 8 or null
+// outputs (nothing written).
+ZREFFECTS_EXPORT int32_t ZREffectsWhiteBalanceTemperatureAndTint(__ZRColorProfile* profile, int32_t mode,
+                                                                 float* temperature, float* tint);
+// The relative temperature and tint that make the working-space colour (red, green,
+// blue) neutral under the white-balance model, the temperature held to
+// temperatureMin .. temperatureMax and the tint to tintMin .. tintMax. 0; 1003 for a
+// colour with no such answer (a channel at or below 0, at or above 1, or not finite:
+// black, clipped, one channel empty) and 1005 for null outputs, both writing nothing.
+ZREFFECTS_EXPORT int32_t ZREffectsTemperatureAndTintForGrayWithRanges(float red, float green, float blue,
+                                                                      float temperatureMin, float temperatureMax,
+                                                                      float tintMin, float tintMax,
+                                                                      float* temperature, float* tint);
+// The mean colour of `rect` of the image clipped to its bounds (one to four planes; grey
+// fills red, green and blue, alpha is 1 without a fourth plane) into `rgba` (four
+// floats), each pixel counted by the mask's first plane at the same place (null: every
+// pixel counts fully); `weight` is the mean count, 0 when nothing was counted. 0; 1005
+// for a null image or outputs, or a rectangle outside the image (weight 0); 1003 when the
+// mask counts no pixel (weight 0); codes of the image store.
+ZREFFECTS_EXPORT int32_t ZREffectsGetAvgColor(__ZRImage* image, __ZRImage* mask, ZRRect rect, float* rgba,
+                                              float* weight);
+// Colour-range components of a colour (rgba as ZREffectsGetAvgColor gives it) whose
+// weight is above 0: six (red, yellow, green, aqua, blue, magenta) or nine (red, orange,
+// yellow, green, aqua, blue, purple, magenta, skin tones), each the colour's chroma times
+// its membership, so the largest names the range and a grey has none (all below 0.01).
+// 0; 1005 for null arrays; 1003 for a weight that is not above 0 (nothing written).
+ZREFFECTS_EXPORT int32_t ZREffectsGetColorComponents(const float* rgba, float weight, float* components);
+ZREFFECTS_EXPORT int32_t ZREffectsGetColorComponentsForTuneColors(const float* rgba, float weight, float* components);
+// The blend mode that gives the same result with the two layers exchanged ('over' and
+// 'hLit' swap; modes that do not care which layer is on top are their own reverse). A
+// mode without such a counterpart among the engine's modes comes back unchanged.
+ZREFFECTS_EXPORT int32_t ZREffectsGetReverseBlendMode(int32_t mode);

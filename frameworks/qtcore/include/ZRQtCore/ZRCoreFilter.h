@@ -157,6 +157,9 @@ class ZRQTCORE_EXPORT ZRCoreFilter : public CBaseCore {
 
   // Called after a parameter's value changed (index into the table order).
   virtual void paramChanged(int32_t index);
+  // createCopy hands a filter's state beyond its parameters (curve tables a bundle set)
+  // to the copy, which is of the same class.
+  virtual void copyStateInto(ZRCoreFilter& copy) const {}
 
  private:
   int32_t indexFor(CFStringRef key, const char* file, int line) const;  // -1 logged when unknown

@@ -1,7 +1,11 @@
 #include "ZRCoreRenderFilters.h"
 
+#include <ZRQtCore/ZRCoreFilterBlackAndWhite.h>
+#include <ZRQtCore/ZRCoreFilterBlendingOptions.h>
 #include <ZRQtCore/ZRCoreFilterClippingMask.h>
+#include <ZRQtCore/ZRCoreFilterFilmGrain.h>
 #include <ZRQtCore/ZRCoreFilterGeometry.h>
+#include <ZRQtCore/ZRCoreFilterLooks.h>
 #include <ZRQtCore/ZRCoreFilterMgr.h>
 #include <ZRQtCore/ZRCoreFilterRAWDecodeStage2.h>
 #include <ZRQtCore/ZRCoreFilterSpotColor.h>
@@ -32,6 +36,21 @@ void registerRenderFilters(ZRCoreFilterMgr& registry) {
   registry.registerFilterClass(QStringLiteral("ZRCoreFilterSpotColor"), make<ZRCoreFilterSpotColor>);
   registry.registerFilterClass(QStringLiteral("ZRCoreFilterToneEnhancer"), make<ZRCoreFilterToneEnhancer>);
   registry.registerFilterClass(QStringLiteral("ZRCoreFilterColorEnhancer"), make<ZRCoreFilterColorEnhancer>);
+  registry.registerFilterClass(QStringLiteral("ZRCoreFilterVibrance"), make<ZRCoreFilterVibrance>);
+  registry.registerFilterClass(QStringLiteral("ZRCoreFilterSplitTone"), make<ZRCoreFilterSplitTone>);
+  registry.registerFilterClass(QStringLiteral("ZRCoreFilterBlackAndWhite"), make<ZRCoreFilterBlackAndWhite>);
+  registry.registerFilterClass(QStringLiteral("ZRCoreFilterBlackAndWhiteColorResponse"), make<ZRCoreFilterBlackAndWhiteColorResponse>);
+  registry.registerFilterClass(QStringLiteral("ZRCoreFilterBlackAndWhiteChannelMixer"), make<ZRCoreFilterBlackAndWhiteChannelMixer>);
+  registry.registerFilterClass(QStringLiteral("ZRCoreFilterFilmGrain"), make<ZRCoreFilterFilmGrain>);
+  registry.registerFilterClass(QStringLiteral("ZRCoreFilterVignette"), make<ZRCoreFilterVignette>);
+  registry.registerFilterClass(QStringLiteral("ZRCoreFilterProtectColors"), make<ZRCoreFilterProtectColors>);
+  registry.registerFilterClass(QStringLiteral("ZRCoreFilterBlendingOptions"), make<ZRCoreFilterBlendingOptions>);
+  registry.registerFilterClass(QStringLiteral("ZRCoreFilterPhoto"), make<ZRCoreFilterPhoto>);
+  registry.registerFilterClass(QStringLiteral("ZRCoreFilterCrossProcess"), make<ZRCoreFilterCrossProcess>);
+  registry.registerFilterClass(QStringLiteral("ZRCoreFilterVintage"), make<ZRCoreFilterVintage>);
+  registry.registerFilterClass(QStringLiteral("ZRCoreFilterAntique"), make<ZRCoreFilterAntique>);
+  registry.registerFilterClass(QStringLiteral("ZRCoreFilterBleachBypass"), make<ZRCoreFilterBleachBypass>);
+  registry.registerFilterClass(QStringLiteral("ZRCoreFilterSunshine"), make<ZRCoreFilterSunshine>);
   registry.registerFilterClass(QStringLiteral("ZRCoreFilterRAWDecodeStage2"), make<ZRCoreFilterRAWDecodeStage2>);
 }
 

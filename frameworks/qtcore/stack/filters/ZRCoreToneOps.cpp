@@ -1,5 +1,7 @@
 #include "ZRCoreToneOps.h"
 
+#include <ZREffects/ZREffectsColor.h>
+
 #include <ZRCore/ZRErrors.h>
 
 #include <algorithm>
@@ -188,11 +190,9 @@ ZRCoreImage* createClarityImage(ZRCoreImage* input, float amount, int32_t radius
 int32_t clarityRadius(float scale) { return std::max(1, static_cast<int32_t>(std::lround(25.0 * scale))); }
 
 std::array<float, 3> gainsForRelativeTempTint(float temperature, float tint) {
-  if (temperature == 0 && tint == 0) return {1, 1, 1};
-  double r = std::exp2(0.12 * temperature), g = std::exp2(-0.1 * tint), b = std::exp2(-0.12 * temperature);
-  // Keep the luminosity of a neutral grey in linear light.
-  const double l = 0.30 * r + 0.59 * g + 0.11 * b;
-  return {static_cast<float>(r / l), static_cast<float>(g / l), static_cast<float>(b / l)};
+  std::array<float, 3> gains;
+  zreffects::whiteBalanceGains(temperature, tint, gains.data());
+  return gains;
 }
 
 }  // namespace zrfilters

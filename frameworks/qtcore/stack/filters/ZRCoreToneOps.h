@@ -121,10 +121,8 @@ ZRCoreImage* createClarityImage(ZRCoreImage* input, float amount, int32_t radius
 // The clarity radius at a render scale: 25 full-size pixels, at least 1.
 int32_t clarityRadius(float scale);
 
-// White balance (ours). Relative temperature and tint move the colour in steps of
-// 50 mired and of 37.5 tint units from the photo's as-shot values; their channel gains
-// in linear light, normalised to keep luminosity: red 2^(0.12 t), blue 2^(-0.12 t),
-// green 2^(-0.1 tint).
+// White balance: the effects engine's model (zreffects::whiteBalanceGains), so that its
+// grey point and presets answer in the units the filters render.
 std::array<float, 3> gainsForRelativeTempTint(float temperature, float tint);
 
 }  // namespace zrfilters

@@ -95,6 +95,30 @@ int32_t ZRCoreStackCtrlr::baseImageForMag(const QString& name, float magnificati
   return kZRNoErr;
 }
 
+namespace {
+
+// A bundle's own blending options lay what its filters made (`next`, replaced by the
+// blend) over what the bundle started from.
+int32_t blendBundleResult(ZRCoreStackBundle* bundle, const ZRCoreStackCreateImageParams& params, ZRCoreImage* start,
+                          ZRCoreImage*& next) {
+  ZRCoreStackItem* item = bundle->blendingOptionsItem();
+  if (!item || !item->isEnabled() || !item->filter() || next == start) return kZRNoErr;
+  ZRCoreFilter* filter = item->filter();
+  filter->setInputImage(0, next);
+  filter->setInputImage(1, start);
+  filter->setScale(params.completeScaleFactor());
+  ZRCoreImage* blended = nullptr;
+  const int32_t result = filter->createOutputImage(blended);
+  // The filter keeps no image between renders.
+  filter->setInputImage(0, nullptr);
+  filter->setInputImage(1, nullptr);
+  next->Release();
+  next = blended;
+  return result;
+}
+
+}  // namespace
+
 int32_t ZRCoreStackCtrlr::createImage(const ZRCoreStackCreateImageParams& params, ZRCoreImage*& image) {
   image = nullptr;
   ZRCoreImage* base = nullptr;
@@ -124,6 +148,7 @@ int32_t ZRCoreStackCtrlr::createImage(const ZRCoreStackCreateImageParams& params
     for (ZRCoreStackBundle* bundle : bundles) {
       ZRCoreImage* next = nullptr;
       result = bundle->createFiltersImage(params, current, next);
+      if (result == kZRNoErr) result = blendBundleResult(bundle, params, current, next);
       current->Release();
       if (result != kZRNoErr) return result;
       current = next;
