@@ -109,12 +109,14 @@ int32_t YSDatabase::openHandle() {
 int32_t YSDatabase::open(const QString& catalogueIdentity, int& version) {
   // Without an identity there is nothing to bind to, and rebuilding would throw away the
   // authorisations and pending deletes of the store.
+  close();
   if (catalogueIdentity.isEmpty()) {
     ZR_LOG_EVENT(-1);
     return -1;
   }
-  close();
   for (int pass = 0; pass < 2; ++pass) {
+    // The identity is what the globals record says, or none when it says nothing.
+    mCatalogueIdentity.clear();
     int32_t result = openHandle();
     if (result != 0) return result;
     result = load();
@@ -134,7 +136,6 @@ int32_t YSDatabase::open(const QString& catalogueIdentity, int& version) {
     close();
     const int32_t deleted = ZRQtPathUtils::deleteItem(ZRQtPath(QDir::cleanPath(mPath), true));
     if (deleted != 0) return deleted;
-    mCatalogueIdentity.clear();
   }
   close();
   return -1;

@@ -75,6 +75,9 @@ bool ZRCloud::prepareRequestQuery(const QString& command, const QString& query, 
 
 namespace {
 
+// An unknown id still goes out, as an empty header; a null value would drop the header.
+QByteArray databaseIdHeader(const QString& id) { return id.isEmpty() ? QByteArray("") : id.toLatin1(); }
+
 bool notConfigured(ZRHttpResult* result) {
   if (result != nullptr) {
     result->status = 0;
@@ -90,7 +93,7 @@ bool ZRCloud::userExists(ZRHttpResult& result) {
   ZRHttp http;
   if (!prepareRequest(kCmdDatabaseExists, http)) return notConfigured(&result);
   if (!mRemoteDatabaseId.isEmpty() && !isValidDatabaseId(mRemoteDatabaseId)) return notConfigured(&result);
-  http.setHeader(kHeaderRemoteDatabaseID.toLatin1(), mRemoteDatabaseId.toLatin1());
+  http.setHeader(kHeaderRemoteDatabaseID.toLatin1(), databaseIdHeader(mRemoteDatabaseId));
   http.get();
   ZRHttpOp operation;
   setJsonIf403(http, operation);
@@ -111,7 +114,7 @@ bool ZRCloud::databaseMerge(const QByteArray& body, ZRHttpResult& result) {
   ZRHttp http;
   if (!prepareRequest(kCmdDatabaseMerge, http)) return notConfigured(&result);
   if (!mRemoteDatabaseId.isEmpty() && !isValidDatabaseId(mRemoteDatabaseId)) return notConfigured(&result);
-  http.setHeader(kHeaderRemoteDatabaseID.toLatin1(), mRemoteDatabaseId.toLatin1());
+  http.setHeader(kHeaderRemoteDatabaseID.toLatin1(), databaseIdHeader(mRemoteDatabaseId));
   http.setHeader(ZRHttp::kZRHttpContentType, ZRHttp::kZRHttpContentApplicationJson);
   http.post(body);
   ZRHttpOp operation;
@@ -165,7 +168,7 @@ bool ZRCloud::databaseDiff(const QDateTime& since, QDateTime& diffTime, int32_t&
   const QString query = kDiffTime + QLatin1Char('=') + QString::number(YSDefs::ToTimeTStr(since));
   if (!prepareRequestQuery(kCmdDatabaseDiff, query, http)) return false;
   if (!mRemoteDatabaseId.isEmpty() && !isValidDatabaseId(mRemoteDatabaseId)) return false;
-  http.setHeader(kHeaderRemoteDatabaseID.toLatin1(), mRemoteDatabaseId.toLatin1());
+  http.setHeader(kHeaderRemoteDatabaseID.toLatin1(), databaseIdHeader(mRemoteDatabaseId));
   ZRHttpOp operation;
   operation.setKeepJsonOnError(true);
   http.get();

@@ -44,6 +44,9 @@ class CloudTest : public ::testing::Test {
   ZRCloud* cloud = nullptr;
 };
 
+// The suite's name is what the publish test runs select on.
+using publish_cloud = CloudTest;
+
 std::mutex gLogMutex;
 QStringList gLog;
 void captureLine(const ZRQtLog::LogParams&, const QString& line) {
@@ -53,7 +56,7 @@ void captureLine(const ZRQtLog::LogParams&, const QString& line) {
 
 }  // namespace
 
-TEST_F(CloudTest, RequestsGoWhereTheyShould) {
+TEST_F(publish_cloud, RequestsGoWhereTheyShould) {
   ZRHttpResult result;
   ASSERT_TRUE(cloud->userExists(result));
   ASSERT_TRUE(cloud->databaseMerge(R"({"DbUpdates": []})", result));
@@ -97,7 +100,7 @@ TEST_F(CloudTest, RequestsGoWhereTheyShould) {
   EXPECT_TRUE(server.requests()[0].query.isEmpty());
 }
 
-TEST_F(CloudTest, DatabaseIdIsAdoptedOnceAndOnlyWhenSafe) {
+TEST_F(publish_cloud, DatabaseIdIsAdoptedOnceAndOnlyWhenSafe) {
   ZRHttpResult result;
   ASSERT_TRUE(cloud->userExists(result));
   EXPECT_EQ(server.requests()[0].header("db_uuid"), QByteArray());
@@ -129,7 +132,7 @@ TEST_F(CloudTest, DatabaseIdIsAdoptedOnceAndOnlyWhenSafe) {
   EXPECT_EQ(server.requestCount(), 0);
 }
 
-TEST_F(CloudTest, OutOfDateDatabaseAnswer) {
+TEST_F(publish_cloud, OutOfDateDatabaseAnswer) {
   struct Case {
     const char* request;
     bool flags;
@@ -167,7 +170,7 @@ TEST_F(CloudTest, OutOfDateDatabaseAnswer) {
   }
 }
 
-TEST_F(CloudTest, NothingIsSentUntilConfigured) {
+TEST_F(publish_cloud, NothingIsSentUntilConfigured) {
   struct Case {
     QString base;
     QString key;
@@ -199,7 +202,7 @@ TEST_F(CloudTest, NothingIsSentUntilConfigured) {
   EXPECT_EQ(server.requestCount(), 0);
 }
 
-TEST_F(CloudTest, UnsafeServersAndStalls) {
+TEST_F(publish_cloud, UnsafeServersAndStalls) {
   ZRHttpResult result;
   ZRCloud* remote = makeCloud("http://example.com");
   EXPECT_FALSE(remote->userExists(result));
@@ -222,7 +225,7 @@ TEST_F(CloudTest, UnsafeServersAndStalls) {
   server.setStall(false);
 }
 
-TEST_F(CloudTest, DiffRepliesAreTypeChecked) {
+TEST_F(publish_cloud, DiffRepliesAreTypeChecked) {
   struct Case {
     const char* body;
     bool accepted;
@@ -267,7 +270,7 @@ TEST_F(CloudTest, DiffRepliesAreTypeChecked) {
   }
 }
 
-TEST_F(CloudTest, TheTracedExchangeHoldsNoSecret) {
+TEST_F(publish_cloud, TheTracedExchangeHoldsNoSecret) {
   ZRQtLog::LogParams params;
   params.level = 4;
   params.output = &captureLine;

@@ -45,9 +45,12 @@ class DeleteTest : public ::testing::Test {
   YSDeleteMgr manager;
 };
 
+// The suite's name is what the publish test runs select on.
+using publish_delete = DeleteTest;
+
 }  // namespace
 
-TEST_F(DeleteTest, StoredDeletesRunFirstAndLeaveNoRecord) {
+TEST_F(publish_delete, StoredDeletesRunFirstAndLeaveNoRecord) {
   QStringList storedIds;
   leveldb::WriteBatch batch;
   for (const char* name : {"s1.jpg", "s2.jpg", "s3.jpg"}) {
@@ -78,7 +81,7 @@ TEST_F(DeleteTest, StoredDeletesRunFirstAndLeaveNoRecord) {
   EXPECT_FALSE(stored(fresh));
 }
 
-TEST_F(DeleteTest, AFailedDeleteRunsAgainAfterResume) {
+TEST_F(publish_delete, AFailedDeleteRunsAgainAfterResume) {
   ASSERT_EQ(manager.initialize(store.store), 0);
   const QString id = file("a.jpg");
   ZRLocalDrive::setOffline(true);
@@ -95,7 +98,7 @@ TEST_F(DeleteTest, AFailedDeleteRunsAgainAfterResume) {
   EXPECT_FALSE(stored(id));
 }
 
-TEST_F(DeleteTest, NestedSuspension) {
+TEST_F(publish_delete, NestedSuspension) {
   ASSERT_EQ(manager.initialize(store.store), 0);
   manager.suspend();
   manager.suspend();
@@ -114,7 +117,7 @@ TEST_F(DeleteTest, NestedSuspension) {
   EXPECT_FALSE(manager.isSuspended());
 }
 
-TEST_F(DeleteTest, NothingIsQueuedWhenTheStoreFails) {
+TEST_F(publish_delete, NothingIsQueuedWhenTheStoreFails) {
   ASSERT_EQ(manager.initialize(store.store), 0);
   const QString id = file("a.jpg");
   store.store->close();
@@ -123,7 +126,7 @@ TEST_F(DeleteTest, NothingIsQueuedWhenTheStoreFails) {
   EXPECT_TRUE(exists("a.jpg"));
 }
 
-TEST_F(DeleteTest, SuspendReturnsWhileADeleteHangs) {
+TEST_F(publish_delete, SuspendReturnsWhileADeleteHangs) {
   ASSERT_EQ(manager.initialize(store.store), 0);
   const QString id = file("a.jpg");
   ZRLocalDrive::holdDeletes();
@@ -140,7 +143,7 @@ TEST_F(DeleteTest, SuspendReturnsWhileADeleteHangs) {
   EXPECT_FALSE(stored(id));
 }
 
-TEST_F(DeleteTest, ADriveThatNoLongerSignsInIsDropped) {
+TEST_F(publish_delete, ADriveThatNoLongerSignsInIsDropped) {
   ASSERT_EQ(manager.initialize(store.store), 0);
   ZRRemoteDrive* first = nullptr;
   ASSERT_EQ(manager.authorizedServiceWithID("auth-1", first), 0);
@@ -159,7 +162,7 @@ TEST_F(DeleteTest, ADriveThatNoLongerSignsInIsDropped) {
   first->Release();
 }
 
-TEST_F(DeleteTest, PruneRemovesEmptyBranchesOnly) {
+TEST_F(publish_delete, PruneRemovesEmptyBranchesOnly) {
   ZRRemoteDriveResult publish, empty, nest, inner, keep, result;
   ASSERT_TRUE(drive.drive->createFolder(ZRRemoteDrive::kRootId, "Fotrel", publish));
   ASSERT_TRUE(drive.drive->createFolder(publish.fileInfo.id, "empty", empty));

@@ -143,9 +143,15 @@ TEST(publish_store, UndecodableRecordIsAFailureNotAnEmptyRecord) {
   ASSERT_EQ(f.store->addCamera(nullptr, camera, true), 0);
   const QString key = YSDatabase::createKey(kCameraNameKey, "EOS 5D");
   const std::string good = raw(*f.store, key);
-  const std::string bad[] = {good.substr(0, good.size() / 2), std::string("qbjs\x01\x00\x00\x00", 8), "{}"};
+  // A root size near 4 GiB once wrapped around Qt's own bound check and read past the value.
+  std::string wrapped = good;
+  wrapped.replace(8, 4, "\xff\xff\xff\xff", 4);
+  const std::string bad[] = {good.substr(0, good.size() / 2), std::string("qbjs\x01\x00\x00\x00", 8), "{}", wrapped,
+                             std::string("qbjs\x02") + good.substr(5)};
   for (const std::string& bytes : bad) {
-    ASSERT_TRUE(f.store->putString(nullptr, key, QString::fromLatin1(bytes.data(), static_cast<int>(bytes.size()))) == 0);
+    leveldb::WriteBatch batch;
+    batch.Put(key.toStdString(), bytes);
+    ASSERT_EQ(f.store->commit(&batch), 0);
     QJsonObject out;
     EXPECT_EQ(f.store->loadJsonRecord(kCameraNameKey, "EOS 5D", out), -1);
     YSCamera read;
@@ -341,15 +347,6 @@ TEST(publish_store, ResetKeepsWhatItMust) {
 TEST(publish_store, TimesAndDump) {
   StoreFixture f;
   ASSERT_EQ(f.open(), 0);
-  QDateTime read;
-  ASSERT_EQ(f.store->setLastDiffCheck(QDateTime::fromMSecsSinceEpoch(1000000000123LL, Qt::UTC)), 0);
-  ASSERT_TRUE(f.store->lastDiffCheck(read));
-  EXPECT_EQ(read.toMSecsSinceEpoch(), 1000000000000LL);
-  ASSERT_EQ(f.store->setLastDiffCheck(QDateTime()), 0);
-  EXPECT_EQ(raw(*f.store, "lastdiffcheck"), "-1");
-  ASSERT_TRUE(f.store->lastDiffCheck(read));
-  EXPECT_EQ(read.toSecsSinceEpoch(), 0);
-
   QString dump;
   QTextStream stream(&dump);
   f.store->dumpDB(stream);
@@ -364,4 +361,13 @@ TEST(publish_store, TimesAndDump) {
   stream.flush();
   EXPECT_TRUE(dump.contains("Key: authorize.auth-1\r\nValue: \r\n"));
   EXPECT_FALSE(dump.contains("someone@example"));
+
+  QDateTime read;
+  ASSERT_EQ(f.store->setLastDiffCheck(QDateTime::fromMSecsSinceEpoch(1000000000123LL, Qt::UTC)), 0);
+  ASSERT_TRUE(f.store->lastDiffCheck(read));
+  EXPECT_EQ(read.toMSecsSinceEpoch(), 1000000000000LL);
+  ASSERT_EQ(f.store->setLastDiffCheck(QDateTime()), 0);
+  EXPECT_EQ(raw(*f.store, "lastdiffcheck"), "-1");
+  ASSERT_TRUE(f.store->lastDiffCheck(read));
+  EXPECT_EQ(read.toSecsSinceEpoch(), 0);
 }

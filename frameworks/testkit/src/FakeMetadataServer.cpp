@@ -254,7 +254,15 @@ QByteArray FakeMetadataServer::Request::header(const QByteArray& name, bool* pre
   return QByteArray();
 }
 
-FakeMetadataServer::FakeMetadataServer(bool tls) : mImpl(new Impl(tls)) {
+FakeMetadataServer::FakeMetadataServer(bool tls) {
+  // The server's thread runs an event loop, which needs the application object.
+  if (QCoreApplication::instance() == nullptr) {
+    static int argc = 1;
+    static char name[] = "testkit";
+    static char* argv[] = {name, nullptr};
+    new QCoreApplication(argc, argv);
+  }
+  mImpl.reset(new Impl(tls));
   Impl* impl = mImpl.get();
   impl->moveToThread(&impl->mThread);
   impl->mThread.start();

@@ -24,9 +24,12 @@ class HttpTest : public ::testing::Test {
   }
 };
 
+// The suite's name is what the publish test runs select on.
+using publish_http = HttpTest;
+
 }  // namespace
 
-TEST(publish_http, OnlyHttpsOrLoopbackAddressesAreAsked) {
+TEST_F(publish_http, OnlyHttpsOrLoopbackAddressesAreAsked) {
   struct Case {
     const char* url;
     bool allowed;
@@ -39,7 +42,7 @@ TEST(publish_http, OnlyHttpsOrLoopbackAddressesAreAsked) {
   for (const Case& c : cases) EXPECT_EQ(ZRHttp::isAllowedUrl(QUrl(QString::fromUtf8(c.url))), c.allowed) << c.url;
 }
 
-TEST(publish_http, LogLinesLoseCredentials) {
+TEST_F(publish_http, LogLinesLoseCredentials) {
   const QString key = "0123456789abcdef0123456789abcdef01";
   struct Case {
     QString line;
@@ -65,7 +68,7 @@ TEST(publish_http, LogLinesLoseCredentials) {
   }
 }
 
-TEST_F(HttpTest, RefusedRequestsSendNothing) {
+TEST_F(publish_http, RefusedRequestsSendNothing) {
   FakeMetadataServer server;
   struct Case {
     QString url;
@@ -88,7 +91,7 @@ TEST_F(HttpTest, RefusedRequestsSendNothing) {
   EXPECT_EQ(server.requestCount(), 0);
 }
 
-TEST_F(HttpTest, RepliesAndTheirLimits) {
+TEST_F(publish_http, RepliesAndTheirLimits) {
   FakeMetadataServer server;
   FakeMetadataServer other;
   {
@@ -142,7 +145,7 @@ TEST_F(HttpTest, RepliesAndTheirLimits) {
   }
 }
 
-TEST_F(HttpTest, UntrustedCertificateIsRefused) {
+TEST_F(publish_http, UntrustedCertificateIsRefused) {
   if (!QSslSocket::supportsSsl()) GTEST_SKIP() << "no TLS library";
   FakeMetadataServer server(true);
   ZRHttp http;
@@ -155,7 +158,7 @@ TEST_F(HttpTest, UntrustedCertificateIsRefused) {
   EXPECT_EQ(server.requestCount(), 0);
 }
 
-TEST_F(HttpTest, AbortAtShutdownEndsARunningRequest) {
+TEST_F(publish_http, AbortAtShutdownEndsARunningRequest) {
   FakeMetadataServer server;
   server.setStall(true);
   int32_t error = 0;
@@ -175,7 +178,7 @@ TEST_F(HttpTest, AbortAtShutdownEndsARunningRequest) {
   ZRHttp::allowRequests();
 }
 
-TEST_F(HttpTest, ExchangeLogHoldsNoCredentials) {
+TEST_F(publish_http, ExchangeLogHoldsNoCredentials) {
   FakeMetadataServer server;
   const QByteArray key = "00112233445566778899aabbccddeeff00";
   server.answerNextWith(200, R"({"access_token": "tok-secret-1", "id_token": "tok-secret-2"})");
