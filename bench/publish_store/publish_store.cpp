@@ -1,18 +1,23 @@
 // The publish store against SQLite on the same work: 10,000 photo records, written in
-// batches of 100 and read back in full. The store's side includes making each record's
-// bytes and reading each record back into a photo; SQLite gets the finished bytes and
-// only hands them back, in one transaction for the writes and one query for the reads.
+// batches of 100 and read back in full by one prefix scan, beside SQLite writing the same
+// records in one transaction and reading them with one query. Timed twice: with the
+// records made, encoded, decoded and loaded on both sides, and on the finished bytes
+// alone (the engines).
 #include "YSBinaryJson.h"
 #include "YSDatabase.h"
 
 #include <QDateTime>
 #include <QTemporaryDir>
 
+#include <leveldb/db.h>
+#include <leveldb/iterator.h>
 #include <leveldb/write_batch.h>
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
+#include <string>
 #include <cstdio>
 #include <vector>
 
@@ -67,7 +72,35 @@ double runStore(const QString& folder) {
   return read == kPhotos ? elapsed : -1;
 }
 
-double runSqlite(const QString& folder, const std::vector<QByteArray>& blobs) {
+// The raw engine with the store's options, on the finished bytes.
+double runLeveldbBytes(const QString& folder, const std::vector<QByteArray>& blobs) {
+  leveldb::Options options;
+  options.create_if_missing = true;
+  leveldb::DB* db = nullptr;
+  if (!leveldb::DB::Open(options, (folder + QStringLiteral("/raw.db")).toStdString(), &db).ok()) return -1;
+  const auto start = std::chrono::steady_clock::now();
+  for (int first = 0; first < kPhotos; first += kBatch) {
+    leveldb::WriteBatch batch;
+    for (int i = first; i < first + kBatch; ++i) {
+      const std::string key = "photo.id." + std::to_string(i);
+      batch.Put(key, leveldb::Slice(blobs[static_cast<size_t>(i)].constData(), static_cast<size_t>(blobs[static_cast<size_t>(i)].size())));
+    }
+    if (!db->Write(leveldb::WriteOptions(), &batch).ok()) return -1;
+  }
+  int read = 0;
+  size_t bytes = 0;
+  std::unique_ptr<leveldb::Iterator> it(db->NewIterator(leveldb::ReadOptions()));
+  for (it->Seek("photo.id"); it->Valid() && it->key().starts_with("photo.id"); it->Next()) {
+    bytes += it->value().size();
+    ++read;
+  }
+  it.reset();
+  const double elapsed = seconds(start);
+  delete db;
+  return read == kPhotos && bytes > 0 ? elapsed : -1;
+}
+
+double runSqlite(const QString& folder, const std::vector<QByteArray>& blobs, bool records) {
   sqlite3* db = nullptr;
   if (sqlite3_open((folder + QStringLiteral("/photos.sqlite")).toUtf8().constData(), &db) != SQLITE_OK) return -1;
   sqlite3_exec(db, "CREATE TABLE photo (key TEXT PRIMARY KEY, value BLOB)", nullptr, nullptr, nullptr);
@@ -76,9 +109,19 @@ double runSqlite(const QString& folder, const std::vector<QByteArray>& blobs) {
   sqlite3_stmt* insert = nullptr;
   sqlite3_prepare_v2(db, "INSERT INTO photo VALUES (?, ?)", -1, &insert, nullptr);
   for (int i = 0; i < kPhotos; ++i) {
+    QByteArray made;
+    if (records) {
+      // The same work as the store's side: the record is made and encoded here.
+      YSPhoto photo;
+      fill(photo, i);
+      QJsonObject json;
+      photo.save(json);
+      made = YSBinaryJson::encode(json);
+    }
+    const QByteArray& blob = records ? made : blobs[static_cast<size_t>(i)];
     const QByteArray key = "photo.id." + QByteArray::number(i);
     sqlite3_bind_text(insert, 1, key.constData(), key.size(), SQLITE_TRANSIENT);
-    sqlite3_bind_blob(insert, 2, blobs[static_cast<size_t>(i)].constData(), blobs[static_cast<size_t>(i)].size(), SQLITE_STATIC);
+    sqlite3_bind_blob(insert, 2, blob.constData(), blob.size(), SQLITE_TRANSIENT);
     sqlite3_step(insert);
     sqlite3_reset(insert);
   }
@@ -90,7 +133,16 @@ double runSqlite(const QString& folder, const std::vector<QByteArray>& blobs) {
   int read = 0;
   size_t bytes = 0;
   while (sqlite3_step(select) == SQLITE_ROW) {
-    bytes += static_cast<size_t>(sqlite3_column_bytes(select, 1));
+    const int size = sqlite3_column_bytes(select, 1);
+    bytes += static_cast<size_t>(size);
+    if (records) {
+      QJsonObject json;
+      const QByteArray blob(static_cast<const char*>(sqlite3_column_blob(select, 1)), size);
+      if (!YSBinaryJson::decode(blob, json)) continue;
+      YSPhoto photo;
+      photo.load(json);
+      if (photo.number(YSPhoto::kWidth) != 6000) continue;
+    }
     ++read;
   }
   sqlite3_finalize(select);
@@ -110,16 +162,20 @@ int main() {
     photo.save(json);
     blobs.push_back(YSBinaryJson::encode(json));
   }
-  std::vector<double> store, sqlite;
+  std::vector<double> store, sqliteRecords, raw, sqliteBytes;
   for (int run = 0; run < 5; ++run) {
-    QTemporaryDir a, b;
+    QTemporaryDir a, b, c, d;
     store.push_back(runStore(a.path()));
-    sqlite.push_back(runSqlite(b.path(), blobs));
+    sqliteRecords.push_back(runSqlite(b.path(), blobs, true));
+    raw.push_back(runLeveldbBytes(c.path(), blobs));
+    sqliteBytes.push_back(runSqlite(d.path(), blobs, false));
   }
-  std::sort(store.begin(), store.end());
-  std::sort(sqlite.begin(), sqlite.end());
-  std::printf("publish store (leveldb, batches of %d, records made and read): median %.1f ms\n", kBatch, store[2] * 1000.0);
-  std::printf("sqlite3 (same bytes, one transaction, one query): median %.1f ms\n", sqlite[2] * 1000.0);
-  std::printf("ratio sqlite/store: %.2f\n", sqlite[2] / store[2]);
-  return store[0] < 0 || sqlite[0] < 0 ? 1 : 0;
+  for (auto* list : {&store, &sqliteRecords, &raw, &sqliteBytes}) std::sort(list->begin(), list->end());
+  std::printf("records made, stored, read back and loaded (medians of 5):\n");
+  std::printf("  publish store (batches of %d, one prefix scan): %.1f ms\n", kBatch, store[2] * 1000.0);
+  std::printf("  sqlite3 (one transaction, one query):           %.1f ms\n", sqliteRecords[2] * 1000.0);
+  std::printf("the same finished bytes only:\n");
+  std::printf("  leveldb (batches of %d, one prefix scan):        %.1f ms\n", kBatch, raw[2] * 1000.0);
+  std::printf("  sqlite3 (one transaction, one query):           %.1f ms\n", sqliteBytes[2] * 1000.0);
+  return store[0] < 0 || sqliteRecords[0] < 0 || raw[0] < 0 || sqliteBytes[0] < 0 ? 1 : 0;
 }
