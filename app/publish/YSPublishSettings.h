@@ -1,0 +1,23 @@
+// The publish feature's configuration as the user's settings hold it: the metadata
+// server's address and client key, and the storage services' settings. Every value is
+// empty until set; a client made from empty values sends nothing.
+#pragma once
+
+#include <ZRQtCore/ZRRemoteTypes.h>
+
+#include <QString>
+
+class KLSettings;
+class ZRCloud;
+
+struct YSPublishSettings {
+  QString serverAddress;
+  QString clientKey;
+  ZRRemoteSettings remote;
+
+  static YSPublishSettings fromSettings(const KLSettings& settings);
+  // Hands the storage services their settings.
+  void applyToRemoteServices() const;
+  // Sets the client's address and key.
+  void configure(ZRCloud& cloud) const;
+};
