@@ -3,6 +3,7 @@
 // records in one transaction and reading them with one query. Timed twice: with the
 // records made, encoded, decoded and loaded on both sides, and on the finished bytes
 // alone (the engines).
+#include "BenchHelp.h"
 #include "YSBinaryJson.h"
 #include "YSDatabase.h"
 
@@ -153,7 +154,13 @@ double runSqlite(const QString& folder, const std::vector<QByteArray>& blobs, bo
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (bench::AnswerHelp(argc, argv,
+                        "Usage: publish_store\n"
+                        "Writes 10,000 photo records to the publish store in batches of 100 and reads them\n"
+                        "back by one prefix scan, beside SQLite storing and reading the same record bytes in\n"
+                        "one transaction and one query; medians of 5, with and without making the records.\n"))
+    return 0;
   std::vector<QByteArray> blobs;
   for (int i = 0; i < kPhotos; ++i) {
     YSPhoto photo;
