@@ -1,11 +1,13 @@
 #include <ZRQtCore/ZRCoreFilter.h>
 
 #include <ZRQtCore/ZRCoreFilterMgr.h>
+#include <ZRQtCore/ZRCoreContext.h>
 #include <ZRQtCore/ZRCoreImage.h>
 
 #include "ZRCoreStackCF.h"
 
 #include <ZRCore/ZRErrors.h>
+#include <ZRCore/ZRImage.h>
 #include <ZRCore/ZRLog.h>
 
 #include <cmath>
@@ -414,4 +416,20 @@ QByteArray ZRCoreFilter::curveTable(int32_t set) const {
 int32_t ZRCoreFilter::createAutoValues(int32_t, ZRCoreImage*, CFMutableDictionaryRef& values) const {
   values = nullptr;
   return kZRNotSupportedErr;
+}
+
+int32_t ZRCoreFilter::analyseImage(ZRCoreImage* image, int32_t (*analysis)(__ZRImage*, CFDictionaryRef&),
+                                   CFMutableDictionaryRef& values) {
+  values = nullptr;
+  if (!image) return kZRBadArgumentErr;
+  __ZRImage* pixels = nullptr;
+  int32_t result = ZRCoreContext().render(image, image->extent(), pixels);
+  if (result != kZRNoErr) return result;
+  CFDictionaryRef found = nullptr;
+  result = analysis(pixels, found);
+  ZRImageRelease(pixels);
+  if (result != kZRNoErr) return result;
+  values = CFDictionaryCreateMutableCopy(nullptr, 0, found);
+  CFRelease(found);
+  return values ? kZRNoErr : kZRNoMemoryErr;
 }

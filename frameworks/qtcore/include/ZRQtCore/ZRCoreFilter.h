@@ -23,6 +23,7 @@
 
 #include <ZRCore/CBaseCore.h>
 #include <ZRCore/ZRGeometry.h>
+#include <ZRCore/ZRImageTypes.h>
 
 #include <CoreFoundation/CFDictionary.h>
 #include <CoreFoundation/CFString.h>
@@ -134,6 +135,14 @@ class ZRQTCORE_EXPORT ZRCoreFilter : public CBaseCore {
   // override it.
   enum : int32_t { kAutoTone = 1, kAutoColor = 2, kAutoColorResponse = 3 };
   virtual int32_t createAutoValues(int32_t function, ZRCoreImage* image, CFMutableDictionaryRef& values) const;
+
+ protected:
+  // For createAutoValues: renders the whole of `image` (float32) and hands it to
+  // `analysis`, whose values come back as a new mutable dictionary. 1005 for a null image.
+  static int32_t analyseImage(ZRCoreImage* image, int32_t (*analysis)(__ZRImage*, CFDictionaryRef&),
+                              CFMutableDictionaryRef& values);
+
+ public:
 
   // Rendering. A filter takes up to kMaxInputImages input images (retained; input 0 is
   // the image it works on, others are maps some filters read) and the scale of the

@@ -29,6 +29,8 @@
 
 class ZRQTCORE_EXPORT ZRCoreFilterBlackAndWhiteColorResponse : public ZRCoreFilter {
  public:
+  // The bundles' automatic adjustment: the analysis below over the whole image.
+  int32_t createAutoValues(int32_t function, ZRCoreImage* image, CFMutableDictionaryRef& values) const override;
   explicit ZRCoreFilterBlackAndWhiteColorResponse(const ZRCoreFilterInfo* info) : ZRCoreFilter(info) {}
   int32_t createOutputImage(ZRCoreImage*& out) const override;
 

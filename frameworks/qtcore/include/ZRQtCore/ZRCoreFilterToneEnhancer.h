@@ -32,6 +32,8 @@
 
 class ZRQTCORE_EXPORT ZRCoreFilterToneEnhancer : public ZRCoreFilter {
  public:
+  // The bundles' automatic adjustment: the analysis below over the whole image.
+  int32_t createAutoValues(int32_t function, ZRCoreImage* image, CFMutableDictionaryRef& values) const override;
   // The size of a curve table: 256 entries of red, green and blue floats.
   static constexpr int32_t kCurvesDataSize = 256 * 3 * 4;
 
@@ -69,6 +71,8 @@ class ZRQTCORE_EXPORT ZRCoreFilterToneEnhancer : public ZRCoreFilter {
 
 class ZRQTCORE_EXPORT ZRCoreFilterColorEnhancer : public ZRCoreFilter {
  public:
+  // The bundles' automatic adjustment: the analysis below over the whole image.
+  int32_t createAutoValues(int32_t function, ZRCoreImage* image, CFMutableDictionaryRef& values) const override;
   explicit ZRCoreFilterColorEnhancer(const ZRCoreFilterInfo* info) : ZRCoreFilter(info) {}
   int32_t createOutputImage(ZRCoreImage*& out) const override;
 

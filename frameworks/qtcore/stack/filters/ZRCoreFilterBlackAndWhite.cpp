@@ -168,3 +168,9 @@ int32_t ZRCoreFilterBlackAndWhite::createOutputImage(ZRCoreImage*& out) const {
   out = current;
   return kZRNoErr;
 }
+
+int32_t ZRCoreFilterBlackAndWhiteColorResponse::createAutoValues(int32_t function, ZRCoreImage* image,
+                                                                 CFMutableDictionaryRef& values) const {
+  if (function != kAutoColorResponse) return ZRCoreFilter::createAutoValues(function, image, values);
+  return analyseImage(image, &ZRCoreFilterBlackAndWhiteColorResponse::createAutoColorResponseValues, values);
+}

@@ -319,3 +319,15 @@ int32_t ZRCoreFilterColorEnhancer::createAutoColorValues(__ZRImage* image, CFDic
                                   {"ColorEnhancerTint", holdToParam(kClass, "ColorEnhancerTint", tint)}});
   return kZRNoErr;
 }
+
+int32_t ZRCoreFilterToneEnhancer::createAutoValues(int32_t function, ZRCoreImage* image,
+                                                   CFMutableDictionaryRef& values) const {
+  if (function != kAutoTone) return ZRCoreFilter::createAutoValues(function, image, values);
+  return analyseImage(image, &ZRCoreFilterToneEnhancer::createAutoToneValues, values);
+}
+
+int32_t ZRCoreFilterColorEnhancer::createAutoValues(int32_t function, ZRCoreImage* image,
+                                                    CFMutableDictionaryRef& values) const {
+  if (function != kAutoColor) return ZRCoreFilter::createAutoValues(function, image, values);
+  return analyseImage(image, &ZRCoreFilterColorEnhancer::createAutoColorValues, values);
+}

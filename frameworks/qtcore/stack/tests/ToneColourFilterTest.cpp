@@ -226,6 +226,35 @@ TEST(stack_filters_tone, AutoValuesStretchARampAndStayFiniteOnFlatImages) {
   }
   CF<CFDictionaryRef> none;
   EXPECT_EQ(kZRBadArgumentErr, ZRCoreFilterToneEnhancer::createAutoToneValues(nullptr, none.out()));
+
+  // What the bundles call: each filter's own analysis over a lazy image, the same values
+  // as the analysis of its pixels; an analysis the filter does not have answers 1025.
+  struct Hook {
+    const char* filter;
+    int32_t function;
+    int32_t (*compute)(__ZRImage*, CFDictionaryRef&);
+  };
+  const Hook hooks[] = {
+      {"ZRCoreFilterToneEnhancer", ZRCoreFilter::kAutoTone, ZRCoreFilterToneEnhancer::createAutoToneValues},
+      {"ZRCoreFilterColorEnhancer", ZRCoreFilter::kAutoColor, ZRCoreFilterColorEnhancer::createAutoColorValues},
+      {"ZRCoreFilterBlackAndWhiteColorResponse", ZRCoreFilter::kAutoColorResponse,
+       ZRCoreFilterBlackAndWhiteColorResponse::createAutoColorResponseValues}};
+  Image cast = makePhoto(64, 8, 16, [](int32_t x, int32_t, int32_t p) { return 0.15f + 0.01f * float(x) + 0.05f * p; });
+  for (const Hook& h : hooks) {
+    SCOPED_TRACE(h.filter);
+    Ref<ZRCoreFilter> filter = makeFilter(h.filter);
+    CF<CFDictionaryRef> direct;
+    ASSERT_EQ(0, h.compute(cast, direct.out()));
+    CFMutableDictionaryRef hooked = nullptr;
+    ASSERT_EQ(0, filter->createAutoValues(h.function, source(cast).get(), hooked));
+    ASSERT_NE(nullptr, hooked);
+    EXPECT_TRUE(CFEqual(direct.get(), hooked));
+    CFRelease(hooked);
+    const int32_t other = h.function == ZRCoreFilter::kAutoTone ? ZRCoreFilter::kAutoColor : ZRCoreFilter::kAutoTone;
+    EXPECT_EQ(kZRNotSupportedErr, filter->createAutoValues(other, source(cast).get(), hooked));
+    EXPECT_EQ(nullptr, hooked);
+    EXPECT_EQ(kZRBadArgumentErr, filter->createAutoValues(h.function, nullptr, hooked));
+  }
 }
 
 // Lab (D50) of a working-space colour.
