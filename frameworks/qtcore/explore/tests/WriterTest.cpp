@@ -21,6 +21,9 @@ using explore::WriteContext;
 class Writer : public ::testing::Test {
  protected:
   void SetUp() override {
+    // Qt keeps the per-thread data of a thread that makes QObjects without an application
+    // object until exit; with one, it is the application's.
+    ensureApplication();
     ASSERT_TRUE(mFolder.isValid());
     mWriter.reset(new ExploreWriter(mFolder.path() + "/w.db", [this](const QList<ZRExploreServiceChange>& batch) {
       std::lock_guard<std::mutex> lock(mMutex);
