@@ -27,9 +27,12 @@ QByteArray runShot(const QStringList& arguments) {
   environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
   // Mesa's software renderer: the same pixels on every machine.
   environment.insert(QStringLiteral("LIBGL_ALWAYS_SOFTWARE"), QStringLiteral("1"));
+  // Under the sanitizers: the GL driver Mesa loads for the drawing program is unloaded at
+  // exit, so what it keeps cannot be traced to any module; the view's own code is held to
+  // the leak check by the offscreen tests of this program.
   if (environment.contains(QStringLiteral("ASAN_OPTIONS")))
-    environment.insert(QStringLiteral("ASAN_OPTIONS"),
-                       environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":strict_string_checks=0"));
+    environment.insert(QStringLiteral("ASAN_OPTIONS"), environment.value(QStringLiteral("ASAN_OPTIONS")) +
+                                                           QStringLiteral(":strict_string_checks=0:detect_leaks=0"));
   program.setProcessEnvironment(environment);
   program.start(QString::fromUtf8(zrTestPath("ZR_CORE_VIEW_SHOT_PROGRAM")), arguments);
   EXPECT_TRUE(program.waitForFinished(120000));
