@@ -17,6 +17,7 @@
 #include <ZRQtCore/ZRQtPathUtils.h>
 #include <ZRWidgets/MavrelProcessDirCmd.h>
 
+#include <memory>
 #include <QAbstractButton>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -135,7 +136,8 @@ int32_t BRPreview::openFolder(const ZRExploreKey& folder, bool force, const QLis
     bool enabled = false;
     shouldSubFolderViewBeActive(folder, true, supports, enabled);
     auto* command = new MavrelProcessDirCmd();
-    command->setFilterTypes(*SupportedImageTypes::filterObject());
+    // The filter is a new object of ours; the command keeps a copy.
+    if (const std::unique_ptr<ZRQtPathFilter> types{SupportedImageTypes::filterObject()}) command->setFilterTypes(*types);
     command->setIncludeSubFolders(enabled);
     ZRExploreKey explored;
     result = command->process(ZRQtPath(path.text(), true), model, explored);
@@ -165,7 +167,7 @@ int32_t BRPreview::openFolder(const ZRQtPath& path, bool force, const QList<ZREx
   BRModelAdaptor* model = mController->modelAdaptor();
   model->clearWaitingQueue(true);
   auto* command = new MavrelProcessDirCmd();
-  command->setFilterTypes(*SupportedImageTypes::filterObject());
+  if (const std::unique_ptr<ZRQtPathFilter> types{SupportedImageTypes::filterObject()}) command->setFilterTypes(*types);
   if (enabled) command->setIncludeSubFolders(true);
   QElapsedTimer timer;
   timer.start();
