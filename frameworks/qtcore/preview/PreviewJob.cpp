@@ -27,7 +27,7 @@ bool isThumbnailOnly(const WorkSpec& spec) {
          (spec.kindFlags & kPreviewSvcKindThumbnail) && !(spec.kindFlags & kPreviewSvcKindPreview);
 }
 
-// Whether a stored picture of that size and level serves the spec.
+// Whether a stored picture of that size and level serves the requested work.
 bool serves(int32_t width, int32_t height, int32_t level, const WorkSpec& spec, const ZRSize& documentSize) {
   if (rankOfLevel(level) < requiredRank(spec.kindFlags)) return false;
   if (spec.size.width > 0 && spec.size.height > 0) return covers(width, height, spec.size);
@@ -78,7 +78,7 @@ ZRSize documentSizeOf(__ZRDoc* doc) {
   return ZRSize{bounds.width, bounds.height};
 }
 
-// The image-cache kind a spec's picture is stored as.
+// The image-cache kind the requested work's picture is stored as.
 int32_t cacheKindOf(const WorkSpec& spec) {
   if (isThumbnailOnly(spec)) return kImageCacheKindSmallThumbnail;
   if ((spec.kindFlags & kPreviewSvcKindLargeThumbnail) && !(spec.kindFlags & kPreviewSvcKindPreview))

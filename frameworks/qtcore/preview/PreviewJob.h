@@ -48,8 +48,8 @@ struct JobOutcome {
   int64_t nanoseconds = 0;
 };
 
-// Whether the record holds a picture for the spec: of its variant, made for its serial or
-// a newer one, of the rank its kinds need, covering its box. +1 in `image` when it does.
+// Whether the record holds a picture for the requested work: of its variant, made for its
+// serial or a newer one, of the rank its kinds need, covering its box. +1 in `image` when it does.
 bool memoryHit(ZRPreviewSvcEntry* entry, const WorkSpec& spec, __ZRImage*& image, int32_t& level);
 
 // Runs the work (whose progress stops it when cancelled). The work's first request gives

@@ -80,7 +80,7 @@ class PreviewQueue {
   int32_t makeClient(const QString& name);
   Client& client(int32_t id);  // made when unknown
 
-  // The work a new request of that spec may join (queued, or running with an equal or
+  // The work a new request of that kind may join (queued, or running with an equal or
   // newer serial), or null.
   Work* joinable(const ZRQtPath& path, const WorkSpec& spec);
   // Adds a new work for the entry (retained) and returns it.
