@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,18 @@ inline bool WriteCFADng(const std::string& path, const DngCamera& camera = {}) {
   }
   TIFFClose(tiff);
   return written;
+}
+
+// The raw engine's two camera files in `folder`: a cameras list naming `camera` only, and
+// a camera-spec file with `sensors` as its "cameras" array. False when either is not written.
+inline bool WriteCameraFiles(const std::string& folder, const std::string& camera, const std::string& sensors) {
+  std::ofstream cameras(folder + "/cameras.xml", std::ios::binary);
+  cameras << "<?xml version=\"1.0\"?>\n<cameras>\n  <camera name=\"" << camera << "\"/>\n</cameras>\n";
+  std::ofstream spec(folder + "/camera_spec.jsn", std::ios::binary);
+  spec << "{\"cameras\": [" << sensors << "]}";
+  cameras.close();
+  spec.close();
+  return cameras.good() && spec.good();
 }
 
 }  // namespace lumextest

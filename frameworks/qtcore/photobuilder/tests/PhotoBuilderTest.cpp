@@ -17,7 +17,6 @@
 #include <QDateTime>
 #include <QDirIterator>
 
-#include <fstream>
 
 namespace previewtest {
 namespace {
@@ -28,9 +27,9 @@ void nameCameraFiles(const QString& folder) {
   ASSERT_EQ(0, profiles);
   const std::string cameras = (folder + QStringLiteral("/cameras.xml")).toStdString();
   const std::string spec = (folder + QStringLiteral("/camera_spec.jsn")).toStdString();
-  std::ofstream(cameras, std::ios::binary) << "<?xml version=\"1.0\"?>\n<cameras>\n  <camera name=\"Zeta Lab 1\"/>\n</cameras>\n";
-  std::ofstream(spec, std::ios::binary) << "{\"cameras\": [{\"make\": \"Zeta\", \"model\": \"Lab 1\", \"sensorWidth\": 640, "
-                                           "\"sensorHeight\": 480, \"scale\": 1.6}]}";
+  ASSERT_TRUE(lumextest::WriteCameraFiles(folder.toStdString(), "Zeta Lab 1",
+                                          "{\"make\": \"Zeta\", \"model\": \"Lab 1\", \"sensorWidth\": 640, "
+                                          "\"sensorHeight\": 480, \"scale\": 1.6}"));
   CFURLRef camerasUrl = ZRQtPath(QString::fromStdString(cameras)).makeCFUrl();
   CFURLRef specUrl = ZRQtPath(QString::fromStdString(spec)).makeCFUrl();
   ZRImageFormatSetRawConfigFiles(camerasUrl, specUrl);

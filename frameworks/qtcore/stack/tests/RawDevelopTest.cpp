@@ -21,7 +21,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <string>
 
 namespace {
@@ -46,9 +45,7 @@ void NameCameraFiles() {
     EXPECT_EQ(0, ZRColorProfileInitialize(ZRProductGetProduct(kZRProductKestinPhotoTessary)));
     const std::string cameras = Folder() + "/cameras.xml";
     const std::string spec = Folder() + "/camera_spec.jsn";
-    std::ofstream(cameras, std::ios::binary)
-        << "<?xml version=\"1.0\"?>\n<cameras>\n  <camera name=\"Acme Snapper 5\"/>\n</cameras>\n";
-    std::ofstream(spec, std::ios::binary) << "{\"cameras\": []}";
+    EXPECT_TRUE(lumextest::WriteCameraFiles(Folder(), "Acme Snapper 5", ""));
     zrtest::Owned<CFURLRef> camerasUrl(zrtest::FileURL(cameras));
     zrtest::Owned<CFURLRef> specUrl(zrtest::FileURL(spec));
     ZRImageFormatSetRawConfigFiles(camerasUrl, specUrl);
