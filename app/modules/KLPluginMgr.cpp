@@ -52,6 +52,7 @@ KLPluginMgr::~KLPluginMgr() {
   clearPluginEvents();
   releaseTransaction();
   for (KLPlugin* plugin : mPlugins) plugin->Release();
+  mModuleSettings.clear();
 }
 
 void KLPluginMgr::setProductRestriction(const QString& ownModuleID, const QString& defaultModuleID) {
@@ -151,8 +152,10 @@ int32_t KLPluginMgr::startupPlugins(HBXHost* host, MavrelVToolbar* toolbar) {
     result = plugin->instance()->startup(host, settings);
     if (result != 0) {
       ZRLogUTF8("KLPluginMgr: %s did not start (%d)\n", plugin->info().pluginID.toUtf8().constData(), result);
+      delete settings;
       continue;
     }
+    if (settings != nullptr) mModuleSettings.emplace_back(settings);
     if (!plugin->buttons().isEmpty()) {
       mButtonPlugins.append(plugin);
       started.insert(plugin->info().pluginID, plugin);
@@ -211,6 +214,8 @@ void KLPluginMgr::shutdown() {
     if (result != 0)
       ZRLogUTF8("KLPluginMgr: %s did not shut down (%d)\n", plugin->info().pluginID.toUtf8().constData(), result);
   }
+  // What the modules stored, on the way out too, reaches the disk before the process ends.
+  for (const std::unique_ptr<HBXSettings>& store : mModuleSettings) store->sync();
 }
 
 KLPlugin* KLPluginMgr::pluginForID(const QString& id) const {

@@ -30,12 +30,15 @@
 #include <ZRCore/CBaseProgress.h>
 
 #include <functional>
+#include <memory>
 #include <stdint.h>
+#include <vector>
 
 class HBXDoc;
 class HBXHost;
 class HBXPluginTransaction;
 class HBXPreset;
+class HBXSettings;
 
 // A document given to a batch step: its module interface and its form (the 16-bit edit
 // option and the bit depth), which picks the preset's recordings made on documents of that
@@ -207,6 +210,9 @@ class KLPluginMgr : public QObject {
   void releaseTransaction();
 
   QList<KLPlugin*> mPlugins;  // one reference each, load order
+  // The settings stores lent to the started modules: written out when the modules have shut
+  // down, deleted after the modules are released.
+  std::vector<std::unique_ptr<HBXSettings>> mModuleSettings;
   QList<KLPlugin*> mBatchPlugins;
   QList<KLPlugin*> mButtonPlugins;
   QStringList mFolders;

@@ -23,6 +23,7 @@
 #include <ZRCore/ZRProduct.h>
 #include <ZRCore/ZRUtils.h>
 #include <ZRQtCore/ZRExploreService.h>
+#include <ZRQtCore/ZRImageCacheMgr.h>
 #include <ZRQtCore/ZRPreviewSvc.h>
 #include <ZRQtCore/ZRQtLocalServer.h>
 #include <ZRQtCore/ZRQtStringUtils.h>
@@ -612,6 +613,10 @@ void KLMainWindow::shutdownServices() {
   delete mExploreListener;
   mExploreListener = nullptr;
   mStartedPreviews = mStartedCatalogue = false;
+  // The modules have let go of their picture caches: each one closes now, its writer thread
+  // finishing the pictures still queued and its index closed cleanly, rather than being cut
+  // off when the process ends.
+  ZRImageCacheMgr::closeUnused();
 }
 
 QWidget* KLMainWindow::createBrowseEnvironment() {

@@ -25,6 +25,7 @@
 #include <ZRCore/ZRErrors.h>
 #include <ZRQtCore/ZRExploreAlbum.h>
 #include <ZRQtCore/ZRExploreService.h>
+#include <ZRQtCore/ZRImageCacheMgr.h>
 #include <ZRQtCore/ZRImageCacheParams.h>
 #include <ZRQtCore/ZRPreviewSvcTypes.h>
 #include <ZRQtCore/ZRQtStringUtils.h>
@@ -59,6 +60,8 @@ class BrowseTest : public ::testing::Test {
   void TearDown() override {
     ZRExploreService::shutdownService();
     KLSettings::destroySharedInstance();
+    // The picture caches the controllers let go close with the test, as at the shell's exit.
+    ZRImageCacheMgr::closeUnused();
   }
 
   // A controller started with a central widget, as the browse module starts it.

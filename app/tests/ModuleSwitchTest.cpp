@@ -17,6 +17,7 @@
 #include <HBX/HBXPluginTransaction.h>
 #include <HBX/HBXPreset.h>
 #include <HBX/HBXRunInfo.h>
+#include <HBX/HBXSettings.h>
 #include <ZRCore/CBaseProductConstants.h>
 #include <ZRQtCore/ZRQtStringUtils.h>
 #include <ZRWidgets/MavrelMessageBox.h>
@@ -96,8 +97,13 @@ class RecordingModule : public HBXPluginInterface {
     mLog << QStringLiteral("handleFiles %1 %2").arg(mInfo.name, files.join(QLatin1Char(',')));
     return 0;
   }
+  int32_t startup(HBXHost*, HBXSettings* settings) override {
+    mSettings = settings;
+    return 0;
+  }
   int32_t shutdown() override {
     mLog << QStringLiteral("shutdown %1").arg(mInfo.name);
+    if (mSettings != nullptr && !keyStoredAtShutdown.isEmpty()) mSettings->setValue(keyStoredAtShutdown, true);
     return 0;
   }
 
@@ -115,6 +121,8 @@ class RecordingModule : public HBXPluginInterface {
   bool lastTargetLayerSmart = false;
   bool lastSmartTarget = false;    // the run record's smart-target flag at deactivation
   HBXPreset* endPreset = nullptr;  // the preset the module ends with (borrowed)
+  QString keyStoredAtShutdown;     // set in the module's settings store by shutdown
+  HBXSettings* mSettings = nullptr;  // lent by the manager
 
  private:
   QStringList& mLog;
@@ -739,16 +747,26 @@ TEST_F(ModuleSwitchTest, ClosingTheWindowShutsTheModulesDown) {
   }
 }
 
-// Quitting without closing the window first shuts the modules down as well.
+// Quitting without closing the window first shuts the modules down as well, and what a
+// module stores on its way out is in its settings file when the shutdown has run.
 TEST_F(ModuleSwitchTest, QuitWithoutCloseShutsTheModulesDown) {
   mLayers.mInfo.needsShutdown = true;
+  // A module's settings store is its product's.
+  const QString name = q(kZRProductKestinLayers);
+  mLayers.mInfo.name = name;
+  mLayers.keyStoredAtShutdown = QStringLiteral("storedAtShutdown");
   start();
+  ASSERT_NE(nullptr, mLayers.mSettings);
+  const QString file = mLayers.mSettings->fileName();
   switchNow(kLayers);
   mLog.clear();
   KLShutdownCmd command;
   mWindow->addShutdownSteps(command);
   command.execute();
-  EXPECT_EQ((QStringList{QStringLiteral("deactivate Layers 2 next="), QStringLiteral("shutdown Layers")}), mLog);
+  EXPECT_EQ((QStringList{QStringLiteral("deactivate %1 2 next=").arg(name), QStringLiteral("shutdown %1").arg(name)}), mLog);
+  QFile written(file);
+  ASSERT_TRUE(written.open(QIODevice::ReadOnly)) << file.toStdString();
+  EXPECT_TRUE(written.readAll().contains("storedAtShutdown"));
 }
 
 // ---- Documents and transactions -------------------------------------------------------------------

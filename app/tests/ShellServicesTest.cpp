@@ -14,12 +14,17 @@
 
 #include <ZRCore/ZRNetService.h>
 #include <ZRCore/ZRProduct.h>
+#include <ZRQtCore/ZRImageCache.h>
+#include <ZRQtCore/ZRImageCacheMgr.h>
+#include <ZRQtCore/ZRImageCacheParams.h>
 #include <ZRQtCore/ZRQtStringUtils.h>
 #include <ZRToolbox/ZRAnalytics.h>
 #include <ZRWidgets/MavrelMessageBox.h>
 
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QThread>
 
 namespace {
@@ -112,9 +117,23 @@ TEST_F(ShellServicesTest, ShutdownStopsTheWindowsServer) {
   ASSERT_NE(0, window.serverPort());
   KLShutdownCmd command;
   window.addShutdownSteps(command);
+  // A picture cache a module used and let go: its index stays open in write-ahead mode.
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  auto* params = new ZRImageCacheParams();
+  params->setCacheFolder(ZRQtPath(folder.path() + QStringLiteral("/FastBrowse"), true));
+  params->setDatabaseFile(ZRQtPath(folder.path() + QStringLiteral("/FastBrowse.db")));
+  ZRImageCache* cache = nullptr;
+  ASSERT_EQ(0, ZRImageCacheMgr::getCacheCopy(params, cache));
+  cache->Release();
+  params->Release();
+  const QString journal = folder.path() + QStringLiteral("/FastBrowse.db-wal");
+  ASSERT_TRUE(QFileInfo::exists(journal));
   command.execute();
   EXPECT_EQ(0, window.serverPort());
   EXPECT_FALSE(window.isServicePublished());
+  // Closed on the way out: the last connection folds the journal into the index.
+  EXPECT_FALSE(QFileInfo::exists(journal));
 }
 
 // Holding a modifier key when launching finishes asks to delete the settings; Yes resets them.

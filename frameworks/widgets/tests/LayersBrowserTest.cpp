@@ -41,12 +41,17 @@ class LayersBrowserTest : public ::testing::Test {
     browser.resize(300, 400);
     browser.show();
   }
-  void TearDown() override { Flush(); }
+  void TearDown() override {
+    Flush();
+    // The browser's tabs own the models handed to them; one never handed is the test's.
+    if (!extrasHanded) delete extras;
+  }
 
   widgetstest::ApplicationFirst application;
   MavrelLayersBrowser browser;
   FakeBrowserModel* folders = nullptr;
   FakeBrowserModel* extras = nullptr;
+  bool extrasHanded = false;
   ZRExploreKey trips, loose, summer, a, b;
 };
 
@@ -55,6 +60,7 @@ TEST_F(LayersBrowserTest, TabsBrowsingAndOpeningInPlace) {
   QSignalSpy tabs(&browser, &MavrelLayersBrowser::updateLastBrowsedTabSignal);
   ASSERT_TRUE(browser.addModel(folders, 2, false, false, ZRQtPath(), ZRExploreKey()));
   ASSERT_TRUE(browser.addModel(extras, 4, false, true, ZRQtPath(QStringLiteral("Extras")), ZRExploreKey()));
+  extrasHanded = true;
   MavrelLayersBrowserController* controller = browser.controller();
   ASSERT_NE(controller, nullptr);
   EXPECT_FALSE(browser.isInitDone());
