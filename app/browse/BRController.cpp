@@ -73,12 +73,13 @@ BRController::~BRController() {
     settings->removeListener(this);
     settings->Release();
   }
+  // The disk cache goes first: letting it go tells the preview service, still held here.
+  releaseFastBrowseCache();
   if (mPreviewSvc != nullptr) {
-    mPreviewSvc->setPreflightDiskCacheProvider(nullptr);
     mPreviewSvc->removeListener(this);
     mPreviewSvc->Release();
+    mPreviewSvc = nullptr;
   }
-  releaseFastBrowseCache();
   if (mWatchedCache != nullptr) mWatchedCache->Release();
   if (mWatchedParams != nullptr) mWatchedParams->Release();
   qDeleteAll(mStrategies);

@@ -11,6 +11,7 @@
 #include "KLLaunchArguments.h"
 #include "KLMainWindow.h"
 #include "KLSettings.h"
+#include "KLShutdownCmd.h"
 #include "KLStartupSequence.h"
 #include "KLUnitComboBoxes.h"
 #include "KLUtils.h"
@@ -184,6 +185,12 @@ class MainWindowTest : public ::testing::Test {
     ASSERT_EQ(0, mWindow->initialize());
   }
   void TearDown() override {
+    // The window goes as at the application's quit: its modules and services shut down first.
+    if (mWindow != nullptr) {
+      KLShutdownCmd command;
+      mWindow->addShutdownSteps(command);
+      command.execute();
+    }
     mWindow.reset();
     KLSettings::destroySharedInstance();
   }
