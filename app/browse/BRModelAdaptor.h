@@ -7,14 +7,15 @@
 // Pictures: a cell's thumbnail comes from the resized-image cache (the grid's
 // MavrelBrowserCache, lent with setCache) when a current one is there; otherwise a preview
 // job goes to the adaptor's preview worker, which asks the preview service under the
-// grid's client ("BrowseGridView") and hands a preview the service already holds to the
-// cache for resizing.
+// grid's client ("BrowseGridView") and sends a preview the service already holds to the
+// cache for resizing (on the main thread, which owns the cache).
 //
 // Threads: main thread, except three entry points: the folder-preview discovery thread
 // calls isContainer and setAdditionalVisibleKeys, and the preview worker runs
 // queuePreviewImpl. Hence the container set has its read-write lock, the representative
-// map its mutex, and the members the worker reads (sizes, client ids, log level) are
-// atomics. shutdown stops the worker and the destructor waits for it.
+// map its mutex, the disk-cache parameters theirs, and the members the worker reads (sizes,
+// client ids, log level) are atomics. shutdown stops the worker and the destructor waits
+// for it.
 #pragma once
 
 #include "BRModelAdapterPreviewThread.h"
@@ -84,8 +85,8 @@ class BRModelAdaptor : public MavrelCommonObjectModel {
   QSize filmstripSize() const;
   // The device-pixel size of the last thumbnail asked for.
   QSize pixelSize() const;
+  // Computed once at construction; read by the worker.
   ZRSize maximumPreviewSize() const { return mMaxPreviewSize; }
-  void setMaximumPreviewSize(const ZRSize& size) { mMaxPreviewSize = size; }
 
   void shutdown();
   void activate() override;
@@ -187,7 +188,7 @@ class BRModelAdaptor : public MavrelCommonObjectModel {
   ZRExploreSearchNode* mSearchNode = nullptr;  // one reference
   ZRExploreSearchNode* mFilterNode = nullptr;  // one reference
   QSize mLastItemSize{-1, -1};
-  MavrelBrowserCache* mCache = nullptr;               // one reference
+  MavrelBrowserCache* mCache = nullptr;               // one reference; main thread only
   ZRImageCacheParams* mDiskCacheParams = nullptr;     // one reference; guarded by mCacheParamsLock
   ZRImageCacheParams* mWatchedCacheParams = nullptr;  // one reference; guarded by mCacheParamsLock
   mutable QMutex mCacheParamsLock;  // the worker reads the two while the main thread may replace them

@@ -21,6 +21,10 @@
 #include <ZRQtCore/ZRPreviewSvcParams.h>
 #include <ZRWidgets/MavrelBrowserCache.h>
 
+#include <QMetaObject>
+
+#include <memory>
+
 namespace {
 
 void logUnlessCancelled(int32_t code, int32_t line) {
@@ -177,7 +181,7 @@ int32_t BRModelAdaptor::queuePreviewImpl(const ZRExploreKey& key, const QSize& s
         if (ZRPreviewSvcFSMMemento* memento = entry->mementoForFSM(machine); memento && memento->isFinal(*machine))
           memento->reset();
       }
-      if (preview != nullptr && previewSerial >= current && mCache != nullptr) {
+      if (preview != nullptr && previewSerial >= current) {
         const ZRRect bounds = ZRImageGetBounds(preview);
         log(1, QStringLiteral("^^^   queuePreviewImpl() for resize. file: %1 sn: %2 %3,%4 inKey: %5")
                    .arg(photo->path().filename())
@@ -185,10 +189,20 @@ int32_t BRModelAdaptor::queuePreviewImpl(const ZRExploreKey& key, const QSize& s
                    .arg(bounds.width)
                    .arg(bounds.height)
                    .arg(key.show()));
-        if (!mCache->queuePreviewForResize(key, preview, pixelSize(), previewSerial))
-          log(1, QStringLiteral("^^^   queuePreviewImpl() Already has preview. Queue for resize. file: %1 inKey: %2")
-                     .arg(photo->path().filename())
-                     .arg(key.show()));
+        // The resized-image cache belongs to the main thread: the preview goes there (held
+        // until delivered, released even when the adaptor is gone first).
+        ZRImageRetain(preview);
+        std::shared_ptr<__ZRImage> held(preview, [](__ZRImage* image) { ZRImageRelease(image); });
+        const QString fileName = photo->path().filename();
+        QMetaObject::invokeMethod(
+            this,
+            [this, key, held, previewSerial, fileName] {
+              if (mCache != nullptr && !mCache->queuePreviewForResize(key, held.get(), pixelSize(), previewSerial))
+                log(1, QStringLiteral("^^^   queuePreviewImpl() Already has preview. Queue for resize. file: %1 inKey: %2")
+                           .arg(fileName)
+                           .arg(key.show()));
+            },
+            Qt::QueuedConnection);
       }
       if (preview != nullptr) ZRImageRelease(preview);
       entry->Release();

@@ -26,7 +26,9 @@
 #include <ZRQtCore/ZRExploreSearchParams.h>
 #include <ZRQtCore/ZRExploreService.h>
 #include <ZRQtCore/ZRImageCacheMgr.h>
+#include <ZRQtCore/ZRPreviewSvc.h>
 #include <ZRQtCore/ZRPreviewSvcParams.h>
+#include <ZRWidgets/BrowserItem.h>
 #include <ZRWidgets/MavrelBrowserCache.h>
 #include <ZRWidgets/MavrelGraphicsView.h>
 
@@ -587,6 +589,10 @@ class BrowseGridFolderTest : public BrowseGridTest {
   void SetUp() override {
     BrowseGridTest::SetUp();
     if (HasFatalFailure()) return;
+    SetUpFolder();
+  }
+  // The folder Trip with two photos, opened in a started and active browse module.
+  void SetUpFolder() {
     mFolder = catalogue({"a.jpg", "b.jpg"});
     mController = std::make_unique<BRController>(&mHost);
     mPreview = std::make_unique<BRPreview>();
@@ -650,6 +656,47 @@ TEST_F(BrowseGridFolderTest, FolderChangesOfItsContentsRefreshAfterHalfASecond) 
   EXPECT_FALSE(grid()->gridKeysContains(keyOf("c.jpg")));
   grid()->onRefreshGridTimer();
   EXPECT_TRUE(grid()->gridKeysContains(keyOf("c.jpg")));
+}
+
+}  // namespace
+
+namespace {
+
+// The whole road of a thumbnail: the grid lists the folder, its cells ask the model, the
+// worker asks the preview service, the finished preview is resized for the cell and drawn.
+class BrowseGridThumbnailTest : public BrowseGridFolderTest {
+ protected:
+  void SetUp() override {
+    BrowseGridTest::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(0, ZRPreviewSvc::startService());
+    BrowseGridFolderTest::SetUpFolder();
+  }
+  void TearDown() override {
+    BrowseGridFolderTest::TearDown();
+    ZRPreviewSvc::shutdownService();
+  }
+};
+
+TEST_F(BrowseGridThumbnailTest, PhotosOfAnOpenedFolderShowTheirPictures) {
+  mPreview->resize(640, 480);
+  mPreview->show();
+  grid()->setTimerStarter([](QTimer& timer, int32_t milliseconds) { timer.start(milliseconds); });
+  ASSERT_EQ(0, mPreview->openFolder(ZRQtPath(photos(), true), true, {}));
+  ASSERT_EQ(2, grid()->gridKeysCount());
+  const auto pictured = [this] {
+    int32_t count = 0;
+    for (const ZRExploreKey& key : grid()->keys())
+      if (BrowserItem* item = grid()->getBrowserItemByID(key); item != nullptr && !item->image().isNull()) ++count;
+    return count;
+  };
+  ASSERT_TRUE(waitFor([&] { return pictured() == 2; }));
+  const QImage cell = grid()->getBrowserItemByID(keyOf("a.jpg"))->image();
+  const QColor middle = cell.pixelColor(cell.width() / 2, cell.height() / 2);
+  EXPECT_NEAR(200, middle.red(), 12);
+  EXPECT_NEAR(40, middle.green(), 12);
+  EXPECT_NEAR(90, middle.blue(), 12);
+  if (const char* shot = std::getenv("ZR_BROWSE_GRID_SHOT")) mPreview->grab().save(QString::fromLocal8Bit(shot));
 }
 
 }  // namespace
