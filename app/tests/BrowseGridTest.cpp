@@ -10,6 +10,7 @@
 #include "BRGridView.h"
 #include "BRModelAdaptor.h"
 #include "BRPreview.h"
+#include "BRSearchViewStrategy.h"
 #include "BRViewLocation.h"
 #include "BRViewStrategy.h"
 #include "KLSettings.h"
@@ -23,6 +24,7 @@
 #include <ZRQtCore/ZRExploreMetadataProperties.h>
 #include <ZRQtCore/ZRExploreParams.h>
 #include <ZRQtCore/ZRExplorePhoto.h>
+#include <ZRQtCore/ZRExploreSearchNode.h>
 #include <ZRQtCore/ZRExploreSearchParams.h>
 #include <ZRQtCore/ZRExploreService.h>
 #include <ZRQtCore/ZRImageCacheMgr.h>
@@ -661,6 +663,50 @@ TEST_F(BrowseGridFolderTest, FolderChangesOfItsContentsRefreshAfterHalfASecond) 
 }  // namespace
 
 namespace {
+
+TEST_F(BrowseGridFolderTest, SearchAddsNewMatchesThatLieInCataloguedFolders) {
+  // "Cat" is catalogued, "Other" is not; the search shows photos named "new" in catalogued folders.
+  writeFile(photos() + "/Cat/old.jpg");
+  writeFile(photos() + "/Other/old.jpg");
+  ZRExploreParams params;
+  params.recursive = true;
+  ZRExploreKey explored;
+  ASSERT_EQ(0, service()->explore(ZRQtPath(photos(), true), params, explored, nullptr));
+  ZRExploreBaseItem* root = nullptr;
+  bool made = false;
+  ASSERT_EQ(0, service()->makeFolder(ZRQtPath(photos() + "/Cat", true), root, made, false));
+  root->setFavoriteRoot(true);
+  root->incrementFavorite();
+  QString error;
+  ASSERT_EQ(0, service()->update(root, 0, nullptr, error));
+  root->Release();
+  ASSERT_EQ(0, service()->catalogFolderSync({keyOf("Cat")}, 0, nullptr));
+  mController->setCurrentViewStrategyType(kBRViewStrategySearch, false);
+  auto* strategy = dynamic_cast<BRSearchViewStrategy*>(mController->getCurrentViewStrategy());
+  ASSERT_NE(strategy, nullptr);
+  ZRExploreSearchParams criteria;
+  criteria.setFavorite(true);
+  criteria.setText(QStringLiteral("new"));
+  ZRExploreSearchNode* node = new ZRExploreSearchNode(criteria);
+  mController->modelAdaptor()->setSearchNode(node);
+  ZRExploreSearchNode* none = new ZRExploreSearchNode();
+  ASSERT_EQ(0, grid()->performSearchAdvanced(node, none));
+  none->Release();
+  node->Release();
+  EXPECT_EQ(0, grid()->gridKeysCount());
+
+  writeFile(photos() + "/Cat/new1.jpg");
+  writeFile(photos() + "/Other/new2.jpg");
+  ASSERT_EQ(0, service()->explore(ZRQtPath(photos(), true), params, explored, nullptr));
+  for (const char* name : {"Cat/new1.jpg", "Other/new2.jpg", "Cat/old.jpg"})
+    strategy->exploreMessage(ZRExploreServiceChange(kExploreMessageAdd, kExploreItemTypePhoto, keyOf(name)));
+  EXPECT_EQ(3, strategy->pendingAdds().size());
+  strategy->processAddSet();
+  EXPECT_TRUE(strategy->pendingAdds().isEmpty());
+  EXPECT_TRUE(grid()->resultContains(keyOf("Cat/new1.jpg")));
+  EXPECT_FALSE(grid()->resultContains(keyOf("Other/new2.jpg"))) << "outside the catalogued folders";
+  EXPECT_FALSE(grid()->resultContains(keyOf("Cat/old.jpg"))) << "does not match";
+}
 
 // The whole road of a thumbnail: the grid lists the folder, its cells ask the model, the
 // worker asks the preview service, the finished preview is resized for the cell and drawn.
