@@ -23,6 +23,7 @@
 #include <ZRCore/ZRProduct.h>
 #include <ZRCore/ZRUtils.h>
 #include <ZRQtCore/ZRExploreService.h>
+#include <ZRQtCore/ZRNDService.h>
 #include <ZRQtCore/ZRImageCacheMgr.h>
 #include <ZRQtCore/ZRPreviewSvc.h>
 #include <ZRQtCore/ZRQtLocalServer.h>
@@ -95,6 +96,7 @@ int32_t KLMainWindow::initialize() {
       {"panels", __LINE__, &KLMainWindow::createPanels},
       {"menu bar", __LINE__, &KLMainWindow::createMenus},
       {"services", __LINE__, &KLMainWindow::initializeServices},
+      {"settings service", __LINE__, &KLMainWindow::initializeNDService},
       {"modules", __LINE__, &KLMainWindow::initializePlugins},
       {"local command server", __LINE__, &KLMainWindow::startServer},
   };
@@ -194,6 +196,7 @@ QWidget* KLMainWindow::createModuleArea() {
   empty->setObjectName(QStringLiteral("EmptyModuleArea"));
   registerEnvironment(QString::fromLatin1(kEmptyEnvironment), empty);
   registerEnvironment(QString::fromLatin1(kHBXPluginEnvironmentLayers), createBrowseEnvironment());
+  registerEnvironment(QStringLiteral("documents"), createDocumentsEnvironment());
   setPluginEnvironment(QString::fromLatin1(kEmptyEnvironment));
   layout->addWidget(mEnvironmentStack, 1);
 
@@ -607,12 +610,13 @@ int32_t KLMainWindow::initializeServices() {
 void KLMainWindow::shutdownServices() {
   if (mExploreListener != nullptr)
     if (ZRExploreService* catalogue = ZRExploreService::sharedInstance()) catalogue->removeListener(mExploreListener);
+  if (mStartedNDService) ZRNDService::shutdownService();
   if (mStartedPreviews) ZRPreviewSvc::shutdownService();
   if (mStartedCatalogue) ZRExploreService::shutdownService();
   // The catalogue's thread has ended: nothing runs the listener's events any more.
   delete mExploreListener;
   mExploreListener = nullptr;
-  mStartedPreviews = mStartedCatalogue = false;
+  mStartedNDService = mStartedPreviews = mStartedCatalogue = false;
   // The modules have let go of their picture caches: each one closes now, its writer thread
   // finishing the pictures still queued and its index closed cleanly, rather than being cut
   // off when the process ends.
