@@ -78,6 +78,8 @@ void MavrelPane::setControlsWidget(MavrelPaneControlsWidget* widget) {
   connect(widget, &MavrelPaneControlsWidget::expandedChanged, this, &MavrelPane::updateExpanded);
   connect(widget, &MavrelPaneControlsWidget::windowTitleChanged, this, &MavrelPane::updateTitle);
   connect(widget, &MavrelPaneControlsWidget::onOffVisibilityChanged, box, &QWidget::setVisible);
+  mExpander->setEnabled(widget->isShowHideButtonEnabled());
+  connect(widget, &MavrelPaneControlsWidget::showHideButtonEnabledChanged, mExpander, &QWidget::setEnabled);
   widget->show();
   updateTitle();
   updateExpanded(widget->isExpanded());
