@@ -556,6 +556,7 @@ QWidget* ZRCoreStackPane::leftWidget() {
     mMaskButton->setObjectName(QStringLiteral("maskButton"));
     mMaskButton->setCheckable(true);
     mMaskButton->setToolTip(tr("Masking Options"));
+    mMaskButton->setText(tr("Mask"));  // shown while the button has no mask picture
     connect(mMaskButton, &QAbstractButton::clicked, this, &ZRCoreStackPane::onMaskingOrBlendingOptionsClicked);
   }
   updateMaskingOptionsThumbnail();
@@ -573,6 +574,7 @@ QWidget* ZRCoreStackPane::rightWidget() {
   mBlendingButton->setObjectName(QStringLiteral("blendingButton"));
   mBlendingButton->setCheckable(true);
   mBlendingButton->setToolTip(tr("Blending Options"));
+  mBlendingButton->setText(tr("Blend"));
   connect(mBlendingButton, &QAbstractButton::clicked, this, &ZRCoreStackPane::onMaskingOrBlendingOptionsClicked);
   layout->addWidget(mBlendingButton);
   if (mDeleteButton) layout->addWidget(mDeleteButton);

@@ -23,6 +23,8 @@
 
 #include <QSignalBlocker>
 
+#include <utility>
+
 namespace {
 
 const char kEmptySlotClassID[] = "bundle_empty";
@@ -149,9 +151,13 @@ void ZRCoreStackPaneCtrlr::hidePanels() {
 void ZRCoreStackPaneCtrlr::destroyPanels() {
   // Frames left in the container would stay behind empty.
   hidePanels();
-  for (ZRCoreStackPane* pane : mPanes) pane->Release();
-  mPanes.clear();
+  const QVector<ZRCoreStackPane*> panes = std::exchange(mPanes, {});
+  for (ZRCoreStackPane* pane : panes) {
+    disconnect(pane, &QObject::destroyed, this, nullptr);
+    pane->Release();
+  }
   mPaneIDs.clear();
+  mPaneClasses.clear();
   qDeleteAll(mRegistrations);
   mRegistrations.clear();
 }
@@ -207,7 +213,9 @@ int32_t ZRCoreStackPaneCtrlr::createPane(ZRCoreStackBundle* bundle, int index, b
   position = qBound(0, position, int(mPanes.size()));
   mPanes.insert(position, pane);
   mPaneIDs.insert(pane, mNextPaneID++);
+  mPaneClasses.insert(pane, bundle->classID());
   ++record->paneCount;
+  connect(pane, &QObject::destroyed, this, &ZRCoreStackPaneCtrlr::forgetPane);
 
   if (show && mPaneContainer) {
     MavrelPane* frame = makeFrame(pane);
@@ -247,11 +255,21 @@ int32_t ZRCoreStackPaneCtrlr::destroyPane(ZRCoreStackBundle* bundle) {
       mStackCtrlr->setTargetBundle(mPanes[position - 1]->bundle());
   }
   if (mPaneContainer) mPaneContainer->removeControlsWidget(pane);
-  if (ZRCoreStackPaneInfo* record = registrationForPane(pane)) --record->paneCount;
-  mPanes.removeAt(position);
-  mPaneIDs.remove(pane);
+  disconnect(pane, &QObject::destroyed, this, nullptr);
+  forgetPane(pane);
   pane->Release();
   return kZRNoErr;
+}
+
+void ZRCoreStackPaneCtrlr::forgetPane(const QObject* pane) {
+  for (int i = 0; i < mPanes.size(); ++i) {
+    if (mPanes[i] != pane) continue;
+    mPanes.removeAt(i);
+    if (ZRCoreStackPaneInfo* record = mRegistrations.value(mPaneClasses.value(pane))) --record->paneCount;
+    mPaneIDs.remove(pane);
+    mPaneClasses.remove(pane);
+    return;
+  }
 }
 
 int32_t ZRCoreStackPaneCtrlr::movePane(ZRCoreStackBundle* bundle, int index) {

@@ -109,10 +109,14 @@ class ZRCoreStackPaneCtrlr : public QObject, public CBaseCore {
   void connectFrame(MavrelPane* frame, PCController* controller, bool connect);
   ZRCoreStackPaneInfo* registrationForPane(ZRCoreStackPane* pane) const;
   static bool isEmptySlot(ZRCoreStackBundle* bundle);
+  // A live pane was deleted as a widget (its frame or list went first): the registry
+  // forgets it instead of releasing it later.
+  void forgetPane(const QObject* pane);
 
   QMap<QString, ZRCoreStackPaneInfo*> mRegistrations;  // owned
   QVector<ZRCoreStackPane*> mPanes;                    // one reference each
-  QHash<const ZRCoreStackPane*, int> mPaneIDs;         // the frame id of each live pane
+  QHash<const QObject*, int> mPaneIDs;         // the frame id of each live pane
+  QHash<const QObject*, QString> mPaneClasses;         // the bundle class id of each live pane
   int mNextPaneID = 1;
   HBXHost* mHost = nullptr;
   ZRCoreStackCtrlr* mStackCtrlr = nullptr;

@@ -442,6 +442,7 @@ void ZRCoreStackPaneOverallSettings::showEvent(QShowEvent* event) {
   const int height = mUi->filtersTableView->height();
   autoResizeHeightIncrement(height - mListHeight);
   mListHeight = height;
+  setHeaderVisible(false);
   setFiltersWidgetVisible(false);
   setBlendingOptionsVisible(false);
   setMaskingOptionsVisible(false);

@@ -8,6 +8,8 @@
 #include <ZRQtCore/ZRCoreFilterBlendingOptions.h>
 #include <ZRQtCore/ZRCoreStackCmdBundleChange.h>
 
+#include <ZRWidgets/MavrelColorPickerButton.h>
+
 
 namespace {
 
@@ -221,6 +223,47 @@ TEST(PaneEditing, ApplyToComboKeepsItsCustomEntryOnlyWhileCurrent) {
   EXPECT_EQ(13, applyTo->count());
   EXPECT_EQ(4, blending->paramInt(CFSTR("BlendingOptionsApplyType")));
   EXPECT_EQ(1, stack.undo.count());
+}
+
+TEST(PaneEditing, AColourPickIsOneCommandAndACancelLeavesNone) {
+  // A pane's colour picker drives the drag pair: the tried colours write live, the pick
+  // pushes, a cancel drops the pending command.
+  Gesture g;
+  MavrelColorPickerButton picker(g.pane.pane.get());
+  TestPane* pane = g.pane.pane.get();
+  ZRCoreStackItem* borders = g.borders;
+  auto write = [borders](const QColor& c) {
+    borders->setParamZRVec3F(CFSTR("BordersColorizeColor"),
+                             ZRVec3F{float(c.redF()), float(c.greenF()), float(c.blueF())});
+  };
+  QObject::connect(&picker, &MavrelColorPickerButton::colorChanging, [&](const QColor& c) {
+    pane->openPendingCommand();
+    write(c);
+  });
+  QObject::connect(&picker, &MavrelColorPickerButton::colorChanged, [&](const QColor& c) {
+    write(c);
+    pane->pushPendingCommand();
+  });
+  QObject::connect(&picker, &MavrelColorPickerButton::colorPickerCanceled, [&] {
+    pane->dropPendingCommand();
+    CF<CFMutableDictionaryRef> now(Snapshot(g.bundle));
+    if (!SameState(now.get(), g.before.get())) g.bundle->reloadInfo(g.before.get());
+  });
+  MavrelColorPickerButton::setChooser([](QWidget*, const QColor&, const auto& step, QColor&) {
+    step(QColor(200, 0, 0));
+    return false;
+  });
+  picker.click();
+  EXPECT_EQ(0, g.stack.undo.count());
+  EXPECT_EQ(nullptr, pane->pendingCommand());
+  MavrelColorPickerButton::setChooser([](QWidget*, const QColor&, const auto& step, QColor& chosen) {
+    for (int red : {10, 90, 170}) step(QColor(red, 0, 0));
+    chosen = QColor(170, 0, 0);
+    return true;
+  });
+  picker.click();
+  MavrelColorPickerButton::setChooser(nullptr);
+  g.expectOneExactCommand("colour picker");
 }
 
 TEST(PaneEditing, CommandFormsUndoAndRedoExactly) {

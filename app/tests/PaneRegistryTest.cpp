@@ -218,6 +218,22 @@ TEST(PaneRegistry, TheRegistryLetsGoOfItsPanesAndRecords) {
   EXPECT_TRUE(pane.isNull());
 }
 
+TEST(PaneRegistry, APaneDeletedWithItsListIsForgottenNotReleasedTwice) {
+  Stack stack;
+  Ref<ZRCoreStackPaneCtrlr> registry(new ZRCoreStackPaneCtrlr());
+  auto* container = new MavrelPanes();
+  registry->setStackCtrlr(stack.ctrlr.get());
+  registry->setGroupClassID(QString::fromLatin1(GroupID()));
+  registry->setPaneContainer(container);
+  registry->registerPane(QStringLiteral("bundle_pt_single"), createPaneInstance<TestPane>, false, false);
+  ASSERT_EQ(0, registry->createPane(stack.add("bundle_pt_single"), -1, true));
+  // The view lets its pane list go first: the frames take the panes with them.
+  delete container;
+  EXPECT_EQ(0, registry->panesCount());
+  EXPECT_TRUE(registry->stackPaneInfoWithID(QStringLiteral("bundle_pt_single"))->canCreate());
+  registry->destroyPanels();
+}
+
 TEST(PaneFiltersList, NamesSplitIntoTwoSortedColumns) {
   App();
   const struct {
@@ -310,6 +326,7 @@ TEST(PaneOverallSettings, AddsThroughTheRegistryAndEnablesWithPanes) {
   EXPECT_FALSE(overall.ui()->resetButton->isEnabled());
   EXPECT_TRUE(overall.ui()->addButton->isEnabled());
   EXPECT_FALSE(overall.ui()->blendingOptionsButton->isVisible());
+  EXPECT_FALSE(overall.isHeaderVisible());
   // Opening the list and pressing a name inserts that bundle and closes the list.
   overall.ui()->addButton->click();
   EXPECT_TRUE(overall.ui()->filtersTableView->isVisible());

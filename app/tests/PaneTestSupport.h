@@ -203,6 +203,7 @@ class TestPane : public ZRCoreStackPane {
   }
 
   // The drag-pair steps of a pane's own slots.
+  using ZRCoreStackPane::dropPendingCommand;
   using ZRCoreStackPane::openPendingCommand;
   using ZRCoreStackPane::pushPendingCommand;
 

@@ -36,6 +36,9 @@ const Entry kEntries[] = {
 }  // namespace
 
 MavrelBlendModeComboBoxBase::MavrelBlendModeComboBoxBase(QWidget* parent) : MavrelComboBox(parent) {
+  // The signals name the mode by its type name: queued connections and spies need it known.
+  static const int registered = qRegisterMetaType<ZRBlendMode>("ZRBlendMode");
+  (void)registered;
   setMaxVisibleItems(40);
   for (const Entry& entry : kEntries) {
     if (entry.name)

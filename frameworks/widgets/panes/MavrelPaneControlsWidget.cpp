@@ -76,3 +76,9 @@ void MavrelPaneControlsWidget::setShowHideButtonEnabled(bool enabled) {
   mShowHideEnabled = enabled;
   emit showHideButtonEnabledChanged(enabled);
 }
+
+void MavrelPaneControlsWidget::setHeaderVisible(bool visible) {
+  if (mHeaderVisible == visible) return;
+  mHeaderVisible = visible;
+  emit headerVisibilityChanged(visible);
+}

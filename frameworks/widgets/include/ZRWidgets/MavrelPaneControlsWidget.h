@@ -48,6 +48,9 @@ class ZRWIDGETS_EXPORT MavrelPaneControlsWidget : public MavrelWidget {
   // Whether the frame's expander works (an empty pane keeps its header height).
   void setShowHideButtonEnabled(bool enabled);
   bool isShowHideButtonEnabled() const { return mShowHideEnabled; }
+  // Whether the frame shows its header row (a pane that heads a list draws its own).
+  void setHeaderVisible(bool visible);
+  bool isHeaderVisible() const { return mHeaderVisible; }
 
   void autoResizeHeightIncrement(int delta);
   void setUpdateSizeHint(bool update);
@@ -59,6 +62,7 @@ class ZRWIDGETS_EXPORT MavrelPaneControlsWidget : public MavrelWidget {
   // The on/off box's visibility changed (the frame shows or hides it).
   void onOffVisibilityChanged(bool visible);
   void showHideButtonEnabledChanged(bool enabled);
+  void headerVisibilityChanged(bool visible);
 
  private:
   void onOnOffToggled(bool on);
@@ -68,5 +72,6 @@ class ZRWIDGETS_EXPORT MavrelPaneControlsWidget : public MavrelWidget {
   bool mOnOffVisible = false;
   bool mUpdateSizeHint = false;
   bool mShowHideEnabled = true;
+  bool mHeaderVisible = true;
   int mAutoHeight = -1;  // the height set by autoResizeHeightIncrement; -1 before the first
 };
