@@ -176,7 +176,7 @@ int32_t ZRCoreStackPane::initCtrls(ZRCoreStackBundle* bundle, const QJsonDocumen
   QList<QWidget*> tabFocus;
   for (const QJsonValue& value : entries) {
     auto* binding = new ZRCoreStackPaneItemDesc();
-    const int32_t result = loadBinding(value.toObject(), *binding);
+    const int32_t result = loadBinding(bundle, value.toObject(), *binding);
     if (result != kZRNoErr) {
       delete binding;
       // The bindings made so far stay, as do their line edits in the tab order.
@@ -197,7 +197,8 @@ int32_t ZRCoreStackPane::initCtrls(ZRCoreStackBundle* bundle, const QJsonDocumen
   return kZRNoErr;
 }
 
-int32_t ZRCoreStackPane::loadBinding(const QJsonObject& entry, ZRCoreStackPaneItemDesc& binding) {
+int32_t ZRCoreStackPane::loadBinding(ZRCoreStackBundle* bundle, const QJsonObject& entry,
+                                     ZRCoreStackPaneItemDesc& binding) {
   // The item type.
   const QJsonValue itemType = entry.value(QLatin1String("item_type"));
   if (!itemType.isString()) return kZRNotFoundErr;
@@ -207,7 +208,7 @@ int32_t ZRCoreStackPane::loadBinding(const QJsonObject& entry, ZRCoreStackPaneIt
   // The stack item and the key.
   const QJsonValue stackItem = entry.value(QLatin1String("stack_item"));
   if (!stackItem.isString()) return kZRNotFoundErr;
-  ZRCoreStackItem* item = mBundle ? mBundle->stackItemWithClassID(stackItem.toString()) : nullptr;
+  ZRCoreStackItem* item = bundle->stackItemWithClassID(stackItem.toString());
   if (!item) return kZRNotFoundErr;
   binding.setStackItem(item);
   const bool hasKey = entry.contains(QLatin1String("key"));

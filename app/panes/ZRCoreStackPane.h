@@ -238,7 +238,7 @@ class ZRCoreStackPane : public MavrelPaneControlsWidget, public CBaseCore {
 
  private:
   // One control-map entry into a binding: 0 or the code of its first fault.
-  int32_t loadBinding(const QJsonObject& entry, ZRCoreStackPaneItemDesc& binding);
+  int32_t loadBinding(ZRCoreStackBundle* bundle, const QJsonObject& entry, ZRCoreStackPaneItemDesc& binding);
   void connectBinding(ZRCoreStackPaneItemDesc* binding, QList<QWidget*>& tabFocus);
   ZRCoreStackPaneItemDesc* senderBinding() const;
   // Writes the value a combo shows for its binding: whether the parameter changed.
