@@ -150,3 +150,26 @@ ZREFFECTS_EXPORT int32_t ZREffectsGetColorComponentsForTuneColors(const float* r
 // 'hLit' swap; modes that do not care which layer is on top are their own reverse). A
 // mode without such a counterpart among the engine's modes comes back unchanged.
 ZREFFECTS_EXPORT int32_t ZREffectsGetReverseBlendMode(int32_t mode);
+
+// ---- Blurs and edges ---------------------------------------------------------------------
+
+// A neighbourhood function that takes a radius, as ZREffectsGetOutset names it.
+typedef int32_t (*ZREffectsRadiusFunction)(__ZRImage* source, __ZRImage* destination, ZRRect rect, float radius);
+
+// Blurs the source into `rect` of the destination (clipped to its bounds) with a Gaussian
+// whose standard deviation is `radius` pixels, reaching ZREffectsGetOutset(radius,
+// ZREffectsGaussianBlur) pixels; beyond the source's bounds its edge pixels repeat. The
+// source may be the destination (the pixels read are taken before any is written). A
+// radius of 0 copies; a negative or non-finite radius gives 1005 (nothing written); a
+// radius whose reach passes the engine's cap is narrowed to it. Plane counts must match.
+ZREFFECTS_EXPORT int32_t ZREffectsGaussianBlur(__ZRImage* source, __ZRImage* destination, ZRRect rect, float radius);
+// How many whole pixels `function` run with `radius` reaches beyond each output pixel:
+// for ZREffectsGaussianBlur ceil(3 radius), capped at 1024; 0 for a radius that is not
+// above 0 and for functions that are not neighbourhood functions of this engine.
+ZREFFECTS_EXPORT int32_t ZREffectsGetOutset(float radius, ZREffectsRadiusFunction function);
+
+// Writes the edge strength of the source into `rect` of the destination (clipped to its
+// bounds): per colour plane the Sobel gradient's length over 4, held to 0 .. 1 (a full
+// step marks the pixels on both sides of it, flat areas stay 0); an alpha plane (the last
+// plane of an image with transparency) is copied. Plane counts must match.
+ZREFFECTS_EXPORT int32_t ZREffectsFindEdges(__ZRImage* source, __ZRImage* destination, ZRRect rect);

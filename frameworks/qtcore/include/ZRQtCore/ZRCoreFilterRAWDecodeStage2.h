@@ -81,4 +81,9 @@ class ZRQTCORE_EXPORT ZRCoreFilterRAWDecodeStage2 : public ZRCoreFilterRAWBase {
 
  protected:
   ~ZRCoreFilterRAWDecodeStage2() override = default;
+
+ private:
+  // The detail stage over the developed image (replaced in place, +1): noise reduction,
+  // sharpening and the detail views.
+  int32_t addDetail(ZRCoreImage*& image) const;
 };

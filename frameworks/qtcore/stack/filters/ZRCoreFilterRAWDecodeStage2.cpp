@@ -4,6 +4,7 @@
 #include <ZRQtCore/ZRCoreImage.h>
 
 #include "ZRCoreColorTemperature.h"
+#include "ZRCoreDetailOps.h"
 #include "ZRCoreRawLinearImage.h"
 #include "ZRCoreToneOps.h"
 
@@ -163,5 +164,32 @@ int32_t ZRCoreFilterRAWDecodeStage2::createOutputImage(ZRCoreImage*& out) const 
   const int32_t result = zrfilters::chainDevelop(*this, gains, vignette, tone, color,
                                                  paramFloat(CFSTR("ToneEnhancerClarity")), start, out);
   start->Release();
-  return result;
+  if (result != kZRNoErr) return result;
+  return addDetail(out);
+}
+
+int32_t ZRCoreFilterRAWDecodeStage2::addDetail(ZRCoreImage*& image) const {
+  // Noise reduction, then sharpening, then the view the Details pane shows while one of
+  // its sliders is held (transient switches: they render only while set).
+  zrfilters::NoiseSettings noise;
+  noise.luma = paramFloat(CFSTR("RAWDecodeDenoiseLuminanceKey"));
+  noise.lumaRadius = paramFloat(CFSTR("RAWDecodeDenoiseLumaRadiusKey"));
+  noise.colour = paramFloat(CFSTR("RAWDecodeDenoiseChromaKey"));
+  noise.colourRadius = paramFloat(CFSTR("RAWDecodeDenoiseChromaRadiusKey"));
+  const auto replace = [&image](ZRCoreImage* next) {
+    if (!next) return;
+    image->Release();
+    image = next;
+  };
+  replace(zrfilters::createNoiseReducedImage(image, noise, scale()));
+  replace(zrfilters::createSharpenedImage(image, paramFloat(CFSTR("RAWDecodeSharpnessKey")),
+                                          paramFloat(CFSTR("RAWDecodeMaskingKey")), scale()));
+  if (paramBool(CFSTR("RAWDecodeShowEdgesOnlyKey"))) {
+    replace(zrfilters::createDetailView(image, zrfilters::DetailView::kEdges));
+  } else if (paramBool(CFSTR("RAWDecodeShowChromaOnlyKey"))) {
+    replace(zrfilters::createDetailView(image, zrfilters::DetailView::kChroma));
+  } else if (paramBool(CFSTR("RAWDecodeShowLumaOnlyKey"))) {
+    replace(zrfilters::createDetailView(image, zrfilters::DetailView::kLuma));
+  }
+  return kZRNoErr;
 }

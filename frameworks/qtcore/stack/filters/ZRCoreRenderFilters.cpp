@@ -2,8 +2,11 @@
 
 #include <ZRQtCore/ZRCoreFilterBlackAndWhite.h>
 #include <ZRQtCore/ZRCoreFilterBlendingOptions.h>
+#include <ZRQtCore/ZRCoreFilterBlur.h>
 #include <ZRQtCore/ZRCoreFilterClippingMask.h>
+#include <ZRQtCore/ZRCoreFilterDetail.h>
 #include <ZRQtCore/ZRCoreFilterFilmGrain.h>
+#include <ZRQtCore/ZRCoreFilterFinishing.h>
 #include <ZRQtCore/ZRCoreFilterGeometry.h>
 #include <ZRQtCore/ZRCoreFilterLooks.h>
 #include <ZRQtCore/ZRCoreFilterMgr.h>
@@ -52,6 +55,25 @@ void registerRenderFilters(ZRCoreFilterMgr& registry) {
   registry.registerFilterClass(QStringLiteral("ZRCoreFilterBleachBypass"), make<ZRCoreFilterBleachBypass>);
   registry.registerFilterClass(QStringLiteral("ZRCoreFilterSunshine"), make<ZRCoreFilterSunshine>);
   registry.registerFilterClass(QStringLiteral("ZRCoreFilterRAWDecodeStage2"), make<ZRCoreFilterRAWDecodeStage2>);
+  // Detail, blur and finishing looks.
+  registry.registerFilterClass(QStringLiteral("ZRCoreFilterSharpenHighPass"), make<ZRCoreFilterSharpenHighPass>);
+  registry.registerFilterClass(QStringLiteral("ZRCoreFilterSharpenProgressive"), make<ZRCoreFilterSharpenProgressive>);
+  registry.registerFilterClass(QStringLiteral("ZRCoreFilterUnsharpMask"), make<ZRCoreFilterUnsharpMask>);
+  registry.registerFilterClass(QStringLiteral("ZRCoreFilterNoiseReduction"), make<ZRCoreFilterNoiseReduction>);
+  registry.registerFilterClass(QStringLiteral("ZRCoreFilterPortraitEnhancer"), make<ZRCoreFilterPortraitEnhancer>);
+  registry.registerFilterClass(QStringLiteral("ZRCoreFilterDynamicContrast"), make<ZRCoreFilterDynamicContrast>);
+  registry.registerFilterClass(QStringLiteral("ZRCoreFilterHDRLook"), make<ZRCoreFilterHDRLook>);
+  registry.registerFilterClass(QStringLiteral("ZRCoreFilterGaussianBlur"), make<ZRCoreFilterGaussianBlur>);
+  registry.registerFilterClass(QStringLiteral("ZRCoreFilterMotionBlur"), make<ZRCoreFilterMotionBlur>);
+  registry.registerFilterClass(QStringLiteral("ZRCoreFilterRadialBlur"), make<ZRCoreFilterRadialBlur>);
+  registry.registerFilterClass(QStringLiteral("ZRCoreFilterSurfaceBlur"), make<ZRCoreFilterSurfaceBlur>);
+  registry.registerFilterClass(QStringLiteral("ZRCoreFilterBoxBlur"), make<ZRCoreFilterBoxBlur>);
+  registry.registerFilterClass(QStringLiteral("ZRCoreFilterLensBlur"), make<ZRCoreFilterLensBlur>);
+  registry.registerFilterClass(QStringLiteral("ZRCoreFilterGlow"), make<ZRCoreFilterGlow>);
+  registry.registerFilterClass(QStringLiteral("ZRCoreFilterGrunge"), make<ZRCoreFilterGrunge>);
+  registry.registerFilterClass(QStringLiteral("ZRCoreFilterTexturizer"), make<ZRCoreFilterTexturizer>);
+  registry.registerFilterClass(QStringLiteral("ZRCoreFilterBorders"), make<ZRCoreFilterBorders>);
+  registry.registerFilterClass(QStringLiteral("ZRCoreFilterLensFlare"), make<ZRCoreFilterLensFlare>);
 }
 
 }  // namespace zrfilters
