@@ -6,7 +6,10 @@
 #include <ZRQtCore/ZRCoreFilterFilmGrain.h>
 #include <ZRQtCore/ZRCoreFilterGeometry.h>
 #include <ZRQtCore/ZRCoreFilterLooks.h>
+#include <ZRQtCore/ZRCoreFilterMatte.h>
 #include <ZRQtCore/ZRCoreFilterMgr.h>
+#include <ZRQtCore/ZRCoreFilterRadialGradientStroke.h>
+#include <ZRQtCore/ZRCoreFilterRetouch.h>
 #include <ZRQtCore/ZRCoreFilterRAWDecodeStage2.h>
 #include <ZRQtCore/ZRCoreFilterSpotColor.h>
 #include <ZRQtCore/ZRCoreFilterToneEnhancer.h>
@@ -52,6 +55,14 @@ void registerRenderFilters(ZRCoreFilterMgr& registry) {
   registry.registerFilterClass(QStringLiteral("ZRCoreFilterBleachBypass"), make<ZRCoreFilterBleachBypass>);
   registry.registerFilterClass(QStringLiteral("ZRCoreFilterSunshine"), make<ZRCoreFilterSunshine>);
   registry.registerFilterClass(QStringLiteral("ZRCoreFilterRAWDecodeStage2"), make<ZRCoreFilterRAWDecodeStage2>);
+  // Masks and retouching.
+  registry.registerFilterClass(QStringLiteral("ZRCoreFilterRadialGradientStroke"), make<ZRCoreFilterRadialGradientStroke>);
+  registry.registerFilterClass(QStringLiteral("ZRCoreFilterBlemish"), make<ZRCoreFilterBlemish>);
+  registry.registerFilterClass(QStringLiteral("ZRCoreFilterClone"), make<ZRCoreFilterClone>);
+  registry.registerFilterClass(QStringLiteral("ZRCoreFilterInpaint"), make<ZRCoreFilterInpaint>);
+  registry.registerFilterClass(QStringLiteral("ZRCoreFilterDecal"), make<ZRCoreFilterDecal>);
+  registry.registerFilterClass(QStringLiteral("ZRCoreFilterTrimap"), make<ZRCoreFilterTrimap>);
+  registry.registerFilterClass(QStringLiteral("ZRCoreFilterRefineMask"), make<ZRCoreFilterRefineMask>);
 }
 
 }  // namespace zrfilters

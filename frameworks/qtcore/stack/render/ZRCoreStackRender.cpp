@@ -5,6 +5,7 @@
 #include <ZRQtCore/ZRCoreStackGroup.h>
 #include <ZRQtCore/ZRCoreStackImageParams.h>
 #include <ZRQtCore/ZRCoreStackItem.h>
+#include <ZRQtCore/ZRCoreStackMaskGroup.h>
 #include <ZRQtCore/ZRCoreStackMips.h>
 #include <ZRQtCore/ZRCoreStackModel.h>
 #include <ZRQtCore/ZRCoreImage.h>
@@ -13,6 +14,8 @@
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRImage.h>
 #include <ZRCore/ZRLog.h>
+
+#include "ZRCoreMaskImages.h"
 
 #include <algorithm>
 #include <cmath>
@@ -117,6 +120,26 @@ int32_t blendBundleResult(ZRCoreStackBundle* bundle, const ZRCoreStackCreateImag
   return result;
 }
 
+// A bundle with a mask shows its result only where the mask is set: the mix of what the
+// bundle started from and its result through the mask (replacing `next`).
+int32_t maskBundleResult(ZRCoreStackBundle* bundle, const ZRCoreStackCreateImageParams& params, ZRCoreImage* start,
+                         ZRCoreImage*& next) {
+  ZRCoreStackMaskGroup* group = bundle->maskGroup();
+  if (!group || !bundle->supportsMask() || !bundle->applyBrush() || next == start) return kZRNoErr;
+  ZRCoreImage* mask = nullptr;
+  const int32_t result = group->createMaskImage(params, start, mask);
+  if (result != kZRNoErr) {
+    next->Release();
+    next = nullptr;
+    return result;
+  }
+  ZRCoreImage* mixed = zrrender::createMaskedMixImage(start, next, mask);
+  mask->Release();
+  next->Release();
+  next = mixed;
+  return kZRNoErr;
+}
+
 }  // namespace
 
 int32_t ZRCoreStackCtrlr::createImage(const ZRCoreStackCreateImageParams& params, ZRCoreImage*& image) {
@@ -149,6 +172,7 @@ int32_t ZRCoreStackCtrlr::createImage(const ZRCoreStackCreateImageParams& params
       ZRCoreImage* next = nullptr;
       result = bundle->createFiltersImage(params, current, next);
       if (result == kZRNoErr) result = blendBundleResult(bundle, params, current, next);
+      if (result == kZRNoErr) result = maskBundleResult(bundle, params, current, next);
       current->Release();
       if (result != kZRNoErr) return result;
       current = next;
