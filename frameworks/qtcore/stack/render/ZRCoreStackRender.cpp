@@ -143,13 +143,41 @@ int32_t maskBundleResult(ZRCoreStackBundle* bundle, const ZRCoreStackCreateImage
 }  // namespace
 
 int32_t ZRCoreStackCtrlr::createImage(const ZRCoreStackCreateImageParams& params, ZRCoreImage*& image) {
+  if (params.imageType == QLatin1String("current_grayscale_mask")) {
+    return createBundleMaskImage(mTargetBundle, params, image);
+  }
+  return renderStack(params, nullptr, image);
+}
+
+int32_t ZRCoreStackCtrlr::createBundleMaskImage(ZRCoreStackBundle* bundle, const ZRCoreStackCreateImageParams& params,
+                                                ZRCoreImage*& image) {
+  image = nullptr;
+  if (!bundle) {
+    ZR_LOG_EVENT(kZRNotFoundErr);
+    return kZRNotFoundErr;
+  }
+  ZRCoreImage* input = nullptr;
+  int32_t result = renderStack(params, bundle, input);
+  if (result != kZRNoErr) return result;
+  if (ZRCoreStackMaskGroup* group = bundle->maskGroup()) {
+    result = group->createMaskImage(params, input, image);
+  } else {
+    static const float kFull[4] = {1, 1, 1, 1};
+    result = ZRCoreImage::createWithColor(input->extent(), kFull, image);
+  }
+  input->Release();
+  return result;
+}
+
+int32_t ZRCoreStackCtrlr::renderStack(const ZRCoreStackCreateImageParams& params, ZRCoreStackBundle* stop,
+                                      ZRCoreImage*& image) {
   image = nullptr;
   ZRCoreImage* base = nullptr;
   int32_t result = baseImageForMag(params.name, params.magnification, base);
   if (result != kZRNoErr) return result;
   ZRCoreImage* current = base;
   current->AddRef();
-  if (params.imageType == QLatin1String("original_image")) {
+  if (params.imageType == QLatin1String("original_image") && !stop) {
     image = current;
     return kZRNoErr;
   }
@@ -157,8 +185,9 @@ int32_t ZRCoreStackCtrlr::createImage(const ZRCoreStackCreateImageParams& params
     ZRCoreStackGroup* group = mModel->groupAtIndex(g);
     if (!group) continue;
     if (!group->isEnabled()) {
-      // A switched-off group passes its input on: that is its result for later groups.
-      group->setOutputImage(params.imageType, current);
+      // A switched-off group passes its input on: that is its result for later groups
+      // (kept for whole renders only, not for a stop on the way to a bundle's mask).
+      if (!stop) group->setOutputImage(params.imageType, current);
       continue;
     }
     std::vector<ZRCoreStackBundle*> bundles;
@@ -169,6 +198,10 @@ int32_t ZRCoreStackCtrlr::createImage(const ZRCoreStackCreateImageParams& params
     std::stable_sort(bundles.begin(), bundles.end(),
                      [](ZRCoreStackBundle* a, ZRCoreStackBundle* b) { return a->renderWeight() > b->renderWeight(); });
     for (ZRCoreStackBundle* bundle : bundles) {
+      if (bundle == stop) {
+        image = current;
+        return kZRNoErr;
+      }
       ZRCoreImage* next = nullptr;
       result = bundle->createFiltersImage(params, current, next);
       if (result == kZRNoErr) result = blendBundleResult(bundle, params, current, next);
@@ -177,7 +210,12 @@ int32_t ZRCoreStackCtrlr::createImage(const ZRCoreStackCreateImageParams& params
       if (result != kZRNoErr) return result;
       current = next;
     }
-    group->setOutputImage(params.imageType, current);
+    if (!stop) group->setOutputImage(params.imageType, current);
+  }
+  if (stop) {
+    current->Release();
+    ZR_LOG_EVENT(kZRNotFoundErr);
+    return kZRNotFoundErr;
   }
   image = current;
   return kZRNoErr;

@@ -305,6 +305,19 @@ TEST(stack_masks, BundleMaskConfinesTheEffectInTheRenderedStack) {
     EXPECT_EQ(at(original, 30, 30, p), at(inverted, 30, 30, p));
     EXPECT_EQ(at(unmasked, 80, 50, p), at(inverted, 80, 50, p));
   }
+  // The target's mask as a grey picture: 0 in the painted spot, 1 elsewhere.
+  ZRCoreStackCreateImageParams params;
+  params.name = QStringLiteral("masks");
+  params.imageType = QStringLiteral("current_grayscale_mask");
+  Ref<ZRCoreImage> grey;
+  ASSERT_EQ(0, stack->createImage(params, grey.out()));
+  const std::vector<float> shown = readPixels(render(grey, ZRRect{0, 0, 96, 64}));
+  for (int32_t p = 0; p < 3; ++p) {
+    EXPECT_EQ(0.0f, at(shown, 30, 30, p));
+    EXPECT_EQ(1.0f, at(shown, 80, 50, p));
+  }
+  stack->setTargetBundle(nullptr);
+  EXPECT_EQ(1016, stack->createImage(params, grey.out()));
 }
 
 TEST(stack_masks, StrokeAndMaskPixels) {
@@ -358,6 +371,43 @@ TEST(stack_masks, TrimapOfAStrokeAgreesWithTheEffectsEngine) {
   EXPECT_EQ(1.0f, filtered[2 * 40 + 2]);
   EXPECT_EQ(0.0f, filtered[2 * 40 + 38]);
   EXPECT_EQ(1025, ZREffectsSetTrimap(maskPlane, copy, strokePixels, ZRImageGetBounds(strokePixels), 1));
+}
+
+TEST(stack_masks, DecalPastesAndRefineFollowsThePhotoInsideTheStroke) {
+  // A photo of two regions split at x = 30; a mask whose edge lies wrongly at x = 24.
+  Image photo = makePhoto(60, 20, 32, [](int32_t x, int32_t, int32_t p) { return x < 30 ? 0.8f - 0.1f * p : 0.15f; });
+  Image mask = makePhoto(60, 20, 32, [](int32_t x, int32_t, int32_t) { return x < 24 ? 1.0f : 0.0f; });
+  Ref<ZRCoreImage> maskImage = source(mask);
+  Ref<ZRCoreFilter> strokes = strokeFilter({line({27, 0}, {27, 20}, 5, 5)});
+  Ref<ZRCoreImage> strokeImage = output(strokes);
+  Ref<ZRCoreFilter> trimap = makeFilter("ZRCoreFilterTrimap");
+  trimap->setInputImage(1, strokeImage);
+  Ref<ZRCoreImage> trimapImage = apply(trimap, maskImage);
+  Ref<ZRCoreFilter> refine = makeFilter("ZRCoreFilterRefineMask");
+  refine->setInputImage(1, trimapImage);
+  Ref<ZRCoreImage> photoImage = source(photo);
+  refine->setInputImage(2, photoImage);
+  const std::vector<float> refined = plane0(apply(refine, maskImage), ZRRect{0, 0, 60, 20});
+  for (int32_t x = 0; x < 60; ++x) {
+    // Inside the stroke (x 22 to 31) the mask follows the photo's edge; outside it stays.
+    const float want = x < 30 ? 1.0f : 0.0f;
+    const float was = x < 24 ? 1.0f : 0.0f;
+    const bool inStroke = std::fabs(x + 0.5f - 27.0f) <= 5.0f;
+    EXPECT_NEAR(inStroke ? want : was, refined[size_t(10) * 60 + x], 1e-5f) << x;
+  }
+  // Without a trimap the approximation hands the mask on.
+  Ref<ZRCoreFilter> bare = makeFilter("ZRCoreFilterRefineMask");
+  EXPECT_EQ(maskImage.get(), apply(bare, maskImage).get());
+
+  // The decal lays the refined piece over the mask only inside the piece's extent.
+  Ref<ZRCoreFilter> decal = makeFilter("ZRCoreFilterDecal");
+  Image piece = makePhoto(4, 4, 32, [](int32_t, int32_t, int32_t) { return 0.5f; });
+  Ref<ZRCoreImage> pieceImage = source(piece);
+  decal->setInputImage(1, pieceImage);
+  const std::vector<float> pasted = plane0(apply(decal, maskImage), ZRRect{0, 0, 60, 20});
+  EXPECT_EQ(0.5f, pasted[size_t(3) * 60 + 3]);
+  EXPECT_EQ(1.0f, pasted[size_t(5) * 60 + 5]);
+  EXPECT_EQ(0.0f, pasted[size_t(5) * 60 + 40]);
 }
 
 }  // namespace
