@@ -17,7 +17,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <cstring>
 #include <thread>
 
 namespace {
@@ -88,7 +87,7 @@ TEST(stack_cache, AFileThatIsNotOneWholeImageIsComputedAgain) {
   ASSERT_EQ(0, item->load(QStringLiteral("m"), whole));
   auto withInt = [&](int offset, int32_t value) {
     QByteArray bytes = whole;
-    std::memcpy(bytes.data() + offset, &value, sizeof(value));
+    bytes.replace(offset, int(sizeof(value)), reinterpret_cast<const char*>(&value), int(sizeof(value)));
     return bytes;
   };
   struct Case {

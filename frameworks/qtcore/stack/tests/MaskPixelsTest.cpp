@@ -74,9 +74,9 @@ TEST(stack_masks, StrokeCoverageIsOneInsideFallsMonotonouslyAndIsZeroOutside) {
   for (float scale : {1.0f, 0.5f}) {
     Ref<ZRCoreFilter> filter = strokeFilter({line({20, 40}, {80, 40}, 6, 14)});
     Ref<ZRCoreImage> image = output(filter, scale);
-    const ZRRect extent = image->extent();
-    EXPECT_EQ(ZRRect({int32_t(6 * scale), int32_t(26 * scale), int32_t(88 * scale), int32_t(28 * scale)}).width,
-              extent.width);
+    // The extent reaches the outer radius around the band, at the render's scale.
+    const ZRRect want{int32_t(6 * scale), int32_t(26 * scale), int32_t(88 * scale), int32_t(28 * scale)};
+    EXPECT_TRUE(ZRRectEqual(want, image->extent())) << scale;
     const ZRRect rect{0, 0, int32_t(100 * scale), int32_t(80 * scale)};
     const std::vector<float> m = plane0(image, rect);
     auto at = [&](float x, float y) {
@@ -238,7 +238,7 @@ TEST(stack_masks, MaskStepsOverAPhoto) {
 }
 
 TEST(stack_masks, BugMaskIsTheImagingLibrarysTile) {
-  Image photo = makePhoto(120, 60, 32, chart);
+  Image photo = makePhoto(120, 60, 32, scene);
   Ref<ZRCoreImage> image = source(photo);
   __ZRPreviewBugModel* model = ZRPreviewBugModelCreate();
   ASSERT_EQ(0, ZRPreviewBugModelSetBugShape(model, kZRPreviewBugShapeRound));
