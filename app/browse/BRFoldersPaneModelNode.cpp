@@ -180,7 +180,9 @@ int BRFoldersPaneModelNode::countChildren() {
   BRFoldersPaneModel* m = model();
   if (m != nullptr && m->isPathFocusOfUser(mPath)) {
     if (mFirstCount) {
-      scanForNodeFromDatabase();
+      // The catalogue read of a folder of thousands of sub-folders takes longer than the
+      // main thread may stall: it runs on the scan thread, ahead of the disk scan.
+      requestCatalogueRead();
       requestFileSystemScan(true, false);
       mFirstCount = false;
     } else if (!scannedRecently()) {
@@ -204,6 +206,14 @@ bool BRFoldersPaneModelNode::scanForNodeFromDatabase() {
   }
   if (service != nullptr) service->Release();
   return applied;
+}
+
+void BRFoldersPaneModelNode::requestCatalogueRead() {
+  BRFoldersPaneModel* m = model();
+  if (m == nullptr || mPath.isEmpty()) return;
+  BRFoldersPaneScanRequestContext* context = new BRFoldersPaneScanRequestContext(mPath, true);
+  m->doScanForNodeFromSystemAsyc(context);
+  context->Release();
 }
 
 void BRFoldersPaneModelNode::requestFileSystemScan(bool throttle, bool expandAfterwards) {

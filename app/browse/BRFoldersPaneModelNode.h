@@ -42,13 +42,16 @@ enum : int {
 };
 
 // One request to the scan thread: the folder whose sub-folders are wanted and, when the
-// node should be expanded once the result is in, the node's index. Created with one
-// reference; whoever queues it takes one of its own.
+// node should be expanded once the result is in, the node's index. A catalogue-only
+// request reads what the catalogue knows without bringing it up to date from the disk.
+// Created with one reference; whoever queues it takes one of its own.
 class BRFoldersPaneScanRequestContext : public CBaseCore {
  public:
-  explicit BRFoldersPaneScanRequestContext(const ZRQtPath& path) : mPath(path) {}
+  explicit BRFoldersPaneScanRequestContext(const ZRQtPath& path, bool catalogueOnly = false)
+      : mPath(path), mCatalogueOnly(catalogueOnly) {}
 
   const ZRQtPath& path() const { return mPath; }
+  bool catalogueOnly() const { return mCatalogueOnly; }
   const QModelIndex& index() const { return mIndex; }
   bool indexSet() const { return mIndexSet; }
   void setIndex(const QModelIndex& index) {
@@ -60,6 +63,7 @@ class BRFoldersPaneScanRequestContext : public CBaseCore {
   ~BRFoldersPaneScanRequestContext() override = default;
 
   const ZRQtPath mPath;
+  const bool mCatalogueOnly;
   QModelIndex mIndex;  // only read and written on the main thread
   bool mIndexSet = false;
 };
@@ -75,8 +79,9 @@ class BRFoldersPaneModelNode {
   BRFoldersPaneModelNode& operator=(const BRFoldersPaneModelNode&) = delete;
 
   // ---- Virtual operations ---------------------------------------------------------------------
-  // The number of children; on the first count of a folder the user looks at, loads them
-  // from the catalogue and asks for a disk scan (later counts: a throttled scan). While
+  // The number of children; on the first count of a folder the user looks at, asks the
+  // scan thread for what the catalogue knows and for a disk scan (later counts: a
+  // throttled scan). While
   // the node counts or merges already, the children as they stand, loading nothing.
   virtual int countChildren();
   virtual void updateUi() {}
@@ -135,8 +140,11 @@ class BRFoldersPaneModelNode {
   BRFoldersPaneModelNode* findDescendantNode(const ZRQtPath& path);
 
   // ---- Scanning ------------------------------------------------------------------------------------
-  // Reads the sub-folders from the catalogue (when the volume is online) and merges them.
+  // Reads the sub-folders from the catalogue (when the volume is online) and merges them,
+  // on the calling thread.
   bool scanForNodeFromDatabase();
+  // The same read on the scan thread: its result is merged like a disk scan's.
+  void requestCatalogueRead();
   // Asks the scan thread for the sub-folders from the disk; with `throttle` nothing when
   // the last request is less than 10,001 ms old; with `expandAfterwards` the row expands
   // once the result is in.

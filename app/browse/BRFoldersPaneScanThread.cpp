@@ -87,7 +87,9 @@ void BRFoldersPaneScanThread::addPathToScan(BRFoldersPaneScanRequestContext* con
       return;
     }
     for (BRFoldersPaneScanRequestContext* queued : mRequests) {
-      if (queued == context || queued->path() == context->path()) return;
+      if (queued == context ||
+          (queued->path() == context->path() && queued->catalogueOnly() == context->catalogueOnly()))
+        return;
     }
     context->AddRef();
     mRequests.append(context);
@@ -150,7 +152,7 @@ void BRFoldersPaneScanThread::scanPathNowUsingExploreService(BRFoldersPaneScanRe
   }
   // An unmounted volume: the node keeps its children.
   if (!service.get()->isVolumeOnline(context->path().fullVolume())) return;
-  updateExploreServiceForPath(context);
+  if (!context->catalogueOnly()) updateExploreServiceForPath(context);
   QList<QString> names;
   if (mReader) mReader(context->path(), names);
   queueResult(context, names);

@@ -71,7 +71,7 @@ class BRFoldersPaneScanThread : public QThread {
   void shutdown() { deactivate(); }
 
   // Queues the request (one reference taken); ignores null, an empty path (event 1005) and
-  // a folder already waiting.
+  // a folder already waiting for the same kind of scan.
   void addPathToScan(BRFoldersPaneScanRequestContext* context);
   // The oldest request with the queue's reference, or null.
   BRFoldersPaneScanRequestContext* getPathToScan();

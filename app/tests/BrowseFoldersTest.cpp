@@ -188,6 +188,26 @@ TEST_F(browse_folders_model, DiskScansOfANodeAreThrottledTo10001Milliseconds) {
     node->requestFileSystemScan(step.throttle, false);
     EXPECT_EQ(step.queued, drain()) << "at +" << step.advance;
   }
+
+  // Counting scans only a folder the user looks at; the first count of one asks for the
+  // catalogue's sub-folders and a disk scan, both on the scan thread.
+  BRFoldersPaneModelNode* watched = addFolderRow(model, makeFolder(mRoot + QStringLiteral("/Watched")));
+  watched->countChildren();
+  EXPECT_EQ(0, drain());
+  ASSERT_TRUE(model.addPathToFileWatcher(watched->path()));
+  watched->countChildren();
+  QStringList kinds;
+  while (BRFoldersPaneScanRequestContext* request = thread->getPathToScan()) {
+    kinds << (request->catalogueOnly() ? QStringLiteral("catalogue") : QStringLiteral("disk"));
+    request->Release();
+  }
+  EXPECT_EQ((QStringList{QStringLiteral("catalogue"), QStringLiteral("disk")}), kinds);
+  now += 10000;
+  watched->countChildren();
+  EXPECT_EQ(0, drain());
+  now += 1;
+  watched->countChildren();
+  EXPECT_EQ(1, drain());
 }
 
 TEST_F(browse_folders_model, CataloguingBadgeStepsEvery12AndAHalfPercent) {

@@ -67,6 +67,10 @@ struct Probe {
 // Runs the event loop until `done` holds (or 60 s), then 300 ms more; the worst stall and
 // the time `done` took.
 std::pair<qint64, qint64> measure(const std::function<void()>& begin, const std::function<bool()>& done) {
+  // The view's first layout and paint (fonts, style) happen before the probe starts.
+  QElapsedTimer settle;
+  settle.start();
+  while (settle.elapsed() < 300) QApplication::processEvents(QEventLoop::AllEvents, 5);
   Probe probe;
   probe.start();
   begin();
