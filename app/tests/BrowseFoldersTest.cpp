@@ -10,6 +10,8 @@
 #include "BRFoldersPaneModelSourceRoots.h"
 #include "BRFoldersPaneScanThread.h"
 #include "BRFoldersPaneTreeView.h"
+#include "BRUndoCmdRemoveFavoriteFolder.h"
+#include "IBRFoldersPane.h"
 #include "KLSettings.h"
 #include "KLSourcesModel.h"
 
@@ -31,6 +33,7 @@
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <thread>
 #include <functional>
 #include <mutex>
 
@@ -367,6 +370,79 @@ TEST_F(browse_folders_model, ProgressMessagesAddUpdateAndRemoveFolderEntries) {
   EXPECT_EQ(0, model.data(dayRow, BRFoldersPaneModel::kBadgeRole).toInt());
 }
 
+namespace {
+
+// Gathers the catalogue's change messages (they come on its own thread).
+class GatheringListener : public ZRExploreService::Listener {
+ public:
+  void message(const QList<ZRExploreServiceChange>& messages) override {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mChanges << messages;
+  }
+  QList<ZRExploreServiceChange> take() {
+    std::lock_guard<std::mutex> lock(mMutex);
+    QList<ZRExploreServiceChange> changes;
+    changes.swap(mChanges);
+    return changes;
+  }
+
+ private:
+  std::mutex mMutex;
+  QList<ZRExploreServiceChange> mChanges;
+};
+
+}  // namespace
+
+TEST_F(browse_folders_model, CataloguingATreeRunsItsBadgesToTheEnd) {
+  const QString trip = makeFolder(mRoot + QStringLiteral("/Trip"));
+  for (const char* day : {"Day 1", "Day 2", "Day 3"}) makeFolder(trip + QLatin1Char('/') + QLatin1String(day));
+  ASSERT_TRUE(KLSourcesModel::addFavorite(ZRQtPath(trip, true)));
+  BRFoldersPaneModel model;
+  model.refreshSources();
+  const QModelIndex favourite = model.getFavorite(ZRQtPath(trip, true));
+  ASSERT_TRUE(favourite.isValid());
+  model.nodeFromIndex(favourite)->updateUIForNode({QStringLiteral("Day 1"), QStringLiteral("Day 2"), QStringLiteral("Day 3")});
+
+  ZRExploreService* service = ZRExploreService::sharedInstance();
+  GatheringListener listener;
+  service->addListener(&listener, 0);
+  ZRExploreKey key;
+  ASSERT_EQ(0, service->keyFromPath(ZRQtPath(trip, true), key));
+  ASSERT_EQ(0, service->catalogFolderSync({key}, 0, nullptr));
+  QElapsedTimer timer;
+  timer.start();
+  QList<ZRExploreServiceChange> changes;
+  // The last message of the run is the root's end.
+  while (timer.elapsed() < 10000) {
+    changes << listener.take();
+    if (!changes.isEmpty() && changes.last().kind() == kExploreMessageCatalogRootEnd) break;
+    QThread::msleep(5);
+  }
+  service->removeListener(&listener);
+  ASSERT_FALSE(changes.isEmpty());
+  ASSERT_EQ(kExploreMessageCatalogRootEnd, changes.last().kind());
+  int started = 0;
+  int maxEntries = 0;
+  for (const ZRExploreServiceChange& change : changes) {
+    int added = 0;
+    int removed = 0;
+    model.processExploreMessages({change}, added, removed);
+    started += added;
+    maxEntries = std::max(maxEntries, model.catalogingCollection().count());
+  }
+  EXPECT_GE(started, 1);
+  EXPECT_GE(maxEntries, 1);
+  // At the end nothing is being catalogued and no row shows a cataloguing badge.
+  EXPECT_EQ(0, model.catalogingCollection().count());
+  EXPECT_FALSE(model.isRootPathBeingCataloged(ZRQtPath(trip, true)));
+  EXPECT_EQ(0, model.data(favourite, BRFoldersPaneModel::kBadgeRole).toInt());
+  for (int row = 0; row < model.rowCount(favourite); ++row) {
+    const QModelIndex day = model.index(row, 0, favourite);
+    EXPECT_EQ(0, model.data(day, BRFoldersPaneModel::kBadgeRole).toInt());
+    EXPECT_EQ(0x20u, model.data(day, BRFoldersPaneModel::kNodeTypeRole).toUInt() & 0x30);
+  }
+}
+
 TEST_F(browse_folders_model, DisclosureImagesSitInTheirLevelsCellAtEachPixelRatio) {
   struct Case {
     int level;
@@ -383,6 +459,62 @@ TEST_F(browse_folders_model, DisclosureImagesSitInTheirLevelsCellAtEachPixelRati
     EXPECT_EQ(c.expected, BRFoldersPaneTreeView::disclosureRect(QRect(0, 10, 60, 20), c.level, 20, QSize(16, 16), c.ratio))
         << "level " << c.level << " ratio " << c.ratio;
   }
+}
+
+TEST_F(browse_folders_model, AMissingCataloguedFolderIsOfferedForReconnectingOrLocating) {
+  BRFoldersPaneModel model;
+  QStringList renames;
+  QObject::connect(&model, &BRFoldersPaneModel::renameFavoriteSignal, [&renames](ZRQtPath from, ZRQtPath to) {
+    renames << from.text() + QStringLiteral(" -> ") + to.text();
+  });
+  // On a volume that is not mounted: selecting answers false and only the reconnect box shows.
+  {
+    auto* offline = new BRFoldersPaneModelRootFavorite(
+        model.root(), ZRQtPath(QStringLiteral("/media/zr-test-card-missing/Trip"), true), QStringLiteral("Trip"));
+    model.root()->addChild(offline);
+    apptest::ScopedAnswerer answers({0});
+    EXPECT_FALSE(offline->nodeSelected(nullptr));
+    QCoreApplication::processEvents();  // the resolve runs from the event loop
+    ASSERT_EQ(1u, answers.requests.size());
+    EXPECT_EQ(QStringLiteral("Connect Favorite Trip"), answers.requests.at(0).title);
+    model.root()->removeChildAtIndex(model.root()->indexOfChild(offline));
+  }
+  // On a mounted volume: the folder chosen instead is checked before the row follows it.
+  const QString gone = mRoot + QStringLiteral("/Gone");
+  const QString moved = makeFolder(mRoot + QStringLiteral("/Moved"));
+  auto* missing = new BRFoldersPaneModelRootFavorite(model.root(), ZRQtPath(gone, true), QStringLiteral("Gone"));
+  model.root()->addChild(missing);
+  model.setFavoriteSourceChooser([&](QWidget*, const ZRQtPath& asked, const QString& name) {
+    EXPECT_EQ(gone, asked.text());
+    EXPECT_EQ(QStringLiteral("Gone"), name);
+    BRFoldersPaneModel::FavoriteSourceAnswer answer;
+    answer.accepted = true;
+    answer.folder = ZRQtPath(moved, true);
+    return answer;
+  });
+  bool valid = false;
+  model.setFavoriteValidator([&valid](QWidget*, const ZRQtPath&, bool) { return valid; });
+  missing->doResolvePath(nullptr);
+  EXPECT_TRUE(renames.isEmpty());
+  EXPECT_EQ(gone, missing->path().text());
+  EXPECT_EQ(QStringLiteral("Gone"), missing->displayName());
+  valid = true;
+  missing->doResolvePath(nullptr);
+  EXPECT_EQ(QStringList{gone + QStringLiteral(" -> ") + moved}, renames);
+  EXPECT_EQ(QStringLiteral("Moved"), missing->displayName());
+}
+
+TEST_F(browse_folders_model, TheWatchersLateRefreshStartsOnTheModelsThread) {
+  BRFoldersPaneModel model;
+  QSignalSpy changed(&model, &BRFoldersPaneModel::rootChangedSignal);
+  QThread* signalled = nullptr;
+  QObject::connect(&model, &BRFoldersPaneModel::rootChangedSignal, &model,
+                   [&signalled] { signalled = QThread::currentThread(); }, Qt::DirectConnection);
+  // The watcher's thread has no event loop: a timer started there would never fire.
+  std::thread watcher([&model] { model.root()->dataSourceChanged(ZRQtPath(), {}); });
+  watcher.join();
+  ASSERT_TRUE(changed.wait(5000));
+  EXPECT_EQ(model.thread(), signalled);
 }
 
 // ---- Scan thread -------------------------------------------------------------------------------------------
@@ -651,6 +783,60 @@ TEST_F(browse_folders_sources, RemovingAMarkNeverSetTakesNothingAway) {
   EXPECT_EQ(0, KLSourcesModel::removeFavorite(path));
   EXPECT_EQ(0, KLSourcesModel::removeFavorite(path));
   EXPECT_EQ(QStringLiteral("0/1/0"), counts());
+}
+
+namespace {
+
+// The pane's side of the remove command: what it was asked, and on which thread.
+class RecordingPane : public IBRFoldersPane {
+ public:
+  QModelIndex selectedIndex() const override { return QModelIndex(); }
+  void onFolderClicked(const QModelIndex&) override {}
+  void refreshSources() override { calls << QStringLiteral("refresh") + onMain(); }
+  void selectPath(const ZRQtPath& path, int kind) override {
+    calls << QStringLiteral("select %1 %2").arg(path.filename()).arg(kind) + onMain();
+  }
+  QStringList calls;
+
+ private:
+  static QString onMain() {
+    return QThread::currentThread() == QCoreApplication::instance()->thread() ? QString() : QStringLiteral(" (worker)");
+  }
+};
+
+QStringList rootFavourites() {
+  QStringList names;
+  std::vector<KLSourcesModel::FavoriteSource*> favourites;
+  KLSourcesModel::getFavorites(favourites, false);
+  for (auto* favourite : favourites) {
+    names << favourite->mDisplayName;
+    favourite->Release();
+  }
+  return names;
+}
+
+}  // namespace
+
+TEST_F(browse_folders_sources, RemovingACataloguedFolderRunsOnItsThreadAndUndoes) {
+  const QString trip = makeFolder(mRoot + QStringLiteral("/Trip"));
+  ASSERT_TRUE(KLSourcesModel::addFavorite(ZRQtPath(trip, true)));
+  RecordingPane pane;
+  QStringList stopped;
+  BRUndoCmdRemoveFavoriteFolder command(nullptr, &pane, ZRQtPath(trip, true));
+  command.setPreviewStopper([&stopped](const ZRQtPath& folder) {
+    stopped << folder.filename() + (QThread::currentThread() == QCoreApplication::instance()->thread()
+                                        ? QString()
+                                        : QStringLiteral(" (worker)"));
+  });
+  command.redo();
+  EXPECT_EQ(0, command.result());
+  EXPECT_TRUE(rootFavourites().isEmpty());
+  EXPECT_EQ(QStringList{QStringLiteral("Trip (worker)")}, stopped);
+  command.undo();
+  EXPECT_EQ(0, command.result());
+  EXPECT_EQ(QStringList{QStringLiteral("Trip")}, rootFavourites());
+  EXPECT_EQ((QStringList{QStringLiteral("refresh"), QStringLiteral("refresh"), QStringLiteral("select Trip 0")}),
+            pane.calls);
 }
 
 TEST_F(browse_folders_sources, CloudBoxOpensOnlyWebAddressesAndHidesAServiceOnce) {
