@@ -24,26 +24,6 @@ namespace {
 constexpr int32_t kBlock = 512;
 const ZRBlendMode kNormal = static_cast<ZRBlendMode>(ZRFourCharCode("norm"));
 
-// An image the blend reads and writes, released when it goes.
-struct HeldImage {
-  __ZRImage* image = nullptr;
-  HeldImage() = default;
-  HeldImage(const HeldImage&) = delete;
-  HeldImage& operator=(const HeldImage&) = delete;
-  ~HeldImage() {
-    if (image) ZRImageRelease(image);
-  }
-};
-
-int32_t MakeFloatImage(ZRRect rect, int32_t planes, HeldImage& held) {
-  return ZRImageCreateWithParams2(rect, 32, planes, planes == 1 ? kZRColorSpaceGray : kZRColorSpaceRGB,
-                                  planes == 4 ? 1 : 0, kZRImageDataSourceMemory, &held.image);
-}
-
-int32_t WriteFloats(__ZRImage* image, ZRRect rect, const std::vector<float>& values) {
-  return ZRImageWrite2(image, rect, 0, -1, values.data(), 0, 0);
-}
-
 // ---- Pixel formats ---------------------------------------------------------------------------
 
 struct Format {
@@ -109,7 +89,8 @@ void DecodePixel(const Format& f, const uint8_t* p, int32_t planesOut, const Mas
 // plane. The level's whole image is read when the source lends it, else its blocks.
 int32_t ReadSourceRect(CPreviewDataSource* source, int32_t level, ZRRect rect, int32_t planesOut, bool trimask,
                        std::vector<float>& out) {
-  out.assign(static_cast<size_t>(rect.width) * rect.height * planesOut, 0.0f);
+  // Every value is written below (the blocks cover the rectangle): no clearing first.
+  out.resize(static_cast<size_t>(rect.width) * rect.height * planesOut);
   if (rect.width <= 0 || rect.height <= 0) return 0;
   __ZRImage* whole = nullptr;
   if (source->GetImageAtMipLevel(level, &whole) == 0 && whole && planesOut == 4 && ZRImageGetDepth(whole) != 1) {
@@ -154,10 +135,11 @@ int32_t ReadSourceRect(CPreviewDataSource* source, int32_t level, ZRRect rect, i
 int32_t SampleSource(CPreviewDataSource* source, ZRSize fullSize, const ZROrientation& orientation, int32_t level,
                      ZRRect rect, int32_t planesOut, bool trimask, std::vector<float>& out) {
   const float background[4] = {planesOut == 1 ? 1.0f : 0.0f, 0.0f, 0.0f, 0.0f};
-  out.assign(static_cast<size_t>(rect.width) * rect.height * planesOut, background[0]);
-  if (planesOut == 4)
-    for (size_t i = 0; i < out.size(); ++i) out[i] = 0.0f;
-  if (!source || fullSize.width <= 0 || fullSize.height <= 0) return 0;
+  const auto fill = [&] { out.assign(static_cast<size_t>(rect.width) * rect.height * planesOut, background[0]); };
+  if (!source || fullSize.width <= 0 || fullSize.height <= 0) {
+    fill();
+    return 0;
+  }
   const int32_t sourceLevel = std::clamp(level, source->GetMinMipLevel(), source->GetMaxMipLevel());
   ZRSize levelSize{0, 0};
   int32_t result = source->GetLevelSize(sourceLevel, levelSize);
@@ -169,7 +151,10 @@ int32_t SampleSource(CPreviewDataSource* source, ZRSize fullSize, const ZROrient
                                                     orientation.centerX, orientation.centerY, orientation.offsetX,
                                                     orientation.offsetY);
   const ZRAffineTransform inv = ZRAffineTransformInvert(t);
-  if (!std::isfinite(inv.a) || !std::isfinite(inv.b) || !std::isfinite(inv.c) || !std::isfinite(inv.d)) return 0;
+  if (!std::isfinite(inv.a) || !std::isfinite(inv.b) || !std::isfinite(inv.c) || !std::isfinite(inv.d)) {
+    fill();
+    return 0;
+  }
   // Destination (canvas pixels of the level) to source (pixels of the source's level).
   const double inverse[9] = {sx * inv.a / mag, sx * inv.b / mag, sx * inv.tx,
                              sy * inv.c / mag, sy * inv.d / mag, sy * inv.ty,
@@ -183,6 +168,10 @@ int32_t SampleSource(CPreviewDataSource* source, ZRSize fullSize, const ZROrient
     const auto oy = static_cast<int32_t>(std::lround(inverse[5]));
     const ZRRect wanted{rect.x + ox, rect.y + oy, rect.width, rect.height};
     const ZRRect part = zreffects::intersectRects(wanted, levelRect);
+    // Wholly inside the source (the usual case): read straight into the result.
+    if (part.x == wanted.x && part.y == wanted.y && part.width == wanted.width && part.height == wanted.height)
+      return ReadSourceRect(source, sourceLevel, part, planesOut, trimask, out);
+    fill();
     if (zreffects::isEmptyRect(part)) return 0;
     std::vector<float> pixels;
     result = ReadSourceRect(source, sourceLevel, part, planesOut, trimask, pixels);
@@ -195,6 +184,7 @@ int32_t SampleSource(CPreviewDataSource* source, ZRSize fullSize, const ZROrient
     }
     return 0;
   }
+  fill();
   const ZRRect needed = zreffects::intersectRects(zreffects::sourceRectForProjective(rect, inverse, 1), levelRect);
   if (zreffects::isEmptyRect(needed)) return 0;
   std::vector<float> pixels;
@@ -225,17 +215,19 @@ int32_t MaskProduct(const CPreviewLayer::State& state, int32_t level, ZRRect rec
   return 0;
 }
 
-int32_t Blend(__ZRImage* layer, __ZRImage* mask, __ZRImage* below, ZRBlendMode mode, float opacity, ZRRect rect) {
+// Lays one picture over `below` (both straight RGBA of `rect`) by the blend of the
+// document's merge; a mode the merge does not know lays it normally.
+int32_t Blend(const float* layer, const float* mask, float* below, ZRBlendMode mode, float opacity, ZRRect rect) {
   if (!ZREffectsIsBlendModeSupported(mode)) mode = kNormal;
-  return ZREffectsBlendImagesWithOpacitiesAndMasks(layer, mask, below, nullptr, below, mode, opacity, 1.0f, rect);
+  return zreffects::blendOverRGBA(layer, mask, below, rect, mode, opacity);
 }
 
 int32_t CompositeLayers(CPreviewModel* model, const std::vector<LayerSnapshot>& layers,
-                        const CompositeSettings& settings, ZRRect rect, __ZRImage* below);
+                        const CompositeSettings& settings, ZRRect rect, float* below);
 
 // Lays one layer (a group's composite included) over `below`.
 int32_t CompositeLayer(CPreviewModel* model, const LayerSnapshot& snapshot, const CompositeSettings& settings,
-                       ZRRect rect, __ZRImage* below) {
+                       ZRRect rect, float* below) {
   // A layer taken out of the model after the snapshot is not drawn.
   if (snapshot.layer->owner.load() != model) return 0;
   const CPreviewLayer::State& state = snapshot.state;
@@ -245,45 +237,43 @@ int32_t CompositeLayer(CPreviewModel* model, const LayerSnapshot& snapshot, cons
   bool masked = false;
   int32_t result = MaskProduct(state, settings.level, rect, mask, masked);
   if (result != 0) return result;
-  HeldImage maskImage;
-  if (masked) {
-    result = MakeFloatImage(rect, 1, maskImage);
-    if (result == 0) result = WriteFloats(maskImage.image, rect, mask);
-    if (result != 0) return result;
-  }
-  HeldImage pixels;
-  result = MakeFloatImage(rect, 4, pixels);
-  if (result != 0) return result;
+  const float* maskValues = masked ? mask.data() : nullptr;
+  const size_t count = static_cast<size_t>(rect.width) * rect.height;
   switch (state.kind) {
-    case CPreviewLayer::Kind::Group:
+    case CPreviewLayer::Kind::Group: {
       // The group's layers together, then the group like one layer.
-      result = ZRImageFillTransparent(pixels.image);
-      if (result == 0) result = CompositeLayers(model, snapshot.children, settings, rect, pixels.image);
-      break;
+      std::vector<float> group(count * 4, 0.0f);
+      result = CompositeLayers(model, snapshot.children, settings, rect, group.data());
+      if (result != 0) return result;
+      return Blend(group.data(), maskValues, below, facet.blend, facet.opacity, rect);
+    }
     case CPreviewLayer::Kind::Plain: {
-      std::vector<float> rgba;
-      result = SampleSource(state.source.get(), state.size, state.orientation, settings.level, rect, 4, false, rgba);
+      // Plain layers do not nest, so one buffer per thread serves them all.
+      thread_local std::vector<float> pixels;
+      result = SampleSource(state.source.get(), state.size, state.orientation, settings.level, rect, 4, false, pixels);
       if (result != 0) return 0;  // a source that cannot be read leaves its layer out
-      result = WriteFloats(pixels.image, rect, rgba);
-      break;
+      return Blend(pixels.data(), maskValues, below, facet.blend, facet.opacity, rect);
     }
     case CPreviewLayer::Kind::Overlay: {
       // No pixels of its own: its masks show as the overlay colour at half strength.
       if (!masked) return 0;
-      const float color[4] = {settings.overlayColor[0], settings.overlayColor[1], settings.overlayColor[2], 1.0f};
-      result = ZREffectsFillColor(pixels.image, rect, color);
-      if (result == 0) result = Blend(pixels.image, maskImage.image, below, kNormal, 0.5f * facet.opacity, rect);
-      return result;
+      std::vector<float> color(count * 4);
+      for (size_t i = 0; i < count; ++i) {
+        color[4 * i] = settings.overlayColor[0];
+        color[4 * i + 1] = settings.overlayColor[1];
+        color[4 * i + 2] = settings.overlayColor[2];
+        color[4 * i + 3] = 1.0f;
+      }
+      return Blend(color.data(), maskValues, below, kNormal, 0.5f * facet.opacity, rect);
     }
     case CPreviewLayer::Kind::Uninitialised:
       return 0;
   }
-  if (result != 0) return result;
-  return Blend(pixels.image, maskImage.image, below, facet.blend, facet.opacity, rect);
+  return 0;
 }
 
 int32_t CompositeLayers(CPreviewModel* model, const std::vector<LayerSnapshot>& layers,
-                        const CompositeSettings& settings, ZRRect rect, __ZRImage* below) {
+                        const CompositeSettings& settings, ZRRect rect, float* below) {
   for (const LayerSnapshot& layer : layers) {  // bottom first
     const int32_t result = CompositeLayer(model, layer, settings, rect, below);
     if (result != 0) return result;
@@ -319,14 +309,10 @@ void UniteBounds(const std::vector<LayerSnapshot>& layers, bool& any, ZRRectF& b
 
 int32_t CompositeRect(CPreviewModel* model, const ModelSnapshot& snapshot, const CompositeSettings& settings,
                       ZRRect rect, std::vector<float>& rgba) {
-  rgba.assign(static_cast<size_t>(rect.width) * rect.height * 4, 0.0f);
+  rgba.assign(static_cast<size_t>(std::max(0, rect.width)) * std::max(0, rect.height) * 4, 0.0f);  // transparent
   if (rect.width <= 0 || rect.height <= 0) return 0;
-  HeldImage accumulator;
-  int32_t result = MakeFloatImage(rect, 4, accumulator);
-  if (result == 0) result = ZRImageFillTransparent(accumulator.image);
-  if (result == 0 && snapshot.drawingEnabled)
-    result = CompositeLayers(model, snapshot.layers, settings, rect, accumulator.image);
-  if (result == 0) result = ZRImageRead2(accumulator.image, rect, 0, -1, rgba.data(), 0, 0);
+  int32_t result = 0;
+  if (snapshot.drawingEnabled) result = CompositeLayers(model, snapshot.layers, settings, rect, rgba.data());
   if (result == 0) result = ApplyContentMode(settings, rect, rgba);
   return result;
 }

@@ -198,6 +198,20 @@ void CPreviewView::Invalidate(const ZRRect* canvasRect) {
 int32_t CPreviewView::Composite(const State& state, int32_t level, int32_t facetIndex, bool contentMode, ZRRect rect,
                                 std::vector<float>& rgba) {
   rgba.assign(static_cast<size_t>(std::max(0, rect.width)) * std::max(0, rect.height) * 4, 0.0f);
+  return CompositeTiles(state, level, facetIndex, contentMode, rect, [&](const ZRRect& tile, const float* pixels) {
+    const ZRRect part = IntersectRects(tile, rect);
+    for (int32_t y = part.y; y < part.y + part.height; ++y) {
+      const float* from = pixels + (static_cast<size_t>(y - tile.y) * tile.width + (part.x - tile.x)) * 4;
+      float* to = rgba.data() + (static_cast<size_t>(y - rect.y) * rect.width + (part.x - rect.x)) * 4;
+      std::copy(from, from + static_cast<size_t>(part.width) * 4, to);
+    }
+    return 0;
+  });
+}
+
+int32_t CPreviewView::CompositeTiles(const State& state, int32_t level, int32_t facetIndex, bool contentMode,
+                                     ZRRect rect, const std::function<int32_t(const ZRRect&, const float*)>& visit,
+                                     bool keep) {
   if (rect.width <= 0 || rect.height <= 0 || !state.model) return 0;
   CPreviewModel* model = state.model.get();
   const zrimaging::ModelSnapshot snapshot = model->Snapshot();
@@ -242,29 +256,31 @@ int32_t CPreviewView::Composite(const State& state, int32_t level, int32_t facet
       }
     }
   }
-  std::vector<size_t> missing;
-  for (size_t i = 0; i < tiles.size(); ++i)
-    if (!tiles[i].tile) missing.push_back(i);
-  Parallel(missing.size(), [&](size_t k) {
-    Needed& needed = tiles[missing[k]];
-    auto tile = std::make_shared<Tile>();
-    needed.result = zrimaging::CompositeRect(model, snapshot, settings, needed.rect, tile->rgba);
-    if (needed.result == 0) needed.tile = std::move(tile);
-  });
-  {
-    std::lock_guard<std::mutex> lock(mCacheMutex);
-    for (const Needed& needed : tiles) {
-      if (needed.result != 0) return needed.result;
-      if (mCacheStamp == stamp) mTiles[needed.key] = needed.tile;
+  // A few tiles at a time: they are made in parallel, handed over, and (when not kept)
+  // freed before the next ones, so a whole composite never holds every tile at once.
+  const size_t chunk = 2 * std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
+  for (size_t first = 0; first < tiles.size(); first += chunk) {
+    const size_t last = std::min(tiles.size(), first + chunk);
+    std::vector<size_t> missing;
+    for (size_t i = first; i < last; ++i)
+      if (!tiles[i].tile) missing.push_back(i);
+    Parallel(missing.size(), [&](size_t k) {
+      Needed& needed = tiles[missing[k]];
+      auto tile = std::make_shared<Tile>();
+      needed.result = zrimaging::CompositeRect(model, snapshot, settings, needed.rect, tile->rgba);
+      if (needed.result == 0) needed.tile = std::move(tile);
+    });
+    {
+      std::lock_guard<std::mutex> lock(mCacheMutex);
+      for (size_t i = first; i < last; ++i) {
+        if (tiles[i].result != 0) return tiles[i].result;
+        if (keep && mCacheStamp == stamp) mTiles[tiles[i].key] = tiles[i].tile;
+      }
     }
-  }
-  for (const Needed& needed : tiles) {
-    const ZRRect part = IntersectRects(needed.rect, rect);
-    for (int32_t y = part.y; y < part.y + part.height; ++y) {
-      const float* from =
-          needed.tile->rgba.data() + (static_cast<size_t>(y - needed.rect.y) * needed.rect.width + (part.x - needed.rect.x)) * 4;
-      float* to = rgba.data() + (static_cast<size_t>(y - rect.y) * rect.width + (part.x - rect.x)) * 4;
-      std::copy(from, from + static_cast<size_t>(part.width) * 4, to);
+    for (size_t i = first; i < last; ++i) {
+      const int32_t result = visit(tiles[i].rect, tiles[i].tile->rgba.data());
+      tiles[i].tile.reset();
+      if (result != 0) return result;
     }
   }
   return 0;
@@ -709,13 +725,15 @@ int32_t ZRPreviewViewCreateCompositeImage(__ZRPreviewView* view, int32_t level, 
   const CPreviewView::State s = view->Get();
   const ZRSize size = LevelSize(CPreviewView::CanvasSize(s), level);
   const ZRRect rect{0, 0, size.width, size.height};
-  std::vector<float> rgba;
-  int32_t result =
-      view->Composite(s, level, indexes.front(), (flags & kZRPreviewCompositeContentMode) != 0, rect, rgba);
-  if (result != 0) return result;
   __ZRImage* image = nullptr;
-  result = ZRImageCreateWithParams2(rect, 32, 4, kZRColorSpaceRGB, 1, kZRImageDataSourceMemory, &image);
-  if (result == 0) result = ZRImageWrite2(image, rect, 0, -1, rgba.data(), 0, 0);
+  int32_t result = ZRImageCreateWithParams2(rect, 32, 4, kZRColorSpaceRGB, 1, kZRImageDataSourceMemory, &image);
+  // Each tile goes straight into the image.
+  if (result == 0)
+    result = view->CompositeTiles(s, level, indexes.front(), (flags & kZRPreviewCompositeContentMode) != 0, rect,
+                                  [image](const ZRRect& tile, const float* pixels) {
+                                    return ZRImageWrite2(image, tile, 0, -1, pixels, tile.width * 16, 0);
+                                  },
+                                  false);
   if (result != 0) {
     if (image) ZRImageRelease(image);
     return result;

@@ -9,6 +9,7 @@
 
 #include "ZRImaging/ZRPreviewView.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -75,6 +76,13 @@ class CPreviewView : public CBaseCore {
   // Composites `rect` of a level's canvas for a facet, with the cache.
   int32_t Composite(const State& state, int32_t level, int32_t facetIndex, bool contentMode, ZRRect rect,
                     std::vector<float>& rgba);
+  // The same tile by tile: the tiles the rectangle touches are made (on a few threads), then
+  // `visit` sees each one's rectangle (inside the level's canvas) and straight RGBA pixels,
+  // in turn on the calling thread. The first non-zero answer ends the walk and is returned.
+  // Without `keep` new tiles are not cached (a whole composite for a caller would fill
+  // the cache with tiles the screen may never show).
+  int32_t CompositeTiles(const State& state, int32_t level, int32_t facetIndex, bool contentMode, ZRRect rect,
+                         const std::function<int32_t(const ZRRect&, const float*)>& visit, bool keep = true);
   void Invalidate(const ZRRect* canvasRect);
 
   ZRPreviewViewDisplayHandler displayHandler = nullptr;
