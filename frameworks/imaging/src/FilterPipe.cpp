@@ -31,6 +31,7 @@ class CFilter : public CBaseCore {
 };
 
 ZRFilterTwinContext::~ZRFilterTwinContext() = default;
+ZRFilterRunParams::~ZRFilterRunParams() = default;
 
 namespace {
 

@@ -3,6 +3,10 @@
 
 #include "ZRImaging/ZRMessageParams.h"
 
+ZRMouse::~ZRMouse() = default;
+ZRPreviewKeyEvent::~ZRPreviewKeyEvent() = default;
+ZRMessageParams::~ZRMessageParams() = default;
+
 ZRVariant* ZRMessageParams::GetParam(int32_t index) {
   if (index < 0 || index >= GetParamCount()) return nullptr;
   return &mParams[static_cast<size_t>(index)];

@@ -856,6 +856,8 @@ ZR_IMAGING_CATCH_RESULT
 
 // ---- Draw context ------------------------------------------------------------------------------
 
+ZRPreviewOverlayDrawContext::~ZRPreviewOverlayDrawContext() = default;
+
 ZRPointF ZRPreviewOverlayDrawContext::CanvasToLocal(ZRPointF canvas) const {
   ZRPointF local{0.0f, 0.0f};
   ZRPreviewViewCanvasToLocalPoint(view, canvas, &local);

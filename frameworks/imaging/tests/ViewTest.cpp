@@ -247,3 +247,39 @@ TEST(imaging_view, CompositeAtALowerLevel) {
   EXPECT_EQ(ZRPreviewViewCreateCompositeImage(doc.view.get(), 20, kZRPreviewFacetSingle, 0, composite.out()),
             kZRBadArgumentErr);
 }
+
+// A layer's shown mask cuts it out where it is empty, and a group (the target layer's group
+// id) lays its layers together before its own opacity applies.
+TEST(imaging_view, MasksAndGroupsComposite) {
+  PictureSource blue(2, 1, Solid(2, kBlue)), red(2, 1, Solid(2, kRed));
+  PictureSource maskPixels(2, 1, std::vector<uint8_t>{0, 255});
+  Model model(ZRPreviewModelCreate());
+  Layer lower = MakeLayer(1, 2, 1, blue), upper = MakeLayer(2, 2, 1, red);
+  Mask mask(ZRPreviewMaskCreate());
+  ASSERT_EQ(ZRPreviewMaskInitWithDataSource(mask.get(), kZRPreviewMaskKindNormal, 3, maskPixels.get()), 0);
+  ASSERT_EQ(ZRPreviewLayerAppendMask(upper.get(), mask.get()), 0);
+  Layer group(ZRPreviewLayerCreate());
+  ASSERT_EQ(ZRPreviewLayerInitAsGroup(group.get(), kZRPreviewLayerGroupID), 0);
+  ASSERT_EQ(ZRPreviewModelInsertLayer(model.get(), lower.get(), kZRPreviewInsertTop, 0), 0);
+  ASSERT_EQ(ZRPreviewModelInsertLayer(model.get(), group.get(), kZRPreviewInsertTop, 0), 0);
+  ASSERT_EQ(ZRPreviewModelInsertLayerIntoGroup(model.get(), group.get(), upper.get(), kZRPreviewInsertTop, 0), 0);
+  View view(ZRPreviewViewCreate(model.get()));
+  ASSERT_EQ(ZRPreviewViewSetCanvasSize(view.get(), ZRSize{2, 1}), 0);
+
+  const auto composite = [&] {
+    Image image;
+    EXPECT_EQ(ZRPreviewViewCreateCompositeImage(view.get(), 0, kZRPreviewFacetSingle, 0, image.out()), 0);
+    return Pixels(image.get());
+  };
+  std::vector<RGBA> shown = composite();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0].r, 0.0f) << "masked out: the blue below";
+  EXPECT_EQ(shown[0].b, 1.0f);
+  EXPECT_EQ(shown[1].r, 1.0f) << "inside the mask: the red";
+
+  ASSERT_EQ(ZRPreviewLayerSetOpacity(group.get(), 0.5f, kZRPreviewFacetAll), 0);
+  shown = composite();
+  EXPECT_NEAR(shown[1].r, 0.5f, 1e-6);
+  EXPECT_NEAR(shown[1].b, 0.5f, 1e-6);
+  EXPECT_EQ(shown[0].b, 1.0f);
+}

@@ -40,6 +40,8 @@ typedef CGPUProgram __ZRGPUProgram;
 // One run of a filter. A new record has count 1, empty rectangles and no images.
 class ZRIMAGING_EXPORT ZRFilterRunParams : public CBaseCore {
  public:
+  ZRFilterRunParams() = default;
+  ~ZRFilterRunParams() override;
   int32_t count = 1;
   __ZRImage* input = nullptr;   // texture unit 0 (borrowed for the run)
   __ZRImage* input2 = nullptr;  // texture unit 1, may be null

@@ -42,6 +42,7 @@ class ZRIMAGING_EXPORT ZRMouse : public CBaseCore {
  public:
   ZRMouse() = default;
   ZRMouse(ZRPoint point, float pressure, bool tablet) : point(point), pressure(pressure), tablet(tablet) {}
+  ~ZRMouse() override;  // out of line: the class's tables live in this library alone
   ZRPoint point{0, 0};
   float pressure = 1.0f;
   bool tablet = false;
@@ -53,6 +54,7 @@ class ZRIMAGING_EXPORT ZRPreviewKeyEvent : public CBaseCore {
   ZRPreviewKeyEvent() = default;
   ZRPreviewKeyEvent(int32_t key, uint32_t modifiers, bool autoRepeat)
       : key(key), modifiers(modifiers), autoRepeat(autoRepeat) {}
+  ~ZRPreviewKeyEvent() override;
   int32_t key = 0;
   uint32_t modifiers = 0;
   bool autoRepeat = false;
@@ -75,6 +77,7 @@ class ZRIMAGING_EXPORT ZRMessageParams : public CBaseCore {
 
   ZRMessageParams() = default;
   explicit ZRMessageParams(uint32_t code) : mCode(code) {}
+  ~ZRMessageParams() override;
 
   uint32_t GetCode() const { return mCode; }
   void SetCode(uint32_t code) { mCode = code; }

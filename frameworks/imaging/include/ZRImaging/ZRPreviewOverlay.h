@@ -117,6 +117,7 @@ class ZRIMAGING_EXPORT ZRPreviewOverlayDrawer {
 class ZRIMAGING_EXPORT ZRPreviewOverlayDrawContext : public CBaseCore {
  public:
   ZRPreviewOverlayDrawContext(ZRPreviewOverlayDrawer* drawer, __ZRPreviewView* view) : drawer(drawer), view(view) {}
+  ~ZRPreviewOverlayDrawContext() override;
   ZRPreviewOverlayDrawer* drawer;  // borrowed for the call
   __ZRPreviewView* view;           // borrowed for the call
   // A canvas point in the drawer's local pixels (the view's mapping, its first facet).
