@@ -16,14 +16,18 @@
 #include <ZRQtCore/ZRPreviewSvcParams.h>
 
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
+#include <QLocale>
 #include <QPainter>
 #include <QProcess>
 
 #include <gtest/gtest.h>
 
 #include <thread>
+
+#include <time.h>
 
 namespace {
 
@@ -124,11 +128,25 @@ TEST(publish_photo, PublishesOnePhotoToTheLocalDrive) {
                          "photos_keywords", "keywords", "photos"}));
   EXPECT_TRUE(world.pendingToPublish().isEmpty());
 
-  // Marked again with the same digest: merged, not uploaded.
+  // Marked again with the same digest, in another time zone and language: merged, not
+  // uploaded.
   QFile::remove(uploaded);
+  const QByteArray zone = qgetenv("TZ");
+  qputenv("TZ", "XYZ-5:30");
+  tzset();
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  // The catalogue reads the file's time again, now in the new zone (same instant).
+  photo->setDateModified(QFileInfo(folder + QStringLiteral("/IMG_1.jpg")).lastModified());
+  world.catalogue->update(photo);
   world.server.clearRequests();
   ASSERT_EQ(world.controller->markPhotoNeedPublishing(photo->guid(), false, kYSOwnerAdjustNone, {}), 0);
   world.syncAndWait();
+  QLocale::setDefault(QLocale::c());
+  if (zone.isEmpty())
+    qunsetenv("TZ");
+  else
+    qputenv("TZ", zone);
+  tzset();
   EXPECT_TRUE(filesUnder(world.drive.root).isEmpty()) << "no upload for an unchanged digest";
   EXPECT_EQ(mergedClasses(world).last(), QStringLiteral("photos"));
 
@@ -275,4 +293,59 @@ TEST(publish_photo, SharedKeywordDroppedByOnePhotoLosesOnlyTheLink) {
   ASSERT_TRUE(world.store()->keywordWithName(QStringLiteral("sea"), after));
   EXPECT_EQ(after.ysRefCount(), 1u);
   for (ZRExplorePhoto* photo : photos) photo->Release();
+}
+
+TEST(publish_photo, ReplacedCameraLosesThePhotosCount) {
+  PreviewService previews;
+  PublishWorld world;
+  ASSERT_TRUE(world.signIn());
+  QTemporaryDir pictures;
+  const QString path = pictures.path() + QStringLiteral("/cam.jpg");
+  writePhoto(path, 320, 240);
+  auto* properties = new ZRExploreMetadataProperties();
+  properties->setModel(QStringLiteral("Cam A"));
+  ZRExplorePhoto* photo = world.addPhoto(path, properties);
+  properties->Release();
+  ASSERT_EQ(world.controller->markPhotoNeedPublishing(photo->guid(), true, kYSOwnerAdjustAdd, {"o"}), 0);
+  world.syncAndWait();
+  YSCamera first;
+  ASSERT_TRUE(world.store()->cameraWithName(QStringLiteral("Cam A"), first));
+  EXPECT_EQ(first.ysRefCount(), 1u);
+
+  auto* changed = new ZRExploreMetadataProperties();
+  changed->setModel(QStringLiteral("Cam B"));
+  photo->setMetadataProperties(changed);
+  changed->Release();
+  world.catalogue->update(photo, kExploreUpdateMetadata);
+  ASSERT_EQ(world.controller->markPhotoNeedPublishing(photo->guid(), false, kYSOwnerAdjustNone, {}), 0);
+  world.server.clearRequests();
+  world.syncAndWait();
+  YSCamera gone;
+  EXPECT_FALSE(world.store()->cameraWithID(first.id(), gone)) << "the last photo of camera A moved on";
+  EXPECT_TRUE(mergedClasses(world).contains(QStringLiteral("cameras-")));
+  YSCamera second;
+  ASSERT_TRUE(world.store()->cameraWithName(QStringLiteral("Cam B"), second));
+  EXPECT_EQ(second.ysRefCount(), 1u);
+  photo->Release();
+}
+
+TEST(publish_photo, RecordWithoutOwnersIsTakenOff) {
+  PublishWorld world;
+  ASSERT_TRUE(world.signIn());
+  auto* record = new YSPhoto();
+  record->mGlobalId = QStringLiteral("lonely");
+  ASSERT_EQ(world.store()->addPhoto(nullptr, *record), 0);
+  YSTransaction transaction;
+  transaction.mId = record->mGlobalId;
+  transaction.mOwnerCount = 1;
+  transaction.mTimestamp = QDateTime::currentDateTimeUtc();
+  ASSERT_EQ(world.store()->addTransaction(nullptr, transaction), 0);
+  world.syncAndWait();
+  EXPECT_TRUE(world.pendingToPublish().isEmpty());
+  EXPECT_EQ(world.pendingToRemove(), QStringList{QStringLiteral("lonely")}) << "it waits to be unpublished";
+  world.syncAndWait();
+  EXPECT_TRUE(world.pendingToRemove().isEmpty()) << "and the next sync takes it off";
+  YSPhoto after;
+  EXPECT_FALSE(world.store()->photoWithID(QStringLiteral("lonely"), after));
+  record->Release();
 }
