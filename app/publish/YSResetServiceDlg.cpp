@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QSpacerItem>
 #include <QVBoxLayout>
@@ -68,6 +69,11 @@ void Ui_YSResetServiceDlg::retranslateUi(QDialog* dialog) {
 YSResetServiceDlg::YSResetServiceDlg(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), mUi(new Ui_YSResetServiceDlg()) {
   mUi->setupUi(this);
+  // The form's size is kept unless the wrapped texts need more height in the font at hand.
+  if (layout() && layout()->hasHeightForWidth()) {
+    const int needed = layout()->totalHeightForWidth(width());
+    if (needed > height()) resize(width(), needed);
+  }
   connect(mUi->btnCancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(mUi->btnReset, &QPushButton::clicked, this, &QDialog::accept);
   connect(mUi->cbKeepMeSignedIn, &QCheckBox::clicked, this, [this](bool checked) {

@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QSpacerItem>
 #include <QStyle>
@@ -33,6 +34,7 @@ void Ui_YSSwitchServiceDlg::setupUi(QDialog* dialog) {
   horizontalLayout_2->setContentsMargins(0, 0, 0, 0);
   comboService = new QComboBox(widget_2);
   comboService->setObjectName(QStringLiteral("comboService"));
+  comboService->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   horizontalLayout_2->addWidget(comboService);
   horizontalLayout_2->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
   verticalLayout->addWidget(widget_2);
@@ -69,6 +71,11 @@ void Ui_YSSwitchServiceDlg::retranslateUi(QDialog* dialog) {
 YSSwitchServiceDlg::YSSwitchServiceDlg(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), mUi(new Ui_YSSwitchServiceDlg()) {
   mUi->setupUi(this);
+  // The form's size is kept unless the wrapped texts need more height in the font at hand.
+  if (layout() && layout()->hasHeightForWidth()) {
+    const int needed = layout()->totalHeightForWidth(width());
+    if (needed > height()) resize(width(), needed);
+  }
   connect(mUi->btnCancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(mUi->btnChange, &QPushButton::clicked, this, &QDialog::accept);
 }
