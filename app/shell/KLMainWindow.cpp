@@ -14,6 +14,7 @@
 #include "KLShutdownCmd.h"
 #include "KLToolbox.h"
 #include "KLUtils.h"
+#include "YSCtrlr.h"
 
 #include <HBX/HBXBrowseServices.h>
 #include <ZRCore/ZRErrors.h>
@@ -478,6 +479,10 @@ void KLMainWindow::addShutdownSteps(KLShutdownCmd& command) {
   command.addMainThreadStep(QStringLiteral("local command server"), [this] { stopServer(); });
   // A quit that did not pass through closing the window still shuts the modules down.
   command.addMainThreadStep(QStringLiteral("modules"), [this] { pluginMgr()->shutdown(); });
+  // Publishing stops while the catalogue still runs (its last messages delivered), and its
+  // network watcher on the main thread once the shut-down thread has ended.
+  command.addThreadStep(QStringLiteral("publishing"), [] { YSCtrlr::sharedInstance()->shutdown(); });
+  command.addMainThreadStep(QStringLiteral("publishing network"), [] { YSCtrlr::sharedInstance()->shutdownMainThread(); });
   // The services the window started stop after the modules, which listen to them.
   command.addMainThreadStep(QStringLiteral("services"), [this] { shutdownServices(); });
 }
@@ -597,6 +602,8 @@ int32_t KLMainWindow::initializeServices() {
     if (result != 0) return result;
     mStartedPreviews = true;
   }
+  // Publishing follows the catalogue from here on; a failure leaves it off and is logged.
+  YSCtrlr::sharedInstance()->initialize(this);
   // Settings sidecars follow catalogue changes on the catalogue's own thread.
   if (mStartedCatalogue && mExploreListener == nullptr) {
     ZRExploreService* catalogue = ZRExploreService::sharedInstance();
