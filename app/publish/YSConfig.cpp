@@ -44,7 +44,10 @@ void YSConfig::initialize(const QString& folder) {
   }
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return;
-  const QByteArray bytes = file.read(kMaxFileBytes + 1);
+  readData(file.read(kMaxFileBytes + 1));
+}
+
+void YSConfig::readData(const QByteArray& bytes) {
   if (bytes.size() > kMaxFileBytes) return;
   CFDataRef data = CFDataCreate(kCFAllocatorDefault, reinterpret_cast<const UInt8*>(bytes.constData()), bytes.size());
   CFPropertyListRef list = ZRUtilsCreatePropertyListFromXMLData(kCFAllocatorDefault, data, 0, nullptr);

@@ -11,6 +11,7 @@
 
 #include <ZRCore/CBaseCore.h>
 
+#include <QByteArray>
 #include <QString>
 
 class YSConfig : public CBaseCore {
@@ -23,6 +24,8 @@ class YSConfig : public CBaseCore {
 
   // Reads `folder`/dev_server.plist when it exists; without it the defaults hold.
   void initialize(const QString& folder);
+  // Takes the values of a file's bytes (at most kMaxFileBytes; more is refused).
+  void readData(const QByteArray& bytes);
 
   QString server() const { return mServer; }
   bool logCurl() const { return mLogCurl; }
