@@ -5,6 +5,7 @@
 #include "KLInstanceGuard.h"
 #include "KLMainWindow.h"
 #include "KLOpenInfo.h"
+#include "KLRawEngine.h"
 #include "KLPluginMgr.h"
 #include "KLSettings.h"
 #include "KLShutdownCmd.h"
@@ -89,18 +90,7 @@ void initializeRawEngine(const QString& productKey) {
     ZRLogUTF8("Raw engine: no camera files in the data folders\n");
     return;
   }
-  auto url = [&folder](const char* name) {
-    CFStringRef path = ZRQtStringUtils::createCFStringRefFromQString(folder + QLatin1Char('/') + QLatin1String(name));
-    CFURLRef made = CFURLCreateWithFileSystemPath(kCFAllocatorDefault, path, kCFURLPOSIXPathStyle, false);
-    CFRelease(path);
-    return made;
-  };
-  CFURLRef cameras = url("cameras.xml");
-  CFURLRef spec = url("camera_spec.jsn");
-  const int32_t result = ZRLumexInit(cameras, spec);
-  CFRelease(cameras);
-  CFRelease(spec);
-  if (result != 0) ZRLogUTF8("Raw engine: the camera files in %s were refused (%d)\n", folder.toUtf8().constData(), result);
+  KLInitializeRawEngine(folder);
 }
 
 // A second start whose paths the running instance refused says which and why, and fails.

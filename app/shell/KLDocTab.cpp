@@ -3,10 +3,12 @@
 #include "KLDoc.h"
 #include "KLImageDataProvider.h"
 #include "KLLayer.h"
+#include "KLPhotoBuilder.h"
 
 #include <ZRQtCore/ZRCoreView.h>
 #include <ZRQtCore/ZRCoreViewController.h>
 
+#include <ZRCore/ZRImage.h>
 #include <ZRDocument/ZRDoc.h>
 #include <ZRDocument/ZRLayer.h>
 
@@ -47,8 +49,14 @@ void KLDocTab::refreshPicture() {
   if (mProvider == nullptr) return;
   __ZRDoc* native = mDoc->nativeDoc();
   __ZRImage* picture = native != nullptr ? ZRDocGetCompositeImage(native) : nullptr;
-  if (picture == nullptr && mDoc->layerCount() > 0) picture = ZRLayerGetImage(mDoc->layerArray().first()->GetLayerRef());
+  __ZRImage* merged = nullptr;
+  if (picture == nullptr && native != nullptr) {
+    // A layered document without a stored composite shows its visible layers merged.
+    KLPhotoBuilder builder;
+    if (builder.mergeLayers(native, nullptr, merged) == 0) picture = merged;
+  }
   mProvider->setImage(picture, native != nullptr ? ZRDocGetColorProfile(native) : nullptr);
+  if (merged != nullptr) ZRImageRelease(merged);
   const ZRRect bounds = native != nullptr ? ZRDocGetBounds(native) : ZRRect{0, 0, 0, 0};
   mProvider->setOriginalRect(ZRRectF{0, 0, static_cast<float>(bounds.width), static_cast<float>(bounds.height)});
   mController->setDataProvider(mProvider, true);

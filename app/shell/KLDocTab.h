@@ -1,5 +1,5 @@
 // KLDocTab: one document's tab: it holds the document (retained) and shows it in a core view
-// over a still picture of the document (its composite, else its top layer). A document of
+// over a still picture of the document (its composite, else its visible layers merged). A document of
 // the core view is bound to that view and its controller.
 #pragma once
 

@@ -98,6 +98,7 @@ int32_t KLMainWindow::initialize() {
       {"menu bar", __LINE__, &KLMainWindow::createMenus},
       {"services", __LINE__, &KLMainWindow::initializeServices},
       {"settings service", __LINE__, &KLMainWindow::initializeNDService},
+      {"preview service", __LINE__, &KLMainWindow::initializePreviewService},
       {"modules", __LINE__, &KLMainWindow::initializePlugins},
       {"local command server", __LINE__, &KLMainWindow::startServer},
   };

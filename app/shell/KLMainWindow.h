@@ -305,6 +305,8 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
   // The settings service with the application's sidecar resolver; started unless a
   // service runs already (tests put a stand-in in place).
   int32_t initializeNDService();
+  // Hands the preview service the catalogue metadata tools (when a preview service runs).
+  int32_t initializePreviewService();
   QWidget* createDocumentsEnvironment();
   void onDocTabChanged(int index);
   void shutdownServices();

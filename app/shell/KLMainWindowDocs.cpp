@@ -9,6 +9,7 @@
 #include "KLHostConfig.h"
 #include "KLNDSidecarPathResolver.h"
 #include "KLOpenInfo.h"
+#include "KLPreviewSvcMetadataTools.h"
 #include "KLSettings.h"
 #include "KLToolManager.h"
 #include "KLUtils.h"
@@ -17,6 +18,7 @@
 #include <ZRAppKit/ZRAlertAnswerer.h>
 #include <ZRQtCore/ZRExploreService.h>
 #include <ZRQtCore/ZRNDService.h>
+#include <ZRQtCore/ZRPreviewSvc.h>
 #include <ZRWidgets/MavrelMessageBox.h>
 
 #include <ZRCore/ZRErrors.h>
@@ -285,5 +287,17 @@ int32_t KLMainWindow::initializeNDService() {
   resolver->Release();
   if (result != 0) return result;
   mStartedNDService = true;
+  return 0;
+}
+
+// ---- The preview service's metadata tools ---------------------------------------------------------
+
+int32_t KLMainWindow::initializePreviewService() {
+  ZRPreviewSvc* previews = ZRPreviewSvc::sharedInstance();
+  if (previews == nullptr) return 0;
+  // The service retains the tools; the window keeps no reference of its own.
+  auto* tools = new KLPreviewSvcMetadataTools();
+  previews->setMetadataTools(tools);
+  tools->Release();
   return 0;
 }

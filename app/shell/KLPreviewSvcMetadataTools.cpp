@@ -1,0 +1,125 @@
+#include "KLPreviewSvcMetadataTools.h"
+
+#include <ZRCore/ZRErrors.h>
+#include <ZRCore/ZRLog.h>
+#include <ZRQtCore/ZRExploreItemLocker.h>
+#include <ZRQtCore/ZRExploreMetadataProperties.h>
+#include <ZRQtCore/ZRExplorePhoto.h>
+#include <ZRQtCore/ZRExploreService.h>
+#include <ZRQtCore/ZRExploreTypes.h>
+
+namespace {
+
+// The photo's metadata preview jobs hand over when it came from a raw file's embedded
+// previews: the lens is known only from there.
+constexpr ZRImageFormatImplementation kRawPreviewsImplementation = static_cast<ZRImageFormatImplementation>(5);
+
+int32_t Logged(int32_t result) {
+  if (result != 0 && result != kUserCancelledErr) ZR_LOG_EVENT(result);
+  return result;
+}
+
+// Releases a catalogue reference on leaving.
+template <typename T>
+struct Held {
+  T* object = nullptr;
+  ~Held() {
+    if (object != nullptr) object->Release();
+  }
+};
+
+}  // namespace
+
+KLPreviewSvcMetadataTools::KLPreviewSvcMetadataTools() : mCatalogue(ZRExploreService::sharedInstanceAddRef()) {}
+
+KLPreviewSvcMetadataTools::~KLPreviewSvcMetadataTools() {
+  if (mCatalogue != nullptr) mCatalogue->Release();
+}
+
+int32_t KLPreviewSvcMetadataTools::getDocBounds(const ZRExploreKey& key, ZRSize& size) {
+  size = ZRSize{0, 0};
+  if (mCatalogue == nullptr) return 0;
+  Held<ZRExplorePhoto> photo;
+  const int32_t result = mCatalogue->readPhotoCopy(key, photo.object);
+  if (result != 0) return Logged(result);
+  if (photo.object == nullptr) return 0;
+  Held<ZRExploreMetadataProperties> properties{photo.object->getMetadataProperties()};
+  if (properties.object != nullptr) size = ZRSize{properties.object->width(), properties.object->height()};
+  return 0;
+}
+
+int32_t KLPreviewSvcMetadataTools::getMetadata(const ZRExploreKey& key, int32_t& orientation,
+                                               int32_t& secondOrientation, QString& firstText, QString& secondText,
+                                               CImageFormatLensData*& lensData, ZRSize& size) {
+  lensData = nullptr;
+  size = ZRSize{0, 0};
+  if (mCatalogue == nullptr) return 0;
+  Held<ZRExplorePhoto> photo;
+  const int32_t result = mCatalogue->readPhotoCopy(key, photo.object);
+  if (result != 0) return Logged(result);
+  if (photo.object == nullptr) return 0;
+  Held<ZRExploreMetadataProperties> properties{photo.object->getMetadataProperties()};
+  if (properties.object == nullptr) return 0;
+  const ZRExploreMetadataProperties& values = *properties.object;
+  orientation = values.orientation();
+  secondOrientation = values.cameraOrientation();
+  firstText = values.make();
+  secondText = values.model();
+  size = ZRSize{values.width(), values.height()};
+  return 0;
+}
+
+int32_t KLPreviewSvcMetadataTools::saveMetadata(const ZRExploreKey& key, ZRImageFormatImplementation implementation,
+                                                __ZRMetaData* metadata, bool& orientationChanged,
+                                                ZRMetaDataOrientation& orientation) {
+  orientationChanged = false;
+  if (mCatalogue == nullptr) return 0;
+  Held<ZRExplorePhoto> photo;
+  int32_t result = mCatalogue->readPhotoCopy(key, photo.object);
+  if (result != 0) return Logged(result);
+  if (photo.object == nullptr) return 0;
+  Held<ZRExploreMetadataProperties> stored{photo.object->getMetadataProperties()};
+  bool created = false;
+  if (stored.object == nullptr) {
+    stored.object = new ZRExploreMetadataProperties();
+    photo.object->setMetadataProperties(stored.object);
+    created = true;
+  }
+  ZRExploreMetadataProperties& properties = *stored.object;
+  bool lensChanged = false;
+  {
+    ZRExploreItemLocker locked(photo.object);
+    Held<ZRExploreMetadataProperties> incoming;
+    result = ZRExploreMetadataProperties::fromZRMetadata(metadata, incoming.object);
+    if (result != 0) return Logged(result);
+    const ZRExploreMetadataProperties& file = *incoming.object;
+    // The catalogue keeps the newer of the two; an older file only fills what it lacks.
+    if (created || properties.metadataDate() < file.metadataDate())
+      properties.mergeLocked(file, true);
+    else
+      properties.populateEmptyFields(file);
+    const int32_t profile = file.integer(ZRExploreMetadataProperties::kColorProfile);
+    if (profile != 0 && profile != properties.integer(ZRExploreMetadataProperties::kColorProfile)) {
+      properties.setInteger(ZRExploreMetadataProperties::kColorProfile, profile);
+      properties.setModified(true);
+    }
+    if (implementation == kRawPreviewsImplementation) {
+      for (auto field : {ZRExploreMetadataProperties::kLensMake, ZRExploreMetadataProperties::kLensModel}) {
+        if (!file.isSet(field) || file.text(field) == properties.text(field)) continue;
+        properties.setText(field, file.text(field), false);
+        properties.setModified(true);
+        lensChanged = true;
+      }
+    }
+    const int32_t wanted = orientation != 0 ? orientation : file.orientation();
+    if (properties.orientation() != wanted) {
+      orientationChanged = true;
+      orientation = static_cast<ZRMetaDataOrientation>(properties.orientation());
+    }
+  }
+  if (!properties.isModified()) return 0;
+  QString errorText;
+  result = mCatalogue->update(photo.object, lensChanged ? kExploreUpdateLensChange : kExploreUpdateMetadata, nullptr,
+                              errorText);
+  return Logged(result);
+}

@@ -1,0 +1,27 @@
+// KLPreviewSvcMetadataTools: the preview service's window on the catalogue. Before a decode
+// it hands the service what the catalogue knows of the photo (orientation, camera, size);
+// after a decode it stores the file's metadata into the photo's catalogue record, keeping
+// what the user changed there and telling the service when the catalogue's orientation
+// differs from the file's. Holds the catalogue service from construction to destruction.
+#pragma once
+
+#include <ZRQtCore/IPreviewSvcMetadataTools.h>
+
+class ZRExploreService;
+
+class KLPreviewSvcMetadataTools : public IPreviewSvcMetadataTools {
+ public:
+  KLPreviewSvcMetadataTools();
+
+  int32_t saveMetadata(const ZRExploreKey& key, ZRImageFormatImplementation implementation, __ZRMetaData* metadata,
+                       bool& orientationChanged, ZRMetaDataOrientation& orientation) override;
+  int32_t getMetadata(const ZRExploreKey& key, int32_t& orientation, int32_t& secondOrientation, QString& firstText,
+                      QString& secondText, CImageFormatLensData*& lensData, ZRSize& size) override;
+  int32_t getDocBounds(const ZRExploreKey& key, ZRSize& size) override;
+
+ protected:
+  ~KLPreviewSvcMetadataTools() override;
+
+ private:
+  ZRExploreService* mCatalogue = nullptr;  // retained; null when no catalogue runs
+};
