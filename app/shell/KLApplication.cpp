@@ -15,6 +15,7 @@
 
 #include <HBX/HBXFilterPipeWorker.h>
 #include <HBX/HBXGPUPipeWorker.h>
+#include <ZRCore/ZRColorProfile.h>
 #include <ZRCore/ZRLog.h>
 #include <ZRCore/ZRProcess.h>
 #include <ZRCore/ZRProduct.h>
@@ -158,6 +159,16 @@ int32_t KLApplication::startup(const QStringList& arguments, bool& handedOff) {
 
   sequence.add(QStringLiteral("host configuration"), __LINE__, [config] {
     return ZRConfig::sharedInstance()->initialize(config->productKey());
+  });
+  sequence.add(QStringLiteral("colour profiles"), __LINE__, [config] {
+    // The standard profiles and the profile folders: every colour conversion and every
+    // raw development needs them. A missing one is logged where it is found; the start
+    // goes on, as it does without the raw engine's camera files.
+    CFStringRef key = ZRQtStringUtils::createCFStringRefFromQString(config->productKey());
+    __ZRProduct* product = key != nullptr ? ZRProductGetProduct(key) : nullptr;
+    if (key != nullptr) CFRelease(key);
+    if (product != nullptr) ZRColorProfileInitialize(product);
+    return 0;
   });
   sequence.add(QStringLiteral("single-instance guard"), __LINE__, [this, config, &arguments, &handedOff] {
     // The running instance works in its own folder: relative paths are this start's.
