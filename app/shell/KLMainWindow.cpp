@@ -14,6 +14,7 @@
 #include "KLShutdownCmd.h"
 #include "KLToolbox.h"
 #include "KLUtils.h"
+#include "YSBrowseHooks.h"
 #include "YSCtrlr.h"
 
 #include <HBX/HBXBrowseServices.h>
@@ -482,6 +483,9 @@ void KLMainWindow::addShutdownSteps(KLShutdownCmd& command) {
   command.addMainThreadStep(QStringLiteral("modules"), [this] { pluginMgr()->shutdown(); });
   // Publishing stops while the catalogue still runs (its last messages delivered), and its
   // network watcher on the main thread once the shut-down thread has ended.
+  // The tree reads its publish hooks on the main thread; once the modules are down nothing
+  // publishes a folder any more.
+  command.addMainThreadStep(QStringLiteral("publishing hooks"), [] { YSBrowseHooks::clear(); });
   command.addThreadStep(QStringLiteral("publishing"), [] { YSCtrlr::sharedInstance()->shutdown(); });
   command.addMainThreadStep(QStringLiteral("publishing network"), [] { YSCtrlr::sharedInstance()->shutdownMainThread(); });
   // The services the window started stop after the modules, which listen to them.
@@ -605,6 +609,8 @@ int32_t KLMainWindow::initializeServices() {
   }
   // Publishing follows the catalogue from here on; a failure leaves it off and is logged.
   YSCtrlr::sharedInstance()->initialize(this);
+  // The folders tree publishes through the controller from here on.
+  YSBrowseHooks::install();
   // Settings sidecars follow catalogue changes on the catalogue's own thread.
   if (mStartedCatalogue && mExploreListener == nullptr) {
     ZRExploreService* catalogue = ZRExploreService::sharedInstance();

@@ -2,6 +2,7 @@
 // the settings reset asked for at launch, and the command server's publication for
 // discovery.
 #include "AppTestSupport.h"
+#include "BRFoldersPaneModel.h"
 
 #include "../../core/Base/tests/AvahiTestFixture.h"
 
@@ -115,6 +116,8 @@ TEST_F(ShellServicesTest, ShutdownStopsTheWindowsServer) {
   KLMainWindow window;
   ASSERT_EQ(0, window.initialize());
   ASSERT_NE(0, window.serverPort());
+  // The folders tree publishes through the controller while the window runs.
+  EXPECT_TRUE(BRFoldersPaneModel::publishHooks().updatePublishState);
   KLShutdownCmd command;
   window.addShutdownSteps(command);
   // A picture cache a module used and let go: its index stays open in write-ahead mode.
@@ -132,6 +135,7 @@ TEST_F(ShellServicesTest, ShutdownStopsTheWindowsServer) {
   command.execute();
   EXPECT_EQ(0, window.serverPort());
   EXPECT_FALSE(window.isServicePublished());
+  EXPECT_FALSE(BRFoldersPaneModel::publishHooks().updatePublishState);
   // Closed on the way out: the last connection folds the journal into the index.
   EXPECT_FALSE(QFileInfo::exists(journal));
 }

@@ -1,0 +1,35 @@
+#include "YSBrowseHooks.h"
+
+#include "BRFoldersPaneModel.h"
+#include "YSCtrlr.h"
+#include "YSExploreItem.h"
+
+#include <ZRCore/ZRErrors.h>
+#include <ZRQtCore/ZRExploreKey.h>
+#include <ZRQtCore/ZRExploreService.h>
+
+void YSBrowseHooks::install() {
+  BRFoldersPaneModel::PublishHooks hooks;
+  // Each call asks the controller in place at that moment, so a controller put in place
+  // later (tests) is the one that answers.
+  hooks.isPaused = [] { return YSCtrlr::sharedInstance()->suspendCount() != 0; };
+  hooks.publishText = [] { return YSCtrlr::sharedInstance()->publishText(); };
+  // The tree knows a folder by its guid, publishing by its catalogue key. The folder's
+  // publish flag is set in the catalogue; the controller follows through the catalogue's
+  // change message, as it does for albums.
+  hooks.updatePublishState = [](const QString& guid, bool publish) -> int32_t {
+    ZRExploreService* service = ZRExploreService::sharedInstance();
+    if (service == nullptr) return kZRObjectNotObtainedErr;
+    ZRExploreKey key;
+    int32_t result = service->keyForGuid(guid, key);
+    if (result != 0) return result;
+    YSExploreItem item;
+    // An unknown guid leaves the key empty, which binds nothing (-1).
+    result = item.initialize(key.show(), kYSPublishedItemTypeFolder);
+    if (result != 0) return result;
+    return item.updatePublishState(publish);
+  };
+  BRFoldersPaneModel::setPublishHooks(hooks);
+}
+
+void YSBrowseHooks::clear() { BRFoldersPaneModel::setPublishHooks(BRFoldersPaneModel::PublishHooks()); }

@@ -1,0 +1,14 @@
+// YSBrowseHooks: what the folders tree asks of publishing (whether publishing is paused,
+// the status text while a publish runs, publishing or unpublishing a catalogue folder),
+// answered by the process's publish controller. The browse side knows nothing of
+// publishing, so the shell installs these once the controller has started and clears them
+// in the shut-down stages; without them publishing a folder fails and changes nothing.
+//
+// Threads: main thread (the tree reads the hooks there).
+#pragma once
+
+class YSBrowseHooks {
+ public:
+  static void install();
+  static void clear();
+};
