@@ -14,6 +14,7 @@
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>
 #include <ZRCore/CBaseProductConstants.h>
+#include <ZRQtCore/ZRConfig.h>
 #include <ZRQtCore/ZRExploreService.h>
 #include <ZRQtCore/ZRImageCache.h>
 #include <ZRQtCore/ZRImageCacheParams.h>
@@ -98,13 +99,14 @@ bool BRController::onMainThread() const { return QThread::currentThread() == thr
 
 void BRController::initializeModel() {
   mModel = new BRModelAdaptor();
-  mModel->setIsBrowser(true);
   mModel->setSortType(static_cast<ZRExploreSortParams::SortType>(2));
   mModel->setUseLoadingImageGraphic(false);
   KLSettings* settings = KLSettings::sharedInstance();
   mModel->setSortType(static_cast<ZRExploreSortParams::SortType>(settings->browseSortType()));
   mModel->setAscendingSort(settings->browseSortAscending());
-  mModel->setIgnoredFolders({ZRQtStringUtils::createQStringFromCFStringRef(kZRProductSmall)});
+  mModel->setShowFirstSubPhoto(settings->mBrowseShowFirstSubPhoto);
+  mModel->setDiskCacheParams(mFastParams);
+  mModel->setWatchedContentCacheParams(mWatchedParams);
 }
 
 void BRController::startup(BRGridView* gridView, BRPreview* browsePreview) {
@@ -113,6 +115,9 @@ void BRController::startup(BRGridView* gridView, BRPreview* browsePreview) {
   if (mBrowsePreview == nullptr) return;
   mBrowsePreview->startup(this);
   mGridController = mBrowsePreview->gridController();
+  // The diagnostic switches of the grid and its model.
+  if (mGridController != nullptr) mGridController->loadConfig(ZRConfig::sharedInstance());
+  if (mModel != nullptr) mModel->loadConfig(ZRConfig::sharedInstance());
   connect(mGridController, &MavrelBrowserController::itemsInitialized, this, &BRController::onGridViewItemsInitialzied);
   connect(mGridController, &MavrelBrowserController::folderOpenedSignal, this,
           [this](const ZRQtPath& path) { openPath(path, true); });
@@ -268,4 +273,21 @@ QList<MavrelToolButton*> BRController::shortcutButtons() const {
   for (const QPointer<MavrelToolButton>& button : mShortcutButtons)
     if (button) buttons.append(button.data());
   return buttons;
+}
+
+// ---- Grid search hooks ------------------------------------------------------------------------------
+
+void BRController::setSearchNode(ZRExploreSearchNode* node) {
+  if (mModel != nullptr) mModel->setSearchNode(node);
+}
+
+void BRController::setFilterNode(ZRExploreSearchNode* node) {
+  if (mModel != nullptr) mModel->setFilterNode(node);
+}
+
+int32_t BRController::addResult(const ZRExploreBaseItem* item, bool last) {
+  if (mGridController == nullptr) return 0;
+  const int32_t result = mGridController->addResult(item, last);
+  if (result != 0 && result != kUserCancelledErr) ZR_LOG_EVENT(result);
+  return result;
 }

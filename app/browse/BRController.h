@@ -48,7 +48,9 @@ class BRPreview;
 class BRViewLocation;
 class HBXHost;
 class QTimer;
+class ZRExploreBaseItem;
 class ZRExplorePhoto;
+class ZRExploreSearchNode;
 class ZRImageCache;
 class ZRImageCacheParams;
 class ZRPreviewSvc;
@@ -249,6 +251,16 @@ class BRController : public QObject,
 
   int32_t previewClientID() const { return mPreviewClientID; }
 
+  // ---- Grid search hooks ----------------------------------------------------------------------
+  // The folder view is listed again when the browse view is next shown.
+  void setFolderViewNeedsRescan() { mFolderViewNeedsRescan = true; }
+  bool folderViewNeedsRescan() const { return mFolderViewNeedsRescan; }
+  // The model adaptor keeps its own reference to each node.
+  void setSearchNode(ZRExploreSearchNode* node);
+  void setFilterNode(ZRExploreSearchNode* node);
+  // One item a background search found joins the grid's result; `last` ends a batch.
+  int32_t addResult(const ZRExploreBaseItem* item, bool last);
+
  public slots:
   void reprocessPhotoPreviews();
   void onResolveSidecarConflicts();
@@ -264,6 +276,8 @@ class BRController : public QObject,
   void deviceConfigChanged();
   void scheduleMetadataUpdate(const QList<ZRExploreKey>& keys);
   void browseSelectionChanged();
+  // The preview mode changed (1 fast, 2 accurate).
+  void updatePreviewMode(int mode);
 
  private:
   void executeRoute(const ZRExploreServiceChange& change, const QList<BRChangeAction>& actions);
@@ -317,6 +331,7 @@ class BRController : public QObject,
   QList<ZRQtPath> mWatchedPaths;
 
   bool mActive = false;
+  bool mFolderViewNeedsRescan = false;
   std::atomic<bool> mShuttingDown{false};
   QList<QMetaObject::Connection> mActiveConnections;
   QList<QPointer<MavrelToolButton>> mShortcutButtons;  // owned while the host does not hold them

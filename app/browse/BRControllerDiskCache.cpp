@@ -4,6 +4,7 @@
 // the configured location, their databases in "KestinBrowseCache" of the application's
 // data folder.
 #include "BRController.h"
+#include "BRModelAdaptor.h"
 
 #include "BRUtils.h"
 #include "KLSettings.h"
@@ -214,6 +215,7 @@ void BRController::setDiskCacheEnabled(bool enabled) {
     initializeDiskCache();
   else
     releaseFastBrowseCache();
+  if (mModel != nullptr) mModel->setDiskCacheParams(mFastParams);
 }
 
 ZRImageCacheParams* BRController::getCache(const ZRExploreKey& key) { return getCacheParamsForPhoto(key, nullptr); }

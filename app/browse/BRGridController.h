@@ -1,32 +1,216 @@
-// BRGridController: the browse module's thumbnail grid over the model adaptor. It opens
-// containers, keeps the selection, and refreshes items when previews or catalogue data
-// change. Main thread.
+// BRGridController: the thumbnail grid of the browse module. It holds the catalogue result
+// the grid shows (searches replace it; filters and sorts work inside it), decides when the
+// grid is searched again, keeps the set of keys on screen, keeps the on-screen thumbnails
+// first in the preview service's line, reacts to catalogue changes and re-keys items.
+//
+// Threads: the controller lives on the main thread. scheduleRefreshGridSignal,
+// scheduleUpdateGrid and rekeySignal are connected queued, so they may be emitted from any
+// thread. The current result is used only under the result lock (so other threads may read
+// it); the visible keys only under their own lock. The two locks are never held together.
+// The item mutex is held while the grid is re-laid and while one caption is redrawn.
 #pragma once
+
+#include "BRBrowsePreflightController.h"
+#include "BRModelAdaptor.h"
 
 #include <ZRWidgets/MavrelBrowserController.h>
 
 #include <ZRQtCore/ZRExploreServiceChange.h>
+#include <ZRQtCore/ZRExploreSortParams.h>
+
+#include <QHash>
+#include <QMutex>
+#include <QPointer>
+#include <QReadWriteLock>
+#include <QSet>
+#include <QTimer>
+
+#include <functional>
 
 class BRController;
-class BRModelAdaptor;
+class ZRConfig;
+class MavrelBrowserCache;
+class ZRExploreBaseItem;
+class ZRExploreResultView;
+class ZRExploreSearchNode;
+class ZRExploreSearchParams;
+class ZRPreviewSvcEntry;
 class ZRPreviewSvcInfo;
+
+// The figures of the browse module's performance overlay.
+struct BrowsePerformanceStats {
+  int32_t cacheSize = 0;
+  int32_t queueSize = 0;
+  int64_t totalJobTime = 0;  // ns
+  int32_t thumbnails = 0;
+  int64_t thumbJobTime = 0;
+  double avgThumbTime = 0;
+  int64_t previewJobTime = 0;
+  double avgPreviewTime = 0;
+  int64_t compositeTime = 0;
+  double avgCompositeTime = 0;
+  int64_t reserved = 0;
+  int32_t avgFourthTime = 0;
+};
 
 class BRGridController : public MavrelBrowserController {
   Q_OBJECT
 
  public:
-  BRGridController(BRController* controller, int32_t columns, MavrelGraphicsView* view, BRModelAdaptor* model);
+  // Starts a timer for the controller; tests put their own clock in place of QTimer::start.
+  typedef std::function<void(QTimer& timer, int32_t milliseconds)> TimerStarter;
 
-  BRModelAdaptor* modelAdaptor() const { return mModelAdaptor; }
-  // A photo's previews are outdated: its cell asks again.
-  void invalidatePreview(const ZRExploreKey& key);
-  void scheduleRekey(const ZRExploreKey& previousKey, const ZRExploreKey& key);
+  BRGridController(BRController* controller, int32_t columns, MavrelGraphicsView* view, BRModelAdaptor* model,
+                   QObject* parent = nullptr);
+  ~BRGridController() override;
+
+  BRModelAdaptor* modelAdaptor() const { return mModel; }
+  void setTimerStarter(TimerStarter starter) { mStartTimer = std::move(starter); }
+  const QTimer& refreshTimer() const { return mRefreshTimer; }
+  // Reads the grid's debug switches of group "browse".
+  void loadConfig(ZRConfig* config);
+  int32_t loggingLevel() const { return mLoggingLevel; }
+  int32_t previewMode() const { return mPreviewMode; }
+  MavrelBrowserCache* browserCache() const { return mCache; }
+  BRBrowsePreflightController& preflightController() { return mPreflight; }
+
+  void activate() override;
+  void deactivate() override;
+  bool isActive() const { return mActive; }
+
+  // ---- Refresh and layout ---------------------------------------------------------------------
+  // Active: one search `delay` ms after the last request; inactive: the folder view is
+  // rescanned on the next activation.
+  int32_t scheduleRefreshGrid(int32_t delay);
+  void resort() { reinitGrid(); }
+  ZRExploreKey browseLocation() const;
+  bool isKeyVisible(const ZRExploreKey& key) const;
+  QSet<ZRExploreKey> visibleKeyCache() const;
+  void updateVisibleKeyCache();
+  void ensureVisibleAfterReinit(bool force, bool preflight) override;
+  int32_t rename(const ZRExploreKey& oldKey, const ZRExploreKey& newKey, bool renameInModel) override;
+  void updateViewAfterRename(const ZRExploreKey& key);
+  void scheduleRekey(const ZRExploreKey& oldKey, const ZRExploreKey& newKey);
+  void rekey(const ZRExploreKey& oldKey, const ZRExploreKey& newKey) override;
   void onExploreServiceDataChanged(const ZRExploreServiceChange& change);
-  void onNewImageReady(const ZRPreviewSvcInfo& info);
+  void removeKeysFromView(const QList<ZRExploreKey>& keys) override;
+  void scheduleBrowserItemUpdate(const ZRExploreKey& key) override;
+  bool canUpdateModel(int32_t pageID) override;
+  int32_t photoChanged(const ZRExploreKey& key, int32_t what) {
+    (void)key;
+    (void)what;
+    return 0;
+  }
+
+  // ---- Searches, filters, sorts ----------------------------------------------------------------
+  int32_t search(const ZRExploreSearchParams& params, const ZRExploreSearchParams& filterParams,
+                 ZRExploreResultView*& out);
+  int32_t searchImpl(const ZRExploreSearchParams& params, ZRExploreResultView*& out);
+  int32_t searchAdvanced(ZRExploreSearchNode* node, ZRExploreSearchNode* filterNode, ZRExploreResultView*& out);
+  int32_t searchAdvancedImpl(ZRExploreSearchNode* node, ZRExploreResultView*& out);
+  int32_t filter(const ZRExploreSearchParams& filterParams, ZRExploreResultView*& out);
+  int32_t filterAdvanced(ZRExploreSearchNode* filterNode, ZRExploreResultView*& out);
+  int32_t performSearch(const ZRExploreSearchParams& params, const ZRExploreSearchParams& filterParams);
+  int32_t performSearchAdvanced(ZRExploreSearchNode* node, ZRExploreSearchNode* filterNode);
+  void performFilter(const ZRExploreSearchParams& filterParams);
+  void performFilterAdvanced(ZRExploreSearchNode* filterNode);
+  void resetFilter();
+  void performSearchWithDelay(const ZRExploreSearchParams& params, const ZRExploreSearchParams& filterParams,
+                              int32_t delay);
+  void performSearchAdvancedWithDelay(ZRExploreSearchNode* node, ZRExploreSearchNode* filterNode, int32_t delay);
+  int32_t changeSortAndUpdateView(const ZRExploreSortParams& sort, bool wholeResult);
+  void openContainer(const ZRExploreKey& key) override;
+  QList<ZRExploreKey> getChildKeys(const ZRExploreKey& key) override;
+  QList<ZRExploreKey> getKeysInCachedResults() const;
+  bool resultContains(const ZRExploreKey& key) const;
+  int32_t addResult(const ZRExploreBaseItem* item, bool resort);
+  // Rows of a page of n keys in the columns: whole rows, a partly filled last row counted.
+  static int32_t rowsForCount(int32_t count, int32_t columns);
+
+  // ---- Previews ----------------------------------------------------------------------------
+  void setCacheSize();
+  void setNumColumns(int32_t columns) override;
+  void updatePositions(bool resized) override;
+  int32_t updatePreviewCacheHints(bool increment) override;
+  int32_t removePreviewSvcCacheHints();
+  void updateFromPreviewSvc(ZRPreviewSvcEntry* entry, const QString& previewName);
+  int32_t onNewImageReady(const ZRPreviewSvcInfo& info);
   void onPreviewError(const ZRPreviewSvcInfo& info);
-  void scheduleRefreshGrid(int milliseconds);
+  void handleMissingPreview(const ZRExploreKey& key);
+  int32_t invalidatePreview(const ZRExploreKey& key);
+  // The most thumbnails preflighted, by the machine's memory in bytes.
+  static int32_t calculateMaxNumberOfThumbsToPreview(int64_t physicalMemory);
+  int32_t calculateMaxNumberOfThumbsToPreview() const;
+  // Resized thumbnails kept: six screens of cells below 5 columns, three from 5 on.
+  static int32_t cacheCapacityFor(int32_t columns, int32_t visibleCells);
+  int32_t numberOfThumbsToPreview() const;
+  void preflightPreviews();
+  int32_t preflightAll();
+  // The non-container keys a preflight of (first, count) collects, in grid order.
+  QList<ZRExploreKey> preflightKeys(int32_t first, int32_t count) const;
+  void preflightPreviewsNow(int32_t first, int32_t count);
+  void startPostflightTimer();
+  void stopLoadingPreviews();
+  void suspendLoadingPreviews();
+  void resumeLoadingPreviews();
+  void nonShareableFileOpBegin();
+  int32_t generatePerformanceStats(BrowsePerformanceStats& stats);
+  // The browser cache says a resized thumbnail is ready.
+  void onCacheResizeReady(const ZRExploreKey& key, int32_t serial);
+
+  // ---- Items ---------------------------------------------------------------------------------
+  void finishItemInit(BrowserItem* item, const ZRExploreKey& key) override;
+  void configureBrowserItem(BrowserItem* item) override;
+  void updateItemState() override;
+  void updateCellText(BrowserItem* item);
+  // A photo whose catalogue metadata changed leaves the grid when it no longer matches
+  // the view's criteria. 0; 1063 without the catalogue service.
+  int32_t updateBrowserItemFilter(const ZRExploreKey& key);
+
+ signals:
+  void toggleZoom();
+  void rotateClicked(const ZRExploreKey& key, bool inClockwise);
+  void scheduleRefreshGridSignal(int inDelay);
+  void rekeySignal(const ZRExploreKey& inOldKey, const ZRExploreKey& inNewKey);
+  void scheduleUpdateGrid(bool resetScrollBar);
+
+ public slots:
+  void keyPressed(QKeyEvent* event) override;
+  ZRErrorStatus performSearch() override;
+  void onScheduleRefreshGrid(int inDelay);
+  void onRekey(const ZRExploreKey& oldKey, const ZRExploreKey& newKey);
+  void updateGridImpl(bool resetScrollBar);
+  void onPreviewModeChanged(int mode);
+  void onRefreshGridTimer();
+  void startUpdateGridTimer(bool resetScrollBar);
+  void postflightPreviews();
+  void scrollBarMovedSelf(int value) override;
+  void postScrollingSlot() override;
 
  private:
-  BRController* mController;
-  BRModelAdaptor* mModelAdaptor;
+  // Under the result lock for writing: the new result (retained) replaces the old one.
+  void replaceResult(ZRExploreResultView* result);
+  // Shows the result's keys (none: an empty grid), keeping the anchor item in view.
+  void showResult(ZRExploreResultView* result);
+  void startTimer(QTimer& timer, int32_t milliseconds);
+  ZRExploreSortParams sortForThreads() const;
+
+  QMutex mItemMutex;
+  QTimer mPostflightTimer;
+  QTimer mRefreshTimer;
+  QMutex mRefreshMutex;
+  QTimer mUpdateTimer;
+  bool mPendingScrollReset = false;
+  MavrelBrowserCache* mCache = nullptr;  // one reference
+  BRController* mController;             // borrowed
+  QPointer<BRModelAdaptor> mModel;       // borrowed; the browse controller may let it go first
+  ZRExploreResultView* mResult = nullptr;  // one reference; guarded by mResultLock
+  mutable QReadWriteLock mResultLock;
+  bool mActive = false;
+  int32_t mLoggingLevel = 0;
+  int32_t mPreviewMode = 1;
+  mutable QReadWriteLock mVisibleLock;  // guards mVisibleKeys
+  QSet<ZRExploreKey> mVisibleKeys;
+  TimerStarter mStartTimer;
+  BRBrowsePreflightController mPreflight;
 };

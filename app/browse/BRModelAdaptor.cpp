@@ -1,218 +1,508 @@
+// BRModelAdaptor: construction, configuration, listings, item queries, representative
+// photos, files and folders.
 #include "BRModelAdaptor.h"
 
-#include "BRUtils.h"
+#include "KLSettings.h"
+#include "KLUtils.h"
 
 #include <ZRCore/ZRErrors.h>
-#include <ZRCore/ZRImage.h>
+#include <ZRCore/ZRLog.h>
+#include <ZRCore/ZRProcess.h>
+#include <ZRQtCore/ZRConfig.h>
 #include <ZRQtCore/ZRExploreBaseItem.h>
+#include <ZRQtCore/ZRExploreFolder.h>
+#include <ZRQtCore/ZRExploreItemLocker.h>
+#include <ZRQtCore/ZRExploreMetadataProperties.h>
 #include <ZRQtCore/ZRExploreParams.h>
+#include <ZRQtCore/ZRExplorePhoto.h>
+#include <ZRQtCore/ZRExploreResultView.h>
+#include <ZRQtCore/ZRExploreSearchNode.h>
+#include <ZRQtCore/ZRExploreSearchParams.h>
 #include <ZRQtCore/ZRExploreService.h>
+#include <ZRQtCore/ZRImageCacheParams.h>
 #include <ZRQtCore/ZRPreviewSvc.h>
-#include <ZRQtCore/ZRPreviewSvcEntry.h>
-#include <ZRQtCore/ZRPreviewSvcParams.h>
-#include <ZRQtCore/ZRPreviewSvcRunnable.h>
-#include <ZRQtCore/ZRPreviewSvcTypes.h>
-#include <ZRQtCore/ZRQtImageUtils.h>
+#include <ZRWidgets/ZRWidgetsImages.h>
+#include <ZRQtCore/ZRQtSysInfo.h>
 #include <ZRWidgets/MavrelBrowserCache.h>
-#include <ZRWidgets/MavrelBrowserController.h>
 
-#include <QCollator>
-#include <QMetaObject>
-#include <QPointer>
-
-#include <algorithm>
+#include <QMutexLocker>
+#include <QQueue>
+#include <QReadLocker>
+#include <QWriteLocker>
 
 namespace {
 
-const char kGridClientName[] = "BrowseGridView";
+void logUnlessCancelled(int32_t code, int32_t line) {
+  if (code != 0 && code != kUserCancelledErr) ZRLogEvent(code, "BRModelAdaptor", line);
+}
+
+// Sizes the worker reads travel as one 64-bit word, so a reader never sees half of one.
+uint64_t packSize(const QSize& size) {
+  return (static_cast<uint64_t>(static_cast<uint32_t>(size.width())) << 32) |
+         static_cast<uint32_t>(size.height());
+}
+
+QSize unpackSize(uint64_t packed) {
+  return QSize(static_cast<int32_t>(packed >> 32), static_cast<int32_t>(packed & 0xffffffffu));
+}
+
+template <class T>
+void replaceRetained(T*& slot, T* value) {
+  if (value != nullptr) value->AddRef();
+  if (slot != nullptr) slot->Release();
+  slot = value;
+}
 
 }  // namespace
 
-BRModelAdaptor::BRModelAdaptor(QObject* parent) : MavrelCommonObjectModel(parent), mCache(new MavrelBrowserCache()) {
-  // The cache fits pictures on its own threads; the grid hears of them on the main thread.
-  QPointer<BRModelAdaptor> self(this);
-  mCache->setCallback([self](const ZRExploreKey& key, int32_t serial) {
-    QMetaObject::invokeMethod(
-        self.data(),
-        [self, key, serial] {
-          if (self && self->mGrid) self->mGrid->onResizeReady(key, serial);
-        },
-        Qt::QueuedConnection);
-  });
-  if (ZRPreviewSvc* service = ZRPreviewSvc::sharedInstance())
-    mClientID = service->makeClientID(QString::fromLatin1(kGridClientName));
+BRModelAdaptor::BRModelAdaptor(QObject* parent) : MavrelCommonObjectModel(parent), mWorker(this) {
+  ZRSize second{0, 0};
+  KLUtils::calculateMaxPreviewSize(mMaxPreviewSize, second);
+  mFolderBadge.load(QStringLiteral(":/ZRWidgets/Browse/Badges/FolderBadge.png"));
+  mFavoriteFolderBadge.load(QStringLiteral(":/ZRWidgets/Browse/Badges/FavoriteFolderBadge.png"));
+  mDropboxBadge.load(QStringLiteral(":/ZRWidgets/Browse/Badges/DropBoxBadge.png"));
+  mGoogleDriveBadge.load(QStringLiteral(":/ZRWidgets/Browse/Badges/GoogleDriveBadge.png"));
+  mOneDriveBadge.load(QStringLiteral(":/ZRWidgets/Browse/Badges/OneDriveBadge.png"));
+  mSmartAlbumBadge.load(QStringLiteral(":/ZRWidgets/Browse/Badges/SmartAlbumBadge.png"));
+  mAlbumBadge.load(QStringLiteral(":/ZRWidgets/Browse/Badges/AlbumBadge.png"));
+  mHardDriveBadge.load(QStringLiteral(":/ZRWidgets/Browse/Badges/HardDriveBadge.png"));
+  mFolderImage = ZRWidgetsLoadImage(QStringLiteral(":/ZRWidgets/Browse/BrowseFolder.png"));
+  mUnavailableImage = ZRWidgetsLoadImage(QStringLiteral(":/ZRWidgets/MavrelImageUnavailable"));
+  // The mount points of the Mac platform are never items of a result; nothing is on Linux.
+  if (ZRQtSysInfo::isMacPlatform()) mExcludedPaths.append(ZRQtPath(QStringLiteral("/Volumes"), true));
+  mCatalogue = ZRExploreService::sharedInstanceAddRef();
+  mPreviewSvc = ZRPreviewSvc::sharedInstanceAddRef();
+  // The grid's own client: its jobs are paused, cancelled and prioritised apart from others.
+  if (mPreviewSvc != nullptr) mGridClientID.store(mPreviewSvc->makeClientID(QStringLiteral("BrowseGridView")));
 }
 
 BRModelAdaptor::~BRModelAdaptor() {
-  mCache->setCallback({});
-  mCache->clearQueue(true);
-  mCache->Release();
+  // The worker reads this object: it ends before anything here goes.
+  mWorker.shutdown();
+  mWorker.wait();
+  replaceRetained(mCache, static_cast<MavrelBrowserCache*>(nullptr));
+  replaceRetained(mDiskCacheParams, static_cast<ZRImageCacheParams*>(nullptr));
+  replaceRetained(mWatchedCacheParams, static_cast<ZRImageCacheParams*>(nullptr));
+  replaceRetained(mSearchNode, static_cast<ZRExploreSearchNode*>(nullptr));
+  replaceRetained(mFilterNode, static_cast<ZRExploreSearchNode*>(nullptr));
+  if (mCatalogue != nullptr) mCatalogue->Release();
+  if (mPreviewSvc != nullptr) mPreviewSvc->Release();
 }
+
+void BRModelAdaptor::setDiskCacheParams(ZRImageCacheParams* params) {
+  QMutexLocker locker(&mCacheParamsLock);
+  replaceRetained(mDiskCacheParams, params);
+}
+
+void BRModelAdaptor::setWatchedContentCacheParams(ZRImageCacheParams* params) {
+  QMutexLocker locker(&mCacheParamsLock);
+  replaceRetained(mWatchedCacheParams, params);
+}
+
+void BRModelAdaptor::setCache(MavrelBrowserCache* cache) { replaceRetained(mCache, cache); }
+
+void BRModelAdaptor::setFilmstripSize(const QSize& size) { mFilmstripSize.store(packSize(size)); }
+QSize BRModelAdaptor::filmstripSize() const { return unpackSize(mFilmstripSize.load()); }
+QSize BRModelAdaptor::pixelSize() const { return unpackSize(mPixelSize.load()); }
+
+void BRModelAdaptor::loadConfig(ZRConfig* config) {
+  bool logging = false;
+  if (config != nullptr) config->valueBool(QStringLiteral("browse"), QStringLiteral("browse_model_logging"), logging);
+  mLogLevel.store(logging ? 3 : 0);
+}
+
+void BRModelAdaptor::shutdown() { mWorker.shutdown(); }
 
 void BRModelAdaptor::activate() { mActive = true; }
-void BRModelAdaptor::deactivate() { mActive = false; }
 
-void BRModelAdaptor::shutdown() {
+void BRModelAdaptor::deactivate() {
   mActive = false;
-  if (ZRPreviewSvc* service = ZRPreviewSvc::sharedInstance(); service && mClientID >= 0)
-    service->cancelJobByClientID(mClientID);
-  mCache->clearQueue(true);
+  mWorker.clear();
 }
 
-void BRModelAdaptor::invalidate(const ZRExploreKey& key) {
-  makeSerial(key);
-  mCache->setStale(key);
-  mPending.remove(key);
+void BRModelAdaptor::log(int32_t level, const QString& text) const {
+  if (mLogLevel.load() >= level) ZRLogUTF8("%s\n", text.toUtf8().constData());
 }
 
-void BRModelAdaptor::clearCache() {
-  mCache->clear();
-  mPending.clear();
+// ---- Nodes ----------------------------------------------------------------------------------------------
+
+ZRExploreSearchNode* BRModelAdaptor::searchNode() {
+  if (mSearchNode == nullptr) mSearchNode = new ZRExploreSearchNode();
+  return mSearchNode;
+}
+
+ZRExploreSearchNode* BRModelAdaptor::filterNode() {
+  if (mFilterNode == nullptr) mFilterNode = new ZRExploreSearchNode();
+  return mFilterNode;
+}
+
+void BRModelAdaptor::setSearchNode(ZRExploreSearchNode* node) { replaceRetained(mSearchNode, node); }
+void BRModelAdaptor::setFilterNode(ZRExploreSearchNode* node) { replaceRetained(mFilterNode, node); }
+
+// ---- Tables -----------------------------------------------------------------------------------------
+
+void BRModelAdaptor::resetTables() {
+  {
+    QWriteLocker locker(&mStateLock);
+    mContainers.clear();
+  }
+  mTypeCache.clear();
+  QMutexLocker locker(&mRepresentativeLock);
+  mRepresentatives.clear();
+}
+
+void BRModelAdaptor::updateState(ZRExploreBaseItem* item, ZRExplorePreviewType listingType) {
+  ZRExplorePreviewType type = listingType >= kExplorePreviewTypeFirstSubPhoto ? listingType : item->previewType();
+  if (item->type() == kExploreItemTypeFolder) {
+    {
+      QWriteLocker locker(&mStateLock);
+      mContainers.insert(item->key());
+    }
+    if (mShowFirstSubPhoto) type = kExplorePreviewTypeFirstSubPhoto;
+  }
+  if (type == kExplorePreviewTypeFirstSubPhoto) photoForParentPreview(item->key());
+  mTypeCache.insert(item->key(), item->type());
+}
+
+// ---- Listings ----------------------------------------------------------------------------------------
+
+int32_t BRModelAdaptor::getChildren(const ZRExploreKey& container, QList<ZRExploreKey>& children) {
+  ZRExploreSearchNode* node = searchNode();
+  ZRExploreSortParams sort = sortParams();
+  sort.setThreadCount(ZRProcessGetNumProcessors());
+  const ZRExplorePreviewType listingType = getViewTypeFromKey(container);
+  if (mCatalogue == nullptr) return 0;
+  node->params().setParent(container);
+  node->params().clearSearchWatchedContent();
+  node->params().setExists(true);
+  ZRExploreResultView* result = nullptr;
+  int32_t code = mCatalogue->searchAdvancedSync(node, sort, result, nullptr, nullptr);
+  if (code != 0) {
+    logUnlessCancelled(code, __LINE__);
+    return code;
+  }
+  resetTables();
+  children = result != nullptr ? result->keys() : QList<ZRExploreKey>();
+  for (int32_t index = 0; result != nullptr && index < result->count(); ++index) {
+    ZRExploreBaseItem* item = nullptr;
+    code = result->itemAtCopy(index, item);
+    if (code != 0) {
+      logUnlessCancelled(code, __LINE__);
+      result->Release();
+      return code;
+    }
+    if (item == nullptr) continue;
+    updateState(item, listingType);
+    item->Release();
+  }
+  if (result != nullptr) result->Release();
+  return 0;
+}
+
+int32_t BRModelAdaptor::search(const ZRExploreSearchParams& params, ZRExploreResultView*& result) {
+  ZRExploreSearchNode* node = new ZRExploreSearchNode(params);
+  const int32_t code = searchAdvanced(node, result);
+  node->Release();
+  return code;
+}
+
+int32_t BRModelAdaptor::searchAdvanced(ZRExploreSearchNode* node, ZRExploreResultView*& result) {
+  result = nullptr;
+  if (node == nullptr) return 0;
+  if (mCatalogue == nullptr) return kZRObjectNotObtainedErr;
+  const QList<ZRExploreKey>& parents = node->params().parents();
+  const ZRExplorePreviewType listingType =
+      parents.isEmpty() ? kExplorePreviewTypeDefault : getViewTypeFromKey(parents.first());
+  ZRExploreSortParams sort = sortParams();
+  sort.setThreadCount(ZRProcessGetNumProcessors());
+  int32_t code = mCatalogue->searchAdvancedSync(node, sort, result, nullptr, nullptr);
+  if (code != 0) {
+    logUnlessCancelled(code, __LINE__);
+    return code;
+  }
+  if (result == nullptr) return 0;
+  resetTables();
+  QList<ZRExploreKey> excluded;
+  for (int32_t index = 0; index < result->count(); ++index) {
+    ZRExploreBaseItem* item = nullptr;
+    code = result->itemAtCopy(index, item);
+    if (code != 0) {
+      logUnlessCancelled(code, __LINE__);
+      break;
+    }
+    if (item == nullptr) continue;
+    const ZRQtPath path = item->path();
+    if (!path.isEmpty() && mExcludedPaths.contains(path)) excluded.append(item->key());
+    updateState(item, listingType);
+    item->Release();
+  }
+  for (const ZRExploreKey& key : excluded) result->remove(key);
+  return 0;
+}
+
+QList<ZRExploreKey> BRModelAdaptor::getSortedContainersList() {
+  resetTables();
+  if (mCatalogue == nullptr) return {};
+  ZRExploreSearchNode* node = searchNode();
+  node->setType(kExploreItemTypeFolder);
+  ZRExploreResultView* result = nullptr;
+  const int32_t code = mCatalogue->searchAdvancedSync(node, sortParams(), result, nullptr, nullptr);
+  if (code != 0 || result == nullptr) {
+    logUnlessCancelled(code, __LINE__);
+    return {};
+  }
+  const QList<ZRExploreKey> keys = result->keys();
+  result->Release();
+  QWriteLocker locker(&mStateLock);
+  mContainers = QSet<ZRExploreKey>(keys.begin(), keys.end());
+  return keys;
+}
+
+QList<ZRExploreKey> BRModelAdaptor::getNonContainerIDList() {
+  if (mCatalogue == nullptr) return {};
+  ZRExploreSearchNode* node = searchNode();
+  node->setType(kExploreItemTypePhoto);
+  ZRExploreResultView* result = nullptr;
+  const int32_t code = mCatalogue->searchAdvancedSync(node, sortParams(), result, nullptr, nullptr);
+  if (code != 0 || result == nullptr) {
+    logUnlessCancelled(code, __LINE__);
+    return {};
+  }
+  const QList<ZRExploreKey> keys = result->keys();
+  result->Release();
+  return keys;
+}
+
+int32_t BRModelAdaptor::getAllItemsList(QList<ZRExploreKey>& keys, const ZRExploreKey& parentKey) {
+  if (mCatalogue == nullptr) {
+    ZRLogEvent(kZRObjectNotObtainedErr, "BRModelAdaptor", __LINE__);
+    return kZRObjectNotObtainedErr;
+  }
+  ZRExploreSearchNode* node = searchNode();
+  node->params().setParent(parentKey);
+  node->setType(kExploreItemTypePhoto);
+  ZRExploreResultView* result = nullptr;
+  const int32_t code = mCatalogue->searchAdvancedSync(node, sortParams(), result, nullptr, nullptr);
+  if (code != 0) {
+    logUnlessCancelled(code, __LINE__);
+    return code;
+  }
+  keys = result != nullptr ? result->keys() : QList<ZRExploreKey>();
+  if (result != nullptr) result->Release();
+  return 0;
+}
+
+// ---- Item queries ------------------------------------------------------------------------------------
+
+bool BRModelAdaptor::isContainer(const ZRExploreKey& key) {
+  QReadLocker locker(&mStateLock);
+  return mContainers.contains(key);
+}
+
+ExploreItemType BRModelAdaptor::getTypeByID(const ZRExploreKey& key) {
+  if (mCatalogue == nullptr || !key.isValid()) return kExploreItemTypeUnknown;
+  const auto cached = mTypeCache.constFind(key);
+  if (cached != mTypeCache.constEnd()) return cached.value();
+  ExploreItemType type = kExploreItemTypeUnknown;
+  if (typeFromKey(key, type) != 0 || type == kExploreItemTypeUnknown) return kExploreItemTypeUnknown;
+  mTypeCache.insert(key, type);
+  return type;
+}
+
+int32_t BRModelAdaptor::typeFromKey(const ZRExploreKey& key, ExploreItemType& type) {
+  type = kExploreItemTypeUnknown;
+  if (mCatalogue == nullptr) return kZRObjectNotObtainedErr;
+  ZRExploreBaseItem* item = nullptr;
+  const int32_t code = mCatalogue->readCopy(key, kExploreReadItemOnly, item);
+  if (code != 0) return code;
+  if (item != nullptr) {
+    type = item->type();
+    item->Release();
+  }
+  return 0;
+}
+
+ZRExplorePreviewType BRModelAdaptor::getViewTypeFromKey(const ZRExploreKey& key) {
+  if (mCatalogue == nullptr) return kExplorePreviewTypeDefault;
+  ZRExploreBaseItem* item = nullptr;
+  if (mCatalogue->readCopy(key, kExploreReadItemOnly, item) != 0 || item == nullptr) return kExplorePreviewTypeDefault;
+  const ZRExplorePreviewType type = item->previewType();
+  item->Release();
+  return type;
+}
+
+QString BRModelAdaptor::labelForItem(const ZRExploreKey& key) {
+  if (mCatalogue == nullptr) return QString();
+  ZRExploreBaseItem* item = nullptr;
+  const int32_t code = mCatalogue->readCopy(key, kExploreReadItemOnly, item);
+  if (code != 0 || item == nullptr) {
+    ZRLogUTF8("BRModelAdaptor::labelForItem() failed: %d.\n", code);
+    return QString();
+  }
+  const QString name = item->name().isEmpty() ? item->path().filename() : item->name();
+  item->Release();
+  return name;
+}
+
+QString BRModelAdaptor::getTooltipByID(const ZRExploreKey& key) { return getObjectPathByID(key).text(); }
+
+ZRExploreKey BRModelAdaptor::parent(const ZRExploreKey& key) {
+  if (mCatalogue == nullptr) return ZRExploreKey();
+  ZRExploreBaseItem* item = nullptr;
+  if (mCatalogue->readCopy(key, kExploreReadItemOnly, item) != 0 || item == nullptr) return ZRExploreKey();
+  const ZRExploreKey parentKey = item->parent();
+  item->Release();
+  return parentKey;
+}
+
+ZRExploreKey BRModelAdaptor::getObjectIDByPath(const ZRQtPath& path) {
+  ZRExploreKey key;
+  if (mCatalogue == nullptr || path.isEmpty() || mCatalogue->keyFromPath(path, key) != 0) return ZRExploreKey();
+  return key;
+}
+
+ZRQtPath BRModelAdaptor::getObjectPathByID(const ZRExploreKey& key) {
+  ZRQtPath path;
+  ExploreItemType type = kExploreItemTypeUnknown;
+  if (mCatalogue == nullptr || !key.isValid() || mCatalogue->pathFromKey(key, path, type) != 0) return ZRQtPath();
+  return ZRQtPath(path.text(), type == kExploreItemTypeFolder);
+}
+
+bool BRModelAdaptor::exists(const ZRExploreKey& key) {
+  bool there = false;
+  return mCatalogue != nullptr && mCatalogue->exists(key, there) == 0 && there;
+}
+
+int32_t BRModelAdaptor::getMetaData(const ZRExploreKey& key, ZRExploreMetadataProperties*& properties) {
+  properties = nullptr;
+  if (mCatalogue == nullptr) return kZRObjectNotObtainedErr;
+  // A photo the catalogue holds no metadata for has it read from its file.
+  ZRExploreBaseItem* item = nullptr;
+  const int32_t code = mCatalogue->readCopy(key, kExploreReadMetadataFromFile, item);
+  if (code != 0) {
+    logUnlessCancelled(code, __LINE__);
+    return code;
+  }
+  if (item == nullptr) return 0;
+  if (item->type() == kExploreItemTypePhoto) properties = static_cast<ZRExplorePhoto*>(item)->getMetadataProperties();
+  item->Release();
+  return 0;
+}
+
+void BRModelAdaptor::rekey(const ZRExploreKey& oldKey, const ZRExploreKey& newKey) {
+  {
+    QWriteLocker locker(&mStateLock);
+    if (mContainers.remove(oldKey)) mContainers.insert(newKey);
+  }
+  const auto cached = mTypeCache.find(oldKey);
+  if (cached != mTypeCache.end()) {
+    const ExploreItemType type = cached.value();
+    mTypeCache.erase(cached);
+    mTypeCache.insert(newKey, type);
+  }
+}
+
+// ---- Representative photos ------------------------------------------------------------------------------
+
+QList<ZRExploreKey> BRModelAdaptor::getAdditionalVisibleKeys(const ZRExploreKey& container) const {
+  QMutexLocker locker(&mRepresentativeLock);
+  return mRepresentatives.value(container);
+}
+
+void BRModelAdaptor::setAdditionalVisibleKeys(const ZRExploreKey& container, const ZRExploreKey& photo) {
+  if (!container.isValid() || !photo.isValid()) return;
+  QMutexLocker locker(&mRepresentativeLock);
+  mRepresentatives.insert(container, QList<ZRExploreKey>{photo});
+}
+
+ZRExploreKey BRModelAdaptor::parentOfAdditionalKey(const ZRExploreKey& photo) const {
+  QMutexLocker locker(&mRepresentativeLock);
+  for (auto it = mRepresentatives.constBegin(); it != mRepresentatives.constEnd(); ++it)
+    if (it.value().contains(photo)) return it.key();
+  return ZRExploreKey();
+}
+
+ZRExploreKey BRModelAdaptor::photoForParentPreview(const ZRExploreKey& container) {
+  if (mCatalogue == nullptr) return ZRExploreKey();
+  ZRExploreBaseItem* item = nullptr;
+  if (mCatalogue->readCopy(container, kExploreReadDefault, item) != 0 || item == nullptr) return ZRExploreKey();
+  ZRExploreKey answer = item->previewKey();
+  if (!answer.isValid()) {
+    QList<ZRExploreKey> children;
+    int32_t code = 0;
+    {
+      ZRExploreItemLocker locker(item);
+      code = item->getChildren(children);
+    }
+    if (code == 0) {
+      // The direct children in order, and from each sub-folder its first child only.
+      QQueue<ZRExploreKey> queue;
+      for (const ZRExploreKey& child : children) queue.enqueue(child);
+      for (int32_t looked = 0; looked < kRepresentativeWalkLimit && !queue.isEmpty(); ++looked) {
+        const ZRExploreKey next = queue.dequeue();
+        ZRExploreBaseItem* child = nullptr;
+        if (mCatalogue->readCopy(next, kExploreReadDefault, child) != 0) break;
+        if (child == nullptr) continue;
+        if (child->type() == kExploreItemTypePhoto) {
+          answer = next;
+          child->Release();
+          break;
+        }
+        QList<ZRExploreKey> grandChildren;
+        {
+          ZRExploreItemLocker locker(child);
+          child->getChildren(grandChildren);
+        }
+        if (!grandChildren.isEmpty()) queue.enqueue(grandChildren.first());
+        child->Release();
+      }
+    }
+    if (answer.isValid()) {
+      item->setPreviewKey(answer);
+      QString error;
+      logUnlessCancelled(mCatalogue->update(item, 0, nullptr, error), __LINE__);
+    }
+  }
+  item->Release();
+  if (answer.isValid()) {
+    QMutexLocker locker(&mRepresentativeLock);
+    mRepresentatives.insert(container, QList<ZRExploreKey>{answer});
+  }
+  return answer;
+}
+
+// ---- Files and folders ----------------------------------------------------------------------------------
+
+bool BRModelAdaptor::isExtrasPath(const ZRQtPath& path) {
+  const auto startsWith = [&path](const ZRQtPath& folder) { return !folder.isEmpty() && path.startsWith(folder); };
+  return startsWith(mExtrasPath) || startsWith(mUserExtrasPath);
 }
 
 int32_t BRModelAdaptor::explorePath(const ZRQtPath& path, const ZRQtPathFilter& filter, int32_t metadata,
                                     bool recursive, int32_t itemTypes, bool limitDepth, int32_t maxDepth,
                                     __ZRProgress* progress, ZRExploreKey& key) {
-  ZRExploreService* service = ZRExploreService::sharedInstance();
-  if (service == nullptr) return kZRObjectNotObtainedErr;
-  const ZRExploreParams params(filter, recursive, limitDepth ? maxDepth : 0, itemTypes, {}, metadata);
-  return service->explore(ZRQtPath(path.text(), true), params, key, progress);
-}
-
-int32_t BRModelAdaptor::getChildren(const ZRExploreKey& container, QList<ZRExploreKey>& children) {
-  ZRExploreService* service = ZRExploreService::sharedInstance();
-  if (service == nullptr) return kZRObjectNotObtainedErr;
-  ZRExploreBaseItem* item = nullptr;
-  const int32_t result = service->readCopy(container, 0, item);
-  if (result != 0) return result;
-  if (item == nullptr) return kZRNotFoundErr;
-  QList<ZRExploreKey> keys;
-  item->getChildren(keys);
-  item->Release();
-  // Hidden and application files never show; folders come first, then by name in
-  // natural order.
-  QList<QPair<ZRExploreKey, ZRQtPath>> shown;
-  for (const ZRExploreKey& key : keys) {
-    ZRQtPath path;
-    ExploreItemType type = kExploreItemTypeUnknown;
-    if (service->pathFromKey(key, path, type) != 0) continue;
-    if (!BRUtils::isVisible(path)) continue;
-    if (type == kExploreItemTypeFolder && mIgnoredFolders.contains(path.filename())) continue;
-    shown.append({key, ZRQtPath(path.text(), type == kExploreItemTypeFolder)});
+  key.clear();
+  // Nothing else reads or writes the folder's items while it is explored. Only what was
+  // paused is resumed: an unmatched resume is refused by the services.
+  bool watchers = false, cataloguer = false, previews = false;
+  if (mCatalogue != nullptr) {
+    const ZRExploreParams params(filter, recursive, limitDepth ? maxDepth : 0, itemTypes, {}, metadata);
+    int32_t code = mCatalogue->pauseWatchers();
+    watchers = code == 0;
+    if (code == 0) cataloguer = (code = mCatalogue->pauseCataloger()) == 0;
+    if (code == 0 && mPreviewSvc != nullptr) previews = (code = mPreviewSvc->pause()) == 0;
+    if (code == 0) code = mCatalogue->explore(ZRQtPath(path.text(), true), params, key, progress);
+    logUnlessCancelled(code, __LINE__);
   }
-  QCollator collator;
-  collator.setNumericMode(true);
-  collator.setCaseSensitivity(Qt::CaseInsensitive);
-  std::stable_sort(shown.begin(), shown.end(), [&collator](const auto& a, const auto& b) {
-    if (a.second.isFolder() != b.second.isFolder()) return a.second.isFolder();
-    return collator.compare(a.second.filename(), b.second.filename()) < 0;
-  });
-  children.clear();
-  for (const auto& entry : shown) children.append(entry.first);
-  return kZRNoErr;
-}
-
-ExploreItemType BRModelAdaptor::getTypeByID(const ZRExploreKey& key) {
-  ZRExploreService* service = ZRExploreService::sharedInstance();
-  ZRQtPath path;
-  ExploreItemType type = kExploreItemTypeUnknown;
-  if (service == nullptr || !key.isValid() || service->pathFromKey(key, path, type) != 0) return kExploreItemTypeUnknown;
-  return type;
-}
-
-bool BRModelAdaptor::isContainer(const ZRExploreKey& key) {
-  const ExploreItemType type = getTypeByID(key);
-  return type == kExploreItemTypeFolder || type == kExploreItemTypeAlbum || type == kExploreItemTypeSmartAlbum;
-}
-
-ZRExploreKey BRModelAdaptor::parent(const ZRExploreKey& key) {
-  const ZRQtPath path = getObjectPathByID(key);
-  if (path.isEmpty()) return ZRExploreKey();
-  return getObjectIDByPath(path.pathOnly());
-}
-
-QString BRModelAdaptor::labelForItem(const ZRExploreKey& key) { return getObjectPathByID(key).filename(); }
-
-ZRQtPath BRModelAdaptor::getObjectPathByID(const ZRExploreKey& key) {
-  ZRExploreService* service = ZRExploreService::sharedInstance();
-  ZRQtPath path;
-  ExploreItemType type = kExploreItemTypeUnknown;
-  if (service == nullptr || !key.isValid() || service->pathFromKey(key, path, type) != 0) return ZRQtPath();
-  return ZRQtPath(path.text(), type == kExploreItemTypeFolder);
-}
-
-ZRExploreKey BRModelAdaptor::getObjectIDByPath(const ZRQtPath& path) {
-  ZRExploreService* service = ZRExploreService::sharedInstance();
-  ZRExploreKey key;
-  if (service == nullptr || path.isEmpty() || service->keyFromPath(path, key) != 0) return ZRExploreKey();
-  return key;
-}
-
-QImage BRModelAdaptor::imageForItem(const ZRExploreKey& key, const QSize& size, bool bypass) {
-  (void)bypass;
-  if (!key.isValid() || isContainer(key)) return QImage();
-  const int32_t current = serial(key);
-  int32_t cached = 0;
-  bool stale = false;
-  const QImage image = mCache->get(key, size, cached, stale, 10);
-  if ((image.isNull() || stale || cached < current) && !mPending.contains(key) && !mCache->waiting(key, size, current))
-    requestPreview(key, getObjectPathByID(key), size, current);
-  return image;
-}
-
-void BRModelAdaptor::requestPreview(const ZRExploreKey& key, const ZRQtPath& path, const QSize& size, int32_t serial) {
-  ZRPreviewSvc* service = ZRPreviewSvc::sharedInstance();
-  if (service == nullptr || path.isEmpty()) return;
-  auto* params = new ZRPreviewSvcParams(path);
-  params->setKey(key);
-  params->setClientID(mClientID);
-  params->setClientName(QString::fromLatin1(kGridClientName));
-  params->setSerial(serial);
-  // A picture large enough for the biggest cell: the preview fitted to twice the cell.
-  params->setKindFlags(kPreviewSvcKindPreview);
-  params->setSize(ZRSize{std::max(size.width() * 2, 160), std::max(size.height() * 2, 120)});
-  QPointer<BRModelAdaptor> self(this);
-  params->setCompletion([self, key, path, size, serial](ZRPreviewSvcRunnable* runnable) {
-    const int32_t status = runnable != nullptr ? runnable->status() : kZRObjectNotObtainedErr;
-    QMetaObject::invokeMethod(
-        self.data(),
-        [self, key, path, size, serial, status] {
-          if (self) self->previewArrived(key, path, size, serial, status);
-        },
-        Qt::QueuedConnection);
-  });
-  mPending.insert(key);
-  if (service->queueJob(params) != 0) mPending.remove(key);
-  params->Release();
-}
-
-void BRModelAdaptor::previewArrived(const ZRExploreKey& key, const ZRQtPath& path, const QSize& size, int32_t serial,
-                                    int32_t status) {
-  mPending.remove(key);
-  if (status != 0) return;
-  ZRPreviewSvc* service = ZRPreviewSvc::sharedInstance();
-  if (service == nullptr) return;
-  ZRPreviewSvcEntry* entry = service->checkCacheCopy(path);
-  if (entry == nullptr) return;
-  __ZRImage* picture = nullptr;
-  int32_t made = 0;
-  entry->getPreviewCopy(picture, QString(), made);
-  if (picture == nullptr) entry->getThumbnailCopy(picture);
-  entry->Release();
-  if (picture == nullptr) return;
-  const QImage image = ZRQtImageUtils::createQImageFromZRImage(picture);
-  ZRImageRelease(picture);
-  if (!image.isNull()) mCache->queuePreviewForResize(key, image, size, serial);
-}
-
-void BRModelAdaptor::removeFromLocalResizedImageCache(const ZRExploreKey& key) {
-  mCache->remove({key});
-  mPending.remove(key);
-}
-
-void BRModelAdaptor::clearWaitingQueue(bool all) {
-  if (ZRPreviewSvc* service = ZRPreviewSvc::sharedInstance(); service && mClientID >= 0)
-    service->clearProcessingByClient(mClientID);
-  mCache->clearQueue(all);
-  mPending.clear();
+  int32_t resumed = 0;
+  if (previews) {
+    resumed = mPreviewSvc->resume();
+    logUnlessCancelled(resumed, __LINE__);
+  }
+  if (cataloguer) {
+    resumed = mCatalogue->resumeCataloger();
+    logUnlessCancelled(resumed, __LINE__);
+  }
+  if (watchers) logUnlessCancelled(mCatalogue->resumeWatchers(false), __LINE__);
+  return resumed;
 }

@@ -22,6 +22,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QStandardPaths>
 #include <QTimer>
@@ -253,6 +254,13 @@ void BRPreview::updateShowSubfoldersUIControls(const ZRExploreKey& key) {
   if (!mShowSubFolders) return;
   mShowSubFolders->setVisible(supports);
   mShowSubFolders->setChecked(enabled);
+}
+
+void BRPreview::hideShowShowfoldersUIControlsNoEmit() {
+  if (!mShowSubFolders) return;
+  const QSignalBlocker blocker(mShowSubFolders);
+  mShowSubFolders->setChecked(false);
+  mShowSubFolders->setVisible(false);
 }
 
 void BRPreview::onShowSubFolderCheckboxClickedSlot(bool checked) { mController->setShowSubFolders(checked, true); }

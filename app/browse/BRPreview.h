@@ -43,6 +43,8 @@ class BRPreview : public QWidget {
   int32_t openKey(const ZRExploreKey& key, bool force, const QList<ZRExploreKey>& initialSelection);
   BRViewStrategyType viewStrategyTypeFromKey(const ZRExploreKey& key) const;
   void updateShowSubfoldersUIControls(const ZRExploreKey& key);
+  // With signals blocked: the model's sub-folder listing off and the box unticked.
+  void hideShowShowfoldersUIControlsNoEmit();
   void shouldSubFolderViewBeActive(const ZRExploreKey& key, bool ignoreViewType, bool& supports, bool& enabled);
   void onExploreServiceDataChanged(const ZRExploreServiceChange& change);
   QList<ZRQtPath> selectionPaths(bool all) const;

@@ -1,18 +1,234 @@
 #include "BRViewStrategy.h"
 
 #include "BRController.h"
+#include "BRFolderViewStrategy.h"
+#include "BRGridController.h"
+#include "BRModelAdaptor.h"
+#include "BRPreview.h"
+#include "BRSearchViewStrategy.h"
+#include "BRViewLocation.h"
+
+#include <ZRCore/ZRErrors.h>
+#include <ZRCore/ZRLog.h>
+#include <ZRQtCore/ZRExploreBaseItem.h>
+#include <ZRQtCore/ZRExploreFolder.h>
+#include <ZRQtCore/ZRExploreItemLocker.h>
+#include <ZRQtCore/ZRExploreSearchNode.h>
+#include <ZRQtCore/ZRExploreService.h>
+#include <ZRQtCore/ZRQtSysInfo.h>
+
+#include <QQueue>
+#include <QSet>
 
 #include <algorithm>
 
-bool IBRViewStrategy::isPathVisible(const ZRQtPath& path) const {
-  if (mController == nullptr || path.isEmpty()) return false;
-  return mController->currentFolder() == path;
+namespace {
+
+void logUnlessCancelled(int32_t code, int32_t line) {
+  if (code != 0 && code != kUserCancelledErr) ZRLogEvent(code, "BRViewStrategy", line);
 }
 
-int32_t IBRViewStrategy::open(BRViewLocation* location) {
-  (void)location;
+// The strategy that serves each location type (1 folder ... 7 cloud-services overview).
+BRViewStrategyType strategyForLocationType(int32_t locationType) {
+  switch (locationType) {
+    case 1: return kBRViewStrategyFolder;
+    case 2: return kBRViewStrategyAlbum;
+    case 3: return kBRViewStrategySmartAlbum;
+    case 4: return kBRViewStrategyFavoritesOverview;
+    case 5: return kBRViewStrategyAlbumsOverview;
+    case 6: return kBRViewStrategyDrivesOverview;
+    case 7: return kBRViewStrategyCloudSourcesOverview;
+    default: return kBRViewStrategyNone;
+  }
+}
+
+}  // namespace
+
+// ---- Switching strategies for filter-pane input ------------------------------------------------
+
+namespace {
+
+bool changeViewTypesFor(BRController* controller, bool criteriaEmpty, BRFilterUserPerspective perspective,
+                        BRViewStrategyType& type) {
+  type = kBRViewStrategyNone;
+  if (perspective == kBRFilterSearchCatalogedFolders && !criteriaEmpty) {
+    type = kBRViewStrategySearch;
+    return true;
+  }
+  const int32_t locationType =
+      controller != nullptr && controller->location() != nullptr ? controller->location()->type() : 0;
+  type = strategyForLocationType(locationType);
+  return type != kBRViewStrategyNone;
+}
+
+}  // namespace
+
+bool BRViewStrategy::changeViewTypes(const ZRExploreSearchParams& params, BRFilterUserPerspective perspective,
+                                     BRViewStrategyType& type) {
+  return changeViewTypesFor(mController, params.isUserCriteriaEmpty(), perspective, type);
+}
+
+bool BRViewStrategy::changeViewTypes(ZRExploreSearchNode* node, BRFilterUserPerspective perspective,
+                                     BRViewStrategyType& type) {
+  return changeViewTypesFor(mController, node == nullptr || node->isUserCriteriaEmpty(), perspective, type);
+}
+
+bool BRViewStrategy::isTypeOf(const ZRExploreKey& key, ExploreItemType itemType) {
+  ZRExploreService* service = ZRExploreService::sharedInstance();
+  if (service == nullptr || !key.isValid()) return false;
+  ZRExploreBaseItem* item = nullptr;
+  const int32_t result = service->readCopy(key, kExploreReadItemOnly, item);
+  if (result != 0) {
+    logUnlessCancelled(result, __LINE__);
+    return false;
+  }
+  if (item == nullptr) return false;
+  const bool matches = item->type() == itemType;
+  item->Release();
+  return matches;
+}
+
+int32_t BRViewStrategy::watchFolders(const ZRExploreKey& key, bool recursive) {
+  ZRExploreService* service = ZRExploreService::sharedInstance();
+  if (service == nullptr) return kZRObjectNotObtainedErr;
+  QQueue<ZRExploreKey> queue;
+  queue.enqueue(key);
+  QList<ZRQtPath> paths;  // in the order found, each once
+  while (!queue.isEmpty()) {
+    ZRExploreFolder* folder = nullptr;
+    int32_t result = service->readFolderCopy(queue.dequeue(), folder);
+    if (result != 0) {
+      logUnlessCancelled(result, __LINE__);
+      return result;
+    }
+    if (folder == nullptr) continue;
+    if (!paths.contains(folder->path())) paths.append(folder->path());
+    if (!recursive) {
+      folder->Release();
+      continue;
+    }
+    QList<ZRExploreKey> children;
+    {
+      ZRExploreItemLocker locker(folder);
+      result = folder->getChildren(children);
+    }
+    folder->Release();
+    if (result != 0) {
+      logUnlessCancelled(result, __LINE__);
+      return result;
+    }
+    for (const ZRExploreKey& child : children) {
+      ZRExploreBaseItem* item = nullptr;
+      result = service->readCopy(child, kExploreReadItemOnly, item);
+      if (result != 0) {
+        logUnlessCancelled(result, __LINE__);
+        return result;
+      }
+      if (item == nullptr) continue;
+      if (item->type() == kExploreItemTypeFolder) {
+        if (!paths.contains(item->path())) paths.append(item->path());
+        queue.enqueue(child);
+      }
+      item->Release();
+    }
+  }
+  for (const ZRQtPath& path : paths) {
+    // The root volume of the Mac platform is never watched as a whole.
+    if (ZRQtSysInfo::isMacPlatform() && path.isVolume() && path.text() == QLatin1String("/")) continue;
+    logUnlessCancelled(watchPath(path), __LINE__);
+  }
   return 0;
 }
+
+// ---- Forwarding --------------------------------------------------------------------------------------
+
+BRViewLocation* BRViewStrategy::location() const { return mController != nullptr ? mController->location() : nullptr; }
+
+BRModelAdaptor* BRViewStrategy::browseModel() const {
+  return mController != nullptr ? mController->modelAdaptor() : nullptr;
+}
+
+int32_t BRViewStrategy::watchPath(const ZRQtPath& path) {
+  return mController != nullptr ? mController->watchPath(path) : 0;
+}
+
+int32_t BRViewStrategy::unwatchPaths() {
+  if (mController != nullptr) mController->unwatchPaths();
+  return 0;
+}
+
+namespace {
+BRGridController* gridOf(BRController* controller) {
+  return controller != nullptr ? controller->gridController() : nullptr;
+}
+}  // namespace
+
+bool BRViewStrategy::resultContains(const ZRExploreKey& key) const {
+  BRGridController* grid = gridOf(mController);
+  return grid != nullptr && grid->resultContains(key);
+}
+
+void BRViewStrategy::scheduleRefreshGrid(int32_t milliseconds) {
+  if (BRGridController* grid = gridOf(mController)) grid->scheduleRefreshGrid(milliseconds);
+}
+
+void BRViewStrategy::reinitGrid() {
+  if (BRGridController* grid = gridOf(mController)) grid->reinitGrid();
+}
+
+int32_t BRViewStrategy::performSearch(const ZRExploreSearchParams& search, const ZRExploreSearchParams& filter) {
+  BRGridController* grid = gridOf(mController);
+  return grid != nullptr ? grid->performSearch(search, filter) : kZRObjectNotObtainedErr;
+}
+
+int32_t BRViewStrategy::performSearchAdvanced(ZRExploreSearchNode* searchNode, ZRExploreSearchNode* filterNode) {
+  BRGridController* grid = gridOf(mController);
+  return grid != nullptr ? grid->performSearchAdvanced(searchNode, filterNode) : kZRObjectNotObtainedErr;
+}
+
+void BRViewStrategy::resetFilter() {
+  if (BRGridController* grid = gridOf(mController)) grid->resetFilter();
+}
+
+void BRViewStrategy::performSearchWithDelay(const ZRExploreSearchParams& search, const ZRExploreSearchParams& filter,
+                                            int32_t milliseconds) {
+  if (BRGridController* grid = gridOf(mController)) grid->performSearchWithDelay(search, filter, milliseconds);
+}
+
+void BRViewStrategy::performSearchAdvancedWithDelay(ZRExploreSearchNode* searchNode, ZRExploreSearchNode* filterNode,
+                                                    int32_t milliseconds) {
+  if (BRGridController* grid = gridOf(mController))
+    grid->performSearchAdvancedWithDelay(searchNode, filterNode, milliseconds);
+}
+
+void BRViewStrategy::performFilter(const ZRExploreSearchParams& params) {
+  if (BRGridController* grid = gridOf(mController)) grid->performFilter(params);
+}
+
+void BRViewStrategy::performFilterAdvanced(ZRExploreSearchNode* node) {
+  if (BRGridController* grid = gridOf(mController)) grid->performFilterAdvanced(node);
+}
+
+QList<ZRExploreKey> BRViewStrategy::getKeysInCachedResults() const {
+  BRGridController* grid = gridOf(mController);
+  return grid != nullptr ? grid->getKeysInCachedResults() : QList<ZRExploreKey>();
+}
+
+bool BRViewStrategy::showSubFolders() const { return mController != nullptr && mController->showSubFolders(); }
+
+void BRViewStrategy::updateShowSubfoldersUIControls(const ZRExploreKey& key) {
+  if (mController != nullptr && mController->browsePreview() != nullptr)
+    mController->browsePreview()->updateShowSubfoldersUIControls(key);
+}
+
+void BRViewStrategy::hideShowShowfoldersUIControlsNoEmit() {
+  if (mController != nullptr && mController->browsePreview() != nullptr)
+    mController->browsePreview()->hideShowShowfoldersUIControlsNoEmit();
+}
+
+// ---- The album, smart-album and overview strategies ---------------------------------------------
+// Their opening, searching and change handling belong to the album and overview views; here
+// they answer their order, type, keys and capabilities.
 
 namespace BRViewKeys {
 // Virtual containers carry the "virtual:" prefix of the catalogue's own virtual items;
@@ -25,99 +241,61 @@ ZRExploreKey cloudSourcesOverview() { return ZRExploreKey(QStringLiteral("virtua
 
 namespace {
 
-class BRAlbumViewStrategy : public IBRViewStrategy {
+class BRAlbumViewStrategy : public BRViewStrategy {
  public:
-  using IBRViewStrategy::IBRViewStrategy;
+  using BRViewStrategy::BRViewStrategy;
   int32_t searchOrder() const override { return 40; }
   BRViewStrategyType type() const override { return kBRViewStrategyAlbum; }
-  bool isTypeOf(const ZRExploreKey& key) const override {
-    return key.isValid() && key.show().startsWith(QLatin1String("album:"));
-  }
-  bool isPathVisible(const ZRQtPath& path) const override {
-    (void)path;
-    return false;
-  }
-  bool canCopy() const override { return true; }
-  bool canBatch() const override { return true; }
-  bool canExport() const override { return true; }
-  bool canPrint() const override { return true; }
-  bool canReveal() const override { return true; }
-  bool canShowInShell() const override { return true; }
-  bool canSendTo() const override { return true; }
-  bool canEditIn() const override { return true; }
-  bool canAddToAlbum() const override { return true; }
-  bool canRemoveFromAlbum() const override { return true; }
-  bool canSaveAs() const override { return true; }
+  bool canAddSubfolder() const override { return false; }
+  bool isTypeOf(const ZRExploreKey& key) override { return BRViewStrategy::isTypeOf(key, kExploreItemTypeAlbum); }
+  void search(const ZRExploreSearchParams&, BRFilterUserPerspective) override {}
+  void searchAdvanced(ZRExploreSearchNode*, BRFilterUserPerspective) override {}
 };
 
-class BRFolderViewStrategy : public IBRViewStrategy {
+class BRSmartAlbumViewStrategy : public BRViewStrategy {
  public:
-  using IBRViewStrategy::IBRViewStrategy;
-  int32_t searchOrder() const override { return 100; }
-  BRViewStrategyType type() const override { return kBRViewStrategyFolder; }
-  // A file-system key is the item's absolute path.
-  bool isTypeOf(const ZRExploreKey& key) const override {
-    return key.isValid() && key.show().startsWith(QLatin1Char('/'));
-  }
-  bool isPathVisible(const ZRQtPath& path) const override {
-    if (mController == nullptr || path.isEmpty()) return false;
-    const ZRQtPath folder = mController->currentFolder();
-    if (folder.isEmpty()) return false;
-    if (folder == path || ZRQtPath(path.text(), true) == folder) return true;
-    return mController->showSubFolders() && path.startsWith(folder);
-  }
-  bool canCopy() const override { return true; }
-  bool canPaste() const override { return true; }
-  bool canShowSubFolders() const override { return true; }
-  bool canBatch() const override { return true; }
-  bool canExport() const override { return true; }
-  bool canPrint() const override { return true; }
-  bool canReveal() const override { return true; }
-  bool canShowInShell() const override { return true; }
-  bool canSendTo() const override { return true; }
-  bool canEditIn() const override { return true; }
-  bool canAddSubfolder() const override { return true; }
-  bool canAddFavorite() const override { return true; }
-  bool canAddToAlbum() const override { return true; }
-  bool canSaveAs() const override { return true; }
-  bool canDelete() const override { return true; }
-  bool canRename() const override { return true; }
-};
-
-class BRSearchViewStrategy : public IBRViewStrategy {
- public:
-  using IBRViewStrategy::IBRViewStrategy;
-  int32_t searchOrder() const override { return 10; }
-  BRViewStrategyType type() const override { return kBRViewStrategySearch; }
-  bool isTypeOf(const ZRExploreKey&) const override { return false; }
-  bool canCopy() const override { return true; }
-  bool canBatch() const override { return true; }
-  bool canExport() const override { return true; }
-  bool canPrint() const override { return true; }
-  bool canReveal() const override { return true; }
-  bool canEditIn() const override { return true; }
-  bool canAddToAlbum() const override { return true; }
-};
-
-class BRSmartAlbumViewStrategy : public BRSearchViewStrategy {
- public:
-  using BRSearchViewStrategy::BRSearchViewStrategy;
+  using BRViewStrategy::BRViewStrategy;
   int32_t searchOrder() const override { return 30; }
   BRViewStrategyType type() const override { return kBRViewStrategySmartAlbum; }
+  bool canPaste() const override { return false; }
+  void search(const ZRExploreSearchParams&, BRFilterUserPerspective) override {}
+  void searchAdvanced(ZRExploreSearchNode*, BRFilterUserPerspective) override {}
 };
 
-// The overviews: a virtual container of their own each; nothing in them is a photo.
-class BROverviewStrategy : public IBRViewStrategy {
+// The overviews: a virtual container of their own each; only the catalogued-folders
+// overview lets its folders be copied, batched, revealed and added to albums.
+class BROverviewStrategy : public BRViewStrategy {
  public:
   BROverviewStrategy(BRController* controller, BRViewStrategyType type, int32_t order, ZRExploreKey key)
-      : IBRViewStrategy(controller), mType(type), mOrder(order), mKey(std::move(key)) {}
+      : BRViewStrategy(controller), mType(type), mOrder(order), mKey(std::move(key)) {}
   int32_t searchOrder() const override { return mOrder; }
   BRViewStrategyType type() const override { return mType; }
-  bool isTypeOf(const ZRExploreKey& key) const override { return key.isValid() && key == mKey; }
-  bool isPathVisible(const ZRQtPath&) const override { return false; }
+  bool isTypeOf(const ZRExploreKey& key) override { return key.isValid() && key == mKey; }
   ZRExploreKey viewKey() const override { return mKey; }
+  void search(const ZRExploreSearchParams&, BRFilterUserPerspective) override {}
+  void searchAdvanced(ZRExploreSearchNode*, BRFilterUserPerspective) override {}
+
+  bool canCopy() const override { return favorites(); }
+  bool canPaste() const override { return false; }
+  bool canShowSubFolders() const override { return false; }
+  bool canBatch() const override { return favorites(); }
+  bool canExport() const override { return false; }
+  bool canPrint() const override { return false; }
+  bool canReveal() const override { return favorites(); }
+  bool canShowInShell() const override { return favorites(); }
+  bool canSendTo() const override { return false; }
+  bool canEditIn() const override { return false; }
+  bool canAddSubfolder() const override { return false; }
+  bool canAddFavorite() const override { return false; }
+  bool canAddToAlbum() const override { return favorites(); }
+  bool canRemoveFromAlbum() const override { return false; }
+  bool canSaveAs() const override { return false; }
+  bool canDelete() const override { return false; }
+  bool canRename() const override { return false; }
 
  private:
+  bool favorites() const { return mType == kBRViewStrategyFavoritesOverview; }
+
   BRViewStrategyType mType;
   int32_t mOrder;
   ZRExploreKey mKey;
@@ -128,9 +306,9 @@ class BROverviewStrategy : public IBRViewStrategy {
 QMap<BRViewStrategyType, IBRViewStrategy*> BRViewStrategyFactory::makeStrategies(BRController* controller) {
   QMap<BRViewStrategyType, IBRViewStrategy*> map;
   map.insert(kBRViewStrategyAlbum, new BRAlbumViewStrategy(controller));
-  map.insert(kBRViewStrategyFolder, new BRFolderViewStrategy(controller));
-  map.insert(kBRViewStrategySearch, new BRSearchViewStrategy(controller));
   map.insert(kBRViewStrategySmartAlbum, new BRSmartAlbumViewStrategy(controller));
+  map.insert(kBRViewStrategySearch, new BRSearchViewStrategy(controller));
+  map.insert(kBRViewStrategyFolder, new BRFolderViewStrategy(controller));
   map.insert(kBRViewStrategyFavoritesOverview,
              new BROverviewStrategy(controller, kBRViewStrategyFavoritesOverview, 20, BRViewKeys::favoritesOverview()));
   map.insert(kBRViewStrategyAlbumsOverview,

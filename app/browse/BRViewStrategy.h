@@ -2,19 +2,27 @@
 // folder, a search, a smart album and the four overviews). The controller keeps one of each
 // and asks them, in ascending search order, which of them recognises a key; the current
 // one answers the capability questions that the menus and commands ask before they enable
-// an entry. Main thread.
+// an entry, turns filter-pane input into grid searches, watches the folders it shows and
+// reacts to catalogue changes. Main thread.
 #pragma once
 
 #include <ZRQtCore/ZRExploreKey.h>
+#include <ZRQtCore/ZRExploreServiceChange.h>
+#include <ZRQtCore/ZRExploreTypes.h>
 #include <ZRQtCore/ZRQtPath.h>
 
 #include <QList>
 #include <QMap>
+#include <QMutex>
 
 #include <stdint.h>
 
+class BRBreadcrumbMgr;
 class BRController;
+class BRModelAdaptor;
 class BRViewLocation;
+class ZRExploreSearchNode;
+class ZRExploreSearchParams;
 
 enum BRViewStrategyType : int32_t {
   kBRViewStrategyNone = 0,
@@ -28,49 +36,117 @@ enum BRViewStrategyType : int32_t {
   kBRViewStrategyCloudSourcesOverview = 8,
 };
 
+// The filter pane's state, delivered with every search.
+enum BRFilterUserPerspective : int32_t {
+  kBRFilterPaneOff = 1,
+  kBRFilterCurrentLocation = 2,
+  kBRFilterSearchCatalogedFolders = 3,
+};
+
+// The interface every strategy answers. Capabilities default to allowed; a kind forbids
+// what it cannot do. The destructor is virtual: the controller deletes its strategies
+// through this interface.
 class IBRViewStrategy {
  public:
   virtual ~IBRViewStrategy() = default;
 
-  virtual int32_t searchOrder() const = 0;
-  virtual BRViewStrategyType type() const = 0;
-  // Whether the key is a location of this kind; search and smart album never claim a key.
-  virtual bool isTypeOf(const ZRExploreKey& key) const = 0;
-  // Whether the path is shown while this strategy is current.
-  virtual bool isPathVisible(const ZRQtPath& path) const;
+  virtual int32_t searchOrder() const { return 0; }
+  virtual BRViewStrategyType type() const { return kBRViewStrategyNone; }
+  virtual bool canCopy() const { return true; }
+  virtual bool canPaste() const { return true; }
+  virtual bool canShowSubFolders() const { return true; }
+  virtual bool canBatch() const { return true; }
+  virtual bool canExport() const { return true; }
+  virtual bool canPrint() const { return true; }
+  virtual bool canReveal() const { return true; }
+  virtual bool canShowInShell() const { return true; }
+  virtual bool canSendTo() const { return true; }
+  virtual bool canEditIn() const { return true; }
+  virtual bool canAddSubfolder() const { return true; }
+  virtual bool canAddFavorite() const { return true; }
+  virtual bool canAddToAlbum() const { return true; }
+  virtual bool canRemoveFromAlbum() const { return true; }
+  virtual bool canSaveAs() const { return true; }
+  virtual bool canDelete() const { return true; }
+  virtual bool canRename() const { return true; }
+  virtual bool isPathVisible(const ZRQtPath& path) {
+    (void)path;
+    return false;
+  }
+  // Whether filter-pane input moves the view to another kind of strategy: true with the
+  // type to use (0 when none serves the location).
+  virtual bool changeViewTypes(const ZRExploreSearchParams& params, BRFilterUserPerspective perspective,
+                               BRViewStrategyType& type) = 0;
+  virtual bool changeViewTypes(ZRExploreSearchNode* node, BRFilterUserPerspective perspective,
+                               BRViewStrategyType& type) = 0;
+  virtual bool isTypeOf(const ZRExploreKey& key) {
+    (void)key;
+    return false;
+  }
+  virtual int32_t open(BRViewLocation* location) {
+    (void)location;
+    return 0;
+  }
+  virtual void activateSearch(BRViewStrategyType previous) { (void)previous; }
+  virtual void deactivate() {}
+  // True when the strategy built the breadcrumbs itself.
+  virtual bool buildBreadcrumbs(BRBreadcrumbMgr* manager) {
+    (void)manager;
+    return false;
+  }
+  virtual void search(const ZRExploreSearchParams& params, BRFilterUserPerspective perspective) = 0;
+  virtual void searchAdvanced(ZRExploreSearchNode* node, BRFilterUserPerspective perspective) = 0;
+  virtual void exploreMessage(const ZRExploreServiceChange& change) { (void)change; }
+
   // The key of an overview's virtual container; invalid for the other kinds.
   virtual ZRExploreKey viewKey() const { return ZRExploreKey(); }
-  virtual void activateSearch(BRViewStrategyType previous) { mActive = true, mPrevious = previous; }
-  virtual void deactivate() { mActive = false; }
-  // Opens the location (the grid lists the key's children): 0 or a code.
-  virtual int32_t open(BRViewLocation* location);
-  bool isActive() const { return mActive; }
+};
 
-  // Capabilities, all off unless a kind grants them.
-  virtual bool canCopy() const { return false; }
-  virtual bool canPaste() const { return false; }
-  virtual bool canShowSubFolders() const { return false; }
-  virtual bool canBatch() const { return false; }
-  virtual bool canExport() const { return false; }
-  virtual bool canPrint() const { return false; }
-  virtual bool canReveal() const { return false; }
-  virtual bool canShowInShell() const { return false; }
-  virtual bool canSendTo() const { return false; }
-  virtual bool canEditIn() const { return false; }
-  virtual bool canAddSubfolder() const { return false; }
-  virtual bool canAddFavorite() const { return false; }
-  virtual bool canAddToAlbum() const { return false; }
-  virtual bool canRemoveFromAlbum() const { return false; }
-  virtual bool canSaveAs() const { return false; }
-  virtual bool canDelete() const { return false; }
-  virtual bool canRename() const { return false; }
+// The base of the eight strategies: the controller they serve, the search lock, the
+// switch of strategy for filter-pane input, folder watching and the calls every strategy
+// forwards to the controller and the grid.
+class BRViewStrategy : public IBRViewStrategy {
+ public:
+  explicit BRViewStrategy(BRController* controller) : mController(controller) {}
 
-  explicit IBRViewStrategy(BRController* controller) : mController(controller) {}
+  bool changeViewTypes(const ZRExploreSearchParams& params, BRFilterUserPerspective perspective,
+                       BRViewStrategyType& type) override;
+  bool changeViewTypes(ZRExploreSearchNode* node, BRFilterUserPerspective perspective,
+                       BRViewStrategyType& type) override;
+
+  // Whether the key's catalogue item is of the item type (a failed read: false).
+  bool isTypeOf(const ZRExploreKey& key, ExploreItemType itemType);
+  // Watches the folder of the key, and with `recursive` every folder below it. A read that
+  // fails leaves the whole tree unwatched and answers its code.
+  int32_t watchFolders(const ZRExploreKey& key, bool recursive);
+
+  // ---- Forwarding -----------------------------------------------------------------------------
+  BRViewLocation* location() const;
+  BRModelAdaptor* browseModel() const;
+  int32_t watchPath(const ZRQtPath& path);
+  int32_t unwatchPaths();
+  bool resultContains(const ZRExploreKey& key) const;
+  void scheduleRefreshGrid(int32_t milliseconds);
+  void reinitGrid();
+  int32_t performSearch(const ZRExploreSearchParams& search, const ZRExploreSearchParams& filter);
+  int32_t performSearchAdvanced(ZRExploreSearchNode* searchNode, ZRExploreSearchNode* filterNode);
+  void resetFilter();
+  void performSearchWithDelay(const ZRExploreSearchParams& search, const ZRExploreSearchParams& filter,
+                              int32_t milliseconds);
+  void performSearchAdvancedWithDelay(ZRExploreSearchNode* searchNode, ZRExploreSearchNode* filterNode,
+                                      int32_t milliseconds);
+  void performFilter(const ZRExploreSearchParams& params);
+  void performFilterAdvanced(ZRExploreSearchNode* node);
+  QList<ZRExploreKey> getKeysInCachedResults() const;
+  bool showSubFolders() const;
+  void updateShowSubfoldersUIControls(const ZRExploreKey& key);
+  void hideShowShowfoldersUIControlsNoEmit();
 
  protected:
   BRController* mController;  // borrowed; may be null in tests
-  bool mActive = false;
-  BRViewStrategyType mPrevious = kBRViewStrategyNone;
+  // Tried with a zero time-out by the advanced searches: a search that arrives while
+  // another is being started is dropped.
+  QMutex mSearchLock;
 };
 
 // The key texts of the overviews' virtual containers.
@@ -83,7 +159,7 @@ ZRExploreKey cloudSourcesOverview();
 
 class BRViewStrategyFactory {
  public:
-  // One strategy of each type 1 to 8 (the caller owns them).
+  // One strategy of each type 1 to 8 (the caller owns them and deletes them).
   static QMap<BRViewStrategyType, IBRViewStrategy*> makeStrategies(BRController* controller);
 };
 

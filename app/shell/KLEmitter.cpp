@@ -12,3 +12,11 @@ void KLEmitter::emitImagesReady() {
   // Receivers run on the main thread whatever thread announces the images.
   QMetaObject::invokeMethod(this, [this] { emit imagesReady(); }, Qt::QueuedConnection);
 }
+
+void KLEmitter::emitLayersAdded(int docID, int row, int count, bool select) {
+  KLDocModelMsg message(kKLDocModelMsgRowsWillBeInserted, docID, row, 0, count);
+  emit docModelMsg(message);
+  message.mCommand = kKLDocModelMsgRowsInserted;
+  message.mSelect = select;
+  emit docModelMsg(message);
+}

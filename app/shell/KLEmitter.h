@@ -4,6 +4,8 @@
 // its receivers get the signal queued on the main thread.
 #pragma once
 
+#include "KLDocMsg.h"
+
 #include <QColor>
 #include <QObject>
 
@@ -24,6 +26,14 @@ class KLEmitter : public QObject {
   void emitBrowseSelectionChanged() { emit browseSelectionChanged(); }
   void emitRefresh() { emit refresh(); }
   void emitUpdateEditMenu() { emit updateEditMenu(); }
+  // Documents: the open list, the target document and layer, the layers model.
+  void emitDocAdded(int docID) { emit docAdded(docID); }
+  void emitDocWillBeRemoved(int docID) { emit docWillBeRemoved(docID); }
+  void emitTargetDocumentChanged(void* doc) { emit targetDocumentChanged(doc); }
+  void emitTargetLayerChanged(void* layer) { emit targetLayerChanged(layer); }
+  void emitDocModelMsg(const KLDocModelMsg& message) { emit docModelMsg(message); }
+  // The pair of row messages for `count` rows inserted at `row` (commands 3 and 4).
+  void emitLayersAdded(int docID, int row, int count, bool select);
 
  signals:
   void scrollingControlsOptionChanged(KLScrollingControlsOption option);
@@ -35,6 +45,11 @@ class KLEmitter : public QObject {
   void browseSelectionChanged();
   void refresh();
   void updateEditMenu();
+  void docAdded(int docID);
+  void docWillBeRemoved(int docID);
+  void targetDocumentChanged(void* doc);  // a KLDoc*, or null
+  void targetLayerChanged(void* layer);   // a KLLayer*, or null
+  void docModelMsg(const KLDocModelMsg& message);
 
  private:
   KLEmitter() = default;

@@ -14,6 +14,7 @@
 #include "KLShutdownCmd.h"
 #include "KLToolbox.h"
 #include "KLUtils.h"
+#include "YSCtrlr.h"
 
 #include <HBX/HBXBrowseServices.h>
 #include <ZRCore/ZRErrors.h>
@@ -23,6 +24,7 @@
 #include <ZRCore/ZRProduct.h>
 #include <ZRCore/ZRUtils.h>
 #include <ZRQtCore/ZRExploreService.h>
+#include <ZRQtCore/ZRNDService.h>
 #include <ZRQtCore/ZRImageCacheMgr.h>
 #include <ZRQtCore/ZRPreviewSvc.h>
 #include <ZRQtCore/ZRQtLocalServer.h>
@@ -95,6 +97,7 @@ int32_t KLMainWindow::initialize() {
       {"panels", __LINE__, &KLMainWindow::createPanels},
       {"menu bar", __LINE__, &KLMainWindow::createMenus},
       {"services", __LINE__, &KLMainWindow::initializeServices},
+      {"settings service", __LINE__, &KLMainWindow::initializeNDService},
       {"modules", __LINE__, &KLMainWindow::initializePlugins},
       {"local command server", __LINE__, &KLMainWindow::startServer},
   };
@@ -194,6 +197,7 @@ QWidget* KLMainWindow::createModuleArea() {
   empty->setObjectName(QStringLiteral("EmptyModuleArea"));
   registerEnvironment(QString::fromLatin1(kEmptyEnvironment), empty);
   registerEnvironment(QString::fromLatin1(kHBXPluginEnvironmentLayers), createBrowseEnvironment());
+  registerEnvironment(QStringLiteral("documents"), createDocumentsEnvironment());
   setPluginEnvironment(QString::fromLatin1(kEmptyEnvironment));
   layout->addWidget(mEnvironmentStack, 1);
 
@@ -475,6 +479,10 @@ void KLMainWindow::addShutdownSteps(KLShutdownCmd& command) {
   command.addMainThreadStep(QStringLiteral("local command server"), [this] { stopServer(); });
   // A quit that did not pass through closing the window still shuts the modules down.
   command.addMainThreadStep(QStringLiteral("modules"), [this] { pluginMgr()->shutdown(); });
+  // Publishing stops while the catalogue still runs (its last messages delivered), and its
+  // network watcher on the main thread once the shut-down thread has ended.
+  command.addThreadStep(QStringLiteral("publishing"), [] { YSCtrlr::sharedInstance()->shutdown(); });
+  command.addMainThreadStep(QStringLiteral("publishing network"), [] { YSCtrlr::sharedInstance()->shutdownMainThread(); });
   // The services the window started stop after the modules, which listen to them.
   command.addMainThreadStep(QStringLiteral("services"), [this] { shutdownServices(); });
 }
@@ -594,6 +602,8 @@ int32_t KLMainWindow::initializeServices() {
     if (result != 0) return result;
     mStartedPreviews = true;
   }
+  // Publishing follows the catalogue from here on; a failure leaves it off and is logged.
+  YSCtrlr::sharedInstance()->initialize(this);
   // Settings sidecars follow catalogue changes on the catalogue's own thread.
   if (mStartedCatalogue && mExploreListener == nullptr) {
     ZRExploreService* catalogue = ZRExploreService::sharedInstance();
@@ -607,12 +617,13 @@ int32_t KLMainWindow::initializeServices() {
 void KLMainWindow::shutdownServices() {
   if (mExploreListener != nullptr)
     if (ZRExploreService* catalogue = ZRExploreService::sharedInstance()) catalogue->removeListener(mExploreListener);
+  if (mStartedNDService) ZRNDService::shutdownService();
   if (mStartedPreviews) ZRPreviewSvc::shutdownService();
   if (mStartedCatalogue) ZRExploreService::shutdownService();
   // The catalogue's thread has ended: nothing runs the listener's events any more.
   delete mExploreListener;
   mExploreListener = nullptr;
-  mStartedPreviews = mStartedCatalogue = false;
+  mStartedNDService = mStartedPreviews = mStartedCatalogue = false;
   // The modules have let go of their picture caches: each one closes now, its writer thread
   // finishing the pictures still queued and its index closed cleanly, rather than being cut
   // off when the process ends.

@@ -10,6 +10,8 @@
 // Main thread only. sInstance is the window while it exists.
 #pragma once
 
+#include "KLDocWindow.h"
+
 #include <HBX/HBXHost.h>
 #include <ZRQtCore/ZRQtServerMsg.h>
 #include <ZRWidgets/MavrelMainWindow.h>
@@ -40,7 +42,11 @@ class QVBoxLayout;
 class BaseNetService;
 typedef BaseNetService __ZRNetService;
 
-class KLMainWindow : public MavrelMainWindow, public HBXHost {
+class KLDoc;
+class KLDocEditOptions;
+class KLDocTab;
+
+class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow {
   Q_OBJECT
 
  public:
@@ -140,7 +146,7 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost {
   // Menus: adding "Help" binds its "Debug..." entry in a debug build or with ShowDebug set.
   void addMenu(QMenu* menu) override;
   void removeMenu(QMenu* menu) override;
-  HBXToolManager* toolManager() override { return nullptr; }
+  HBXToolManager* toolManager() override;
   HBXCursorChanger* cursorChanger() override { return nullptr; }
   void addTools(HBXToolList* tools, const QString& title) override;
   void removeTools(HBXToolList* tools) override;
@@ -187,7 +193,7 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost {
   void enableClippingMask(bool enable) override { (void)enable; }
   ZRCoreViewController* coreViewController() override { return nullptr; }
   ZRCoreViewController* coreViewControllerNav() override { return nullptr; }
-  HBXDoc* targetDoc() override { return nullptr; }
+  HBXDoc* targetDoc() override;
   int32_t makeDoc(const ZRRect& bounds, int32_t mode, __ZRColorProfile* profile, int32_t depth, int32_t planes,
                   int32_t densityUnits, double densityX, double densityY, HBXDoc*& doc) override;
   int32_t closeDoc(HBXDoc* doc) override;
@@ -226,6 +232,24 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost {
 
   void readWindowSettings();
   void writeWindowSettings();
+
+  // ---- Documents --------------------------------------------------------------------------------
+  // A decoded photo becomes a document (or layers of the current one, for the add-as-layer
+  // action): copies get a free "name copy" path beside the photo, originals keep theirs.
+  int32_t handleDocOpened(__ZRDoc* doc, bool openInTab, KLDocEditOptions& options, HBXPreviewer kind,
+                          bool profileConverted) override;
+  // +1 in `out`: a new document loaded from the decoded photo.
+  int32_t createKLDoc(__ZRDoc* doc, KLDocEditOptions& options, HBXPreviewer kind, KLDoc*& out);
+  // Saves through the document queue; a failure offers Retry, Save As and Cancel. Save-as
+  // asks for the path. 0, 1007 when cancelled, or the failure.
+  int32_t DoSave(KLDoc* doc, KLSaveInfo& info) override;
+  void DoClose() override;
+  // Save, Don't Save or Cancel for a current document with unsaved changes.
+  bool verifyWithUser() override;
+  int tabIndexOfDoc(KLDoc* doc) override;
+  void RemoveTab(int index) override;
+  KLDocTab* getDocTab(int index) const;
+  QTabWidget* docTabs() const { return mDocTabs; }
 
   // Work that keeps the window from closing; later parts of the application set these.
   void setModuleWizardRunning(bool running) { mWizardRunning = running; }
@@ -278,6 +302,11 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost {
   // Starts the catalogue and preview services unless they run already (tests put fakes in
   // place); the window stops the ones it started at shut-down.
   int32_t initializeServices();
+  // The settings service with the application's sidecar resolver; started unless a
+  // service runs already (tests put a stand-in in place).
+  int32_t initializeNDService();
+  QWidget* createDocumentsEnvironment();
+  void onDocTabChanged(int index);
   void shutdownServices();
   // The browse environment: the browse tool bar over the stack of views (grid and browse
   // widget first).
@@ -320,6 +349,8 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost {
   bool mStartedCatalogue = false;
   KLExploreSvcListener* mExploreListener = nullptr;  // on the catalogue's thread
   bool mStartedPreviews = false;
+  bool mStartedNDService = false;
+  QTabWidget* mDocTabs = nullptr;
   QPointer<KLPluginMgr> mPluginMgr;  // borrowed; null for the shared one
   HBXBrowseServices* mBrowseServices = nullptr;  // retained
   ZRPreviewDisplayMode mDisplayMode = 0;

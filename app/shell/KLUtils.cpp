@@ -175,6 +175,15 @@ void KLUtils::calculateMaxPreviewSize(ZRSize& first, ZRSize& second, int largest
   second = ZRSize{static_cast<int32_t>(second.width * ratio), static_cast<int32_t>(second.height * ratio)};
 }
 
+bool KLUtils::isPathDisplayable(const ZRQtPath& path) {
+  static const ZRQtPath kExcluded[] = {ZRQtPath(QStringLiteral("/proc"), true), ZRQtPath(QStringLiteral("/sys"), true),
+                                       ZRQtPath(QStringLiteral("/dev"), true), ZRQtPath(QStringLiteral("/run"), true)};
+  for (const ZRQtPath& excluded : kExcluded) {
+    if (path.startsWith(excluded)) return false;
+  }
+  return true;
+}
+
 QByteArray KLUtils::logText(const QString& outside) {
   const QByteArray bytes = outside.toUtf8();
   QByteArray safe(static_cast<int>(kZRLogOutsideTextBufferSize), '\0');

@@ -52,6 +52,10 @@ class KLUtils {
   static void calculateMaxPreviewSize(ZRSize& first, ZRSize& second, int largestSide, double factor, double factorBig,
                                       double ratio);
   static bool isOptionKeyPressed();
+  // Whether the folders tree may show the folder: false for the system's kernel and
+  // device folders ("/proc", "/sys", "/dev", "/run" and everything below them), which hold
+  // nothing to browse and are expensive to list; true otherwise.
+  static bool isPathDisplayable(const ZRQtPath& path);
 
   // +1 in `thumbnail`: the image scaled to fit `size` with its sides in proportion, its
   // bounds' origin centring it in a frame of that size; with `checkerboard` laid over a

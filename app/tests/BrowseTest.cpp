@@ -94,8 +94,8 @@ TEST_F(BrowseTest, StrategiesAreAskedInSearchOrderAndKeysMapToTypes) {
     BRViewStrategyType type;
   };
   const Case cases[] = {
-      {ZRExploreKey(QStringLiteral("/home/u/Pictures")), kBRViewStrategyFolder},
-      {ZRExploreKey(QStringLiteral("album:5b0c")), kBRViewStrategyAlbum},
+      // Folders and albums are recognised by their catalogue items (BrowseGridTest).
+      {ZRExploreKey(QStringLiteral("/home/u/Pictures")), kBRViewStrategyNone},
       {BRViewKeys::favoritesOverview(), kBRViewStrategyFavoritesOverview},
       {BRViewKeys::albumsOverview(), kBRViewStrategyAlbumsOverview},
       {BRViewKeys::drivesOverview(), kBRViewStrategyDrivesOverview},
@@ -271,11 +271,11 @@ TEST_F(BrowseTest, CacheParametersHandedToServiceThreadsAreTheirsToRelease) {
   ZRImageCacheParams* lent = controller.getCache(ZRExploreKey(QStringLiteral("/not/catalogued.jpg")));
   ASSERT_NE(nullptr, lent);
   EXPECT_EQ(lent, controller.fastBrowseParams());
-  // Switching the cache off on the main thread drops the controller's reference; the one
-  // handed out is the caller's and keeps the parameters alive.
+  // Switching the cache off on the main thread drops the controller's reference and its
+  // model's; the one handed out is the caller's and keeps the parameters alive.
   const int32_t before = lent->GetRefCount();
   controller.setDiskCacheEnabled(false);
-  EXPECT_EQ(before - 1, lent->GetRefCount());
+  EXPECT_EQ(before - 2, lent->GetRefCount());
   EXPECT_GE(lent->GetRefCount(), 1);
   EXPECT_EQ(160, lent->sizeForKind(kPreviewSvcKindThumbnail).width);
   lent->Release();

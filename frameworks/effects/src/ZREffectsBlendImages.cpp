@@ -179,6 +179,34 @@ float dissolveThreshold(int64_t x, int64_t y) {
   return static_cast<float>(z >> 40) / static_cast<float>(1ull << 24);
 }
 
+// One pixel: the upper colour cs with coverage as over the lower colour cb with coverage
+// ab, `colors` colour samples each; writes the colours (laid over black without
+// `alphaOut`) and, with it, the combined coverage after them. `o` may be `cb`: every
+// sample of the lower pixel is read before it is written.
+inline void compositePixel(Mode mode, int32_t colors, const float* cs, float as, const float* cb, float ab,
+                           bool alphaOut, float* o) {
+  const float a = as + ab * (1.0f - as);
+  if (a > 0.0f) {
+    float mixed[4] = {0, 0, 0, 0};
+    if (colors == 3 && wholePixelMode(mode)) {
+      const RGB b{{cb[0], cb[1], cb[2]}}, s{{cs[0], cs[1], cs[2]}};
+      const RGB m = blendPixel(mode, b, s);
+      for (int p = 0; p < 3; ++p) mixed[p] = m.c[p];
+    }
+    for (int32_t p = 0; p < colors; ++p) {
+      float bm;
+      if (colors == 3 && wholePixelMode(mode)) bm = mixed[p];
+      else if (colors == 1) bm = blendGrey(mode, cb[p], cs[p]);
+      else bm = blendSample(mode, cb[p], cs[p]);
+      const float c = (as * (1.0f - ab) * cs[p] + as * ab * bm + (1.0f - as) * ab * cb[p]) / a;
+      o[p] = alphaOut ? c : c * a;
+    }
+  } else {
+    for (int32_t p = 0; p < colors; ++p) o[p] = 0.0f;
+  }
+  if (alphaOut) o[colors] = a;
+}
+
 int32_t colorPlanes(__ZRImage* image) {
   return ZRImageGetNumPlanes(image) - (ZRImageGetTransparency(image) != 0 ? 1 : 0);
 }
@@ -264,27 +292,35 @@ int32_t ZREffectsBlendImagesWithOpacitiesAndMasks(__ZRImage* source0, __ZRImage*
         const int64_t x = block.x + i % block.width, y = block.y + i / block.width;
         as = as > dissolveThreshold(x, y) ? 1.0f : 0.0f;
       }
-      const float a = as + ab * (1.0f - as);
-      float* o = out.data() + i * planesOut;
-      if (a > 0.0f) {
-        float mixed[4] = {0, 0, 0, 0};
-        if (colors == 3 && wholePixelMode(mode)) {
-          const RGB b{{cb[0], cb[1], cb[2]}}, s{{cs[0], cs[1], cs[2]}};
-          const RGB m = blendPixel(mode, b, s);
-          for (int p = 0; p < 3; ++p) mixed[p] = m.c[p];
-        }
-        for (int32_t p = 0; p < colors; ++p) {
-          float bm;
-          if (colors == 3 && wholePixelMode(mode)) bm = mixed[p];
-          else if (colors == 1) bm = blendGrey(mode, cb[p], cs[p]);
-          else bm = blendSample(mode, cb[p], cs[p]);
-          const float c = (as * (1.0f - ab) * cs[p] + as * ab * bm + (1.0f - as) * ab * cb[p]) / a;
-          o[p] = alphaOut ? c : c * a;
-        }
-      }
-      if (alphaOut) o[colors] = a;
+      compositePixel(mode, colors, cs, as, cb, ab, alphaOut, out.data() + i * planesOut);
     }
     FloatView view{out.data(), block, planesOut, int64_t{block.width} * planesOut};
     return writePixels(destination, view);
   });
 }
+
+namespace zreffects {
+
+int32_t blendOverRGBA(const float* upper, const float* mask, float* lower, ZRRect rect, int32_t blendMode,
+                      float opacity) {
+  const Mode mode = modeOf(blendMode);
+  if (mode == Mode::None) return kZRNotSupportedErr;
+  if (!upper || !lower) return kZRBadArgumentErr;
+  const float o0 = std::clamp(std::isnan(opacity) ? 0.0f : opacity, 0.0f, 1.0f);
+  const int64_t count = pixelCount(rect);
+  for (int64_t i = 0; i < count; ++i) {
+    const float* cs = upper + i * 4;
+    float* cb = lower + i * 4;
+    // As the image form computes them: the lower picture at opacity 1 without a mask.
+    float as = cs[3] * o0 * (mask ? mask[i] : 1.0f);
+    const float ab = cb[3] * 1.0f * 1.0f;
+    if (mode == Mode::Dissolve) {
+      const int64_t x = rect.x + i % rect.width, y = rect.y + i / rect.width;
+      as = as > dissolveThreshold(x, y) ? 1.0f : 0.0f;
+    }
+    compositePixel(mode, 3, cs, as, cb, ab, true, cb);
+  }
+  return kZRNoErr;
+}
+
+}  // namespace zreffects

@@ -1,5 +1,11 @@
 #include <ZRQtCore/ZRCoreStackMaskBundleBrush.h>
 
+#include <ZRQtCore/ZRCoreImage.h>
+
+#include "render/ZRCoreMaskImages.h"
+
+#include <ZRCore/ZRLog.h>
+
 #include <ZRQtCore/IZRCoreStackCreateArchiveDelegate.h>
 
 #include "ZRCoreStackArchiveKeys.h"
@@ -67,4 +73,20 @@ int32_t ZRCoreStackMaskBundleBrush::loadInfo(IZRCoreStackLoadArchiveDelete* dele
 
 bool ZRCoreStackMaskBundleBrush::isEqual(const ZRCoreStackNode& other) const {
   return ZRCoreStackMaskBundle::isEqual(other) && static_cast<const ZRCoreStackMaskBundleBrush&>(other).mStrokes == mStrokes;
+}
+
+int32_t ZRCoreStackMaskBundleBrush::createBrushImage(const ZRCoreStackCreateImageParams& params, ZRCoreImage* mask,
+                                                     ZRCoreImage*& out) {
+  out = nullptr;
+  if (!mask) {
+    ZR_LOG_EVENT(kZRBadArgumentErr);
+    return kZRBadArgumentErr;
+  }
+  QVector<zrrender::ScaledStroke> scaled;
+  scaled.reserve(mStrokes.size());
+  for (const ZRCoreStackStroke& stroke : mStrokes) {
+    scaled.append(zrrender::scaleStroke(stroke, params.completeScaleFactor()));
+  }
+  out = zrrender::createBrushMaskImage(mask, scaled);
+  return kZRNoErr;
 }

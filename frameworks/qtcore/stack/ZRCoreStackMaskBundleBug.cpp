@@ -1,5 +1,12 @@
 #include <ZRQtCore/ZRCoreStackMaskBundleBug.h>
 
+#include <ZRQtCore/ZRCoreImage.h>
+
+#include "render/ZRCoreMaskImages.h"
+
+#include <ZRCore/ZRLog.h>
+#include <ZRImaging/ZRPreviewBugModel.h>
+
 #include "ZRCoreStackArchiveKeys.h"
 #include "ZRCoreStackCF.h"
 
@@ -55,4 +62,33 @@ bool ZRCoreStackMaskBundleBug::isEqual(const ZRCoreStackNode& other) const {
   if (!ZRCoreStackMaskBundle::isEqual(other)) return false;
   const CFDictionaryRef theirs = static_cast<const ZRCoreStackMaskBundleBug&>(other).mShape;
   return (!mShape && !theirs) || (mShape && theirs && CFEqual(mShape, theirs));
+}
+
+int32_t ZRCoreStackMaskBundleBug::createBrushImage(const ZRCoreStackCreateImageParams& params, ZRCoreImage* mask,
+                                                   ZRCoreImage*& out) {
+  out = nullptr;
+  if (!mask) {
+    ZR_LOG_EVENT(kZRBadArgumentErr);
+    return kZRBadArgumentErr;
+  }
+  if (!mShape) {
+    mask->AddRef();
+    out = mask;
+    return kZRNoErr;
+  }
+  // The imaging library reads the stored description as it reads presets: every value
+  // held in its range, whatever the archive held.
+  __ZRPreviewBugModel* bug = ZRPreviewBugModelCreate();
+  if (!bug) {
+    ZR_LOG_EVENT(kZRAllocationErr);
+    return kZRAllocationErr;
+  }
+  const int32_t result = ZRPreviewBugModelInitWithDictionary(bug, mShape);
+  if (result == kZRNoErr) {
+    // The shape lies on the photo at the render's magnification.
+    const ZRRect bounds = params.maskSource ? params.maskSource->extent() : mask->extent();
+    out = zrrender::createBugMaskImage(mask, bug, bounds);
+  }
+  ZRPreviewBugModelRelease(bug);
+  return result;
 }

@@ -1,5 +1,11 @@
 #include <ZRQtCore/ZRCoreStackMaskBundleColor.h>
 
+#include <ZRQtCore/ZRCoreImage.h>
+
+#include "render/ZRCoreMaskImages.h"
+
+#include <ZRCore/ZRLog.h>
+
 #include <ZRQtCore/ZRCoreFilterParamInfo.h>
 
 #include "ZRCoreStackArchiveKeys.h"
@@ -75,4 +81,21 @@ bool ZRCoreStackMaskBundleColor::isEqual(const ZRCoreStackNode& other) const {
   const auto& color = static_cast<const ZRCoreStackMaskBundleColor&>(other);
   return mColor.x == color.mColor.x && mColor.y == color.mColor.y && mColor.z == color.mColor.z &&
          mRange == color.mRange;
+}
+
+int32_t ZRCoreStackMaskBundleColor::createBrushImage(const ZRCoreStackCreateImageParams& params, ZRCoreImage* mask,
+                                                     ZRCoreImage*& out) {
+  out = nullptr;
+  if (!mask) {
+    ZR_LOG_EVENT(kZRBadArgumentErr);
+    return kZRBadArgumentErr;
+  }
+  if (!params.maskSource) {
+    // Nothing to select from: the step adds nothing.
+    mask->AddRef();
+    out = mask;
+    return kZRNoErr;
+  }
+  out = zrrender::createColorMaskImage(mask, params.maskSource, mColor, mRange);
+  return kZRNoErr;
 }

@@ -1,5 +1,11 @@
 #include <ZRQtCore/ZRCoreStackMaskBundleLuminosity.h>
 
+#include <ZRQtCore/ZRCoreImage.h>
+
+#include "render/ZRCoreMaskImages.h"
+
+#include <ZRCore/ZRLog.h>
+
 #include "ZRCoreStackArchiveKeys.h"
 #include "ZRCoreStackCF.h"
 
@@ -59,4 +65,20 @@ bool ZRCoreStackMaskBundleLuminosity::isEqual(const ZRCoreStackNode& other) cons
   if (!ZRCoreStackMaskBundle::isEqual(other)) return false;
   const auto& luminosity = static_cast<const ZRCoreStackMaskBundleLuminosity&>(other);
   return mLow == luminosity.mLow && mHigh == luminosity.mHigh;
+}
+
+int32_t ZRCoreStackMaskBundleLuminosity::createBrushImage(const ZRCoreStackCreateImageParams& params,
+                                                          ZRCoreImage* mask, ZRCoreImage*& out) {
+  out = nullptr;
+  if (!mask) {
+    ZR_LOG_EVENT(kZRBadArgumentErr);
+    return kZRBadArgumentErr;
+  }
+  if (!params.maskSource) {
+    mask->AddRef();
+    out = mask;
+    return kZRNoErr;
+  }
+  out = zrrender::createLuminosityMaskImage(mask, params.maskSource, mLow, mHigh);
+  return kZRNoErr;
 }

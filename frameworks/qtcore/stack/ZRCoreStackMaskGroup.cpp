@@ -4,6 +4,11 @@
 #include <ZRQtCore/IZRCoreStackLoadArchiveDelete.h>
 #include <ZRQtCore/ZRCoreStackMaskBundle.h>
 #include <ZRQtCore/ZRCoreStackMaskBundleBrush.h>
+#include <ZRQtCore/ZRCoreImage.h>
+
+#include "render/ZRCoreMaskImages.h"
+
+#include <ZRCore/ZRLog.h>
 
 #include "ZRCoreStackArchiveKeys.h"
 #include "ZRCoreStackCF.h"
@@ -95,4 +100,43 @@ int32_t ZRCoreStackMaskGroup::loadInfo(IZRCoreStackLoadArchiveDelete* delegate, 
   if (result == kZRNotFoundErr) return kZRNoErr;
   if (result != kZRNoErr) return result;
   return loadChildren(delegate, items, kZRCoreStackNodeTypeMaskBundle, zrstack::kMaxMaskBundles);
+}
+
+QVector<ZRCoreStackStroke> ZRCoreStackMaskGroup::strokes() const {
+  QVector<ZRCoreStackStroke> all;
+  for (int32_t i = 0; i < childCount(); ++i) {
+    if (auto* brush = dynamic_cast<ZRCoreStackMaskBundleBrush*>(nodeAtIndex(i))) all += brush->strokes();
+  }
+  return all;
+}
+
+int32_t ZRCoreStackMaskGroup::createMaskImage(const ZRCoreStackCreateImageParams& params, ZRCoreImage* photo,
+                                              ZRCoreImage*& out) {
+  out = nullptr;
+  if (!photo) {
+    ZR_LOG_EVENT(kZRBadArgumentErr);
+    return kZRBadArgumentErr;
+  }
+  // An empty mask hides the bundle's effect; the steps paint it in.
+  static const float kEmpty[4] = {0, 0, 0, 1};
+  static const float kFull[4] = {1, 1, 1, 1};
+  ZRCoreImage* mask = nullptr;
+  int32_t result = ZRCoreImage::createWithColor(photo->extent(), isEnabled() ? kEmpty : kFull, mask);
+  if (result != kZRNoErr || !isEnabled()) {
+    out = mask;
+    return result;
+  }
+  ZRCoreStackCreateImageParams stepParams = params;
+  stepParams.maskSource = photo;
+  for (int32_t i = 0; i < childCount(); ++i) {
+    ZRCoreStackMaskBundle* bundle = maskBundleAtIndex(i);
+    if (!bundle || !bundle->isEnabled()) continue;
+    ZRCoreImage* next = nullptr;
+    result = bundle->createBrushImage(stepParams, mask, next);
+    mask->Release();
+    if (result != kZRNoErr) return result;  // logged where it failed
+    mask = next;
+  }
+  out = mask;
+  return kZRNoErr;
 }

@@ -107,9 +107,10 @@ int32_t ZRCoreStackStroke::loadInfo(CFDictionaryRef info) {
   if (result == kZRMalformedData1Err) return result;
   QVector<StrokeElement> elements;
   if (points) {
-    if (CFArrayGetCount(points) > kMaxElements) return kZRMalformedData1Err;
-    elements.reserve(static_cast<int>(CFArrayGetCount(points)));
-    for (CFIndex i = 0; i < CFArrayGetCount(points); ++i) {
+    // Points beyond the limit are left unread: the stroke keeps its first kMaxElements.
+    const CFIndex count = std::min<CFIndex>(CFArrayGetCount(points), kMaxElements);
+    elements.reserve(static_cast<int>(count));
+    for (CFIndex i = 0; i < count; ++i) {
       float p[5];
       if (!readFloats(CFArrayGetValueAtIndex(points, i), 5, p)) return kZRMalformedData1Err;
       StrokeElement element;

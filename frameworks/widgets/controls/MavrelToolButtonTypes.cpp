@@ -44,6 +44,8 @@ MavrelBlendToolButton::MavrelBlendToolButton(QWidget* parent) : MavrelToolButton
 
 MavrelMaskToolButton::MavrelMaskToolButton(QWidget* parent) : MavrelToolButton(kMaskTool, parent) {}
 
+void MavrelMaskToolButton::resetIcon() { setIcon(QIcon()); }
+
 MavrelResetToolButton::MavrelResetToolButton(QWidget* parent) : MavrelToolButton(kResetTool, parent) {}
 
 MavrelAddToolButton::MavrelAddToolButton(QWidget* parent) : MavrelToolButton(kAddTool, parent) {}

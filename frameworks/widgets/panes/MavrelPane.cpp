@@ -49,6 +49,10 @@ void MavrelPane::setControlsWidget(MavrelPaneControlsWidget* widget) {
   if (mContent == widget) return;
   if (mContent) {
     disconnect(mContent, nullptr, this, nullptr);
+    disconnect(mContent, nullptr, mHeader, nullptr);
+    disconnect(mContent, nullptr, mExpander, nullptr);
+    mHeader->setVisible(true);
+    mExpander->setEnabled(true);
     mLayout->removeWidget(mContent);
     MavrelCheckBox* box = mContent->onOffCheckBox();
     mHeaderLayout->removeWidget(box);
@@ -78,6 +82,10 @@ void MavrelPane::setControlsWidget(MavrelPaneControlsWidget* widget) {
   connect(widget, &MavrelPaneControlsWidget::expandedChanged, this, &MavrelPane::updateExpanded);
   connect(widget, &MavrelPaneControlsWidget::windowTitleChanged, this, &MavrelPane::updateTitle);
   connect(widget, &MavrelPaneControlsWidget::onOffVisibilityChanged, box, &QWidget::setVisible);
+  mExpander->setEnabled(widget->isShowHideButtonEnabled());
+  connect(widget, &MavrelPaneControlsWidget::showHideButtonEnabledChanged, mExpander, &QWidget::setEnabled);
+  mHeader->setVisible(widget->isHeaderVisible());
+  connect(widget, &MavrelPaneControlsWidget::headerVisibilityChanged, mHeader, &QWidget::setVisible);
   widget->show();
   updateTitle();
   updateExpanded(widget->isExpanded());

@@ -70,3 +70,15 @@ QSize MavrelPaneControlsWidget::sizeHint() const {
   if (mUpdateSizeHint && mAutoHeight >= 0) hint.setHeight(mAutoHeight);
   return hint;
 }
+
+void MavrelPaneControlsWidget::setShowHideButtonEnabled(bool enabled) {
+  if (mShowHideEnabled == enabled) return;
+  mShowHideEnabled = enabled;
+  emit showHideButtonEnabledChanged(enabled);
+}
+
+void MavrelPaneControlsWidget::setHeaderVisible(bool visible) {
+  if (mHeaderVisible == visible) return;
+  mHeaderVisible = visible;
+  emit headerVisibilityChanged(visible);
+}

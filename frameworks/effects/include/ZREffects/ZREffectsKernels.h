@@ -71,4 +71,14 @@ ZREFFECTS_EXPORT int32_t resampleProjective(const FloatView& source, ZRRect vali
 // map nowhere sensible (a projective map through infinity).
 ZREFFECTS_EXPORT ZRRect sourceRectForProjective(ZRRect destination, const double inverse[9], int32_t method);
 
+// Lays `upper` over `lower` in place, both straight RGBA (4 floats a pixel, alpha last)
+// over the pixels of `rect` row by row (its coordinates place dissolve's pattern): the
+// arithmetic of ZREffectsBlendImagesWithOpacitiesAndMasks for an upper picture with
+// transparency, `opacity` and `mask` (one float a pixel; null: none) over a lower one with
+// transparency at opacity 1, every pixel present, into a destination with transparency.
+// Both compute each pixel in one function, so the two forms agree exactly. 0; 1025 for a
+// mode that function does not have; 1005 for a null buffer.
+ZREFFECTS_EXPORT int32_t blendOverRGBA(const float* upper, const float* mask, float* lower, ZRRect rect,
+                                       int32_t blendMode, float opacity);  // a ZRBlendMode
+
 }  // namespace zreffects

@@ -13,11 +13,15 @@
 #include <ZRQtCore/ZRQtCoreExport.h>
 
 #include <ZRCore/CBaseCore.h>
+#include <ZRCore/ZRImageTypes.h>
 
 #include <QByteArray>
 #include <QString>
 
 #include <stdint.h>
+
+class ZRCoreImage;
+struct ZRCoreRotateParams;
 
 class ZRQTCORE_EXPORT ZRCoreStackCachedItem : public CBaseCore {
  public:
@@ -43,6 +47,32 @@ class ZRQTCORE_EXPORT ZRCoreStackCachedItem : public CBaseCore {
   int32_t load(const QString& modelID, QByteArray& bytes) const;
   // Deletes what is stored for the model id: 0 (also when nothing was).
   int32_t remove(const QString& modelID) const;
+
+  // Pixels (retouch results, refined masks). The file holds the pixels with their bounds,
+  // depth, planes and the scale they were made at (render pixels per full-size pixel); a
+  // reader checks every field and the length against what the file holds, so a missing,
+  // cut or foreign file answers 1016 (compute again) and is never read as pixels.
+  //
+  // Stores `image` (8, 16 or 32 bits, one to four planes, at most kMaxBytes, sides up to
+  // 2^20 and its origin within 2^30 of 0) made at `scale` (1/65536 to 1024): 0; 1005 for
+  // anything else; codes of save().
+  int32_t saveImage(const QString& modelID, __ZRImage* image, float scale) const;
+  // +1 in `image`: the stored pixels at `magnification`: as stored when they were made at
+  // that scale, reduced when they were made at a larger one. 1016 when nothing whole is
+  // stored, and when the stored pixels were made at a smaller scale: pixels of a preview
+  // are never enlarged into a larger render, which computes them again. 1005 for a
+  // magnification that is not above 0.
+  int32_t loadImage(const QString& modelID, float magnification, __ZRImage*& image) const;
+  // The scale of the stored pixels: 0 and `scale`; 1016 as loadImage.
+  int32_t storedScale(const QString& modelID, float& scale) const;
+  // +1 in `out`: the pixels of loadImage as a render source, in the render's coordinates
+  // at that magnification. Codes of loadImage.
+  int32_t createImage(const QString& modelID, float magnification, ZRCoreImage*& out) const;
+  // Turns the stored pixels with the photo (a turn by quarters: `params.matrix` maps
+  // full-size coordinates before the turn to after it): 0; 1016 when nothing whole is
+  // stored; 1025 for a turn that is not by quarters or that carries the pixels beyond the
+  // positions a stored image may have.
+  int32_t rotate(const QString& modelID, const ZRCoreRotateParams& params) const;
 
  protected:
   ~ZRCoreStackCachedItem() override;

@@ -210,7 +210,15 @@ class ZRQTCORE_EXPORT ZRCoreStackCtrlr : public ZRCoreViewDataProvider, public I
   // its createFiltersImage. The graph holds copies of the values, so the stack may change
   // while it renders. The image type "original_image" gives the base alone (the before
   // picture of a core view). 0 or the first failure (the image is then null).
+  // The image type "current_grayscale_mask" gives createBundleMaskImage of the target
+  // bundle.
   int32_t createImage(const ZRCoreStackCreateImageParams& params, ZRCoreImage*& image) override;
+  // +1 in `image`: the mask of a bundle of the stack as a grey picture (the mask's value
+  // in every colour plane) over the bundle's input at the parameters' magnification; a
+  // bundle without a mask shows a full one. 0; 1016 without a bundle or for a bundle that
+  // is not rendered in the stack (disabled, or in a disabled group).
+  int32_t createBundleMaskImage(ZRCoreStackBundle* bundle, const ZRCoreStackCreateImageParams& params,
+                                ZRCoreImage*& image);
   // A core view has a picture to show once the base image is set.
   bool imageLoaded() const override { return mBaseImage != nullptr; }
   // +1 in `image`: the photo small enough for the automatic analyses (longest side at
@@ -251,6 +259,8 @@ class ZRQTCORE_EXPORT ZRCoreStackCtrlr : public ZRCoreViewDataProvider, public I
   bool ownsBundle(const ZRCoreStackBundle* bundle) const;
 
   void dropBaseImages();
+  // The stack over the base, stopping at `stop` (null: none) with its input in `image`.
+  int32_t renderStack(const ZRCoreStackCreateImageParams& params, ZRCoreStackBundle* stop, ZRCoreImage*& image);
 
   ZRCoreStackModel* mModel;                        // owned
   __ZRImage* mBaseImage = nullptr;                 // retained

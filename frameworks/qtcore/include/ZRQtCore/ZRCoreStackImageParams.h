@@ -6,11 +6,16 @@
 
 #include <QString>
 
+class ZRCoreImage;
+
 struct ZRCoreStackCreateImageParams {
   float magnification = 1.0f;
   QString name;
   QString imageType;
   QString modelID;
+  // The picture a mask's colour-range and luminosity steps select from (lent): the input
+  // of the bundle whose mask is made. Null: those steps select nothing.
+  ZRCoreImage* maskSource = nullptr;
 
   float completeScaleFactor() const { return magnification; }
 };

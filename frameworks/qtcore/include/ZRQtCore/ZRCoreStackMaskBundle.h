@@ -5,7 +5,13 @@
 #pragma once
 
 #include <ZRQtCore/ZRCoreStackBundle.h>
+#include <ZRQtCore/ZRCoreStackImageParams.h>
+#include <ZRQtCore/ZRCoreStackStroke.h>
 #include <ZRQtCore/ZRQtCoreExport.h>
+
+#include <ZRCore/ZRImageTypes.h>
+
+#include <QVector>
 
 class ZRQTCORE_EXPORT ZRCoreStackMaskBundle : public ZRCoreStackBundle {
  public:
@@ -16,6 +22,26 @@ class ZRQTCORE_EXPORT ZRCoreStackMaskBundle : public ZRCoreStackBundle {
   // Whether it is a gradient shape (the masks copy, sync and styles treat apart).
   virtual bool isGradientMask() const { return false; }
   bool supportsMask() const override { return false; }
+
+  // Pixels. A mask image carries the mask's value (0 .. 1) in its colour planes; a mask
+  // starts empty (0) and each mask bundle of a group takes it one step further.
+  //
+  // +1 in `out`: the mask after this bundle's step over `mask` (the mask so far), at the
+  // parameters' scale; colour and luminosity steps select from params.maskSource. The
+  // plain mask bundle hands `mask` on. 0; 1005 without a mask.
+  virtual int32_t createBrushImage(const ZRCoreStackCreateImageParams& params, ZRCoreImage* mask, ZRCoreImage*& out);
+  // The brush strokes this mask bundle paints: a brush bundle's own, or those of the
+  // brush bundles of its own mask group (a refine bundle's painted strokes).
+  virtual QVector<ZRCoreStackStroke> strokes() const;
+  // +1 in `pixels`: the coverage of strokes() at `magnification` painted over an empty
+  // mask, as a one-plane float image over the strokes' extent (whole pixels at that
+  // magnification). 0; 1005 for a magnification that is not above 0; 1016 when the
+  // strokes cover nothing.
+  int32_t createStrokePixels(float magnification, __ZRImage*& pixels);
+  // +1 in `pixels`: `mask` (a mask image) rendered over its extent as a one-plane float
+  // image, values within 0 .. 1. 0; 1005 without a mask or for an empty one; codes of the
+  // render.
+  int32_t createMaskPixels(const ZRCoreStackCreateImageParams& params, ZRCoreImage* mask, __ZRImage*& pixels);
 
  protected:
   ~ZRCoreStackMaskBundle() override;

@@ -29,6 +29,9 @@ class ZRQTCORE_EXPORT ZRCoreStackMaskBundleBrush : public ZRCoreStackMaskBundle 
   int32_t loadInfo(IZRCoreStackLoadArchiveDelete* delegate, CFDictionaryRef info) override;
   bool isEqual(const ZRCoreStackNode& other) const override;
 
+  int32_t createBrushImage(const ZRCoreStackCreateImageParams& params, ZRCoreImage* mask, ZRCoreImage*& out) override;
+  QVector<ZRCoreStackStroke> strokes() const override { return mStrokes; }
+
  protected:
   ~ZRCoreStackMaskBundleBrush() override;
 

@@ -28,6 +28,8 @@ class ZRQTCORE_EXPORT ZRCoreStackMaskBundleBug : public ZRCoreStackMaskBundle {
   int32_t loadInfo(IZRCoreStackLoadArchiveDelete* delegate, CFDictionaryRef info) override;
   bool isEqual(const ZRCoreStackNode& other) const override;
 
+  int32_t createBrushImage(const ZRCoreStackCreateImageParams& params, ZRCoreImage* mask, ZRCoreImage*& out) override;
+
  protected:
   ~ZRCoreStackMaskBundleBug() override;
 

@@ -11,6 +11,8 @@ class ZRQTCORE_EXPORT ZRCoreStackMaskBundleInvert : public ZRCoreStackMaskBundle
 
   ZRCoreStackMaskBundleInvert();
 
+  int32_t createBrushImage(const ZRCoreStackCreateImageParams& params, ZRCoreImage* mask, ZRCoreImage*& out) override;
+
  protected:
   ~ZRCoreStackMaskBundleInvert() override;
 };

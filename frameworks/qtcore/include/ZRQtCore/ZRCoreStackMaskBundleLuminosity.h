@@ -23,6 +23,8 @@ class ZRQTCORE_EXPORT ZRCoreStackMaskBundleLuminosity : public ZRCoreStackMaskBu
   int32_t loadInfo(IZRCoreStackLoadArchiveDelete* delegate, CFDictionaryRef info) override;
   bool isEqual(const ZRCoreStackNode& other) const override;
 
+  int32_t createBrushImage(const ZRCoreStackCreateImageParams& params, ZRCoreImage* mask, ZRCoreImage*& out) override;
+
  protected:
   ~ZRCoreStackMaskBundleLuminosity() override;
 

@@ -5,7 +5,11 @@
 #pragma once
 
 #include <ZRQtCore/ZRCoreStackGroup.h>
+#include <ZRQtCore/ZRCoreStackImageParams.h>
+#include <ZRQtCore/ZRCoreStackStroke.h>
 #include <ZRQtCore/ZRQtCoreExport.h>
+
+#include <QVector>
 
 #include <stdint.h>
 
@@ -29,6 +33,14 @@ class ZRQTCORE_EXPORT ZRCoreStackMaskGroup : public ZRCoreStackGroup {
   bool usesPixels() const;
   // Puts the mask back to one empty brush mask.
   int32_t reset() override;
+
+  // +1 in `out`: the mask over the extent of `photo` (the bundle's input, which its
+  // colour and luminosity steps select from) at the parameters' scale: an empty mask
+  // taken through the enabled mask bundles in order. A disabled group is a full mask (1
+  // everywhere: the bundle applies unmasked). 0; 1005 without a photo.
+  int32_t createMaskImage(const ZRCoreStackCreateImageParams& params, ZRCoreImage* photo, ZRCoreImage*& out);
+  // The strokes of the brush mask bundles, in order.
+  QVector<ZRCoreStackStroke> strokes() const;
 
   int32_t createInfo(IZRCoreStackCreateArchiveDelegate* delegate, CFMutableDictionaryRef& info) override;
   int32_t loadInfo(IZRCoreStackLoadArchiveDelete* delegate, CFDictionaryRef info) override;

@@ -33,8 +33,8 @@ class ZRQTCORE_EXPORT ZRCoreStackStroke {
   // "smart_transition", "image_rect" and "points", an array of
   // [x, y, inner radius, outer radius, opacity] arrays.
   CFDictionaryRef createInfo() const;
-  // Reads the archive form: 0; 1027 for data of the wrong kind or more than kMaxElements
-  // points. Values out of range are clamped.
+  // Reads the archive form: 0; 1027 for data of the wrong kind. Values out of range are
+  // clamped, and only the first kMaxElements points are read.
   int32_t loadInfo(CFDictionaryRef info);
 
   bool operator==(const ZRCoreStackStroke& other) const;

@@ -9,7 +9,10 @@
 #include <ZRQtCore/ZRCoreFilterFinishing.h>
 #include <ZRQtCore/ZRCoreFilterGeometry.h>
 #include <ZRQtCore/ZRCoreFilterLooks.h>
+#include <ZRQtCore/ZRCoreFilterMatte.h>
 #include <ZRQtCore/ZRCoreFilterMgr.h>
+#include <ZRQtCore/ZRCoreFilterRadialGradientStroke.h>
+#include <ZRQtCore/ZRCoreFilterRetouch.h>
 #include <ZRQtCore/ZRCoreFilterRAWDecodeStage2.h>
 #include <ZRQtCore/ZRCoreFilterSpotColor.h>
 #include <ZRQtCore/ZRCoreFilterToneEnhancer.h>
@@ -74,6 +77,14 @@ void registerRenderFilters(ZRCoreFilterMgr& registry) {
   registry.registerFilterClass(QStringLiteral("ZRCoreFilterTexturizer"), make<ZRCoreFilterTexturizer>);
   registry.registerFilterClass(QStringLiteral("ZRCoreFilterBorders"), make<ZRCoreFilterBorders>);
   registry.registerFilterClass(QStringLiteral("ZRCoreFilterLensFlare"), make<ZRCoreFilterLensFlare>);
+  // Masks and retouching.
+  registry.registerFilterClass(QStringLiteral("ZRCoreFilterRadialGradientStroke"), make<ZRCoreFilterRadialGradientStroke>);
+  registry.registerFilterClass(QStringLiteral("ZRCoreFilterBlemish"), make<ZRCoreFilterBlemish>);
+  registry.registerFilterClass(QStringLiteral("ZRCoreFilterClone"), make<ZRCoreFilterClone>);
+  registry.registerFilterClass(QStringLiteral("ZRCoreFilterInpaint"), make<ZRCoreFilterInpaint>);
+  registry.registerFilterClass(QStringLiteral("ZRCoreFilterDecal"), make<ZRCoreFilterDecal>);
+  registry.registerFilterClass(QStringLiteral("ZRCoreFilterTrimap"), make<ZRCoreFilterTrimap>);
+  registry.registerFilterClass(QStringLiteral("ZRCoreFilterRefineMask"), make<ZRCoreFilterRefineMask>);
 }
 
 }  // namespace zrfilters

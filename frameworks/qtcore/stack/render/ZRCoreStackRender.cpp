@@ -5,6 +5,7 @@
 #include <ZRQtCore/ZRCoreStackGroup.h>
 #include <ZRQtCore/ZRCoreStackImageParams.h>
 #include <ZRQtCore/ZRCoreStackItem.h>
+#include <ZRQtCore/ZRCoreStackMaskGroup.h>
 #include <ZRQtCore/ZRCoreStackMips.h>
 #include <ZRQtCore/ZRCoreStackModel.h>
 #include <ZRQtCore/ZRCoreImage.h>
@@ -13,6 +14,8 @@
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRImage.h>
 #include <ZRCore/ZRLog.h>
+
+#include "ZRCoreMaskImages.h"
 
 #include <algorithm>
 #include <cmath>
@@ -117,16 +120,64 @@ int32_t blendBundleResult(ZRCoreStackBundle* bundle, const ZRCoreStackCreateImag
   return result;
 }
 
+// A bundle with a mask shows its result only where the mask is set: the mix of what the
+// bundle started from and its result through the mask (replacing `next`).
+int32_t maskBundleResult(ZRCoreStackBundle* bundle, const ZRCoreStackCreateImageParams& params, ZRCoreImage* start,
+                         ZRCoreImage*& next) {
+  ZRCoreStackMaskGroup* group = bundle->maskGroup();
+  if (!group || !bundle->supportsMask() || !bundle->applyBrush() || next == start) return kZRNoErr;
+  ZRCoreImage* mask = nullptr;
+  const int32_t result = group->createMaskImage(params, start, mask);
+  if (result != kZRNoErr) {
+    next->Release();
+    next = nullptr;
+    return result;
+  }
+  ZRCoreImage* mixed = zrrender::createMaskedMixImage(start, next, mask);
+  mask->Release();
+  next->Release();
+  next = mixed;
+  return kZRNoErr;
+}
+
 }  // namespace
 
 int32_t ZRCoreStackCtrlr::createImage(const ZRCoreStackCreateImageParams& params, ZRCoreImage*& image) {
+  if (params.imageType == QLatin1String("current_grayscale_mask")) {
+    return createBundleMaskImage(mTargetBundle, params, image);
+  }
+  return renderStack(params, nullptr, image);
+}
+
+int32_t ZRCoreStackCtrlr::createBundleMaskImage(ZRCoreStackBundle* bundle, const ZRCoreStackCreateImageParams& params,
+                                                ZRCoreImage*& image) {
+  image = nullptr;
+  if (!bundle) {
+    ZR_LOG_EVENT(kZRNotFoundErr);
+    return kZRNotFoundErr;
+  }
+  ZRCoreImage* input = nullptr;
+  int32_t result = renderStack(params, bundle, input);
+  if (result != kZRNoErr) return result;
+  if (ZRCoreStackMaskGroup* group = bundle->maskGroup()) {
+    result = group->createMaskImage(params, input, image);
+  } else {
+    static const float kFull[4] = {1, 1, 1, 1};
+    result = ZRCoreImage::createWithColor(input->extent(), kFull, image);
+  }
+  input->Release();
+  return result;
+}
+
+int32_t ZRCoreStackCtrlr::renderStack(const ZRCoreStackCreateImageParams& params, ZRCoreStackBundle* stop,
+                                      ZRCoreImage*& image) {
   image = nullptr;
   ZRCoreImage* base = nullptr;
   int32_t result = baseImageForMag(params.name, params.magnification, base);
   if (result != kZRNoErr) return result;
   ZRCoreImage* current = base;
   current->AddRef();
-  if (params.imageType == QLatin1String("original_image")) {
+  if (params.imageType == QLatin1String("original_image") && !stop) {
     image = current;
     return kZRNoErr;
   }
@@ -134,8 +185,9 @@ int32_t ZRCoreStackCtrlr::createImage(const ZRCoreStackCreateImageParams& params
     ZRCoreStackGroup* group = mModel->groupAtIndex(g);
     if (!group) continue;
     if (!group->isEnabled()) {
-      // A switched-off group passes its input on: that is its result for later groups.
-      group->setOutputImage(params.imageType, current);
+      // A switched-off group passes its input on: that is its result for later groups
+      // (kept for whole renders only, not for a stop on the way to a bundle's mask).
+      if (!stop) group->setOutputImage(params.imageType, current);
       continue;
     }
     std::vector<ZRCoreStackBundle*> bundles;
@@ -146,14 +198,24 @@ int32_t ZRCoreStackCtrlr::createImage(const ZRCoreStackCreateImageParams& params
     std::stable_sort(bundles.begin(), bundles.end(),
                      [](ZRCoreStackBundle* a, ZRCoreStackBundle* b) { return a->renderWeight() > b->renderWeight(); });
     for (ZRCoreStackBundle* bundle : bundles) {
+      if (bundle == stop) {
+        image = current;
+        return kZRNoErr;
+      }
       ZRCoreImage* next = nullptr;
       result = bundle->createFiltersImage(params, current, next);
       if (result == kZRNoErr) result = blendBundleResult(bundle, params, current, next);
+      if (result == kZRNoErr) result = maskBundleResult(bundle, params, current, next);
       current->Release();
       if (result != kZRNoErr) return result;
       current = next;
     }
-    group->setOutputImage(params.imageType, current);
+    if (!stop) group->setOutputImage(params.imageType, current);
+  }
+  if (stop) {
+    current->Release();
+    ZR_LOG_EVENT(kZRNotFoundErr);
+    return kZRNotFoundErr;
   }
   image = current;
   return kZRNoErr;

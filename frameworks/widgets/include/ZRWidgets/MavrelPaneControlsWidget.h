@@ -45,6 +45,13 @@ class ZRWIDGETS_EXPORT MavrelPaneControlsWidget : public MavrelWidget {
   void setOnOffCheckedAndBlockSignals(bool checked);
   void setOnOffCheckBoxToolTip(const QString& toolTip);
 
+  // Whether the frame's expander works (an empty pane keeps its header height).
+  void setShowHideButtonEnabled(bool enabled);
+  bool isShowHideButtonEnabled() const { return mShowHideEnabled; }
+  // Whether the frame shows its header row (a pane that heads a list draws its own).
+  void setHeaderVisible(bool visible);
+  bool isHeaderVisible() const { return mHeaderVisible; }
+
   void autoResizeHeightIncrement(int delta);
   void setUpdateSizeHint(bool update);
   QSize sizeHint() const override;
@@ -54,6 +61,8 @@ class ZRWIDGETS_EXPORT MavrelPaneControlsWidget : public MavrelWidget {
   void onOffChanged(bool on);
   // The on/off box's visibility changed (the frame shows or hides it).
   void onOffVisibilityChanged(bool visible);
+  void showHideButtonEnabledChanged(bool enabled);
+  void headerVisibilityChanged(bool visible);
 
  private:
   void onOnOffToggled(bool on);
@@ -62,5 +71,7 @@ class ZRWIDGETS_EXPORT MavrelPaneControlsWidget : public MavrelWidget {
   bool mExpanded = true;
   bool mOnOffVisible = false;
   bool mUpdateSizeHint = false;
+  bool mShowHideEnabled = true;
+  bool mHeaderVisible = true;
   int mAutoHeight = -1;  // the height set by autoResizeHeightIncrement; -1 before the first
 };

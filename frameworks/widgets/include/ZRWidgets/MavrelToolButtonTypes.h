@@ -157,6 +157,10 @@ class ZRWIDGETS_EXPORT MavrelMaskToolButton : public MavrelToolButton {
 
  public:
   explicit MavrelMaskToolButton(QWidget* parent = nullptr);
+
+  // Filter panes show a small picture of the mask on the button; this puts the button's
+  // own face back (a pane whose mask went away).
+  void resetIcon();
 };
 
 class ZRWIDGETS_EXPORT MavrelResetToolButton : public MavrelToolButton {

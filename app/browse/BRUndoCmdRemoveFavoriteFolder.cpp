@@ -1,0 +1,80 @@
+#include "BRUndoCmdRemoveFavoriteFolder.h"
+
+#include "BRPlugin.h"
+#include "IBRFoldersPane.h"
+#include "KLMainWindow.h"
+#include "KLSourcesModel.h"
+
+#include <ZRCore/ZRLog.h>
+#include <ZRWidgets/MavrelProgressMgr.h>
+
+#include <QCoreApplication>
+
+BRUndoCmdRemoveFavoriteFolder::BRUndoCmdRemoveFavoriteFolder(BRController* controller, IBRFoldersPane* pane,
+                                                             const ZRQtPath& path)
+    : mPane(pane), mController(controller), mPath(path) {
+  QThread::setObjectName(QStringLiteral("BRUndoCmdRemoveFavoriteFolder"));
+}
+
+BRUndoCmdRemoveFavoriteFolder::~BRUndoCmdRemoveFavoriteFolder() { wait(); }
+
+void BRUndoCmdRemoveFavoriteFolder::redo() {
+  mRedo = true;
+  if (executeCommand() != 0) {
+    if (BRPlugin* plugin = BRPlugin::sharedInstance()) plugin->clearUndoStack();
+  }
+}
+
+void BRUndoCmdRemoveFavoriteFolder::undo() {
+  mRedo = false;
+  if (executeCommand() != 0) {
+    if (BRPlugin* plugin = BRPlugin::sharedInstance()) plugin->clearUndoStack();
+  }
+}
+
+int32_t BRUndoCmdRemoveFavoriteFolder::executeCommand() {
+  const QString stage = mRedo ? QCoreApplication::translate("QThread", "Removing Cataloged Folder")
+                              : QCoreApplication::translate("QThread", "Undo Removing Cataloged Folder");
+  mResult = 0;
+  MavrelProgressMgr* progress = MavrelProgressMgr::sharedInstance();
+  progress->setTitle(text());
+  const bool begun = progress->beginProgress(KLMainWindow::sInstance) == 0;
+  if (begun) {
+    progress->setCancelEnabled(false);
+    progress->beginStage(0, stage, 0);
+  }
+  start(QThread::HighPriority);
+  if (begun) {
+    progress->runProgress();
+    progress->endProgress();
+  }
+  wait();
+  if (mPane != nullptr) {
+    mPane->refreshSources();
+    if (!mRedo && mResult == 0) mPane->selectPath(mPath, 0);
+  }
+  return mResult;
+}
+
+void BRUndoCmdRemoveFavoriteFolder::run() {
+  if (mRedo)
+    runRedo();
+  else
+    runUndo();
+  MavrelProgressMgr::sharedInstance()->endProgress();
+}
+
+void BRUndoCmdRemoveFavoriteFolder::runRedo() {
+  ZRLogUTF8("BRUndoCmdRemoveFavoriteFolder::redo()\n");
+  if (mPane == nullptr || mPath.isEmpty()) return;
+  // Only catalogue work here: the sources model queues its usage tracking to the main
+  // thread, and the pane is refreshed there once this thread has ended.
+  mResult = KLSourcesModel::removeFavorite(mPath);
+  if (mResult == 0 && mStopPreviews) mStopPreviews(mPath);
+}
+
+void BRUndoCmdRemoveFavoriteFolder::runUndo() {
+  ZRLogUTF8("BRUndoCmdRemoveFavoriteFolder::undo()\n");
+  if (mPane == nullptr || mPath.isEmpty()) return;
+  if (!KLSourcesModel::addFavorite(mPath)) mResult = -1;
+}

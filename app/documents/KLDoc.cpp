@@ -1,0 +1,685 @@
+// The document object: construction, names and paths, the layer array with its two
+// primitives (DoAddLayer, DoDeleteLayer), the target layer, loading and saving.
+#include "KLDoc.h"
+
+#include "KLEmitter.h"
+#include "KLLayer.h"
+#include "KLSettings.h"
+#include "KLToolManager.h"
+
+#include <HBX/HBXDocContext.h>
+#include <HBX/HBXLensData.h>
+#include <ZRImaging/ZRPreviewModel.h>
+#include <ZRQtCore/ZRBookmark.h>
+#include <ZRQtCore/ZRCoreStackCtrlr.h>
+#include <ZRQtCore/ZRCoreViewController.h>
+#include <ZRQtCore/ZRExploreBaseItem.h>
+#include <ZRQtCore/ZRExploreService.h>
+#include <ZRQtCore/ZRQtStringUtils.h>
+
+#include <ZRCore/ZRColorProfile.h>
+#include <ZRCore/ZRErrors.h>
+#include <ZRCore/ZRFileMgr.h>
+#include <ZRCore/ZRLog.h>
+#include <ZRDocument/ZRDoc.h>
+#include <ZRDocument/ZRDocRawData.h>
+#include <ZRDocument/ZRMask.h>
+#include <ZRCore/ZRImage.h>
+#include <ZRDocument/ZRImageFormat.h>
+#include <ZRDocument/ZRLayer.h>
+#include <ZRDocument/ZRMetaData.h>
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+int32_t KLDoc::sNextDocID = 0;
+
+namespace {
+
+QString fromCF(CFStringRef text) { return ZRQtStringUtils::createQStringFromCFStringRef(text); }
+
+CFStringRef toCF(const QString& text) {
+  const QByteArray utf8 = text.toUtf8();
+  return CFStringCreateWithBytes(nullptr, reinterpret_cast<const UInt8*>(utf8.constData()), utf8.size(),
+                                 kCFStringEncodingUTF8, false);
+}
+
+QString pathOfURL(CFURLRef url) {
+  if (url == nullptr) return QString();
+  char buffer[4096];
+  if (!CFURLGetFileSystemRepresentation(url, true, reinterpret_cast<UInt8*>(buffer), sizeof buffer)) return QString();
+  return QString::fromUtf8(buffer);
+}
+
+int32_t logLoad(const char* text, int32_t result) {
+  if (result != 0 && result != kUserCancelledErr) ZRLogUTF8("%s%d\n", text, result);
+  return result;
+}
+
+}  // namespace
+
+// What a load replaces, kept so that a failing load can put it back.
+struct KLDoc::LoadSnapshot {
+  __ZRDoc* nativeDoc = nullptr;  // retained
+  QList<KLLayer*> layers;         // retained, in order
+  KLLayer* target = nullptr;
+  int32_t originalDepth = 0;
+  CImageDocRawData* rawData = nullptr;  // retained
+  int32_t untitled = 1;
+  int32_t dirty = 0;
+  ZRRect bounds{0, 0, 0, 0};
+  ~LoadSnapshot() {
+    if (nativeDoc != nullptr) ZRDocRelease(nativeDoc);
+    for (KLLayer* layer : layers) layer->Release();
+    if (rawData != nullptr) ZRDocRawDataRelease(rawData);
+  }
+};
+
+KLDoc::KLDoc() : mDocID(++sNextDocID) {}
+
+KLDoc::~KLDoc() {
+  if (mStackCtrlr != nullptr) mStackCtrlr->Release();
+  if (mPreviewModel != nullptr) ZRPreviewModelRelease(mPreviewModel);
+  if (mDocContext != nullptr) mDocContext->Release();
+  DeleteAll(0);
+  if (mNativeDoc != nullptr) ZRDocRelease(mNativeDoc);
+  if (mBookmark != nullptr) mBookmark->Release();
+  if (mToolManager != nullptr) {
+    mToolManager->Dispose();
+    mToolManager->Release();
+  }
+  if (mRawData != nullptr) ZRDocRawDataRelease(mRawData);
+  setViewController(nullptr);
+  if (mOverlayLayer != nullptr) mOverlayLayer->Release();
+  if (KLLayerDocContext::current() == this) KLLayerDocContext::setCurrent(nullptr);
+}
+
+// ---- Binding and fields ------------------------------------------------------------------------
+
+void KLDoc::init(ZRCoreView* view) {
+  mPreviewerKind = kHBXPreviewerCoreView;
+  mCoreView = view;
+  if (mToolManager != nullptr) {
+    mToolManager->Dispose();
+    mToolManager->Release();
+  }
+  mToolManager = new KLToolManager(kHBXPreviewerCoreView);
+  mToolManager->Init(nullptr, nullptr, this);
+}
+
+KLToolManager* KLDoc::ensureToolManager() {
+  if (mToolManager == nullptr) {
+    mToolManager = new KLToolManager(mPreviewerKind);
+    mToolManager->Init(nullptr, nullptr, this);
+  }
+  return mToolManager;
+}
+
+HBXToolManager* KLDoc::toolManager() { return ensureToolManager(); }
+
+void KLDoc::setPreviewType(HBXPreviewer kind) {
+  mPreviewerKind = kind;
+  if (mToolManager != nullptr) mToolManager->setPreviewerKind(kind);
+}
+
+void KLDoc::setNativeDoc(__ZRDoc* doc) {
+  if (doc != nullptr) ZRDocRetain(doc);
+  if (mNativeDoc != nullptr) ZRDocRelease(mNativeDoc);
+  mNativeDoc = doc;
+}
+
+void KLDoc::setStackCtrlr(ZRCoreStackCtrlr* controller) {
+  if (controller != nullptr) controller->AddRef();
+  if (mStackCtrlr != nullptr) mStackCtrlr->Release();
+  mStackCtrlr = controller;
+}
+
+void KLDoc::setDocContext(HBXDocContext* context) {
+  if (context != nullptr) context->AddRef();
+  if (mDocContext != nullptr) mDocContext->Release();
+  mDocContext = context;
+}
+
+void KLDoc::setBookmark(ZRBookmark* bookmark) {
+  if (bookmark != nullptr) bookmark->AddRef();
+  if (mBookmark != nullptr) mBookmark->Release();
+  mBookmark = bookmark;
+}
+
+void KLDoc::setViewController(ZRCoreViewController* controller) {
+  if (controller != nullptr) controller->AddRef();
+  if (mViewController != nullptr) mViewController->Release();
+  mViewController = controller;
+  if (mToolManager != nullptr) mToolManager->setViewController(controller);
+}
+
+// ---- Names and paths ------------------------------------------------------------------------------
+
+QString KLDoc::displayName() const {
+  QString name;
+  if (mNativeDoc != nullptr) name = fromCF(ZRDocGetName(mNativeDoc));
+  if (mUntitled == 0) return name;
+  const bool hasPath = mNativeDoc != nullptr && ZRDocGetPath(mNativeDoc) != nullptr;
+  if (name.isEmpty() || hasPath) name = QCoreApplication::translate("KLUtils", "Untitled");
+  // An untitled document is saved as a Photoshop file: its name says so. A leading dot
+  // belongs to the name.
+  const int dot = name.lastIndexOf(QLatin1Char('.'));
+  if (dot > 0) name.truncate(dot);
+  return name + QStringLiteral(".psd");
+}
+
+ZRString KLDoc::displayNameZRString() { return ZRQtStringUtils::createZRStringFromQString(displayName()); }
+
+QString KLDoc::displayNameWithInfo() {
+  const int32_t shownDepth = hasDocOption16Bit() ? mOriginalDepth : depth();
+  return QStringLiteral("%1 @ %2% %3-bit")
+      .arg(displayName())
+      .arg(static_cast<double>(currentZoom()) * 100.0, 0, 'f', 1)
+      .arg(shownDepth);
+}
+
+QString KLDoc::docPath() { return mNativeDoc != nullptr ? pathOfURL(ZRDocGetPath(mNativeDoc)) : QString(); }
+
+void KLDoc::setDocPath(const QString& path) {
+  if (mNativeDoc == nullptr) return;
+  CFURLRef url = ZRQtStringUtils::createFileSystemRepresentationFromQString(path, false);
+  ZRDocSetPath(mNativeDoc, url);
+  if (url != nullptr) CFRelease(url);
+}
+
+int32_t KLDoc::docType() const {
+  CFURLRef url = mNativeDoc != nullptr ? ZRDocGetPath(mNativeDoc) : nullptr;
+  return url != nullptr ? ZRImageFormatGetTypeFromPath(url) : 0;
+}
+
+bool KLDoc::canBeSmart() const {
+  const int32_t type = docType();
+  return type == 4 || type == 7;
+}
+
+QString KLDoc::docExtension() const {
+  CFURLRef url = mNativeDoc != nullptr ? ZRDocGetPath(mNativeDoc) : nullptr;
+  if (url == nullptr) return QString();
+  CFStringRef ext = ZRFileMgrGetNormalizedExtCopy(url);
+  const QString out = fromCF(ext);
+  if (ext != nullptr) CFRelease(ext);
+  return out;
+}
+
+int32_t KLDoc::depth() const { return mNativeDoc != nullptr ? ZRDocGetDepth(mNativeDoc) : 0; }
+
+bool KLDoc::hasDocOption16Bit() const { return mNativeDoc != nullptr && ZRDocGetOptions(mNativeDoc) == 2; }
+
+ZRRect KLDoc::canvasRect() const { return mNativeDoc != nullptr ? ZRDocGetBounds(mNativeDoc) : ZRRect{0, 0, 0, 0}; }
+
+__ZRColorProfile* KLDoc::colorProfile() { return mNativeDoc != nullptr ? ZRDocGetColorProfile(mNativeDoc) : nullptr; }
+
+int32_t KLDoc::lensData(HBXLensData& data) {
+  __ZRMetaData* meta = mNativeDoc != nullptr ? ZRDocGetMetaData(mNativeDoc) : nullptr;
+  if (meta == nullptr) {
+    ZR_LOG_EVENT(kZRObjectNotObtainedErr);
+    return kZRObjectNotObtainedErr;
+  }
+  auto take = [](CFStringRef text, ZRString& out) {
+    if (text == nullptr) return;
+    out = ZRString(text);
+    CFRelease(text);
+  };
+  take(ZRMetaDataGetMakeCopy(meta), data.cameraMake);
+  take(ZRMetaDataGetModelCopy(meta), data.cameraModel);
+  take(ZRMetaDataGetLensMakeCopy(meta), data.lensMaker);
+  take(ZRMetaDataGetLensModelCopy(meta), data.lensModel);
+  const float aperture = ZRMetaDataGetAperture(meta);
+  if (aperture > 0.0f) data.aperture = aperture;
+  const float focal = ZRMetaDataGetFocalLength(meta);
+  if (focal > 0.0f) data.focalLength = focal;
+  const float focal35 = ZRMetaDataGet35mmFocalLengthEquivalent(meta);
+  if (focal35 > 0.0f) data.focalLength35mm = focal35;
+  return 0;
+}
+
+QString KLDoc::exploreGlobalID() {
+  const QString path = docPath();
+  ZRExploreService* catalogue = ZRExploreService::sharedInstanceAddRef();
+  if (path.isEmpty() || catalogue == nullptr) {
+    if (catalogue != nullptr) catalogue->Release();
+    return QString();
+  }
+  QString guid;
+  int32_t result = catalogue->guidFromPath(ZRQtPath(path), guid);
+  if (result != 0 && result != kUserCancelledErr) ZR_LOG_EVENT(result);
+  if (guid.isEmpty()) {
+    ZRExploreBaseItem* item = nullptr;
+    result = catalogue->discoverPhoto(ZRQtPath(path), item, false);
+    if (result != 0 && result != kUserCancelledErr) ZR_LOG_EVENT(result);
+    if (item != nullptr) {
+      guid = item->guid();
+      item->Release();
+    }
+  }
+  catalogue->Release();
+  return guid;
+}
+
+ZRExploreKey KLDoc::exploreKey() {
+  const QString path = docPath();
+  ZRExploreService* catalogue = ZRExploreService::sharedInstance();
+  ZRExploreKey key;
+  if (path.isEmpty() || catalogue == nullptr) return key;
+  catalogue->keyFromPath(ZRQtPath(path), key);
+  return key;
+}
+
+void KLDoc::dumpLayerInfo() {
+  ZRLogUTF8("Dumping %d layer(s) for KLDoc:%p\n", static_cast<int>(mLayers.size()), static_cast<void*>(this));
+  for (KLLayer* layer : mLayers) {
+    const QString name = fromCF(layer->LayerName());
+    ZRLogUTF8("   Layer id:%d name:%s\n", layer->GetLayerID(),
+              name.isEmpty() ? "<no name>" : name.toUtf8().constData());
+    for (int id : layer->GetMaskIDs()) {
+      KLMask* mask = layer->GetMaskWithID(id);
+      const KLMaskType type = mask != nullptr ? mask->getType() : kKLMaskTypeBrush;
+      ZRLogUTF8("      Mask id:%d type:%s\n", id,
+                type == kKLMaskTypeBug ? "bug" : type == kKLMaskTypeHidden ? "hidden" : "brush");
+    }
+  }
+}
+
+bool KLDoc::showDebugMenu() { return KLSettings::sharedInstance()->mShowDebug != 0; }
+
+// ---- Tree item -------------------------------------------------------------------------------
+
+KLTreeItem* KLDoc::childAtIndex(int index) const { return GetLayerAtIndex(index); }
+
+int KLDoc::indexOfChild(const KLTreeItem* item, bool* found) const {
+  int index = -1;
+  for (int i = 0; i < mLayers.size(); ++i)
+    if (mLayers.at(i) == item) {
+      index = i;
+      break;
+    }
+  if (found != nullptr) *found = index >= 0;
+  return index;
+}
+
+// ---- Layers -----------------------------------------------------------------------------------
+
+KLLayer* KLDoc::GetLayer(int32_t index) const {
+  return index == kOverlayLayerID ? mOverlayLayer : GetLayerAtIndex(index);
+}
+
+KLLayer* KLDoc::GetLayerAtIndex(int32_t index) const {
+  return index >= 0 && index < mLayers.size() ? mLayers.at(index) : nullptr;
+}
+
+KLLayer* KLDoc::layerWithID(int32_t layerID) const {
+  if (layerID == kOverlayLayerID) return mOverlayLayer;
+  for (KLLayer* layer : mLayers)
+    if (layer->GetLayerID() == layerID) return layer;
+  return nullptr;
+}
+
+int32_t KLDoc::indexOfLayer(const KLLayer* layer) const {
+  for (int i = 0; i < mLayers.size(); ++i)
+    if (mLayers.at(i) == layer) return i;
+  return -1;
+}
+
+int32_t KLDoc::indexOfLayerWithID(int32_t layerID) const {
+  if (layerID == kOverlayLayerID) return kOverlayLayerID;
+  for (int i = 0; i < mLayers.size(); ++i)
+    if (mLayers.at(i)->GetLayerID() == layerID) return i;
+  return -1;
+}
+
+int32_t KLDoc::layerIDAtIndex(int32_t index) {
+  KLLayer* layer = GetLayerAtIndex(index);
+  return layer != nullptr ? layer->GetLayerID() : 0;
+}
+
+QList<int32_t> KLDoc::getLayerIDOrder() const {
+  QList<int32_t> ids;
+  for (KLLayer* layer : mLayers) ids.append(layer->GetLayerID());
+  return ids;
+}
+
+QString KLDoc::createBaseString(const QString& name, int32_t& number) {
+  if (name.size() < 2) return name;
+  int i = name.size() - 1;
+  while (i >= 0 && name.at(i).unicode() <= 255 && name.at(i).isDigit()) --i;
+  const int digits = name.size() - 1 - i;
+  // At least one digit, a blank before them, and the digits not reaching the first two
+  // characters ("A 5" is "A" and 5; "12" and "Ab1" stay whole).
+  if (digits == 0 || i < 1 || name.at(i) != QLatin1Char(' ')) return name;
+  bool ok = false;
+  const int32_t value = name.mid(i + 1).toInt(&ok);
+  if (!ok) return name;
+  number = value;
+  return name.left(i);
+}
+
+void KLDoc::giveLayerUniqueName(__ZRLayer* layer) const {
+  const QString name = fromCF(ZRLayerGetName(layer));
+  if (name.isEmpty()) return;
+  auto taken = [this, layer](const QString& candidate) {
+    for (KLLayer* other : mLayers)
+      if (other->GetLayerRef() != layer && fromCF(other->LayerName()) == candidate) return true;
+    return false;
+  };
+  if (!taken(name)) return;
+  int32_t n = 1;
+  const QString base = createBaseString(name, n);
+  QString candidate;
+  do {
+    candidate = QStringLiteral("%1 %2").arg(base).arg(n++);
+  } while (taken(candidate));
+  CFStringRef text = toCF(candidate);
+  ZRLayerSetName(layer, text);
+  CFRelease(text);
+}
+
+int32_t KLDoc::DoAddLayer(KLLayer* layer, long position, bool emitSignal, unsigned addFlags) {
+  if (layer == nullptr || mNativeDoc == nullptr) return kZRBadArgumentErr;
+  const int32_t count = layerCount();
+  giveLayerUniqueName(layer->GetLayerRef());
+  layer->setParent(this);
+  int32_t result = 0;
+  const bool keepID = (addFlags & 1) != 0;
+  if (position < count) {
+    KLLayer* anchor = GetLayer(static_cast<int32_t>(position));
+    layer->AddRef();
+    mLayers.insert(static_cast<int>(position), layer);
+    ZRDocAddLayer(mNativeDoc, layer->GetLayerRef(), static_cast<int32_t>(position), keepID);
+    if (mPreviewModel != nullptr && anchor != nullptr)
+      result = ZRPreviewModelInsertLayer(mPreviewModel, layer->GetPreviewLayerRef(), HBXFourCC("inBF"),
+                                         anchor->GetLayerID());
+  } else {
+    layer->AddRef();
+    mLayers.append(layer);
+    ZRDocAddLayer(mNativeDoc, layer->GetLayerRef(), -1, keepID);
+    if (mPreviewModel != nullptr)
+      result = ZRPreviewModelInsertLayer(mPreviewModel, layer->GetPreviewLayerRef(), HBXFourCC("inBT"),
+                                         static_cast<int32_t>(position));
+  }
+  if (result == 0) {
+    if (!keepID) layer->SetLayerID(layer->GetLayerID());
+    mDirty = 1;
+    if (emitSignal && mPreviewModel != nullptr)
+      KLEmitter::getSharedInstance()->emitLayersAdded(mDocID, position < count ? static_cast<int>(position) : count, 1,
+                                                      false);
+  } else {
+    ZRLogUTF8("KLDoc::DoAddLayer(layerID: %d, position: %ld, count: %d, emitSignal: %s) %d\n", layer->GetLayerID(),
+              position, count, emitSignal ? "true" : "false", result);
+  }
+  return result;
+}
+
+int32_t KLDoc::DoDeleteLayer(KLLayer* layer, long index, int emitSignal) {
+  (void)layer;
+  if (index < 0 || index >= mLayers.size()) return 0;
+  KLLayer* removed = mLayers.at(static_cast<int>(index));
+  const bool notify = emitSignal != 0 && mPreviewModel != nullptr;
+  if (notify)
+    KLEmitter::getSharedInstance()->emitDocModelMsg(
+        KLDocModelMsg(kKLDocModelMsgRowsWillBeRemoved, mDocID, static_cast<int32_t>(index), 0, 1));
+  if (mNativeDoc != nullptr) ZRDocRemoveLayer(mNativeDoc, removed->GetLayerRef());
+  if (mPreviewModel != nullptr && removed->GetPreviewLayerRef() != nullptr)
+    ZRPreviewModelRemoveLayer(mPreviewModel, removed->GetPreviewLayerRef());
+  mLayers.removeAt(static_cast<int>(index));
+  if (mTargetLayer == removed) ClearTargetLayer();
+  removed->setParent(nullptr);
+  removed->Release();
+  mDirty = 1;
+  if (notify)
+    KLEmitter::getSharedInstance()->emitDocModelMsg(
+        KLDocModelMsg(kKLDocModelMsgRowsRemoved, mDocID, static_cast<int32_t>(index), 0, 1));
+  return 0;
+}
+
+void KLDoc::DeleteAll(int emitSignal) {
+  for (int i = static_cast<int>(mLayers.size()) - 1; i >= 0; --i) DoDeleteLayer(mLayers.at(i), i, emitSignal);
+  if (mPreviewModel != nullptr) mUndoStack.clear();
+}
+
+void KLDoc::SetTargetLayer(int32_t index) { setTargetLayerInternal(GetLayer(index)); }
+
+void KLDoc::setTargetLayer(int32_t layerID) { setTargetLayerInternal(layerWithID(layerID)); }
+
+void KLDoc::ClearTargetLayer() { setTargetLayerInternal(nullptr); }
+
+int32_t KLDoc::targetLayer() { return mTargetLayer != nullptr ? mTargetLayer->GetLayerID() : -1; }
+
+void KLDoc::setTargetLayerInternal(KLLayer* layer) {
+  if (mNativeDoc != nullptr) ZRDocSetTargetLayer(mNativeDoc, layer != nullptr ? layer->GetLayerRef() : nullptr);
+  if (mPreviewModel != nullptr && layer != nullptr && layer->GetPreviewLayerRef() != nullptr)
+    ZRPreviewModelSelectLayer(mPreviewModel, layer->GetPreviewLayerRef());
+  const bool changed = mTargetLayer != layer;
+  mTargetLayer = layer;
+  if (mPreviewModel == nullptr) return;
+  if (changed) KLEmitter::getSharedInstance()->emitTargetLayerChanged(layer);
+}
+
+// ---- Loading ------------------------------------------------------------------------------------
+
+void KLDoc::restore(LoadSnapshot& snapshot) {
+  for (int i = static_cast<int>(mLayers.size()) - 1; i >= 0; --i) DoDeleteLayer(mLayers.at(i), i, 0);
+  setNativeDoc(snapshot.nativeDoc);
+  if (mNativeDoc != nullptr) ZRDocSetBounds(mNativeDoc, snapshot.bounds);
+  for (int i = 0; i < snapshot.layers.size(); ++i) {
+    KLLayer* layer = snapshot.layers.at(i);
+    // Back at its old place with its old id; the native document gets its layer back when
+    // the load had taken it out.
+    layer->AddRef();
+    mLayers.append(layer);
+    layer->setParent(this);
+    if (mNativeDoc != nullptr && ZRDocGetIndexOfLayer(mNativeDoc, layer->GetLayerRef()) < 0)
+      ZRDocAddLayer(mNativeDoc, layer->GetLayerRef(), i, true);
+  }
+  mOriginalDepth = snapshot.originalDepth;
+  if (snapshot.rawData != nullptr) ZRDocRawDataRetain(snapshot.rawData);
+  if (mRawData != nullptr) ZRDocRawDataRelease(mRawData);
+  mRawData = snapshot.rawData;
+  mUntitled = snapshot.untitled;
+  mTargetLayer = nullptr;
+  if (snapshot.target != nullptr && indexOfLayer(snapshot.target) >= 0) setTargetLayerInternal(snapshot.target);
+  else if (mNativeDoc != nullptr) ZRDocSetTargetLayer(mNativeDoc, nullptr);
+  mDirty = snapshot.dirty;
+}
+
+int32_t KLDoc::loadNativeDoc(__ZRDoc* doc, KLDocLoadStatus status, int32_t index, HBXPreviewer kind,
+                             bool takeComposite) {
+  (void)kind;
+  if (doc == nullptr) return logLoad("KLDoc::loadNativeDoc() ", kZRObjectNotObtainedErr);
+  int32_t targetIndex = -1;
+  if (__ZRLayer* target = ZRDocGetTargetLayer(doc)) targetIndex = ZRDocGetIndexOfLayer(doc, target);
+
+  LoadSnapshot snapshot;
+  if (mNativeDoc != nullptr) {
+    snapshot.nativeDoc = mNativeDoc;
+    ZRDocRetain(mNativeDoc);
+    snapshot.bounds = ZRDocGetBounds(mNativeDoc);
+  }
+  for (KLLayer* layer : mLayers) {
+    layer->AddRef();
+    snapshot.layers.append(layer);
+  }
+  snapshot.target = mTargetLayer;
+  snapshot.originalDepth = mOriginalDepth;
+  snapshot.rawData = mRawData;
+  if (mRawData != nullptr) ZRDocRawDataRetain(mRawData);
+  snapshot.untitled = mUntitled;
+  snapshot.dirty = mDirty;
+  auto fail = [&](int32_t result) {
+    restore(snapshot);
+    return logLoad("KLDoc::loadNativeDoc() ", result);
+  };
+
+  if ((status == kKLDocLoadFile || status == kKLDocLoadSavedState) && !mLayers.isEmpty()) {
+    const int32_t count = layerCount();
+    const bool notify = mPreviewModel != nullptr;
+    if (notify)
+      KLEmitter::getSharedInstance()->emitDocModelMsg(
+          KLDocModelMsg(kKLDocModelMsgRowsWillBeRemoved, mDocID, 0, 0, count));
+    for (int i = count - 1; i >= 0; --i) DoDeleteLayer(mLayers.at(i), i, 0);
+    ClearTargetLayer();
+    if (notify)
+      KLEmitter::getSharedInstance()->emitDocModelMsg(KLDocModelMsg(kKLDocModelMsgRowsRemoved, mDocID, 0, 0, count));
+  }
+  mOriginalDepth = ZRDocGetOriginalDepth(doc);
+
+  __ZRDoc* normalized = nullptr;
+  int32_t result = ZRDocCreateNormalizedDoc(doc, false, &normalized);
+  struct Release {
+    __ZRDoc*& doc;
+    ~Release() {
+      if (doc != nullptr) ZRDocRelease(doc);
+    }
+  } releaseNormalized{normalized};
+  if (result != 0) return fail(result);
+
+  setDefaultColorProfileIfNecessary(normalized, KLSettings::sharedInstance()->workingColorSpace());
+
+  unsigned addFlags = 0;
+  if (status == kKLDocLoadFile) {
+    __ZRDoc* empty = nullptr;
+    result = ZRDocCreateEmptyLayerDoc(normalized, &empty);
+    if (result != 0) {
+      if (empty != nullptr) ZRDocRelease(empty);
+      return fail(result);
+    }
+    setNativeDoc(empty);
+    ZRDocRelease(empty);
+    if (!QFileInfo(docPath()).suffix().isEmpty()) mUntitled = 0;
+    if (takeComposite) {
+      __ZRImage* composite = ZRDocGetCompositeImage(doc);
+      if (composite == nullptr) composite = ZRLayerGetImage(static_cast<__ZRLayer*>(const_cast<void*>(
+          ZRDocGetLayerCount(doc) > 0 ? CFArrayGetValueAtIndex(ZRDocGetLayers(doc), 0) : nullptr)));
+      if (composite != nullptr) ZRDocSetCompositeImage(mNativeDoc, composite);
+    }
+  } else if (status == kKLDocLoadAddLayers) {
+    if (mNativeDoc == nullptr) return fail(kZRObjectNotObtainedErr);
+  } else {
+    if (mNativeDoc == nullptr) return fail(kZRObjectNotObtainedErr);
+    addFlags = 1;
+  }
+
+  CImageDocRawData* raw = nullptr;
+  if (ZRDocGetRawData(doc, &raw) == 0 && raw != nullptr) {
+    ZRDocRawDataRetain(raw);
+    if (mRawData != nullptr) ZRDocRawDataRelease(mRawData);
+    mRawData = raw;
+  }
+  if (stagedForGPU()) return 0;  // developed on the GPU: no layers are built
+
+  int32_t added = 0;
+  result = loadLayers(normalized, status, index, addFlags, added);
+  if (result != 0) return fail(result);
+
+  if (status == kKLDocLoadSavedState) ZRDocSetBounds(mNativeDoc, ZRDocGetBounds(normalized));
+  if (status == kKLDocLoadFile && targetIndex >= 0 && targetIndex < layerCount()) SetTargetLayer(targetIndex);
+  return 0;
+}
+
+int32_t KLDoc::loadLayers(__ZRDoc* doc, KLDocLoadStatus status, int32_t index, unsigned addFlags, int32_t& added) {
+  added = 0;
+  const int32_t position = index >= 0 ? index : layerCount();
+  CFArrayRef layers = ZRDocGetLayers(doc);
+  const CFIndex count = layers != nullptr ? CFArrayGetCount(layers) : 0;
+  int32_t result = 0;
+  for (CFIndex i = 0; i < count; ++i) {
+    auto* native = static_cast<__ZRLayer*>(const_cast<void*>(CFArrayGetValueAtIndex(layers, i)));
+    __ZRLayer* converted = nullptr;
+    if (depth() != 0 && ZRLayerGetImage(native) != nullptr && ZRImageGetDepth(ZRLayerGetImage(native)) != depth()) {
+      result = CreateNormalizedLayer(native, converted);
+      if (result != 0) break;
+      native = converted;
+    }
+    auto* layer = new KLLayer();
+    result = layer->Initialize(native, false, mPreviewModel != nullptr);
+    if (converted != nullptr) ZRLayerRelease(converted);
+    if (result != 0) {
+      ZRLogUTF8("    layer->Initialize failed\n");
+      layer->Release();
+      break;
+    }
+    result = DoAddLayer(layer, position + static_cast<long>(i), false, addFlags);
+    layer->Release();
+    if (result != 0) break;
+    ++added;
+  }
+  if (added > 0) {
+    if (status == kKLDocLoadFile) mDirty = 0;
+    else if (mPreviewModel != nullptr) KLEmitter::getSharedInstance()->emitLayersAdded(mDocID, index, added, true);
+  }
+  if (result != 0) ZRLogUTF8("KLDoc::loadLayers() There was an issue loading layers %d\n", result);
+  return result;
+}
+
+int32_t KLDoc::setDefaultColorProfileIfNecessary(__ZRDoc* doc, const QString& workingSpace) {
+  // A document without a usable profile is taken to be in the working space; a load never
+  // fails for want of a profile.
+  __ZRColorProfile* current = ZRDocGetColorProfile(doc);
+  if (current != nullptr && ZRColorProfileIsValid(current)) return 0;
+  CFStringRef name = toCF(workingSpace);
+  __ZRColorProfile* profile = nullptr;
+  const int32_t result = ZRColorProfileCreateWithName(name, &profile);
+  CFRelease(name);
+  if (result == 0 && profile != nullptr) ZRDocSetColorProfile(doc, profile);
+  else logLoad("KLDoc::setDefaultColorProfileIfNecessary() ", result != 0 ? result : kZRObjectNotObtainedErr);
+  if (profile != nullptr) ZRColorProfileRelease(profile);
+  return 0;
+}
+
+int32_t KLDoc::CreateNormalizedLayer(__ZRLayer* source, __ZRLayer*& out) {
+  out = nullptr;
+  int32_t result = 0;
+  if (ZRLayerGetImage(source) == nullptr && (result = ZRLayerCreateImage(source)) != 0)
+    return logLoad("KLDoc::CreateNormalizedLayer() ", result);
+  __ZRLayer* layer = ZRLayerCreateWithParams(ZRLayerGetName(source), ZRDocGetColorSpaceType(mNativeDoc), depth(),
+                                             ZRLayerGetBounds(source), 1, 0);
+  if (layer == nullptr) return logLoad("KLDoc::CreateNormalizedLayer() ", kZRAllocationErr);
+  __ZRImage* image = nullptr;
+  result = ZRImageConvertToDepthWithTransparency(ZRLayerGetImage(source), depth(), &image);
+  if (result == 0) {
+    ZRLayerSetImage(layer, image);
+    ZRImageRelease(image);
+    __ZRMask* mask = ZRLayerGetLayerMask(source);
+    if (mask != nullptr && ZRMaskGetImage(mask) != nullptr) {
+      __ZRImage* maskImage = nullptr;
+      result = ZRImageConvertToDepth(ZRMaskGetImage(mask), depth(), &maskImage);
+      if (result == 0) {
+        result = ZRLayerCreateLayerMask2(layer, maskImage);
+        ZRImageRelease(maskImage);
+      }
+    }
+  }
+  if (result != 0) {
+    ZRLayerRelease(layer);
+    return logLoad("KLDoc::CreateNormalizedLayer() ", result);
+  }
+  out = layer;
+  return 0;
+}
+
+// ---- Saving -----------------------------------------------------------------------------------
+
+int32_t KLDoc::save(const QString& path, ZRImageFormatType format, int32_t quality, bool asCopy,
+                    ZRNDPresetWrapper* preset, __ZRProgress* progress) {
+  (void)preset;
+  if (mNativeDoc == nullptr || path.isEmpty()) return kZRBadArgumentErr;
+  CFURLRef url = ZRQtStringUtils::createFileSystemRepresentationFromQString(path, false);
+  __ZRImageFormatOptions* options = ZRImageFormatOptionsCreate();
+  ZRImageFormatOptionsSetJpegQuality(options, quality);
+  const int32_t result = ZRImageFormatSaveDoc(url, format, options, mNativeDoc, progress);
+  ZRImageFormatOptionsRelease(options);
+  if (result == 0) {
+    ++mFileCount;
+    if (!asCopy) {
+      ZRDocSetPath(mNativeDoc, url);
+      mDirty = 0;
+      mUntitled = 0;
+    }
+  }
+  if (url != nullptr) CFRelease(url);
+  return result;
+}

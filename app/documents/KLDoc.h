@@ -1,0 +1,375 @@
+// KLDoc: the application's open layered document. It wraps one native document of the
+// document library and keeps beside it the application layers (KLLayer), one per native
+// layer, in the same order: top first, like the document library (index 0 is the top
+// layer). It is the root of its own layer tree and the HBXDoc that modules, tools and the
+// host window reach.
+//
+// Index and id 0x7fff stand for the overlay layer wherever a layer index or id is taken; it
+// is never in the layer array.
+//
+// Previewers: kind 1 (the preview widget over a preview model) or kind 2 (the core view and
+// its controller). A document that is never bound to a preview model (background work,
+// and every document until the preview widget is given to it) has no undo stack and sends
+// no layer-model messages. Operations that the previewer kind does not support answer 1025
+// or a neutral value.
+//
+// The layer operations with undo, masks and smart layers, canvas geometry, deferred drawing
+// and the pixel side of the interface are the document's editing side; until they are
+// built here their interface operations answer kZRNotSupportedErr, or the neutral value of
+// a query (KLDocEditing.cpp lists them).
+//
+// Main thread only.
+#pragma once
+
+#include "KLLayerDocContext.h"
+#include "KLTreeItem.h"
+
+#include <HBX/HBXDoc.h>
+#include <HBX/HBXUndoStack.h>
+
+#include <ZRCore/CBaseProgress.h>
+#include <ZRCore/ZRGeometry.h>
+#include <ZRDocument/ZRDocTypes.h>
+#include <ZRImaging/ZRImagingTypes.h>
+
+#include <QList>
+#include <QMutex>
+#include <QString>
+
+#include <set>
+
+class HBXDocContext;
+class KLLayer;
+class KLToolManager;
+class ZRBookmark;
+class ZRNDPresetWrapper;
+
+// What a load is asked to do.
+typedef int32_t KLDocLoadStatus;
+enum : KLDocLoadStatus {
+  kKLDocLoadFile = 0,        // a decoded file replaces the native document
+  kKLDocLoadSavedState = 1,  // a saved state replaces the layers; the native document stays
+  kKLDocLoadAddLayers = 2,   // the layers of another document are added
+};
+
+class KLDoc : public KLTreeItem, public HBXDoc, public KLLayerDocContext {
+ public:
+  static constexpr int32_t kOverlayLayerID = 0x7fff;
+
+  KLDoc();
+
+  // ---- Binding -----------------------------------------------------------------------------
+  // The core view (kind 2): a new tool manager bound to no widget.
+  void init(ZRCoreView* view);
+  void setPreviewType(HBXPreviewer kind);
+  HBXPreviewer previewType() const { return mPreviewerKind; }
+  bool hasPreview() const { return mPreviewModel != nullptr; }
+
+  // ---- Fields --------------------------------------------------------------------------------
+  int32_t docID() const { return mDocID; }
+  static int32_t lastDocID() { return sNextDocID; }
+  void setNativeDoc(__ZRDoc* doc);  // retained
+  int32_t dirty() const { return mDirty; }
+  void SetDirty(int32_t dirty) { mDirty = dirty; }
+  bool untitled() const { return mUntitled != 0; }
+  int32_t originalDepth() const { return mOriginalDepth; }
+  const QString& homePluginID() const { return mHomePluginID; }
+  void setHomePluginID(const QString& id) { mHomePluginID = id; }
+  void setOriginalPath(const QString& path) { mOriginalPath = path; }
+  int32_t fileCount() const { return mFileCount; }
+  void setFileCount(int32_t count) { mFileCount = count; }
+  int32_t editKind() const { return mEditKind; }
+  void setEditKind(int32_t kind) { mEditKind = kind; }
+  bool profileConverted() const { return mProfileConverted; }
+  void setProfileConverted(bool converted) { mProfileConverted = converted; }
+  bool closeMark() const { return mCloseMark; }
+  void setCloseMark(bool mark) { mCloseMark = mark; }
+  void setDocContext(HBXDocContext* context);  // retained
+  HBXDocContext* docContext() const { return mDocContext; }
+  void setBookmark(ZRBookmark* bookmark);  // retained
+
+  // ---- Names -----------------------------------------------------------------------------
+  int32_t docType() const;
+  bool canBeSmart() const;
+  QString docExtension() const;
+  int32_t depth() const;
+  bool hasDocOption16Bit() const;
+  void setDocPath(const QString& path);
+
+  // ---- Layers ----------------------------------------------------------------------------
+  const QList<KLLayer*>& layerArray() const { return mLayers; }
+  KLLayer* GetLayer(int32_t index) const;          // 0x7fff: the overlay layer
+  KLLayer* GetLayerAtIndex(int32_t index) const;   // the array only; null outside it
+  KLLayer* layerWithID(int32_t layerID) const;     // 0x7fff: the overlay layer
+  int32_t indexOfLayer(const KLLayer* layer) const;
+  KLLayer* GetTargetLayer() const { return mTargetLayer; }
+  void SetTargetLayer(int32_t index);
+  void ClearTargetLayer();
+  QList<int32_t> getLayerIDOrder() const;
+  // Puts a layer (retained) into the document at the array position (past the end appends)
+  // and into the native document; gives it a unique name. 0 or the preview's failure.
+  int32_t DoAddLayer(KLLayer* layer, long position, bool emitSignal, unsigned addFlags);
+  // Takes the layer at `index` out of the document; an index outside the array removes
+  // nothing. Answers 0.
+  int32_t DoDeleteLayer(KLLayer* layer, long index, int emitSignal);
+  void DeleteAll(int emitSignal);
+  void giveLayerUniqueName(__ZRLayer* layer) const;
+  // The text before a trailing " <digits>" and the digits' value in `number`; otherwise the
+  // whole name and `number` unchanged.
+  static QString createBaseString(const QString& name, int32_t& number);
+  // +1 in `out`: the layer brought to the document's colour space and depth (its image and
+  // layer mask converted; nothing else of it kept).
+  int32_t CreateNormalizedLayer(__ZRLayer* source, __ZRLayer*& out);
+  // Gives a document without a usable colour profile the working space's; answers 0.
+  static int32_t setDefaultColorProfileIfNecessary(__ZRDoc* doc, const QString& workingSpace);
+
+  // ---- Loading -------------------------------------------------------------------------------
+  // Puts a decoded native document into this one. A failure leaves the document as it was
+  // before the call: layers, native document, target, flags.
+  int32_t loadNativeDoc(__ZRDoc* doc, KLDocLoadStatus status, int32_t index, HBXPreviewer kind, bool takeComposite);
+
+  // ---- Saving --------------------------------------------------------------------------------
+  // Writes the native document to `path` as `format` (the file is replaced only when the
+  // whole write succeeded). A save that is not a copy makes the path the document's own and
+  // clears the dirty and untitled flags; every successful save counts a file.
+  int32_t save(const QString& path, ZRImageFormatType format, int32_t quality, bool asCopy,
+               ZRNDPresetWrapper* preset, __ZRProgress* progress);
+
+  // ---- KLTreeItem ----------------------------------------------------------------------------
+  int type() const override { return 1; }
+  bool isRoot() const override { return true; }
+  int childCount() const override { return static_cast<int>(mLayers.size()); }
+  KLTreeItem* childAtIndex(int index) const override;
+  int indexOfChild(const KLTreeItem* item, bool* found) const override;
+  QString displayName() const override;
+
+  // ---- KLLayerDocContext -------------------------------------------------------------------------
+  bool wantTrimask() const override { return mTrimask; }
+  ZRRect canvasRect() const override;
+  int32_t createCompositeMask(int32_t layerID, int32_t level, ZRRect bounds, __ZRImage*& image) override;
+  int32_t createMaskForBrushing(KLLayer* layer) override;
+  KLLayer* layerAtIndex(int32_t index) const override { return GetLayerAtIndex(index); }
+  int32_t indexOfLayerWithID(int32_t layerID) const override;
+  __ZRImagingBugModelSelector* maskBugModelSelector(int32_t layerID, int32_t maskID) override;
+  void setMaskBugModelSelector(int32_t layerID, int32_t maskID, __ZRImagingBugModelSelector* selector,
+                               int32_t flags) override;
+  void resetMaskBugSelectorCache(int32_t layerID) override;
+
+  // ---- HBXDoc ----------------------------------------------------------------------------------
+  void dumpLayerInfo() override;
+  QString exploreGlobalID() override;
+  ZRExploreKey exploreKey() override;
+  void setStackCtrlr(ZRCoreStackCtrlr* controller) override;
+  ZRCoreStackCtrlr* stackCtrlr() override { return mStackCtrlr; }
+  QString displayNameWithInfo() override;
+  QString displayName() override { return static_cast<const KLDoc*>(this)->displayName(); }
+  ZRString displayNameZRString() override;
+  QString docPath() override;
+  QString originalPath() override { return mOriginalPath; }
+  int32_t lensData(HBXLensData& data) override;
+  __ZRDoc* nativeDoc() override { return mNativeDoc; }
+  CImageDocRawData* rawData() const override { return mRawData; }
+  bool stagedForGPU() const override { return mRawData != nullptr; }
+  int32_t resizeImage(ZRSize size, double resolution) override;
+  int32_t cropImage(ZRRect rect) override;
+  int32_t resizeCanvas(ZRRect& rect, ZRResizeMode mode, HBXResizeOptions options) override;
+  void setMaskMode(ZRPreviewContentMode mode, ZRPreviewDisplayModeFacet facets, bool notify) override;
+  ZRPreviewContentMode maskMode(ZRPreviewDisplayModeFacet facet) override;
+  int32_t refineMaskWithBrushStroke(__ZRImage* image, int32_t radius, ZRRect rect, __ZRImage* mask, __ZRImage* trimap,
+                                    __ZRImage* result, uint32_t flags, bool final) override;
+  int32_t refineMaskWithTrimap(__ZRImage* image, __ZRImage* trimap, ZRRect rect, __ZRImage* mask, __ZRImage* edges,
+                               __ZRImage* result, uint32_t flags, bool final) override;
+  __ZRColorProfile* colorProfile() override;
+  int32_t registerDrawMsgs(HBXDrawMsgInterface* receiver) override;
+  int32_t unregisterDrawMsgs(HBXDrawMsgInterface* receiver) override;
+  void sendDrawMsg(const HBXDrawMsg& message) override;
+  int32_t visibleScene(ZRPreviewScene& scene) override;
+  float devicePixelRatio() const override { return 1.0f; }
+  int32_t getPreviewCenter(ZRPoint* center) override;
+  int32_t setPreviewCenter(ZRPoint center) override;
+  int32_t centerPreviewImage() override;
+  void zoomIn() override;
+  void zoomOut() override;
+  void zoomFit() override;
+  void zoomActualSize() override;
+  void zoomFill() override;
+  void zoomFill(ZRRect rect) override;
+  float currentZoom() override;
+  ZRPreviewZoomStop currentZoomStop() override;
+  ZRPreviewZoomStop zoomStopFromMag(float magnification) override;
+  float magFromZoomStop(ZRPreviewZoomStop stop) override;
+  void zoomToStop(ZRPreviewZoomStop stop) override;
+  void zoomTo(float magnification) override;
+  void zoomToMagCurrentCenter(float magnification) override;
+  bool registerZoomStopChanged(QObject* receiver, const char* slot) override;
+  bool unregisterZoomStopChanged(QObject* receiver, const char* slot) override;
+  bool registerZoomFill(QObject* receiver, const char* slot) override;
+  bool unregisterZoomFill(QObject* receiver, const char* slot) override;
+  void setLayerVisible(int32_t layerID, bool visible, ZRPreviewDisplayModeFacet facet) override;
+  bool layerVisible(int32_t layerID, ZRPreviewDisplayModeFacet facet) override;
+  void setLayerBlendMode(int32_t layerID, ZRBlendMode mode) override;
+  ZRBlendMode layerBlendMode(int32_t layerID) override;
+  void setLayerOpacity(int32_t layerID, int32_t opacity, ZRPreviewDisplayModeFacet facet) override;
+  int32_t layerOpacity(int32_t layerID, ZRPreviewDisplayModeFacet facet) override;
+  int32_t targetLayer() override;
+  void setTargetLayer(int32_t layerID) override;
+  int32_t layerPixels(int32_t layerID, int32_t mipLevel, HBXPixelOption option, __ZRImage*& image) override;
+  int32_t layerPixels2(int32_t layerID, int32_t mipLevel, HBXPixelOption option, ZRDatasourceFlag flag,
+                       __ZRImage*& image) override;
+  int32_t mipMapLevel(HBXPreviewPart part) override;
+  float screenMag() override;
+  float minMag() override { return 0.0f; }
+  float maxMag() override { return 0.0f; }
+  int32_t previewPixels(int32_t layerID, ZRPreviewDisplayModeFacet facet, bool flag, __ZRImage*& image) override;
+  void setDocDirty(bool dirty) override { mDirty = dirty ? 1 : 0; }
+  HBXUndoStack* undoStack() override { return mPreviewModel != nullptr ? &mUndoStack : nullptr; }
+  int32_t layerRectToCanvasRect(int32_t layerID, ZRRect& rect) override;
+  void invalidateCanvasRect(const ZRRect& rect) override;
+  void invalidateLayerImageRect(int32_t layerID, ZRRect& rect) override;
+  void invalidateLayerMaskRect(int32_t layerID, int32_t maskID, ZRRect& rect) override;
+  int32_t layerImagePixelsChanged(int32_t layerID, ZRRect rect, HBXPixelsChangedOptions options) override;
+  int32_t layerMaskPixelsChanged(int32_t layerID, int32_t maskID, ZRRect rect,
+                                 HBXPixelsChangedOptions options) override;
+  void refresh(uint32_t flags) override;
+  void update() override {}
+  ZRRect layerBounds(int32_t layerID) override;
+  ZRRect layerBoundsAtMip(int32_t layerID, int32_t mipLevel) override;
+  __ZRPreviewShaderAttachment* getShaderAttachment(int32_t layerID, ZRPreviewShaderAttachPoint point) override;
+  int32_t setShaderAttachment(int32_t layerID, __ZRPreviewShaderAttachment* attachment,
+                              ZRPreviewShaderAttachPoint point) override;
+  void removeShaderAttachment(int32_t layerID, ZRPreviewShaderAttachPoint point) override;
+  void lockDrawing() override {}
+  void unlockDrawing() override {}
+  void makeCurrent() override {}
+  void startBusyWaitCursor(int32_t milliseconds) override;
+  void setBusyWaitCursorLocked(bool locked) override;
+  void stopBusyWaitCursor() override;
+  int32_t makeNewLayer(QString& name, int32_t index, uint32_t flags, __ZRImage* image, ZRRect* bounds,
+                       int32_t& layerID) override;
+  int32_t makeNewLayer(ZRString& name, int32_t index, uint32_t flags, __ZRImage* image, ZRRect* bounds,
+                       int32_t& layerID) override;
+  int32_t updateLayerWithNewImage(int32_t layerID, __ZRImage* image, ZRRect bounds) override;
+  int32_t deleteLayer(int32_t layerID) override;
+  int32_t mergeLayers(QList<int>& layerIDs, bool flag, int32_t& newLayerID) override;
+  int32_t duplicateLayers(QList<int>& layerIDs, QList<int>& newLayerIDs) override;
+  int32_t mergeLayers(std::deque<int>& layerIDs, bool flag, int32_t& newLayerID) override;
+  int32_t duplicateLayers(std::deque<int>& layerIDs, std::deque<int>& newLayerIDs) override;
+  int32_t setDeferredDrawImage(__ZRImage* image) override;
+  bool isDrawingEnabled() override;
+  void setDrawingEnabled(bool enabled) override;
+  bool isScreenDrawingEnabled() override;
+  void setScreenDrawingEnabled(bool enabled) override;
+  int32_t flatten(bool flag, int32_t& newLayerID) override;
+  int32_t changeLayerID(int32_t layerID, int32_t newLayerID) override;
+  HBXToolManager* toolManager() override;
+  void initCropTool(HBXCropType type, bool zoomToFit) override;
+  void cancelCrop() override;
+  void resetCropData() override;
+  int32_t cropDocument(HBXUndoStack* undoStack, ZRPreviewScene& oldScene, ZRPreviewScene& newScene,
+                       HBXResizeInfo& oldResize, HBXResizeInfo& newResize, ZROrientation& oldOrientation,
+                       ZROrientation& newOrientation) override;
+  ZROrientation getLayerOrientation(int32_t layerID) override;
+  void setLayerOrientation(int32_t layerID, ZROrientation& orientation) override;
+  int32_t duplicateLayer(int32_t layerID, int32_t& newLayerID) override;
+  QString layerName(int32_t layerID) override;
+  void setLayerName(int32_t layerID, QString& name) override;
+  ZRString layerNameZRString(int32_t layerID) override;
+  void setLayerName(int32_t layerID, ZRString& name) override;
+  void moveLayer(int32_t layerID, int32_t toIndex) override;
+  int32_t layerCount() override { return static_cast<int32_t>(mLayers.size()); }
+  int32_t layerIDAtIndex(int32_t index) override;
+  int32_t indexOfLayerWithID(int32_t layerID) override {
+    return static_cast<const KLDoc*>(this)->indexOfLayerWithID(layerID);
+  }
+  bool isLayerSmart(int32_t layerID) override;
+  int32_t makeMask(int32_t layerID, HBXMaskType type, __ZRImage* image, int32_t& maskID, bool flag) override;
+  bool isTrimask(int32_t layerID, int32_t maskID) override;
+  int32_t changeMaskID(int32_t layerID, int32_t maskID, int32_t newMaskID) override;
+  int32_t maskPixels(int32_t layerID, int32_t maskID, int32_t mipLevel, HBXPixelOption option,
+                     __ZRImage*& image) override;
+  int32_t flattenMasksForLayer(int32_t layerID) override;
+  int32_t flattenMasksForAllLayers() override;
+  bool burnBugMasksPrompt(HBXBurnBugMaskReason reason) override;
+  int32_t removeMask(int32_t layerID, HBXMaskType type) override;
+  int32_t removeAllMasks(int32_t layerID) override;
+  int32_t invertAllMasksForLayer(int32_t layerID, bool flattenBugs) override;
+  int32_t createRGBLayerMask(int32_t layerID, int32_t mipLevel, __ZRImage*& image) override;
+  QList<int> masks(int32_t layerID) override;
+  std::deque<int> masksToDeque(int32_t layerID) override;
+  HBXMaskType maskType(int32_t layerID, int32_t maskID) override;
+  int32_t maskWithType(int32_t layerID, HBXMaskType type) override;
+  int32_t layerGroupOpacity() override;
+  ZRBlendMode layerGroupBlendMode() override;
+  __ZRImage* layerGroupBrushMaskImage(int32_t mipLevel) override;
+  __ZRImage* layerGroupBugMaskImage(int32_t mipLevel) override;
+  __ZRImage* createLayerGroupCompositeMaskImage(int32_t mipLevel) override;
+  int32_t createImageForLayers(QList<int>& layerIDs, int32_t mipLevel, HBXCreateImageForLayersFlags flags,
+                               __ZRImage*& image) override;
+  int32_t createImageForLayers(std::deque<int>& layerIDs, int32_t mipLevel, HBXCreateImageForLayersFlags flags,
+                               __ZRImage*& image) override;
+  ZRPoint previewToLocalPoint(ZRPoint point) override { return point; }
+  ZRPoint previewToImagePoint(ZRPoint point) override { return point; }
+  ZRPoint localToCanvasPoint(ZRPoint point) override { return point; }
+  ZRPoint imageToLocalPoint(ZRPoint point) override { return point; }
+  MavrelPreviewWidget* previewWidget() override { return nullptr; }
+  bool isPreviewerThreaded() override { return false; }
+  int32_t layerIntersectionWithCanvasRect(int32_t layerID, ZRRect canvasRect, int32_t mipLevel,
+                                          QList<HBXTileRect>& tiles) override;
+  int32_t layerIntersectionWithCanvasRect(int32_t layerID, ZRRect canvasRect, int32_t mipLevel,
+                                          std::deque<HBXTileRect>& tiles) override;
+  ZRPoint layerToCanvasPoint(int32_t layerID, ZRPoint point) override;
+  ZRPoint canvasToLayerPoint(int32_t layerID, ZRPoint point) override;
+  ZRRect canvasRect() override { return static_cast<const KLDoc*>(this)->canvasRect(); }
+  ZRAffineTransform layerImageCurrentTransform(int32_t layerID) override;
+  ZRAffineTransform layerMaskCurrentTransform(int32_t layerID, int32_t maskID) override;
+  int32_t createCustomOverlay(void** overlay) override;
+  int32_t registerOverlay(HBXOverlay* overlay, void (*handler)(ZRMessageParams*), void* context) override;
+  int32_t unregisterOverlay(HBXOverlay* overlay, void (*handler)(ZRMessageParams*), void* context) override;
+  int32_t registerLayerFilter(int32_t layerID, QObject* receiver, const char* slot) override;
+  int32_t unregisterLayerFilter(int32_t layerID, QObject* receiver, const char* slot) override;
+  __ZRImage* canvasThumbnail(int32_t layerID, ZRSize size, __ZRImage* image, __ZRImage* mask) override;
+  int32_t CreateThumbnailImage(ZRSize size, __ZRImage* source, __ZRImage** thumbnail) override;
+  bool showDebugMenu() override;
+  void debugOnlyFlushVRAM() override {}
+  ZRCoreView* previewWidget2() override { return mCoreView; }
+  ZRCoreViewController* viewController() override { return mViewController; }
+  void setViewController(ZRCoreViewController* controller) override;
+
+ protected:
+  ~KLDoc() override;
+
+ private:
+  struct LoadSnapshot;
+  void setTargetLayerInternal(KLLayer* layer);
+  int32_t loadLayers(__ZRDoc* doc, KLDocLoadStatus status, int32_t index, unsigned addFlags, int32_t& added);
+  void restore(LoadSnapshot& snapshot);
+  KLToolManager* ensureToolManager();
+
+  static int32_t sNextDocID;
+
+  ZRCoreStackCtrlr* mStackCtrlr = nullptr;  // retained
+  QList<KLLayer*> mLayers;                  // each retained; top first
+  ZRBookmark* mBookmark = nullptr;          // retained
+  __ZRDoc* mNativeDoc = nullptr;            // retained
+  HBXUndoStack mUndoStack;
+  __ZRPreviewModel* mPreviewModel = nullptr;  // retained; kind 1 with a preview widget
+  int32_t mDocID = 0;
+  int32_t mDirty = 0;
+  KLLayer* mTargetLayer = nullptr;  // not owned
+  int32_t mUntitled = 1;
+  KLLayer* mOverlayLayer = nullptr;  // retained
+  int32_t mOriginalDepth = 0;
+  CImageDocRawData* mRawData = nullptr;  // retained
+  bool mCloseMark = false;
+  bool mTrimask = true;
+  KLToolManager* mToolManager = nullptr;  // retained
+  QString mHomePluginID;
+  QString mOriginalPath;
+  int32_t mFileCount = 0;
+  int32_t mEditKind = 1;
+  HBXDocContext* mDocContext = nullptr;  // retained
+  ZRCoreView* mCoreView = nullptr;                   // not owned
+  ZRCoreViewController* mViewController = nullptr;   // retained
+  HBXPreviewer mPreviewerKind = kHBXPreviewerNone;
+  bool mProfileConverted = false;
+};

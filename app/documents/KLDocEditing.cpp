@@ -1,0 +1,510 @@
+// The document's interface operations beyond the object itself: previewer access, zoom,
+// layer attributes, and the editing side.
+//
+// The editing side (layer operations with undo, masks and smart layers, canvas geometry,
+// deferred drawing and draw messages, overlays, shader attachments, mask refinement,
+// merging, duplicating, thumbnails and composites) answers kZRNotSupportedErr, or the
+// neutral value of a query, until it is built; `notYet` marks each such place.
+#include "KLDoc.h"
+
+#include "KLLayer.h"
+#include "KLToolManager.h"
+
+#include <ZRImaging/ZRPreviewModel.h>
+#include <ZRQtCore/ZRCoreViewController.h>
+#include <ZRQtCore/ZRQtStringUtils.h>
+
+#include <ZRCore/ZRErrors.h>
+#include <ZRDocument/ZRLayer.h>
+
+namespace {
+
+constexpr int32_t notYet = kZRNotSupportedErr;
+
+}  // namespace
+
+// ---- Previewer and zoom -------------------------------------------------------------------------
+
+int32_t KLDoc::visibleScene(ZRPreviewScene& scene) {
+  (void)scene;
+  return mPreviewerKind == kHBXPreviewerCoreView ? kZRNotSupportedErr : 0;
+}
+
+int32_t KLDoc::getPreviewCenter(ZRPoint* center) {
+  (void)center;
+  return mPreviewerKind == kHBXPreviewerCoreView ? kZRNotSupportedErr : 0;
+}
+
+int32_t KLDoc::setPreviewCenter(ZRPoint center) {
+  (void)center;
+  return mPreviewerKind == kHBXPreviewerCoreView ? kZRNotSupportedErr : 0;
+}
+
+int32_t KLDoc::centerPreviewImage() { return mPreviewerKind == kHBXPreviewerCoreView ? kZRNotSupportedErr : 0; }
+
+void KLDoc::zoomIn() {
+  if (mPreviewerKind == kHBXPreviewerCoreView && mViewController != nullptr) mViewController->zoomIn();
+}
+
+void KLDoc::zoomOut() {
+  if (mPreviewerKind == kHBXPreviewerCoreView && mViewController != nullptr) mViewController->zoomOut();
+}
+
+void KLDoc::zoomFit() {}
+void KLDoc::zoomActualSize() { zoomTo(1.0f); }
+void KLDoc::zoomFill() {}
+void KLDoc::zoomFill(ZRRect rect) { (void)rect; }
+
+float KLDoc::screenMag() {
+  if (mPreviewerKind != kHBXPreviewerCoreView || mViewController == nullptr) return 0.0f;
+  const float mag = mViewController->magnification();
+  return mag == 0.0f ? mViewController->calcFitMag() : mag;
+}
+
+float KLDoc::currentZoom() { return screenMag(); }
+
+ZRPreviewZoomStop KLDoc::currentZoomStop() {
+  if (mPreviewerKind != kHBXPreviewerCoreView || mViewController == nullptr) return 0;
+  const float mag = mViewController->magnification();
+  if (mag == 0.0f) return HBXFourCC("zFit");
+  if (mag == 1.0f) return HBXFourCC("z100");
+  return HBXFourCC("zOth");
+}
+
+ZRPreviewZoomStop KLDoc::zoomStopFromMag(float magnification) {
+  if (mPreviewerKind != kHBXPreviewerCoreView || mViewController == nullptr) return 0;
+  if (magnification == 0.0f) return HBXFourCC("zFit");
+  if (mViewController->magnification() == 0.0f) return HBXFourCC("zFit");
+  if (magnification == 1.0f) return HBXFourCC("z100");
+  if (magnification == 0.5f) return HBXFourCC("z50p");
+  if (magnification == 0.25f) return HBXFourCC("z25p");
+  return HBXFourCC("zOth");
+}
+
+float KLDoc::magFromZoomStop(ZRPreviewZoomStop stop) {
+  switch (stop) {
+    case HBXFourCC("z100"): return 1.0f;
+    case HBXFourCC("z50p"): return 0.5f;
+    case HBXFourCC("z25p"): return 0.25f;
+    default: return 0.0f;
+  }
+}
+
+void KLDoc::zoomToStop(ZRPreviewZoomStop stop) { (void)stop; }
+
+void KLDoc::zoomTo(float magnification) {
+  if (mPreviewerKind == kHBXPreviewerCoreView && mViewController != nullptr)
+    mViewController->setMagnification(magnification);
+}
+
+void KLDoc::zoomToMagCurrentCenter(float magnification) { zoomTo(magnification); }
+
+bool KLDoc::registerZoomStopChanged(QObject* receiver, const char* slot) {
+  (void)receiver;
+  (void)slot;
+  return false;
+}
+bool KLDoc::unregisterZoomStopChanged(QObject* receiver, const char* slot) {
+  (void)receiver;
+  (void)slot;
+  return false;
+}
+bool KLDoc::registerZoomFill(QObject* receiver, const char* slot) {
+  (void)receiver;
+  (void)slot;
+  return false;
+}
+bool KLDoc::unregisterZoomFill(QObject* receiver, const char* slot) {
+  (void)receiver;
+  (void)slot;
+  return false;
+}
+
+int32_t KLDoc::mipMapLevel(HBXPreviewPart part) {
+  if (part != kHBXPreviewPartMain && part != kHBXPreviewPartSecond) return -1;
+  return 0;  // no preview widget
+}
+
+int32_t KLDoc::previewPixels(int32_t layerID, ZRPreviewDisplayModeFacet facet, bool flag, __ZRImage*& image) {
+  (void)layerID;
+  (void)facet;
+  (void)flag;
+  image = nullptr;
+  return mPreviewerKind == kHBXPreviewerCoreView ? kZRNotSupportedErr : 0;
+}
+
+void KLDoc::setMaskMode(ZRPreviewContentMode mode, ZRPreviewDisplayModeFacet facets, bool notify) {
+  (void)mode;
+  (void)facets;
+  (void)notify;
+}
+
+ZRPreviewContentMode KLDoc::maskMode(ZRPreviewDisplayModeFacet facet) {
+  (void)facet;
+  return 0;
+}
+
+void KLDoc::refresh(uint32_t flags) { (void)flags; }  // only the old previewer draws on request
+
+bool KLDoc::isDrawingEnabled() { return mPreviewModel == nullptr || ZRPreviewModelIsDrawingEnabled(mPreviewModel); }
+void KLDoc::setDrawingEnabled(bool enabled) {
+  if (mPreviewModel != nullptr) ZRPreviewModelSetDrawingEnabled(mPreviewModel, enabled);
+}
+bool KLDoc::isScreenDrawingEnabled() {
+  return mPreviewModel == nullptr || ZRPreviewModelIsScreenDrawingEnabled(mPreviewModel);
+}
+void KLDoc::setScreenDrawingEnabled(bool enabled) {
+  if (mPreviewModel != nullptr) ZRPreviewModelSetScreenDrawingEnabled(mPreviewModel, enabled);
+}
+
+int32_t KLDoc::setDeferredDrawImage(__ZRImage* image) {
+  __ZRPreviewModel* model = ZRPreviewModelCurrentModel();
+  if (model == nullptr) return -1;
+  ZRPreviewModelRetain(model);
+  const int32_t result = ZRPreviewModelSetDeferredDrawImage(model, image);
+  ZRPreviewModelRelease(model);
+  return result;
+}
+
+void KLDoc::startBusyWaitCursor(int32_t milliseconds) {
+  if (mToolManager != nullptr) mToolManager->StartBusyWaitCursor(milliseconds);
+}
+void KLDoc::setBusyWaitCursorLocked(bool locked) {
+  if (mToolManager != nullptr) mToolManager->SetBusyWaitCursorLocked(locked);
+}
+void KLDoc::stopBusyWaitCursor() {
+  if (mToolManager != nullptr) mToolManager->StopBusyWaitCursor();
+}
+
+// ---- Layer attributes ----------------------------------------------------------------------------
+
+void KLDoc::setLayerVisible(int32_t layerID, bool visible, ZRPreviewDisplayModeFacet facet) {
+  if (KLLayer* layer = layerWithID(layerID)) {
+    layer->SetIsVisible(visible, facet, false);
+    mDirty = 1;
+  }
+}
+
+bool KLDoc::layerVisible(int32_t layerID, ZRPreviewDisplayModeFacet facet) {
+  KLLayer* layer = layerWithID(layerID);
+  return layer != nullptr && layer->IsVisible(facet);
+}
+
+void KLDoc::setLayerBlendMode(int32_t layerID, ZRBlendMode mode) {
+  if (KLLayer* layer = layerWithID(layerID)) {
+    layer->SetBlendMode(mode, false);
+    mDirty = 1;
+  }
+}
+
+ZRBlendMode KLDoc::layerBlendMode(int32_t layerID) {
+  KLLayer* layer = layerWithID(layerID);
+  return layer != nullptr ? layer->GetBlendMode() : 0;
+}
+
+void KLDoc::setLayerOpacity(int32_t layerID, int32_t opacity, ZRPreviewDisplayModeFacet facet) {
+  if (KLLayer* layer = layerWithID(layerID)) {
+    layer->SetOpacity(opacity, facet, false);
+    mDirty = 1;
+  }
+}
+
+int32_t KLDoc::layerOpacity(int32_t layerID, ZRPreviewDisplayModeFacet facet) {
+  KLLayer* layer = layerWithID(layerID);
+  return layer != nullptr ? layer->GetOpacity(facet) : 0;
+}
+
+QString KLDoc::layerName(int32_t layerID) {
+  KLLayer* layer = layerWithID(layerID);
+  return layer != nullptr ? ZRQtStringUtils::createQStringFromCFStringRef(layer->LayerName()) : QString();
+}
+
+ZRString KLDoc::layerNameZRString(int32_t layerID) {
+  KLLayer* layer = layerWithID(layerID);
+  return layer != nullptr && layer->LayerName() != nullptr ? ZRString(layer->LayerName()) : ZRString();
+}
+
+void KLDoc::setLayerName(int32_t layerID, QString& name) {
+  ZRString text = ZRQtStringUtils::createZRStringFromQString(name);
+  setLayerName(layerID, text);
+}
+
+void KLDoc::setLayerName(int32_t layerID, ZRString& name) {
+  KLLayer* layer = layerWithID(layerID);
+  if (layer == nullptr) return;
+  layer->SetLayerName(name.toCFString());
+  mDirty = 1;
+}
+
+bool KLDoc::isLayerSmart(int32_t layerID) {
+  KLLayer* layer = layerWithID(layerID);
+  return layer != nullptr && layer->isSmart();
+}
+
+int32_t KLDoc::changeLayerID(int32_t layerID, int32_t newLayerID) {
+  KLLayer* layer = layerWithID(layerID);
+  if (layer == nullptr) return kZRNotFoundErr;
+  layer->SetLayerID(newLayerID);
+  return 0;
+}
+
+ZRRect KLDoc::layerBounds(int32_t layerID) {
+  KLLayer* layer = layerWithID(layerID);
+  return layer != nullptr ? ZRLayerGetBounds(layer->GetLayerRef()) : ZRRect{0, 0, 0, 0};
+}
+
+ZRRect KLDoc::layerBoundsAtMip(int32_t layerID, int32_t mipLevel) {
+  ZRRect bounds = layerBounds(layerID);
+  for (int32_t i = 0; i < mipLevel && i < 19; ++i) {
+    bounds.x /= 2;
+    bounds.y /= 2;
+    bounds.width = (bounds.width + 1) / 2;
+    bounds.height = (bounds.height + 1) / 2;
+  }
+  return bounds;
+}
+
+int32_t KLDoc::layerPixels(int32_t layerID, int32_t mipLevel, HBXPixelOption option, __ZRImage*& image) {
+  return layerPixels2(layerID, mipLevel, option, 0, image);
+}
+
+int32_t KLDoc::layerPixels2(int32_t layerID, int32_t mipLevel, HBXPixelOption option, ZRDatasourceFlag flag,
+                            __ZRImage*& image) {
+  (void)option;
+  image = nullptr;
+  KLLayer* layer = layerWithID(layerID);
+  if (layer == nullptr) return -1;
+  return layer->GetImageForMipLevel(mipLevel, static_cast<int32_t>(flag), image);
+}
+
+QList<int> KLDoc::masks(int32_t layerID) {
+  KLLayer* layer = layerWithID(layerID);
+  return layer != nullptr ? layer->GetMaskIDs() : QList<int>();
+}
+
+std::deque<int> KLDoc::masksToDeque(int32_t layerID) {
+  KLLayer* layer = layerWithID(layerID);
+  return layer != nullptr ? layer->GetMaskIDsToDeque() : std::deque<int>();
+}
+
+HBXMaskType KLDoc::maskType(int32_t layerID, int32_t maskID) {
+  KLLayer* layer = layerWithID(layerID);
+  KLMask* mask = layer != nullptr ? layer->GetMaskWithID(maskID) : nullptr;
+  return mask != nullptr ? mask->getType() : -1;
+}
+
+int32_t KLDoc::maskWithType(int32_t layerID, HBXMaskType type) {
+  KLLayer* layer = layerWithID(layerID);
+  KLMask* mask = layer != nullptr ? layer->GetMaskWithType(type) : nullptr;
+  return mask != nullptr ? mask->getID() : -1;
+}
+
+bool KLDoc::isTrimask(int32_t layerID, int32_t maskID) {
+  KLLayer* layer = layerWithID(layerID);
+  KLMask* mask = layer != nullptr ? layer->GetMaskWithID(maskID) : nullptr;
+  return mask != nullptr && mask->isTrimask();
+}
+
+int32_t KLDoc::createCompositeMask(int32_t layerID, int32_t level, ZRRect bounds, __ZRImage*& image) {
+  (void)bounds;
+  image = nullptr;
+  KLLayer* layer = layerWithID(layerID);
+  if (layer == nullptr) return -1;
+  return layer->CreateCompositeMaskImage(level, image);
+}
+
+ZRPoint KLDoc::layerToCanvasPoint(int32_t layerID, ZRPoint point) {
+  (void)layerID;
+  return point;
+}
+
+ZRPoint KLDoc::canvasToLayerPoint(int32_t layerID, ZRPoint point) {
+  (void)layerID;
+  return point;
+}
+
+ZRAffineTransform KLDoc::layerImageCurrentTransform(int32_t layerID) {
+  (void)layerID;
+  return ZRAffineTransform{};
+}
+
+ZRAffineTransform KLDoc::layerMaskCurrentTransform(int32_t layerID, int32_t maskID) {
+  (void)layerID;
+  (void)maskID;
+  return ZRAffineTransform{};
+}
+
+ZROrientation KLDoc::getLayerOrientation(int32_t layerID) {
+  KLLayer* layer = layerWithID(layerID);
+  return layer != nullptr ? layer->GetOrientation() : KLLayer::PlacedOrientation(ZRRect{0, 0, 0, 0});
+}
+
+void KLDoc::setLayerOrientation(int32_t layerID, ZROrientation& orientation) {
+  if (KLLayer* layer = layerWithID(layerID)) layer->SetOrientation(orientation);
+}
+
+int32_t KLDoc::layerRectToCanvasRect(int32_t layerID, ZRRect& rect) {
+  if (layerWithID(layerID) == nullptr) rect = ZRRect{0, 0, 0, 0};
+  return 0;
+}
+
+void KLDoc::invalidateCanvasRect(const ZRRect& rect) { (void)rect; }
+void KLDoc::invalidateLayerImageRect(int32_t layerID, ZRRect& rect) {
+  (void)layerID;
+  (void)rect;
+}
+void KLDoc::invalidateLayerMaskRect(int32_t layerID, int32_t maskID, ZRRect& rect) {
+  (void)layerID;
+  (void)maskID;
+  (void)rect;
+}
+
+int32_t KLDoc::layerImagePixelsChanged(int32_t layerID, ZRRect rect, HBXPixelsChangedOptions options) {
+  KLLayer* layer = layerWithID(layerID);
+  if (layer == nullptr) return kZRNotFoundErr;
+  if (options == 2) layer->MarkAllImageMipsForRebuild();
+  else if (options == 1) layer->RebuildImageRectInMips(rect);
+  return 0;
+}
+
+int32_t KLDoc::layerMaskPixelsChanged(int32_t layerID, int32_t maskID, ZRRect rect, HBXPixelsChangedOptions options) {
+  KLLayer* layer = layerWithID(layerID);
+  if (layer == nullptr || layer->GetMaskWithID(maskID) == nullptr) return kZRNotFoundErr;
+  if (options == 2) layer->MarkAllMaskMipsForRebuild(maskID);
+  else if (options == 1) layer->RebuildMaskRectInMips(rect, maskID);
+  return 0;
+}
+
+// ---- KLLayerDocContext: the parts that need the masking tools --------------------------------
+
+int32_t KLDoc::createMaskForBrushing(KLLayer* layer) {
+  (void)layer;
+  return notYet;
+}
+
+__ZRImagingBugModelSelector* KLDoc::maskBugModelSelector(int32_t layerID, int32_t maskID) {
+  (void)layerID;
+  (void)maskID;
+  return nullptr;
+}
+
+void KLDoc::setMaskBugModelSelector(int32_t layerID, int32_t maskID, __ZRImagingBugModelSelector* selector,
+                                    int32_t flags) {
+  (void)layerID;
+  (void)maskID;
+  (void)selector;
+  (void)flags;
+}
+
+void KLDoc::resetMaskBugSelectorCache(int32_t layerID) { (void)layerID; }
+
+// ---- The editing side, not built yet ---------------------------------------------------------
+
+int32_t KLDoc::resizeImage(ZRSize, double) { return notYet; }
+int32_t KLDoc::cropImage(ZRRect) { return notYet; }
+int32_t KLDoc::resizeCanvas(ZRRect&, ZRResizeMode, HBXResizeOptions) { return notYet; }
+int32_t KLDoc::refineMaskWithBrushStroke(__ZRImage*, int32_t, ZRRect, __ZRImage*, __ZRImage*, __ZRImage*, uint32_t,
+                                         bool) {
+  return notYet;
+}
+int32_t KLDoc::refineMaskWithTrimap(__ZRImage*, __ZRImage*, ZRRect, __ZRImage*, __ZRImage*, __ZRImage*, uint32_t,
+                                    bool) {
+  return notYet;
+}
+int32_t KLDoc::registerDrawMsgs(HBXDrawMsgInterface* receiver) { return receiver == nullptr ? kZRBadArgumentErr : notYet; }
+int32_t KLDoc::unregisterDrawMsgs(HBXDrawMsgInterface* receiver) {
+  return receiver == nullptr ? kZRBadArgumentErr : notYet;
+}
+void KLDoc::sendDrawMsg(const HBXDrawMsg&) {}
+__ZRPreviewShaderAttachment* KLDoc::getShaderAttachment(int32_t, ZRPreviewShaderAttachPoint) { return nullptr; }
+int32_t KLDoc::setShaderAttachment(int32_t, __ZRPreviewShaderAttachment*, ZRPreviewShaderAttachPoint) { return notYet; }
+void KLDoc::removeShaderAttachment(int32_t, ZRPreviewShaderAttachPoint) {}
+int32_t KLDoc::makeNewLayer(QString&, int32_t, uint32_t, __ZRImage*, ZRRect*, int32_t& layerID) {
+  layerID = -1;
+  return notYet;
+}
+int32_t KLDoc::makeNewLayer(ZRString&, int32_t, uint32_t, __ZRImage*, ZRRect*, int32_t& layerID) {
+  layerID = -1;
+  return notYet;
+}
+int32_t KLDoc::updateLayerWithNewImage(int32_t, __ZRImage*, ZRRect) { return notYet; }
+int32_t KLDoc::deleteLayer(int32_t) { return notYet; }
+int32_t KLDoc::mergeLayers(QList<int>&, bool, int32_t& newLayerID) {
+  newLayerID = -1;
+  return notYet;
+}
+int32_t KLDoc::duplicateLayers(QList<int>&, QList<int>&) { return notYet; }
+int32_t KLDoc::mergeLayers(std::deque<int>&, bool, int32_t& newLayerID) {
+  newLayerID = -1;
+  return notYet;
+}
+int32_t KLDoc::duplicateLayers(std::deque<int>&, std::deque<int>&) { return notYet; }
+int32_t KLDoc::flatten(bool, int32_t& newLayerID) {
+  newLayerID = -1;
+  return notYet;
+}
+void KLDoc::initCropTool(HBXCropType, bool) {}
+void KLDoc::cancelCrop() {}
+void KLDoc::resetCropData() {}
+int32_t KLDoc::cropDocument(HBXUndoStack*, ZRPreviewScene&, ZRPreviewScene&, HBXResizeInfo&, HBXResizeInfo&,
+                            ZROrientation&, ZROrientation&) {
+  return notYet;
+}
+int32_t KLDoc::duplicateLayer(int32_t, int32_t& newLayerID) {
+  newLayerID = -1;
+  return notYet;
+}
+void KLDoc::moveLayer(int32_t, int32_t) {}
+int32_t KLDoc::makeMask(int32_t, HBXMaskType, __ZRImage*, int32_t& maskID, bool) {
+  maskID = -1;
+  return notYet;
+}
+int32_t KLDoc::changeMaskID(int32_t, int32_t, int32_t) { return notYet; }
+int32_t KLDoc::maskPixels(int32_t, int32_t, int32_t, HBXPixelOption, __ZRImage*& image) {
+  image = nullptr;
+  return notYet;
+}
+int32_t KLDoc::flattenMasksForLayer(int32_t) { return notYet; }
+int32_t KLDoc::flattenMasksForAllLayers() { return notYet; }
+bool KLDoc::burnBugMasksPrompt(HBXBurnBugMaskReason) { return false; }
+int32_t KLDoc::removeMask(int32_t, HBXMaskType) { return notYet; }
+int32_t KLDoc::removeAllMasks(int32_t) { return notYet; }
+int32_t KLDoc::invertAllMasksForLayer(int32_t, bool) { return notYet; }
+int32_t KLDoc::createRGBLayerMask(int32_t, int32_t, __ZRImage*& image) {
+  image = nullptr;
+  return notYet;
+}
+int32_t KLDoc::layerGroupOpacity() { return 0; }
+ZRBlendMode KLDoc::layerGroupBlendMode() { return 0; }
+__ZRImage* KLDoc::layerGroupBrushMaskImage(int32_t) { return nullptr; }
+__ZRImage* KLDoc::layerGroupBugMaskImage(int32_t) { return nullptr; }
+__ZRImage* KLDoc::createLayerGroupCompositeMaskImage(int32_t) { return nullptr; }
+int32_t KLDoc::createImageForLayers(QList<int>&, int32_t, HBXCreateImageForLayersFlags, __ZRImage*& image) {
+  image = nullptr;
+  return notYet;
+}
+int32_t KLDoc::createImageForLayers(std::deque<int>&, int32_t, HBXCreateImageForLayersFlags, __ZRImage*& image) {
+  image = nullptr;
+  return notYet;
+}
+int32_t KLDoc::layerIntersectionWithCanvasRect(int32_t, ZRRect, int32_t, QList<HBXTileRect>&) { return notYet; }
+int32_t KLDoc::layerIntersectionWithCanvasRect(int32_t, ZRRect, int32_t, std::deque<HBXTileRect>&) { return notYet; }
+int32_t KLDoc::createCustomOverlay(void** overlay) {
+  if (overlay != nullptr) *overlay = nullptr;
+  return -1;
+}
+int32_t KLDoc::registerOverlay(HBXOverlay*, void (*)(ZRMessageParams*), void*) { return notYet; }
+int32_t KLDoc::unregisterOverlay(HBXOverlay*, void (*)(ZRMessageParams*), void*) { return notYet; }
+int32_t KLDoc::registerLayerFilter(int32_t layerID, QObject* receiver, const char* slot) {
+  KLLayer* layer = layerWithID(layerID);
+  return layer != nullptr ? layer->RegisterFilter(receiver, slot) : -1;
+}
+int32_t KLDoc::unregisterLayerFilter(int32_t layerID, QObject* receiver, const char* slot) {
+  KLLayer* layer = layerWithID(layerID);
+  return layer != nullptr ? layer->UnregisterFilter(receiver, slot) : -1;
+}
+__ZRImage* KLDoc::canvasThumbnail(int32_t, ZRSize, __ZRImage*, __ZRImage*) { return nullptr; }
+int32_t KLDoc::CreateThumbnailImage(ZRSize, __ZRImage*, __ZRImage** thumbnail) {
+  if (thumbnail != nullptr) *thumbnail = nullptr;
+  return notYet;
+}

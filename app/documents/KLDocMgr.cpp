@@ -1,0 +1,524 @@
+#include "KLDocMgr.h"
+
+#include "KLDoc.h"
+#include "KLDocFileOp.h"
+#include "KLDocWindow.h"
+#include "KLEmitter.h"
+#include "KLHostConfig.h"
+#include "KLMainWindow.h"
+#include "KLOpenInfo.h"
+#include "KLPlugin.h"
+#include "KLPluginMgr.h"
+#include "KLSettings.h"
+#include "KLToolbox.h"
+#include "KLUtils.h"
+
+#include <ZRQtCore/ZRPreviewSvc.h>
+#include <ZRQtCore/ZRQtPath.h>
+#include <ZRToolbox/ZRAnalyticsKeys.h>
+#include <ZRWidgets/MavrelMessageBox.h>
+#include <ZRWidgets/MavrelProgressMgr.h>
+
+#include <ZRCore/CBaseProductConstants.h>
+#include <ZRCore/CBaseTaskQueue.h>
+#include <ZRCore/ZRErrors.h>
+#include <ZRCore/ZRLog.h>
+#include <ZRCore/ZRProcess.h>
+#include <ZRCore/ZRThread.h>
+#include <ZRDocument/ZRDoc.h>
+#include <ZRDocument/ZRMetaData.h>
+#include <ZRDocument/ZRSmartRSRC.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QPushButton>
+
+namespace {
+
+QString fromCF(CFStringRef text) {
+  if (text == nullptr) return QString();
+  const CFIndex length = CFStringGetLength(text);
+  QString out(static_cast<int>(length), Qt::Uninitialized);
+  CFStringGetCharacters(text, CFRangeMake(0, length), reinterpret_cast<UniChar*>(out.data()));
+  return out;
+}
+
+QWidget* mainWindow() { return KLMainWindow::sInstance; }
+
+bool isNonDestructive(const QString& moduleID) {
+  KLPlugin* plugin = moduleID.isEmpty() ? nullptr : KLPluginMgr::sharedInstance()->pluginForID(moduleID);
+  return plugin != nullptr && plugin->info().nonDestructive;
+}
+
+}  // namespace
+
+KLDocMgr* KLDocMgr::sharedInstance() {
+  static KLDocMgr* sInstance = new KLDocMgr();
+  return sInstance;
+}
+
+KLDocMgr::KLDocMgr() : mQueue(new CBaseTaskQueue()) {
+  qRegisterMetaType<KLDocMsg>("KLDocMsg");
+  qRegisterMetaType<KLDocModelMsg>("KLDocModelMsg");
+  connect(this, &KLDocMgr::loadDocsOnMainThread, this, &KLDocMgr::loadDocsSlot, Qt::BlockingQueuedConnection);
+  connect(this, &KLDocMgr::closeCurrentDocOnMainThread, this, &KLDocMgr::closeCurrentDocSlot,
+          Qt::BlockingQueuedConnection);
+}
+
+KLDocMgr::~KLDocMgr() {
+  mToolbox = nullptr;
+  for (KLDoc* doc : mDocs) doc->Release();
+}
+
+KLDocWindow* KLDocMgr::window() const {
+  if (mWindow != nullptr) return mWindow;
+  return KLMainWindow::sInstance;
+}
+
+int32_t KLDocMgr::initialize() {
+  if (mInitialized) return 0;
+  CFStringRef name = CFSTR("KLDocMgr");
+  const int32_t result = mQueue->Initialize(name, 100, 1);
+  if (result != 0) {
+    ZRLogUTF8("KLDocMgr::initialize() %d\n", result);
+    return result;
+  }
+  mInitialized = true;
+  return 0;
+}
+
+// ---- The open documents -----------------------------------------------------------------------
+
+KLDoc* KLDocMgr::docAtIndex(int index) const { return index >= 0 && index < mDocs.size() ? mDocs.at(index) : nullptr; }
+
+int KLDocMgr::indexForDoc(const KLDoc* doc) const {
+  for (int i = 0; i < mDocs.size(); ++i)
+    if (mDocs.at(i) == doc) return i;
+  return -1;
+}
+
+KLDoc* KLDocMgr::docWithID(int32_t docID) const {
+  for (KLDoc* doc : mDocs)
+    if (doc->docID() == docID) return doc;
+  return nullptr;
+}
+
+KLDoc* KLDocMgr::docWithPath(const QString& path) const {
+  for (KLDoc* doc : mDocs)
+    if (doc->docPath() == path) return doc;
+  return nullptr;
+}
+
+int32_t KLDocMgr::insertDoc(KLDoc* doc, int index) {
+  if (doc == nullptr) return kZRBadArgumentErr;
+  doc->AddRef();
+  if (index < 0 || index > mDocs.size()) mDocs.append(doc);
+  else mDocs.insert(index, doc);
+  KLEmitter::getSharedInstance()->emitDocAdded(doc->docID());
+  return 0;
+}
+
+void KLDocMgr::removeDoc(KLDoc* doc, bool notify) {
+  const int index = indexForDoc(doc);
+  if (index < 0) return;
+  KLEmitter::getSharedInstance()->emitDocWillBeRemoved(doc->docID());
+  if (mCurrent == doc) mCurrent = nullptr;
+  mDocs.removeAt(index);
+  doc->Release();
+  if (notify) KLEmitter::getSharedInstance()->emitTargetDocumentChanged(mCurrent);
+}
+
+void KLDocMgr::setCurrent(KLDoc* doc, bool notify) {
+  if (doc == mCurrent) return;
+  mCurrent = doc;
+  if (notify) KLEmitter::getSharedInstance()->emitTargetDocumentChanged(doc);
+}
+
+KLDoc* KLDocMgr::previousOpenDoc() const {
+  if (mDocs.size() < 2) return nullptr;
+  const int index = indexForDoc(mCurrent);
+  return index > 0 ? mDocs.at(index - 1) : mDocs.last();
+}
+
+QStringList KLDocMgr::openDocPaths() const {
+  QStringList paths;
+  for (KLDoc* doc : mDocs) {
+    const QString path = doc->docPath();
+    if (!path.isEmpty()) paths.append(path);
+  }
+  return paths;
+}
+
+void KLDocMgr::setHomePluginID(const QString& id) {
+  for (KLDoc* doc : mDocs) doc->setHomePluginID(id);
+}
+
+// ---- Opening -----------------------------------------------------------------------------------
+
+bool KLDocMgr::multipleFilesWarning(int count) {
+  return MavrelMessageBox::warning(
+             mainWindow(), tr("Multiple photo selection warning"),
+             tr("There are %1 photos selected. Are you sure you want to work with all of them?").arg(count),
+             QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) == QMessageBox::Yes;
+}
+
+bool KLDocMgr::externalEditNeedLoadDoc(KLOpenInfo& request) {
+  QStringList kept;
+  for (const QString& path : request.mPhotoPaths)
+    if (!ZRQtPath(path).isRawPhoto()) kept.append(path);
+  request.mPhotoPaths = kept;
+  return !kept.isEmpty();
+}
+
+bool KLDocMgr::acquireEditOptions(KLOpenInfo& request, KLDocEditOptions& options) {
+  const bool alt = (QGuiApplication::queryKeyboardModifiers() & Qt::AltModifier) != 0;
+  KLPluginMgr* modules = KLPluginMgr::sharedInstance();
+  const QString current = modules->curPluginID();
+  const QString layersID = fromCF(kZRHBXPluginIDKestinLayers);
+  const QString resizeID = fromCF(kZRHBXPluginIDKestinResize);
+  bool showSetting = KLSettings::sharedInstance()->showDocEditOptions();
+
+  options.mEditKind = request.mEditKind;
+  if (request.mUseLastOptions) options = KLSettings::sharedInstance()->mDocEditOptions;
+  else options = request.mEditOptions;
+  if (!request.mHomePluginID.isEmpty()) options.mHomePluginID = request.mHomePluginID;
+
+  if (isNonDestructive(request.mPluginID) && options.mEditKind != 2) {
+    KLDocEditOptions defaults;
+    options = defaults;
+    options.mAction = kKLDocEditOriginal;
+    options.mSmart = false;
+    options.mFileFormat = 0;
+    showSetting = false;
+  }
+  bool ask = request.mShowDialog;
+  if (ask && !showSetting) ask = alt || (current == layersID && count() > 0);
+
+  if (options.mEditKind == 2 || (request.mPluginID != layersID && request.mPluginID != resizeID)) {
+    if (!ask) return true;
+    if (request.mPluginID != layersID && current != layersID) options.mHideDontAskAgain = false;
+    const bool accepted = mEditOptionsDialog ? mEditOptionsDialog(request, options, 0) : true;
+    if (accepted) {
+      request.mRender = options.mAction != kKLDocEditOriginal;
+      request.mExternalEdit = true;
+    }
+    options.mHideDontAskAgain = true;
+    KLSettings::sharedInstance()->mDocEditOptions = options;
+    KLSettings::sharedInstance()->mDocEditOptions.mAction = kKLDocEditCopy;
+    return accepted;
+  }
+  const bool multi = isNonDestructive(current) ? count() > 1 : count() != 0;
+  const int which = request.mPluginID == layersID && (multi || request.mPhotoPaths.size() >= 2) ? 1 : 2;
+  const bool accepted = mEditOptionsDialog ? mEditOptionsDialog(request, options, which) : true;
+  if (!accepted) return false;
+  request.mRender = options.mAction != kKLDocEditOriginal;
+  return true;
+}
+
+int KLDocMgr::loadDocs(KLOpenInfo& request) {
+  KLDocFileOp* job = new KLDocFileOp();
+  const int n = static_cast<int>(request.mPhotoPaths.size());
+  MavrelProgressMgr* progress = MavrelProgressMgr::sharedInstance();
+  const bool progressRunning = progress->progressRunning();
+  const HBXPreviewer kind =
+      KLPluginMgr::sharedInstance()->doesPluginUseNewPreviewer(request.mPluginID) ? kHBXPreviewerCoreView : kHBXPreviewerOld;
+  KLDocEditOptions options;
+  ZRPreviewSvc* previews = ZRPreviewSvc::sharedInstanceAddRef();
+  bool paused = false;
+  int opened = 0;
+  int32_t lastError = 0;
+
+  auto finish = [&](int answer) {
+    if (previews != nullptr) {
+      if (paused) previews->resume();
+      previews->Release();
+    }
+    if (lastError != 0) ZRLogUTF8("KLDocMgr::loadDocs() %d\n", lastError);
+    job->Release();
+    return answer;
+  };
+
+  if (initialize() != 0) return finish(0);
+  if (n >= 5 && !multipleFilesWarning(n)) return finish(0);
+  if (!acquireEditOptions(request, options)) return finish(0);
+  if (request.docContexts() != nullptr) options.setDocContexts(request.docContexts());
+
+  bool compositeOnly = false;
+  if (options.mAction == kKLDocEditOriginal) {
+    if (request.mExternalEdit && !externalEditNeedLoadDoc(request)) return finish(n);
+  } else if (options.mAction == kKLDocEditCopy) {
+    compositeOnly = options.mFileFormat != kZRImageFormatPSD;
+  }
+
+  job->setRenderWithSettings(request.mRender);
+  job->setKeepPSDLayers(options.mKeepPSDLayers);
+  job->setRawHint(request.mRawPhoto);
+  job->setNonDestructiveComposite(request.mNonDestructivePlugin);
+  if (options.mAction == kKLDocEditCopy) job->setColorProfileName(options.mColorProfile);
+
+  if (previews != nullptr) paused = previews->pause() == 0;
+  job->initializeLoad(request.mPhotoPaths, compositeOnly);
+
+  if (progressRunning) {
+    job->Run();
+  } else {
+    progress->beginProgress(mainWindow(), nullptr);
+    if (request.mProgressSetting != -1) progress->setDelay(request.mProgressSetting);
+    mQueue->Push(job);
+    progress->runProgress();
+    progress->endProgress();
+    if (progress->canceled()) return finish(0);
+  }
+
+  if (request.mPluginID == fromCF(kZRHBXPluginIDKestinResize)) options.mSmart = false;
+  options.mNonDestructivePlugin = request.mNonDestructivePlugin;
+
+  while (job->running()) ZRThreadSleep(static_cast<uint32_t>(mPollInterval));
+
+  KLDocWindow* docs = window();
+  for (KLDocMsg record : job->results()) {
+    if (!validateDoc(mainWindow(), record, request.mQuiet, request.mPluginID)) continue;
+    if (docs == nullptr) continue;
+    const int32_t result =
+        docs->handleDocOpened(record.doc(), request.mOpenInTab, options, kind, record.profileConverted());
+    if (result == 0) {
+      ++opened;
+      lastError = 0;
+      if (mToolbox != nullptr) {
+        const QString ext = QFileInfo(record.path()).suffix().toUpper();
+        const QString smart = ext == QLatin1String("PSD") && ZRDocIsSmart(record.doc())
+                                  ? QStringLiteral(" (Smart Photo)")
+                                  : QString();
+        mToolbox->trackFeature(fromCF(kZRAnalyticsDocumentsOpened) + QLatin1Char('.') + ext + smart);
+      }
+    } else {
+      lastError = result;
+    }
+  }
+  return finish(opened);
+}
+
+int KLDocMgr::loadDocsFromAnyThread(KLOpenInfo& request) {
+  mLoadResult = 0;
+  if (ZRProcessGetIsMainThread()) mLoadResult = loadDocs(request);
+  else emit loadDocsOnMainThread(&request);
+  return mLoadResult;
+}
+
+void KLDocMgr::loadDocsSlot(KLOpenInfo* request) { mLoadResult = loadDocs(*request); }
+
+void KLDocMgr::taskCompleted() { MavrelProgressMgr::sharedInstance()->endProgress(); }
+
+bool KLDocMgr::validateDoc(QWidget* parent, KLDocMsg& record, bool quiet, const QString& pluginID) {
+  const QString product = KLHostConfig::sharedInstance()->productName();
+  if (record.result() != 0 || record.doc() == nullptr) {
+    if (!quiet)
+      MavrelMessageBox::warning(parent, product,
+                                tr("An error (%1) occurred opening the requested photo: %2")
+                                    .arg(record.result() != 0 ? record.result() : -1)
+                                    .arg(record.path()),
+                                QMessageBox::Ok);
+    return false;
+  }
+  __ZRDoc* doc = record.doc();
+  const int32_t depth = ZRDocGetDepth(doc);
+  const ZRColorSpaceType space = ZRDocGetColorSpaceType(doc);
+  bool staged = false;
+  const int32_t result = ZRDocGetStagedForGPU(doc, &staged);
+  if (result != 0 && result != kUserCancelledErr) ZR_LOG_EVENT(result);
+  if (staged) return true;
+  if (depth < 8 || depth > 16 || space != kZRColorSpaceRGB) {
+    if (!quiet)
+      MavrelMessageBox::warning(
+          parent, tr("Unsupported Color Mode"),
+          tr("Your photo is in an unsupported color mode.  %1 supports 8 and 16-bit RGB photos.").arg(product),
+          QMessageBox::Ok);
+    return false;
+  }
+  const ZRImageFormatType format = ZRDocGetImageFormat(doc);
+  if (ZRDocGetStatus(doc) == 1 && (format == 7 || format == kZRImageFormatPSD) && !quiet) {
+    MavrelMessageBox box(QMessageBox::Warning, product,
+                         tr("The requested photo: %1 contains unsupported elements. These could include:")
+                             .arg(record.path()),
+                         QMessageBox::Ok | QMessageBox::Cancel, parent);
+    box.setInformativeText(tr("SmartObjects\nText Layers\nAdjustment Layers and Styles\nAlpha Channels\n") +
+                           tr("Unsupported Blending Modes\nUnsupported Masks\nLayer Groups\n\n") +
+                           tr("Do you want to open a merged composite of the photo?"));
+    box.setDefaultButton(QMessageBox::Ok);
+    box.exec();
+    if (box.clickedButton() != box.button(QMessageBox::Ok)) return false;
+  }
+  return validateDocSmart(parent, doc, quiet, pluginID);
+}
+
+bool KLDocMgr::validateDocSmart(QWidget* parent, __ZRDoc* doc, bool quiet, const QString& pluginID) {
+  __ZRMetaData* meta = ZRDocGetMetaData(doc);
+  __ZRSmartRSRC* smart = meta != nullptr ? ZRMetaDataGetSmartRSRC(meta) : nullptr;
+  if (smart == nullptr) return true;
+  bool ok = true;
+  if (CFArrayRef ids = ZRDocGetAllSmartItemPluginIDsCopy(doc)) {
+    for (CFIndex i = 0; i < CFArrayGetCount(ids) && ok; ++i)
+      if (KLPluginMgr::sharedInstance()->pluginForID(fromCF(static_cast<CFStringRef>(CFArrayGetValueAtIndex(ids, i)))) ==
+          nullptr)
+        ok = false;
+    CFRelease(ids);
+  }
+  const bool layers = pluginID == fromCF(kZRHBXPluginIDKestinLayers);
+  if (ZRSmartRSRCGetVersion(smart) != ZRSmartRSRCGetCurrentVersion()) {
+    if (!layers) {
+      ZRDocSimplifyAllLayers(doc, true);
+      return true;
+    }
+    ok = false;
+  }
+  if (ok || quiet) return ok;
+  MavrelMessageBox box(QMessageBox::NoIcon, QString(), tr("Legacy Smart Photo"), QMessageBox::NoButton, parent);
+  box.setInformativeText(
+      tr("This Smart Photo contains unsupported legacy features. Its Smart Photo data can't be re-edited with this "
+         "version. You can discard the edits and work on the original photo or you can keep the results of the "
+         "edits."));
+  QPushButton* discard = box.addButton(tr("Discard"), QMessageBox::ResetRole);
+  QPushButton* keep = box.addButton(tr("Keep"), QMessageBox::AcceptRole);
+  box.addButton(tr("Cancel"), QMessageBox::RejectRole);
+  box.setDefaultButton(keep);
+  box.exec();
+  if (box.clickedButton() == discard) {
+    ZRDocSimplifyAllLayers(doc, true);
+    return true;
+  }
+  if (box.clickedButton() == keep) {
+    ZRDocSimplifyAllLayers(doc, false);
+    return true;
+  }
+  return false;
+}
+
+// ---- Names of copies ----------------------------------------------------------------------------
+
+QString KLDocMgr::createPathWithSmartInName(const QString& path) {
+  const QFileInfo info(path);
+  const QString word = tr("smart");
+  const QString name = info.completeBaseName();
+  const QString ext = info.suffix().toLower();
+  const QString fileName = name.contains(word, Qt::CaseInsensitive) ? QStringLiteral("%1.%2").arg(name, ext)
+                                                                   : QStringLiteral("%1 %2.%3").arg(name, word, ext);
+  return QDir(info.path()).filePath(fileName);
+}
+
+QString KLDocMgr::createUniqueFileName(const QString& path, bool smart, const QString& folder) const {
+  const QString base = smart ? createPathWithSmartInName(path) : path;
+  const QFileInfo info(base);
+  QString dir = info.path();
+  if (!KLUtils::isPathWriteable(dir) && !folder.isEmpty()) dir = folder;
+  const QStringList open = openDocPaths();
+  const QString word = tr("copy");
+  const QString name = info.completeBaseName();
+  const QString ext = info.suffix();
+  for (int counter = 0;; ++counter) {
+    QString candidate = counter == 0 ? QStringLiteral("%1 %2").arg(name, word)
+                                     : QStringLiteral("%1 %2 %3").arg(name, word).arg(counter);
+    if (!ext.isEmpty()) candidate += QLatin1Char('.') + ext;
+    const QString full = QDir(dir).filePath(candidate);
+    if (!QFileInfo::exists(full) && !open.contains(full)) return full;
+  }
+}
+
+// ---- Saving and closing ------------------------------------------------------------------------
+
+int32_t KLDocMgr::saveDoc(QWidget* parent, KLDoc* doc, QString& path, ZRImageFormatType format, int32_t quality,
+                          bool asCopy, ZRNDPresetWrapper* preset) {
+  KLDocFileOp* job = new KLDocFileOp();
+  mSavingDoc = doc;
+  int32_t result = initialize();
+  if (result == 0) {
+    MavrelProgressMgr* progress = MavrelProgressMgr::sharedInstance();
+    progress->beginProgress(parent, nullptr);
+    job->initializeSave(doc, path, asCopy, format, quality, preset);
+    mQueue->Push(job);
+    progress->runProgress();
+    while (job->running()) ZRThreadSleep(static_cast<uint32_t>(mPollInterval));
+    result = job->saveResult();
+    progress->endProgress();
+  }
+  mSavingDoc = nullptr;
+  if (result != 0) ZRLogUTF8("KLDocMgr::saveDoc() %d\n", result);
+  job->Release();
+  return result;
+}
+
+void KLDocMgr::createSaveInfo(KLDoc* doc, KLSaveInfo& info) const {
+  if (doc == nullptr) return;
+  if (doc->untitled()) {
+    info.mSaveAs = true;
+    return;
+  }
+  const QFileInfo file(doc->docPath());
+  if (!QFileInfo(file.path()).isDir() || (doc->fileCount() != 0 && !file.exists())) {
+    info.mSaveAs = true;
+    info.mSaveCopy = true;
+  }
+}
+
+int32_t KLDocMgr::save(KLDoc* doc) {
+  KLDocWindow* docs = window();
+  if (docs == nullptr || doc == nullptr) return kZRObjectNotObtainedErr;
+  KLSaveInfo info;
+  createSaveInfo(doc, info);
+  return docs->DoSave(doc, info);
+}
+
+bool KLDocMgr::close(KLCloseOption option) {
+  KLDocWindow* docs = window();
+  if (docs == nullptr) return false;
+  switch (option) {
+    case kKLCloseWithoutSaving:
+      docs->DoClose();
+      return true;
+    case kKLCloseSave: {
+      KLDoc* doc = mCurrent;
+      if (doc == nullptr) return true;
+      KLSaveInfo info;
+      createSaveInfo(doc, info);
+      // A document whose save failed (or was cancelled) stays open: closing it would lose
+      // the work that could not be written.
+      if (docs->DoSave(doc, info) != 0) return false;
+      docs->DoClose();
+      return true;
+    }
+    default:
+      return docs->verifyWithUser();
+  }
+}
+
+bool KLDocMgr::closeAll(KLCloseOption option) {
+  const int open = count();
+  for (int i = 0; i < open; ++i)
+    if (!close(option)) return false;
+  return true;
+}
+
+void KLDocMgr::closeMarkedDoc() {
+  QList<KLDoc*> marked;
+  for (KLDoc* doc : mDocs)
+    if (doc->closeMark()) marked.append(doc);
+  KLDocWindow* docs = window();
+  for (KLDoc* doc : marked) {
+    if (indexForDoc(doc) < 0) continue;
+    if (doc != mCurrent) setCurrent(doc, true);
+    if (docs != nullptr) docs->DoClose();
+  }
+}
+
+void KLDocMgr::closeCurrentDocSlot() {
+  KLDocWindow* docs = window();
+  if (mCurrent == nullptr || docs == nullptr) return;
+  const int index = docs->tabIndexOfDoc(mCurrent);
+  if (index >= 0) docs->RemoveTab(index);
+}
+
+void KLDocMgr::unloadCurrentDocFromAnyThread() {
+  if (ZRProcessGetIsMainThread()) closeCurrentDocSlot();
+  else emit closeCurrentDocOnMainThread();
+}

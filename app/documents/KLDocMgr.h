@@ -1,0 +1,135 @@
+// KLDocMgr: the process-wide manager of open documents: the ordered list of open KLDoc
+// objects (tab order) and the current document, the only way photos become documents
+// (loadDocs), saving through the same queue, closing, and the names of edited copies.
+//
+// Opening: the edit options are settled, the photos are decoded by one open job on the
+// "KLDocMgr" task queue behind the shared modal progress window (or on the caller's thread
+// when a progress runs already), each decoded file is validated (failures, unsupported
+// colour modes, unsupported Photoshop elements and legacy smart photos are told to the user
+// unless the request is quiet) and each accepted one goes to the window, which makes it a
+// document in a tab. After the progress loop the manager polls the job's running flag
+// (every 100 ms unless set otherwise) before it reads the results.
+//
+// Closing with a save: a document whose save failed stays open and the answer is false, so
+// closeAll stops there with the unsaved work in front of the user.
+//
+// Main thread, except loadDocsFromAnyThread and unloadCurrentDocFromAnyThread, which run on
+// the main thread and wait.
+#pragma once
+
+#include "KLDocMsg.h"
+
+#include <HBX/HBXTypes.h>
+#include <ZRDocument/ZRDocTypes.h>
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class CBaseTaskQueue;
+class KLDoc;
+class KLDocEditOptions;
+class KLDocWindow;
+class KLOpenInfo;
+class KLSaveInfo;
+class KLToolbox;
+class QWidget;
+class ZRNDPresetWrapper;
+
+// How close treats the current document.
+typedef int32_t KLCloseOption;
+enum : KLCloseOption {
+  kKLCloseWithoutSaving = 0,
+  kKLCloseSave = 1,
+  kKLCloseAsk = 2,
+};
+
+class KLDocMgr : public QObject {
+  Q_OBJECT
+
+ public:
+  // The send-to dialogs that settle edit options: (request, options, which) answering
+  // whether to go on; which is 0 the edit-options dialog, 1 the add-as-layer dialog, 2 the
+  // send-to step of the layers and resize modules.
+  typedef std::function<bool(KLOpenInfo& request, KLDocEditOptions& options, int which)> EditOptionsDialog;
+
+  static KLDocMgr* sharedInstance();
+
+  // The window the documents live in (borrowed); the main window when none is set.
+  void setWindow(KLDocWindow* window) { mWindow = window; }
+  KLDocWindow* window() const;
+  void setToolbox(KLToolbox* toolbox) { mToolbox = toolbox; }
+  void setEditOptionsDialog(const EditOptionsDialog& dialog) { mEditOptionsDialog = dialog; }
+  // Milliseconds between the looks at a finished open job's running flag (100).
+  void setPollInterval(int milliseconds) { mPollInterval = milliseconds > 0 ? milliseconds : 1; }
+  int pollInterval() const { return mPollInterval; }
+
+  int32_t initialize();
+
+  // ---- The open documents ----------------------------------------------------------------------
+  int count() const { return static_cast<int>(mDocs.size()); }
+  KLDoc* docAtIndex(int index) const;  // null outside the list
+  int indexForDoc(const KLDoc* doc) const;
+  KLDoc* docWithID(int32_t docID) const;
+  KLDoc* docWithPath(const QString& path) const;
+  int32_t insertDoc(KLDoc* doc, int index);  // retained
+  void removeDoc(KLDoc* doc, bool notify);
+  KLDoc* current() const { return mCurrent; }
+  void setCurrent(KLDoc* doc, bool notify);
+  KLDoc* previousOpenDoc() const;
+  QStringList openDocPaths() const;
+  void setHomePluginID(const QString& id);
+
+  // ---- Opening -------------------------------------------------------------------------------
+  // The number of documents handed to the window.
+  int loadDocs(KLOpenInfo& request);
+  int loadDocsFromAnyThread(KLOpenInfo& request);
+  bool acquireEditOptions(KLOpenInfo& request, KLDocEditOptions& options);
+  bool externalEditNeedLoadDoc(KLOpenInfo& request);
+  bool multipleFilesWarning(int count);
+  bool validateDoc(QWidget* parent, KLDocMsg& record, bool quiet, const QString& pluginID);
+  bool validateDocSmart(QWidget* parent, __ZRDoc* doc, bool quiet, const QString& pluginID);
+  // Ends the shared progress; the jobs call it when they complete.
+  void taskCompleted();
+
+  // ---- Names of copies -------------------------------------------------------------------------
+  // A free name for an edited copy of `path`: "name copy.ext", then "name copy 1.ext" …,
+  // neither existing nor open; in `folder` when the photo's own folder is not writable.
+  QString createUniqueFileName(const QString& path, bool smart, const QString& folder) const;
+  static QString createPathWithSmartInName(const QString& path);
+
+  // ---- Saving and closing ----------------------------------------------------------------------
+  int32_t saveDoc(QWidget* parent, KLDoc* doc, QString& path, ZRImageFormatType format, int32_t quality,
+                  bool asCopy, ZRNDPresetWrapper* preset);
+  void createSaveInfo(KLDoc* doc, KLSaveInfo& info) const;
+  int32_t save(KLDoc* doc);
+  bool close(KLCloseOption option);
+  bool closeAll(KLCloseOption option);
+  void closeMarkedDoc();
+  void unloadCurrentDocFromAnyThread();
+
+ signals:
+  void loadDocsOnMainThread(KLOpenInfo* request);
+  void closeCurrentDocOnMainThread();
+
+ public slots:
+  void loadDocsSlot(KLOpenInfo* request);
+  void closeCurrentDocSlot();
+
+ private:
+  KLDocMgr();
+  ~KLDocMgr() override;
+
+  QList<KLDoc*> mDocs;  // each retained
+  KLDoc* mCurrent = nullptr;
+  CBaseTaskQueue* mQueue = nullptr;
+  bool mInitialized = false;
+  KLDoc* mSavingDoc = nullptr;
+  int mLoadResult = 0;
+  KLToolbox* mToolbox = nullptr;
+  KLDocWindow* mWindow = nullptr;
+  EditOptionsDialog mEditOptionsDialog;
+  int mPollInterval = 100;
+};

@@ -1,0 +1,32 @@
+// KLDocWindow: what the document manager asks of the window that shows documents: turning
+// a decoded file into a document tab, saving, closing and asking about the current
+// document. The main window is the one; tests put their own in its place.
+#pragma once
+
+#include <HBX/HBXTypes.h>
+#include <ZRDocument/ZRDocTypes.h>
+
+#include <stdint.h>
+
+class KLDoc;
+class KLDocEditOptions;
+class KLSaveInfo;
+
+class KLDocWindow {
+ public:
+  virtual ~KLDocWindow() = default;
+
+  // Makes the decoded document a KLDoc (in a tab when asked) and makes it current: 0.
+  virtual int32_t handleDocOpened(__ZRDoc* doc, bool openInTab, KLDocEditOptions& options, HBXPreviewer kind,
+                                  bool profileConverted) = 0;
+  // Saves the document as the request says: 0, 1007 when the user cancelled, or the failure.
+  virtual int32_t DoSave(KLDoc* doc, KLSaveInfo& info) = 0;
+  // Closes the current document without asking.
+  virtual void DoClose() = 0;
+  // Asks about the unsaved current document (Save, Don't Save, Cancel) and does what was
+  // chosen: true when it is closed.
+  virtual bool verifyWithUser() = 0;
+  // The tab of the document, -1 when it has none; RemoveTab closes a tab.
+  virtual int tabIndexOfDoc(KLDoc* doc) = 0;
+  virtual void RemoveTab(int index) = 0;
+};

@@ -1,0 +1,43 @@
+// KLNDSidecarPathResolver: answers the settings service's questions about photos in
+// catalogue terms: where a photo's settings sidecar lies, which catalogue guid a photo file
+// has, and which file a guid names.
+//
+// Every sidecar question asks the catalogue again, so a photo the catalogue moved or renamed
+// gets its new sidecar at once; the cache only remembers the last answer per guid to report
+// whether it changed. The sidecar is named after the photo's base name (up to the last dot,
+// the rule the file operations use), so IMG_1.CR2 and IMG_1.JPG share one.
+//
+// Called from the settings service's threads, several at a time: the cache is guarded by a
+// read-write lock that is never held while the catalogue is asked.
+#pragma once
+
+#include <ZRQtCore/IZRNDSidecarPathResolver.h>
+
+#include <QMap>
+#include <QReadWriteLock>
+#include <QString>
+
+class ZRExploreService;
+
+class KLNDSidecarPathResolver : public IZRNDSidecarPathResolver {
+ public:
+  // Takes a reference to the shared catalogue service (may be none: every question then
+  // answers kZRObjectNotObtainedErr).
+  KLNDSidecarPathResolver();
+
+  int32_t getSidecarPath(const QString& photoID, ZRQtPath& sidecarPath, bool& changed) override;
+  int32_t getPhotoGUID(const ZRQtPath& photoPath, QString& photoID) override;
+  int32_t getPhotoPath(const QString& photoID, ZRQtPath& photoPath) override;
+
+  // The settings sidecar of a photo path: its folder, its base name and the sidecar
+  // extension. Empty for an empty path.
+  static ZRQtPath sidecarPathForPhoto(const ZRQtPath& photoPath);
+
+ protected:
+  ~KLNDSidecarPathResolver() override;
+
+ private:
+  ZRExploreService* mCatalogue = nullptr;  // retained
+  QMap<QString, ZRQtPath> mCache;
+  QReadWriteLock mCacheLock;
+};

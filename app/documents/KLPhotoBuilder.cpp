@@ -1,0 +1,150 @@
+#include "KLPhotoBuilder.h"
+
+#include "BRController.h"
+#include "BRPlugin.h"
+#include "KLMainWindow.h"
+#include "ZRRenderer.h"
+
+#include <HBX/HBXBrowseServices.h>
+#include <ZRImaging/ZRPreviewMask.h>
+
+#include <ZRCore/ZRErrors.h>
+#include <ZRCore/ZRImage.h>
+#include <ZRCore/ZRLog.h>
+#include <ZRCore/ZRProgress.h>
+#include <ZRCore/ZRUtils.h>
+#include <ZRDocument/ZRDoc.h>
+#include <ZRDocument/ZRLayer.h>
+#include <ZRDocument/ZRMask.h>
+
+namespace {
+
+int32_t failed(int32_t result) {
+  if (result != 0 && result != kUserCancelledErr) ZR_LOG_EVENT(result);
+  return result;
+}
+
+// Owns one layer or image reference for the length of a scope.
+struct HeldLayer {
+  __ZRLayer* layer = nullptr;
+  ~HeldLayer() {
+    if (layer != nullptr) ZRLayerRelease(layer);
+  }
+};
+struct HeldImage {
+  __ZRImage* image = nullptr;
+  ~HeldImage() { reset(); }
+  void reset() {
+    if (image != nullptr) ZRImageRelease(image);
+    image = nullptr;
+  }
+};
+
+ZRRect unite(const ZRRect& a, const ZRRect& b) {
+  if (a.width <= 0 || a.height <= 0) return b;
+  if (b.width <= 0 || b.height <= 0) return a;
+  const int32_t left = std::min(a.x, b.x);
+  const int32_t top = std::min(a.y, b.y);
+  const int32_t right = std::max(a.x + a.width, b.x + b.width);
+  const int32_t bottom = std::max(a.y + a.height, b.y + b.height);
+  return ZRRect{left, top, right - left, bottom - top};
+}
+
+}  // namespace
+
+KLPhotoBuilder::KLPhotoBuilder() {
+  setCachedImageFunction([](const ZRQtPath& path, int width, int height, __ZRImage*& image) -> int32_t {
+    image = nullptr;
+    HBXBrowseServices* services = KLMainWindow::sInstance != nullptr ? KLMainWindow::sInstance->getBrowseServices()
+                                                                     : nullptr;
+    if (services == nullptr) return kZRObjectNotObtainedErr;
+    return services->getCachedImage(path, width, height, image);
+  });
+}
+
+KLPhotoBuilder::~KLPhotoBuilder() = default;
+
+int32_t KLPhotoBuilder::makeCacheParams(const ZRExploreKey& key, ZRImageCacheParams*& params) {
+  params = nullptr;
+  BRPlugin* plugin = BRPlugin::existingInstance();
+  BRController* controller = plugin != nullptr ? plugin->controller() : nullptr;
+  if (controller == nullptr) return 0;
+  params = controller->getCacheParamsForPhoto(key, nullptr);
+  if (params != nullptr) params->AddRef();
+  return 0;
+}
+
+ZRRect KLPhotoBuilder::getRectSupersect(const QList<__ZRLayer*>& layers) {
+  ZRRect bounds{0, 0, 0, 0};
+  for (__ZRLayer* layer : layers) bounds = unite(bounds, ZRLayerGetBounds(layer));
+  return bounds;
+}
+
+int32_t KLPhotoBuilder::createCompositeMaskImageForLayer(__ZRLayer* layer, __ZRImage** mask) {
+  *mask = nullptr;
+  CFArrayRef masks = ZRLayerGetMasks(layer);
+  if (masks == nullptr || CFArrayGetCount(masks) == 0) return 0;
+  __ZRMask* layerMask = ZRLayerGetLayerMask(layer);
+  if (layerMask == nullptr || !ZRMaskGetEnabled(layerMask)) return 0;
+  __ZRImage* source = ZRMaskGetImage(layerMask);
+  __ZRImage* image = ZRLayerGetImage(layer);
+  if (source == nullptr || image == nullptr) return 0;
+  __ZRImage* copy = nullptr;
+  int32_t result = ZRImageCreateWithParams2(ZRImageGetBounds(image), ZRImageGetDepth(image), 1, kZRColorSpaceGray, 0,
+                                            kZRImageDataSourceTiled, &copy);
+  if (result == 0) result = ZRImageBlit(source, ZRImageGetBounds(source), copy, ZRImageGetBounds(copy), kZRBlitModeNearest);
+  if (result == 0 && ZRMaskGetTrimask(layerMask)) result = ZRPreviewMaskConvertTrimaskMaskImageToNormal(copy);
+  if (result != 0) {
+    if (copy != nullptr) ZRImageRelease(copy);
+    return failed(result);
+  }
+  *mask = copy;
+  return 0;
+}
+
+int32_t KLPhotoBuilder::mergeLayers(__ZRDoc* doc, __ZRProgress* progress, __ZRImage*& image) {
+  image = nullptr;
+  if (doc == nullptr) return failed(kZRBadArgumentErr);
+  QList<__ZRLayer*> visible;
+  CFArrayRef layers = ZRDocGetLayers(doc);
+  const CFIndex count = layers != nullptr ? CFArrayGetCount(layers) : 0;
+  for (CFIndex i = 0; i < count; ++i) {
+    auto* layer = static_cast<__ZRLayer*>(const_cast<void*>(CFArrayGetValueAtIndex(layers, i)));
+    if (ZRLayerGetVisible(layer) != 0 && ZRLayerGetImage(layer) != nullptr) visible.append(layer);
+  }
+  if (visible.isEmpty()) return 0;
+
+  // The canvas starts transparent and takes every visible layer once, from the bottom (the
+  // last) up. Starting from a copy of the bottom layer would blend that layer twice: a
+  // half-transparent bottom layer would come out more opaque than it is.
+  const ZRRect bounds = getRectSupersect(visible);
+  __ZRImage* bottomImage = ZRLayerGetImage(visible.last());
+  const int32_t depth = ZRImageGetDepth(bottomImage);
+  HeldLayer canvas;
+  canvas.layer = ZRLayerCreateWithParams(CFSTR("Composite"), kZRColorSpaceRGB, depth, bounds, 1, 0);
+  if (canvas.layer == nullptr) return failed(kZRAllocationErr);
+  HeldImage canvasImage;
+  int32_t result = ZRImageCreateWithParams2(bounds, depth, 4, kZRColorSpaceRGB, 1, kZRImageDataSourceTiled,
+                                            &canvasImage.image);
+  if (result == 0) result = ZRImageFill(canvasImage.image, 0);
+  if (result != 0) return failed(result);
+  ZRLayerSetImage(canvas.layer, canvasImage.image);
+  ZRLayerSetVisible(canvas.layer, 1);
+  ZRLayerSetOpacity(canvas.layer, 255);
+
+  HeldImage mask;
+  int32_t merged = 0;
+  for (auto it = visible.crbegin(); it != visible.crend(); ++it) {
+    mask.reset();
+    result = createCompositeMaskImageForLayer(*it, &mask.image);
+    if (result == 0) result = ZRRenderer::MergeLayers(*it, canvas.layer, canvas.layer, mask.image);
+    if (result != 0) return failed(result);
+    if (progress != nullptr) {
+      result = ZRProgressDoProgressUpdateStage(progress, merged);
+      if (result != 0) return result;
+    }
+    ++merged;
+  }
+  image = ZRImageRetain(ZRLayerGetImage(canvas.layer));
+  return 0;
+}

@@ -1,0 +1,34 @@
+// KLPhotoBuilder: the application's photo builder. Beside what the base loads and renders it
+// supplies how a layered Photoshop file without a stored composite is merged into one, the
+// disk-cache parameters of a catalogued photo (the browse controller's), and the fetch of
+// cached pictures from the browser's disk cache (through the main window's browse
+// services).
+//
+// One builder serves one photo on one thread (the open job's worker, the detail views, the
+// preview loader).
+#pragma once
+
+#include <ZRQtCore/ZRQtPhotoBuilder.h>
+
+#include <QList>
+
+class KLPhotoBuilder : public ZRQtPhotoBuilder {
+ public:
+  KLPhotoBuilder();
+  ~KLPhotoBuilder() override;
+
+  // A composite of the document's visible layers (+1 in `image`), blended bottom to top
+  // onto a transparent canvas that covers them all, each through its enabled layer mask,
+  // with its blend mode and opacity. No visible layer: 0 and no image. Cancelling the
+  // progress answers 1007.
+  int32_t mergeLayers(__ZRDoc* doc, __ZRProgress* progress, __ZRImage*& image) override;
+  // The browse controller's cache parameters of the photo (+1, or null when the browse
+  // module does not run).
+  int32_t makeCacheParams(const ZRExploreKey& key, ZRImageCacheParams*& params) override;
+
+  // The union of the layers' bounds; empty for no layers.
+  static ZRRect getRectSupersect(const QList<__ZRLayer*>& layers);
+  // The layer's enabled layer mask as a plain (not tri-state) single-plane image of the
+  // layer's image bounds and depth (+1 in `mask`), or null when the layer has none.
+  static int32_t createCompositeMaskImageForLayer(__ZRLayer* layer, __ZRImage** mask);
+};

@@ -1,0 +1,408 @@
+#include "KLSourcesModel.h"
+
+#include "BRCloudSourceDialog.h"
+#include "BRNoFoldersFoundDialog.h"
+#include "KLMainWindow.h"
+#include "KLSettings.h"
+#include "KLUtils.h"
+
+#include <ZRCore/ZRErrors.h>
+#include <ZRCore/ZRLog.h>
+#include <ZRQtCore/ZRBookmark.h>
+#include <ZRQtCore/ZRExploreDSWatcher.h>
+#include <ZRQtCore/ZRExploreParams.h>
+#include <ZRQtCore/ZRExploreService.h>
+#include <ZRQtCore/ZRQtPathUtils.h>
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QStandardPaths>
+#include <QThread>
+
+const QString KLSourcesModel::kDropboxLabel = QStringLiteral("Dropbox");
+const QString KLSourcesModel::kGoogleDriveLabel = QStringLiteral("Google Drive");
+const QString KLSourcesModel::kOneDriveLabel = QStringLiteral("OneDrive");
+
+namespace {
+
+const char kSourceFile[] = "Source/Common/Plugin/KLSourcesModel";
+
+void logUnlessCancelled(int32_t code, int line) {
+  if (code != 0 && code != kUserCancelledErr) ZRLogEvent(code, kSourceFile, line);
+}
+
+std::function<QList<ZRQtPath>()>& volumeList() {
+  static std::function<QList<ZRQtPath>()> list;
+  return list;
+}
+
+// Empties a list of records the caller handed in, releasing what it still holds.
+template <typename T>
+void releaseAll(std::vector<T*>& records) {
+  for (T* record : records) {
+    if (record != nullptr) record->Release();
+  }
+  records.clear();
+}
+
+// One service's row: label, icon, information page and where its folder is found.
+struct CloudService {
+  const QString* label;
+  const char* icon;
+  const char* infoURL;
+  bool (*find)(QString& path);
+};
+
+const CloudService kCloudServices[] = {
+    {&KLSourcesModel::kDropboxLabel, ":/ZRWidgets/Browse/DropBox.png", QT_TRANSLATE_NOOP("KLSourcesModel", "https://www.dropbox.com/install"),
+     &KLUtils::getDropboxPath},
+    {&KLSourcesModel::kGoogleDriveLabel, ":/ZRWidgets/Browse/GoogleDrive.png",
+     QT_TRANSLATE_NOOP("KLSourcesModel", "https://www.google.com/drive/download/"), &KLUtils::getGooglePath},
+    {&KLSourcesModel::kOneDriveLabel, ":/ZRWidgets/Browse/OneDrive.png",
+     QT_TRANSLATE_NOOP("KLSourcesModel", "https://www.microsoft.com/microsoft-365/onedrive/download"),
+     &KLUtils::getOneDrivePath},
+};
+
+KLSourcesModel::CloudSource* makeCloudSource(const CloudService& service) {
+  QString folder;
+  const ZRQtPath path = service.find(folder) ? ZRQtPath(folder, true) : ZRQtPath();
+  return new KLSourcesModel::CloudSource(path, *service.label,
+                                         QCoreApplication::translate("KLSourcesModel", service.infoURL),
+                                         QString::fromLatin1(service.icon));
+}
+
+// Usage tracking belongs to the main window, which lives on the main thread.
+void trackOnMainThread(const QString& feature) {
+  KLMainWindow* window = KLMainWindow::sInstance;
+  if (window == nullptr) return;
+  if (QThread::currentThread() == window->thread()) {
+    window->trackFeature(feature);
+    return;
+  }
+  QMetaObject::invokeMethod(
+      window,
+      [feature] {
+        if (KLMainWindow::sInstance != nullptr) KLMainWindow::sInstance->trackFeature(feature);
+      },
+      Qt::QueuedConnection);
+}
+
+}  // namespace
+
+KLSourcesModel* KLSourcesModel::instance() {
+  static KLSourcesModel* const sInstance = new KLSourcesModel();
+  return sInstance;
+}
+
+void KLSourcesModel::setVolumeListForTesting(const std::function<QList<ZRQtPath>()>& volumes) { volumeList() = volumes; }
+
+bool KLSourcesModel::showVolumes() { return KLSourcesTypes::showVolumes(); }
+bool KLSourcesModel::showCloudSources() { return KLSourcesTypes::showCloudSources(); }
+
+// ---- Sources -----------------------------------------------------------------------------------------
+
+void KLSourcesModel::getVolumes(std::vector<VolumeSource*>& volumes) {
+  releaseAll(volumes);
+  const QList<ZRQtPath> roots = volumeList() ? volumeList()() : ZRQtPathUtils::getVolumes();
+  for (const ZRQtPath& root : roots) {
+    volumes.push_back(new VolumeSource(ZRQtPath(root.text(), true), ZRQtPathUtils::getPrettyVolumeName(root, false)));
+  }
+}
+
+void KLSourcesModel::getCloudServices(std::vector<CloudSource*>& services) {
+  releaseAll(services);
+  for (const CloudService& service : kCloudServices) services.push_back(makeCloudSource(service));
+}
+
+KLSourcesModel::CloudSource* KLSourcesModel::getCloudService(const QString& label) {
+  for (const CloudService& service : kCloudServices) {
+    if (*service.label == label) return makeCloudSource(service);
+  }
+  return nullptr;
+}
+
+bool KLSourcesModel::isCloudSource(const QString& label) {
+  CloudSource* source = getCloudService(label);
+  if (source == nullptr) return false;
+  source->Release();
+  return true;
+}
+
+ZRQtPath KLSourcesModel::resolveCloudPath(const QString& label, QWidget* parent) {
+  CloudSource* source = getCloudService(label);
+  if (source == nullptr) return ZRQtPath();
+  ZRQtPath result;
+  BRCloudSourceDialog dialog(label, source->mInfoURL, parent);
+  dialog.exec();
+  if (dialog.userChoice() && !dialog.mLocatedFolder.isEmpty()) {
+    result = ZRQtPath(dialog.mLocatedFolder, true);
+    result.determineVolumeID();
+    persistCloudPath(label, result);
+  }
+  source->Release();
+  return result;
+}
+
+void KLSourcesModel::persistCloudPath(const QString& label, const ZRQtPath& path) {
+  ZRBookmark* bookmark = nullptr;
+  if (ZRBookmark::create(path.text(), true, bookmark) != 0 || bookmark == nullptr) return;
+  KLSettings* settings = KLSettings::sharedInstance();
+  if (label == kDropboxLabel) {
+    settings->setDropboxPath(bookmark);
+  } else if (label == kGoogleDriveLabel) {
+    settings->setGoogleDrivePath(bookmark);
+  } else if (label == kOneDriveLabel) {
+    settings->setOneDrivePath(bookmark);
+  }
+  bookmark->Release();
+}
+
+void KLSourcesModel::getFavorites(std::vector<FavoriteSource*>& favorites, bool presentOnly) {
+  releaseAll(favorites);
+  ZRExploreService* service = ZRExploreService::sharedInstanceAddRef();
+  if (service == nullptr) return;
+  QList<ZRExploreKey> keys;
+  const int32_t result = service->getRootFavorites(keys);
+  if (result != 0) {
+    logUnlessCancelled(result, __LINE__);
+    service->Release();
+    return;
+  }
+  for (const ZRExploreKey& key : keys) {
+    ZRQtPath path;
+    ExploreItemType type = kExploreItemTypeUnknown;
+    const int32_t found = service->pathFromKey(key, path, type);
+    if (found != 0) {
+      logUnlessCancelled(found, __LINE__);
+      continue;
+    }
+    if (type != kExploreItemTypeFolder) continue;
+    const ZRQtPath folder(path.text(), true);
+    if (!presentOnly || folder.exists()) favorites.push_back(new FavoriteSource(folder, favoriteSourcePrettyName(folder)));
+  }
+  service->Release();
+}
+
+QString KLSourcesModel::favoriteSourcePrettyName(const ZRQtPath& path) {
+  if (path.isEmpty()) return QString();
+  // The root shows as itself, whatever its volume's label.
+  if (path.text() == QLatin1String("/")) return path.text();
+  if (path.exists() && ZRQtPathUtils::isVolume(path)) return ZRQtPathUtils::getPrettyVolumeName(path, false);
+  if (path.length() == 1) return QString();
+  const QStringList parts = path.split();
+  return parts.isEmpty() ? QString() : parts.last();
+}
+
+ZRQtPath KLSourcesModel::getFavoriteGivenPath(const ZRQtPath& path) {
+  ZRQtPath best;
+  ZRExploreService* service = ZRExploreService::sharedInstanceAddRef();
+  if (service == nullptr || path.isEmpty()) {
+    if (service != nullptr) service->Release();
+    return best;
+  }
+  QList<ZRExploreKey> keys;
+  const int32_t result = service->getRootFavorites(keys);
+  if (result != 0) logUnlessCancelled(result, __LINE__);
+  for (const ZRExploreKey& key : keys) {
+    ZRQtPath favourite;
+    ExploreItemType type = kExploreItemTypeUnknown;
+    if (service->pathFromKey(key, favourite, type) != 0 || type != kExploreItemTypeFolder || favourite.isEmpty()) continue;
+    // By whole components: "/a/bc" does not lie in "/a/b".
+    if (path.startsWith(favourite) && favourite.length() > best.length()) best = ZRQtPath(favourite.text(), true);
+  }
+  service->Release();
+  return best;
+}
+
+// ---- Marks ---------------------------------------------------------------------------------------------
+
+bool KLSourcesModel::addFavorite(const ZRQtPath& path) {
+  trackOnMainThread(QStringLiteral("BrowseAddCatalogedFolder"));
+  return setFavoritePropertyOnFolder(path, true);
+}
+
+int32_t KLSourcesModel::removeFavorite(const ZRQtPath& path) {
+  return setFavoritePropertyOnFolder(path, false) ? 0 : kZRUnexpectedErr;
+}
+
+bool KLSourcesModel::addWatchedFolder(const ZRQtPath& path) { return setWatchedPropertyOnFolder(path, true); }
+
+int32_t KLSourcesModel::removeWatchedFolder(const ZRQtPath& path) {
+  return setWatchedPropertyOnFolder(path, false) ? 0 : kZRUnexpectedErr;
+}
+
+bool KLSourcesModel::setFavoritePropertyOnFolder(const ZRQtPath& path, bool on) { return setMarkOnFolder(path, on, true); }
+
+bool KLSourcesModel::setWatchedPropertyOnFolder(const ZRQtPath& path, bool on) { return setMarkOnFolder(path, on, false); }
+
+bool KLSourcesModel::setMarkOnFolder(const ZRQtPath& path, bool on, bool favourite) {
+  ZRExploreService* service = ZRExploreService::sharedInstanceAddRef();
+  if (service == nullptr) return false;
+  if (path.isEmpty()) {
+    service->Release();
+    return false;
+  }
+  const ZRQtPath folder(path.text(), true);
+  ZRExploreKey key;
+  ZRExploreBaseItem* item = nullptr;
+  ZRExploreDSWatcher* watcher = favourite ? service->dataSourceWatcher() : nullptr;
+  bool watcherPaused = false;
+  bool stored = false;
+  do {
+    int32_t result = service->keyFromPath(folder, key);
+    if (result == 0) result = service->readCopy(key, kExploreReadItemOnly, item);
+    if (result != 0) {
+      logUnlessCancelled(result, __LINE__);
+      break;
+    }
+    if (item == nullptr) {
+      ZRExploreKey explored;
+      result = service->explore(folder, ZRExploreParams(), explored, nullptr);
+      if (result == 0) result = service->readCopy(key, kExploreReadItemOnly, item);
+      if (result != 0 || item == nullptr) {
+        logUnlessCancelled(result, __LINE__);
+        break;
+      }
+    }
+    // The folder's own watching is held still while its marks change.
+    if (watcher != nullptr) {
+      result = watcher->pause();
+      if (result != 0) {
+        logUnlessCancelled(result, __LINE__);
+        break;
+      }
+      watcherPaused = true;
+    }
+    if (item->type() != kExploreItemTypeFolder) break;
+    if (on) {
+      if (favourite) item->incrementFavorite();
+      item->incrementWatchCount();
+    } else {
+      // A mark that was never set takes nothing away: the watch count another mark holds
+      // stays (the counts themselves never go below 0).
+      const bool wasSet = favourite ? (item->favoriteCount() > 0 || item->isFavoriteRoot()) : item->isWatchedRoot();
+      if (wasSet) {
+        if (favourite) item->decrementFavorite();
+        item->decrementWatchCount();
+      }
+    }
+    if (favourite) item->setFavoriteRoot(on);
+    item->setWatchedRoot(on);
+    if (favourite && item->watchCount() <= 0) item->setPublished(false);
+    result = service->update(item, kExploreUpdateItem);
+    if (result != 0) logUnlessCancelled(result, __LINE__);
+    stored = result == 0;
+  } while (false);
+  if (watcherPaused) logUnlessCancelled(watcher->resume(), __LINE__);
+  if (item != nullptr) item->Release();
+  service->Release();
+  return stored;
+}
+
+bool KLSourcesModel::renameFavorite(const ZRQtPath& oldPath, const ZRQtPath& newPath) {
+  ZRExploreService* service = ZRExploreService::sharedInstanceAddRef();
+  if (service == nullptr) return false;
+  bool done = false;
+  ZRExploreBaseItem* oldItem = nullptr;
+  ZRExploreBaseItem* newItem = nullptr;
+  do {
+    if (oldPath.isEmpty() || newPath.isEmpty() || oldPath == newPath || !oldPath.isFolder() || !newPath.isFolder()) break;
+    ZRExploreKey oldKey;
+    ZRExploreKey newKey;
+    if (service->keyFromPath(oldPath, oldKey) != 0 || service->readCopy(oldKey, kExploreReadItemOnly, oldItem) != 0)
+      break;
+    if (service->keyFromPath(newPath, newKey) != 0) break;
+    int32_t result = service->readCopy(newKey, kExploreReadItemOnly, newItem);
+    if (result != 0) {
+      logUnlessCancelled(result, __LINE__);
+      break;
+    }
+    if (newItem == nullptr) {
+      ZRExploreKey parentKey;
+      if (service->keyFromPath(newPath.pathOnly(), parentKey) != 0 || oldItem == nullptr) break;
+      result = service->updatePath(oldPath, newPath);
+      logUnlessCancelled(result, __LINE__);
+      done = result == 0;
+      break;
+    }
+    if (newItem->type() == kExploreItemTypeFolder && (!newItem->isFavoriteRoot() || newItem->watchCount() <= 0)) {
+      newItem->setFavoriteRoot(true);
+      logUnlessCancelled(service->update(newItem, kExploreUpdateItem), __LINE__);
+    }
+    done = true;
+    if (oldItem != nullptr && oldItem->key() != newItem->key())
+      logUnlessCancelled(service->remove(oldKey, true), __LINE__);
+  } while (false);
+  if (oldItem != nullptr) oldItem->Release();
+  if (newItem != nullptr) newItem->Release();
+  service->Release();
+  return done;
+}
+
+bool KLSourcesModel::canAddFavorite(QList<ZRExploreKey>& keys) {
+  if (keys.isEmpty()) return false;
+  if (keys.size() > 1) return true;
+  ZRExploreService* service = ZRExploreService::sharedInstance();
+  if (service == nullptr) return true;
+  ZRExploreBaseItem* item = nullptr;
+  if (service->readCopy(keys.first(), kExploreReadItemOnly, item) != 0 || item == nullptr) return true;
+  const bool folder = item->type() == kExploreItemTypeFolder;
+  item->Release();
+  return folder;
+}
+
+// ---- Queries -------------------------------------------------------------------------------------------
+
+bool KLSourcesModel::isVolumeOnline(const ZRQtPath& path) {
+  ZRExploreService* service = ZRExploreService::sharedInstance();
+  return service != nullptr && service->isVolumeOnline(path.fullVolume());
+}
+
+bool KLSourcesModel::doesPathHaveSubfolderViewsEnabled(const ZRQtPath& path) {
+  if (path.isEmpty()) return false;
+  QList<ZRQtPath> roots;
+  KLSettings::sharedInstance()->rootPathsWithSubfolderViewEnabled(roots);
+  for (const ZRQtPath& root : roots) {
+    if (path.startsWith(root)) return true;
+  }
+  return false;
+}
+
+ZRQtPath KLSourcesModel::getUltimateDefaultFolder() {
+  return ZRQtPath(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation), true);
+}
+
+ZRQtPath KLSourcesModel::noFolderFoundPromptUser(const ZRQtPath& missing) {
+  BRNoFoldersFoundDialog dialog(KLMainWindow::sInstance, missing);
+  if (dialog.exec() != QDialog::Accepted) return ZRQtPath();
+  return dialog.folderPath();
+}
+
+// ---- Sandbox access ------------------------------------------------------------------------------------
+
+bool KLSourcesModel::checkoutPath(const ZRQtPath& path, const BookmarkGetter& getter) {
+  if (path.isEmpty()) return false;
+  // Access is there already (always, outside a sandbox): nothing to start.
+  if (ZRBookmark::hasSandboxAccess(path.text(), true)) return false;
+  ZRBookmark* bookmark = getter ? getter(path) : nullptr;
+  return bookmark != nullptr && bookmark->checkout() == 0;
+}
+
+bool KLSourcesModel::checkinPath(const ZRQtPath& path, const BookmarkGetter& getter) {
+  if (path.isEmpty()) return false;
+  ZRBookmark* bookmark = getter ? getter(path) : nullptr;
+  if (bookmark == nullptr || !ZRBookmark::hasSandboxAccess(path.text(), true)) return false;
+  return bookmark->checkin() == 0;
+}
+
+void KLSourcesModel::checkoutPersistedBookmarks() {
+  if (!showCloudSources()) return;
+  KLSettings* settings = KLSettings::sharedInstance();
+  ZRBookmark* const bookmarks[] = {settings->DropboxPath(), settings->GoogleDrivePath(), settings->OneDrivePath()};
+  for (size_t i = 0; i < 3; ++i) {
+    QString folder;
+    if (!kCloudServices[i].find(folder)) continue;
+    ZRBookmark* bookmark = bookmarks[i];
+    checkoutPath(ZRQtPath(folder, true), [bookmark](const ZRQtPath&) { return bookmark; });
+  }
+}

@@ -1,0 +1,333 @@
+// The controller's half that signs in to the storage service, keeps the authorization
+// records, switches and resets the service, finds the publish folder on the remote drive
+// and remembers remote folder ids.
+#include "YSCtrlr.h"
+
+#include "YSConfig.h"
+#include "YSDatabase.h"
+#include "YSExploreItem.h"
+#include "YSPublishJobReset.h"
+#include "YSResetServiceDlg.h"
+#include "YSSwitchServiceDlg.h"
+#include "ZRCloud.h"
+
+#include <ZRCore/CBaseTaskQueue.h>
+#include <ZRCore/ZRLog.h>
+#include <ZRQtCore/ZRAuthorize.h>
+#include <ZRQtCore/ZRRemoteDrive.h>
+#include <ZRQtCore/ZRRemoteService.h>
+#include <ZRQtCore/ZRRemoteServiceMgr.h>
+
+#include <leveldb/write_batch.h>
+
+#include <QComboBox>
+#include <QIcon>
+
+namespace {
+
+void logFailure(int32_t code, int line) {
+  if (code != 0 && code != 1007) ZRLogEvent(code, __FILE__, line);
+}
+
+const QString kRootPath = QStringLiteral("root");
+
+}  // namespace
+
+ZRAuthorize* YSCtrlr::createNewAuthorizationForService(ZRRemoteServiceType type) {
+  ZRRemoteServiceMgr* manager = ZRRemoteServiceMgr::sharedInstance();
+  const ZRRemoteService* service = manager->remoteServiceWithType(type);
+  if (service == nullptr) return nullptr;
+  ZRAuthorize* record = service->createAuthorization();
+  if (record == nullptr) return nullptr;
+  // The credentials are the user's settings (empty until configured); none is built in.
+  const ZRRemoteSettings settings = manager->settings();
+  QString clientId, secret;
+  if (type == kZRRemoteServiceGoogleDrive) {
+    clientId = settings.googleClientId;
+    secret = settings.googleClientSecret;
+  } else if (type == kZRRemoteServiceDropbox) {
+    clientId = settings.dropboxClientId;
+    secret = settings.dropboxClientSecret;
+  }
+  record->initialize(clientId, secret, YSDefs::MakeUniqueID());
+  return record;
+}
+
+ZRAuthorize* YSCtrlr::authorizationCopy(const QString& key) {
+  StMutexLocker lock(mMutex);
+  if (mStore == nullptr) {
+    ZRLogEvent(1026, __FILE__, __LINE__);
+    return nullptr;
+  }
+  QString id;
+  if (!mStore->getString(key, id) || id.isEmpty()) return nullptr;
+  ZRAuthorize* record = mStore->authorizationCopy(id);
+  if (record == nullptr) return nullptr;
+  record->setLogParams(YSDefs::sLogParams());
+  // Tokens are never stored, so a loaded record re-establishes its session here (a local
+  // folder needs only its root); one that says it is authorised completes itself.
+  if (!record->isAuthorized()) record->authorize();
+  if (record->isAuthorized()) record->complete();
+  return record;
+}
+
+bool YSCtrlr::acquireUserAuthorization(QWidget* parent, ZRRemoteServiceType type) {
+  Q_UNUSED(parent);
+  if (!mReachable.load()) {
+    warnOperationCanNotBeDoneNotReachable();
+    return false;
+  }
+  ZRAuthorize* record = createNewAuthorizationForService(type);
+  if (record == nullptr) return false;
+  // The services offered here sign in without a dialog of their own (a local folder).
+  if (!record->authorize()) {
+    record->Release();
+    return false;
+  }
+  // The metadata server names the user; a drive without accounts is named by its sign-in.
+  if (record->userId().isEmpty()) record->setUserId(record->id());
+  leveldb::WriteBatch batch;
+  int32_t result = mStore ? mStore->addAuthorization(&batch, record) : -1;
+  if (result == 0) result = mStore->putString(&batch, kYSCurrentAuthorization, record->id());
+  if (result == 0) result = mStore->commit(&batch);
+  logFailure(result, __LINE__);
+  record->Release();
+  return result == 0;
+}
+
+ZRRemoteServiceType YSCtrlr::switchService(QWidget* parent) {
+  if (mSwitchingServices.load()) {
+    warnOperationCanNotBeDone();
+    return 0;
+  }
+  if (!mReachable.load()) {
+    warnOperationCanNotBeDoneNotReachable();
+    return 0;
+  }
+  ZRAuthorize* current = authorizationCopy(kYSCurrentAuthorization);
+  if (current == nullptr) {
+    ZRLogEvent(-1, __FILE__, __LINE__);
+    return 0;
+  }
+  YSSwitchServiceDlg dialog(parent);
+  const ZRRemoteServiceType chosen = dialog.run(current->serviceType());
+  ZRRemoteServiceType switched = 0;
+  if (chosen != 0) {
+    ZRAuthorize* next = createNewAuthorizationForService(chosen);
+    if (next != nullptr && next->authorize()) {
+      if (next->userId().isEmpty()) next->setUserId(next->id());
+      switched = beginServiceSwitch(parent, current, next);
+    }
+    if (next) next->Release();
+  }
+  current->Release();
+  return switched;
+}
+
+ZRRemoteServiceType YSCtrlr::beginServiceSwitch(QWidget* parent, ZRAuthorize* current, ZRAuthorize* next) {
+  if (mStore == nullptr || mTaskQueue == nullptr) return 0;
+  leveldb::WriteBatch batch;
+  int32_t result = mStore->addAuthorization(&batch, next);
+  if (result == 0) result = mStore->putString(&batch, kYSSwitchServiceAuthorization, next->id());
+  if (result == 0) result = mStore->commit(&batch);
+  if (result != 0) {
+    logFailure(result, __LINE__);
+    return 0;
+  }
+  auto* job = new YSPublishJobSwitchService();
+  result = job->initialize(mStore, mConfig, current);
+  job->setServiceSwitchAuth(next);
+  if (result == 0) runJobAndWait(parent, job);
+  const int32_t outcome = result != 0 ? result : job->runResult();
+  job->Release();
+  if (outcome != 0) {
+    // The switch record was refused or the old service's photos were not marked: the
+    // switch is abandoned and the current service stays, so the old drive's files are
+    // not stranded.
+    logFailure(outcome, __LINE__);
+    leveldb::WriteBatch undo;
+    int32_t undone = mStore->removeKeys(&undo, {kYSSwitchServiceAuthorization});
+    if (undone == 0) undone = mStore->commit(&undo);
+    logFailure(undone, __LINE__);
+    mStore->removeAuthorization(next->id());
+    warnOperationCanNotBeDoneNotReachableWillCompleteLater();
+    return 0;
+  }
+  {
+    StMutexLocker lock(mMutex);
+    mSwitchCatalogPending = true;
+    mSwitchingServices.store(true);
+  }
+  syncNow();
+  return next->serviceType();
+}
+
+ZRRemoteServiceType YSCtrlr::getCurrentlyAuthorizedService() {
+  ZRAuthorize* current = authorizationCopy(kYSCurrentAuthorization);
+  if (current == nullptr) return 0;
+  const ZRRemoteServiceType type = current->serviceType();
+  current->Release();
+  return type;
+}
+
+void YSCtrlr::loadServiceCombo(QComboBox* box) {
+  const QList<ZRRemoteService*> services = ZRRemoteServiceMgr::sharedInstance()->remoteDriveServices();
+  const ZRRemoteServiceType current = getCurrentlyAuthorizedService();
+  int selected = 0;
+  for (const ZRRemoteService* service : services) {
+    if (service->type() == current) selected = box->count();
+    box->addItem(QIcon(), service->name(), static_cast<int>(service->type()));
+  }
+  box->setCurrentIndex(selected);
+}
+
+QString YSCtrlr::signedInMessage() {
+  ZRAuthorize* record =
+      authorizationCopy(mSwitchingServices.load() ? kYSSwitchServiceAuthorization : kYSCurrentAuthorization);
+  if (record == nullptr) return QString();
+  QString text = tr("Signed in to %1 as %2").arg(record->serviceName(), record->accountName());
+  if (mConfig && mConfig->debug()) text += QStringLiteral(" (%1)").arg(mConfig->server());
+  record->Release();
+  return text;
+}
+
+ZRCloud* YSCtrlr::createCloudWithAuthorization(ZRAuthorize* authorization) {
+  QString databaseId;
+  if (mStore) mStore->getRemoteDatabaseID(databaseId);
+  auto* cloud = new ZRCloud();
+  if (mConfig) cloud->setBaseAddress(mConfig->server());
+  cloud->setClientKey(mClientKey);
+  cloud->setAuth(authorization);
+  cloud->setServiceName(kPublishServiceName);
+  cloud->setRemoteDatabaseID(databaseId);
+  return cloud;
+}
+
+bool YSCtrlr::resetService(QWidget* parent, bool ask) {
+  if (mSwitchingServices.load()) {
+    warnOperationCanNotBeDone();
+    return false;
+  }
+  if (!mReachable.load()) {
+    warnOperationCanNotBeDoneNotReachable();
+    return false;
+  }
+  YSResetServiceDlg dialog(parent);
+  if (ask && dialog.exec() != QDialog::Accepted) return false;
+  YSPUblishJobResetError outcome = 0;
+  const bool ran = runReset(parent, ask, dialog.leaveAuthorization(), dialog.leavePublishedItems(), &outcome);
+  if (ran) warnResetError(outcome);
+  return ran;
+}
+
+bool YSCtrlr::runReset(QWidget* parent, bool removeRemoteData, bool leaveAuthorization, bool leavePublishedItems,
+                       YSPUblishJobResetError* outcome) {
+  if (mStore == nullptr || mTaskQueue == nullptr) return false;
+  auto* job = new YSPublishJobReset();
+  job->mRemoveRemoteData = removeRemoteData;
+  job->mKeepAuthorization = leaveAuthorization;
+  job->mKeepPublishedItems = leavePublishedItems;
+  ZRAuthorize* current = authorizationCopy(kYSCurrentAuthorization);
+  const int32_t result = job->initialize(mStore, mConfig, current);
+  if (current) current->Release();
+  if (result != 0) {
+    logFailure(result, __LINE__);
+    job->Release();
+    return false;
+  }
+  runJobAndWait(parent, job);
+  clearPathIDDriveMap();
+  const YSPUblishJobResetError error = job->mResetError;
+  if (outcome) *outcome = error;
+  // Nothing was reset when the remote database could not be removed.
+  if (!leavePublishedItems && error != 2) {
+    sendMsg(kYSPublishMsgReset);
+    StMutexLocker lock(mMutex);
+    mPublishedItems->clear();
+  }
+  job->Release();
+  return true;
+}
+
+int32_t YSCtrlr::reset(bool leaveAuthorization, bool leavePublishedItems) {
+  StMutexLocker lock(mMutex);
+  if (mStore == nullptr) return -1;
+  const int count = mPublishedItems->count();
+  int32_t result = mStore->reset(leaveAuthorization, leavePublishedItems);
+  if (result == 0 && count > 0 && !leavePublishedItems) {
+    for (int i = 0; i < count && mPublishedItems->count() > 0; ++i) {
+      YSPublishedItem* item = mPublishedItems->itemAtIndex(0);
+      item->AddRef();
+      YSExploreItem exploreItem;
+      if (exploreItem.initialize(item->exploreId(), item->type()) == 0) result = exploreItem.updatePublishState(false);
+      item->setActive(false);
+      mPublishedItems->removeItemAtIndex(0);
+      item->Release();
+      if (result != 0) break;
+    }
+  }
+  return result;
+}
+
+bool YSCtrlr::getMavrelFolder(ZRRemoteDrive* drive, bool create, QString& folderId) {
+  if (drive == nullptr || drive->auth() == nullptr) return false;
+  const QString driveKey = drive->auth()->id();
+  if (driveIDForPath(driveKey, kRootPath, folderId)) return true;
+  if (drive->pathAddressing()) {
+    folderId = QStringLiteral("/");
+    addPathForDriveID(driveKey, kRootPath, folderId);
+    return true;
+  }
+  ZRQtLog::log(YSDefs::sLogParams(), 3, QStringLiteral("Creating Mavrel Folder"));
+  ZRRemoteDriveResult result;
+  if (drive->findFolder(YSDefs::kGDriveRoot, YSDefs::kMavrelRoot, result) && !result.fileInfo.id.isEmpty()) {
+    folderId = result.fileInfo.id;
+    addPathForDriveID(driveKey, kRootPath, folderId);
+    return true;
+  }
+  if (!create) return false;
+  ZRRemoteDriveResult made;
+  if (drive->createFolder(YSDefs::kGDriveRoot, YSDefs::kMavrelRoot, made) && !made.fileInfo.id.isEmpty()) {
+    folderId = made.fileInfo.id;
+    addPathForDriveID(driveKey, kRootPath, folderId);
+    return true;
+  }
+  ZRQtLog::log(YSDefs::sLogParams(), 1, QStringLiteral("Failed to create the MavrelFolder"));
+  return false;
+}
+
+bool YSCtrlr::driveIDForPath(const QString& driveKey, const QString& path, QString& folderId) {
+  StMutexLocker lock(mMutex);
+  const auto it = mPathMap.constFind(qMakePair(driveKey, path));
+  if (it == mPathMap.constEnd()) return false;
+  folderId = it.value();
+  return true;
+}
+
+void YSCtrlr::addPathForDriveID(const QString& driveKey, const QString& path, const QString& folderId) {
+  StMutexLocker lock(mMutex);
+  mPathMap.insert(qMakePair(driveKey, path), folderId);
+}
+
+void YSCtrlr::clearPathIDDriveMap() {
+  StMutexLocker lock(mMutex);
+  mPathMap.clear();
+}
+
+QString YSCtrlr::catalogDisplayName() {
+  if (mStore == nullptr) return QString();
+  auto* info = new YSCatalogInfo();
+  const QString name = mStore->catalogInfo(*info) ? info->name() : QString();
+  info->Release();
+  return name;
+}
+
+void YSCtrlr::setCatalogDisplayName(const QString& name) {
+  if (mStore == nullptr) return;
+  auto* info = new YSCatalogInfo();
+  mStore->catalogInfo(*info);
+  if (info->id().isEmpty()) info->setId(YSDefs::MakeUniqueID());
+  info->setName(name, QDateTime::currentDateTimeUtc());
+  logFailure(mStore->addCatalogInfo(*info), __LINE__);
+  info->Release();
+}

@@ -1,0 +1,357 @@
+// The publish controller: when a sync queues a job, how catalogue and settings changes
+// become transactions, listener registration, the stored pause and the status text.
+#include "PublishWorld.h"
+
+#include "YSDatabase.h"
+#include "YSDeleteJob.h"
+#include "YSExploreItem.h"
+#include "YSPublishJob.h"
+
+#include <ZRQtCore/ZRExploreMetadataProperties.h>
+#include <ZRQtCore/ZRNDPresetWrapper.h>
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QByteArray kPublishOff = R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict><key>allow_publish</key><integer>0</integer></dict></plist>)";
+
+// A photo with a pending transaction that a sync would publish.
+QString pendingPhoto(PublishWorld& world, const QString& path) {
+  ZRExplorePhoto* photo = world.addPhoto(path);
+  const QString guid = photo->guid();
+  photo->Release();
+  EXPECT_EQ(world.controller->markPhotoNeedPublishing(guid, true, kYSOwnerAdjustAdd, {QStringLiteral("owner")}), 0);
+  return guid;
+}
+
+}  // namespace
+
+TEST(publish_ctrlr, SyncGateQueuesNothing) {
+  enum Gate { kPaused, kUnauthorised, kNotAllowed, kUnreachable, kBusy };
+  const struct {
+    Gate gate;
+    const char* name;
+  } cases[] = {{kPaused, "paused"},
+               {kUnauthorised, "unauthorised"},
+               {kNotAllowed, "allow_publish 0"},
+               {kUnreachable, "unreachable"},
+               {kBusy, "busy"}};
+  for (const auto& c : cases) {
+    PublishWorld world(c.gate == kNotAllowed ? kPublishOff : QByteArray());
+    if (c.gate != kUnauthorised) {
+      ASSERT_TRUE(world.signIn()) << c.name;
+    } else {
+      world.controller->onReachabilityChanged(true);
+      world.controller->setCatalogDisplayName(QStringLiteral("Desk"));
+    }
+    pendingPhoto(world, QStringLiteral("/pics/a.jpg"));
+    world.takeMessages();
+    if (c.gate == kPaused) world.controller->setPause(true);
+    if (c.gate == kUnreachable) world.controller->onReachabilityChanged(false);
+    if (c.gate == kBusy) {
+      world.server.setStall(true);
+      world.controller->syncNow();
+      ASSERT_TRUE(eventually([&]() { return world.server.requestCount() == 1; })) << c.name;
+      world.takeMessages();
+    }
+    world.controller->syncNow();
+    EXPECT_TRUE(world.takeMessages().isEmpty() || c.gate == kPaused) << c.name;
+    if (c.gate == kBusy) {
+      EXPECT_EQ(world.server.requestCount(), 1) << c.name;
+      ZRHttp::abortAll();
+      world.waitIdle();
+      ZRHttp::allowRequests();
+    } else {
+      world.waitIdle();
+      EXPECT_EQ(world.server.requestCount(), 0) << c.name;
+      EXPECT_EQ(world.pendingToPublish().size(), 1) << c.name;
+    }
+  }
+}
+
+TEST(publish_ctrlr, EmptySyncPrunesOnceAndAnnouncesNothing) {
+  PublishWorld world;
+  ASSERT_TRUE(world.signIn());
+  world.takeMessages();
+  const QString empty = world.drive.root + QStringLiteral("/Fotrel/Empty");
+  ASSERT_TRUE(QDir().mkpath(empty));
+  world.syncAndWait();
+  EXPECT_FALSE(QDir(empty).exists()) << "the first sync of the run prunes";
+  ASSERT_TRUE(QDir().mkpath(empty));
+  world.syncAndWait();
+  EXPECT_TRUE(QDir(empty).exists()) << "later syncs do not";
+  EXPECT_FALSE(world.takeMessages().contains(kYSPublishMsgJobQueued));
+  EXPECT_GE(world.server.requestCount(), 2);
+}
+
+TEST(publish_ctrlr, UnpublishRunsBeforePublish) {
+  PublishWorld world;
+  ASSERT_TRUE(world.signIn());
+  pendingPhoto(world, QStringLiteral("/pics/keep.jpg"));
+  ZRExplorePhoto* gone = world.addPhoto(QStringLiteral("/pics/gone.jpg"));
+  ASSERT_EQ(world.controller->markPhotoNeedPublishing(gone->guid(), true, kYSOwnerAdjustNone, {}), 0);
+  gone->Release();
+  ASSERT_EQ(world.pendingToRemove().size(), 1);
+  world.takeMessages();
+  world.syncAndWait();
+  EXPECT_TRUE(world.pendingToRemove().isEmpty());
+  EXPECT_EQ(world.pendingToPublish().size(), 1) << "the photo to publish waits for the next sync";
+  EXPECT_EQ(world.takeMessages(), (QList<int>{kYSPublishMsgJobQueued, kYSPublishMsgJobEnded}));
+}
+
+TEST(publish_ctrlr, StoredPauseHoldsTimerAndDeletes) {
+  PublishWorld world(QByteArray(), false);
+  {
+    auto* store = new YSDatabase();
+    store->setPath(world.data.path() + QStringLiteral("/Fotrel.db"));
+    int version = 0;
+    ASSERT_EQ(store->open(QStringLiteral("catalogue-guid"), version), 0);
+    ASSERT_EQ(store->addPause(1), 0);
+    auto* job = new YSDeleteJob();
+    job->mFileId = QStringLiteral("file-1");
+    job->mAuthorizationId = QStringLiteral("auth-1");
+    ASSERT_EQ(store->addDeleteJob(nullptr, *job), 0);
+    job->Release();
+    store->close();
+    store->Release();
+  }
+  ASSERT_EQ(world.initialize(), 0);
+  world.controller->resume();  // the browse module's activation
+  EXPECT_EQ(world.controller->suspendCount(), 1);
+  EXPECT_FALSE(world.takeMessages().contains(kYSPublishMsgResumed)) << "no timer while paused";
+  EXPECT_TRUE(YSDeleteMgr::sharedInstance()->isSuspended());
+  EXPECT_EQ(YSDeleteMgr::sharedInstance()->idleFileIds(), QStringList{QStringLiteral("file-1")})
+      << "stored deletes wait while paused";
+  world.controller->setPause(false);
+  EXPECT_EQ(world.controller->suspendCount(), 0);
+  EXPECT_EQ(world.takeMessages(), QList<int>{kYSPublishMsgResumed});
+  EXPECT_FALSE(YSDeleteMgr::sharedInstance()->isSuspended());
+}
+
+TEST(publish_ctrlr, ResumeWithoutSuspendStartsTheTimer) {
+  PublishWorld world;
+  world.controller->resume();
+  EXPECT_EQ(world.takeMessages(), QList<int>{kYSPublishMsgResumed});
+  world.controller->suspend();
+  world.controller->suspend();
+  world.controller->resume();
+  EXPECT_EQ(world.takeMessages(), QList<int>{kYSPublishMsgSuspended});
+  world.controller->resume();
+  EXPECT_EQ(world.takeMessages(), QList<int>{kYSPublishMsgResumed});
+}
+
+// How changes mark photos: each row starts from a published album "Trip" holding one
+// photo whose transaction the publish job has already settled.
+TEST(publish_ctrlr, MarkingFollowsTheHints) {
+  PublishWorld world;
+  ASSERT_TRUE(world.signIn());
+  ZRExplorePhoto* inAlbum = world.addPhoto(QStringLiteral("/pics/trip/1.jpg"));
+  const QString albumId = world.addAlbum(QStringLiteral("Trip"), {inAlbum}, true);
+  world.postPublishChange(albumId);
+  YSPublishedItem* item = world.controller->publishedItemWithExploreID(albumId);
+  ASSERT_NE(item, nullptr);
+  const QString owner = item->uniqueId();
+  auto record = [&](const QString& exploreId, YSPhoto& out) { return world.store()->photoWithExploreGlobalID(exploreId, out); };
+  {
+    auto* photo = new YSPhoto();
+    ASSERT_TRUE(record(inAlbum->guid(), *photo));
+    EXPECT_TRUE(photo->hasOwner(owner));
+    photo->Release();
+  }
+
+  // An unknown photo without create: nothing is written.
+  ZRExplorePhoto* stranger = world.addPhoto(QStringLiteral("/pics/other/2.jpg"));
+  world.store()->removeTransactions();
+  ZRExploreServiceChange plain(kExploreMessageUpdate, kExploreItemTypePhoto, stranger->key());
+  plain.setGuid(stranger->guid());
+  world.catalogue->postChanges({plain});
+  {
+    auto* photo = new YSPhoto();
+    EXPECT_FALSE(record(stranger->guid(), *photo));
+    photo->Release();
+    EXPECT_TRUE(world.pendingToPublish().isEmpty() && world.pendingToRemove().isEmpty());
+  }
+
+  // A settings change creates a record; with no owners it leaves the index again and
+  // waits to be unpublished.
+  auto* develop = new ZRNDPresetWrapper();
+  EXPECT_EQ(world.settings->setSettingForPhoto(stranger->guid(), QStringLiteral("develop"), develop, false, QString()), 0);
+  develop->Release();
+  {
+    auto* photo = new YSPhoto();
+    EXPECT_FALSE(record(stranger->guid(), *photo));
+    photo->Release();
+    EXPECT_EQ(world.pendingToRemove().size(), 1);
+  }
+
+  // Hints 4|8 together count as AddToAlbum.
+  world.store()->removeTransactions();
+  ZRExploreServiceChange both(kExploreMessageUpdate, kExploreItemTypePhoto, stranger->key());
+  both.setGuid(stranger->guid());
+  both.setFlags(kExploreHintAddToAlbum | kExploreHintRemoveFromAlbum);
+  both.setHintKey(ZRExploreKey(albumId));
+  world.catalogue->postChanges({both});
+  {
+    auto* photo = new YSPhoto();
+    ASSERT_TRUE(record(stranger->guid(), *photo));
+    EXPECT_TRUE(photo->hasOwner(owner));
+    photo->Release();
+    EXPECT_EQ(world.pendingToPublish().size(), 1);
+  }
+
+  // A new guid finds the same record (and the old one no longer does).
+  const QString fresh = QStringLiteral("guid-renamed");
+  ZRExploreServiceChange renamed(kExploreMessageUpdate, kExploreItemTypePhoto, stranger->key());
+  renamed.setGuid(stranger->guid());
+  renamed.setFlags(kExploreHintGuidChange);
+  renamed.setHintGuid(fresh);
+  world.catalogue->postChanges({renamed});
+  {
+    auto* photo = new YSPhoto();
+    EXPECT_TRUE(record(fresh, *photo));
+    EXPECT_TRUE(photo->hasOwner(owner));
+    photo->Release();
+    auto* old = new YSPhoto();
+    EXPECT_FALSE(record(stranger->guid(), *old));
+    old->Release();
+  }
+  stranger->Release();
+  inAlbum->Release();
+}
+
+TEST(publish_ctrlr, EchoOfAppliedMetadataMarksNothing) {
+  PublishWorld world;
+  ASSERT_TRUE(world.signIn());
+  auto* properties = new ZRExploreMetadataProperties();
+  properties->setMetadataDate(QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC));
+  ZRExplorePhoto* photo = world.addPhoto(QStringLiteral("/pics/echo.jpg"), properties);
+  properties->Release();
+  ASSERT_EQ(world.controller->markPhotoNeedPublishing(photo->guid(), true, kYSOwnerAdjustAdd, {QStringLiteral("o")}), 0);
+  auto* stored = new YSPhoto();
+  ASSERT_TRUE(world.store()->photoWithExploreGlobalID(photo->guid(), *stored));
+  world.store()->removeTransactions();
+  stored->mApplyTime = QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC);
+  ASSERT_EQ(world.store()->addPhoto(nullptr, *stored), 0);
+  const QDateTime before = world.controller->lastChangeTime();
+
+  ASSERT_EQ(world.controller->markPhotoNeedPublishing(photo->guid(), false, kYSOwnerAdjustNone, {}), 0);
+  EXPECT_TRUE(world.pendingToPublish().isEmpty()) << "the echo is not publish work";
+  EXPECT_EQ(world.controller->lastChangeTime(), before);
+  ASSERT_TRUE(world.store()->photoWithExploreGlobalID(photo->guid(), *stored));
+  EXPECT_EQ(stored->mApplyTime.toSecsSinceEpoch(), 0) << "the next change marks again";
+
+  ASSERT_EQ(world.controller->markPhotoNeedPublishing(photo->guid(), false, kYSOwnerAdjustNone, {}), 0);
+  EXPECT_EQ(world.pendingToPublish().size(), 1);
+  stored->Release();
+  photo->Release();
+}
+
+TEST(publish_ctrlr, PhotoInTwoPublishedFoldersGetsBothOwners) {
+  PublishWorld world;
+  ASSERT_TRUE(world.signIn());
+  QStringList owners;
+  ZRExploreKey inner;
+  for (const QString& path : {QStringLiteral("/pics"), QStringLiteral("/pics/trip")}) {
+    ZRExploreBaseItem* folder = nullptr;
+    bool made = false;
+    ASSERT_EQ(world.catalogue->makeFolder(ZRQtPath(path, true), folder, made, true, nullptr), 0);
+    folder->setPublished(true);
+    world.catalogue->update(folder);
+    world.postPublishChange(folder->key().show(), kExploreItemTypeFolder);
+    YSPublishedItem* item = world.controller->publishedItemWithExploreID(folder->key().show());
+    ASSERT_NE(item, nullptr) << path.toStdString();
+    owners << item->uniqueId();
+    inner = folder->key();
+    folder->Release();
+  }
+  ZRExplorePhoto* photo = world.addPhoto(QStringLiteral("/pics/trip/new.jpg"));
+  ZRExploreServiceChange added(kExploreMessageAdd, kExploreItemTypePhoto, photo->key());
+  added.setGuid(photo->guid());
+  added.setFlags(kExploreHintAddToFolder);
+  added.setHintKey(inner);
+  world.catalogue->postChanges({added});
+  auto* stored = new YSPhoto();
+  ASSERT_TRUE(world.store()->photoWithExploreGlobalID(photo->guid(), *stored));
+  EXPECT_EQ(stored->numOwners(), 2);
+  for (const QString& owner : owners) EXPECT_TRUE(stored->hasOwner(owner));
+  stored->Release();
+  photo->Release();
+}
+
+TEST(publish_ctrlr, ListenersRegisteredOnceAndRemovedAtShutdown) {
+  PublishWorld world;
+  for (int i = 0; i < 3; ++i) {
+    world.controller->suspendExploreServiceListener();
+    world.controller->resumeExploreServiceListener();
+  }
+  EXPECT_EQ(world.catalogue->listenerCount(), 1);
+  EXPECT_EQ(world.settings->listenerCount(), 1) << "a settings message is handled once";
+  world.controller->shutdown();
+  EXPECT_EQ(world.catalogue->listenerCount(), 0);
+  EXPECT_EQ(world.settings->listenerCount(), 0);
+}
+
+TEST(publish_ctrlr, PublishTextShowsProgress) {
+  PublishWorld world;
+  struct Case {
+    YSPublishJobType type;
+    int index, total;
+    const char* text;
+  };
+  const Case cases[] = {{kYSPublishJobTypePublish, 0, 0, ""},
+                        {kYSPublishJobTypePublish, 0, 1000, "Publishing 1 of 1000 (1%)\nPress to Unpublish"},
+                        {kYSPublishJobTypePublish, 999, 1000, "Publishing 1000 of 1000 (100%)\nPress to Unpublish"},
+                        {kYSPublishJobTypeUnpublish, 1, 4, "Unpublishing 2 of 4 (50%)\nPress to Publish"}};
+  for (const Case& c : cases) {
+    world.controller->setPublishRange(c.type, c.index, c.total);
+    EXPECT_EQ(world.controller->publishText(), QString::fromUtf8(c.text));
+  }
+  EXPECT_EQ(world.controller->contextMenuPublishText(true), QStringLiteral("Unpublish from Fotrel"));
+}
+
+TEST(publish_ctrlr, ConfigFileIsBoundedAndTyped) {
+  struct Case {
+    const char* file;
+    const char* server;
+    bool allow;
+    int level;
+  };
+  const Case cases[] = {
+      {"", "https://meta.example/", true, 1},
+      {"not a plist", "https://meta.example/", true, 1},
+      {R"(<plist><dict><key>server</key><string>https://dev.example/</string></dict></plist>)", "https://dev.example/",
+       false, 1},
+      {R"(<plist><dict><key>server</key><string>http://dev.example/</string><key>allow_publish</key><integer>1</integer><key>log_level</key><integer>3</integer></dict></plist>)",
+       "https://meta.example/", true, 3},
+      {R"(<plist><dict><key>server</key><string>http://127.0.0.1:9/</string><key>allow_publish</key><string>1</string></dict></plist>)",
+       "http://127.0.0.1:9/", false, 1},
+  };
+  for (const Case& c : cases) {
+    QTemporaryDir folder;
+    if (*c.file) {
+      QFile file(folder.path() + QStringLiteral("/dev_server.plist"));
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write(c.file);
+    }
+    auto* config = new YSConfig(QStringLiteral("https://meta.example/"));
+    config->initialize(folder.path());
+    EXPECT_EQ(config->server(), QString::fromUtf8(c.server)) << c.file;
+    EXPECT_EQ(config->allowPublish(), c.allow) << c.file;
+    EXPECT_EQ(config->logLevel(), c.level) << c.file;
+    config->Release();
+  }
+  QTemporaryDir folder;
+  QFile big(folder.path() + QStringLiteral("/dev_server.plist"));
+  ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+  big.write(QByteArray("<plist><dict><key>allow_publish</key><integer>0</integer></dict></plist>") +
+            QByteArray(YSConfig::kMaxFileBytes, ' '));
+  big.close();
+  auto* config = new YSConfig();
+  config->initialize(folder.path());
+  EXPECT_TRUE(config->allowPublish()) << "an oversized file is not read";
+  config->Release();
+}

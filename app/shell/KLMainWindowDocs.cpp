@@ -1,0 +1,289 @@
+// The main window's documents: a decoded photo becomes a document in a tab, the current
+// document follows the selected tab, and saving and closing ask the user where needed.
+#include "KLMainWindow.h"
+
+#include "KLDoc.h"
+#include "KLDocEditOptions.h"
+#include "KLDocMgr.h"
+#include "KLDocTab.h"
+#include "KLHostConfig.h"
+#include "KLNDSidecarPathResolver.h"
+#include "KLOpenInfo.h"
+#include "KLSettings.h"
+#include "KLToolManager.h"
+#include "KLUtils.h"
+
+#include <HBX/HBXDocContext.h>
+#include <ZRAppKit/ZRAlertAnswerer.h>
+#include <ZRQtCore/ZRExploreService.h>
+#include <ZRQtCore/ZRNDService.h>
+#include <ZRWidgets/MavrelMessageBox.h>
+
+#include <ZRCore/ZRErrors.h>
+#include <ZRCore/ZRLog.h>
+#include <ZRDocument/ZRDoc.h>
+#include <ZRDocument/ZRImageFormat.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTabWidget>
+
+namespace {
+
+ZRImageFormatType formatOfPath(const QString& path) {
+  const QByteArray utf8 = QFile::encodeName(path);
+  CFURLRef url = CFURLCreateFromFileSystemRepresentation(nullptr, reinterpret_cast<const UInt8*>(utf8.constData()),
+                                                         utf8.size(), false);
+  const ZRImageFormatType type = url != nullptr ? ZRImageFormatGetTypeFromPath(url) : 0;
+  if (url != nullptr) CFRelease(url);
+  return type;
+}
+
+QString extensionOfFormat(ZRImageFormatType format) {
+  switch (format) {
+    case kZRImageFormatPSD: return QStringLiteral("psd");
+    case 7: return QStringLiteral("psb");
+    default: return QString();
+  }
+}
+
+}  // namespace
+
+// ---- The documents environment -----------------------------------------------------------------
+
+QWidget* KLMainWindow::createDocumentsEnvironment() {
+  mDocTabs = new QTabWidget();
+  mDocTabs->setObjectName(QStringLiteral("DocumentTabs"));
+  mDocTabs->setDocumentMode(true);
+  mDocTabs->setTabsClosable(false);
+  connect(mDocTabs, &QTabWidget::currentChanged, this, &KLMainWindow::onDocTabChanged);
+  return mDocTabs;
+}
+
+KLDocTab* KLMainWindow::getDocTab(int index) const {
+  return mDocTabs != nullptr ? qobject_cast<KLDocTab*>(mDocTabs->widget(index)) : nullptr;
+}
+
+int KLMainWindow::tabIndexOfDoc(KLDoc* doc) {
+  if (mDocTabs == nullptr) return -1;
+  for (int i = 0; i < mDocTabs->count(); ++i)
+    if (KLDocTab* tab = getDocTab(i); tab != nullptr && tab->doc() == doc) return i;
+  return -1;
+}
+
+void KLMainWindow::RemoveTab(int index) {
+  KLDocTab* tab = getDocTab(index);
+  if (tab == nullptr) return;
+  mDocTabs->removeTab(index);
+  delete tab;
+}
+
+void KLMainWindow::onDocTabChanged(int index) {
+  if (KLDocTab* tab = getDocTab(index)) KLDocMgr::sharedInstance()->setCurrent(tab->doc(), true);
+}
+
+HBXDoc* KLMainWindow::targetDoc() { return KLDocMgr::sharedInstance()->current(); }
+
+HBXToolManager* KLMainWindow::toolManager() {
+  KLDoc* doc = KLDocMgr::sharedInstance()->current();
+  return doc != nullptr ? doc->toolManager() : nullptr;
+}
+
+// ---- Opening -------------------------------------------------------------------------------------
+
+int32_t KLMainWindow::createKLDoc(__ZRDoc* doc, KLDocEditOptions& options, HBXPreviewer kind, KLDoc*& out) {
+  out = nullptr;
+  auto* document = new KLDoc();
+  document->setPreviewType(kind);
+  const int32_t result = document->loadNativeDoc(doc, kKLDocLoadFile, -1, kind, false);
+  if (result != 0) {
+    document->Release();
+    return result;
+  }
+  const QString path = document->docPath();
+  document->setOriginalPath(path);
+  document->setHomePluginID(options.mHomePluginID);
+  document->setEditKind(options.mEditKind);
+  if (options.docContexts() != nullptr) document->setDocContext(options.docContexts()->context(path));
+  out = document;
+  return 0;
+}
+
+int32_t KLMainWindow::handleDocOpened(__ZRDoc* doc, bool openInTab, KLDocEditOptions& options, HBXPreviewer kind,
+                                      bool profileConverted) {
+  if (doc == nullptr) return kZRBadArgumentErr;
+  KLDocMgr* docs = KLDocMgr::sharedInstance();
+  KLDoc* current = docs->current();
+  if (options.mAction == kKLDocEditAsLayer && current != nullptr) {
+    // The photo's layers go on top of the current document's.
+    const int32_t result = current->loadNativeDoc(doc, kKLDocLoadAddLayers, 0, kind, false);
+    if (result == 0) current->SetDirty(1);
+    return result;
+  }
+  KLDoc* document = nullptr;
+  int32_t result = createKLDoc(doc, options, kind, document);
+  if (result != 0) {
+    ZRLogUTF8("KLMainWindow::handleDocOpened: %d\n", result);
+    return result;
+  }
+  document->setProfileConverted(profileConverted);
+  if (options.mAction == kKLDocEditOriginal) {
+    document->setFileCount(1);
+  } else {
+    // An edited copy gets a free name beside the photo (or in the chosen folder) in the
+    // format of the copy; it has no file yet.
+    QString path = document->docPath();
+    const QString ext = extensionOfFormat(options.mFileFormat);
+    if (!ext.isEmpty()) path = QFileInfo(path).path() + QLatin1Char('/') + QFileInfo(path).completeBaseName() +
+                               QLatin1Char('.') + ext;
+    document->setDocPath(docs->createUniqueFileName(path, options.mSmart, options.mSaveFolder));
+    document->SetDirty(1);
+  }
+  docs->insertDoc(document, -1);
+  if (openInTab && mDocTabs != nullptr) {
+    auto* tab = new KLDocTab(document);
+    const int index = mDocTabs->addTab(tab, document->displayName());
+    mDocTabs->setTabToolTip(index, document->docPath());
+    mDocTabs->setCurrentIndex(index);
+  }
+  docs->setCurrent(document, true);
+  document->Release();
+  return 0;
+}
+
+// ---- Saving and closing -------------------------------------------------------------------------
+
+namespace {
+
+// The path to save to: the answerer (kind "save-file", the proposed path as the text; 0
+// takes it, anything else cancels) or the file chooser. Empty when cancelled.
+QString chooseSavePath(QWidget* parent, const QString& proposed) {
+  ZRAlertRequest request{QStringLiteral("save-file"), QObject::tr("Save As"), proposed, {}};
+  int answer = 0;
+  if (ZRAlertAnswerer::answer(request, &answer)) return answer == 0 ? proposed : QString();
+  return QFileDialog::getSaveFileName(parent, QObject::tr("Save As"), proposed);
+}
+
+}  // namespace
+
+int32_t KLMainWindow::DoSave(KLDoc* doc, KLSaveInfo& info) {
+  if (doc == nullptr) return kZRBadArgumentErr;
+  QString path = doc->docPath();
+  if (path.isEmpty()) {
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    path = QDir(folder).filePath(doc->displayName());
+  }
+  bool ask = info.mSaveAs || doc->docPath().isEmpty();
+  for (;;) {
+    if (ask) {
+      path = chooseSavePath(this, path);
+      if (path.isEmpty()) {
+        info.mCanceled = true;
+        return kUserCancelledErr;
+      }
+    }
+    ZRImageFormatType format = formatOfPath(path);
+    if (format == 0) format = kZRImageFormatPSD;
+    const int32_t result = KLDocMgr::sharedInstance()->saveDoc(this, doc, path, format, info.mJPEGQuality,
+                                                              info.mAsCopy || info.mSaveCopy, info.mSettingsPreset);
+    if (result == 0) {
+      if (!(info.mAsCopy || info.mSaveCopy)) {
+        const int index = tabIndexOfDoc(doc);
+        if (index >= 0) mDocTabs->setTabText(index, doc->displayName());
+      }
+      return 0;
+    }
+    MavrelMessageBox box(QMessageBox::Warning, KLHostConfig::sharedInstance()->productName(),
+                         tr("The photo could not be saved (error %1): %2").arg(result).arg(path),
+                         QMessageBox::NoButton, this);
+    QPushButton* retry = box.addButton(tr("Retry"), QMessageBox::AcceptRole);
+    QPushButton* saveAs = box.addButton(tr("Save As..."), QMessageBox::ActionRole);
+    box.addButton(tr("Cancel"), QMessageBox::RejectRole);
+    box.setDefaultButton(retry);
+    box.exec();
+    if (box.clickedButton() == retry) {
+      ask = false;
+      continue;
+    }
+    if (box.clickedButton() == saveAs) {
+      ask = true;
+      continue;
+    }
+    return result;
+  }
+}
+
+void KLMainWindow::DoClose() {
+  KLDocMgr* docs = KLDocMgr::sharedInstance();
+  KLDoc* doc = docs->current();
+  if (doc == nullptr) return;
+  KLDoc* next = docs->previousOpenDoc();
+  doc->AddRef();
+  const int index = tabIndexOfDoc(doc);
+  if (index >= 0) {
+    // The tab goes first so that the tab switch does not make the closing document current.
+    docs->setCurrent(next, false);
+    RemoveTab(index);
+  }
+  docs->removeDoc(doc, false);
+  docs->setCurrent(next, true);
+  doc->Release();
+}
+
+bool KLMainWindow::verifyWithUser() {
+  KLDocMgr* docs = KLDocMgr::sharedInstance();
+  KLDoc* doc = docs->current();
+  if (doc == nullptr) return true;
+  if (doc->dirty() == 0) {
+    DoClose();
+    return true;
+  }
+  MavrelMessageBox box(QMessageBox::Warning, KLHostConfig::sharedInstance()->productName(),
+                       tr("Do you want to save the changes made to %1?").arg(doc->displayName()),
+                       QMessageBox::NoButton, this);
+  QPushButton* save = box.addButton(tr("Save"), QMessageBox::AcceptRole);
+  QPushButton* discard = box.addButton(tr("Don't Save"), QMessageBox::DestructiveRole);
+  box.addButton(tr("Cancel"), QMessageBox::RejectRole);
+  box.setDefaultButton(save);
+  box.exec();
+  if (box.clickedButton() == discard) {
+    DoClose();
+    return true;
+  }
+  if (box.clickedButton() != save) return false;
+  KLSaveInfo info;
+  docs->createSaveInfo(doc, info);
+  // A document whose save failed or was cancelled stays open.
+  if (DoSave(doc, info) != 0) return false;
+  DoClose();
+  return true;
+}
+
+// ---- The settings service ------------------------------------------------------------------------
+
+int32_t KLMainWindow::initializeNDService() {
+  if (ZRNDService::sharedInstance() != nullptr) return 0;
+  ZRNDServiceInitParams params;
+  params.dataStoreFolder = KLUtils::userAppDataPath();
+  params.dataStoreFolder.append(QStringLiteral("NDService"), true);
+  params.userPresetsFolder = KLUtils::userAppDataPath();
+  params.userPresetsFolder.append(QStringLiteral("Presets"), true);
+  params.systemPresetsFolder = ZRQtPath(QCoreApplication::applicationDirPath(), true).pathOnly();
+  params.systemPresetsFolder.append(QStringLiteral("share"), true);
+  params.systemPresetsFolder.append(QStringLiteral("Presets"), true);
+  if (ZRExploreService* catalogue = ZRExploreService::sharedInstance())
+    params.catalogueGuid = catalogue->getDatabaseGuid();
+  params.writeSidecars = KLSettings::sharedInstance()->mWriteNonDestructiveSidecars;
+  // The service keeps the resolver; the window keeps no reference of its own.
+  auto* resolver = new KLNDSidecarPathResolver();
+  params.sidecarPathResolver = resolver;
+  const int32_t result = ZRNDService::startService(params);
+  resolver->Release();
+  if (result != 0) return result;
+  mStartedNDService = true;
+  return 0;
+}

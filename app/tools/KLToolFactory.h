@@ -1,0 +1,27 @@
+// KLToolFactory: which tool controller class each tool id makes. Each tool class adds its
+// row where it is defined (add), so a document's tool manager makes only tools that exist;
+// an id without a row makes no tool.
+#pragma once
+
+#include <HBX/HBXTypes.h>
+
+#include <QString>
+
+#include <functional>
+
+class HBXToolCtrlrBase;
+
+class KLToolFactory {
+ public:
+  // Makes a new controller (+1) for the id.
+  typedef std::function<HBXToolCtrlrBase*(HBXPreviewerToolName id)> Maker;
+
+  // Adds or replaces the row of the id; an empty maker removes it.
+  static void add(HBXPreviewerToolName id, const Maker& maker);
+  // +1: a new controller, or null for an id without a row.
+  static HBXToolCtrlrBase* create(HBXPreviewerToolName id);
+};
+
+// The tool id's name as the tool table gives it ("kHBXPreviewerToolPan" …), or
+// "UNKNOWN selector: 'abcd'" for an id outside the table.
+QString toolNameToString(HBXPreviewerToolName id);

@@ -1,0 +1,134 @@
+// KLToolManager: a document's tool manager. It makes tool controllers on first use from
+// their ids (KLToolFactory), keeps them in a list, holds the current tool, switches tools,
+// and keeps the state the preview's input needs: whether the pointer is inside, whether a
+// mouse button is down, a held Space as a temporary switch to the pan tool, the wheel as
+// brush-size steps, and a delayed busy cursor.
+//
+// Space-pan: a Space press (not auto-repeated, no button down, the current tool supports
+// panning) saves the current tool and switches to the pan tool of the previewer; the
+// Space release switches back. The pan also ends, back to the saved tool, when the
+// preview or the application loses focus (the release then never arrives here) and when
+// the module lets its tools go (RemoveAllTools).
+//
+// Reference counted; main thread only. The manager watches the application's events
+// (key releases while a space-pan runs, focus losses) from construction to destruction.
+#pragma once
+
+#include <HBX/HBXToolManager.h>
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+
+class KLCursorChanger;
+class QEvent;
+class QKeyEvent;
+class QMouseEvent;
+class QTabletEvent;
+class QTimer;
+class QWheelEvent;
+class QWidget;
+
+class KLToolManager : public QObject, public HBXToolManager {
+  Q_OBJECT
+
+ public:
+  // Busy cursor states.
+  enum BusyState : int32_t { kBusyNone = 0, kBusyLocked = 1, kBusyIdle = 2, kBusyPending = 3, kBusyShown = 4 };
+
+  explicit KLToolManager(HBXPreviewer kind);
+
+  int32_t Init(MavrelPreviewWidget* widget, HBXHost* host, HBXDoc* doc) override;
+  int32_t AddTool(HBXToolCtrlrBase* tool, HBXPreviewerToolName id) override;
+  int32_t RemoveTool(HBXPreviewerToolName id) override;
+  HBXToolCtrlrBase* CreateToolInstance(HBXPreviewerToolName id) override;
+  int32_t ReleaseToolInstance(HBXPreviewerToolName id) override;
+  HBXToolCtrlrBase* GetTool(HBXPreviewerToolName id) override;
+  HBXToolCtrlrBase* CurrentTool() override { return GetTool(mCurrentTool); }
+  HBXPreviewerToolName CurrentToolName() override { return mCurrentTool; }
+  bool IsToolEnabled(HBXPreviewerToolName id) override;
+  bool IsToolVisible(HBXPreviewerToolName id) override;
+  void SetCurrentTool(HBXPreviewerToolName id, HBXToolManagerFlags flags) override;
+  void SetToolEnabled(HBXPreviewerToolName id, bool enabled) override;
+  void SetToolVisible(HBXPreviewerToolName id, bool visible) override;
+  void SetDoc(HBXDoc* doc);
+  HBXCursorChanger* CursorChanger() override;
+  void StartBusyWaitCursor(int32_t milliseconds) override;
+  void SetBusyWaitCursorLocked(bool locked);
+  void StopBusyWaitCursor() override;
+  void ResetAllTools();
+  void DisableAllTools();
+  void HideAllTools();
+  bool ConnectSignal(const char* signal, const QObject* receiver, const char* method) override;
+  bool DisconnectSignal(const char* signal, const QObject* receiver, const char* method) override;
+  bool ConnectSlot(const QObject* sender, const char* signal, const char* slot) override;
+  bool DisconnectSlot(const QObject* sender, const char* signal, const char* slot) override;
+  void setViewController(ZRCoreViewController* controller) override;
+
+  void Dispose();
+  // Lets every tool go except the pan, pan-zoom and zoom tools; no current tool remains,
+  // and a running space-pan ends.
+  void RemoveAllTools();
+  void setUseNewPreview(bool on) { mUseNewPreview = on; }
+  void targetLayerSmartStateChanged(bool smart);
+  void setPreviewerKind(HBXPreviewer kind) { mKind = kind; }
+
+  bool spacePanActive() const { return mSpacePan; }
+  HBXPreviewerToolName savedTool() const { return mSavedTool; }
+  BusyState busyState() const { return mBusy; }
+  int toolCount() const { return static_cast<int>(mTools.size()); }
+  // The widget the tools draw on: the core view of the controller; focus and synthetic moves
+  // go there.
+  QWidget* previewTarget() const;
+
+ signals:
+  void decrementBrushSizeSignal();
+  void incrementBrushSizeSignal();
+
+ public slots:
+  void OnPreviewWidgetChanged(QEvent* event, bool widgetIsEnabled);
+  void OnPreviewWidgetMousePressEvent(QMouseEvent* event);
+  void OnPreviewWidgetMouseDoubleClickEvent(QMouseEvent* event) { (void)event; }
+  void OnPreviewWidgetMouseReleaseEvent(QMouseEvent* event);
+  void OnPreviewWidgetMouseMoveEvent(QMouseEvent* event);
+  void OnPreviewWidgetEnterEvent(QEvent* event);
+  void OnPreviewWidgetLeaveEvent(QEvent* event);
+  void OnPreviewWidgetKeyPressEvent(QKeyEvent* event);
+  void OnPreviewWidgetKeyReleaseEvent(QKeyEvent* event);
+  void OnPreviewWidgetWheelEvent(QWheelEvent* event);
+  void OnPreviewWidgetTabletEvent(QTabletEvent* event) { (void)event; }
+  void OnPreviewWidgetTabletMoveEvent(QTabletEvent* event) { (void)event; }
+  void OnBusyWaitTimeout();
+  void DumpTools();
+  void OnBusyWaitStart(int msec);
+
+ protected:
+  ~KLToolManager() override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  struct Entry {
+    HBXPreviewerToolName id;
+    HBXToolCtrlrBase* tool;  // retained
+  };
+  void endSpacePan(bool restore);
+  void simulateMouseMove();
+  void showOnEnter();
+
+  KLCursorChanger* mCursorChanger = nullptr;  // owned
+  MavrelPreviewWidget* mWidget = nullptr;     // lent
+  ZRCoreViewController* mViewController = nullptr;  // retained
+  QList<QMetaObject::Connection> mControllerConnections;
+  HBXPreviewerToolName mCurrentTool;
+  HBXPreviewerToolName mSavedTool;
+  QList<Entry> mTools;
+  HBXHost* mHost = nullptr;  // lent
+  HBXDoc* mDoc = nullptr;    // lent
+  bool mSpacePan = false;
+  bool mMouseDown = false;
+  bool mPointerInside = false;
+  bool mUseNewPreview = false;
+  HBXPreviewer mKind;
+  BusyState mBusy = kBusyIdle;
+  BusyState mSavedBusy = kBusyNone;
+};

@@ -1,0 +1,207 @@
+// The preview view's composite of a 5-layer 6000 x 4000 8-bit RGB document at mip 0 (every
+// tile of the canvas, from a fresh view each time so no tile is cached), beside ImageMagick
+// flattening the same document saved as a PSD, in the same run. The upper four layers are
+// half transparent in gradients and two of them have layer opacity, so every layer is laid
+// on every pixel. ImageMagick's time includes reading the file; ours is reported both
+// without and with our own read of that file.
+//   imaging_composite_bench [folder]   (default: $TMPDIR or /tmp)
+#include "BenchHelp.h"
+#include "BenchSupport.h"
+
+#include <ZRImaging/ZRPreviewDataSource.h>
+#include <ZRImaging/ZRPreviewLayer.h>
+#include <ZRImaging/ZRPreviewModel.h>
+#include <ZRImaging/ZRPreviewView.h>
+
+#include <ZRDocument/ZRDoc.h>
+#include <ZRDocument/ZRImageFormat.h>
+#include <ZRDocument/ZRLayer.h>
+
+#include <ZRCore/ZRImage.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int32_t kWidth = 6000;
+constexpr int32_t kHeight = 4000;
+constexpr int32_t kLayers = 5;
+constexpr int kRepeats = 3;  // each timing is the best of this many runs
+
+// A layer's pixels: colour gradients, alpha 255 for the bottom one and a gradient above.
+__ZRImage* MakeImage(int32_t layer) {
+  __ZRImage* image = nullptr;
+  if (ZRImageCreateWithParams2(ZRRect{0, 0, kWidth, kHeight}, 8, 4, kZRColorSpaceRGB, 1, kZRImageDataSourceTiled,
+                               &image) != 0)
+    return nullptr;
+  std::vector<uint8_t> row(static_cast<size_t>(kWidth) * 4);
+  for (int32_t y = 0; y < kHeight; ++y) {
+    for (int32_t x = 0; x < kWidth; ++x) {
+      uint8_t* p = &row[static_cast<size_t>(x) * 4];
+      p[0] = static_cast<uint8_t>((x / 24 + layer * 40) & 0xFF);
+      p[1] = static_cast<uint8_t>((y / 16 + layer * 70) & 0xFF);
+      p[2] = static_cast<uint8_t>(((x + y) / 40 + layer * 20) & 0xFF);
+      p[3] = layer == 0 ? 255 : static_cast<uint8_t>(64 + ((x / 47 + y / 31 + layer * 17) % 128));
+    }
+    ZRImageWrite(image, ZRRect{0, y, kWidth, 1}, 0, -1, row.data(), 0);
+  }
+  return image;
+}
+
+CFURLRef CreateURL(const std::string& path) {
+  return CFURLCreateFromFileSystemRepresentation(nullptr, reinterpret_cast<const UInt8*>(path.c_str()),
+                                                 static_cast<CFIndex>(path.size()), false);
+}
+
+// A data source that lends a layer's level-0 image.
+int32_t NoBlocks(void*, int32_t, int32_t, int32_t, int32_t, void*) { return 1025; }
+int32_t LevelZero(void*) { return 0; }
+int32_t WholeImage(void* context, int32_t, __ZRImage** image) {
+  *image = static_cast<__ZRImage*>(context);
+  return 0;
+}
+
+// The document's layers (top first) as a preview model; +1.
+__ZRPreviewModel* MakeModel(__ZRDoc* doc, std::vector<__ZRPreviewDataSource*>& sources) {
+  __ZRPreviewModel* model = ZRPreviewModelCreate();
+  ZRPreviewDataSourceCallbacks table{};
+  table.version = kZRPreviewDataSourceCallbacksVersion;
+  table.getImageBlock = NoBlocks;
+  table.getMinMipLevel = LevelZero;
+  table.getMaxMipLevel = LevelZero;
+  table.getImageAtMipLevel = WholeImage;
+  for (int32_t index = ZRDocGetLayerCount(doc) - 1; index >= 0; --index) {  // bottom first, each on top
+    __ZRLayer* docLayer = ZRDocGetLayerAtIndex(doc, index);
+    __ZRPreviewDataSource* source = ZRPreviewDataSourceCreate();
+    ZRPreviewDataSourceInit(source, kWidth, kHeight, kZRPreviewImageModeRGBA8, &table, ZRLayerGetImage(docLayer));
+    sources.push_back(source);
+    __ZRPreviewLayer* layer = ZRPreviewLayerCreate();
+    ZRPreviewLayerInit(layer, ZRLayerGetID(docLayer), kWidth, kHeight, kZRPreviewImageModeRGBA8, source);
+    ZRPreviewLayerSetOpacity(layer, ZRLayerGetOpacity(docLayer) / 255.0f, kZRPreviewFacetAll);
+    ZRPreviewModelInsertLayer(model, layer, kZRPreviewInsertTop, 0);
+    ZRPreviewLayerRelease(layer);
+  }
+  return model;
+}
+
+// One whole composite at mip 0 from a fresh view (no cached tiles); 0 or the failure.
+int32_t Composite(__ZRPreviewModel* model) {
+  __ZRPreviewView* view = ZRPreviewViewCreate(model);
+  ZRPreviewViewSetCanvasSize(view, ZRSize{kWidth, kHeight});
+  __ZRImage* composite = nullptr;
+  const int32_t result = ZRPreviewViewCreateCompositeImage(view, 0, kZRPreviewFacetSingle, 0, &composite);
+  if (composite) ZRImageRelease(composite);
+  ZRPreviewViewRelease(view);
+  return result;
+}
+
+void ReleaseModel(__ZRPreviewModel* model, std::vector<__ZRPreviewDataSource*>& sources) {
+  ZRPreviewModelRelease(model);
+  for (__ZRPreviewDataSource* source : sources) {
+    ZRPreviewDataSourceInvalidate(source);
+    ZRPreviewDataSourceRelease(source);
+  }
+  sources.clear();
+}
+
+}  // namespace
+
+const char kUsage[] = R"(Usage: imaging_composite_bench [folder]
+
+The preview view's composite of a 5-layer 6000 x 4000 8-bit RGB document at mip 0 (a fresh
+view each time, so every tile is made) beside ImageMagick's `convert layers.psd -flatten`
+of the same document saved as a PSD, in one run; each time is the best of three. The PSD
+goes to `folder` (default $TMPDIR or /tmp) and is removed at the end.
+)";
+
+int main(int argc, char** argv) {
+  if (bench::AnswerHelp(argc, argv, kUsage)) return 0;
+  const char* tmp = std::getenv("TMPDIR");
+  const std::string folder = argc > 1 ? argv[1] : (tmp ? tmp : "/tmp");
+  const std::string psdPath = folder + "/imaging-bench-layers.psd";
+
+  __ZRDoc* doc = ZRDocCreateWithParams(ZRRect{0, 0, kWidth, kHeight}, kZRColorSpaceRGB, 8, 3, 1, 300, 300);
+  for (int32_t l = 0; l < kLayers; ++l) {
+    CFStringRef name = CFStringCreateWithFormat(nullptr, nullptr, CFSTR("Layer %d"), l);
+    // Put at index 0, the top (the array is top first): the first one made ends at the bottom.
+    __ZRLayer* layer = ZRDocAddLayerParams(doc, name, ZRRect{0, 0, kWidth, kHeight}, l == 0, 1, 0, 0);
+    CFRelease(name);
+    __ZRImage* image = MakeImage(l);
+    ZRLayerSetImage(layer, image);
+    ZRImageRelease(image);
+    if (l == 1 || l == 3) ZRLayerSetOpacity(layer, 178);
+  }
+  CFURLRef url = CreateURL(psdPath);
+  if (ZRImageFormatSaveDoc(url, kZRImageFormatPSD, nullptr, doc, nullptr) != 0) {
+    std::printf("could not write %s\n", psdPath.c_str());
+    return 1;
+  }
+
+  std::vector<__ZRPreviewDataSource*> sources;
+  __ZRPreviewModel* model = MakeModel(doc, sources);
+  int32_t failure = 0;
+  const double ours = bench::BestSeconds(kRepeats, [&] {
+    const int32_t result = Composite(model);
+    if (result != 0) failure = result;
+  });
+  ReleaseModel(model, sources);
+  if (failure != 0) {
+    std::printf("composite failed: %d\n", failure);
+    return 1;
+  }
+
+  const double oursWithRead = bench::BestSeconds(kRepeats, [&] {
+    __ZRDoc* read = nullptr;
+    if (ZRImageFormatCreateDocFromFile(url, nullptr, nullptr, &read) != 0 || !read) {
+      failure = 1;
+      return;
+    }
+    std::vector<__ZRPreviewDataSource*> readSources;
+    __ZRPreviewModel* readModel = MakeModel(read, readSources);
+    if (Composite(readModel) != 0) failure = 1;
+    ReleaseModel(readModel, readSources);
+    ZRDocRelease(read);
+  });
+
+  // The system's ImageMagick policy caps the pixel cache below what five 24-megapixel
+  // layers need; a policy of our own, found first through MAGICK_CONFIGURE_PATH, gives the
+  // peer the room, so it is timed doing the work rather than refusing it.
+  const std::string policyFolder = folder + "/imaging-bench-magick";
+  const std::string policyPath = policyFolder + "/policy.xml";
+  bench::RunProgram({"/bin/mkdir", "-p", policyFolder});
+  if (FILE* policy = std::fopen(policyPath.c_str(), "w")) {
+    std::fputs("<policymap>\n"
+               "  <policy domain=\"resource\" name=\"memory\" value=\"8GiB\"/>\n"
+               "  <policy domain=\"resource\" name=\"map\" value=\"8GiB\"/>\n"
+               "  <policy domain=\"resource\" name=\"disk\" value=\"16GiB\"/>\n"
+               "  <policy domain=\"resource\" name=\"area\" value=\"1GP\"/>\n"
+               "</policymap>\n",
+               policy);
+    std::fclose(policy);
+  }
+  setenv("MAGICK_CONFIGURE_PATH", policyFolder.c_str(), 1);
+  int magickStatus = 0;
+  const double magick = bench::BestSeconds(kRepeats, [&] {
+    // Written nowhere ("null:"), so the peer is timed reading and flattening only.
+    magickStatus = bench::RunProgram({"/usr/bin/convert", psdPath, "-flatten", "null:"});
+  });
+  std::printf("composite of %d layers, %d x %d, mip 0: %.3f s (%.0f Mpixel-layers/s)\n", kLayers, kWidth, kHeight, ours,
+              kLayers * static_cast<double>(kWidth) * kHeight / 1e6 / ours);
+  std::printf("read of the PSD and composite: %.3f s%s\n", oursWithRead, failure ? " (read failed)" : "");
+  if (magickStatus == 0) {
+    std::printf("ImageMagick convert layers.psd -flatten null: %.3f s\n", magick);
+    std::printf("composite / ImageMagick: %.2f (bar: at most 2.00); with our read: %.2f\n", ours / magick,
+                oursWithRead / magick);
+  } else {
+    std::printf("ImageMagick (/usr/bin/convert) not usable (status %d): no comparison\n", magickStatus);
+  }
+  std::remove(psdPath.c_str());
+  std::remove(policyPath.c_str());
+  bench::RunProgram({"/bin/rmdir", policyFolder});
+  CFRelease(url);
+  ZRDocRelease(doc);
+  return 0;
+}

@@ -1,0 +1,287 @@
+// Preview overlays: input routing to the owner's handler, the owner's release (also from
+// inside a callback), the types' message tables, and what they draw.
+#include "ViewTestSupport.h"
+
+#include <TestKit/RecordingOverlayDrawer.h>
+
+#include <cstring>
+
+using namespace imagingtest;
+
+namespace {
+
+// A tool as the overlay sees it: it records what reaches its handler and may release its
+// overlay from inside a callback.
+struct Tool {
+  __ZRPreviewOverlay* overlay = nullptr;  // one owner reference, until released
+  std::vector<uint32_t> codes;
+  std::vector<void*> users;
+  std::vector<ZRPoint> points;
+  std::vector<int32_t> gripperArguments;  // 'GrCH' codes
+  uint32_t releaseOn = 0;                 // releases the overlay when this code arrives
+  ZRPreviewOverlayDrawer* drawer = nullptr;  // what 'mdrw' handed over
+
+  static void Handler(ZRMessageParams* params) {
+    auto* tool = static_cast<Tool*>(params->GetHandlerData());
+    tool->codes.push_back(params->GetCode());
+    tool->users.push_back(params->GetHandlerData());
+    ZRMouse* mouse = nullptr;
+    if (params->ParamObject(0, &mouse) == 0) tool->points.push_back(mouse->point);
+    ZRVariant* value = nullptr;
+    if (params->GetCode() == kZRMessageGripperChanged && params->ParamAs(0, ZRMessageParams::kInt32, &value) == 0)
+      tool->gripperArguments.push_back(value->int32Value());
+    ZRPreviewOverlayDrawContext* context = nullptr;
+    if (params->GetCode() == kZRMessageDraw && params->ParamObject(0, &context) == 0) {
+      tool->drawer = context->drawer;
+      context->drawer->drawLine(context->CanvasToLocal(ZRPointF{0, 0}), context->CanvasToLocal(ZRPointF{100, 100}));
+    }
+    if (tool->releaseOn == params->GetCode() && tool->overlay) {
+      ZRPreviewOverlayRelease(tool->overlay);  // the tool goes away inside the callback
+      tool->overlay = nullptr;
+    }
+  }
+};
+
+struct Scene {
+  Scene() : view(ZRPreviewViewCreate(model.get())) {
+    EXPECT_EQ(ZRPreviewViewSetCanvasSize(view.get(), ZRSize{100, 100}), 0);
+    EXPECT_EQ(ZRPreviewViewSetViewportSize(view.get(), ZRSize{100, 100}), 0);
+    EXPECT_EQ(ZRPreviewViewSetZoomStop(view.get(), kZRPreviewZoom100), 0);
+  }
+  void Attach(Tool& tool, ZRPreviewOverlayType type) {
+    tool.overlay = ZRPreviewOverlayCreateWithType(type);
+    ASSERT_NE(tool.overlay, nullptr);
+    ASSERT_EQ(ZRPreviewOverlayInit(tool.overlay, nullptr, view.get(), &Tool::Handler, &tool), 0);
+  }
+  void Send(Params params) { EXPECT_EQ(ZRPreviewViewSendInput(view.get(), params.get()), 0); }
+  Model model{ZRPreviewModelCreate()};
+  View view;
+};
+
+constexpr int32_t kShiftKey = 0x01000020;
+
+}  // namespace
+
+// The six input codes reach the registered handler with its user value and the record; a
+// disabled overlay gets nothing; another code, or a message without its record, is refused.
+TEST(imaging_overlay, InputReachesTheHandlerWithItsUserValue) {
+  Scene scene;
+  Tool tool, disabled;
+  scene.Attach(tool, kZRPreviewOverlayCustom);
+  scene.Attach(disabled, kZRPreviewOverlayCustom);
+  ASSERT_EQ(ZRPreviewOverlaySetEnabled(disabled.overlay, false), 0);
+  const uint32_t mouseCodes[] = {kZRMessageMouseDown, kZRMessageMouseDrag, kZRMessageMouseUp, kZRMessageMouseMove};
+  for (uint32_t code : mouseCodes) scene.Send(MouseMessage(code, ZRPoint{10, 20}));
+  scene.Send(KeyMessage(kZRMessageKeyDown, kShiftKey));
+  scene.Send(KeyMessage(kZRMessageKeyUp, kShiftKey));
+
+  const std::vector<uint32_t> expected = {kZRMessageMouseDown, kZRMessageMouseDrag, kZRMessageMouseUp,
+                                          kZRMessageMouseMove, kZRMessageKeyDown,   kZRMessageKeyUp};
+  EXPECT_EQ(tool.codes, expected);
+  for (void* user : tool.users) EXPECT_EQ(user, &tool);
+  ASSERT_EQ(tool.points.size(), 4u);
+  EXPECT_EQ(tool.points[0].x, 10);
+  EXPECT_EQ(tool.points[0].y, 20);
+  EXPECT_TRUE(disabled.codes.empty());
+
+  Params wrong(ZRMessageParamsCreate(ZRFourCharCode("xxxx")));
+  EXPECT_EQ(ZRPreviewViewSendInput(scene.view.get(), wrong.get()), kZRBadArgumentErr);
+  Params bare(ZRMessageParamsCreate(kZRMessageMouseDown));
+  EXPECT_EQ(ZRPreviewViewSendInput(scene.view.get(), bare.get()), kZRBadArgumentErr);
+  EXPECT_EQ(tool.codes.size(), expected.size());
+  ZRPreviewOverlayRelease(tool.overlay);
+  ZRPreviewOverlayRelease(disabled.overlay);
+}
+
+// A tool released while its overlay is in a callback: the overlay lives until the callback
+// returns (the sanitizer holds this), and nothing reaches the tool afterwards.
+TEST(imaging_overlay, ReleasedToolGetsNothingMore) {
+  Scene scene;
+  Tool tool;
+  scene.Attach(tool, kZRPreviewOverlayCrop);
+  ZRPreviewScene crop{ZRRectF{10, 10, 50, 50}, 1, 1};
+  Params set(ZRMessageParamsCreate(ZRFourCharCode("scrp")));
+  set->AddParam(ZRVariant(crop));
+  ASSERT_EQ(ZRPreviewOverlaySendMessage(tool.overlay, set.get()), 0);
+  tool.releaseOn = kZRMessageGripperChanged;  // released during the overlay's own report
+  scene.Send(MouseMessage(kZRMessageMouseMove, ZRPoint{10, 10}));
+  EXPECT_EQ(tool.overlay, nullptr);
+  EXPECT_EQ(ZRPreviewViewGetOverlayCount(scene.view.get()), 0);
+  const size_t seen = tool.codes.size();
+  EXPECT_EQ(seen, 1u) << "the move itself no longer reaches the released tool";
+  scene.Send(MouseMessage(kZRMessageMouseDown, ZRPoint{30, 30}));
+  RecordingOverlayDrawer drawer;
+  EXPECT_EQ(ZRPreviewViewDrawOverlays(scene.view.get(), &drawer), 0);
+  EXPECT_EQ(tool.codes.size(), seen);
+}
+
+// The crop overlay reports the handle under the pointer once per change ('GrCH').
+TEST(imaging_overlay, CropReportsTheHandleUnderThePointer) {
+  Scene scene;
+  Tool tool;
+  scene.Attach(tool, kZRPreviewOverlayCrop);
+  Params set(ZRMessageParamsCreate(ZRFourCharCode("scrp")));
+  set->AddParam(ZRVariant(ZRPreviewScene{ZRRectF{20, 20, 40, 40}, 1, 1}));
+  ASSERT_EQ(ZRPreviewOverlaySendMessage(tool.overlay, set.get()), 0);
+  for (ZRPoint p : {ZRPoint{21, 19}, ZRPoint{22, 21}, ZRPoint{40, 40}, ZRPoint{90, 90}, ZRPoint{60, 40}})
+    scene.Send(MouseMessage(kZRMessageMouseMove, p));
+  const std::vector<int32_t> expected = {static_cast<int32_t>(kZRGripperTopLeft), static_cast<int32_t>(kZRGripperDragBody),
+                                         static_cast<int32_t>(kZRGripperRotate),
+                                         static_cast<int32_t>(kZRGripperCenterRight)};
+  EXPECT_EQ(tool.gripperArguments, expected);
+  ZRPreviewOverlayRelease(tool.overlay);
+}
+
+// Each type's table: codes it does not take answer 1005 and leave the message alone;
+// parameters of the wrong kind or number too; reading messages answer their value, or
+// their preset when there is nothing better.
+TEST(imaging_overlay, MessagesOfEachType) {
+  struct Case {
+    const char* name;
+    ZRPreviewOverlayType type;
+    uint32_t code;
+    std::vector<ZRVariant> params;
+    int32_t expected;
+  };
+  const ZRPreviewScene scene{ZRRectF{1, 2, 3, 4}, 1, 1};
+  const std::vector<Case> cases = {
+      {"zoom option", kZRPreviewOverlayZoom, ZRFourCharCode("zmMU"), {ZRVariant(true)}, 0},
+      {"zoom option of the wrong kind", kZRPreviewOverlayZoom, ZRFourCharCode("zmMU"), {ZRVariant(1)}, 1005},
+      {"crop scene", kZRPreviewOverlayCrop, ZRFourCharCode("scrp"), {ZRVariant(scene)}, 0},
+      {"crop scene missing", kZRPreviewOverlayCrop, ZRFourCharCode("scrp"), {}, 1005},
+      {"crop scene as a number", kZRPreviewOverlayCrop, ZRFourCharCode("scrp"), {ZRVariant(3.0f)}, 1005},
+      {"transform code on a crop", kZRPreviewOverlayCrop, ZRFourCharCode("Sori"), {}, 1005},
+      {"transform size", kZRPreviewOverlayTransform, ZRFourCharCode("Strs"), {ZRVariant(ZRSizeF{3, 4})}, 0},
+      {"trim first drag without point", kZRPreviewOverlayTransform, ZRFourCharCode("CFst"), {ZRVariant(true)}, 1005},
+      {"polygon corner", kZRPreviewOverlayPolygon, ZRFourCharCode("addp"), {ZRVariant(ZRPointF{5, 6})}, 0},
+      {"polygon corner as int", kZRPreviewOverlayPolygon, ZRFourCharCode("addp"), {ZRVariant(5)}, 1005},
+      {"clone opacity", kZRPreviewOverlayCloneBrush, ZRFourCharCode("sOPA"), {ZRVariant(0.5f)}, 0},
+      {"clone size as float", kZRPreviewOverlayCloneBrush, ZRFourCharCode("sSIZ"), {ZRVariant(5.0f)}, 1005},
+      {"bug opacity", kZRPreviewOverlayBug, ZRFourCharCode("sopa"), {ZRVariant(0.25f)}, 0},
+      {"bug hit test without record", kZRPreviewOverlayBug, ZRFourCharCode("glbh"), {}, 1005},
+      {"pan takes no messages", kZRPreviewOverlayPan, ZRFourCharCode("zmMU"), {ZRVariant(true)}, 1005},
+      {"custom takes no messages", kZRPreviewOverlayCustom, ZRFourCharCode("gcrp"), {}, 1005},
+      {"unknown code", kZRPreviewOverlayCrop, ZRFourCharCode("what"), {ZRVariant(7)}, 1005},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Overlay overlay(ZRPreviewOverlayCreateWithType(c.type));
+    Params params(ZRMessageParamsCreate(c.code));
+    for (const ZRVariant& v : c.params) params->AddParam(v);
+    params->SetResult(ZRVariant(42));
+    EXPECT_EQ(ZRPreviewOverlaySendMessage(overlay.get(), params.get()), c.expected);
+    if (c.expected != 0) {
+      EXPECT_EQ(params->GetCode(), c.code);
+      EXPECT_EQ(params->GetParamCount(), static_cast<int32_t>(c.params.size()));
+      ASSERT_TRUE(params->Result().isInt32());
+      EXPECT_EQ(params->Result().int32Value(), 42);
+    }
+  }
+  EXPECT_EQ(ZRPreviewOverlayCreateWithType(ZRFourCharCode("oXXX")), nullptr);
+}
+
+TEST(imaging_overlay, ReadingMessagesAnswerTheirPresetWhenThereIsNothingBetter) {
+  ZRPreviewScene identity{};
+  ZRPreviewSceneIdentity(&identity);
+  ZROrientation identityOrientation{};
+  ZRPreviewIdentityOrientation(&identityOrientation);
+  const auto read = [](ZRPreviewOverlayType type, const char (&code)[5]) {
+    Overlay overlay(ZRPreviewOverlayCreateWithType(type));
+    Params params(ZRMessageParamsCreate(ZRFourCharCode(code)));
+    params->SetFlag(true);
+    EXPECT_EQ(ZRPreviewOverlaySendMessage(overlay.get(), params.get()), 0) << code;
+    return ZRVariant(params->Result());
+  };
+  ZRVariant crop = read(kZRPreviewOverlayCrop, "gcrp");
+  ASSERT_TRUE(crop.isZRPreviewScene());
+  EXPECT_EQ(std::memcmp(&crop.zrPreviewSceneValue(), &identity, sizeof identity), 0);
+  ZRVariant transform = read(kZRPreviewOverlayTransform, "gtrp");
+  ASSERT_TRUE(transform.isZRPreviewScene());
+  EXPECT_EQ(std::memcmp(&transform.zrPreviewSceneValue(), &identity, sizeof identity), 0);
+  ZRVariant orientation = read(kZRPreviewOverlayTransform, "Gori");
+  ASSERT_TRUE(orientation.isZROrientation());
+  EXPECT_EQ(std::memcmp(&orientation.zrOrientationValue(), &identityOrientation, sizeof identityOrientation), 0);
+  ZRVariant anchor = read(kZRPreviewOverlayCloneBrush, "gAST");
+  ASSERT_TRUE(anchor.isInt32());
+  EXPECT_EQ(anchor.int32Value(), 0);
+
+  // A hit test with no bugs anywhere writes the empty record over what the tool preset.
+  Overlay bug(ZRPreviewOverlayCreateWithType(kZRPreviewOverlayBug));
+  ZRPreviewBugHitRecord hit{reinterpret_cast<__ZRPreviewBugModel*>(&hit), 1234};
+  Params glbh(ZRMessageParamsCreate(ZRFourCharCode("glbh")));
+  auto* container = new ZRVariantPointerContainer(&hit);
+  glbh->AddParam(ZRVariant(static_cast<CBaseCore*>(container)));
+  container->Release();
+  glbh->SetFlag(true);
+  EXPECT_EQ(ZRPreviewOverlaySendMessage(bug.get(), glbh.get()), 0);
+  EXPECT_EQ(hit.bugModel, nullptr);
+  EXPECT_EQ(hit.part, 0u);
+
+  // The polygon gives its corners into the caller's vector (none yet, then those set).
+  Overlay polygon(ZRPreviewOverlayCreateWithType(kZRPreviewOverlayPolygon));
+  std::vector<ZRPointF> corners{{9, 9}};
+  const auto gpol = [&] {
+    Params params(ZRMessageParamsCreate(ZRFourCharCode("gpol")));
+    auto* holder = new ZRVariantPointerContainer(&corners);
+    params->AddParam(ZRVariant(static_cast<CBaseCore*>(holder)));
+    holder->Release();
+    params->SetFlag(true);
+    EXPECT_EQ(ZRPreviewOverlaySendMessage(polygon.get(), params.get()), 0);
+  };
+  gpol();
+  EXPECT_TRUE(corners.empty());
+
+  // 'clsp': the corner count is checked against the list.
+  const auto clsp = [&](int32_t count, std::vector<ZRPointF> points) {
+    Params params(ZRMessageParamsCreate(ZRFourCharCode("clsp")));
+    params->AddParam(ZRVariant(count));
+    params->AddParam(ZRVariant(2));
+    for (ZRPointF p : points) params->AddParam(ZRVariant(p));
+    return ZRPreviewOverlaySendMessage(polygon.get(), params.get());
+  };
+  EXPECT_EQ(clsp(3, {{1, 1}, {2, 2}}), kZRBadArgumentErr);
+  EXPECT_EQ(clsp(100000, {{1, 1}}), kZRBadArgumentErr);
+  EXPECT_EQ(clsp(-1, {}), kZRBadArgumentErr);
+  gpol();
+  EXPECT_TRUE(corners.empty());
+  EXPECT_EQ(clsp(3, {{1, 1}, {2, 2}, {3, 1}}), 0);
+  gpol();
+  ASSERT_EQ(corners.size(), 3u);
+  EXPECT_FLOAT_EQ(corners[2].x, 3.0f);
+}
+
+// Drawing through the recording drawer: the crop rectangle at its local place, the
+// custom overlay's 'mdrw' with the drawer, and nothing from hidden overlays.
+TEST(imaging_overlay, DrawingGoesThroughTheDrawer) {
+  Scene scene;
+  ASSERT_EQ(ZRPreviewViewSetZoomStop(scene.view.get(), kZRPreviewZoom50), 0);
+  Tool crop, custom, hidden;
+  scene.Attach(crop, kZRPreviewOverlayCrop);
+  scene.Attach(custom, kZRPreviewOverlayCustom);
+  scene.Attach(hidden, kZRPreviewOverlayPolygon);
+  ASSERT_EQ(ZRPreviewOverlaySetVisible(crop.overlay, true), 0);
+  ASSERT_EQ(ZRPreviewOverlaySetVisible(custom.overlay, true), 0);
+  Params set(ZRMessageParamsCreate(ZRFourCharCode("scrp")));
+  set->AddParam(ZRVariant(ZRPreviewScene{ZRRectF{20, 40, 40, 20}, 1, 1}));
+  ASSERT_EQ(ZRPreviewOverlaySendMessage(crop.overlay, set.get()), 0);
+  Params corner(ZRMessageParamsCreate(ZRFourCharCode("addp")));
+  corner->AddParam(ZRVariant(ZRPointF{1, 1}));
+  ASSERT_EQ(ZRPreviewOverlaySendMessage(hidden.overlay, corner.get()), 0);
+
+  RecordingOverlayDrawer drawer;
+  ASSERT_EQ(ZRPreviewViewDrawOverlays(scene.view.get(), &drawer), 0);
+  // At 50 % the 100 x 100 canvas sits centred in the 100 x 100 viewport, from (25, 25).
+  const auto rects = drawer.callsNamed("strokeRect");
+  ASSERT_FALSE(rects.empty());
+  EXPECT_EQ(rects.front().values, (std::vector<float>{35, 45, 20, 10}));
+  EXPECT_TRUE(drawer.callsNamed("strokePolygon").empty());
+  ASSERT_EQ(custom.codes.size(), 1u);
+  EXPECT_EQ(custom.codes[0], kZRMessageDraw);
+  EXPECT_EQ(custom.drawer, &drawer);
+  // The handler's own line, mapped through the view: the canvas corners at 50 %.
+  const auto lines = drawer.callsNamed("drawLine");
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back().values, (std::vector<float>{25, 25, 75, 75}));
+  EXPECT_TRUE(crop.codes == std::vector<uint32_t>{kZRMessageDraw});
+  for (Tool* tool : {&crop, &custom, &hidden}) ZRPreviewOverlayRelease(tool->overlay);
+}

@@ -1,0 +1,5 @@
+#include <ZRWidgets/MavrelPreviewWidget.h>
+
+MavrelPreviewWidget::MavrelPreviewWidget(QWidget* parent) : MavrelImagingWidget(parent) {}
+
+MavrelPreviewWidget::~MavrelPreviewWidget() = default;
