@@ -45,10 +45,19 @@ void convolveSeparable(const FloatView& source, const FloatView& destination, co
     for (int64_t i = 0; i < width; ++i) {
       const int64_t x = destination.rect.x + i;
       float acc[8] = {0, 0, 0, 0, 0, 0, 0, 0};
-      for (int64_t k = -radius; k <= radius; ++k) {
-        const float* s = clampedPixel(source, x + k, y);
-        const float w = weights[static_cast<size_t>(k + radius)];
-        for (int32_t p = 0; p < planes && p < 8; ++p) acc[p] += w * s[p];
+      if (x - radius >= source.rect.x && x + radius < int64_t{source.rect.x} + source.rect.width) {
+        // Inside the source: the same sums in the same order, without the clamping.
+        const float* s = source.pixel(x - radius, y);
+        for (int64_t k = -radius; k <= radius; ++k, s += planes) {
+          const float w = weights[static_cast<size_t>(k + radius)];
+          for (int32_t p = 0; p < planes && p < 8; ++p) acc[p] += w * s[p];
+        }
+      } else {
+        for (int64_t k = -radius; k <= radius; ++k) {
+          const float* s = clampedPixel(source, x + k, y);
+          const float w = weights[static_cast<size_t>(k + radius)];
+          for (int32_t p = 0; p < planes && p < 8; ++p) acc[p] += w * s[p];
+        }
       }
       for (int32_t p = 0; p < planes && p < 8; ++p) h[i * planes + p] = acc[p];
     }

@@ -13,8 +13,6 @@ using namespace zrfilters;
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
 inline float luma(const float* p) { return zreffects::luminosity(p[0], p[1], p[2]); }
 
 // Saturation about the luminosity.

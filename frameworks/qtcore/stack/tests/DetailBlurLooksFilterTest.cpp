@@ -282,26 +282,32 @@ TEST(stack_filters_detail, NoiseReductionHalvesNoiseAndKeepsASharpStep) {
 TEST(stack_filters_detail, DiagnosticViewsShowOnlyWhileSetAndAreNeverArchived) {
   Image photo = makePhoto(64, 48, 32, scene);
   Ref<ZRCoreImage> base = source(photo);
+  const std::vector<float> original = renderFloat(base, {0, 0, 64, 48});
   struct View {
     const char* filter;
     const char* flag;
+    bool grey;
   };
-  for (const View& v : {View{"ZRCoreFilterNoiseReduction", "NoiseReductionShowLumaOnly"},
-                        View{"ZRCoreFilterNoiseReduction", "NoiseReductionShowEdgesOnly"},
-                        View{"ZRCoreFilterPortraitEnhancer", "PortraitEnhancerShowSkin"}}) {
+  for (const View& v : {View{"ZRCoreFilterNoiseReduction", "NoiseReductionShowLumaOnly", true},
+                        View{"ZRCoreFilterNoiseReduction", "NoiseReductionShowEdgesOnly", true},
+                        View{"ZRCoreFilterPortraitEnhancer", "PortraitEnhancerShowSkin", true},
+                        View{"ZRCoreFilterRAWDecodeStage2", "RAWDecodeShowLumaOnlyKey", true},
+                        View{"ZRCoreFilterRAWDecodeStage2", "RAWDecodeShowEdgesOnlyKey", true},
+                        View{"ZRCoreFilterRAWDecodeStage2", "RAWDecodeShowChromaOnlyKey", false}}) {
     SCOPED_TRACE(v.flag);
     Ref<ZRCoreFilter> filter = makeFilter(v.filter);
     set(filter, v.flag, 1);
     const Pixels shown = run(filter, base, 64, 48);
+    EXPECT_NE(original, shown.v);
     bool colour = false;
     for (size_t i = 0; i < shown.v.size(); i += 3) colour |= shown.v[i] != shown.v[i + 1] || shown.v[i] != shown.v[i + 2];
-    EXPECT_FALSE(colour);  // a grey view
+    EXPECT_EQ(!v.grey, colour);
     CF<CFMutableDictionaryRef> archive(filter->createParamsDictionary());
     CF<CFStringRef> k(key(v.flag));
     EXPECT_FALSE(CFDictionaryContainsKey(archive.get(), k.get()));
+    EXPECT_TRUE(filter->isDefault());
     set(filter, v.flag, 0);
-    Ref<ZRCoreImage> plain = apply(filter, base);
-    EXPECT_EQ(plain.get(), base.get());
+    EXPECT_EQ(original, run(filter, base, 64, 48).v);
   }
   // No input: 1005 and no output.
   Ref<ZRCoreFilter> lonely = makeFilter("ZRCoreFilterNoiseReduction");
@@ -309,6 +315,28 @@ TEST(stack_filters_detail, DiagnosticViewsShowOnlyWhileSetAndAreNeverArchived) {
   Ref<ZRCoreImage> none;
   EXPECT_EQ(kZRBadArgumentErr, lonely->createOutputImage(none.out()));
   EXPECT_EQ(nullptr, none.get());
+}
+
+TEST(stack_filters_detail, RawDevelopDetailReducesNoiseAndSharpens) {
+  // The noisy grey and the clean step of the noise test, through the develop stage.
+  const auto noisy = [](int32_t x, int32_t y, int32_t) {
+    if (x >= 64) return x < 96 ? 0.2f : 0.8f;
+    return 0.5f + 0.08f * (zreffects::positionNoise(x, y, 7) - 0.5f);
+  };
+  Image photo = makePhoto(128, 48, 32, noisy);
+  Ref<ZRCoreImage> base = source(photo);
+  const Pixels before = run(makeFilter("ZRCoreFilterRAWDecodeStage2"), base, 128, 48);
+  Ref<ZRCoreFilter> denoise = makeFilter("ZRCoreFilterRAWDecodeStage2");
+  set(denoise, "RAWDecodeDenoiseLuminanceKey", 0.8);
+  const Pixels quiet = run(denoise, base, 128, 48);
+  EXPECT_LT(variance(quiet, 8, 8, 56, 40), 0.5 * variance(before, 8, 8, 56, 40));
+  EXPECT_LE(riseWidth(quiet, 24, 0.2f, 0.8f), riseWidth(before, 24, 0.2f, 0.8f) + 1.0);
+  Ref<ZRCoreFilter> sharpen = makeFilter("ZRCoreFilterRAWDecodeStage2");
+  set(sharpen, "RAWDecodeSharpnessKey", 0.8);
+  set(sharpen, "RAWDecodeMaskingKey", 0.5);
+  const Pixels crisp = run(sharpen, base, 128, 48);
+  EXPECT_GT(crisp.at(96, 24) - crisp.at(95, 24), before.at(96, 24) - before.at(95, 24) + 0.05f);
+  EXPECT_NEAR(before.at(110, 24), crisp.at(110, 24), 1e-4);  // flat beyond the step
 }
 
 TEST(stack_filters_detail, PortraitSmoothingStaysInsideTheSkinTones) {
