@@ -1034,17 +1034,18 @@ void ZRCoreStackPane::updateMaskingOptionsThumbnail() {
   params.magnification = magnification;
   params.name = QStringLiteral("mask_thumbnail");
   ZRCoreImage* mask = nullptr;
-  if (PC_LOGGED(mStackCtrlr->createBundleMaskImage(mBundle, params, mask)) != kZRNoErr || !mask) return;
+  // The stack and the render log their failures where they find them.
+  if (mStackCtrlr->createBundleMaskImage(mBundle, params, mask) != kZRNoErr || !mask) return;
   __ZRImage* pixels = nullptr;
   QImage image;
-  const int32_t rendered = PC_LOGGED(ZRCoreContext::createZRImageFromRect(
+  const int32_t rendered = ZRCoreContext::createZRImageFromRect(
       mask, ZRRectF{float(mask->extent().x), float(mask->extent().y), float(mask->extent().width),
                     float(mask->extent().height)},
-      1, 0, nullptr, pixels));
+      1, 0, nullptr, pixels);
   mask->Release();
-  if (rendered == kZRNoErr) ZRCoreViewRender::convertToDisplay(pixels, image);
+  const int32_t converted = rendered == kZRNoErr ? ZRCoreViewRender::convertToDisplay(pixels, image) : rendered;
   if (pixels) ZRImageRelease(pixels);
-  if (rendered != kZRNoErr) return;
+  if (converted != kZRNoErr) return;
   if (image.isNull()) {
     ZR_LOG_EVENT(kZRInvalidDataErr);
     return;
