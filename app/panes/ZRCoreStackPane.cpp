@@ -20,9 +20,16 @@
 #include <ZRWidgets/MavrelSteppedHSliderDoubleEditWidgetBase.h>
 #include <ZRWidgets/MavrelSteppedHSliderEditWidgetBase.h>
 #include <ZRWidgets/MavrelToolButtonTypes.h>
+#include <ZRWidgets/ZRTheme.h>
+#include <ZRWidgets/ZRWidgetsImages.h>
 #include <ZRWidgets/ZRWidgetsStyle.h>
 
+#include <ZRQtCore/ZRCoreContext.h>
 #include <ZRQtCore/ZRCoreFilterBlendingOptions.h>
+#include <ZRQtCore/ZRCoreFilterFilmGrain.h>
+#include <ZRQtCore/ZRCoreImage.h>
+#include <ZRQtCore/ZRCoreStackImageParams.h>
+#include <ZRQtCore/ZRCoreViewRender.h>
 #include <ZRQtCore/ZRCoreStackBundle.h>
 #include <ZRQtCore/ZRCoreStackCmdBundleChange.h>
 #include <ZRQtCore/ZRCoreStackCmdBundleDelete.h>
@@ -32,10 +39,13 @@
 #include <ZRQtCore/ZRCoreStackItem.h>
 
 #include <ZRCore/ZRErrors.h>
+#include <ZRCore/ZRImage.h>
+#include <ZRCore/ZRLog.h>
 
 #include <CoreFoundation/CoreFoundation.h>
 
 #include <QBoxLayout>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QJsonObject>
@@ -45,6 +55,7 @@
 #include <QSignalBlocker>
 #include <QVariant>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -453,6 +464,15 @@ void ZRCoreStackPane::populateSteppedSliderRanges(MavrelSteppedHSliderEditWidget
   }
   values.push_back(stops.back());
   slider->setSteppedValues(values, 0);
+}
+
+void ZRCoreStackPane::populateFilmGrainComboBox(MavrelComboBox& combo) {
+  // A filled combo keeps its entries (and so its current choice) when a pane reloads.
+  if (combo.count() >= 2) return;
+  combo.addItem(tr("None"), QString());
+  for (const QString& file : ZRCoreFilterFilmGrain::grainNames()) {
+    combo.addItem(QFileInfo(file).completeBaseName(), file);
+  }
 }
 
 int ZRCoreStackPane::comboBoxIndexToValue(QComboBox* combo, int index) {
@@ -994,9 +1014,53 @@ void ZRCoreStackPane::onMaskingContextMenu(const QPoint& globalPos) {
 
 void ZRCoreStackPane::updateMaskingOptionsThumbnail() {
   if (!mBundle) return;
-  if (mBundle->maskGroup()) return;  // the stack layer draws no mask thumbnail yet
-  if (mMaskButton) mMaskButton->resetIcon();
-  if (mOptionsWidget && mOptionsWidget->isVisible()) mOptionsWidget->setMaskingOptionsThumbnail(QPixmap());
+  if (!mBundle->maskGroup()) {
+    if (mMaskButton) mMaskButton->resetIcon();
+    if (mOptionsWidget && mOptionsWidget->isVisible()) mOptionsWidget->setMaskingOptionsThumbnail(QPixmap());
+    return;
+  }
+  if (!mStackCtrlr) return;
+  // Drawn in device pixels so the mask stays sharp on a high-density display.
+  const double ratio = devicePixelRatioF();
+  const QSize logical = maskingOptionsThumbnailSize();
+  const QSize target(static_cast<int>(std::lround(logical.width() * ratio)),
+                     static_cast<int>(std::lround(logical.height() * ratio)));
+  const ZRRectF full = mStackCtrlr->filteredImageRectAt100();
+  if (target.isEmpty() || full.width <= 0 || full.height <= 0) return;
+  // The photo fitted whole into the thumbnail: the render's magnification is that fit.
+  const float magnification =
+      std::min(float(target.width()) / full.width, float(target.height()) / full.height);
+  ZRCoreStackCreateImageParams params;
+  params.magnification = magnification;
+  params.name = QStringLiteral("mask_thumbnail");
+  ZRCoreImage* mask = nullptr;
+  // The stack and the render log their failures where they find them.
+  if (mStackCtrlr->createBundleMaskImage(mBundle, params, mask) != kZRNoErr || !mask) return;
+  __ZRImage* pixels = nullptr;
+  QImage image;
+  const int32_t rendered = ZRCoreContext::createZRImageFromRect(
+      mask, ZRRectF{float(mask->extent().x), float(mask->extent().y), float(mask->extent().width),
+                    float(mask->extent().height)},
+      1, 0, nullptr, pixels);
+  mask->Release();
+  const int32_t converted = rendered == kZRNoErr ? ZRCoreViewRender::convertToDisplay(pixels, image) : rendered;
+  if (pixels) ZRImageRelease(pixels);
+  if (converted != kZRNoErr) return;
+  if (image.isNull()) {
+    ZR_LOG_EVENT(kZRInvalidDataErr);
+    return;
+  }
+  image.setDevicePixelRatio(ratio);
+  const QPixmap pixmap = QPixmap::fromImage(image);
+  const QColor frame = ZRTheme::BORDER_COLOR;
+  const QSize iconSize(static_cast<int>(std::lround(30 * ratio)), static_cast<int>(std::lround(20 * ratio)));
+  QPixmap thumbnail = ZRWidgetsCreatePixmapWithBorder(
+      pixmap.scaled(target, Qt::KeepAspectRatio, Qt::SmoothTransformation), frame);
+  QPixmap icon = ZRWidgetsCreatePixmapWithBorder(
+      pixmap.scaled(iconSize, Qt::KeepAspectRatio, Qt::SmoothTransformation), frame);
+  thumbnail.setDevicePixelRatio(ratio);
+  icon.setDevicePixelRatio(ratio);
+  setMaskingOptionsThumbnails(thumbnail, icon);
 }
 
 void ZRCoreStackPane::setMaskingOptionsThumbnails(const QPixmap& thumbnail, const QPixmap& icon) {

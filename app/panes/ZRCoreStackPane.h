@@ -70,6 +70,7 @@ class PCEmitter;
 class PCToolController;
 class QAbstractButton;
 class QComboBox;
+class MavrelComboBox;
 class ZRCoreStackBundle;
 class ZRCoreStackCmdBundleChange;
 class ZRCoreStackCtrlr;
@@ -150,6 +151,11 @@ class ZRCoreStackPane : public MavrelPaneControlsWidget, public CBaseCore {
   // the first entry of the value, or -1 when no entry has it.
   static int comboBoxIndexToValue(QComboBox* combo, int index);
   static int comboBoxValueToIndex(QComboBox* combo, int value);
+
+  // Fills an empty film grain combo (fewer than two entries): "None" with the empty name,
+  // then one entry per grain picture of the grain folder, shown without its suffix and
+  // carrying the file name the filter takes.
+  static void populateFilmGrainComboBox(MavrelComboBox& combo);
 
   // The gesture steps (see the class comment).
   void itemDescSetupInfo(ZRCoreStackPaneItemDesc* binding);
