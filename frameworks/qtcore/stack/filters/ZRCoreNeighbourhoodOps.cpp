@@ -60,7 +60,12 @@ ZRCoreImage* createBoxImage(ZRCoreImage* input, int64_t radius) {
 
 ZRCoreImage* createBilateralImage(ZRCoreImage* input, int64_t radius, float range, int64_t step) {
   radius = std::clamp<int64_t>(radius, 0, zreffects::kMaxOutset);
-  step = std::clamp<int64_t>(step, 1, std::max<int64_t>(1, radius));
+  // The window is not separable, so its cost grows with the square of the radius: past 32
+  // taps a side it is sampled, which keeps a large radius from a preset or an archive to
+  // a few thousand taps a pixel instead of millions.
+  constexpr int64_t kMaxTapsPerSide = 32;
+  step = std::clamp<int64_t>(std::max(step, (radius + kMaxTapsPerSide - 1) / kMaxTapsPerSide), 1,
+                             std::max<int64_t>(1, radius));
   if (radius == 0 || !(range > 0)) return nullptr;
   // Taps of the window (offset and spatial weight), the same for every pixel.
   struct Tap {
