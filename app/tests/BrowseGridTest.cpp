@@ -405,6 +405,9 @@ TEST_F(BrowseGridTest, ThumbnailsFollowSerialsAndAvailability) {
   QString error;
   ASSERT_EQ(0, service()->update(gone, 0, nullptr, error));
   gone->Release();
+  // Jobs asked for above may still be reaching the worker's thread: let them land first.
+  QThread::msleep(50);
+  QCoreApplication::processEvents();
   const int before = jobs();
   model.imageForItem(keyOf("gone.jpg"), cell, false);
   QThread::msleep(50);
