@@ -48,6 +48,7 @@ class ZRExploreService;
 class ZRConfig;
 class ZRImageCacheParams;
 class ZRPreviewSvc;
+class ZRPreviewSvcParams;
 class ZRQtPathFilter;
 
 class BRModelAdaptor : public MavrelCommonObjectModel {
@@ -179,6 +180,7 @@ class BRModelAdaptor : public MavrelCommonObjectModel {
  private:
   // +1 (or null): the parameters taken under their lock, for any thread.
   ZRImageCacheParams* cacheParamsForPhotoCopy(const ZRExploreKey& key, ZRExplorePhoto* photo);
+  ZRPreviewSvcParams* makeGridParams(const ZRExploreKey& key, ZRExplorePhoto* photo, int32_t serial);
   void resetTables();
   // Records one listed item in the tables (p: the listing's preview type).
   void updateState(ZRExploreBaseItem* item, ZRExplorePreviewType listingType);

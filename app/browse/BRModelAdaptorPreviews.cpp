@@ -121,6 +121,23 @@ bool BRModelAdaptor::isFavorite(ZRExplorePhoto* photo) {
   return catalogued;
 }
 
+// A grid request for the photo's preview at the cell size, with its disk cache and serial.
+ZRPreviewSvcParams* BRModelAdaptor::makeGridParams(const ZRExploreKey& key, ZRExplorePhoto* photo, int32_t serial) {
+  ZRPreviewSvcParams* params = new ZRPreviewSvcParams(photo->path());
+  const QSize wanted = sizeForPreview();
+  params->setSize(ZRSize{wanted.width(), wanted.height()});
+  params->setClientID(mGridClientID.load());
+  params->setKey(key);
+  params->setClientName(QString::fromLatin1(kGridClientName));
+  ZRImageCacheParams* diskCache = cacheParamsForPhotoCopy(key, photo);
+  params->setDiskCacheParams(diskCache);
+  if (diskCache != nullptr) diskCache->Release();
+  params->setWorkingColorSpace(KLSettings::sharedInstance()->workingColorSpace());
+  params->setSerial(serial);
+  params->setGuid(photo->guid());
+  return params;
+}
+
 int32_t BRModelAdaptor::queuePreviewImpl(const ZRExploreKey& key, const QSize& size) {
   (void)size;
   if (!key.isValid() || mPreviewSvc == nullptr || mCatalogue == nullptr) return 0;
@@ -142,18 +159,7 @@ int32_t BRModelAdaptor::queuePreviewImpl(const ZRExploreKey& key, const QSize& s
     return 0;
   }
   const int32_t current = serial(key);
-  ZRPreviewSvcParams* params = new ZRPreviewSvcParams(photo->path());
-  const QSize wanted = sizeForPreview();
-  params->setSize(ZRSize{wanted.width(), wanted.height()});
-  params->setClientID(mGridClientID.load());
-  params->setKey(key);
-  params->setClientName(QString::fromLatin1(kGridClientName));
-  ZRImageCacheParams* diskCache = cacheParamsForPhotoCopy(key, photo);
-  params->setDiskCacheParams(diskCache);
-  if (diskCache != nullptr) diskCache->Release();
-  params->setWorkingColorSpace(KLSettings::sharedInstance()->workingColorSpace());
-  params->setSerial(current);
-  params->setGuid(photo->guid());
+  ZRPreviewSvcParams* params = makeGridParams(key, photo, current);
   const QString suffix = photo->path().suffix();
   const ZRPreviewSvcFSM* machine = mPreviewSvc->getStateMachine(suffix, getPreviewModeString());
   if (machine == nullptr) ZRLogUTF8("No state machine for file ending in %s\n", suffix.toUtf8().constData());
@@ -240,18 +246,7 @@ int32_t BRModelAdaptor::processPreview(ZRExplorePhoto* photo) {
     return 0;
   }
   mPreviewSvc->removeExclusion(photo->path());
-  ZRPreviewSvcParams* params = new ZRPreviewSvcParams(photo->path());
-  const QSize wanted = sizeForPreview();
-  params->setSize(ZRSize{wanted.width(), wanted.height()});
-  params->setClientID(mGridClientID.load());
-  params->setKey(key);
-  params->setClientName(QString::fromLatin1(kGridClientName));
-  ZRImageCacheParams* diskCache = cacheParamsForPhotoCopy(key, photo);
-  params->setDiskCacheParams(diskCache);
-  if (diskCache != nullptr) diskCache->Release();
-  params->setWorkingColorSpace(KLSettings::sharedInstance()->workingColorSpace());
-  params->setSerial(fresh);
-  params->setGuid(photo->guid());
+  ZRPreviewSvcParams* params = makeGridParams(key, photo, fresh);
   params->setKindFlags(photo->path().isRawPhoto() ? 516 : 4);
   params->setPriority(100);
   params->setUseEmbedded(true);
