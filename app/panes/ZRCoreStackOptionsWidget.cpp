@@ -1,5 +1,6 @@
 #include "ZRCoreStackOptionsWidget.h"
 
+#include "ZRCorePaneFormParts.h"
 #include "ZRCoreStackPaneItemDesc.h"
 
 #include <ZRWidgets/MavrelBlendModeComboBox.h>
@@ -38,45 +39,11 @@ const char ZRCoreStackOptionsWidget::kCtrlsR[] = R"([
    "key": "BlendingOptionsProtectSkin", "item_type": "sliderFloat", "range": "Automatic"}
 ])";
 
+using namespace paneforms;
+
 namespace {
 
 const char kContext[] = "ZRCoreStackOptionsWidget";
-
-MavrelLabel* MakeLabel(QWidget* parent, const char* name) {
-  auto* label = new MavrelLabel(parent);
-  label->setObjectName(QString::fromLatin1(name));
-  label->setMinimumWidth(78);
-  label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  return label;
-}
-
-MavrelHSliderEditWidget* MakeSlider(QWidget* parent, const char* name, int pointSize = 0) {
-  auto* slider = new MavrelHSliderEditWidget(parent);
-  slider->setObjectName(QString::fromLatin1(name));
-  slider->setMinimumWidth(154);
-  if (pointSize > 0) {
-    QFont font = slider->font();
-    font.setPointSize(pointSize);
-    slider->setFont(font);
-  }
-  return slider;
-}
-
-QFormLayout* MakeForm(QWidget* parent, const char* name) {
-  auto* form = new QFormLayout(parent);
-  form->setObjectName(QString::fromLatin1(name));
-  form->setHorizontalSpacing(2);
-  form->setVerticalSpacing(2);
-  form->setContentsMargins(0, 0, 0, 0);
-  return form;
-}
-
-MavrelButton* MakeMaskButton(QWidget* parent, const char* name) {
-  auto* button = new MavrelButton(parent);
-  button->setObjectName(QString::fromLatin1(name));
-  button->setMinimumHeight(20);
-  return button;
-}
 
 QString Tr(const char* text) { return QCoreApplication::translate(kContext, text); }
 
@@ -187,10 +154,10 @@ void Ui_ZRCoreStackOptionsWidget::setupUi(QWidget* widget) {
   buttonGrid->setHorizontalSpacing(8);
   buttonGrid->setVerticalSpacing(4);
   buttonGrid->setContentsMargins(0, 0, 0, 0);
-  maskingOptionsResetButton = MakeMaskButton(buttons, "maskingOptionsResetButton");
-  maskingOptionsCopyButton = MakeMaskButton(buttons, "maskingOptionsCopyButton");
-  maskingOptionsInvertButton = MakeMaskButton(buttons, "maskingOptionsInvertButton");
-  maskingOptionsPasteButton = MakeMaskButton(buttons, "maskingOptionsPasteButton");
+  maskingOptionsResetButton = MakeButton(buttons, "maskingOptionsResetButton");
+  maskingOptionsCopyButton = MakeButton(buttons, "maskingOptionsCopyButton");
+  maskingOptionsInvertButton = MakeButton(buttons, "maskingOptionsInvertButton");
+  maskingOptionsPasteButton = MakeButton(buttons, "maskingOptionsPasteButton");
   buttonGrid->addWidget(maskingOptionsResetButton, 0, 0);
   buttonGrid->addWidget(maskingOptionsCopyButton, 0, 1);
   buttonGrid->addWidget(maskingOptionsInvertButton, 1, 0);

@@ -1,5 +1,6 @@
 #include "ZRCoreStackPaneOverallSettings.h"
 
+#include "ZRCorePaneFormParts.h"
 #include "PCBundleSupport.h"
 #include "PCController.h"
 #include "PCToolController.h"
@@ -58,42 +59,13 @@ const char ZRCoreStackPaneOverallSettings::kCtrlsR[] = R"([
    "range": "Automatic"}
 ])";
 
+using namespace paneforms;
+
 namespace {
 
 const char kContext[] = "ZRCoreStackPaneOverallSettings";
 
 QString Tr(const char* text) { return QCoreApplication::translate(kContext, text); }
-
-MavrelLabel* MakeLabel(QWidget* parent, const char* name) {
-  auto* label = new MavrelLabel(parent);
-  label->setObjectName(QString::fromLatin1(name));
-  label->setMinimumWidth(78);
-  label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  return label;
-}
-
-MavrelHSliderEditWidget* MakeSlider(QWidget* parent, const char* name) {
-  auto* slider = new MavrelHSliderEditWidget(parent);
-  slider->setObjectName(QString::fromLatin1(name));
-  slider->setMinimumWidth(154);
-  return slider;
-}
-
-QFormLayout* MakeForm(QWidget* parent, const char* name) {
-  auto* form = new QFormLayout(parent);
-  form->setObjectName(QString::fromLatin1(name));
-  form->setHorizontalSpacing(2);
-  form->setVerticalSpacing(2);
-  form->setContentsMargins(0, 0, 0, 0);
-  return form;
-}
-
-MavrelButton* MakeButton(QWidget* parent, const char* name) {
-  auto* button = new MavrelButton(parent);
-  button->setObjectName(QString::fromLatin1(name));
-  button->setMinimumHeight(20);
-  return button;
-}
 
 }  // namespace
 
