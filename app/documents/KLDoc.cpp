@@ -558,6 +558,14 @@ int32_t KLDoc::loadNativeDoc(__ZRDoc* doc, KLDocLoadStatus status, int32_t index
     }
   } else if (status == kKLDocLoadAddLayers) {
     if (mNativeDoc == nullptr) return fail(kZRObjectNotObtainedErr);
+    // Layers from another photo are shown and saved in this document's colours: their
+    // pixels are brought into its profile before they become layers here. Without two
+    // usable profiles there is nothing to convert between and the pixels stay as they are.
+    __ZRColorProfile* own = ZRDocGetColorProfile(mNativeDoc);
+    if (ZRColorProfileIsValid(own) && ZRColorProfileIsValid(ZRDocGetColorProfile(normalized))) {
+      result = ZRDocConvertColorProfile(normalized, own, nullptr);
+      if (result != 0) return fail(result);
+    }
   } else {
     if (mNativeDoc == nullptr) return fail(kZRObjectNotObtainedErr);
     addFlags = 1;
