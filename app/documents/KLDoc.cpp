@@ -79,14 +79,18 @@ KLDoc::KLDoc() : mDocID(++sNextDocID) {}
 
 KLDoc::~KLDoc() {
   if (mStackCtrlr != nullptr) mStackCtrlr->Release();
-  if (mPreviewModel != nullptr) ZRPreviewModelRelease(mPreviewModel);
   if (mDocContext != nullptr) mDocContext->Release();
+  // The layers leave the preview model while it is still held: the tab that shared it may
+  // be gone already.
   DeleteAll(0);
+  if (mPreviewModel != nullptr) ZRPreviewModelRelease(mPreviewModel);
+  mPreviewModel = nullptr;
   if (mNativeDoc != nullptr) ZRDocRelease(mNativeDoc);
   if (mBookmark != nullptr) mBookmark->Release();
   if (mToolManager != nullptr) {
     mToolManager->Dispose();
     mToolManager->Release();
+    mToolManager = nullptr;  // letting the view controller go below must not reach it
   }
   if (mRawData != nullptr) ZRDocRawDataRelease(mRawData);
   setViewController(nullptr);

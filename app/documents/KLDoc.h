@@ -34,12 +34,15 @@
 
 #include <QList>
 #include <QMutex>
+#include <QPointer>
 #include <QString>
 
 #include <set>
 
 class HBXDocContext;
 class KLLayer;
+class KLPreviewWidget;
+class MavrelImagingWidget;
 class KLToolManager;
 class ZRBookmark;
 class ZRNDPresetWrapper;
@@ -59,6 +62,13 @@ class KLDoc : public KLTreeItem, public HBXDoc, public KLLayerDocContext {
   KLDoc();
 
   // ---- Binding -----------------------------------------------------------------------------
+  // The old previewer (kind 1): the document shows its layers in the preview widget's
+  // model (made when the widget has none) and its tool manager follows the widget; layers
+  // loaded before the binding get their preview layers here. `second` is the navigator's
+  // imaging widget, or null. 0 or the first preview layer's failure.
+  int32_t init(KLPreviewWidget* preview, MavrelImagingWidget* second, HBXPreviewer kind);
+  // Forgets both preview widgets (the tab that showed them is going).
+  void clearLegacyPreview();
   // The core view (kind 2): a new tool manager bound to no widget.
   void init(ZRCoreView* view);
   void setPreviewType(HBXPreviewer kind);
@@ -311,7 +321,7 @@ class KLDoc : public KLTreeItem, public HBXDoc, public KLLayerDocContext {
   ZRPoint previewToImagePoint(ZRPoint point) override { return point; }
   ZRPoint localToCanvasPoint(ZRPoint point) override { return point; }
   ZRPoint imageToLocalPoint(ZRPoint point) override { return point; }
-  MavrelPreviewWidget* previewWidget() override { return nullptr; }
+  MavrelPreviewWidget* previewWidget() override;
   bool isPreviewerThreaded() override { return false; }
   int32_t layerIntersectionWithCanvasRect(int32_t layerID, ZRRect canvasRect, int32_t mipLevel,
                                           QList<HBXTileRect>& tiles) override;
@@ -368,6 +378,8 @@ class KLDoc : public KLTreeItem, public HBXDoc, public KLLayerDocContext {
   int32_t mFileCount = 0;
   int32_t mEditKind = 1;
   HBXDocContext* mDocContext = nullptr;  // retained
+  QPointer<KLPreviewWidget> mPreviewWidget;           // not owned
+  QPointer<MavrelImagingWidget> mSecondPreview;       // not owned
   ZRCoreView* mCoreView = nullptr;                   // not owned
   ZRCoreViewController* mViewController = nullptr;   // retained
   HBXPreviewer mPreviewerKind = kHBXPreviewerNone;

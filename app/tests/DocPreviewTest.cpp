@@ -1,15 +1,27 @@
 // The preview helpers of documents: the still-picture provider keeps the original
 // rectangle in the picture's orientation, the option combo box finds its before/after
-// pair by exact text, and floating widgets are centred on the preview.
+// pair by exact text, floating widgets are centred on the preview, and a document of the
+// old previewer is shown in its tab's preview widget.
 #include "AppTestSupport.h"
+#include "DocTestSupport.h"
+#include "KLCursorChanger.h"
+#include "KLDocTab.h"
+#include "KLEmitter.h"
 #include "KLImageDataProvider.h"
 #include "KLPreviewCtrlr.h"
 #include "KLPreviewOptionComboBox.h"
+#include "KLPreviewWidget.h"
+#include "KLToolManager.h"
 #include "LayerTestSupport.h"
+
+#include <ZRImaging/ZRPreviewModel.h>
+#include <ZRImaging/ZRPreviewView.h>
 
 #include <QMainWindow>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -75,6 +87,63 @@ TEST(DocPreview, FloatingWidgetsAreCentredOnThePreview) {
   controller->centerObject(&none);
   EXPECT_EQ(QPoint(5, 5), empty.pos());
   controller->initialize(nullptr, nullptr);
+}
+
+// The top-left pixel of what the document's preview model composes.
+std::vector<float> shownPixel(KLPreviewWidget* widget) {
+  __ZRImage* composite = nullptr;
+  EXPECT_EQ(0, ZRPreviewViewCreateCompositeImage(widget->imagingViewRef(), 0, 1, 0, &composite));
+  if (composite == nullptr) return {};
+  std::vector<float> all = layertest::readAll(composite);
+  ZRImageRelease(composite);
+  return std::vector<float>(all.begin(), all.begin() + 4);
+}
+
+TEST(DocPreview, ADocumentOfTheOldPreviewerIsShownInItsTabsPreviewWidget) {
+  apptest::App();
+  // Loaded before it has a preview, as the main window does.
+  __ZRDoc* native = doctest::makeLayeredDoc(40, 30, 8, {{"Red", {1, 0, 0, 1}}, {"Blue", {0, 0, 1, 1}}});
+  auto* doc = new KLDoc();
+  doc->setPreviewType(kHBXPreviewerOld);
+  ASSERT_EQ(0, doc->loadNativeDoc(native, kKLDocLoadFile, -1, kHBXPreviewerOld, false));
+  ZRDocRelease(native);
+  EXPECT_EQ(nullptr, doc->undoStack());
+
+  auto tab = std::make_unique<KLDocTab>(doc);
+  tab->resize(80, 60);
+  KLPreviewWidget* widget = tab->previewWidget();
+  ASSERT_NE(nullptr, widget);
+  EXPECT_EQ(widget, doc->previewWidget());
+  EXPECT_TRUE(doc->hasPreview());
+  EXPECT_NE(nullptr, doc->undoStack());
+  EXPECT_EQ(widget->imagingModel(), ZRPreviewModelCurrentModel());
+  EXPECT_EQ(widget, static_cast<KLCursorChanger*>(doc->toolManager()->CursorChanger())->parentWidget());
+
+  // The model holds the layers in the document's order: the top layer covers the other.
+  std::vector<float> pixel = shownPixel(widget);
+  ASSERT_EQ(4u, pixel.size());
+  EXPECT_NEAR(1.0f, pixel[0], 1e-3);
+  EXPECT_NEAR(0.0f, pixel[2], 1e-3);
+
+  // Layers added now go into the preview at their place.
+  __ZRDoc* more = doctest::makeLayeredDoc(40, 30, 8, {{"Green", {0, 1, 0, 1}}});
+  ASSERT_EQ(0, doc->loadNativeDoc(more, kKLDocLoadAddLayers, 0, kHBXPreviewerOld, false));
+  ZRDocRelease(more);
+  pixel = shownPixel(widget);
+  ASSERT_EQ(4u, pixel.size());
+  EXPECT_NEAR(1.0f, pixel[1], 1e-3);
+  EXPECT_NEAR(0.0f, pixel[0], 1e-3);
+
+  // The hub's compatibility mode reaches the current model.
+  KLEmitter::getSharedInstance()->emitCompatibilityModeChanged(true);
+  EXPECT_TRUE(ZRPreviewModelGetStateFlag(widget->imagingModel(), 2));
+  KLEmitter::getSharedInstance()->emitCompatibilityModeChanged(false);
+  EXPECT_FALSE(ZRPreviewModelGetStateFlag(widget->imagingModel(), 2));
+
+  // The tab goes first (it is closed), the document after it.
+  tab.reset();
+  EXPECT_EQ(nullptr, doc->previewWidget());
+  doc->Release();
 }
 
 }  // namespace

@@ -1,0 +1,70 @@
+// The document's binding to the old previewer: the preview widget, its model and the tool
+// manager that follows the widget.
+#include "KLDoc.h"
+
+#include "KLLayer.h"
+#include "KLPreviewWidget.h"
+#include "KLToolManager.h"
+
+#include <HBX/HBXToolCtrlrBase.h>
+#include <ZRImaging/ZRPreviewModel.h>
+#include <ZRImaging/ZRPreviewView.h>
+
+#include <ZRCore/ZRErrors.h>
+#include <ZRCore/ZRLog.h>
+
+#include <QMetaObject>
+
+int32_t KLDoc::init(KLPreviewWidget* preview, MavrelImagingWidget* second, HBXPreviewer kind) {
+  mPreviewerKind = kind;
+  mPreviewWidget = preview;
+  mSecondPreview = second;
+  if (mToolManager == nullptr) mToolManager = new KLToolManager(kind);
+  else mToolManager->setPreviewerKind(kind);
+  mToolManager->Init(preview, nullptr, this);
+  if (kind != kHBXPreviewerOld || preview == nullptr) return 0;
+
+  __ZRPreviewModel* model = preview->imagingModel();
+  if (model == nullptr) {
+    model = ZRPreviewModelCreate();
+    if (model == nullptr) return kZRAllocationErr;
+    preview->setImagingModel(model);  // the widget keeps its own reference
+    ZRPreviewModelRelease(model);
+  }
+  if (model != mPreviewModel) {
+    ZRPreviewModelRetain(model);
+    if (mPreviewModel != nullptr) ZRPreviewModelRelease(mPreviewModel);
+    mPreviewModel = model;
+  }
+  ZRPreviewModelSetCurrentModel(mPreviewModel);
+
+  // Layers loaded before the binding (top first) go into the model in their order.
+  int32_t result = 0;
+  for (KLLayer* layer : mLayers) {
+    const bool hadPreview = layer->GetPreviewLayerRef() != nullptr;
+    result = layer->InitPreviewLayer(false);
+    if (result == 0 && !hadPreview)
+      result = ZRPreviewModelInsertLayer(mPreviewModel, layer->GetPreviewLayerRef(), HBXFourCC("inBT"), 0);
+    if (result != 0) {
+      if (result != kUserCancelledErr) ZRLogUTF8("KLDoc::initLayersForOlderPreviewer() %d\n", result);
+      return result;
+    }
+  }
+  if (mTargetLayer != nullptr && mTargetLayer->GetPreviewLayerRef() != nullptr)
+    ZRPreviewModelSelectLayer(mPreviewModel, mTargetLayer->GetPreviewLayerRef());
+
+  // A new preview starts with the whole photo in view: through the zoom tool, which keeps
+  // its own zoom state, or on the view itself while no zoom tool is installed.
+  HBXToolCtrlrBase* zoom = mToolManager->GetTool(kHBXPreviewerToolZoom);
+  if (zoom == nullptr || !QMetaObject::invokeMethod(zoom, "ZoomFitSlot", Qt::DirectConnection))
+    ZRPreviewViewSetZoomStop(preview->imagingViewRef(), kZRPreviewZoomFit);
+  preview->refreshAndNotifyImagingSceneChanged();
+  return 0;
+}
+
+void KLDoc::clearLegacyPreview() {
+  mPreviewWidget = nullptr;
+  mSecondPreview = nullptr;
+}
+
+MavrelPreviewWidget* KLDoc::previewWidget() { return mPreviewWidget.data(); }
