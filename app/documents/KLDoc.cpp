@@ -224,17 +224,38 @@ int32_t KLDoc::lensData(HBXLensData& data) {
     ZR_LOG_EVENT(kZRObjectNotObtainedErr);
     return kZRObjectNotObtainedErr;
   }
-  auto take = [](CFStringRef text, ZRString& out) {
-    if (text == nullptr) return;
-    out = ZRString(text);
-    CFRelease(text);
+  struct Text {
+    CFStringRef value;
+    ~Text() {
+      if (value != nullptr) CFRelease(value);
+    }
   };
-  take(ZRMetaDataGetMakeCopy(meta), data.cameraMake);
-  take(ZRMetaDataGetModelCopy(meta), data.cameraModel);
-  take(ZRMetaDataGetLensMakeCopy(meta), data.lensMaker);
-  take(ZRMetaDataGetLensModelCopy(meta), data.lensModel);
+  const Text make{ZRMetaDataGetMakeCopy(meta)}, model{ZRMetaDataGetModelCopy(meta)};
+  const Text lensMake{ZRMetaDataGetLensMakeCopy(meta)}, lensModel{ZRMetaDataGetLensModelCopy(meta)};
+  if (make.value != nullptr) data.cameraMake = ZRString(make.value);
+  if (model.value != nullptr) data.cameraModel = ZRString(model.value);
+  if (lensMake.value != nullptr) data.lensMaker = ZRString(lensMake.value);
+  if (lensModel.value != nullptr) data.lensModel = ZRString(lensModel.value);
+
+  // A photo that names no lens: cameras whose files carry a mistaken or abbreviated name
+  // are corrected, and the corrected maker is taken for the lens's maker (the body's own
+  // lens line). The raw engine has no lens profiles to match the names against, so the
+  // record keeps the photo's own lens names.
+  if (make.value != nullptr && model.value != nullptr && lensMake.value == nullptr && lensModel.value == nullptr) {
+    CFStringRef correctedMake = nullptr, correctedModel = nullptr;
+    bool corrected = false;
+    const int32_t result = ZRMetaDataCorrectCameraModel(meta, model.value, &correctedMake, &correctedModel, &corrected);
+    if (result != 0) {
+      if (result != kUserCancelledErr) ZRLogUTF8("KLDoc::lensData() %d\n", result);
+      return result;
+    }
+    if (corrected && correctedMake != nullptr) data.lensMaker = ZRString(correctedMake);
+  }
+
   const float aperture = ZRMetaDataGetAperture(meta);
   if (aperture > 0.0f) data.aperture = aperture;
+  // The focal length as stored, fractions of a millimetre kept (18.5 mm is not 18 mm to a
+  // lens profile); a stored denominator of 0 gives no value and leaves the record's.
   const float focal = ZRMetaDataGetFocalLength(meta);
   if (focal > 0.0f) data.focalLength = focal;
   const float focal35 = ZRMetaDataGet35mmFocalLengthEquivalent(meta);
