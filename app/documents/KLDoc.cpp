@@ -4,6 +4,7 @@
 
 #include "KLEmitter.h"
 #include "KLLayer.h"
+#include "KLPreviewWidget.h"
 #include "KLSettings.h"
 #include "KLToolManager.h"
 
@@ -429,9 +430,12 @@ int32_t KLDoc::DoAddLayer(KLLayer* layer, long position, bool emitSignal, unsign
   if (result == 0) {
     if (!keepID) layer->SetLayerID(layer->GetLayerID());
     mDirty = 1;
-    if (emitSignal && mPreviewModel != nullptr)
+    if (emitSignal && mPreviewModel != nullptr) {
       KLEmitter::getSharedInstance()->emitLayersAdded(mDocID, position < count ? static_cast<int>(position) : count, 1,
                                                       false);
+      flushPreviewVRAMCache();
+      refresh(4);
+    }
   } else {
     ZRLogUTF8("KLDoc::DoAddLayer(layerID: %d, position: %ld, count: %d, emitSignal: %s) %d\n", layer->GetLayerID(),
               position, count, emitSignal ? "true" : "false", result);
@@ -458,6 +462,10 @@ int32_t KLDoc::DoDeleteLayer(KLLayer* layer, long index, int emitSignal) {
   if (notify)
     KLEmitter::getSharedInstance()->emitDocModelMsg(
         KLDocModelMsg(kKLDocModelMsgRowsRemoved, mDocID, static_cast<int32_t>(index), 0, 1));
+  if (notify) {
+    flushPreviewVRAMCache();
+    refresh(4);
+  }
   return 0;
 }
 
@@ -610,6 +618,10 @@ int32_t KLDoc::loadNativeDoc(__ZRDoc* doc, KLDocLoadStatus status, int32_t index
 
   if (status == kKLDocLoadSavedState) ZRDocSetBounds(mNativeDoc, ZRDocGetBounds(normalized));
   if (status == kKLDocLoadFile && targetIndex >= 0 && targetIndex < layerCount()) SetTargetLayer(targetIndex);
+  if (mPreviewWidget != nullptr) {
+    flushPreviewVRAMCache();
+    refresh(4);
+  }
   return 0;
 }
 

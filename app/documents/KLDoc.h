@@ -69,6 +69,11 @@ class KLDoc : public KLTreeItem, public HBXDoc, public KLLayerDocContext {
   int32_t init(KLPreviewWidget* preview, MavrelImagingWidget* second, HBXPreviewer kind);
   // Forgets both preview widgets (the tab that showed them is going).
   void clearLegacyPreview();
+  // The preview's cached drawing is thrown away (layers came or went).
+  void flushPreviewVRAMCache();
+  // A mask's pixels changed in `rect`, given in the pixels of mip level `mip`.
+  virtual int32_t layerMaskPixelsChangedAtMip(int32_t layerID, int32_t maskID, ZRRect rect, int32_t mip,
+                                              HBXPixelsChangedOptions options);
   // The core view (kind 2): a new tool manager bound to no widget.
   void init(ZRCoreView* view);
   void setPreviewType(HBXPreviewer kind);
@@ -241,7 +246,7 @@ class KLDoc : public KLTreeItem, public HBXDoc, public KLLayerDocContext {
   int32_t layerMaskPixelsChanged(int32_t layerID, int32_t maskID, ZRRect rect,
                                  HBXPixelsChangedOptions options) override;
   void refresh(uint32_t flags) override;
-  void update() override {}
+  void update() override;
   ZRRect layerBounds(int32_t layerID) override;
   ZRRect layerBoundsAtMip(int32_t layerID, int32_t mipLevel) override;
   __ZRPreviewShaderAttachment* getShaderAttachment(int32_t layerID, ZRPreviewShaderAttachPoint point) override;

@@ -144,8 +144,6 @@ ZRPreviewContentMode KLDoc::maskMode(ZRPreviewDisplayModeFacet facet) {
   return 0;
 }
 
-void KLDoc::refresh(uint32_t flags) { (void)flags; }  // only the old previewer draws on request
-
 bool KLDoc::isDrawingEnabled() { return mPreviewModel == nullptr || ZRPreviewModelIsDrawingEnabled(mPreviewModel); }
 void KLDoc::setDrawingEnabled(bool enabled) {
   if (mPreviewModel != nullptr) ZRPreviewModelSetDrawingEnabled(mPreviewModel, enabled);
@@ -341,38 +339,6 @@ ZROrientation KLDoc::getLayerOrientation(int32_t layerID) {
 
 void KLDoc::setLayerOrientation(int32_t layerID, ZROrientation& orientation) {
   if (KLLayer* layer = layerWithID(layerID)) layer->SetOrientation(orientation);
-}
-
-int32_t KLDoc::layerRectToCanvasRect(int32_t layerID, ZRRect& rect) {
-  if (layerWithID(layerID) == nullptr) rect = ZRRect{0, 0, 0, 0};
-  return 0;
-}
-
-void KLDoc::invalidateCanvasRect(const ZRRect& rect) { (void)rect; }
-void KLDoc::invalidateLayerImageRect(int32_t layerID, ZRRect& rect) {
-  (void)layerID;
-  (void)rect;
-}
-void KLDoc::invalidateLayerMaskRect(int32_t layerID, int32_t maskID, ZRRect& rect) {
-  (void)layerID;
-  (void)maskID;
-  (void)rect;
-}
-
-int32_t KLDoc::layerImagePixelsChanged(int32_t layerID, ZRRect rect, HBXPixelsChangedOptions options) {
-  KLLayer* layer = layerWithID(layerID);
-  if (layer == nullptr) return kZRNotFoundErr;
-  if (options == 2) layer->MarkAllImageMipsForRebuild();
-  else if (options == 1) layer->RebuildImageRectInMips(rect);
-  return 0;
-}
-
-int32_t KLDoc::layerMaskPixelsChanged(int32_t layerID, int32_t maskID, ZRRect rect, HBXPixelsChangedOptions options) {
-  KLLayer* layer = layerWithID(layerID);
-  if (layer == nullptr || layer->GetMaskWithID(maskID) == nullptr) return kZRNotFoundErr;
-  if (options == 2) layer->MarkAllMaskMipsForRebuild(maskID);
-  else if (options == 1) layer->RebuildMaskRectInMips(rect, maskID);
-  return 0;
 }
 
 // ---- KLLayerDocContext: the parts that need the masking tools --------------------------------

@@ -90,9 +90,9 @@ TEST(DocPreview, FloatingWidgetsAreCentredOnThePreview) {
 }
 
 // The top-left pixel of what the document's preview model composes.
-std::vector<float> shownPixel(KLPreviewWidget* widget) {
+std::vector<float> shownPixel(KLPreviewWidget* widget, int32_t level = 0) {
   __ZRImage* composite = nullptr;
-  EXPECT_EQ(0, ZRPreviewViewCreateCompositeImage(widget->imagingViewRef(), 0, 1, 0, &composite));
+  EXPECT_EQ(0, ZRPreviewViewCreateCompositeImage(widget->imagingViewRef(), level, 1, 0, &composite));
   if (composite == nullptr) return {};
   std::vector<float> all = layertest::readAll(composite);
   ZRImageRelease(composite);
@@ -143,6 +143,51 @@ TEST(DocPreview, ADocumentOfTheOldPreviewerIsShownInItsTabsPreviewWidget) {
   // The tab goes first (it is closed), the document after it.
   tab.reset();
   EXPECT_EQ(nullptr, doc->previewWidget());
+  doc->Release();
+}
+
+TEST(DocPreview, PixelNoticesAndRedrawsReachThePreview) {
+  apptest::App();
+  __ZRDoc* native = doctest::makeLayeredDoc(40, 30, 8, {{"Red", {1, 0, 0, 1}}, {"Blue", {0, 0, 1, 1}}});
+  auto* doc = new KLDoc();
+  doc->setPreviewType(kHBXPreviewerOld);
+  ASSERT_EQ(0, doc->loadNativeDoc(native, kKLDocLoadFile, -1, kHBXPreviewerOld, false));
+  ZRDocRelease(native);
+  auto tab = std::make_unique<KLDocTab>(doc);
+  tab->resize(80, 60);
+  KLPreviewWidget* widget = tab->previewWidget();
+  ASSERT_NE(nullptr, widget);
+  ASSERT_NEAR(1.0f, shownPixel(widget)[0], 1e-3);
+  ASSERT_NEAR(1.0f, shownPixel(widget, 1)[0], 1e-3);  // the half-size level is made now
+
+  // A module paints the top layer green: the preview shows it once told, at every level.
+  KLLayer* top = doc->GetLayerAtIndex(0);
+  const float green[4] = {0, 1, 0, 1};
+  ASSERT_EQ(0, ZRImageFillColor(ZRLayerGetImage(top->GetLayerRef()), green, 0, 3));
+  EXPECT_EQ(0, doc->layerImagePixelsChanged(top->GetLayerID(), ZRRect{0, 0, 40, 30}, 1));
+  std::vector<float> pixel = shownPixel(widget, 1);
+  ASSERT_EQ(4u, pixel.size());
+  EXPECT_NEAR(1.0f, pixel[1], 1e-3);
+  EXPECT_NEAR(0.0f, pixel[0], 1e-3);
+
+  // Unknown layers and masks are refused and change nothing.
+  EXPECT_EQ(kZRNotFoundErr, doc->layerImagePixelsChanged(123456, ZRRect{0, 0, 4, 4}, 1));
+  EXPECT_EQ(kZRNotFoundErr, doc->layerMaskPixelsChanged(top->GetLayerID(), 99, ZRRect{0, 0, 4, 4}, 1));
+  ZRRect rect{2, 3, 4, 5};
+  doc->layerRectToCanvasRect(123456, rect);
+  EXPECT_EQ(0, rect.width);
+  rect = ZRRect{2, 3, 4, 5};
+  doc->layerRectToCanvasRect(top->GetLayerID(), rect);  // the layer lies at the canvas origin
+  EXPECT_EQ(2, rect.x);
+  EXPECT_EQ(4, rect.width);
+
+  // A redraw in a deferred style leaves the model's own style as it was.
+  __ZRPreviewModel* model = widget->imagingModel();
+  ASSERT_EQ(0, ZRPreviewModelSetDeferredDrawStyle(model, ZRFourCharCode("DSpr")));
+  doc->refresh(0x10);
+  EXPECT_EQ(ZRFourCharCode("DSpr"), ZRPreviewModelGetDeferredDrawStyle(model));
+
+  tab.reset();
   doc->Release();
 }
 
