@@ -95,7 +95,7 @@ KLDoc::~KLDoc() {
   }
   if (mRawData != nullptr) ZRDocRawDataRelease(mRawData);
   setViewController(nullptr);
-  if (mOverlayLayer != nullptr) mOverlayLayer->Release();
+  if (mOverlayLayer != nullptr) mOverlayLayer->Release();  // the preview model went above
   if (KLLayerDocContext::current() == this) KLLayerDocContext::setCurrent(nullptr);
 }
 
@@ -618,11 +618,10 @@ int32_t KLDoc::loadNativeDoc(__ZRDoc* doc, KLDocLoadStatus status, int32_t index
 
   if (status == kKLDocLoadSavedState) ZRDocSetBounds(mNativeDoc, ZRDocGetBounds(normalized));
   if (status == kKLDocLoadFile && targetIndex >= 0 && targetIndex < layerCount()) SetTargetLayer(targetIndex);
-  if (mPreviewWidget != nullptr) {
-    flushPreviewVRAMCache();
-    refresh(4);
-  }
-  return 0;
+  if (mPreviewWidget == nullptr) return 0;
+  flushPreviewVRAMCache();
+  refresh(4);
+  return updateOverlayLayer();
 }
 
 int32_t KLDoc::loadLayers(__ZRDoc* doc, KLDocLoadStatus status, int32_t index, unsigned addFlags, int32_t& added) {

@@ -71,6 +71,11 @@ class KLDoc : public KLTreeItem, public HBXDoc, public KLLayerDocContext {
   void clearLegacyPreview();
   // The preview's cached drawing is thrown away (layers came or went).
   void flushPreviewVRAMCache();
+  // The overlay layer (index and id 0x7fff): a hidden layer over all others, of the
+  // document's size, that tools draw into. Made, or remade when the document's size
+  // changed, for a document with a preview model; 0 or the failure to make it.
+  int32_t updateOverlayLayer();
+  void deleteOverlayLayer();
   // A mask's pixels changed in `rect`, given in the pixels of mip level `mip`.
   virtual int32_t layerMaskPixelsChangedAtMip(int32_t layerID, int32_t maskID, ZRRect rect, int32_t mip,
                                               HBXPixelsChangedOptions options);

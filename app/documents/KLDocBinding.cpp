@@ -59,7 +59,7 @@ int32_t KLDoc::init(KLPreviewWidget* preview, MavrelImagingWidget* second, HBXPr
   if (zoom == nullptr || !QMetaObject::invokeMethod(zoom, "ZoomFitSlot", Qt::DirectConnection))
     ZRPreviewViewSetZoomStop(preview->imagingViewRef(), kZRPreviewZoomFit);
   preview->refreshAndNotifyImagingSceneChanged();
-  return 0;
+  return updateOverlayLayer();
 }
 
 void KLDoc::clearLegacyPreview() {

@@ -89,6 +89,8 @@ TEST(DocPreview, FloatingWidgetsAreCentredOnThePreview) {
   controller->initialize(nullptr, nullptr);
 }
 
+KLPreviewWidget* widget(const std::unique_ptr<KLDocTab>& tab) { return tab->previewWidget(); }
+
 // The top-left pixel of what the document's preview model composes.
 std::vector<float> shownPixel(KLPreviewWidget* widget, int32_t level = 0) {
   __ZRImage* composite = nullptr;
@@ -187,6 +189,39 @@ TEST(DocPreview, PixelNoticesAndRedrawsReachThePreview) {
   doc->refresh(0x10);
   EXPECT_EQ(ZRFourCharCode("DSpr"), ZRPreviewModelGetDeferredDrawStyle(model));
 
+  tab.reset();
+  doc->Release();
+}
+
+TEST(DocPreview, ABoundDocumentHasAHiddenOverlayLayerOfItsSize) {
+  apptest::App();
+  auto* doc = new KLDoc();
+  doc->setPreviewType(kHBXPreviewerOld);
+  __ZRDoc* native = doctest::makeLayeredDoc(40, 30, 8, {{"Red", {1, 0, 0, 1}}});
+  ASSERT_EQ(0, doc->loadNativeDoc(native, kKLDocLoadFile, -1, kHBXPreviewerOld, false));
+  ZRDocRelease(native);
+  EXPECT_EQ(nullptr, doc->GetLayer(KLDoc::kOverlayLayerID));  // no preview, no overlay layer
+
+  auto tab = std::make_unique<KLDocTab>(doc);
+  tab->resize(80, 60);
+  KLLayer* overlay = doc->GetLayer(KLDoc::kOverlayLayerID);
+  ASSERT_NE(nullptr, overlay);
+  EXPECT_EQ(overlay, doc->layerWithID(KLDoc::kOverlayLayerID));
+  EXPECT_EQ(1, doc->layerCount());  // not one of the document's layers
+  EXPECT_EQ(-1, doc->indexOfLayer(overlay));
+  __ZRLayer* layer = overlay->GetLayerRef();
+  EXPECT_EQ(40, ZRLayerGetBounds(layer).width);
+  EXPECT_EQ(0, ZRLayerGetVisible(layer));
+  EXPECT_EQ(127, ZRLayerGetOpacity(layer));
+  EXPECT_NEAR(1.0f, shownPixel(widget(tab))[0], 1e-3);  // it hides nothing
+
+  // Another file of another size: the overlay layer follows the new size.
+  native = doctest::makeLayeredDoc(20, 10, 8, {{"Blue", {0, 0, 1, 1}}});
+  ASSERT_EQ(0, doc->loadNativeDoc(native, kKLDocLoadFile, -1, kHBXPreviewerOld, false));
+  ZRDocRelease(native);
+  ASSERT_NE(nullptr, doc->GetLayer(KLDoc::kOverlayLayerID));
+  EXPECT_EQ(20, ZRLayerGetBounds(doc->GetLayer(KLDoc::kOverlayLayerID)->GetLayerRef()).width);
+  EXPECT_NEAR(1.0f, shownPixel(widget(tab))[2], 1e-3);
   tab.reset();
   doc->Release();
 }
