@@ -11,6 +11,7 @@
 #include <HBX/HBXDocContext.h>
 #include <HBX/HBXLensData.h>
 #include <ZRImaging/ZRPreviewModel.h>
+#include <ZRImaging/ZRPreviewView.h>
 #include <ZRQtCore/ZRBookmark.h>
 #include <ZRQtCore/ZRCoreStackCtrlr.h>
 #include <ZRQtCore/ZRCoreViewController.h>
@@ -630,6 +631,12 @@ int32_t KLDoc::loadLayers(__ZRDoc* doc, KLDocLoadStatus status, int32_t index, u
   CFArrayRef layers = ZRDocGetLayers(doc);
   const CFIndex count = layers != nullptr ? CFArrayGetCount(layers) : 0;
   int32_t result = 0;
+  if (status == kKLDocLoadFile && mPreviewWidget != nullptr) {
+    // The preview's canvas is the loaded file's.
+    const ZRRect bounds = ZRDocGetBounds(doc);
+    if (bounds.width > 0 && bounds.height > 0)
+      ZRPreviewViewSetCanvasSize(mPreviewWidget->imagingViewRef(), ZRSize{bounds.width, bounds.height});
+  }
   for (CFIndex i = 0; i < count; ++i) {
     auto* native = static_cast<__ZRLayer*>(const_cast<void*>(CFArrayGetValueAtIndex(layers, i)));
     __ZRLayer* converted = nullptr;
@@ -643,6 +650,12 @@ int32_t KLDoc::loadLayers(__ZRDoc* doc, KLDocLoadStatus status, int32_t index, u
     if (converted != nullptr) ZRLayerRelease(converted);
     if (result != 0) {
       ZRLogUTF8("    layer->Initialize failed\n");
+      layer->Release();
+      break;
+    }
+    // Layers from another photo arrive in the middle of this one.
+    if (status == kKLDocLoadAddLayers && (result = centerLayer(layer)) != 0) {
+      ZRLogUTF8("    centerLayer failed\n");
       layer->Release();
       break;
     }

@@ -76,6 +76,9 @@ class KLDoc : public KLTreeItem, public HBXDoc, public KLLayerDocContext {
   // changed, for a document with a preview model; 0 or the failure to make it.
   int32_t updateOverlayLayer();
   void deleteOverlayLayer();
+  // Places the layer in the middle of the preview's canvas (nothing without a preview
+  // widget or on an empty canvas); 0 or the failure to read the canvas.
+  int32_t centerLayer(KLLayer* layer);
   // A mask's pixels changed in `rect`, given in the pixels of mip level `mip`.
   virtual int32_t layerMaskPixelsChangedAtMip(int32_t layerID, int32_t maskID, ZRRect rect, int32_t mip,
                                               HBXPixelsChangedOptions options);

@@ -12,6 +12,8 @@
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>
+#include <ZRDocument/ZRDoc.h>
+#include <ZRDocument/ZRLayer.h>
 
 #include <QMetaObject>
 
@@ -30,6 +32,12 @@ int32_t KLDoc::init(KLPreviewWidget* preview, MavrelImagingWidget* second, HBXPr
     if (model == nullptr) return kZRAllocationErr;
     preview->setImagingModel(model);  // the widget keeps its own reference
     ZRPreviewModelRelease(model);
+  }
+  // The canvas is the document's, not the union of its layers as placed.
+  if (mNativeDoc != nullptr) {
+    const ZRRect bounds = ZRDocGetBounds(mNativeDoc);
+    if (bounds.width > 0 && bounds.height > 0)
+      ZRPreviewViewSetCanvasSize(preview->imagingViewRef(), ZRSize{bounds.width, bounds.height});
   }
   if (model != mPreviewModel) {
     ZRPreviewModelRetain(model);
@@ -68,3 +76,23 @@ void KLDoc::clearLegacyPreview() {
 }
 
 MavrelPreviewWidget* KLDoc::previewWidget() { return mPreviewWidget.data(); }
+
+int32_t KLDoc::centerLayer(KLLayer* layer) {
+  KLPreviewWidget* widget = mPreviewWidget.data();
+  if (widget == nullptr || layer == nullptr) return 0;
+  ZRPreviewScene canvas{};
+  const int32_t result = ZRPreviewViewGetCanvasScene(widget->imagingViewRef(), &canvas);
+  if (result != 0) {
+    if (result != kUserCancelledErr) ZRLogUTF8("KLDoc::centerLayer() %d\n", result);
+    return result;
+  }
+  if (canvas.rect.width == 0.0f || canvas.rect.height == 0.0f) return 0;
+  const ZRRect bounds = ZRLayerGetBounds(layer->GetLayerRef());
+  const auto middle = [](float canvasSide, int32_t layerSide) {
+    return canvasSide == static_cast<float>(layerSide) ? 0
+                                                      : static_cast<int32_t>((canvasSide - static_cast<float>(layerSide)) * 0.5f);
+  };
+  const ZRPoint origin{middle(canvas.rect.width, bounds.width), middle(canvas.rect.height, bounds.height)};
+  if (origin.x != 0 || origin.y != 0) layer->SetOrigin(origin);
+  return 0;
+}

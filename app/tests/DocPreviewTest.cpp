@@ -226,4 +226,41 @@ TEST(DocPreview, ABoundDocumentHasAHiddenOverlayLayerOfItsSize) {
   doc->Release();
 }
 
+TEST(DocPreview, LayersAddedFromAnotherPhotoArriveInTheMiddleOfTheCanvas) {
+  apptest::App();
+  struct Case {
+    const char* what;
+    bool bound;
+    int32_t width, height;
+    ZRPoint origin;
+  };
+  const Case cases[] = {
+      {"a smaller photo is centred", true, 20, 10, {10, 10}},
+      {"an odd difference is truncated", true, 17, 30, {11, 0}},
+      {"a photo of the canvas's size stays", true, 40, 30, {0, 0}},
+      {"without a preview nothing is placed", false, 20, 10, {0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto* doc = new KLDoc();
+    doc->setPreviewType(kHBXPreviewerOld);
+    __ZRDoc* native = doctest::makeLayeredDoc(40, 30, 8, {{"Red", {1, 0, 0, 1}}});
+    ASSERT_EQ(0, doc->loadNativeDoc(native, kKLDocLoadFile, -1, kHBXPreviewerOld, false));
+    ZRDocRelease(native);
+    std::unique_ptr<KLDocTab> tab;
+    if (c.bound) tab = std::make_unique<KLDocTab>(doc);
+    __ZRDoc* more = doctest::makeLayeredDoc(c.width, c.height, 8, {{"Green", {0, 1, 0, 1}}});
+    ASSERT_EQ(0, doc->loadNativeDoc(more, kKLDocLoadAddLayers, 0, kHBXPreviewerOld, false));
+    ZRDocRelease(more);
+    const ZRRect bounds = ZRLayerGetBounds(doc->GetLayerAtIndex(0)->GetLayerRef());
+    EXPECT_EQ(c.origin.x, bounds.x);
+    EXPECT_EQ(c.origin.y, bounds.y);
+    if (c.bound && c.width < 40) {
+      EXPECT_NEAR(1.0f, shownPixel(widget(tab))[0], 1e-3);  // the corner stays red
+    }
+    tab.reset();
+    doc->Release();
+  }
+}
+
 }  // namespace
