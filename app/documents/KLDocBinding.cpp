@@ -39,19 +39,24 @@ int32_t KLDoc::init(KLPreviewWidget* preview, MavrelImagingWidget* second, HBXPr
     if (bounds.width > 0 && bounds.height > 0)
       ZRPreviewViewSetCanvasSize(preview->imagingViewRef(), ZRSize{bounds.width, bounds.height});
   }
-  if (model != mPreviewModel) {
+  // A new model (the first, or another tab's widget) takes every layer, in the document's
+  // order (top first); the model shown before gives them up.
+  const bool newModel = model != mPreviewModel;
+  if (newModel) {
+    deleteOverlayLayer();
+    if (mPreviewModel != nullptr) {
+      for (KLLayer* layer : mLayers)
+        if (layer->GetPreviewLayerRef() != nullptr) ZRPreviewModelRemoveLayer(mPreviewModel, layer->GetPreviewLayerRef());
+      ZRPreviewModelRelease(mPreviewModel);
+    }
     ZRPreviewModelRetain(model);
-    if (mPreviewModel != nullptr) ZRPreviewModelRelease(mPreviewModel);
     mPreviewModel = model;
   }
   ZRPreviewModelSetCurrentModel(mPreviewModel);
-
-  // Layers loaded before the binding (top first) go into the model in their order.
   int32_t result = 0;
   for (KLLayer* layer : mLayers) {
-    const bool hadPreview = layer->GetPreviewLayerRef() != nullptr;
     result = layer->InitPreviewLayer(false);
-    if (result == 0 && !hadPreview)
+    if (result == 0 && newModel)
       result = ZRPreviewModelInsertLayer(mPreviewModel, layer->GetPreviewLayerRef(), HBXFourCC("inBT"), 0);
     if (result != 0) {
       if (result != kUserCancelledErr) ZRLogUTF8("KLDoc::initLayersForOlderPreviewer() %d\n", result);

@@ -142,9 +142,15 @@ TEST(DocPreview, ADocumentOfTheOldPreviewerIsShownInItsTabsPreviewWidget) {
   KLEmitter::getSharedInstance()->emitCompatibilityModeChanged(false);
   EXPECT_FALSE(ZRPreviewModelGetStateFlag(widget->imagingModel(), 2));
 
-  // The tab goes first (it is closed), the document after it.
+  // The tab goes first (it is closed); a new tab shows the document again, all of it.
   tab.reset();
   EXPECT_EQ(nullptr, doc->previewWidget());
+  tab = std::make_unique<KLDocTab>(doc);
+  ASSERT_NE(widget, tab->previewWidget());
+  pixel = shownPixel(tab->previewWidget());
+  ASSERT_EQ(4u, pixel.size());
+  EXPECT_NEAR(1.0f, pixel[1], 1e-3);
+  tab.reset();
   doc->Release();
 }
 

@@ -263,7 +263,12 @@ TEST_F(DocTools, ThePreviewWidgetsInputDrivesTheManager) {
   widget->resize(100, 100);
   KLToolManager* old = new KLToolManager(kHBXPreviewerOld);
   old->Init(widget.get(), &host, &doc);
-  EXPECT_EQ(widget.get(), static_cast<KLCursorChanger*>(old->CursorChanger())->parentWidget());
+  auto* cursors = static_cast<KLCursorChanger*>(old->CursorChanger());
+  EXPECT_EQ(widget.get(), cursors->parentWidget());
+  old->setUseNewPreview(true);  // the cursor goes to the document's core view (none here)
+  EXPECT_EQ(nullptr, cursors->parentWidget());
+  old->setUseNewPreview(false);
+  EXPECT_EQ(widget.get(), cursors->parentWidget());
   old->SetCurrentTool(kBrush, 0);
   auto* brush = static_cast<RecordingTool*>(old->GetTool(kBrush));
 
