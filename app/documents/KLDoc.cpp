@@ -110,13 +110,13 @@ void KLDoc::init(ZRCoreView* view) {
     mToolManager->Release();
   }
   mToolManager = new KLToolManager(kHBXPreviewerCoreView);
-  mToolManager->Init(nullptr, nullptr, this);
+  mToolManager->Init(nullptr, hostInterface(), this);
 }
 
 KLToolManager* KLDoc::ensureToolManager() {
   if (mToolManager == nullptr) {
     mToolManager = new KLToolManager(mPreviewerKind);
-    mToolManager->Init(nullptr, nullptr, this);
+    mToolManager->Init(nullptr, hostInterface(), this);
   }
   return mToolManager;
 }

@@ -40,6 +40,7 @@
 #include <set>
 
 class HBXDocContext;
+class HBXHost;
 class KLLayer;
 class KLPreviewWidget;
 class MavrelImagingWidget;
@@ -367,6 +368,8 @@ class KLDoc : public KLTreeItem, public HBXDoc, public KLLayerDocContext {
   int32_t loadLayers(__ZRDoc* doc, KLDocLoadStatus status, int32_t index, unsigned addFlags, int32_t& added);
   void restore(LoadSnapshot& snapshot);
   KLToolManager* ensureToolManager();
+  // The main window's host interface for the tools, or null without a main window.
+  static HBXHost* hostInterface();
 
   static int32_t sNextDocID;
 

@@ -3,6 +3,7 @@
 #include "KLDoc.h"
 
 #include "KLLayer.h"
+#include "KLMainWindow.h"
 #include "KLPreviewWidget.h"
 #include "KLToolManager.h"
 
@@ -23,7 +24,7 @@ int32_t KLDoc::init(KLPreviewWidget* preview, MavrelImagingWidget* second, HBXPr
   mSecondPreview = second;
   if (mToolManager == nullptr) mToolManager = new KLToolManager(kind);
   else mToolManager->setPreviewerKind(kind);
-  mToolManager->Init(preview, nullptr, this);
+  mToolManager->Init(preview, hostInterface(), this);
   if (kind != kHBXPreviewerOld || preview == nullptr) return 0;
 
   __ZRPreviewModel* model = preview->imagingModel();
@@ -74,6 +75,8 @@ int32_t KLDoc::init(KLPreviewWidget* preview, MavrelImagingWidget* second, HBXPr
   preview->refreshAndNotifyImagingSceneChanged();
   return updateOverlayLayer();
 }
+
+HBXHost* KLDoc::hostInterface() { return KLMainWindow::sInstance; }
 
 void KLDoc::clearLegacyPreview() {
   mPreviewWidget = nullptr;
