@@ -208,7 +208,7 @@ class KLDoc : public KLTreeItem, public HBXDoc, public KLLayerDocContext {
   int32_t unregisterDrawMsgs(HBXDrawMsgInterface* receiver) override;
   void sendDrawMsg(const HBXDrawMsg& message) override;
   int32_t visibleScene(ZRPreviewScene& scene) override;
-  float devicePixelRatio() const override { return 1.0f; }
+  float devicePixelRatio() const override;
   int32_t getPreviewCenter(ZRPoint* center) override;
   int32_t setPreviewCenter(ZRPoint center) override;
   int32_t centerPreviewImage() override;
@@ -242,8 +242,8 @@ class KLDoc : public KLTreeItem, public HBXDoc, public KLLayerDocContext {
                        __ZRImage*& image) override;
   int32_t mipMapLevel(HBXPreviewPart part) override;
   float screenMag() override;
-  float minMag() override { return 0.0f; }
-  float maxMag() override { return 0.0f; }
+  float minMag() override;
+  float maxMag() override;
   int32_t previewPixels(int32_t layerID, ZRPreviewDisplayModeFacet facet, bool flag, __ZRImage*& image) override;
   void setDocDirty(bool dirty) override { mDirty = dirty ? 1 : 0; }
   HBXUndoStack* undoStack() override { return mPreviewModel != nullptr ? &mUndoStack : nullptr; }
@@ -262,8 +262,8 @@ class KLDoc : public KLTreeItem, public HBXDoc, public KLLayerDocContext {
   int32_t setShaderAttachment(int32_t layerID, __ZRPreviewShaderAttachment* attachment,
                               ZRPreviewShaderAttachPoint point) override;
   void removeShaderAttachment(int32_t layerID, ZRPreviewShaderAttachPoint point) override;
-  void lockDrawing() override {}
-  void unlockDrawing() override {}
+  void lockDrawing() override;
+  void unlockDrawing() override;
   void makeCurrent() override {}
   void startBusyWaitCursor(int32_t milliseconds) override;
   void setBusyWaitCursorLocked(bool locked) override;
@@ -331,12 +331,12 @@ class KLDoc : public KLTreeItem, public HBXDoc, public KLLayerDocContext {
                                __ZRImage*& image) override;
   int32_t createImageForLayers(std::deque<int>& layerIDs, int32_t mipLevel, HBXCreateImageForLayersFlags flags,
                                __ZRImage*& image) override;
-  ZRPoint previewToLocalPoint(ZRPoint point) override { return point; }
-  ZRPoint previewToImagePoint(ZRPoint point) override { return point; }
-  ZRPoint localToCanvasPoint(ZRPoint point) override { return point; }
-  ZRPoint imageToLocalPoint(ZRPoint point) override { return point; }
+  ZRPoint previewToLocalPoint(ZRPoint point) override;
+  ZRPoint previewToImagePoint(ZRPoint point) override;
+  ZRPoint localToCanvasPoint(ZRPoint point) override;
+  ZRPoint imageToLocalPoint(ZRPoint point) override;
   MavrelPreviewWidget* previewWidget() override;
-  bool isPreviewerThreaded() override { return false; }
+  bool isPreviewerThreaded() override;
   int32_t layerIntersectionWithCanvasRect(int32_t layerID, ZRRect canvasRect, int32_t mipLevel,
                                           QList<HBXTileRect>& tiles) override;
   int32_t layerIntersectionWithCanvasRect(int32_t layerID, ZRRect canvasRect, int32_t mipLevel,

@@ -11,9 +11,12 @@
 #include "KLPreviewCtrlr.h"
 #include "KLPreviewOptionComboBox.h"
 #include "KLPreviewWidget.h"
+#include "KLToolFactory.h"
 #include "KLToolManager.h"
 #include "LayerTestSupport.h"
 
+#include <HBX/HBXToolCtrlrBase.h>
+#include <HBX/HBXToolManager.h>
 #include <ZRImaging/ZRPreviewModel.h>
 #include <ZRImaging/ZRPreviewView.h>
 
@@ -269,4 +272,78 @@ TEST(DocPreview, LayersAddedFromAnotherPhotoArriveInTheMiddleOfTheCanvas) {
   }
 }
 
+// A zoom tool as the document reaches it.
+class RecordingZoomTool : public HBXToolCtrlrBase {
+  Q_OBJECT
+
+ public:
+  QStringList calls;
+  Q_INVOKABLE void ZoomInAtCenter() { calls << QStringLiteral("in"); }
+  Q_INVOKABLE void ZoomOutAtCenter() { calls << QStringLiteral("out"); }
+  Q_INVOKABLE void ZoomToMagCurrentCenter(float mag) { calls << QStringLiteral("centre %1").arg(mag); }
+  Q_INVOKABLE void ZoomToStop(ZRPreviewZoomStop stop) { calls << QStringLiteral("stop %1").arg(stop == kZRPreviewZoom50); }
+  Q_INVOKABLE void EmitZoomFillSignal() { calls << QStringLiteral("fill"); }
+
+ public slots:
+  void ZoomFitSlot() { calls << QStringLiteral("fit"); }
+  void ZoomActualSizeSlot() { calls << QStringLiteral("100"); }
+  void ZoomToMagSlot(float mag) { calls << QStringLiteral("mag %1").arg(mag); }
+  void ZoomFillRectSlot(ZRRect rect) { calls << QStringLiteral("fill %1x%2").arg(rect.width).arg(rect.height); }
+};
+
+TEST(DocPreview, TheOldPreviewersViewAnswersAndItsZoomToolZooms) {
+  apptest::App();
+  RecordingZoomTool* zoom = nullptr;
+  KLToolFactory::add(kHBXPreviewerToolZoom, [&zoom](HBXPreviewerToolName) { return zoom = new RecordingZoomTool(); });
+  auto* doc = new KLDoc();
+  doc->setPreviewType(kHBXPreviewerOld);
+  __ZRDoc* native = doctest::makeLayeredDoc(400, 300, 8, {{"Red", {1, 0, 0, 1}}});
+  ASSERT_EQ(0, doc->loadNativeDoc(native, kKLDocLoadFile, -1, kHBXPreviewerOld, false));
+  ZRDocRelease(native);
+  auto tab = std::make_unique<KLDocTab>(doc);
+  tab->resize(200, 150);
+  KLPreviewWidget* shown = tab->previewWidget();
+  ASSERT_NE(nullptr, zoom);
+  EXPECT_EQ(QStringList{QStringLiteral("fit")}, zoom->calls);  // a new preview shows the whole photo
+
+  // The view's magnification, level and centre.
+  ASSERT_EQ(0, ZRPreviewViewSetZoomStop(shown->imagingViewRef(), kZRPreviewZoom50));
+  EXPECT_FLOAT_EQ(0.5f, doc->currentZoom());
+  EXPECT_EQ(kZRPreviewZoom50, doc->currentZoomStop());
+  EXPECT_EQ(1, doc->mipMapLevel(kHBXPreviewPartMain));
+  EXPECT_EQ(0, doc->mipMapLevel(kHBXPreviewPartSecond));  // no navigator
+  EXPECT_EQ(0, doc->setPreviewCenter(ZRPoint{120, 90}));
+  ZRPoint centre{0, 0};
+  EXPECT_EQ(0, doc->getPreviewCenter(&centre));
+  EXPECT_EQ(120, centre.x);
+  EXPECT_EQ(90, centre.y);
+  // The view's top left at 50 %: half the view's size away from the centre, in canvas pixels
+  // twice that.
+  const ZRPoint canvas = doc->localToCanvasPoint(ZRPoint{0, 0});
+  EXPECT_EQ(120 - shown->width(), canvas.x);
+  EXPECT_EQ(90 - shown->height(), canvas.y);
+  const ZRPoint back = doc->imageToLocalPoint(canvas);
+  EXPECT_EQ(0, back.x);
+  EXPECT_EQ(0, back.y);
+
+  // Zooming goes through the zoom tool.
+  zoom->calls.clear();
+  doc->zoomIn();
+  doc->zoomOut();
+  doc->zoomTo(0.5f);
+  doc->zoomToMagCurrentCenter(2.0f);
+  doc->zoomToStop(kZRPreviewZoom50);
+  doc->zoomActualSize();
+  doc->zoomFill();
+  doc->zoomFill(ZRRect{0, 0, 30, 20});
+  doc->zoomFit();
+  EXPECT_EQ((QStringList{"in", "out", "mag 0.5", "centre 2", "stop 1", "100", "fill", "fill 30x20", "fit"}),
+            zoom->calls);
+  tab.reset();
+  doc->Release();
+  KLToolFactory::add(kHBXPreviewerToolZoom, {});
+}
+
 }  // namespace
+
+#include "DocPreviewTest.moc"
