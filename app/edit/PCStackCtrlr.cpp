@@ -10,6 +10,7 @@
 #include "ZRCoreStackBundleOverallSettings.h"
 #include "ZRCoreStackBundleTransform.h"
 
+#include <ZRQtCore/ZRCoreImage.h>
 #include <ZRQtCore/ZRCoreStackBundle.h>
 #include <ZRQtCore/ZRCoreStackGroup.h>
 #include <ZRQtCore/ZRCoreStackMaskGroup.h>
@@ -50,6 +51,10 @@ const GroupRow* groupRow(const QString& classID) {
 PCStackCtrlr::PCStackCtrlr() = default;
 
 PCStackCtrlr::~PCStackCtrlr() {
+  if (mOrigPixels) ZRImageRelease(mOrigPixels);
+  if (mOrigRawData) ZRDocRawDataRelease(mOrigRawData);
+  if (mInverseTransformImage) mInverseTransformImage->Release();
+  if (mSpotColorImage) mSpotColorImage->Release();
   if (mRawData) ZRDocRawDataRelease(mRawData);
   if (mCopyPasteMask) mCopyPasteMask->Release();
 }
@@ -314,6 +319,13 @@ void PCStackCtrlr::setCopyPasteMaskInfo(ZRCoreStackMaskGroup* group) {
   if (group) group->AddRef();
   if (mCopyPasteMask) mCopyPasteMask->Release();
   mCopyPasteMask = group;
+}
+
+void PCStackCtrlr::dropOriginals() {
+  if (mOrigPixels) ZRImageRelease(mOrigPixels);
+  mOrigPixels = nullptr;
+  if (mOrigRawData) ZRDocRawDataRelease(mOrigRawData);
+  mOrigRawData = nullptr;
 }
 
 void PCStackCtrlr::setRawData(CImageDocRawData* rawData) {

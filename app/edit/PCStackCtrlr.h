@@ -206,7 +206,40 @@ class PCStackCtrlr : public ZRCoreStackCtrlr {
                             PCRenderImage*& renderImage);
   // +1: the whole stack rendered into pixels on the processor.
   int32_t createZRImage(const ZRCoreStackCreateImageParams& params, __ZRProgress* progress, __ZRImage*& image);
+  // The photo developed with default raw settings only (the base itself for a photo
+  // that is not raw).
+  int32_t createImageOriginal(const ZRCoreStackCreateImageParams& params, ZRCoreImage*& image);
+  // The target bundle's mask as a grey picture in the developed geometry; a full mask
+  // when there is no target; 1006 for a target that takes no mask.
+  int32_t createImageTargetGrayMask(const ZRCoreStackCreateImageParams& params, ZRCoreImage*& image);
+  int32_t createPlaceholderMaskImage(const ZRCoreStackCreateImageParams& params, ZRCoreImage*& image);
+  // +1: an image of the original photo moved into the developed geometry (crop,
+  // transform and lens distortion, highest render weight first).
+  int32_t createImageWithTransform(const ZRCoreStackCreateImageParams& params, ZRCoreImage* input,
+                                   ZRCoreImage*& image);
+  // The raw data developed with its defaults (lent): a copy made once.
+  int32_t makeOriginalRawData(CImageDocRawData*& rawData);
+  // +1: the undeveloped photo's pixels at the proxy magnification, made once.
+  int32_t imagePixelsAt100Copy(__ZRImage*& image);
+  // +1: a rectangle of the photo through the tone-and-colour bundle alone.
+  int32_t createZRIMageForRect(ZRRect rect, __ZRImage*& image);
   ZRRectF filteredImageRectAt100() const override;
+
+  // Mapping between the original and the developed photo. A stack without geometric
+  // bundles maps every point to itself; failures give the input back.
+  int32_t setupInverseTransform();
+  void resetInverseTransform() override;
+  void setInverseTransformImage(ZRCoreImage* image);
+  void setSpotColorImage(ZRCoreImage* image);
+  ZRPointF inverseTransformPoint(ZRPointF point) const;
+  ZRPointF mapPointForward(ZRPointF point) const override;
+  ZRPointF mapPointBackward(ZRPointF point) const override;
+  int32_t mapPointsForward(int32_t count, ZRPointF* points) const override;
+  int32_t mapPointsBackward(int32_t count, ZRPointF* points) const override;
+  ZRRectF mapRectBackward(ZRRectF rect) const;
+  // Degrees the developed photo is turned by, and how much it is enlarged.
+  float rotationAngleForward() const override;
+  float scalingFactorForward() const override;
   int32_t cropInfo(ZRCoreStackCropInfo& info);
   int32_t setCropInfo(const ZRCoreStackCropInfo& info);
   void cropBundles(const ZRCoreCropParams& params) override;
@@ -223,7 +256,19 @@ class PCStackCtrlr : public ZRCoreStackCtrlr {
   int32_t loadScratch(CFDataRef data, int32_t usage, PCStackCtrlr*& scratch) const;
   int32_t mergeWithDelegate(PCStackCtrlr* scratch, PCStackSettings* settings);
 
+  // Forgets the undeveloped pixels and raw data made from the old base image.
+  void dropOriginals();
+  // Whether the stack moves no pixel: no geometric bundle, or only a disabled transform
+  // (with the tone-and-colour bundle's lens distortion counted or not).
+  bool mapsNothing(bool countColorTone) const;
+  // The inverse-transform image (made on first use), or null when it cannot be made.
+  bool haveInverseTransform() const;
+
   ZRCoreStackMaskGroup* mCopyPasteMask = nullptr;  // one reference
+  CImageDocRawData* mOrigRawData = nullptr;        // retained
+  __ZRImage* mOrigPixels = nullptr;                // retained
+  ZRCoreImage* mInverseTransformImage = nullptr;   // one reference
+  ZRCoreImage* mSpotColorImage = nullptr;          // one reference
   CImageDocRawData* mRawData = nullptr;            // retained
   ZRRectF mFilteredRectWithSettings = {0, 0, 0, 0};
   bool mInsertEffectsGroupAtTarget = false;

@@ -106,6 +106,7 @@ int32_t PCStackCtrlr::rotate(int32_t newOrientation, bool skipBundles, bool flag
       ZRCoreImage* map = nullptr;
       if (baseImageForMag(QStringLiteral("map_image"), 1.0f, map) == kZRNoErr) raw->setInputImage(1, map);
     }
+    dropOriginals();
   }
   if (!skipBundles) {
     const int32_t result = rotateBundles(params, message);

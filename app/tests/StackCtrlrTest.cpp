@@ -16,6 +16,7 @@
 #include "ZRCoreStackBundleOverallSettings.h"
 #include "ZRCoreStackBundleToneEnhancer.h"
 
+#include <ZRQtCore/ZRCoreImage.h>
 #include <ZRQtCore/ZRCoreStackChangeMsg.h>
 #include <ZRQtCore/ZRCoreStackListener.h>
 #include <ZRQtCore/ZRCoreStackMaskBundleBrush.h>
@@ -34,6 +35,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cmath>
 #include <map>
 #include <vector>
 
@@ -885,6 +887,91 @@ TEST(StackCtrlrOrientation, CustomWhiteBalanceFromTheFiveByFiveSquare) {
   // Without the raw engine's data there is no white balance to pick.
   Ref<PCStackCtrlr> plain = NewStack();
   EXPECT_EQ(1005, plain->setCustomWB(ZRPointF{1, 1}));
+}
+
+// Images and mapping --------------------------------------------------------------------------
+
+TEST(StackCtrlrImages, ImagesByTypeAndName) {
+  Ref<PCStackCtrlr> stack = NewStack();
+  const float grey[3] = {0.4f, 0.45f, 0.5f};
+  __ZRImage* photo = MakePhoto(60, 40, grey, grey);
+  stack->setBaseImage(photo);
+  ZRImageRelease(photo);
+  stack->setOrigImageRectAt100(ZRRectF{0, 0, 60, 40});
+  struct Case {
+    const char* type;
+    int32_t code;
+  } types[] = {{"", 0}, {"full_stack", 0}, {"original_image", 0}, {"current_grayscale_mask", 0}, {"sepia", 1006}};
+  for (const Case& c : types) {
+    ZRCoreStackCreateImageParams params;
+    params.name = QStringLiteral("test");
+    params.imageType = QString::fromLatin1(c.type);
+    ZRCoreImage* image = nullptr;
+    EXPECT_EQ(c.code, stack->createImage(params, image)) << c.type;
+    EXPECT_EQ(c.code == 0, image != nullptr) << c.type;
+    if (image) {
+      EXPECT_EQ(60, image->extent().width) << c.type;
+      image->Release();
+    }
+  }
+  struct Named {
+    const char* name;
+    int32_t code;
+  } names[] = {{"original_image", 0}, {"chroma_image", 0}, {"full_stack", 1016}};
+  for (const Named& n : names) {
+    ZRCoreStackCreateImageParams params;
+    params.name = QStringLiteral("test");
+    ZRCoreImage* image = nullptr;
+    EXPECT_EQ(n.code, stack->createNamedImage(QString::fromLatin1(n.name), params, image)) << n.name;
+    if (image) image->Release();
+  }
+  // A target that takes no mask has no grey mask.
+  stack->setTargetBundle(stack->colorToneBundle());
+  ZRCoreStackCreateImageParams params;
+  params.imageType = QStringLiteral("current_grayscale_mask");
+  ZRCoreImage* image = nullptr;
+  EXPECT_EQ(1006, stack->createImage(params, image));
+
+  // The undeveloped pixels are made once.
+  __ZRImage* first = nullptr;
+  __ZRImage* second = nullptr;
+  ASSERT_EQ(0, stack->imagePixelsAt100Copy(first));
+  ASSERT_EQ(0, stack->imagePixelsAt100Copy(second));
+  EXPECT_EQ(first, second);
+  ZRImageRelease(first);
+  ZRImageRelease(second);
+}
+
+TEST(StackCtrlrImages, PointsMapThroughTheCropAndBack) {
+  // Without geometric bundles every point stays.
+  Register();
+  Ref<PCStackCtrlr> bare(new PCStackCtrlr());
+  bare->setOrigImageRectAt100(ZRRectF{0, 0, 600, 400});
+  const ZRPointF p{123.5f, 77.25f};
+  EXPECT_FLOAT_EQ(p.x, bare->mapPointForward(p).x);
+  EXPECT_FLOAT_EQ(p.y, bare->mapPointBackward(p).y);
+  EXPECT_FLOAT_EQ(0.0f, bare->rotationAngleForward());
+  EXPECT_FLOAT_EQ(1.0f, bare->scalingFactorForward());
+
+  Ref<PCStackCtrlr> stack = NewStack();
+  ZRCoreStackCropInfo crop;
+  crop.rect = ZRRectF{100, 50, 200, 100};
+  ASSERT_EQ(0, stack->setCropInfo(crop));
+  EXPECT_NEAR(200.0f, stack->filteredImageRectAt100().width, 0.5f);
+  const ZRPointF corner = stack->mapPointForward(ZRPointF{100, 50});
+  const ZRPointF inside = stack->mapPointForward(ZRPointF{150, 100});
+  EXPECT_NEAR(50.0f, inside.x - corner.x, 0.01f) << "a crop moves points without scaling them";
+  EXPECT_NEAR(50.0f, inside.y - corner.y, 0.01f);
+  const ZRPointF back = stack->mapPointBackward(inside);
+  EXPECT_NEAR(150.0f, back.x, 0.01f);
+  EXPECT_NEAR(100.0f, back.y, 0.01f);
+  EXPECT_NEAR(0.0f, stack->rotationAngleForward(), 0.01f);
+  EXPECT_NEAR(1.0f, stack->scalingFactorForward(), 0.001f);
+
+  // A straightened crop turns the photo; a new crop replaces the old mapping.
+  crop.angle = 10.0f;
+  ASSERT_EQ(0, stack->setCropInfo(crop));
+  EXPECT_NEAR(10.0f, std::fabs(stack->rotationAngleForward()), 0.1f);
 }
 
 // Clones ------------------------------------------------------------------------------------
