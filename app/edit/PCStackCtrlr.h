@@ -41,6 +41,7 @@ class ZRCoreStackBundleCrop;
 class ZRCoreStackBundleOverallSettings;
 class ZRCoreStackBundleTransform;
 class ZRNDPresetWrapper;
+class ZRCoreStackCachedItemGroup;
 class CImageFormatLensData;
 
 class PCStackCtrlr : public ZRCoreStackCtrlr {
@@ -243,6 +244,20 @@ class PCStackCtrlr : public ZRCoreStackCtrlr {
   int32_t cropInfo(ZRCoreStackCropInfo& info);
   int32_t setCropInfo(const ZRCoreStackCropInfo& info);
   void cropBundles(const ZRCoreCropParams& params) override;
+  // Retouch stage. Writes the image into the base image at the image's bounds (1005 for
+  // none, 1016 without a base image) and rebuilds what was made from the base.
+  int32_t applyImageToBaseImage(__ZRImage* image, bool reconfigure);
+  // The base image changed: its mips, the raw decode's inputs, the undeveloped copies and
+  // every bundle's image are made again.
+  int32_t invalidateRetouchImage(bool groupCacheExists);
+  // Whether preparing the photo for editing has work: retouch strokes, or masks made of
+  // pixels.
+  bool needsEditConfiguration() const;
+  // Whether a retouch stroke has not cached its edits yet.
+  bool hasUncachedRetouching() const;
+  // +1 in `group`: the cached items the stack refers to (the retouch group's, then every
+  // bundle's and its mask's, from the last bundle backwards).
+  int32_t createCachedGroup(ZRCoreStackCachedItemGroup*& group) const;
   // Calls the function for every bundle from the last backwards (1005 for none).
   int32_t iterateBundles(const std::function<bool(ZRCoreStackBundle*)>& function);
   // Every bundle from the tone-and-colour bundle backwards computes its image again.

@@ -350,9 +350,8 @@ int32_t PCStackCtrlr::iterateBundles(const std::function<bool(ZRCoreStackBundle*
 }
 
 void PCStackCtrlr::invalidateAll() {
-  ZRCoreStackBundleColorTone* colorTone = colorToneBundle();
-  if (!colorTone) return;
-  ZRCoreStackBundleIterator iterator(model(), colorTone);
+  // Every bundle renders from the base image, wherever its group stands in the stack.
+  ZRCoreStackBundleIterator iterator(model(), model()->lastBundle());
   for (ZRCoreStackBundle* bundle = iterator.current(); bundle; bundle = iterator.previous()) {
     bundle->invalidateEntireImage();
   }

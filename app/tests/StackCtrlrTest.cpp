@@ -17,6 +17,7 @@
 #include "ZRCoreStackBundleToneEnhancer.h"
 
 #include <ZRQtCore/ZRCoreImage.h>
+#include <ZRQtCore/ZRCoreStackCachedItemGroup.h>
 #include <ZRQtCore/ZRCoreStackChangeMsg.h>
 #include <ZRQtCore/ZRCoreStackListener.h>
 #include <ZRQtCore/ZRCoreStackMaskBundleBrush.h>
@@ -25,7 +26,10 @@
 #include <ZRQtCore/ZRCoreStackMaskGroup.h>
 #include <ZRQtCore/ZRQtStringUtils.h>
 
+#include <HBX/HBXLensData.h>
+
 #include <ZRDocument/ZRDocRawData.h>
+#include <ZRDocument/ZRImageFormatOptions.h>
 
 #include <ZRCore/CBaseProductConstants.h>
 #include <ZRCore/ZRImage.h>
@@ -972,6 +976,119 @@ TEST(StackCtrlrImages, PointsMapThroughTheCropAndBack) {
   crop.angle = 10.0f;
   ASSERT_EQ(0, stack->setCropInfo(crop));
   EXPECT_NEAR(10.0f, std::fabs(stack->rotationAngleForward()), 0.1f);
+}
+
+TEST(StackCtrlrOrientation, LensDataFromTheFileAndFromTheDocument) {
+  CImageFormatLensData* record = nullptr;
+  ASSERT_EQ(0, ZRImageFormatCreateLensCorrectionData2(CFSTR("Make"), CFSTR("Model"), CFSTR("LensMaker"),
+                                                      CFSTR("Lens 50"), 2.8f, 50.0f, 75.0f, &record));
+  // Refusals, each with its code.
+  Register();
+  Ref<PCStackCtrlr> empty(new PCStackCtrlr());
+  EXPECT_EQ(1025, empty->setLensCorrectionData(nullptr));
+  EXPECT_EQ(1026, empty->setLensCorrectionData(record));
+  Ref<PCStackCtrlr> noLens = NewStack();
+  ASSERT_EQ(0, noLens->removeBundle(noLens->lensCorrectionBundle()));
+  EXPECT_EQ(1016, noLens->setLensCorrectionData(record));
+
+  Ref<PCStackCtrlr> stack = NewStack();
+  ASSERT_EQ(0, stack->setLensCorrectionData(record));
+  EXPECT_EQ(QStringLiteral("LensMaker"), stack->lensCorrectionBundle()->lensMaker());
+  EXPECT_EQ(QStringLiteral("Lens 50"), stack->lensCorrectionBundle()->lensModel());
+  ZRImageFormatReleaseLensCorrectionData(record);
+
+  // From the document: lens data the settings brought is kept.
+  HBXLensData fromDoc;
+  fromDoc.cameraMake = ZRString("Other");
+  fromDoc.lensMaker = ZRString("OtherMaker");
+  fromDoc.lensModel = ZRString("Other 35");
+  fromDoc.focalLength = 35.0f;
+  ASSERT_EQ(0, stack->setUpLensCorrectionData(&fromDoc));
+  EXPECT_EQ(QStringLiteral("LensMaker"), stack->lensCorrectionBundle()->lensMaker());
+  Ref<PCStackCtrlr> fresh = NewStack();
+  ASSERT_EQ(0, fresh->setUpLensCorrectionData(&fromDoc));
+  EXPECT_EQ(QStringLiteral("OtherMaker"), fresh->lensCorrectionBundle()->lensMaker());
+  EXPECT_EQ(QStringLiteral("Other 35"), fresh->lensCorrectionBundle()->lensModel());
+  EXPECT_EQ(1016, noLens->setUpLensCorrectionData(&fromDoc));
+}
+
+// Retouch stage ---------------------------------------------------------------------------------
+
+// The red channel of a pixel of a rendered 32-bit image.
+float RedAt(__ZRImage* image, int32_t x, int32_t y) {
+  float pixel[3] = {0, 0, 0};
+  EXPECT_EQ(0, ZRImageRead2(image, ZRRect{x, y, 1, 1}, 0, 2, pixel, 12, 0));
+  return pixel[0];
+}
+
+TEST(StackCtrlrRetouch, AnImageWrittenIntoTheBaseReachesTheNextRender) {
+  apptest::App();
+  Ref<PCStackCtrlr> stack = NewStack();
+  const float grey[3] = {0.5f, 0.5f, 0.5f};
+  __ZRImage* photo = MakePhoto(8, 8, grey, grey);
+  stack->setBaseImage(photo);
+  ZRImageRelease(photo);
+  stack->setOrigImageRectAt100(ZRRectF{0, 0, 8, 8});
+  EXPECT_EQ(1005, stack->applyImageToBaseImage(nullptr, false));
+
+  ZRCoreStackCreateImageParams params;
+  params.name = QStringLiteral("view");
+  __ZRImage* before = nullptr;
+  ASSERT_EQ(0, stack->createZRImage(params, nullptr, before));
+  __ZRImage* undevelopedBefore = nullptr;
+  ASSERT_EQ(0, stack->imagePixelsAt100Copy(undevelopedBefore));
+
+  // A red stroke of 2 × 2 pixels at (3, 3).
+  const float red[3] = {0.9f, 0.1f, 0.1f};
+  __ZRImage* patch = nullptr;
+  ASSERT_EQ(0, ZRImageCreateWithParams2(ZRRect{3, 3, 2, 2}, 32, 3, kZRColorSpaceRGB, 0, kZRImageDataSourceTiled, &patch));
+  const float pixels[12] = {red[0], red[1], red[2], red[0], red[1], red[2],
+                            red[0], red[1], red[2], red[0], red[1], red[2]};
+  ASSERT_EQ(0, ZRImageWrite(patch, ZRRect{3, 3, 2, 2}, 0, 2, pixels, 24));
+  for (bool reconfigure : {false, true}) ASSERT_EQ(0, stack->applyImageToBaseImage(patch, reconfigure));
+  ZRImageRelease(patch);
+
+  __ZRImage* after = nullptr;
+  ASSERT_EQ(0, stack->createZRImage(params, nullptr, after));
+  EXPECT_FLOAT_EQ(RedAt(before, 0, 0), RedAt(after, 0, 0));
+  EXPECT_GT(RedAt(after, 3, 3), RedAt(before, 3, 3) + 0.2f) << "the render under the same name saw the stroke";
+  __ZRImage* undevelopedAfter = nullptr;
+  ASSERT_EQ(0, stack->imagePixelsAt100Copy(undevelopedAfter));
+  EXPECT_NE(undevelopedBefore, undevelopedAfter) << "the undeveloped copy is made again";
+  for (__ZRImage* image : {before, after, undevelopedBefore, undevelopedAfter}) ZRImageRelease(image);
+
+  Register();
+  Ref<PCStackCtrlr> empty(new PCStackCtrlr());
+  __ZRImage* any = MakePhoto(2, 2, grey, grey);
+  EXPECT_EQ(1016, empty->applyImageToBaseImage(any, false));
+  ZRImageRelease(any);
+}
+
+TEST(StackCtrlrRetouch, WhatPreparingThePhotoHasToDo) {
+  struct Case {
+    const char* name;
+    bool stroke;
+    bool needs;
+  } cases[] = {{"plain photo", false, false}, {"a retouch stroke", true, true}};
+  for (const Case& c : cases) {
+    Ref<PCStackCtrlr> stack = NewStack();
+    AddBundle(stack.get(), PCModel::kGroupEffects, PCModel::kBundleVignette);
+    if (c.stroke) AddBundle(stack.get(), PCModel::kGroupRetouch, PCModel::kBundleRetouchErase);
+    EXPECT_EQ(c.needs, stack->needsEditConfiguration()) << c.name;
+    EXPECT_EQ(c.stroke, stack->hasUncachedRetouching()) << c.name;
+    ZRCoreStackCachedItemGroup* group = nullptr;
+    ASSERT_EQ(0, stack->createCachedGroup(group));
+    EXPECT_EQ(0, group->itemCount()) << c.name;
+    group->Release();
+  }
+  // iterateBundles visits every bundle whatever the function answers.
+  Ref<PCStackCtrlr> stack = PhotoForReset();
+  int visited = 0;
+  ASSERT_EQ(0, stack->iterateBundles([&visited](ZRCoreStackBundle*) { return ++visited > 0; }));
+  int expected = 0;
+  for (const QString& id : stack->getGroupIDs()) expected += stack->groupWithClassID(id)->bundleCount();
+  EXPECT_EQ(expected, visited);
+  EXPECT_EQ(1005, stack->iterateBundles({}));
 }
 
 // Clones ------------------------------------------------------------------------------------
