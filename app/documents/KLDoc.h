@@ -42,6 +42,7 @@
 class HBXDocContext;
 class KLLayer;
 class KLToolManager;
+class LayerUndoObject;
 class ZRBookmark;
 class ZRNDPresetWrapper;
 class ZRExploreMetadataProperties;
@@ -404,6 +405,18 @@ class KLDoc : public KLTreeItem, public HBXDoc, public KLLayerDocContext {
   ZRBlendMode GetLayerBlendMode(int index) const;
   void LayerChanged(int index);
   void LayersChanged(QList<int>& indexes);
+
+  // Masks.
+  int32_t findMask(int32_t layerID, HBXMaskType type);
+  bool hasBugMasks(KLLayer* layer);
+  bool hasBugMasks();
+  LayerUndoObject* copyLayerMask(int index);  // +1
+  int32_t DoResetAllMasks(LayerUndoObject* undo, int index);
+  int32_t DoInvertMasksForLayer(int index, bool flattenBugs);
+  int32_t DoPasteLayerMasks(CFArrayRef undoObjects, LayerUndoObject* copy);
+  // Puts the masks `undo` holds into the layer, placed where they were on the canvas;
+  // the layer's own masks are replaced only when all new ones could be made.
+  int32_t DoPasteLayerMask(LayerUndoObject* undo, KLLayer* layer);
 
   // Geometry.
   int32_t TransformLayer(int index, ZROrientation orientation, bool previewOnly);

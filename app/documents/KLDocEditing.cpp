@@ -353,20 +353,6 @@ int32_t KLDoc::createMaskForBrushing(KLLayer* layer) {
   return notYet;
 }
 
-__ZRImagingBugModelSelector* KLDoc::maskBugModelSelector(int32_t layerID, int32_t maskID) {
-  (void)layerID;
-  (void)maskID;
-  return nullptr;
-}
-
-void KLDoc::setMaskBugModelSelector(int32_t layerID, int32_t maskID, __ZRImagingBugModelSelector* selector,
-                                    int32_t flags) {
-  (void)layerID;
-  (void)maskID;
-  (void)selector;
-  (void)flags;
-}
-
 void KLDoc::resetMaskBugSelectorCache(int32_t layerID) { (void)layerID; }
 
 // ---- The editing side, not built yet ---------------------------------------------------------
@@ -394,21 +380,6 @@ int32_t KLDoc::cropDocument(HBXUndoStack*, ZRPreviewScene&, ZRPreviewScene&, HBX
                             ZROrientation&, ZROrientation&) {
   return notYet;
 }
-int32_t KLDoc::makeMask(int32_t, HBXMaskType, __ZRImage*, int32_t& maskID, bool) {
-  maskID = -1;
-  return notYet;
-}
-int32_t KLDoc::changeMaskID(int32_t, int32_t, int32_t) { return notYet; }
-int32_t KLDoc::maskPixels(int32_t, int32_t, int32_t, HBXPixelOption, __ZRImage*& image) {
-  image = nullptr;
-  return notYet;
-}
-int32_t KLDoc::flattenMasksForLayer(int32_t) { return notYet; }
-int32_t KLDoc::flattenMasksForAllLayers() { return notYet; }
-bool KLDoc::burnBugMasksPrompt(HBXBurnBugMaskReason) { return false; }
-int32_t KLDoc::removeMask(int32_t, HBXMaskType) { return notYet; }
-int32_t KLDoc::removeAllMasks(int32_t) { return notYet; }
-int32_t KLDoc::invertAllMasksForLayer(int32_t, bool) { return notYet; }
 int32_t KLDoc::createRGBLayerMask(int32_t, int32_t, __ZRImage*& image) {
   image = nullptr;
   return notYet;
