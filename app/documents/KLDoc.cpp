@@ -78,6 +78,7 @@ struct KLDoc::LoadSnapshot {
 KLDoc::KLDoc() : mDocID(++sNextDocID) {}
 
 KLDoc::~KLDoc() {
+  releaseGroup();
   if (mStackCtrlr != nullptr) mStackCtrlr->Release();
   if (mPreviewModel != nullptr) ZRPreviewModelRelease(mPreviewModel);
   if (mDocContext != nullptr) mDocContext->Release();

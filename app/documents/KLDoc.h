@@ -41,6 +41,7 @@
 
 class HBXDocContext;
 class KLLayer;
+class KLMask;
 class KLToolManager;
 class LayerUndoObject;
 class ZRBookmark;
@@ -418,6 +419,14 @@ class KLDoc : public KLTreeItem, public HBXDoc, public KLLayerDocContext {
   // the layer's own masks are replaced only when all new ones could be made.
   int32_t DoPasteLayerMask(LayerUndoObject* undo, KLLayer* layer);
 
+  // The layer group of the target layer while a module changes its pixels.
+  int32_t setupLayerGroupForTarget();
+  int32_t destroyLayerGroupForTarget();
+  bool layerGroupActive() const { return mGroupActive; }
+  int32_t mergeLayerMasksForTarget();
+  int32_t convertLayerMaskForTarget();
+  void clearLayerFilter();
+
   // Geometry.
   int32_t TransformLayer(int index, ZROrientation orientation, bool previewOnly);
   int32_t ResetTransformChanges();
@@ -443,6 +452,15 @@ class KLDoc : public KLTreeItem, public HBXDoc, public KLLayerDocContext {
   static FileReplacer sFileReplacer;
   ZRAffineTransform appliedTransform(KLLayer* layer) const;
   void takeOverNativeLayers();
+  int32_t restoreGroupMasks(KLLayer* layer);
+  void releaseGroup();
+  __ZRPreviewLayer* mGroup = nullptr;  // retained while the group is set up
+  int32_t mGroupTargetID = -1;
+  KLMask* mGroupBrush = nullptr;  // retained
+  KLMask* mGroupBug = nullptr;    // retained
+  bool mGroupBrushTrimask = false;
+  CFDictionaryRef mGroupBugModels = nullptr;  // retained
+  bool mGroupActive = false;
   std::map<int32_t, ZRAffineTransform> mAppliedTransforms;  // layer id → last committed transform
   ZROrientation mAnchorOri{0, 0, 1, 1, 0, 0, 0};
   ZRPreviewScene mCropScene{};

@@ -384,11 +384,6 @@ int32_t KLDoc::createRGBLayerMask(int32_t, int32_t, __ZRImage*& image) {
   image = nullptr;
   return notYet;
 }
-int32_t KLDoc::layerGroupOpacity() { return 0; }
-ZRBlendMode KLDoc::layerGroupBlendMode() { return 0; }
-__ZRImage* KLDoc::layerGroupBrushMaskImage(int32_t) { return nullptr; }
-__ZRImage* KLDoc::layerGroupBugMaskImage(int32_t) { return nullptr; }
-__ZRImage* KLDoc::createLayerGroupCompositeMaskImage(int32_t) { return nullptr; }
 int32_t KLDoc::createCustomOverlay(void** overlay) {
   if (overlay != nullptr) *overlay = nullptr;
   return -1;

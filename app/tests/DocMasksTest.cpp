@@ -148,4 +148,41 @@ TEST_F(doc_masks, MasksByTypeThroughTheDocumentInterface) {
   EXPECT_EQ(-1, doc->removeAllMasks(987654));
 }
 
+TEST_F(doc_masks, TheTargetsLayerGroupCarriesItsLookAndMasksAndGivesThemBack) {
+  KLDoc* doc = makeDoc({{"Layer", {1, 0, 0, 1}}, {"Below", {0, 1, 0, 1}}});
+  KLLayer* layer = doc->GetLayerAtIndex(0);
+  brushMask(layer, 10);
+  roundBug(layer);
+  layer->SetOpacity(60, -1, false);
+  layer->SetBlendMode(HBXFourCC("mul "), false);
+  doc->setTargetLayer(layer->GetLayerID());
+
+  ASSERT_EQ(0, doc->setupLayerGroupForTarget());
+  EXPECT_TRUE(doc->layerGroupActive());
+  EXPECT_EQ(0, layer->MaskCount());
+  EXPECT_EQ(100, layer->GetOpacity(1));
+  EXPECT_EQ(HBXFourCC("norm"), layer->GetBlendMode());
+  EXPECT_EQ(60, doc->layerGroupOpacity());
+  EXPECT_EQ(HBXFourCC("mul "), doc->layerGroupBlendMode());
+  __ZRImage* composite = doc->createLayerGroupCompositeMaskImage(0);
+  ASSERT_NE(nullptr, composite);
+  EXPECT_NEAR(0.0f, maskAt(composite, 2, 10), 0.02f);   // hidden by the brush mask
+  EXPECT_NEAR(1.0f, maskAt(composite, 20, 10), 0.02f);  // inside the bug, shown by the brush
+  ZRImageRelease(composite);
+  EXPECT_EQ(0, doc->setupLayerGroupForTarget()) << "a second set-up changes nothing";
+
+  ASSERT_EQ(0, doc->destroyLayerGroupForTarget());
+  EXPECT_FALSE(doc->layerGroupActive());
+  EXPECT_EQ(60, layer->GetOpacity(1));
+  EXPECT_EQ(HBXFourCC("mul "), layer->GetBlendMode());
+  ASSERT_NE(nullptr, layer->GetMaskWithType(kKLMaskTypeBrush));
+  ASSERT_NE(nullptr, layer->GetMaskWithType(kKLMaskTypeBug));
+  EXPECT_TRUE(doc->hasBugMasks(layer));
+  __ZRImage* shown = nullptr;
+  ASSERT_EQ(0, doc->createCompositeMaskImageForLayer(layer, &shown));
+  EXPECT_NEAR(0.0f, maskAt(shown, 2, 10), 0.02f);
+  EXPECT_NEAR(1.0f, maskAt(shown, 20, 10), 0.02f);
+  ZRImageRelease(shown);
+}
+
 }  // namespace
