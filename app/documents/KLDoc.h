@@ -388,6 +388,12 @@ class KLDoc : public KLTreeItem, public HBXDoc, public KLLayerDocContext {
   void DeleteLayers(QList<int>& indexes);
   int32_t DuplicateLayers(QList<int>& indexes);
   int32_t MergeLayers(QList<int>& indexes);
+  void MoveLayers(QList<int>& indexes, int destination);
+  void ShowLayer(int index, bool visible);
+  void BlendLayer(int index, ZRBlendMode mode, bool preview);
+  void OpacifyLayers(QList<int>& indexes, int opacity, ZRPreviewDisplayModeFacet facet, bool preview);
+  // Puts the document's layers (all of them, each once) into this order.
+  void applyLayerOrder(const QList<KLLayer*>& order);
   // `sources` are undo objects (their layer index names the source); copies go to
   // `position` in source order. `out` (may be null) receives the copies.
   int32_t DoDuplicateLayers(CFArrayRef sources, int position, bool emitSignal, QList<KLLayer*>* out);

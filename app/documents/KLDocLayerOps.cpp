@@ -14,7 +14,9 @@
 #include "KLLayer.h"
 #include "KLMask.h"
 #include "LayerUndoObject.h"
+#include "LayerAttributeCommands.h"
 #include "MergeLayersCommand.h"
+#include "MoveLayersCommand.h"
 
 #include <ZRImaging/ZRImagingBugModelSelector.h>
 #include <ZRImaging/ZRPreviewModel.h>
@@ -369,6 +371,58 @@ void KLDoc::DoMoveLayer(int from, int to, bool emitSignal) {
   if (mNativeDoc != nullptr) ZRDocMoveLayer(mNativeDoc, from, to);
   mDirty = 1;
   if (notify) KLEmitter::getSharedInstance()->emitDocModelMsg(KLDocModelMsg(kKLDocModelMsgRowMoved, mDocID, from, 0, 1));
+}
+
+void KLDoc::MoveLayers(QList<int>& indexes, int destination) {
+  sortUnique(indexes);
+  if (indexes.isEmpty() || indexes.first() < 0 || indexes.last() >= mLayers.size()) return;
+  auto* command = new MoveLayersCommand(this, indexes, destination);
+  if (HBXUndoStack* stack = undoStack()) {
+    stack->push(command);
+  } else {
+    command->redo();
+    delete command;
+  }
+}
+
+void KLDoc::applyLayerOrder(const QList<KLLayer*>& order) {
+  if (order.size() != mLayers.size()) return;
+  for (int i = 0; i < order.size(); ++i) {
+    const int from = indexOfLayer(order.at(i));
+    if (from >= 0 && from != i) DoMoveLayer(from, i, true);
+  }
+}
+
+void KLDoc::ShowLayer(int index, bool visible) {
+  if (GetLayer(index) == nullptr) return;
+  if (HBXUndoStack* stack = undoStack()) stack->push(new SetLayerVisibleCommand(this, index, visible));
+  else DoShowLayer(index, visible, 1, true);
+}
+
+void KLDoc::BlendLayer(int index, ZRBlendMode mode, bool preview) {
+  if (GetLayer(index) == nullptr) return;
+  if (preview) {
+    SetLayerBlendMode(index, mode, true);
+    LayerChanged(index);
+  } else if (HBXUndoStack* stack = undoStack()) {
+    stack->push(new BlendLayerCommand(this, index, mode));
+  } else {
+    DoBlendLayer(index, mode, true, false);
+  }
+}
+
+void KLDoc::OpacifyLayers(QList<int>& indexes, int opacity, ZRPreviewDisplayModeFacet facet, bool preview) {
+  if (preview) {
+    QList<int> opacities;
+    for (int i = 0; i < indexes.size(); ++i) opacities.append(opacity);
+    DoOpacifyLayers(indexes, opacities, true, true, facet);
+  } else if (HBXUndoStack* stack = undoStack()) {
+    stack->push(new OpacifyLayersCommand(this, indexes, opacity, facet));
+  } else {
+    QList<int> opacities;
+    for (int i = 0; i < indexes.size(); ++i) opacities.append(opacity);
+    DoOpacifyLayers(indexes, opacities, true, false, facet);
+  }
 }
 
 void KLDoc::DoShowLayer(int index, bool visible, ZRPreviewDisplayModeFacet facet, bool refresh) {

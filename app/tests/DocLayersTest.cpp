@@ -206,4 +206,55 @@ TEST_F(doc_layers, DeletingByIdMovesTheTargetToTheLayerNowAtThatIndex) {
   EXPECT_EQ(doc->layerIDAtIndex(3), doc->targetLayer());
 }
 
+TEST_F(doc_layers, MovesAndAttributesAreUndoneExactly) {
+  struct Case {
+    QList<int> indexes;
+    int destination;
+    QStringList expected;
+  };
+  const Case cases[] = {
+      {{1, 2}, 4, {"L0", "L3", "L4", "L5", "L1", "L2"}},
+      {{4}, 0, {"L4", "L0", "L1", "L2", "L3", "L5"}},
+      {{0, 5}, 2, {"L1", "L2", "L0", "L5", "L3", "L4"}},
+  };
+  for (const Case& c : cases) {
+    KLDoc* doc = sixLayers(true);
+    QList<int> indexes = c.indexes;
+    doc->MoveLayers(indexes, c.destination);
+    EXPECT_EQ(c.expected, names(doc));
+    doc->undoStack()->undo();
+    EXPECT_EQ((QStringList{"L0", "L1", "L2", "L3", "L4", "L5"}), names(doc));
+  }
+
+  KLDoc* doc = sixLayers(true);
+  doc->SetDirty(0);
+  doc->DoMoveLayer(2, 2, true);
+  EXPECT_EQ(0, doc->dirty()) << "a move to its own place changes nothing";
+  // A preview of a blend mode changes only the preview; committing the mode it has changes
+  // nothing either; another mode makes the document dirty and can be undone.
+  const ZRBlendMode normal = doc->GetLayerBlendMode(1);
+  doc->BlendLayer(1, HBXFourCC("scrn"), true);
+  EXPECT_EQ(0, doc->dirty());
+  doc->BlendLayer(1, normal, false);
+  EXPECT_EQ(0, doc->dirty());
+  doc->BlendLayer(1, HBXFourCC("mul "), false);
+  EXPECT_EQ(1, doc->dirty());
+  EXPECT_EQ(HBXFourCC("mul "), doc->GetLayerBlendMode(1));
+  doc->undoStack()->undo();
+  EXPECT_EQ(normal, doc->GetLayerBlendMode(1));
+
+  doc->ShowLayer(3, false);
+  EXPECT_FALSE(doc->IsLayerVisible(3));
+  doc->undoStack()->undo();
+  EXPECT_TRUE(doc->IsLayerVisible(3));
+
+  QList<int> two{1, 2};
+  doc->OpacifyLayers(two, 40, 1, false);
+  EXPECT_EQ(40, doc->GetLayerOpacity(1));
+  EXPECT_EQ(40, doc->GetLayerOpacity(2));
+  doc->undoStack()->undo();
+  EXPECT_EQ(100, doc->GetLayerOpacity(1));
+  EXPECT_EQ(100, doc->GetLayerOpacity(2));
+}
+
 }  // namespace
