@@ -42,6 +42,7 @@
 class HBXDocContext;
 class KLLayer;
 class KLMask;
+class KLLayerSmartItem;
 class KLToolManager;
 class LayerUndoObject;
 class ZRBookmark;
@@ -424,6 +425,22 @@ class KLDoc : public KLTreeItem, public HBXDoc, public KLLayerDocContext {
   // Puts the masks `undo` holds into the layer, placed where they were on the canvas;
   // the layer's own masks are replaced only when all new ones could be made.
   int32_t DoPasteLayerMask(LayerUndoObject* undo, KLLayer* layer);
+
+  void ResetAllMasksForSelectedLayer();
+  void InvertAllMasksForSelectedLayer();
+  int32_t pasteLayerMask(HBXUndoStack* stack, LayerUndoObject* copy, QList<int>& indexes);
+  LayerUndoObject* createAndCopyLuminosityMask(int index);  // +1
+
+  // Smart layers.
+  int32_t SetLayerSmart(int index, int smart);
+  int32_t SetLayersSmart(const QList<int>& indexes, int smart);
+  int32_t SimplifyAllSmartLayers();
+  int32_t MakeTargetLayerSmart();
+  void DoSetLayerSmart(int index, __ZRLayerSmartInfo* info);
+  bool IsSmartItemVisible(int index, int item) const;
+  void DoShowSmartItem(int index, int item, bool visible, bool refresh);
+  void DoInsertSmartItem(int index, int position, KLLayerSmartItem* item, bool recomposite);
+  void DoRemoveSmartItem(int index, int position, bool refresh);
 
   // The layer group of the target layer while a module changes its pixels.
   int32_t setupLayerGroupForTarget();

@@ -185,4 +185,40 @@ TEST_F(doc_masks, TheTargetsLayerGroupCarriesItsLookAndMasksAndGivesThemBack) {
   ZRImageRelease(shown);
 }
 
+TEST_F(doc_masks, ResettingMasksIsOneUndoStepThatBringsThemBack) {
+  KLDoc* doc = makeDoc({{"Layer", {1, 0, 0, 1}}});
+  KLLayer* layer = doc->GetLayerAtIndex(0);
+  brushMask(layer, 10);
+  roundBug(layer);
+  doc->setTargetLayer(layer->GetLayerID());
+  doc->ResetAllMasksForSelectedLayer();
+  EXPECT_EQ(0, layer->MaskCount());
+  EXPECT_EQ(nullptr, ZRLayerGetLayerMask(layer->GetLayerRef()));
+  EXPECT_EQ(1, doc->undoStack()->count());
+  doc->undoStack()->undo();
+  ASSERT_NE(nullptr, layer->GetMaskWithType(kKLMaskTypeBrush));
+  EXPECT_TRUE(doc->hasBugMasks(layer));
+  __ZRImage* shown = nullptr;
+  ASSERT_EQ(0, doc->createCompositeMaskImageForLayer(layer, &shown));
+  EXPECT_NEAR(0.0f, maskAt(shown, 2, 10), 0.02f);
+  EXPECT_NEAR(1.0f, maskAt(shown, 20, 10), 0.02f);
+  ZRImageRelease(shown);
+}
+
+TEST_F(doc_masks, SmartStateChangesOnlyWhenItDiffersAndIsUndone) {
+  KLDoc* doc = makeDoc({{"Layer", {1, 0, 0, 1}}, {"Other", {0, 1, 0, 1}}});
+  EXPECT_EQ(0, doc->SimplifyAllSmartLayers());
+  EXPECT_EQ(1, doc->undoStack()->count()) << "an empty macro";
+  ASSERT_EQ(0, doc->SetLayerSmart(0, 1));
+  EXPECT_TRUE(doc->GetLayerAtIndex(0)->isSmart());
+  EXPECT_EQ(2, doc->undoStack()->count());
+  ASSERT_EQ(0, doc->SetLayerSmart(0, 1));
+  EXPECT_EQ(2, doc->undoStack()->count()) << "already smart: nothing pushed";
+  doc->undoStack()->undo();
+  EXPECT_FALSE(doc->GetLayerAtIndex(0)->isSmart());
+  doc->undoStack()->redo();
+  ASSERT_EQ(0, doc->SimplifyAllSmartLayers());
+  EXPECT_FALSE(doc->GetLayerAtIndex(0)->isSmart());
+}
+
 }  // namespace
