@@ -2,6 +2,8 @@
 // states.
 #include "BRController.h"
 
+#include <ZRWidgets/MavrelBrowseOptionsBar.h>
+
 #include "BRGridController.h"
 #include "BRGridView.h"
 #include "BRModelAdaptor.h"
@@ -86,6 +88,8 @@ BRController::~BRController() {
   qDeleteAll(mStrategies);
   delete mModel;
   mLocation->Release();
+  if (mSelectedMetadata != nullptr) mSelectedMetadata->Release();
+  if (mOwnsOptionsBar && mOptionsBar != nullptr && mOptionsBar->parent() == nullptr) delete mOptionsBar.data();
 }
 
 QWidget* BRController::hostWindow() const { return mHost != nullptr ? mHost->hostWindow() : nullptr; }
@@ -160,6 +164,7 @@ void BRController::deactivate() {
   mActiveConnections.clear();
   if (mBrowsePreview != nullptr) mBrowsePreview->deactivate();
   tearDownToolWellShortcuts();
+  setSelectedMetaDataProperties(nullptr);
 }
 
 void BRController::shutdown() {
