@@ -551,6 +551,87 @@ TEST_F(browse_edits_photos, RotationPushesTheCommandAndAFailedFirstRunClearsTheB
   }
 }
 
+
+// ---- Selection commands ---------------------------------------------------------------------------------
+
+TEST(browse_edits, OrderForEditingStartsAtTheMostSelectedAndWraps) {
+  const ZRExploreKey a("/t/A"), b("/t/B"), c("/t/C"), d("/t/D");
+  struct Case {
+    ZRExploreKey most;
+    QList<ZRExploreKey> sorted;
+    QList<ZRExploreKey> ordered;
+  };
+  const Case cases[] = {
+      {c, {a, b, c, d}, {c, d, a, b}},
+      {a, {a, b, c, d}, {a, b, c, d}},
+      {d, {a, b, c, d}, {d, a, b, c}},
+      {ZRExploreKey("/t/E"), {a, b}, {}},  // the most selected is not in the selection
+      {a, {}, {}},
+  };
+  for (const Case& x : cases) {
+    SCOPED_TRACE(x.most.show().toStdString());
+    EXPECT_EQ(x.ordered, BRPreview::orderForEdit(x.most, x.sorted));
+  }
+}
+
+TEST(browse_edits, DeletePasteAndNewFolderTargetsByView) {
+  const std::pair<BRViewStrategyType, BRPreview::DeleteAction> deletes[] = {
+      {kBRViewStrategyAlbum, BRPreview::kDeleteFromAlbum},
+      {kBRViewStrategyFolder, BRPreview::kDeleteToTrash},
+      {kBRViewStrategySearch, BRPreview::kDeleteToTrash},
+      {kBRViewStrategySmartAlbum, BRPreview::kDeleteToTrash},
+      {kBRViewStrategyFavoritesOverview, BRPreview::kDeleteNothing},
+      {kBRViewStrategyAlbumsOverview, BRPreview::kDeleteNothing},
+      {kBRViewStrategyDrivesOverview, BRPreview::kDeleteNothing},
+      {kBRViewStrategyCloudSourcesOverview, BRPreview::kDeleteNothing},
+      {kBRViewStrategyNone, BRPreview::kDeleteNothing},
+  };
+  for (const auto& [type, action] : deletes) EXPECT_EQ(action, BRPreview::deleteActionForView(type)) << type;
+
+  const ZRQtPath shown("/p/Trip", true);
+  const ZRQtPath sub("/p/Trip/Day1", true);
+  const ZRQtPath photo("/p/Trip/a.jpg", false);
+  struct Case {
+    QList<ZRQtPath> selected;
+    ZRQtPath target;
+  };
+  const Case pastes[] = {{{sub}, sub}, {{photo}, shown}, {{sub, photo}, shown}, {{}, shown}};
+  for (const Case& c : pastes) EXPECT_EQ(c.target.text(), BRPreview::pasteTarget(c.selected, shown).text());
+  const Case folders[] = {{{sub}, sub}, {{sub, ZRQtPath("/p/Trip/Day2", true)}, shown}, {{}, shown}};
+  for (const Case& c : folders) EXPECT_EQ(c.target.text(), BRPreview::newFolderParent(c.selected, shown).text());
+}
+
+TEST(browse_edits, RotationDirectionComesFromEntryData) {
+  apptest::App();
+  QObject owner;
+  auto* ccw = new QAction(QStringLiteral("Rotate CW"), &owner);  // the text says otherwise
+  ccw->setData(kZRCoreRotateCCW);
+  auto* cw = new QAction(QStringLiteral("Rotate CCW"), &owner);
+  cw->setData(kZRCoreRotateCW);
+  auto* plain = new QAction(QStringLiteral("Rotate CCW"), &owner);
+  EXPECT_EQ(kZRCoreRotateCCW, BRPreview::rotateDirectionForSender(ccw));
+  EXPECT_EQ(kZRCoreRotateCW, BRPreview::rotateDirectionForSender(cw));
+  EXPECT_EQ(kZRCoreRotateCW, BRPreview::rotateDirectionForSender(plain));
+  EXPECT_EQ(kZRCoreRotateCW, BRPreview::rotateDirectionForSender(nullptr));
+}
+
+TEST_F(browse_edits_photos, SelectionGoesToEditingMostSelectedLastAndOnlyAvailablePhotos) {
+  open({"A.jpg", "B.jpg", "C.jpg", "D.jpg", "E.jpg"});
+  // E went away behind the catalogue's back: it is not handed on.
+  ZRExplorePhoto* gone = nullptr;
+  ASSERT_EQ(0, service()->readPhotoCopy(keyOf("E.jpg"), gone));
+  gone->setState(ZRExplorePhoto::kStateUnavailable);
+  QString error;
+  ASSERT_EQ(0, service()->update(gone, 0, nullptr, error));
+  gone->Release();
+  grid()->clearAndSetBrowserSelection({keyOf("A.jpg"), keyOf("B.jpg"), keyOf("C.jpg"), keyOf("D.jpg"), keyOf("E.jpg")});
+  grid()->setBrowserItemSelectedByKey(keyOf("C.jpg"), kZRSelectionStateMostSelected);
+  ASSERT_EQ(keyOf("C.jpg"), grid()->mostSelectedKey());
+  QStringList names;
+  for (const ZRQtPath& path : mPreview->selectionPathsSortedForEdit()) names << path.filename();
+  EXPECT_EQ((QStringList{"B.jpg", "A.jpg", "D.jpg", "C.jpg"}), names);
+}
+
 // ---- Views: sort, slider, count, refresh rules ----------------------------------------------------------
 
 TEST(browse_views, ItemCountTexts) {
