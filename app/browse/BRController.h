@@ -45,6 +45,7 @@
 #include <atomic>
 #include <functional>
 
+class BRBreadcrumbMgr;
 class BRGridController;
 class MavrelBrowseOptionsBar;
 class MavrelToolOptionsBar;
@@ -314,6 +315,15 @@ class BRController : public QObject,
   MavrelBrowseOptionsBar* browseOptionsBar();
   void setShowCellID(bool show);
 
+  // ---- Breadcrumbs ---------------------------------------------------------------------------
+  // Made with the options bar on first use; a click on a crumb opens its location.
+  BRBreadcrumbMgr* breadcrumbMgr();
+  void rebuildBreadcrumbs();
+  void buildCurrentViewStrategyBreadcrumbs();
+  void buildCurrentViewStrategyBreadcrumbs(const ZRExploreKey& key);
+  void buildSmartAlbumBreadcrumbs(const QString& name);
+  void jumpToParentDir();
+
   // ---- Ratings, labels, like flags and rotation --------------------------------------------
   void saveRating(const ZRExploreKey& key, int32_t rating);
   void saveLabel(const ZRExploreKey& key, const QString& label);
@@ -504,6 +514,7 @@ class BRController : public QObject,
   int32_t mTotalItems = -1;  // -1: the grid's key count
   QPointer<MavrelBrowseOptionsBar> mOptionsBar;
   bool mOwnsOptionsBar = false;
+  BRBreadcrumbMgr* mBreadcrumbs = nullptr;  // a child of the controller
 
   // Edits and metadata.
   int32_t mAutoAdvanceScope = 0;
