@@ -133,7 +133,8 @@ int32_t BRAlbumViewStrategy::watchAllAlbumFolders(const ZRExploreKey& albumKey) 
     const ZRQtPath path = folder->path();
     folder->Release();
     // Folders on volumes that are not mounted are left alone: watching them would fail.
-    if (!service->isVolumeOnline(path.fullVolume())) continue;
+    // The catalogue answers for the volume that holds the path, by its own mount table.
+    if (!service->isVolumeOnline(path)) continue;
     result = watchPath(path);
     if (result != 0) {
       logUnlessCancelled(result, __LINE__);
@@ -181,16 +182,15 @@ void BRAlbumViewStrategy::exploreMessage(const ZRExploreServiceChange& change) {
 int32_t BRAlbumViewStrategy::refreshIfPicturesWentOffline(const ZRExploreKey& changedKey) {
   ZRExploreService* service = ZRExploreService::sharedInstance();
   if (service == nullptr) return kZRObjectNotObtainedErr;
-  ZRExploreFolder* changed = nullptr;
-  int32_t result = service->readFolderCopy(changedKey, changed);
+  // The volume's root need not be catalogued: its key names its path all the same.
+  ZRQtPath volume;
+  ExploreItemType type = kExploreItemTypeUnknown;
+  int32_t result = service->pathFromKey(changedKey, volume, type);
   if (result != 0) {
     logUnlessCancelled(result, __LINE__);
-    if (changed != nullptr) changed->Release();
     return result;
   }
-  if (changed == nullptr) return 0;
-  const ZRQtPath volume = changed->path();
-  changed->Release();
+  if (volume.isEmpty()) return 0;
   QSet<ZRExploreKey> parents;
   BRViewLocation* current = location();
   getParentKeys(current != nullptr ? current->key() : ZRExploreKey(), parents);
@@ -203,7 +203,8 @@ int32_t BRAlbumViewStrategy::refreshIfPicturesWentOffline(const ZRExploreKey& ch
       return result;
     }
     if (folder == nullptr) continue;
-    const bool onVolume = folder->path().fullVolume().compare(volume) == 0;
+    // On the volume that went: the folder lies at or below its root (whole components).
+    const bool onVolume = folder->path().startsWith(volume);
     folder->Release();
     if (onVolume) {
       scheduleRefreshGrid(500);

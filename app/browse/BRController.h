@@ -177,6 +177,7 @@ class BRController : public QObject,
   void selectDefaultSource();
   int32_t watchPath(const ZRQtPath& path);
   void unwatchPaths();
+  QList<ZRQtPath> watchedPaths() const { return mWatchedPaths; }
   void pauseFileWatchers(bool pause);
   bool fileWatchersPaused() const { return mWatchersPaused; }
   // Capability predicates of the current strategy (false without one).

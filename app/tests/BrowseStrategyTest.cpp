@@ -1,0 +1,408 @@
+// Browse views: the album, smart-album and overview strategies over a real catalogue, and
+// the breadcrumbs of a location.
+#include "AppTestSupport.h"
+
+#include "BRAlbumViewStrategy.h"
+#include "BRBreadcrumbMgr.h"
+#include "BRController.h"
+#include "BRGridController.h"
+#include "BRGridView.h"
+#include "BROverviewStrategies.h"
+#include "BRPlugin.h"
+#include "BRPreview.h"
+#include "BRViewLocation.h"
+#include "KLSettings.h"
+
+#include <TestKit/FakeHost.h>
+#include <ZRQtCore/ZRExploreAlbum.h>
+#include <ZRQtCore/ZRExploreBaseItem.h>
+#include <ZRQtCore/ZRExploreMetadataLocker.h>
+#include <ZRQtCore/ZRExploreMetadataProperties.h>
+#include <ZRQtCore/ZRExploreParams.h>
+#include <ZRQtCore/ZRExplorePhoto.h>
+#include <ZRQtCore/ZRExploreSearchParams.h>
+#include <ZRQtCore/ZRExploreService.h>
+#include <ZRQtCore/ZRExploreSmartAlbumProxy.h>
+#include <ZRQtCore/ZRImageCacheMgr.h>
+#include <ZRWidgets/MavrelBrowseOptionsBar.h>
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace {
+
+void writePhoto(const QString& path) {
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QImage image(8, 8, QImage::Format_RGB32);
+  image.fill(qRgb(10, 200, 30));
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "JPEG", 90);
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
+}
+
+// A started, active browse module over a catalogue of its own; refreshes of the grid are
+// recorded instead of timed.
+class browse_strategy : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    apptest::App();
+    apptest::clearProductFiles();
+    KLSettings::destroySharedInstance();
+    ASSERT_TRUE(mDatabase.isValid());
+    ASSERT_EQ(0, ZRExploreService::startService(ZRQtPath(mDatabase.path(), true)));
+    mController = std::make_unique<BRController>(&mHost);
+    mPreview = std::make_unique<BRPreview>();
+    mHost.views.insert(0, mPreview->gridView());
+    mHost.views.insert(6, mPreview.get());
+    mController->startup(mPreview->gridView(), mPreview.get());
+    mController->activate();
+    mPreview->activate();
+    grid()->setTimerStarter([this](QTimer& timer, int32_t milliseconds) {
+      if (&timer == &grid()->refreshTimer()) mRefreshes.append(milliseconds);
+    });
+  }
+  void TearDown() override {
+    mController->shutdown();
+    mController.reset();
+    mPreview.reset();
+    ZRExploreService::shutdownService();
+    KLSettings::destroySharedInstance();
+    ZRImageCacheMgr::closeUnused();
+  }
+
+  ZRExploreService* service() { return ZRExploreService::sharedInstance(); }
+  BRGridController* grid() { return mController->gridController(); }
+  QString root() const { return mPhotos.path(); }
+  ZRExploreKey keyOf(const QString& path) {
+    ZRExploreKey key;
+    EXPECT_EQ(0, service()->keyFromPath(ZRQtPath(path, QFileInfo(path).isDir()), key));
+    return key;
+  }
+  void catalogue(const QString& folder, const QStringList& names) {
+    for (const QString& name : names) writePhoto(folder + QLatin1Char('/') + name);
+    ZRExploreParams params;
+    ZRExploreKey key;
+    ASSERT_EQ(0, service()->explore(ZRQtPath(folder, true), params, key, nullptr));
+  }
+  void rate(const QString& path, int32_t rating) {
+    ZRExplorePhoto* photo = nullptr;
+    ASSERT_EQ(0, service()->readPhotoCopy(keyOf(path), photo));
+    ASSERT_NE(photo, nullptr);
+    ZRExploreMetadataProperties* properties = photo->getMetadataProperties();
+    if (properties == nullptr) {
+      properties = new ZRExploreMetadataProperties();
+      photo->setMetadataProperties(properties);
+    }
+    properties->setRating(rating);
+    QString error;
+    ASSERT_EQ(0, service()->update(photo, kExploreUpdateMetadata, nullptr, error));
+    properties->Release();
+    photo->Release();
+  }
+  ZRExploreKey makeAlbum(const QString& name, const QList<ZRExploreKey>& members, const QString& guid = QString()) {
+    auto* album = new ZRExploreAlbum();
+    album->setName(name);
+    album->setExists(true);
+    if (!guid.isEmpty()) album->setGuid(guid);
+    album->addItems(members);
+    QString error;
+    EXPECT_EQ(0, service()->update(album, kExploreUpdateItem, nullptr, error));
+    const ZRExploreKey key = album->key();
+    album->Release();
+    return key;
+  }
+  // A mount table with the root and, when `withCard`, the card below the photos.
+  void mountTable(bool withCard) {
+    QByteArray text = "22 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n";
+    if (withCard) text += "40 22 0:50 / " + (root() + "/Card").toUtf8() + " rw,relatime shared:9 - nfs4 server:/export rw\n";
+    QFile file(mDatabase.path() + "/mountinfo");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text);
+    file.close();
+  }
+  template <typename T>
+  T* strategy(BRViewStrategyType type) {
+    return dynamic_cast<T*>(mController->getViewStrategy(type));
+  }
+
+  QTemporaryDir mDatabase;
+  QTemporaryDir mPhotos;
+  FakeHost mHost;
+  std::unique_ptr<BRController> mController;
+  std::unique_ptr<BRPreview> mPreview;
+  QList<int32_t> mRefreshes;
+};
+
+TEST_F(browse_strategy, AlbumOnAnUnmountedVolumeOpensWithNothingWatchedAndRefreshesWhenItsVolumeGoes) {
+  const QString card = root() + "/Card/Trip";
+  const QString local = root() + "/Local";
+  catalogue(card, {"a.jpg", "b.jpg"});
+  catalogue(local, {"c.jpg"});
+  mountTable(true);
+  service()->setMountTableFile(mDatabase.path() + "/mountinfo");
+  const ZRExploreKey onCard = makeAlbum("Card photos", {keyOf(card + "/a.jpg"), keyOf(card + "/b.jpg")});
+  const ZRExploreKey mixed = makeAlbum("Mixed", {keyOf(card + "/a.jpg"), keyOf(local + "/c.jpg")});
+
+  // Both volumes mounted: the album's folders are watched.
+  ASSERT_EQ(0, mPreview->openKey(mixed, true, {}));
+  ASSERT_EQ(kBRViewStrategyAlbum, mController->currentViewStrategyType());
+  EXPECT_EQ(2, mController->watchedPaths().size());
+
+  // The card goes away.
+  mountTable(false);
+  ASSERT_EQ(0, service()->lookForNewSources());
+  ASSERT_EQ(0, mController->openFavorites(true));  // leaving the album lets its folders go
+  EXPECT_TRUE(mController->watchedPaths().isEmpty());
+  ASSERT_EQ(0, mPreview->openKey(onCard, true, {}));
+  EXPECT_TRUE(mController->watchedPaths().isEmpty());
+
+  auto* album = strategy<BRAlbumViewStrategy>(kBRViewStrategyAlbum);
+  ASSERT_NE(album, nullptr);
+  struct Case {
+    const char* name;
+    ZRExploreMessage kind;
+    ZRExploreKey key;
+    QList<int32_t> refreshes;
+  };
+  ASSERT_EQ(0, mPreview->openKey(mixed, true, {}));
+  const Case cases[] = {
+      {"the card went", kExploreMessageVolumeWentAway, keyOf(root() + "/Card"), {500}},
+      {"an unrelated volume went", kExploreMessageVolumeWentAway, keyOf(root() + "/Elsewhere"), {}},
+      {"the card came", kExploreMessageVolumeAppeared, keyOf(root() + "/Card"), {}},
+  };
+  QDir().mkpath(root() + "/Elsewhere");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    mRefreshes.clear();
+    ZRExploreServiceChange change(c.kind, kExploreItemTypeFolder, c.key);
+    album->exploreMessage(change);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(c.refreshes, mRefreshes);
+  }
+}
+
+TEST_F(browse_strategy, SmartAlbumRefreshesOnMatchChangesAndRemovals) {
+  const QString trip = root() + "/Trip";
+  catalogue(trip, {"a.jpg", "b.jpg"});
+  rate(trip + "/a.jpg", 5);
+  auto* params = new ZRExploreSearchParams();
+  params->setName(QStringLiteral("Best"));
+  params->setRating(4);
+  params->setRatingCompareType(ZRExploreSearchParams::kRatingAtLeast);
+  ASSERT_EQ(0, service()->saveSmartAlbum(params, false, nullptr));
+  params->Release();
+
+  mController->setCurrentViewStrategyType(kBRViewStrategySmartAlbum, false);
+  auto* smart = strategy<BRSmartAlbumViewStrategy>(kBRViewStrategySmartAlbum);
+  ASSERT_NE(smart, nullptr);
+  mController->location()->setSmartAlbumName(QStringLiteral("Best"));
+  ASSERT_EQ(0, smart->open(mController->location()));
+  ASSERT_NE(smart->params(), nullptr);
+  smart->activateSearch(kBRViewStrategyFolder);
+  // The first search runs the smart album's own.
+  smart->search(ZRExploreSearchParams(), kBRFilterCurrentLocation);
+  ASSERT_EQ((QList<ZRExploreKey>{keyOf(trip + "/a.jpg")}), grid()->getKeysInCachedResults());
+
+  const ZRExploreKey a = keyOf(trip + "/a.jpg");
+  const ZRExploreKey b = keyOf(trip + "/b.jpg");
+  auto matchChange = [](const QString& name, ZRExploreHints detail, const ZRExploreKey& photo) {
+    ZRExploreServiceChange change(kExploreMessageUpdate, kExploreItemTypeSmartAlbum, ZRExploreKey());
+    change.setName(name);
+    change.setFlags(detail);
+    change.setHintKey(photo);
+    return change;
+  };
+  struct Case {
+    const char* name;
+    ZRExploreServiceChange change;
+    QList<int32_t> refreshes;
+  };
+  const Case cases[] = {
+      {"b starts matching", matchChange("Best", kExploreHintAddToAlbum, b), {100}},
+      {"a, shown, starts matching", matchChange("Best", kExploreHintAddToAlbum, a), {}},
+      {"a stops matching", matchChange("Best", kExploreHintRemoveFromAlbum, a), {100}},
+      {"b, not shown, stops matching", matchChange("Best", kExploreHintRemoveFromAlbum, b), {}},
+      {"another smart album", matchChange("Other", kExploreHintAddToAlbum, b), {}},
+      {"shown photo removed", ZRExploreServiceChange(kExploreMessageRemove, kExploreItemTypePhoto, a), {1000}},
+      {"other photo removed", ZRExploreServiceChange(kExploreMessageRemove, kExploreItemTypePhoto, b), {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    mRefreshes.clear();
+    smart->exploreMessage(c.change);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(c.refreshes, mRefreshes);
+  }
+  // Without criteria held (after deactivation) nothing refreshes.
+  smart->deactivate();
+  mRefreshes.clear();
+  smart->exploreMessage(matchChange("Best", kExploreHintAddToAlbum, b));
+  EXPECT_TRUE(mRefreshes.isEmpty());
+}
+
+TEST_F(browse_strategy, AlbumsOverviewListsAlbumsThenSmartAlbumsWithProxiesOnly) {
+  const QString trip = root() + "/Trip";
+  catalogue(trip, {"a.jpg"});
+  // An album whose guid reads like the smart album's name: found under that name, it is
+  // still no proxy of the smart album.
+  const ZRExploreKey album = makeAlbum("Holiday", {keyOf(trip + "/a.jpg")}, QStringLiteral("Best"));
+  auto* params = new ZRExploreSearchParams();
+  params->setName(QStringLiteral("Best"));
+  params->setRating(4);
+  ASSERT_EQ(0, service()->saveSmartAlbum(params, false, nullptr));
+  const ZRExploreKey proxy = ZRExploreSmartAlbumProxy::keyForGuid(params->id());
+  params->Release();
+
+  ASSERT_EQ(0, mController->openAlbumsOverview(true));
+  ASSERT_EQ(kBRViewStrategyAlbumsOverview, mController->currentViewStrategyType());
+  auto* overview = strategy<BRTopAlbumsViewStrategy>(kBRViewStrategyAlbumsOverview);
+  EXPECT_EQ((QList<ZRExploreKey>{album, proxy}), overview->children());
+  EXPECT_EQ(BRViewLocation::kAlbumsOverview, mController->location()->type());
+  // The grid lists the container's children.
+  const QList<ZRExploreKey> listed = grid()->sortedKeys();
+  EXPECT_EQ((QSet<ZRExploreKey>{album, proxy}), QSet<ZRExploreKey>(listed.begin(), listed.end()));
+
+  // A new album reaches the open overview once.
+  const ZRExploreKey later = makeAlbum("Later", {});
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    mRefreshes.clear();
+    overview->exploreMessage(ZRExploreServiceChange(kExploreMessageAdd, kExploreItemTypeAlbum, later));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(round == 0 ? QList<int32_t>{100} : QList<int32_t>{}, mRefreshes);
+  }
+  EXPECT_EQ((QList<ZRExploreKey>{album, proxy, later}), overview->children());
+  mRefreshes.clear();
+  overview->exploreMessage(ZRExploreServiceChange(kExploreMessageAdd, kExploreItemTypePhoto, keyOf(trip + "/a.jpg")));
+  EXPECT_TRUE(mRefreshes.isEmpty());
+}
+
+TEST_F(browse_strategy, DrivesOverviewFollowsVolumesThatComeAndGo) {
+  QDir().mkpath(root() + "/Card");
+  QDir().mkpath(root() + "/Stick");
+  mountTable(true);
+  service()->setMountTableFile(mDatabase.path() + "/mountinfo");
+  auto* drives = strategy<BRTopDrivesViewStrategy>(kBRViewStrategyDrivesOverview);
+  ASSERT_NE(drives, nullptr);
+  drives->setVolumeProvider([this] {
+    return QList<QPair<ZRQtPath, QString>>{{ZRQtPath(root() + "/Card", true), QStringLiteral("CARD")}};
+  });
+  ASSERT_EQ(0, mController->openDrivesOverview(true));
+  EXPECT_TRUE(drives->isListening());
+  const ZRExploreKey card = keyOf(root() + "/Card");
+  const ZRExploreKey stick = keyOf(root() + "/Stick");
+  EXPECT_EQ((QList<ZRExploreKey>{card}), drives->children());
+  struct Case {
+    ZRExploreMessage kind;
+    ZRExploreKey key;
+    QList<ZRExploreKey> children;
+    QList<int32_t> refreshes;
+  };
+  const Case cases[] = {
+      {kExploreMessageVolumeAppeared, stick, {card, stick}, {500}},
+      {kExploreMessageVolumeWentAway, card, {stick}, {}},
+      {kExploreMessageUpdate, card, {stick}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    mRefreshes.clear();
+    drives->message({ZRExploreServiceChange(c.kind, kExploreItemTypeFolder, c.key)});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(c.children, drives->children());
+    EXPECT_EQ(c.refreshes, mRefreshes);
+  }
+  drives->deactivate();
+  EXPECT_FALSE(drives->isListening());
+}
+
+TEST_F(browse_strategy, OverviewSearchWithoutCriteriaOnlyReinitialises) {
+  auto* favorites = strategy<BRTopFavoritesViewStrategy>(kBRViewStrategyFavoritesOverview);
+  ASSERT_NE(favorites, nullptr);
+  ASSERT_EQ(0, mController->openFavorites(true));
+  favorites->activateSearch(kBRViewStrategyFolder);
+  favorites->search(ZRExploreSearchParams(), kBRFilterCurrentLocation);
+  // The crumb bar shows the overview's title alone.
+  const auto crumbs = mController->browseOptionsBar()->breadcrumbs();
+  ASSERT_EQ(1, crumbs.size());
+  EXPECT_EQ(QStringLiteral("Cataloged Folders"), crumbs.first().first);
+  EXPECT_FALSE(crumbs.first().second.isValid());
+}
+
+// ---- Breadcrumbs ---------------------------------------------------------------------------------------
+
+TEST(browse_views, CrumbsStartAtTheVolumesMountPoint) {
+  struct Case {
+    const char* path;
+    const char* volume;
+    QStringList names;
+    QStringList paths;
+  };
+  const Case cases[] = {
+      {"/media/u/CARD/Photos/2019/Trip", "/media/u/CARD", {"CARD", "Photos", "2019", "Trip"},
+       {"/media/u/CARD", "/media/u/CARD/Photos", "/media/u/CARD/Photos/2019", "/media/u/CARD/Photos/2019/Trip"}},
+      {"/home/u/Pictures", "/", {"/", "home", "u", "Pictures"}, {"/", "/home", "/home/u", "/home/u/Pictures"}},
+      // A mount point that is only a text prefix of the path holds nothing of it.
+      {"/media/u/CARDREADER/x", "/media/u/CARD", {"/", "media", "u", "CARDREADER", "x"},
+       {"/", "/media", "/media/u", "/media/u/CARDREADER", "/media/u/CARDREADER/x"}},
+      // "/Volumes/" means nothing special here.
+      {"/Volumes/Photos/2019", "/", {"/", "Volumes", "Photos", "2019"},
+       {"/", "/Volumes", "/Volumes/Photos", "/Volumes/Photos/2019"}},
+      {"/mnt/x", "", {"/", "mnt", "x"}, {"/", "/mnt", "/mnt/x"}},
+      {"relative/path", "/", {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    QStringList names, paths;
+    for (const auto& [path, name] : BRBreadcrumbMgr::crumbPaths(QString::fromUtf8(c.path), QString::fromUtf8(c.volume))) {
+      paths << path;
+      names << name;
+    }
+    EXPECT_EQ(c.names, names);
+    EXPECT_EQ(c.paths, paths);
+  }
+}
+
+TEST_F(browse_strategy, FolderAlbumAndSearchCrumbs) {
+  const QString trip = root() + "/Trip";
+  catalogue(trip, {"a.jpg"});
+  ASSERT_EQ(0, mPreview->openFolder(ZRQtPath(trip, true), true, {}));
+  auto crumbs = mController->browseOptionsBar()->breadcrumbs();
+  ASSERT_FALSE(crumbs.isEmpty());
+  EXPECT_EQ(QStringLiteral("Trip"), crumbs.last().first);
+  EXPECT_EQ(keyOf(trip), crumbs.last().second);
+  EXPECT_EQ(QFileInfo(trip).absolutePath(), crumbs[crumbs.size() - 2].second.show());
+
+  // The detail view adds the photo, which opens nothing.
+  grid()->clearAndSetBrowserSelection({keyOf(trip + "/a.jpg")});
+  ASSERT_EQ(0, mController->openDetailView(false));
+  mController->rebuildBreadcrumbs();
+  crumbs = mController->browseOptionsBar()->breadcrumbs();
+  EXPECT_EQ(QStringLiteral("a.jpg"), crumbs.last().first);
+  EXPECT_FALSE(crumbs.last().second.isValid());
+  mController->openGridView();
+
+  const ZRExploreKey album = makeAlbum("Best of", {keyOf(trip + "/a.jpg")});
+  ASSERT_EQ(0, mPreview->openKey(album, true, {}));
+  crumbs = mController->browseOptionsBar()->breadcrumbs();
+  ASSERT_EQ(1, crumbs.size());
+  EXPECT_EQ(QStringLiteral("Best of"), crumbs.first().first);
+  EXPECT_EQ(album, crumbs.first().second);
+
+  mController->breadcrumbMgr()->buildSearchBreadcrumbs(album);
+  crumbs = mController->browseOptionsBar()->breadcrumbs();
+  ASSERT_EQ(1, crumbs.size());
+  EXPECT_EQ(QStringLiteral("Search Results"), crumbs.first().first);
+  EXPECT_FALSE(crumbs.first().second.isValid());
+}
+
+}  // namespace
