@@ -2,6 +2,8 @@
 // states.
 #include "BRController.h"
 
+#include "BRPreviewGeneratorBridge.h"
+
 #include <ZRWidgets/MavrelBrowseOptionsBar.h>
 
 #include "BRGridController.h"
@@ -89,6 +91,7 @@ BRController::~BRController() {
   delete mModel;
   mLocation->Release();
   if (mSelectedMetadata != nullptr) mSelectedMetadata->Release();
+  removePreviewGenerator();
   if (mOwnsOptionsBar && mOptionsBar != nullptr && mOptionsBar->parent() == nullptr) delete mOptionsBar.data();
 }
 
@@ -127,6 +130,7 @@ void BRController::startup(BRGridView* gridView, BRPreview* browsePreview) {
           [this](const ZRQtPath& path) { openPath(path, true); });
   connect(mGridController, &MavrelBrowserController::activateItemSignal, this, [this] { openDetailView(false); });
   if (mHost != nullptr && mHost->filmstrip() != nullptr) mHost->filmstrip()->setLeader(mGridController);
+  installPreviewGenerator();
 }
 
 void BRController::activate() {
@@ -169,6 +173,7 @@ void BRController::deactivate() {
 
 void BRController::shutdown() {
   mShuttingDown = true;
+  removePreviewGenerator();
   if (mPreviewSvc != nullptr) {
     mPreviewSvc->setPreflightDiskCacheProvider(nullptr);
     mPreviewSvc->removeListener(this);

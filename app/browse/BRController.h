@@ -46,6 +46,7 @@
 #include <functional>
 
 class BRBreadcrumbMgr;
+class BRPreviewGeneratorBridge;
 class BRGridController;
 class MavrelBrowseOptionsBar;
 class MavrelToolOptionsBar;
@@ -266,6 +267,11 @@ class BRController : public QObject,
   void clearSidecarConflicts();
   void kickStartCatalog();
   void pauseFavoritePreviewGeneration(bool pause);
+  // The catalogue's preview maker for the catalogued folders, installed at start-up with
+  // the policy of "IndexingLevel" and taken out at shut-down.
+  void installPreviewGenerator();
+  void removePreviewGenerator();
+  BRPreviewGeneratorBridge* previewGenerator() const { return mPreviewBridge; }
   void reprioritizeProcessingForViewChange(const QList<ZRExploreKey>& keys);
   int32_t resetProcessingErrors(const QList<QString>& ids);
   bool isPhotoInView(const ZRExploreKey& key) const;
@@ -516,6 +522,7 @@ class BRController : public QObject,
   QPointer<MavrelBrowseOptionsBar> mOptionsBar;
   bool mOwnsOptionsBar = false;
   BRBreadcrumbMgr* mBreadcrumbs = nullptr;  // a child of the controller
+  BRPreviewGeneratorBridge* mPreviewBridge = nullptr;  // one reference while installed
 
   // Edits and metadata.
   int32_t mAutoAdvanceScope = 0;

@@ -202,7 +202,8 @@ int32_t BRController::rotate(const QList<ZRExploreKey>& keys, ZRCoreRotateDirect
     }
     IRotateCommand* command = maker ? maker() : nullptr;
     if (command == nullptr) {
-      ZRLogEvent(kZRObjectNotObtainedErr, "BRController::rotate", __LINE__);
+      // The editing module's rotate command is not there: nothing turns, nothing is pushed.
+      ZRLogEvent(1063, "BRController::rotate", __LINE__);
     } else if (command->initialize(keys, direction) != 0 || MavrelProgressMgr::sharedInstance()->progressRunning()) {
       delete command;
     } else {

@@ -10,10 +10,13 @@
 #include "BROverviewStrategies.h"
 #include "BRPlugin.h"
 #include "BRPreview.h"
+#include "BRPreviewGeneratorBridge.h"
 #include "BRViewLocation.h"
 #include "KLSettings.h"
 
 #include <TestKit/FakeHost.h>
+#include <TestKit/FakePreviewSvc.h>
+#include <ZRCore/ZRErrors.h>
 #include <ZRQtCore/ZRExploreAlbum.h>
 #include <ZRQtCore/ZRExploreBaseItem.h>
 #include <ZRQtCore/ZRExploreMetadataLocker.h>
@@ -24,6 +27,9 @@
 #include <ZRQtCore/ZRExploreService.h>
 #include <ZRQtCore/ZRExploreSmartAlbumProxy.h>
 #include <ZRQtCore/ZRImageCacheMgr.h>
+#include <ZRQtCore/ZRPreviewSvcInfo.h>
+#include <ZRQtCore/ZRPreviewSvcParams.h>
+#include <ZRQtCore/ZRPreviewSvcRunnable.h>
 #include <ZRWidgets/MavrelBrowseOptionsBar.h>
 
 #include <gtest/gtest.h>
@@ -336,6 +342,175 @@ TEST_F(browse_strategy, OverviewSearchWithoutCriteriaOnlyReinitialises) {
   ASSERT_EQ(1, crumbs.size());
   EXPECT_EQ(QStringLiteral("Cataloged Folders"), crumbs.first().first);
   EXPECT_FALSE(crumbs.first().second.isValid());
+}
+
+
+// ---- The catalogue's preview maker ----------------------------------------------------------------------
+
+TEST(browse_strategy_previews, CatalogCoresBecomeAThreadLimitWithinTheProcessors) {
+  struct Case {
+    bool configured;
+    int32_t value;
+    int32_t processors;
+    int32_t limit;
+  };
+  const Case cases[] = {
+      {false, 0, 8, 1}, {true, -1, 8, 4}, {true, -1, 1, 1}, {true, 16, 8, 8}, {true, 3, 8, 3},
+      {true, 0, 8, 1},  {true, -7, 8, 1}, {true, -1, 3, 1}, {true, 1, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.configured << " " << c.value << " on " << c.processors);
+    EXPECT_EQ(c.limit, BRPreviewGeneratorBridge::threadLimit(c.configured, c.value, c.processors));
+  }
+}
+
+TEST(browse_strategy_previews, SmallPhotosThatAreNoRawFilesAskForSmallPictures) {
+  struct Case {
+    bool raw;
+    int32_t width, height, normal, flags;
+  };
+  const Case cases[] = {
+      {false, 300, 4000, 4, 128}, {false, 4000, 300, 4, 128}, {false, 301, 301, 4, 4},
+      {true, 200, 200, 1540, 1540}, {false, 0, 0, 4, 4},      {false, 120, 80, 8, 128},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << (c.raw ? " raw" : ""));
+    EXPECT_EQ(c.flags, BRFitSizeFavoriteStrategy::kindFlagsFor(c.raw, c.width, c.height, c.normal));
+  }
+}
+
+// A fit-size policy that hands its requests to the test.
+class RecordingPolicy : public BRFitSizeFavoriteStrategy {
+ public:
+  QList<ZRPreviewSvcParams*> queued;  // retained
+  RecordingPolicy() {
+    setQueue([this](ZRPreviewSvcParams* request) {
+      request->AddRef();
+      queued.append(request);
+      return 0;
+    });
+  }
+
+ protected:
+  ~RecordingPolicy() override {
+    for (ZRPreviewSvcParams* request : queued) request->Release();
+  }
+};
+
+TEST_F(browse_strategy, DamagedPhotoIsNotTriedAgainUntilItsFileChanges) {
+  const QString trip = root() + "/Trip";
+  catalogue(trip, {"bad.jpg"});
+  const QString path = trip + "/bad.jpg";
+  const QDateTime processed = QDateTime::fromSecsSinceEpoch(1600000000);
+  {
+    ZRExplorePhoto* photo = nullptr;
+    ASSERT_EQ(0, service()->readPhotoCopy(keyOf(path), photo));
+    photo->setCorrupt(ZRExplorePhoto::kCorruptUnreadable);
+    photo->setLastDateProcessed(processed);
+    ZRExploreMetadataProperties* properties = new ZRExploreMetadataProperties();
+    properties->setDimensions(300, 4000);
+    photo->setMetadataProperties(properties);
+    properties->Release();
+    QString error;
+    ASSERT_EQ(0, service()->update(photo, kExploreUpdateMetadata, nullptr, error));
+    photo->Release();
+  }
+  auto* policy = new RecordingPolicy();
+  QDateTime fileDate = processed;
+  policy->setFileDate([&](const ZRQtPath&) { return fileDate; });
+  QList<QPair<ZRExploreKey, int32_t>> notes;
+  BRFavoritePreviewParams params;
+  params.diskCacheParams = mController->watchedContentParams();
+  params.clientID = 42;
+  params.notify = [&](const ZRExploreKey& key, int32_t code) { notes.append({key, code}); };
+  ASSERT_NE(params.diskCacheParams, nullptr);
+
+  bool cached = true, wanted = true;
+  EXPECT_EQ(0, policy->checkFavoritePreview(params, ZRQtPath(path), keyOf(path), cached, wanted));
+  EXPECT_FALSE(cached);
+  EXPECT_FALSE(wanted);
+  EXPECT_TRUE(policy->queued.isEmpty());
+
+  // The file changed: it is tried once more, and the date it was tried with is kept, so
+  // asking again before the file changes once more asks for nothing.
+  fileDate = processed.addSecs(60);
+  wanted = false;
+  EXPECT_EQ(0, policy->checkFavoritePreview(params, ZRQtPath(path), keyOf(path), cached, wanted));
+  EXPECT_TRUE(wanted);
+  EXPECT_EQ(0, policy->checkFavoritePreview(params, ZRQtPath(path), keyOf(path), cached, wanted));
+  EXPECT_FALSE(wanted);
+  ASSERT_EQ(1, policy->queued.size());
+  ZRPreviewSvcParams* request = policy->queued.first();
+  EXPECT_EQ(128, request->kindFlags());
+  EXPECT_EQ(42, request->clientID());
+  EXPECT_EQ(QStringLiteral("PreviewBridge"), request->clientName());
+  EXPECT_TRUE(policy->isInFlight(keyOf(path)));
+
+  // Cancelled: the key may be asked for again, and the catalogue hears of it.
+  auto* runnable = new ZRPreviewSvcRunnable(request, nullptr);
+  runnable->setStatus(kUserCancelledErr);
+  request->completion()(runnable);
+  runnable->Release();
+  EXPECT_FALSE(policy->isInFlight(keyOf(path)));
+  ASSERT_EQ(1, notes.size());
+  EXPECT_EQ(keyOf(path), notes.first().first);
+  EXPECT_EQ(kUserCancelledErr, notes.first().second);
+  fileDate = processed.addSecs(120);
+  EXPECT_EQ(0, policy->checkFavoritePreview(params, ZRQtPath(path), keyOf(path), cached, wanted));
+  EXPECT_EQ(2, policy->queued.size());
+  policy->Release();
+}
+
+TEST_F(browse_strategy, HealthyPhotoAskedTwiceBeforeItsJobEndsQueuesOneJob) {
+  const QString trip = root() + "/Trip";
+  catalogue(trip, {"ok.jpg"});
+  const QString path = trip + "/ok.jpg";
+  auto* policy = new RecordingPolicy();
+  BRFavoritePreviewParams params;
+  params.diskCacheParams = mController->watchedContentParams();
+  for (int round = 0; round < 2; ++round) {
+    bool cached = true, wanted = false;
+    EXPECT_EQ(0, policy->checkFavoritePreview(params, ZRQtPath(path), keyOf(path), cached, wanted));
+    EXPECT_TRUE(wanted);
+    EXPECT_FALSE(cached);
+  }
+  ASSERT_EQ(1, policy->queued.size());
+  // Done: the key leaves the in-flight set.
+  auto* runnable = new ZRPreviewSvcRunnable(policy->queued.first(), nullptr);
+  policy->queued.first()->completion()(runnable);
+  runnable->Release();
+  EXPECT_FALSE(policy->isInFlight(keyOf(path)));
+  policy->Release();
+}
+
+TEST_F(browse_strategy, BridgeHasAClientOfItsOwnAndHearsOnlyItsJobs) {
+  // The bridge's client is its own, not the shared -1 every client would otherwise use.
+  FakePreviewSvc* previews = new FakePreviewSvc();
+  ZRPreviewSvc::setSharedInstance(previews);
+  auto* bridge = new BRPreviewGeneratorBridge();
+  EXPECT_NE(-1, bridge->clientID());
+  auto* other = new BRPreviewGeneratorBridge();
+  EXPECT_NE(bridge->clientID(), other->clientID());
+  other->Release();
+  QList<int32_t> codes;
+  bridge->setNotification([&](const ZRExploreKey&, int32_t code) { codes << code; });
+  auto info = [](const QString& client, const ZRExploreKey& key) {
+    ZRPreviewSvcInfo i;
+    i.setClient(client, 7);
+    i.setKey(key);
+    return i;
+  };
+  const ZRExploreKey key(root() + "/x.jpg");
+  bridge->previewReady(info(QStringLiteral("BrowseGridView"), key));
+  bridge->previewReady(info(QStringLiteral("PreviewBridge"), ZRExploreKey()));
+  bridge->previewReady(info(QStringLiteral("PreviewBridge"), key));
+  EXPECT_EQ((QList<int32_t>{0}), codes);
+  bridge->setShuttingDown(true);
+  bridge->previewReady(info(QStringLiteral("PreviewBridge"), key));
+  EXPECT_EQ((QList<int32_t>{0}), codes);
+  bridge->Release();
+  ZRPreviewSvc::setSharedInstance(nullptr);
+  previews->Release();
 }
 
 // ---- Breadcrumbs ---------------------------------------------------------------------------------------
