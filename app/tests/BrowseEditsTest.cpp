@@ -910,3 +910,105 @@ TEST_F(browse_views_grid, EditFromThePaneAsksOnceForSeveralPhotos) {
 }
 
 }  // namespace
+
+#include "BRRecentPane.h"
+
+#include <QListWidget>
+
+namespace {
+
+// ---- Recent folders ------------------------------------------------------------------------------------
+
+class browse_views_recent : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    apptest::App();
+    mPane = std::make_unique<BRRecentPane>();
+    mPane->createHeader();
+    BRRecentPane::Store store;
+    store.paths = [this] { return mStored; };
+    store.add = [this](const ZRQtPath& path) { mStored.prepend(path); };
+    store.clear = [this] { mStored.clear(); };
+    mPane->setStore(store);
+  }
+  ZRQtPath folder(const QString& name, bool create = true) {
+    const QString path = mRoot.path() + QLatin1Char('/') + name;
+    if (create) QDir().mkpath(path);
+    return ZRQtPath(path, true);
+  }
+  QStringList shown() const {
+    QStringList labels;
+    for (int i = 0; i < mPane->recentList()->count(); ++i) labels << mPane->recentList()->item(i)->text();
+    return labels;
+  }
+
+  QTemporaryDir mRoot;
+  QList<ZRQtPath> mStored;
+  std::unique_ptr<BRRecentPane> mPane;
+};
+
+TEST_F(browse_views_recent, ShowsTheTenNewestThatExist) {
+  struct Case {
+    int stored;
+    int missing;  // the newest ones
+    QStringList shown;
+  };
+  auto names = [](int from, int to) {
+    QStringList list;
+    for (int i = from; i <= to; ++i) list << QStringLiteral("F%1").arg(i);
+    return list;
+  };
+  const Case cases[] = {{12, 0, names(1, 10)}, {13, 3, names(4, 13)}, {4, 1, names(2, 4)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.stored << " stored, " << c.missing << " missing");
+    mStored.clear();
+    const QString set = QStringLiteral("set%1/").arg(c.stored);
+    for (int i = 1; i <= c.stored; ++i) mStored << folder(set + QStringLiteral("F%1").arg(i), i > c.missing);
+    mPane->loadRecentItems();
+    EXPECT_EQ(c.shown, shown());
+    EXPECT_TRUE(mPane->hasRecentItems());
+    EXPECT_TRUE(mPane->clearRecentButton()->isEnabled());
+    EXPECT_EQ(mStored[c.missing].text(), mPane->getPathForRecentItem(mPane->recentList()->item(0)).text());
+  }
+}
+
+TEST_F(browse_views_recent, EmptyOrAllMissingShowsThePlaceholder) {
+  for (bool storedMissing : {false, true}) {
+    SCOPED_TRACE(storedMissing);
+    mStored.clear();
+    if (storedMissing) mStored << folder(QStringLiteral("gone"), false);
+    mPane->loadRecentItems();
+    ASSERT_EQ(1, mPane->recentList()->count());
+    QListWidgetItem* row = mPane->recentList()->item(0);
+    EXPECT_EQ(QStringLiteral("No Recent Files or Folders"), row->text());
+    EXPECT_EQ(QStringLiteral("Your Recent list is empty"), row->toolTip());
+    EXPECT_FALSE(row->flags() & Qt::ItemIsSelectable);
+    EXPECT_FALSE(mPane->hasRecentItems());
+    EXPECT_FALSE(mPane->clearRecentButton()->isEnabled());
+    EXPECT_TRUE(mPane->getPathForRecentItem(row).isEmpty());
+    // A missing path stays stored: it comes back when its drive does.
+    EXPECT_EQ(storedMissing ? 1 : 0, mStored.size());
+  }
+}
+
+TEST_F(browse_views_recent, RemovingACataloguedFolderGreysOnlyWhatLiesInsideIt) {
+  mStored << folder("Trip/Day1") << folder("Trip2") << folder("Trip");
+  mPane->loadRecentItems();
+  ASSERT_EQ((QStringList{"Day1", "Trip2", "Trip"}), shown());
+  mPane->onFavoriteRemoved(folder("Trip"));
+  QListWidget* list = mPane->recentList();
+  EXPECT_EQ(Qt::NoItemFlags, list->item(0)->flags());
+  EXPECT_TRUE(list->item(1)->flags() & Qt::ItemIsSelectable);
+  EXPECT_EQ(Qt::NoItemFlags, list->item(2)->flags());
+  mPane->onFavoriteAdded(folder("Trip"));
+  EXPECT_TRUE(list->item(0)->flags() & Qt::ItemIsSelectable);
+  EXPECT_TRUE(list->item(2)->flags() & Qt::ItemIsSelectable);
+
+  mPane->onFolderBrowsed(folder("New"));
+  EXPECT_EQ(QStringLiteral("New"), shown().first());
+  mPane->onClearRecentClicked();
+  EXPECT_TRUE(mStored.isEmpty());
+  EXPECT_FALSE(mPane->hasRecentItems());
+}
+
+}  // namespace
