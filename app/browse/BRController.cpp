@@ -2,7 +2,9 @@
 // states.
 #include "BRController.h"
 
+#include "BRFolderPreviewDiscoveryThread.h"
 #include "BRPreviewGeneratorBridge.h"
+#include "BRPreviewWatcher.h"
 
 #include <ZRWidgets/MavrelBrowseOptionsBar.h>
 
@@ -91,7 +93,10 @@ BRController::~BRController() {
   delete mModel;
   mLocation->Release();
   if (mSelectedMetadata != nullptr) mSelectedMetadata->Release();
+  BRFolderPreviewDiscoveryThread::shutdownFor(this);
   removePreviewGenerator();
+  delete mPreviewWatcher;  // unwatched before the controller's members go
+  mPreviewWatcher = nullptr;
   if (mOwnsOptionsBar && mOptionsBar != nullptr && mOptionsBar->parent() == nullptr) delete mOptionsBar.data();
 }
 
@@ -131,6 +136,25 @@ void BRController::startup(BRGridView* gridView, BRPreview* browsePreview) {
   connect(mGridController, &MavrelBrowserController::activateItemSignal, this, [this] { openDetailView(false); });
   if (mHost != nullptr && mHost->filmstrip() != nullptr) mHost->filmstrip()->setLeader(mGridController);
   installPreviewGenerator();
+  // Files that come and go in the folders shown refresh the grid once, 2 s after the last.
+  if (mPreviewWatcher == nullptr) {
+    mPreviewWatcher = new BRPreviewWatcher(this, 2000, [this] {
+      if (mGridController != nullptr) mGridController->scheduleRefreshGrid(0);
+    });
+    mPreviewWatcher->setParent(this);
+  }
+  // Folders in the grid without a photo of their own get one found in the background.
+  BRModelAdaptor* model = mModel;
+  BRFolderPreviewDiscoveryThread::initialize(this, [model](ZRExploreBaseItem* item) {
+    return model != nullptr ? model->queueJobForSubFolderPreview(item) : 0;
+  });
+  connect(mBrowsePreview, &BRPreview::keyOpen, this, [this] {
+    if (mGridController == nullptr || mModel == nullptr) return;
+    QList<ZRExploreKey> folders;
+    for (const ZRExploreKey& key : mGridController->sortedKeys())
+      if (mModel->isContainer(key)) folders.append(key);
+    if (!folders.isEmpty()) BRFolderPreviewDiscoveryThread::sharedInstance()->discover(folders);
+  });
 }
 
 void BRController::activate() {
@@ -173,6 +197,8 @@ void BRController::deactivate() {
 
 void BRController::shutdown() {
   mShuttingDown = true;
+  // The discovery thread uses this controller's model: it stops before either goes.
+  BRFolderPreviewDiscoveryThread::shutdownFor(this);
   removePreviewGenerator();
   if (mPreviewSvc != nullptr) {
     mPreviewSvc->setPreflightDiskCacheProvider(nullptr);

@@ -47,6 +47,7 @@
 
 class BRBreadcrumbMgr;
 class BRPreviewGeneratorBridge;
+class BRPreviewWatcher;
 class BRGridController;
 class MavrelBrowseOptionsBar;
 class MavrelToolOptionsBar;
@@ -179,6 +180,7 @@ class BRController : public QObject,
   int32_t watchPath(const ZRQtPath& path);
   void unwatchPaths();
   QList<ZRQtPath> watchedPaths() const { return mWatchedPaths; }
+  BRPreviewWatcher* previewWatcher() const { return mPreviewWatcher; }
   void pauseFileWatchers(bool pause);
   bool fileWatchersPaused() const { return mWatchersPaused; }
   // Capability predicates of the current strategy (false without one).
@@ -523,6 +525,7 @@ class BRController : public QObject,
   bool mOwnsOptionsBar = false;
   BRBreadcrumbMgr* mBreadcrumbs = nullptr;  // a child of the controller
   BRPreviewGeneratorBridge* mPreviewBridge = nullptr;  // one reference while installed
+  BRPreviewWatcher* mPreviewWatcher = nullptr;         // a child of the controller, from start-up
 
   // Edits and metadata.
   int32_t mAutoAdvanceScope = 0;

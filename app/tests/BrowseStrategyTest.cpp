@@ -11,6 +11,8 @@
 #include "BRPlugin.h"
 #include "BRPreview.h"
 #include "BRPreviewGeneratorBridge.h"
+#include "BRPreviewWatcher.h"
+#include "BRFolderPreviewDiscoveryThread.h"
 #include "BRViewLocation.h"
 #include "KLSettings.h"
 
@@ -19,6 +21,8 @@
 #include <ZRCore/ZRErrors.h>
 #include <ZRQtCore/ZRExploreAlbum.h>
 #include <ZRQtCore/ZRExploreBaseItem.h>
+#include <ZRQtCore/ZRExploreDSPathResult.h>
+#include <ZRQtCore/ZRExploreFolder.h>
 #include <ZRQtCore/ZRExploreMetadataLocker.h>
 #include <ZRQtCore/ZRExploreMetadataProperties.h>
 #include <ZRQtCore/ZRExploreParams.h>
@@ -35,6 +39,7 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -509,6 +514,103 @@ TEST_F(browse_strategy, BridgeHasAClientOfItsOwnAndHearsOnlyItsJobs) {
   bridge->previewReady(info(QStringLiteral("PreviewBridge"), key));
   EXPECT_EQ((QList<int32_t>{0}), codes);
   bridge->Release();
+  ZRPreviewSvc::setSharedInstance(nullptr);
+  previews->Release();
+}
+
+
+// ---- Folder previews and the folder watcher -------------------------------------------------------------
+
+TEST_F(browse_strategy, FoldersWithoutAPreviewGetTheirFirstPhotoAndAFailingFolderCostsOnlyItself) {
+  const QString trip = root() + "/Trip";
+  writePhoto(trip + "/A/a1.jpg");
+  QDir().mkpath(trip + "/B/Sub");
+  writePhoto(trip + "/B/b1.jpg");
+  QDir().mkpath(trip + "/C/Only");
+  writePhoto(trip + "/D/d1.jpg");
+  ZRExploreParams params;
+  params.recursive = true;
+  ZRExploreKey explored;
+  ASSERT_EQ(0, service()->explore(ZRQtPath(trip, true), params, explored, nullptr));
+  // The pass that opening starts in the background is kept out: this test runs its own.
+  BRFolderPreviewDiscoveryThread::shutdown();
+  ASSERT_EQ(0, mPreview->openFolder(ZRQtPath(trip, true), true, {}));
+  const ZRExploreKey a = keyOf(trip + "/A"), b = keyOf(trip + "/B"), c = keyOf(trip + "/C"), d = keyOf(trip + "/D");
+  // D keeps the photo it has; B and C are made to have none (listing the grid gave them
+  // their representatives).
+  auto setPreview = [&](const ZRExploreKey& key, const ZRExploreKey& photo) {
+    ZRExploreFolder* folder = nullptr;
+    ASSERT_EQ(0, service()->readFolderCopy(key, folder));
+    folder->setPreviewKey(photo);
+    ASSERT_EQ(0, service()->update(folder));
+    folder->Release();
+  };
+  setPreview(d, keyOf(trip + "/D/d1.jpg"));
+  setPreview(b, ZRExploreKey());
+  setPreview(c, ZRExploreKey());
+  setPreview(a, ZRExploreKey());
+  // A disappears from disk after the grid listed it: exploring it fails.
+  QDir(trip + "/A").removeRecursively();
+
+  QStringList called;
+  BRFolderPreviewDiscoveryThread::initialize(mController.get(), [&](ZRExploreBaseItem* item) {
+    called << item->name();
+    return 0;
+  });
+  BRFolderPreviewDiscoveryThread* thread = BRFolderPreviewDiscoveryThread::sharedInstance();
+  QList<ZRExploreKey> looked;
+  thread->setFolderObserver([&](const ZRExploreKey& key) { looked << key; });
+  thread->process({a, b, c, d, keyOf(trip + "/D/d1.jpg")});
+  EXPECT_EQ((QList<ZRExploreKey>{a, b, c, d}), looked);
+  EXPECT_EQ((QStringList{"b1.jpg"}), called);
+  auto previewOf = [&](const ZRExploreKey& key) {
+    ZRExploreFolder* folder = nullptr;
+    EXPECT_EQ(0, service()->readFolderCopy(key, folder));
+    const ZRExploreKey preview = folder != nullptr ? folder->previewKey() : ZRExploreKey();
+    if (folder != nullptr) folder->Release();
+    return preview;
+  };
+  EXPECT_EQ(keyOf(trip + "/B/b1.jpg"), previewOf(b));
+  EXPECT_FALSE(previewOf(c).isValid());
+  EXPECT_EQ(keyOf(trip + "/B/b1.jpg"), mController->modelAdaptor()->photoForParentPreview(b));
+
+  // A discovery on the thread; shutting down waits for it and leaves no instance.
+  called.clear();
+  thread->discover({b});
+  BRFolderPreviewDiscoveryThread::shutdown();
+  EXPECT_TRUE(called.isEmpty());  // B has its photo now: nothing more to find
+}
+
+TEST_F(browse_strategy, FolderWatcherDropsPreviewsAndRefreshesOnceAfterABurst) {
+  FakePreviewSvc* previews = new FakePreviewSvc();
+  ZRPreviewSvc::setSharedInstance(previews);
+  const QString trip = root() + "/Trip";
+  catalogue(trip, {"a.jpg", "b.jpg"});
+  int refreshes = 0;
+  BRPreviewWatcher watcher(nullptr, 50, [&] { ++refreshes; });
+  const ZRQtPath a(trip + "/a.jpg"), b(trip + "/b.jpg"), c(trip + "/c.jpg");
+  using R = ZRExploreDSPathResult;
+
+  // Only changed files: their previews are renewed, nothing refreshes.
+  watcher.dataSourceChanged(ZRQtPath(trip, true), {R(a, R::kChanged)});
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(watcher.delayTimer().isActive());
+  EXPECT_TRUE(previews->calls().contains("invalidatePreview:" + a.text() + ":1"));
+
+  // Three bursts within the delay: one refresh.
+  watcher.dataSourceChanged(ZRQtPath(trip, true), {R(c, R::kAdded), R(b, R::kRemoved)});
+  watcher.dataSourceChanged(ZRQtPath(trip, true), {R(c, R::kRemoved)});
+  watcher.dataSourceChanged(ZRQtPath(trip, true), {R(b, R::kMoved, false), R(c, R::kMoved, true)});
+  QDeadlineTimer deadline(2000);
+  while (!deadline.hasExpired() && refreshes == 0) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  QDeadlineTimer settle(200);
+  while (!settle.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_EQ(1, refreshes);
+  EXPECT_TRUE(previews->calls().contains("removePreview:" + b.text()));
+  EXPECT_TRUE(previews->calls().contains("removePreview:" + c.text()));
+
+  EXPECT_EQ(0, watcher.unwatchPaths());
+  EXPECT_TRUE(watcher.watchedPaths().isEmpty());
   ZRPreviewSvc::setSharedInstance(nullptr);
   previews->Release();
 }
