@@ -118,6 +118,42 @@ TEST(hbx_brush, StraightStrokePaintsABandOfTheRadiusWithItsFeather) {
   }
 }
 
+TEST(hbx_brush, EveryPixelFollowsItsDistanceToThePath) {
+  // Sharp turns, short and long steps, back and forth: each pixel must end with the brush
+  // value at its distance to the nearest point of the whole path.
+  struct Case {
+    const char* name;
+    std::vector<ZRPointF> path;
+    bool asynchronous;
+  } cases[] = {
+      {"zigzag", {{40, 40}, {120, 90}, {60, 100}, {200, 20}, {203, 22}, {206, 25}, {150, 150}, {40, 40}}, false},
+      {"zigzag, in jobs", {{40, 40}, {120, 90}, {60, 100}, {200, 20}, {203, 22}, {206, 25}, {150, 150}, {40, 40}},
+       true},
+      {"dense steps turning back", {{100, 100}, {102, 101}, {104, 102}, {103, 104}, {101, 105}, {99, 103}}, false},
+      {"a single dab", {{90, 60}}, false},
+  };
+  const float radius = 12, feather = 60;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MaskImage mask({0, 0, 256, 180}, 8);
+    auto* brush = new HBXRoundBrush();
+    brush->SetAsynchronous(c.asynchronous);
+    stroke(brush, mask.image, c.path, radius, feather);
+    brush->Release();
+    const std::vector<float> values = mask.samples();
+    int wrong = 0;
+    for (int y = 0; y < 180; ++y)
+      for (int x = 0; x < 256; ++x) {
+        float d = distanceToSegment(x, y, c.path[0].x, c.path[0].y, c.path[0].x, c.path[0].y);
+        for (size_t i = 1; i < c.path.size(); ++i)
+          d = std::min(d, distanceToSegment(x, y, c.path[i - 1].x, c.path[i - 1].y, c.path[i].x, c.path[i].y));
+        const float expected = std::round(HBXRoundBrush::Coverage(d, radius * (1 - feather / 100), radius) * 255);
+        if (std::fabs(mask.at(values, x, y) - expected) > 1) ++wrong;
+      }
+    EXPECT_EQ(0, wrong);
+  }
+}
+
 TEST(hbx_brush, ModesOpacityAndDepths) {
   struct Case {
     const char* name;

@@ -26,14 +26,14 @@ struct HBXRoundBrush::TileRecord {
 class HBXRoundBrush::SegmentJob : public CBaseTask {
  public:
   SegmentJob(HBXRoundBrush* brush, std::shared_ptr<TileRecord> tile, const HBXBrushRec& last,
-             const HBXBrushRec& current, ZRRect rect)
-      : mBrush(brush), mTile(std::move(tile)), mLast(last), mCurrent(current), mRect(rect) {
+             const HBXBrushRec& current, ZRRect rect, bool skipStart)
+      : mBrush(brush), mTile(std::move(tile)), mLast(last), mCurrent(current), mRect(rect), mSkipStart(skipStart) {
     mBrush->AddRef();
   }
 
   int32_t Run() override {
     QMutexLocker lock(&mTile->paintLock);
-    const int32_t result = mBrush->ApplyToTile(mLast, mCurrent, mRect);
+    const int32_t result = mBrush->PaintPiece(mLast, mCurrent, mRect, mSkipStart);
     if (result != kZRNoErr) ZR_LOG_EVENT(result);
     return result;
   }
@@ -56,6 +56,7 @@ class HBXRoundBrush::SegmentJob : public CBaseTask {
   HBXBrushRec mLast;
   HBXBrushRec mCurrent;
   ZRRect mRect;
+  bool mSkipStart;
 };
 
 namespace {
@@ -70,16 +71,34 @@ constexpr float fullValue() {
   else return float(std::numeric_limits<T>::max());
 }
 
+// Values here are never negative, so adding a half and truncating rounds them.
 template <typename T>
 T toSample(float value) {
   if constexpr (std::is_same_v<T, float>) return value;
-  else return T(std::lround(value));
+  else return T(value + 0.5f);
+}
+
+// A worker's buffer for the pieces it paints, kept between pieces: a fresh allocation per
+// piece cost more than the painting.
+uint8_t* pieceBuffer(size_t bytes) {
+  thread_local std::unique_ptr<uint8_t[]> buffer;
+  thread_local size_t capacity = 0;
+  if (bytes > capacity) {
+    buffer.reset(new uint8_t[bytes]);
+    capacity = bytes;
+  }
+  return buffer.get();
 }
 
 // Paints the segment into `pixels`, laid out as `rect` with packed rows.
+//
+// `skipStart`: the pixels behind the segment's start (projecting before it) are left alone.
+// With a constant radius they are at least as close to the segment before, which painted
+// its whole end, and so already hold at least what this segment would give them; the
+// stroke's first segment and segments whose radius changes paint everything.
 template <typename T>
 void paintSegment(T* pixels, ZRRect rect, const HBXBrushRec& last, const HBXBrushRec& current, float feather,
-                  float opacity, bool paintIn, bool trimask) {
+                  float opacity, bool paintIn, bool trimask, bool skipStart) {
   const float full = fullValue<T>();
   const float x0 = last.x, y0 = last.y;
   const float dx = current.x - last.x, dy = current.y - last.y;
@@ -91,10 +110,24 @@ void paintSegment(T* pixels, ZRRect rect, const HBXBrushRec& last, const HBXBrus
   for (int32_t row = 0; row < rect.height; ++row) {
     const float py = float(rect.y + row) + 0.5f;
     T* line = pixels + size_t(row) * size_t(rect.width);
-    for (int32_t column = 0; column < rect.width; ++column) {
+    int32_t firstColumn = 0;
+    int32_t endColumn = rect.width;
+    if (skipStart && length2 > 0.0f) {
+      // t > 0 along the row: (px - x0) * dx > -(py - y0) * dy, px = rect.x + column + 0.5.
+      const float limit = -(py - y0) * dy;
+      if (dx == 0.0f) {
+        if (!(0.0f > limit)) continue;
+      } else {
+        const float edge = x0 + limit / dx - float(rect.x) - 0.5f;  // column where t = 0
+        if (dx > 0.0f) firstColumn = int32_t(std::clamp(std::floor(edge) + 1.0f, 0.0f, float(rect.width)));
+        else endColumn = int32_t(std::clamp(std::ceil(edge), 0.0f, float(rect.width)));
+      }
+    }
+    for (int32_t column = firstColumn; column < endColumn; ++column) {
       const float px = float(rect.x + column) + 0.5f;
       float t = 0.0f;
       if (length2 > 0.0f) t = std::clamp(((px - x0) * dx + (py - y0) * dy) / length2, 0.0f, 1.0f);
+      if (skipStart && t <= 0.0f) continue;  // rounding at the edge of the range above
       const float ex = px - (x0 + t * dx);
       const float ey = py - (y0 + t * dy);
       const float distance2 = ex * ex + ey * ey;
@@ -145,6 +178,7 @@ int32_t HBXRoundBrush::StartBrushStroke(const HBXRoundBrushStartParams& params) 
   }
   mTiles.clear();
   mStrokeRect = ZRRect{0, 0, 0, 0};
+  mPreviousRadius = -1.0f;
   if (mStrokeTarget) ZRImageRelease(mStrokeTarget);
   mStrokeTarget = ZRImageRetain(params.targetImage);
   return kZRNoErr;
@@ -194,6 +228,11 @@ int32_t HBXRoundBrush::DrawBrushStroke(__ZRImage** out1, __ZRImage** out2, __ZRI
   mStrokeRect = isEmpty(mStrokeRect) ? segment : ZRRectSupersect(mStrokeRect, segment);
   if (rect) *rect = segment;
 
+  // The start of a segment is already painted by the one before when both keep one radius
+  // (see paintSegment); a dot or a changing radius paints the whole segment.
+  const bool constant = last.radius == current.radius && (last.x != current.x || last.y != current.y);
+  const bool skipStart = constant && mPreviousRadius == current.radius;
+  mPreviousRadius = last.radius == current.radius ? current.radius : -1.0f;
   const bool queue = IsAsynchronous() && mThreadCount >= 2;
   for (ZRPoint tile : HBXTileTracker::TilesIntersectingRect(segment)) {
     int32_t result = kZRNoErr;
@@ -202,12 +241,12 @@ int32_t HBXRoundBrush::DrawBrushStroke(__ZRImage** out1, __ZRImage** out2, __ZRI
     const ZRRect piece = ZRRectIntersect(record->bounds, segment);
     if (isEmpty(piece)) continue;
     if (queue) {
-      auto* job = new SegmentJob(this, record, last, current, piece);
+      auto* job = new SegmentJob(this, record, last, current, piece, skipStart);
       result = QueueJob(job);
       job->Release();
     } else {
       QMutexLocker lock(&record->paintLock);
-      result = ApplyToTile(last, current, piece);
+      result = PaintPiece(last, current, piece, skipStart);
     }
     if (result != kZRNoErr) return result;
   }
@@ -215,28 +254,32 @@ int32_t HBXRoundBrush::DrawBrushStroke(__ZRImage** out1, __ZRImage** out2, __ZRI
 }
 
 int32_t HBXRoundBrush::ApplyToTile(const HBXBrushRec& last, const HBXBrushRec& current, ZRRect rect) {
+  return PaintPiece(last, current, rect, false);
+}
+
+int32_t HBXRoundBrush::PaintPiece(const HBXBrushRec& last, const HBXBrushRec& current, ZRRect rect, bool skipStart) {
   __ZRImage* target = mImages[2];
   if (!target || isEmpty(rect)) return kZRNoErr;
   const int32_t depth = ZRImageGetDepth(target);
   const int32_t bytes = sampleBytes(depth);
-  std::vector<uint8_t> pixels(size_t(rect.width) * size_t(rect.height) * size_t(bytes));
-  int32_t result = ZRImageRead2(target, rect, 0, 0, pixels.data(), rect.width * bytes, 0);
+  uint8_t* pixels = pieceBuffer(size_t(rect.width) * size_t(rect.height) * size_t(bytes));
+  int32_t result = ZRImageRead2(target, rect, 0, 0, pixels, rect.width * bytes, 0);
   if (result != kZRNoErr) return result;
   const bool paintIn = mMode == kZRBrushModePaintIn;
   switch (depth) {
     case 8:
-      paintSegment(pixels.data(), rect, last, current, mFeather, mOpacity, paintIn, mTrimask);
+      paintSegment(pixels, rect, last, current, mFeather, mOpacity, paintIn, mTrimask, skipStart);
       break;
     case 16:
-      paintSegment(reinterpret_cast<uint16_t*>(pixels.data()), rect, last, current, mFeather, mOpacity, paintIn,
-                   mTrimask);
+      paintSegment(reinterpret_cast<uint16_t*>(pixels), rect, last, current, mFeather, mOpacity, paintIn,
+                   mTrimask, skipStart);
       break;
     default:
-      paintSegment(reinterpret_cast<float*>(pixels.data()), rect, last, current, mFeather, mOpacity, paintIn,
-                   mTrimask);
+      paintSegment(reinterpret_cast<float*>(pixels), rect, last, current, mFeather, mOpacity, paintIn,
+                   mTrimask, skipStart);
       break;
   }
-  return ZRImageWrite2(target, rect, 0, 0, pixels.data(), rect.width * bytes, 0);
+  return ZRImageWrite2(target, rect, 0, 0, pixels, rect.width * bytes, 0);
 }
 
 int32_t HBXRoundBrush::CreateBeforeImage(ZRRect rect, __ZRImage** out) {

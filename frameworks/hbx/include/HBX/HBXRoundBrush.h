@@ -52,8 +52,10 @@ class HBX_EXPORT HBXRoundBrush : public HBXRoundBrushBase {
   class SegmentJob;
 
   std::shared_ptr<TileRecord> RecordForTile(ZRPoint tile, ZRRect targetBounds, int32_t& result);
+  int32_t PaintPiece(const HBXBrushRec& last, const HBXBrushRec& current, ZRRect rect, bool skipStart);
 
   __ZRImage* mStrokeTarget = nullptr;  // the last stroke's target, retained until the next
   ZRRect mStrokeRect{0, 0, 0, 0};
+  float mPreviousRadius = -1.0f;  // the radius of the last segment drawn when it kept one, else -1
   std::map<int64_t, std::shared_ptr<TileRecord>> mTiles;
 };
