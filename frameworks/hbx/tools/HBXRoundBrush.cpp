@@ -282,7 +282,11 @@ int32_t HBXRoundBrush::PaintPiece(const HBXBrushRec& last, const HBXBrushRec& cu
   return ZRImageWrite2(target, rect, 0, 0, pixels, rect.width * bytes, 0);
 }
 
-int32_t HBXRoundBrush::CreateBeforeImage(ZRRect rect, __ZRImage** out) {
+int32_t HBXRoundBrush::CreateBeforeImage(ZRRect rect, __ZRImage** out) { return CreateImageOfTarget(rect, true, out); }
+
+int32_t HBXRoundBrush::CreateAfterImage(ZRRect rect, __ZRImage** out) { return CreateImageOfTarget(rect, false, out); }
+
+int32_t HBXRoundBrush::CreateImageOfTarget(ZRRect rect, bool before, __ZRImage** out) {
   if (!out) return kZRBadArgumentErr;
   *out = nullptr;
   if (!mStrokeTarget || isEmpty(rect)) {
@@ -298,6 +302,7 @@ int32_t HBXRoundBrush::CreateBeforeImage(ZRRect rect, __ZRImage** out) {
   if (result != kZRNoErr) return result;
   for (const auto& [key, record] : mTiles) {
     (void)key;
+    if (!before) break;
     const ZRRect part = ZRRectIntersect(record->bounds, rect);
     if (isEmpty(part)) continue;
     for (int32_t row = 0; row < part.height; ++row) {

@@ -39,6 +39,8 @@ class HBX_EXPORT HBXRoundBrush : public HBXRoundBrushBase {
   // the kept tiles where the stroke painted, the target elsewhere. Call after the stroke's
   // jobs are done (EndBrushStroke). 1005 without a target of the stroke or for an empty rect.
   int32_t CreateBeforeImage(ZRRect rect, __ZRImage** out);
+  // The same over the target as it is now (after the stroke, for redo).
+  int32_t CreateAfterImage(ZRRect rect, __ZRImage** out);
 
   // How much a dab covers a pixel at `distance` from its centre line: 1 out to `inner`,
   // 0 from max(outer, inner + 1) on, smooth and falling in between.
@@ -52,6 +54,7 @@ class HBX_EXPORT HBXRoundBrush : public HBXRoundBrushBase {
   class SegmentJob;
 
   std::shared_ptr<TileRecord> RecordForTile(ZRPoint tile, ZRRect targetBounds, int32_t& result);
+  int32_t CreateImageOfTarget(ZRRect rect, bool before, __ZRImage** out);
   int32_t PaintPiece(const HBXBrushRec& last, const HBXBrushRec& current, ZRRect rect, bool skipStart);
 
   __ZRImage* mStrokeTarget = nullptr;  // the last stroke's target, retained until the next
