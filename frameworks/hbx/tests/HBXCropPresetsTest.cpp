@@ -118,6 +118,9 @@ TEST(hbx_presets, DamagedPresetFilesAreRefusedAndLeftAsTheyAre) {
                           "<real>6</real><key>Units</key><integer>200</integer></dict>")},
       {"endless size", file("<dict><key>Name</key><string>B</string><key>Width</key><real>1e300</real><key>Height</key>"
                             "<real>6</real><key>Units</key><integer>200</integer></dict>")},
+      {"control character in a name",
+       file("<dict><key>Name</key><string>B\x16</string><key>Width</key><real>4</real><key>Height</key>"
+            "<real>6</real><key>Units</key><integer>200</integer></dict>")},
       {"other version", file(good, "2")},
       {"not a property list", QByteArray("Width=4 Height=6")},
   };

@@ -65,8 +65,19 @@ bool isKnownSizeUnit(HBXCropDimensionUnits units) {
   return units != kHBXCropDimensionUnitsNone && HBXCropDimensionUnitNames().count(units) != 0;
 }
 
+// A name the file can hold: property lists are XML, which has no place for most control
+// characters, the two non-characters U+FFFE and U+FFFF, or half a surrogate pair.
+bool isStorableName(const QString& name) {
+  if (name.isEmpty() || !name.isValidUtf16()) return false;
+  for (const QChar c : name) {
+    const ushort u = c.unicode();
+    if ((u < 0x20 && u != 0x09 && u != 0x0a && u != 0x0d) || u == 0xfffe || u == 0xffff) return false;
+  }
+  return true;
+}
+
 bool isValidSize(const HBXCropToolData& preset) {
-  return !preset.presetName().isEmpty() && preset.cropMode() == kHBXCropModeSize &&
+  return isStorableName(preset.presetName()) && preset.cropMode() == kHBXCropModeSize &&
          isKnownSizeUnit(preset.dimensionUnits()) && std::isfinite(preset.horizontalValue()) &&
          std::isfinite(preset.verticalValue()) && preset.horizontalValue() > 0.0f && preset.verticalValue() > 0.0f;
 }

@@ -7,7 +7,8 @@
 // The custom sizes are stored data: an XML property list in the user's support folder
 // (a dictionary with "Version" 1 and "CustomSizes", an array of dictionaries with "Name",
 // "Width", "Height" and "Units"). A file with a size that is not above 0, a unit that is
-// not one of the five, or a missing value is refused as a whole (logged, 1006): the store
+// not one of the five, a name XML cannot hold (control characters) or a missing value is
+// refused as a whole (logged, 1006): the store
 // then offers the factory catalogue and leaves the file as it is. Saving replaces the file
 // through a temporary file and a rename, so a failed save keeps the previous sizes.
 //
