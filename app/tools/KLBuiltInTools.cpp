@@ -1,8 +1,13 @@
 #include "KLPanZoomToolCtrlr.h"
+#include "KLPointingToolCtrlr2.h"
 #include "KLToolFactory.h"
 
 void KLAddBuiltInTools(QHash<HBXPreviewerToolName, KLToolFactory::Maker>& rows) {
   rows.insert(kHBXPreviewerToolPan2, [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new KLPanToolCtrlr2(); });
   rows.insert(kHBXPreviewerToolPanZoom,
               [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new KLPanZoomToolCtrlr(); });
+  rows.insert(kHBXPreviewerToolCentering2,
+              [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new KLCenteringToolCtrlr2(); });
+  rows.insert(kHBXPreviewerToolEyeDropper2,
+              [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new KLEyeDropperToolCtrlr2(); });
 }
