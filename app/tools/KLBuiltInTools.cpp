@@ -1,6 +1,8 @@
+#include "KLCenteringToolCtrlr.h"
 #include "KLPanZoomToolCtrlr.h"
 #include "KLPointingToolCtrlr2.h"
 #include "KLToolFactory.h"
+#include "KLZoomToolCtrlr.h"
 
 void KLAddBuiltInTools(QHash<HBXPreviewerToolName, KLToolFactory::Maker>& rows) {
   rows.insert(kHBXPreviewerToolPan2, [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new KLPanToolCtrlr2(); });
@@ -10,4 +12,8 @@ void KLAddBuiltInTools(QHash<HBXPreviewerToolName, KLToolFactory::Maker>& rows) 
               [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new KLCenteringToolCtrlr2(); });
   rows.insert(kHBXPreviewerToolEyeDropper2,
               [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new KLEyeDropperToolCtrlr2(); });
+  rows.insert(kHBXPreviewerToolPan, [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new KLPanToolCtrlr(); });
+  rows.insert(kHBXPreviewerToolZoom, [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new KLZoomToolCtrlr(); });
+  rows.insert(kHBXPreviewerToolCentering,
+              [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new KLCenteringToolCtrlr(); });
 }

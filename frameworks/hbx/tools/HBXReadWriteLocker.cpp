@@ -1,30 +1,46 @@
 #include <HBX/HBXReadWriteLocker.h>
 
 void HBXReadWriteLocker::lockForRead() {
-  // Readers pass the writers' gate, so a waiting writer is not overtaken.
-  QMutexLocker gate(&mWriterGate);
-  mPermits.acquire(1);
+  std::unique_lock<std::mutex> lock(mMutex);
+  // Readers wait behind a waiting writer, so it is not overtaken.
+  mChanged.wait(lock, [this] { return !mWriter && mWritersWaiting == 0; });
+  ++mReaders;
 }
 
 void HBXReadWriteLocker::lockForWrite() {
-  QMutexLocker gate(&mWriterGate);
-  mPermits.acquire(kMaximumReaders);
+  std::unique_lock<std::mutex> lock(mMutex);
+  ++mWritersWaiting;
+  mChanged.wait(lock, [this] { return !mWriter && mReaders == 0; });
+  --mWritersWaiting;
+  mWriter = true;
 }
 
 bool HBXReadWriteLocker::tryLockForRead() {
-  if (!mWriterGate.tryLock()) return false;
-  const bool taken = mPermits.tryAcquire(1);
-  mWriterGate.unlock();
-  return taken;
+  std::lock_guard<std::mutex> lock(mMutex);
+  if (mWriter || mWritersWaiting > 0) return false;
+  ++mReaders;
+  return true;
 }
 
 bool HBXReadWriteLocker::tryLockForWrite() {
-  if (!mWriterGate.tryLock()) return false;
-  const bool taken = mPermits.tryAcquire(kMaximumReaders);
-  mWriterGate.unlock();
-  return taken;
+  std::lock_guard<std::mutex> lock(mMutex);
+  if (mWriter || mReaders > 0) return false;
+  mWriter = true;
+  return true;
 }
 
-void HBXReadWriteLocker::unlockRead() { mPermits.release(1); }
+void HBXReadWriteLocker::unlockRead() {
+  {
+    std::lock_guard<std::mutex> lock(mMutex);
+    if (mReaders > 0) --mReaders;
+  }
+  mChanged.notify_all();
+}
 
-void HBXReadWriteLocker::unlockWrite() { mPermits.release(kMaximumReaders); }
+void HBXReadWriteLocker::unlockWrite() {
+  {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mWriter = false;
+  }
+  mChanged.notify_all();
+}

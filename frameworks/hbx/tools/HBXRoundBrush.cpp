@@ -6,7 +6,7 @@
 #include <ZRCore/ZRImage.h>
 #include <ZRCore/ZRLog.h>
 
-#include <QMutex>
+#include <mutex>
 
 #include <algorithm>
 #include <cmath>
@@ -19,7 +19,7 @@
 struct HBXRoundBrush::TileRecord {
   ZRRect bounds{0, 0, 0, 0};  // the tile within the target
   std::vector<uint8_t> before;
-  QMutex paintLock;
+  std::mutex paintLock;
 };
 
 // One piece of one segment, painted on a worker.
@@ -32,7 +32,7 @@ class HBXRoundBrush::SegmentJob : public CBaseTask {
   }
 
   int32_t Run() override {
-    QMutexLocker lock(&mTile->paintLock);
+    std::lock_guard<std::mutex> lock(mTile->paintLock);
     const int32_t result = mBrush->PaintPiece(mLast, mCurrent, mRect, mSkipStart);
     if (result != kZRNoErr) ZR_LOG_EVENT(result);
     return result;
@@ -245,7 +245,7 @@ int32_t HBXRoundBrush::DrawBrushStroke(__ZRImage** out1, __ZRImage** out2, __ZRI
       result = QueueJob(job);
       job->Release();
     } else {
-      QMutexLocker lock(&record->paintLock);
+      std::lock_guard<std::mutex> lock(record->paintLock);
       result = PaintPiece(last, current, piece, skipStart);
     }
     if (result != kZRNoErr) return result;

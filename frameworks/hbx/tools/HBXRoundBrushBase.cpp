@@ -75,8 +75,8 @@ int32_t HBXRoundBrushBase::DrawBrushStroke(__ZRImage** out1, __ZRImage** out2, _
 }
 
 void HBXRoundBrushBase::WaitBrushStroke() {
-  QMutexLocker lock(&mJobMutex);
-  while (mPendingJobs > 0) mJobsDone.wait(&mJobMutex);
+  std::unique_lock<std::mutex> lock(mJobMutex);
+  mJobsDone.wait(lock, [this] { return mPendingJobs == 0; });
 }
 
 int32_t HBXRoundBrushBase::EndBrushStroke() {
@@ -89,19 +89,19 @@ int32_t HBXRoundBrushBase::EndBrushStroke() {
 int32_t HBXRoundBrushBase::ApplyToTile(const HBXBrushRec&, const HBXBrushRec&, ZRRect) { return kZRNoErr; }
 
 void HBXRoundBrushBase::JobComplete() {
-  QMutexLocker lock(&mJobMutex);
+  std::lock_guard<std::mutex> lock(mJobMutex);
   if (mPendingJobs > 0) --mPendingJobs;
-  if (mPendingJobs == 0) mJobsDone.wakeAll();
+  if (mPendingJobs == 0) mJobsDone.notify_all();
 }
 
 int32_t HBXRoundBrushBase::PendingJobs() {
-  QMutexLocker lock(&mJobMutex);
+  std::lock_guard<std::mutex> lock(mJobMutex);
   return mPendingJobs;
 }
 
 int32_t HBXRoundBrushBase::QueueJob(CBaseTask* job) {
   {
-    QMutexLocker lock(&mJobMutex);
+    std::lock_guard<std::mutex> lock(mJobMutex);
     ++mPendingJobs;
   }
   // A refused job still completes (its TaskComplete runs), so the count stays right.

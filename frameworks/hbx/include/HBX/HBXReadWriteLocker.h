@@ -2,22 +2,21 @@
 // owned by the thread that took it: a render takes the write lock on the thread that starts
 // it and its worker releases it when the render is done, so any thread may unlock.
 //
-// Built on a counting semaphore of kMaximumReaders permits: a reader takes one, a writer
-// takes them all. A writer that waits is served before readers that come after it (writers
-// queue on their own gate), so a steady stream of readers cannot starve it.
+// Built like a semaphore: a count of the holders (readers, or the one writer), kept under a
+// mutex that each call holds only while it looks at the count, so nothing is owned by a
+// thread. A writer that waits is served before readers that come after it, so a steady
+// stream of readers cannot starve it.
 //
 // Not recursive: a thread that holds the write lock and asks again waits for itself.
 #pragma once
 
 #include <HBX/HBXExport.h>
 
-#include <QMutex>
-#include <QSemaphore>
+#include <condition_variable>
+#include <mutex>
 
 class HBX_EXPORT HBXReadWriteLocker {
  public:
-  static constexpr int kMaximumReaders = 1 << 20;
-
   HBXReadWriteLocker() = default;
   HBXReadWriteLocker(const HBXReadWriteLocker&) = delete;
   HBXReadWriteLocker& operator=(const HBXReadWriteLocker&) = delete;
@@ -32,8 +31,9 @@ class HBX_EXPORT HBXReadWriteLocker {
   void unlockWrite();
 
  private:
-  QSemaphore mPermits{kMaximumReaders};
-  // Taken by a writer while it gathers the permits, so that readers arriving meanwhile
-  // wait behind it instead of taking permits it is waiting for.
-  QMutex mWriterGate;
+  std::mutex mMutex;
+  std::condition_variable mChanged;
+  int mReaders = 0;
+  bool mWriter = false;
+  int mWritersWaiting = 0;
 };

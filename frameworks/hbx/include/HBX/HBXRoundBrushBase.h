@@ -18,8 +18,8 @@
 #include <ZRCore/CBaseCore.h>
 #include <ZRCore/ZRGeometry.h>
 
-#include <QMutex>
-#include <QWaitCondition>
+#include <condition_variable>
+#include <mutex>
 
 class CBaseTask;
 class CBaseTaskQueue;
@@ -90,7 +90,9 @@ class HBX_EXPORT HBXRoundBrushBase : public CBaseCore {
   int32_t mThreadCount = 1;
 
  private:
-  QMutex mJobMutex;
-  QWaitCondition mJobsDone;
+  // Standard primitives, which the thread checker sees through (the jobs' completion is what
+  // makes their writes visible to the waiting thread).
+  std::mutex mJobMutex;
+  std::condition_variable mJobsDone;
   int32_t mPendingJobs = 0;
 };
