@@ -4,6 +4,7 @@
 #include "BRPreview.h"
 #include "KLBrowseServices.h"
 #include "KLConfigDlg.h"
+#include "KLFunctionalTestProvider.h"
 #include "KLExploreSvcListener.h"
 #include "KLFilmstrip.h"
 #include "KLHostConfig.h"
@@ -545,8 +546,10 @@ void KLMainWindow::serverRequestSlot(const ZRQtServerMsg& message) {
       // Host-application conduit commands are not handled by this build.
       ZRLogUTF8("KLMainWindow: unhandled layers command %s\n", KLUtils::logText(cmd).constData());
     }
+  } else if (uri == QLatin1String("test")) {
+    KLFunctionalTestProvider::sharedInstance()->handleRequest(request, response);
   } else {
-    // "plugin_proxy" and "test" have no handler in this build: they get an empty answer.
+    // "plugin_proxy" has no handler in this build: it gets an empty answer.
     ZRLogUTF8("KLMainWindow: unhandled request %s\n", KLUtils::logText(uri).constData());
   }
 }
