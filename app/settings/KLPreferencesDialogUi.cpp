@@ -347,13 +347,11 @@ void Ui_KLPreferencesDialog::setupUi(QDialog* dialog) {
   fotrel->addWidget(labelSignInMessage);
   auto* fotrelForm = new QFormLayout;
   label_12 = named(rowLabel(tr("Image Size"), 120), "label_12");
-  label_12->setFixedWidth(120);
   comboImageSize = named(new QComboBox, "comboImageSize");
   comboImageSize->addItem(tr("Standard"));
   comboImageSize->addItem(tr("2X"));
   fotrelForm->addRow(label_12, comboImageSize);
   labelComputerName = named(rowLabel(tr("Computer Name"), 120), "labelComputerName");
-  labelComputerName->setFixedWidth(120);
   editComputerName = named(new QLineEdit, "editComputerName");
   fotrelForm->addRow(labelComputerName, editComputerName);
   fotrel->addLayout(fotrelForm);

@@ -295,6 +295,9 @@ int32_t KLMainWindow::createMenus() {
   addMenu(window);
   QMenu* help = new QMenu(tr("Help"), this);
   help->addAction(tr("Debug..."));
+  // The developers' debug options are offered only while browse debugging is on.
+  if (KLSettings::sharedInstance()->mBrowseDebug != 0)
+    connect(help->addAction(tr("Debug Options...")), &QAction::triggered, this, &KLMainWindow::showDebugOptionsDialog);
   addMenu(help);
   return 0;
 }

@@ -289,6 +289,7 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
   void serverRequestSlot(const ZRQtServerMsg& message);
   void fileOpenSlot(const QStringList& arguments);
   void showDebugDialog();
+  void showDebugOptionsDialog();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
