@@ -5,6 +5,7 @@
 #include "BRModelAdaptor.h"
 #include "BRPlugin.h"
 #include "BRPreview.h"
+#include "BRTestingUtils.h"
 #include "KLMainWindow.h"
 #include "KLSettings.h"
 #include "KLUtils.h"
@@ -301,4 +302,6 @@ void KLFunctionalTestProvider::setupBrowseIntegration(QScriptEngine* engine) {
   publish("BRPreview", controller->browsePreview());
   publish("BRGridController", controller->gridController());
   publish("Model", controller->modelAdaptor());
+  // One per engine and owned by it, so it ends with the run.
+  publish("BRTestingUtils", new BRTestingUtils(plugin, engine));
 }
