@@ -3,6 +3,7 @@
 #include "BRGridView.h"
 #include "BRPreview.h"
 #include "KLBrowseServices.h"
+#include "BRDebugDialog.h"
 #include "KLConfigDlg.h"
 #include "KLFunctionalTestProvider.h"
 #include "KLExploreSvcListener.h"
@@ -296,8 +297,11 @@ int32_t KLMainWindow::createMenus() {
   QMenu* help = new QMenu(tr("Help"), this);
   help->addAction(tr("Debug..."));
   // The developers' debug options are offered only while browse debugging is on.
-  if (KLSettings::sharedInstance()->mBrowseDebug != 0)
+  if (KLSettings::sharedInstance()->mBrowseDebug != 0) {
     connect(help->addAction(tr("Debug Options...")), &QAction::triggered, this, &KLMainWindow::showDebugOptionsDialog);
+    connect(help->addAction(tr("Browse Debug Options...")), &QAction::triggered, this,
+            [this] { BRDebugDialog::showDebugDialog(this); });
+  }
   addMenu(help);
   return 0;
 }
