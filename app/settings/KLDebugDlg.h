@@ -8,6 +8,7 @@
 
 #include <CoreFoundation/CFDictionary.h>
 
+#include <QByteArray>
 #include <QDialog>
 #include <QString>
 #include <QStringList>
@@ -55,6 +56,9 @@ class KLDebugDlg : public QDialog {
   int fixPresets(const QString& folder);
   int32_t fixPreset(const QString& path, const QString& suffix);
   static bool fixAutoContrast(CFMutableDictionaryRef dictionary);
+  // The repaired form of a preset file's bytes: 0 with `out`, -1 for bytes that are no
+  // property-list dictionary, 1039 for more than kMaxPresetBytes.
+  static int32_t repairPresetBytes(const QByteArray& bytes, const QString& suffix, QByteArray& out);
   void dumpResidentTileDB();
   // Writes the camera list: 0 or the error (reported to the user by the button).
   int32_t writeCameraList(const QString& path);

@@ -51,12 +51,8 @@ bool KLDebugDlg::fixAutoContrast(CFMutableDictionaryRef dictionary) {
   return changed;
 }
 
-int32_t KLDebugDlg::fixPreset(const QString& path, const QString& suffix) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return file.error() == QFileDevice::PermissionsError ? EACCES : ENOENT;
+int32_t KLDebugDlg::repairPresetBytes(const QByteArray& bytes, const QString& suffix, QByteArray& out) {
   // Presets are small property lists; anything larger is no preset to repair.
-  const QByteArray bytes = file.read(kMaxPresetBytes + 1);
-  file.close();
   if (bytes.size() > kMaxPresetBytes) return kZRBlockTooLongErr;
   CFDataRef data = CFDataCreate(kCFAllocatorDefault, reinterpret_cast<const UInt8*>(bytes.constData()), bytes.size());
   CFPropertyListRef list =
@@ -74,9 +70,20 @@ int32_t KLDebugDlg::fixPreset(const QString& path, const QString& suffix) {
   CFDataRef xml = ZRUtilsCreateXMLData(kCFAllocatorDefault, top);
   CFRelease(list);
   if (xml == nullptr) return kZRInvalidDataErr;
-  const QByteArray out(reinterpret_cast<const char*>(CFDataGetBytePtr(xml)), static_cast<int>(CFDataGetLength(xml)));
+  out = QByteArray(reinterpret_cast<const char*>(CFDataGetBytePtr(xml)), static_cast<int>(CFDataGetLength(xml)));
   CFRelease(xml);
-  return mEnv.replaceFile(path, out);
+  return 0;
+}
+
+int32_t KLDebugDlg::fixPreset(const QString& path, const QString& suffix) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return file.error() == QFileDevice::PermissionsError ? EACCES : ENOENT;
+  const QByteArray bytes = file.read(kMaxPresetBytes + 1);
+  file.close();
+  QByteArray repaired;
+  const int32_t result = repairPresetBytes(bytes, suffix, repaired);
+  if (result != 0) return result;
+  return mEnv.replaceFile(path, repaired);
 }
 
 int KLDebugDlg::fixPresets(const QString& folder) {
