@@ -289,6 +289,7 @@ void Ui_KLPreferencesDialog::setupUi(QDialog* dialog) {
   mBrowseDiskCacheHSliderEditWidget->setRange(100, 10000);
   mBrowseDiskCacheHSliderEditWidget->setMinimumSize(160, 22);
   mBrowseDiskCacheHSliderEditWidget->setMaximumHeight(27);
+  if (QLineEdit* edit = mBrowseDiskCacheHSliderEditWidget->lineEdit()) edit->setMinimumWidth(48);
   sizeGrid->addWidget(mBrowseDiskCacheHSliderEditWidget, 0, 1);
   sizeGrid->addWidget(new QLabel(tr(" MB")), 0, 2);
   browseCache->addLayout(sizeGrid);
