@@ -114,6 +114,7 @@ class BRViewStrategy : public IBRViewStrategy {
   bool changeViewTypes(ZRExploreSearchNode* node, BRFilterUserPerspective perspective,
                        BRViewStrategyType& type) override;
 
+  using IBRViewStrategy::isTypeOf;
   // Whether the key's catalogue item is of the item type (a failed read: false).
   bool isTypeOf(const ZRExploreKey& key, ExploreItemType itemType);
   // Watches the folder of the key, and with `recursive` every folder below it. A read that
