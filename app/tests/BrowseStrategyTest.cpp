@@ -5,6 +5,7 @@
 #include "BRAlbumViewStrategy.h"
 #include "BRBreadcrumbMgr.h"
 #include "BRController.h"
+#include "BRFilmstripLeader.h"
 #include "BRGridController.h"
 #include "BRGridView.h"
 #include "BROverviewStrategies.h"
@@ -34,7 +35,9 @@
 #include <ZRQtCore/ZRPreviewSvcInfo.h>
 #include <ZRQtCore/ZRPreviewSvcParams.h>
 #include <ZRQtCore/ZRPreviewSvcRunnable.h>
+#include <ZRWidgets/IFilmstripFollower.h>
 #include <ZRWidgets/MavrelBrowseOptionsBar.h>
+#include <ZRQtCore/ZRExploreResultView.h>
 
 #include <gtest/gtest.h>
 
@@ -613,6 +616,66 @@ TEST_F(browse_strategy, FolderWatcherDropsPreviewsAndRefreshesOnceAfterABurst) {
   EXPECT_TRUE(watcher.watchedPaths().isEmpty());
   ZRPreviewSvc::setSharedInstance(nullptr);
   previews->Release();
+}
+
+
+// ---- The filmstrip's leader -----------------------------------------------------------------------------
+
+class RecordingFollower : public IFilmstripFollower {
+ public:
+  int datasets = 0;
+  void datasetChanged() override { ++datasets; }
+  void imageReady(const ZRExploreKey&) override {}
+  void itemChanged(const ZRExploreKey&) override {}
+  void metadataChanged(const ZRExploreKey&) override {}
+  void rekeyed(const ZRExploreKey&, const ZRExploreKey&) override {}
+};
+
+TEST_F(browse_strategy, FilmstripFollowsTheGridAndOpensPhotosInOtherModules) {
+  const QString trip = root() + "/Trip";
+  catalogue(trip, {"a.jpg", "b.jpg"});
+  BRFilmstripLeader* leader = grid()->filmstripLeader();
+  RecordingFollower follower;
+  leader->setFollower(&follower);
+  ASSERT_EQ(0, mPreview->openFolder(ZRQtPath(trip, true), true, {}));
+  ASSERT_NE(leader->datasetView(), nullptr);
+  EXPECT_EQ(grid()->sortedKeys(), leader->datasetView()->keys());
+  EXPECT_GE(follower.datasets, 1);
+  // The same view again stays alive.
+  leader->setDatasetView(leader->datasetView());
+  EXPECT_EQ(2, leader->datasetView()->keys().size());
+
+  const ZRExploreKey a = keyOf(trip + "/a.jpg"), b = keyOf(trip + "/b.jpg");
+  QString openDoc;
+  QStringList opened;
+  leader->setDocumentHooks([&] { return openDoc; }, [&](const QString& path) { opened << path; });
+
+  // The grid is active: the filmstrip's click selects in the grid and opens nothing.
+  leader->selectionChanged(b);
+  EXPECT_EQ(b, grid()->mostSelectedKey());
+  EXPECT_TRUE(opened.isEmpty());
+
+  // Another module is current.
+  grid()->deactivate();
+  struct Case {
+    const char* name;
+    QString current;
+    ZRExploreKey clicked;
+    QStringList opened;
+  };
+  const Case cases[] = {
+      {"another photo", trip + "/a.jpg", b, {trip + "/b.jpg"}},
+      {"the photo already open", trip + "/b.jpg", b, {}},
+      {"no document open", QString(), a, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    openDoc = c.current;
+    opened.clear();
+    leader->doubleClick(c.clicked);
+    EXPECT_EQ(c.opened, opened);
+  }
+  leader->setFollower(nullptr);
 }
 
 // ---- Breadcrumbs ---------------------------------------------------------------------------------------
