@@ -309,7 +309,9 @@ TEST_F(browse_strategy, DrivesOverviewFollowsVolumesThatComeAndGo) {
   auto* drives = strategy<BRTopDrivesViewStrategy>(kBRViewStrategyDrivesOverview);
   ASSERT_NE(drives, nullptr);
   drives->setVolumeProvider([this] {
-    return QList<QPair<ZRQtPath, QString>>{{ZRQtPath(root() + "/Card", true), QStringLiteral("CARD")}};
+    // A volume the catalogue cannot take (a relative path) is passed over.
+    return QList<QPair<ZRQtPath, QString>>{{ZRQtPath(QStringLiteral("relative/vol"), true), QStringLiteral("BAD")},
+                                           {ZRQtPath(root() + "/Card", true), QStringLiteral("CARD")}};
   });
   ASSERT_EQ(0, mController->openDrivesOverview(true));
   EXPECT_TRUE(drives->isListening());
