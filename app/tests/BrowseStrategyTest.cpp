@@ -467,7 +467,13 @@ TEST_F(browse_strategy, DamagedPhotoIsNotTriedAgainUntilItsFileChanges) {
   EXPECT_EQ(kUserCancelledErr, notes.first().second);
   fileDate = processed.addSecs(120);
   EXPECT_EQ(0, policy->checkFavoritePreview(params, ZRQtPath(path), keyOf(path), cached, wanted));
-  EXPECT_EQ(2, policy->queued.size());
+  ASSERT_EQ(2, policy->queued.size());
+  // The service ends every job it took, as it would at its shut-down.
+  auto* last = new ZRPreviewSvcRunnable(policy->queued.last(), nullptr);
+  last->setStatus(kUserCancelledErr);
+  policy->queued.last()->completion()(last);
+  last->Release();
+  EXPECT_EQ(2, notes.size());
   policy->Release();
 }
 
