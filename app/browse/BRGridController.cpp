@@ -2,6 +2,8 @@
 // keys, renames, re-keys and catalogue changes.
 #include "BRGridController.h"
 
+#include "BRFilmstripLeader.h"
+
 #include "BRController.h"
 #include "BRModelAdaptor.h"
 #include "BRViewLocation.h"
@@ -71,9 +73,11 @@ BRGridController::BRGridController(BRController* controller, int32_t columns, Ma
   mRefreshTimer.setSingleShot(true);
   mRefreshTimer.setInterval(1000);
   connect(&mRefreshTimer, &QTimer::timeout, this, &BRGridController::onRefreshGridTimer, Qt::DirectConnection);
+  mFilmstripLeader = new BRFilmstripLeader(mModel, this);
 }
 
 BRGridController::~BRGridController() {
+  mFilmstripLeader->Release();
   {
     QWriteLocker locker(&mResultLock);
     if (mResult != nullptr) mResult->Release();

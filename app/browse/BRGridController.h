@@ -28,6 +28,7 @@
 #include <functional>
 
 class BRController;
+class BRFilmstripLeader;
 class ZRConfig;
 class MavrelBrowserCache;
 class ZRExploreBaseItem;
@@ -65,6 +66,8 @@ class BRGridController : public MavrelBrowserController {
   ~BRGridController() override;
 
   BRModelAdaptor* modelAdaptor() const { return mModel; }
+  // The leader the filmstrip follows (lent).
+  BRFilmstripLeader* filmstripLeader() const { return mFilmstripLeader; }
   void setTimerStarter(TimerStarter starter) { mStartTimer = std::move(starter); }
   const QTimer& refreshTimer() const { return mRefreshTimer; }
   // Reads the grid's debug switches of group "browse".
@@ -216,4 +219,5 @@ class BRGridController : public MavrelBrowserController {
   QSet<ZRExploreKey> mVisibleKeys;
   TimerStarter mStartTimer;
   BRBrowsePreflightController mPreflight;
+  BRFilmstripLeader* mFilmstripLeader = nullptr;  // one reference, from construction
 };

@@ -3,6 +3,7 @@
 // the filter can change or go without a new catalogue search.
 #include "BREnsureVisible.h"
 #include "BRGridController.h"
+#include "BRFilmstripLeader.h"
 
 #include "BRController.h"
 #include "BRModelAdaptor.h"
@@ -64,6 +65,8 @@ void BRGridController::showResult(ZRExploreResultView* result) {
     BREnsureVisible anchor(this);
     const QList<ZRExploreKey> keys = result != nullptr ? result->keys() : QList<ZRExploreKey>();
     setGridKeysList(keys);
+    // The filmstrip shows what the grid shows.
+    mFilmstripLeader->setDatasetView(result);
     pageInfo().rows = rowsForCount(keys.size(), numColumns());
     updateGridImpl(true);
   }

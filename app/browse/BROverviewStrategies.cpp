@@ -229,27 +229,24 @@ int32_t BRTopDrivesViewStrategy::open(BRViewLocation* location) {
   for (const auto& [path, name] : mVolumes ? mVolumes() : QList<QPair<ZRQtPath, QString>>()) {
     // A volume that is offline at opening is not listed; mounting it adds it later.
     if (!service->isVolumeOnline(path)) continue;
+    // One volume that cannot be read costs only its own entry: the overview still opens.
     ZRExploreKey key;
     int32_t result = service->keyFromPath(path, key);
-    if (result != 0) return result;
     ZRExploreBaseItem* item = nullptr;
     bool made = false;
-    result = service->makeFolder(path, item, made, true);
-    if (result != 0) {
-      if (item != nullptr) item->Release();
-      return result;
+    if (result == 0) result = service->makeFolder(path, item, made, true);
+    if (result == 0 && item != nullptr) {
+      if (item->name().isEmpty()) item->setName(name);
+      if (made) {
+        item->setPath(path, true);
+        item->setExists(true);
+      }
+      QString error;
+      result = service->update(item, kExploreUpdateItem, nullptr, error);
+      if (result == 0) keys << item->key();
     }
-    if (item == nullptr) continue;
-    if (item->name().isEmpty()) item->setName(name);
-    if (made) {
-      item->setPath(path, true);
-      item->setExists(true);
-    }
-    QString error;
-    result = service->update(item, kExploreUpdateItem, nullptr, error);
-    keys << item->key();
-    item->Release();
-    if (result != 0) return result;
+    if (item != nullptr) item->Release();
+    logUnlessCancelled(result, __LINE__);
   }
   const int32_t result = storeChildren(keys);
   if (result != 0) return result;
@@ -307,14 +304,17 @@ int32_t BRCloudSourceViewStrategy::open(BRViewLocation* location) {
   QList<ZRExploreKey> keys;
   int32_t result = 0;
   for (KLSourcesModel::CloudSource* cloud : services) {
-    if (result != 0 || cloud->mPath.isEmpty() || hidden.contains(cloud->mName, Qt::CaseSensitive)) continue;
+    if (cloud->mPath.isEmpty() || hidden.contains(cloud->mName, Qt::CaseSensitive)) continue;
+    // As for drives, one service that fails costs only its own entry.
     ZRExploreKey key;
-    result = service->keyFromPath(cloud->mPath, key);
-    if (result != 0) continue;
+    int32_t failed = service->keyFromPath(cloud->mPath, key);
     ZRExploreFolder* folder = nullptr;
-    result = service->readFolderCopy(key, folder);
+    if (failed == 0) failed = service->readFolderCopy(key, folder);
     if (folder != nullptr) folder->Release();
-    if (result == 0) keys << key;
+    if (failed == 0)
+      keys << key;
+    else
+      logUnlessCancelled(failed, __LINE__);
   }
   for (KLSourcesModel::CloudSource* cloud : services) cloud->Release();
   if (result == 0) result = storeChildren(keys);

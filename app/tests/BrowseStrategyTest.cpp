@@ -5,6 +5,7 @@
 #include "BRAlbumViewStrategy.h"
 #include "BRBreadcrumbMgr.h"
 #include "BRController.h"
+#include "BRFilmstripLeader.h"
 #include "BRGridController.h"
 #include "BRGridView.h"
 #include "BROverviewStrategies.h"
@@ -34,7 +35,9 @@
 #include <ZRQtCore/ZRPreviewSvcInfo.h>
 #include <ZRQtCore/ZRPreviewSvcParams.h>
 #include <ZRQtCore/ZRPreviewSvcRunnable.h>
+#include <ZRWidgets/IFilmstripFollower.h>
 #include <ZRWidgets/MavrelBrowseOptionsBar.h>
+#include <ZRQtCore/ZRExploreResultView.h>
 
 #include <gtest/gtest.h>
 
@@ -306,7 +309,9 @@ TEST_F(browse_strategy, DrivesOverviewFollowsVolumesThatComeAndGo) {
   auto* drives = strategy<BRTopDrivesViewStrategy>(kBRViewStrategyDrivesOverview);
   ASSERT_NE(drives, nullptr);
   drives->setVolumeProvider([this] {
-    return QList<QPair<ZRQtPath, QString>>{{ZRQtPath(root() + "/Card", true), QStringLiteral("CARD")}};
+    // A volume the catalogue cannot take (a relative path) is passed over.
+    return QList<QPair<ZRQtPath, QString>>{{ZRQtPath(QStringLiteral("relative/vol"), true), QStringLiteral("BAD")},
+                                           {ZRQtPath(root() + "/Card", true), QStringLiteral("CARD")}};
   });
   ASSERT_EQ(0, mController->openDrivesOverview(true));
   EXPECT_TRUE(drives->isListening());
@@ -462,7 +467,13 @@ TEST_F(browse_strategy, DamagedPhotoIsNotTriedAgainUntilItsFileChanges) {
   EXPECT_EQ(kUserCancelledErr, notes.first().second);
   fileDate = processed.addSecs(120);
   EXPECT_EQ(0, policy->checkFavoritePreview(params, ZRQtPath(path), keyOf(path), cached, wanted));
-  EXPECT_EQ(2, policy->queued.size());
+  ASSERT_EQ(2, policy->queued.size());
+  // The service ends every job it took, as it would at its shut-down.
+  auto* last = new ZRPreviewSvcRunnable(policy->queued.last(), nullptr);
+  last->setStatus(kUserCancelledErr);
+  policy->queued.last()->completion()(last);
+  last->Release();
+  EXPECT_EQ(2, notes.size());
   policy->Release();
 }
 
@@ -613,6 +624,66 @@ TEST_F(browse_strategy, FolderWatcherDropsPreviewsAndRefreshesOnceAfterABurst) {
   EXPECT_TRUE(watcher.watchedPaths().isEmpty());
   ZRPreviewSvc::setSharedInstance(nullptr);
   previews->Release();
+}
+
+
+// ---- The filmstrip's leader -----------------------------------------------------------------------------
+
+class RecordingFollower : public IFilmstripFollower {
+ public:
+  int datasets = 0;
+  void datasetChanged() override { ++datasets; }
+  void imageReady(const ZRExploreKey&) override {}
+  void itemChanged(const ZRExploreKey&) override {}
+  void metadataChanged(const ZRExploreKey&) override {}
+  void rekeyed(const ZRExploreKey&, const ZRExploreKey&) override {}
+};
+
+TEST_F(browse_strategy, FilmstripFollowsTheGridAndOpensPhotosInOtherModules) {
+  const QString trip = root() + "/Trip";
+  catalogue(trip, {"a.jpg", "b.jpg"});
+  BRFilmstripLeader* leader = grid()->filmstripLeader();
+  RecordingFollower follower;
+  leader->setFollower(&follower);
+  ASSERT_EQ(0, mPreview->openFolder(ZRQtPath(trip, true), true, {}));
+  ASSERT_NE(leader->datasetView(), nullptr);
+  EXPECT_EQ(grid()->sortedKeys(), leader->datasetView()->keys());
+  EXPECT_GE(follower.datasets, 1);
+  // The same view again stays alive.
+  leader->setDatasetView(leader->datasetView());
+  EXPECT_EQ(2, leader->datasetView()->keys().size());
+
+  const ZRExploreKey a = keyOf(trip + "/a.jpg"), b = keyOf(trip + "/b.jpg");
+  QString openDoc;
+  QStringList opened;
+  leader->setDocumentHooks([&] { return openDoc; }, [&](const QString& path) { opened << path; });
+
+  // The grid is active: the filmstrip's click selects in the grid and opens nothing.
+  leader->selectionChanged(b);
+  EXPECT_EQ(b, grid()->mostSelectedKey());
+  EXPECT_TRUE(opened.isEmpty());
+
+  // Another module is current.
+  grid()->deactivate();
+  struct Case {
+    const char* name;
+    QString current;
+    ZRExploreKey clicked;
+    QStringList opened;
+  };
+  const Case cases[] = {
+      {"another photo", trip + "/a.jpg", b, {trip + "/b.jpg"}},
+      {"the photo already open", trip + "/b.jpg", b, {}},
+      {"no document open", QString(), a, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    openDoc = c.current;
+    opened.clear();
+    leader->doubleClick(c.clicked);
+    EXPECT_EQ(c.opened, opened);
+  }
+  leader->setFollower(nullptr);
 }
 
 // ---- Breadcrumbs ---------------------------------------------------------------------------------------

@@ -1,0 +1,105 @@
+#include "BRFilmstripLeader.h"
+
+#include "BRGridController.h"
+#include "BRModelAdaptor.h"
+#include "KLBrowseMetadataDelegate.h"
+#include "KLDoc.h"
+#include "KLDocMgr.h"
+#include "KLPlugin.h"
+#include "KLPluginMgr.h"
+#include "KLPluginSwitchInfo.h"
+
+#include <ZRCore/ZRImage.h>
+#include <ZRQtCore/ZRExploreResultView.h>
+#include <ZRQtCore/ZRQtImageUtils.h>
+#include <ZRWidgets/IFilmstripFollower.h>
+#include <ZRWidgets/MavrelBrowserCache.h>
+
+#include <QDir>
+
+BRFilmstripLeader::BRFilmstripLeader(BRModelAdaptor* model, BRGridController* grid) : mModel(model), mGrid(grid) {
+  mCurrentPath = [] {
+    KLDocMgr* documents = KLDocMgr::sharedInstance();
+    KLDoc* current = documents != nullptr ? documents->current() : nullptr;
+    return current != nullptr ? current->docPath() : QString();
+  };
+  mOpen = [](const QString& path) {
+    KLPluginMgr* modules = KLPluginMgr::sharedInstance();
+    KLPlugin* current = modules != nullptr ? modules->currentPlugin() : nullptr;
+    if (current == nullptr) return;
+    KLPluginSwitchInfo info(current->info().pluginID);
+    info.filesToOpen.append(path);
+    modules->switchToPluginID(info);
+  };
+}
+
+BRFilmstripLeader::~BRFilmstripLeader() {
+  if (mDataset != nullptr) mDataset->Release();
+}
+
+void BRFilmstripLeader::setDatasetView(ZRExploreResultView* view) {
+  if (view != nullptr) view->AddRef();
+  if (mDataset != nullptr) mDataset->Release();
+  mDataset = view;
+  if (mFollower != nullptr) mFollower->datasetChanged();
+}
+
+QImage BRFilmstripLeader::image(const ZRExploreKey& key, const QSize& size, bool queueAlways, bool& available,
+                                int32_t& serial) {
+  available = false;
+  serial = 0;
+  if (mModel == nullptr) return QImage();
+  mModel->setFilmstripSize(size);
+  __ZRImage* picture = mModel->getPhotoImage(key, size, queueAlways, false, available, serial);
+  if (picture == nullptr) return QImage();
+  const QImage image = ZRQtImageUtils::createQImageFromZRImage(picture);
+  ZRImageRelease(picture);
+  return image;
+}
+
+QString BRFilmstripLeader::label(const ZRExploreKey& key) { return mModel != nullptr ? mModel->labelForItem(key) : QString(); }
+ZRExploreKey BRFilmstripLeader::parent(const ZRExploreKey& key) { return mModel != nullptr ? mModel->parent(key) : ZRExploreKey(); }
+bool BRFilmstripLeader::isContainer(const ZRExploreKey& key) { return mModel != nullptr && mModel->isContainer(key); }
+ZRQtPath BRFilmstripLeader::getObjectPathByID(const ZRExploreKey& key) {
+  return mModel != nullptr ? mModel->getObjectPathByID(key) : ZRQtPath();
+}
+ZRExploreKey BRFilmstripLeader::getObjectIDByPath(const ZRQtPath& path) {
+  return mModel != nullptr ? mModel->getObjectIDByPath(path) : ZRExploreKey();
+}
+
+int32_t BRFilmstripLeader::serial(const ZRExploreKey& key) { return mModel != nullptr ? mModel->serial(key) : 0; }
+
+void BRFilmstripLeader::selectionChanged(const ZRExploreKey& key) {
+  if (mGrid != nullptr && mGrid->isActive()) {
+    mGrid->setBrowserItemSelectedByKey(key, kZRSelectionStateMostSelected);
+    return;
+  }
+  openDocFromFilmStrip(key);
+}
+
+void BRFilmstripLeader::doubleClick(const ZRExploreKey& key) {
+  if (mGrid != nullptr && mGrid->isActive()) {
+    emit mGrid->activateItemSignal(key);
+    return;
+  }
+  openDocFromFilmStrip(key);
+}
+
+MavrelBrowserItemEditHandler* BRFilmstripLeader::editHandler() { return mGrid != nullptr ? mGrid->editHandler() : nullptr; }
+
+MavrelBrowserMetadataDelegate* BRFilmstripLeader::metadataDelegate() { return new KLBrowseMetadataDelegate(); }
+
+void BRFilmstripLeader::setCacheHints(const QList<ZRExploreKey>& keys, bool shown) {
+  if (mGrid == nullptr) return;
+  if (MavrelBrowserCache* cache = mGrid->browserCache()) cache->setPurgeable(keys, !shown);
+  mGrid->updateVisibleKeyCache();
+}
+
+void BRFilmstripLeader::openDocFromFilmStrip(const ZRExploreKey& key) {
+  const ZRQtPath path = mGrid != nullptr ? mGrid->getObjectPathByKey(key) : ZRQtPath();
+  if (path.isEmpty()) return;
+  const QString current = mCurrentPath ? mCurrentPath() : QString();
+  if (current.isEmpty()) return;
+  if (QDir::cleanPath(current) == QDir::cleanPath(path.text())) return;
+  if (mOpen) mOpen(path.text());
+}
