@@ -14,27 +14,52 @@
 #include <limits>
 #include <type_traits>
 
-// One 512-pixel tile the stroke touched: its pixels before the stroke, and the lock that
-// keeps the pieces painted into it one after another.
+// One piece of a segment: the part of the segment inside one tile.
+struct HBXRoundBrush::Piece {
+  HBXBrushRec last;
+  HBXBrushRec current;
+  ZRRect rect;
+  bool skipStart;
+};
+
+// One 512-pixel tile the stroke touched: its pixels before the stroke, and the pieces
+// waiting to be painted into it. At most one job works on a tile at a time and paints
+// every piece that has come in meanwhile, so workers never wait for one another.
 struct HBXRoundBrush::TileRecord {
   ZRRect bounds{0, 0, 0, 0};  // the tile within the target
   std::vector<uint8_t> before;
-  std::mutex paintLock;
+  std::mutex lock;             // guards the two below
+  std::vector<Piece> pending;
+  bool scheduled = false;
 };
 
-// One piece of one segment, painted on a worker.
-class HBXRoundBrush::SegmentJob : public CBaseTask {
+// Paints the pieces of one tile on a worker, until none is left.
+class HBXRoundBrush::TileJob : public CBaseTask {
  public:
-  SegmentJob(HBXRoundBrush* brush, std::shared_ptr<TileRecord> tile, const HBXBrushRec& last,
-             const HBXBrushRec& current, ZRRect rect, bool skipStart)
-      : mBrush(brush), mTile(std::move(tile)), mLast(last), mCurrent(current), mRect(rect), mSkipStart(skipStart) {
+  TileJob(HBXRoundBrush* brush, std::shared_ptr<TileRecord> tile) : mBrush(brush), mTile(std::move(tile)) {
     mBrush->AddRef();
   }
 
   int32_t Run() override {
-    std::lock_guard<std::mutex> lock(mTile->paintLock);
-    const int32_t result = mBrush->PaintPiece(mLast, mCurrent, mRect, mSkipStart);
-    if (result != kZRNoErr) ZR_LOG_EVENT(result);
+    int32_t result = kZRNoErr;
+    for (;;) {
+      std::vector<Piece> batch;
+      {
+        std::lock_guard<std::mutex> guard(mTile->lock);
+        if (mTile->pending.empty()) {
+          mTile->scheduled = false;
+          break;
+        }
+        batch.swap(mTile->pending);
+      }
+      for (const Piece& piece : batch) {
+        const int32_t painted = mBrush->PaintPiece(piece.last, piece.current, piece.rect, piece.skipStart);
+        if (painted != kZRNoErr) {
+          ZR_LOG_EVENT(painted);
+          result = painted;
+        }
+      }
+    }
     return result;
   }
 
@@ -46,17 +71,13 @@ class HBXRoundBrush::SegmentJob : public CBaseTask {
   }
 
  protected:
-  ~SegmentJob() override {
+  ~TileJob() override {
     if (mBrush) mBrush->Release();  // a job that never completed
   }
 
  private:
   HBXRoundBrush* mBrush;  // one reference
   std::shared_ptr<TileRecord> mTile;
-  HBXBrushRec mLast;
-  HBXBrushRec mCurrent;
-  ZRRect mRect;
-  bool mSkipStart;
 };
 
 namespace {
@@ -241,11 +262,25 @@ int32_t HBXRoundBrush::DrawBrushStroke(__ZRImage** out1, __ZRImage** out2, __ZRI
     const ZRRect piece = ZRRectIntersect(record->bounds, segment);
     if (isEmpty(piece)) continue;
     if (queue) {
-      auto* job = new SegmentJob(this, record, last, current, piece, skipStart);
-      result = QueueJob(job);
-      job->Release();
+      bool schedule = false;
+      {
+        std::lock_guard<std::mutex> guard(record->lock);
+        record->pending.push_back(Piece{last, current, piece, skipStart});
+        schedule = !record->scheduled;
+        record->scheduled = true;
+      }
+      if (schedule) {
+        auto* job = new TileJob(this, record);
+        result = QueueJob(job);
+        job->Release();
+        if (result != kZRNoErr) {
+          // Refused: the next piece of the tile must be able to schedule a job again.
+          std::lock_guard<std::mutex> guard(record->lock);
+          record->pending.clear();
+          record->scheduled = false;
+        }
+      }
     } else {
-      std::lock_guard<std::mutex> lock(record->paintLock);
       result = PaintPiece(last, current, piece, skipStart);
     }
     if (result != kZRNoErr) return result;

@@ -7,9 +7,10 @@
 // trimask the brush sets pixels it covers at least half to 255 (in) or 0 (out).
 //
 // Masks of 8, 16 and 32-bit (float) samples with one plane. Segments are cut along the
-// 512-pixel tiles; an asynchronous brush paints each piece as a job, pieces of one tile one
-// after another. Before a stroke first touches a tile the brush keeps that tile's pixels,
-// from which CreateBeforeImage gives the mask as it was before the stroke (for undo).
+// 512-pixel tiles; an asynchronous brush paints them in jobs, one job at a time per tile,
+// each painting every piece of its tile that has come in. Before a stroke first touches a
+// tile the brush keeps that tile's pixels, from which CreateBeforeImage gives the mask as
+// it was before the stroke (for undo).
 #pragma once
 
 #include <HBX/HBXExport.h>
@@ -50,8 +51,9 @@ class HBX_EXPORT HBXRoundBrush : public HBXRoundBrushBase {
   ~HBXRoundBrush() override;
 
  private:
+  struct Piece;
   struct TileRecord;
-  class SegmentJob;
+  class TileJob;
 
   std::shared_ptr<TileRecord> RecordForTile(ZRPoint tile, ZRRect targetBounds, int32_t& result);
   int32_t CreateImageOfTarget(ZRRect rect, bool before, __ZRImage** out);
