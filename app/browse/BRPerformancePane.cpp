@@ -1,6 +1,5 @@
 #include "BRPerformancePane.h"
 
-#include "BRController.h"
 #include "BRGridController.h"
 
 #include <ZRCore/ZRLog.h>
@@ -19,7 +18,7 @@ QString fixed(double value, int decimals) { return QLocale(QLocale::English).toS
 
 }  // namespace
 
-BRPerformancePane* BRPerformancePane::forController(BRController* controller) {
+BRPerformancePane* BRPerformancePane::forController(QObject* controller) {
   if (controller == nullptr) return nullptr;
   auto* pane = controller->findChild<BRPerformancePane*>(QString::fromLatin1(kPaneName), Qt::FindDirectChildrenOnly);
   if (pane == nullptr) {

@@ -12,7 +12,6 @@
 #include <functional>
 #include <stdint.h>
 
-class BRController;
 class QWidget;
 struct BrowsePerformanceStats;
 
@@ -27,8 +26,8 @@ class BRPerformancePane : public QObject {
   Q_OBJECT
 
  public:
-  // The controller's pane (made on first call).
-  static BRPerformancePane* forController(BRController* controller);
+  // The controller's pane (made on first call, the controller's child).
+  static BRPerformancePane* forController(QObject* controller);
 
   // Shows the overlay over `parent` (made once) or removes it; the shown flag follows.
   void configurePerformancePane(bool show, QWidget* parent);

@@ -57,7 +57,10 @@ void removeFormRow(QFormLayout* form, QWidget* field) {
   if (QLayoutItem* label = form->itemAt(row, QFormLayout::LabelRole))
     if (label->widget() != nullptr) label->widget()->hide();
   field->hide();
-  form->takeRow(row);
+  // The layout hands back its items; the widgets stay children of the page.
+  const QFormLayout::TakeRowResult taken = form->takeRow(row);
+  delete taken.labelItem;
+  delete taken.fieldItem;
 }
 
 void removeTab(QTabWidget* tabs, QWidget* page) {

@@ -4,7 +4,6 @@
 // metadata shown as plain text.
 #include "AppTestSupport.h"
 
-#include "BRController.h"
 #include "BRDebugDialog.h"
 #include "BRDiagnostics.h"
 #include "BRGridController.h"
@@ -12,7 +11,6 @@
 #include "KLHostConfig.h"
 #include "KLSettings.h"
 
-#include <TestKit/FakeHost.h>
 #include <ZRTestSupport.h>
 #include <ZRWidgets/MavrelMessageBox.h>
 
@@ -105,8 +103,7 @@ TEST_F(browse_diag_Dialog, DumpsThatCannotRunAreReported) {
 
 TEST(browse_diag_Overlay, MadeOnceRemovedOnceAndLoggedAsPlainLines) {
   apptest::App();
-  FakeHost host;
-  BRController controller(&host);
+  QObject controller;  // stands for the browse controller that owns the pane
   QWidget parent;
   BRPerformancePane* pane = BRPerformancePane::forController(&controller);
   ASSERT_NE(nullptr, pane);
