@@ -10,6 +10,8 @@
 #include <HBX/HBXToolCtrlrBase.h>
 #include <ZRImaging/ZRPreviewModel.h>
 #include <ZRImaging/ZRPreviewView.h>
+#include <ZRQtCore/ZRCoreView.h>
+#include <ZRQtCore/ZRCoreViewController.h>
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>
@@ -77,6 +79,29 @@ int32_t KLDoc::init(KLPreviewWidget* preview, MavrelImagingWidget* second, HBXPr
 }
 
 HBXHost* KLDoc::hostInterface() { return KLMainWindow::sInstance; }
+
+void KLDoc::setCurrent() {
+  if (mPreviewerKind == kHBXPreviewerOld && mPreviewWidget != nullptr) ZRPreviewModelSetCurrentModel(mPreviewModel);
+  else if (mPreviewerKind == kHBXPreviewerCoreView && mCoreView != nullptr) mCoreView->makeCurrent();
+}
+
+bool KLDoc::setDisplayMode(ZRPreviewDisplayMode mode, bool refresh) {
+  if (mPreviewerKind == kHBXPreviewerCoreView) {
+    if (mViewController == nullptr) return false;
+    mViewController->setDisplayMode(static_cast<ZRCoreViewDisplayMode>(mode));
+    return true;
+  }
+  if (mPreviewerKind != kHBXPreviewerOld) return false;
+  KLPreviewWidget* widget = mPreviewWidget.data();
+  if (widget == nullptr) return true;
+  setCurrent();
+  ZRPreviewViewSetDisplayMode(widget->imagingViewRef(), mode);
+  if (refresh) {
+    ZRPreviewViewInvalidateAll(widget->imagingViewRef());
+    widget->refreshAndNotifyImagingSceneChanged();
+  }
+  return true;
+}
 
 void KLDoc::clearLegacyPreview() {
   mPreviewWidget = nullptr;

@@ -113,6 +113,7 @@ TEST(DocPreview, ADocumentOfTheOldPreviewerIsShownInItsTabsPreviewWidget) {
   ASSERT_EQ(0, doc->loadNativeDoc(native, kKLDocLoadFile, -1, kHBXPreviewerOld, false));
   ZRDocRelease(native);
   EXPECT_EQ(nullptr, doc->undoStack());
+  EXPECT_TRUE(doc->setDisplayMode(kZRPreviewDisplaySplitH, true));  // nothing to show it in yet
 
   auto tab = std::make_unique<KLDocTab>(doc);
   tab->resize(80, 60);
@@ -138,6 +139,15 @@ TEST(DocPreview, ADocumentOfTheOldPreviewerIsShownInItsTabsPreviewWidget) {
   ASSERT_EQ(4u, pixel.size());
   EXPECT_NEAR(1.0f, pixel[1], 1e-3);
   EXPECT_NEAR(0.0f, pixel[0], 1e-3);
+
+  // Another document's preview drew last; this one becomes current again, in a split view.
+  __ZRPreviewModel* other = ZRPreviewModelCreate();
+  ZRPreviewModelSetCurrentModel(other);
+  EXPECT_TRUE(doc->setDisplayMode(kZRPreviewDisplaySplitH, true));
+  EXPECT_EQ(widget->imagingModel(), ZRPreviewModelCurrentModel());
+  EXPECT_EQ(kZRPreviewDisplaySplitH, ZRPreviewViewGetDisplayMode(widget->imagingViewRef()));
+  ZRPreviewModelRelease(other);
+  EXPECT_TRUE(doc->setDisplayMode(kZRPreviewDisplaySingle, false));
 
   // The hub's compatibility mode reaches the current model.
   KLEmitter::getSharedInstance()->emitCompatibilityModeChanged(true);
