@@ -40,7 +40,10 @@
 #include <set>
 
 class HBXDocContext;
+class HBXHost;
 class KLLayer;
+class KLPreviewWidget;
+class MavrelImagingWidget;
 class KLToolManager;
 class ZRBookmark;
 class ZRNDPresetWrapper;
@@ -52,11 +55,6 @@ enum : KLDocLoadStatus {
   kKLDocLoadSavedState = 1,  // a saved state replaces the layers; the native document stays
   kKLDocLoadAddLayers = 2,   // the layers of another document are added
 };
-
-// The old previewer the document can be bound to, and the host its tools reach.
-class HBXHost;
-class KLPreviewWidget;
-class MavrelImagingWidget;
 
 class KLDoc : public KLTreeItem, public HBXDoc, public KLLayerDocContext {
  public:
