@@ -1,5 +1,5 @@
 // The document object: construction, names and paths, the layer array with its two
-// primitives (DoAddLayer, DoDeleteLayer), the target layer, loading and saving.
+// primitives (DoAddLayer, DoDeleteLayer), the target layer and loading (saving is in KLDocSave.cpp).
 #include "KLDoc.h"
 
 #include "KLEmitter.h"
@@ -80,6 +80,7 @@ struct KLDoc::LoadSnapshot {
 KLDoc::KLDoc() : mDocID(++sNextDocID) {}
 
 KLDoc::~KLDoc() {
+  releaseGroup();
   if (mStackCtrlr != nullptr) mStackCtrlr->Release();
   if (mDocContext != nullptr) mDocContext->Release();
   // The layers leave the preview model while it is still held: the tab that shared it may
@@ -716,27 +717,4 @@ int32_t KLDoc::CreateNormalizedLayer(__ZRLayer* source, __ZRLayer*& out) {
   }
   out = layer;
   return 0;
-}
-
-// ---- Saving -----------------------------------------------------------------------------------
-
-int32_t KLDoc::save(const QString& path, ZRImageFormatType format, int32_t quality, bool asCopy,
-                    ZRNDPresetWrapper* preset, __ZRProgress* progress) {
-  (void)preset;
-  if (mNativeDoc == nullptr || path.isEmpty()) return kZRBadArgumentErr;
-  CFURLRef url = ZRQtStringUtils::createFileSystemRepresentationFromQString(path, false);
-  __ZRImageFormatOptions* options = ZRImageFormatOptionsCreate();
-  ZRImageFormatOptionsSetJpegQuality(options, quality);
-  const int32_t result = ZRImageFormatSaveDoc(url, format, options, mNativeDoc, progress);
-  ZRImageFormatOptionsRelease(options);
-  if (result == 0) {
-    ++mFileCount;
-    if (!asCopy) {
-      ZRDocSetPath(mNativeDoc, url);
-      mDirty = 0;
-      mUntitled = 0;
-    }
-  }
-  if (url != nullptr) CFRelease(url);
-  return result;
 }

@@ -37,6 +37,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <map>
 #include <set>
 
 class HBXDocContext;
@@ -44,9 +45,13 @@ class HBXHost;
 class KLLayer;
 class KLPreviewWidget;
 class MavrelImagingWidget;
+class KLMask;
+class KLLayerSmartItem;
 class KLToolManager;
+class LayerUndoObject;
 class ZRBookmark;
 class ZRNDPresetWrapper;
+class ZRExploreMetadataProperties;
 
 // What a load is asked to do.
 typedef int32_t KLDocLoadStatus;
@@ -364,6 +369,157 @@ class KLDoc : public KLTreeItem, public HBXDoc, public KLLayerDocContext {
   ZRCoreView* previewWidget2() override { return mCoreView; }
   ZRCoreViewController* viewController() override { return mViewController; }
   void setViewController(ZRCoreViewController* controller) override;
+
+ public:
+  // ==== Saving, composites, layer operations, geometry and pixels ==============================
+  // (KLDocSave.cpp, KLDocLayerOps.cpp, KLDocGeometry.cpp, KLDocPixels.cpp.)
+
+  // Binds the document to the old previewer's model (retained) before its layers are made:
+  // from then on it has an undo stack and announces layer changes.
+  void bindPreviewModel(__ZRPreviewModel* model);
+
+  // The file replacement a save ends with (the core's one-rename replacement unless a test
+  // puts another in; null puts the core's back).
+  typedef int32_t (*FileReplacer)(CFURLRef temporary, CFURLRef target, CFURLRef& result);
+  static void setFileReplacer(FileReplacer replacer);
+
+  // Applies the pending transform of every layer in transform mode.
+  int32_t SaveTransformChanges(__ZRProgress* progress);
+  // +1: the visible layers flattened over the document bounds; null when nothing is visible
+  // or a step fails.
+  __ZRImage* CreateCompositeImage(__ZRProgress* progress);
+  // +1: one native layer holding the visible layers of `layers` (top first) blended from the
+  // bottom up; null when none is visible, on a failure or a cancel.
+  __ZRLayer* createMergedZRLayer(const QList<KLLayer*>& layers, __ZRProgress* progress);
+  // +1 in `out`: the mask a layer shows (bug mask and enabled layer mask combined), one
+  // plane, normal form; null when the layer has no mask that matters.
+  int32_t createCompositeMaskImageForLayer(KLLayer* layer, __ZRImage** out);
+  static ZRRect getRectSupersect(const QList<KLLayer*>& layers);
+  int32_t getMetadataFromDatabaseCopy(ZRExploreMetadataProperties*& out);
+  int32_t setDocMetadataFromDatabase(__ZRDoc* doc);
+  int32_t setMetadata(KLDoc* other);
+  int32_t createOriginalAssignedColorProfile(__ZRColorProfile*& out);
+  int32_t updateMetadataForExport(__ZRDoc* doc);
+  int32_t saveThumbnailsForSmartLayers();
+  int32_t updateNativeLayersWithBugSelectors();
+  __ZRDoc* deepCopy();
+  __ZRDoc* shallowCopy();
+
+  // +1 in `out`: a document of the listed layers at the mip level (in list order), with a
+  // background unless flags bit 1 (transparent with bit 2, else a grey checkerboard).
+  int32_t createDocAtMipLevel(const QList<int>& layerIDs, int32_t mipLevel, HBXCreateImageForLayersFlags flags,
+                              __ZRDoc*& out);
+  // Draws the document's visible layers into the caller's destination (flags bit 4 fills it
+  // with 255 first, bit 2 clears it).
+  static int32_t createCompositeOfDoc(__ZRDoc* doc, HBXCreateImageForLayersFlags flags, __ZRImage* destination);
+  static int32_t createComposite(__ZRDoc* doc, __ZRImage*& image);
+
+  // Layer operations with undo (public ones push a command; Do ones change the document).
+  void DeleteLayer(long index);
+  void DeleteLayers(QList<int>& indexes);
+  int32_t DuplicateLayers(QList<int>& indexes);
+  int32_t MergeLayers(QList<int>& indexes);
+  void MoveLayers(QList<int>& indexes, int destination);
+  void ShowLayer(int index, bool visible);
+  void BlendLayer(int index, ZRBlendMode mode, bool preview);
+  void OpacifyLayers(QList<int>& indexes, int opacity, ZRPreviewDisplayModeFacet facet, bool preview);
+  // Puts the document's layers (all of them, each once) into this order.
+  void applyLayerOrder(const QList<KLLayer*>& order);
+  // `sources` are undo objects (their layer index names the source); copies go to
+  // `position` in source order. `out` (may be null) receives the copies.
+  int32_t DoDuplicateLayers(CFArrayRef sources, int position, bool emitSignal, QList<KLLayer*>* out);
+  int32_t DoMergeLayers(const QList<KLLayer*>& layers, const QList<int>& indexes, bool deleteSources, KLLayer*& out);
+  int32_t DoMergeLayersStage1(const QList<KLLayer*>& layers, __ZRLayer*& merged);
+  int32_t DoMergeLayersStage2(const QList<KLLayer*>& layers, const QList<int>& indexes, __ZRLayer* merged,
+                              bool deleteSources, KLLayer*& out);
+  void DoMoveLayer(int from, int to, bool emitSignal);
+  void DoShowLayer(int index, bool visible, ZRPreviewDisplayModeFacet facet, bool refresh);
+  void DoBlendLayer(int index, ZRBlendMode mode, bool refresh, bool preview);
+  void SetLayerBlendMode(int index, ZRBlendMode mode, bool preview);
+  void DoOpacifyLayers(QList<int>& indexes, const QList<int>& opacities, bool refresh, bool preview,
+                       ZRPreviewDisplayModeFacet facet);
+  bool IsLayerVisible(int index) const;
+  int GetLayerOpacity(int index) const;
+  ZRBlendMode GetLayerBlendMode(int index) const;
+  void LayerChanged(int index);
+  void LayersChanged(QList<int>& indexes);
+
+  // Masks.
+  int32_t findMask(int32_t layerID, HBXMaskType type);
+  bool hasBugMasks(KLLayer* layer);
+  bool hasBugMasks();
+  LayerUndoObject* copyLayerMask(int index);  // +1
+  int32_t DoResetAllMasks(LayerUndoObject* undo, int index);
+  int32_t DoInvertMasksForLayer(int index, bool flattenBugs);
+  int32_t DoPasteLayerMasks(CFArrayRef undoObjects, LayerUndoObject* copy);
+  // Puts the masks `undo` holds into the layer, placed where they were on the canvas;
+  // the layer's own masks are replaced only when all new ones could be made.
+  int32_t DoPasteLayerMask(LayerUndoObject* undo, KLLayer* layer);
+
+  void ResetAllMasksForSelectedLayer();
+  void InvertAllMasksForSelectedLayer();
+  int32_t pasteLayerMask(HBXUndoStack* stack, LayerUndoObject* copy, QList<int>& indexes);
+  LayerUndoObject* createAndCopyLuminosityMask(int index);  // +1
+
+  // Smart layers.
+  int32_t SetLayerSmart(int index, int smart);
+  int32_t SetLayersSmart(const QList<int>& indexes, int smart);
+  int32_t SimplifyAllSmartLayers();
+  int32_t MakeTargetLayerSmart();
+  void DoSetLayerSmart(int index, __ZRLayerSmartInfo* info);
+  bool IsSmartItemVisible(int index, int item) const;
+  void DoShowSmartItem(int index, int item, bool visible, bool refresh);
+  void DoInsertSmartItem(int index, int position, KLLayerSmartItem* item, bool recomposite);
+  void DoRemoveSmartItem(int index, int position, bool refresh);
+
+  // The layer group of the target layer while a module changes its pixels.
+  int32_t setupLayerGroupForTarget();
+  int32_t destroyLayerGroupForTarget();
+  bool layerGroupActive() const { return mGroupActive; }
+  int32_t mergeLayerMasksForTarget();
+  int32_t convertLayerMaskForTarget();
+  void clearLayerFilter();
+
+  // Geometry.
+  int32_t TransformLayer(int index, ZROrientation orientation, bool previewOnly);
+  int32_t ResetTransformChanges();
+  int32_t DoTransformLayer(int index, ZRAffineTransform transform);
+  int32_t DoTransformLayerImpl(int index, ZRAffineTransform transform);
+  // +1: the image moved through the transform onto a new image of the transformed bounds
+  // (origin (0, 0)); uncovered parts are 0 for an image and 1.0 (shown) for a mask.
+  __ZRImage* TransformOneImage(__ZRImage* image, ZRAffineTransform transform, bool isMask);
+  int32_t DoResizeCanvas(ZRPreviewScene scene, double resolution, ZRPoint offset, CFArrayRef undoObjects);
+  void InitializeLayerOrientations();
+  void ClearLayerOrientations();
+  void TransformDocument(const ZROrientation& delta);
+  int32_t RotateCanvasAndDocument(ZRPreviewScene& scene, ZROrientation& orientation);
+  ZROrientation GetAnchorOri() const { return mAnchorOri; }
+  void SetAnchorOri(const ZROrientation& orientation) { mAnchorOri = orientation; }
+  ZRPreviewScene cropScene() const { return mCropScene; }
+  void setCropScene(const ZRPreviewScene& scene) { mCropScene = scene; }
+  static ZRAffineTransform OrientationToTransform(ZROrientation orientation);
+  static bool AreTransformsEqual(const ZRAffineTransform& a, const ZRAffineTransform& b);
+  ZRSize GetCanvasSize() const;
+
+ private:
+  static FileReplacer sFileReplacer;
+  ZRAffineTransform appliedTransform(KLLayer* layer) const;
+  void takeOverNativeLayers();
+  int32_t restoreGroupMasks(KLLayer* layer);
+  void releaseGroup();
+  __ZRPreviewLayer* mGroup = nullptr;  // retained while the group is set up
+  int32_t mGroupTargetID = -1;
+  KLMask* mGroupBrush = nullptr;  // retained
+  KLMask* mGroupBug = nullptr;    // retained
+  bool mGroupBrushTrimask = false;
+  CFDictionaryRef mGroupBugModels = nullptr;  // retained
+  bool mGroupActive = false;
+  std::map<int32_t, ZRAffineTransform> mAppliedTransforms;  // layer id → last committed transform
+  ZROrientation mAnchorOri{0, 0, 1, 1, 0, 0, 0};
+  ZRPreviewScene mCropScene{};
+  std::map<int32_t, ZROrientation> mLayerOrientations;  // layer id → orientation at crop start
+  QMutex mLayerPixelsMutex{QMutex::Recursive};
+  // ==== End of saving, composites, layer operations, geometry and pixels ======================
 
  protected:
   ~KLDoc() override;

@@ -144,35 +144,6 @@ int32_t KLDoc::changeLayerID(int32_t layerID, int32_t newLayerID) {
   return 0;
 }
 
-ZRRect KLDoc::layerBounds(int32_t layerID) {
-  KLLayer* layer = layerWithID(layerID);
-  return layer != nullptr ? ZRLayerGetBounds(layer->GetLayerRef()) : ZRRect{0, 0, 0, 0};
-}
-
-ZRRect KLDoc::layerBoundsAtMip(int32_t layerID, int32_t mipLevel) {
-  ZRRect bounds = layerBounds(layerID);
-  for (int32_t i = 0; i < mipLevel && i < 19; ++i) {
-    bounds.x /= 2;
-    bounds.y /= 2;
-    bounds.width = (bounds.width + 1) / 2;
-    bounds.height = (bounds.height + 1) / 2;
-  }
-  return bounds;
-}
-
-int32_t KLDoc::layerPixels(int32_t layerID, int32_t mipLevel, HBXPixelOption option, __ZRImage*& image) {
-  return layerPixels2(layerID, mipLevel, option, 0, image);
-}
-
-int32_t KLDoc::layerPixels2(int32_t layerID, int32_t mipLevel, HBXPixelOption option, ZRDatasourceFlag flag,
-                            __ZRImage*& image) {
-  (void)option;
-  image = nullptr;
-  KLLayer* layer = layerWithID(layerID);
-  if (layer == nullptr) return -1;
-  return layer->GetImageForMipLevel(mipLevel, static_cast<int32_t>(flag), image);
-}
-
 QList<int> KLDoc::masks(int32_t layerID) {
   KLLayer* layer = layerWithID(layerID);
   return layer != nullptr ? layer->GetMaskIDs() : QList<int>();
@@ -246,27 +217,10 @@ int32_t KLDoc::createMaskForBrushing(KLLayer* layer) {
   return notYet;
 }
 
-__ZRImagingBugModelSelector* KLDoc::maskBugModelSelector(int32_t layerID, int32_t maskID) {
-  (void)layerID;
-  (void)maskID;
-  return nullptr;
-}
-
-void KLDoc::setMaskBugModelSelector(int32_t layerID, int32_t maskID, __ZRImagingBugModelSelector* selector,
-                                    int32_t flags) {
-  (void)layerID;
-  (void)maskID;
-  (void)selector;
-  (void)flags;
-}
-
 void KLDoc::resetMaskBugSelectorCache(int32_t layerID) { (void)layerID; }
 
 // ---- The editing side, not built yet ---------------------------------------------------------
 
-int32_t KLDoc::resizeImage(ZRSize, double) { return notYet; }
-int32_t KLDoc::cropImage(ZRRect) { return notYet; }
-int32_t KLDoc::resizeCanvas(ZRRect&, ZRResizeMode, HBXResizeOptions) { return notYet; }
 int32_t KLDoc::refineMaskWithBrushStroke(__ZRImage*, int32_t, ZRRect, __ZRImage*, __ZRImage*, __ZRImage*, uint32_t,
                                          bool) {
   return notYet;
@@ -283,30 +237,6 @@ void KLDoc::sendDrawMsg(const HBXDrawMsg&) {}
 __ZRPreviewShaderAttachment* KLDoc::getShaderAttachment(int32_t, ZRPreviewShaderAttachPoint) { return nullptr; }
 int32_t KLDoc::setShaderAttachment(int32_t, __ZRPreviewShaderAttachment*, ZRPreviewShaderAttachPoint) { return notYet; }
 void KLDoc::removeShaderAttachment(int32_t, ZRPreviewShaderAttachPoint) {}
-int32_t KLDoc::makeNewLayer(QString&, int32_t, uint32_t, __ZRImage*, ZRRect*, int32_t& layerID) {
-  layerID = -1;
-  return notYet;
-}
-int32_t KLDoc::makeNewLayer(ZRString&, int32_t, uint32_t, __ZRImage*, ZRRect*, int32_t& layerID) {
-  layerID = -1;
-  return notYet;
-}
-int32_t KLDoc::updateLayerWithNewImage(int32_t, __ZRImage*, ZRRect) { return notYet; }
-int32_t KLDoc::deleteLayer(int32_t) { return notYet; }
-int32_t KLDoc::mergeLayers(QList<int>&, bool, int32_t& newLayerID) {
-  newLayerID = -1;
-  return notYet;
-}
-int32_t KLDoc::duplicateLayers(QList<int>&, QList<int>&) { return notYet; }
-int32_t KLDoc::mergeLayers(std::deque<int>&, bool, int32_t& newLayerID) {
-  newLayerID = -1;
-  return notYet;
-}
-int32_t KLDoc::duplicateLayers(std::deque<int>&, std::deque<int>&) { return notYet; }
-int32_t KLDoc::flatten(bool, int32_t& newLayerID) {
-  newLayerID = -1;
-  return notYet;
-}
 void KLDoc::initCropTool(HBXCropType, bool) {}
 void KLDoc::cancelCrop() {}
 void KLDoc::resetCropData() {}
@@ -314,45 +244,10 @@ int32_t KLDoc::cropDocument(HBXUndoStack*, ZRPreviewScene&, ZRPreviewScene&, HBX
                             ZROrientation&, ZROrientation&) {
   return notYet;
 }
-int32_t KLDoc::duplicateLayer(int32_t, int32_t& newLayerID) {
-  newLayerID = -1;
-  return notYet;
-}
-void KLDoc::moveLayer(int32_t, int32_t) {}
-int32_t KLDoc::makeMask(int32_t, HBXMaskType, __ZRImage*, int32_t& maskID, bool) {
-  maskID = -1;
-  return notYet;
-}
-int32_t KLDoc::changeMaskID(int32_t, int32_t, int32_t) { return notYet; }
-int32_t KLDoc::maskPixels(int32_t, int32_t, int32_t, HBXPixelOption, __ZRImage*& image) {
-  image = nullptr;
-  return notYet;
-}
-int32_t KLDoc::flattenMasksForLayer(int32_t) { return notYet; }
-int32_t KLDoc::flattenMasksForAllLayers() { return notYet; }
-bool KLDoc::burnBugMasksPrompt(HBXBurnBugMaskReason) { return false; }
-int32_t KLDoc::removeMask(int32_t, HBXMaskType) { return notYet; }
-int32_t KLDoc::removeAllMasks(int32_t) { return notYet; }
-int32_t KLDoc::invertAllMasksForLayer(int32_t, bool) { return notYet; }
 int32_t KLDoc::createRGBLayerMask(int32_t, int32_t, __ZRImage*& image) {
   image = nullptr;
   return notYet;
 }
-int32_t KLDoc::layerGroupOpacity() { return 0; }
-ZRBlendMode KLDoc::layerGroupBlendMode() { return 0; }
-__ZRImage* KLDoc::layerGroupBrushMaskImage(int32_t) { return nullptr; }
-__ZRImage* KLDoc::layerGroupBugMaskImage(int32_t) { return nullptr; }
-__ZRImage* KLDoc::createLayerGroupCompositeMaskImage(int32_t) { return nullptr; }
-int32_t KLDoc::createImageForLayers(QList<int>&, int32_t, HBXCreateImageForLayersFlags, __ZRImage*& image) {
-  image = nullptr;
-  return notYet;
-}
-int32_t KLDoc::createImageForLayers(std::deque<int>&, int32_t, HBXCreateImageForLayersFlags, __ZRImage*& image) {
-  image = nullptr;
-  return notYet;
-}
-int32_t KLDoc::layerIntersectionWithCanvasRect(int32_t, ZRRect, int32_t, QList<HBXTileRect>&) { return notYet; }
-int32_t KLDoc::layerIntersectionWithCanvasRect(int32_t, ZRRect, int32_t, std::deque<HBXTileRect>&) { return notYet; }
 int32_t KLDoc::createCustomOverlay(void** overlay) {
   if (overlay != nullptr) *overlay = nullptr;
   return -1;

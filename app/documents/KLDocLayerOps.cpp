@@ -1,0 +1,479 @@
+// Layer operations of a document: deleting, duplicating, merging, moving, showing,
+// blending and opacity, with the undo commands the layers pane pushes and the operations
+// modules reach through the document interface (new layers, delete, duplicate, merge,
+// flatten, move).
+//
+// Index lists from callers are sorted and freed of repeats first. A duplicate or merge that
+// fails part way puts back what it had added or removed, so the document is either changed
+// completely or not at all.
+#include "KLDoc.h"
+
+#include "DeleteLayerCommand.h"
+#include "DuplicateLayerCommand.h"
+#include "KLEmitter.h"
+#include "KLLayer.h"
+#include "KLMask.h"
+#include "LayerUndoObject.h"
+#include "LayerAttributeCommands.h"
+#include "MergeLayersCommand.h"
+#include "MoveLayersCommand.h"
+
+#include <ZRImaging/ZRImagingBugModelSelector.h>
+#include <ZRImaging/ZRPreviewModel.h>
+#include <ZRQtCore/ZRQtStringUtils.h>
+
+#include <ZRCore/ZRErrors.h>
+#include <ZRCore/ZRImage.h>
+#include <ZRCore/ZRLog.h>
+#include <ZRDocument/ZRDoc.h>
+#include <ZRDocument/ZRLayer.h>
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+int32_t logged(const char* text, int32_t result) {
+  if (result != 0 && result != kUserCancelledErr) ZRLogUTF8("%s%d\n", text, result);
+  return result;
+}
+
+void sortUnique(QList<int>& indexes) {
+  std::sort(indexes.begin(), indexes.end());
+  indexes.erase(std::unique(indexes.begin(), indexes.end()), indexes.end());
+}
+
+}  // namespace
+
+void KLDoc::bindPreviewModel(__ZRPreviewModel* model) {
+  if (model != nullptr) ZRPreviewModelRetain(model);
+  if (mPreviewModel != nullptr) ZRPreviewModelRelease(mPreviewModel);
+  mPreviewModel = model;
+}
+
+// ---- Deleting ---------------------------------------------------------------------------------------
+
+void KLDoc::DeleteLayer(long index) {
+  if (index < 0 || index >= mLayers.size()) return;
+  KLLayer* layer = mLayers.at(static_cast<int>(index));
+  if (HBXUndoStack* stack = undoStack()) stack->push(new DeleteLayerCommand(this, static_cast<int>(index), layer));
+  else DoDeleteLayer(layer, index, false);
+}
+
+void KLDoc::DeleteLayers(QList<int>& indexes) {
+  sortUnique(indexes);
+  HBXUndoStack* stack = undoStack();
+  if (stack != nullptr) stack->beginMacro(QCoreApplication::translate("KLDoc", "Delete Layers"));
+  // From the highest index down, so the indexes still to come stay valid.
+  while (!indexes.isEmpty()) DeleteLayer(indexes.takeLast());
+  if (stack != nullptr) stack->endMacro();
+}
+
+int32_t KLDoc::deleteLayer(int32_t layerID) {
+  KLLayer* layer = layerWithID(layerID);
+  const int index = indexOfLayer(layer);
+  if (layer == nullptr || index < 0) return -1;
+  DoDeleteLayer(layer, index, false);
+  if (index < mLayers.size()) SetTargetLayer(index);
+  else if (!mLayers.isEmpty()) SetTargetLayer(static_cast<int32_t>(mLayers.size()) - 1);
+  else ClearTargetLayer();
+  return 0;
+}
+
+// ---- Duplicating ------------------------------------------------------------------------------------
+
+int32_t KLDoc::DuplicateLayers(QList<int>& indexes) {
+  sortUnique(indexes);
+  if (indexes.isEmpty() || indexes.first() < 0 || indexes.last() >= mLayers.size()) return kZRBadArgumentErr;
+  if (HBXUndoStack* stack = undoStack()) {
+    auto* command = new DuplicateLayerCommand(this, indexes, indexes.first());
+    stack->push(command);
+    // The stack keeps the command; a command whose redo failed changed nothing.
+    const int32_t result = command->result();
+    if (result != 0) stack->undo();
+    return result;
+  }
+  CFMutableArrayRef sources = LayerUndoObjectUtils::CreateUndoObjectArrayForIndexes(indexes, this);
+  if (sources == nullptr) return kZRBadArgumentErr;
+  const int32_t result = DoDuplicateLayers(sources, indexes.first(), false, nullptr);
+  CFRelease(sources);
+  return result;
+}
+
+int32_t KLDoc::DoDuplicateLayers(CFArrayRef sources, int position, bool emitSignal, QList<KLLayer*>* out) {
+  const CFIndex count = sources != nullptr ? CFArrayGetCount(sources) : 0;
+  if (count == 0) return kZRBadArgumentErr;
+  QList<KLLayer*> made;  // retained until the end
+  auto undoMade = [&]() {
+    for (KLLayer* copy : made) {
+      const int index = indexOfLayer(copy);
+      if (index >= 0) DoDeleteLayer(copy, index, false);
+    }
+  };
+  int32_t result = 0;
+  // From the last source to the first, each copy to `position`: the copies end in the order
+  // of the sources. A source at or past `position` has moved down by the copies made so far.
+  for (CFIndex i = count - 1; result == 0 && i >= 0; --i) {
+    auto* undo = static_cast<LayerUndoObject*>(const_cast<void*>(CFArrayGetValueAtIndex(sources, i)));
+    const int n = static_cast<int>(made.size());
+    int sourceIndex = undo != nullptr ? undo->layerIndex : -1;
+    if (sourceIndex != kOverlayLayerID && sourceIndex >= position) sourceIndex += n;
+    KLLayer* source = GetLayer(sourceIndex);
+    if (source == nullptr) {
+      result = kZRBadArgumentErr;
+      break;
+    }
+    KLLayer* copy = nullptr;
+    result = source->CreateCopy(copy);
+    if (result == 0 && copy == nullptr) result = kZRAllocationErr;
+    if (result != 0) break;
+    result = DoAddLayer(copy, position, false, 0);
+    if (result != 0) {
+      const int index = indexOfLayer(copy);
+      if (index >= 0) DoDeleteLayer(copy, index, false);
+      copy->Release();
+      break;
+    }
+    made.append(copy);
+    if (CFDictionaryRef models = undo->GetMaskBugModelsDict()) {
+      KLMask* bug = copy->GetMaskWithType(kKLMaskTypeBug);
+      if (bug == nullptr) result = copy->CreateMaskWithType(kKLMaskTypeBug, nullptr, bug, false);
+      __ZRImagingBugModelSelector* selector = result == 0 ? ZRImagingBugModelSelectorCreate() : nullptr;
+      if (result == 0 && selector == nullptr) result = kZRAllocationErr;
+      if (result == 0) result = ZRImagingBugModelSelectorInitWithDictionary(selector, models);
+      if (result == 0 && bug != nullptr) setMaskBugModelSelector(copy->GetLayerID(), bug->getID(), selector, 3);
+      if (selector != nullptr) ZRImagingBugModelSelectorRelease(selector);
+    }
+  }
+  if (result != 0) {
+    undoMade();
+    for (KLLayer* copy : made) copy->Release();
+    return logged("KLDoc::DoDuplicateLayers() ", result);
+  }
+  // `made` holds the copies from the last source to the first.
+  std::reverse(made.begin(), made.end());
+  if (emitSignal && mPreviewModel != nullptr)
+    KLEmitter::getSharedInstance()->emitLayersAdded(mDocID, position, static_cast<int>(count), true);
+  if (out != nullptr) *out = made;
+  for (KLLayer* copy : made) copy->Release();
+  return 0;
+}
+
+int32_t KLDoc::duplicateLayers(QList<int>& layerIDs, QList<int>& newLayerIDs) {
+  std::deque<int> ids(layerIDs.begin(), layerIDs.end());
+  std::deque<int> made;
+  const int32_t result = duplicateLayers(ids, made);
+  newLayerIDs = QList<int>(made.begin(), made.end());
+  return result;
+}
+
+int32_t KLDoc::duplicateLayers(std::deque<int>& layerIDs, std::deque<int>& newLayerIDs) {
+  newLayerIDs.clear();
+  if (layerIDs.empty()) return -1;
+  const int position = indexOfLayerWithID(layerIDs.front());
+  if (position < 0) return -1;
+  CFMutableArrayRef sources = LayerUndoObjectUtils::CreateUndoObjectArrayForIds(layerIDs, this);
+  if (sources == nullptr) return -1;
+  QList<KLLayer*> made;
+  const int32_t result = DoDuplicateLayers(sources, position, false, &made);
+  CFRelease(sources);
+  if (result != 0) return result;
+  for (KLLayer* copy : made) newLayerIDs.push_back(copy->GetLayerID());
+  SetTargetLayer(position);
+  return 0;
+}
+
+int32_t KLDoc::duplicateLayer(int32_t layerID, int32_t& newLayerID) {
+  newLayerID = -1;
+  std::deque<int> ids{layerID};
+  std::deque<int> made;
+  const int32_t result = duplicateLayers(ids, made);
+  if (result == 0 && !made.empty()) newLayerID = made.front();
+  return result;
+}
+
+// ---- Merging ---------------------------------------------------------------------------------------
+
+int32_t KLDoc::MergeLayers(QList<int>& indexes) {
+  sortUnique(indexes);
+  if (indexes.isEmpty() || indexes.first() < 0 || indexes.last() >= mLayers.size()) return kZRBadArgumentErr;
+  if (HBXUndoStack* stack = undoStack()) {
+    auto* command = new MergeLayersCommand(this, indexes);
+    stack->push(command);
+    const int32_t result = command->result();
+    if (result != 0) stack->undo();
+    return result;
+  }
+  QList<KLLayer*> layers;
+  for (int index : indexes) layers.append(mLayers.at(index));
+  KLLayer* merged = nullptr;
+  return DoMergeLayers(layers, indexes, true, merged);
+}
+
+int32_t KLDoc::DoMergeLayers(const QList<KLLayer*>& layers, const QList<int>& indexes, bool deleteSources,
+                             KLLayer*& out) {
+  out = nullptr;
+  // Both stages run here on the main thread; the merge itself runs tile by tile on the
+  // effect manager's queue.
+  __ZRLayer* merged = nullptr;
+  int32_t result = DoMergeLayersStage1(layers, merged);
+  if (result == 0) result = DoMergeLayersStage2(layers, indexes, merged, deleteSources, out);
+  if (merged != nullptr) ZRLayerRelease(merged);
+  return result;
+}
+
+int32_t KLDoc::DoMergeLayersStage1(const QList<KLLayer*>& layers, __ZRLayer*& merged) {
+  merged = createMergedZRLayer(layers, nullptr);
+  return 0;
+}
+
+int32_t KLDoc::DoMergeLayersStage2(const QList<KLLayer*>& layers, const QList<int>& indexes, __ZRLayer* merged,
+                                   bool deleteSources, KLLayer*& out) {
+  out = nullptr;
+  // Nothing visible to merge: the document stays as it is.
+  if (merged == nullptr) return logged("KLDoc::DoMergeLayersImpl() ", kZRNoResultErr);
+  if (layers.isEmpty() || layers.size() != indexes.size()) return logged("KLDoc::DoMergeLayersImpl() ", kZRBadArgumentErr);
+  for (int i = 0; i < layers.size(); ++i)
+    if (GetLayer(indexes.at(i)) != layers.at(i)) return logged("KLDoc::DoMergeLayersImpl() ", kZRBadArgumentErr);
+  const int position = indexes.first();
+  auto* layer = new KLLayer();
+  int32_t result = layer->Initialize(merged, false, mPreviewModel != nullptr);
+  if (result != 0) {
+    layer->Release();
+    return logged("KLDoc::DoMergeLayersImpl() ", result);
+  }
+  QList<std::pair<KLLayer*, int>> removed;
+  if (deleteSources) {
+    for (int i = static_cast<int>(layers.size()) - 1; i >= 0; --i) {
+      KLLayer* source = layers.at(i);
+      source->AddRef();
+      DoDeleteLayer(source, indexes.at(i), true);
+      removed.prepend({source, indexes.at(i)});
+    }
+  }
+  result = DoAddLayer(layer, position, false, 0);
+  if (result != 0) {
+    const int index = indexOfLayer(layer);
+    if (index >= 0) DoDeleteLayer(layer, index, false);
+    for (const auto& entry : removed) DoAddLayer(entry.first, entry.second, true, 1);
+  } else if (mPreviewModel != nullptr) {
+    KLEmitter::getSharedInstance()->emitLayersAdded(mDocID, position, 1, false);
+  }
+  for (const auto& entry : removed) entry.first->Release();
+  if (result == 0) out = layer;
+  layer->Release();
+  return logged("KLDoc::DoMergeLayersImpl() ", result);
+}
+
+int32_t KLDoc::mergeLayers(QList<int>& layerIDs, bool flag, int32_t& newLayerID) {
+  std::deque<int> ids(layerIDs.begin(), layerIDs.end());
+  return mergeLayers(ids, flag, newLayerID);
+}
+
+int32_t KLDoc::mergeLayers(std::deque<int>& layerIDs, bool flag, int32_t& newLayerID) {
+  newLayerID = -1;
+  // Each layer stays beside its own index when the indexes are put in order.
+  std::vector<std::pair<int, KLLayer*>> found;
+  for (int id : layerIDs) {
+    const int index = indexOfLayerWithID(id);
+    if (index >= 0 && std::none_of(found.begin(), found.end(), [&](const auto& e) { return e.first == index; }))
+      found.emplace_back(index, mLayers.at(index));
+  }
+  std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  QList<KLLayer*> layers;
+  QList<int> indexes;
+  for (const auto& entry : found) {
+    indexes.append(entry.first);
+    layers.append(entry.second);
+  }
+  __ZRLayer* merged = nullptr;
+  KLLayer* result = nullptr;
+  int32_t code = DoMergeLayersStage1(layers, merged);
+  if (code == 0) code = DoMergeLayersStage2(layers, indexes, merged, flag, result);
+  if (merged != nullptr) ZRLayerRelease(merged);
+  if (code == 0 && result != nullptr) {
+    newLayerID = result->GetLayerID();
+    setTargetLayer(newLayerID);
+    ZRLayerSetDirty(result->GetLayerRef(), true);
+  }
+  return code;
+}
+
+int32_t KLDoc::flatten(bool flag, int32_t& newLayerID) {
+  std::deque<int> ids;
+  for (KLLayer* layer : mLayers) ids.push_back(layer->GetLayerID());
+  return mergeLayers(ids, flag, newLayerID);
+}
+
+// ---- New layers --------------------------------------------------------------------------------------
+
+int32_t KLDoc::makeNewLayer(QString& name, int32_t index, uint32_t flags, __ZRImage* image, ZRRect* bounds,
+                            int32_t& layerID) {
+  ZRString text = ZRQtStringUtils::createZRStringFromQString(name);
+  return makeNewLayer(text, index, flags, image, bounds, layerID);
+}
+
+int32_t KLDoc::makeNewLayer(ZRString& name, int32_t index, uint32_t flags, __ZRImage* image, ZRRect* bounds,
+                            int32_t& layerID) {
+  layerID = 0;
+  if (mNativeDoc == nullptr) return logged("KLDoc::createNewLayer() There was an creating a new layer ", kZRBadArgumentErr);
+  const ZRRect rect = bounds != nullptr ? *bounds : ZRDocGetBounds(mNativeDoc);
+  __ZRLayer* native = ZRLayerCreateWithParams(name.toCFString(), ZRDocGetColorSpaceType(mNativeDoc), depth(), rect, 1, 0);
+  if (native == nullptr) return logged("KLDoc::createNewLayer() There was an creating a new layer ", kZRAllocationErr);
+  int32_t result = 0;
+  if (image != nullptr) ZRLayerSetImage(native, image);
+  else result = ZRLayerCreateImage(native);
+  auto* layer = new KLLayer();
+  if (result == 0) result = layer->Initialize(native, false, mPreviewModel != nullptr);
+  ZRLayerRelease(native);
+  if (result == 0 && image == nullptr && (flags & 2) == 0) {
+    if (__ZRImage* layerImage = ZRLayerGetImage(layer->GetLayerRef())) result = ZRImageFill(layerImage, 0);
+  }
+  const int position = index < 0 ? layerCount() : index;
+  if (result == 0) result = DoAddLayer(layer, position, false, 0);
+  if (result == 0) {
+    ZRLayerSetDirty(layer->GetLayerRef(), true);
+    layerID = layer->GetLayerID();
+    setTargetLayer(layerID);
+  }
+  layer->Release();
+  return logged("KLDoc::createNewLayer() There was an creating a new layer ", result);
+}
+
+int32_t KLDoc::updateLayerWithNewImage(int32_t layerID, __ZRImage* image, ZRRect bounds) {
+  KLLayer* layer = layerWithID(layerID);
+  if (layer == nullptr) return -1;
+  if (image == nullptr) return kZRBadArgumentErr;
+  mDirty = 1;
+  return layer->UpdateWithNewImage(image, bounds);
+}
+
+// ---- Moving, visibility, blend mode and opacity -----------------------------------------------------------
+
+void KLDoc::moveLayer(int32_t layerID, int32_t toIndex) {
+  const int index = indexOfLayerWithID(layerID);
+  if (index >= 0) DoMoveLayer(index, toIndex, false);
+}
+
+void KLDoc::DoMoveLayer(int from, int to, bool emitSignal) {
+  if (from == to || from < 0 || from >= mLayers.size() || to < 0 || to >= mLayers.size()) return;
+  KLLayer* layer = mLayers.at(from);
+  KLLayer* anchor = mLayers.at(to);
+  const bool notify = emitSignal && mPreviewModel != nullptr;
+  if (notify)
+    KLEmitter::getSharedInstance()->emitDocModelMsg(KLDocModelMsg(kKLDocModelMsgRowWillMove, mDocID, from, 0, 1));
+  mLayers.move(from, to);
+  if (mPreviewModel != nullptr && layer->GetPreviewLayerRef() != nullptr)
+    ZRPreviewModelMoveLayer(mPreviewModel, layer->GetPreviewLayerRef(), from < to ? HBXFourCC("inAF") : HBXFourCC("inBF"),
+                            anchor->GetLayerID());
+  if (mNativeDoc != nullptr) ZRDocMoveLayer(mNativeDoc, from, to);
+  mDirty = 1;
+  if (notify) KLEmitter::getSharedInstance()->emitDocModelMsg(KLDocModelMsg(kKLDocModelMsgRowMoved, mDocID, from, 0, 1));
+}
+
+void KLDoc::MoveLayers(QList<int>& indexes, int destination) {
+  sortUnique(indexes);
+  if (indexes.isEmpty() || indexes.first() < 0 || indexes.last() >= mLayers.size()) return;
+  auto* command = new MoveLayersCommand(this, indexes, destination);
+  if (HBXUndoStack* stack = undoStack()) {
+    stack->push(command);
+  } else {
+    command->redo();
+    delete command;
+  }
+}
+
+void KLDoc::applyLayerOrder(const QList<KLLayer*>& order) {
+  if (order.size() != mLayers.size()) return;
+  for (int i = 0; i < order.size(); ++i) {
+    const int from = indexOfLayer(order.at(i));
+    if (from >= 0 && from != i) DoMoveLayer(from, i, true);
+  }
+}
+
+void KLDoc::ShowLayer(int index, bool visible) {
+  if (GetLayer(index) == nullptr) return;
+  if (HBXUndoStack* stack = undoStack()) stack->push(new SetLayerVisibleCommand(this, index, visible));
+  else DoShowLayer(index, visible, 1, true);
+}
+
+void KLDoc::BlendLayer(int index, ZRBlendMode mode, bool preview) {
+  if (GetLayer(index) == nullptr) return;
+  if (preview) {
+    SetLayerBlendMode(index, mode, true);
+    LayerChanged(index);
+  } else if (HBXUndoStack* stack = undoStack()) {
+    stack->push(new BlendLayerCommand(this, index, mode));
+  } else {
+    DoBlendLayer(index, mode, true, false);
+  }
+}
+
+void KLDoc::OpacifyLayers(QList<int>& indexes, int opacity, ZRPreviewDisplayModeFacet facet, bool preview) {
+  if (preview) {
+    QList<int> opacities;
+    for (int i = 0; i < indexes.size(); ++i) opacities.append(opacity);
+    DoOpacifyLayers(indexes, opacities, true, true, facet);
+  } else if (HBXUndoStack* stack = undoStack()) {
+    stack->push(new OpacifyLayersCommand(this, indexes, opacity, facet));
+  } else {
+    QList<int> opacities;
+    for (int i = 0; i < indexes.size(); ++i) opacities.append(opacity);
+    DoOpacifyLayers(indexes, opacities, true, false, facet);
+  }
+}
+
+void KLDoc::DoShowLayer(int index, bool visible, ZRPreviewDisplayModeFacet facet, bool refresh) {
+  KLLayer* layer = GetLayer(index);
+  if (layer == nullptr) return;
+  layer->SetIsVisible(visible, facet, false);
+  mDirty = 1;
+  if (refresh) LayerChanged(index);
+}
+
+void KLDoc::DoBlendLayer(int index, ZRBlendMode mode, bool refresh, bool preview) {
+  SetLayerBlendMode(index, mode, preview);
+  if (refresh) LayerChanged(index);
+}
+
+void KLDoc::SetLayerBlendMode(int index, ZRBlendMode mode, bool preview) {
+  KLLayer* layer = GetLayer(index);
+  if (layer == nullptr) return;
+  const ZRBlendMode previous = layer->GetBlendMode();
+  layer->SetBlendMode(mode, preview);
+  if (!preview && previous != mode) mDirty = 1;
+}
+
+void KLDoc::DoOpacifyLayers(QList<int>& indexes, const QList<int>& opacities, bool refresh, bool preview,
+                            ZRPreviewDisplayModeFacet facet) {
+  for (int i = 0; i < indexes.size() && i < opacities.size(); ++i)
+    if (KLLayer* layer = GetLayer(indexes.at(i))) layer->SetOpacity(opacities.at(i), facet, preview);
+  mDirty = 1;
+  if (refresh && !preview) LayersChanged(indexes);
+}
+
+bool KLDoc::IsLayerVisible(int index) const {
+  KLLayer* layer = GetLayer(index);
+  return layer != nullptr && layer->IsVisible(1);
+}
+
+int KLDoc::GetLayerOpacity(int index) const {
+  KLLayer* layer = GetLayer(index);
+  return layer != nullptr ? layer->GetOpacity(1) : 0;
+}
+
+ZRBlendMode KLDoc::GetLayerBlendMode(int index) const {
+  KLLayer* layer = GetLayer(index);
+  return layer != nullptr ? layer->GetBlendMode() : 0;
+}
+
+void KLDoc::LayerChanged(int index) {
+  QList<int> indexes{index};
+  LayersChanged(indexes);
+}
+
+// The layers pane learns of changes through the preview widget's emitter; a document
+// without a preview widget has no pane to tell.
+void KLDoc::LayersChanged(QList<int>& indexes) { (void)indexes; }

@@ -1,0 +1,643 @@
+// Saving a document and making its composites: the save through a temporary file, the
+// flattening of visible layers, the mask a layer shows, the catalogue's metadata and
+// colour profile for the written file, smart-layer thumbnails and copies of the native
+// document.
+#include "KLDoc.h"
+
+#include "KLLayer.h"
+#include "KLMask.h"
+#include "KLSettings.h"
+#include "ZRRenderer.h"
+
+#include <ZRImaging/ZRImagingBugModelSelector.h>
+#include <ZRImaging/ZRPreviewMask.h>
+#include <ZRQtCore/ZRBookmark.h>
+#include <ZRQtCore/ZRExploreMetadataProperties.h>
+#include <ZRQtCore/ZRExplorePhoto.h>
+#include <ZRQtCore/ZRExploreService.h>
+#include <ZRQtCore/ZRNDService.h>
+#include <ZRQtCore/ZRPreviewSvc.h>
+#include <ZRQtCore/ZRQtStringUtils.h>
+
+#include <ZRCore/ZRColorProfile.h>
+#include <ZRCore/ZRColorTransform.h>
+#include <ZRCore/ZRErrors.h>
+#include <ZRCore/ZRFileMgr.h>
+#include <ZRCore/ZRImage.h>
+#include <ZRCore/ZRLog.h>
+#include <ZRCore/ZRProcess.h>
+#include <ZRCore/ZRProgress.h>
+#include <ZRDocument/ZRDoc.h>
+#include <ZRDocument/ZRImageFormat.h>
+#include <ZRDocument/ZRLayer.h>
+#include <ZRDocument/ZRLayerSmart.h>
+#include <ZRDocument/ZRMask.h>
+#include <ZRDocument/ZRMetaData.h>
+#include <ZREffects/ZREffects.h>
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#include <vector>
+
+KLDoc::FileReplacer KLDoc::sFileReplacer = nullptr;
+
+namespace {
+
+constexpr ZRColorProfileStandardProfile kProPhoto22 = kZRColorProfileProPhoto22;
+constexpr ZRColorProfileStandardProfile kSRGB = kZRColorProfileSRGB;
+constexpr int32_t kCatalogueMissing = 1063;
+
+int32_t logged(const char* text, int32_t result) {
+  if (result != 0 && result != kUserCancelledErr) ZRLogUTF8("%s%d\n", text, result);
+  return result;
+}
+
+CFStringRef translated(const char* text) {
+  const QByteArray utf8 = QCoreApplication::translate("KLDoc", text).toUtf8();
+  return CFStringCreateWithBytes(nullptr, reinterpret_cast<const UInt8*>(utf8.constData()), utf8.size(),
+                                 kCFStringEncodingUTF8, false);
+}
+
+int32_t beginStage(__ZRProgress* progress, int32_t stage, const char* name, int32_t count) {
+  if (progress == nullptr) return 0;
+  CFStringRef text = translated(name);
+  const int32_t result = ZRProgressDoProgressBeginStage(progress, stage, text, count);
+  CFRelease(text);
+  return result;
+}
+
+struct ImageRef {
+  __ZRImage* image = nullptr;
+  ~ImageRef() { reset(); }
+  void reset(__ZRImage* other = nullptr) {
+    if (image != nullptr) ZRImageRelease(image);
+    image = other;
+  }
+  __ZRImage* take() {
+    __ZRImage* out = image;
+    image = nullptr;
+    return out;
+  }
+};
+
+struct ProfileRef {
+  __ZRColorProfile* profile = nullptr;
+  ~ProfileRef() {
+    if (profile != nullptr) ZRColorProfileRelease(profile);
+  }
+};
+
+// A layer's native mask as it was before a layered save put the mask that the file must
+// show into it.
+struct MaskRestore {
+  __ZRLayer* layer = nullptr;  // retained
+  bool changed = false;
+  bool hadMask = false;
+  __ZRImage* image = nullptr;  // retained: the previous mask image
+  bool trimask = false;
+};
+
+// Puts every mask back, in layer order, whatever path the save leaves by.
+struct MaskRestoreList {
+  std::vector<MaskRestore> entries;
+  ~MaskRestoreList() { restore(); }
+  void restore() {
+    for (MaskRestore& entry : entries) {
+      if (entry.changed) {
+        if (entry.hadMask) {
+          if (__ZRMask* mask = ZRLayerGetLayerMask(entry.layer)) {
+            ZRMaskSetImage(mask, entry.image);
+            ZRMaskSetTrimask(mask, entry.trimask);
+          }
+        } else {
+          ZRLayerRemoveLayerMask(entry.layer);
+        }
+      }
+      if (entry.image != nullptr) ZRImageRelease(entry.image);
+      ZRLayerRelease(entry.layer);
+    }
+    entries.clear();
+  }
+};
+
+}  // namespace
+
+void KLDoc::setFileReplacer(FileReplacer replacer) { sFileReplacer = replacer; }
+
+// ---- Saving ---------------------------------------------------------------------------------
+
+int32_t KLDoc::save(const QString& path, ZRImageFormatType format, int32_t quality, bool asCopy,
+                    ZRNDPresetWrapper* preset, __ZRProgress* progress) {
+  if (mNativeDoc == nullptr || path.isEmpty()) return logged("KLDoc::save() ", kZRBadArgumentErr);
+
+  ZRNDService* settings = ZRNDService::sharedInstanceAddRef();
+  bool checkedOut = false;
+  if (mBookmark != nullptr) checkedOut = mBookmark->checkout() == 0;
+  __ZRColorProfile* sourceProfile = ZRDocGetColorProfile(mNativeDoc);
+  if (sourceProfile != nullptr) ZRColorProfileRetain(sourceProfile);
+  ZRExploreMetadataProperties* record = nullptr;
+  ImageRef composite;
+  __ZRDoc* written = nullptr;
+  CFURLRef url = ZRQtStringUtils::createFileSystemRepresentationFromQString(path, false);
+  CFURLRef folder = nullptr;
+  CFURLRef temporary = nullptr;
+  CFURLRef finalURL = nullptr;
+  __ZRImageFormatOptions* options = nullptr;
+  MaskRestoreList masks;
+  const ZRRect originalBounds = ZRDocGetBounds(mNativeDoc);
+  bool boundsSwapped = false;
+  bool compositeSet = false;
+
+  int32_t result = 0;
+  auto run = [&]() -> int32_t {
+    if (url == nullptr) return kZRBadArgumentErr;
+    if ((result = SaveTransformChanges(progress)) != 0) return result;
+
+    CImageDocRawData* raw = nullptr;
+    ZRDocGetRawData(mNativeDoc, &raw);
+    if (preset == nullptr || raw == nullptr) {
+      composite.reset(CreateCompositeImage(progress));
+      if (composite.image == nullptr) return kZRNoResultErr;
+    }
+
+    bool settingsApplied = false;
+    if (preset != nullptr) {
+      if ((result = getMetadataFromDatabaseCopy(record)) != 0) return result;
+      if (settings == nullptr) return kZRObjectNotObtainedErr;
+      auto* params = new ZRNDApplyParams();
+      params->setPreset(preset);
+      params->setProgress(progress);
+      params->setImageRect(ZRDocGetBounds(mNativeDoc));
+      params->setOrientation(record != nullptr ? record->orientation() : 1);
+      params->setColorProfile(sourceProfile);
+      params->setThreadCount(ZRProcessGetNumProcessors());
+      params->setDepth(16);
+      if (raw != nullptr) params->setRawData(raw);
+      else params->setSourceImage(composite.image);
+      if (progress != nullptr) beginStage(progress, 0, "Apply Settings", 1);
+      __ZRImage* rendered = nullptr;
+      result = settings->applySync(params, rendered);
+      params->Release();
+      // Writing the photo without the settings that were asked for would look like a
+      // success and lose the edit: a failed application fails the save.
+      if (result != 0) {
+        if (rendered != nullptr) ZRImageRelease(rendered);
+        return result;
+      }
+      if (rendered == nullptr) return kZRNoResultErr;
+      composite.reset(rendered);
+      if (sourceProfile != nullptr) ZRColorProfileRelease(sourceProfile);
+      sourceProfile = ZRColorProfileCreateStandard(kProPhoto22);
+      const int32_t orientation = record != nullptr ? record->orientation() : 1;
+      if (raw != nullptr && (orientation == 6 || orientation == 8)) {
+        ZRDocSetBounds(mNativeDoc, ZRRect{originalBounds.x, originalBounds.y, originalBounds.height,
+                                          originalBounds.width});
+        boundsSwapped = true;
+      }
+      settingsApplied = true;
+    }
+
+    folder = CFURLCreateCopyDeletingLastPathComponent(nullptr, url);
+    if ((result = saveThumbnailsForSmartLayers()) != 0) return result;
+
+    CFStringRef base = CFSTR("temp");
+    if ((result = ZRFileMgrCreateUniqueFileNameTemp(folder, base, nullptr, temporary)) != 0) return result;
+    options = ZRImageFormatOptionsCreate();
+    ZRImageFormatOptionsSetJpegQuality(options, quality);
+
+    const bool layered = !asCopy && (format == kZRImageFormatPSD || format == kZRImageFormatPSB);
+    // A layered file carries the layers beside the composite; converting only the composite
+    // would make the two disagree, so a layered file keeps the document's own profile.
+    const ZRColorProfileStandardProfile standard = ZRColorProfileGetStandard(sourceProfile);
+    const bool convert = !layered && (settingsApplied || standard == kProPhoto22 || standard == 0 ||
+                                      (standard == 1 && !mProfileConverted));
+    ProfileRef target;
+    if (convert) {
+      if ((result = createOriginalAssignedColorProfile(target.profile)) != 0) return result;
+      // Pixels without a usable profile cannot be converted; they are taken to be in the
+      // target profile.
+      if (target.profile != nullptr && sourceProfile != nullptr && ZRColorProfileIsValid(sourceProfile)) {
+        const ZRRect bounds = ZRImageGetBounds(composite.image);
+        result = ZRColorProfileConvertProfile(sourceProfile, target.profile, composite.image, composite.image, bounds, 2);
+        if (result != 0) return result;
+      }
+    }
+    ZRDocSetCompositeImage(mNativeDoc, composite.image);
+    compositeSet = true;
+
+    if (layered) {
+      written = mNativeDoc;
+      ZRDocRetain(written);
+      for (KLLayer* layer : mLayers) {
+        MaskRestore entry;
+        entry.layer = layer->GetLayerRef();
+        ZRLayerRetain(entry.layer);
+        ImageRef mask;
+        if ((result = createCompositeMaskImageForLayer(layer, &mask.image)) != 0) {
+          masks.entries.push_back(entry);
+          return result;
+        }
+        if (mask.image != nullptr) {
+          __ZRMask* native = ZRLayerGetLayerMask(entry.layer);
+          entry.hadMask = native != nullptr;
+          if (native != nullptr) {
+            entry.image = ZRMaskGetImage(native);
+            if (entry.image != nullptr) ZRImageRetain(entry.image);
+            entry.trimask = ZRMaskGetTrimask(native);
+          } else if ((result = ZRLayerCreateLayerMask(entry.layer)) != 0) {
+            masks.entries.push_back(entry);
+            return result;
+          }
+          entry.changed = true;
+          native = ZRLayerGetLayerMask(entry.layer);
+          ZRMaskSetImage(native, mask.image);
+          ZRMaskSetTrimask(native, false);
+        }
+        masks.entries.push_back(entry);
+      }
+    } else {
+      if ((result = ZRDocCreateNormalizedDoc(mNativeDoc, true, &written)) != 0) return result;
+      if (target.profile != nullptr) {
+        // The written document has its own metadata record, so the document's own keeps
+        // describing the document's pixels.
+        ZRDocSetColorProfile(written, target.profile);
+        __ZRMetaData* copy = nullptr;
+        if (__ZRMetaData* meta = ZRDocGetMetaData(written); meta != nullptr && ZRMetaDataCreateCopy(meta, &copy) == 0) {
+          ZRMetaDataSetColorSpace(copy, ZRColorProfileGetStandard(target.profile));
+          ZRDocSetMetaData(written, copy);
+          ZRMetaDataRelease(copy);
+        }
+      }
+      if (asCopy) {
+        ZRDocSetCompositeImage(written, composite.image);
+      }
+    }
+    if ((result = setDocMetadataFromDatabase(written)) != 0) return result;
+    if (asCopy && (result = updateMetadataForExport(written)) != 0) return result;
+    if ((result = ZRImageFormatSaveDoc(temporary, format, options, written, progress)) != 0) return result;
+    masks.restore();
+
+    const FileReplacer replace = sFileReplacer != nullptr ? sFileReplacer : &ZRFileMgrReplaceFileWithFile;
+    if ((result = replace(temporary, url, finalURL)) != 0) return result;
+
+    // The file is in place: only now is the document the file's.
+    if (!asCopy) {
+      ZRDocSetPath(mNativeDoc, url);
+      mDirty = 0;
+      mUntitled = 0;
+      ++mFileCount;
+    }
+
+    // Clean-up codes are reported in the log; the file is written, so the save succeeded.
+    CFURLRef temporaryFolder = CFURLCreateCopyDeletingLastPathComponent(nullptr, temporary);
+    if (temporaryFolder != nullptr) {
+      if (!CFEqual(temporaryFolder, folder)) {
+        const int32_t removed = ZRFileMgrDeleteFolder(temporaryFolder);
+        if (removed != 0) ZRLogUTF8("Could not delete temporary folder.\n");
+      }
+      CFRelease(temporaryFolder);
+    }
+    if (!asCopy) {
+      const int32_t removed = ZRMetaDataRemoveXMPSidecarForImage(ZRDocGetMetaData(written), finalURL, 0);
+      if (removed != 0 && removed != 2) ZRLogUTF8("Could not delete xmp sidecar file: %d.\n", removed);
+    }
+    if (ZRPreviewSvc* previews = ZRPreviewSvc::sharedInstance()) previews->invalidatePreview(ZRQtPath(path), true);
+    return 0;
+  };
+  result = run();
+
+  masks.restore();
+  if (result != 0 && boundsSwapped) ZRDocSetBounds(mNativeDoc, originalBounds);
+  if (record != nullptr) record->Release();
+  if (settings != nullptr) settings->Release();
+  if (checkedOut) mBookmark->checkin();
+  logged("KLDoc::save() ", result);
+  if (compositeSet) ZRDocSetCompositeImage(mNativeDoc, nullptr);
+  if (written != nullptr) ZRDocRelease(written);
+  if (temporary != nullptr) {
+    if (ZRFileMgrPathExists(temporary)) ZRFileMgrDeleteFile(temporary);
+    if (result != 0) {
+      CFURLRef temporaryFolder = CFURLCreateCopyDeletingLastPathComponent(nullptr, temporary);
+      if (temporaryFolder != nullptr && folder != nullptr && !CFEqual(temporaryFolder, folder))
+        ZRFileMgrDeleteFolder(temporaryFolder);
+      if (temporaryFolder != nullptr) CFRelease(temporaryFolder);
+    }
+    CFRelease(temporary);
+  }
+  if (finalURL != nullptr) CFRelease(finalURL);
+  if (folder != nullptr) CFRelease(folder);
+  if (url != nullptr) CFRelease(url);
+  if (options != nullptr) ZRImageFormatOptionsRelease(options);
+  if (sourceProfile != nullptr) ZRColorProfileRelease(sourceProfile);
+  return result;
+}
+
+int32_t KLDoc::SaveTransformChanges(__ZRProgress* progress) {
+  int32_t result = beginStage(progress, 10, "Applying Transforms", layerCount());
+  for (int i = 0; result == 0 && i < mLayers.size(); ++i) {
+    KLLayer* layer = mLayers.at(i);
+    if (layer->InTransformMode()) result = TransformLayer(i, layer->GetOrientation(), false);
+    if (result == 0 && progress != nullptr) result = ZRProgressDoProgressUpdateStage(progress, i + 1);
+  }
+  if (progress != nullptr) ZRProgressDoProgressEndStage(progress);
+  return logged("KLDoc::SaveTransformChanges() ", result);
+}
+
+// ---- Composites ------------------------------------------------------------------------------
+
+ZRRect KLDoc::getRectSupersect(const QList<KLLayer*>& layers) {
+  ZRRect bounds{0, 0, 0, 0};
+  bool first = true;
+  for (KLLayer* layer : layers) {
+    const ZRRect rect = ZRLayerGetBounds(layer->GetLayerRef());
+    if (first) {
+      bounds = rect;
+      first = false;
+      continue;
+    }
+    const int32_t left = std::min(bounds.x, rect.x), top = std::min(bounds.y, rect.y);
+    const int32_t right = std::max(bounds.x + bounds.width, rect.x + rect.width);
+    const int32_t bottom = std::max(bounds.y + bounds.height, rect.y + rect.height);
+    bounds = ZRRect{left, top, right - left, bottom - top};
+  }
+  return bounds;
+}
+
+__ZRImage* KLDoc::CreateCompositeImage(__ZRProgress* progress) {
+  if (mNativeDoc == nullptr) return nullptr;
+  beginStage(progress, 0, "Creating Composite Photo", std::max(0, layerCount() - 1));
+  __ZRLayer* merged = createMergedZRLayer(mLayers, progress);
+  ImageRef image;
+  int32_t result = merged != nullptr ? 0 : kZRNoResultErr;
+  if (merged != nullptr) {
+    __ZRImage* source = ZRLayerGetImage(merged);
+    const ZRRect bounds = ZRDocGetBounds(mNativeDoc);
+    result = ZRImageCreateWithParams2(ZRRect{0, 0, bounds.width, bounds.height}, ZRImageGetDepth(source),
+                                      ZRImageGetNumPlanes(source), ZRImageGetColorSpaceType(source),
+                                      ZRImageGetTransparency(source), kZRImageDataSourceTiled, &image.image);
+    if (result == 0) result = ZRImageFill(image.image, 0);
+    const ZRRect covered = ZRRectIntersect(ZRImageGetBounds(image.image), ZRImageGetBounds(source));
+    if (result == 0 && !ZRRectEmpty(covered)) result = ZRImageBlit(source, covered, image.image, covered, kZRBlitModeNearest);
+    if (result == 0) result = ZREffectsMakeCompositeImage(image.image, covered);
+    ZRLayerRelease(merged);
+  }
+  if (progress != nullptr) ZRProgressDoProgressEndStage(progress);
+  if (result != 0) {
+    logged("KLDoc::CreateCompositeImage() ", result);
+    return nullptr;
+  }
+  return image.take();
+}
+
+__ZRLayer* KLDoc::createMergedZRLayer(const QList<KLLayer*>& layers, __ZRProgress* progress) {
+  QList<KLLayer*> visible;
+  for (KLLayer* layer : layers)
+    if (layer != nullptr && layer->GetVisible() && ZRLayerGetImage(layer->GetLayerRef()) != nullptr) visible.append(layer);
+  if (visible.isEmpty()) return nullptr;
+
+  // The array is top first: the result starts as an empty copy of the top layer and takes
+  // the layers from the bottom up, so each one lands over those below it.
+  __ZRLayer* top = visible.first()->GetLayerRef();
+  __ZRLayer* result = nullptr;
+  int32_t code = ZRLayerCreateCopy(top, &result);
+  if (code == 0 && result == nullptr) code = kZRAllocationErr;
+  ImageRef canvas;
+  const ZRRect bounds = getRectSupersect(visible);
+  if (code == 0) {
+    ZRLayerSetSmartInfo(result, nullptr);
+    if (ZRLayerGetLayerMask(result) != nullptr) code = ZRLayerRemoveLayerMask(result);
+  }
+  if (code == 0) {
+    __ZRImage* topImage = ZRLayerGetImage(top);
+    const ZRColorSpaceType space = ZRImageGetColorSpaceType(topImage);
+    const int32_t colors = space == kZRColorSpaceCMYK ? 4 : space == kZRColorSpaceGray ? 1 : 3;
+    code = ZRImageCreateWithParams2(bounds, ZRImageGetDepth(topImage), colors + 1, space, 1, kZRImageDataSourceTiled,
+                                    &canvas.image);
+  }
+  if (code == 0) code = ZRImageFill(canvas.image, 0);
+  if (code == 0) {
+    ZRLayerSetImage(result, canvas.image);
+    code = ZRLayerSetBounds(result, bounds);
+    ZRLayerSetVisible(result, 1);
+    ZRLayerSetOpacity(result, 255);
+    ZRLayerSetBlend(result, HBXFourCC("norm"));
+  }
+  int32_t step = 0;
+  for (int i = static_cast<int>(visible.size()) - 1; code == 0 && i >= 0; --i) {
+    ImageRef mask;
+    code = createCompositeMaskImageForLayer(visible.at(i), &mask.image);
+    if (code == 0) code = ZRRenderer::MergeLayers(visible.at(i)->GetLayerRef(), result, result, mask.image);
+    if (code == 0 && progress != nullptr) code = ZRProgressDoProgressUpdateStage(progress, step++);
+  }
+  if (code == 0) {
+    ZRLayerSetOpacity(result, 255);
+    ZRLayerSetBlend(result, HBXFourCC("norm"));
+    if (ZRLayerGetLayerMask(result) != nullptr) code = ZRLayerRemoveLayerMask(result);
+    ZRLayerSetName(result, ZRLayerGetName(visible.last()->GetLayerRef()));
+  }
+  if (code != 0) {
+    logged("KLDoc::createMergedZRLayer() ", code);
+    if (result != nullptr) ZRLayerRelease(result);
+    return nullptr;
+  }
+  return result;
+}
+
+int32_t KLDoc::createCompositeMaskImageForLayer(KLLayer* layer, __ZRImage** out) {
+  if (out == nullptr || layer == nullptr) return kZRBadArgumentErr;
+  *out = nullptr;
+  if (layer->MaskCount() == 0) return 0;
+  __ZRLayer* nativeLayer = layer->GetLayerRef();
+  __ZRImage* layerImage = ZRLayerGetImage(nativeLayer);
+  if (layerImage == nullptr) return 0;
+  KLMask* bug = layer->GetMaskWithType(kKLMaskTypeBug);
+  __ZRImagingBugModelSelector* selector = bug != nullptr ? bug->getBugModelSelectorRef() : nullptr;
+  __ZRMask* native = ZRLayerGetLayerMask(nativeLayer);
+  if (native != nullptr && (!ZRMaskGetEnabled(native) || ZRMaskGetImage(native) == nullptr)) native = nullptr;
+  // A bug mask without models draws nothing: the layer shows what its other mask shows.
+  if (selector == nullptr && native == nullptr) return 0;
+
+  ImageRef image;
+  const ZRRect bounds = ZRImageGetBounds(layerImage);
+  int32_t result = ZRImageCreateWithParams2(bounds, ZRImageGetDepth(layerImage), 1, kZRColorSpaceGray, 0,
+                                            kZRImageDataSourceTiled, &image.image);
+  if (result != 0) return logged("KLDoc::createCompositeMaskImageForLayer() ", result);
+  if (selector == nullptr) {
+    __ZRImage* maskImage = ZRMaskGetImage(native);
+    result = ZRImageFill(image.image, 0);
+    const ZRRect covered = ZRRectIntersect(bounds, ZRImageGetBounds(maskImage));
+    if (result == 0 && !ZRRectEmpty(covered))
+      result = ZRImageBlit(maskImage, covered, image.image, covered, kZRBlitModeNearest);
+    if (result == 0 && ZRMaskGetTrimask(native)) result = ZRPreviewMaskConvertTrimaskMaskImageToNormal(image.image);
+  } else {
+    // Fills with 1.0 and draws every model in selector order.
+    result = ZRImagingBugModelSelectorApplyToImage(selector, image.image);
+    if (result == 0 && native != nullptr)
+      result = ZRPreviewMaskMergeMaskImages(ZRMaskGetImage(native), ZRMaskGetTrimask(native), image.image, bounds);
+  }
+  if (result != 0) return logged("KLDoc::createCompositeMaskImageForLayer() ", result);
+  *out = image.take();
+  return 0;
+}
+
+// ---- Catalogue metadata and profiles ------------------------------------------------------------
+
+int32_t KLDoc::getMetadataFromDatabaseCopy(ZRExploreMetadataProperties*& out) {
+  out = nullptr;
+  ZRExploreService* catalogue = ZRExploreService::sharedInstanceAddRef();
+  if (catalogue == nullptr) return logged("KLDoc::getMetadataFromDatabaseCopy() ", kCatalogueMissing);
+  int32_t result = 0;
+  if (!mOriginalPath.isEmpty()) {
+    ZRExploreKey key;
+    result = catalogue->keyFromPath(ZRQtPath(mOriginalPath), key);
+    ZRExplorePhoto* photo = nullptr;
+    if (result == 0) result = catalogue->readPhotoCopy(key, photo, nullptr);
+    if (result == 0 && photo != nullptr) out = photo->getMetadataProperties();
+    if (photo != nullptr) photo->Release();
+  }
+  catalogue->Release();
+  return logged("KLDoc::getMetadataFromDatabaseCopy() ", result);
+}
+
+int32_t KLDoc::setDocMetadataFromDatabase(__ZRDoc* doc) {
+  if (doc == nullptr) return kZRBadArgumentErr;
+  if (mOriginalPath.isEmpty()) return 0;
+  ZRExploreMetadataProperties* record = nullptr;
+  // A photo the catalogue does not know keeps the metadata it has.
+  if (getMetadataFromDatabaseCopy(record) != 0 || record == nullptr) return 0;
+  __ZRMetaData* meta = nullptr;
+  int32_t result = record->makeZRMetadataCopy(meta);
+  record->Release();
+  if (result == 0 && meta != nullptr) {
+    if (__ZRMetaData* target = ZRDocGetMetaData(doc)) result = ZRMetaDataMerge(target, meta);
+    else ZRDocSetMetaData(doc, meta);
+  }
+  if (meta != nullptr) ZRMetaDataRelease(meta);
+  return logged("KLDoc::setDocMetadataFromDatabase() ", result);
+}
+
+int32_t KLDoc::setMetadata(KLDoc* other) {
+  if (other == nullptr) return -1;
+  if (mNativeDoc == nullptr || other->mNativeDoc == nullptr) return 0;
+  __ZRMetaData* mine = ZRDocGetMetaData(mNativeDoc);
+  __ZRMetaData* theirs = ZRDocGetMetaData(other->mNativeDoc);
+  if (mine == nullptr || theirs == nullptr) return 0;
+  return logged("KLDoc::setMetadata() ", ZRMetaDataMerge(mine, theirs));
+}
+
+int32_t KLDoc::createOriginalAssignedColorProfile(__ZRColorProfile*& out) {
+  out = nullptr;
+  ZRExploreMetadataProperties* record = nullptr;
+  int32_t result = getMetadataFromDatabaseCopy(record);
+  if (result != 0) return result;
+  const int32_t code = record != nullptr ? record->integer(ZRExploreMetadataProperties::kColorProfile) : 0;
+  if (record != nullptr) record->Release();
+  if (code == kProPhoto22) {
+    const QString name = QFileInfo(mOriginalPath).fileName();
+    ZRLogUTF8("Color profile for %s is stored wrong in database (ProPhoto 22)\n", name.toUtf8().constData());
+    out = ZRColorProfileCreateStandard(kSRGB);
+  } else if (code >= 2) {
+    out = ZRColorProfileCreateStandard(code);
+  } else if (code == 1) {
+    const QString name = KLSettings::sharedInstance()->mDocEditOptions.mColorProfile;
+    if (!name.isEmpty()) {
+      CFStringRef text = ZRQtStringUtils::createCFStringRefFromQString(name);
+      __ZRColorProfile* profile = nullptr;
+      result = ZRColorProfileCreateWithName(text, &profile);
+      CFRelease(text);
+      if (result != 0) {
+        if (profile != nullptr) ZRColorProfileRelease(profile);
+        return logged("KLDoc::createOriginalAssignedColorProfile() ", result);
+      }
+      out = profile;
+    }
+  }
+  if (out == nullptr) out = ZRColorProfileCreateStandard(kSRGB);
+  return 0;
+}
+
+int32_t KLDoc::updateMetadataForExport(__ZRDoc* doc) {
+  if (doc == nullptr) return logged("KLDoc::updateMetadataForExport() ", kZRBadArgumentErr);
+  __ZRMetaData* meta = ZRDocGetMetaData(doc);
+  if (meta == nullptr) return logged("KLDoc::updateMetadataForExport() ", kZRObjectNotObtainedErr);
+  CFArrayRef layers = ZRDocGetLayers(doc);
+  const CFIndex count = layers != nullptr ? CFArrayGetCount(layers) : 0;
+  for (CFIndex i = 0; i < count; ++i) {
+    auto* layer = static_cast<__ZRLayer*>(const_cast<void*>(CFArrayGetValueAtIndex(layers, i)));
+    __ZRImage* image = ZRLayerGetImage(layer);
+    const ZRRect bounds = ZRLayerGetBounds(layer);
+    if (image != nullptr && (bounds.width != ZRImageGetWidth(image) || bounds.height != ZRImageGetHeight(image)))
+      ZRLayerSetBounds(layer, ZRRect{bounds.x, bounds.y, ZRImageGetWidth(image), ZRImageGetHeight(image)});
+  }
+  __ZRImage* image = ZRDocGetCompositeImage(doc);
+  if (image == nullptr && count > 0)
+    image = ZRLayerGetImage(static_cast<__ZRLayer*>(const_cast<void*>(CFArrayGetValueAtIndex(layers, 0))));
+  if (image == nullptr) return 0;
+  const ZRRect bounds = ZRImageGetBounds(image);
+  ZRDocSetBounds(doc, bounds);
+  const ZRSize size{bounds.width, bounds.height};
+  ZRMetaDataSetDimensions(meta, &size);
+  if (ZRDocGetThumbnail(doc) == nullptr) {
+    __ZRImage* thumbnail = nullptr;
+    const int32_t result = ZRImageFormatCreateThumbnailFromImage(image, 160, 120, &thumbnail);
+    if (result != 0) return logged("KLDoc::updateMetadataForExport() ", result);
+    ZRDocSetThumbnail(doc, thumbnail);
+    ZRMetaDataSetThumbnail(meta, thumbnail);
+    ZRImageRelease(thumbnail);
+  }
+  return 0;
+}
+
+// ---- Smart layers and copies -------------------------------------------------------------------
+
+int32_t KLDoc::saveThumbnailsForSmartLayers() {
+  if (mNativeDoc == nullptr) return 0;
+  if (__ZRMetaData* meta = ZRDocGetMetaData(mNativeDoc)) ZRMetaDataSetSmartRSRC(meta, nullptr);
+  for (KLLayer* layer : mLayers) {
+    if (!layer->isSmart()) continue;
+    __ZRImage* thumbnail = nullptr;
+    const int32_t result = layer->CreateCanvasThumbnail(ZRSize{48, 48}, nullptr, nullptr, thumbnail);
+    if (result != 0 || thumbnail == nullptr) {
+      if (thumbnail != nullptr) ZRImageRelease(thumbnail);
+      return logged("KLDoc::saveThumbnailsForSmartLayers() ", result != 0 ? result : kZRAllocationErr);
+    }
+    ZRLayerSetThumbnail(layer->GetLayerRef(), thumbnail);
+    ZRImageRelease(thumbnail);
+  }
+  return 0;
+}
+
+int32_t KLDoc::updateNativeLayersWithBugSelectors() {
+  for (KLLayer* layer : mLayers) {
+    KLMask* bug = layer->GetMaskWithType(kKLMaskTypeBug);
+    if (bug == nullptr) continue;
+    __ZRImagingBugModelSelector* selector = bug->getBugModelSelectorRef();
+    if (selector == nullptr || layer->GetLayerRef() == nullptr) return kZRNotFoundErr;
+    CFDictionaryRef dictionary = ZRImagingBugModelSelectorCreateDictionary(selector);
+    if (dictionary == nullptr) return kZRAllocationErr;
+    ZRLayerSetMaskBugSelectorDict(layer->GetLayerRef(), dictionary);
+    CFRelease(dictionary);
+  }
+  return 0;
+}
+
+__ZRDoc* KLDoc::deepCopy() {
+  if (mNativeDoc == nullptr || updateNativeLayersWithBugSelectors() != 0) return nullptr;
+  __ZRDoc* copy = nullptr;
+  if (ZRDocCreateCopy(mNativeDoc, &copy) != 0) {
+    if (copy != nullptr) ZRDocRelease(copy);
+    return nullptr;
+  }
+  return copy;
+}
+
+__ZRDoc* KLDoc::shallowCopy() {
+  if (mNativeDoc == nullptr || updateNativeLayersWithBugSelectors() != 0) return nullptr;
+  __ZRDoc* copy = nullptr;
+  if (ZRDocCreateShallowCopy(mNativeDoc, &copy) != 0) {
+    if (copy != nullptr) ZRDocRelease(copy);
+    return nullptr;
+  }
+  return copy;
+}

@@ -1,0 +1,36 @@
+// KLEmbedFromSidecar: folds the XMP sidecar of each photo of a list into the photo file and
+// then removes the sidecar, on a worker thread behind the modal progress window. JPEG, TIFF
+// and PSD files take the packet in place: their image data is never decoded or written
+// again. DNG files take it through the DNG merge. Every other file, a Photoshop file with
+// elements the writer cannot keep among them, keeps its sidecar. Cannot be undone.
+//
+// Calling order: construct, preflight(true), then burn() only when preflight passed.
+#pragma once
+
+#include <QStringList>
+#include <QThread>
+
+class MavrelProgressMgr;
+
+class KLEmbedFromSidecar : public QThread {
+  Q_OBJECT
+
+ public:
+  explicit KLEmbedFromSidecar(const QStringList& paths);
+
+  // True when every path is writable and, with `ask`, the user confirmed.
+  bool preflight(bool ask);
+  static bool confirm(int count);
+  // Runs the embedding and answers the code of the last photo processed.
+  int burn();
+  // One photo: 0 when done or left alone, 1025 when its file cannot take the packet in
+  // place (the sidecar stays), else the failure (photo and sidecar as they were).
+  static int embed(const QString& path, MavrelProgressMgr* progress);
+
+ protected:
+  void run() override;
+
+ private:
+  const QStringList mPaths;
+  int mResult = 0;
+};

@@ -1,0 +1,224 @@
+// Masks of a document's layers: a pasted mask lands where it was on the canvas, bug masks
+// flatten into the brush mask, a brush mask inverts, and masks are addressed by type
+// through the document interface.
+#include "DocTestSupport.h"
+#include "LayerUndoObject.h"
+
+#include <ZRImaging/ZRImagingBugModelSelector.h>
+#include <ZRImaging/ZRPreviewBugModel.h>
+#include <ZRImaging/ZRPreviewModel.h>
+
+#include <ZRCore/ZRErrors.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+float maskAt(__ZRImage* image, int32_t x, int32_t y) {
+  const std::vector<float> all = layertest::readAll(image);
+  const ZRRect bounds = ZRImageGetBounds(image);
+  return all[static_cast<size_t>(y - bounds.y) * bounds.width + (x - bounds.x)];
+}
+
+class doc_masks : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    apptest::App();
+    mModel = ZRPreviewModelCreate();
+  }
+  void TearDown() override {
+    for (KLDoc* doc : mDocs) doc->Release();
+    ZRPreviewModelRelease(mModel);
+  }
+  KLDoc* makeDoc(const std::vector<doctest::ColorLayer>& layers) {
+    __ZRDoc* native = doctest::makeLayeredDoc(40, 20, 8, layers);
+    auto* doc = new KLDoc();
+    doc->bindPreviewModel(mModel);
+    EXPECT_EQ(0, doc->loadNativeDoc(native, kKLDocLoadFile, -1, kHBXPreviewerOld, false));
+    ZRDocRelease(native);
+    mDocs.push_back(doc);
+    return doc;
+  }
+  // A normal-form brush mask: hidden left of `split` (layer pixels), shown from there on.
+  static void brushMask(KLLayer* layer, int32_t split) {
+    const ZRRect bounds = layer->GetImageBounds();
+    layertest::Image image = layertest::makeImage(bounds, 8, 1);
+    std::vector<float> pixels(static_cast<size_t>(bounds.width) * bounds.height);
+    for (int32_t y = 0; y < bounds.height; ++y)
+      for (int32_t x = 0; x < bounds.width; ++x) pixels[static_cast<size_t>(y) * bounds.width + x] = x < split ? 0 : 1;
+    layertest::writeAll(image.get(), pixels);
+    KLMask* mask = nullptr;
+    ASSERT_EQ(0, layer->CreateMaskWithType(kKLMaskTypeBrush, image.get(), mask, false));
+  }
+  static void roundBug(KLLayer* layer) {
+    KLMask* mask = nullptr;
+    ASSERT_EQ(0, layer->CreateMaskWithType(kKLMaskTypeBug, nullptr, mask, false));
+    __ZRImagingBugModelSelector* selector = ZRImagingBugModelSelectorCreate();
+    __ZRPreviewBugModel* bug = ZRPreviewBugModelCreate();
+    ASSERT_EQ(0, ZRPreviewBugModelSetBugShape(bug, kZRPreviewBugShapeRound));
+    ASSERT_EQ(0, ZRPreviewBugModelSetHorzRadiusPercent(bug, 0.25f));
+    ASSERT_EQ(0, ZRPreviewBugModelSetVertExtentPercent(bug, 0.4f));
+    ASSERT_EQ(0, ZRImagingBugModelSelectorInsertBugModel(selector, bug, 0));
+    ZRPreviewBugModelRelease(bug);
+    mask->setBugModelSelectorRef(selector);
+    ZRImagingBugModelSelectorRelease(selector);
+  }
+
+  __ZRPreviewModel* mModel = nullptr;
+  std::vector<KLDoc*> mDocs;
+};
+
+TEST_F(doc_masks, APastedMaskLandsWhereItWasOnTheCanvas) {
+  // Source at canvas x 0..19 hiding x < 10; target at canvas x 5..24.
+  KLDoc* doc = makeDoc({{"Source", {1, 0, 0, 1}, 255, ZRRect{0, 0, 20, 10}},
+                        {"Target", {0, 0, 1, 1}, 255, ZRRect{5, 0, 20, 10}}});
+  KLLayer* source = doc->GetLayerAtIndex(0);
+  KLLayer* target = doc->GetLayerAtIndex(1);
+  brushMask(source, 10);
+  LayerUndoObject* copy = doc->copyLayerMask(0);
+  ASSERT_NE(nullptr, copy);
+  ASSERT_EQ(0, doc->DoPasteLayerMask(copy, target));
+  KLMask* pasted = target->GetMaskWithType(kKLMaskTypeBrush);
+  ASSERT_NE(nullptr, pasted);
+  __ZRImage* image = pasted->getMaskImage();
+  const ZRRect bounds = ZRImageGetBounds(image);
+  struct Probe {
+    int32_t canvasX;
+    float want;
+  };
+  // Hidden where the source hid it, shown where it showed, shown where it did not reach.
+  for (const Probe& p : {Probe{6, 0}, Probe{9, 0}, Probe{11, 1}, Probe{19, 1}, Probe{22, 1}}) {
+    SCOPED_TRACE(p.canvasX);
+    EXPECT_NEAR(p.want, maskAt(image, bounds.x + p.canvasX - 5, bounds.y + 3), 0.01f);
+  }
+  copy->Release();
+}
+
+TEST_F(doc_masks, BugMasksFlattenIntoTheBrushMaskAndBrushMasksInvert) {
+  KLDoc* doc = makeDoc({{"Layer", {1, 0, 0, 1}}, {"Plain", {0, 1, 0, 1}}});
+  KLLayer* layer = doc->GetLayerAtIndex(0);
+  roundBug(layer);
+  const int32_t id = layer->GetLayerID();
+  EXPECT_TRUE(doc->hasBugMasks(layer));
+  EXPECT_EQ(kZRBadArgumentErr, doc->flattenMasksForLayer(987654));
+  const int32_t plain = doc->GetLayerAtIndex(1)->GetLayerID();
+  EXPECT_EQ(0, doc->flattenMasksForLayer(plain));
+  EXPECT_EQ(0, doc->GetLayerAtIndex(1)->MaskCount());
+
+  ASSERT_EQ(0, doc->flattenMasksForAllLayers());
+  EXPECT_EQ(nullptr, layer->GetMaskWithType(kKLMaskTypeBug));
+  EXPECT_FALSE(doc->hasBugMasks());
+  KLMask* brush = layer->GetMaskWithType(kKLMaskTypeBrush);
+  ASSERT_NE(nullptr, brush);
+  EXPECT_TRUE(brush->isTrimask());
+  EXPECT_EQ(brush->getID(), doc->findMask(id, kKLMaskTypeBrush));
+  __ZRImage* flat = nullptr;
+  ASSERT_EQ(0, doc->createCompositeMaskImageForLayer(layer, &flat));
+  ASSERT_NE(nullptr, flat);
+  EXPECT_NEAR(1.0f, maskAt(flat, 20, 10), 0.02f);  // the bug's centre
+  EXPECT_NEAR(0.0f, maskAt(flat, 0, 0), 0.02f);
+  ZRImageRelease(flat);
+
+  ASSERT_EQ(0, doc->invertAllMasksForLayer(id, false));
+  ASSERT_EQ(0, doc->createCompositeMaskImageForLayer(layer, &flat));
+  EXPECT_NEAR(0.0f, maskAt(flat, 20, 10), 0.02f);
+  EXPECT_NEAR(1.0f, maskAt(flat, 0, 0), 0.02f);
+  ZRImageRelease(flat);
+}
+
+TEST_F(doc_masks, MasksByTypeThroughTheDocumentInterface) {
+  KLDoc* doc = makeDoc({{"Layer", {1, 0, 0, 1}}});
+  const int32_t id = doc->layerIDAtIndex(0);
+  int32_t maskID = 0;
+  EXPECT_EQ(kZRNotFoundErr, doc->makeMask(987654, kKLMaskTypeBrush, nullptr, maskID, false));
+  EXPECT_EQ(-1, maskID);
+  ASSERT_EQ(0, doc->makeMask(id, kKLMaskTypeHidden, nullptr, maskID, false));
+  EXPECT_EQ(maskID, doc->findMask(id, kKLMaskTypeHidden));
+  EXPECT_EQ(-1, doc->findMask(id, kKLMaskTypeBug));
+  __ZRImage* lent = nullptr;
+  __ZRImage* copy = nullptr;
+  ASSERT_EQ(0, doc->maskPixels(id, maskID, 0, 0, lent));
+  ASSERT_EQ(0, doc->maskPixels(id, maskID, 0, 2, copy));
+  EXPECT_NE(lent, copy);
+  ZRImageRelease(lent);
+  ZRImageRelease(copy);
+  EXPECT_EQ(-1, doc->maskPixels(id, maskID + 1000, 0, 0, lent));
+  EXPECT_EQ(0, doc->removeMask(id, kKLMaskTypeHidden));
+  EXPECT_EQ(-1, doc->findMask(id, kKLMaskTypeHidden));
+  EXPECT_EQ(-1, doc->removeAllMasks(987654));
+}
+
+TEST_F(doc_masks, TheTargetsLayerGroupCarriesItsLookAndMasksAndGivesThemBack) {
+  KLDoc* doc = makeDoc({{"Layer", {1, 0, 0, 1}}, {"Below", {0, 1, 0, 1}}});
+  KLLayer* layer = doc->GetLayerAtIndex(0);
+  brushMask(layer, 10);
+  roundBug(layer);
+  layer->SetOpacity(60, -1, false);
+  layer->SetBlendMode(HBXFourCC("mul "), false);
+  doc->setTargetLayer(layer->GetLayerID());
+
+  ASSERT_EQ(0, doc->setupLayerGroupForTarget());
+  EXPECT_TRUE(doc->layerGroupActive());
+  EXPECT_EQ(0, layer->MaskCount());
+  EXPECT_EQ(100, layer->GetOpacity(1));
+  EXPECT_EQ(HBXFourCC("norm"), layer->GetBlendMode());
+  EXPECT_EQ(60, doc->layerGroupOpacity());
+  EXPECT_EQ(HBXFourCC("mul "), doc->layerGroupBlendMode());
+  __ZRImage* composite = doc->createLayerGroupCompositeMaskImage(0);
+  ASSERT_NE(nullptr, composite);
+  EXPECT_NEAR(0.0f, maskAt(composite, 2, 10), 0.02f);   // hidden by the brush mask
+  EXPECT_NEAR(1.0f, maskAt(composite, 20, 10), 0.02f);  // inside the bug, shown by the brush
+  ZRImageRelease(composite);
+  EXPECT_EQ(0, doc->setupLayerGroupForTarget()) << "a second set-up changes nothing";
+
+  ASSERT_EQ(0, doc->destroyLayerGroupForTarget());
+  EXPECT_FALSE(doc->layerGroupActive());
+  EXPECT_EQ(60, layer->GetOpacity(1));
+  EXPECT_EQ(HBXFourCC("mul "), layer->GetBlendMode());
+  ASSERT_NE(nullptr, layer->GetMaskWithType(kKLMaskTypeBrush));
+  ASSERT_NE(nullptr, layer->GetMaskWithType(kKLMaskTypeBug));
+  EXPECT_TRUE(doc->hasBugMasks(layer));
+  __ZRImage* shown = nullptr;
+  ASSERT_EQ(0, doc->createCompositeMaskImageForLayer(layer, &shown));
+  EXPECT_NEAR(0.0f, maskAt(shown, 2, 10), 0.02f);
+  EXPECT_NEAR(1.0f, maskAt(shown, 20, 10), 0.02f);
+  ZRImageRelease(shown);
+}
+
+TEST_F(doc_masks, ResettingMasksIsOneUndoStepThatBringsThemBack) {
+  KLDoc* doc = makeDoc({{"Layer", {1, 0, 0, 1}}});
+  KLLayer* layer = doc->GetLayerAtIndex(0);
+  brushMask(layer, 10);
+  roundBug(layer);
+  doc->setTargetLayer(layer->GetLayerID());
+  doc->ResetAllMasksForSelectedLayer();
+  EXPECT_EQ(0, layer->MaskCount());
+  EXPECT_EQ(nullptr, ZRLayerGetLayerMask(layer->GetLayerRef()));
+  EXPECT_EQ(1, doc->undoStack()->count());
+  doc->undoStack()->undo();
+  ASSERT_NE(nullptr, layer->GetMaskWithType(kKLMaskTypeBrush));
+  EXPECT_TRUE(doc->hasBugMasks(layer));
+  __ZRImage* shown = nullptr;
+  ASSERT_EQ(0, doc->createCompositeMaskImageForLayer(layer, &shown));
+  EXPECT_NEAR(0.0f, maskAt(shown, 2, 10), 0.02f);
+  EXPECT_NEAR(1.0f, maskAt(shown, 20, 10), 0.02f);
+  ZRImageRelease(shown);
+}
+
+TEST_F(doc_masks, SmartStateChangesOnlyWhenItDiffersAndIsUndone) {
+  KLDoc* doc = makeDoc({{"Layer", {1, 0, 0, 1}}, {"Other", {0, 1, 0, 1}}});
+  EXPECT_EQ(0, doc->SimplifyAllSmartLayers());
+  EXPECT_EQ(1, doc->undoStack()->count()) << "an empty macro";
+  ASSERT_EQ(0, doc->SetLayerSmart(0, 1));
+  EXPECT_TRUE(doc->GetLayerAtIndex(0)->isSmart());
+  EXPECT_EQ(2, doc->undoStack()->count());
+  ASSERT_EQ(0, doc->SetLayerSmart(0, 1));
+  EXPECT_EQ(2, doc->undoStack()->count()) << "already smart: nothing pushed";
+  doc->undoStack()->undo();
+  EXPECT_FALSE(doc->GetLayerAtIndex(0)->isSmart());
+  doc->undoStack()->redo();
+  ASSERT_EQ(0, doc->SimplifyAllSmartLayers());
+  EXPECT_FALSE(doc->GetLayerAtIndex(0)->isSmart());
+}
+
+}  // namespace

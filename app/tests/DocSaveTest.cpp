@@ -1,0 +1,282 @@
+// Saving a document: layered files keep their layers and the masks the layers show, flat
+// files are written from the composite, a save as a copy leaves the document's state, a
+// failed replacement leaves the old file and the dirty document, and the catalogue's
+// wrongly stored ProPhoto record is written as sRGB.
+#include "DocTestSupport.h"
+
+#include <TestKit/FakeCatalogue.h>
+#include <ZRTestSupport.h>
+
+#include <ZRImaging/ZRImagingBugModelSelector.h>
+#include <ZRImaging/ZRPreviewBugModel.h>
+#include <ZRQtCore/ZRExploreMetadataProperties.h>
+#include <ZRQtCore/ZRExplorePhoto.h>
+#include <ZRQtCore/ZRExploreService.h>
+
+#include <ZRCore/ZRColorProfile.h>
+#include <ZRCore/ZRErrors.h>
+#include <ZRCore/ZRProduct.h>
+#include <ZRDocument/ZRMask.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using doctest::ColorLayer;
+
+constexpr int32_t kWidth = 40;
+constexpr int32_t kHeight = 30;
+
+QByteArray fileBytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// +1: the file as the document library reads it.
+__ZRDoc* readBack(const QString& path) {
+  const QByteArray utf8 = path.toUtf8();
+  CFURLRef url = CFURLCreateFromFileSystemRepresentation(nullptr, reinterpret_cast<const UInt8*>(utf8.constData()),
+                                                         utf8.size(), false);
+  __ZRDoc* doc = nullptr;
+  EXPECT_EQ(0, ZRImageFormatCreateDocFromFile(url, nullptr, nullptr, &doc)) << path.toStdString();
+  CFRelease(url);
+  return doc;
+}
+
+// One pixel of an image (planes as floats 0 .. 1).
+std::vector<float> pixelAt(__ZRImage* image, int32_t x, int32_t y) {
+  const std::vector<float> all = layertest::readAll(image);
+  const ZRRect bounds = ZRImageGetBounds(image);
+  const int32_t planes = ZRImageGetNumPlanes(image);
+  const size_t at = (static_cast<size_t>(y - bounds.y) * bounds.width + (x - bounds.x)) * planes;
+  return std::vector<float>(all.begin() + static_cast<long>(at), all.begin() + static_cast<long>(at + planes));
+}
+
+int32_t failingReplace(CFURLRef, CFURLRef, CFURLRef& result) {
+  result = nullptr;
+  return EACCES;
+}
+
+class doc_save : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    apptest::App();
+    ASSERT_TRUE(mFolder.isValid());
+    ASSERT_EQ(0, ZRColorProfileInitialize(ZRProductGetProduct(kZRProductKestinPhotoTessary)));
+    mCatalogue = new FakeCatalogue();
+    ZRExploreService::setSharedInstance(mCatalogue);
+  }
+  void TearDown() override {
+    KLDoc::setFileReplacer(nullptr);
+    for (KLDoc* doc : mDocs) doc->Release();
+    ZRExploreService::setSharedInstance(nullptr);
+    mCatalogue->Release();
+  }
+  QString path(const char* name) const { return mFolder.filePath(QString::fromLatin1(name)); }
+
+  // Red over the left half of blue, 8-bit, dirty and untitled.
+  KLDoc* redOverBlue() {
+    __ZRDoc* native = doctest::makeLayeredDoc(kWidth, kHeight, 8,
+                                              {{"Red", {1, 0, 0, 1}, 255, ZRRect{0, 0, kWidth / 2, kHeight}},
+                                               {"Blue", {0, 0, 1, 1}}});
+    auto* doc = new KLDoc();
+    EXPECT_EQ(0, doc->loadNativeDoc(native, kKLDocLoadFile, -1, kHBXPreviewerNone, false));
+    ZRDocRelease(native);
+    doc->SetDirty(1);
+    mDocs.push_back(doc);
+    return doc;
+  }
+
+  // A round bug in the middle of the layer: shown inside, hidden at the corners.
+  static void giveBugMask(KLLayer* layer) {
+    KLMask* mask = nullptr;
+    ASSERT_EQ(0, layer->CreateMaskWithType(kKLMaskTypeBug, nullptr, mask, false));
+    __ZRImagingBugModelSelector* selector = ZRImagingBugModelSelectorCreate();
+    __ZRPreviewBugModel* bug = ZRPreviewBugModelCreate();
+    ASSERT_EQ(0, ZRPreviewBugModelSetBugShape(bug, kZRPreviewBugShapeRound));
+    ASSERT_EQ(0, ZRPreviewBugModelSetHorzRadiusPercent(bug, 0.25f));
+    ASSERT_EQ(0, ZRPreviewBugModelSetVertExtentPercent(bug, 0.4f));
+    ASSERT_EQ(0, ZRImagingBugModelSelectorInsertBugModel(selector, bug, 0));
+    ZRPreviewBugModelRelease(bug);
+    mask->setBugModelSelectorRef(selector);
+    ZRImagingBugModelSelectorRelease(selector);
+  }
+
+  // A catalogue record for the path with the assigned colour profile code.
+  void catalogue(const QString& file, int32_t colorProfile) {
+    ZRExploreBaseItem* item = nullptr;
+    bool made = false;
+    ASSERT_EQ(0, mCatalogue->makePhoto(ZRQtPath(file), item, made, nullptr));
+    const ZRExploreKey key = item->key();
+    item->Release();
+    ZRExplorePhoto* photo = nullptr;
+    ASSERT_EQ(0, mCatalogue->readPhotoCopy(key, photo, nullptr));
+    auto* properties = new ZRExploreMetadataProperties();
+    properties->setInteger(ZRExploreMetadataProperties::kColorProfile, colorProfile);
+    photo->setMetadataProperties(properties);
+    properties->Release();
+    ASSERT_EQ(0, mCatalogue->update(photo, kExploreUpdateMetadata));
+    photo->Release();
+  }
+
+  QTemporaryDir mFolder;
+  FakeCatalogue* mCatalogue = nullptr;
+  std::vector<KLDoc*> mDocs;
+};
+
+TEST_F(doc_save, LayeredFormatsKeepLayersOthersAreWrittenFromTheComposite) {
+  struct Case {
+    const char* name;
+    const char* file;
+    ZRImageFormatType format;
+    bool asCopy;
+    int32_t layers;  // read back
+  };
+  const Case cases[] = {
+      {"PSD", "layers.psd", kZRImageFormatPSD, false, 2},
+      {"PSB", "layers.psb", kZRImageFormatPSB, false, 2},
+      {"JPEG", "flat.jpg", kZRImageFormatJPEG, false, 1},
+      {"TIFF", "flat.tif", kZRImageFormatTIFF, false, 1},
+      {"PNG", "flat.png", kZRImageFormatPNG, false, 1},
+      {"JPEG as a copy", "copy.jpg", kZRImageFormatJPEG, true, 1},
+      {"PSD as a copy", "copy.psd", kZRImageFormatPSD, true, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    KLDoc* doc = redOverBlue();
+    const QString before = doc->docPath();
+    const int32_t files = doc->fileCount();
+    const QString file = path(c.file);
+    ASSERT_EQ(0, doc->save(file, c.format, 100, c.asCopy, nullptr, nullptr));
+
+    if (c.asCopy) {
+      EXPECT_EQ(before, doc->docPath());
+      EXPECT_EQ(1, doc->dirty());
+      EXPECT_EQ(files, doc->fileCount());
+    } else {
+      EXPECT_EQ(file, doc->docPath());
+      EXPECT_EQ(0, doc->dirty());
+      EXPECT_FALSE(doc->untitled());
+      EXPECT_EQ(files + 1, doc->fileCount());
+    }
+    // The document carries a composite only while it is being saved.
+    EXPECT_EQ(nullptr, ZRDocGetCompositeImage(doc->nativeDoc()));
+
+    __ZRDoc* written = readBack(file);
+    ASSERT_NE(nullptr, written);
+    EXPECT_EQ(c.layers, ZRDocGetLayerCount(written));
+    EXPECT_EQ(kWidth, ZRDocGetBounds(written).width);
+    // Red lies over blue on the left, blue shows on the right: in the one layer of a flat
+    // file, in the top and bottom layers of a layered one.
+    __ZRImage* top = ZRLayerGetImage(ZRDocGetLayerAtIndex(written, 0));
+    __ZRImage* bottom = ZRLayerGetImage(ZRDocGetLayerAtIndex(written, c.layers - 1));
+    ASSERT_NE(nullptr, top);
+    ASSERT_NE(nullptr, bottom);
+    const std::vector<float> left = pixelAt(top, 5, 5), right = pixelAt(bottom, 35, 5);
+    EXPECT_NEAR(1.0f, left[0], 0.02f);
+    EXPECT_NEAR(0.0f, left[2], 0.02f);
+    EXPECT_NEAR(0.0f, right[0], 0.02f);
+    EXPECT_NEAR(1.0f, right[2], 0.02f);
+    ZRDocRelease(written);
+  }
+  // Nothing but the written files is left in the folder.
+  EXPECT_EQ(static_cast<int>(std::size(cases)), QDir(mFolder.path()).entryList(QDir::Files | QDir::Hidden).size());
+}
+
+TEST_F(doc_save, LayeredSaveWritesTheMaskALayerShowsAndPutsTheLayersMasksBack) {
+  KLDoc* doc = redOverBlue();
+  KLLayer* red = doc->GetLayerAtIndex(0);
+  KLLayer* blue = doc->GetLayerAtIndex(1);
+  giveBugMask(red);
+  ASSERT_EQ(nullptr, ZRLayerGetLayerMask(red->GetLayerRef()));
+  // The blue layer's own mask (hidden left quarter) is written as it is and kept.
+  KLMask* brush = nullptr;
+  ASSERT_EQ(0, blue->CreateMaskWithType(kKLMaskTypeBrush, nullptr, brush, false));
+  __ZRImage* blueMask = ZRMaskGetImage(ZRLayerGetLayerMask(blue->GetLayerRef()));
+  ASSERT_NE(nullptr, blueMask);
+  const float shown = 1.0f;
+  ASSERT_EQ(0, ZRImageFillColor(blueMask, &shown, 0, 0));
+
+  const QString file = path("masked.psd");
+  ASSERT_EQ(0, doc->save(file, kZRImageFormatPSD, 100, false, nullptr, nullptr));
+  EXPECT_EQ(nullptr, ZRLayerGetLayerMask(red->GetLayerRef())) << "the mask made for the file stays on the layer";
+  ASSERT_NE(nullptr, ZRLayerGetLayerMask(blue->GetLayerRef()));
+  EXPECT_EQ(blueMask, ZRMaskGetImage(ZRLayerGetLayerMask(blue->GetLayerRef())));
+
+  __ZRDoc* written = readBack(file);
+  ASSERT_NE(nullptr, written);
+  ASSERT_EQ(2, ZRDocGetLayerCount(written));
+  __ZRMask* mask = ZRLayerGetLayerMask(ZRDocGetLayerAtIndex(written, 0));
+  ASSERT_NE(nullptr, mask);
+  __ZRImage* maskImage = ZRMaskGetImage(mask);
+  EXPECT_NEAR(1.0f, pixelAt(maskImage, 10, 15)[0], 0.02f);  // the bug's centre
+  EXPECT_NEAR(0.0f, pixelAt(maskImage, 0, 0)[0], 0.02f);    // outside the bug
+  ZRDocRelease(written);
+
+  // An independent reader sees the same layers, bottom first, and the top layer's mask.
+  const QString script = QStringLiteral(
+      "import sys\nfrom psd_tools import PSDImage\np = PSDImage.open(sys.argv[1])\n"
+      "names = [l.name for l in p]\nassert names == ['Blue', 'Red'], names\n"
+      "red = list(p)[1]\nassert red.has_mask(), 'no mask'\nm = red.mask.topil()\n"
+      "assert m.getpixel((10, 15)) > 240 and m.getpixel((0, 0)) < 16, (m.getpixel((10, 15)), m.getpixel((0, 0)))\n"
+      "assert (p.width, p.height) == (40, 30)\n");
+  QProcess python;
+  python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, file});
+  ASSERT_TRUE(python.waitForFinished(60000));
+  EXPECT_EQ(0, python.exitCode()) << python.readAllStandardError().toStdString();
+}
+
+TEST_F(doc_save, AFailedReplacementLeavesTheFileAndTheDocumentsState) {
+  KLDoc* doc = redOverBlue();
+  const QString file = path("kept.jpg");
+  {
+    QFile original(file);
+    ASSERT_TRUE(original.open(QIODevice::WriteOnly));
+    original.write("the photo as it was");
+  }
+  const QString before = doc->docPath();
+  const int32_t files = doc->fileCount();
+  KLDoc::setFileReplacer(&failingReplace);
+  zrtest::LogCapture log;
+  EXPECT_EQ(EACCES, doc->save(file, kZRImageFormatJPEG, 90, false, nullptr, nullptr)) << log.all();
+  EXPECT_EQ(QByteArray("the photo as it was"), fileBytes(file)) << log.all();
+  EXPECT_EQ(1, doc->dirty());
+  EXPECT_EQ(before, doc->docPath());
+  EXPECT_EQ(files, doc->fileCount());
+  EXPECT_EQ(QStringList{QStringLiteral("kept.jpg")}, QDir(mFolder.path()).entryList(QDir::Files | QDir::Hidden));
+
+  // The same save goes through once the replacement works.
+  KLDoc::setFileReplacer(nullptr);
+  EXPECT_EQ(0, doc->save(file, kZRImageFormatJPEG, 90, false, nullptr, nullptr));
+  EXPECT_NE(QByteArray("the photo as it was"), fileBytes(file));
+  EXPECT_EQ(0, doc->dirty());
+  EXPECT_EQ(file, doc->docPath());
+}
+
+TEST_F(doc_save, ProPhotoStoredWronglyInTheCatalogueIsWrittenAsSRGBWithAWarning) {
+  KLDoc* doc = redOverBlue();
+  __ZRColorProfile* proPhoto22 = ZRColorProfileCreateStandard(kZRColorProfileProPhoto22);
+  ASSERT_NE(nullptr, proPhoto22);
+  ZRDocSetColorProfile(doc->nativeDoc(), proPhoto22);
+  ZRColorProfileRelease(proPhoto22);
+  const QString original = path("original.tif");
+  doc->setOriginalPath(original);
+  catalogue(original, kZRColorProfileProPhoto22);
+
+  zrtest::LogCapture log;
+  const QString file = path("out.jpg");
+  ASSERT_EQ(0, doc->save(file, kZRImageFormatJPEG, 100, false, nullptr, nullptr));
+  EXPECT_EQ(1, log.count("Color profile for original.tif is stored wrong in database (ProPhoto 22)")) << log.all();
+  __ZRDoc* written = readBack(file);
+  ASSERT_NE(nullptr, written);
+  EXPECT_EQ(kZRColorProfileSRGB, ZRColorProfileGetStandard(ZRDocGetColorProfile(written)));
+  ZRDocRelease(written);
+  // Only the written pixels were converted: the open document keeps describing its own.
+  EXPECT_EQ(kZRColorProfileProPhoto22, ZRColorProfileGetStandard(ZRDocGetColorProfile(doc->nativeDoc())));
+}
+
+}  // namespace
