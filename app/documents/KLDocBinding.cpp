@@ -69,11 +69,8 @@ int32_t KLDoc::init(KLPreviewWidget* preview, MavrelImagingWidget* second, HBXPr
   if (mTargetLayer != nullptr && mTargetLayer->GetPreviewLayerRef() != nullptr)
     ZRPreviewModelSelectLayer(mPreviewModel, mTargetLayer->GetPreviewLayerRef());
 
-  // A new preview starts with the whole photo in view: through the zoom tool, which keeps
-  // its own zoom state, or on the view itself while no zoom tool is installed.
-  HBXToolCtrlrBase* zoom = mToolManager->GetTool(kHBXPreviewerToolZoom);
-  if (zoom == nullptr || !QMetaObject::invokeMethod(zoom, "ZoomFitSlot", Qt::DirectConnection))
-    ZRPreviewViewSetZoomStop(preview->imagingViewRef(), kZRPreviewZoomFit);
+  // A new preview starts with the whole photo in view.
+  ZRPreviewViewSetZoomStop(preview->imagingViewRef(), kZRPreviewZoomFit);
   preview->refreshAndNotifyImagingSceneChanged();
   return updateOverlayLayer();
 }
