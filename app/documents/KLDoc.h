@@ -75,6 +75,12 @@ class KLDoc : public KLTreeItem, public HBXDoc, public KLLayerDocContext {
   int32_t init(KLPreviewWidget* preview, MavrelImagingWidget* second, HBXPreviewer kind);
   // Forgets both preview widgets (the tab that showed them is going).
   void clearLegacyPreview();
+  // Makes the document's preview the one drawn into: its model the current model (kind 1),
+  // its core view's context current (kind 2).
+  void setCurrent();
+  // Shows the preview in the display mode (single, split, before and after); false for a
+  // core view without a controller and for a document bound to no previewer.
+  bool setDisplayMode(ZRPreviewDisplayMode mode, bool refresh);
   // The preview's cached drawing is thrown away (layers came or went).
   void flushPreviewVRAMCache();
   // The overlay layer (index and id 0x7fff): a hidden layer over all others, of the

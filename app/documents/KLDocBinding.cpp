@@ -10,6 +10,8 @@
 #include <HBX/HBXToolCtrlrBase.h>
 #include <ZRImaging/ZRPreviewModel.h>
 #include <ZRImaging/ZRPreviewView.h>
+#include <ZRQtCore/ZRCoreView.h>
+#include <ZRQtCore/ZRCoreViewController.h>
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>
@@ -67,16 +69,36 @@ int32_t KLDoc::init(KLPreviewWidget* preview, MavrelImagingWidget* second, HBXPr
   if (mTargetLayer != nullptr && mTargetLayer->GetPreviewLayerRef() != nullptr)
     ZRPreviewModelSelectLayer(mPreviewModel, mTargetLayer->GetPreviewLayerRef());
 
-  // A new preview starts with the whole photo in view: through the zoom tool, which keeps
-  // its own zoom state, or on the view itself while no zoom tool is installed.
-  HBXToolCtrlrBase* zoom = mToolManager->GetTool(kHBXPreviewerToolZoom);
-  if (zoom == nullptr || !QMetaObject::invokeMethod(zoom, "ZoomFitSlot", Qt::DirectConnection))
-    ZRPreviewViewSetZoomStop(preview->imagingViewRef(), kZRPreviewZoomFit);
+  // A new preview starts with the whole photo in view.
+  ZRPreviewViewSetZoomStop(preview->imagingViewRef(), kZRPreviewZoomFit);
   preview->refreshAndNotifyImagingSceneChanged();
   return updateOverlayLayer();
 }
 
 HBXHost* KLDoc::hostInterface() { return KLMainWindow::sInstance; }
+
+void KLDoc::setCurrent() {
+  if (mPreviewerKind == kHBXPreviewerOld && mPreviewWidget != nullptr) ZRPreviewModelSetCurrentModel(mPreviewModel);
+  else if (mPreviewerKind == kHBXPreviewerCoreView && mCoreView != nullptr) mCoreView->makeCurrent();
+}
+
+bool KLDoc::setDisplayMode(ZRPreviewDisplayMode mode, bool refresh) {
+  if (mPreviewerKind == kHBXPreviewerCoreView) {
+    if (mViewController == nullptr) return false;
+    mViewController->setDisplayMode(static_cast<ZRCoreViewDisplayMode>(mode));
+    return true;
+  }
+  if (mPreviewerKind != kHBXPreviewerOld) return false;
+  KLPreviewWidget* widget = mPreviewWidget.data();
+  if (widget == nullptr) return true;
+  setCurrent();
+  ZRPreviewViewSetDisplayMode(widget->imagingViewRef(), mode);
+  if (refresh) {
+    ZRPreviewViewInvalidateAll(widget->imagingViewRef());
+    widget->refreshAndNotifyImagingSceneChanged();
+  }
+  return true;
+}
 
 void KLDoc::clearLegacyPreview() {
   mPreviewWidget = nullptr;

@@ -6,6 +6,7 @@
 
 #include "KLPreviewWidget.h"
 #include "KLToolManager.h"
+#include "KLZoomToolCtrlr.h"
 
 #include <HBX/HBXToolCtrlrBase.h>
 #include <ZRImaging/ZRPreviewUtils.h>
@@ -154,7 +155,14 @@ float KLDoc::magFromZoomStop(ZRPreviewZoomStop stop) {
 
 // ---- Zooming -------------------------------------------------------------------------------------
 
-// Hands a zoom to the old previewer's zoom tool by the name of its operation; false when
+// The old previewer's zoom tool, or null.
+static KLZoomToolCtrlr* zoomTool(KLDoc* doc, HBXPreviewer kind) {
+  if (kind != kHBXPreviewerOld) return nullptr;
+  HBXToolManager* tools = doc->toolManager();
+  return qobject_cast<KLZoomToolCtrlr*>(tools != nullptr ? tools->GetTool(kHBXPreviewerToolZoom) : nullptr);
+}
+
+// Hands a zoom to the old previewer's zoom tool through the slot of that name; false when
 // there is no such tool.
 static bool toZoomTool(KLDoc* doc, HBXPreviewer kind, const char* method, QGenericArgument argument = QGenericArgument()) {
   if (kind != kHBXPreviewerOld) return false;
@@ -180,12 +188,14 @@ void KLDoc::zoomActualSize() {
   else toZoomTool(this, mPreviewerKind, "ZoomActualSizeSlot");
 }
 
-void KLDoc::zoomFill() { toZoomTool(this, mPreviewerKind, "EmitZoomFillSignal"); }
+void KLDoc::zoomFill() {
+  if (KLZoomToolCtrlr* zoom = zoomTool(this, mPreviewerKind)) zoom->EmitZoomFillSignal();
+}
 
 void KLDoc::zoomFill(ZRRect rect) { toZoomTool(this, mPreviewerKind, "ZoomFillRectSlot", Q_ARG(ZRRect, rect)); }
 
 void KLDoc::zoomToStop(ZRPreviewZoomStop stop) {
-  toZoomTool(this, mPreviewerKind, "ZoomToStop", Q_ARG(ZRPreviewZoomStop, stop));
+  if (KLZoomToolCtrlr* zoom = zoomTool(this, mPreviewerKind)) zoom->ZoomToStop(stop);
 }
 
 void KLDoc::zoomTo(float magnification) {
@@ -197,7 +207,7 @@ void KLDoc::zoomTo(float magnification) {
 
 void KLDoc::zoomToMagCurrentCenter(float magnification) {
   if (mPreviewerKind == kHBXPreviewerCoreView) zoomTo(magnification);
-  else toZoomTool(this, mPreviewerKind, "ZoomToMagCurrentCenter", Q_ARG(float, magnification));
+  else if (KLZoomToolCtrlr* zoom = zoomTool(this, mPreviewerKind)) zoom->ZoomToMagCurrentCenter(magnification);
 }
 
 // The zoom tool relays these through the preview widget, which does not carry them yet.

@@ -13,6 +13,7 @@
 #include "KLPreviewWidget.h"
 #include "KLToolFactory.h"
 #include "KLToolManager.h"
+#include "KLZoomToolCtrlr.h"
 #include "LayerTestSupport.h"
 
 #include <HBX/HBXToolCtrlrBase.h>
@@ -113,6 +114,7 @@ TEST(DocPreview, ADocumentOfTheOldPreviewerIsShownInItsTabsPreviewWidget) {
   ASSERT_EQ(0, doc->loadNativeDoc(native, kKLDocLoadFile, -1, kHBXPreviewerOld, false));
   ZRDocRelease(native);
   EXPECT_EQ(nullptr, doc->undoStack());
+  EXPECT_TRUE(doc->setDisplayMode(kZRPreviewDisplaySplitH, true));  // nothing to show it in yet
 
   auto tab = std::make_unique<KLDocTab>(doc);
   tab->resize(80, 60);
@@ -138,6 +140,15 @@ TEST(DocPreview, ADocumentOfTheOldPreviewerIsShownInItsTabsPreviewWidget) {
   ASSERT_EQ(4u, pixel.size());
   EXPECT_NEAR(1.0f, pixel[1], 1e-3);
   EXPECT_NEAR(0.0f, pixel[0], 1e-3);
+
+  // Another document's preview drew last; this one becomes current again, in a split view.
+  __ZRPreviewModel* other = ZRPreviewModelCreate();
+  ZRPreviewModelSetCurrentModel(other);
+  EXPECT_TRUE(doc->setDisplayMode(kZRPreviewDisplaySplitH, true));
+  EXPECT_EQ(widget->imagingModel(), ZRPreviewModelCurrentModel());
+  EXPECT_EQ(kZRPreviewDisplaySplitH, ZRPreviewViewGetDisplayMode(widget->imagingViewRef()));
+  ZRPreviewModelRelease(other);
+  EXPECT_TRUE(doc->setDisplayMode(kZRPreviewDisplaySingle, false));
 
   // The hub's compatibility mode reaches the current model.
   KLEmitter::getSharedInstance()->emitCompatibilityModeChanged(true);
@@ -272,19 +283,22 @@ TEST(DocPreview, LayersAddedFromAnotherPhotoArriveInTheMiddleOfTheCanvas) {
   }
 }
 
-// A zoom tool as the document reaches it.
-class RecordingZoomTool : public HBXToolCtrlrBase {
+// A zoom tool as the document reaches it (its own set-up on the preview is skipped).
+class RecordingZoomTool : public KLZoomToolCtrlr {
   Q_OBJECT
 
  public:
+  RecordingZoomTool() { connect(this, &KLZoomToolCtrlr::zoomFillSignal, [this] { calls << QStringLiteral("fill"); }); }
   QStringList calls;
-  Q_INVOKABLE void ZoomInAtCenter() { calls << QStringLiteral("in"); }
-  Q_INVOKABLE void ZoomOutAtCenter() { calls << QStringLiteral("out"); }
-  Q_INVOKABLE void ZoomToMagCurrentCenter(float mag) { calls << QStringLiteral("centre %1").arg(mag); }
-  Q_INVOKABLE void ZoomToStop(ZRPreviewZoomStop stop) { calls << QStringLiteral("stop %1").arg(stop == kZRPreviewZoom50); }
-  Q_INVOKABLE void EmitZoomFillSignal() { calls << QStringLiteral("fill"); }
+  int32_t Init(MavrelPreviewWidget* widget, HBXCursorChanger* cursors, HBXHost* host, HBXDoc* doc) override {
+    return HBXToolCtrlrBase::Init(widget, cursors, host, doc);
+  }
+  void ZoomToMagCurrentCenter(float mag) override { calls << QStringLiteral("centre %1").arg(mag); }
+  void ZoomToStop(ZRPreviewZoomStop stop) override { calls << QStringLiteral("stop %1").arg(stop == kZRPreviewZoom50); }
 
  public slots:
+  void ZoomInAtCenter() { calls << QStringLiteral("in"); }
+  void ZoomOutAtCenter() { calls << QStringLiteral("out"); }
   void ZoomFitSlot() { calls << QStringLiteral("fit"); }
   void ZoomActualSizeSlot() { calls << QStringLiteral("100"); }
   void ZoomToMagSlot(float mag) { calls << QStringLiteral("mag %1").arg(mag); }
@@ -303,8 +317,7 @@ TEST(DocPreview, TheOldPreviewersViewAnswersAndItsZoomToolZooms) {
   auto tab = std::make_unique<KLDocTab>(doc);
   tab->resize(200, 150);
   KLPreviewWidget* shown = tab->previewWidget();
-  ASSERT_NE(nullptr, zoom);
-  EXPECT_EQ(QStringList{QStringLiteral("fit")}, zoom->calls);  // a new preview shows the whole photo
+  EXPECT_EQ(kZRPreviewZoomFit, doc->currentZoomStop());  // a new preview shows the whole photo
 
   // The view's magnification, level and centre.
   ASSERT_EQ(0, ZRPreviewViewSetZoomStop(shown->imagingViewRef(), kZRPreviewZoom50));
@@ -327,8 +340,8 @@ TEST(DocPreview, TheOldPreviewersViewAnswersAndItsZoomToolZooms) {
   EXPECT_EQ(0, back.y);
 
   // Zooming goes through the zoom tool.
-  zoom->calls.clear();
   doc->zoomIn();
+  ASSERT_NE(nullptr, zoom);
   doc->zoomOut();
   doc->zoomTo(0.5f);
   doc->zoomToMagCurrentCenter(2.0f);

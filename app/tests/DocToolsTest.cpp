@@ -7,6 +7,8 @@
 #include "KLSettings.h"
 #include "KLToolFactory.h"
 #include "KLToolManager.h"
+#include "KLPanZoomToolCtrlr.h"
+#include "KLZoomToolCtrlr.h"
 
 #include <HBX/HBXToolCtrlrBase.h>
 #include <TestKit/FakeDoc.h>
@@ -312,23 +314,47 @@ TEST_F(DocTools, ThePreviewWidgetsInputDrivesTheManager) {
 // What the view tools are asked to do, in order.
 QStringList gViewCalls;
 
-// A zoom, pan or pan-zoom tool as the wheel reaches it.
-class ViewTool : public HBXToolCtrlrBase {
+// The view tools as the wheel reaches them (their own set-up on the preview is skipped).
+template <class Tool>
+class ViewTool : public Tool {
+ public:
+  explicit ViewTool(QString tag) : mTag(std::move(tag)) {}
+  int32_t Init(MavrelPreviewWidget* widget, HBXCursorChanger* cursors, HBXHost* host, HBXDoc* doc) override {
+    return HBXToolCtrlrBase::Init(widget, cursors, host, doc);
+  }
+  void UpdateCursor() override { gViewCalls << mTag + QStringLiteral(" cursor"); }
+
+ protected:
+  QString mTag;
+};
+
+class ZoomTool : public ViewTool<KLZoomToolCtrlr> {
   Q_OBJECT
 
  public:
-  explicit ViewTool(QString tag) : mTag(std::move(tag)) {}
-  Q_INVOKABLE void ZoomToMagCurrentCenter(float mag) { gViewCalls << mTag + QStringLiteral(" centre ") + QString::number(mag); }
-  Q_INVOKABLE void ZoomToMag(float mag) { gViewCalls << mTag + QStringLiteral(" mag ") + QString::number(mag); }
-  void UpdateCursor() override { gViewCalls << mTag + QStringLiteral(" cursor"); }
+  ZoomTool() : ViewTool(QStringLiteral("zoom")) {}
+  void ZoomToMagCurrentCenter(float mag) override { gViewCalls << mTag + QStringLiteral(" centre ") + QString::number(mag); }
+};
+
+class PanTool : public ViewTool<KLPanToolCtrlr> {
+  Q_OBJECT
+
+ public:
+  PanTool() : ViewTool(QStringLiteral("pan")) {}
 
  public slots:
-  void PanAmountChangedSlot(ZRPoint amount) {
-    gViewCalls << mTag + QStringLiteral(" pan %1,%2").arg(amount.x).arg(amount.y);
-  }
+  void PanAmountChangedSlot(ZRPoint amount) { gViewCalls << mTag + QStringLiteral(" pan %1,%2").arg(amount.x).arg(amount.y); }
+};
 
- private:
-  QString mTag;
+class PanZoomTool : public ViewTool<KLPanZoomToolCtrlr> {
+  Q_OBJECT
+
+ public:
+  PanZoomTool() : ViewTool(QStringLiteral("panzoom")) {}
+  void ZoomToMag(float mag) override { gViewCalls << mTag + QStringLiteral(" mag ") + QString::number(mag); }
+
+ public slots:
+  void PanAmountChangedSlot(ZRPoint amount) { gViewCalls << mTag + QStringLiteral(" pan %1,%2").arg(amount.x).arg(amount.y); }
 };
 
 class ZoomDoc : public FakeDoc {
@@ -338,10 +364,9 @@ class ZoomDoc : public FakeDoc {
 };
 
 TEST_F(DocTools, TheWheelZoomsOrPansAsThePreferenceSays) {
-  KLToolFactory::add(kHBXPreviewerToolZoom, [](HBXPreviewerToolName) { return new ViewTool(QStringLiteral("zoom")); });
-  KLToolFactory::add(kPan, [](HBXPreviewerToolName) { return new ViewTool(QStringLiteral("pan")); });
-  KLToolFactory::add(kHBXPreviewerToolPanZoom,
-                     [](HBXPreviewerToolName) { return new ViewTool(QStringLiteral("panzoom")); });
+  KLToolFactory::add(kHBXPreviewerToolZoom, [](HBXPreviewerToolName) { return new ZoomTool(); });
+  KLToolFactory::add(kPan, [](HBXPreviewerToolName) { return new PanTool(); });
+  KLToolFactory::add(kHBXPreviewerToolPanZoom, [](HBXPreviewerToolName) { return new PanZoomTool(); });
   KLToolFactory::add(kHBXPreviewerToolCrop2, [](HBXPreviewerToolName) { return new RecordingTool(false, false); });
   MavrelPreviewWidget widget;
   widget.resize(100, 100);

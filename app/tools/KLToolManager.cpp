@@ -3,6 +3,8 @@
 #include "KLCursorChanger.h"
 #include "KLSettings.h"
 #include "KLToolFactory.h"
+#include "KLPanZoomToolCtrlr.h"
+#include "KLZoomToolCtrlr.h"
 
 #include <HBX/HBXDoc.h>
 #include <HBX/HBXHost.h>
@@ -434,14 +436,17 @@ void KLToolManager::wheelZoom(QWheelEvent* event, int delta, bool vertical) {
   if (mKind == kHBXPreviewerOld) {
     tool = GetTool(kHBXPreviewerToolZoom);
     if (tool == nullptr) return;
-    QMetaObject::invokeMethod(tool, "ZoomToMagCurrentCenter", Qt::DirectConnection,
-                              Q_ARG(float, std::clamp(wanted, 0.02f, 4.0f)));
+    auto* zoom = qobject_cast<KLZoomToolCtrlr*>(tool);
+    if (zoom == nullptr) return;
+    zoom->ZoomToMagCurrentCenter(std::clamp(wanted, 0.02f, 4.0f));
   } else {
     if (mCurrentTool == kHBXPreviewerToolCrop2) return;  // the crop keeps its framing
     tool = GetTool(kHBXPreviewerToolPanZoom);
     if (tool == nullptr) return;
     const float upper = ZRPreviewIsIntelVideo() ? kZRPreviewIntelVideoZoomSizeMax / 100.0f : 4.0f;
-    QMetaObject::invokeMethod(tool, "ZoomToMag", Qt::DirectConnection, Q_ARG(float, std::clamp(wanted, 0.02f, upper)));
+    auto* panZoom = qobject_cast<KLPanZoomToolCtrlr*>(tool);
+    if (panZoom == nullptr) return;
+    panZoom->ZoomToMag(std::clamp(wanted, 0.02f, upper));
   }
   tool->UpdateCursor();
 }

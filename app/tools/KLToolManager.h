@@ -6,10 +6,9 @@
 //
 // Input: with the old preview widget the manager follows the widget's input signals
 // (Init connects them); with the core view it follows the view controller's. The wheel
-// zooms, pans or steps the brush size as the user's scrolling preference says; zooming and
-// panning are done by the view tools, which take the steps through their invokable
-// operations "ZoomToMagCurrentCenter(float)" (zoom tool), "ZoomToMag(float)" (pan-zoom
-// tool) and "PanAmountChangedSlot(ZRPoint)" (pan tools).
+// zooms, pans or steps the brush size as the user's scrolling preference says; the view
+// tools do the zooming (the zoom tool of the old preview, the pan-zoom tool of the core
+// view) and the panning (their PanAmountChangedSlot).
 //
 // Space-pan: a Space press (not auto-repeated, no button down, the current tool supports
 // panning) saves the current tool and switches to the pan tool of the previewer; the
