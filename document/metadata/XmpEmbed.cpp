@@ -47,7 +47,7 @@ struct DataRef {
 // Writes the merged packet into the copy at `path`.
 int32_t WriteInto(const std::string& path, CFDataRef packet) {
   try {
-    Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(path);
+    std::unique_ptr<Exiv2::Image> image(Exiv2::ImageFactory::open(path).release());
     if (image.get() == nullptr) return kZRNotSupportedErr;
     const int type = image->imageType();
     if (type != Exiv2::ImageType::jpeg && type != Exiv2::ImageType::tiff && type != Exiv2::ImageType::psd)
