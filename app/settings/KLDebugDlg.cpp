@@ -146,12 +146,12 @@ void KLDebugDlg::buildForm() {
   setWindowTitle(tr("Debug Options"));
   resize(510, 673);
   auto* outer = new QVBoxLayout(this);
-  auto addSwitch = [this](QLayout* layout, const Switch& s) {
+  auto addSwitch = [](QLayout* layout, const Switch& s) {
     auto* box = named(new MavrelCheckBox(tr(s.text)), s.objectName);
     if (s.tooltip != nullptr) box->setToolTip(tr(s.tooltip));
     layout->addWidget(box);
   };
-  auto addButton = [this](QLayout* layout, const char* name, const char* text) {
+  auto addButton = [](QLayout* layout, const char* name, const char* text) {
     auto* b = named(new QPushButton(tr(text)), name);
     layout->addWidget(b);
     return b;
