@@ -357,6 +357,23 @@ TEST(DocPreview, TheOldPreviewersViewAnswersAndItsZoomToolZooms) {
   KLToolFactory::add(kHBXPreviewerToolZoom, {});
 }
 
+TEST(DocPreview, TheRealZoomToolZoomsABoundPreview) {
+  apptest::App();
+  auto* doc = new KLDoc();
+  doc->setPreviewType(kHBXPreviewerOld);
+  __ZRDoc* native = doctest::makeLayeredDoc(400, 300, 8, {{"Red", {1, 0, 0, 1}}});
+  ASSERT_EQ(0, doc->loadNativeDoc(native, kKLDocLoadFile, -1, kHBXPreviewerOld, false));
+  ZRDocRelease(native);
+  auto tab = std::make_unique<KLDocTab>(doc);
+  tab->resize(200, 150);
+  doc->zoomActualSize();
+  EXPECT_EQ(kZRPreviewZoomActual, doc->currentZoomStop());
+  doc->zoomFit();
+  EXPECT_EQ(kZRPreviewZoomFit, doc->currentZoomStop());
+  tab.reset();
+  doc->Release();
+}
+
 }  // namespace
 
 #include "DocPreviewTest.moc"
