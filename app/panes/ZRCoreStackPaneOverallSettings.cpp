@@ -571,7 +571,7 @@ QSize ZRCoreStackPaneOverallSettings::maskingOptionsThumbnailSize() { return mUi
 void ZRCoreStackPaneOverallSettings::paintEvent(QPaintEvent* event) {
   {
     QPainter painter(this);
-    QPen pen(QColor(ZRTheme::BORDER_COLOR));
+    QPen pen{QColor(ZRTheme::BORDER_COLOR)};
     pen.setWidth(1);
     pen.setStyle(Qt::SolidLine);
     pen.setCapStyle(Qt::SquareCap);
