@@ -383,6 +383,8 @@ class KLDoc : public KLTreeItem, public HBXDoc, public KLLayerDocContext {
   // with 255 first, bit 2 clears it).
   static int32_t createCompositeOfDoc(__ZRDoc* doc, HBXCreateImageForLayersFlags flags, __ZRImage* destination);
   static int32_t createComposite(__ZRDoc* doc, __ZRImage*& image);
+  // +1 in `out`: a document like this one holding a copy of the layer at the index.
+  int32_t createDocWithLayerIndex(int32_t index, __ZRDoc*& out);
 
   // Layer operations with undo (public ones push a command; Do ones change the document).
   void DeleteLayer(long index);

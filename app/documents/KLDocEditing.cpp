@@ -1,10 +1,12 @@
 // The document's interface operations beyond the object itself: previewer access, zoom,
 // layer attributes, and the editing side.
 //
-// The editing side (layer operations with undo, masks and smart layers, canvas geometry,
-// deferred drawing and draw messages, overlays, shader attachments, mask refinement,
-// merging, duplicating, thumbnails and composites) answers kZRNotSupportedErr, or the
-// neutral value of a query, until it is built; `notYet` marks each such place.
+// The parts of the editing side that wait for the preview widget, the overlays, the mask
+// refinement and the crop tool (brush preparation, refinement, draw-message receivers,
+// overlays, crop, thumbnails) answer kZRNotSupportedErr, or the neutral value of a query,
+// until they are built; `notYet` marks each such place. The rest of the editing side lives
+// in KLDocSave, KLDocLayerOps, KLDocMasks, KLDocSmartLayers, KLDocLayerGroup,
+// KLDocGeometry and KLDocPixels.
 #include "KLDoc.h"
 
 #include "KLLayer.h"
@@ -370,9 +372,6 @@ int32_t KLDoc::unregisterDrawMsgs(HBXDrawMsgInterface* receiver) {
   return receiver == nullptr ? kZRBadArgumentErr : notYet;
 }
 void KLDoc::sendDrawMsg(const HBXDrawMsg&) {}
-__ZRPreviewShaderAttachment* KLDoc::getShaderAttachment(int32_t, ZRPreviewShaderAttachPoint) { return nullptr; }
-int32_t KLDoc::setShaderAttachment(int32_t, __ZRPreviewShaderAttachment*, ZRPreviewShaderAttachPoint) { return notYet; }
-void KLDoc::removeShaderAttachment(int32_t, ZRPreviewShaderAttachPoint) {}
 void KLDoc::initCropTool(HBXCropType, bool) {}
 void KLDoc::cancelCrop() {}
 void KLDoc::resetCropData() {}

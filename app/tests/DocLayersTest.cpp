@@ -257,4 +257,19 @@ TEST_F(doc_layers, MovesAndAttributesAreUndoneExactly) {
   EXPECT_EQ(100, doc->GetLayerOpacity(2));
 }
 
+TEST_F(doc_layers, OneLayerBecomesADocumentOfItsOwn) {
+  KLDoc* doc = sixLayers(false);
+  __ZRDoc* single = nullptr;
+  ASSERT_EQ(0, doc->createDocWithLayerIndex(3, single));
+  ASSERT_NE(nullptr, single);
+  ASSERT_EQ(1, ZRDocGetLayerCount(single));
+  EXPECT_EQ(QStringLiteral("L3"),
+            ZRQtStringUtils::createQStringFromCFStringRef(ZRLayerGetName(ZRDocGetLayerAtIndex(single, 0))));
+  EXPECT_EQ(kSize, ZRDocGetBounds(single).width);
+  EXPECT_EQ(6, doc->layerCount());
+  ZRDocRelease(single);
+  EXPECT_EQ(kZRBadArgumentErr, doc->createDocWithLayerIndex(6, single));
+  EXPECT_EQ(nullptr, single);
+}
+
 }  // namespace
