@@ -221,4 +221,22 @@ TEST_F(doc_masks, SmartStateChangesOnlyWhenItDiffersAndIsUndone) {
   EXPECT_FALSE(doc->GetLayerAtIndex(0)->isSmart());
 }
 
+TEST_F(doc_masks, ABugMaskWithoutModelsShowsWhatTheOtherMaskShows) {
+  KLDoc* doc = makeDoc({{"Bare", {1, 0, 0, 1}}, {"Brushed", {0, 1, 0, 1}}});
+  for (int i = 0; i < 2; ++i) {
+    KLMask* bug = nullptr;
+    ASSERT_EQ(0, doc->GetLayerAtIndex(i)->CreateMaskWithType(kKLMaskTypeBug, nullptr, bug, false));
+    bug->setBugModelSelectorRef(nullptr);
+  }
+  brushMask(doc->GetLayerAtIndex(1), 10);
+  __ZRImage* mask = reinterpret_cast<__ZRImage*>(1);
+  ASSERT_EQ(0, doc->createCompositeMaskImageForLayer(doc->GetLayerAtIndex(0), &mask));
+  EXPECT_EQ(nullptr, mask) << "no mask: the layer shows whole";
+  ASSERT_EQ(0, doc->createCompositeMaskImageForLayer(doc->GetLayerAtIndex(1), &mask));
+  ASSERT_NE(nullptr, mask);
+  EXPECT_NEAR(0.0f, maskAt(mask, 2, 5), 0.01f);
+  EXPECT_NEAR(1.0f, maskAt(mask, 30, 5), 0.01f);
+  ZRImageRelease(mask);
+}
+
 }  // namespace
