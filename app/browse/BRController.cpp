@@ -2,6 +2,12 @@
 // states.
 #include "BRController.h"
 
+#include "BRFolderPreviewDiscoveryThread.h"
+#include "BRPreviewGeneratorBridge.h"
+#include "BRPreviewWatcher.h"
+
+#include <ZRWidgets/MavrelBrowseOptionsBar.h>
+
 #include "BRGridController.h"
 #include "BRGridView.h"
 #include "BRModelAdaptor.h"
@@ -86,6 +92,12 @@ BRController::~BRController() {
   qDeleteAll(mStrategies);
   delete mModel;
   mLocation->Release();
+  if (mSelectedMetadata != nullptr) mSelectedMetadata->Release();
+  BRFolderPreviewDiscoveryThread::shutdownFor(this);
+  removePreviewGenerator();
+  delete mPreviewWatcher;  // unwatched before the controller's members go
+  mPreviewWatcher = nullptr;
+  if (mOwnsOptionsBar && mOptionsBar != nullptr && mOptionsBar->parent() == nullptr) delete mOptionsBar.data();
 }
 
 QWidget* BRController::hostWindow() const { return mHost != nullptr ? mHost->hostWindow() : nullptr; }
@@ -123,6 +135,26 @@ void BRController::startup(BRGridView* gridView, BRPreview* browsePreview) {
           [this](const ZRQtPath& path) { openPath(path, true); });
   connect(mGridController, &MavrelBrowserController::activateItemSignal, this, [this] { openDetailView(false); });
   if (mHost != nullptr && mHost->filmstrip() != nullptr) mHost->filmstrip()->setLeader(mGridController);
+  installPreviewGenerator();
+  // Files that come and go in the folders shown refresh the grid once, 2 s after the last.
+  if (mPreviewWatcher == nullptr) {
+    mPreviewWatcher = new BRPreviewWatcher(this, 2000, [this] {
+      if (mGridController != nullptr) mGridController->scheduleRefreshGrid(0);
+    });
+    mPreviewWatcher->setParent(this);
+  }
+  // Folders in the grid without a photo of their own get one found in the background.
+  BRModelAdaptor* model = mModel;
+  BRFolderPreviewDiscoveryThread::initialize(this, [model](ZRExploreBaseItem* item) {
+    return model != nullptr ? model->queueJobForSubFolderPreview(item) : 0;
+  });
+  connect(mBrowsePreview, &BRPreview::keyOpen, this, [this] {
+    if (mGridController == nullptr || mModel == nullptr) return;
+    QList<ZRExploreKey> folders;
+    for (const ZRExploreKey& key : mGridController->sortedKeys())
+      if (mModel->isContainer(key)) folders.append(key);
+    if (!folders.isEmpty()) BRFolderPreviewDiscoveryThread::sharedInstance()->discover(folders);
+  });
 }
 
 void BRController::activate() {
@@ -160,10 +192,14 @@ void BRController::deactivate() {
   mActiveConnections.clear();
   if (mBrowsePreview != nullptr) mBrowsePreview->deactivate();
   tearDownToolWellShortcuts();
+  setSelectedMetaDataProperties(nullptr);
 }
 
 void BRController::shutdown() {
   mShuttingDown = true;
+  // The discovery thread uses this controller's model: it stops before either goes.
+  BRFolderPreviewDiscoveryThread::shutdownFor(this);
+  removePreviewGenerator();
   if (mPreviewSvc != nullptr) {
     mPreviewSvc->setPreflightDiskCacheProvider(nullptr);
     mPreviewSvc->removeListener(this);

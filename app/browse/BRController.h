@@ -10,7 +10,9 @@
 #pragma once
 
 #include "BRChangeRouting.h"
+#include "BREditMetaDataMsg.h"
 #include "BRGridController.h"
+#include <ZRWidgets/MavrelBrowseOptionsBar.h>
 #include <ZRWidgets/MavrelToolButton.h>
 #include "BRPreview.h"
 #include "BRViewStrategy.h"
@@ -19,6 +21,7 @@
 #include <ZRQtCore/IPreviewSvcListener.h>
 #include <ZRQtCore/ZRExploreKey.h>
 #include <ZRQtCore/ZRExploreServiceChange.h>
+#include <ZRQtCore/ZRExploreSortParams.h>
 #include <ZRQtCore/ZRMessageBus.h>
 #include <ZRQtCore/ZRNDServiceMsg.h>
 #include <ZRQtCore/ZRQtPath.h>
@@ -33,15 +36,23 @@
 #include <QMutex>
 #include <QObject>
 #include <QPointer>
+#include <QSlider>
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QUndoCommand>
 
 #include <atomic>
 #include <functional>
 
+class BRBreadcrumbMgr;
+class BRPreviewGeneratorBridge;
+class BRPreviewWatcher;
 class BRGridController;
+class MavrelBrowseOptionsBar;
 class MavrelToolOptionsBar;
+class QSlider;
+class ZRExploreMetadataProperties;
 class BRGridView;
 class BRModelAdaptor;
 class BRPreview;
@@ -58,6 +69,22 @@ typedef __ZRImage ZRImage;
 
 // The view-mode buttons of the host: 0 grid, 1 detail, 2 detail with filmstrip, 3 compare.
 typedef int32_t ViewMode;
+
+// A quarter turn: 2 clockwise, 3 counter-clockwise.
+typedef int32_t ZRCoreRotateDirection;
+enum : ZRCoreRotateDirection { kZRCoreRotateCW = 2, kZRCoreRotateCCW = 3 };
+
+// The counts behind the item-count text of the options bar.
+struct BRItemCounts {
+  ViewMode view = 0;           // 0 grid, 1 or 2 detail, 3 compare
+  int32_t total = 0;           // T: the grid's items
+  int32_t selected = 0;        // S
+  int32_t setAside = 0;        // X: selected items that are no photos (detail: not showable)
+  int32_t selectionCount = 0;  // the grid's selection count
+  int32_t currentPosition = 0; // grid position of the grid's current item
+  int32_t shownIndex = -1;     // index of the shown photo in the sorted selection; -1 not in it
+  bool hasShown = false;       // a photo is shown (detail or compare)
+};
 
 // Where the default source comes from. Each has a default that asks the system; tests put
 // their own in place.
@@ -152,6 +179,8 @@ class BRController : public QObject,
   void selectDefaultSource();
   int32_t watchPath(const ZRQtPath& path);
   void unwatchPaths();
+  QList<ZRQtPath> watchedPaths() const { return mWatchedPaths; }
+  BRPreviewWatcher* previewWatcher() const { return mPreviewWatcher; }
   void pauseFileWatchers(bool pause);
   bool fileWatchersPaused() const { return mWatchersPaused; }
   // Capability predicates of the current strategy (false without one).
@@ -240,6 +269,11 @@ class BRController : public QObject,
   void clearSidecarConflicts();
   void kickStartCatalog();
   void pauseFavoritePreviewGeneration(bool pause);
+  // The catalogue's preview maker for the catalogued folders, installed at start-up with
+  // the policy of "IndexingLevel" and taken out at shut-down.
+  void installPreviewGenerator();
+  void removePreviewGenerator();
+  BRPreviewGeneratorBridge* previewGenerator() const { return mPreviewBridge; }
   void reprioritizeProcessingForViewChange(const QList<ZRExploreKey>& keys);
   int32_t resetProcessingErrors(const QList<QString>& ids);
   bool isPhotoInView(const ZRExploreKey& key) const;
@@ -250,6 +284,140 @@ class BRController : public QObject,
   static bool locationLostWithItem(const ZRQtPath& location, const ZRQtPath& item);
 
   int32_t previewClientID() const { return mPreviewClientID; }
+
+  // ---- Sorting, zoom, thumbnail size and view status -----------------------------------------
+  ZRExploreSortParams sortParams() const;
+  void setSortParams(const ZRExploreSortParams& params);
+  void setSortType(ZRExploreSortParams::SortType type);
+  void sortOptionsClicked(const ZRExploreSortParams& params);
+  void onSortChanged();
+  bool requiresResort(BREditMetaDataType type) const;
+  bool requiresResort(const BItemMetadataParams& params, const ZRExploreSortParams& sort) const;
+  bool requiresReinit(BREditMetaDataType type) const;
+  bool requiresReinit(BREditMetaDataType type, ZRExploreSearchNode* node) const;
+  bool reinitThumbGrid(const ZRExploreKey& key);
+  // The host's small/big slider (null without one; tests put their own in place).
+  QSlider* zoomSlider() const;
+  void setZoomSlider(QSlider* slider) { mZoomSlider = slider; }
+  void initZoomSliderWidget();
+  void setZoomSliderValue(int value);
+  void updateZoomSliderByMag(float mag);
+  void onBiggerGridViewThumbnails();
+  void onSmallerGridViewThumbnails();
+  bool biggerGridViewThumbnailsPossible() const;
+  bool smallerGridViewThumbnailsPossible() const;
+  // The magnification at which the shown photo fits, times 100; tests put their own in place.
+  void setFitMagnificationProvider(std::function<int()> provider) { mFitPercent = std::move(provider); }
+  int fitPercent() const;
+  // Whether the detail and compare magnification stops at 200 percent instead of 400.
+  static bool limitedMagnification();
+  void onPreviewModeIndexChanged(int index);
+  void setPreviewModeVisible(bool visible);
+  bool isPreviewModeVisible() const;
+  void updateNumberOfItems();
+  static QString numberOfItemsText(const BRItemCounts& counts);
+  QString currentNumberOfItemsText() const { return mNumberOfItemsText; }
+  void setTotalItemCount(int32_t count) { mTotalItems = count; }
+  int32_t totalItemCount() const;
+  // The options bar with the breadcrumbs, the item count and the arrows (made on first use,
+  // owned by the controller unless the host takes it).
+  MavrelBrowseOptionsBar* browseOptionsBar();
+  void setShowCellID(bool show);
+
+  // ---- Breadcrumbs ---------------------------------------------------------------------------
+  // Made with the options bar on first use; a click on a crumb opens its location.
+  BRBreadcrumbMgr* breadcrumbMgr();
+  void rebuildBreadcrumbs();
+  void buildCurrentViewStrategyBreadcrumbs();
+  void buildCurrentViewStrategyBreadcrumbs(const ZRExploreKey& key);
+  void buildSmartAlbumBreadcrumbs(const QString& name);
+  void jumpToParentDir();
+
+  // ---- Ratings, labels, like flags and rotation --------------------------------------------
+  void saveRating(const ZRExploreKey& key, int32_t rating);
+  void saveLabel(const ZRExploreKey& key, const QString& label);
+  void saveUserFlag(const ZRExploreKey& key, BrowserItemUserFlag flag);
+  bool saveRating(const QList<ZRExploreKey>& keys, int32_t rating);
+  bool saveLabel(const QList<ZRExploreKey>& keys, const QString& label);
+  bool saveUserFlag(const QList<ZRExploreKey>& keys, BrowserItemUserFlag flag);
+  bool pushBrowseItemMetaDataChange(const QList<ZRExploreKey>& keys, const BItemMetadataParams& params);
+  // The like flag of a menu entry (its data: 0 clear, 1 dislike, 2 like) or shortcut (its
+  // key: P, X, U); -1 for any other sender, which changes nothing. The entry's text is
+  // never read: it is translated.
+  static BrowserItemUserFlag userFlagForSender(QObject* sender);
+  // Quarter turns. 0 in every case; a failed first run clears the browse undo stack.
+  int32_t rotate(const QList<ZRExploreKey>& keys, ZRCoreRotateDirection direction);
+  // The editing module's rotate command as the browse module pushes it: initialised with
+  // the photos and the direction, run by the push, its result read after the first run.
+  class IRotateCommand : public QUndoCommand {
+   public:
+    virtual int32_t initialize(const QList<ZRExploreKey>& keys, ZRCoreRotateDirection direction) = 0;
+    virtual int32_t result() const = 0;
+  };
+  // Makes the rotate command; until the editing module installs its maker there is none,
+  // and a rotation in the browse module is refused (1063, logged).
+  typedef std::function<IRotateCommand*()> RotateCommandMaker;
+  static void setRotateCommandMaker(RotateCommandMaker maker);
+  // Auto-advance: the setting on and an edit inside a scope that asks for it.
+  bool isAutoAdvanceActive() const;
+  void beginAutoAdvanceScope() { ++mAutoAdvanceScope; }
+  void endAutoAdvanceScope() { if (mAutoAdvanceScope > 0) --mAutoAdvanceScope; }
+
+  // ---- Metadata of the selection --------------------------------------------------------------
+  void setSelectedMetaDataProperties(ZRExploreMetadataProperties* properties);
+  bool hasSelectedMetaDataProperties() const { return mSelectedMetadata != nullptr; }
+  ZRExploreMetadataProperties* selectedMetaDataProperties() const { return mSelectedMetadata; }
+  void updateMetadataEditPane();
+  void updateMetadataEditPane(const QList<ZRExploreKey>& keys);
+  void updateFileName(const QList<ZRExploreKey>& keys);
+  void editMetaDataProperty(BREditMetaDataType type, const QVariant& value);
+  bool editMetaDataAllowed(const QList<ZRExploreKey>& keys);
+  void showInvalidGPSWarningMessage();
+  int32_t getImageBounds(const ZRExploreKey& key, ZRRect& bounds);
+  QString fileName() const { return mFileName; }
+  QString dimensions() const;
+  QString userComment() const;
+  QString gps() const;
+  QString captureDate() const;
+  QString exposure() const;
+  QString iso() const;
+  QString exposureBias() const;
+  QString focalLength() const;
+  QString exposureProgram() const;
+  QString flashMode() const;
+  QString meteringMode() const;
+  QString whiteBalance() const;
+  QString model() const;
+  QString lens() const;
+  QString creator() const;
+  QString keywords() const;
+  QString jobTitle() const;
+  QString contactAddress() const;
+  QString contactCity() const;
+  QString contactState() const;
+  QString contactPostalCode() const;
+  QString contactCountry() const;
+  QString contactPhone() const;
+  QString contactEmail() const;
+  QString contactWebsite() const;
+  QString headline() const;
+  QString description() const;
+  QString subjectCode() const;
+  QString descriptionWriter() const;
+  QString intellectualGenre() const;
+  QString sceneCode() const;
+  QString sublocation() const;
+  QString locationCity() const;
+  QString locationState() const;
+  QString locationCountry() const;
+  QString title() const;
+  QString jobIdentifier() const;
+  QString instructions() const;
+  QString creditline() const;
+  QString source() const;
+  QString copyright() const;
+  QString usageTerms() const;
+  QString copyrightURL() const;
 
   // ---- Grid search hooks ----------------------------------------------------------------------
   // The folder view is listed again when the browse view is next shown.
@@ -269,13 +437,24 @@ class BRController : public QObject,
   void onSelectionChanged();
   void onGridViewItemsInitialzied();
   void onClearRamCache();
+  void onBrowseItemMetaDataChanged(const ZRExploreKey& key, const BItemMetadataParams& params);
+  void onMenuRatingChanged();
+  void onMenuColorChanged();
+  void onMenuUserFlagChanged();
+  void onRotateClicked(const ZRExploreKey& key, bool clockwise);
+  void onZoomSliderValueChanged(int value);
+  void onUpdateMetaDataInfo(const QList<ZRExploreKey>& keys);
 
  signals:
+  // The metadata pane reads the accessors again.
+  void updateMetaDataPane();
   void selectDefaultSourceSignal();
   void folderBrowsed(const ZRQtPath& path);
   void deviceConfigChanged();
   void scheduleMetadataUpdate(const QList<ZRExploreKey>& keys);
   void browseSelectionChanged();
+  // The detail (1) or compare (3) view is to show the magnification (0: fit).
+  void zoomRequested(int view, float magnification);
   // The preview mode changed (1 fast, 2 accurate).
   void updatePreviewMode(int mode);
 
@@ -336,4 +515,20 @@ class BRController : public QObject,
   QList<QMetaObject::Connection> mActiveConnections;
   QList<QPointer<MavrelToolButton>> mShortcutButtons;  // owned while the host does not hold them
   QList<QPair<MavrelToolButton*, MavrelToolOptionsBar*>>* mShortcutList = nullptr;  // owned
+
+  // Sorting, zoom and view status.
+  QPointer<QSlider> mZoomSlider;
+  std::function<int()> mFitPercent;
+  QString mNumberOfItemsText;
+  int32_t mTotalItems = -1;  // -1: the grid's key count
+  QPointer<MavrelBrowseOptionsBar> mOptionsBar;
+  bool mOwnsOptionsBar = false;
+  BRBreadcrumbMgr* mBreadcrumbs = nullptr;  // a child of the controller
+  BRPreviewGeneratorBridge* mPreviewBridge = nullptr;  // one reference while installed
+  BRPreviewWatcher* mPreviewWatcher = nullptr;         // a child of the controller, from start-up
+
+  // Edits and metadata.
+  int32_t mAutoAdvanceScope = 0;
+  ZRExploreMetadataProperties* mSelectedMetadata = nullptr;  // one reference, or null
+  QString mFileName;
 };

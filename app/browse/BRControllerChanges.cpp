@@ -7,6 +7,7 @@
 // own thread cannot wait on a lock that a main-thread pass holds while it waits on that
 // service.
 #include "BRController.h"
+#include "BRPreviewGeneratorBridge.h"
 
 #include "BRGridController.h"
 #include "BRModelAdaptor.h"
@@ -316,7 +317,13 @@ void BRController::onKickStartCatalog() {
   if (mKickStartTimer == sender()) mKickStartTimer = nullptr;
 }
 
-void BRController::pauseFavoritePreviewGeneration(bool pause) { (void)pause; }
+void BRController::pauseFavoritePreviewGeneration(bool pause) {
+  if (mPreviewSvc == nullptr || mPreviewBridge == nullptr) return;
+  if (pause)
+    mPreviewSvc->pauseByClient(mPreviewBridge->clientID());
+  else
+    mPreviewSvc->resumeByClient(mPreviewBridge->clientID());
+}
 
 void BRController::reprioritizeProcessingForViewChange(const QList<ZRExploreKey>& keys) {
   if (mPreviewSvc == nullptr) return;

@@ -275,12 +275,24 @@ int32_t BRController::getCachedImage(const ZRQtPath& path, int32_t kind, int32_t
 }
 
 void BRController::removePhotoFromDiskCache(const ZRQtPath& path) {
-  for (ZRImageCacheParams* params : {mFastParams, mWatchedParams}) {
+  // Called from the folder watcher's thread too: the parameters are taken, with a
+  // reference, under the lock the main thread lets them go under.
+  ZRImageCacheParams* held[2] = {nullptr, nullptr};
+  {
+    QMutexLocker locker(&mCacheParamsLock);
+    held[0] = mFastParams;
+    held[1] = mWatchedParams;
+    for (ZRImageCacheParams* params : held)
+      if (params != nullptr) params->AddRef();
+  }
+  for (ZRImageCacheParams* params : held) {
     if (params == nullptr) continue;
     ZRImageCache* cache = nullptr;
-    if (ZRImageCacheMgr::getCacheCopy(params, cache) != 0 || cache == nullptr) continue;
-    cache->remove(path);
-    cache->Release();
+    if (ZRImageCacheMgr::getCacheCopy(params, cache) == 0 && cache != nullptr) {
+      cache->remove(path);
+      cache->Release();
+    }
+    params->Release();
   }
 }
 

@@ -1,6 +1,7 @@
 // BRController: view strategies, opening locations, the default source, show sub-folders,
 // the folder walk and the capability predicates.
 #include "BRController.h"
+#include "BRPreviewWatcher.h"
 
 #include "BRGridController.h"
 #include "BRModelAdaptor.h"
@@ -253,12 +254,23 @@ void BRController::selectDefaultSource() {
 
 int32_t BRController::watchPath(const ZRQtPath& path) {
   if (!mWatchedPaths.contains(path)) mWatchedPaths.append(path);
-  return 0;
+  return mPreviewWatcher != nullptr ? mPreviewWatcher->watchPath(path) : 0;
 }
 
-void BRController::unwatchPaths() { mWatchedPaths.clear(); }
+void BRController::unwatchPaths() {
+  mWatchedPaths.clear();
+  if (mPreviewWatcher != nullptr) mPreviewWatcher->unwatchPaths();
+}
 
-void BRController::pauseFileWatchers(bool pause) { mWatchersPaused = pause; }
+void BRController::pauseFileWatchers(bool pause) {
+  if (pause == mWatchersPaused) return;
+  mWatchersPaused = pause;
+  if (mPreviewWatcher == nullptr) return;
+  if (pause)
+    mPreviewWatcher->pause();
+  else
+    mPreviewWatcher->resume();
+}
 
 // ---- Capabilities -----------------------------------------------------------------------------------------
 

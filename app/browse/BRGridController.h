@@ -166,6 +166,9 @@ class BRGridController : public MavrelBrowserController {
   // A photo whose catalogue metadata changed leaves the grid when it no longer matches
   // the view's criteria. 0; 1063 without the catalogue service.
   int32_t updateBrowserItemFilter(const ZRExploreKey& key);
+  // After a rating, label or like-flag edit of the keys: when the model's search node no
+  // longer accepts the new values, the keys leave the grid.
+  void updateBrowserItemsFilter(const QList<ZRExploreKey>& keys, const BItemMetadataParams& params);
 
  signals:
   void toggleZoom();

@@ -261,10 +261,8 @@ void BRPlugin::selectedPaths(QList<ZRQtPath>& paths) const {
 QStringList BRPlugin::selectedPathsSortedForEdit() const {
   QStringList paths;
   if (mController == nullptr || mController->gridController() == nullptr) return paths;
-  // Photos only, in display order.
-  for (const ZRExploreKey& key : mController->getSelectedKeysForView(false)) {
-    const ZRQtPath path = mController->modelAdaptor()->getObjectPathByID(key);
-    if (!path.isEmpty() && !path.isFolder()) paths.append(path.text());
+  if (BRPreview* preview = mController->browsePreview()) {
+    for (const ZRQtPath& path : preview->selectionPathsSortedForEdit()) paths.append(path.text());
   }
   return paths;
 }

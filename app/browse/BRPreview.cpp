@@ -224,6 +224,7 @@ int32_t BRPreview::openKey(const ZRExploreKey& key, bool force, const QList<ZREx
   mGridController->openContainer(key);
   if (!initialSelection.isEmpty()) mGridController->setBrowserItemSelectedByKey(initialSelection, kZRSelectionStateSelected);
   if (host != nullptr) host->trackFeatureValue(CFSTR("BrowseCellCount"), mGridController->gridKeysCount());
+  if (!mController->isCurrentViewLocked()) mController->buildCurrentViewStrategyBreadcrumbs(key);
   // The location is kept for the next start.
   KLSettings::sharedInstance()->setBrowseLastBrowsedPath(location);
   mController->updateNavigationButtonStates();

@@ -16,6 +16,7 @@
 #include <QWidget>
 
 class BRController;
+typedef int32_t ZRCoreRotateDirection;
 class BRGridController;
 class BRGridView;
 class QAbstractButton;
@@ -49,6 +50,31 @@ class BRPreview : public QWidget {
   void onExploreServiceDataChanged(const ZRExploreServiceChange& change);
   QList<ZRQtPath> selectionPaths(bool all) const;
 
+  // ---- Commands on the selection ---------------------------------------------------------------
+  // The controller's view-dependent selection; empty without a controller.
+  QList<ZRExploreKey> selectionKeys(bool all) const;
+  QList<ZRQtPath> paths() const { return selectionPaths(true); }
+  // The photos to hand to an editing module: the most selected one and those after it,
+  // then those before it (grid order, wrapping round), photos that are available only,
+  // reversed so that the most selected comes last.
+  QList<ZRQtPath> selectionPathsSortedForEdit() const;
+  static QList<ZRExploreKey> orderForEdit(const ZRExploreKey& mostSelected, const QList<ZRExploreKey>& sorted);
+  void selectThumbForFile(const ZRQtPath& path);
+  ZRExploreKey selectPhotoForDetailView();
+  ZRExploreKey selectPhotoForCompareView();
+  // What deleting does in a view: take the photos out of the album, move the files to
+  // the trash, or nothing (the overviews).
+  enum DeleteAction { kDeleteNothing, kDeleteFromAlbum, kDeleteToTrash };
+  static DeleteAction deleteActionForView(BRViewStrategyType type);
+  // Where a paste lands: the one selected folder, else the folder shown.
+  static ZRQtPath pasteTarget(const QList<ZRQtPath>& selected, const ZRQtPath& shownFolder);
+  // Where a new folder goes: the one current container, else the folder shown.
+  static ZRQtPath newFolderParent(const QList<ZRQtPath>& currentContainers, const ZRQtPath& shownFolder);
+  // The direction an entry carries in its data (3 counter-clockwise; anything else
+  // clockwise); its text is never read, it is translated.
+  static ZRCoreRotateDirection rotateDirectionForSender(QObject* sender);
+  int32_t rotateSelection(ZRCoreRotateDirection direction);
+
  public slots:
   void doubleClickPreviewSlot(const ZRExploreKey& key);
   void onReturnKey();
@@ -60,6 +86,8 @@ class BRPreview : public QWidget {
   void onRightArrowClicked();
   void moveToNextItemInView();
   void moveToPreviousItemInView();
+  int32_t onRotate();
+  void editinPluginClicked();
 
  signals:
   void keyOpen(const ZRExploreKey& key);

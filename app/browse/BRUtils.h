@@ -5,11 +5,29 @@
 
 #include <ZRQtCore/ZRQtPath.h>
 
+#include <ZRWidgets/BItemMetadataParams.h>
+#include <ZRWidgets/BrowserItemUserFlag.h>
+
+#include <QColor>
 #include <QCoreApplication>
+#include <QIcon>
+#include <QKeySequence>
 #include <QList>
+#include <QPair>
 #include <QString>
 
+class QMenu;
+class QObject;
 class ZRExploreAlbum;
+class ZRExploreMetadataProperties;
+class ZRExploreSearchNode;
+
+// The like flag as the catalogue and the metadata keep it.
+enum ZRMetaDataUserFlags : int32_t {
+  kZRMetaDataUserFlagNone = 0,
+  kZRMetaDataUserFlagDisliked = 2,
+  kZRMetaDataUserFlagLiked = 4,
+};
 
 class BRUtils {
   Q_DECLARE_TR_FUNCTIONS(BRUtils)
@@ -27,4 +45,40 @@ class BRUtils {
   static int32_t getAllAlbumsSorted(QList<ZRExploreAlbum*>& albums);
   static void sortAlbums(QList<ZRExploreAlbum*>& albums);
   static QString getBrowseDiskCacheFolderName() { return QStringLiteral("KestinBrowseCache"); }
+
+  // ---- Ratings, colour labels and like flags ------------------------------------------------
+  // The dynamic properties that carry a menu entry's value.
+  static const char* const kStarsPropertyName;  // "stars", int
+  static const char* const kLabelPropertyName;  // "label", the untranslated name
+  // Six rating entries ("Clear Rating" or "None", then one to five stars) connected to the
+  // slot; with `forSelection` the entry equal to the properties' rating is checked.
+  static void populateRatingMenu(QMenu* menu, QObject* receiver, const char* slot,
+                                 ZRExploreMetadataProperties* properties, bool withShortcuts, bool forSelection);
+  static void updateRatingMenu(QMenu* menu, ZRExploreMetadataProperties* properties);
+  // The six (name, display text) pairs, "None" first.
+  static QList<QPair<QString, QString>> supportedColorList();
+  static QPair<QString, QString> colorNone();
+  static QPair<QString, QString> colorRed();
+  static QPair<QString, QString> colorYellow();
+  static QPair<QString, QString> colorGreen();
+  static QPair<QString, QString> colorBlue();
+  static QPair<QString, QString> colorPurple();
+  // The digit key of a label; empty for "None" and names outside the list.
+  static QKeySequence colorShortcut(const QString& name);
+  // The label's display colour; grey 140, 140, 140 when the lookup knows no colour.
+  static QColor getMetadataColorFromLabel(const QString& name);
+  // A square filled with the label's colour; null when the lookup knows no colour.
+  static QIcon makeMetadataColorLabelIcon(const QString& name);
+  static void populateColorMenu(QMenu* menu, QObject* receiver, const char* slot,
+                                ZRExploreMetadataProperties* properties, bool withShortcuts, bool markCurrent);
+  static void updateColorMenu(QMenu* menu, ZRExploreMetadataProperties* properties);
+  static void updateLikeMenu(QMenu* menu, ZRExploreMetadataProperties* properties);
+  // Catalogue flag to grid flag: 2 -> 1, 4 -> 2, anything else 0.
+  static BrowserItemUserFlag convertUserFlag(ZRMetaDataUserFlags flags);
+  // Grid flag to catalogue flag: 1 -> 2, 2 -> 4, anything else (-1 included) 0.
+  static ZRMetaDataUserFlags convertUserFlag(BrowserItemUserFlag flag);
+  static BrowserItemUserFlag metadataUserFlagToWidgetFlag(ZRMetaDataUserFlags flags);
+  // Whether the changed values still meet the node's rating, label and like criteria;
+  // criteria the change does not carry are not tested. A null node: true.
+  static bool criteriaSatisifed(ZRExploreSearchNode* node, const BItemMetadataParams& params);
 };

@@ -1,7 +1,9 @@
 #include "BRViewStrategy.h"
 
+#include "BRAlbumViewStrategy.h"
 #include "BRController.h"
 #include "BRFolderViewStrategy.h"
+#include "BROverviewStrategies.h"
 #include "BRGridController.h"
 #include "BRModelAdaptor.h"
 #include "BRPreview.h"
@@ -226,9 +228,11 @@ void BRViewStrategy::hideShowShowfoldersUIControlsNoEmit() {
     mController->browsePreview()->hideShowShowfoldersUIControlsNoEmit();
 }
 
-// ---- The album, smart-album and overview strategies ---------------------------------------------
-// Their opening, searching and change handling belong to the album and overview views; here
-// they answer their order, type, keys and capabilities.
+void BRViewStrategy::rebuildBreadcrumbs() {
+  if (mController != nullptr) mController->rebuildBreadcrumbs();
+}
+
+// ---- The overviews' containers ---------------------------------------------------------------
 
 namespace BRViewKeys {
 // Virtual containers carry the "virtual:" prefix of the catalogue's own virtual items;
@@ -239,85 +243,16 @@ ZRExploreKey drivesOverview() { return ZRExploreKey(QStringLiteral("virtual:brow
 ZRExploreKey cloudSourcesOverview() { return ZRExploreKey(QStringLiteral("virtual:browse.cloud")); }
 }  // namespace BRViewKeys
 
-namespace {
-
-class BRAlbumViewStrategy : public BRViewStrategy {
- public:
-  using BRViewStrategy::BRViewStrategy;
-  int32_t searchOrder() const override { return 40; }
-  BRViewStrategyType type() const override { return kBRViewStrategyAlbum; }
-  bool canAddSubfolder() const override { return false; }
-  bool isTypeOf(const ZRExploreKey& key) override { return BRViewStrategy::isTypeOf(key, kExploreItemTypeAlbum); }
-  void search(const ZRExploreSearchParams&, BRFilterUserPerspective) override {}
-  void searchAdvanced(ZRExploreSearchNode*, BRFilterUserPerspective) override {}
-};
-
-class BRSmartAlbumViewStrategy : public BRViewStrategy {
- public:
-  using BRViewStrategy::BRViewStrategy;
-  int32_t searchOrder() const override { return 30; }
-  BRViewStrategyType type() const override { return kBRViewStrategySmartAlbum; }
-  bool canPaste() const override { return false; }
-  void search(const ZRExploreSearchParams&, BRFilterUserPerspective) override {}
-  void searchAdvanced(ZRExploreSearchNode*, BRFilterUserPerspective) override {}
-};
-
-// The overviews: a virtual container of their own each; only the catalogued-folders
-// overview lets its folders be copied, batched, revealed and added to albums.
-class BROverviewStrategy : public BRViewStrategy {
- public:
-  BROverviewStrategy(BRController* controller, BRViewStrategyType type, int32_t order, ZRExploreKey key)
-      : BRViewStrategy(controller), mType(type), mOrder(order), mKey(std::move(key)) {}
-  int32_t searchOrder() const override { return mOrder; }
-  BRViewStrategyType type() const override { return mType; }
-  bool isTypeOf(const ZRExploreKey& key) override { return key.isValid() && key == mKey; }
-  ZRExploreKey viewKey() const override { return mKey; }
-  void search(const ZRExploreSearchParams&, BRFilterUserPerspective) override {}
-  void searchAdvanced(ZRExploreSearchNode*, BRFilterUserPerspective) override {}
-
-  bool canCopy() const override { return favorites(); }
-  bool canPaste() const override { return false; }
-  bool canShowSubFolders() const override { return false; }
-  bool canBatch() const override { return favorites(); }
-  bool canExport() const override { return false; }
-  bool canPrint() const override { return false; }
-  bool canReveal() const override { return favorites(); }
-  bool canShowInShell() const override { return favorites(); }
-  bool canSendTo() const override { return false; }
-  bool canEditIn() const override { return false; }
-  bool canAddSubfolder() const override { return false; }
-  bool canAddFavorite() const override { return false; }
-  bool canAddToAlbum() const override { return favorites(); }
-  bool canRemoveFromAlbum() const override { return false; }
-  bool canSaveAs() const override { return false; }
-  bool canDelete() const override { return false; }
-  bool canRename() const override { return false; }
-
- private:
-  bool favorites() const { return mType == kBRViewStrategyFavoritesOverview; }
-
-  BRViewStrategyType mType;
-  int32_t mOrder;
-  ZRExploreKey mKey;
-};
-
-}  // namespace
-
 QMap<BRViewStrategyType, IBRViewStrategy*> BRViewStrategyFactory::makeStrategies(BRController* controller) {
   QMap<BRViewStrategyType, IBRViewStrategy*> map;
   map.insert(kBRViewStrategyAlbum, new BRAlbumViewStrategy(controller));
   map.insert(kBRViewStrategySmartAlbum, new BRSmartAlbumViewStrategy(controller));
   map.insert(kBRViewStrategySearch, new BRSearchViewStrategy(controller));
   map.insert(kBRViewStrategyFolder, new BRFolderViewStrategy(controller));
-  map.insert(kBRViewStrategyFavoritesOverview,
-             new BROverviewStrategy(controller, kBRViewStrategyFavoritesOverview, 20, BRViewKeys::favoritesOverview()));
-  map.insert(kBRViewStrategyAlbumsOverview,
-             new BROverviewStrategy(controller, kBRViewStrategyAlbumsOverview, 25, BRViewKeys::albumsOverview()));
-  map.insert(kBRViewStrategyDrivesOverview,
-             new BROverviewStrategy(controller, kBRViewStrategyDrivesOverview, 21, BRViewKeys::drivesOverview()));
-  map.insert(kBRViewStrategyCloudSourcesOverview,
-             new BROverviewStrategy(controller, kBRViewStrategyCloudSourcesOverview, 90,
-                                    BRViewKeys::cloudSourcesOverview()));
+  map.insert(kBRViewStrategyFavoritesOverview, new BRTopFavoritesViewStrategy(controller));
+  map.insert(kBRViewStrategyAlbumsOverview, new BRTopAlbumsViewStrategy(controller));
+  map.insert(kBRViewStrategyDrivesOverview, new BRTopDrivesViewStrategy(controller));
+  map.insert(kBRViewStrategyCloudSourcesOverview, new BRCloudSourceViewStrategy(controller));
   return map;
 }
 

@@ -141,6 +141,7 @@ class BRViewStrategy : public IBRViewStrategy {
   bool showSubFolders() const;
   void updateShowSubfoldersUIControls(const ZRExploreKey& key);
   void hideShowShowfoldersUIControlsNoEmit();
+  void rebuildBreadcrumbs();
 
  protected:
   BRController* mController;  // borrowed; may be null in tests

@@ -4,12 +4,14 @@
 
 #include "KLEmitter.h"
 #include "KLLayer.h"
+#include "KLPreviewWidget.h"
 #include "KLSettings.h"
 #include "KLToolManager.h"
 
 #include <HBX/HBXDocContext.h>
 #include <HBX/HBXLensData.h>
 #include <ZRImaging/ZRPreviewModel.h>
+#include <ZRImaging/ZRPreviewView.h>
 #include <ZRQtCore/ZRBookmark.h>
 #include <ZRQtCore/ZRCoreStackCtrlr.h>
 #include <ZRQtCore/ZRCoreViewController.h>
@@ -80,18 +82,22 @@ KLDoc::KLDoc() : mDocID(++sNextDocID) {}
 KLDoc::~KLDoc() {
   releaseGroup();
   if (mStackCtrlr != nullptr) mStackCtrlr->Release();
-  if (mPreviewModel != nullptr) ZRPreviewModelRelease(mPreviewModel);
   if (mDocContext != nullptr) mDocContext->Release();
+  // The layers leave the preview model while it is still held: the tab that shared it may
+  // be gone already.
   DeleteAll(0);
+  if (mPreviewModel != nullptr) ZRPreviewModelRelease(mPreviewModel);
+  mPreviewModel = nullptr;
   if (mNativeDoc != nullptr) ZRDocRelease(mNativeDoc);
   if (mBookmark != nullptr) mBookmark->Release();
   if (mToolManager != nullptr) {
     mToolManager->Dispose();
     mToolManager->Release();
+    mToolManager = nullptr;  // letting the view controller go below must not reach it
   }
   if (mRawData != nullptr) ZRDocRawDataRelease(mRawData);
   setViewController(nullptr);
-  if (mOverlayLayer != nullptr) mOverlayLayer->Release();
+  if (mOverlayLayer != nullptr) mOverlayLayer->Release();  // the preview model went above
   if (KLLayerDocContext::current() == this) KLLayerDocContext::setCurrent(nullptr);
 }
 
@@ -105,13 +111,13 @@ void KLDoc::init(ZRCoreView* view) {
     mToolManager->Release();
   }
   mToolManager = new KLToolManager(kHBXPreviewerCoreView);
-  mToolManager->Init(nullptr, nullptr, this);
+  mToolManager->Init(nullptr, hostInterface(), this);
 }
 
 KLToolManager* KLDoc::ensureToolManager() {
   if (mToolManager == nullptr) {
     mToolManager = new KLToolManager(mPreviewerKind);
-    mToolManager->Init(nullptr, nullptr, this);
+    mToolManager->Init(nullptr, hostInterface(), this);
   }
   return mToolManager;
 }
@@ -221,17 +227,38 @@ int32_t KLDoc::lensData(HBXLensData& data) {
     ZR_LOG_EVENT(kZRObjectNotObtainedErr);
     return kZRObjectNotObtainedErr;
   }
-  auto take = [](CFStringRef text, ZRString& out) {
-    if (text == nullptr) return;
-    out = ZRString(text);
-    CFRelease(text);
+  struct Text {
+    CFStringRef value;
+    ~Text() {
+      if (value != nullptr) CFRelease(value);
+    }
   };
-  take(ZRMetaDataGetMakeCopy(meta), data.cameraMake);
-  take(ZRMetaDataGetModelCopy(meta), data.cameraModel);
-  take(ZRMetaDataGetLensMakeCopy(meta), data.lensMaker);
-  take(ZRMetaDataGetLensModelCopy(meta), data.lensModel);
+  const Text make{ZRMetaDataGetMakeCopy(meta)}, model{ZRMetaDataGetModelCopy(meta)};
+  const Text lensMake{ZRMetaDataGetLensMakeCopy(meta)}, lensModel{ZRMetaDataGetLensModelCopy(meta)};
+  if (make.value != nullptr) data.cameraMake = ZRString(make.value);
+  if (model.value != nullptr) data.cameraModel = ZRString(model.value);
+  if (lensMake.value != nullptr) data.lensMaker = ZRString(lensMake.value);
+  if (lensModel.value != nullptr) data.lensModel = ZRString(lensModel.value);
+
+  // A photo that names no lens: cameras whose files carry a mistaken or abbreviated name
+  // are corrected, and the corrected maker is taken for the lens's maker (the body's own
+  // lens line). The raw engine has no lens profiles to match the names against, so the
+  // record keeps the photo's own lens names.
+  if (make.value != nullptr && model.value != nullptr && lensMake.value == nullptr && lensModel.value == nullptr) {
+    CFStringRef correctedMake = nullptr, correctedModel = nullptr;
+    bool corrected = false;
+    const int32_t result = ZRMetaDataCorrectCameraModel(meta, model.value, &correctedMake, &correctedModel, &corrected);
+    if (result != 0) {
+      if (result != kUserCancelledErr) ZRLogUTF8("KLDoc::lensData() %d\n", result);
+      return result;
+    }
+    if (corrected && correctedMake != nullptr) data.lensMaker = ZRString(correctedMake);
+  }
+
   const float aperture = ZRMetaDataGetAperture(meta);
   if (aperture > 0.0f) data.aperture = aperture;
+  // The focal length as stored, fractions of a millimetre kept (18.5 mm is not 18 mm to a
+  // lens profile); a stored denominator of 0 gives no value and leaves the record's.
   const float focal = ZRMetaDataGetFocalLength(meta);
   if (focal > 0.0f) data.focalLength = focal;
   const float focal35 = ZRMetaDataGet35mmFocalLengthEquivalent(meta);
@@ -405,9 +432,12 @@ int32_t KLDoc::DoAddLayer(KLLayer* layer, long position, bool emitSignal, unsign
   if (result == 0) {
     if (!keepID) layer->SetLayerID(layer->GetLayerID());
     mDirty = 1;
-    if (emitSignal && mPreviewModel != nullptr)
+    if (emitSignal && mPreviewModel != nullptr) {
       KLEmitter::getSharedInstance()->emitLayersAdded(mDocID, position < count ? static_cast<int>(position) : count, 1,
                                                       false);
+      flushPreviewVRAMCache();
+      refresh(4);
+    }
   } else {
     ZRLogUTF8("KLDoc::DoAddLayer(layerID: %d, position: %ld, count: %d, emitSignal: %s) %d\n", layer->GetLayerID(),
               position, count, emitSignal ? "true" : "false", result);
@@ -434,6 +464,10 @@ int32_t KLDoc::DoDeleteLayer(KLLayer* layer, long index, int emitSignal) {
   if (notify)
     KLEmitter::getSharedInstance()->emitDocModelMsg(
         KLDocModelMsg(kKLDocModelMsgRowsRemoved, mDocID, static_cast<int32_t>(index), 0, 1));
+  if (notify) {
+    flushPreviewVRAMCache();
+    refresh(4);
+  }
   return 0;
 }
 
@@ -559,6 +593,14 @@ int32_t KLDoc::loadNativeDoc(__ZRDoc* doc, KLDocLoadStatus status, int32_t index
     }
   } else if (status == kKLDocLoadAddLayers) {
     if (mNativeDoc == nullptr) return fail(kZRObjectNotObtainedErr);
+    // Layers from another photo are shown and saved in this document's colours: their
+    // pixels are brought into its profile before they become layers here. Without two
+    // usable profiles there is nothing to convert between and the pixels stay as they are.
+    __ZRColorProfile* own = ZRDocGetColorProfile(mNativeDoc);
+    if (ZRColorProfileIsValid(own) && ZRColorProfileIsValid(ZRDocGetColorProfile(normalized))) {
+      result = ZRDocConvertColorProfile(normalized, own, nullptr);
+      if (result != 0) return fail(result);
+    }
   } else {
     if (mNativeDoc == nullptr) return fail(kZRObjectNotObtainedErr);
     addFlags = 1;
@@ -578,7 +620,10 @@ int32_t KLDoc::loadNativeDoc(__ZRDoc* doc, KLDocLoadStatus status, int32_t index
 
   if (status == kKLDocLoadSavedState) ZRDocSetBounds(mNativeDoc, ZRDocGetBounds(normalized));
   if (status == kKLDocLoadFile && targetIndex >= 0 && targetIndex < layerCount()) SetTargetLayer(targetIndex);
-  return 0;
+  if (mPreviewWidget == nullptr) return 0;
+  flushPreviewVRAMCache();
+  refresh(4);
+  return updateOverlayLayer();
 }
 
 int32_t KLDoc::loadLayers(__ZRDoc* doc, KLDocLoadStatus status, int32_t index, unsigned addFlags, int32_t& added) {
@@ -587,6 +632,12 @@ int32_t KLDoc::loadLayers(__ZRDoc* doc, KLDocLoadStatus status, int32_t index, u
   CFArrayRef layers = ZRDocGetLayers(doc);
   const CFIndex count = layers != nullptr ? CFArrayGetCount(layers) : 0;
   int32_t result = 0;
+  if (status == kKLDocLoadFile && mPreviewWidget != nullptr) {
+    // The preview's canvas is the loaded file's.
+    const ZRRect bounds = ZRDocGetBounds(doc);
+    if (bounds.width > 0 && bounds.height > 0)
+      ZRPreviewViewSetCanvasSize(mPreviewWidget->imagingViewRef(), ZRSize{bounds.width, bounds.height});
+  }
   for (CFIndex i = 0; i < count; ++i) {
     auto* native = static_cast<__ZRLayer*>(const_cast<void*>(CFArrayGetValueAtIndex(layers, i)));
     __ZRLayer* converted = nullptr;
@@ -600,6 +651,12 @@ int32_t KLDoc::loadLayers(__ZRDoc* doc, KLDocLoadStatus status, int32_t index, u
     if (converted != nullptr) ZRLayerRelease(converted);
     if (result != 0) {
       ZRLogUTF8("    layer->Initialize failed\n");
+      layer->Release();
+      break;
+    }
+    // Layers from another photo arrive in the middle of this one.
+    if (status == kKLDocLoadAddLayers && (result = centerLayer(layer)) != 0) {
+      ZRLogUTF8("    centerLayer failed\n");
       layer->Release();
       break;
     }

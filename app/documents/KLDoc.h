@@ -34,13 +34,17 @@
 
 #include <QList>
 #include <QMutex>
+#include <QPointer>
 #include <QString>
 
 #include <map>
 #include <set>
 
 class HBXDocContext;
+class HBXHost;
 class KLLayer;
+class KLPreviewWidget;
+class MavrelImagingWidget;
 class KLMask;
 class KLLayerSmartItem;
 class KLToolManager;
@@ -64,6 +68,26 @@ class KLDoc : public KLTreeItem, public HBXDoc, public KLLayerDocContext {
   KLDoc();
 
   // ---- Binding -----------------------------------------------------------------------------
+  // The old previewer (kind 1): the document shows its layers in the preview widget's
+  // model (made when the widget has none) and its tool manager follows the widget; layers
+  // loaded before the binding get their preview layers here. `second` is the navigator's
+  // imaging widget, or null. 0 or the first preview layer's failure.
+  int32_t init(KLPreviewWidget* preview, MavrelImagingWidget* second, HBXPreviewer kind);
+  // Forgets both preview widgets (the tab that showed them is going).
+  void clearLegacyPreview();
+  // The preview's cached drawing is thrown away (layers came or went).
+  void flushPreviewVRAMCache();
+  // The overlay layer (index and id 0x7fff): a hidden layer over all others, of the
+  // document's size, that tools draw into. Made, or remade when the document's size
+  // changed, for a document with a preview model; 0 or the failure to make it.
+  int32_t updateOverlayLayer();
+  void deleteOverlayLayer();
+  // Places the layer in the middle of the preview's canvas (nothing without a preview
+  // widget or on an empty canvas); 0 or the failure to read the canvas.
+  int32_t centerLayer(KLLayer* layer);
+  // A mask's pixels changed in `rect`, given in the pixels of mip level `mip`.
+  virtual int32_t layerMaskPixelsChangedAtMip(int32_t layerID, int32_t maskID, ZRRect rect, int32_t mip,
+                                              HBXPixelsChangedOptions options);
   // The core view (kind 2): a new tool manager bound to no widget.
   void init(ZRCoreView* view);
   void setPreviewType(HBXPreviewer kind);
@@ -189,7 +213,7 @@ class KLDoc : public KLTreeItem, public HBXDoc, public KLLayerDocContext {
   int32_t unregisterDrawMsgs(HBXDrawMsgInterface* receiver) override;
   void sendDrawMsg(const HBXDrawMsg& message) override;
   int32_t visibleScene(ZRPreviewScene& scene) override;
-  float devicePixelRatio() const override { return 1.0f; }
+  float devicePixelRatio() const override;
   int32_t getPreviewCenter(ZRPoint* center) override;
   int32_t setPreviewCenter(ZRPoint center) override;
   int32_t centerPreviewImage() override;
@@ -223,8 +247,8 @@ class KLDoc : public KLTreeItem, public HBXDoc, public KLLayerDocContext {
                        __ZRImage*& image) override;
   int32_t mipMapLevel(HBXPreviewPart part) override;
   float screenMag() override;
-  float minMag() override { return 0.0f; }
-  float maxMag() override { return 0.0f; }
+  float minMag() override;
+  float maxMag() override;
   int32_t previewPixels(int32_t layerID, ZRPreviewDisplayModeFacet facet, bool flag, __ZRImage*& image) override;
   void setDocDirty(bool dirty) override { mDirty = dirty ? 1 : 0; }
   HBXUndoStack* undoStack() override { return mPreviewModel != nullptr ? &mUndoStack : nullptr; }
@@ -236,15 +260,15 @@ class KLDoc : public KLTreeItem, public HBXDoc, public KLLayerDocContext {
   int32_t layerMaskPixelsChanged(int32_t layerID, int32_t maskID, ZRRect rect,
                                  HBXPixelsChangedOptions options) override;
   void refresh(uint32_t flags) override;
-  void update() override {}
+  void update() override;
   ZRRect layerBounds(int32_t layerID) override;
   ZRRect layerBoundsAtMip(int32_t layerID, int32_t mipLevel) override;
   __ZRPreviewShaderAttachment* getShaderAttachment(int32_t layerID, ZRPreviewShaderAttachPoint point) override;
   int32_t setShaderAttachment(int32_t layerID, __ZRPreviewShaderAttachment* attachment,
                               ZRPreviewShaderAttachPoint point) override;
   void removeShaderAttachment(int32_t layerID, ZRPreviewShaderAttachPoint point) override;
-  void lockDrawing() override {}
-  void unlockDrawing() override {}
+  void lockDrawing() override;
+  void unlockDrawing() override;
   void makeCurrent() override {}
   void startBusyWaitCursor(int32_t milliseconds) override;
   void setBusyWaitCursorLocked(bool locked) override;
@@ -312,12 +336,12 @@ class KLDoc : public KLTreeItem, public HBXDoc, public KLLayerDocContext {
                                __ZRImage*& image) override;
   int32_t createImageForLayers(std::deque<int>& layerIDs, int32_t mipLevel, HBXCreateImageForLayersFlags flags,
                                __ZRImage*& image) override;
-  ZRPoint previewToLocalPoint(ZRPoint point) override { return point; }
-  ZRPoint previewToImagePoint(ZRPoint point) override { return point; }
-  ZRPoint localToCanvasPoint(ZRPoint point) override { return point; }
-  ZRPoint imageToLocalPoint(ZRPoint point) override { return point; }
-  MavrelPreviewWidget* previewWidget() override { return nullptr; }
-  bool isPreviewerThreaded() override { return false; }
+  ZRPoint previewToLocalPoint(ZRPoint point) override;
+  ZRPoint previewToImagePoint(ZRPoint point) override;
+  ZRPoint localToCanvasPoint(ZRPoint point) override;
+  ZRPoint imageToLocalPoint(ZRPoint point) override;
+  MavrelPreviewWidget* previewWidget() override;
+  bool isPreviewerThreaded() override;
   int32_t layerIntersectionWithCanvasRect(int32_t layerID, ZRRect canvasRect, int32_t mipLevel,
                                           QList<HBXTileRect>& tiles) override;
   int32_t layerIntersectionWithCanvasRect(int32_t layerID, ZRRect canvasRect, int32_t mipLevel,
@@ -502,6 +526,8 @@ class KLDoc : public KLTreeItem, public HBXDoc, public KLLayerDocContext {
   int32_t loadLayers(__ZRDoc* doc, KLDocLoadStatus status, int32_t index, unsigned addFlags, int32_t& added);
   void restore(LoadSnapshot& snapshot);
   KLToolManager* ensureToolManager();
+  // The main window's host interface for the tools, or null without a main window.
+  static HBXHost* hostInterface();
 
   static int32_t sNextDocID;
 
@@ -526,6 +552,8 @@ class KLDoc : public KLTreeItem, public HBXDoc, public KLLayerDocContext {
   int32_t mFileCount = 0;
   int32_t mEditKind = 1;
   HBXDocContext* mDocContext = nullptr;  // retained
+  QPointer<KLPreviewWidget> mPreviewWidget;           // not owned
+  QPointer<MavrelImagingWidget> mSecondPreview;       // not owned
   ZRCoreView* mCoreView = nullptr;                   // not owned
   ZRCoreViewController* mViewController = nullptr;   // retained
   HBXPreviewer mPreviewerKind = kHBXPreviewerNone;

@@ -25,108 +25,6 @@ constexpr int32_t notYet = kZRNotSupportedErr;
 
 }  // namespace
 
-// ---- Previewer and zoom -------------------------------------------------------------------------
-
-int32_t KLDoc::visibleScene(ZRPreviewScene& scene) {
-  (void)scene;
-  return mPreviewerKind == kHBXPreviewerCoreView ? kZRNotSupportedErr : 0;
-}
-
-int32_t KLDoc::getPreviewCenter(ZRPoint* center) {
-  (void)center;
-  return mPreviewerKind == kHBXPreviewerCoreView ? kZRNotSupportedErr : 0;
-}
-
-int32_t KLDoc::setPreviewCenter(ZRPoint center) {
-  (void)center;
-  return mPreviewerKind == kHBXPreviewerCoreView ? kZRNotSupportedErr : 0;
-}
-
-int32_t KLDoc::centerPreviewImage() { return mPreviewerKind == kHBXPreviewerCoreView ? kZRNotSupportedErr : 0; }
-
-void KLDoc::zoomIn() {
-  if (mPreviewerKind == kHBXPreviewerCoreView && mViewController != nullptr) mViewController->zoomIn();
-}
-
-void KLDoc::zoomOut() {
-  if (mPreviewerKind == kHBXPreviewerCoreView && mViewController != nullptr) mViewController->zoomOut();
-}
-
-void KLDoc::zoomFit() {}
-void KLDoc::zoomActualSize() { zoomTo(1.0f); }
-void KLDoc::zoomFill() {}
-void KLDoc::zoomFill(ZRRect rect) { (void)rect; }
-
-float KLDoc::screenMag() {
-  if (mPreviewerKind != kHBXPreviewerCoreView || mViewController == nullptr) return 0.0f;
-  const float mag = mViewController->magnification();
-  return mag == 0.0f ? mViewController->calcFitMag() : mag;
-}
-
-float KLDoc::currentZoom() { return screenMag(); }
-
-ZRPreviewZoomStop KLDoc::currentZoomStop() {
-  if (mPreviewerKind != kHBXPreviewerCoreView || mViewController == nullptr) return 0;
-  const float mag = mViewController->magnification();
-  if (mag == 0.0f) return HBXFourCC("zFit");
-  if (mag == 1.0f) return HBXFourCC("z100");
-  return HBXFourCC("zOth");
-}
-
-ZRPreviewZoomStop KLDoc::zoomStopFromMag(float magnification) {
-  if (mPreviewerKind != kHBXPreviewerCoreView || mViewController == nullptr) return 0;
-  if (magnification == 0.0f) return HBXFourCC("zFit");
-  if (mViewController->magnification() == 0.0f) return HBXFourCC("zFit");
-  if (magnification == 1.0f) return HBXFourCC("z100");
-  if (magnification == 0.5f) return HBXFourCC("z50p");
-  if (magnification == 0.25f) return HBXFourCC("z25p");
-  return HBXFourCC("zOth");
-}
-
-float KLDoc::magFromZoomStop(ZRPreviewZoomStop stop) {
-  switch (stop) {
-    case HBXFourCC("z100"): return 1.0f;
-    case HBXFourCC("z50p"): return 0.5f;
-    case HBXFourCC("z25p"): return 0.25f;
-    default: return 0.0f;
-  }
-}
-
-void KLDoc::zoomToStop(ZRPreviewZoomStop stop) { (void)stop; }
-
-void KLDoc::zoomTo(float magnification) {
-  if (mPreviewerKind == kHBXPreviewerCoreView && mViewController != nullptr)
-    mViewController->setMagnification(magnification);
-}
-
-void KLDoc::zoomToMagCurrentCenter(float magnification) { zoomTo(magnification); }
-
-bool KLDoc::registerZoomStopChanged(QObject* receiver, const char* slot) {
-  (void)receiver;
-  (void)slot;
-  return false;
-}
-bool KLDoc::unregisterZoomStopChanged(QObject* receiver, const char* slot) {
-  (void)receiver;
-  (void)slot;
-  return false;
-}
-bool KLDoc::registerZoomFill(QObject* receiver, const char* slot) {
-  (void)receiver;
-  (void)slot;
-  return false;
-}
-bool KLDoc::unregisterZoomFill(QObject* receiver, const char* slot) {
-  (void)receiver;
-  (void)slot;
-  return false;
-}
-
-int32_t KLDoc::mipMapLevel(HBXPreviewPart part) {
-  if (part != kHBXPreviewPartMain && part != kHBXPreviewPartSecond) return -1;
-  return 0;  // no preview widget
-}
-
 int32_t KLDoc::previewPixels(int32_t layerID, ZRPreviewDisplayModeFacet facet, bool flag, __ZRImage*& image) {
   (void)layerID;
   (void)facet;
@@ -145,8 +43,6 @@ ZRPreviewContentMode KLDoc::maskMode(ZRPreviewDisplayModeFacet facet) {
   (void)facet;
   return 0;
 }
-
-void KLDoc::refresh(uint32_t flags) { (void)flags; }  // only the old previewer draws on request
 
 bool KLDoc::isDrawingEnabled() { return mPreviewModel == nullptr || ZRPreviewModelIsDrawingEnabled(mPreviewModel); }
 void KLDoc::setDrawingEnabled(bool enabled) {
@@ -314,38 +210,6 @@ ZROrientation KLDoc::getLayerOrientation(int32_t layerID) {
 
 void KLDoc::setLayerOrientation(int32_t layerID, ZROrientation& orientation) {
   if (KLLayer* layer = layerWithID(layerID)) layer->SetOrientation(orientation);
-}
-
-int32_t KLDoc::layerRectToCanvasRect(int32_t layerID, ZRRect& rect) {
-  if (layerWithID(layerID) == nullptr) rect = ZRRect{0, 0, 0, 0};
-  return 0;
-}
-
-void KLDoc::invalidateCanvasRect(const ZRRect& rect) { (void)rect; }
-void KLDoc::invalidateLayerImageRect(int32_t layerID, ZRRect& rect) {
-  (void)layerID;
-  (void)rect;
-}
-void KLDoc::invalidateLayerMaskRect(int32_t layerID, int32_t maskID, ZRRect& rect) {
-  (void)layerID;
-  (void)maskID;
-  (void)rect;
-}
-
-int32_t KLDoc::layerImagePixelsChanged(int32_t layerID, ZRRect rect, HBXPixelsChangedOptions options) {
-  KLLayer* layer = layerWithID(layerID);
-  if (layer == nullptr) return kZRNotFoundErr;
-  if (options == 2) layer->MarkAllImageMipsForRebuild();
-  else if (options == 1) layer->RebuildImageRectInMips(rect);
-  return 0;
-}
-
-int32_t KLDoc::layerMaskPixelsChanged(int32_t layerID, int32_t maskID, ZRRect rect, HBXPixelsChangedOptions options) {
-  KLLayer* layer = layerWithID(layerID);
-  if (layer == nullptr || layer->GetMaskWithID(maskID) == nullptr) return kZRNotFoundErr;
-  if (options == 2) layer->MarkAllMaskMipsForRebuild(maskID);
-  else if (options == 1) layer->RebuildMaskRectInMips(rect, maskID);
-  return 0;
 }
 
 // ---- KLLayerDocContext: the parts that need the masking tools --------------------------------

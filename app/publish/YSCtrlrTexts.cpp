@@ -3,6 +3,8 @@
 #include "YSCtrlr.h"
 
 #include "KLHostConfig.h"
+#include "KLMainWindow.h"
+#include "KLPreferencesDialog.h"
 #include "YSDatabase.h"
 
 #include <ZRQtCore/ZRQtPath.h>
@@ -112,8 +114,9 @@ bool YSCtrlr::configureIfNotAuthorized() {
 }
 
 void YSCtrlr::showPublishSettings() {
-  // The preferences dialog with its companion-service tab is not part of this build yet;
-  // the shortcut has nothing to open until it is.
+  KLPreferencesDialog dialog(KLMainWindow::sInstance);
+  dialog.selectFotrelTab();
+  dialog.exec();
 }
 
 void YSCtrlr::dumpDB() {

@@ -229,6 +229,7 @@ QString KLSettings::defaultLastOpenPath() {
 
 void KLSettings::readSettings() {
   if (mStore == nullptr) return;
+  restrictStoreFile();
 #define KLS_CACHED(T, Key, Default, Getter, Setter) m##Key = readValue<T>(QStringLiteral(#Key), toVariant(Default));
 #define KLS_READONLY KLS_CACHED
 #define KLS_MEMBER(T, Key, Default) m##Key = readValue<T>(QStringLiteral(#Key), toVariant(Default));
@@ -370,12 +371,22 @@ void KLSettings::writeSettingsIfNecessary() {
   if (!QFileInfo::exists(mStore->fileName())) {
     writeSettings();
     mStore->sync();
+    restrictStoreFile();
   }
+}
+
+void KLSettings::restrictStoreFile() {
+  // The store holds the functional-test token: readable by the user alone. Later writes
+  // replace the file keeping its permissions.
+  if (mStore == nullptr) return;
+  const QString file = mStore->fileName();
+  if (QFileInfo::exists(file)) QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 void KLSettings::saveToDisk() {
   writeSettings();
   if (mStore != nullptr) mStore->sync();
+  restrictStoreFile();
   saveLightroomPList();
 }
 

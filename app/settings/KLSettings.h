@@ -187,6 +187,7 @@ class KLSettings : public QObject {
  private:
   static QString defaultLastOpenPath();
   void setBookmark(ZRBookmark*& slot, bool& cleared, ZRBookmark* bookmark);
+  void restrictStoreFile();
   int32_t readBookmark(const QString& key, ZRBookmark*& bookmark);
   void writeBookmark(const QString& key, ZRBookmark* bookmark, bool cleared);
   void migrateCloudFolder(const QString& bookmarkKey, const QString& legacyKey, ZRBookmark*& slot);

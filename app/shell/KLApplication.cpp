@@ -10,6 +10,7 @@
 #include "KLSettings.h"
 #include "KLShutdownCmd.h"
 #include "KLStartupSequence.h"
+#include "PCStackCtrlr.h"
 #include "KLUsage.h"
 #include "KLUtils.h"
 
@@ -160,6 +161,7 @@ int32_t KLApplication::startup(const QStringList& arguments, bool& handedOff) {
   sequence.add(QStringLiteral("host configuration"), __LINE__, [config] {
     return ZRConfig::sharedInstance()->initialize(config->productKey());
   });
+  sequence.add(QStringLiteral("adjustment stack"), __LINE__, [] { return PCStackCtrlr::registerModel(); });
   sequence.add(QStringLiteral("colour profiles"), __LINE__, [config] {
     // The standard profiles and the profile folders: every colour conversion and every
     // raw development needs them. A missing one is logged where it is found; the start

@@ -4,6 +4,7 @@
 #include "KLImageDataProvider.h"
 #include "KLLayer.h"
 #include "KLPhotoBuilder.h"
+#include "KLPreviewWidget.h"
 
 #include <ZRQtCore/ZRCoreView.h>
 #include <ZRQtCore/ZRCoreViewController.h>
@@ -12,6 +13,8 @@
 #include <ZRDocument/ZRDoc.h>
 #include <ZRDocument/ZRLayer.h>
 
+#include <ZRCore/ZRLog.h>
+
 #include <QVBoxLayout>
 
 KLDocTab::KLDocTab(KLDoc* doc, QWidget* parent) : QWidget(parent), mDoc(doc) {
@@ -19,9 +22,12 @@ KLDocTab::KLDocTab(KLDoc* doc, QWidget* parent) : QWidget(parent), mDoc(doc) {
   setObjectName(QStringLiteral("KLDocTab"));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  // The tab shows the document's picture in a core view. A document of the core view
-  // drives that view; one of the old previewer leaves it as the tab's own picture until the
-  // layers module puts its preview widget there.
+  if (doc->previewType() == kHBXPreviewerOld) {
+    initLegacyPreviewer();
+    return;
+  }
+  // The tab shows the document's picture in a core view; a document of the core view
+  // drives that view.
   mView = new ZRCoreView(this);
   mController = new ZRCoreViewController();
   mProvider = new KLImageDataProvider();
@@ -34,7 +40,16 @@ KLDocTab::KLDocTab(KLDoc* doc, QWidget* parent) : QWidget(parent), mDoc(doc) {
   refreshPicture();
 }
 
+void KLDocTab::initLegacyPreviewer() {
+  mPreview = new KLPreviewWidget(this);
+  mPreview->setFocusPolicy(Qt::StrongFocus);  // Space-pan and the tools' keys arrive here
+  layout()->addWidget(mPreview);
+  const int32_t result = mDoc->init(mPreview, nullptr, kHBXPreviewerOld);
+  if (result != 0) ZRLogUTF8("KLDocTab::initLegacyPreviewer() %d\n", result);
+}
+
 KLDocTab::~KLDocTab() {
+  if (mPreview != nullptr && mDoc->previewWidget() == mPreview) mDoc->clearLegacyPreview();
   if (mController != nullptr) {
     if (mDoc->viewController() == mController) mDoc->setViewController(nullptr);
     mController->setDataProvider(nullptr, true);
@@ -46,6 +61,10 @@ KLDocTab::~KLDocTab() {
 }
 
 void KLDocTab::refreshPicture() {
+  if (mPreview != nullptr) {
+    mPreview->refreshAndNotifyImagingSceneChanged();
+    return;
+  }
   if (mProvider == nullptr) return;
   __ZRDoc* native = mDoc->nativeDoc();
   __ZRImage* picture = native != nullptr ? ZRDocGetCompositeImage(native) : nullptr;

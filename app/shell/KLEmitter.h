@@ -19,6 +19,7 @@ class KLEmitter : public QObject {
 
   void emitScrollingControlsOptionChanged(KLScrollingControlsOption option) { emit scrollingControlsOptionChanged(option); }
   void emitPreviewBackgroundColorChanged(const QColor& color) { emit previewBackgroundColorChanged(color); }
+  void emitCompatibilityModeChanged(bool on) { emit compatibilityModeChanged(on); }
   void emitfoldersPreferencesChanged() { emit foldersPreferencesChanged(); }
   void emitLeftSidePanelExpanded(bool expanded) { emit leftSidePanelExpanded(expanded); }
   void emitRightSidePanelExpanded(bool expanded) { emit rightSidePanelExpanded(expanded); }
@@ -38,6 +39,7 @@ class KLEmitter : public QObject {
  signals:
   void scrollingControlsOptionChanged(KLScrollingControlsOption option);
   void previewBackgroundColorChanged(QColor color);
+  void compatibilityModeChanged(bool on);
   void foldersPreferencesChanged();
   void leftSidePanelExpanded(bool expanded);
   void rightSidePanelExpanded(bool expanded);

@@ -3,7 +3,9 @@
 #include "BRGridView.h"
 #include "BRPreview.h"
 #include "KLBrowseServices.h"
+#include "BRDebugDialog.h"
 #include "KLConfigDlg.h"
+#include "KLFunctionalTestProvider.h"
 #include "KLExploreSvcListener.h"
 #include "KLFilmstrip.h"
 #include "KLHostConfig.h"
@@ -294,6 +296,12 @@ int32_t KLMainWindow::createMenus() {
   addMenu(window);
   QMenu* help = new QMenu(tr("Help"), this);
   help->addAction(tr("Debug..."));
+  // The developers' debug options are offered only while browse debugging is on.
+  if (KLSettings::sharedInstance()->mBrowseDebug != 0) {
+    connect(help->addAction(tr("Debug Options...")), &QAction::triggered, this, &KLMainWindow::showDebugOptionsDialog);
+    connect(help->addAction(tr("Browse Debug Options...")), &QAction::triggered, this,
+            [this] { BRDebugDialog::showDebugDialog(this); });
+  }
   addMenu(help);
   return 0;
 }
@@ -545,8 +553,10 @@ void KLMainWindow::serverRequestSlot(const ZRQtServerMsg& message) {
       // Host-application conduit commands are not handled by this build.
       ZRLogUTF8("KLMainWindow: unhandled layers command %s\n", KLUtils::logText(cmd).constData());
     }
+  } else if (uri == QLatin1String("test")) {
+    KLFunctionalTestProvider::sharedInstance()->handleRequest(request, response);
   } else {
-    // "plugin_proxy" and "test" have no handler in this build: they get an empty answer.
+    // "plugin_proxy" has no handler in this build: it gets an empty answer.
     ZRLogUTF8("KLMainWindow: unhandled request %s\n", KLUtils::logText(uri).constData());
   }
 }

@@ -221,7 +221,7 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
   void trackFeatureStart(CFStringRef feature) override;
   void trackFeatureStop(CFStringRef feature) override;
   void trackFeatureValue(CFStringRef feature, long value) override;
-  void doPreferences() override {}
+  void doPreferences() override;
   void doAbout() override {}
   void doHelp() override {}
   void doVideoTutorials() override {}
@@ -289,6 +289,7 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
   void serverRequestSlot(const ZRQtServerMsg& message);
   void fileOpenSlot(const QStringList& arguments);
   void showDebugDialog();
+  void showDebugOptionsDialog();
 
  protected:
   void closeEvent(QCloseEvent* event) override;

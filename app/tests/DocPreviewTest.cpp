@@ -1,15 +1,30 @@
 // The preview helpers of documents: the still-picture provider keeps the original
 // rectangle in the picture's orientation, the option combo box finds its before/after
-// pair by exact text, and floating widgets are centred on the preview.
+// pair by exact text, floating widgets are centred on the preview, and a document of the
+// old previewer is shown in its tab's preview widget.
 #include "AppTestSupport.h"
+#include "DocTestSupport.h"
+#include "KLCursorChanger.h"
+#include "KLDocTab.h"
+#include "KLEmitter.h"
 #include "KLImageDataProvider.h"
 #include "KLPreviewCtrlr.h"
 #include "KLPreviewOptionComboBox.h"
+#include "KLPreviewWidget.h"
+#include "KLToolFactory.h"
+#include "KLToolManager.h"
 #include "LayerTestSupport.h"
+
+#include <HBX/HBXToolCtrlrBase.h>
+#include <HBX/HBXToolManager.h>
+#include <ZRImaging/ZRPreviewModel.h>
+#include <ZRImaging/ZRPreviewView.h>
 
 #include <QMainWindow>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -77,4 +92,258 @@ TEST(DocPreview, FloatingWidgetsAreCentredOnThePreview) {
   controller->initialize(nullptr, nullptr);
 }
 
+KLPreviewWidget* widget(const std::unique_ptr<KLDocTab>& tab) { return tab->previewWidget(); }
+
+// The top-left pixel of what the document's preview model composes.
+std::vector<float> shownPixel(KLPreviewWidget* widget, int32_t level = 0) {
+  __ZRImage* composite = nullptr;
+  EXPECT_EQ(0, ZRPreviewViewCreateCompositeImage(widget->imagingViewRef(), level, 1, 0, &composite));
+  if (composite == nullptr) return {};
+  std::vector<float> all = layertest::readAll(composite);
+  ZRImageRelease(composite);
+  return std::vector<float>(all.begin(), all.begin() + 4);
+}
+
+TEST(DocPreview, ADocumentOfTheOldPreviewerIsShownInItsTabsPreviewWidget) {
+  apptest::App();
+  // Loaded before it has a preview, as the main window does.
+  __ZRDoc* native = doctest::makeLayeredDoc(40, 30, 8, {{"Red", {1, 0, 0, 1}}, {"Blue", {0, 0, 1, 1}}});
+  auto* doc = new KLDoc();
+  doc->setPreviewType(kHBXPreviewerOld);
+  ASSERT_EQ(0, doc->loadNativeDoc(native, kKLDocLoadFile, -1, kHBXPreviewerOld, false));
+  ZRDocRelease(native);
+  EXPECT_EQ(nullptr, doc->undoStack());
+
+  auto tab = std::make_unique<KLDocTab>(doc);
+  tab->resize(80, 60);
+  KLPreviewWidget* widget = tab->previewWidget();
+  ASSERT_NE(nullptr, widget);
+  EXPECT_EQ(widget, doc->previewWidget());
+  EXPECT_TRUE(doc->hasPreview());
+  EXPECT_NE(nullptr, doc->undoStack());
+  EXPECT_EQ(widget->imagingModel(), ZRPreviewModelCurrentModel());
+  EXPECT_EQ(widget, static_cast<KLCursorChanger*>(doc->toolManager()->CursorChanger())->parentWidget());
+
+  // The model holds the layers in the document's order: the top layer covers the other.
+  std::vector<float> pixel = shownPixel(widget);
+  ASSERT_EQ(4u, pixel.size());
+  EXPECT_NEAR(1.0f, pixel[0], 1e-3);
+  EXPECT_NEAR(0.0f, pixel[2], 1e-3);
+
+  // Layers added now go into the preview at their place.
+  __ZRDoc* more = doctest::makeLayeredDoc(40, 30, 8, {{"Green", {0, 1, 0, 1}}});
+  ASSERT_EQ(0, doc->loadNativeDoc(more, kKLDocLoadAddLayers, 0, kHBXPreviewerOld, false));
+  ZRDocRelease(more);
+  pixel = shownPixel(widget);
+  ASSERT_EQ(4u, pixel.size());
+  EXPECT_NEAR(1.0f, pixel[1], 1e-3);
+  EXPECT_NEAR(0.0f, pixel[0], 1e-3);
+
+  // The hub's compatibility mode reaches the current model.
+  KLEmitter::getSharedInstance()->emitCompatibilityModeChanged(true);
+  EXPECT_TRUE(ZRPreviewModelGetStateFlag(widget->imagingModel(), 2));
+  KLEmitter::getSharedInstance()->emitCompatibilityModeChanged(false);
+  EXPECT_FALSE(ZRPreviewModelGetStateFlag(widget->imagingModel(), 2));
+
+  // The tab goes first (it is closed); a new tab shows the document again, all of it.
+  tab.reset();
+  EXPECT_EQ(nullptr, doc->previewWidget());
+  tab = std::make_unique<KLDocTab>(doc);
+  ASSERT_NE(widget, tab->previewWidget());
+  pixel = shownPixel(tab->previewWidget());
+  ASSERT_EQ(4u, pixel.size());
+  EXPECT_NEAR(1.0f, pixel[1], 1e-3);
+  tab.reset();
+  doc->Release();
+}
+
+TEST(DocPreview, PixelNoticesAndRedrawsReachThePreview) {
+  apptest::App();
+  __ZRDoc* native = doctest::makeLayeredDoc(40, 30, 8, {{"Red", {1, 0, 0, 1}}, {"Blue", {0, 0, 1, 1}}});
+  auto* doc = new KLDoc();
+  doc->setPreviewType(kHBXPreviewerOld);
+  ASSERT_EQ(0, doc->loadNativeDoc(native, kKLDocLoadFile, -1, kHBXPreviewerOld, false));
+  ZRDocRelease(native);
+  auto tab = std::make_unique<KLDocTab>(doc);
+  tab->resize(80, 60);
+  KLPreviewWidget* widget = tab->previewWidget();
+  ASSERT_NE(nullptr, widget);
+  ASSERT_NEAR(1.0f, shownPixel(widget)[0], 1e-3);
+  ASSERT_NEAR(1.0f, shownPixel(widget, 1)[0], 1e-3);  // the half-size level is made now
+
+  // A module paints the top layer green: the preview shows it once told, at every level.
+  KLLayer* top = doc->GetLayerAtIndex(0);
+  const float green[4] = {0, 1, 0, 1};
+  ASSERT_EQ(0, ZRImageFillColor(ZRLayerGetImage(top->GetLayerRef()), green, 0, 3));
+  EXPECT_EQ(0, doc->layerImagePixelsChanged(top->GetLayerID(), ZRRect{0, 0, 40, 30}, 1));
+  std::vector<float> pixel = shownPixel(widget, 1);
+  ASSERT_EQ(4u, pixel.size());
+  EXPECT_NEAR(1.0f, pixel[1], 1e-3);
+  EXPECT_NEAR(0.0f, pixel[0], 1e-3);
+
+  // Unknown layers and masks are refused and change nothing.
+  EXPECT_EQ(kZRNotFoundErr, doc->layerImagePixelsChanged(123456, ZRRect{0, 0, 4, 4}, 1));
+  EXPECT_EQ(kZRNotFoundErr, doc->layerMaskPixelsChanged(top->GetLayerID(), 99, ZRRect{0, 0, 4, 4}, 1));
+  ZRRect rect{2, 3, 4, 5};
+  doc->layerRectToCanvasRect(123456, rect);
+  EXPECT_EQ(0, rect.width);
+  rect = ZRRect{2, 3, 4, 5};
+  doc->layerRectToCanvasRect(top->GetLayerID(), rect);  // the layer lies at the canvas origin
+  EXPECT_EQ(2, rect.x);
+  EXPECT_EQ(4, rect.width);
+
+  // A redraw in a deferred style leaves the model's own style as it was.
+  __ZRPreviewModel* model = widget->imagingModel();
+  ASSERT_EQ(0, ZRPreviewModelSetDeferredDrawStyle(model, ZRFourCharCode("DSpr")));
+  doc->refresh(0x10);
+  EXPECT_EQ(ZRFourCharCode("DSpr"), ZRPreviewModelGetDeferredDrawStyle(model));
+
+  tab.reset();
+  doc->Release();
+}
+
+TEST(DocPreview, ABoundDocumentHasAHiddenOverlayLayerOfItsSize) {
+  apptest::App();
+  auto* doc = new KLDoc();
+  doc->setPreviewType(kHBXPreviewerOld);
+  __ZRDoc* native = doctest::makeLayeredDoc(40, 30, 8, {{"Red", {1, 0, 0, 1}}});
+  ASSERT_EQ(0, doc->loadNativeDoc(native, kKLDocLoadFile, -1, kHBXPreviewerOld, false));
+  ZRDocRelease(native);
+  EXPECT_EQ(nullptr, doc->GetLayer(KLDoc::kOverlayLayerID));  // no preview, no overlay layer
+
+  auto tab = std::make_unique<KLDocTab>(doc);
+  tab->resize(80, 60);
+  KLLayer* overlay = doc->GetLayer(KLDoc::kOverlayLayerID);
+  ASSERT_NE(nullptr, overlay);
+  EXPECT_EQ(overlay, doc->layerWithID(KLDoc::kOverlayLayerID));
+  EXPECT_EQ(1, doc->layerCount());  // not one of the document's layers
+  EXPECT_EQ(-1, doc->indexOfLayer(overlay));
+  __ZRLayer* layer = overlay->GetLayerRef();
+  EXPECT_EQ(40, ZRLayerGetBounds(layer).width);
+  EXPECT_EQ(0, ZRLayerGetVisible(layer));
+  EXPECT_EQ(127, ZRLayerGetOpacity(layer));
+  EXPECT_NEAR(1.0f, shownPixel(widget(tab))[0], 1e-3);  // it hides nothing
+
+  // Another file of another size: the overlay layer follows the new size.
+  native = doctest::makeLayeredDoc(20, 10, 8, {{"Blue", {0, 0, 1, 1}}});
+  ASSERT_EQ(0, doc->loadNativeDoc(native, kKLDocLoadFile, -1, kHBXPreviewerOld, false));
+  ZRDocRelease(native);
+  ASSERT_NE(nullptr, doc->GetLayer(KLDoc::kOverlayLayerID));
+  EXPECT_EQ(20, ZRLayerGetBounds(doc->GetLayer(KLDoc::kOverlayLayerID)->GetLayerRef()).width);
+  EXPECT_NEAR(1.0f, shownPixel(widget(tab))[2], 1e-3);
+  tab.reset();
+  doc->Release();
+}
+
+TEST(DocPreview, LayersAddedFromAnotherPhotoArriveInTheMiddleOfTheCanvas) {
+  apptest::App();
+  struct Case {
+    const char* what;
+    bool bound;
+    int32_t width, height;
+    ZRPoint origin;
+  };
+  const Case cases[] = {
+      {"a smaller photo is centred", true, 20, 10, {10, 10}},
+      {"an odd difference is truncated", true, 17, 30, {11, 0}},
+      {"a photo of the canvas's size stays", true, 40, 30, {0, 0}},
+      {"without a preview nothing is placed", false, 20, 10, {0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto* doc = new KLDoc();
+    doc->setPreviewType(kHBXPreviewerOld);
+    __ZRDoc* native = doctest::makeLayeredDoc(40, 30, 8, {{"Red", {1, 0, 0, 1}}});
+    ASSERT_EQ(0, doc->loadNativeDoc(native, kKLDocLoadFile, -1, kHBXPreviewerOld, false));
+    ZRDocRelease(native);
+    std::unique_ptr<KLDocTab> tab;
+    if (c.bound) tab = std::make_unique<KLDocTab>(doc);
+    __ZRDoc* more = doctest::makeLayeredDoc(c.width, c.height, 8, {{"Green", {0, 1, 0, 1}}});
+    ASSERT_EQ(0, doc->loadNativeDoc(more, kKLDocLoadAddLayers, 0, kHBXPreviewerOld, false));
+    ZRDocRelease(more);
+    const ZRRect bounds = ZRLayerGetBounds(doc->GetLayerAtIndex(0)->GetLayerRef());
+    EXPECT_EQ(c.origin.x, bounds.x);
+    EXPECT_EQ(c.origin.y, bounds.y);
+    if (c.bound && c.width < 40) {
+      EXPECT_NEAR(1.0f, shownPixel(widget(tab))[0], 1e-3);  // the corner stays red
+    }
+    tab.reset();
+    doc->Release();
+  }
+}
+
+// A zoom tool as the document reaches it.
+class RecordingZoomTool : public HBXToolCtrlrBase {
+  Q_OBJECT
+
+ public:
+  QStringList calls;
+  Q_INVOKABLE void ZoomInAtCenter() { calls << QStringLiteral("in"); }
+  Q_INVOKABLE void ZoomOutAtCenter() { calls << QStringLiteral("out"); }
+  Q_INVOKABLE void ZoomToMagCurrentCenter(float mag) { calls << QStringLiteral("centre %1").arg(mag); }
+  Q_INVOKABLE void ZoomToStop(ZRPreviewZoomStop stop) { calls << QStringLiteral("stop %1").arg(stop == kZRPreviewZoom50); }
+  Q_INVOKABLE void EmitZoomFillSignal() { calls << QStringLiteral("fill"); }
+
+ public slots:
+  void ZoomFitSlot() { calls << QStringLiteral("fit"); }
+  void ZoomActualSizeSlot() { calls << QStringLiteral("100"); }
+  void ZoomToMagSlot(float mag) { calls << QStringLiteral("mag %1").arg(mag); }
+  void ZoomFillRectSlot(ZRRect rect) { calls << QStringLiteral("fill %1x%2").arg(rect.width).arg(rect.height); }
+};
+
+TEST(DocPreview, TheOldPreviewersViewAnswersAndItsZoomToolZooms) {
+  apptest::App();
+  RecordingZoomTool* zoom = nullptr;
+  KLToolFactory::add(kHBXPreviewerToolZoom, [&zoom](HBXPreviewerToolName) { return zoom = new RecordingZoomTool(); });
+  auto* doc = new KLDoc();
+  doc->setPreviewType(kHBXPreviewerOld);
+  __ZRDoc* native = doctest::makeLayeredDoc(400, 300, 8, {{"Red", {1, 0, 0, 1}}});
+  ASSERT_EQ(0, doc->loadNativeDoc(native, kKLDocLoadFile, -1, kHBXPreviewerOld, false));
+  ZRDocRelease(native);
+  auto tab = std::make_unique<KLDocTab>(doc);
+  tab->resize(200, 150);
+  KLPreviewWidget* shown = tab->previewWidget();
+  ASSERT_NE(nullptr, zoom);
+  EXPECT_EQ(QStringList{QStringLiteral("fit")}, zoom->calls);  // a new preview shows the whole photo
+
+  // The view's magnification, level and centre.
+  ASSERT_EQ(0, ZRPreviewViewSetZoomStop(shown->imagingViewRef(), kZRPreviewZoom50));
+  EXPECT_FLOAT_EQ(0.5f, doc->currentZoom());
+  EXPECT_EQ(kZRPreviewZoom50, doc->currentZoomStop());
+  EXPECT_EQ(1, doc->mipMapLevel(kHBXPreviewPartMain));
+  EXPECT_EQ(0, doc->mipMapLevel(kHBXPreviewPartSecond));  // no navigator
+  EXPECT_EQ(0, doc->setPreviewCenter(ZRPoint{120, 90}));
+  ZRPoint centre{0, 0};
+  EXPECT_EQ(0, doc->getPreviewCenter(&centre));
+  EXPECT_EQ(120, centre.x);
+  EXPECT_EQ(90, centre.y);
+  // The view's top left at 50 %: half the view's size away from the centre, in canvas pixels
+  // twice that.
+  const ZRPoint canvas = doc->localToCanvasPoint(ZRPoint{0, 0});
+  EXPECT_EQ(120 - shown->width(), canvas.x);
+  EXPECT_EQ(90 - shown->height(), canvas.y);
+  const ZRPoint back = doc->imageToLocalPoint(canvas);
+  EXPECT_EQ(0, back.x);
+  EXPECT_EQ(0, back.y);
+
+  // Zooming goes through the zoom tool.
+  zoom->calls.clear();
+  doc->zoomIn();
+  doc->zoomOut();
+  doc->zoomTo(0.5f);
+  doc->zoomToMagCurrentCenter(2.0f);
+  doc->zoomToStop(kZRPreviewZoom50);
+  doc->zoomActualSize();
+  doc->zoomFill();
+  doc->zoomFill(ZRRect{0, 0, 30, 20});
+  doc->zoomFit();
+  EXPECT_EQ((QStringList{"in", "out", "mag 0.5", "centre 2", "stop 1", "100", "fill", "fill 30x20", "fit"}),
+            zoom->calls);
+  tab.reset();
+  doc->Release();
+  KLToolFactory::add(kHBXPreviewerToolZoom, {});
+}
+
 }  // namespace
+
+#include "DocPreviewTest.moc"

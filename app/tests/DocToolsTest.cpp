@@ -11,6 +11,7 @@
 #include <HBX/HBXToolCtrlrBase.h>
 #include <TestKit/FakeDoc.h>
 #include <TestKit/FakeHost.h>
+#include <ZRWidgets/MavrelPreviewWidget.h>
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -19,6 +20,8 @@
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -253,4 +256,154 @@ TEST(DocCursor, NamedCursorsAndTheArrowForAMissingPicture) {
   EXPECT_EQ(Qt::CrossCursor, widget.cursor().shape());
 }
 
+// ---- The preview widget's input and the wheel ---------------------------------------------------
+
+TEST_F(DocTools, ThePreviewWidgetsInputDrivesTheManager) {
+  auto widget = std::make_unique<MavrelPreviewWidget>();
+  widget->resize(100, 100);
+  KLToolManager* old = new KLToolManager(kHBXPreviewerOld);
+  old->Init(widget.get(), &host, &doc);
+  auto* cursors = static_cast<KLCursorChanger*>(old->CursorChanger());
+  EXPECT_EQ(widget.get(), cursors->parentWidget());
+  old->setUseNewPreview(true);  // the cursor goes to the document's core view (none here)
+  EXPECT_EQ(nullptr, cursors->parentWidget());
+  old->setUseNewPreview(false);
+  EXPECT_EQ(widget.get(), cursors->parentWidget());
+  old->SetCurrentTool(kBrush, 0);
+  auto* brush = static_cast<RecordingTool*>(old->GetTool(kBrush));
+
+  // A held button keeps Space from panning; after the release Space pans until let go.
+  QTest::mousePress(widget.get(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+  QTest::keyPress(widget.get(), Qt::Key_Space);
+  EXPECT_FALSE(old->spacePanActive());
+  QTest::mouseRelease(widget.get(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+  QTest::keyPress(widget.get(), Qt::Key_Space);
+  EXPECT_TRUE(old->spacePanActive());
+  EXPECT_EQ(kPan, old->CurrentToolName());
+  QTest::keyRelease(widget.get(), Qt::Key_Space);
+  EXPECT_EQ(kBrush, old->CurrentToolName());
+
+  // The pointer in and out shows and hides the tool.
+  QEvent enter(QEvent::Enter);
+  QCoreApplication::sendEvent(widget.get(), &enter);
+  EXPECT_TRUE(brush->IsVisible());
+  QEvent leave(QEvent::Leave);
+  QCoreApplication::sendEvent(widget.get(), &leave);
+  EXPECT_FALSE(brush->IsVisible());
+
+  // A disabled preview leaves every tool disabled and hidden; enabled again, the current
+  // tool comes back.
+  widget->setEnabled(false);
+  EXPECT_FALSE(brush->IsEnabled());
+  EXPECT_FALSE(brush->IsVisible());
+  widget->setEnabled(true);
+  EXPECT_TRUE(brush->IsEnabled());
+  EXPECT_TRUE(brush->IsVisible());
+
+  // The tab's widget may go before the document's manager: switching afterwards (the
+  // pointer was last inside) must not reach for it.
+  QCoreApplication::sendEvent(widget.get(), &enter);
+  widget.reset();
+  old->SetCurrentTool(kCrop, 0);
+  EXPECT_EQ(kCrop, old->CurrentToolName());
+  old->Release();
+}
+
+// What the view tools are asked to do, in order.
+QStringList gViewCalls;
+
+// A zoom, pan or pan-zoom tool as the wheel reaches it.
+class ViewTool : public HBXToolCtrlrBase {
+  Q_OBJECT
+
+ public:
+  explicit ViewTool(QString tag) : mTag(std::move(tag)) {}
+  Q_INVOKABLE void ZoomToMagCurrentCenter(float mag) { gViewCalls << mTag + QStringLiteral(" centre ") + QString::number(mag); }
+  Q_INVOKABLE void ZoomToMag(float mag) { gViewCalls << mTag + QStringLiteral(" mag ") + QString::number(mag); }
+  void UpdateCursor() override { gViewCalls << mTag + QStringLiteral(" cursor"); }
+
+ public slots:
+  void PanAmountChangedSlot(ZRPoint amount) {
+    gViewCalls << mTag + QStringLiteral(" pan %1,%2").arg(amount.x).arg(amount.y);
+  }
+
+ private:
+  QString mTag;
+};
+
+class ZoomDoc : public FakeDoc {
+ public:
+  float currentZoom() override { return zoom; }
+  float zoom = 1.0f;
+};
+
+TEST_F(DocTools, TheWheelZoomsOrPansAsThePreferenceSays) {
+  KLToolFactory::add(kHBXPreviewerToolZoom, [](HBXPreviewerToolName) { return new ViewTool(QStringLiteral("zoom")); });
+  KLToolFactory::add(kPan, [](HBXPreviewerToolName) { return new ViewTool(QStringLiteral("pan")); });
+  KLToolFactory::add(kHBXPreviewerToolPanZoom,
+                     [](HBXPreviewerToolName) { return new ViewTool(QStringLiteral("panzoom")); });
+  KLToolFactory::add(kHBXPreviewerToolCrop2, [](HBXPreviewerToolName) { return new RecordingTool(false, false); });
+  MavrelPreviewWidget widget;
+  widget.resize(100, 100);
+  ZoomDoc zoomDoc;
+  KLToolManager* old = new KLToolManager(kHBXPreviewerOld);
+  old->Init(&widget, &host, &zoomDoc);
+  KLToolManager* coreView = new KLToolManager(kHBXPreviewerCoreView);
+  coreView->Init(nullptr, &host, &zoomDoc);
+
+  const QPointF inside(10, 10), outside(500, 500);
+  struct Case {
+    const char* what;
+    HBXPreviewer kind;
+    int option;
+    QPoint angle;
+    float zoom;
+    QStringList expected;
+    QPointF at = QPointF(10, 10);
+    Qt::ScrollPhase phase = Qt::NoScrollPhase;
+    Qt::MouseEventSource source = Qt::MouseEventNotSynthesized;
+    HBXPreviewerToolName current = kHBXPreviewerToolUnknown;
+  };
+  const Case cases[] = {
+      {"a notch zooms in by 7.5 %", kHBXPreviewerOld, 1, {0, 120}, 1.0f, {"zoom centre 1.075", "zoom cursor"}},
+      {"and out", kHBXPreviewerOld, 1, {0, -120}, 1.0f, {"zoom centre 0.925", "zoom cursor"}},
+      {"at most 400 %", kHBXPreviewerOld, 1, {0, 120}, 3.99f, {"zoom centre 4", "zoom cursor"}},
+      {"at least 2 %", kHBXPreviewerOld, 1, {0, -120}, 0.05f, {"zoom centre 0.02", "zoom cursor"}},
+      {"a touchpad's delta is the step", kHBXPreviewerOld, 1, {0, 10}, 1.0f, {"zoom centre 1.1", "zoom cursor"},
+       inside, Qt::ScrollUpdate, Qt::MouseEventSynthesizedBySystem},
+      {"a step too small to change the zoom does nothing", kHBXPreviewerOld, 1, {0, 7}, 1.0f, {}},
+      {"a gesture's start does not zoom", kHBXPreviewerOld, 1, {0, 120}, 1.0f, {}, inside, Qt::ScrollBegin},
+      {"a horizontal wheel does not zoom", kHBXPreviewerOld, 1, {120, 0}, 1.0f, {}},
+      {"outside the preview nothing happens", kHBXPreviewerOld, 1, {0, 120}, 1.0f, {}, outside},
+      {"the core view zooms through the pan-zoom tool", kHBXPreviewerCoreView, 1, {0, 120}, 1.0f,
+       {"panzoom mag 1.075", "panzoom cursor"}},
+      {"not while the core view crops", kHBXPreviewerCoreView, 1, {0, 120}, 1.0f, {}, inside, Qt::NoScrollPhase,
+       Qt::MouseEventNotSynthesized, kHBXPreviewerToolCrop2},
+      {"pans down", kHBXPreviewerOld, 2, {0, 120}, 1.0f, {"pan pan 0,120"}},
+      {"pans sideways", kHBXPreviewerOld, 2, {-120, 0}, 1.0f, {"pan pan -120,0"}},
+      {"the core view pans through the pan-zoom tool", kHBXPreviewerCoreView, 2, {0, -120}, 1.0f,
+       {"panzoom pan 0,-120"}},
+      {"no preference, nothing", kHBXPreviewerOld, 0, {0, 120}, 1.0f, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    KLSettings::sharedInstance()->setScrollingControlsOption(c.option);
+    zoomDoc.zoom = c.zoom;
+    KLToolManager* target = c.kind == kHBXPreviewerOld ? old : coreView;
+    target->SetCurrentTool(c.current, 0);
+    gViewCalls.clear();
+    QWheelEvent wheel(c.at, c.at, QPoint(), c.angle, Qt::NoButton, Qt::NoModifier, c.phase, false, c.source);
+    if (target == old) QCoreApplication::sendEvent(&widget, &wheel);  // as the widget hands it on
+    else target->OnPreviewWidgetWheelEvent(&wheel);
+    EXPECT_EQ(c.expected, gViewCalls);
+  }
+  KLSettings::sharedInstance()->setScrollingControlsOption(0);
+  old->Release();
+  coreView->Release();
+  for (HBXPreviewerToolName id : {kHBXPreviewerToolZoom, kHBXPreviewerToolPanZoom, kHBXPreviewerToolCrop2})
+    KLToolFactory::add(id, {});
+}
+
 }  // namespace
+
+#include "DocToolsTest.moc"

@@ -8,6 +8,10 @@
 #include "KLOpenInfo.h"
 #include "KLSettings.h"
 #include "KLShutdownCmd.h"
+#include "KLToolFactory.h"
+
+#include <HBX/HBXToolCtrlrBase.h>
+#include <HBX/HBXToolManager.h>
 
 #include <ZRCore/ZRErrors.h>
 
@@ -87,6 +91,14 @@ TEST_F(DocWindow, EditActionsMakeACopyOpenTheOriginalOrAddLayers) {
   EXPECT_EQ(2, original->layerCount());
   EXPECT_EQ(4, mWindow->docTabs()->count());
   EXPECT_EQ(3, mWindow->docTabs()->currentIndex());
+  // Shown in its tab's preview widget; its tools reach the window as their host.
+  EXPECT_NE(nullptr, original->previewWidget());
+  KLToolFactory::add(kHBXPreviewerToolPan, [](HBXPreviewerToolName) { return new HBXToolCtrlrBase(); });
+  HBXToolCtrlrBase* pan = original->toolManager()->GetTool(kHBXPreviewerToolPan);
+  KLToolFactory::add(kHBXPreviewerToolPan, {});
+  ASSERT_NE(nullptr, pan);
+  EXPECT_EQ(static_cast<HBXHost*>(mWindow.get()), pan->GetHost());
+  EXPECT_EQ(static_cast<HBXDoc*>(original), pan->GetDoc());
 
   // As a layer: the photo's layers go on top of the current document; no new document.
   const QString sun = writePSD(mFolder.path(), "sun.psd", {{"Sun", {1, 0.5f, 0, 1}}});

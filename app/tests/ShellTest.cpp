@@ -48,6 +48,7 @@
 
 #include <atomic>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -209,9 +210,16 @@ class MainWindowTest : public ::testing::Test {
     QVariantMap out;
     out.insert(QStringLiteral("count"), 0);
     if (content != nullptr) {
-      auto output = static_cast<CFTypeRef>(CFDictionaryGetValue(content, CFSTR("Output")));
-      if (output != nullptr && CFGetTypeID(output) == CFStringGetTypeID())
-        out.insert(QStringLiteral("Output"), q(static_cast<CFStringRef>(output)));
+      // Every text entry under its key ("Output" among them).
+      const CFIndex count = CFDictionaryGetCount(content);
+      std::vector<const void*> keys(static_cast<size_t>(count)), values(static_cast<size_t>(count));
+      CFDictionaryGetKeysAndValues(content, keys.data(), values.data());
+      for (CFIndex i = 0; i < count; ++i) {
+        auto key = static_cast<CFTypeRef>(keys[static_cast<size_t>(i)]);
+        auto value = static_cast<CFTypeRef>(values[static_cast<size_t>(i)]);
+        if (CFGetTypeID(key) == CFStringGetTypeID() && CFGetTypeID(value) == CFStringGetTypeID())
+          out.insert(q(static_cast<CFStringRef>(key)), q(static_cast<CFStringRef>(value)));
+      }
       out.insert(QStringLiteral("count"), static_cast<int>(CFDictionaryGetCount(content)));
       auto refused = static_cast<CFTypeRef>(CFDictionaryGetValue(content, CFSTR("Refused")));
       if (refused != nullptr && CFGetTypeID(refused) == CFArrayGetTypeID()) {
@@ -231,7 +239,10 @@ TEST_F(MainWindowTest, DispatchTable) {
   EXPECT_EQ(QStringLiteral("Pong"), dispatch(CFSTR("layers"), CFSTR("ping")).value(QStringLiteral("Output")).toString());
   EXPECT_EQ(0, dispatch(CFSTR("layers"), CFSTR("open_layers")).value(QStringLiteral("count")).toInt());
   EXPECT_EQ(0, dispatch(CFSTR("elsewhere"), CFSTR("ping")).value(QStringLiteral("count")).toInt());
-  EXPECT_EQ(0, dispatch(CFSTR("test"), CFSTR("run")).value(QStringLiteral("count")).toInt());
+  // The functional-test endpoint answers, and runs nothing without the token.
+  const QVariantMap test = dispatch(CFSTR("test"), CFSTR("run"));
+  EXPECT_EQ(QStringLiteral("0"), test.value(QStringLiteral("Authorized")).toString());
+  EXPECT_EQ(QStringLiteral("0"), test.value(QStringLiteral("Success")).toString());
 
   QTemporaryDir dir;
   const QString photo = dir.path() + QStringLiteral("/x.jpg");

@@ -11,8 +11,14 @@ struct Rows {
 };
 
 Rows& rows() {
-  static Rows sRows;
-  return sRows;
+  // The application's own tool classes are there from the start; a row added later
+  // replaces them.
+  static Rows* const sRows = [] {
+    auto* made = new Rows;
+    KLAddBuiltInTools(made->makers);
+    return made;
+  }();
+  return *sRows;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <HBX/HBXTypes.h>
 
+#include <QHash>
 #include <QString>
 
 #include <functional>
@@ -21,6 +22,9 @@ class KLToolFactory {
   // +1: a new controller, or null for an id without a row.
   static HBXToolCtrlrBase* create(HBXPreviewerToolName id);
 };
+
+// Fills the rows of the tool classes the application itself defines (KLBuiltInTools.cpp).
+void KLAddBuiltInTools(QHash<HBXPreviewerToolName, KLToolFactory::Maker>& rows);
 
 // The tool id's name as the tool table gives it ("kHBXPreviewerToolPan" …), or
 // "UNKNOWN selector: 'abcd'" for an id outside the table.

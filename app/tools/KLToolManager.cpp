@@ -7,7 +7,9 @@
 #include <HBX/HBXDoc.h>
 #include <HBX/HBXHost.h>
 #include <HBX/HBXToolCtrlrBase.h>
+#include <ZRImaging/ZRPreviewUtils.h>
 #include <ZRQtCore/ZRCoreView.h>
+#include <ZRWidgets/MavrelPreviewWidget.h>
 #include <ZRQtCore/ZRCoreViewController.h>
 
 #include <ZRCore/ZRLog.h>
@@ -18,6 +20,8 @@
 #include <QMetaObject>
 #include <QTimer>
 #include <QWheelEvent>
+
+#include <algorithm>
 
 namespace {
 
@@ -43,16 +47,58 @@ int32_t KLToolManager::Init(MavrelPreviewWidget* widget, HBXHost* host, HBXDoc* 
   mHost = host;
   mDoc = doc;
   if (mCursorChanger == nullptr) mCursorChanger = new KLCursorChanger();
+  disconnectWidget();
   mWidget = widget;
-  // Without a preview widget the cursor follows the document's core view.
-  mCursorChanger->init(doc != nullptr && widget == nullptr ? static_cast<QWidget*>(doc->previewWidget2())
-                                                           : nullptr);
+  if (widget != nullptr) {
+    mCursorChanger->init(widget);
+    connectWidget(widget);
+  } else {
+    // Without a preview widget the cursor follows the document's core view.
+    mCursorChanger->init(doc != nullptr ? static_cast<QWidget*>(doc->previewWidget2()) : nullptr);
+  }
   return 0;
+}
+
+void KLToolManager::connectWidget(MavrelPreviewWidget* widget) {
+  // By signature, as modules connect to the widget; the signals carry the events to the
+  // slots of the same names.
+  static const struct {
+    const char* signal;
+    const char* slot;
+  } kConnections[] = {
+      {SIGNAL(previewWidgetChanged(QEvent*, bool)), SLOT(OnPreviewWidgetChanged(QEvent*, bool))},
+      {SIGNAL(mousePressEventSignal(QMouseEvent*)), SLOT(OnPreviewWidgetMousePressEvent(QMouseEvent*))},
+      {SIGNAL(mouseDoubleClickEventSignal(QMouseEvent*)), SLOT(OnPreviewWidgetMouseDoubleClickEvent(QMouseEvent*))},
+      {SIGNAL(mouseReleaseEventSignal(QMouseEvent*)), SLOT(OnPreviewWidgetMouseReleaseEvent(QMouseEvent*))},
+      {SIGNAL(mouseMoveEventSignal(QMouseEvent*)), SLOT(OnPreviewWidgetMouseMoveEvent(QMouseEvent*))},
+      {SIGNAL(enterEventSignal(QEvent*)), SLOT(OnPreviewWidgetEnterEvent(QEvent*))},
+      {SIGNAL(leaveEventSignal(QEvent*)), SLOT(OnPreviewWidgetLeaveEvent(QEvent*))},
+      {SIGNAL(keyPressEventSignal(QKeyEvent*)), SLOT(OnPreviewWidgetKeyPressEvent(QKeyEvent*))},
+      {SIGNAL(keyReleaseEventSignal(QKeyEvent*)), SLOT(OnPreviewWidgetKeyReleaseEvent(QKeyEvent*))},
+      {SIGNAL(wheelEventSignal(QWheelEvent*)), SLOT(OnPreviewWidgetWheelEvent(QWheelEvent*))},
+      {SIGNAL(tabletEventSignal(QTabletEvent*)), SLOT(OnPreviewWidgetTabletEvent(QTabletEvent*))},
+      {SIGNAL(tabletMoveEventSignal(QTabletEvent*)), SLOT(OnPreviewWidgetTabletMoveEvent(QTabletEvent*))},
+  };
+  for (const auto& connection : kConnections)
+    mWidgetConnections << connect(widget, connection.signal, this, connection.slot);
+}
+
+void KLToolManager::disconnectWidget() {
+  for (const QMetaObject::Connection& connection : mWidgetConnections) disconnect(connection);
+  mWidgetConnections.clear();
+}
+
+void KLToolManager::setUseNewPreview(bool on) {
+  mUseNewPreview = on;
+  if (mCursorChanger == nullptr) return;
+  if (on) mCursorChanger->init(mDoc != nullptr ? static_cast<QWidget*>(mDoc->previewWidget2()) : nullptr);
+  else mCursorChanger->init(mWidget.data());
 }
 
 HBXCursorChanger* KLToolManager::CursorChanger() { return mCursorChanger; }
 
 QWidget* KLToolManager::previewTarget() const {
+  if (mKind == kHBXPreviewerOld) return mWidget.data();
   if (mKind == kHBXPreviewerCoreView && mViewController != nullptr)
     return static_cast<QWidget*>(mViewController->view());
   return nullptr;
@@ -64,7 +110,7 @@ int32_t KLToolManager::AddTool(HBXToolCtrlrBase* tool, HBXPreviewerToolName id) 
   if (tool == nullptr) return -1;
   for (const Entry& entry : mTools)
     if (entry.id == id && entry.tool != nullptr) return -1;
-  tool->Init(mWidget, mCursorChanger, mHost, mDoc);
+  tool->Init(mWidget.data(), mCursorChanger, mHost, mDoc);
   tool->AddRef();
   tool->SetName(id);
   mTools.append(Entry{id, tool});
@@ -185,6 +231,7 @@ void KLToolManager::RemoveAllTools() {
 
 void KLToolManager::Dispose() {
   setViewController(nullptr);
+  disconnectWidget();
   disconnect(this, nullptr, nullptr, nullptr);
   for (const Entry& entry : mTools)
     if (entry.tool != nullptr) entry.tool->Release();
@@ -248,7 +295,9 @@ void KLToolManager::SetCurrentTool(HBXPreviewerToolName id, HBXToolManagerFlags 
 }
 
 void KLToolManager::simulateMouseMove() {
-  if (mKind == kHBXPreviewerCoreView && mViewController != nullptr) {
+  if (mKind == kHBXPreviewerOld) {
+    if (mWidget != nullptr) mWidget->simulateMouseMove();
+  } else if (mKind == kHBXPreviewerCoreView && mViewController != nullptr) {
     if (ZRCoreView* view = mViewController->view()) {
       view->simulateMouseMove();
       view->setNeedsDisplay(true);
@@ -301,7 +350,13 @@ void KLToolManager::OnPreviewWidgetLeaveEvent(QEvent* event) {
   HBXToolCtrlrBase* tool = CurrentTool();
   if (tool == nullptr || !tool->ShouldHideOnLeave()) return;
   tool->SetVisible(false);
-  if (tool->IsBrushTool()) simulateMouseMove();
+  if (tool->IsBrushTool()) refreshAfterLeave();
+}
+
+void KLToolManager::refreshAfterLeave() {
+  // The brush outline that was drawn where the pointer left must go.
+  simulateMouseMove();
+  if (mKind == kHBXPreviewerOld && mWidget != nullptr) mWidget->refresh();
 }
 
 void KLToolManager::OnPreviewWidgetKeyPressEvent(QKeyEvent* event) {
@@ -333,15 +388,69 @@ void KLToolManager::endSpacePan(bool restore) {
 }
 
 void KLToolManager::OnPreviewWidgetWheelEvent(QWheelEvent* event) {
-  if (event == nullptr || mKind != kHBXPreviewerCoreView) return;
-  // The brush-size preference; zoom and pan steps are the pan-zoom tool's.
-  if (KLSettings::sharedInstance()->scrollingControlsOption() != 3) return;
-  HBXToolCtrlrBase* tool = CurrentTool();
-  if (tool == nullptr || !tool->IsBrushTool()) return;
-  const QPoint delta = event->angleDelta();
-  const int value = delta.y() != 0 ? delta.y() : delta.x();
-  if (value > 0) emit incrementBrushSizeSignal();
-  else emit decrementBrushSizeSignal();
+  if (event == nullptr) return;
+  int option = KLSettings::sharedInstance()->scrollingControlsOption();
+  if (mKind == kHBXPreviewerOld) {
+    // Only a wheel over the preview itself steers it.
+    if (mWidget == nullptr || !mWidget->rect().contains(event->position().toPoint())) option = 0;
+  } else if (mKind != kHBXPreviewerCoreView) {
+    return;
+  }
+  // The dominant direction and its amount (a wheel notch is 120).
+  const QPoint angle = event->angleDelta();
+  const bool vertical = std::abs(angle.x()) <= std::abs(angle.y());
+  const int delta = vertical ? angle.y() : angle.x();
+  switch (option) {
+    case 1:
+      wheelZoom(event, delta, vertical);
+      break;
+    case 2:
+      wheelPan(delta, vertical);
+      break;
+    case 3: {
+      HBXToolCtrlrBase* tool = CurrentTool();
+      if (tool == nullptr || !tool->IsBrushTool()) break;  // anything else has no use for it
+      if (delta > 0) emit incrementBrushSizeSignal();
+      else emit decrementBrushSizeSignal();
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void KLToolManager::wheelZoom(QWheelEvent* event, int delta, bool vertical) {
+  // A mouse wheel on this platform reports no scroll phase; a touchpad's gesture steps
+  // while it is updating, not when it begins or ends.
+  const Qt::ScrollPhase phase = event->phase();
+  if (!vertical || (phase != Qt::ScrollUpdate && phase != Qt::NoScrollPhase) || mDoc == nullptr) return;
+  // A touchpad gives pixel-sized deltas already; a wheel notch of 120 is a step of 7.5 %.
+  const float step = event->source() == Qt::MouseEventSynthesizedBySystem ? static_cast<float>(delta)
+                                                                           : static_cast<float>(delta / 8) * 0.5f;
+  const float current = mDoc->currentZoom();
+  const float wanted = current + step / 100.0f;
+  if (wanted == current) return;
+  HBXToolCtrlrBase* tool = nullptr;
+  if (mKind == kHBXPreviewerOld) {
+    tool = GetTool(kHBXPreviewerToolZoom);
+    if (tool == nullptr) return;
+    QMetaObject::invokeMethod(tool, "ZoomToMagCurrentCenter", Qt::DirectConnection,
+                              Q_ARG(float, std::clamp(wanted, 0.02f, 4.0f)));
+  } else {
+    if (mCurrentTool == kHBXPreviewerToolCrop2) return;  // the crop keeps its framing
+    tool = GetTool(kHBXPreviewerToolPanZoom);
+    if (tool == nullptr) return;
+    const float upper = ZRPreviewIsIntelVideo() ? kZRPreviewIntelVideoZoomSizeMax / 100.0f : 4.0f;
+    QMetaObject::invokeMethod(tool, "ZoomToMag", Qt::DirectConnection, Q_ARG(float, std::clamp(wanted, 0.02f, upper)));
+  }
+  tool->UpdateCursor();
+}
+
+void KLToolManager::wheelPan(int delta, bool vertical) {
+  const ZRPoint amount = vertical ? ZRPoint{0, delta} : ZRPoint{delta, 0};
+  HBXToolCtrlrBase* tool = GetTool(mKind == kHBXPreviewerOld ? kHBXPreviewerToolPan : kHBXPreviewerToolPanZoom);
+  if (tool != nullptr)
+    QMetaObject::invokeMethod(tool, "PanAmountChangedSlot", Qt::DirectConnection, Q_ARG(ZRPoint, amount));
 }
 
 bool KLToolManager::eventFilter(QObject* watched, QEvent* event) {

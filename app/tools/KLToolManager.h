@@ -4,6 +4,13 @@
 // mouse button is down, a held Space as a temporary switch to the pan tool, the wheel as
 // brush-size steps, and a delayed busy cursor.
 //
+// Input: with the old preview widget the manager follows the widget's input signals
+// (Init connects them); with the core view it follows the view controller's. The wheel
+// zooms, pans or steps the brush size as the user's scrolling preference says; zooming and
+// panning are done by the view tools, which take the steps through their invokable
+// operations "ZoomToMagCurrentCenter(float)" (zoom tool), "ZoomToMag(float)" (pan-zoom
+// tool) and "PanAmountChangedSlot(ZRPoint)" (pan tools).
+//
 // Space-pan: a Space press (not auto-repeated, no button down, the current tool supports
 // panning) saves the current tool and switches to the pan tool of the previewer; the
 // Space release switches back. The pan also ends, back to the saved tool, when the
@@ -69,7 +76,9 @@ class KLToolManager : public QObject, public HBXToolManager {
   // Lets every tool go except the pan, pan-zoom and zoom tools; no current tool remains,
   // and a running space-pan ends.
   void RemoveAllTools();
-  void setUseNewPreview(bool on) { mUseNewPreview = on; }
+  // Rebinds the cursor changer: to the document's core view when on, to the preview widget
+  // otherwise.
+  void setUseNewPreview(bool on);
   void targetLayerSmartStateChanged(bool smart);
   void setPreviewerKind(HBXPreviewer kind) { mKind = kind; }
 
@@ -77,8 +86,8 @@ class KLToolManager : public QObject, public HBXToolManager {
   HBXPreviewerToolName savedTool() const { return mSavedTool; }
   BusyState busyState() const { return mBusy; }
   int toolCount() const { return static_cast<int>(mTools.size()); }
-  // The widget the tools draw on: the core view of the controller; focus and synthetic moves
-  // go there.
+  // The widget the tools draw on: the preview widget (kind 1) or the controller's core view
+  // (kind 2); focus and synthetic moves go there.
   QWidget* previewTarget() const;
 
  signals:
@@ -116,7 +125,14 @@ class KLToolManager : public QObject, public HBXToolManager {
   void showOnEnter();
 
   KLCursorChanger* mCursorChanger = nullptr;  // owned
-  MavrelPreviewWidget* mWidget = nullptr;     // lent
+  void connectWidget(MavrelPreviewWidget* widget);
+  void disconnectWidget();
+  void refreshAfterLeave();
+  void wheelZoom(QWheelEvent* event, int delta, bool vertical);
+  void wheelPan(int delta, bool vertical);
+
+  QPointer<MavrelPreviewWidget> mWidget;       // lent; may go before the manager
+  QList<QMetaObject::Connection> mWidgetConnections;
   ZRCoreViewController* mViewController = nullptr;  // retained
   QList<QMetaObject::Connection> mControllerConnections;
   HBXPreviewerToolName mCurrentTool;

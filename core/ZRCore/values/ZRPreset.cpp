@@ -20,6 +20,8 @@ ZRPresetFactory::~ZRPresetFactory() = default;
 
 // ---- ZRPresetData
 
+ZRPresetData::~ZRPresetData() = default;
+
 ZRString ZRPresetData::getZRStringValue(const void* key, const ZRString& defaultValue) const {
   CFStringRef stored = getStringValue(key, nullptr);
   return stored ? ZRString(stored) : ZRString(defaultValue);

@@ -28,7 +28,7 @@ class ZRCORE_EXPORT ZRPresetData : public ZRDictionary {
   ZRPresetData() = default;
   explicit ZRPresetData(CFDictionaryRef dictionary) : ZRDictionary(dictionary) {}
   explicit ZRPresetData(CFMutableDictionaryRef dictionary) : ZRDictionary(dictionary) {}
-  ~ZRPresetData() override = default;
+  ~ZRPresetData() override;  // out of line: the class's tables live in the core library alone
 
   // The writable dictionary, lent.
   CFMutableDictionaryRef getPresetData() const { return mutableDictionary(); }

@@ -3,29 +3,38 @@
 // items keep their guids; then the folder is explored, which finds additions, changes,
 // removals and renames within it. Everything here is idempotent: a change the program made
 // itself and applied already (a file operation's updatePath) finds nothing left to do.
+//
+// An explore that follows events takes out only what the events name as gone. What it finds
+// missing otherwise may be on its way elsewhere: a file moved on to another folder while the
+// explore ran is missing here before its move is heard, and removing it then would lose its
+// guid when the move arrives. A rescan (overflow, resume, a folder moved or deleted) has no
+// events to go by and removes what is missing.
 #include "ExploreServiceImpl.h"
 
 #include "ExplorePaths.h"
 
 #include <ZRCore/ZRErrors.h>
 
+#include <QFileInfo>
 #include <QSqlQuery>
 
 namespace explore {
 
-void ExploreServiceImpl::followFolder(const ZRQtPath& folder) {
+void ExploreServiceImpl::followFolder(const ZRQtPath& folder, bool removeMissing) {
   // On a volume that went away the folder looks empty: its records stay until it is back.
   if (usable(nullptr) != 0 || !onVolumeOnline(folder.text())) return;
   ZRExploreDSPathResultList results;
   ZRExploreKey key;
-  const int32_t result = exploreFolders(folder, ZRExploreParams(), key, &results, nullptr);
+  ZRExploreParams params;
+  params.removeMissing = removeMissing;
+  const int32_t result = exploreFolders(folder, params, key, &results, nullptr);
   if (result != 0) return;  // a folder that went: its parent's explore takes it out
   requestPreviews(results);
   for (const ZRExploreDSPathResult& entry : results) {
     if (entry.kind() != ZRExploreDSPathResult::kAdded || !entry.path().isFolder()) continue;
     // A new folder tree: catalogued whole, each folder followed.
     if (mWatcher) mWatcher->watchPath(entry.path(), &mFollower);
-    followFolder(entry.path());
+    followFolder(entry.path(), true);
   }
 }
 
@@ -40,10 +49,19 @@ void ExploreServiceImpl::Follower::dataSourceChanged(const ZRQtPath& folder, con
     if (mService.onVolumeOnline(from.path().text())) mService.updatePath(from.path(), to.path(), nullptr);
     ++i;
   }
-  mService.followFolder(folder);
+  for (const ZRExploreDSPathResult& entry : results) {
+    // Gone for good (deleted, or moved out of every followed folder), unless it is back.
+    if (entry.kind() != ZRExploreDSPathResult::kRemoved || QFileInfo::exists(entry.path().text())) continue;
+    if (!mService.onVolumeOnline(entry.path().text())) continue;
+    ZRExploreKey key;
+    if (mService.keyFromPath(entry.path(), key) == 0) mService.remove(key, true, nullptr);
+  }
+  mService.followFolder(folder, false);
 }
 
-void ExploreServiceImpl::Follower::dataSourceNeedsRescan(const ZRQtPath& folder) { mService.followFolder(folder); }
+void ExploreServiceImpl::Follower::dataSourceNeedsRescan(const ZRQtPath& folder) {
+  mService.followFolder(folder, true);
+}
 
 int32_t ExploreServiceImpl::resumeFavoriteWatchers(bool rescan) {
   if (const int32_t result = usable(nullptr)) return result;
@@ -69,7 +87,7 @@ int32_t ExploreServiceImpl::resumeFavoriteWatchers(bool rescan) {
     if (watched != 0 && watched != ENOENT && watched != ENOSPC && result == 0) result = watched;
   }
   if (rescan)
-    for (const QString& folder : folders) followFolder(ZRQtPath(folder, true));
+    for (const QString& folder : folders) followFolder(ZRQtPath(folder, true), true);
   return result;
 }
 

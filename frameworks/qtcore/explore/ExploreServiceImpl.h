@@ -196,7 +196,7 @@ class ExploreServiceImpl final : public ZRExploreService {
   void watchMounts();
   // Explores the folder (one level) and follows the folders it finds new, exploring them
   // whole.
-  void followFolder(const ZRQtPath& folder);
+  void followFolder(const ZRQtPath& folder, bool removeMissing);
   // Sends progress messages (kinds 4 to 6, 10, 11) of a folder.
   void postProgress(ZRExploreMessage kind, const QString& folder, float percent);
   // Blocks the calling cataloguer thread while the cataloguer is paused; false when the

@@ -33,6 +33,8 @@ MavrelBrowseOptionsBar::MavrelBrowseOptionsBar(QWidget* parent) : QWidget(parent
   mText = new MavrelLabel(this);
   layout->addWidget(mText);
   layout->addStretch(1);
+  mCount = new MavrelLabel(this);
+  layout->addWidget(mCount);
   connect(mLeft, &QToolButton::clicked, this, &MavrelBrowseOptionsBar::leftButtonClicked);
   connect(mRight, &QToolButton::clicked, this, &MavrelBrowseOptionsBar::rightButtonClicked);
 }
@@ -82,6 +84,10 @@ QList<QPair<QString, ZRExploreKey>> MavrelBrowseOptionsBar::breadcrumbs() const 
 }
 
 QString MavrelBrowseOptionsBar::text() const { return mText->text(); }
+
+void MavrelBrowseOptionsBar::setNumberOfItemsText(const QString& text) { mCount->setText(text); }
+
+QString MavrelBrowseOptionsBar::numberOfItemsText() const { return mCount->text(); }
 
 void MavrelBrowseOptionsBar::setArrowButtonsEnabled(bool left, bool right) {
   mLeft->setEnabled(left);

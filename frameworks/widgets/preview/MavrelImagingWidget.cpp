@@ -166,6 +166,12 @@ void MavrelImagingWidget::getCompositeMag(float* magX, float* magY) const {
   if (magY) *magY = mag;
 }
 
+void MavrelImagingWidget::setBackgroundColor(const QColor& color) {
+  ZRPreviewViewSetBackgroundColor(mView, static_cast<float>(color.redF()), static_cast<float>(color.greenF()),
+                                  static_cast<float>(color.blueF()));
+  update();
+}
+
 void MavrelImagingWidget::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   syncViewport();

@@ -6,6 +6,12 @@
 // The undo limit (setUndoLimit, 0 for none) must be set while the stack is empty; with a
 // limit of 1 only the last command can be undone.
 //
+// Re-entrance: a command's first redo, run by push, may call undo() on this stack (a tool
+// that closes an edit takes back the steps that built it, then stands for them alone). The
+// undone commands are then above the index when the push stores the new command, so the
+// push drops them: the history holds the new command in their place. The pushed command is
+// not on the stack during its first redo and must not undo itself.
+//
 // Main thread only (its owner's thread), like QUndoStack.
 #pragma once
 

@@ -81,6 +81,25 @@ TEST_F(FollowTest, WhatHappensOnDiskReachesTheCatalogue) {
   ASSERT_TRUE(waitFor(kExploreMessageAdd, "C/D/later.jpg")) << "and followed";
 }
 
+TEST_F(FollowTest, AFileOnItsWayElsewhereStaysUntilItsOwnEventArrives) {
+  // The first half of a move out of the followed tree waits for its second half; meanwhile a
+  // new file makes the folder be explored with the moved file already missing. The item
+  // leaves only when the move is known to have gone elsewhere, so a move heard late keeps it.
+  ASSERT_NE(service()->dataSourceWatcher(), nullptr);
+  service()->dataSourceWatcher()->setMoveWindow(std::chrono::milliseconds(3000));
+  ASSERT_TRUE(QDir().mkpath(photos() + "/Elsewhere"));
+  ASSERT_TRUE(QFile::rename(path("A/a.jpg"), photos() + "/Elsewhere/a.jpg"));
+  writeFile(path("A/trigger.jpg"), jpegBytes());
+  ASSERT_TRUE(waitFor(kExploreMessageAdd, "A/trigger.jpg"));
+  bool there = false;
+  ASSERT_EQ(service()->exists(ZRExploreKey(path("A/a.jpg")), there), 0);
+  EXPECT_TRUE(there) << "not taken out by the explore of its folder";
+  EXPECT_EQ(find(takeChanges(), kExploreMessageRemove, "A/a.jpg"), nullptr);
+  ASSERT_TRUE(waitFor(kExploreMessageRemove, "A/a.jpg")) << "taken out once the move is known to leave";
+  ASSERT_EQ(service()->exists(ZRExploreKey(path("A/a.jpg")), there), 0);
+  EXPECT_FALSE(there);
+}
+
 TEST_F(FollowTest, TheProgramsOwnMoveInsideAPauseGivesNoDuplicate) {
   const QString guid = guidOf("A/a.jpg");
   ASSERT_EQ(service()->pauseWatchers(), 0);

@@ -39,6 +39,7 @@ class ZRCoreStackBundleInfo;
 class ZRCoreStackItem;
 class ZRCoreStackMaskGroup;
 struct ZRCoreRotateParams;
+struct ZRCoreCropParams;
 
 class ZRQTCORE_EXPORT ZRCoreStackBundle : public ZRCoreStackNode {
  public:
@@ -96,6 +97,12 @@ class ZRQTCORE_EXPORT ZRCoreStackBundle : public ZRCoreStackNode {
   // The photo turns: a bundle that holds positions or rectangles in photo coordinates
   // moves them with it. The plain bundle holds none: 0.
   virtual int32_t rotate(const ZRCoreRotateParams& params);
+  // The crop changed from one rectangle and angle to another: a bundle that holds
+  // positions relative to the crop moves them. The plain bundle holds none: 0.
+  virtual int32_t crop(const ZRCoreCropParams& params) {
+    (void)params;
+    return 0;
+  }
   // The stack was configured for a photo: 0.
   virtual int32_t didConfigure();
   // Runs before every render of the bundle (values computed lazily are made here): 0 or

@@ -193,6 +193,9 @@ class ZRQTCORE_EXPORT ZRCoreStackCtrlr : public ZRCoreViewDataProvider, public I
   // (retained; null clears); a new base image drops the lazy images made from the old.
   __ZRImage* baseImage() const { return mBaseImage; }
   void setBaseImage(__ZRImage* image);
+  // The base image's pixels changed in place (a retouch written into it): the lazy images
+  // and mip levels made from them are made again.
+  void reloadMips();
   // The mip levels of the base image (lent; made level by level as magnifications ask),
   // or null without a base image.
   ZRCoreStackMips* mips() const { return mMips; }

@@ -29,7 +29,32 @@ struct ZRCoreRotateParams {
   float angle = 0.0f;  // degrees, clockwise on screen
   // Full-size coordinates of the photo before the turn to coordinates after it.
   QMatrix4x4 matrix;
+  // The photo's size before and after the turn, its EXIF orientation before and after,
+  // its rectangle before and after, and whether the turn is the last of a series (the
+  // caller's choice).
+  float oldWidth = 0.0f, oldHeight = 0.0f;
+  float newWidth = 0.0f, newHeight = 0.0f;
+  int32_t oldOrientation = 1;
+  int32_t newOrientation = 1;
+  ZRRect oldRect = {0, 0, 0, 0};
+  ZRRect newRect = {0, 0, 0, 0};
+  bool finalTurn = false;
 };
+
+// Turns between EXIF orientations: 1 none; 2, 3 and 4 a quarter turn clockwise, a
+// quarter turn counter-clockwise and a half turn.
+enum ZRCoreRotateDirection : int32_t {
+  kZRCoreRotateNone = 1,
+  kZRCoreRotate90 = 2,
+  kZRCoreRotateMinus90 = 3,
+  kZRCoreRotate180 = 4,
+};
+// The turn that takes a photo shown with orientation `from` to orientation `to`. Mirrored
+// and plain orientations are never a turn apart (1), nor are codes outside 1 to 8.
+ZRQTCORE_EXPORT int32_t ZRCoreCalcRotateDirection(int32_t from, int32_t to);
+// The orientation a photo of orientation `from` has after the turn (`from` itself for
+// direction 1 or an unknown code).
+ZRQTCORE_EXPORT int32_t ZRCoreCalculateOrientation(int32_t from, int32_t direction);
 
 struct ZRCoreStackCropInfo {
   bool enabled = true;

@@ -65,6 +65,12 @@ void ZRCoreStackCtrlr::setBaseImage(__ZRImage* image) {
   mMips = image ? new ZRCoreStackMips(image) : nullptr;
 }
 
+void ZRCoreStackCtrlr::reloadMips() {
+  dropBaseImages();
+  if (mMips) mMips->Release();
+  mMips = mBaseImage ? new ZRCoreStackMips(mBaseImage) : nullptr;
+}
+
 void ZRCoreStackCtrlr::setColorProfile(__ZRColorProfile* profile) {
   if (profile == mColorProfile) return;
   dropBaseImages();

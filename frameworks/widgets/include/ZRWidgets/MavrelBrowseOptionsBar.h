@@ -38,6 +38,9 @@ class ZRWIDGETS_EXPORT MavrelBrowseOptionsBar : public QWidget {
   QString text() const;
   void setArrowButtonsEnabled(bool left, bool right);
   void setArrowButtonsVisible(bool visible);
+  // The item count at the right end ("12 Items", "3 Selected - 12 Total").
+  void setNumberOfItemsText(const QString& text);
+  QString numberOfItemsText() const;
 
  signals:
   void breadcrumbClicked(const ZRExploreKey& key);
@@ -56,5 +59,6 @@ class ZRWIDGETS_EXPORT MavrelBrowseOptionsBar : public QWidget {
   QToolButton* mLeft = nullptr;
   QToolButton* mRight = nullptr;
   MavrelLabel* mText = nullptr;
+  MavrelLabel* mCount = nullptr;
   QList<Crumb> mCrumbs;
 };

@@ -12,6 +12,7 @@
 
 #include <ZRImaging/ZRPreviewView.h>
 
+#include <QColor>
 #include <QPoint>
 #include <QWidget>
 
@@ -42,6 +43,10 @@ class ZRWIDGETS_EXPORT MavrelImagingWidget : public QWidget {
   ZRPointF localToCanvasPoint(const ZRPoint& local) const;
   // Device pixels of the composite per canvas pixel, horizontally and vertically.
   void getCompositeMag(float* magX, float* magY) const;
+
+ public slots:
+  // The colour behind the canvas and behind its transparent parts.
+  void setBackgroundColor(const QColor& color);
 
  signals:
   void imagingSceneChanged();

@@ -1,9 +1,20 @@
 // MavrelPreviewWidget: the preview widget of an open document in the Layers module and
 // the modules that draw on the old preview, over the imaging widget whose operations it
 // offers (MavrelImagingWidget). Main thread (see the base for calls from other threads).
+//
+// Besides handing its input to the overlays (the base), it announces every input event and
+// each change of its enabled state through the signals below, after the overlays have had
+// the event; a document's tool manager follows the pointer, the buttons, the keys and the
+// wheel through them.
 #pragma once
 
 #include <ZRWidgets/MavrelImagingWidget.h>
+
+class QEvent;
+class QKeyEvent;
+class QMouseEvent;
+class QTabletEvent;
+class QWheelEvent;
 
 class ZRWIDGETS_EXPORT MavrelPreviewWidget : public MavrelImagingWidget {
   Q_OBJECT
@@ -11,4 +22,31 @@ class ZRWIDGETS_EXPORT MavrelPreviewWidget : public MavrelImagingWidget {
  public:
   explicit MavrelPreviewWidget(QWidget* parent = nullptr);
   ~MavrelPreviewWidget() override;
+
+ signals:
+  void previewWidgetChanged(QEvent* event, bool enabled);
+  void mousePressEventSignal(QMouseEvent* event);
+  void mouseDoubleClickEventSignal(QMouseEvent* event);
+  void mouseReleaseEventSignal(QMouseEvent* event);
+  void mouseMoveEventSignal(QMouseEvent* event);
+  void enterEventSignal(QEvent* event);
+  void leaveEventSignal(QEvent* event);
+  void keyPressEventSignal(QKeyEvent* event);
+  void keyReleaseEventSignal(QKeyEvent* event);
+  void wheelEventSignal(QWheelEvent* event);
+  void tabletEventSignal(QTabletEvent* event);
+  void tabletMoveEventSignal(QTabletEvent* event);
+
+ protected:
+  void changeEvent(QEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void enterEvent(QEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void tabletEvent(QTabletEvent* event) override;
 };

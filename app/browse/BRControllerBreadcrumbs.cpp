@@ -1,0 +1,67 @@
+// BRController: when and for which location the breadcrumbs are built.
+#include "BRController.h"
+
+#include "BRBreadcrumbMgr.h"
+#include "BRGridController.h"
+#include "BRPreview.h"
+#include "BRViewLocation.h"
+
+#include <ZRWidgets/MavrelBrowseOptionsBar.h>
+
+BRBreadcrumbMgr* BRController::breadcrumbMgr() {
+  if (mBreadcrumbs == nullptr) {
+    MavrelBrowseOptionsBar* bar = browseOptionsBar();
+    mBreadcrumbs = new BRBreadcrumbMgr(this, bar);
+    mBreadcrumbs->setDetailViewFunc([this](ZRExploreKey& key, QString& title) {
+      key = mDetailKey;
+      title.clear();
+      return isDetailView();
+    });
+    mBreadcrumbs->setCompareViewFunc([this](ZRExploreKey& key, QString& title) {
+      key = mGridController != nullptr ? mGridController->mostSelectedKey() : ZRExploreKey();
+      title.clear();
+      return isCompareView();
+    });
+    connect(bar, &MavrelBrowseOptionsBar::breadcrumbClicked, this, [this](const ZRExploreKey& key) {
+      if (mBrowsePreview != nullptr && key.isValid()) mBrowsePreview->jumpToDirSlot(key);
+    });
+  }
+  return mBreadcrumbs;
+}
+
+void BRController::rebuildBreadcrumbs() {
+  IBRViewStrategy* strategy = getCurrentViewStrategy();
+  if (strategy == nullptr) return;
+  BRBreadcrumbMgr* manager = breadcrumbMgr();
+  if (!strategy->buildBreadcrumbs(manager)) {
+    if (mCurrentType == kBRViewStrategySmartAlbum) {
+      if (mLocation == nullptr || mLocation->smartAlbumName().isEmpty()) return;
+      manager->buildSmartAlbumBreadcrumbs(mLocation->smartAlbumName());
+    } else {
+      manager->buildBreadcrumbs(mCurrentType, currentViewKey());
+    }
+  }
+  if (isDetailView()) manager->buildDetailViewComponent();
+  if (isCompareView()) manager->buildCompareViewComponent();
+}
+
+void BRController::buildCurrentViewStrategyBreadcrumbs() { buildCurrentViewStrategyBreadcrumbs(currentViewKey()); }
+
+void BRController::buildCurrentViewStrategyBreadcrumbs(const ZRExploreKey& key) {
+  IBRViewStrategy* strategy = getCurrentViewStrategy();
+  if (strategy == nullptr) return;
+  BRBreadcrumbMgr* manager = breadcrumbMgr();
+  if (!strategy->buildBreadcrumbs(manager)) manager->buildBreadcrumbs(mCurrentType, key.isValid() ? key : currentViewKey());
+  if (isDetailView()) manager->buildDetailViewComponent();
+  if (isCompareView()) manager->buildCompareViewComponent();
+}
+
+void BRController::buildSmartAlbumBreadcrumbs(const QString& name) {
+  if (getCurrentViewStrategy() == nullptr) return;
+  BRBreadcrumbMgr* manager = breadcrumbMgr();
+  manager->buildSmartAlbumBreadcrumbs(name);
+  if (isDetailView()) manager->buildDetailViewComponent();
+  if (isCompareView()) manager->buildCompareViewComponent();
+}
+
+void BRController::jumpToParentDir() { breadcrumbMgr()->backOne(); }

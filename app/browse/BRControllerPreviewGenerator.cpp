@@ -1,0 +1,36 @@
+// BRController: the catalogue's preview maker for the catalogued folders.
+#include "BRController.h"
+
+#include "BRModelAdaptor.h"
+#include "BRPreviewGeneratorBridge.h"
+#include "KLSettings.h"
+#include "KLUtils.h"
+
+#include <ZRQtCore/ZRConfig.h>
+#include <ZRQtCore/ZRExploreService.h>
+
+void BRController::installPreviewGenerator() {
+  ZRExploreService* catalogue = ZRExploreService::sharedInstance();
+  if (mPreviewBridge != nullptr || catalogue == nullptr || mPreviewSvc == nullptr) return;
+  mPreviewBridge = new BRPreviewGeneratorBridge();
+  mPreviewBridge->setDiskCacheParams(mWatchedParams);
+  mPreviewBridge->loadConfig(ZRConfig::sharedInstance());
+  const int32_t level = KLSettings::sharedInstance()->mIndexingLevel;
+  IFavoritePreviewStrategy* policy = level == 1 ? static_cast<IFavoritePreviewStrategy*>(new BRFitSizeFavoriteStrategy())
+                                                : new BRFastFavoritePreviewStrategy(level);
+  mPreviewBridge->setStrategy(policy);
+  policy->Release();
+  ZRSize first{0, 0}, second{0, 0};
+  KLUtils::calculateMaxPreviewSize(first, second);
+  mPreviewBridge->setPreviewSizes(first, second);
+  catalogue->setPreviewGenerator(mPreviewBridge);
+  if (mModel != nullptr) mModel->setFavoritePreviewClientID(mPreviewBridge->clientID());
+}
+
+void BRController::removePreviewGenerator() {
+  if (mPreviewBridge == nullptr) return;
+  mPreviewBridge->setShuttingDown(true);
+  if (ZRExploreService* catalogue = ZRExploreService::sharedInstance()) catalogue->setPreviewGenerator(nullptr);
+  mPreviewBridge->Release();
+  mPreviewBridge = nullptr;
+}

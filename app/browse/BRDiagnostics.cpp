@@ -1,0 +1,76 @@
+#include "BRDiagnostics.h"
+
+#include <ZRCore/CBaseSafeFileReplace.h>
+#include <ZRDocument/ZRMetaData.h>
+#include <ZRQtCore/ZRExploreBaseItem.h>
+#include <ZRQtCore/ZRExploreKey.h>
+#include <ZRQtCore/ZRExploreMetadataLocker.h>
+#include <ZRQtCore/ZRExploreMetadataProperties.h>
+#include <ZRQtCore/ZRExplorePhoto.h>
+#include <ZRQtCore/ZRExploreService.h>
+#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRWidgets/MavrelMessageBox.h>
+
+#include <QCoreApplication>
+#include <QFile>
+
+namespace {
+QString tr(const char* text) { return QCoreApplication::translate("BRPlugin", text); }
+}  // namespace
+
+QString BRDiagnostics::prepareMetaDataDump(const ZRQtPath& path) {
+  if (path.isEmpty()) return QString();
+  ZRExploreService* service = ZRExploreService::sharedInstance();
+  if (service == nullptr) return QStringLiteral("ZRExploreService::keyFromPath() error: %1").arg(1026);
+  ZRExploreKey key;
+  int32_t result = service->keyFromPath(path, key);
+  if (result != 0) return QStringLiteral("ZRExploreService::keyFromPath() error: %1").arg(result);
+  ZRExploreBaseItem* item = nullptr;
+  result = service->readCopy(key, 0, item);
+  if (result != 0 || item == nullptr)
+    return QStringLiteral("ZRExploreService::getFileMetadata() error: %1").arg(result != 0 ? result : 1016);
+  auto* photo = dynamic_cast<ZRExplorePhoto*>(item);
+  ZRExploreMetadataProperties* properties = photo != nullptr ? photo->getMetadataProperties() : nullptr;
+  QString text;
+  if (properties == nullptr) {
+    text = QStringLiteral("No metadata for this image.");
+  } else {
+    __ZRMetaData* meta = nullptr;
+    {
+      ZRExploreMetadataLocker lock(properties);
+      result = properties->makeZRMetadataCopy(meta);
+    }
+    if (result != 0 || meta == nullptr) {
+      text = QStringLiteral("ZRExploreMetadataProperties::makeMetaDataCopy() error: %1").arg(result);
+    } else {
+      CFStringRef shown = ZRMetaDataShowCopy(meta, 2);
+      if (shown != nullptr) {
+        text = ZRQtStringUtils::createQStringFromCFStringRef(shown);
+        CFRelease(shown);
+      }
+      ZRMetaDataRelease(meta);
+    }
+  }
+  item->Release();
+  return text;
+}
+
+std::unique_ptr<MavrelMessageBox> BRDiagnostics::metadataBox(const ZRQtPath& path, const QString& dump) {
+  auto box = std::make_unique<MavrelMessageBox>(MavrelMessageBox::Information,
+                                                tr("MetaData for ") + path.filename(),
+                                                dump.isEmpty() ? tr("No metadata found.") : dump,
+                                                MavrelMessageBox::Ok);
+  box->setTextFormat(Qt::PlainText);
+  return box;
+}
+
+void BRDiagnostics::showMetaData(const ZRQtPath& path) {
+  if (path.isEmpty()) return;
+  metadataBox(path, prepareMetaDataDump(path))->exec();
+}
+
+int32_t BRDiagnostics::writeMetaDataDump(const QString& dump, const QString& file) {
+  const QByteArray bytes = dump.toUtf8();
+  return CBaseSafeFileReplace::ReplaceContents(QFile::encodeName(file).constData(), bytes.constData(),
+                                               static_cast<size_t>(bytes.size()));
+}

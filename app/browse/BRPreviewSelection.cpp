@@ -1,0 +1,119 @@
+// BRPreview: the selection as keys and paths, the order in which it goes to an editing
+// module, where deletes, pastes and new folders land, and quarter turns of the selection.
+#include "BRPreview.h"
+
+#include "BRController.h"
+#include "BRGridController.h"
+#include "BRModelAdaptor.h"
+#include "BRViewLocation.h"
+#include "KLPluginMgr.h"
+#include "KLPluginSwitchInfo.h"
+
+#include <ZRQtCore/ZRExploreBaseItem.h>
+#include <ZRQtCore/ZRExplorePhoto.h>
+#include <ZRQtCore/ZRExploreService.h>
+
+#include <QAction>
+
+#include <algorithm>
+
+QList<ZRExploreKey> BRPreview::selectionKeys(bool all) const {
+  return mController != nullptr ? mController->getSelectedKeysForView(all) : QList<ZRExploreKey>();
+}
+
+QList<ZRExploreKey> BRPreview::orderForEdit(const ZRExploreKey& mostSelected, const QList<ZRExploreKey>& sorted) {
+  const int index = sorted.indexOf(mostSelected);
+  if (sorted.isEmpty() || index < 0) return {};
+  QList<ZRExploreKey> ordered = sorted.mid(index);
+  ordered += sorted.mid(0, index);
+  return ordered;
+}
+
+QList<ZRQtPath> BRPreview::selectionPathsSortedForEdit() const {
+  QList<ZRQtPath> paths;
+  if (mGridController == nullptr || mController == nullptr) return paths;
+  const QList<ZRExploreKey> ordered =
+      orderForEdit(mGridController->mostSelectedKey(), mGridController->sortedSelectionKeys());
+  ZRExploreService* service = ZRExploreService::sharedInstance();
+  BRModelAdaptor* model = mController->modelAdaptor();
+  if (service == nullptr || model == nullptr) return paths;
+  for (const ZRExploreKey& key : ordered) {
+    if (model->isContainer(key)) continue;
+    ZRExploreBaseItem* item = nullptr;
+    if (service->readCopy(key, kExploreReadItemOnly, item) != 0 || item == nullptr) {
+      if (item != nullptr) item->Release();
+      continue;
+    }
+    auto* photo = dynamic_cast<ZRExplorePhoto*>(item);
+    if (photo != nullptr && photo->state() != ZRExplorePhoto::kStateUnavailable) paths.append(photo->path());
+    item->Release();
+  }
+  std::reverse(paths.begin(), paths.end());
+  return paths;
+}
+
+void BRPreview::selectThumbForFile(const ZRQtPath& path) {
+  if (mGridController == nullptr || mController == nullptr || mController->modelAdaptor() == nullptr) return;
+  const ZRExploreKey key = mController->modelAdaptor()->getObjectIDByPath(path);
+  if (key.isValid()) mGridController->setBrowserItemSelectedByKey(key, kZRSelectionStateSelected);
+}
+
+ZRExploreKey BRPreview::selectPhotoForDetailView() {
+  if (mGridController == nullptr) return ZRExploreKey();
+  const ZRExploreKey key = mGridController->firstPhotoKey();
+  if (key.isValid()) mGridController->setBrowserItemSelectedByKey(key, kZRSelectionStateSelected);
+  return key;
+}
+
+ZRExploreKey BRPreview::selectPhotoForCompareView() { return selectPhotoForDetailView(); }
+
+BRPreview::DeleteAction BRPreview::deleteActionForView(BRViewStrategyType type) {
+  switch (type) {
+    case kBRViewStrategyAlbum: return kDeleteFromAlbum;
+    case kBRViewStrategyFolder:
+    case kBRViewStrategySearch:
+    case kBRViewStrategySmartAlbum: return kDeleteToTrash;
+    default: return kDeleteNothing;
+  }
+}
+
+ZRQtPath BRPreview::pasteTarget(const QList<ZRQtPath>& selected, const ZRQtPath& shownFolder) {
+  if (selected.size() == 1 && selected.first().isFolder()) return selected.first();
+  return shownFolder;
+}
+
+ZRQtPath BRPreview::newFolderParent(const QList<ZRQtPath>& currentContainers, const ZRQtPath& shownFolder) {
+  if (currentContainers.size() == 1 && !currentContainers.first().isEmpty()) return currentContainers.first();
+  return shownFolder;
+}
+
+ZRCoreRotateDirection BRPreview::rotateDirectionForSender(QObject* sender) {
+  auto* action = qobject_cast<QAction*>(sender);
+  if (action != nullptr && action->data().toInt() == kZRCoreRotateCCW) return kZRCoreRotateCCW;
+  return kZRCoreRotateCW;
+}
+
+int32_t BRPreview::onRotate() { return rotateSelection(rotateDirectionForSender(sender())); }
+
+int32_t BRPreview::rotateSelection(ZRCoreRotateDirection direction) {
+  if (mController == nullptr || mGridController == nullptr) return 0;
+  QList<ZRExploreKey> keys;
+  if (mController->isDetailView()) {
+    if (mController->detailKey().isValid()) keys << mController->detailKey();
+  } else if (mController->isCompareView()) {
+    if (mGridController->mostSelectedKey().isValid()) keys << mGridController->mostSelectedKey();
+  } else {
+    keys = mGridController->supportedSelectionKeys();
+  }
+  if (keys.isEmpty()) return 0;
+  return mController->rotate(keys, direction);
+}
+
+void BRPreview::editinPluginClicked() {
+  auto* action = qobject_cast<QAction*>(sender());
+  KLPluginMgr* manager = KLPluginMgr::sharedInstance();
+  if (action == nullptr || manager == nullptr) return;
+  KLPluginSwitchInfo info(action->data().toString());
+  for (const ZRQtPath& path : selectionPaths(true)) info.filesToHand.append(path.text());
+  manager->switchToPluginID(info);
+}

@@ -1,0 +1,97 @@
+#include "BRPreviewWatcher.h"
+
+#include "BRController.h"
+
+#include <ZRCore/ZRErrors.h>
+#include <ZRCore/ZRLog.h>
+#include <ZRQtCore/ZRExploreBaseItem.h>
+#include <ZRQtCore/ZRExploreService.h>
+#include <ZRQtCore/ZRPreviewSvc.h>
+
+BRPreviewWatcher::BRPreviewWatcher(BRController* controller, int delayMilliseconds, std::function<void()> callback)
+    : mController(controller), mCallback(std::move(callback)) {
+  mCatalogue = ZRExploreService::sharedInstanceAddRef();
+  mTimer.setSingleShot(true);
+  mTimer.setInterval(delayMilliseconds);
+  connect(&mTimer, &QTimer::timeout, this, [this] {
+    if (mCallback) mCallback();
+  });
+  connect(this, &BRPreviewWatcher::folderChangedSignal, this, &BRPreviewWatcher::folderChangedStartDelaySlot);
+}
+
+BRPreviewWatcher::~BRPreviewWatcher() {
+  mTimer.stop();
+  disconnect(this, &BRPreviewWatcher::folderChangedSignal, this, &BRPreviewWatcher::folderChangedStartDelaySlot);
+  unwatchPaths();
+  if (mCatalogue != nullptr) mCatalogue->Release();
+}
+
+int32_t BRPreviewWatcher::watchPath(const ZRQtPath& path) {
+  QMutexLocker lock(&mPathLock);
+  ZRExploreDSWatcher* watcher = mCatalogue != nullptr ? mCatalogue->dataSourceWatcher() : nullptr;
+  if (!mPaths.contains(path)) mPaths.append(path);
+  // Without a folder watcher on this system there is nothing to refuse.
+  if (watcher == nullptr) return 0;
+  return watcher->watchPath(path, this) == 0 ? 0 : kZRNoResultErr;
+}
+
+int32_t BRPreviewWatcher::unwatchPaths() {
+  QMutexLocker lock(&mPathLock);
+  ZRExploreDSWatcher* watcher = mCatalogue != nullptr ? mCatalogue->dataSourceWatcher() : nullptr;
+  if (watcher != nullptr)
+    for (const ZRQtPath& path : mPaths) watcher->unwatchPath(path, this);
+  mPaths.clear();
+  return 0;
+}
+
+QList<ZRQtPath> BRPreviewWatcher::watchedPaths() const {
+  QMutexLocker lock(&mPathLock);
+  return mPaths;
+}
+
+int32_t BRPreviewWatcher::pause() {
+  ZRExploreDSWatcher* watcher = mCatalogue != nullptr ? mCatalogue->dataSourceWatcher() : nullptr;
+  return watcher != nullptr ? watcher->pause() : 0;
+}
+
+int32_t BRPreviewWatcher::resume() {
+  ZRExploreDSWatcher* watcher = mCatalogue != nullptr ? mCatalogue->dataSourceWatcher() : nullptr;
+  return watcher != nullptr ? watcher->resume() : 0;
+}
+
+void BRPreviewWatcher::folderChangedStartDelaySlot() { mTimer.start(); }
+
+void BRPreviewWatcher::dataSourceNeedsRescan(const ZRQtPath&) { emit folderChangedSignal(); }
+
+void BRPreviewWatcher::dataSourceChanged(const ZRQtPath&, const ZRExploreDSPathResultList& results) {
+  ZRPreviewSvc* previews = ZRPreviewSvc::sharedInstance();
+  int32_t changes = 0;
+  QList<ZRQtPath> changed;
+  for (const ZRExploreDSPathResult& report : results) {
+    int32_t kind = report.kind();
+    // A move is reported as its two places: the old one went, the new one came.
+    if (kind == ZRExploreDSPathResult::kMoved) kind = report.flag() ? ZRExploreDSPathResult::kAdded : ZRExploreDSPathResult::kRemoved;
+    if (kind == ZRExploreDSPathResult::kAdded) {
+      ++changes;
+    } else if (kind == ZRExploreDSPathResult::kRemoved) {
+      if (previews != nullptr) previews->removePreview(report.path());
+      if (mController != nullptr) mController->removePhotoFromDiskCache(report.path());
+      ++changes;
+    } else if (kind == ZRExploreDSPathResult::kChanged && !report.path().isFolder()) {
+      changed.append(report.path());
+      if (mController != nullptr) mController->removePhotoFromDiskCache(report.path());
+      if (previews != nullptr) previews->invalidatePreview(report.path(), true);
+    }
+  }
+  // The signal reaches the timer on the main thread (queued from the watcher's thread).
+  if (changes > 0) emit folderChangedSignal();
+  if (mCatalogue == nullptr) return;
+  for (const ZRQtPath& path : changed) {
+    // The file's metadata is read again, so the catalogue shows what it holds now.
+    ZRExploreBaseItem* item = nullptr;
+    const int32_t result = mCatalogue->discoverPhoto(path, item, true);
+    if (result != 0 && result != kUserCancelledErr)
+      ZRLogUTF8("BRPreviewWatcher::dataSourceChangedCallback() error: %d\n", result);
+    if (item != nullptr) item->Release();
+  }
+}

@@ -1,0 +1,56 @@
+// BRPreviewWatcher: follows the folders the browse view shows. For each file the folder
+// watcher reports it drops or invalidates the file's previews (preview service and the
+// browse disk caches), reads a changed file's metadata again, and when files came or went
+// runs the owner's callback once, the delay after the last such change.
+//
+// Threads: watchPath, unwatchPaths, pause and resume on the main thread; reports arrive on
+// the folder watcher's thread and touch only the controller's thread-safe cache removal
+// and the services; the delay timer is started on the main thread (queued signal).
+#pragma once
+
+#include <ZRQtCore/ZRExploreDSWatcher.h>
+#include <ZRQtCore/ZRQtPath.h>
+
+#include <QList>
+#include <QMutex>
+#include <QObject>
+#include <QTimer>
+
+#include <functional>
+
+class BRController;
+class ZRExploreService;
+
+class BRPreviewWatcher : public QObject, public IZRExploreDSWatcherObserver {
+  Q_OBJECT
+
+ public:
+  BRPreviewWatcher(BRController* controller, int delayMilliseconds, std::function<void()> callback);
+  ~BRPreviewWatcher() override;
+
+  // 0 when the folder watcher took the path, 1003 otherwise; either way the path counts
+  // as watched until unwatchPaths.
+  int32_t watchPath(const ZRQtPath& path);
+  int32_t unwatchPaths();
+  QList<ZRQtPath> watchedPaths() const;
+  int32_t pause();
+  int32_t resume();
+  const QTimer& delayTimer() const { return mTimer; }
+
+  void dataSourceChanged(const ZRQtPath& folder, const ZRExploreDSPathResultList& results) override;
+  void dataSourceNeedsRescan(const ZRQtPath& folder) override;
+
+ signals:
+  void folderChangedSignal();
+
+ public slots:
+  void folderChangedStartDelaySlot();
+
+ private:
+  BRController* mController;  // borrowed
+  std::function<void()> mCallback;
+  QList<ZRQtPath> mPaths;
+  mutable QMutex mPathLock;
+  QTimer mTimer;
+  ZRExploreService* mCatalogue = nullptr;  // one reference
+};

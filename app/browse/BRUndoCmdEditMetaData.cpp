@@ -1,0 +1,238 @@
+#include "BRUndoCmdEditMetaData.h"
+
+#include "BRController.h"
+#include "BRFolderChooser.h"
+#include "BRGridController.h"
+#include "KLUtils.h"
+
+#include <ZRCore/ZRErrors.h>
+#include <ZRCore/ZRLog.h>
+#include <ZRCore/ZRProcess.h>
+#include <ZRQtCore/ZRBookmark.h>
+#include <ZRQtCore/ZRBookmarkManager.h>
+#include <ZRQtCore/ZRExploreBaseItem.h>
+#include <ZRQtCore/ZRExploreMetadataLocker.h>
+#include <ZRQtCore/ZRExploreMetadataProperties.h>
+#include <ZRQtCore/ZRExplorePhoto.h>
+#include <ZRQtCore/ZRExploreService.h>
+#include <ZRWidgets/MavrelProgressMgr.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+QString trEdit(const char* text) { return QCoreApplication::translate("BRUndoCmdEditMetaData", text); }
+
+void logFailure(int32_t code, int32_t line) {
+  if (code != 0 && code != kUserCancelledErr) ZRLogEvent(code, "BRUndoCmdEditMetaData", line);
+}
+
+}  // namespace
+
+BRUndoCmdEditMetaData::BRUndoCmdEditMetaData(BRController* controller, const QList<ZRExploreKey>& keys,
+                                             const BREditMetaDataMsg& edit)
+    : mController(controller), mKeys(keys), mEdit(edit) {
+  setText(trEdit("Edit Metadata"));
+  QThread::setObjectName(QStringLiteral("BRUndoCmdEditMetaData"));
+}
+
+BRUndoCmdEditMetaData::~BRUndoCmdEditMetaData() { wait(); }
+
+bool BRUndoCmdEditMetaData::preflight() {
+  if (!ZRProcessGetSandboxed()) return true;
+  ZRExploreService* service = ZRExploreService::sharedInstance();
+  if (service == nullptr) return false;
+  for (const ZRExploreKey& key : mKeys) {
+    ZRQtPath path;
+    ExploreItemType type = kExploreItemTypeUnknown;
+    if (service->pathFromKey(key, path, type) != 0 || !path.exists()) return false;
+    if (KLUtils::isPathWriteable(path)) continue;
+    const QString parent = QFileInfo(path.text()).absolutePath();
+    if (ZRBookmark::hasSandboxAccess(parent, true)) continue;
+    const QString chosen = BRFolderChooser::chooseFolder(mController != nullptr ? mController->hostWindow() : nullptr,
+                                                         trEdit("Select the parent folder"), parent);
+    if (chosen.isEmpty() || QDir::cleanPath(chosen) != QDir::cleanPath(parent)) return false;
+    ZRBookmarkManager::sharedInstance()->addEntitledPath(ZRQtPath(parent, true));
+  }
+  return true;
+}
+
+void BRUndoCmdEditMetaData::runWithProgress(bool cancelEnabled, const QString& stage) {
+  MavrelProgressMgr* progress = MavrelProgressMgr::sharedInstance();
+  mWithProgress = progress->beginProgress(mController != nullptr ? mController->hostWindow() : nullptr) == 0;
+  if (!mWithProgress) {
+    // Another progress runs (a nested call from its loop): the work is done here instead.
+    run();
+    return;
+  }
+  progress->setTitle(text());
+  progress->setCancelEnabled(cancelEnabled);
+  progress->beginStage(0, stage, mKeys.size());
+  start(QThread::HighPriority);
+  progress->runProgress();
+  wait();
+  mWithProgress = false;
+}
+
+void BRUndoCmdEditMetaData::redo() {
+  mRedoing = true;
+  if (mKeys.size() >= 2)
+    runWithProgress(true, trEdit("Saving Metadata"));
+  else
+    run();
+  refreshAfterRun();
+  if (mResult.load() != 0) return;
+  if (mAfterRedo) mAfterRedo();
+  BRGridController* grid = mController != nullptr ? mController->gridController() : nullptr;
+  if (grid != nullptr) {
+    if (mReinitNeeded)
+      grid->scheduleRefreshGrid(100);
+    else if (mResortNeeded)
+      grid->resort();
+  }
+  if (mController != nullptr) mController->updateMetadataEditPane();
+}
+
+void BRUndoCmdEditMetaData::undo() {
+  mRedoing = false;
+  runWithProgress(false, trEdit("Saving Metadata"));
+  refreshAfterRun();
+  BRGridController* grid = mController != nullptr ? mController->gridController() : nullptr;
+  if (grid != nullptr) {
+    if (mReinitNeeded)
+      grid->performSearch();
+    else if (mResortNeeded)
+      grid->resort();
+  }
+  if (mAfterUndo) mAfterUndo();
+  if (mController != nullptr) mController->updateMetadataEditPane();
+}
+
+void BRUndoCmdEditMetaData::run() {
+  mWritten.clear();
+  ZRExploreService* service = ZRExploreService::sharedInstanceAddRef();
+  if (service == nullptr) {
+    mResult.store(kZRObjectNotObtainedErr);
+  } else {
+    if (mRedoing)
+      runRedo(service);
+    else
+      runUndo(service);
+    service->Release();
+  }
+  if (mWithProgress) MavrelProgressMgr::sharedInstance()->endProgress();
+}
+
+void BRUndoCmdEditMetaData::noteWritten(const ZRExploreKey& key) {
+  mWritten.append(key);
+  if (mController == nullptr) return;
+  const BREditMetaDataType type = mEdit.metaDataType();
+  if (mController->requiresResort(type)) mResortNeeded = true;
+  if (mController->requiresReinit(type)) mReinitNeeded = true;
+}
+
+void BRUndoCmdEditMetaData::refreshAfterRun() {
+  BRGridController* grid = mController != nullptr ? mController->gridController() : nullptr;
+  if (grid != nullptr) {
+    for (const ZRExploreKey& key : mWritten) grid->scheduleBrowserItemUpdate(key);
+  }
+  mWritten.clear();
+}
+
+void BRUndoCmdEditMetaData::runRedo(ZRExploreService* service) {
+  MavrelProgressMgr* progress = MavrelProgressMgr::sharedInstance();
+  int32_t result = 0;
+  mReinitNeeded = false;
+  mResortNeeded = false;
+  const BREditMetaDataType type = mEdit.metaDataType();
+  ZRExploreMetadataProperties* editRecord = mEdit.metaData();
+  for (int32_t index = 0; index < mKeys.size(); ++index) {
+    if (mWithProgress && progress->canceled()) break;
+    const ZRExploreKey& key = mKeys[index];
+    ZRExploreBaseItem* item = nullptr;
+    const int32_t read = service->readCopy(key, kExploreReadMetadataFromFile, item);
+    if (read != 0 || item == nullptr) {
+      ZRLogUTF8("BRUndoCmdEditMetaData::runRedo() Could not find Metadata for key %s (%d)\n",
+                key.show().toUtf8().constData(), read);
+      if (item != nullptr) item->Release();
+      if (mWithProgress) progress->updateStage(index);
+      continue;
+    }
+    auto* photo = dynamic_cast<ZRExplorePhoto*>(item);
+    if (photo == nullptr) {
+      item->Release();
+      continue;
+    }
+    ZRExploreMetadataProperties* record = photo->getMetadataProperties();
+    if (record == nullptr) {
+      record = new ZRExploreMetadataProperties();
+      photo->setMetadataProperties(record);
+    }
+    mSnapshot.insert(key, BREditMetaDataMsg(type, record));
+    {
+      ZRExploreMetadataLocker lock(record);
+      if (type == kBREditAddKeywords) {
+        ZRExploreMetadataLocker editLock(editRecord);
+        QStringList keywords = record->keywords();
+        for (const QString& keyword : editRecord->keywords())
+          if (!keywords.contains(keyword)) keywords.append(keyword);
+        record->setKeywords(keywords, false);
+      } else {
+        record->mergeLocked(*editRecord, false);
+      }
+    }
+    QString errorText;
+    const int32_t written = service->update(photo, kExploreUpdateMetadata, nullptr, errorText);
+    record->Release();
+    item->Release();
+    if (written != 0) {
+      logFailure(written, __LINE__);
+      result = written;
+      break;
+    }
+    noteWritten(key);
+    result = 0;
+    if (mWithProgress) progress->updateStage(index);
+  }
+  if (mWithProgress && progress->canceled()) {
+    // A cancelled edit leaves no photo half way: what was written goes back.
+    runUndo(service);
+    result = kUserCancelledErr;
+  }
+  mResult.store(result);
+}
+
+void BRUndoCmdEditMetaData::runUndo(ZRExploreService* service) {
+  int32_t result = 0;
+  mReinitNeeded = false;
+  mResortNeeded = false;
+  for (auto it = mSnapshot.begin(); it != mSnapshot.end(); ++it) {
+    ZRExploreMetadataProperties* snapshot = it.value().metaData();
+    if (snapshot == nullptr) continue;
+    ZRExplorePhoto* photo = nullptr;
+    result = service->readPhotoCopy(it.key(), photo);
+    if (result != 0) {
+      logFailure(result, __LINE__);
+      break;
+    }
+    if (photo == nullptr) break;
+    ZRExploreMetadataProperties* record = photo->getMetadataProperties();
+    if (record != nullptr) {
+      ZRExploreMetadataLocker lock(record);
+      record->mergeLocked(*snapshot, true);
+    }
+    QString errorText;
+    result = service->update(photo, kExploreUpdateMetadata, nullptr, errorText);
+    if (record != nullptr) record->Release();
+    photo->Release();
+    if (result != 0) {
+      logFailure(result, __LINE__);
+      break;
+    }
+    noteWritten(it.key());
+  }
+  mSnapshot.clear();
+  mResult.store(result);
+}

@@ -1,0 +1,62 @@
+// BRUndoCmdEditMetaData: writes one metadata edit into each selected photo's catalogue
+// record, keeps what it overwrote and puts it back on undo. From two photos on (and for
+// every undo) the loop runs on the command's own thread while the main thread shows the
+// modal progress window; a single photo is written on the calling thread. A cancelled
+// redo restores the photos it had already written.
+//
+// The grid and the metadata pane are refreshed on the main thread after the loop: the
+// loop only collects the keys it wrote.
+#pragma once
+
+#include "BREditMetaDataMsg.h"
+
+#include <ZRQtCore/ZRExploreKey.h>
+
+#include <QList>
+#include <QMap>
+#include <QThread>
+#include <QUndoCommand>
+
+#include <atomic>
+#include <functional>
+
+class BRController;
+class ZRExploreService;
+
+class BRUndoCmdEditMetaData : public QThread, public QUndoCommand {
+ public:
+  BRUndoCmdEditMetaData(BRController* controller, const QList<ZRExploreKey>& keys, const BREditMetaDataMsg& edit);
+  ~BRUndoCmdEditMetaData() override;
+
+  // Whether every photo can be written (outside a sandbox always).
+  bool preflight();
+  void redo() override;
+  void undo() override;
+  void run() override;
+
+  void setAfterRedo(std::function<void()> action) { mAfterRedo = std::move(action); }
+  void setAfterUndo(std::function<void()> action) { mAfterUndo = std::move(action); }
+  int32_t result() const { return mResult.load(); }
+  const BREditMetaDataMsg& edit() const { return mEdit; }
+  QList<ZRExploreKey> snapshotKeys() const { return mSnapshot.keys(); }
+
+ private:
+  void runWithProgress(bool cancelEnabled, const QString& stage);
+  void runRedo(ZRExploreService* service);
+  void runUndo(ZRExploreService* service);
+  void noteWritten(const ZRExploreKey& key);
+  void refreshAfterRun();
+
+  BRController* mController;  // borrowed
+  QList<ZRExploreKey> mKeys;
+  QMap<ZRExploreKey, BREditMetaDataMsg> mSnapshot;
+  bool mReinitNeeded = false;
+  bool mResortNeeded = false;
+  std::atomic<int32_t> mResult{0};
+  BREditMetaDataMsg mEdit;
+  bool mRedoing = true;
+  bool mWithProgress = false;
+  QList<ZRExploreKey> mWritten;  // keys written by the last run, refreshed on the main thread
+  std::function<void()> mAfterRedo;
+  std::function<void()> mAfterUndo;
+};

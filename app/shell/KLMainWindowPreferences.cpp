@@ -1,0 +1,15 @@
+// The main window's preferences command and the developers' debug options.
+#include "KLMainWindow.h"
+#include "KLDebugDlg.h"
+#include "KLPreferencesDialog.h"
+
+void KLMainWindow::doPreferences() {
+  // The dialog writes everything it changes itself; the result is of no further use here.
+  KLPreferencesDialog dialog(this);
+  dialog.exec();
+}
+
+void KLMainWindow::showDebugOptionsDialog() {
+  KLDebugDlg dialog(this);
+  dialog.exec();
+}

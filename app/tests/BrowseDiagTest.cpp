@@ -1,0 +1,132 @@
+// The browse module's script hooks over a real catalogue and a started browse module: the
+// timer before and after it starts, the grid's ends when everything fits, previews of an
+// empty grid, selecting the first photo, and what the catalogue says about paths.
+#include "AppTestSupport.h"
+
+#include "BRController.h"
+#include "BRGridController.h"
+#include "BRGridView.h"
+#include "BRPreview.h"
+#include "BRTestingUtils.h"
+#include "KLSettings.h"
+
+#include <TestKit/FakeHost.h>
+#include <ZRQtCore/ZRExploreKey.h>
+#include <ZRQtCore/ZRExploreParams.h>
+#include <ZRQtCore/ZRExploreService.h>
+#include <ZRQtCore/ZRImageCacheMgr.h>
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QScrollBar>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+void writePhoto(const QString& path) {
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QImage image(16, 12, QImage::Format_RGB32);
+  image.fill(qRgb(200, 40, 90));
+  ASSERT_TRUE(image.save(path, "JPEG", 90));
+}
+
+class browse_diag_TestingUtils : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    apptest::App();
+    apptest::clearProductFiles();
+    KLSettings::destroySharedInstance();
+    ASSERT_EQ(0, ZRExploreService::startService(ZRQtPath(mDatabase.path(), true)));
+    mController = std::make_unique<BRController>(&mHost);
+    mPreview = std::make_unique<BRPreview>();
+    mHost.views.insert(0, mPreview->gridView());
+    mHost.views.insert(6, mPreview.get());
+    mController->startup(mPreview->gridView(), mPreview.get());
+    mController->activate();
+    mPreview->activate();
+    mUtils = std::make_unique<BRTestingUtils>(nullptr, nullptr, mController.get());
+  }
+  void TearDown() override {
+    mUtils.reset();
+    if (mController) mController->shutdown();
+    mController.reset();
+    mPreview.reset();
+    ZRExploreService::shutdownService();
+    KLSettings::destroySharedInstance();
+    ZRImageCacheMgr::closeUnused();
+  }
+  QString trip() const { return mPhotos.path() + QStringLiteral("/Trip"); }
+  void openTrip() {
+    writePhoto(trip() + QStringLiteral("/a.jpg"));
+    writePhoto(trip() + QStringLiteral("/b.jpg"));
+    ZRExploreParams params;
+    params.recursive = true;
+    ZRExploreKey folder;
+    ASSERT_EQ(0, ZRExploreService::sharedInstance()->explore(ZRQtPath(trip(), true), params, folder, nullptr));
+    ASSERT_EQ(0, mPreview->openFolder(ZRQtPath(trip(), true), true, {}));
+  }
+
+  QTemporaryDir mDatabase;
+  QTemporaryDir mPhotos;
+  FakeHost mHost;
+  std::unique_ptr<BRController> mController;
+  std::unique_ptr<BRPreview> mPreview;
+  std::unique_ptr<BRTestingUtils> mUtils;
+};
+
+TEST_F(browse_diag_TestingUtils, TimerCountsFromTheLastStartAndNotBeforeOne) {
+  EXPECT_EQ(-1, mUtils->timeElapsed());
+  mUtils->startTimer();
+  QThread::msleep(20);
+  const qint64 first = mUtils->timeElapsed();
+  EXPECT_GE(first, 20);
+  EXPECT_GE(mUtils->timeElapsed(), first);
+  mUtils->startTimer();
+  EXPECT_LT(mUtils->timeElapsed(), first);
+}
+
+TEST_F(browse_diag_TestingUtils, EmptyGridHasItsPreviewsAndNoCurrentItem) {
+  EXPECT_TRUE(mUtils->filesInGridViewHaveHQPreviews());
+  EXPECT_TRUE(mUtils->filesInGridViewHaveLQPreviews());
+  EXPECT_EQ(QString(), mUtils->exploreInfoForCurrentItem());
+  for (bool answer : {mUtils->isFileInDetailViewHQ(), mUtils->isFileInDetailViewFit(),
+                      mUtils->isFileInDetailViewComposite(), mUtils->detailViewAtTop(), mUtils->detailViewAtEnd()})
+    EXPECT_FALSE(answer);
+}
+
+TEST_F(browse_diag_TestingUtils, CatalogueAnswersForPaths) {
+  openTrip();
+  EXPECT_EQ(QString(), mUtils->exploreInfoForPath(ZRQtPath()));
+  EXPECT_EQ(QString(), mUtils->exploreInfoForPath(ZRQtPath(mPhotos.path() + QStringLiteral("/unknown.jpg"))));
+  EXPECT_FALSE(mUtils->exploreInfoForPath(ZRQtPath(trip() + QStringLiteral("/a.jpg"))).isEmpty());
+  EXPECT_TRUE(mUtils->isFolderFavorited(ZRQtPath(trip(), true)));
+  EXPECT_FALSE(mUtils->isFolderFavorited(ZRQtPath(mPhotos.path() + QStringLiteral("/Other"), true)));
+  EXPECT_FALSE(mUtils->isFolderFavorited(ZRQtPath()));
+}
+
+TEST_F(browse_diag_TestingUtils, GridThatFitsIsAtBothEndsAndSelectsItsFirstPhoto) {
+  openTrip();
+  mPreview->resize(1200, 900);
+  mPreview->show();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(0, mPreview->gridView()->verticalScrollBar()->maximum());
+  EXPECT_TRUE(mUtils->gridViewAtTop());
+  EXPECT_TRUE(mUtils->gridViewAtEnd());
+  mUtils->pageDown();
+  EXPECT_TRUE(mUtils->gridViewAtTop());
+  BRGridController* grid = mController->gridController();
+  const ZRExploreKey first = grid->firstPhotoKey();
+  ASSERT_TRUE(first.isValid());
+  mUtils->selectFirstPhoto();
+  EXPECT_TRUE(grid->lastSelectedKey() == first);
+  EXPECT_FALSE(mUtils->exploreInfoForCurrentItem().isEmpty());
+}
+
+}  // namespace

@@ -1,0 +1,685 @@
+// Browse views: the album, smart-album and overview strategies over a real catalogue, and
+// the breadcrumbs of a location.
+#include "AppTestSupport.h"
+
+#include "BRAlbumViewStrategy.h"
+#include "BRBreadcrumbMgr.h"
+#include "BRController.h"
+#include "BRGridController.h"
+#include "BRGridView.h"
+#include "BROverviewStrategies.h"
+#include "BRPlugin.h"
+#include "BRPreview.h"
+#include "BRPreviewGeneratorBridge.h"
+#include "BRPreviewWatcher.h"
+#include "BRFolderPreviewDiscoveryThread.h"
+#include "BRViewLocation.h"
+#include "KLSettings.h"
+
+#include <TestKit/FakeHost.h>
+#include <TestKit/FakePreviewSvc.h>
+#include <ZRCore/ZRErrors.h>
+#include <ZRQtCore/ZRExploreAlbum.h>
+#include <ZRQtCore/ZRExploreBaseItem.h>
+#include <ZRQtCore/ZRExploreDSPathResult.h>
+#include <ZRQtCore/ZRExploreFolder.h>
+#include <ZRQtCore/ZRExploreMetadataLocker.h>
+#include <ZRQtCore/ZRExploreMetadataProperties.h>
+#include <ZRQtCore/ZRExploreParams.h>
+#include <ZRQtCore/ZRExplorePhoto.h>
+#include <ZRQtCore/ZRExploreSearchParams.h>
+#include <ZRQtCore/ZRExploreService.h>
+#include <ZRQtCore/ZRExploreSmartAlbumProxy.h>
+#include <ZRQtCore/ZRImageCacheMgr.h>
+#include <ZRQtCore/ZRPreviewSvcInfo.h>
+#include <ZRQtCore/ZRPreviewSvcParams.h>
+#include <ZRQtCore/ZRPreviewSvcRunnable.h>
+#include <ZRWidgets/MavrelBrowseOptionsBar.h>
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace {
+
+void writePhoto(const QString& path) {
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QImage image(8, 8, QImage::Format_RGB32);
+  image.fill(qRgb(10, 200, 30));
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "JPEG", 90);
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
+}
+
+// A started, active browse module over a catalogue of its own; refreshes of the grid are
+// recorded instead of timed.
+class browse_strategy : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    apptest::App();
+    apptest::clearProductFiles();
+    KLSettings::destroySharedInstance();
+    ASSERT_TRUE(mDatabase.isValid());
+    ASSERT_EQ(0, ZRExploreService::startService(ZRQtPath(mDatabase.path(), true)));
+    mController = std::make_unique<BRController>(&mHost);
+    mPreview = std::make_unique<BRPreview>();
+    mHost.views.insert(0, mPreview->gridView());
+    mHost.views.insert(6, mPreview.get());
+    mController->startup(mPreview->gridView(), mPreview.get());
+    mController->activate();
+    mPreview->activate();
+    grid()->setTimerStarter([this](QTimer& timer, int32_t milliseconds) {
+      if (&timer == &grid()->refreshTimer()) mRefreshes.append(milliseconds);
+    });
+  }
+  void TearDown() override {
+    mController->shutdown();
+    mController.reset();
+    mPreview.reset();
+    ZRExploreService::shutdownService();
+    KLSettings::destroySharedInstance();
+    ZRImageCacheMgr::closeUnused();
+  }
+
+  ZRExploreService* service() { return ZRExploreService::sharedInstance(); }
+  BRGridController* grid() { return mController->gridController(); }
+  QString root() const { return mPhotos.path(); }
+  ZRExploreKey keyOf(const QString& path) {
+    ZRExploreKey key;
+    EXPECT_EQ(0, service()->keyFromPath(ZRQtPath(path, QFileInfo(path).isDir()), key));
+    return key;
+  }
+  void catalogue(const QString& folder, const QStringList& names) {
+    for (const QString& name : names) writePhoto(folder + QLatin1Char('/') + name);
+    ZRExploreParams params;
+    ZRExploreKey key;
+    ASSERT_EQ(0, service()->explore(ZRQtPath(folder, true), params, key, nullptr));
+  }
+  void rate(const QString& path, int32_t rating) {
+    ZRExplorePhoto* photo = nullptr;
+    ASSERT_EQ(0, service()->readPhotoCopy(keyOf(path), photo));
+    ASSERT_NE(photo, nullptr);
+    ZRExploreMetadataProperties* properties = photo->getMetadataProperties();
+    if (properties == nullptr) {
+      properties = new ZRExploreMetadataProperties();
+      photo->setMetadataProperties(properties);
+    }
+    properties->setRating(rating);
+    QString error;
+    ASSERT_EQ(0, service()->update(photo, kExploreUpdateMetadata, nullptr, error));
+    properties->Release();
+    photo->Release();
+  }
+  ZRExploreKey makeAlbum(const QString& name, const QList<ZRExploreKey>& members, const QString& guid = QString()) {
+    auto* album = new ZRExploreAlbum();
+    album->setName(name);
+    album->setExists(true);
+    if (!guid.isEmpty()) album->setGuid(guid);
+    album->addItems(members);
+    QString error;
+    EXPECT_EQ(0, service()->update(album, kExploreUpdateItem, nullptr, error));
+    const ZRExploreKey key = album->key();
+    album->Release();
+    return key;
+  }
+  // A mount table with the root and, when `withCard`, the card below the photos.
+  void mountTable(bool withCard) {
+    QByteArray text = "22 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n";
+    if (withCard) text += "40 22 0:50 / " + (root() + "/Card").toUtf8() + " rw,relatime shared:9 - nfs4 server:/export rw\n";
+    QFile file(mDatabase.path() + "/mountinfo");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text);
+    file.close();
+  }
+  template <typename T>
+  T* strategy(BRViewStrategyType type) {
+    return dynamic_cast<T*>(mController->getViewStrategy(type));
+  }
+
+  QTemporaryDir mDatabase;
+  QTemporaryDir mPhotos;
+  FakeHost mHost;
+  std::unique_ptr<BRController> mController;
+  std::unique_ptr<BRPreview> mPreview;
+  QList<int32_t> mRefreshes;
+};
+
+TEST_F(browse_strategy, AlbumOnAnUnmountedVolumeOpensWithNothingWatchedAndRefreshesWhenItsVolumeGoes) {
+  const QString card = root() + "/Card/Trip";
+  const QString local = root() + "/Local";
+  catalogue(card, {"a.jpg", "b.jpg"});
+  catalogue(local, {"c.jpg"});
+  mountTable(true);
+  service()->setMountTableFile(mDatabase.path() + "/mountinfo");
+  const ZRExploreKey onCard = makeAlbum("Card photos", {keyOf(card + "/a.jpg"), keyOf(card + "/b.jpg")});
+  const ZRExploreKey mixed = makeAlbum("Mixed", {keyOf(card + "/a.jpg"), keyOf(local + "/c.jpg")});
+
+  // Both volumes mounted: the album's folders are watched.
+  ASSERT_EQ(0, mPreview->openKey(mixed, true, {}));
+  ASSERT_EQ(kBRViewStrategyAlbum, mController->currentViewStrategyType());
+  EXPECT_EQ(2, mController->watchedPaths().size());
+
+  // The card goes away.
+  mountTable(false);
+  ASSERT_EQ(0, service()->lookForNewSources());
+  ASSERT_EQ(0, mController->openFavorites(true));  // leaving the album lets its folders go
+  EXPECT_TRUE(mController->watchedPaths().isEmpty());
+  ASSERT_EQ(0, mPreview->openKey(onCard, true, {}));
+  EXPECT_TRUE(mController->watchedPaths().isEmpty());
+
+  auto* album = strategy<BRAlbumViewStrategy>(kBRViewStrategyAlbum);
+  ASSERT_NE(album, nullptr);
+  struct Case {
+    const char* name;
+    ZRExploreMessage kind;
+    ZRExploreKey key;
+    QList<int32_t> refreshes;
+  };
+  ASSERT_EQ(0, mPreview->openKey(mixed, true, {}));
+  const Case cases[] = {
+      {"the card went", kExploreMessageVolumeWentAway, keyOf(root() + "/Card"), {500}},
+      {"an unrelated volume went", kExploreMessageVolumeWentAway, keyOf(root() + "/Elsewhere"), {}},
+      {"the card came", kExploreMessageVolumeAppeared, keyOf(root() + "/Card"), {}},
+  };
+  QDir().mkpath(root() + "/Elsewhere");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    mRefreshes.clear();
+    ZRExploreServiceChange change(c.kind, kExploreItemTypeFolder, c.key);
+    album->exploreMessage(change);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(c.refreshes, mRefreshes);
+  }
+}
+
+TEST_F(browse_strategy, SmartAlbumRefreshesOnMatchChangesAndRemovals) {
+  const QString trip = root() + "/Trip";
+  catalogue(trip, {"a.jpg", "b.jpg"});
+  rate(trip + "/a.jpg", 5);
+  auto* params = new ZRExploreSearchParams();
+  params->setName(QStringLiteral("Best"));
+  params->setRating(4);
+  params->setRatingCompareType(ZRExploreSearchParams::kRatingAtLeast);
+  ASSERT_EQ(0, service()->saveSmartAlbum(params, false, nullptr));
+  params->Release();
+
+  mController->setCurrentViewStrategyType(kBRViewStrategySmartAlbum, false);
+  auto* smart = strategy<BRSmartAlbumViewStrategy>(kBRViewStrategySmartAlbum);
+  ASSERT_NE(smart, nullptr);
+  mController->location()->setSmartAlbumName(QStringLiteral("Best"));
+  ASSERT_EQ(0, smart->open(mController->location()));
+  ASSERT_NE(smart->params(), nullptr);
+  smart->activateSearch(kBRViewStrategyFolder);
+  // The first search runs the smart album's own.
+  smart->search(ZRExploreSearchParams(), kBRFilterCurrentLocation);
+  ASSERT_EQ((QList<ZRExploreKey>{keyOf(trip + "/a.jpg")}), grid()->getKeysInCachedResults());
+
+  const ZRExploreKey a = keyOf(trip + "/a.jpg");
+  const ZRExploreKey b = keyOf(trip + "/b.jpg");
+  auto matchChange = [](const QString& name, ZRExploreHints detail, const ZRExploreKey& photo) {
+    ZRExploreServiceChange change(kExploreMessageUpdate, kExploreItemTypeSmartAlbum, ZRExploreKey());
+    change.setName(name);
+    change.setFlags(detail);
+    change.setHintKey(photo);
+    return change;
+  };
+  struct Case {
+    const char* name;
+    ZRExploreServiceChange change;
+    QList<int32_t> refreshes;
+  };
+  const Case cases[] = {
+      {"b starts matching", matchChange("Best", kExploreHintAddToAlbum, b), {100}},
+      {"a, shown, starts matching", matchChange("Best", kExploreHintAddToAlbum, a), {}},
+      {"a stops matching", matchChange("Best", kExploreHintRemoveFromAlbum, a), {100}},
+      {"b, not shown, stops matching", matchChange("Best", kExploreHintRemoveFromAlbum, b), {}},
+      {"another smart album", matchChange("Other", kExploreHintAddToAlbum, b), {}},
+      {"shown photo removed", ZRExploreServiceChange(kExploreMessageRemove, kExploreItemTypePhoto, a), {1000}},
+      {"other photo removed", ZRExploreServiceChange(kExploreMessageRemove, kExploreItemTypePhoto, b), {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    mRefreshes.clear();
+    smart->exploreMessage(c.change);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(c.refreshes, mRefreshes);
+  }
+  // Without criteria held (after deactivation) nothing refreshes.
+  smart->deactivate();
+  mRefreshes.clear();
+  smart->exploreMessage(matchChange("Best", kExploreHintAddToAlbum, b));
+  EXPECT_TRUE(mRefreshes.isEmpty());
+}
+
+TEST_F(browse_strategy, AlbumsOverviewListsAlbumsThenSmartAlbumsWithProxiesOnly) {
+  const QString trip = root() + "/Trip";
+  catalogue(trip, {"a.jpg"});
+  // An album whose guid reads like the smart album's name: found under that name, it is
+  // still no proxy of the smart album.
+  const ZRExploreKey album = makeAlbum("Holiday", {keyOf(trip + "/a.jpg")}, QStringLiteral("Best"));
+  auto* params = new ZRExploreSearchParams();
+  params->setName(QStringLiteral("Best"));
+  params->setRating(4);
+  ASSERT_EQ(0, service()->saveSmartAlbum(params, false, nullptr));
+  const ZRExploreKey proxy = ZRExploreSmartAlbumProxy::keyForGuid(params->id());
+  params->Release();
+
+  ASSERT_EQ(0, mController->openAlbumsOverview(true));
+  ASSERT_EQ(kBRViewStrategyAlbumsOverview, mController->currentViewStrategyType());
+  auto* overview = strategy<BRTopAlbumsViewStrategy>(kBRViewStrategyAlbumsOverview);
+  EXPECT_EQ((QList<ZRExploreKey>{album, proxy}), overview->children());
+  EXPECT_EQ(BRViewLocation::kAlbumsOverview, mController->location()->type());
+  // The grid lists the container's children.
+  const QList<ZRExploreKey> listed = grid()->sortedKeys();
+  EXPECT_EQ((QSet<ZRExploreKey>{album, proxy}), QSet<ZRExploreKey>(listed.begin(), listed.end()));
+
+  // A new album reaches the open overview once.
+  const ZRExploreKey later = makeAlbum("Later", {});
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    mRefreshes.clear();
+    overview->exploreMessage(ZRExploreServiceChange(kExploreMessageAdd, kExploreItemTypeAlbum, later));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(round == 0 ? QList<int32_t>{100} : QList<int32_t>{}, mRefreshes);
+  }
+  EXPECT_EQ((QList<ZRExploreKey>{album, proxy, later}), overview->children());
+  mRefreshes.clear();
+  overview->exploreMessage(ZRExploreServiceChange(kExploreMessageAdd, kExploreItemTypePhoto, keyOf(trip + "/a.jpg")));
+  EXPECT_TRUE(mRefreshes.isEmpty());
+}
+
+TEST_F(browse_strategy, DrivesOverviewFollowsVolumesThatComeAndGo) {
+  QDir().mkpath(root() + "/Card");
+  QDir().mkpath(root() + "/Stick");
+  mountTable(true);
+  service()->setMountTableFile(mDatabase.path() + "/mountinfo");
+  auto* drives = strategy<BRTopDrivesViewStrategy>(kBRViewStrategyDrivesOverview);
+  ASSERT_NE(drives, nullptr);
+  drives->setVolumeProvider([this] {
+    return QList<QPair<ZRQtPath, QString>>{{ZRQtPath(root() + "/Card", true), QStringLiteral("CARD")}};
+  });
+  ASSERT_EQ(0, mController->openDrivesOverview(true));
+  EXPECT_TRUE(drives->isListening());
+  const ZRExploreKey card = keyOf(root() + "/Card");
+  const ZRExploreKey stick = keyOf(root() + "/Stick");
+  EXPECT_EQ((QList<ZRExploreKey>{card}), drives->children());
+  struct Case {
+    ZRExploreMessage kind;
+    ZRExploreKey key;
+    QList<ZRExploreKey> children;
+    QList<int32_t> refreshes;
+  };
+  const Case cases[] = {
+      {kExploreMessageVolumeAppeared, stick, {card, stick}, {500}},
+      {kExploreMessageVolumeWentAway, card, {stick}, {}},
+      {kExploreMessageUpdate, card, {stick}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    mRefreshes.clear();
+    drives->message({ZRExploreServiceChange(c.kind, kExploreItemTypeFolder, c.key)});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(c.children, drives->children());
+    EXPECT_EQ(c.refreshes, mRefreshes);
+  }
+  drives->deactivate();
+  EXPECT_FALSE(drives->isListening());
+}
+
+TEST_F(browse_strategy, OverviewSearchWithoutCriteriaOnlyReinitialises) {
+  auto* favorites = strategy<BRTopFavoritesViewStrategy>(kBRViewStrategyFavoritesOverview);
+  ASSERT_NE(favorites, nullptr);
+  ASSERT_EQ(0, mController->openFavorites(true));
+  favorites->activateSearch(kBRViewStrategyFolder);
+  favorites->search(ZRExploreSearchParams(), kBRFilterCurrentLocation);
+  // The crumb bar shows the overview's title alone.
+  const auto crumbs = mController->browseOptionsBar()->breadcrumbs();
+  ASSERT_EQ(1, crumbs.size());
+  EXPECT_EQ(QStringLiteral("Cataloged Folders"), crumbs.first().first);
+  EXPECT_FALSE(crumbs.first().second.isValid());
+}
+
+
+// ---- The catalogue's preview maker ----------------------------------------------------------------------
+
+TEST(browse_strategy_previews, CatalogCoresBecomeAThreadLimitWithinTheProcessors) {
+  struct Case {
+    bool configured;
+    int32_t value;
+    int32_t processors;
+    int32_t limit;
+  };
+  const Case cases[] = {
+      {false, 0, 8, 1}, {true, -1, 8, 4}, {true, -1, 1, 1}, {true, 16, 8, 8}, {true, 3, 8, 3},
+      {true, 0, 8, 1},  {true, -7, 8, 1}, {true, -1, 3, 1}, {true, 1, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.configured << " " << c.value << " on " << c.processors);
+    EXPECT_EQ(c.limit, BRPreviewGeneratorBridge::threadLimit(c.configured, c.value, c.processors));
+  }
+}
+
+TEST(browse_strategy_previews, SmallPhotosThatAreNoRawFilesAskForSmallPictures) {
+  struct Case {
+    bool raw;
+    int32_t width, height, normal, flags;
+  };
+  const Case cases[] = {
+      {false, 300, 4000, 4, 128}, {false, 4000, 300, 4, 128}, {false, 301, 301, 4, 4},
+      {true, 200, 200, 1540, 1540}, {false, 0, 0, 4, 4},      {false, 120, 80, 8, 128},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << (c.raw ? " raw" : ""));
+    EXPECT_EQ(c.flags, BRFitSizeFavoriteStrategy::kindFlagsFor(c.raw, c.width, c.height, c.normal));
+  }
+}
+
+// A fit-size policy that hands its requests to the test.
+class RecordingPolicy : public BRFitSizeFavoriteStrategy {
+ public:
+  QList<ZRPreviewSvcParams*> queued;  // retained
+  RecordingPolicy() {
+    setQueue([this](ZRPreviewSvcParams* request) {
+      request->AddRef();
+      queued.append(request);
+      return 0;
+    });
+  }
+
+ protected:
+  ~RecordingPolicy() override {
+    for (ZRPreviewSvcParams* request : queued) request->Release();
+  }
+};
+
+TEST_F(browse_strategy, DamagedPhotoIsNotTriedAgainUntilItsFileChanges) {
+  const QString trip = root() + "/Trip";
+  catalogue(trip, {"bad.jpg"});
+  const QString path = trip + "/bad.jpg";
+  const QDateTime processed = QDateTime::fromSecsSinceEpoch(1600000000);
+  {
+    ZRExplorePhoto* photo = nullptr;
+    ASSERT_EQ(0, service()->readPhotoCopy(keyOf(path), photo));
+    photo->setCorrupt(ZRExplorePhoto::kCorruptUnreadable);
+    photo->setLastDateProcessed(processed);
+    ZRExploreMetadataProperties* properties = new ZRExploreMetadataProperties();
+    properties->setDimensions(300, 4000);
+    photo->setMetadataProperties(properties);
+    properties->Release();
+    QString error;
+    ASSERT_EQ(0, service()->update(photo, kExploreUpdateMetadata, nullptr, error));
+    photo->Release();
+  }
+  auto* policy = new RecordingPolicy();
+  QDateTime fileDate = processed;
+  policy->setFileDate([&](const ZRQtPath&) { return fileDate; });
+  QList<QPair<ZRExploreKey, int32_t>> notes;
+  BRFavoritePreviewParams params;
+  params.diskCacheParams = mController->watchedContentParams();
+  params.clientID = 42;
+  params.notify = [&](const ZRExploreKey& key, int32_t code) { notes.append({key, code}); };
+  ASSERT_NE(params.diskCacheParams, nullptr);
+
+  bool cached = true, wanted = true;
+  EXPECT_EQ(0, policy->checkFavoritePreview(params, ZRQtPath(path), keyOf(path), cached, wanted));
+  EXPECT_FALSE(cached);
+  EXPECT_FALSE(wanted);
+  EXPECT_TRUE(policy->queued.isEmpty());
+
+  // The file changed: it is tried once more, and the date it was tried with is kept, so
+  // asking again before the file changes once more asks for nothing.
+  fileDate = processed.addSecs(60);
+  wanted = false;
+  EXPECT_EQ(0, policy->checkFavoritePreview(params, ZRQtPath(path), keyOf(path), cached, wanted));
+  EXPECT_TRUE(wanted);
+  EXPECT_EQ(0, policy->checkFavoritePreview(params, ZRQtPath(path), keyOf(path), cached, wanted));
+  EXPECT_FALSE(wanted);
+  ASSERT_EQ(1, policy->queued.size());
+  ZRPreviewSvcParams* request = policy->queued.first();
+  EXPECT_EQ(128, request->kindFlags());
+  EXPECT_EQ(42, request->clientID());
+  EXPECT_EQ(QStringLiteral("PreviewBridge"), request->clientName());
+  EXPECT_TRUE(policy->isInFlight(keyOf(path)));
+
+  // Cancelled: the key may be asked for again, and the catalogue hears of it.
+  auto* runnable = new ZRPreviewSvcRunnable(request, nullptr);
+  runnable->setStatus(kUserCancelledErr);
+  request->completion()(runnable);
+  runnable->Release();
+  EXPECT_FALSE(policy->isInFlight(keyOf(path)));
+  ASSERT_EQ(1, notes.size());
+  EXPECT_EQ(keyOf(path), notes.first().first);
+  EXPECT_EQ(kUserCancelledErr, notes.first().second);
+  fileDate = processed.addSecs(120);
+  EXPECT_EQ(0, policy->checkFavoritePreview(params, ZRQtPath(path), keyOf(path), cached, wanted));
+  EXPECT_EQ(2, policy->queued.size());
+  policy->Release();
+}
+
+TEST_F(browse_strategy, HealthyPhotoAskedTwiceBeforeItsJobEndsQueuesOneJob) {
+  const QString trip = root() + "/Trip";
+  catalogue(trip, {"ok.jpg"});
+  const QString path = trip + "/ok.jpg";
+  auto* policy = new RecordingPolicy();
+  BRFavoritePreviewParams params;
+  params.diskCacheParams = mController->watchedContentParams();
+  for (int round = 0; round < 2; ++round) {
+    bool cached = true, wanted = false;
+    EXPECT_EQ(0, policy->checkFavoritePreview(params, ZRQtPath(path), keyOf(path), cached, wanted));
+    EXPECT_TRUE(wanted);
+    EXPECT_FALSE(cached);
+  }
+  ASSERT_EQ(1, policy->queued.size());
+  // Done: the key leaves the in-flight set.
+  auto* runnable = new ZRPreviewSvcRunnable(policy->queued.first(), nullptr);
+  policy->queued.first()->completion()(runnable);
+  runnable->Release();
+  EXPECT_FALSE(policy->isInFlight(keyOf(path)));
+  policy->Release();
+}
+
+TEST_F(browse_strategy, BridgeHasAClientOfItsOwnAndHearsOnlyItsJobs) {
+  // The bridge's client is its own, not the shared -1 every client would otherwise use.
+  FakePreviewSvc* previews = new FakePreviewSvc();
+  ZRPreviewSvc::setSharedInstance(previews);
+  auto* bridge = new BRPreviewGeneratorBridge();
+  EXPECT_NE(-1, bridge->clientID());
+  auto* other = new BRPreviewGeneratorBridge();
+  EXPECT_NE(bridge->clientID(), other->clientID());
+  other->Release();
+  QList<int32_t> codes;
+  bridge->setNotification([&](const ZRExploreKey&, int32_t code) { codes << code; });
+  auto info = [](const QString& client, const ZRExploreKey& key) {
+    ZRPreviewSvcInfo i;
+    i.setClient(client, 7);
+    i.setKey(key);
+    return i;
+  };
+  const ZRExploreKey key(root() + "/x.jpg");
+  bridge->previewReady(info(QStringLiteral("BrowseGridView"), key));
+  bridge->previewReady(info(QStringLiteral("PreviewBridge"), ZRExploreKey()));
+  bridge->previewReady(info(QStringLiteral("PreviewBridge"), key));
+  EXPECT_EQ((QList<int32_t>{0}), codes);
+  bridge->setShuttingDown(true);
+  bridge->previewReady(info(QStringLiteral("PreviewBridge"), key));
+  EXPECT_EQ((QList<int32_t>{0}), codes);
+  bridge->Release();
+  ZRPreviewSvc::setSharedInstance(nullptr);
+  previews->Release();
+}
+
+
+// ---- Folder previews and the folder watcher -------------------------------------------------------------
+
+TEST_F(browse_strategy, FoldersWithoutAPreviewGetTheirFirstPhotoAndAFailingFolderCostsOnlyItself) {
+  const QString trip = root() + "/Trip";
+  writePhoto(trip + "/A/a1.jpg");
+  QDir().mkpath(trip + "/B/Sub");
+  writePhoto(trip + "/B/b1.jpg");
+  QDir().mkpath(trip + "/C/Only");
+  writePhoto(trip + "/D/d1.jpg");
+  ZRExploreParams params;
+  params.recursive = true;
+  ZRExploreKey explored;
+  ASSERT_EQ(0, service()->explore(ZRQtPath(trip, true), params, explored, nullptr));
+  // The pass that opening starts in the background is kept out: this test runs its own.
+  BRFolderPreviewDiscoveryThread::shutdown();
+  ASSERT_EQ(0, mPreview->openFolder(ZRQtPath(trip, true), true, {}));
+  const ZRExploreKey a = keyOf(trip + "/A"), b = keyOf(trip + "/B"), c = keyOf(trip + "/C"), d = keyOf(trip + "/D");
+  // D keeps the photo it has; B and C are made to have none (listing the grid gave them
+  // their representatives).
+  auto setPreview = [&](const ZRExploreKey& key, const ZRExploreKey& photo) {
+    ZRExploreFolder* folder = nullptr;
+    ASSERT_EQ(0, service()->readFolderCopy(key, folder));
+    folder->setPreviewKey(photo);
+    ASSERT_EQ(0, service()->update(folder));
+    folder->Release();
+  };
+  setPreview(d, keyOf(trip + "/D/d1.jpg"));
+  setPreview(b, ZRExploreKey());
+  setPreview(c, ZRExploreKey());
+  setPreview(a, ZRExploreKey());
+  // A disappears from disk after the grid listed it: exploring it fails.
+  QDir(trip + "/A").removeRecursively();
+
+  QStringList called;
+  BRFolderPreviewDiscoveryThread::initialize(mController.get(), [&](ZRExploreBaseItem* item) {
+    called << item->name();
+    return 0;
+  });
+  BRFolderPreviewDiscoveryThread* thread = BRFolderPreviewDiscoveryThread::sharedInstance();
+  QList<ZRExploreKey> looked;
+  thread->setFolderObserver([&](const ZRExploreKey& key) { looked << key; });
+  thread->process({a, b, c, d, keyOf(trip + "/D/d1.jpg")});
+  EXPECT_EQ((QList<ZRExploreKey>{a, b, c, d}), looked);
+  EXPECT_EQ((QStringList{"b1.jpg"}), called);
+  auto previewOf = [&](const ZRExploreKey& key) {
+    ZRExploreFolder* folder = nullptr;
+    EXPECT_EQ(0, service()->readFolderCopy(key, folder));
+    const ZRExploreKey preview = folder != nullptr ? folder->previewKey() : ZRExploreKey();
+    if (folder != nullptr) folder->Release();
+    return preview;
+  };
+  EXPECT_EQ(keyOf(trip + "/B/b1.jpg"), previewOf(b));
+  EXPECT_FALSE(previewOf(c).isValid());
+  EXPECT_EQ(keyOf(trip + "/B/b1.jpg"), mController->modelAdaptor()->photoForParentPreview(b));
+
+  // A discovery on the thread; shutting down waits for it and leaves no instance.
+  called.clear();
+  thread->discover({b});
+  BRFolderPreviewDiscoveryThread::shutdown();
+  EXPECT_TRUE(called.isEmpty());  // B has its photo now: nothing more to find
+}
+
+TEST_F(browse_strategy, FolderWatcherDropsPreviewsAndRefreshesOnceAfterABurst) {
+  FakePreviewSvc* previews = new FakePreviewSvc();
+  ZRPreviewSvc::setSharedInstance(previews);
+  const QString trip = root() + "/Trip";
+  catalogue(trip, {"a.jpg", "b.jpg"});
+  int refreshes = 0;
+  BRPreviewWatcher watcher(nullptr, 50, [&] { ++refreshes; });
+  const ZRQtPath a(trip + "/a.jpg"), b(trip + "/b.jpg"), c(trip + "/c.jpg");
+  using R = ZRExploreDSPathResult;
+
+  // Only changed files: their previews are renewed, nothing refreshes.
+  watcher.dataSourceChanged(ZRQtPath(trip, true), {R(a, R::kChanged)});
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(watcher.delayTimer().isActive());
+  EXPECT_TRUE(previews->calls().contains("invalidatePreview:" + a.text() + ":1"));
+
+  // Three bursts within the delay: one refresh.
+  watcher.dataSourceChanged(ZRQtPath(trip, true), {R(c, R::kAdded), R(b, R::kRemoved)});
+  watcher.dataSourceChanged(ZRQtPath(trip, true), {R(c, R::kRemoved)});
+  watcher.dataSourceChanged(ZRQtPath(trip, true), {R(b, R::kMoved, false), R(c, R::kMoved, true)});
+  QDeadlineTimer deadline(2000);
+  while (!deadline.hasExpired() && refreshes == 0) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  QDeadlineTimer settle(200);
+  while (!settle.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_EQ(1, refreshes);
+  EXPECT_TRUE(previews->calls().contains("removePreview:" + b.text()));
+  EXPECT_TRUE(previews->calls().contains("removePreview:" + c.text()));
+
+  EXPECT_EQ(0, watcher.unwatchPaths());
+  EXPECT_TRUE(watcher.watchedPaths().isEmpty());
+  ZRPreviewSvc::setSharedInstance(nullptr);
+  previews->Release();
+}
+
+// ---- Breadcrumbs ---------------------------------------------------------------------------------------
+
+TEST(browse_views, CrumbsStartAtTheVolumesMountPoint) {
+  struct Case {
+    const char* path;
+    const char* volume;
+    QStringList names;
+    QStringList paths;
+  };
+  const Case cases[] = {
+      {"/media/u/CARD/Photos/2019/Trip", "/media/u/CARD", {"CARD", "Photos", "2019", "Trip"},
+       {"/media/u/CARD", "/media/u/CARD/Photos", "/media/u/CARD/Photos/2019", "/media/u/CARD/Photos/2019/Trip"}},
+      {"/home/u/Pictures", "/", {"/", "home", "u", "Pictures"}, {"/", "/home", "/home/u", "/home/u/Pictures"}},
+      // A mount point that is only a text prefix of the path holds nothing of it.
+      {"/media/u/CARDREADER/x", "/media/u/CARD", {"/", "media", "u", "CARDREADER", "x"},
+       {"/", "/media", "/media/u", "/media/u/CARDREADER", "/media/u/CARDREADER/x"}},
+      // "/Volumes/" means nothing special here.
+      {"/Volumes/Photos/2019", "/", {"/", "Volumes", "Photos", "2019"},
+       {"/", "/Volumes", "/Volumes/Photos", "/Volumes/Photos/2019"}},
+      {"/mnt/x", "", {"/", "mnt", "x"}, {"/", "/mnt", "/mnt/x"}},
+      {"relative/path", "/", {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    QStringList names, paths;
+    for (const auto& [path, name] : BRBreadcrumbMgr::crumbPaths(QString::fromUtf8(c.path), QString::fromUtf8(c.volume))) {
+      paths << path;
+      names << name;
+    }
+    EXPECT_EQ(c.names, names);
+    EXPECT_EQ(c.paths, paths);
+  }
+}
+
+TEST_F(browse_strategy, FolderAlbumAndSearchCrumbs) {
+  const QString trip = root() + "/Trip";
+  catalogue(trip, {"a.jpg"});
+  ASSERT_EQ(0, mPreview->openFolder(ZRQtPath(trip, true), true, {}));
+  auto crumbs = mController->browseOptionsBar()->breadcrumbs();
+  ASSERT_FALSE(crumbs.isEmpty());
+  EXPECT_EQ(QStringLiteral("Trip"), crumbs.last().first);
+  EXPECT_EQ(keyOf(trip), crumbs.last().second);
+  EXPECT_EQ(QFileInfo(trip).absolutePath(), crumbs[crumbs.size() - 2].second.show());
+
+  // The detail view adds the photo, which opens nothing.
+  grid()->clearAndSetBrowserSelection({keyOf(trip + "/a.jpg")});
+  ASSERT_EQ(0, mController->openDetailView(false));
+  mController->rebuildBreadcrumbs();
+  crumbs = mController->browseOptionsBar()->breadcrumbs();
+  EXPECT_EQ(QStringLiteral("a.jpg"), crumbs.last().first);
+  EXPECT_FALSE(crumbs.last().second.isValid());
+  mController->openGridView();
+
+  const ZRExploreKey album = makeAlbum("Best of", {keyOf(trip + "/a.jpg")});
+  ASSERT_EQ(0, mPreview->openKey(album, true, {}));
+  crumbs = mController->browseOptionsBar()->breadcrumbs();
+  ASSERT_EQ(1, crumbs.size());
+  EXPECT_EQ(QStringLiteral("Best of"), crumbs.first().first);
+  EXPECT_EQ(album, crumbs.first().second);
+
+  mController->breadcrumbMgr()->buildSearchBreadcrumbs(album);
+  crumbs = mController->browseOptionsBar()->breadcrumbs();
+  ASSERT_EQ(1, crumbs.size());
+  EXPECT_EQ(QStringLiteral("Search Results"), crumbs.first().first);
+  EXPECT_FALSE(crumbs.first().second.isValid());
+}
+
+}  // namespace

@@ -1,0 +1,19 @@
+#include "KLCenteringToolCtrlr.h"
+#include "KLPanZoomToolCtrlr.h"
+#include "KLPointingToolCtrlr2.h"
+#include "KLToolFactory.h"
+#include "KLZoomToolCtrlr.h"
+
+void KLAddBuiltInTools(QHash<HBXPreviewerToolName, KLToolFactory::Maker>& rows) {
+  rows.insert(kHBXPreviewerToolPan2, [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new KLPanToolCtrlr2(); });
+  rows.insert(kHBXPreviewerToolPanZoom,
+              [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new KLPanZoomToolCtrlr(); });
+  rows.insert(kHBXPreviewerToolCentering2,
+              [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new KLCenteringToolCtrlr2(); });
+  rows.insert(kHBXPreviewerToolEyeDropper2,
+              [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new KLEyeDropperToolCtrlr2(); });
+  rows.insert(kHBXPreviewerToolPan, [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new KLPanToolCtrlr(); });
+  rows.insert(kHBXPreviewerToolZoom, [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new KLZoomToolCtrlr(); });
+  rows.insert(kHBXPreviewerToolCentering,
+              [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new KLCenteringToolCtrlr(); });
+}

@@ -1,0 +1,325 @@
+#include <HBX/HBXRoundBrush.h>
+#include <HBX/HBXTileTracker.h>
+
+#include <ZRCore/CBaseTask.h>
+#include <ZRCore/ZRErrors.h>
+#include <ZRCore/ZRImage.h>
+#include <ZRCore/ZRLog.h>
+
+#include <mutex>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <type_traits>
+
+// One 512-pixel tile the stroke touched: its pixels before the stroke, and the lock that
+// keeps the pieces painted into it one after another.
+struct HBXRoundBrush::TileRecord {
+  ZRRect bounds{0, 0, 0, 0};  // the tile within the target
+  std::vector<uint8_t> before;
+  std::mutex paintLock;
+};
+
+// One piece of one segment, painted on a worker.
+class HBXRoundBrush::SegmentJob : public CBaseTask {
+ public:
+  SegmentJob(HBXRoundBrush* brush, std::shared_ptr<TileRecord> tile, const HBXBrushRec& last,
+             const HBXBrushRec& current, ZRRect rect, bool skipStart)
+      : mBrush(brush), mTile(std::move(tile)), mLast(last), mCurrent(current), mRect(rect), mSkipStart(skipStart) {
+    mBrush->AddRef();
+  }
+
+  int32_t Run() override {
+    std::lock_guard<std::mutex> lock(mTile->paintLock);
+    const int32_t result = mBrush->PaintPiece(mLast, mCurrent, mRect, mSkipStart);
+    if (result != kZRNoErr) ZR_LOG_EVENT(result);
+    return result;
+  }
+
+  void TaskComplete() override {
+    HBXRoundBrush* brush = mBrush;
+    mBrush = nullptr;
+    brush->JobComplete();
+    brush->Release();
+  }
+
+ protected:
+  ~SegmentJob() override {
+    if (mBrush) mBrush->Release();  // a job that never completed
+  }
+
+ private:
+  HBXRoundBrush* mBrush;  // one reference
+  std::shared_ptr<TileRecord> mTile;
+  HBXBrushRec mLast;
+  HBXBrushRec mCurrent;
+  ZRRect mRect;
+  bool mSkipStart;
+};
+
+namespace {
+
+int32_t sampleBytes(int32_t depth) { return depth == 32 ? 4 : depth == 16 ? 2 : depth == 8 ? 1 : 0; }
+
+bool isEmpty(ZRRect rect) { return rect.width <= 0 || rect.height <= 0; }
+
+template <typename T>
+constexpr float fullValue() {
+  if constexpr (std::is_same_v<T, float>) return 1.0f;
+  else return float(std::numeric_limits<T>::max());
+}
+
+// Values here are never negative, so adding a half and truncating rounds them.
+template <typename T>
+T toSample(float value) {
+  if constexpr (std::is_same_v<T, float>) return value;
+  else return T(value + 0.5f);
+}
+
+// A worker's buffer for the pieces it paints, kept between pieces: a fresh allocation per
+// piece cost more than the painting.
+uint8_t* pieceBuffer(size_t bytes) {
+  thread_local std::unique_ptr<uint8_t[]> buffer;
+  thread_local size_t capacity = 0;
+  if (bytes > capacity) {
+    buffer.reset(new uint8_t[bytes]);
+    capacity = bytes;
+  }
+  return buffer.get();
+}
+
+// Paints the segment into `pixels`, laid out as `rect` with packed rows.
+//
+// `skipStart`: the pixels behind the segment's start (projecting before it) are left alone.
+// With a constant radius they are at least as close to the segment before, which painted
+// its whole end, and so already hold at least what this segment would give them; the
+// stroke's first segment and segments whose radius changes paint everything.
+template <typename T>
+void paintSegment(T* pixels, ZRRect rect, const HBXBrushRec& last, const HBXBrushRec& current, float feather,
+                  float opacity, bool paintIn, bool trimask, bool skipStart) {
+  const float full = fullValue<T>();
+  const float x0 = last.x, y0 = last.y;
+  const float dx = current.x - last.x, dy = current.y - last.y;
+  const float length2 = dx * dx + dy * dy;
+  const float innerShare = 1.0f - feather / 100.0f;
+  const float maxOuter = std::max(last.radius, current.radius);
+  const float maxReach = std::max(maxOuter, maxOuter * innerShare + 1.0f);
+  const float maxReach2 = maxReach * maxReach;
+  for (int32_t row = 0; row < rect.height; ++row) {
+    const float py = float(rect.y + row) + 0.5f;
+    T* line = pixels + size_t(row) * size_t(rect.width);
+    int32_t firstColumn = 0;
+    int32_t endColumn = rect.width;
+    if (skipStart && length2 > 0.0f) {
+      // t > 0 along the row: (px - x0) * dx > -(py - y0) * dy, px = rect.x + column + 0.5.
+      const float limit = -(py - y0) * dy;
+      if (dx == 0.0f) {
+        if (!(0.0f > limit)) continue;
+      } else {
+        const float edge = x0 + limit / dx - float(rect.x) - 0.5f;  // column where t = 0
+        if (dx > 0.0f) firstColumn = int32_t(std::clamp(std::floor(edge) + 1.0f, 0.0f, float(rect.width)));
+        else endColumn = int32_t(std::clamp(std::ceil(edge), 0.0f, float(rect.width)));
+      }
+    }
+    for (int32_t column = firstColumn; column < endColumn; ++column) {
+      const float px = float(rect.x + column) + 0.5f;
+      float t = 0.0f;
+      if (length2 > 0.0f) t = std::clamp(((px - x0) * dx + (py - y0) * dy) / length2, 0.0f, 1.0f);
+      if (skipStart && t <= 0.0f) continue;  // rounding at the edge of the range above
+      const float ex = px - (x0 + t * dx);
+      const float ey = py - (y0 + t * dy);
+      const float distance2 = ex * ex + ey * ey;
+      if (distance2 >= maxReach2) continue;
+      const float outer = last.radius + t * (current.radius - last.radius);
+      const float inner = outer * innerShare;
+      float cover;
+      if (distance2 <= inner * inner) cover = 1.0f;
+      else cover = HBXRoundBrush::Coverage(std::sqrt(distance2), inner, outer);
+      if (cover <= 0.0f) continue;
+      T& sample = line[column];
+      if (trimask) {
+        if (cover < 0.5f) continue;
+        sample = paintIn ? toSample<T>(full) : T(0);
+        continue;
+      }
+      const float amount = cover * opacity * full;
+      if (paintIn) sample = std::max(sample, toSample<T>(amount));
+      else sample = std::min(sample, toSample<T>(full - amount));
+    }
+  }
+}
+
+}  // namespace
+
+HBXRoundBrush::HBXRoundBrush() { mAsynchronous = true; }
+
+HBXRoundBrush::~HBXRoundBrush() {
+  if (mStrokeTarget) ZRImageRelease(mStrokeTarget);
+}
+
+float HBXRoundBrush::Coverage(float distance, float inner, float outer) {
+  const float low = std::max(inner, 0.0f);
+  const float high = std::max(outer, low + 1.0f);
+  if (!(distance > low)) return 1.0f;
+  if (distance >= high) return 0.0f;
+  const float t = (high - distance) / (high - low);
+  return t * t * (3.0f - 2.0f * t);
+}
+
+int32_t HBXRoundBrush::StartBrushStroke(const HBXRoundBrushStartParams& params) {
+  const int32_t result = HBXRoundBrushBase::StartBrushStroke(params);
+  if (result != kZRNoErr) return result;
+  if (ZRImageGetNumPlanes(params.targetImage) != 1 || sampleBytes(ZRImageGetDepth(params.targetImage)) == 0) {
+    ZR_LOG_EVENT(kZRUnsupportedDepthAppErr);
+    ReleaseImages();
+    return kZRUnsupportedDepthAppErr;
+  }
+  mTiles.clear();
+  mStrokeRect = ZRRect{0, 0, 0, 0};
+  mPreviousRadius = -1.0f;
+  if (mStrokeTarget) ZRImageRelease(mStrokeTarget);
+  mStrokeTarget = ZRImageRetain(params.targetImage);
+  return kZRNoErr;
+}
+
+std::shared_ptr<HBXRoundBrush::TileRecord> HBXRoundBrush::RecordForTile(ZRPoint tile, ZRRect targetBounds,
+                                                                       int32_t& result) {
+  result = kZRNoErr;
+  const int64_t key = (int64_t(tile.y) << 32) | uint32_t(tile.x);
+  auto found = mTiles.find(key);
+  if (found != mTiles.end()) return found->second;
+  auto record = std::make_shared<TileRecord>();
+  record->bounds = ZRRectIntersect(HBXTileTracker::TileBounds(tile.y, tile.x), targetBounds);
+  // No job of this stroke has touched the tile yet and the last stroke's jobs are done, so
+  // these are the pixels before the stroke.
+  const int32_t bytes = sampleBytes(ZRImageGetDepth(mImages[2]));
+  record->before.resize(size_t(record->bounds.width) * size_t(record->bounds.height) * size_t(bytes));
+  result = ZRImageRead2(mImages[2], record->bounds, 0, 0, record->before.data(), record->bounds.width * bytes, 0);
+  if (result != kZRNoErr) return nullptr;
+  mTiles.emplace(key, record);
+  return record;
+}
+
+int32_t HBXRoundBrush::DrawBrushStroke(__ZRImage** out1, __ZRImage** out2, __ZRImage** out3, __ZRImage** out4,
+                                       ZRRect* rect) {
+  HBXRoundBrushBase::DrawBrushStroke(out1, out2, out3, out4, rect);
+  __ZRImage* target = mImages[2];
+  if (!target || mNumPoints == 0) return kZRNoErr;
+  HBXBrushRec last = mLastRec;
+  HBXBrushRec current = mCurrentRec;
+  last.SetMag(1.0f);
+  current.SetMag(1.0f);
+  const float reach = std::max(last.radius, current.radius) + 1.0f;
+  if (!std::isfinite(reach) || !std::isfinite(last.x + last.y + current.x + current.y)) return kZRBadArgumentErr;
+  const double left = std::floor(std::min(last.x, current.x) - reach);
+  const double top = std::floor(std::min(last.y, current.y) - reach);
+  const double right = std::ceil(std::max(last.x, current.x) + reach);
+  const double bottom = std::ceil(std::max(last.y, current.y) + reach);
+  const ZRRect targetBounds = ZRImageGetBounds(target);
+  const double clampedLeft = std::max(left, double(targetBounds.x));
+  const double clampedTop = std::max(top, double(targetBounds.y));
+  const double clampedRight = std::min(right, double(targetBounds.x) + targetBounds.width);
+  const double clampedBottom = std::min(bottom, double(targetBounds.y) + targetBounds.height);
+  if (clampedRight <= clampedLeft || clampedBottom <= clampedTop) return kZRNoErr;
+  const ZRRect segment{int32_t(clampedLeft), int32_t(clampedTop), int32_t(clampedRight - clampedLeft),
+                       int32_t(clampedBottom - clampedTop)};
+  mStrokeRect = isEmpty(mStrokeRect) ? segment : ZRRectSupersect(mStrokeRect, segment);
+  if (rect) *rect = segment;
+
+  // The start of a segment is already painted by the one before when both keep one radius
+  // (see paintSegment); a dot or a changing radius paints the whole segment.
+  const bool constant = last.radius == current.radius && (last.x != current.x || last.y != current.y);
+  const bool skipStart = constant && mPreviousRadius == current.radius;
+  mPreviousRadius = last.radius == current.radius ? current.radius : -1.0f;
+  const bool queue = IsAsynchronous() && mThreadCount >= 2;
+  for (ZRPoint tile : HBXTileTracker::TilesIntersectingRect(segment)) {
+    int32_t result = kZRNoErr;
+    std::shared_ptr<TileRecord> record = RecordForTile(tile, targetBounds, result);
+    if (!record) return result;
+    const ZRRect piece = ZRRectIntersect(record->bounds, segment);
+    if (isEmpty(piece)) continue;
+    if (queue) {
+      auto* job = new SegmentJob(this, record, last, current, piece, skipStart);
+      result = QueueJob(job);
+      job->Release();
+    } else {
+      std::lock_guard<std::mutex> lock(record->paintLock);
+      result = PaintPiece(last, current, piece, skipStart);
+    }
+    if (result != kZRNoErr) return result;
+  }
+  return kZRNoErr;
+}
+
+int32_t HBXRoundBrush::ApplyToTile(const HBXBrushRec& last, const HBXBrushRec& current, ZRRect rect) {
+  return PaintPiece(last, current, rect, false);
+}
+
+int32_t HBXRoundBrush::PaintPiece(const HBXBrushRec& last, const HBXBrushRec& current, ZRRect rect, bool skipStart) {
+  __ZRImage* target = mImages[2];
+  if (!target || isEmpty(rect)) return kZRNoErr;
+  const int32_t depth = ZRImageGetDepth(target);
+  const int32_t bytes = sampleBytes(depth);
+  uint8_t* pixels = pieceBuffer(size_t(rect.width) * size_t(rect.height) * size_t(bytes));
+  int32_t result = ZRImageRead2(target, rect, 0, 0, pixels, rect.width * bytes, 0);
+  if (result != kZRNoErr) return result;
+  const bool paintIn = mMode == kZRBrushModePaintIn;
+  switch (depth) {
+    case 8:
+      paintSegment(pixels, rect, last, current, mFeather, mOpacity, paintIn, mTrimask, skipStart);
+      break;
+    case 16:
+      paintSegment(reinterpret_cast<uint16_t*>(pixels), rect, last, current, mFeather, mOpacity, paintIn,
+                   mTrimask, skipStart);
+      break;
+    default:
+      paintSegment(reinterpret_cast<float*>(pixels), rect, last, current, mFeather, mOpacity, paintIn,
+                   mTrimask, skipStart);
+      break;
+  }
+  return ZRImageWrite2(target, rect, 0, 0, pixels, rect.width * bytes, 0);
+}
+
+int32_t HBXRoundBrush::CreateBeforeImage(ZRRect rect, __ZRImage** out) { return CreateImageOfTarget(rect, true, out); }
+
+int32_t HBXRoundBrush::CreateAfterImage(ZRRect rect, __ZRImage** out) { return CreateImageOfTarget(rect, false, out); }
+
+int32_t HBXRoundBrush::CreateImageOfTarget(ZRRect rect, bool before, __ZRImage** out) {
+  if (!out) return kZRBadArgumentErr;
+  *out = nullptr;
+  if (!mStrokeTarget || isEmpty(rect)) {
+    ZR_LOG_EVENT(kZRBadArgumentErr);
+    return kZRBadArgumentErr;
+  }
+  rect = ZRRectIntersect(rect, ZRImageGetBounds(mStrokeTarget));
+  if (isEmpty(rect)) return kZRBadArgumentErr;
+  const int32_t depth = ZRImageGetDepth(mStrokeTarget);
+  const int32_t bytes = sampleBytes(depth);
+  std::vector<uint8_t> pixels(size_t(rect.width) * size_t(rect.height) * size_t(bytes));
+  int32_t result = ZRImageRead2(mStrokeTarget, rect, 0, 0, pixels.data(), rect.width * bytes, 0);
+  if (result != kZRNoErr) return result;
+  for (const auto& [key, record] : mTiles) {
+    (void)key;
+    if (!before) break;
+    const ZRRect part = ZRRectIntersect(record->bounds, rect);
+    if (isEmpty(part)) continue;
+    for (int32_t row = 0; row < part.height; ++row) {
+      const size_t from = (size_t(part.y - record->bounds.y + row) * size_t(record->bounds.width) +
+                           size_t(part.x - record->bounds.x)) * size_t(bytes);
+      const size_t to = (size_t(part.y - rect.y + row) * size_t(rect.width) + size_t(part.x - rect.x)) * size_t(bytes);
+      std::memcpy(pixels.data() + to, record->before.data() + from, size_t(part.width) * size_t(bytes));
+    }
+  }
+  __ZRImage* image = nullptr;
+  result = ZRImageCreateWithParams2(rect, depth, 1, ZRImageGetColorSpaceType(mStrokeTarget), 0, 1, &image);
+  if (result != kZRNoErr) return result;
+  result = ZRImageWrite2(image, rect, 0, 0, pixels.data(), rect.width * bytes, 0);
+  if (result != kZRNoErr) {
+    ZRImageRelease(image);
+    return result;
+  }
+  *out = image;
+  return kZRNoErr;
+}

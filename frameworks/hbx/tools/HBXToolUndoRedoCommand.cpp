@@ -1,0 +1,26 @@
+#include <HBX/HBXToolImageTileUndoRedoCommandFactory.h>
+#include <HBX/HBXToolUndoRedoCommand.h>
+
+#include <ZRCore/ZRImage.h>
+
+HBXToolUndoRedoCommand::HBXToolUndoRedoCommand(const QString& text, int32_t layerID, QUndoCommand* parent)
+    : HBXUndoCommand(text, layerID, parent) {}
+
+HBXToolImageTileUndoRedoCommandFactory::~HBXToolImageTileUndoRedoCommandFactory() { clearTiles(); }
+
+void HBXToolImageTileUndoRedoCommandFactory::setBeforeTile(__ZRImage* image) {
+  if (image) ZRImageRetain(image);
+  if (mBefore) ZRImageRelease(mBefore);
+  mBefore = image;
+}
+
+void HBXToolImageTileUndoRedoCommandFactory::setAfterTile(__ZRImage* image) {
+  if (image) ZRImageRetain(image);
+  if (mAfter) ZRImageRelease(mAfter);
+  mAfter = image;
+}
+
+void HBXToolImageTileUndoRedoCommandFactory::clearTiles() {
+  setBeforeTile(nullptr);
+  setAfterTile(nullptr);
+}
