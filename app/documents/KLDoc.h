@@ -32,6 +32,7 @@
 #include <ZRDocument/ZRDocTypes.h>
 #include <ZRImaging/ZRImagingTypes.h>
 
+#include <QColor>
 #include <QList>
 #include <QMutex>
 #include <QPointer>
@@ -439,6 +440,16 @@ class KLDoc : public KLTreeItem, public HBXDoc, public KLLayerDocContext {
   ZRBlendMode GetLayerBlendMode(int index) const;
   void LayerChanged(int index);
   void LayersChanged(QList<int>& indexes);
+  // A new layer of what the listed layers show together, at the first index (sources kept).
+  int32_t NewLayerFromComposite(QList<int>& indexes);
+
+  // Colour-fill layers. createFillLayer adds one at the index (the layers pane then colours
+  // it and pushes fillLayer); editFillLayer pushes an edit already made to the layer, with
+  // the look it had before.
+  int32_t createFillLayer(int index);
+  int32_t setFillLayerColor(int index, const QColor& color);
+  void fillLayer(int index);
+  void editFillLayer(int index, __ZRImage* previous, ZRBlendMode mode, int opacity);
 
   // Masks.
   int32_t findMask(int32_t layerID, HBXMaskType type);

@@ -11,12 +11,14 @@
 
 #include "KLLayer.h"
 #include "KLToolManager.h"
+#include "KLUtils.h"
 
 #include <ZRImaging/ZRPreviewModel.h>
 #include <ZRQtCore/ZRCoreViewController.h>
 #include <ZRQtCore/ZRQtStringUtils.h>
 
 #include <ZRCore/ZRErrors.h>
+#include <ZRCore/ZRImage.h>
 #include <ZRDocument/ZRLayer.h>
 
 namespace {
@@ -261,8 +263,24 @@ int32_t KLDoc::unregisterLayerFilter(int32_t layerID, QObject* receiver, const c
   KLLayer* layer = layerWithID(layerID);
   return layer != nullptr ? layer->UnregisterFilter(receiver, slot) : -1;
 }
-__ZRImage* KLDoc::canvasThumbnail(int32_t, ZRSize, __ZRImage*, __ZRImage*) { return nullptr; }
-int32_t KLDoc::CreateThumbnailImage(ZRSize, __ZRImage*, __ZRImage** thumbnail) {
-  if (thumbnail != nullptr) *thumbnail = nullptr;
-  return notYet;
+__ZRImage* KLDoc::canvasThumbnail(int32_t layerID, ZRSize size, __ZRImage* image, __ZRImage* mask) {
+  KLLayer* layer = layerWithID(layerID);
+  if (layer == nullptr) return nullptr;
+  // The layer places itself on the canvas of the current document; a module may ask about a
+  // document that is not the one in front.
+  KLLayerDocContext* front = KLLayerDocContext::current();
+  KLLayerDocContext::setCurrent(this);
+  __ZRImage* thumbnail = nullptr;
+  const int32_t result = layer->CreateCanvasThumbnail(size, image, mask, thumbnail);
+  KLLayerDocContext::setCurrent(front);
+  if (result != 0 && thumbnail != nullptr) {
+    ZRImageRelease(thumbnail);
+    thumbnail = nullptr;
+  }
+  return thumbnail;
+}
+int32_t KLDoc::CreateThumbnailImage(ZRSize size, __ZRImage* source, __ZRImage** thumbnail) {
+  if (thumbnail == nullptr) return kZRBadArgumentErr;
+  *thumbnail = nullptr;
+  return KLUtils::CreateThumbnailImage(size, source, *thumbnail, false);
 }
