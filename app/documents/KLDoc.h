@@ -475,6 +475,11 @@ class KLDoc : public KLTreeItem, public HBXDoc, public KLLayerDocContext {
   int32_t MakeTargetLayerSmart();
   void DoSetLayerSmart(int index, __ZRLayerSmartInfo* info);
   bool IsSmartItemVisible(int index, int item) const;
+  // Undoable: show or hide, insert (recomposite: whether the layer must be redrawn from its
+  // items now) and remove a smart item of the layer at the index.
+  void ShowSmartItem(int index, int item, bool visible);
+  void InsertSmartItem(int index, int position, KLLayerSmartItem* item, bool recomposite);
+  void RemoveSmartItem(int index, int position);
   void DoShowSmartItem(int index, int item, bool visible, bool refresh);
   void DoInsertSmartItem(int index, int position, KLLayerSmartItem* item, bool recomposite);
   void DoRemoveSmartItem(int index, int position, bool refresh);
