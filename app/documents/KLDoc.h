@@ -32,6 +32,7 @@
 #include <ZRDocument/ZRDocTypes.h>
 #include <ZRImaging/ZRImagingTypes.h>
 
+#include <QColor>
 #include <QList>
 #include <QMutex>
 #include <QPointer>
@@ -413,6 +414,8 @@ class KLDoc : public KLTreeItem, public HBXDoc, public KLLayerDocContext {
   // with 255 first, bit 2 clears it).
   static int32_t createCompositeOfDoc(__ZRDoc* doc, HBXCreateImageForLayersFlags flags, __ZRImage* destination);
   static int32_t createComposite(__ZRDoc* doc, __ZRImage*& image);
+  // +1 in `out`: a document like this one holding a copy of the layer at the index.
+  int32_t createDocWithLayerIndex(int32_t index, __ZRDoc*& out);
 
   // Layer operations with undo (public ones push a command; Do ones change the document).
   void DeleteLayer(long index);
@@ -443,6 +446,16 @@ class KLDoc : public KLTreeItem, public HBXDoc, public KLLayerDocContext {
   ZRBlendMode GetLayerBlendMode(int index) const;
   void LayerChanged(int index);
   void LayersChanged(QList<int>& indexes);
+  // A new layer of what the listed layers show together, at the first index (sources kept).
+  int32_t NewLayerFromComposite(QList<int>& indexes);
+
+  // Colour-fill layers. createFillLayer adds one at the index (the layers pane then colours
+  // it and pushes fillLayer); editFillLayer pushes an edit already made to the layer, with
+  // the look it had before.
+  int32_t createFillLayer(int index);
+  int32_t setFillLayerColor(int index, const QColor& color);
+  void fillLayer(int index);
+  void editFillLayer(int index, __ZRImage* previous, ZRBlendMode mode, int opacity);
 
   // Masks.
   int32_t findMask(int32_t layerID, HBXMaskType type);
@@ -468,6 +481,11 @@ class KLDoc : public KLTreeItem, public HBXDoc, public KLLayerDocContext {
   int32_t MakeTargetLayerSmart();
   void DoSetLayerSmart(int index, __ZRLayerSmartInfo* info);
   bool IsSmartItemVisible(int index, int item) const;
+  // Undoable: show or hide, insert (recomposite: whether the layer must be redrawn from its
+  // items now) and remove a smart item of the layer at the index.
+  void ShowSmartItem(int index, int item, bool visible);
+  void InsertSmartItem(int index, int position, KLLayerSmartItem* item, bool recomposite);
+  void RemoveSmartItem(int index, int position);
   void DoShowSmartItem(int index, int item, bool visible, bool refresh);
   void DoInsertSmartItem(int index, int position, KLLayerSmartItem* item, bool recomposite);
   void DoRemoveSmartItem(int index, int position, bool refresh);

@@ -1,20 +1,24 @@
 // The document's interface operations beyond the object itself: previewer access, zoom,
 // layer attributes, and the editing side.
 //
-// The editing side (layer operations with undo, masks and smart layers, canvas geometry,
-// deferred drawing and draw messages, overlays, shader attachments, mask refinement,
-// merging, duplicating, thumbnails and composites) answers kZRNotSupportedErr, or the
-// neutral value of a query, until it is built; `notYet` marks each such place.
+// The parts of the editing side that wait for the preview widget, the overlays, the mask
+// refinement and the crop tool (brush preparation, refinement, draw-message receivers,
+// overlays, crop, thumbnails) answer kZRNotSupportedErr, or the neutral value of a query,
+// until they are built; `notYet` marks each such place. The rest of the editing side lives
+// in KLDocSave, KLDocLayerOps, KLDocMasks, KLDocSmartLayers, KLDocLayerGroup,
+// KLDocGeometry and KLDocPixels.
 #include "KLDoc.h"
 
 #include "KLLayer.h"
 #include "KLToolManager.h"
+#include "KLUtils.h"
 
 #include <ZRImaging/ZRPreviewModel.h>
 #include <ZRQtCore/ZRCoreViewController.h>
 #include <ZRQtCore/ZRQtStringUtils.h>
 
 #include <ZRCore/ZRErrors.h>
+#include <ZRCore/ZRImage.h>
 #include <ZRDocument/ZRLayer.h>
 
 namespace {
@@ -234,9 +238,6 @@ int32_t KLDoc::unregisterDrawMsgs(HBXDrawMsgInterface* receiver) {
   return receiver == nullptr ? kZRBadArgumentErr : notYet;
 }
 void KLDoc::sendDrawMsg(const HBXDrawMsg&) {}
-__ZRPreviewShaderAttachment* KLDoc::getShaderAttachment(int32_t, ZRPreviewShaderAttachPoint) { return nullptr; }
-int32_t KLDoc::setShaderAttachment(int32_t, __ZRPreviewShaderAttachment*, ZRPreviewShaderAttachPoint) { return notYet; }
-void KLDoc::removeShaderAttachment(int32_t, ZRPreviewShaderAttachPoint) {}
 void KLDoc::initCropTool(HBXCropType, bool) {}
 void KLDoc::cancelCrop() {}
 void KLDoc::resetCropData() {}
@@ -262,8 +263,24 @@ int32_t KLDoc::unregisterLayerFilter(int32_t layerID, QObject* receiver, const c
   KLLayer* layer = layerWithID(layerID);
   return layer != nullptr ? layer->UnregisterFilter(receiver, slot) : -1;
 }
-__ZRImage* KLDoc::canvasThumbnail(int32_t, ZRSize, __ZRImage*, __ZRImage*) { return nullptr; }
-int32_t KLDoc::CreateThumbnailImage(ZRSize, __ZRImage*, __ZRImage** thumbnail) {
-  if (thumbnail != nullptr) *thumbnail = nullptr;
-  return notYet;
+__ZRImage* KLDoc::canvasThumbnail(int32_t layerID, ZRSize size, __ZRImage* image, __ZRImage* mask) {
+  KLLayer* layer = layerWithID(layerID);
+  if (layer == nullptr) return nullptr;
+  // The layer places itself on the canvas of the current document; a module may ask about a
+  // document that is not the one in front.
+  KLLayerDocContext* front = KLLayerDocContext::current();
+  KLLayerDocContext::setCurrent(this);
+  __ZRImage* thumbnail = nullptr;
+  const int32_t result = layer->CreateCanvasThumbnail(size, image, mask, thumbnail);
+  KLLayerDocContext::setCurrent(front);
+  if (result != 0 && thumbnail != nullptr) {
+    ZRImageRelease(thumbnail);
+    thumbnail = nullptr;
+  }
+  return thumbnail;
+}
+int32_t KLDoc::CreateThumbnailImage(ZRSize size, __ZRImage* source, __ZRImage** thumbnail) {
+  if (thumbnail == nullptr) return kZRBadArgumentErr;
+  *thumbnail = nullptr;
+  return KLUtils::CreateThumbnailImage(size, source, *thumbnail, false);
 }

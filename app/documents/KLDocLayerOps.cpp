@@ -16,6 +16,7 @@
 #include "LayerUndoObject.h"
 #include "LayerAttributeCommands.h"
 #include "MergeLayersCommand.h"
+#include "NewLayerFromCompositeCommand.h"
 #include "MoveLayersCommand.h"
 
 #include <ZRImaging/ZRImagingBugModelSelector.h>
@@ -210,6 +211,19 @@ int32_t KLDoc::MergeLayers(QList<int>& indexes) {
   for (int index : indexes) layers.append(mLayers.at(index));
   KLLayer* merged = nullptr;
   return DoMergeLayers(layers, indexes, true, merged);
+}
+
+int32_t KLDoc::NewLayerFromComposite(QList<int>& indexes) {
+  sortUnique(indexes);
+  if (indexes.isEmpty() || indexes.first() < 0 || indexes.last() >= mLayers.size()) return kZRBadArgumentErr;
+  HBXUndoStack* stack = undoStack();
+  if (stack == nullptr) return kZRNotFoundErr;
+  auto* command = new NewLayerFromCompositeCommand(this, indexes);
+  stack->push(command);
+  // A command whose redo failed changed nothing; it is stepped over.
+  const int32_t result = command->result();
+  if (result != 0) stack->undo();
+  return result;
 }
 
 int32_t KLDoc::DoMergeLayers(const QList<KLLayer*>& layers, const QList<int>& indexes, bool deleteSources,

@@ -7,7 +7,9 @@
 #include "KLMask.h"
 #include "ZRRenderer.h"
 
+#include <ZRImaging/ZRPreviewLayer.h>
 #include <ZRImaging/ZRPreviewMask.h>
+#include <ZRImaging/ZRPreviewModel.h>
 #include <ZRImaging/ZRPreviewUtils.h>
 
 #include <ZRCore/ZRAffineTransform.h>
@@ -320,4 +322,58 @@ int32_t KLDoc::createImageForLayers(std::deque<int>& layerIDs, int32_t mipLevel,
                                     __ZRImage*& image) {
   QList<int> ids(layerIDs.begin(), layerIDs.end());
   return createImageForLayers(ids, mipLevel, flags, image);
+}
+
+// ---- Shader attachments ---------------------------------------------------------------------------------
+
+// An id that names no layer addresses the current preview model as a whole.
+__ZRPreviewShaderAttachment* KLDoc::getShaderAttachment(int32_t layerID, ZRPreviewShaderAttachPoint point) {
+  if (KLLayer* layer = layerWithID(layerID))
+    return layer->GetPreviewLayerRef() != nullptr ? ZRPreviewLayerGetShaderAttachment(layer->GetPreviewLayerRef(), point)
+                                                  : nullptr;
+  __ZRPreviewModel* model = ZRPreviewModelCurrentModel();
+  if (model == nullptr) return nullptr;
+  ZRPreviewModelRetain(model);
+  __ZRPreviewShaderAttachment* attachment = ZRPreviewModelGetShaderAttachment(model, point);
+  ZRPreviewModelRelease(model);
+  return attachment;
+}
+
+int32_t KLDoc::setShaderAttachment(int32_t layerID, __ZRPreviewShaderAttachment* attachment,
+                                   ZRPreviewShaderAttachPoint point) {
+  if (KLLayer* layer = layerWithID(layerID))
+    return layer->GetPreviewLayerRef() != nullptr
+               ? ZRPreviewLayerSetShaderAttachment(layer->GetPreviewLayerRef(), attachment, point)
+               : kZRNotSupportedErr;
+  __ZRPreviewModel* model = ZRPreviewModelCurrentModel();
+  if (model == nullptr) return kZRObjectNotObtainedErr;
+  ZRPreviewModelRetain(model);
+  const int32_t result = ZRPreviewModelSetShaderAttachment(model, attachment, point);
+  ZRPreviewModelRelease(model);
+  return result;
+}
+
+void KLDoc::removeShaderAttachment(int32_t layerID, ZRPreviewShaderAttachPoint point) {
+  KLLayer* layer = layerWithID(layerID);
+  if (layer != nullptr && layer->GetPreviewLayerRef() != nullptr)
+    ZRPreviewLayerRemoveShaderAttachment(layer->GetPreviewLayerRef(), point);
+}
+
+// ---- One layer as a document ------------------------------------------------------------------------------
+
+int32_t KLDoc::createDocWithLayerIndex(int32_t index, __ZRDoc*& out) {
+  out = nullptr;
+  KLLayer* layer = GetLayer(index);
+  if (layer == nullptr || mNativeDoc == nullptr) return logged("KLDoc::createDocWithLayerIndex() ", kZRBadArgumentErr);
+  DocRef doc;
+  int32_t result = ZRDocCreateEmptyLayerDoc(mNativeDoc, &doc.doc);
+  __ZRLayer* copy = nullptr;
+  if (result == 0) result = ZRLayerCreateCopy(layer->GetLayerRef(), &copy);
+  if (result == 0 && copy == nullptr) result = kZRAllocationErr;
+  if (result == 0) ZRDocAddLayer(doc.doc, copy, 0, false);
+  if (copy != nullptr) ZRLayerRelease(copy);
+  if (result != 0) return logged("KLDoc::createDocWithLayerIndex() ", result);
+  out = doc.doc;
+  doc.doc = nullptr;
+  return 0;
 }

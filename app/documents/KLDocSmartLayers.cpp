@@ -9,6 +9,7 @@
 #include "LayerMaskCommands.h"
 #include "LayerUndoObject.h"
 #include "SetLayerSmartCmd.h"
+#include "SmartItemCommands.h"
 
 #include <ZRImaging/ZRPreviewMask.h>
 
@@ -164,6 +165,26 @@ void KLDoc::DoSetLayerSmart(int index, __ZRLayerSmartInfo* info) {
     layer->setSmart(info);
   }
   LayerChanged(index);
+}
+
+void KLDoc::ShowSmartItem(int index, int item, bool visible) {
+  KLLayer* layer = GetLayer(index);
+  HBXUndoStack* stack = undoStack();
+  if (layer == nullptr || stack == nullptr || layer->GetSmartItemAtIndex(item) == nullptr) return;
+  stack->push(new SetSmartItemVisibleCmd(this, index, item, visible));
+}
+
+void KLDoc::InsertSmartItem(int index, int position, KLLayerSmartItem* item, bool recomposite) {
+  HBXUndoStack* stack = undoStack();
+  if (GetLayer(index) == nullptr || item == nullptr || stack == nullptr) return;
+  stack->push(new InsertSmartItemCmd(this, index, position, item, recomposite));
+}
+
+void KLDoc::RemoveSmartItem(int index, int position) {
+  KLLayer* layer = GetLayer(index);
+  HBXUndoStack* stack = undoStack();
+  if (layer == nullptr || stack == nullptr || layer->GetSmartItemAtIndex(position) == nullptr) return;
+  stack->push(new RemoveSmartItemCmd(this, index, position));
 }
 
 bool KLDoc::IsSmartItemVisible(int index, int item) const {

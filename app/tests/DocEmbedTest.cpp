@@ -112,6 +112,38 @@ TEST_F(doc_embed, EachFormatTakesThePacketInPlaceOrKeepsItsSidecar) {
   }
 }
 
+TEST_F(doc_embed, APhotoshopFileWithElementsTheWriterCannotKeepKeepsItsSidecar) {
+  struct Case {
+    const char* name;
+    const char* file;
+    const char* sidecar;
+    bool unknownBlend;
+    int answer;
+  };
+  const Case cases[] = {
+      {"a blend mode the writer does not know", "odd.psd", "odd.xmp", true, kZRNotSupportedErr},
+      {"only elements the writer keeps", "plain.psd", "plain.xmp", false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString file = photo(c.file, kZRImageFormatPSD, 2);
+    if (c.unknownBlend) {
+      QByteArray bytes = bytesOf(file);
+      const int at = bytes.indexOf("8BIMnorm");
+      ASSERT_GE(at, 0);
+      bytes.replace(at + 4, 4, "zzzz");
+      QFile out(file);
+      ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      out.write(bytes);
+    }
+    sidecar(c.sidecar);
+    const QByteArray before = bytesOf(file);
+    EXPECT_EQ(c.answer, KLEmbedFromSidecar::embed(file, nullptr));
+    EXPECT_EQ(c.answer != 0, QFile::exists(path(c.sidecar)));
+    EXPECT_EQ(c.answer != 0, before == bytesOf(file));
+  }
+}
+
 TEST_F(doc_embed, AListRunsBehindTheProgressAndAnswersTheLastCode) {
   const QString jpeg = photo("one.jpg", kZRImageFormatJPEG);
   sidecar("one.xmp");

@@ -1,6 +1,7 @@
 // Layer operations of a document: the layer order (top first) in the composite, a merge
 // and the image of listed layers; duplicates in source order wherever they go; deleting
-// several layers as one undo step; a merge of nothing visible that changes nothing.
+// several layers as one undo step; a merge of nothing visible that changes nothing; new
+// layers from the composite; colour-fill layers; canvas thumbnails.
 #include "DocTestSupport.h"
 
 #include "LayerUndoObject.h"
@@ -144,6 +145,23 @@ TEST_F(doc_layers, DuplicatesLandInSourceOrderAtTheirPosition) {
   }
 }
 
+TEST_F(doc_layers, AFailedDuplicateTakesBackTheCopiesItMade) {
+  // The bottom source is gone by the time its copy would be made; the top one was copied.
+  for (int position : {2, 4}) {
+    SCOPED_TRACE(position);
+    KLDoc* doc = sixLayers(false);
+    QList<int> sources{2, 3};
+    CFMutableArrayRef undo = LayerUndoObjectUtils::CreateUndoObjectArrayForIndexes(sources, doc);
+    ASSERT_NE(nullptr, undo);
+    static_cast<LayerUndoObject*>(const_cast<void*>(CFArrayGetValueAtIndex(undo, 0)))->layerIndex = 99;
+    QList<KLLayer*> copies;
+    EXPECT_EQ(kZRBadArgumentErr, doc->DoDuplicateLayers(undo, position, false, &copies));
+    CFRelease(undo);
+    EXPECT_EQ((QStringList{"L0", "L1", "L2", "L3", "L4", "L5"}), names(doc));
+    EXPECT_TRUE(copies.isEmpty());
+  }
+}
+
 TEST_F(doc_layers, DuplicatingWithUndoAndThroughTheDocumentInterface) {
   KLDoc* doc = sixLayers(true);
   ASSERT_NE(nullptr, doc->undoStack());
@@ -255,6 +273,153 @@ TEST_F(doc_layers, MovesAndAttributesAreUndoneExactly) {
   doc->undoStack()->undo();
   EXPECT_EQ(100, doc->GetLayerOpacity(1));
   EXPECT_EQ(100, doc->GetLayerOpacity(2));
+}
+
+TEST_F(doc_layers, OneLayerBecomesADocumentOfItsOwn) {
+  KLDoc* doc = sixLayers(false);
+  __ZRDoc* single = nullptr;
+  ASSERT_EQ(0, doc->createDocWithLayerIndex(3, single));
+  ASSERT_NE(nullptr, single);
+  ASSERT_EQ(1, ZRDocGetLayerCount(single));
+  EXPECT_EQ(QStringLiteral("L3"),
+            ZRQtStringUtils::createQStringFromCFStringRef(ZRLayerGetName(ZRDocGetLayerAtIndex(single, 0))));
+  EXPECT_EQ(kSize, ZRDocGetBounds(single).width);
+  EXPECT_EQ(6, doc->layerCount());
+  ZRDocRelease(single);
+  EXPECT_EQ(kZRBadArgumentErr, doc->createDocWithLayerIndex(6, single));
+  EXPECT_EQ(nullptr, single);
+}
+
+TEST_F(doc_layers, ANewLayerFromTheCompositeKeepsItsSourcesAndIsOneUndoStep) {
+  // Index 0 is the top layer.
+  const std::vector<doctest::ColorLayer> layers{
+      {"Red", {1, 0, 0, 1}, 255, ZRRect{0, 0, kSize / 2, kSize}}, {"Blue", {0, 0, 1, 1}}, {"Green", {0, 1, 0, 1}}};
+  struct Case {
+    const char* name;
+    QList<int> indexes;
+    QStringList hidden;
+    int32_t answer;
+    QStringList after;
+    std::array<float, 3> left, right;  // the new layer's pixels
+  };
+  const Case cases[] = {
+      // Named after the lowest visible source, as a merge is, and told apart from it.
+      {"two layers", {1, 0}, {}, 0, {"Blue 1", "Red", "Blue", "Green"}, {1, 0, 0}, {0, 0, 1}},
+      {"a hidden layer among them", {0, 1, 2}, {"Blue"}, 0, {"Green 1", "Red", "Blue", "Green"}, {1, 0, 0}, {0, 1, 0}},
+      {"one layer is copied", {1}, {}, 0, {"Red", "Blue 1", "Blue", "Green"}, {0, 0, 1}, {0, 0, 1}},
+      {"nothing visible", {1, 2}, {"Blue", "Green"}, kZRNoResultErr, {"Red", "Blue", "Green"}, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    KLDoc* doc = makeDoc(layers, true);
+    for (KLLayer* layer : doc->layerArray())
+      if (c.hidden.contains(nameOf(layer))) layer->SetIsVisible(false, -1, false);
+    QList<int> indexes = c.indexes;
+    ASSERT_EQ(c.answer, doc->NewLayerFromComposite(indexes));
+    EXPECT_EQ(c.after, names(doc));
+    if (c.answer != 0) continue;
+    EXPECT_EQ(QStringLiteral("New Layer from Composite"), doc->undoStack()->undoText());
+    // The new layer lies at the lowest index asked for (the list comes back sorted).
+    __ZRImage* made = ZRLayerGetImage(doc->GetLayerAtIndex(indexes.first())->GetLayerRef());
+    const std::vector<float> left = pixelAt(made, 3, 3), right = pixelAt(made, kSize - 3, 3);
+    for (int plane = 0; plane < 3; ++plane) {
+      EXPECT_NEAR(c.left[plane], left[plane], 0.01f) << plane;
+      EXPECT_NEAR(c.right[plane], right[plane], 0.01f) << plane;
+    }
+    doc->undoStack()->undo();
+    EXPECT_EQ((QStringList{"Red", "Blue", "Green"}), names(doc));
+    doc->undoStack()->redo();
+    EXPECT_EQ(c.after, names(doc));
+  }
+}
+
+TEST_F(doc_layers, AFillLayerIsAddedAndEditedOnceAndUndoneToItsFormerLook) {
+  KLDoc* doc = sixLayers(true);
+  ASSERT_EQ(0, doc->createFillLayer(2));
+  EXPECT_EQ((QStringList{"L0", "L1", "Color Fill Layer", "L2", "L3", "L4", "L5"}), names(doc));
+  KLLayer* fill = doc->GetLayerAtIndex(2);
+  EXPECT_EQ(fill->GetLayerID(), doc->targetLayer());
+  ASSERT_EQ(0, doc->setFillLayerColor(2, QColor(Qt::red)));
+  auto color = [&]() { return pixelAt(ZRLayerGetImage(doc->GetLayerAtIndex(2)->GetLayerRef()), 1, 1); };
+  EXPECT_NEAR(1.0f, color()[0], 0.01f);
+
+  // Pushing the step adds nothing a second time; undo and redo take it out and back.
+  doc->fillLayer(2);
+  EXPECT_EQ(7, doc->layerCount());
+  EXPECT_EQ(QStringLiteral("New Color Fill Layer"), doc->undoStack()->undoText());
+  doc->undoStack()->undo();
+  EXPECT_EQ((QStringList{"L0", "L1", "L2", "L3", "L4", "L5"}), names(doc));
+  doc->undoStack()->redo();
+  ASSERT_EQ(fill, doc->GetLayerAtIndex(2));
+  EXPECT_NEAR(1.0f, color()[0], 0.01f);
+
+  // The pane edits the layer, then pushes the edit with the look it had before.
+  __ZRImage* before = nullptr;
+  ASSERT_EQ(0, ZRImageCreateCopy(ZRLayerGetImage(fill->GetLayerRef()), &before));
+  const ZRBlendMode normal = fill->GetBlendMode();
+  const int opaque = fill->GetOpacity(1);
+  ASSERT_EQ(0, doc->setFillLayerColor(2, QColor(Qt::blue)));
+  const ZRBlendMode multiply = HBXFourCC("mul ");
+  fill->SetBlendMode(multiply, false);
+  fill->SetOpacity(40, 1, false);
+  doc->editFillLayer(2, before, normal, opaque);
+  ZRImageRelease(before);
+  EXPECT_EQ(QStringLiteral("Edit Color Fill Layer"), doc->undoStack()->undoText());
+  struct Look {
+    const char* name;
+    float red, blue;
+    ZRBlendMode mode;
+    int opacity;
+  };
+  auto expectLook = [&](const Look& look) {
+    SCOPED_TRACE(look.name);
+    EXPECT_NEAR(look.red, color()[0], 0.01f);
+    EXPECT_NEAR(look.blue, color()[2], 0.01f);
+    EXPECT_EQ(look.mode, doc->GetLayerBlendMode(2));
+    EXPECT_EQ(look.opacity, doc->GetLayerOpacity(2));
+  };
+  const Look edited{"edited", 0, 1, multiply, 40}, former{"former", 1, 0, normal, opaque};
+  expectLook(edited);
+  doc->undoStack()->undo();
+  expectLook(former);
+  doc->undoStack()->redo();
+  expectLook(edited);
+}
+
+TEST_F(doc_layers, CanvasThumbnailsPlaceTheLayerOnItsOwnDocumentsCanvas) {
+  KLDoc* doc = makeDoc({{"Red", {1, 0, 0, 1}, 255, ZRRect{0, 0, kSize / 2, kSize}}, {"Blue", {0, 0, 1, 1}}}, false);
+  // Another, wider document is the one in front.
+  __ZRDoc* wide = doctest::makeLayeredDoc(4 * kSize, kSize, 8, {{"Wide", {0, 1, 0, 1}}});
+  auto* front = new KLDoc();
+  ASSERT_EQ(0, front->loadNativeDoc(wide, kKLDocLoadFile, -1, kHBXPreviewerNone, false));
+  ZRDocRelease(wide);
+  mDocs.push_back(front);
+  KLLayerDocContext* was = KLLayerDocContext::current();
+  KLLayerDocContext::setCurrent(front);
+  __ZRImage* thumbnail = doc->canvasThumbnail(doc->layerIDAtIndex(0), ZRSize{12, 12}, nullptr, nullptr);
+  EXPECT_EQ(front, KLLayerDocContext::current());
+  KLLayerDocContext::setCurrent(was);
+  ASSERT_NE(nullptr, thumbnail);
+  const ZRRect bounds = ZRImageGetBounds(thumbnail);
+  EXPECT_EQ(12, bounds.width);
+  EXPECT_EQ(12, bounds.height);
+  // Red over the left half of the canvas, the empty canvas on the right.
+  const std::vector<float> left = pixelAt(thumbnail, bounds.x + 2, bounds.y + 6);
+  const std::vector<float> right = pixelAt(thumbnail, bounds.x + 9, bounds.y + 6);
+  EXPECT_NEAR(1.0f, left[0], 0.02f);
+  EXPECT_NEAR(0.0f, left[1], 0.02f);
+  EXPECT_NEAR(right[0], right[1], 0.02f);
+  ZRImageRelease(thumbnail);
+  EXPECT_EQ(nullptr, doc->canvasThumbnail(987654, ZRSize{12, 12}, nullptr, nullptr));
+
+  // A picture fitted into a size keeps its proportions.
+  __ZRImage* fitted = nullptr;
+  ASSERT_EQ(0, doc->CreateThumbnailImage(ZRSize{6, 6}, ZRLayerGetImage(doc->GetLayerAtIndex(0)->GetLayerRef()), &fitted));
+  ASSERT_NE(nullptr, fitted);
+  EXPECT_EQ(3, ZRImageGetBounds(fitted).width);
+  EXPECT_EQ(6, ZRImageGetBounds(fitted).height);
+  ZRImageRelease(fitted);
+  EXPECT_EQ(kZRBadArgumentErr, doc->CreateThumbnailImage(ZRSize{6, 6}, nullptr, &fitted));
 }
 
 }  // namespace

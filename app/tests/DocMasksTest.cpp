@@ -3,12 +3,17 @@
 // through the document interface.
 #include "DocTestSupport.h"
 #include "LayerUndoObject.h"
+#include "KLLayerSmartItem.h"
 
 #include <ZRImaging/ZRImagingBugModelSelector.h>
 #include <ZRImaging/ZRPreviewBugModel.h>
 #include <ZRImaging/ZRPreviewModel.h>
 
 #include <ZRCore/ZRErrors.h>
+
+#include <QStringList>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -219,6 +224,85 @@ TEST_F(doc_masks, SmartStateChangesOnlyWhenItDiffersAndIsUndone) {
   doc->undoStack()->redo();
   ASSERT_EQ(0, doc->SimplifyAllSmartLayers());
   EXPECT_FALSE(doc->GetLayerAtIndex(0)->isSmart());
+}
+
+TEST_F(doc_masks, SmartItemsAreShownInsertedAndRemovedAsUndoSteps) {
+  KLDoc* doc = makeDoc({{"Layer", {1, 0, 0, 1}}});
+  KLLayer* layer = doc->GetLayerAtIndex(0);
+  ASSERT_EQ(0, layer->makeSmart());
+  auto makeItem = [](const char* id) {
+    __ZRLayerSmartItem* native = ZRLayerSmartItemCreate();
+    CFStringRef text = CFStringCreateWithCString(nullptr, id, kCFStringEncodingUTF8);
+    ZRLayerSmartItemSetPluginID(native, text);
+    CFRelease(text);
+    auto* item = new KLLayerSmartItem();
+    item->initialize(native);
+    ZRLayerSmartItemRelease(native);
+    return item;
+  };
+  // The layer list and the native layer's items, in order.
+  auto items = [&]() {
+    QStringList out;
+    for (int i = 0; i < layer->GetSmartItemCount(); ++i) out << layer->GetSmartItemAtIndex(i)->pluginID();
+    out << QString::number(CFArrayGetCount(ZRLayerGetSmartItems(layer->GetLayerRef())));
+    return out;
+  };
+  for (const char* id : {"com.first", "com.second"}) {
+    KLLayerSmartItem* item = makeItem(id);
+    doc->InsertSmartItem(0, 0, item, false);
+    item->Release();
+  }
+  EXPECT_EQ((QStringList{"com.second", "com.first", "2"}), items());
+  HBXUndoStack* stack = doc->undoStack();
+  // Undoing the second insert takes the newest item out again; redoing puts it back.
+  stack->undo();
+  EXPECT_EQ((QStringList{"com.first", "1"}), items());
+  stack->redo();
+  EXPECT_EQ((QStringList{"com.second", "com.first", "2"}), items());
+
+  struct Step {
+    const char* name;
+    std::function<void()> act;
+    QString text;
+    QStringList after;
+    bool firstVisible;
+  };
+  const Step steps[] = {
+      {"hide", [&] { doc->ShowSmartItem(0, 0, false); }, "Hide Smart Item", {"com.second", "com.first", "2"}, false},
+      {"remove", [&] { doc->RemoveSmartItem(0, 1); }, "", {"com.second", "1"}, true},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    const QStringList before = items();
+    step.act();
+    EXPECT_EQ(step.text, stack->undoText());
+    EXPECT_EQ(step.after, items());
+    EXPECT_EQ(step.firstVisible, doc->IsSmartItemVisible(0, 0));
+    stack->undo();
+    EXPECT_EQ(before, items());
+    EXPECT_TRUE(doc->IsSmartItemVisible(0, 0));
+    stack->redo();
+    EXPECT_EQ(step.after, items());
+    stack->undo();
+  }
+}
+
+TEST_F(doc_masks, ABugMaskWithoutModelsShowsWhatTheOtherMaskShows) {
+  KLDoc* doc = makeDoc({{"Bare", {1, 0, 0, 1}}, {"Brushed", {0, 1, 0, 1}}});
+  for (int i = 0; i < 2; ++i) {
+    KLMask* bug = nullptr;
+    ASSERT_EQ(0, doc->GetLayerAtIndex(i)->CreateMaskWithType(kKLMaskTypeBug, nullptr, bug, false));
+    bug->setBugModelSelectorRef(nullptr);
+  }
+  brushMask(doc->GetLayerAtIndex(1), 10);
+  __ZRImage* mask = reinterpret_cast<__ZRImage*>(1);
+  ASSERT_EQ(0, doc->createCompositeMaskImageForLayer(doc->GetLayerAtIndex(0), &mask));
+  EXPECT_EQ(nullptr, mask) << "no mask: the layer shows whole";
+  ASSERT_EQ(0, doc->createCompositeMaskImageForLayer(doc->GetLayerAtIndex(1), &mask));
+  ASSERT_NE(nullptr, mask);
+  EXPECT_NEAR(0.0f, maskAt(mask, 2, 5), 0.01f);
+  EXPECT_NEAR(1.0f, maskAt(mask, 30, 5), 0.01f);
+  ZRImageRelease(mask);
 }
 
 }  // namespace

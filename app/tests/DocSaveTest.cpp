@@ -12,6 +12,9 @@
 #include <ZRQtCore/ZRExploreMetadataProperties.h>
 #include <ZRQtCore/ZRExplorePhoto.h>
 #include <ZRQtCore/ZRExploreService.h>
+#include <ZRQtCore/ZRNDPresetWrapper.h>
+
+#include <TestKit/FakeNDService.h>
 
 #include <ZRCore/ZRColorProfile.h>
 #include <ZRCore/ZRErrors.h>
@@ -60,6 +63,24 @@ int32_t failingReplace(CFURLRef, CFURLRef, CFURLRef& result) {
   result = nullptr;
   return EACCES;
 }
+
+// Renders settings by painting the whole image green, or fails with the given code.
+class GreenPresetProcessor : public IZRNDServicePresetProcessor {
+ public:
+  explicit GreenPresetProcessor(int32_t failure) : mFailure(failure) {}
+  int32_t apply(ZRNDApplyParams* params, __ZRImage*& result) override {
+    result = nullptr;
+    if (mFailure != 0) return mFailure;
+    if (params->sourceImage() == nullptr) return kZRBadArgumentErr;
+    int32_t code = ZRImageCreateCopy(params->sourceImage(), &result);
+    const float green[4] = {0, 1, 0, 1};
+    if (code == 0) code = ZRImageFillColor(result, green, 0, 3);
+    return code;
+  }
+
+ private:
+  int32_t mFailure;
+};
 
 class doc_save : public ::testing::Test {
  protected:
@@ -277,6 +298,55 @@ TEST_F(doc_save, ProPhotoStoredWronglyInTheCatalogueIsWrittenAsSRGBWithAWarning)
   ZRDocRelease(written);
   // Only the written pixels were converted: the open document keeps describing its own.
   EXPECT_EQ(kZRColorProfileProPhoto22, ZRColorProfileGetStandard(ZRDocGetColorProfile(doc->nativeDoc())));
+}
+
+TEST_F(doc_save, SettingsThatCannotBeAppliedFailTheSaveInsteadOfWritingThePhotoWithoutThem) {
+  auto* settings = new FakeNDService();
+  ZRNDService::setSharedInstance(settings);
+  auto* preset = new ZRNDPresetWrapper();
+  CFDataRef archive = CFDataCreate(nullptr, reinterpret_cast<const UInt8*>("settings"), 8);
+  preset->setData(archive);
+  CFRelease(archive);
+
+  struct Case {
+    const char* name;
+    int32_t failure;  // 0: the settings render
+  };
+  const Case cases[] = {{"the renderer fails", kZRNotSupportedErr}, {"the settings render", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    settings->installPresetProcessor(new GreenPresetProcessor(c.failure));
+    KLDoc* doc = redOverBlue();
+    const QString file = path("edited.tif");
+    {
+      QFile original(file);
+      ASSERT_TRUE(original.open(QIODevice::WriteOnly));
+      original.write("the photo as it was");
+    }
+    zrtest::LogCapture log;
+    const int32_t answer = doc->save(file, kZRImageFormatTIFF, 90, false, preset, nullptr);
+    if (c.failure != 0) {
+      EXPECT_EQ(c.failure, answer);
+      EXPECT_EQ(QByteArray("the photo as it was"), fileBytes(file));
+      EXPECT_EQ(1, doc->dirty());
+      EXPECT_NE(file, doc->docPath());
+      continue;
+    }
+    ASSERT_EQ(0, answer) << log.all();
+    EXPECT_EQ(0, doc->dirty());
+    __ZRDoc* written = readBack(file);
+    ASSERT_NE(nullptr, written);
+    __ZRImage* pixels = ZRDocGetCompositeImage(written);
+    if (pixels == nullptr && ZRDocGetLayerCount(written) > 0) pixels = ZRLayerGetImage(ZRDocGetLayerAtIndex(written, 0));
+    ASSERT_NE(nullptr, pixels);
+    // The settings' pixels were written where red was before.
+    const std::vector<float> pixel = pixelAt(pixels, 2, 2);
+    EXPECT_GT(pixel[1], pixel[0] + 0.5f);
+    ZRDocRelease(written);
+  }
+  preset->Release();
+  ZRNDService::setSharedInstance(nullptr);
+  settings->Release();
 }
 
 }  // namespace
