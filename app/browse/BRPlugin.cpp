@@ -1,9 +1,11 @@
 #include "BRPlugin.h"
 
 #include "BRController.h"
+#include "BRDiagnostics.h"
 #include "BRGridController.h"
 #include "BRGridView.h"
 #include "BRModelAdaptor.h"
+#include "BRPerformancePane.h"
 #include "BRPreview.h"
 #include "BRViewLocation.h"
 #include "KLEmitter.h"
@@ -28,7 +30,11 @@
 #include <ZRQtCore/ZRQtPathUtils.h>
 #include <ZRQtCore/ZRQtStringUtils.h>
 
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QMenu>
+#include <QTimer>
+#include <ZRWidgets/MavrelMessageBox.h>
 
 namespace {
 
@@ -56,6 +62,7 @@ BRPlugin* BRPlugin::existingInstance() { return instanceSlot(); }
 BRPlugin::BRPlugin() : HBXPluginBase(0) { mUndoStack.setUndoLimit(1); }
 
 BRPlugin::~BRPlugin() {
+  if (mPerformanceTimer != nullptr) mPerformanceTimer->deleteLater();
   delete mController;
   if (instanceSlot() == this) instanceSlot() = nullptr;
 }
@@ -105,10 +112,22 @@ int32_t BRPlugin::startup(HBXHost* host, HBXSettings* settings) {
     mStateMade = true;
     mBrowseTabSelected = getSettingsValue(QStringLiteral("BrowseTabSelected"), true).toBool();
   }
+  // The statistics cost a pass over the grid's queues every second: only for developers.
+  if (KLSettings::sharedInstance()->mBrowseDebug != 0) {
+    if (mPerformanceTimer == nullptr) {
+      mPerformanceTimer = new QTimer(this);
+      mPerformanceTimer->setInterval(1000);
+      connect(mPerformanceTimer, &QTimer::timeout, this, &BRPlugin::onUpdatePerformanceStats);
+    }
+    mPerformanceTimer->start();
+  } else if (mPerformanceTimer != nullptr) {
+    mPerformanceTimer->stop();
+  }
   return result;
 }
 
 int32_t BRPlugin::shutdown() {
+  if (mPerformanceTimer != nullptr) mPerformanceTimer->stop();
   setSettingsValue(QStringLiteral("BrowseTabSelected"), mBrowseTabSelected);
   if (mController != nullptr) mController->shutdown();
   // The controller belongs to the host that started it; a later start-up (another main
@@ -313,4 +332,51 @@ void BRPlugin::onFoldersPreferencesChanged() {
 // The entry that the browse module's bundle binds (exported from the program).
 extern "C" __attribute__((visibility("default"))) HBXPluginInterface* KLBrowseModuleInstance() {
   return BRPlugin::sharedInstance();
+}
+
+void BRPlugin::addDebugMenuEntries(QMenu* menu) {
+  if (menu == nullptr || KLSettings::sharedInstance()->mBrowseDebug == 0) return;
+  menu->addSeparator();
+  QAction* show = menu->addAction(tr("Show Metadata..."));
+  show->setShortcut(QKeySequence(Qt::Key_I));
+  connect(show, &QAction::triggered, this, &BRPlugin::onShowMetaData);
+  connect(menu->addAction(tr("Dump Metadata...")), &QAction::triggered, this, &BRPlugin::onDumpMetaData);
+  // Both need exactly one photo: the dump is of one photo's metadata.
+  connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+    QList<ZRQtPath> paths;
+    selectedPaths(paths);
+    for (QAction* action : menu->actions()) {
+      if (action->text() == tr("Show Metadata...") || action->text() == tr("Dump Metadata..."))
+        action->setEnabled(paths.size() == 1);
+    }
+  });
+}
+
+void BRPlugin::onShowMetaData() {
+  QList<ZRQtPath> paths;
+  selectedPaths(paths);
+  if (!paths.isEmpty()) BRDiagnostics::showMetaData(paths.first());
+}
+
+void BRPlugin::onDumpMetaData() {
+  QList<ZRQtPath> paths;
+  selectedPaths(paths);
+  if (paths.isEmpty()) return;
+  const QString dump = BRDiagnostics::prepareMetaDataDump(paths.first());
+  if (dump.isEmpty()) {
+    MavrelMessageBox::information(nullptr, tr("MetaData"), tr("No metadata found."));
+    return;
+  }
+  QWidget* parent = host() != nullptr ? host()->hostWindow() : nullptr;
+  const QString file = QFileDialog::getSaveFileName(parent, tr("Save MetaData Dump..."), QStringLiteral("metadata.txt"));
+  if (file.isEmpty()) return;
+  logUnlessCancelled("onDumpMetaData", BRDiagnostics::writeMetaDataDump(dump, file));
+}
+
+void BRPlugin::onUpdatePerformanceStats() {
+  if (mController == nullptr || mController->gridController() == nullptr) return;
+  BrowsePerformanceStats stats;
+  if (mController->gridController()->generatePerformanceStats(stats) != 0) return;
+  BRPerformancePane::forController(mController)
+      ->setPerformanceData(BRPerformancePane::statsHtml(stats, BRPerformancePane::currentMemory()));
 }

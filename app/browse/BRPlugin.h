@@ -18,6 +18,8 @@
 
 class BRController;
 class HBXPluginTransaction;
+class QMenu;
+class QTimer;
 
 class BRPlugin : public HBXPluginBase {
   Q_OBJECT
@@ -52,9 +54,20 @@ class BRPlugin : public HBXPluginBase {
   int32_t configureCloudSources();
   // Restores the location, view and selection on activation (see activate).
   void activateView(HBXPluginTransaction* transaction, HBXViewIndex viewIndex);
+  // Appends the developers' metadata entries to the menu while "BrowseDebug" is on; the
+  // menu is left alone otherwise.
+  void addDebugMenuEntries(QMenu* menu);
+  // The one-second statistics timer: runs from start-up to shut-down while "BrowseDebug"
+  // is on; null until it was first needed.
+  QTimer* performanceTimer() const { return mPerformanceTimer; }
 
  public slots:
   void onFoldersPreferencesChanged();
+  // The metadata of the first selected photo, in a box or saved to a chosen file.
+  void onShowMetaData();
+  void onDumpMetaData();
+  // Puts the grid's current statistics into the performance overlay.
+  void onUpdatePerformanceStats();
 
  private:
   BRPlugin();
@@ -66,4 +79,5 @@ class BRPlugin : public HBXPluginBase {
   bool mBrowseTabSelected = true;
   bool mRefreshGridOnActivate = false;
   QList<QMetaObject::Connection> mActiveConnections;
+  QTimer* mPerformanceTimer = nullptr;  // a child
 };

@@ -4,6 +4,7 @@
 #include "BRPreview.h"
 #include "KLBrowseServices.h"
 #include "BRDebugDialog.h"
+#include "BRPlugin.h"
 #include "KLConfigDlg.h"
 #include "KLFunctionalTestProvider.h"
 #include "KLExploreSvcListener.h"
@@ -301,6 +302,7 @@ int32_t KLMainWindow::createMenus() {
     connect(help->addAction(tr("Debug Options...")), &QAction::triggered, this, &KLMainWindow::showDebugOptionsDialog);
     connect(help->addAction(tr("Browse Debug Options...")), &QAction::triggered, this,
             [this] { BRDebugDialog::showDebugDialog(this); });
+    BRPlugin::sharedInstance()->addDebugMenuEntries(help);
   }
   addMenu(help);
   return 0;

@@ -7,6 +7,7 @@
 #include "BRController.h"
 #include "BRGridController.h"
 #include "BRGridView.h"
+#include "BRPerformancePane.h"
 #include "BRPlugin.h"
 #include "BRPreview.h"
 #include "BRUtils.h"
@@ -37,8 +38,12 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QKeySequence>
+#include <QLabel>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 
 namespace {
 
@@ -484,6 +489,69 @@ TEST_F(BrowseTest, ActivationConnectsOnceWhateverHowOften) {
   EXPECT_TRUE(mHost.isLeftTabWidgetSelected(QStringLiteral("PRESETS")));
   controller->setBrowseTabSelection(true);
   EXPECT_TRUE(controller->isBrowseTabSelected());
+  plugin->shutdown();
+}
+
+TEST_F(BrowseTest, DebugSettingOffersMetadataEntriesAndRunsTheStatisticsTimer) {
+  BRPlugin* plugin = BRPlugin::sharedInstance();
+  mPreview = std::make_unique<BRPreview>();
+  mHost.views.insert(0, mPreview->gridView());
+  mHost.views.insert(6, mPreview.get());
+  struct Case {
+    int browseDebug;
+    QStringList entries;
+    bool timerRuns;
+  };
+  const Case cases[] = {
+      {0, {}, false},
+      {1, {QString(), QStringLiteral("Show Metadata..."), QStringLiteral("Dump Metadata...")}, true},
+      {0, {}, false},  // switched off again: a timer made before stops
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.browseDebug);
+    KLSettings::sharedInstance()->mBrowseDebug = c.browseDebug;
+    QMenu help;
+    plugin->addDebugMenuEntries(&help);
+    QStringList entries;
+    for (QAction* action : help.actions()) entries.append(action->isSeparator() ? QString() : action->text());
+    EXPECT_EQ(c.entries, entries);
+    if (!c.entries.isEmpty()) {
+      EXPECT_EQ(QKeySequence(Qt::Key_I), help.actions().at(1)->shortcut());
+      // Nothing is selected: neither entry can do anything.
+      emit help.aboutToShow();
+      EXPECT_FALSE(help.actions().at(1)->isEnabled());
+      EXPECT_FALSE(help.actions().at(2)->isEnabled());
+      help.actions().at(1)->trigger();  // no selection, no box
+    }
+    ASSERT_EQ(0, plugin->startup(&mHost, nullptr));
+    QTimer* timer = plugin->performanceTimer();
+    EXPECT_EQ(c.timerRuns, timer != nullptr && timer->isActive());
+    if (c.timerRuns) {
+      EXPECT_EQ(1000, timer->interval());
+    }
+    plugin->shutdown();
+    EXPECT_TRUE(timer == nullptr || !timer->isActive());
+  }
+}
+
+TEST_F(BrowseTest, StatisticsTickFillsTheShownOverlay) {
+  BRPlugin* plugin = BRPlugin::sharedInstance();
+  mPreview = std::make_unique<BRPreview>();
+  mHost.views.insert(0, mPreview->gridView());
+  mHost.views.insert(6, mPreview.get());
+  ASSERT_EQ(0, plugin->startup(&mHost, nullptr));
+  BRController* controller = plugin->controller();
+  ASSERT_NE(nullptr, controller);
+  ASSERT_NE(nullptr, controller->gridController());
+  BRPerformancePane* pane = BRPerformancePane::forController(controller);
+  pane->configurePerformancePane(true, mPreview.get());
+  ASSERT_NE(nullptr, pane->overlay());
+  plugin->onUpdatePerformanceStats();
+  const QString text = pane->overlay()->text();
+  EXPECT_TRUE(text.startsWith(QStringLiteral("<span style=\"color: white; font-size: 9pt;\">Cache Size: 0<br/>Queue Size: 0<br/>")))
+      << text.toStdString();
+  EXPECT_FALSE(text.contains(QStringLiteral("Composite"))) << text.toStdString();
+  pane->configurePerformancePane(false, nullptr);
   plugin->shutdown();
 }
 
