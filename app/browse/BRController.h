@@ -99,6 +99,8 @@ struct BRDefaultSourceProviders {
   static BRDefaultSourceProviders systemProviders();
 };
 
+class QLabel;
+
 class BRController : public QObject,
                      public ZRMessageBus<ZRExploreServiceChange>::IZRMessageBusListener,
                      public IPreviewSvcListener,
@@ -236,6 +238,14 @@ class BRController : public QObject,
   int32_t makeDiskCacheLocation(ZRQtPath& path, const QString& folderName);
   void setDiskCacheEnabled(bool enabled);
   bool isDiskCacheEnabled() const { return mFastCache != nullptr; }
+
+  // The developers' performance overlay over the central widget: made once when shown,
+  // removed when hidden; the shown flag follows every call.
+  void configurePerformancePane(bool show);
+  bool isPerformancePaneShown() const { return mPerformancePaneShown; }
+  QLabel* performanceOverlay() const;
+  // Sets the overlay's text while it exists.
+  void setPerformanceData(const QString& html);
   // The provider operation: the parameters of the cache that holds the photo's previews,
   // as a reference the caller releases (null for none).
   ZRImageCacheParams* getCache(const ZRExploreKey& key) override;
@@ -437,6 +447,8 @@ class BRController : public QObject,
   void onSelectionChanged();
   void onGridViewItemsInitialzied();
   void onClearRamCache();
+  // The overlay's text as plain lines in the log; nothing when it is empty.
+  void onLogPerformance();
   void onBrowseItemMetaDataChanged(const ZRExploreKey& key, const BItemMetadataParams& params);
   void onMenuRatingChanged();
   void onMenuColorChanged();
@@ -531,4 +543,6 @@ class BRController : public QObject,
   int32_t mAutoAdvanceScope = 0;
   ZRExploreMetadataProperties* mSelectedMetadata = nullptr;  // one reference, or null
   QString mFileName;
+  bool mPerformancePaneShown = false;
+  QPointer<QLabel> mPerformanceOverlay;  // a child of the central widget while shown
 };

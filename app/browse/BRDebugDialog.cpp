@@ -1,7 +1,6 @@
 #include "BRDebugDialog.h"
 
 #include "BRController.h"
-#include "BRPerformancePane.h"
 #include "BRPlugin.h"
 #include "BRPreview.h"
 #include "KLSettings.h"
@@ -173,8 +172,8 @@ void BRDebugDialog::populateValues() {
   spinBox("mMagicSizeColumnCount")->setValue(static_cast<int>(static_cast<double>(mSettings->mMagicSizePreviewFactor)));
   spinBox("mMagicSizeColumnCountBig")
       ->setValue(static_cast<int>(static_cast<double>(mSettings->mMagicSizePreviewFactorBig)));
-  BRPerformancePane* pane = BRPerformancePane::forController(controller());
-  checkBox("mThumbViewPerformanceHUD")->setChecked(pane != nullptr && pane->isShown());
+  BRController* c = controller();
+  checkBox("mThumbViewPerformanceHUD")->setChecked(c != nullptr && c->isPerformancePaneShown());
 }
 
 void BRDebugDialog::save() {
@@ -190,9 +189,7 @@ void BRDebugDialog::save() {
   mSettings->saveToDisk();
   BRController* c = controller();
   if (c == nullptr) return;
-  QWidget* overlayParent = c->browsePreview();
-  BRPerformancePane::forController(c)->configurePerformancePane(checkBox("mThumbViewPerformanceHUD")->isChecked(),
-                                                                overlayParent);
+  c->configurePerformancePane(checkBox("mThumbViewPerformanceHUD")->isChecked());
   if (cacheOn != c->isDiskCacheEnabled()) c->setDiskCacheEnabled(cacheOn);
 }
 

@@ -12,58 +12,39 @@
 
 namespace {
 
-const char kPaneName[] = "BRPerformancePane";
-
 QString fixed(double value, int decimals) { return QLocale(QLocale::English).toString(value, 'f', decimals); }
 
 }  // namespace
 
-BRPerformancePane* BRPerformancePane::forController(QObject* controller) {
-  if (controller == nullptr) return nullptr;
-  auto* pane = controller->findChild<BRPerformancePane*>(QString::fromLatin1(kPaneName), Qt::FindDirectChildrenOnly);
-  if (pane == nullptr) {
-    pane = new BRPerformancePane(controller);
-    pane->setObjectName(QString::fromLatin1(kPaneName));
-  }
-  return pane;
-}
-
-void BRPerformancePane::configurePerformancePane(bool show, QWidget* parent) {
-  if (show && mOverlay == nullptr && parent != nullptr) {
-    auto* label = new QLabel(parent);
-    label->resize(200, 155);
-    label->setMinimumSize(200, 155);
-    label->move(0, 40);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->setStyleSheet(QStringLiteral("background-color: black;"));
-    label->raise();
-    auto* nuke = new QPushButton(tr("Nuke RAM Cache"), label);
-    nuke->setObjectName(QStringLiteral("nukeRamCache"));
-    nuke->resize(90, 20);
-    nuke->move(110, 3);
-    nuke->setStyleSheet(QStringLiteral("color: red; border: 1px solid red;"));
-    nuke->raise();
-    connect(nuke, &QPushButton::clicked, this, [this] {
-      if (clearRamCache) clearRamCache();
-    });
-    auto* log = new QPushButton(tr("Log"), label);
-    log->setObjectName(QStringLiteral("logPerformance"));
-    log->resize(40, 20);
-    log->move(160, 30);
-    log->setStyleSheet(QStringLiteral("color: yellow; border: 1px solid yellow;"));
-    log->raise();
-    connect(log, &QPushButton::clicked, this, &BRPerformancePane::onLogPerformance);
-    label->show();
-    mOverlay = label;
-  } else if (!show && mOverlay != nullptr) {
-    delete mOverlay.data();
-    mOverlay = nullptr;
-  }
-  mShown = show;
-}
-
-void BRPerformancePane::setPerformanceData(const QString& html) {
-  if (mOverlay != nullptr) mOverlay->setText(html);
+QLabel* BRPerformancePane::makeOverlay(QWidget* parent, std::function<void()> clearRamCache,
+                                       std::function<void()> log) {
+  auto* label = new QLabel(parent);
+  label->resize(200, 155);
+  label->setMinimumSize(200, 155);
+  label->move(0, 40);
+  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  label->setStyleSheet(QStringLiteral("background-color: black;"));
+  label->raise();
+  auto* nuke = new QPushButton(tr("Nuke RAM Cache"), label);
+  nuke->setObjectName(QStringLiteral("nukeRamCache"));
+  nuke->resize(90, 20);
+  nuke->move(110, 3);
+  nuke->setStyleSheet(QStringLiteral("color: red; border: 1px solid red;"));
+  nuke->raise();
+  QObject::connect(nuke, &QPushButton::clicked, label, [clearRamCache] {
+    if (clearRamCache) clearRamCache();
+  });
+  auto* logButton = new QPushButton(tr("Log"), label);
+  logButton->setObjectName(QStringLiteral("logPerformance"));
+  logButton->resize(40, 20);
+  logButton->move(160, 30);
+  logButton->setStyleSheet(QStringLiteral("color: yellow; border: 1px solid yellow;"));
+  logButton->raise();
+  QObject::connect(logButton, &QPushButton::clicked, label, [log] {
+    if (log) log();
+  });
+  label->show();
+  return label;
 }
 
 QString BRPerformancePane::plainText(const QString& html) {
@@ -73,11 +54,10 @@ QString BRPerformancePane::plainText(const QString& html) {
   return text;
 }
 
-void BRPerformancePane::onLogPerformance() {
-  const QString text = mOverlay != nullptr ? mOverlay->text() : QString();
-  if (text.isEmpty()) return;
+void BRPerformancePane::logOverlayText(const QString& html) {
+  if (html.isEmpty()) return;
   const QString block =
-      QStringLiteral("\n\n********** Browse Performance **********\n") + plainText(text) + QStringLiteral("\n\n");
+      QStringLiteral("\n\n********** Browse Performance **********\n") + plainText(html) + QStringLiteral("\n\n");
   ZRLogUTF8("%s", block.toUtf8().constData());
 }
 

@@ -1,12 +1,11 @@
-// BRPerformancePane: the browse module's performance overlay over the grid (a black label
-// with the statistics text and the "Nuke RAM Cache" and "Log" buttons), and the statistics
-// text itself. One pane per browse controller, made on first use as the controller's
-// child; the overlay exists only while shown. Main thread.
+// BRPerformancePane: the pieces of the browse module's performance overlay over the grid (a
+// black label with the statistics text and the "Nuke RAM Cache" and "Log" buttons): the
+// overlay itself, its statistics text and the form the log gets. The browse controller
+// owns the overlay and its shown flag. Main thread.
 #pragma once
 
 #include <QLabel>
-#include <QObject>
-#include <QPointer>
+#include <QCoreApplication>
 #include <QString>
 
 #include <functional>
@@ -22,22 +21,15 @@ struct BRMemoryFigures {
   int64_t freeBytes = 0;
 };
 
-class BRPerformancePane : public QObject {
-  Q_OBJECT
+class BRPerformancePane {
+  Q_DECLARE_TR_FUNCTIONS(BRPerformancePane)
 
  public:
-  // The controller's pane (made on first call, the controller's child).
-  static BRPerformancePane* forController(QObject* controller);
-
-  // Shows the overlay over `parent` (made once) or removes it; the shown flag follows.
-  void configurePerformancePane(bool show, QWidget* parent);
-  bool isShown() const { return mShown; }
-  QLabel* overlay() const { return mOverlay; }
-  void setPerformanceData(const QString& html);
-  // The overlay's text as plain lines in the log; nothing when it is empty.
-  void onLogPerformance();
-  // What clearing the memory caches does (the "Nuke RAM Cache" button).
-  std::function<void()> clearRamCache;
+  // The overlay: a black label over `parent` with the two buttons, whose clicks run
+  // `clearRamCache` and `log`.
+  static QLabel* makeOverlay(QWidget* parent, std::function<void()> clearRamCache, std::function<void()> log);
+  // The overlay's text as a block of plain lines in the log; nothing when it is empty.
+  static void logOverlayText(const QString& html);
 
   // The statistics text of the overlay.
   static QString statsHtml(const BrowsePerformanceStats& stats, const BRMemoryFigures& memory);
@@ -46,10 +38,4 @@ class BRPerformancePane : public QObject {
   static BRMemoryFigures currentMemory();
   // The overlay text as the log gets it.
   static QString plainText(const QString& html);
-
- private:
-  explicit BRPerformancePane(QObject* parent) : QObject(parent) {}
-
-  bool mShown = false;
-  QPointer<QLabel> mOverlay;
 };

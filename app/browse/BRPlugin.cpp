@@ -377,6 +377,5 @@ void BRPlugin::onUpdatePerformanceStats() {
   if (mController == nullptr || mController->gridController() == nullptr) return;
   BrowsePerformanceStats stats;
   if (mController->gridController()->generatePerformanceStats(stats) != 0) return;
-  BRPerformancePane::forController(mController)
-      ->setPerformanceData(BRPerformancePane::statsHtml(stats, BRPerformancePane::currentMemory()));
+  mController->setPerformanceData(BRPerformancePane::statsHtml(stats, BRPerformancePane::currentMemory()));
 }

@@ -101,35 +101,6 @@ TEST_F(browse_diag_Dialog, DumpsThatCannotRunAreReported) {
   EXPECT_EQ(QStringLiteral("The disk cache database could not be dumped (28)."), answerer.requests[1].text);
 }
 
-TEST(browse_diag_Overlay, MadeOnceRemovedOnceAndLoggedAsPlainLines) {
-  apptest::App();
-  QObject controller;  // stands for the browse controller that owns the pane
-  QWidget parent;
-  BRPerformancePane* pane = BRPerformancePane::forController(&controller);
-  ASSERT_NE(nullptr, pane);
-  EXPECT_EQ(pane, BRPerformancePane::forController(&controller));
-  pane->configurePerformancePane(true, &parent);
-  QLabel* first = pane->overlay();
-  ASSERT_NE(nullptr, first);
-  pane->configurePerformancePane(true, &parent);
-  EXPECT_EQ(first, pane->overlay());
-  EXPECT_EQ(1, parent.findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly).size());
-  EXPECT_TRUE(pane->isShown());
-  {
-    zrtest::LogCapture log;
-    pane->onLogPerformance();  // an empty overlay logs nothing
-    EXPECT_EQ(0, log.count("Browse Performance"));
-    pane->setPerformanceData(QStringLiteral("<span>Cache Size: 3<br/>Queue Size: 4<br/></span>"));
-    pane->onLogPerformance();
-    EXPECT_EQ(1, log.count("********** Browse Performance **********\nCache Size: 3\nQueue Size: 4\n"));
-  }
-  pane->configurePerformancePane(false, &parent);
-  EXPECT_EQ(nullptr, pane->overlay());
-  EXPECT_TRUE(parent.findChildren<QLabel*>().isEmpty());
-  pane->configurePerformancePane(false, &parent);
-  EXPECT_FALSE(pane->isShown());
-}
-
 TEST(browse_diag_Stats, CompositeLinesOnlyWithCompositeTimeAndMemoryOnlyWhenRead) {
   BrowsePerformanceStats stats;
   stats.cacheSize = 12;

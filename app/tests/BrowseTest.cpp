@@ -5,9 +5,9 @@
 
 #include "BRChangeRouting.h"
 #include "BRController.h"
+#include "BRDebugDialog.h"
 #include "BRGridController.h"
 #include "BRGridView.h"
-#include "BRPerformancePane.h"
 #include "BRPlugin.h"
 #include "BRPreview.h"
 #include "BRUtils.h"
@@ -22,6 +22,7 @@
 #include <HBX/HBXPluginInterface.h>
 #include <HBX/HBXRunInfo.h>
 #include <TestKit/FakeHost.h>
+#include <ZRTestSupport.h>
 #include <ZRCore/CBaseProductConstants.h>
 #include <ZRCore/ZRErrors.h>
 #include <ZRQtCore/ZRExploreAlbum.h>
@@ -35,12 +36,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -543,16 +546,65 @@ TEST_F(BrowseTest, StatisticsTickFillsTheShownOverlay) {
   BRController* controller = plugin->controller();
   ASSERT_NE(nullptr, controller);
   ASSERT_NE(nullptr, controller->gridController());
-  BRPerformancePane* pane = BRPerformancePane::forController(controller);
-  pane->configurePerformancePane(true, mPreview.get());
-  ASSERT_NE(nullptr, pane->overlay());
+  controller->configurePerformancePane(true);
+  ASSERT_NE(nullptr, controller->performanceOverlay());
   plugin->onUpdatePerformanceStats();
-  const QString text = pane->overlay()->text();
+  const QString text = controller->performanceOverlay()->text();
   EXPECT_TRUE(text.startsWith(QStringLiteral("<span style=\"color: white; font-size: 9pt;\">Cache Size: 0<br/>Queue Size: 0<br/>")))
       << text.toStdString();
   EXPECT_FALSE(text.contains(QStringLiteral("Composite"))) << text.toStdString();
-  pane->configurePerformancePane(false, nullptr);
+  controller->configurePerformancePane(false);
   plugin->shutdown();
+}
+
+TEST_F(BrowseTest, PerformanceOverlayMadeOnceRemovedOnceAndItsButtonsReachTheController) {
+  std::unique_ptr<BRController> controller = startedController();
+  auto overlays = [this] { return mPreview->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly).size(); };
+  const int before = overlays();
+  controller->configurePerformancePane(true);
+  QLabel* first = controller->performanceOverlay();
+  ASSERT_NE(nullptr, first);
+  EXPECT_EQ(mPreview.get(), first->parentWidget());
+  controller->configurePerformancePane(true);
+  EXPECT_EQ(first, controller->performanceOverlay());
+  EXPECT_EQ(before + 1, overlays());
+  EXPECT_TRUE(controller->isPerformancePaneShown());
+  auto* nuke = first->findChild<QPushButton*>(QStringLiteral("nukeRamCache"));
+  auto* log = first->findChild<QPushButton*>(QStringLiteral("logPerformance"));
+  ASSERT_NE(nullptr, nuke);
+  ASSERT_NE(nullptr, log);
+  {
+    zrtest::LogCapture capture;
+    log->click();  // an empty overlay logs nothing
+    EXPECT_EQ(0, capture.count("Browse Performance"));
+    controller->setPerformanceData(QStringLiteral("<span>Cache Size: 3<br/>Queue Size: 4<br/></span>"));
+    log->click();
+    EXPECT_EQ(1, capture.count("********** Browse Performance **********\nCache Size: 3\nQueue Size: 4\n"));
+    nuke->click();
+    EXPECT_EQ(1, capture.count("Deleting the Browse RAM cache."));
+  }
+  controller->configurePerformancePane(false);
+  EXPECT_EQ(nullptr, controller->performanceOverlay());
+  EXPECT_EQ(before, overlays());
+  controller->configurePerformancePane(false);
+  EXPECT_FALSE(controller->isPerformancePaneShown());
+  // The debug dialog shows the controller's flag and applies its check box on OK.
+  {
+    BRDebugDialog dialog(nullptr, nullptr, controller.get());
+    auto* box = dialog.findChild<QCheckBox*>(QStringLiteral("mThumbViewPerformanceHUD"));
+    ASSERT_NE(nullptr, box);
+    EXPECT_FALSE(box->isChecked());
+    box->setChecked(true);
+    dialog.onOK();
+  }
+  EXPECT_TRUE(controller->isPerformancePaneShown());
+  EXPECT_NE(nullptr, controller->performanceOverlay());
+  EXPECT_TRUE(BRDebugDialog(nullptr, nullptr, controller.get())
+                  .findChild<QCheckBox*>(QStringLiteral("mThumbViewPerformanceHUD"))
+                  ->isChecked());
+  controller->configurePerformancePane(false);
+  controller->setPerformanceData(QStringLiteral("x"));  // hidden: nothing to set, nothing breaks
+  controller->shutdown();
 }
 
 TEST_F(BrowseTest, BundleLoadsThroughTheModuleManager) {
