@@ -10,6 +10,7 @@
 #include <ZRQtCore/ZRExploreService.h>
 #include <ZRQtCore/ZRQtStringUtils.h>
 #include <ZRWidgets/MavrelMessageBox.h>
+#include <ZRWidgets/MavrelProgressMgr.h>
 
 #include <QCoreApplication>
 #include <QFile>
@@ -73,4 +74,14 @@ int32_t BRDiagnostics::writeMetaDataDump(const QString& dump, const QString& fil
   const QByteArray bytes = dump.toUtf8();
   return CBaseSafeFileReplace::ReplaceContents(QFile::encodeName(file).constData(), bytes.constData(),
                                                static_cast<size_t>(bytes.size()));
+}
+
+QString BRDiagnostics::catalogFolder(const ZRQtPath& folder) {
+  ZRExploreService* service = ZRExploreService::sharedInstance();
+  ZRExploreKey key;
+  if (service == nullptr || service->keyFromPath(folder, key) != 0 || !key.isValid())
+    return QStringLiteral("ZRExploreService::catalog() currently needs an already scanned folder.");
+  const int32_t result = service->catalogFolderSync({key}, 4, MavrelProgressMgr::sharedInstance()->progress());
+  if (result != 0) return QStringLiteral("ZRExploreService::catalog() error: %1").arg(result);
+  return QString();
 }

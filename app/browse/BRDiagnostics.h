@@ -24,4 +24,7 @@ class BRDiagnostics {
   static void showMetaData(const ZRQtPath& path);
   // Writes the dump to the file as UTF-8 through a temporary file: 0 or the error.
   static int32_t writeMetaDataDump(const QString& dump, const QString& file);
+  // Catalogues an already scanned folder four levels deep: empty text, or the warning
+  // that tells why it was not done.
+  static QString catalogFolder(const ZRQtPath& folder);
 };

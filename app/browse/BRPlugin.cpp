@@ -341,6 +341,7 @@ void BRPlugin::addDebugMenuEntries(QMenu* menu) {
   show->setShortcut(QKeySequence(Qt::Key_I));
   connect(show, &QAction::triggered, this, &BRPlugin::onShowMetaData);
   connect(menu->addAction(tr("Dump Metadata...")), &QAction::triggered, this, &BRPlugin::onDumpMetaData);
+  connect(menu->addAction(tr("Catalog Metadata...")), &QAction::triggered, this, &BRPlugin::onCatalogFileSystem);
   // Both need exactly one photo: the dump is of one photo's metadata.
   connect(menu, &QMenu::aboutToShow, this, [this, menu] {
     QList<ZRQtPath> paths;
@@ -371,6 +372,15 @@ void BRPlugin::onDumpMetaData() {
   const QString file = QFileDialog::getSaveFileName(parent, tr("Save MetaData Dump..."), QStringLiteral("metadata.txt"));
   if (file.isEmpty()) return;
   logUnlessCancelled("onDumpMetaData", BRDiagnostics::writeMetaDataDump(dump, file));
+}
+
+void BRPlugin::onCatalogFileSystem() {
+  QWidget* parent = host() != nullptr ? host()->hostWindow() : nullptr;
+  const QString folder = QFileDialog::getExistingDirectory(
+      parent, tr("Open Directory"), QString(), QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
+  if (folder.isEmpty()) return;
+  const QString warning = BRDiagnostics::catalogFolder(ZRQtPath(folder, true));
+  if (!warning.isEmpty()) MavrelMessageBox::warning(nullptr, tr("MetaData"), warning);
 }
 
 void BRPlugin::onUpdatePerformanceStats() {

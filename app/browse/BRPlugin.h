@@ -66,6 +66,8 @@ class BRPlugin : public HBXPluginBase {
   // The metadata of the first selected photo, in a box or saved to a chosen file.
   void onShowMetaData();
   void onDumpMetaData();
+  // Catalogues a folder the developer chooses.
+  void onCatalogFileSystem();
   // Puts the grid's current statistics into the performance overlay.
   void onUpdatePerformanceStats();
 

@@ -6,6 +6,7 @@
 #include "BRChangeRouting.h"
 #include "BRController.h"
 #include "BRDebugDialog.h"
+#include "BRDiagnostics.h"
 #include "BRGridController.h"
 #include "BRGridView.h"
 #include "BRPlugin.h"
@@ -507,7 +508,10 @@ TEST_F(BrowseTest, DebugSettingOffersMetadataEntriesAndRunsTheStatisticsTimer) {
   };
   const Case cases[] = {
       {0, {}, false},
-      {1, {QString(), QStringLiteral("Show Metadata..."), QStringLiteral("Dump Metadata...")}, true},
+      {1,
+       {QString(), QStringLiteral("Show Metadata..."), QStringLiteral("Dump Metadata..."),
+        QStringLiteral("Catalog Metadata...")},
+       true},
       {0, {}, false},  // switched off again: a timer made before stops
   };
   for (const Case& c : cases) {
@@ -535,6 +539,23 @@ TEST_F(BrowseTest, DebugSettingOffersMetadataEntriesAndRunsTheStatisticsTimer) {
     plugin->shutdown();
     EXPECT_TRUE(timer == nullptr || !timer->isActive());
   }
+}
+
+TEST_F(BrowseTest, CatalogingAChosenFolderNeedsOneTheCatalogueKnows) {
+  QTemporaryDir photos;
+  ASSERT_TRUE(photos.isValid());
+  ASSERT_TRUE(QDir(photos.path()).mkpath(QStringLiteral("Trip")));
+  const QString scanned = BRDiagnostics::catalogFolder(ZRQtPath(photos.path() + QStringLiteral("/Trip"), true));
+  EXPECT_EQ(QString(), scanned);
+  // A folder that is gone: the catalogue's error becomes the warning.
+  const QString gone = BRDiagnostics::catalogFolder(ZRQtPath(QStringLiteral("/no/such/folder"), true));
+  EXPECT_TRUE(gone.startsWith(QStringLiteral("ZRExploreService::catalog() error: "))) << gone.toStdString();
+  EXPECT_NE(QStringLiteral("ZRExploreService::catalog() error: 0"), gone);
+  // No catalogue to ask for a key.
+  ZRExploreService::shutdownService();
+  EXPECT_EQ(QStringLiteral("ZRExploreService::catalog() currently needs an already scanned folder."),
+            BRDiagnostics::catalogFolder(ZRQtPath(photos.path(), true)));
+  ASSERT_EQ(0, ZRExploreService::startService(ZRQtPath(mDatabase.path(), true)));
 }
 
 TEST_F(BrowseTest, StatisticsTickFillsTheShownOverlay) {
