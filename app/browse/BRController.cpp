@@ -28,6 +28,8 @@
 #include <ZRQtCore/ZRPreviewSvc.h>
 #include <ZRQtCore/ZRQtStringUtils.h>
 #include <ZRWidgets/MavrelProgressMgr.h>
+#include <ZRWidgets/MavrelSmallBigSliderWidget.h>
+#include <ZRWidgets/MavrelSortComboBox.h>
 #include <ZRWidgets/MavrelToolButton.h>
 #include <ZRWidgets/ZRWidgetsImages.h>
 
@@ -171,6 +173,15 @@ void BRController::activate() {
       mActiveConnections << connect(modes, qOverload<int>(&QComboBox::currentIndexChanged), this, [modes](int index) {
         KLSettings::sharedInstance()->mBrowsePreviewMode = modes->itemData(index).toInt();
       });
+    }
+    if (MavrelSortComboBox* sort = mHost->sortComboBox()) {
+      sort->setSortParams(sortParams());
+      mActiveConnections << connect(sort, &MavrelSortComboBox::clicked, this, &BRController::sortOptionsClicked);
+    }
+    if (MavrelSmallBigSliderWidget* slider = mHost->smallBigSliderWidget()) {
+      setZoomSlider(slider);
+      initZoomSliderWidget();
+      mActiveConnections << connect(slider, &QSlider::valueChanged, this, &BRController::onZoomSliderValueChanged);
     }
     if (HBXFilmstrip* filmstrip = mHost->filmstrip()) filmstrip->setLeader(mGridController);
     mHost->setLeftTabWidgetVisible(tr("BROWSE"), true);

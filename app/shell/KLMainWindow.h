@@ -158,8 +158,8 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
   void validateToolWell() override {}
   bool askSimplyLayer(HBXDoc* doc, HBXPreviewerToolName tool, const QString& title) override;
   void showKestinBrushExampleDialogIfAllowed() override {}
-  MavrelSortComboBox* sortComboBox() override { return nullptr; }
-  MavrelSmallBigSliderWidget* smallBigSliderWidget() override { return nullptr; }
+  MavrelSortComboBox* sortComboBox() override { return mSortCombo; }
+  MavrelSmallBigSliderWidget* smallBigSliderWidget() override { return mSizeSlider; }
   QComboBox* previewModeComboBox() override;
   QWidget* previewModeWidget() override { return nullptr; }
   MavrelViewModeWidget* viewModeWidget() override { return nullptr; }
@@ -347,6 +347,8 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
   QMap<HBXToolList*, QWidget*> mToolGroups;  // group widgets, children of the well
   BRPreview* mBrowsePreview = nullptr;
   QComboBox* mPreviewModeCombo = nullptr;
+  MavrelSortComboBox* mSortCombo = nullptr;
+  MavrelSmallBigSliderWidget* mSizeSlider = nullptr;
   QCheckBox* mShowSubfolders = nullptr;
   HBXFilmstrip* mFilmstrip = nullptr;  // owned
   bool mStartedCatalogue = false;
