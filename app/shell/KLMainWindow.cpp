@@ -34,6 +34,8 @@
 #include <ZRQtCore/ZRQtStringUtils.h>
 #include <ZRQtCore/ZRQtSysInfo.h>
 #include <ZRWidgets/MavrelMessageBox.h>
+#include <ZRWidgets/MavrelPaneBase.h>
+#include <ZRWidgets/MavrelPanes.h>
 #include <ZRWidgets/MavrelSmallBigSliderWidget.h>
 #include <ZRWidgets/MavrelSortComboBox.h>
 #include <ZRWidgets/MavrelVToolbar.h>
@@ -137,7 +139,16 @@ int32_t KLMainWindow::createPanels() {
   };
   mLeftTabs = new QTabWidget();
   mLeftTabs->setObjectName(QStringLiteral("LeftTabs"));
-  mLeftTabs->addTab(page(), tr("BROWSE"));
+  // The browse module puts its panes (sources, albums, filter, recent) at the top of the
+  // left panel's first tab.
+  QWidget* browse = page();
+  auto* browseLayout = new QVBoxLayout(browse);
+  browseLayout->setContentsMargins(0, 0, 0, 0);
+  mBrowsePanes = new MavrelPanes();
+  mBrowsePanes->setObjectName(QStringLiteral("BrowsePanes"));
+  browseLayout->addWidget(mBrowsePanes);
+  browseLayout->addStretch(1);
+  mLeftTabs->addTab(browse, tr("BROWSE"));
   mLeftTabs->addTab(page(), tr("PRESETS"));
   mRightTabs = new QTabWidget();
   mRightTabs->setObjectName(QStringLiteral("RightTabs"));

@@ -124,7 +124,7 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
   bool connectToRightTabSelectedSignal(QObject* receiver, const char* slot) override;
   bool disconnectFromLeftTabSelectedSignal(QObject* receiver, const char* slot) override;
   bool disconnectFromRightTabSelectedSignal(QObject* receiver, const char* slot) override;
-  MavrelPanes* browsePanes() override { return nullptr; }
+  MavrelPanes* browsePanes() override { return mBrowsePanes; }
   MavrelPanes* overallSettingsPanes() override { return nullptr; }
   MavrelPanes* overallSettingsAddPanes() override { return nullptr; }
   MavrelPanes* localAdjustmentsPanes() override { return nullptr; }
@@ -341,6 +341,7 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
   QPushButton* mCancelButton = nullptr;
   QPushButton* mDoneButton = nullptr;
   QVBoxLayout* mRightPanes = nullptr;
+  MavrelPanes* mBrowsePanes = nullptr;  // the browse module's panes in the left panel
   QStackedWidget* mViewStack = nullptr;
   QWidget* mToolWell = nullptr;
   QVBoxLayout* mToolWellLayout = nullptr;

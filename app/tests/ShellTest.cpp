@@ -5,6 +5,7 @@
 
 #include "BRController.h"
 #include "BRPreview.h"
+#include "BRRecentPane.h"
 #include "KLBadFileTracker.h"
 #include "KLConfigDlg.h"
 #include "KLConfigPane.h"
@@ -430,7 +431,7 @@ TEST_F(MainWindowTest, HiddenPanelComesBackAtAUsableWidthAfterARestart) {
   }
 }
 
-TEST_F(MainWindowTest, BrowseToolBarSizeSliderAndSortDriveTheBrowseController) {
+TEST_F(MainWindowTest, BrowseToolBarAndRecentPaneServeTheBrowseController) {
   auto* preview = qobject_cast<BRPreview*>(mWindow->getViewByIndex(6));
   ASSERT_NE(nullptr, preview);
   MavrelSmallBigSliderWidget* slider = mWindow->smallBigSliderWidget();
@@ -452,6 +453,12 @@ TEST_F(MainWindowTest, BrowseToolBarSizeSliderAndSortDriveTheBrowseController) {
   EXPECT_EQ(6, slider->value());
   EXPECT_EQ(ZRExploreSortParams::kSortDateModified, sort->typeComboBox()->currentData().toInt());
   EXPECT_FALSE(sort->sortParams().ascending());
+  // The recent folders pane sits in the browse tab of the left panel, filled.
+  BRRecentPane* recent = controller->recentPane();
+  ASSERT_NE(nullptr, recent);
+  EXPECT_TRUE(mWindow->browsePanes()->isAncestorOf(recent));
+  EXPECT_EQ(1, recent->rowCount());
+  EXPECT_FALSE(recent->hasRecentItems());
 
   // The user's slider moves reach the grid and the store.
   slider->setValue(4);
@@ -480,6 +487,10 @@ TEST_F(MainWindowTest, BrowseToolBarSizeSliderAndSortDriveTheBrowseController) {
   types->setCurrentIndex(types->findData(static_cast<int>(ZRExploreSortParams::kSortRating)));
   EXPECT_EQ(3, KLSettings::sharedInstance()->lastBrowseGridSetting());
   EXPECT_EQ(ZRExploreSortParams::kSortFileType, controller->sortParams().sortType());
+  EXPECT_FALSE(mWindow->browsePanes()->isAncestorOf(recent));
+  controller->activate();
+  EXPECT_TRUE(mWindow->browsePanes()->isAncestorOf(recent));
+  controller->deactivate();
   controller->shutdown();
 }
 
