@@ -5,6 +5,7 @@
 #include "BRFolderPreviewDiscoveryThread.h"
 #include "BRPreviewGeneratorBridge.h"
 #include "BRPreviewWatcher.h"
+#include "BRRecentPane.h"
 
 #include <ZRWidgets/MavrelBrowseOptionsBar.h>
 
@@ -27,11 +28,16 @@
 #include <ZRQtCore/ZRNDService.h>
 #include <ZRQtCore/ZRPreviewSvc.h>
 #include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRWidgets/MavrelPaneBase.h>
+#include <ZRWidgets/MavrelPanes.h>
 #include <ZRWidgets/MavrelProgressMgr.h>
+#include <ZRWidgets/MavrelSmallBigSliderWidget.h>
+#include <ZRWidgets/MavrelSortComboBox.h>
 #include <ZRWidgets/MavrelToolButton.h>
 #include <ZRWidgets/ZRWidgetsImages.h>
 
 #include <QComboBox>
+#include <QListWidget>
 #include <QStandardPaths>
 #include <QCoreApplication>
 #include <QThread>
@@ -98,7 +104,11 @@ BRController::~BRController() {
   delete mPreviewWatcher;  // unwatched before the controller's members go
   mPreviewWatcher = nullptr;
   if (mOwnsOptionsBar && mOptionsBar != nullptr && mOptionsBar->parent() == nullptr) delete mOptionsBar.data();
+  // Shown in the host's panes the pane is the host's; taken out, it is this controller's.
+  if (mRecentPane != nullptr && mRecentPane->parent() == nullptr) delete mRecentPane.data();
 }
+
+BRRecentPane* BRController::recentPane() const { return mRecentPane.data(); }
 
 QWidget* BRController::hostWindow() const { return mHost != nullptr ? mHost->hostWindow() : nullptr; }
 
@@ -136,6 +146,17 @@ void BRController::startup(BRGridView* gridView, BRPreview* browsePreview) {
   connect(mGridController, &MavrelBrowserController::activateItemSignal, this, [this] { openDetailView(false); });
   if (mHost != nullptr && mHost->filmstrip() != nullptr) mHost->filmstrip()->setLeader(mGridController);
   installPreviewGenerator();
+  if (mRecentPane == nullptr) {
+    mRecentPane = new BRRecentPane();
+    mRecentPane->initialize(this);
+    mRecentPane->setExpanded(isRecentPaneExpanded());
+    connect(mRecentPane->recentList(), &QListWidget::itemPressed, this, [this](QListWidgetItem* item) {
+      // The placeholder of an empty list opens nothing.
+      if (mRecentPane == nullptr || !mRecentPane->hasRecentItems()) return;
+      const ZRQtPath path = mRecentPane->getPathForRecentItem(item);
+      if (!path.isEmpty()) openPath(path, true);
+    });
+  }
   // Files that come and go in the folders shown refresh the grid once, 2 s after the last.
   if (mPreviewWatcher == nullptr) {
     mPreviewWatcher = new BRPreviewWatcher(this, 2000, [this] {
@@ -172,6 +193,20 @@ void BRController::activate() {
         KLSettings::sharedInstance()->mBrowsePreviewMode = modes->itemData(index).toInt();
       });
     }
+    if (MavrelSortComboBox* sort = mHost->sortComboBox()) {
+      sort->setSortParams(sortParams());
+      mActiveConnections << connect(sort, &MavrelSortComboBox::clicked, this, &BRController::sortOptionsClicked);
+    }
+    if (MavrelSmallBigSliderWidget* slider = mHost->smallBigSliderWidget()) {
+      setZoomSlider(slider);
+      initZoomSliderWidget();
+      mActiveConnections << connect(slider, &QSlider::valueChanged, this, &BRController::onZoomSliderValueChanged);
+    }
+    MavrelPanes* panes = mHost->browsePanes();
+    if (panes != nullptr && mRecentPane != nullptr) {
+      panes->addControlsWidget(mRecentPane);
+      mRecentPane->loadRecentItems();
+    }
     if (HBXFilmstrip* filmstrip = mHost->filmstrip()) filmstrip->setLeader(mGridController);
     mHost->setLeftTabWidgetVisible(tr("BROWSE"), true);
     mHost->selectLeftTabWidget(tr("BROWSE"));
@@ -188,6 +223,8 @@ void BRController::deactivate() {
   if (mModel != nullptr) mModel->deactivate();
   if (mPreviewSvc != nullptr && mModel != nullptr && mModel->clientID() >= 0) mPreviewSvc->pauseByClient(mModel->clientID());
   if (mHost != nullptr) mHost->setToolWellAlwaysOn(false);
+  if (MavrelPanes* panes = mHost != nullptr ? mHost->browsePanes() : nullptr)
+    if (mRecentPane != nullptr) panes->removeControlsWidget(mRecentPane);
   for (const QMetaObject::Connection& connection : mActiveConnections) disconnect(connection);
   mActiveConnections.clear();
   if (mBrowsePreview != nullptr) mBrowsePreview->deactivate();

@@ -56,6 +56,7 @@ class ZRExploreMetadataProperties;
 class BRGridView;
 class BRModelAdaptor;
 class BRPreview;
+class BRRecentPane;
 class BRViewLocation;
 class HBXHost;
 class QTimer;
@@ -332,6 +333,9 @@ class BRController : public QObject,
   // The options bar with the breadcrumbs, the item count and the arrows (made on first use,
   // owned by the controller unless the host takes it).
   MavrelBrowseOptionsBar* browseOptionsBar();
+  // The recent folders pane, made at start-up and shown in the host's browse panes while
+  // the module is active.
+  BRRecentPane* recentPane() const;
   void setShowCellID(bool show);
 
   // ---- Breadcrumbs ---------------------------------------------------------------------------
@@ -534,6 +538,7 @@ class BRController : public QObject,
   QString mNumberOfItemsText;
   int32_t mTotalItems = -1;  // -1: the grid's key count
   QPointer<MavrelBrowseOptionsBar> mOptionsBar;
+  QPointer<BRRecentPane> mRecentPane;
   bool mOwnsOptionsBar = false;
   BRBreadcrumbMgr* mBreadcrumbs = nullptr;  // a child of the controller
   BRPreviewGeneratorBridge* mPreviewBridge = nullptr;  // one reference while installed

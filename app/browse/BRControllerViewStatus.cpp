@@ -16,6 +16,7 @@
 #include <ZRQtCore/ZRQtSignalBlocker.h>
 #include <ZRWidgets/MavrelBrowseOptionsBar.h>
 #include <ZRWidgets/MavrelProgressMgr.h>
+#include <ZRWidgets/MavrelSortComboBox.h>
 
 #include <QComboBox>
 #include <QSlider>
@@ -58,6 +59,8 @@ void BRController::setSortType(ZRExploreSortParams::SortType type) {
   }
   params.setContainersFirst(true);
   setSortParams(params);
+  // A menu command changed the order: the tool bar's sort control shows it too.
+  if (MavrelSortComboBox* sort = mHost != nullptr ? mHost->sortComboBox() : nullptr) sort->setSortParams(params);
   onSortChanged();
 }
 
@@ -164,8 +167,9 @@ void BRController::initZoomSliderWidget() {
     slider->setPageStep(25);
     slider->setToolTip(tr("Set the preview magnification"));
     const float stored = settings->lastPreviewZoomSetting();
-    // A stored value outside fit .. maximum (a hand-edited or older store) shows fit.
-    const float mag = stored >= fit && stored <= maximum ? stored / 100.0f : 0.0f;
+    // A stored value at or below fit (the fit stored by an earlier view) or above the
+    // maximum (a hand-edited or older store) shows fit, which then follows the window.
+    const float mag = stored > fit && stored <= maximum ? stored / 100.0f : 0.0f;
     updateZoomSliderByMag(mag == 0.0f ? fit / 100.0f : mag);
     emit zoomRequested(1, mag);
   } else {

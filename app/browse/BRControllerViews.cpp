@@ -28,6 +28,7 @@ void BRController::openGridView() {
   if (filmstrip != nullptr) mFilmstripExpanded = filmstrip->isExpanded();
   mDetailKey.clear();
   if (mHost != nullptr) mHost->setViewByIndex(0, true);
+  initZoomSliderWidget();  // the slider's range and meaning follow the view
   if (filmstrip != nullptr) filmstrip->setExpanded(false);
   if (mBrowsePreview != nullptr) {
     mBrowsePreview->setFocus(Qt::OtherFocusReason);
@@ -59,6 +60,7 @@ int32_t BRController::openDetailView(bool) {
     mDetailView = true;
     mCompareView = false;
     if (mHost != nullptr) mHost->setViewByIndex(1, true);
+    initZoomSliderWidget();
     if (mBrowsePreview != nullptr) emit mBrowsePreview->detailViewSignal();
   }
   updateNavigationButtonStates();
@@ -85,6 +87,7 @@ int32_t BRController::openCompareView(bool) {
   mDetailKey.clear();
   if (mPreviewSvc != nullptr && mModel != nullptr) mPreviewSvc->setPriorityByClientID(mModel->clientID(), 0);
   if (mHost != nullptr) mHost->setViewByIndex(2, true);
+  initZoomSliderWidget();  // the slider's range and meaning follow the view
   if (mBrowsePreview != nullptr) emit mBrowsePreview->compareViewSignal();
   updateNavigationButtonStates();
   return 0;

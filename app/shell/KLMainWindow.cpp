@@ -35,6 +35,10 @@
 #include <ZRQtCore/ZRQtStringUtils.h>
 #include <ZRQtCore/ZRQtSysInfo.h>
 #include <ZRWidgets/MavrelMessageBox.h>
+#include <ZRWidgets/MavrelPaneBase.h>
+#include <ZRWidgets/MavrelPanes.h>
+#include <ZRWidgets/MavrelSmallBigSliderWidget.h>
+#include <ZRWidgets/MavrelSortComboBox.h>
 #include <ZRWidgets/MavrelVToolbar.h>
 #include <ZRWidgets/ZRTheme.h>
 #include <ZRWidgets/ZRWidgetsStyle.h>
@@ -136,7 +140,16 @@ int32_t KLMainWindow::createPanels() {
   };
   mLeftTabs = new QTabWidget();
   mLeftTabs->setObjectName(QStringLiteral("LeftTabs"));
-  mLeftTabs->addTab(page(), tr("BROWSE"));
+  // The browse module puts its panes (sources, albums, filter, recent) at the top of the
+  // left panel's first tab.
+  QWidget* browse = page();
+  auto* browseLayout = new QVBoxLayout(browse);
+  browseLayout->setContentsMargins(0, 0, 0, 0);
+  mBrowsePanes = new MavrelPanes();
+  mBrowsePanes->setObjectName(QStringLiteral("BrowsePanes"));
+  browseLayout->addWidget(mBrowsePanes);
+  browseLayout->addStretch(1);
+  mLeftTabs->addTab(browse, tr("BROWSE"));
   mLeftTabs->addTab(page(), tr("PRESETS"));
   mRightTabs = new QTabWidget();
   mRightTabs->setObjectName(QStringLiteral("RightTabs"));
@@ -655,16 +668,27 @@ QWidget* KLMainWindow::createBrowseEnvironment() {
   auto* layout = new QVBoxLayout(environment);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  // The browse tool bar: the preview mode and the show-sub-folders switch.
+  // The browse tool bar: the show-sub-folders switch, the sort, the thumbnail size and the
+  // preview mode. The browse module sets the ranges and values when it activates.
   auto* bar = new QWidget();
   bar->setObjectName(QStringLiteral("BrowseToolbar"));
   auto* barLayout = new QHBoxLayout(bar);
   barLayout->setContentsMargins(8, 4, 8, 4);
+  // In a narrow window the bar's controls give way rather than the panels beside the browser.
+  bar->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   mShowSubfolders = new QCheckBox(tr("Show Subfolders"));
   mShowSubfolders->setObjectName(QStringLiteral("ShowSubfoldersCheckBox"));
   mShowSubfolders->hide();
   barLayout->addWidget(mShowSubfolders);
   barLayout->addStretch(1);
+  mSortCombo = new MavrelSortComboBox();
+  mSortCombo->setObjectName(QStringLiteral("SortComboBox"));
+  barLayout->addWidget(mSortCombo);
+  barLayout->addSpacing(6);
+  mSizeSlider = new MavrelSmallBigSliderWidget();
+  mSizeSlider->setObjectName(QStringLiteral("SmallBigSlider"));
+  barLayout->addWidget(mSizeSlider);
+  barLayout->addSpacing(6);
   auto* modeLabel = new QLabel(tr("Preview:"));
   barLayout->addWidget(modeLabel);
   mPreviewModeCombo = new QComboBox();

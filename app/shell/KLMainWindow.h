@@ -124,7 +124,7 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
   bool connectToRightTabSelectedSignal(QObject* receiver, const char* slot) override;
   bool disconnectFromLeftTabSelectedSignal(QObject* receiver, const char* slot) override;
   bool disconnectFromRightTabSelectedSignal(QObject* receiver, const char* slot) override;
-  MavrelPanes* browsePanes() override { return nullptr; }
+  MavrelPanes* browsePanes() override { return mBrowsePanes; }
   MavrelPanes* overallSettingsPanes() override { return nullptr; }
   MavrelPanes* overallSettingsAddPanes() override { return nullptr; }
   MavrelPanes* localAdjustmentsPanes() override { return nullptr; }
@@ -158,8 +158,8 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
   void validateToolWell() override {}
   bool askSimplyLayer(HBXDoc* doc, HBXPreviewerToolName tool, const QString& title) override;
   void showKestinBrushExampleDialogIfAllowed() override {}
-  MavrelSortComboBox* sortComboBox() override { return nullptr; }
-  MavrelSmallBigSliderWidget* smallBigSliderWidget() override { return nullptr; }
+  MavrelSortComboBox* sortComboBox() override { return mSortCombo; }
+  MavrelSmallBigSliderWidget* smallBigSliderWidget() override { return mSizeSlider; }
   QComboBox* previewModeComboBox() override;
   QWidget* previewModeWidget() override { return nullptr; }
   MavrelViewModeWidget* viewModeWidget() override { return nullptr; }
@@ -341,12 +341,15 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
   QPushButton* mCancelButton = nullptr;
   QPushButton* mDoneButton = nullptr;
   QVBoxLayout* mRightPanes = nullptr;
+  MavrelPanes* mBrowsePanes = nullptr;  // the browse module's panes in the left panel
   QStackedWidget* mViewStack = nullptr;
   QWidget* mToolWell = nullptr;
   QVBoxLayout* mToolWellLayout = nullptr;
   QMap<HBXToolList*, QWidget*> mToolGroups;  // group widgets, children of the well
   BRPreview* mBrowsePreview = nullptr;
   QComboBox* mPreviewModeCombo = nullptr;
+  MavrelSortComboBox* mSortCombo = nullptr;
+  MavrelSmallBigSliderWidget* mSizeSlider = nullptr;
   QCheckBox* mShowSubfolders = nullptr;
   HBXFilmstrip* mFilmstrip = nullptr;  // owned
   bool mStartedCatalogue = false;

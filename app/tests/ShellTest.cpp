@@ -3,6 +3,9 @@
 #include "AppTestSupport.h"
 #include "ZRTestSupport.h"
 
+#include "BRController.h"
+#include "BRPreview.h"
+#include "BRRecentPane.h"
 #include "KLBadFileTracker.h"
 #include "KLConfigDlg.h"
 #include "KLConfigPane.h"
@@ -26,10 +29,14 @@
 #include <ZRWidgets/MavrelPaneBase.h>
 #include <ZRWidgets/MavrelPanes.h>
 #include <ZRWidgets/MavrelScrollArea.h>
+#include <ZRWidgets/MavrelSmallBigSliderWidget.h>
+#include <ZRWidgets/MavrelSortComboBox.h>
 
 #include <gtest/gtest.h>
 
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QToolButton>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScrollBar>
@@ -422,6 +429,69 @@ TEST_F(MainWindowTest, HiddenPanelComesBackAtAUsableWidthAfterARestart) {
     EXPECT_TRUE(viewAction(again, QString::fromLatin1(c.show))->isChecked());
     again.close();
   }
+}
+
+TEST_F(MainWindowTest, BrowseToolBarAndRecentPaneServeTheBrowseController) {
+  auto* preview = qobject_cast<BRPreview*>(mWindow->getViewByIndex(6));
+  ASSERT_NE(nullptr, preview);
+  MavrelSmallBigSliderWidget* slider = mWindow->smallBigSliderWidget();
+  MavrelSortComboBox* sort = mWindow->sortComboBox();
+  ASSERT_NE(nullptr, slider);
+  ASSERT_NE(nullptr, sort);
+  KLSettings::sharedInstance()->setLastBrowseGridSetting(6);
+  KLSettings::sharedInstance()->setBrowseSortType(ZRExploreSortParams::kSortDateModified);
+  KLSettings::sharedInstance()->setBrowseSortAscending(false);
+  auto controller = std::make_unique<BRController>(mWindow.get());
+  controller->startup(preview->gridView(), preview);
+  controller->activate();
+
+  // Activation sets the slider up for the grid and shows the stored order.
+  EXPECT_EQ(slider, controller->zoomSlider());
+  EXPECT_EQ(3, slider->minimum());
+  EXPECT_EQ(12, slider->maximum());
+  EXPECT_TRUE(slider->invertedAppearance());
+  EXPECT_EQ(6, slider->value());
+  EXPECT_EQ(ZRExploreSortParams::kSortDateModified, sort->typeComboBox()->currentData().toInt());
+  EXPECT_FALSE(sort->sortParams().ascending());
+  // The recent folders pane sits in the browse tab of the left panel, filled.
+  BRRecentPane* recent = controller->recentPane();
+  ASSERT_NE(nullptr, recent);
+  EXPECT_TRUE(mWindow->browsePanes()->isAncestorOf(recent));
+  EXPECT_EQ(1, recent->rowCount());
+  EXPECT_FALSE(recent->hasRecentItems());
+
+  // The user's slider moves reach the grid and the store.
+  slider->setValue(4);
+  EXPECT_EQ(4, controller->gridController()->requestedColumns());
+  EXPECT_EQ(4, KLSettings::sharedInstance()->lastBrowseGridSetting());
+  controller->onBiggerGridViewThumbnails();
+  EXPECT_EQ(3, controller->gridController()->requestedColumns());
+  EXPECT_FALSE(controller->biggerGridViewThumbnailsPossible());
+
+  // The user's sort choices re-sort through the controller; a menu command shows in the box.
+  QComboBox* types = sort->typeComboBox();
+  types->setCurrentIndex(types->findData(static_cast<int>(ZRExploreSortParams::kSortFileSize)));
+  EXPECT_EQ(ZRExploreSortParams::kSortFileSize, controller->sortParams().sortType());
+  EXPECT_EQ(ZRExploreSortParams::kSortFileSize, KLSettings::sharedInstance()->browseSortType());
+  sort->directionButton()->click();
+  EXPECT_TRUE(controller->sortParams().ascending());
+  EXPECT_TRUE(KLSettings::sharedInstance()->browseSortAscending());
+  controller->setSortType(ZRExploreSortParams::kSortFileType);
+  EXPECT_EQ(ZRExploreSortParams::kSortFileType, types->currentData().toInt());
+  controller->setSortType(ZRExploreSortParams::kSortDescendingCommand);
+  EXPECT_FALSE(sort->sortParams().ascending());
+
+  // A module that is not active no longer follows the tool bar.
+  controller->deactivate();
+  slider->setValue(9);
+  types->setCurrentIndex(types->findData(static_cast<int>(ZRExploreSortParams::kSortRating)));
+  EXPECT_EQ(3, KLSettings::sharedInstance()->lastBrowseGridSetting());
+  EXPECT_EQ(ZRExploreSortParams::kSortFileType, controller->sortParams().sortType());
+  EXPECT_FALSE(mWindow->browsePanes()->isAncestorOf(recent));
+  controller->activate();
+  EXPECT_TRUE(mWindow->browsePanes()->isAncestorOf(recent));
+  controller->deactivate();
+  controller->shutdown();
 }
 
 TEST_F(MainWindowTest, HelpMenuBindsDebugOnlyWhenAllowed) {
