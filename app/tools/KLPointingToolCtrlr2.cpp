@@ -29,7 +29,7 @@ ZRRectF stackPhotoRect(HBXDoc* doc) {
   return stack ? stack->origImageRectAt100() : ZRRectF{0, 0, 0, 0};
 }
 
-// Makes the tool layer that hands the mouse to the tool and adds it to the view.
+// Makes the tool layer that hands the mouse to the tool.
 template <class Tool>
 ZRCoreViewLayer* makeOverlayLayer(Tool* tool) {
   auto* layer = new ZRCoreViewOverlayTool();
@@ -52,12 +52,7 @@ int32_t KLCenteringToolCtrlr2::Init(MavrelPreviewWidget* widget, HBXCursorChange
                                     HBXDoc* doc) {
   const int32_t result = HBXToolCtrlrBase::Init(widget, cursorChanger, host, doc);
   if (result != kZRNoErr) return result;
-  ZRCoreViewLayer* layer = makeOverlayLayer(this);
-  setToolLayer(layer);
-  layer->Release();
-  addToolLayerToView();
-  SetVisible(false);
-  SetEnabled(false);
+  installHiddenToolLayer(makeOverlayLayer(this));
   return kZRNoErr;
 }
 
@@ -123,12 +118,7 @@ int32_t KLEyeDropperToolCtrlr2::Init(MavrelPreviewWidget* widget, HBXCursorChang
                                      HBXDoc* doc) {
   const int32_t result = HBXToolCtrlrBase::Init(widget, cursorChanger, host, doc);
   if (result != kZRNoErr) return result;
-  ZRCoreViewLayer* layer = makeOverlayLayer(this);
-  setToolLayer(layer);
-  layer->Release();
-  addToolLayerToView();
-  SetVisible(false);
-  SetEnabled(false);
+  installHiddenToolLayer(makeOverlayLayer(this));
   return kZRNoErr;
 }
 

@@ -43,6 +43,14 @@ void KLToolCtrlr2::setToolLayer(ZRCoreViewLayer* layer) {
   mToolLayer = layer;
 }
 
+void KLToolCtrlr2::installHiddenToolLayer(ZRCoreViewLayer* layer) {
+  setToolLayer(layer);
+  if (layer) layer->Release();
+  addToolLayerToView();
+  SetVisible(false);
+  SetEnabled(false);
+}
+
 int32_t KLToolCtrlr2::addToolLayerToView() {
   HBXDoc* doc = GetDoc();
   ZRCoreViewController* controller = doc ? doc->viewController() : nullptr;

@@ -32,6 +32,9 @@ class KLToolCtrlr2 : public HBXToolCtrlrBase {
   // Adds the tool layer to the document's view controller over the whole core view: 0,
   // or 1005 without a controller or layer.
   int32_t addToolLayerToView();
+  // Takes over the caller's reference to the layer, adds it to the view and leaves the tool
+  // hidden and off until it is chosen.
+  void installHiddenToolLayer(ZRCoreViewLayer* layer);
 
  private:
   ZRCoreViewLayer* mToolLayer = nullptr;       // retained
