@@ -340,16 +340,15 @@ void BRPlugin::addDebugMenuEntries(QMenu* menu) {
   QAction* show = menu->addAction(tr("Show Metadata..."));
   show->setShortcut(QKeySequence(Qt::Key_I));
   connect(show, &QAction::triggered, this, &BRPlugin::onShowMetaData);
-  connect(menu->addAction(tr("Dump Metadata...")), &QAction::triggered, this, &BRPlugin::onDumpMetaData);
+  QAction* dump = menu->addAction(tr("Dump Metadata..."));
+  connect(dump, &QAction::triggered, this, &BRPlugin::onDumpMetaData);
   connect(menu->addAction(tr("Catalog Metadata...")), &QAction::triggered, this, &BRPlugin::onCatalogFileSystem);
   // Both need exactly one photo: the dump is of one photo's metadata.
-  connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+  connect(menu, &QMenu::aboutToShow, this, [this, show, dump] {
     QList<ZRQtPath> paths;
     selectedPaths(paths);
-    for (QAction* action : menu->actions()) {
-      if (action->text() == tr("Show Metadata...") || action->text() == tr("Dump Metadata..."))
-        action->setEnabled(paths.size() == 1);
-    }
+    show->setEnabled(paths.size() == 1);
+    dump->setEnabled(paths.size() == 1);
   });
 }
 
