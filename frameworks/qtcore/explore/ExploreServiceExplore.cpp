@@ -127,7 +127,8 @@ int32_t ExploreServiceImpl::explore(const ZRQtPath& folder, const ZRExploreParam
 }
 
 int32_t ExploreServiceImpl::exploreFolders(const ZRQtPath& folder, const ZRExploreParams& params, ZRExploreKey& key,
-                                           ZRExploreDSPathResultList* results, __ZRProgress* progress) {
+                                           ZRExploreDSPathResultList* results, __ZRProgress* progress,
+                                           const QSet<QString>* named) {
   key.clear();
   ZRExploreKey rootKey;
   if (const int32_t result = keyFromPath(folder, rootKey)) return result;
@@ -219,7 +220,11 @@ int32_t ExploreServiceImpl::exploreFolders(const ZRQtPath& folder, const ZRExplo
       step.path = item.key;
       gone.push_back(step);
     }
-    if (!params.removeMissing) gone.clear();
+    // Without removeMissing only what the caller names as gone leaves.
+    if (!params.removeMissing)
+      gone.erase(std::remove_if(gone.begin(), gone.end(),
+                                [named](const Step& step) { return !named || !named->contains(step.path); }),
+                 gone.end());
 
     // Metadata from the files, before any transaction.
     int32_t reads = 0;

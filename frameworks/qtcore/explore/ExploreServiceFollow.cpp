@@ -15,19 +15,18 @@
 
 #include <ZRCore/ZRErrors.h>
 
-#include <QFileInfo>
 #include <QSqlQuery>
 
 namespace explore {
 
-void ExploreServiceImpl::followFolder(const ZRQtPath& folder, bool removeMissing) {
+void ExploreServiceImpl::followFolder(const ZRQtPath& folder, bool removeMissing, const QSet<QString>& gone) {
   // On a volume that went away the folder looks empty: its records stay until it is back.
   if (usable(nullptr) != 0 || !onVolumeOnline(folder.text())) return;
   ZRExploreDSPathResultList results;
   ZRExploreKey key;
   ZRExploreParams params;
   params.removeMissing = removeMissing;
-  const int32_t result = exploreFolders(folder, params, key, &results, nullptr);
+  const int32_t result = exploreFolders(folder, params, key, &results, nullptr, &gone);
   if (result != 0) return;  // a folder that went: its parent's explore takes it out
   requestPreviews(results);
   for (const ZRExploreDSPathResult& entry : results) {
@@ -49,14 +48,12 @@ void ExploreServiceImpl::Follower::dataSourceChanged(const ZRQtPath& folder, con
     if (mService.onVolumeOnline(from.path().text())) mService.updatePath(from.path(), to.path(), nullptr);
     ++i;
   }
-  for (const ZRExploreDSPathResult& entry : results) {
-    // Gone for good (deleted, or moved out of every followed folder), unless it is back.
-    if (entry.kind() != ZRExploreDSPathResult::kRemoved || QFileInfo::exists(entry.path().text())) continue;
-    if (!mService.onVolumeOnline(entry.path().text())) continue;
-    ZRExploreKey key;
-    if (mService.keyFromPath(entry.path(), key) == 0) mService.remove(key, true, nullptr);
-  }
-  mService.followFolder(folder, false);
+  // Gone for good (deleted, or moved out of every followed folder): the explore takes these
+  // out with its other writes, unless they are back on disk.
+  QSet<QString> gone;
+  for (const ZRExploreDSPathResult& entry : results)
+    if (entry.kind() == ZRExploreDSPathResult::kRemoved) gone.insert(entry.path().text());
+  mService.followFolder(folder, false, gone);
 }
 
 void ExploreServiceImpl::Follower::dataSourceNeedsRescan(const ZRQtPath& folder) {

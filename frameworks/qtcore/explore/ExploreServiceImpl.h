@@ -157,7 +157,8 @@ class ExploreServiceImpl final : public ZRExploreService {
   // The photo or folder item of a path, made from what the disk says (+1); not stored.
   int32_t makePathItem(const ZRQtPath& path, const DiskEntry& entry, ZRExploreBaseItem*& item);
   int32_t exploreFolders(const ZRQtPath& folder, const ZRExploreParams& params, ZRExploreKey& key,
-                         ZRExploreDSPathResultList* results, __ZRProgress* progress);
+                         ZRExploreDSPathResultList* results, __ZRProgress* progress,
+                         const QSet<QString>* gone = nullptr);
 
   QString mDatabasePath;
   QString mDatabaseGuid;
@@ -196,7 +197,8 @@ class ExploreServiceImpl final : public ZRExploreService {
   void watchMounts();
   // Explores the folder (one level) and follows the folders it finds new, exploring them
   // whole.
-  void followFolder(const ZRQtPath& folder, bool removeMissing);
+  // An explore of the folder; without `removeMissing` only the paths in `gone` leave.
+  void followFolder(const ZRQtPath& folder, bool removeMissing, const QSet<QString>& gone = {});
   // Sends progress messages (kinds 4 to 6, 10, 11) of a folder.
   void postProgress(ZRExploreMessage kind, const QString& folder, float percent);
   // Blocks the calling cataloguer thread while the cataloguer is paused; false when the
