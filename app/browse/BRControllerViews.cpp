@@ -9,6 +9,7 @@
 #include "BRGridController.h"
 #include "BRModelAdaptor.h"
 #include "BRPreview.h"
+#include "KLPluginMgr.h"
 
 #include <HBX/HBXFilmstrip.h>
 #include <HBX/HBXHost.h>
@@ -158,6 +159,12 @@ void BRController::onSelectionChanged() {
   if (mDetailView && mGridController != nullptr) {
     const ZRExploreKey most = mGridController->mostSelectedKey();
     if (most.isValid() && !mGridController->isContainer(most) && !mViewLocked) mDetailKey = most;
+  }
+  // The module buttons follow the most selected item: none, a container, or a photo.
+  if (mGridController != nullptr) {
+    const ZRExploreKey most = mGridController->mostSelectedKey();
+    const int state = !most.isValid() ? -1 : mGridController->isContainer(most) ? 0 : 1;
+    KLPluginMgr::sharedInstance()->setPluginsEnabled(true, state);
   }
   mPresetThumbTimer->start();
   updateNavigationButtonStates();

@@ -6,6 +6,7 @@
 #include "BRDebugDialog.h"
 #include "BRPlugin.h"
 #include "KLConfigDlg.h"
+#include "KLDocMgrPluginSide.h"
 #include "KLFunctionalTestProvider.h"
 #include "KLExploreSvcListener.h"
 #include "KLFilmstrip.h"
@@ -17,10 +18,12 @@
 #include "KLShutdownCmd.h"
 #include "KLToolbox.h"
 #include "KLUtils.h"
+#include "PCPlugin.h"
 #include "YSBrowseHooks.h"
 #include "YSCtrlr.h"
 
 #include <HBX/HBXBrowseServices.h>
+#include <ZRCore/CBaseProductConstants.h>
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRHttpMessage.h>
 #include <ZRCore/ZRLog.h>
@@ -55,6 +58,7 @@
 #include <QHBoxLayout>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -151,13 +155,37 @@ int32_t KLMainWindow::createPanels() {
   browseLayout->addStretch(1);
   mLeftTabs->addTab(browse, tr("BROWSE"));
   mLeftTabs->addTab(page(), tr("PRESETS"));
+  // The effects filters' list; shown while the effects personality is active.
+  mLeftTabs->addTab(page(), tr("FILTERS"));
+  mLeftTabs->setTabVisible(mLeftTabs->count() - 1, false);
   mRightTabs = new QTabWidget();
   mRightTabs->setObjectName(QStringLiteral("RightTabs"));
-  QWidget* filters = page();
-  mRightPanes = new QVBoxLayout(filters);
-  mRightPanes->setContentsMargins(0, 0, 0, 0);
+  // The editing module's pane lists: under each tab the head panes (the Overall Settings
+  // pane), then the filter panes, then the panes other modules add, in one scrolling page.
+  auto panesPage = [&](const char* name, MavrelPanes*& head, MavrelPanes*& panes) {
+    QWidget* content = page();
+    auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    head = new MavrelPanes();
+    head->setObjectName(QString::fromLatin1(name) + QStringLiteral("AddPanes"));
+    panes = new MavrelPanes();
+    panes->setObjectName(QString::fromLatin1(name) + QStringLiteral("Panes"));
+    layout->addWidget(head);
+    layout->addWidget(panes);
+    auto* scroll = new QScrollArea();
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(content);
+    return std::make_pair(scroll, layout);
+  };
+  auto overall = panesPage("OverallSettings", mOverallSettingsAddPanes, mOverallSettingsPanes);
+  mRightPanes = overall.second;
   mRightPanes->addStretch(1);
-  mRightTabs->addTab(filters, tr("FILTERS"));
+  mRightTabs->addTab(overall.first, tr("OVERALL SETTINGS"));
+  auto local = panesPage("LocalAdjustments", mLocalAdjustmentsAddPanes, mLocalAdjustmentsPanes);
+  local.second->addStretch(1);
+  mRightTabs->addTab(local.first, tr("LOCAL ADJUSTMENTS"));
   // Tab headers in the theme's colours: the platform style paints them light, where the
   // theme's light text could not be read.
   const QString tabStyle = ZRWidgetsReplaceThemedProperties(QStringLiteral(
@@ -217,7 +245,19 @@ QWidget* KLMainWindow::createModuleArea() {
   registerEnvironment(QString::fromLatin1(kHBXPluginEnvironmentLayers), createBrowseEnvironment());
   registerEnvironment(QStringLiteral("documents"), createDocumentsEnvironment());
   setPluginEnvironment(QString::fromLatin1(kEmptyEnvironment));
-  layout->addWidget(mEnvironmentStack, 1);
+  // The tool well stands beside every environment: the modules' tool groups.
+  auto* row = new QHBoxLayout();
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(0);
+  mToolWell = new QWidget();
+  mToolWell->setObjectName(QStringLiteral("ToolWell"));
+  mToolWellLayout = new QVBoxLayout(mToolWell);
+  mToolWellLayout->setContentsMargins(0, 0, 0, 0);
+  mToolWellLayout->addStretch(1);
+  mToolWell->hide();
+  row->addWidget(mToolWell);
+  row->addWidget(mEnvironmentStack, 1);
+  layout->addLayout(row, 1);
 
   // The apply buttons under the module's view; a module's activation shows the ones it uses.
   mApplyBar = new QWidget();
@@ -255,6 +295,16 @@ int32_t KLMainWindow::initializePlugins() {
   int32_t result = manager->initialize();
   if (result == 0) result = manager->loadPlugins();
   if (result != 0) return result;
+  // The application's own manager gets the open documents and the built-in editing module
+  // (a manager set for a test brings its own).
+  if (manager == KLPluginMgr::sharedInstance()) {
+    if (manager->docSide() == nullptr) {
+      static KLDocMgrPluginSide sDocs;
+      manager->setDocSide(&sDocs);
+    }
+    if (!KLHostConfig::sharedInstance()->resizeStandalone() && manager->pluginForID(q(kZRHBXPluginIDProcess)) == nullptr)
+      manager->addBuiltInPlugin(PCPlugin::sharedInstance());
+  }
   // A module that does not start is logged and left without buttons; the others run.
   manager->startupPlugins(this, mModuleToolbar);
   connect(manager, &KLPluginMgr::moduleButtonClicked, manager, &KLPluginMgr::switchToPluginSlot,
@@ -699,18 +749,7 @@ QWidget* KLMainWindow::createBrowseEnvironment() {
   mViewStack->setObjectName(QStringLiteral("ViewStack"));
   mBrowsePreview = new BRPreview();
   mViewStack->addWidget(mBrowsePreview);
-  auto* row = new QHBoxLayout();
-  row->setContentsMargins(0, 0, 0, 0);
-  row->setSpacing(0);
-  mToolWell = new QWidget();
-  mToolWell->setObjectName(QStringLiteral("ToolWell"));
-  mToolWellLayout = new QVBoxLayout(mToolWell);
-  mToolWellLayout->setContentsMargins(0, 0, 0, 0);
-  mToolWellLayout->addStretch(1);
-  mToolWell->hide();
-  row->addWidget(mToolWell);
-  row->addWidget(mViewStack, 1);
-  layout->addLayout(row, 1);
+  layout->addWidget(mViewStack, 1);
   mFilmstrip = new KLFilmstrip(this);
   return environment;
 }

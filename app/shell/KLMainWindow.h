@@ -125,10 +125,10 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
   bool disconnectFromLeftTabSelectedSignal(QObject* receiver, const char* slot) override;
   bool disconnectFromRightTabSelectedSignal(QObject* receiver, const char* slot) override;
   MavrelPanes* browsePanes() override { return mBrowsePanes; }
-  MavrelPanes* overallSettingsPanes() override { return nullptr; }
-  MavrelPanes* overallSettingsAddPanes() override { return nullptr; }
-  MavrelPanes* localAdjustmentsPanes() override { return nullptr; }
-  MavrelPanes* localAdjustmentsAddPanes() override { return nullptr; }
+  MavrelPanes* overallSettingsPanes() override { return mOverallSettingsPanes; }
+  MavrelPanes* overallSettingsAddPanes() override { return mOverallSettingsAddPanes; }
+  MavrelPanes* localAdjustmentsPanes() override { return mLocalAdjustmentsPanes; }
+  MavrelPanes* localAdjustmentsAddPanes() override { return mLocalAdjustmentsAddPanes; }
   void addPanel(MavrelPaneControlsWidget* pane, bool first, bool second, bool third) override;
   void removePanel(MavrelPaneControlsWidget* pane) override;
   void addPane(MavrelPaneControlsWidget* pane) override;
@@ -191,7 +191,9 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
   bool clippingEnabled() override { return false; }  // needs a current document
   void setShowClippingEnabled(bool enabled) override { mShowClipping = enabled; }
   void enableClippingMask(bool enable) override { (void)enable; }
-  ZRCoreViewController* coreViewController() override { return nullptr; }
+  // The current document's core view controller; the editing module makes its stack the
+  // view's data provider.
+  ZRCoreViewController* coreViewController() override;
   ZRCoreViewController* coreViewControllerNav() override { return nullptr; }
   HBXDoc* targetDoc() override;
   int32_t makeDoc(const ZRRect& bounds, int32_t mode, __ZRColorProfile* profile, int32_t depth, int32_t planes,
@@ -342,6 +344,11 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
   QPushButton* mDoneButton = nullptr;
   QVBoxLayout* mRightPanes = nullptr;
   MavrelPanes* mBrowsePanes = nullptr;  // the browse module's panes in the left panel
+  // The editing module's pane lists in the right panel's two tabs (children of the tabs).
+  MavrelPanes* mOverallSettingsAddPanes = nullptr;
+  MavrelPanes* mOverallSettingsPanes = nullptr;
+  MavrelPanes* mLocalAdjustmentsAddPanes = nullptr;
+  MavrelPanes* mLocalAdjustmentsPanes = nullptr;
   QStackedWidget* mViewStack = nullptr;
   QWidget* mToolWell = nullptr;
   QVBoxLayout* mToolWellLayout = nullptr;

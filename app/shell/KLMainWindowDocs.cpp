@@ -90,6 +90,11 @@ void KLMainWindow::onDocTabChanged(int index) {
 
 HBXDoc* KLMainWindow::targetDoc() { return KLDocMgr::sharedInstance()->current(); }
 
+ZRCoreViewController* KLMainWindow::coreViewController() {
+  KLDoc* doc = KLDocMgr::sharedInstance()->current();
+  return doc != nullptr ? doc->viewController() : nullptr;
+}
+
 HBXToolManager* KLMainWindow::toolManager() {
   KLDoc* doc = KLDocMgr::sharedInstance()->current();
   return doc != nullptr ? doc->toolManager() : nullptr;
