@@ -1,12 +1,11 @@
 // The document's interface operations beyond the object itself: previewer access, zoom,
 // layer attributes, and the editing side.
 //
-// The parts of the editing side that wait for the preview widget, the overlays, the mask
-// refinement and the crop tool (brush preparation, refinement, draw-message receivers,
-// overlays, crop, thumbnails) answer kZRNotSupportedErr, or the neutral value of a query,
-// until they are built; `notYet` marks each such place. The rest of the editing side lives
-// in KLDocSave, KLDocLayerOps, KLDocMasks, KLDocSmartLayers, KLDocLayerGroup,
-// KLDocGeometry and KLDocPixels.
+// The parts of the editing side that wait for the masking and crop tools (brush
+// preparation, mask refinement, crop) answer kZRNotSupportedErr, or the neutral value of a
+// query, until they are built; `notYet` marks each such place. The rest of the editing
+// side lives in KLDocSave, KLDocLayerOps, KLDocMasks, KLDocSmartLayers, KLDocLayerGroup,
+// KLDocGeometry, KLDocPixels, KLDocDrawMsgs and KLDocOverlays.
 #include "KLDoc.h"
 
 #include "KLLayer.h"
@@ -233,11 +232,6 @@ int32_t KLDoc::refineMaskWithTrimap(__ZRImage*, __ZRImage*, ZRRect, __ZRImage*, 
                                     bool) {
   return notYet;
 }
-int32_t KLDoc::registerDrawMsgs(HBXDrawMsgInterface* receiver) { return receiver == nullptr ? kZRBadArgumentErr : notYet; }
-int32_t KLDoc::unregisterDrawMsgs(HBXDrawMsgInterface* receiver) {
-  return receiver == nullptr ? kZRBadArgumentErr : notYet;
-}
-void KLDoc::sendDrawMsg(const HBXDrawMsg&) {}
 void KLDoc::initCropTool(HBXCropType, bool) {}
 void KLDoc::cancelCrop() {}
 void KLDoc::resetCropData() {}
@@ -249,12 +243,6 @@ int32_t KLDoc::createRGBLayerMask(int32_t, int32_t, __ZRImage*& image) {
   image = nullptr;
   return notYet;
 }
-int32_t KLDoc::createCustomOverlay(void** overlay) {
-  if (overlay != nullptr) *overlay = nullptr;
-  return -1;
-}
-int32_t KLDoc::registerOverlay(HBXOverlay*, void (*)(ZRMessageParams*), void*) { return notYet; }
-int32_t KLDoc::unregisterOverlay(HBXOverlay*, void (*)(ZRMessageParams*), void*) { return notYet; }
 int32_t KLDoc::registerLayerFilter(int32_t layerID, QObject* receiver, const char* slot) {
   KLLayer* layer = layerWithID(layerID);
   return layer != nullptr ? layer->RegisterFilter(receiver, slot) : -1;
