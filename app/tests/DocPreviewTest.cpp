@@ -15,6 +15,7 @@
 #include "KLToolManager.h"
 #include "KLZoomToolCtrlr.h"
 #include "LayerTestSupport.h"
+#include "ToolTestSupport.h"
 
 #include <HBX/HBXToolCtrlrBase.h>
 #include <HBX/HBXToolManager.h>
@@ -354,7 +355,7 @@ TEST(DocPreview, TheOldPreviewersViewAnswersAndItsZoomToolZooms) {
             zoom->calls);
   tab.reset();
   doc->Release();
-  KLToolFactory::add(kHBXPreviewerToolZoom, {});
+  tooltest::restoreTools({kHBXPreviewerToolZoom});
 }
 
 TEST(DocPreview, TheRealZoomToolZoomsABoundPreview) {
