@@ -358,6 +358,19 @@ TEST(DocPreview, TheOldPreviewersViewAnswersAndItsZoomToolZooms) {
   tooltest::restoreTools({kHBXPreviewerToolZoom});
 }
 
+// A module's receiver of the document's zoom announcements.
+class ZoomListener : public QObject {
+  Q_OBJECT
+
+ public:
+  std::vector<ZRPreviewZoomStop> stops;
+  int fills = 0;
+
+ public slots:
+  void onStop(ZRPreviewZoomStop stop) { stops.push_back(stop); }
+  void onFill() { ++fills; }
+};
+
 TEST(DocPreview, TheRealZoomToolZoomsABoundPreview) {
   apptest::App();
   auto* doc = new KLDoc();
@@ -371,6 +384,21 @@ TEST(DocPreview, TheRealZoomToolZoomsABoundPreview) {
   EXPECT_EQ(kZRPreviewZoomActual, doc->currentZoomStop());
   doc->zoomFit();
   EXPECT_EQ(kZRPreviewZoomFit, doc->currentZoomStop());
+
+  // Modules hear of zoom stops and fill requests through the document.
+  ZoomListener listener;
+  EXPECT_TRUE(doc->registerZoomStopChanged(&listener, SLOT(onStop(ZRPreviewZoomStop))));
+  EXPECT_TRUE(doc->registerZoomFill(&listener, SLOT(onFill())));
+  doc->zoomActualSize();
+  doc->zoomFill();
+  EXPECT_EQ((std::vector<ZRPreviewZoomStop>{kZRPreviewZoomActual}), listener.stops);
+  EXPECT_EQ(1, listener.fills);
+  EXPECT_TRUE(doc->unregisterZoomStopChanged(&listener, SLOT(onStop(ZRPreviewZoomStop))));
+  EXPECT_TRUE(doc->unregisterZoomFill(&listener, SLOT(onFill())));
+  doc->zoomFit();
+  doc->zoomFill();
+  EXPECT_EQ(1u, listener.stops.size());
+  EXPECT_EQ(1, listener.fills);
   tab.reset();
   doc->Release();
 }

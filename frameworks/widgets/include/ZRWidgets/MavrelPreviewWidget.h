@@ -6,6 +6,9 @@
 // each change of its enabled state through the signals below, after the overlays have had
 // the event; a document's tool manager follows the pointer, the buttons, the keys and the
 // wheel through them.
+//
+// It also carries the zoom tool's announcements (the zoom stop changed, the view is to fill
+// a rectangle) to whoever the document connects to them.
 #pragma once
 
 #include <ZRWidgets/MavrelImagingWidget.h>
@@ -36,6 +39,8 @@ class ZRWIDGETS_EXPORT MavrelPreviewWidget : public MavrelImagingWidget {
   void wheelEventSignal(QWheelEvent* event);
   void tabletEventSignal(QTabletEvent* event);
   void tabletMoveEventSignal(QTabletEvent* event);
+  void zoomStopChanged(ZRPreviewZoomStop stop);
+  void zoomFillSignal();
 
  protected:
   void changeEvent(QEvent* event) override;
