@@ -3,9 +3,12 @@
 // draw client stays alive while installed; tiles of every visible layer are listed, the
 // last one included.
 #include "DocTestSupport.h"
+#include "KLDocMgr.h"
+#include "KLDocTab.h"
 #include "KLDrawDeferred.h"
 #include "KLDrawMsg.h"
 #include "KLDrawMgr.h"
+#include "KLPreviewWidget.h"
 #include "KLTileJob.h"
 
 #include <HBX/HBXDrawClient.h>
@@ -15,6 +18,8 @@
 
 #include <ZRCore/BaseTileItem.h>
 #include <ZRCore/BaseTileSet.h>
+
+#include <ZRImaging/ZRPreviewView.h>
 
 #include <gtest/gtest.h>
 
@@ -283,6 +288,54 @@ TEST_F(doc_draw, DrawMessagesReachEachRegisteredReceiverOnceAndReceiversAreHeld)
   EXPECT_EQ(1, leaves.references);
   doc->Release();
   EXPECT_EQ(1, stays.references);
+}
+
+TEST_F(doc_draw, APreviewPassIsAnnouncedToModulesAndItsTilesReachTheManager) {
+  // The bottom layer is filtered and its module has rendered nothing yet.
+  auto* doc = new KLDoc();
+  doc->setPreviewType(kHBXPreviewerOld);
+  __ZRDoc* native = doctest::makeLayeredDoc(600, 400, 8, {{"Top", {1, 0, 0, 1}, 255, ZRRect{0, 0, 100, 100}},
+                                                          {"Bottom", {0, 0, 1, 1}}});
+  ASSERT_EQ(0, doc->loadNativeDoc(native, kKLDocLoadFile, -1, kHBXPreviewerOld, false));
+  ZRDocRelease(native);
+  doc->GetLayerAtIndex(1)->setLayerFilter(true);
+  KLDocMgr* docs = KLDocMgr::sharedInstance();
+  ASSERT_EQ(0, docs->insertDoc(doc, 0));
+  docs->setCurrent(doc, false);
+  auto tab = std::make_unique<KLDocTab>(doc);
+  tab->resize(300, 200);
+  KLPreviewWidget* preview = tab->previewWidget();
+  Receiver receiver;
+  ASSERT_EQ(0, doc->registerDrawMsgs(&receiver));
+  KLDrawMgr* manager = KLDrawMgr::sharedInstance();
+  CountingClient client;
+  manager->setDrawClient(&client);
+
+  preview->grab();
+  const int32_t level = ZRPreviewViewGetDrawLevel(preview->imagingViewRef());
+  EXPECT_EQ((std::vector<int32_t>{0, 1}), receiver.types);
+  EXPECT_EQ((std::vector<int32_t>{level, level}), receiver.mips);
+  EXPECT_TRUE(manager->requestPending());  // the filtered layer's tiles wait for the module
+  EXPECT_EQ(level, manager->pendingMipLevel());
+  manager->resetDeferredDrawNeeded();
+
+  // Rendered: nothing is left to wait for. Without deferred drawing the manager sees nothing.
+  client.complete = true;
+  preview->grab();
+  EXPECT_FALSE(manager->requestPending());
+  client.complete = false;
+  manager->setUseDeferredDraw(false);
+  preview->grab();
+  EXPECT_FALSE(manager->requestPending());
+  EXPECT_EQ(6u, receiver.types.size());  // modules hear of every pass
+  manager->setUseDeferredDraw(true);
+  EXPECT_EQ(-1, preview->drawingStarted(nullptr));
+
+  manager->setDrawClient(nullptr);
+  tab.reset();
+  docs->removeDoc(doc, false);
+  doc->Release();
+  EXPECT_EQ(1, receiver.references);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // flatten into the brush mask, a brush mask inverts, and masks are addressed by type
 // through the document interface.
 #include "DocTestSupport.h"
+#include "KLDocTab.h"
+#include "KLPreviewWidget.h"
 #include "LayerUndoObject.h"
 #include "KLLayerSmartItem.h"
 
@@ -14,6 +16,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -129,6 +132,55 @@ TEST_F(doc_masks, BugMasksFlattenIntoTheBrushMaskAndBrushMasksInvert) {
   EXPECT_NEAR(0.0f, maskAt(flat, 20, 10), 0.02f);
   EXPECT_NEAR(1.0f, maskAt(flat, 0, 0), 0.02f);
   ZRImageRelease(flat);
+}
+
+TEST_F(doc_masks, ShownInThePreviewALayersMaskIsWhatThePreviewShows) {
+  // The same masked layers, once shown in a tab's preview and once not shown anywhere.
+  const std::vector<doctest::ColorLayer> layers{{"Red", {1, 0, 0, 1}}, {"Blue", {0, 0, 1, 1}}};
+  KLDoc* hidden = makeDoc(layers);
+  __ZRDoc* native = doctest::makeLayeredDoc(40, 20, 8, layers);
+  auto* shown = new KLDoc();
+  shown->setPreviewType(kHBXPreviewerOld);
+  ASSERT_EQ(0, shown->loadNativeDoc(native, kKLDocLoadFile, -1, kHBXPreviewerOld, false));
+  ZRDocRelease(native);
+  mDocs.push_back(shown);
+  auto tab = std::make_unique<KLDocTab>(shown);
+  tab->resize(80, 40);
+  for (KLDoc* doc : {hidden, shown}) brushMask(doc->GetLayerAtIndex(0), 15);
+
+  std::vector<std::vector<float>> masks;
+  for (KLDoc* doc : {hidden, shown}) {
+    __ZRImage* mask = nullptr;
+    ASSERT_EQ(0, doc->createCompositeMaskImageForLayer(doc->GetLayerAtIndex(0), &mask));
+    ASSERT_NE(nullptr, mask);
+    masks.push_back(layertest::readAll(mask));
+    ZRImageRelease(mask);
+  }
+  EXPECT_EQ(masks[0], masks[1]);
+  EXPECT_NEAR(0.0f, masks[1][14], 1e-6);
+  EXPECT_NEAR(1.0f, masks[1][15], 1e-6);
+
+  // The preview widget renders it itself, for the layer its id names.
+  KLLayer* layer = shown->GetLayerAtIndex(0);
+  __ZRImage* direct = nullptr;
+  ASSERT_EQ(0, ZRImageCreateWithParams2(layer->GetImageBounds(), 8, 1, kZRColorSpaceGray, 0, kZRImageDataSourceTiled,
+                                        &direct));
+  EXPECT_EQ(0, tab->previewWidget()->getCompositeMaskForLayer(layer->GetLayerID(), ZRQtImageRefMsg(&direct)));
+  EXPECT_EQ(masks[1], layertest::readAll(direct));
+  EXPECT_EQ(kZRNotFoundErr, tab->previewWidget()->getCompositeMaskForLayer(987654, ZRQtImageRefMsg(&direct)));
+  ZRImageRelease(direct);
+  EXPECT_EQ(kZRBadArgumentErr, tab->previewWidget()->getCompositeMaskForLayer(layer->GetLayerID(), ZRQtImageRefMsg()));
+
+  // Merged on the merge thread, the masked red shows only right of the split.
+  QList<int> both{0, 1};
+  ASSERT_EQ(0, shown->MergeLayers(both));
+  __ZRImage* merged = ZRLayerGetImage(shown->GetLayerAtIndex(0)->GetLayerRef());
+  const std::vector<float> pixels = layertest::readAll(merged);
+  const int32_t planes = ZRImageGetNumPlanes(merged);
+  EXPECT_NEAR(0.0f, pixels[static_cast<size_t>(14 * planes)], 0.01f);      // blue at x 14
+  EXPECT_NEAR(1.0f, pixels[static_cast<size_t>(14 * planes + 2)], 0.01f);
+  EXPECT_NEAR(1.0f, pixels[static_cast<size_t>(15 * planes)], 0.01f);      // red at x 15
+  tab.reset();
 }
 
 TEST_F(doc_masks, MasksByTypeThroughTheDocumentInterface) {

@@ -23,6 +23,7 @@
 #include <ZRImaging/ZRPreviewView.h>
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <gtest/gtest.h>
 
@@ -158,10 +159,13 @@ TEST(DocPreview, ADocumentOfTheOldPreviewerIsShownInItsTabsPreviewWidget) {
   EXPECT_FALSE(ZRPreviewModelGetStateFlag(widget->imagingModel(), 2));
 
   // The tab goes first (it is closed); a new tab shows the document again, all of it.
+  QPointer<KLPreviewWidget> first(widget);
   tab.reset();
+  EXPECT_TRUE(first.isNull());
   EXPECT_EQ(nullptr, doc->previewWidget());
   tab = std::make_unique<KLDocTab>(doc);
-  ASSERT_NE(widget, tab->previewWidget());
+  ASSERT_NE(nullptr, tab->previewWidget());
+  EXPECT_EQ(tab->previewWidget(), doc->previewWidget());
   pixel = shownPixel(tab->previewWidget());
   ASSERT_EQ(4u, pixel.size());
   EXPECT_NEAR(1.0f, pixel[1], 1e-3);

@@ -13,6 +13,8 @@
 
 #include <ZRWidgets/MavrelImagingWidget.h>
 
+#include <ZRQtCore/ZRQtImageRefMsg.h>
+
 class QEvent;
 class QKeyEvent;
 class QMouseEvent;
@@ -25,6 +27,14 @@ class ZRWIDGETS_EXPORT MavrelPreviewWidget : public MavrelImagingWidget {
  public:
   explicit MavrelPreviewWidget(QWidget* parent = nullptr);
   ~MavrelPreviewWidget() override;
+
+  // Renders what the masks of the shown model's layer with that id show together into the
+  // one-plane mask image the message holds (its top left is the layer's pixel (0, 0)).
+  // 1005 without an image, 1016 for a layer the model does not hold; the imaging
+  // library's codes. It only reads the model, so another thread may call it while the
+  // main thread leaves the widget and the model's layers as they are (behind a modal
+  // progress window, say).
+  virtual int32_t getCompositeMaskForLayer(int32_t layerID, ZRQtImageRefMsg message);
 
  signals:
   void previewWidgetChanged(QEvent* event, bool enabled);
