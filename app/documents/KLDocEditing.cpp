@@ -9,9 +9,12 @@
 #include "KLDoc.h"
 
 #include "KLLayer.h"
+#include "KLMask.h"
 #include "KLToolManager.h"
 #include "KLUtils.h"
+#include "ZRImageDataSource.h"
 
+#include <ZRImaging/ZRPreviewMask.h>
 #include <ZRImaging/ZRPreviewModel.h>
 #include <ZRQtCore/ZRCoreViewController.h>
 #include <ZRQtCore/ZRQtStringUtils.h>
@@ -175,12 +178,44 @@ bool KLDoc::isTrimask(int32_t layerID, int32_t maskID) {
   return mask != nullptr && mask->isTrimask();
 }
 
-int32_t KLDoc::createCompositeMask(int32_t layerID, int32_t level, ZRRect bounds, __ZRImage*& image) {
-  (void)bounds;
+// The mask a layer shows inside `rect` at the mip level: its bug mask with its brush mask
+// merged in, or its brush mask alone (in normal form); null when it has neither. Where the
+// masks do not reach, the layer shows. (The masking-bug tool, once there, brings the bug
+// mask up to date at the level first.)
+int32_t KLDoc::createCompositeMask(int32_t layerID, int32_t level, ZRRect rect, __ZRImage*& image) {
   image = nullptr;
   KLLayer* layer = layerWithID(layerID);
   if (layer == nullptr) return -1;
-  return layer->CreateCompositeMaskImage(level, image);
+  const auto levelImage = [level](KLMask* mask, __ZRImage*& out) -> int32_t {
+    out = nullptr;
+    if (mask == nullptr || mask->getDataSource() == nullptr) return 0;
+    return mask->getDataSource()->GetImageAtLevel(level, 0, out);
+  };
+  KLMask* bug = layer->GetMaskWithType(kKLMaskTypeBug);
+  KLMask* brush = layer->GetMaskWithType(kKLMaskTypeBrush);
+  __ZRImage* bugImage = nullptr;
+  __ZRImage* brushImage = nullptr;
+  int32_t result = levelImage(bug, bugImage);
+  if (result == 0) result = levelImage(brush, brushImage);
+  __ZRImage* made = nullptr;
+  __ZRImage* base = bugImage != nullptr ? bugImage : brushImage;
+  if (result == 0 && base != nullptr) {
+    result = ZRImageCreateCrop(base, rect, &made);
+    if (result == 0 && made == nullptr) result = kZRNoResultErr;
+    if (result == 0) ZRImageAdjustOrigin(made, ZRPoint{rect.x, rect.y});
+    if (result == 0 && bugImage != nullptr && brushImage != nullptr)
+      result = ZRPreviewMaskMergeMaskImages(brushImage, brush->isTrimask(), made, rect);
+    else if (result == 0 && bugImage == nullptr && brush->isTrimask())
+      result = ZRPreviewMaskConvertTrimaskMaskImageToNormal(made);
+  }
+  if (bugImage != nullptr) ZRImageRelease(bugImage);
+  if (brushImage != nullptr) ZRImageRelease(brushImage);
+  if (result != 0) {
+    if (made != nullptr) ZRImageRelease(made);
+    return result;
+  }
+  image = made;
+  return 0;
 }
 
 ZRPoint KLDoc::layerToCanvasPoint(int32_t layerID, ZRPoint point) {

@@ -183,6 +183,42 @@ TEST_F(doc_masks, ShownInThePreviewALayersMaskIsWhatThePreviewShows) {
   tab.reset();
 }
 
+TEST_F(doc_masks, TheCompositeMaskInARectangleIsTheBrushMaskWithoutHiddenOnes) {
+  KLDoc* doc = makeDoc({{"Layer", {1, 0, 0, 1}}, {"Plain", {0, 1, 0, 1}}});
+  KLLayer* layer = doc->GetLayerAtIndex(0);
+  const int32_t id = layer->GetLayerID();
+  __ZRImage* mask = nullptr;
+  EXPECT_EQ(-1, doc->createCompositeMask(987654, 0, ZRRect{0, 0, 4, 4}, mask));
+  EXPECT_EQ(0, doc->createCompositeMask(doc->GetLayerAtIndex(1)->GetLayerID(), 0, ZRRect{0, 0, 4, 4}, mask));
+  EXPECT_EQ(nullptr, mask);  // no mask at all
+
+  brushMask(layer, 15);
+  // A hidden mask (all empty) is not part of what the layer shows.
+  layertest::Image empty = layertest::makeImage(layer->GetImageBounds(), 8, 1);
+  layertest::writeAll(empty.get(), std::vector<float>(static_cast<size_t>(40 * 20), 0.0f));
+  KLMask* hidden = nullptr;
+  ASSERT_EQ(0, layer->CreateMaskWithType(kKLMaskTypeHidden, empty.get(), hidden, false));
+
+  // A rectangle across the split and past the layer's right edge, where the layer shows.
+  const ZRRect rect{12, 2, 32, 3};
+  ASSERT_EQ(0, doc->createCompositeMask(id, 0, rect, mask));
+  ASSERT_NE(nullptr, mask);
+  const ZRRect bounds = ZRImageGetBounds(mask);
+  EXPECT_EQ(rect.x, bounds.x);
+  EXPECT_EQ(rect.y, bounds.y);
+  EXPECT_EQ(rect.width, bounds.width);
+  EXPECT_EQ(rect.height, bounds.height);
+  struct Probe {
+    int32_t x;
+    float want;
+  };
+  for (const Probe& p : {Probe{12, 0}, Probe{14, 0}, Probe{15, 1}, Probe{39, 1}, Probe{42, 1}}) {
+    SCOPED_TRACE(p.x);
+    EXPECT_NEAR(p.want, maskAt(mask, p.x, 3), 0.01f);
+  }
+  ZRImageRelease(mask);
+}
+
 TEST_F(doc_masks, MasksByTypeThroughTheDocumentInterface) {
   KLDoc* doc = makeDoc({{"Layer", {1, 0, 0, 1}}});
   const int32_t id = doc->layerIDAtIndex(0);
