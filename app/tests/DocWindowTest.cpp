@@ -3,6 +3,7 @@
 // with Save, Don't Save and Cancel through the answerer, where a failed save keeps the
 // document open and stops closeAll.
 #include "DocTestSupport.h"
+#include "ToolTestSupport.h"
 #include "KLDocMgr.h"
 #include "KLMainWindow.h"
 #include "KLOpenInfo.h"
@@ -95,7 +96,7 @@ TEST_F(DocWindow, EditActionsMakeACopyOpenTheOriginalOrAddLayers) {
   EXPECT_NE(nullptr, original->previewWidget());
   KLToolFactory::add(kHBXPreviewerToolPan, [](HBXPreviewerToolName) { return new HBXToolCtrlrBase(); });
   HBXToolCtrlrBase* pan = original->toolManager()->GetTool(kHBXPreviewerToolPan);
-  KLToolFactory::add(kHBXPreviewerToolPan, {});
+  tooltest::restoreTools({kHBXPreviewerToolPan});
   ASSERT_NE(nullptr, pan);
   EXPECT_EQ(static_cast<HBXHost*>(mWindow.get()), pan->GetHost());
   EXPECT_EQ(static_cast<HBXDoc*>(original), pan->GetDoc());
