@@ -40,6 +40,16 @@ void ZRCoreStackImageParams::setColorProfile(__ZRColorProfile* profile) {
   mColorProfile = profile;
 }
 
+namespace {
+
+bool hasPixels(__ZRImage* image) {
+  if (!image) return false;
+  const ZRRect bounds = ZRImageGetBounds(image);
+  return bounds.width > 0 && bounds.height > 0;
+}
+
+}  // namespace
+
 int32_t ZRCoreStackCtrlr::loadImage(ZRCoreStackImageParams* params) {
   if (!params) {
     ZR_LOG_EVENT(kZRBadArgumentErr);
@@ -47,18 +57,27 @@ int32_t ZRCoreStackCtrlr::loadImage(ZRCoreStackImageParams* params) {
   }
   __ZRDoc* doc = params->doc();
   __ZRImage* image = params->baseImage();
-  if (!image && doc) image = ZRDocGetBestPreview(doc);
-  if (!image) {
+  // The best picture the document holds; a document made without pixels may carry an
+  // empty composite, which stands for nothing.
+  if (!image && doc) {
+    for (__ZRImage* candidate : {ZRDocGetBestPreview(doc), ZRDocGetFullSizePreview(doc),
+                                 ZRDocGetIntermediatePreview(doc), ZRDocGetThumbnail(doc)}) {
+      if (hasPixels(candidate)) {
+        image = candidate;
+        break;
+      }
+    }
+  }
+  if (!hasPixels(image)) {
     ZR_LOG_EVENT(kZRInvalidDataErr);
     return kZRInvalidDataErr;
   }
   const ZRRect pixels = ZRImageGetBounds(image);
-  if (pixels.width <= 0 || pixels.height <= 0) {
-    ZR_LOG_EVENT(kZRInvalidDataErr);
-    return kZRInvalidDataErr;
-  }
   __ZRColorProfile* profile = params->colorProfile();
   if (!profile && doc) profile = ZRDocGetColorProfile(doc);
+  // A document made without a profile carries an empty one: its samples are taken as they
+  // are rather than refused at the first render.
+  if (profile && !ZRColorProfileIsValid(profile)) profile = nullptr;
   ZRRectF rect = params->bounds();
   if ((rect.width <= 0 || rect.height <= 0) && doc) {
     const ZRRect bounds = ZRDocGetBounds(doc);
