@@ -60,6 +60,7 @@ class ZRCoreStackNode;
 class ZRCoreImage;
 class ZRCoreStackMips;
 struct ZRCoreStackCreateImageParams;
+class ZRCoreStackImageParams;
 struct ZRCoreCropParams;
 
 class ZRQTCORE_EXPORT ZRCoreStackCtrlr : public ZRCoreViewDataProvider, public IZRCoreStackCtrlr {
@@ -193,6 +194,14 @@ class ZRQTCORE_EXPORT ZRCoreStackCtrlr : public ZRCoreViewDataProvider, public I
   // (retained; null clears); a new base image drops the lazy images made from the old.
   __ZRImage* baseImage() const { return mBaseImage; }
   void setBaseImage(__ZRImage* image);
+  // Loads the photo from the parameters: the base image (else the document's best
+  // picture), its colour profile (else the document's), and the rectangle at 100 % (else
+  // the document's bounds, else the picture's size), its sides swapped when the picture is
+  // upright and the rectangle not, or the other way round; the proxy magnification is the
+  // picture's width over the rectangle's. The model takes the photo's size when it has
+  // none. 1005 without parameters; 1006 without a picture. Subclasses take more of the
+  // document (the raw data).
+  virtual int32_t loadImage(ZRCoreStackImageParams* params);
   // The base image's pixels changed in place (a retouch written into it): the lazy images
   // and mip levels made from them are made again.
   void reloadMips();
