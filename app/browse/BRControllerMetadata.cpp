@@ -158,6 +158,7 @@ QString BRController::exposure() const {
   return readText(mSelectedMetadata, [](const ZRExploreMetadataProperties& p) {
     const QString shutter = p.shutterSpeed();
     const QString aperture = p.apertureString();
+    if (shutter == tr("<Mixed>") || aperture == tr("<Mixed>")) return tr("<Mixed>");
     const QString unit =
         shutter.endsWith(QLatin1String(" s")) ? QString() : tr(" sec", "Metadata Exposure shutter speed units");
     if (!shutter.isEmpty() && !aperture.isEmpty()) return tr("%1%2 @ %3").arg(shutter, unit, aperture);
@@ -176,6 +177,8 @@ QString BRController::iso() const {
 
 QString BRController::lens() const {
   return readText(mSelectedMetadata, [](const ZRExploreMetadataProperties& p) {
+    const QString mixed = tr("<Mixed>");
+    if (p.lens() == mixed || p.lensMake() == mixed || p.lensModel() == mixed) return mixed;
     const QString make = p.lensMake();
     const QString lensModel = p.lensModel();
     QString text;

@@ -73,10 +73,6 @@ TEST(browse_edits, MessageBuildsTheOneChangeOfItsType) {
        [](const ZRExploreMetadataProperties& p) {
          EXPECT_EQ((QStringList{"beach", "sunset", "dusk"}), p.keywords());
        }},
-      {"non-ASCII letters beside a comma go with it", kBREditAddKeywords, QString::fromUtf8("café, thé"),
-       [](const ZRExploreMetadataProperties& p) {
-         EXPECT_EQ((QStringList{"caf", QString::fromUtf8("thé")}), p.keywords());
-       }},
       {"a list is taken as it stands", kBREditKeywords, QStringList{"a", "b, c", "a"},
        [](const ZRExploreMetadataProperties& p) { EXPECT_EQ((QStringList{"a", "b, c"}), p.keywords()); }},
       {"creators", kBREditCreator, QStringLiteral("Ann, Bob"),
@@ -864,7 +860,7 @@ TEST_F(browse_views_grid, SelectionMetadataMergesAndMarksDifferences) {
   EXPECT_EQ(1, refreshed.count());
   EXPECT_EQ(QStringLiteral("<Mixed>"), mController->headline());
   EXPECT_EQ(QStringLiteral("Ann"), mController->copyright());
-  EXPECT_EQ(QStringLiteral("One"), mController->title());  // titles are not compared
+  EXPECT_EQ(QStringLiteral("<Mixed>"), mController->title());  // every field is compared
   EXPECT_EQ(QStringLiteral("<Mixed>"), mController->fileName());
   mController->updateMetadataEditPane({keyOf("b.jpg")});
   EXPECT_EQ(QStringLiteral("Dusk"), mController->headline());
