@@ -33,7 +33,7 @@ void connectIfOffered(QObject* widget, const char* signal, QObject* receiver, co
 
 // ---- KLPanToolCtrlr -------------------------------------------------------------------------
 
-KLPanToolCtrlr::KLPanToolCtrlr(QObject* parent) : HBXToolCtrlrBase(parent) { SetSupportsSmartObject(true); }
+KLPanToolCtrlr::KLPanToolCtrlr(QObject* parent) : HBXPanToolCtrlr(parent) { SetSupportsSmartObject(true); }
 
 __ZRPreviewOverlay* KLPanToolCtrlr::CreateOverlay() { return ZRPreviewOverlayCreateWithType(kZRPreviewOverlayPan); }
 
@@ -86,7 +86,7 @@ void KLPanToolCtrlr::PanAmountChangedSlot(ZRPoint panAmount) {
 
 // ---- KLZoomToolCtrlr ------------------------------------------------------------------------
 
-KLZoomToolCtrlr::KLZoomToolCtrlr(QObject* parent) : HBXToolCtrlrBase(parent) { SetSupportsSmartObject(true); }
+KLZoomToolCtrlr::KLZoomToolCtrlr(QObject* parent) : HBXZoomToolCtrlr(parent) { SetSupportsSmartObject(true); }
 
 __ZRPreviewOverlay* KLZoomToolCtrlr::CreateOverlay() { return ZRPreviewOverlayCreateWithType(kZRPreviewOverlayZoom); }
 

@@ -1,0 +1,23 @@
+// The out-of-line members of the tools' header interfaces, so that each interface's type
+// information and table live once, in the framework, and a tool's class is recognised the
+// same way on both sides of the library.
+#include <HBX/HBXCenteringToolCtrlr.h>
+#include <HBX/HBXCropToolCtrlr.h>
+#include <HBX/HBXPanToolCtrlr.h>
+#include <HBX/HBXPanZoomToolCtrlr.h>
+#include <HBX/HBXZoomToolCtrlr.h>
+
+HBXPanToolCtrlr::HBXPanToolCtrlr(QObject* parent) : HBXToolCtrlrBase(parent) {}
+HBXPanToolCtrlr::~HBXPanToolCtrlr() = default;
+
+HBXZoomToolCtrlr::HBXZoomToolCtrlr(QObject* parent) : HBXToolCtrlrBase(parent) {}
+HBXZoomToolCtrlr::~HBXZoomToolCtrlr() = default;
+
+HBXPanZoomToolCtrlr::HBXPanZoomToolCtrlr(QObject* parent) : HBXToolCtrlrBase(parent) {}
+HBXPanZoomToolCtrlr::~HBXPanZoomToolCtrlr() = default;
+
+HBXCenteringToolCtrlr::HBXCenteringToolCtrlr(QObject* parent) : HBXToolCtrlrBase(parent) {}
+HBXCenteringToolCtrlr::~HBXCenteringToolCtrlr() = default;
+
+HBXCropToolCtrlr::HBXCropToolCtrlr(QObject* parent) : HBXToolCtrlrBase(parent) {}
+HBXCropToolCtrlr::~HBXCropToolCtrlr() = default;
