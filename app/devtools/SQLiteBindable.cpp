@@ -46,10 +46,11 @@ QList<SQLiteBindable> SQLiteBindable::subBindables() const {
 
 void SQLiteBindable::setSubBindables(const QList<SQLiteBindable>& bindables) {
   mSubBindables.assign(bindables.begin(), bindables.end());
+  mSubQuery = true;
 }
 
 QList<SQLiteBindable> SQLiteBindable::placeholderBindables() const {
-  if (!mExpression.isEmpty()) return subBindables();
+  if (mSubQuery) return subBindables();
   if (mBound) return {*this};
   return {};
 }

@@ -42,11 +42,14 @@ class SQLiteBindable {
   bool isQuoted() const { return mQuoted; }
   int32_t counterId() const { return mCounterId; }
 
-  // The bindables of the sub-query an expression stands for (empty for plain values).
+  // The bindables of the sub-query an expression stands for (makeBindable sets them; empty
+  // for plain values and for expressions the caller wrote).
   QList<SQLiteBindable> subBindables() const;
   void setSubBindables(const QList<SQLiteBindable>& bindables);
-  // What a statement that writes this bindable's text must bind for it: the sub-query's
-  // bindables for an expression, the bindable itself when it is bound, else nothing.
+  bool standsForSubQuery() const { return mSubQuery; }
+  // What a statement that writes this bindable's text must bind for it: all of the
+  // sub-query's bindables for one that stands for a sub-query (its own placeholder is not
+  // in the text), the bindable itself when it is bound, else nothing.
   QList<SQLiteBindable> placeholderBindables() const;
 
   // Advances the process-wide counter and returns the new value.
@@ -68,6 +71,7 @@ class SQLiteBindable {
   bool mBound = false;
   bool mQuoted = false;
   bool mNull = false;
+  bool mSubQuery = false;
   int32_t mCounterId = 0;
   std::vector<SQLiteBindable> mSubBindables;
 

@@ -170,14 +170,15 @@ int32_t SQLiteDatabase::exec(const SQLiteQueryBuilder& builder) {
           return kSQLiteStatementErr;
         }
       }
-      for (const SQLiteBindable& bindable : builder.bindablesAt(i)) {
-        if (bindable.bindingName().isEmpty()) continue;
-        mQuery->bindValue(bindable.bindingName(), bindable.value(), QSql::In);
-        if (mQuery->lastError().type() != QSqlError::NoError) {
-          logSqlError(mQuery->lastError());
-          if (inOwnTransaction) rollBack();
-          return kSQLiteStatementErr;
-        }
+      const QList<SQLiteBindable> bindables = builder.bindablesAt(i);
+      for (const SQLiteBindable& bindable : bindables) {
+        if (!bindable.bindingName().isEmpty()) mQuery->bindValue(bindable.bindingName(), bindable.value(), QSql::In);
+      }
+      // A binding's error stays on the query: one look after them all finds it.
+      if (!bindables.isEmpty() && mQuery->lastError().type() != QSqlError::NoError) {
+        logSqlError(mQuery->lastError());
+        if (inOwnTransaction) rollBack();
+        return kSQLiteStatementErr;
       }
     }
     const int32_t result = execWithRetry(statement, prepared);
@@ -195,8 +196,7 @@ int32_t SQLiteDatabase::execWithRetry(const QString& statement, bool prepared) {
   QElapsedTimer timer;
   timer.start();
   for (;;) {
-    const bool ok = prepared ? mQuery->exec() : mQuery->exec(statement);
-    if (ok && mQuery->lastError().type() == QSqlError::NoError) return 0;
+    if (prepared ? mQuery->exec() : mQuery->exec(statement)) return 0;
     const QSqlError error = mQuery->lastError();
     if (!isLocked(error)) {
       logSqlError(error);

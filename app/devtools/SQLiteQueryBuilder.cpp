@@ -55,7 +55,10 @@ QString SQLiteQueryBuilder::transactionTypeText(TransactionType type) {
 
 QList<SQLiteBindable> SQLiteQueryBuilder::collect(const QList<SQLiteBindable>& bindables) {
   QList<SQLiteBindable> collected;
-  for (const SQLiteBindable& bindable : bindables) collected.append(bindable.placeholderBindables());
+  for (const SQLiteBindable& bindable : bindables) {
+    if (bindable.standsForSubQuery()) collected.append(bindable.subBindables());
+    else if (bindable.isBound()) collected.append(bindable);
+  }
   return collected;
 }
 
@@ -116,14 +119,22 @@ void SQLiteQueryBuilder::update(const QString& table, const QList<SQLiteBindable
 }
 
 void SQLiteQueryBuilder::insert(const QString& table, const QList<SQLiteBindable>& bindables) {
-  QStringList names;
-  QStringList values;
-  for (const SQLiteBindable& bindable : bindables) {
-    names << bindable.name();
-    values << bindable.toString();
+  // Written piece by piece: bulk inserts make this text once per row.
+  QString sql;
+  sql.reserve(32 + table.size() + bindables.size() * 24);
+  sql += QLatin1String("INSERT INTO ");
+  sql += table;
+  sql += QLatin1String(" (");
+  for (int i = 0; i < bindables.size(); ++i) {
+    if (i > 0) sql += QLatin1String(", ");
+    sql += bindables.at(i).name();
   }
-  const QString sql = QStringLiteral("INSERT INTO %1 (").arg(table) + names.join(QStringLiteral(", ")) +
-                      QStringLiteral(") VALUES (") + values.join(QStringLiteral(", ")) + QLatin1Char(')');
+  sql += QLatin1String(") VALUES (");
+  for (int i = 0; i < bindables.size(); ++i) {
+    if (i > 0) sql += QLatin1String(", ");
+    sql += bindables.at(i).toString();
+  }
+  sql += QLatin1Char(')');
   addStatement(sql, collect(bindables));
 }
 
