@@ -33,6 +33,7 @@
 #include <ZRCore/CBaseCore.h>
 #include <ZRCore/CColorProfileTypes.h>
 #include <ZRCore/ZRImageTypes.h>
+#include <ZRDocument/ZRDocTypes.h>
 
 #include <CoreFoundation/CFData.h>
 #include <CoreFoundation/CFDictionary.h>
@@ -59,6 +60,7 @@ class ZRCoreStackModel;
 class ZRCoreStackNode;
 class ZRCoreImage;
 class ZRCoreStackMips;
+class ZRCoreStackImageParams;
 struct ZRCoreStackCreateImageParams;
 struct ZRCoreCropParams;
 
@@ -82,6 +84,18 @@ class ZRQTCORE_EXPORT ZRCoreStackCtrlr : public ZRCoreViewDataProvider, public I
 
   // The model (lent; the controller owns it).
   ZRCoreStackModel* model() const { return mModel; }
+
+  // Takes the photo of the parameters' document as the stack's source: its composite
+  // (else its top layer's image) becomes the base image at full size, its profile the
+  // colour profile, its bounds the rectangle at 100 %, and its raw development data, when
+  // it has some, the raw source (sourceRawData). 0; 1005 for null parameters or no
+  // document; 1006 for a document without pixels. The model is left as it is: configure
+  // builds it for the photo.
+  virtual int32_t loadImage(ZRCoreStackImageParams* params);
+  // Whether the loaded photo is a camera raw file, and its development data (lent; null for
+  // other photos).
+  bool rawState() const { return mSourceRawData != nullptr; }
+  CImageDocRawData* sourceRawData() const { return mSourceRawData; }
 
   // Builds the model (configureModel), then didConfigure.
   virtual int32_t configure();
@@ -275,6 +289,7 @@ class ZRQTCORE_EXPORT ZRCoreStackCtrlr : public ZRCoreViewDataProvider, public I
   CFDictionaryRef mLiveSnapshot = nullptr;         // owned: the live bundle at begin
   ZRCoreStackBundle* mStrokeBundle = nullptr;      // retained while a stroke is in progress
   CFDataRef mArchive = nullptr;                    // retained
+  CImageDocRawData* mSourceRawData = nullptr;      // retained
   QString mModelID;
   ZRRectF mOrigImageRect = {0, 0, 0, 0};
   float mProxyMag = 1.0f;
