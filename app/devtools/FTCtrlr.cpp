@@ -304,7 +304,7 @@ int32_t FTCtrlr::loadChainFrom(const QString& path) {
   int32_t result = mStackCtrlr->loadArchive(data);
   CFRelease(data);
   if (result != kZRNoErr) return logged(result);
-  removeAllPanes();
+  dropPanes();
   mUndoStack->clear();
   result = mStackCtrlr->configure();
   createPanels();
@@ -395,12 +395,16 @@ void FTCtrlr::insertPaneForBundleAtIndex(ZRCoreStackBundle* bundle, int index) {
 }
 
 void FTCtrlr::removeAllPanes() {
+  dropPanes();
+  if (ZRCoreStackGroup* group = mStackCtrlr ? mStackCtrlr->mainGroup() : nullptr) group->removeAllChildren();
+}
+
+void FTCtrlr::dropPanes() {
   for (FTPane* pane : mPanes) {
     if (mView) mView->removePane(pane);
     delete pane;
   }
   mPanes.clear();
-  if (ZRCoreStackGroup* group = mStackCtrlr ? mStackCtrlr->mainGroup() : nullptr) group->removeAllChildren();
   clearTarget();
 }
 

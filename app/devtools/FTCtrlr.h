@@ -171,6 +171,8 @@ class FTCtrlr : public QObject, public ZRCoreStackListener {
 
  private:
   void initializeStack();
+  // Deletes every pane and clears the target; the chain stays.
+  void dropPanes();
   void brushMouseEvent(QMouseEvent* event);
   void toolMouseEvent(QMouseEvent* event);
   void selectTool(FTPane* pane, ZRCoreViewOverlayTool* tool, ZRCoreViewOverlayTool* other, bool asToolLayer);
