@@ -12,6 +12,7 @@
 #include "KLHostConfig.h"
 #include "KLLaunchArguments.h"
 #include "KLOpenInfo.h"
+#include "FTPlugin.h"
 #include "KLPluginMgr.h"
 #include "KLSettings.h"
 #include "KLShutdownCmd.h"
@@ -253,6 +254,8 @@ int32_t KLMainWindow::initializePlugins() {
   KLPluginMgr* manager = pluginMgr();
   manager->setMainWindow(this);
   int32_t result = manager->initialize();
+  // The filter tester joins only under the developer switch.
+  if (result == 0) FTPlugin::registerDeveloperModule(manager);
   if (result == 0) result = manager->loadPlugins();
   if (result != 0) return result;
   // A module that does not start is logged and left without buttons; the others run.

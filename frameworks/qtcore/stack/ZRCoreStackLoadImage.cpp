@@ -8,6 +8,7 @@
 #include <ZRCore/ZRImage.h>
 #include <ZRCore/ZRLog.h>
 #include <ZRDocument/ZRDoc.h>
+#include <ZRDocument/ZRDocRawData.h>
 
 #include <algorithm>
 #include <cmath>
@@ -98,5 +99,12 @@ int32_t ZRCoreStackCtrlr::loadImage(ZRCoreStackImageParams* params) {
   setProxyMag(std::min(1.0f, static_cast<float>(pixels.width) / rect.width));
   if (model() && model()->photoWidth() <= 0)
     model()->setPhotoSize(static_cast<int32_t>(std::lround(rect.width)), static_cast<int32_t>(std::lround(rect.height)));
+  CImageDocRawData* raw = nullptr;
+  if (!doc || ZRDocGetRawData(doc, &raw) != kZRNoErr) raw = nullptr;
+  if (raw != mSourceRawData) {
+    if (raw) ZRDocRawDataRetain(raw);
+    if (mSourceRawData) ZRDocRawDataRelease(mSourceRawData);
+    mSourceRawData = raw;
+  }
   return kZRNoErr;
 }
