@@ -319,6 +319,21 @@ TEST_F(doc_draw, APreviewPassIsAnnouncedToModulesAndItsTilesReachTheManager) {
   EXPECT_EQ(level, manager->pendingMipLevel());
   manager->resetDeferredDrawNeeded();
 
+  // A redraw without a deferred style draws everything at once: nothing is left to wait for;
+  // one with a style leaves the waiting tiles to the manager.
+  doc->refresh(4);
+  preview->grab();
+  EXPECT_FALSE(manager->requestPending());
+  doc->refresh(0x10 | 4);
+  preview->grab();
+  EXPECT_TRUE(manager->requestPending());
+  manager->resetDeferredDrawNeeded();
+  // And one that asks for it has waiting tiles drawn without the quiet interval.
+  EXPECT_TRUE(manager->usingDelay());
+  doc->refresh(0x40);
+  EXPECT_FALSE(manager->usingDelay());
+  manager->setUsingDelay(true);
+
   // Rendered: nothing is left to wait for. Without deferred drawing the manager sees nothing.
   client.complete = true;
   preview->grab();
@@ -327,7 +342,7 @@ TEST_F(doc_draw, APreviewPassIsAnnouncedToModulesAndItsTilesReachTheManager) {
   manager->setUseDeferredDraw(false);
   preview->grab();
   EXPECT_FALSE(manager->requestPending());
-  EXPECT_EQ(6u, receiver.types.size());  // modules hear of every pass
+  EXPECT_EQ(10u, receiver.types.size());  // modules hear of every pass
   manager->setUseDeferredDraw(true);
   EXPECT_EQ(-1, preview->drawingStarted(nullptr));
 
