@@ -8,6 +8,8 @@
 // last release never runs under the lock.
 #include "KLDoc.h"
 
+#include "KLDocEmitter.h"
+
 #include <HBX/HBXDrawMsg.h>
 
 #include <ZRCore/ZRErrors.h>
@@ -52,6 +54,9 @@ void KLDoc::sendDrawMsg(const HBXDrawMsg& message) {
     receiver->drawMsg(message);
     receiver->Release();
   }
+  // Listeners inside the application follow the document's own signal object (directly
+  // connected: the message is lent for the call).
+  mDocEmitter->emitDrawMsg(message);
 }
 
 int KLDoc::drawMsgReceiverCount() const {

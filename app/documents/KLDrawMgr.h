@@ -64,6 +64,7 @@ class KLDrawMgr : public QObject, public HBXDrawMgr {
   bool willShowProgress() override { return mShowProgress; }
 
   void setUsingDelay(bool use) { mUsingDelay = use; }
+  bool usingDelay() const { return mUsingDelay; }
   HBXDrawClient* drawClient() const { return mClient; }
   int32_t pendingMipLevel() const { return mMipLevel; }
   bool requestPending() const { return mRequested; }

@@ -50,6 +50,8 @@ int32_t KLPreviewWidget::drawingFinished() {
 }
 
 int32_t KLPreviewWidget::drawingHint(BaseTileColumnSet* tiles, ZRPreviewDisplayModeFacet facet) {
+  // A pass that draws everything now leaves nothing for later.
+  if ((mPass.flags & MavrelDrawParams::kImmediate) != 0) return 0;
   KLDrawMgr* manager = KLDrawMgr::sharedInstance();
   return manager->useDeferredDraw() ? manager->drawingHint(this, tiles, facet) : 0;
 }

@@ -208,7 +208,7 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
   int32_t createAndCopyLuminosityMask(HBXDoc* doc, int32_t layerID) override;
   void exitPlugin(HBXExitMode mode) override;
   HBXAssetMgr* sharedAssetMgr() override { return nullptr; }
-  HBXDrawMgr* sharedDrawMgr() override { return nullptr; }
+  HBXDrawMgr* sharedDrawMgr() override;
   HBXBrowseServices* getBrowseServices() override { return mBrowseServices; }
   void setBrowseServices(HBXBrowseServices* services) override;
   void importPresets() override {}

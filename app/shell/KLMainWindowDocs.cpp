@@ -6,6 +6,7 @@
 #include "KLDocEditOptions.h"
 #include "KLDocMgr.h"
 #include "KLDocTab.h"
+#include "KLDrawMgr.h"
 #include "KLHostConfig.h"
 #include "KLNDSidecarPathResolver.h"
 #include "KLOpenInfo.h"
@@ -80,6 +81,8 @@ int KLMainWindow::tabIndexOfDoc(KLDoc* doc) {
 void KLMainWindow::RemoveTab(int index) {
   KLDocTab* tab = getDocTab(index);
   if (tab == nullptr) return;
+  // Tiles loading or rendering in the background are of no use once the preview goes.
+  if (tab->doc()->previewType() == kHBXPreviewerOld) KLDrawMgr::sharedInstance()->cancelDeferredDraw();
   mDocTabs->removeTab(index);
   delete tab;
 }

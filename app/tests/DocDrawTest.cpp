@@ -3,6 +3,7 @@
 // draw client stays alive while installed; tiles of every visible layer are listed, the
 // last one included.
 #include "DocTestSupport.h"
+#include "KLDocEmitter.h"
 #include "KLDocMgr.h"
 #include "KLDocTab.h"
 #include "KLDrawDeferred.h"
@@ -275,12 +276,16 @@ TEST_F(doc_draw, DrawMessagesReachEachRegisteredReceiverOnceAndReceiversAreHeld)
 
   // A receiver that unregisters from its own handler neither blocks the others nor itself.
   leaves.leaveFrom = doc;
+  std::vector<int32_t> emitted;
+  QObject::connect(doc->docEmitter(), &KLDocEmitter::drawMsg,
+                   [&emitted](const HBXDrawMsg& message) { emitted.push_back(message.msgType()); });
   doc->sendDrawMsg(KLDrawMsg(0, ZRRect{0, 0, 10, 10}, 1, 2));
   doc->sendDrawMsg(KLDrawMsg(1, ZRRect{0, 0, 10, 10}, 1, 2));
   EXPECT_EQ((std::vector<int32_t>{0, 1}), stays.types);
   EXPECT_EQ((std::vector<int32_t>{2, 2}), stays.mips);
   EXPECT_EQ((std::vector<int32_t>{0}), leaves.types);
   EXPECT_EQ(1, leaves.references);
+  EXPECT_EQ((std::vector<int32_t>{0, 1}), emitted);  // and the document's own signal
 
   // Unregistering what is not registered changes nothing; the document lets go of the rest
   // when it goes.
@@ -319,6 +324,21 @@ TEST_F(doc_draw, APreviewPassIsAnnouncedToModulesAndItsTilesReachTheManager) {
   EXPECT_EQ(level, manager->pendingMipLevel());
   manager->resetDeferredDrawNeeded();
 
+  // A redraw without a deferred style draws everything at once: nothing is left to wait for;
+  // one with a style leaves the waiting tiles to the manager.
+  doc->refresh(4);
+  preview->grab();
+  EXPECT_FALSE(manager->requestPending());
+  doc->refresh(0x10 | 4);
+  preview->grab();
+  EXPECT_TRUE(manager->requestPending());
+  manager->resetDeferredDrawNeeded();
+  // And one that asks for it has waiting tiles drawn without the quiet interval.
+  EXPECT_TRUE(manager->usingDelay());
+  doc->refresh(0x40);
+  EXPECT_FALSE(manager->usingDelay());
+  manager->setUsingDelay(true);
+
   // Rendered: nothing is left to wait for. Without deferred drawing the manager sees nothing.
   client.complete = true;
   preview->grab();
@@ -327,7 +347,7 @@ TEST_F(doc_draw, APreviewPassIsAnnouncedToModulesAndItsTilesReachTheManager) {
   manager->setUseDeferredDraw(false);
   preview->grab();
   EXPECT_FALSE(manager->requestPending());
-  EXPECT_EQ(6u, receiver.types.size());  // modules hear of every pass
+  EXPECT_EQ(10u, receiver.types.size());  // modules hear of every pass
   manager->setUseDeferredDraw(true);
   EXPECT_EQ(-1, preview->drawingStarted(nullptr));
 

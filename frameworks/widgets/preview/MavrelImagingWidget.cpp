@@ -211,6 +211,8 @@ void MavrelImagingWidget::paintEvent(QPaintEvent*) {
   const bool drawing = imagingModel() != nullptr;
   if (drawing) {
     MavrelDrawParams params = drawParams();
+    if (mNextPassImmediate) params.flags |= MavrelDrawParams::kImmediate;
+    mNextPassImmediate = false;
     drawingStarted(&params);
     for (ZRPreviewDisplayModeFacet facet : FacetsShown(ZRPreviewViewGetDisplayMode(mView))) {
       BaseTileColumnSet* tiles = nullptr;

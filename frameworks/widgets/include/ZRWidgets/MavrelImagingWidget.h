@@ -72,6 +72,8 @@ class ZRWIDGETS_EXPORT MavrelImagingWidget : public QWidget {
   virtual int32_t drawingFinished();
   // What the next pass would cover.
   MavrelDrawParams drawParams() const;
+  // The next pass carries the immediate flag: it must show every pixel when it draws.
+  void drawNextPassImmediately() { mNextPassImmediate = true; }
 
  public slots:
   // The colour behind the canvas and behind its transparent parts.
@@ -103,4 +105,5 @@ class ZRWIDGETS_EXPORT MavrelImagingWidget : public QWidget {
   __ZRPreviewView* mView = nullptr;  // owned
   QPoint mLastPointer{0, 0};
   bool mButtonDown = false;
+  bool mNextPassImmediate = false;
 };
