@@ -1,56 +1,298 @@
-// PCController: the personality controller of the editing module (develop or effects), as
-// the filter panes and their registries use it. A pane makes its bundle the stack's target,
-// runs the mask commands on it, moves bundles when a pane frame is dragged, resets the
-// personality and saves its settings as a preset; it reaches the personality's tool
-// controller, emitter and host through it. The develop and effects controllers implement
-// these operations. Reference counted (CBaseCore); main thread.
+// PCController: the base of the two personality controllers of the editing module
+// (DPController for develop, KEController for effects). The module makes one controller
+// per personality with the module's one undo stack; the personality then hands it its
+// view, tool controller and signal hub. The controller holds these parts together, ties
+// them to the host while the personality is active (menus, shortcut keys, the view's
+// panes, the tool well, the stack listener), answers the adjustment stack's notices by
+// refreshing the core view and the panes, offers the host's view, window and help
+// commands to the menus, and saves the edited photo into the browse cache.
+//
+// Filter panes reach the personality through it: they make their bundle the stack's
+// target, run the mask commands, move bundles when a pane frame is dragged, reset the
+// personality and save its settings as a preset; they reach the tool controller, the
+// signal hub and the host through it.
+//
+// Results are codes (0 success); a failure is logged where it is found, a cancel (1007)
+// never. Reference counted (CBaseCore). Main thread, except blockEvents and
+// eventsBlocked, which any thread may call.
 #pragma once
 
-#include <ZRCore/CBaseCore.h>
+#include <HBX/HBXForward.h>
+#include <HBX/HBXMenuItemStatus.h>
+#include <HBX/HBXPluginInfo.h>
+#include <HBX/HBXTypes.h>
 
+#include <ZRQtCore/ZRCoreStackListener.h>
+#include <ZRQtCore/ZRExploreKey.h>
+#include <ZRWidgets/IZrPresetBrowserListener.h>
+
+#include <ZRCore/CBaseCore.h>
+#include <ZRCore/ZRGeometry.h>
+
+#include <CoreFoundation/CFString.h>
+
+#include <QMap>
 #include <QObject>
+#include <QRecursiveMutex>
 #include <QString>
 
-class HBXHost;
-class PCEmitter;
-class PCToolController;
-class QMenu;
-class ZRCoreStackBundle;
+#include <stdint.h>
+#include <string>
 
-class PCController : public QObject, public CBaseCore {
+class HBXDoc;
+class HBXHost;
+class HBXRunInfo;
+class HBXSettings;
+class HBXUndoStack;
+class IZrFilterBrowser;
+class IZrPresetBrowser;
+class PCEmitter;
+class PCMenuController;
+class PCNDProgressProvider;
+class PCPlugin;
+class PCStackCtrlr;
+class PCToolController;
+class PCView;
+class QMenu;
+class QShortcut;
+class QWidget;
+class ZRCoreStackBundle;
+class ZRCoreStackChangeMsg;
+class ZRCoreView;
+
+// What a personality hands its controller's initialize.
+struct PCControllerInitParams {
+  PCView* view = nullptr;
+  PCToolController* toolController = nullptr;
+  PCEmitter* emitter = nullptr;
+  HBXHost* host = nullptr;
+  HBXSettings* settings = nullptr;
+  HBXDoc* doc = nullptr;
+  bool cleanupFlag = true;
+  PCStackCtrlr* stackCtrlr = nullptr;
+};
+
+class PCController : public QObject, public CBaseCore, public ZRCoreStackListener, public IZrPresetBrowserListener {
   Q_OBJECT
 
  public:
-  PCController() = default;
+  // The module's deactivation states: 0 none; any other value means the module is being
+  // left.
+  enum deactivatingEnumerations : int32_t { kNotDeactivating = 0, kDeactivating = 1 };
 
-  // Lent; null while the personality has none.
-  virtual PCEmitter* emitter() const = 0;
-  virtual HBXHost* host() const = 0;
-  virtual PCToolController* toolController() const = 0;
-  // The module's plug-in id, under which the preset service files the personality's styles.
-  virtual QString pluginID() const = 0;
+  explicit PCController(HBXUndoStack& undoStack);
 
-  // Makes the bundle the stack controller's target (null clears it).
-  virtual void setTargetBundle(ZRCoreStackBundle* bundle) = 0;
-  // Whether the copied mask may be pasted on the bundle.
-  virtual bool canPasteMask(ZRCoreStackBundle* bundle) = 0;
-  // The personality's mask menu (lent), or null.
-  virtual QMenu* getMaskMenu() = 0;
-  // The personality's reset, the reset of the local adjustments, and saving the photo's
-  // settings as a preset.
+  // ---- What the personality supplies --------------------------------------------------
+  virtual QString displayName() const = 0;
+  virtual CFStringRef productKey() const = 0;
+  // +1: the personality's menu controller.
+  virtual PCMenuController* createMenuController() = 0;
+  virtual int32_t finalConfiguration(HBXRunInfo& run);
+  virtual int32_t info(HBXPluginInfo& info, HBXPluginPersonality& personality) = 0;
+  // The personality's reset of its own part of the photo's settings.
   virtual void reset() = 0;
-  virtual void resetAdjustment() = 0;
-  virtual void savePhotoSettingsAsPreset() = 0;
+
+  // ---- Life ------------------------------------------------------------------------------
+  // The menu controller becomes createMenuController(): 0.
+  virtual int32_t startup();
+  // 1005 when the view, tool controller, settings or document is missing (nothing kept);
+  // else the parts are kept (view, tool controller and emitter retained) and set up.
+  virtual int32_t initialize(PCControllerInitParams& params);
+  virtual void cleanup(bool flag);
+  // 1026 without a menu controller; else the first failing step's code.
+  virtual int32_t activate(HBXRunInfo& run);
+  virtual int32_t deactivate();
+
+  // ---- Accessors (lent) ------------------------------------------------------------------
+  virtual PCView* view() const { return mView; }
+  virtual PCEmitter* emitter() const { return mEmitter; }
+  virtual HBXHost* host() const { return mHost; }
+  virtual HBXDoc* doc() const { return mDoc; }
+  virtual PCToolController* toolController() const { return mToolController; }
+  HBXSettings* settings() const { return mSettings; }
+  void setSettings(HBXSettings* settings) { mSettings = settings; }
+  HBXUndoStack& undoStack() const { return mUndoStack; }
+  PCMenuController* menuController() const { return mMenuController; }
+  PCStackCtrlr* stackCtrlr() const { return mStackCtrlr; }
+  PCPlugin* plugin() const { return mPlugin; }
+  void setPlugin(PCPlugin* plugin) { mPlugin = plugin; }
+  const QString& personalityID() const { return mPersonalityID; }
+  void setPersonalityID(const QString& id) { mPersonalityID = id; }
+  // The id the preset service files the personality's styles under.
+  virtual QString pluginID() const { return mPersonalityID; }
+  bool isActivated() const { return mActivated; }
+  bool cleanupFlag() const { return mCleanupFlag; }
+  // The host's core view controllers (null without a host).
+  ZRCoreViewController* coreViewController() const;
+  ZRCoreViewController* coreViewControllerNav() const;
+  IZrPresetBrowser* presetBrowser() const;
+  IZrFilterBrowser* filterBrowser() const;
+  // The document's core view, kept while active.
+  ZRCoreView* previewWidget() const { return mPreviewWidget; }
+
+  int32_t pluginDeactivating() const { return mDeactivating; }
+  bool isPluginDeactivating() const { return mDeactivating != kNotDeactivating; }
+  void setPluginDeactivating(int32_t state) { mDeactivating = state; }
+  // The solo-mode setting of the application settings; the controller keeps no copy.
+  bool soloMode() const;
+  void setSoloMode(bool solo);
+
+  // Values copied from the run record at activation.
+  int32_t runKind() const { return mRunKind; }
+  int32_t hostKind() const { return mHostKind; }
+  bool applyAndCancel() const { return mApplyAndCancel; }
+  bool presetSupplied() const { return mPresetSupplied; }
+  bool batchRunning() const { return mBatchRunning; }
+  bool fullProduct() const { return mFullProduct; }
+  const QString& doneText() const { return mDoneText; }
+  const QString& cancelText() const { return mCancelText; }
+
+  // ---- Events ----------------------------------------------------------------------------
+  // True takes the event lock and keeps it until false, on the same thread.
+  virtual void blockEvents(bool block);
+  // Reads the flag under the lock: another thread waits until the events are unblocked.
+  virtual bool eventsBlocked();
+  virtual ZRRect targetLayerBounds() const { return mTargetLayerBounds; }
+  virtual void setTargetLayerBounds(const ZRRect& rect) { mTargetLayerBounds = rect; }
+  virtual bool freeMode() const { return mFreeMode; }
+  virtual void setFreeMode(bool on) { mFreeMode = on; }
+  // Whether the module shows its user interface (not a batch run).
+  virtual bool displayUI() const { return !mBatchRunning; }
+
+  // ---- Features --------------------------------------------------------------------------
+  // Records the feature the first time the key (compared by pointer) is seen this session.
+  virtual void trackFeatureOncePerSession(CFStringRef key);
+  virtual void trackFeature(CFStringRef key);
+  bool analyticsEnabled() const;
+
+  // ---- Services --------------------------------------------------------------------------
+  // +1: a progress provider over the host window.
+  PCNDProgressProvider* makeProgressProvider();
+  // Renders the edited photo at the browse cache's size and hands it to the browse
+  // services: 0 without a stack controller, else the first failing step's code.
+  int32_t saveImageToCache();
+
+  // ---- The stack (ZRCoreStackListener) --------------------------------------------------
+  void stackModelDidChange(ZRCoreStackChangeMsg* message) override;
+  void stackDidChange(bool wholeStack) override;
+  void didChangeTargetBundle(ZRCoreStackBundle* bundle) override;
+  void stackDidChangeRetouch() override;
+  virtual void setTargetBundle(ZRCoreStackBundle* bundle);
+  // The photo's orientation changed: the catalogue record follows.
+  int32_t orientationDidChange(ZRCoreStackChangeMsg* message);
+
+  // ---- Presets (IZrPresetBrowserListener) -----------------------------------------------
+  void PresetChanged(const std::string& presetId, EPresetChangedHint hint) override;
+  void PresetsChanged(EPresetChangedHint hint) override;
+  virtual int32_t saveSmartObjectData(HBXRunInfo& run);
+
+  // ---- Queries and commands of the menus ------------------------------------------------
+  void setPanesMoveable(bool moveable);
+  // The preset browser while the "PRESETS" tab is selected, else the filter browser.
+  IZrPresetBrowser* getActivePresetBrowser() const;
+  bool canShowQvb() const;
+  // The main view's magnification; its fit magnification while it fits.
+  float viewMag() const;
+  bool canZoom() const;
+  void showFilterCategories();
+  void showFilterCategory(const QString& name);
+  QString windowMenuItemString() const;
+  bool runningInTessary() const;
+  void addTestCrashReportMenu(QMenu* menu);
+  // The main view's content mode ('cmSN' without one).
+  ZRPreviewContentMode contentMode() const;
+  // Sets the state of every settings-menu entry the controller knows; nothing without a
+  // stack controller or when its settings cannot be read.
+  virtual void menuItemState(QMap<QString, HBXMenuItemStatus*>& states);
+  virtual void resetAll();
+
+  // What filter panes ask besides the commands below.
+  virtual bool canPasteMask(ZRCoreStackBundle* bundle);
+  virtual QMenu* getMaskMenu();
+  virtual void resetAdjustment();
+  virtual void savePhotoSettingsAsPreset();
+
+  // The personality's shortcut keys (none in the base).
+  virtual void createShortcutKeys() {}
+  virtual void destroyShortcutKeys();
 
  public slots:
   // The mask commands on the target bundle.
-  virtual void invertMask() = 0;
-  virtual void resetAllMasks() = 0;
-  virtual void copyMask() = 0;
-  virtual void pasteMask() = 0;
+  virtual void invertMask();
+  virtual void resetAllMasks();
+  virtual void copyMask();
+  virtual void pasteMask();
+  void onUndoMenuSlot();
+  void onRedoMenuSlot();
+  void onBrowserModeOne();
+  void onBrowserModeTwo();
+  void onBrowserModeThree();
+  void onViewModeChanged();
+  void onShowClippingView();
+  void onExport();
+  void onPrint();
+  void onQuit();
+  void onPreferences();
+  void manageExtrasSlot();
+  void toggleMinimizeScreen();
+  void toggleZoomScreen();
+  void toggleFullScreen();
+  void onShowHideLeftPanel();
+  void onShowHideRightPanel();
+  void onShowAndHideLeftAndRightPanels();
+  void onBrowseOnlineHelp();
+  void onVideoTutorials();
+  void onCheckForUpdates();
+  void onProvideFeedback();
+  void onHelpImproveMavrelProducts();
+  void onShowLog();
+  void onAbout();
+  void toggleNavigatorPaneExpansionSlot();
+  void onShowQVBMenuSlot();
   // A pane frame was dragged from one place in its list to another.
-  virtual void moveBundle(int from, int to) = 0;
+  virtual void moveBundle(int from, int to);
+  void blockEventsSlot(bool block);
+  void qvbLaunchedSlot();
+  void qvbFinishedSlot(int result);
 
  protected:
-  ~PCController() override = default;
+  ~PCController() override;
+
+  QMap<int, QShortcut*> mShortcuts;
+
+ private:
+  void setBrowserMode(int32_t mode);
+  void setBrowsersQvbActive();
+
+  HBXUndoStack& mUndoStack;
+  int32_t mDeactivating = kNotDeactivating;
+  HBXSettings* mSettings = nullptr;         // lent
+  PCPlugin* mPlugin = nullptr;              // lent
+  QString mPersonalityID;
+  PCToolController* mToolController = nullptr;  // one reference
+  PCView* mView = nullptr;                  // one reference
+  PCEmitter* mEmitter = nullptr;            // one reference
+  PCMenuController* mMenuController = nullptr;  // one reference
+  HBXHost* mHost = nullptr;                 // lent
+  HBXDoc* mDoc = nullptr;                   // lent
+  // Copied from the run record at activation.
+  int32_t mRunKind = kHBXDocModeNormal;
+  int32_t mHostKind = kHBXHostKindNormal;
+  bool mApplyAndCancel = false;
+  bool mPresetSupplied = false;
+  bool mBatchRunning = false;
+  bool mFullProduct = false;
+  QString mDoneText;
+  QString mCancelText;
+  // Taken by blockEvents(true) and kept until blockEvents(false) on the same thread;
+  // guards mEventsBlocked, which eventsBlocked reads from any thread.
+  QRecursiveMutex mEventLock;
+  bool mEventsBlocked = false;
+  bool mCleanupFlag = true;
+  QMap<const void*, bool> mTrackedFeatures;  // by the key's pointer
+  bool mActivated = false;
+  PCStackCtrlr* mStackCtrlr = nullptr;  // lent: the module's, while active
+  ZRCoreView* mPreviewWidget = nullptr;  // lent: the document's, while active
+  ZRRect mTargetLayerBounds = {0, 0, 0, 0};
+  bool mFreeMode = false;
 };

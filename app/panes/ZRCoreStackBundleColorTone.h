@@ -55,6 +55,9 @@ class ZRCoreStackBundleColorTone : public ZRCoreStackBundle, public IZRCoreStack
   int32_t setAutoTone(bool on);
   bool autoTone() const { return mAutoTone; }
   void setAutoToneValues(CFDictionaryRef values);
+  // The values auto tone and auto colour applied (lent), or null before they were made.
+  CFDictionaryRef autoToneValues() const { return mAutoToneValues; }
+  CFDictionaryRef autoColorValues() const { return mAutoColorValues; }
   int32_t updateAutoToneValues();
   int32_t setAutoColor(bool on);
   bool autoColor() const { return mAutoColor; }

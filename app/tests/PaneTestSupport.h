@@ -132,19 +132,34 @@ inline bool SameState(CFDictionaryRef a, CFDictionaryRef b) { return a && b && C
 
 class FakeToolController : public PCToolController {
  public:
+  ~FakeToolController() override = default;
   QStringList calls;
   void beginOneShotToolSession(int tool) override { calls << QStringLiteral("begin %1").arg(tool); }
   void endOneShotToolSession() override { calls << QStringLiteral("end"); }
+  int32_t activate() override { return 0; }
+  int32_t deactivate() override { return 0; }
+  void logToolAnalytics(int) override {}
 };
 
-class FakeController : public PCController {
+// Made before the controller that keeps a reference to it.
+struct FakeUndoHolder {
+  HBXUndoStack ownUndo;
+};
+
+class FakeController : private FakeUndoHolder, public PCController {
  public:
+  FakeController() : PCController(ownUndo) {}
+  ~FakeController() override = default;
   PCEmitter hub;
   FakeToolController tools;
   QStringList calls;
   ZRCoreStackBundle* target = nullptr;
   bool pasteAllowed = false;
 
+  QString displayName() const override { return QStringLiteral("Test"); }
+  CFStringRef productKey() const override { return CFSTR("Test"); }
+  PCMenuController* createMenuController() override { return nullptr; }
+  int32_t info(HBXPluginInfo&, HBXPluginPersonality&) override { return 0; }
   PCEmitter* emitter() const override { return const_cast<PCEmitter*>(&hub); }
   HBXHost* host() const override { return nullptr; }
   PCToolController* toolController() const override { return const_cast<FakeToolController*>(&tools); }

@@ -267,7 +267,7 @@ int32_t NDServiceImpl::savePreset(ZRNDPresetWrapper* preset, bool notify) {
   copyStoredFields(fields, *preset);
   if (notify) {
     ZRNDServiceMsg message(kZRNDMsgPresetChanged, fields.uuid, QString(), QString(), preset);
-    message.setHint(kPresetChangedHintSaved);
+    message.setHint(kZRNDPresetChangedSaved);
     post(Messages{message});
   }
   return 0;
@@ -288,7 +288,7 @@ int32_t NDServiceImpl::deletePreset(const QString& uuid, bool notify) {
     ZRNDPresetWrapper* gone = createWrapper(*existing);
     ZRNDServiceMsg message(kZRNDMsgPresetChanged, uuid, QString(), QString(), gone);
     gone->Release();
-    message.setHint(kPresetChangedHintDeleted);
+    message.setHint(kZRNDPresetChangedDeleted);
     post(Messages{message});
   }
   return 0;

@@ -331,7 +331,7 @@ int32_t FakeNDService::savePreset(ZRNDPresetWrapper* preset, bool notify) {
   }
   if (notify) {
     ZRNDServiceMsg message(kZRNDMsgPresetChanged, preset->uuid(), QString(), QString(), preset);
-    message.setHint(kPresetChangedHintSaved);
+    message.setHint(kZRNDPresetChangedSaved);
     mBus.post({message});
   }
   return 0;
@@ -346,7 +346,7 @@ int32_t FakeNDService::deletePreset(const QString& uuid, bool notify) {
   if (!former) return kZRNotFoundErr;
   if (notify) {
     ZRNDServiceMsg message(kZRNDMsgPresetChanged, uuid, QString(), QString(), former);
-    message.setHint(kPresetChangedHintDeleted);
+    message.setHint(kZRNDPresetChangedDeleted);
     mBus.post({message});
   }
   former->Release();

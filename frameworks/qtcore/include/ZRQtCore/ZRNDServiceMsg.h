@@ -36,8 +36,8 @@ class ZRQTCORE_EXPORT ZRNDServiceMsg {
   const QString& context() const { return mContext; }
   // Lent; valid while the message lives.
   ZRNDPresetWrapper* record() const { return mRecord; }
-  EPresetChangedHint hint() const { return mHint; }
-  void setHint(EPresetChangedHint hint) { mHint = hint; }
+  ZRNDPresetChangedHint hint() const { return mHint; }
+  void setHint(ZRNDPresetChangedHint hint) { mHint = hint; }
 
  private:
   int32_t mKind = 0;
@@ -45,5 +45,5 @@ class ZRQTCORE_EXPORT ZRNDServiceMsg {
   QString mType;
   QString mContext;
   ZRNDPresetWrapper* mRecord = nullptr;  // retained
-  EPresetChangedHint mHint = kPresetChangedHintNone;
+  ZRNDPresetChangedHint mHint = kZRNDPresetChangedNone;
 };

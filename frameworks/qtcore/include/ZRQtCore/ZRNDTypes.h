@@ -21,10 +21,10 @@ enum ZRNDServiceMsgKind : int32_t {
 };
 
 // What happened to a preset (the hint of kZRNDMsgPresetChanged).
-enum EPresetChangedHint : int32_t {
-  kPresetChangedHintNone = 0,
-  kPresetChangedHintSaved = 1,
-  kPresetChangedHintDeleted = 2,
+enum ZRNDPresetChangedHint : int32_t {
+  kZRNDPresetChangedNone = 0,
+  kZRNDPresetChangedSaved = 1,
+  kZRNDPresetChangedDeleted = 2,
 };
 
 // The state of one entry of the Settings menu, filled by a menu context: state 0 is

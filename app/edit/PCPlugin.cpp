@@ -1,0 +1,324 @@
+// PCPlugin: construction, the description record, start-up and shut-down, the
+// personalities and switching between them, and the small forwarders of the module
+// interface. The road onto a photo and back is in PCPluginActivation.cpp.
+#include "PCPlugin.h"
+
+#include "DPController.h"
+#include "DPEmitter.h"
+#include "DPToolController.h"
+#include "DPView.h"
+#include "KEView.h"
+#include "KLDoc.h"
+#include "PCController.h"
+#include "PCPersonality.h"
+#include "PCStackCtrlr.h"
+#include "PCToolController.h"
+#include "ZRCoreStackPaneOverallSettings.h"
+
+#include <HBX/HBXDoc.h>
+#include <HBX/HBXFilmstrip.h>
+#include <HBX/HBXHost.h>
+#include <HBX/HBXRunInfo.h>
+#include <HBX/HBXToolManager.h>
+#include <ZRCore/CBaseProductConstants.h>
+#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRWidgets/MavrelModelessProgress.h>
+
+#include <ZRCore/ZRErrors.h>
+#include <ZRCore/ZRLog.h>
+
+namespace {
+
+QString text(CFStringRef value) { return ZRQtStringUtils::createQStringFromCFStringRef(value); }
+
+int32_t logged(int32_t code, int line) {
+  if (code != kZRNoErr && code != kUserCancelledErr) ZRLogEvent(code, __FILE__, line);
+  return code;
+}
+#define PCP_LOGGED(code) logged((code), __LINE__)
+
+}  // namespace
+
+PCPlugin* PCPlugin::sharedInstance() {
+  // Lives from the module manager's load to the end of the process, as the manager keeps
+  // the modules until shut-down.
+  static PCPlugin* const sInstance = new PCPlugin();
+  return sInstance;
+}
+
+HBXPluginInterface* PCPlugin::CreateInstance() { return static_cast<HBXPluginInterface*>(new PCPlugin()); }
+
+int32_t PCPlugin::GetAPIVersion() { return kHBXAPIVersion; }
+
+PCPlugin::PCPlugin() : HBXPluginBase(0) {
+  for (CFStringRef id : {kZRHBXPluginIDDevelop, kZRHBXPluginIDKestinEffects})
+    mPersonalities.insert(text(id), createPersonality(text(id)));
+  // The refresh of the browsers' preview thumbnails (500 ms after the last request) and of
+  // the retouch cache (10 s after the last retouch change) comes with the preset browsers.
+}
+
+PCPlugin::~PCPlugin() {
+  for (PCPersonality* personality : mPersonalities)
+    if (personality) personality->Release();
+  mPersonalities.clear();
+  setActiveDoc(nullptr);
+  setClosingDoc(nullptr);
+  setStackCtrlr(nullptr);
+  delete mOverallSettingsPane;
+}
+
+PCPersonality* PCPlugin::createPersonality(const QString& id) {
+  auto* personality = new PCPersonality(id);
+  PCController* controller = nullptr;
+  PCView* view = nullptr;
+  PCToolController* tools = nullptr;
+  if (personality->isDevelop()) {
+    controller = new DPController(mUndoStack);
+    view = new DPView(mRegistry, mOverallSettingsPane);
+    tools = new DPToolController();
+  } else if (personality->isEffects()) {
+    controller = new KEController(mUndoStack);
+    view = new KEView(mRegistry, mOverallSettingsPane);
+    tools = new KEToolController();
+  } else {
+    return personality;
+  }
+  // The effects personality uses the develop hub too.
+  auto* emitter = new DPEmitter(nullptr);
+  controller->setPlugin(this);
+  controller->setPersonalityID(id);
+  personality->setController(controller);
+  personality->setView(view);
+  personality->setEmitter(emitter);
+  personality->setToolController(tools);
+  controller->Release();
+  view->Release();
+  emitter->Release();
+  tools->Release();
+  return personality;
+}
+
+PCController* PCPlugin::currentController() const {
+  return mCurrentPersonality ? mCurrentPersonality->controller() : nullptr;
+}
+
+// ---- Description, start-up, shut-down ------------------------------------------------------
+
+int32_t PCPlugin::info(HBXPluginInfo& info) {
+  info.pluginID = text(kZRHBXPluginIDProcess);
+  info.name = text(kZRProductDevelop);
+  info.presetExtension = text(kZRPresetExtKestinEffects);
+  // The photo's documents live in the documents environment, each in a core view.
+  info.environment = QStringLiteral("documents");
+  // The description's capability values: the previewer (the core view), then the flags by
+  // position; every one is set but two: the module keeps no documents open behind the
+  // browser (it stores settings instead) and shows no save-and-close buttons of its own
+  // (the manager shows them for layered and host documents). Being non-destructive makes
+  // the manager leave it with exit mode 3 (keep as settings) when no mode was chosen.
+  info.previewer = kHBXPreviewerCoreView;
+  info.loadsInAnyProduct = true;
+  info.needsShutdown = true;
+  info.editsSmartPhotos = true;
+  info.keepsDocumentsOpen = false;
+  info.showReset = true;
+  info.showResetAll = true;
+  info.showSaveAndClose = false;
+  info.showSync = true;
+  info.confirmCancel = true;
+  info.documentModule = true;
+  info.staysActiveWhenDocumentCloses = true;
+  info.acceptsFiles = true;
+  info.nonDestructive = true;
+  for (PCPersonality* personality : mPersonalities) {
+    if (!personality || !personality->controller()) continue;
+    HBXPluginPersonality entry;
+    personality->controller()->info(info, entry);
+    info.personalities.append(entry);
+  }
+  return kZRNoErr;
+}
+
+int32_t PCPlugin::startup(HBXHost* host, HBXSettings* settings) {
+  const int32_t result = HBXPluginBase::startup(host, settings);
+  if (result != kZRNoErr) return PCP_LOGGED(result);
+  auto* progress = new MavrelModelessProgress(host->hostWindow());
+  progress->showProgress(tr("Loading categories and presets..."), 50);
+  // The extras manager's change notice reaches the module with the extras.
+  progress->showProgress(tr("Categories and Presets loaded."), 100);
+  delete progress;
+  mLocalAddPanes = host->localAdjustmentsAddPanes();
+  return kZRNoErr;
+}
+
+int32_t PCPlugin::shutdown() {
+  mLocalAddPanes = nullptr;
+  return kZRNoErr;
+}
+
+int32_t PCPlugin::leftGroupButtonSetting() { return HBXPluginBase::leftGroupButtonSetting() == 128 ? 128 : 8; }
+
+// ---- Personalities ---------------------------------------------------------------------------
+
+int32_t PCPlugin::canSwitchPersonality(bool& canSwitch) {
+  canSwitch = true;
+  return kZRNoErr;
+}
+
+int32_t PCPlugin::switchPersonality(HBXRunInfo& run) {
+  int32_t result = deactivatePersonality(mCurrentPersonality);
+  if (result != kZRNoErr) return PCP_LOGGED(result);
+  mCurrentPersonality = nullptr;
+  if (!mPersonalities.contains(run.personalityID)) return PCP_LOGGED(kZRNotFoundErr);
+  PCPersonality* next = mPersonalities.value(run.personalityID);
+  if (!next) return PCP_LOGGED(kZRAllocationErr);
+  result = activatePersonality(next, run);
+  if (result != kZRNoErr) return PCP_LOGGED(result);
+  mCurrentPersonality = next;
+  mRegistry.setPCController(next->controller());
+  return kZRNoErr;
+}
+
+int32_t PCPlugin::activatePersonality(PCPersonality* personality, HBXRunInfo& run) {
+  if (!personality || !personality->controller()) return PCP_LOGGED(kZRBadArgumentErr);
+  HBXDoc* doc = host() ? host()->targetDoc() : nullptr;
+  PCController* controller = personality->controller();
+  int32_t result = controller->startup();
+  if (result != kZRNoErr) return PCP_LOGGED(result);
+  controller->setPluginDeactivating(PCController::kNotDeactivating);
+  PCControllerInitParams params;
+  params.view = personality->view();
+  params.toolController = personality->toolController();
+  params.emitter = personality->emitter();
+  params.settings = run.settings();
+  params.host = host();
+  params.cleanupFlag = mCleanupFlag;
+  params.stackCtrlr = mStackCtrlr;
+  params.doc = doc;
+  result = controller->initialize(params);
+  if (result == kZRNoErr) result = controller->activate(run);
+  if (result == kZRNoErr) result = personality->view()->createPanels();
+  if (result == kZRNoErr) result = controller->finalConfiguration(run);
+  if (result != kZRNoErr) return PCP_LOGGED(result);
+  if (host()) host()->setPanesSoloEnabled(controller->soloMode());
+  result = personality->view()->showPanels(host());
+  if (result != kZRNoErr) return PCP_LOGGED(result);
+  mUndoStack.clear();
+  if (PCEmitter* emitter = personality->emitter())
+    connect(emitter, &PCEmitter::renderPrintComposite, this, &PCPlugin::renderPrintCompositeSlot, Qt::UniqueConnection);
+  return kZRNoErr;
+}
+
+int32_t PCPlugin::deactivatePersonality(PCPersonality* personality) {
+  if (!personality) return PCP_LOGGED(kZRBadArgumentErr);
+  PCController* controller = personality->controller();
+  HBXToolManager* tools = host() ? host()->toolManager() : nullptr;
+  if (tools && tools->CurrentToolName() != kHBXPreviewerToolUnknown && personality->toolController())
+    personality->toolController()->askToSaveToolChanges();
+  if (controller) controller->setPluginDeactivating(PCController::kDeactivating);
+  mUndoStack.clear();
+  if (PCView* view = personality->view()) {
+    view->hidePanels(host());
+    view->destroyPanels();
+  }
+  if (!controller) return kZRNoErr;
+  const int32_t result = controller->deactivate();
+  if (result != kZRNoErr) return PCP_LOGGED(result);
+  controller->cleanup(mCleanupFlag);
+  return kZRNoErr;
+}
+
+void PCPlugin::setToolModeSlot(int tool) {
+  if (mCurrentPersonality && mCurrentPersonality->toolController())
+    mCurrentPersonality->toolController()->setCurrentTool(tool, true);
+}
+
+// ---- Forwarders ------------------------------------------------------------------------------
+
+int32_t PCPlugin::resetAll() {
+  if (PCController* controller = currentController()) controller->resetAll();
+  return kZRNoErr;
+}
+
+int32_t PCPlugin::resetPhotoSettings() {
+  if (PCController* controller = currentController()) controller->reset();
+  return kZRNoErr;
+}
+
+int32_t PCPlugin::resetAllPhotoSettings() {
+  if (PCController* controller = currentController()) controller->resetAll();
+  return kZRNoErr;
+}
+
+int32_t PCPlugin::menuItemState(QMap<QString, HBXMenuItemStatus*>& states) {
+  if (PCController* controller = currentController()) controller->menuItemState(states);
+  return kZRNoErr;
+}
+
+int32_t PCPlugin::makeCurrentNonDestructiveSettings(CFDataRef& settings) {
+  settings = nullptr;
+  if (!mCurrentPersonality) return PCP_LOGGED(kZRNoResultErr);
+  if (!mStackCtrlr) return kZRNoErr;
+  return PCP_LOGGED(mStackCtrlr->createArchive(nullptr, settings));
+}
+
+ZRSize PCPlugin::canvasSize() {
+  HBXDoc* doc = host() ? host()->targetDoc() : nullptr;
+  if (!doc) return ZRSize{0, 0};
+  const ZRRect rect = doc->canvasRect();
+  return ZRSize{rect.width, rect.height};
+}
+
+int32_t PCPlugin::filesToOpenOnSwitch(QStringList& files, HBXDocContextMap*& contexts) {
+  contexts = nullptr;
+  files.clear();
+  HBXFilmstrip* filmstrip = host() ? host()->filmstrip() : nullptr;
+  if (!filmstrip) return kZRNoErr;
+  QString current;
+  QStringList selected;
+  filmstrip->selectionPaths(current, selected);
+  files = selected;
+  if (!current.isEmpty()) files.append(current);
+  return kZRNoErr;
+}
+
+bool PCPlugin::inputFilePath(QString& path) {
+  HBXDoc* doc = host() ? host()->targetDoc() : nullptr;
+  path = doc ? doc->docPath() : QString();
+  if (path.isEmpty() && doc) path = doc->displayName();
+  return !path.isEmpty();
+}
+
+QString PCPlugin::getTargetDocLayerName() const {
+  PCController* controller = currentController();
+  HBXDoc* doc = controller ? controller->doc() : nullptr;
+  return doc ? doc->layerName(doc->targetLayer()) : QString();
+}
+
+// ---- Members ---------------------------------------------------------------------------------
+
+void PCPlugin::setStackCtrlr(PCStackCtrlr* controller) {
+  if (controller == mStackCtrlr) return;
+  if (controller) controller->AddRef();
+  if (mStackCtrlr) mStackCtrlr->Release();
+  mStackCtrlr = controller;
+}
+
+void PCPlugin::setActiveDoc(KLDoc* doc) {
+  if (doc == mActiveDoc) return;
+  if (doc) doc->AddRef();
+  if (mActiveDoc) mActiveDoc->Release();
+  mActiveDoc = doc;
+}
+
+void PCPlugin::setClosingDoc(KLDoc* doc) {
+  if (doc == mClosingDoc) return;
+  if (doc) doc->AddRef();
+  if (mClosingDoc) mClosingDoc->Release();
+  mClosingDoc = doc;
+}
+
+ZRCoreViewController* PCPlugin::coreViewController() const { return host() ? host()->coreViewController() : nullptr; }
+
+ZRCoreViewController* PCPlugin::coreViewControllerNav() const {
+  return host() ? host()->coreViewControllerNav() : nullptr;
+}

@@ -1,0 +1,161 @@
+// PCPlugin: the editing module, the one object through which the module manager drives
+// raw development and effects on one photo at a time. It owns what its two personalities
+// (develop and effects) share: the module's undo stack, the pane registry of the
+// local-adjustment panes, the photo's adjustment-stack controller and the personalities
+// themselves, and it switches between the personalities on one stack.
+//
+// On a photo (activate, openDoc) it builds the stack controller from the document's
+// pixels, raw data and the run's stored settings, configures it, hands it to the core
+// view as its data provider, and starts the current personality (its controller, view
+// and panes, tools and menus) and the local adjustments. Leaving the photo or the module
+// with exit mode 3 keeps the stack's archive in the run's preset (the module manager
+// stores it as the photo's settings); mode 2 also applies it; other modes apply nothing.
+//
+// The module is built into the application: the main window adds sharedInstance() to the
+// module manager. CreateInstance and GetAPIVersion are the module-bundle convention's
+// entries; the application does not call them.
+//
+// All on the main thread. mLock (recursive) is taken by activate, openDoc, closeDoc and
+// deactivate for their whole run; it guards the active and closing documents, the stack
+// controller and the current personality against the preview-loading callbacks, which
+// take it too.
+#pragma once
+
+#include <HBX/HBXPluginBase.h>
+#include <HBX/HBXUndoStack.h>
+
+#include "ZRCoreStackPaneCtrlr.h"
+
+#include <ZRQtCore/ZRExploreKey.h>
+
+#include <ZRCore/ZRGeometry.h>
+
+#include <QMap>
+#include <QPointer>
+#include <QRecursiveMutex>
+#include <QString>
+
+class HBXDoc;
+class KLDoc;
+class MavrelPanes;
+class PCController;
+class PCPersonality;
+class PCStackCtrlr;
+class ZRCoreStackPaneOverallSettings;
+class ZRCoreView;
+class ZRCoreViewController;
+
+class PCPlugin : public HBXPluginBase {
+  Q_OBJECT
+
+ public:
+  // The application's editing module.
+  static PCPlugin* sharedInstance();
+  // The bundle convention: a new module (its interface, not its QObject), and 308.
+  static HBXPluginInterface* CreateInstance();
+  static int32_t GetAPIVersion();
+
+  PCPlugin();
+  ~PCPlugin() override;
+
+  // ---- The module interface -------------------------------------------------------------
+  int32_t info(HBXPluginInfo& info) override;
+  int32_t startup(HBXHost* host, HBXSettings* settings) override;
+  int32_t shutdown() override;
+  int32_t activate(HBXRunInfo& run) override;
+  int32_t deactivate(HBXRunInfo& run, HBXExitMode mode) override;
+  bool shouldDeactivate(HBXRunInfo& run, HBXExitMode mode) override;
+  int32_t openDoc(HBXRunInfo& run) override;
+  int32_t closeDoc(HBXRunInfo& run, HBXExitMode mode) override;
+  int32_t canSwitchPersonality(bool& canSwitch) override;
+  int32_t switchPersonality(HBXRunInfo& run) override;
+  int32_t makeCurrentNonDestructiveSettings(CFDataRef& settings) override;
+  ZRSize canvasSize() override;
+  int32_t filesToOpenOnSwitch(QStringList& files, HBXDocContextMap*& contexts) override;
+  bool inputFilePath(QString& path) override;
+  int32_t resetAll() override;
+  int32_t resetPhotoSettings() override;
+  int32_t resetAllPhotoSettings() override;
+  int32_t menuItemState(QMap<QString, HBXMenuItemStatus*>& states) override;
+  // 128 when the base answers 128, else 8.
+  int32_t leftGroupButtonSetting() override;
+
+  // ---- Personalities ---------------------------------------------------------------------
+  // +1: a personality of the id with its controller, view, hub and tool controller.
+  PCPersonality* createPersonality(const QString& id);
+  int32_t activatePersonality(PCPersonality* personality, HBXRunInfo& run);
+  int32_t deactivatePersonality(PCPersonality* personality);
+  PCPersonality* personality(const QString& id) const { return mPersonalities.value(id); }
+  PCPersonality* currentPersonality() const { return mCurrentPersonality; }
+  PCController* currentController() const;
+
+  // ---- The photo -------------------------------------------------------------------------
+  int32_t activateStackCtrlr(HBXDoc* doc, int32_t targetLayer, HBXRunInfo& run);
+  int32_t activateLocalAdjustments(PCController* controller);
+  int32_t deactivateLocalAdjustments();
+  int32_t clearDoc();
+  void finishDeferredOperations();
+  // Keeps the stack's archive as the run's settings: 0, or the archive's failure.
+  int32_t virtualApply(HBXRunInfo& run);
+  int32_t normalApply(HBXDoc* doc, HBXRunInfo& run);
+  void syncSelectionWithTargetDoc();
+  void updateCurrentPhotoMetadata();
+  bool canRotate() const;
+  int32_t calcExploreServiceID();
+  int32_t getThumbMip(float magX, float magY);
+  QString getTargetDocLayerName() const;
+
+  // ---- Members other parts use -----------------------------------------------------------
+  PCStackCtrlr* stackCtrlr() const { return mStackCtrlr; }
+  void setStackCtrlr(PCStackCtrlr* controller);
+  KLDoc* activeDoc() const { return mActiveDoc; }
+  KLDoc* closingDoc() const { return mClosingDoc; }
+  void setActiveDoc(KLDoc* doc);
+  void setClosingDoc(KLDoc* doc);
+  ZRCoreView* previewWidget() const { return mPreviewWidget; }
+  ZRCoreViewController* coreViewController() const;
+  ZRCoreViewController* coreViewControllerNav() const;
+  HBXUndoStack& undoStack() { return mUndoStack; }
+  ZRCoreStackPaneCtrlr& localRegistry() { return mRegistry; }
+  ZRCoreStackPaneOverallSettings* localOverallSettingsPane() const { return mOverallSettingsPane; }
+  const QString& catalogueID() const { return mCatalogueID; }
+  bool isDeactivating() const { return mDeactivating; }
+  bool productFamilyFlag() const { return mProductFamily; }
+  int32_t runKind() const { return mRunKind; }
+  bool runFlag() const { return mRunFlag; }
+  ZRRectF unfilteredRectAt100() const { return mUnfilteredRect; }
+
+ public slots:
+  void setToolModeSlot(int tool);
+  void renderPrintCompositeSlot(int kind) { (void)kind; }
+  void rightTabSelected(const QString& name);
+
+ private:
+  QString docPath() const { return mDocPath; }
+
+  bool mCleanupFlag = true;
+  QString mDocDisplayName;
+  QString mDocPath;
+  QMap<QString, PCPersonality*> mPersonalities;  // one reference each
+  PCPersonality* mCurrentPersonality = nullptr;  // lent from mPersonalities
+  bool mDeactivating = false;
+  ZRRectF mUnfilteredRect = {0, 0, 0, 0};
+  // Copied from the run record: the application runs as the earlier product family (the
+  // filmstrip follows the edits only then).
+  bool mProductFamily = true;
+  bool mRunFlag = false;
+  PCStackCtrlr* mStackCtrlr = nullptr;  // retained
+  ZRCoreView* mPreviewWidget = nullptr;  // lent: the document's
+  ZRCoreStackPaneOverallSettings* mOverallSettingsPane = nullptr;  // owned while local adjustments run
+  QPointer<MavrelPanes> mLocalAddPanes;  // the host's, kept from startup
+  ZRCoreStackPaneCtrlr mRegistry;        // the local-adjustment panes
+  HBXUndoStack mUndoStack;
+  QString mHomePluginID;
+  KLDoc* mActiveDoc = nullptr;   // retained
+  KLDoc* mClosingDoc = nullptr;  // retained
+  int32_t mRunKind = 1;
+  QRecursiveMutex mLock;
+  ZRExploreKey mLoadingKey;
+  QString mCatalogueID;
+  bool mTabsConnected = false;
+};
