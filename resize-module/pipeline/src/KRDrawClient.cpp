@@ -32,6 +32,9 @@ int32_t KRDrawDeferred::drawTile(const ZRRect& bounds) {
   VTFilter* filter = mAction->GetFilter();
   if (composites == nullptr || filter == nullptr) return VT_LOGGED(kZRNotFoundErr);
   KRTileTracker& tracker = composites->TileTracker();
+  // Settings that change from here on make the tile dirty again; it is marked up to date
+  // only when none did.
+  const uint64_t generation = tracker.Generation();
   __ZRImage* preview = composites->PreviewImageAtMip(mLevel, 1);
   if (preview == nullptr) return VT_LOGGED(kZRNotFoundErr);
   // The draw keeps its own reference: a crop that replaces the preview cannot free it
@@ -69,9 +72,6 @@ int32_t KRDrawDeferred::drawTile(const ZRRect& bounds) {
     ZRTileReleaseUse(tile);
     return 0;
   }
-  // Settings that change from here on make the tile dirty again; it is marked up to date
-  // only when none did.
-  const uint64_t generation = tracker.Generation();
   result = source->GetImageBlock(coords.y, coords.x, kTileSize, mLevel, pixels);
   if (result != 0) {
     ZRTileReleaseUse(tile);

@@ -29,12 +29,6 @@ struct FileType {
 // The tile file types: TIFF, JPEG, PSD, PSB, PNG.
 constexpr FileType kFileTypes[] = {{3, ".tiff"}, {2, ".jpg"}, {4, ".psd"}, {7, ".psb"}, {8, ".png"}};
 
-// One component of a path: no separator, no NUL, not "." or "..", not empty.
-bool OneComponent(const QString& name) {
-  return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QChar(0)) && name != QLatin1String(".") &&
-         name != QLatin1String("..");
-}
-
 // Everything before the last dot.
 QString WithoutExtension(const QString& name) {
   const int dot = name.lastIndexOf(QLatin1Char('.'));
@@ -49,6 +43,11 @@ struct CFHolder {
 };
 
 }  // namespace
+
+bool KRTileImage::IsOneComponent(const QString& name) {
+  return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QChar(0)) && name != QLatin1String(".") &&
+         name != QLatin1String("..");
+}
 
 KRTileImage::KRTileImage() : mProgress(ZRProgressCreate()) { ZRProgressSetCB(mProgress, &KRTileImage::progressCB, this); }
 
@@ -98,7 +97,7 @@ int32_t KRTileImage::tileImage(__ZRImage* image, const QString& name) {
       mTileOverlap > mTileWidth || mTileOverlap > mTileHeight)
     return VT_LOGGED(kZRBadArgumentErr);
   // Tile names go into the folder as they are: the name must be one component there.
-  if (!OneComponent(name)) return VT_LOGGED(kZRBadArgumentErr);
+  if (!IsOneComponent(name)) return VT_LOGGED(kZRBadArgumentErr);
   const ZRRect bounds = ZRImageGetBounds(image);
   if (mRows == 0 || mColumns == 0) {
     mColumns = getHorizontalTileCount(bounds.width, mTileWidth, mTileOverlap);

@@ -190,8 +190,13 @@ int64_t VTAction::Tile() {
     // application, so "a.1.jpg" and "a.2.jpg" tile into names of their own.
     const int dot = name.lastIndexOf(QLatin1Char('.'));
     const QString base = dot > 0 ? name.left(dot) : name;
+    const QString extension = dot > 0 ? name.mid(dot) : QStringLiteral(".");
     name = QString::fromStdString(model->m_tileFileName);
     name.replace(QStringLiteral("MyFile"), base);
+    if (!KRTileImage::IsOneComponent(name)) return VT_LOGGED(kZRBadArgumentErr);
+    // The tile writer takes the extension off the name it is given: it gets one to take,
+    // so the name itself keeps its dots.
+    name += extension;
   }
   int32_t layer = -1;
   bool flattened = false;
