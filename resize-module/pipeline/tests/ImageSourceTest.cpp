@@ -16,24 +16,7 @@ namespace {
 
 using pipetest::Pixel;
 
-// A document bound to an image source, as a resize binds it.
-struct Bound {
-  explicit Bound(ZRRect canvas, int32_t depth = 8, int32_t planes = 4) : doc(canvas, depth, planes) { pipetest::App(); }
-  ~Bound() {
-    if (source) source->Release();
-    if (composites) composites->Release();
-  }
-  int32_t bind() {
-    doc.setTargetLayer(doc.layerIDAtIndex(0));
-    composites = new KRCompositeMgr(&doc);
-    source = new VTCustomDataSource();
-    const ZRRect canvas = doc.canvasRect();
-    return source->InitWithHBXDoc(canvas.width, canvas.height, &doc, composites);
-  }
-  FakeDoc doc;
-  KRCompositeMgr* composites = nullptr;
-  VTCustomDataSource* source = nullptr;
-};
+using pipetest::Bound;
 
 constexpr int32_t kBlock = 512;
 constexpr size_t kBlockBytes = static_cast<size_t>(kBlock) * kBlock * 3;

@@ -2,6 +2,9 @@
 // translations need, fake documents of coloured and patterned layers, and pixel reads.
 #pragma once
 
+#include <ResizePipeline/KRCompositeMgr.h>
+#include <ResizePipeline/VTCustomDataSource.h>
+
 #include <TestKit/FakeDoc.h>
 #include <TestKit/FakeHost.h>
 
@@ -75,5 +78,24 @@ inline std::vector<uint8_t> ReadAll(__ZRImage* image) {
   ZRImageRead2(image, bounds, 0, planes - 1, all.data(), bounds.width * planes * ZRImageGetPlaneBytes(image), 0);
   return all;
 }
+
+// A document bound to an image source, as a resize binds it: the top layer is the target.
+struct Bound {
+  explicit Bound(ZRRect canvas, int32_t depth = 8, int32_t planes = 4) : doc(canvas, depth, planes) { App(); }
+  ~Bound() {
+    if (source) source->Release();
+    if (composites) composites->Release();
+  }
+  int32_t bind() {
+    doc.setTargetLayer(doc.layerIDAtIndex(0));
+    composites = new KRCompositeMgr(&doc);
+    source = new VTCustomDataSource();
+    const ZRRect canvas = doc.canvasRect();
+    return source->InitWithHBXDoc(canvas.width, canvas.height, &doc, composites);
+  }
+  FakeDoc doc;
+  KRCompositeMgr* composites = nullptr;
+  VTCustomDataSource* source = nullptr;
+};
 
 }  // namespace pipetest
