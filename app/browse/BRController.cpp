@@ -81,6 +81,7 @@ BRController::BRController(HBXHost* host, QObject* parent)
 BRController::~BRController() {
   // The host may have gone before its controller: it is not asked to let go of the buttons.
   tearDownToolWellShortcuts(false);
+  shutdownViews();
   if (ZRExploreService* catalogue = ZRExploreService::sharedInstance()) catalogue->removeListener(this);
   if (ZRNDService* settings = ZRNDService::sharedInstanceAddRef()) {
     settings->removeListener(this);
@@ -145,6 +146,7 @@ void BRController::startup(BRGridView* gridView, BRPreview* browsePreview) {
           [this](const ZRQtPath& path) { openPath(path, true); });
   connect(mGridController, &MavrelBrowserController::activateItemSignal, this, [this] { openDetailView(false); });
   if (mHost != nullptr && mHost->filmstrip() != nullptr) mHost->filmstrip()->setLeader(mGridController);
+  startupViews();
   installPreviewGenerator();
   if (mRecentPane == nullptr) {
     mRecentPane = new BRRecentPane();
@@ -234,6 +236,7 @@ void BRController::deactivate() {
 
 void BRController::shutdown() {
   mShuttingDown = true;
+  shutdownViews();
   // The discovery thread uses this controller's model: it stops before either goes.
   BRFolderPreviewDiscoveryThread::shutdownFor(this);
   removePreviewGenerator();

@@ -19,6 +19,7 @@
 
 #include <ZRQtCore/IPreviewSvcDiskCacheProvider.h>
 #include <ZRQtCore/IPreviewSvcListener.h>
+#include <ZRQtCore/ZRCoreStackGeometry.h>
 #include <ZRQtCore/ZRExploreKey.h>
 #include <ZRQtCore/ZRExploreServiceChange.h>
 #include <ZRQtCore/ZRExploreSortParams.h>
@@ -46,6 +47,9 @@
 #include <functional>
 
 class BRBreadcrumbMgr;
+class BRCompareController;
+class BRDetailViewController;
+class BRDetailViewIterator;
 class BRPreviewGeneratorBridge;
 class BRPreviewWatcher;
 class BRGridController;
@@ -71,9 +75,9 @@ typedef __ZRImage ZRImage;
 // The view-mode buttons of the host: 0 grid, 1 detail, 2 detail with filmstrip, 3 compare.
 typedef int32_t ViewMode;
 
-// A quarter turn: 2 clockwise, 3 counter-clockwise.
-typedef int32_t ZRCoreRotateDirection;
-enum : ZRCoreRotateDirection { kZRCoreRotateCW = 2, kZRCoreRotateCCW = 3 };
+// A quarter turn: 2 clockwise, 3 counter-clockwise (the stack's own turn codes).
+constexpr ZRCoreRotateDirection kZRCoreRotateCW = kZRCoreRotate90;
+constexpr ZRCoreRotateDirection kZRCoreRotateCCW = kZRCoreRotateMinus90;
 
 // The counts behind the item-count text of the options bar.
 struct BRItemCounts {
@@ -217,7 +221,7 @@ class BRController : public QObject,
   bool findStartingDetailViewSelection();
   bool canEnterCompareView() const;
   void returnToView();
-  void pushActiveView(ViewMode mode) { mPushedView = mode; }
+  void pushActiveView(ViewMode mode);
   bool popActiveView();
   void clearPushedActiveView() { mPushedView = -1; }
   ViewMode pushedView() const { return mPushedView; }
@@ -231,6 +235,17 @@ class BRController : public QObject,
   int32_t selectionGuids(QList<QString>& guids, bool allItems) const;
   ZRExploreKey detailKey() const { return mDetailKey; }
   void updateNavigationButtonStates();
+  // The detail and compare views (made at start-up; null before).
+  BRDetailViewIterator* detailViewIterator() const { return mDetailIterator; }
+  BRDetailViewController* detailViewController() const { return mDetailController; }
+  BRCompareController* compareController() const { return mCompareController; }
+  // The previous or next photo of the detail view: through the filmstrip when it is
+  // expanded, else through the detail view's iterator.
+  void handleLeftArrow();
+  void handleRightArrow();
+  // The view-mode buttons of the host: 0 thumbnails, 1 photo, 2 photo with filmstrip,
+  // 3 compare.
+  void onViewModeClicked(int mode);
 
   // ---- Disk caches -------------------------------------------------------------------------------
   int32_t initializeWatchedContentDiskCache();
@@ -450,6 +465,9 @@ class BRController : public QObject,
   void onImageCacheWriteError(int code);
   void onSelectionChanged();
   void onGridViewItemsInitialzied();
+  // The detail view's iterator moved to another photo.
+  void onDetailViewImageChanged(const ZRExploreKey& key);
+  void onFilmstripSelectionChanged();
   void onClearRamCache();
   // The overlay's text as plain lines in the log; nothing when it is empty.
   void onLogPerformance();
@@ -476,6 +494,10 @@ class BRController : public QObject,
 
  private:
   void executeRoute(const ZRExploreServiceChange& change, const QList<BRChangeAction>& actions);
+  // The detail iterator and the detail and compare controllers, made at start-up and
+  // stopped (their threads joined) at shut-down (BRControllerViews.cpp).
+  void startupViews();
+  void shutdownViews();
   void releaseFastBrowseCache();
   bool onMainThread() const;
   QList<ZRQtPath> displayedFavorites() const;
@@ -521,6 +543,9 @@ class BRController : public QObject,
   bool mViewLocked = false;
   bool mFilmstripExpanded = true;
   ZRExploreKey mDetailKey;
+  BRDetailViewIterator* mDetailIterator = nullptr;      // a child of the controller, from start-up
+  BRDetailViewController* mDetailController = nullptr;  // owned, from start-up
+  BRCompareController* mCompareController = nullptr;    // owned, from start-up
   bool mShowSubFolders = false;
   bool mWatchersPaused = false;
   QList<ZRQtPath> mWatchedPaths;

@@ -7,6 +7,7 @@
 
 #include "BRViewStrategy.h"
 
+#include <ZRQtCore/ZRCoreStackGeometry.h>
 #include <ZRQtCore/ZRExploreKey.h>
 #include <ZRQtCore/ZRExploreServiceChange.h>
 #include <ZRQtCore/ZRQtPath.h>
@@ -16,7 +17,6 @@
 #include <QWidget>
 
 class BRController;
-typedef int32_t ZRCoreRotateDirection;
 class BRGridController;
 class BRGridView;
 class QAbstractButton;

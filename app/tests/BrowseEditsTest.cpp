@@ -508,7 +508,7 @@ class FakeRotate : public BRController::IRotateCommand {
   int32_t mInit;
   int32_t mRun;
   QList<ZRCoreRotateDirection>* mRuns;
-  ZRCoreRotateDirection mDirection = 0;
+  ZRCoreRotateDirection mDirection = kZRCoreRotateNone;
 };
 
 TEST_F(browse_edits_photos, RotationPushesTheCommandAndAFailedFirstRunClearsTheBrowseHistory) {
@@ -533,7 +533,7 @@ TEST_F(browse_edits_photos, RotationPushesTheCommandAndAFailedFirstRunClearsTheB
       {0, 0, kZRCoreRotateCCW, true, true},
       {1005, 0, kZRCoreRotateCW, false, true},   // refused at initialisation: discarded
       {0, 1026, kZRCoreRotateCW, true, false},   // failed first run: the history goes
-      {0, 0, 7, false, true},                    // no such direction
+      {0, 0, static_cast<ZRCoreRotateDirection>(7), false, true},  // no such direction
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.init << " " << c.run << " " << c.direction);
