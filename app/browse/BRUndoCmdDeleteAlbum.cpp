@@ -70,22 +70,33 @@ int32_t BRUndoCmdDeleteAlbum::runUndo() {
   if (service == nullptr) return logged(kZRObjectNotObtainedErr, __LINE__);
   ZRExploreServiceSession* session = service->makeSession();
   if (session == nullptr) return logged(1031, __LINE__);
-  QString error;
-  int32_t result = service->update(mAlbumCopy, kExploreUpdateItem, session, error);
   QList<ZRExploreKey> members;
-  if (result == 0) {
+  int32_t result = 0;
+  {
     ZRExploreItemLocker lock(mAlbumCopy);
     result = mAlbumCopy->getChildren(members);
   }
+  // The album comes back with the members the catalogue still has.
+  QList<ZRExplorePhoto*> photos;
+  QList<ZRExploreKey> kept;
   for (int i = 0; result == 0 && i < members.size(); ++i) {
     ZRExplorePhoto* photo = nullptr;
     result = service->readPhotoCopy(members.at(i), photo, session);
-    if (result != 0 || photo == nullptr) {
-      if (photo != nullptr) photo->Release();
-      continue;
+    if (photo == nullptr) continue;
+    photos.append(photo);
+    kept.append(members.at(i));
+  }
+  QString error;
+  if (result == 0) {
+    ZRExploreItemLocker lock(mAlbumCopy);
+    mAlbumCopy->setChildren(kept);
+  }
+  if (result == 0) result = service->update(mAlbumCopy, kExploreUpdateItem, session, error);
+  for (ZRExplorePhoto* photo : photos) {
+    if (result == 0) {
+      photo->addAlbumMembership(mAlbumCopy->key(), mAlbumCopy->guid());
+      result = service->update(photo, kExploreUpdateItem, session, error);
     }
-    photo->addAlbumMembership(mAlbumCopy->key(), mAlbumCopy->guid());
-    result = service->update(photo, kExploreUpdateItem, session, error);
     photo->Release();
   }
   if (result == 0) {
