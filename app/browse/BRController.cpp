@@ -5,6 +5,7 @@
 #include "BRFolderPreviewDiscoveryThread.h"
 #include "BRPreviewGeneratorBridge.h"
 #include "BRPreviewWatcher.h"
+#include "BRAlbumsPane.h"
 #include "BRRecentPane.h"
 
 #include <ZRWidgets/MavrelBrowseOptionsBar.h>
@@ -107,6 +108,7 @@ BRController::~BRController() {
   if (mOwnsOptionsBar && mOptionsBar != nullptr && mOptionsBar->parent() == nullptr) delete mOptionsBar.data();
   // Shown in the host's panes the pane is the host's; taken out, it is this controller's.
   if (mRecentPane != nullptr && mRecentPane->parent() == nullptr) delete mRecentPane.data();
+  if (mAlbumsPane != nullptr && mAlbumsPane->parent() == nullptr) delete mAlbumsPane.data();
 }
 
 BRRecentPane* BRController::recentPane() const { return mRecentPane.data(); }
@@ -159,6 +161,7 @@ void BRController::startup(BRGridView* gridView, BRPreview* browsePreview) {
       if (!path.isEmpty()) openPath(path, true);
     });
   }
+  startupAlbumsPane();
   // Files that come and go in the folders shown refresh the grid once, 2 s after the last.
   if (mPreviewWatcher == nullptr) {
     mPreviewWatcher = new BRPreviewWatcher(this, 2000, [this] {
@@ -205,11 +208,13 @@ void BRController::activate() {
       mActiveConnections << connect(slider, &QSlider::valueChanged, this, &BRController::onZoomSliderValueChanged);
     }
     MavrelPanes* panes = mHost->browsePanes();
+    if (panes != nullptr && mAlbumsPane != nullptr) panes->addControlsWidget(mAlbumsPane);
     if (panes != nullptr && mRecentPane != nullptr) {
       panes->addControlsWidget(mRecentPane);
       mRecentPane->loadRecentItems();
     }
     if (HBXFilmstrip* filmstrip = mHost->filmstrip()) filmstrip->setLeader(mGridController);
+    if (mAlbumsPane != nullptr) mAlbumsPane->activatePane();
     mHost->setLeftTabWidgetVisible(tr("BROWSE"), true);
     mHost->selectLeftTabWidget(tr("BROWSE"));
   }
@@ -225,8 +230,11 @@ void BRController::deactivate() {
   if (mModel != nullptr) mModel->deactivate();
   if (mPreviewSvc != nullptr && mModel != nullptr && mModel->clientID() >= 0) mPreviewSvc->pauseByClient(mModel->clientID());
   if (mHost != nullptr) mHost->setToolWellAlwaysOn(false);
-  if (MavrelPanes* panes = mHost != nullptr ? mHost->browsePanes() : nullptr)
+  if (mAlbumsPane != nullptr) mAlbumsPane->deactivatePane();
+  if (MavrelPanes* panes = mHost != nullptr ? mHost->browsePanes() : nullptr) {
+    if (mAlbumsPane != nullptr) panes->removeControlsWidget(mAlbumsPane);
     if (mRecentPane != nullptr) panes->removeControlsWidget(mRecentPane);
+  }
   for (const QMetaObject::Connection& connection : mActiveConnections) disconnect(connection);
   mActiveConnections.clear();
   if (mBrowsePreview != nullptr) mBrowsePreview->deactivate();

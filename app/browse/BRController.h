@@ -42,10 +42,12 @@
 #include <QString>
 #include <QStringList>
 #include <QUndoCommand>
+#include <QUrl>
 
 #include <atomic>
 #include <functional>
 
+class BRAlbumsPane;
 class BRBreadcrumbMgr;
 class BRCompareController;
 class BRDetailViewController;
@@ -67,6 +69,7 @@ class QTimer;
 class ZRExploreBaseItem;
 class ZRExplorePhoto;
 class ZRExploreSearchNode;
+class ZRExploreSearchParams;
 class ZRImageCache;
 class ZRImageCacheParams;
 class ZRPreviewSvc;
@@ -448,6 +451,21 @@ class BRController : public QObject,
   QString usageTerms() const;
   QString copyrightURL() const;
 
+  // ---- Albums (BRControllerAlbums.cpp) --------------------------------------------------------
+  // The albums pane, made at start-up and shown in the host's browse panes while the module
+  // is active.
+  BRAlbumsPane* albumsPane() const;
+  // Adds the local files of a supported image type to the album: pushed on the browse undo
+  // stack when undoable, else run at once. 0 when nothing was to be added or on success.
+  int32_t addUrlsToAlbum(const ZRExploreKey& album, const QList<QUrl>& urls, bool undoable);
+  int32_t addUrlsToAlbum(const ZRExploreKey& album, const QList<ZRQtPath>& paths, bool undoable);
+  // Sets the grid selection state of the keys (after clearing it, with `clearFirst`).
+  void setSelection(const QList<ZRExploreKey>& keys, EZRSelectionState state, bool clearFirst);
+  bool advanceSelectionAfterItemRemoval(const QList<ZRExploreKey>& keys);
+  // Selects the smart album of the name in the albums pane and opens it; 0 when the pane
+  // has none.
+  int32_t openSmartAlbum(const QString& name, bool persist);
+
   // ---- Grid search hooks ----------------------------------------------------------------------
   // The folder view is listed again when the browse view is next shown.
   void setFolderViewNeedsRescan() { mFolderViewNeedsRescan = true; }
@@ -478,6 +496,9 @@ class BRController : public QObject,
   void onRotateClicked(const ZRExploreKey& key, bool clockwise);
   void onZoomSliderValueChanged(int value);
   void onUpdateMetaDataInfo(const QList<ZRExploreKey>& keys);
+  // The albums pane picked an album (an invalid key: none any more) or a smart album.
+  void onAlbumSelectionChanged(const ZRExploreKey& key);
+  void onSmartAlbumSelectionChanged(ZRExploreSearchParams* params);
 
  signals:
   // The metadata pane reads the accessors again.
@@ -501,6 +522,7 @@ class BRController : public QObject,
   void releaseFastBrowseCache();
   bool onMainThread() const;
   QList<ZRQtPath> displayedFavorites() const;
+  void startupAlbumsPane();
 
   HBXHost* mHost;
   QPointer<BRGridController> mGridController;  // owned by the central widget
@@ -564,6 +586,7 @@ class BRController : public QObject,
   int32_t mTotalItems = -1;  // -1: the grid's key count
   QPointer<MavrelBrowseOptionsBar> mOptionsBar;
   QPointer<BRRecentPane> mRecentPane;
+  QPointer<BRAlbumsPane> mAlbumsPane;
   bool mOwnsOptionsBar = false;
   BRBreadcrumbMgr* mBreadcrumbs = nullptr;  // a child of the controller
   BRPreviewGeneratorBridge* mPreviewBridge = nullptr;  // one reference while installed

@@ -21,6 +21,7 @@ class BRGridController;
 class BRGridView;
 class QAbstractButton;
 class QStackedWidget;
+class ZRExploreSearchParams;
 
 class BRPreview : public QWidget {
   Q_OBJECT
@@ -42,6 +43,9 @@ class BRPreview : public QWidget {
   int32_t openFolder(const ZRExploreKey& folder, bool force, const QList<ZRExploreKey>& initialSelection);
   int32_t openFolder(const ZRQtPath& path, bool force, const QList<ZRExploreKey>& initialSelection);
   int32_t openKey(const ZRExploreKey& key, bool force, const QList<ZRExploreKey>& initialSelection);
+  // Shows the smart album (its own search over the catalogued folders) and makes it the
+  // location; the selection goes unless kept (BRPreviewSmartAlbum.cpp).
+  int32_t openSmartAlbum(ZRExploreSearchParams* params, bool keepSelection);
   BRViewStrategyType viewStrategyTypeFromKey(const ZRExploreKey& key) const;
   void updateShowSubfoldersUIControls(const ZRExploreKey& key);
   // With signals blocked: the model's sub-folder listing off and the box unticked.
