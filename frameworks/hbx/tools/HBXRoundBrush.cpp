@@ -20,6 +20,8 @@ struct HBXRoundBrush::Piece {
   HBXBrushRec current;
   ZRRect rect;
   bool skipStart;
+  bool hasReference;   // a smart stroke's piece, weighed by the colour below
+  float reference[3];  // the source's colour under the segment's newest dab
 };
 
 // One 512-pixel tile the stroke touched: its pixels before the stroke, and the pieces
@@ -53,7 +55,8 @@ class HBXRoundBrush::TileJob : public CBaseTask {
         batch.swap(mTile->pending);
       }
       for (const Piece& piece : batch) {
-        const int32_t painted = mBrush->PaintPiece(piece.last, piece.current, piece.rect, piece.skipStart);
+        const int32_t painted = mBrush->PaintPiece(piece.last, piece.current, piece.rect, piece.skipStart,
+                                                   piece.hasReference ? piece.reference : nullptr);
         if (painted != kZRNoErr) {
           ZR_LOG_EVENT(painted);
           result = painted;
@@ -101,7 +104,8 @@ T toSample(float value) {
 
 // A worker's buffer for the pieces it paints, kept between pieces: a fresh allocation per
 // piece cost more than the painting.
-uint8_t* pieceBuffer(size_t bytes) {
+template <int Slot>
+uint8_t* workerBuffer(size_t bytes) {
   thread_local std::unique_ptr<uint8_t[]> buffer;
   thread_local size_t capacity = 0;
   if (bytes > capacity) {
@@ -111,15 +115,40 @@ uint8_t* pieceBuffer(size_t bytes) {
   return buffer.get();
 }
 
+uint8_t* pieceBuffer(size_t bytes) { return workerBuffer<0>(bytes); }
+
+// One source sample as a share of the full value.
+float sampleShare(const uint8_t* at, int32_t depth) {
+  switch (depth) {
+    case 8:
+      return float(*at) / 255.0f;
+    case 16: {
+      uint16_t v;
+      std::memcpy(&v, at, sizeof v);
+      return float(v) / 65535.0f;
+    }
+    default: {
+      float v;
+      std::memcpy(&v, at, sizeof v);
+      return std::isfinite(v) ? v : 0.0f;
+    }
+  }
+}
+
+int32_t colorPlanes(int32_t planes) { return planes >= 3 ? 3 : 1; }
+
 // Paints the segment into `pixels`, laid out as `rect` with packed rows.
 //
 // `skipStart`: the pixels behind the segment's start (projecting before it) are left alone.
 // With a constant radius they are at least as close to the segment before, which painted
 // its whole end, and so already hold at least what this segment would give them; the
 // stroke's first segment and segments whose radius changes paint everything.
+//
+// `weights` (may be null): a factor per pixel of `rect` (packed rows) that scales the
+// brush's coverage (the smart brush's).
 template <typename T>
 void paintSegment(T* pixels, ZRRect rect, const HBXBrushRec& last, const HBXBrushRec& current, float feather,
-                  float opacity, bool paintIn, bool trimask, bool skipStart) {
+                  float opacity, bool paintIn, bool trimask, bool skipStart, const float* weights) {
   const float full = fullValue<T>();
   const float x0 = last.x, y0 = last.y;
   const float dx = current.x - last.x, dy = current.y - last.y;
@@ -128,6 +157,8 @@ void paintSegment(T* pixels, ZRRect rect, const HBXBrushRec& last, const HBXBrus
   const float maxOuter = std::max(last.radius, current.radius);
   const float maxReach = std::max(maxOuter, maxOuter * innerShare + 1.0f);
   const float maxReach2 = maxReach * maxReach;
+  // Dabs that carry their own opacity fade it along the segment as the radius.
+  const bool perDab = last.opacity >= 0.0f && current.opacity >= 0.0f;
   for (int32_t row = 0; row < rect.height; ++row) {
     const float py = float(rect.y + row) + 0.5f;
     T* line = pixels + size_t(row) * size_t(rect.width);
@@ -158,6 +189,7 @@ void paintSegment(T* pixels, ZRRect rect, const HBXBrushRec& last, const HBXBrus
       float cover;
       if (distance2 <= inner * inner) cover = 1.0f;
       else cover = HBXRoundBrush::Coverage(std::sqrt(distance2), inner, outer);
+      if (weights) cover *= weights[size_t(row) * size_t(rect.width) + size_t(column)];
       if (cover <= 0.0f) continue;
       T& sample = line[column];
       if (trimask) {
@@ -165,7 +197,7 @@ void paintSegment(T* pixels, ZRRect rect, const HBXBrushRec& last, const HBXBrus
         sample = paintIn ? toSample<T>(full) : T(0);
         continue;
       }
-      const float amount = cover * opacity * full;
+      const float amount = cover * (perDab ? last.opacity + t * (current.opacity - last.opacity) : opacity) * full;
       if (paintIn) sample = std::max(sample, toSample<T>(amount));
       else sample = std::min(sample, toSample<T>(full - amount));
     }
@@ -178,6 +210,32 @@ HBXRoundBrush::HBXRoundBrush() { mAsynchronous = true; }
 
 HBXRoundBrush::~HBXRoundBrush() {
   if (mStrokeTarget) ZRImageRelease(mStrokeTarget);
+}
+
+float HBXRoundBrush::SmartWeight(float distance, float threshold, float transition) {
+  const float low = std::max(threshold, 0.0f);
+  const float high = low + std::max(low * std::clamp(transition, 0.0f, 100.0f) / 100.0f, 0.5f);
+  if (!(distance > low)) return 1.0f;
+  if (distance >= high) return 0.0f;
+  const float t = (high - distance) / (high - low);
+  return t * t * (3.0f - 2.0f * t);
+}
+
+bool HBXRoundBrush::ReferenceColor(float x, float y, float* color) const {
+  __ZRImage* source = mImages[0];
+  if (!source || !std::isfinite(x) || !std::isfinite(y)) return false;
+  const ZRRect bounds = ZRImageGetBounds(source);
+  const double px = std::floor(double(x)), py = std::floor(double(y));
+  if (px < bounds.x || py < bounds.y || px >= double(bounds.x) + bounds.width || py >= double(bounds.y) + bounds.height)
+    return false;
+  const int32_t depth = ZRImageGetDepth(source);
+  const int32_t bytes = sampleBytes(depth);
+  const int32_t planes = colorPlanes(ZRImageGetNumPlanes(source));
+  uint8_t pixel[3 * 4];
+  if (ZRImageRead2(source, ZRRect{int32_t(px), int32_t(py), 1, 1}, 0, planes - 1, pixel, planes * bytes, 0) != kZRNoErr)
+    return false;
+  for (int32_t c = 0; c < 3; ++c) color[c] = sampleShare(pixel + size_t(std::min(c, planes - 1)) * size_t(bytes), depth);
+  return true;
 }
 
 float HBXRoundBrush::Coverage(float distance, float inner, float outer) {
@@ -200,6 +258,10 @@ int32_t HBXRoundBrush::StartBrushStroke(const HBXRoundBrushStartParams& params) 
   mTiles.clear();
   mStrokeRect = ZRRect{0, 0, 0, 0};
   mPreviousRadius = -1.0f;
+  __ZRImage* source = params.sourceImage;
+  mSmart = params.smart && source && sampleBytes(ZRImageGetDepth(source)) != 0 && ZRImageGetNumPlanes(source) >= 1;
+  mSmartThreshold = std::isfinite(params.smartThreshold) ? std::clamp(params.smartThreshold, 0.0f, 100.0f) : 4.0f;
+  mSmartTransition = std::isfinite(params.smartTransition) ? std::clamp(params.smartTransition, 0.0f, 100.0f) : 90.0f;
   if (mStrokeTarget) ZRImageRelease(mStrokeTarget);
   mStrokeTarget = ZRImageRetain(params.targetImage);
   return kZRNoErr;
@@ -232,6 +294,8 @@ int32_t HBXRoundBrush::DrawBrushStroke(__ZRImage** out1, __ZRImage** out2, __ZRI
   HBXBrushRec current = mCurrentRec;
   last.SetMag(1.0f);
   current.SetMag(1.0f);
+  // A dab's own opacity is a share (a value beyond 1 would overflow the samples).
+  for (HBXBrushRec* dab : {&last, &current}) dab->opacity = dab->opacity >= 0.0f ? std::min(dab->opacity, 1.0f) : -1.0f;
   const float reach = std::max(last.radius, current.radius) + 1.0f;
   if (!std::isfinite(reach) || !std::isfinite(last.x + last.y + current.x + current.y)) return kZRBadArgumentErr;
   const double left = std::floor(std::min(last.x, current.x) - reach);
@@ -251,10 +315,18 @@ int32_t HBXRoundBrush::DrawBrushStroke(__ZRImage** out1, __ZRImage** out2, __ZRI
 
   // The start of a segment is already painted by the one before when both keep one radius
   // (see paintSegment); a dot or a changing radius paints the whole segment.
-  const bool constant = last.radius == current.radius && (last.x != current.x || last.y != current.y);
-  const bool skipStart = constant && mPreviousRadius == current.radius;
-  mPreviousRadius = last.radius == current.radius ? current.radius : -1.0f;
+  const bool constant = last.radius == current.radius && last.opacity == current.opacity &&
+                        (last.x != current.x || last.y != current.y);
+  // A smart segment weighs by its own dab's colour, so the one before may have left less.
+  const bool skipStart = constant && mPreviousRadius == current.radius && !mSmart;
+  mPreviousRadius = last.radius == current.radius && last.opacity == current.opacity ? current.radius : -1.0f;
   const bool queue = IsAsynchronous() && mThreadCount >= 2;
+  float reference[3] = {0.0f, 0.0f, 0.0f};
+  // Under the newest dab the colour the smart brush keeps to; beside the source the segment
+  // has nothing to keep to and paints nothing.
+  const bool smart = mSmart;
+  const bool hasReference = smart && ReferenceColor(current.x, current.y, reference);
+  if (smart && !hasReference) return kZRNoErr;
   for (ZRPoint tile : HBXTileTracker::TilesIntersectingRect(segment)) {
     int32_t result = kZRNoErr;
     std::shared_ptr<TileRecord> record = RecordForTile(tile, targetBounds, result);
@@ -265,7 +337,8 @@ int32_t HBXRoundBrush::DrawBrushStroke(__ZRImage** out1, __ZRImage** out2, __ZRI
       bool schedule = false;
       {
         std::lock_guard<std::mutex> guard(record->lock);
-        record->pending.push_back(Piece{last, current, piece, skipStart});
+        record->pending.push_back(
+            Piece{last, current, piece, skipStart, hasReference, {reference[0], reference[1], reference[2]}});
         schedule = !record->scheduled;
         record->scheduled = true;
       }
@@ -281,7 +354,7 @@ int32_t HBXRoundBrush::DrawBrushStroke(__ZRImage** out1, __ZRImage** out2, __ZRI
         }
       }
     } else {
-      result = PaintPiece(last, current, piece, skipStart);
+      result = PaintPiece(last, current, piece, skipStart, hasReference ? reference : nullptr);
     }
     if (result != kZRNoErr) return result;
   }
@@ -289,10 +362,13 @@ int32_t HBXRoundBrush::DrawBrushStroke(__ZRImage** out1, __ZRImage** out2, __ZRI
 }
 
 int32_t HBXRoundBrush::ApplyToTile(const HBXBrushRec& last, const HBXBrushRec& current, ZRRect rect) {
-  return PaintPiece(last, current, rect, false);
+  float reference[3];
+  if (mSmart && !ReferenceColor(current.x, current.y, reference)) return kZRNoErr;
+  return PaintPiece(last, current, rect, false, mSmart ? reference : nullptr);
 }
 
-int32_t HBXRoundBrush::PaintPiece(const HBXBrushRec& last, const HBXBrushRec& current, ZRRect rect, bool skipStart) {
+int32_t HBXRoundBrush::PaintPiece(const HBXBrushRec& last, const HBXBrushRec& current, ZRRect rect, bool skipStart,
+                                  const float* reference) {
   __ZRImage* target = mImages[2];
   if (!target || isEmpty(rect)) return kZRNoErr;
   const int32_t depth = ZRImageGetDepth(target);
@@ -300,21 +376,57 @@ int32_t HBXRoundBrush::PaintPiece(const HBXBrushRec& last, const HBXBrushRec& cu
   uint8_t* pixels = pieceBuffer(size_t(rect.width) * size_t(rect.height) * size_t(bytes));
   int32_t result = ZRImageRead2(target, rect, 0, 0, pixels, rect.width * bytes, 0);
   if (result != kZRNoErr) return result;
+  const float* weights = nullptr;
+  if (reference) {
+    result = SmartWeights(rect, reference, &weights);
+    if (result != kZRNoErr) return result;
+  }
   const bool paintIn = mMode == kZRBrushModePaintIn;
   switch (depth) {
     case 8:
-      paintSegment(pixels, rect, last, current, mFeather, mOpacity, paintIn, mTrimask, skipStart);
+      paintSegment(pixels, rect, last, current, mFeather, mOpacity, paintIn, mTrimask, skipStart, weights);
       break;
     case 16:
       paintSegment(reinterpret_cast<uint16_t*>(pixels), rect, last, current, mFeather, mOpacity, paintIn,
-                   mTrimask, skipStart);
+                   mTrimask, skipStart, weights);
       break;
     default:
       paintSegment(reinterpret_cast<float*>(pixels), rect, last, current, mFeather, mOpacity, paintIn,
-                   mTrimask, skipStart);
+                   mTrimask, skipStart, weights);
       break;
   }
   return ZRImageWrite2(target, rect, 0, 0, pixels, rect.width * bytes, 0);
+}
+
+int32_t HBXRoundBrush::SmartWeights(ZRRect rect, const float* reference, const float** out) const {
+  __ZRImage* source = mImages[0];
+  const size_t count = size_t(rect.width) * size_t(rect.height);
+  auto* weights = reinterpret_cast<float*>(workerBuffer<1>(count * sizeof(float)));
+  std::fill(weights, weights + count, 0.0f);  // beside the source: nothing to keep to
+  *out = weights;
+  const ZRRect part = ZRRectIntersect(rect, ZRImageGetBounds(source));
+  if (isEmpty(part)) return kZRNoErr;
+  const int32_t depth = ZRImageGetDepth(source);
+  const int32_t bytes = sampleBytes(depth);
+  const int32_t planes = colorPlanes(ZRImageGetNumPlanes(source));
+  const size_t pixelBytes = size_t(planes) * size_t(bytes);
+  uint8_t* samples = workerBuffer<2>(size_t(part.width) * size_t(part.height) * pixelBytes);
+  const int32_t result =
+      ZRImageRead2(source, part, 0, planes - 1, samples, int32_t(size_t(part.width) * pixelBytes), 0);
+  if (result != kZRNoErr) return result;
+  for (int32_t row = 0; row < part.height; ++row) {
+    const uint8_t* line = samples + size_t(row) * size_t(part.width) * pixelBytes;
+    float* into = weights + size_t(part.y - rect.y + row) * size_t(rect.width) + size_t(part.x - rect.x);
+    for (int32_t column = 0; column < part.width; ++column) {
+      float distance = 0.0f;
+      for (int32_t c = 0; c < planes; ++c) {
+        const float share = sampleShare(line + size_t(column) * pixelBytes + size_t(c) * size_t(bytes), depth);
+        distance = std::max(distance, std::fabs(share - reference[c]));
+      }
+      into[column] = SmartWeight(distance * 100.0f, mSmartThreshold, mSmartTransition);
+    }
+  }
+  return kZRNoErr;
 }
 
 int32_t HBXRoundBrush::CreateBeforeImage(ZRRect rect, __ZRImage** out) { return CreateImageOfTarget(rect, true, out); }
