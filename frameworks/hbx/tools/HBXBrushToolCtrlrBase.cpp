@@ -234,6 +234,24 @@ int32_t HBXBrushToolCtrlrBase::StartBrushStrokeAt(ZRPointF point) {
     ZR_LOG_EVENT(kZRNotFoundErr);
     return kZRNotFoundErr;
   }
+  mImageStroke = false;
+  mStrokeLayerID = mTargetLayerID;
+  return BeginStroke(mask, doc->isTrimask(mTargetLayerID, mTargetMaskID), point);
+}
+
+int32_t HBXBrushToolCtrlrBase::StartStrokeIntoImage(__ZRImage* target, ZRPointF point, int32_t layerID) {
+  if (mInStroke) EndBrushStroke();
+  if (!target) {
+    ZR_LOG_EVENT(kZRBadArgumentErr);
+    return kZRBadArgumentErr;
+  }
+  mImageStroke = true;
+  mStrokeLayerID = layerID;
+  return BeginStroke(target, false, point);
+}
+
+int32_t HBXBrushToolCtrlrBase::BeginStroke(__ZRImage* target, bool trimask, ZRPointF point) {
+  HBXDoc* doc = GetDoc();
   if (!mBrush) {
     auto* made = new HBXRoundBrush();
     made->SetAsynchronous(mAsynchronous);
@@ -242,14 +260,14 @@ int32_t HBXBrushToolCtrlrBase::StartBrushStrokeAt(ZRPointF point) {
   }
   auto* round = dynamic_cast<HBXRoundBrush*>(mBrush);
   HBXRoundBrushStartParams start;
-  start.targetImage = mask;
+  start.targetImage = target;
   start.mode = Mode();
   start.opacity = float(Opacity()) / 100.0f;
   start.feather = float(Feather());
-  start.trimask = doc->isTrimask(mTargetLayerID, mTargetMaskID);
+  start.trimask = trimask;
   const int32_t imageLayer = mTargetImageLayerID >= 0 ? mTargetImageLayerID : mTargetLayerID;
   const int32_t sourceLayer = mSrcImageLayerID >= 0 ? mSrcImageLayerID : imageLayer;
-  if (mSmart) {
+  if (mSmart && doc) {
     __ZRImage* source = nullptr;
     if (doc->layerPixels(sourceLayer, 0, kHBXPixelOptionRead, source) == kZRNoErr && source) {
       start.sourceImage = source;
@@ -259,15 +277,15 @@ int32_t HBXBrushToolCtrlrBase::StartBrushStrokeAt(ZRPointF point) {
     }
   }
   std::unique_ptr<HBXClonePainter> painter;
-  if (mClone) {
-    __ZRImage* target = nullptr;
+  if (mClone && !mImageStroke) {
+    __ZRImage* into = nullptr;
     __ZRImage* source = nullptr;
-    if (doc->layerPixels(imageLayer, 0, kHBXPixelOptionWrite, target) != kZRNoErr || !target ||
+    if (!doc || doc->layerPixels(imageLayer, 0, kHBXPixelOptionWrite, into) != kZRNoErr || !into ||
         doc->layerPixels(sourceLayer, 0, kHBXPixelOptionRead, source) != kZRNoErr || !source) {
       ZR_LOG_EVENT(kZRNotFoundErr);
       return kZRNotFoundErr;
     }
-    painter = std::make_unique<HBXClonePainter>(target, source, mAnchor);
+    painter = std::make_unique<HBXClonePainter>(into, source, mAnchor);
     // The painter reads the working mask as it was through the round brush's kept tiles.
     if (!painter->IsUsable() || !round) {
       ZR_LOG_EVENT(kZRUnsupportedDepthAppErr);
@@ -284,10 +302,10 @@ int32_t HBXBrushToolCtrlrBase::StartBrushStrokeAt(ZRPointF point) {
   mInStroke = true;
   mCloneStroke = bool(painter);
   mClonePainter = std::move(painter);
-  mStrokeLayerID = mCloneStroke ? imageLayer : mTargetLayerID;
+  if (mCloneStroke) mStrokeLayerID = imageLayer;
   mStrokeMaskID = mTargetMaskID;
-  mStrokeMask = ZRImageRetain(mask);
-  mMaskBounds = ZRImageGetBounds(mask);
+  mStrokeMask = ZRImageRetain(target);
+  mMaskBounds = ZRImageGetBounds(target);
   mAccumulated = ZRRect{0, 0, 0, 0};
   mHasLastDab = false;
   return DrawTo(point);
@@ -328,6 +346,12 @@ int32_t HBXBrushToolCtrlrBase::DrawTo(ZRPointF point) {
       return result;
     }
     if (doc) doc->layerImagePixelsChanged(mStrokeLayerID, changed, 0);
+  } else if (mImageStroke) {
+    if (doc) {
+      ZRRect canvas = changed;
+      doc->layerRectToCanvasRect(mStrokeLayerID, canvas);
+      doc->invalidateCanvasRect(canvas);
+    }
   } else if (doc) {
     doc->layerMaskPixelsChanged(mStrokeLayerID, mStrokeMaskID, changed, 0);
   }
@@ -348,17 +372,19 @@ void HBXBrushToolCtrlrBase::AbandonBrushStroke() {
   mStrokeMask = nullptr;
   mClonePainter.reset();
   mCloneStroke = false;
+  mImageStroke = false;
 }
 
 int32_t HBXBrushToolCtrlrBase::EndBrushStroke() {
   if (!mInStroke) return kZRNoErr;
   mInStroke = false;
   mBrush->EndBrushStroke();
-  const int32_t result = mCloneStroke ? FinishCloneStroke() : FinishMaskStroke();
+  const int32_t result = mImageStroke ? kZRNoErr : mCloneStroke ? FinishCloneStroke() : FinishMaskStroke();
   if (mStrokeMask) ZRImageRelease(mStrokeMask);
   mStrokeMask = nullptr;
   mClonePainter.reset();
   mCloneStroke = false;
+  mImageStroke = false;
   didEndBrushStroke(result == kZRNoErr);
   return result;
 }

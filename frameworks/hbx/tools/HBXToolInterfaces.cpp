@@ -3,6 +3,7 @@
 // same way on both sides of the library.
 #include <HBX/HBXCenteringToolCtrlr.h>
 #include <HBX/HBXCropToolCtrlr.h>
+#include <HBX/HBXMaskBrushToolCtrlr.h>
 #include <HBX/HBXPanToolCtrlr.h>
 #include <HBX/HBXPanZoomToolCtrlr.h>
 #include <HBX/HBXZoomToolCtrlr.h>
@@ -21,3 +22,7 @@ HBXCenteringToolCtrlr::~HBXCenteringToolCtrlr() = default;
 
 HBXCropToolCtrlr::HBXCropToolCtrlr(QObject* parent) : HBXToolCtrlrBase(parent) {}
 HBXCropToolCtrlr::~HBXCropToolCtrlr() = default;
+
+HBXMaskBrushToolCtrlr::HBXMaskBrushToolCtrlr(HBXPreviewerToolName id, QObject* parent)
+    : HBXBrushToolCtrlrBase(id, parent) {}
+HBXMaskBrushToolCtrlr::~HBXMaskBrushToolCtrlr() = default;

@@ -201,6 +201,10 @@ class HBX_EXPORT HBXBrushToolCtrlrBase : public HBXToolCtrlrBase {
   bool DrivesStrokeFromMessages() const { return mDrivesStroke; }
   // Starts a stroke at a point in the target mask layer's pixels.
   int32_t StartBrushStrokeAt(ZRPointF layerPoint);
+  // Starts a stroke into an image of the tool's own (lent; retained for the stroke) at a
+  // point in its pixels, for `layerID`'s sake: the stroke shows as changes of the canvas and
+  // leaves no undo step (the brush-overlay tools).
+  int32_t StartStrokeIntoImage(__ZRImage* target, ZRPointF point, int32_t layerID);
   // Ends the running stroke without an undo step: the engine's work is joined and the
   // stroke's images are let go (for brushes that record their own undo).
   void AbandonBrushStroke();
@@ -211,6 +215,7 @@ class HBX_EXPORT HBXBrushToolCtrlrBase : public HBXToolCtrlrBase {
 
  private:
   int32_t DrawTo(ZRPointF point);
+  int32_t BeginStroke(__ZRImage* target, bool trimask, ZRPointF point);
   int32_t FinishMaskStroke();
   int32_t FinishCloneStroke();
   void DrawOutline(ZRMessageParams* params);
@@ -250,6 +255,7 @@ class HBX_EXPORT HBXBrushToolCtrlrBase : public HBXToolCtrlrBase {
   // The running stroke.
   bool mInStroke = false;
   bool mCloneStroke = false;
+  bool mImageStroke = false;  // into the tool's own image (StartStrokeIntoImage)
   int32_t mStrokeLayerID = -1;  // the target the running stroke paints
   int32_t mStrokeMaskID = -1;
   __ZRImage* mStrokeMask = nullptr;  // retained during the stroke
