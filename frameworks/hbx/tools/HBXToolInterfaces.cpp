@@ -4,6 +4,7 @@
 #include <HBX/HBXCenteringToolCtrlr.h>
 #include <HBX/HBXCropToolCtrlr.h>
 #include <HBX/HBXMaskBrushToolCtrlr.h>
+#include <HBX/HBXMaskBugToolCtrlr.h>
 #include <HBX/HBXPanToolCtrlr.h>
 #include <HBX/HBXPanZoomToolCtrlr.h>
 #include <HBX/HBXZoomToolCtrlr.h>
@@ -26,3 +27,6 @@ HBXCropToolCtrlr::~HBXCropToolCtrlr() = default;
 HBXMaskBrushToolCtrlr::HBXMaskBrushToolCtrlr(HBXPreviewerToolName id, QObject* parent)
     : HBXBrushToolCtrlrBase(id, parent) {}
 HBXMaskBrushToolCtrlr::~HBXMaskBrushToolCtrlr() = default;
+
+HBXMaskBugToolCtrlr::HBXMaskBugToolCtrlr(QObject* parent) : HBXToolCtrlrBase(parent) {}
+HBXMaskBugToolCtrlr::~HBXMaskBugToolCtrlr() = default;

@@ -133,6 +133,10 @@ typedef int32_t HBXRedEyeThresholdColorIndex;
 // thumbnail and preview (the values are the tools').
 typedef uint32_t HBXUpateBugMaskFlags;
 
+// A mask bug preset: 0 custom, 1 "Vignette", 2 "StrongVignette", 3 "LinearTop" (the
+// default), 4 "LinearBottom", 5 "LinearLeft", 6 "LinearRight".
+typedef int32_t HBXMaskBugPreset;
+
 // The masks of a layer by type.
 typedef int32_t HBXMaskType;
 enum : HBXMaskType { kHBXMaskTypeBrush = 0, kHBXMaskTypeBug = 1, kHBXMaskTypeHidden = 2 };
