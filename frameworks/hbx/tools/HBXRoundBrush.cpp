@@ -54,13 +54,10 @@ class HBXRoundBrush::TileJob : public CBaseTask {
         }
         batch.swap(mTile->pending);
       }
-      for (const Piece& piece : batch) {
-        const int32_t painted = mBrush->PaintPiece(piece.last, piece.current, piece.rect, piece.skipStart,
-                                                   piece.hasReference ? piece.reference : nullptr);
-        if (painted != kZRNoErr) {
-          ZR_LOG_EVENT(painted);
-          result = painted;
-        }
+      const int32_t painted = mBrush->PaintPieces(batch.data(), batch.size());
+      if (painted != kZRNoErr) {
+        ZR_LOG_EVENT(painted);
+        result = painted;
       }
     }
     return result;
@@ -137,7 +134,73 @@ float sampleShare(const uint8_t* at, int32_t depth) {
 
 int32_t colorPlanes(int32_t planes) { return planes >= 3 ? 3 : 1; }
 
-// Paints the segment into `pixels`, laid out as `rect` with packed rows.
+// How much a dab covers a pixel (HBXRoundBrush::Coverage); here, where the painting loop can
+// have it inline.
+inline float coverage(float distance, float inner, float outer) {
+  const float low = std::max(inner, 0.0f);
+  const float high = std::max(outer, low + 1.0f);
+  if (!(distance > low)) return 1.0f;
+  if (distance >= high) return 0.0f;
+  const float t = (high - distance) / (high - low);
+  return t * t * (3.0f - 2.0f * t);
+}
+
+// The columns [first, end) of a row of `rect` (pixel centres at height py) that may lie
+// within `reach` of the segment from (x0, y0) to (x1, y1): the row through the segment's
+// capsule, widened by a pixel each way, so that no pixel the segment reaches is left out.
+void rowReach(float py, float x0, float y0, float x1, float y1, float reach, ZRRect rect, int32_t& first,
+              int32_t& end) {
+  float lo = std::numeric_limits<float>::infinity();
+  float hi = -lo;
+  const auto span = [&](float a, float b) {
+    lo = std::min(lo, std::min(a, b));
+    hi = std::max(hi, std::max(a, b));
+  };
+  for (const auto& [cx, cy] : {std::pair{x0, y0}, std::pair{x1, y1}}) {
+    const float d = py - cy;
+    if (std::fabs(d) < reach) {
+      const float h = std::sqrt(reach * reach - d * d);
+      span(cx - h, cx + h);
+    }
+  }
+  const float dx = x1 - x0, dy = y1 - y0;
+  const float length2 = dx * dx + dy * dy;
+  if (length2 > 0.0f) {
+    // The band beside the segment: 0 <= t <= 1 and a distance from its line up to reach.
+    const float length = std::sqrt(length2);
+    const float infinity = std::numeric_limits<float>::infinity();
+    float tLo = -infinity, tHi = infinity, pLo = -infinity, pHi = infinity;
+    bool band = true;
+    if (dx != 0.0f) {
+      const float atStart = x0 - (py - y0) * dy / dx;
+      tLo = std::min(atStart, atStart + length2 / dx);
+      tHi = std::max(atStart, atStart + length2 / dx);
+    } else {
+      const float t = (py - y0) * dy / length2;
+      band = t >= 0.0f && t <= 1.0f;
+    }
+    if (dy != 0.0f) {
+      const float a = x0 + ((py - y0) * dx - reach * length) / dy;
+      const float b = x0 + ((py - y0) * dx + reach * length) / dy;
+      pLo = std::min(a, b);
+      pHi = std::max(a, b);
+    } else {
+      band = band && std::fabs((py - y0) * dx / length) <= reach;
+    }
+    const float bandLo = std::max(tLo, pLo), bandHi = std::min(tHi, pHi);
+    if (band && bandLo <= bandHi) span(bandLo, bandHi);
+  }
+  if (!(lo <= hi)) {
+    first = end = 0;
+    return;
+  }
+  const float left = std::floor(lo - float(rect.x) - 0.5f) - 1.0f;
+  const float right = std::ceil(hi - float(rect.x) - 0.5f) + 2.0f;
+  first = std::max(first, int32_t(std::clamp(left, 0.0f, float(rect.width))));
+  end = std::min(end, int32_t(std::clamp(right, 0.0f, float(rect.width))));
+}
+
+// Paints the segment into `pixels` (the top left of `rect`, rows `stride` samples apart).
 //
 // `skipStart`: the pixels behind the segment's start (projecting before it) are left alone.
 // With a constant radius they are at least as close to the segment before, which painted
@@ -147,8 +210,8 @@ int32_t colorPlanes(int32_t planes) { return planes >= 3 ? 3 : 1; }
 // `weights` (may be null): a factor per pixel of `rect` (packed rows) that scales the
 // brush's coverage (the smart brush's).
 template <typename T>
-void paintSegment(T* pixels, ZRRect rect, const HBXBrushRec& last, const HBXBrushRec& current, float feather,
-                  float opacity, bool paintIn, bool trimask, bool skipStart, const float* weights) {
+void paintSegment(T* pixels, size_t stride, ZRRect rect, const HBXBrushRec& last, const HBXBrushRec& current,
+                  float feather, float opacity, bool paintIn, bool trimask, bool skipStart, const float* weights) {
   const float full = fullValue<T>();
   const float x0 = last.x, y0 = last.y;
   const float dx = current.x - last.x, dy = current.y - last.y;
@@ -161,9 +224,12 @@ void paintSegment(T* pixels, ZRRect rect, const HBXBrushRec& last, const HBXBrus
   const bool perDab = last.opacity >= 0.0f && current.opacity >= 0.0f;
   for (int32_t row = 0; row < rect.height; ++row) {
     const float py = float(rect.y + row) + 0.5f;
-    T* line = pixels + size_t(row) * size_t(rect.width);
+    T* line = pixels + size_t(row) * stride;
     int32_t firstColumn = 0;
     int32_t endColumn = rect.width;
+    // Only the pixels that may be within reach are looked at.
+    rowReach(py, x0, y0, current.x, current.y, maxReach, rect, firstColumn, endColumn);
+    if (firstColumn >= endColumn) continue;
     if (skipStart && length2 > 0.0f) {
       // t > 0 along the row: (px - x0) * dx > -(py - y0) * dy, px = rect.x + column + 0.5.
       const float limit = -(py - y0) * dy;
@@ -171,8 +237,8 @@ void paintSegment(T* pixels, ZRRect rect, const HBXBrushRec& last, const HBXBrus
         if (!(0.0f > limit)) continue;
       } else {
         const float edge = x0 + limit / dx - float(rect.x) - 0.5f;  // column where t = 0
-        if (dx > 0.0f) firstColumn = int32_t(std::clamp(std::floor(edge) + 1.0f, 0.0f, float(rect.width)));
-        else endColumn = int32_t(std::clamp(std::ceil(edge), 0.0f, float(rect.width)));
+        if (dx > 0.0f) firstColumn = std::max(firstColumn, int32_t(std::clamp(std::floor(edge) + 1.0f, 0.0f, float(rect.width))));
+        else endColumn = std::min(endColumn, int32_t(std::clamp(std::ceil(edge), 0.0f, float(rect.width))));
       }
     }
     for (int32_t column = firstColumn; column < endColumn; ++column) {
@@ -188,7 +254,7 @@ void paintSegment(T* pixels, ZRRect rect, const HBXBrushRec& last, const HBXBrus
       const float inner = outer * innerShare;
       float cover;
       if (distance2 <= inner * inner) cover = 1.0f;
-      else cover = HBXRoundBrush::Coverage(std::sqrt(distance2), inner, outer);
+      else cover = coverage(std::sqrt(distance2), inner, outer);
       if (weights) cover *= weights[size_t(row) * size_t(rect.width) + size_t(column)];
       if (cover <= 0.0f) continue;
       T& sample = line[column];
@@ -238,14 +304,7 @@ bool HBXRoundBrush::ReferenceColor(float x, float y, float* color) const {
   return true;
 }
 
-float HBXRoundBrush::Coverage(float distance, float inner, float outer) {
-  const float low = std::max(inner, 0.0f);
-  const float high = std::max(outer, low + 1.0f);
-  if (!(distance > low)) return 1.0f;
-  if (distance >= high) return 0.0f;
-  const float t = (high - distance) / (high - low);
-  return t * t * (3.0f - 2.0f * t);
-}
+float HBXRoundBrush::Coverage(float distance, float inner, float outer) { return coverage(distance, inner, outer); }
 
 int32_t HBXRoundBrush::StartBrushStroke(const HBXRoundBrushStartParams& params) {
   const int32_t result = HBXRoundBrushBase::StartBrushStroke(params);
@@ -369,33 +428,52 @@ int32_t HBXRoundBrush::ApplyToTile(const HBXBrushRec& last, const HBXBrushRec& c
 
 int32_t HBXRoundBrush::PaintPiece(const HBXBrushRec& last, const HBXBrushRec& current, ZRRect rect, bool skipStart,
                                   const float* reference) {
+  Piece piece{last, current, rect, skipStart, reference != nullptr, {0.0f, 0.0f, 0.0f}};
+  if (reference) std::copy(reference, reference + 3, piece.reference);
+  return PaintPieces(&piece, 1);
+}
+
+int32_t HBXRoundBrush::PaintPieces(const Piece* pieces, size_t count) {
   __ZRImage* target = mImages[2];
-  if (!target || isEmpty(rect)) return kZRNoErr;
+  ZRRect area{0, 0, 0, 0};
+  for (size_t i = 0; i < count; ++i)
+    if (!isEmpty(pieces[i].rect)) area = isEmpty(area) ? pieces[i].rect : ZRRectSupersect(area, pieces[i].rect);
+  if (!target || isEmpty(area)) return kZRNoErr;
+  // The pieces of one tile overlap: their pixels are read once, painted in turn and written
+  // once.
   const int32_t depth = ZRImageGetDepth(target);
   const int32_t bytes = sampleBytes(depth);
-  uint8_t* pixels = pieceBuffer(size_t(rect.width) * size_t(rect.height) * size_t(bytes));
-  int32_t result = ZRImageRead2(target, rect, 0, 0, pixels, rect.width * bytes, 0);
+  uint8_t* pixels = pieceBuffer(size_t(area.width) * size_t(area.height) * size_t(bytes));
+  int32_t result = ZRImageRead2(target, area, 0, 0, pixels, area.width * bytes, 0);
   if (result != kZRNoErr) return result;
-  const float* weights = nullptr;
-  if (reference) {
-    result = SmartWeights(rect, reference, &weights);
-    if (result != kZRNoErr) return result;
-  }
   const bool paintIn = mMode == kZRBrushModePaintIn;
-  switch (depth) {
-    case 8:
-      paintSegment(pixels, rect, last, current, mFeather, mOpacity, paintIn, mTrimask, skipStart, weights);
-      break;
-    case 16:
-      paintSegment(reinterpret_cast<uint16_t*>(pixels), rect, last, current, mFeather, mOpacity, paintIn,
-                   mTrimask, skipStart, weights);
-      break;
-    default:
-      paintSegment(reinterpret_cast<float*>(pixels), rect, last, current, mFeather, mOpacity, paintIn,
-                   mTrimask, skipStart, weights);
-      break;
+  const size_t stride = size_t(area.width);
+  for (size_t i = 0; i < count; ++i) {
+    const Piece& piece = pieces[i];
+    const ZRRect rect = piece.rect;
+    if (isEmpty(rect)) continue;
+    const float* weights = nullptr;
+    if (piece.hasReference) {
+      result = SmartWeights(rect, piece.reference, &weights);
+      if (result != kZRNoErr) return result;
+    }
+    const size_t offset = size_t(rect.y - area.y) * stride + size_t(rect.x - area.x);
+    switch (depth) {
+      case 8:
+        paintSegment(pixels + offset, stride, rect, piece.last, piece.current, mFeather, mOpacity, paintIn,
+                     mTrimask, piece.skipStart, weights);
+        break;
+      case 16:
+        paintSegment(reinterpret_cast<uint16_t*>(pixels) + offset, stride, rect, piece.last, piece.current,
+                     mFeather, mOpacity, paintIn, mTrimask, piece.skipStart, weights);
+        break;
+      default:
+        paintSegment(reinterpret_cast<float*>(pixels) + offset, stride, rect, piece.last, piece.current, mFeather,
+                     mOpacity, paintIn, mTrimask, piece.skipStart, weights);
+        break;
+    }
   }
-  return ZRImageWrite2(target, rect, 0, 0, pixels, rect.width * bytes, 0);
+  return ZRImageWrite2(target, area, 0, 0, pixels, area.width * bytes, 0);
 }
 
 int32_t HBXRoundBrush::SmartWeights(ZRRect rect, const float* reference, const float** out) const {

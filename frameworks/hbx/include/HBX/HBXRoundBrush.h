@@ -66,6 +66,8 @@ class HBX_EXPORT HBXRoundBrush : public HBXRoundBrushBase {
   int32_t CreateImageOfTarget(ZRRect rect, bool before, __ZRImage** out);
   int32_t PaintPiece(const HBXBrushRec& last, const HBXBrushRec& current, ZRRect rect, bool skipStart,
                      const float* reference);
+  // Paints the pieces in their order into one read of the part of the target they cover.
+  int32_t PaintPieces(const Piece* pieces, size_t count);
   // The source's colour at the point (0 .. 1 per colour plane); false outside the source.
   bool ReferenceColor(float x, float y, float* color) const;
   // The smart brush's factor for every pixel of `rect` (the worker's own buffer, packed
