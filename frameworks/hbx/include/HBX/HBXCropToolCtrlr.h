@@ -4,8 +4,8 @@
 // (canvas pixels at the scene's magnification); orientations are the affine placement of
 // the document under the crop. Sizes are in the tool's dimension unit, resolutions in its
 // resolution unit (1 pixels per inch, 2 pixels per centimetre). The connect operations take
-// a receiver and a slot made with SLOT() and answer 1 when a connection was made, else 0;
-// the disconnects answer 1 when one was removed. Presets come from the framework's crop
+// a receiver and a slot made with SLOT() and answer 0 when the connection holds, else 1003;
+// the disconnects answer 0 when one was removed, else 1003. Presets come from the framework's crop
 // preset store (HBXCropPresets). Every operation is the implementing tool's. Main thread
 // only.
 #pragma once
