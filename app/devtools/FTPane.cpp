@@ -2,6 +2,7 @@
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>
+#include <ZRQtCore/ZRCoreFilterMgr.h>
 #include <ZRQtCore/ZRCoreStackBundle.h>
 #include <ZRQtCore/ZRCoreStackItem.h>
 #include <ZRQtCore/ZRQtStringUtils.h>
@@ -54,7 +55,11 @@ int32_t FTPane::initialize(ZRCoreStackPaneParams& params) {
   }
   ZRCoreStackBundle* stackBundle = bundle();
   if (!stackBundle) return result;
-  setWindowTitle(stackBundle->displayName());
+  // A bundle of one filter made without a table row is titled with its filter's name.
+  QString title = stackBundle->displayName();
+  const ZRCoreFilterInfo* info = ZRCoreFilterMgr::sharedInstance()->filterInfo(stackBundle->classID());
+  if (title == stackBundle->classID() && info) title = info->name();
+  setWindowTitle(title);
   int count = 0;
   QJsonArray map;
   for (int32_t i = 0; i < stackBundle->stackItemCount(); ++i)

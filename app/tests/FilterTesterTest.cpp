@@ -7,12 +7,20 @@
 #include "FTPlugin.h"
 #include "FTView.h"
 #include "KLPluginMgr.h"
+#include "KLRawEngine.h"
+#include "LumexTestDng.h"
 #include "KLSettings.h"
 
 #include <HBX/HBXRunInfo.h>
 #include <HBX/HBXUndoStack.h>
 #include <TestKit/FakeHost.h>
+#include <ZRCore/ZRColorProfile.h>
 #include <ZRCore/ZRImage.h>
+#include <ZRCore/CBaseProductConstants.h>
+#include <ZRCore/ZRProduct.h>
+#include <ZRDocument/ZRDoc.h>
+#include <ZRDocument/ZRImageFormat.h>
+#include <ZRDocument/ZRImageFormatOptions.h>
 #include <ZREffects/ZREffectsKernels.h>
 #include <ZRQtCore/ZRCoreContext.h>
 #include <ZRQtCore/ZRCoreImage.h>
@@ -272,6 +280,56 @@ TEST_F(filter_tester, ConfiguringAgainAddsNoSecondGroupAndNamedImagesAreRefused)
   ZRCoreImage* image = reinterpret_cast<ZRCoreImage*>(1);
   EXPECT_EQ(1006, mCtrlr.stackCtrlr()->createNamedImage(QStringLiteral("full_stack"), ZRCoreStackCreateImageParams(), image));
   EXPECT_EQ(nullptr, image);
+}
+
+// A camera raw photo's chain starts with the raw decode stage, once, and keeps it.
+TEST_F(filter_tester, ARawPhotosChainStartsWithOneRawStageThatStays) {
+  ASSERT_EQ(0, ZRColorProfileInitialize(ZRProductGetProduct(kZRProductKestinPhotoTessary)));
+  ASSERT_TRUE(lumextest::WriteCameraFiles(mFolder.path().toStdString(), "Acme Snapper 5", ""));
+  ASSERT_EQ(0, KLInitializeRawEngine(mFolder.path()));
+  const QString dng = path(QStringLiteral("frame.dng"));
+  ASSERT_TRUE(lumextest::WriteCFADng(dng.toStdString()));
+  // The processor's reader hands out the developed photo; its development data comes with
+  // the reader's data load. A document with both stands for a raw photo here.
+  CFURLRef url = ZRQtPath(dng).makeCFUrl();
+  __ZRImageFormatOptions* options = ZRImageFormatOptionsCreate();
+  ZRImageFormatOptionsSetLoadGPUData(options, true);
+  __ZRDoc* dataDoc = nullptr;
+  __ZRDoc* doc = nullptr;
+  ASSERT_EQ(0, ZRImageFormatCreateDocFromFile(url, nullptr, options, &dataDoc));
+  ASSERT_EQ(0, ZRImageFormatCreateDocFromFile(url, nullptr, nullptr, &doc));
+  CImageDocRawData* rawData = nullptr;
+  ASSERT_EQ(0, ZRDocGetRawData(dataDoc, &rawData));
+  ASSERT_NE(nullptr, rawData);
+  ZRDocSetRawData(doc, rawData);
+  auto* params = new ZRCoreStackImageParams();
+  params->setDoc(doc);
+  mCtrlr.removeAllPanes();
+  EXPECT_EQ(0, mCtrlr.stackCtrlr()->loadImage(params));
+  params->Release();
+  ZRDocRelease(doc);
+  ZRDocRelease(dataDoc);
+  ZRImageFormatOptionsRelease(options);
+  CFRelease(url);
+  ASSERT_TRUE(mCtrlr.stackCtrlr()->rawState());
+  // Configuring twice: one group, one stage.
+  ASSERT_EQ(0, mCtrlr.stackCtrlr()->configure());
+  ASSERT_EQ(0, mCtrlr.stackCtrlr()->configure());
+  mCtrlr.createPanels();
+  ASSERT_EQ(1, group()->bundleCount());
+  ZRCoreStackBundle* raw = group()->bundleAtIndex(0);
+  EXPECT_EQ(FTModel::kRawDecodeClassID, raw->classID());
+  EXPECT_TRUE(raw->isNonDeletable());
+  expectPanesFollowBundles();
+  ASSERT_EQ(0, mCtrlr.insertFilterWithParams(CFSTR("ZRCoreFilterVignette"), nullptr, -1));
+  // A pane's delete leaves the stage; Reset takes the filters and leaves it too.
+  mCtrlr.undoStack()->push(new ZRCoreStackCmdBundleDelete(mCtrlr.stackCtrlr(), group(), raw));
+  EXPECT_EQ(2, group()->bundleCount());
+  ASSERT_EQ(0, mCtrlr.resetChain());
+  ASSERT_EQ(1, group()->bundleCount());
+  EXPECT_EQ(raw, group()->bundleAtIndex(0));
+  expectPanesFollowBundles();
+  EXPECT_FALSE(render().isEmpty());
 }
 
 TEST_F(filter_tester, ExportWritesTheRenderedPhotoAsAPhotoshopFile) {
