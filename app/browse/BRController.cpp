@@ -5,6 +5,8 @@
 #include "BRFolderPreviewDiscoveryThread.h"
 #include "BRPreviewGeneratorBridge.h"
 #include "BRPreviewWatcher.h"
+#include "BRFilterPane.h"
+#include "BRMetaDataPane.h"
 #include "BRRecentPane.h"
 
 #include <ZRWidgets/MavrelBrowseOptionsBar.h>
@@ -106,6 +108,8 @@ BRController::~BRController() {
   if (mOwnsOptionsBar && mOptionsBar != nullptr && mOptionsBar->parent() == nullptr) delete mOptionsBar.data();
   // Shown in the host's panes the pane is the host's; taken out, it is this controller's.
   if (mRecentPane != nullptr && mRecentPane->parent() == nullptr) delete mRecentPane.data();
+  if (mFilterPane != nullptr && mFilterPane->parent() == nullptr) delete mFilterPane.data();
+  if (mMetaDataPane != nullptr && mMetaDataPane->parent() == nullptr) delete mMetaDataPane.data();
 }
 
 BRRecentPane* BRController::recentPane() const { return mRecentPane.data(); }
@@ -157,6 +161,7 @@ void BRController::startup(BRGridView* gridView, BRPreview* browsePreview) {
       if (!path.isEmpty()) openPath(path, true);
     });
   }
+  setupSearchAndMetadataPanes();
   // Files that come and go in the folders shown refresh the grid once, 2 s after the last.
   if (mPreviewWatcher == nullptr) {
     mPreviewWatcher = new BRPreviewWatcher(this, 2000, [this] {
@@ -208,6 +213,7 @@ void BRController::activate() {
       mRecentPane->loadRecentItems();
     }
     if (HBXFilmstrip* filmstrip = mHost->filmstrip()) filmstrip->setLeader(mGridController);
+    showSearchAndMetadataPanes(true);
     mHost->setLeftTabWidgetVisible(tr("BROWSE"), true);
     mHost->selectLeftTabWidget(tr("BROWSE"));
   }
@@ -225,6 +231,7 @@ void BRController::deactivate() {
   if (mHost != nullptr) mHost->setToolWellAlwaysOn(false);
   if (MavrelPanes* panes = mHost != nullptr ? mHost->browsePanes() : nullptr)
     if (mRecentPane != nullptr) panes->removeControlsWidget(mRecentPane);
+  showSearchAndMetadataPanes(false);
   for (const QMetaObject::Connection& connection : mActiveConnections) disconnect(connection);
   mActiveConnections.clear();
   if (mBrowsePreview != nullptr) mBrowsePreview->deactivate();

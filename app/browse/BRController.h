@@ -20,6 +20,7 @@
 #include <ZRQtCore/IPreviewSvcDiskCacheProvider.h>
 #include <ZRQtCore/IPreviewSvcListener.h>
 #include <ZRQtCore/ZRExploreKey.h>
+#include <ZRQtCore/ZRExploreSearchParams.h>
 #include <ZRQtCore/ZRExploreServiceChange.h>
 #include <ZRQtCore/ZRExploreSortParams.h>
 #include <ZRQtCore/ZRMessageBus.h>
@@ -56,6 +57,8 @@ class ZRExploreMetadataProperties;
 class BRGridView;
 class BRModelAdaptor;
 class BRPreview;
+class BRFilterPane;
+class BRMetaDataPane;
 class BRRecentPane;
 class BRViewLocation;
 class HBXHost;
@@ -433,6 +436,27 @@ class BRController : public QObject,
   QString usageTerms() const;
   QString copyrightURL() const;
 
+  // ---- Filter and metadata panes, search nodes --------------------------------------------------
+  // Made at start-up; the host shows them while the module is active (the filter pane in the
+  // browse panes, the metadata pane in the right panel).
+  BRFilterPane* filterPane() const;
+  BRMetaDataPane* metaDataPane() const;
+  // The model's search node (borrowed), or null while a smart album is open.
+  ZRExploreSearchNode* currentNodeForSearch() const;
+  ZRExploreSearchNode* searchNode() const;
+  ZRExploreSearchNode* filterNode() const;
+  // The parameters a new search of the type starts from: a smart album's saved criteria for
+  // type 4 (and type 0 while one is open), and the two flags every pane search carries.
+  ZRExploreSearchParams makeDefaultSearchParams(BRViewStrategyType type) const;
+  void resetSearchParams(BRViewStrategyType type, bool keepFavorites, bool newNodes);
+  // Clear their argument, except while a smart album is the current strategy.
+  void resetParams(ZRExploreSearchParams& params) const;
+  void resetNode(ZRExploreSearchNode* node) const;
+  bool isExifPaneVisible() const;
+  void setExifPaneVisible(bool visible);
+  bool isIptcPaneVisible() const;
+  void setIptcPaneVisible(bool visible);
+
   // ---- Grid search hooks ----------------------------------------------------------------------
   // The folder view is listed again when the browse view is next shown.
   void setFolderViewNeedsRescan() { mFolderViewNeedsRescan = true; }
@@ -444,6 +468,8 @@ class BRController : public QObject,
   int32_t addResult(const ZRExploreBaseItem* item, bool last);
 
  public slots:
+  // Embeds the catalogue metadata of the selected photos into their files, after asking.
+  void onEmbedMetadata();
   void reprocessPhotoPreviews();
   void onResolveSidecarConflicts();
   void onKickStartCatalog();
@@ -475,6 +501,8 @@ class BRController : public QObject,
   void updatePreviewMode(int mode);
 
  private:
+  void setupSearchAndMetadataPanes();
+  void showSearchAndMetadataPanes(bool show);
   void executeRoute(const ZRExploreServiceChange& change, const QList<BRChangeAction>& actions);
   void releaseFastBrowseCache();
   bool onMainThread() const;
@@ -539,6 +567,8 @@ class BRController : public QObject,
   int32_t mTotalItems = -1;  // -1: the grid's key count
   QPointer<MavrelBrowseOptionsBar> mOptionsBar;
   QPointer<BRRecentPane> mRecentPane;
+  QPointer<BRFilterPane> mFilterPane;      // the host's while shown, else this controller's
+  QPointer<BRMetaDataPane> mMetaDataPane;  // the host's while shown, else this controller's
   bool mOwnsOptionsBar = false;
   BRBreadcrumbMgr* mBreadcrumbs = nullptr;  // a child of the controller
   BRPreviewGeneratorBridge* mPreviewBridge = nullptr;  // one reference while installed
