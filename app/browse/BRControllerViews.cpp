@@ -161,6 +161,8 @@ void BRController::onSelectionChanged() {
   }
   mPresetThumbTimer->start();
   updateNavigationButtonStates();
+  // The metadata pane shows the selection's merged metadata.
+  if (mActive) updateMetadataEditPane();
   emit browseSelectionChanged();
 }
 
