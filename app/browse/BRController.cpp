@@ -6,6 +6,8 @@
 #include "BRPreviewGeneratorBridge.h"
 #include "BRPreviewWatcher.h"
 #include "BRAlbumsPane.h"
+#include "BRFilterPane.h"
+#include "BRMetaDataPane.h"
 #include "BRRecentPane.h"
 
 #include <ZRWidgets/MavrelBrowseOptionsBar.h>
@@ -109,6 +111,8 @@ BRController::~BRController() {
   // Shown in the host's panes the pane is the host's; taken out, it is this controller's.
   if (mRecentPane != nullptr && mRecentPane->parent() == nullptr) delete mRecentPane.data();
   if (mAlbumsPane != nullptr && mAlbumsPane->parent() == nullptr) delete mAlbumsPane.data();
+  if (mFilterPane != nullptr && mFilterPane->parent() == nullptr) delete mFilterPane.data();
+  if (mMetaDataPane != nullptr && mMetaDataPane->parent() == nullptr) delete mMetaDataPane.data();
 }
 
 BRRecentPane* BRController::recentPane() const { return mRecentPane.data(); }
@@ -162,6 +166,7 @@ void BRController::startup(BRGridView* gridView, BRPreview* browsePreview) {
     });
   }
   startupAlbumsPane();
+  setupSearchAndMetadataPanes();
   // Files that come and go in the folders shown refresh the grid once, 2 s after the last.
   if (mPreviewWatcher == nullptr) {
     mPreviewWatcher = new BRPreviewWatcher(this, 2000, [this] {
@@ -215,6 +220,7 @@ void BRController::activate() {
     }
     if (HBXFilmstrip* filmstrip = mHost->filmstrip()) filmstrip->setLeader(mGridController);
     if (mAlbumsPane != nullptr) mAlbumsPane->activatePane();
+    showSearchAndMetadataPanes(true);
     mHost->setLeftTabWidgetVisible(tr("BROWSE"), true);
     mHost->selectLeftTabWidget(tr("BROWSE"));
   }
@@ -235,6 +241,7 @@ void BRController::deactivate() {
     if (mAlbumsPane != nullptr) panes->removeControlsWidget(mAlbumsPane);
     if (mRecentPane != nullptr) panes->removeControlsWidget(mRecentPane);
   }
+  showSearchAndMetadataPanes(false);
   for (const QMetaObject::Connection& connection : mActiveConnections) disconnect(connection);
   mActiveConnections.clear();
   if (mBrowsePreview != nullptr) mBrowsePreview->deactivate();

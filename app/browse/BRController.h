@@ -21,6 +21,7 @@
 #include <ZRQtCore/IPreviewSvcListener.h>
 #include <ZRQtCore/ZRCoreStackGeometry.h>
 #include <ZRQtCore/ZRExploreKey.h>
+#include <ZRQtCore/ZRExploreSearchParams.h>
 #include <ZRQtCore/ZRExploreServiceChange.h>
 #include <ZRQtCore/ZRExploreSortParams.h>
 #include <ZRQtCore/ZRMessageBus.h>
@@ -62,6 +63,8 @@ class ZRExploreMetadataProperties;
 class BRGridView;
 class BRModelAdaptor;
 class BRPreview;
+class BRFilterPane;
+class BRMetaDataPane;
 class BRRecentPane;
 class BRViewLocation;
 class HBXHost;
@@ -465,6 +468,26 @@ class BRController : public QObject,
   // Selects the smart album of the name in the albums pane and opens it; 0 when the pane
   // has none.
   int32_t openSmartAlbum(const QString& name, bool persist);
+  // ---- Filter and metadata panes, search nodes --------------------------------------------------
+  // Made at start-up; the host shows them while the module is active (the filter pane in the
+  // browse panes, the metadata pane in the right panel).
+  BRFilterPane* filterPane() const;
+  BRMetaDataPane* metaDataPane() const;
+  // The model's search node (borrowed), or null while a smart album is open.
+  ZRExploreSearchNode* currentNodeForSearch() const;
+  ZRExploreSearchNode* searchNode() const;
+  ZRExploreSearchNode* filterNode() const;
+  // The parameters a new search of the type starts from: a smart album's saved criteria for
+  // type 4 (and type 0 while one is open), and the two flags every pane search carries.
+  ZRExploreSearchParams makeDefaultSearchParams(BRViewStrategyType type) const;
+  void resetSearchParams(BRViewStrategyType type, bool keepFavorites, bool newNodes);
+  // Clear their argument, except while a smart album is the current strategy.
+  void resetParams(ZRExploreSearchParams& params) const;
+  void resetNode(ZRExploreSearchNode* node) const;
+  bool isExifPaneVisible() const;
+  void setExifPaneVisible(bool visible);
+  bool isIptcPaneVisible() const;
+  void setIptcPaneVisible(bool visible);
 
   // ---- Grid search hooks ----------------------------------------------------------------------
   // The folder view is listed again when the browse view is next shown.
@@ -477,6 +500,8 @@ class BRController : public QObject,
   int32_t addResult(const ZRExploreBaseItem* item, bool last);
 
  public slots:
+  // Embeds the catalogue metadata of the selected photos into their files, after asking.
+  void onEmbedMetadata();
   void reprocessPhotoPreviews();
   void onResolveSidecarConflicts();
   void onKickStartCatalog();
@@ -514,6 +539,8 @@ class BRController : public QObject,
   void updatePreviewMode(int mode);
 
  private:
+  void setupSearchAndMetadataPanes();
+  void showSearchAndMetadataPanes(bool show);
   void executeRoute(const ZRExploreServiceChange& change, const QList<BRChangeAction>& actions);
   // The detail iterator and the detail and compare controllers, made at start-up and
   // stopped (their threads joined) at shut-down (BRControllerViews.cpp).
@@ -587,6 +614,8 @@ class BRController : public QObject,
   QPointer<MavrelBrowseOptionsBar> mOptionsBar;
   QPointer<BRRecentPane> mRecentPane;
   QPointer<BRAlbumsPane> mAlbumsPane;
+  QPointer<BRFilterPane> mFilterPane;      // the host's while shown, else this controller's
+  QPointer<BRMetaDataPane> mMetaDataPane;  // the host's while shown, else this controller's
   bool mOwnsOptionsBar = false;
   BRBreadcrumbMgr* mBreadcrumbs = nullptr;  // a child of the controller
   BRPreviewGeneratorBridge* mPreviewBridge = nullptr;  // one reference while installed

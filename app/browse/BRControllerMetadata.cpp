@@ -38,11 +38,9 @@ void BRController::onUpdateMetaDataInfo(const QList<ZRExploreKey>& keys) {
 }
 
 void BRController::updateMetadataEditPane() {
-  const ZRExploreKey key = mGridController != nullptr ? mGridController->mostSelectedKey() : ZRExploreKey();
-  if (key.isValid())
-    updateMetadataEditPane(QList<ZRExploreKey>{key});
-  else
-    updateMetadataEditPane(QList<ZRExploreKey>{});
+  // The whole selection of the view: the pane's edits go to every selected photo, so it
+  // shows their merged values ("<Mixed>" where they differ).
+  updateMetadataEditPane(getSelectedKeysForView(true));
 }
 
 void BRController::updateMetadataEditPane(const QList<ZRExploreKey>& keys) {

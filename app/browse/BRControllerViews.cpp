@@ -325,6 +325,8 @@ void BRController::onSelectionChanged() {
   if (mCompareView && mCompareController != nullptr) mCompareController->selectionDidChange();
   mPresetThumbTimer->start();
   updateNavigationButtonStates();
+  // The metadata pane shows the selection's merged metadata.
+  if (mActive) updateMetadataEditPane();
   emit browseSelectionChanged();
 }
 

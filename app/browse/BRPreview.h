@@ -22,6 +22,7 @@ class BRGridView;
 class QAbstractButton;
 class QStackedWidget;
 class ZRExploreSearchParams;
+class ZRExploreSearchNode;
 
 class BRPreview : public QWidget {
   Q_OBJECT
@@ -92,6 +93,11 @@ class BRPreview : public QWidget {
   void moveToPreviousItemInView();
   int32_t onRotate();
   void editinPluginClicked();
+  // The filter pane's search: the current strategy says whether it needs another kind of
+  // strategy (a search of the catalogued folders), which is then opened on the location;
+  // the strategy runs the node (borrowed) on the grid.
+  void performSearchAdvanced(ZRExploreSearchNode* node, BRFilterUserPerspective perspective, bool force);
+  void onFilterTypeChanged(BRFilterUserPerspective perspective);
 
  signals:
   void keyOpen(const ZRExploreKey& key);
