@@ -32,6 +32,9 @@ void KLDocUpdateMgr::stop() {
     mStop = true;
   }
   cancel();
+  // Asked from the thread itself (by a receiver connected directly): it ends after the
+  // message in hand; it cannot wait for itself.
+  if (QThread::currentThread() == this) return;
   // The thread may be waiting for work, or pausing between two messages: wake it and give
   // it a step at a time to notice the flag.
   while (isRunning()) {

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <vector>
 
 namespace {
@@ -82,6 +83,20 @@ TEST_F(doc_messages, AStoppedOrCancelledQueueHandsNothingMoreOn) {
   EXPECT_EQ(1, updates.queuedCount());
   QCoreApplication::processEvents();
   EXPECT_EQ(0, received);
+
+  // A receiver on the thread itself may stop it: the thread ends after that message.
+  KLDocUpdateMgr own;
+  own.setTimerTimeout(0);
+  std::atomic<int> handed{0};
+  QObject::connect(&own, &KLDocUpdateMgr::docUpdateSignal, [&](KLUpdateMsg) {
+    if (++handed == 1) own.stop();
+  });
+  own.postUpdate(update(1, 0));
+  own.postUpdate(update(1, 512));
+  own.start();
+  ASSERT_TRUE(own.wait(10000));
+  EXPECT_EQ(1, handed.load());
+  EXPECT_EQ(0, own.queuedCount());
 }
 
 TEST_F(doc_messages, AQueueDestroyedWhileItsThreadWaitsEndsTheThread) {
