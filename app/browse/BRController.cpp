@@ -34,6 +34,7 @@
 #include <ZRWidgets/MavrelSmallBigSliderWidget.h>
 #include <ZRWidgets/MavrelSortComboBox.h>
 #include <ZRWidgets/MavrelToolButton.h>
+#include <ZRWidgets/MavrelViewModeWidget.h>
 #include <ZRWidgets/ZRWidgetsImages.h>
 
 #include <QComboBox>
@@ -210,6 +211,8 @@ void BRController::activate() {
       mRecentPane->loadRecentItems();
     }
     if (HBXFilmstrip* filmstrip = mHost->filmstrip()) filmstrip->setLeader(mGridController);
+    if (MavrelViewModeWidget* modes = mHost->viewModeWidget())
+      mActiveConnections << connect(modes, &MavrelViewModeWidget::viewModeClicked, this, &BRController::onViewModeClicked);
     mHost->setLeftTabWidgetVisible(tr("BROWSE"), true);
     mHost->selectLeftTabWidget(tr("BROWSE"));
   }
