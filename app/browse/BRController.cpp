@@ -37,6 +37,7 @@
 #include <ZRWidgets/MavrelSmallBigSliderWidget.h>
 #include <ZRWidgets/MavrelSortComboBox.h>
 #include <ZRWidgets/MavrelToolButton.h>
+#include <ZRWidgets/MavrelViewModeWidget.h>
 #include <ZRWidgets/ZRWidgetsImages.h>
 
 #include <QComboBox>
@@ -221,6 +222,8 @@ void BRController::activate() {
     if (HBXFilmstrip* filmstrip = mHost->filmstrip()) filmstrip->setLeader(mGridController);
     if (mAlbumsPane != nullptr) mAlbumsPane->activatePane();
     showSearchAndMetadataPanes(true);
+    if (MavrelViewModeWidget* modes = mHost->viewModeWidget())
+      mActiveConnections << connect(modes, &MavrelViewModeWidget::viewModeClicked, this, &BRController::onViewModeClicked);
     mHost->setLeftTabWidgetVisible(tr("BROWSE"), true);
     mHost->selectLeftTabWidget(tr("BROWSE"));
   }

@@ -32,6 +32,7 @@
 #include <ZRQtCore/ZRNDService.h>
 #include <ZRQtCore/ZRImageCacheMgr.h>
 #include <ZRQtCore/ZRPreviewSvc.h>
+#include <ZRQtCore/ZRCoreView.h>
 #include <ZRQtCore/ZRQtLocalServer.h>
 #include <ZRQtCore/ZRQtStringUtils.h>
 #include <ZRQtCore/ZRQtSysInfo.h>
@@ -90,6 +91,7 @@ KLMainWindow::~KLMainWindow() {
   if (mBrowseServices != nullptr) mBrowseServices->Release();
   withdrawService();
   if (mServer != nullptr) mServer->stop();
+  releaseBrowseCoreView();
   if (sInstance == this) sInstance = nullptr;
 }
 
@@ -702,6 +704,7 @@ QWidget* KLMainWindow::createBrowseEnvironment() {
   mViewStack->setObjectName(QStringLiteral("ViewStack"));
   mBrowsePreview = new BRPreview();
   mViewStack->addWidget(mBrowsePreview);
+  createBrowseCoreView(bar);
   auto* row = new QHBoxLayout();
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(0);
@@ -722,10 +725,13 @@ QWidget* KLMainWindow::getViewByIndex(HBXViewIndex index) {
   switch (index) {
     case 0:
       return mBrowsePreview != nullptr ? static_cast<QWidget*>(mBrowsePreview->gridView()) : nullptr;
+    case 1:
+    case 2:
+    case 3:
+      return mBrowseCoreView;
     case 6:
       return mBrowsePreview;
     default:
-      // The core view (1 to 3) comes with the editing module.
       return nullptr;
   }
 }

@@ -87,6 +87,7 @@ void KLMainWindow::exitPlugin(HBXExitMode mode) { pluginMgr()->exitPlugin(mode);
 void KLMainWindow::setViewByIndex(HBXViewIndex index, bool filmstripViewAllowed) {
   mViewIndex = index;
   mFilmstripViewAllowed = filmstripViewAllowed;
+  showBrowseView(index);
   if (KLPlugin* current = pluginMgr()->currentPlugin()) current->runInfo().lastView = index;
 }
 
