@@ -51,9 +51,10 @@ class browse_album_pane : public AlbumWorld {
     EXPECT_EQ(0, service()->saveSmartAlbum(params, false, nullptr));
     return params;
   }
-  // Drops the data on the list at the point.
+  // Drops the data (taken over) on the list at the point.
   void dropOnList(QMimeData* data, const QPoint& at) {
-    QDropEvent drop(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    const std::unique_ptr<QMimeData> owned(data);
+    QDropEvent drop(at, Qt::CopyAction, owned.get(), Qt::LeftButton, Qt::NoModifier);
     pane()->onDrop(&drop);
   }
 };
