@@ -381,6 +381,62 @@ TEST_F(browse_album_smart_commands, CancelledOrRefusedEditLeavesTheSmartAlbumAnd
   EXPECT_EQ(QStringLiteral("Edit Smart Album"), titles.back());
 }
 
+TEST_F(browse_album_smart_commands, DialogKeepsRefusedInputOpenAndHandsBackWhatWasConfirmed) {
+  struct Case {
+    const char* name;
+    QString typed;
+    int rating;         // what the criteria panel writes; 0 is no criterion
+    bool nameFree;      // the name check's answer
+    bool completes;
+    QString box;        // the title of the box shown, if any
+  };
+  const Case cases[] = {
+      {"empty name", "", 4, true, false, ""},
+      {"blanks are a name", "  ", 4, true, true, ""},
+      {"taken name", "Taken", 4, false, false, "Duplicate Album Name"},
+      {"the opening name is never taken", "Good", 4, false, true, ""},
+      {"a case change is a new name", "good", 4, false, false, "Duplicate Album Name"},
+      {"no criteria", "Fresh", 0, true, false, "Missing search criteria"},
+      {"all fine", "Fresh", 5, true, true, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RatingPanel::sRating = c.rating;
+    apptest::ScopedAnswerer answerer({0});
+    BRSmartAlbumDialog dialog(nullptr);
+    const bool free = c.nameFree;
+    dialog.setNameCheck([free](const QString&) { return free; });
+    ZRExploreSearchParams opening;
+    opening.setName(QStringLiteral("Good"));
+    dialog.setSearchParams(opening);
+    dialog.form()->mPresetName->setText(c.typed);
+    EXPECT_EQ(c.completes, dialog.complete());
+    EXPECT_EQ(c.box.isEmpty() ? 0u : 1u, answerer.requests.size());
+    if (!c.box.isEmpty() && !answerer.requests.empty()) {
+      EXPECT_EQ(c.box, answerer.requests.front().title);
+    }
+  }
+  // Confirmed: the name as typed, the panel's criteria and the smart album's fixed scope.
+  RatingPanel::sRating = 3;
+  BRSmartAlbumDialog dialog(nullptr);
+  dialog.setNameCheck([](const QString&) { return true; });
+  ZRExploreSearchParams* made = nullptr;
+  {
+    auto answer = typeIntoDialog("Three stars");
+    ASSERT_TRUE(dialog.run(made));
+  }
+  ASSERT_NE(nullptr, made);
+  EXPECT_EQ(QStringLiteral("Three stars"), made->name());
+  EXPECT_EQ(3, made->rating());
+  EXPECT_EQ(kExploreItemTypePhoto, made->itemType());
+  EXPECT_TRUE(made->favorite());
+  made->Release();
+  // Reset empties the name, so OK refuses until one is typed.
+  dialog.reset();
+  EXPECT_TRUE(dialog.form()->mPresetName->text().isEmpty());
+  EXPECT_FALSE(dialog.complete());
+}
+
 TEST_F(browse_album_smart_commands, DeletedSmartAlbumComesBackWithItsCriteriaRowAndProxy) {
   ZRExploreSearchParams* params = saveSmartAlbum("Good", 4);
   // Its proxy item, as the smart album's creation writes it.

@@ -18,6 +18,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QSignalSpy>
@@ -50,9 +51,10 @@ class browse_album_pane : public AlbumWorld {
     EXPECT_EQ(0, service()->saveSmartAlbum(params, false, nullptr));
     return params;
   }
-  // Drops the data on the list at the point.
+  // Drops the data (taken over) on the list at the point.
   void dropOnList(QMimeData* data, const QPoint& at) {
-    QDropEvent drop(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    const std::unique_ptr<QMimeData> owned(data);
+    QDropEvent drop(at, Qt::CopyAction, owned.get(), Qt::LeftButton, Qt::NoModifier);
     pane()->onDrop(&drop);
   }
 };
@@ -178,6 +180,55 @@ TEST_F(browse_album_pane, BadgeFollowsThePublishStateAndTheSpinner) {
   row->animateEnd();
   EXPECT_EQ(QStringLiteral("Press to Unpublish"), row->data(KLStyledItemDelegate::kBadgeToolTipRole).toString());
   delete row;
+}
+
+TEST_F(browse_album_pane, DelegateDrawsTheBadgeOfTheStateAndMakesItAButton) {
+  makeAlbum("A");
+  pane()->refreshAlbums();
+  BRDragDropListWidget* list = pane()->albumsList();
+  list->resize(240, 200);
+  auto* row = rowAt(pane(), 0);
+  KLStyledItemDelegate* delegate = pane()->badgeDelegate();
+  // Every badge of the table, in both forms.
+  for (int id = 0; id <= 21; ++id) {
+    EXPECT_TRUE(delegate->hasBadge(id)) << id;
+    EXPECT_TRUE(delegate->hasBadge(id + KLStyledItemDelegate::kSelectedOffset)) << id;
+  }
+  const QModelIndex index = list->model()->index(0, 0);
+  const QRect rect = list->visualRect(index);
+  const QRect badge = delegate->badgeRect(rect, index);
+  ASSERT_FALSE(badge.isEmpty());
+  EXPECT_EQ(rect.right(), badge.right());
+  const QPoint away = rect.topLeft() + QPoint(2, 2);
+  struct Case {
+    const char* name;
+    bool published;
+    bool overBadge;
+    bool selected;
+    int drawn;  // -1: none
+  };
+  const Case cases[] = {
+      {"not published", false, false, false, -1},
+      {"not published, pointer on the badge", false, true, false, 2},
+      {"published", true, false, false, 1},
+      {"published, pointer on the badge", true, true, false, 3},
+      {"published and selected", true, false, true, 101},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    row->setPublished(c.published);
+    EXPECT_EQ(c.drawn, delegate->badgeIdToDraw(rect, index, c.overBadge ? badge.center() : away, c.selected));
+  }
+  // A press on the badge is the badge's; elsewhere the row's.
+  QSignalSpy pressed(delegate, &KLStyledItemDelegate::badgeItemClicked);
+  QStyleOptionViewItem option;
+  option.rect = rect;
+  QMouseEvent onBadge(QEvent::MouseButtonPress, badge.center(), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  EXPECT_TRUE(delegate->editorEvent(&onBadge, list->model(), option, index));
+  QMouseEvent onText(QEvent::MouseButtonPress, away, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  EXPECT_FALSE(delegate->editorEvent(&onText, list->model(), option, index));
+  ASSERT_EQ(1, pressed.count());
+  EXPECT_EQ(badge.center(), pressed.first().at(1).toPoint());
 }
 
 TEST_F(browse_album_pane, PublishingThroughTheBadgeAndItsMessages) {
