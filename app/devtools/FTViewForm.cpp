@@ -163,6 +163,8 @@ void Ui_FTView::setupUi(QWidget* form) {
   btnResetChain = button("btnResetChain", "Reset", widget_4, false);
   btnAddFilter = named(new MavrelAddToolButton(widget_4), "btnAddFilter");
   btnAddFilter->setPopupMode(QToolButton::InstantPopup);
+  btnAddFilter->setMinimumSize(24, 20);
+  if (btnAddFilter->icon().isNull()) btnAddFilter->setText(QStringLiteral("+"));
   btnAddFilter->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
   for (QWidget* b : {static_cast<QWidget*>(btnSaveChain), static_cast<QWidget*>(btnLoadChain),
                      static_cast<QWidget*>(btnResetChain), static_cast<QWidget*>(btnAddFilter)})
