@@ -247,7 +247,9 @@ class RatingPanel : public IBRSmartAlbumPanel {
   static int sRating;
   void reset() override {}
   void setSearchParams(const ZRExploreSearchParams&) override {}
+  // A rating once set is a criterion, 0 included: 0 here sets none.
   void getSearchParams(ZRExploreSearchParams& params) override {
+    if (sRating == 0) return;
     params.setRating(sRating);
     params.setRatingCompareType(ZRExploreSearchParams::kRatingAtLeast);
   }
