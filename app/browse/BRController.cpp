@@ -5,6 +5,9 @@
 #include "BRFolderPreviewDiscoveryThread.h"
 #include "BRPreviewGeneratorBridge.h"
 #include "BRPreviewWatcher.h"
+#include "BRAlbumsPane.h"
+#include "BRFilterPane.h"
+#include "BRMetaDataPane.h"
 #include "BRRecentPane.h"
 
 #include <ZRWidgets/MavrelBrowseOptionsBar.h>
@@ -34,6 +37,7 @@
 #include <ZRWidgets/MavrelSmallBigSliderWidget.h>
 #include <ZRWidgets/MavrelSortComboBox.h>
 #include <ZRWidgets/MavrelToolButton.h>
+#include <ZRWidgets/MavrelViewModeWidget.h>
 #include <ZRWidgets/ZRWidgetsImages.h>
 
 #include <QComboBox>
@@ -81,6 +85,7 @@ BRController::BRController(HBXHost* host, QObject* parent)
 BRController::~BRController() {
   // The host may have gone before its controller: it is not asked to let go of the buttons.
   tearDownToolWellShortcuts(false);
+  shutdownViews();
   if (ZRExploreService* catalogue = ZRExploreService::sharedInstance()) catalogue->removeListener(this);
   if (ZRNDService* settings = ZRNDService::sharedInstanceAddRef()) {
     settings->removeListener(this);
@@ -106,6 +111,9 @@ BRController::~BRController() {
   if (mOwnsOptionsBar && mOptionsBar != nullptr && mOptionsBar->parent() == nullptr) delete mOptionsBar.data();
   // Shown in the host's panes the pane is the host's; taken out, it is this controller's.
   if (mRecentPane != nullptr && mRecentPane->parent() == nullptr) delete mRecentPane.data();
+  if (mAlbumsPane != nullptr && mAlbumsPane->parent() == nullptr) delete mAlbumsPane.data();
+  if (mFilterPane != nullptr && mFilterPane->parent() == nullptr) delete mFilterPane.data();
+  if (mMetaDataPane != nullptr && mMetaDataPane->parent() == nullptr) delete mMetaDataPane.data();
 }
 
 BRRecentPane* BRController::recentPane() const { return mRecentPane.data(); }
@@ -145,6 +153,7 @@ void BRController::startup(BRGridView* gridView, BRPreview* browsePreview) {
           [this](const ZRQtPath& path) { openPath(path, true); });
   connect(mGridController, &MavrelBrowserController::activateItemSignal, this, [this] { openDetailView(false); });
   if (mHost != nullptr && mHost->filmstrip() != nullptr) mHost->filmstrip()->setLeader(mGridController);
+  startupViews();
   installPreviewGenerator();
   if (mRecentPane == nullptr) {
     mRecentPane = new BRRecentPane();
@@ -157,6 +166,8 @@ void BRController::startup(BRGridView* gridView, BRPreview* browsePreview) {
       if (!path.isEmpty()) openPath(path, true);
     });
   }
+  startupAlbumsPane();
+  setupSearchAndMetadataPanes();
   // Files that come and go in the folders shown refresh the grid once, 2 s after the last.
   if (mPreviewWatcher == nullptr) {
     mPreviewWatcher = new BRPreviewWatcher(this, 2000, [this] {
@@ -203,11 +214,16 @@ void BRController::activate() {
       mActiveConnections << connect(slider, &QSlider::valueChanged, this, &BRController::onZoomSliderValueChanged);
     }
     MavrelPanes* panes = mHost->browsePanes();
+    if (panes != nullptr && mAlbumsPane != nullptr) panes->addControlsWidget(mAlbumsPane);
     if (panes != nullptr && mRecentPane != nullptr) {
       panes->addControlsWidget(mRecentPane);
       mRecentPane->loadRecentItems();
     }
     if (HBXFilmstrip* filmstrip = mHost->filmstrip()) filmstrip->setLeader(mGridController);
+    if (mAlbumsPane != nullptr) mAlbumsPane->activatePane();
+    showSearchAndMetadataPanes(true);
+    if (MavrelViewModeWidget* modes = mHost->viewModeWidget())
+      mActiveConnections << connect(modes, &MavrelViewModeWidget::viewModeClicked, this, &BRController::onViewModeClicked);
     mHost->setLeftTabWidgetVisible(tr("BROWSE"), true);
     mHost->selectLeftTabWidget(tr("BROWSE"));
   }
@@ -223,8 +239,12 @@ void BRController::deactivate() {
   if (mModel != nullptr) mModel->deactivate();
   if (mPreviewSvc != nullptr && mModel != nullptr && mModel->clientID() >= 0) mPreviewSvc->pauseByClient(mModel->clientID());
   if (mHost != nullptr) mHost->setToolWellAlwaysOn(false);
-  if (MavrelPanes* panes = mHost != nullptr ? mHost->browsePanes() : nullptr)
+  if (mAlbumsPane != nullptr) mAlbumsPane->deactivatePane();
+  if (MavrelPanes* panes = mHost != nullptr ? mHost->browsePanes() : nullptr) {
+    if (mAlbumsPane != nullptr) panes->removeControlsWidget(mAlbumsPane);
     if (mRecentPane != nullptr) panes->removeControlsWidget(mRecentPane);
+  }
+  showSearchAndMetadataPanes(false);
   for (const QMetaObject::Connection& connection : mActiveConnections) disconnect(connection);
   mActiveConnections.clear();
   if (mBrowsePreview != nullptr) mBrowsePreview->deactivate();
@@ -234,6 +254,7 @@ void BRController::deactivate() {
 
 void BRController::shutdown() {
   mShuttingDown = true;
+  shutdownViews();
   // The discovery thread uses this controller's model: it stops before either goes.
   BRFolderPreviewDiscoveryThread::shutdownFor(this);
   removePreviewGenerator();

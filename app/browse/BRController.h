@@ -19,7 +19,9 @@
 
 #include <ZRQtCore/IPreviewSvcDiskCacheProvider.h>
 #include <ZRQtCore/IPreviewSvcListener.h>
+#include <ZRQtCore/ZRCoreStackGeometry.h>
 #include <ZRQtCore/ZRExploreKey.h>
+#include <ZRQtCore/ZRExploreSearchParams.h>
 #include <ZRQtCore/ZRExploreServiceChange.h>
 #include <ZRQtCore/ZRExploreSortParams.h>
 #include <ZRQtCore/ZRMessageBus.h>
@@ -41,11 +43,16 @@
 #include <QString>
 #include <QStringList>
 #include <QUndoCommand>
+#include <QUrl>
 
 #include <atomic>
 #include <functional>
 
+class BRAlbumsPane;
 class BRBreadcrumbMgr;
+class BRCompareController;
+class BRDetailViewController;
+class BRDetailViewIterator;
 class BRPreviewGeneratorBridge;
 class BRPreviewWatcher;
 class BRGridController;
@@ -56,6 +63,8 @@ class ZRExploreMetadataProperties;
 class BRGridView;
 class BRModelAdaptor;
 class BRPreview;
+class BRFilterPane;
+class BRMetaDataPane;
 class BRRecentPane;
 class BRViewLocation;
 class HBXHost;
@@ -63,6 +72,7 @@ class QTimer;
 class ZRExploreBaseItem;
 class ZRExplorePhoto;
 class ZRExploreSearchNode;
+class ZRExploreSearchParams;
 class ZRImageCache;
 class ZRImageCacheParams;
 class ZRPreviewSvc;
@@ -71,9 +81,9 @@ typedef __ZRImage ZRImage;
 // The view-mode buttons of the host: 0 grid, 1 detail, 2 detail with filmstrip, 3 compare.
 typedef int32_t ViewMode;
 
-// A quarter turn: 2 clockwise, 3 counter-clockwise.
-typedef int32_t ZRCoreRotateDirection;
-enum : ZRCoreRotateDirection { kZRCoreRotateCW = 2, kZRCoreRotateCCW = 3 };
+// A quarter turn: 2 clockwise, 3 counter-clockwise (the stack's own turn codes).
+constexpr ZRCoreRotateDirection kZRCoreRotateCW = kZRCoreRotate90;
+constexpr ZRCoreRotateDirection kZRCoreRotateCCW = kZRCoreRotateMinus90;
 
 // The counts behind the item-count text of the options bar.
 struct BRItemCounts {
@@ -217,7 +227,7 @@ class BRController : public QObject,
   bool findStartingDetailViewSelection();
   bool canEnterCompareView() const;
   void returnToView();
-  void pushActiveView(ViewMode mode) { mPushedView = mode; }
+  void pushActiveView(ViewMode mode);
   bool popActiveView();
   void clearPushedActiveView() { mPushedView = -1; }
   ViewMode pushedView() const { return mPushedView; }
@@ -231,6 +241,17 @@ class BRController : public QObject,
   int32_t selectionGuids(QList<QString>& guids, bool allItems) const;
   ZRExploreKey detailKey() const { return mDetailKey; }
   void updateNavigationButtonStates();
+  // The detail and compare views (made at start-up; null before).
+  BRDetailViewIterator* detailViewIterator() const { return mDetailIterator; }
+  BRDetailViewController* detailViewController() const { return mDetailController; }
+  BRCompareController* compareController() const { return mCompareController; }
+  // The previous or next photo of the detail view: through the filmstrip when it is
+  // expanded, else through the detail view's iterator.
+  void handleLeftArrow();
+  void handleRightArrow();
+  // The view-mode buttons of the host: 0 thumbnails, 1 photo, 2 photo with filmstrip,
+  // 3 compare.
+  void onViewModeClicked(int mode);
 
   // ---- Disk caches -------------------------------------------------------------------------------
   int32_t initializeWatchedContentDiskCache();
@@ -433,6 +454,41 @@ class BRController : public QObject,
   QString usageTerms() const;
   QString copyrightURL() const;
 
+  // ---- Albums (BRControllerAlbums.cpp) --------------------------------------------------------
+  // The albums pane, made at start-up and shown in the host's browse panes while the module
+  // is active.
+  BRAlbumsPane* albumsPane() const;
+  // Adds the local files of a supported image type to the album: pushed on the browse undo
+  // stack when undoable, else run at once. 0 when nothing was to be added or on success.
+  int32_t addUrlsToAlbum(const ZRExploreKey& album, const QList<QUrl>& urls, bool undoable);
+  int32_t addUrlsToAlbum(const ZRExploreKey& album, const QList<ZRQtPath>& paths, bool undoable);
+  // Sets the grid selection state of the keys (after clearing it, with `clearFirst`).
+  void setSelection(const QList<ZRExploreKey>& keys, EZRSelectionState state, bool clearFirst);
+  bool advanceSelectionAfterItemRemoval(const QList<ZRExploreKey>& keys);
+  // Selects the smart album of the name in the albums pane and opens it; 0 when the pane
+  // has none.
+  int32_t openSmartAlbum(const QString& name, bool persist);
+  // ---- Filter and metadata panes, search nodes --------------------------------------------------
+  // Made at start-up; the host shows them while the module is active (the filter pane in the
+  // browse panes, the metadata pane in the right panel).
+  BRFilterPane* filterPane() const;
+  BRMetaDataPane* metaDataPane() const;
+  // The model's search node (borrowed), or null while a smart album is open.
+  ZRExploreSearchNode* currentNodeForSearch() const;
+  ZRExploreSearchNode* searchNode() const;
+  ZRExploreSearchNode* filterNode() const;
+  // The parameters a new search of the type starts from: a smart album's saved criteria for
+  // type 4 (and type 0 while one is open), and the two flags every pane search carries.
+  ZRExploreSearchParams makeDefaultSearchParams(BRViewStrategyType type) const;
+  void resetSearchParams(BRViewStrategyType type, bool keepFavorites, bool newNodes);
+  // Clear their argument, except while a smart album is the current strategy.
+  void resetParams(ZRExploreSearchParams& params) const;
+  void resetNode(ZRExploreSearchNode* node) const;
+  bool isExifPaneVisible() const;
+  void setExifPaneVisible(bool visible);
+  bool isIptcPaneVisible() const;
+  void setIptcPaneVisible(bool visible);
+
   // ---- Grid search hooks ----------------------------------------------------------------------
   // The folder view is listed again when the browse view is next shown.
   void setFolderViewNeedsRescan() { mFolderViewNeedsRescan = true; }
@@ -444,12 +500,17 @@ class BRController : public QObject,
   int32_t addResult(const ZRExploreBaseItem* item, bool last);
 
  public slots:
+  // Embeds the catalogue metadata of the selected photos into their files, after asking.
+  void onEmbedMetadata();
   void reprocessPhotoPreviews();
   void onResolveSidecarConflicts();
   void onKickStartCatalog();
   void onImageCacheWriteError(int code);
   void onSelectionChanged();
   void onGridViewItemsInitialzied();
+  // The detail view's iterator moved to another photo.
+  void onDetailViewImageChanged(const ZRExploreKey& key);
+  void onFilmstripSelectionChanged();
   void onClearRamCache();
   // The overlay's text as plain lines in the log; nothing when it is empty.
   void onLogPerformance();
@@ -460,6 +521,9 @@ class BRController : public QObject,
   void onRotateClicked(const ZRExploreKey& key, bool clockwise);
   void onZoomSliderValueChanged(int value);
   void onUpdateMetaDataInfo(const QList<ZRExploreKey>& keys);
+  // The albums pane picked an album (an invalid key: none any more) or a smart album.
+  void onAlbumSelectionChanged(const ZRExploreKey& key);
+  void onSmartAlbumSelectionChanged(ZRExploreSearchParams* params);
 
  signals:
   // The metadata pane reads the accessors again.
@@ -475,10 +539,17 @@ class BRController : public QObject,
   void updatePreviewMode(int mode);
 
  private:
+  void setupSearchAndMetadataPanes();
+  void showSearchAndMetadataPanes(bool show);
   void executeRoute(const ZRExploreServiceChange& change, const QList<BRChangeAction>& actions);
+  // The detail iterator and the detail and compare controllers, made at start-up and
+  // stopped (their threads joined) at shut-down (BRControllerViews.cpp).
+  void startupViews();
+  void shutdownViews();
   void releaseFastBrowseCache();
   bool onMainThread() const;
   QList<ZRQtPath> displayedFavorites() const;
+  void startupAlbumsPane();
 
   HBXHost* mHost;
   QPointer<BRGridController> mGridController;  // owned by the central widget
@@ -521,6 +592,9 @@ class BRController : public QObject,
   bool mViewLocked = false;
   bool mFilmstripExpanded = true;
   ZRExploreKey mDetailKey;
+  BRDetailViewIterator* mDetailIterator = nullptr;      // a child of the controller, from start-up
+  BRDetailViewController* mDetailController = nullptr;  // owned, from start-up
+  BRCompareController* mCompareController = nullptr;    // owned, from start-up
   bool mShowSubFolders = false;
   bool mWatchersPaused = false;
   QList<ZRQtPath> mWatchedPaths;
@@ -539,6 +613,9 @@ class BRController : public QObject,
   int32_t mTotalItems = -1;  // -1: the grid's key count
   QPointer<MavrelBrowseOptionsBar> mOptionsBar;
   QPointer<BRRecentPane> mRecentPane;
+  QPointer<BRAlbumsPane> mAlbumsPane;
+  QPointer<BRFilterPane> mFilterPane;      // the host's while shown, else this controller's
+  QPointer<BRMetaDataPane> mMetaDataPane;  // the host's while shown, else this controller's
   bool mOwnsOptionsBar = false;
   BRBreadcrumbMgr* mBreadcrumbs = nullptr;  // a child of the controller
   BRPreviewGeneratorBridge* mPreviewBridge = nullptr;  // one reference while installed

@@ -2,6 +2,8 @@
 #include "BRController.h"
 
 #include "BRBreadcrumbMgr.h"
+#include "BRCompareController.h"
+#include "BRDetailViewController.h"
 #include "BRGridController.h"
 #include "BRPreview.h"
 #include "BRViewLocation.h"
@@ -14,12 +16,14 @@ BRBreadcrumbMgr* BRController::breadcrumbMgr() {
     mBreadcrumbs = new BRBreadcrumbMgr(this, bar);
     mBreadcrumbs->setDetailViewFunc([this](ZRExploreKey& key, QString& title) {
       key = mDetailKey;
-      title.clear();
+      title = mDetailController != nullptr ? mDetailController->titleString() : QString();
       return isDetailView();
     });
     mBreadcrumbs->setCompareViewFunc([this](ZRExploreKey& key, QString& title) {
-      key = mGridController != nullptr ? mGridController->mostSelectedKey() : ZRExploreKey();
-      title.clear();
+      key = mCompareController != nullptr ? mCompareController->currentPhoto()
+                                           : mGridController != nullptr ? mGridController->mostSelectedKey()
+                                                                        : ZRExploreKey();
+      title = mCompareController != nullptr ? mCompareController->titleString() : QString();
       return isCompareView();
     });
     connect(bar, &MavrelBrowseOptionsBar::breadcrumbClicked, this, [this](const ZRExploreKey& key) {

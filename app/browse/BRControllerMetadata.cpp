@@ -38,11 +38,9 @@ void BRController::onUpdateMetaDataInfo(const QList<ZRExploreKey>& keys) {
 }
 
 void BRController::updateMetadataEditPane() {
-  const ZRExploreKey key = mGridController != nullptr ? mGridController->mostSelectedKey() : ZRExploreKey();
-  if (key.isValid())
-    updateMetadataEditPane(QList<ZRExploreKey>{key});
-  else
-    updateMetadataEditPane(QList<ZRExploreKey>{});
+  // The whole selection of the view: the pane's edits go to every selected photo, so it
+  // shows their merged values ("<Mixed>" where they differ).
+  updateMetadataEditPane(getSelectedKeysForView(true));
 }
 
 void BRController::updateMetadataEditPane(const QList<ZRExploreKey>& keys) {
@@ -158,6 +156,7 @@ QString BRController::exposure() const {
   return readText(mSelectedMetadata, [](const ZRExploreMetadataProperties& p) {
     const QString shutter = p.shutterSpeed();
     const QString aperture = p.apertureString();
+    if (shutter == tr("<Mixed>") || aperture == tr("<Mixed>")) return tr("<Mixed>");
     const QString unit =
         shutter.endsWith(QLatin1String(" s")) ? QString() : tr(" sec", "Metadata Exposure shutter speed units");
     if (!shutter.isEmpty() && !aperture.isEmpty()) return tr("%1%2 @ %3").arg(shutter, unit, aperture);
@@ -176,6 +175,8 @@ QString BRController::iso() const {
 
 QString BRController::lens() const {
   return readText(mSelectedMetadata, [](const ZRExploreMetadataProperties& p) {
+    const QString mixed = tr("<Mixed>");
+    if (p.lens() == mixed || p.lensMake() == mixed || p.lensModel() == mixed) return mixed;
     const QString make = p.lensMake();
     const QString lensModel = p.lensModel();
     QString text;

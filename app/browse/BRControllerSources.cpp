@@ -1,6 +1,7 @@
 // BRController: view strategies, opening locations, the default source, show sub-folders,
 // the folder walk and the capability predicates.
 #include "BRController.h"
+#include "BRAlbumsPane.h"
 #include "BRPreviewWatcher.h"
 
 #include "BRGridController.h"
@@ -151,7 +152,10 @@ int32_t BRController::selectAlbum(const ZRExploreKey& album, bool persist) {
   const int32_t result = service->readAlbumCopy(album, record);
   if (result != 0) return result;
   if (record == nullptr) return kZRNoResultErr;
+  // The albums pane shows the album as picked; an album it cannot show is not opened.
+  const int32_t selected = mAlbumsPane != nullptr ? mAlbumsPane->selectAlbum(record, false) : 0;
   record->Release();
+  if (selected != 0) return selected;
   if (mBrowsePreview != nullptr) mBrowsePreview->openKey(album, persist, {});
   return 0;
 }

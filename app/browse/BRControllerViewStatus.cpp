@@ -112,7 +112,7 @@ bool BRController::requiresReinit(BREditMetaDataType type, ZRExploreSearchNode* 
   if (node == nullptr) return false;
   const ZRExploreSearchParams& criteria = node->params();
   switch (type) {
-    case kBREditRating: return criteria.rating() != 0;
+    case kBREditRating: return criteria.ratingInUse();
     case kBREditLabel: return !criteria.labels().isEmpty();
     case kBREditUserFlag: return !criteria.userFlags().isEmpty();
     default: return false;

@@ -1,11 +1,10 @@
 // BRController: the grid, detail and compare views, the pushed view, the view lock and the
 // selection queries the commands use.
-//
-// The detail and compare views themselves (their controllers and the detail iterator) come
-// with the detail and compare item; until then entering them sets the view state and the
-// host's view index, and the detail view's photo is the most selected grid photo.
 #include "BRController.h"
 
+#include "BRCompareController.h"
+#include "BRDetailViewController.h"
+#include "BRDetailViewIterator.h"
 #include "BRGridController.h"
 #include "BRModelAdaptor.h"
 #include "BRPreview.h"
@@ -15,13 +14,60 @@
 #include <HBX/HBXHost.h>
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>
+#include <ZRQtCore/ZRConfig.h>
 #include <ZRQtCore/ZRExploreService.h>
 #include <ZRQtCore/ZRPreviewSvc.h>
+#include <ZRWidgets/EZRSelectionState.h>
 
 #include <QAbstractButton>
 
+namespace {
+
+int32_t loggedUnlessCancelled(int32_t result) {
+  if (result != 0 && result != kUserCancelledErr) ZR_LOG_EVENT(result);
+  return result;
+}
+
+}  // namespace
+
+void BRController::startupViews() {
+  if (mDetailIterator == nullptr && mGridController != nullptr) {
+    mDetailIterator = new BRDetailViewIterator(mGridController, mModel, this);
+    connect(mDetailIterator, &BRDetailViewIterator::imageChanged, this, &BRController::onDetailViewImageChanged,
+            Qt::QueuedConnection);
+    connect(mDetailIterator, &BRDetailViewIterator::emptySelection, this, [this] {
+      if (isDetailView()) openGridView();
+    });
+  }
+  if (mDetailController == nullptr) {
+    mDetailController = new BRDetailViewController(this);
+    mDetailController->loadConfig(ZRConfig::sharedInstance());
+    connect(mDetailController, &BRDetailViewController::titleChanged, this, [this] { rebuildBreadcrumbs(); });
+  }
+  if (mCompareController == nullptr) {
+    mCompareController = new BRCompareController(this);
+    mCompareController->loadConfig(ZRConfig::sharedInstance());
+    connect(mCompareController, &BRCompareController::titleChanged, this, [this] { rebuildBreadcrumbs(); });
+  }
+  // The views' own zoom commands come from the browse zoom slider.
+  connect(this, &BRController::zoomRequested, this, [this](int view, float mag) {
+    if (view == 1 && mDetailController != nullptr && mDetailController->isActive()) mDetailController->zoomMag(mag);
+    if (view == 3 && mCompareController != nullptr && mCompareController->isActive()) mCompareController->zoomMag(mag);
+  }, Qt::UniqueConnection);
+}
+
+void BRController::shutdownViews() {
+  // Their loader, render and load threads are stopped and joined as they go.
+  delete mDetailController;
+  mDetailController = nullptr;
+  delete mCompareController;
+  mCompareController = nullptr;
+}
+
 void BRController::openGridView() {
   if (mHost != nullptr && mHost->showSubfolderCheckBox() != nullptr) mHost->showSubfolderCheckBox()->hide();
+  if (mDetailController != nullptr) mDetailController->deactivate();
+  if (mCompareController != nullptr) mCompareController->deactivate();
   mDetailView = false;
   mCompareView = false;
   mPushedView = -1;
@@ -37,85 +83,195 @@ void BRController::openGridView() {
   }
   if (mGridController != nullptr && mGridController->mostSelectedKey().isValid())
     mGridController->ensureItemVisible(mGridController->mostSelectedKey());
+  rebuildBreadcrumbs();
 }
 
 bool BRController::findStartingDetailViewSelection() {
   if (mGridController == nullptr) return false;
-  ZRExploreKey key = mGridController->mostSelectedKey();
-  if (!key.isValid() || mGridController->isContainer(key)) {
-    const QList<ZRExploreKey> photos = mGridController->supportedSelectionKeys();
-    key = photos.isEmpty() ? mGridController->firstPhotoKey() : photos.first();
+  const QList<ZRExploreKey> photos = mGridController->supportedSelectionKeys();
+  if (!photos.isEmpty()) return true;
+  // Only folders selected, or nothing: the grid's first photo.
+  const ZRExploreKey first = mGridController->firstPhotoKey();
+  if (!first.isValid()) {
+    ZR_LOG_EVENT(kZRNoResultErr);
+    return false;
   }
-  if (!key.isValid()) return false;
-  mDetailKey = key;
+  mGridController->setBrowserItemSelectedByKey(first, kZRSelectionStateMostSelected);
   return true;
 }
 
 int32_t BRController::openDetailView(bool) {
+  if (mCompareController != nullptr) mCompareController->deactivate();
   if (!findStartingDetailViewSelection()) {
     ZRLogUTF8("BRController::openDetailView: no photo to show\n");
     return kZRNoResultErr;
   }
-  if (!mDetailView) {
-    if (mPreviewSvc != nullptr) mPreviewSvc->setPriorityByClientID(mModel->clientID(), 0);
+  if (mDetailController == nullptr || !mDetailController->isActive()) {
+    if (mPreviewSvc != nullptr && mModel != nullptr) mPreviewSvc->setPriorityByClientID(mModel->clientID(), 0);
+    if (mDetailIterator != nullptr) {
+      mDetailIterator->reset(false);
+      if (mGridController != nullptr && mGridController->isContainer(mDetailIterator->current()))
+        mDetailIterator->next(false);
+      mDetailKey = mDetailIterator->current();
+    } else if (mGridController != nullptr) {
+      mDetailKey = mGridController->supportedSelectionKeys().value(0);
+    }
     mDetailView = true;
     mCompareView = false;
     if (mHost != nullptr) mHost->setViewByIndex(1, true);
-    initZoomSliderWidget();
+    if (mDetailController != nullptr) {
+      mDetailController->activate();
+      if (mDetailController->currentKey() != mDetailKey) mDetailController->unload();
+      if (mDetailKey.isValid()) {
+        const int32_t result = mDetailController->load(mDetailKey, true);
+        if (result != 0) return loggedUnlessCancelled(result);
+      }
+      mDetailController->initialPreflight();
+    }
     if (mBrowsePreview != nullptr) emit mBrowsePreview->detailViewSignal();
+    rebuildBreadcrumbs();
+    updateNumberOfItems();
   }
   updateNavigationButtonStates();
+  initZoomSliderWidget();
   if (mHost != nullptr && mHost->showSubfolderCheckBox() != nullptr) mHost->showSubfolderCheckBox()->hide();
   return 0;
 }
 
 int32_t BRController::openDetailView(const ZRQtPath& path) {
-  if (mGridController != nullptr) {
-    const ZRExploreKey key = mModel->getObjectIDByPath(path);
-    if (key.isValid()) mGridController->clearAndSetBrowserSelection(QList<ZRExploreKey>{key});
+  if (mGridController == nullptr || mModel == nullptr) return 0;
+  const ZRExploreKey key = mModel->getObjectIDByPath(path);
+  if (!key.isValid()) return 0;
+  mGridController->clearAndSetBrowserSelection(QList<ZRExploreKey>{key});
+  int32_t result = openDetailView(false);
+  if (result != 0) return loggedUnlessCancelled(result);
+  reprioritizeProcessingForViewChange({});
+  if (mDetailController != nullptr) {
+    result = mDetailController->load(key, false);
+    if (result == 0) mDetailKey = key;
+    loggedUnlessCancelled(result);
   }
-  return openDetailView(false);
+  return 0;
 }
 
 bool BRController::canEnterCompareView() const {
-  return mGridController != nullptr && mGridController->supportedSelectionKeys().size() > 1;
+  if (mGridController == nullptr) return false;
+  const int photos = mGridController->supportedSelectionKeys().size();
+  return photos >= 1 && photos <= BRCompareController::kMaxPhotos;
 }
 
 int32_t BRController::openCompareView(bool) {
-  if (!canEnterCompareView()) return kZRNoResultErr;
-  mCompareView = true;
-  mDetailView = false;
-  mDetailKey.clear();
-  if (mPreviewSvc != nullptr && mModel != nullptr) mPreviewSvc->setPriorityByClientID(mModel->clientID(), 0);
-  if (mHost != nullptr) mHost->setViewByIndex(2, true);
+  if (mCompareController != nullptr && !mCompareController->findStartingSelection()) {
+    ZR_LOG_EVENT(kZRNoResultErr);
+    return kZRNoResultErr;
+  }
+  if (mCompareController == nullptr && !canEnterCompareView()) return kZRNoResultErr;
+  if (mDetailController != nullptr) mDetailController->deactivate();
+  if (mCompareController == nullptr || !mCompareController->isActive()) {
+    if (mPreviewSvc != nullptr && mModel != nullptr) mPreviewSvc->setPriorityByClientID(mModel->clientID(), 0);
+    mCompareView = true;
+    mDetailView = false;
+    mDetailKey.clear();
+    if (mHost != nullptr) mHost->setViewByIndex(2, true);
+    if (mCompareController != nullptr) mCompareController->activate();
+    if (mBrowsePreview != nullptr) emit mBrowsePreview->compareViewSignal();
+    rebuildBreadcrumbs();
+    updateNumberOfItems();
+  }
   initZoomSliderWidget();  // the slider's range and meaning follow the view
-  if (mBrowsePreview != nullptr) emit mBrowsePreview->compareViewSignal();
+  if (mHost != nullptr && mHost->showSubfolderCheckBox() != nullptr) mHost->showSubfolderCheckBox()->hide();
   updateNavigationButtonStates();
   return 0;
 }
 
 void BRController::returnToView() {
-  if (popActiveView()) return;
-  if (isGridView())
-    openDetailView(false);
-  else
-    openGridView();
+  if (mGridController == nullptr || mGridController->gridKeysEmpty()) return;
+  if (mGridController->browserSelectionCount() == 0) {
+    const ZRExploreKey first = mGridController->firstKey();
+    if (!first.isValid() || mGridController->isContainer(first)) return;
+    mGridController->setBrowserItemSelectedByKey(first, kZRSelectionStateMostSelected);
+  }
+  loggedUnlessCancelled(openDetailView(false));
+  if (HBXFilmstrip* filmstrip = mHost != nullptr ? mHost->filmstrip() : nullptr) filmstrip->setExpanded(mFilmstripExpanded);
+}
+
+void BRController::pushActiveView(ViewMode mode) {
+  // A double click in the compare view opens the photo; "back" returns to the compare view.
+  if (mode != 1 || !mCompareView) return;
+  mPushedView = 3;
+  openDetailView(false);
 }
 
 bool BRController::popActiveView() {
   const ViewMode mode = mPushedView;
   mPushedView = -1;
+  if (mode == -1) return false;
+  if (mode != 3) {
+    ZR_LOG_EVENT(kZRBadArgumentErr);
+    return false;
+  }
+  if (!mDetailView) return false;
+  return openCompareView(false) == 0;
+}
+
+void BRController::handleLeftArrow() {
+  HBXFilmstrip* filmstrip = mHost != nullptr ? mHost->filmstrip() : nullptr;
+  if (filmstrip != nullptr && filmstrip->isExpanded())
+    filmstrip->handleLeftArrow();
+  else if (mDetailIterator != nullptr)
+    mDetailIterator->previous(true);
+}
+
+void BRController::handleRightArrow() {
+  HBXFilmstrip* filmstrip = mHost != nullptr ? mHost->filmstrip() : nullptr;
+  if (filmstrip != nullptr && filmstrip->isExpanded())
+    filmstrip->handleRightArrow();
+  else if (mDetailIterator != nullptr)
+    mDetailIterator->next(true);
+}
+
+void BRController::onDetailViewImageChanged(const ZRExploreKey& key) {
+  if (!mDetailView || !key.isValid() || mViewLocked || mDetailIterator == nullptr || !mDetailIterator->isValid()) return;
+  mDetailKey = key;
+  if (mDetailController != nullptr) loggedUnlessCancelled(mDetailController->load(key, false));
+  if (mGridController != nullptr && !mGridController->isSelected(key))
+    mGridController->setBrowserItemSelectedByKeyNoEmit(key, kZRSelectionStateMostSelected);
+  rebuildBreadcrumbs();
+  updateNumberOfItems();
+  updateNavigationButtonStates();
+  mPresetThumbTimer->start();
+  emit scheduleMetadataUpdate(QList<ZRExploreKey>{key});
+}
+
+void BRController::onFilmstripSelectionChanged() {
+  if (mDetailView && mDetailIterator != nullptr && mGridController != nullptr) {
+    mDetailIterator->onSelectionChanged();
+    mDetailIterator->setCurrent(mGridController->mostSelectedKey(), false);
+  } else if (mCompareView && mCompareController != nullptr) {
+    mCompareController->selectionDidChange();
+  }
+  onSelectionChanged();
+}
+
+void BRController::onViewModeClicked(int mode) {
+  if (isProgressActive()) return;
+  HBXFilmstrip* filmstrip = mHost != nullptr ? mHost->filmstrip() : nullptr;
   switch (mode) {
     case 0:
+      if (mDetailView && popActiveView()) return;
+      if (filmstrip != nullptr) filmstrip->setExpanded(false);
       openGridView();
-      return true;
+      break;
     case 1:
     case 2:
-      return openDetailView(false) == 0;
+      if (filmstrip != nullptr) filmstrip->setExpanded(mode == 2);
+      openDetailView(false);
+      break;
     case 3:
-      return openCompareView(false) == 0;
+      if (openCompareView(false) == 0 && filmstrip != nullptr) filmstrip->setExpanded(true);
+      break;
     default:
-      return false;
+      break;
   }
 }
 
@@ -135,7 +291,7 @@ QList<ZRExploreKey> BRController::getSelectedKeys(bool allItems) const {
 QList<ZRExploreKey> BRController::getSelectedKeysForView(bool allItems) const {
   if (mDetailView) return mDetailKey.isValid() ? QList<ZRExploreKey>{mDetailKey} : QList<ZRExploreKey>{};
   if (mCompareView && mGridController != nullptr) {
-    const ZRExploreKey most = mGridController->mostSelectedKey();
+    const ZRExploreKey most = mCompareController != nullptr ? mCompareController->currentPhoto() : mGridController->mostSelectedKey();
     return most.isValid() ? QList<ZRExploreKey>{most} : QList<ZRExploreKey>{};
   }
   return getSelectedKeys(allItems);
@@ -155,8 +311,15 @@ int32_t BRController::selectionGuids(QList<QString>& guids, bool allItems) const
 }
 
 void BRController::onSelectionChanged() {
-  // The detail view follows the grid's most selected photo.
-  if (mDetailView && mGridController != nullptr) {
+  // The detail view follows its iterator, which follows the grid's selection; the compare
+  // view takes the new selection after a quiet moment.
+  if (mDetailView && mDetailIterator != nullptr && !mViewLocked) {
+    const ZRExploreKey shown = mDetailIterator->current();
+    if (shown.isValid()) {
+      mDetailKey = shown;
+      if (mDetailController != nullptr) loggedUnlessCancelled(mDetailController->load(shown, false));
+    }
+  } else if (mDetailView && mGridController != nullptr) {
     const ZRExploreKey most = mGridController->mostSelectedKey();
     if (most.isValid() && !mGridController->isContainer(most) && !mViewLocked) mDetailKey = most;
   }
@@ -166,8 +329,11 @@ void BRController::onSelectionChanged() {
     const int state = !most.isValid() ? -1 : mGridController->isContainer(most) ? 0 : 1;
     KLPluginMgr::sharedInstance()->setPluginsEnabled(true, state);
   }
+  if (mCompareView && mCompareController != nullptr) mCompareController->selectionDidChange();
   mPresetThumbTimer->start();
   updateNavigationButtonStates();
+  // The metadata pane shows the selection's merged metadata.
+  if (mActive) updateMetadataEditPane();
   emit browseSelectionChanged();
 }
 

@@ -68,12 +68,16 @@ ZRExploreMetadataProperties* BREditMetaDataMsg::metaData() {
 
 QStringList BREditMetaDataMsg::makeList(const QVariant& value) {
   if (value.userType() == QMetaType::QStringList) return withoutDuplicates(value.toStringList());
-  // The separator pattern is the catalogue's long-standing one: without Unicode
-  // properties \W takes every character outside A-Z, a-z, 0-9 and "_" as part of it.
-  static const QRegularExpression separator(QStringLiteral("[\\W]*,[\\W]*"));
-  QString text = value.toString();
-  text.replace(separator, QStringLiteral(","));
-  return withoutDuplicates(text.trimmed().split(QLatin1Char(','), Qt::SkipEmptyParts));
+  // Keywords and names are parted by commas (and the semicolons other programs write),
+  // with the white space around them; every other character belongs to the keyword, so
+  // "C++" and "café" stay whole. Composed form, so that one keyword typed two ways is one.
+  static const QRegularExpression separator(QStringLiteral("[,;]"));
+  QStringList parts;
+  for (const QString& part : value.toString().normalized(QString::NormalizationForm_C).split(separator)) {
+    const QString keyword = part.trimmed();
+    if (!keyword.isEmpty()) parts.append(keyword);
+  }
+  return withoutDuplicates(parts);
 }
 
 ZRExploreMetadataProperties* BREditMetaDataMsg::createMetaDataProperties(BREditMetaDataType type,

@@ -87,8 +87,8 @@ class BREditMetaDataMsg {
   // for type 1.
   static QVariant getValueForMetaDataType(BREditMetaDataType type, const ZRExploreMetadataProperties* record);
   // The keyword and creator lists of a value: a string list as it stands (duplicates
-  // removed); a text split at commas, with the non-word characters around each comma
-  // taken as part of the separator, empty parts dropped and duplicates removed.
+  // removed); a text in composed (NFC) form split at commas and semicolons, each part
+  // trimmed of white space, empty parts dropped and duplicates removed.
   static QStringList makeList(const QVariant& value);
 
  private:

@@ -2,6 +2,8 @@
 // photos, files and folders.
 #include "BRModelAdaptor.h"
 
+#include "BRSearchAdvancedCmd.h"
+
 #include "KLSettings.h"
 #include "KLUtils.h"
 
@@ -25,9 +27,11 @@
 #include <ZRQtCore/ZRQtSysInfo.h>
 #include <ZRWidgets/MavrelBrowserCache.h>
 
+#include <QCoreApplication>
 #include <QMutexLocker>
 #include <QQueue>
 #include <QReadLocker>
+#include <QThread>
 #include <QWriteLocker>
 
 namespace {
@@ -215,11 +219,18 @@ int32_t BRModelAdaptor::searchAdvanced(ZRExploreSearchNode* node, ZRExploreResul
       parents.isEmpty() ? kExplorePreviewTypeDefault : getViewTypeFromKey(parents.first());
   ZRExploreSortParams sort = sortParams();
   sort.setThreadCount(ZRProcessGetNumProcessors());
-  int32_t code = mCatalogue->searchAdvancedSync(node, sort, result, nullptr, nullptr);
-  if (code != 0) {
+  int32_t code = 0;
+  if (QCoreApplication::instance() != nullptr && QThread::currentThread() == QCoreApplication::instance()->thread()) {
+    // On the main thread a search runs behind the cancellable "Searching" window; the
+    // command logs its own failures.
+    BRSearchAdvancedCmd command;
+    code = command.searchAdvanced(node, sort, result, nullptr);
+    if (code == kUserCancelledErr) return code;
+  } else {
+    code = mCatalogue->searchAdvancedSync(node, sort, result, nullptr, nullptr);
     logUnlessCancelled(code, __LINE__);
-    return code;
   }
+  if (code != 0) return code;
   if (result == nullptr) return 0;
   resetTables();
   QList<ZRExploreKey> excluded;

@@ -24,6 +24,11 @@ class BRPeriodicChange : public QObject {
   // Tests: a clock of their own instead of the monotonic clock.
   void setClock(const Clock& clock) { mClock = clock; }
   int interval() const { return mInterval; }
+  // The quiet interval (the compare view waits 250 ms).
+  void setInterval(int milliseconds) {
+    mInterval = milliseconds;
+    mTimer.setInterval(milliseconds);
+  }
   bool isTimerRunning() const { return mTimer.isActive(); }
 
  public slots:

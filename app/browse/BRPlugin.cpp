@@ -1,9 +1,11 @@
 #include "BRPlugin.h"
 
+#include "BRAlbumsPane.h"
 #include "BRController.h"
 #include "BRDiagnostics.h"
 #include "BRGridController.h"
 #include "BRGridView.h"
+#include "BRLegacyAlbumImportCmd.h"
 #include "BRModelAdaptor.h"
 #include "BRPerformancePane.h"
 #include "BRPreview.h"
@@ -151,6 +153,12 @@ int32_t BRPlugin::activate(HBXRunInfo& run) {
     mActiveConnections << connect(preview, &BRPreview::thumbViewSignal, mController, &BRController::openGridView);
   }
   configureCloudSources();
+  // The album files of the earlier generation become catalogue albums once, at the first
+  // launch of the module.
+  if (KLSettings::sharedInstance()->browseIsFirstLaunch()) {
+    BRLegacyAlbumImportCmd::importTessaryNineAlbums(mController);
+    if (BRAlbumsPane* albums = mController->albumsPane()) albums->refreshAlbums();
+  }
   activateView(run.transaction(), run.lastView);
   if (mRefreshGridOnActivate && mController->gridController() != nullptr)
     mController->gridController()->scheduleRefreshGrid(100);
@@ -177,7 +185,6 @@ int32_t BRPlugin::deactivate(HBXRunInfo& run, HBXExitMode mode) {
 }
 
 void BRPlugin::activateView(HBXPluginTransaction* transaction, HBXViewIndex viewIndex) {
-  (void)transaction;  // adding edited files to the album the user came from comes with albums
   if (KLHostConfig::sharedInstance()->resizeStandalone()) {
     if (host() != nullptr) host()->setLeftTabWidgetVisible(tr("PRESETS"), false);
     mController->setBrowseTabSelection(true);
@@ -194,7 +201,12 @@ void BRPlugin::activateView(HBXPluginTransaction* transaction, HBXViewIndex view
       opened = true;
     }
   } else if (saved != nullptr && saved->type() == BRViewLocation::kAlbum) {
+    if (transaction != nullptr) addTransactionItemsToAlbum(transaction, saved->key());
     opened = mController->selectAlbum(saved->key(), true) == 0;
+  } else if (saved != nullptr && saved->type() == BRViewLocation::kSmartAlbum) {
+    const int32_t result = mController->openSmartAlbum(saved->smartAlbumName(), true);
+    logUnlessCancelled("openSmartAlbum", result);
+    opened = result == 0 && mController->currentViewStrategyType() == kBRViewStrategySmartAlbum;
   } else if (saved != nullptr && saved->type() == BRViewLocation::kFavoritesOverview) {
     opened = mController->openFavorites(false) == 0;
   } else if (saved != nullptr && saved->type() == BRViewLocation::kAlbumsOverview) {
@@ -262,6 +274,12 @@ int32_t BRPlugin::docDidSave(const HBXDocSaveMsg& message) {
   mController->invalidatePreview(key, true, true);
   if (mController->isPathVisible(ZRQtPath(QFileInfo(message.path()).absolutePath(), true))) mRefreshGridOnActivate = true;
   mController->removeFromLocalResizedImageCache(key);
+  // A photo opened from an album view and saved (under any name) is in that album.
+  if (HBXDocContext* context = message.context(); context != nullptr && context->type() == kBRViewStrategyAlbum) {
+    result = mController->addUrlsToAlbum(ZRExploreKey(context->text()), QList<QUrl>{QUrl::fromLocalFile(message.path())},
+                                         false);
+    logUnlessCancelled("docDidSave addUrlsToAlbum", result);
+  }
   return 0;
 }
 

@@ -52,6 +52,9 @@ class BRPlugin : public HBXPluginBase {
   void invalidateAndUpdate(const ZRExploreKey& key);
   // Makes the local folders of the cloud services catalogue folders: the first error or 0.
   int32_t configureCloudSources();
+  // Adds the files an editing module produced (those saved under a new name) to the album
+  // the user came from, at once and not undoable (BRPluginAlbums.cpp).
+  int32_t addTransactionItemsToAlbum(HBXPluginTransaction* transaction, const ZRExploreKey& album);
   // Restores the location, view and selection on activation (see activate).
   void activateView(HBXPluginTransaction* transaction, HBXViewIndex viewIndex);
   // Appends the developers' metadata entries to the menu while "BrowseDebug" is on; the

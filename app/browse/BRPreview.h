@@ -7,6 +7,7 @@
 
 #include "BRViewStrategy.h"
 
+#include <ZRQtCore/ZRCoreStackGeometry.h>
 #include <ZRQtCore/ZRExploreKey.h>
 #include <ZRQtCore/ZRExploreServiceChange.h>
 #include <ZRQtCore/ZRQtPath.h>
@@ -16,11 +17,12 @@
 #include <QWidget>
 
 class BRController;
-typedef int32_t ZRCoreRotateDirection;
 class BRGridController;
 class BRGridView;
 class QAbstractButton;
 class QStackedWidget;
+class ZRExploreSearchParams;
+class ZRExploreSearchNode;
 
 class BRPreview : public QWidget {
   Q_OBJECT
@@ -42,6 +44,9 @@ class BRPreview : public QWidget {
   int32_t openFolder(const ZRExploreKey& folder, bool force, const QList<ZRExploreKey>& initialSelection);
   int32_t openFolder(const ZRQtPath& path, bool force, const QList<ZRExploreKey>& initialSelection);
   int32_t openKey(const ZRExploreKey& key, bool force, const QList<ZRExploreKey>& initialSelection);
+  // Shows the smart album (its own search over the catalogued folders) and makes it the
+  // location; the selection goes unless kept (BRPreviewSmartAlbum.cpp).
+  int32_t openSmartAlbum(ZRExploreSearchParams* params, bool keepSelection);
   BRViewStrategyType viewStrategyTypeFromKey(const ZRExploreKey& key) const;
   void updateShowSubfoldersUIControls(const ZRExploreKey& key);
   // With signals blocked: the model's sub-folder listing off and the box unticked.
@@ -88,6 +93,11 @@ class BRPreview : public QWidget {
   void moveToPreviousItemInView();
   int32_t onRotate();
   void editinPluginClicked();
+  // The filter pane's search: the current strategy says whether it needs another kind of
+  // strategy (a search of the catalogued folders), which is then opened on the location;
+  // the strategy runs the node (borrowed) on the grid.
+  void performSearchAdvanced(ZRExploreSearchNode* node, BRFilterUserPerspective perspective, bool force);
+  void onFilterTypeChanged(BRFilterUserPerspective perspective);
 
  signals:
   void keyOpen(const ZRExploreKey& key);

@@ -83,7 +83,11 @@ void BRUndoCmdEditMetaData::redo() {
   else
     run();
   refreshAfterRun();
-  if (mResult.load() != 0) return;
+  if (mResult.load() != 0) {
+    // Nothing of the edit stayed: the pane shows the stored values again, not the text typed.
+    if (mController != nullptr) mController->updateMetadataEditPane();
+    return;
+  }
   if (mAfterRedo) mAfterRedo();
   BRGridController* grid = mController != nullptr ? mController->gridController() : nullptr;
   if (grid != nullptr) {
@@ -125,15 +129,16 @@ void BRUndoCmdEditMetaData::run() {
   if (mWithProgress) MavrelProgressMgr::sharedInstance()->endProgress();
 }
 
-void BRUndoCmdEditMetaData::noteWritten(const ZRExploreKey& key) {
-  mWritten.append(key);
-  if (mController == nullptr) return;
-  const BREditMetaDataType type = mEdit.metaDataType();
-  if (mController->requiresResort(type)) mResortNeeded = true;
-  if (mController->requiresReinit(type)) mReinitNeeded = true;
-}
+void BRUndoCmdEditMetaData::noteWritten(const ZRExploreKey& key) { mWritten.append(key); }
 
 void BRUndoCmdEditMetaData::refreshAfterRun() {
+  // On the main thread, after the loop: the grid and the controller's search nodes belong
+  // to it, so the loop's thread never touches them.
+  if (mController != nullptr && !mWritten.isEmpty()) {
+    const BREditMetaDataType type = mEdit.metaDataType();
+    mResortNeeded = mController->requiresResort(type);
+    mReinitNeeded = mController->requiresReinit(type);
+  }
   BRGridController* grid = mController != nullptr ? mController->gridController() : nullptr;
   if (grid != nullptr) {
     for (const ZRExploreKey& key : mWritten) grid->scheduleBrowserItemUpdate(key);
@@ -183,8 +188,7 @@ void BRUndoCmdEditMetaData::runRedo(ZRExploreService* service) {
         record->mergeLocked(*editRecord, false);
       }
     }
-    QString errorText;
-    const int32_t written = service->update(photo, kExploreUpdateMetadata, nullptr, errorText);
+    const int32_t written = writeBack(service, photo);
     record->Release();
     item->Release();
     if (written != 0) {
@@ -196,12 +200,19 @@ void BRUndoCmdEditMetaData::runRedo(ZRExploreService* service) {
     result = 0;
     if (mWithProgress) progress->updateStage(index);
   }
-  if (mWithProgress && progress->canceled()) {
-    // A cancelled edit leaves no photo half way: what was written goes back.
+  const bool cancelled = mWithProgress && progress->canceled();
+  if (cancelled || result != 0) {
+    // A cancelled or failed edit leaves no selection half written: what was written goes
+    // back, and the code of the cause stays the result.
     runUndo(service);
-    result = kUserCancelledErr;
+    result = cancelled ? kUserCancelledErr : result;
   }
   mResult.store(result);
+}
+
+int32_t BRUndoCmdEditMetaData::writeBack(ZRExploreService* service, ZRExplorePhoto* photo) {
+  QString errorText;
+  return service->update(photo, kExploreUpdateMetadata, nullptr, errorText);
 }
 
 void BRUndoCmdEditMetaData::runUndo(ZRExploreService* service) {
@@ -217,14 +228,19 @@ void BRUndoCmdEditMetaData::runUndo(ZRExploreService* service) {
       logFailure(result, __LINE__);
       break;
     }
-    if (photo == nullptr) break;
+    if (photo == nullptr) {
+      // A photo that left the catalogue since the edit has nothing to restore; the others
+      // still get their values back.
+      ZRLogUTF8("BRUndoCmdEditMetaData::runUndo() Could not find Metadata for key %s\n",
+                it.key().show().toUtf8().constData());
+      continue;
+    }
     ZRExploreMetadataProperties* record = photo->getMetadataProperties();
     if (record != nullptr) {
       ZRExploreMetadataLocker lock(record);
       record->mergeLocked(*snapshot, true);
     }
-    QString errorText;
-    result = service->update(photo, kExploreUpdateMetadata, nullptr, errorText);
+    result = writeBack(service, photo);
     if (record != nullptr) record->Release();
     photo->Release();
     if (result != 0) {

@@ -2,7 +2,8 @@
 // record, keeps what it overwrote and puts it back on undo. From two photos on (and for
 // every undo) the loop runs on the command's own thread while the main thread shows the
 // modal progress window; a single photo is written on the calling thread. A cancelled
-// redo restores the photos it had already written.
+// redo, or one whose write fails, restores the photos it had already written; an undo
+// passes over photos that left the catalogue and restores the others.
 //
 // The grid and the metadata pane are refreshed on the main thread after the loop: the
 // loop only collects the keys it wrote.
@@ -21,6 +22,7 @@
 #include <functional>
 
 class BRController;
+class ZRExplorePhoto;
 class ZRExploreService;
 
 class BRUndoCmdEditMetaData : public QThread, public QUndoCommand {
@@ -39,6 +41,11 @@ class BRUndoCmdEditMetaData : public QThread, public QUndoCommand {
   int32_t result() const { return mResult.load(); }
   const BREditMetaDataMsg& edit() const { return mEdit; }
   QList<ZRExploreKey> snapshotKeys() const { return mSnapshot.keys(); }
+
+ protected:
+  // Stores one photo's record in the catalogue (update with the metadata selector); the
+  // one place the loops write, so a test can make a write fail or cancel part way.
+  virtual int32_t writeBack(ZRExploreService* service, ZRExplorePhoto* photo);
 
  private:
   void runWithProgress(bool cancelEnabled, const QString& stage);

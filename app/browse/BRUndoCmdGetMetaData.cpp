@@ -65,6 +65,9 @@ void BRUndoCmdGetMetaData::run() {
   ZRExploreService* service = ZRExploreService::sharedInstance();
   int32_t result = service != nullptr ? 0 : kZRObjectNotObtainedErr;
   if (result == 0 && mWithProgress) result = progress->beginStage(0, trGet("Loading Metadata"), mKeys.size());
+  // The merge starts from the first photo that has a record: merging others into an empty
+  // start would mark every field they hold as differing.
+  bool started = false;
   for (int32_t index = 0; result == 0 && index < mKeys.size(); ++index) {
     if (mWithProgress && (result = progress->updateStage(index)) != 0) break;
     ZRExploreBaseItem* item = nullptr;
@@ -78,9 +81,10 @@ void BRUndoCmdGetMetaData::run() {
     auto* photo = dynamic_cast<ZRExplorePhoto*>(item);
     ZRExploreMetadataProperties* record = photo != nullptr ? photo->getMetadataProperties() : nullptr;
     if (record != nullptr) {
-      if (index == 0) {
+      if (!started) {
         ZRExploreMetadataLocker lock(mMerged);
         mMerged->mergeLocked(*record, true);
+        started = true;
       } else {
         updateForMixedMetaData(mMerged, record);
       }

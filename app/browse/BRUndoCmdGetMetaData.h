@@ -32,7 +32,8 @@ class BRUndoCmdGetMetaData : public QThread, public QUndoCommand {
   // The result of the last run (0, a read's code, or 1007 when cancelled).
   int32_t result() const { return mResult.load(); }
 
-  // Marks every compared field of `merged` whose value differs in `next` "<Mixed>".
+  // Marks every field of `merged` whose value differs in `next` (texts "<Mixed>"; see
+  // ZRExploreMetadataProperties::mergeMixed).
   static void updateForMixedMetaData(ZRExploreMetadataProperties* merged, const ZRExploreMetadataProperties* next);
   static bool stringListAreTheSame(const QStringList& a, const QStringList& b);
 

@@ -29,6 +29,23 @@ enum ZRMetaDataUserFlags : int32_t {
   kZRMetaDataUserFlagLiked = 4,
 };
 
+// How a rating criterion compares (the catalogue's values).
+enum ZRMetaDataCompareTypeFlags : int32_t {
+  kZRMetaDataCompareEqual = 0,
+  kZRMetaDataCompareLessThanOrEqual = 2,
+  kZRMetaDataCompareGreaterThanOrEqual = 4,
+};
+
+// The capture-date ranges of a search (the catalogue's values, ZRQtBrowseUtils).
+enum ZRMetaDataDateRangeType : int32_t {
+  kZRMetaDataDateRangeToday = 0,
+  kZRMetaDataDateRangeLast7Days = 1,
+  kZRMetaDataDateRangeLast30Days = 2,
+  kZRMetaDataDateRangeThisYear = 3,
+  kZRMetaDataDateRangeAllTime = 4,
+  kZRMetaDataDateRangeCustom = 5,
+};
+
 class BRUtils {
   Q_DECLARE_TR_FUNCTIONS(BRUtils)
 

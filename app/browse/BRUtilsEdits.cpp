@@ -209,7 +209,7 @@ BrowserItemUserFlag BRUtils::metadataUserFlagToWidgetFlag(ZRMetaDataUserFlags fl
 bool BRUtils::criteriaSatisifed(ZRExploreSearchNode* node, const BItemMetadataParams& params) {
   if (node == nullptr) return true;
   const ZRExploreSearchParams& criteria = node->params();
-  if (params.rating >= 0 && criteria.rating() != 0) {
+  if (params.rating >= 0 && criteria.ratingInUse()) {
     const int32_t wanted = criteria.rating();
     switch (criteria.ratingCompareType()) {
       case ZRExploreSearchParams::kRatingAtMost:

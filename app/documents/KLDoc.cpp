@@ -2,6 +2,8 @@
 // primitives (DoAddLayer, DoDeleteLayer), the target layer and loading (saving is in KLDocSave.cpp).
 #include "KLDoc.h"
 
+#include "KLDocEmitter.h"
+
 #include "KLEmitter.h"
 #include "KLLayer.h"
 #include "KLPreviewWidget.h"
@@ -77,7 +79,7 @@ struct KLDoc::LoadSnapshot {
   }
 };
 
-KLDoc::KLDoc() : mDocID(++sNextDocID) {}
+KLDoc::KLDoc() : mDocID(++sNextDocID), mDocEmitter(new KLDocEmitter()) {}
 
 KLDoc::~KLDoc() {
   releaseGroup();
@@ -99,6 +101,8 @@ KLDoc::~KLDoc() {
   setViewController(nullptr);
   if (mOverlayLayer != nullptr) mOverlayLayer->Release();  // the preview model went above
   if (KLLayerDocContext::current() == this) KLLayerDocContext::setCurrent(nullptr);
+  delete mDocEmitter;
+  releaseDrawMsgReceivers();
 }
 
 // ---- Binding and fields ------------------------------------------------------------------------

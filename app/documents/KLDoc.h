@@ -43,6 +43,7 @@
 
 class HBXDocContext;
 class HBXHost;
+class KLDocEmitter;
 class KLLayer;
 class KLPreviewWidget;
 class MavrelImagingWidget;
@@ -123,6 +124,9 @@ class KLDoc : public KLTreeItem, public HBXDoc, public KLLayerDocContext {
   void setDocContext(HBXDocContext* context);  // retained
   HBXDocContext* docContext() const { return mDocContext; }
   void setBookmark(ZRBookmark* bookmark);  // retained
+  // The document's own signal object for draw messages (owned by the document).
+  KLDocEmitter* docEmitter() const { return mDocEmitter; }
+  int drawMsgReceiverCount() const;
 
   // ---- Names -----------------------------------------------------------------------------
   int32_t docType() const;
@@ -548,6 +552,7 @@ class KLDoc : public KLTreeItem, public HBXDoc, public KLLayerDocContext {
   int32_t loadLayers(__ZRDoc* doc, KLDocLoadStatus status, int32_t index, unsigned addFlags, int32_t& added);
   void restore(LoadSnapshot& snapshot);
   KLToolManager* ensureToolManager();
+  void releaseDrawMsgReceivers();
   // The main window's host interface for the tools, or null without a main window.
   static HBXHost* hostInterface();
 
@@ -580,4 +585,10 @@ class KLDoc : public KLTreeItem, public HBXDoc, public KLLayerDocContext {
   ZRCoreViewController* mViewController = nullptr;   // retained
   HBXPreviewer mPreviewerKind = kHBXPreviewerNone;
   bool mProfileConverted = false;
+  KLDocEmitter* mDocEmitter = nullptr;  // owned
+  // Receivers of draw messages, each retained while registered. Draw messages may be sent
+  // from the drawing threads while receivers register on the main thread: mDrawMsgMutex
+  // guards the set, and is not held while a receiver is called.
+  mutable QMutex mDrawMsgMutex;
+  std::set<HBXDrawMsgInterface*> mDrawMsgReceivers;
 };

@@ -1,18 +1,20 @@
 // The document's interface operations beyond the object itself: previewer access, zoom,
 // layer attributes, and the editing side.
 //
-// The parts of the editing side that wait for the preview widget, the overlays, the mask
-// refinement and the crop tool (brush preparation, refinement, draw-message receivers,
-// overlays, crop, thumbnails) answer kZRNotSupportedErr, or the neutral value of a query,
-// until they are built; `notYet` marks each such place. The rest of the editing side lives
-// in KLDocSave, KLDocLayerOps, KLDocMasks, KLDocSmartLayers, KLDocLayerGroup,
-// KLDocGeometry and KLDocPixels.
+// The parts of the editing side that wait for the masking and crop tools (brush
+// preparation, mask refinement, crop) answer kZRNotSupportedErr, or the neutral value of a
+// query, until they are built; `notYet` marks each such place. The rest of the editing
+// side lives in KLDocSave, KLDocLayerOps, KLDocMasks, KLDocSmartLayers, KLDocLayerGroup,
+// KLDocGeometry, KLDocPixels, KLDocDrawMsgs and KLDocOverlays.
 #include "KLDoc.h"
 
 #include "KLLayer.h"
+#include "KLMask.h"
 #include "KLToolManager.h"
 #include "KLUtils.h"
+#include "ZRImageDataSource.h"
 
+#include <ZRImaging/ZRPreviewMask.h>
 #include <ZRImaging/ZRPreviewModel.h>
 #include <ZRQtCore/ZRCoreViewController.h>
 #include <ZRQtCore/ZRQtStringUtils.h>
@@ -176,12 +178,44 @@ bool KLDoc::isTrimask(int32_t layerID, int32_t maskID) {
   return mask != nullptr && mask->isTrimask();
 }
 
-int32_t KLDoc::createCompositeMask(int32_t layerID, int32_t level, ZRRect bounds, __ZRImage*& image) {
-  (void)bounds;
+// The mask a layer shows inside `rect` at the mip level: its bug mask with its brush mask
+// merged in, or its brush mask alone (in normal form); null when it has neither. Where the
+// masks do not reach, the layer shows. (The masking-bug tool, once there, brings the bug
+// mask up to date at the level first.)
+int32_t KLDoc::createCompositeMask(int32_t layerID, int32_t level, ZRRect rect, __ZRImage*& image) {
   image = nullptr;
   KLLayer* layer = layerWithID(layerID);
   if (layer == nullptr) return -1;
-  return layer->CreateCompositeMaskImage(level, image);
+  const auto levelImage = [level](KLMask* mask, __ZRImage*& out) -> int32_t {
+    out = nullptr;
+    if (mask == nullptr || mask->getDataSource() == nullptr) return 0;
+    return mask->getDataSource()->GetImageAtLevel(level, 0, out);
+  };
+  KLMask* bug = layer->GetMaskWithType(kKLMaskTypeBug);
+  KLMask* brush = layer->GetMaskWithType(kKLMaskTypeBrush);
+  __ZRImage* bugImage = nullptr;
+  __ZRImage* brushImage = nullptr;
+  int32_t result = levelImage(bug, bugImage);
+  if (result == 0) result = levelImage(brush, brushImage);
+  __ZRImage* made = nullptr;
+  __ZRImage* base = bugImage != nullptr ? bugImage : brushImage;
+  if (result == 0 && base != nullptr) {
+    result = ZRImageCreateCrop(base, rect, &made);
+    if (result == 0 && made == nullptr) result = kZRNoResultErr;
+    if (result == 0) ZRImageAdjustOrigin(made, ZRPoint{rect.x, rect.y});
+    if (result == 0 && bugImage != nullptr && brushImage != nullptr)
+      result = ZRPreviewMaskMergeMaskImages(brushImage, brush->isTrimask(), made, rect);
+    else if (result == 0 && bugImage == nullptr && brush->isTrimask())
+      result = ZRPreviewMaskConvertTrimaskMaskImageToNormal(made);
+  }
+  if (bugImage != nullptr) ZRImageRelease(bugImage);
+  if (brushImage != nullptr) ZRImageRelease(brushImage);
+  if (result != 0) {
+    if (made != nullptr) ZRImageRelease(made);
+    return result;
+  }
+  image = made;
+  return 0;
 }
 
 ZRPoint KLDoc::layerToCanvasPoint(int32_t layerID, ZRPoint point) {
@@ -233,11 +267,6 @@ int32_t KLDoc::refineMaskWithTrimap(__ZRImage*, __ZRImage*, ZRRect, __ZRImage*, 
                                     bool) {
   return notYet;
 }
-int32_t KLDoc::registerDrawMsgs(HBXDrawMsgInterface* receiver) { return receiver == nullptr ? kZRBadArgumentErr : notYet; }
-int32_t KLDoc::unregisterDrawMsgs(HBXDrawMsgInterface* receiver) {
-  return receiver == nullptr ? kZRBadArgumentErr : notYet;
-}
-void KLDoc::sendDrawMsg(const HBXDrawMsg&) {}
 void KLDoc::initCropTool(HBXCropType, bool) {}
 void KLDoc::cancelCrop() {}
 void KLDoc::resetCropData() {}
@@ -249,12 +278,6 @@ int32_t KLDoc::createRGBLayerMask(int32_t, int32_t, __ZRImage*& image) {
   image = nullptr;
   return notYet;
 }
-int32_t KLDoc::createCustomOverlay(void** overlay) {
-  if (overlay != nullptr) *overlay = nullptr;
-  return -1;
-}
-int32_t KLDoc::registerOverlay(HBXOverlay*, void (*)(ZRMessageParams*), void*) { return notYet; }
-int32_t KLDoc::unregisterOverlay(HBXOverlay*, void (*)(ZRMessageParams*), void*) { return notYet; }
 int32_t KLDoc::registerLayerFilter(int32_t layerID, QObject* receiver, const char* slot) {
   KLLayer* layer = layerWithID(layerID);
   return layer != nullptr ? layer->RegisterFilter(receiver, slot) : -1;

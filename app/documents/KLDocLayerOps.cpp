@@ -10,6 +10,7 @@
 
 #include "DeleteLayerCommand.h"
 #include "DuplicateLayerCommand.h"
+#include "KLDocMergeThread.h"
 #include "KLEmitter.h"
 #include "KLLayer.h"
 #include "KLMask.h"
@@ -21,6 +22,7 @@
 
 #include <ZRImaging/ZRImagingBugModelSelector.h>
 #include <ZRImaging/ZRPreviewModel.h>
+#include <ZRWidgets/MavrelProgressMgr.h>
 #include <ZRQtCore/ZRQtStringUtils.h>
 
 #include <ZRCore/ZRErrors.h>
@@ -229,17 +231,25 @@ int32_t KLDoc::NewLayerFromComposite(QList<int>& indexes) {
 int32_t KLDoc::DoMergeLayers(const QList<KLLayer*>& layers, const QList<int>& indexes, bool deleteSources,
                              KLLayer*& out) {
   out = nullptr;
-  // Both stages run here on the main thread; the merge itself runs tile by tile on the
-  // effect manager's queue.
-  __ZRLayer* merged = nullptr;
-  int32_t result = DoMergeLayersStage1(layers, merged);
-  if (result == 0) result = DoMergeLayersStage2(layers, indexes, merged, deleteSources, out);
-  if (merged != nullptr) ZRLayerRelease(merged);
+  // The blending runs on the merge thread behind the progress window; the layer list
+  // changes afterwards on this thread.
+  int32_t result = 0;
+  {
+    KLDocMergeThread merge(this, layers, indexes, deleteSources, out);
+    result = merge.apply();
+  }
+  flushPreviewVRAMCache();
+  refresh(4);
   return result;
 }
 
 int32_t KLDoc::DoMergeLayersStage1(const QList<KLLayer*>& layers, __ZRLayer*& merged) {
-  merged = createMergedZRLayer(layers, nullptr);
+  MavrelProgressMgr* manager = MavrelProgressMgr::sharedInstance();
+  const bool report = manager->progressRunning();
+  if (report) manager->beginStage(0, QCoreApplication::translate("KLDoc", "Merging Layers"),
+                                  std::max(0, static_cast<int>(layers.size()) - 1));
+  merged = createMergedZRLayer(layers, report ? manager->progress() : nullptr);
+  if (report) manager->endStage();
   return 0;
 }
 
@@ -376,8 +386,12 @@ void KLDoc::DoMoveLayer(int from, int to, bool emitSignal) {
   KLLayer* layer = mLayers.at(from);
   KLLayer* anchor = mLayers.at(to);
   const bool notify = emitSignal && mPreviewModel != nullptr;
-  if (notify)
-    KLEmitter::getSharedInstance()->emitDocModelMsg(KLDocModelMsg(kKLDocModelMsgRowWillMove, mDocID, from, 0, 1));
+  if (notify) {
+    // The layers model needs the destination to begin the move.
+    KLDocModelMsg message(kKLDocModelMsgRowWillMove, mDocID, from, 0, 1);
+    message.mDestinationRow = to;
+    KLEmitter::getSharedInstance()->emitDocModelMsg(message);
+  }
   mLayers.move(from, to);
   if (mPreviewModel != nullptr && layer->GetPreviewLayerRef() != nullptr)
     ZRPreviewModelMoveLayer(mPreviewModel, layer->GetPreviewLayerRef(), from < to ? HBXFourCC("inAF") : HBXFourCC("inBF"),

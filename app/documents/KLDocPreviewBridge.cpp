@@ -5,6 +5,7 @@
 // every document.
 #include "KLDoc.h"
 
+#include "KLDrawMgr.h"
 #include "KLLayer.h"
 #include "KLPreviewWidget.h"
 
@@ -39,7 +40,11 @@ void KLDoc::refresh(uint32_t flags) {
   if (flags & 0x80) style = kZRPreviewDeferredDrawProgressive;
   if (flags & 0x100) style = kZRPreviewDeferredDrawOverlay;
   if (style != 0) ZRPreviewModelSetDeferredDrawStyle(mPreviewModel, style);
+  // Tiles that wait are to be drawn without waiting for the view to be quiet.
+  if (flags & 0x40) KLDrawMgr::sharedInstance()->setUsingDelay(false);
   if (KLPreviewWidget* widget = mPreviewWidget.data()) {
+    // Without a deferred style (or when asked) the redraw leaves nothing for later.
+    if (style == 0 || (flags & 0x08) != 0) widget->drawNextPassImmediately();
     if (flags & 0x02) {
       widget->refreshAndNotifyImagingSceneChanged();
     } else if (flags & 0x04) {

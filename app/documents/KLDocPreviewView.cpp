@@ -210,24 +210,25 @@ void KLDoc::zoomToMagCurrentCenter(float magnification) {
   else if (KLZoomToolCtrlr* zoom = zoomTool(this, mPreviewerKind)) zoom->ZoomToMagCurrentCenter(magnification);
 }
 
-// The zoom tool relays these through the preview widget, which does not carry them yet.
+// The zoom tool announces through the preview widget; modules connect to the widget by the
+// slot text they give (the interface takes Qt's signature strings).
 bool KLDoc::registerZoomStopChanged(QObject* receiver, const char* slot) {
-  (void)receiver;
-  (void)slot;
-  return false;
+  if (mPreviewWidget == nullptr || receiver == nullptr || slot == nullptr) return false;
+  return static_cast<bool>(QObject::connect(mPreviewWidget.data(), SIGNAL(zoomStopChanged(ZRPreviewZoomStop)), receiver, slot));
 }
+
 bool KLDoc::unregisterZoomStopChanged(QObject* receiver, const char* slot) {
-  (void)receiver;
-  (void)slot;
-  return false;
+  if (mPreviewerKind != kHBXPreviewerOld || mPreviewWidget == nullptr || receiver == nullptr || slot == nullptr)
+    return false;
+  return QObject::disconnect(mPreviewWidget.data(), SIGNAL(zoomStopChanged(ZRPreviewZoomStop)), receiver, slot);
 }
+
 bool KLDoc::registerZoomFill(QObject* receiver, const char* slot) {
-  (void)receiver;
-  (void)slot;
-  return false;
+  if (mPreviewWidget == nullptr || receiver == nullptr || slot == nullptr) return false;
+  return static_cast<bool>(QObject::connect(mPreviewWidget.data(), SIGNAL(zoomFillSignal()), receiver, slot));
 }
+
 bool KLDoc::unregisterZoomFill(QObject* receiver, const char* slot) {
-  (void)receiver;
-  (void)slot;
-  return false;
+  if (mPreviewWidget == nullptr || receiver == nullptr || slot == nullptr) return false;
+  return QObject::disconnect(mPreviewWidget.data(), SIGNAL(zoomFillSignal()), receiver, slot);
 }

@@ -6,15 +6,18 @@
 
 #include "KLLayer.h"
 #include "KLMask.h"
+#include "KLPreviewWidget.h"
 #include "KLSettings.h"
 #include "ZRRenderer.h"
 
 #include <ZRImaging/ZRImagingBugModelSelector.h>
+#include <ZRImaging/ZRPreviewLayer.h>
 #include <ZRImaging/ZRPreviewMask.h>
 #include <ZRQtCore/ZRBookmark.h>
 #include <ZRQtCore/ZRExploreMetadataProperties.h>
 #include <ZRQtCore/ZRExplorePhoto.h>
 #include <ZRQtCore/ZRExploreService.h>
+#include <ZRQtCore/ZRQtImageRefMsg.h>
 #include <ZRQtCore/ZRNDService.h>
 #include <ZRQtCore/ZRPreviewSvc.h>
 #include <ZRQtCore/ZRQtStringUtils.h>
@@ -463,7 +466,14 @@ int32_t KLDoc::createCompositeMaskImageForLayer(KLLayer* layer, __ZRImage** out)
   int32_t result = ZRImageCreateWithParams2(bounds, ZRImageGetDepth(layerImage), 1, kZRColorSpaceGray, 0,
                                             kZRImageDataSourceTiled, &image.image);
   if (result != 0) return logged("KLDoc::createCompositeMaskImageForLayer() ", result);
-  if (selector == nullptr) {
+  // Shown in the old previewer, the layer's masks are taken as the preview shows them. Bug
+  // models reach the preview only through the masking-bug tool, so a layer with models is
+  // drawn from them below.
+  KLPreviewWidget* preview = mPreviewerKind == kHBXPreviewerOld ? mPreviewWidget.data() : nullptr;
+  if (preview != nullptr && selector == nullptr && layer->GetPreviewLayerRef() != nullptr) {
+    result = preview->getCompositeMaskForLayer(ZRPreviewLayerGetID(layer->GetPreviewLayerRef()),
+                                               ZRQtImageRefMsg(&image.image));
+  } else if (selector == nullptr) {
     __ZRImage* maskImage = ZRMaskGetImage(native);
     result = ZRImageFill(image.image, 0);
     const ZRRect covered = ZRRectIntersect(bounds, ZRImageGetBounds(maskImage));

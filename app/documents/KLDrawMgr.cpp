@@ -9,6 +9,10 @@
 #include <HBX/HBXDrawClient.h>
 #include <HBX/HBXDrawDeferred.h>
 
+#include <ZRImaging/ZRPreviewUtils.h>
+#include <ZRImaging/ZRPreviewView.h>
+#include <ZRWidgets/MavrelImagingWidget.h>
+
 #include <ZRCore/BaseTileItem.h>
 #include <ZRCore/BaseTileSet.h>
 #include <ZRCore/CBaseTaskQueue.h>
@@ -309,6 +313,29 @@ KLTileJob* KLDrawMgr::createVisibleTileColumnJob(KLDoc* doc, ZRRect visibleCanva
 }
 
 // ---- The previewer's hooks -------------------------------------------------------------------------
+
+// The level a widget's view is drawn at; past 20 is no level.
+static int32_t viewLevel(MavrelImagingWidget* widget) {
+  __ZRPreviewView* view = widget != nullptr ? widget->imagingViewRef() : nullptr;
+  return view != nullptr ? ZRPreviewMagToLevel(ZRPreviewViewGetScreenMag(view)) : 0;
+}
+
+int32_t KLDrawMgr::drawBegin(MavrelImagingWidget* widget, const MavrelDrawParams* params) {
+  (void)params;
+  return viewLevel(widget) > 20 ? -1 : 0;
+}
+
+int32_t KLDrawMgr::drawEnd(MavrelImagingWidget* widget) {
+  if (KLDoc* doc = currentDoc()) doc->stopBusyWaitCursor();
+  return viewLevel(widget) > 20 ? -1 : 0;
+}
+
+int32_t KLDrawMgr::drawingHint(MavrelImagingWidget* widget, BaseTileColumnSet* tiles, ZRPreviewDisplayModeFacet facet) {
+  (void)widget;
+  (void)facet;
+  if (tiles == nullptr || tiles->level > 20) return 0;
+  return drawingHint(currentDoc(), tiles);
+}
 
 int32_t KLDrawMgr::drawingHint(KLDoc* doc, BaseTileColumnSet* tiles) {
   if (doc == nullptr || tiles == nullptr || noLevel(tiles->level)) return 0;

@@ -15,6 +15,7 @@
 #include <HBX/HBXDrawMgr.h>
 
 #include <ZRCore/BaseTileColumnSet.h>
+#include <ZRImaging/ZRImagingTypes.h>
 
 #include <QMutex>
 #include <QObject>
@@ -27,6 +28,8 @@ class CBaseTaskQueue;
 class HBXDrawDeferred;
 class KLDoc;
 class KLTileJob;
+class MavrelImagingWidget;
+struct MavrelDrawParams;
 
 class KLDrawMgr : public QObject, public HBXDrawMgr {
   Q_OBJECT
@@ -61,6 +64,7 @@ class KLDrawMgr : public QObject, public HBXDrawMgr {
   bool willShowProgress() override { return mShowProgress; }
 
   void setUsingDelay(bool use) { mUsingDelay = use; }
+  bool usingDelay() const { return mUsingDelay; }
   HBXDrawClient* drawClient() const { return mClient; }
   int32_t pendingMipLevel() const { return mMipLevel; }
   bool requestPending() const { return mRequested; }
@@ -73,7 +77,13 @@ class KLDrawMgr : public QObject, public HBXDrawMgr {
   void postDeferredDrawBegin() { emit deferredDrawBegin(); }
   void postDeferredDrawEnd() { emit deferredDrawEnd(); }
 
-  // The previewer's announcement of the tiles it is about to draw for the document.
+  // The previewer's hooks: a pass begins (-1 when the widget's view is at no mip level),
+  // ends (the current document's busy cursor stops; -1 likewise), and announces the tiles
+  // it is about to draw for the current document.
+  int32_t drawBegin(MavrelImagingWidget* widget, const MavrelDrawParams* params);
+  int32_t drawEnd(MavrelImagingWidget* widget);
+  int32_t drawingHint(MavrelImagingWidget* widget, BaseTileColumnSet* tiles, ZRPreviewDisplayModeFacet facet);
+  // The tiles the previewer is about to draw for the document.
   int32_t drawingHint(KLDoc* doc, BaseTileColumnSet* tiles);
   // A job for the layout (retained by the job), or null when it holds nothing to load or
   // render. +1.

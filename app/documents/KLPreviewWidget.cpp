@@ -1,6 +1,7 @@
 #include "KLPreviewWidget.h"
 
 #include "KLDocMgr.h"
+#include "KLDrawMgr.h"
 #include "KLEmitter.h"
 
 #include <ZRImaging/ZRPreviewModel.h>
@@ -25,4 +26,36 @@ void KLPreviewWidget::setCompatibilityMode(bool on) {
 void KLPreviewWidget::resizeEvent(QResizeEvent* event) {
   MavrelPreviewWidget::resizeEvent(event);
   emit afterPreviewResizeEvent();
+}
+
+int32_t KLPreviewWidget::drawingStarted(MavrelDrawParams* params) {
+  if (params == nullptr) return -1;
+  mPass = *params;
+  emit drawingPassStarted(mPass);
+  KLDrawMgr* manager = KLDrawMgr::sharedInstance();
+  if ((params->flags & MavrelDrawParams::kImmediate) == 0 && manager->useDeferredDraw() &&
+      manager->drawBegin(this, params) != -1)
+    return 0;
+  return MavrelPreviewWidget::drawingStarted(params);
+}
+
+int32_t KLPreviewWidget::drawingFinished() {
+  emit drawingPassFinished(mPass);
+  KLDrawMgr* manager = KLDrawMgr::sharedInstance();
+  if (manager->useDeferredDraw()) {
+    const int32_t result = manager->drawEnd(this);
+    if (result != -1) return result;
+  }
+  return MavrelPreviewWidget::drawingFinished();
+}
+
+int32_t KLPreviewWidget::drawingHint(BaseTileColumnSet* tiles, ZRPreviewDisplayModeFacet facet) {
+  // A pass that draws everything now leaves nothing for later.
+  if ((mPass.flags & MavrelDrawParams::kImmediate) != 0) return 0;
+  KLDrawMgr* manager = KLDrawMgr::sharedInstance();
+  return manager->useDeferredDraw() ? manager->drawingHint(this, tiles, facet) : 0;
+}
+
+int32_t KLPreviewWidget::getCompositeMaskForLayer(int32_t layerID, ZRQtImageRefMsg message) {
+  return MavrelPreviewWidget::getCompositeMaskForLayer(layerID, ZRQtImageRefMsg(message));
 }

@@ -1,7 +1,11 @@
 // KLPreviewWidget: the preview widget a document tab makes for a document of the old
 // previewer. It follows the application's preview settings (background colour,
-// compatibility mode) through the signal hub and announces when it has been resized.
-// Main thread only.
+// compatibility mode) through the signal hub, announces when it has been resized, and ties
+// its drawing passes to the deferred-drawing manager: the tiles a pass reads are handed to
+// the manager, which loads or has rendered those that are not ready yet. Each pass is
+// announced (drawingPassStarted, drawingPassFinished) so that the document can tell its
+// modules.
+// Main thread only, except getCompositeMaskForLayer (see the base).
 #pragma once
 
 #include <ZRWidgets/MavrelPreviewWidget.h>
@@ -17,13 +21,26 @@ class KLPreviewWidget : public MavrelPreviewWidget {
   // The current document (lent), or null.
   KLDoc* layerDoc() const;
 
+  // With deferred drawing in use, a pass (without the immediate flag) is the manager's;
+  // otherwise the base's.
+  int32_t drawingStarted(MavrelDrawParams* params) override;
+  int32_t drawingFinished() override;
+  int32_t drawingHint(BaseTileColumnSet* tiles, ZRPreviewDisplayModeFacet facet) override;
+  int32_t getCompositeMaskForLayer(int32_t layerID, ZRQtImageRefMsg message) override;
+
  public slots:
   // State flag 2 of the current preview model: the preview draws in its compatible way.
   void setCompatibilityMode(bool on);
 
  signals:
   void afterPreviewResizeEvent();
+  // A pass began, and ended, with what it covers.
+  void drawingPassStarted(const MavrelDrawParams& params);
+  void drawingPassFinished(const MavrelDrawParams& params);
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  MavrelDrawParams mPass;  // the pass being drawn
 };

@@ -16,6 +16,7 @@
 #include <ZRQtCore/ZRCoreStackMaskGroup.h>
 #include <ZRQtCore/ZRCoreStackModel.h>
 
+#include <ZRDocument/ZRDoc.h>
 #include <ZRDocument/ZRDocRawData.h>
 
 #include <ZRCore/ZRErrors.h>
@@ -218,6 +219,15 @@ int32_t PCStackCtrlr::makeCropBundle(ZRCoreStackBundleCrop*& bundle) {
 }
 
 // Framework overrides ---------------------------------------------------------------------
+
+int32_t PCStackCtrlr::loadImage(ZRCoreStackImageParams* params) {
+  const int32_t result = ZRCoreStackCtrlr::loadImage(params);
+  if (result != kZRNoErr) return result;  // logged by the framework
+  CImageDocRawData* rawData = nullptr;
+  if (params->doc() && ZRDocGetRawData(params->doc(), &rawData) != kZRNoErr) rawData = nullptr;
+  setRawData(rawData);
+  return kZRNoErr;
+}
 
 int32_t PCStackCtrlr::configureModel() {
   int32_t result = ZRCoreStackCtrlr::configureModel();

@@ -106,6 +106,8 @@ class PCStackCtrlr : public ZRCoreStackCtrlr {
   int32_t makeOverallSettingsBundle(ZRCoreStackGroup* group, ZRCoreStackBundle*& bundle);
   int32_t makeCropBundle(ZRCoreStackBundleCrop*& bundle);
 
+  // The base's load, and the document's raw data (none for a photo that is not raw).
+  int32_t loadImage(ZRCoreStackImageParams* params) override;
   int32_t configureModel() override;
   int32_t configureArchive(IZRCoreStackLoadArchiveDelete* delegate) override;
   int32_t didConfigure() override;

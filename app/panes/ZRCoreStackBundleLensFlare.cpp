@@ -88,15 +88,17 @@ int32_t ZRCoreStackBundleLensFlare::rotate(const ZRCoreRotateParams& params) {
   const ZRVec2F camera = item ? item->paramZRVec2F(kCamera) : ZRVec2FMake(0, 0);
   const int32_t result = PCCurveLookBundle::rotate(params);
   if (result != kZRNoErr) return PC_LOGGED(result);
-  // Only quarter turns move a normalised position to a known place; exchanging x and y
-  // for any other kind would put the flare where the user never set it.
-  if (params.kind != kZRCoreRotateKindClockwise && params.kind != kZRCoreRotateKindCounterClockwise) {
+  // Quarter and half turns move a normalised position to a known place; exchanging x and
+  // y for any other kind would put the flare where the user never set it.
+  if (params.kind != kZRCoreRotateKindClockwise && params.kind != kZRCoreRotateKindCounterClockwise &&
+      params.kind != kZRCoreRotateKindHalfTurn) {
     return PC_LOGGED(kZRBadArgumentErr);
   }
   if (!item) return kZRNoErr;
-  const bool clockwise = params.kind == kZRCoreRotateKindClockwise;
-  auto turn = [clockwise](ZRVec2F p) {
-    return clockwise ? ZRVec2FMake(1.0f - p.y, p.x) : ZRVec2FMake(p.y, 1.0f - p.x);
+  const int32_t kind = params.kind;
+  auto turn = [kind](ZRVec2F p) {
+    if (kind == kZRCoreRotateKindHalfTurn) return ZRVec2FMake(1.0f - p.x, 1.0f - p.y);
+    return kind == kZRCoreRotateKindClockwise ? ZRVec2FMake(1.0f - p.y, p.x) : ZRVec2FMake(p.y, 1.0f - p.x);
   };
   item->filter()->setParamZRVec2F(kSun, turn(sun));
   item->filter()->setParamZRVec2F(kCamera, turn(camera));

@@ -1,5 +1,6 @@
 #include "YSBrowseHooks.h"
 
+#include "BRAlbumsPublishHooks.h"
 #include "BRFoldersPaneModel.h"
 #include "YSCtrlr.h"
 #include "YSExploreItem.h"
@@ -30,6 +31,38 @@ void YSBrowseHooks::install() {
     return item.updatePublishState(publish);
   };
   BRFoldersPaneModel::setPublishHooks(hooks);
+
+  // The albums pane knows albums and smart albums by the ids publishing gives them.
+  BRAlbumsPublishHooks albums;
+  albums.isPaused = [] { return YSCtrlr::sharedInstance()->suspendCount() != 0; };
+  albums.publishText = [] { return YSCtrlr::sharedInstance()->publishText(); };
+  albums.contextMenuPublishText = [](bool published) { return YSCtrlr::sharedInstance()->contextMenuPublishText(published); };
+  albums.allowPublish = [] { return YSCtrlr::sharedInstance()->allowPublish(); };
+  albums.configureIfNotAuthorized = [] { return YSCtrlr::sharedInstance()->configureIfNotAuthorized(); };
+  albums.isReachable = [] { return YSCtrlr::sharedInstance()->isReachable(); };
+  albums.warnOperationCanNotBeDone = [] { YSCtrlr::sharedInstance()->warnOperationCanNotBeDone(); };
+  albums.warnNotReachableWillCompleteLater = [] {
+    YSCtrlr::sharedInstance()->warnOperationCanNotBeDoneNotReachableWillCompleteLater();
+  };
+  albums.readPublishState = [](const QString& exploreId, int32_t type, bool& published) -> int32_t {
+    YSExploreItem item;
+    const int32_t result = item.initialize(exploreId, type);
+    if (result == 0) published = item.publish();
+    return result;
+  };
+  albums.updatePublishState = [](const QString& exploreId, int32_t type, bool publish) -> int32_t {
+    YSExploreItem item;
+    const int32_t result = item.initialize(exploreId, type);
+    return result != 0 ? result : item.updatePublishState(publish);
+  };
+  albums.connectPublishMsg = [](QObject* receiver, std::function<void(int32_t)> handler) {
+    return QObject::connect(YSCtrlr::sharedInstance(), &YSCtrlr::publishMsg, receiver,
+                            [handler](YSPublishMsg message) { handler(message.mType); });
+  };
+  BRAlbumsPublishHooks::install(albums);
 }
 
-void YSBrowseHooks::clear() { BRFoldersPaneModel::setPublishHooks(BRFoldersPaneModel::PublishHooks()); }
+void YSBrowseHooks::clear() {
+  BRFoldersPaneModel::setPublishHooks(BRFoldersPaneModel::PublishHooks());
+  BRAlbumsPublishHooks::install(BRAlbumsPublishHooks());
+}

@@ -1,6 +1,7 @@
 #include "KLDocTab.h"
 
 #include "KLDoc.h"
+#include "KLDrawMsg.h"
 #include "KLImageDataProvider.h"
 #include "KLLayer.h"
 #include "KLPhotoBuilder.h"
@@ -46,6 +47,12 @@ void KLDocTab::initLegacyPreviewer() {
   layout()->addWidget(mPreview);
   const int32_t result = mDoc->init(mPreview, nullptr, kHBXPreviewerOld);
   if (result != 0) ZRLogUTF8("KLDocTab::initLegacyPreviewer() %d\n", result);
+  // The document's modules hear when the preview starts and finishes drawing.
+  const auto tell = [this](int32_t type, const MavrelDrawParams& pass) {
+    mDoc->sendDrawMsg(KLDrawMsg(type, pass.invalidRect, pass.facet, pass.mipLevel));
+  };
+  connect(mPreview, &KLPreviewWidget::drawingPassStarted, this, [tell](const MavrelDrawParams& pass) { tell(0, pass); });
+  connect(mPreview, &KLPreviewWidget::drawingPassFinished, this, [tell](const MavrelDrawParams& pass) { tell(1, pass); });
 }
 
 KLDocTab::~KLDocTab() {

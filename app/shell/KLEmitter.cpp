@@ -20,3 +20,10 @@ void KLEmitter::emitLayersAdded(int docID, int row, int count, bool select) {
   message.mSelect = select;
   emit docModelMsg(message);
 }
+
+void KLEmitter::emitLayersAdded(int docID, const QList<int32_t>& rows, bool select) {
+  KLDocModelMsg message(kKLDocModelMsgRowsAddedOneByOne, docID, -1, 0, static_cast<int32_t>(rows.size()));
+  message.mRows = rows;
+  message.mSelect = select;
+  emit docModelMsg(message);
+}

@@ -35,6 +35,8 @@ class KLEmitter : public QObject {
   void emitDocModelMsg(const KLDocModelMsg& message) { emit docModelMsg(message); }
   // The pair of row messages for `count` rows inserted at `row` (commands 3 and 4).
   void emitLayersAdded(int docID, int row, int count, bool select);
+  // Rows added one by one, each listed (command 5).
+  void emitLayersAdded(int docID, const QList<int32_t>& rows, bool select);
 
  signals:
   void scrollingControlsOptionChanged(KLScrollingControlsOption option);

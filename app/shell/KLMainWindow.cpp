@@ -13,6 +13,7 @@
 #include "KLHostConfig.h"
 #include "KLLaunchArguments.h"
 #include "KLOpenInfo.h"
+#include "FTPlugin.h"
 #include "KLPluginMgr.h"
 #include "KLSettings.h"
 #include "KLShutdownCmd.h"
@@ -34,6 +35,7 @@
 #include <ZRQtCore/ZRNDService.h>
 #include <ZRQtCore/ZRImageCacheMgr.h>
 #include <ZRQtCore/ZRPreviewSvc.h>
+#include <ZRQtCore/ZRCoreView.h>
 #include <ZRQtCore/ZRQtLocalServer.h>
 #include <ZRQtCore/ZRQtStringUtils.h>
 #include <ZRQtCore/ZRQtSysInfo.h>
@@ -89,10 +91,16 @@ KLMainWindow::KLMainWindow(QWidget* parent) : MavrelMainWindow(parent) {
 }
 
 KLMainWindow::~KLMainWindow() {
-  if (pluginMgr() != nullptr) pluginMgr()->setMainWindow(nullptr);
+  // Modules started against this window are shut down before it goes (the quit path has
+  // done so already): a module kept for a later window must not ask this one anything.
+  if (pluginMgr() != nullptr) {
+    pluginMgr()->shutdown();
+    pluginMgr()->setMainWindow(nullptr);
+  }
   if (mBrowseServices != nullptr) mBrowseServices->Release();
   withdrawService();
   if (mServer != nullptr) mServer->stop();
+  releaseBrowseCoreView();
   if (sInstance == this) sInstance = nullptr;
 }
 
@@ -293,6 +301,8 @@ int32_t KLMainWindow::initializePlugins() {
   KLPluginMgr* manager = pluginMgr();
   manager->setMainWindow(this);
   int32_t result = manager->initialize();
+  // The filter tester joins only under the developer switch.
+  if (result == 0) FTPlugin::registerDeveloperModule(manager);
   if (result == 0) result = manager->loadPlugins();
   if (result != 0) return result;
   // The application's own manager gets the open documents and the built-in editing module
@@ -749,6 +759,7 @@ QWidget* KLMainWindow::createBrowseEnvironment() {
   mViewStack->setObjectName(QStringLiteral("ViewStack"));
   mBrowsePreview = new BRPreview();
   mViewStack->addWidget(mBrowsePreview);
+  createBrowseCoreView(bar);
   layout->addWidget(mViewStack, 1);
   mFilmstrip = new KLFilmstrip(this);
   return environment;
@@ -758,10 +769,13 @@ QWidget* KLMainWindow::getViewByIndex(HBXViewIndex index) {
   switch (index) {
     case 0:
       return mBrowsePreview != nullptr ? static_cast<QWidget*>(mBrowsePreview->gridView()) : nullptr;
+    case 1:
+    case 2:
+    case 3:
+      return mBrowseCoreView;
     case 6:
       return mBrowsePreview;
     default:
-      // The core view (1 to 3) comes with the editing module.
       return nullptr;
   }
 }

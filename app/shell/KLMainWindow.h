@@ -30,6 +30,8 @@ class QCheckBox;
 class QComboBox;
 class QSplitter;
 class QStackedWidget;
+class QToolButton;
+class ZRCoreView;
 class QTabWidget;
 class ZRQtLocalServer;
 class KLShutdownCmd;
@@ -94,6 +96,9 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
   // The browse module's central widget (view index 6), made with the window.
   BRPreview* browsePreview() const { return mBrowsePreview; }
   HBXViewIndex viewIndex() const { return mViewIndex; }
+  // The browse module's core view, on which the detail and compare views draw (view
+  // indexes 1 to 3); its controller and the navigator's.
+  ZRCoreView* preview2() const { return mBrowseCoreView; }
   bool isFilmstripViewAllowed() const { return mFilmstripViewAllowed; }
   // The apply buttons (for the module flow and tests).
   QPushButton* doneButton() const { return mDoneButton; }
@@ -162,13 +167,13 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
   MavrelSmallBigSliderWidget* smallBigSliderWidget() override { return mSizeSlider; }
   QComboBox* previewModeComboBox() override;
   QWidget* previewModeWidget() override { return nullptr; }
-  MavrelViewModeWidget* viewModeWidget() override { return nullptr; }
+  MavrelViewModeWidget* viewModeWidget() override;
   QAbstractButton* showSubfolderCheckBox() override;
   QWidget* ratingWidget() override { return nullptr; }
   QWidget* likeDislikeWidget() override { return nullptr; }
   QWidget* colorButton() override { return nullptr; }
-  QAbstractButton* compareViewLockPanZoomCheckBox() override { return nullptr; }
-  QAbstractButton* compareViewSyncButton() override { return nullptr; }
+  QAbstractButton* compareViewLockPanZoomCheckBox() override;
+  QAbstractButton* compareViewSyncButton() override;
   ZRPreviewDisplayMode displayMode() override { return mDisplayMode; }
   void setDisplayMode(ZRPreviewDisplayMode mode, bool update) override;
   void addDisplayModeButton(MavrelToolButton* button) override { (void)button; }
@@ -191,10 +196,10 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
   bool clippingEnabled() override { return false; }  // needs a current document
   void setShowClippingEnabled(bool enabled) override { mShowClipping = enabled; }
   void enableClippingMask(bool enable) override { (void)enable; }
-  // The current document's core view controller; the editing module makes its stack the
-  // view's data provider.
+  // While an editing module is current, the current document's core view controller (the
+  // module makes its stack the view's data provider); otherwise the browse core view's.
   ZRCoreViewController* coreViewController() override;
-  ZRCoreViewController* coreViewControllerNav() override { return nullptr; }
+  ZRCoreViewController* coreViewControllerNav() override;
   HBXDoc* targetDoc() override;
   int32_t makeDoc(const ZRRect& bounds, int32_t mode, __ZRColorProfile* profile, int32_t depth, int32_t planes,
                   int32_t densityUnits, double densityX, double densityY, HBXDoc*& doc) override;
@@ -210,7 +215,7 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
   int32_t createAndCopyLuminosityMask(HBXDoc* doc, int32_t layerID) override;
   void exitPlugin(HBXExitMode mode) override;
   HBXAssetMgr* sharedAssetMgr() override { return nullptr; }
-  HBXDrawMgr* sharedDrawMgr() override { return nullptr; }
+  HBXDrawMgr* sharedDrawMgr() override;
   HBXBrowseServices* getBrowseServices() override { return mBrowseServices; }
   void setBrowseServices(HBXBrowseServices* services) override;
   void importPresets() override {}
@@ -354,6 +359,16 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
   QVBoxLayout* mToolWellLayout = nullptr;
   QMap<HBXToolList*, QWidget*> mToolGroups;  // group widgets, children of the well
   BRPreview* mBrowsePreview = nullptr;
+  // The detail and compare views' core view and controllers (KLMainWindowBrowseViews.cpp).
+  void createBrowseCoreView(QWidget* toolbar);
+  void releaseBrowseCoreView();
+  void showBrowseView(HBXViewIndex index);
+  ZRCoreView* mBrowseCoreView = nullptr;                    // a page of the view stack
+  ZRCoreViewController* mBrowseViewController = nullptr;    // retained
+  ZRCoreViewController* mBrowseNavController = nullptr;     // retained
+  MavrelViewModeWidget* mViewModes = nullptr;               // in the browse tool bar
+  QCheckBox* mLockPanZoom = nullptr;                        // in the browse tool bar
+  QToolButton* mCompareSync = nullptr;                      // in the browse tool bar
   QComboBox* mPreviewModeCombo = nullptr;
   MavrelSortComboBox* mSortCombo = nullptr;
   MavrelSmallBigSliderWidget* mSizeSlider = nullptr;

@@ -6,6 +6,7 @@
 #include "KLDocEditOptions.h"
 #include "KLDocMgr.h"
 #include "KLDocTab.h"
+#include "KLDrawMgr.h"
 #include "KLHostConfig.h"
 #include "KLNDSidecarPathResolver.h"
 #include "KLOpenInfo.h"
@@ -80,6 +81,8 @@ int KLMainWindow::tabIndexOfDoc(KLDoc* doc) {
 void KLMainWindow::RemoveTab(int index) {
   KLDocTab* tab = getDocTab(index);
   if (tab == nullptr) return;
+  // Tiles loading or rendering in the background are of no use once the preview goes.
+  if (tab->doc()->previewType() == kHBXPreviewerOld) KLDrawMgr::sharedInstance()->cancelDeferredDraw();
   mDocTabs->removeTab(index);
   delete tab;
 }
@@ -89,11 +92,6 @@ void KLMainWindow::onDocTabChanged(int index) {
 }
 
 HBXDoc* KLMainWindow::targetDoc() { return KLDocMgr::sharedInstance()->current(); }
-
-ZRCoreViewController* KLMainWindow::coreViewController() {
-  KLDoc* doc = KLDocMgr::sharedInstance()->current();
-  return doc != nullptr ? doc->viewController() : nullptr;
-}
 
 HBXToolManager* KLMainWindow::toolManager() {
   KLDoc* doc = KLDocMgr::sharedInstance()->current();

@@ -3,6 +3,7 @@
 // has not landed would do answers "nothing there" (see the header).
 #include "KLMainWindow.h"
 
+#include "KLDrawMgr.h"
 #include "KLEmitter.h"
 #include "KLPluginMgr.h"
 #include "KLSettings.h"
@@ -86,6 +87,7 @@ void KLMainWindow::exitPlugin(HBXExitMode mode) { pluginMgr()->exitPlugin(mode);
 void KLMainWindow::setViewByIndex(HBXViewIndex index, bool filmstripViewAllowed) {
   mViewIndex = index;
   mFilmstripViewAllowed = filmstripViewAllowed;
+  showBrowseView(index);
   if (KLPlugin* current = pluginMgr()->currentPlugin()) current->runInfo().lastView = index;
 }
 
@@ -247,6 +249,8 @@ int32_t KLMainWindow::makeDoc(const ZRRect& bounds, int32_t mode, __ZRColorProfi
   doc = nullptr;
   return kZRNotSupportedErr;
 }
+
+HBXDrawMgr* KLMainWindow::sharedDrawMgr() { return KLDrawMgr::sharedInstance(); }
 
 int32_t KLMainWindow::closeDoc(HBXDoc* doc) { return doc == nullptr ? kZRBadArgumentErr : kZRNotSupportedErr; }
 

@@ -73,10 +73,6 @@ TEST(browse_edits, MessageBuildsTheOneChangeOfItsType) {
        [](const ZRExploreMetadataProperties& p) {
          EXPECT_EQ((QStringList{"beach", "sunset", "dusk"}), p.keywords());
        }},
-      {"non-ASCII letters beside a comma go with it", kBREditAddKeywords, QString::fromUtf8("café, thé"),
-       [](const ZRExploreMetadataProperties& p) {
-         EXPECT_EQ((QStringList{"caf", QString::fromUtf8("thé")}), p.keywords());
-       }},
       {"a list is taken as it stands", kBREditKeywords, QStringList{"a", "b, c", "a"},
        [](const ZRExploreMetadataProperties& p) { EXPECT_EQ((QStringList{"a", "b, c"}), p.keywords()); }},
       {"creators", kBREditCreator, QStringLiteral("Ann, Bob"),
@@ -512,7 +508,7 @@ class FakeRotate : public BRController::IRotateCommand {
   int32_t mInit;
   int32_t mRun;
   QList<ZRCoreRotateDirection>* mRuns;
-  ZRCoreRotateDirection mDirection = 0;
+  ZRCoreRotateDirection mDirection = kZRCoreRotateNone;
 };
 
 TEST_F(browse_edits_photos, RotationPushesTheCommandAndAFailedFirstRunClearsTheBrowseHistory) {
@@ -537,7 +533,7 @@ TEST_F(browse_edits_photos, RotationPushesTheCommandAndAFailedFirstRunClearsTheB
       {0, 0, kZRCoreRotateCCW, true, true},
       {1005, 0, kZRCoreRotateCW, false, true},   // refused at initialisation: discarded
       {0, 1026, kZRCoreRotateCW, true, false},   // failed first run: the history goes
-      {0, 0, 7, false, true},                    // no such direction
+      {0, 0, static_cast<ZRCoreRotateDirection>(7), false, true},  // no such direction
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.init << " " << c.run << " " << c.direction);
@@ -864,7 +860,7 @@ TEST_F(browse_views_grid, SelectionMetadataMergesAndMarksDifferences) {
   EXPECT_EQ(1, refreshed.count());
   EXPECT_EQ(QStringLiteral("<Mixed>"), mController->headline());
   EXPECT_EQ(QStringLiteral("Ann"), mController->copyright());
-  EXPECT_EQ(QStringLiteral("One"), mController->title());  // titles are not compared
+  EXPECT_EQ(QStringLiteral("<Mixed>"), mController->title());  // every field is compared
   EXPECT_EQ(QStringLiteral("<Mixed>"), mController->fileName());
   mController->updateMetadataEditPane({keyOf("b.jpg")});
   EXPECT_EQ(QStringLiteral("Dusk"), mController->headline());

@@ -183,6 +183,7 @@ TEST(BundleCurves, LensFlarePositionsTurnWithThePhoto) {
   } cases[] = {
       {kZRCoreRotateKindClockwise, 0, {0.7f, 0.2f}, {0.4f, 0.9f}},
       {kZRCoreRotateKindCounterClockwise, 0, {0.3f, 0.8f}, {0.6f, 0.1f}},
+      {kZRCoreRotateKindHalfTurn, 0, {0.8f, 0.7f}, {0.1f, 0.4f}},
       {1, 1005, {0.2f, 0.3f}, {0.9f, 0.6f}},
       {kZRCoreRotateKindNone, 1005, {0.2f, 0.3f}, {0.9f, 0.6f}},
   };

@@ -3,14 +3,24 @@
 // draw client stays alive while installed; tiles of every visible layer are listed, the
 // last one included.
 #include "DocTestSupport.h"
+#include "KLDocEmitter.h"
+#include "KLDocMgr.h"
+#include "KLDocTab.h"
 #include "KLDrawDeferred.h"
+#include "KLDrawMsg.h"
 #include "KLDrawMgr.h"
+#include "KLPreviewWidget.h"
 #include "KLTileJob.h"
 
 #include <HBX/HBXDrawClient.h>
+#include <HBX/HBXDrawMsg.h>
+
+#include <ZRCore/ZRErrors.h>
 
 #include <ZRCore/BaseTileItem.h>
 #include <ZRCore/BaseTileSet.h>
+
+#include <ZRImaging/ZRPreviewView.h>
 
 #include <gtest/gtest.h>
 
@@ -47,6 +57,22 @@ class CountingClient : public HBXDrawClient {
   int32_t references = 1;
   bool complete = false;
   HBXDrawDeferred* made = nullptr;
+};
+
+// A module's receiver of draw messages; it may unregister itself when a message comes.
+class Receiver : public HBXDrawMsgInterface {
+ public:
+  int32_t AddRef() override { return ++references; }
+  int32_t Release() override { return --references; }
+  void drawMsg(const HBXDrawMsg& message) override {
+    types.push_back(message.msgType());
+    mips.push_back(message.mipLevel());
+    if (leaveFrom != nullptr) leaveFrom->unregisterDrawMsgs(this);
+  }
+  int32_t references = 1;
+  std::vector<int32_t> types;
+  std::vector<int32_t> mips;
+  KLDoc* leaveFrom = nullptr;
 };
 
 class doc_draw : public ::testing::Test {
@@ -235,6 +261,101 @@ TEST_F(doc_draw, AStoppedLoaderReportsNoTileSetAsDrawn) {
   EXPECT_FALSE(loader->runTileSet(tiles->setAt(0)));
   loader->Release();
   tiles->Release();
+}
+
+TEST_F(doc_draw, DrawMessagesReachEachRegisteredReceiverOnceAndReceiversAreHeld) {
+  auto* doc = new KLDoc();
+  Receiver stays, leaves;
+  EXPECT_EQ(kZRBadArgumentErr, doc->registerDrawMsgs(nullptr));
+  EXPECT_EQ(kZRBadArgumentErr, doc->unregisterDrawMsgs(nullptr));
+  ASSERT_EQ(0, doc->registerDrawMsgs(&stays));
+  ASSERT_EQ(0, doc->registerDrawMsgs(&stays));  // once is enough: one registration, one reference
+  ASSERT_EQ(0, doc->registerDrawMsgs(&leaves));
+  EXPECT_EQ(2, doc->drawMsgReceiverCount());
+  EXPECT_EQ(2, stays.references);
+
+  // A receiver that unregisters from its own handler neither blocks the others nor itself.
+  leaves.leaveFrom = doc;
+  std::vector<int32_t> emitted;
+  QObject::connect(doc->docEmitter(), &KLDocEmitter::drawMsg,
+                   [&emitted](const HBXDrawMsg& message) { emitted.push_back(message.msgType()); });
+  doc->sendDrawMsg(KLDrawMsg(0, ZRRect{0, 0, 10, 10}, 1, 2));
+  doc->sendDrawMsg(KLDrawMsg(1, ZRRect{0, 0, 10, 10}, 1, 2));
+  EXPECT_EQ((std::vector<int32_t>{0, 1}), stays.types);
+  EXPECT_EQ((std::vector<int32_t>{2, 2}), stays.mips);
+  EXPECT_EQ((std::vector<int32_t>{0}), leaves.types);
+  EXPECT_EQ(1, leaves.references);
+  EXPECT_EQ((std::vector<int32_t>{0, 1}), emitted);  // and the document's own signal
+
+  // Unregistering what is not registered changes nothing; the document lets go of the rest
+  // when it goes.
+  EXPECT_EQ(0, doc->unregisterDrawMsgs(&leaves));
+  EXPECT_EQ(1, leaves.references);
+  doc->Release();
+  EXPECT_EQ(1, stays.references);
+}
+
+TEST_F(doc_draw, APreviewPassIsAnnouncedToModulesAndItsTilesReachTheManager) {
+  // The bottom layer is filtered and its module has rendered nothing yet.
+  auto* doc = new KLDoc();
+  doc->setPreviewType(kHBXPreviewerOld);
+  __ZRDoc* native = doctest::makeLayeredDoc(600, 400, 8, {{"Top", {1, 0, 0, 1}, 255, ZRRect{0, 0, 100, 100}},
+                                                          {"Bottom", {0, 0, 1, 1}}});
+  ASSERT_EQ(0, doc->loadNativeDoc(native, kKLDocLoadFile, -1, kHBXPreviewerOld, false));
+  ZRDocRelease(native);
+  doc->GetLayerAtIndex(1)->setLayerFilter(true);
+  KLDocMgr* docs = KLDocMgr::sharedInstance();
+  ASSERT_EQ(0, docs->insertDoc(doc, 0));
+  docs->setCurrent(doc, false);
+  auto tab = std::make_unique<KLDocTab>(doc);
+  tab->resize(300, 200);
+  KLPreviewWidget* preview = tab->previewWidget();
+  Receiver receiver;
+  ASSERT_EQ(0, doc->registerDrawMsgs(&receiver));
+  KLDrawMgr* manager = KLDrawMgr::sharedInstance();
+  CountingClient client;
+  manager->setDrawClient(&client);
+
+  preview->grab();
+  const int32_t level = ZRPreviewViewGetDrawLevel(preview->imagingViewRef());
+  EXPECT_EQ((std::vector<int32_t>{0, 1}), receiver.types);
+  EXPECT_EQ((std::vector<int32_t>{level, level}), receiver.mips);
+  EXPECT_TRUE(manager->requestPending());  // the filtered layer's tiles wait for the module
+  EXPECT_EQ(level, manager->pendingMipLevel());
+  manager->resetDeferredDrawNeeded();
+
+  // A redraw without a deferred style draws everything at once: nothing is left to wait for;
+  // one with a style leaves the waiting tiles to the manager.
+  doc->refresh(4);
+  preview->grab();
+  EXPECT_FALSE(manager->requestPending());
+  doc->refresh(0x10 | 4);
+  preview->grab();
+  EXPECT_TRUE(manager->requestPending());
+  manager->resetDeferredDrawNeeded();
+  // And one that asks for it has waiting tiles drawn without the quiet interval.
+  EXPECT_TRUE(manager->usingDelay());
+  doc->refresh(0x40);
+  EXPECT_FALSE(manager->usingDelay());
+  manager->setUsingDelay(true);
+
+  // Rendered: nothing is left to wait for. Without deferred drawing the manager sees nothing.
+  client.complete = true;
+  preview->grab();
+  EXPECT_FALSE(manager->requestPending());
+  client.complete = false;
+  manager->setUseDeferredDraw(false);
+  preview->grab();
+  EXPECT_FALSE(manager->requestPending());
+  EXPECT_EQ(10u, receiver.types.size());  // modules hear of every pass
+  manager->setUseDeferredDraw(true);
+  EXPECT_EQ(-1, preview->drawingStarted(nullptr));
+
+  manager->setDrawClient(nullptr);
+  tab.reset();
+  docs->removeDoc(doc, false);
+  doc->Release();
+  EXPECT_EQ(1, receiver.references);
 }
 
 }  // namespace

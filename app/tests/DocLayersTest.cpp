@@ -4,10 +4,12 @@
 // layers from the composite; colour-fill layers; canvas thumbnails.
 #include "DocTestSupport.h"
 
+#include "KLDocMergeThread.h"
 #include "LayerUndoObject.h"
 
 #include <ZRImaging/ZRPreviewModel.h>
 #include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRWidgets/MavrelProgressMgr.h>
 
 #include <ZRCore/ZRErrors.h>
 
@@ -212,6 +214,43 @@ TEST_F(doc_layers, AMergeOfNothingVisibleChangesNothingAndAMergeCanBeUndone) {
   EXPECT_EQ((QStringList{"L0", "L1", "L2", "L5"}), names(doc));
   doc->undoStack()->undo();
   EXPECT_EQ((QStringList{"L0", "L1", "L2", "L3", "L4", "L5"}), names(doc));
+}
+
+TEST_F(doc_layers, TheMergeThreadAnswersEitherStagesFailureAndEndsItsProgress) {
+  KLDoc* doc = sixLayers(true);
+  MavrelProgressMgr* progress = MavrelProgressMgr::sharedInstance();
+  QList<KLLayer*> layers{doc->GetLayerAtIndex(3), doc->GetLayerAtIndex(4)};
+  {
+    // The first stage blends fine; the second finds the layers not where the indexes say.
+    KLLayer* merged = nullptr;
+    KLDocMergeThread merge(doc, layers, QList<int>{3, 5}, true, merged);
+    EXPECT_EQ(kZRBadArgumentErr, merge.apply());
+    EXPECT_EQ(nullptr, merged);
+  }
+  EXPECT_FALSE(progress->progressRunning());  // a later progress can begin
+  EXPECT_EQ((QStringList{"L0", "L1", "L2", "L3", "L4", "L5"}), names(doc));
+  {
+    // Nothing visible to blend: the first stage's empty result fails the second.
+    doc->GetLayerAtIndex(3)->SetIsVisible(false, -1, false);
+    doc->GetLayerAtIndex(4)->SetIsVisible(false, -1, false);
+    KLLayer* merged = nullptr;
+    KLDocMergeThread merge(doc, layers, QList<int>{3, 4}, true, merged);
+    EXPECT_EQ(kZRNoResultErr, merge.apply());
+    doc->GetLayerAtIndex(3)->SetIsVisible(true, -1, false);
+    doc->GetLayerAtIndex(4)->SetIsVisible(true, -1, false);
+  }
+  {
+    // While another progress window runs, the merge still happens (in place).
+    ASSERT_EQ(0, progress->beginProgress(nullptr));
+    KLLayer* merged = nullptr;
+    KLDocMergeThread merge(doc, layers, QList<int>{3, 4}, true, merged);
+    EXPECT_EQ(0, merge.apply());
+    EXPECT_EQ(doc->GetLayerAtIndex(3), merged);
+    EXPECT_TRUE(progress->progressRunning());  // not ended by the merge
+    progress->endProgress();
+  }
+  EXPECT_EQ((QStringList{"L0", "L1", "L2", "L4", "L5"}), names(doc));
+  EXPECT_FALSE(progress->progressRunning());
 }
 
 TEST_F(doc_layers, DeletingByIdMovesTheTargetToTheLayerNowAtThatIndex) {

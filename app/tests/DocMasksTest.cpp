@@ -2,6 +2,8 @@
 // flatten into the brush mask, a brush mask inverts, and masks are addressed by type
 // through the document interface.
 #include "DocTestSupport.h"
+#include "KLDocTab.h"
+#include "KLPreviewWidget.h"
 #include "LayerUndoObject.h"
 #include "KLLayerSmartItem.h"
 
@@ -14,6 +16,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -129,6 +132,91 @@ TEST_F(doc_masks, BugMasksFlattenIntoTheBrushMaskAndBrushMasksInvert) {
   EXPECT_NEAR(0.0f, maskAt(flat, 20, 10), 0.02f);
   EXPECT_NEAR(1.0f, maskAt(flat, 0, 0), 0.02f);
   ZRImageRelease(flat);
+}
+
+TEST_F(doc_masks, ShownInThePreviewALayersMaskIsWhatThePreviewShows) {
+  // The same masked layers, once shown in a tab's preview and once not shown anywhere.
+  const std::vector<doctest::ColorLayer> layers{{"Red", {1, 0, 0, 1}}, {"Blue", {0, 0, 1, 1}}};
+  KLDoc* hidden = makeDoc(layers);
+  __ZRDoc* native = doctest::makeLayeredDoc(40, 20, 8, layers);
+  auto* shown = new KLDoc();
+  shown->setPreviewType(kHBXPreviewerOld);
+  ASSERT_EQ(0, shown->loadNativeDoc(native, kKLDocLoadFile, -1, kHBXPreviewerOld, false));
+  ZRDocRelease(native);
+  mDocs.push_back(shown);
+  auto tab = std::make_unique<KLDocTab>(shown);
+  tab->resize(80, 40);
+  for (KLDoc* doc : {hidden, shown}) brushMask(doc->GetLayerAtIndex(0), 15);
+
+  std::vector<std::vector<float>> masks;
+  for (KLDoc* doc : {hidden, shown}) {
+    __ZRImage* mask = nullptr;
+    ASSERT_EQ(0, doc->createCompositeMaskImageForLayer(doc->GetLayerAtIndex(0), &mask));
+    ASSERT_NE(nullptr, mask);
+    masks.push_back(layertest::readAll(mask));
+    ZRImageRelease(mask);
+  }
+  EXPECT_EQ(masks[0], masks[1]);
+  EXPECT_NEAR(0.0f, masks[1][14], 1e-6);
+  EXPECT_NEAR(1.0f, masks[1][15], 1e-6);
+
+  // The preview widget renders it itself, for the layer its id names.
+  KLLayer* layer = shown->GetLayerAtIndex(0);
+  __ZRImage* direct = nullptr;
+  ASSERT_EQ(0, ZRImageCreateWithParams2(layer->GetImageBounds(), 8, 1, kZRColorSpaceGray, 0, kZRImageDataSourceTiled,
+                                        &direct));
+  EXPECT_EQ(0, tab->previewWidget()->getCompositeMaskForLayer(layer->GetLayerID(), ZRQtImageRefMsg(&direct)));
+  EXPECT_EQ(masks[1], layertest::readAll(direct));
+  EXPECT_EQ(kZRNotFoundErr, tab->previewWidget()->getCompositeMaskForLayer(987654, ZRQtImageRefMsg(&direct)));
+  ZRImageRelease(direct);
+  EXPECT_EQ(kZRBadArgumentErr, tab->previewWidget()->getCompositeMaskForLayer(layer->GetLayerID(), ZRQtImageRefMsg()));
+
+  // Merged on the merge thread, the masked red shows only right of the split.
+  QList<int> both{0, 1};
+  ASSERT_EQ(0, shown->MergeLayers(both));
+  __ZRImage* merged = ZRLayerGetImage(shown->GetLayerAtIndex(0)->GetLayerRef());
+  const std::vector<float> pixels = layertest::readAll(merged);
+  const int32_t planes = ZRImageGetNumPlanes(merged);
+  EXPECT_NEAR(0.0f, pixels[static_cast<size_t>(14 * planes)], 0.01f);      // blue at x 14
+  EXPECT_NEAR(1.0f, pixels[static_cast<size_t>(14 * planes + 2)], 0.01f);
+  EXPECT_NEAR(1.0f, pixels[static_cast<size_t>(15 * planes)], 0.01f);      // red at x 15
+  tab.reset();
+}
+
+TEST_F(doc_masks, TheCompositeMaskInARectangleIsTheBrushMaskWithoutHiddenOnes) {
+  KLDoc* doc = makeDoc({{"Layer", {1, 0, 0, 1}}, {"Plain", {0, 1, 0, 1}}});
+  KLLayer* layer = doc->GetLayerAtIndex(0);
+  const int32_t id = layer->GetLayerID();
+  __ZRImage* mask = nullptr;
+  EXPECT_EQ(-1, doc->createCompositeMask(987654, 0, ZRRect{0, 0, 4, 4}, mask));
+  EXPECT_EQ(0, doc->createCompositeMask(doc->GetLayerAtIndex(1)->GetLayerID(), 0, ZRRect{0, 0, 4, 4}, mask));
+  EXPECT_EQ(nullptr, mask);  // no mask at all
+
+  brushMask(layer, 15);
+  // A hidden mask (all empty) is not part of what the layer shows.
+  layertest::Image empty = layertest::makeImage(layer->GetImageBounds(), 8, 1);
+  layertest::writeAll(empty.get(), std::vector<float>(static_cast<size_t>(40 * 20), 0.0f));
+  KLMask* hidden = nullptr;
+  ASSERT_EQ(0, layer->CreateMaskWithType(kKLMaskTypeHidden, empty.get(), hidden, false));
+
+  // A rectangle across the split and past the layer's right edge, where the layer shows.
+  const ZRRect rect{12, 2, 32, 3};
+  ASSERT_EQ(0, doc->createCompositeMask(id, 0, rect, mask));
+  ASSERT_NE(nullptr, mask);
+  const ZRRect bounds = ZRImageGetBounds(mask);
+  EXPECT_EQ(rect.x, bounds.x);
+  EXPECT_EQ(rect.y, bounds.y);
+  EXPECT_EQ(rect.width, bounds.width);
+  EXPECT_EQ(rect.height, bounds.height);
+  struct Probe {
+    int32_t x;
+    float want;
+  };
+  for (const Probe& p : {Probe{12, 0}, Probe{14, 0}, Probe{15, 1}, Probe{39, 1}, Probe{42, 1}}) {
+    SCOPED_TRACE(p.x);
+    EXPECT_NEAR(p.want, maskAt(mask, p.x, 3), 0.01f);
+  }
+  ZRImageRelease(mask);
 }
 
 TEST_F(doc_masks, MasksByTypeThroughTheDocumentInterface) {

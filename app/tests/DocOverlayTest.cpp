@@ -1,15 +1,23 @@
 // A module's custom overlay: the preview overlay's messages reach the connected callbacks
 // in order (one registration per function), visibility and enabling pass through, the
 // device pixel ratio comes from the view it is registered on and is kept, and a view that
-// outlives the overlay object no longer calls into it.
+// outlives the overlay object no longer calls into it. A document makes such overlays and
+// registers them on its old previewer's view only.
 #include "AppTestSupport.h"
+#include "DocTestSupport.h"
+#include "KLDocTab.h"
 #include "KLOverlay.h"
+#include "KLPreviewWidget.h"
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRImaging/ZRPreviewModel.h>
 #include <ZRImaging/ZRPreviewView.h>
 
+#include <QTest>
+
 #include <gtest/gtest.h>
+
+#include <memory>
 
 #include <string>
 #include <vector>
@@ -116,6 +124,69 @@ TEST_F(DocOverlay, AViewThatOutlivesTheOverlayObjectNoLongerCallsIt) {
   mOverlay = nullptr;
   click();
   EXPECT_TRUE(gReceived.empty());
+}
+
+// An overlay that the application did not make.
+class ForeignOverlay : public HBXOverlay {
+ public:
+  bool isVisible() override { return true; }
+  void setVisible(bool) override {}
+  bool isEnabled() override { return true; }
+  void setEnabled(bool) override {}
+  float devicePixelRatio() override { return 1.0f; }
+  int32_t sendMessage(ZRMessageParams*) override { return 0; }
+};
+
+TEST(DocOverlays, ADocumentsOverlayReceivesThePreviewsInputWhileRegistered) {
+  apptest::App();
+  gReceived.clear();
+  auto* doc = new KLDoc();
+  doc->setPreviewType(kHBXPreviewerOld);
+  __ZRDoc* native = doctest::makeLayeredDoc(40, 30, 8, {{"Red", {1, 0, 0, 1}}});
+  ASSERT_EQ(0, doc->loadNativeDoc(native, kKLDocLoadFile, -1, kHBXPreviewerOld, false));
+  ZRDocRelease(native);
+  auto tab = std::make_unique<KLDocTab>(doc);
+  tab->resize(80, 60);
+  KLPreviewWidget* widget = tab->previewWidget();
+  __ZRPreviewView* view = widget->imagingViewRef();
+  const int32_t before = ZRPreviewViewGetOverlayCount(view);
+
+  EXPECT_EQ(-1, doc->createCustomOverlay(nullptr));
+  void* made = nullptr;
+  ASSERT_EQ(0, doc->createCustomOverlay(&made));
+  ASSERT_NE(nullptr, made);
+  auto* overlay = static_cast<HBXOverlay*>(made);
+  int context = 0;
+  ASSERT_EQ(0, doc->registerOverlay(overlay, &first, &context));
+  EXPECT_EQ(before + 1, ZRPreviewViewGetOverlayCount(view));
+  overlay->setVisible(true);
+  QTest::mousePress(widget, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+  QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+  ASSERT_FALSE(gReceived.empty());
+  EXPECT_EQ("first", gReceived.front().callback);
+
+  ASSERT_EQ(0, doc->unregisterOverlay(overlay, &first, &context));
+  EXPECT_EQ(before, ZRPreviewViewGetOverlayCount(view));
+  gReceived.clear();
+  QTest::mousePress(widget, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+  QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+  EXPECT_TRUE(gReceived.empty());
+  // Not registered any more: the view says so.
+  EXPECT_EQ(kZRNotFoundErr, doc->unregisterOverlay(overlay, &first, &context));
+  ForeignOverlay foreign;
+  EXPECT_EQ(kZRBadArgumentErr, doc->registerOverlay(&foreign, &first, &context));
+
+  // The overlay stays usable after its document is gone (modules may hold it longer).
+  tab.reset();
+  doc->Release();
+  EXPECT_EQ(1.0f, overlay->devicePixelRatio());
+
+  // Only the old previewer takes overlays.
+  auto* coreViewDoc = new KLDoc();
+  coreViewDoc->setPreviewType(kHBXPreviewerCoreView);
+  EXPECT_EQ(kZRNotSupportedErr, coreViewDoc->registerOverlay(overlay, &first, &context));
+  EXPECT_EQ(0, coreViewDoc->unregisterOverlay(overlay, &first, &context));
+  coreViewDoc->Release();
 }
 
 }  // namespace

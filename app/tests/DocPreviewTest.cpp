@@ -15,6 +15,7 @@
 #include "KLToolManager.h"
 #include "KLZoomToolCtrlr.h"
 #include "LayerTestSupport.h"
+#include "ToolTestSupport.h"
 
 #include <HBX/HBXToolCtrlrBase.h>
 #include <HBX/HBXToolManager.h>
@@ -22,6 +23,7 @@
 #include <ZRImaging/ZRPreviewView.h>
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <gtest/gtest.h>
 
@@ -157,10 +159,13 @@ TEST(DocPreview, ADocumentOfTheOldPreviewerIsShownInItsTabsPreviewWidget) {
   EXPECT_FALSE(ZRPreviewModelGetStateFlag(widget->imagingModel(), 2));
 
   // The tab goes first (it is closed); a new tab shows the document again, all of it.
+  QPointer<KLPreviewWidget> first(widget);
   tab.reset();
+  EXPECT_TRUE(first.isNull());
   EXPECT_EQ(nullptr, doc->previewWidget());
   tab = std::make_unique<KLDocTab>(doc);
-  ASSERT_NE(widget, tab->previewWidget());
+  ASSERT_NE(nullptr, tab->previewWidget());
+  EXPECT_EQ(tab->previewWidget(), doc->previewWidget());
   pixel = shownPixel(tab->previewWidget());
   ASSERT_EQ(4u, pixel.size());
   EXPECT_NEAR(1.0f, pixel[1], 1e-3);
@@ -354,8 +359,21 @@ TEST(DocPreview, TheOldPreviewersViewAnswersAndItsZoomToolZooms) {
             zoom->calls);
   tab.reset();
   doc->Release();
-  KLToolFactory::add(kHBXPreviewerToolZoom, {});
+  tooltest::restoreTools({kHBXPreviewerToolZoom});
 }
+
+// A module's receiver of the document's zoom announcements.
+class ZoomListener : public QObject {
+  Q_OBJECT
+
+ public:
+  std::vector<ZRPreviewZoomStop> stops;
+  int fills = 0;
+
+ public slots:
+  void onStop(ZRPreviewZoomStop stop) { stops.push_back(stop); }
+  void onFill() { ++fills; }
+};
 
 TEST(DocPreview, TheRealZoomToolZoomsABoundPreview) {
   apptest::App();
@@ -370,6 +388,21 @@ TEST(DocPreview, TheRealZoomToolZoomsABoundPreview) {
   EXPECT_EQ(kZRPreviewZoomActual, doc->currentZoomStop());
   doc->zoomFit();
   EXPECT_EQ(kZRPreviewZoomFit, doc->currentZoomStop());
+
+  // Modules hear of zoom stops and fill requests through the document.
+  ZoomListener listener;
+  EXPECT_TRUE(doc->registerZoomStopChanged(&listener, SLOT(onStop(ZRPreviewZoomStop))));
+  EXPECT_TRUE(doc->registerZoomFill(&listener, SLOT(onFill())));
+  doc->zoomActualSize();
+  doc->zoomFill();
+  EXPECT_EQ((std::vector<ZRPreviewZoomStop>{kZRPreviewZoomActual}), listener.stops);
+  EXPECT_EQ(1, listener.fills);
+  EXPECT_TRUE(doc->unregisterZoomStopChanged(&listener, SLOT(onStop(ZRPreviewZoomStop))));
+  EXPECT_TRUE(doc->unregisterZoomFill(&listener, SLOT(onFill())));
+  doc->zoomFit();
+  doc->zoomFill();
+  EXPECT_EQ(1u, listener.stops.size());
+  EXPECT_EQ(1, listener.fills);
   tab.reset();
   doc->Release();
 }

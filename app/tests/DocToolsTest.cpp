@@ -9,6 +9,7 @@
 #include "KLToolManager.h"
 #include "KLPanZoomToolCtrlr.h"
 #include "KLZoomToolCtrlr.h"
+#include "ToolTestSupport.h"
 
 #include <HBX/HBXToolCtrlrBase.h>
 #include <TestKit/FakeDoc.h>
@@ -58,7 +59,7 @@ class DocTools : public ::testing::Test {
   }
   void TearDown() override {
     manager->Release();
-    for (HBXPreviewerToolName id : {kBrush, kPan, kCrop}) KLToolFactory::add(id, {});
+    tooltest::restoreTools({kBrush, kPan, kCrop});
   }
   RecordingTool* tool(HBXPreviewerToolName id) { return static_cast<RecordingTool*>(manager->GetTool(id)); }
   void press(int key, bool repeat = false) {
@@ -425,8 +426,7 @@ TEST_F(DocTools, TheWheelZoomsOrPansAsThePreferenceSays) {
   KLSettings::sharedInstance()->setScrollingControlsOption(0);
   old->Release();
   coreView->Release();
-  for (HBXPreviewerToolName id : {kHBXPreviewerToolZoom, kHBXPreviewerToolPanZoom, kHBXPreviewerToolCrop2})
-    KLToolFactory::add(id, {});
+  tooltest::restoreTools({kHBXPreviewerToolZoom, kHBXPreviewerToolPanZoom, kHBXPreviewerToolCrop2});
 }
 
 }  // namespace

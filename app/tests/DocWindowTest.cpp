@@ -3,6 +3,8 @@
 // with Save, Don't Save and Cancel through the answerer, where a failed save keeps the
 // document open and stops closeAll.
 #include "DocTestSupport.h"
+#include "KLDrawMgr.h"
+#include "ToolTestSupport.h"
 #include "KLDocMgr.h"
 #include "KLMainWindow.h"
 #include "KLOpenInfo.h"
@@ -91,11 +93,13 @@ TEST_F(DocWindow, EditActionsMakeACopyOpenTheOriginalOrAddLayers) {
   EXPECT_EQ(2, original->layerCount());
   EXPECT_EQ(4, mWindow->docTabs()->count());
   EXPECT_EQ(3, mWindow->docTabs()->currentIndex());
+  // Modules reach the deferred drawing through the window.
+  EXPECT_EQ(static_cast<HBXDrawMgr*>(KLDrawMgr::sharedInstance()), mWindow->sharedDrawMgr());
   // Shown in its tab's preview widget; its tools reach the window as their host.
   EXPECT_NE(nullptr, original->previewWidget());
   KLToolFactory::add(kHBXPreviewerToolPan, [](HBXPreviewerToolName) { return new HBXToolCtrlrBase(); });
   HBXToolCtrlrBase* pan = original->toolManager()->GetTool(kHBXPreviewerToolPan);
-  KLToolFactory::add(kHBXPreviewerToolPan, {});
+  tooltest::restoreTools({kHBXPreviewerToolPan});
   ASSERT_NE(nullptr, pan);
   EXPECT_EQ(static_cast<HBXHost*>(mWindow.get()), pan->GetHost());
   EXPECT_EQ(static_cast<HBXDoc*>(original), pan->GetDoc());
@@ -174,9 +178,12 @@ TEST_F(DocWindow, AFailedSaveKeepsTheDocumentOpenAndStopsCloseAll) {
     EXPECT_EQ(2, docs->count());
   }
   {
+    // Closing a document of the old preview drops the tiles waiting to be drawn for it.
+    KLDrawMgr::sharedInstance()->signalDeferredDrawNeeded(0);
     ButtonAnswerer discard(QStringLiteral("Don't Save"));
     EXPECT_TRUE(docs->close(kKLCloseAsk));
     EXPECT_EQ(1, docs->count());
+    EXPECT_FALSE(KLDrawMgr::sharedInstance()->requestPending());
     EXPECT_EQ(first, docs->current()->docPath());
   }
   // The saved one was really written: it opens again with its layer.

@@ -5,6 +5,7 @@
 
 #include "BRController.h"
 #include "BRPreview.h"
+#include "BRAlbumsPane.h"
 #include "BRRecentPane.h"
 #include "KLBadFileTracker.h"
 #include "KLConfigDlg.h"
@@ -459,6 +460,11 @@ TEST_F(MainWindowTest, BrowseToolBarAndRecentPaneServeTheBrowseController) {
   EXPECT_TRUE(mWindow->browsePanes()->isAncestorOf(recent));
   EXPECT_EQ(1, recent->rowCount());
   EXPECT_FALSE(recent->hasRecentItems());
+  // The albums pane sits there too, active with the module.
+  BRAlbumsPane* albums = controller->albumsPane();
+  ASSERT_NE(nullptr, albums);
+  EXPECT_TRUE(mWindow->browsePanes()->isAncestorOf(albums));
+  EXPECT_TRUE(albums->isActive());
 
   // The user's slider moves reach the grid and the store.
   slider->setValue(4);

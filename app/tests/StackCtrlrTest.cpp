@@ -13,6 +13,7 @@
 #include "ZRCoreStackBundleColor.h"
 #include "ZRCoreStackBundleColorTone.h"
 #include "ZRCoreStackBundleCrop.h"
+#include "ZRCoreStackBundleLensFlare.h"
 #include "ZRCoreStackBundleOverallSettings.h"
 #include "ZRCoreStackBundleToneEnhancer.h"
 
@@ -851,6 +852,24 @@ TEST(StackCtrlrOrientation, TurningThePhotoTurnsItsPixelsAndSettings) {
   EXPECT_FLOAT_EQ(350, turned.rect.x) << "the crop turns with the photo";
   EXPECT_FLOAT_EQ(50, turned.rect.width);
   EXPECT_FLOAT_EQ(100, turned.rect.height);
+}
+
+TEST(StackCtrlrOrientation, AHalfTurnTurnsALensFlareWithThePhoto) {
+  Ref<PCStackCtrlr> stack = NewStack();
+  const float grey[3] = {0.5f, 0.5f, 0.5f};
+  __ZRImage* photo = MakePhoto(600, 400, grey, grey);
+  stack->setBaseImage(photo);
+  ZRImageRelease(photo);
+  auto* flare = dynamic_cast<ZRCoreStackBundleLensFlare*>(AddBundle(stack.get(), "group_effects", "bundle_lens_flare"));
+  ASSERT_TRUE(flare);
+  flare->setLightSrcCenterPoint(0.2f, 0.3f);
+
+  ASSERT_EQ(0, stack->rotateDirection(kZRCoreRotate180, false, true));
+  EXPECT_EQ(3, stack->orientation());
+  EXPECT_EQ(600, ZRImageGetWidth(stack->baseImage()));
+  const ZRVec2F sun = flare->lensFlareStackItem()->paramZRVec2F(CFSTR("LensFlareSunPosition"));
+  EXPECT_NEAR(0.8f, sun.x, 1e-6f);
+  EXPECT_NEAR(0.7f, sun.y, 1e-6f);
 }
 
 TEST(StackCtrlrOrientation, CustomWhiteBalanceFromTheFiveByFiveSquare) {

@@ -4,6 +4,11 @@
 #include "KLPanZoomToolCtrlr.h"
 #include "KLToolFactory.h"
 
+#include <HBX/HBXCenteringToolCtrlr.h>
+#include <HBX/HBXPanToolCtrlr.h>
+#include <HBX/HBXPanZoomToolCtrlr.h>
+#include <HBX/HBXZoomToolCtrlr.h>
+
 #include "../../frameworks/qtcore/view/tests/ViewTestSupport.h"
 
 #include <TestKit/FakeDoc.h>
@@ -15,6 +20,8 @@
 #include <QMouseEvent>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -143,16 +150,34 @@ TEST(hbx_tools_PanZoom, DragAtActualSizeMovesThePictureWithThePointer) {
 
 namespace {
 
-TEST(hbx_tools_PanZoom, TheFactoryMakesTheViewToolsByTheirIds) {
+TEST(hbx_tools_PanZoom, TheFactoryMakesTheViewToolsByTheirIdsBehindTheFrameworkInterfaces) {
   apptest::App();
-  HBXToolCtrlrBase* panZoom = KLToolFactory::create(kHBXPreviewerToolPanZoom);
-  HBXToolCtrlrBase* pan = KLToolFactory::create(kHBXPreviewerToolPan2);
-  EXPECT_NE(nullptr, dynamic_cast<KLPanZoomToolCtrlr*>(panZoom));
-  EXPECT_NE(nullptr, dynamic_cast<KLPanToolCtrlr2*>(pan));
-  for (HBXToolCtrlrBase* tool : {panZoom, pan}) {
+  // Modules reach the view tools through the framework's interfaces, never their classes.
+  const struct {
+    HBXPreviewerToolName id;
+    bool coreView;
+    bool onSmartLayers;
+    std::function<bool(HBXToolCtrlrBase*)> hasInterface;
+  } rows[] = {
+      {kHBXPreviewerToolPanZoom, true, true, [](HBXToolCtrlrBase* t) { return dynamic_cast<HBXPanZoomToolCtrlr*>(t); }},
+      {kHBXPreviewerToolPan2, true, true, [](HBXToolCtrlrBase* t) { return dynamic_cast<HBXPanToolCtrlr*>(t); }},
+      {kHBXPreviewerToolPan, false, true, [](HBXToolCtrlrBase* t) { return dynamic_cast<HBXPanToolCtrlr*>(t); }},
+      {kHBXPreviewerToolZoom, false, true, [](HBXToolCtrlrBase* t) { return dynamic_cast<HBXZoomToolCtrlr*>(t); }},
+      {kHBXPreviewerToolCentering, false, false,
+       [](HBXToolCtrlrBase* t) { return dynamic_cast<HBXCenteringToolCtrlr*>(t); }},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(toolNameToString(row.id).toStdString());
+    // A row a test or module put in its place and took out again leaves the application's
+    // own class behind.
+    KLToolFactory::add(row.id, [](HBXPreviewerToolName) { return nullptr; });
+    KLToolFactory::add(row.id, {});
+    HBXToolCtrlrBase* tool = KLToolFactory::create(row.id);
     ASSERT_NE(nullptr, tool);
-    EXPECT_TRUE(tool->IsCoreViewTool());
+    EXPECT_TRUE(row.hasInterface(tool));
+    EXPECT_EQ(row.coreView, tool->IsCoreViewTool());
     EXPECT_FALSE(tool->HasModalState());
+    EXPECT_EQ(row.onSmartLayers, tool->GetSupportsSmartObject());
     tool->Release();
   }
 }

@@ -3,11 +3,15 @@
 #include "AppTestSupport.h"
 #include "KLPointingToolCtrlr2.h"
 #include "KLToolFactory.h"
+#include "KLToolManager.h"
 #include "ZRTestSupport.h"
 
 #include "../../frameworks/qtcore/view/tests/ViewTestSupport.h"
 
 #include <TestKit/FakeDoc.h>
+#include <TestKit/FakeHost.h>
+
+#include <ZRWidgets/MavrelToolOptionsBar.h>
 
 #include <ZRQtCore/ZRCoreViewController.h>
 
@@ -224,6 +228,45 @@ TEST(hbx_tools_Pointing, TheFactoryMakesThePointingTools) {
   EXPECT_NE(nullptr, dynamic_cast<KLEyeDropperToolCtrlr2*>(dropper));
   if (centering) centering->Release();
   if (dropper) dropper->Release();
+}
+
+}  // namespace
+
+namespace {
+
+// A bar that only notes when its tool is switched in and out.
+class OrderingBar : public MavrelToolOptionsBar {
+ public:
+  OrderingBar(QStringList* log, QString name) : mLog(log), mName(std::move(name)) {}
+  void orderIn() override { *mLog << mName + QStringLiteral(" in"); }
+  void orderOut() override { *mLog << mName + QStringLiteral(" out"); }
+
+ private:
+  QStringList* mLog;
+  QString mName;
+};
+
+TEST(hbx_tools_Pointing, SwitchingToolsOrdersTheirOptionsBarsOutAndIn) {
+  PointingFixture f;
+  FakeHost host;
+  KLToolManager* manager = new KLToolManager(kHBXPreviewerCoreView);
+  manager->Init(nullptr, &host, &f.doc);
+  QStringList log;
+  OrderingBar centeringBar(&log, QStringLiteral("centering"));
+  OrderingBar dropperBar(&log, QStringLiteral("dropper"));
+  auto* centering = dynamic_cast<KLToolCtrlr2*>(manager->GetTool(kHBXPreviewerToolCentering2));
+  auto* dropper = dynamic_cast<KLToolCtrlr2*>(manager->GetTool(kHBXPreviewerToolEyeDropper2));
+  ASSERT_NE(nullptr, centering);
+  ASSERT_NE(nullptr, dropper);
+  centering->setOptionBar(&centeringBar);
+  dropper->setOptionBar(&dropperBar);
+  manager->SetCurrentTool(kHBXPreviewerToolCentering2, 0);
+  manager->SetCurrentTool(kHBXPreviewerToolEyeDropper2, 0);
+  dropper->setOptionBar(nullptr);  // a tool without a bar switches out quietly
+  manager->SetCurrentTool(kHBXPreviewerToolCentering2, 0);
+  EXPECT_EQ((QStringList{"centering in", "centering out", "dropper in", "centering in"}), log);
+  centering->setOptionBar(nullptr);
+  manager->Release();
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 #include <QPixmap>
 
 KLCenteringToolCtrlr::KLCenteringToolCtrlr(QObject* parent)
-    : HBXToolCtrlrBase(parent), mCursor(QPixmap(QStringLiteral(":/ZRWidgets/Cursors/crosshairs_cursor.png")), -1, -1) {}
+    : HBXCenteringToolCtrlr(parent), mCursor(QPixmap(QStringLiteral(":/ZRWidgets/Cursors/crosshairs_cursor.png")), -1, -1) {}
 
 KLCenteringToolCtrlr::~KLCenteringToolCtrlr() { UnregisterEventHandler(&OverlayCallback, this); }
 

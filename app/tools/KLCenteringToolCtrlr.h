@@ -5,11 +5,11 @@
 // Main thread only.
 #pragma once
 
-#include <HBX/HBXToolCtrlrBase.h>
+#include <HBX/HBXCenteringToolCtrlr.h>
 
 #include <QCursor>
 
-class KLCenteringToolCtrlr : public HBXToolCtrlrBase {
+class KLCenteringToolCtrlr : public HBXCenteringToolCtrlr {
   Q_OBJECT
 
  public:
@@ -24,12 +24,12 @@ class KLCenteringToolCtrlr : public HBXToolCtrlrBase {
   void SetVisible(bool visible) override;
   void UpdateCursor() override;
 
-  virtual int32_t SetTargetLayer(int layerID);
-  virtual int TargetLayer() const { return mTargetLayer; }
-  virtual bool ConnectCenteringToolChangingSignalToReceiver(QObject* receiver, const char* member);
-  virtual bool ConnectCenteringToolChangedSignalToReceiver(QObject* receiver, const char* member);
-  virtual bool DisconnectCenteringToolChangingSignalToReceiver(QObject* receiver, const char* member);
-  virtual bool DisconnectCenteringToolChangedSignalToReceiver(QObject* receiver, const char* member);
+  int32_t SetTargetLayer(int layerID) override;
+  int TargetLayer() const override { return mTargetLayer; }
+  bool ConnectCenteringToolChangingSignalToReceiver(QObject* receiver, const char* member) override;
+  bool ConnectCenteringToolChangedSignalToReceiver(QObject* receiver, const char* member) override;
+  bool DisconnectCenteringToolChangingSignalToReceiver(QObject* receiver, const char* member) override;
+  bool DisconnectCenteringToolChangedSignalToReceiver(QObject* receiver, const char* member) override;
 
  signals:
   void centerPointChanging(float x, float y);

@@ -77,9 +77,12 @@ bool KLOverlay::isEnabled() { return ZRPreviewOverlayIsEnabled(mOverlay); }
 
 void KLOverlay::setEnabled(bool enabled) { ZRPreviewOverlaySetEnabled(mOverlay, enabled); }
 
-float KLOverlay::devicePixelRatio() {
-  if (mDevicePixelRatio == 0.0f && mView != nullptr) mDevicePixelRatio = ZRPreviewViewGetDevicePixelRatio(mView);
-  return mDevicePixelRatio;
+void KLOverlay::setView(__ZRPreviewView* view) {
+  mView = view;
+  // Read now: the overlay may outlive the view it was registered on.
+  if (mDevicePixelRatio == 0.0f && view != nullptr) mDevicePixelRatio = ZRPreviewViewGetDevicePixelRatio(view);
 }
+
+float KLOverlay::devicePixelRatio() { return mDevicePixelRatio; }
 
 int32_t KLOverlay::sendMessage(ZRMessageParams* params) { return ZRPreviewOverlaySendMessage(mOverlay, params); }

@@ -30,8 +30,9 @@ class KLOverlay : public CBaseCore, public virtual HBXOverlay {
   __ZRPreviewOverlay* overlay() const { return mOverlay; }
   CFStringRef id() const { return mID; }
   HBXOverlayType type() const { return mType; }
-  // The view the overlay is registered on (lent; set and cleared by the document).
-  void setView(__ZRPreviewView* view) { mView = view; }
+  // The view the overlay is registered on (lent; set and cleared by the document). Its
+  // device pixel ratio is read here, while the view is known to be alive, and kept.
+  void setView(__ZRPreviewView* view);
   __ZRPreviewView* view() const { return mView; }
 
   // Calls every callback with the message (their user pointers are not passed).
@@ -46,7 +47,7 @@ class KLOverlay : public CBaseCore, public virtual HBXOverlay {
   void setVisible(bool visible) override;
   bool isEnabled() override;
   void setEnabled(bool enabled) override;
-  // The registered view's ratio, fetched once it is registered and kept; 0 before.
+  // The ratio of the view it was first registered on; 0 before.
   float devicePixelRatio() override;
   int32_t sendMessage(ZRMessageParams* params) override;
 

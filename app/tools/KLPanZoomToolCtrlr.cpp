@@ -33,7 +33,7 @@ qreal pixelRatio(ZRCoreViewController* controller) {
 
 // ---- KLPanToolCtrlr2 ------------------------------------------------------------------------
 
-KLPanToolCtrlr2::KLPanToolCtrlr2(QObject* parent) : KLToolCtrlr2(parent) { SetSupportsSmartObject(true); }
+KLPanToolCtrlr2::KLPanToolCtrlr2(QObject* parent) : KLToolLayerHost<HBXPanToolCtrlr>(parent) { SetSupportsSmartObject(true); }
 
 __ZRPreviewOverlay* KLPanToolCtrlr2::CreateOverlay() { return ZRPreviewOverlayCreateWithType(kZRPreviewOverlayPan); }
 
@@ -88,7 +88,7 @@ void KLPanToolCtrlr2::handleMouseEvent(QMouseEvent* event) {
 
 // ---- KLPanZoomToolCtrlr ---------------------------------------------------------------------
 
-KLPanZoomToolCtrlr::KLPanZoomToolCtrlr(QObject* parent) : KLToolCtrlr2(parent) { SetSupportsSmartObject(true); }
+KLPanZoomToolCtrlr::KLPanZoomToolCtrlr(QObject* parent) : KLToolLayerHost<HBXPanZoomToolCtrlr>(parent) { SetSupportsSmartObject(true); }
 
 __ZRPreviewOverlay* KLPanZoomToolCtrlr::CreateOverlay() { return ZRPreviewOverlayCreateWithType(kZRPreviewOverlayZoom); }
 
@@ -108,7 +108,7 @@ int32_t KLPanZoomToolCtrlr::Init(MavrelPreviewWidget* widget, HBXCursorChanger* 
 }
 
 void KLPanZoomToolCtrlr::SetEnabled(bool enabled) {
-  KLToolCtrlr2::SetEnabled(enabled);
+  KLToolLayerHost<HBXPanZoomToolCtrlr>::SetEnabled(enabled);
   updateZoomStateFromViewMag();
   UpdateCursor();
 }

@@ -13,7 +13,10 @@
 // view controller. Main thread only.
 #pragma once
 
-#include "KLToolCtrlr2.h"
+#include "KLToolLayerHost.h"
+
+#include <HBX/HBXPanToolCtrlr.h>
+#include <HBX/HBXPanZoomToolCtrlr.h>
 
 #include <ZRCore/ZRGeometry.h>
 
@@ -23,7 +26,7 @@ class QKeyEvent;
 class QMouseEvent;
 class QResizeEvent;
 
-class KLPanToolCtrlr2 : public KLToolCtrlr2 {
+class KLPanToolCtrlr2 : public KLToolLayerHost<HBXPanToolCtrlr> {
   Q_OBJECT
 
  public:
@@ -38,21 +41,16 @@ class KLPanToolCtrlr2 : public KLToolCtrlr2 {
   void handleMouseEvent(QMouseEvent* event);
   void handleKeyEvent(QKeyEvent* event) { (void)event; }
 
- public slots:
-  void PanAmountChangedSlot(ZRPoint panAmount) { (void)panAmount; }
-
  private:
   bool mButtonDown = false;
   ZRPointF mCurrent{0, 0};
   ZRPointF mLast{0, 0};
 };
 
-class KLPanZoomToolCtrlr : public KLToolCtrlr2 {
+class KLPanZoomToolCtrlr : public KLToolLayerHost<HBXPanZoomToolCtrlr> {
   Q_OBJECT
 
  public:
-  enum PanZoomState : int32_t { kAtFit = 0, kAt100 = 1, kOtherMag = 2 };
-
   explicit KLPanZoomToolCtrlr(QObject* parent = nullptr);
 
   int32_t Init(MavrelPreviewWidget* widget, HBXCursorChanger* cursorChanger, HBXHost* host, HBXDoc* doc) override;
@@ -63,15 +61,15 @@ class KLPanZoomToolCtrlr : public KLToolCtrlr2 {
   void SetEnabled(bool enabled) override;
   void UpdateCursor() override;
 
-  virtual void ZoomIn();
-  virtual void ZoomOut();
+  void ZoomIn() override;
+  void ZoomOut() override;
   // 0 is fit.
-  virtual void ZoomToMag(float mag);
+  void ZoomToMag(float mag) override;
   // Relative image coordinates (0 .. 1 across the photo).
-  virtual void SetZoomCenter(ZRPointF center);
-  virtual ZRPointF ZoomCenter() const;
-  virtual void IgnoreEmptyMarquee(bool ignore) { (void)ignore; }
-  virtual void setZoomPanState(PanZoomState state) { mState = state; }
+  void SetZoomCenter(ZRPointF center) override;
+  ZRPointF ZoomCenter() const override;
+  void IgnoreEmptyMarquee(bool ignore) override { (void)ignore; }
+  void setZoomPanState(PanZoomState state) override { mState = state; }
   PanZoomState zoomPanState() const { return mState; }
 
   void handleMouseEvent(QMouseEvent* event);

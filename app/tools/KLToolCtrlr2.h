@@ -1,14 +1,15 @@
 // KLToolCtrlr2: the base of the tools of the core view. A tool works through one layer of
 // the core view (its tool layer: it draws the tool and receives its input), which the
 // subclass makes and Init hands to the document's view controller; the layer's flags are
-// the tool's enabled and visible state. The editing module sets the tool's options bar.
+// the tool's enabled and visible state (KLToolLayerHost). The editing module sets the
+// tool's options bar, which the tool orders in and out with itself.
 #pragma once
+
+#include "KLToolLayerHost.h"
 
 #include <HBX/HBXToolCtrlrBase.h>
 
-class ZRCoreViewLayer;
-
-class KLToolCtrlr2 : public HBXToolCtrlrBase {
+class KLToolCtrlr2 : public KLToolLayerHost<HBXToolCtrlrBase> {
   Q_OBJECT
 
  public:
@@ -17,26 +18,11 @@ class KLToolCtrlr2 : public HBXToolCtrlrBase {
 
   void OrderIn() override;
   void OrderOut() override;
-  bool IsEnabled() const override;
-  bool IsVisible() const override;
-  void SetEnabled(bool enabled) override;
-  void SetVisible(bool visible) override;
 
-  ZRCoreViewLayer* toolLayer() const { return mToolLayer; }
   MavrelToolOptionsBar* optionBar() const { return mOptionBar; }
+  // Lent: the editing module keeps the bar and sets null before it goes.
   void setOptionBar(MavrelToolOptionsBar* bar) { mOptionBar = bar; }
 
- protected:
-  // Takes the layer (retained; the previous one is let go).
-  void setToolLayer(ZRCoreViewLayer* layer);
-  // Adds the tool layer to the document's view controller over the whole core view: 0,
-  // or 1005 without a controller or layer.
-  int32_t addToolLayerToView();
-  // Takes over the caller's reference to the layer, adds it to the view and leaves the tool
-  // hidden and off until it is chosen.
-  void installHiddenToolLayer(ZRCoreViewLayer* layer);
-
  private:
-  ZRCoreViewLayer* mToolLayer = nullptr;       // retained
   MavrelToolOptionsBar* mOptionBar = nullptr;  // lent
 };

@@ -6,8 +6,9 @@
 namespace {
 
 struct Rows {
-  QMutex mutex;
+  QMutex mutex;  // taken by add and create, from any thread; guards makers
   QHash<HBXPreviewerToolName, KLToolFactory::Maker> makers;
+  QHash<HBXPreviewerToolName, KLToolFactory::Maker> builtIn;  // written once, before any use
 };
 
 Rows& rows() {
@@ -15,7 +16,8 @@ Rows& rows() {
   // replaces them.
   static Rows* const sRows = [] {
     auto* made = new Rows;
-    KLAddBuiltInTools(made->makers);
+    KLAddBuiltInTools(made->builtIn);
+    made->makers = made->builtIn;
     return made;
   }();
   return *sRows;
@@ -26,6 +28,7 @@ Rows& rows() {
 void KLToolFactory::add(HBXPreviewerToolName id, const Maker& maker) {
   QMutexLocker lock(&rows().mutex);
   if (maker) rows().makers.insert(id, maker);
+  else if (rows().builtIn.contains(id)) rows().makers.insert(id, rows().builtIn.value(id));
   else rows().makers.remove(id);
 }
 

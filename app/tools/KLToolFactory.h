@@ -17,7 +17,8 @@ class KLToolFactory {
   // Makes a new controller (+1) for the id.
   typedef std::function<HBXToolCtrlrBase*(HBXPreviewerToolName id)> Maker;
 
-  // Adds or replaces the row of the id; an empty maker removes it.
+  // Adds or replaces the row of the id; an empty maker removes it, which brings back the
+  // application's own class for an id that has one.
   static void add(HBXPreviewerToolName id, const Maker& maker);
   // +1: a new controller, or null for an id without a row.
   static HBXToolCtrlrBase* create(HBXPreviewerToolName id);

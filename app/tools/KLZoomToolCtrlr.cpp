@@ -33,7 +33,7 @@ void connectIfOffered(QObject* widget, const char* signal, QObject* receiver, co
 
 // ---- KLPanToolCtrlr -------------------------------------------------------------------------
 
-KLPanToolCtrlr::KLPanToolCtrlr(QObject* parent) : HBXToolCtrlrBase(parent) { SetSupportsSmartObject(true); }
+KLPanToolCtrlr::KLPanToolCtrlr(QObject* parent) : HBXPanToolCtrlr(parent) { SetSupportsSmartObject(true); }
 
 __ZRPreviewOverlay* KLPanToolCtrlr::CreateOverlay() { return ZRPreviewOverlayCreateWithType(kZRPreviewOverlayPan); }
 
@@ -86,7 +86,7 @@ void KLPanToolCtrlr::PanAmountChangedSlot(ZRPoint panAmount) {
 
 // ---- KLZoomToolCtrlr ------------------------------------------------------------------------
 
-KLZoomToolCtrlr::KLZoomToolCtrlr(QObject* parent) : HBXToolCtrlrBase(parent) { SetSupportsSmartObject(true); }
+KLZoomToolCtrlr::KLZoomToolCtrlr(QObject* parent) : HBXZoomToolCtrlr(parent) { SetSupportsSmartObject(true); }
 
 __ZRPreviewOverlay* KLZoomToolCtrlr::CreateOverlay() { return ZRPreviewOverlayCreateWithType(kZRPreviewOverlayZoom); }
 
@@ -101,6 +101,14 @@ int32_t KLZoomToolCtrlr::Init(MavrelPreviewWidget* widget, HBXCursorChanger* cur
   connectIfOffered(widget, SIGNAL(zoomActualSizeSignal()), this, SLOT(ZoomActualSizeSlot()));
   connectIfOffered(widget, SIGNAL(zoom50PercentSignal()), this, SLOT(Zoom50PercentSlot()));
   connectIfOffered(widget, SIGNAL(zoom25PercentSignal()), this, SLOT(Zoom25PercentSlot()));
+  // The document connects modules to the widget's zoom announcements: the tool's reach them
+  // there.
+  if (widget) {
+    QObject::connect(this, &KLZoomToolCtrlr::zoomStopChanged, widget, &MavrelPreviewWidget::zoomStopChanged,
+                     Qt::UniqueConnection);
+    QObject::connect(this, &KLZoomToolCtrlr::zoomFillSignal, widget, &MavrelPreviewWidget::zoomFillSignal,
+                     Qt::UniqueConnection);
+  }
   return kZRNoErr;
 }
 

@@ -13,13 +13,14 @@
 // (1005) and dropped. Main thread only.
 #pragma once
 
-#include <HBX/HBXToolCtrlrBase.h>
+#include <HBX/HBXPanToolCtrlr.h>
+#include <HBX/HBXZoomToolCtrlr.h>
 
 #include <ZRCore/ZRGeometry.h>
 
 class QResizeEvent;
 
-class KLPanToolCtrlr : public HBXToolCtrlrBase {
+class KLPanToolCtrlr : public HBXPanToolCtrlr {
   Q_OBJECT
 
  public:
@@ -36,10 +37,10 @@ class KLPanToolCtrlr : public HBXToolCtrlrBase {
   void UpdateCursor() override;
 
  public slots:
-  void PanAmountChangedSlot(ZRPoint panAmount);
+  void PanAmountChangedSlot(ZRPoint panAmount) override;
 };
 
-class KLZoomToolCtrlr : public HBXToolCtrlrBase {
+class KLZoomToolCtrlr : public HBXZoomToolCtrlr {
   Q_OBJECT
 
  public:
@@ -55,13 +56,13 @@ class KLZoomToolCtrlr : public HBXToolCtrlrBase {
   void SetVisible(bool visible) override;
   void UpdateCursor() override;
 
-  virtual void ZoomToStop(ZRPreviewZoomStop stop);
-  virtual void ZoomInAtPoint(int x, int y);
-  virtual void ZoomOutAtPoint(int x, int y);
-  virtual void ZoomToMagCurrentCenter(float mag);
-  virtual void SetZoomStop(ZRPreviewZoomStop stop);
-  virtual ZRPreviewZoomStop ZoomStop() const;
-  virtual void IgnoreEmptyMarquee(bool ignore);
+  void ZoomToStop(ZRPreviewZoomStop stop) override;
+  void ZoomInAtPoint(int x, int y) override;
+  void ZoomOutAtPoint(int x, int y) override;
+  void ZoomToMagCurrentCenter(float mag) override;
+  void SetZoomStop(ZRPreviewZoomStop stop) override;
+  ZRPreviewZoomStop ZoomStop() const override;
+  void IgnoreEmptyMarquee(bool ignore) override;
 
   // Redraws the preview at once (the deferred draw style 'DSpr' for the one refresh).
   void DoRefresh();

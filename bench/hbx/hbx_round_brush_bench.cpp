@@ -1,7 +1,9 @@
 // A 2,000-point round-brush stroke of radius 100 (feather 50) across a 6000 x 4000 16-bit
 // tiled mask, from the first dab until EndBrushStroke has joined every job, beside OpenCV
 // drawing the same polyline as an anti-aliased line 200 pixels thick into a 16-bit matrix
-// of the same size (no feather: the nearest thing it has), in one run. Best of 3 each.
+// of the same size (no feather: the nearest thing it has), in one run. Best of 3 each. The
+// brush's line ends with a checksum of the mask it painted, so that a change meant to make
+// it faster can be shown to paint the same pixels.
 //   hbx_round_brush_bench
 #include "BenchHelp.h"
 
@@ -12,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <vector>
 
@@ -36,7 +39,7 @@ std::vector<ZRPointF> Path() {
   return points;
 }
 
-double OursOnce(const std::vector<ZRPointF>& points) {
+double OursOnce(const std::vector<ZRPointF>& points, uint64_t* checksum = nullptr) {
   __ZRImage* mask = nullptr;
   if (ZRImageCreateWithParams2(ZRRect{0, 0, kWidth, kHeight}, 16, 1, ZRColorSpaceType(0), 0,
                                ZRImageDataSourceType(0), &mask) != 0)
@@ -56,6 +59,16 @@ double OursOnce(const std::vector<ZRPointF>& points) {
   }
   brush->EndBrushStroke();
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (checksum) {
+    // FNV-1a of the painted mask, so that a faster brush can be shown to paint the same.
+    std::vector<uint16_t> row(kWidth);
+    uint64_t hash = 1469598103934665603ull;
+    for (int32_t y = 0; y < kHeight; ++y) {
+      ZRImageRead2(mask, ZRRect{0, y, kWidth, 1}, 0, 0, row.data(), kWidth * 2, 0);
+      for (uint16_t v : row) hash = (hash ^ v) * 1099511628211ull;
+    }
+    *checksum = hash;
+  }
   brush->Release();
   ZRImageRelease(mask);
   return seconds;
@@ -81,8 +94,10 @@ int main(int argc, char** argv) {
     return 0;
   const std::vector<ZRPointF> points = Path();
   double ours = 1e9;
-  for (int i = 0; i < kRepeats; ++i) ours = std::min(ours, OursOnce(points));
-  std::printf("round brush stroke (2000 points, radius 100, 16-bit 6000x4000): %.3f s\n", ours);
+  uint64_t checksum = 0;
+  for (int i = 0; i < kRepeats; ++i) ours = std::min(ours, OursOnce(points, i == 0 ? &checksum : nullptr));
+  std::printf("round brush stroke (2000 points, radius 100, 16-bit 6000x4000): %.3f s (mask %016llx)\n", ours,
+              static_cast<unsigned long long>(checksum));
 #if HAVE_OPENCV
   double theirs = 1e9;
   for (int i = 0; i < kRepeats; ++i) theirs = std::min(theirs, OpenCVOnce(points));

@@ -18,21 +18,48 @@ void Span(int32_t origin, int32_t length, int32_t& first, int32_t& last) {
 
 }  // namespace
 
-void KRTileTracker::Clear() { mUpToDate.clear(); }
+void KRTileTracker::Clear() {
+  const std::lock_guard<std::mutex> hold(mMutex);
+  mUpToDate.clear();
+  ++mGeneration;
+}
 
 bool KRTileTracker::IsTileDirty(int row, int column, int level) const {
+  const std::lock_guard<std::mutex> hold(mMutex);
   return mUpToDate.find({row, column, level}) == mUpToDate.end();
 }
 
+void KRTileTracker::SetTileDirtyLocked(int row, int column, int level, bool dirty) {
+  if (dirty) {
+    mUpToDate.erase({row, column, level});
+    ++mGeneration;
+  } else {
+    mUpToDate.insert({row, column, level});
+  }
+}
+
 void KRTileTracker::SetTileDirty(int row, int column, int level, bool dirty) {
-  if (dirty) mUpToDate.erase({row, column, level});
-  else mUpToDate.insert({row, column, level});
+  const std::lock_guard<std::mutex> hold(mMutex);
+  SetTileDirtyLocked(row, column, level, dirty);
 }
 
 void KRTileTracker::SetTilesDirtyInRect(ZRRect rect, int level, bool dirty) {
   std::vector<ZRPoint> tiles;
   TilesIntersectingRect(rect, &tiles);
-  for (const ZRPoint& tile : tiles) SetTileDirty(tile.y, tile.x, level, dirty);
+  const std::lock_guard<std::mutex> hold(mMutex);
+  for (const ZRPoint& tile : tiles) SetTileDirtyLocked(tile.y, tile.x, level, dirty);
+}
+
+uint64_t KRTileTracker::Generation() const {
+  const std::lock_guard<std::mutex> hold(mMutex);
+  return mGeneration;
+}
+
+bool KRTileTracker::SetTileUpToDate(int row, int column, int level, uint64_t generation) {
+  const std::lock_guard<std::mutex> hold(mMutex);
+  if (mGeneration != generation) return false;
+  mUpToDate.insert({row, column, level});
+  return true;
 }
 
 void KRTileTracker::TilesIntersectingRect(ZRRect rect, std::vector<ZRPoint>* tiles) {
@@ -57,6 +84,7 @@ void KRTileTracker::GetDirtyTilesInRectAtMip(ZRRect rect, int level, std::deque<
   if (!tiles) return;
   std::vector<ZRPoint> touched;
   TilesIntersectingRect(rect, &touched);
+  const std::lock_guard<std::mutex> hold(mMutex);
   for (const ZRPoint& tile : touched)
-    if (IsTileDirty(tile.y, tile.x, level)) tiles->push_back(TileBounds(tile.y, tile.x));
+    if (mUpToDate.find({tile.y, tile.x, level}) == mUpToDate.end()) tiles->push_back(TileBounds(tile.y, tile.x));
 }

@@ -1,15 +1,19 @@
-// The folders tree publishes a catalogue folder through the publish controller once the
-// hooks are installed, reads the controller's pause and status text, and changes nothing
-// once they are cleared.
+// The folders tree and the albums pane publish a catalogue folder or album through the
+// publish controller once the hooks are installed, read the controller's pause and status
+// text, and change nothing once they are cleared.
 #include "PublishWorld.h"
 
+#include "BRAlbumListItem.h"
+#include "BRAlbumsPane.h"
 #include "BRFoldersPaneModel.h"
 #include "BRFoldersPaneModelHiddenRoot.h"
 #include "BRFoldersPaneModelSourceRoots.h"
 #include "YSBrowseHooks.h"
 
+#include <ZRQtCore/ZRExploreAlbum.h>
 #include <ZRQtCore/ZRExploreFolder.h>
 
+#include <QApplication>
 #include <QDir>
 
 #include <gtest/gtest.h>
@@ -22,6 +26,18 @@ bool cataloguePublished(PublishWorld& world, const ZRExploreKey& key) {
   const bool published = folder->isPublished();
   folder->Release();
   return published;
+}
+
+// Widgets need the GUI application: made here when the process has none yet (ctest runs
+// each test in a process of its own); a run of the whole binary skips.
+bool guiApplication() {
+  if (QCoreApplication::instance() == nullptr) {
+    static int argc = 1;
+    static char name[] = "publish_tests";
+    static char* argv[] = {name, nullptr};
+    new QApplication(argc, argv);
+  }
+  return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
 }
 
 struct HooksInstalled {
@@ -91,4 +107,52 @@ TEST(publish_ctrlr, FolderUnknownToTheCatalogueIsNotPublished) {
   ASSERT_TRUE(update);
   EXPECT_NE(update(QStringLiteral("no-such-guid"), true), 0);
   EXPECT_EQ(world.controller->countOfPublishedItems(), 0);
+}
+
+TEST(publish_ctrlr, AlbumPublishedFromThePaneReachesTheControllerAndItsMessagesReachTheRows) {
+  if (!guiApplication()) GTEST_SKIP() << "needs the GUI application";
+  PublishWorld world;
+  ASSERT_TRUE(world.signIn());
+  auto* album = new ZRExploreAlbum();
+  album->setName(QStringLiteral("Best"));
+  QString error;
+  ASSERT_EQ(world.catalogue->update(album, kExploreUpdateItem, nullptr, error), 0);
+  const ZRExploreKey key = album->key();
+  album->Release();
+
+  HooksInstalled hooks;
+  BRAlbumsPane pane;
+  pane.activatePane();
+  auto* row = pane.widgetFromExploreID(key.show());
+  ASSERT_NE(row, nullptr);
+  EXPECT_FALSE(row->isPublished());
+
+  ASSERT_EQ(pane.setAlbumPublishState(key.show(), true), 0);
+  EXPECT_TRUE(row->isPublished());
+  ZRExploreAlbum* stored = nullptr;
+  ASSERT_EQ(world.catalogue->readAlbumCopy(key, stored, nullptr), 0);
+  ASSERT_NE(stored, nullptr);
+  EXPECT_TRUE(stored->isPublished());
+  stored->Release();
+  world.postPublishChange(key.show(), kExploreItemTypeAlbum);
+  YSPublishedItem* item = world.controller->publishedItemWithExploreID(key.show());
+  ASSERT_NE(item, nullptr);
+  EXPECT_TRUE(item->isActive());
+
+  // The controller's pause and resume reach the published row's badge.
+  world.controller->suspend();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(row->isPaused());
+  EXPECT_EQ(pane.publishBadgeID(), 4);
+  world.controller->resume();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(row->isPaused());
+  // An id the pane has no row for is refused.
+  EXPECT_EQ(pane.setAlbumPublishState(QStringLiteral("album:none"), true), 1016);
+
+  pane.deactivatePane();
+  world.controller->suspend();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(row->isPaused());
+  world.controller->resume();
 }

@@ -111,8 +111,8 @@ int32_t CBaseSafeFileReplace::Write(const void* bytes, size_t length) {
   return 0;
 }
 
-int32_t CBaseSafeFileReplace::Commit() {
-  if (mDescriptor < 0 || mCommitted) {
+int32_t CBaseSafeFileReplace::Prepare() {
+  if (mDescriptor < 0 || mCommitted || mPrepared) {
     ZR_LOG_EVENT(kZRBadArgumentErr);
     return kZRBadArgumentErr;
   }
@@ -123,13 +123,40 @@ int32_t CBaseSafeFileReplace::Commit() {
   const int descriptor = mDescriptor;
   mDescriptor = -1;
   if (::close(descriptor) != 0) return Fail(errno);
+  mPrepared = true;
+  return 0;
+}
+
+int32_t CBaseSafeFileReplace::Commit(bool syncFolder) {
+  if (mCommitted || (!mPrepared && mDescriptor < 0)) {
+    ZR_LOG_EVENT(kZRBadArgumentErr);
+    return kZRBadArgumentErr;
+  }
+  if (!mPrepared) {
+    const int32_t prepared = Prepare();
+    if (prepared != 0) return prepared;
+  }
   if (::rename(mTemporaryPath.c_str(), mTargetPath.c_str()) != 0) return Fail(errno);
   mCommitted = true;
+  if (!syncFolder) return 0;
   // The new contents are in place now; a folder that cannot be flushed is reported but
   // does not undo the save.
   const int32_t synced = SyncFolder(mFolder);
   if (synced != 0) ZRLogWithParams(1, CFSTR("ZRFile"), synced, CFSTR("Could not flush a folder after a save"));
   return 0;
+}
+
+int32_t CBaseSafeFileReplace::SyncFolderOf(const char* path) {
+  if (!path || !*path) {
+    ZR_LOG_EVENT(kZRBadArgumentErr);
+    return kZRBadArgumentErr;
+  }
+  const std::string text(path);
+  const std::string::size_type slash = text.rfind('/');
+  const std::string folder = slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : text.substr(0, slash);
+  const int32_t synced = SyncFolder(folder);
+  if (synced != 0) ZRLogWithParams(1, CFSTR("ZRFile"), synced, CFSTR("Could not flush a folder after a save"));
+  return synced;
 }
 
 void CBaseSafeFileReplace::Abort() {

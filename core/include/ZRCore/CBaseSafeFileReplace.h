@@ -46,10 +46,19 @@ class ZRCORE_EXPORT CBaseSafeFileReplace {
   // Appends the bytes to the temporary file. 0 or the error (ENOSPC, EFBIG, ...).
   int32_t Write(const void* bytes, size_t length);
 
-  // Flushes the temporary file to the disk, renames it over the target and flushes the
-  // folder. 0 or the error; on an error before the rename the target is unchanged and the
-  // temporary file is gone.
-  int32_t Commit();
+  // Flushes the temporary file to the disk and closes it, without touching the target: the
+  // first half of Commit, for a caller that prepares several replacements (their flushes
+  // then overlap) and renames them afterwards in its own order. 0 or the error; on an error
+  // the temporary file is gone.
+  int32_t Prepare();
+  // Flushes the temporary file to the disk (unless Prepare did), renames it over the
+  // target and, with `syncFolder`, flushes the folder. 0 or the error; on an error before
+  // the rename the target is unchanged and the temporary file is gone. A caller that
+  // passes false flushes the folder itself once its renames are done (SyncFolderOf).
+  int32_t Commit(bool syncFolder = true);
+  // Flushes the folder that holds the path, so that renames in it reach the disk. 0 or the
+  // error (a file system that cannot flush folders is no error).
+  static int32_t SyncFolderOf(const char* path);
   // Gives up: removes the temporary file. The target is unchanged.
   void Abort();
 
@@ -64,5 +73,6 @@ class ZRCORE_EXPORT CBaseSafeFileReplace {
   std::string mTemporaryPath;
   CFURLRef mTemporaryURL = nullptr;  // owned
   int mDescriptor = -1;              // owned while open
+  bool mPrepared = false;
   bool mCommitted = false;
 };

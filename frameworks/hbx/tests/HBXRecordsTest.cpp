@@ -28,7 +28,8 @@ TEST(HBXRecords, ContextMapsAndSaveNoticesHoldTheirContexts) {
     HBXDocSaveMsg copy(message);
     HBXDocSaveMsg assigned;
     assigned = copy;
-    assigned = assigned;
+    HBXDocSaveMsg& same = assigned;  // a self-assignment must keep its one reference
+    assigned = same;
     EXPECT_EQ(5, context->GetRefCount());
     EXPECT_EQ(QStringLiteral("album:1234"), assigned.context()->text());
     EXPECT_EQ(1, assigned.context()->type());

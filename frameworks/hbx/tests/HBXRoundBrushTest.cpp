@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
+#include <condition_variable>
 #include <chrono>
 #include <cmath>
-#include <thread>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -215,20 +215,30 @@ TEST(hbx_brush, RefusesTargetsItCannotPaint) {
 }
 
 // A brush that says when it is gone.
+struct GoneFlag {
+  std::mutex mutex;  // taken by the brush's last owner (a worker or the test) and the test
+  std::condition_variable changed;
+  bool gone = false;  // guarded by mutex
+};
+
 class WatchedBrush : public HBXRoundBrush {
  public:
-  explicit WatchedBrush(std::atomic<bool>& gone) : mGone(gone) {}
+  explicit WatchedBrush(GoneFlag& gone) : mGone(gone) {}
 
  protected:
-  ~WatchedBrush() override { mGone = true; }
+  ~WatchedBrush() override {
+    std::lock_guard<std::mutex> lock(mGone.mutex);
+    mGone.gone = true;
+    mGone.changed.notify_all();
+  }
 
  private:
-  std::atomic<bool>& mGone;
+  GoneFlag& mGone;
 };
 
 TEST(hbx_brush, QueuedJobsKeepTheirBrushAndEndJoinsThemAll) {
   MaskImage mask({0, 0, 1600, 1200}, 16);
-  std::atomic<bool> gone{false};
+  GoneFlag gone;
   auto* brush = new WatchedBrush(gone);
   brush->SetAsynchronous(true);
   HBXRoundBrushStartParams start;
@@ -242,9 +252,10 @@ TEST(hbx_brush, QueuedJobsKeepTheirBrushAndEndJoinsThemAll) {
   }
   // The owner lets go while jobs may still be queued: they keep the brush alive and finish.
   brush->Release();
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!gone && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  ASSERT_TRUE(gone.load());
+  {
+    std::unique_lock<std::mutex> lock(gone.mutex);
+    ASSERT_TRUE(gone.changed.wait_for(lock, std::chrono::seconds(20), [&] { return gone.gone; }));
+  }
   const std::vector<float> values = mask.samples();
   for (int i = 0; i <= 200; i += 20) EXPECT_EQ(65535, mask.at(values, 50 + int(i * 7.5f), 100 + i * 5)) << i;
 

@@ -356,6 +356,13 @@ int32_t ApplyContentMode(const CompositeSettings& settings, ZRRect rect, std::ve
   return 0;
 }
 
+int32_t LayerMaskProduct(const CPreviewLayer::State& state, ZRRect rect, std::vector<float>& product, bool& any) {
+  // The layer's own pixels are its placement without a transform.
+  CPreviewLayer::State unplaced = state;
+  unplaced.orientation = ZROrientation{0.0f, 0.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f};
+  return MaskProduct(unplaced, 0, rect, product, any);
+}
+
 ZRRect LayersBounds(const ModelSnapshot& snapshot) {
   bool any = false;
   ZRRectF box{0.0f, 0.0f, 0.0f, 0.0f};

@@ -27,6 +27,11 @@ int32_t CompositeRect(CPreviewModel* model, const ModelSnapshot& snapshot, const
 // The content mode of the selected layer's selected mask applied to composited pixels.
 int32_t ApplyContentMode(const CompositeSettings& settings, ZRRect rect, std::vector<float>& rgba);
 
+// The product of a layer's shown masks over `rect` of the layer's own pixels at level 0,
+// one value per pixel row by row; `any` tells whether a mask shows (else `product` is not
+// filled). 0, or a mask source's code.
+int32_t LayerMaskProduct(const CPreviewLayer::State& state, ZRRect rect, std::vector<float>& product, bool& any);
+
 // The union of the layers as placed at level 0 (a snapshot's top-level layers).
 ZRRect LayersBounds(const ModelSnapshot& snapshot);
 

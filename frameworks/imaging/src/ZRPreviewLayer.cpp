@@ -1,10 +1,14 @@
 // The flat interface of preview layers.
 #include "ZRImaging/ZRPreviewLayer.h"
 
+#include "Composite.h"
 #include "ImagingCall.h"
+#include "MaskSamples.h"
 #include "PreviewLayer.h"
 
 #include "ZRImaging/ZRPreviewUtils.h"
+
+#include <ZRCore/ZRImage.h>
 
 #include <cmath>
 #include <vector>
@@ -287,6 +291,31 @@ int32_t ZRPreviewLayerRemoveMask(__ZRPreviewLayer* layer, __ZRPreviewMask* mask)
 int32_t ZRPreviewLayerGetMaskCount(__ZRPreviewLayer* layer) try {
   return layer ? static_cast<int32_t>(layer->Get().masks.size()) : 0;
 } ZR_IMAGING_CATCH_RETURN(0)
+
+int32_t ZRPreviewLayerRenderCompositeMask(__ZRPreviewLayer* layer, __ZRImage* image) try {
+  ZR_IMAGING_REQUIRE(layer, kZRBadArgumentErr);
+  ZR_IMAGING_REQUIRE(image, kZRBadArgumentErr);
+  if (ZRImageGetNumPlanes(image) != 1) return Refuse(kZRUnsupportedDepthErr);
+  const State state = layer->Get();
+  if (state.kind == Kind::Uninitialised) return Refuse(kZRObjectNotObtainedErr);
+  if (state.kind == Kind::Group) return Refuse(kZRNotSupportedErr);
+  const ZRRect bounds = ZRImageGetBounds(image);
+  int32_t failed = 0;
+  // Strip by strip, so a large layer never needs its whole mask as floats at once.
+  const int32_t result = zrimaging::ChangeMaskImage(
+      image, bounds, [&](const zrimaging::MaskFormat& format, zrimaging::MaskStrip& strip) {
+        if (failed != 0) return;
+        const ZRRect own{strip.rect.x - bounds.x, strip.rect.y - bounds.y, strip.rect.width, strip.rect.height};
+        std::vector<float> product;
+        bool any = false;
+        failed = zrimaging::LayerMaskProduct(state, own, product, any);
+        if (failed != 0) return;
+        for (size_t i = 0; i < strip.count; ++i)
+          strip.samples[i] = zrimaging::UnitToSample(format, any ? product[i] : 1.0);
+      });
+  return result != 0 ? result : failed;
+}
+ZR_IMAGING_CATCH_RESULT
 
 __ZRPreviewMask* ZRPreviewLayerGetMaskAtIndex(__ZRPreviewLayer* layer, int32_t index) try {
   if (!layer) return nullptr;

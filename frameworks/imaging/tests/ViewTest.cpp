@@ -4,6 +4,11 @@
 
 #include <ZREffects/ZREffects.h>
 
+#include <ZRCore/BaseTileColumnSet.h>
+
+#include <algorithm>
+#include <string>
+
 using namespace imagingtest;
 
 namespace {
@@ -282,4 +287,119 @@ TEST(imaging_view, MasksAndGroupsComposite) {
   EXPECT_NEAR(shown[1].r, 0.5f, 1e-6);
   EXPECT_NEAR(shown[1].b, 0.5f, 1e-6);
   EXPECT_EQ(shown[0].b, 1.0f);
+}
+
+// The layer tiles a drawing pass reads: per canvas cell of the draw level, the tiles of each
+// visible layer's image (at that level) that reach into it; groups list their layers; a
+// facet the display mode does not show lists nothing.
+TEST(imaging_view, VisibleTilesNameTheLayerTilesUnderEachCell) {
+  PictureSource pixel(1, 1, Solid(1, kRed));
+  Model model(ZRPreviewModelCreate());
+  Layer whole(ZRPreviewLayerCreate()), small(ZRPreviewLayerCreate());
+  ASSERT_EQ(ZRPreviewLayerInit(whole.get(), 1, 1200, 700, kZRPreviewImageModeRGBA16, pixel.get()), 0);
+  ASSERT_EQ(ZRPreviewLayerInit(small.get(), 2, 300, 300, kZRPreviewImageModeRGBA16, pixel.get()), 0);
+  const ZROrientation placed{600.0f, 400.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f};
+  ASSERT_EQ(ZRPreviewLayerSetOrientation(small.get(), &placed), 0);
+  Layer group(ZRPreviewLayerCreate());
+  ASSERT_EQ(ZRPreviewLayerInitAsGroup(group.get(), kZRPreviewLayerGroupID), 0);
+  ASSERT_EQ(ZRPreviewModelInsertLayer(model.get(), whole.get(), kZRPreviewInsertTop, 0), 0);
+  ASSERT_EQ(ZRPreviewModelInsertLayer(model.get(), group.get(), kZRPreviewInsertTop, 0), 0);
+  ASSERT_EQ(ZRPreviewModelInsertLayerIntoGroup(model.get(), group.get(), small.get(), kZRPreviewInsertTop, 0), 0);
+  View view(ZRPreviewViewCreate(model.get()));
+  ASSERT_EQ(ZRPreviewViewSetCanvasSize(view.get(), ZRSize{1200, 700}), 0);
+  ASSERT_EQ(ZRPreviewViewSetViewportSize(view.get(), ZRSize{1200, 700}), 0);
+  ASSERT_EQ(ZRPreviewViewSetZoomStop(view.get(), kZRPreviewZoom100), 0);
+  ASSERT_EQ(ZRPreviewViewSetCenter(view.get(), ZRPointF{600, 350}), 0);
+
+  // "cell row, cell column: id tile row tile column" of every item.
+  const auto listed = [&](ZRPreviewDisplayModeFacet facet, int32_t& level) {
+    BaseTileColumnSet* tiles = nullptr;
+    EXPECT_EQ(ZRPreviewViewCreateVisibleTiles(view.get(), facet, &tiles), 0);
+    std::vector<std::string> out;
+    if (!tiles) return out;
+    level = tiles->level;
+    for (int32_t s = 0; s < tiles->count(); ++s) {
+      const BaseTileSet* set = tiles->setAt(s);
+      for (int32_t i = 0; i < set->count(); ++i) {
+        const BaseTileItem* item = set->itemAt(i);
+        out.push_back(std::to_string(set->row) + "," + std::to_string(set->col) + ": " + std::to_string(item->itemID) +
+                      " " + std::to_string(item->row) + " " + std::to_string(item->col));
+        EXPECT_EQ(item->subID, -1);
+        EXPECT_EQ(item->type, 1);
+      }
+    }
+    tiles->Release();
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  int32_t level = -1;
+  EXPECT_EQ(listed(kZRPreviewFacetSingle, level),
+            (std::vector<std::string>{"0,0: 1 0 0", "0,1: 1 0 1", "0,1: 2 0 0", "0,2: 1 0 2", "1,0: 1 1 0",
+                                      "1,1: 1 1 1", "1,1: 2 0 0", "1,2: 1 1 2"}));
+  EXPECT_EQ(level, 0);
+  EXPECT_EQ(ZRPreviewViewGetDrawLevel(view.get()), 0);
+
+  // At 50 % the canvas is 600 x 350 pixels of level 1: two cells, the large image two tiles.
+  ASSERT_EQ(ZRPreviewViewSetZoomStop(view.get(), kZRPreviewZoom50), 0);
+  EXPECT_EQ(listed(kZRPreviewFacetSingle, level),
+            (std::vector<std::string>{"0,0: 1 0 0", "0,0: 2 0 0", "0,1: 1 0 1"}));
+  EXPECT_EQ(level, 1);
+
+  // Only what the viewport shows: its top-left quarter at 100 %.
+  ASSERT_EQ(ZRPreviewViewSetZoomStop(view.get(), kZRPreviewZoom100), 0);
+  ASSERT_EQ(ZRPreviewViewSetViewportSize(view.get(), ZRSize{400, 300}), 0);
+  ASSERT_EQ(ZRPreviewViewSetCenter(view.get(), ZRPointF{200, 150}), 0);
+  EXPECT_EQ(listed(kZRPreviewFacetSingle, level), (std::vector<std::string>{"0,0: 1 0 0"}));
+
+  // A hidden layer, or a facet that is not shown, lists nothing.
+  ASSERT_EQ(ZRPreviewLayerSetVisible(whole.get(), false, kZRPreviewFacetAll), 0);
+  EXPECT_TRUE(listed(kZRPreviewFacetSingle, level).empty());
+  ASSERT_EQ(ZRPreviewLayerSetVisible(whole.get(), true, kZRPreviewFacetAll), 0);
+  EXPECT_TRUE(listed(kZRPreviewFacetBeforeLeftRight, level).empty());
+  EXPECT_EQ(ZRPreviewViewCreateVisibleTiles(nullptr, kZRPreviewFacetSingle, nullptr), kZRBadArgumentErr);
+}
+
+// What a layer's masks show together, rendered into a mask image of the layer's own
+// pixels: the product of the shown masks (hidden ones left out), full where none shows.
+TEST(imaging_view, ALayersCompositeMaskIsTheProductOfItsShownMasks) {
+  PictureSource pixels(3, 1, Solid(3, kRed));
+  PictureSource first(3, 1, std::vector<uint8_t>{0, 255, 255}), second(3, 1, std::vector<uint8_t>{255, 255, 51});
+  PictureSource hiddenPixels(3, 1, std::vector<uint8_t>{0, 0, 0});
+  Layer layer = MakeLayer(1, 3, 1, pixels);
+  const auto render = [&](int32_t depth) {
+    Image out;
+    EXPECT_EQ(ZRImageCreateWithParams2(ZRRect{40, 7, 3, 1}, depth, 1, kZRColorSpaceGray, 0, kZRImageDataSourceMemory,
+                                       out.out()),
+              0);
+    EXPECT_EQ(ZRPreviewLayerRenderCompositeMask(layer.get(), out.get()), 0);
+    std::vector<float> values(3);
+    EXPECT_EQ(ZRImageRead2(out.get(), ZRRect{40, 7, 3, 1}, 0, -1, values.data(), 0, 0), 0);
+    return values;
+  };
+  // No mask: everything shows (floats are read as they are stored).
+  EXPECT_EQ(render(32), (std::vector<float>{1.0f, 1.0f, 1.0f}));
+
+  Mask a(ZRPreviewMaskCreate()), b(ZRPreviewMaskCreate()), hidden(ZRPreviewMaskCreate());
+  ASSERT_EQ(ZRPreviewMaskInitWithDataSource(a.get(), kZRPreviewMaskKindNormal, 2, first.get()), 0);
+  ASSERT_EQ(ZRPreviewMaskInitWithDataSource(b.get(), kZRPreviewMaskKindNormal, 3, second.get()), 0);
+  ASSERT_EQ(ZRPreviewMaskInitWithDataSource(hidden.get(), kZRPreviewMaskKindHidden, 4, hiddenPixels.get()), 0);
+  for (__ZRPreviewMask* mask : {a.get(), b.get(), hidden.get()}) ASSERT_EQ(ZRPreviewLayerAppendMask(layer.get(), mask), 0);
+  const std::vector<float> shown = render(32);
+  EXPECT_FLOAT_EQ(shown[0], 0.0f);
+  EXPECT_FLOAT_EQ(shown[1], 1.0f);
+  EXPECT_NEAR(shown[2], 0.2f, 1e-6);
+
+  Image wide;
+  ASSERT_EQ(ZRImageCreateWithParams2(ZRRect{0, 0, 3, 1}, 8, 3, kZRColorSpaceRGB, 0, kZRImageDataSourceMemory,
+                                     wide.out()),
+            0);
+  EXPECT_EQ(ZRPreviewLayerRenderCompositeMask(layer.get(), wide.get()), kZRUnsupportedDepthErr);
+  Layer group(ZRPreviewLayerCreate());
+  ASSERT_EQ(ZRPreviewLayerInitAsGroup(group.get(), 9), 0);
+  Image single;
+  ASSERT_EQ(ZRImageCreateWithParams2(ZRRect{0, 0, 3, 1}, 8, 1, kZRColorSpaceGray, 0, kZRImageDataSourceMemory,
+                                     single.out()),
+            0);
+  EXPECT_EQ(ZRPreviewLayerRenderCompositeMask(group.get(), single.get()), kZRNotSupportedErr);
+  EXPECT_EQ(ZRPreviewLayerRenderCompositeMask(nullptr, single.get()), kZRBadArgumentErr);
 }

@@ -82,10 +82,11 @@ void metadataCondition(const Params& params, QStringList& parts, QVariantList& v
                  .arg(row.join(QStringLiteral(" AND ")));
     values << rowValues;
   }
-  if (params.rating() > 0) {
+  if (params.ratingInUse()) {
     const int32_t compare = params.ratingCompareType();
     const char* op = compare == Params::kRatingAtMost ? "<=" : compare == Params::kRatingAtLeast ? ">=" : "=";
-    parts << QStringLiteral("i.rating %1 ?").arg(QLatin1String(op));
+    // A photo without a rating counts as 0 stars.
+    parts << QStringLiteral("COALESCE(i.rating, 0) %1 ?").arg(QLatin1String(op));
     values << params.rating();
   }
   if (!params.userFlags().isEmpty()) {
@@ -280,7 +281,7 @@ int32_t paramsMatch(const Params& params, const ZRExploreResultView::Entry& entr
       typed = typed || textMatches(entry.name, QLatin1Char('.') + suffix, Params::kTextEndsWith);
     if (!typed) return 0;
   }
-  if (params.rating() > 0) {
+  if (params.ratingInUse()) {
     const int32_t compare = params.ratingCompareType();
     const bool ok = compare == Params::kRatingAtMost    ? entry.rating <= params.rating()
                     : compare == Params::kRatingAtLeast ? entry.rating >= params.rating()

@@ -200,7 +200,8 @@ int32_t encodeSmartAlbumCriteria(const Params& params, QByteArray& bytes) {
   w.flag("Exists", params.exists());
   if (params.itemType() != kExploreItemTypeUnknown) w.number("ItemType", params.itemType());
   w.text("Text", params.text());
-  if (params.rating() > 0) w.number("Rating", params.rating());
+  // Stored only while it is a criterion (earlier albums stored ratings above 0 alone).
+  if (params.ratingInUse()) w.number("Rating", params.rating());
   w.number("RatingCompare", params.ratingCompareType());
   w.numbers("UserFlags", params.userFlags());
   w.texts("Labels", params.labels());
@@ -256,7 +257,11 @@ int32_t decodeSmartAlbumCriteria(const QByteArray& bytes, Params& params) {
   params.setExists(r.flag("Exists"));
   params.setType(r.integer("ItemType", kExploreItemTypeUnknown, kExploreItemTypeSmartAlbum, kExploreItemTypeUnknown));
   params.setText(r.text("Text"));
-  params.setRating(r.integer("Rating", 0, 5, 0));
+  int64_t rating = 0;
+  if (r.number("Rating", 0, 5, rating))
+    params.setRating(static_cast<int32_t>(rating));
+  else
+    params.clearRating();
   const int32_t compare = r.integer("RatingCompare", 0, 4, Params::kRatingAtLeast);
   params.setRatingCompareType(compare == Params::kRatingEqual || compare == Params::kRatingAtMost ? compare
                                                                                                  : Params::kRatingAtLeast);

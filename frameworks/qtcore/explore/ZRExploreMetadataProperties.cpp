@@ -220,24 +220,36 @@ bool ZRExploreMetadataProperties::sameTexts(const QStringList& a, const QStringL
 void ZRExploreMetadataProperties::mergeMixed(const ZRExploreMetadataProperties& next, const QString& marker) {
   if (&next == this) return;
   ZRExploreMetadataLocker lock(&next);
-  // Fields compared as texts, in the order the metadata pane shows them.
-  static const Field kCompared[] = {
-      kMake,           kModel,           kISOText,          kShutterSpeedText,  kExposureBiasText,
-      kLens,           kUserComment,     kGPS,              kJobTitle,          kContactAddress,
-      kContactCity,    kContactState,    kContactCountry,   kContactPostalCode, kContactPhone,
-      kContactEmail,   kContactWebsite,  kHeadline,         kDescription,       kSubjectCode,
-      kDescriptionWriter, kIntellectualGenre, kSceneCode,   kSublocation,       kLocationCity,
-      kLocationState,  kLocationCountry, kLocationISOCountryCode};
-  for (Field field : kCompared)
-    if (mTexts[field] != next.mTexts[field]) setText(field, marker, false);
+  // Every text a person reads takes the marker where the photos differ. The label is a
+  // colour's stored name, so no common label is shown as none rather than as the marker.
+  for (int32_t field = 0; field < kTextFieldCount; ++field) {
+    if (mTexts[field] == next.mTexts[field]) continue;
+    if (field == kLabel)
+      unset(kLabel);
+    else
+      setText(static_cast<Field>(field), marker, false);
+  }
   if (!sameTexts(mKeywords, next.mKeywords)) setList(kKeywords, {marker}, false);
   if (!sameTexts(mArtists, next.mArtists)) setList(kArtists, {marker}, false);
-  // Numbers that are not there compare as different, like NaN.
+  // The numbers behind the aperture and focal length texts. Two photos that both lack one
+  // agree (neither has an aperture); one that lacks it differs from one that has it.
   const auto sameNumber = [&](Field field) {
-    return isSet(field) && next.isSet(field) && real(field) == next.real(field);
+    if (!isSet(field) || !next.isSet(field)) return isSet(field) == next.isSet(field);
+    return real(field) == next.real(field);
   };
   if (!sameNumber(kAperture)) setApertureString(marker);
   if (!sameNumber(kFocalLength)) setFocalLengthString(marker);
   if (width() != next.width() || height() != next.height() || ppi() != next.ppi()) setDimensions(-1, -1);
+  // Numbers with no marker of their own (rating, like flag, orientation, ISO, exposure):
+  // where the photos differ the merged record holds none.
+  const auto same = [&](Field field) {
+    if (isSet(field) != next.isSet(field)) return false;
+    return isInteger(field) ? integer(field) == next.integer(field) : real(field) == next.real(field);
+  };
+  for (int32_t field = kFirstIntegerField; field < kCaptureDate; ++field) {
+    const auto f = static_cast<Field>(field);
+    if (f == kWidth || f == kHeight) continue;  // the dimensions' marker above
+    if (!same(f)) unset(f);
+  }
   if (mCaptureDate != next.mCaptureDate) setCaptureDate(mixedDate());
 }

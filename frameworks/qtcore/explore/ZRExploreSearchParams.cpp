@@ -29,6 +29,7 @@ ZRExploreSearchParams& ZRExploreSearchParams::operator=(const ZRExploreSearchPar
   mItemType = other.mItemType;
   mText = other.mText;
   mRating = other.mRating;
+  mRatingInUse = other.mRatingInUse;
   mRatingCompare = other.mRatingCompare;
   mUserFlags = other.mUserFlags;
   mLabels = other.mLabels;
@@ -94,7 +95,7 @@ bool ZRExploreSearchParams::effectiveDateRange(QDateTime& start, QDateTime& end)
 
 bool ZRExploreSearchParams::hasMetadataCriteria() const {
   QDateTime start, end;
-  return mRating > 0 || !mUserFlags.isEmpty() || !mLabels.isEmpty() || effectiveDateRange(start, end) ||
+  return mRatingInUse || !mUserFlags.isEmpty() || !mLabels.isEmpty() || effectiveDateRange(start, end) ||
          anyNotBlank(mKeywords) || !blank(mAuthor) || !blank(mDescription) || !blank(mCamera) || !blank(mLens) ||
          !blank(mFocalLength) || !blank(mAperture) || !blank(mShutterSpeed) || !blank(mISO) || mWidth > 0 ||
          mHeight > 0 || mOrientation != kOrientationNone;
@@ -112,6 +113,7 @@ bool ZRExploreSearchParams::operator==(const ZRExploreSearchParams& other) const
   return mParents == other.mParents && mAlbum == other.mAlbum && mRecursive == other.mRecursive &&
          mFavorite == other.mFavorite && mWatchedContent == other.mWatchedContent && mExists == other.mExists &&
          mItemType == other.mItemType && mText == other.mText && mRating == other.mRating &&
+         mRatingInUse == other.mRatingInUse &&
          mRatingCompare == other.mRatingCompare && mUserFlags == other.mUserFlags && mLabels == other.mLabels &&
          mDateRangeType == other.mDateRangeType && mCaptureStart == other.mCaptureStart &&
          mCaptureEnd == other.mCaptureEnd && mKeywords == other.mKeywords && mAuthor == other.mAuthor &&

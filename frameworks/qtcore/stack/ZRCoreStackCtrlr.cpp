@@ -1,5 +1,7 @@
 #include <ZRQtCore/ZRCoreStackCtrlr.h>
 
+#include <ZRDocument/ZRDocRawData.h>
+
 #include <ZRQtCore/IZRCoreStackCreateArchiveDelegate.h>
 #include <ZRQtCore/IZRCoreStackLoadArchiveDelete.h>
 #include <ZRQtCore/ZRCoreStackBundle.h>
@@ -137,6 +139,7 @@ ZRCoreStackCtrlr::~ZRCoreStackCtrlr() {
   if (mStrokeBundle) mStrokeBundle->Release();
   if (mTargetBundle) mTargetBundle->Release();
   if (mArchive) CFRelease(mArchive);
+  if (mSourceRawData) ZRDocRawDataRelease(mSourceRawData);
   setBaseImage(nullptr);
   setColorProfile(nullptr);
   mModel->setStackCtrlr(nullptr);

@@ -4,9 +4,12 @@
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRImage.h>
+#include <ZRDocument/ZRDoc.h>
+#include <ZRDocument/ZRLayer.h>
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 struct FakeDoc::Mask {
   int32_t id;
@@ -25,8 +28,15 @@ struct FakeDoc::Layer {
   bool smart = false;
   __ZRImage* image = nullptr;  // retained
   std::vector<Mask> masks;
+  __ZRLayer* native = nullptr;               // the native document's mirror (lent)
+  std::map<int32_t, __ZRImage*> mips;        // level -> image, retained
 
+  void dropMips() {
+    for (auto& [level, mip] : mips) ZRImageRelease(mip);
+    mips.clear();
+  }
   ~Layer() {
+    dropMips();
     if (image) ZRImageRelease(image);
     for (Mask& mask : masks) ZRImageRelease(mask.image);
   }
@@ -55,9 +65,39 @@ ZRRect Intersection(ZRRect a, ZRRect b) {
 
 }  // namespace
 
-FakeDoc::FakeDoc(ZRRect canvas, int32_t depth, int32_t planes) : mCanvas(canvas), mDepth(depth), mPlanes(planes) {}
+FakeDoc::FakeDoc(ZRRect canvas, int32_t depth, int32_t planes) : mCanvas(canvas), mDepth(depth), mPlanes(planes) {
+  // The colour planes of the native document: the layers' planes without transparency.
+  const int32_t colors = planes == 4 || planes == 2 ? planes - 1 : planes;
+  mNative = ZRDocCreateWithParams(canvas, colors == 1 ? kZRColorSpaceGray : kZRColorSpaceRGB, depth, colors, 1, 72.0, 72.0);
+}
 
-FakeDoc::~FakeDoc() = default;
+FakeDoc::~FakeDoc() {
+  mLayers.clear();
+  if (mNative) ZRDocRelease(mNative);
+}
+
+void FakeDoc::setDensity(double x, double y, int32_t unit) {
+  if (!mNative) return;
+  ZRDocSetDensityX(mNative, x);
+  ZRDocSetDensityY(mNative, y);
+  ZRDocSetDensityUnit(mNative, unit);
+}
+
+__ZRImage* FakeDoc::layerImage(int32_t layerID) {
+  const Layer* layer = find(layerID);
+  return layer ? layer->image : nullptr;
+}
+
+void FakeDoc::setLayerImage(Layer& layer, __ZRImage* image) {
+  ZRImageRetain(image);
+  if (layer.image) ZRImageRelease(layer.image);
+  layer.image = image;
+  layer.dropMips();
+  if (layer.native) {
+    ZRLayerSetImage(layer.native, image);
+    ZRLayerSetBounds(layer.native, ZRImageGetBounds(image));
+  }
+}
 
 FakeDoc::Layer* FakeDoc::find(int32_t layerID) {
   for (auto& layer : mLayers)
@@ -80,6 +120,14 @@ __ZRImage* FakeDoc::createImage(ZRRect bounds, int32_t planes, bool transparent)
   __ZRImage* image = nullptr;
   if (ZRImageCreateWithParams2(bounds, mDepth, planes, 0, transparent ? 1 : 0, 0, &image) != 0) return nullptr;
   return image;
+}
+
+void FakeDoc::setDisplayName(const QString& name) {
+  mDisplayName = name;
+  if (!mNative) return;
+  CFStringRef text = CFStringCreateWithCharacters(nullptr, reinterpret_cast<const UniChar*>(name.utf16()), name.size());
+  ZRDocSetName(mNative, text);
+  CFRelease(text);
 }
 
 void FakeDoc::setLayerSmart(int32_t layerID, bool smart) {
@@ -105,15 +153,52 @@ int32_t FakeDoc::lensData(HBXLensData& data) {
   return 0;
 }
 
-__ZRDoc* FakeDoc::nativeDoc() { return nullptr; }
+__ZRDoc* FakeDoc::nativeDoc() { return mNative; }
 CImageDocRawData* FakeDoc::rawData() const { return nullptr; }
 bool FakeDoc::stagedForGPU() const { return false; }
 
 // ---- Size ----
 
 int32_t FakeDoc::resizeImage(ZRSize, double) { return unsupported("resizeImage"); }
-int32_t FakeDoc::cropImage(ZRRect) { return unsupported("cropImage"); }
-int32_t FakeDoc::resizeCanvas(ZRRect&, ZRResizeMode, HBXResizeOptions) { return unsupported("resizeCanvas"); }
+int32_t FakeDoc::cropImage(ZRRect rect) {
+  record(QStringLiteral("cropImage"));
+  if (rect.width <= 0 || rect.height <= 0) return kZRBadArgumentErr;
+  // Every image cut to the rectangle and moved to the origin, masks with their layers.
+  for (auto& layer : mLayers) {
+    __ZRImage* cut = nullptr;
+    int32_t result = ZRImageCreateCrop(layer->image, rect, &cut);
+    if (result != 0) return result;
+    setLayerImage(*layer, cut);
+    ZRImageRelease(cut);
+    for (Mask& mask : layer->masks) {
+      __ZRImage* cutMask = nullptr;
+      if ((result = ZRImageCreateCrop(mask.image, rect, &cutMask)) != 0) return result;
+      ZRImageRelease(mask.image);
+      mask.image = cutMask;
+    }
+  }
+  mCanvas = ZRRect{0, 0, rect.width, rect.height};
+  if (mNative) ZRDocSetBounds(mNative, mCanvas);
+  mDirty = true;
+  return 0;
+}
+
+int32_t FakeDoc::resizeCanvas(ZRRect& rect, ZRResizeMode mode, HBXResizeOptions) {
+  record(QStringLiteral("resizeCanvas"));
+  if (rect.width <= 0 || rect.height <= 0) return kZRBadArgumentErr;
+  const ZRRect canvas{0, 0, rect.width, rect.height};
+  for (auto& layer : mLayers) {
+    int32_t result = ZRImageResize(layer->image, canvas, mode);
+    if (result != 0) return result;
+    setLayerImage(*layer, layer->image);
+    for (Mask& mask : layer->masks)
+      if ((result = ZRImageResize(mask.image, canvas, mode)) != 0) return result;
+  }
+  mCanvas = canvas;
+  if (mNative) ZRDocSetBounds(mNative, mCanvas);
+  mDirty = true;
+  return 0;
+}
 
 // ---- Preview content ----
 
@@ -213,14 +298,26 @@ int32_t FakeDoc::layerPixels2(int32_t layerID, int32_t mipLevel, HBXPixelOption 
   image = nullptr;
   Layer* layer = find(layerID);
   if (!layer) return -1;
-  // Only full-size images are modelled.
-  if (mipLevel != 0) return unsupported("layerPixels at a mip level");
-  image = layer->image;
+  if (mipLevel < 0) return kZRBadArgumentErr;
+  if (mipLevel == 0) {
+    image = layer->image;
+  } else {
+    auto found = layer->mips.find(mipLevel);
+    if (found == layer->mips.end()) {
+      __ZRImage* mip = nullptr;
+      const int32_t result = ZRImageCreateOneMip(layer->image, mipLevel, &mip);
+      if (result != 0) return result;
+      found = layer->mips.emplace(mipLevel, mip).first;
+    }
+    image = found->second;
+  }
   if (option == kHBXPixelOptionWrite) mDirty = true;
   return 0;
 }
 
-int32_t FakeDoc::mipMapLevel(HBXPreviewPart part) { return part == kHBXPreviewPartMain || part == kHBXPreviewPartSecond ? 0 : -1; }
+int32_t FakeDoc::mipMapLevel(HBXPreviewPart part) {
+  return part == kHBXPreviewPartMain || part == kHBXPreviewPartSecond ? mViewMipLevel : -1;
+}
 float FakeDoc::screenMag() { return 0.0f; }
 float FakeDoc::minMag() { return 0.0f; }
 float FakeDoc::maxMag() { return 0.0f; }
@@ -283,8 +380,10 @@ int32_t FakeDoc::insertLayer(const ZRString& name, int32_t index, __ZRImage* ima
   auto layer = std::make_unique<Layer>();
   layer->id = mNextLayerID++;
   layer->name = name;
-  layer->image = own;
   const int32_t at = std::clamp(index, 0, static_cast<int32_t>(mLayers.size()));
+  if (mNative) layer->native = ZRDocAddLayerParams(mNative, name.toCFString(), ZRImageGetBounds(own), false, 1, 0, at);
+  setLayerImage(*layer, own);
+  ZRImageRelease(own);
   layerID = layer->id;
   mLayers.insert(mLayers.begin() + at, std::move(layer));
   mDirty = true;
@@ -305,9 +404,7 @@ int32_t FakeDoc::updateLayerWithNewImage(int32_t layerID, __ZRImage* image, ZRRe
   Layer* layer = find(layerID);
   if (!layer) return -1;
   if (!image) return kZRBadArgumentErr;
-  ZRImageRetain(image);
-  ZRImageRelease(layer->image);
-  layer->image = image;
+  setLayerImage(*layer, image);
   mDirty = true;
   return 0;
 }
@@ -315,6 +412,7 @@ int32_t FakeDoc::updateLayerWithNewImage(int32_t layerID, __ZRImage* image, ZRRe
 int32_t FakeDoc::deleteLayer(int32_t layerID) {
   const int32_t index = indexOfLayerWithID(layerID);
   if (index < 0) return -1;
+  if (mNative && mLayers[static_cast<size_t>(index)]->native) ZRDocRemoveLayer(mNative, mLayers[static_cast<size_t>(index)]->native);
   mLayers.erase(mLayers.begin() + index);
   if (mTarget == layerID) mTarget = -1;
   mDirty = true;
@@ -358,7 +456,10 @@ int32_t FakeDoc::duplicateLayers(std::deque<int>& layerIDs, std::deque<int>& new
     layer->opacity = source->opacity;
     layer->blendMode = source->blendMode;
     layer->orientation = source->orientation;
-    layer->image = copy;
+    if (mNative)
+      layer->native = ZRDocAddLayerParams(mNative, layer->name.toCFString(), ZRImageGetBounds(copy), false, 1, 0, at + offset);
+    setLayerImage(*layer, copy);
+    ZRImageRelease(copy);
     newLayerIDs.push_back(layer->id);
     mLayers.insert(mLayers.begin() + at + offset++, std::move(layer));
   }
@@ -378,9 +479,24 @@ void FakeDoc::setDrawingEnabled(bool enabled) {
 bool FakeDoc::isScreenDrawingEnabled() { return mScreenDrawing; }
 void FakeDoc::setScreenDrawingEnabled(bool enabled) { mScreenDrawing = enabled; }
 
-int32_t FakeDoc::flatten(bool, int32_t& newLayerID) {
+int32_t FakeDoc::flatten(bool deleteSources, int32_t& newLayerID) {
+  record(QStringLiteral("flatten"));
   newLayerID = -1;
-  return unsupported("flatten");
+  std::vector<Layer*> visible;
+  for (auto& layer : mLayers)
+    if (layer->visible) visible.push_back(layer.get());
+  // Nothing visible to merge: the document stays as it is.
+  if (visible.empty()) return kZRNoResultErr;
+  __ZRImage* merged = nullptr;
+  int32_t result = compositeOf(visible, false, merged);
+  if (result != 0) return result;
+  if (deleteSources)
+    while (!mLayers.empty()) deleteLayer(mLayers.front()->id);
+  ZRString name = TestKitZRString(QStringLiteral("Flattened"));
+  result = insertLayer(name, 0, merged, nullptr, newLayerID);
+  ZRImageRelease(merged);
+  if (result == 0) mTarget = newLayerID;
+  return result;
 }
 
 int32_t FakeDoc::changeLayerID(int32_t layerID, int32_t newLayerID) {
@@ -457,6 +573,7 @@ void FakeDoc::moveLayer(int32_t layerID, int32_t toIndex) {
   mLayers.erase(mLayers.begin() + from);
   const int32_t at = std::clamp(toIndex, 0, static_cast<int32_t>(mLayers.size()));
   mLayers.insert(mLayers.begin() + at, std::move(layer));
+  if (mNative) ZRDocMoveLayer(mNative, from, at);
   mDirty = true;
 }
 
@@ -614,14 +731,85 @@ __ZRImage* FakeDoc::layerGroupBrushMaskImage(int32_t) { return nullptr; }
 __ZRImage* FakeDoc::layerGroupBugMaskImage(int32_t) { return nullptr; }
 __ZRImage* FakeDoc::createLayerGroupCompositeMaskImage(int32_t) { return nullptr; }
 
-int32_t FakeDoc::createImageForLayers(QList<int>&, int32_t, HBXCreateImageForLayersFlags, __ZRImage*& image) {
+int32_t FakeDoc::compositeOf(const std::vector<Layer*>& layers, bool whiteBackground, __ZRImage*& image) {
   image = nullptr;
-  return unsupported("createImageForLayers");
+  const int32_t w = mCanvas.width, h = mCanvas.height;
+  // The canvas in doubles, 0 .. 1: colour and transparency of each pixel.
+  std::vector<double> out(static_cast<size_t>(w) * h * 4, whiteBackground ? 1.0 : 0.0);
+  const double maximum = mDepth == 16 ? 65535.0 : 255.0;
+  const int32_t bytes = mDepth / 8;
+  // Bottom first: the layers are listed top first.
+  for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
+    const Layer* layer = *it;
+    const ZRRect bounds = ZRImageGetBounds(layer->image);
+    const ZRRect area = Intersection(bounds, mCanvas);
+    if (area.width <= 0 || area.height <= 0) continue;
+    const int32_t planes = ZRImageGetNumPlanes(layer->image);
+    const bool transparent = ZRImageGetTransparency(layer->image) != 0;
+    std::vector<uint8_t> row(static_cast<size_t>(area.width) * planes * bytes);
+    for (int32_t y = area.y; y < area.y + area.height; ++y) {
+      const int32_t result = ZRImageRead2(layer->image, ZRRect{area.x, y, area.width, 1}, 0, planes - 1, row.data(),
+                                          static_cast<int32_t>(row.size()), 0);
+      if (result != 0) return result;
+      for (int32_t x = 0; x < area.width; ++x) {
+        auto sample = [&](int32_t plane) {
+          const size_t at = (static_cast<size_t>(x) * planes + plane) * bytes;
+          const double value = bytes == 2 ? static_cast<double>(row[at] | (row[at + 1] << 8)) : row[at];
+          return value / maximum;
+        };
+        const int32_t colours = transparent ? planes - 1 : planes;
+        const double a = (transparent ? sample(planes - 1) : 1.0) * layer->opacity / 100.0;
+        double* d = &out[(static_cast<size_t>(y - mCanvas.y) * w + (area.x + x - mCanvas.x)) * 4];
+        const double outA = a + d[3] * (1.0 - a);
+        for (int32_t c = 0; c < 3; ++c) {
+          const double s = sample(std::min(c, colours - 1));
+          d[c] = outA > 0 ? (s * a + d[c] * d[3] * (1.0 - a)) / outA : 0.0;
+        }
+        d[3] = outA;
+      }
+    }
+  }
+  __ZRImage* made = nullptr;
+  int32_t result = ZRImageCreateWithParams2(mCanvas, mDepth, 4, kZRColorSpaceRGB, 1, 0, &made);
+  if (result != 0) return result;
+  std::vector<uint8_t> row(static_cast<size_t>(w) * 4 * bytes);
+  for (int32_t y = 0; result == 0 && y < h; ++y) {
+    for (int32_t x = 0; x < w * 4; ++x) {
+      const auto value = static_cast<uint32_t>(out[static_cast<size_t>(y) * w * 4 + x] * maximum + 0.5);
+      if (bytes == 2) {
+        row[static_cast<size_t>(x) * 2] = static_cast<uint8_t>(value & 0xFF);
+        row[static_cast<size_t>(x) * 2 + 1] = static_cast<uint8_t>(value >> 8);
+      } else {
+        row[static_cast<size_t>(x)] = static_cast<uint8_t>(value);
+      }
+    }
+    result = ZRImageWrite2(made, ZRRect{mCanvas.x, mCanvas.y + y, w, 1}, 0, 3, row.data(), static_cast<int32_t>(row.size()), 0);
+  }
+  if (result != 0) {
+    ZRImageRelease(made);
+    return result;
+  }
+  image = made;
+  return 0;
 }
 
-int32_t FakeDoc::createImageForLayers(std::deque<int>&, int32_t, HBXCreateImageForLayersFlags, __ZRImage*& image) {
+int32_t FakeDoc::createImageForLayers(QList<int>& layerIDs, int32_t mipLevel, HBXCreateImageForLayersFlags flags,
+                                      __ZRImage*& image) {
+  std::deque<int> ids(layerIDs.begin(), layerIDs.end());
+  return createImageForLayers(ids, mipLevel, flags, image);
+}
+
+int32_t FakeDoc::createImageForLayers(std::deque<int>& layerIDs, int32_t mipLevel, HBXCreateImageForLayersFlags flags,
+                                      __ZRImage*& image) {
+  record(QStringLiteral("createImageForLayers"));
   image = nullptr;
-  return unsupported("createImageForLayers");
+  if (mipLevel != 0) return unsupported("createImageForLayers at a mip level");
+  // The listed layers in the document's order, whether shown or not.
+  std::vector<Layer*> listed;
+  for (auto& layer : mLayers)
+    if (std::find(layerIDs.begin(), layerIDs.end(), layer->id) != layerIDs.end()) listed.push_back(layer.get());
+  if (listed.empty()) return kZRNotFoundErr;
+  return compositeOf(listed, (flags & kHBXCreateImageWhiteBackground) != 0, image);
 }
 
 // ---- Points, tiles and transforms ----

@@ -133,9 +133,10 @@ TEST(FakeDoc, CountsDrawingSwitchesAndRecordsWhatItDoesNotModel) {
   EXPECT_EQ(2, doc.drawingDisabledCount());
   EXPECT_EQ(2, doc.drawingEnabledCount());
   int32_t id = 0;
-  EXPECT_EQ(kZRNotSupportedErr, doc.flatten(false, id));
+  QList<int> ids{1, 2};
+  EXPECT_EQ(kZRNotSupportedErr, doc.mergeLayers(ids, false, id));
   EXPECT_EQ(-1, id);
-  EXPECT_EQ(1, doc.count(QStringLiteral("flatten")));
+  EXPECT_EQ(1, doc.count(QStringLiteral("mergeLayers")));
 }
 
 class CountedServices : public HBXBrowseServices {

@@ -3,6 +3,7 @@
 // messages.
 #include <ZRWidgets/MavrelImagingWidget.h>
 
+#include <ZRCore/BaseTileColumnSet.h>
 #include <ZRCore/ZRImage.h>
 
 #include <QCursor>
@@ -69,6 +70,17 @@ void RequestDisplay(void* user) {
 }
 
 uint32_t MouseCodeForMove(bool buttonDown) { return buttonDown ? kZRMessageMouseDrag : kZRMessageMouseMove; }
+
+// The facets a display mode shows, in the order of its panes.
+std::vector<ZRPreviewDisplayModeFacet> FacetsShown(ZRPreviewDisplayMode mode) {
+  switch (mode) {
+    case kZRPreviewDisplaySplitBeforeAfterH:
+    case kZRPreviewDisplaySplitH: return {kZRPreviewFacetBeforeLeftRight, kZRPreviewFacetAfterLeftRight};
+    case kZRPreviewDisplaySplitBeforeAfterV:
+    case kZRPreviewDisplaySplitV: return {kZRPreviewFacetBeforeTopBottom, kZRPreviewFacetAfterTopBottom};
+    default: return {kZRPreviewFacetSingle};
+  }
+}
 
 }  // namespace
 
@@ -172,9 +184,42 @@ void MavrelImagingWidget::setBackgroundColor(const QColor& color) {
   update();
 }
 
+int32_t MavrelImagingWidget::drawingStarted(MavrelDrawParams* params) { return params ? 0 : -1; }
+
+int32_t MavrelImagingWidget::drawingHint(BaseTileColumnSet*, ZRPreviewDisplayModeFacet) { return 0; }
+
+int32_t MavrelImagingWidget::drawingFinished() { return 0; }
+
+MavrelDrawParams MavrelImagingWidget::drawParams() const {
+  syncViewport();
+  MavrelDrawParams params;
+  ZRPreviewScene scene{};
+  if (ZRPreviewViewGetVisibleScene(mView, &scene) == 0) {
+    const auto x0 = static_cast<int32_t>(std::floor(scene.rect.x)), y0 = static_cast<int32_t>(std::floor(scene.rect.y));
+    params.invalidRect = ZRRect{x0, y0, static_cast<int32_t>(std::ceil(scene.rect.x + scene.rect.width)) - x0,
+                                static_cast<int32_t>(std::ceil(scene.rect.y + scene.rect.height)) - y0};
+  }
+  params.facet = 0;
+  for (ZRPreviewDisplayModeFacet facet : FacetsShown(ZRPreviewViewGetDisplayMode(mView))) params.facet |= facet;
+  params.mipLevel = ZRPreviewViewGetDrawLevel(mView);
+  return params;
+}
+
 void MavrelImagingWidget::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   syncViewport();
+  const bool drawing = imagingModel() != nullptr;
+  if (drawing) {
+    MavrelDrawParams params = drawParams();
+    if (mNextPassImmediate) params.flags |= MavrelDrawParams::kImmediate;
+    mNextPassImmediate = false;
+    drawingStarted(&params);
+    for (ZRPreviewDisplayModeFacet facet : FacetsShown(ZRPreviewViewGetDisplayMode(mView))) {
+      BaseTileColumnSet* tiles = nullptr;
+      if (ZRPreviewViewCreateVisibleTiles(mView, facet, &tiles) == 0 && tiles) drawingHint(tiles, facet);
+      if (tiles) tiles->Release();
+    }
+  }
   __ZRImage* shown = nullptr;
   if (ZRPreviewViewCreateViewportImage(mView, &shown) == 0 && shown) {
     const ZRRect bounds = ZRImageGetBounds(shown);
@@ -191,6 +236,7 @@ void MavrelImagingWidget::paintEvent(QPaintEvent*) {
   painter.setRenderHint(QPainter::Antialiasing);
   PainterDrawer drawer(painter);
   ZRPreviewViewDrawOverlays(mView, &drawer);
+  if (drawing) drawingFinished();
 }
 
 void MavrelImagingWidget::resizeEvent(QResizeEvent* event) {

@@ -1,5 +1,11 @@
 #include <ZRWidgets/MavrelPreviewWidget.h>
 
+#include <ZRImaging/ZRPreviewLayer.h>
+#include <ZRImaging/ZRPreviewModel.h>
+
+#include <ZRCore/ZRErrors.h>
+#include <ZRCore/ZRLog.h>
+
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -9,6 +15,21 @@
 MavrelPreviewWidget::MavrelPreviewWidget(QWidget* parent) : MavrelImagingWidget(parent) {}
 
 MavrelPreviewWidget::~MavrelPreviewWidget() = default;
+
+int32_t MavrelPreviewWidget::getCompositeMaskForLayer(int32_t layerID, ZRQtImageRefMsg message) {
+  __ZRImage* image = message.image();
+  if (!image) {
+    ZR_LOG_EVENT(kZRBadArgumentErr);
+    return kZRBadArgumentErr;
+  }
+  __ZRPreviewModel* model = imagingModel();
+  __ZRPreviewLayer* layer = model ? ZRPreviewModelGetLayerWithID(model, layerID) : nullptr;
+  if (!layer) return kZRNotFoundErr;
+  ZRPreviewLayerRetain(layer);
+  const int32_t result = ZRPreviewLayerRenderCompositeMask(layer, image);
+  ZRPreviewLayerRelease(layer);
+  return result;
+}
 
 void MavrelPreviewWidget::changeEvent(QEvent* event) {
   MavrelImagingWidget::changeEvent(event);

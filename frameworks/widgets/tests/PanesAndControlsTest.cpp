@@ -6,6 +6,7 @@
 #include <ZRWidgets/MavrelGroupButtonsWidget.h>
 #include <ZRWidgets/MavrelHSliderEditWidget.h>
 #include <ZRWidgets/MavrelLabel.h>
+#include <ZRWidgets/MavrelLabelDropTarget.h>
 #include <ZRWidgets/MavrelLines.h>
 #include <ZRWidgets/MavrelModuleButton.h>
 #include <ZRWidgets/MavrelPane.h>
@@ -22,7 +23,9 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QDropEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPointer>
 #include <QSignalSpy>
 
@@ -67,6 +70,41 @@ TEST_F(PanesAndControlsTest, LabelsShowMarkupAsTextAndKeepTheWholeTextWhenElided
     EXPECT_TRUE(shown->toolTip().contains(hostile.toHtmlEscaped()));
   }
   EXPECT_EQ(label.fullText(), hostile);
+}
+
+TEST_F(PanesAndControlsTest, DropTargetLabelTakesLocalFilesOnly) {
+  // Drops reach a widget only through a drag in progress: the handler is called directly.
+  struct Label : MavrelLabelDropTarget {
+    using MavrelLabelDropTarget::dropEvent;
+  } label;
+  EXPECT_TRUE(label.acceptDrops());
+  EXPECT_TRUE(label.wordWrap());
+  QSignalSpy dropped(&label, &MavrelLabelDropTarget::droppedPaths);
+  struct Case {
+    const char* name;
+    QList<QUrl> urls;
+    QStringList paths;  // signalled; empty: the drop is refused
+  };
+  const Case cases[] = {
+      {"local files", {QUrl::fromLocalFile("/tmp/a.jpg"), QUrl::fromLocalFile("/tmp/b c.png")}, {"/tmp/a.jpg", "/tmp/b c.png"}},
+      {"remote addresses are left out", {QUrl("https://example.com/x.jpg"), QUrl::fromLocalFile("/tmp/a.jpg")}, {"/tmp/a.jpg"}},
+      {"remote only", {QUrl("https://example.com/x.jpg"), QUrl("smb://server/share/y.jpg")}, {}},
+      {"nothing", {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dropped.clear();
+    QMimeData data;
+    data.setUrls(c.urls);
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    label.dropEvent(&drop);
+    EXPECT_EQ(c.paths, MavrelLabelDropTarget::localPaths(&data));
+    EXPECT_EQ(!c.paths.isEmpty(), drop.isAccepted());
+    ASSERT_EQ(c.paths.isEmpty() ? 0 : 1, dropped.count());
+    if (!c.paths.isEmpty()) {
+      EXPECT_EQ(c.paths, dropped.first().first().toStringList());
+    }
+  }
 }
 
 TEST_F(PanesAndControlsTest, PaneListsFindMoveAndRemoveFramesWithoutDeletingThem) {

@@ -63,6 +63,31 @@ TEST(TileTrackerTest, LevelsAreIndependentAndClearMakesEverythingDirty) {
   EXPECT_TRUE(tracker.IsTileDirty(0, 0, 1));
 }
 
+TEST(TileTrackerTest, ATileComputedBeforeAChangeStaysDirty) {
+  // A drawing thread notes the generation, computes, and marks the tile: a clear or a dirty
+  // mark that came in between wins; marking clean tiles does not count as a change.
+  struct Case {
+    const char* name;
+    void (*between)(KRTileTracker&);
+    bool upToDate;
+  };
+  const Case cases[] = {
+      {"nothing in between", [](KRTileTracker&) {}, true},
+      {"another tile marked clean", [](KRTileTracker& t) { t.SetTileDirty(3, 3, 0, false); }, true},
+      {"the tracker cleared", [](KRTileTracker& t) { t.Clear(); }, false},
+      {"a tile marked dirty", [](KRTileTracker& t) { t.SetTileDirty(7, 7, 2, true); }, false},
+      {"a rectangle marked dirty", [](KRTileTracker& t) { t.SetTilesDirtyInRect(ZRRect{0, 0, 10, 10}, 5, true); }, false},
+  };
+  for (const Case& c : cases) {
+    TrackerHolder holder;
+    KRTileTracker& tracker = *holder.tracker;
+    const uint64_t generation = tracker.Generation();
+    c.between(tracker);
+    EXPECT_EQ(c.upToDate, tracker.SetTileUpToDate(0, 1, 1, generation)) << c.name;
+    EXPECT_EQ(!c.upToDate, tracker.IsTileDirty(0, 1, 1)) << c.name;
+  }
+}
+
 TEST(TileTrackerTest, DistinctTilesNeverShareAState) {
   // Every other tile of a 128 × 128 grid on 20 levels up to date. Among 327,680 tiles a
   // 32-bit hash of the triple collides about a dozen times, and colliding tiles would answer

@@ -19,8 +19,11 @@ class HBX_EXPORT HBXDrawMsg {
   virtual int32_t mipLevel() const = 0;
 };
 
+// Reference counted: a document keeps a reference to each receiver registered with it.
 class HBX_EXPORT HBXDrawMsgInterface {
  public:
   virtual ~HBXDrawMsgInterface() = default;
+  virtual int32_t AddRef() = 0;
+  virtual int32_t Release() = 0;
   virtual void drawMsg(const HBXDrawMsg& message) = 0;
 };

@@ -11,6 +11,10 @@
 // each painting every piece of its tile that has come in. Before a stroke first touches a
 // tile the brush keeps that tile's pixels, from which CreateBeforeImage gives the mask as
 // it was before the stroke (for undo).
+//
+// The smart brush (HBXRoundBrushStartParams::smart) weighs every pixel by how close its
+// colour in the source image is to the source's colour under the newest dab, so a stroke
+// that runs along an edge stays on its own side of it.
 #pragma once
 
 #include <HBX/HBXExport.h>
@@ -46,6 +50,9 @@ class HBX_EXPORT HBXRoundBrush : public HBXRoundBrushBase {
   // How much a dab covers a pixel at `distance` from its centre line: 1 out to `inner`,
   // 0 from max(outer, inner + 1) on, smooth and falling in between.
   static float Coverage(float distance, float inner, float outer);
+  // How much the smart brush paints a pixel whose colour is `distance` percent away from the
+  // reference colour.
+  static float SmartWeight(float distance, float threshold, float transition);
 
  protected:
   ~HBXRoundBrush() override;
@@ -57,10 +64,21 @@ class HBX_EXPORT HBXRoundBrush : public HBXRoundBrushBase {
 
   std::shared_ptr<TileRecord> RecordForTile(ZRPoint tile, ZRRect targetBounds, int32_t& result);
   int32_t CreateImageOfTarget(ZRRect rect, bool before, __ZRImage** out);
-  int32_t PaintPiece(const HBXBrushRec& last, const HBXBrushRec& current, ZRRect rect, bool skipStart);
+  int32_t PaintPiece(const HBXBrushRec& last, const HBXBrushRec& current, ZRRect rect, bool skipStart,
+                     const float* reference);
+  // Paints the pieces in their order into one read of the part of the target they cover.
+  int32_t PaintPieces(const Piece* pieces, size_t count);
+  // The source's colour at the point (0 .. 1 per colour plane); false outside the source.
+  bool ReferenceColor(float x, float y, float* color) const;
+  // The smart brush's factor for every pixel of `rect` (the worker's own buffer, packed
+  // rows), 0 beside the source.
+  int32_t SmartWeights(ZRRect rect, const float* reference, const float** weights) const;
 
   __ZRImage* mStrokeTarget = nullptr;  // the last stroke's target, retained until the next
   ZRRect mStrokeRect{0, 0, 0, 0};
   float mPreviousRadius = -1.0f;  // the radius of the last segment drawn when it kept one, else -1
+  bool mSmart = false;            // a smart stroke with a source to weigh by
+  float mSmartThreshold = 4.0f;
+  float mSmartTransition = 90.0f;
   std::map<int64_t, std::shared_ptr<TileRecord>> mTiles;
 };

@@ -84,7 +84,7 @@ class HBX_EXPORT HBXToolCtrlrBase : public QObject, public CBaseCore {
 
   // Composite tools own parts that the manager lists under their own ids.
   virtual int32_t NumCompositeTools() const { return 0; }
-  virtual bool IsCompositeTool() const { return false; }
+  virtual bool IsCompositeTool() const { return NumCompositeTools() > 0; }
   virtual HBXToolCtrlrBase* GetCompositeToolController(int32_t index) const;
   virtual HBXPreviewerToolName GetCompositeToolName(int32_t index) const;
 

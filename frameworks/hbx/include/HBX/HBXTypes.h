@@ -125,6 +125,18 @@ constexpr HBXBurnBugMaskReason kHBXBurnBugMaskInvert = HBXFourCC("BBMi");
 constexpr HBXBurnBugMaskReason kHBXBurnBugMaskTrim = HBXFourCC("BBMt");
 constexpr HBXBurnBugMaskReason kHBXBurnBugMaskTransform = HBXFourCC("BBMx");
 
+// Which colour the red-eye removal measures redness against; the values are the effects
+// engine's (0 unless a caller sets another).
+typedef int32_t HBXRedEyeThresholdColorIndex;
+
+// How a new bug-mask selector is shown: 0 not at all; 1, 2 and 3 refresh the mask's
+// thumbnail and preview (the values are the tools').
+typedef uint32_t HBXUpateBugMaskFlags;
+
+// A mask bug preset: 0 custom, 1 "Vignette", 2 "StrongVignette", 3 "LinearTop" (the
+// default), 4 "LinearBottom", 5 "LinearLeft", 6 "LinearRight".
+typedef int32_t HBXMaskBugPreset;
+
 // The masks of a layer by type.
 typedef int32_t HBXMaskType;
 enum : HBXMaskType { kHBXMaskTypeBrush = 0, kHBXMaskTypeBug = 1, kHBXMaskTypeHidden = 2 };

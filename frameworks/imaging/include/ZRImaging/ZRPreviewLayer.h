@@ -88,6 +88,12 @@ ZRIMAGING_EXPORT int32_t ZRPreviewLayerAppendMask(__ZRPreviewLayer* layer, __ZRP
 // Removes the mask (released); the selection is cleared when it was the selected one.
 ZRIMAGING_EXPORT int32_t ZRPreviewLayerRemoveMask(__ZRPreviewLayer* layer, __ZRPreviewMask* mask);
 ZRIMAGING_EXPORT int32_t ZRPreviewLayerGetMaskCount(__ZRPreviewLayer* layer);
+// What the layer's masks show together: the product of its shown masks (normal form; 1
+// where no mask shows) written into a one-plane mask image (8, 16 or 32 bits). The image's
+// top left stands for the layer's pixel (0, 0); its size is the part rendered. 1005 for a
+// null layer or image, 1020 for an image of more planes or another depth, 1025 for a group,
+// 1026 for a layer that was not initialised; a mask source's code.
+ZRIMAGING_EXPORT int32_t ZRPreviewLayerRenderCompositeMask(__ZRPreviewLayer* layer, __ZRImage* image);
 // Lent; null outside or for an unknown id.
 ZRIMAGING_EXPORT __ZRPreviewMask* ZRPreviewLayerGetMaskAtIndex(__ZRPreviewLayer* layer, int32_t index);
 ZRIMAGING_EXPORT __ZRPreviewMask* ZRPreviewLayerGetMaskWithID(__ZRPreviewLayer* layer, int32_t maskID);

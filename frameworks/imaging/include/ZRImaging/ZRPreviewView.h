@@ -41,6 +41,8 @@
 #include "ZRMessageParams.h"
 #include "ZRPreviewOverlay.h"
 
+class BaseTileColumnSet;
+
 typedef uint32_t ZRPreviewZoomStop;
 enum : ZRPreviewZoomStop {
   kZRPreviewZoomFit = ZRFourCharCode("zFit"),
@@ -171,6 +173,22 @@ ZRIMAGING_EXPORT bool ZRPreviewViewIsThreaded(__ZRPreviewView* view);
 // The process-wide drawing lock: drawing waits while it is held (recursive per thread).
 ZRIMAGING_EXPORT void ZRPreviewViewLockDrawing();
 ZRIMAGING_EXPORT void ZRPreviewViewUnlockDrawing();
+
+// ---- Drawing passes ----------------------------------------------------------------------------------
+
+// The level the viewport is drawn from: the one that shows the screen magnification in
+// device pixels without enlarging, at most 19. 0 for null.
+ZRIMAGING_EXPORT int32_t ZRPreviewViewGetDrawLevel(__ZRPreviewView* view);
+// +1 in *out: the layer tiles that drawing one facet of the viewport reads. For each
+// 512-pixel cell of the draw level's canvas that the facet shows, one item per tile of the
+// image of each layer visible in the facet whose placed pixels reach into the cell: id the
+// preview layer's id, sub id -1, type 1, row and column of the tile in the layer's image at
+// the draw level (512-pixel tiles). A group lists its layers; overlay layers have no
+// pixels and are not listed. The layout's level is the draw level. A facet the display
+// mode does not show (or several facets at once) gives an empty layout. 1005 for a null
+// view or out.
+ZRIMAGING_EXPORT int32_t ZRPreviewViewCreateVisibleTiles(__ZRPreviewView* view, ZRPreviewDisplayModeFacet facet,
+                                                         BaseTileColumnSet** out);
 
 // ---- Overlays and input --------------------------------------------------------------------------
 

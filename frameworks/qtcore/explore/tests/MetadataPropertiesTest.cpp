@@ -127,9 +127,9 @@ TEST_F(MetadataProperties, MergingAPhotoThatDiffersLeavesTheMixedMarkers) {
     EXPECT_EQ(merged->make(), QStringLiteral("Acme"));
     EXPECT_EQ(merged->apertureString(), QStringLiteral("f/2.8"));
     EXPECT_EQ(merged->keywords(), (QStringList{QStringLiteral("harbour"), QStringLiteral("dawn")}));
-    // Fields never compared keep the first photo's: rating and title.
-    EXPECT_EQ(merged->rating(), 2);
+    // Every field is compared: a title both share stays, ratings that differ leave none.
     EXPECT_EQ(merged->title(), QStringLiteral("Pier"));
+    EXPECT_FALSE(merged->isSet(Props::kRating));
     EXPECT_EQ(merged->width(), 64);  // same size so far
     merged->mergeMixed(*small, mixed);
     EXPECT_EQ(merged->width(), -1);

@@ -33,6 +33,7 @@
 #include <ZRCore/CBaseCore.h>
 #include <ZRCore/CColorProfileTypes.h>
 #include <ZRCore/ZRImageTypes.h>
+#include <ZRDocument/ZRDocTypes.h>
 
 #include <CoreFoundation/CFData.h>
 #include <CoreFoundation/CFDictionary.h>
@@ -60,6 +61,7 @@ class ZRCoreStackNode;
 class ZRCoreImage;
 class ZRCoreStackMips;
 struct ZRCoreStackCreateImageParams;
+class ZRCoreStackImageParams;
 struct ZRCoreCropParams;
 
 class ZRQTCORE_EXPORT ZRCoreStackCtrlr : public ZRCoreViewDataProvider, public IZRCoreStackCtrlr {
@@ -82,6 +84,11 @@ class ZRQTCORE_EXPORT ZRCoreStackCtrlr : public ZRCoreViewDataProvider, public I
 
   // The model (lent; the controller owns it).
   ZRCoreStackModel* model() const { return mModel; }
+
+  // Whether the loaded photo is a camera raw file, and its development data (lent; null for
+  // other photos).
+  bool rawState() const { return mSourceRawData != nullptr; }
+  CImageDocRawData* sourceRawData() const { return mSourceRawData; }
 
   // Builds the model (configureModel), then didConfigure.
   virtual int32_t configure();
@@ -193,6 +200,14 @@ class ZRQTCORE_EXPORT ZRCoreStackCtrlr : public ZRCoreViewDataProvider, public I
   // (retained; null clears); a new base image drops the lazy images made from the old.
   __ZRImage* baseImage() const { return mBaseImage; }
   void setBaseImage(__ZRImage* image);
+  // Loads the photo from the parameters: the base image (else the document's best
+  // picture), its colour profile (else the document's), and the rectangle at 100 % (else
+  // the document's bounds, else the picture's size), its sides swapped when the picture is
+  // upright and the rectangle not, or the other way round; the proxy magnification is the
+  // picture's width over the rectangle's. The model takes the photo's size when it has
+  // none. The document's raw development data, when it has some, becomes the raw source
+  // (sourceRawData). 1005 without parameters; 1006 without a picture.
+  virtual int32_t loadImage(ZRCoreStackImageParams* params);
   // The base image's pixels changed in place (a retouch written into it): the lazy images
   // and mip levels made from them are made again.
   void reloadMips();
@@ -275,6 +290,7 @@ class ZRQTCORE_EXPORT ZRCoreStackCtrlr : public ZRCoreViewDataProvider, public I
   CFDictionaryRef mLiveSnapshot = nullptr;         // owned: the live bundle at begin
   ZRCoreStackBundle* mStrokeBundle = nullptr;      // retained while a stroke is in progress
   CFDataRef mArchive = nullptr;                    // retained
+  CImageDocRawData* mSourceRawData = nullptr;      // retained
   QString mModelID;
   ZRRectF mOrigImageRect = {0, 0, 0, 0};
   float mProxyMag = 1.0f;

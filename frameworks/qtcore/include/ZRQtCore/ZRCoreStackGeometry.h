@@ -22,6 +22,7 @@ enum : int32_t {
   kZRCoreRotateKindNone = 0,
   kZRCoreRotateKindClockwise = 2,         // a quarter turn clockwise
   kZRCoreRotateKindCounterClockwise = 3,  // a quarter turn counter-clockwise
+  kZRCoreRotateKindHalfTurn = 4,          // a half turn
 };
 
 struct ZRCoreRotateParams {

@@ -296,11 +296,12 @@ class ZRQTCORE_EXPORT ZRExploreMetadataProperties : public CBaseCore {
   void mergeLocked(const ZRExploreMetadataProperties& other, bool takeDate);
   // Takes the fields `other` holds set that this record does not.
   void populateEmptyFields(const ZRExploreMetadataProperties& other);
-  // The merge of a selection: every compared field whose value in `next` differs from
-  // this record's is set to the marker text (dimensions to -1 by -1, the capture date to
-  // mixedDate()); rating, label, like flag, title, job identifier, instructions, credit
-  // line, source, copyright, usage terms, copyright URL and the exposure program, flash,
-  // metering and white balance texts keep this record's values.
+  // The merge of a selection: every field whose value in `next` differs from this
+  // record's is marked. Texts and the keyword and creator lists take the marker text (the
+  // aperture and focal length texts also when their numbers differ), the dimensions -1 by
+  // -1, the capture date mixedDate(); the colour label and the numbers without a marker of
+  // their own (rating, like flag, orientations, ISO, colour profile, resolution, shutter
+  // speed, exposure bias) are unset.
   void mergeMixed(const ZRExploreMetadataProperties& next, const QString& marker);
   // The capture date that stands for dates that differ: 1 ms after the epoch, UTC.
   static QDateTime mixedDate();

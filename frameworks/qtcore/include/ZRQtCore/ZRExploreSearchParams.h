@@ -8,7 +8,8 @@
 //
 // User criteria (isUserCriteriaEmpty): the text found anywhere (name, search text,
 // keywords, creators, title, description, camera, lens); the rating with its comparison
-// (0 equal, 2 at most, 4 at least; rating 0 is no criterion); like flags (0 not set, 2
+// (0 equal, 2 at most, 4 at least), a criterion once set (setRating(0) with "at most" or
+// "equal" finds the unrated photos) until cleared; like flags (0 not set, 2
 // disliked, 4 liked; any of the list); colour labels (any of the list, "None" for no
 // label); the capture-date range (date-range type 0-3 are recomputed from the present
 // day whenever the search runs, so a saved "Created Today" means the day it runs; type 5
@@ -118,8 +119,16 @@ class ZRQTCORE_EXPORT ZRExploreSearchParams : public CBaseCore {
   const QString& text() const { return mText; }
   void setText(const QString& text) { mText = text; }
   int32_t rating() const { return mRating; }
-  void setRating(int32_t rating) { mRating = rating; }
-  void clearRating() { mRating = 0; }
+  // Whether the rating is a criterion (set, 0 included, and not cleared since).
+  bool ratingInUse() const { return mRatingInUse; }
+  void setRating(int32_t rating) {
+    mRating = rating;
+    mRatingInUse = true;
+  }
+  void clearRating() {
+    mRating = 0;
+    mRatingInUse = false;
+  }
   int32_t ratingCompareType() const { return mRatingCompare; }
   void setRatingCompareType(int32_t compare) { mRatingCompare = compare; }
   const QList<int32_t>& userFlags() const { return mUserFlags; }
@@ -212,6 +221,7 @@ class ZRQTCORE_EXPORT ZRExploreSearchParams : public CBaseCore {
   ExploreItemType mItemType = kExploreItemTypeUnknown;
   QString mText;
   int32_t mRating = 0;
+  bool mRatingInUse = false;
   int32_t mRatingCompare = kRatingAtLeast;
   QList<int32_t> mUserFlags;
   QStringList mLabels;

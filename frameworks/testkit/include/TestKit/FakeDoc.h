@@ -5,9 +5,17 @@
 // drawing switch with counters of how often it was switched, and the 512-pixel tiles a
 // canvas rectangle touches. It follows the interface's conventions for unknown ids.
 //
+// Beside them, a document-library document (nativeDoc) mirrors the canvas, the name, the
+// density and the layers with their images, so that code reading the native document sees
+// what the fake holds. Composites of listed layers (createImageForLayers) and flattening
+// blend the layers' colour "normal" over each other by their transparency and opacity
+// (masks are not applied); the canvas is cropped and resized in place (resize modes 0 keep,
+// 1 centre, 2 bounds only); layer images at mip levels are made on first request and kept
+// until the layer's image changes.
+//
 // What it does not model yet answers 1025 (or the neutral value of a query) and is recorded
-// in calls(): previews and zoom, draw messages, overlays, merging, flattening, composites,
-// resizing and cropping the canvas. Every other operation is recorded there too, by name.
+// in calls(): previews and zoom, draw messages, overlays, merging. Every other operation is
+// recorded there too, by name.
 //
 // Main thread only.
 #pragma once
@@ -32,7 +40,8 @@ class FakeDoc : public HBXDoc {
   int count(const QString& call) const { return mCalls.count(call); }
   void setDocPath(const QString& path) { mDocPath = path; }
   void setOriginalPath(const QString& path) { mOriginalPath = path; }
-  void setDisplayName(const QString& name) { mDisplayName = name; }
+  // Also the native document's name.
+  void setDisplayName(const QString& name);
   void setExploreKey(const ZRExploreKey& key) { mExploreKey = key; }
   void setLensData(const HBXLensData& data) { mLensData = data; mHasLensData = true; }
   void setToolManager(HBXToolManager* manager) { mToolManager = manager; }  // lent
@@ -45,6 +54,12 @@ class FakeDoc : public HBXDoc {
   int drawingDisabledCount() const { return mDrawingDisabled; }
   int drawingEnabledCount() const { return mDrawingEnabled; }
   HBXCropType cropType() const { return mCropType; }
+  // The mip level the view shows (mipMapLevel); 0 unless set.
+  void setViewMipLevel(int32_t level) { mViewMipLevel = level; }
+  // The density of the document and its unit (1 per inch, 2 per centimetre).
+  void setDensity(double x, double y, int32_t unit);
+  // The layer's image (lent), or null.
+  __ZRImage* layerImage(int32_t layerID);
 
   // ---- HBXDoc ----
   void dumpLayerInfo() override;
@@ -237,8 +252,14 @@ class FakeDoc : public HBXDoc {
   // A new empty image of the bounds with the document's depth (+1), or null.
   __ZRImage* createImage(ZRRect bounds, int32_t planes, bool transparent);
   int32_t insertLayer(const ZRString& name, int32_t index, __ZRImage* image, ZRRect* bounds, int32_t& layerID);
+  // The layer takes the image (retained) in place of its own; its mips are dropped.
+  void setLayerImage(Layer& layer, __ZRImage* image);
+  // A new RGBA image of the canvas (+1) with the layers blended over the background.
+  int32_t compositeOf(const std::vector<Layer*>& layers, bool whiteBackground, __ZRImage*& image);
 
   QStringList mCalls;
+  __ZRDoc* mNative = nullptr;  // owned
+  int32_t mViewMipLevel = 0;
   ZRRect mCanvas;
   int32_t mDepth;
   int32_t mPlanes;

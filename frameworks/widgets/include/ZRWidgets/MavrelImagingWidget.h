@@ -3,6 +3,13 @@
 // on top, and turns its mouse and key events into the overlays' input messages (' mdn',
 // 'mdrg', ' mup', 'mmve', ' kdn', ' kup').
 //
+// Every drawing pass of a widget showing a model goes through three hooks, in this order:
+// drawingStarted with what the pass covers, drawingHint once for each facet shown with the
+// layer tiles that facet reads, then (after the composite and the overlays are painted)
+// drawingFinished. The widget itself composites every tile when it draws, so its own hooks
+// do nothing; a subclass uses them to load or render tiles ahead of the drawing. Their
+// answers do not stop the drawing.
+//
 // Threads: a widget lives on the main thread. refresh, the notifications, simulateMouseMove
 // and invalidateCanvasRect may be called from any thread: off the main thread they are
 // queued to it (and dropped if the widget is gone by then).
@@ -15,6 +22,20 @@
 #include <QColor>
 #include <QPoint>
 #include <QWidget>
+
+class BaseTileColumnSet;
+
+// What one drawing pass covers.
+struct MavrelDrawParams {
+  // Flag bits; the widget's own passes set none.
+  enum : uint8_t {
+    kImmediate = 1,  // every pixel of the pass must be drawn now; nothing may be left for later
+  };
+  uint8_t flags = 0;
+  ZRRect invalidRect{0, 0, 0, 0};  // the canvas part drawn (pixels at magnification 1)
+  ZRPreviewDisplayModeFacet facet = kZRPreviewFacetSingle;  // the facets shown, together
+  int32_t mipLevel = 0;            // the level the composite is made from
+};
 
 class ZRWIDGETS_EXPORT MavrelImagingWidget : public QWidget {
   Q_OBJECT
@@ -43,6 +64,16 @@ class ZRWIDGETS_EXPORT MavrelImagingWidget : public QWidget {
   ZRPointF localToCanvasPoint(const ZRPoint& local) const;
   // Device pixels of the composite per canvas pixel, horizontally and vertically.
   void getCompositeMag(float* magX, float* magY) const;
+
+  // The drawing hooks (above). drawingStarted answers -1 for null parameters, else 0;
+  // the others answer 0.
+  virtual int32_t drawingStarted(MavrelDrawParams* params);
+  virtual int32_t drawingHint(BaseTileColumnSet* tiles, ZRPreviewDisplayModeFacet facet);
+  virtual int32_t drawingFinished();
+  // What the next pass would cover.
+  MavrelDrawParams drawParams() const;
+  // The next pass carries the immediate flag: it must show every pixel when it draws.
+  void drawNextPassImmediately() { mNextPassImmediate = true; }
 
  public slots:
   // The colour behind the canvas and behind its transparent parts.
@@ -74,4 +105,5 @@ class ZRWIDGETS_EXPORT MavrelImagingWidget : public QWidget {
   __ZRPreviewView* mView = nullptr;  // owned
   QPoint mLastPointer{0, 0};
   bool mButtonDown = false;
+  bool mNextPassImmediate = false;
 };

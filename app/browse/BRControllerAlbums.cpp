@@ -1,0 +1,122 @@
+// The browse controller's side of the albums: the albums pane it shows, files added to an
+// album, the selection changes the album commands ask for, and opening what the pane
+// picks.
+#include "BRAlbumsPane.h"
+#include "BRController.h"
+#include "BRGridController.h"
+#include "BRPlugin.h"
+#include "BRPreview.h"
+#include "BRUndoCmdAddToAlbum.h"
+#include "BRViewLocation.h"
+#include "SupportedImageTypes.h"
+
+#include <ZRCore/ZRErrors.h>
+#include <ZRCore/ZRLog.h>
+#include <ZRQtCore/ZRExploreSearchParams.h>
+
+#include <QFileInfo>
+
+namespace {
+
+int32_t logged(int32_t code, int line) {
+  if (code != 0 && code != kUserCancelledErr) ZRLogEvent(code, "BRController", line);
+  return code;
+}
+
+}  // namespace
+
+BRAlbumsPane* BRController::albumsPane() const { return mAlbumsPane.data(); }
+
+void BRController::startupAlbumsPane() {
+  if (mAlbumsPane != nullptr) return;
+  mAlbumsPane = new BRAlbumsPane();
+  mAlbumsPane->initialize(this);
+  mAlbumsPane->setExpanded(isAlbumsPaneExpanded());
+  connect(mAlbumsPane.data(), &BRAlbumsPane::albumSelectionChanged, this, &BRController::onAlbumSelectionChanged);
+  connect(mAlbumsPane.data(), &BRAlbumsPane::smartAlbumSelectionChanged, this,
+          &BRController::onSmartAlbumSelectionChanged);
+  if (mBrowsePreview != nullptr)
+    connect(mBrowsePreview.data(), &BRPreview::keyOpen, mAlbumsPane.data(), &BRAlbumsPane::onFolderOpened);
+}
+
+int32_t BRController::addUrlsToAlbum(const ZRExploreKey& album, const QList<QUrl>& urls, bool undoable) {
+  QList<ZRQtPath> paths;
+  for (const QUrl& url : urls) {
+    // Only files of this machine go into an album.
+    if (!url.isLocalFile()) continue;
+    const QFileInfo info(url.toLocalFile());
+    if (info.isDir() || !SupportedImageTypes::isSupported(info.suffix())) continue;
+    ZRQtPath path(info.absoluteFilePath(), false);
+    path.determineVolumeID();
+    paths.append(path);
+  }
+  return addUrlsToAlbum(album, paths, undoable);
+}
+
+int32_t BRController::addUrlsToAlbum(const ZRExploreKey& album, const QList<ZRQtPath>& paths, bool undoable) {
+  if (paths.isEmpty()) return 0;
+  auto* command = new BRUndoCmdAddToAlbum(this, album, paths);
+  bool ok = false;
+  int32_t result = command->preflight(ok);
+  if (result != 0 || !ok) {
+    delete command;
+    return logged(result, __LINE__);
+  }
+  if (undoable) {
+    BRPlugin::sharedInstance()->pushUndoAction(command);
+    // The stack owns it; a failed run left it as the only step.
+    return logged(command->result(), __LINE__);
+  }
+  result = command->executeCommand();
+  delete command;
+  return logged(result, __LINE__);
+}
+
+void BRController::setSelection(const QList<ZRExploreKey>& keys, EZRSelectionState state, bool clearFirst) {
+  if (mGridController == nullptr) return;
+  if (clearFirst) mGridController->clearBrowserItemSelection();
+  mGridController->setBrowserItemSelectedByKey(keys, state);
+}
+
+bool BRController::advanceSelectionAfterItemRemoval(const QList<ZRExploreKey>& keys) {
+  return mGridController != nullptr && mGridController->advanceSelectionAfterItemRemoval(keys);
+}
+
+int32_t BRController::openSmartAlbum(const QString& name, bool persist) {
+  if (mAlbumsPane == nullptr) return 0;
+  ZRExploreSearchParams* params = mAlbumsPane->getSmartAlbumCopy(name);
+  if (params == nullptr) return 0;
+  const int32_t result = mAlbumsPane->selectSmartAlbum(name, false);
+  if (result == 0 && mBrowsePreview != nullptr) logged(mBrowsePreview->openSmartAlbum(params, persist), __LINE__);
+  params->Release();
+  return result;
+}
+
+void BRController::onAlbumSelectionChanged(const ZRExploreKey& key) {
+  if (!key.isValid()) {
+    selectDefaultSource();
+    return;
+  }
+  if (mBrowsePreview == nullptr) return;
+  if (isDetailView() || isCompareView()) {
+    mLocation->setKey(key, BRViewLocation::kAlbum);
+    setCurrentViewStrategyType(kBRViewStrategyAlbum, false);
+    logged(mBrowsePreview->openKey(key, true, {}), __LINE__);
+    openGridView();
+  } else {
+    logged(mBrowsePreview->openKey(key, false, {}), __LINE__);
+  }
+}
+
+void BRController::onSmartAlbumSelectionChanged(ZRExploreSearchParams* params) {
+  if (params == nullptr) return;
+  const QString name = params->name();
+  if (isDetailView() || isCompareView()) {
+    mLocation->setSmartAlbumName(name);
+    setCurrentViewStrategyType(kBRViewStrategySmartAlbum, false);
+    openSmartAlbum(name, false);
+    openGridView();
+  } else {
+    openSmartAlbum(name, false);
+  }
+}

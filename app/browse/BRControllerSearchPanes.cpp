@@ -1,0 +1,130 @@
+// BRController: the filter and metadata panes, the search nodes the filter pane works on,
+// and the embedding of the selection's catalogue metadata into its files.
+#include "BRController.h"
+
+#include "BREmbedMetaData.h"
+#include "BRFilterPane.h"
+#include "BRMetaDataPane.h"
+#include "BRModelAdaptor.h"
+#include "BRPreview.h"
+#include "BRViewLocation.h"
+#include "KLSettings.h"
+
+#include <HBX/HBXHost.h>
+#include <ZRQtCore/ZRExploreSearchNode.h>
+#include <ZRQtCore/ZRExploreService.h>
+#include <ZRWidgets/MavrelPaneBase.h>
+#include <ZRWidgets/MavrelPanes.h>
+
+// ---- The panes --------------------------------------------------------------------------------------------
+
+BRFilterPane* BRController::filterPane() const { return mFilterPane.data(); }
+BRMetaDataPane* BRController::metaDataPane() const { return mMetaDataPane.data(); }
+
+void BRController::setupSearchAndMetadataPanes() {
+  if (mFilterPane == nullptr) {
+    mFilterPane = new BRFilterPane();
+    mFilterPane->initialize(this);
+    if (mBrowsePreview != nullptr) {
+      connect(mFilterPane, &BRFilterPane::performSearchAdvanced, mBrowsePreview, &BRPreview::performSearchAdvanced);
+      connect(mFilterPane, &BRFilterPane::filterTypeChanged, mBrowsePreview, &BRPreview::onFilterTypeChanged);
+    }
+  }
+  if (mMetaDataPane == nullptr) {
+    mMetaDataPane = new BRMetaDataPane();
+    mMetaDataPane->initialize(this);
+  }
+}
+
+void BRController::showSearchAndMetadataPanes(bool show) {
+  MavrelPanes* panes = mHost != nullptr ? mHost->browsePanes() : nullptr;
+  if (show) {
+    if (mMetaDataPane != nullptr && mHost != nullptr) {
+      mHost->addPanel(mMetaDataPane, true, true, true);
+      mMetaDataPane->setExpanded(isMetaDataPaneExpanded());
+    }
+    if (mFilterPane != nullptr) {
+      if (panes != nullptr) panes->addControlsWidget(mFilterPane);
+      mFilterPane->setExpanded(isFilterPaneExpanded());
+      KLSettings* settings = KLSettings::sharedInstance();
+      // The first time the module runs the filters start switched on.
+      if (settings->browseIsFirstLaunch()) {
+        mFilterPane->setOnOffChecked(true);
+      }
+      if (mBrowsePreview != nullptr)
+        mActiveConnections << connect(mBrowsePreview, &BRPreview::preViewOpen, mFilterPane, &BRFilterPane::viewOpenedSlot);
+    }
+    return;
+  }
+  if (mMetaDataPane != nullptr && mHost != nullptr) mHost->removePanel(mMetaDataPane);
+  if (mFilterPane != nullptr && panes != nullptr) panes->removeControlsWidget(mFilterPane);
+}
+
+bool BRController::isExifPaneVisible() const { return KLSettings::sharedInstance()->browseExifPaneVisible(); }
+void BRController::setExifPaneVisible(bool visible) { KLSettings::sharedInstance()->setBrowseExifPaneVisible(visible); }
+bool BRController::isIptcPaneVisible() const { return KLSettings::sharedInstance()->browseIptcPaneVisible(); }
+void BRController::setIptcPaneVisible(bool visible) { KLSettings::sharedInstance()->setBrowseIptcPaneVisible(visible); }
+
+// ---- Search nodes -------------------------------------------------------------------------------------------
+
+ZRExploreSearchNode* BRController::searchNode() const { return mModel != nullptr ? mModel->searchNode() : nullptr; }
+ZRExploreSearchNode* BRController::filterNode() const { return mModel != nullptr ? mModel->filterNode() : nullptr; }
+
+ZRExploreSearchNode* BRController::currentNodeForSearch() const {
+  if (mLocation != nullptr && mLocation->type() == BRViewLocation::kSmartAlbum) return nullptr;
+  return searchNode();
+}
+
+ZRExploreSearchParams BRController::makeDefaultSearchParams(BRViewStrategyType type) const {
+  ZRExploreSearchParams params;
+  const bool smartAlbum = type == kBRViewStrategySmartAlbum ||
+                          (type == kBRViewStrategyNone && mLocation != nullptr &&
+                           mLocation->type() == BRViewLocation::kSmartAlbum);
+  if (smartAlbum && mLocation != nullptr && !mLocation->smartAlbumName().isEmpty()) {
+    if (ZRExploreService* service = ZRExploreService::sharedInstance()) {
+      if (ZRExploreSearchParams* saved = service->getSmartAlbumByNameCopy(mLocation->smartAlbumName())) {
+        params = *saved;
+        saved->Release();
+      }
+    }
+  }
+  // The flags every search of the filter pane carries (BRFilterPane::getParams). The
+  // catalogued-folders flag is set only where the pane's switch says so.
+  params.setExists(true);
+  params.setChanged(true);
+  return params;
+}
+
+void BRController::resetSearchParams(BRViewStrategyType type, bool keepFavorites, bool newNodes) {
+  if (mFilterPane != nullptr) mFilterPane->reset(type, keepFavorites, newNodes);
+  const bool favorites = keepFavorites && mFilterPane != nullptr && mFilterPane->searchMyFavorites();
+  auto* search = new ZRExploreSearchNode(makeDefaultSearchParams(type));
+  if (favorites) search->setFavorite(true);
+  if (newNodes && mModel != nullptr) {
+    auto* fresh = favorites ? nullptr : new ZRExploreSearchNode();
+    auto* filter = new ZRExploreSearchNode();
+    mModel->setSearchNode(favorites ? search : fresh);
+    mModel->setFilterNode(filter);
+    if (fresh != nullptr) fresh->Release();
+    filter->Release();
+  }
+  search->Release();
+}
+
+void BRController::resetParams(ZRExploreSearchParams& params) const {
+  if (mCurrentType != kBRViewStrategySmartAlbum) params.clear();
+}
+
+void BRController::resetNode(ZRExploreSearchNode* node) const {
+  if (node != nullptr && mCurrentType != kBRViewStrategySmartAlbum) node->clear();
+}
+
+// ---- Embedding ---------------------------------------------------------------------------------------------
+
+void BRController::onEmbedMetadata() {
+  const QList<ZRExploreKey> keys = mBrowsePreview != nullptr ? mBrowsePreview->selectionKeys(true) : QList<ZRExploreKey>();
+  if (keys.isEmpty()) return;
+  auto* embed = new BREmbedMetaData(keys);
+  if (embed->preflight(true)) embed->burn();
+  embed->deleteLater();
+}

@@ -1,0 +1,168 @@
+// BRDetailViewLoader: the detail view's client of the preview service. It turns the
+// detail view's requests into preview jobs (client name "DV2", a client id of its own),
+// keeps the job ids it reprioritises or cancels, and routes the service's results and
+// errors back to its listener.
+//
+// Fit-size requests wait 330 ms in a queue first, so that photos the user only passes on
+// the way to another are never asked for; the loader's thread turns the due ones into
+// jobs, and sleeps on a condition until the next one is due or a request arrives. A
+// full-size request goes out at once; any fit job that starts cancels it.
+//
+// Threads: loadFit, loadActualPixels, clearQueuedEntries, activate and deactivate run on
+// the main thread; run and loadFitImpl on the loader's thread with mQueueMutex held for
+// the whole pass (so a main-thread loadFit waits while due requests become jobs);
+// previewReady and previewError on the preview service's threads. mQueueMutex guards the
+// queue and mRunning's wake-ups (mQueueCondition), mFitJobsMutex the fit-job map,
+// mCompositeMutex the running full-size job's id and key (written from the main thread
+// and the service's threads), mStatsMutex the usage figures. No two are held together
+// except mQueueMutex with one of the others inside it.
+#pragma once
+
+#include <ZRQtCore/IPreviewSvcListener.h>
+#include <ZRQtCore/ZRExploreKey.h>
+#include <ZRQtCore/ZRQtLog.h>
+#include <ZRQtCore/ZRQtPath.h>
+
+#include <ZRCore/ZRGeometry.h>
+
+#include <QHash>
+#include <QList>
+#include <QMutex>
+#include <QThread>
+#include <QWaitCondition>
+
+#include <atomic>
+#include <functional>
+#include <stdint.h>
+
+class HBXHost;
+class ZRPreviewSvc;
+class ZRPreviewSvcParams;
+class ZRPreviewSvcRunnable;
+class ZRNDPresetWrapper;
+
+// How the loader reports (preview service threads).
+class IDetailViewLoaderListener {
+ public:
+  virtual ~IDetailViewLoaderListener() = default;
+  virtual void error(const ZRExploreKey& key) = 0;
+  virtual void notSupported(const ZRExploreKey& key) = 0;
+  virtual void previewReady(const ZRExploreKey& key, ZRPreviewSvcRunnable* runnable) = 0;
+  virtual void lowResPreviewReady(const ZRExploreKey& key, ZRPreviewSvcRunnable* runnable) = 0;
+  // Whether fast previews serve (raw photos' embedded previews count as ready).
+  virtual bool isFastPreviewMode() const = 0;
+};
+
+class BRDetailViewLoader : public QThread, public IPreviewSvcListener {
+  Q_OBJECT
+
+ public:
+  struct PhotoLoad {
+    enum _Type : int32_t { kFitLoad = 0 };
+    _Type type = kFitLoad;
+    ZRExploreKey key;
+    ZRSize size{0, 0};
+    bool isCurrent = false;
+    int64_t queuedAt = 0;
+    int64_t delayMs = 0;
+    bool accurate = false;
+  };
+
+  // What the photo builder tells of a photo for its request.
+  struct PhotoRequest {
+    ZRPreviewSvcParams* params = nullptr;    // +1 for the loader
+    bool unavailable = false;                // missing or not a file the service shows
+    bool raw = false;
+    ZRNDPresetWrapper* settings = nullptr;   // lent while params is held, or null
+    ZRSize dimensions{0, 0};                 // the catalogue's pixel size, 0 x 0 unknown
+    QString fileName;
+  };
+  typedef std::function<int32_t(const ZRExploreKey& key, PhotoRequest& request)> RequestMaker;
+  // Whether the settings archive holds retouching (which only an accurate job shows).
+  typedef std::function<bool(ZRNDPresetWrapper* settings, ZRSize dimensions)> RetouchProbe;
+  typedef std::function<int64_t()> Clock;  // milliseconds since the epoch
+
+  static constexpr int kFitDelayMs = 330;
+  static constexpr int kFitPriority = 100;
+  static constexpr int kCurrentBonus = 20;
+  static constexpr int kFullSizePriority = 120;
+  static const char* const kDetailView2ID;  // "DV2"
+
+  // `service` (retained; null: the shared one) and `host` (for usage figures; may be null).
+  explicit BRDetailViewLoader(ZRPreviewSvc* service = nullptr, HBXHost* host = nullptr, QObject* parent = nullptr);
+  ~BRDetailViewLoader() override;
+
+  void setListener(IDetailViewLoaderListener* listener) { mListener = listener; }
+  void setLogParams(const ZRQtLog::LogParams& params) { mLog = params; }
+  // Tests: their own photo builder, retouch probe and clock.
+  void setRequestMaker(RequestMaker maker) { mMakeRequest = std::move(maker); }
+  void setRetouchProbe(RetouchProbe probe) { mRetouchProbe = std::move(probe); }
+  void setClock(Clock clock) { mClock = std::move(clock); }
+  int32_t clientID() const { return mClientID; }
+
+  void activate();
+  // Stops the thread and waits for it; the queue and the fit jobs are dropped, the
+  // client's queued work in the service cleared.
+  void deactivate();
+  bool isActive() const { return mRunning.load(); }
+
+  int32_t loadFit(const ZRExploreKey& key, const ZRSize& size, bool accurate, bool isCurrent, bool& unavailable);
+  int32_t loadActualPixels(const ZRExploreKey& key, bool& unavailable);
+  int32_t cancelCurrentCompositeJob();
+  int32_t clearQueuedEntries(PhotoLoad::_Type type);
+  // Wakes the loader's thread to look at the queue again (tests after moving their clock).
+  void wake();
+  // One pass over the queue: the due requests become jobs. The loader's thread runs it;
+  // tests call it with the thread stopped.
+  void processDueRequests();
+
+  QList<PhotoLoad> queuedRequests() const;
+  int32_t compositeJobID() const;
+  ZRExploreKey compositeKey() const;
+  bool hasFitJob(const ZRExploreKey& key) const;
+
+  void previewReady(const ZRPreviewSvcInfo& info) override;
+  void previewError(const ZRPreviewSvcInfo& info) override;
+
+ protected:
+  void run() override;
+
+ private:
+  int32_t loadFitImpl(const ZRExploreKey& key, const ZRSize& size, bool isCurrent, bool accurate, bool& unavailable);
+  int32_t cancelCompositeJobLocked();
+  int32_t makeRequest(const ZRExploreKey& key, PhotoRequest& request);
+  void clearCompositeIf(int32_t jobID);
+  int64_t now() const;
+  void log(const QString& text) const;
+
+  ZRPreviewSvc* mService = nullptr;   // one reference
+  HBXHost* mHost = nullptr;
+  IDetailViewLoaderListener* mListener = nullptr;
+  ZRQtLog::LogParams mLog;
+  RequestMaker mMakeRequest;
+  RetouchProbe mRetouchProbe;
+  Clock mClock;
+  int32_t mClientID = -1;
+
+  mutable QMutex mQueueMutex;
+  QWaitCondition mQueueCondition;
+  QList<PhotoLoad> mQueue;
+  std::atomic<bool> mRunning{false};
+
+  mutable QMutex mFitJobsMutex;
+  QHash<ZRExploreKey, int32_t> mFitJobs;
+
+  mutable QMutex mCompositeMutex;
+  int32_t mCompositeJobID = 0;
+  ZRExploreKey mCompositeKey;
+  int64_t mCompositeStarted = 0;
+
+  std::atomic<int32_t> mJobSerial{0};
+  std::atomic<int32_t> mActualPixelsCount{0};
+
+  mutable QMutex mStatsMutex;
+  double mFitTimeSum = 0;
+  int32_t mFitCount = 0;
+  double mFullTimeSum = 0;
+  int32_t mFullCount = 0;
+};

@@ -1,0 +1,365 @@
+#include "BREmbedMetaData.h"
+
+#include "BRUtils.h"
+#include "KLMainWindow.h"
+#include "KLUtils.h"
+
+#include <ZRCore/CBaseSafeFileReplace.h>
+#include <ZRCore/ZRErrors.h>
+#include <ZRCore/ZRFileMgr.h>
+#include <ZRCore/ZRLog.h>
+#include <ZRDocument/ZRDoc.h>
+#include <ZRDocument/ZRImageFormat.h>
+#include <ZRDocument/ZRImageFormatOptions.h>
+#include <ZRDocument/ZRMetaData.h>
+#include <ZRDocument/ZRMetaDataEmbed.h>
+#include <ZRQtCore/ZRExploreBaseItem.h>
+#include <ZRQtCore/ZRExploreMetadataLocker.h>
+#include <ZRQtCore/ZRExploreMetadataProperties.h>
+#include <ZRQtCore/ZRExplorePhoto.h>
+#include <ZRQtCore/ZRExploreService.h>
+#include <ZRWidgets/MavrelMessageBox.h>
+#include <ZRWidgets/MavrelProgressMgr.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QSet>
+
+#include <algorithm>
+#include <thread>
+
+#include <unistd.h>
+
+namespace {
+
+// The most bytes of photos in preparation at once (each is held in memory while its new
+// contents are made); one photo is always let through.
+constexpr uint64_t kMaxBytesInFlight = 512ull << 20;
+// How far the workers may run ahead of the replacing: prepared files wait on the disk.
+constexpr size_t kLookaheadPerWorker = 2;
+// Names of refused files listed in the report, at most.
+constexpr int kMaxNamesReported = 10;
+
+QString trEmbed(const char* text) { return QCoreApplication::translate("BREmbedMetaData", text); }
+
+int defaultWorkers() { return std::clamp(QThread::idealThreadCount(), 1, 4); }
+
+bool takesXmpInPlace(ZRImageFormatType type) {
+  return type == kZRImageFormatJPEG || type == kZRImageFormatTIFF || type == kZRImageFormatPSD ||
+         type == kZRImageFormatPSB || type == kZRImageFormatDNG;
+}
+
+// Whether a Photoshop file holds elements the document library's writer cannot keep
+// (status 1): their files are left alone rather than written with their packet only.
+int32_t photoshopFileKept(CFURLRef url, bool& kept) {
+  kept = false;
+  __ZRImageFormatOptions* options = ZRImageFormatOptionsCreate();
+  if (options == nullptr) return kZRAllocationErr;
+  ZRImageFormatOptionsSetAlwaysLoadComposite(options, true);
+  __ZRDoc* doc = nullptr;
+  const int32_t result = ZRImageFormatCreateDocFromFile(url, nullptr, options, &doc);
+  ZRImageFormatOptionsRelease(options);
+  if (result == 0 && doc == nullptr) return kZRObjectNotObtainedErr;
+  if (result == 0) kept = ZRDocGetStatus(doc) != 1;
+  if (doc != nullptr) ZRDocRelease(doc);
+  return result;
+}
+
+void warnPermissionDenied(bool folder) {
+  MavrelMessageBox::warning(KLMainWindow::sInstance, trEmbed("Permission Denied"),
+                            trEmbed("This %1 can't be modified because it is read-only or you do not have permission.")
+                                .arg(folder ? trEmbed("folder") : trEmbed("file")));
+}
+
+}  // namespace
+
+// One photo on its way into its file.
+struct BREmbedMetaData::Job {
+  QString path;
+  CFURLRef url = nullptr;          // +1
+  CFDataRef packet = nullptr;      // +1: the catalogue's metadata as XMP
+  __ZRMetaData* meta = nullptr;    // +1: the same metadata, for the sidecar rule
+  ZRImageFormatType type = 0;
+  uint64_t size = 0;
+  // Set by the worker that prepares the job, read by run once done is set (both under mLock).
+  bool taken = false;
+  bool done = false;
+  bool refused = false;
+  int32_t code = 0;
+  __ZRMetaDataEmbedding* embedding = nullptr;
+
+  ~Job() {
+    ZRMetaDataEmbeddingRelease(embedding);  // an uncommitted temporary file goes with it
+    if (meta != nullptr) ZRMetaDataRelease(meta);
+    if (packet != nullptr) CFRelease(packet);
+    if (url != nullptr) CFRelease(url);
+  }
+};
+
+BREmbedMetaData::BREmbedMetaData(const QList<ZRExploreKey>& keys, QObject* parent)
+    : QThread(parent), mKeys(keys), mWorkers(defaultWorkers()) {
+  setObjectName(QStringLiteral("BREmbedMetaData"));
+}
+
+BREmbedMetaData::~BREmbedMetaData() { wait(); }
+
+// ---- Asking first -------------------------------------------------------------------------------------------
+
+bool BREmbedMetaData::preflight(bool ask) {
+  ZRExploreService* service = ZRExploreService::sharedInstance();
+  if (service == nullptr) return false;
+  for (const ZRExploreKey& key : mKeys) {
+    ZRQtPath path;
+    ExploreItemType type = kExploreItemTypeUnknown;
+    if (service->pathFromKey(key, path, type) != 0) return false;
+    // The file is replaced by a new one beside it: its folder must take the new file, and a
+    // file its owner made read-only stays as it is.
+    const bool folderWritable = KLUtils::isPathWriteable(path);
+    const bool fileWritable =
+        type != kExploreItemTypePhoto || ::access(QFile::encodeName(path.text()).constData(), W_OK) == 0;
+    if (!folderWritable || !fileWritable) {
+      warnPermissionDenied(!folderWritable);
+      return false;
+    }
+  }
+  return ask ? confirm(static_cast<int>(mKeys.size())) : true;
+}
+
+bool BREmbedMetaData::confirm(int count) {
+  const QString noun = count < 2 ? trEmbed("Photo") : trEmbed("Photos");
+  MavrelMessageBox box(QString(), trEmbed("Embed Metadata in %1 %2?").arg(count).arg(noun),
+                       trEmbed("You are about to embed metadata into supported photo types. This cannot be undone."),
+                       QMessageBox::Ok | QMessageBox::Cancel, KLMainWindow::sInstance);
+  box.setDefaultButton(QMessageBox::NoButton);
+  box.exec();
+  return box.clickedButton() != nullptr && box.clickedButton() == box.button(QMessageBox::Ok);
+}
+
+// ---- The run -------------------------------------------------------------------------------------------------
+
+int32_t BREmbedMetaData::burn() {
+  MavrelProgressMgr* progress = MavrelProgressMgr::sharedInstance();
+  mWithProgress = progress->beginProgress(KLMainWindow::sInstance, nullptr, kMavrelProgressTypeStages) == 0;
+  if (mWithProgress) {
+    progress->setCancelEnabled(false);
+    progress->setTitle(trEmbed("Embed Metadata"));
+    start(QThread::HighPriority);
+    progress->runProgress();
+    progress->endProgress();
+    wait();
+  } else {
+    // Inside another progress: the work runs here, without a window of its own.
+    run();
+  }
+  mWithProgress = false;
+  if (mResult != 0) BRUtils::reportError(mResult, trEmbed("Embed Metadata"), QString());
+  if (!mRefused.isEmpty()) {
+    QStringList names;
+    for (const QString& path : mRefused.mid(0, kMaxNamesReported)) names << QFileInfo(path).fileName();
+    if (mRefused.size() > kMaxNamesReported) names << QStringLiteral("…");
+    MavrelMessageBox box(trEmbed("Embed Metadata"),
+                         trEmbed("The metadata of %1 Photoshop files was not embedded.").arg(mRefused.size()),
+                         trEmbed("They hold elements that would be lost if they were written again:\n%1")
+                             .arg(names.join(QLatin1Char('\n'))),
+                         QMessageBox::Ok, KLMainWindow::sInstance);
+    box.exec();
+  }
+  return mResult;
+}
+
+void BREmbedMetaData::run() {
+  MavrelProgressMgr* progress = MavrelProgressMgr::sharedInstance();
+  const bool withProgress = mWithProgress;
+  if (withProgress) progress->beginStage(0, QString(), static_cast<int32_t>(mKeys.size()));
+  mRefused.clear();
+  // The catalogue is read and the packets built first; a read that fails ends the list
+  // there, and the photos before it are still embedded.
+  int32_t readFailure = 0;
+  std::vector<std::unique_ptr<Job>> jobs;
+  for (const ZRExploreKey& key : mKeys) {
+    std::unique_ptr<Job> job = makeJob(key, readFailure);
+    if (readFailure != 0) break;
+    if (job) jobs.push_back(std::move(job));
+  }
+  const int32_t result = runJobs(jobs, withProgress ? progress : nullptr);
+  mResult = result != 0 ? result : readFailure;
+  if (withProgress) {
+    progress->endStage();
+    progress->endProgress();
+  }
+}
+
+std::unique_ptr<BREmbedMetaData::Job> BREmbedMetaData::makeJob(const ZRExploreKey& key, int32_t& code) {
+  code = 0;
+  ZRExploreService* service = ZRExploreService::sharedInstance();
+  if (service == nullptr) {
+    code = kZRObjectNotObtainedErr;
+    return nullptr;
+  }
+  ZRExploreBaseItem* item = nullptr;
+  code = service->readCopy(key, kExploreReadMetadataFromFile, item);
+  if (code != 0 || item == nullptr) {
+    if (code != 0 && code != kUserCancelledErr) ZRLogEvent(code, "BREmbedMetaData", __LINE__);
+    if (item != nullptr) item->Release();
+    return nullptr;
+  }
+  std::unique_ptr<Job> job;
+  if (auto* photo = dynamic_cast<ZRExplorePhoto*>(item)) job = makeJob(photo, code);
+  item->Release();
+  return job;
+}
+
+std::unique_ptr<BREmbedMetaData::Job> BREmbedMetaData::makeJob(ZRExplorePhoto* photo, int32_t& code) {
+  code = 0;
+  ZRExploreMetadataProperties* record = photo->getMetadataProperties();
+  if (record == nullptr) return nullptr;  // nothing to embed
+  auto job = std::make_unique<Job>();
+  code = photo->makePath(job->url);
+  if (code == 0) {
+    job->type = ZRImageFormatGetTypeFromPath(job->url);
+    job->path = photo->path().text();
+    job->size = static_cast<uint64_t>(std::max<qint64>(0, QFileInfo(job->path).size()));
+  }
+  if (code == 0 && takesXmpInPlace(job->type)) {
+    code = record->makeZRMetadataCopy(job->meta);
+    if (code == 0) code = ZRMetaDataGetXMP(job->meta, &job->packet, 0);
+  }
+  record->Release();
+  // Formats that take no packet, and a record with nothing to write, are passed over.
+  if (code != 0 || !takesXmpInPlace(job->type) || job->packet == nullptr) return nullptr;
+  return job;
+}
+
+void BREmbedMetaData::prepare(Job& job) {
+  if (job.type == kZRImageFormatPSD || job.type == kZRImageFormatPSB) {
+    bool kept = false;
+    job.code = photoshopFileKept(job.url, kept);
+    if (job.code != 0) return;
+    if (!kept) {
+      job.refused = true;
+      return;
+    }
+  }
+  job.code = ZRMetaDataPrepareXMPEmbedding(job.url, job.packet, &job.embedding);
+}
+
+int32_t BREmbedMetaData::commit(Job& job, bool syncFolder) {
+  if (job.refused) {
+    mRefused << job.path;
+    return 0;
+  }
+  // A file the writer cannot keep whole (one exiv2 cannot take apart) is passed over.
+  if (job.code == kZRNotSupportedErr) return 0;
+  if (job.code != 0) return job.code;
+  const int32_t replaced = ZRMetaDataCommitXMPEmbedding(job.embedding, syncFolder);
+  if (replaced != 0) return replaced;
+  // Only now, with the file holding the packet, may the sidecar go.
+  const int32_t removed = ZRMetaDataRemoveXMPSidecarForImage(job.meta, job.url, 0);
+  if (removed != 0) ZRLogEvent(removed, "BREmbedMetaData", __LINE__);
+  return 0;
+}
+
+int32_t BREmbedMetaData::embed(ZRExplorePhoto* photo, MavrelProgressMgr* progress) {
+  (void)progress;
+  if (photo == nullptr) return 0;
+  int32_t code = 0;
+  std::unique_ptr<Job> job = makeJob(photo, code);
+  if (code != 0 || !job) return code;
+  if (job->type == kZRImageFormatDNG) {
+    ZRExploreMetadataProperties* record = photo->getMetadataProperties();
+    code = embedDNG(job->url, record);
+    if (record != nullptr) record->Release();
+    return code;
+  }
+  prepare(*job);
+  return commit(*job, true);
+}
+
+int32_t BREmbedMetaData::embedDNG(CFURLRef url, ZRExploreMetadataProperties* record) {
+  if (url == nullptr || record == nullptr) return 0;
+  Job job;
+  job.url = static_cast<CFURLRef>(CFRetain(url));
+  job.type = kZRImageFormatDNG;
+  int32_t code = record->makeZRMetadataCopy(job.meta);
+  if (code == 0) code = ZRMetaDataGetXMP(job.meta, &job.packet, 0);
+  if (code != 0 || job.packet == nullptr) return code;
+  prepare(job);
+  return commit(job, true);
+}
+
+// ---- The pipeline ---------------------------------------------------------------------------------------------
+
+void BREmbedMetaData::workerLoop(std::vector<std::unique_ptr<Job>>* jobs) {
+  const size_t lookahead = static_cast<size_t>(mWorkers) * kLookaheadPerWorker;
+  for (;;) {
+    Job* job = nullptr;
+    {
+      std::unique_lock<std::mutex> lock(mLock);
+      mChanged.wait(lock, [&] {
+        if (mStop || mNextToTake >= jobs->size()) return true;
+        const uint64_t size = (*jobs)[mNextToTake]->size;
+        return mNextToTake < mNextToCommit + lookahead &&
+               (mBytesInFlight == 0 || mBytesInFlight + size <= kMaxBytesInFlight);
+      });
+      if (mStop || mNextToTake >= jobs->size()) return;
+      job = (*jobs)[mNextToTake++].get();
+      job->taken = true;
+      mBytesInFlight += job->size;
+    }
+    prepare(*job);
+    {
+      std::lock_guard<std::mutex> lock(mLock);
+      mBytesInFlight -= job->size;
+      job->done = true;
+    }
+    mChanged.notify_all();
+  }
+}
+
+int32_t BREmbedMetaData::runJobs(std::vector<std::unique_ptr<Job>>& jobs, MavrelProgressMgr* progress) {
+  {
+    std::lock_guard<std::mutex> lock(mLock);
+    mNextToTake = 0;
+    mNextToCommit = 0;
+    mBytesInFlight = 0;
+    mStop = false;
+  }
+  std::vector<std::thread> workers;
+  const int count = std::min<int>(mWorkers, static_cast<int>(jobs.size()));
+  for (int i = 0; i < count; ++i) workers.emplace_back(&BREmbedMetaData::workerLoop, this, &jobs);
+  int32_t result = 0;
+  QSet<QString> folders;
+  for (size_t index = 0; index < jobs.size(); ++index) {
+    Job& job = *jobs[index];
+    {
+      std::unique_lock<std::mutex> lock(mLock);
+      mChanged.wait(lock, [&] { return job.done; });
+    }
+    result = commit(job, false);
+    if (result == 0 && job.embedding != nullptr) folders.insert(QFileInfo(job.path).absolutePath());
+    {
+      std::lock_guard<std::mutex> lock(mLock);
+      mNextToCommit = index + 1;
+      if (result != 0) mStop = true;
+    }
+    mChanged.notify_all();
+    if (result != 0) break;
+    if (progress != nullptr) {
+      if (progress->canceled()) break;
+      progress->updateStage(static_cast<int32_t>(index));
+    }
+  }
+  {
+    std::lock_guard<std::mutex> lock(mLock);
+    mStop = true;
+  }
+  mChanged.notify_all();
+  for (std::thread& worker : workers) worker.join();
+  // One flush per folder for the renames made in it.
+  for (const QString& folder : folders)
+    CBaseSafeFileReplace::SyncFolderOf(QFile::encodeName(folder + QStringLiteral("/.")).constData());
+  // Jobs after a failure were prepared at most: their temporary files go with them.
+  jobs.clear();
+  return result;
+}

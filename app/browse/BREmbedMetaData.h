@@ -1,0 +1,96 @@
+// BREmbedMetaData: writes the catalogue's metadata of photos into their files, as an XMP
+// packet merged into each file's own, in place: JPEG, TIFF, PSD, PSB and DNG keep every
+// image byte (no decoding, no re-encoding); other files (camera raw, PNG) are passed over.
+// A Photoshop file with elements the document library's writer cannot keep is refused and
+// reported after the run. An XMP sidecar beside a photo goes only after its file was
+// replaced. It runs on its own thread behind the modal progress window "Embed Metadata";
+// the browse module asks first (preflight(true)), the external-editor road does not. It
+// cannot be undone.
+//
+// Each file's new contents go to a temporary file beside it that is flushed to the disk and
+// renamed over the file (the safe replacement of the document library). Several photos are
+// prepared at once by a few workers, so their flushes overlap, but the files are replaced
+// strictly in selection order: the first failing photo stops the run with the photos
+// before it embedded and every later one untouched (their temporary files removed).
+//
+// Threads: the object's thread (run) reads the catalogue, builds the packets and replaces
+// the files; the workers only prepare. mLock guards the job states, the next job to take,
+// the bytes in preparation and the stop flag; the workers and run take it, briefly, and
+// never while preparing a file. The workers are joined before run returns, and run before
+// burn returns.
+#pragma once
+
+#include <ZRQtCore/ZRExploreKey.h>
+
+#include <QList>
+#include <QStringList>
+#include <QThread>
+
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include <stdint.h>
+
+class MavrelProgressMgr;
+class ZRExploreMetadataProperties;
+class ZRExplorePhoto;
+typedef const struct __CFURL* CFURLRef;
+
+class BREmbedMetaData : public QThread {
+  Q_OBJECT
+
+ public:
+  explicit BREmbedMetaData(const QList<ZRExploreKey>& keys, QObject* parent = nullptr);
+  ~BREmbedMetaData() override;
+
+  // Whether every photo can be written (its file and its folder); a photo that cannot
+  // shows the permission warning and stops the check. With `ask`, then the confirmation.
+  bool preflight(bool ask);
+  static bool confirm(int count);
+  // Runs the embedding behind the progress window, reports a failure (and the refused
+  // Photoshop files) and answers the code.
+  int32_t burn();
+  // One photo, on the calling thread: 0 when embedded or passed over (its type, no record,
+  // a refused Photoshop file), else the failure with the file and its sidecar as they were.
+  int32_t embed(ZRExplorePhoto* photo, MavrelProgressMgr* progress);
+  int32_t embedDNG(CFURLRef url, ZRExploreMetadataProperties* record);
+
+  int32_t result() const { return mResult; }
+  // The Photoshop files the last run left alone (elements the writer cannot keep).
+  QStringList refusedFiles() const { return mRefused; }
+  // How many photos are prepared at once (1: one after the other; at least 1).
+  void setParallelism(int workers) { mWorkers = workers < 1 ? 1 : workers; }
+
+ protected:
+  void run() override;
+
+ private:
+  struct Job;
+  // Reads a key's photo and builds its job; null for a key passed over. `code` gets a
+  // failure that ends the run.
+  std::unique_ptr<Job> makeJob(const ZRExploreKey& key, int32_t& code);
+  std::unique_ptr<Job> makeJob(ZRExplorePhoto* photo, int32_t& code);
+  // The worker's half: the refusal check and the prepared temporary file.
+  static void prepare(Job& job);
+  // The replacing half, in order: the rename and then the sidecar.
+  int32_t commit(Job& job, bool syncFolder);
+  int32_t runJobs(std::vector<std::unique_ptr<Job>>& jobs, MavrelProgressMgr* progress);
+  void workerLoop(std::vector<std::unique_ptr<Job>>* jobs);
+
+  const QList<ZRExploreKey> mKeys;
+  int32_t mResult = 0;
+  bool mWithProgress = false;  // burn runs the progress window the run reports to
+  QStringList mRefused;
+  int mWorkers;
+
+  // The pipeline's shared state (see the class comment).
+  std::mutex mLock;
+  std::condition_variable mChanged;
+  size_t mNextToTake = 0;       // guarded: the next job a worker prepares
+  size_t mNextToCommit = 0;     // guarded: the next job run replaces
+  uint64_t mBytesInFlight = 0;  // guarded: sizes of the files being prepared
+  bool mStop = false;           // guarded
+};

@@ -1,0 +1,137 @@
+#include "BRUndoCmdDeleteFromAlbum.h"
+
+#include "BRAlbumMembership.h"
+#include "BRController.h"
+#include "BRPlugin.h"
+
+#include <ZRCore/ZRErrors.h>
+#include <ZRCore/ZRLog.h>
+#include <ZRQtCore/ZRExploreAlbum.h>
+#include <ZRQtCore/ZRExploreItemLocker.h>
+#include <ZRQtCore/ZRExploreService.h>
+#include <ZRWidgets/MavrelProgressMgr.h>
+
+#include <QCoreApplication>
+
+namespace {
+
+QString trAlbum(const char* text) { return QCoreApplication::translate("BRUndoCmdDeleteFromAlbum", text); }
+
+int32_t logged(int32_t code, int line) {
+  if (code != 0 && code != kUserCancelledErr) ZRLogEvent(code, "BRUndoCmdDeleteFromAlbum", line);
+  return code;
+}
+
+}  // namespace
+
+BRUndoCmdDeleteFromAlbum::BRUndoCmdDeleteFromAlbum(BRController* controller, const ZRExploreKey& album,
+                                                   const QList<ZRExploreKey>& keys)
+    : mController(controller), mAlbum(album), mKeys(keys) {
+  QThread::setObjectName(QStringLiteral("BRUndoCmdDeleteFromAlbum"));
+  setText(trAlbum("Delete from Album"));
+}
+
+BRUndoCmdDeleteFromAlbum::~BRUndoCmdDeleteFromAlbum() { wait(); }
+
+void BRUndoCmdDeleteFromAlbum::redo() {
+  mRedo = true;
+  if (executeCommand() != 0) BRPlugin::sharedInstance()->clearUndoStack();
+}
+
+void BRUndoCmdDeleteFromAlbum::undo() {
+  mRedo = false;
+  if (executeCommand() != 0) BRPlugin::sharedInstance()->clearUndoStack();
+}
+
+int32_t BRUndoCmdDeleteFromAlbum::executeCommand() {
+  MavrelProgressMgr* progress = MavrelProgressMgr::sharedInstance();
+  progress->setTitle(text());
+  const bool begun =
+      progress->beginProgress(mController != nullptr ? mController->hostWindow() : nullptr, nullptr,
+                              kMavrelProgressTypeStages) == 0;
+  if (begun) {
+    progress->setCancelEnabled(false);
+    progress->beginStage(0, trAlbum("Delete from Album"), mKeys.size());
+  }
+  start(QThread::HighPriority);
+  if (begun) {
+    progress->runProgress();
+    progress->endProgress();
+  }
+  wait();
+  if (mResult == 0 && mController != nullptr) {
+    if (mRedo) {
+      mController->setSelection(mKeys, kZRSelectionStateNotSelected, false);
+      mController->advanceSelectionAfterItemRemoval(mKeys);
+    } else {
+      mController->setSelection(mRemoved, kZRSelectionStateSelected, true);
+    }
+    mController->reinitThumbGrid(mAlbum);
+  }
+  return mResult;
+}
+
+void BRUndoCmdDeleteFromAlbum::run() {
+  ZRExploreService* service = ZRExploreService::sharedInstanceAddRef();
+  MavrelProgressMgr* progress = MavrelProgressMgr::sharedInstance();
+  if (service == nullptr) {
+    mResult = logged(kZRObjectNotObtainedErr, __LINE__);
+  } else {
+    mResult = mRedo ? runRedo(service, progress) : runUndo(service, progress);
+    service->Release();
+  }
+  progress->endProgress();
+}
+
+int32_t BRUndoCmdDeleteFromAlbum::runRedo(ZRExploreService* service, MavrelProgressMgr* progress) {
+  ZRExploreServiceSession* session = service->makeSession();
+  if (session == nullptr) return logged(1031, __LINE__);
+  int32_t result = progress->beginStage(1, trAlbum("Deleting Photos"), mKeys.size());
+  ZRExploreAlbum* album = nullptr;
+  if (result == 0) result = service->readAlbumCopy(mAlbum, album);
+  if (result == 0 && album != nullptr) {
+    QList<ZRExploreKey> members;
+    {
+      ZRExploreItemLocker lock(album);
+      result = album->getChildren(members);
+    }
+    QList<ZRExploreKey> toRemove;
+    for (const ZRExploreKey& key : mKeys)
+      if (members.contains(key) && !toRemove.contains(key)) toRemove.append(key);
+    QList<ZRExploreKey> removed;
+    if (result == 0) result = BRAlbumMembership::change(service, album, toRemove, false, removed);
+    if (result == 0) {
+      QString error;
+      result = service->update(album, kExploreUpdateItem, nullptr, error);
+      if (result != 0) BRAlbumMembership::revert(service, album, removed, false);
+    }
+    if (result == 0) {
+      mRemoved = removed;
+      result = progress->endStage();
+    }
+  }
+  if (album != nullptr) album->Release();
+  session->Release();
+  return logged(result, __LINE__);
+}
+
+int32_t BRUndoCmdDeleteFromAlbum::runUndo(ZRExploreService* service, MavrelProgressMgr* progress) {
+  ZRExploreServiceSession* session = service->makeSession();
+  if (session == nullptr) return logged(1031, __LINE__);
+  int32_t result = progress->beginStage(1, trAlbum("Restoring Photos"), mRemoved.size());
+  ZRExploreAlbum* album = nullptr;
+  if (result == 0) result = service->readAlbumCopy(mAlbum, album);
+  if (result == 0 && album != nullptr) {
+    QList<ZRExploreKey> restored;
+    result = BRAlbumMembership::change(service, album, mRemoved, true, restored);
+    if (result == 0) {
+      QString error;
+      result = service->update(album, kExploreUpdateItem, nullptr, error);
+      if (result != 0) BRAlbumMembership::revert(service, album, restored, true);
+    }
+    if (result == 0) result = progress->endStage();
+  }
+  if (album != nullptr) album->Release();
+  session->Release();
+  return logged(result, __LINE__);
+}

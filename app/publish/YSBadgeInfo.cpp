@@ -1,0 +1,27 @@
+#include "YSBadgeInfo.h"
+
+const KLStyledItemDelegateBadgeInfo gYSBadgeInfo[] = {
+    {":/ZRWidgets/Browse/Publish.png", 0},
+    {":/ZRWidgets/Browse/BrowsePause.png", 4},
+    {":/ZRWidgets/Browse/Publish.png", 1},
+    {":/ZRWidgets/Browse/Publish.png", 2},
+    {":/ZRWidgets/Browse/Unpublish.png", 3},
+    {":/ZRWidgets/Browse/BrowseMissing.png", 5},
+    {":/ZRWidgets/Browse/BrowseSpinner_0.png", 6},
+    {":/ZRWidgets/Browse/BrowseSpinner_1.png", 7},
+    {":/ZRWidgets/Browse/BrowseSpinner_2.png", 8},
+    {":/ZRWidgets/Browse/BrowseSpinner_3.png", 9},
+    {":/ZRWidgets/Browse/BrowseSpinner_4.png", 10},
+    {":/ZRWidgets/Browse/BrowseSpinner_5.png", 11},
+    {":/ZRWidgets/Browse/BrowseSpinner_6.png", 12},
+    {":/ZRWidgets/Browse/BrowseSpinner_7.png", 13},
+    {":/ZRWidgets/Browse/CatalogingProgress_0.png", 14},
+    {":/ZRWidgets/Browse/CatalogingProgress_1.png", 15},
+    {":/ZRWidgets/Browse/CatalogingProgress_2.png", 16},
+    {":/ZRWidgets/Browse/CatalogingProgress_3.png", 17},
+    {":/ZRWidgets/Browse/CatalogingProgress_4.png", 18},
+    {":/ZRWidgets/Browse/CatalogingProgress_5.png", 19},
+    {":/ZRWidgets/Browse/CatalogingProgress_6.png", 20},
+    {":/ZRWidgets/Browse/CatalogingProgress_7.png", 21},
+    {nullptr, 0},
+};

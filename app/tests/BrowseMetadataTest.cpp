@@ -1,0 +1,279 @@
+// Browse metadata: the edit message's keyword splitting and its one setter per edit type,
+// the merged metadata of a selection, and the edit command's writes, undo, cancel and
+// failures on the real catalogue.
+#include "BrowsePhotosFixture.h"
+
+#include "BREditMetaDataMsg.h"
+#include "BRUndoCmdEditMetaData.h"
+#include "BRUndoCmdGetMetaData.h"
+
+#include <ZRCore/ZRErrors.h>
+#include <ZRWidgets/MavrelProgressMgr.h>
+
+#include <QDateTime>
+
+#include <cerrno>
+
+namespace {
+
+using Props = ZRExploreMetadataProperties;
+
+// ---- The edit message ------------------------------------------------------------------------------------
+
+TEST(browse_metadata, KeywordsAndCreatorsSplitAtCommasAndSemicolonsOnly) {
+  struct Case {
+    QString text;
+    QStringList parts;
+  };
+  const QString cafe = QString::fromUtf8("caf\xc3\xa9");           // composed é
+  const QString cafeDecomposed = QString::fromUtf8("cafe\xcc\x81");  // e + combining acute
+  const Case cases[] = {
+      {"beach , sunset,, beach ; ,dusk", {"beach", "sunset", "dusk"}},
+      {QString::fromUtf8("caf\xc3\xa9, th\xc3\xa9"), {cafe, QString::fromUtf8("th\xc3\xa9")}},
+      {"C++, Java", {"C++", "Java"}},
+      {"Ann, Bob", {"Ann", "Bob"}},
+      {"  ", {}},
+      {"", {}},
+      // One keyword typed composed and decomposed is one keyword, kept composed.
+      {cafe + ", " + cafeDecomposed, {cafe}},
+      // Non-breaking and ideographic spaces are white space too.
+      {QString::fromUtf8("\xc2\xa0ni\xc3\xb1o\xe3\x80\x80,\xc2\xa0sol"), {QString::fromUtf8("ni\xc3\xb1o"), "sol"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.toStdString());
+    EXPECT_EQ(c.parts, BREditMetaDataMsg::makeList(c.text));
+    BREditMetaDataMsg keywords(kBREditKeywords, c.text);
+    EXPECT_EQ(c.parts, keywords.metaData()->keywords());
+    BREditMetaDataMsg creators(kBREditCreator, c.text);
+    EXPECT_EQ(c.parts, creators.metaData()->artists());
+  }
+  // A list (an undo snapshot) is taken as it stands, never split again.
+  EXPECT_EQ((QStringList{"a", "b, c"}), BREditMetaDataMsg::makeList(QStringList{"a", "b, c", "a"}));
+}
+
+TEST(browse_metadata, EveryEditTypeWritesItsOneFieldAndItsSnapshotReadsItBack) {
+  const QDateTime date(QDate(2021, 5, 6), QTime(7, 8, 9), Qt::UTC);
+  struct Case {
+    BREditMetaDataType type;
+    QVariant value;
+    Props::Field field;
+    bool userChanged;
+    QVariant snapshot;  // what a snapshot of the written record holds
+  };
+  const auto text = [](BREditMetaDataType type, Props::Field field) {
+    return Case{type, QStringLiteral("v%1").arg(int(type)), field, true, QStringLiteral("v%1").arg(int(type))};
+  };
+  const Case cases[] = {
+      {kBREditAddKeywords, QStringLiteral("a, b"), Props::kKeywords, true, QStringList{"a", "b"}},
+      {kBREditKeywords, QStringLiteral("a; b"), Props::kKeywords, true, QStringList{"a", "b"}},
+      text(kBREditUserComment, Props::kUserComment),
+      text(kBREditGPS, Props::kGPS),
+      {kBREditCreator, QStringLiteral("Ann, Bob"), Props::kArtists, false, QStringList{"Ann", "Bob"}},
+      text(kBREditJobTitle, Props::kJobTitle),
+      text(kBREditContactAddress, Props::kContactAddress),
+      text(kBREditContactCity, Props::kContactCity),
+      text(kBREditContactState, Props::kContactState),
+      text(kBREditContactPostalCode, Props::kContactPostalCode),
+      text(kBREditContactCountry, Props::kContactCountry),
+      text(kBREditContactPhone, Props::kContactPhone),
+      text(kBREditContactEmail, Props::kContactEmail),
+      text(kBREditContactWebsite, Props::kContactWebsite),
+      text(kBREditHeadline, Props::kHeadline),
+      text(kBREditDescription, Props::kDescription),
+      text(kBREditSubjectCode, Props::kSubjectCode),
+      text(kBREditDescriptionWriter, Props::kDescriptionWriter),
+      text(kBREditIntellectualGenre, Props::kIntellectualGenre),
+      text(kBREditSceneCode, Props::kSceneCode),
+      text(kBREditSublocation, Props::kSublocation),
+      text(kBREditLocationCity, Props::kLocationCity),
+      text(kBREditLocationState, Props::kLocationState),
+      {kBREditRating, 3, Props::kRating, true, 3},
+      {kBREditLabel, QStringLiteral("Red"), Props::kLabel, true, QStringLiteral("Red")},
+      {kBREditLabel, QString(), Props::kLabel, true, QString()},
+      {kBREditUserFlag, 4, Props::kUserFlag, true, 4},
+      {kBREditCaptureDate, date, Props::kCaptureDate, true, date},
+      {kBREditCaptureDate2, date, Props::kCaptureDate, true, date},
+      text(kBREditLocationCountry, Props::kLocationCountry),
+      text(kBREditLocationCountryCode, Props::kLocationISOCountryCode),
+      text(kBREditTitle, Props::kTitle),
+      text(kBREditJobIdentifier, Props::kJobIdentifier),
+      text(kBREditInstructions, Props::kInstructions),
+      text(kBREditCreditLine, Props::kCreditLine),
+      text(kBREditSource, Props::kSource),
+      text(kBREditCopyright, Props::kCopyright),
+      text(kBREditUsageTerms, Props::kUsageTerms),
+      text(kBREditCopyrightURL, Props::kCopyrightURL),
+  };
+  QSet<int> covered;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.type));
+    covered.insert(c.type);
+    BREditMetaDataMsg message(c.type, c.value);
+    Props* record = message.metaData();
+    ASSERT_NE(record, nullptr);
+    {
+      ZRExploreMetadataLocker lock(record);
+      // Exactly the type's field, with the flag the table gives it.
+      EXPECT_EQ(uint64_t{1} << c.field, record->setMarks());
+      EXPECT_EQ(c.userChanged, record->isUserChanged(c.field));
+    }
+    const QVariant snapshot = BREditMetaDataMsg::getValueForMetaDataType(c.type, record);
+    EXPECT_EQ(c.snapshot, snapshot);
+    // The snapshot builds the same field again: what undo puts back.
+    BREditMetaDataMsg restore(c.type, record);
+    Props* again = restore.metaData();
+    ZRExploreMetadataLocker lock(again);
+    EXPECT_EQ(uint64_t{1} << c.field, again->setMarks());
+    EXPECT_EQ(c.snapshot, BREditMetaDataMsg::getValueForMetaDataType(c.type, again));
+  }
+  // The two types without a field.
+  for (BREditMetaDataType type : {kBREditNoField, static_cast<BREditMetaDataType>(39)}) {
+    BREditMetaDataMsg message(type, QStringLiteral("x"));
+    EXPECT_TRUE(message.metaData()->isEmpty());
+    EXPECT_FALSE(BREditMetaDataMsg::getValueForMetaDataType(type, message.metaData()).isValid());
+    covered.insert(type);
+  }
+  EXPECT_EQ(40, covered.size());  // 0 to 38 and one outside
+}
+
+// ---- The merged metadata of a selection ------------------------------------------------------------------
+
+class browse_metadata_photos : public apptest::BrowsePhotos {};
+
+TEST_F(browse_metadata_photos, MergedSelectionComparesEveryField) {
+  open({"a.jpg", "b.jpg", "c.jpg"});
+  store("a.jpg", [](Props& p) {
+    p.setTitle("One", true);
+    p.setHeadline("Dawn", true);
+    p.setKeywords({"b", "a"}, true);
+    p.setRating(4);
+    p.setCopyright("Ann", true);
+  });
+  store("b.jpg", [](Props& p) {
+    p.setTitle("Two", true);
+    p.setHeadline("Dawn", true);
+    p.setKeywords({"a", "b"}, true);
+    p.setRating(4);
+    p.setCopyright("Ann", true);
+  });
+  store("c.jpg", [](Props& p) {
+    p.setTitle("One", true);
+    p.setKeywords({"a", "B"}, true);
+    p.setRating(2);
+    p.setCopyright("Ann", true);
+  });
+  struct Case {
+    QStringList photos;
+    QString title, headline, keywords, copyright;
+    bool rated;  // the merged record holds a rating
+  };
+  const Case cases[] = {
+      {{"a.jpg", "b.jpg"}, "<Mixed>", "Dawn", "b, a", "Ann", true},  // keywords in any order agree
+      {{"a.jpg", "c.jpg"}, "One", "<Mixed>", "<Mixed>", "Ann", false},  // "a, B" is another keyword
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.photos.join(',').toStdString());
+    mController->updateMetadataEditPane(keysOf(c.photos));
+    EXPECT_EQ(c.title, mController->title());
+    EXPECT_EQ(c.headline, mController->headline());
+    EXPECT_EQ(c.keywords, mController->keywords());
+    EXPECT_EQ(c.copyright, mController->copyright());
+    ZRExploreMetadataLocker lock(mController->selectedMetaDataProperties());
+    EXPECT_EQ(c.rated, mController->selectedMetaDataProperties()->isSet(Props::kRating));
+  }
+}
+
+TEST_F(browse_metadata_photos, MergeStartsFromTheFirstPhotoThatHasARecord) {
+  // A file that cannot be read has no record, neither stored nor from the file.
+  ASSERT_TRUE(apptest::writeBytes(pathOf("0.jpg"), QByteArray("not a photo")));
+  open({"0.jpg", "a.jpg", "b.jpg"});
+  store("a.jpg", [](Props& p) {
+    p.setHeadline("Dawn", true);
+    p.setTitle("Pier", true);
+  });
+  store("b.jpg", [](Props& p) {
+    p.setHeadline("Dawn", true);
+    p.setTitle("Pier", true);
+  });
+  mController->updateMetadataEditPane(keysOf({"0.jpg", "a.jpg", "b.jpg"}));
+  ASSERT_TRUE(mController->hasSelectedMetaDataProperties());
+  EXPECT_EQ(QStringLiteral("Dawn"), mController->headline());
+  EXPECT_EQ(QStringLiteral("Pier"), mController->title());
+}
+
+// ---- The edit command ---------------------------------------------------------------------------------------
+
+// The edit command whose catalogue writes a test steers: a cancel as the write of a given
+// photo begins, or a write that fails.
+class SteeredEdit : public BRUndoCmdEditMetaData {
+ public:
+  using BRUndoCmdEditMetaData::BRUndoCmdEditMetaData;
+  int cancelAtWrite = -1;  // 1-based
+  int failAtWrite = -1;
+  int writes = 0;
+
+ protected:
+  int32_t writeBack(ZRExploreService* service, ZRExplorePhoto* photo) override {
+    ++writes;
+    if (writes == failAtWrite) return EIO;
+    const int32_t result = BRUndoCmdEditMetaData::writeBack(service, photo);
+    if (writes == cancelAtWrite) MavrelProgressMgr::sharedInstance()->cancel();
+    return result;
+  }
+};
+
+TEST_F(browse_metadata_photos, AddedKeywordJoinsEachPhotosOwnAndUndoPassesOverAPhotoThatWent) {
+  open({"a.jpg", "b.jpg", "c.jpg"});
+  store("a.jpg", [](Props& p) { p.setKeywords({"a", "b"}, true); });
+  store("b.jpg", [](Props& p) { p.setKeywords({"b"}, true); });
+  store("c.jpg", [](Props& p) { p.setKeywords({"x"}, true); });
+  const auto keywords = [this](const char* name) {
+    return storedValue(QString::fromLatin1(name), [](const Props& p) { return p.keywords(); });
+  };
+  auto* command = new BRUndoCmdEditMetaData(mController.get(), keysOf({"a.jpg", "b.jpg", "c.jpg"}),
+                                            BREditMetaDataMsg(kBREditAddKeywords, QStringLiteral("c")));
+  ASSERT_TRUE(command->preflight());
+  BRPlugin::sharedInstance()->pushUndoAction(command);
+  ASSERT_EQ(0, command->result());
+  EXPECT_EQ((QStringList{"a", "b", "c"}), keywords("a.jpg"));
+  EXPECT_EQ((QStringList{"b", "c"}), keywords("b.jpg"));
+  // b.jpg leaves the catalogue between the edit and its undo: the others are restored.
+  ASSERT_EQ(0, service()->remove(keyOf("b.jpg"), true, nullptr));
+  BRPlugin::sharedInstance()->undoStack()->undo();
+  EXPECT_EQ(0, command->result());
+  EXPECT_EQ((QStringList{"a", "b"}), keywords("a.jpg"));
+  EXPECT_EQ((QStringList{"x"}), keywords("c.jpg"));
+}
+
+TEST_F(browse_metadata_photos, CancelledOrFailedEditLeavesEveryPhotoAsBefore) {
+  QStringList names;
+  for (int i = 0; i < 100; ++i) names << QStringLiteral("p%1.jpg").arg(i, 3, 10, QLatin1Char('0'));
+  open(names);
+  for (const QString& name : names) store(name, [&](Props& p) { p.setHeadline("old " + name, true); });
+  struct Case {
+    const char* name;
+    int cancelAt;
+    int failAt;
+    int32_t result;
+  };
+  const Case cases[] = {
+      {"cancelled at the 40th photo", 40, -1, kUserCancelledErr},
+      {"the 60th write fails", -1, 60, EIO},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* command = new SteeredEdit(mController.get(), keysOf(names),
+                                    BREditMetaDataMsg(kBREditHeadline, QStringLiteral("new")));
+    command->cancelAtWrite = c.cancelAt;
+    command->failAtWrite = c.failAt;
+    BRPlugin::sharedInstance()->pushUndoAction(command);
+    EXPECT_EQ(c.result, command->result());
+    EXPECT_GE(command->writes, c.cancelAt > 0 ? c.cancelAt : c.failAt);
+    EXPECT_TRUE(command->snapshotKeys().isEmpty());
+    for (const QString& name : names)
+      ASSERT_EQ("old " + name, storedValue(name, [](const Props& p) { return p.headline(); })) << name.toStdString();
+    BRPlugin::sharedInstance()->clearUndoStack();
+  }
+}
+
+}  // namespace
