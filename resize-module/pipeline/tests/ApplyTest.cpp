@@ -6,6 +6,7 @@
 #include <ResizePipeline/VTAction.h>
 
 #include <ZRCore/ZRErrors.h>
+#include <ZRDocument/ZRImageFormat.h>
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -166,6 +167,30 @@ TEST_F(Resize, TilingTwoByTwoWritesFourNumberedFilesAndTheNextRunTheNextNumbers)
             files());
   EXPECT_EQ(8, host.count(QStringLiteral("makeDoc")));
   EXPECT_TRUE(host.madeDocs().empty()) << "every tile document closed";
+}
+
+TEST_F(Resize, EachTileCanHaveGalleryWrapWingsOfItsOwn) {
+  makeDoc(ZRRect{0, 0, 200, 100});
+  pipetest::AddSolidLayer(*doc, "Red", kRed);
+  ASSERT_EQ(0, start());
+  model().EnableTile(true);
+  model().TileUseCount(true);
+  ASSERT_EQ(0, model().TileCols(2));
+  ASSERT_EQ(0, model().TileRows(1));
+  model().m_tileFileType = 4;  // PNG
+  model().EnableGalleryWrap(true);
+  model().GalleryWrapThickness(64, TU_PIXELS);
+  ASSERT_EQ(0, action->Apply(nullptr));
+  ASSERT_EQ((QStringList{"Photo R0C0 1.png", "Photo R0C1 1.png"}), files());
+  const QByteArray path = (QDir(host.imageSavePath).filePath(QStringLiteral("Photo R0C1 1.png"))).toUtf8();
+  CFURLRef url = CFURLCreateFromFileSystemRepresentation(nullptr, reinterpret_cast<const UInt8*>(path.constData()),
+                                                         path.size(), false);
+  __ZRDoc* written = nullptr;
+  ASSERT_EQ(0, ZRImageFormatCreateDocFromFile(url, nullptr, nullptr, &written));
+  CFRelease(url);
+  // The tile of 100 × 100 with a border of 64 on every side.
+  EXPECT_TRUE(ZRRectEqual(ZRRect{0, 0, 228, 228}, ZRDocGetBounds(written)));
+  ZRDocRelease(written);
 }
 
 TEST_F(Resize, TileNamesKeepTheDocumentsBaseNameUpToItsLastDot) {
