@@ -42,6 +42,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <functional>
 
 class BRController;
 class BRDetailViewIterator;
@@ -173,6 +174,8 @@ class BRDetailViewController : public QObject,
   BRDetailViewPreflightController* preflight() const { return mPreflight; }
   QList<BRDetailViewCmdRec> queuedCommands() const;
   int pendingReleaseCount() const;
+  // Tests: called while a cached load holds the load mutex, before its picture is made.
+  void setLoadObserver(std::function<void()> observer) { mLoadObserver = std::move(observer); }
   // Tests: the reload, viewport and dispatch timers' intervals.
   void setTimerIntervals(int reloadMs, int viewportMs);
 
@@ -273,6 +276,7 @@ class BRDetailViewController : public QObject,
   QList<BRDetailViewCmdRec> mCommands;
   QMutex mLoadMutex;                   // held for the whole of a cached load (main thread)
   bool mLoadRunning = false;           // main thread: a cached load holds mLoadMutex
+  std::function<void()> mLoadObserver;
   QList<QMetaObject::Connection> mActiveConnections;
   bool mShutDown = false;
 };
