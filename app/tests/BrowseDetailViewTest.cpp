@@ -191,7 +191,7 @@ TEST_F(browse_detail_View, FitPreviewThenActualPixelsAndTheNextPhotoAt100Percent
   const int32_t fit = waitForJob(keyOf("a.jpg"), kPreviewSvcKindPreview);
   ASSERT_NE(0, fit);
   EXPECT_EQ(120, mService->jobParams(fit)->priority()) << "the shown photo first";
-  EXPECT_NE(0, jobFor(keyOf("b.jpg"), detail()->loader()->clientID())) << "the next photo is read ahead";
+  EXPECT_NE(0, waitForJob(keyOf("b.jpg"))) << "the next photo is read ahead";
 
   __ZRDoc* preview = Result(300, 200, 300, 200, false);
   ASSERT_EQ(0, mService->finishJob(fit, preview));
