@@ -259,6 +259,9 @@ class BRDetailViewController : public QObject,
   bool mFullResShown = false;
   bool mSettingsBurned = false;
   std::atomic<int32_t> mPreviewMode{1};
+  // The settings object belongs to the main thread: the preview-mode switch's visibility is
+  // copied here for the loader's notices.
+  std::atomic<bool> mPreviewModeVisible{true};
   std::atomic<bool> mActive{false};
   int32_t mPhotoCount = 0;
   QSize mViewportSize;
