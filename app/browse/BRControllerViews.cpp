@@ -64,6 +64,21 @@ void BRController::shutdownViews() {
   mCompareController = nullptr;
 }
 
+void BRController::photoSettingsChangedInViews(const ZRExploreKey& key) {
+  if (mDetailController != nullptr) {
+    if (mDetailView && mDetailIterator != nullptr && mDetailIterator->current() == key)
+      loggedUnlessCancelled(mDetailController->reloadSettings());
+    else
+      mDetailController->removeCacheEntry(key);
+  }
+  if (mCompareController != nullptr) {
+    if (mCompareView && mGridController != nullptr && mGridController->selectionKeys().contains(key))
+      loggedUnlessCancelled(mCompareController->reloadSettings(key));
+    else
+      mCompareController->removeCacheEntry(key);
+  }
+}
+
 void BRController::openGridView() {
   if (mHost != nullptr && mHost->showSubfolderCheckBox() != nullptr) mHost->showSubfolderCheckBox()->hide();
   if (mDetailController != nullptr) mDetailController->deactivate();

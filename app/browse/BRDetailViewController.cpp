@@ -71,6 +71,7 @@ BRDetailViewController::BRDetailViewController(BRController* controller) : mCont
   }
   KLSettings* settings = KLSettings::sharedInstance();
   mPreviewMode.store(settings->mBrowsePreviewMode == 2 ? 2 : 1);
+  mPreviewModeVisible.store(settings->mBrowsePreviewModeVisible);
   mPreviewSvc = ZRPreviewSvc::sharedInstanceAddRef();
   mCatalogue = ZRExploreService::sharedInstanceAddRef();
 
@@ -188,6 +189,7 @@ void BRDetailViewController::setCurrentTool(uint32_t tool) {
 // ---- Activation ---------------------------------------------------------------------------------
 
 void BRDetailViewController::activateCommon() {
+  mPreviewModeVisible.store(KLSettings::sharedInstance()->mBrowsePreviewModeVisible);
   mLoader->activate();
   mCache->cancelClearTimer();
   if (mController != nullptr) mController->pauseFavoritePreviewGeneration(true);
@@ -369,6 +371,7 @@ void BRDetailViewController::onReloadPreviewsBecauseViewportChanged() {
 
 void BRDetailViewController::onPreviewModeChanged(int mode) {
   const int32_t before = mPreviewMode.exchange(mode == 2 ? 2 : 1);
+  mPreviewModeVisible.store(KLSettings::sharedInstance()->mBrowsePreviewModeVisible);
   if (before == 1 && mode == 2) {
     mCache->clear();
     const ZRExploreKey key = currentKey();
@@ -482,9 +485,7 @@ ZRSize BRDetailViewController::getFitSize() {
   return ZRSize{size.width(), size.height()};
 }
 
-bool BRDetailViewController::isFastPreviewMode() const {
-  return KLSettings::sharedInstance()->mBrowsePreviewModeVisible && mPreviewMode.load() == 1;
-}
+bool BRDetailViewController::isFastPreviewMode() const { return mPreviewModeVisible.load() && mPreviewMode.load() == 1; }
 
 int32_t BRDetailViewController::requestFit(const ZRExploreKey& key, const ZRSize& size, bool accurate, bool isCurrentPhoto) {
   bool unavailable = false;

@@ -372,6 +372,7 @@ int32_t BRDetailViewController::loadCachedEntryIntoPreviewer(const ZRExploreKey&
     bool& flag;
     ~Running() { flag = false; }
   } running{mLoadRunning};
+  if (mLoadObserver) mLoadObserver();
   if (mCache == nullptr) return logged(kZRObjectNotObtainedErr);
   QElapsedTimer timer;
   timer.start();
