@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <thread>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -116,8 +117,15 @@ bool BREmbedMetaData::preflight(bool ask) {
     // The file is replaced by a new one beside it: its folder must take the new file, and a
     // file its owner made read-only stays as it is.
     const bool folderWritable = KLUtils::isPathWriteable(path);
-    const bool fileWritable =
-        type != kExploreItemTypePhoto || ::access(QFile::encodeName(path.text()).constData(), W_OK) == 0;
+    bool fileWritable = true;
+    if (type == kExploreItemTypePhoto) {
+      const QByteArray file = QFile::encodeName(path.text());
+      struct stat info;
+      // A file without any write permission counts as read-only even for a user whom the
+      // system would let write it (the administrator).
+      fileWritable = ::access(file.constData(), W_OK) == 0 &&
+                     (::stat(file.constData(), &info) != 0 || (info.st_mode & 0222) != 0);
+    }
     if (!folderWritable || !fileWritable) {
       warnPermissionDenied(!folderWritable);
       return false;
