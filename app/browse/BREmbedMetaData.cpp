@@ -84,7 +84,6 @@ struct BREmbedMetaData::Job {
   ZRImageFormatType type = 0;
   uint64_t size = 0;
   // Set by the worker that prepares the job, read by run once done is set (both under mLock).
-  bool taken = false;
   bool done = false;
   bool refused = false;
   int32_t code = 0;
@@ -312,7 +311,6 @@ void BREmbedMetaData::workerLoop(std::vector<std::unique_ptr<Job>>* jobs) {
       });
       if (mStop || mNextToTake >= jobs->size()) return;
       job = (*jobs)[mNextToTake++].get();
-      job->taken = true;
       mBytesInFlight += job->size;
     }
     prepare(*job);

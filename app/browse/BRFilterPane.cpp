@@ -60,10 +60,6 @@ QString colourStyle(const char* enabled, const char* pressed, const char* disabl
       .arg(QLatin1String(enabled), QLatin1String(pressed), QLatin1String(disabled));
 }
 
-// The like flags in the order the read-out lists them.
-const ZRMetaDataUserFlags kFlagOrder[] = {kZRMetaDataUserFlagLiked, kZRMetaDataUserFlagDisliked,
-                                          kZRMetaDataUserFlagNone};
-
 }  // namespace
 
 // ---- The form ------------------------------------------------------------------------------------------------

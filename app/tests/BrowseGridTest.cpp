@@ -371,7 +371,7 @@ TEST_F(BrowseGridTest, ThumbnailsFollowSerialsAndAvailability) {
     std::lock_guard<std::mutex> lock(log.mutex);
     return log.jobs.size();
   };
-  const auto settle = [&log, &jobs](int expected) {
+  const auto settle = [&jobs](int expected) {
     // The worker runs jobs on its own thread; the count is read once it has them.
     return waitFor([&] { return jobs() >= expected; });
   };
