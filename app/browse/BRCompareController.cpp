@@ -15,6 +15,7 @@
 #include <HBX/HBXHost.h>
 #include <HBX/HBXRunInfo.h>
 #include <ZRCore/CBaseProductConstants.h>
+#include <ZRCore/ZRColorProfile.h>
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRImage.h>
 #include <ZRCore/ZRLog.h>
@@ -83,6 +84,7 @@ BRCompareController::BRCompareController(BRController* controller) : mController
   mViewController->setBackgroundColor(settings->previewBackgroundColor());
   const QImage unavailable = ZRWidgetsLoadImage(QStringLiteral(":/ZRWidgets/MavrelImageUnavailable"));
   if (!unavailable.isNull()) mUnavailable = ZRQtImageUtils::createZRImageFromQImage(unavailable);
+  mSRGB = ZRColorProfileCreateStandard(kZRColorProfileSRGB);
 
   mItems = new BRCompareViewItems();
   mReloadTimer.setInterval(100);
@@ -147,6 +149,8 @@ void BRCompareController::shutdown() {
   mCatalogue = nullptr;
   if (mUnavailable != nullptr) ZRImageRelease(mUnavailable);
   mUnavailable = nullptr;
+  if (mSRGB != nullptr) ZRColorProfileRelease(mSRGB);
+  mSRGB = nullptr;
 }
 
 void BRCompareController::loadConfig(ZRConfig* config) {

@@ -223,6 +223,8 @@ class BRCompareController : public QObject, public IPreviewSvcListener {
   BRCompareViewLoadCmd* mLoadThread = nullptr;  // owned
   QTimer mReloadTimer;
   __ZRImage* mUnavailable = nullptr;       // retained
+  // Thumbnails carry display values without a profile of their own: sRGB (retained).
+  __ZRColorProfile* mSRGB = nullptr;
   QPointer<QWidget> mColorButton;
   std::atomic<int32_t> mPreviewMode{1};
   ZRQtLog::LogParams mLog;

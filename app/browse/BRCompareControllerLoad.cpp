@@ -135,7 +135,7 @@ int32_t BRCompareController::loadThumbnailItem(BRCompareViewItem* item, bool zoo
   const ZRRect bounds = ZRImageGetBounds(thumbnail);
   log(QStringLiteral("BRCompareController::loadThumbnail() Proxy image found in PreviewService: %1x%2")
           .arg(bounds.width).arg(bounds.height));
-  result = loadZRImageIntoPreviewer(item, thumbnail, nullptr);
+  result = loadZRImageIntoPreviewer(item, thumbnail, mSRGB);
   ZRImageRelease(thumbnail);
   if (result != 0) return logged(result);
   item->quality = 1;
@@ -507,7 +507,7 @@ void BRCompareController::onLoadUnavailableItem(BRCompareViewItem* item) {
   if (mUnavailable == nullptr) return;
   const ZRRect bounds = ZRImageGetBounds(mUnavailable);
   item->docBounds = ZRSize{bounds.width, bounds.height};
-  logged(loadZRImageIntoPreviewer(item, mUnavailable, nullptr));
+  logged(loadZRImageIntoPreviewer(item, mUnavailable, mSRGB));
   item->thumbnailState = 0;
   item->quality = 0;
 }
