@@ -8,12 +8,15 @@
 #include "KLPanZoomToolCtrlr.h"
 #include "KLSettings.h"
 #include "KLToolManager.h"
+#include "DPView.h"
 #include "PCController.h"
 #include "PCPersonality.h"
 #include "PCPlugin.h"
 #include "PCStackCtrlr.h"
 #include "PCView.h"
 #include "ZRCoreStackBundleColorTone.h"
+#include "ZRCoreStackPaneCtrlr.h"
+#include "ZRCoreStackPaneInfo.h"
 #include "ZRCoreStackPaneColorTone.h"
 
 #include <HBX/HBXMenuItemStatus.h>
@@ -27,6 +30,8 @@
 #include <ZRCore/CBaseProductConstants.h>
 #include <ZRCore/ZRImage.h>
 #include <ZRQtCore/IZRNDMenuProvider.h>
+#include <ZRQtCore/ZRCoreStackBundle.h>
+#include <ZRQtCore/ZRCoreStackGroup.h>
 #include <ZRQtCore/ZRCoreViewController.h>
 #include <ZRImaging/ZRPreviewUtils.h>
 #include <ZRQtCore/ZRQtStringUtils.h>
@@ -289,6 +294,51 @@ TEST_F(EditingModule, MenuStatesFollowThePhotosSettings) {
   EXPECT_TRUE(enabled(K::kResetDevelopSettings));
   EXPECT_FALSE(enabled(K::kResetCropSettings)) << "no crop on the photo";
   EXPECT_FALSE(enabled(K::kUpdatePresetWithCurrentSettings)) << "still no current preset";
+}
+
+TEST_F(EditingModule, PanesMadeAgainAfterAFailureAreOnePerBundle) {
+  HBXRunInfo& run = newRun();
+  ASSERT_EQ(0, activate(run, kDevelop));
+  PCController* develop = mModule->currentController();
+  ASSERT_NE(nullptr, develop);
+  ZRCoreStackGroup* group = mModule->stackCtrlr()->developGroup();
+  ASSERT_NE(nullptr, group);
+  ASSERT_GE(group->bundleCount(), 3);
+
+  // A view of its own on the photo's develop controller, whose third pane fails once.
+  ZRCoreStackPaneOverallSettings* localPane = nullptr;
+  auto* view = new DPView(mModule->localRegistry(), localPane);
+  ASSERT_EQ(0, view->initialize(develop, nullptr));
+  ZRCoreStackPaneCtrlr& registry = view->registry();
+  bool failNext = false;
+  for (int i = 0; i < 3; ++i) {
+    const QString classID = group->bundleAtIndex(i)->classID();
+    if (i < 2) {
+      registry.registerPane(classID, createPaneInstance<ZRCoreStackPane>, false, false);
+    } else {
+      registry.registerPane(
+          classID,
+          [&failNext]() -> ZRCoreStackPane* {
+            if (!failNext) return createPaneInstance<ZRCoreStackPane>();
+            failNext = false;
+            return nullptr;
+          },
+          false, false);
+    }
+  }
+  failNext = true;  // armed once registered: the registry makes a sample pane for its title
+  EXPECT_NE(0, view->createPanels());
+  EXPECT_EQ(2, registry.panesCount()) << "the panes made before the failure stay";
+  ASSERT_EQ(0, view->createPanels());
+  EXPECT_EQ(3, registry.panesCount()) << "the retry makes only the missing pane";
+  for (int i = 0; i < 3; ++i) {
+    int position = -1;
+    EXPECT_TRUE(registry.paneForBundle(group->bundleAtIndex(i), position)) << i;
+  }
+  view->hidePanels(&mHost);
+  view->destroyPanels();
+  view->cleanup(true);
+  view->Release();
 }
 
 // ---- Tone & Color ---------------------------------------------------------------------------------
