@@ -397,6 +397,8 @@ int32_t KLMainWindow::createMenus() {
     BRPlugin::sharedInstance()->addDebugMenuEntries(help);
   }
   addMenu(help);
+  for (QAction* action : menuBar()->actions())
+    if (QMenu* menu = action->menu()) mHostMenus.append(menu);
   return 0;
 }
 
@@ -413,12 +415,24 @@ void KLMainWindow::addMenu(QMenu* menu) {
   for (QAction* action : menu->actions())
     if (!action->shortcut().isEmpty()) addAction(action);
   menuBar()->addMenu(menu);
+  // A module's menu stands in for the window's own menu of the same title while it is in
+  // the bar (the window's shortcuts stay active).
+  for (QMenu* own : mHostMenus)
+    if (own != menu && own->title() == menu->title()) own->menuAction()->setVisible(false);
 }
 
 void KLMainWindow::removeMenu(QMenu* menu) {
   if (menu == nullptr) return;
   for (QAction* action : menu->actions()) removeAction(action);
   menuBar()->removeAction(menu->menuAction());
+  for (QMenu* own : mHostMenus) {
+    if (own == menu || own->title() != menu->title()) continue;
+    bool covered = false;
+    for (QAction* action : menuBar()->actions())
+      covered = covered || (action->menu() != nullptr && action->menu() != own && action->isVisible() &&
+                            action->menu()->title() == own->title());
+    own->menuAction()->setVisible(!covered);
+  }
 }
 
 void KLMainWindow::showDebugDialog() {
