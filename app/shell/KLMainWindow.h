@@ -214,7 +214,7 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
   bool hasCopiedMask() override { return false; }
   int32_t createAndCopyLuminosityMask(HBXDoc* doc, int32_t layerID) override;
   void exitPlugin(HBXExitMode mode) override;
-  HBXAssetMgr* sharedAssetMgr() override { return nullptr; }
+  HBXAssetMgr* sharedAssetMgr() override;
   HBXDrawMgr* sharedDrawMgr() override;
   HBXBrowseServices* getBrowseServices() override { return mBrowseServices; }
   void setBrowseServices(HBXBrowseServices* services) override;

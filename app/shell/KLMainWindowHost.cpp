@@ -3,6 +3,7 @@
 // has not landed would do answers "nothing there" (see the header).
 #include "KLMainWindow.h"
 
+#include "KLAssetMgr.h"
 #include "KLDrawMgr.h"
 #include "KLEmitter.h"
 #include "KLPluginMgr.h"
@@ -251,6 +252,8 @@ int32_t KLMainWindow::makeDoc(const ZRRect& bounds, int32_t mode, __ZRColorProfi
 }
 
 HBXDrawMgr* KLMainWindow::sharedDrawMgr() { return KLDrawMgr::sharedInstance(); }
+
+HBXAssetMgr* KLMainWindow::sharedAssetMgr() { return KLAssetMgr::sharedInstance(); }
 
 int32_t KLMainWindow::closeDoc(HBXDoc* doc) { return doc == nullptr ? kZRBadArgumentErr : kZRNotSupportedErr; }
 
