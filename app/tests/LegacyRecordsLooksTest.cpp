@@ -281,8 +281,11 @@ TEST(legacy_records_looks, EveryRecordReadsItsOwnStoredFormBackEqual) {
   EXPECT_FALSE(flareBack->showRings());
   EXPECT_EQ(flareBack->angle(), -170);
   EXPECT_TRUE(*flare == *flareBack);
-  // The colour style is not part of the stored form.
-  EXPECT_FALSE(HasKey(flare->presetData(), "colorStyle"));
+  // The colour style is part of the stored form, so it survives being written back.
+  EXPECT_TRUE(HasKey(flare->presetData(), "colorStyle"));
+  Record<KEFilterDataLensFlare> styled;
+  styled.load(Dict("colorStyle", Text("presetName", "Gold")));
+  EXPECT_EQ(Utf8(styled.reloaded()->presetCurves()->name()), "Gold");
 
   Record<KEFilterDataColorEnhancer> color;
   color->setHue(std::vector<int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9});

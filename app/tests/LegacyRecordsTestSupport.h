@@ -106,22 +106,20 @@ inline bool HasKey(CFDictionaryRef dictionary, const char* key) {
   return CFDictionaryContainsKey(dictionary, name.get());
 }
 
-// The earlier product's folders under a private root: XDG_DATA_HOME and XDG_DATA_DIRS point
-// below "<root>/2017/...", so the product's folders carry the version text twice and are
-// found, with both replaced, below "<root>/10/...". A live converter keeps the folders for
-// the fixture's life; its end releases them.
+// The earlier product's folders in a private folder of the test: a live converter keeps
+// them as the class-wide folders for the fixture's life (the product registry works its
+// folders out once per process, so a test cannot move them through the environment); the
+// fixture's end releases them.
 class LegacyFolders {
  public:
   LegacyFolders() : mRoot("legacy") {
-    mEnvironment.set("XDG_DATA_HOME", (mRoot.path() + "/2017/user").c_str());
-    mEnvironment.set("XDG_DATA_DIRS", (mRoot.path() + "/2017/shared").c_str());
-    mSystem = mRoot.path() + "/10/shared/Mavrel/Corvane Effects 10";
-    mUser = mRoot.path() + "/10/user/Mavrel/Corvane Effects 10";
+    mSystem = mRoot.path() + "/shared/Corvane Effects 10";
+    mUser = mRoot.path() + "/user/Corvane Effects 10";
     mConverter = new ZRPresetConverter();
-    // Records made outside any converter (other tests) may have left folders of another
-    // environment behind.
-    ZRPresetConverter::setPluginSystemFolderNameUrl(nullptr);
-    ZRPresetConverter::setPluginUserFolderNameUrl(nullptr);
+    Owned<CFURLRef> system(zrtest::FileURL(mSystem, true));
+    Owned<CFURLRef> user(zrtest::FileURL(mUser, true));
+    ZRPresetConverter::setPluginSystemFolderNameUrl(system);
+    ZRPresetConverter::setPluginUserFolderNameUrl(user);
   }
   ~LegacyFolders() { delete mConverter; }
   LegacyFolders(const LegacyFolders&) = delete;
@@ -153,7 +151,6 @@ class LegacyFolders {
 
  private:
   zrtest::TempFolder mRoot;
-  zrtest::ScopedEnvironment mEnvironment;
   std::string mSystem;
   std::string mUser;
   ZRPresetConverter* mConverter = nullptr;
