@@ -223,7 +223,7 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
   HBXDrawMgr* sharedDrawMgr() override;
   HBXBrowseServices* getBrowseServices() override { return mBrowseServices; }
   void setBrowseServices(HBXBrowseServices* services) override;
-  void importPresets() override {}
+  void importPresets() override;
   void exportPresetCategory(const QString& category, const QString& folder) override;
   bool applyLensCorrectionByDefault() override;
   bool analyticsEnabled() override;

@@ -8,10 +8,12 @@
 #include "KLDrawMgr.h"
 #include "KLEmitter.h"
 #include "KLHostConfig.h"
+#include "KLImportPresetCmd.h"
 #include "KLPluginMgr.h"
 #include "KLSettings.h"
 #include "KLToolViewCtrlr.h"
 #include "KLToolbox.h"
+#include "KLUndoCmdExportPresetCategory.h"
 #include "KLUtils.h"
 
 #include <HBX/HBXBrowseServices.h>
@@ -311,9 +313,14 @@ void KLMainWindow::setBrowseServices(HBXBrowseServices* services) {
   mBrowseServices = services;
 }
 
+void KLMainWindow::importPresets() {
+  KLImportPresetCmd command;
+  command.redo();
+}
+
 void KLMainWindow::exportPresetCategory(const QString& category, const QString& folder) {
-  (void)category;
-  (void)folder;
+  KLUndoCmdExportPresetCategory command(this, category.toStdString(), ZRQtPath(folder, true));
+  command.redo();
 }
 
 bool KLMainWindow::applyLensCorrectionByDefault() { return KLSettings::sharedInstance()->mApplyLensCorrectionToRaw; }
