@@ -6,6 +6,7 @@
 #include "BRDebugDialog.h"
 #include "BRPlugin.h"
 #include "KLConfigDlg.h"
+#include "KLDefaultPresets.h"
 #include "KLDocMgrPluginSide.h"
 #include "KLEmitter.h"
 #include "KLFunctionalTestProvider.h"
@@ -331,6 +332,9 @@ int32_t KLMainWindow::initializePlugins() {
     if (!KLHostConfig::sharedInstance()->resizeStandalone() && manager->pluginForID(q(kZRHBXPluginIDProcess)) == nullptr)
       manager->addBuiltInPlugin(PCPlugin::sharedInstance());
   }
+  // A sandboxed build brings its factory content inside; it is installed before the
+  // modules start, so they find it.
+  KLDefaultPresets::updateIfSandboxed();
   // A module that does not start is logged and left without buttons; the others run.
   manager->startupPlugins(this, mModuleToolbar);
   connect(manager, &KLPluginMgr::moduleButtonClicked, manager, &KLPluginMgr::switchToPluginSlot,
