@@ -76,6 +76,17 @@ class PCPlugin : public HBXPluginBase {
   int32_t resetAll() override;
   int32_t resetPhotoSettings() override;
   int32_t resetAllPhotoSettings() override;
+  int32_t copyPhotoSettings() override;
+  int32_t pastePhotoSettings() override;
+  int32_t syncPhotoSettings() override;
+  int32_t resetDevelopPhotoSettings() override;
+  int32_t resetEffectsPhotoSettings() override;
+  int32_t resetRetouchingPhotoSettings() override;
+  int32_t resetLocalAdjustments() override;
+  int32_t resetCrop() override;
+  int32_t rotate90CW() override;
+  int32_t rotate90CCW() override;
+  int32_t rotate(const QList<ZRExploreKey>& keys, bool clockwise) override;
   int32_t menuItemState(QMap<QString, HBXMenuItemStatus*>& states) override;
   // 128 when the base answers 128, else 8.
   int32_t leftGroupButtonSetting() override;
