@@ -18,6 +18,7 @@
 #include <HBX/HBXToolManager.h>
 #include <HBX/HBXTypes.h>
 #include <ZRCore/CBaseProductConstants.h>
+#include <ZRCore/ZRColorProfile.h>
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRImage.h>
 #include <ZRCore/ZRLog.h>
@@ -94,6 +95,7 @@ BRDetailViewController::BRDetailViewController(BRController* controller) : mCont
   if (mHost != nullptr) mCoreView = qobject_cast<ZRCoreView*>(mHost->getViewByIndex(1));
   QImage unavailable = ZRWidgetsLoadImage(QStringLiteral(":/ZRWidgets/MavrelImageUnavailable"));
   if (!unavailable.isNull()) mUnavailable = ZRQtImageUtils::createZRImageFromQImage(unavailable);
+  mSRGB = ZRColorProfileCreateStandard(kZRColorProfileSRGB);
 
   mReloadTimer.setSingleShot(true);
   mReloadTimer.setInterval(kReloadIntervalMs);
@@ -135,6 +137,8 @@ void BRDetailViewController::shutdown() {
   mCatalogue = nullptr;
   if (mUnavailable != nullptr) ZRImageRelease(mUnavailable);
   mUnavailable = nullptr;
+  if (mSRGB != nullptr) ZRColorProfileRelease(mSRGB);
+  mSRGB = nullptr;
 }
 
 void BRDetailViewController::log(const QString& text) const { ZRQtLog::log(mLog, 1, text); }

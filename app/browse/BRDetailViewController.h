@@ -241,6 +241,9 @@ class BRDetailViewController : public QObject,
   QPointer<QWidget> mLikeDislikeWidget;
   QPointer<QWidget> mColorButton;
   __ZRImage* mUnavailable = nullptr;        // retained
+  // Thumbnails and embedded previews carry display values without a profile of their
+  // own: they are sRGB (retained).
+  __ZRColorProfile* mSRGB = nullptr;
 
   // The shown photo. mStateMutex guards mCurrentKey and mDocBounds, which the service's
   // threads read; the rest belongs to the main thread.

@@ -7,7 +7,9 @@
 #include "BRPlugin.h"
 #include "KLConfigDlg.h"
 #include "KLDocMgrPluginSide.h"
+#include "KLEmitter.h"
 #include "KLFunctionalTestProvider.h"
+#include "KLToolViewCtrlr.h"
 #include "KLExploreSvcListener.h"
 #include "KLFilmstrip.h"
 #include "KLHostConfig.h"
@@ -258,14 +260,28 @@ QWidget* KLMainWindow::createModuleArea() {
   auto* row = new QHBoxLayout();
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(0);
-  mToolWell = new QWidget();
-  mToolWell->setObjectName(QStringLiteral("ToolWell"));
-  mToolWellLayout = new QVBoxLayout(mToolWell);
-  mToolWellLayout->setContentsMargins(0, 0, 0, 0);
-  mToolWellLayout->addStretch(1);
-  mToolWell->hide();
-  row->addWidget(mToolWell);
-  row->addWidget(mEnvironmentStack, 1);
+  mToolBar = new MavrelVToolbar();
+  mToolBar->setObjectName(QStringLiteral("ToolWell"));
+  mToolBar->hide();
+  row->addWidget(mToolBar);
+  auto* column = new QVBoxLayout();
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  mToolOptions = new QStackedWidget();
+  mToolOptions->setObjectName(QStringLiteral("ToolOptions"));
+  mToolOptions->hide();
+  column->addWidget(mToolOptions);
+  column->addWidget(mEnvironmentStack, 1);
+  row->addLayout(column, 1);
+  mToolView = std::make_unique<KLToolViewCtrlr>();
+  mToolView->setPluginMgr(pluginMgr());
+  mToolView->initialize(this, mToolBar, mToolOptions);
+  // A switched option bar shows; without one the row goes.
+  connect(mToolOptions, &QStackedWidget::currentChanged, this, &KLMainWindow::validateToolWell);
+  KLEmitter* hub = KLEmitter::getSharedInstance();
+  connect(hub, &KLEmitter::targetLayerChanged, mToolView.get(), &KLToolViewCtrlr::updateToolStates);
+  connect(hub, &KLEmitter::targetDocumentChanged, mToolView.get(), &KLToolViewCtrlr::updateToolStates);
+  connect(hub, &KLEmitter::warnOfMultipleSelections, this, &KLMainWindow::warnUserOfMultipleSelections);
   layout->addLayout(row, 1);
 
   // The apply buttons under the module's view; a module's activation shows the ones it uses.
@@ -331,7 +347,10 @@ int32_t KLMainWindow::initializePlugins() {
   return 0;
 }
 
-void KLMainWindow::setPluginMgr(KLPluginMgr* manager) { mPluginMgr = manager; }
+void KLMainWindow::setPluginMgr(KLPluginMgr* manager) {
+  mPluginMgr = manager;
+  if (mToolView != nullptr) mToolView->setPluginMgr(manager);
+}
 
 KLPluginMgr* KLMainWindow::pluginMgr() const {
   return !mPluginMgr.isNull() ? mPluginMgr.data() : KLPluginMgr::sharedInstance();

@@ -37,6 +37,7 @@ class ZRQtLocalServer;
 class KLShutdownCmd;
 class KLToolbox;
 class KLPluginMgr;
+class KLToolViewCtrlr;
 class KLPluginSwitchInfo;
 class MavrelVToolbar;
 class QPushButton;
@@ -70,6 +71,8 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
   void setPluginMgr(KLPluginMgr* manager);
   KLPluginMgr* pluginMgr() const;
   MavrelVToolbar* moduleToolbar() const { return mModuleToolbar; }
+  MavrelVToolbar* toolBar() const { return mToolBar; }
+  KLToolViewCtrlr* toolViewCtrlr() const { return mToolView.get(); }
 
   // Environments: one central widget per module environment, shown one at a time.
   QString pluginEnvironment() const { return mEnvironment; }
@@ -155,12 +158,14 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
   HBXCursorChanger* cursorChanger() override { return nullptr; }
   void addTools(HBXToolList* tools, const QString& title) override;
   void removeTools(HBXToolList* tools) override;
-  void setToolOptionsBar(MavrelToolOptionsBar* bar) override { (void)bar; }
-  void setCurrentToolOptions(MavrelToolOptionsBar* bar) override { (void)bar; }
+  void setToolOptionsBar(MavrelToolOptionsBar* bar) override;
+  void setCurrentToolOptions(MavrelToolOptionsBar* bar) override;
   void setCurrentToolButton(MavrelToolButton* button, bool silently) override;
-  void setCurrentTool(HBXPreviewerToolName tool) override { (void)tool; }
+  void setCurrentTool(HBXPreviewerToolName tool) override;
   void setToolWellAlwaysOn(bool on) override { (void)on; }
-  void validateToolWell() override {}
+  void validateToolWell() override;
+  // The warning of a tool that works on one layer chosen with several selected.
+  void warnUserOfMultipleSelections();
   bool askSimplyLayer(HBXDoc* doc, HBXPreviewerToolName tool, const QString& title) override;
   void showKestinBrushExampleDialogIfAllowed() override {}
   MavrelSortComboBox* sortComboBox() override { return mSortCombo; }
@@ -355,9 +360,11 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
   MavrelPanes* mLocalAdjustmentsAddPanes = nullptr;
   MavrelPanes* mLocalAdjustmentsPanes = nullptr;
   QStackedWidget* mViewStack = nullptr;
-  QWidget* mToolWell = nullptr;
-  QVBoxLayout* mToolWellLayout = nullptr;
-  QMap<HBXToolList*, QWidget*> mToolGroups;  // group widgets, children of the well
+  // The tool well: the bar of tool buttons left of the module's view, the chosen tool's
+  // option bar above it, both run by the tool view controller.
+  MavrelVToolbar* mToolBar = nullptr;
+  QStackedWidget* mToolOptions = nullptr;
+  std::unique_ptr<KLToolViewCtrlr> mToolView;
   BRPreview* mBrowsePreview = nullptr;
   // The detail and compare views' core view and controllers (KLMainWindowBrowseViews.cpp).
   void createBrowseCoreView(QWidget* toolbar);

@@ -139,9 +139,18 @@ int main(int argc, char** argv) {
           if (layer->isVisible() && !layer->image().isNull()) ++count;
         return count;
       };
-      if (!waitFor([&] { return compare->itemCount() == photos && drawn() == photos; })) return fail("not every photo was drawn");
-      // The better pictures come in as their stacks are built: the layout stays.
-      waitFor([&] { return compare->queuedCommands().isEmpty(); }, 5000);
+      // Every photo drawn from its decoded document, not from its thumbnail any more.
+      const auto decoded = [&] {
+        for (const ZRExploreKey& key : grid->supportedSelectionKeys()) {
+          BRCompareViewItem* item = compare->item(key);
+          if (item == nullptr || item->quality < 2) return false;
+        }
+        return true;
+      };
+      if (!waitFor([&] { return compare->itemCount() == photos && decoded() && drawn() == photos; }))
+        return fail("not every photo was drawn");
+      if (!waitFor([&] { return compare->queuedCommands().isEmpty(); })) return fail("commands stayed queued");
+      QCoreApplication::processEvents();
       view->update();
       QCoreApplication::processEvents();
       const QImage frame = view->grabFramebuffer();
