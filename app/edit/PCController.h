@@ -118,6 +118,8 @@ class PCController : public QObject, public CBaseCore, public ZRCoreStackListene
   HBXUndoStack& undoStack() const { return mUndoStack; }
   PCMenuController* menuController() const { return mMenuController; }
   PCStackCtrlr* stackCtrlr() const { return mStackCtrlr; }
+  // Lent; activation sets the module's and deactivation clears it.
+  void setStackCtrlr(PCStackCtrlr* stackCtrlr) { mStackCtrlr = stackCtrlr; }
   PCPlugin* plugin() const { return mPlugin; }
   void setPlugin(PCPlugin* plugin) { mPlugin = plugin; }
   const QString& personalityID() const { return mPersonalityID; }
