@@ -34,6 +34,7 @@
 #include <ZRCore/ZRNetService.h>
 #include <ZRCore/ZRProduct.h>
 #include <ZRCore/ZRUtils.h>
+#include <ZRQtCore/ZRQtPhotoBuilder.h>
 #include <ZRQtCore/ZRExploreService.h>
 #include <ZRQtCore/ZRNDService.h>
 #include <ZRQtCore/ZRImageCacheMgr.h>
@@ -746,7 +747,10 @@ int32_t KLMainWindow::initializeServices() {
 void KLMainWindow::shutdownServices() {
   if (mExploreListener != nullptr)
     if (ZRExploreService* catalogue = ZRExploreService::sharedInstance()) catalogue->removeListener(mExploreListener);
-  if (mStartedNDService) ZRNDService::shutdownService();
+  if (mStartedNDService) {
+    ZRQtPhotoBuilder::setSettingsBridge(nullptr);
+    ZRNDService::shutdownService();
+  }
   if (mStartedPreviews) ZRPreviewSvc::shutdownService();
   if (mStartedCatalogue) ZRExploreService::shutdownService();
   // The catalogue's thread has ended: nothing runs the listener's events any more.
