@@ -564,6 +564,9 @@ class BRController : public QObject,
   // stopped (their threads joined) at shut-down (BRControllerViews.cpp).
   void startupViews();
   void shutdownViews();
+  // A photo's develop settings changed: the view that shows it draws it again, the others
+  // forget what they cached of it.
+  void photoSettingsChangedInViews(const ZRExploreKey& key);
   void releaseFastBrowseCache();
   bool onMainThread() const;
   QList<ZRQtPath> displayedFavorites() const;

@@ -2,6 +2,7 @@
 
 #include <ZRQtCore/ZRQtStringUtils.h>
 
+#include "ZRQtFileSteps.h"
 #include "ZRQtMountTable.h"
 #include "ZRQtTrashInfo.h"
 
@@ -12,6 +13,7 @@
 #include <ZRCore/ZRProduct.h>
 
 #include <QDir>
+#include <QFile>
 #include <QStandardPaths>
 
 namespace {
@@ -133,17 +135,19 @@ int32_t ZRQtPathUtils::getFileVersionInfo(const ZRQtPath& path, bool isFolder, Q
 // ---- Items ------------------------------------------------------------------------------------
 
 int32_t ZRQtPathUtils::copyFile(const ZRQtPath& from, const ZRQtPath& to) {
-  CFHolder<CFURLRef> source(loggedURL(from));
-  CFHolder<CFURLRef> destination(loggedURL(to));
-  if (!source.get() || !destination.get()) return kZRBadArgumentErr;
-  return ZRFileMgrCopyFile(source.get(), destination.get());
+  if (from.isEmpty() || to.isEmpty()) {
+    ZR_LOG_EVENT(kZRBadArgumentErr);
+    return kZRBadArgumentErr;
+  }
+  return zrqt::copyItemThroughTemporary(QFile::encodeName(from.text()), QFile::encodeName(to.text()), false);
 }
 
 int32_t ZRQtPathUtils::moveFile(const ZRQtPath& from, const ZRQtPath& to) {
-  CFHolder<CFURLRef> source(loggedURL(from));
-  CFHolder<CFURLRef> destination(loggedURL(to));
-  if (!source.get() || !destination.get()) return kZRBadArgumentErr;
-  return ZRFileMgrMoveFile(source.get(), destination.get());
+  if (from.isEmpty() || to.isEmpty()) {
+    ZR_LOG_EVENT(kZRBadArgumentErr);
+    return kZRBadArgumentErr;
+  }
+  return zrqt::moveItemNoReplace(QFile::encodeName(from.text()), QFile::encodeName(to.text()));
 }
 
 int32_t ZRQtPathUtils::deleteItem(const ZRQtPath& path) {

@@ -71,6 +71,8 @@ class ExploreServiceImpl final : public ZRExploreService {
                  QString& errorText) override;
   int32_t updatePath(const ZRQtPath& oldPath, const ZRQtPath& newPath, ZRExploreServiceSession* session) override;
   int32_t remove(const ZRExploreKey& key, bool removeReferences, ZRExploreServiceSession* session) override;
+  int32_t getExploreItemAndDescendants(const ZRQtPath& path, QList<ZRExploreBaseItem*>& items) override;
+  int32_t reparent(ZRExploreBaseItem* item) override;
 
   int32_t saveSmartAlbum(ZRExploreSearchParams* params, bool storePublished, __ZRProgress* progress) override;
   int32_t renameSmartAlbum(ZRExploreSearchParams* params, const QString& oldName, const QString& newName,

@@ -125,6 +125,17 @@ class ExploreWatcher final : public ZRExploreDSWatcher {
     return 0;
   }
 
+  void fileOperationRemovesFolder(const ZRQtPath& folder) override {
+    if (folder.isEmpty()) return;
+    std::lock_guard<std::mutex> lock(mMutex);
+    mGone.insert(folder.text());
+  }
+
+  void fileOperationMovesFolder(const ZRQtPath& from, const ZRQtPath& to) override {
+    (void)to;  // the new place's folder is touched by the move and looked at as any other
+    fileOperationRemovesFolder(from);
+  }
+
   void setMoveWindow(std::chrono::milliseconds window) override {
     std::lock_guard<std::mutex> lock(mMutex);
     mMoveWindow = window;
@@ -302,6 +313,19 @@ class ExploreWatcher final : public ZRExploreDSWatcher {
       mResumed = false;
       found.rescans.unite(mTouched);
       mTouched.clear();
+      // What a file operation took away was brought along by the operation itself.
+      for (const QString& gone : mGone) {
+        const QString below = gone.endsWith('/') ? gone : gone + QLatin1Char('/');
+        for (auto it = found.rescans.begin(); it != found.rescans.end();) {
+          if (*it == gone || it->startsWith(below)) it = found.rescans.erase(it);
+          else ++it;
+        }
+        for (auto it = found.results.begin(); it != found.results.end();) {
+          if (it.key() == gone || it.key().startsWith(below)) it = found.results.erase(it);
+          else ++it;
+        }
+      }
+      mGone.clear();
       for (const QString& folder : found.rescans) {
         found.results.remove(folder);  // the rescan covers them
         for (IZRExploreDSWatcherObserver* observer : mObservers.value(folder) + mUnwatched.value(folder))
@@ -342,6 +366,7 @@ class ExploreWatcher final : public ZRExploreDSWatcher {
   QHash<QString, QList<IZRExploreDSWatcherObserver*>> mObservers;
   QHash<uint32_t, PendingMove> mPending;  // first halves of moves, by cookie
   QSet<QString> mTouched;                 // folders with changes while paused
+  QSet<QString> mGone;                    // folders a file operation took away while paused
   // Folders refused a watch by the system's limit, with their observers.
   QHash<QString, QList<IZRExploreDSWatcherObserver*>> mUnwatched;
   std::chrono::milliseconds mLookAgain{60000};

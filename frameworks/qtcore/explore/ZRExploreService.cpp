@@ -118,3 +118,9 @@ int32_t ZRExploreService::update(ZRExploreBaseItem* item, int32_t selector) {
 }
 
 void ZRExploreService::setMountTableFile(const QString&) {}
+
+int32_t ZRExploreService::getExploreItemAndDescendants(const ZRQtPath&, QList<ZRExploreBaseItem*>&) {
+  return kZRNotSupportedErr;
+}
+
+int32_t ZRExploreService::reparent(ZRExploreBaseItem*) { return kZRNotSupportedErr; }

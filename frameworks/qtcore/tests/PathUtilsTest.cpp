@@ -13,6 +13,10 @@
 #include <QTemporaryDir>
 
 #include <cerrno>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -81,6 +85,97 @@ TEST(PathUtils, ItemOperations) {
   EXPECT_TRUE(writeable);
   EXPECT_EQ(0, a.isWriteable(writeable));
   EXPECT_TRUE(writeable);
+}
+
+// Names in a folder, hidden ones included (a temporary copy would be one).
+QStringList entriesOf(const QString& folder) {
+  return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  ASSERT_EQ(bytes.size(), file.write(bytes));
+}
+
+QByteArray contentsOf(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A socket in a folder: something no copy can take, so the copy fails part-way.
+void makeSocket(const QString& path) {
+  const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(s, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const QByteArray bytes = QFile::encodeName(path);
+  ASSERT_LT(static_cast<size_t>(bytes.size()), sizeof(address.sun_path));
+  memcpy(address.sun_path, bytes.constData(), static_cast<size_t>(bytes.size()));
+  ASSERT_EQ(0, ::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof(address)));
+  ::close(s);
+}
+
+TEST(PathUtils, CopiesAppearWholeUnderTheirNameOrNotAtAll) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString root = dir.path();
+  ASSERT_TRUE(QDir().mkpath(root + "/src/inner"));
+  writeFile(root + "/src/a.jpg", QByteArray(100000, 'a'));
+  writeFile(root + "/src/inner/b.xmp", "<x/>");
+  ASSERT_EQ(0, ::symlink("a.jpg", QFile::encodeName(root + "/src/link").constData()));
+  ASSERT_TRUE(QDir().mkpath(root + "/dst"));
+
+  // A folder: its files, its sub-folder and its link (as a link), nothing else beside it.
+  ASSERT_EQ(0, ZRQtPathUtils::copyFile(ZRQtPath(root + "/src", true), ZRQtPath(root + "/dst/src", true)));
+  EXPECT_EQ((QStringList{"src"}), entriesOf(root + "/dst"));
+  EXPECT_EQ((QStringList{"a.jpg", "inner", "link"}), entriesOf(root + "/dst/src"));
+  EXPECT_EQ(QByteArray(100000, 'a'), contentsOf(root + "/dst/src/a.jpg"));
+  EXPECT_EQ("a.jpg", QFile::symLinkTarget(root + "/dst/src/link").section('/', -1));
+
+  // What is at the destination is never replaced, and no temporary copy stays.
+  writeFile(root + "/dst/a.jpg", "mine");
+  EXPECT_EQ(EEXIST, ZRQtPathUtils::copyFile(ZRQtPath(root + "/src/a.jpg"), ZRQtPath(root + "/dst/a.jpg")));
+  EXPECT_EQ("mine", contentsOf(root + "/dst/a.jpg"));
+  EXPECT_EQ(EEXIST, ZRQtPathUtils::moveFile(ZRQtPath(root + "/src/a.jpg"), ZRQtPath(root + "/dst/a.jpg")));
+  EXPECT_EQ("mine", contentsOf(root + "/dst/a.jpg"));
+  EXPECT_TRUE(QFile::exists(root + "/src/a.jpg"));
+
+  // A copy that fails part-way (a socket holds nothing to copy) leaves nothing at all.
+  makeSocket(root + "/src/inner/s");
+  EXPECT_NE(0, ZRQtPathUtils::copyFile(ZRQtPath(root + "/src", true), ZRQtPath(root + "/dst/again", true)));
+  EXPECT_EQ((QStringList{"a.jpg", "src"}), entriesOf(root + "/dst"));
+
+  // A folder never goes into itself or below itself.
+  EXPECT_EQ(EINVAL, ZRQtPathUtils::copyFile(ZRQtPath(root + "/src", true), ZRQtPath(root + "/src/inner/src", true)));
+  EXPECT_EQ(EINVAL, ZRQtPathUtils::moveFile(ZRQtPath(root + "/src", true), ZRQtPath(root + "/src/inner/src", true)));
+  EXPECT_TRUE(QFile::exists(root + "/src/inner/b.xmp"));
+}
+
+TEST(PathUtils, AMoveToAnotherFileSystemDeletesItsSourceOnlyAfterAWholeCopy) {
+  // Memory file systems are another file system than the test's folder.
+  QTemporaryDir shared(QStringLiteral("/dev/shm/zr-move-XXXXXX"));
+  struct stat a {}, b {};
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  if (!shared.isValid() || ::stat(QFile::encodeName(shared.path()).constData(), &a) != 0 ||
+      ::stat(QFile::encodeName(dir.path()).constData(), &b) != 0 || a.st_dev == b.st_dev)
+    GTEST_SKIP() << "no second file system to move to";
+  ASSERT_TRUE(QDir().mkpath(dir.path() + "/Trip"));
+  writeFile(dir.path() + "/Trip/IMG_1.JPG", QByteArray(5000, 'j'));
+  const ZRQtPath folder(dir.path() + "/Trip", true);
+  ASSERT_EQ(0, ZRQtPathUtils::moveFile(folder, ZRQtPath(shared.path() + "/Trip", true)));
+  EXPECT_FALSE(QFile::exists(dir.path() + "/Trip"));
+  EXPECT_EQ(QByteArray(5000, 'j'), contentsOf(shared.path() + "/Trip/IMG_1.JPG"));
+  EXPECT_EQ((QStringList{"Trip"}), entriesOf(shared.path()));
+
+  // A move whose copy fails keeps its source whole and leaves nothing at the destination.
+  ASSERT_TRUE(QDir().mkpath(dir.path() + "/Odd"));
+  writeFile(dir.path() + "/Odd/IMG_2.JPG", "two");
+  makeSocket(dir.path() + "/Odd/s");
+  EXPECT_NE(0, ZRQtPathUtils::moveFile(ZRQtPath(dir.path() + "/Odd", true), ZRQtPath(shared.path() + "/Odd", true)));
+  EXPECT_EQ("two", contentsOf(dir.path() + "/Odd/IMG_2.JPG"));
+  EXPECT_EQ((QStringList{"Trip"}), entriesOf(shared.path()));
 }
 
 TEST(PathUtils, StandardFoldersAndTheirDisplayNames) {

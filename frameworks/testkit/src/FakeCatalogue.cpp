@@ -396,6 +396,30 @@ int32_t FakeCatalogue::remove(const ZRExploreKey& key, bool, ZRExploreServiceSes
   return 0;
 }
 
+int32_t FakeCatalogue::getExploreItemAndDescendants(const ZRQtPath& path, QList<ZRExploreBaseItem*>& items) {
+  const QString top = path.text();
+  std::lock_guard<std::mutex> lock(mMutex);
+  QStringList keys;
+  for (const QString& key : mItems.keys())
+    if (key == top || (top.startsWith('/') && below(key, top))) keys.append(key);
+  // A folder before what it holds.
+  std::sort(keys.begin(), keys.end(), [](const QString& a, const QString& b) {
+    return a.count('/') != b.count('/') ? a.count('/') < b.count('/') : a < b;
+  });
+  for (const QString& key : keys) items.append(copyWithChildren(*mItems.value(key)));
+  return 0;
+}
+
+int32_t FakeCatalogue::reparent(ZRExploreBaseItem* item) {
+  if (!item || !item->parent().isValid()) return kZRBadArgumentErr;
+  std::lock_guard<std::mutex> lock(mMutex);
+  mCalls.append(QStringLiteral("reparent:%1:%2").arg(item->key().show(), item->parent().show()));
+  ZRExploreBaseItem* stored = find(item->key().show());
+  if (!stored) return kZRNotFoundErr;
+  stored->setParent(item->parent());
+  return 0;
+}
+
 // ---- Explore and search ------------------------------------------------------------------------
 
 int32_t FakeCatalogue::explore(const ZRQtPath& folder, const ZRExploreParams& params, ZRExploreKey& key,

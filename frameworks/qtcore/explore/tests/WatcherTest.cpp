@@ -147,6 +147,35 @@ TEST_F(WatcherTest, NestedPausesLoseNothingAndTheLastResumeRescans) {
   EXPECT_TRUE(mRecorder->waitFor({"A 2 after.jpg"}).contains("A 2 after.jpg"));
 }
 
+TEST_F(WatcherTest, AFileOperationsOwnChangesComeBackAsRescansOfWhatStays) {
+  ASSERT_TRUE(QDir().mkpath(path("A/gone")));
+  ASSERT_TRUE(QDir().mkpath(path("B/moved")));
+  ASSERT_EQ(mWatcher->watchPath(ZRQtPath(path("A/gone"), true), mRecorder.get()), 0);
+  ASSERT_EQ(mWatcher->watchPath(ZRQtPath(path("B/moved"), true), mRecorder.get()), 0);
+  ASSERT_EQ(mWatcher->fileOperationBegin(), 0);
+  mRecorder->mPaused = true;
+  writeFile(path("A/gone/x.jpg"), QByteArray("x"));
+  writeFile(path("B/moved/y.jpg"), QByteArray("y"));
+  ASSERT_TRUE(QDir(path("A/gone")).removeRecursively());
+  ASSERT_TRUE(QDir().rename(path("B/moved"), path("A/moved")));
+  mWatcher->fileOperationRemovesFolder(ZRQtPath(path("A/gone"), true));
+  mWatcher->fileOperationMovesFolder(ZRQtPath(path("B/moved"), true), ZRQtPath(path("A/moved"), true));
+  const auto until = std::chrono::steady_clock::now() + waitLimit();
+  while (!(mWatcher->touchedWhilePaused(ZRQtPath(path("A"), true)) &&
+           mWatcher->touchedWhilePaused(ZRQtPath(path("B"), true))) &&
+         std::chrono::steady_clock::now() < until)
+    std::this_thread::yield();
+  mRecorder->mPaused = false;
+  ASSERT_EQ(mWatcher->fileOperationEnd(true), 0);
+  const QStringList got = mRecorder->waitFor({"A rescan", "B rescan"});
+  EXPECT_EQ(mRecorder->whilePaused(), 0);
+  // The folders that stay are looked at again; what the operation took away is not.
+  EXPECT_TRUE(got.contains("A rescan")) << got.join(", ").toStdString();
+  EXPECT_TRUE(got.contains("B rescan")) << got.join(", ").toStdString();
+  for (const QString& report : got) EXPECT_FALSE(report.startsWith("A/gone") || report.startsWith("B/moved")) << report.toStdString();
+  EXPECT_EQ(mWatcher->fileOperationEnd(true), kZRBadArgumentErr) << "an end without its begin";
+}
+
 TEST_F(WatcherTest, AnOverflowRescansEveryWatchedFolder) {
   mWatcher->simulateOverflow();
   const QStringList got = mRecorder->waitFor({"A rescan", "B rescan"});

@@ -54,6 +54,22 @@ class ZRQTCORE_EXPORT ZRExploreDSWatcher {
   virtual int32_t pause() = 0;
   virtual int32_t resume() = 0;
 
+  // The application's own file operations. While one runs its changes are no news from
+  // outside: begin pauses the watcher and end resumes it (counted with the pauses above),
+  // so the folders it touched are looked at once again when it is over. A folder the
+  // operation takes away or moves elsewhere (announced between begin and end) is not looked
+  // at again, nor anything below it: the operation has brought the catalogue along itself.
+  virtual int32_t fileOperationBegin() { return pause(); }
+  virtual void fileOperationRemovesFolder(const ZRQtPath& folder) { (void)folder; }
+  virtual void fileOperationMovesFolder(const ZRQtPath& from, const ZRQtPath& to) {
+    (void)from;
+    (void)to;
+  }
+  virtual int32_t fileOperationEnd(bool rescan) {
+    (void)rescan;
+    return resume();
+  }
+
   // How long the first half of a move waits for its second half (100 ms by default).
   virtual void setMoveWindow(std::chrono::milliseconds window) = 0;
   // How often folders beyond the watch limit are reported for a rescan (60 s by default).

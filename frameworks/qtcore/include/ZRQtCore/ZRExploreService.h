@@ -167,6 +167,16 @@ class ZRQTCORE_EXPORT ZRExploreService : public CBaseCore {
   // are not touched. With `removeReferences` the item also leaves every album that holds
   // it. 0 when the key names no item.
   virtual int32_t remove(const ZRExploreKey& key, bool removeReferences, ZRExploreServiceSession* session = nullptr) = 0;
+  // Appends copies (+1 each, read as kExploreReadDefault) of the item of the path and of
+  // every item below it, each folder before what it holds, so that storing them again in
+  // that order finds every parent stored. 0 and nothing appended when the catalogue holds
+  // nothing there. Stand-ins that keep no tree answer 1025.
+  virtual int32_t getExploreItemAndDescendants(const ZRQtPath& path, QList<ZRExploreBaseItem*>& items);
+  // Links a stored item (borrowed) under its parent key again: the stored item takes the
+  // item's parent key, and both folders are told. 0 when it is linked there already; 1016
+  // when the catalogue does not hold the item; 1005 for an item without a valid parent key.
+  // Stand-ins that keep no tree answer 1025.
+  virtual int32_t reparent(ZRExploreBaseItem* item);
 
   // ---- Smart albums ------------------------------------------------------------------------
   // A smart album is saved criteria with a name no other smart album has. Saving stores

@@ -59,7 +59,13 @@ class ZRQTCORE_EXPORT ZRQtPathUtils {
 
   // ---- Items ---------------------------------------------------------------------------
 
-  // Never replace an existing destination (EEXIST); folders are copied with their contents.
+  // Neither ever replaces an existing destination (EEXIST), not even one that appears
+  // while the step runs, and an item appears at the destination only whole: a copy is
+  // made under a hidden temporary name beside the destination and renamed into place, so
+  // a failure leaves nothing behind. Folders are copied with their contents (links as
+  // links). A move is a rename; across file systems a copy flushed to the disk, after
+  // which the source is deleted. A folder copied or moved into itself or below itself is
+  // refused (EINVAL).
   static int32_t copyFile(const ZRQtPath& from, const ZRQtPath& to);
   static int32_t moveFile(const ZRQtPath& from, const ZRQtPath& to);
   // Removes a file, or a folder with its contents (links are not followed); a missing

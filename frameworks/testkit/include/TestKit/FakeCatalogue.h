@@ -87,6 +87,9 @@ class FakeCatalogue : public ZRExploreService {
                  QString& errorText) override;
   int32_t updatePath(const ZRQtPath& oldPath, const ZRQtPath& newPath, ZRExploreServiceSession* session) override;
   int32_t remove(const ZRExploreKey& key, bool removeReferences, ZRExploreServiceSession* session) override;
+  // Records "reparent:<key>:<parent>".
+  int32_t getExploreItemAndDescendants(const ZRQtPath& path, QList<ZRExploreBaseItem*>& items) override;
+  int32_t reparent(ZRExploreBaseItem* item) override;
 
   // Smart albums: kept by guid with unique names; no membership is evaluated (a test
   // posts the Updates it needs).

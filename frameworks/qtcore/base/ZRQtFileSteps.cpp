@@ -1,0 +1,159 @@
+#include "ZRQtFileSteps.h"
+
+#include <ZRCore/CBaseSafeFileReplace.h>
+#include <ZRCore/ZRFileMgr.h>
+
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace zrqt {
+
+namespace {
+
+// Temporary names tried before giving up (each is random; a clash means another copy of
+// the same name runs at the same moment).
+constexpr int kTemporaryNameTries = 16;
+
+QByteArray folderOf(const QByteArray& path) {
+  const int slash = path.lastIndexOf('/');
+  return slash <= 0 ? QByteArray("/") : path.left(slash);
+}
+
+QByteArray nameOf(const QByteArray& path) { return path.mid(path.lastIndexOf('/') + 1); }
+
+// Owns one CoreFoundation URL.
+class URL {
+ public:
+  explicit URL(const QByteArray& path)
+      : mURL(CFURLCreateFromFileSystemRepresentation(kCFAllocatorDefault,
+                                                      reinterpret_cast<const UInt8*>(path.constData()), path.size(),
+                                                      false)) {}
+  URL(const URL&) = delete;
+  URL& operator=(const URL&) = delete;
+  ~URL() {
+    if (mURL) CFRelease(mURL);
+  }
+  CFURLRef get() const { return mURL; }
+
+ private:
+  CFURLRef mURL;
+};
+
+int32_t renameNoReplace(const QByteArray& from, const QByteArray& to) {
+  if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0) return 0;
+  const int error = errno;
+  if (error != EINVAL && error != ENOSYS) return error;
+  // A file system without the no-replace rename: link the new name (which fails when it is
+  // taken), then drop the old one. Folders cannot be linked; for them the check and the
+  // rename are two steps.
+  struct stat info;
+  if (::lstat(from.constData(), &info) != 0) return errno;
+  if (!S_ISDIR(info.st_mode)) {
+    if (::link(from.constData(), to.constData()) != 0) return errno;
+    return ::unlink(from.constData()) == 0 ? 0 : errno;
+  }
+  if (::lstat(to.constData(), &info) == 0) return EEXIST;
+  return ::rename(from.constData(), to.constData()) == 0 ? 0 : errno;
+}
+
+int32_t syncPath(const QByteArray& path, bool folder) {
+  const int descriptor = ::open(path.constData(), (folder ? O_RDONLY | O_DIRECTORY : O_RDONLY) | O_CLOEXEC);
+  if (descriptor < 0) return errno;
+  int32_t result = ::fsync(descriptor) == 0 ? 0 : errno;
+  // File systems that cannot flush folders say so; that is no failure of the copy.
+  if (folder && (result == EINVAL || result == EROFS)) result = 0;
+  if (::close(descriptor) != 0 && result == 0) result = errno;
+  return result;
+}
+
+// Flushes every file and folder of the tree (links are not followed), deepest first.
+int32_t syncTree(const QByteArray& path) {
+  struct stat info;
+  if (::lstat(path.constData(), &info) != 0) return errno;
+  if (S_ISLNK(info.st_mode)) return 0;
+  if (!S_ISDIR(info.st_mode)) return S_ISREG(info.st_mode) ? syncPath(path, false) : 0;
+  DIR* folder = ::opendir(path.constData());
+  if (!folder) return errno;
+  std::vector<QByteArray> children;
+  while (const dirent* entry = ::readdir(folder)) {
+    const QByteArray name(entry->d_name);
+    if (name != "." && name != "..") children.push_back(path + '/' + name);
+  }
+  ::closedir(folder);
+  for (const QByteArray& child : children) {
+    if (const int32_t result = syncTree(child)) return result;
+  }
+  return syncPath(path, true);
+}
+
+void removeQuietly(const QByteArray& path) {
+  URL url(path);
+  if (url.get()) ZRFileMgrDeleteFile(url.get());
+}
+
+}  // namespace
+
+bool isAtOrBelow(const QByteArray& path, const QByteArray& folder) {
+  if (folder.isEmpty()) return false;
+  if (path == folder) return true;
+  const QByteArray prefix = folder.endsWith('/') ? folder : folder + '/';
+  return path.startsWith(prefix);
+}
+
+QByteArray temporarySiblingOf(const QByteArray& to) {
+  const QByteArray folder = folderOf(to);
+  for (int attempt = 0; attempt < kTemporaryNameTries; ++attempt) {
+    const QByteArray candidate = (folder.endsWith('/') ? folder : folder + '/') + ".zr-copy-" +
+                                 QByteArray::number(QRandomGenerator::global()->generate64(), 36) + '-' +
+                                 nameOf(to).left(64);
+    struct stat info;
+    if (::lstat(candidate.constData(), &info) != 0 && errno == ENOENT) return candidate;
+  }
+  return QByteArray();
+}
+
+int32_t copyItemThroughTemporary(const QByteArray& from, const QByteArray& to, bool durable) {
+  if (from.isEmpty() || to.isEmpty()) return EINVAL;
+  // A folder copied into itself would copy what it has just made, for ever.
+  if (isAtOrBelow(to, from)) return EINVAL;
+  struct stat info;
+  if (::lstat(from.constData(), &info) != 0) return errno;
+  if (::lstat(to.constData(), &info) == 0) return EEXIST;
+  const QByteArray temporary = temporarySiblingOf(to);
+  if (temporary.isEmpty()) return EEXIST;
+  URL source(from), target(temporary);
+  if (!source.get() || !target.get()) return EINVAL;
+  // The core's copy removes what it made when it fails part-way.
+  int32_t result = ZRFileMgrCopyFile(source.get(), target.get());
+  if (result == 0 && durable) result = syncTree(temporary);
+  if (result == 0) result = renameNoReplace(temporary, to);
+  if (result != 0) {
+    removeQuietly(temporary);
+    return result;
+  }
+  if (durable) CBaseSafeFileReplace::SyncFolderOf(to.constData());
+  return 0;
+}
+
+int32_t moveItemNoReplace(const QByteArray& from, const QByteArray& to) {
+  if (from.isEmpty() || to.isEmpty()) return EINVAL;
+  if (from == to) return 0;
+  if (isAtOrBelow(to, from)) return EINVAL;
+  int32_t result = renameNoReplace(from, to);
+  if (result != EXDEV) return result;
+  // Another file system: the source goes only once its copy is whole, on the disk and in
+  // place; a copy that fails leaves the source as it was.
+  result = copyItemThroughTemporary(from, to, true);
+  if (result != 0) return result;
+  URL source(from);
+  return source.get() ? ZRFileMgrDeleteFile(source.get()) : EINVAL;
+}
+
+}  // namespace zrqt
