@@ -305,6 +305,27 @@ TEST_F(browse_album_dialogs_rules, ASavedSmartAlbumReopensInTheFixedOrderAndWrit
   EXPECT_EQ(ZRExploreSearchParams::kOrientationPortrait, written.orientation());
 }
 
+TEST(browse_album_dialogs_look, TheSmartAlbumDialogShowsItsPanelsAndRules) {
+  apptest::App();
+  BRAlbumEditors::install();
+  BRSmartAlbumDialog dialog(nullptr);
+  ZRExploreSearchParams saved;
+  saved.setName(QStringLiteral("Rating 4"));
+  saved.setRating(4);
+  saved.addKeyword(QStringLiteral("sea"));
+  saved.setWidth(3000);
+  dialog.setSearchParams(saved);
+  dialog.show();
+  QCoreApplication::processEvents();
+  const QImage shot = dialog.grab().toImage();
+  shot.save(qEnvironmentVariable("ZR_TEST_HOME") + QStringLiteral("/smart-album-dialog.png"));
+  EXPECT_GT(shot.height(), 2 * BRSmartAlbumFieldEditor::kRowHeight);
+  dialog.hide();
+  BRSmartAlbumDialog::setPanelMakers({});
+  BRAlbumsPane::setNameDialogRunner({});
+  BRAlbumsPane::setSmartAlbumCreator({});
+}
+
 // ---- Smart album metadata panel ----------------------------------------------------------------------------------
 
 class browse_album_dialogs_metadata : public ::testing::Test {

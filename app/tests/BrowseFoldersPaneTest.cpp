@@ -346,6 +346,20 @@ TEST_F(browse_folders_pane, AFolderChosenInACollapsedSourceIsRememberedAcrossARe
   EXPECT_TRUE(pane->pendingSelections().isEmpty());
 }
 
+TEST_F(browse_folders_pane, ThePaneDrawsItsSectionsRowsAndDropRow) {
+  tripWorld();
+  mPane->foldersTree()->expand(mFavorite);
+  mPane->onFolderClicked(child(mFavorite, QStringLiteral("Day 1")));
+  mPane->resize(260, 420);
+  QCoreApplication::processEvents();
+  const QImage shot = mPane->grab().toImage();
+  shot.save(qEnvironmentVariable("ZR_TEST_HOME") + QStringLiteral("/folders-pane.png"));
+  QSet<QRgb> colours;
+  for (int y = 0; y < shot.height(); y += 2)
+    for (int x = 0; x < shot.width(); x += 2) colours.insert(shot.pixel(x, y));
+  EXPECT_GT(colours.size(), 8);
+}
+
 // ---- Keeping the selection ---------------------------------------------------------------------------------------------
 
 using browse_folders_pane_keep = PaneWorld;
