@@ -682,7 +682,7 @@ TEST_F(browse_folders_pane_menu, DropsAreWorkedOutFromLocalFilesOnlyAndNeverInto
       {"web addresses, other hosts, relative and NUL names",
        {QUrl(QStringLiteral("https://example.com/x.jpg")), QUrl(QStringLiteral("file://server/share/x.jpg")),
         QUrl(QStringLiteral("file:relative.jpg")), QUrl(QStringLiteral("file:///tmp/a%00b")), QUrl(QStringLiteral("ftp://h/x")),
-        QUrl()},
+        QUrl(QStringLiteral("file::///../")), QUrl()},
        true, false, folderRow, b, BRFoldersPaneDrop::kNothing, {}},
       {"nothing", {}, true, false, folderRow, b, BRFoldersPaneDrop::kNothing, {}},
   };

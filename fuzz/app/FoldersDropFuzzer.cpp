@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const ZRQtPath folder((flags & 8) ? target + QStringLiteral("/inner") : target, true);
   const BRFoldersPaneDrop::Plan plan = BRFoldersPaneDrop::plan(urls, (flags & 1) != 0, (flags & 2) != 0, nodeType, folder);
   for (const QString& name : plan.names)
-    if (!QDir::isAbsolutePath(name) || name.contains(QChar(0))) __builtin_trap();
+    if (!name.startsWith(QLatin1Char('/')) || name.contains(QChar(0))) __builtin_trap();
   for (const ZRQtPath& source : plan.sources)
     if (folder.startsWith(source)) __builtin_trap();
   if (plan.action == BRFoldersPaneDrop::kMove && ((flags & 1) == 0 || (flags & 2) != 0)) __builtin_trap();
