@@ -14,6 +14,7 @@
 
 #include "KLFileOpServiceDelegate.h"
 
+#include <ZRWidgets/MavrelBrowserController.h>
 #include <ZRWidgets/MavrelFileOpMsg.h>
 
 #include <QMetaObject>
@@ -23,7 +24,6 @@
 
 class BRController;
 class KLFileOpItem;
-class MavrelBrowserController;
 
 class KLFileOpServiceDelegateShared : public QObject, public KLFileOpServiceDelegate {
   Q_OBJECT

@@ -9,6 +9,7 @@
 #include "KLDrawMgr.h"
 #include "KLHostConfig.h"
 #include "KLNDSidecarPathResolver.h"
+#include "KLSidecarUpdateDialog.h"
 #include "KLOpenInfo.h"
 #include "KLPreviewSvcMetadataTools.h"
 #include "KLSettings.h"
@@ -286,6 +287,7 @@ int32_t KLMainWindow::initializeNDService() {
   // The service keeps the resolver; the window keeps no reference of its own.
   auto* resolver = new KLNDSidecarPathResolver();
   params.sidecarPathResolver = resolver;
+  params.sidecarDecision = kKLSidecarUpdateDialogFunc;
   const int32_t result = ZRNDService::startService(params);
   resolver->Release();
   if (result != 0) return result;

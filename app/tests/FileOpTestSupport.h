@@ -7,18 +7,21 @@
 
 #include "AppTestSupport.h"
 
+#include "KLFileOp.h"
 #include "KLFileOpService.h"
 #include "KLFileUtils.h"
 #include "KLNDSidecarPathResolver.h"
 #include "KLSettings.h"
 
 #include <ZRAppKit/ZRAlertAnswerer.h>
+#include <ZRCore/ZRErrors.h>
 #include <ZRCore/CBaseProductConstants.h>
 #include <ZRQtCore/ZRExploreParams.h>
 #include <ZRQtCore/ZRExploreService.h>
 #include <ZRQtCore/ZRNDPresetWrapper.h>
 #include <ZRQtCore/ZRNDService.h>
 #include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRWidgets/MavrelMessageBox.h>
 
 #include <gtest/gtest.h>
 
