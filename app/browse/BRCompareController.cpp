@@ -15,6 +15,7 @@
 #include <HBX/HBXHost.h>
 #include <HBX/HBXRunInfo.h>
 #include <ZRCore/CBaseProductConstants.h>
+#include <ZRCore/ZRColorProfile.h>
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRImage.h>
 #include <ZRCore/ZRLog.h>
@@ -44,6 +45,8 @@
 #include <ZRWidgets/ZRWidgetsImages.h>
 
 #include <QMutexLocker>
+
+#include <mutex>
 #include <QTimer>
 
 const char* const BRCompareController::kCompareViewID = "CV1";
@@ -83,6 +86,7 @@ BRCompareController::BRCompareController(BRController* controller) : mController
   mViewController->setBackgroundColor(settings->previewBackgroundColor());
   const QImage unavailable = ZRWidgetsLoadImage(QStringLiteral(":/ZRWidgets/MavrelImageUnavailable"));
   if (!unavailable.isNull()) mUnavailable = ZRQtImageUtils::createZRImageFromQImage(unavailable);
+  mSRGB = ZRColorProfileCreateStandard(kZRColorProfileSRGB);
 
   mItems = new BRCompareViewItems();
   mReloadTimer.setInterval(100);
@@ -123,7 +127,7 @@ void BRCompareController::shutdown() {
     mPreviewSvc->clearProcessingByClient(mClientID);
   }
   {
-    QMutexLocker lock(&mMainLock);
+    std::lock_guard<std::recursive_mutex> lock(mMainLock);
     if (mItems != nullptr) {
       mItems->clear();
       mItems->Release();
@@ -147,6 +151,8 @@ void BRCompareController::shutdown() {
   mCatalogue = nullptr;
   if (mUnavailable != nullptr) ZRImageRelease(mUnavailable);
   mUnavailable = nullptr;
+  if (mSRGB != nullptr) ZRColorProfileRelease(mSRGB);
+  mSRGB = nullptr;
 }
 
 void BRCompareController::loadConfig(ZRConfig* config) {
@@ -181,12 +187,12 @@ int BRCompareController::pendingReleaseCount() const {
 }
 
 int32_t BRCompareController::itemCount() const {
-  QMutexLocker lock(&mMainLock);
+  std::lock_guard<std::recursive_mutex> lock(mMainLock);
   return mItems != nullptr ? mItems->count() : 0;
 }
 
 BRCompareViewItem* BRCompareController::item(const ZRExploreKey& key) const {
-  QMutexLocker lock(&mMainLock);
+  std::lock_guard<std::recursive_mutex> lock(mMainLock);
   return mItems != nullptr ? mItems->find(key) : nullptr;
 }
 
@@ -255,7 +261,7 @@ void BRCompareController::deactivateCommon() {
   }
   if (mController != nullptr) mController->pauseFavoritePreviewGeneration(false);
   {
-    QMutexLocker lock(&mMainLock);
+    std::lock_guard<std::recursive_mutex> lock(mMainLock);
     mItems->clear();
     updateCompareViewItems();
   }
@@ -281,7 +287,7 @@ int32_t BRCompareController::unload() {
     mViewController->clearViewContents();
     mViewController->setCompareItems(nullptr);
   }
-  QMutexLocker lock(&mMainLock);
+  std::lock_guard<std::recursive_mutex> lock(mMainLock);
   mItems->clear();
   return 0;
 }
@@ -351,7 +357,7 @@ void BRCompareController::selectionDidChange() {
 }
 
 int32_t BRCompareController::selectionChange() {
-  QMutexLocker lock(&mMainLock);
+  std::lock_guard<std::recursive_mutex> lock(mMainLock);
   if (!mActive.load()) return 0;
   const QList<ZRExploreKey> keys = sortedSelection();
   const ZRExploreKey most = mostSelectedOfSelection();
@@ -406,7 +412,7 @@ int32_t BRCompareController::selectionChange() {
 }
 
 void BRCompareController::deselectMostSelectedItem() {
-  QMutexLocker lock(&mMainLock);
+  std::lock_guard<std::recursive_mutex> lock(mMainLock);
   BRCompareViewItem* most = mItems->mostSelectedItem();
   if (most != nullptr && mItems->count() > 1 && mIterator) mIterator->deselect(most->key);
 }
@@ -422,18 +428,18 @@ void BRCompareController::onFilmstripViewItemsInitialized(int) {
 }
 
 bool BRCompareController::hasKey(const ZRExploreKey& key) const {
-  QMutexLocker lock(&mMainLock);
+  std::lock_guard<std::recursive_mutex> lock(mMainLock);
   return mItems != nullptr && mItems->find(key) != nullptr;
 }
 
 ZRExploreKey BRCompareController::currentPhoto() const {
-  QMutexLocker lock(&mMainLock);
+  std::lock_guard<std::recursive_mutex> lock(mMainLock);
   BRCompareViewItem* most = mItems != nullptr ? mItems->mostSelectedItem() : nullptr;
   return most != nullptr ? most->key : ZRExploreKey();
 }
 
 int32_t BRCompareController::updateCompareViewItems() {
-  QMutexLocker lock(&mMainLock);
+  std::lock_guard<std::recursive_mutex> lock(mMainLock);
   if (mViewController == nullptr || mItems == nullptr) return 0;
   BRCompareViewItems* copy = nullptr;
   mItems->createCopy(copy);
@@ -462,7 +468,7 @@ int32_t BRCompareController::loadPhotoSettings(const ZRExploreKey& key, ZRNDPres
 }
 
 int32_t BRCompareController::reloadSettings(const ZRExploreKey& key) {
-  QMutexLocker lock(&mMainLock);
+  std::lock_guard<std::recursive_mutex> lock(mMainLock);
   if (BRCompareViewItem* item = mItems->find(key)) {
     item->settingsChanged = true;
     mReloadTimer.start();
@@ -471,7 +477,7 @@ int32_t BRCompareController::reloadSettings(const ZRExploreKey& key) {
 }
 
 void BRCompareController::invalidatePhotoSettings(const ZRExploreKey& key) {
-  QMutexLocker lock(&mMainLock);
+  std::lock_guard<std::recursive_mutex> lock(mMainLock);
   if (BRCompareViewItem* item = mItems->find(key)) {
     item->settingsChanged = true;
     item->settingsInvalid = true;
@@ -484,7 +490,7 @@ void BRCompareController::onReload() {
     return;
   }
   log(QStringLiteral("BRCompareController::onReload()"));
-  QMutexLocker lock(&mMainLock);
+  std::lock_guard<std::recursive_mutex> lock(mMainLock);
   std::vector<BRCompareViewItem*> sorted;
   mItems->itemsSortedByIndex(sorted);
   for (BRCompareViewItem* item : sorted) {
@@ -539,7 +545,7 @@ bool BRCompareController::orientationInfoSame(BRCompareViewItem* item) {
 }
 
 int32_t BRCompareController::updateOrientation(const ZRExploreKey& key, int32_t from, int32_t to) {
-  QMutexLocker lock(&mMainLock);
+  std::lock_guard<std::recursive_mutex> lock(mMainLock);
   BRCompareViewItem* item = mItems->find(key);
   if (item == nullptr) {
     mCache->remove(key);

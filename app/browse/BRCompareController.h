@@ -37,12 +37,12 @@
 #include <QMutex>
 #include <QObject>
 #include <QPointer>
-#include <QRecursiveMutex>
 #include <QTimer>
 
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 class BRCompareViewController;
 class BRCompareViewLoadCmd;
@@ -223,6 +223,8 @@ class BRCompareController : public QObject, public IPreviewSvcListener {
   BRCompareViewLoadCmd* mLoadThread = nullptr;  // owned
   QTimer mReloadTimer;
   __ZRImage* mUnavailable = nullptr;       // retained
+  // Thumbnails carry display values without a profile of their own: sRGB (retained).
+  __ZRColorProfile* mSRGB = nullptr;
   QPointer<QWidget> mColorButton;
   std::atomic<int32_t> mPreviewMode{1};
   ZRQtLog::LogParams mLog;
@@ -233,7 +235,7 @@ class BRCompareController : public QObject, public IPreviewSvcListener {
   QTimer mReleaseTimer;
   mutable QMutex mEmbeddedMutex;           // guards mEmbeddedJobs
   QHash<ZRExploreKey, int32_t> mEmbeddedJobs;
-  mutable QRecursiveMutex mMainLock;       // guards mItems and every load step
+  mutable std::recursive_mutex mMainLock;       // guards mItems and every load step
   BRPeriodicChange* mSelectionNotifier = nullptr;  // a child
   mutable QMutex mCommandMutex;            // guards mCommands
   QList<BRDetailViewCmdRec> mCommands;

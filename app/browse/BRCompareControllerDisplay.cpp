@@ -30,6 +30,8 @@
 #include <QMouseEvent>
 #include <QMutexLocker>
 
+#include <mutex>
+
 #include <cmath>
 #include <vector>
 
@@ -122,7 +124,7 @@ void BRCompareController::onKeyRelease(QKeyEvent* event) {
 void BRCompareController::onMousePress(QMouseEvent*) {}
 
 void BRCompareController::onMouseRelease(QMouseEvent* event) {
-  QMutexLocker lock(&mMainLock);
+  std::lock_guard<std::recursive_mutex> lock(mMainLock);
   if (event == nullptr || !mActive.load() || mViewController == nullptr || !mIterator) return;
   const QPoint at = event->localPos().toPoint();
   const qreal ratio = mCoreView != nullptr ? mCoreView->pixelRatio() : 1.0;
@@ -158,7 +160,7 @@ void BRCompareController::setArrowCursor() {
 
 int32_t BRCompareController::loadMetadataItem(BRCompareViewItem* item) {
   if (item == nullptr) return 0;
-  QMutexLocker lock(&mMainLock);
+  std::lock_guard<std::recursive_mutex> lock(mMainLock);
   item->setMetaData(nullptr);
   if (mCatalogue == nullptr) return 0;
   ZRExploreBaseItem* read = nullptr;
@@ -190,7 +192,7 @@ int32_t BRCompareController::loadMetadataItem(BRCompareViewItem* item) {
 }
 
 void BRCompareController::updateMetadata() {
-  QMutexLocker lock(&mMainLock);
+  std::lock_guard<std::recursive_mutex> lock(mMainLock);
   if (BRCompareViewItem* most = mItems != nullptr ? mItems->mostSelectedItem() : nullptr) loadMetadataItem(most);
 }
 
@@ -219,7 +221,7 @@ void BRCompareController::onLikeDislikeStateChanged(int state) {
 void BRCompareController::onColorButtonPressed() {
   ZRExploreMetadataProperties* metadata = nullptr;
   {
-    QMutexLocker lock(&mMainLock);
+    std::lock_guard<std::recursive_mutex> lock(mMainLock);
     BRCompareViewItem* most = mItems != nullptr ? mItems->mostSelectedItem() : nullptr;
     if (most == nullptr) return;
     metadata = most->metadata;

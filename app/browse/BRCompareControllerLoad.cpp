@@ -36,6 +36,8 @@
 #include <QElapsedTimer>
 #include <QMutexLocker>
 
+#include <mutex>
+
 namespace {
 
 constexpr int32_t kBusyErr = 1066;
@@ -50,7 +52,7 @@ int32_t logged(int32_t result) {
 int32_t BRCompareController::loadItem(BRCompareViewItem* item, bool logIt) {
   if (item == nullptr) return logged(kZRObjectNotObtainedErr);
   if (!item->key.isValid()) return logged(kZRBadArgumentErr);
-  QMutexLocker lock(&mMainLock);
+  std::lock_guard<std::recursive_mutex> lock(mMainLock);
   ZRQtPath path;
   int32_t result = mCatalogue != nullptr ? mCatalogue->pathFromKey(item->key, path) : kZRObjectNotObtainedErr;
   if (result != 0) return logged(result);
@@ -115,7 +117,7 @@ int32_t BRCompareController::loadCachedItem(BRCompareViewItem* item) {
 
 int32_t BRCompareController::loadThumbnailItem(BRCompareViewItem* item, bool zoomToActual, bool& found) {
   found = false;
-  QMutexLocker lock(&mMainLock);
+  std::lock_guard<std::recursive_mutex> lock(mMainLock);
   log(QStringLiteral("BRCompareController::loadThumbnail(%1,%2)").arg(item->key.show()).arg(zoomToActual));
   ZRQtPath path;
   int32_t result = mCatalogue != nullptr ? mCatalogue->pathFromKey(item->key, path) : kZRObjectNotObtainedErr;
@@ -135,7 +137,7 @@ int32_t BRCompareController::loadThumbnailItem(BRCompareViewItem* item, bool zoo
   const ZRRect bounds = ZRImageGetBounds(thumbnail);
   log(QStringLiteral("BRCompareController::loadThumbnail() Proxy image found in PreviewService: %1x%2")
           .arg(bounds.width).arg(bounds.height));
-  result = loadZRImageIntoPreviewer(item, thumbnail, nullptr);
+  result = loadZRImageIntoPreviewer(item, thumbnail, mSRGB);
   ZRImageRelease(thumbnail);
   if (result != 0) return logged(result);
   item->quality = 1;
@@ -266,7 +268,7 @@ void BRCompareController::scheduleDisplay(ZRPreviewSvcRunnable* runnable) {
     mEmbeddedJobs.remove(key);
   }
   if (runnable->status() != 0) return;  // cancelled or failed: previewError tells
-  QMutexLocker lock(&mMainLock);
+  std::lock_guard<std::recursive_mutex> lock(mMainLock);
   BRCompareViewItem* item = mItems != nullptr ? mItems->find(key) : nullptr;
   if (item == nullptr) return;  // no longer compared
   const double ms = runnable->runTimeNanoseconds() / 1.0e6;
@@ -301,7 +303,7 @@ void BRCompareController::scheduleDisplay(ZRPreviewSvcRunnable* runnable) {
 void BRCompareController::sizedLoaded(ZRPreviewSvcRunnable* runnable, bool fullSize) {
   ZRPreviewSvcParams* params = runnable != nullptr ? runnable->params() : nullptr;
   if (params == nullptr || runnable->status() != 0 || runnable->doc() == nullptr) return;
-  QMutexLocker lock(&mMainLock);
+  std::lock_guard<std::recursive_mutex> lock(mMainLock);
   BRCompareViewItem* item = mItems != nullptr ? mItems->find(params->key()) : nullptr;
   if (item == nullptr) return;  // no longer compared
   // Only a whole photo counts as full size: a half-size decode is not the photo's pixels.
@@ -311,7 +313,7 @@ void BRCompareController::sizedLoaded(ZRPreviewSvcRunnable* runnable, bool fullS
 }
 
 int32_t BRCompareController::rebuildCachedItem(BRCompareViewItem* item) {
-  QMutexLocker lock(&mMainLock);
+  std::lock_guard<std::recursive_mutex> lock(mMainLock);
   __ZRDoc* doc = nullptr;
   PCStackCtrlr* cachedStack = nullptr;
   bool burned = false, fullSize = false;
@@ -341,7 +343,7 @@ int32_t BRCompareController::rebuildCachedItem(BRCompareViewItem* item) {
   // The completion runs on the load thread and looks the photo up again: the item it was
   // made for may be gone by then.
   job->completion = [this, key, burned, fullSize](BRCompareViewLoadCmdJob* done) {
-    QMutexLocker completionLock(&mMainLock);
+    std::lock_guard<std::recursive_mutex> completionLock(mMainLock);
     BRCompareViewItem* current = mItems != nullptr ? mItems->find(key) : nullptr;
     if (current != nullptr && orientationInfoSame(current)) {
       mCache->store(key, done->doc(), burned, done->stackCtrlr(), fullSize);
@@ -388,7 +390,7 @@ void BRCompareController::previewError(const ZRPreviewSvcInfo& info) {
     QMutexLocker lock(&mEmbeddedMutex);
     if (mEmbeddedJobs.value(info.key(), 0) == info.jobID()) mEmbeddedJobs.remove(info.key());
   }
-  QMutexLocker lock(&mMainLock);
+  std::lock_guard<std::recursive_mutex> lock(mMainLock);
   BRCompareViewItem* item = mItems != nullptr ? mItems->find(info.key()) : nullptr;
   if (item == nullptr || item->jobID != info.jobID()) return;
   queueCommand(kCmdLoadUnavailable, info.key(), false, true);
@@ -443,7 +445,7 @@ QList<BRCompareController::BRDetailViewCmdRec> BRCompareController::queuedComman
 }
 
 void BRCompareController::dispatchCommands() {
-  QMutexLocker lock(&mMainLock);
+  std::lock_guard<std::recursive_mutex> lock(mMainLock);
   QList<BRDetailViewCmdRec> commands;
   {
     QMutexLocker commandLock(&mCommandMutex);
@@ -495,7 +497,7 @@ void BRCompareController::onLoadPreview(BRCompareViewItem* item, bool, bool rebu
 
 int32_t BRCompareController::loadCachedEntryIntoPreviewer(BRCompareViewItem* item, bool, bool rebuild) {
   if (item == nullptr) return logged(kZRObjectNotObtainedErr);
-  QMutexLocker lock(&mMainLock);
+  std::lock_guard<std::recursive_mutex> lock(mMainLock);
   if (rebuild || item->stackCtrlr == nullptr) return rebuildCachedItem(item);
   if (mActive.load()) {
     if (mCoreView != nullptr) mCoreView->setFocus(Qt::OtherFocusReason);
@@ -507,7 +509,7 @@ void BRCompareController::onLoadUnavailableItem(BRCompareViewItem* item) {
   if (mUnavailable == nullptr) return;
   const ZRRect bounds = ZRImageGetBounds(mUnavailable);
   item->docBounds = ZRSize{bounds.width, bounds.height};
-  logged(loadZRImageIntoPreviewer(item, mUnavailable, nullptr));
+  logged(loadZRImageIntoPreviewer(item, mUnavailable, mSRGB));
   item->thumbnailState = 0;
   item->quality = 0;
 }

@@ -266,6 +266,7 @@ void BRController::reprocessPhotoPreviews() {
       if (cache != nullptr) cache->removeAllUserRefs(photo->path());
     if (mGridController != nullptr && mGridController->gridKeysContains(photo->key()))
       mGridController->invalidatePreview(photo->key());
+    photoSettingsChangedInViews(photo->key());
     photo->Release();
   }
 }

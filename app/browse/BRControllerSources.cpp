@@ -103,8 +103,8 @@ BRViewStrategyType BRController::viewStrategyTypeFromKey(const ZRExploreKey& key
 // ---- Opening --------------------------------------------------------------------------------------------
 
 void BRController::openPath(const ZRQtPath& path, bool resetSearch) {
-  (void)resetSearch;  // the search and filter nodes join with the filter pane
   if (mBrowsePreview == nullptr || path.isEmpty()) return;
+  if (resetSearch) resetSearchParams(kBRViewStrategyFolder, false, true);
   if (path.isFolder() || ZRQtPathUtils::isFolder(path.text())) {
     mBrowsePreview->openFolder(ZRQtPath(path.text(), true), false, {});
   } else {
@@ -125,24 +125,33 @@ int32_t BRController::openFolder(const ZRQtPath& path) {
   const ZRExploreKey key = mModel->getObjectIDByPath(path);
   if (key.isValid()) mBrowsePreview->updateShowSubfoldersUIControls(key);
   if (currentFolder() == ZRQtPath(path.text(), true)) return 0;
+  resetSearchParams(kBRViewStrategyFolder, false, true);
   return mBrowsePreview->openFolder(path, true, {});
 }
 
 namespace {
 
-int32_t openOverview(BRController* controller, BRPreview* preview, BRViewStrategyType type) {
+int32_t openOverview(BRController* controller, BRPreview* preview, BRViewStrategyType type, bool resetSearch) {
   IBRViewStrategy* strategy = controller->getViewStrategy(type);
   if (strategy == nullptr || preview == nullptr) return -1;
+  // The filter pane starts afresh for the overview.
+  if (resetSearch) controller->resetSearchParams(type, false, true);
   return preview->openKey(strategy->viewKey(), true, {});
 }
 
 }  // namespace
 
-int32_t BRController::openFavorites(bool) { return openOverview(this, mBrowsePreview, kBRViewStrategyFavoritesOverview); }
-int32_t BRController::openAlbumsOverview(bool) { return openOverview(this, mBrowsePreview, kBRViewStrategyAlbumsOverview); }
-int32_t BRController::openDrivesOverview(bool) { return openOverview(this, mBrowsePreview, kBRViewStrategyDrivesOverview); }
-int32_t BRController::openCloudSourcesOverview(bool) {
-  return openOverview(this, mBrowsePreview, kBRViewStrategyCloudSourcesOverview);
+int32_t BRController::openFavorites(bool resetSearch) {
+  return openOverview(this, mBrowsePreview, kBRViewStrategyFavoritesOverview, resetSearch);
+}
+int32_t BRController::openAlbumsOverview(bool resetSearch) {
+  return openOverview(this, mBrowsePreview, kBRViewStrategyAlbumsOverview, resetSearch);
+}
+int32_t BRController::openDrivesOverview(bool resetSearch) {
+  return openOverview(this, mBrowsePreview, kBRViewStrategyDrivesOverview, resetSearch);
+}
+int32_t BRController::openCloudSourcesOverview(bool resetSearch) {
+  return openOverview(this, mBrowsePreview, kBRViewStrategyCloudSourcesOverview, resetSearch);
 }
 
 int32_t BRController::selectAlbum(const ZRExploreKey& album, bool persist) {

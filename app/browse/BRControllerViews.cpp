@@ -8,6 +8,7 @@
 #include "BRGridController.h"
 #include "BRModelAdaptor.h"
 #include "BRPreview.h"
+#include "KLPluginMgr.h"
 
 #include <HBX/HBXFilmstrip.h>
 #include <HBX/HBXHost.h>
@@ -61,6 +62,21 @@ void BRController::shutdownViews() {
   mDetailController = nullptr;
   delete mCompareController;
   mCompareController = nullptr;
+}
+
+void BRController::photoSettingsChangedInViews(const ZRExploreKey& key) {
+  if (mDetailController != nullptr) {
+    if (mDetailView && mDetailIterator != nullptr && mDetailIterator->current() == key)
+      loggedUnlessCancelled(mDetailController->reloadSettings());
+    else
+      mDetailController->removeCacheEntry(key);
+  }
+  if (mCompareController != nullptr) {
+    if (mCompareView && mGridController != nullptr && mGridController->selectionKeys().contains(key))
+      loggedUnlessCancelled(mCompareController->reloadSettings(key));
+    else
+      mCompareController->removeCacheEntry(key);
+  }
 }
 
 void BRController::openGridView() {
@@ -321,6 +337,12 @@ void BRController::onSelectionChanged() {
   } else if (mDetailView && mGridController != nullptr) {
     const ZRExploreKey most = mGridController->mostSelectedKey();
     if (most.isValid() && !mGridController->isContainer(most) && !mViewLocked) mDetailKey = most;
+  }
+  // The module buttons follow the most selected item: none, a container, or a photo.
+  if (mGridController != nullptr) {
+    const ZRExploreKey most = mGridController->mostSelectedKey();
+    const int state = !most.isValid() ? -1 : mGridController->isContainer(most) ? 0 : 1;
+    KLPluginMgr::sharedInstance()->setPluginsEnabled(true, state);
   }
   if (mCompareView && mCompareController != nullptr) mCompareController->selectionDidChange();
   mPresetThumbTimer->start();

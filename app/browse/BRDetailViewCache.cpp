@@ -4,8 +4,8 @@
 
 #include <ZRDocument/ZRDoc.h>
 
-#include <QReadLocker>
-#include <QWriteLocker>
+#include <mutex>
+#include <shared_mutex>
 
 #include <algorithm>
 #include <vector>
@@ -44,7 +44,7 @@ void BRDetailViewCache::store(const ZRExploreKey& key, __ZRDoc* doc, bool settin
   if (doc != nullptr || stackCtrlr != nullptr) {
     Released released;
     {
-      QWriteLocker lock(&mLock);
+      std::unique_lock<std::shared_mutex> lock(mLock);
       if (doc != nullptr) ZRDocRetain(doc);
       if (stackCtrlr != nullptr) stackCtrlr->AddRef();
       DVCacheEntry& entry = mEntries[key];
@@ -70,7 +70,7 @@ void BRDetailViewCache::store(const ZRExploreKey& key, __ZRDoc* doc, bool settin
 
 bool BRDetailViewCache::get(const ZRExploreKey& key, __ZRDoc*& doc, bool& settingsBurned, PCStackCtrlr*& stackCtrlr,
                             ImageType& type, bool& fromDiskCache) const {
-  QReadLocker lock(&mLock);
+  std::shared_lock<std::shared_mutex> lock(mLock);
   const auto found = mEntries.constFind(key);
   if (found == mEntries.constEnd()) {
     settingsBurned = false;
@@ -96,7 +96,7 @@ bool BRDetailViewCache::get(const ZRExploreKey& key, __ZRDoc*& doc, bool& settin
 }
 
 bool BRDetailViewCache::getMetadata(const ZRExploreKey& key, bool& settingsBurned, bool& fullSize) const {
-  QReadLocker lock(&mLock);
+  std::shared_lock<std::shared_mutex> lock(mLock);
   const auto found = mEntries.constFind(key);
   if (found == mEntries.constEnd()) return false;
   settingsBurned = found->settingsBurned;
@@ -105,12 +105,12 @@ bool BRDetailViewCache::getMetadata(const ZRExploreKey& key, bool& settingsBurne
 }
 
 bool BRDetailViewCache::contains(const ZRExploreKey& key) const {
-  QReadLocker lock(&mLock);
+  std::shared_lock<std::shared_mutex> lock(mLock);
   return mEntries.contains(key);
 }
 
 bool BRDetailViewCache::contains(const ZRExploreKey& key, ImageType& type) const {
-  QReadLocker lock(&mLock);
+  std::shared_lock<std::shared_mutex> lock(mLock);
   const auto found = mEntries.constFind(key);
   type = found == mEntries.constEnd() ? kNone : found->type;
   return found != mEntries.constEnd();
@@ -124,14 +124,14 @@ bool BRDetailViewCache::contains(const ZRExploreKey& key, bool& isFullSize) cons
 }
 
 int32_t BRDetailViewCache::count() const {
-  QReadLocker lock(&mLock);
+  std::shared_lock<std::shared_mutex> lock(mLock);
   return mEntries.size();
 }
 
 void BRDetailViewCache::remove(const ZRExploreKey& key) {
   Released released;
   {
-    QWriteLocker lock(&mLock);
+    std::unique_lock<std::shared_mutex> lock(mLock);
     auto found = mEntries.find(key);
     if (found == mEntries.end()) return;
     takeOut(*found, released, true);
@@ -143,7 +143,7 @@ void BRDetailViewCache::remove(const ZRExploreKey& key) {
 void BRDetailViewCache::clearStackCtrlr(const ZRExploreKey& key) {
   Released released;
   {
-    QWriteLocker lock(&mLock);
+    std::unique_lock<std::shared_mutex> lock(mLock);
     auto found = mEntries.find(key);
     if (found == mEntries.end()) return;
     takeOut(*found, released, false);
@@ -154,7 +154,7 @@ void BRDetailViewCache::clearStackCtrlr(const ZRExploreKey& key) {
 void BRDetailViewCache::clear() {
   Released released;
   {
-    QWriteLocker lock(&mLock);
+    std::unique_lock<std::shared_mutex> lock(mLock);
     for (DVCacheEntry& entry : mEntries) takeOut(entry, released, true);
     mEntries.clear();
   }
@@ -169,7 +169,7 @@ void BRDetailViewCache::setLimit(int64_t bytes) {
 void BRDetailViewCache::reduce(const ZRExploreKey& key) {
   Released released;
   {
-    QWriteLocker lock(&mLock);
+    std::unique_lock<std::shared_mutex> lock(mLock);
     if (mEntries.isEmpty()) return;
     int64_t total = 0;
     std::vector<std::pair<int32_t, ZRExploreKey>> bySeq;

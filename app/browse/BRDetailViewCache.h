@@ -27,7 +27,7 @@
 
 #include <QMap>
 #include <QObject>
-#include <QReadWriteLock>
+#include <shared_mutex>
 #include <QTimer>
 
 #include <atomic>
@@ -130,7 +130,7 @@ class BRDetailViewCache : public QObject, public CBaseCore {
   static void takeOut(DVCacheEntry& entry, Released& released, bool docToo);
   void release(const Released& released);
 
-  mutable QReadWriteLock mLock;              // guards mEntries
+  mutable std::shared_mutex mLock;              // guards mEntries
   QMap<ZRExploreKey, DVCacheEntry> mEntries;
   std::atomic<int32_t> mLimitMB{2048};
   std::atomic<int32_t> mSeq{0};

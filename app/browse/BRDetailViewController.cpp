@@ -18,6 +18,7 @@
 #include <HBX/HBXToolManager.h>
 #include <HBX/HBXTypes.h>
 #include <ZRCore/CBaseProductConstants.h>
+#include <ZRCore/ZRColorProfile.h>
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRImage.h>
 #include <ZRCore/ZRLog.h>
@@ -71,6 +72,7 @@ BRDetailViewController::BRDetailViewController(BRController* controller) : mCont
   }
   KLSettings* settings = KLSettings::sharedInstance();
   mPreviewMode.store(settings->mBrowsePreviewMode == 2 ? 2 : 1);
+  mPreviewModeVisible.store(settings->mBrowsePreviewModeVisible);
   mPreviewSvc = ZRPreviewSvc::sharedInstanceAddRef();
   mCatalogue = ZRExploreService::sharedInstanceAddRef();
 
@@ -93,6 +95,7 @@ BRDetailViewController::BRDetailViewController(BRController* controller) : mCont
   if (mHost != nullptr) mCoreView = qobject_cast<ZRCoreView*>(mHost->getViewByIndex(1));
   QImage unavailable = ZRWidgetsLoadImage(QStringLiteral(":/ZRWidgets/MavrelImageUnavailable"));
   if (!unavailable.isNull()) mUnavailable = ZRQtImageUtils::createZRImageFromQImage(unavailable);
+  mSRGB = ZRColorProfileCreateStandard(kZRColorProfileSRGB);
 
   mReloadTimer.setSingleShot(true);
   mReloadTimer.setInterval(kReloadIntervalMs);
@@ -134,6 +137,8 @@ void BRDetailViewController::shutdown() {
   mCatalogue = nullptr;
   if (mUnavailable != nullptr) ZRImageRelease(mUnavailable);
   mUnavailable = nullptr;
+  if (mSRGB != nullptr) ZRColorProfileRelease(mSRGB);
+  mSRGB = nullptr;
 }
 
 void BRDetailViewController::log(const QString& text) const { ZRQtLog::log(mLog, 1, text); }
@@ -188,6 +193,7 @@ void BRDetailViewController::setCurrentTool(uint32_t tool) {
 // ---- Activation ---------------------------------------------------------------------------------
 
 void BRDetailViewController::activateCommon() {
+  mPreviewModeVisible.store(KLSettings::sharedInstance()->mBrowsePreviewModeVisible);
   mLoader->activate();
   mCache->cancelClearTimer();
   if (mController != nullptr) mController->pauseFavoritePreviewGeneration(true);
@@ -369,6 +375,7 @@ void BRDetailViewController::onReloadPreviewsBecauseViewportChanged() {
 
 void BRDetailViewController::onPreviewModeChanged(int mode) {
   const int32_t before = mPreviewMode.exchange(mode == 2 ? 2 : 1);
+  mPreviewModeVisible.store(KLSettings::sharedInstance()->mBrowsePreviewModeVisible);
   if (before == 1 && mode == 2) {
     mCache->clear();
     const ZRExploreKey key = currentKey();
@@ -482,9 +489,7 @@ ZRSize BRDetailViewController::getFitSize() {
   return ZRSize{size.width(), size.height()};
 }
 
-bool BRDetailViewController::isFastPreviewMode() const {
-  return KLSettings::sharedInstance()->mBrowsePreviewModeVisible && mPreviewMode.load() == 1;
-}
+bool BRDetailViewController::isFastPreviewMode() const { return mPreviewModeVisible.load() && mPreviewMode.load() == 1; }
 
 int32_t BRDetailViewController::requestFit(const ZRExploreKey& key, const ZRSize& size, bool accurate, bool isCurrentPhoto) {
   bool unavailable = false;

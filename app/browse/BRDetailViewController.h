@@ -42,6 +42,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <functional>
 
 class BRController;
 class BRDetailViewIterator;
@@ -173,6 +174,8 @@ class BRDetailViewController : public QObject,
   BRDetailViewPreflightController* preflight() const { return mPreflight; }
   QList<BRDetailViewCmdRec> queuedCommands() const;
   int pendingReleaseCount() const;
+  // Tests: called while a cached load holds the load mutex, before its picture is made.
+  void setLoadObserver(std::function<void()> observer) { mLoadObserver = std::move(observer); }
   // Tests: the reload, viewport and dispatch timers' intervals.
   void setTimerIntervals(int reloadMs, int viewportMs);
 
@@ -238,6 +241,9 @@ class BRDetailViewController : public QObject,
   QPointer<QWidget> mLikeDislikeWidget;
   QPointer<QWidget> mColorButton;
   __ZRImage* mUnavailable = nullptr;        // retained
+  // Thumbnails and embedded previews carry display values without a profile of their
+  // own: they are sRGB (retained).
+  __ZRColorProfile* mSRGB = nullptr;
 
   // The shown photo. mStateMutex guards mCurrentKey and mDocBounds, which the service's
   // threads read; the rest belongs to the main thread.
@@ -256,6 +262,9 @@ class BRDetailViewController : public QObject,
   bool mFullResShown = false;
   bool mSettingsBurned = false;
   std::atomic<int32_t> mPreviewMode{1};
+  // The settings object belongs to the main thread: the preview-mode switch's visibility is
+  // copied here for the loader's notices.
+  std::atomic<bool> mPreviewModeVisible{true};
   std::atomic<bool> mActive{false};
   int32_t mPhotoCount = 0;
   QSize mViewportSize;
@@ -273,6 +282,7 @@ class BRDetailViewController : public QObject,
   QList<BRDetailViewCmdRec> mCommands;
   QMutex mLoadMutex;                   // held for the whole of a cached load (main thread)
   bool mLoadRunning = false;           // main thread: a cached load holds mLoadMutex
+  std::function<void()> mLoadObserver;
   QList<QMetaObject::Connection> mActiveConnections;
   bool mShutDown = false;
 };

@@ -18,6 +18,7 @@
 #include <HBX/HBXHost.h>
 #include <HBX/HBXToolManager.h>
 #include <HBX/HBXTypes.h>
+#include <ZRCore/ZRColorProfile.h>
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRImage.h>
 #include <ZRCore/ZRLog.h>
@@ -150,7 +151,7 @@ int32_t BRDetailViewController::loadThumbnail(const ZRExploreKey& key, bool logI
     log(QStringLiteral("BRDetailViewController::loadThumbnail(%1) No thumbnail!").arg(key.show()));
     return 0;
   }
-  result = loadZRImageIntoPreviewer(key, picture);
+  result = loadZRImageIntoPreviewer(key, picture, mSRGB);
   if (result == 0) {
     mLoadLevel = 1;
     mSettingsBurned = !variant.isEmpty();
@@ -199,7 +200,7 @@ int32_t BRDetailViewController::fetchAndShowExif(const ZRExploreKey& key, const 
     }
   }
   if (picture != nullptr) {
-    result = loadZRImageIntoPreviewer(key, picture);
+    result = loadZRImageIntoPreviewer(key, picture, mSRGB);
     if (result == 0) {
       mLoadLevel = 1;
       mLoadedKind.store(kLoadedSmallThumbnail);
@@ -372,6 +373,7 @@ int32_t BRDetailViewController::loadCachedEntryIntoPreviewer(const ZRExploreKey&
     bool& flag;
     ~Running() { flag = false; }
   } running{mLoadRunning};
+  if (mLoadObserver) mLoadObserver();
   if (mCache == nullptr) return logged(kZRObjectNotObtainedErr);
   QElapsedTimer timer;
   timer.start();
@@ -442,7 +444,9 @@ int32_t BRDetailViewController::loadCachedEntryIntoPreviewer(const ZRExploreKey&
       if (settings != nullptr) settings->Release();
       // A plain picture: the document's best one, converted from its colour profile as it
       // is drawn.
-      result = loadZRImageIntoPreviewer(key, best, ZRDocGetColorProfile(entry.doc));
+      __ZRColorProfile* profile = ZRDocGetColorProfile(entry.doc);
+      if (profile == nullptr || !ZRColorProfileIsValid(profile)) profile = mSRGB;
+      result = loadZRImageIntoPreviewer(key, best, profile);
       if (result != 0) return logged(result);
       mSettingsBurned = entry.settingsBurned;
       mLoadedKind.store(fullSize ? kLoadedFullSize : rawData != nullptr ? kLoadedRawProxy : kLoadedLargeThumbnail);
@@ -586,7 +590,7 @@ void BRDetailViewController::onLoadUnavailable() {
   if (mUnavailable == nullptr) return;
   const ZRRect bounds = ZRImageGetBounds(mUnavailable);
   setDocBounds(ZRSize{bounds.width, bounds.height});
-  const int32_t result = loadZRImageIntoPreviewer(ZRExploreKey(), mUnavailable);
+  const int32_t result = loadZRImageIntoPreviewer(ZRExploreKey(), mUnavailable, mSRGB);
   logged(result);
   mLoadLevel = 0;
   mLoadedKind.store(kLoadedNone);

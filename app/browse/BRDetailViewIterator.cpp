@@ -1,10 +1,10 @@
 #include "BRDetailViewIterator.h"
 
-#include <QReadLocker>
-#include <QWriteLocker>
+#include <mutex>
+#include <shared_mutex>
 
 int BRDetailViewIterator::ViewIteratorAdapter::currentDirection() {
-  QReadLocker lock(&mIterator->mLock);
+  std::shared_lock<std::shared_mutex> lock(mIterator->mLock);
   return mIterator->mDirection;
 }
 
@@ -56,7 +56,7 @@ void BRDetailViewIterator::leaveMultiSelectionLocked() {
 // ---- Clearing and resetting -----------------------------------------------------------------------
 
 void BRDetailViewIterator::clear() {
-  QWriteLocker lock(&mLock);
+  std::unique_lock<std::shared_mutex> lock(mLock);
   mMultiSelection = false;
   mIndex = -1;
   mCurrent.clear();
@@ -67,7 +67,7 @@ void BRDetailViewIterator::reset(bool emitChange) {
   ZRExploreKey current;
   bool changed = false;
   {
-    QWriteLocker lock(&mLock);
+    std::unique_lock<std::shared_mutex> lock(mLock);
     mLocation = mGrid->browseLocation();
     mDirection = 1;
     mCurrent.clear();
@@ -111,7 +111,7 @@ void BRDetailViewIterator::onSelectionChanged() {
   ZRExploreKey current;
   QList<ZRExploreKey> moveGridTo;
   {
-    QWriteLocker lock(&mLock);
+    std::unique_lock<std::shared_mutex> lock(mLock);
     bool locationChanged = false;
     mMultiSelection = mGrid->selectionCount() > 1;
     if (!mMultiSelection) {
@@ -208,7 +208,7 @@ ZRExploreKey BRDetailViewIterator::next(bool emitChange) {
   ZRExploreKey photo;
   bool moveGrid = false;
   {
-    QWriteLocker lock(&mLock);
+    std::unique_lock<std::shared_mutex> lock(mLock);
     photo = nextLocked();
     moveGrid = photo.isValid() && !mMultiSelection;
   }
@@ -226,7 +226,7 @@ ZRExploreKey BRDetailViewIterator::previous(bool emitChange) {
   ZRExploreKey photo;
   bool moveGrid = false;
   {
-    QWriteLocker lock(&mLock);
+    std::unique_lock<std::shared_mutex> lock(mLock);
     photo = previousLocked();
     moveGrid = photo.isValid() && !mMultiSelection;
   }
@@ -243,7 +243,7 @@ bool BRDetailViewIterator::setCurrent(const ZRExploreKey& key, bool emitChange) 
   ZRExploreKey current;
   {
     // Searched under the lock: the list may be rebuilt by a selection change meanwhile.
-    QWriteLocker lock(&mLock);
+    std::unique_lock<std::shared_mutex> lock(mLock);
     const int found = key.isValid() ? mKeys.lastIndexOf(key) : -1;
     if (found < 0) return false;
     mIndex = found;
@@ -255,7 +255,7 @@ bool BRDetailViewIterator::setCurrent(const ZRExploreKey& key, bool emitChange) 
 }
 
 void BRDetailViewIterator::setCurrentIndex(int index) {
-  QWriteLocker lock(&mLock);
+  std::unique_lock<std::shared_mutex> lock(mLock);
   if (index < 0 || index >= mKeys.size()) {
     mIndex = -1;
     mCurrent.clear();
@@ -268,39 +268,39 @@ void BRDetailViewIterator::setCurrentIndex(int index) {
 // ---- Queries -------------------------------------------------------------------------------------
 
 ZRExploreKey BRDetailViewIterator::current() const {
-  QReadLocker lock(&mLock);
+  std::shared_lock<std::shared_mutex> lock(mLock);
   return mCurrent;
 }
 
 bool BRDetailViewIterator::isValid() const {
-  QReadLocker lock(&mLock);
+  std::shared_lock<std::shared_mutex> lock(mLock);
   return !mKeys.isEmpty() && mIndex != -1;
 }
 
 bool BRDetailViewIterator::hasNext() const {
-  QReadLocker lock(&mLock);
+  std::shared_lock<std::shared_mutex> lock(mLock);
   return mIndex < lastShowable() || mMultiSelection;
 }
 
 bool BRDetailViewIterator::hasPrevious() const {
-  QReadLocker lock(&mLock);
+  std::shared_lock<std::shared_mutex> lock(mLock);
   return mIndex != firstShowable() || mMultiSelection;
 }
 
 bool BRDetailViewIterator::atEnd() const {
-  QReadLocker lock(&mLock);
+  std::shared_lock<std::shared_mutex> lock(mLock);
   return mIndex >= lastShowable();
 }
 
 bool BRDetailViewIterator::atStart() const {
-  QReadLocker lock(&mLock);
+  std::shared_lock<std::shared_mutex> lock(mLock);
   return mIndex == firstShowable();
 }
 
 bool BRDetailViewIterator::showable(const ZRExploreKey& key) const { return key.isValid() && !mGrid->isContainer(key); }
 
 int BRDetailViewIterator::showableCount() const {
-  QReadLocker lock(&mLock);
+  std::shared_lock<std::shared_mutex> lock(mLock);
   int count = 0;
   for (const ZRExploreKey& key : mKeys)
     if (showableLocked(key)) ++count;
@@ -308,34 +308,34 @@ int BRDetailViewIterator::showableCount() const {
 }
 
 int BRDetailViewIterator::totalCount() const {
-  QReadLocker lock(&mLock);
+  std::shared_lock<std::shared_mutex> lock(mLock);
   return mKeys.size();
 }
 
 int BRDetailViewIterator::lastIndex() const {
-  QReadLocker lock(&mLock);
+  std::shared_lock<std::shared_mutex> lock(mLock);
   return mKeys.size() - 1;
 }
 
 bool BRDetailViewIterator::controllerHasMultiSelection() const { return mGrid->selectionCount() > 1; }
 
 bool BRDetailViewIterator::noMultiSelectItemsLeft() const {
-  QReadLocker lock(&mLock);
+  std::shared_lock<std::shared_mutex> lock(mLock);
   return noMultiSelectItemsLeftLocked();
 }
 
 bool BRDetailViewIterator::isMultiSelection() const {
-  QReadLocker lock(&mLock);
+  std::shared_lock<std::shared_mutex> lock(mLock);
   return mMultiSelection;
 }
 
 QList<ZRExploreKey> BRDetailViewIterator::keys() const {
-  QReadLocker lock(&mLock);
+  std::shared_lock<std::shared_mutex> lock(mLock);
   return mKeys;
 }
 
 QList<ZRExploreKey> BRDetailViewIterator::getNextNKeys(int n, const ZRExploreKey& key) const {
-  QReadLocker lock(&mLock);
+  std::shared_lock<std::shared_mutex> lock(mLock);
   QList<ZRExploreKey> found;
   if (mIndex == -1) return found;
   int at = key.isValid() ? mKeys.indexOf(key) : mIndex;
@@ -348,7 +348,7 @@ QList<ZRExploreKey> BRDetailViewIterator::getNextNKeys(int n, const ZRExploreKey
 }
 
 QList<ZRExploreKey> BRDetailViewIterator::getPreviousNKeys(int n, const ZRExploreKey& key) const {
-  QReadLocker lock(&mLock);
+  std::shared_lock<std::shared_mutex> lock(mLock);
   QList<ZRExploreKey> found;
   if (mIndex == -1) return found;
   int at = key.isValid() ? mKeys.indexOf(key) : mIndex;
@@ -382,7 +382,7 @@ void BRDetailViewIterator::deselectCurrent(bool& nothingLeft) {
   bool emitImage = false;
   ZRExploreKey current;
   {
-    QWriteLocker lock(&mLock);
+    std::unique_lock<std::shared_mutex> lock(mLock);
     photo = mCurrent;
     if (!photo.isValid()) return;
     single = !mMultiSelection;
@@ -424,7 +424,7 @@ void BRDetailViewIterator::deselectCurrent(bool& nothingLeft) {
 }
 
 void BRDetailViewIterator::removeKeyFromIterator(const ZRExploreKey& key) {
-  QWriteLocker lock(&mLock);
+  std::unique_lock<std::shared_mutex> lock(mLock);
   if (!mMultiSelection || !mKeys.contains(key)) return;
   mKeys.removeAll(key);
   // The index follows the current photo, which stays where it was in the order.
@@ -434,7 +434,7 @@ void BRDetailViewIterator::removeKeyFromIterator(const ZRExploreKey& key) {
 
 void BRDetailViewIterator::rekey(const ZRExploreKey& oldKey, const ZRExploreKey& newKey) {
   if (!oldKey.isValid() || !newKey.isValid()) return;
-  QWriteLocker lock(&mLock);
+  std::unique_lock<std::shared_mutex> lock(mLock);
   if (mCurrent == oldKey) mCurrent = newKey;
   const int found = mKeys.indexOf(oldKey);
   if (found >= 0) mKeys[found] = newKey;

@@ -18,7 +18,7 @@
 
 #include <QList>
 #include <QObject>
-#include <QReadWriteLock>
+#include <shared_mutex>
 
 #include <memory>
 
@@ -128,7 +128,7 @@ class BRDetailViewIterator : public QObject {
   bool mMultiSelection = false;
   int mDirection = 1;
   ZRExploreKey mLocation;
-  mutable QReadWriteLock mLock;  // guards everything above
+  mutable std::shared_mutex mLock;  // guards everything above
   ViewIteratorAdapter mAdapter{this};
   QMetaObject::Connection mSelectionConnection;
 };

@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <thread>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -83,7 +84,6 @@ struct BREmbedMetaData::Job {
   ZRImageFormatType type = 0;
   uint64_t size = 0;
   // Set by the worker that prepares the job, read by run once done is set (both under mLock).
-  bool taken = false;
   bool done = false;
   bool refused = false;
   int32_t code = 0;
@@ -116,8 +116,15 @@ bool BREmbedMetaData::preflight(bool ask) {
     // The file is replaced by a new one beside it: its folder must take the new file, and a
     // file its owner made read-only stays as it is.
     const bool folderWritable = KLUtils::isPathWriteable(path);
-    const bool fileWritable =
-        type != kExploreItemTypePhoto || ::access(QFile::encodeName(path.text()).constData(), W_OK) == 0;
+    bool fileWritable = true;
+    if (type == kExploreItemTypePhoto) {
+      const QByteArray file = QFile::encodeName(path.text());
+      struct stat info;
+      // A file without any write permission counts as read-only even for a user whom the
+      // system would let write it (the administrator).
+      fileWritable = ::access(file.constData(), W_OK) == 0 &&
+                     (::stat(file.constData(), &info) != 0 || (info.st_mode & 0222) != 0);
+    }
     if (!folderWritable || !fileWritable) {
       warnPermissionDenied(!folderWritable);
       return false;
@@ -304,7 +311,6 @@ void BREmbedMetaData::workerLoop(std::vector<std::unique_ptr<Job>>* jobs) {
       });
       if (mStop || mNextToTake >= jobs->size()) return;
       job = (*jobs)[mNextToTake++].get();
-      job->taken = true;
       mBytesInFlight += job->size;
     }
     prepare(*job);

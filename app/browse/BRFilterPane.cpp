@@ -60,10 +60,6 @@ QString colourStyle(const char* enabled, const char* pressed, const char* disabl
       .arg(QLatin1String(enabled), QLatin1String(pressed), QLatin1String(disabled));
 }
 
-// The like flags in the order the read-out lists them.
-const ZRMetaDataUserFlags kFlagOrder[] = {kZRMetaDataUserFlagLiked, kZRMetaDataUserFlagDisliked,
-                                          kZRMetaDataUserFlagNone};
-
 }  // namespace
 
 // ---- The form ------------------------------------------------------------------------------------------------
@@ -100,6 +96,8 @@ void Ui_BRFilterPane::setupUi(QWidget* pane) {
   mRatingsButtons = group("mRatingsButtons");
   ratingFilterPopup = smallButton(mRatingsButtons, "ratingFilterPopup", false);
   ratingFilterPopup->setPopupMode(QToolButton::InstantPopup);
+  // The button is its icon: the menu's arrow would cover it at this size.
+  ratingFilterPopup->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0px; }"));
   mRatingsButtons->layout()->addWidget(ratingFilterPopup);
   star1Button = smallButton(mRatingsButtons, "star1Button", true);
   star2Button = smallButton(mRatingsButtons, "star2Button", true);
@@ -319,6 +317,7 @@ void BRFilterPane::initialize(BRController* controller) {
 void BRFilterPane::showEvent(QShowEvent* event) {
   MavrelPaneControlsWidget::showEvent(event);
   mUi->advanceWidget->setVisible(mUi->filterAdv->isExpanded());
+  updatePaneHeight();
 }
 
 // ---- Read-outs ---------------------------------------------------------------------------------------------
@@ -621,7 +620,7 @@ BRFilterSearchCriteriaEditor* BRFilterPane::insertCriteriaEditor() {
   mCriteriaEditors.append(row);
   const int height = row->sizeHint().height();
   frame->setMinimumHeight(frame->minimumHeight() + height);
-  autoResizeHeightIncrement(height + 13);
+  updatePaneHeight();
   return row;
 }
 
@@ -634,7 +633,19 @@ void BRFilterPane::removeCriteriaEditor(int index) {
   // It stays a child of the frame until the pane goes.
   const int height = row->sizeHint().height();
   frame->setMinimumHeight(qMax(0, frame->minimumHeight() - height));
-  autoResizeHeightIncrement(-height);
+  updatePaneHeight();
+}
+
+void BRFilterPane::updatePaneHeight() {
+  // The pane is as tall as what it shows: the rows, and the advanced section only while
+  // it is open.
+  if (layout() == nullptr) return;
+  layout()->invalidate();
+  const int wanted = layout()->sizeHint().height();
+  const int current = minimumHeight() == maximumHeight()
+                          ? minimumHeight()
+                          : (isVisible() ? height() : qMax(minimumHeight(), MavrelWidget::sizeHint().height()));
+  if (wanted != current) autoResizeHeightIncrement(wanted - current);
 }
 
 void BRFilterPane::removeAllCriteriaEditors() {
@@ -676,7 +687,10 @@ void BRFilterPane::onSearchOperationCurrentIndexChanged(int index) {
 
 void BRFilterPane::onAdvancedWidgetExpanded(bool expanded) { showHideAdvanced(expanded); }
 
-void BRFilterPane::showHideAdvanced(bool show) { mUi->advanceWidget->setVisible(show); }
+void BRFilterPane::showHideAdvanced(bool show) {
+  mUi->advanceWidget->setVisible(show);
+  updatePaneHeight();
+}
 
 int BRFilterPane::criteriaEditorPosition(BRFilterSearchCriteriaEditor* row, int& count) const {
   count = mCriteriaEditors.size();

@@ -214,6 +214,7 @@ class BRFilterPane : public MavrelPaneControlsWidget {
   void removeCriteriaEditor(int index);
   void removeAllCriteriaEditors();
   void updateCriteriaEditorAddState();
+  void updatePaneHeight();
   // The node's scope for the switch and the sub-folder choice (steps shared by the start of
   // a search and getNode).
   void scopeNode(ZRExploreSearchNode* node) const;

@@ -46,6 +46,9 @@ Ui_BRMetaDataPane::Group Ui_BRMetaDataPane::makeGroup(QWidget* parent, const cha
   grid->setHorizontalSpacing(6);
   grid->setVerticalSpacing(2);
   grid->setColumnStretch(2, 1);
+  // The same columns in every group, so the fields line up down the pane.
+  grid->setColumnMinimumWidth(0, 64);
+  grid->setColumnMinimumWidth(1, 104);
   if (!title.isEmpty()) grid->addWidget(new QLabel(title, widget), 0, 0);
   into->addWidget(widget);
   return Group{widget, grid, 0};

@@ -143,6 +143,8 @@ void KLPluginMgr::chooseHostPlugin() {
 int32_t KLPluginMgr::startupPlugins(HBXHost* host, MavrelVToolbar* toolbar) {
   mHost = host;
   mToolbar = toolbar;
+  // Modules started again (another main window) are shut down again when it goes.
+  mShutDown = false;
   mButtonKeys.clear();
   mButtonPlugins.clear();
   int32_t result = 0;

@@ -28,6 +28,9 @@
 #include <QStringList>
 
 #include <ZRCore/CBaseProgress.h>
+#include <ZRQtCore/ZRQtPath.h>
+
+#include <CoreFoundation/CFData.h>
 
 #include <functional>
 #include <memory>
@@ -130,6 +133,20 @@ class KLPluginMgr : public QObject {
   void updateItemCompleted(const QString& source, const QString& result);
   HBXPluginTransaction* transaction() const { return mTransaction; }
   int transactionChanges() const { return mTransactionChanges; }
+
+  // ---- Per-photo settings -------------------------------------------------------------------
+  // The contexts a store is tagged with.
+  static const char kContextSwitchPersonality[];
+  static const char kContextSwitch[];
+  static const char kContextDeactivate[];
+  static const char kContextCloseDoc[];
+  // Stores the settings archive as the current module's settings of the photo (nothing for
+  // a photo without a catalogue id, or once the document has been in the layers module):
+  // 0, 1005 without data, or the services' failure (logged).
+  int32_t saveNonDestructiveSettings(const ZRQtPath& path, CFDataRef data, const QString& context);
+  // The photo's stored settings of the module become the run's preset (none: the run keeps
+  // its preset): 0, 1063 without the services, or their failure (logged).
+  int32_t getPresetForPhoto(const ZRQtPath& path, const QString& pluginID, HBXRunInfo& run);
 
   // ---- Switching --------------------------------------------------------------------------
   // The window the modules run in (borrowed; may be null in tests of the registry).

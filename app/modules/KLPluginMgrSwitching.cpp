@@ -11,10 +11,12 @@
 #include <HBX/HBXDocContext.h>
 #include <HBX/HBXPluginInterface.h>
 #include <HBX/HBXPluginTransaction.h>
+#include <HBX/HBXPreset.h>
 #include <HBX/HBXSettings.h>
 #include <ZRCore/CBaseProductConstants.h>
 #include <ZRCore/ZRLog.h>
 #include <ZRDocument/ZRImageFormat.h>
+#include <ZRQtCore/ZRExploreTypes.h>
 #include <ZRQtCore/ZRQtStringUtils.h>
 #include <ZRWidgets/MavrelMessageBox.h>
 #include <ZRWidgets/MavrelModuleButton.h>
@@ -238,9 +240,20 @@ int32_t KLPluginMgr::switchToPlugin(KLPluginSwitchInfo& request) {
   KLPlugin* target = request.plugin;
   if (target != nullptr) {
     if (mWindow != nullptr) mWindow->setShowPreviewEnabled(true);
-    // Without a document the request's preset is the module's starting preset.
+    // Without a document (or for a smart target, or a module that keeps no per-photo
+    // settings) the request's preset is the module's starting preset; a non-destructive
+    // module starts from the photo's stored settings.
     HBXRunInfo& run = target->runInfo();
-    run.setPreset(request.preset());
+    const KLPluginDocState doc = currentDoc();
+    if (!doc.exists || doc.targetLayerSmart || !target->info().nonDestructive) {
+      run.setPreset(request.preset());
+    } else {
+      run.setPreset(nullptr);
+      // Without the settings services the photo has no stored settings to start from; a
+      // failure of the services stops the switch (logged where it failed).
+      const int32_t result = getPresetForPhoto(ZRQtPath(doc.originalPath, false), target->info().pluginID, run);
+      if (result != 0 && result != kExploreNoServiceErr) return result;
+    }
     run.smartTarget = request.reedit;
     run.presetSupplied = request.presetSupplied;
   }
@@ -389,6 +402,11 @@ int32_t KLPluginMgr::deactivatePlugin(KLPluginSwitchInfo& request) {
   run.nextPluginID.clear();
   // A module that cannot be left cleanly is treated as cancelled.
   if (result != 0) module->setExitMode(kHBXExitModeCancel);
+  // Kept as settings: the module's result becomes the photo's stored settings.
+  if (module->exitMode() == kHBXExitModeKeepSettings && doc.exists && run.preset() != nullptr &&
+      run.preset()->info() != nullptr)
+    saveNonDestructiveSettings(ZRQtPath(doc.originalPath, false), run.preset()->info(),
+                               QString::fromLatin1(kContextDeactivate));
   run.setSettings(nullptr);
   // Changes are counted for the modules the photos were handed to; leaving browse, which
   // begins the transaction, changes nothing.

@@ -22,14 +22,6 @@ class IZRCoreStackCreateArchiveDelegate;
 class ZRCoreStackBundle;
 class ZRCoreStackBundleInfo;
 
-typedef int32_t ZRBezierCurveType;
-enum : ZRBezierCurveType {
-  kZRBezierCurveComposite = 0,
-  kZRBezierCurveRed = 1,
-  kZRBezierCurveGreen = 2,
-  kZRBezierCurveBlue = 3,
-};
-
 class ZRCoreStackBundleCurvesData {
  public:
   // Composite, red, green, blue.

@@ -27,6 +27,8 @@ class KLEmitter : public QObject {
   void emitBrowseSelectionChanged() { emit browseSelectionChanged(); }
   void emitRefresh() { emit refresh(); }
   void emitUpdateEditMenu() { emit updateEditMenu(); }
+  // A tool that works on one layer was chosen with several selected.
+  void emitWarnOfMultipleSelections() { emit warnOfMultipleSelections(); }
   // Documents: the open list, the target document and layer, the layers model.
   void emitDocAdded(int docID) { emit docAdded(docID); }
   void emitDocWillBeRemoved(int docID) { emit docWillBeRemoved(docID); }
@@ -39,6 +41,7 @@ class KLEmitter : public QObject {
   void emitLayersAdded(int docID, const QList<int32_t>& rows, bool select);
 
  signals:
+  void warnOfMultipleSelections();
   void scrollingControlsOptionChanged(KLScrollingControlsOption option);
   void previewBackgroundColorChanged(QColor color);
   void compatibilityModeChanged(bool on);

@@ -6,7 +6,10 @@
 #include "BRDebugDialog.h"
 #include "BRPlugin.h"
 #include "KLConfigDlg.h"
+#include "KLDocMgrPluginSide.h"
+#include "KLEmitter.h"
 #include "KLFunctionalTestProvider.h"
+#include "KLToolViewCtrlr.h"
 #include "KLExploreSvcListener.h"
 #include "KLSidecarUpdateDialog.h"
 #include "KLFilmstrip.h"
@@ -19,10 +22,12 @@
 #include "KLShutdownCmd.h"
 #include "KLToolbox.h"
 #include "KLUtils.h"
+#include "PCPlugin.h"
 #include "YSBrowseHooks.h"
 #include "YSCtrlr.h"
 
 #include <HBX/HBXBrowseServices.h>
+#include <ZRCore/CBaseProductConstants.h>
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRHttpMessage.h>
 #include <ZRCore/ZRLog.h>
@@ -58,6 +63,7 @@
 #include <QHBoxLayout>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -88,7 +94,12 @@ KLMainWindow::KLMainWindow(QWidget* parent) : MavrelMainWindow(parent) {
 }
 
 KLMainWindow::~KLMainWindow() {
-  if (pluginMgr() != nullptr) pluginMgr()->setMainWindow(nullptr);
+  // Modules started against this window are shut down before it goes (the quit path has
+  // done so already): a module kept for a later window must not ask this one anything.
+  if (pluginMgr() != nullptr) {
+    pluginMgr()->shutdown();
+    pluginMgr()->setMainWindow(nullptr);
+  }
   if (mBrowseServices != nullptr) mBrowseServices->Release();
   withdrawService();
   if (mServer != nullptr) mServer->stop();
@@ -155,13 +166,37 @@ int32_t KLMainWindow::createPanels() {
   browseLayout->addStretch(1);
   mLeftTabs->addTab(browse, tr("BROWSE"));
   mLeftTabs->addTab(page(), tr("PRESETS"));
+  // The effects filters' list; shown while the effects personality is active.
+  mLeftTabs->addTab(page(), tr("FILTERS"));
+  mLeftTabs->setTabVisible(mLeftTabs->count() - 1, false);
   mRightTabs = new QTabWidget();
   mRightTabs->setObjectName(QStringLiteral("RightTabs"));
-  QWidget* filters = page();
-  mRightPanes = new QVBoxLayout(filters);
-  mRightPanes->setContentsMargins(0, 0, 0, 0);
+  // The editing module's pane lists: under each tab the head panes (the Overall Settings
+  // pane), then the filter panes, then the panes other modules add, in one scrolling page.
+  auto panesPage = [&](const char* name, MavrelPanes*& head, MavrelPanes*& panes) {
+    QWidget* content = page();
+    auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    head = new MavrelPanes();
+    head->setObjectName(QString::fromLatin1(name) + QStringLiteral("AddPanes"));
+    panes = new MavrelPanes();
+    panes->setObjectName(QString::fromLatin1(name) + QStringLiteral("Panes"));
+    layout->addWidget(head);
+    layout->addWidget(panes);
+    auto* scroll = new QScrollArea();
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(content);
+    return std::make_pair(scroll, layout);
+  };
+  auto overall = panesPage("OverallSettings", mOverallSettingsAddPanes, mOverallSettingsPanes);
+  mRightPanes = overall.second;
   mRightPanes->addStretch(1);
-  mRightTabs->addTab(filters, tr("FILTERS"));
+  mRightTabs->addTab(overall.first, tr("OVERALL SETTINGS"));
+  auto local = panesPage("LocalAdjustments", mLocalAdjustmentsAddPanes, mLocalAdjustmentsPanes);
+  local.second->addStretch(1);
+  mRightTabs->addTab(local.first, tr("LOCAL ADJUSTMENTS"));
   // Tab headers in the theme's colours: the platform style paints them light, where the
   // theme's light text could not be read.
   const QString tabStyle = ZRWidgetsReplaceThemedProperties(QStringLiteral(
@@ -221,7 +256,33 @@ QWidget* KLMainWindow::createModuleArea() {
   registerEnvironment(QString::fromLatin1(kHBXPluginEnvironmentLayers), createBrowseEnvironment());
   registerEnvironment(QStringLiteral("documents"), createDocumentsEnvironment());
   setPluginEnvironment(QString::fromLatin1(kEmptyEnvironment));
-  layout->addWidget(mEnvironmentStack, 1);
+  // The tool well stands beside every environment: the modules' tool groups.
+  auto* row = new QHBoxLayout();
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(0);
+  mToolBar = new MavrelVToolbar();
+  mToolBar->setObjectName(QStringLiteral("ToolWell"));
+  mToolBar->hide();
+  row->addWidget(mToolBar);
+  auto* column = new QVBoxLayout();
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  mToolOptions = new QStackedWidget();
+  mToolOptions->setObjectName(QStringLiteral("ToolOptions"));
+  mToolOptions->hide();
+  column->addWidget(mToolOptions);
+  column->addWidget(mEnvironmentStack, 1);
+  row->addLayout(column, 1);
+  mToolView = std::make_unique<KLToolViewCtrlr>();
+  mToolView->setPluginMgr(pluginMgr());
+  mToolView->initialize(this, mToolBar, mToolOptions);
+  // A switched option bar shows; without one the row goes.
+  connect(mToolOptions, &QStackedWidget::currentChanged, this, &KLMainWindow::validateToolWell);
+  KLEmitter* hub = KLEmitter::getSharedInstance();
+  connect(hub, &KLEmitter::targetLayerChanged, mToolView.get(), &KLToolViewCtrlr::updateToolStates);
+  connect(hub, &KLEmitter::targetDocumentChanged, mToolView.get(), &KLToolViewCtrlr::updateToolStates);
+  connect(hub, &KLEmitter::warnOfMultipleSelections, this, &KLMainWindow::warnUserOfMultipleSelections);
+  layout->addLayout(row, 1);
 
   // The apply buttons under the module's view; a module's activation shows the ones it uses.
   mApplyBar = new QWidget();
@@ -261,6 +322,16 @@ int32_t KLMainWindow::initializePlugins() {
   if (result == 0) FTPlugin::registerDeveloperModule(manager);
   if (result == 0) result = manager->loadPlugins();
   if (result != 0) return result;
+  // The application's own manager gets the open documents and the built-in editing module
+  // (a manager set for a test brings its own).
+  if (manager == KLPluginMgr::sharedInstance()) {
+    if (manager->docSide() == nullptr) {
+      static KLDocMgrPluginSide sDocs;
+      manager->setDocSide(&sDocs);
+    }
+    if (!KLHostConfig::sharedInstance()->resizeStandalone() && manager->pluginForID(q(kZRHBXPluginIDProcess)) == nullptr)
+      manager->addBuiltInPlugin(PCPlugin::sharedInstance());
+  }
   // A module that does not start is logged and left without buttons; the others run.
   manager->startupPlugins(this, mModuleToolbar);
   connect(manager, &KLPluginMgr::moduleButtonClicked, manager, &KLPluginMgr::switchToPluginSlot,
@@ -276,7 +347,10 @@ int32_t KLMainWindow::initializePlugins() {
   return 0;
 }
 
-void KLMainWindow::setPluginMgr(KLPluginMgr* manager) { mPluginMgr = manager; }
+void KLMainWindow::setPluginMgr(KLPluginMgr* manager) {
+  mPluginMgr = manager;
+  if (mToolView != nullptr) mToolView->setPluginMgr(manager);
+}
 
 KLPluginMgr* KLMainWindow::pluginMgr() const {
   return !mPluginMgr.isNull() ? mPluginMgr.data() : KLPluginMgr::sharedInstance();
@@ -708,18 +782,7 @@ QWidget* KLMainWindow::createBrowseEnvironment() {
   mBrowsePreview = new BRPreview();
   mViewStack->addWidget(mBrowsePreview);
   createBrowseCoreView(bar);
-  auto* row = new QHBoxLayout();
-  row->setContentsMargins(0, 0, 0, 0);
-  row->setSpacing(0);
-  mToolWell = new QWidget();
-  mToolWell->setObjectName(QStringLiteral("ToolWell"));
-  mToolWellLayout = new QVBoxLayout(mToolWell);
-  mToolWellLayout->setContentsMargins(0, 0, 0, 0);
-  mToolWellLayout->addStretch(1);
-  mToolWell->hide();
-  row->addWidget(mToolWell);
-  row->addWidget(mViewStack, 1);
-  layout->addLayout(row, 1);
+  layout->addWidget(mViewStack, 1);
   mFilmstrip = new KLFilmstrip(this);
   return environment;
 }

@@ -37,6 +37,7 @@ class ZRQtLocalServer;
 class KLShutdownCmd;
 class KLToolbox;
 class KLPluginMgr;
+class KLToolViewCtrlr;
 class KLPluginSwitchInfo;
 class MavrelVToolbar;
 class QPushButton;
@@ -70,6 +71,8 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
   void setPluginMgr(KLPluginMgr* manager);
   KLPluginMgr* pluginMgr() const;
   MavrelVToolbar* moduleToolbar() const { return mModuleToolbar; }
+  MavrelVToolbar* toolBar() const { return mToolBar; }
+  KLToolViewCtrlr* toolViewCtrlr() const { return mToolView.get(); }
 
   // Environments: one central widget per module environment, shown one at a time.
   QString pluginEnvironment() const { return mEnvironment; }
@@ -130,10 +133,10 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
   bool disconnectFromLeftTabSelectedSignal(QObject* receiver, const char* slot) override;
   bool disconnectFromRightTabSelectedSignal(QObject* receiver, const char* slot) override;
   MavrelPanes* browsePanes() override { return mBrowsePanes; }
-  MavrelPanes* overallSettingsPanes() override { return nullptr; }
-  MavrelPanes* overallSettingsAddPanes() override { return nullptr; }
-  MavrelPanes* localAdjustmentsPanes() override { return nullptr; }
-  MavrelPanes* localAdjustmentsAddPanes() override { return nullptr; }
+  MavrelPanes* overallSettingsPanes() override { return mOverallSettingsPanes; }
+  MavrelPanes* overallSettingsAddPanes() override { return mOverallSettingsAddPanes; }
+  MavrelPanes* localAdjustmentsPanes() override { return mLocalAdjustmentsPanes; }
+  MavrelPanes* localAdjustmentsAddPanes() override { return mLocalAdjustmentsAddPanes; }
   void addPanel(MavrelPaneControlsWidget* pane, bool first, bool second, bool third) override;
   void removePanel(MavrelPaneControlsWidget* pane) override;
   void addPane(MavrelPaneControlsWidget* pane) override;
@@ -155,12 +158,14 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
   HBXCursorChanger* cursorChanger() override { return nullptr; }
   void addTools(HBXToolList* tools, const QString& title) override;
   void removeTools(HBXToolList* tools) override;
-  void setToolOptionsBar(MavrelToolOptionsBar* bar) override { (void)bar; }
-  void setCurrentToolOptions(MavrelToolOptionsBar* bar) override { (void)bar; }
+  void setToolOptionsBar(MavrelToolOptionsBar* bar) override;
+  void setCurrentToolOptions(MavrelToolOptionsBar* bar) override;
   void setCurrentToolButton(MavrelToolButton* button, bool silently) override;
-  void setCurrentTool(HBXPreviewerToolName tool) override { (void)tool; }
+  void setCurrentTool(HBXPreviewerToolName tool) override;
   void setToolWellAlwaysOn(bool on) override { (void)on; }
-  void validateToolWell() override {}
+  void validateToolWell() override;
+  // The warning of a tool that works on one layer chosen with several selected.
+  void warnUserOfMultipleSelections();
   bool askSimplyLayer(HBXDoc* doc, HBXPreviewerToolName tool, const QString& title) override;
   void showKestinBrushExampleDialogIfAllowed() override {}
   MavrelSortComboBox* sortComboBox() override { return mSortCombo; }
@@ -196,6 +201,8 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
   bool clippingEnabled() override { return false; }  // needs a current document
   void setShowClippingEnabled(bool enabled) override { mShowClipping = enabled; }
   void enableClippingMask(bool enable) override { (void)enable; }
+  // While an editing module is current, the current document's core view controller (the
+  // module makes its stack the view's data provider); otherwise the browse core view's.
   ZRCoreViewController* coreViewController() override;
   ZRCoreViewController* coreViewControllerNav() override;
   HBXDoc* targetDoc() override;
@@ -347,10 +354,17 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
   QPushButton* mDoneButton = nullptr;
   QVBoxLayout* mRightPanes = nullptr;
   MavrelPanes* mBrowsePanes = nullptr;  // the browse module's panes in the left panel
+  // The editing module's pane lists in the right panel's two tabs (children of the tabs).
+  MavrelPanes* mOverallSettingsAddPanes = nullptr;
+  MavrelPanes* mOverallSettingsPanes = nullptr;
+  MavrelPanes* mLocalAdjustmentsAddPanes = nullptr;
+  MavrelPanes* mLocalAdjustmentsPanes = nullptr;
   QStackedWidget* mViewStack = nullptr;
-  QWidget* mToolWell = nullptr;
-  QVBoxLayout* mToolWellLayout = nullptr;
-  QMap<HBXToolList*, QWidget*> mToolGroups;  // group widgets, children of the well
+  // The tool well: the bar of tool buttons left of the module's view, the chosen tool's
+  // option bar above it, both run by the tool view controller.
+  MavrelVToolbar* mToolBar = nullptr;
+  QStackedWidget* mToolOptions = nullptr;
+  std::unique_ptr<KLToolViewCtrlr> mToolView;
   BRPreview* mBrowsePreview = nullptr;
   // The detail and compare views' core view and controllers (KLMainWindowBrowseViews.cpp).
   void createBrowseCoreView(QWidget* toolbar);

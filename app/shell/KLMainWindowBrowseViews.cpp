@@ -5,6 +5,10 @@
 #include "KLMainWindow.h"
 
 #include "BRPreview.h"
+#include "KLDoc.h"
+#include "KLDocMgr.h"
+#include "KLPlugin.h"
+#include "KLPluginMgr.h"
 
 #include <ZRQtCore/ZRCoreView.h>
 #include <ZRQtCore/ZRCoreViewController.h>
@@ -76,5 +80,10 @@ void KLMainWindow::showBrowseView(HBXViewIndex index) {
 MavrelViewModeWidget* KLMainWindow::viewModeWidget() { return mViewModes; }
 QAbstractButton* KLMainWindow::compareViewLockPanZoomCheckBox() { return mLockPanZoom; }
 QAbstractButton* KLMainWindow::compareViewSyncButton() { return mCompareSync; }
-ZRCoreViewController* KLMainWindow::coreViewController() { return mBrowseViewController; }
+ZRCoreViewController* KLMainWindow::coreViewController() {
+  const KLPlugin* module = pluginMgr()->currentPlugin();
+  if (module != nullptr && !module->isBrowseOrBrowseLite())
+    if (KLDoc* doc = KLDocMgr::sharedInstance()->current()) return doc->viewController();
+  return mBrowseViewController;
+}
 ZRCoreViewController* KLMainWindow::coreViewControllerNav() { return mBrowseNavController; }

@@ -3,10 +3,13 @@
 // has not landed would do answers "nothing there" (see the header).
 #include "KLMainWindow.h"
 
+#include "KLDoc.h"
 #include "KLDrawMgr.h"
 #include "KLEmitter.h"
+#include "KLHostConfig.h"
 #include "KLPluginMgr.h"
 #include "KLSettings.h"
+#include "KLToolViewCtrlr.h"
 #include "KLToolbox.h"
 #include "KLUtils.h"
 
@@ -14,10 +17,14 @@
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>
 #include <ZRWidgets/MavrelPaneControlsWidget.h>
+#include <ZRWidgets/MavrelMessageBox.h>
 #include <ZRWidgets/MavrelToolButton.h>
+#include <ZRWidgets/MavrelToolOptionsBar.h>
+#include <ZRWidgets/MavrelVToolbar.h>
 
 #include <QLabel>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -173,48 +180,70 @@ void KLMainWindow::toggleMinimizeScreen() { isMinimized() ? showNormal() : showM
 void KLMainWindow::toggleZoomScreen() { isMaximized() ? showNormal() : showMaximized(); }
 void KLMainWindow::toggleFullScreen() { isFullScreen() ? showNormal() : showFullScreen(); }
 
-// ---- Tool well (lands with the editing modules) ---------------------------------------------------
+// ---- Tool well -------------------------------------------------------------------------------------
 
-// The tool well: a column left of the module's views, one group of buttons under its title
-// per list. The caller keeps the buttons; removing a group gives them back unparented.
+// A group of tools: its buttons in list order, the group's title as the text under the last
+// button's icon, and a separator after it. The buttons and bars stay the caller's.
 void KLMainWindow::addTools(HBXToolList* tools, const QString& title) {
-  if (tools == nullptr || mToolWell == nullptr || mToolGroups.contains(tools)) return;
-  auto* group = new QWidget();
-  auto* layout = new QVBoxLayout(group);
-  layout->setContentsMargins(4, 8, 4, 8);
-  layout->setSpacing(4);
-  auto* label = new QLabel(title);
-  label->setAlignment(Qt::AlignHCenter);
-  layout->addWidget(label);
-  for (const auto& tool : *tools)
-    if (tool.first != nullptr) layout->addWidget(tool.first, 0, Qt::AlignHCenter);
-  mToolWellLayout->insertWidget(mToolWellLayout->count() - 1, group);
-  mToolGroups.insert(tools, group);
-  mToolWell->show();
+  if (tools == nullptr || tools->isEmpty() || mToolView == nullptr) return;
+  for (int i = 0; i < tools->size(); ++i) {
+    MavrelToolButton* button = tools->at(i).first;
+    MavrelToolOptionsBar* bar = tools->at(i).second;
+    if (i + 1 < tools->size()) {
+      mToolView->addTool(button, bar);
+      continue;
+    }
+    if (button != nullptr) {
+      button->setText(title);
+      button->setButtonStyle(MavrelToolButton::kTextUnderIconStyle);
+    }
+    mToolView->addToolAndSeparator(button, bar);
+  }
+  validateToolWell();
 }
 
 void KLMainWindow::removeTools(HBXToolList* tools) {
-  QWidget* group = mToolGroups.take(tools);
-  if (group == nullptr) return;
+  if (tools == nullptr || mToolView == nullptr) return;
   for (const auto& tool : *tools) {
-    if (tool.first == nullptr) continue;
-    tool.first->hide();
-    tool.first->setParent(nullptr);
+    mToolView->removeTool(tool.first, tool.second);
+    if (tool.first != nullptr) {
+      tool.first->hide();
+      tool.first->setParent(nullptr);
+    }
   }
-  delete group;
-  if (mToolGroups.isEmpty() && mToolWell != nullptr) mToolWell->hide();
+  validateToolWell();
+}
+
+void KLMainWindow::setToolOptionsBar(MavrelToolOptionsBar* bar) {
+  if (mToolView != nullptr) mToolView->setCurrentToolOptions(bar);
+}
+
+void KLMainWindow::setCurrentToolOptions(MavrelToolOptionsBar* bar) {
+  if (mToolView != nullptr) mToolView->setCurrentToolOptions(bar);
 }
 
 void KLMainWindow::setCurrentToolButton(MavrelToolButton* button, bool silently) {
-  (void)button;
-  (void)silently;
+  if (mToolView != nullptr) mToolView->setCurrentToolButton(button, silently);
+}
+
+void KLMainWindow::setCurrentTool(HBXPreviewerToolName tool) {
+  if (mToolView != nullptr) mToolView->setCurrentTool(tool);
 }
 
 bool KLMainWindow::askSimplyLayer(HBXDoc* doc, HBXPreviewerToolName tool, const QString& title) {
-  (void)doc;
-  (void)tool;
-  (void)title;
-  return false;
+  return mToolView != nullptr && mToolView->askSimplyLayer(dynamic_cast<KLDoc*>(doc), tool, title);
+}
+
+// The well shows while it holds a tool, the option row while it holds a bar.
+void KLMainWindow::validateToolWell() {
+  if (mToolBar != nullptr) mToolBar->setVisible(mToolBar->count() > 0);
+  if (mToolOptions != nullptr) mToolOptions->setVisible(mToolOptions->currentWidget() != nullptr);
+}
+
+void KLMainWindow::warnUserOfMultipleSelections() {
+  MavrelMessageBox::warning(this, KLHostConfig::sharedInstance()->productName(),
+                            tr("The selected tool functions on single layers only.  Make sure you have only one "
+                               "layer selected and try again."));
 }
 
 // ---- Preview -----------------------------------------------------------------------------------------

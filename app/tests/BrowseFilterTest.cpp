@@ -527,6 +527,11 @@ TEST_F(browse_filter_photos, RatingsByKeyShowAtLeastFourAndASmartAlbumFollowsALa
   // On again, the pane's own "at least 4" now shows c.jpg too.
   switchOn();
   EXPECT_EQ((QStringList{"a.jpg", "b.jpg", "c.jpg"}), shown());
+  // "At most" with no star lit: the photo nobody rated.
+  pane()->ratingFilterMenu()->actions()[1]->trigger();
+  ui().star4Button->click();
+  EXPECT_EQ(0, pane()->getRating());
+  EXPECT_EQ(QStringList{"d.jpg"}, shown());
 }
 
 }  // namespace

@@ -4,13 +4,18 @@
 #include "BrowsePhotosFixture.h"
 
 #include "BREditMetaDataMsg.h"
+#include "BRMetaDataPane.h"
 #include "BRUndoCmdEditMetaData.h"
 #include "BRUndoCmdGetMetaData.h"
 
 #include <ZRCore/ZRErrors.h>
+#include <ZRWidgets/MavrelLineEdit.h>
 #include <ZRWidgets/MavrelProgressMgr.h>
+#include <ZRWidgets/MavrelTextEdit.h>
 
 #include <QDateTime>
+#include <QFocusEvent>
+#include <QPushButton>
 
 #include <cerrno>
 
@@ -274,6 +279,123 @@ TEST_F(browse_metadata_photos, CancelledOrFailedEditLeavesEveryPhotoAsBefore) {
       ASSERT_EQ("old " + name, storedValue(name, [](const Props& p) { return p.headline(); })) << name.toStdString();
     BRPlugin::sharedInstance()->clearUndoStack();
   }
+}
+
+// ---- The metadata pane ---------------------------------------------------------------------------------------
+
+class browse_metadata_pane : public apptest::BrowsePhotos {
+ protected:
+  void SetUp() override {
+    BrowsePhotos::SetUp();
+    if (HasFatalFailure()) return;
+    // Edits of several photos go ahead without the question (its test is the controller's).
+    KLSettings::sharedInstance()->setBrowseShowEditMultipleMetaDataWarning(false);
+  }
+  BRMetaDataPane* pane() { return mController->metaDataPane(); }
+  const Ui_BRMetaDataPane& ui() { return pane()->ui(); }
+  // Types the text into the line and ends its edit as Return does.
+  static void typeAndFinish(QLineEdit* line, const QString& text) {
+    line->setText(text);
+    emit line->editingFinished();
+  }
+  QString headlineOf(const char* name) {
+    return storedValue(QString::fromLatin1(name), [](const Props& p) { return p.headline(); });
+  }
+};
+
+TEST_F(browse_metadata_pane, ShowsTheMergedSelectionAndSendsOnlyChangedFields) {
+  open({"a.jpg", "b.jpg"});
+  // Nothing selected: empty and disabled.
+  select({});
+  EXPECT_FALSE(ui().mInfoWidget->isEnabled());
+  EXPECT_FALSE(ui().mIptcWidget->isEnabled());
+  EXPECT_TRUE(ui().mHeadlineEdit->text().isEmpty());
+
+  store("a.jpg", [](Props& p) {
+    p.setHeadline("Dawn", true);
+    p.setKeywords({"sea"}, true);
+  });
+  store("b.jpg", [](Props& p) {
+    p.setHeadline("Dusk", true);
+    p.setKeywords({"sea"}, true);
+  });
+  select({"a.jpg", "b.jpg"});
+  EXPECT_TRUE(ui().mIptcWidget->isEnabled());
+  MavrelLineEdit* headline = ui().mHeadlineEdit;
+  EXPECT_TRUE(headline->text().isEmpty());
+  EXPECT_EQ(QStringLiteral("<Mixed>"), headline->placeholderText());
+  EXPECT_EQ(QStringLiteral("sea"), ui().mKeywordsText->toPlainText());
+  const int before = BRPlugin::sharedInstance()->undoStack()->count();
+  // Passing through a mixed field sends nothing.
+  emit headline->editingFinished();
+  EXPECT_EQ(before, BRPlugin::sharedInstance()->undoStack()->count());
+  typeAndFinish(headline, QStringLiteral("Ocean"));
+  EXPECT_EQ(QStringLiteral("Ocean"), headlineOf("a.jpg"));
+  EXPECT_EQ(QStringLiteral("Ocean"), headlineOf("b.jpg"));
+  EXPECT_EQ(QStringLiteral("Ocean"), headline->text());  // shown again from the catalogue
+
+  // "Add Keyword" adds to each photo's own and empties itself; the Keywords box replaces.
+  typeAndFinish(ui().mAddKeywordEdit, QStringLiteral("sun, dusk"));
+  EXPECT_TRUE(ui().mAddKeywordEdit->text().isEmpty());
+  EXPECT_EQ(QStringLiteral("sea, sun, dusk"), ui().mKeywordsText->toPlainText());
+  ui().mKeywordsText->setPlainText(QStringLiteral("sea, dusk"));
+  emit ui().mKeywordsText->editingFinished();
+  EXPECT_EQ((QStringList{"sea", "dusk"}),
+            storedValue(QStringLiteral("b.jpg"), [](const Props& p) { return p.keywords(); }));
+  // Markup stays text.
+  typeAndFinish(ui().mTitleEdit, QStringLiteral("<b>x</b>"));
+  EXPECT_EQ(QStringLiteral("<b>x</b>"), ui().mTitleEdit->text());
+  // The capture dates and the read-only lines send nothing.
+  EXPECT_TRUE(ui().mEXIFCaptureDateEdit->isReadOnly());
+  EXPECT_EQ(kBREditCaptureDate, pane()->editTypeOf(ui().mIPTCCaptureDateEdit));
+  const int edits = BRPlugin::sharedInstance()->undoStack()->count();
+  ui().mIPTCCaptureDateEdit->setText(QStringLiteral("2020"));
+  emit ui().mIPTCCaptureDateEdit->editingFinished();
+  EXPECT_EQ(edits, BRPlugin::sharedInstance()->undoStack()->count());
+}
+
+TEST_F(browse_metadata_pane, AnUnrecognisedGPSIsNeverSentAndLeavingTheLineRestoresIt) {
+  open({"a.jpg"});
+  store("a.jpg", [](Props& p) { p.setGPS("45\u00b024'33.778\" N 122\u00b044'51.677\" W"); });
+  select({"a.jpg"});
+  MavrelLineEdit* gps = ui().mGpsEdit;
+  const QString stored = gps->text();
+  ASSERT_FALSE(stored.isEmpty());
+  apptest::ScopedAnswerer answers({0});
+  // Return with a text the validator does not accept: nothing sent, no warning.
+  typeAndFinish(gps, QStringLiteral("north-ish"));
+  EXPECT_TRUE(answers.requests.empty());
+  EXPECT_EQ(stored, storedValue(QStringLiteral("a.jpg"), [](const Props& p) { return p.gps(); }));
+  // Leaving by Tab: the warning, and the stored text back.
+  QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+  QCoreApplication::sendEvent(gps, &out);
+  ASSERT_EQ(1u, answers.requests.size());
+  EXPECT_EQ(QStringLiteral("Edit Metadata"), answers.requests[0].title);
+  EXPECT_EQ(stored, gps->text());
+  // An empty position is accepted and sent.
+  typeAndFinish(gps, QString());
+  EXPECT_TRUE(storedValue(QStringLiteral("a.jpg"), [](const Props& p) { return p.gps(); }).isEmpty());
+}
+
+TEST_F(browse_metadata_pane, SectionButtonsShowOneSectionOrNoneAndAreKept) {
+  open({"a.jpg"});
+  pane()->resize(300, 900);
+  pane()->show();
+  struct Case {
+    QPushButton* button;
+    bool exif, iptc;
+  };
+  const Case cases[] = {{ui().mIptcButton, false, true}, {ui().mExifButton, true, false}, {ui().mNoneButton, false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button->objectName().toStdString());
+    c.button->click();
+    QCoreApplication::processEvents();  // the pane's own show event
+    EXPECT_EQ(c.exif, ui().mExifWidget->isVisible());
+    EXPECT_EQ(c.iptc, ui().mIptcWidget->isVisible());
+    EXPECT_EQ(c.exif, KLSettings::sharedInstance()->browseExifPaneVisible());
+    EXPECT_EQ(c.iptc, KLSettings::sharedInstance()->browseIptcPaneVisible());
+  }
+  pane()->hide();
 }
 
 }  // namespace

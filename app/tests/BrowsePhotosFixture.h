@@ -123,8 +123,10 @@ class BrowsePhotos : public ::testing::Test {
   template <typename Read>
   auto storedValue(const QString& name, Read read) {
     ZRExploreMetadataProperties* properties = stored(name);
-    ZRExploreMetadataLocker lock(properties);
-    auto value = read(*properties);
+    auto value = [&] {
+      ZRExploreMetadataLocker lock(properties);
+      return read(*properties);
+    }();
     properties->Release();
     return value;
   }

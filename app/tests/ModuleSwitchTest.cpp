@@ -670,7 +670,7 @@ TEST_F(ModuleSwitchTest, HostPanelsTabsAndViews) {
   EXPECT_EQ(QStringLiteral("PRESETS"), selected.at(0).at(0).toString());
   host->selectLeftTabWidget(QStringLiteral("NO SUCH TAB"));
   EXPECT_TRUE(host->isLeftTabWidgetSelected(QStringLiteral("PRESETS")));
-  EXPECT_TRUE(host->isRightTabWidgetSelected(QStringLiteral("FILTERS")));
+  EXPECT_TRUE(host->isRightTabWidgetSelected(QStringLiteral("OVERALL SETTINGS")));
   QSignalSpy receiverSpy(mWindow.get(), &KLMainWindow::rightTabSelected);
   EXPECT_TRUE(host->connectToLeftTabSelectedSignal(mWindow.get(), SIGNAL(rightTabSelected(QString))));
   host->selectLeftTabWidget(QStringLiteral("BROWSE"));

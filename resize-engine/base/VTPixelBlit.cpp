@@ -32,7 +32,7 @@ void MixPixel(const uint8_t* line, const uint8_t* below, int64_t column, int64_t
   }
 }
 
-uint32_t EngineFormat(int32_t bytesPerComponent, int32_t components) {
+uint32_t EngineFormat(int32_t bytesPerComponent, int32_t components, EngineLayouts layouts) {
   if (bytesPerComponent == 1) {
     switch (components) {
       case 1: return 0x210E;
@@ -43,7 +43,7 @@ uint32_t EngineFormat(int32_t bytesPerComponent, int32_t components) {
   }
   if (bytesPerComponent == 2) {
     switch (components) {
-      case 1: return 0x2115;
+      case 1: return layouts == EngineLayouts::kResizeModule ? 0x2115 : 0;
       case 3: return 0x2113;
       case 4: return 0x2114;
       default: return 0;
@@ -56,7 +56,7 @@ uint32_t EngineFormat(int32_t bytesPerComponent, int32_t components) {
 
 int32_t blit(void* destination, const void* source, const VTRect& destinationRect, const VTRect& sourceRect,
              int64_t destinationRowBytes, int64_t sourceRowBytes, int32_t bytesPerComponent, int32_t components,
-             int32_t mode, int32_t flip) {
+             int32_t mode, int32_t flip, EngineLayouts layouts) {
   int32_t result = 0;
   if (Width(destinationRect) == Width(sourceRect) && Height(destinationRect) == Height(sourceRect)) {
     result = fixedBlit(destination, source, destinationRect, sourceRect, destinationRowBytes, sourceRowBytes,
@@ -66,7 +66,7 @@ int32_t blit(void* destination, const void* source, const VTRect& destinationRec
                          bytesPerComponent, components);
   } else if (mode == 2 || mode == 3) {
     result = engineBlit(destination, source, destinationRect, sourceRect, destinationRowBytes, sourceRowBytes,
-                        bytesPerComponent, components, mode == 2 ? 16 : 0);
+                        bytesPerComponent, components, mode == 2 ? 16 : 0, layouts);
   } else {
     return kRefused;
   }
@@ -162,8 +162,9 @@ int32_t stretchBilinearBlit(void* destination, const void* source, const VTRect&
 }
 
 int32_t engineBlit(void* destination, const void* source, const VTRect& d, const VTRect& s, int64_t destinationRowBytes,
-                   int64_t sourceRowBytes, int32_t bytesPerComponent, int32_t components, int32_t algorithm) {
-  const uint32_t format = EngineFormat(bytesPerComponent, components);
+                   int64_t sourceRowBytes, int32_t bytesPerComponent, int32_t components, int32_t algorithm,
+                   EngineLayouts layouts) {
+  const uint32_t format = EngineFormat(bytesPerComponent, components, layouts);
   if (format == 0) return kRefused;
   uint64_t scaler = 0;
   int32_t result = STOpenScaler(&scaler);

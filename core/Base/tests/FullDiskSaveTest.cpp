@@ -8,6 +8,7 @@
 
 #include "CBaseCoreFile.h"
 #include "CBaseSafeFileReplace.h"
+#include "ZRErrors.h"
 #include "ZRStream.h"
 
 #include <gtest/gtest.h>
@@ -66,6 +67,35 @@ TEST(SafeFileReplace, FailuresKeepTheTargetAndSuccessReplacesIt) {
   EXPECT_EQ("new", zrtest::FileBytes(folder.path("new.txt")));
   EXPECT_EQ(ENOENT, CBaseSafeFileReplace::ReplaceContents(folder.path("no/such/file").c_str(), "x", 1));
   EXPECT_EQ("link.psd\nnew.txt\nphoto.psd\nsub\n", zrtest::FolderNames(folder.path()));
+}
+
+// Prepared replacements: the new contents are flushed and wait beside their targets until
+// the caller renames them, in its own order; one given up after its flush leaves the target
+// and no temporary file.
+TEST(SafeFileReplace, PreparedReplacementsWaitForTheirCommit) {
+  TempFolder folder;
+  const std::string first = folder.path("a.jpg"), second = folder.path("b.jpg");
+  ASSERT_TRUE(zrtest::PutFileBytes(first, "old a"));
+  ASSERT_TRUE(zrtest::PutFileBytes(second, "old b"));
+  {
+    CBaseSafeFileReplace a, b, dropped;
+    for (auto* step : {&a, &b, &dropped}) ASSERT_EQ(0, step->Begin(step == &a ? first.c_str() : second.c_str()));
+    ASSERT_EQ(0, a.Write("new a", 5));
+    ASSERT_EQ(0, b.Write("new b", 5));
+    ASSERT_EQ(0, dropped.Write("lost", 4));
+    for (auto* step : {&a, &b, &dropped}) ASSERT_EQ(0, step->Prepare());
+    EXPECT_EQ(kZRBadArgumentErr, a.Prepare()) << "flushed once";
+    EXPECT_EQ("old a", zrtest::FileBytes(first));
+    EXPECT_EQ("old b", zrtest::FileBytes(second));
+    EXPECT_EQ(0, b.Commit(false));
+    EXPECT_EQ("new b", zrtest::FileBytes(second));
+    EXPECT_EQ("old a", zrtest::FileBytes(first));
+    EXPECT_EQ(0, a.Commit(false));
+    EXPECT_EQ(0, CBaseSafeFileReplace::SyncFolderOf(first.c_str()));
+  }
+  EXPECT_EQ("new a", zrtest::FileBytes(first));
+  EXPECT_EQ("new b", zrtest::FileBytes(second));
+  EXPECT_EQ("a.jpg\nb.jpg\n", zrtest::FolderNames(folder.path()));
 }
 
 // The whole-file write behind presets, product files and profiles: a write that fills the

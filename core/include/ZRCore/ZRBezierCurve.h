@@ -20,6 +20,16 @@
 
 #include <vector>
 
+// The channel of a tone curve, as the curve editors, the bundles' curves and the tone
+// filters number it.
+typedef int32_t ZRBezierCurveType;
+enum : ZRBezierCurveType {
+  kZRBezierCurveComposite = 0,
+  kZRBezierCurveRed = 1,
+  kZRBezierCurveGreen = 2,
+  kZRBezierCurveBlue = 3,
+};
+
 class ZRCORE_EXPORT ZRBezierCurve : public CBaseCore, public ZRPreset {
  public:
   // The default curve (reset) with N samples and K slots; N must be at least 2.

@@ -306,6 +306,19 @@ int32_t ExploreServiceImpl::exploreFolders(const ZRQtPath& folder, const ZRExplo
                     break;
                   }
                   step->values->guid = row.guid;
+                  if (step->values->metadata) {
+                    // What the user changed in the catalogue stays over what the file
+                    // now says: the file changed (an embedding, another program), the
+                    // user's edits did not.
+                    ZRExploreMetadataProperties* kept = nullptr;
+                    result = readMetadata(context.sql, row.id, kept);
+                    if (result != 0) break;
+                    if (kept) {
+                      ZRExploreMetadataLocker lock(step->values->metadata);
+                      step->values->metadata->keepUserChanges(*kept);
+                      kept->Release();
+                    }
+                  }
                   result = updateItem(context, row.id, *step->values);
                   if (result != 0) break;
                   ZRExploreServiceChange change(kExploreMessageUpdate, row.type, ZRExploreKey(row.key));

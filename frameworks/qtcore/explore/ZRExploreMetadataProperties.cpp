@@ -207,6 +207,13 @@ void ZRExploreMetadataProperties::populateEmptyFields(const ZRExploreMetadataPro
     if ((other.mSet & bit(field)) && !(mSet & bit(field))) takeField(other, field);
 }
 
+void ZRExploreMetadataProperties::keepUserChanges(const ZRExploreMetadataProperties& stored) {
+  if (&stored == this) return;
+  ZRExploreMetadataLocker lock(&stored);
+  for (int32_t field = 0; field < kFieldCount; ++field)
+    if ((stored.mSet & bit(field)) && (stored.mUserChanged & bit(field))) takeField(stored, field);
+}
+
 QDateTime ZRExploreMetadataProperties::mixedDate() { return QDateTime::fromMSecsSinceEpoch(1, Qt::UTC); }
 
 bool ZRExploreMetadataProperties::sameTexts(const QStringList& a, const QStringList& b) {

@@ -75,9 +75,13 @@ int32_t ZRCoreStackCtrlr::loadImage(ZRCoreStackImageParams* params) {
   }
   const ZRRect pixels = ZRImageGetBounds(image);
   __ZRColorProfile* profile = params->colorProfile();
-  if (!profile && doc) profile = ZRDocGetColorProfile(doc);
-  // A document made without a profile carries an empty one: its samples are taken as they
-  // are rather than refused at the first render.
+  __ZRColorProfile* standard = nullptr;
+  if (!profile && doc) {
+    profile = ZRDocGetColorProfile(doc);
+    // A document made without a profile (the preview service's pictures) carries an empty
+    // one: its pictures hold display values, which are sRGB.
+    if (!profile || !ZRColorProfileIsValid(profile)) profile = standard = ZRColorProfileCreateStandard(kZRColorProfileSRGB);
+  }
   if (profile && !ZRColorProfileIsValid(profile)) profile = nullptr;
   ZRRectF rect = params->bounds();
   if ((rect.width <= 0 || rect.height <= 0) && doc) {
@@ -94,6 +98,7 @@ int32_t ZRCoreStackCtrlr::loadImage(ZRCoreStackImageParams* params) {
     std::swap(rect.width, rect.height);
   setOrigImageRectAt100(rect);
   setColorProfile(profile);
+  if (standard) ZRColorProfileRelease(standard);
   setBaseImage(image);
   // A preview never stands for more than the photo's own pixels.
   setProxyMag(std::min(1.0f, static_cast<float>(pixels.width) / rect.width));

@@ -226,8 +226,8 @@ void FakeHost::enableClippingMask(bool enable) {
   mClippingMask = enable;
 }
 
-ZRCoreViewController* FakeHost::coreViewController() { return nullptr; }
-ZRCoreViewController* FakeHost::coreViewControllerNav() { return nullptr; }
+ZRCoreViewController* FakeHost::coreViewController() { return viewController; }
+ZRCoreViewController* FakeHost::coreViewControllerNav() { return navController; }
 
 // ---- Documents ----
 

@@ -21,9 +21,15 @@ namespace VTPixelBlit {
 
 constexpr int32_t kRefused = 1;
 
+// The pixel layouts the engine scale takes. The engine plug-ins' blitter keeps to 8-bit
+// pixels of 1, 3 or 4 components and 16-bit pixels of 3 or 4; the resize module's also
+// scales 16-bit pixels of one component (the wings of a 16-bit grey document).
+enum class EngineLayouts { kEnginePlugIns, kResizeModule };
+
 RESIZEENGINE_EXPORT int32_t blit(void* destination, const void* source, const VTRect& destinationRect,
                                  const VTRect& sourceRect, int64_t destinationRowBytes, int64_t sourceRowBytes,
-                                 int32_t bytesPerComponent, int32_t components, int32_t mode, int32_t flip);
+                                 int32_t bytesPerComponent, int32_t components, int32_t mode, int32_t flip,
+                                 EngineLayouts layouts = EngineLayouts::kEnginePlugIns);
 // Equal sizes only; overlapping memory is allowed.
 RESIZEENGINE_EXPORT int32_t fixedBlit(void* destination, const void* source, const VTRect& destinationRect,
                                       const VTRect& sourceRect, int64_t destinationRowBytes, int64_t sourceRowBytes,
@@ -39,11 +45,12 @@ RESIZEENGINE_EXPORT int32_t stretchBlit(void* destination, const void* source, c
 RESIZEENGINE_EXPORT int32_t stretchBilinearBlit(void* destination, const void* source, const VTRect& destinationRect,
                                                 const VTRect& sourceRect, int64_t destinationRowBytes,
                                                 int64_t sourceRowBytes, int32_t bytesPerComponent, int32_t components);
-// One whole-image scale by the engine with the algorithm (16 bicubic, 0 reduction). 8-bit
-// pixels of 1, 3 or 4 components and 16-bit pixels of 1, 3 or 4 components.
+// One whole-image scale by the engine with the algorithm (16 bicubic, 0 reduction), in the
+// layouts given.
 RESIZEENGINE_EXPORT int32_t engineBlit(void* destination, const void* source, const VTRect& destinationRect,
                                        const VTRect& sourceRect, int64_t destinationRowBytes, int64_t sourceRowBytes,
-                                       int32_t bytesPerComponent, int32_t components, int32_t algorithm);
+                                       int32_t bytesPerComponent, int32_t components, int32_t algorithm,
+                                       EngineLayouts layouts = EngineLayouts::kEnginePlugIns);
 // Mirrors the rectangle in place; pixels of more than 64 bytes are left alone.
 RESIZEENGINE_EXPORT void mirror(void* destination, const VTRect& rect, int64_t rowBytes, int32_t pixelBytes,
                                 int32_t flip);

@@ -2,7 +2,6 @@
 
 #include <ResizePipeline/KRCompositeMgr.h>
 #include <ResizePipeline/VTAction.h>
-#include <ResizePipeline/VTImageAccess.h>
 
 #include "VTLog.h"
 
@@ -61,10 +60,11 @@ int32_t KRDrawDeferred::drawTile(const ZRRect& bounds) {
   }
   // The block is written straight into the tile's memory: its layout must be the block's.
   VTCustomDataSource* source = filter->Source();
-  const VTImageAccess& access = source->imageAccess();
-  const int32_t pixelBytes = access.mergedCompositeNumPlanes() * access.mergedCompositePlaneBytes();
+  int32_t planes = 0, bytes = 0;
+  source->blockLayout(&planes, &bytes);
+  const int32_t pixelBytes = planes * bytes;
   if (ZRTileGetWidth(tile) != kTileSize || ZRTileGetHeight(tile) != kTileSize || ZRTileGetColBytes(tile) != pixelBytes ||
-      ZRTileGetRowBytes(tile) != kTileSize * pixelBytes || ZRTileGetDepth(tile) != 8 * access.mergedCompositePlaneBytes()) {
+      ZRTileGetRowBytes(tile) != kTileSize * pixelBytes || ZRTileGetDepth(tile) != 8 * bytes) {
     ZRTileReleaseUse(tile);
     return VT_LOGGED(kZRInvalidDataErr);
   }

@@ -149,6 +149,8 @@ int32_t KRTileImage::saveTile(__ZRImage* image, ZRRect rect, const QString& name
       VT_LOGGED(result);
       break;
     }
+    // The wings of a tile are written into its one layer.
+    tile->setTargetLayer(layer);
     __ZRImage* layerImage = nullptr;
     if ((result = tile->layerPixels(layer, 0, kHBXPixelOptionWrite, layerImage)) == 0 && layerImage == nullptr)
       result = kZRInvalidDataErr;

@@ -76,16 +76,22 @@ int64_t VTAction::Apply(__ZRProgress* progress) {
   do {
     // A layer whose masks are not all in the cache would fail after some of it had been
     // written: every layer is checked before the document changes.
-    bool cached = true;
+    // The same for layers of samples the scaler does not take (32-bit floats).
+    bool writable = true;
     for (const LayerData& entry : mLayerData) {
-      const int32_t check = mCompositeMgr->CheckCachedMasks(entry.layerId);
+      __ZRImage* image = nullptr;
+      int32_t check = mCompositeMgr->CheckCachedMasks(entry.layerId);
+      if (check == 0 && mDoc->layerPixels(entry.layerId, 0, kHBXPixelOptionRead, image) == 0 && image != nullptr) {
+        const int32_t bytes = ZRImageGetPlaneBytes(image);
+        if (bytes != 1 && bytes != 2) check = kZRBadArgumentErr;
+      }
       if (check != 0) {
         failed(VT_LOGGED(check), __LINE__);
-        cached = false;
+        writable = false;
         break;
       }
     }
-    if (!cached) break;
+    if (!writable) break;
     if (previewShown) mDoc->setLayerVisible(previewLayer, false, -1);
 
     mFilter->PrepareForApply();

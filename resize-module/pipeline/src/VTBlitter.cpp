@@ -9,6 +9,7 @@ int32_t VTBlitter::blit(void* destination, const void* source, const VTRect& des
                         int32_t mode, int32_t flip) {
   if (destination == nullptr || source == nullptr) return kZRBadArgumentErr;
   const int32_t result = VTPixelBlit::blit(destination, source, destinationRect, sourceRect, destinationRowBytes,
-                                           sourceRowBytes, bytesPerSample, planes, mode, flip);
+                                           sourceRowBytes, bytesPerSample, planes, mode, flip,
+                                           VTPixelBlit::EngineLayouts::kResizeModule);
   return result == VTPixelBlit::kRefused ? kZRBadArgumentErr : result;
 }

@@ -141,6 +141,13 @@ int32_t VTCustomDataSource::extract(VTImageTile& tile) {
 
 // ---- Preview blocks -------------------------------------------------------------------------
 
+void VTCustomDataSource::blockLayout(int32_t* planes, int32_t* bytesPerSample) const {
+  const std::lock_guard<std::mutex> hold(mScaleMutex);
+  const VTImageAccess& access = mImageStore.access();
+  *planes = access.mergedCompositeNumPlanes();
+  *bytesPerSample = access.mergedCompositePlaneBytes();
+}
+
 int32_t VTCustomDataSource::GetImageBlock(int32_t row, int32_t column, int32_t blockSize, int32_t mipLevel,
                                           void* buffer) {
   if (buffer == nullptr || blockSize < 1 || mipLevel < 0 || mipLevel >= kMipLevels) return VT_LOGGED(kZRBadArgumentErr);

@@ -6,6 +6,7 @@
 #include <ResizePipeline/VTAction.h>
 
 #include <ZRCore/ZRErrors.h>
+#include <ZRDocument/ZRImageFormat.h>
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -166,6 +167,30 @@ TEST_F(Resize, TilingTwoByTwoWritesFourNumberedFilesAndTheNextRunTheNextNumbers)
             files());
   EXPECT_EQ(8, host.count(QStringLiteral("makeDoc")));
   EXPECT_TRUE(host.madeDocs().empty()) << "every tile document closed";
+}
+
+TEST_F(Resize, EachTileCanHaveGalleryWrapWingsOfItsOwn) {
+  makeDoc(ZRRect{0, 0, 200, 100});
+  pipetest::AddSolidLayer(*doc, "Red", kRed);
+  ASSERT_EQ(0, start());
+  model().EnableTile(true);
+  model().TileUseCount(true);
+  ASSERT_EQ(0, model().TileCols(2));
+  ASSERT_EQ(0, model().TileRows(1));
+  model().m_tileFileType = 4;  // PNG
+  model().EnableGalleryWrap(true);
+  model().GalleryWrapThickness(64, TU_PIXELS);
+  ASSERT_EQ(0, action->Apply(nullptr));
+  ASSERT_EQ((QStringList{"Photo R0C0 1.png", "Photo R0C1 1.png"}), files());
+  const QByteArray path = (QDir(host.imageSavePath).filePath(QStringLiteral("Photo R0C1 1.png"))).toUtf8();
+  CFURLRef url = CFURLCreateFromFileSystemRepresentation(nullptr, reinterpret_cast<const UInt8*>(path.constData()),
+                                                         path.size(), false);
+  __ZRDoc* written = nullptr;
+  ASSERT_EQ(0, ZRImageFormatCreateDocFromFile(url, nullptr, nullptr, &written));
+  CFRelease(url);
+  // The tile of 100 × 100 with a border of 64 on every side.
+  EXPECT_TRUE(ZRRectEqual(ZRRect{0, 0, 228, 228}, ZRDocGetBounds(written)));
+  ZRDocRelease(written);
 }
 
 TEST_F(Resize, TileNamesKeepTheDocumentsBaseNameUpToItsLastDot) {
@@ -346,6 +371,53 @@ TEST_F(Resize, ASmallerLayerKeepsItsTransparency) {
   ASSERT_EQ(0, action->Apply(nullptr));
   EXPECT_EQ(0, pipetest::PixelAt(doc->layerImage(small), 50, 50)[3]) << "transparent where it had no pixels";
   EXPECT_PRED_FORMAT2(PixelNear, kBlue, pipetest::PixelAt(doc->layerImage(below), 50, 50));
+}
+
+TEST_F(Resize, AFloatDocumentIsRefusedAndKeepsItsPixels) {
+  doc = std::make_unique<FakeDoc>(ZRRect{0, 0, 32, 32}, 32, 4);
+  host.target = doc.get();
+  QString name = QStringLiteral("Float");
+  int32_t id = -1;
+  ASSERT_EQ(0, doc->makeNewLayer(name, 0, 0, nullptr, nullptr, id));
+  const float colour[4] = {0.25f, 0.5f, 0.75f, 1.0f};
+  ASSERT_EQ(0, ZRImageFillColor(doc->layerImage(id), colour, 0, 3));
+  ASSERT_EQ(0, start());
+  ASSERT_EQ(0, model().WidthD(200, DU_PERCENT));
+  EXPECT_EQ(kZRBadArgumentErr, action->Apply(nullptr));
+  float sample[4] = {};
+  ASSERT_EQ(0, ZRImageRead2(doc->layerImage(id), ZRRect{5, 5, 1, 1}, 0, 3, sample, 16, 0));
+  EXPECT_FLOAT_EQ(0.5f, sample[1]);
+  EXPECT_TRUE(doc->layerVisible(id, 1));
+}
+
+TEST_F(Resize, ALayerTurnsWithItsBrushMaskAndLeavesItsOtherMasksAlone) {
+  makeDoc(ZRRect{0, 0, 300, 200});
+  const int32_t id = pipetest::AddLayer(*doc, "Marked", [](int32_t x, int32_t y) { return x < 20 && y < 20 ? kRed : kBlue; });
+  int32_t brush = -1, bug = -1;
+  ASSERT_EQ(0, doc->makeMask(id, kHBXMaskTypeBrush, nullptr, brush, false));
+  ASSERT_EQ(0, doc->makeMask(id, kHBXMaskTypeBug, nullptr, bug, false));
+  __ZRImage* brushImage = nullptr;
+  __ZRImage* bugImage = nullptr;
+  ASSERT_EQ(0, doc->maskPixels(id, brush, 0, kHBXPixelOptionWrite, brushImage));
+  ASSERT_EQ(0, doc->maskPixels(id, bug, 0, kHBXPixelOptionWrite, bugImage));
+  ZRImageFill(brushImage, 30);
+  ZRImageFill(bugImage, 60);
+  ASSERT_EQ(0, start());
+  VTRotateLayerData turn;
+  turn.layerId = id;
+  turn.scene = VTScene{1.0f, 1.0f, 0, 0, 300, 200};
+  turn.angle = 90;
+  ASSERT_EQ(0, action->GetFilter()->RotateLayerData(&turn, true));
+  // The square of 300 turned and cut to the layer's band: 200 × 300, the corner at the right.
+  EXPECT_TRUE(ZRRectEqual(ZRRect{0, 0, 200, 300}, ZRImageGetBounds(doc->layerImage(id))));
+  EXPECT_PRED_FORMAT2(PixelNear, kRed, pipetest::PixelAt(doc->layerImage(id), 199, 0));
+  ASSERT_EQ(0, doc->maskPixels(id, brush, 0, kHBXPixelOptionRead, brushImage));
+  ASSERT_EQ(0, doc->maskPixels(id, bug, 0, kHBXPixelOptionRead, bugImage));
+  EXPECT_TRUE(ZRRectEqual(ZRRect{0, 0, 200, 300}, ZRImageGetBounds(brushImage)));
+  EXPECT_EQ(30, pipetest::PixelAt(brushImage, 100, 250)[0]);
+  EXPECT_TRUE(ZRRectEqual(ZRRect{0, 0, 300, 200}, ZRImageGetBounds(bugImage))) << "only the brush mask turns";
+  EXPECT_EQ(60, pipetest::PixelAt(bugImage, 250, 100)[0]);
+  action->Cancel();
 }
 
 }  // namespace

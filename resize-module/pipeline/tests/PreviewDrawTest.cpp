@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <thread>
 
 namespace {
 
@@ -106,6 +107,25 @@ TEST_F(PreviewDraw, ASettingChangedDuringTheDrawKeepsItsTileDirty) {
   EXPECT_TRUE(tracker().IsTileDirty(1, 1, 1)) << "computed from the old settings";
   EXPECT_FALSE(tracker().IsTileDirty(0, 0, 1));
   EXPECT_FALSE(tracker().IsTileDirty(1, 0, 1));
+}
+
+TEST_F(PreviewDraw, SettingsChangeWhileADrawRuns) {
+  // The panes change settings on the main thread while a drawing thread computes tiles:
+  // every block works from its own snapshot and the draw ends without a failure.
+  VTCustomDataSource* source = action->GetFilter()->Source();
+  source->enableGalleryWrap(true);
+  source->setGalleryWrapSize(20);
+  KRDrawDeferred* draw = client->createDrawDeferred(ZRRect{0, 0, 1024, 1024}, 1);
+  int32_t result = -1;
+  std::thread drawing([&] { result = draw->draw(&doc, nullptr); });
+  for (int i = 0; i < 50; ++i) {
+    source->SetGalleryWrapOverlayColorR(static_cast<float>(i % 2));
+    source->setVTMagH(i % 2 == 0 ? 0.5f : 0.25f);
+    if (i % 10 == 0) tracker().Clear();
+  }
+  drawing.join();
+  EXPECT_EQ(0, result);
+  draw->Release();
 }
 
 TEST_F(PreviewDraw, AStoppedDrawComputesNothing) {

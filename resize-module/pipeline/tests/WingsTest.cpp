@@ -96,6 +96,26 @@ TEST(Wings, ReflectMirrorsTheWholeBorderStretchAQuarterOfIt) {
   }
 }
 
+TEST(Wings, ADeepGreyDocumentHasItsStripsStretched) {
+  Bound b(ZRRect{0, 0, 200, 100}, 16, 2);
+  QString name = QStringLiteral("Grey");
+  int32_t id = -1;
+  ASSERT_EQ(0, b.doc.makeNewLayer(name, 0, 0, nullptr, nullptr, id));
+  const float grey[2] = {0.5f, 1.0f};
+  ASSERT_EQ(0, ZRImageFillColor(b.doc.layerImage(id), grey, 0, 1));
+  ASSERT_EQ(0, b.bind());
+  WrapOn(b.source, 10, kGalleryWrapStretch);
+  std::vector<uint16_t> block(static_cast<size_t>(kBlock) * kBlock);
+  ASSERT_EQ(0, b.source->GetImageBlock(0, 0, kBlock, 0, block.data()));
+  const VTImageTile* left = b.source->wing(GW::kLeft, 0);
+  ASSERT_EQ(1, left->planes());
+  ASSERT_EQ(2, left->bytesPerSample());
+  uint16_t sample = 0;
+  std::memcpy(&sample, static_cast<const uint8_t*>(left->bits()) + 20 * left->rowBytes() + 4, 2);
+  EXPECT_NEAR(32768, sample, 300);
+  EXPECT_NEAR(32768, block[static_cast<size_t>(20) * kBlock + 5], 300) << "the wing in the block";
+}
+
 TEST(Wings, NoBorderMakesNoWingsAndTilingDrawsNone) {
   struct Case {
     const char* name;

@@ -4,6 +4,8 @@
 #include "ExploreTestSupport.h"
 
 #include <ZRCore/ZRErrors.h>
+#include <ZRDocument/ZRMetaDataEmbed.h>
+#include <ZRQtCore/ZRExplorePhoto.h>
 
 namespace exploretest {
 namespace {
@@ -128,6 +130,53 @@ TEST_F(FollowTest, FilesMadeWhilePausedArriveAtTheResume) {
       if (change.kind() == kExploreMessageAdd && change.itemType() == kExploreItemTypePhoto) ++added;
     return added == 500;
   }));
+}
+
+// Embedding writes the photo's file anew beside it and renames it over the photo: the
+// catalogue takes that as an update of the photo (same item, same guid), reads what the
+// file now says and keeps what the user changed in the catalogue over it.
+TEST_F(FollowTest, AFileReplacedInPlaceIsAnUpdateThatKeepsTheUsersEdits) {
+  editMetadata(path("A/a.jpg"), [](ZRExploreMetadataProperties& p) {
+    p.setTitle(QStringLiteral("Harbour"), true);
+    p.setUserFlag(4);
+  });
+  const QString guid = guidOf("A/a.jpg");
+  takeChanges();
+  static const char kPacket[] =
+      "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>"
+      "<rdf:Description rdf:about='' xmlns:xmp='http://ns.adobe.com/xap/1.0/' "
+      "xmlns:dc='http://purl.org/dc/elements/1.1/' xmp:Rating='3'><dc:title><rdf:Alt>"
+      "<rdf:li xml:lang='x-default'>Pier</rdf:li></rdf:Alt></dc:title></rdf:Description></rdf:RDF></x:xmpmeta>";
+  CFDataRef packet = CFDataCreate(nullptr, reinterpret_cast<const UInt8*>(kPacket), sizeof(kPacket) - 1);
+  const QByteArray file = path("A/a.jpg").toUtf8();
+  CFURLRef url = CFURLCreateFromFileSystemRepresentation(nullptr, reinterpret_cast<const UInt8*>(file.constData()),
+                                                         file.size(), false);
+  ASSERT_EQ(ZRMetaDataEmbedXMPPacket(url, packet), 0);
+  CFRelease(url);
+  CFRelease(packet);
+  ASSERT_TRUE(mLog.waitUntil([&](const std::vector<ZRExploreServiceChange>& all) {
+    const ZRExploreServiceChange* update = find(all, kExploreMessageUpdate, "A/a.jpg");
+    return update && (update->flags() & kExploreHintPreviewOutdated);
+  }));
+  const std::vector<ZRExploreServiceChange> all = takeChanges();
+  EXPECT_EQ(find(all, kExploreMessageAdd, "A/a.jpg"), nullptr);
+  EXPECT_EQ(find(all, kExploreMessageRemove, "A/a.jpg"), nullptr);
+  for (const ZRExploreServiceChange& change : all)
+    EXPECT_FALSE(change.flags() & kExploreHintSidecarConflict) << change.key().show().toStdString();
+  EXPECT_EQ(guidOf("A/a.jpg"), guid);
+  ZRExplorePhoto* photo = nullptr;
+  ASSERT_EQ(service()->readPhotoCopy(ZRExploreKey(path("A/a.jpg")), photo), 0);
+  ASSERT_NE(photo, nullptr);
+  ZRExploreMetadataProperties* stored = photo->getMetadataProperties();
+  ASSERT_NE(stored, nullptr);
+  {
+    ZRExploreMetadataLocker lock(stored);
+    EXPECT_EQ(stored->title(), QStringLiteral("Harbour")) << "the user's title stays over the file's";
+    EXPECT_EQ(stored->userFlag(), 4) << "the like flag lives in the catalogue only";
+    EXPECT_EQ(stored->rating(), 3) << "what the user never changed comes from the file";
+  }
+  stored->Release();
+  photo->Release();
 }
 
 TEST_F(FollowTest, AnOverflowRescansTheFollowedFolders) {

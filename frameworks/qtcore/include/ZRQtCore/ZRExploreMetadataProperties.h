@@ -296,6 +296,9 @@ class ZRQTCORE_EXPORT ZRExploreMetadataProperties : public CBaseCore {
   void mergeLocked(const ZRExploreMetadataProperties& other, bool takeDate);
   // Takes the fields `other` holds set that this record does not.
   void populateEmptyFields(const ZRExploreMetadataProperties& other);
+  // Takes the fields `stored` holds as a user's change, with their marks: what the
+  // catalogue keeps over a file's own values when it reads the file again.
+  void keepUserChanges(const ZRExploreMetadataProperties& stored);
   // The merge of a selection: every field whose value in `next` differs from this
   // record's is marked. Texts and the keyword and creator lists take the marker text (the
   // aperture and focal length texts also when their numbers differ), the dimensions -1 by

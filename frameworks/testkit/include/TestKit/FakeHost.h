@@ -46,6 +46,9 @@ class FakeHost : public HBXHost {
   QSet<QString> writeablePaths;
   // The widgets of the view indexes (getViewByIndex); lent.
   QMap<HBXViewIndex, QWidget*> views;
+  // The core view's controllers (coreViewController, coreViewControllerNav); lent.
+  ZRCoreViewController* viewController = nullptr;
+  ZRCoreViewController* navController = nullptr;
   // The documents made by makeDoc and not yet closed.
   const std::vector<std::unique_ptr<FakeDoc>>& madeDocs() const { return mMadeDocs; }
 

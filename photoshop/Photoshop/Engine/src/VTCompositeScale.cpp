@@ -6,6 +6,8 @@
 
 #include "VTLog.h"
 
+#include <ResizeEngine/VTGalleryWrapPixels.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -34,7 +36,7 @@ uint32_t CompositeFormat(int mode, int32_t bytes, bool transparency) {
 
 int32_t VTPSFilterRecordDataSource::beginGFScale(const VTScene& source, const VTScene& destination, VRect* inRect,
                                                  VRect* outRect, bool inputAbsolute, bool outputAbsolute) {
-  if (mScaler != 0 || !mRecord || !mRecord->documentInfo) return LOGGED(kVTErrBadParam);
+  if (mPass.isOpen() || !mRecord || !mRecord->documentInfo) return LOGGED(kVTErrBadParam);
   STScaleControlStruct control = {};
   STGetScaleControlStruct(&control);
   control.FilmGrain = mGrainOn ? 1 : 0;
@@ -57,7 +59,7 @@ int32_t VTPSFilterRecordDataSource::beginGFScale(const VTScene& source, const VT
 
 int32_t VTPSFilterRecordDataSource::runGFScale(VTImageTile& output, VTImageTile& input, VRect* inRect, VRect* outRect,
                                                int* percent, bool* done) {
-  if (mScaler == 0) return LOGGED(kVTErrBadParam);
+  if (!mPass.isOpen()) return LOGGED(kVTErrBadParam);
   return scaleStep(output, input, inRect, outRect, percent, done);
 }
 
@@ -68,10 +70,7 @@ int32_t VTPSFilterRecordDataSource::extract(VTImageTile& tile) {
   const VTScene& t = tile.scene();
   // The tile grown by 8 source pixels on every side (the engine's filters reach that far),
   // clipped to the image.
-  const float left = std::max(mFullScene.left, t.left - 8), top = std::max(mFullScene.top, t.top - 8);
-  const float right = std::min(mFullScene.left + mFullScene.width, t.left + t.width + 8);
-  const float bottom = std::min(mFullScene.top + mFullScene.height, t.top + t.height + 8);
-  const VTScene grown{t.hmag, t.vmag, left, top, std::max(0.0f, right - left), std::max(0.0f, bottom - top)};
+  const VTScene grown = VTGalleryWrapPixels::PaddedScene(t, mFullScene, 8.0f);
   tile.zero();
   if (grown.pixelWidth() <= 0 || grown.pixelHeight() <= 0) return 0;
   const int32_t planes = access().mergedCount();

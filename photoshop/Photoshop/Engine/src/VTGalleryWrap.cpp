@@ -8,6 +8,8 @@
 
 #include <PSHostAPI/PIColorSpace.h>
 
+#include <ResizeEngine/VTGalleryWrapPixels.h>
+
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -25,71 +27,21 @@ int32_t LoggedWing(int32_t code, int line) {
 #define LOGGED_WING(expr) LoggedWing((expr), __LINE__)
 
 
-template <class T, class S>
-void BoxBlurLine(int low, int high, int count, int64_t sourceStride, int64_t destinationStride, const T* source, T* destination) {
-  const int window = high - low + 1;
-  auto at = [&](int i) { return static_cast<S>(source[static_cast<int64_t>(std::clamp(i, 0, count - 1)) * sourceStride]); };
-  S sum = 0;
-  for (int k = low; k <= high; ++k) sum += at(k);
-  for (int i = 0; i < count; ++i) {
-    destination[static_cast<int64_t>(i) * destinationStride] = static_cast<T>(static_cast<double>(sum) * (1.0 / window) + 0.5);
-    sum += at(i + 1 + high);
-    sum -= at(i + low);
-  }
-}
-
-template <class T, class S>
-int32_t BoxBlurTile(int radius, VTImageTile* tile) {
-  const int32_t w = tile->pixelWidth(), h = tile->pixelHeight();
-  if (w <= 0 || h <= 0) return 0;
-  const int32_t components = tile->planes() - (tile->flag() ? 1 : 0);
-  const int64_t pixelStride = tile->planes();
-  const int64_t rowStride = tile->rowBytes() / static_cast<int64_t>(sizeof(T));
-  auto* base = static_cast<T*>(tile->bits());
-  std::vector<T> line;
-  try {
-    line.resize(static_cast<size_t>(std::max(w, h)));
-  } catch (const std::bad_alloc&) {
-    return kVTErrAllocation;
-  }
-  // Rows, then columns, each a running sum whose window is clamped at the edges. Sizes stay
-  // in 64 bits, so no side is limited to 16-bit numbers.
-  for (int32_t c = 0; c < components; ++c) {
-    for (int32_t y = 0; y < h; ++y) {
-      T* row = base + y * rowStride + c;
-      BoxBlurLine<T, S>(-radius, radius, w, pixelStride, 1, row, line.data());
-      for (int32_t x = 0; x < w; ++x) row[x * pixelStride] = line[static_cast<size_t>(x)];
-    }
-    for (int32_t x = 0; x < w; ++x) {
-      T* column = base + x * pixelStride + c;
-      BoxBlurLine<T, S>(-radius, radius, h, rowStride, 1, column, line.data());
-      for (int32_t y = 0; y < h; ++y) column[y * rowStride] = line[static_cast<size_t>(y)];
-    }
-  }
-  return 0;
-}
-
 }  // namespace
 
 void VTPSFilterRecordDataSource::WingStrip(int32_t method, int32_t size, int32_t* depth, bool* soft) {
-  const int32_t s = static_cast<int32_t>(static_cast<float>(size));
-  switch (method) {
-    case 0: *depth = s; *soft = false; break;
-    case 1: *depth = s; *soft = true; break;
-    case 2: *depth = static_cast<int32_t>(static_cast<float>(s) * 0.25f + 0.5f); *soft = false; break;
-    case 3: *depth = static_cast<int32_t>(static_cast<float>(s) * 0.25f + 0.5f); *soft = true; break;
-    default: *depth = 0; *soft = false; break;
-  }
+  VTGalleryWrapPixels::WingStrip(method, size, depth, soft);
 }
 
 int32_t VTPSFilterRecordDataSource::BoxBlur(int radius, VTImageTile* tile) {
   if (!tile || !tile->bits()) return kVTErrBadParam;
-  switch (tile->bytesPerComponent()) {
-    case 1: return BoxBlurTile<uint8_t, uint64_t>(radius, tile);
-    case 2: return BoxBlurTile<uint16_t, uint64_t>(radius, tile);
-    case 4: return BoxBlurTile<uint32_t, uint64_t>(radius, tile);
-    default: return kVTErrBadParam;
-  }
+  // The transparency plane is not softened here.
+  const int32_t result = VTGalleryWrapPixels::BoxBlur(tile->bits(), tile->pixelWidth(), tile->pixelHeight(), tile->rowBytes(),
+                                                      tile->planes(), tile->planes() - (tile->flag() ? 1 : 0),
+                                                      tile->bytesPerComponent(), radius);
+  if (result == VTGalleryWrapPixels::kRefused) return kVTErrBadParam;
+  if (result == VTGalleryWrapPixels::kNoMemory) return kVTErrAllocation;
+  return result;
 }
 
 int32_t VTPSFilterRecordDataSource::CompositeWithColor(VTImageTile* tile, float r, float g, float b, float a,
@@ -126,24 +78,10 @@ int32_t VTPSFilterRecordDataSource::CompositeWithColor(VTImageTile* tile, float 
     if (error != 0) return error;
   }
   const int32_t components = tile->planes() - (tile->flag() ? 1 : 0);
-  const int32_t w = tile->pixelWidth(), h = tile->pixelHeight();
-  for (int32_t y = 0; y < h; ++y)
-    for (int32_t x = 0; x < w; ++x)
-      for (int32_t k = 0; k < components && first + k < 4; ++k) {
-        uint8_t* at = static_cast<uint8_t*>(tile->bits()) + static_cast<int64_t>(y) * tile->rowBytes() +
-                      static_cast<int64_t>(x) * tile->colBytes() + static_cast<int64_t>(k) * tile->bytesPerComponent();
-        if (tile->bytesPerComponent() == 1) {
-          const float p = static_cast<float>(static_cast<float>(c[first + k]) * a + *at * (1.0f - a));
-          *at = static_cast<uint8_t>(std::min(255.0, static_cast<double>(p) + 0.5));
-        } else {
-          uint16_t v;
-          std::memcpy(&v, at, 2);
-          const float p = static_cast<float>(static_cast<float>(c[first + k]) * a + v * (1.0f - a));
-          v = static_cast<uint16_t>(std::min(65535.0, static_cast<double>(p) + 0.5));
-          std::memcpy(at, &v, 2);
-        }
-      }
-  return 0;
+  const int32_t result = VTGalleryWrapPixels::OverlayColor(tile->bits(), tile->pixelWidth(), tile->pixelHeight(),
+                                                           tile->rowBytes(), tile->planes(), components,
+                                                           tile->bytesPerComponent(), c, first, a);
+  return result == VTGalleryWrapPixels::kRefused ? kVTErrBadParam : result;
 }
 
 int32_t VTPSFilterRecordDataSource::getOneGalleryWrapWing(VTImageTile* wing, const VTScene& source, const VTScene& wingScene,
@@ -208,21 +146,18 @@ int32_t VTPSFilterRecordDataSource::updateGalleryWingCache(int mipLevel, bool fo
   auto scene = [&](float left, float top, float width, float height) {
     return VTScene{mH, mV, left / mH, top / mV, width / mH, height / mV};
   };
+  VTGalleryWrapPixels::Wing layout[VTGalleryWrapPixels::kWingCount];
+  VTGalleryWrapPixels::WingLayout(cx, cy, s, d, W, H, R, B, o, layout);
   struct Wing {
     VTScene strip;
     VTScene area;
     int mirror;
   };
-  const Wing wings[8] = {
-      {scene(o + cx, o + cy, d, d), scene(cx, cy, s, s), 3},
-      {scene(o + cx, o + cy, W, d), scene(cx + s, cy, W, s), 2},
-      {scene(R + o - d, o + cy, d, d), scene(R + s, cy, s, s), 3},
-      {scene(R + o - d, o + cy, d, H), scene(R + s, cy + s, s, H), 1},
-      {scene(R + o - d, B + o - d, d, d), scene(R + s, B + s, s, s), 3},
-      {scene(o + cx, B + o - d, W, d), scene(cx + s, B + s, W, s), 2},
-      {scene(o + cx, B + o - d, d, d), scene(cx, B + s, s, s), 3},
-      {scene(o + cx, o + cy, d, H), scene(cx, cy + s, s, H), 1},
-  };
+  Wing wings[8];
+  for (int i = 0; i < 8; ++i) {
+    const VTGalleryWrapPixels::Wing& w = layout[i];
+    wings[i] = Wing{scene(w.sourceX, w.sourceY, w.sourceWidth, w.sourceHeight), scene(w.x, w.y, w.width, w.height), w.flip};
+  }
   for (int i = 0; i < 8; ++i) {
     const int32_t error = getOneGalleryWrapWing(&cache.wings[i], wings[i].strip, wings[i].area, soft, wings[i].mirror, forWrite);
     if (error != 0) return error;
@@ -233,24 +168,11 @@ int32_t VTPSFilterRecordDataSource::updateGalleryWingCache(int mipLevel, bool fo
 
 int32_t VTPSFilterRecordDataSource::BlitOneWingComponent(VTImageTile& block, const VTImageTile& piece, const VTScene& blockScene,
                                                          int) {
-  const VTScene& p = piece.scene();
-  const float left = std::max(p.left, blockScene.left), top = std::max(p.top, blockScene.top);
-  const float right = std::min(p.left + p.width, blockScene.left + blockScene.width);
-  const float bottom = std::min(p.top + p.height, blockScene.top + blockScene.height);
-  if (!(right > left) || !(bottom > top) || !piece.bits() || !block.bits()) return 0;
-  // Both positions at the block's magnification; the copy stays inside both tiles.
-  const VTScene overlap{blockScene.hmag, blockScene.vmag, left, top, right - left, bottom - top};
-  const VRect o = overlap.getVRect();
-  const VTScene pieceAt{blockScene.hmag, blockScene.vmag, p.left, p.top, p.width, p.height};
-  const VRect pr = pieceAt.getVRect(), br = blockScene.getVRect();
-  const int32_t fromLeft = o.left - pr.left, fromTop = o.top - pr.top;
-  const int32_t toLeft = o.left - br.left, toTop = o.top - br.top;
-  if (fromLeft < 0 || fromTop < 0 || toLeft < 0 || toTop < 0) return 0;
-  const int32_t width = std::min({o.right - o.left, piece.pixelWidth() - fromLeft, block.pixelWidth() - toLeft});
-  const int32_t height = std::min({o.bottom - o.top, piece.pixelHeight() - fromTop, block.pixelHeight() - toTop});
-  if (width <= 0 || height <= 0) return 0;
-  const VRect from{fromTop, fromLeft, fromTop + height, fromLeft + width};
-  const VRect to{toTop, toLeft, toTop + height, toLeft + width};
+  if (!piece.bits() || !block.bits()) return 0;
+  VTRect from, to;
+  if (!VTGalleryWrapPixels::OverlapRects(blockScene, piece.scene(), block.pixelWidth(), block.pixelHeight(), piece.pixelWidth(),
+                                         piece.pixelHeight(), &from, &to))
+    return 0;
   return VTBlitter::fixedBlit(block.bits(), piece.bits(), to, from, block.rowBytes(), piece.rowBytes(), block.bytesPerComponent(),
                               std::min(block.planes(), piece.planes()));
 }

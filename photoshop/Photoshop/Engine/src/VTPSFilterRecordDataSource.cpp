@@ -11,15 +11,6 @@ namespace {
 
 constexpr char kUnit[] = "Photoshop/Engine/vt_psfilter_data_source";
 
-VRect RectOf(const uint32_t (&r)[4]) {
-  VRect v;
-  v.left = static_cast<int32_t>(r[0]);
-  v.top = static_cast<int32_t>(r[1]);
-  v.right = static_cast<int32_t>(r[0] + r[2]);
-  v.bottom = static_cast<int32_t>(r[1] + r[3]);
-  return v;
-}
-
 VTScene SceneOf(const VRect& r) {
   return VTScene{1.0f, 1.0f, static_cast<float>(r.left), static_cast<float>(r.top), static_cast<float>(r.right - r.left),
                  static_cast<float>(r.bottom - r.top)};
@@ -35,11 +26,8 @@ int32_t Logged(int32_t code, int line) {
 
 VTPSFilterRecordDataSource::VTPSFilterRecordDataSource() { Reset(); }
 
-VTPSFilterRecordDataSource::~VTPSFilterRecordDataSource() {
-  // The scaler is closed on every path, also when a failed step left a pass open.
-  if (mScaler != 0) STCloseScaler(mScaler);
-  mScaler = 0;
-}
+// The pass closes its scaler on every path, also when a failed step left it open.
+VTPSFilterRecordDataSource::~VTPSFilterRecordDataSource() = default;
 
 int32_t VTPSFilterRecordDataSource::Reset() {
   resetGrain();
@@ -52,7 +40,6 @@ int32_t VTPSFilterRecordDataSource::Reset() {
   std::fill(std::begin(mOverlay), std::end(mOverlay), 0.0f);
   mEngineOption = 0;
   mMipLevel = 0;
-  mInputAbsolute = mOutputAbsolute = true;
   return 0;
 }
 
@@ -152,37 +139,16 @@ bool VTPSFilterRecordDataSource::cancelled() { return mRecord && mRecord->abortP
 int32_t VTPSFilterRecordDataSource::beginChannelScale(const STScaleControlStruct& control, const VTScene& source,
                                                       const VTScene& destination, uint32_t pixelFormat, VRect* inRect,
                                                       VRect* outRect, bool inputAbsolute, bool outputAbsolute) {
-  if (mScaler != 0) return LOGGED(kVTErrBadParam);
-  STScaleControlStruct settings = control;
-  settings.StructSize = sizeof settings;
-  STSetScaleControlStruct(&settings);
-  uint64_t handle = 0;
-  int32_t error = STOpenScaler(&handle);
+  if (mPass.isOpen()) return LOGGED(kVTErrBadParam);
+  VTScaleStart start;
+  start.pixelFormat = pixelFormat;
+  start.algorithm = mMipLevel != 0 ? 16u : 0u;
+  start.optionByte = mEngineOption;  // the option byte closes the record
+  VTRect in, out;
+  const int32_t error = mPass.begin(control, source, destination, start, inputAbsolute, outputAbsolute, &in, &out);
   if (error != 0) return LOGGED(error);
-  mScaler = handle;
-  mInputAbsolute = inputAbsolute;
-  mOutputAbsolute = outputAbsolute;
-  mOriginX = VTNearest(static_cast<float>(source.left * source.hmag));
-  mOriginY = VTNearest(static_cast<float>(source.top * source.vmag));
-  STStartScaleStruct start = {};
-  start.StructSize = sizeof start;
-  start.InputWidth = static_cast<uint32_t>(source.pixelWidth());
-  start.InputHeight = static_cast<uint32_t>(source.pixelHeight());
-  start.OutputWidth = static_cast<uint32_t>(destination.pixelWidth());
-  start.OutputHeight = static_cast<uint32_t>(destination.pixelHeight());
-  start.PixelFormat = pixelFormat;
-  start.Algorithm = mMipLevel != 0 ? 16u : 0u;
-  start.Banded = 1;
-  start.Reserved136[7] = mEngineOption;  // the option byte closes the record
-  error = STStartScale(mScaler, &start);
-  if (error != 0) {
-    STCloseScaler(mScaler);
-    mScaler = 0;
-    return LOGGED(error);
-  }
-  *inRect = RectOf(start.FirstInput);
-  VTUtils::offsetRect(*inRect, mOriginX, mOriginY);
-  *outRect = RectOf(start.FirstOutput);
+  *inRect = in;
+  *outRect = out;
   return 0;
 }
 
@@ -213,46 +179,21 @@ int32_t VTPSFilterRecordDataSource::beginLayerScale(STScaleControlStruct control
 
 int32_t VTPSFilterRecordDataSource::scaleStep(VTImageTile& output, VTImageTile& input, VRect* inRect, VRect* outRect,
                                               int* percent, bool* done) {
-  auto* in = static_cast<uint8_t*>(input.bits());
-  auto* out = static_cast<uint8_t*>(output.bits());
+  void* in = input.bits();
+  void* out = output.bits();
   if (!in || !out) return LOGGED(kVTErrBadParam);
-  // The engine addresses the planes with its own coordinates from the pass origin: hand it
-  // the address pixel (0, 0) would have.
-  int64_t inShift = 0, outShift = 0;
-  if (mInputAbsolute) {
-    const VTScene& s = input.scene();
-    inShift = static_cast<int64_t>(VTNearest(static_cast<float>(s.hmag * (s.left - mOriginX)))) * input.colBytes() +
-              static_cast<int64_t>(VTNearest(static_cast<float>(s.vmag * (s.top - mOriginY)))) * input.rowBytes();
-  }
-  if (mOutputAbsolute) {
-    const VTScene& s = output.scene();
-    outShift = static_cast<int64_t>(VTNearest(static_cast<float>(s.hmag * s.left))) * output.colBytes() +
-               static_cast<int64_t>(VTNearest(static_cast<float>(s.vmag * s.top))) * output.rowBytes();
-  }
-  void* inputPlanes[1] = {reinterpret_cast<void*>(reinterpret_cast<intptr_t>(in) - inShift)};
-  void* outputPlanes[1] = {reinterpret_cast<void*>(reinterpret_cast<intptr_t>(out) - outShift)};
-  uint32_t inputRowBytes = static_cast<uint32_t>(input.rowBytes());
-  uint32_t outputRowBytes = static_cast<uint32_t>(output.rowBytes());
-  STScaleImageStruct step = {};
-  step.StructSize = sizeof step;
-  step.InputPlanes = inputPlanes;
-  step.InputRowBytes = &inputRowBytes;
-  step.OutputPlanes = outputPlanes;
-  step.OutputRowBytes = &outputRowBytes;
-  step.StepMode = 2;
-  const int32_t error = STScaleImage(mScaler, &step);
+  VTRect nextIn, nextOut;
+  const int32_t error = mPass.step(in, input.rowBytes(), input.colBytes(), input.scene(), out, output.rowBytes(),
+                                   output.colBytes(), output.scene(), &nextIn, &nextOut, percent, done);
   if (error != 0) return LOGGED(error);
-  *inRect = RectOf(step.NextInput);
-  VTUtils::offsetRect(*inRect, mOriginX, mOriginY);
-  *outRect = RectOf(step.NextOutput);
-  *percent = static_cast<int>(step.PercentDone);
-  *done = VTUtils::isRectEmpty(*inRect) || VTUtils::isRectEmpty(*outRect) || step.PercentDone >= 100;
+  *inRect = nextIn;
+  *outRect = nextOut;
   return 0;
 }
 
 int32_t VTPSFilterRecordDataSource::alphaScale(VTFileSpec* file, VTImageTile& output, VTImageTile& input, VRect* inRect,
                                                VRect* outRect, int* percent, bool* done) {
-  if (mScaler == 0) return LOGGED(kVTErrBadParam);
+  if (!mPass.isOpen()) return LOGGED(kVTErrBadParam);
   const int32_t error = extractChannelFromStore(file, input);
   if (error != 0) return LOGGED(error);
   return scaleStep(output, input, inRect, outRect, percent, done);
@@ -260,7 +201,7 @@ int32_t VTPSFilterRecordDataSource::alphaScale(VTFileSpec* file, VTImageTile& ou
 
 int32_t VTPSFilterRecordDataSource::layerScaleOneChannel(VTFileSpec* file, VTImageTile* output, const VTScene& inputScene,
                                                          VRect* inRect, VRect* outRect, int* percent, bool* done) {
-  if (mScaler == 0 || !output) return LOGGED(kVTErrBadParam);
+  if (!mPass.isOpen() || !output) return LOGGED(kVTErrBadParam);
   int32_t error = mInputTile.init(inputScene, 1, output->bytesPerComponent(), false);
   if (error == 0) error = mInputTile.alloc();
   if (error == 0) error = extractChannelFromStore(file, mInputTile);
@@ -269,16 +210,13 @@ int32_t VTPSFilterRecordDataSource::layerScaleOneChannel(VTFileSpec* file, VTIma
 }
 
 int32_t VTPSFilterRecordDataSource::endPass() {
-  if (mScaler == 0) return LOGGED(kVTErrBadParam);
-  const int32_t ended = STEndScale(mScaler);
-  const int32_t closed = STCloseScaler(mScaler);
-  mScaler = 0;
-  return LOGGED(ended != 0 ? ended : closed);
+  if (!mPass.isOpen()) return LOGGED(kVTErrBadParam);
+  return LOGGED(mPass.end());
 }
 
 int32_t VTPSFilterRecordDataSource::endAlphaScale() { return endPass(); }
 
-int32_t VTPSFilterRecordDataSource::endLayerScale() { return mScaler == 0 ? 0 : endPass(); }
+int32_t VTPSFilterRecordDataSource::endLayerScale() { return mPass.isOpen() ? endPass() : 0; }
 
 int32_t VTPSFilterRecordDataSource::extractChannelFromStore(VTFileSpec* file, VTImageTile& tile) {
   if (!file || tile.scene().hmag != 1.0f || tile.scene().vmag != 1.0f || !tile.bits()) return LOGGED(kVTErrBadParam);

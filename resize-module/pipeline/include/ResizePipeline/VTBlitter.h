@@ -2,7 +2,9 @@
 // nearest-neighbour stretch (modes 0 and 1) or a scale by the engine (modes 2 and 3), then
 // a mirror of the destination rectangle (flip 1 left to right, 2 top to bottom, 3 both).
 // The arithmetic is the one the engine plug-ins' blitter uses (VTPixelBlit); this module
-// answers a refused call (an unknown mode, a layout the engine cannot scale) with 1005.
+// answers a refused call (an unknown mode, a layout the engine cannot scale) with 1005, and
+// its engine scale also takes 16-bit pixels of one sample (the wings of a 16-bit grey
+// document), which the engine plug-ins refuse.
 #pragma once
 
 #include <ResizeEngine/VTScene.h>

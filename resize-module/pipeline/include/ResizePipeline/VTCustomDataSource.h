@@ -150,6 +150,8 @@ class VTCustomDataSource : public CBaseCore, public VTSettingsSource {
   int32_t GetImageBlockWithGalleryWrap(int32_t row, int32_t column, int32_t blockSize, int32_t mipLevel, void* buffer);
   // Fills a tile positioned by its scene with resized pixels; outside the document 0.
   int32_t extract(VTImageTile& tile);
+  // The samples per pixel and the bytes per sample of the blocks (the composite's).
+  void blockLayout(int32_t* planes, int32_t* bytesPerSample) const;
 
   // ---- Scaling, one scale at a time ----
   int32_t beginVTScale(const VTScene& in, const VTScene& out, VTRect* nextIn, VTRect* nextOut, bool inputPositioned,

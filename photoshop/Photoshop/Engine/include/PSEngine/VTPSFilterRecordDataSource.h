@@ -7,6 +7,7 @@
 #include <PSEngine/VTRecords.h>
 
 #include <ResizeEngine/STScaler.h>
+#include <ResizeEngine/VTScalePass.h>
 #include <ResizeSettings/VTSettingsSource.h>
 
 #include <cstdint>
@@ -132,7 +133,7 @@ class VTPSFilterRecordDataSource : public VTSettingsSource {
 
   VTImageAccess& access() { return mStore.access(); }
   VTImageStore& store() { return mStore; }
-  bool passOpen() const { return mScaler != 0; }
+  bool passOpen() const { return mPass.isOpen(); }
 
   // Settings the scene request reports.
   bool mGrainOn = false;
@@ -167,11 +168,8 @@ class VTPSFilterRecordDataSource : public VTSettingsSource {
   VTImageTile mOutputTile;
   VTScene mFullScene{1.0f, 1.0f, 0, 0, 0, 0};
   VTScene mCropScene{1.0f, 1.0f, 0, 0, 0, 0};
-  uint64_t mScaler = 0;
-  bool mInputAbsolute = true;
-  bool mOutputAbsolute = true;
-  int32_t mOriginX = 0;
-  int32_t mOriginY = 0;
+  // The scale pass both deliverables drive the scaler with (VTScalePass).
+  VTScalePass mPass;
   int mImageMode8 = 0;
   float mMagH = 1.0f;
   float mMagV = 1.0f;

@@ -1,0 +1,7 @@
+#include "KETonerPresetFactory.h"
+
+#include "KEPresetToner.h"
+
+KETonerPresetFactory::~KETonerPresetFactory() = default;
+
+ZRPreset* KETonerPresetFactory::create() { return new KEPresetToner(); }

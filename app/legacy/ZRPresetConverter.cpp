@@ -1,0 +1,113 @@
+#include "ZRPresetConverter.h"
+
+#include <ZRQtCore/ZRQtPath.h>
+#include <ZRQtCore/ZRQtPathUtils.h>
+#include <ZRQtCore/ZRQtStringUtils.h>
+
+#include <ZRCore/CBaseProductConstants.h>
+#include <ZRCore/ZRFileMgr.h>
+
+#include <mutex>
+
+const CFStringRef ZRPresetConverter::kFilterTypeKey = CFSTR("filterType");
+
+namespace {
+
+// The class-wide state. The mutex is taken by every converter's construction and
+// destruction and by every folder question (records ask from the converter's thread); it
+// guards the two URLs and the live count, and is never held while anything else is locked.
+struct ConverterFolders {
+  std::mutex mutex;
+  CFURLRef system = nullptr;  // retained, or null
+  CFURLRef user = nullptr;    // retained, or null
+  int32_t live = 0;
+};
+
+ConverterFolders& Folders() {
+  // Never destroyed: converters on worker threads may still run while the process exits.
+  static ConverterFolders* folders = new ConverterFolders;
+  return *folders;
+}
+
+void Replace(CFURLRef& slot, CFURLRef url) {
+  if (url) CFRetain(url);
+  if (slot) CFRelease(slot);
+  slot = url;
+}
+
+// +1: the earlier product's folder as a folder URL, or null.
+CFURLRef CreateFolderURL(bool user) {
+  const ZRQtPath folder = user ? ZRQtPathUtils::getUserAppDataPathForProduct(kZRProductKestinEffects, QString())
+                               : ZRQtPathUtils::getSystemDataPathForProduct(kZRProductKestinEffects);
+  QString path = folder.text();
+  if (path.isEmpty()) return nullptr;
+  path.replace(ZRQtStringUtils::createQStringFromCFStringRef(kZRProductVersionNumber), QStringLiteral("10"),
+               Qt::CaseSensitive);
+  return ZRQtStringUtils::createFileSystemRepresentationFromQString(path, true);
+}
+
+// The kept URL, worked out when none is kept; with the lock held.
+CFURLRef KeptURL(ConverterFolders& folders, bool user) {
+  CFURLRef& slot = user ? folders.user : folders.system;
+  if (!slot) slot = CreateFolderURL(user);  // +1 kept by the slot
+  return slot;
+}
+
+CFStringRef CopyPath(bool user) {
+  ConverterFolders& folders = Folders();
+  std::lock_guard<std::mutex> lock(folders.mutex);
+  CFURLRef url = KeptURL(folders, user);
+  CFStringRef path = url ? ZRFileMgrGetFileSystemRepresentationCopy(url) : nullptr;
+  return path ? path : CFStringCreateWithCString(nullptr, "", kCFStringEncodingUTF8);
+}
+
+}  // namespace
+
+ZRPresetConverter::ZRPresetConverter() {
+  ConverterFolders& folders = Folders();
+  std::lock_guard<std::mutex> lock(folders.mutex);
+  ++folders.live;
+}
+
+ZRPresetConverter::~ZRPresetConverter() {
+  ConverterFolders& folders = Folders();
+  std::lock_guard<std::mutex> lock(folders.mutex);
+  if (--folders.live > 0) return;
+  folders.live = 0;
+  Replace(folders.system, nullptr);
+  Replace(folders.user, nullptr);
+}
+
+void ZRPresetConverter::setPluginSystemFolderNameUrl(CFURLRef url) {
+  ConverterFolders& folders = Folders();
+  std::lock_guard<std::mutex> lock(folders.mutex);
+  Replace(folders.system, url);
+}
+
+void ZRPresetConverter::setPluginUserFolderNameUrl(CFURLRef url) {
+  ConverterFolders& folders = Folders();
+  std::lock_guard<std::mutex> lock(folders.mutex);
+  Replace(folders.user, url);
+}
+
+CFURLRef ZRPresetConverter::getPluginSystemFolderNameUrl() {
+  ConverterFolders& folders = Folders();
+  std::lock_guard<std::mutex> lock(folders.mutex);
+  return KeptURL(folders, false);
+}
+
+CFURLRef ZRPresetConverter::getPluginUserFolderNameUrl() {
+  ConverterFolders& folders = Folders();
+  std::lock_guard<std::mutex> lock(folders.mutex);
+  return KeptURL(folders, true);
+}
+
+CFStringRef ZRPresetConverter::getPluginSystemFolderNameStrCopy() { return CopyPath(false); }
+
+CFStringRef ZRPresetConverter::getPluginUserFolderNameStrCopy() { return CopyPath(true); }
+
+int32_t ZRPresetConverter::liveConverterCount() {
+  ConverterFolders& folders = Folders();
+  std::lock_guard<std::mutex> lock(folders.mutex);
+  return folders.live;
+}

@@ -1,0 +1,48 @@
+// ZRPresetConverter: the converter of the earlier effects product's presets. This part holds
+// what the converter answers class-wide, so that a legacy record can ask it without a
+// converter object: where the earlier product's system and user folders are, and the key
+// that names a layer's legacy filter.
+//
+// Folders. The system folder is the earlier product's folder in the shared data folder, the
+// user folder its folder in the user's data folder; in both paths every occurrence of the
+// current version text is replaced by "10", so version 10's folders are found. Each is
+// worked out on first use (or set) and kept until the last live converter goes; the next
+// question works it out again.
+//
+// Threads: converters run on worker threads, two at a time at most in practice; the
+// class-wide folders and the count of live converters are guarded by one lock (see the .cpp),
+// which every function here takes briefly.
+#pragma once
+
+#include <CoreFoundation/CFString.h>
+#include <CoreFoundation/CFURL.h>
+
+#include <stdint.h>
+
+class ZRPresetConverter {
+ public:
+  // "filterType": the key under which a layer dictionary names its legacy filter, and the
+  // key every record is built with.
+  static const CFStringRef kFilterTypeKey;
+
+  // Counts the converter as live.
+  ZRPresetConverter();
+  // The last live converter releases the class-wide folders.
+  virtual ~ZRPresetConverter();
+  ZRPresetConverter(const ZRPresetConverter&) = delete;
+  ZRPresetConverter& operator=(const ZRPresetConverter&) = delete;
+
+  // Retain the new URL (may be null), release the old one.
+  static void setPluginSystemFolderNameUrl(CFURLRef url);
+  static void setPluginUserFolderNameUrl(CFURLRef url);
+  // The folder's URL, worked out first when none is kept; lent: valid while a converter
+  // lives or until the next set. Null when the product has no such folder.
+  static CFURLRef getPluginSystemFolderNameUrl();
+  static CFURLRef getPluginUserFolderNameUrl();
+  // +1: the folder's path as a new string each time (the empty string when there is none).
+  static CFStringRef getPluginSystemFolderNameStrCopy();
+  static CFStringRef getPluginUserFolderNameStrCopy();
+
+  // How many converters live now.
+  static int32_t liveConverterCount();
+};

@@ -1,0 +1,86 @@
+// KLPluginMgr: a photo's non-destructive settings, stored when a non-destructive module is
+// left and handed to it as its starting preset when it opens the photo again.
+#include "KLPluginMgr.h"
+
+#include <HBX/HBXPreset.h>
+#include <HBX/HBXRunInfo.h>
+#include <ZRQtCore/ZRExploreService.h>
+#include <ZRQtCore/ZRExploreTypes.h>
+#include <ZRQtCore/ZRNDPresetWrapper.h>
+#include <ZRQtCore/ZRNDService.h>
+
+#include <ZRCore/ZRErrors.h>
+#include <ZRCore/ZRLog.h>
+
+namespace {
+
+// The catalogue's identifier of the photo (empty when it has none): 0 or the catalogue's
+// failure (logged unless a cancel).
+int32_t photoID(const ZRQtPath& path, QString& id) {
+  id.clear();
+  ZRExploreService* catalogue = ZRExploreService::sharedInstanceAddRef();
+  if (catalogue == nullptr) return kExploreNoServiceErr;
+  const int32_t result = catalogue->guidFromPath(path, id);
+  catalogue->Release();
+  if (result != 0 && result != kUserCancelledErr) ZR_LOG_EVENT(result);
+  return result;
+}
+
+}  // namespace
+
+const char KLPluginMgr::kContextSwitchPersonality[] = "PluginSwitchPersonality";
+const char KLPluginMgr::kContextSwitch[] = "PluginSwitch";
+const char KLPluginMgr::kContextDeactivate[] = "PluginDeactivate";
+const char KLPluginMgr::kContextCloseDoc[] = "CloseDoc";
+
+int32_t KLPluginMgr::saveNonDestructiveSettings(const ZRQtPath& path, CFDataRef data, const QString& context) {
+  if (currentDoc().shownInLayers) return 0;
+  if (data == nullptr) {
+    ZR_LOG_EVENT(kZRBadArgumentErr);
+    return kZRBadArgumentErr;
+  }
+  QString id;
+  int32_t result = photoID(path, id);
+  if (result != 0) return result;
+  if (id.isEmpty() || mCurrent == nullptr) return 0;
+  ZRNDService* settings = ZRNDService::sharedInstanceAddRef();
+  if (settings == nullptr) return kExploreNoServiceErr;
+  ZRNDPresetWrapper* record = nullptr;
+  result = settings->getSettingForPhotoCopy(id, record, true);
+  if (result == 0) {
+    if (record == nullptr) record = new ZRNDPresetWrapper();
+    const QString pluginID = mCurrent->info().pluginID;
+    record->setUsage(1);
+    record->setPluginID(QStringList{pluginID});
+    record->setData(data);
+    result = settings->setSettingForPhoto(id, pluginID, record, true, context);
+  }
+  if (record != nullptr) record->Release();
+  settings->Release();
+  if (result != 0 && result != kUserCancelledErr) ZR_LOG_EVENT(result);
+  return result;
+}
+
+int32_t KLPluginMgr::getPresetForPhoto(const ZRQtPath& path, const QString& pluginID, HBXRunInfo& run) {
+  ZRNDService* settings = ZRNDService::sharedInstanceAddRef();
+  if (settings == nullptr || ZRExploreService::sharedInstance() == nullptr) {
+    if (settings != nullptr) settings->Release();
+    return kExploreNoServiceErr;
+  }
+  QString id;
+  int32_t result = photoID(path, id);
+  if (result == 0 && !id.isEmpty()) {
+    ZRNDPresetWrapper* record = nullptr;
+    result = settings->getSettingForPhotoCopy(id, pluginID, record);
+    if (result == 0 && record != nullptr && record->data() != nullptr) {
+      auto* preset = new HBXPreset();
+      preset->setInfo(record->data());
+      run.setPreset(preset);
+      preset->Release();
+    }
+    if (record != nullptr) record->Release();
+    if (result != 0 && result != kUserCancelledErr) ZR_LOG_EVENT(result);
+  }
+  settings->Release();
+  return result;
+}

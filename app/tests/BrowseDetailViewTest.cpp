@@ -1,0 +1,382 @@
+// The detail and compare views in the started browse module over a real catalogue: the
+// load road from the thumbnail to 100 %, failures, leaving and coming back, the preview
+// mode, the compare selection's limit and what leaving either view clears.
+#include "BrowseDetailTestSupport.h"
+
+#include "BRCompareController.h"
+#include "BRController.h"
+#include "BRDetailViewController.h"
+#include "BRDetailViewIterator.h"
+#include "BRGridController.h"
+#include "BRGridView.h"
+#include "BRPreview.h"
+#include "KLSettings.h"
+
+#include <TestKit/FakeHost.h>
+#include <TestKit/FakePreviewSvc.h>
+#include <ZRCore/ZRErrors.h>
+#include <ZRCore/ZRImage.h>
+#include <ZRDocument/ZRDoc.h>
+#include <ZRQtCore/ZRCoreViewController.h>
+#include <ZRQtCore/ZRCoreViewControllerNav.h>
+#include <ZRQtCore/ZRExploreParams.h>
+#include <ZRQtCore/ZRExploreService.h>
+#include <ZRQtCore/ZRImageCacheMgr.h>
+#include <ZRQtCore/ZRPreviewSvcParams.h>
+#include <ZRQtCore/ZRPreviewSvcTypes.h>
+#include <ZRWidgets/EZRSelectionState.h>
+#include <ZRWidgets/ZRSelectionKeyStatePair.h>
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+
+using detailtest::WaitFor;
+
+namespace {
+
+void WriteJpeg(const QString& path, int width, int height) {
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QImage image(width, height, QImage::Format_RGB32);
+  image.fill(qRgb(120, 90, 60));
+  ASSERT_TRUE(image.save(path, "JPEG", 90)) << path.toStdString();
+}
+
+// A started and active browse module over a folder of photos, with a preview service of
+// the test's and a core view controller without a window.
+class ViewsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    apptest::App();
+    apptest::clearProductFiles();
+    KLSettings::destroySharedInstance();
+    ASSERT_TRUE(mDatabase.isValid());
+    ASSERT_EQ(0, ZRExploreService::startService(ZRQtPath(mDatabase.path(), true)));
+    mService = new FakePreviewSvc();
+    ZRPreviewSvc::setSharedInstance(mService);
+    mView = new ZRCoreViewController();
+    mView->setViewSize(QSize(800, 600));
+    mNav = new ZRCoreViewControllerNav();
+    mHost.viewController = mView;
+    mHost.navController = mNav;
+  }
+  void TearDown() override {
+    if (mController) mController->shutdown();
+    mController.reset();
+    mPreview.reset();
+    mView->Release();
+    mNav->Release();
+    ZRPreviewSvc::setSharedInstance(nullptr);
+    mService->Release();
+    ZRExploreService::shutdownService();
+    KLSettings::destroySharedInstance();
+    ZRImageCacheMgr::closeUnused();
+  }
+
+  QString trip() const { return mPhotos.path() + QStringLiteral("/Trip"); }
+  ZRExploreKey keyOf(const QString& name) {
+    ZRExploreKey key;
+    EXPECT_EQ(0, ZRExploreService::sharedInstance()->keyFromPath(ZRQtPath(trip() + QLatin1Char('/') + name), key));
+    return key;
+  }
+
+  // Catalogues the photos and opens their folder in the started browse module.
+  void open(const QStringList& names) {
+    for (const QString& name : names) WriteJpeg(trip() + QLatin1Char('/') + name, 300, 200);
+    ZRExploreParams params;
+    params.recursive = true;
+    ZRExploreKey folder;
+    ASSERT_EQ(0, ZRExploreService::sharedInstance()->explore(ZRQtPath(trip(), true), params, folder, nullptr));
+    mController = std::make_unique<BRController>(&mHost);
+    mPreview = std::make_unique<BRPreview>();
+    mHost.views.insert(0, mPreview->gridView());
+    mHost.views.insert(6, mPreview.get());
+    mController->startup(mPreview->gridView(), mPreview.get());
+    mController->activate();
+    mPreview->activate();
+    ASSERT_EQ(0, mPreview->openFolder(ZRQtPath(trip(), true), true, {}));
+    detail()->loader()->setClock([this] { return mClock.load(); });
+  }
+  BRGridController* grid() { return mController->gridController(); }
+  BRDetailViewController* detail() { return mController->detailViewController(); }
+  BRCompareController* compare() { return mController->compareController(); }
+  void select(const QStringList& names) {
+    QList<ZRExploreKey> keys;
+    for (const QString& name : names) keys.append(keyOf(name));
+    grid()->clearAndSetBrowserSelection(keys);
+  }
+  // The waiting fit requests become jobs.
+  void runLoader() {
+    mClock += BRDetailViewLoader::kFitDelayMs;
+    detail()->loader()->wake();
+  }
+  // The pending job of the client for the photo (0 when none).
+  int32_t jobFor(const ZRExploreKey& key, int32_t clientID, int32_t kinds = -1) {
+    for (int32_t id : mService->pendingJobs()) {
+      ZRPreviewSvcParams* params = mService->jobParams(id);
+      if (params->key() == key && params->clientID() == clientID && (kinds < 0 || params->kindFlags() == kinds))
+        return id;
+    }
+    return 0;
+  }
+  int32_t waitForJob(const ZRExploreKey& key, int32_t kinds = -1) {
+    int32_t job = 0;
+    EXPECT_TRUE(WaitFor([&] { return (job = jobFor(key, detail()->loader()->clientID(), kinds)) != 0; }));
+    return job;
+  }
+
+  QTemporaryDir mDatabase;
+  QTemporaryDir mPhotos;
+  FakePreviewSvc* mService = nullptr;
+  ZRCoreViewController* mView = nullptr;
+  ZRCoreViewController* mNav = nullptr;
+  FakeHost mHost;
+  std::unique_ptr<BRController> mController;
+  std::unique_ptr<BRPreview> mPreview;
+  std::atomic<int64_t> mClock{1000000};
+};
+
+using browse_detail_View = ViewsTest;
+using browse_compare_View = ViewsTest;
+
+// +1: a decoded document of the photo as the preview service hands it out: a preview of
+// the size, or (full size) the whole photo as its composite.
+__ZRDoc* Result(int width, int height, int previewWidth, int previewHeight, bool fullSize) {
+  __ZRDoc* doc = ZRDocCreate();
+  ZRDocSetBounds(doc, ZRRect{0, 0, width, height});
+  __ZRImage* picture = detailtest::Picture(previewWidth, previewHeight);
+  if (fullSize)
+    ZRDocSetCompositeImage(doc, picture);
+  else
+    ZRDocSetIntermediatePreview(doc, picture);
+  ZRImageRelease(picture);
+  return doc;
+}
+
+TEST(browse_detail_CacheLimit, AQuarterOfTheShareInSixtyFourBitsNeverBelowTwoGibibytes) {
+  const int64_t GiB = int64_t(1) << 30;
+  struct Case {
+    int64_t memory;
+    double percent;
+    int64_t limit;
+  } cases[] = {
+      {16 * GiB, 80.0, int64_t(16 * GiB * 0.8 * 0.25)},
+      {4 * GiB, 80.0, 2 * GiB},           // below the floor
+      {64 * GiB, 500.0, 16 * GiB},        // a share above 100 is held to 100
+      {64 * GiB, 0.0, 2 * GiB},           // and one below 1 to 1
+      {512 * GiB, 80.0, int64_t(512 * GiB * 0.8 * 0.25)},  // far beyond 32 bits
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(c.limit, BRDetailViewController::cacheLimitFor(c.memory, c.percent)) << c.memory << " " << c.percent;
+}
+
+TEST_F(browse_detail_View, FitPreviewThenActualPixelsAndTheNextPhotoAt100Percent) {
+  open({"a.jpg", "b.jpg", "c.jpg"});
+  select({"a.jpg"});
+  ASSERT_EQ(0, mController->openDetailView(false));
+  ASSERT_TRUE(detail()->isActive());
+  EXPECT_EQ(keyOf("a.jpg"), detail()->currentKey());
+  EXPECT_EQ(300, detail()->docBounds().width) << "the size comes from the catalogue";
+  EXPECT_EQ(200, detail()->docBounds().height);
+  runLoader();
+  const int32_t fit = waitForJob(keyOf("a.jpg"), kPreviewSvcKindPreview);
+  ASSERT_NE(0, fit);
+  EXPECT_EQ(120, mService->jobParams(fit)->priority()) << "the shown photo first";
+  EXPECT_NE(0, waitForJob(keyOf("b.jpg"))) << "the next photo is read ahead";
+
+  __ZRDoc* preview = Result(300, 200, 300, 200, false);
+  ASSERT_EQ(0, mService->finishJob(fit, preview));
+  ZRDocRelease(preview);
+  ASSERT_TRUE(WaitFor([&] { return detail()->loadLevel() == 2; }));
+  EXPECT_NE(nullptr, mView->dataProvider()) << "the preview is drawn";
+  EXPECT_FALSE(detail()->standInShown());
+  EXPECT_TRUE(detail()->cache()->contains(keyOf("a.jpg")));
+  EXPECT_TRUE(detail()->titleString().startsWith(QStringLiteral("@"))) << detail()->titleString().toStdString();
+
+  detail()->zoomActualPixels();
+  EXPECT_TRUE(detail()->preflight()->isSuspended()) << "no read-ahead while the whole photo is wanted";
+  const int32_t full = waitForJob(keyOf("a.jpg"), kPreviewSvcKindFullSize);
+  ASSERT_NE(0, full);
+  __ZRDoc* whole = Result(300, 200, 300, 200, true);
+  ASSERT_EQ(0, mService->finishJob(full, whole));
+  ZRDocRelease(whole);
+  ASSERT_TRUE(WaitFor([&] { return detail()->loadLevel() == 3; }));
+  EXPECT_TRUE(detail()->fullResShown());
+  EXPECT_FLOAT_EQ(1.0f, mView->magnification());
+  EXPECT_EQ(QStringLiteral("@100%"), detail()->titleString());
+
+  // The right arrow: the next photo comes at 100 % directly.
+  mController->handleRightArrow();
+  ASSERT_TRUE(WaitFor([&] { return detail()->currentKey() == keyOf("b.jpg"); }));
+  EXPECT_NE(0, waitForJob(keyOf("b.jpg"), kPreviewSvcKindFullSize));
+  EXPECT_EQ(QList<ZRExploreKey>{keyOf("b.jpg")}, grid()->selectionKeys()) << "the grid's selection follows";
+}
+
+TEST_F(browse_detail_View, OnlyTheShownPhotosFailureShowsTheUnavailablePicture) {
+  open({"a.jpg", "b.jpg", "gone.jpg"});
+  // A photo whose file went away after cataloguing.
+  ASSERT_TRUE(QFile::remove(trip() + QStringLiteral("/gone.jpg")));
+  select({"a.jpg"});
+  ASSERT_EQ(0, mController->openDetailView(false));
+  runLoader();
+  const int32_t shown = waitForJob(keyOf("a.jpg"));
+  const int32_t neighbour = waitForJob(keyOf("b.jpg"));
+  ASSERT_EQ(0, mService->failJob(neighbour, kZRInvalidDataErr, 0));
+  EXPECT_TRUE(detail()->queuedCommands().isEmpty()) << "a neighbour's failure queues nothing";
+  const ZRCoreViewDataProvider* before = detail()->shownProvider();
+  ASSERT_EQ(0, mService->failJob(shown, kZRInvalidDataErr, 0));
+  ASSERT_TRUE(WaitFor([&] { return detail()->queuedCommands().isEmpty() && detail()->shownProvider() != before; }));
+  EXPECT_TRUE(detail()->standInShown());
+  EXPECT_EQ(0, detail()->loadedKind());
+  const ZRSize unavailable = detail()->docBounds();
+  EXPECT_GT(unavailable.width, 0) << "the unavailable picture's size";
+  EXPECT_NE(300, unavailable.width);
+
+  // The file that is not there: its request finds it unavailable, and that is reported,
+  // so the photo shows the unavailable picture instead of staying without one.
+  ASSERT_EQ(0, detail()->load(keyOf("gone.jpg"), false));
+  EXPECT_EQ(300, detail()->docBounds().width) << "the catalogue's size first";
+  runLoader();
+  ASSERT_TRUE(WaitFor([&] { return detail()->docBounds().width == unavailable.width && detail()->shownProvider() != nullptr; }));
+  EXPECT_TRUE(detail()->standInShown());
+  EXPECT_EQ(0, jobFor(keyOf("gone.jpg"), detail()->loader()->clientID())) << "no job for a file that is not there";
+}
+
+TEST_F(browse_detail_View, LeavingClearsOnlyItsOwnWorkAndKeepsTheCacheForAQuickReturn) {
+  open({"a.jpg", "b.jpg"});
+  // The grid's own request of a photo, queued before the detail view opens.
+  auto* other = new ZRPreviewSvcParams(ZRQtPath(trip() + QStringLiteral("/b.jpg")));
+  other->setKey(keyOf("b.jpg"));
+  other->setClientID(mService->makeClientID(QStringLiteral("grid test")));
+  ASSERT_EQ(0, mService->queueJob(other));
+  const int32_t otherJob = other->jobID();
+  other->Release();
+
+  select({"a.jpg"});
+  ASSERT_EQ(0, mController->openDetailView(false));
+  runLoader();
+  const int32_t fit = waitForJob(keyOf("a.jpg"));
+  __ZRDoc* preview = Result(300, 200, 300, 200, false);
+  mService->finishJob(fit, preview);
+  ZRDocRelease(preview);
+  ASSERT_TRUE(WaitFor([&] { return detail()->loadLevel() == 2; }));
+  detail()->queueCommand(BRDetailViewController::kCmdLoadPreview, keyOf("a.jpg"), false, true);
+
+  mController->openGridView();
+  EXPECT_FALSE(detail()->isActive());
+  EXPECT_TRUE(detail()->queuedCommands().isEmpty()) << "leaving drops the commands";
+  EXPECT_FALSE(detail()->loader()->isRunning()) << "the loader's thread was stopped and joined";
+  EXPECT_TRUE(mService->calls().contains(QStringLiteral("clear:%1").arg(detail()->loader()->clientID())));
+  EXPECT_TRUE(mService->pendingJobs().contains(otherJob)) << "another client's job is left alone";
+  EXPECT_TRUE(detail()->cache()->isClearTimerArmed());
+  ASSERT_EQ(0, mController->openDetailView(false));
+  EXPECT_FALSE(detail()->cache()->isClearTimerArmed());
+  EXPECT_TRUE(detail()->cache()->contains(keyOf("a.jpg"))) << "a quick return finds the cache";
+}
+
+TEST_F(browse_detail_View, PreviewModeAndEditedImages) {
+  open({"a.jpg", "b.jpg"});
+  select({"a.jpg"});
+  ASSERT_EQ(0, mController->openDetailView(false));
+  __ZRImage* edited = detailtest::Picture(30, 20);
+  EXPECT_EQ(0, detail()->photoChanged(keyOf("b.jpg"), edited, nullptr, true, ZRRect{0, 0, 300, 200}));
+  EXPECT_FALSE(detail()->cache()->contains(keyOf("b.jpg"))) << "neither cached nor shown: nothing";
+  EXPECT_EQ(0, detail()->photoChanged(keyOf("a.jpg"), edited, nullptr, true, ZRRect{0, 0, 300, 200}));
+  bool burned = false, fullSize = true;
+  ASSERT_TRUE(detail()->cache()->getMetadata(keyOf("a.jpg"), burned, fullSize));
+  EXPECT_TRUE(burned);
+  EXPECT_FALSE(fullSize);
+  ZRImageRelease(edited);
+
+  struct Step {
+    int mode;
+    bool emptied;
+  } steps[] = {{1, false}, {2, true}, {1, false}};
+  for (const Step& step : steps) {
+    __ZRDoc* doc = Result(300, 200, 30, 20, false);
+    detail()->cache()->store(keyOf("b.jpg"), doc, false, BRDetailViewCache::kDownsizedComposite, nullptr, false, false);
+    ZRDocRelease(doc);
+    detail()->onPreviewModeChanged(step.mode);
+    EXPECT_EQ(!step.emptied, detail()->cache()->contains(keyOf("b.jpg"))) << "mode " << step.mode;
+  }
+}
+
+TEST_F(browse_detail_View, CommandsWaitWhileACachedLoadHoldsTheLoadMutex) {
+  open({"a.jpg"});
+  select({"a.jpg"});
+  ASSERT_EQ(0, mController->openDetailView(false));
+  __ZRDoc* preview = Result(300, 200, 300, 200, false);
+  detail()->cache()->store(keyOf("a.jpg"), preview, false, BRDetailViewCache::kDownsizedComposite, nullptr, false, false);
+  ZRDocRelease(preview);
+  int observed = 0;
+  int waiting = -1;
+  // While the load runs (as a progress window's event loop would), the dispatch timer
+  // fires: the command it finds waits instead of starting a second load.
+  detail()->setLoadObserver([&] {
+    if (observed++ > 0) return;
+    detail()->queueCommand(BRDetailViewController::kCmdLoadPreview, keyOf("a.jpg"), false, true);
+    detail()->dispatchCommands();
+    waiting = detail()->queuedCommands().size();
+  });
+  detail()->queueCommand(BRDetailViewController::kCmdLoadPreview, keyOf("a.jpg"), false, true);
+  detail()->dispatchCommands();
+  EXPECT_EQ(1, waiting);
+  EXPECT_EQ(1, observed);
+  detail()->dispatchCommands();
+  EXPECT_EQ(2, observed) << "the waiting command runs after the load";
+  EXPECT_TRUE(detail()->queuedCommands().isEmpty());
+  detail()->setLoadObserver({});
+}
+
+TEST_F(browse_compare_View, SelectionLimitAndWhatLeavingClears) {
+  QStringList names;
+  for (int i = 0; i < 16; ++i) names << QStringLiteral("p%1.jpg").arg(i, 2, 10, QLatin1Char('0'));
+  open(names);
+  apptest::ScopedAnswerer answers({int(QMessageBox::Ok)});
+  select(names);
+  EXPECT_NE(0, mController->openCompareView(false)) << "sixteen photos do not open";
+  ASSERT_EQ(1u, answers.requests.size());
+  EXPECT_EQ(QStringLiteral("Too Many Photos for View"), answers.requests.front().title);
+
+  select(names.mid(0, 14));
+  ASSERT_EQ(0, mController->openCompareView(false));
+  ASSERT_TRUE(compare()->isActive());
+  ASSERT_TRUE(WaitFor([&] { return compare()->itemCount() == 14; }));
+  EXPECT_TRUE(grid()->setBrowserItemSelectedByKey(keyOf(names.at(14)), kZRSelectionStateSelected)) << "a fifteenth is accepted";
+  EXPECT_FALSE(grid()->setBrowserItemSelectedByKey(keyOf(names.at(15)), kZRSelectionStateSelected))
+      << "a sixteenth is refused";
+  EXPECT_EQ(2u, answers.requests.size()) << "with the message";
+  EXPECT_EQ(15, grid()->selectionKeys().size());
+  ASSERT_TRUE(WaitFor([&] { return compare()->itemCount() == 15; }));
+  EXPECT_NE(nullptr, compare()->item(keyOf(names.at(0))));
+
+  // The compare view's requests carry its own client id; leaving clears only those.
+  auto* other = new ZRPreviewSvcParams(ZRQtPath(trip() + QLatin1Char('/') + names.at(15)));
+  other->setClientID(mService->makeClientID(QStringLiteral("grid test")));
+  ASSERT_EQ(0, mService->queueJob(other));
+  const int32_t otherJob = other->jobID();
+  other->Release();
+  int32_t compareJobs = 0;
+  for (int32_t id : mService->pendingJobs())
+    if (mService->jobParams(id)->clientID() == compare()->clientID()) ++compareJobs;
+  EXPECT_GT(compareJobs, 0);
+  EXPECT_NE(-1, compare()->clientID());
+  mController->openGridView();
+  EXPECT_FALSE(compare()->isActive());
+  EXPECT_EQ(0, compare()->itemCount());
+  EXPECT_TRUE(mService->calls().contains(QStringLiteral("clear:%1").arg(compare()->clientID())));
+  EXPECT_TRUE(mService->pendingJobs().contains(otherJob));
+  EXPECT_TRUE(grid()->setBrowserItemSelectedByKey(keyOf(names.at(15)), kZRSelectionStateSelected))
+      << "the grid has no limit of its own";
+}
+
+}  // namespace

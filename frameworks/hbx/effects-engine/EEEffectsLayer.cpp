@@ -1,0 +1,17 @@
+#include <HBX/EEEffectsLayer.h>
+
+#include <ZRImaging/ZRImagingBugModelSelector.h>
+
+EEEffectsLayer::EEEffectsLayer() : mBugMask(ZRImagingBugModelSelectorCreate()) {}
+
+EEEffectsLayer::~EEEffectsLayer() {
+  if (mBugMask) ZRImagingBugModelSelectorRelease(mBugMask);
+}
+
+EEFilterData* EEEffectsLayer::filterDataFromID(const ZRString&) { return nullptr; }
+
+void EEEffectsLayer::setBugMaskSelector(__ZRImagingBugModelSelector* selector) {
+  __ZRImagingBugModelSelector* kept = selector ? ZRImagingBugModelSelectorRetain(selector) : ZRImagingBugModelSelectorCreate();
+  if (mBugMask) ZRImagingBugModelSelectorRelease(mBugMask);
+  mBugMask = kept;
+}

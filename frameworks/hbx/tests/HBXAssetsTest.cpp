@@ -1,0 +1,288 @@
+// The extras tree and collections over real folders: the shared (factory) extras and the
+// user's own, categories and items as folders and files hold them, look-ups and combo
+// positions, and deletions that stay inside the category they name.
+#include <HBX/HBXAssetCategory.h>
+#include <HBX/HBXAssetCollection.h>
+#include <HBX/HBXAssetItem.h>
+#include <HBX/HBXAssetNames.h>
+#include <HBX/HBXAssetPath.h>
+
+#include "HBXTestApplication.h"
+
+#include <ZRCore/ZRImage.h>
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QStandardItemModel>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace {
+
+const QString kLayers = QStringLiteral("Corvane Layers");
+
+QString kindFolder(int32_t kind, bool user) {
+  QString folder;
+  EXPECT_EQ(0, HBXAssetPath(kLayers, kind, 0, user).createStandardPath(folder));
+  return folder;
+}
+
+void writeImage(const QString& path, int width, int height, bool alpha) {
+  QDir().mkpath(QFileInfo(path).path());
+  QImage image(width, height, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+  image.fill(QColor(10, 200, 30, alpha ? 128 : 255));
+  ASSERT_TRUE(image.save(path)) << path.toStdString();
+}
+
+void writeText(const QString& path) {
+  QDir().mkpath(QFileInfo(path).path());
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("x");
+}
+
+// ctest runs each case in its own process, side by side: each process gets data folders of
+// its own before the product registry first looks at them.
+void privateDataFolders() {
+  static const bool done = [] {
+    const QString home = qEnvironmentVariable("ZR_TEST_HOME") + QStringLiteral("/assets-%1").arg(getpid());
+    for (const char* sub : {"/data", "/shared"}) QDir().mkpath(home + sub);
+    qputenv("XDG_DATA_HOME", (home + "/data").toUtf8());
+    qputenv("XDG_DATA_DIRS", (home + "/shared").toUtf8());
+    return true;
+  }();
+  (void)done;
+}
+
+class extras_assets : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    privateDataFolders();
+    HBXTestApplication();
+    for (const bool user : {false, true}) {
+      QDir(kindFolder(6, user)).removeRecursively();
+      QDir(kindFolder(8, user)).removeRecursively();
+    }
+    borders = kindFolder(6, false);
+    userBorders = kindFolder(6, true);
+  }
+  QString borders;
+  QString userBorders;
+};
+
+TEST_F(extras_assets, CollectionListsFactoryThenUserCategoriesInNaturalOrder) {
+  writeImage(borders + "/Set 10/b.png", 8, 8, true);
+  writeImage(borders + "/Set 2/a.png", 8, 8, true);
+  writeImage(borders + "/Set 2/Small/a.png", 4, 4, true);
+  writeText(borders + "/Set 2/notes.txt");  // not an item
+  QDir().mkpath(borders + "/Empty");
+  writeImage(userBorders + "/Set 2/mine.png", 8, 8, true);
+
+  HBXAssetCollection* collection = new HBXAssetCollection();
+  collection->init(kLayers, 6, 5);
+  ASSERT_EQ(0, collection->load());
+  ASSERT_EQ(4, collection->numCategories());
+
+  QStringList names;
+  for (int i = 0; i < collection->numCategories(); ++i) {
+    HBXAssetCategory* category = collection->categoryAtIndexCopy(i);
+    names << category->name() + (category->path().isUser() ? "*" : "") + QString::number(category->numChildren());
+    category->Release();
+  }
+  EXPECT_EQ(QStringList({"Empty0", "Set 21", "Set 101", "Set 2*1"}), names);
+
+  // A user category with a factory category's name is a different category.
+  HBXAssetItem* mine = collection->itemWithCategoryCopy("Set 2", "mine.png", true);
+  ASSERT_NE(nullptr, mine);
+  EXPECT_TRUE(mine->isUser());
+  EXPECT_EQ(userBorders + "/Set 2/mine.png", mine->standardFilePath());
+  EXPECT_EQ(userBorders + "/Set 2/Small/mine.png", mine->smallFilePath());
+  mine->Release();
+  EXPECT_EQ(nullptr, collection->itemWithCategoryCopy("Set 2", "mine.png", false));
+
+  // The first category with items skips the empty one.
+  HBXAssetItem* first = collection->firstCategoryWithItemCopy();
+  ASSERT_NE(nullptr, first);
+  EXPECT_EQ("Set 2", first->categoryName());
+  EXPECT_EQ("a.png", first->name());
+  first->Release();
+  HBXAssetItem* named = collection->firstItemWithNameCopy("b.png");
+  ASSERT_NE(nullptr, named);
+  EXPECT_EQ("Set 10", named->categoryName());
+  // A copy stays valid after a reload drops the collection's own references.
+  ASSERT_EQ(0, collection->load());
+  EXPECT_EQ("b.png", named->fileName());
+  named->Release();
+  EXPECT_EQ("a.png", collection->firstItemNameInCategory("Set 2", false));
+  EXPECT_EQ("", collection->firstItemNameInCategory("Empty", false));
+  collection->Release();
+}
+
+TEST_F(extras_assets, CombosSetTheUserCategoriesApartAndIndexesMatchTheirRows) {
+  writeImage(borders + "/Classic/a.png", 8, 8, true);
+  writeImage(borders + "/Classic/c.png", 8, 8, true);
+  writeImage(borders + "/Modern/m.png", 8, 8, true);
+  writeImage(userBorders + "/Mine/u.png", 8, 8, true);
+  HBXAssetCollection* collection = new HBXAssetCollection();
+  collection->init(kLayers, 6, 5);
+  ASSERT_EQ(0, collection->load());
+
+  QComboBox combo;
+  collection->loadCategoryComboWithFileData(&combo, "--- My Borders ---");
+  ASSERT_EQ(4, combo.count());
+  EXPECT_EQ("--- My Borders ---", combo.itemText(2));
+  EXPECT_FALSE(static_cast<QStandardItemModel*>(combo.model())->item(2)->isEnabled());
+  EXPECT_EQ(true, combo.itemData(3).toBool());
+  EXPECT_EQ(false, combo.itemData(1).toBool());
+  const struct {
+    const char* category;
+    bool user;
+    int index;
+  } cases[] = {{"Classic", false, 0}, {"Modern", false, 1}, {"Mine", true, 3}, {"Mine", false, -1}, {"None", true, -1}};
+  for (const auto& c : cases) {
+    const int index = collection->categoryComboItemIndex(c.category, c.user);
+    EXPECT_EQ(c.index, index) << c.category;
+    if (index >= 0) {
+      EXPECT_EQ(c.category, combo.itemText(index));
+    }
+  }
+
+  collection->loadItemComboWithFileData("Classic", false, &combo);
+  ASSERT_EQ(2, combo.count());
+  EXPECT_EQ("c.png", combo.itemData(1).toString());
+  EXPECT_EQ(1, collection->borderComboItemIndex("Classic", "c.png", false));
+  EXPECT_EQ(-1, collection->borderComboItemIndex("Classic", "c.png", true));
+
+  // Without user categories there is no heading.
+  QDir(userBorders + "/Mine").removeRecursively();
+  ASSERT_EQ(0, collection->load());
+  collection->loadCategoryComboWithFileData(&combo, "--- My Borders ---");
+  EXPECT_EQ(2, combo.count());
+  collection->Release();
+}
+
+TEST_F(extras_assets, ImagesAndIconsComeFromTheSmallCopyWhenThereIsOne) {
+  writeImage(userBorders + "/Cat/a.png", 40, 20, true);
+  writeImage(userBorders + "/Cat/Small/a.png", 10, 5, true);
+  writeImage(userBorders + "/Cat/b.png", 30, 30, true);  // no small copy
+  HBXAssetCategory* category = new HBXAssetCategory(
+      [] {
+        HBXAssetPath path(kLayers, 6, 5, true);
+        path.setCategory("Cat");
+        return path;
+      }(),
+      "Cat");
+  ASSERT_EQ(0, category->loadItems());
+  ASSERT_EQ(2, category->numChildren());
+  auto* a = static_cast<HBXAssetItem*>(category->childAtIndex(0));
+  auto* b = static_cast<HBXAssetItem*>(category->childAtIndex(1));
+  const struct {
+    __ZRImage* image;
+    int width;
+  } images[] = {{a->createStandardImage(), 40}, {a->createSmallImage(), 10}, {b->createSmallImage(), 30}};
+  for (const auto& entry : images) {
+    ASSERT_NE(nullptr, entry.image);
+    EXPECT_EQ(entry.width, ZRImageGetWidth(entry.image));
+    ZRImageRelease(entry.image);
+  }
+  EXPECT_FALSE(a->icon().isNull());
+  EXPECT_FALSE(b->icon().isNull());
+
+  // Removing an item takes its small copy with it; one without a small copy goes alone.
+  EXPECT_EQ(0, a->removeFromDisk());
+  EXPECT_FALSE(QFile::exists(userBorders + "/Cat/a.png"));
+  EXPECT_FALSE(QFile::exists(userBorders + "/Cat/Small/a.png"));
+  EXPECT_EQ(0, b->removeFromDisk());
+  EXPECT_FALSE(QFile::exists(userBorders + "/Cat/b.png"));
+  category->Release();
+}
+
+TEST_F(extras_assets, CategoryRemovalStaysInsideTheCategoryAndNeverFollowsLinks) {
+  const QString outside = QDir::tempPath() + "/extras-outside";
+  QDir(outside).removeRecursively();
+  writeImage(outside + "/keep.png", 4, 4, true);
+  writeImage(userBorders + "/Plain/a.png", 4, 4, true);
+  writeImage(userBorders + "/Plain/Small/a.png", 4, 4, true);
+  QDir().mkpath(userBorders + "/Linked");
+  ASSERT_TRUE(QFile::link(outside, userBorders + "/Linked/elsewhere"));
+  ASSERT_TRUE(QFile::link(outside, userBorders + "/Alias"));
+
+  HBXAssetCategory* topic = new HBXAssetCategory(HBXAssetPath(kLayers, 6, 5, true), "Borders");
+  ASSERT_EQ(0, topic->loadCategories(false));
+  QStringList names;
+  topic->categoryNames(names);
+  EXPECT_EQ(QStringList({"Alias", "Linked", "Plain"}), names);
+  for (const QString& name : names) {
+    auto* category = static_cast<HBXAssetCategory*>(topic->childWithName(name));
+    EXPECT_EQ(0, category->removeFromDisk()) << name.toStdString();
+  }
+  EXPECT_FALSE(QFileInfo::exists(userBorders + "/Plain"));
+  EXPECT_FALSE(QFileInfo(userBorders + "/Linked").exists());
+  EXPECT_FALSE(QFileInfo(userBorders + "/Alias").isSymLink());
+  EXPECT_TRUE(QFile::exists(outside + "/keep.png"));
+
+  // Names that are not one component name no category.
+  for (const char* bad : {"", "..", "a/b"}) {
+    HBXAssetPath path(kLayers, 6, 5, true);
+    path.setCategory(bad);
+    HBXAssetCategory* category = new HBXAssetCategory(path, bad);
+    EXPECT_EQ(1005, category->removeFromDisk()) << bad;
+    category->Release();
+  }
+  EXPECT_TRUE(QDir(userBorders).exists());
+  topic->Release();
+  QDir(outside).removeRecursively();
+}
+
+TEST_F(extras_assets, ChildrenOfARootKeepTheirOrderOthersSortNaturally) {
+  HBXAssetCategory* root = new HBXAssetCategory(HBXAssetPath(), "Root");
+  root->setNodeType(kHBXAssetNodeRoot);
+  HBXAssetCategory* topic = new HBXAssetCategory(HBXAssetPath(kLayers, 6, 5, true), "Borders");
+  for (const char* name : {"Textures", "Borders"}) {
+    HBXAssetCategory* child = new HBXAssetCategory(HBXAssetPath(kLayers, 8, 7, true), name);
+    root->addChild(child);
+    child->Release();
+  }
+  EXPECT_EQ("Textures", root->childAtIndex(0)->name());
+  const struct {
+    const char* name;
+    int row;
+  } inserts[] = {{"b10", 0}, {"B2", 0}, {"a", 0}, {"c", 3}};
+  for (const auto& insert : inserts) {
+    HBXAssetPath path(kLayers, 6, 5, true);
+    path.setCategory(insert.name);
+    HBXAssetCategory* child = new HBXAssetCategory(path, insert.name);
+    EXPECT_EQ(insert.row, topic->addChild(child)) << insert.name;
+    child->Release();
+  }
+  QStringList names;
+  topic->categoryNames(names);
+  EXPECT_EQ(QStringList({"a", "B2", "b10", "c"}), names);
+  // Adding a child elsewhere takes it from its former parent.
+  HBXAssetBase* moved = topic->childAtIndex(0);
+  root->addChild(moved);
+  EXPECT_EQ(3, topic->numChildren());
+  EXPECT_EQ(root, moved->parent());
+  EXPECT_TRUE(topic->usedInPreset());
+  HBXAssetCategory* backgrounds = new HBXAssetCategory(HBXAssetPath(kLayers, 9, 0, true), "Backgrounds");
+  EXPECT_FALSE(backgrounds->usedInPreset());
+  backgrounds->Release();
+  topic->Release();
+  root->Release();
+}
+
+TEST_F(extras_assets, NamesOfTranslatableKindsRoundTrip) {
+  HBXAssetNames* names = HBXAssetNames::instance();
+  EXPECT_TRUE(names->isTranslatableCategory("Borders"));
+  EXPECT_FALSE(names->isTranslatableCategory("Presets"));
+  const QString shown = names->translateAssetString("Borders", "Grunge");
+  EXPECT_EQ("Grunge", names->untranslateAssetString("Borders", shown));
+  EXPECT_EQ("Borders", HBXAssetNames::kindWord(5));
+  EXPECT_EQ("", HBXAssetNames::kindWord(3));
+}
+
+}  // namespace
