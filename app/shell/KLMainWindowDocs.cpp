@@ -9,6 +9,7 @@
 #include "KLDrawMgr.h"
 #include "KLHostConfig.h"
 #include "KLNDSidecarPathResolver.h"
+#include "KLSidecarUpdateDialog.h"
 #include "KLOpenInfo.h"
 #include "KLPhotoSettingsBridge.h"
 #include "KLPresetProcessor.h"
@@ -291,6 +292,7 @@ int32_t KLMainWindow::initializeNDService() {
   params.sidecarPathResolver = resolver;
   // The service owns the processor that renders photos with their settings.
   params.presetProcessor = new KLPresetProcessor();
+  params.sidecarDecision = kKLSidecarUpdateDialogFunc;
   const int32_t result = ZRNDService::startService(params);
   resolver->Release();
   if (result != 0) return result;
