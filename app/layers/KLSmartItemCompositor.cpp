@@ -42,8 +42,16 @@ void KLSmartItemCompositor::initialize(QWidget* parent, KLDoc* document, int lay
   mFrom = mTo = mRecordedItem = -1;
 }
 
+namespace {
+// Set on the main thread while no compositor runs; the threads only read it.
+KLPluginMgr* sDefaultPluginMgr = nullptr;
+}  // namespace
+
+void KLSmartItemCompositor::setDefaultPluginMgr(KLPluginMgr* manager) { sDefaultPluginMgr = manager; }
+
 KLPluginMgr* KLSmartItemCompositor::pluginMgr() const {
-  return mPluginMgr != nullptr ? mPluginMgr : KLPluginMgr::sharedInstance();
+  if (mPluginMgr != nullptr) return mPluginMgr;
+  return sDefaultPluginMgr != nullptr ? sDefaultPluginMgr : KLPluginMgr::sharedInstance();
 }
 
 int32_t KLSmartItemCompositor::compositeAll() {

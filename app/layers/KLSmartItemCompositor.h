@@ -54,8 +54,10 @@ class KLSmartItemCompositor : public QThread {
   // Every item: composite(item count - 1, 0, -1).
   int32_t compositeAll();
 
-  // The module manager that runs the items (the application's unless set; borrowed).
+  // The module manager that runs the items (borrowed): this compositor's, else the one set
+  // for every compositor (tests), else the application's.
   void setPluginMgr(KLPluginMgr* manager) { mPluginMgr = manager; }
+  static void setDefaultPluginMgr(KLPluginMgr* manager);
 
  protected:
   void run() override;
