@@ -412,12 +412,6 @@ int32_t PCPlugin::virtualApply(HBXRunInfo& run) {
   return kZRNoErr;
 }
 
-int32_t PCPlugin::normalApply(HBXDoc* doc, HBXRunInfo& run) {
-  (void)doc;
-  // The settings are kept first; burning the rendered photo into the document's layers
-  // comes with the full-size render commands.
-  return PCP_LOGGED(virtualApply(run));
-}
 
 // ---- Tabs --------------------------------------------------------------------------------------------
 
