@@ -12,6 +12,7 @@
 #include "KLFunctionalTestProvider.h"
 #include "KLToolViewCtrlr.h"
 #include "KLExploreSvcListener.h"
+#include "KLSidecarUpdateDialog.h"
 #include "KLFilmstrip.h"
 #include "KLHostConfig.h"
 #include "KLLaunchArguments.h"
@@ -720,6 +721,8 @@ void KLMainWindow::closeEvent(QCloseEvent* event) {
 // ---- Services and the browse environment ------------------------------------------------------
 
 int32_t KLMainWindow::initializeServices() {
+  // The settings service asks whether a changed sidecar wins through this one instance.
+  KLSidecarUpdateDialog::initialize(this);
   if (ZRExploreService::sharedInstance() == nullptr) {
     const int32_t result = ZRExploreService::startService();
     if (result != 0) return result;
