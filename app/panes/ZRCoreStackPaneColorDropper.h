@@ -39,6 +39,9 @@ class ZRCoreStackPaneColorDropper {
     std::function<void(const ZRColor&)> showColor;
     // Runs when the button starts a session, before the tool is chosen (optional).
     std::function<void()> beforeSession;
+    // Runs after a pick's command was pushed, before the pane reloads (optional): what the
+    // pane changes here enters the pushed command's after-state.
+    std::function<void()> afterPush;
   };
 
   // `tool`: the personality's tool number of the dropper (11 colour, 13 blend).
@@ -60,6 +63,7 @@ class ZRCoreStackPaneColorDropper {
  private:
   void disconnectHub();
   void render();
+  void afterPush();
 
   ZRCoreStackPane* mPane;
   QPointer<QAbstractButton> mButton;
