@@ -28,6 +28,8 @@
 #include "TripFixture.h"
 #include "ZRCoreStackPaneColorTone.h"
 
+#include <HBX/HBXFilmstrip.h>
+
 #include <HBX/HBXPreset.h>
 #include <ZRCore/CBaseProductConstants.h>
 #include <ZRCore/ZRColorProfile.h>
@@ -56,6 +58,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -271,6 +274,91 @@ TEST_F(EditingEndToEnd, BrowseDevelopUndoSettingsAndRestart) {
   start();
   ASSERT_TRUE(browseCurrent());
   EXPECT_EQ(mTrip, currentFolder());
+}
+
+}  // namespace
+
+namespace {
+
+// The second check of the second milestone: settings copied from the developed photo and
+// pasted onto three other photos of the filmstrip; each gets its record and its thumbnail
+// shows the settings (the settings service renders it through the preset processor).
+class edit_commands_m2 : public EditingEndToEnd {
+ protected:
+  double thumbnailLuminance(const QString& name) const {
+    BRGridController* grid = browse()->gridController();
+    ZRExploreKey key;
+    if (ZRExploreService::sharedInstance()->keyFromPath(ZRQtPath(mTrip + QLatin1Char('/') + name, false), key) != 0)
+      return -1;
+    BrowserItem* item = grid->getBrowserItemByID(key);
+    return item && !item->image().isNull() ? meanLuminance(item->image()) : -1;
+  }
+  bool hasRecord(const QString& name) const {
+    ZRNDPresetWrapper* record = nullptr;
+    ZRNDService::sharedInstance()->getSettingForPhotoCopy(ZRQtPath(mTrip + QLatin1Char('/') + name, false), record,
+                                                          true);
+    const bool has = record && record->data();
+    if (record) record->Release();
+    return has;
+  }
+};
+
+TEST_F(edit_commands_m2, CopyAndPasteOntoThreePhotosChangesTheirThumbnailsAndRecords) {
+  apptest::ScopedAnswerer answerer({1});
+  start();
+  browse()->openPath(ZRQtPath(mTrip, true), true);
+  ASSERT_TRUE(waitUntil([&] { return currentFolder() == mTrip; }));
+  const QStringList others{QStringLiteral("IMG_2.jpg"), QStringLiteral("IMG_10.jpg"), QStringLiteral("Scan16.tif")};
+  QMap<QString, double> before;
+  ASSERT_TRUE(waitUntil([&] {
+    for (const QString& name : others) before[name] = thumbnailLuminance(name);
+    return std::all_of(before.begin(), before.end(), [](double v) { return v >= 0; });
+  }));
+  for (const QString& name : others) EXPECT_FALSE(hasRecord(name)) << name.toStdString();
+
+  // Develop the DNG one stop up and copy its settings.
+  const QString dng = mTrip + QStringLiteral("/Frame.dng");
+  developPhoto(dng);
+  ZRCoreStackPaneColorTone* pane = toneAndColorPane();
+  ASSERT_NE(nullptr, pane);
+  QLineEdit* exposure = pane->ui()->exposureSlider->lineEdit();
+  exposure->setFocus();
+  exposure->selectAll();
+  QTest::keyClicks(exposure, QStringLiteral("1.00"));
+  QTest::keyClick(exposure, Qt::Key_Return);
+  PCPlugin* module = PCPlugin::sharedInstance();
+  ASSERT_EQ(0, module->copyPhotoSettings());
+
+  // The three others join the filmstrip's selection; the developed photo stays the one
+  // shown.
+  BRGridController* grid = browse()->gridController();
+  QStringList paths;
+  for (const QString& name : others) paths << mTrip + QLatin1Char('/') + name;
+  ASSERT_TRUE(grid->setBrowserItemsSelectedByPath(paths, kZRSelectionStateSelected, false));
+  ZRExploreKey most;
+  QList<ZRExploreKey> keys;
+  mWindow->filmstrip()->selectionKeys(most, keys);
+  ASSERT_TRUE(most.isValid());
+  ASSERT_GE(keys.size(), 3);
+  ASSERT_TRUE(editingCurrent());
+
+  ASSERT_EQ(0, module->pastePhotoSettings());
+  ASSERT_FALSE(answerer.requests.empty());
+  EXPECT_EQ(QStringLiteral("paste-settings"), answerer.requests.back().kind);
+  for (const QString& name : others) EXPECT_TRUE(hasRecord(name)) << name.toStdString();
+  // Back in Browse, the new thumbnails come from the preview service, rendered with the
+  // pasted settings.
+  MavrelModuleButton* browseButton = moduleButton(q(kZRHBXPluginIDBrowse));
+  ASSERT_NE(nullptr, browseButton);
+  browseButton->click();
+  ASSERT_TRUE(waitUntil([&] { return browseCurrent(); }));
+  EXPECT_TRUE(waitUntil([&] {
+    for (const QString& name : others)
+      if (thumbnailLuminance(name) < before.value(name) + 5.0) return false;
+    return true;
+  })) << "thumbnails: " << thumbnailLuminance(others[0]) << " " << thumbnailLuminance(others[1]) << " "
+      << thumbnailLuminance(others[2]) << " before " << before.value(others[0]) << " " << before.value(others[1]) << " "
+      << before.value(others[2]);
 }
 
 }  // namespace
