@@ -186,7 +186,9 @@ int32_t PCController::deactivate() {
 
 void PCController::cleanup(bool flag) {
   (void)flag;
+  // The settings are the run record's, lent for one run: written out and let go.
   if (mSettings) mSettings->sync();
+  mSettings = nullptr;
   retain(mToolController, static_cast<PCToolController*>(nullptr));
   if (mMenuController) {
     // The menus the menu controller built go with it.

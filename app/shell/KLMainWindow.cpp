@@ -6,11 +6,13 @@
 #include "BRDebugDialog.h"
 #include "BRPlugin.h"
 #include "KLConfigDlg.h"
+#include "KLDefaultPresets.h"
 #include "KLDocMgrPluginSide.h"
 #include "KLEmitter.h"
 #include "KLFunctionalTestProvider.h"
 #include "KLToolViewCtrlr.h"
 #include "KLExploreSvcListener.h"
+#include "KLSidecarUpdateDialog.h"
 #include "KLFilmstrip.h"
 #include "KLHostConfig.h"
 #include "KLLaunchArguments.h"
@@ -332,6 +334,9 @@ int32_t KLMainWindow::initializePlugins() {
     if (!KLHostConfig::sharedInstance()->resizeStandalone() && manager->pluginForID(q(kZRHBXPluginIDProcess)) == nullptr)
       manager->addBuiltInPlugin(PCPlugin::sharedInstance());
   }
+  // A sandboxed build brings its factory content inside; it is installed before the
+  // modules start, so they find it.
+  KLDefaultPresets::updateIfSandboxed();
   // A module that does not start is logged and left without buttons; the others run.
   manager->startupPlugins(this, mModuleToolbar);
   connect(manager, &KLPluginMgr::moduleButtonClicked, manager, &KLPluginMgr::switchToPluginSlot,
@@ -398,6 +403,8 @@ int32_t KLMainWindow::createMenus() {
     BRPlugin::sharedInstance()->addDebugMenuEntries(help);
   }
   addMenu(help);
+  for (QAction* action : menuBar()->actions())
+    if (QMenu* menu = action->menu()) mHostMenus.append(menu);
   return 0;
 }
 
@@ -414,12 +421,24 @@ void KLMainWindow::addMenu(QMenu* menu) {
   for (QAction* action : menu->actions())
     if (!action->shortcut().isEmpty()) addAction(action);
   menuBar()->addMenu(menu);
+  // A module's menu stands in for the window's own menu of the same title while it is in
+  // the bar (the window's shortcuts stay active).
+  for (QMenu* own : mHostMenus)
+    if (own != menu && own->title() == menu->title()) own->menuAction()->setVisible(false);
 }
 
 void KLMainWindow::removeMenu(QMenu* menu) {
   if (menu == nullptr) return;
   for (QAction* action : menu->actions()) removeAction(action);
   menuBar()->removeAction(menu->menuAction());
+  for (QMenu* own : mHostMenus) {
+    if (own == menu || own->title() != menu->title()) continue;
+    bool covered = false;
+    for (QAction* action : menuBar()->actions())
+      covered = covered || (action->menu() != nullptr && action->menu() != own && action->isVisible() &&
+                            action->menu()->title() == own->title());
+    own->menuAction()->setVisible(!covered);
+  }
 }
 
 void KLMainWindow::showDebugDialog() {
@@ -702,6 +721,8 @@ void KLMainWindow::closeEvent(QCloseEvent* event) {
 // ---- Services and the browse environment ------------------------------------------------------
 
 int32_t KLMainWindow::initializeServices() {
+  // The settings service asks whether a changed sidecar wins through this one instance.
+  KLSidecarUpdateDialog::initialize(this);
   if (ZRExploreService::sharedInstance() == nullptr) {
     const int32_t result = ZRExploreService::startService();
     if (result != 0) return result;
