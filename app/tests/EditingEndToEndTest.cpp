@@ -25,8 +25,21 @@
 #include "PCPersonality.h"
 #include "PCPlugin.h"
 #include "PCView.h"
+#include "PCModel.h"
 #include "TripFixture.h"
+#include "ZRCoreStackPaneBlackAndWhite.h"
+#include "ZRCoreStackPaneColorAdjustment.h"
 #include "ZRCoreStackPaneColorTone.h"
+#include "ZRCoreStackPaneCtrlr.h"
+#include "ZRCoreStackPaneCurves.h"
+#include "ZRCoreStackPaneDetails.h"
+#include "ZRCoreStackPaneLensCorrection.h"
+#include "ZRCoreStackPaneNoiseReduction.h"
+#include "ZRCoreStackPaneSharpening.h"
+#include "ZRCoreStackPaneSkinRetouching.h"
+#include "ZRCoreStackPaneSplitTone.h"
+#include "ZRCoreStackPaneTransform.h"
+#include "ZRCoreStackPaneVignette.h"
 
 #include <HBX/HBXFilmstrip.h>
 
@@ -47,6 +60,9 @@
 #include <ZRWidgets/BItemPixmap.h>
 #include <ZRWidgets/BrowserItem.h>
 
+#include <ZRQtCore/ZRCoreStackBundle.h>
+#include <ZRQtCore/ZRCoreStackCtrlr.h>
+#include <ZRQtCore/ZRCoreStackGroup.h>
 #include <ZRQtCore/ZRCoreStackItem.h>
 
 #include <QAction>
@@ -290,6 +306,92 @@ TEST_F(EditingEndToEnd, BrowseDevelopUndoSettingsAndRestart) {
   start();
   ASSERT_TRUE(browseCurrent());
   EXPECT_EQ(mTrip, currentFolder());
+}
+
+// The pane class of each develop bundle, as the Develop view registers them; Glow's pane
+// is not built yet.
+template <class Pane>
+bool isPane(ZRCoreStackPane* pane) {
+  return dynamic_cast<Pane*>(pane) != nullptr;
+}
+
+TEST_F(EditingEndToEnd, DevelopOffersEveryDevelopPaneForTheDng) {
+  apptest::ScopedAnswerer answerer({0});
+  start();
+  browse()->openPath(ZRQtPath(mTrip, true), true);
+  ASSERT_TRUE(waitUntil([&] { return currentFolder() == mTrip; }));
+  developPhoto(mTrip + QStringLiteral("/Frame.dng"));
+  PCPersonality* develop = PCPlugin::sharedInstance()->currentPersonality();
+  ASSERT_NE(nullptr, develop);
+  ASSERT_NE(nullptr, develop->view());
+  ASSERT_NE(nullptr, develop->controller());
+  // Opening the photo set up every pane (the lens profile shown among them) without an
+  // undo entry.
+  EXPECT_EQ(0, develop->controller()->undoStack().count());
+  ZRCoreStackPaneCtrlr& registry = develop->view()->registry();
+
+  const struct {
+    const QString* classID;
+    const char* title;
+    bool (*isOfClass)(ZRCoreStackPane*);
+    bool listed;
+  } panes[] = {
+      {&PCModel::kBundleVignette, "Vignette", isPane<ZRCoreStackPaneVignette>, true},
+      {&PCModel::kBundleColorAdjustment, "Color Adjustment", isPane<ZRCoreStackPaneColorAdjustment>, true},
+      {&PCModel::kBundleBlackAndWhite, "Black & White", isPane<ZRCoreStackPaneBlackAndWhite>, true},
+      {&PCModel::kBundleNoiseReduction, "Noise Reduction", isPane<ZRCoreStackPaneNoiseReduction>, false},
+      {&PCModel::kBundleSharpening, "Sharpening", isPane<ZRCoreStackPaneSharpening>, false},
+      {&PCModel::kBundleColorTone, "Tone & Color", isPane<ZRCoreStackPaneColorTone>, true},
+      {&PCModel::kBundleSkinRetouching, "Skin Retouching", isPane<ZRCoreStackPaneSkinRetouching>, true},
+      {&PCModel::kBundleSplitTone, "Split Tone", isPane<ZRCoreStackPaneSplitTone>, true},
+      {&PCModel::kBundleTransform, "Transform", isPane<ZRCoreStackPaneTransform>, true},
+      {&PCModel::kBundleCurves, "Curves", isPane<ZRCoreStackPaneCurves>, true},
+      {&PCModel::kBundleDetails, "Details", isPane<ZRCoreStackPaneDetails>, true},
+      {&PCModel::kBundleLensCorrection, "Lens Correction", isPane<ZRCoreStackPaneLensCorrection>, true},
+  };
+  for (const auto& entry : panes) {
+    ZRCoreStackPaneInfo* record = registry.stackPaneInfoWithID(*entry.classID);
+    ASSERT_NE(nullptr, record) << entry.classID->toStdString();
+    EXPECT_EQ(QString::fromUtf8(entry.title), record->name);
+    EXPECT_EQ(entry.listed, record->listed) << entry.title;
+    EXPECT_FALSE(record->paneOption) << entry.title;
+  }
+  // The bundles the stack does not hold yet are added as the add-filter list adds them,
+  // each one undo entry; every develop bundle then has its pane in the pane list.
+  ZRCoreStackCtrlr* stack = registry.stackCtrlr();
+  ASSERT_NE(nullptr, stack);
+  ZRCoreStackGroup* group = stack->groupWithClassID(PCModel::kGroupDevelop);
+  ASSERT_NE(nullptr, group);
+  for (const auto& entry : panes) {
+    if (!group->bundleWithClassID(*entry.classID)) {
+      EXPECT_EQ(0, registry.insertBundle(*entry.classID)) << entry.title;
+    }
+  }
+  ASSERT_TRUE(waitUntil([&] { return registry.panesCount() >= int(std::size(panes)); })) << registry.panesCount();
+  const QString shots = qEnvironmentVariable("ZR_PANE_SHOTS");
+  for (const auto& entry : panes) {
+    ZRCoreStackPane* found = nullptr;
+    for (ZRCoreStackPane* pane : registry.panes())
+      if (pane->bundle() && pane->bundle()->classID() == *entry.classID) found = pane;
+    ASSERT_NE(nullptr, found) << entry.title;
+    EXPECT_TRUE(entry.isOfClass(found)) << entry.title;
+    EXPECT_NE(nullptr, registry.frameForPane(found)) << entry.title;
+    EXPECT_EQ(QString::fromUtf8(entry.title), found->windowTitle());
+    if (!shots.isEmpty()) {
+      found->resize(found->sizeHint().expandedTo(QSize(260, 120)));
+      found->grab().save(shots + QStringLiteral("/") + *entry.classID + QStringLiteral(".png"));
+    }
+  }
+  if (!shots.isEmpty()) {
+    QCoreApplication::processEvents();  // the list lays its new frames out
+    mWindow->grab().save(shots + QStringLiteral("/develop-window.png"));
+    if (QWidget* list = registry.paneContainer()) list->grab().save(shots + QStringLiteral("/develop-panes.png"));
+  }
+  // One undo per added bundle, and undoing them all leaves the photo as it opened.
+  const int added = develop->controller()->undoStack().count();
+  EXPECT_GT(added, 0);
+  for (int i = 0; i < added; ++i) develop->controller()->undoStack().undo();
+  EXPECT_TRUE(waitUntil([&] { return registry.panesCount() < int(std::size(panes)); }));
 }
 
 }  // namespace
