@@ -13,6 +13,7 @@
 #include "EditingTestSupport.h"
 #include "BRController.h"
 #include "BRGridController.h"
+#include "BRModelAdaptor.h"
 #include "BRPlugin.h"
 #include "KLDoc.h"
 #include "KLDocMgr.h"
@@ -44,6 +45,7 @@
 #include <ZRWidgets/MavrelVToolbar.h>
 #include <ZRWidgets/BItemPixmap.h>
 #include <ZRWidgets/BrowserItem.h>
+#include <ZRWidgets/ZRWidgetsImages.h>
 
 #include <ZRQtCore/ZRCoreStackItem.h>
 
@@ -195,6 +197,19 @@ class EditingEndToEnd : public ::testing::Test {
     }
     return nullptr;
   }
+  // The picture the grid's cell of the photo shows, once it shows one.
+  QImage cellPicture(const QString& path) const {
+    BRGridController* grid = browse()->gridController();
+    const ZRExploreKey key = grid->modelAdaptor()->getObjectIDByPath(ZRQtPath(path, false));
+    QImage shown;
+    EXPECT_TRUE(waitUntil([&] {
+      BrowserItem* item = grid->getBrowserItemByID(key);
+      if (item == nullptr || item->pixmapPart() == nullptr) return false;
+      shown = item->pixmapPart()->image();
+      return !shown.isNull();
+    })) << path.toStdString();
+    return shown;
+  }
   // Opens the photo in Develop from the browse grid.
   void developPhoto(const QString& path) {
     ASSERT_TRUE(waitUntil([&] {
@@ -226,10 +241,18 @@ TEST_F(EditingEndToEnd, BrowseDevelopUndoSettingsAndRestart) {
   browse()->openPath(ZRQtPath(mTrip, true), true);
   ASSERT_TRUE(waitUntil([&] { return currentFolder() == mTrip; })) << currentFolder().toStdString();
 
-  // 2. One cell per file.
+  // 2. One cell per file; the turned JPEG stands upright from its first showing; the
+  // truncated JPEG shows the unavailable picture.
   BRGridController* grid = browse()->gridController();
   ASSERT_TRUE(waitUntil([&] { return grid->keys().size() == triptest::TripFiles().size(); }))
       << grid->keys().size();
+  const QImage portrait = cellPicture(mTrip + QStringLiteral("/Portrait.jpg"));
+  EXPECT_GT(portrait.height(), portrait.width()) << portrait.width() << " x " << portrait.height();
+  const QImage broken = cellPicture(mTrip + QStringLiteral("/Broken.jpg"));
+  ASSERT_FALSE(broken.isNull());
+  const QImage unavailable = ZRWidgetsLoadImage(QStringLiteral(":/ZRWidgets/MavrelImageUnavailable"))
+                                 .scaled(broken.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+  EXPECT_EQ(unavailable.convertToFormat(QImage::Format_ARGB32), broken.convertToFormat(QImage::Format_ARGB32));
 
   // 3. The DNG in Develop: a picture that is not black; the Tone & Color pane on the right.
   developPhoto(mTrip + QStringLiteral("/Frame.dng"));
