@@ -6,11 +6,13 @@
 #include "BRDebugDialog.h"
 #include "BRPlugin.h"
 #include "KLConfigDlg.h"
+#include "KLDefaultPresets.h"
 #include "KLDocMgrPluginSide.h"
 #include "KLEmitter.h"
 #include "KLFunctionalTestProvider.h"
 #include "KLToolViewCtrlr.h"
 #include "KLExploreSvcListener.h"
+#include "KLSidecarUpdateDialog.h"
 #include "KLFilmstrip.h"
 #include "KLHostConfig.h"
 #include "KLLaunchArguments.h"
@@ -33,6 +35,7 @@
 #include <ZRCore/ZRNetService.h>
 #include <ZRCore/ZRProduct.h>
 #include <ZRCore/ZRUtils.h>
+#include <ZRQtCore/ZRQtPhotoBuilder.h>
 #include <ZRQtCore/ZRExploreService.h>
 #include <ZRQtCore/ZRNDService.h>
 #include <ZRQtCore/ZRImageCacheMgr.h>
@@ -331,6 +334,9 @@ int32_t KLMainWindow::initializePlugins() {
     if (!KLHostConfig::sharedInstance()->resizeStandalone() && manager->pluginForID(q(kZRHBXPluginIDProcess)) == nullptr)
       manager->addBuiltInPlugin(PCPlugin::sharedInstance());
   }
+  // A sandboxed build brings its factory content inside; it is installed before the
+  // modules start, so they find it.
+  KLDefaultPresets::updateIfSandboxed();
   // A module that does not start is logged and left without buttons; the others run.
   manager->startupPlugins(this, mModuleToolbar);
   connect(manager, &KLPluginMgr::moduleButtonClicked, manager, &KLPluginMgr::switchToPluginSlot,
@@ -715,6 +721,8 @@ void KLMainWindow::closeEvent(QCloseEvent* event) {
 // ---- Services and the browse environment ------------------------------------------------------
 
 int32_t KLMainWindow::initializeServices() {
+  // The settings service asks whether a changed sidecar wins through this one instance.
+  KLSidecarUpdateDialog::initialize(this);
   if (ZRExploreService::sharedInstance() == nullptr) {
     const int32_t result = ZRExploreService::startService();
     if (result != 0) return result;
@@ -742,7 +750,10 @@ int32_t KLMainWindow::initializeServices() {
 void KLMainWindow::shutdownServices() {
   if (mExploreListener != nullptr)
     if (ZRExploreService* catalogue = ZRExploreService::sharedInstance()) catalogue->removeListener(mExploreListener);
-  if (mStartedNDService) ZRNDService::shutdownService();
+  if (mStartedNDService) {
+    ZRQtPhotoBuilder::setSettingsBridge(nullptr);
+    ZRNDService::shutdownService();
+  }
   if (mStartedPreviews) ZRPreviewSvc::shutdownService();
   if (mStartedCatalogue) ZRExploreService::shutdownService();
   // The catalogue's thread has ended: nothing runs the listener's events any more.

@@ -219,11 +219,11 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
   bool hasCopiedMask() override { return false; }
   int32_t createAndCopyLuminosityMask(HBXDoc* doc, int32_t layerID) override;
   void exitPlugin(HBXExitMode mode) override;
-  HBXAssetMgr* sharedAssetMgr() override { return nullptr; }
+  HBXAssetMgr* sharedAssetMgr() override;
   HBXDrawMgr* sharedDrawMgr() override;
   HBXBrowseServices* getBrowseServices() override { return mBrowseServices; }
   void setBrowseServices(HBXBrowseServices* services) override;
-  void importPresets() override {}
+  void importPresets() override;
   void exportPresetCategory(const QString& category, const QString& folder) override;
   bool applyLensCorrectionByDefault() override;
   bool analyticsEnabled() override;
