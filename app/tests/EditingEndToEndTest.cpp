@@ -357,6 +357,9 @@ TEST_F(EditingEndToEnd, BrowseDevelopUndoSettingsAndRestart) {
             zoomIn->shortcuts());
   ZRCoreStackPaneColorTone* pane = toneAndColorPane();
   ASSERT_NE(nullptr, pane);
+  // A picture of the window in Develop for a look at the panes (the view stays empty
+  // without OpenGL).
+  if (const char* shot = std::getenv("ZR_DEVELOP_SHOT")) mWindow->grab().save(QString::fromLocal8Bit(shot));
   const double developed = meanLuminance(shownPicture());
   RecordProperty("luminance_from", mMeasuredFramebuffer ? "framebuffer" : "picture layer");
   EXPECT_GT(developed, 10.0);
