@@ -362,6 +362,7 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
   QStackedWidget* mViewStack = nullptr;
   // The tool well: the bar of tool buttons left of the module's view, the chosen tool's
   // option bar above it, both run by the tool view controller.
+  QList<QMenu*> mHostMenus;  // the window's own menus (children), shown while no module menu has their title
   MavrelVToolbar* mToolBar = nullptr;
   QStackedWidget* mToolOptions = nullptr;
   std::unique_ptr<KLToolViewCtrlr> mToolView;
