@@ -17,6 +17,7 @@
 #include "KLHostConfig.h"
 #include "KLLaunchArguments.h"
 #include "KLOpenInfo.h"
+#include "KLPresetPkgMgr.h"
 #include "FTPlugin.h"
 #include "KLPluginMgr.h"
 #include "KLSettings.h"
@@ -711,6 +712,9 @@ void KLMainWindow::fileOpenSlot(const QStringList& arguments) {
   // Only the latest paths are kept: second starts may send any number of them.
   mReceivedPaths.append(paths.mid(std::max(0, static_cast<int>(paths.size()) - kMaxReceivedPaths)));
   if (mReceivedPaths.size() > kMaxReceivedPaths) mReceivedPaths.erase(mReceivedPaths.begin(), mReceivedPaths.end() - kMaxReceivedPaths);
+  // Preset packages are installed at once; one that arrives during an installation joins
+  // that run.
+  if (!info.mPresetPackages.isEmpty()) KLPresetPkgMgr::sharedInstance()->install(info.mPresetPackages, true);
 }
 
 // ---- Closing ------------------------------------------------------------------------------------
