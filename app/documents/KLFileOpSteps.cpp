@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr int32_t kNoCatalogueErr = 1036;
 
 int32_t logged(int32_t code, int line) {
   if (code != 0 && code != kUserCancelledErr) ZRLogEvent(code, __FILE__, line);
