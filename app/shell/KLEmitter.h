@@ -66,6 +66,8 @@ class KLEmitter : public QObject {
   // The preview's zoom stop and scene (the pan-and-zoom options bar follows them).
   void emitZoomStopChanged(uint32_t stop) { emit zoomStopChanged(stop); }
   void emitImagingSceneChanged() { emit imagingSceneChanged(); }
+  // The preview's display mode (single, split) changed on the current document.
+  void emitDisplayModeChanged(uint32_t mode) { emit displayModeChanged(mode); }
 
  signals:
   void warnOfMultipleSelections();
@@ -102,6 +104,7 @@ class KLEmitter : public QObject {
   void showHideMaskChanged(bool shown);
   void zoomStopChanged(uint32_t stop);  // a ZRPreviewZoomStop
   void imagingSceneChanged();
+  void displayModeChanged(uint32_t mode);  // a ZRPreviewDisplayMode
 
  private:
   KLEmitter() = default;
