@@ -4,6 +4,7 @@
 // their ranges, and its usage reports.
 #include "LayersTestSupport.h"
 
+#include "KLDocTab.h"
 #include "KLEmitter.h"
 #include "KLLayersController.h"
 #include "KLLayersEmitter.h"
@@ -11,6 +12,7 @@
 #include "KLLayersTreeModel.h"
 #include "KLLayersTreeView.h"
 #include "KLMask.h"
+#include "KLPanAndZoomOptionsBar.h"
 #include "KLToolFactory.h"
 #include "KLToolManager.h"
 
@@ -309,6 +311,38 @@ TEST_F(layers_pane_Controller, AFeatureIsReportedOncePerSessionAndTheSelectionIs
     KLLayersController::sharedInstance()->onTargetDocChanged(nullptr);
     return KLLayersController::sharedInstance()->currentZoom();
   }());
+}
+
+}  // namespace
+
+// ---- The pan-and-zoom options bar ---------------------------------------------------------------------------
+
+namespace {
+
+TEST_F(layers_pane_Controller, ThePanAndZoomBarZoomsTheDocumentAndShowsItsZoom) {
+  KLDoc* doc = mDocs.make({{"Big", {0.5f, 0.5f, 0.5f, 1}}}, 400);
+  doc->setPreviewType(kHBXPreviewerOld);
+  KLDocTab tab(doc);
+  tab.resize(200, 200);
+  tab.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&tab));
+  controller()->onTargetDocChanged(doc);
+  KLPanAndZoomOptionsBar bar;
+  bar.show();
+
+  emit bar.zoomValueChanged(50.0);
+  EXPECT_NEAR(0.5f, doc->currentZoom(), 1e-3);
+  emit bar.zoomStopChanged(HBXFourCC("zFit"));
+  EXPECT_EQ(HBXFourCC("zFit"), doc->currentZoomStop());
+  EXPECT_NEAR(doc->currentZoom() * 100.0, bar.zoomValue(), 0.5) << "the slider shows the fitted zoom";
+
+  // A stop of the document's changed elsewhere: "other" shows as the stop of the
+  // magnification.
+  emit bar.zoomValueChanged(100.0);
+  KLEmitter::getSharedInstance()->emitZoomStopChanged(HBXFourCC("zOth"));
+  EXPECT_EQ(doc->zoomStopFromMag(1.0f), bar.zoomStop());
+  EXPECT_NEAR(100.0, bar.zoomValue(), 0.5);
+  controller()->onTargetDocChanged(mDoc);
 }
 
 }  // namespace
