@@ -4,6 +4,7 @@
 // their ranges, and its usage reports.
 #include "LayersTestSupport.h"
 
+#include "KLDocMgr.h"
 #include "KLDocTab.h"
 #include "KLEmitter.h"
 #include "KLLayersController.h"
@@ -11,6 +12,7 @@
 #include "KLLayersPane.h"
 #include "KLLayersTreeModel.h"
 #include "KLLayersTreeView.h"
+#include "KLMainWindow.h"
 #include "KLMask.h"
 #include "KLPanAndZoomOptionsBar.h"
 #include "KLToolFactory.h"
@@ -343,6 +345,41 @@ TEST_F(layers_pane_Controller, ThePanAndZoomBarZoomsTheDocumentAndShowsItsZoom) 
   EXPECT_EQ(doc->zoomStopFromMag(1.0f), bar.zoomStop());
   EXPECT_NEAR(100.0, bar.zoomValue(), 0.5);
   controller()->onTargetDocChanged(mDoc);
+}
+
+}  // namespace
+
+// ---- The window's side of the pane: the mask copy buffer and the clipping view ----------------------------
+
+namespace {
+
+TEST_F(layers_pane, TheWindowCopiesAMaskPastesItAsOneStepAndShowsClipping) {
+  KLMainWindow window;
+  KLDoc* doc = show(mDocs.numbered(3));
+  doc->setPreviewType(kHBXPreviewerOld);
+  KLDocTab tab(doc);
+  KLMask* mask = nullptr;
+  ASSERT_EQ(0, doc->GetLayerAtIndex(0)->CreateMaskWithType(kKLMaskTypeBrush, nullptr, mask, true));
+  EXPECT_FALSE(window.hasCopiedMask());
+  ASSERT_EQ(0, window.copyMask(doc, 0));
+  EXPECT_TRUE(window.hasCopiedMask());
+  QList<int> rows{1, 2};
+  ASSERT_EQ(0, window.pasteMask(doc->undoStack(), doc, rows));
+  EXPECT_EQ(QStringLiteral("Paste Mask"), doc->undoStack()->undoText());
+  for (int row : rows) EXPECT_NE(nullptr, doc->GetLayerAtIndex(row)->GetMaskWithType(kKLMaskTypeBrush)) << row;
+  doc->undoStack()->undo();
+  for (int row : rows) EXPECT_EQ(nullptr, doc->GetLayerAtIndex(row)->GetMaskWithType(kKLMaskTypeBrush)) << row;
+
+  // Clipping: on shows the clipping view, off brings back the view it replaced.
+  KLDocMgr::sharedInstance()->setCurrent(doc, false);
+  doc->setMaskMode(kZRPreviewContentOverlay, kZRPreviewFacetSingle, false);
+  window.enableClippingMask(true);
+  EXPECT_TRUE(window.clippingEnabled());
+  EXPECT_EQ(kZRPreviewContentColorMask, doc->maskMode(kZRPreviewFacetSingle));
+  window.enableClippingMask(false);
+  EXPECT_FALSE(window.clippingEnabled());
+  EXPECT_EQ(kZRPreviewContentOverlay, doc->maskMode(kZRPreviewFacetSingle));
+  KLDocMgr::sharedInstance()->setCurrent(nullptr, false);
 }
 
 }  // namespace
