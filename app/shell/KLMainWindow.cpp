@@ -1,5 +1,8 @@
 #include "KLMainWindow.h"
 
+#include "KLLayersController.h"
+#include "KLLayersPlugin.h"
+
 #include "BRGridView.h"
 #include "BRPreview.h"
 #include "KLBrowseServices.h"
@@ -108,6 +111,8 @@ KLMainWindow::~KLMainWindow() {
   withdrawService();
   if (mServer != nullptr) mServer->stop();
   releaseBrowseCoreView();
+  setCopiedMask(nullptr);
+  KLLayersController::deleteInstance();
   if (sInstance == this) sInstance = nullptr;
 }
 
@@ -120,6 +125,7 @@ int32_t KLMainWindow::initialize() {
   // The window's start-up; later parts of the application add their steps (services,
   // modules, filmstrip, export, sharing) to this table in their order.
   const Step steps[] = {
+      {"layers controller", __LINE__, &KLMainWindow::startLayersController},
       {"analytics", __LINE__, &KLMainWindow::startToolbox},
       {"panels", __LINE__, &KLMainWindow::createPanels},
       {"menu bar", __LINE__, &KLMainWindow::createMenus},
@@ -138,6 +144,11 @@ int32_t KLMainWindow::initialize() {
     }
   }
   readWindowSettings();
+  return 0;
+}
+
+int32_t KLMainWindow::startLayersController() {
+  KLLayersController::sharedInstance();
   return 0;
 }
 
@@ -335,6 +346,8 @@ int32_t KLMainWindow::initializePlugins() {
     }
     if (!KLHostConfig::sharedInstance()->resizeStandalone() && manager->pluginForID(q(kZRHBXPluginIDProcess)) == nullptr)
       manager->addBuiltInPlugin(PCPlugin::sharedInstance());
+    if (KLHostConfig::sharedInstance()->includesLayers() && manager->pluginForID(q(kZRHBXPluginIDKestinLayers)) == nullptr)
+      manager->addBuiltInPlugin(KLLayersPlugin::sharedInstance());
   }
   // A sandboxed build brings its factory content inside; it is installed before the
   // modules start, so they find it.
