@@ -1,11 +1,14 @@
 #include "BRAlbumsPane.h"
 
+#include "BRVerifyAlbumCmd.h"
+
 #include "BRAlbumListItem.h"
 #include "BRAlbumsPublishHooks.h"
 #include "BRController.h"
 #include "BRDragDropListWidget.h"
 #include "BRPlugin.h"
 #include "BRUndoCmdDeleteAlbum.h"
+#include "BRVerifyAlbumCmd.h"
 #include "KLStyledItemDelegate.h"
 #include "YSBadgeInfo.h"
 
@@ -383,14 +386,12 @@ QListWidgetItem* BRAlbumsPane::selectedRow() const {
 }
 
 int32_t BRAlbumsPane::verifyAlbumLoaded(const ZRExploreKey& key, bool withProgress) {
-  (void)withProgress;  // the read is short: the album's own record, not its photos' files
-  ZRExploreService* service = ZRExploreService::sharedInstance();
-  if (service == nullptr) return kZRObjectNotObtainedErr;
-  ZRExploreAlbum* album = nullptr;
-  int32_t result = service->readAlbumCopy(key, album);
+  // The album is read and its photos' files checked (those gone are marked missing).
+  auto* verify = new BRVerifyAlbumCmd(key, mController);
+  int32_t result = withProgress ? verify->read() : verify->readNoProgress();
   // An album without photos is an album: it opens as an empty grid.
-  if (result == 0 && album == nullptr) result = kZRNotFoundErr;
-  if (album != nullptr) album->Release();
+  if (result == 0 && verify->album() == nullptr) result = kZRNotFoundErr;
+  verify->deleteLater();
   return result;
 }
 

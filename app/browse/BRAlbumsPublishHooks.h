@@ -4,7 +4,8 @@
 // shut-down stages. Without them nothing is paused, no text is shown, publishing is not
 // allowed and no message arrives.
 //
-// Item types as publishing counts them: 1 album, 2 smart album.
+// Item types as publishing counts them: 1 album, 2 smart album, 3 folder. The folders pane
+// asks the same hooks for its catalogued folders.
 //
 // Threads: main thread.
 #pragma once
@@ -32,6 +33,9 @@ struct BRAlbumsPublishHooks {
   // Calls `handler` on the receiver's thread with the type code of every publish message
   // (1 syncing started, 2 a job completed, 3 suspended, 4 resumed, 5 service reset).
   std::function<QMetaObject::Connection(QObject* receiver, std::function<void(int32_t code)> handler)> connectPublishMsg;
+  // Calls `handler` on the receiver's thread when a switch of the publishing service has
+  // completed (the folders pane rebuilds its sources then).
+  std::function<QMetaObject::Connection(QObject* receiver, std::function<void()> handler)> connectServiceSwitchComplete;
 
   static void install(const BRAlbumsPublishHooks& hooks);
   static const BRAlbumsPublishHooks& hooks();

@@ -7,6 +7,7 @@
 #include "BRPreviewWatcher.h"
 #include "BRAlbumsPane.h"
 #include "BRFilterPane.h"
+#include "BRFoldersPane.h"
 #include "BRMetaDataPane.h"
 #include "BRRecentPane.h"
 
@@ -112,6 +113,7 @@ BRController::~BRController() {
   // Shown in the host's panes the pane is the host's; taken out, it is this controller's.
   if (mRecentPane != nullptr && mRecentPane->parent() == nullptr) delete mRecentPane.data();
   if (mAlbumsPane != nullptr && mAlbumsPane->parent() == nullptr) delete mAlbumsPane.data();
+  if (mFoldersPane != nullptr && mFoldersPane->parent() == nullptr) delete mFoldersPane.data();
   if (mFilterPane != nullptr && mFilterPane->parent() == nullptr) delete mFilterPane.data();
   if (mMetaDataPane != nullptr && mMetaDataPane->parent() == nullptr) delete mMetaDataPane.data();
 }
@@ -166,6 +168,7 @@ void BRController::startup(BRGridView* gridView, BRPreview* browsePreview) {
       if (!path.isEmpty()) openPath(path, true);
     });
   }
+  startupFoldersPane();
   startupAlbumsPane();
   setupSearchAndMetadataPanes();
   // Files that come and go in the folders shown refresh the grid once, 2 s after the last.
@@ -214,12 +217,14 @@ void BRController::activate() {
       mActiveConnections << connect(slider, &QSlider::valueChanged, this, &BRController::onZoomSliderValueChanged);
     }
     MavrelPanes* panes = mHost->browsePanes();
+    if (panes != nullptr && mFoldersPane != nullptr) panes->addControlsWidget(mFoldersPane);
     if (panes != nullptr && mAlbumsPane != nullptr) panes->addControlsWidget(mAlbumsPane);
     if (panes != nullptr && mRecentPane != nullptr) {
       panes->addControlsWidget(mRecentPane);
       mRecentPane->loadRecentItems();
     }
     if (HBXFilmstrip* filmstrip = mHost->filmstrip()) filmstrip->setLeader(mGridController);
+    if (mFoldersPane != nullptr) mFoldersPane->activatePane();
     if (mAlbumsPane != nullptr) mAlbumsPane->activatePane();
     showSearchAndMetadataPanes(true);
     if (MavrelViewModeWidget* modes = mHost->viewModeWidget())
@@ -239,8 +244,10 @@ void BRController::deactivate() {
   if (mModel != nullptr) mModel->deactivate();
   if (mPreviewSvc != nullptr && mModel != nullptr && mModel->clientID() >= 0) mPreviewSvc->pauseByClient(mModel->clientID());
   if (mHost != nullptr) mHost->setToolWellAlwaysOn(false);
+  if (mFoldersPane != nullptr) mFoldersPane->deactivatePane();
   if (mAlbumsPane != nullptr) mAlbumsPane->deactivatePane();
   if (MavrelPanes* panes = mHost != nullptr ? mHost->browsePanes() : nullptr) {
+    if (mFoldersPane != nullptr) panes->removeControlsWidget(mFoldersPane);
     if (mAlbumsPane != nullptr) panes->removeControlsWidget(mAlbumsPane);
     if (mRecentPane != nullptr) panes->removeControlsWidget(mRecentPane);
   }

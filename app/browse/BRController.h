@@ -12,6 +12,7 @@
 #include "BRChangeRouting.h"
 #include "BREditMetaDataMsg.h"
 #include "BRGridController.h"
+#include "BRPhotoSource.h"
 #include <ZRWidgets/MavrelBrowseOptionsBar.h>
 #include <ZRWidgets/MavrelToolButton.h>
 #include "BRPreview.h"
@@ -49,6 +50,8 @@
 #include <functional>
 
 class BRAlbumsPane;
+class BRFoldersPane;
+class QAbstractButton;
 class BRBreadcrumbMgr;
 class BRCompareController;
 class BRDetailViewController;
@@ -468,6 +471,19 @@ class BRController : public QObject,
   // Selects the smart album of the name in the albums pane and opens it; 0 when the pane
   // has none.
   int32_t openSmartAlbum(const QString& name, bool persist);
+  // ---- Folders pane (BRControllerFoldersPane.cpp) -------------------------------------------------
+  // Made at start-up and shown in the host's browse panes while the module is active.
+  BRFoldersPane* foldersPane() const;
+  QAbstractButton* addFavoriteSourceButton() const;
+  // The source of the folder shown (the folders pane's choice).
+  const BRPhotoSource& photoSource() const { return mPhotoSource; }
+  void setPhotoSource(const BRPhotoSource& source) { mPhotoSource = source; }
+  // Pushes one command that catalogues the folders when every one may become a catalogued
+  // folder; nothing otherwise.
+  void addFavorites(const QList<ZRQtPath>& paths, bool select);
+  void addFavoriteFolderConfirm(const ZRQtPath& path, bool confirm, bool allowExisting);
+  void addFavoriteFolder(const ZRQtPath& path) { addFavoriteFolderConfirm(path, true, false); }
+  void revealPathInSources(const ZRQtPath& path);
   // ---- Filter and metadata panes, search nodes --------------------------------------------------
   // Made at start-up; the host shows them while the module is active (the filter pane in the
   // browse panes, the metadata pane in the right panel).
@@ -524,6 +540,8 @@ class BRController : public QObject,
   // The albums pane picked an album (an invalid key: none any more) or a smart album.
   void onAlbumSelectionChanged(const ZRExploreKey& key);
   void onSmartAlbumSelectionChanged(ZRExploreSearchParams* params);
+  // The folders pane chose a folder: it is shown with its source.
+  void onSourceFolderSelectionChanged(const BRPhotoSource& source, const ZRQtPath& path);
 
  signals:
   // The metadata pane reads the accessors again.
@@ -553,6 +571,7 @@ class BRController : public QObject,
   bool onMainThread() const;
   QList<ZRQtPath> displayedFavorites() const;
   void startupAlbumsPane();
+  void startupFoldersPane();
 
   HBXHost* mHost;
   QPointer<BRGridController> mGridController;  // owned by the central widget
@@ -617,6 +636,8 @@ class BRController : public QObject,
   QPointer<MavrelBrowseOptionsBar> mOptionsBar;
   QPointer<BRRecentPane> mRecentPane;
   QPointer<BRAlbumsPane> mAlbumsPane;
+  QPointer<BRFoldersPane> mFoldersPane;  // the host's while shown, else this controller's
+  BRPhotoSource mPhotoSource;
   QPointer<BRFilterPane> mFilterPane;      // the host's while shown, else this controller's
   QPointer<BRMetaDataPane> mMetaDataPane;  // the host's while shown, else this controller's
   bool mOwnsOptionsBar = false;

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QHelpEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QToolTip>
 #include <QTreeView>
@@ -141,6 +142,20 @@ QRect BRFoldersViewDelegate::calcCatalogBadgeRect(const QRect& rowRect) const {
   const qreal ratio = mCatalogingImage.devicePixelRatio() > 0 ? mCatalogingImage.devicePixelRatio() : 1.0;
   const QSize logical = mCatalogingImage.size() / ratio;
   return QRect(rowRect.right() - logical.width() + 1, rowRect.top() + 2, logical.width(), logical.height());
+}
+
+bool BRFoldersViewDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                                        const QModelIndex& index) {
+  if (event != nullptr && event->type() == QEvent::MouseButtonPress && index.isValid()) {
+    const auto* press = static_cast<QMouseEvent*>(event);
+    // Only a catalogued folder that is not being catalogued shows its publish badge there.
+    if (press->button() == Qt::LeftButton && index.data(BRFoldersPaneModel::kDrawHoverRole).toBool() &&
+        calcCatalogBadgeRect(option.rect).contains(press->pos())) {
+      emit badgeItemClicked(index, press->pos());
+      return true;
+    }
+  }
+  return QStyledItemDelegate::editorEvent(event, model, option, index);
 }
 
 bool BRFoldersViewDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,

@@ -3,7 +3,8 @@
 // cached pixmap, again only when the row's rectangle changes), folder rows with icon,
 // text and the badge of role 7225 (publishing, pausing, spinner, cataloguing steps),
 // missing catalogued folders in the disabled text colour, and a tool tip over the badge of
-// a row being catalogued or published.
+// a row being catalogued or published. A left-button press on the badge of a catalogued
+// folder (the publish badge) is consumed and signalled as badgeItemClicked.
 //
 // OverrideDropFrameStyle: the tree's proxy style: no style-drawn row panels, and the drop
 // indicator of the drop-target row from the view's left edge.
@@ -13,6 +14,7 @@
 
 #include <QHash>
 #include <QPixmap>
+#include <QPoint>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QRect>
@@ -62,6 +64,12 @@ class BRFoldersViewDelegate : public QStyledItemDelegate {
   // 2 pixels below its top.
   QRect calcCatalogBadgeRect(const QRect& rowRect) const;
   DrawWidgetHelper& widgetDrawer() { return mWidgetDrawer; }
+  bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override;
+
+ signals:
+  // A left-button press on a row's publish badge, at the press position in the viewport.
+  void badgeItemClicked(const QModelIndex& index, QPoint position);
 
  public slots:
   bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,

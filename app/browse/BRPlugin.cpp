@@ -1,5 +1,6 @@
 #include "BRPlugin.h"
 
+#include "BRAlbumEditors.h"
 #include "BRAlbumsPane.h"
 #include "BRController.h"
 #include "BRDiagnostics.h"
@@ -107,6 +108,7 @@ int32_t BRPlugin::startup(HBXHost* host, HBXSettings* settings) {
     mController = nullptr;
   }
   if (mController == nullptr) mController = new BRController(host);
+  BRAlbumEditors::install();
   BRGridView* grid = host != nullptr ? qobject_cast<BRGridView*>(host->getViewByIndex(0)) : nullptr;
   BRPreview* preview = host != nullptr ? qobject_cast<BRPreview*>(host->getViewByIndex(6)) : nullptr;
   mController->startup(grid, preview);

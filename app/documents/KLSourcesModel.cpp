@@ -355,7 +355,9 @@ bool KLSourcesModel::canAddFavorite(QList<ZRExploreKey>& keys) {
 
 bool KLSourcesModel::isVolumeOnline(const ZRQtPath& path) {
   ZRExploreService* service = ZRExploreService::sharedInstance();
-  return service != nullptr && service->isVolumeOnline(path.fullVolume());
+  // Asked with the path itself: a folder on a removable volume that is not mounted has no
+  // volume root of its own (its "full volume" is the system's, which is always online).
+  return service != nullptr && service->isVolumeOnline(path);
 }
 
 bool KLSourcesModel::doesPathHaveSubfolderViewsEnabled(const ZRQtPath& path) {

@@ -59,6 +59,9 @@ void YSBrowseHooks::install() {
     return QObject::connect(YSCtrlr::sharedInstance(), &YSCtrlr::publishMsg, receiver,
                             [handler](YSPublishMsg message) { handler(message.mType); });
   };
+  albums.connectServiceSwitchComplete = [](QObject* receiver, std::function<void()> handler) {
+    return QObject::connect(YSCtrlr::sharedInstance(), &YSCtrlr::serviceSwitchComplete, receiver, [handler] { handler(); });
+  };
   BRAlbumsPublishHooks::install(albums);
 }
 

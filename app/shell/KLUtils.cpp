@@ -184,6 +184,32 @@ bool KLUtils::isPathDisplayable(const ZRQtPath& path) {
   return true;
 }
 
+bool KLUtils::isExtrasPath(const ZRQtPath& path, bool factoryOnly) {
+  if (path.isEmpty()) return false;
+  CFStringRef key = ZRQtStringUtils::createCFStringRefFromQString(KLHostConfig::sharedInstance()->productKey());
+  __ZRProduct* product = key != nullptr ? ZRProductGetProduct(key) : nullptr;
+  if (key != nullptr) CFRelease(key);
+  if (product == nullptr) return false;
+  // Kind 2 is the extras root; the shared one holds the factory extras.
+  constexpr ZRProductSupportType kExtrasRoot = 2;
+  for (const bool user : {false, true}) {
+    if (user && factoryOnly) break;
+    CFURLRef url = nullptr;
+    if (ZRProductGetSupportURLCopy(product, user, kExtrasRoot, nullptr, false, url) != 0 || url == nullptr) continue;
+    const ZRQtPath root(ZRQtStringUtils::createQStringFromFileSystemRepresentation(url), true);
+    CFRelease(url);
+    if (!root.isEmpty() && path.startsWith(root)) return true;
+  }
+  return false;
+}
+
+void KLUtils::showInFileBrowser(const QList<ZRQtPath>& paths) {
+  QStringList texts;
+  for (const ZRQtPath& path : paths)
+    if (!path.isEmpty()) texts.append(path.text());
+  if (!texts.isEmpty()) ZRDesktopServices::revealInFileManager(texts);
+}
+
 QByteArray KLUtils::logText(const QString& outside) {
   const QByteArray bytes = outside.toUtf8();
   QByteArray safe(static_cast<int>(kZRLogOutsideTextBufferSize), '\0');

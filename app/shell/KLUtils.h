@@ -8,6 +8,7 @@
 
 #include <CoreFoundation/CFString.h>
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -56,6 +57,11 @@ class KLUtils {
   // device folders ("/proc", "/sys", "/dev", "/run" and everything below them), which hold
   // nothing to browse and are expensive to list; true otherwise.
   static bool isPathDisplayable(const ZRQtPath& path);
+  // Whether the path lies in the extras folders (by whole components): the shared extras
+  // root and, unless `factoryOnly`, the user's too. False when the running product has none.
+  static bool isExtrasPath(const ZRQtPath& path, bool factoryOnly);
+  // Shows the items in the desktop's file manager (paths handed over as data).
+  static void showInFileBrowser(const QList<ZRQtPath>& paths);
 
   // +1 in `thumbnail`: the image scaled to fit `size` with its sides in proportion, its
   // bounds' origin centring it in a frame of that size; with `checkerboard` laid over a

@@ -63,6 +63,15 @@ std::string LumexSource::Make() const { return mRaw ? mRaw->idata.make : ""; }
 
 std::string LumexSource::Model() const { return mRaw ? mRaw->idata.model : ""; }
 
+// LibRaw's fixed-size fields, read up to their first zero.
+std::string LumexSource::LensMaker() const {
+  return mRaw ? std::string(mRaw->lens.LensMake, strnlen(mRaw->lens.LensMake, sizeof(mRaw->lens.LensMake))) : "";
+}
+
+std::string LumexSource::LensModel() const {
+  return mRaw ? std::string(mRaw->lens.Lens, strnlen(mRaw->lens.Lens, sizeof(mRaw->lens.Lens))) : "";
+}
+
 ZRSize LumexSource::FrameSize() const {
   return mFrame;
 }

@@ -37,6 +37,9 @@ class LumexSource {
   const std::string& Path() const { return mPath; }
   std::string Make() const;
   std::string Model() const;
+  // The lens the file names (maker and model), empty when it names none.
+  std::string LensMaker() const;
+  std::string LensModel() const;
   // The developed frame's size before any turn, and its EXIF orientation.
   ZRSize FrameSize() const;
   int32_t Orientation() const;

@@ -4,11 +4,13 @@
 #include <ZRLumex/ZRLumex.h>
 
 #include "LumexCameras.h"
+#include "LumexLenses.h"
 #include "LumexSource.h"
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRImage.h>
 
+#include <CoreFoundation/CFArray.h>
 #include <CoreFoundation/CFURL.h>
 
 #include <libraw/libraw.h>
@@ -21,6 +23,7 @@
 #include <mutex>
 #include <new>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -32,6 +35,7 @@ struct Engine {
   bool initialised = false;  // guarded by initLock until set, read-only afterwards
   int32_t initResult = kZRObjectNotObtainedErr;
   LumexCameras cameras;
+  LumexLenses lenses;
 };
 
 Engine& TheEngine() {
@@ -62,6 +66,19 @@ std::string Text(CFStringRef text) {
   return out;
 }
 
+// A new array (+1) of the names as strings; a name that is not UTF-8 is left out.
+CFArrayRef CreateStringArray(const std::vector<std::string>& names) {
+  CFMutableArrayRef array = CFArrayCreateMutable(nullptr, 0, &kCFTypeArrayCallBacks);
+  for (const std::string& name : names) {
+    CFStringRef text = CFStringCreateWithBytes(nullptr, reinterpret_cast<const UInt8*>(name.data()),
+                                               static_cast<CFIndex>(name.size()), kCFStringEncodingUTF8, false);
+    if (!text) continue;
+    CFArrayAppendValue(array, text);
+    CFRelease(text);
+  }
+  return array;
+}
+
 bool ReadAll(const std::string& path, std::string& text) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
@@ -90,6 +107,7 @@ int32_t OpenSource(CFURLRef file, __ZRProgress* progress, std::unique_ptr<LumexS
   const int32_t result = source->Open(path, engine.cameras, progress);
   if (result != 0) return result;
   engine.cameras.Learn(source->Make(), source->Model(), source->CameraData());
+  engine.lenses.Learn(source->LensMaker(), source->LensModel());
   out = std::move(source);
   return 0;
 }
@@ -294,6 +312,22 @@ void ZRLumexRelease(ZRLumexData* data) {
   delete static_cast<LumexSource*>(data->source);
   if (data->proxy) ZRImageRelease(data->proxy);
   delete data;
+}
+
+CFArrayRef ZRLumexCreateLensMakersList(void) {
+  try {
+    return CreateStringArray(TheEngine().lenses.Makers());
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
+CFArrayRef ZRLumexCreateLensModelsList(CFStringRef maker) {
+  try {
+    return CreateStringArray(maker ? TheEngine().lenses.Models(Text(maker)) : std::vector<std::string>());
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
 }
 
 }  // extern "C"

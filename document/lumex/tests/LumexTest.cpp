@@ -6,6 +6,7 @@
 #include <ZRLumex/ZRLumex.h>
 
 #include "LumexCameras.h"
+#include "LumexLenses.h"
 #include "LumexTestDng.h"
 #include "ZRTestSupport.h"
 
@@ -440,6 +441,40 @@ TEST(LumexCameras, TheGeneratedCameraFilesLoad) {
   EXPECT_TRUE(table.Supports("Canon", "EOS 5D Mark II"));
   EXPECT_TRUE(table.Supports("Nikon", "D850"));
   EXPECT_FALSE(table.Supports("Acme", "Snapper 5"));
+}
+
+TEST(LumexLenses, MakersFoldCaseModelsStayAsGivenAndBadNamesAreNotKept) {
+  LumexLenses lenses;
+  EXPECT_TRUE(lenses.Makers().empty());  // the engine ships no profiles
+  lenses.Learn("Canon", "EF 50mm f/1.8");
+  lenses.Learn(" canon ", "EF 85mm");
+  lenses.Learn("CANON", "EF 50mm f/1.8");  // again: kept once
+  lenses.Learn("Sigma", "");               // a maker without a model
+  lenses.Learn("", "Orphan 35mm");         // no maker: nothing
+  lenses.Learn("Bad\x01Maker", "X");
+  lenses.Learn(std::string(LumexLenses::kMaxNameBytes + 1, 'M'), "X");
+  lenses.Learn("Zeiss", "Planar\n50");
+  EXPECT_EQ((std::vector<std::string>{"Canon", "Sigma", "Zeiss"}), lenses.Makers());
+  EXPECT_EQ((std::vector<std::string>{"EF 50mm f/1.8", "EF 85mm"}), lenses.Models("cAnOn"));
+  EXPECT_TRUE(lenses.Models("Sigma").empty());
+  EXPECT_TRUE(lenses.Models("Zeiss").empty());
+  EXPECT_TRUE(lenses.Models("Nikon").empty());
+}
+
+TEST(LumexEngine, LensListsAreStringArraysForAnyMakerName) {
+  CFArrayRef makers = ZRLumexCreateLensMakersList();
+  ASSERT_NE(nullptr, makers);
+  for (CFIndex i = 0; i < CFArrayGetCount(makers); ++i)
+    EXPECT_EQ(CFStringGetTypeID(), CFGetTypeID(CFArrayGetValueAtIndex(makers, i)));
+  CFRelease(makers);
+  CFArrayRef none = ZRLumexCreateLensModelsList(nullptr);
+  ASSERT_NE(nullptr, none);
+  EXPECT_EQ(0, CFArrayGetCount(none));
+  CFRelease(none);
+  CFArrayRef unknown = ZRLumexCreateLensModelsList(CFSTR("No Such Maker"));
+  ASSERT_NE(nullptr, unknown);
+  EXPECT_EQ(0, CFArrayGetCount(unknown));
+  CFRelease(unknown);
 }
 
 }  // namespace

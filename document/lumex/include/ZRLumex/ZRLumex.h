@@ -18,6 +18,7 @@
 #include <ZRCore/ZRImageTypes.h>
 #include <ZRCore/CBaseProgress.h>
 
+#include <CoreFoundation/CFArray.h>
 #include <CoreFoundation/CFString.h>
 #include <CoreFoundation/CFURL.h>
 
@@ -129,5 +130,13 @@ ZRLUMEX_EXPORT int32_t ZRLumexBuildProxyFromData(ZRLumexData* data, int32_t thre
 ZRLUMEX_EXPORT int32_t ZRLumexCreateCopy(ZRLumexData* data, ZRLumexData** copy);
 // Frees a record; null is ignored.
 ZRLUMEX_EXPORT void ZRLumexRelease(ZRLumexData* data);
+
+// The lens profiles the engine offers: the makers (+1: a new array of strings, sorted by
+// name without regard to case), and the models of one maker, whose name may be given in
+// any case (+1, sorted; empty for an unknown maker). The engine ships with no profiles of
+// its own; the lenses of the photos it decoded in this process are offered. Null only
+// when memory ran out. Usable before ZRLumexInit.
+ZRLUMEX_EXPORT CFArrayRef ZRLumexCreateLensMakersList(void);
+ZRLUMEX_EXPORT CFArrayRef ZRLumexCreateLensModelsList(CFStringRef maker);
 
 }  // extern "C"

@@ -1,0 +1,43 @@
+// BRCatalogCmd: catalogues folders with their photos (ZRExploreService::catalogFolderSync)
+// on a thread of its own while the main thread runs the process's progress window, which
+// the thread ends; catalogFolder waits for the thread and answers the catalogue's result.
+// When another progress window is running already, that one is not touched: the command
+// then reports into it and shows none of its own.
+//
+// Threads: made, used for one catalogFolder call and destroyed on the main thread; run()
+// on the command's thread. The two meet only through the progress manager, and the result
+// is read after the thread was waited for.
+#pragma once
+
+#include <ZRQtCore/ZRExploreKey.h>
+
+#include <QList>
+#include <QString>
+#include <QThread>
+
+#include <stdint.h>
+
+class MavrelProgressMgr;
+class QWidget;
+
+class BRCatalogCmd : public QThread {
+ public:
+  BRCatalogCmd();
+  ~BRCatalogCmd() override;
+
+  void setProgressTitle(const QString& title) { mProgressTitle = title; }
+  int32_t catalogFolder(const QList<ZRExploreKey>& keys, int32_t depth, QWidget* parent);
+  int32_t result() const { return mResult; }
+  bool progressShown() const { return mProgressShown; }
+
+ protected:
+  void run() override;
+
+ private:
+  MavrelProgressMgr* mProgressMgr;  // the process's
+  int32_t mDepth = 4;
+  int32_t mResult = 0;  // written by the thread, read after it was waited for
+  QString mProgressTitle;
+  QList<ZRExploreKey> mKeys;
+  bool mProgressShown = false;
+};

@@ -1,0 +1,61 @@
+// The browse controller's side of the folders pane: making it, the folders it chooses, and
+// the catalogued folders added through the controller.
+#include "BRController.h"
+#include "BRFoldersPane.h"
+#include "BRGridController.h"
+#include "BRPlugin.h"
+#include "BRPreview.h"
+#include "BRUndoCmdAddFavoriteFolder.h"
+#include "KLSourcesModel.h"
+
+#include <QAbstractButton>
+
+BRFoldersPane* BRController::foldersPane() const { return mFoldersPane.data(); }
+
+QAbstractButton* BRController::addFavoriteSourceButton() const {
+  return mFoldersPane != nullptr ? mFoldersPane->addButton() : nullptr;
+}
+
+void BRController::startupFoldersPane() {
+  if (mFoldersPane != nullptr) return;
+  mFoldersPane = new BRFoldersPane();
+  mFoldersPane->initialize(this);
+  mFoldersPane->setExpanded(isFoldersPaneExpanded());
+  connect(mFoldersPane.data(), &BRFoldersPane::folderPaneFolderChangedSignal, this,
+          &BRController::onSourceFolderSelectionChanged);
+  if (mBrowsePreview != nullptr)
+    connect(mBrowsePreview.data(), &BRPreview::keyOpen, mFoldersPane.data(), &BRFoldersPane::onFolderOpenedSlot);
+}
+
+void BRController::onSourceFolderSelectionChanged(const BRPhotoSource& source, const ZRQtPath& path) {
+  clearPushedActiveView();
+  mPhotoSource = source;
+  if (source.path.isEmpty()) mPhotoSource = BRPhotoSource(KLSourcesModel::getFavoriteGivenPath(path), kBRSourceTypeFavorite);
+  if (!path.isEmpty()) openFolder(path);
+  if (isDetailView() || isCompareView()) {
+    if (!isCurrentViewLocked()) {
+      if (mGridController != nullptr) mGridController->clearBrowserItemSelectionNoEmit();
+      openGridView();
+    }
+    if (mBrowsePreview != nullptr) mBrowsePreview->onSelectionChanged();
+  }
+}
+
+void BRController::addFavorites(const QList<ZRQtPath>& paths, bool select) {
+  if (mFoldersPane == nullptr) return;
+  for (const ZRQtPath& path : paths)
+    if (!mFoldersPane->isValidFavoritePath(path, false)) return;
+  BRPlugin::sharedInstance()->pushUndoAction(new BRUndoCmdAddFavoriteFolder(mFoldersPane.data(), paths, select));
+}
+
+void BRController::addFavoriteFolderConfirm(const ZRQtPath& path, bool confirm, bool allowExisting) {
+  if (mFoldersPane == nullptr) return;
+  mFoldersPane->addFavoriteSourceConfirm(path, confirm, allowExisting);
+  emit folderBrowsed(path);
+}
+
+void BRController::revealPathInSources(const ZRQtPath& path) {
+  if (mFoldersPane == nullptr) return;
+  mFoldersPane->expandTopNodeForPath(path);
+  mFoldersPane->revealPath(path);
+}

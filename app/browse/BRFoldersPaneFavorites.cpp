@@ -1,0 +1,134 @@
+// BRFoldersPane: folders becoming catalogued folders and ceasing to be ones.
+#include "BRController.h"
+#include "BRFoldersPane.h"
+#include "BRFoldersPaneCataloguer.h"
+#include "BRFoldersPaneLog.h"
+#include "BRFoldersPaneModel.h"
+#include "BRFoldersPaneUtils.h"
+#include "BRPlugin.h"
+#include "BRUndoCmdAddFavoriteFolder.h"
+#include "BRUndoCmdRemoveFavoriteFolder.h"
+#include "KLMainWindow.h"
+#include "KLSettings.h"
+#include "KLSourcesModel.h"
+
+#include <ZRQtCore/ZRBookmarkManager.h>
+#include <ZRQtCore/ZRQtPathUtils.h>
+#include <ZRWidgets/MavrelMessageBox.h>
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QPushButton>
+
+bool BRFoldersPane::isValidFavoritePath(const ZRQtPath& path, bool allowExisting) {
+  return BRFoldersPaneUtils::isValidFavoritePath(mainWindow(), path, mModel, allowExisting);
+}
+
+// ---- Adding ------------------------------------------------------------------------------------------------------
+
+bool BRFoldersPane::onAddCatalogedFolder() {
+  const char* context = "BRFoldersPane";
+  MavrelMessageBox box(QString(), QCoreApplication::translate(context, "Add Cataloged Folder"),
+                       QCoreApplication::translate(
+                           context,
+                           "Cataloging a folder enables searching, viewing sub-folder contents, and auto-tracking of "
+                           "changes in the folder. It will also cache previews for viewing photos instantly. It can take "
+                           "time, but is done in the background."),
+                       QMessageBox::NoButton, KLMainWindow::sInstance);
+  box.addButton(QCoreApplication::translate(context, "Cancel"), QMessageBox::RejectRole);
+  QPushButton* add = box.addButton(QCoreApplication::translate(context, "Add"), QMessageBox::AcceptRole);
+  box.setDefaultButton(add);
+  box.exec();
+  return box.clickedButton() == add;
+}
+
+void BRFoldersPane::addFavoriteSource(const ZRQtPath& path) { addFavoriteSourceConfirm(path, true, false); }
+
+void BRFoldersPane::addFavoriteSourceConfirm(const ZRQtPath& path, bool confirm, bool allowExisting) {
+  if (!isValidFavoritePath(path, allowExisting)) return;
+  if (!confirm) {
+    addFavoriteSourceImpl({path}, allowExisting);
+    return;
+  }
+  if (onAddCatalogedFolder()) BRPlugin::sharedInstance()->pushUndoAction(new BRUndoCmdAddFavoriteFolder(this, {path}, true));
+}
+
+void BRFoldersPane::addFavoriteSourceImpl(const QList<ZRQtPath>& paths, bool allowExisting) {
+  if (paths.isEmpty()) return;
+  BR_FOLDERS_TRACE(1, QStringLiteral("BRFoldersPane::addFavoriteSourceImpl() : ") + paths.first().text());
+  if (mModel == nullptr) return;
+  QList<ZRQtPath> folders;
+  for (const ZRQtPath& path : paths)
+    if (path.isFolder()) folders.append(path);
+  // Every folder is checked before any is added: one that cannot be added stops the whole
+  // call with nothing half done.
+  for (const ZRQtPath& folder : folders)
+    if (!BRFoldersPaneUtils::isValidFavoritePath(mainWindow(), folder, mModel, allowExisting)) return;
+  ZRBookmarkManager* bookmarks = ZRBookmarkManager::sharedInstance();
+  for (const ZRQtPath& folder : folders) {
+    // Cataloguing takes time: it runs in the background while the badge shows its progress.
+    if (KLSourcesModel::addFavorite(folder) && mCataloguer != nullptr) mCataloguer->queue(folder);
+    if (bookmarks != nullptr) bookmarks->addEntitledPath(folder);
+    refreshSources();
+  }
+  startRowCountTimer();
+}
+
+void BRFoldersPane::onAddAsFavoriteClicked() {
+  if (!mContextPath.isEmpty() && isValidFavoritePath(mContextPath, false))
+    BRPlugin::sharedInstance()->pushUndoAction(new BRUndoCmdAddFavoriteFolder(this, {mContextPath}, true));
+  mContextPath = ZRQtPath();
+}
+
+void BRFoldersPane::MavrelDropEventSlot(const QStringList& names) {
+  if (names.isEmpty()) return;
+  QList<ZRQtPath> paths;
+  for (const QString& name : names) {
+    const ZRQtPath path(name, ZRQtPathUtils::isFolder(name));
+    // The boxes of the check have told the user why: nothing of the drop is added.
+    if (!isValidFavoritePath(path, false)) return;
+    paths.append(path);
+  }
+  if (!paths.isEmpty() && onAddCatalogedFolder())
+    BRPlugin::sharedInstance()->pushUndoAction(new BRUndoCmdAddFavoriteFolder(this, paths, true));
+}
+
+// ---- Removing -------------------------------------------------------------------------------------------------------
+
+bool BRFoldersPane::canRemoveSelectedItem() const {
+  BR_FOLDERS_TRACE(1, QStringLiteral("BRFoldersPane::canRemoveSelectedItem()"));
+  const QModelIndex selected = selectedIndex();
+  return mModel != nullptr && selected.isValid() && mModel->canRemoveNode(selected);
+}
+
+void BRFoldersPane::removeFavoriteSource(const ZRQtPath& path) {
+  if (path.isEmpty() || mModel == nullptr) return;
+  const QModelIndex favourite = mModel->getFavorite(path);
+  if (!favourite.isValid() || !mModel->canRemoveNode(favourite)) return;
+  const QString name = mModel->data(favourite, Qt::DisplayRole).toString();
+  const QMessageBox::StandardButton answer = MavrelMessageBox::question(
+      mainWindow(), tr("Remove Cataloged Folder?"), tr("Are you sure you want to remove the Cataloged Folder '%1'?").arg(name),
+      QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+  if (answer != QMessageBox::Yes) return;
+  KLSettings::sharedInstance()->removeRootPathWithSubfolderViewEnabled(path);
+  BRPlugin::sharedInstance()->pushUndoAction(new BRUndoCmdRemoveFavoriteFolder(mController, this, path));
+}
+
+void BRFoldersPane::onRemoveFavoriteClicked() {
+  BR_FOLDERS_TRACE(1, QStringLiteral("BRFoldersPane::onRemoveFavoriteClicked()"));
+  if (!mContextPath.isEmpty()) removeFavoriteSource(mContextPath);
+  mContextPath = ZRQtPath();
+}
+
+void BRFoldersPane::removeCurrentlySelectedFavorite() {
+  BR_FOLDERS_TRACE(1, QStringLiteral("BRFoldersPane::onRemoveFavoriteClicked()"));
+  const ZRQtPath path = selectedPath();
+  if (!path.isEmpty()) removeFavoriteSource(path);
+}
+
+void BRFoldersPane::removeFavoriteSourceImpl(const ZRQtPath& path) {
+  BR_FOLDERS_TRACE(1, QStringLiteral("BRFoldersPane::removeFavoriteSourceImpl : ") + path.text());
+  KLSourcesModel::removeFavorite(path);
+  if (ZRBookmarkManager* bookmarks = ZRBookmarkManager::sharedInstance()) bookmarks->checkInPath(path);
+  refreshSources();
+}

@@ -1,0 +1,64 @@
+#include "BRFoldersPaneUtils.h"
+
+#include "BRFoldersPaneLog.h"
+#include "BRFoldersPaneModel.h"
+
+#include <ZRQtCore/ZRConfig.h>
+#include <ZRWidgets/MavrelMessageBox.h>
+
+#include <QCoreApplication>
+
+namespace {
+
+QString trUtils(const char* text) { return QCoreApplication::translate("BRFoldersPaneUtils", text); }
+
+}  // namespace
+
+BRFoldersPaneUtils* BRFoldersPaneUtils::sharedInstance() {
+  static BRFoldersPaneUtils* const instance = new BRFoldersPaneUtils();
+  return instance;
+}
+
+ZRQtLog::LogParams BRFoldersPaneUtils::logParams() const {
+  ZRQtLog::LogParams params;
+  params.level = BRFoldersPaneLog::level();
+  params.mode = BRFoldersPaneLog::mode();
+  return params;
+}
+
+void BRFoldersPaneUtils::setLogParams(int32_t level, int32_t mode) {
+  BRFoldersPaneLog::setMode(mode);
+  BRFoldersPaneLog::setLevel(level);
+}
+
+void BRFoldersPaneUtils::loadConfig(ZRConfig* config) {
+  if (config == nullptr) return;
+  int32_t level = 0;
+  bool toTrace = false;
+  config->valueInt(QStringLiteral("folders_pane"), QStringLiteral("log_level"), level);
+  config->valueBool(QStringLiteral("folders_pane"), QStringLiteral("log_to_trace"), toTrace);
+  sharedInstance()->setLogParams(level, toTrace ? ZRQtLog::kModeLogAndTrace : ZRQtLog::kModeLog);
+}
+
+bool BRFoldersPaneUtils::isValidFavoritePath(QWidget* parent, const ZRQtPath& path, BRFoldersPaneModel* model,
+                                             bool allowExisting) {
+  if (parent == nullptr || model == nullptr || path.isEmpty()) return false;
+  if (!path.isFolder()) {
+    MavrelMessageBox::critical(parent, trUtils("Cannot Index Folder"),
+                               trUtils("%1 cannot be added because it is not a folder.").arg(path.filename()));
+    return false;
+  }
+  // Paths made from dropped or typed names carry no volume identifier yet.
+  ZRQtPath candidate = path;
+  if (candidate.volumeID() == 0) candidate.determineVolumeID();
+  if (candidate.volumeID() == 0) {
+    MavrelMessageBox::critical(
+        parent, trUtils("Cannot Index Folder"),
+        trUtils("The folder %1 cannot be added because it is not on a supported volume.").arg(path.filename()));
+    return false;
+  }
+  if (allowExisting || !model->doesFavoriteExist(path)) return true;
+  MavrelMessageBox::warning(parent, trUtils("Cannot add new Cataloged Folder"),
+                            trUtils("The Cataloged Folder could not be added because it already exists."));
+  return false;
+}

@@ -1,0 +1,936 @@
+// The folders pane of the browse module over the real catalogue: which source a folder is
+// shown in and what is announced, the selection kept across rebuilds, removals and offline
+// volumes, expansion and the pane's height, the context menu, drops (hostile ones too),
+// publishing and catalogue messages, and catalogued folders made and removed.
+#include "AppTestSupport.h"
+
+#include "BRAlbumsPublishHooks.h"
+#include "BRCatalogCmd.h"
+#include "BRFoldersMultiSynchSelectionModel.h"
+#include "BRFoldersPane.h"
+#include "BRFoldersPaneCataloguer.h"
+#include "BRFoldersPaneDrop.h"
+#include "BRFoldersPaneLog.h"
+#include "BRFoldersPaneModel.h"
+#include "BRFoldersPaneModelHiddenRoot.h"
+#include "BRFoldersPaneModelNode.h"
+#include "BRFoldersPaneModelSourceRoots.h"
+#include "BRFoldersPaneTreeView.h"
+#include "BRFoldersPaneUtils.h"
+#include "BRPlugin.h"
+#include "BRUndoCmdPublishFavorite.h"
+#include "KLHostConfig.h"
+#include "KLSettings.h"
+#include "KLSourcesModel.h"
+#include "KLUtils.h"
+
+#include <TestKit/FakePreviewSvc.h>
+#include <ZRCore/ZRErrors.h>
+#include <ZRCore/ZRProduct.h>
+#include <ZRQtCore/ZRConfig.h>
+#include <ZRQtCore/ZRConfigBundle.h>
+#include <ZRQtCore/ZRConfigItem.h>
+#include <ZRQtCore/ZRExploreService.h>
+#include <ZRQtCore/ZRPreviewSvc.h>
+#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRWidgets/MavrelProgressMgr.h>
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDir>
+#include <QDropEvent>
+#include <QElapsedTimer>
+#include <QMenu>
+#include <QMimeData>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+QString makeFolder(const QString& path) {
+  QDir().mkpath(path);
+  return QDir(path).canonicalPath();
+}
+
+void writeFile(const QString& path) {
+  QFile file(path);
+  if (file.open(QIODevice::WriteOnly)) file.write("x");
+}
+
+const char* const kGoneVolume = "/media/zr-pane-test-gone";
+
+// The running product's own extras root (made when missing).
+QString userExtrasRoot() {
+  CFStringRef key = ZRQtStringUtils::createCFStringRefFromQString(KLHostConfig::sharedInstance()->productKey());
+  __ZRProduct* product = key != nullptr ? ZRProductGetProduct(key) : nullptr;
+  if (key != nullptr) CFRelease(key);
+  CFURLRef url = nullptr;
+  if (product == nullptr || ZRProductGetSupportURLCopy(product, true, 2, nullptr, true, url) != 0 || url == nullptr)
+    return QString();
+  const QString path = ZRQtStringUtils::createQStringFromFileSystemRepresentation(url);
+  CFRelease(url);
+  return QDir(path).canonicalPath();
+}
+
+// Counts the queued calls that reach an object (a deferred announcement is one).
+class MetaCallCounter : public QObject {
+ public:
+  int calls = 0;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::MetaCall) ++calls;
+    return false;
+  }
+};
+
+// The real catalogue in a temporary folder, the volumes a test names, clean settings, and
+// a pane the test makes (shown offscreen and active).
+class PaneWorld : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    apptest::App();
+    apptest::clearProductFiles();
+    KLSettings::destroySharedInstance();
+    ASSERT_TRUE(mDatabase.isValid());
+    ASSERT_TRUE(mTree.isValid());
+    ASSERT_EQ(0, ZRExploreService::startService(ZRQtPath(mDatabase.path(), true)));
+    mPreviews = new FakePreviewSvc();
+    ZRPreviewSvc::setSharedInstance(mPreviews);
+    KLSourcesModel::setVolumeListForTesting([this] { return mVolumes; });
+    mRoot = QDir(mTree.path()).canonicalPath();
+    BRPlugin::sharedInstance()->clearUndoStack();
+  }
+  void TearDown() override {
+    BRPlugin::sharedInstance()->clearUndoStack();
+    mPane.reset();
+    BRAlbumsPublishHooks::install(BRAlbumsPublishHooks());
+    BRFoldersPaneModel::setPublishHooks(BRFoldersPaneModel::PublishHooks());
+    KLSourcesModel::setVolumeListForTesting({});
+    ZRExploreService::shutdownService();
+    ZRPreviewSvc::setSharedInstance(nullptr);
+    mPreviews->Release();
+    KLSettings::destroySharedInstance();
+  }
+
+  BRFoldersPane* makePane() {
+    mPane = std::make_unique<BRFoldersPane>();
+    mPane->resize(240, 400);
+    mPane->show();
+    mPane->activatePane();
+    return mPane.get();
+  }
+  BRFoldersPaneModel* model() { return mPane->model(); }
+  // Merges the sub-folder names into the node as a scan would.
+  void fill(const QModelIndex& index, const QStringList& names) {
+    model()->nodeFromIndex(index)->updateUIForNode(names);
+  }
+  QModelIndex child(const QModelIndex& parent, const QString& name) {
+    for (int row = 0; row < model()->rowCount(parent); ++row) {
+      const QModelIndex index = model()->index(row, 0, parent);
+      if (model()->data(index).toString() == name) return index;
+    }
+    return QModelIndex();
+  }
+  QModelIndex source(const QString& path) { return model()->indexForSourcePath(ZRQtPath(path, true)); }
+  ZRQtPath folder(const QString& path) { return ZRQtPath(path, true); }
+  static BRPhotoSource sourceOf(const QSignalSpy& spy, int at) { return spy.at(at).at(0).value<BRPhotoSource>(); }
+  static QString pathOf(const QSignalSpy& spy, int at) { return spy.at(at).at(1).value<ZRQtPath>().text(); }
+  static QString pictures() { return QStandardPaths::writableLocation(QStandardPaths::PicturesLocation); }
+
+  // A catalogued folder "Trip" with "Day 1" and "Day 2", also below the volume mRoot.
+  void tripWorld() {
+    mTrip = makeFolder(mRoot + QStringLiteral("/Trip"));
+    makeFolder(mTrip + QStringLiteral("/Day 1"));
+    makeFolder(mTrip + QStringLiteral("/Day 2"));
+    ASSERT_TRUE(KLSourcesModel::addFavorite(folder(mTrip)));
+    mVolumes = {folder(mRoot), ZRQtPath(QString::fromLatin1(kGoneVolume), true)};
+    makePane();
+    mFavorite = model()->getFavorite(folder(mTrip));
+    mVolume = source(mRoot);
+    ASSERT_TRUE(mFavorite.isValid());
+    ASSERT_TRUE(mVolume.isValid());
+    fill(mFavorite, {QStringLiteral("Day 1"), QStringLiteral("Day 2")});
+    fill(mVolume, {QStringLiteral("Trip")});
+    fill(child(mVolume, QStringLiteral("Trip")), {QStringLiteral("Day 1"), QStringLiteral("Day 2")});
+  }
+
+  QTemporaryDir mDatabase;
+  QTemporaryDir mTree;
+  QString mRoot;
+  QString mTrip;
+  QModelIndex mFavorite;
+  QModelIndex mVolume;
+  QList<ZRQtPath> mVolumes;
+  FakePreviewSvc* mPreviews = nullptr;
+  std::unique_ptr<BRFoldersPane> mPane;
+};
+
+// ---- Sources, selection and announcements ---------------------------------------------------------------------
+
+using browse_folders_pane = PaneWorld;
+
+TEST_F(browse_folders_pane, AFolderUnderTwoSourcesIsShownInTheSelectedOneElseTheLongestAndHighlightedInTheOther) {
+  tripWorld();
+  BRFoldersPane* pane = mPane.get();
+  const ZRQtPath day1 = folder(mTrip + QStringLiteral("/Day 1"));
+  // Nothing selected: the source with the longest matching path.
+  EXPECT_EQ(mFavorite, pane->getSourceIndexGivenPath(day1, QModelIndex()));
+  // A selection inside the volume makes the volume the folder's source.
+  pane->foldersTree()->expand(mVolume);
+  const QModelIndex volumeTrip = child(mVolume, QStringLiteral("Trip"));
+  pane->setCurrentItem(volumeTrip, false);
+  EXPECT_EQ(mVolume, pane->getSourceIndexGivenPath(day1, QModelIndex()));
+  EXPECT_EQ((BRPhotoSource(folder(mRoot), kBRSourceTypeVolume)), pane->getSourcePathGivenPath(day1, QModelIndex()));
+  EXPECT_EQ(BRPhotoSource(), pane->getSourcePathGivenPath(folder(QStringLiteral("/nowhere/at/all")), QModelIndex()));
+
+  // A click below the catalogued folder announces the folder with that source.
+  QSignalSpy announced(pane, &BRFoldersPane::folderPaneFolderChangedSignal);
+  pane->foldersTree()->expand(mFavorite);
+  const QModelIndex day1Row = child(mFavorite, QStringLiteral("Day 1"));
+  pane->onFolderClicked(day1Row);
+  ASSERT_EQ(1, announced.count());
+  EXPECT_EQ((BRPhotoSource(folder(mTrip), kBRSourceTypeFavorite)), sourceOf(announced, 0));
+  EXPECT_EQ(day1.text(), pathOf(announced, 0));
+  EXPECT_EQ(day1Row, pane->selectedIndex());
+  EXPECT_EQ(day1.text(), pane->selectedPath().text());
+
+  // Under the volume the collapsed "Trip" stands for it; expanded, its own row does.
+  BRFoldersMultiSynchSelectionModel* synch = pane->synchronisedSelection();
+  EXPECT_TRUE(synch->isSynchSelected(volumeTrip));
+  EXPECT_FALSE(synch->isSynchSelected(day1Row));  // its own source draws it as the selection
+  EXPECT_FALSE(synch->isSynchSelected(mFavorite));
+  pane->foldersTree()->expand(volumeTrip);
+  pane->setCurrentItem(day1Row, true);
+  EXPECT_TRUE(synch->isSynchSelected(child(volumeTrip, QStringLiteral("Day 1"))));
+  EXPECT_FALSE(synch->isSynchSelected(child(volumeTrip, QStringLiteral("Day 2"))));
+  pane->clearFolderSelection(false);
+  EXPECT_FALSE(pane->selectedIndex().isValid());
+  EXPECT_TRUE(synch->selections().isEmpty());
+}
+
+TEST_F(browse_folders_pane, AClickOnAnUnmountedVolumeAnnouncesPicturesOnceTheFileOperationHasEnded) {
+  mVolumes = {ZRQtPath(QString::fromLatin1(kGoneVolume), true)};
+  BRFoldersPane* pane = makePane();
+  const QModelIndex gone = source(QString::fromLatin1(kGoneVolume));
+  ASSERT_TRUE(gone.isValid());
+  MetaCallCounter counter;
+  pane->installEventFilter(&counter);
+  QSignalSpy announced(pane, &BRFoldersPane::folderPaneFolderChangedSignal);
+
+  pane->onFileOperationBegin();
+  pane->onFolderClicked(gone);
+  EXPECT_EQ(pictures(), pane->deferredPath().text());
+  for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+  EXPECT_EQ(0, announced.count());
+  // The waiting announcement does not spin the event loop: one call, which found the
+  // operation running, and nothing after it.
+  EXPECT_EQ(1, counter.calls);
+
+  pane->onFileOperationEnd();
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  ASSERT_EQ(1, announced.count());
+  EXPECT_EQ(pictures(), pathOf(announced, 0));
+  EXPECT_TRUE(pane->deferredPath().isEmpty());
+  // Ends without begins never take the count below 0.
+  pane->onFileOperationEnd();
+  pane->onFileOperationEnd();
+  EXPECT_EQ(0, pane->fileOperationCount());
+  pane->onFileOperationBegin();
+  EXPECT_EQ(1, pane->fileOperationCount());
+  pane->removeEventFilter(&counter);
+}
+
+TEST_F(browse_folders_pane, HeaderAndDropRowClicksKeepTheFolderAndAnnounceNothing) {
+  tripWorld();
+  BRFoldersPane* pane = mPane.get();
+  pane->onFolderClicked(mVolume);
+  pane->onFolderClicked(mFavorite);
+  QSignalSpy announced(pane, &BRFoldersPane::folderPaneFolderChangedSignal);
+  const QModelIndex header = model()->index(0, 0);
+  const QModelIndex dropRow = model()->index(mFavorite.row() + 1, 0);
+  ASSERT_EQ(4u, model()->data(dropRow, BRFoldersPaneModel::kNodeTypeRole).toUInt() & 0x0f);
+  for (const QModelIndex& row : {header, dropRow}) {
+    pane->onFolderClicked(row);
+    EXPECT_EQ(mFavorite, pane->selectedIndex());
+  }
+  EXPECT_EQ(0, announced.count());
+}
+
+TEST_F(browse_folders_pane, AnAnnouncementMadeWhileOneIsDeliveredIsDropped) {
+  tripWorld();
+  BRFoldersPane* pane = mPane.get();
+  int delivered = 0;
+  QObject::connect(pane, &BRFoldersPane::folderPaneFolderChangedSignal, pane,
+                   [&](const BRPhotoSource& from, const ZRQtPath& path) {
+                     ++delivered;
+                     pane->emitFolderPaneFolderChangedSignal(from, path);
+                   });
+  pane->emitFolderPaneFolderChangedSignal(BRPhotoSource(folder(mTrip), 1), folder(mTrip));
+  EXPECT_EQ(1, delivered);
+  // The guard is free again afterwards.
+  pane->emitFolderPaneFolderChangedSignal(BRPhotoSource(folder(mTrip), 1), folder(mTrip));
+  EXPECT_EQ(2, delivered);
+}
+
+TEST_F(browse_folders_pane, SelectPathAnnouncesWhatASourceHoldsAndClearsForAPathOfNone) {
+  tripWorld();
+  BRFoldersPane* pane = mPane.get();
+  struct Case {
+    const char* name;
+    QString path;
+    int kind;
+    bool announced;
+    BRPhotoSource source;
+  };
+  const Case cases[] = {
+      {"the catalogued folder's own kind", mTrip + QStringLiteral("/Day 2"), kBRSourceTypeFavorite, true,
+       BRPhotoSource(folder(mTrip), kBRSourceTypeFavorite)},
+      {"the volume's kind", mTrip + QStringLiteral("/Day 2"), kBRSourceTypeVolume, true,
+       BRPhotoSource(folder(mRoot), kBRSourceTypeVolume)},
+      {"no kind: found through the sources", mTrip, kBRSourceTypeNone, true,
+       BRPhotoSource(folder(mTrip), kBRSourceTypeFavorite)},
+      {"no source holds it", QStringLiteral("/nowhere/at/all"), kBRSourceTypeNone, false, BRPhotoSource()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    pane->setCurrentItem(mFavorite, false);
+    QSignalSpy announced(pane, &BRFoldersPane::folderPaneFolderChangedSignal);
+    pane->selectPath(folder(c.path), c.kind);
+    ASSERT_EQ(c.announced ? 1 : 0, announced.count());
+    if (c.announced) {
+      EXPECT_EQ(c.source, sourceOf(announced, 0));
+      EXPECT_EQ(c.path, pathOf(announced, 0));
+      EXPECT_TRUE(pane->selectedIndex().isValid());
+    } else {
+      EXPECT_FALSE(pane->selectedIndex().isValid());
+    }
+    EXPECT_TRUE(pane->rowCountTimer()->isActive());
+  }
+}
+
+TEST_F(browse_folders_pane, AFolderChosenInACollapsedSourceIsRememberedAcrossARebuildAndChosenOnExpanding) {
+  tripWorld();
+  BRFoldersPane* pane = mPane.get();
+  BRFoldersPaneTreeView* tree = pane->foldersTree();
+  const QString day1 = mTrip + QStringLiteral("/Day 1");
+  ASSERT_FALSE(tree->isExpanded(mFavorite));
+  pane->setCurrentItem(child(mFavorite, QStringLiteral("Day 1")), true);
+  EXPECT_EQ(mFavorite, pane->selectedIndex());
+  EXPECT_EQ(day1, pane->pendingSelections().value(folder(mTrip)).text());
+
+  // A rebuild saves and restores the remembered folder, not the source row.
+  pane->pushCurrentSelection(QModelIndex());
+  EXPECT_EQ(day1, pane->lastSelection().mPath.text());
+  pane->popCurrentSelection(false);
+  EXPECT_EQ(mFavorite, pane->selectedIndex());
+
+  // Expanding the source takes the selection down to the folder, and watches it.
+  tree->expand(mFavorite);
+  EXPECT_EQ(day1, pane->selectedPath().text());
+  EXPECT_TRUE(pane->pendingSelections().isEmpty());
+  EXPECT_TRUE(model()->isPathFocusOfUser(folder(day1)));
+
+  // Collapsing over the selection moves it up; a choice made meanwhile wins on expanding.
+  tree->collapse(mFavorite);
+  EXPECT_EQ(mFavorite, pane->selectedIndex());
+  EXPECT_EQ(day1, pane->pendingSelections().value(folder(mTrip)).text());
+  pane->setCurrentItem(mVolume, true);
+  tree->expand(mFavorite);
+  EXPECT_EQ(mVolume, pane->selectedIndex());
+  EXPECT_TRUE(pane->pendingSelections().isEmpty());
+}
+
+// ---- Keeping the selection ---------------------------------------------------------------------------------------------
+
+using browse_folders_pane_keep = PaneWorld;
+
+TEST_F(browse_folders_pane_keep, ASourceOnAVolumeThatWentGivesWayToTheRowAboveAndAGoneRowRestoresNothing) {
+  tripWorld();
+  BRFoldersPane* pane = mPane.get();
+  const QModelIndex gone = source(QString::fromLatin1(kGoneVolume));
+  ASSERT_TRUE(gone.isValid());
+  const QModelIndex above = model()->index(gone.row() - 1, 0);
+  pane->setCurrentItem(gone, false);
+  QSignalSpy announced(pane, &BRFoldersPane::folderPaneFolderChangedSignal);
+  pane->pushCurrentSelection(QModelIndex());
+  EXPECT_FALSE(pane->selectedIndex().isValid());
+  pane->popCurrentSelection(true);
+  EXPECT_EQ(above, pane->currentFolderIndex());
+  ASSERT_EQ(1, announced.count());
+  EXPECT_EQ(model()->filePath(above).text(), pathOf(announced, 0));
+  EXPECT_TRUE(pane->lastSelection().mPath.isEmpty());
+
+  // The saved row goes during the rebuild: the saved selection moves to a source that can
+  // show (the catalogued folder above).
+  pane->setCurrentItem(mVolume, false);
+  pane->pushCurrentSelection(QModelIndex());
+  mVolumes = {ZRQtPath(QString::fromLatin1(kGoneVolume), true)};
+  model()->refreshSources();
+  EXPECT_EQ(mTrip, pane->lastSelection().mPath.text());
+  pane->popCurrentSelection(true);
+  EXPECT_EQ(model()->getFavorite(folder(mTrip)), pane->selectedIndex());
+  ASSERT_EQ(2, announced.count());
+  EXPECT_EQ(mTrip, pathOf(announced, 1));
+}
+
+TEST_F(browse_folders_pane_keep, ASavedSourceThatWentWithNoOtherToShowRestoresNothing) {
+  mVolumes = {folder(mRoot)};
+  BRFoldersPane* pane = makePane();
+  pane->setCurrentItem(source(mRoot), false);
+  QSignalSpy announced(pane, &BRFoldersPane::folderPaneFolderChangedSignal);
+  pane->pushCurrentSelection(QModelIndex());
+  mVolumes.clear();
+  model()->refreshSources();
+  EXPECT_FALSE(pane->lastSelection().mSourceIndex.isValid());
+  pane->popCurrentSelection(true);
+  EXPECT_FALSE(pane->selectedIndex().isValid());
+  EXPECT_EQ(0, announced.count());
+}
+
+TEST_F(browse_folders_pane_keep, RemovingTheSelectedFolderDuringAMoveAnnouncesItsParentAfterTheMove) {
+  tripWorld();
+  BRFoldersPane* pane = mPane.get();
+  pane->foldersTree()->expand(mFavorite);
+  pane->onFolderClicked(child(mFavorite, QStringLiteral("Day 1")));
+  QSignalSpy announced(pane, &BRFoldersPane::folderPaneFolderChangedSignal);
+  pane->onFileOperationBegin();
+  // The move took "Day 1" away: the next scan of "Trip" no longer lists it.
+  fill(mFavorite, {QStringLiteral("Day 2")});
+  EXPECT_EQ(mFavorite, pane->selectedIndex());
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  EXPECT_EQ(0, announced.count());
+  pane->onFileOperationEnd();
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  ASSERT_EQ(1, announced.count());
+  EXPECT_EQ(mTrip, pathOf(announced, 0));
+  EXPECT_EQ((BRPhotoSource(folder(mTrip), kBRSourceTypeFavorite)), sourceOf(announced, 0));
+}
+
+TEST_F(browse_folders_pane_keep, AnotherSourceIsTheFirstShowableRowAboveWrappingRoundAndNoneWhenNothingCanShow) {
+  mVolumes = {ZRQtPath(QString::fromLatin1(kGoneVolume), true)};
+  BRFoldersPane* pane = makePane();
+  const QModelIndex gone = source(QString::fromLatin1(kGoneVolume));
+  QModelIndex found;
+  ZRQtPath path;
+  // Only rows without a showable folder besides it (headers, drop row, cloud services not found).
+  pane->findNewSourceSelection(gone, found, path);
+  EXPECT_FALSE(found.isValid());
+  EXPECT_TRUE(path.isEmpty());
+  // An invalid old source: the first row.
+  pane->findNewSourceSelection(QModelIndex(), found, path);
+  EXPECT_EQ(model()->index(0, 0), found);
+
+  // A catalogued folder above the offline volume is taken, walking up from it.
+  const QString trip = makeFolder(mRoot + QStringLiteral("/Trip"));
+  ASSERT_TRUE(KLSourcesModel::addFavorite(folder(trip)));
+  pane->refreshSources();
+  pane->findNewSourceSelection(source(QString::fromLatin1(kGoneVolume)), found, path);
+  EXPECT_EQ(trip, path.text());
+  EXPECT_EQ(model()->getFavorite(folder(trip)), found);
+  EXPECT_FALSE(BRFoldersPane::canDisplayPath(ZRQtPath(QString::fromLatin1(kGoneVolume), true)));
+  EXPECT_FALSE(BRFoldersPane::canDisplayPath(ZRQtPath()));
+}
+
+TEST_F(browse_folders_pane_keep, AMissingCataloguedFolderLocatedOrDeletedRebuildsTheSources) {
+  tripWorld();
+  BRFoldersPane* pane = mPane.get();
+  const QString moved = makeFolder(mRoot + QStringLiteral("/Moved Trip"));
+  pane->renameFavoriteInternalSlot(folder(mTrip), folder(moved));
+  EXPECT_FALSE(model()->getFavorite(folder(mTrip)).isValid());
+  EXPECT_TRUE(model()->getFavorite(folder(moved)).isValid());
+  // Only a folder path loses its mark.
+  pane->deleteFavoriteInternalSlot(ZRQtPath(moved, false));
+  EXPECT_TRUE(model()->getFavorite(folder(moved)).isValid());
+  pane->deleteFavoriteInternalSlot(folder(moved));
+  EXPECT_FALSE(model()->getFavorite(folder(moved)).isValid());
+  QList<ZRQtPath> favourites;
+  pane->getDisplayedFavorites(favourites);
+  EXPECT_TRUE(favourites.isEmpty());
+}
+
+// ---- Expansion, height, spinner, log ------------------------------------------------------------------------------------
+
+using browse_folders_pane_size = PaneWorld;
+
+TEST_F(browse_folders_pane_size, TheTreeIsAsTallAsItsRowsWithTheDropRowAndABurstCountsOnce) {
+  tripWorld();
+  BRFoldersPane* pane = mPane.get();
+  // Rows of 20 pixels.
+  pane->foldersTree()->setStyleSheet(QStringLiteral("QTreeView::item { height: 20px; }"));
+  ASSERT_EQ(20, pane->foldersTree()->sizeHintForRow(0));
+  pane->onVisibleRowCountChanged(6);
+  EXPECT_EQ(145, pane->height());  // five rows of 20 and the drop row of 45
+  pane->onVisibleRowCountChanged(0);
+  EXPECT_EQ(45, pane->height());
+
+  QSignalSpy counted(pane, &BRFoldersPane::visibleRowCountChanged);
+  for (int i = 0; i < 5; ++i) pane->doRowCountDeferred();
+  EXPECT_EQ(0, counted.count());
+  QTimer* timer = pane->rowCountTimer();
+  EXPECT_TRUE(timer->isActive());
+  EXPECT_TRUE(timer->isSingleShot());
+  EXPECT_EQ(BRFoldersPane::kRowCountDelayMs, timer->interval());
+  // The delay elapses once.
+  timer->start(0);
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  ASSERT_EQ(1, counted.count());
+  // Every row the tree shows is counted, expanded children too.
+  int expected = 0;
+  for (QModelIndex row = model()->index(0, 0); row.isValid(); row = pane->foldersTree()->indexBelow(row)) ++expected;
+  EXPECT_EQ(expected, counted.at(0).at(0).toInt());
+
+  // A hidden pane counts nothing.
+  pane->hide();
+  pane->doRowCountNow();
+  EXPECT_EQ(1, counted.count());
+}
+
+TEST_F(browse_folders_pane_size, TheSpinnerRunsUntilTheLastPublishEndsAndThenClearsEveryRow) {
+  tripWorld();
+  BRFoldersPane* pane = mPane.get();
+  model()->animateBegin(mFavorite);
+  pane->startAnimationTimer();
+  pane->startAnimationTimer();
+  pane->endAnimationTimer();
+  EXPECT_TRUE(pane->animationTimer()->isActive());
+  EXPECT_TRUE(model()->data(mFavorite, BRFoldersPaneModel::kAnimatingRole).toBool());
+  pane->endAnimationTimer();
+  EXPECT_FALSE(pane->animationTimer()->isActive());
+  EXPECT_FALSE(model()->data(mFavorite, BRFoldersPaneModel::kAnimatingRole).toBool());
+}
+
+TEST_F(browse_folders_pane_size, TheLogSwitchFollowsTheConfigurationAtOnce) {
+  ZRConfig* config = ZRConfig::sharedInstance();
+  ASSERT_NE(nullptr, config);
+  if (config->bundleWithClassID(QStringLiteral("folders_pane")) == nullptr) {
+    ASSERT_EQ(0, config->initialize(QStringLiteral("Folders Pane Log")));
+  }
+  makePane();
+  ZRConfigBundle* bundle = config->bundleWithClassID(QStringLiteral("folders_pane"));
+  ASSERT_NE(nullptr, bundle);
+  auto* level = dynamic_cast<ZRConfigItemInt*>(bundle->itemWithName(QStringLiteral("log_level")));
+  auto* toTrace = dynamic_cast<ZRConfigItemBool*>(bundle->itemWithName(QStringLiteral("log_to_trace")));
+  ASSERT_NE(nullptr, level);
+  ASSERT_NE(nullptr, toTrace);
+  level->setValue(2);
+  toTrace->setValue(true);
+  EXPECT_EQ(2, BRFoldersPaneLog::level());
+  EXPECT_EQ(2, BRFoldersPaneLog::mode());
+  level->setValue(0);
+  toTrace->setValue(false);
+  EXPECT_EQ(0, BRFoldersPaneLog::level());
+  EXPECT_EQ(1, BRFoldersPaneLog::mode());
+  EXPECT_FALSE(BRFoldersPaneLog::enabled(1));
+}
+
+// ---- Context menu, drops, publishing, catalogue messages ------------------------------------------------------------------
+
+using browse_folders_pane_menu = PaneWorld;
+
+TEST_F(browse_folders_pane_menu, EntriesAreEnabledByRowKindVolumeAndExtras) {
+  tripWorld();
+  // A catalogued folder on a volume that is not mounted (the catalogue cannot take one that
+  // is not there: the row is made as the tree makes it).
+  const ZRQtPath offlineTrip(QString::fromLatin1(kGoneVolume) + QStringLiteral("/Trip"), true);
+  model()->root()->addChild(new BRFoldersPaneModelRootFavorite(model()->root(), offlineTrip, QStringLiteral("Trip")));
+  mFavorite = model()->getFavorite(folder(mTrip));
+  mVolume = source(mRoot);
+  struct Case {
+    const char* name;
+    QModelIndex row;
+    BRFoldersPane::MenuState state;
+  };
+  BRFoldersPane::MenuState favourite;
+  favourite.addSubfolder = true;
+  favourite.removeFavorite = true;
+  favourite.publishShown = true;
+  favourite.showInFileBrowser = true;
+  BRFoldersPane::MenuState subFolder;
+  subFolder.copy = subFolder.rename = subFolder.remove = subFolder.addSubfolder = subFolder.addAsFavorite = true;
+  subFolder.showInFileBrowser = true;
+  BRFoldersPane::MenuState volume;
+  volume.addSubfolder = volume.addAsFavorite = volume.showInFileBrowser = true;
+  BRFoldersPane::MenuState offline;
+  offline.removeFavorite = true;
+  offline.publishShown = true;
+  BRFoldersPane::MenuState goneVolume;
+  const Case cases[] = {
+      {"catalogued folder", mFavorite, favourite},
+      {"its sub-folder", child(mFavorite, QStringLiteral("Day 1")), subFolder},
+      {"volume", mVolume, volume},
+      {"catalogued folder offline", model()->getFavorite(offlineTrip), offline},
+      {"volume offline", source(QString::fromLatin1(kGoneVolume)), goneVolume},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(c.row.isValid());
+    const BRFoldersPane::MenuState s = mPane->menuState(c.row);
+    EXPECT_EQ(c.state.copy, s.copy);
+    EXPECT_EQ(c.state.paste, s.paste);
+    EXPECT_EQ(c.state.rename, s.rename);
+    EXPECT_EQ(c.state.remove, s.remove);
+    EXPECT_EQ(c.state.addSubfolder, s.addSubfolder);
+    EXPECT_EQ(c.state.addAsFavorite, s.addAsFavorite);
+    EXPECT_EQ(c.state.removeFavorite, s.removeFavorite);
+    EXPECT_EQ(c.state.publishShown, s.publishShown);
+    EXPECT_EQ(c.state.showInFileBrowser, s.showInFileBrowser);
+  }
+}
+
+TEST_F(browse_folders_pane_menu, AFolderInTheExtrasCannotBeCopied) {
+  const QString extras = userExtrasRoot();
+  ASSERT_FALSE(extras.isEmpty());
+  const QString borders = makeFolder(extras + QStringLiteral("/Borders"));
+  ASSERT_TRUE(KLUtils::isExtrasPath(folder(borders), false));
+  EXPECT_FALSE(KLUtils::isExtrasPath(folder(borders), true));  // the user's, not the factory's
+  mVolumes = {folder(extras)};
+  makePane();
+  const QModelIndex root = source(extras);
+  ASSERT_TRUE(root.isValid());
+  fill(root, {QStringLiteral("Borders")});
+  const QModelIndex row = child(root, QStringLiteral("Borders"));
+  ASSERT_TRUE(row.isValid());
+  EXPECT_FALSE(mPane->menuState(row).copy);
+  EXPECT_TRUE(mPane->menuState(row).rename);
+}
+
+TEST_F(browse_folders_pane_menu, TheMenuOffersTheCataloguedFolderCommandsAndRemovingAsksFirst) {
+  tripWorld();
+  BRAlbumsPublishHooks publish;
+  publish.contextMenuPublishText = [](bool published) { return published ? QStringLiteral("Unpublish from X") : QStringLiteral("Publish to X"); };
+  BRAlbumsPublishHooks::install(publish);
+  std::unique_ptr<QMenu> menu(mPane->makeContextMenu(mFavorite));
+  ASSERT_NE(nullptr, menu);
+  EXPECT_EQ(mTrip, mPane->contextPath().text());
+  QStringList texts;
+  for (QAction* action : menu->actions())
+    if (!action->isSeparator()) texts << action->text() + (action->isEnabled() ? QString() : QStringLiteral(" (off)"));
+  EXPECT_EQ((QStringList{"Add to Cataloged Folders (off)", "Remove Cataloged Folder", "Publish to X", "Show in Explorer"}),
+            texts);
+
+  // "No" is the default and keeps the folder; "Yes" removes it, and undo brings it back.
+  {
+    apptest::ScopedAnswerer answer({-1});
+    mPane->menuAction(QStringLiteral("Remove Cataloged Folder"))->trigger();
+    ASSERT_EQ(1u, answer.requests.size());
+    EXPECT_EQ(QStringLiteral("Remove Cataloged Folder?"), answer.requests[0].title);
+    EXPECT_EQ(QStringLiteral("Are you sure you want to remove the Cataloged Folder 'Trip'?"), answer.requests[0].text);
+  }
+  EXPECT_TRUE(mPane->contextPath().isEmpty());
+  EXPECT_TRUE(model()->getFavorite(folder(mTrip)).isValid());
+  menu.reset(mPane->makeContextMenu(model()->getFavorite(folder(mTrip))));
+  {
+    apptest::ScopedAnswerer answer({0});  // Yes
+    mPane->menuAction(QStringLiteral("Remove Cataloged Folder"))->trigger();
+  }
+  EXPECT_FALSE(model()->getFavorite(folder(mTrip)).isValid());
+  BRPlugin::sharedInstance()->undoStack()->undo();
+  EXPECT_TRUE(model()->getFavorite(folder(mTrip)).isValid());
+}
+
+TEST_F(browse_folders_pane_menu, DropsAreWorkedOutFromLocalFilesOnlyAndNeverIntoThemselves) {
+  const QString a = makeFolder(mRoot + QStringLiteral("/A"));
+  const QString b = makeFolder(mRoot + QStringLiteral("/B"));
+  const QString inner = makeFolder(a + QStringLiteral("/Inner"));
+  const QString photo = a + QStringLiteral("/x.jpg");
+  writeFile(photo);
+  const auto url = [](const QString& path) { return QUrl::fromLocalFile(path); };
+  struct Case {
+    const char* name;
+    QList<QUrl> urls;
+    bool internal;
+    bool copyHeld;
+    int nodeType;
+    QString target;
+    BRFoldersPaneDrop::Action action;
+    QStringList sources;
+  };
+  const int folderRow = kBRFoldersNodeFolder;
+  const Case cases[] = {
+      {"inside the program on one file system: move", {url(photo)}, true, false, folderRow, b, BRFoldersPaneDrop::kMove, {photo}},
+      {"Control or Alt held: copy", {url(photo)}, true, true, folderRow, b, BRFoldersPaneDrop::kCopy, {photo}},
+      {"from outside the program: copy", {url(photo)}, false, false, folderRow, b, BRFoldersPaneDrop::kCopy, {photo}},
+      // /dev/null lies on the device file system, never the test folder's.
+      {"another file system: copy", {url(QStringLiteral("/dev/null"))}, true, false, folderRow, b, BRFoldersPaneDrop::kCopy,
+       {QStringLiteral("/dev/null")}},
+      {"a folder onto itself", {url(a)}, true, false, folderRow, a, BRFoldersPaneDrop::kSelectTarget, {}},
+      {"a folder onto its own sub-folder", {url(a)}, true, false, folderRow, inner, BRFoldersPaneDrop::kSelectTarget, {}},
+      {"the folder itself left out of several", {url(a), url(b)}, true, false, folderRow, inner, BRFoldersPaneDrop::kMove, {b}},
+      {"onto the drop row: catalogue", {url(a)}, true, false, kBRFoldersNodeDropTarget, QString(),
+       BRFoldersPaneDrop::kCatalogue, {}},
+      {"onto a row without a folder", {url(a)}, true, false, kBRFoldersNodeHeader, QString(), BRFoldersPaneDrop::kNothing, {}},
+      {"web addresses, other hosts, relative and NUL names",
+       {QUrl(QStringLiteral("https://example.com/x.jpg")), QUrl(QStringLiteral("file://server/share/x.jpg")),
+        QUrl(QStringLiteral("file:relative.jpg")), QUrl(QStringLiteral("file:///tmp/a%00b")), QUrl(QStringLiteral("ftp://h/x")),
+        QUrl()},
+       true, false, folderRow, b, BRFoldersPaneDrop::kNothing, {}},
+      {"nothing", {}, true, false, folderRow, b, BRFoldersPaneDrop::kNothing, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const BRFoldersPaneDrop::Plan plan =
+        BRFoldersPaneDrop::plan(c.urls, c.internal, c.copyHeld, c.nodeType, ZRQtPath(c.target, !c.target.isEmpty()));
+    EXPECT_EQ(c.action, plan.action);
+    QStringList sources;
+    for (const ZRQtPath& source : plan.sources) sources << source.text();
+    EXPECT_EQ(c.sources, sources);
+  }
+  // Dots are resolved before the folder test: "A/Inner/.." is "A", dropped onto "A/Inner".
+  const BRFoldersPaneDrop::Plan dotted = BRFoldersPaneDrop::plan({QUrl::fromLocalFile(inner + QStringLiteral("/.."))}, true,
+                                                                 false, folderRow, folder(inner));
+  EXPECT_EQ(BRFoldersPaneDrop::kSelectTarget, dotted.action);
+}
+
+TEST_F(browse_folders_pane_menu, DroppedFoldersBecomeCataloguedOnlyWhenEveryOneCanAndAfterConfirmation) {
+  mVolumes = {folder(mRoot)};
+  BRFoldersPane* pane = makePane();
+  const QString one = makeFolder(mRoot + QStringLiteral("/One"));
+  const QString two = makeFolder(mRoot + QStringLiteral("/Two"));
+  const QString file = mRoot + QStringLiteral("/note.txt");
+  writeFile(file);
+  const QModelIndex dropRow = model()->index(1, 0);
+  ASSERT_EQ(4u, model()->data(dropRow, BRFoldersPaneModel::kNodeTypeRole).toUInt() & 0x0f);
+  const auto dropOn = [&](const QModelIndex& row, const QList<QUrl>& urls) {
+    QMimeData data;
+    data.setUrls(urls);
+    QDropEvent drop(pane->foldersTree()->visualRect(row).center(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    pane->urlsDroppedSlot(&drop);
+  };
+  pane->foldersTree()->resize(240, 400);
+  // The file in the middle: one box, no folder catalogued.
+  {
+    apptest::ScopedAnswerer answer({0});
+    dropOn(dropRow, {QUrl::fromLocalFile(one), QUrl::fromLocalFile(file), QUrl::fromLocalFile(two)});
+    ASSERT_EQ(1u, answer.requests.size());
+    EXPECT_EQ(QStringLiteral("Cannot Index Folder"), answer.requests[0].title);
+    EXPECT_EQ(QStringLiteral("note.txt cannot be added because it is not a folder."), answer.requests[0].text);
+  }
+  EXPECT_FALSE(model()->doesFavoriteExist(folder(one)));
+  // Folders only: the confirmation, then both; hostile addresses are left out first.
+  {
+    apptest::ScopedAnswerer answer({0});  // "Add" comes first among the buttons
+    dropOn(model()->index(1, 0), {QUrl(QStringLiteral("https://example.com/evil")), QUrl::fromLocalFile(one),
+                                  QUrl::fromLocalFile(two)});
+    ASSERT_EQ(1u, answer.requests.size());
+    EXPECT_EQ(QStringLiteral("Add Cataloged Folder"), answer.requests[0].text);
+    EXPECT_EQ((QStringList{"Add", "Cancel"}), answer.requests[0].buttons);
+  }
+  EXPECT_TRUE(model()->doesFavoriteExist(folder(one)));
+  EXPECT_TRUE(model()->doesFavoriteExist(folder(two)));
+  // Dropped onto its own row, a folder only selects that row.
+  const QModelIndex oneRow = model()->getFavorite(folder(one));
+  QSignalSpy announced(pane, &BRFoldersPane::folderPaneFolderChangedSignal);
+  dropOn(oneRow, {QUrl::fromLocalFile(one)});
+  EXPECT_EQ(oneRow, pane->selectedIndex());
+  ASSERT_EQ(1, announced.count());
+  EXPECT_EQ(one, pathOf(announced, 0));
+}
+
+TEST_F(browse_folders_pane_menu, OnlyCataloguingMessagesReachTheModelAndTheyArriveOnTheMainThread) {
+  tripWorld();
+  BRFoldersPane* pane = mPane.get();
+  QList<ZRExploreServiceChange> changes;
+  for (int kind = 0; kind <= 11; ++kind)
+    changes << ZRExploreServiceChange(kind, kExploreItemTypeFolder, ZRExploreKey(mTrip));
+  QSignalSpy waiting(pane, &BRFoldersPane::newExploreMessagesSignal);
+  std::thread service([&] { pane->message(changes); });
+  service.join();
+  EXPECT_EQ(5, pane->pendingMessageCount());  // kinds 4, 5, 6, 10 and 11
+  EXPECT_EQ(1, waiting.count());
+  // The queued signal takes them on the main thread: a begun and an ended cataloguing.
+  QCoreApplication::processEvents();
+  EXPECT_EQ(0, pane->pendingMessageCount());
+  EXPECT_EQ(0, pane->animationCount());
+  EXPECT_FALSE(model()->isRootPathBeingCataloged(folder(mTrip)));
+  // Nothing of another kind: no signal.
+  pane->message({ZRExploreServiceChange(kExploreMessageAdd, kExploreItemTypePhoto, ZRExploreKey(mTrip))});
+  EXPECT_EQ(1, waiting.count());
+}
+
+TEST_F(browse_folders_pane_menu, PublishingGoesThroughTheHooksAndAFolderThatLeftTheTreeChangesNothing) {
+  tripWorld();
+  BRFoldersPane* pane = mPane.get();
+  QStringList written;
+  BRFoldersPaneModel::PublishHooks folderHooks;
+  folderHooks.updatePublishState = [&written](const QString& guid, bool publish) {
+    written << QStringLiteral("%1:%2").arg(guid).arg(publish);
+    return 0;
+  };
+  BRFoldersPaneModel::setPublishHooks(folderHooks);
+  bool allowed = false;
+  int warnings = 0;
+  QStringList read;
+  BRAlbumsPublishHooks publish;
+  publish.allowPublish = [&allowed] { return allowed; };
+  publish.warnOperationCanNotBeDone = [&warnings] { ++warnings; };
+  publish.configureIfNotAuthorized = [] { return true; };
+  publish.isReachable = [] { return true; };
+  publish.readPublishState = [&read](const QString& id, int32_t type, bool& published) {
+    read << QStringLiteral("%1:%2").arg(id).arg(type);
+    published = true;
+    return 0;
+  };
+  BRAlbumsPublishHooks::install(publish);
+  const QString guid = model()->exploreID(mFavorite);
+  ASSERT_FALSE(guid.isEmpty());
+
+  // Not allowed (a service switch under way): the warning, nothing pushed.
+  pane->onPublishItemClicked(mFavorite, QPoint());
+  EXPECT_EQ(1, warnings);
+  EXPECT_EQ(0, BRPlugin::sharedInstance()->undoStack()->count());
+  allowed = true;
+  pane->onPublishItemClicked(mFavorite, QPoint());
+  EXPECT_EQ(QStringList{guid + QStringLiteral(":1")}, written);
+  EXPECT_TRUE(model()->published(mFavorite));
+  BRPlugin::sharedInstance()->undoStack()->undo();
+  EXPECT_FALSE(model()->published(mFavorite));
+
+  // A reset reads every folder's state again, by its catalogue key as item type 3.
+  pane->onPublishMsg(5);
+  EXPECT_EQ(QStringList{mTrip + QStringLiteral(":3")}, read);
+  EXPECT_TRUE(model()->published(mFavorite));
+  // A sync start spins the published folders; its end stops them.
+  pane->onPublishMsg(1);
+  EXPECT_TRUE(pane->animationTimer()->isActive());
+  pane->onPublishMsg(2);
+  EXPECT_FALSE(pane->animationTimer()->isActive());
+
+  // An identifier no row has: 1009 both ways, nothing written.
+  written.clear();
+  BRUndoCmdPublishFavorite command(pane, QStringLiteral("no-such-guid"), true);
+  command.redo();
+  EXPECT_EQ(1009, command.result());
+  command.undo();
+  EXPECT_EQ(1009, command.result());
+  EXPECT_TRUE(written.isEmpty());
+}
+
+// ---- Catalogued folders -------------------------------------------------------------------------------------------
+
+using browse_folders_pane_favorites = PaneWorld;
+
+TEST_F(browse_folders_pane_favorites, ACandidateIsAFolderOnASupportedVolumeNotCataloguedYet) {
+  tripWorld();
+  const QString file = mRoot + QStringLiteral("/note.txt");
+  writeFile(file);
+  const QString fresh = makeFolder(mRoot + QStringLiteral("/Fresh"));
+  struct Case {
+    const char* name;
+    ZRQtPath path;
+    bool allowExisting;
+    bool valid;
+    QString box;
+  };
+  const Case cases[] = {
+      {"a new folder", folder(fresh), false, true, ""},
+      {"not a folder", ZRQtPath(file, false), false, false, "Cannot Index Folder"},
+      {"on no supported volume", ZRQtPath(QStringLiteral("/proc/self"), true), false, false, "Cannot Index Folder"},
+      {"catalogued already", folder(mTrip), false, false, "Cannot add new Cataloged Folder"},
+      {"catalogued already, allowed", folder(mTrip), true, true, ""},
+      {"empty", ZRQtPath(), false, false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    apptest::ScopedAnswerer answer({0});
+    EXPECT_EQ(c.valid, mPane->isValidFavoritePath(c.path, c.allowExisting));
+    ASSERT_EQ(c.box.isEmpty() ? 0u : 1u, answer.requests.size());
+    if (!c.box.isEmpty()) {
+      EXPECT_EQ(c.box, answer.requests[0].title);
+    }
+  }
+  {
+    apptest::ScopedAnswerer answer({0});
+    EXPECT_FALSE(BRFoldersPaneUtils::isValidFavoritePath(nullptr, folder(fresh), model(), false));
+    EXPECT_TRUE(answer.requests.empty());
+  }
+}
+
+TEST_F(browse_folders_pane_favorites, AddingAsksThenCataloguesSelectsAndUndoes) {
+  mVolumes = {folder(mRoot)};
+  BRFoldersPane* pane = makePane();
+  const QString trip = makeFolder(mRoot + QStringLiteral("/Trip"));
+  QSignalSpy announced(pane, &BRFoldersPane::folderPaneFolderChangedSignal);
+  {
+    apptest::ScopedAnswerer answer({1});  // Cancel
+    pane->addFavoriteSource(folder(trip));
+  }
+  EXPECT_FALSE(model()->doesFavoriteExist(folder(trip)));
+  EXPECT_EQ(0, BRPlugin::sharedInstance()->undoStack()->count());
+  {
+    apptest::ScopedAnswerer answer({0});  // Add
+    pane->addFavoriteSource(folder(trip));
+  }
+  EXPECT_TRUE(model()->doesFavoriteExist(folder(trip)));
+  EXPECT_EQ(model()->getFavorite(folder(trip)), pane->selectedIndex());
+  ASSERT_GE(announced.count(), 1);
+  EXPECT_EQ((BRPhotoSource(folder(trip), kBRSourceTypeFavorite)), sourceOf(announced, announced.count() - 1));
+  QList<ZRExploreKey> roots;
+  ASSERT_EQ(0, ZRExploreService::sharedInstance()->getRootFavorites(roots));
+  EXPECT_EQ(1, roots.size());
+
+  BRPlugin::sharedInstance()->undoStack()->undo();
+  EXPECT_FALSE(model()->doesFavoriteExist(folder(trip)));
+  ASSERT_EQ(0, ZRExploreService::sharedInstance()->getRootFavorites(roots));
+  EXPECT_TRUE(roots.isEmpty());
+  BRPlugin::sharedInstance()->undoStack()->redo();
+  EXPECT_TRUE(model()->doesFavoriteExist(folder(trip)));
+  EXPECT_EQ(model()->getFavorite(folder(trip)), pane->selectedIndex());
+}
+
+TEST_F(browse_folders_pane_favorites, SeveralFoldersAreAllCheckedBeforeAnyIsAdded) {
+  tripWorld();
+  const QString one = makeFolder(mRoot + QStringLiteral("/One"));
+  const QString two = makeFolder(mRoot + QStringLiteral("/Two"));
+  {
+    apptest::ScopedAnswerer answer({0});
+    // The catalogued "Trip" between them refuses the whole call.
+    mPane->addFavoriteSourceImpl({folder(one), folder(mTrip), folder(two)}, false);
+    EXPECT_EQ(1u, answer.requests.size());
+  }
+  EXPECT_FALSE(model()->doesFavoriteExist(folder(one)));
+  EXPECT_FALSE(model()->doesFavoriteExist(folder(two)));
+  // Paths that are no folders are passed over; the folders go in.
+  mPane->addFavoriteSourceImpl({folder(one), ZRQtPath(mRoot + QStringLiteral("/x.jpg"), false), folder(two)}, false);
+  EXPECT_TRUE(model()->doesFavoriteExist(folder(one)));
+  EXPECT_TRUE(model()->doesFavoriteExist(folder(two)));
+}
+
+TEST_F(browse_folders_pane_favorites, CataloguingBehindTheProgressWindowUsesTheSharedOneOrTheRunningOne) {
+  const QString trip = makeFolder(mRoot + QStringLiteral("/Trip"));
+  makeFolder(trip + QStringLiteral("/Day 1"));
+  ZRExploreService* service = ZRExploreService::sharedInstance();
+  ZRExploreKey key;
+  ASSERT_EQ(0, service->keyFromPath(folder(trip), key));
+  {
+    BRCatalogCmd command;
+    command.setProgressTitle(QStringLiteral("Cataloging"));
+    EXPECT_EQ(0, command.catalogFolder({key}, 4, nullptr));
+    EXPECT_TRUE(command.progressShown());
+  }
+  EXPECT_FALSE(MavrelProgressMgr::sharedInstance()->progressRunning());
+  ZRExploreKey day;
+  ASSERT_EQ(0, service->keyFromPath(folder(trip + QStringLiteral("/Day 1")), day));
+  bool exists = false;
+  ASSERT_EQ(0, service->exists(day, exists));
+  EXPECT_TRUE(exists);
+  // Inside a running progress the command shows none of its own.
+  ASSERT_EQ(0, MavrelProgressMgr::sharedInstance()->beginProgress(nullptr));
+  {
+    BRCatalogCmd command;
+    EXPECT_EQ(0, command.catalogFolder({key}, 4, nullptr));
+    EXPECT_FALSE(command.progressShown());
+  }
+  EXPECT_TRUE(MavrelProgressMgr::sharedInstance()->progressRunning());
+  MavrelProgressMgr::sharedInstance()->endProgress();
+  MavrelProgressMgr::sharedInstance()->runProgress();
+  MavrelProgressMgr::sharedInstance()->endProgress();
+  EXPECT_FALSE(MavrelProgressMgr::sharedInstance()->progressRunning());
+}
+
+}  // namespace
