@@ -22,6 +22,7 @@
 
 #include "FuzzHome.h"
 
+#include <HBX/EEPresetValues.h>
 #include <HBX/EEUndoCommand.h>
 
 #include <CoreFoundation/CFData.h>
