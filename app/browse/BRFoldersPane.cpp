@@ -92,6 +92,7 @@ BRFoldersPane::BRFoldersPane(QWidget* parent) : MavrelPaneControlsWidget(parent)
   mDropTarget->setMinimumWidth(200);
   mDropTarget->setMaximumWidth(9999);
   mDropTarget->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  mDropTarget->setAlignment(Qt::AlignCenter);
   mDelegate = new BRFoldersViewDelegate(tree, mSynchSelection, mDropTarget, this);
   mDelegate->loadBadgeImages();
   tree->setItemDelegate(mDelegate);

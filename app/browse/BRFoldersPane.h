@@ -5,7 +5,9 @@
 // the module is selected without being announced again. The pane keeps its selection
 // sensible while the sources are rebuilt, nodes go and file operations run, keeps itself as
 // tall as the rows it shows, runs the rows' context menu, takes drops, publishes catalogued
-// folders, and makes and removes catalogued folders through undo commands.
+// folders, and makes and removes catalogued folders through undo commands. A folder that has
+// just become a catalogued folder is catalogued in the background (BRFoldersPaneCataloguer),
+// its badge following the catalogue's progress messages.
 //
 // Selection across sources: a folder can lie below several sources (a catalogued folder on
 // a volume also lies below that volume). The pane selects it in one source, the one that

@@ -15,9 +15,13 @@ QStringList BRFoldersPaneDrop::localNames(const QList<QUrl>& urls) {
   for (const QUrl& url : urls) {
     // Files of this machine only: an address naming another host is not a local file.
     if (!url.isValid() || !url.isLocalFile() || !url.host().isEmpty()) continue;
+    // A path of this file system starts at its root: QDir takes ":" names (resources) as
+    // absolute too, and cleaning may turn a name into a relative one.
     const QString name = url.toLocalFile();
-    if (name.isEmpty() || !QDir::isAbsolutePath(name) || name.contains(QChar(0))) continue;
-    names.append(QDir::cleanPath(name));
+    if (!name.startsWith(QLatin1Char('/')) || name.contains(QChar(0))) continue;
+    const QString clean = QDir::cleanPath(name);
+    if (!clean.startsWith(QLatin1Char('/'))) continue;
+    names.append(clean);
   }
   return names;
 }

@@ -3,9 +3,11 @@
 #include "BRFoldersPane.h"
 #include "BRFoldersPaneLog.h"
 #include "BRFoldersPaneModel.h"
+#include "BRFoldersPaneModelNode.h"
 #include "KLSourcesModel.h"
 
 #include <ZRQtCore/ZRBookmarkManager.h>
+#include <ZRWidgets/MavrelLabelDropTarget.h>
 #include <ZRQtCore/ZRQtPathUtils.h>
 
 #include <QTimer>
@@ -129,6 +131,12 @@ void BRFoldersPane::refreshSources() {
   const bool announce = !selected.isValid() || mModel->filePath(selected) == previewAreaFolder();
   pushCurrentSelection(QModelIndex());
   mModel->refreshSources();
+  // The drop row is drawn from the drop target: it shows the row's own text.
+  for (int row = 0; row < mModel->rowCount(); ++row) {
+    const QModelIndex index = mModel->index(row, 0);
+    if (KLSourcesTypes::getNodeType(mModel->data(index, BRFoldersPaneModel::kNodeTypeRole).toUInt()) == kBRFoldersNodeDropTarget)
+      mDropTarget->setText(mModel->data(index, Qt::DisplayRole).toString());
+  }
   popCurrentSelection(announce);
   startRowCountTimer();
   // A folder whose volume went offline during the rebuild is treated as gone.

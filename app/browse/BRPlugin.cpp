@@ -3,8 +3,10 @@
 #include "BRAlbumEditors.h"
 #include "BRAlbumsPane.h"
 #include "BRController.h"
+#include "BRFileOpUndoCmdProxy.h"
 #include "BRDiagnostics.h"
 #include "BRGridController.h"
+#include "KLFileOpServiceDelegateShared.h"
 #include "BRGridView.h"
 #include "BRLegacyAlbumImportCmd.h"
 #include "BRModelAdaptor.h"
@@ -66,6 +68,10 @@ BRPlugin::BRPlugin() : HBXPluginBase(0) { mUndoStack.setUndoLimit(1); }
 
 BRPlugin::~BRPlugin() {
   if (mPerformanceTimer != nullptr) mPerformanceTimer->deleteLater();
+  if (mFileOpDelegate != nullptr) {
+    mFileOpDelegate->deactivate();
+    mFileOpDelegate->Release();
+  }
   delete mController;
   if (instanceSlot() == this) instanceSlot() = nullptr;
 }
@@ -112,6 +118,9 @@ int32_t BRPlugin::startup(HBXHost* host, HBXSettings* settings) {
   BRGridView* grid = host != nullptr ? qobject_cast<BRGridView*>(host->getViewByIndex(0)) : nullptr;
   BRPreview* preview = host != nullptr ? qobject_cast<BRPreview*>(host->getViewByIndex(6)) : nullptr;
   mController->startup(grid, preview);
+  if (mFileOpDelegate == nullptr) mFileOpDelegate = new KLFileOpServiceDelegateShared();
+  mFileOpDelegate->setBrowseController(mController);
+  mFileOpDelegate->setBrowser(mController->gridController());
   if (!mStateMade) {
     mStateMade = true;
     mBrowseTabSelected = getSettingsValue(QStringLiteral("BrowseTabSelected"), true).toBool();
@@ -133,6 +142,11 @@ int32_t BRPlugin::startup(HBXHost* host, HBXSettings* settings) {
 int32_t BRPlugin::shutdown() {
   if (mPerformanceTimer != nullptr) mPerformanceTimer->stop();
   setSettingsValue(QStringLiteral("BrowseTabSelected"), mBrowseTabSelected);
+  if (mFileOpDelegate != nullptr) {
+    mFileOpDelegate->deactivate();
+    mFileOpDelegate->setBrowseController(nullptr);
+    mFileOpDelegate->setBrowser(nullptr);
+  }
   if (mController != nullptr) mController->shutdown();
   // The controller belongs to the host that started it; a later start-up (another main
   // window) gets a controller of its own.
@@ -146,6 +160,10 @@ int32_t BRPlugin::activate(HBXRunInfo& run) {
   HBXPluginBase::activate(run);
   if (mController == nullptr) return kZRObjectNotObtainedErr;
   mController->activate();
+  if (mFileOpDelegate != nullptr) {
+    mFileOpDelegate->setBrowser(mController->gridController());
+    mFileOpDelegate->activate();
+  }
   // Made on every activation and undone on every deactivation: one of each while active.
   mActiveConnections << connect(KLEmitter::getSharedInstance(), &KLEmitter::foldersPreferencesChanged, this,
                                 &BRPlugin::onFoldersPreferencesChanged);
@@ -182,9 +200,12 @@ int32_t BRPlugin::deactivate(HBXRunInfo& run, HBXExitMode mode) {
     mController->deactivate();
     mController->pauseFileWatchers(true);
   }
+  if (mFileOpDelegate != nullptr) mFileOpDelegate->deactivate();
   mUndoStack.clear();
   return 0;
 }
+
+void BRPlugin::addFileOpServiceUndoProxy() { mUndoStack.push(new BRFileOpUndoCmdProxy()); }
 
 void BRPlugin::activateView(HBXPluginTransaction* transaction, HBXViewIndex viewIndex) {
   if (KLHostConfig::sharedInstance()->resizeStandalone()) {

@@ -17,6 +17,7 @@
 #include <QStringList>
 
 class BRController;
+class KLFileOpServiceDelegateShared;
 class HBXPluginTransaction;
 class QMenu;
 class QTimer;
@@ -47,6 +48,11 @@ class BRPlugin : public HBXPluginBase {
   void selectedPaths(QList<ZRQtPath>& paths) const;
   QStringList selectedPathsSortedForEdit() const;
   void pushUndoAction(QUndoCommand* command) { mUndoStack.push(command); }
+  // A proxy of the file-operation service's latest operation on the browse undo stack, so
+  // the module's Undo and Redo reach it (pushed after each file operation that ran).
+  void addFileOpServiceUndoProxy();
+  // The file operations' delegate of the browse grid (null before start-up).
+  KLFileOpServiceDelegateShared* fileOpDelegate() const { return mFileOpDelegate; }
   void clearUndoStack() { mUndoStack.clear(); }
   void trackFeature(CFStringRef feature);
   void invalidateAndUpdate(const ZRExploreKey& key);
@@ -85,4 +91,5 @@ class BRPlugin : public HBXPluginBase {
   bool mRefreshGridOnActivate = false;
   QList<QMetaObject::Connection> mActiveConnections;
   QTimer* mPerformanceTimer = nullptr;  // a child
+  KLFileOpServiceDelegateShared* mFileOpDelegate = nullptr;  // one reference, made at start-up
 };

@@ -79,6 +79,17 @@ class BRPreview : public QWidget {
   // clockwise); its text is never read, it is translated.
   static ZRCoreRotateDirection rotateDirectionForSender(QObject* sender);
   int32_t rotateSelection(ZRCoreRotateDirection direction);
+  // The file commands on the selection, through the file-operation service; each one that
+  // ran puts the service's undo proxy on the browse undo stack (BRPreviewFileOps.cpp).
+  // Each answers the service's code (0 when there was nothing to do).
+  int32_t onCopySelectionClicked();
+  int32_t onPasteClicked();
+  int32_t pasteToFolder();
+  int32_t onRenameClicked();
+  int32_t onDeleteSelectionClicked();
+  int32_t deleteSelectionFolder();
+  int32_t removeSelectionFromAlbum();
+  int32_t onAddSubfolderClicked();
 
  public slots:
   void doubleClickPreviewSlot(const ZRExploreKey& key);

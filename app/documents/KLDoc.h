@@ -426,12 +426,11 @@ class KLDoc : public KLTreeItem, public HBXDoc, public KLLayerDocContext {
   void DeleteLayers(QList<int>& indexes);
   int32_t DuplicateLayers(QList<int>& indexes);
   int32_t MergeLayers(QList<int>& indexes);
+  // `destination` is a gap of the list: 0 above the top layer, the count below the bottom.
   void MoveLayers(QList<int>& indexes, int destination);
   void ShowLayer(int index, bool visible);
   void BlendLayer(int index, ZRBlendMode mode, bool preview);
   void OpacifyLayers(QList<int>& indexes, int opacity, ZRPreviewDisplayModeFacet facet, bool preview);
-  // Puts the document's layers (all of them, each once) into this order.
-  void applyLayerOrder(const QList<KLLayer*>& order);
   // `sources` are undo objects (their layer index names the source); copies go to
   // `position` in source order. `out` (may be null) receives the copies.
   int32_t DoDuplicateLayers(CFArrayRef sources, int position, bool emitSignal, QList<KLLayer*>* out);
@@ -445,6 +444,12 @@ class KLDoc : public KLTreeItem, public HBXDoc, public KLLayerDocContext {
   void SetLayerBlendMode(int index, ZRBlendMode mode, bool preview);
   void DoOpacifyLayers(QList<int>& indexes, const QList<int>& opacities, bool refresh, bool preview,
                        ZRPreviewDisplayModeFacet facet);
+  // Shows or hides layer i as flags[i] says in the facet, without undo, in one refresh (the
+  // layers pane's solo toggle).
+  void doShowLayers(const QList<bool>& flags, ZRPreviewDisplayModeFacet facet);
+  // Every layer shows in every facet as it shows in the file (leaving the layers module,
+  // whose split views may show layers apart).
+  void normalizeLayerVisibiltyFacets();
   bool IsLayerVisible(int index) const;
   int GetLayerOpacity(int index) const;
   ZRBlendMode GetLayerBlendMode(int index) const;
@@ -476,6 +481,9 @@ class KLDoc : public KLTreeItem, public HBXDoc, public KLLayerDocContext {
   void ResetAllMasksForSelectedLayer();
   void InvertAllMasksForSelectedLayer();
   int32_t pasteLayerMask(HBXUndoStack* stack, LayerUndoObject* copy, QList<int>& indexes);
+  // The current masking brush (a mask-brush or brush-overlay tool) switches between painting
+  // in and out; the new mode is announced (0 when no such tool is current).
+  void toggleBrushMode();
   LayerUndoObject* createAndCopyLuminosityMask(int index);  // +1
 
   // Smart layers.
@@ -493,6 +501,9 @@ class KLDoc : public KLTreeItem, public HBXDoc, public KLLayerDocContext {
   void DoShowSmartItem(int index, int item, bool visible, bool refresh);
   void DoInsertSmartItem(int index, int position, KLLayerSmartItem* item, bool recomposite);
   void DoRemoveSmartItem(int index, int position, bool refresh);
+  // Replays the layer's smart items from its smart image (the items' modules rebuild its
+  // pixels): 0 or the failure, the layer unchanged then.
+  int32_t recompositeSmartLayer(int index);
 
   // The layer group of the target layer while a module changes its pixels.
   int32_t setupLayerGroupForTarget();

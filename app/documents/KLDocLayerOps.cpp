@@ -283,7 +283,8 @@ int32_t KLDoc::DoMergeLayersStage2(const QList<KLLayer*>& layers, const QList<in
     if (index >= 0) DoDeleteLayer(layer, index, false);
     for (const auto& entry : removed) DoAddLayer(entry.first, entry.second, true, 1);
   } else if (mPreviewModel != nullptr) {
-    KLEmitter::getSharedInstance()->emitLayersAdded(mDocID, position, 1, false);
+    // The layers pane selects the merged layer.
+    KLEmitter::getSharedInstance()->emitLayersAdded(mDocID, position, 1, true);
   }
   for (const auto& entry : removed) entry.first->Release();
   if (result == 0) out = layer;
@@ -413,14 +414,6 @@ void KLDoc::MoveLayers(QList<int>& indexes, int destination) {
   }
 }
 
-void KLDoc::applyLayerOrder(const QList<KLLayer*>& order) {
-  if (order.size() != mLayers.size()) return;
-  for (int i = 0; i < order.size(); ++i) {
-    const int from = indexOfLayer(order.at(i));
-    if (from >= 0 && from != i) DoMoveLayer(from, i, true);
-  }
-}
-
 void KLDoc::ShowLayer(int index, bool visible) {
   if (GetLayer(index) == nullptr) return;
   if (HBXUndoStack* stack = undoStack()) stack->push(new SetLayerVisibleCommand(this, index, visible));
@@ -502,6 +495,30 @@ void KLDoc::LayerChanged(int index) {
   LayersChanged(indexes);
 }
 
-// The layers pane learns of changes through the preview widget's emitter; a document
-// without a preview widget has no pane to tell.
-void KLDoc::LayersChanged(QList<int>& indexes) { (void)indexes; }
+// A document without a preview has no layers pane to tell.
+void KLDoc::LayersChanged(QList<int>& indexes) {
+  if (mPreviewModel != nullptr) KLEmitter::getSharedInstance()->emitLayersChanged(indexes, false);
+}
+
+void KLDoc::doShowLayers(const QList<bool>& flags, ZRPreviewDisplayModeFacet facet) {
+  QList<int> indexes;
+  for (int i = 0; i < flags.size() && i < mLayers.size(); ++i) {
+    DoShowLayer(i, flags.at(i), facet, false);
+    indexes.append(i);
+  }
+  refresh(4);
+  LayersChanged(indexes);
+}
+
+void KLDoc::normalizeLayerVisibiltyFacets() {
+  QList<int> indexes;
+  for (int i = 0; i < mLayers.size(); ++i) {
+    KLLayer* layer = mLayers.at(i);
+    layer->SetIsVisible(layer->GetVisible(), -1, true);
+    indexes.append(i);
+  }
+  if (!indexes.isEmpty()) {
+    refresh(4);
+    LayersChanged(indexes);
+  }
+}

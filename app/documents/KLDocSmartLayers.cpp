@@ -5,11 +5,17 @@
 
 #include "KLEmitter.h"
 #include "KLLayer.h"
+#include "KLMainWindow.h"
 #include "KLMask.h"
+#include "KLSmartItemCompositor.h"
 #include "LayerMaskCommands.h"
 #include "LayerUndoObject.h"
 #include "SetLayerSmartCmd.h"
 #include "SmartItemCommands.h"
+
+#include <HBX/HBXBrushOverlayToolCtrlr.h>
+#include <HBX/HBXMaskBrushToolCtrlr.h>
+#include <HBX/HBXToolManager.h>
 
 #include <ZRImaging/ZRPreviewMask.h>
 
@@ -79,6 +85,23 @@ int32_t KLDoc::pasteLayerMask(HBXUndoStack* stack, LayerUndoObject* copy, QList<
   }
   stack->push(command);
   return command->result();
+}
+
+void KLDoc::toggleBrushMode() {
+  HBXToolManager* tools = toolManager();
+  if (tools == nullptr) return;
+  HBXToolCtrlrBase* tool = tools->CurrentTool();
+  auto next = [](ZRBrushMode mode) -> ZRBrushMode { return mode == HBXFourCC("ptIN") ? HBXFourCC("pOUT") : HBXFourCC("ptIN"); };
+  ZRBrushMode mode = 0;
+  if (auto* overlay = dynamic_cast<HBXBrushOverlayToolCtrlr*>(tool)) {
+    mode = next(overlay->BrushMode());
+    overlay->SetBrushMode(mode);
+  } else if (auto* brush = dynamic_cast<HBXMaskBrushToolCtrlr*>(tool)) {
+    mode = next(brush->Mode());
+    brush->SetMode(mode);
+  }
+  KLEmitter::getSharedInstance()->emitBrushModeChanged(mode);
+  refresh(2);
 }
 
 LayerUndoObject* KLDoc::createAndCopyLuminosityMask(int index) {
@@ -192,16 +215,27 @@ bool KLDoc::IsSmartItemVisible(int index, int item) const {
   return layer != nullptr && layer->smartItemVisible(item);
 }
 
+int32_t KLDoc::recompositeSmartLayer(int index) {
+  auto* compositor = new KLSmartItemCompositor();
+  compositor->initialize(KLMainWindow::sInstance, this, index, kKLCompositeResetToSmartImage);
+  const int32_t result = compositor->compositeAll();
+  compositor->deleteLater();
+  return result;
+}
+
 void KLDoc::DoShowSmartItem(int index, int item, bool visible, bool refresh) {
   KLLayer* layer = GetLayer(index);
   if (layer == nullptr) return;
   layer->setSmartItemVisible(item, visible);
+  recompositeSmartLayer(index);
   mDirty = 1;
-  if (refresh) LayerChanged(index);
+  if (refresh) {
+    this->refresh(4);
+    LayerChanged(index);
+  }
 }
 
 void KLDoc::DoInsertSmartItem(int index, int position, KLLayerSmartItem* item, bool recomposite) {
-  (void)recomposite;
   KLLayer* layer = GetLayer(index);
   if (layer == nullptr) return;
   const bool notify = mPreviewModel != nullptr;
@@ -209,6 +243,7 @@ void KLDoc::DoInsertSmartItem(int index, int position, KLLayerSmartItem* item, b
   if (notify) emitter->emitDocModelMsg(KLDocModelMsg(kKLDocModelMsgSmartItemsWillBeInserted, mDocID, index, position, 1));
   layer->insertSmartItem(item, position);
   if (notify) emitter->emitDocModelMsg(KLDocModelMsg(kKLDocModelMsgSmartItemsInserted, mDocID, index, position, 1));
+  if (recomposite) recompositeSmartLayer(index);
   mDirty = 1;
   LayerChanged(index);
 }
@@ -221,6 +256,10 @@ void KLDoc::DoRemoveSmartItem(int index, int position, bool refresh) {
   if (notify) emitter->emitDocModelMsg(KLDocModelMsg(kKLDocModelMsgSmartItemsWillBeRemoved, mDocID, index, position, 1));
   layer->removeSmartItemAtIndex(position);
   if (notify) emitter->emitDocModelMsg(KLDocModelMsg(kKLDocModelMsgSmartItemsRemoved, mDocID, index, position, 1));
+  recompositeSmartLayer(index);
   mDirty = 1;
-  if (refresh) LayerChanged(index);
+  if (refresh) {
+    this->refresh(4);
+    LayerChanged(index);
+  }
 }

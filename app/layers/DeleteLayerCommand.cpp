@@ -2,14 +2,20 @@
 
 #include "KLDoc.h"
 #include "KLLayer.h"
+#include "KLMask.h"
+
+#include <HBX/HBXBrushToolCtrlrBase.h>
+#include <HBX/HBXToolManager.h>
+#include <ZRCore/ZRErrors.h>
 
 #include <QCoreApplication>
 
 DeleteLayerCommand::DeleteLayerCommand(KLDoc* doc, int index, KLLayer* layer)
-    : HBXUndoCommand(QCoreApplication::translate("KLDoc", "Delete Layer"), layer != nullptr ? layer->GetLayerID() : -1),
-      mDoc(doc),
+    : KLLayerCommand(doc, QCoreApplication::translate("KLDoc", "Delete Layer"),
+                     layer != nullptr ? layer->GetLayerID() : -1),
       mIndex(index),
-      mLayer(layer) {
+      mLayer(layer),
+      mID(layer != nullptr ? layer->GetLayerID() : -1) {
   if (mLayer != nullptr) mLayer->AddRef();
 }
 
@@ -17,11 +23,31 @@ DeleteLayerCommand::~DeleteLayerCommand() {
   if (mLayer != nullptr) mLayer->Release();
 }
 
-void DeleteLayerCommand::redoCommand() {
-  if (mLayer != nullptr && mDoc->GetLayerAtIndex(mIndex) == mLayer) mDoc->DoDeleteLayer(mLayer, mIndex, true);
+void DeleteLayerCommand::redoLayers() {
+  if (mLayer == nullptr || mDoc->GetLayerAtIndex(mIndex) != mLayer) {
+    fail(kZRNotFoundErr, "DeleteLayerCommand::redo()", true);
+    return;
+  }
+  mDoc->DoDeleteLayer(mLayer, mIndex, true);
+  aimMaskingBrush();
 }
 
-void DeleteLayerCommand::undoCommand() {
+void DeleteLayerCommand::undoLayers() {
   // The layer comes back with the id it had, so later commands that name it still find it.
-  if (mLayer != nullptr && mDoc->indexOfLayer(mLayer) < 0) mDoc->DoAddLayer(mLayer, mIndex, true, 1);
+  if (mDoc->indexOfLayer(mLayer) >= 0 || mIndex < 0 || mIndex > mDoc->layerCount()) {
+    fail(kZRNotFoundErr, "DeleteLayerCommand::undo()", true);
+    return;
+  }
+  mDoc->DoAddLayer(mLayer, mIndex, true, 1);
+}
+
+// A brush left painting into a deleted layer's mask would paint nowhere.
+void DeleteLayerCommand::aimMaskingBrush() {
+  HBXToolManager* tools = mDoc->toolManager();
+  if (tools == nullptr || tools->CurrentToolName() != kHBXPreviewerToolMaskBrush) return;
+  auto* brush = dynamic_cast<HBXBrushToolCtrlrBase*>(tools->CurrentTool());
+  KLLayer* target = mDoc->GetTargetLayer();
+  if (brush == nullptr || !brush->IsBrushTool() || target == nullptr) return;
+  brush->SetSrcImageLayerID(target->GetLayerID());
+  if (KLMask* mask = target->GetMaskWithType(kKLMaskTypeBrush)) brush->SetTargetMaskID(target->GetLayerID(), mask->getID());
 }

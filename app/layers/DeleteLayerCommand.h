@@ -1,24 +1,23 @@
-// DeleteLayerCommand: takes one layer out of its document; undo puts the same layer back at
-// its index with its id.
+// DeleteLayerCommand: "Delete Layer" takes one layer out of its document; undo puts the same
+// layer back at its index with its id. When the masking brush is the current tool it is
+// aimed at the document's target layer afterwards.
 #pragma once
 
-#include <HBX/HBXUndoCommand.h>
+#include "KLLayerCommand.h"
 
-class KLDoc;
-class KLLayer;
-
-class DeleteLayerCommand : public HBXUndoCommand {
+class DeleteLayerCommand : public KLLayerCommand {
  public:
-  // The document owns the stack that holds the command, so it outlives it (not retained).
   DeleteLayerCommand(KLDoc* doc, int index, KLLayer* layer);
   ~DeleteLayerCommand() override;
 
  protected:
-  void redoCommand() override;
-  void undoCommand() override;
+  void redoLayers() override;
+  void undoLayers() override;
 
  private:
-  KLDoc* mDoc;
+  void aimMaskingBrush();
+
   int mIndex;
   KLLayer* mLayer;  // retained
+  int32_t mID;
 };

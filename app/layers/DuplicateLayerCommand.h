@@ -1,34 +1,27 @@
-// DuplicateLayerCommand: copies layers of its document to a position (copies in the order
-// of the sources); undo removes the copies again.
+// DuplicateLayerCommand: "Duplicate Layer" (or "Duplicate Layers") copies layers of its
+// document to a position, the copies in the order of the sources; undo takes the copies out
+// and redo puts the same copies back, so they keep their ids for the commands after it.
 #pragma once
 
-#include <HBX/HBXUndoCommand.h>
+#include "KLLayerCommand.h"
 
 #include <CoreFoundation/CFArray.h>
 
-#include <QList>
-
-class KLDoc;
-class KLLayer;
-
-class DuplicateLayerCommand : public HBXUndoCommand {
+class DuplicateLayerCommand : public KLLayerCommand {
  public:
   DuplicateLayerCommand(KLDoc* doc, const QList<int>& indexes, int position);
   ~DuplicateLayerCommand() override;
-  // The result of the last redo.
+  // The result of the first redo (the copying); 0 afterwards unless it failed.
   int32_t result() const { return mResult; }
   const QList<KLLayer*>& copies() const { return mCopies; }
 
  protected:
-  void redoCommand() override;
-  void undoCommand() override;
+  void redoLayers() override;
+  void undoLayers() override;
 
  private:
-  void releaseCopies();
-
-  KLDoc* mDoc;
   CFMutableArrayRef mSources = nullptr;  // undo objects, in list order
   int mPosition;
-  QList<KLLayer*> mCopies;  // retained
+  QList<KLLayer*> mCopies;  // retained, top first
   int32_t mResult = 0;
 };

@@ -4,15 +4,17 @@
 #include "KLEmitter.h"
 #include "KLLayer.h"
 
+#include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRImage.h>
 
 #include <QCoreApplication>
 
 NewFillLayerCommand::NewFillLayerCommand(KLDoc* doc, int index, KLLayer* layer)
-    : HBXUndoCommand(QCoreApplication::translate("KLDoc", "New Color Fill Layer"), -1),
-      mDoc(doc),
+    : KLLayerCommand(doc, QCoreApplication::translate("KLDoc", "New Color Fill Layer"),
+                     layer != nullptr ? layer->GetLayerID() : -1),
       mIndex(index),
-      mLayer(layer) {
+      mLayer(layer),
+      mID(layer != nullptr ? layer->GetLayerID() : -1) {
   if (mLayer != nullptr) mLayer->AddRef();
 }
 
@@ -20,32 +22,32 @@ NewFillLayerCommand::~NewFillLayerCommand() {
   if (mLayer != nullptr) mLayer->Release();
 }
 
-void NewFillLayerCommand::redoCommand() {
+void NewFillLayerCommand::redoLayers() {
   if (!mDone) {
     mDone = true;
     return;
   }
-  if (mLayer == nullptr) return;
-  if (mDoc->DoAddLayer(mLayer, mIndex, false, 0) == 0)
+  if (mLayer == nullptr || mIndex < 0 || mIndex > mDoc->layerCount() || mDoc->indexOfLayer(mLayer) >= 0) {
+    fail(kZRNotFoundErr, "NewFillLayerCommand::redo()", true);
+    return;
+  }
+  // Back with its id, so the commands after this one still find it.
+  if (mDoc->DoAddLayer(mLayer, mIndex, false, 1) == 0 && mDoc->hasPreview())
     KLEmitter::getSharedInstance()->emitLayersAdded(mDoc->docID(), mIndex, 1, true);
 }
 
-void NewFillLayerCommand::undoCommand() {
-  // The layer now at the index is the one to take out; it is kept for the next redo.
-  KLLayer* layer = mDoc->GetLayer(mIndex);
-  if (layer == nullptr) return;
-  layer->AddRef();
-  if (mLayer != nullptr) mLayer->Release();
-  mLayer = layer;
-  mDoc->DoDeleteLayer(layer, mIndex, 1);
+void NewFillLayerCommand::undoLayers() {
+  if (!expect(mIndex, mID, "NewFillLayerCommand::undo()")) return;
+  mDoc->DoDeleteLayer(mLayer, mIndex, 1);
 }
 
 EditFillLayerCommand::EditFillLayerCommand(KLDoc* doc, int index, KLLayer* layer, __ZRImage* previous,
                                            ZRBlendMode previousMode, int previousOpacity)
-    : HBXUndoCommand(QCoreApplication::translate("KLDoc", "Edit Color Fill Layer"), -1),
-      mDoc(doc),
+    : KLLayerCommand(doc, QCoreApplication::translate("KLDoc", "Edit Color Fill Layer"),
+                     layer != nullptr ? layer->GetLayerID() : -1),
       mIndex(index),
       mLayer(layer),
+      mID(layer != nullptr ? layer->GetLayerID() : -1),
       mPrevious(previous),
       mPreviousMode(previousMode),
       mPreviousOpacity(previousOpacity),
@@ -66,13 +68,13 @@ EditFillLayerCommand::~EditFillLayerCommand() {
 }
 
 void EditFillLayerCommand::apply(__ZRImage* image, ZRBlendMode mode, int opacity) {
-  if (mLayer == nullptr) return;
   if (image != nullptr) mLayer->UpdateWithNewImage(image, ZRImageGetBounds(image));
   mLayer->SetBlendMode(mode, false);
   mLayer->SetOpacity(opacity, 1, false);
 }
 
-void EditFillLayerCommand::redoCommand() {
+void EditFillLayerCommand::redoLayers() {
+  if (!expect(mIndex, mID, "EditFillLayerCommand::redo()")) return;
   if (mDone) apply(mNext, mNextMode, mNextOpacity);
   mDone = true;
   mDoc->flushPreviewVRAMCache();
@@ -80,7 +82,8 @@ void EditFillLayerCommand::redoCommand() {
   mDoc->LayerChanged(mIndex);
 }
 
-void EditFillLayerCommand::undoCommand() {
+void EditFillLayerCommand::undoLayers() {
+  if (!expect(mIndex, mID, "EditFillLayerCommand::undo()")) return;
   apply(mPrevious, mPreviousMode, mPreviousOpacity);
   mDoc->flushPreviewVRAMCache();
   mDoc->refresh(4);

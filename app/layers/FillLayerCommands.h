@@ -3,48 +3,46 @@
 // runs) only notes that the change is there; undo takes it back and later redos repeat it.
 #pragma once
 
-#include <HBX/HBXUndoCommand.h>
+#include "KLLayerCommand.h"
 
 #include <ZRCore/ZRImageTypes.h>
 #include <ZRDocument/ZRDocTypes.h>
 
-class KLDoc;
-class KLLayer;
-
-class NewFillLayerCommand : public HBXUndoCommand {
+class NewFillLayerCommand : public KLLayerCommand {
  public:
+  // "New Color Fill Layer".
   NewFillLayerCommand(KLDoc* doc, int index, KLLayer* layer);
   ~NewFillLayerCommand() override;
 
  protected:
-  void redoCommand() override;
-  void undoCommand() override;
+  void redoLayers() override;
+  void undoLayers() override;
 
  private:
-  KLDoc* mDoc;
   int mIndex;
   KLLayer* mLayer;  // retained
+  int32_t mID;
   bool mDone = false;
 };
 
-class EditFillLayerCommand : public HBXUndoCommand {
+class EditFillLayerCommand : public KLLayerCommand {
  public:
-  // `previous`, `previousMode` and `previousOpacity` are the layer's look before the edit;
-  // the look after it is read from the layer now.
+  // "Edit Color Fill Layer". `previous`, `previousMode` and `previousOpacity` are the
+  // layer's look before the edit; the look after it is read from the layer now.
   EditFillLayerCommand(KLDoc* doc, int index, KLLayer* layer, __ZRImage* previous, ZRBlendMode previousMode,
                        int previousOpacity);
   ~EditFillLayerCommand() override;
 
  protected:
-  void redoCommand() override;
-  void undoCommand() override;
+  void redoLayers() override;
+  void undoLayers() override;
 
  private:
   void apply(__ZRImage* image, ZRBlendMode mode, int opacity);
 
-  KLDoc* mDoc;
   int mIndex;
   KLLayer* mLayer;              // retained
+  int32_t mID;
   __ZRImage* mPrevious;         // retained
   ZRBlendMode mPreviousMode;
   int mPreviousOpacity;

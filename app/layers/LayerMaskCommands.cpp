@@ -4,10 +4,12 @@
 #include "KLLayer.h"
 #include "LayerUndoObject.h"
 
+#include <ZRCore/ZRErrors.h>
+
 #include <QCoreApplication>
 
 ResetMaskCommand::ResetMaskCommand(KLDoc* doc, LayerUndoObject* before)
-    : HBXUndoCommand(QCoreApplication::translate("KLDoc", "Reset Mask"), -1), mDoc(doc), mBefore(before) {
+    : KLLayerCommand(doc, QStringLiteral("Reset Mask"), before != nullptr ? before->layerID : -1), mBefore(before) {
   if (mBefore != nullptr) mBefore->AddRef();
 }
 
@@ -15,16 +17,19 @@ ResetMaskCommand::~ResetMaskCommand() {
   if (mBefore != nullptr) mBefore->Release();
 }
 
-void ResetMaskCommand::redoCommand() {
-  if (mBefore != nullptr) mDoc->DoResetAllMasks(nullptr, mBefore->layerIndex);
+void ResetMaskCommand::redoLayers() {
+  if (mBefore != nullptr && expect(mBefore->layerIndex, mBefore->layerID, "ResetMaskCommand::redo()"))
+    mDoc->DoResetAllMasks(nullptr, mBefore->layerIndex);
 }
 
-void ResetMaskCommand::undoCommand() {
-  if (mBefore != nullptr) mDoc->DoResetAllMasks(mBefore, mBefore->layerIndex);
+void ResetMaskCommand::undoLayers() {
+  if (mBefore != nullptr && expect(mBefore->layerIndex, mBefore->layerID, "ResetMaskCommand::undo()"))
+    mDoc->DoResetAllMasks(mBefore, mBefore->layerIndex);
 }
 
 InvertMaskCommand::InvertMaskCommand(KLDoc* doc, LayerUndoObject* before)
-    : HBXUndoCommand(QCoreApplication::translate("KLDoc", "Invert Mask"), -1), mDoc(doc), mBefore(before) {
+    : KLLayerCommand(doc, QCoreApplication::translate("KLDoc", "Invert Mask"), before != nullptr ? before->layerID : -1),
+      mBefore(before) {
   if (mBefore != nullptr) mBefore->AddRef();
 }
 
@@ -32,20 +37,25 @@ InvertMaskCommand::~InvertMaskCommand() {
   if (mBefore != nullptr) mBefore->Release();
 }
 
-void InvertMaskCommand::redoCommand() {
-  if (mBefore == nullptr) return;
+void InvertMaskCommand::redoLayers() {
+  if (mBefore == nullptr || !expect(mBefore->layerIndex, mBefore->layerID, "InvertMaskCommand::redo()")) return;
   KLLayer* layer = mDoc->GetLayer(mBefore->layerIndex);
   mDoc->DoInvertMasksForLayer(mBefore->layerIndex, layer != nullptr && mDoc->hasBugMasks(layer));
+  mDoc->toggleBrushMode();
 }
 
-void InvertMaskCommand::undoCommand() {
-  if (mBefore == nullptr) return;
+void InvertMaskCommand::undoLayers() {
+  if (mBefore == nullptr || !expect(mBefore->layerIndex, mBefore->layerID, "InvertMaskCommand::undo()")) return;
+  // The paste makes the snapshot's masks first and replaces the layer's only when they are
+  // all made, so a failure leaves the inverted masks rather than none.
   if (KLLayer* layer = mDoc->GetLayer(mBefore->layerIndex)) mDoc->DoPasteLayerMask(mBefore, layer);
+  mDoc->toggleBrushMode();
 }
 
 PasteLayerMaskCommand::PasteLayerMaskCommand(KLDoc* doc, const QList<int>& indexes, LayerUndoObject* copy)
-    : HBXUndoCommand(QCoreApplication::translate("KLDoc", "Paste Mask"), -1), mDoc(doc), mIndexes(indexes), mCopy(copy) {
+    : KLLayerCommand(doc, QCoreApplication::translate("KLDoc", "Paste Mask")), mCopy(copy) {
   if (mCopy != nullptr) mCopy->AddRef();
+  mBefore = LayerUndoObjectUtils::CreateUndoObjectArrayForIndexes(indexes, doc);
 }
 
 PasteLayerMaskCommand::~PasteLayerMaskCommand() {
@@ -53,12 +63,27 @@ PasteLayerMaskCommand::~PasteLayerMaskCommand() {
   if (mBefore != nullptr) CFRelease(mBefore);
 }
 
-void PasteLayerMaskCommand::redoCommand() {
-  if (mBefore != nullptr) CFRelease(mBefore);
-  mBefore = LayerUndoObjectUtils::CreateUndoObjectArrayForIndexes(mIndexes, mDoc);
-  mResult = mBefore != nullptr ? mDoc->DoPasteLayerMasks(mBefore, mCopy) : -1;
+bool PasteLayerMaskCommand::targetsInPlace(const char* where) {
+  if (mBefore == nullptr || mCopy == nullptr) {
+    mResult = kZRBadArgumentErr;
+    fail(mResult, where, true);
+    return false;
+  }
+  for (CFIndex i = 0; i < CFArrayGetCount(mBefore); ++i) {
+    auto* target = static_cast<const LayerUndoObject*>(CFArrayGetValueAtIndex(mBefore, i));
+    if (!expect(target->layerIndex, target->layerID, where)) {
+      mResult = kZRNotFoundErr;
+      return false;
+    }
+  }
+  return true;
 }
 
-void PasteLayerMaskCommand::undoCommand() {
-  if (mBefore != nullptr) mDoc->DoPasteLayerMasks(mBefore, nullptr);
+void PasteLayerMaskCommand::redoLayers() {
+  if (targetsInPlace("PasteLayerMaskCommand::redo()")) mResult = mDoc->DoPasteLayerMasks(mBefore, mCopy);
+}
+
+void PasteLayerMaskCommand::undoLayers() {
+  // Each target gets its own masks back.
+  if (targetsInPlace("PasteLayerMaskCommand::undo()")) mDoc->DoPasteLayerMasks(mBefore, nullptr);
 }

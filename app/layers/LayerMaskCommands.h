@@ -1,58 +1,60 @@
 // The undo commands of a layer's masks: resetting, inverting and pasting. Each keeps a
-// snapshot of the masks it changes, so undo pastes exactly those back.
+// snapshot of the masks it changes, so undo pastes exactly those back (the paste builds the
+// new masks first and swaps them in only when all are made).
 #pragma once
 
-#include <HBX/HBXUndoCommand.h>
+#include "KLLayerCommand.h"
 
 #include <CoreFoundation/CFArray.h>
 
-#include <QList>
-
-class KLDoc;
 class LayerUndoObject;
 
-class ResetMaskCommand : public HBXUndoCommand {
+class ResetMaskCommand : public KLLayerCommand {
  public:
+  // "Reset Mask" (the same text in every language).
   ResetMaskCommand(KLDoc* doc, LayerUndoObject* before);  // retained
   ~ResetMaskCommand() override;
 
  protected:
-  void redoCommand() override;
-  void undoCommand() override;
+  void redoLayers() override;
+  void undoLayers() override;
 
  private:
-  KLDoc* mDoc;
   LayerUndoObject* mBefore;
 };
 
-class InvertMaskCommand : public HBXUndoCommand {
+class InvertMaskCommand : public KLLayerCommand {
  public:
+  // "Invert Mask". Each invert and each undo of it also toggles the masking brush between
+  // painting in and out, so the brush keeps working on the same side of the mask.
   InvertMaskCommand(KLDoc* doc, LayerUndoObject* before);  // retained
   ~InvertMaskCommand() override;
 
  protected:
-  void redoCommand() override;
-  void undoCommand() override;
+  void redoLayers() override;
+  void undoLayers() override;
 
  private:
-  KLDoc* mDoc;
   LayerUndoObject* mBefore;
 };
 
-class PasteLayerMaskCommand : public HBXUndoCommand {
+class PasteLayerMaskCommand : public KLLayerCommand {
  public:
+  // "Paste Mask": the copied masks onto every listed layer; the targets' own masks are
+  // snapshotted now.
   PasteLayerMaskCommand(KLDoc* doc, const QList<int>& indexes, LayerUndoObject* copy);  // retained
   ~PasteLayerMaskCommand() override;
+  // The result of the last redo.
   int32_t result() const { return mResult; }
 
  protected:
-  void redoCommand() override;
-  void undoCommand() override;
+  void redoLayers() override;
+  void undoLayers() override;
 
  private:
-  KLDoc* mDoc;
-  QList<int> mIndexes;
+  bool targetsInPlace(const char* where);
+
   LayerUndoObject* mCopy;
-  CFMutableArrayRef mBefore = nullptr;  // snapshots of the layers before the paste
+  CFMutableArrayRef mBefore = nullptr;  // snapshots of the target layers
   int32_t mResult = 0;
 };

@@ -48,6 +48,7 @@ LayerUndoObject* LayerUndoObjectUtils::CreateUndoObjectForLayer(int32_t index, K
   snapshot->document = doc;
   KLLayer* layer = doc->layerAtIndex(index);
   if (!layer) return snapshot;
+  snapshot->layerID = layer->GetLayerID();
   snapshot->orientation = layer->GetOrientation();
   if (layer->MaskCount() == 0) return snapshot;
   for (int32_t type = 0; type < kKLMaskTypeCount; ++type) {

@@ -42,6 +42,7 @@ class LayerUndoObject : public CBaseCore {
   KLLayerResizeInfo resizeInfo;
   ZRPoint layerOrigin{0, 0};
   int32_t layerIndex = 0;
+  int32_t layerID = -1;  // the id of the layer at layerIndex when taken; -1 when none was there
   ZROrientation orientation{0, 0, 0, 0, 0, 0, 0};
 
   __ZRImage* GetImage() const { return mImage; }

@@ -1,26 +1,29 @@
-// MoveLayersCommand: moves layers of its document, in their order, to a destination index;
-// undo puts the whole layer order back as it was.
+// MoveLayersCommand: "Layer Order" moves layers of its document to a destination gap d
+// (0 is above the top layer, the layer count below the bottom one), keeping their order:
+// the layers listed above the gap (indexes < d) end just above it, those at or below it
+// (indexes >= d) just below it. Undo puts each layer back where it was.
+//
+// The index list is sorted and freed of repeats; d is held inside 0 .. layer count.
 #pragma once
 
-#include <HBX/HBXUndoCommand.h>
+#include "KLLayerCommand.h"
 
-#include <QList>
-
-class KLDoc;
-class KLLayer;
-
-class MoveLayersCommand : public HBXUndoCommand {
+class MoveLayersCommand : public KLLayerCommand {
  public:
   MoveLayersCommand(KLDoc* doc, const QList<int>& indexes, int destination);
-  ~MoveLayersCommand() override;
+
+  int destination() const { return mDestination; }
+  const QList<int>& lowIndexes() const { return mLow; }
+  const QList<int>& highIndexes() const { return mHigh; }
 
  protected:
-  void redoCommand() override;
-  void undoCommand() override;
+  void redoLayers() override;
+  void undoLayers() override;
 
  private:
-  KLDoc* mDoc;
-  QList<KLLayer*> mMoved;   // retained, in index order
-  QList<KLLayer*> mBefore;  // retained: the order before the move
   int mDestination;
+  QList<int> mLow;  // indexes above the gap, ascending
+  QList<int> mHigh;  // indexes at or below the gap, ascending
+  QList<int32_t> mLowIDs;
+  QList<int32_t> mHighIDs;
 };

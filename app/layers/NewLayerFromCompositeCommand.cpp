@@ -5,58 +5,64 @@
 #include "KLLayer.h"
 #include "LayerUndoObject.h"
 
+#include <ZRCore/ZRErrors.h>
+
 #include <QCoreApplication>
 
 NewLayerFromCompositeCommand::NewLayerFromCompositeCommand(KLDoc* doc, const QList<int>& indexes)
-    : HBXUndoCommand(QCoreApplication::translate("KLDoc", "New Layer from Composite"), -1),
-      mDoc(doc),
-      mIndexes(indexes) {}
+    : KLLayerCommand(doc, QCoreApplication::translate("KLDoc", "New Layer from Composite")),
+      mIndexes(indexes),
+      mIDs(idsAt(indexes)) {}
 
 NewLayerFromCompositeCommand::~NewLayerFromCompositeCommand() {
   if (mMade != nullptr) mMade->Release();
 }
 
-void NewLayerFromCompositeCommand::redoCommand() {
+void NewLayerFromCompositeCommand::redoLayers() {
   if (mMade != nullptr) {
-    mMade->Release();
-    mMade = nullptr;
-  }
-  if (mIndexes.isEmpty()) {
-    mResult = -1;
+    if (mNewIndex < 0 || mNewIndex > mDoc->layerCount() || mDoc->indexOfLayer(mMade) >= 0) {
+      fail(kZRNotFoundErr, "NewLayerFromCompositeCommand::redo()", true);
+      return;
+    }
+    if (mDoc->DoAddLayer(mMade, mNewIndex, false, 1) == 0 && mDoc->hasPreview())
+      KLEmitter::getSharedInstance()->emitLayersAdded(mDoc->docID(), mNewIndex, 1, true);
     return;
   }
+  if (mIndexes.isEmpty()) {
+    fail(kZRBadArgumentErr, "NewLayerFromCompositeCommand::redo()", true);
+    return;
+  }
+  if (!expect(mIndexes, mIDs, "NewLayerFromCompositeCommand::redo()")) return;
   KLLayer* made = nullptr;
+  int32_t result = 0;
   if (mIndexes.size() == 1) {
     CFMutableArrayRef sources = LayerUndoObjectUtils::CreateUndoObjectArrayForIndexes(mIndexes, mDoc);
     if (sources == nullptr) {
-      mResult = -1;
+      fail(kZRBadArgumentErr, "NewLayerFromCompositeCommand::redo()", true);
       return;
     }
     QList<KLLayer*> copies;
-    mResult = mDoc->DoDuplicateLayers(sources, mIndexes.first(), true, &copies);
+    result = mDoc->DoDuplicateLayers(sources, mIndexes.first(), true, &copies);
     CFRelease(sources);
-    if (mResult == 0 && !copies.isEmpty()) made = copies.first();
+    if (result == 0 && !copies.isEmpty()) made = copies.first();
   } else {
     QList<KLLayer*> layers;
-    for (int index : mIndexes) {
-      KLLayer* layer = mDoc->GetLayer(index);
-      if (layer == nullptr) {
-        mResult = -1;
-        return;
-      }
-      layers.append(layer);
-    }
-    mResult = mDoc->DoMergeLayers(layers, mIndexes, false, made);
-    if (mResult == 0) KLEmitter::getSharedInstance()->emitLayersAdded(mDoc->docID(), mIndexes.first(), 1, true);
+    for (int index : mIndexes) layers.append(mDoc->GetLayer(index));
+    // The merge tells the layers model of the new row itself.
+    result = mDoc->DoMergeLayers(layers, mIndexes, false, made);
   }
-  if (mResult != 0 || made == nullptr) return;
+  if (result != 0 || made == nullptr) {
+    // The document logged its failure and changed nothing.
+    fail(result != 0 ? result : kZRNoResultErr, "NewLayerFromCompositeCommand::redo()", result == 0);
+    return;
+  }
   made->AddRef();
   mMade = made;
+  mMadeID = made->GetLayerID();
   mNewIndex = mDoc->indexOfLayer(made);
 }
 
-void NewLayerFromCompositeCommand::undoCommand() {
-  if (mMade == nullptr) return;
-  const int index = mDoc->indexOfLayer(mMade);
-  if (index >= 0) mDoc->DoDeleteLayer(mMade, index, 1);
+void NewLayerFromCompositeCommand::undoLayers() {
+  if (!expect(mNewIndex, mMadeID, "NewLayerFromCompositeCommand::undo()")) return;
+  mDoc->DoDeleteLayer(mMade, mNewIndex, 1);
 }

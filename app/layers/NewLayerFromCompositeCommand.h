@@ -1,32 +1,27 @@
-// NewLayerFromCompositeCommand: a new layer holding what the listed layers show together,
-// placed at the first index with the sources kept (one layer is simply copied); undo takes
-// the new layer out again.
+// NewLayerFromCompositeCommand: "New Layer from Composite", a new layer holding what the
+// listed layers show together, placed at the first index with the sources kept (one layer
+// is simply copied); undo takes the new layer out and redo puts the same layer back.
 #pragma once
 
-#include <HBX/HBXUndoCommand.h>
+#include "KLLayerCommand.h"
 
-#include <QList>
-
-class KLDoc;
-class KLLayer;
-
-class NewLayerFromCompositeCommand : public HBXUndoCommand {
+class NewLayerFromCompositeCommand : public KLLayerCommand {
  public:
   NewLayerFromCompositeCommand(KLDoc* doc, const QList<int>& indexes);
   ~NewLayerFromCompositeCommand() override;
-  // The result of the last redo.
-  int32_t result() const { return mResult; }
-  // Where the last redo put the new layer.
+  // The failure of the first redo; 0 when it made the layer.
+  int32_t result() const { return error(); }
+  // Where the redo put the new layer.
   int newIndex() const { return mNewIndex; }
 
  protected:
-  void redoCommand() override;
-  void undoCommand() override;
+  void redoLayers() override;
+  void undoLayers() override;
 
  private:
-  KLDoc* mDoc;
   QList<int> mIndexes;
+  QList<int32_t> mIDs;
   KLLayer* mMade = nullptr;  // retained
+  int32_t mMadeID = -1;
   int mNewIndex = 0;
-  int32_t mResult = 0;
 };

@@ -1,25 +1,27 @@
 // SetLayerSmartCmd: makes a layer smart or plain with the given smart information; undo
-// gives the layer back the smart information it had.
+// gives the layer back a deep copy of the smart information it had when the command was
+// made.
 #pragma once
 
-#include <HBX/HBXUndoCommand.h>
+#include "KLLayerCommand.h"
 
 #include <ZRDocument/ZRDocTypes.h>
 
-class KLDoc;
-
-class SetLayerSmartCmd : public HBXUndoCommand {
+class SetLayerSmartCmd : public KLLayerCommand {
  public:
   SetLayerSmartCmd(KLDoc* doc, int index, __ZRLayerSmartInfo* info);  // retained
   ~SetLayerSmartCmd() override;
 
+  void SetNewSmartInfo(__ZRLayerSmartInfo* info);   // retained
+  void SetOrigSmartInfo(__ZRLayerSmartInfo* info);  // retained
+
  protected:
-  void redoCommand() override;
-  void undoCommand() override;
+  void redoLayers() override;
+  void undoLayers() override;
 
  private:
-  KLDoc* mDoc;
   int mIndex;
-  __ZRLayerSmartInfo* mInfo;
-  __ZRLayerSmartInfo* mBefore = nullptr;  // retained
+  int32_t mID;
+  __ZRLayerSmartInfo* mInfo = nullptr;
+  __ZRLayerSmartInfo* mBefore = nullptr;
 };

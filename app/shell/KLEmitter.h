@@ -6,7 +6,11 @@
 
 #include "KLDocMsg.h"
 
+#include <ZRCore/ZRGeometry.h>
+#include <ZRImaging/ZRImagingTypes.h>
+
 #include <QColor>
+#include <QList>
 #include <QObject>
 
 typedef int KLScrollingControlsOption;  // 0 none, 1 preview zoom, 2 preview pan, 3 brush size
@@ -39,6 +43,29 @@ class KLEmitter : public QObject {
   void emitLayersAdded(int docID, int row, int count, bool select);
   // Rows added one by one, each listed (command 5).
   void emitLayersAdded(int docID, const QList<int32_t>& rows, bool select);
+  // Layers: rows whose look changed (the layers pane redraws them), the layer controls and
+  // the commands the shortcuts send to the layers pane.
+  void emitLayersChanged(const QList<int>& rows, bool dontUpdateControls) { emit layersChanged(rows, dontUpdateControls); }
+  void emitLayerOpacityChanging(int percent) { emit layerOpacityChanging(percent); }
+  void emitLayerOpacityChanged(int percent) { emit layerOpacityChanged(percent); }
+  void emitIncrementBlendMode() { emit incrementBlendMode(); }
+  void emitDecrementBlendMode() { emit decrementBlendMode(); }
+  void emitDeleteLayers() { emit deleteLayers(); }
+  void emitZoomFillRectChanged(const ZRRect& rect) { emit zoomFillRectChanged(rect); }
+  // The Apply/Cancel widget of the geometry tools' option bars.
+  void emitShowToolbarCommitWidget() { emit showToolbarCommitWidget(); }
+  void emitHideToolbarCommitWidget() { emit hideToolbarCommitWidget(); }
+  // Brush values set through the layers controller; the option bars show them.
+  void emitBrushModeChanged(ZRBrushMode mode) { emit brushModeChanged(mode); }
+  void emitBrushSizeChanged(int size) { emit brushSizeChanged(size); }
+  void emitBrushFeatherChanged(int feather) { emit brushFeatherChanged(feather); }
+  void emitBrushOpacityChanged(int opacity) { emit brushOpacityChanged(opacity); }
+  void emitRedEyeThresholdChanged(int value) { emit redEyeThresholdChanged(value); }
+  void emitRedEyeBrightnessChanged(int value) { emit redEyeBrightnessChanged(value); }
+  void emitShowHideMaskChanged(bool shown) { emit showHideMaskChanged(shown); }
+  // The preview's zoom stop and scene (the pan-and-zoom options bar follows them).
+  void emitZoomStopChanged(uint32_t stop) { emit zoomStopChanged(stop); }
+  void emitImagingSceneChanged() { emit imagingSceneChanged(); }
 
  signals:
   void warnOfMultipleSelections();
@@ -57,6 +84,24 @@ class KLEmitter : public QObject {
   void targetDocumentChanged(void* doc);  // a KLDoc*, or null
   void targetLayerChanged(void* layer);   // a KLLayer*, or null
   void docModelMsg(const KLDocModelMsg& message);
+  void layersChanged(const QList<int>& rows, bool dontUpdateControls);
+  void layerOpacityChanging(int percent);
+  void layerOpacityChanged(int percent);
+  void incrementBlendMode();
+  void decrementBlendMode();
+  void deleteLayers();
+  void zoomFillRectChanged(const ZRRect& rect);
+  void showToolbarCommitWidget();
+  void hideToolbarCommitWidget();
+  void brushModeChanged(ZRBrushMode mode);
+  void brushSizeChanged(int size);
+  void brushFeatherChanged(int feather);
+  void brushOpacityChanged(int opacity);
+  void redEyeThresholdChanged(int value);
+  void redEyeBrightnessChanged(int value);
+  void showHideMaskChanged(bool shown);
+  void zoomStopChanged(uint32_t stop);  // a ZRPreviewZoomStop
+  void imagingSceneChanged();
 
  private:
   KLEmitter() = default;

@@ -2,6 +2,7 @@
 // document follows the selected tab, and saving and closing ask the user where needed.
 #include "KLMainWindow.h"
 
+#include "AddLayersCommand.h"
 #include "KLDoc.h"
 #include "KLDocEditOptions.h"
 #include "KLDocMgr.h"
@@ -9,7 +10,10 @@
 #include "KLDrawMgr.h"
 #include "KLHostConfig.h"
 #include "KLNDSidecarPathResolver.h"
+#include "KLSidecarUpdateDialog.h"
 #include "KLOpenInfo.h"
+#include "KLPhotoSettingsBridge.h"
+#include "KLPresetProcessor.h"
 #include "KLPreviewSvcMetadataTools.h"
 #include "KLSettings.h"
 #include "KLToolManager.h"
@@ -20,6 +24,7 @@
 #include <ZRQtCore/ZRExploreService.h>
 #include <ZRQtCore/ZRNDService.h>
 #include <ZRQtCore/ZRPreviewSvc.h>
+#include <ZRQtCore/ZRQtPhotoBuilder.h>
 #include <ZRWidgets/MavrelMessageBox.h>
 
 #include <ZRCore/ZRErrors.h>
@@ -124,9 +129,12 @@ int32_t KLMainWindow::handleDocOpened(__ZRDoc* doc, bool openInTab, KLDocEditOpt
   KLDocMgr* docs = KLDocMgr::sharedInstance();
   KLDoc* current = docs->current();
   if (options.mAction == kKLDocEditAsLayer && current != nullptr) {
-    // The photo's layers go on top of the current document's.
+    // The photo's layers go on top of the current document's, as one undo step.
+    const int before = current->layerCount();
     const int32_t result = current->loadNativeDoc(doc, kKLDocLoadAddLayers, 0, kind, false);
     if (result == 0) current->SetDirty(1);
+    if (result == 0 && current->layerCount() > before && current->undoStack() != nullptr)
+      current->undoStack()->push(new AddLayersCommand(current, 0, current->layerCount() - before));
     return result;
   }
   KLDoc* document = nullptr;
@@ -286,10 +294,17 @@ int32_t KLMainWindow::initializeNDService() {
   // The service keeps the resolver; the window keeps no reference of its own.
   auto* resolver = new KLNDSidecarPathResolver();
   params.sidecarPathResolver = resolver;
+  // The service owns the processor that renders photos with their settings.
+  params.presetProcessor = new KLPresetProcessor();
+  params.sidecarDecision = kKLSidecarUpdateDialogFunc;
   const int32_t result = ZRNDService::startService(params);
   resolver->Release();
   if (result != 0) return result;
   mStartedNDService = true;
+  // Thumbnails and previews show each photo's settings from now on.
+  auto* bridge = new KLPhotoSettingsBridge();
+  ZRQtPhotoBuilder::setSettingsBridge(bridge);
+  bridge->Release();
   return 0;
 }
 

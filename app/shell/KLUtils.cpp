@@ -15,12 +15,15 @@
 #include <CoreFoundation/CFURL.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QFile>
 #include <QFileInfo>
+#include <QMimeData>
+#include <QUrl>
 
 #include <algorithm>
 #include <unistd.h>
@@ -100,6 +103,19 @@ QString KLUtils::logFilePath() {
   const QString path = ZRQtStringUtils::createQStringFromFileSystemRepresentation(url);
   CFRelease(url);
   return path;
+}
+
+QList<ZRQtPath> KLUtils::clipboardPaths() {
+  QList<ZRQtPath> paths;
+  const QMimeData* data = QApplication::clipboard()->mimeData(QClipboard::Clipboard);
+  if (!data) return paths;
+  for (const QUrl& url : data->urls()) {
+    if (!url.isLocalFile()) continue;
+    const QFileInfo info(url.toLocalFile());
+    if (!info.isAbsolute() || !info.exists()) continue;
+    paths.append(ZRQtPath(info.absoluteFilePath(), info.isDir()));
+  }
+  return paths;
 }
 
 void KLUtils::openLog() {

@@ -30,6 +30,9 @@ class KLUtils {
   // Whether the location can be written; an empty path never can.
   static bool isPathWriteable(const ZRQtPath& path);
   static bool isPathWriteable(const QString& path);
+  // The local files on the clipboard (mode Clipboard) that still exist, in clipboard
+  // order, folders marked as folders. URLs of other kinds are never taken for files.
+  static QList<ZRQtPath> clipboardPaths();
   // The running product's user application-data folder.
   static ZRQtPath userAppDataPath();
   // The running product's log file.

@@ -61,6 +61,7 @@ class GuardedCatalogue : public ZRExploreService {
 
   QSet<ZRExploreKey> failing;
   std::atomic<int> albumReads{0};
+  std::atomic<int> listReads{0};  // reads of several items in one call
 
   bool startedWithCorruptDatabase() const override { return mReal->startedWithCorruptDatabase(); }
   QString getDatabaseGuid() const override { return mReal->getDatabaseGuid(); }
@@ -84,6 +85,7 @@ class GuardedCatalogue : public ZRExploreService {
   }
   int32_t readCopy(const QList<ZRExploreKey>& k, int32_t o, QList<ZRExploreBaseItem*>& i,
                    ZRExploreServiceSession* s) override {
+    ++listReads;
     return mReal->readCopy(k, o, i, s);
   }
   int32_t readCopy(const QString& g, int32_t o, ZRExploreBaseItem*& i, ZRExploreServiceSession* s) override {

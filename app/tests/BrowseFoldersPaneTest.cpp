@@ -2,7 +2,7 @@
 // shown in and what is announced, the selection kept across rebuilds, removals and offline
 // volumes, expansion and the pane's height, the context menu, drops (hostile ones too),
 // publishing and catalogue messages, and catalogued folders made and removed.
-#include "AppTestSupport.h"
+#include "AlbumTestSupport.h"
 
 #include "BRAlbumsPublishHooks.h"
 #include "BRCatalogCmd.h"
@@ -346,6 +346,20 @@ TEST_F(browse_folders_pane, AFolderChosenInACollapsedSourceIsRememberedAcrossARe
   EXPECT_TRUE(pane->pendingSelections().isEmpty());
 }
 
+TEST_F(browse_folders_pane, ThePaneDrawsItsSectionsRowsAndDropRow) {
+  tripWorld();
+  mPane->foldersTree()->expand(mFavorite);
+  mPane->onFolderClicked(child(mFavorite, QStringLiteral("Day 1")));
+  mPane->resize(260, 420);
+  QCoreApplication::processEvents();
+  const QImage shot = mPane->grab().toImage();
+  shot.save(qEnvironmentVariable("ZR_TEST_HOME") + QStringLiteral("/folders-pane.png"));
+  QSet<QRgb> colours;
+  for (int y = 0; y < shot.height(); y += 2)
+    for (int x = 0; x < shot.width(); x += 2) colours.insert(shot.pixel(x, y));
+  EXPECT_GT(colours.size(), 8);
+}
+
 // ---- Keeping the selection ---------------------------------------------------------------------------------------------
 
 using browse_folders_pane_keep = PaneWorld;
@@ -668,7 +682,7 @@ TEST_F(browse_folders_pane_menu, DropsAreWorkedOutFromLocalFilesOnlyAndNeverInto
       {"web addresses, other hosts, relative and NUL names",
        {QUrl(QStringLiteral("https://example.com/x.jpg")), QUrl(QStringLiteral("file://server/share/x.jpg")),
         QUrl(QStringLiteral("file:relative.jpg")), QUrl(QStringLiteral("file:///tmp/a%00b")), QUrl(QStringLiteral("ftp://h/x")),
-        QUrl()},
+        QUrl(QStringLiteral("file::///../")), QUrl()},
        true, false, folderRow, b, BRFoldersPaneDrop::kNothing, {}},
       {"nothing", {}, true, false, folderRow, b, BRFoldersPaneDrop::kNothing, {}},
   };
@@ -931,6 +945,91 @@ TEST_F(browse_folders_pane_favorites, CataloguingBehindTheProgressWindowUsesTheS
   MavrelProgressMgr::sharedInstance()->runProgress();
   MavrelProgressMgr::sharedInstance()->endProgress();
   EXPECT_FALSE(MavrelProgressMgr::sharedInstance()->progressRunning());
+}
+
+// ---- M3: catalogue "Trip" through the pane -----------------------------------------------------------------
+
+// Gathers the catalogue's messages on its own thread.
+class GatheringListener : public ZRExploreService::Listener {
+ public:
+  void message(const QList<ZRExploreServiceChange>& messages) override {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mChanges << messages;
+  }
+  QList<ZRExploreServiceChange> all() {
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mChanges;
+  }
+
+ private:
+  std::mutex mMutex;  // guards mChanges: taken by the notification thread and the test
+  QList<ZRExploreServiceChange> mChanges;
+};
+
+class browse_folders_pane_m3 : public albumtest::AlbumWorld {
+ protected:
+  bool catalogued(const QString& path) {
+    ZRExplorePhoto* photo = nullptr;
+    service()->readPhotoCopy(path, photo);
+    if (photo == nullptr) return false;
+    photo->Release();
+    return true;
+  }
+  // Runs the event loop until the condition holds, for at most ten seconds.
+  static bool waitFor(const std::function<bool()>& condition) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition() && timer.elapsed() < 10000) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+      QThread::msleep(5);
+    }
+    return condition();
+  }
+};
+
+TEST_F(browse_folders_pane_m3, CataloguingTripThroughThePaneRunsItsBadgeToTheEndAndFollowsTheFolder) {
+  const QString trip = QDir(root()).canonicalPath() + QStringLiteral("/Trip");
+  for (const char* name : {"IMG_1.jpg", "IMG_2.jpg", "Day 2/IMG_3.jpg"}) albumtest::writePhoto(trip + QLatin1Char('/') + QLatin1String(name));
+  BRFoldersPane* pane = mController->foldersPane();
+  ASSERT_NE(nullptr, pane);
+  GatheringListener listener;
+  service()->addListener(&listener, 0);
+  {
+    apptest::ScopedAnswerer answer({0});  // "Add"
+    pane->addFavoriteSource(ZRQtPath(trip, true));
+    ASSERT_EQ(1u, answer.requests.size());
+    EXPECT_EQ(QStringLiteral("Add Cataloged Folder"), answer.requests[0].text);
+  }
+  BRFoldersPaneModel* model = pane->model();
+  const QModelIndex favourite = model->getFavorite(ZRQtPath(trip, true));
+  ASSERT_TRUE(favourite.isValid());
+  EXPECT_EQ(favourite, pane->selectedIndex());
+  EXPECT_EQ(trip, mController->currentFolder().text());
+  EXPECT_EQ((BRPhotoSource(ZRQtPath(trip, true), kBRSourceTypeFavorite)), mController->photoSource());
+
+  // The cataloguing runs in the background to its end; the pane takes its messages.
+  ASSERT_TRUE(waitFor([&] { return !pane->cataloguer()->busy(); }));
+  ASSERT_TRUE(waitFor([&] {
+    for (const ZRExploreServiceChange& change : listener.all())
+      if (change.kind() == kExploreMessageCatalogRootEnd && change.key().show() == trip) return true;
+    return false;
+  }));
+  ASSERT_TRUE(waitFor([&] { return pane->pendingMessageCount() == 0; }));
+  bool begun = false;
+  for (const ZRExploreServiceChange& change : listener.all())
+    begun = begun || (change.kind() == kExploreMessageCatalogRootBegin && change.key().show() == trip);
+  EXPECT_TRUE(begun);
+  EXPECT_FALSE(model->isRootPathBeingCataloged(ZRQtPath(trip, true)));
+  EXPECT_EQ(0, model->data(model->getFavorite(ZRQtPath(trip, true)), BRFoldersPaneModel::kBadgeRole).toInt());
+  EXPECT_TRUE(catalogued(trip + QStringLiteral("/IMG_1.jpg")));
+  EXPECT_TRUE(catalogued(trip + QStringLiteral("/Day 2/IMG_3.jpg")));
+
+  // Another program puts a photo there: the catalogue takes it and the grid is refreshed.
+  mRefreshes.clear();
+  albumtest::writePhoto(trip + QStringLiteral("/IMG_9.jpg"));
+  EXPECT_TRUE(waitFor([&] { return catalogued(trip + QStringLiteral("/IMG_9.jpg")); }));
+  EXPECT_TRUE(waitFor([&] { return !mRefreshes.isEmpty(); }));
+  service()->removeListener(&listener);
 }
 
 }  // namespace

@@ -270,9 +270,10 @@ TEST_F(doc_layers, MovesAndAttributesAreUndoneExactly) {
     QStringList expected;
   };
   const Case cases[] = {
-      {{1, 2}, 4, {"L0", "L3", "L4", "L5", "L1", "L2"}},
+      // The destination is a gap of the list as it stands: the layers end around it.
+      {{1, 2}, 4, {"L0", "L3", "L1", "L2", "L4", "L5"}},
       {{4}, 0, {"L4", "L0", "L1", "L2", "L3", "L5"}},
-      {{0, 5}, 2, {"L1", "L2", "L0", "L5", "L3", "L4"}},
+      {{0, 5}, 2, {"L1", "L0", "L5", "L2", "L3", "L4"}},
   };
   for (const Case& c : cases) {
     KLDoc* doc = sixLayers(true);

@@ -150,6 +150,12 @@ int32_t ZRQtPathUtils::moveFile(const ZRQtPath& from, const ZRQtPath& to) {
   return zrqt::moveItemNoReplace(QFile::encodeName(from.text()), QFile::encodeName(to.text()));
 }
 
+ZRQtPath ZRQtPathUtils::createTemporaryPathFor(const ZRQtPath& destination) {
+  if (destination.isEmpty()) return ZRQtPath();
+  const QByteArray temporary = zrqt::temporarySiblingOf(QFile::encodeName(destination.text()));
+  return temporary.isEmpty() ? ZRQtPath() : ZRQtPath(QFile::decodeName(temporary), destination.isFolder());
+}
+
 int32_t ZRQtPathUtils::deleteItem(const ZRQtPath& path) {
   CFHolder<CFURLRef> url(loggedURL(path));
   if (!url.get()) return kZRBadArgumentErr;

@@ -68,6 +68,10 @@ class ZRQTCORE_EXPORT ZRQtPathUtils {
   // refused (EINVAL).
   static int32_t copyFile(const ZRQtPath& from, const ZRQtPath& to);
   static int32_t moveFile(const ZRQtPath& from, const ZRQtPath& to);
+  // A hidden name beside `destination`, in its folder, that names no item now: where a
+  // copy can be made whole before it is renamed into the destination's place. Empty for an
+  // empty path.
+  static ZRQtPath createTemporaryPathFor(const ZRQtPath& destination);
   // Removes a file, or a folder with its contents (links are not followed); a missing
   // item is success.
   static int32_t deleteItem(const ZRQtPath& path);

@@ -1,0 +1,17 @@
+// BRFileOpUndoCmdProxy: stands on the browse module's undo stack for the latest operation of
+// the file-operation service, so that the browse module's Undo and Redo reach that
+// service's own history. No text, no data. Main thread.
+#pragma once
+
+#include <QUndoCommand>
+
+class BRFileOpUndoCmdProxy : public QUndoCommand {
+ public:
+  BRFileOpUndoCmdProxy() = default;
+  void undo() override;
+  // The push's first redo: the service's command has just run; nothing runs again.
+  void redo() override;
+
+ private:
+  bool mPushed = false;
+};

@@ -1,0 +1,130 @@
+#include "KLExploreItemAndDescendants.h"
+
+#include <ZRQtCore/ZRExploreBaseItem.h>
+#include <ZRQtCore/ZRExploreMetadataLocker.h>
+#include <ZRQtCore/ZRExploreMetadataProperties.h>
+#include <ZRQtCore/ZRExplorePhoto.h>
+#include <ZRQtCore/ZRExploreService.h>
+#include <ZRQtCore/ZRNDPresetWrapper.h>
+#include <ZRQtCore/ZRNDService.h>
+
+#include <ZRCore/ZRErrors.h>
+#include <ZRCore/ZRLog.h>
+
+namespace {
+
+// The code of a missing catalogue service in the file operations.
+constexpr int32_t kNoCatalogueErr = 1036;
+
+int32_t logged(int32_t code, int line) {
+  if (code != 0 && code != kUserCancelledErr) ZRLogEvent(code, __FILE__, line);
+  return code;
+}
+
+// Holds one reference to the settings service for the length of a call.
+class NDReference {
+ public:
+  NDReference() : mService(ZRNDService::sharedInstanceAddRef()) {}
+  NDReference(const NDReference&) = delete;
+  NDReference& operator=(const NDReference&) = delete;
+  ~NDReference() {
+    if (mService) mService->Release();
+  }
+  ZRNDService* get() const { return mService; }
+
+ private:
+  ZRNDService* mService;
+};
+
+}  // namespace
+
+KLExploreItemAndDescendants& KLExploreItemAndDescendants::operator=(const KLExploreItemAndDescendants& other) {
+  if (this != &other) copy(other);
+  return *this;
+}
+
+void KLExploreItemAndDescendants::releaseItemsAndDescendants() {
+  for (ZRExploreBaseItem* item : mItems) item->Release();
+  mItems.clear();
+  for (const auto& types : mSettings)
+    for (ZRNDPresetWrapper* wrapper : types) wrapper->Release();
+  mSettings.clear();
+}
+
+void KLExploreItemAndDescendants::copy(const KLExploreItemAndDescendants& other) {
+  // Retain first: `other` may share what this releases.
+  for (ZRExploreBaseItem* item : other.mItems) item->AddRef();
+  for (const auto& types : other.mSettings)
+    for (ZRNDPresetWrapper* wrapper : types) wrapper->AddRef();
+  const QList<ZRExploreBaseItem*> items = other.mItems;
+  const QMap<QString, QMap<QString, ZRNDPresetWrapper*>> settings = other.mSettings;
+  releaseItemsAndDescendants();
+  mItems = items;
+  mSettings = settings;
+}
+
+int32_t KLExploreItemAndDescendants::saveItemAndDescendants(const ZRQtPath& path) {
+  if (path.isEmpty()) return logged(kZRBadArgumentErr, __LINE__);
+  releaseItemsAndDescendants();
+  ZRExploreService* catalogue = ZRExploreService::sharedInstance();
+  if (!catalogue) return logged(kNoCatalogueErr, __LINE__);
+  int32_t result = catalogue->getExploreItemAndDescendants(path, mItems);
+  if (result != 0) return logged(result, __LINE__);
+  NDReference settings;
+  if (!settings.get()) return 0;  // no settings to save
+  for (ZRExploreBaseItem* item : mItems) {
+    if (item->type() != kExploreItemTypePhoto) continue;
+    const QString guid = item->guid();
+    QList<QString> types;
+    result = settings.get()->getSettingTypesForPhoto(guid, types);
+    if (result != 0) return logged(result, __LINE__);
+    for (const QString& type : types) {
+      ZRNDPresetWrapper* wrapper = nullptr;
+      result = settings.get()->getSettingForPhotoCopy(guid, type, wrapper);
+      if (result != 0) return logged(result, __LINE__);
+      if (!wrapper) continue;
+      if (ZRNDPresetWrapper* old = mSettings[guid].value(type, nullptr)) old->Release();
+      mSettings[guid].insert(type, wrapper);
+    }
+  }
+  return 0;
+}
+
+int32_t KLExploreItemAndDescendants::restoreItemAndDescendants() const {
+  ZRExploreService* catalogue = ZRExploreService::sharedInstance();
+  if (!catalogue) return logged(kNoCatalogueErr, __LINE__);
+  NDReference settings;
+  for (ZRExploreBaseItem* saved : mItems) {
+    // Stored as a new record: a copy without its old key, so the snapshot can be played
+    // back again. Its metadata counts as changed, so the catalogue stores it with it.
+    ZRExploreBaseItem* item = saved->createCopy();
+    item->setID(ZRExploreKey());
+    if (auto* photo = dynamic_cast<ZRExplorePhoto*>(item)) {
+      if (ZRExploreMetadataProperties* properties = photo->getMetadataProperties()) {
+        {
+          ZRExploreMetadataLocker lock(properties);
+          properties->setModified(true);
+        }
+        properties->Release();
+      }
+    }
+    QString errorText;
+    int32_t result = catalogue->update(item, kExploreUpdateItem, nullptr, errorText);
+    if (result == 0 && item->parent().isValid()) result = catalogue->reparent(item);
+    const QString guid = item->guid();
+    const bool isPhoto = item->type() == kExploreItemTypePhoto;
+    item->Release();
+    if (result != 0) return logged(result, __LINE__);
+    if (!isPhoto || !settings.get()) continue;
+    // The catalogue keeps the guid unless another record took it meanwhile; the settings
+    // go to the guid the record has now.
+    const QMap<QString, ZRNDPresetWrapper*> types = mSettings.value(saved->guid());
+    for (auto it = types.constBegin(); it != types.constEnd(); ++it) {
+      result = settings.get()->setSettingForPhoto(guid, it.key(), it.value(), false, QString());
+      if (result != 0) return logged(result, __LINE__);
+    }
+    result = settings.get()->updateSidecar(guid, true, false);
+    if (result != 0) return logged(result, __LINE__);
+  }
+  return 0;
+}

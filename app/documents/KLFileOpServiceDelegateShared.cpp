@@ -1,0 +1,315 @@
+#include "KLFileOpServiceDelegateShared.h"
+
+#include "BRController.h"
+#include "BRGridController.h"
+#include "BRModelAdaptor.h"
+#include "BRPlugin.h"
+#include "KLFileOpService.h"
+#include "KLFileUtils.h"
+#include "KLHostConfig.h"
+#include "KLMainWindow.h"
+#include "KLOpenInfo.h"
+#include "KLUtils.h"
+
+#include <ZRQtCore/ZRExploreService.h>
+#include <ZRQtCore/ZRPreviewSvc.h>
+#include <ZRWidgets/MavrelBrowserController.h>
+#include <ZRWidgets/MavrelCommonObjectModel.h>
+#include <ZRWidgets/MavrelMessageBox.h>
+
+#include <ZRCore/ZRErrors.h>
+#include <ZRCore/ZRLog.h>
+
+#include <QMap>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+void logFailure(int32_t code, int line) {
+  if (code != 0 && code != kUserCancelledErr) ZRLogEvent(code, __FILE__, line);
+}
+
+QStringList texts(const QList<ZRQtPath>& paths) {
+  QStringList list;
+  for (const ZRQtPath& path : paths)
+    if (!path.isEmpty()) list.append(path.text());
+  return list;
+}
+
+}  // namespace
+
+KLFileOpServiceDelegateShared::~KLFileOpServiceDelegateShared() { QObject::disconnect(mDropConnection); }
+
+QWidget* KLFileOpServiceDelegateShared::parentWindow() { return KLMainWindow::sInstance; }
+
+bool KLFileOpServiceDelegateShared::isBrowseGrid() const {
+  return mController != nullptr && mBrowser && mBrowser == mController->gridController();
+}
+
+void KLFileOpServiceDelegateShared::activate() {
+  KLFileOpService::sharedInstance()->setDelegate(this);
+  QObject::disconnect(mDropConnection);
+  if (mBrowser)
+    mDropConnection = connect(mBrowser.data(), &MavrelBrowserController::browserDropSignal, this,
+                              &KLFileOpServiceDelegateShared::onBrowserDropSignal);
+}
+
+void KLFileOpServiceDelegateShared::deactivate() {
+  KLFileOpService* service = KLFileOpService::sharedInstance();
+  if (service->delegate() == this) service->setDelegate(nullptr);
+  QObject::disconnect(mDropConnection);
+}
+
+// ---- Drops ---------------------------------------------------------------------------------------
+
+void KLFileOpServiceDelegateShared::onBrowserDropSignal(const MavrelFileOpMsg& message) {
+  QStringList dropped;
+  for (const ZRQtPath& path : message.sourcePaths())
+    if (!path.isEmpty() && path.text().startsWith(QLatin1Char('/'))) dropped.append(path.text());
+  KLOpenInfo request(dropped);
+  if (!request.mPresetPackages.isEmpty()) {
+    // Preset packages are installed by the module manager's package installer, which is not
+    // part of this program yet: the drop copies nothing.
+    ZRLogUTF8("File drop: %d preset package(s) not installed here\n", static_cast<int>(request.mPresetPackages.size()));
+    return;
+  }
+  if (!request.mPresetFiles.isEmpty()) {
+    mPendingPresets = request.mPresetFiles;
+    QTimer::singleShot(30, this, &KLFileOpServiceDelegateShared::onImportPresets);
+    return;
+  }
+  QList<ZRQtPath> paths;
+  for (const ZRQtPath& path : message.sourcePaths())
+    if (!path.isEmpty() && path.text().startsWith(QLatin1Char('/'))) paths.append(path);
+  KLFileOpItemGroups* groups = KLFileUtils::createFileOperation(paths, ZRQtPath(message.targetPath().text(), true));
+  KLFileOpService* service = KLFileOpService::sharedInstance();
+  int32_t result = 0;
+  if (message.fileOpCode() == MavrelFileOpMsg::kFileOpCopy) result = service->copySelection(groups);
+  else if (message.fileOpCode() == MavrelFileOpMsg::kFileOpMove) result = service->moveSelection(groups);
+  groups->Release();
+  logFailure(result == -1 ? 0 : result, __LINE__);
+  if (mController) BRPlugin::sharedInstance()->addFileOpServiceUndoProxy();
+}
+
+void KLFileOpServiceDelegateShared::onImportPresets() {
+  if (mPendingPresets.isEmpty()) return;
+  // The module manager's import of preset files is not part of this program yet; the
+  // files are named in the log and left alone.
+  ZRLogUTF8("File drop: %d preset file(s) not imported here\n", static_cast<int>(mPendingPresets.size()));
+  mPendingPresets.clear();
+}
+
+// ---- Begin and end -------------------------------------------------------------------------------
+
+int32_t KLFileOpServiceDelegateShared::fileOperationBegin(KLFileOpMsg& message) {
+  const QList<ZRQtPath> folders = message.sourceItemFolders();
+  ZRExploreService* catalogue = ZRExploreService::sharedInstance();
+  ZRExploreDSWatcher* watcher = catalogue ? catalogue->dataSourceWatcher() : nullptr;
+  if (watcher && watcher->fileOperationBegin() == 0) mWatcherPaused = true;
+  const KLFileOpCmd command = message.command();
+  auto* grid = qobject_cast<BRGridController*>(mBrowser.data());
+  if (command == kFileOpCmdMove || command == kFileOpCmdRecycle || command == kFileOpCmdDelete) {
+    if (!folders.isEmpty()) {
+      if (grid) grid->nonShareableFileOpBegin();
+      if (watcher)
+        for (const ZRQtPath& folder : folders) watcher->fileOperationRemovesFolder(folder);
+    }
+  } else if (command == kFileOpCmdRename) {
+    ZRPreviewSvc* previews = ZRPreviewSvc::sharedInstance();
+    if (previews && previews->pause() == 0) mPreviewsPaused = true;
+    if (!folders.isEmpty() && grid) grid->nonShareableFileOpBegin();
+  }
+  return 0;
+}
+
+int32_t KLFileOpServiceDelegateShared::fileOperationEnd(KLFileOpMsg&) {
+  // Whatever the operation's result: every pause of its begin is resumed here.
+  if (mPreviewsPaused) {
+    mPreviewsPaused = false;
+    if (ZRPreviewSvc* previews = ZRPreviewSvc::sharedInstance()) previews->resume();
+  }
+  if (mWatcherPaused) {
+    mWatcherPaused = false;
+    ZRExploreService* catalogue = ZRExploreService::sharedInstance();
+    if (ZRExploreDSWatcher* watcher = catalogue ? catalogue->dataSourceWatcher() : nullptr)
+      watcher->fileOperationEnd(true);
+  }
+  return 0;
+}
+
+// ---- Completion ----------------------------------------------------------------------------------
+
+int32_t KLFileOpServiceDelegateShared::fileOperationComplete(KLFileOpMsg& message) {
+  switch (message.command()) {
+    case kFileOpCmdCopy:
+    case kFileOpCmdMove: return copyMoveCompletion(message);
+    case kFileOpCmdRecycle:
+    case kFileOpCmdDelete: return recycleCompletion(message);
+    case kFileOpCmdRestoreRecycle: return restoreCompletion(message);
+    case kFileOpCmdCreateFolder: return folderCompletion(message);
+    case kFileOpCmdRename: return renameCompletion(message);
+    default: return 0;
+  }
+}
+
+int32_t KLFileOpServiceDelegateShared::updatePath(KLFileOpItem* item) {
+  ZRExploreService* catalogue = ZRExploreService::sharedInstance();
+  if (!catalogue) return 1036;
+  if (item->destination().isEmpty()) return 0;
+  // The operation has moved the records already; a second call finds nothing to move.
+  const int32_t result = catalogue->updatePath(item->fullPath(), item->destination());
+  if (result != 0) return result;
+  if (mBrowser && mController) {
+    if (BRGridController* grid = mController->gridController()) grid->scheduleRefreshGrid(100);
+    if (MavrelCommonObjectModel* model = mBrowser->model()) model->updateModelMapPath(item->fullPath(), item->destination());
+  }
+  if (mController) mController->removePhotoFromDiskCache(item->fullPath());
+  return 0;
+}
+
+void KLFileOpServiceDelegateShared::setSelectionForTransaction(KLFileOpMsg& message, bool clearFirst) {
+  if (!mBrowser || !message.resultItems()) return;
+  const QStringList destinations = texts(message.resultItems()->finalPaths());
+  if (destinations.isEmpty()) return;
+  if (clearFirst) mBrowser->clearBrowserItemSelection();
+  mBrowser->setBrowserItemsSelectedByPath(destinations, kZRSelectionStateSelected, true);
+  const QList<ZRExploreKey> selected = mBrowser->sortedSelectionKeys();
+  if (!selected.isEmpty()) mBrowser->ensureItemVisible(selected.first());
+}
+
+void KLFileOpServiceDelegateShared::removeSelectionForTransaction(KLFileOpMsg& message) {
+  if (!mBrowser || !message.resultItems()) return;
+  mBrowser->setBrowserItemsSelectedByPath(texts(message.resultItems()->fullPaths(kFileOpRolePrimary)),
+                                          kZRSelectionStateSelected, true);
+}
+
+void KLFileOpServiceDelegateShared::updateViewImmediate(KLFileOpMsg&) {
+  if (mBrowser && mBrowser->model()) mBrowser->modelUpdatedSlot(mBrowser->model()->getID());
+}
+
+int32_t KLFileOpServiceDelegateShared::copyMoveCompletion(KLFileOpMsg& message) {
+  KLFileOpItemGroups* groups = message.resultItems();
+  if (!groups) return 0;
+  if (message.command() == kFileOpCmdMove)
+    for (KLFileOpItemGroup* group : groups->groups())
+      for (KLFileOpItem* item : group->items()) updatePath(item);
+  setSelectionForTransaction(message, true);
+  if (mController) mController->openGridView();
+  return 0;
+}
+
+int32_t KLFileOpServiceDelegateShared::recycleCompletion(KLFileOpMsg& message) {
+  int32_t result = 0;
+  KLFileOpItemGroups* groups = message.resultItems();
+  if (groups) {
+    // Only what went: a photo that stayed keeps its place in the grid.
+    QList<ZRQtPath> paths;
+    for (const KLFileOpItemGroup* group : groups->groups())
+      for (const KLFileOpItem* item : group->items())
+        if (item->role() == kFileOpRolePrimary && (item->done() || !item->destination().isEmpty()) &&
+            !item->fullPath().exists())
+          paths.append(item->fullPath());
+    QMap<QString, ZRExploreKey> keys;
+    for (const ZRQtPath& path : paths)
+      keys.insert(path.text(), mBrowser && mBrowser->model() ? mBrowser->model()->getObjectIDByPath(path) : ZRExploreKey());
+    if (mBrowser && paths.size() >= mBrowser->browserSelectionCount()) mBrowser->advanceSelectionAfterItemRemoval(keys.values());
+    ZRExploreService* catalogue = ZRExploreService::sharedInstance();
+    ZRPreviewSvc* previews = ZRPreviewSvc::sharedInstance();
+    for (auto it = keys.constBegin(); it != keys.constEnd(); ++it) {
+      const ZRQtPath path(it.key(), false);
+      if (mController && mController->currentFolder().text() == path.text()) mController->jumpToParentDir();
+      if (mBrowser) mBrowser->removeBrowserItemSelectionByKeyNoEmit(it.value());
+      if (catalogue) {
+        ZRExploreKey key;
+        if (catalogue->keyFromPath(path, key) == 0 && key.isValid()) result = catalogue->remove(key, false);
+        logFailure(result, __LINE__);
+      }
+      if (previews) previews->removePreview(path);
+      if (mController) mController->removePhotoFromDiskCache(path);
+    }
+  }
+  if (mController) {
+    if (BRGridController* grid = mController->gridController()) grid->scheduleRefreshGrid(100);
+  } else if (mBrowser) {
+    mBrowser->scheduleReinitGrid();
+  }
+  return result;
+}
+
+int32_t KLFileOpServiceDelegateShared::restoreCompletion(KLFileOpMsg& message) {
+  if (!message.firstResultItem()) return 0;
+  updateViewImmediate(message);
+  if (mController && mBrowser) {
+    mBrowser->setBrowserItemsSelectedByPath(texts(message.resultItems()->fullPaths(kFileOpRolePrimary)),
+                                            kZRSelectionStateSelected, true);
+    if (BRGridController* grid = mController->gridController()) grid->scheduleRefreshGrid(100);
+  }
+  return 0;
+}
+
+int32_t KLFileOpServiceDelegateShared::folderCompletion(KLFileOpMsg& message) {
+  if (!message.firstResultItem()) return 0;
+  updateViewImmediate(message);
+  return 0;
+}
+
+int32_t KLFileOpServiceDelegateShared::renameCompletion(KLFileOpMsg& message) {
+  int32_t result = 0;
+  KLFileOpItemGroups* groups = message.resultItems();
+  ZRExploreService* catalogue = ZRExploreService::sharedInstance();
+  ZRPreviewSvc* previews = ZRPreviewSvc::sharedInstance();
+  if (groups) {
+    for (KLFileOpItemGroup* group : groups->groups()) {
+      for (KLFileOpItem* item : group->items()) {
+        const ZRQtPath& source = item->fullPath();
+        const ZRQtPath& destination = item->destination();
+        // Only what was renamed; a photo's sidecars follow the photo.
+        if (destination.isEmpty() || source.isEmpty() || source.isXMP() || source.isCorvane()) continue;
+        ZRExploreKey oldKey, newKey;
+        if (catalogue) {
+          catalogue->keyFromPath(source, oldKey);
+          catalogue->keyFromPath(destination, newKey);
+          if (source.isFolder())
+            if (ZRExploreDSWatcher* watcher = catalogue->dataSourceWatcher())
+              watcher->fileOperationMovesFolder(source, destination);
+        }
+        if (previews) previews->updateUrl(source, destination);
+        if (mController) mController->removePhotoFromDiskCache(source);
+        if (catalogue) logFailure(catalogue->updatePath(source, destination), __LINE__);
+        if (mBrowser && oldKey.isValid() && newKey.isValid() && mBrowser->gridKeysContains(oldKey)) {
+          result = mBrowser->rename(oldKey, newKey, false);
+          logFailure(result, __LINE__);
+        }
+        if (source.isFolder() && mController && isBrowseGrid())
+          if (BRGridController* grid = mController->gridController()) grid->updateViewAfterRename(newKey);
+        if (source.isFolder()) break;  // a folder group: its first item
+      }
+    }
+  }
+  if (mBrowser) mBrowser->scheduleReinitGrid();
+  return result;
+}
+
+// ---- Write check ---------------------------------------------------------------------------------
+
+bool KLFileOpServiceDelegateShared::isPathWriteable(const ZRQtPath& path) {
+  const bool writeable = KLUtils::isPathWriteable(path);
+  if (writeable) return true;
+  const bool extras = mController && mController->modelAdaptor() && mController->modelAdaptor()->isExtrasPath(path);
+  if (extras) {
+    const QString product = KLHostConfig::sharedInstance()->productName();
+    MavrelMessageBox box(QMessageBox::Warning, tr("The folder cannot be changed, it is used by %1").arg(product),
+                         tr("The folder contains extras (presets, borders, textures, etc.) that %1 uses.\n\nTo modify "
+                            "them use the Extras Manager.")
+                             .arg(product),
+                         QMessageBox::Ok | QMessageBox::Cancel, parentWindow());
+    box.button(QMessageBox::Ok)->setText(tr(" Manage Extras... "));
+    box.button(QMessageBox::Cancel)->setText(tr("Ok"));
+    // The extras manager is not part of this program yet: the box only explains.
+    box.exec();
+  } else {
+    KLFileOpService::sharedInstance()->warnPermissionDenied(true);
+  }
+  return false;
+}

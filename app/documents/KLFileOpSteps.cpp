@@ -1,0 +1,446 @@
+// KLFileOp: the steps the operations share: counting and copying files and folders,
+// deleting and moving with the catalogue records and settings, and sending what is in the
+// way of a "Replace" to the trash.
+#include "KLFileOp.h"
+
+#include <ZRQtCore/ZRExploreBaseItem.h>
+#include <ZRQtCore/ZRExploreMetadataLocker.h>
+#include <ZRQtCore/ZRExploreMetadataProperties.h>
+#include <ZRQtCore/ZRExplorePhoto.h>
+#include <ZRQtCore/ZRExploreService.h>
+#include <ZRQtCore/ZRNDService.h>
+#include <ZRQtCore/ZRPreviewSvc.h>
+#include <ZRQtCore/ZRQtPathUtils.h>
+
+#include <ZRCore/ZRErrors.h>
+#include <ZRCore/ZRLog.h>
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <sys/stat.h>
+
+namespace {
+
+constexpr int32_t kNoCatalogueErr = 1036;
+
+int32_t logged(int32_t code, int line) {
+  if (code != 0 && code != kUserCancelledErr) ZRLogEvent(code, __FILE__, line);
+  return code;
+}
+
+// Whether anything, even a link that leads nowhere, is at the path.
+bool taken(const ZRQtPath& path) {
+  struct stat info;
+  return ::lstat(QFile::encodeName(path.text()).constData(), &info) == 0;
+}
+
+ZRQtPath child(const ZRQtPath& folder, const QString& name, bool isFolder) {
+  ZRQtPath path(folder.text(), true);
+  if (!path.append(name, isFolder)) return ZRQtPath();
+  return path;
+}
+
+// Holds one reference to a shared service for the length of a step.
+template <typename Service>
+class Reference {
+ public:
+  Reference() : mService(Service::sharedInstanceAddRef()) {}
+  Reference(const Reference&) = delete;
+  Reference& operator=(const Reference&) = delete;
+  ~Reference() {
+    if (mService) mService->Release();
+  }
+  Service* get() const { return mService; }
+
+ private:
+  Service* mService;
+};
+
+// The suffix an item of a group ends in: a settings sidecar the service's extension.
+QString suffixOf(const KLFileOpItem* item) {
+  if (item->fullPath().isCorvane()) return ZRNDService::kSidecarExtension.mid(1);
+  return item->fullPath().suffix();
+}
+
+}  // namespace
+
+// ---- Unique names for a group -------------------------------------------------------------------
+
+namespace {
+
+// The base name under which every file of the group is free in the folder: the primary's
+// own, then " 1", " 2", ... (the sidecars keep their photo's name).
+QString uniqueBaseFor(const KLFileOpItemGroup* group, const ZRQtPath& folder) {
+  const KLFileOpItem* primary = group->findPrimaryFile();
+  const QString base = primary ? primary->fullPath().baseName() : QString();
+  for (int n = 0; n < 100000; ++n) {
+    const QString candidate = n == 0 ? base : QStringLiteral("%1 %2").arg(base).arg(n);
+    bool free = !candidate.isEmpty();
+    for (const KLFileOpItem* item : group->items()) {
+      const QString suffix = suffixOf(item);
+      const ZRQtPath path = child(folder, suffix.isEmpty() ? candidate : candidate + QLatin1Char('.') + suffix, false);
+      if (path.isEmpty() || taken(path)) {
+        free = false;
+        break;
+      }
+    }
+    if (free) return candidate;
+  }
+  return QString();
+}
+
+// Where a file of a group that keeps both (resolution 1) goes.
+ZRQtPath uniqueFileDestination(const KLFileOpItemGroup* group, const KLFileOpItem* item, const ZRQtPath& folder) {
+  if (!group->isFile() || group->findPrimaryFile() == nullptr)
+    return ZRQtPathUtils::createPathWithUniqueName(ZRQtPath(folder.text(), true), item->fileName(), true);
+  const QString base = uniqueBaseFor(group, folder);
+  if (base.isEmpty()) return ZRQtPath();
+  const QString suffix = suffixOf(item);
+  return child(folder, suffix.isEmpty() ? base : base + QLatin1Char('.') + suffix, false);
+}
+
+}  // namespace
+
+// ---- Counting ---------------------------------------------------------------------------------
+
+int32_t KLFileOp::loadGroups(KLFileOpItemGroups* groups) {
+  mTotalFiles = 0;
+  if (!groups) return 0;
+  for (KLFileOpItemGroup* group : groups->groups())
+    if (const int32_t result = loadGroup(group)) return result;
+  return 0;
+}
+
+int32_t KLFileOp::loadGroup(KLFileOpItemGroup* group) {
+  if (group->isFile()) {
+    ++mTotalFiles;
+    return 0;
+  }
+  for (KLFileOpItem* item : group->items()) {
+    if (item->isFile()) {
+      ++mTotalFiles;
+    } else if (const int32_t result = loadItem(item)) {
+      return result;
+    }
+  }
+  return 0;
+}
+
+int32_t KLFileOp::loadItem(KLFileOpItem* folder) {
+  // Links are left where they are: a copy takes what is in the folder, never what a link
+  // leads to. Hidden entries stay behind too.
+  const QFileInfoList entries =
+      QDir(folder->fullPath().text()).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::System,
+                                                    QDir::Unsorted);
+  for (const QFileInfo& entry : entries) {
+    if (!mSynchronous) {
+      if (const int32_t result = reportProgress(0, QString())) return result;
+    }
+    if (entry.isSymLink()) continue;
+    const QString name = entry.fileName();
+    if (entry.isDir()) {
+      KLFileOpItem* sub = folder->childByName(name);
+      if (!sub) sub = folder->addChild(ZRQtPath(entry.absoluteFilePath(), true));
+      if (const int32_t result = loadItem(sub)) return result;
+    } else if (entry.isFile()) {
+      if (folder->contains(name)) continue;
+      folder->addChild(ZRQtPath(entry.absoluteFilePath(), false));
+      ++mTotalFiles;
+    }
+  }
+  return 0;
+}
+
+// ---- Copying ----------------------------------------------------------------------------------
+
+int32_t KLFileOp::processGroups(KLFileOpItemGroups* groups) {
+  if (!groups) return 0;
+  for (KLFileOpItemGroup* group : groups->groups())
+    if (const int32_t result = processGroup(group)) return result;
+  return 0;
+}
+
+int32_t KLFileOp::processGroup(KLFileOpItemGroup* group) {
+  for (KLFileOpItem* item : group->items()) {
+    const int32_t result = item->isFolder() ? processFolder(group, item, group->destinationFolder())
+                                            : processFile(group, item, group->destinationFolder());
+    if (result != 0) return result;
+  }
+  return 0;
+}
+
+int32_t KLFileOp::processFile(KLFileOpItemGroup* group, KLFileOpItem* item, const ZRQtPath& destinationFolder) {
+  ZRQtPath destination = child(destinationFolder, item->fileName(), false);
+  if (destination.isEmpty()) return logged(kZRBadArgumentErr, __LINE__);
+  if (const int32_t result = reportProgress(mProcessed, item->fileName())) return result;
+  bool perform = true;
+  if (IFileOpSidecarTools* tools = item->sidecarTools()) {
+    if (const int32_t result = tools->copy(group, item, destination, perform)) return logged(result, __LINE__);
+  }
+  bool replace = false;
+  if (group->collides()) {
+    if (group->resolution() == kFileOpResolutionReplace && perform) {
+      replace = true;
+    } else if (group->resolution() == kFileOpResolutionUniqueName) {
+      if (IFileOpSidecarTools* tools = item->sidecarTools()) {
+        if (const int32_t result = tools->collision(group, item, destinationFolder, destination))
+          return logged(result, __LINE__);
+      } else {
+        destination = uniqueFileDestination(group, item, destinationFolder);
+        if (destination.isEmpty()) return logged(EEXIST, __LINE__);
+      }
+    }
+  }
+  item->setDone(perform);
+  int32_t result = 0;
+  if (perform) {
+    result = copyFile(item, destination, replace);
+  } else {
+    // The settings service writes the copied photo's sidecar there.
+    item->setDestinationSettingsSidecarExisted(taken(destination));
+    item->setDestination(destination);
+  }
+  const int32_t reported = reportProgress(mProcessed, item->fileName());
+  if (result == 0) ++mProcessed;
+  return result != 0 ? result : reported;
+}
+
+int32_t KLFileOp::processFolder(KLFileOpItemGroup* group, KLFileOpItem* item, const ZRQtPath& destinationFolder) {
+  ZRQtPath destination = child(destinationFolder, item->fileName(), true);
+  if (destination.isEmpty()) return logged(kZRBadArgumentErr, __LINE__);
+  if (group->collides()) {
+    if (group->resolution() == kFileOpResolutionUniqueName) {
+      destination = ZRQtPathUtils::createPathWithUniqueName(ZRQtPath(destinationFolder.text(), true),
+                                                            item->fileName(), false);
+      if (destination.isEmpty()) return logged(EEXIST, __LINE__);
+    } else if (group->resolution() == kFileOpResolutionReplace) {
+      if (const int32_t result = trashWhatIsInTheWay(item, destination)) return result;
+    }
+  }
+  // A folder is never merged into one that is there already: undoing the copy would take
+  // what was in it away as well.
+  if (taken(destination)) return logged(EEXIST, __LINE__);
+  if (const int32_t result = ZRQtPathUtils::createFolder(destination)) return logged(result, __LINE__);
+  // From here the folder is the operation's: undoing takes it away with what was copied.
+  item->setDestination(destination);
+  item->setDone(true);
+  QList<KLFileOpItem*> children;
+  for (int i = 0; i < item->numChildren(); ++i)
+    if (item->childAt(i)->role() != kFileOpRolePrimary) children.append(item->childAt(i));
+  for (int i = 0; i < item->numChildren(); ++i)
+    if (item->childAt(i)->role() == kFileOpRolePrimary) children.append(item->childAt(i));
+  // Inside a fresh folder nothing collides: the children are copied as they are.
+  auto* inside = new KLFileOpItemGroup();
+  for (KLFileOpItem* entry : children) {
+    const int32_t result =
+        entry->isFolder() ? processFolder(inside, entry, destination) : processFile(inside, entry, destination);
+    if (result != 0) {
+      inside->Release();
+      return result;
+    }
+  }
+  inside->Release();
+  return 0;
+}
+
+int32_t KLFileOp::copyFile(KLFileOpItem* item, const ZRQtPath& destination, bool replace) {
+  const ZRQtPath folder = destination.pathOnly();
+  const QString base = destination.baseName();
+  item->setDestinationXMPExisted(taken(child(folder, base + QStringLiteral(".xmp"), false)));
+  item->setDestinationSettingsSidecarExisted(taken(child(folder, base + ZRNDService::kSidecarExtension, false)));
+  int32_t result = 0;
+  if (replace && taken(destination)) {
+    // The copy is made whole under a temporary name first; only then does what is in the
+    // way go to the trash (undoably) and the copy take its place.
+    const ZRQtPath temporary = ZRQtPathUtils::createTemporaryPathFor(destination);
+    if (temporary.isEmpty()) return logged(EEXIST, __LINE__);
+    result = ZRQtPathUtils::copyFile(item->fullPath(), temporary);
+    if (result == 0) result = trashWhatIsInTheWay(item, destination);
+    if (result == 0) {
+      result = ZRQtPathUtils::moveFile(temporary, destination);
+      if (result != 0) {
+        item->setRestoresReplaced(true);
+        item->restoreReplaced();
+      }
+    }
+    if (result != 0) ZRQtPathUtils::deleteItem(temporary);
+  } else {
+    result = ZRQtPathUtils::copyFile(item->fullPath(), destination);
+  }
+  if (result != 0) return logged(result, __LINE__);
+  item->setDestination(destination);
+  if (item->role() != kFileOpRolePrimary) return 0;
+  result = assignNDE(item, destination);
+  if (result == 0) result = assignMetadata(item->fullPath(), destination);
+  if (result == 0) result = item->copyMetadata(item->fullPath(), destination);
+  return logged(result, __LINE__);
+}
+
+int32_t KLFileOp::assignNDE(KLFileOpItem* item, const ZRQtPath& destination) {
+  if (item->role() != kFileOpRolePrimary) return 0;
+  Reference<ZRExploreService> catalogue;
+  Reference<ZRNDService> settings;
+  if (!catalogue.get() || !settings.get()) return 0;
+  bool changed = false;
+  settings.get()->updateFromSidecarByPhotoPath(item->fullPath(), changed);
+  QString from;
+  int32_t result = catalogue.get()->guidFromPath(item->fullPath(), from);
+  if (result != 0 || from.isEmpty()) return result;
+  QString to;
+  result = catalogue.get()->guidFromPath(destination, to);
+  if (result != 0) return logged(result, __LINE__);
+  if (to.isEmpty()) {
+    ZRExploreBaseItem* made = nullptr;
+    bool isNew = false;
+    result = catalogue.get()->makePhoto(destination, made, isNew);
+    if (made) {
+      to = made->guid();
+      made->Release();
+    }
+    if (result != 0) return logged(result, __LINE__);
+  }
+  result = settings.get()->copySidecarMetadataForPhotos(from, to);
+  if (result == 0) result = settings.get()->copySettingsForPhotos(from, to);
+  return logged(result, __LINE__);
+}
+
+int32_t KLFileOp::assignMetadata(const ZRQtPath& source, const ZRQtPath& destination) {
+  if (source.isEmpty() || destination.isEmpty()) return logged(kZRBadArgumentErr, __LINE__);
+  Reference<ZRExploreService> catalogue;
+  if (!catalogue.get()) return 0;
+  ZRExploreKey key;
+  int32_t result = catalogue.get()->keyFromPath(source, key);
+  if (result != 0) return logged(result, __LINE__);
+  ZRExplorePhoto* from = nullptr;
+  result = catalogue.get()->readPhotoCopy(key, from);
+  if (result != 0) return logged(result, __LINE__);
+  if (!from) {
+    ZRExploreBaseItem* made = nullptr;
+    bool isNew = false;
+    result = catalogue.get()->makePhoto(source, made, isNew);
+    from = dynamic_cast<ZRExplorePhoto*>(made);
+    if (!from && made) made->Release();
+    if (result != 0) return logged(result, __LINE__);
+  }
+  if (!from) return logged(kZRUnexpectedErr, __LINE__);
+  ZRExploreBaseItem* made = nullptr;
+  bool isNew = false;
+  result = catalogue.get()->makePhoto(destination, made, isNew);
+  auto* to = dynamic_cast<ZRExplorePhoto*>(made);
+  if (result == 0 && to) {
+    if (ZRExploreMetadataProperties* properties = from->getMetadataProperties()) {
+      ZRExploreMetadataProperties* copy = nullptr;
+      {
+        ZRExploreMetadataLocker lock(properties);
+        copy = properties->createCopy();
+      }
+      copy->setModified(true);
+      to->setMetadataProperties(copy);
+      copy->Release();
+      properties->Release();
+    }
+    QString errorText;
+    result = catalogue.get()->update(to, kExploreUpdateMetadata, nullptr, errorText);
+    if (result == 0) {
+      Reference<ZRNDService> settings;
+      if (settings.get()) result = settings.get()->updateSidecar(to->guid(), true, false);
+    }
+  }
+  from->Release();
+  if (made) made->Release();
+  return logged(result, __LINE__);
+}
+
+// ---- Deleting and moving ------------------------------------------------------------------------
+
+int32_t KLFileOp::deleteFile(KLFileOpItem*, const ZRQtPath& path) {
+  if (path.isEmpty()) return logged(kZRBadArgumentErr, __LINE__);
+  const int32_t result = ZRQtPathUtils::deleteItem(path);
+  if (result == 0 || result == ENOENT || isNoSuchFileError(result)) return removeServiceData(path);
+  return logged(result, __LINE__);
+}
+
+int32_t KLFileOp::removeServiceData(const ZRQtPath& path) {
+  Reference<ZRExploreService> catalogue;
+  if (!catalogue.get()) return 0;
+  ZRExploreKey key;
+  int32_t result = catalogue.get()->keyFromPath(path, key);
+  if (result != 0) return logged(result, __LINE__);
+  // A folder's photos lose their settings as well as a photo does.
+  QList<ZRExploreBaseItem*> records;
+  result = catalogue.get()->getExploreItemAndDescendants(path, records);
+  if (result == kZRNotSupportedErr) {
+    ZRExploreBaseItem* item = nullptr;
+    result = catalogue.get()->readCopy(key, kExploreReadItemOnly, item);
+    if (item) records.append(item);
+  }
+  if (result != 0) {
+    for (ZRExploreBaseItem* record : records) record->Release();
+    return logged(result, __LINE__);
+  }
+  if (records.isEmpty()) return 0;
+  Reference<ZRNDService> settings;
+  for (ZRExploreBaseItem* record : records) {
+    if (result == 0 && settings.get() && record->type() == kExploreItemTypePhoto)
+      result = settings.get()->deletePhoto(record->guid());
+    record->Release();
+  }
+  if (result == 0) result = catalogue.get()->remove(key, false);
+  return logged(result, __LINE__);
+}
+
+int32_t KLFileOp::moveFile(const ZRQtPath& source, const ZRQtPath& destination) {
+  int32_t result = ZRQtPathUtils::moveFile(source, destination);
+  if (result != 0) return logged(result, __LINE__);
+  Reference<ZRExploreService> catalogue;
+  if (!catalogue.get()) return 0;
+  ZRExploreKey key;
+  result = catalogue.get()->keyFromPath(source, key);
+  if (result != 0) return logged(result, __LINE__);
+  ZRExploreBaseItem* record = nullptr;
+  result = catalogue.get()->readCopy(key, kExploreReadItemOnly, record);
+  if (result != 0 || !record) return logged(result, __LINE__);
+  const bool isPhoto = record->type() == kExploreItemTypePhoto;
+  const QString guid = record->guid();
+  record->Release();
+  result = catalogue.get()->updatePath(source, destination);
+  if (result == 0 && isPhoto) {
+    Reference<ZRNDService> settings;
+    if (settings.get()) result = settings.get()->updatePath(guid, source, destination);
+  }
+  return logged(result, __LINE__);
+}
+
+void KLFileOp::cancelBrowseProcessing(const ZRQtPath& path, bool wait) {
+  Reference<ZRPreviewSvc> previews;
+  if (previews.get()) previews.get()->cancelJobByPath(path, false, wait);
+}
+
+int32_t KLFileOp::deleteGroup(KLFileOpItemGroup* group) {
+  for (KLFileOpItem* item : group->items()) {
+    const ZRQtPath path = child(group->destinationFolder(), item->fileName(), item->isFolder());
+    if (path.isEmpty()) continue;
+    if (const int32_t result = deleteFile(item, path)) return result;
+  }
+  return 0;
+}
+
+int32_t KLFileOp::trashWhatIsInTheWay(KLFileOpItem* item, const ZRQtPath& path) {
+  if (!taken(path)) return 0;
+  if (!ZRQtPathUtils::canRecycleItem(path)) return logged(kZRNotSupportedErr, __LINE__);
+  KLExploreItemAndDescendants snapshot;
+  const bool isSidecar = path.isXMP() || path.isCorvane();
+  if (!isSidecar) {
+    // Without its records the item could not come back whole: it stays, and so does the copy.
+    if (const int32_t result = snapshot.saveItemAndDescendants(path)) return logged(result, __LINE__);
+  }
+  cancelBrowseProcessing(path, true);
+  ZRQtPath inTrash;
+  int32_t result = ZRQtPathUtils::recyleItem(path, inTrash);
+  if (result != 0) return logged(result, __LINE__);
+  item->setReplaced(path, inTrash, snapshot);
+  if (!isSidecar) result = removeServiceData(path);
+  return logged(result, __LINE__);
+}

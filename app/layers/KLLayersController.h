@@ -1,0 +1,155 @@
+// KLLayersController: the one holder of the Layers module's user-interface state between
+// the Layers pane, the tools' option bars and the current document: which document and tool
+// manager are current, which layers are selected, how masks show, the opacities of the two
+// retouch brushes and the masking brush's mode before erasing.
+//
+// The option bars, menus and shortcuts change brush values here; the controller hands each
+// value to the tool that owns it, redraws the brush area when that tool is the current one
+// of an open document, and announces the value on the application's hub (KLEmitter), from
+// which the bars show it. Values are held in their ranges on every road: sizes 1 .. 2500,
+// feather and opacity 0 .. 100 (the steps of the shortcuts included).
+//
+// Made on first use (sharedInstance), bound to the host, the tool manager and the pane by
+// the Layers module, deleted by the main window (deleteInstance). Main thread only.
+#pragma once
+
+#include <HBX/HBXForward.h>
+#include <HBX/HBXTypes.h>
+#include <ZRCore/ZRGeometry.h>
+#include <ZRImaging/ZRImagingTypes.h>
+
+#include <CoreFoundation/CFString.h>
+
+#include <QList>
+#include <QObject>
+#include <QRect>
+#include <QSet>
+#include <QString>
+
+class HBXBrushToolCtrlrBase;
+class HBXHost;
+class HBXToolCtrlrBase;
+class HBXToolManager;
+class HBXUndoStack;
+class KLDoc;
+class KLLayer;
+class KLLayersPane;
+class KLToolManager;
+
+class KLLayersController : public QObject {
+  Q_OBJECT
+
+ public:
+  static constexpr int kBrushSizeMin = 1;
+  static constexpr int kBrushSizeMax = 2500;
+  static constexpr int kStep = 5;
+
+  static KLLayersController* sharedInstance();
+  static void deleteInstance();
+
+  void initialize(HBXHost* host, HBXToolManager* toolManager, KLLayersPane* pane);
+  void uninitialize();
+
+  KLDoc* currentDoc() const { return mDoc; }
+  KLToolManager* toolManager() const { return mToolManager; }
+  HBXUndoStack* undoStack() const;
+  KLLayer* getTargetLayer() const;
+  QList<int> getSelectedIndexes() const { return mSelected; }
+  ZRSize getCanvasSize() const;
+  ZRPreviewContentMode maskDisplayMode() const { return mMaskMode; }
+  bool maskDisplayOn() const { return mMaskDisplayOn; }
+
+  // Brush values of the named tools (nothing without the tool).
+  void updateMaskingBrushSize(int size);
+  void updateMaskingBrushFeatherSize(int feather);
+  void updateRefineBrushSize(int size);
+  void updatePolygonalMaskFeatherSize(int feather);
+  // The current retouch brush or clone stamp.
+  void updateRetouchBrushSize(int size);
+  void updateCloneStampBrushSize(int size);
+  void updateRetouchBrushFeatherSize(int feather);
+  // `slot` 1 the retouch brush's bar, 2 the clone stamp's.
+  void updateRetouchBrushOpacity(int opacity, int slot);
+  int retouchBrushOpacity(int slot) const;
+  void updateSmartBrushEnableState(bool on);
+  void updateSmartBrushTransition(int transition);
+  void updateSmartBrushThreshold(int threshold);
+  void updateEraseModeEnableState(bool on);
+  void redEyeToolSizeChanged(int size);
+  void redEyeThresholdChanged(int threshold);
+  void redEyeBrightnessChanged(int brightness);
+
+  // Geometry and zoom of the current document.
+  void transformLayer(KLLayer* layer, ZROrientation orientation, bool previewOnly);
+  ZRPreviewScene getTrimScene() const;
+  void setTrimScene(ZRPreviewScene scene);
+  float currentZoom() const;
+  ZRPreviewZoomStop currentZoomStop() const;
+  ZRPreviewZoomStop zoomStopFromMag(float magnification) const;
+  void zoomToStop(ZRPreviewZoomStop stop);
+  void zoomTo(float magnification);
+  void zoomFit();
+  void zoomFill();
+  void setMaskMode(ZRPreviewContentMode mode, ZRPreviewDisplayModeFacet facet);
+  // The preview's place on the screen (for a split display, the part that shows the
+  // result); empty without a document or host.
+  QRect getGlobalPreviewGeometry() const;
+
+  void trackFeature(CFStringRef feature);
+  void trackFeatureOncePerSession(CFStringRef feature);
+  void resetOncePerSessionTracking() { mTracked.clear(); }
+
+ public slots:
+  void onTargetDocChanged(KLDoc* doc);
+  void onDocWillBeRemoved();
+  void toggleBrushMode();
+  void brushModeChangedSlot(ZRBrushMode mode);
+  void updateMaskingBrushOpacity(int opacity);
+  void decrementBrushOpacity();
+  void incrementBrushOpacity();
+  void decrementBrushFeather();
+  void incrementBrushFeather();
+  void decrementBrushSize();
+  void incrementBrushSize();
+  void decrementRedEyeToolSize();
+  void incrementRedEyeToolSize();
+  void incrementBlendMode();
+  void decrementBlendMode();
+  void onInvertAllMasks();
+  void resetAllMasksForTargetLayer();
+  void invertAllMasksForTargetLayer();
+  void onBeforePreviewModeChanged(int mode);
+  void onAfterPreviewModeChanged(int mode);
+  void setCurrentTool(HBXPreviewerToolName tool);
+  void OnLayerSelectionChanged(QList<int> indexes, bool selected);
+  void showOverlayMask();
+  void showGrayscaleMask();
+  void showHideMask(bool show);
+  void setMaskModeEnabled(bool enabled);
+
+ private:
+  KLLayersController();
+  ~KLLayersController() override;
+
+  HBXToolCtrlrBase* tool(HBXPreviewerToolName id) const;
+  HBXBrushToolCtrlrBase* brush(HBXPreviewerToolName id) const;
+  HBXBrushToolCtrlrBase* currentBrush() const;
+  bool isCurrent(HBXPreviewerToolName id) const;
+  // Redraws the brush area of the tool when it is the current tool of an open document;
+  // whether it did (the hub is told only then).
+  bool redrawIfCurrent(HBXBrushToolCtrlrBase* tool, HBXPreviewerToolName id);
+  void redraw(HBXBrushToolCtrlrBase* tool);
+  void forgetToolManager();
+  void applyMaskMode(ZRPreviewContentMode mode);
+
+  QList<int> mSelected;  // ascending
+  HBXHost* mHost = nullptr;
+  KLDoc* mDoc = nullptr;
+  ZRBrushMode mModeBeforeErase = 0;
+  bool mMaskDisplayOn = false;
+  ZRPreviewContentMode mMaskMode;
+  KLToolManager* mToolManager = nullptr;
+  KLLayersPane* mPane = nullptr;
+  int mRetouchOpacity[3] = {100, 100, 100};
+  QSet<QString> mTracked;
+};

@@ -1,0 +1,407 @@
+#include "KLLayersPane.h"
+
+#include "KLDoc.h"
+#include "KLDocEditOptions.h"
+#include "KLDocMgr.h"
+#include "KLEmitter.h"
+#include "KLLayer.h"
+#include "KLLayersController.h"
+#include "KLLayersEmitter.h"
+#include "KLLayersTreeModel.h"
+#include "KLLayersTreeView.h"
+#include "KLMainWindow.h"
+#include "KLSettings.h"
+#include "LayerUndoObject.h"
+
+#include <HBX/HBXHost.h>
+#include <ZRToolbox/ZRAnalyticsKeys.h>
+#include <ZRWidgets/MavrelBlendModeComboBox.h>
+#include <ZRWidgets/MavrelFont.h>
+#include <ZRWidgets/MavrelHSliderEditWidget.h>
+#include <ZRWidgets/MavrelLabel.h>
+#include <ZRWidgets/MavrelToolButton.h>
+
+#include <ZRDocument/ZRDoc.h>
+#include <ZRDocument/ZRLayer.h>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QItemSelectionModel>
+
+#include <algorithm>
+
+KLLayersPane::KLLayersPane(HBXHost* host, QWidget* parent)
+    : MavrelPaneControlsWidget(parent), mForm(std::make_unique<Ui_KLLayersPane>()), mHost(host) {
+  mForm->setupUi(this);
+  setFocusPolicy(Qt::NoFocus);
+  setFont(MavrelFont::kFont);
+  listView()->setModel(new KLLayersTreeModel());
+  listView()->setAutoResizeEnabled(true);
+}
+
+KLLayersPane::~KLLayersPane() { setCopiedLayer(nullptr); }
+
+KLLayersTreeModel* KLLayersPane::treeModel() const { return listView()->treeModel(); }
+KLDoc* KLLayersPane::GetLayersDoc() const { return treeModel() != nullptr ? treeModel()->GetLayersDoc() : nullptr; }
+int KLLayersPane::indexOfTopSelectedLayer() const { return listView()->selectedRow(); }
+QList<int> KLLayersPane::selectedRows() const { return listView()->selectedRows(); }
+
+void KLLayersPane::setCopiedLayer(__ZRDoc* doc) {
+  if (doc != nullptr) ZRDocRetain(doc);
+  if (mCopiedLayer != nullptr) ZRDocRelease(mCopiedLayer);
+  mCopiedLayer = doc;
+}
+
+// ---- Activation ------------------------------------------------------------------------------------------
+
+void KLLayersPane::activate() {
+  KLEmitter* hub = KLEmitter::getSharedInstance();
+  KLLayersTreeView* view = listView();
+  Ui_KLLayersPane* ui = mForm.get();
+  mConnections << connect(this, &MavrelPaneControlsWidget::expandedChanged, this, &KLLayersPane::onExpandedChanged)
+               << connect(view, &KLTreeItemView::autoResizeHeightIncrement, this,
+                          [this](int delta) { autoResizeHeightIncrement(delta); })
+               << connect(ui->mDeleteButton, &QToolButton::clicked, this, &KLLayersPane::OnDeleteSelectedLayers)
+               << connect(ui->mCopyButton, &QToolButton::clicked, this, &KLLayersPane::OnCopySelectedLayers)
+               << connect(ui->mMergeButton, &QToolButton::clicked, this, &KLLayersPane::OnMergeSelectedLayers)
+               << connect(ui->mSmartLayerButton, &QToolButton::clicked, this, &KLLayersPane::onToggleSmart)
+               << connect(ui->mBlendingModePopupMenu, &MavrelBlendModeComboBoxBase::blendModeChanging, this,
+                          &KLLayersPane::onBlendingChanging)
+               << connect(ui->mBlendingModePopupMenu, &MavrelBlendModeComboBoxBase::blendModeChanged, this,
+                          &KLLayersPane::onBlendingChanged)
+               << connect(hub, &KLEmitter::layerOpacityChanged, this, &KLLayersPane::OnOpacityChanged)
+               << connect(ui->mOpacityWidget, &MavrelHSliderEditWidgetBase::valueChanging, this,
+                          &KLLayersPane::OnOpacityChanging)
+               << connect(ui->mOpacityWidget, &MavrelHSliderEditWidgetBase::valueChanged, this,
+                          &KLLayersPane::OnOpacityChanged)
+               << connect(this, &KLLayersPane::zoomFillRectChanged, hub, &KLEmitter::emitZoomFillRectChanged)
+               << connect(hub, &KLEmitter::layersChanged, this, &KLLayersPane::OnLayersChanged)
+               << connect(hub, &KLEmitter::layerOpacityChanging, this, &KLLayersPane::updateLayerOpacity)
+               << connect(hub, &KLEmitter::incrementBlendMode, this, &KLLayersPane::OnIncrementBlendMode)
+               << connect(hub, &KLEmitter::decrementBlendMode, this, &KLLayersPane::OnDecrementBlendMode)
+               << connect(view, qOverload<QList<int>, bool>(&KLLayersTreeView::selectionChanged),
+                          KLLayersEmitter::sharedInstance(), &KLLayersEmitter::layersSelectionChanged)
+               << connect(hub, &KLEmitter::deleteLayers, this, &KLLayersPane::OnDeleteSelectedLayers)
+               << connect(view, &QWidget::customContextMenuRequested, this, &KLLayersPane::onCustomContextMenuRequested)
+               << connect(hub, &KLEmitter::docModelMsg, this, &KLLayersPane::onDocModelSlot);
+  ui->mOpacityWidget->linkLabel(ui->mOpacityLabel);
+  ui->mOpacityWidget->setDefaultValue(100);
+  setUpdateSizeHint(true);
+  OnTargetDocChanged(KLDocMgr::sharedInstance()->current());
+}
+
+void KLLayersPane::deactivate() {
+  OnTargetDocChanged(nullptr);
+  for (const QMetaObject::Connection& connection : mConnections) disconnect(connection);
+  mConnections.clear();
+  setCopiedLayer(nullptr);
+  mForm->mOpacityWidget->unlinkLabel();
+}
+
+void KLLayersPane::OnTargetDocChanged(KLDoc* doc) {
+  auto* model = new KLLayersTreeModel();
+  model->SetLayersDoc(doc);
+  mChangingDocument = true;
+  listView()->setModel(model);
+  mChangingDocument = false;
+  if (doc != nullptr && doc->GetTargetLayer() != nullptr) {
+    const int row = doc->indexOfLayerWithID(doc->GetTargetLayer()->GetLayerID());
+    if (row >= 0) listView()->setSelection(row, QAbstractItemView::EnsureVisible);
+  }
+  EnableDisableControls();
+}
+
+void KLLayersPane::onExpandedChanged(bool expanded) { KLSettings::sharedInstance()->setShowLayersPane(expanded); }
+
+// ---- State -------------------------------------------------------------------------------------------------
+
+bool KLLayersPane::EnableDelete() const {
+  const int rows = listView()->rowCount(), selected = static_cast<int>(selectedRows().size());
+  return rows > 1 && selected > 0 && selected < rows;
+}
+
+bool KLLayersPane::EnableCopy() const { return !selectedRows().isEmpty(); }
+
+bool KLLayersPane::EnableMerge() const {
+  KLDoc* doc = GetLayersDoc();
+  const QList<int> rows = selectedRows();
+  if (doc == nullptr) return false;
+  if (rows.size() == 1) return rows.first() + 1 < listView()->rowCount() && doc->IsLayerVisible(rows.first() + 1);
+  if (rows.size() > 1)
+    for (int row : rows)
+      if (doc->IsLayerVisible(row)) return true;
+  return false;
+}
+
+bool KLLayersPane::EnableMergeAll() const {
+  KLDoc* doc = GetLayersDoc();
+  if (doc == nullptr || listView()->rowCount() < 2) return false;
+  for (int row = 0; row < listView()->rowCount(); ++row)
+    if (doc->IsLayerVisible(row)) return true;
+  return false;
+}
+
+bool KLLayersPane::EnableNewLayerFromComposite() const {
+  KLDoc* doc = GetLayersDoc();
+  const int row = listView()->selectedRow();
+  return doc != nullptr && doc->GetLayerAtIndex(row) != nullptr && doc->IsLayerVisible(row);
+}
+
+bool KLLayersPane::EnableSmart() const {
+  KLDoc* doc = GetLayersDoc();
+  return doc != nullptr && !selectedRows().isEmpty() && doc->canBeSmart();
+}
+
+bool KLLayersPane::enableHideShowOtherLayers() const {
+  KLDoc* doc = GetLayersDoc();
+  return doc != nullptr && doc->GetTargetLayer() != nullptr;
+}
+
+bool KLLayersPane::shouldHideOtherLayers(const QModelIndex& index) const {
+  KLLayersTreeModel* model = treeModel();
+  return model == nullptr || !model->isTogglingCheckStates(index);
+}
+
+bool KLLayersPane::isSmartSelection() const {
+  KLDoc* doc = GetLayersDoc();
+  KLLayer* layer = doc != nullptr ? doc->GetLayerAtIndex(listView()->selectedRow()) : nullptr;
+  return layer != nullptr && layer->isSmart();
+}
+
+ZRRect KLLayersPane::SizeOfSelectedLayers() const {
+  KLDoc* doc = GetLayersDoc();
+  ZRRect all{0, 0, 0, 0};
+  if (doc == nullptr) return all;
+  for (int row : selectedRows())
+    if (KLLayer* layer = doc->GetLayerAtIndex(row)) {
+      const ZRRect b = ZRLayerGetBounds(layer->GetLayerRef());
+      if (all.width == 0 || all.height == 0) {
+        all = b;
+        continue;
+      }
+      const int32_t left = std::min(all.x, b.x), top = std::min(all.y, b.y);
+      const int32_t right = std::max(all.x + all.width, b.x + b.width), bottom = std::max(all.y + all.height, b.y + b.height);
+      all = ZRRect{left, top, right - left, bottom - top};
+    }
+  return all;
+}
+
+void KLLayersPane::EnableDisableControls() {
+  Ui_KLLayersPane* ui = mForm.get();
+  const int rows = listView()->rowCount();
+  const int selected = static_cast<int>(selectedRows().size());
+  listView()->setEnabled(rows > 0);
+  ui->mDeleteButton->setEnabled(EnableDelete());
+  ui->mCopyButton->setEnabled(EnableCopy());
+  ui->mMergeButton->setEnabled(EnableMerge());
+  // The colour fill dialog is not part of this build yet: no fill layer can be made here.
+  ui->mFillButton->setEnabled(false);
+  ui->mSmartLayerButton->setEnabled(EnableSmart());
+  ui->mBlendingModePopupMenu->setEnabled(rows > 0 && selected == 1);
+  ui->mOpacityWidget->setEnabled(rows > 0 && selected > 0);
+}
+
+void KLLayersPane::UpdateControlsIfNecessary() {
+  Ui_KLLayersPane* ui = mForm.get();
+  KLDoc* doc = GetLayersDoc();
+  const QList<int> rows = selectedRows();
+  if (rows.size() == 1 && doc != nullptr) {
+    if (ui->mBlendingModePopupMenu->isEnabled())
+      ui->mBlendingModePopupMenu->setBlendModeAndBlockSignals(doc->GetLayerBlendMode(rows.first()));
+    if (ui->mOpacityWidget->isEnabled()) ui->mOpacityWidget->setValueAndBlockSignals(doc->GetLayerOpacity(rows.first()));
+  }
+  ui->mSmartLayerButton->setToolTip(isSmartSelection() ? tr("Simplify Smart Layer") : tr("Convert to Smart Layer"));
+}
+
+void KLLayersPane::UpdateTargetLayerIfNecessary() {
+  KLDoc* doc = GetLayersDoc();
+  if (doc == nullptr) return;
+  const QList<int> rows = selectedRows();
+  if (rows.size() == 1) doc->SetTargetLayer(rows.first());
+  else doc->ClearTargetLayer();
+}
+
+void KLLayersPane::onSelectionChanged(QList<int>, bool) {
+  if (mChangingDocument) return;
+  EnableDisableControls();
+  UpdateControlsIfNecessary();
+  UpdateTargetLayerIfNecessary();
+}
+
+void KLLayersPane::onDocModelSlot(const KLDocModelMsg& message) {
+  KLLayersTreeModel* model = treeModel();
+  KLDoc* doc = GetLayersDoc();
+  if (model != nullptr && doc != nullptr && message.mDocID == doc->docID()) {
+    model->handleDocModelMsg(message);
+    if (message.mCommand == kKLDocModelMsgRowsRemoved) UpdateTargetLayerIfNecessary();
+    else if (message.mCommand == kKLDocModelMsgRowsInserted && message.mSelect) listView()->selectRows(message.mRow, message.mCount);
+    else if (message.mCommand == kKLDocModelMsgRowsAddedOneByOne && message.mSelect) listView()->selectRows(message.mRows);
+  }
+  EnableDisableControls();
+}
+
+void KLLayersPane::OnLayersChanged(const QList<int>& indexes, bool dontUpdateControls) {
+  if (KLLayersTreeModel* model = treeModel()) model->LayersChanged(indexes);
+  if (dontUpdateControls) return;
+  UpdateControlsIfNecessary();
+  EnableDisableControls();
+}
+
+// ---- Layer actions ----------------------------------------------------------------------------------------
+// (The layers module's question about pending tool changes, asked before each of these in
+// the full module, lands with the module's file commands.)
+
+void KLLayersPane::OnDeleteSelectedLayers() {
+  KLDoc* doc = GetLayersDoc();
+  QList<int> rows = selectedRows();
+  if (doc != nullptr && EnableDelete()) doc->DeleteLayers(rows);
+}
+
+void KLLayersPane::OnCopySelectedLayers() {
+  KLDoc* doc = GetLayersDoc();
+  QList<int> rows = selectedRows();
+  if (doc != nullptr && !rows.isEmpty()) doc->DuplicateLayers(rows);
+}
+
+void KLLayersPane::OnMergeSelectedLayers() {
+  KLDoc* doc = GetLayersDoc();
+  // Shortcuts reach this whatever the button shows: a merge down needs a visible layer
+  // below (a hidden one would be merged away).
+  if (doc == nullptr || !EnableMerge()) return;
+  QList<int> rows = selectedRows();
+  if (rows.size() == 1) rows.append(rows.first() + 1);
+  doc->MergeLayers(rows);
+}
+
+void KLLayersPane::OnMergeAllLayers() {
+  KLDoc* doc = GetLayersDoc();
+  if (doc == nullptr || !EnableMergeAll()) return;
+  QList<int> rows = listView()->rowIndexes();
+  HBXUndoStack* stack = doc->undoStack();
+  if (stack != nullptr) stack->beginMacro(tr("Merge All"));
+  doc->MergeLayers(rows);
+  if (stack != nullptr) stack->endMacro();
+}
+
+void KLLayersPane::OnNewLayerFromComposite() {
+  KLDoc* doc = GetLayersDoc();
+  if (doc == nullptr || !EnableNewLayerFromComposite()) return;
+  QList<int> rows;
+  for (int row = listView()->selectedRow(); row < listView()->rowCount(); ++row) rows << row;
+  doc->NewLayerFromComposite(rows);
+}
+
+void KLLayersPane::onHideShowOtherLayers() { listView()->hideShowOtherLayers(); }
+
+void KLLayersPane::OnCopyMask() {
+  KLDoc* doc = GetLayersDoc();
+  if (doc != nullptr && mHost != nullptr && listView()->selectedRow() >= 0) mHost->copyMask(doc, listView()->selectedRow());
+}
+
+void KLLayersPane::OnPasteMask() {
+  KLDoc* doc = GetLayersDoc();
+  QList<int> rows = selectedRows();
+  if (doc != nullptr && mHost != nullptr && !rows.isEmpty()) mHost->pasteMask(doc->undoStack(), doc, rows);
+}
+
+void KLLayersPane::OnCopyLuminosityAsMaskSlot() {
+  KLDoc* doc = GetLayersDoc();
+  if (doc != nullptr && mHost != nullptr && listView()->selectedRow() >= 0)
+    mHost->createAndCopyLuminosityMask(doc, listView()->selectedRow());
+}
+
+void KLLayersPane::OnCreateLuminosityMaskSlot() {
+  KLDoc* doc = GetLayersDoc();
+  const int row = listView()->selectedRow();
+  if (doc == nullptr || row < 0) return;
+  LayerUndoObject* mask = doc->createAndCopyLuminosityMask(row);
+  if (mask == nullptr) return;
+  QList<int> rows{row};
+  doc->pasteLayerMask(doc->undoStack(), mask, rows);
+  mask->Release();
+}
+
+void KLLayersPane::OnCopyLayerSlot() {
+  KLDoc* doc = GetLayersDoc();
+  const int row = listView()->selectedRow();
+  if (doc == nullptr || row < 0) return;
+  __ZRDoc* copy = nullptr;
+  if (doc->createDocWithLayerIndex(row, copy) == 0) setCopiedLayer(copy);
+  if (copy != nullptr) ZRDocRelease(copy);
+}
+
+void KLLayersPane::OnPasteLayerSlot() {
+  if (mCopiedLayer == nullptr || KLMainWindow::sInstance == nullptr) return;
+  // Each paste gets a copy of its own: the pasted layer is edited in the document while
+  // the copy stays for the next paste.
+  __ZRDoc* copy = nullptr;
+  if (ZRDocCreateCopy(mCopiedLayer, &copy) != 0 || copy == nullptr) return;
+  auto* options = new KLDocEditOptions();
+  options->mAction = kKLDocEditAsLayer;
+  KLMainWindow::sInstance->handleDocOpened(copy, true, *options, kHBXPreviewerOld, false);
+  options->Release();
+  ZRDocRelease(copy);
+}
+
+void KLLayersPane::onSetSmartLayer() {
+  if (auto* action = qobject_cast<QAction*>(sender())) setSelectedSmart(action->data().toInt());
+}
+
+void KLLayersPane::onToggleSmart() { setSelectedSmart(isSmartSelection() ? 0 : 1); }
+
+void KLLayersPane::setSelectedSmart(int smart) {
+  if (KLDoc* doc = GetLayersDoc()) doc->SetLayersSmart(selectedRows(), smart);
+}
+
+// ---- Blend mode and opacity -----------------------------------------------------------------------------
+
+void KLLayersPane::stepBlendMode(int step) {
+  MavrelBlendModeComboBox* menu = mForm->mBlendingModePopupMenu;
+  if (!menu->isEnabled()) return;
+  const QVector<ZRBlendMode>& modes = MavrelBlendModeComboBoxBase::blendModes();
+  const int at = modes.indexOf(menu->blendMode());
+  const int next = at + step;
+  if (at < 0 || next < 0 || next >= modes.size()) return;
+  menu->setBlendMode(modes.at(next));
+}
+
+void KLLayersPane::OnIncrementBlendMode() { stepBlendMode(1); }
+void KLLayersPane::OnDecrementBlendMode() { stepBlendMode(-1); }
+
+void KLLayersPane::onBlendingChanging(ZRBlendMode mode) {
+  KLDoc* doc = GetLayersDoc();
+  if (doc != nullptr && listView()->selectedRow() >= 0) doc->BlendLayer(listView()->selectedRow(), mode, true);
+}
+
+void KLLayersPane::onBlendingChanged(ZRBlendMode mode) {
+  KLDoc* doc = GetLayersDoc();
+  if (doc == nullptr || listView()->selectedRow() < 0) return;
+  doc->BlendLayer(listView()->selectedRow(), mode, false);
+  KLLayersController::sharedInstance()->trackFeatureOncePerSession(kZRAnalyticsHomeBlendMode);
+}
+
+void KLLayersPane::OnOpacityChanging(int value) {
+  KLDoc* doc = GetLayersDoc();
+  QList<int> rows = selectedRows();
+  if (doc != nullptr && !rows.isEmpty()) doc->OpacifyLayers(rows, value, -1, true);
+}
+
+void KLLayersPane::OnOpacityChanged(int opacityValue) {
+  KLDoc* doc = GetLayersDoc();
+  QList<int> rows = selectedRows();
+  if (doc == nullptr || rows.isEmpty()) return;
+  doc->OpacifyLayers(rows, opacityValue, -1, false);
+  KLLayersController::sharedInstance()->trackFeatureOncePerSession(kZRAnalyticsHomeOpacity);
+}
+
+// Shortcuts step the opacity live: shown, and left to the next "Opacity Change" to record
+// (with the value from before the steps).
+void KLLayersPane::updateLayerOpacity(int value) {
+  mForm->mOpacityWidget->setValueAndBlockSignals(value);
+  KLDoc* doc = GetLayersDoc();
+  QList<int> rows = selectedRows();
+  if (doc == nullptr || rows.isEmpty()) return;
+  QList<int> values;
+  for (int i = 0; i < rows.size(); ++i) values << value;
+  doc->DoOpacifyLayers(rows, values, false, true, -1);
+}

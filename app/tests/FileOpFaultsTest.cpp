@@ -1,0 +1,253 @@
+// File operations meeting faults: a name taken after the preflight, a disk that fills during
+// a copy, a photo whose records cannot be saved before the trash, a cancel half-way; and
+// what they must never do: replace, leave partial files, follow links, put a folder into
+// itself.
+#include "FileOpTestSupport.h"
+
+#include <TestKit/FakeNDService.h>
+#include <ZRWidgets/MavrelProgressMgr.h>
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace fileoptest {
+namespace {
+
+class fileop_faults : public FileOpTree {
+ protected:
+  QList<ZRQtPath> files(const QStringList& names, const QString& in = QStringLiteral("Trip")) const {
+    QList<ZRQtPath> paths;
+    for (const QString& name : names) paths << file(in + QLatin1Char('/') + name);
+    return paths;
+  }
+  int32_t copy(const QList<ZRQtPath>& paths, const QString& to) {
+    KLFileOpItemGroups* groups = KLFileUtils::createFileOperation(paths, folder(to));
+    const int32_t result = service()->copySelection(groups);
+    groups->Release();
+    return result;
+  }
+  int32_t move(const QList<ZRQtPath>& paths, const QString& to) {
+    KLFileOpItemGroups* groups = KLFileUtils::createFileOperation(paths, folder(to));
+    const int32_t result = service()->moveSelection(groups);
+    groups->Release();
+    return result;
+  }
+  int32_t trash(const QList<ZRQtPath>& paths) {
+    Answers answers([](const ZRAlertRequest& request) {
+      const int pressed = Answers::button(request, "Delete");
+      return pressed >= 0 ? pressed : 0;
+    });
+    KLFileOpItemGroups* groups = KLFileUtils::createFileOperation(paths, ZRQtPath());
+    const int32_t result = service()->recycleSelection(groups);
+    groups->Release();
+    return result;
+  }
+  QStringList namesIn(const QString& relative) const {
+    return QDir(at(relative)).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+  }
+};
+
+TEST_F(fileop_faults, ANameTakenAfterThePreflightIsNeverReplaced) {
+  write("Trip/x.jpg", "mine");
+  ASSERT_TRUE(QDir().mkpath(at("Other")));
+  struct Case {
+    const char* what;
+    QString appears;  // made when the operation begins
+    std::function<int32_t()> run;
+  };
+  const Case cases[] = {
+      {"copy", "Other/x.jpg", [&] { return copy(files({"x.jpg"}), "Other"); }},
+      {"move", "Other/x.jpg", [&] { return move(files({"x.jpg"}), "Other"); }},
+      {"rename", "Trip/y.jpg",
+       [&] {
+         Answers answers([](const ZRAlertRequest& request) {
+           if (request.kind == "dialog") typeInto("KLRenameDialog", "mNameLE", "y");
+           return 0;
+         });
+         KLFileOpItemGroups* groups = KLFileUtils::createFileOperation(files({"x.jpg"}), ZRQtPath());
+         const int32_t result = service()->rename(groups, kFileOpContextBrowser);
+         groups->Release();
+         return result;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    mDelegate->onBegin = [&](KLFileOpMsg&) { ASSERT_TRUE(writeBytes(at(c.appears), "theirs")); };
+    Answers quiet([](const ZRAlertRequest&) { return 0; });
+    const int32_t result = c.run();
+    mDelegate->onBegin = nullptr;
+    EXPECT_TRUE(KLFileOp::isFileExistsError(result)) << result;
+    EXPECT_EQ(apptest::readFile(at(c.appears)), "theirs");
+    EXPECT_EQ(apptest::readFile(at("Trip/x.jpg")), "mine");
+    EXPECT_FALSE(service()->canUndo());
+    EXPECT_TRUE(temporariesBelow(QString()).isEmpty());
+    QFile::remove(at(c.appears));
+  }
+}
+
+// While it lives, no file of the process may grow beyond `bytes` (EFBIG past it, as a
+// full disk answers ENOSPC): a real write failure in the middle of a copy.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    mOldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    getrlimit(RLIMIT_FSIZE, &mOld);
+    rlimit limit = mOld;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &mOld);
+    std::signal(SIGXFSZ, mOldHandler);
+  }
+
+ private:
+  rlimit mOld{};
+  void (*mOldHandler)(int) = nullptr;
+};
+
+TEST_F(fileop_faults, AWriteFailureMidCopyLeavesOnlyWholeCopiesAndTheyCanBeUndone) {
+  QStringList names;
+  for (int i = 0; i < 6; ++i) {
+    const QString name = QStringLiteral("p%1.jpg").arg(i);
+    write("Trip/" + name, QByteArray(20000, char('a' + i)));
+    names << name;
+  }
+  write("Trip/big.jpg", QByteArray(6 * 1024 * 1024, 'b'));
+  names.insert(3, "big.jpg");
+  ASSERT_TRUE(QDir().mkpath(at("Other")));
+  Answers quiet([](const ZRAlertRequest&) { return 0; });
+  int32_t result = 0;
+  {
+    const FileSizeLimit limit(4 * 1024 * 1024);
+    result = copy(files(names), "Other");
+  }
+  EXPECT_EQ(result, EFBIG);
+  // The three copies before the big file are whole; nothing of the big one is left.
+  EXPECT_EQ(namesIn("Other"), (QStringList{"p0.jpg", "p1.jpg", "p2.jpg"}));
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(apptest::readFile(at(QStringLiteral("Other/p%1.jpg").arg(i))), QByteArray(20000, char('a' + i)));
+  // The copies made are undoable.
+  ASSERT_TRUE(service()->canUndo());
+  service()->undo();
+  EXPECT_TRUE(namesIn("Other").isEmpty());
+  EXPECT_EQ(namesIn("Trip").size(), 7);
+}
+
+// A settings service whose saved settings cannot be read for one photo.
+class FailingSettings : public FakeNDService {
+ public:
+  QString failing;
+  int32_t getSettingTypesForPhoto(const QString& guid, QList<QString>& types) override {
+    if (guid == failing) return EIO;
+    return FakeNDService::getSettingTypesForPhoto(guid, types);
+  }
+};
+
+TEST_F(fileop_faults, APhotoWhoseRecordsCannotBeSavedStaysWithItsSidecarAndIsReported) {
+  write("Trip/k.jpg", "k");
+  write("Trip/m.jpg", "m");
+  catalogueFolder("Trip");
+  ZRNDService::shutdownService();
+  auto* failing = new FailingSettings();
+  failing->failing = guidOf("Trip/k.jpg");
+  ZRNDService::setSharedInstance(failing);
+  write("Trip/k.corvane", "k settings");
+  const int32_t result = trash(files({"k.jpg", "m.jpg"}));
+  EXPECT_EQ(result, EIO);
+  // The photo stays whole: its file, its sidecar, its record.
+  EXPECT_EQ(apptest::readFile(at("Trip/k.jpg")), "k");
+  EXPECT_EQ(apptest::readFile(at("Trip/k.corvane")), "k settings");
+  EXPECT_FALSE(guidOf("Trip/k.jpg").isEmpty());
+  // The other went, and that can be undone.
+  EXPECT_FALSE(QFile::exists(at("Trip/m.jpg")));
+  ASSERT_TRUE(service()->canUndo());
+  service()->undo();
+  EXPECT_EQ(apptest::readFile(at("Trip/m.jpg")), "m");
+  EXPECT_FALSE(guidOf("Trip/m.jpg").isEmpty());
+  ZRNDService::setSharedInstance(nullptr);
+  failing->Release();
+}
+
+// Cancels the running progress once the catalogue has heard of that many new copies.
+class CancelAfterCopies : public ZRExploreService::Listener {
+ public:
+  CancelAfterCopies(QString folder, int count) : mFolder(std::move(folder)), mCount(count) {}
+  void message(const QList<ZRExploreServiceChange>& changes) override {
+    for (const ZRExploreServiceChange& change : changes)
+      if (change.kind() == kExploreMessageAdd && change.key().show().startsWith(mFolder) && ++mSeen == mCount)
+        MavrelProgressMgr::sharedInstance()->cancel();
+  }
+
+ private:
+  const QString mFolder;
+  const int mCount;
+  std::atomic<int> mSeen{0};
+};
+
+TEST_F(fileop_faults, ACancelHalfWayKeepsWholeCopiesAndUndoTakesThemBack) {
+  QStringList names;
+  for (int i = 0; i < 100; ++i) {
+    names << QStringLiteral("p%1.jpg").arg(i, 3, 10, QLatin1Char('0'));
+    write("Trip/" + names.last(), QByteArray(2000, char('a' + i % 26)));
+  }
+  catalogueFolder("Trip");
+  ASSERT_TRUE(QDir().mkpath(at("Other")));
+  CancelAfterCopies canceller(at("Other/"), 40);
+  catalogue()->addListener(&canceller, 0);
+  const int32_t result = copy(files(names), "Other");
+  catalogue()->removeListener(&canceller);
+  EXPECT_EQ(result, kUserCancelledErr);
+  const QStringList copied = namesIn("Other");
+  EXPECT_GE(copied.size(), 40);
+  EXPECT_LT(copied.size(), 100);
+  for (const QString& name : copied) EXPECT_EQ(apptest::readFile(at("Other/" + name)), apptest::readFile(at("Trip/" + name)));
+  EXPECT_TRUE(temporariesBelow("Other").isEmpty());
+  ASSERT_TRUE(service()->canUndo());
+  service()->undo();
+  EXPECT_TRUE(namesIn("Other").isEmpty());
+}
+
+TEST_F(fileop_faults, DeleteAndTrashNeverFollowALinkAndAFolderNeverGoesIntoItself) {
+  write("Outside/keep.jpg", "keep");
+  write("Trip/Sub/a.jpg", "a");
+  ASSERT_EQ(0, ::symlink(QFile::encodeName(at("Outside")).constData(), QFile::encodeName(at("Trip/Sub/link")).constData()));
+  write("Gone/b.jpg", "b");
+  ASSERT_EQ(0, ::symlink(QFile::encodeName(at("Outside")).constData(), QFile::encodeName(at("Gone/link")).constData()));
+
+  EXPECT_EQ(-1, copy({folder("Trip")}, "Trip/Sub"));
+  EXPECT_EQ(-1, move({folder("Trip")}, "Trip/Sub"));
+  EXPECT_EQ(-1, move({folder("Trip/Sub")}, "Trip/Sub"));
+  EXPECT_TRUE(QFile::exists(at("Trip/Sub/a.jpg")));
+
+  ASSERT_EQ(0, trash({folder("Trip")}));
+  EXPECT_FALSE(QFile::exists(at("Trip")));
+  KLFileOpItemGroups* groups = KLFileOpItemGroups::loadFromPaths({folder("Gone")});
+  EXPECT_EQ(0, KLFileOpService::deleteSelection(groups));
+  groups->Release();
+  EXPECT_FALSE(QFile::exists(at("Gone")));
+  EXPECT_EQ(apptest::readFile(at("Outside/keep.jpg")), "keep");
+  service()->undo();
+  EXPECT_TRUE(QFileInfo(at("Trip/Sub/link")).isSymLink());
+  EXPECT_EQ(apptest::readFile(at("Outside/keep.jpg")), "keep");
+}
+
+TEST_F(fileop_faults, NamesWithPatternCharactersAndANewLineAreJustNames) {
+  const QString odd = QStringLiteral("a*[b\nc].jpg");
+  write("Trip/" + odd, "odd");
+  write("Trip/ab.jpg", "plain");
+  ASSERT_TRUE(QDir().mkpath(at("Other")));
+  ASSERT_EQ(0, copy(files({odd}), "Other"));
+  EXPECT_EQ(apptest::readFile(at("Other/" + odd)), "odd");
+  EXPECT_EQ(namesIn("Other"), QStringList{odd});
+  ASSERT_EQ(0, trash(files({odd})));
+  EXPECT_EQ(apptest::readFile(at("Trip/ab.jpg")), "plain");
+  service()->undo();
+  EXPECT_EQ(apptest::readFile(at("Trip/" + odd)), "odd");
+}
+
+}  // namespace
+}  // namespace fileoptest

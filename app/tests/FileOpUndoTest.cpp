@@ -1,0 +1,174 @@
+// Every undoable file operation over a photo tree on the real catalogue and settings
+// service, undone: afterwards the files, the catalogue records (with their guids) and the
+// photos' settings are what they were, and a settings sidecar that was at the destination
+// before survives.
+#include "FileOpTestSupport.h"
+
+#include "KLFileOpDelete.h"
+
+namespace fileoptest {
+namespace {
+
+class fileop_undo : public FileOpTree {
+ protected:
+  void SetUp() override {
+    FileOpTree::SetUp();
+    // A raw photo with its XMP file and a JPEG twin sharing its settings sidecar, a lone JPEG
+    // with its own, and a folder to copy and move to whose TIFF has the sidecar of the lone
+    // JPEG's name.
+    write("Trip/IMG_1.CR2", "raw one");
+    write("Trip/IMG_1.xmp", "<x:xmpmeta/>");
+    write("Trip/IMG_1.JPG", "jpeg one");
+    write("Trip/IMG_2.JPG", "jpeg two");
+    write("Other/IMG_2.TIF", "tiff two");
+    catalogueFolder("Trip");
+    catalogueFolder("Other");
+    storeSettings("Trip/IMG_1.CR2", "exposure=1");
+    storeSettings("Trip/IMG_1.JPG", "exposure=2");
+    storeSettings("Trip/IMG_2.JPG", "exposure=3");
+    storeSettings("Other/IMG_2.TIF", "exposure=5");
+    ASSERT_TRUE(QFile::exists(at("Other/IMG_2.corvane")));
+    ASSERT_TRUE(QFile::exists(at("Trip/IMG_1.corvane")));
+    ASSERT_TRUE(QFile::exists(at("Trip/IMG_2.corvane")));
+  }
+  QList<ZRQtPath> selection() const { return {file("Trip/IMG_1.CR2"), file("Trip/IMG_2.JPG")}; }
+  KLFileOpItemGroups* groupsTo(const QString& destination) const {
+    return KLFileUtils::createFileOperation(selection(), destination.isEmpty() ? ZRQtPath() : folder(destination));
+  }
+};
+
+TEST_F(fileop_undo, EveryOperationUndoneLeavesTheTreeAsItWas) {
+  struct Case {
+    const char* what;
+    std::function<int32_t()> run;
+    std::function<void()> check;  // what the operation did
+  };
+  const Case cases[] = {
+      {"copy",
+       [&] {
+         KLFileOpItemGroups* groups = groupsTo("Other");
+         const int32_t result = service()->copySelection(groups);
+         groups->Release();
+         return result;
+       },
+       [&] {
+         EXPECT_TRUE(QFile::exists(at("Other/IMG_1.CR2")));
+         EXPECT_TRUE(QFile::exists(at("Other/IMG_1.xmp")));
+         EXPECT_FALSE(QFile::exists(at("Other/IMG_1.JPG")));
+         EXPECT_EQ(settingsOf("Other/IMG_1.CR2"), "exposure=1");
+         EXPECT_EQ(settingsOf("Other/IMG_2.JPG"), "exposure=3");
+         EXPECT_NE(guidOf("Other/IMG_1.CR2"), guidOf("Trip/IMG_1.CR2"));
+         EXPECT_TRUE(QFile::exists(at("Other/IMG_1.corvane")));
+       }},
+      {"move",
+       [&] {
+         KLFileOpItemGroups* groups = groupsTo("Other");
+         const int32_t result = service()->moveSelection(groups);
+         groups->Release();
+         return result;
+       },
+       [&] {
+         EXPECT_FALSE(QFile::exists(at("Trip/IMG_1.CR2")));
+         EXPECT_FALSE(QFile::exists(at("Trip/IMG_1.xmp")));
+         // The twin stays, and with it the sidecar it shares.
+         EXPECT_TRUE(QFile::exists(at("Trip/IMG_1.corvane")));
+         EXPECT_FALSE(QFile::exists(at("Trip/IMG_2.corvane")));
+         EXPECT_EQ(settingsOf("Other/IMG_1.CR2"), "exposure=1");
+         EXPECT_TRUE(QFile::exists(at("Other/IMG_1.corvane")));
+       }},
+      {"trash",
+       [&] {
+         Answers answers([](const ZRAlertRequest& request) { return Answers::button(request, "Delete"); });
+         KLFileOpItemGroups* groups = groupsTo(QString());
+         const int32_t result = service()->recycleSelection(groups);
+         groups->Release();
+         return result;
+       },
+       [&] {
+         EXPECT_FALSE(QFile::exists(at("Trip/IMG_1.CR2")));
+         EXPECT_FALSE(QFile::exists(at("Trip/IMG_2.JPG")));
+         EXPECT_FALSE(QFile::exists(at("Trip/IMG_2.corvane")));
+         EXPECT_TRUE(guidOf("Trip/IMG_1.CR2").isEmpty());
+         // In the trash of the test's own data folder.
+         EXPECT_TRUE(QFile::exists(qEnvironmentVariable("XDG_DATA_HOME") + "/Trash/files/IMG_1.CR2"));
+       }},
+      {"new folder",
+       [&] {
+         Answers answers([](const ZRAlertRequest&) { return 0; });
+         return service()->createDir(folder("Trip"));
+       },
+       [&] { EXPECT_TRUE(QFileInfo(at("Trip/untitled folder")).isDir()); }},
+      {"rename",
+       [&] {
+         Answers answers([](const ZRAlertRequest& request) {
+           if (request.kind == "dialog") typeInto("KLRenameDialog", "mNameLE", "Beach");
+           return 0;
+         });
+         KLFileOpItemGroups* groups = KLFileUtils::createFileOperation({file("Trip/IMG_1.CR2")}, ZRQtPath());
+         const int32_t result = service()->rename(groups, kFileOpContextBrowser);
+         groups->Release();
+         return result;
+       },
+       [&] {
+         EXPECT_TRUE(QFile::exists(at("Trip/Beach.CR2")));
+         EXPECT_TRUE(QFile::exists(at("Trip/Beach.xmp")));
+         EXPECT_TRUE(QFile::exists(at("Trip/Beach.corvane")));
+         EXPECT_TRUE(QFile::exists(at("Trip/IMG_1.corvane")));  // still the twin's
+         EXPECT_EQ(settingsOf("Trip/Beach.CR2"), "exposure=1");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const TreePicture before = picture();
+    ASSERT_EQ(before.settings.size(), 4) << ::testing::PrintToString(before);
+    ASSERT_EQ(0, c.run());
+    c.check();
+    EXPECT_NE(before, picture());
+    ASSERT_TRUE(service()->canUndo());
+    service()->undo();
+    EXPECT_EQ(before, picture());
+    EXPECT_TRUE(temporariesBelow(QString()).isEmpty());
+    // The sidecar that was in "Other" before any copy or move survives their undo.
+    EXPECT_TRUE(QFile::exists(at("Other/IMG_2.corvane")));
+  }
+}
+
+TEST_F(fileop_undo, RedoRunsTheOperationAgainAndTheLimitIsOne) {
+  KLFileOpItemGroups* groups = groupsTo("Other");
+  ASSERT_EQ(0, service()->copySelection(groups));
+  groups->Release();
+  service()->undo();
+  ASSERT_TRUE(service()->canRedo());
+  service()->redo();
+  EXPECT_TRUE(QFile::exists(at("Other/IMG_1.CR2")));
+  // A second operation: only it can be undone.
+  Answers answers([](const ZRAlertRequest&) { return 0; });
+  ASSERT_EQ(0, service()->createDir(folder("Trip")));
+  service()->undo();
+  EXPECT_FALSE(QFile::exists(at("Trip/untitled folder")));
+  EXPECT_FALSE(service()->canUndo());
+  EXPECT_TRUE(QFile::exists(at("Other/IMG_1.CR2")));
+}
+
+TEST_F(fileop_undo, APermanentDeleteTakesRecordsAndSettingsBelowAFolderAndSkipsEmptyItems) {
+  write("Trip/Day2/IMG_3.JPG", "jpeg three");
+  catalogueFolder("Trip/Day2");
+  storeSettings("Trip/Day2/IMG_3.JPG", "exposure=4");
+  const QString guid = guidOf("Trip/Day2/IMG_3.JPG");
+  ASSERT_FALSE(guid.isEmpty());
+  // A group whose first item has no source (an item never put anywhere) stops nothing.
+  KLFileOpItemGroups* groups = KLFileOpItemGroups::loadFromPaths({ZRQtPath(), folder("Trip/Day2")});
+  groups->itemAt(0)->loadPath(file("Trip/IMG_2.JPG"), kFileOpRolePrimary, ZRQtPath(), false);
+  EXPECT_EQ(0, KLFileOpService::deleteSelection(groups));
+  groups->Release();
+  EXPECT_FALSE(QFile::exists(at("Trip/IMG_2.JPG")));
+  EXPECT_FALSE(QFile::exists(at("Trip/Day2")));
+  EXPECT_TRUE(guidOf("Trip/Day2/IMG_3.JPG").isEmpty());
+  QList<QString> types;
+  EXPECT_EQ(0, settings()->getSettingTypesForPhoto(guid, types));
+  EXPECT_TRUE(types.isEmpty());
+  EXPECT_FALSE(service()->canUndo());
+}
+
+}  // namespace
+}  // namespace fileoptest

@@ -1,0 +1,239 @@
+// The layer undo commands of a document: reordering around a gap, opacity and visibility
+// with what they had before, merging with every facet's visibility put back, commands that
+// keep working on their own document and their own layers, and the latch that stops a
+// command whose layers are gone.
+#include "LayersTestSupport.h"
+
+#include "AddLayersCommand.h"
+#include "KLDocMgr.h"
+#include "MergeLayersCommand.h"
+#include "MoveLayersCommand.h"
+
+#include <HBX/HBXTypes.h>
+#include <ZRCore/ZRErrors.h>
+
+#include <ZRTestSupport.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using layerstest::ids;
+using layerstest::names;
+
+class layers_cmd : public ::testing::Test {
+ protected:
+  void SetUp() override { apptest::App(); }
+  layerstest::Docs mDocs;
+};
+
+TEST_F(layers_cmd, MovesAroundTheGapAndUndoesBackToTheStart) {
+  struct Case {
+    QList<int> indexes;
+    int destination;
+    QStringList expected;
+  };
+  const QStringList start{"0", "1", "2", "3", "4", "5", "6", "7"};
+  const Case cases[] = {
+      {{1, 2}, 5, {"0", "3", "4", "1", "2", "5", "6", "7"}},
+      {{6, 7}, 2, {"0", "1", "6", "7", "2", "3", "4", "5"}},
+      {{1, 2, 6, 7}, 4, {"0", "3", "1", "2", "6", "7", "4", "5"}},
+      {{1, 6}, 3, {"0", "2", "1", "6", "3", "4", "5", "7"}},
+      // The gap at a listed layer: nothing moves (the layers already stand at the gap).
+      {{2}, 2, start},
+      {{1, 2}, 2, start},
+      // Unsorted, repeated, and the gap below the bottom layer.
+      {{2, 1, 2}, 8, {"0", "3", "4", "5", "6", "7", "1", "2"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(QStringList([&] {
+                   QStringList s;
+                   for (int i : c.indexes) s << QString::number(i);
+                   return s;
+                 }())
+                     .join(',')
+                     .toStdString() +
+                 " -> " + std::to_string(c.destination));
+    KLDoc* doc = mDocs.numbered(8);
+    const QList<int32_t> before = ids(doc);
+    QList<int> indexes = c.indexes;
+    doc->MoveLayers(indexes, c.destination);
+    EXPECT_EQ(c.expected, names(doc));
+    EXPECT_EQ(QStringLiteral("Layer Order"), doc->undoStack()->undoText());
+    doc->undoStack()->undo();
+    EXPECT_EQ(start, names(doc));
+    EXPECT_EQ(before, ids(doc));
+    doc->undoStack()->redo();
+    EXPECT_EQ(c.expected, names(doc));
+  }
+}
+
+TEST_F(layers_cmd, OpacityUndoGivesEachLayerItsOwnAndADragRecordsThePreDragValue) {
+  KLDoc* doc = mDocs.make({{"a", {1, 0, 0, 1}, 51}, {"b", {0, 1, 0, 1}, 128}, {"c", {0, 0, 1, 1}, 204}});
+  ASSERT_EQ((QList<int>{20, 50, 80}), (QList<int>{doc->GetLayerOpacity(0), doc->GetLayerOpacity(1), doc->GetLayerOpacity(2)}));
+  QList<int> all{0, 1, 2};
+  doc->OpacifyLayers(all, 40, -1, false);
+  EXPECT_EQ(QStringLiteral("Opacity Change"), doc->undoStack()->undoText());
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(40, doc->GetLayerOpacity(i));
+  doc->undoStack()->undo();
+  EXPECT_EQ((QList<int>{20, 50, 80}), (QList<int>{doc->GetLayerOpacity(0), doc->GetLayerOpacity(1), doc->GetLayerOpacity(2)}));
+
+  // A drag shows its values in the preview only; the release is one command whose undo
+  // returns to the value before the drag, in the file as in the preview.
+  const int index = doc->undoStack()->index();
+  QList<int> middle{1};
+  for (int value : {60, 70, 90}) doc->OpacifyLayers(middle, value, -1, true);
+  EXPECT_EQ(90, doc->GetLayerOpacity(1));
+  EXPECT_EQ(50, doc->GetLayerAtIndex(1)->getLayerOpacity()) << "the file keeps its value while dragging";
+  doc->OpacifyLayers(middle, 90, -1, false);
+  EXPECT_EQ(index + 1, doc->undoStack()->index());
+  EXPECT_EQ(index + 1, doc->undoStack()->count());
+  doc->undoStack()->undo();
+  EXPECT_EQ(50, doc->GetLayerOpacity(1));
+  EXPECT_EQ(50, doc->GetLayerAtIndex(1)->getLayerOpacity());
+}
+
+TEST_F(layers_cmd, AHiddenLayerIsHiddenInEveryFacetAndTheFileAndUndoShowsItAgain) {
+  KLDoc* doc = mDocs.numbered(2);
+  KLLayer* layer = doc->GetLayerAtIndex(1);
+  doc->ShowLayer(1, false);
+  EXPECT_EQ(QStringLiteral("Hide Layer"), doc->undoStack()->undoText());
+  EXPECT_FALSE(layer->GetVisible());
+  for (ZRPreviewDisplayModeFacet facet : {1, 2, 4, 8, 16}) EXPECT_FALSE(layer->IsVisible(facet)) << facet;
+  doc->undoStack()->undo();
+  EXPECT_TRUE(layer->GetVisible());
+  for (ZRPreviewDisplayModeFacet facet : {1, 2, 4, 8, 16}) EXPECT_TRUE(layer->IsVisible(facet)) << facet;
+}
+
+TEST_F(layers_cmd, AMergeIsUndoneWithNamesOpacitiesAndEveryFacetsVisibility) {
+  // Opaque red over the left half, over blue at 50 % everywhere.
+  KLDoc* doc = mDocs.make({{"Red", {1, 0, 0, 1}, 255, ZRRect{0, 0, 8, 16}}, {"Blue", {0, 0, 1, 1}, 128}});
+  const QList<int32_t> before = ids(doc);
+  // The red layer is hidden in the before part of the left/right split only.
+  doc->GetLayerAtIndex(0)->SetIsVisible(false, kZRPreviewFacetBeforeLeftRight, true);
+  QList<int> both{0, 1};
+  ASSERT_EQ(0, doc->MergeLayers(both));
+  EXPECT_EQ(QStringLiteral("Merge Layers"), doc->undoStack()->undoText());
+  ASSERT_EQ(1, doc->layerCount());
+  KLLayer* merged = doc->GetLayerAtIndex(0);
+  const int32_t mergedID = merged->GetLayerID();
+  const std::vector<float> left = layerstest::pixelOf(merged, 2, 2), right = layerstest::pixelOf(merged, 12, 2);
+  EXPECT_NEAR(1.0f, left[0], 0.02f);
+  EXPECT_NEAR(0.0f, left[2], 0.02f);
+  EXPECT_NEAR(1.0f, left[3], 0.02f);
+  EXPECT_NEAR(1.0f, right[2], 0.02f);
+  EXPECT_NEAR(0.5f, right[3] * merged->GetOpacity(1) / 100.0f, 0.02f) << "blue still shows at half strength";
+
+  doc->undoStack()->undo();
+  EXPECT_EQ((QStringList{"Red", "Blue"}), names(doc));
+  EXPECT_EQ(before, ids(doc));
+  EXPECT_EQ(50, doc->GetLayerOpacity(1));
+  KLLayer* red = doc->GetLayerAtIndex(0);
+  EXPECT_FALSE(red->IsVisible(kZRPreviewFacetBeforeLeftRight));
+  for (ZRPreviewDisplayModeFacet facet : {1, 4, 8, 16}) EXPECT_TRUE(red->IsVisible(facet)) << facet;
+
+  // Redo brings back the same merged layer, so commands after the merge find it.
+  doc->undoStack()->redo();
+  ASSERT_EQ(1, doc->layerCount());
+  EXPECT_EQ(mergedID, doc->GetLayerAtIndex(0)->GetLayerID());
+}
+
+TEST_F(layers_cmd, AFailedMergeLatchesAndIsLoggedOnce) {
+  // Nothing visible to merge: the document refuses and keeps its layers.
+  KLDoc* doc = mDocs.numbered(3);
+  for (int i = 0; i < 2; ++i) doc->DoShowLayer(i, false, -1, false);
+  const QList<int32_t> before = ids(doc);
+  zrtest::LogCapture log;
+  auto* command = new MergeLayersCommand(doc, {0, 1});
+  doc->undoStack()->push(command);
+  EXPECT_EQ(kZRNoResultErr, command->error());
+  for (int i = 0; i < 2; ++i) {
+    doc->undoStack()->undo();
+    doc->undoStack()->redo();
+  }
+  EXPECT_EQ(before, ids(doc));
+  EXPECT_EQ(1, log.total()) << log.all();
+  EXPECT_TRUE(doc->isDrawingEnabled());
+}
+
+TEST_F(layers_cmd, ACommandWhoseLayerWentElsewhereLatchesWith1016) {
+  KLDoc* doc = mDocs.numbered(3);
+  QList<int> second{1};
+  doc->OpacifyLayers(second, 30, -1, false);
+  // The layer leaves outside the undo history (a module deleting it, say); another takes
+  // its index.
+  KLLayer* gone = doc->GetLayerAtIndex(1);
+  doc->DoDeleteLayer(gone, 1, true);
+  const int opacityOfNext = doc->GetLayerOpacity(1);
+  zrtest::LogCapture log;
+  doc->undoStack()->undo();
+  doc->undoStack()->redo();
+  doc->undoStack()->undo();
+  EXPECT_EQ(opacityOfNext, doc->GetLayerOpacity(1)) << "the layer now at the index is left alone";
+  EXPECT_EQ(1, log.total()) << log.all();
+  EXPECT_EQ(1, log.count(std::to_string(kZRNotFoundErr)));
+}
+
+TEST_F(layers_cmd, UndoWhileAnotherDocumentIsCurrentChangesOnlyItsOwn) {
+  KLDoc* own = mDocs.numbered(2);
+  KLDoc* other = mDocs.numbered(2);
+  own->ShowLayer(0, false);
+  QList<int> top{0};
+  own->OpacifyLayers(top, 10, -1, false);
+  KLDocMgr::sharedInstance()->setCurrent(other, false);
+  own->undoStack()->undo();
+  own->undoStack()->undo();
+  KLDocMgr::sharedInstance()->setCurrent(nullptr, false);
+  EXPECT_TRUE(own->IsLayerVisible(0));
+  EXPECT_EQ(100, own->GetLayerOpacity(0));
+  EXPECT_TRUE(other->IsLayerVisible(0));
+  EXPECT_EQ(100, other->GetLayerOpacity(0));
+  EXPECT_EQ(0, other->undoStack()->count());
+}
+
+TEST_F(layers_cmd, RedoPutsBackTheSameCopiesSoLaterCommandsStillFindThem) {
+  KLDoc* doc = mDocs.numbered(3);
+  QList<int> first{1};
+  ASSERT_EQ(0, doc->DuplicateLayers(first));
+  EXPECT_EQ(QStringLiteral("Duplicate Layer"), doc->undoStack()->undoText());
+  const int32_t copyID = doc->GetLayerAtIndex(1)->GetLayerID();
+  QList<int> copy{1};
+  doc->OpacifyLayers(copy, 25, -1, false);
+  QList<int> two{0, 2};
+  ASSERT_EQ(0, doc->NewLayerFromComposite(two));
+  const int32_t stampID = doc->GetLayerAtIndex(0)->GetLayerID();
+  for (int i = 0; i < 3; ++i) doc->undoStack()->undo();
+  EXPECT_EQ((QStringList{"0", "1", "2"}), names(doc));
+  for (int i = 0; i < 3; ++i) doc->undoStack()->redo();
+  ASSERT_EQ(5, doc->layerCount());
+  EXPECT_EQ(stampID, doc->GetLayerAtIndex(0)->GetLayerID());
+  EXPECT_EQ(copyID, doc->GetLayerAtIndex(2)->GetLayerID());
+  EXPECT_EQ(25, doc->GetLayerOpacity(2));
+}
+
+TEST_F(layers_cmd, AddedLayersAreTakenOutTopFirstAndTheSameOnesComeBack) {
+  struct Case {
+    int count;
+    const char* text;
+  };
+  for (const Case& c : {Case{1, "Add Layer"}, Case{3, "Add Layers"}}) {
+    SCOPED_TRACE(c.text);
+    KLDoc* doc = mDocs.numbered(2);
+    std::vector<doctest::ColorLayer> added;
+    static const char* const kNames[] = {"a", "b", "c"};
+    for (int i = 0; i < c.count; ++i) added.push_back({kNames[i], {0, 1, 0, 1}});
+    __ZRDoc* photo = doctest::makeLayeredDoc(16, 16, 8, added);
+    ASSERT_EQ(0, doc->loadNativeDoc(photo, kKLDocLoadAddLayers, 0, kHBXPreviewerOld, false));
+    ZRDocRelease(photo);
+    const QList<int32_t> withAdded = ids(doc);
+    doc->undoStack()->push(new AddLayersCommand(doc, 0, c.count));
+    EXPECT_EQ(withAdded, ids(doc)) << "the push only records the layers";
+    EXPECT_EQ(QString::fromLatin1(c.text), doc->undoStack()->undoText());
+    doc->undoStack()->undo();
+    EXPECT_EQ((QStringList{"0", "1"}), names(doc));
+    doc->undoStack()->redo();
+    EXPECT_EQ(withAdded, ids(doc));
+  }
+}
+
+}  // namespace
