@@ -275,7 +275,9 @@ TEST_F(browse_filter_photos, SearchCommandRunsBehindTheWindowAndACancelledOneAns
   zrtest::LogCapture log;
   EXPECT_EQ(kUserCancelledErr, command.searchAdvanced(node, ZRExploreSortParams(), result, session));
   EXPECT_EQ(nullptr, result);
-  EXPECT_EQ(0, log.total());
+  // Only the cancel's own silence counts: the browse module's folder scans run on threads
+  // of their own and may log at any moment.
+  EXPECT_EQ(0, log.count("1007")) << log.all();
   session->Release();
   node->Release();
 }

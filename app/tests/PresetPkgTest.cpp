@@ -185,17 +185,6 @@ TEST_F(presetpkg_grammar, AFileAlreadyAtTheDestinationIsReplacedWhole) {
 using presetpkg_safety = PresetPkgFixture;
 
 TEST_F(presetpkg_safety, EntriesThatCouldLeaveTheirFoldersAreRefusedAndNothingIsWrittenElsewhere) {
-  // A temporary folder of its own: the other tests of this executable, run at the same time
-  // in processes of their own, extract into the shared one.
-  QTemporaryDir ownTemp;
-  ASSERT_TRUE(ownTemp.isValid());
-  const QByteArray savedTemp = qgetenv("TMPDIR");
-  qputenv("TMPDIR", QFile::encodeName(ownTemp.path()));
-  struct RestoreTemp {
-    QByteArray value;
-    ~RestoreTemp() { qputenv("TMPDIR", value); }
-  } restoreTemp{savedTemp};
-  ASSERT_EQ(ownTemp.path(), QDir::tempPath());
   // A file of the same name in the maker's shared folder, where extraction once went.
   CFURLRef maker = nullptr;
   ASSERT_EQ(0, ZRProductGetMavrelUrlCopy(false, false, maker));
