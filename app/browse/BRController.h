@@ -54,6 +54,7 @@ class BRFoldersPane;
 class QAbstractButton;
 class BRBreadcrumbMgr;
 class BRCompareController;
+class PCUndoCmdRotateItem;
 class BRDetailViewController;
 class BRDetailViewIterator;
 class BRPreviewGeneratorBridge;
@@ -396,6 +397,12 @@ class BRController : public QObject,
   // and a rotation in the browse module is refused (1063, logged).
   typedef std::function<IRotateCommand*()> RotateCommandMaker;
   static void setRotateCommandMaker(RotateCommandMaker maker);
+  // The keys the detail view shows: the grid's most selected key when it is valid.
+  QSet<ZRExploreKey> detailViewKeys() const;
+  // After a rotation (main thread): each turned photo leaves the local cache of resized
+  // pictures, the detail and compare views re-orient it, its previews are made again and
+  // its grid and filmstrip cells refresh.
+  void updateOrientation(const QList<PCUndoCmdRotateItem>& items);
   // Auto-advance: the setting on and an edit inside a scope that asks for it.
   bool isAutoAdvanceActive() const;
   void beginAutoAdvanceScope() { ++mAutoAdvanceScope; }

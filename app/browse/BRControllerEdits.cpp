@@ -208,10 +208,13 @@ int32_t BRController::rotate(const QList<ZRExploreKey>& keys, ZRCoreRotateDirect
       delete command;
     } else {
       BRPlugin* plugin = BRPlugin::sharedInstance();
+      HBXUndoStack* stack = plugin->undoStack();
       plugin->pushUndoAction(command);
-      // No undo step may refer to a half-done rotation: the command has shown its error
-      // and rolled back what it turned.
-      if (command->result() != 0) plugin->clearUndoStack();
+      // A command whose run failed has turned back what it turned and may have dropped
+      // itself from the stack (it is gone then): only one still on top is asked.
+      const bool onTop = stack && stack->index() > 0 && stack->command(stack->index() - 1) == command;
+      // No undo step may refer to a half-done rotation: the command has shown its error.
+      if (onTop && command->result() != 0) plugin->clearUndoStack();
     }
   } else if (KLPluginMgr* manager = KLPluginMgr::sharedInstance()) {
     KLPlugin* current = manager->currentPlugin();

@@ -4,7 +4,18 @@
 #include "PCModel.h"
 #include "PCStackCtrlr.h"
 #include "ZRCoreStackPane.h"
+#include "ZRCoreStackPaneBlackAndWhite.h"
+#include "ZRCoreStackPaneColorAdjustment.h"
 #include "ZRCoreStackPaneColorTone.h"
+#include "ZRCoreStackPaneCurves.h"
+#include "ZRCoreStackPaneDetails.h"
+#include "ZRCoreStackPaneLensCorrection.h"
+#include "ZRCoreStackPaneNoiseReduction.h"
+#include "ZRCoreStackPaneSharpening.h"
+#include "ZRCoreStackPaneSkinRetouching.h"
+#include "ZRCoreStackPaneSplitTone.h"
+#include "ZRCoreStackPaneTransform.h"
+#include "ZRCoreStackPaneVignette.h"
 #include "ZRCoreStackPaneOverallSettings.h"
 
 #include <HBX/HBXHost.h>
@@ -48,10 +59,28 @@ int32_t DPView::initialize(PCController* controller, QWidget* parent) {
   mRegistry.setPaneContainer(mHost ? mHost->overallSettingsPanes() : nullptr);
   mRegistry.setSorted(true);
   // The develop panes by bundle class, registered without the pane option and not
-  // movable. The panes of vignette, colour adjustment, glow, black and white, noise
-  // reduction, sharpening, skin retouching, split tone, transform, curves, details and
-  // lens correction join this table with their pane classes.
+  // movable. Glow's pane joins this table with its pane class. Noise reduction and
+  // sharpening are part of every develop stack: the add-filter list does not offer them.
+  mRegistry.registerPane(PCModel::kBundleVignette, createPaneInstance<ZRCoreStackPaneVignette>, false, false);
+  mRegistry.registerPane(PCModel::kBundleColorAdjustment, createPaneInstance<ZRCoreStackPaneColorAdjustment>, false,
+                         false);
+  mRegistry.registerPane(PCModel::kBundleBlackAndWhite, createPaneInstance<ZRCoreStackPaneBlackAndWhite>, false, false);
+  if (ZRCoreStackPaneInfo* noise =
+          mRegistry.registerPane(PCModel::kBundleNoiseReduction, createPaneInstance<ZRCoreStackPaneNoiseReduction>,
+                                 false, false))
+    noise->listed = false;
+  if (ZRCoreStackPaneInfo* sharpening =
+          mRegistry.registerPane(PCModel::kBundleSharpening, createPaneInstance<ZRCoreStackPaneSharpening>, false, false))
+    sharpening->listed = false;
   mRegistry.registerPane(PCModel::kBundleColorTone, createPaneInstance<ZRCoreStackPaneColorTone>, false, false);
+  mRegistry.registerPane(PCModel::kBundleSkinRetouching, createPaneInstance<ZRCoreStackPaneSkinRetouching>, false,
+                         false);
+  mRegistry.registerPane(PCModel::kBundleSplitTone, createPaneInstance<ZRCoreStackPaneSplitTone>, false, false);
+  mRegistry.registerPane(PCModel::kBundleTransform, createPaneInstance<ZRCoreStackPaneTransform>, false, false);
+  mRegistry.registerPane(PCModel::kBundleCurves, createPaneInstance<ZRCoreStackPaneCurves>, false, false);
+  mRegistry.registerPane(PCModel::kBundleDetails, createPaneInstance<ZRCoreStackPaneDetails>, false, false);
+  mRegistry.registerPane(PCModel::kBundleLensCorrection, createPaneInstance<ZRCoreStackPaneLensCorrection>, false,
+                         false);
   return kZRNoErr;
 }
 

@@ -6,7 +6,12 @@
 #include "ZRCoreStackPane.h"
 #include "ZRCoreStackBundleOverallSettings.h"
 #include "ZRCoreStackPaneEmpty.h"
+#include "ZRCoreStackPaneNoiseReduction.h"
 #include "ZRCoreStackPaneOverallSettings.h"
+#include "ZRCoreStackPaneSharpening.h"
+#include "ZRCoreStackPaneSkinRetouching.h"
+#include "ZRCoreStackPaneSplitTone.h"
+#include "ZRCoreStackPaneVignette.h"
 
 #include <HBX/HBXHost.h>
 #include <ZRCore/CBaseProductConstants.h>
@@ -44,6 +49,11 @@ int32_t KEView::initialize(PCController* controller, QWidget* parent) {
   // The effects panes by bundle class in the order of the effects bundle table, each with
   // the pane option and movable. The panes of the looks, blurs, textures, borders and the
   // other effects filters join this table with their pane classes.
+  mRegistry.registerPane(PCModel::kBundleNoiseReduction, createPaneInstance<ZRCoreStackPaneNoiseReduction>, true, true);
+  mRegistry.registerPane(PCModel::kBundleSharpening, createPaneInstance<ZRCoreStackPaneSharpening>, true, true);
+  mRegistry.registerPane(PCModel::kBundleVignette, createPaneInstance<ZRCoreStackPaneVignette>, true, true);
+  mRegistry.registerPane(PCModel::kBundleSkinRetouching, createPaneInstance<ZRCoreStackPaneSkinRetouching>, true, true);
+  mRegistry.registerPane(PCModel::kBundleSplitTone, createPaneInstance<ZRCoreStackPaneSplitTone>, true, true);
   if (ZRCoreStackPaneInfo* empty =
           mRegistry.registerPane(PCModel::kBundleEmpty, createPaneInstance<ZRCoreStackPaneEmpty>, true, true))
     empty->listed = false;

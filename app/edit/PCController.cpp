@@ -10,6 +10,7 @@
 #include "PCStackCtrlr.h"
 #include "PCStackSettings.h"
 #include "PCToolController.h"
+#include "PCUndoCmdResetPhotoSettings.h"
 #include "PCView.h"
 
 #include <HBX/HBXBrowseServices.h>
@@ -185,7 +186,9 @@ int32_t PCController::deactivate() {
 
 void PCController::cleanup(bool flag) {
   (void)flag;
+  // The settings are the run record's, lent for one run: written out and let go.
   if (mSettings) mSettings->sync();
+  mSettings = nullptr;
   retain(mToolController, static_cast<PCToolController*>(nullptr));
   if (mMenuController) {
     // The menus the menu controller built go with it.
@@ -366,14 +369,6 @@ void PCController::setTargetBundle(ZRCoreStackBundle* bundle) {
 
 // ---- Presets -------------------------------------------------------------------------------
 
-// Applying presets and refreshing the browsers' previews come with the preset commands.
-void PCController::PresetChanged(const std::string& presetId, EPresetChangedHint hint) {
-  (void)presetId;
-  (void)hint;
-}
-
-void PCController::PresetsChanged(EPresetChangedHint hint) { (void)hint; }
-
 int32_t PCController::saveSmartObjectData(HBXRunInfo& run) {
   (void)run;
   return kZRNoErr;
@@ -525,29 +520,17 @@ void PCController::menuItemState(QMap<QString, HBXMenuItemStatus*>& states) {
 }
 
 void PCController::resetAll() {
-  // The reset of every part of the settings is a settings command (one undo step); it
-  // comes with those commands. The crop tool and the view follow it.
+  // Every part of the settings, of the open photo and the selected photos, in one step;
+  // the view follows.
+  resetStack(kPCResetAll);
   if (ZRCoreViewController* view = coreViewController()) {
     view->zoomToFit();
     view->update(nullptr);
   }
 }
 
-bool PCController::canPasteMask(ZRCoreStackBundle* bundle) {
-  (void)bundle;
-  return mStackCtrlr && mStackCtrlr->hasCopyPasteMaskInfo();
-}
-
 QMenu* PCController::getMaskMenu() { return mMenuController ? mMenuController->getMaskMenu() : nullptr; }
 
-// The mask commands and the photo-settings commands are undo commands of their own that
-// come with the settings commands; the panes' buttons reach them through these.
-void PCController::resetAdjustment() {}
-void PCController::savePhotoSettingsAsPreset() {}
-void PCController::invertMask() {}
-void PCController::resetAllMasks() {}
-void PCController::copyMask() {}
-void PCController::pasteMask() {}
 
 void PCController::destroyShortcutKeys() {
   for (QShortcut* shortcut : mShortcuts) delete shortcut;

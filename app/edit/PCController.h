@@ -22,6 +22,7 @@
 #include <HBX/HBXPluginInfo.h>
 #include <HBX/HBXTypes.h>
 
+#include <ZRQtCore/ZRCoreStackGeometry.h>
 #include <ZRQtCore/ZRCoreStackListener.h>
 #include <ZRQtCore/ZRExploreKey.h>
 #include <ZRWidgets/IZrPresetBrowserListener.h>
@@ -35,7 +36,9 @@
 #include <QObject>
 #include <QRecursiveMutex>
 #include <QString>
+#include <QStringList>
 
+#include <functional>
 #include <stdint.h>
 #include <string>
 
@@ -52,6 +55,7 @@ class PCNDProgressProvider;
 class PCPlugin;
 class PCStackCtrlr;
 class PCToolController;
+enum PCUndoCmdResetPhotoSettingsType : int32_t;
 class PCView;
 class QMenu;
 class QShortcut;
@@ -114,6 +118,8 @@ class PCController : public QObject, public CBaseCore, public ZRCoreStackListene
   HBXUndoStack& undoStack() const { return mUndoStack; }
   PCMenuController* menuController() const { return mMenuController; }
   PCStackCtrlr* stackCtrlr() const { return mStackCtrlr; }
+  // Lent; activation sets the module's and deactivation clears it.
+  void setStackCtrlr(PCStackCtrlr* stackCtrlr) { mStackCtrlr = stackCtrlr; }
   PCPlugin* plugin() const { return mPlugin; }
   void setPlugin(PCPlugin* plugin) { mPlugin = plugin; }
   const QString& personalityID() const { return mPersonalityID; }
@@ -206,8 +212,44 @@ class PCController : public QObject, public CBaseCore, public ZRCoreStackListene
   virtual void menuItemState(QMap<QString, HBXMenuItemStatus*>& states);
   virtual void resetAll();
 
-  // What filter panes ask besides the commands below.
+  // ---- Photo settings (PCControllerSettings.cpp) ------------------------------------------
+  // Copy puts the parts the photo holds into the shared copy buffer; paste asks which parts
+  // go onto the photos selected in the filmstrip (and the open photo); sync gives them the
+  // open photo's parts without asking. Each pushes one step.
+  void copyPhotoSettings();
+  void pastePhotoSettings();
+  void syncPhotoSettings();
+  bool canCopyPhotoSettings() const;
+  bool canPastePhotoSettings() const;
+  bool canSyncPhotoSettings() const;
+  // The current settings into a preset (the browser's current one for an empty id); the
+  // history is cleared once the preset was saved.
+  void updateCurrentPreset(const std::string& presetId);
+  bool isInsertPresetContextMenuAvailable() const;
+  // Resets of the open photo and the selected photos, one step each.
+  void resetStack(PCUndoCmdResetPhotoSettingsType type);
+  void resetDevelop();
+  void resetEffects();
+  void resetRetouch();
+  void resetLocalAdjustments();
+  void resetDevelopPhotoSettings();
+  void resetEffectsPhotoSettings();
+  void resetRetouchingPhotoSettings();
+  // Takes the crop bundle out of the open photo's and the selected photos' settings.
+  void resetCrop();
+  // Turns the open photo with its settings when the module allows it.
+  void rotate90CW();
+  void rotate90CCW();
+  // One photo by key: the open photo through its stack, any other in the catalogue;
+  // 1005 (logged) for any other number of keys.
+  void rotate(const QList<ZRExploreKey>& keys, bool clockwise);
+  // The catalogue id of the open document's path, or empty.
+  QString currentPhotoGlobalID() const;
+
+  // What filter panes ask besides the commands below. A mask can be pasted onto a bundle
+  // that takes masks while the stack holds a copied one.
   virtual bool canPasteMask(ZRCoreStackBundle* bundle);
+  bool isShowMaskEnabled() const;
   virtual QMenu* getMaskMenu();
   virtual void resetAdjustment();
   virtual void savePhotoSettingsAsPreset();
@@ -217,11 +259,18 @@ class PCController : public QObject, public CBaseCore, public ZRCoreStackListene
   virtual void destroyShortcutKeys();
 
  public slots:
-  // The mask commands on the target bundle.
+  // The mask commands on the target bundle (PCControllerMasks.cpp): each pushes one step
+  // when the stack's operation succeeds and pushes nothing, leaving the bundle as it was,
+  // when it fails.
   virtual void invertMask();
   virtual void resetAllMasks();
   virtual void copyMask();
   virtual void pasteMask();
+  void createLuminosityMask();
+  // The mask in the preview: switched on only with a target bundle; red overlay or grey.
+  void toggleShowMask();
+  void showRedOverlayMask();
+  void showGrayscaleMask();
   void onUndoMenuSlot();
   void onRedoMenuSlot();
   void onBrowserModeOne();
@@ -263,6 +312,19 @@ class PCController : public QObject, public CBaseCore, public ZRCoreStackListene
  private:
   void setBrowserMode(int32_t mode);
   void setBrowsersQvbActive();
+  // One mask command on the bundle: the before-state, the operation, the after-state, the
+  // push. A mask is made first (`makeMaskFirst`, so the before-state holds it) or after the
+  // before-state (`makeMaskAfterBefore`) when the bundle has none.
+  int32_t runMaskCommand(ZRCoreStackBundle* bundle, bool makeMaskFirst, bool makeMaskAfterBefore,
+                         const std::function<int32_t()>& operation);
+  void showMaskMode(uint32_t contentMode, uint32_t storedMode);
+  // The catalogue ids of the filmstrip's selection (with its most selected photo when
+  // asked); `keyValid` tells whether the filmstrip named a most selected photo.
+  int32_t selectedPhotoIds(bool appendMostSelected, QStringList& ids, bool& keyValid);
+  void rotateOpenPhoto(ZRCoreRotateDirection direction);
+  // A completion for the settings commands: the module refreshes the open photo's
+  // metadata on the main thread.
+  std::function<void()> updateMetadataLater();
 
   HBXUndoStack& mUndoStack;
   int32_t mDeactivating = kNotDeactivating;

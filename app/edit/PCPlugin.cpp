@@ -3,6 +3,7 @@
 // interface. The road onto a photo and back is in PCPluginActivation.cpp.
 #include "PCPlugin.h"
 
+#include "BRController.h"
 #include "DPController.h"
 #include "DPEmitter.h"
 #include "DPToolController.h"
@@ -13,6 +14,7 @@
 #include "PCPersonality.h"
 #include "PCStackCtrlr.h"
 #include "PCToolController.h"
+#include "PCUndoCmdRotate.h"
 #include "ZRCoreStackPaneOverallSettings.h"
 
 #include <HBX/HBXDoc.h>
@@ -147,10 +149,13 @@ int32_t PCPlugin::startup(HBXHost* host, HBXSettings* settings) {
   progress->showProgress(tr("Categories and Presets loaded."), 100);
   delete progress;
   mLocalAddPanes = host->localAdjustmentsAddPanes();
+  // The browse module's rotations turn photos with their settings through this module.
+  BRController::setRotateCommandMaker([] { return new PCUndoCmdRotate(); });
   return kZRNoErr;
 }
 
 int32_t PCPlugin::shutdown() {
+  BRController::setRotateCommandMaker(nullptr);
   mLocalAddPanes = nullptr;
   return kZRNoErr;
 }
@@ -246,6 +251,29 @@ int32_t PCPlugin::resetPhotoSettings() {
 
 int32_t PCPlugin::resetAllPhotoSettings() {
   if (PCController* controller = currentController()) controller->resetAll();
+  return kZRNoErr;
+}
+
+// The photo-settings commands of the current personality.
+#define PC_FORWARD(name)                                                   \
+  int32_t PCPlugin::name() {                                               \
+    if (PCController* controller = currentController()) controller->name(); \
+    return kZRNoErr;                                                       \
+  }
+PC_FORWARD(copyPhotoSettings)
+PC_FORWARD(pastePhotoSettings)
+PC_FORWARD(syncPhotoSettings)
+PC_FORWARD(resetDevelopPhotoSettings)
+PC_FORWARD(resetEffectsPhotoSettings)
+PC_FORWARD(resetRetouchingPhotoSettings)
+PC_FORWARD(resetLocalAdjustments)
+PC_FORWARD(resetCrop)
+PC_FORWARD(rotate90CW)
+PC_FORWARD(rotate90CCW)
+#undef PC_FORWARD
+
+int32_t PCPlugin::rotate(const QList<ZRExploreKey>& keys, bool clockwise) {
+  if (PCController* controller = currentController()) controller->rotate(keys, clockwise);
   return kZRNoErr;
 }
 

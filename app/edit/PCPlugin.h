@@ -29,6 +29,8 @@
 #include <ZRQtCore/ZRExploreKey.h>
 
 #include <ZRCore/ZRGeometry.h>
+#include <ZRCore/ZRImageTypes.h>
+#include <ZRDocument/ZRDocTypes.h>
 
 #include <QMap>
 #include <QPointer>
@@ -44,6 +46,11 @@ class PCStackCtrlr;
 class ZRCoreStackPaneOverallSettings;
 class ZRCoreView;
 class ZRCoreViewController;
+class ZRQtPath;
+
+// The raw frame's rectangle at 100 % (its sides swapped for orientations 6 and 8); empty
+// when the raw data cannot be read.
+ZRRect calcRawOrigImageRectAt100(CImageDocRawData* rawData);
 
 class PCPlugin : public HBXPluginBase {
   Q_OBJECT
@@ -59,7 +66,21 @@ class PCPlugin : public HBXPluginBase {
   ~PCPlugin() override;
 
   // ---- The module interface -------------------------------------------------------------
+  // Where burn puts the render: a new layer, or the target layer's pixels.
+  enum BurnType : int32_t { kBurnNewLayer = 0, kBurnTargetLayer = 1 };
+  // The side of the square a composite thumbnail fits into.
+  static constexpr int32_t kCompositeThumbnailSide = 880;
+
   int32_t info(HBXPluginInfo& info) override;
+  // The batch's preset applied to the batch's document with a controller of its own: the
+  // document gets the render in its target layer (or a new "Process" layer and 16-bit
+  // image mode when it has none) and the working space's profile. 1005 without a preset,
+  // its settings or a document; 1003 when nothing of 16 bits was rendered.
+  int32_t apply(HBXBatchInfo& batch) override;
+  // New references to the stack rendered whole (a thumbnail fits 880 × 880), its profile
+  // (the working space, none for a thumbnail) and the full-size filtered size.
+  int32_t createCompositeImage(bool thumbnail, __ZRImage** image, __ZRColorProfile** profile, ZRSize& size,
+                               __ZRProgress* progress) override;
   int32_t startup(HBXHost* host, HBXSettings* settings) override;
   int32_t shutdown() override;
   int32_t activate(HBXRunInfo& run) override;
@@ -76,6 +97,17 @@ class PCPlugin : public HBXPluginBase {
   int32_t resetAll() override;
   int32_t resetPhotoSettings() override;
   int32_t resetAllPhotoSettings() override;
+  int32_t copyPhotoSettings() override;
+  int32_t pastePhotoSettings() override;
+  int32_t syncPhotoSettings() override;
+  int32_t resetDevelopPhotoSettings() override;
+  int32_t resetEffectsPhotoSettings() override;
+  int32_t resetRetouchingPhotoSettings() override;
+  int32_t resetLocalAdjustments() override;
+  int32_t resetCrop() override;
+  int32_t rotate90CW() override;
+  int32_t rotate90CCW() override;
+  int32_t rotate(const QList<ZRExploreKey>& keys, bool clockwise) override;
   int32_t menuItemState(QMap<QString, HBXMenuItemStatus*>& states) override;
   // 128 when the base answers 128, else 8.
   int32_t leftGroupButtonSetting() override;
@@ -98,6 +130,15 @@ class PCPlugin : public HBXPluginBase {
   // Keeps the stack's archive as the run's settings: 0, or the archive's failure.
   int32_t virtualApply(HBXRunInfo& run);
   int32_t normalApply(HBXDoc* doc, HBXRunInfo& run);
+  // The stack rendered at full size into the document: 1005 without a document, 1003
+  // without a render; the target layer takes only what lies inside it.
+  int32_t burn(HBXDoc* doc, BurnType type);
+  // The open photo rendered at full size in its own profile, handed to the host's export.
+  int32_t quickExport();
+  // The cheapest preview of the photo (+1 in `doc`): the raw proxy of a raw photo.
+  int32_t loadRawProxy(const ZRQtPath& path, __ZRDoc*& doc);
+  // The smaller of the two side ratios, at most 1; 1 for an empty `from`.
+  static float calcScaleFactor(ZRRect from, ZRRect to);
   void syncSelectionWithTargetDoc();
   void updateCurrentPhotoMetadata();
   bool canRotate() const;

@@ -15,6 +15,7 @@
 #include "PCStackCtrlr.h"
 #include "PCToolController.h"
 #include "PCView.h"
+#include "ZRCoreStackPaneAdjustment.h"
 #include "ZRCoreStackPaneOverallSettings.h"
 
 #include <HBX/HBXDoc.h>
@@ -205,7 +206,7 @@ int32_t PCPlugin::activateLocalAdjustments(PCController* controller) {
   mRegistry.setUndoStack(&mUndoStack);
   mRegistry.setGroupClassID(PCModel::kGroupAdjustment);
   mRegistry.setPaneContainer(host() ? host()->localAdjustmentsPanes() : nullptr);
-  // The Adjustment pane joins the registry with its pane class.
+  mRegistry.registerPane(PCModel::kBundleAdjustment, createPaneInstance<ZRCoreStackPaneAdjustment>, true, true);
   if (!mOverallSettingsPane) {
     mOverallSettingsPane = new ZRCoreStackPaneOverallSettings(nullptr);
     ZRCoreStackPaneOverallSettingsParams params;
@@ -411,12 +412,6 @@ int32_t PCPlugin::virtualApply(HBXRunInfo& run) {
   return kZRNoErr;
 }
 
-int32_t PCPlugin::normalApply(HBXDoc* doc, HBXRunInfo& run) {
-  (void)doc;
-  // The settings are kept first; burning the rendered photo into the document's layers
-  // comes with the full-size render commands.
-  return PCP_LOGGED(virtualApply(run));
-}
 
 // ---- Tabs --------------------------------------------------------------------------------------------
 

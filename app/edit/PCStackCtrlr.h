@@ -209,6 +209,9 @@ class PCStackCtrlr : public ZRCoreStackCtrlr {
                             PCRenderImage*& renderImage);
   // +1: the whole stack rendered into pixels on the processor.
   int32_t createZRImage(const ZRCoreStackCreateImageParams& params, __ZRProgress* progress, __ZRImage*& image);
+  // +1: the whole stack at full size, rendered on the render manager's thread under the
+  // modal "Rendering" progress.
+  int32_t createZRImage100(__ZRImage*& image);
   // The photo developed with default raw settings only (the base itself for a photo
   // that is not raw).
   int32_t createImageOriginal(const ZRCoreStackCreateImageParams& params, ZRCoreImage*& image);

@@ -5,6 +5,7 @@
 #include "PCBundleSupport.h"
 #include "PCModel.h"
 #include "PCRenderImage.h"
+#include "PCRenderImageMgr.h"
 #include "ZRCoreStackBundleColorTone.h"
 #include "ZRCoreStackBundleCrop.h"
 #include "ZRCoreStackBundleTransform.h"
@@ -282,6 +283,20 @@ int32_t PCStackCtrlr::createZRImage(const ZRCoreStackCreateImageParams& params, 
   result = renderImage->createPixels(image);
   renderImage->Release();
   return result;
+}
+
+int32_t PCStackCtrlr::createZRImage100(__ZRImage*& image) {
+  image = nullptr;
+  ZRCoreStackCreateImageParams params;
+  params.magnification = 1.0f;
+  params.name = QStringLiteral("full_size");
+  PCRenderImage* renderImage = nullptr;
+  int32_t result = createRenderImage(params, nullptr, renderImage);
+  if (result != kZRNoErr) return result;
+  PCRenderImageMgr manager;
+  result = manager.createPixels(renderImage, image);
+  renderImage->Release();
+  return PC_LOGGED(result);
 }
 
 // Crop ------------------------------------------------------------------------------------

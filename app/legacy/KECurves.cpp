@@ -51,6 +51,9 @@ ZRBezierCurve* KECurves::createDefaultCurve(int32_t id) {
   auto* curve = new ZRBezierCurve(id, kCurveSamples, kCurveControlPoints);
   curve->setControlPoint(0, ZRPoint{0, kCurveSamples - 1});
   curve->setControlPoint(kCurveControlPoints - 1, ZRPoint{kCurveSamples - 1, 0});
+  // The samples its points give, as a curve read back from its stored form computes them,
+  // so a record and its own stored form compare equal.
+  curve->calculateCurve();
   return curve;
 }
 

@@ -19,7 +19,7 @@ const KEFilterParams& Params() {
 
 KEFilterDataCrossProcess::KEFilterDataCrossProcess(CFStringRef key)
     : KEFilterDataCurveLook(key, Params(), CFSTR("crossProcessVersion"), CFSTR("crossProcessStyle"),
-                            "CrossProcessStylePresets", true) {
+                            "CrossProcessStylePresets") {
   setUpRecord("Cross Process", "filterCrossProcess");
 }
 

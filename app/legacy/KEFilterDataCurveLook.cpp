@@ -7,11 +7,10 @@
 #include <HBX/EEPresetValues.h>
 
 KEFilterDataCurveLook::KEFilterDataCurveLook(CFStringRef key, const KEFilterParams& params, CFStringRef versionKey,
-                                             CFStringRef styleKey, const char* styleFolder, bool storesStyle)
+                                             CFStringRef styleKey, const char* styleFolder)
     : KEFilterDataTable(key, params, versionKey),
       mStyleKey(styleKey),
-      mStyleFolder(styleFolder),
-      mStoresStyle(storesStyle) {
+      mStyleFolder(styleFolder) {
   KECurvesPresetFactory factory;
   loadStylePresets(mStyleFolder, factory, new KEPresetCurves(), false);
 }
@@ -62,7 +61,7 @@ void KEFilterDataCurveLook::initWithPresetData(CFMutableDictionaryRef data) {
 
 CFMutableDictionaryRef KEFilterDataCurveLook::presetData() {
   KEPresetCurves* curves = presetCurves();
-  if (mStoresStyle && curves) {
+  if (curves) {
     CFMutableDictionaryRef form = curves->presetData();
     // A copy: the style's own dictionary changes with the style and goes with it.
     KECFRef<CFMutableDictionaryRef> copy(form ? CFDictionaryCreateMutableCopy(nullptr, 0, form) : nullptr);

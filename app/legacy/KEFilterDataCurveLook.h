@@ -7,7 +7,7 @@
 // keeps the current style and answers false) and a stored curves preset in a layer
 // dictionary (KEPresetCurves::loadStoredStyle: the listed style of its name takes its
 // curves, else the list's custom entry carries it). Records compare their current styles by
-// name. Records that store their style write the current style's form under the key.
+// name, and write the current style's form under the key.
 #pragma once
 
 #include "KECurves.h"
@@ -42,12 +42,11 @@ class KEFilterDataCurveLook : public KEFilterDataTable {
 
  protected:
   KEFilterDataCurveLook(CFStringRef key, const KEFilterParams& params, CFStringRef versionKey, CFStringRef styleKey,
-                        const char* styleFolder, bool storesStyle);
+                        const char* styleFolder);
 
  private:
   bool isStyleKey(const ZRString& key) const;
 
   CFStringRef mStyleKey;     // borrowed constant
   const char* mStyleFolder;  // borrowed constant
-  bool mStoresStyle;
 };

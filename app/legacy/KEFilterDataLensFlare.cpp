@@ -50,8 +50,7 @@ uint32_t DrawDefault() {
 }  // namespace
 
 KEFilterDataLensFlare::KEFilterDataLensFlare(CFStringRef key)
-    : KEFilterDataCurveLook(key, Params(), CFSTR("lensFlareVersion"), CFSTR("colorStyle"), "LensFlareColorStylePresets",
-                            false) {
+    : KEFilterDataCurveLook(key, Params(), CFSTR("lensFlareVersion"), CFSTR("colorStyle"), "LensFlareColorStylePresets") {
   setUpRecord("Lens Flare", "filterLensFlare");
 }
 

@@ -4,7 +4,8 @@
 // show rings (true), style (0, the flare style 0 or 1), amount, angle (degrees), vibrance,
 // shadow fade and blooming (0), and the colour style "colorStyle" (a curves style from
 // "LensFlareColorStylePresets"). All compared; version key "lensFlareVersion". The stored
-// form carries the version but not the colour style, which is read when a layer has one.
+// form carries the colour style as Vintage and Cross Process carry theirs, so a record read
+// from a layer and written back keeps its look.
 //
 // A float given to setOpacity or setScale is held to the 32-bit range before it is
 // truncated; a NaN stores the key's default.

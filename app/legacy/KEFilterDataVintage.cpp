@@ -18,7 +18,7 @@ const KEFilterParams& Params() {
 }  // namespace
 
 KEFilterDataVintage::KEFilterDataVintage(CFStringRef key)
-    : KEFilterDataCurveLook(key, Params(), CFSTR("vintageVersion"), CFSTR("vintageStyle"), "VintageStylePresets", true) {
+    : KEFilterDataCurveLook(key, Params(), CFSTR("vintageVersion"), CFSTR("vintageStyle"), "VintageStylePresets") {
   setUpRecord("Vintage", "filterVintage");
 }
 

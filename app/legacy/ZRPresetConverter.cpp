@@ -39,11 +39,9 @@ void Replace(CFURLRef& slot, CFURLRef url) {
 CFURLRef CreateFolderURL(bool user) {
   const ZRQtPath folder = user ? ZRQtPathUtils::getUserAppDataPathForProduct(kZRProductKestinEffects, QString())
                                : ZRQtPathUtils::getSystemDataPathForProduct(kZRProductKestinEffects);
-  QString path = folder.text();
-  if (path.isEmpty()) return nullptr;
-  path.replace(ZRQtStringUtils::createQStringFromCFStringRef(kZRProductVersionNumber), QStringLiteral("10"),
-               Qt::CaseSensitive);
-  return ZRQtStringUtils::createFileSystemRepresentationFromQString(path, true);
+  if (folder.text().isEmpty()) return nullptr;
+  return ZRQtStringUtils::createFileSystemRepresentationFromQString(ZRPresetConverter::versionTenPath(folder.text()),
+                                                                    true);
 }
 
 // The kept URL, worked out when none is kept; with the lock held.
@@ -105,6 +103,12 @@ CFURLRef ZRPresetConverter::getPluginUserFolderNameUrl() {
 CFStringRef ZRPresetConverter::getPluginSystemFolderNameStrCopy() { return CopyPath(false); }
 
 CFStringRef ZRPresetConverter::getPluginUserFolderNameStrCopy() { return CopyPath(true); }
+
+QString ZRPresetConverter::versionTenPath(const QString& productFolder) {
+  QString path = productFolder;
+  return path.replace(ZRQtStringUtils::createQStringFromCFStringRef(kZRProductVersionNumber), QStringLiteral("10"),
+                      Qt::CaseSensitive);
+}
 
 int32_t ZRPresetConverter::liveConverterCount() {
   ConverterFolders& folders = Folders();

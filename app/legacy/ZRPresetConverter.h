@@ -17,6 +17,8 @@
 #include <CoreFoundation/CFString.h>
 #include <CoreFoundation/CFURL.h>
 
+#include <QString>
+
 #include <stdint.h>
 
 class ZRPresetConverter {
@@ -42,6 +44,10 @@ class ZRPresetConverter {
   // +1: the folder's path as a new string each time (the empty string when there is none).
   static CFStringRef getPluginSystemFolderNameStrCopy();
   static CFStringRef getPluginUserFolderNameStrCopy();
+
+  // A product folder's path with every occurrence of the current version text replaced by
+  // "10" (case-sensitive): where version 10 of the earlier product keeps that folder.
+  static QString versionTenPath(const QString& productFolder);
 
   // How many converters live now.
   static int32_t liveConverterCount();

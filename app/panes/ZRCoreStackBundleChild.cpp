@@ -145,6 +145,12 @@ int32_t ZRCoreStackBundleChild::resetName(const QString&) {
   return kZRNoErr;
 }
 
+int32_t ZRCoreStackBundleChild::reset() {
+  const int32_t result = ZRCoreStackBundle::reset();
+  if (result != kZRNoErr) return PC_LOGGED(result);
+  return resetName(classID());
+}
+
 bool ZRCoreStackBundleChild::isEqual(const ZRCoreStackNode& other) const {
   const auto* that = dynamic_cast<const ZRCoreStackBundleChild*>(&other);
   if (!that || typeid(*this) != typeid(other)) return false;

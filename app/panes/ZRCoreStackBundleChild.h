@@ -37,6 +37,9 @@ class ZRCoreStackBundleChild : public ZRCoreStackBundle {
   void setEnabled(bool enabled) override;
   int32_t reloadInfo(CFDictionaryRef info) override;
   int32_t resetName(const QString& name) override;
+  // The controller's reset of the bundle (a pane's Reset): the child's keys on the parent
+  // go back to their defaults, as a reset by name does.
+  int32_t reset() override;
   ZRCoreStackItem* stackItemWithClassID(const QString& classID) const override;
   bool isEqual(const ZRCoreStackNode& other) const override;
 

@@ -73,7 +73,7 @@ void Ui_ZRCoreStackPaneAdjustment::setupUi(QWidget* widget) {
   exposureSlider = MakeField<MavrelGradientSteppedHSliderDoubleEditWidget>(widget, "exposureSlider");
   formLayout->addRow(exposureLabel, exposureSlider);
   contrastLabel = MakeRowLabel(widget, "contrastLabel");
-  contrastSlider = MakeField<MavrelSteppedHSliderEditWidget>(widget, "contrastSlider");
+  contrastSlider = MakeField<MavrelGradientSteppedHSliderEditWidget>(widget, "contrastSlider");
   formLayout->addRow(contrastLabel, contrastSlider);
   highlightsLabel = MakeRowLabel(widget, "highlightsLabel");
   highlightsSlider = MakeField<MavrelGradientSteppedHSliderEditWidget>(widget, "highlightsSlider");

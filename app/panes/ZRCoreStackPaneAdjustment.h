@@ -27,7 +27,8 @@ class Ui_ZRCoreStackPaneAdjustment {
   MavrelLabel* exposureLabel = nullptr;
   MavrelGradientSteppedHSliderDoubleEditWidget* exposureSlider = nullptr;
   MavrelLabel* contrastLabel = nullptr;
-  MavrelSteppedHSliderEditWidget* contrastSlider = nullptr;
+  // Stepped with a track gradient: the control map gives it gradient stops.
+  MavrelGradientSteppedHSliderEditWidget* contrastSlider = nullptr;
   MavrelLabel* highlightsLabel = nullptr;
   MavrelGradientSteppedHSliderEditWidget* highlightsSlider = nullptr;
   MavrelLabel* shadowsLabel = nullptr;

@@ -6,6 +6,7 @@
 #include "BRDebugDialog.h"
 #include "BRPlugin.h"
 #include "KLConfigDlg.h"
+#include "KLDefaultPresets.h"
 #include "KLDocMgrPluginSide.h"
 #include "KLEmitter.h"
 #include "KLFunctionalTestProvider.h"
@@ -33,6 +34,7 @@
 #include <ZRCore/ZRNetService.h>
 #include <ZRCore/ZRProduct.h>
 #include <ZRCore/ZRUtils.h>
+#include <ZRQtCore/ZRQtPhotoBuilder.h>
 #include <ZRQtCore/ZRExploreService.h>
 #include <ZRQtCore/ZRNDService.h>
 #include <ZRQtCore/ZRImageCacheMgr.h>
@@ -331,6 +333,9 @@ int32_t KLMainWindow::initializePlugins() {
     if (!KLHostConfig::sharedInstance()->resizeStandalone() && manager->pluginForID(q(kZRHBXPluginIDProcess)) == nullptr)
       manager->addBuiltInPlugin(PCPlugin::sharedInstance());
   }
+  // A sandboxed build brings its factory content inside; it is installed before the
+  // modules start, so they find it.
+  KLDefaultPresets::updateIfSandboxed();
   // A module that does not start is logged and left without buttons; the others run.
   manager->startupPlugins(this, mModuleToolbar);
   connect(manager, &KLPluginMgr::moduleButtonClicked, manager, &KLPluginMgr::switchToPluginSlot,
@@ -397,6 +402,8 @@ int32_t KLMainWindow::createMenus() {
     BRPlugin::sharedInstance()->addDebugMenuEntries(help);
   }
   addMenu(help);
+  for (QAction* action : menuBar()->actions())
+    if (QMenu* menu = action->menu()) mHostMenus.append(menu);
   return 0;
 }
 
@@ -413,12 +420,24 @@ void KLMainWindow::addMenu(QMenu* menu) {
   for (QAction* action : menu->actions())
     if (!action->shortcut().isEmpty()) addAction(action);
   menuBar()->addMenu(menu);
+  // A module's menu stands in for the window's own menu of the same title while it is in
+  // the bar (the window's shortcuts stay active).
+  for (QMenu* own : mHostMenus)
+    if (own != menu && own->title() == menu->title()) own->menuAction()->setVisible(false);
 }
 
 void KLMainWindow::removeMenu(QMenu* menu) {
   if (menu == nullptr) return;
   for (QAction* action : menu->actions()) removeAction(action);
   menuBar()->removeAction(menu->menuAction());
+  for (QMenu* own : mHostMenus) {
+    if (own == menu || own->title() != menu->title()) continue;
+    bool covered = false;
+    for (QAction* action : menuBar()->actions())
+      covered = covered || (action->menu() != nullptr && action->menu() != own && action->isVisible() &&
+                            action->menu()->title() == own->title());
+    own->menuAction()->setVisible(!covered);
+  }
 }
 
 void KLMainWindow::showDebugDialog() {
@@ -728,7 +747,10 @@ int32_t KLMainWindow::initializeServices() {
 void KLMainWindow::shutdownServices() {
   if (mExploreListener != nullptr)
     if (ZRExploreService* catalogue = ZRExploreService::sharedInstance()) catalogue->removeListener(mExploreListener);
-  if (mStartedNDService) ZRNDService::shutdownService();
+  if (mStartedNDService) {
+    ZRQtPhotoBuilder::setSettingsBridge(nullptr);
+    ZRNDService::shutdownService();
+  }
   if (mStartedPreviews) ZRPreviewSvc::shutdownService();
   if (mStartedCatalogue) ZRExploreService::shutdownService();
   // The catalogue's thread has ended: nothing runs the listener's events any more.

@@ -219,11 +219,11 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
   bool hasCopiedMask() override { return false; }
   int32_t createAndCopyLuminosityMask(HBXDoc* doc, int32_t layerID) override;
   void exitPlugin(HBXExitMode mode) override;
-  HBXAssetMgr* sharedAssetMgr() override { return nullptr; }
+  HBXAssetMgr* sharedAssetMgr() override;
   HBXDrawMgr* sharedDrawMgr() override;
   HBXBrowseServices* getBrowseServices() override { return mBrowseServices; }
   void setBrowseServices(HBXBrowseServices* services) override;
-  void importPresets() override {}
+  void importPresets() override;
   void exportPresetCategory(const QString& category, const QString& folder) override;
   bool applyLensCorrectionByDefault() override;
   bool analyticsEnabled() override;
@@ -362,6 +362,7 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
   QStackedWidget* mViewStack = nullptr;
   // The tool well: the bar of tool buttons left of the module's view, the chosen tool's
   // option bar above it, both run by the tool view controller.
+  QList<QMenu*> mHostMenus;  // the window's own menus (children), shown while no module menu has their title
   MavrelVToolbar* mToolBar = nullptr;
   QStackedWidget* mToolOptions = nullptr;
   std::unique_ptr<KLToolViewCtrlr> mToolView;

@@ -10,6 +10,8 @@
 #include "KLHostConfig.h"
 #include "KLNDSidecarPathResolver.h"
 #include "KLOpenInfo.h"
+#include "KLPhotoSettingsBridge.h"
+#include "KLPresetProcessor.h"
 #include "KLPreviewSvcMetadataTools.h"
 #include "KLSettings.h"
 #include "KLToolManager.h"
@@ -20,6 +22,7 @@
 #include <ZRQtCore/ZRExploreService.h>
 #include <ZRQtCore/ZRNDService.h>
 #include <ZRQtCore/ZRPreviewSvc.h>
+#include <ZRQtCore/ZRQtPhotoBuilder.h>
 #include <ZRWidgets/MavrelMessageBox.h>
 
 #include <ZRCore/ZRErrors.h>
@@ -286,10 +289,16 @@ int32_t KLMainWindow::initializeNDService() {
   // The service keeps the resolver; the window keeps no reference of its own.
   auto* resolver = new KLNDSidecarPathResolver();
   params.sidecarPathResolver = resolver;
+  // The service owns the processor that renders photos with their settings.
+  params.presetProcessor = new KLPresetProcessor();
   const int32_t result = ZRNDService::startService(params);
   resolver->Release();
   if (result != 0) return result;
   mStartedNDService = true;
+  // Thumbnails and previews show each photo's settings from now on.
+  auto* bridge = new KLPhotoSettingsBridge();
+  ZRQtPhotoBuilder::setSettingsBridge(bridge);
+  bridge->Release();
   return 0;
 }
 

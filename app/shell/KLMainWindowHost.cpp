@@ -3,14 +3,17 @@
 // has not landed would do answers "nothing there" (see the header).
 #include "KLMainWindow.h"
 
+#include "KLAssetMgr.h"
 #include "KLDoc.h"
 #include "KLDrawMgr.h"
 #include "KLEmitter.h"
 #include "KLHostConfig.h"
+#include "KLImportPresetCmd.h"
 #include "KLPluginMgr.h"
 #include "KLSettings.h"
 #include "KLToolViewCtrlr.h"
 #include "KLToolbox.h"
+#include "KLUndoCmdExportPresetCategory.h"
 #include "KLUtils.h"
 
 #include <HBX/HBXBrowseServices.h>
@@ -281,6 +284,8 @@ int32_t KLMainWindow::makeDoc(const ZRRect& bounds, int32_t mode, __ZRColorProfi
 
 HBXDrawMgr* KLMainWindow::sharedDrawMgr() { return KLDrawMgr::sharedInstance(); }
 
+HBXAssetMgr* KLMainWindow::sharedAssetMgr() { return KLAssetMgr::sharedInstance(); }
+
 int32_t KLMainWindow::closeDoc(HBXDoc* doc) { return doc == nullptr ? kZRBadArgumentErr : kZRNotSupportedErr; }
 
 bool KLMainWindow::isPathWriteable(const QString& path) { return KLUtils::isPathWriteable(path); }
@@ -308,9 +313,14 @@ void KLMainWindow::setBrowseServices(HBXBrowseServices* services) {
   mBrowseServices = services;
 }
 
+void KLMainWindow::importPresets() {
+  KLImportPresetCmd command;
+  command.redo();
+}
+
 void KLMainWindow::exportPresetCategory(const QString& category, const QString& folder) {
-  (void)category;
-  (void)folder;
+  KLUndoCmdExportPresetCategory command(this, category.toStdString(), ZRQtPath(folder, true));
+  command.redo();
 }
 
 bool KLMainWindow::applyLensCorrectionByDefault() { return KLSettings::sharedInstance()->mApplyLensCorrectionToRaw; }

@@ -67,7 +67,7 @@ class ViewsTest : public ::testing::Test {
     mView->setViewSize(QSize(800, 600));
     mNav = new ZRCoreViewControllerNav();
     mHost.viewController = mView;
-    mHost.navController = mNav;
+    mHost.viewControllerNav = mNav;
   }
   void TearDown() override {
     if (mController) mController->shutdown();

@@ -49,6 +49,7 @@ class Ref {
   }
   T* get() const { return mValue; }
   T* operator->() const { return mValue; }
+  T* take() { return std::exchange(mValue, nullptr); }
   T*& out() {
     reset();
     return mValue;

@@ -32,6 +32,7 @@
 #include <ZRCore/CBaseProductConstants.h>
 #include <ZRCore/ZRColorProfile.h>
 #include <ZRCore/ZRProduct.h>
+#include <ZRQtCore/ZRCoreView.h>
 #include <ZRQtCore/ZRCoreViewController.h>
 #include <ZRQtCore/ZRCoreViewLayer.h>
 #include <ZRQtCore/ZRExploreService.h>
@@ -50,6 +51,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QLineEdit>
+#include <QOpenGLContext>
 #include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -169,6 +171,18 @@ class EditingEndToEnd : public ::testing::Test {
       return v->pendingRenderCount() == 0 && v->shownMagnification(ZRCoreViewController::kAfterPart) > 0 &&
              !v->shownIsStandIn(ZRCoreViewController::kAfterPart);
     }));
+    // With OpenGL (under a display server) the view's framebuffer where the photo lies;
+    // without (the offscreen platform makes no context) the picture the view was given.
+    ZRCoreView* widget = v->view();
+    if (widget != nullptr && widget->isVisible() && widget->context() != nullptr && widget->context()->isValid()) {
+      const QImage frame = widget->grabFramebuffer();
+      const ZRRectF photo = v->photoRectInView();
+      const QRect area = QRect(int(photo.x), int(photo.y), int(photo.width), int(photo.height)) & frame.rect();
+      if (!frame.isNull() && !area.isEmpty()) {
+        mMeasuredFramebuffer = true;
+        return frame.copy(area);
+      }
+    }
     ZRCoreViewLayer* layer = v->pictureLayer(ZRCoreViewController::kAfterPart);
     return layer ? layer->image() : QImage();
   }
@@ -196,6 +210,7 @@ class EditingEndToEnd : public ::testing::Test {
 
   QTemporaryDir mPictures;
   QString mTrip;
+  mutable bool mMeasuredFramebuffer = false;  // the view's framebuffer was measured
   std::unique_ptr<KLMainWindow> mWindow;
 };
 
@@ -221,6 +236,7 @@ TEST_F(EditingEndToEnd, BrowseDevelopUndoSettingsAndRestart) {
   ZRCoreStackPaneColorTone* pane = toneAndColorPane();
   ASSERT_NE(nullptr, pane);
   const double developed = meanLuminance(shownPicture());
+  RecordProperty("luminance_from", mMeasuredFramebuffer ? "framebuffer" : "picture layer");
   EXPECT_GT(developed, 10.0);
   EXPECT_LT(developed, 245.0);
 

@@ -243,6 +243,27 @@ class MainWindowTest : public ::testing::Test {
   std::unique_ptr<KLMainWindow> mWindow;
 };
 
+TEST_F(MainWindowTest, AModuleMenuStandsInForTheWindowsMenuOfItsTitle) {
+  auto visibleTitles = [this] {
+    QStringList titles;
+    for (QAction* action : mWindow->menuBar()->actions())
+      if (action->isVisible()) titles << action->text();
+    return titles;
+  };
+  const QStringList own = visibleTitles();
+  ASSERT_TRUE(own.contains(QStringLiteral("Edit")));
+  QMenu edit(QStringLiteral("Edit")), settings(QStringLiteral("Settings"));
+  mWindow->addMenu(&edit);
+  mWindow->addMenu(&settings);
+  EXPECT_EQ(1, visibleTitles().count(QStringLiteral("Edit"))) << "the module's Edit, not both";
+  EXPECT_TRUE(edit.menuAction()->isVisible());
+  EXPECT_TRUE(visibleTitles().contains(QStringLiteral("Settings")));
+  mWindow->removeMenu(&settings);
+  EXPECT_EQ(1, visibleTitles().count(QStringLiteral("Edit")));
+  mWindow->removeMenu(&edit);
+  EXPECT_EQ(own, visibleTitles()) << "the window's own menus are back";
+}
+
 TEST_F(MainWindowTest, DispatchTable) {
   EXPECT_EQ(QStringLiteral("Pong"), dispatch(CFSTR("layers"), CFSTR("ping")).value(QStringLiteral("Output")).toString());
   EXPECT_EQ(0, dispatch(CFSTR("layers"), CFSTR("open_layers")).value(QStringLiteral("count")).toInt());

@@ -40,10 +40,19 @@ TEST(UtilsTest, OneDriveFolderSearchOrder) {
   apptest::App();
   KLSettings* settings = KLSettings::sharedInstance();
   settings->setOneDrivePath(nullptr);
+  // A home of its own: the cloud folders made here would otherwise stay in the home that
+  // this executable's other tests share, and those tests (the folders pane's sources among
+  // them) would find cloud services they never made.
+  QTemporaryDir ownHome;
+  ASSERT_TRUE(ownHome.isValid());
+  const QByteArray savedHome = qgetenv("HOME");
+  qputenv("HOME", QFile::encodeName(ownHome.path()));
+  struct RestoreHome {
+    QByteArray value;
+    ~RestoreHome() { qputenv("HOME", value); }
+  } restoreHome{savedHome};
   const QString home = QDir::homePath();
-  QDir(home + QStringLiteral("/Documents/SkyDrive")).removeRecursively();
-  QDir(home + QStringLiteral("/SkyDrive")).removeRecursively();
-  QDir(home + QStringLiteral("/OneDrive")).removeRecursively();
+  ASSERT_EQ(ownHome.path(), home);
   QString path = QStringLiteral("stale");
   EXPECT_FALSE(KLUtils::getOneDrivePath(path));
   EXPECT_TRUE(path.isEmpty());

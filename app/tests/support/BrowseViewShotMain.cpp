@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
     host.views.insert(1, view);
     host.views.insert(2, view);
     host.viewController = controller;
-    host.navController = nav;
+    host.viewControllerNav = nav;
     window.show();
     if (!waitFor([&] { return view->isValid() && controller->viewSize() == view->sizeInPixels(); }))
       return fail("the view did not come up");

@@ -37,17 +37,17 @@ int HBXAssetBase::addChild(HBXAssetBase* child) {
     }
   }
   child->mParent = this;
-  int row = mChildren.size();
-  if (mType != kHBXAssetNodeRoot) {
-    for (int i = 0; i < mChildren.size(); ++i) {
-      if (NaturalStringCompare(child->name(), mChildren.at(i)->name(), Qt::CaseInsensitive) < 0) {
-        row = i;
-        break;
-      }
-    }
-  }
+  const int row = rowForName(child->name());
   mChildren.insert(row, child);
   return row;
+}
+
+int HBXAssetBase::rowForName(const QString& name) const {
+  if (mType != kHBXAssetNodeRoot) {
+    for (int i = 0; i < mChildren.size(); ++i)
+      if (NaturalStringCompare(name, mChildren.at(i)->name(), Qt::CaseInsensitive) < 0) return i;
+  }
+  return mChildren.size();
 }
 
 void HBXAssetBase::removeChildAtIndex(int index) {

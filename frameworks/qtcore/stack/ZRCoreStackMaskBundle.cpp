@@ -89,3 +89,10 @@ int32_t ZRCoreStackMaskBundle::createMaskPixels(const ZRCoreStackCreateImagePara
   }
   return renderPlane(mask, mask->extent(), pixels);
 }
+
+int32_t ZRCoreStackMaskBundle::cacheImages(__ZRProgress* progress, float scale, int32_t kind) {
+  (void)progress;
+  (void)scale;
+  (void)kind;
+  return 0;
+}

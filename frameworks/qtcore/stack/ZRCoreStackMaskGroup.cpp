@@ -69,6 +69,15 @@ bool ZRCoreStackMaskGroup::usesPixels() const {
   return false;
 }
 
+int32_t ZRCoreStackMaskGroup::cacheImages(__ZRProgress* progress, float scale, int32_t kind) {
+  for (int32_t i = 0; i < childCount(); ++i) {
+    ZRCoreStackMaskBundle* bundle = maskBundleAtIndex(i);
+    const int32_t result = bundle ? bundle->cacheImages(progress, scale, kind) : 0;
+    if (result != 0) return result;
+  }
+  return 0;
+}
+
 int32_t ZRCoreStackMaskGroup::reset() {
   removeAllChildren();
   auto* brush = new ZRCoreStackMaskBundleBrush();

@@ -107,10 +107,10 @@ bool FakeHost::disconnectFromRightTabSelectedSignal(QObject*, const char*) {
 }
 
 MavrelPanes* FakeHost::browsePanes() { return nullptr; }
-MavrelPanes* FakeHost::overallSettingsPanes() { return nullptr; }
-MavrelPanes* FakeHost::overallSettingsAddPanes() { return nullptr; }
-MavrelPanes* FakeHost::localAdjustmentsPanes() { return nullptr; }
-MavrelPanes* FakeHost::localAdjustmentsAddPanes() { return nullptr; }
+MavrelPanes* FakeHost::overallSettingsPanes() { return overallPanes; }
+MavrelPanes* FakeHost::overallSettingsAddPanes() { return overallAddPanes; }
+MavrelPanes* FakeHost::localAdjustmentsPanes() { return localPanes; }
+MavrelPanes* FakeHost::localAdjustmentsAddPanes() { return localAddPanes; }
 void FakeHost::addPanel(MavrelPaneControlsWidget*, bool, bool, bool) { record(QStringLiteral("addPanel")); }
 void FakeHost::removePanel(MavrelPaneControlsWidget*) { record(QStringLiteral("removePanel")); }
 void FakeHost::addPane(MavrelPaneControlsWidget*) { record(QStringLiteral("addPane")); }
@@ -158,7 +158,7 @@ bool FakeHost::askSimplyLayer(HBXDoc*, HBXPreviewerToolName tool, const QString&
 
 void FakeHost::showKestinBrushExampleDialogIfAllowed() { record(QStringLiteral("showKestinBrushExampleDialogIfAllowed")); }
 MavrelSortComboBox* FakeHost::sortComboBox() { return nullptr; }
-MavrelSmallBigSliderWidget* FakeHost::smallBigSliderWidget() { return nullptr; }
+MavrelSmallBigSliderWidget* FakeHost::smallBigSliderWidget() { return slider; }
 QComboBox* FakeHost::previewModeComboBox() { return nullptr; }
 QWidget* FakeHost::previewModeWidget() { return nullptr; }
 MavrelViewModeWidget* FakeHost::viewModeWidget() { return nullptr; }
@@ -227,7 +227,7 @@ void FakeHost::enableClippingMask(bool enable) {
 }
 
 ZRCoreViewController* FakeHost::coreViewController() { return viewController; }
-ZRCoreViewController* FakeHost::coreViewControllerNav() { return navController; }
+ZRCoreViewController* FakeHost::coreViewControllerNav() { return viewControllerNav; }
 
 // ---- Documents ----
 

@@ -13,16 +13,21 @@ namespace {
 
 // The hue circle from 0 to 360 degrees in six steps; the halves are its warm and cool
 // sides.
-QGradientStops HueStops(int fromDegrees, int toDegrees) {
+// The hue circle along the track, in the saturation and value given.
+QGradientStops HueStops(int saturation, int value) {
   QGradientStops stops;
   const int steps = 12;
   for (int i = 0; i <= steps; ++i) {
     const qreal t = static_cast<qreal>(i) / steps;
-    const int hue = (fromDegrees + static_cast<int>((toDegrees - fromDegrees) * t)) % 360;
-    stops.append({t, QColor::fromHsv(hue, 200, 220)});
+    stops.append({t, QColor::fromHsv((360 * i / steps) % 360, saturation, value)});
   }
   return stops;
 }
+
+// A hue slider's values: the angles 0 to 359, and -1 at the far left for a grey, which
+// has no hue.
+constexpr int kNoHue = -1;
+constexpr int kLastHue = 359;
 
 }  // namespace
 
@@ -94,11 +99,20 @@ QLineEdit* MavrelHSliderEditWidgetBase::lineEdit() const { return mEdit; }
 
 QSlider* MavrelHSliderEditWidgetBase::slider() const { return mSlider; }
 
-void MavrelHSliderEditWidgetBase::initHueColors() { setTrackStops(HueStops(0, 360)); }
+void MavrelHSliderEditWidgetBase::initHueColors() {
+  setRange(kNoHue, kLastHue);
+  setTrackStops(HueStops(200, 220));
+}
 
-void MavrelHSliderEditWidgetBase::initHueHighlightColors() { setTrackStops(HueStops(0, 180)); }
+void MavrelHSliderEditWidgetBase::initHueHighlightColors() {
+  setRange(kNoHue, kLastHue);
+  setTrackStops(HueStops(120, 250));
+}
 
-void MavrelHSliderEditWidgetBase::initHueShadowColors() { setTrackStops(HueStops(180, 360)); }
+void MavrelHSliderEditWidgetBase::initHueShadowColors() {
+  setRange(kNoHue, kLastHue);
+  setTrackStops(HueStops(230, 140));
+}
 
 void MavrelHSliderEditWidgetBase::setTrackStops(const QGradientStops& stops) { mSlider->setGradientStops(stops); }
 

@@ -46,6 +46,8 @@ class HBX_EXPORT HBXAssetBase : public CBaseCore {
   // Takes a reference on the child (which leaves its former parent) and returns the row
   // where it now stands; -1 for a null child or the node itself.
   int addChild(HBXAssetBase* child);
+  // The row at which addChild would put a new child of that name.
+  int rowForName(const QString& name) const;
   void removeChildAtIndex(int index);  // outside the range: nothing
   void removeAllChildren();
 

@@ -78,6 +78,9 @@ class ZRQTCORE_EXPORT ZRCoreFilterRAWDecodeStage2 : public ZRCoreFilterRAWBase {
  public:
   explicit ZRCoreFilterRAWDecodeStage2(const ZRCoreFilterInfo* info) : ZRCoreFilterRAWBase(info) {}
   int32_t createOutputImage(ZRCoreImage*& out) const override;
+  // Auto tone and auto colour of the develop stage: the tone enhancer's and the colour
+  // enhancer's analyses of the image, whose keys the stage shares.
+  int32_t createAutoValues(int32_t function, ZRCoreImage* image, CFMutableDictionaryRef& values) const override;
 
  protected:
   ~ZRCoreFilterRAWDecodeStage2() override = default;

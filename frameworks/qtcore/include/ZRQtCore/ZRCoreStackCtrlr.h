@@ -173,6 +173,16 @@ class ZRQTCORE_EXPORT ZRCoreStackCtrlr : public ZRCoreViewDataProvider, public I
   int32_t addToStroke(const StrokeElement& element);
   int32_t endStroke();
 
+  // The photo the loaded settings were made for (the model's orientation and size, which
+  // archives carry). The sanity check passes when the settings name no size (made before
+  // sizes were recorded) or name the photo's orientation and its size (either side first:
+  // the catalogue may record the sensor's sides for an upright picture).
+  int32_t settingsOrientation() const;
+  ZRSize settingsDimension() const;
+  bool settingsSanityCheck(int32_t orientation, int32_t width, int32_t height) const;
+  // The orientation the stack starts from before it is turned (the model's).
+  void setOriginalOrientation(int32_t orientation);
+
   // The model id keys the retouch and refine caches (never a file name itself).
   QString modelID() const override { return mModelID; }
   void setModelID(const QString& modelID) { mModelID = modelID; }

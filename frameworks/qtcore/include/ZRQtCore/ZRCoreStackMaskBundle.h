@@ -9,6 +9,8 @@
 #include <ZRQtCore/ZRCoreStackStroke.h>
 #include <ZRQtCore/ZRQtCoreExport.h>
 
+#include <ZRCore/CBaseProgress.h>
+
 #include <ZRCore/ZRImageTypes.h>
 
 #include <QVector>
@@ -19,6 +21,10 @@ class ZRQTCORE_EXPORT ZRCoreStackMaskBundle : public ZRCoreStackBundle {
 
   // Whether the mask bundle works on pixels that must be prepared before a render.
   virtual bool usesPixels() const { return false; }
+  // Makes the pixels a step keeps ahead of a render (kind 1: at the scale, 2: at full
+  // size as well), reporting to the progress (may be null). A step that selects while it
+  // renders has nothing to make: 0.
+  virtual int32_t cacheImages(__ZRProgress* progress, float scale, int32_t kind);
   // Whether it is a gradient shape (the masks copy, sync and styles treat apart).
   virtual bool isGradientMask() const { return false; }
   bool supportsMask() const override { return false; }

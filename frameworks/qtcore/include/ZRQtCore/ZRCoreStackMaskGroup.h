@@ -9,6 +9,8 @@
 #include <ZRQtCore/ZRCoreStackStroke.h>
 #include <ZRQtCore/ZRQtCoreExport.h>
 
+#include <ZRCore/CBaseProgress.h>
+
 #include <QVector>
 
 #include <stdint.h>
@@ -31,6 +33,9 @@ class ZRQTCORE_EXPORT ZRCoreStackMaskGroup : public ZRCoreStackGroup {
   bool hasGradientMasks() const;
   // Whether a mask bundle works on pixels (and must be prepared before a render).
   bool usesPixels() const;
+  // Each mask bundle makes the pixels it keeps (ZRCoreStackMaskBundle::cacheImages), in
+  // order; the first failure ends it with its code.
+  int32_t cacheImages(__ZRProgress* progress, float scale, int32_t kind);
   // Puts the mask back to one empty brush mask.
   int32_t reset() override;
 

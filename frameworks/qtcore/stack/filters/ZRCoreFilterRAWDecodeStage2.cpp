@@ -1,6 +1,7 @@
 #include <ZRQtCore/ZRCoreFilterRAWDecodeStage2.h>
 
 #include <ZRQtCore/ZRCoreFilterParamInfo.h>
+#include <ZRQtCore/ZRCoreFilterToneEnhancer.h>
 #include <ZRQtCore/ZRCoreImage.h>
 
 #include "ZRCoreColorTemperature.h"
@@ -103,6 +104,13 @@ void ZRCoreFilterRAWBase::updateTempTintKelvin() {
                                      mAsShotKelvin, mAsShotTint, temperature, tint);
   setParamFloat(CFSTR("ColorEnhancerTemp"), temperature);
   setParamFloat(CFSTR("ColorEnhancerTint"), tint);
+}
+
+int32_t ZRCoreFilterRAWDecodeStage2::createAutoValues(int32_t function, ZRCoreImage* image,
+                                                      CFMutableDictionaryRef& values) const {
+  if (function == kAutoTone) return analyseImage(image, &ZRCoreFilterToneEnhancer::createAutoToneValues, values);
+  if (function == kAutoColor) return analyseImage(image, &ZRCoreFilterColorEnhancer::createAutoColorValues, values);
+  return ZRCoreFilter::createAutoValues(function, image, values);
 }
 
 int32_t ZRCoreFilterRAWDecodeStage2::createOutputImage(ZRCoreImage*& out) const {

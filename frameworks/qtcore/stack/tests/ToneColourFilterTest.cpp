@@ -233,12 +233,20 @@ TEST(stack_filters_tone, AutoValuesStretchARampAndStayFiniteOnFlatImages) {
     const char* filter;
     int32_t function;
     int32_t (*compute)(__ZRImage*, CFDictionaryRef&);
+    int32_t unsupported;  // an analysis the filter does not have
   };
   const Hook hooks[] = {
-      {"ZRCoreFilterToneEnhancer", ZRCoreFilter::kAutoTone, ZRCoreFilterToneEnhancer::createAutoToneValues},
-      {"ZRCoreFilterColorEnhancer", ZRCoreFilter::kAutoColor, ZRCoreFilterColorEnhancer::createAutoColorValues},
+      {"ZRCoreFilterToneEnhancer", ZRCoreFilter::kAutoTone, ZRCoreFilterToneEnhancer::createAutoToneValues,
+       ZRCoreFilter::kAutoColor},
+      {"ZRCoreFilterColorEnhancer", ZRCoreFilter::kAutoColor, ZRCoreFilterColorEnhancer::createAutoColorValues,
+       ZRCoreFilter::kAutoTone},
       {"ZRCoreFilterBlackAndWhiteColorResponse", ZRCoreFilter::kAutoColorResponse,
-       ZRCoreFilterBlackAndWhiteColorResponse::createAutoColorResponseValues}};
+       ZRCoreFilterBlackAndWhiteColorResponse::createAutoColorResponseValues, ZRCoreFilter::kAutoTone},
+      // The develop stage shares the enhancers' keys and answers with their analyses.
+      {"ZRCoreFilterRAWDecodeStage2", ZRCoreFilter::kAutoTone, ZRCoreFilterToneEnhancer::createAutoToneValues,
+       ZRCoreFilter::kAutoColorResponse},
+      {"ZRCoreFilterRAWDecodeStage2", ZRCoreFilter::kAutoColor, ZRCoreFilterColorEnhancer::createAutoColorValues,
+       ZRCoreFilter::kAutoColorResponse}};
   Image cast = makePhoto(64, 8, 16, [](int32_t x, int32_t, int32_t p) { return 0.15f + 0.01f * float(x) + 0.05f * p; });
   for (const Hook& h : hooks) {
     SCOPED_TRACE(h.filter);
@@ -250,8 +258,7 @@ TEST(stack_filters_tone, AutoValuesStretchARampAndStayFiniteOnFlatImages) {
     ASSERT_NE(nullptr, hooked);
     EXPECT_TRUE(CFEqual(direct.get(), hooked));
     CFRelease(hooked);
-    const int32_t other = h.function == ZRCoreFilter::kAutoTone ? ZRCoreFilter::kAutoColor : ZRCoreFilter::kAutoTone;
-    EXPECT_EQ(kZRNotSupportedErr, filter->createAutoValues(other, source(cast).get(), hooked));
+    EXPECT_EQ(kZRNotSupportedErr, filter->createAutoValues(h.unsupported, source(cast).get(), hooked));
     EXPECT_EQ(nullptr, hooked);
     EXPECT_EQ(kZRBadArgumentErr, filter->createAutoValues(h.function, nullptr, hooked));
   }

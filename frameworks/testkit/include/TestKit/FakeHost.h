@@ -46,9 +46,15 @@ class FakeHost : public HBXHost {
   QSet<QString> writeablePaths;
   // The widgets of the view indexes (getViewByIndex); lent.
   QMap<HBXViewIndex, QWidget*> views;
-  // The core view's controllers (coreViewController, coreViewControllerNav); lent.
+  // The pane containers of the right panel, the zoom slider and the core view controllers
+  // (all lent; null until a test sets them).
+  MavrelPanes* overallPanes = nullptr;
+  MavrelPanes* overallAddPanes = nullptr;
+  MavrelPanes* localPanes = nullptr;
+  MavrelPanes* localAddPanes = nullptr;
+  MavrelSmallBigSliderWidget* slider = nullptr;
   ZRCoreViewController* viewController = nullptr;
-  ZRCoreViewController* navController = nullptr;
+  ZRCoreViewController* viewControllerNav = nullptr;
   // The documents made by makeDoc and not yet closed.
   const std::vector<std::unique_ptr<FakeDoc>>& madeDocs() const { return mMadeDocs; }
 

@@ -9,9 +9,9 @@
 // valueChanged(v) alone. setValue emits valueChanged when the value changes;
 // setValueAndBlockSignals emits nothing.
 //
-// The track can show a colour band (the hue bands of initHueColors and its two halves for
-// highlights and shadows); the gradient members of the family open that to callers through
-// IZRSliderWidget. Main thread.
+// The track can show a colour band (the hue circle of the hue sliders, in light tints for
+// highlights and deep ones for shadows); the gradient members of the family open that to
+// callers through IZRSliderWidget. Main thread.
 #pragma once
 
 #include <ZRWidgets/ZRWidgetsExport.h>
@@ -55,8 +55,8 @@ class ZRWIDGETS_EXPORT MavrelHSliderEditWidgetBase : public QWidget {
   QLineEdit* lineEdit() const;
   QSlider* slider() const;
 
-  // Colour bands on the track: the hue circle, its warm half (highlights) and its cool
-  // half (shadows).
+  // Hue sliders: the angles 0 to 359 (and -1, at the far left, for a grey) over the hue
+  // circle, in plain, light (highlights) or deep (shadows) tints.
   void initHueColors();
   void initHueHighlightColors();
   void initHueShadowColors();

@@ -1,0 +1,35 @@
+// The browse controller's part of a rotation: the views follow the photos the editing
+// module's rotate command turned.
+#include "BRController.h"
+
+#include "BRCompareController.h"
+#include "BRDetailViewController.h"
+#include "BRFilmstripLeader.h"
+#include "BRGridController.h"
+#include "PCUndoCmdRotateItem.h"
+
+#include <ZRWidgets/IFilmstripFollower.h>
+
+QSet<ZRExploreKey> BRController::detailViewKeys() const {
+  QSet<ZRExploreKey> keys;
+  if (mGridController) {
+    const ZRExploreKey most = mGridController->mostSelectedKey();
+    if (most.isValid()) keys.insert(most);
+  }
+  return keys;
+}
+
+void BRController::updateOrientation(const QList<PCUndoCmdRotateItem>& items) {
+  for (const PCUndoCmdRotateItem& item : items) {
+    if (!item.rotated) continue;
+    removeFromLocalResizedImageCache(item.key);
+    if (mDetailController) mDetailController->updateOrientation(item.key, item.orientationBefore, item.orientation);
+    if (mCompareController) mCompareController->updateOrientation(item.key, item.orientationBefore, item.orientation);
+    invalidatePreview(item.key, true, false);
+    if (mGridController) {
+      mGridController->scheduleBrowserItemUpdate(item.key);
+      BRFilmstripLeader* leader = mGridController->filmstripLeader();
+      if (leader && leader->follower()) leader->follower()->itemChanged(item.key);
+    }
+  }
+}

@@ -1,0 +1,70 @@
+// KLImportPresetCmd: imports preset files into one user category of the settings
+// service. Preset files and packages of the service are handed to it to ingest; legacy
+// effects presets (".ZREffects", any case) are converted by the legacy preset converter,
+// which this build does not have yet, so each counts as an error. The user picks the files
+// (unless the caller gives them) and the category; a worker thread imports behind the
+// progress window, and a summary tells how many presets arrived.
+//
+// Callers build the command on the stack and call redo; it cannot be undone (1025).
+//
+// Cancel: the progress window's Cancel is honoured between files; the files done until
+// then stay imported and the result is 1007.
+//
+// Threads: redo on the main thread; run() on the command's own thread, which talks only to
+// the settings service; the main thread waits in the progress loop and then joins it, and
+// reads the counts only afterwards.
+#pragma once
+
+#include <ZRQtCore/ZRQtPath.h>
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QThread>
+#include <QUndoCommand>
+
+#include <functional>
+#include <stdint.h>
+
+class ZRNDService;
+
+class KLImportPresetCmd : public QUndoCommand, public QThread {
+ public:
+  KLImportPresetCmd();
+  explicit KLImportPresetCmd(const QList<ZRQtPath>& paths);
+  ~KLImportPresetCmd() override;
+
+  void redo() override;
+  void undo() override;
+  int32_t import();
+  int32_t execute();
+
+  QStringList getCategories();
+  bool categoryExists(const QString& name);
+  void addCategory(const QString& name);
+  static bool isLegacyEffectsPreset(const ZRQtPath& path);
+  int32_t convertLegacyEffectsPreset(const ZRQtPath& path, const QString& category);
+  void showSummaryDialog();
+
+  int32_t result() const { return mResult; }
+  int32_t importedCount() const { return mImported; }
+  int32_t errorCount() const { return mErrors; }
+  const QString& fileFilter() const { return mFilter; }
+  void setCategoryName(const QString& name) { mCategoryName = name; }
+
+  // The files the user chooses (caption, filter); tests put their own in place. An empty
+  // function restores the system's open dialog.
+  static std::function<QStringList(const QString& caption, const QString& filter)> chooseFiles;
+
+ protected:
+  void run() override;
+
+ private:
+  QString mFilter;
+  ZRNDService* mService;  // one reference, or null
+  QList<ZRQtPath> mPaths;
+  int32_t mResult = 0;
+  QString mCategoryName;
+  int32_t mImported = 0;
+  int32_t mErrors = 0;
+};

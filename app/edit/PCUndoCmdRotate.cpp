@@ -1,0 +1,333 @@
+#include "PCUndoCmdRotate.h"
+
+#include "BRModelAdaptor.h"
+#include "BRPlugin.h"
+#include "BRUtils.h"
+#include "PCStackCtrlr.h"
+#include "PCUndoCmdSupport.h"
+
+#include <ZRQtCore/ZRExploreBaseItem.h>
+#include <ZRQtCore/ZRExploreMetadataLocker.h>
+#include <ZRQtCore/ZRExploreMetadataProperties.h>
+#include <ZRQtCore/ZRExplorePhoto.h>
+#include <ZRQtCore/ZRExploreService.h>
+#include <ZRQtCore/ZRExploreTypes.h>
+#include <ZRQtCore/ZRNDPresetWrapper.h>
+#include <ZRQtCore/ZRNDService.h>
+#include <ZRQtCore/ZRPreviewSvc.h>
+#include <ZRQtCore/ZRPreviewSvcEntry.h>
+#include <ZRQtCore/ZRQtPath.h>
+#include <ZRWidgets/MavrelMessageBox.h>
+#include <ZRWidgets/MavrelProgressMgr.h>
+
+#include <ZRCore/CBaseProductConstants.h>
+#include <ZRCore/ZRErrors.h>
+
+#include <QApplication>
+
+#include <algorithm>
+
+using pccmd::Held;
+using pccmd::HeldCF;
+
+const QString PCUndoCmdRotate::kContext = QStringLiteral("user_rotate");
+
+namespace {
+
+const QString& presetType() {
+  static const QString type = pcbundle::qstring(kZRHBXPluginIDProcess);
+  return type;
+}
+
+int32_t opposite(int32_t direction) {
+  if (direction == kZRCoreRotate90) return kZRCoreRotateMinus90;
+  if (direction == kZRCoreRotateMinus90) return kZRCoreRotate90;
+  return 0;
+}
+
+}  // namespace
+
+PCUndoCmdRotate::PCUndoCmdRotate() { setText(tr("Rotate Photo")); }
+
+PCUndoCmdRotate::~PCUndoCmdRotate() {
+  wait();
+  if (mStackCtrlr) mStackCtrlr->Release();
+}
+
+int32_t PCUndoCmdRotate::initialize(BRPlugin* browse, const QList<ZRExploreKey>& keys,
+                                    ZRCoreRotateDirection direction) {
+  mDirection = direction;
+  mBrowse = browse;
+  Held<ZRExploreService> explore(ZRExploreService::sharedInstanceAddRef());
+  if (!explore) return PC_LOGGED(kZRNotFoundErr);
+  for (const ZRExploreKey& key : keys) {
+    QString id;
+    int32_t result = explore->guidForKey(key, id);
+    if (result == kZRNoErr && id.isEmpty()) result = kZRNotFoundErr;
+    if (result != kZRNoErr) return PC_LOGGED(result);
+    mPhotoIds.append(id);
+  }
+  return kZRNoErr;
+}
+
+int32_t PCUndoCmdRotate::initialize(PCStackCtrlr* stackCtrlr, ZRCoreRotateDirection direction) {
+  pcbundle::retainInto(mStackCtrlr, stackCtrlr);
+  mDirection = direction;
+  return kZRNoErr;
+}
+
+int32_t PCUndoCmdRotate::initialize(const QList<ZRExploreKey>& keys, ZRCoreRotateDirection direction) {
+  return initialize(BRPlugin::existingInstance(), keys, direction);
+}
+
+int32_t PCUndoCmdRotate::runDirection() const {
+  if (mDirection != kZRCoreRotate90 && mDirection != kZRCoreRotateMinus90) return 0;
+  return mReversing ? opposite(mDirection) : mDirection;
+}
+
+// ---- Main thread ------------------------------------------------------------------------------------
+
+void PCUndoCmdRotate::redo() {
+  mReversing = false;
+  runOnMainThread();
+}
+
+void PCUndoCmdRotate::undo() {
+  mReversing = true;
+  runOnMainThread();
+}
+
+void PCUndoCmdRotate::runOnMainThread() {
+  mResult = kZRNoErr;
+  mMessage.clear();
+  if (mStackCtrlr) mResult = doInMemoryPhoto();
+  if (mResult == kZRNoErr) execute();
+  if (!mMessage.isEmpty()) {
+    MavrelMessageBox::warning(QApplication::activeWindow(), tr("Rotate Photo"), mMessage);
+  } else if (mResult != kZRNoErr) {
+    BRUtils::reportError(mResult, tr("Rotate Photo"), QString());
+  }
+  // Whatever turned in this run has been turned back: the step is dropped.
+  if (mResult != kZRNoErr) setObsolete(true);
+}
+
+int32_t PCUndoCmdRotate::doInMemoryPhoto() {
+  const int32_t direction = runDirection();
+  if (direction == 0 || !mStackCtrlr) return kZRNoErr;
+  return PC_LOGGED(mStackCtrlr->rotateDirection(direction, false, true));
+}
+
+int32_t PCUndoCmdRotate::execute() {
+  if (mPhotoIds.isEmpty()) return mResult;
+  const QMetaObject::Connection view =
+      connect(this, &PCUndoCmdRotate::updateView, this, &PCUndoCmdRotate::onUpdateView, Qt::BlockingQueuedConnection);
+  MavrelProgressMgr* progress = MavrelProgressMgr::sharedInstance();
+  const int delay = progress->delay();
+  const bool began = progress->beginProgress(QApplication::activeWindow()) == kZRNoErr;
+  if (began) {
+    progress->setDelay(1000);
+    progress->setCancelEnabled(false);
+    progress->setTitle(tr("Rotating Photos"));
+  }
+  start(QThread::HighPriority);
+  if (began) {
+    progress->runProgressIndeterminate(tr("Rotate Photos"));
+    progress->endProgress();
+    progress->setDelay(delay);
+  }
+  wait();
+  disconnect(view);
+  return mResult;
+}
+
+void PCUndoCmdRotate::onUpdateView() {
+  if (mBrowse && mBrowse->controller()) mBrowse->controller()->updateOrientation(mItems);
+}
+
+// ---- Worker thread ----------------------------------------------------------------------------------
+
+void PCUndoCmdRotate::run() {
+  mResult = doPersistedPhotos();
+  if (mResult == kZRNoErr && mCompletion) mCompletion();
+  MavrelProgressMgr::sharedInstance()->endProgress();
+}
+
+int32_t PCUndoCmdRotate::doPersistedPhotos() {
+  Held<ZRNDService> presets(ZRNDService::sharedInstanceAddRef());
+  Held<ZRExploreService> explore(ZRExploreService::sharedInstanceAddRef());
+  if (!presets || !explore) return PC_LOGGED(kZRNotFoundErr);
+  BRController* browse = mBrowse ? mBrowse->controller() : nullptr;
+  if (browse) {
+    mDetailViewKeys = browse->detailViewKeys();
+    if (browse->modelAdaptor()) browse->modelAdaptor()->setPauseFSWatcher(true);
+  } else {
+    mDetailViewKeys.clear();
+  }
+  mItems.clear();
+  int32_t result = kZRNoErr;
+  for (const QString& id : mPhotoIds) {
+    PCUndoCmdRotateItem item;
+    item.photoId = id;
+    result = explore->keyForGuid(id, item.key);
+    if (result == kZRNoErr && !item.key.isValid()) result = kZRNotFoundErr;
+    if (result == kZRNoErr) result = doPersistedPhoto(explore.get(), presets.get(), item);
+    if (result != kZRNoErr) break;
+    if (item.rotated) mItems.append(item);
+  }
+  if (result != kZRNoErr) {
+    PC_LOGGED(result);
+    // A half-done rotation is no state any step could undo: what turned turns back.
+    rollBack(explore.get(), presets.get(), mItems, opposite(runDirection()));
+    mItems.clear();
+  }
+  if (browse) {
+    emit updateView();
+    if (browse->modelAdaptor()) browse->modelAdaptor()->setPauseFSWatcher(false);
+  }
+  return result;
+}
+
+void PCUndoCmdRotate::rollBack(ZRExploreService* explore, ZRNDService* presets,
+                               const QList<PCUndoCmdRotateItem>& turned, int32_t direction) {
+  if (direction == 0) return;
+  for (auto it = turned.crbegin(); it != turned.crend(); ++it) {
+    PCUndoCmdRotateItem back;
+    back.photoId = it->photoId;
+    back.key = it->key;
+    PC_LOGGED(rotatePersistedPhoto(explore, presets, back, direction));
+  }
+}
+
+int32_t PCUndoCmdRotate::doPersistedPhoto(ZRExploreService* explore, ZRNDService* presets,
+                                          PCUndoCmdRotateItem& item) {
+  const int32_t direction = runDirection();
+  if (direction == 0) return kZRNoErr;
+  return PC_LOGGED(rotatePersistedPhoto(explore, presets, item, direction));
+}
+
+QString PCUndoCmdRotate::contextForKey(const ZRExploreKey& key) const {
+  return key.isValid() && mBrowse ? kContext : QString();
+}
+
+int32_t PCUndoCmdRotate::prepareSettings(ZRNDService* presets, PCUndoCmdRotateItem& item,
+                                         ZRNDPresetWrapper*& record, CFDataRef& oldArchive) {
+  record = nullptr;
+  oldArchive = nullptr;
+  QList<QString> types;
+  int32_t result = presets->getSettingTypesForPhoto(item.photoId, types);
+  if (result != kZRNoErr) return PC_LOGGED(result);
+  if (!types.contains(presetType())) return kZRNoErr;
+  Held<ZRNDPresetWrapper> stored;
+  result = presets->getSettingForPhotoCopy(item.photoId, presetType(), stored.out());
+  if (result != kZRNoErr) return PC_LOGGED(result);
+  if (!stored || !stored->data()) return kZRNoErr;
+  Held<PCStackCtrlr> stack(new PCStackCtrlr());
+  result = stack->loadArchive(stored->data());
+  if (result != kZRNoErr) return PC_LOGGED(result);
+  if (!stack->settingsSanityCheck(item.orientationBefore, item.sizeBefore.width, item.sizeBefore.height)) {
+    const ZRSize settings = stack->settingsDimension();
+    mMessage = tr("The orientation of the settings do not match the orientation of the photo.  The photo can not be "
+                  "rotated.\n\t\t\n\t\tPhoto - Orientation: %1 Width: %2 Height:%3\n\t\tSettings - Orientation: %4 "
+                  "Width: %5 Height: %6")
+                   .arg(item.orientation)
+                   .arg(item.sizeBefore.width)
+                   .arg(item.sizeBefore.height)
+                   .arg(stack->settingsOrientation())
+                   .arg(settings.width)
+                   .arg(settings.height);
+    return PC_LOGGED(kSettingsMismatchErr);
+  }
+  stack->setOrigImageRectAt100(ZRRectF{0, 0, static_cast<float>(item.sizeBefore.width),
+                                       static_cast<float>(item.sizeBefore.height)});
+  stack->setOriginalOrientation(item.orientationBefore);
+  result = stack->rotate(item.orientation, false, true);
+  if (result != kZRNoErr) return PC_LOGGED(result);
+  HeldCF<CFDataRef> archive;
+  result = stack->createArchive(nullptr, archive.out());
+  if (result != kZRNoErr) return PC_LOGGED(result);
+  oldArchive = stored->data();
+  CFRetain(oldArchive);
+  stored->setData(archive.get());
+  item.setSettings(archive.get());
+  record = stored.take();
+  return kZRNoErr;
+}
+
+int32_t PCUndoCmdRotate::rotatePersistedPhoto(ZRExploreService* explore, ZRNDService* presets,
+                                              PCUndoCmdRotateItem& item, int32_t direction) {
+  const QString context = contextForKey(item.key);
+  Held<ZRExploreBaseItem> read;
+  int32_t result = explore->readCopy(item.key, kExploreReadMetadataFromFile, read.out());
+  if (result != kZRNoErr) return PC_LOGGED(result);
+  ZRQtPath path;
+  result = explore->pathFromKey(item.key, path);
+  if (result != kZRNoErr) return PC_LOGGED(result);
+  // Photoshop documents keep their layers as they are; an item that is no photo has
+  // nothing to turn.
+  if (path.isPhotoshop() || !read || read->type() != kExploreItemTypePhoto) {
+    item.rotated = false;
+    return kZRNoErr;
+  }
+  auto* photo = static_cast<ZRExplorePhoto*>(read.get());
+  Held<ZRExploreMetadataProperties> properties(photo->getMetadataProperties());
+  if (!properties) {
+    properties.reset(new ZRExploreMetadataProperties());
+    photo->setMetadataProperties(properties.get());
+  }
+  result = item.updateOrientation(explore, photo, properties.get(), direction);
+  if (result != kZRNoErr) return PC_LOGGED(result);
+
+  // The settings are checked and turned first: a photo whose settings do not fit stops
+  // the run before any of its pictures turn.
+  Held<ZRNDPresetWrapper> record;
+  HeldCF<CFDataRef> oldArchive;
+  result = prepareSettings(presets, item, record.out(), oldArchive.out());
+  if (result != kZRNoErr) return result;
+
+  BRController* browse = mBrowse ? mBrowse->controller() : nullptr;
+  const int32_t serial = browse && browse->modelAdaptor() ? browse->modelAdaptor()->makeSerial(item.key) : -1;
+  const bool clockwise = direction == kZRCoreRotate90;
+  result = rotateCaches(path, clockwise, serial);
+  if (result != kZRNoErr) return PC_LOGGED(result);
+  auto turnCachesBack = [&] { PC_LOGGED(rotateCaches(path, !clockwise, serial)); };
+
+  if (record) {
+    result = presets->setSettingForPhoto(item.photoId, presetType(), record.get(), true, context);
+    if (result != kZRNoErr) {
+      turnCachesBack();
+      return PC_LOGGED(result);
+    }
+  }
+  {
+    ZRExploreMetadataLocker lock(properties.get());
+    properties->setOrientation(item.orientation);
+    properties->setDimensions(item.size.width, item.size.height);
+  }
+  QString errorText;
+  result = explore->update(photo, kExploreUpdateMetadata, nullptr, errorText);
+  if (result != kZRNoErr) {
+    // The photo keeps the orientation it had: its settings and pictures go back too.
+    if (record) {
+      record->setData(oldArchive.get());
+      PC_LOGGED(presets->setSettingForPhoto(item.photoId, presetType(), record.get(), true, context));
+    }
+    turnCachesBack();
+    return PC_LOGGED(result);
+  }
+  if (browse && mDetailViewKeys.contains(item.key)) item.setPhoto(photo);
+  return kZRNoErr;
+}
+
+int32_t PCUndoCmdRotate::rotateCaches(const ZRQtPath& path, bool clockwise, int32_t serial) {
+  Held<ZRPreviewSvc> previews(ZRPreviewSvc::sharedInstanceAddRef());
+  if (!previews) return kZRNoErr;
+  Held<ZRPreviewSvcEntry> entry(previews->checkCacheCopy(path));
+  if (!entry) return kZRNoErr;
+  int32_t result = previews->cancelJobByPath(path, false, true);
+  if (result != kZRNoErr) return PC_LOGGED(result);
+  bool changed = false;
+  result = entry->rotate90(clockwise, serial, changed);
+  if (result != kZRNoErr) return PC_LOGGED(result);
+  if (changed) entry->invalidate(true);
+  return kZRNoErr;
+}

@@ -1,0 +1,140 @@
+#include "KLAssetMgr.h"
+
+#include "KLAssetMgrDlg.h"
+
+#include <HBX/HBXAssetCollection.h>
+
+#include <ZRCore/ZRLocale.h>
+#include <ZRCore/ZRProduct.h>
+#include <ZRQtCore/ZRQtStringUtils.h>
+
+#include <QMetaMethod>
+#include <QMutexLocker>
+
+namespace {
+
+const QString kExtrasProduct = QStringLiteral("Corvane Layers");
+
+// The meta method named by the string form of SLOT or SIGNAL ("1name(args)" or
+// "2name(args)"); invalid when the object has none.
+QMetaMethod methodOf(const QObject* object, const char* member) {
+  if (object == nullptr || member == nullptr || (member[0] != '1' && member[0] != '2')) return QMetaMethod();
+  const QByteArray signature = QMetaObject::normalizedSignature(member + 1);
+  const int index = object->metaObject()->indexOfMethod(signature.constData());
+  return index >= 0 ? object->metaObject()->method(index) : QMetaMethod();
+}
+
+}  // namespace
+
+KLAssetMgr* KLAssetMgr::sharedInstance() {
+  static KLAssetMgr* const sInstance = new KLAssetMgr();
+  return sInstance;
+}
+
+void KLAssetMgr::manageAssets(QWidget* parent) {
+  bool changed = false;
+  if (mDialogRunner) {
+    changed = mDialogRunner(parent);
+  } else {
+    KLAssetMgrDlg dialog(parent);
+    changed = dialog.run();
+  }
+  if (changed)
+    reloadAssets();
+  else
+    emit assetsDlgClosed();
+}
+
+void KLAssetMgr::reloadAssets() {
+  QMutexLocker lock(&mMutex);
+  if (mBorders) mBorders->load();
+  if (mTextures) mTextures->load();
+  emit assetsChanged();
+}
+
+HBXAssetCollection* KLAssetMgr::createBorderCollection() {
+  auto* collection = new HBXAssetCollection();
+  collection->init(kExtrasProduct, 6, 5);
+  collection->load();
+  return collection;
+}
+
+HBXAssetCollection* KLAssetMgr::createTextureCollection() {
+  auto* collection = new HBXAssetCollection();
+  collection->init(kExtrasProduct, 8, 7);
+  collection->load();
+  return collection;
+}
+
+HBXAssetCollection* KLAssetMgr::acquire(HBXAssetCollection*& held, bool borders) {
+  QMutexLocker lock(&mMutex);
+  if (held) {
+    held->AddRef();
+    return held;
+  }
+  held = borders ? createBorderCollection() : createTextureCollection();
+  return held;
+}
+
+void KLAssetMgr::release(HBXAssetCollection*& held) {
+  QMutexLocker lock(&mMutex);
+  if (held == nullptr) return;
+  const int32_t count = held->GetRefCount();
+  held->Release();
+  if (count == 1) held = nullptr;
+}
+
+HBXAssetCollection* KLAssetMgr::acquireTextureCollection() { return acquire(mTextures, false); }
+void KLAssetMgr::releaseTextureCollection() { release(mTextures); }
+HBXAssetCollection* KLAssetMgr::acquireBorderCollection() { return acquire(mBorders, true); }
+void KLAssetMgr::releaseBorderCollection() { release(mBorders); }
+
+int32_t KLAssetMgr::connectSlot(const char* signal, QObject* receiver, const char* slot, bool connect) {
+  const QMetaMethod from = methodOf(this, signal);
+  const QMetaMethod to = methodOf(receiver, slot);
+  if (connect) {
+    if (!from.isValid() || !to.isValid()) return 1;
+    return QObject::connect(this, from, receiver, to, Qt::AutoConnection) ? 0 : 1;
+  }
+  if (!from.isValid() || !to.isValid()) return -1;
+  return QObject::disconnect(this, from, receiver, to) ? 0 : -1;
+}
+
+int32_t KLAssetMgr::registerAssetsChangedMsg(QObject* receiver, const char* slot) {
+  return connectSlot("2assetsChanged()", receiver, slot, true);
+}
+
+int32_t KLAssetMgr::unregisterAssetsChangedMsg(QObject* receiver, const char* slot) {
+  return connectSlot("2assetsChanged()", receiver, slot, false);
+}
+
+int32_t KLAssetMgr::registerAssetsDlgClosedMsg(QObject* receiver, const char* slot) {
+  return connectSlot("2assetsDlgClosed()", receiver, slot, true);
+}
+
+int32_t KLAssetMgr::unregisterAssetsDlgCloseddMsg(QObject* receiver, const char* slot) {
+  return connectSlot("2assetsDlgClosed()", receiver, slot, false);
+}
+
+QString KLAssetMgr::extrasPath(bool user) {
+  CFStringRef key = ZRQtStringUtils::createCFStringRefFromQString(kExtrasProduct);
+  __ZRProduct* product = key ? ZRProductGetProduct(key) : nullptr;
+  if (key) CFRelease(key);
+  if (product == nullptr) return QString();
+  CFURLRef url = nullptr;
+  if (ZRProductGetSupportURLCopy(product, user, 2, nullptr, true, url) != 0 || url == nullptr) return QString();
+  QString path = ZRQtStringUtils::createQStringFromFileSystemRepresentation(url);
+  CFRelease(url);
+  while (path.size() > 1 && path.endsWith(QLatin1Char('/'))) path.chop(1);
+  return path;
+}
+
+QString KLAssetMgr::extrasDisplayName(bool user) {
+  return ZRQtStringUtils::createQStringFromCFStringRef(ZRLocaleGetString(user ? kZRProductUserExtras : kZRProductMavrelExtras));
+}
+
+void KLAssetMgr::clearIcons() {
+  QMutexLocker lock(&mMutex);
+  if (mBorders) mBorders->clearIcons();
+  if (mTextures) mTextures->clearIcons();
+}

@@ -1,0 +1,111 @@
+#include "KLPhotoSettingsBridge.h"
+
+#include <ZRQtCore/ZRNDApplyParams.h>
+#include <ZRQtCore/ZRNDPresetWrapper.h>
+#include <ZRQtCore/ZRNDService.h>
+
+#include <ZRDocument/ZRDoc.h>
+#include <ZRDocument/ZRDocRawData.h>
+#include <ZRDocument/ZRMetaData.h>
+
+#include <ZRCore/ZRColorProfile.h>
+#include <ZRCore/ZRErrors.h>
+#include <ZRCore/ZRImage.h>
+#include <ZRCore/ZRLog.h>
+
+namespace {
+
+int32_t logged(int32_t code, int line) {
+  if (code != kZRNoErr && code != kUserCancelledErr) ZRLogEvent(code, __FILE__, line);
+  return code;
+}
+#define KL_LOGGED(code) logged((code), __LINE__)
+
+__ZRImage* bestPicture(__ZRDoc* doc) {
+  if (__ZRImage* picture = ZRDocGetCompositeOrFirstLayerImage(doc)) return picture;
+  return ZRDocGetBestPreview(doc);
+}
+
+}  // namespace
+
+int32_t KLPhotoSettingsBridge::getSettingsCopy(const ZRQtPath& path, const QString& guid, CBaseCore*& settings,
+                                               QString& uuid) {
+  settings = nullptr;
+  uuid.clear();
+  ZRNDService* service = ZRNDService::sharedInstanceAddRef();
+  if (!service) return kZRObjectNotObtainedErr;
+  ZRNDPresetWrapper* record = nullptr;
+  const int32_t result = guid.isEmpty() ? service->getSettingForPhotoCopy(path, record, true)
+                                        : service->getSettingForPhotoCopy(guid, record, true);
+  service->Release();
+  if (result != kZRNoErr) {
+    if (record) record->Release();
+    return KL_LOGGED(result);
+  }
+  if (record && !record->hasData()) {
+    // A record without an archive holds no settings to show.
+    record->Release();
+    record = nullptr;
+  }
+  if (record) {
+    uuid = record->uuid();
+    settings = record;
+  }
+  return kZRNoErr;
+}
+
+int32_t KLPhotoSettingsBridge::applySettings(__ZRDoc* doc, CBaseCore* settings, int32_t threads,
+                                             __ZRProgress* progress, __ZRDoc*& rendered) {
+  rendered = nullptr;
+  auto* record = dynamic_cast<ZRNDPresetWrapper*>(settings);
+  __ZRImage* picture = doc ? bestPicture(doc) : nullptr;
+  if (!record || !picture) return KL_LOGGED(kZRBadArgumentErr);
+  ZRNDService* service = ZRNDService::sharedInstanceAddRef();
+  if (!service) return kZRObjectNotObtainedErr;
+
+  auto* params = new ZRNDApplyParams();
+  params->setPreset(record);
+  params->setSourceImage(picture);
+  params->setMapPixels(picture);
+  CImageDocRawData* raw = nullptr;
+  if (ZRDocGetRawData(doc, &raw) == kZRNoErr && raw) params->setRawData(raw);
+  params->setColorProfile(ZRDocGetColorProfile(doc));
+  params->setImageRect(ZRDocGetBounds(doc));
+  ZRMetaDataOrientation orientation = 1;
+  __ZRMetaData* metadata = ZRDocGetMetaData(doc);
+  if (metadata && ZRMetaDataGetOrientation(metadata, &orientation) && orientation >= 1 && orientation <= 8)
+    params->setOrientation(orientation);
+  params->setThreadCount(threads > 0 ? threads : 1);
+  params->setProgress(progress);
+  params->setDepth(ZRImageGetDepth(picture) == 8 ? 8 : 16);
+  __ZRImage* image = nullptr;
+  int32_t result = service->applySync(params, image);
+  params->Release();
+  service->Release();
+  if (result != kZRNoErr || !image) {
+    if (image) ZRImageRelease(image);
+    return KL_LOGGED(result != kZRNoErr ? result : kZRNoResultErr);
+  }
+
+  const ZRRect bounds = ZRDocGetBounds(doc);
+  __ZRDoc* made = ZRDocCreateWithParams(bounds, kZRColorSpaceRGB, ZRImageGetDepth(image), ZRImageGetNumPlanes(image),
+                                        1, 72.0, 72.0);
+  if (!made) {
+    ZRImageRelease(image);
+    return KL_LOGGED(kZRAllocationErr);
+  }
+  ZRDocSetCompositeImage(made, image);
+  ZRImageRelease(image);
+  // The stack renders in its working space.
+  if (__ZRColorProfile* working = ZRColorProfileCreateStandard(kZRColorProfileProPhoto22)) {
+    ZRDocSetColorProfile(made, working);
+    ZRColorProfileRelease(working);
+  }
+  if (metadata) {
+    __ZRMetaData* copy = nullptr;
+    if (ZRMetaDataCreateCopy(metadata, &copy) == kZRNoErr && copy) ZRDocSetMetaData(made, copy);
+    if (copy) ZRMetaDataRelease(copy);
+  }
+  rendered = made;
+  return kZRNoErr;
+}

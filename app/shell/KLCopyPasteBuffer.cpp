@@ -1,0 +1,36 @@
+#include "KLCopyPasteBuffer.h"
+
+#include <QMutexLocker>
+
+KLCopyPasteBuffer* KLCopyPasteBuffer::sharedInstanceAddRef() {
+  // Made once by whichever thread asks first; the program's own reference keeps it.
+  static KLCopyPasteBuffer* instance = new KLCopyPasteBuffer();
+  instance->AddRef();
+  return instance;
+}
+
+KLCopyPasteBuffer::~KLCopyPasteBuffer() {
+  if (mArchive) CFRelease(mArchive);
+}
+
+void KLCopyPasteBuffer::setCopyOfSettings(CFDataRef archive) {
+  if (archive) CFRetain(archive);
+  CFDataRef old = nullptr;
+  {
+    QMutexLocker lock(&mLock);
+    old = mArchive;
+    mArchive = archive;
+  }
+  if (old) CFRelease(old);
+}
+
+CFDataRef KLCopyPasteBuffer::getCopyOfSettings() const {
+  QMutexLocker lock(&mLock);
+  if (mArchive) CFRetain(mArchive);
+  return mArchive;
+}
+
+bool KLCopyPasteBuffer::hasCopy() const {
+  QMutexLocker lock(&mLock);
+  return mArchive != nullptr;
+}

@@ -1,0 +1,180 @@
+// The rotate command: catalogue photos turned with their settings, a run that fails part
+// way turning back what it turned, Photoshop documents left alone, undo turning the other
+// way; and the open photo turned through its stack.
+#include "AppTestSupport.h"
+#include "EditCommandsTestSupport.h"
+#include "PCUndoCmdRotate.h"
+
+#include <TestKit/FakeCatalogue.h>
+
+#include <HBX/HBXUndoStack.h>
+
+#include <ZRQtCore/ZRExploreMetadataLocker.h>
+#include <ZRQtCore/ZRExploreMetadataProperties.h>
+#include <ZRQtCore/ZRExplorePhoto.h>
+#include <ZRQtCore/ZRExploreService.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace edittest;
+
+struct Shape {
+  int32_t orientation;
+  int32_t width, height;
+  bool operator==(const Shape& o) const { return orientation == o.orientation && width == o.width && height == o.height; }
+};
+std::ostream& operator<<(std::ostream& out, const Shape& s) {
+  return out << "{" << s.orientation << ", " << s.width << "x" << s.height << "}";
+}
+
+class edit_commands_rotate : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    apptest::App();
+    mCatalogue = new FakeCatalogue();
+    ZRExploreService::setSharedInstance(mCatalogue);
+  }
+  void TearDown() override {
+    ZRExploreService::setSharedInstance(nullptr);
+    mCatalogue->Release();
+  }
+
+  // A catalogued photo of the orientation and size; its key.
+  ZRExploreKey photo(const char* name, int32_t orientation, int32_t width, int32_t height) {
+    ZRExploreBaseItem* item = nullptr;
+    bool made = false;
+    EXPECT_EQ(0, mCatalogue->makePhoto(ZRQtPath(QStringLiteral("/trip/") + QLatin1String(name), false), item, made,
+                                        nullptr));
+    auto* photo = static_cast<ZRExplorePhoto*>(item);
+    auto* properties = new ZRExploreMetadataProperties();
+    properties->setOrientation(orientation);
+    properties->setDimensions(width, height);
+    photo->setMetadataProperties(properties);
+    properties->Release();
+    EXPECT_EQ(0, mCatalogue->update(photo, kExploreUpdateMetadata));
+    const ZRExploreKey key = photo->key();
+    mGuids.insert(QLatin1String(name), photo->guid());
+    photo->Release();
+    return key;
+  }
+  Shape shapeOf(const char* name) {
+    ZRExplorePhoto* photo = nullptr;
+    EXPECT_EQ(0, mCatalogue->readPhotoCopy(mGuids.value(QLatin1String(name)), photo, nullptr));
+    Shape shape{-1, 0, 0};
+    if (photo) {
+      if (ZRExploreMetadataProperties* p = photo->getMetadataProperties()) {
+        shape = Shape{p->orientation(), p->width(), p->height()};
+        p->Release();
+      }
+      photo->Release();
+    }
+    return shape;
+  }
+  // Settings of the module made for a photo of that orientation and size.
+  void settings(const char* name, int32_t orientation, int32_t width, int32_t height) {
+    Ref<PCStackCtrlr> stack = NewStack(static_cast<float>(width), static_cast<float>(height));
+    stack->model()->setOrientation(orientation);
+    AddBundle(stack.get(), PCModel::kGroupEffects, PCModel::kBundleVignette);
+    CF<CFDataRef> archive(ArchiveOf(stack.get()));
+    Ref<ZRNDPresetWrapper> record(RecordOf(archive.get()));
+    ASSERT_EQ(0, mService->setSettingForPhoto(mGuids.value(QLatin1String(name)), ProcessType(), record.get(), false,
+                                              QString()));
+  }
+  Shape settingsShapeOf(const char* name) {
+    Ref<PCStackCtrlr> stack = mService->stackOf(mGuids.value(QLatin1String(name)));
+    if (!stack.get()) return Shape{-1, 0, 0};
+    return Shape{stack->settingsOrientation(), stack->settingsDimension().width, stack->settingsDimension().height};
+  }
+
+  FakeCatalogue* mCatalogue = nullptr;
+  ServiceScope mService;
+  QMap<QString, QString> mGuids;
+};
+
+TEST_F(edit_commands_rotate, AFailureAtTheThirdPhotoTurnsTheFirstTwoBackAndLeavesNoStep) {
+  const QList<ZRExploreKey> keys{photo("a.jpg", 1, 600, 400), photo("b.jpg", 0, 600, 400), photo("c.jpg", 1, 600, 400),
+                                 photo("d.jpg", 1, 600, 400)};
+  settings("a.jpg", 1, 600, 400);
+  // c's settings were made for the photo standing upright: they do not fit it.
+  settings("c.jpg", 6, 400, 600);
+  apptest::ScopedAnswerer answerer({0});
+  HBXUndoStack stack;
+  auto* command = new PCUndoCmdRotate();
+  ASSERT_EQ(0, command->initialize(nullptr, keys, kZRCoreRotate90));
+  stack.push(command);
+  EXPECT_EQ(0, stack.count()) << "a rotation that did not happen is no undo step";
+  EXPECT_EQ(Shape({1, 600, 400}), shapeOf("a.jpg"));
+  EXPECT_EQ(Shape({1, 600, 400}), shapeOf("b.jpg")) << "orientation 0 counted as 1, turned and turned back";
+  EXPECT_EQ(Shape({1, 600, 400}), shapeOf("c.jpg"));
+  EXPECT_EQ(Shape({1, 600, 400}), shapeOf("d.jpg"));
+  EXPECT_EQ(Shape({1, 600, 400}), settingsShapeOf("a.jpg")) << "the settings turned back with their photo";
+  EXPECT_EQ(Shape({6, 400, 600}), settingsShapeOf("c.jpg"));
+  ASSERT_EQ(1u, answerer.requests.size()) << "the message once, and no second error box";
+  EXPECT_EQ(QStringLiteral("warning"), answerer.requests[0].kind);
+  EXPECT_EQ(QStringLiteral("Rotate Photo"), answerer.requests[0].title);
+  EXPECT_EQ(QStringLiteral("The orientation of the settings do not match the orientation of the photo.  The photo can "
+                           "not be rotated.\n\t\t\n\t\tPhoto - Orientation: 6 Width: 600 Height:400\n\t\tSettings - "
+                           "Orientation: 6 Width: 400 Height: 600"),
+            answerer.requests[0].text);
+
+  // A command whose run fails reports its code; the next run starts without the message.
+  PCUndoCmdRotate direct;
+  ASSERT_EQ(0, direct.initialize(nullptr, {keys[2]}, kZRCoreRotate90));
+  direct.redo();
+  EXPECT_EQ(1075, direct.result());
+  EXPECT_FALSE(direct.message().isEmpty());
+  ASSERT_EQ(0, mService->removeSettingForPhoto(mGuids.value("c.jpg"), ProcessType()));
+  direct.redo();
+  EXPECT_EQ(0, direct.result());
+  EXPECT_TRUE(direct.message().isEmpty()) << "cleared at each run";
+}
+
+TEST_F(edit_commands_rotate, TurnsPhotosAndTheirSettingsLeavesPhotoshopDocumentsAndUndoesTheOtherWay) {
+  const QList<ZRExploreKey> keys{photo("a.jpg", 1, 600, 400), photo("layers.psd", 1, 300, 200),
+                                 photo("b.jpg", 8, 400, 600)};
+  settings("a.jpg", 1, 600, 400);
+  apptest::ScopedAnswerer answerer({0});
+  HBXUndoStack stack;
+  auto* command = new PCUndoCmdRotate();
+  ASSERT_EQ(0, command->initialize(nullptr, keys, kZRCoreRotate90));
+  stack.push(command);
+  ASSERT_EQ(1, stack.count());
+  EXPECT_TRUE(answerer.requests.empty());
+  EXPECT_EQ(0, command->result());
+  EXPECT_EQ(Shape({6, 400, 600}), shapeOf("a.jpg"));
+  EXPECT_EQ(Shape({6, 400, 600}), settingsShapeOf("a.jpg"));
+  EXPECT_EQ(Shape({1, 300, 200}), shapeOf("layers.psd")) << "a Photoshop document is not turned";
+  EXPECT_EQ(Shape({1, 600, 400}), shapeOf("b.jpg"));
+  ASSERT_EQ(2, command->items().size()) << "the document is not among the turned photos";
+  EXPECT_EQ(1, command->items()[0].orientationBefore);
+  EXPECT_EQ(6, command->items()[0].orientation);
+
+  stack.undo();
+  EXPECT_EQ(Shape({1, 600, 400}), shapeOf("a.jpg")) << "undo of a clockwise turn turns counter-clockwise";
+  EXPECT_EQ(Shape({1, 600, 400}), settingsShapeOf("a.jpg"));
+  EXPECT_EQ(Shape({8, 400, 600}), shapeOf("b.jpg"));
+  stack.redo();
+  EXPECT_EQ(Shape({6, 400, 600}), shapeOf("a.jpg"));
+
+  // A key the catalogue does not hold fails the initialisation.
+  PCUndoCmdRotate unknown;
+  EXPECT_NE(0, unknown.initialize(nullptr, {ZRExploreKey(QStringLiteral("/nowhere.jpg"))}, kZRCoreRotate90));
+}
+
+TEST_F(edit_commands_rotate, TheOpenPhotoTurnsThroughItsStack) {
+  Ref<PCStackCtrlr> open = NewStack(600, 400);
+  HBXUndoStack stack;
+  auto* command = new PCUndoCmdRotate();
+  ASSERT_EQ(0, command->initialize(open.get(), kZRCoreRotateMinus90));
+  stack.push(command);
+  ASSERT_EQ(1, stack.count());
+  EXPECT_EQ(8, open->orientation());
+  EXPECT_FLOAT_EQ(400, open->origImageRectAt100().width);
+  stack.undo();
+  EXPECT_EQ(1, open->orientation());
+  EXPECT_FLOAT_EQ(600, open->origImageRectAt100().width);
+}
+
+}  // namespace

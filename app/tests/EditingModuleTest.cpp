@@ -1,0 +1,499 @@
+// The editing module on a photo of a fake host: activation in either personality and
+// what it leaves on the host and the document, leaving it by exit mode (2 and 3 keep the
+// settings in the run's preset, other modes nothing), Develop and Effects on one stack,
+// the menu states from the photo's settings, and the zoom slider's arithmetic.
+#include "AppTestSupport.h"
+#include "EditingTestSupport.h"
+
+#include "KLPanZoomToolCtrlr.h"
+#include "KLSettings.h"
+#include "KLToolManager.h"
+#include "DPView.h"
+#include "PCController.h"
+#include "PCPersonality.h"
+#include "PCPlugin.h"
+#include "PCStackCtrlr.h"
+#include "PCView.h"
+#include "ZRCoreStackBundleColorTone.h"
+#include "ZRCoreStackPaneCtrlr.h"
+#include "ZRCoreStackPaneInfo.h"
+#include "ZRCoreStackPaneColorTone.h"
+
+#include <HBX/HBXMenuItemStatus.h>
+#include <HBX/HBXPluginInfo.h>
+#include <HBX/HBXPreset.h>
+#include <HBX/HBXRunInfo.h>
+#include <HBX/HBXSettings.h>
+#include <HBX/HBXToolCtrlrBase.h>
+#include <TestKit/FakeDoc.h>
+#include <TestKit/FakeHost.h>
+#include <ZRCore/CBaseProductConstants.h>
+#include <ZRCore/ZRImage.h>
+#include <ZRQtCore/IZRNDMenuProvider.h>
+#include <ZRQtCore/ZRCoreStackBundle.h>
+#include <ZRQtCore/ZRCoreStackGroup.h>
+#include <ZRQtCore/ZRCoreViewController.h>
+#include <ZRImaging/ZRPreviewUtils.h>
+#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRToolbox/ZRAnalyticsKeys.h>
+#include <ZRWidgets/MavrelButton.h>
+#include <ZRWidgets/MavrelComboBox.h>
+#include <ZRWidgets/MavrelGradientSteppedHSliderDoubleEditWidget.h>
+#include <ZRWidgets/MavrelGradientSteppedHSliderEditWidget.h>
+#include <ZRWidgets/MavrelPanes.h>
+#include <ZRWidgets/MavrelSmallBigSliderWidget.h>
+
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <list>
+#include <memory>
+
+namespace {
+
+QString q(CFStringRef s) { return ZRQtStringUtils::createQStringFromCFStringRef(s); }
+
+const QString kDevelop = q(kZRHBXPluginIDDevelop);
+const QString kEffects = q(kZRHBXPluginIDKestinEffects);
+
+class EditingModule : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    apptest::App();
+    ASSERT_EQ(0, edittest::RegisterStackModelOnce());
+    for (auto* panes : {&mOverall, &mOverallAdd, &mLocal, &mLocalAdd}) *panes = std::make_unique<MavrelPanes>();
+    mHost.overallPanes = mOverall.get();
+    mHost.overallAddPanes = mOverallAdd.get();
+    mHost.localPanes = mLocal.get();
+    mHost.localAddPanes = mLocalAdd.get();
+    mSlider = std::make_unique<MavrelSmallBigSliderWidget>();
+    mHost.slider = mSlider.get();
+    // The view a photo of 1000 x 800 fits at 0.35.
+    mView = new ZRCoreViewController();
+    mView->setViewSize(QSize(350, 400));
+    mHost.viewController = mView;
+
+    mDoc = std::make_unique<FakeDoc>(ZRRect{0, 0, 1000, 800}, 8, 4);
+    __ZRImage* grey = nullptr;
+    ASSERT_EQ(0, ZRImageCreateWithParams2(ZRRect{0, 0, 1000, 800}, 8, 4, kZRColorSpaceRGB, 1, kZRImageDataSourceTiled,
+                                          &grey));
+    const float values[4] = {0.4f, 0.4f, 0.4f, 1.0f};
+    ASSERT_EQ(0, ZRImageFillColor(grey, values, 0, 3));
+    QString name = QStringLiteral("Photo");
+    int32_t layer = 0;
+    ASSERT_EQ(0, mDoc->makeNewLayer(name, 0, 0, grey, nullptr, layer));
+    ZRImageRelease(grey);
+    mDoc->setTargetLayer(layer);
+    mHost.target = mDoc.get();
+
+    mModule = new PCPlugin();
+    ASSERT_EQ(0, mModule->startup(&mHost, nullptr));
+  }
+  void TearDown() override {
+    // A test stopped half-way leaves the module as the manager would at quit.
+    if (mActiveRun != nullptr) mModule->deactivate(*mActiveRun, kHBXExitModeLeave);
+    mModule->shutdown();
+    delete mModule;
+    mView->Release();
+    KLSettings::destroySharedInstance();
+  }
+
+  int32_t activate(HBXRunInfo& run, const QString& personality) {
+    run.personalityID = personality;
+    // The personality's settings store, as the module manager hands it over.
+    if (run.settings() == nullptr) {
+      HBXSettings* settings = nullptr;
+      EXPECT_EQ(0, HBXSettings::create(QStringLiteral("EditingModuleTest"), settings));
+      run.setSettings(settings);
+    }
+    const int32_t result = mModule->activate(run);
+    mActiveRun = result == 0 ? &run : nullptr;
+    return result;
+  }
+  int32_t deactivate(HBXRunInfo& run, HBXExitMode mode) {
+    mActiveRun = nullptr;
+    return mModule->deactivate(run, mode);
+  }
+  // A run record that lives as long as the test, as the manager's records do.
+  HBXRunInfo& newRun() { return mRuns.emplace_back(); }
+  ZRCoreStackPaneColorTone* toneAndColor() const { return mOverall->findChild<ZRCoreStackPaneColorTone*>(); }
+  // Exposure as the user types it into the Tone & Color pane.
+  void typeExposure(const QString& text) {
+    ZRCoreStackPaneColorTone* pane = toneAndColor();
+    ASSERT_NE(nullptr, pane);
+    QLineEdit* field = pane->ui()->exposureSlider->lineEdit();
+    ASSERT_NE(nullptr, field);
+    field->selectAll();
+    QTest::keyClicks(field, text);
+    QTest::keyClick(field, Qt::Key_Return);
+  }
+  double exposure() const { return toneAndColor()->ui()->exposureSlider->value(); }
+
+  FakeHost mHost;
+  std::unique_ptr<FakeDoc> mDoc;
+  std::unique_ptr<MavrelPanes> mOverall, mOverallAdd, mLocal, mLocalAdd;
+  std::unique_ptr<MavrelSmallBigSliderWidget> mSlider;
+  ZRCoreViewController* mView = nullptr;  // one reference
+  PCPlugin* mModule = nullptr;            // owned
+  std::list<HBXRunInfo> mRuns;
+  HBXRunInfo* mActiveRun = nullptr;  // the record of the activation in force
+};
+
+TEST_F(EditingModule, InfoNamesBothPersonalities) {
+  HBXPluginInfo info;
+  ASSERT_EQ(0, mModule->info(info));
+  EXPECT_EQ(q(kZRHBXPluginIDProcess), info.pluginID);
+  EXPECT_TRUE(info.nonDestructive);
+  EXPECT_TRUE(info.documentModule);
+  EXPECT_FALSE(info.keepsDocumentsOpen);
+  EXPECT_EQ(kHBXPreviewerCoreView, info.previewer);
+  QStringList ids;
+  for (const HBXPluginPersonality& personality : info.personalities) ids << personality.personalityID;
+  EXPECT_EQ((QStringList{kDevelop, kEffects}), ids);
+}
+
+TEST_F(EditingModule, ActivationBuildsTheStackAndShowsThePersonality) {
+  struct Case {
+    QString personality;
+    CFStringRef tracked;
+    bool toneAndColor;  // the Develop pane on the right
+  };
+  const Case cases[] = {{kDevelop, kZRAnalyticsEnhanceModule, true}, {kEffects, kZRAnalyticsEffectsModule, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.personality.toStdString());
+    mHost.clearCalls();
+    HBXRunInfo& run = newRun();
+    run.fullProduct = false;
+    run.docMode = kHBXDocModeNormal;
+    ASSERT_EQ(0, activate(run, c.personality));
+    ASSERT_NE(nullptr, mModule->currentPersonality());
+    EXPECT_EQ(c.personality, mModule->currentPersonality()->personalityID());
+    // The run record's fields the module keeps.
+    EXPECT_FALSE(mModule->productFamilyFlag());
+    EXPECT_EQ(kHBXDocModeNormal, mModule->runKind());
+    // The stack is the photo's and the view's.
+    ASSERT_NE(nullptr, mModule->stackCtrlr());
+    EXPECT_EQ(static_cast<ZRCoreStackCtrlr*>(mModule->stackCtrlr()), mDoc->stackCtrlr());
+    EXPECT_EQ(static_cast<ZRCoreViewDataProvider*>(mModule->stackCtrlr()), mView->dataProvider());
+    EXPECT_FLOAT_EQ(1000.0f, mModule->unfilteredRectAt100().width);
+    EXPECT_EQ(1, mHost.count(QStringLiteral("trackFeatureOncePerRun:") + q(c.tracked)));
+    EXPECT_EQ(c.toneAndColor, toneAndColor() != nullptr);
+    EXPECT_FALSE(mHost.calls().contains(QStringLiteral("exitPlugin:2")));
+
+    ASSERT_EQ(0, deactivate(run, kHBXExitModeLeave));
+    EXPECT_EQ(nullptr, mView->dataProvider());
+    EXPECT_EQ(nullptr, mModule->currentPersonality());
+    EXPECT_EQ(nullptr, toneAndColor()) << "the panes go with the personality";
+  }
+}
+
+TEST_F(EditingModule, ActivationFailuresAndLeavingAtOnce) {
+  HBXRunInfo& unknown = newRun();
+  EXPECT_EQ(1002, activate(unknown, QStringLiteral("com.example.nobody")));
+  mHost.target = nullptr;
+  HBXRunInfo& noPhoto = newRun();
+  EXPECT_NE(0, activate(noPhoto, kDevelop));
+  EXPECT_EQ(nullptr, mModule->currentPersonality());
+
+  mHost.target = mDoc.get();
+  mHost.clearCalls();
+  HBXRunInfo& atOnce = newRun();
+  atOnce.applyAtOnce = true;
+  ASSERT_EQ(0, activate(atOnce, kDevelop));
+  EXPECT_EQ(1, mHost.count(QStringLiteral("exitPlugin:2")));
+}
+
+TEST_F(EditingModule, ExitModesTwoAndThreeKeepTheSettingsInTheRunPreset) {
+  struct Case {
+    HBXExitMode mode;
+    bool kept;
+  };
+  const Case cases[] = {{kHBXExitModeLeave, false}, {kHBXExitModeCancel, false}, {kHBXExitModeApply, true},
+                        {kHBXExitModeKeepSettings, true}, {7, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    HBXRunInfo& run = newRun();
+    ASSERT_EQ(0, activate(run, kDevelop));
+    typeExposure(QStringLiteral("1.00"));
+    EXPECT_DOUBLE_EQ(1.0, exposure());
+    ASSERT_EQ(0, deactivate(run, c.mode));
+    ASSERT_EQ(c.kept, run.preset() != nullptr && run.preset()->info() != nullptr);
+    if (!c.kept) continue;
+    // The kept settings bring the edit back on the next visit.
+    HBXRunInfo& again = newRun();
+    again.setPreset(run.preset());
+    ASSERT_EQ(0, activate(again, kDevelop));
+    EXPECT_DOUBLE_EQ(1.0, exposure());
+    ASSERT_EQ(0, deactivate(again, kHBXExitModeLeave));
+  }
+}
+
+TEST_F(EditingModule, DevelopAndEffectsShareOneStack) {
+  HBXRunInfo& run = newRun();
+  ASSERT_EQ(0, activate(run, kDevelop));
+  typeExposure(QStringLiteral("0.50"));
+  PCStackCtrlr* stack = mModule->stackCtrlr();
+  bool can = false;
+  ASSERT_EQ(0, mModule->canSwitchPersonality(can));
+  EXPECT_TRUE(can);
+
+  run.personalityID = kEffects;
+  ASSERT_EQ(0, mModule->switchPersonality(run));
+  EXPECT_EQ(kEffects, mModule->currentPersonality()->personalityID());
+  EXPECT_EQ(stack, mModule->stackCtrlr());
+  EXPECT_EQ(nullptr, toneAndColor()) << "Effects shows no Develop pane";
+
+  run.personalityID = kDevelop;
+  ASSERT_EQ(0, mModule->switchPersonality(run));
+  EXPECT_EQ(stack, mModule->stackCtrlr());
+  ASSERT_NE(nullptr, toneAndColor());
+  EXPECT_DOUBLE_EQ(0.5, exposure()) << "the edit made in Develop is still on the stack";
+
+  run.personalityID = QStringLiteral("com.example.nobody");
+  EXPECT_NE(0, mModule->switchPersonality(run));
+}
+
+TEST_F(EditingModule, MenuStatesFollowThePhotosSettings) {
+  using K = IZRNDMenuProvider;
+  const QStringList keys{K::kDeletePreset,    K::kSaveSettingsAsPreset, K::kUpdatePresetWithCurrentSettings,
+                         K::kCopySettings,    K::kResetAllSettings,     K::kResetDevelopSettings,
+                         K::kResetCropSettings};
+  std::vector<HBXMenuItemStatus> statuses(keys.size());
+  QMap<QString, HBXMenuItemStatus*> map;
+  auto reset = [&](int32_t state) {
+    for (int i = 0; i < keys.size(); ++i) {
+      statuses[i].state = state;
+      map.insert(keys[i], &statuses[i]);
+    }
+  };
+  auto enabled = [&](const QString& key) { return map.value(key)->isEnabled(); };
+
+  // No photo: the module's controller has no stack and leaves every status as it came.
+  reset(7);
+  ASSERT_EQ(0, mModule->menuItemState(map));
+  for (const HBXMenuItemStatus& status : statuses) EXPECT_EQ(7, status.state);
+
+  HBXRunInfo& run = newRun();
+  ASSERT_EQ(0, activate(run, kDevelop));
+  reset(1);
+  ASSERT_EQ(0, mModule->menuItemState(map));
+  EXPECT_FALSE(enabled(K::kDeletePreset)) << "no preset browser, no current preset";
+  EXPECT_FALSE(enabled(K::kSaveSettingsAsPreset));
+  EXPECT_FALSE(enabled(K::kCopySettings));
+  EXPECT_FALSE(enabled(K::kResetAllSettings));
+  EXPECT_FALSE(enabled(K::kUpdatePresetWithCurrentSettings));
+
+  typeExposure(QStringLiteral("1.00"));
+  reset(0);
+  ASSERT_EQ(0, mModule->menuItemState(map));
+  EXPECT_TRUE(enabled(K::kSaveSettingsAsPreset));
+  EXPECT_TRUE(enabled(K::kCopySettings));
+  EXPECT_TRUE(enabled(K::kResetAllSettings));
+  EXPECT_TRUE(enabled(K::kResetDevelopSettings));
+  EXPECT_FALSE(enabled(K::kResetCropSettings)) << "no crop on the photo";
+  EXPECT_FALSE(enabled(K::kUpdatePresetWithCurrentSettings)) << "still no current preset";
+}
+
+TEST_F(EditingModule, PanesMadeAgainAfterAFailureAreOnePerBundle) {
+  HBXRunInfo& run = newRun();
+  ASSERT_EQ(0, activate(run, kDevelop));
+  PCController* develop = mModule->currentController();
+  ASSERT_NE(nullptr, develop);
+  ZRCoreStackGroup* group = mModule->stackCtrlr()->developGroup();
+  ASSERT_NE(nullptr, group);
+  ASSERT_GE(group->bundleCount(), 3);
+
+  // A view of its own on the photo's develop controller, whose third pane fails once.
+  ZRCoreStackPaneOverallSettings* localPane = nullptr;
+  auto* view = new DPView(mModule->localRegistry(), localPane);
+  ASSERT_EQ(0, view->initialize(develop, nullptr));
+  ZRCoreStackPaneCtrlr& registry = view->registry();
+  bool failNext = false;
+  for (int i = 0; i < 3; ++i) {
+    const QString classID = group->bundleAtIndex(i)->classID();
+    if (i < 2) {
+      registry.registerPane(classID, createPaneInstance<ZRCoreStackPane>, false, false);
+    } else {
+      registry.registerPane(
+          classID,
+          [&failNext]() -> ZRCoreStackPane* {
+            if (!failNext) return createPaneInstance<ZRCoreStackPane>();
+            failNext = false;
+            return nullptr;
+          },
+          false, false);
+    }
+  }
+  failNext = true;  // armed once registered: the registry makes a sample pane for its title
+  EXPECT_NE(0, view->createPanels());
+  EXPECT_EQ(2, registry.panesCount()) << "the panes made before the failure stay";
+  ASSERT_EQ(0, view->createPanels());
+  EXPECT_EQ(3, registry.panesCount()) << "the retry makes only the missing pane";
+  for (int i = 0; i < 3; ++i) {
+    int position = -1;
+    EXPECT_TRUE(registry.paneForBundle(group->bundleAtIndex(i), position)) << i;
+  }
+  view->hidePanels(&mHost);
+  view->destroyPanels();
+  view->cleanup(true);
+  view->Release();
+}
+
+// ---- Tone & Color ---------------------------------------------------------------------------------
+
+void typeInto(QLineEdit* field, const QString& text) {
+  ASSERT_NE(nullptr, field);
+  field->selectAll();
+  QTest::keyClicks(field, text);
+  QTest::keyClick(field, Qt::Key_Return);
+}
+
+TEST_F(EditingModule, ToneAndColorMovingTemperatureMakesTheWhiteBalanceCustom) {
+  HBXRunInfo& run = newRun();
+  ASSERT_EQ(0, activate(run, kDevelop));
+  ZRCoreStackPaneColorTone* pane = toneAndColor();
+  ASSERT_NE(nullptr, pane);
+  MavrelComboBox* balance = pane->ui()->whiteBalanceComboBox;
+  ASSERT_NE(ZRCoreStackPaneColorTone::kWhiteBalanceCustom, balance->currentIndex());
+  const int entries = mModule->undoStack().count();
+  typeInto(pane->ui()->temperatureSlider->lineEdit(), QStringLiteral("25"));
+  EXPECT_EQ(ZRCoreStackPaneColorTone::kWhiteBalanceCustom, balance->currentIndex());
+  EXPECT_EQ(ZRCoreStackPaneColorTone::kWhiteBalanceCustom, pane->colorToneBundle()->whiteBalance());
+  EXPECT_EQ(entries + 1, mModule->undoStack().count()) << "the move is one step";
+}
+
+TEST_F(EditingModule, ToneAndColorAutoToneIsOneStepAndGivesTheHandSetToneBack) {
+  HBXRunInfo& run = newRun();
+  ASSERT_EQ(0, activate(run, kDevelop));
+  ZRCoreStackPaneColorTone* pane = toneAndColor();
+  ASSERT_NE(nullptr, pane);
+  typeExposure(QStringLiteral("0.50"));
+  HBXUndoStack& undo = mModule->undoStack();
+  const int entries = undo.count();
+  ZRCoreStackBundleColorTone* bundle = pane->colorToneBundle();
+
+  pane->ui()->btnAutoTone->click();
+  EXPECT_TRUE(bundle->autoTone());
+  EXPECT_TRUE(pane->ui()->btnAutoTone->isChecked());
+  EXPECT_EQ(entries + 1, undo.count()) << "auto tone is one undo entry";
+  undo.undo();
+  EXPECT_FALSE(bundle->autoTone());
+  EXPECT_FLOAT_EQ(0.5f, bundle->exposure());
+  undo.redo();
+  EXPECT_TRUE(bundle->autoTone());
+
+  // Off again: the tone set by hand comes back, as a step of its own.
+  pane->ui()->btnAutoTone->click();
+  EXPECT_FALSE(bundle->autoTone());
+  EXPECT_FLOAT_EQ(0.5f, bundle->exposure());
+  EXPECT_DOUBLE_EQ(0.5, exposure());
+  EXPECT_EQ(entries + 2, undo.count());
+}
+
+TEST_F(EditingModule, ToneAndColorKelvinSwitchWithAutoColourOnIsTwoSteps) {
+  HBXRunInfo& run = newRun();
+  ASSERT_EQ(0, activate(run, kDevelop));
+  ZRCoreStackPaneColorTone* pane = toneAndColor();
+  ASSERT_NE(nullptr, pane);
+  ZRCoreStackBundleColorTone* bundle = pane->colorToneBundle();
+  HBXUndoStack& undo = mModule->undoStack();
+  const bool kelvin = bundle->useKelvin();
+
+  pane->ui()->btnAutoColor->click();
+  ASSERT_TRUE(bundle->autoColor());
+  const int entries = undo.count();
+  pane->onKelvinButtonClicked();
+  EXPECT_EQ(entries + 2, undo.count()) << "auto colour off, then the units";
+  EXPECT_FALSE(bundle->autoColor());
+  EXPECT_NE(kelvin, bundle->useKelvin());
+  undo.undo();
+  EXPECT_EQ(kelvin, bundle->useKelvin());
+  EXPECT_FALSE(bundle->autoColor());
+  undo.undo();
+  EXPECT_TRUE(bundle->autoColor());
+
+  // Without auto colour the switch is one step.
+  undo.redo();
+  undo.redo();
+  const int before = undo.count();
+  pane->onKelvinButtonClicked();
+  EXPECT_EQ(before + 1, undo.count());
+}
+
+// A tool that cannot zoom (a brush in the middle of a stroke).
+class NoZoomTool : public HBXToolCtrlrBase {
+ public:
+  bool SupportsZoom() const override { return false; }
+};
+
+TEST_F(EditingModule, TheZoomSliderRunsFromFitToItsTopAndZoomsThroughThePanZoomTool) {
+  auto* manager = new KLToolManager(kHBXPreviewerCoreView);
+  KLToolManager& tools = *manager;
+  auto* panZoom = new KLPanZoomToolCtrlr();
+  auto* brush = new NoZoomTool();
+  ASSERT_EQ(0, tools.AddTool(panZoom, kHBXPreviewerToolPanZoom));
+  ASSERT_EQ(0, tools.AddTool(brush, kHBXPreviewerToolMaskBrush));
+  panZoom->Release();
+  brush->Release();
+  tools.SetCurrentTool(kHBXPreviewerToolCentering, 0);
+  mHost.toolManagerObject = &tools;
+  QList<float> zooms;
+  QObject::connect(panZoom, &KLPanZoomToolCtrlr::willZoomToMagSignal, [&zooms](float mag) { zooms << mag; });
+
+  HBXRunInfo& run = newRun();
+  ASSERT_EQ(0, activate(run, kDevelop));
+  PCView* view = mModule->currentPersonality()->view();
+  ASSERT_NE(nullptr, view);
+  ASSERT_FLOAT_EQ(0.35f, mView->calcFitMag());
+  const int top = ZRPreviewIsIntelVideo() ? 200 : 400;
+  EXPECT_EQ(35, mSlider->minimum()) << "the lowest stop is fit";
+  EXPECT_EQ(top, mSlider->maximum());
+
+  zooms.clear();
+  struct Case {
+    int value;      // where the user puts the slider
+    float zoom;     // the magnification asked of the pan-and-zoom tool (0 fit)
+    int shown;      // where the slider stands after
+  };
+  const Case cases[] = {{36, 0.36f, 36}, {35, 0.0f, 35}, {200, 2.0f, 200}, {top + 100, (top + 100) / 100.0f, top}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    zooms.clear();
+    view->setZoomSliderValue(c.value);
+    ASSERT_EQ(1, zooms.size());
+    EXPECT_FLOAT_EQ(c.zoom, zooms.first());
+    EXPECT_EQ(c.shown, mSlider->value());
+    EXPECT_EQ(kHBXPreviewerToolCentering, tools.CurrentToolName()) << "the tool in use comes back";
+  }
+  // A move of the slider by the user goes the same way.
+  zooms.clear();
+  mSlider->setValue(50);
+  EXPECT_EQ((QList<float>{0.5f}), zooms);
+
+  // The menu's zoom stops.
+  struct Stop {
+    ZRPreviewZoomStop stop;
+    float zoom;
+  };
+  for (const Stop& s : {Stop{HBXFourCC("z100"), 1.0f}, Stop{HBXFourCC("zAct"), 1.0f}, Stop{HBXFourCC("z50p"), 0.5f},
+                        Stop{HBXFourCC("z25p"), 0.25f}, Stop{HBXFourCC("zFit"), 0.0f}}) {
+    SCOPED_TRACE(s.stop);
+    zooms.clear();
+    view->setPreviewZoomSlot(s.stop);
+    EXPECT_EQ((QList<float>{s.zoom}), zooms);
+  }
+  // A tool that cannot zoom keeps the view as it is, and stays current.
+  tools.SetCurrentTool(kHBXPreviewerToolMaskBrush, 0);
+  zooms.clear();
+  view->zoomFitSlot();
+  view->setZoomSliderValue(100);
+  EXPECT_TRUE(zooms.isEmpty());
+  EXPECT_EQ(kHBXPreviewerToolMaskBrush, tools.CurrentToolName());
+  ASSERT_EQ(0, deactivate(run, kHBXExitModeLeave));
+  mHost.toolManagerObject = nullptr;
+  manager->Release();
+}
+
+}  // namespace

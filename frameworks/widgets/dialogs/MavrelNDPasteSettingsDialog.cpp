@@ -1,0 +1,4 @@
+#include <ZRWidgets/MavrelNDPasteSettingsDialog.h>
+
+MavrelNDPasteSettingsDialog::MavrelNDPasteSettingsDialog(QWidget* parent)
+    : MavrelNDSettingsDialog(QStringLiteral("paste-settings"), tr("Paste Settings"), tr("Paste"), parent) {}

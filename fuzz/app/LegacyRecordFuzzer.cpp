@@ -1,0 +1,172 @@
+// Layer dictionaries of the earlier effects product's presets: the bytes are read by the
+// core's property-list reader and, when they hold a dictionary, loaded into every look
+// record and into the curves and toner presets. A record must come out bounded (blacks
+// and whites sliders in range, nine entries per Color Enhancer list, curve tables finite
+// within 0 .. 1) and read its own stored form back equal.
+#include "KEFilterDataBleachBypass.h"
+#include "KEFilterDataClarity.h"
+#include "KEFilterDataColorEnhancer.h"
+#include "KEFilterDataCrossProcess.h"
+#include "KEFilterDataGlow.h"
+#include "KEFilterDataGrunge.h"
+#include "KEFilterDataHDRLook.h"
+#include "KEFilterDataLensFlare.h"
+#include "KEFilterDataPortraitEnhancer.h"
+#include "KEFilterDataSunshine.h"
+#include "KEFilterDataToneEnhancer.h"
+#include "KEFilterDataVignette.h"
+#include "KEFilterDataVintage.h"
+#include "KEPresetCurves.h"
+#include "KEPresetToner.h"
+#include "ZRPresetConverter.h"
+
+#include "FuzzHome.h"
+
+#include <HBX/EEUndoCommand.h>
+
+#include <CoreFoundation/CFData.h>
+#include <CoreFoundation/CFPropertyList.h>
+
+#include <cmath>
+#include <stddef.h>
+#include <stdint.h>
+
+namespace {
+
+void Check(bool condition) {
+  if (!condition) __builtin_trap();
+}
+
+void CheckTable(const KECurveTable& table) {
+  for (int row = 0; row < 3; ++row) {
+    for (int i = 0; i < 256; ++i) Check(std::isfinite(table[row][i]) && table[row][i] >= 0.0f && table[row][i] <= 1.0f);
+  }
+}
+
+// A copy of the record's stored form read into a new record of its class.
+template <typename T>
+T* Reloaded(T& record) {
+  CFMutableDictionaryRef stored = CFDictionaryCreateMutableCopy(nullptr, 0, record.presetData());
+  T* again = new T(ZRPresetConverter::kFilterTypeKey);
+  again->initWithPresetData(stored);
+  CFRelease(stored);
+  return again;
+}
+
+// Loads the layer, checks the record, reads it back and offers every key of the layer to
+// setValue with the value the layer holds.
+template <typename T, typename Checks>
+void Exercise(CFMutableDictionaryRef layer, Checks checks) {
+  T* record = new T(ZRPresetConverter::kFilterTypeKey);
+  record->initWithPresetData(layer);
+  checks(*record);
+  T* again = Reloaded(*record);
+  Check(*record == *again);
+  checks(*again);
+  again->Release();
+
+  const CFIndex count = CFDictionaryGetCount(layer);
+  if (count > 0 && count < 64) {
+    std::vector<const void*> keys(static_cast<size_t>(count));
+    std::vector<const void*> values(static_cast<size_t>(count));
+    CFDictionaryGetKeysAndValues(layer, keys.data(), values.data());
+    for (CFIndex i = 0; i < count; ++i) {
+      if (CFGetTypeID(keys[static_cast<size_t>(i)]) != CFStringGetTypeID()) continue;
+      const ZRString key(static_cast<CFStringRef>(keys[static_cast<size_t>(i)]));
+      int32_t number = 0;
+      ZRVariant value = EEPresetValues::intFromValue(values[static_cast<size_t>(i)], &number) ? ZRVariant(number)
+                                                                                            : ZRVariant(true);
+      record->setValue(key, value, false);
+      EEUndoCommand command(key, value, ZRVariant(number));
+      record->undo(&command);
+      record->redo(&command);
+    }
+    checks(*record);
+  }
+  record->Release();
+}
+
+auto NoChecks = [](auto&) {};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const bool ready = [] {
+    fuzzHome();
+    return true;
+  }();
+  (void)ready;
+  CFDataRef bytes = CFDataCreate(nullptr, data, static_cast<CFIndex>(size));
+  if (!bytes) return 0;
+  CFPropertyListRef list = CFPropertyListCreateWithData(nullptr, bytes, kCFPropertyListMutableContainers, nullptr, nullptr);
+  CFRelease(bytes);
+  if (!list) return 0;
+  if (CFGetTypeID(list) != CFDictionaryGetTypeID()) {
+    CFRelease(list);
+    return 0;
+  }
+  auto* layer = static_cast<CFMutableDictionaryRef>(const_cast<void*>(list));
+
+  Exercise<KEFilterDataVintage>(layer, [](KEFilterDataVintage& r) {
+    KECurveTable table;
+    r.getCombinedCurves(table);
+    CheckTable(table);
+  });
+  Exercise<KEFilterDataCrossProcess>(layer, [](KEFilterDataCrossProcess& r) {
+    KECurveTable table;
+    r.getRGBCurves(table);
+    CheckTable(table);
+  });
+  Exercise<KEFilterDataLensFlare>(layer, [](KEFilterDataLensFlare& r) {
+    KECurveTable table;
+    r.getCompositeCurves(table);
+    CheckTable(table);
+  });
+  Exercise<KEFilterDataToneEnhancer>(layer, [](KEFilterDataToneEnhancer& r) {
+    Check(r.blacks() >= -100 && r.blacks() <= 100 && r.whites() >= -100 && r.whites() <= 100);
+    Check(r.channel() >= 0 && r.channel() <= 3);
+    Check(std::isfinite(r.getBlackPoints()[0]) && std::isfinite(r.getWhitePoints()[3]));
+    KECurveTable table;
+    r.getRGBCurves(table);
+    CheckTable(table);
+    r.getCompositeCurves(table);
+    CheckTable(table);
+  });
+  Exercise<KEFilterDataClarity>(layer, [](KEFilterDataClarity& r) {
+    Check(r.blacks() >= -100 && r.blacks() <= 100 && r.whites() >= -100 && r.whites() <= 100);
+  });
+  Exercise<KEFilterDataColorEnhancer>(layer, [](KEFilterDataColorEnhancer& r) {
+    Check(r.hue().size() == 9 && r.saturation().size() == 9 && r.lightness().size() == 9);
+    Check(r.hue(r.colorRange()) == (r.colorRange() >= 0 && r.colorRange() < 9 ? r.hue()[size_t(r.colorRange())] : 0));
+  });
+  Exercise<KEFilterDataBleachBypass>(layer, [](KEFilterDataBleachBypass& r) {
+    const ZRColor tint = r.tintColor();
+    Check(tint.red() >= 0 && tint.red() <= 255 && tint.alpha() >= 0 && tint.alpha() <= 255);
+  });
+  Exercise<KEFilterDataPortraitEnhancer>(layer, [](KEFilterDataPortraitEnhancer& r) {
+    const ZRColor skin = r.skinColor();
+    Check(skin.green() >= 0 && skin.green() <= 255 && skin.blue() >= 0 && skin.blue() <= 255);
+  });
+  Exercise<KEFilterDataSunshine>(layer, NoChecks);
+  Exercise<KEFilterDataGlow>(layer, NoChecks);
+  Exercise<KEFilterDataVignette>(layer, [](KEFilterDataVignette& r) { Check(std::isfinite(r.midPoint())); });
+  Exercise<KEFilterDataHDRLook>(layer, NoChecks);
+  Exercise<KEFilterDataGrunge>(layer, NoChecks);
+
+  // The sub-presets, from the layer itself as a stored preset.
+  {
+    KEPresetCurves curves(layer);
+    Check(curves.channel() >= 0 && curves.channel() <= 3);
+    KECurveTable table;
+    curves.getCombinedCurves(table);
+    CheckTable(table);
+    KEPresetToner toner(layer);
+    const ZRColor highlight = toner.highlightColor();
+    Check(highlight.red() >= 0 && highlight.red() <= 255);
+    KEPresetToner copy;
+    copy.copyParameterData(toner);
+    Check(copy.balance() == toner.balance());
+  }
+  CFRelease(list);
+  return 0;
+}
