@@ -15,6 +15,7 @@
 #include <ZRWidgets/MavrelLabel.h>
 #include <ZRWidgets/MavrelToolButtonGroup.h>
 #include <ZRWidgets/MavrelToolButtonTypes.h>
+#include <ZRWidgets/ZRWidgetsImages.h>
 
 #include <ZRCore/ZRErrors.h>
 
@@ -22,6 +23,7 @@
 #include <QFormLayout>
 #include <QGuiApplication>
 #include <QHideEvent>
+#include <QIcon>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -101,6 +103,8 @@ void Ui_ZRCoreStackPaneNoiseReduction::setupUi(QWidget* pane) {
   dropButton = new MavrelDropperToolButton(pane);
   dropButton->setObjectName(QStringLiteral("dropButton"));
   dropButton->setCheckable(true);
+  dropButton->setIcon(
+      QIcon(QPixmap::fromImage(ZRWidgetsLoadImage(QStringLiteral(":/ZRWidgets/Cursors/eyedropper_cursor.png")))));
   applyToWidget = MakeField<QWidget>(pane, "applyToWidget");
   auto* applyColumn = new QVBoxLayout(applyToWidget);
   applyColumn->setSpacing(2);

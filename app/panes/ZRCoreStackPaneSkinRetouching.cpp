@@ -16,6 +16,7 @@
 #include <ZRWidgets/MavrelToolButtonGroup.h>
 #include <ZRWidgets/MavrelToolButtonItem.h>
 #include <ZRWidgets/MavrelToolButtonTypes.h>
+#include <ZRWidgets/ZRWidgetsImages.h>
 
 #include <ZRCore/ZRErrors.h>
 
@@ -23,6 +24,7 @@
 #include <QEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QSpacerItem>
@@ -96,6 +98,8 @@ void Ui_ZRCoreStackPaneSkinRetouching::setupUi(QWidget* pane) {
   skinColorDropperButton = new MavrelDropperToolButton(skinColorDropperWidget);
   skinColorDropperButton->setObjectName(QStringLiteral("skinColorDropperButton"));
   skinColorDropperButton->setButtonStyle(2);
+  skinColorDropperButton->setIcon(
+      QIcon(QPixmap::fromImage(ZRWidgetsLoadImage(QStringLiteral(":/ZRWidgets/Cursors/eyedropper_cursor.png")))));
   skinColorDropperButton->setCheckable(true);
   dropperRow->addWidget(skinColorDropperButton);
   skinColorWidget = new QWidget(pane);

@@ -14,11 +14,13 @@
 #include <ZRWidgets/MavrelToolButtonGroup.h>
 #include <ZRWidgets/MavrelToolButtonItem.h>
 #include <ZRWidgets/MavrelToolButtonTypes.h>
+#include <ZRWidgets/ZRWidgetsImages.h>
 
 #include <ZRCore/ZRErrors.h>
 
 #include <QCoreApplication>
 #include <QFormLayout>
+#include <QIcon>
 
 #include <iterator>
 
@@ -97,6 +99,8 @@ void Ui_ZRCoreStackPaneVignette::setupUi(QWidget* pane) {
   centerButton = new MavrelCenteringToolButton(pane);
   centerButton->setObjectName(QStringLiteral("centerButton"));
   centerButton->setCheckable(true);
+  centerButton->setIcon(
+      QIcon(QPixmap::fromImage(ZRWidgetsLoadImage(QStringLiteral(":/ZRWidgets/Cursors/crosshairs_cursor.png")))));
   resetWidget = MakeResetRow(pane, "resetWidget", resetButton);
   formLayout->addRow(centerButton, resetWidget);
   retranslateUi(pane);

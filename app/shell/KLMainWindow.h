@@ -16,6 +16,7 @@
 #include <ZRQtCore/ZRQtServerMsg.h>
 #include <ZRWidgets/MavrelMainWindow.h>
 
+#include <QHash>
 #include <QMap>
 #include <QPointer>
 #include <QString>
@@ -370,6 +371,7 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
   // The tool well: the bar of tool buttons left of the module's view, the chosen tool's
   // option bar above it, both run by the tool view controller.
   QList<QMenu*> mHostMenus;  // the window's own menus (children), shown while no module menu has their title
+  QHash<QAction*, QMenu*> mYieldedEntries;  // own entries whose keys a module's menu in the bar holds, and that menu
   MavrelVToolbar* mToolBar = nullptr;
   QStackedWidget* mToolOptions = nullptr;
   std::unique_ptr<KLToolViewCtrlr> mToolView;

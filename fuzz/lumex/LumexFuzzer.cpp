@@ -1,7 +1,7 @@
 // Outside bytes through the raw engine. The first byte picks the road: a camera raw file
 // developed, decoded for the GPU with a proxy developed again and the as-shot light taken
-// from its colour data, or built into a proxy; or
-// the bytes read as the engine's camera files. The engine knows the cameras "Zeta Lab 1"
+// from its colour data, or built into a proxy (every road then reads back the lens lists
+// the decoded files taught the engine); or the bytes read as the engine's camera files. The engine knows the cameras "Zeta Lab 1"
 // (the seeds' camera) and "Acme Snapper 5".
 #include <ZRLumex/ZRLumex.h>
 
@@ -122,5 +122,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ZRLumexRelease(record);
   }
   CFRelease(url);
+  // The lens names a file gave are strings the lists can hand out, for any maker.
+  if (CFArrayRef makers = ZRLumexCreateLensMakersList()) {
+    for (CFIndex i = 0; i < CFArrayGetCount(makers); ++i) {
+      auto maker = static_cast<CFStringRef>(CFArrayGetValueAtIndex(makers, i));
+      if (!maker || CFGetTypeID(maker) != CFStringGetTypeID()) abort();
+      CFArrayRef models = ZRLumexCreateLensModelsList(maker);
+      if (!models) abort();
+      for (CFIndex j = 0; j < CFArrayGetCount(models); ++j)
+        if (CFGetTypeID(CFArrayGetValueAtIndex(models, j)) != CFStringGetTypeID()) abort();
+      CFRelease(models);
+    }
+    CFRelease(makers);
+  }
   return 0;
 }

@@ -38,21 +38,14 @@ class MavrelCurvesArea : public QWidget {
  public:
   explicit MavrelCurvesArea(MavrelCurvesWidget* owner) : QWidget(owner), mOwner(owner) {
     setObjectName(QStringLiteral("curvesArea"));
-    setMinimumSize(160, 160);
+    setMinimumSize(160, 200);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setMouseTracking(false);
   }
 
-  bool hasHeightForWidth() const override { return true; }
-  int heightForWidth(int width) const override { return width; }
-  QSize sizeHint() const override { return QSize(200, 200); }
+  QSize sizeHint() const override { return QSize(210, 210); }
 
  protected:
-  void resizeEvent(QResizeEvent* event) override {
-    QWidget::resizeEvent(event);
-    if (height() != width()) setFixedHeight(width());
-  }
-
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
