@@ -32,6 +32,7 @@
 #include <ZRCore/ZRProcess.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -51,6 +52,25 @@ struct ReleasingImage {
   }
 };
 
+// Copies the rectangle of the render into the layer's image of the same depth. A render
+// and a layer that differ in planes (with or without transparency) share the colour
+// planes, copied row by row.
+int32_t copyIntoLayer(__ZRImage* source, __ZRImage* layer, ZRRect rect) {
+  const int32_t sourcePlanes = ZRImageGetNumPlanes(source), layerPlanes = ZRImageGetNumPlanes(layer);
+  if (sourcePlanes == layerPlanes) return ZRImageBlit(source, rect, layer, rect, 0);
+  const int32_t planes = std::min(sourcePlanes, layerPlanes);
+  const int32_t bytes = ZRImageGetDepth(source) / 8;
+  if (planes <= 0 || bytes <= 0) return kZRBadArgumentErr;
+  std::vector<uint8_t> row(static_cast<size_t>(rect.width) * planes * bytes);
+  for (int32_t y = rect.y; y < rect.y + rect.height; ++y) {
+    const ZRRect line{rect.x, y, rect.width, 1};
+    int32_t result = ZRImageRead2(source, line, 0, planes - 1, row.data(), rect.width * planes * bytes, 0);
+    if (result == kZRNoErr) result = ZRImageWrite2(layer, line, 0, planes - 1, row.data(), rect.width * planes * bytes, 0);
+    if (result != kZRNoErr) return result;
+  }
+  return kZRNoErr;
+}
+
 }  // namespace
 
 // ---- A preset applied in a batch --------------------------------------------------------------
@@ -68,6 +88,8 @@ int32_t PCPlugin::apply(HBXBatchInfo& batch) {
   stack.value->setLensCorrectionDefault(host() && host()->applyLensCorrectionByDefault());
   Releasing<ZRCoreStackImageParams> params{new ZRCoreStackImageParams()};
   params.value->setDoc(native);
+  // The photo's own pixels (its composite, else its first layer) are the stack's base.
+  if (__ZRImage* pixels = ZRDocGetCompositeOrFirstLayerImage(native)) params.value->setBaseImage(pixels);
   int32_t result = stack.value->loadImage(params.value);
   if (result != kZRNoErr) return PC_LOGGED(result);
   Releasing<ZRNDPresetWrapper> wrapper{new ZRNDPresetWrapper()};
@@ -166,7 +188,7 @@ int32_t PCPlugin::burn(HBXDoc* doc, BurnType type) {
   const ZRRect layerRect = ZRImageGetBounds(layer);
   const ZRRect inside = ZRRectIntersect(bounds, layerRect);
   if (inside.width <= 0 || inside.height <= 0) return kZRNoErr;
-  result = ZRImageBlit(source, inside, layer, inside, 0);
+  result = copyIntoLayer(source, layer, inside);
   if (result != kZRNoErr) return PC_LOGGED(result);
   result = doc->layerImagePixelsChanged(target, inside, 2);
   if (result != kZRNoErr) return PC_LOGGED(result);

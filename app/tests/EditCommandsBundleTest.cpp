@@ -5,6 +5,7 @@
 #include "DPController.h"
 #include "EditCommandsTestSupport.h"
 #include "PCUndoCmdApplyPreset.h"
+#include "PCStackCmdBundleInsertRetouch.h"
 #include "PCUndoCmdDeleteBundle.h"
 #include "ZRCoreStackBundleOverallSettings.h"
 
@@ -15,6 +16,8 @@
 #include <ZRQtCore/ZRCoreStackMaskBundle.h>
 #include <ZRQtCore/ZRCoreStackMaskBundleLuminosity.h>
 #include <ZRQtCore/ZRCoreStackMaskGroup.h>
+
+#include <ZRCore/ZRImage.h>
 
 #include <gtest/gtest.h>
 
@@ -292,6 +295,89 @@ TEST_F(edit_commands_masks, AFailingOperationLeavesTheBundleAsItWasAndPushesNoth
   mStack->setTargetBundle(nullptr);
   mController->invertMask();
   EXPECT_EQ(0, mUndo.count());
+}
+
+}  // namespace
+
+namespace {
+
+using namespace edittest;
+
+// Reads one pixel's first sample of an 8-bit image.
+int Sample(__ZRImage* image, int x, int y) {
+  uint8_t rgb[3] = {0, 0, 0};
+  EXPECT_EQ(0, ZRImageRead2(image, ZRRect{x, y, 1, 1}, 0, 2, rgb, 3, 0));
+  return rgb[0];
+}
+
+__ZRImage* Tile(ZRRect rect, float level) {
+  __ZRImage* image = nullptr;
+  EXPECT_EQ(0, ZRImageCreateWithParams2(rect, 8, 3, kZRColorSpaceRGB, 0, kZRImageDataSourceTiled, &image));
+  const float grey[3] = {level, level, level};
+  EXPECT_EQ(0, ZRImageFillColor(image, grey, 0, 2));
+  return image;
+}
+
+TEST_F(edit_commands_bundle, ARetouchStrokeInsertsItsBundleAndItsPixelsWithUndo) {
+  Ref<PCStackCtrlr> stack = NewStack(16, 16);
+  __ZRImage* base = Tile(ZRRect{0, 0, 16, 16}, 0.5f);
+  stack->setBaseImage(base);
+  ZRImageRelease(base);
+  ZRCoreStackGroup* retouch = nullptr;
+  ASSERT_EQ(0, stack->makeRetouchGroup(retouch));
+  ZRCoreStackBundle* blemish = nullptr;
+  ASSERT_EQ(0, ZRCoreStackCtrlr::createBundleInstance(
+                   ZRCoreStackCtrlr::bundleInfoWithClassID(PCModel::kGroupRetouch, PCModel::kBundleRetouchBlemish),
+                   blemish));
+  __ZRImage* before = Tile(ZRRect{4, 4, 4, 4}, 0.5f);
+  __ZRImage* after = Tile(ZRRect{4, 4, 4, 4}, 1.0f);
+  auto* command = new PCStackCmdBundleInsertRetouch(stack.get(), retouch, blemish);
+  command->setBeforeTile(before);
+  command->setAfterTile(after);
+  command->setFirstRedo(true);
+  ZRImageRelease(before);
+  ZRImageRelease(after);
+  HBXUndoStack undo;
+  undo.push(command);
+  ASSERT_EQ(1, undo.count());
+  EXPECT_EQ(QStringLiteral("Insert %1 at index 0").arg(blemish->displayName()), undo.undoText())
+      << "an index of -1 takes the bundle's real index";
+  EXPECT_EQ(1, retouch->bundleCount());
+  EXPECT_EQ(255, Sample(stack->baseImage(), 5, 5));
+  EXPECT_EQ(128, Sample(stack->baseImage(), 1, 1)) << "only the tile's pixels change";
+  undo.undo();
+  EXPECT_EQ(0, retouch->bundleCount());
+  EXPECT_EQ(128, Sample(stack->baseImage(), 5, 5));
+  undo.redo();
+  EXPECT_EQ(1, retouch->bundleCount());
+  EXPECT_EQ(255, Sample(stack->baseImage(), 5, 5));
+  blemish->Release();
+
+  // Without an after tile the push does nothing.
+  auto* empty = new PCStackCmdBundleInsertRetouch(stack.get(), retouch, blemish);
+  empty->setFirstRedo(true);
+  undo.push(empty);
+  EXPECT_EQ(1, retouch->bundleCount());
+}
+
+TEST_F(edit_commands_masks, UpdatingAPresetClearsTheHistoryOnlyWhenTheSaveSucceeded) {
+  ServiceScope service;
+  Ref<ZRNDPresetWrapper> preset(new ZRNDPresetWrapper());
+  preset->setName(QStringLiteral("Warm"));
+  preset->setUsage(2);
+  ASSERT_EQ(0, service->savePreset(preset.get(), false));
+  for (int32_t saveResult : {1025, 0}) {
+    SCOPED_TRACE(saveResult);
+    service->failPresetSaves(saveResult);
+    mUndo.clear();
+    mController->invertMask();
+    ASSERT_EQ(1, mUndo.count());
+    apptest::ScopedAnswerer answerer({1});
+    mController->updateCurrentPreset(preset->getUUID());
+    ASSERT_EQ(1u, answerer.requests.size());
+    EXPECT_EQ(QStringLiteral("update-preset"), answerer.requests[0].kind);
+    EXPECT_EQ(saveResult == 0 ? 0 : 1, mUndo.count()) << "the history stays when the preset was not saved";
+  }
 }
 
 }  // namespace

@@ -34,6 +34,8 @@ class edit_commands_paste : public ::testing::Test {
     AddBundle(g2.get(), PCModel::kGroupEffects, PCModel::kBundleVignette);
     store("g2", ProcessType(), g2.get());
     store("g2", kOtherType, g2.get());
+    // g4 has settings of the other module only.
+    store("g4", kOtherType, g2.get());
     mBefore = snapshot();
 
     // The copied settings: exposure, a vintage look and a local adjustment.
@@ -64,7 +66,7 @@ class edit_commands_paste : public ::testing::Test {
   };
   QMap<QString, Photo> snapshot() {
     QMap<QString, Photo> photos;
-    for (const char* guid : {"g1", "g2", "g3"}) {
+    for (const char* guid : {"g1", "g2", "g3", "g4"}) {
       Photo photo;
       Ref<PCStackCtrlr> stack = mService->stackOf(QString::fromLatin1(guid));
       photo.has = stack.get() != nullptr;
@@ -83,7 +85,7 @@ class edit_commands_paste : public ::testing::Test {
     }
   }
 
-  const QStringList mPhotos{QStringLiteral("g1"), QStringLiteral("g2"), QStringLiteral("g3")};
+  const QStringList mPhotos{QStringLiteral("g1"), QStringLiteral("g2"), QStringLiteral("g3"), QStringLiteral("g4")};
   ServiceScope mService;
   QMap<QString, Photo> mBefore;
   CF<CFDataRef> mCopied;
@@ -144,7 +146,7 @@ TEST_F(edit_commands_paste, PasteThenUndoThenRedoWithThePriorRecordsOfTheFirstRu
     QMutexLocker lock(&mLog.lock);
     EXPECT_EQ(QStringList{QStringLiteral("Pasting settings")}, mLog.titles);
     EXPECT_EQ(QList<bool>{true}, mLog.cancelEnabled) << "a redo can be cancelled";
-    EXPECT_EQ(QStringLiteral("begin Apply Settings 1 3"), mLog.events.value(0));
+    EXPECT_EQ(QStringLiteral("begin Apply Settings 1 4"), mLog.events.value(0));
   }
   QMap<QString, Photo> after = snapshot();
   // g1 keeps its exposure and crop and takes the copied effects.
@@ -157,6 +159,9 @@ TEST_F(edit_commands_paste, PasteThenUndoThenRedoWithThePriorRecordsOfTheFirstRu
   EXPECT_FLOAT_EQ(0.0f, after["g3"].summary.exposure);
   EXPECT_EQ(QStringList{PCModel::kBundleVintage}, after["g3"].summary.effects);
   EXPECT_TRUE(after["g3"].summary.adjustments.isEmpty());
+  // g4 had another module's settings only: after undo it has none of this module's again.
+  EXPECT_TRUE(after["g4"].has);
+  EXPECT_TRUE(after["g4"].other);
   // The open photo took the effects too.
   EXPECT_EQ(QStringList{PCModel::kBundleVintage}, SummaryOf(mOpen.get()).effects);
 
@@ -204,6 +209,22 @@ TEST_F(edit_commands_paste, SyncGivesEveryPhotoTheArchiveButNeverItsCrop) {
   other.push(new PCUndoCmdPaste(mCopied.get(), true, 0, nullptr, mPhotos, nullptr, {}));
   EXPECT_EQ(0, other.count());
   expectUnchanged("nothing pasted");
+}
+
+TEST_F(edit_commands_paste, AnUndoGoesOnPastPhotosThatFailAndAnswersTheFirstFailure) {
+  HBXUndoStack stack;
+  auto* command = new PCUndoCmdPaste(mCopied.get(), true, PCStackCtrlr::kPartsEffects, nullptr, mPhotos, nullptr, {});
+  stack.push(command);
+  ASSERT_EQ(1, stack.count());
+  mService->failWrites(QStringLiteral("g1"), 1027);
+  mService->failWrites(QStringLiteral("g2"), 1028);
+  stack.undo();
+  EXPECT_EQ(1027, command->result());
+  mService->clearFailures();
+  const QMap<QString, Photo> now = snapshot();
+  EXPECT_TRUE(now["g3"] == mBefore["g3"]) << "the photos after the failing ones are restored";
+  EXPECT_TRUE(now["g4"] == mBefore["g4"]);
+  EXPECT_FALSE(now["g1"] == mBefore["g1"]);
 }
 
 // ---- Reset ---------------------------------------------------------------------------------------------

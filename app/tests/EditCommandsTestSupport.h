@@ -141,6 +141,7 @@ inline std::ostream& operator<<(std::ostream& out, const Summary& s) {
 class FailingNDService : public FakeNDService {
  public:
   using FakeNDService::getSettingForPhotoCopy;
+  using FakeNDService::getPresetCopy;
 
   void failWrites(const QString& guid, int32_t code) {
     QMutexLocker lock(&mLock);
@@ -156,6 +157,12 @@ class FailingNDService : public FakeNDService {
     mReadFailures.clear();
   }
   int writes() const { return mWrites.load(); }
+  // savePreset answers the code (0: saves).
+  void failPresetSaves(int32_t code) { mPresetSaveResult = code; }
+  int32_t savePreset(ZRNDPresetWrapper* preset, bool notify) override {
+    if (mPresetSaveResult != 0) return mPresetSaveResult;
+    return FakeNDService::savePreset(preset, notify);
+  }
 
   int32_t setSettingForPhoto(const QString& guid, const QString& type, ZRNDPresetWrapper* record, bool keepUUID,
                              const QString& context) override {
@@ -220,6 +227,7 @@ class FailingNDService : public FakeNDService {
   QMap<QString, int32_t> mWriteFailures;
   QMap<QString, int32_t> mReadFailures;
   std::atomic<int> mWrites{0};
+  std::atomic<int32_t> mPresetSaveResult{0};
 };
 
 // Installs the service as the shared one for the test's life.

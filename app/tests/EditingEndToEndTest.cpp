@@ -13,6 +13,7 @@
 #include "EditingTestSupport.h"
 #include "BRController.h"
 #include "BRGridController.h"
+#include "BRModelAdaptor.h"
 #include "BRPlugin.h"
 #include "KLDoc.h"
 #include "KLDocMgr.h"
@@ -41,6 +42,8 @@
 #include "ZRCoreStackPaneTransform.h"
 #include "ZRCoreStackPaneVignette.h"
 
+#include <HBX/HBXFilmstrip.h>
+
 #include <HBX/HBXPreset.h>
 #include <ZRCore/CBaseProductConstants.h>
 #include <ZRCore/ZRColorProfile.h>
@@ -57,6 +60,7 @@
 #include <ZRWidgets/MavrelVToolbar.h>
 #include <ZRWidgets/BItemPixmap.h>
 #include <ZRWidgets/BrowserItem.h>
+#include <ZRWidgets/ZRWidgetsImages.h>
 
 #include <ZRQtCore/ZRCoreStackBundle.h>
 #include <ZRQtCore/ZRCoreStackCtrlr.h>
@@ -64,16 +68,21 @@
 #include <ZRQtCore/ZRCoreStackItem.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QShortcutEvent>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QLineEdit>
 #include <QOpenGLContext>
+#include <QPair>
+#include <QPointer>
 #include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -105,6 +114,47 @@ double meanLuminance(const QImage& source) {
     }
   }
   return count > 0 ? sum / double(count) : -1.0;
+}
+
+// Records the shortcut events the window's key presses give and keeps them from their
+// receivers, so that pressing an entry's keys runs nothing.
+class ShortcutRecorder : public QObject {
+ public:
+  struct Hit {
+    QObject* receiver;
+    bool ambiguous;
+  };
+  ShortcutRecorder() { qApp->installEventFilter(this); }
+  ~ShortcutRecorder() override { qApp->removeEventFilter(this); }
+  QList<Hit> hits;
+
+ protected:
+  bool eventFilter(QObject* receiver, QEvent* event) override {
+    if (event->type() != QEvent::Shortcut) return false;
+    hits.append({receiver, static_cast<QShortcutEvent*>(event)->isAmbiguous()});
+    return true;
+  }
+};
+
+// The entries with shortcuts of the menus the bar shows, submenus included.
+QList<QAction*> shortcutEntries(QMenuBar* bar) {
+  QList<QAction*> found;
+  std::function<void(QMenu*)> walk = [&](QMenu* menu) {
+    for (QAction* action : menu->actions()) {
+      if (action->menu() != nullptr) walk(action->menu());
+      else if (action->isEnabled() && action->isVisible() && !action->shortcuts().isEmpty()) found.append(action);
+    }
+  };
+  for (QAction* title : bar->actions())
+    if (title->isVisible() && title->menu() != nullptr) walk(title->menu());
+  return found;
+}
+
+// Presses a one-chord key sequence on the widget.
+void press(QWidget* widget, const QKeySequence& keys) {
+  const int chord = keys[0];
+  QTest::keyClick(widget, Qt::Key(chord & ~Qt::KeyboardModifierMask),
+                  Qt::KeyboardModifiers(chord & Qt::KeyboardModifierMask));
 }
 
 class EditingEndToEnd : public ::testing::Test {
@@ -211,6 +261,55 @@ class EditingEndToEnd : public ::testing::Test {
     }
     return nullptr;
   }
+  // The picture the grid's cell of the photo shows, once it shows one.
+  QImage cellPicture(const QString& path) const {
+    BRGridController* grid = browse()->gridController();
+    const ZRExploreKey key = grid->modelAdaptor()->getObjectIDByPath(ZRQtPath(path, false));
+    QImage shown;
+    EXPECT_TRUE(waitUntil([&] {
+      BrowserItem* item = grid->getBrowserItemByID(key);
+      if (item == nullptr || item->pixmapPart() == nullptr) return false;
+      shown = item->pixmapPart()->image();
+      return !shown.isNull();
+    })) << path.toStdString();
+    return shown;
+  }
+  // Every entry the menu bar holds, in hidden menus too.
+  QSet<QAction*> allMenuEntries() const {
+    QSet<QAction*> found;
+    std::function<void(QMenu*)> collect = [&](QMenu* menu) {
+      for (QAction* action : menu->actions()) {
+        found.insert(action);
+        if (action->menu() != nullptr) collect(action->menu());
+      }
+    };
+    for (QAction* title : mWindow->menuBar()->actions())
+      if (title->menu() != nullptr) collect(title->menu());
+    return found;
+  }
+  // Presses the keys of every shown entry that has some, on the photo's view: each reaches
+  // its own entry and no other. The entries.
+  QList<QAction*> expectEveryShortcutReachesItsEntryAlone() const {
+    QApplication::setActiveWindow(mWindow.get());
+    ZRCoreView* photo = view() != nullptr ? view()->view() : nullptr;
+    EXPECT_NE(nullptr, photo);
+    if (photo == nullptr) return {};
+    photo->setFocus();
+    const QList<QAction*> entries = shortcutEntries(mWindow->menuBar());
+    ShortcutRecorder recorder;
+    for (QAction* entry : entries) {
+      for (const QKeySequence& keys : entry->shortcuts()) {
+        SCOPED_TRACE((entry->text() + QStringLiteral(" ") + keys.toString()).toStdString());
+        recorder.hits.clear();
+        press(photo, keys);
+        EXPECT_EQ(1, recorder.hits.size()) << "the keys reach no entry";
+        if (recorder.hits.size() != 1) continue;
+        EXPECT_EQ(entry, recorder.hits.first().receiver) << "the keys reach another entry";
+        EXPECT_FALSE(recorder.hits.first().ambiguous) << "another entry has the same keys";
+      }
+    }
+    return entries;
+  }
   // Opens the photo in Develop from the browse grid.
   void developPhoto(const QString& path) {
     ASSERT_TRUE(waitUntil([&] {
@@ -242,15 +341,44 @@ TEST_F(EditingEndToEnd, BrowseDevelopUndoSettingsAndRestart) {
   browse()->openPath(ZRQtPath(mTrip, true), true);
   ASSERT_TRUE(waitUntil([&] { return currentFolder() == mTrip; })) << currentFolder().toStdString();
 
-  // 2. One cell per file.
+  // 2. One cell per file; the turned JPEG stands upright from its first showing; the
+  // truncated JPEG shows the unavailable picture.
   BRGridController* grid = browse()->gridController();
   ASSERT_TRUE(waitUntil([&] { return grid->keys().size() == triptest::TripFiles().size(); }))
       << grid->keys().size();
+  const QImage portrait = cellPicture(mTrip + QStringLiteral("/Portrait.jpg"));
+  EXPECT_GT(portrait.height(), portrait.width()) << portrait.width() << " x " << portrait.height();
+  const QImage broken = cellPicture(mTrip + QStringLiteral("/Broken.jpg"));
+  ASSERT_FALSE(broken.isNull());
+  const QImage unavailable = ZRWidgetsLoadImage(QStringLiteral(":/ZRWidgets/MavrelImageUnavailable"))
+                                 .scaled(broken.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+  EXPECT_EQ(unavailable.convertToFormat(QImage::Format_ARGB32), broken.convertToFormat(QImage::Format_ARGB32));
 
   // 3. The DNG in Develop: a picture that is not black; the Tone & Color pane on the right.
+  // The keys of every menu entry reach that entry alone (the window's own entries step
+  // aside for the module's), Zoom In by both its chords.
+  const QSet<QAction*> browseEntries = allMenuEntries();
   developPhoto(mTrip + QStringLiteral("/Frame.dng"));
+  // The module's entries and their keys (the entries may go with the module's menus).
+  QList<QPair<QPointer<QAction>, QKeySequence>> moduleKeys;
+  QPointer<QAction> zoomIn;
+  QSet<QString> texts;
+  for (QAction* entry : expectEveryShortcutReachesItsEntryAlone()) {
+    texts.insert(entry->text());
+    if (entry->text() == QStringLiteral("Zoom In")) zoomIn = entry;
+    if (browseEntries.contains(entry)) continue;
+    for (const QKeySequence& keys : entry->shortcuts()) moduleKeys.append({entry, keys});
+  }
+  for (const char* text : {"Undo", "Redo", "Navigator", "Minimize", "Hide Panels"})
+    EXPECT_TRUE(texts.contains(QString::fromLatin1(text))) << text;
+  ASSERT_NE(nullptr, zoomIn);
+  EXPECT_EQ((QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl++")), QKeySequence(QStringLiteral("Ctrl+="))}),
+            zoomIn->shortcuts());
   ZRCoreStackPaneColorTone* pane = toneAndColorPane();
   ASSERT_NE(nullptr, pane);
+  // A picture of the window in Develop for a look at the panes (the view stays empty
+  // without OpenGL).
+  if (const char* shot = std::getenv("ZR_DEVELOP_SHOT")) mWindow->grab().save(QString::fromLocal8Bit(shot));
   const double developed = meanLuminance(shownPicture());
   RecordProperty("luminance_from", mMeasuredFramebuffer ? "framebuffer" : "picture layer");
   EXPECT_GT(developed, 10.0);
@@ -282,6 +410,17 @@ TEST_F(EditingEndToEnd, BrowseDevelopUndoSettingsAndRestart) {
   browseButton->click();
   ASSERT_TRUE(waitUntil([&] { return browseCurrent(); }));
   EXPECT_TRUE(QFile::exists(mTrip + QStringLiteral("/Frame.corvane")));
+  // The module's entries went with its menus: none answers its keys, Zoom In has none.
+  {
+    ShortcutRecorder recorder;
+    for (const auto& [entry, keys] : moduleKeys) {
+      recorder.hits.clear();
+      press(mWindow.get(), keys);
+      for (const ShortcutRecorder::Hit& hit : recorder.hits)
+        EXPECT_TRUE(entry.isNull() || hit.receiver != entry.data()) << keys.toString().toStdString();
+    }
+    EXPECT_TRUE(zoomIn.isNull() || zoomIn->shortcuts().isEmpty());
+  }
   {
     ZRNDPresetWrapper* record = nullptr;
     ASSERT_EQ(0, ZRNDService::sharedInstance()->getSettingForPhotoCopy(ZRQtPath(mTrip + QStringLiteral("/Frame.dng"), false),
@@ -389,6 +528,91 @@ TEST_F(EditingEndToEnd, DevelopOffersEveryDevelopPaneForTheDng) {
   EXPECT_GT(added, 0);
   for (int i = 0; i < added; ++i) develop->controller()->undoStack().undo();
   EXPECT_TRUE(waitUntil([&] { return registry.panesCount() < int(std::size(panes)); }));
+}
+
+}  // namespace
+
+namespace {
+
+// The second check of the second milestone: settings copied from the developed photo and
+// pasted onto three other photos of the filmstrip; each gets its record and its thumbnail
+// shows the settings (the settings service renders it through the preset processor).
+class edit_commands_m2 : public EditingEndToEnd {
+ protected:
+  double thumbnailLuminance(const QString& name) const {
+    BRGridController* grid = browse()->gridController();
+    ZRExploreKey key;
+    if (ZRExploreService::sharedInstance()->keyFromPath(ZRQtPath(mTrip + QLatin1Char('/') + name, false), key) != 0)
+      return -1;
+    BrowserItem* item = grid->getBrowserItemByID(key);
+    return item && !item->image().isNull() ? meanLuminance(item->image()) : -1;
+  }
+  bool hasRecord(const QString& name) const {
+    ZRNDPresetWrapper* record = nullptr;
+    ZRNDService::sharedInstance()->getSettingForPhotoCopy(ZRQtPath(mTrip + QLatin1Char('/') + name, false), record,
+                                                          true);
+    const bool has = record && record->data();
+    if (record) record->Release();
+    return has;
+  }
+};
+
+TEST_F(edit_commands_m2, CopyAndPasteOntoThreePhotosChangesTheirThumbnailsAndRecords) {
+  apptest::ScopedAnswerer answerer({1});
+  start();
+  browse()->openPath(ZRQtPath(mTrip, true), true);
+  ASSERT_TRUE(waitUntil([&] { return currentFolder() == mTrip; }));
+  const QStringList others{QStringLiteral("IMG_2.jpg"), QStringLiteral("IMG_10.jpg"), QStringLiteral("Scan16.tif")};
+  QMap<QString, double> before;
+  ASSERT_TRUE(waitUntil([&] {
+    for (const QString& name : others) before[name] = thumbnailLuminance(name);
+    return std::all_of(before.begin(), before.end(), [](double v) { return v >= 0; });
+  }));
+  for (const QString& name : others) EXPECT_FALSE(hasRecord(name)) << name.toStdString();
+
+  // Develop the DNG one stop up and copy its settings.
+  const QString dng = mTrip + QStringLiteral("/Frame.dng");
+  developPhoto(dng);
+  ZRCoreStackPaneColorTone* pane = toneAndColorPane();
+  ASSERT_NE(nullptr, pane);
+  QLineEdit* exposure = pane->ui()->exposureSlider->lineEdit();
+  exposure->setFocus();
+  exposure->selectAll();
+  QTest::keyClicks(exposure, QStringLiteral("1.00"));
+  QTest::keyClick(exposure, Qt::Key_Return);
+  PCPlugin* module = PCPlugin::sharedInstance();
+  ASSERT_EQ(0, module->copyPhotoSettings());
+
+  // The three others join the filmstrip's selection; the developed photo stays the one
+  // shown.
+  BRGridController* grid = browse()->gridController();
+  QStringList paths;
+  for (const QString& name : others) paths << mTrip + QLatin1Char('/') + name;
+  ASSERT_TRUE(grid->setBrowserItemsSelectedByPath(paths, kZRSelectionStateSelected, false));
+  ZRExploreKey most;
+  QList<ZRExploreKey> keys;
+  mWindow->filmstrip()->selectionKeys(most, keys);
+  ASSERT_TRUE(most.isValid());
+  ASSERT_GE(keys.size(), 3);
+  ASSERT_TRUE(editingCurrent());
+
+  ASSERT_EQ(0, module->pastePhotoSettings());
+  ASSERT_FALSE(answerer.requests.empty());
+  EXPECT_EQ(QStringLiteral("paste-settings"), answerer.requests.back().kind);
+  for (const QString& name : others) EXPECT_TRUE(hasRecord(name)) << name.toStdString();
+  // Back in Browse, the new thumbnails come from the preview service, rendered with the
+  // pasted settings.
+  MavrelModuleButton* browseButton = moduleButton(q(kZRHBXPluginIDBrowse));
+  ASSERT_NE(nullptr, browseButton);
+  browseButton->click();
+  ASSERT_TRUE(waitUntil([&] { return browseCurrent(); }));
+  EXPECT_TRUE(waitUntil([&] {
+    for (const QString& name : others)
+      if (thumbnailLuminance(name) < before.value(name) + 5.0) return false;
+    return true;
+  })) << "thumbnails: " << thumbnailLuminance(others[0]) << " " << thumbnailLuminance(others[1]) << " "
+      << thumbnailLuminance(others[2]) << " before " << before.value(others[0]) << " " << before.value(others[1]) << " "
+      << before.value(others[2]);
 }
 
 }  // namespace
