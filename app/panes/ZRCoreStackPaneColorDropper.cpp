@@ -59,7 +59,7 @@ void ZRCoreStackPaneColorDropper::afterPush() {
 }
 
 void ZRCoreStackPaneColorDropper::colorChanging(const ZRColor& color) {
-  if (!mHooks.write || !mCommand.open()) return;
+  if (!mHooks.write || (mHooks.accepts && !mHooks.accepts(color)) || !mCommand.open()) return;
   mHooks.write(color);
   render();
   if (mHooks.showColor) mHooks.showColor(color);
@@ -70,7 +70,7 @@ void ZRCoreStackPaneColorDropper::colorChanged(const ZRColor& color, bool choose
   // chooser's single click is a choice of its own.
   if (!mCommand.isPending() && chooser && mPane->bundle()) mCommand.open();
   if (mCommand.isPending() && mHooks.write) {
-    mHooks.write(color);
+    if (!mHooks.accepts || mHooks.accepts(color)) mHooks.write(color);
     mCommand.push();
     afterPush();
     mPane->reload();

@@ -35,6 +35,10 @@ class ZRCoreStackPaneColorDropper {
   struct Hooks {
     // Writes the colour into the bundle (required).
     std::function<void(const ZRColor&)> write;
+    // Whether a picked colour can be written at all (optional): a live colour refused
+    // changes nothing and opens no undo command; a refused last colour leaves the live
+    // colours before it.
+    std::function<bool(const ZRColor&)> accepts;
     // Shows a live colour in the pane's own controls (optional).
     std::function<void(const ZRColor&)> showColor;
     // Runs when the button starts a session, before the tool is chosen (optional).

@@ -25,9 +25,6 @@
 #include <ZRCore/ZRColor.h>
 #include <ZRCore/ZRGeometry.h>
 
-#include <QList>
-#include <QMetaObject>
-
 #include <memory>
 
 class MavrelButton;
@@ -151,19 +148,18 @@ class ZRCoreStackPaneColorEnhancer : public ZRCoreStackPane {
   void clearTargetBrightnessButton();
 
  private:
-  // The temperature and tint that make the colour neutral into the item: whether there
-  // was such an answer.
-  bool writeGrayPoint(const ZRColor& color);
+  // The temperature and tint that make the colour neutral: whether there is such an
+  // answer (a black, clipped or one-channel colour has none).
+  bool grayPointValues(const ZRColor& color, float& temperature, float& tint) const;
   // Automatic colour off when the values left the automatic ones, "Custom" when they left
-  // the preset's; no reload, no command.
-  void followValues();
+  // the preset's; no reload, no command. Whether anything changed.
+  bool followValues();
 
   Ui_ZRCoreStackPaneColorEnhancer* mUi;
   ZRCoreStackBundleColor* mColorBundle = nullptr;  // the base's bundle, or null for another class
   ZRCoreStackPaneSwatches mSwatches;
   std::unique_ptr<ZRCoreStackPaneTargetBrightness> mTarget;
   std::unique_ptr<ZRCoreStackPaneColorDropper> mGrayDropper;
-  QList<QMetaObject::Connection> mConnections;
   // The white balance as it stood when this pane switched automatic colour on.
   bool mSaved = false;
   int32_t mSavedWhiteBalance = 0;
