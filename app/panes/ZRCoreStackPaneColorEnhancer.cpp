@@ -393,6 +393,9 @@ bool ZRCoreStackPaneColorEnhancer::followValues() {
     mColorBundle->setAutoAdjust(false);
     mSaved = false;
     changed = true;
+    // Hand-set values are no automatic white balance, whether or not the automatic
+    // values are still at hand to compare with (loading a state drops them).
+    if (mColorBundle->whiteBalance() == kWhiteBalanceAuto) mColorBundle->setWhiteBalance(kWhiteBalanceCustom);
   }
   if (mColorBundle->whiteBalanceValues() && paneedits::ItemDiffersFrom(item, mColorBundle->whiteBalanceValues())) {
     mColorBundle->setWhiteBalance(kWhiteBalanceCustom);

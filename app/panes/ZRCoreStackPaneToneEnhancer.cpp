@@ -94,7 +94,7 @@ void Ui_ZRCoreStackPaneToneEnhancer::setupUi(QWidget* pane) {
   exposureSlider = MakeField<MavrelGradientSteppedHSliderDoubleEditWidget>(pane, "exposureSlider");
   formLayout->addRow(exposureLabel, exposureSlider);
   contrastLabel = MakeRowLabel(pane, "contrastLabel");
-  contrastSlider = MakeField<MavrelSteppedHSliderEditWidget>(pane, "contrastSlider");
+  contrastSlider = MakeField<MavrelGradientSteppedHSliderEditWidget>(pane, "contrastSlider");
   formLayout->addRow(contrastLabel, contrastSlider);
   highlightsLabel = MakeRowLabel(pane, "highlightsLabel");
   highlightsSlider = MakeField<MavrelGradientSteppedHSliderEditWidget>(pane, "highlightsSlider");

@@ -47,7 +47,8 @@ class Ui_ZRCoreStackPaneToneEnhancer {
   MavrelLabel* exposureLabel = nullptr;
   MavrelGradientSteppedHSliderDoubleEditWidget* exposureSlider = nullptr;
   MavrelLabel* contrastLabel = nullptr;
-  MavrelSteppedHSliderEditWidget* contrastSlider = nullptr;
+  // A flat grey band: the control map gives it gradient colours.
+  MavrelGradientSteppedHSliderEditWidget* contrastSlider = nullptr;
   MavrelLabel* highlightsLabel = nullptr;
   MavrelGradientSteppedHSliderEditWidget* highlightsSlider = nullptr;
   MavrelLabel* shadowsLabel = nullptr;
