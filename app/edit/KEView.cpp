@@ -10,6 +10,7 @@
 #include "ZRCoreStackPaneColorEnhancer.h"
 #include "ZRCoreStackPaneCrossProcess.h"
 #include "ZRCoreStackPaneDynamicContrast.h"
+#include "ZRCoreStackPaneEffectsBlackAndWhite.h"
 #include "ZRCoreStackPaneEmpty.h"
 #include "ZRCoreStackPaneGrunge.h"
 #include "ZRCoreStackPaneLensBlur.h"
@@ -73,6 +74,8 @@ int32_t KEView::initialize(PCController* controller, QWidget* parent) {
   mRegistry.registerPane(PCModel::kBundleColorEnhancer, createPaneInstance<ZRCoreStackPaneColorEnhancer>, true, true);
   mRegistry.registerPane(PCModel::kBundleToneEnhancer, createPaneInstance<ZRCoreStackPaneToneEnhancer>, true, true);
   mRegistry.registerPane(PCModel::kBundleCrossProcess, createPaneInstance<ZRCoreStackPaneCrossProcess>, true, true);
+  mRegistry.registerPane(PCModel::kBundleEffectsBlackAndWhite, createPaneInstance<ZRCoreStackPaneEffectsBlackAndWhite>,
+                         true, true);
   if (ZRCoreStackPaneInfo* empty =
           mRegistry.registerPane(PCModel::kBundleEmpty, createPaneInstance<ZRCoreStackPaneEmpty>, true, true))
     empty->listed = false;

@@ -24,6 +24,7 @@ TEST(effects_panes_registry, EveryEffectsPaneIsRegisteredAndSetsUpOnABundleOfIts
       {PCModel::kBundleGrunge, "Grunge"},                {PCModel::kBundleSunshine, "Sunshine"},
       {PCModel::kBundleCrossProcess, "Cross Process"},   {PCModel::kBundleLensFlare, "Lens Flare"},
       {PCModel::kBundleDynamicContrast, "Dynamic Contrast"}, {PCModel::kBundleLensBlur, "Lens Blur"},
+      {PCModel::kBundleEffectsBlackAndWhite, "Black & White"},
   };
   DevelopStack stack{"group_effects"};
   SessionController controller;
