@@ -8,6 +8,14 @@
 #include "ZRCoreStackPaneCtrlr.h"
 #include "ZRCoreStackPaneInfo.h"
 
+#include "ZRCoreStackPaneItemDesc.h"
+
+#include <ZRQtCore/ZRCoreStackItem.h>
+#include <ZRWidgets/MavrelHSliderEditWidgetBase.h>
+#include <ZRWidgets/MavrelSteppedHSliderEditWidgetBase.h>
+#include <ZRWidgets/MavrelToolButtonGroup.h>
+
+#include <QAbstractButton>
 #include <QPixmap>
 
 namespace {
@@ -42,6 +50,7 @@ TEST(effects_panes_registry, EveryEffectsPaneIsRegisteredAndSetsUpOnABundleOfIts
     EXPECT_EQ(QString::fromLatin1(row.title), info->name);
     ZRCoreStackBundle* bundle = stack.add(row.classID.toLatin1().constData());
     ASSERT_NE(nullptr, bundle);
+    const int start = stack.undo.count();
     Ref<ZRCoreStackPane> pane(info->factory());
     ZRCoreStackPaneParams params;
     params.bundle = bundle;
@@ -50,12 +59,43 @@ TEST(effects_panes_registry, EveryEffectsPaneIsRegisteredAndSetsUpOnABundleOfIts
     params.controller = &controller;
     ASSERT_EQ(0, pane->initialize(params));
     // Setting up and showing the bundle's values is no edit.
-    EXPECT_EQ(0, stack.undo.count());
+    EXPECT_EQ(start, stack.undo.count());
     pane->resize(pane->sizeHint());
     const QPixmap shot = pane->grab();
     EXPECT_FALSE(shot.isNull());
     QString file = row.classID;
     shot.save(qEnvironmentVariable("ZR_TEST_OUTPUT") + QStringLiteral("/effects-pane-") + file + QStringLiteral(".png"));
+
+    // Every bound slider reaches its key, each release one undo entry.
+    for (ZRCoreStackPaneItemDesc* binding : pane->bindings()) {
+      ZRCoreStackItem* item = binding->stackItem();
+      if (!item || !binding->key()) continue;
+      auto* plain = qobject_cast<MavrelHSliderEditWidgetBase*>(binding->widget());
+      auto* stepped = qobject_cast<MavrelSteppedHSliderEditWidgetBase*>(binding->widget());
+      if (!plain && !stepped) continue;
+      SCOPED_TRACE(binding->widget()->objectName().toStdString());
+      const int value = plain ? plain->value() : stepped->value();
+      const int maximum = plain ? plain->maximum() : stepped->maximum();
+      const int target = value < maximum ? value + 1 : value - 1;
+      const float before = item->paramFloat(binding->key());
+      const int entries = stack.undo.count();
+      // The handle moves, then the slider tells.
+      if (plain) {
+        {
+          const QSignalBlocker blocker(plain);
+          plain->setValue(target);
+        }
+        emit plain->valueChanged(target);
+      } else {
+        {
+          const QSignalBlocker blocker(stepped);
+          stepped->setValue(target);
+        }
+        emit stepped->valueChanged(target);
+      }
+      EXPECT_EQ(entries + 1, stack.undo.count());
+      EXPECT_NE(before, item->paramFloat(binding->key()));
+    }
   }
   view->Release();
 }
