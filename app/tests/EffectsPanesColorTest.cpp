@@ -19,7 +19,9 @@
 
 #include <ZRWidgets/MavrelButton.h>
 #include <ZRWidgets/MavrelToolButtonTypes.h>
+#include <ZRWidgets/MavrelAdvancedWidget.h>
 #include <ZRWidgets/MavrelColorPickerButton.h>
+#include <ZRWidgets/MavrelCurvesWidget.h>
 #include <ZRWidgets/MavrelComboBox.h>
 #include <ZRWidgets/MavrelGradientHSliderEditWidget.h>
 #include <ZRWidgets/MavrelGradientSteppedHSliderEditWidget.h>
@@ -275,6 +277,48 @@ TEST(effects_panes_tone_enhancer, AutoRestoresTheHandSetToneAndAHandSetToneValue
   p.stack.undo.redo();
   EXPECT_FALSE(p.bundle->autoAdjust());
   EXPECT_NEAR(0.55f, p.item->paramFloat(CFSTR("ToneEnhancerShadows")), 1e-6f);
+}
+
+TEST(effects_panes_tone_enhancer, ACurveDragIsOneEntryThatLeavesAutoAloneAndTheSectionStartsCollapsed) {
+  ToneEnhancer p;
+  p.giveAutoValues();
+  p.ui()->autoButton->click();
+  ASSERT_TRUE(p.bundle->autoAdjust());
+  const ZRBezierCurve before(*p.bundle->getCurve(kZRBezierCurveBlue));
+  Ref<ZRBezierCurve> bent(new ZRBezierCurve(kZRBezierCurveBlue, 210, 11));
+  std::vector<ZRPointF> points;
+  bent->getControlPoints(points);
+  points[5] = ZRPointF{0.5f, 0.35f};
+  bent->setControlPoints(points);
+  bent->calculateCurve();
+  const int entries = p.stack.undo.count();
+  emit p.ui()->curvesWidget->curveChanging(kZRBezierCurveBlue, bent.get());
+  emit p.ui()->curvesWidget->curveChanged(kZRBezierCurveBlue, bent.get());
+  ASSERT_EQ(entries + 1, p.stack.undo.count());
+  EXPECT_TRUE(p.bundle->autoAdjust());
+  auto shape = [](const ZRBezierCurve& curve) {
+    std::vector<ZRPointF> read;
+    curve.getControlPoints(read);
+    std::vector<std::pair<float, float>> pairs;
+    for (const ZRPointF& point : read) pairs.emplace_back(point.x, point.y);
+    return pairs;
+  };
+  EXPECT_EQ(shape(*bent.get()), shape(*p.bundle->getCurve(kZRBezierCurveBlue)));
+  p.stack.undo.undo();
+  EXPECT_EQ(shape(before), shape(*p.bundle->getCurve(kZRBezierCurveBlue)));
+  EXPECT_TRUE(p.bundle->autoAdjust());
+
+  // The first show collapses the curves; expanding shows the editor.
+  p.ui()->curvesAdvancedWidget->setExpanded(true);
+  p.pane->show();
+  EXPECT_FALSE(p.ui()->curvesAdvancedWidget->isExpanded());
+  EXPECT_TRUE(p.ui()->curvesWidget->isHidden());
+  p.ui()->curvesAdvancedWidget->setExpanded(true);
+  EXPECT_FALSE(p.ui()->curvesWidget->isHidden());
+  p.pane->hide();
+  p.pane->show();
+  EXPECT_TRUE(p.ui()->curvesAdvancedWidget->isExpanded());
+  p.pane->hide();
 }
 
 TEST(effects_panes_bleach_bypass, ACancelledChooserPutsTheTintBackWithoutAnEntryAndAClickIsOneEntry) {
