@@ -108,6 +108,7 @@ void Ui_ZRCoreStackPaneColorEnhancer::setupUi(QWidget* pane) {
   StyleRowLook look;
   look.minimumWidth = 40;
   look.minimumRowHeight = 0;
+  look.moreCheckable = false;
   styleGroupWidget = MakeStyleRow(pane, kStyles, int(std::size(kStyles)), look);
   formLayout->addRow(styleGroupWidget);
   formLayout->addRow(MakeLine(pane, "line_3"));

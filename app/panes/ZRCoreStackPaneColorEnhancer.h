@@ -14,9 +14,9 @@
 //   temperature and tint that make it neutral, live; a colour with no such answer changes
 //   nothing; the pick is one undo entry.
 // - After any change of the values (a control, a preset, a pick): values that left the
-//   automatic ones switch automatic colour off, values that left the preset's show
-//   "Custom". The change's undo entry records that, so a redo never brings automatic colour
-//   back with hand-set values. Main thread.
+//   automatic ones switch automatic colour off (and the "Auto" preset becomes "Custom"),
+//   values that left the preset's show "Custom". The change's undo entry records that, so
+//   a redo never brings automatic colour back with hand-set values. Main thread.
 #pragma once
 
 #include "ZRCoreStackPane.h"

@@ -140,6 +140,15 @@ TEST(effects_panes_color_enhancer, AutoOnThenOffBringsBackThePresetWithItsTemper
   EXPECT_TRUE(p.bundle->autoAdjust());
   EXPECT_TRUE(p.ui()->btnAutoColor->isChecked());
   EXPECT_FLOAT_EQ(0.1f, p.temperature());
+
+  // A pane that did not switch automatic colour on (the setting came stored) has nothing
+  // to bring back: unchecking only switches it off.
+  PaneOn<ZRCoreStackPaneColorEnhancer> other{p.stack, p.bundle, &p.controller};
+  ASSERT_TRUE(other->ui()->btnAutoColor->isChecked());
+  other->ui()->btnAutoColor->click();
+  EXPECT_EQ(5, p.stack.undo.count());
+  EXPECT_FALSE(p.bundle->autoAdjust());
+  EXPECT_FLOAT_EQ(0.1f, p.temperature());
 }
 
 TEST(effects_panes_color_enhancer, AHandSetTemperatureShowsCustomAndRedoKeepsAutoOff) {
