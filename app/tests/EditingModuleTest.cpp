@@ -11,12 +11,14 @@
 #include "KLSettings.h"
 #include "KLToolManager.h"
 #include "DPMenuView.h"
+#include "DPToolController.h"
 #include "DPView.h"
 #include "PCController.h"
 #include "PCMenuController.h"
 #include "PCPersonality.h"
 #include "PCPlugin.h"
 #include "PCStackCtrlr.h"
+#include "PCToolController.h"
 #include "PCView.h"
 #include "ZRCoreStackBundleColorTone.h"
 #include "ZRCoreStackPaneCtrlr.h"
@@ -380,6 +382,77 @@ TEST_F(EditingModule, TheMenusKeysAndStatesHoldOnEveryVisit) {
       ASSERT_EQ(0, deactivate(run, kHBXExitModeLeave));
     }
   }
+}
+
+// The labels of the tool groups the host was given, in order.
+QStringList addedToolGroups(const FakeHost& host) {
+  QStringList labels;
+  for (const QString& call : host.calls())
+    if (call.startsWith(QStringLiteral("addTools:"))) labels << call.mid(9);
+  return labels;
+}
+
+TEST_F(EditingModule, EachPersonalityGivesItsToolGroupsToTheWellAndTakesThemBack) {
+  struct Case {
+    QString personality;
+    QStringList groups;
+    bool cropRecorded;
+  };
+  const Case cases[] = {
+      {kDevelop, {"CROP", "LOCAL", "FIX", "VIEW"}, true},
+      {kEffects, {"CROP", "LOCAL", "MASK", "REFINE\nMASK", "FIX", "VIEW"}, false},
+  };
+  const QString crop = QStringLiteral("trackFeature:") + q(kZRAnalyticsEnhanceCropTool);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.personality.toStdString());
+    mHost.clearCalls();
+    HBXRunInfo& run = newRun();
+    ASSERT_EQ(0, activate(run, c.personality));
+    EXPECT_EQ(c.groups, addedToolGroups(mHost));
+    PCToolController* tools = mModule->currentPersonality()->toolController();
+    ASSERT_NE(nullptr, tools);
+    tools->setCurrentTool(PCToolController::kToolCrop, true);
+    EXPECT_EQ(c.cropRecorded ? 1 : 0, mHost.count(crop));
+    mHost.clearCalls();
+    ASSERT_EQ(0, deactivate(run, kHBXExitModeLeave));
+    EXPECT_EQ(c.groups.size(), mHost.count(QStringLiteral("removeTools")));
+  }
+}
+
+// An effects tool controller whose mask group is missing.
+class KEToolsWithoutMasks : public KEToolController {
+ public:
+  void dropMasks() {
+    mHeld = mGroups[kGroupMask];
+    mGroups[kGroupMask] = nullptr;
+  }
+  void restoreMasks() {
+    mGroups[kGroupMask] = mHeld;
+    mHeld = nullptr;
+  }
+
+ protected:
+  ~KEToolsWithoutMasks() override = default;
+
+ private:
+  ToolGroup* mHeld = nullptr;
+};
+
+TEST_F(EditingModule, AMissingToolGroupStopsTheToolsAndOnlyTheGroupsGivenGoBack) {
+  HBXRunInfo& run = newRun();
+  ASSERT_EQ(0, activate(run, kEffects));
+  auto* tools = new KEToolsWithoutMasks();
+  tools->initialize(mModule->currentController());
+  ASSERT_TRUE(tools->initialized());
+  tools->dropMasks();
+  mHost.clearCalls();
+  EXPECT_EQ(1003, tools->activate());
+  EXPECT_EQ((QStringList{"CROP", "LOCAL"}), addedToolGroups(mHost));
+  tools->restoreMasks();
+  mHost.clearCalls();
+  EXPECT_EQ(0, tools->deactivate());
+  EXPECT_EQ(2, mHost.count(QStringLiteral("removeTools")));
+  tools->Release();
 }
 
 TEST_F(EditingModule, MenuStatesFollowThePhotosSettings) {
