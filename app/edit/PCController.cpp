@@ -6,6 +6,7 @@
 #include "PCModel.h"
 #include "PCNDProgressProvider.h"
 #include "PCPlugin.h"
+#include "PCPresetBrowserContextMenuContext.h"
 #include "PCRenderImage.h"
 #include "PCStackCtrlr.h"
 #include "PCStackSettings.h"
@@ -31,6 +32,7 @@
 #include <ZRQtCore/ZRCoreViewUpdateInfo.h>
 #include <ZRWidgets/IZrFilterBrowser.h>
 #include <ZRWidgets/IZrPresetBrowser.h>
+#include <ZRWidgets/MavrelMessageBox.h>
 #include <ZRWidgets/MavrelPanes.h>
 #include <ZRQtCore/IZRNDMenuProvider.h>
 
@@ -77,6 +79,7 @@ PCController::~PCController() {
   cleanup(mCleanupFlag);
   mTrackedFeatures.clear();
   destroyShortcutKeys();
+  dropPresetMenuContext();
 }
 
 int32_t PCController::finalConfiguration(HBXRunInfo& run) {
@@ -158,7 +161,9 @@ int32_t PCController::activate(HBXRunInfo& run) {
   if (ZRCoreViewController* view = coreViewController()) view->activate();
   if (IZrPresetBrowser* presets = presetBrowser()) presets->addListener(this);
   if (IZrFilterBrowser* filters = filterBrowser()) filters->addListener(this);
-  // The preset browser's context menu of the module comes with the preset commands.
+  dropPresetMenuContext();
+  mPresetMenuContext =
+      new PCPresetBrowserContextMenuContext(this, presetBrowser(), [this](QUndoCommand* command) { mUndoStack.push(command); });
   mActivated = true;
   return kZRNoErr;
 }
@@ -181,7 +186,15 @@ int32_t PCController::deactivate() {
   mPreviewWidget = nullptr;
   if (IZrPresetBrowser* presets = presetBrowser()) presets->removeListener(this);
   if (IZrFilterBrowser* filters = filterBrowser()) filters->removeListener(this);
+  dropPresetMenuContext();
   return kZRNoErr;
+}
+
+void PCController::dropPresetMenuContext() {
+  if (!mPresetMenuContext) return;
+  mPresetMenuContext->detach();
+  mPresetMenuContext->Release();
+  mPresetMenuContext = nullptr;
 }
 
 void PCController::cleanup(bool flag) {
@@ -532,10 +545,6 @@ void PCController::resetAll() {
 QMenu* PCController::getMaskMenu() { return mMenuController ? mMenuController->getMaskMenu() : nullptr; }
 
 
-void PCController::destroyShortcutKeys() {
-  for (QShortcut* shortcut : mShortcuts) delete shortcut;
-  mShortcuts.clear();
-}
 
 // ---- Forwarders ---------------------------------------------------------------------------
 
@@ -547,6 +556,13 @@ void PCController::onShowClippingView() {
 }
 void PCController::onExport() {
   if (mHost) mHost->exportActiveContent();
+}
+void PCController::onQuickExport() {
+  if (!mPlugin) return;
+  const int32_t result = mPlugin->quickExport();
+  if (result == kZRNoErr || result == kUserCancelledErr) return;
+  MavrelMessageBox::critical(mHost ? mHost->hostWindow() : nullptr, tr("Quick Export"),
+                             tr("Quick Export failed with error %1.").arg(result));
 }
 void PCController::onPrint() {
   if (mHost) mHost->printActiveContent();
