@@ -77,6 +77,7 @@ class ZRExploreBaseItem;
 class ZRExplorePhoto;
 class ZRExploreSearchNode;
 class ZRExploreSearchParams;
+class MavrelProgressMgr;
 class ZRImageCache;
 class ZRImageCacheParams;
 class ZRPreviewSvc;
@@ -278,6 +279,14 @@ class BRController : public QObject,
   ZRImageCacheParams* getCacheParamsForPhoto(const ZRExploreKey& key, ZRExplorePhoto* photo);
   ZRImageCacheParams* fastBrowseParams() const { return mFastParams; }
   ZRImageCacheParams* watchedContentParams() const { return mWatchedParams; }
+  // The two caches (lent; null while off).
+  ZRImageCache* fastBrowseCache() const { return mFastCache; }
+  ZRImageCache* watchedContentCache() const { return mWatchedCache; }
+  // Moves one cache's picture files below a new root (into its own folder there): 0 when
+  // the cache has no parameters, else the move's code. Neither the parameters nor the
+  // stored location change here.
+  int32_t moveFastBrowseCacheLocation(const ZRQtPath& newRoot, MavrelProgressMgr* progress);
+  int32_t moveWatchedContentCacheLocation(const ZRQtPath& newRoot, MavrelProgressMgr* progress);
   int32_t getCachedImage(const ZRQtPath& path, int32_t kind, int32_t level, ZRImage*& image);
   void removePhotoFromDiskCache(const ZRQtPath& path);
   void showDiskCacheLocWarningDialog(ZRQtPath& path);

@@ -25,6 +25,7 @@
 #include <ZRQtCore/ZRPreviewSvcTypes.h>
 #include <ZRQtCore/ZRQtPathUtils.h>
 #include <ZRWidgets/MavrelMessageBox.h>
+#include <ZRWidgets/MavrelProgressMgr.h>
 
 #include <QMutexLocker>
 #include <QPushButton>
@@ -91,6 +92,47 @@ int32_t BRController::makeDiskCacheLocation(ZRQtPath& path, const QString& folde
     }
   }
   return 0;
+}
+
+namespace {
+
+int32_t moveCacheBelow(ZRImageCacheParams* params, const ZRQtPath& newRoot, const char* folderName,
+                       MavrelProgressMgr* progress) {
+  if (params == nullptr) return 0;
+  ZRImageCache* cache = nullptr;
+  int32_t result = ZRImageCacheMgr::getCacheCopy(params, cache);
+  if (result != 0) return result;
+  ZRQtPath folder = newRoot;
+  folder.append(QString::fromLatin1(folderName), true);
+  result = cache->moveLocation(folder, progress ? progress->progress() : nullptr);
+  cache->Release();
+  return result;
+}
+
+}  // namespace
+
+int32_t BRController::moveFastBrowseCacheLocation(const ZRQtPath& newRoot, MavrelProgressMgr* progress) {
+  ZRImageCacheParams* params = nullptr;
+  {
+    QMutexLocker lock(&mCacheParamsLock);
+    params = mFastParams;
+    if (params) params->AddRef();
+  }
+  const int32_t result = moveCacheBelow(params, newRoot, kFastBrowseFolder, progress);
+  if (params) params->Release();
+  return result;
+}
+
+int32_t BRController::moveWatchedContentCacheLocation(const ZRQtPath& newRoot, MavrelProgressMgr* progress) {
+  ZRImageCacheParams* params = nullptr;
+  {
+    QMutexLocker lock(&mCacheParamsLock);
+    params = mWatchedParams;
+    if (params) params->AddRef();
+  }
+  const int32_t result = moveCacheBelow(params, newRoot, kWatchedContentFolder, progress);
+  if (params) params->Release();
+  return result;
 }
 
 void BRController::showDiskCacheLocWarningDialog(ZRQtPath& path) {

@@ -16,6 +16,7 @@
 #include <ZRQtCore/ZRNDService.h>
 #include <ZRQtCore/ZRPreviewSvc.h>
 #include <ZRQtCore/ZRPreviewSvcEntry.h>
+#include <ZRQtCore/ZRPreviewSvcTypes.h>
 #include <ZRQtCore/ZRQtImageUtils.h>
 #include <ZRWidgets/MavrelBrowserCache.h>
 #include <ZRWidgets/ZRWidgetsImages.h>
@@ -30,6 +31,16 @@ void logUnlessCancelled(int32_t code, int32_t line) {
 
 // The tolerance, in pixels, of the sized lookup in the resized-image cache.
 constexpr int32_t kSizeTolerance = 10;
+
+// Whether the preview service's last decode of the file failed. Such a file stays on the
+// service's exclusion list until it changes, so a new job would not make a picture either.
+bool lastDecodeFailed(ZRPreviewSvc* service, const ZRQtPath& path) {
+  ZRPreviewSvcEntry* entry = service != nullptr ? service->checkCacheCopy(path) : nullptr;
+  if (entry == nullptr) return false;
+  const bool failed = entry->state() == kPreviewSvcStateFailed;
+  entry->Release();
+  return failed;
+}
 
 }  // namespace
 
@@ -104,6 +115,9 @@ QImage BRModelAdaptor::getPhotoImage(ZRExploreBaseItem* item, const QSize& size,
       answer = cached;
     }
   }
+  // A file the service could not decode (a truncated or damaged one) shows the unavailable
+  // picture rather than an empty cell that waits for ever.
+  if (answer.isNull() && lastDecodeFailed(mPreviewSvc, photo->path())) return getItemUnavailableImage(size);
   queuePreview(photo, QSize(mMaxPreviewSize.width, mMaxPreviewSize.height));
   if (!answer.isNull()) return answer;
   if (mCache == nullptr || !allowFallback) return QImage();

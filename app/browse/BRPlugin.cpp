@@ -15,6 +15,7 @@
 #include "BRViewLocation.h"
 #include "KLEmitter.h"
 #include "KLHostConfig.h"
+#include "KLImageCacheMoveCmd.h"
 #include "KLMountWatcher.h"
 #include "KLPluginMgr.h"
 #include "KLSettings.h"
@@ -29,6 +30,8 @@
 #include <ZRCore/CBaseProductConstants.h>
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>
+#include <ZRToolbox/ZRAnalyticsKeys.h>
+#include <ZRWidgets/MavrelProgressMgr.h>
 #include <ZRQtCore/ZRExploreFolder.h>
 #include <ZRQtCore/ZRExploreService.h>
 #include <ZRQtCore/ZRPreviewSvc.h>
@@ -325,6 +328,16 @@ QStringList BRPlugin::selectedPathsSortedForEdit() const {
     for (const ZRQtPath& path : preview->selectionPathsSortedForEdit()) paths.append(path.text());
   }
   return paths;
+}
+
+int32_t BRPlugin::moveBrowseCache(const ZRQtPath& destination) {
+  KLImageCacheMoveCmd command;
+  command.progressMgr = MavrelProgressMgr::sharedInstance();
+  command.destination = destination;
+  command.result = 0;
+  const int32_t result = command.move(false, host() != nullptr ? host()->hostWindow() : nullptr);
+  trackFeature(kZRAnalyticsBrowseMoveCache);
+  return result;
 }
 
 void BRPlugin::trackFeature(CFStringRef feature) {

@@ -55,6 +55,9 @@ class BRPlugin : public HBXPluginBase {
   KLFileOpServiceDelegateShared* fileOpDelegate() const { return mFileOpDelegate; }
   void clearUndoStack() { mUndoStack.clear(); }
   void trackFeature(CFStringRef feature);
+  // Moves the browse disk caches below the destination (a folder that already ends with
+  // the cache folder's name) behind a progress window: 0 or the code.
+  int32_t moveBrowseCache(const ZRQtPath& destination);
   void invalidateAndUpdate(const ZRExploreKey& key);
   // Makes the local folders of the cloud services catalogue folders: the first error or 0.
   int32_t configureCloudSources();

@@ -2,6 +2,8 @@
 // manager that follows the widget.
 #include "KLDoc.h"
 
+#include "KLEmitter.h"
+
 #include "KLLayer.h"
 #include "KLMainWindow.h"
 #include "KLPreviewWidget.h"
@@ -28,6 +30,9 @@ int32_t KLDoc::init(KLPreviewWidget* preview, MavrelImagingWidget* second, HBXPr
   else mToolManager->setPreviewerKind(kind);
   mToolManager->Init(preview, hostInterface(), this);
   if (kind != kHBXPreviewerOld || preview == nullptr) return 0;
+  // The zoom controls of the window follow the preview's zoom stop.
+  QObject::connect(preview, &MavrelPreviewWidget::zoomStopChanged, KLEmitter::getSharedInstance(),
+                   &KLEmitter::emitZoomStopChanged, Qt::UniqueConnection);
 
   __ZRPreviewModel* model = preview->imagingModel();
   if (model == nullptr) {

@@ -8,14 +8,17 @@
 // KLDocGeometry, KLDocPixels, KLDocDrawMsgs and KLDocOverlays.
 #include "KLDoc.h"
 
+#include "KLEmitter.h"
 #include "KLLayer.h"
 #include "KLMask.h"
 #include "KLToolManager.h"
+#include "KLPreviewWidget.h"
 #include "KLUtils.h"
 #include "ZRImageDataSource.h"
 
 #include <ZRImaging/ZRPreviewMask.h>
 #include <ZRImaging/ZRPreviewModel.h>
+#include <ZRImaging/ZRPreviewView.h>
 #include <ZRQtCore/ZRCoreViewController.h>
 #include <ZRQtCore/ZRQtStringUtils.h>
 
@@ -37,15 +40,30 @@ int32_t KLDoc::previewPixels(int32_t layerID, ZRPreviewDisplayModeFacet facet, b
   return mPreviewerKind == kHBXPreviewerCoreView ? kZRNotSupportedErr : 0;
 }
 
+// The old previewer's facets each show a content mode: the image, or the target layer's
+// mask in grey, as an overlay or as the clipping view.
 void KLDoc::setMaskMode(ZRPreviewContentMode mode, ZRPreviewDisplayModeFacet facets, bool notify) {
-  (void)mode;
-  (void)facets;
-  (void)notify;
+  KLPreviewWidget* widget = mPreviewWidget.data();
+  if (mPreviewerKind != kHBXPreviewerOld || widget == nullptr) return;
+  __ZRPreviewView* view = widget->imagingViewRef();
+  bool changed = false;
+  ZRPreviewContentMode last = 0;
+  for (ZRPreviewDisplayModeFacet facet = 1; facet <= 16; facet <<= 1) {
+    if ((facets & facet) == 0) continue;
+    last = ZRPreviewViewGetContentMode(view, facet);
+    changed |= last != mode;
+    ZRPreviewViewSetContentMode(view, mode, facet);
+  }
+  if (notify && (changed || last == ZRFourCharCode("cmSN"))) {
+    widget->refreshAndNotifyImagingSceneChanged();
+    KLEmitter::getSharedInstance()->emitShowMaskModeChanged(mode, facets);
+  }
 }
 
 ZRPreviewContentMode KLDoc::maskMode(ZRPreviewDisplayModeFacet facet) {
-  (void)facet;
-  return 0;
+  KLPreviewWidget* widget = mPreviewWidget.data();
+  if (mPreviewerKind != kHBXPreviewerOld || widget == nullptr) return 0;
+  return ZRPreviewViewGetContentMode(widget->imagingViewRef(), facet);
 }
 
 bool KLDoc::isDrawingEnabled() { return mPreviewModel == nullptr || ZRPreviewModelIsDrawingEnabled(mPreviewModel); }

@@ -185,6 +185,9 @@ bool KLFileOp::createPreflightItems(KLFileOpItemGroups* source, KLFileOpCmd comm
   QList<KLFileOpItemGroup*> colliding;
   if (command == kFileOpCmdCopy || command == kFileOpCmdMove) {
     for (KLFileOpItemGroup* group : source->groups()) {
+      // A redo runs the same groups again: what collides is found, and asked, anew.
+      group->setCollides(false);
+      group->setSkip(false);
       for (KLFileOpItem* item : group->items()) {
         bool collides = false;
         if (!item->destination().isEmpty()) {

@@ -1,14 +1,19 @@
 #include "KLFileOpServiceDelegateShared.h"
 
 #include "BRController.h"
+#include "BRFoldersPane.h"
+#include "BRFoldersPaneModel.h"
 #include "BRGridController.h"
 #include "BRModelAdaptor.h"
 #include "BRPlugin.h"
 #include "KLFileOpService.h"
 #include "KLFileUtils.h"
+#include "KLAssetMgr.h"
 #include "KLHostConfig.h"
+#include "KLImportPresetCmd.h"
 #include "KLMainWindow.h"
 #include "KLOpenInfo.h"
+#include "KLPresetPkgMgr.h"
 #include "KLUtils.h"
 
 #include <ZRQtCore/ZRExploreService.h>
@@ -69,9 +74,7 @@ void KLFileOpServiceDelegateShared::onBrowserDropSignal(const MavrelFileOpMsg& m
     if (!path.isEmpty() && path.text().startsWith(QLatin1Char('/'))) dropped.append(path.text());
   KLOpenInfo request(dropped);
   if (!request.mPresetPackages.isEmpty()) {
-    // Preset packages are installed by the module manager's package installer, which is not
-    // part of this program yet: the drop copies nothing.
-    ZRLogUTF8("File drop: %d preset package(s) not installed here\n", static_cast<int>(request.mPresetPackages.size()));
+    KLPresetPkgMgr::sharedInstance()->scheduleInstall(request.mPresetPackages);
     return;
   }
   if (!request.mPresetFiles.isEmpty()) {
@@ -94,10 +97,11 @@ void KLFileOpServiceDelegateShared::onBrowserDropSignal(const MavrelFileOpMsg& m
 
 void KLFileOpServiceDelegateShared::onImportPresets() {
   if (mPendingPresets.isEmpty()) return;
-  // The module manager's import of preset files is not part of this program yet; the
-  // files are named in the log and left alone.
-  ZRLogUTF8("File drop: %d preset file(s) not imported here\n", static_cast<int>(mPendingPresets.size()));
+  QList<ZRQtPath> files;
+  for (const QString& path : mPendingPresets) files.append(ZRQtPath(path));
   mPendingPresets.clear();
+  KLImportPresetCmd command(files);
+  command.redo();
 }
 
 // ---- Begin and end -------------------------------------------------------------------------------
@@ -107,6 +111,8 @@ int32_t KLFileOpServiceDelegateShared::fileOperationBegin(KLFileOpMsg& message) 
   ZRExploreService* catalogue = ZRExploreService::sharedInstance();
   ZRExploreDSWatcher* watcher = catalogue ? catalogue->dataSourceWatcher() : nullptr;
   if (watcher && watcher->fileOperationBegin() == 0) mWatcherPaused = true;
+  BRFoldersPane* pane = mController ? mController->foldersPane() : nullptr;
+  if (pane) pane->onFileOperationBegin();
   const KLFileOpCmd command = message.command();
   auto* grid = qobject_cast<BRGridController*>(mBrowser.data());
   if (command == kFileOpCmdMove || command == kFileOpCmdRecycle || command == kFileOpCmdDelete) {
@@ -119,11 +125,13 @@ int32_t KLFileOpServiceDelegateShared::fileOperationBegin(KLFileOpMsg& message) 
     ZRPreviewSvc* previews = ZRPreviewSvc::sharedInstance();
     if (previews && previews->pause() == 0) mPreviewsPaused = true;
     if (!folders.isEmpty() && grid) grid->nonShareableFileOpBegin();
+    if (pane && pane->model() && message.resultItems()) pane->model()->onRenamePathsBegin(folders);
   }
   return 0;
 }
 
 int32_t KLFileOpServiceDelegateShared::fileOperationEnd(KLFileOpMsg&) {
+  if (BRFoldersPane* pane = mController ? mController->foldersPane() : nullptr) pane->onFileOperationEnd();
   // Whatever the operation's result: every pause of its begin is resumed here.
   if (mPreviewsPaused) {
     mPreviewsPaused = false;
@@ -249,8 +257,11 @@ int32_t KLFileOpServiceDelegateShared::restoreCompletion(KLFileOpMsg& message) {
 }
 
 int32_t KLFileOpServiceDelegateShared::folderCompletion(KLFileOpMsg& message) {
-  if (!message.firstResultItem()) return 0;
+  KLFileOpItemGroup* group = message.firstResultItem();
+  if (!group) return 0;
   updateViewImmediate(message);
+  BRFoldersPane* pane = mController ? mController->foldersPane() : nullptr;
+  if (KLFileOpItem* primary = group->findPrimaryFile(); pane && primary) pane->revealPath(primary->fullPath());
   return 0;
 }
 
@@ -281,6 +292,9 @@ int32_t KLFileOpServiceDelegateShared::renameCompletion(KLFileOpMsg& message) {
           result = mBrowser->rename(oldKey, newKey, false);
           logFailure(result, __LINE__);
         }
+        if (source.isFolder())
+          if (BRFoldersPane* pane = mController ? mController->foldersPane() : nullptr; pane && pane->model())
+            pane->model()->onRenamePathsEnd({source}, {destination});
         if (source.isFolder() && mController && isBrowseGrid())
           if (BRGridController* grid = mController->gridController()) grid->updateViewAfterRename(newKey);
         if (source.isFolder()) break;  // a folder group: its first item
@@ -306,8 +320,8 @@ bool KLFileOpServiceDelegateShared::isPathWriteable(const ZRQtPath& path) {
                          QMessageBox::Ok | QMessageBox::Cancel, parentWindow());
     box.button(QMessageBox::Ok)->setText(tr(" Manage Extras... "));
     box.button(QMessageBox::Cancel)->setText(tr("Ok"));
-    // The extras manager is not part of this program yet: the box only explains.
     box.exec();
+    if (box.clickedButton() == box.button(QMessageBox::Ok)) KLAssetMgr::sharedInstance()->manageAssets(parentWindow());
   } else {
     KLFileOpService::sharedInstance()->warnPermissionDenied(true);
   }

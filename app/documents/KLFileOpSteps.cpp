@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr int32_t kNoCatalogueErr = 1036;
 
 int32_t logged(int32_t code, int line) {
   if (code != 0 && code != kUserCancelledErr) ZRLogEvent(code, __FILE__, line);
@@ -272,13 +271,15 @@ int32_t KLFileOp::copyFile(KLFileOpItem* item, const ZRQtPath& destination, bool
   if (result != 0) return logged(result, __LINE__);
   item->setDestination(destination);
   if (item->role() != kFileOpRolePrimary) return 0;
-  result = assignNDE(item, destination);
-  if (result == 0) result = assignMetadata(item->fullPath(), destination);
-  if (result == 0) result = item->copyMetadata(item->fullPath(), destination);
+  // The settings first: when they were copied, their sidecar is written already.
+  bool settingsCopied = false;
+  result = assignNDE(item, destination, &settingsCopied);
+  if (result == 0) result = assignMetadata(item->fullPath(), destination, !settingsCopied);
   return logged(result, __LINE__);
 }
 
-int32_t KLFileOp::assignNDE(KLFileOpItem* item, const ZRQtPath& destination) {
+int32_t KLFileOp::assignNDE(KLFileOpItem* item, const ZRQtPath& destination, bool* copied) {
+  if (copied) *copied = false;
   if (item->role() != kFileOpRolePrimary) return 0;
   Reference<ZRExploreService> catalogue;
   Reference<ZRNDService> settings;
@@ -303,18 +304,26 @@ int32_t KLFileOp::assignNDE(KLFileOpItem* item, const ZRQtPath& destination) {
   }
   result = settings.get()->copySidecarMetadataForPhotos(from, to);
   if (result == 0) result = settings.get()->copySettingsForPhotos(from, to);
+  if (result == 0 && copied) *copied = true;
   return logged(result, __LINE__);
 }
 
-int32_t KLFileOp::assignMetadata(const ZRQtPath& source, const ZRQtPath& destination) {
+int32_t KLFileOp::assignMetadata(const ZRQtPath& source, const ZRQtPath& destination, bool writeSidecar) {
   if (source.isEmpty() || destination.isEmpty()) return logged(kZRBadArgumentErr, __LINE__);
   Reference<ZRExploreService> catalogue;
   if (!catalogue.get()) return 0;
   ZRExploreKey key;
   int32_t result = catalogue.get()->keyFromPath(source, key);
   if (result != 0) return logged(result, __LINE__);
+  // The source's metadata as the catalogue holds it, or as its file says when the
+  // catalogue holds none: the copy gets it in one write (what copyMetadata gives one item).
   ZRExplorePhoto* from = nullptr;
-  result = catalogue.get()->readPhotoCopy(key, from);
+  {
+    ZRExploreBaseItem* read = nullptr;
+    result = catalogue.get()->readCopy(key, kExploreReadMetadataFromFile, read);
+    from = dynamic_cast<ZRExplorePhoto*>(read);
+    if (!from && read) read->Release();
+  }
   if (result != 0) return logged(result, __LINE__);
   if (!from) {
     ZRExploreBaseItem* made = nullptr;
@@ -343,7 +352,7 @@ int32_t KLFileOp::assignMetadata(const ZRQtPath& source, const ZRQtPath& destina
     }
     QString errorText;
     result = catalogue.get()->update(to, kExploreUpdateMetadata, nullptr, errorText);
-    if (result == 0) {
+    if (result == 0 && writeSidecar) {
       Reference<ZRNDService> settings;
       if (settings.get()) result = settings.get()->updateSidecar(to->guid(), true, false);
     }

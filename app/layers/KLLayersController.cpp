@@ -568,7 +568,8 @@ void KLLayersController::trackFeature(CFStringRef feature) {
 }
 
 void KLLayersController::trackFeatureOncePerSession(CFStringRef feature) {
-  if (feature == nullptr) return;
+  // Nothing is seen while there is no host to report to.
+  if (feature == nullptr || mHost == nullptr) return;
   const QString name = ZRQtStringUtils::createQStringFromCFStringRef(feature);
   if (mTracked.contains(name)) return;
   mTracked.insert(name);

@@ -59,6 +59,8 @@ QVariant KLLayersTreeModel::data(const QModelIndex& index, int role) const {
       return item->visible() ? Qt::Checked : Qt::Unchecked;
     case kBadgeRole:
       return item->shouldDisplayBadge() ? 1 : 0;
+    case kBadgeShownRole:
+      return item->shouldDisplayBadge();
     default:
       return QVariant();
   }

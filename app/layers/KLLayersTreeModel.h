@@ -8,6 +8,7 @@
 //   3 tool tip          its tool-tip name
 //   10 check state      checked while the item is visible (facet 1 for layers)
 //   7225                1 when the row shows the smart-layer badge
+//   7227                whether the row has a badge (the list's delegate draws it then)
 //
 // Edits: a new name renames the layer (nothing for the same name); the check box shows or
 // hides the layer or smart item through the document's undoable operations.
@@ -43,6 +44,7 @@ class KLLayersTreeModel : public KLTreeItemModel {
  public:
   static const char kMimeType[];
   static constexpr int kBadgeRole = 7225;
+  static constexpr int kBadgeShownRole = 7227;
 
   explicit KLLayersTreeModel(QObject* parent = nullptr);
   ~KLLayersTreeModel() override;

@@ -1,6 +1,7 @@
 #include "KLLayersTreeView.h"
 
 #include "KLLayersTreeModel.h"
+#include "KLStyledItemDelegate.h"
 #include "KLTreeItem.h"
 
 #include <ZRWidgets/MavrelFont.h>
@@ -12,6 +13,7 @@
 #include <QDropEvent>
 #include <QItemSelectionModel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -20,16 +22,37 @@ namespace {
 
 constexpr int kCheckBoxZone = 20;
 
+// A small square with a dot: the smart-layer badge (tinted by the delegate).
+QPixmap smartBadge() {
+  QPixmap pixmap(32, 32);
+  pixmap.setDevicePixelRatio(2.0);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(QPen(Qt::white, 1.5));
+  painter.drawRoundedRect(QRectF(1.5, 1.5, 13, 13), 2, 2);
+  painter.setBrush(Qt::white);
+  painter.drawEllipse(QRectF(5, 5, 6, 6));
+  return pixmap;
+}
+
 }  // namespace
 
 KLLayersTreeView::KLLayersTreeView(QWidget* parent) : KLTreeItemView(parent) {
   setFont(MavrelFont::kLargeFont);
   setAttribute(Qt::WA_MacShowFocusRect, false);
-  setStyle(new MavrelProxyStyle(nullptr));
+  // The view keeps the style it is given (setStyle does not take it over).
+  auto* style = new MavrelProxyStyle(nullptr);
+  style->setParent(this);
+  setStyle(style);
   setEnsureAtLeastOneRowSelectedEnabled(true);
   installStyleSheet();
   connect(this, &QAbstractItemView::clicked, this, &KLLayersTreeView::onClicked);
   setContextMenuPolicy(Qt::CustomContextMenu);
+  // Smart layers show the smart badge (badge 1 of the model's badge role).
+  auto* delegate = new KLStyledItemDelegate(this);
+  delegate->addBadge(1, smartBadge());
+  setItemDelegate(delegate);
 }
 
 void KLLayersTreeView::installStyleSheet() {

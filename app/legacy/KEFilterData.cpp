@@ -61,7 +61,7 @@ __ZRImage* KEFilterData::loadFilmGrainKodakTMAX100() const {
   return loadImageFile(path);
 }
 
-bool KEFilterData::operator==(const KEFilterData&) const { return false; }
+bool KEFilterData::isEqual(const KEFilterData&) const { return false; }
 
 // ---- Blacks and whites -------------------------------------------------------------------------
 

@@ -74,10 +74,11 @@ class KEFilterData : public EEFilterData {
   // +1: the "Kodak® T-Max 100.tif" grain of that folder, or null.
   __ZRImage* loadFilmGrainKodakTMAX100() const;
 
-  // The base class compares nothing and is never equal; records of one class compare their
-  // parameters and blending options. A record of another class is never equal.
-  virtual bool operator==(const KEFilterData& other) const;
-  bool operator!=(const KEFilterData& other) const { return !(*this == other); }
+  // Record comparison (operator== and != below): the base class compares nothing and is
+  // never equal; records of one class compare their parameters and blending options. A
+  // record of another class is never equal. (A member operator taking the base would make
+  // every comparison of two records of one class ambiguous with its reversed form.)
+  virtual bool isEqual(const KEFilterData& other) const;
 
   // ---- Blacks and whites (single precision throughout) -----------------------------------
   // nearest(x): the nearest integer, halves away from zero, of x held to -100 .. 100 first.
@@ -146,7 +147,10 @@ class KEFilterData : public EEFilterData {
   // The name of the current style preset (empty when there is none).
   ZRString currentStyleName() const;
 
-  // The string of a variant that must hold one (1005 and false otherwise).
+  // The integer or boolean of a variant that must hold that kind (1005 and false otherwise).
   static bool variantInt(ZRVariant& value, int32_t* out);
   static bool variantBool(ZRVariant& value, bool* out);
 };
+
+inline bool operator==(const KEFilterData& a, const KEFilterData& b) { return a.isEqual(b); }
+inline bool operator!=(const KEFilterData& a, const KEFilterData& b) { return !a.isEqual(b); }

@@ -72,7 +72,7 @@ void KEFilterDataBleachBypass::initWithPresetData(CFMutableDictionaryRef data) {
   if (data) setTintColor(EEPresetValues::readDictionary(data, KeyTintColor()));
 }
 
-bool KEFilterDataBleachBypass::operator==(const KEFilterData& other) const {
-  if (!KEFilterDataTable::operator==(other)) return false;
+bool KEFilterDataBleachBypass::isEqual(const KEFilterData& other) const {
+  if (!KEFilterDataTable::isEqual(other)) return false;
   return tintColor() == static_cast<const KEFilterDataBleachBypass&>(other).tintColor();
 }

@@ -40,5 +40,5 @@ class KEFilterDataBleachBypass : public KEFilterDataTable {
   bool setValue(const ZRString& key, ZRVariant& value, bool flag) override;
   bool supportsControl(const ZRString& key) override;
   void initWithPresetData(CFMutableDictionaryRef data) override;
-  bool operator==(const KEFilterData& other) const override;
+  bool isEqual(const KEFilterData& other) const override;
 };

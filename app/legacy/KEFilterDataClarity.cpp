@@ -95,7 +95,7 @@ CFMutableDictionaryRef KEFilterDataClarity::presetData() {
   return KEFilterData::presetData();
 }
 
-bool KEFilterDataClarity::operator==(const KEFilterData& other) const {
+bool KEFilterDataClarity::isEqual(const KEFilterData& other) const {
   if (typeid(*this) != typeid(other) || !paramsEqual(Params(), other)) return false;
   const auto& that = static_cast<const KEFilterDataClarity&>(other);
   if (!autoContrast() && (whites() != that.whites() || blacks() != that.blacks())) return false;

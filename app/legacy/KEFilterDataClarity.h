@@ -47,5 +47,5 @@ class KEFilterDataClarity : public KEFilterData {
   bool supportsControl(const ZRString& key) override;
   void initWithPresetData(CFMutableDictionaryRef data) override;
   CFMutableDictionaryRef presetData() override;
-  bool operator==(const KEFilterData& other) const override;
+  bool isEqual(const KEFilterData& other) const override;
 };

@@ -163,7 +163,7 @@ CFMutableDictionaryRef KEFilterDataColorEnhancer::presetData() {
   return KEFilterDataTable::presetData();
 }
 
-bool KEFilterDataColorEnhancer::operator==(const KEFilterData& other) const {
+bool KEFilterDataColorEnhancer::isEqual(const KEFilterData& other) const {
   if (!sameClass(other)) return false;
   const auto& that = static_cast<const KEFilterDataColorEnhancer&>(other);
   if (!paramsEqual(params(), other)) return false;

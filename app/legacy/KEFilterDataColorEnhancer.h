@@ -65,7 +65,7 @@ class KEFilterDataColorEnhancer : public KEFilterDataTable {
   bool supportsControl(const ZRString& key) override;
   void initWithPresetData(CFMutableDictionaryRef data) override;
   CFMutableDictionaryRef presetData() override;
-  bool operator==(const KEFilterData& other) const override;
+  bool isEqual(const KEFilterData& other) const override;
 
  private:
   // The list of a list key, or null.

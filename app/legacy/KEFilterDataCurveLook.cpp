@@ -70,7 +70,7 @@ CFMutableDictionaryRef KEFilterDataCurveLook::presetData() {
   return KEFilterDataTable::presetData();
 }
 
-bool KEFilterDataCurveLook::operator==(const KEFilterData& other) const {
-  if (!KEFilterDataTable::operator==(other)) return false;
+bool KEFilterDataCurveLook::isEqual(const KEFilterData& other) const {
+  if (!KEFilterDataTable::isEqual(other)) return false;
   return currentStyleName() == static_cast<const KEFilterDataCurveLook&>(other).currentStyleName();
 }

@@ -38,7 +38,7 @@ class KEFilterDataCurveLook : public KEFilterDataTable {
   bool supportsControl(const ZRString& key) override;
   void initWithPresetData(CFMutableDictionaryRef data) override;
   CFMutableDictionaryRef presetData() override;
-  bool operator==(const KEFilterData& other) const override;
+  bool isEqual(const KEFilterData& other) const override;
 
  protected:
   KEFilterDataCurveLook(CFStringRef key, const KEFilterParams& params, CFStringRef versionKey, CFStringRef styleKey,

@@ -65,7 +65,7 @@ void KEFilterDataPortraitEnhancer::initWithPresetData(CFMutableDictionaryRef dat
   if (data) setSkinColor(EEPresetValues::readColor(data, KeySkinColor(), kSkinColorDef));
 }
 
-bool KEFilterDataPortraitEnhancer::operator==(const KEFilterData& other) const {
-  if (!KEFilterDataTable::operator==(other)) return false;
+bool KEFilterDataPortraitEnhancer::isEqual(const KEFilterData& other) const {
+  if (!KEFilterDataTable::isEqual(other)) return false;
   return skinColor() == static_cast<const KEFilterDataPortraitEnhancer&>(other).skinColor();
 }

@@ -30,5 +30,5 @@ class KEFilterDataPortraitEnhancer : public KEFilterDataTable {
   bool setValue(const ZRString& key, ZRVariant& value, bool flag) override;
   bool supportsControl(const ZRString& key) override;
   void initWithPresetData(CFMutableDictionaryRef data) override;
-  bool operator==(const KEFilterData& other) const override;
+  bool isEqual(const KEFilterData& other) const override;
 };

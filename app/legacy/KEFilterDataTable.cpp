@@ -27,6 +27,6 @@ CFMutableDictionaryRef KEFilterDataTable::presetData() {
 
 bool KEFilterDataTable::sameClass(const KEFilterData& other) const { return typeid(*this) == typeid(other); }
 
-bool KEFilterDataTable::operator==(const KEFilterData& other) const {
+bool KEFilterDataTable::isEqual(const KEFilterData& other) const {
   return sameClass(other) && paramsEqual(mParams, other) && blendOptionsEqual(other);
 }

@@ -20,7 +20,7 @@ class KEFilterDataTable : public KEFilterData {
   bool supportsControl(const ZRString& key) override;
   void initWithPresetData(CFMutableDictionaryRef data) override;
   CFMutableDictionaryRef presetData() override;
-  bool operator==(const KEFilterData& other) const override;
+  bool isEqual(const KEFilterData& other) const override;
 
  protected:
   // `params` (a table that lives as long as the program) and `versionKey` are borrowed.

@@ -218,7 +218,7 @@ CFMutableDictionaryRef KEFilterDataToneEnhancer::presetData() {
   return KEFilterData::presetData();
 }
 
-bool KEFilterDataToneEnhancer::operator==(const KEFilterData& other) const {
+bool KEFilterDataToneEnhancer::isEqual(const KEFilterData& other) const {
   if (typeid(*this) != typeid(other)) return false;
   const auto& that = static_cast<const KEFilterDataToneEnhancer&>(other);
   if (!paramEqual(P(kLocalContrast), other) || !paramEqual(P(kAutoContrast), other)) return false;

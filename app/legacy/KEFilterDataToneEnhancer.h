@@ -75,7 +75,7 @@ class KEFilterDataToneEnhancer : public KEFilterData {
   bool supportsControl(const ZRString& key) override;
   void initWithPresetData(CFMutableDictionaryRef data) override;
   CFMutableDictionaryRef presetData() override;
-  bool operator==(const KEFilterData& other) const override;
+  bool isEqual(const KEFilterData& other) const override;
 
  private:
   KECurveList mCurves = {};  // owned, one reference each

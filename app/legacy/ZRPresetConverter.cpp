@@ -1,5 +1,7 @@
 #include "ZRPresetConverter.h"
 
+#include "KLAssetMgr.h"
+
 #include <ZRQtCore/ZRQtPath.h>
 #include <ZRQtCore/ZRQtPathUtils.h>
 #include <ZRQtCore/ZRQtStringUtils.h>
@@ -109,6 +111,18 @@ QString ZRPresetConverter::versionTenPath(const QString& productFolder) {
   return path.replace(ZRQtStringUtils::createQStringFromCFStringRef(kZRProductVersionNumber), QStringLiteral("10"),
                       Qt::CaseSensitive);
 }
+
+HBXAssetCollection* ZRPresetConverter::acquireTextureCollection() {
+  return KLAssetMgr::sharedInstance()->acquireTextureCollection();
+}
+
+void ZRPresetConverter::releaseTextureCollection() { KLAssetMgr::sharedInstance()->releaseTextureCollection(); }
+
+HBXAssetCollection* ZRPresetConverter::acquireBorderCollection() {
+  return KLAssetMgr::sharedInstance()->acquireBorderCollection();
+}
+
+void ZRPresetConverter::releaseBorderCollection() { KLAssetMgr::sharedInstance()->releaseBorderCollection(); }
 
 int32_t ZRPresetConverter::liveConverterCount() {
   ConverterFolders& folders = Folders();

@@ -1,7 +1,8 @@
 // ZRPresetConverter: the converter of the earlier effects product's presets. This part holds
 // what the converter answers class-wide, so that a legacy record can ask it without a
 // converter object: where the earlier product's system and user folders are, and the key
-// that names a layer's legacy filter.
+// that names a layer's legacy filter, and the extras manager's shared texture and border
+// collections that the Texturizer and Borders records read.
 //
 // Folders. The system folder is the earlier product's folder in the shared data folder, the
 // user folder its folder in the user's data folder; in both paths every occurrence of the
@@ -11,7 +12,8 @@
 //
 // Threads: converters run on worker threads, two at a time at most in practice; the
 // class-wide folders and the count of live converters are guarded by one lock (see the .cpp),
-// which every function here takes briefly.
+// which every function here takes briefly. The collections are the extras manager's, under
+// its own lock.
 #pragma once
 
 #include <CoreFoundation/CFString.h>
@@ -20,6 +22,8 @@
 #include <QString>
 
 #include <stdint.h>
+
+class HBXAssetCollection;
 
 class ZRPresetConverter {
  public:
@@ -48,6 +52,14 @@ class ZRPresetConverter {
   // A product folder's path with every occurrence of the current version text replaced by
   // "10" (case-sensitive): where version 10 of the earlier product keeps that folder.
   static QString versionTenPath(const QString& productFolder);
+
+  // The extras manager's texture and border collections (KLAssetMgr) with one more
+  // reference for the caller, and the release of that reference; the manager builds a
+  // collection on the first acquire and forgets it at the last release.
+  static HBXAssetCollection* acquireTextureCollection();
+  static void releaseTextureCollection();
+  static HBXAssetCollection* acquireBorderCollection();
+  static void releaseBorderCollection();
 
   // How many converters live now.
   static int32_t liveConverterCount();

@@ -388,6 +388,15 @@ void ZRCoreStackPaneOverallSettings::setSectionVisible(QWidget* section, bool vi
     section->hide();
     mUi->paneLayout->removeWidget(section);
   }
+  fitHeightToSections();
+}
+
+void ZRCoreStackPaneOverallSettings::fitHeightToSections() {
+  // The height the pane was first given counted every section, the ones its first show
+  // closes too; opening a section needs its room as well.
+  const int wanted = mUi->paneLayout->sizeHint().height();
+  const int current = minimumHeight() == maximumHeight() ? minimumHeight() : height();
+  if (wanted != current) autoResizeHeightIncrement(wanted - current);
 }
 
 void ZRCoreStackPaneOverallSettings::setFiltersWidgetVisible(bool visible) {
@@ -425,6 +434,7 @@ void ZRCoreStackPaneOverallSettings::showEvent(QShowEvent* event) {
   mUi->savePresetButton->setVisible(mSavePreset);
   mUi->blendingOptionsButton->setVisible(mBound);
   mUi->maskingOptionsButton->setVisible(mMasking);
+  fitHeightToSections();
 }
 
 void ZRCoreStackPaneOverallSettings::onAddOrMaskingOrBlendingButtonClicked() {

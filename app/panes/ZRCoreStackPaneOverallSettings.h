@@ -135,6 +135,8 @@ class ZRCoreStackPaneOverallSettings : public ZRCoreStackPane {
   // Appends the section's widget at the end of the pane's layout and shows it, or hides
   // it and takes it out; nothing when it already has that state.
   void setSectionVisible(QWidget* section, bool visible);
+  // Gives the pane the height of the rows and sections it shows.
+  void fitHeightToSections();
 
   Ui_ZRCoreStackPaneOverallSettings* mUi;
   bool mOverallFirstShow = true;

@@ -6,7 +6,10 @@
 #include "BRPlugin.h"
 #include "BRUtils.h"
 #include "KLHostConfig.h"
+#include "KLImageCachePurgeCmd.h"
+#include "KLMainWindow.h"
 #include "KLSettings.h"
+#include "KLToggleLensCorrectionCmd.h"
 #include "KLUtils.h"
 
 #include <ZRCore/ZRErrors.h>
@@ -19,7 +22,9 @@
 #include <ZRWidgets/MavrelHSliderEditWidgetBase.h>
 #include <ZRWidgets/MavrelLabel.h>
 #include <ZRWidgets/MavrelMessageBox.h>
+#include <ZRWidgets/MavrelProgressMgr.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -67,15 +72,29 @@ KLPreferencesEnvironment KLPreferencesEnvironment::standard() {
     return result == 0;
   };
   // Moving and emptying the browse cache are the browse module's and the cache commands'
-  // work; this build has neither yet, so both answer that they are not supported instead
-  // of pretending to have moved or emptied anything.
-  environment.moveBrowseCache = [](const ZRQtPath&) { return static_cast<int32_t>(kZRNotSupportedErr); };
+  // work; without the browse module there is no cache to move or empty.
+  environment.moveBrowseCache = [](const ZRQtPath& destination) {
+    BRPlugin* plugin = BRPlugin::existingInstance();
+    return plugin != nullptr ? plugin->moveBrowseCache(destination) : static_cast<int32_t>(kZRObjectNotObtainedErr);
+  };
   environment.hasBrowseDiskCache = [] {
     BRPlugin* plugin = BRPlugin::existingInstance();
     return plugin != nullptr && plugin->controller() != nullptr && plugin->controller()->isDiskCacheEnabled();
   };
-  environment.purgeBrowseCache = [] { return static_cast<int32_t>(kZRNotSupportedErr); };
-  environment.toggleLensCorrection = [](bool) { return static_cast<int32_t>(kZRNotSupportedErr); };
+  environment.purgeBrowseCache = [] {
+    BRPlugin* plugin = BRPlugin::existingInstance();
+    ZRImageCache* cache = plugin != nullptr && plugin->controller() != nullptr ? plugin->controller()->fastBrowseCache() : nullptr;
+    if (cache == nullptr) return static_cast<int32_t>(kZRObjectNotObtainedErr);
+    KLImageCachePurgeCmd command;
+    command.setTitle(QCoreApplication::translate("KLPreferencesDialog", "Clearing the Browse Cache..."));
+    command.setCache(cache);
+    command.setProgress(MavrelProgressMgr::sharedInstance());
+    return command.purge(false, KLMainWindow::sInstance);
+  };
+  environment.toggleLensCorrection = [](bool on) {
+    KLToggleLensCorrectionCmd command;
+    return command.toggle(on);
+  };
   return environment;
 }
 

@@ -63,9 +63,13 @@ class KLEmitter : public QObject {
   void emitRedEyeThresholdChanged(int value) { emit redEyeThresholdChanged(value); }
   void emitRedEyeBrightnessChanged(int value) { emit redEyeBrightnessChanged(value); }
   void emitShowHideMaskChanged(bool shown) { emit showHideMaskChanged(shown); }
+  // The preview's content mode (the mask view) changed in the facets.
+  void emitShowMaskModeChanged(uint32_t mode, int facets) { emit showMaskModeChanged(mode, facets); }
   // The preview's zoom stop and scene (the pan-and-zoom options bar follows them).
   void emitZoomStopChanged(uint32_t stop) { emit zoomStopChanged(stop); }
   void emitImagingSceneChanged() { emit imagingSceneChanged(); }
+  // The preview's display mode (single, split) changed on the current document.
+  void emitDisplayModeChanged(uint32_t mode) { emit displayModeChanged(mode); }
 
  signals:
   void warnOfMultipleSelections();
@@ -100,8 +104,10 @@ class KLEmitter : public QObject {
   void redEyeThresholdChanged(int value);
   void redEyeBrightnessChanged(int value);
   void showHideMaskChanged(bool shown);
+  void showMaskModeChanged(uint32_t mode, int facets);  // a ZRPreviewContentMode, facet bits
   void zoomStopChanged(uint32_t stop);  // a ZRPreviewZoomStop
   void imagingSceneChanged();
+  void displayModeChanged(uint32_t mode);  // a ZRPreviewDisplayMode
 
  private:
   KLEmitter() = default;

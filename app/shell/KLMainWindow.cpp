@@ -1,5 +1,8 @@
 #include "KLMainWindow.h"
 
+#include "KLLayersController.h"
+#include "KLLayersPlugin.h"
+
 #include "BRGridView.h"
 #include "BRPreview.h"
 #include "KLBrowseServices.h"
@@ -17,6 +20,7 @@
 #include "KLHostConfig.h"
 #include "KLLaunchArguments.h"
 #include "KLOpenInfo.h"
+#include "KLPresetPkgMgr.h"
 #include "FTPlugin.h"
 #include "KLPluginMgr.h"
 #include "KLSettings.h"
@@ -66,6 +70,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSet>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -106,6 +111,8 @@ KLMainWindow::~KLMainWindow() {
   withdrawService();
   if (mServer != nullptr) mServer->stop();
   releaseBrowseCoreView();
+  setCopiedMask(nullptr);
+  KLLayersController::deleteInstance();
   if (sInstance == this) sInstance = nullptr;
 }
 
@@ -118,6 +125,7 @@ int32_t KLMainWindow::initialize() {
   // The window's start-up; later parts of the application add their steps (services,
   // modules, filmstrip, export, sharing) to this table in their order.
   const Step steps[] = {
+      {"layers controller", __LINE__, &KLMainWindow::startLayersController},
       {"analytics", __LINE__, &KLMainWindow::startToolbox},
       {"panels", __LINE__, &KLMainWindow::createPanels},
       {"menu bar", __LINE__, &KLMainWindow::createMenus},
@@ -136,6 +144,11 @@ int32_t KLMainWindow::initialize() {
     }
   }
   readWindowSettings();
+  return 0;
+}
+
+int32_t KLMainWindow::startLayersController() {
+  KLLayersController::sharedInstance();
   return 0;
 }
 
@@ -333,6 +346,8 @@ int32_t KLMainWindow::initializePlugins() {
     }
     if (!KLHostConfig::sharedInstance()->resizeStandalone() && manager->pluginForID(q(kZRHBXPluginIDProcess)) == nullptr)
       manager->addBuiltInPlugin(PCPlugin::sharedInstance());
+    if (KLHostConfig::sharedInstance()->includesLayers() && manager->pluginForID(q(kZRHBXPluginIDKestinLayers)) == nullptr)
+      manager->addBuiltInPlugin(KLLayersPlugin::sharedInstance());
   }
   // A sandboxed build brings its factory content inside; it is installed before the
   // modules start, so they find it.
@@ -425,11 +440,36 @@ void KLMainWindow::addMenu(QMenu* menu) {
   // the bar (the window's shortcuts stay active).
   for (QMenu* own : mHostMenus)
     if (own != menu && own->title() == menu->title()) own->menuAction()->setVisible(false);
+  // Keys that two enabled entries hold run neither: the window's own entry steps aside
+  // for the module's while the module's menu is in the bar.
+  QSet<QString> held;
+  for (QAction* action : menu->actions())
+    for (const QKeySequence& keys : action->shortcuts()) held.insert(keys.toString());
+  for (QMenu* own : mHostMenus) {
+    if (own == menu) continue;
+    for (QAction* action : own->actions()) {
+      if (!action->isEnabled() || mYieldedEntries.contains(action)) continue;
+      for (const QKeySequence& keys : action->shortcuts()) {
+        if (!held.contains(keys.toString())) continue;
+        action->setEnabled(false);
+        mYieldedEntries.insert(action, menu);
+        break;
+      }
+    }
+  }
 }
 
 void KLMainWindow::removeMenu(QMenu* menu) {
   if (menu == nullptr) return;
   for (QAction* action : menu->actions()) removeAction(action);
+  for (auto it = mYieldedEntries.begin(); it != mYieldedEntries.end();) {
+    if (it.value() != menu) {
+      ++it;
+      continue;
+    }
+    it.key()->setEnabled(true);
+    it = mYieldedEntries.erase(it);
+  }
   menuBar()->removeAction(menu->menuAction());
   for (QMenu* own : mHostMenus) {
     if (own == menu || own->title() != menu->title()) continue;
@@ -685,6 +725,9 @@ void KLMainWindow::fileOpenSlot(const QStringList& arguments) {
   // Only the latest paths are kept: second starts may send any number of them.
   mReceivedPaths.append(paths.mid(std::max(0, static_cast<int>(paths.size()) - kMaxReceivedPaths)));
   if (mReceivedPaths.size() > kMaxReceivedPaths) mReceivedPaths.erase(mReceivedPaths.begin(), mReceivedPaths.end() - kMaxReceivedPaths);
+  // Preset packages are installed at once; one that arrives during an installation joins
+  // that run.
+  if (!info.mPresetPackages.isEmpty()) KLPresetPkgMgr::sharedInstance()->install(info.mPresetPackages, true);
 }
 
 // ---- Closing ------------------------------------------------------------------------------------

@@ -16,6 +16,7 @@
 #include <ZRQtCore/ZRQtServerMsg.h>
 #include <ZRWidgets/MavrelMainWindow.h>
 
+#include <QHash>
 #include <QMap>
 #include <QPointer>
 #include <QString>
@@ -48,6 +49,7 @@ typedef BaseNetService __ZRNetService;
 class KLDoc;
 class KLDocEditOptions;
 class KLDocTab;
+class LayerUndoObject;
 
 class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow {
   Q_OBJECT
@@ -198,9 +200,11 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
   void setShowMaskEnabled(bool enabled) override { mShowMask = enabled; }
   void toggleMaskMode() override { mShowMask = !mShowMask; }
   bool isShowClippingEnabled() override { return mShowClipping; }
-  bool clippingEnabled() override { return false; }  // needs a current document
+  // The current document shows the clipping mode in the facet of the display mode.
+  bool clippingEnabled() override;
   void setShowClippingEnabled(bool enabled) override { mShowClipping = enabled; }
-  void enableClippingMask(bool enable) override { (void)enable; }
+  // On: remembers the document's mask mode and shows clipping; off: the mode comes back.
+  void enableClippingMask(bool enable) override;
   // While an editing module is current, the current document's core view controller (the
   // module makes its stack the view's data provider); otherwise the browse core view's.
   ZRCoreViewController* coreViewController() override;
@@ -214,10 +218,13 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
   void exportNativeDoc(__ZRDoc* doc) override { (void)doc; }
   void exportActiveContent() override {}
   void printActiveContent() override {}
+  // The mask copy buffer of the layers pane; `layerID` names the layer by its index in the
+  // document (as the pane's rows do).
   int32_t copyMask(HBXDoc* doc, int32_t layerID) override;
   int32_t pasteMask(HBXUndoStack* undoStack, HBXDoc* doc, QList<int>& layerIDs) override;
-  bool hasCopiedMask() override { return false; }
+  bool hasCopiedMask() override { return mCopiedMask != nullptr; }
   int32_t createAndCopyLuminosityMask(HBXDoc* doc, int32_t layerID) override;
+  void setCopiedMask(LayerUndoObject* mask);  // retained; null clears
   void exitPlugin(HBXExitMode mode) override;
   HBXAssetMgr* sharedAssetMgr() override;
   HBXDrawMgr* sharedDrawMgr() override;
@@ -310,6 +317,7 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
   int32_t createMenus();
   int32_t createPanels();
   int32_t startServer();
+  int32_t startLayersController();
   int32_t startToolbox();
   int32_t initializePlugins();
   // Starts the catalogue and preview services unless they run already (tests put fakes in
@@ -363,6 +371,7 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
   // The tool well: the bar of tool buttons left of the module's view, the chosen tool's
   // option bar above it, both run by the tool view controller.
   QList<QMenu*> mHostMenus;  // the window's own menus (children), shown while no module menu has their title
+  QHash<QAction*, QMenu*> mYieldedEntries;  // own entries whose keys a module's menu in the bar holds, and that menu
   MavrelVToolbar* mToolBar = nullptr;
   QStackedWidget* mToolOptions = nullptr;
   std::unique_ptr<KLToolViewCtrlr> mToolView;
@@ -409,4 +418,6 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
   bool mBatchRunning = false;
   bool mProxyRunActive = false;
   bool mDocOpen = false;
+  LayerUndoObject* mCopiedMask = nullptr;  // retained
+  uint32_t mMaskModeBeforeClipping = 0;    // a ZRPreviewContentMode; 0 while not clipping
 };

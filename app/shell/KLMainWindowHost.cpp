@@ -5,6 +5,7 @@
 
 #include "KLAssetMgr.h"
 #include "KLDoc.h"
+#include "KLDocMgr.h"
 #include "KLDrawMgr.h"
 #include "KLEmitter.h"
 #include "KLHostConfig.h"
@@ -15,6 +16,7 @@
 #include "KLToolbox.h"
 #include "KLUndoCmdExportPresetCategory.h"
 #include "KLUtils.h"
+#include "LayerUndoObject.h"
 
 #include <HBX/HBXBrowseServices.h>
 #include <ZRCore/ZRErrors.h>
@@ -252,8 +254,40 @@ void KLMainWindow::warnUserOfMultipleSelections() {
 // ---- Preview -----------------------------------------------------------------------------------------
 
 void KLMainWindow::setDisplayMode(ZRPreviewDisplayMode mode, bool update) {
-  (void)update;
   mDisplayMode = mode;
+  KLDoc* doc = KLDocMgr::sharedInstance()->current();
+  if (doc != nullptr && doc->setDisplayMode(mode, update)) KLEmitter::getSharedInstance()->emitDisplayModeChanged(mode);
+}
+
+namespace {
+
+// The facet that shows the result in a display mode: the single view, or the after part of
+// a split.
+ZRPreviewDisplayModeFacet resultFacet(ZRPreviewDisplayMode mode) {
+  if (mode == kZRPreviewDisplaySplitBeforeAfterH || mode == kZRPreviewDisplaySplitH) return kZRPreviewFacetAfterLeftRight;
+  if (mode == kZRPreviewDisplaySplitBeforeAfterV || mode == kZRPreviewDisplaySplitV) return kZRPreviewFacetAfterTopBottom;
+  return kZRPreviewFacetSingle;
+}
+
+}  // namespace
+
+bool KLMainWindow::clippingEnabled() {
+  KLDoc* doc = KLDocMgr::sharedInstance()->current();
+  return doc != nullptr && doc->maskMode(resultFacet(mDisplayMode)) == kZRPreviewContentColorMask;
+}
+
+void KLMainWindow::enableClippingMask(bool enable) {
+  KLDoc* doc = KLDocMgr::sharedInstance()->current();
+  if (doc == nullptr || enable == clippingEnabled()) return;
+  const ZRPreviewDisplayModeFacet facet = resultFacet(mDisplayMode);
+  if (enable) {
+    mMaskModeBeforeClipping = doc->maskMode(facet);
+    doc->setMaskMode(kZRPreviewContentColorMask, facet, true);
+  } else {
+    doc->setMaskMode(mMaskModeBeforeClipping != 0 ? mMaskModeBeforeClipping : kZRPreviewContentNormal, facet, true);
+    mMaskModeBeforeClipping = 0;
+  }
+  doc->refresh(4);
 }
 
 void KLMainWindow::addPreviewButton(const QObject* receiver, const char* slot) {
@@ -290,19 +324,36 @@ int32_t KLMainWindow::closeDoc(HBXDoc* doc) { return doc == nullptr ? kZRBadArgu
 
 bool KLMainWindow::isPathWriteable(const QString& path) { return KLUtils::isPathWriteable(path); }
 
+void KLMainWindow::setCopiedMask(LayerUndoObject* mask) {
+  if (mask != nullptr) mask->AddRef();
+  if (mCopiedMask != nullptr) mCopiedMask->Release();
+  mCopiedMask = mask;
+}
+
 int32_t KLMainWindow::copyMask(HBXDoc* doc, int32_t layerID) {
-  (void)doc, (void)layerID;
-  return kZRNotSupportedErr;
+  auto* document = dynamic_cast<KLDoc*>(doc);
+  if (document == nullptr || document->GetLayerAtIndex(layerID) == nullptr) return kZRBadArgumentErr;
+  LayerUndoObject* copy = document->copyLayerMask(layerID);
+  if (copy == nullptr) return kZRAllocationErr;
+  setCopiedMask(copy);
+  copy->Release();
+  return 0;
 }
 
 int32_t KLMainWindow::pasteMask(HBXUndoStack* undoStack, HBXDoc* doc, QList<int>& layerIDs) {
-  (void)undoStack, (void)doc, (void)layerIDs;
-  return kZRNotSupportedErr;
+  auto* document = dynamic_cast<KLDoc*>(doc);
+  if (document == nullptr || mCopiedMask == nullptr) return kZRBadArgumentErr;
+  return document->pasteLayerMask(undoStack, mCopiedMask, layerIDs);
 }
 
 int32_t KLMainWindow::createAndCopyLuminosityMask(HBXDoc* doc, int32_t layerID) {
-  (void)doc, (void)layerID;
-  return kZRNotSupportedErr;
+  auto* document = dynamic_cast<KLDoc*>(doc);
+  if (document == nullptr || document->GetLayerAtIndex(layerID) == nullptr) return kZRBadArgumentErr;
+  LayerUndoObject* copy = document->createAndCopyLuminosityMask(layerID);
+  if (copy == nullptr) return kZRNoResultErr;
+  setCopiedMask(copy);
+  copy->Release();
+  return 0;
 }
 
 // ---- Services ------------------------------------------------------------------------------------------

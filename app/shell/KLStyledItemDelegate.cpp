@@ -37,12 +37,15 @@ KLStyledItemDelegate::KLStyledItemDelegate(QWidget* parent) : QStyledItemDelegat
 
 void KLStyledItemDelegate::load(const KLStyledItemDelegateBadgeInfo* table) {
   for (const KLStyledItemDelegateBadgeInfo* entry = table; entry != nullptr && entry->path != nullptr; ++entry) {
-    const QPixmap image = ZRWidgetsLoadPixmap(QString::fromUtf8(entry->path));
-    if (image.isNull()) continue;
-    if (!mBadgeSize.isValid()) mBadgeSize = image.size() / image.devicePixelRatio();
-    mBadges.insert(entry->id, tinted(image, ZRTheme::ACCENT_COLOR.color()));
-    mBadges.insert(entry->id + kSelectedOffset, tinted(image, ZRTheme::BACKGROUND_COLOR.color()));
+    addBadge(entry->id, ZRWidgetsLoadPixmap(QString::fromUtf8(entry->path)));
   }
+}
+
+void KLStyledItemDelegate::addBadge(int id, const QPixmap& image) {
+  if (image.isNull()) return;
+  if (!mBadgeSize.isValid()) mBadgeSize = image.size() / image.devicePixelRatio();
+  mBadges.insert(id, tinted(image, ZRTheme::ACCENT_COLOR.color()));
+  mBadges.insert(id + kSelectedOffset, tinted(image, ZRTheme::BACKGROUND_COLOR.color()));
 }
 
 QRect KLStyledItemDelegate::badgeRect(const QRect& rowRect, const QModelIndex& index) const {

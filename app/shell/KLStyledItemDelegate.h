@@ -41,6 +41,8 @@ class KLStyledItemDelegate : public QStyledItemDelegate {
   explicit KLStyledItemDelegate(QWidget* parent = nullptr);
 
   void load(const KLStyledItemDelegateBadgeInfo* table);
+  // One badge from a picture (drawn by the caller) rather than a resource.
+  void addBadge(int id, const QPixmap& image);
   QPixmap badge(int id) const { return mBadges.value(id); }
   bool hasBadge(int id) const { return mBadges.contains(id); }
 

@@ -13,6 +13,7 @@
 #include "EditingTestSupport.h"
 #include "BRController.h"
 #include "BRGridController.h"
+#include "BRModelAdaptor.h"
 #include "BRPlugin.h"
 #include "KLDoc.h"
 #include "KLDocMgr.h"
@@ -59,6 +60,7 @@
 #include <ZRWidgets/MavrelVToolbar.h>
 #include <ZRWidgets/BItemPixmap.h>
 #include <ZRWidgets/BrowserItem.h>
+#include <ZRWidgets/ZRWidgetsImages.h>
 
 #include <ZRQtCore/ZRCoreStackBundle.h>
 #include <ZRQtCore/ZRCoreStackCtrlr.h>
@@ -66,10 +68,14 @@
 #include <ZRQtCore/ZRCoreStackItem.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QShortcutEvent>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QLineEdit>
 #include <QOpenGLContext>
+#include <QPair>
+#include <QPointer>
 #include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -108,6 +114,47 @@ double meanLuminance(const QImage& source) {
     }
   }
   return count > 0 ? sum / double(count) : -1.0;
+}
+
+// Records the shortcut events the window's key presses give and keeps them from their
+// receivers, so that pressing an entry's keys runs nothing.
+class ShortcutRecorder : public QObject {
+ public:
+  struct Hit {
+    QObject* receiver;
+    bool ambiguous;
+  };
+  ShortcutRecorder() { qApp->installEventFilter(this); }
+  ~ShortcutRecorder() override { qApp->removeEventFilter(this); }
+  QList<Hit> hits;
+
+ protected:
+  bool eventFilter(QObject* receiver, QEvent* event) override {
+    if (event->type() != QEvent::Shortcut) return false;
+    hits.append({receiver, static_cast<QShortcutEvent*>(event)->isAmbiguous()});
+    return true;
+  }
+};
+
+// The entries with shortcuts of the menus the bar shows, submenus included.
+QList<QAction*> shortcutEntries(QMenuBar* bar) {
+  QList<QAction*> found;
+  std::function<void(QMenu*)> walk = [&](QMenu* menu) {
+    for (QAction* action : menu->actions()) {
+      if (action->menu() != nullptr) walk(action->menu());
+      else if (action->isEnabled() && action->isVisible() && !action->shortcuts().isEmpty()) found.append(action);
+    }
+  };
+  for (QAction* title : bar->actions())
+    if (title->isVisible() && title->menu() != nullptr) walk(title->menu());
+  return found;
+}
+
+// Presses a one-chord key sequence on the widget.
+void press(QWidget* widget, const QKeySequence& keys) {
+  const int chord = keys[0];
+  QTest::keyClick(widget, Qt::Key(chord & ~Qt::KeyboardModifierMask),
+                  Qt::KeyboardModifiers(chord & Qt::KeyboardModifierMask));
 }
 
 class EditingEndToEnd : public ::testing::Test {
@@ -214,6 +261,55 @@ class EditingEndToEnd : public ::testing::Test {
     }
     return nullptr;
   }
+  // The picture the grid's cell of the photo shows, once it shows one.
+  QImage cellPicture(const QString& path) const {
+    BRGridController* grid = browse()->gridController();
+    const ZRExploreKey key = grid->modelAdaptor()->getObjectIDByPath(ZRQtPath(path, false));
+    QImage shown;
+    EXPECT_TRUE(waitUntil([&] {
+      BrowserItem* item = grid->getBrowserItemByID(key);
+      if (item == nullptr || item->pixmapPart() == nullptr) return false;
+      shown = item->pixmapPart()->image();
+      return !shown.isNull();
+    })) << path.toStdString();
+    return shown;
+  }
+  // Every entry the menu bar holds, in hidden menus too.
+  QSet<QAction*> allMenuEntries() const {
+    QSet<QAction*> found;
+    std::function<void(QMenu*)> collect = [&](QMenu* menu) {
+      for (QAction* action : menu->actions()) {
+        found.insert(action);
+        if (action->menu() != nullptr) collect(action->menu());
+      }
+    };
+    for (QAction* title : mWindow->menuBar()->actions())
+      if (title->menu() != nullptr) collect(title->menu());
+    return found;
+  }
+  // Presses the keys of every shown entry that has some, on the photo's view: each reaches
+  // its own entry and no other. The entries.
+  QList<QAction*> expectEveryShortcutReachesItsEntryAlone() const {
+    QApplication::setActiveWindow(mWindow.get());
+    ZRCoreView* photo = view() != nullptr ? view()->view() : nullptr;
+    EXPECT_NE(nullptr, photo);
+    if (photo == nullptr) return {};
+    photo->setFocus();
+    const QList<QAction*> entries = shortcutEntries(mWindow->menuBar());
+    ShortcutRecorder recorder;
+    for (QAction* entry : entries) {
+      for (const QKeySequence& keys : entry->shortcuts()) {
+        SCOPED_TRACE((entry->text() + QStringLiteral(" ") + keys.toString()).toStdString());
+        recorder.hits.clear();
+        press(photo, keys);
+        EXPECT_EQ(1, recorder.hits.size()) << "the keys reach no entry";
+        if (recorder.hits.size() != 1) continue;
+        EXPECT_EQ(entry, recorder.hits.first().receiver) << "the keys reach another entry";
+        EXPECT_FALSE(recorder.hits.first().ambiguous) << "another entry has the same keys";
+      }
+    }
+    return entries;
+  }
   // Opens the photo in Develop from the browse grid.
   void developPhoto(const QString& path) {
     ASSERT_TRUE(waitUntil([&] {
@@ -245,15 +341,44 @@ TEST_F(EditingEndToEnd, BrowseDevelopUndoSettingsAndRestart) {
   browse()->openPath(ZRQtPath(mTrip, true), true);
   ASSERT_TRUE(waitUntil([&] { return currentFolder() == mTrip; })) << currentFolder().toStdString();
 
-  // 2. One cell per file.
+  // 2. One cell per file; the turned JPEG stands upright from its first showing; the
+  // truncated JPEG shows the unavailable picture.
   BRGridController* grid = browse()->gridController();
   ASSERT_TRUE(waitUntil([&] { return grid->keys().size() == triptest::TripFiles().size(); }))
       << grid->keys().size();
+  const QImage portrait = cellPicture(mTrip + QStringLiteral("/Portrait.jpg"));
+  EXPECT_GT(portrait.height(), portrait.width()) << portrait.width() << " x " << portrait.height();
+  const QImage broken = cellPicture(mTrip + QStringLiteral("/Broken.jpg"));
+  ASSERT_FALSE(broken.isNull());
+  const QImage unavailable = ZRWidgetsLoadImage(QStringLiteral(":/ZRWidgets/MavrelImageUnavailable"))
+                                 .scaled(broken.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+  EXPECT_EQ(unavailable.convertToFormat(QImage::Format_ARGB32), broken.convertToFormat(QImage::Format_ARGB32));
 
   // 3. The DNG in Develop: a picture that is not black; the Tone & Color pane on the right.
+  // The keys of every menu entry reach that entry alone (the window's own entries step
+  // aside for the module's), Zoom In by both its chords.
+  const QSet<QAction*> browseEntries = allMenuEntries();
   developPhoto(mTrip + QStringLiteral("/Frame.dng"));
+  // The module's entries and their keys (the entries may go with the module's menus).
+  QList<QPair<QPointer<QAction>, QKeySequence>> moduleKeys;
+  QPointer<QAction> zoomIn;
+  QSet<QString> texts;
+  for (QAction* entry : expectEveryShortcutReachesItsEntryAlone()) {
+    texts.insert(entry->text());
+    if (entry->text() == QStringLiteral("Zoom In")) zoomIn = entry;
+    if (browseEntries.contains(entry)) continue;
+    for (const QKeySequence& keys : entry->shortcuts()) moduleKeys.append({entry, keys});
+  }
+  for (const char* text : {"Undo", "Redo", "Navigator", "Minimize", "Hide Panels"})
+    EXPECT_TRUE(texts.contains(QString::fromLatin1(text))) << text;
+  ASSERT_NE(nullptr, zoomIn);
+  EXPECT_EQ((QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl++")), QKeySequence(QStringLiteral("Ctrl+="))}),
+            zoomIn->shortcuts());
   ZRCoreStackPaneColorTone* pane = toneAndColorPane();
   ASSERT_NE(nullptr, pane);
+  // A picture of the window in Develop for a look at the panes (the view stays empty
+  // without OpenGL).
+  if (const char* shot = std::getenv("ZR_DEVELOP_SHOT")) mWindow->grab().save(QString::fromLocal8Bit(shot));
   const double developed = meanLuminance(shownPicture());
   RecordProperty("luminance_from", mMeasuredFramebuffer ? "framebuffer" : "picture layer");
   EXPECT_GT(developed, 10.0);
@@ -285,6 +410,17 @@ TEST_F(EditingEndToEnd, BrowseDevelopUndoSettingsAndRestart) {
   browseButton->click();
   ASSERT_TRUE(waitUntil([&] { return browseCurrent(); }));
   EXPECT_TRUE(QFile::exists(mTrip + QStringLiteral("/Frame.corvane")));
+  // The module's entries went with its menus: none answers its keys, Zoom In has none.
+  {
+    ShortcutRecorder recorder;
+    for (const auto& [entry, keys] : moduleKeys) {
+      recorder.hits.clear();
+      press(mWindow.get(), keys);
+      for (const ShortcutRecorder::Hit& hit : recorder.hits)
+        EXPECT_TRUE(entry.isNull() || hit.receiver != entry.data()) << keys.toString().toStdString();
+    }
+    EXPECT_TRUE(zoomIn.isNull() || zoomIn->shortcuts().isEmpty());
+  }
   {
     ZRNDPresetWrapper* record = nullptr;
     ASSERT_EQ(0, ZRNDService::sharedInstance()->getSettingForPhotoCopy(ZRQtPath(mTrip + QStringLiteral("/Frame.dng"), false),

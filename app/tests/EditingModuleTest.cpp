@@ -5,6 +5,7 @@
 #include "AppTestSupport.h"
 #include "EditingTestSupport.h"
 
+#include "KECategoryNameMapper.h"
 #include "KLPanZoomToolCtrlr.h"
 #include "KLSettings.h"
 #include "KLToolManager.h"
@@ -140,6 +141,33 @@ class EditingModule : public ::testing::Test {
   std::list<HBXRunInfo> mRuns;
   HBXRunInfo* mActiveRun = nullptr;  // the record of the activation in force
 };
+
+// Names and ids answer each other one to one (a name or id given twice would send one
+// filter's lookups to another), in name order, with 0 for what the table lacks.
+TEST(EffectsCategoryNames, NamesAndIdsAnswerEachOtherInNameOrder) {
+  apptest::App();
+  const QList<QString> names = KECategoryNameMapper::categoryNames();
+  const QList<FilterTypeID> ids = KECategoryNameMapper::filterTypeIDs();
+  ASSERT_EQ(27, names.size());
+  ASSERT_EQ(names.size(), ids.size());
+  for (int i = 0; i < names.size(); ++i) {
+    SCOPED_TRACE(names[i].toStdString());
+    EXPECT_EQ(ids[i], KECategoryNameMapper::toFilterTypeID(names[i]));
+    EXPECT_EQ(names[i], KECategoryNameMapper::toCategoryName(ids[i]));
+    if (i > 0) {
+      EXPECT_LT(names[i - 1], names[i]);
+    }
+  }
+  EXPECT_EQ((QList<QString>{"Adjustable Gradient", "Adjustment Brush", "Antique"}), names.mid(0, 3));
+  EXPECT_EQ((QList<QString>{"Vignette", "Vintage"}), names.mid(25));
+  EXPECT_EQ((QList<FilterTypeID>{0, 1, 2}), ids.mid(0, 3));
+  EXPECT_EQ((QList<FilterTypeID>{23, 24}), ids.mid(25));
+  EXPECT_EQ(ids.indexOf(9) + 1, ids.indexOf(1001)) << "Factory Preset after Dynamic Contrast";
+  EXPECT_EQ(ids.indexOf(14) + 1, ids.indexOf(1000)) << "Master Opacity after Lens Flare";
+  EXPECT_EQ(QStringLiteral("Master Opacity"), KECategoryNameMapper::toCategoryName(1000));
+  EXPECT_EQ(0, KECategoryNameMapper::toFilterTypeID(QStringLiteral("No Such Filter")));
+  EXPECT_TRUE(KECategoryNameMapper::toCategoryName(999).isEmpty());
+}
 
 TEST_F(EditingModule, InfoNamesBothPersonalities) {
   HBXPluginInfo info;

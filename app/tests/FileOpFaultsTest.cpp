@@ -4,8 +4,14 @@
 // itself.
 #include "FileOpTestSupport.h"
 
+#include "KLBatchNameEditor.h"
+#include "KLBatchRenameDialog.h"
+#include "KLRenameFileRuleContainer.h"
+
 #include <TestKit/FakeNDService.h>
 #include <ZRWidgets/MavrelProgressMgr.h>
+
+#include <QComboBox>
 
 #include <atomic>
 #include <cerrno>
@@ -86,6 +92,45 @@ TEST_F(fileop_faults, ANameTakenAfterThePreflightIsNeverReplaced) {
     EXPECT_TRUE(temporariesBelow(QString()).isEmpty());
     QFile::remove(at(c.appears));
   }
+}
+
+// Sets the rule rows of the open batch rename dialog.
+void setRulesOfOpenDialog(const QList<QPair<KLBatchNameRuleType, QString>>& rows) {
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    auto* dialog = qobject_cast<KLBatchRenameDialog*>(window);
+    if (!dialog) continue;
+    KLRenameFileRuleContainer* container = dialog->findRuleContainer();
+    while (container->nameEditors().size() < rows.size()) container->insertNameEditor(-1);
+    for (int i = 0; i < rows.size(); ++i) {
+      container->nameEditors().at(i)->comboBoxType()->setCurrentIndex(rows.at(i).first - 1);
+      container->nameEditors().at(i)->on_lineEditText_textEdited(rows.at(i).second);
+    }
+  }
+}
+
+TEST_F(fileop_faults, ARenameThatFailsForOneFileUndoesOnlyWhatItRenamed) {
+  write("Trip/a.jpg", "a");
+  write("Trip/b.jpg", "b");
+  // The second new name is taken between the question and the rename.
+  mDelegate->onBegin = [&](KLFileOpMsg&) { ASSERT_TRUE(writeBytes(at("Trip/Trip02.jpg"), "theirs")); };
+  Answers answers([](const ZRAlertRequest& request) {
+    if (request.kind == "dialog") setRulesOfOpenDialog({{kBatchNameRuleText, "Trip"}, {kBatchNameRuleSerialNumber, "01"}});
+    return 0;
+  });
+  KLFileOpItemGroups* groups = KLFileUtils::createFileOperation(files({"a.jpg", "b.jpg"}), ZRQtPath());
+  const int32_t result = service()->rename(groups, kFileOpContextBrowser);
+  groups->Release();
+  mDelegate->onBegin = nullptr;
+  EXPECT_TRUE(KLFileOp::isFileExistsError(result));
+  EXPECT_EQ(apptest::readFile(at("Trip/Trip01.jpg")), "a");
+  EXPECT_EQ(apptest::readFile(at("Trip/b.jpg")), "b");
+  // What was renamed can be undone, and only that: the file that was in the way stays.
+  ASSERT_TRUE(service()->canUndo());
+  service()->undo();
+  EXPECT_EQ(apptest::readFile(at("Trip/a.jpg")), "a");
+  EXPECT_EQ(apptest::readFile(at("Trip/b.jpg")), "b");
+  EXPECT_EQ(apptest::readFile(at("Trip/Trip02.jpg")), "theirs");
+  EXPECT_FALSE(QFile::exists(at("Trip/Trip01.jpg")));
 }
 
 // While it lives, no file of the process may grow beyond `bytes` (EFBIG past it, as a

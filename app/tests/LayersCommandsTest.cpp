@@ -5,11 +5,18 @@
 #include "LayersTestSupport.h"
 
 #include "AddLayersCommand.h"
+#include "InvokePluginCommand.h"
 #include "KLDocMgr.h"
 #include "MergeLayersCommand.h"
 #include "MoveLayersCommand.h"
+#include "KLMask.h"
+#include "KLToolFactory.h"
+#include "KLToolManager.h"
 
+#include <HBX/HBXMaskBrushToolCtrlr.h>
+#include <HBX/HBXToolManager.h>
 #include <HBX/HBXTypes.h>
+#include <ZRCore/ZRColorProfile.h>
 #include <ZRCore/ZRErrors.h>
 
 #include <ZRTestSupport.h>
@@ -234,6 +241,61 @@ TEST_F(layers_cmd, AddedLayersAreTakenOutTopFirstAndTheSameOnesComeBack) {
     doc->undoStack()->redo();
     EXPECT_EQ(withAdded, ids(doc));
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(layers_cmd, AModuleRunIsUndoneAndRedoneToTheStatesItKept) {
+  KLDoc* doc = mDocs.numbered(2);
+  // In sRGB, as a photo is (a copy of a document needs its profile).
+  __ZRColorProfile* srgb = ZRColorProfileCreateStandard(kZRColorProfileSRGB);
+  ZRDocSetColorProfile(doc->nativeDoc(), srgb);
+  ZRColorProfileRelease(srgb);
+  doc->SetTargetLayer(1);
+  // The module starts on the document; the command keeps the document as it is.
+  auto* command = new InvokePluginCommand(doc, QStringLiteral("Effects"));
+  // The module's work: a new layer on top, the top layer at 30 %.
+  QString name = QStringLiteral("Effect");
+  int32_t id = 0;
+  ASSERT_EQ(0, doc->makeNewLayer(name, 0, 0, nullptr, nullptr, id));
+  QList<int> top{1};
+  doc->DoOpacifyLayers(top, {30}, false, false, -1);
+  doc->undoStack()->push(command);
+  EXPECT_EQ(QStringLiteral("Effects"), doc->undoStack()->undoText());
+  const QStringList after = names(doc);
+  doc->undoStack()->undo();
+  EXPECT_EQ((QStringList{"0", "1"}), names(doc));
+  EXPECT_EQ(100, doc->GetLayerOpacity(0));
+  EXPECT_EQ(1, doc->indexOfLayer(doc->GetTargetLayer()));
+  // Whatever changed meanwhile, redo puts back the state of the first redo.
+  doc->DoOpacifyLayers(top, {80}, false, false, -1);
+  doc->undoStack()->redo();
+  EXPECT_EQ(after, names(doc));
+  EXPECT_EQ(30, doc->GetLayerOpacity(1));
+  EXPECT_EQ(0, command->error());
+}
+
+TEST_F(layers_cmd, InvertingAMaskAndUndoingItTogglesTheMaskingBrush) {
+  KLToolFactory::add(kHBXPreviewerToolMaskBrush,
+                     [](HBXPreviewerToolName id) -> HBXToolCtrlrBase* { return new HBXMaskBrushToolCtrlr(id); });
+  KLDoc* doc = mDocs.numbered(1);
+  doc->SetTargetLayer(0);
+  doc->toolManager()->SetCurrentTool(kHBXPreviewerToolMaskBrush, 0);
+  auto* brush = dynamic_cast<HBXBrushToolCtrlrBase*>(doc->toolManager()->CurrentTool());
+  ASSERT_NE(nullptr, brush);
+  brush->SetMode(kZRBrushModePaintIn);
+  doc->InvertAllMasksForSelectedLayer();
+  EXPECT_EQ(QStringLiteral("Invert Mask"), doc->undoStack()->undoText());
+  EXPECT_EQ(kZRBrushModePaintOut, brush->Mode());
+  ASSERT_NE(nullptr, doc->GetLayerAtIndex(0)->GetMaskWithType(kKLMaskTypeBrush));
+  doc->undoStack()->undo();
+  EXPECT_EQ(kZRBrushModePaintIn, brush->Mode());
+  EXPECT_NE(nullptr, doc->GetLayerAtIndex(0)->GetMaskWithType(kKLMaskTypeBrush)) << "the mask as it was, not none";
+  doc->ResetAllMasksForSelectedLayer();
+  EXPECT_EQ(QStringLiteral("Reset Mask"), doc->undoStack()->undoText());
+  KLToolFactory::add(kHBXPreviewerToolMaskBrush, {});
 }
 
 }  // namespace

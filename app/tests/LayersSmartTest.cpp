@@ -11,6 +11,8 @@
 #include "KLSmartItemCompositor.h"
 #include "PCModel.h"
 #include "PCStackCtrlr.h"
+#include "SmartHistoryItems.h"
+#include "SmartHistoryModel.h"
 #include "SmartItemCommands.h"
 
 #include <HBX/HBXBatchInfo.h>
@@ -22,6 +24,7 @@
 #include <ZRCore/ZRErrors.h>
 #include <ZRQtCore/ZRCoreStackBundle.h>
 #include <ZRQtCore/ZRCoreStackGroup.h>
+#include <ZRDocument/ZRSmartRSRC.h>
 
 #include <ZRTestSupport.h>
 
@@ -305,6 +308,55 @@ TEST_F(layers_smart, AnItemIsNamedAfterTheSettingsItsDataHolds) {
     ZRLayerSmartItemRelease(native);
     CFRelease(c.data);
   }
+}
+
+}  // namespace
+
+// ---- The smart history ------------------------------------------------------------------------------------
+
+namespace {
+
+TEST(layers_smart_History, AStoredDescriptionBecomesARowPerLayerAndStep) {
+  apptest::App();
+  __ZRSmartRSRC* resource = ZRSmartRSRCCreate();
+  for (int l = 0; l < 2; ++l) {
+    __ZRSmartRSRCLayer* layer = ZRSmartRSRCLayerCreate();
+    ZRSmartRSRCLayerSetName(layer, l == 0 ? CFSTR("Sky") : CFSTR("Sea"));
+    ZRSmartRSRCLayerSetPosition(layer, l * 3);
+    if (l == 0) {
+      layertest::Image thumbnail = layertest::makeImage(ZRRect{0, 0, 8, 8}, 8, 4, 1);
+      layertest::fillPixel(thumbnail.get(), {1, 0, 0, 1});
+      ZRSmartRSRCLayerSetThumbnail(layer, thumbnail.get());
+    }
+    for (int i = 0; i <= l; ++i) {
+      __ZRSmartRSRCItem* item = ZRSmartRSRCItemCreate();
+      ZRSmartRSRCItemSetPluginID(item, CFSTR("com.example.unknown"));
+      ZRSmartRSRCItemSetPosition(item, i);
+      ZRSmartRSRCItemSetVisible(item, i == 0);
+      ZRSmartRSRCLayerAddItem(layer, item);
+      ZRSmartRSRCItemRelease(item);
+    }
+    ZRSmartRSRCAddLayer(resource, layer);
+    ZRSmartRSRCLayerRelease(layer);
+  }
+  SmartHistoryModel model;
+  ASSERT_EQ(0, model.initialize(resource));
+  ZRSmartRSRCRelease(resource);
+  ASSERT_EQ(2, model.rowCount());
+  EXPECT_EQ(QStringLiteral("Sky"), model.data(model.index(0, 0), Qt::DisplayRole).toString());
+  EXPECT_EQ(QStringLiteral("Sea"), model.data(model.index(1, 0), Qt::DisplayRole).toString());
+  EXPECT_FALSE(model.data(model.index(0, 0), Qt::DecorationRole).value<QIcon>().isNull());
+  EXPECT_TRUE(model.data(model.index(1, 0), Qt::DecorationRole).value<QIcon>().isNull()) << "no thumbnail stored";
+  const QModelIndex sea = model.index(1, 0);
+  ASSERT_EQ(2, model.rowCount(sea));
+  auto* second = static_cast<SmartHistoryItem*>(model.nodeFromIndex(model.index(1, 0, sea)));
+  EXPECT_EQ(1, second->position());
+  EXPECT_FALSE(second->visible());
+  EXPECT_TRUE(model.nodeFromIndex(sea)->shouldDisplayBadge());
+  // Read only: enabled, nothing more.
+  for (const QModelIndex& index : {model.index(0, 0), model.index(0, 0, sea)})
+    EXPECT_EQ(Qt::ItemFlags(Qt::ItemIsEnabled), model.flags(index));
+  EXPECT_EQ(sea, model.parent(model.index(0, 0, sea)));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "KEFilterDataLensFlare.h"
 #include "KEFilterDataVintage.h"
 #include "KEPresetCurves.h"
+#include "KLAssetMgr.h"
 
 #include <HBX/EEPreset.h>
 
@@ -197,6 +198,25 @@ TEST(legacy_records_folders, TheFilmGrainFolderIsAChildOfTheSystemFolder) {
   Record<KEFilterDataVintage> vintage;
   EXPECT_EQ(Utf8(vintage->getFilmGrainPath()), folders.system() + "/FilmGrains");
   EXPECT_EQ(vintage->loadFilmGrainKodakTMAX100(), nullptr);  // not installed
+}
+
+TEST(legacy_records_folders, TheSharedCollectionsAreTheExtrasManagers) {
+  KLAssetMgr* manager = KLAssetMgr::sharedInstance();
+  HBXAssetCollection* textures = ZRPresetConverter::acquireTextureCollection();
+  ASSERT_TRUE(textures);
+  EXPECT_EQ(manager->heldTextureCollection(), textures);
+  EXPECT_EQ(ZRPresetConverter::acquireTextureCollection(), textures);
+  ZRPresetConverter::releaseTextureCollection();
+  EXPECT_EQ(manager->heldTextureCollection(), textures);
+  ZRPresetConverter::releaseTextureCollection();
+  EXPECT_EQ(manager->heldTextureCollection(), nullptr);
+
+  HBXAssetCollection* borders = ZRPresetConverter::acquireBorderCollection();
+  ASSERT_TRUE(borders);
+  EXPECT_EQ(manager->heldBorderCollection(), borders);
+  EXPECT_NE(borders, manager->heldTextureCollection());
+  ZRPresetConverter::releaseBorderCollection();
+  EXPECT_EQ(manager->heldBorderCollection(), nullptr);
 }
 
 // Converters run on worker threads; two at once must see the same folders and lists and

@@ -188,6 +188,7 @@ TEST(legacy_records_looks, DisplayNameComesFromTheLayerOrElseItsPresetName) {
   Record<KEFilterDataSunshine> record;
   record.load(Text("presetDisplayName", "") + Text("presetName", "Warm Evening"));
   EXPECT_EQ(Utf8(record->displayName()), "Warm Evening");
+  EXPECT_EQ(Utf8(record->name()), "Sunshine");  // the record's name is its class's
   record.load(Text("presetDisplayName", "Shown") + Text("presetName", "Other"));
   EXPECT_EQ(Utf8(record->displayName()), "Shown");
   record.load("");

@@ -327,13 +327,18 @@ TEST(PaneOverallSettings, AddsThroughTheRegistryAndEnablesWithPanes) {
   EXPECT_TRUE(overall.ui()->addButton->isEnabled());
   EXPECT_FALSE(overall.ui()->blendingOptionsButton->isVisible());
   EXPECT_FALSE(overall.isHeaderVisible());
+  // Closed, the pane is as high as its add row; the list's room comes and goes with it.
+  const int closed = overall.ui()->addWidget->sizeHint().height() + 8;
+  EXPECT_EQ(closed, overall.height());
   // Opening the list and pressing a name inserts that bundle and closes the list.
   overall.ui()->addButton->click();
   EXPECT_TRUE(overall.ui()->filtersTableView->isVisible());
+  EXPECT_GE(overall.height(), closed + overall.ui()->filtersTableView->minimumHeight());
   emit overall.ui()->filtersTableView->pressedBundleClassID(QStringLiteral("bundle_pt_first"));
   EXPECT_EQ(1, r.stack.group->bundleCount());
   EXPECT_FALSE(overall.ui()->addButton->isChecked());
   EXPECT_FALSE(overall.ui()->filtersTableView->isVisible());
+  EXPECT_EQ(closed, overall.height());
   ASSERT_EQ(0, r.registry->createPane(r.stack.group->bundleAtIndex(0), -1, true));
   overall.enableDisableControls();
   EXPECT_TRUE(overall.ui()->resetButton->isEnabled());

@@ -434,4 +434,38 @@ TEST(preset_export_names, NamesThatAreNoFileNameFailAndEqualNamesGetFilesOfTheir
   fake->Release();
 }
 
+// Cancel pressed while the first preset is written.
+class CancellingWritingNDService : public WritingNDService {
+ public:
+  int32_t writePreset(ZRNDPresetWrapper* preset, ZRNDPresetCategory* category, const ZRQtPath& file) override {
+    MavrelProgressMgr::sharedInstance()->cancel();
+    return WritingNDService::writePreset(preset, category, file);
+  }
+};
+
+TEST(preset_export_names, CancelStopsBetweenPresetsAndLeavesNothingBehind) {
+  apptest::App();
+  QTemporaryDir dir;
+  auto* fake = new CancellingWritingNDService();
+  ZRNDService::setSharedInstance(fake);
+  ZRNDPresetCategory* category = userCategory("Many");
+  ASSERT_EQ(0, fake->saveCategory(category));
+  for (const char* name : {"one", "two", "three"}) {
+    ZRNDPresetWrapper* preset = presetUsing(name, {});
+    preset->addCategoryMembership(category->uuid());
+    ASSERT_EQ(0, fake->savePreset(preset, false));
+    preset->Release();
+  }
+  KLUndoCmdExportPresetCategory command(nullptr, category->uuid().toStdString(), ZRQtPath(dir.filePath("Out"), true));
+  apptest::ScopedAnswerer answers({0});
+  command.redo();
+  EXPECT_EQ(1007, command.result());
+  EXPECT_EQ(1, fake->calls().filter("writePreset").size());
+  EXPECT_FALSE(QFileInfo::exists(dir.filePath("Out")));
+  EXPECT_TRUE(answers.requests.empty());
+  category->Release();
+  ZRNDService::setSharedInstance(nullptr);
+  fake->Release();
+}
+
 }  // namespace

@@ -264,6 +264,30 @@ TEST_F(MainWindowTest, AModuleMenuStandsInForTheWindowsMenuOfItsTitle) {
   EXPECT_EQ(own, visibleTitles()) << "the window's own menus are back";
 }
 
+TEST_F(MainWindowTest, TheWindowsOwnEntryGivesItsKeysToTheModulesWhileItsMenuIsIn) {
+  auto ownEntry = [this](const QString& menu, const QString& text) -> QAction* {
+    for (QAction* title : mWindow->menuBar()->actions()) {
+      if (title->menu() == nullptr || title->text() != menu) continue;
+      for (QAction* action : title->menu()->actions())
+        if (action->text() == text) return action;
+    }
+    return nullptr;
+  };
+  QAction* minimize = ownEntry(QStringLiteral("Window"), QStringLiteral("Minimize"));
+  QAction* quit = ownEntry(QStringLiteral("File"), QStringLiteral("Quit"));
+  ASSERT_NE(nullptr, minimize);
+  ASSERT_NE(nullptr, quit);
+  ASSERT_FALSE(minimize->shortcut().isEmpty());
+  QMenu window(QStringLiteral("Window"));
+  window.addAction(QStringLiteral("Minimize"))->setShortcut(minimize->shortcut());
+  mWindow->addMenu(&window);
+  // Two enabled entries with the same keys would leave both deaf to them.
+  EXPECT_FALSE(minimize->isEnabled());
+  EXPECT_TRUE(quit->isEnabled()) << "keys no module entry holds stay the window's";
+  mWindow->removeMenu(&window);
+  EXPECT_TRUE(minimize->isEnabled());
+}
+
 TEST_F(MainWindowTest, DispatchTable) {
   EXPECT_EQ(QStringLiteral("Pong"), dispatch(CFSTR("layers"), CFSTR("ping")).value(QStringLiteral("Output")).toString());
   EXPECT_EQ(0, dispatch(CFSTR("layers"), CFSTR("open_layers")).value(QStringLiteral("count")).toInt());

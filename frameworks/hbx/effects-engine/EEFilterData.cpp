@@ -205,7 +205,8 @@ void EEFilterData::initWithPresetData(CFMutableDictionaryRef data) {
     ZR_LOG_EVENT(kZRBadArgumentErr);
     return;
   }
-  ZRPreset::initWithPresetData(data);
+  // The common preset fields stay the record's own: its name is its class's, and the
+  // layer's names reach the display name through the record.
   mEnabled = EEPresetValues::readBool(data, KeyEnabled(), true);
   mInvertMask = EEPresetValues::readBool(data, KeyInvertMask(), false);
   CFDictionaryRef blending = EEPresetValues::readDictionary(data, KeyBlendingOptions());

@@ -186,7 +186,7 @@ TEST(legacy_records_engine, TheEngineKeysOfALayerAreReadWrittenAndReset) {
   EXPECT_FALSE(record->isEnabled());
   EXPECT_FALSE(record->invertMask());  // a number is not a boolean
   EXPECT_EQ(record->getBlendOptions().getStrength(), 60);
-  EXPECT_EQ(Utf8(record->name()), "Mine");
+  EXPECT_EQ(Utf8(record->name()), "");  // the record's own name stays
   EXPECT_EQ(Utf8(record->filterDataID()), "filterTest");  // the class decides, not the file
 
   CFMutableDictionaryRef stored = record->presetData();

@@ -97,8 +97,8 @@ class HBX_EXPORT EEFilterData : public CBaseCore, public ZRPreset {
   virtual void setEnabled(bool enabled);
   virtual ZRString filterDataID() const;
   virtual void setFilterDataID(const ZRString& identifier);
-  // Loads the common preset fields and the engine's keys from a layer dictionary
-  // (borrowed, not changed); keys it lacks take their defaults. Null logs 1005.
+  // Loads the engine's keys from a layer dictionary (borrowed, not changed); keys it lacks
+  // take their defaults. The record's name and other common fields stay. Null logs 1005.
   void initWithPresetData(CFMutableDictionaryRef data) override;
   // Writes the engine's keys into the parameter dictionary and lends it.
   CFMutableDictionaryRef presetData() override;

@@ -1,0 +1,42 @@
+// KLImageCacheMoveCmd: moves the browse module's fast-browse and watched-content disk
+// caches below a new folder, behind the progress window or, synchronously, on the calling
+// thread. Both moves are tried; the result is the first failure's code, or the code of a
+// destination that cannot be made (then nothing moves). Without the browse module there
+// is nothing to move, which is success.
+//
+// Threads: move on the main thread; run() on the command's thread (or the caller's, when
+// synchronous); the caller reads the result after the thread ended.
+#pragma once
+
+#include <ZRQtCore/ZRQtPath.h>
+
+#include <QThread>
+
+#include <functional>
+#include <stdint.h>
+
+class MavrelProgressMgr;
+class QWidget;
+
+class KLImageCacheMoveCmd : public QThread {
+ public:
+  KLImageCacheMoveCmd() : QThread(nullptr) {}
+  ~KLImageCacheMoveCmd() override { wait(); }
+
+  int32_t move(bool synchronous, QWidget* parent);
+
+  MavrelProgressMgr* progressMgr = nullptr;  // not owned
+  ZRQtPath destination;
+  int32_t result = 0;
+
+  // The two moves (fast-browse, then watched-content); null: the browse controller's.
+  // Tests put their own in place.
+  std::function<int32_t(const ZRQtPath& root, MavrelProgressMgr* progress)> moveFastBrowse;
+  std::function<int32_t(const ZRQtPath& root, MavrelProgressMgr* progress)> moveWatchedContent;
+
+ protected:
+  void run() override;
+
+ private:
+  bool mSynchronous = false;
+};

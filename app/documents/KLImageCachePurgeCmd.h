@@ -1,0 +1,38 @@
+// KLImageCachePurgeCmd: empties one image cache behind the progress window (cancelling
+// disabled) or, synchronously, on the calling thread; the result is the cache's.
+//
+// Threads: purge on the main thread; run() on the command's thread (or the caller's when
+// synchronous); the result is read after the thread ended.
+#pragma once
+
+#include <QString>
+#include <QThread>
+
+#include <stdint.h>
+
+class MavrelProgressMgr;
+class QWidget;
+class ZRImageCache;
+
+class KLImageCachePurgeCmd : public QThread {
+ public:
+  KLImageCachePurgeCmd() : QThread(nullptr) {}
+  ~KLImageCachePurgeCmd() override;
+
+  // Retains the cache (borrowed), releasing the one held before.
+  void setCache(ZRImageCache* cache);
+  void setProgress(MavrelProgressMgr* progress) { mProgress = progress; }
+  void setTitle(const QString& title) { mTitle = title; }
+  int32_t purge(bool synchronous, QWidget* parent);
+  int32_t result() const { return mResult; }
+
+ protected:
+  void run() override;
+
+ private:
+  ZRImageCache* mCache = nullptr;         // one reference
+  MavrelProgressMgr* mProgress = nullptr;  // not owned
+  int32_t mResult = 0;
+  QString mTitle;
+  bool mSynchronous = false;
+};

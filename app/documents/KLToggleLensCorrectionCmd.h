@@ -1,0 +1,40 @@
+// KLToggleLensCorrectionCmd: throws away every cached picture of the catalogue's photos, so
+// that they are made again with the changed lens-correction setting: from the browse
+// module's two disk caches and from the preview service, behind the progress window, and
+// then empties the browse module's thumbnail cache. The caller stores the setting itself.
+//
+// Results are truthful: a search that fails answers its code (the thumbnail cache is
+// cleared all the same); one photo that cannot be read or removed is logged and the
+// others follow.
+//
+// Threads: toggle and execute on the main thread; run() on the command's thread, which
+// calls the services and the caches (thread-safe); the main thread waits in the progress
+// loop and joins it before reading the result.
+#pragma once
+
+#include <QList>
+#include <QThread>
+
+#include <stdint.h>
+
+class ZRImageCache;
+
+class KLToggleLensCorrectionCmd : public QThread {
+ public:
+  KLToggleLensCorrectionCmd();
+  ~KLToggleLensCorrectionCmd() override;
+
+  // `on` is not used: the caller stores the setting after the call.
+  int32_t toggle(bool on);
+  int32_t execute();
+  // The disk caches to clean (each retained; null entries are left out). toggle takes the
+  // browse module's two when the module exists; tests give their own.
+  void setCaches(const QList<ZRImageCache*>& caches);
+
+ protected:
+  void run() override;
+
+ private:
+  int32_t mResult = 0;            // written by the thread, read after it ended
+  QList<ZRImageCache*> mCaches;   // one reference each
+};

@@ -1,0 +1,214 @@
+#include "KLLayersPlugin.h"
+
+#include "KLDoc.h"
+#include "KLDocMgr.h"
+#include "KLEmitter.h"
+#include "KLLayer.h"
+#include "KLLayersController.h"
+#include "KLLayersEmitter.h"
+#include "KLLayersPane.h"
+#include "KLLayersTreeView.h"
+#include "KLSettings.h"
+
+#include <HBX/HBXCropToolCtrlr.h>
+#include <HBX/HBXHost.h>
+#include <HBX/HBXPluginInfo.h>
+#include <HBX/HBXToolCtrlrBase.h>
+#include <HBX/HBXToolManager.h>
+#include <HBX/HBXTrimToolCtrlr.h>
+#include <ZRCore/CBaseProductConstants.h>
+#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRToolbox/ZRAnalyticsKeys.h>
+#include <ZRWidgets/MavrelPreviewWidget.h>
+
+#include <QCoreApplication>
+
+namespace {
+
+QString text(CFStringRef value) { return ZRQtStringUtils::createQStringFromCFStringRef(value); }
+
+// The environment that shows the document tabs, where layered documents are edited.
+const QString kDocumentsEnvironment = QStringLiteral("documents");
+
+}  // namespace
+
+KLLayersPlugin* KLLayersPlugin::sInstance = nullptr;
+
+KLLayersPlugin* KLLayersPlugin::sharedInstance() {
+  // Lives from the module manager's load to the end of the process, as the manager keeps
+  // the modules until shut-down.
+  static KLLayersPlugin* const sShared = new KLLayersPlugin();
+  return sShared;
+}
+
+// Group buttons 6: the left panel's folder and extras tabs.
+KLLayersPlugin::KLLayersPlugin() : HBXPluginBase(6), mProductName(text(kZRProductKestinLayers)) { sInstance = this; }
+
+KLLayersPlugin::~KLLayersPlugin() {
+  if (sInstance == this) sInstance = nullptr;
+  delete mPane;
+}
+
+int32_t KLLayersPlugin::info(HBXPluginInfo& info) {
+  info.name = mProductName;
+  info.buttonName = text(kZRModuleButtonNameLayers);
+  info.pluginID = text(kZRHBXPluginIDKestinLayers);
+  // The module's two document commands are the window's Save and Close buttons; it has no
+  // apply buttons of its own.
+  info.environment = kDocumentsEnvironment;
+  // Layered documents stay open (the module is their home), and closing one leaves the
+  // module active; files may be handed to it.
+  info.loadsInAnyProduct = true;
+  info.keepsDocumentsOpen = true;
+  info.showSaveAndClose = true;
+  info.staysActiveWhenDocumentCloses = true;
+  info.acceptsFiles = true;
+  info.previewer = kHBXPreviewerOld;
+  return 0;
+}
+
+int32_t KLLayersPlugin::startup(HBXHost* host, HBXSettings* settings) { return HBXPluginBase::startup(host, settings); }
+
+QList<int> KLLayersPlugin::selectedLayers() const { return mPane != nullptr ? mPane->selectedRows() : QList<int>(); }
+
+// ---- Activation --------------------------------------------------------------------------------------------
+
+int32_t KLLayersPlugin::activate(HBXRunInfo& run) {
+  HBXPluginBase::activate(run);
+  if (mPane == nullptr) mPane = new KLLayersPane(host());
+  KLEmitter* hub = KLEmitter::getSharedInstance();
+  KLLayersEmitter* layers = KLLayersEmitter::sharedInstance();
+  mConnections << connect(hub, &KLEmitter::targetDocumentChanged, this,
+                          [this](void* doc) { onTargetDocChanged(static_cast<KLDoc*>(doc)); })
+               << connect(hub, &KLEmitter::docWillBeRemoved, this, &KLLayersPlugin::onDocWillBeRemoved)
+               << connect(layers, &KLLayersEmitter::layersSelectionChanged, this, &KLLayersPlugin::OnLayerSelectionChanged)
+               << connect(layers, &KLLayersEmitter::toolbarWidgetCommit, this, &KLLayersPlugin::onToolbarWidgetCommitted)
+               << connect(layers, &KLLayersEmitter::toolbarWidgetCancel, this, &KLLayersPlugin::onToolbarWidgetCanceled)
+               << connect(layers, &KLLayersEmitter::updateCropSceneSignal, this, &KLLayersPlugin::onCropSceneUpdated);
+  addPanes();
+  KLLayersController::sharedInstance()->initialize(host(), host() != nullptr ? host()->toolManager() : nullptr, mPane);
+  KLSettings::sharedInstance()->setLayersIsFirstLaunch(false);
+  KLDocMgr::sharedInstance()->setHomePluginID(text(kZRHBXPluginIDKestinLayers));
+  onTargetDocChanged(KLDocMgr::sharedInstance()->current());
+  if (host() != nullptr) host()->trackFeature(kZRAnalyticsLayersModule);
+  return 0;
+}
+
+int32_t KLLayersPlugin::deactivate(HBXRunInfo& run, HBXExitMode mode) {
+  HBXPluginBase::deactivate(run, mode);
+  removePanes();
+  KLLayersController::sharedInstance()->uninitialize();
+  KLSettings::sharedInstance()->setLastSelectedTool(QStringLiteral("ButtonPanTool"));
+  for (const QMetaObject::Connection& connection : mConnections) disconnect(connection);
+  mConnections.clear();
+  normalizeVisibiltyFacets();
+  return 0;
+}
+
+void KLLayersPlugin::addPanes() {
+  if (host() == nullptr || mPane == nullptr) return;
+  host()->setPanesSoloEnabled(false);
+  host()->addPanel(mPane, true, true, true);
+  mPane->setExpanded(KLSettings::sharedInstance()->showLayersPane());
+  mPane->activate();
+}
+
+void KLLayersPlugin::removePanes() {
+  if (mPane == nullptr) return;
+  mPane->deactivate();
+  if (host() != nullptr) host()->removePanel(mPane);
+}
+
+// The split views of this module may show layers apart; other modules see each layer as
+// the file has it.
+void KLLayersPlugin::normalizeVisibiltyFacets() {
+  KLDocMgr* docs = KLDocMgr::sharedInstance();
+  for (int i = 0; i < docs->count(); ++i)
+    if (KLDoc* doc = docs->docAtIndex(i)) doc->normalizeLayerVisibiltyFacets();
+}
+
+// ---- The current document --------------------------------------------------------------------------------
+
+void KLLayersPlugin::onTargetDocChanged(KLDoc* doc) {
+  if (mPane != nullptr) mPane->setEnabled(doc != nullptr);
+  KLLayersController* controller = KLLayersController::sharedInstance();
+  controller->onTargetDocChanged(doc);
+  if (doc == nullptr) return;
+  HBXToolManager* tools = doc->toolManager();
+  HBXPreviewerToolName name = tools != nullptr ? tools->CurrentToolName() : kHBXPreviewerToolUnknown;
+  // A tool that cannot work on a smart layer gives way to the hand tool.
+  KLLayer* target = doc->GetTargetLayer();
+  HBXToolCtrlrBase* tool = tools != nullptr ? tools->CurrentTool() : nullptr;
+  if (target != nullptr && target->isSmart() && tool != nullptr && !tool->GetSupportsSmartObject()) {
+    tools->SetCurrentTool(kHBXPreviewerToolPan, 0);
+    name = kHBXPreviewerToolPan;
+  }
+  if (host() != nullptr) host()->setCurrentTool(name);
+}
+
+void KLLayersPlugin::onDocWillBeRemoved(int docID) {
+  (void)docID;
+  KLLayersController* controller = KLLayersController::sharedInstance();
+  controller->onDocWillBeRemoved();
+}
+
+void KLLayersPlugin::OnLayerSelectionChanged(QList<int> rows, bool selected) {
+  if (mPane != nullptr) mPane->onSelectionChanged(rows, selected);
+  KLLayersController::sharedInstance()->OnLayerSelectionChanged(rows, selected);
+}
+
+// ---- Apply and Cancel of the geometry tools ----------------------------------------------------------
+
+void KLLayersPlugin::onCropSceneUpdated(ZRPreviewScene scene) {
+  KLEmitter* hub = KLEmitter::getSharedInstance();
+  if (scene.rect.width > 0 && scene.rect.height > 0) hub->emitShowToolbarCommitWidget();
+  else hub->emitHideToolbarCommitWidget();
+}
+
+void KLLayersPlugin::OnCropSceneChanged(ZRPreviewScene) { onToolbarWidgetCommitted(); }
+
+void KLLayersPlugin::onToolbarWidgetCommitted() {
+  KLDoc* doc = KLDocMgr::sharedInstance()->current();
+  HBXToolManager* tools = doc != nullptr ? doc->toolManager() : nullptr;
+  if (tools == nullptr) return;
+  const HBXPreviewerToolName name = tools->CurrentToolName();
+  const HBXBurnBugMaskReason reason = name == kHBXPreviewerToolCrop        ? HBXFourCC("BBMc")
+                                      : name == kHBXPreviewerToolTransform ? HBXFourCC("BBMx")
+                                      : name == kHBXPreviewerToolTrim      ? HBXFourCC("BBMt")
+                                                                           : 0;
+  // The bug masks are burnt in before the geometry changes, when the user agrees.
+  if (reason != 0 && !doc->burnBugMasksPrompt(reason)) return;
+  if (name == kHBXPreviewerToolTransform) {
+    doc->SaveTransformChanges(nullptr);
+  } else if (name == kHBXPreviewerToolCrop) {
+    if (auto* crop = dynamic_cast<HBXCropToolCtrlr*>(tools->CurrentTool())) {
+      crop->ApplyCrop();
+      if (MavrelPreviewWidget* widget = doc->previewWidget()) widget->refreshAndNotifyImagingSceneChanged();
+      crop->SetSavedUserPreset();
+    }
+  }
+  if (host() != nullptr && host()->hostWindow() != nullptr) host()->hostWindow()->setFocus(Qt::OtherFocusReason);
+}
+
+void KLLayersPlugin::onToolbarWidgetCanceled() {
+  KLDoc* doc = KLDocMgr::sharedInstance()->current();
+  HBXToolManager* tools = doc != nullptr ? doc->toolManager() : nullptr;
+  if (tools != nullptr) {
+    const HBXPreviewerToolName name = tools->CurrentToolName();
+    if (name == kHBXPreviewerToolTrim) {
+      if (auto* trim = dynamic_cast<HBXTrimToolCtrlr*>(tools->CurrentTool())) {
+        ZRPreviewScene identity{};
+        identity.magX = identity.magY = 1.0f;
+        trim->SetTrimScene(identity);
+        if (MavrelPreviewWidget* widget = doc->previewWidget()) widget->refreshAndNotifyImagingSceneChanged();
+      }
+    } else if (name == kHBXPreviewerToolTransform) {
+      doc->ResetTransformChanges();
+    }
+  }
+  KLEmitter::getSharedInstance()->emitHideToolbarCommitWidget();
+}
+
+void KLLayersPlugin::zoomDoubleClicked() {
+  if (KLDoc* doc = KLDocMgr::sharedInstance()->current()) doc->zoomActualSize();
+}
