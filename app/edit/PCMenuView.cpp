@@ -402,8 +402,11 @@ int32_t PCMenuView::validateMaskMenu() {
 }
 
 int32_t PCMenuView::validateMaskViewModeMenu() {
-  QMenu* mask = menu(kMenuMask);
-  const bool enabled = mask && mask->isEnabled();
+  // The View Mode submenu is the part of the Mask menu these items stand in; the Mask
+  // validator enables it only for a target with a mask, so without a target every mask
+  // item, these included, is disabled.
+  QMenu* modes = menu(kMenuMaskViewMode);
+  const bool enabled = modes && modes->isEnabled();
   enable(action(kActionRedOverlay), enabled);
   enable(action(kActionGrayscale), enabled);
   const ZRPreviewContentMode mode = mController ? mController->contentMode() : 0;
