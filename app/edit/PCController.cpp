@@ -342,12 +342,16 @@ void PCController::stackModelDidChange(ZRCoreStackChangeMsg* message) {
     }
     info->Release();
   }
-  // The photo's orientation reaches its catalogue record with the rotate command; the
-  // preview-browser thumbnails follow with their refresh timer.
+  // The photo's orientation reaches its catalogue record with the rotate command. A turn
+  // refreshes the browsers at once; other changes wait for the refresh timer.
+  if (mPlugin)
+    mPlugin->updatePresetBrowserThumbnail(message->hasGroup(PCModel::kGroupRetouch), message->orientationChanged(),
+                                          false);
 }
 
 void PCController::didChangeTargetBundle(ZRCoreStackBundle* bundle) {
   if (mView) mView->didChangeTargetBundle(bundle);
+  if (mPlugin) mPlugin->updatePresetBrowserThumbnail(false, false, false);
   if (mHost && (mHost->isShowMaskEnabled() || mHost->isShowClippingEnabled())) {
     mHost->setShowMaskEnabled(false);
     mHost->setShowClippingEnabled(false);
@@ -364,6 +368,8 @@ void PCController::stackDidChange(bool wholeStack) {
   if (ZRCoreViewController* view = coreViewController()) view->update(info);
   if (ZRCoreViewController* nav = coreViewControllerNav()) nav->update(info);
   info->Release();
+  // A gesture in progress refreshes the browsers when it ends.
+  if (mPlugin && !(mStackCtrlr && mStackCtrlr->liveUpdate())) mPlugin->updatePresetBrowserThumbnail(false, false, false);
 }
 
 void PCController::stackDidChangeRetouch() {
