@@ -260,7 +260,12 @@ class PCPlugin : public HBXPluginBase {
   KLDoc* mClosingDoc = nullptr;  // retained
   int32_t mRunKind = 1;
   QRecursiveMutex mLock;
-  ZRExploreKey mLoadingKey;  // the photo whose browser preview is awaited; under mLock
+  // The photo whose browser preview is awaited: its key and path (a photo outside the
+  // catalogue has no key), and whether one is awaited at all; under mLock.
+  ZRExploreKey mLoadingKey;
+  QString mLoadingPath;
+  bool mAwaitingPreview = false;
+  void clearLoadingKey();
   QString mCatalogueID;
   bool mTabsConnected = false;
 

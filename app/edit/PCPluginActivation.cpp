@@ -283,7 +283,7 @@ int32_t PCPlugin::closeDoc(HBXRunInfo& run, HBXExitMode mode) {
   QMutexLocker locker(&mLock);
   auto* doc = dynamic_cast<KLDoc*>(host() ? host()->targetDoc() : nullptr);
   // The photo's new size reaches its catalogue record with the catalogue's file tools.
-  mLoadingKey = ZRExploreKey();
+  clearLoadingKey();
   mCatalogueID.clear();
   if (!doc) {
     setClosingDoc(nullptr);
@@ -361,7 +361,7 @@ int32_t PCPlugin::deactivate(HBXRunInfo& run, HBXExitMode mode) {
     mHomePluginID.clear();
   }
   finishDeferredOperations();
-  mLoadingKey = ZRExploreKey();
+  clearLoadingKey();
   mCatalogueID.clear();
   if (mTabsConnected) {
     if (auto* window = qobject_cast<KLMainWindow*>(host() ? host()->hostWindow() : nullptr))

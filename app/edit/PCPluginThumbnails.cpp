@@ -86,6 +86,13 @@ ZRSize PCPlugin::browserThumbnailBox(const ZRRect& bounds) {
   return ZRSize{kBrowserThumbnailSide, kBrowserThumbnailSide};
 }
 
+void PCPlugin::clearLoadingKey() {
+  QMutexLocker locker(&mLock);
+  mLoadingKey = ZRExploreKey();
+  mLoadingPath.clear();
+  mAwaitingPreview = false;
+}
+
 void PCPlugin::setThumbnailClock(std::function<qint64()> clock) {
   if (clock) {
     mClock = std::move(clock);
@@ -152,6 +159,8 @@ void PCPlugin::onLastUpdateTimeout() {
     ~Restore() { manager->setPluginEventsEnabled(enabled); }
   } restore{manager, eventsWereEnabled};
 
+  // The preview service's thread replaces the thumbnail source under the lock.
+  QMutexLocker locker(&mLock);
   const bool progress = MavrelProgressMgr::sharedInstance()->progressRunning();
   if ((!mThumbnailImage && !mThumbnailDoc) || mDeactivating || mClosingDoc || progress || mBusy) return;
   const qint64 now = mClock();
@@ -193,9 +202,9 @@ int32_t PCPlugin::updateRetouchChangesImpl() {
     if (result == kZRNoErr) {
       presets->setPreviewParams(params, false, false);
       if (IZrFilterBrowser* filters = host()->filterBrowser()) filters->setPreviewParams(params, false, false);
-      if (mRunKind == kHBXDocModeNormal && mProductFamily && mActiveDoc)
-        if (HBXFilmstrip* filmstrip = host()->filmstrip())
-          filmstrip->setPhotoThumbnail(mActiveDoc->originalPath(), params);
+      HBXDoc* active = host()->targetDoc();
+      if (mRunKind == kHBXDocModeNormal && mProductFamily && active)
+        if (HBXFilmstrip* filmstrip = host()->filmstrip()) filmstrip->setPhotoThumbnail(active->originalPath(), params);
     } else {
       PC_LOGGED(result);
     }
@@ -236,9 +245,8 @@ int32_t PCPlugin::updatePresetBrowserThumbnailImpl(bool retouch) {
           }
         }
       }
-      if (mProductFamily && mActiveDoc)
-        if (HBXFilmstrip* filmstrip = host()->filmstrip())
-          filmstrip->setSettingsForPhoto(mActiveDoc->docPath(), wrapper.value);
+      if (mProductFamily && !mDocPath.isEmpty())
+        if (HBXFilmstrip* filmstrip = host()->filmstrip()) filmstrip->setSettingsForPhoto(mDocPath, wrapper.value);
       setPreviousPresetData(archive.value);
     } else {
       if (result == kZRNoErr) result = kZRObjectNotObtainedErr;
@@ -338,10 +346,7 @@ int32_t PCPlugin::activatePresetThumbnail(HBXRunInfo& run, HBXDoc* doc, int32_t 
     if (filters) filters->resetPreview();
     return kZRNoErr;
   }
-  {
-    QMutexLocker locker(&mLock);
-    mLoadingKey = ZRExploreKey();
-  }
+  clearLoadingKey();
   ReleasingData archive;
   int32_t result = mStackCtrlr->createArchiveWithTarget(nullptr, archive.value);
   if (result != kZRNoErr) return PC_LOGGED(result);
@@ -378,6 +383,8 @@ int32_t PCPlugin::loadDataForBrowsers(const ZRQtPath& path, bool forced) {
   {
     QMutexLocker locker(&mLock);
     mLoadingKey = builder.key();
+    mLoadingPath = path.text();
+    mAwaitingPreview = true;
   }
   const bool raw = path.isRawPhoto();
   request->setSize(ZRSize{800, 600});
@@ -404,7 +411,10 @@ void PCPlugin::loadDataForBrowsersDone(const ZRExploreKey& key, ZRPreviewSvcRunn
   QString path;
   {
     QMutexLocker locker(&mLock);
-    if (mDeactivating || !(key == mLoadingKey) || !mStackCtrlr || !runnable) return;
+    if (runnable && runnable->params()) path = runnable->params()->path().text();
+    if (mDeactivating || !mAwaitingPreview || !(key == mLoadingKey) || path != mLoadingPath || !mStackCtrlr ||
+        !runnable)
+      return;
     __ZRDoc* preview = runnable->doc();
     if (preview) {
       CImageDocRawData* raw = nullptr;
@@ -419,7 +429,6 @@ void PCPlugin::loadDataForBrowsersDone(const ZRExploreKey& key, ZRPreviewSvcRunn
         setThumbnailImage(image);
       }
     }
-    if (runnable->params()) path = runnable->params()->path().text();
   }
   forced = forced || mRunKind == kHBXDocModeHostApp;
   // The browsers and the filmstrip are widgets of the main thread: the rest runs there,
@@ -430,7 +439,9 @@ void PCPlugin::loadDataForBrowsersDone(const ZRExploreKey& key, ZRPreviewSvcRunn
       [self, key, forced, path] {
         if (!self) return;
         QMutexLocker locker(&self->mLock);
-        if (self->mDeactivating || !(key == self->mLoadingKey) || !self->mStackCtrlr) return;
+        if (self->mDeactivating || !self->mAwaitingPreview || !(key == self->mLoadingKey) ||
+            path != self->mLoadingPath || !self->mStackCtrlr)
+          return;
         MavrelBrowserPreviewParams* params = nullptr;
         const int32_t result = self->createBrowserParams(params);
         if (result == kZRNoErr) {
