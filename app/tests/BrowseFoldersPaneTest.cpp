@@ -38,6 +38,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QClipboard>
+#include <QLineEdit>
 #include <QDir>
 #include <QDropEvent>
 #include <QElapsedTimer>
@@ -615,6 +617,7 @@ TEST_F(browse_folders_pane_menu, AFolderInTheExtrasCannotBeCopied) {
 }
 
 TEST_F(browse_folders_pane_menu, TheMenuOffersTheCataloguedFolderCommandsAndRemovingAsksFirst) {
+  QApplication::clipboard()->clear();
   tripWorld();
   BRAlbumsPublishHooks publish;
   publish.contextMenuPublishText = [](bool published) { return published ? QStringLiteral("Unpublish from X") : QStringLiteral("Publish to X"); };
@@ -625,7 +628,8 @@ TEST_F(browse_folders_pane_menu, TheMenuOffersTheCataloguedFolderCommandsAndRemo
   QStringList texts;
   for (QAction* action : menu->actions())
     if (!action->isSeparator()) texts << action->text() + (action->isEnabled() ? QString() : QStringLiteral(" (off)"));
-  EXPECT_EQ((QStringList{"Add to Cataloged Folders (off)", "Remove Cataloged Folder", "Publish to X", "Show in Explorer"}),
+  EXPECT_EQ((QStringList{"Copy (off)", "Paste (off)", "Rename (off)", "Delete (off)", "Add Subfolder",
+                         "Add to Cataloged Folders (off)", "Remove Cataloged Folder", "Publish to X", "Show in Explorer"}),
             texts);
 
   // "No" is the default and keeps the folder; "Yes" removes it, and undo brings it back.
@@ -646,6 +650,60 @@ TEST_F(browse_folders_pane_menu, TheMenuOffersTheCataloguedFolderCommandsAndRemo
   EXPECT_FALSE(model()->getFavorite(folder(mTrip)).isValid());
   BRPlugin::sharedInstance()->undoStack()->undo();
   EXPECT_TRUE(model()->getFavorite(folder(mTrip)).isValid());
+}
+
+TEST_F(browse_folders_pane_menu, FileCommandsRunOnTheFileServiceAndStandOnTheBrowseUndoStack) {
+  QApplication::clipboard()->clear();
+  tripWorld();
+  BRFoldersPane* pane = mPane.get();
+  HBXUndoStack* undo = BRPlugin::sharedInstance()->undoStack();
+  const auto trigger = [&](const QModelIndex& row, const char* entry) {
+    std::unique_ptr<QMenu> menu(pane->makeContextMenu(row));
+    ASSERT_NE(nullptr, menu);
+    QAction* action = pane->menuAction(QString::fromLatin1(entry));
+    ASSERT_NE(nullptr, action);
+    ASSERT_TRUE(action->isEnabled()) << entry;
+    action->trigger();
+    EXPECT_TRUE(pane->contextPath().isEmpty()) << entry;
+  };
+  // A new sub-folder of the catalogued folder, named in the dialog.
+  ZRAlertAnswerer::setAnswerer([](const ZRAlertRequest& request) {
+    if (request.kind == QLatin1String("dialog"))
+      for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* field = window->findChild<QLineEdit*>(QStringLiteral("mNameLE"))) field->setText(QStringLiteral("Day 3"));
+    return 0;
+  });
+  trigger(mFavorite, "Add Subfolder");
+  EXPECT_TRUE(QDir(mTrip + QStringLiteral("/Day 3")).exists());
+  EXPECT_EQ(1, undo->count());
+  undo->undo();
+  EXPECT_FALSE(QDir(mTrip + QStringLiteral("/Day 3")).exists());
+
+  // Copy "Day 1" and paste it into "Day 2".
+  writeFile(mTrip + QStringLiteral("/Day 1/note.txt"));
+  pane->foldersTree()->expand(mFavorite);
+  trigger(child(mFavorite, QStringLiteral("Day 1")), "Copy");
+  trigger(child(mFavorite, QStringLiteral("Day 2")), "Paste");
+  EXPECT_TRUE(QFile::exists(mTrip + QStringLiteral("/Day 2/Day 1/note.txt")));
+  // Delete "Day 2" after the confirmation: into the trash, and back with undo.
+  trigger(child(mFavorite, QStringLiteral("Day 2")), "Delete");
+  EXPECT_FALSE(QDir(mTrip + QStringLiteral("/Day 2")).exists());
+  undo->undo();
+  EXPECT_TRUE(QFile::exists(mTrip + QStringLiteral("/Day 2/Day 1/note.txt")));
+  ZRAlertAnswerer::setAnswerer({});
+
+  // Files dropped from another program onto a folder row are copied there.
+  const QString photo = mRoot + QStringLiteral("/outside.jpg");
+  writeFile(photo);
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(photo)});
+  pane->foldersTree()->resize(240, 400);
+  const QModelIndex day1 = child(mFavorite, QStringLiteral("Day 1"));
+  QDropEvent drop(pane->foldersTree()->visualRect(day1).center(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  pane->urlsDroppedSlot(&drop);
+  EXPECT_TRUE(QFile::exists(mTrip + QStringLiteral("/Day 1/outside.jpg")));
+  EXPECT_TRUE(QFile::exists(photo));
+  EXPECT_EQ(1, undo->count());
 }
 
 TEST_F(browse_folders_pane_menu, DropsAreWorkedOutFromLocalFilesOnlyAndNeverIntoThemselves) {
