@@ -3,8 +3,8 @@ find_package(GTest REQUIRED)
 include(GoogleTest)
 
 # zr_add_test_executable(<name> SOURCES <files...> LIBS <targets...>)
-# One GoogleTest executable per library or subsystem. Each test executable points HOME,
-# the XDG folders and TMPDIR at its own folder under build/test-home before main() runs
+# One GoogleTest executable per library or subsystem. Before main() runs, each test process
+# points HOME, the XDG folders and TMPDIR at a folder of its own under build/test-home
 # (testsupport/TestEnvironment.cpp), so nothing touches the real user's files.
 function(zr_add_test_executable name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})

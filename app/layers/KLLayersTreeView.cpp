@@ -41,7 +41,10 @@ QPixmap smartBadge() {
 KLLayersTreeView::KLLayersTreeView(QWidget* parent) : KLTreeItemView(parent) {
   setFont(MavrelFont::kLargeFont);
   setAttribute(Qt::WA_MacShowFocusRect, false);
-  setStyle(new MavrelProxyStyle(nullptr));
+  // The view keeps the style it is given (setStyle does not take it over).
+  auto* style = new MavrelProxyStyle(nullptr);
+  style->setParent(this);
+  setStyle(style);
   setEnsureAtLeastOneRowSelectedEnabled(true);
   installStyleSheet();
   connect(this, &QAbstractItemView::clicked, this, &KLLayersTreeView::onClicked);

@@ -26,31 +26,7 @@ inline void PrintTo(const QStringList& list, std::ostream* out) {
 
 namespace apptest {
 
-// ctest runs the cases of this program side by side, each in its own process: each process
-// gets its own home, data, settings, cache and temporary folders, so that no two cases share
-// a settings store or see the files another one is making. The folders go when the process
-// ends, so that runs do not pile up in the build tree.
-inline void PrivateFolders() {
-  static const bool done = [] {
-    static const QString home =
-        qEnvironmentVariable("ZR_TEST_HOME") + QStringLiteral("/p%1").arg(QCoreApplication::applicationPid());
-    for (const char* sub : {"data", "config", "cache"}) {
-      const QString folder = home + QLatin1Char('/') + QLatin1String(sub);
-      QDir().mkpath(folder);
-      const QByteArray name = QByteArray("XDG_") + QByteArray(sub).toUpper() + "_HOME";
-      qputenv(name.constData(), folder.toUtf8());
-    }
-    QDir().mkpath(home + QStringLiteral("/tmp"));
-    qputenv("HOME", home.toUtf8());
-    qputenv("TMPDIR", (home + QStringLiteral("/tmp")).toUtf8());
-    std::atexit([] { QDir(home).removeRecursively(); });
-    return true;
-  }();
-  (void)done;
-}
-
 inline QApplication* App() {
-  PrivateFolders();
   static int argc = 1;
   static char name[] = "app_tests";
   static char* argv[] = {name, nullptr};

@@ -318,7 +318,7 @@ TEST(browse_album_dialogs_look, TheSmartAlbumDialogShowsItsPanelsAndRules) {
   dialog.show();
   QCoreApplication::processEvents();
   const QImage shot = dialog.grab().toImage();
-  shot.save(qEnvironmentVariable("ZR_TEST_HOME") + QStringLiteral("/smart-album-dialog.png"));
+  shot.save(qEnvironmentVariable("ZR_TEST_OUTPUT") + QStringLiteral("/smart-album-dialog.png"));
   EXPECT_GT(shot.height(), 2 * BRSmartAlbumFieldEditor::kRowHeight);
   dialog.hide();
   BRSmartAlbumDialog::setPanelMakers({});

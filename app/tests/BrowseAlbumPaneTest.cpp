@@ -520,7 +520,7 @@ TEST_F(browse_album_pane, PaneShowsItsRows) {
   pane()->show();
   QCoreApplication::processEvents();
   const QImage shot = pane()->grab().toImage();
-  const QString out = qEnvironmentVariable("ZR_TEST_HOME") + QStringLiteral("/albums-pane.png");
+  const QString out = qEnvironmentVariable("ZR_TEST_OUTPUT") + QStringLiteral("/albums-pane.png");
   shot.save(out);
   // Something is drawn: the rows' texts differ from the background.
   QSet<QRgb> colours;

@@ -355,7 +355,7 @@ TEST_F(browse_folders_pane, ThePaneDrawsItsSectionsRowsAndDropRow) {
   mPane->resize(260, 420);
   QCoreApplication::processEvents();
   const QImage shot = mPane->grab().toImage();
-  shot.save(qEnvironmentVariable("ZR_TEST_HOME") + QStringLiteral("/folders-pane.png"));
+  shot.save(qEnvironmentVariable("ZR_TEST_OUTPUT") + QStringLiteral("/folders-pane.png"));
   QSet<QRgb> colours;
   for (int y = 0; y < shot.height(); y += 2)
     for (int x = 0; x < shot.width(); x += 2) colours.insert(shot.pixel(x, y));
