@@ -651,6 +651,8 @@ TEST_F(browse_folders_pane_menu, TheMenuOffersTheCataloguedFolderCommandsAndRemo
   EXPECT_EQ((QStringList{"Copy (off)", "Paste (off)", "Rename (off)", "Delete (off)", "Add Subfolder",
                          "Add to Cataloged Folders (off)", "Remove Cataloged Folder", "Publish to X", "Show in Explorer"}),
             texts);
+  menu->adjustSize();
+  menu->grab().save(qEnvironmentVariable("ZR_TEST_OUTPUT") + QStringLiteral("/folders-pane-menu.png"));
 
   // "No" is the default and keeps the folder; "Yes" removes it, and undo brings it back.
   {
