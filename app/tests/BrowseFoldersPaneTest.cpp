@@ -925,7 +925,10 @@ TEST_F(browse_folders_pane_menu, PublishingGoesThroughTheHooksAndAFolderThatLeft
   publish.allowPublish = [&allowed] { return allowed; };
   publish.warnOperationCanNotBeDone = [&warnings] { ++warnings; };
   publish.configureIfNotAuthorized = [] { return true; };
-  publish.isReachable = [] { return true; };
+  bool reachable = true;
+  int laterWarnings = 0;
+  publish.isReachable = [&reachable] { return reachable; };
+  publish.warnNotReachableWillCompleteLater = [&laterWarnings] { ++laterWarnings; };
   publish.readPublishState = [&read](const QString& id, int32_t type, bool& published) {
     read << QStringLiteral("%1:%2").arg(id).arg(type);
     published = true;
@@ -942,6 +945,14 @@ TEST_F(browse_folders_pane_menu, PublishingGoesThroughTheHooksAndAFolderThatLeft
   allowed = true;
   pane->onPublishItemClicked(mFavorite, QPoint());
   EXPECT_EQ(QStringList{guid + QStringLiteral(":1")}, written);
+  EXPECT_TRUE(model()->published(mFavorite));
+  BRPlugin::sharedInstance()->undoStack()->undo();
+  EXPECT_FALSE(model()->published(mFavorite));
+  EXPECT_EQ(0, laterWarnings);
+  // Without network: the warning that it completes later, and the request still goes on.
+  reachable = false;
+  pane->onPublishItemClicked(mFavorite, QPoint());
+  EXPECT_EQ(1, laterWarnings);
   EXPECT_TRUE(model()->published(mFavorite));
   BRPlugin::sharedInstance()->undoStack()->undo();
   EXPECT_FALSE(model()->published(mFavorite));
