@@ -780,8 +780,13 @@ int32_t KLMainWindow::initializeServices() {
       if (upgraded == ZRExploreService::kDatabaseConversionErr)
         MavrelMessageBox::critical(this, KLHostConfig::sharedInstance()->productName(),
                                    tr("Photo Database Conversion Error"));
-      // A catalogue left at its older version answers nothing the modules ask of it.
-      if (upgraded != 0) return upgraded;
+      // A catalogue left at its older version answers nothing the modules ask of it: the
+      // start ends, and the file stays for a later version to convert.
+      if (upgraded != 0) {
+        ZRExploreService::shutdownService();
+        mStartedCatalogue = false;
+        return upgraded;
+      }
     }
   }
   if (ZRPreviewSvc::sharedInstance() == nullptr) {
