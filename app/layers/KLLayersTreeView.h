@@ -62,8 +62,8 @@ class KLLayersTreeView : public KLTreeItemView {
   void onClicked(const QModelIndex& index);
 
  protected:
-  // The view's own rectangle selection stays reachable beside the row form.
-  using QTreeView::setSelection;
+  // The view's own selection by rectangle stays reachable beside the selection of a row.
+  using KLTreeItemView::setSelection;
   QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
                                                        const QEvent* event = nullptr) const override;
   void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
