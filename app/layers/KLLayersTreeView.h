@@ -62,6 +62,8 @@ class KLLayersTreeView : public KLTreeItemView {
   void onClicked(const QModelIndex& index);
 
  protected:
+  // The view's rectangle selection stays reachable beside the row selection above.
+  using KLTreeItemView::setSelection;
   QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
                                                        const QEvent* event = nullptr) const override;
   void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
