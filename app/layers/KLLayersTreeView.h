@@ -62,7 +62,7 @@ class KLLayersTreeView : public KLTreeItemView {
   void onClicked(const QModelIndex& index);
 
  protected:
-  // The view's rectangle selection stays reachable beside the row selection above.
+  // The view's own selection by rectangle stays reachable beside the selection of a row.
   using KLTreeItemView::setSelection;
   QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
                                                        const QEvent* event = nullptr) const override;
