@@ -2,6 +2,7 @@
 
 #include "KEFilterDataBleachBypass.h"
 #include "KEFilterDataBlur.h"
+#include "KEFilterDataBorders.h"
 #include "KEFilterDataClarity.h"
 #include "KEFilterDataColorEnhancer.h"
 #include "KEFilterDataCrossProcess.h"
@@ -16,6 +17,7 @@
 #include "KEFilterDataPortraitEnhancer.h"
 #include "KEFilterDataSharpening.h"
 #include "KEFilterDataSunshine.h"
+#include "KEFilterDataTexturizer.h"
 #include "KEFilterDataToneEnhancer.h"
 #include "KEFilterDataVignette.h"
 #include "KEFilterDataVintage.h"
@@ -32,6 +34,8 @@ KEFilterData* KEFilterDataPresetFactory::create(FilterTypeID type) {
       return new KEFilterDataBleachBypass(key);
     case kFilterTypeBlur:
       return new KEFilterDataBlur(key);
+    case kFilterTypeBorders:
+      return new KEFilterDataBorders(key);
     case kFilterTypeColorEnhancer:
       return new KEFilterDataColorEnhancer(key);
     case kFilterTypeCrossProcess:
@@ -58,6 +62,8 @@ KEFilterData* KEFilterDataPresetFactory::create(FilterTypeID type) {
       return new KEFilterDataDuotone(key);
     case kFilterTypeSunshine:
       return new KEFilterDataSunshine(key);
+    case kFilterTypeTexturizer:
+      return new KEFilterDataTexturizer(key);
     case kFilterTypeToneEnhancer:
       return new KEFilterDataToneEnhancer(key);
     case kFilterTypeVignette:

@@ -4,7 +4,7 @@
 //
 // A type that names no record class (0, 1, 25 to 999, above 1000, negative) gives null and
 // makes nothing; the caller reports it. So do the types whose records the converter does not
-// read yet (Antique, Black & White, Borders, Photo Filter, Texturizer).
+// read yet (Antique, Black & White, Photo Filter).
 #pragma once
 
 #include "FilterTypeID.h"
