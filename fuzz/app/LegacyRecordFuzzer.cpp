@@ -1,18 +1,29 @@
 // Layer dictionaries of the earlier effects product's presets: the bytes are read by the
-// core's property-list reader and, when they hold a dictionary, loaded into every look
-// record and into the curves and toner presets. A record must come out bounded (blacks
-// and whites sliders in range, nine entries per Color Enhancer list, curve tables finite
-// within 0 .. 1) and read its own stored form back equal.
+// core's property-list reader and, when they hold a dictionary, loaded into every record
+// and into the curves and toner presets. A record must come out bounded (blacks and whites
+// sliders in range, nine entries per Color Enhancer list, curve tables finite within
+// 0 .. 1, colours within 0 .. 255, texture and border selections that name an item of the
+// collection or the stored names) and read its own stored form back equal. A few user
+// textures and borders stand in the private home so that the look-ups find items.
 #include "KEFilterDataBleachBypass.h"
+#include "KEFilterDataBlur.h"
+#include "KEFilterDataBorders.h"
 #include "KEFilterDataClarity.h"
 #include "KEFilterDataColorEnhancer.h"
 #include "KEFilterDataCrossProcess.h"
+#include "KEFilterDataDuotone.h"
 #include "KEFilterDataGlow.h"
 #include "KEFilterDataGrunge.h"
 #include "KEFilterDataHDRLook.h"
+#include "KEFilterDataLensBlur.h"
 #include "KEFilterDataLensFlare.h"
+#include "KEFilterDataMasterOpacity.h"
+#include "KEFilterDataNoiseReduction.h"
+#include "KEFilterDataPresetFactory.h"
 #include "KEFilterDataPortraitEnhancer.h"
+#include "KEFilterDataSharpening.h"
 #include "KEFilterDataSunshine.h"
+#include "KEFilterDataTexturizer.h"
 #include "KEFilterDataToneEnhancer.h"
 #include "KEFilterDataVignette.h"
 #include "KEFilterDataVintage.h"
@@ -24,6 +35,11 @@
 
 #include <HBX/EEPresetValues.h>
 #include <HBX/EEUndoCommand.h>
+#include <HBX/HBXAssetPath.h>
+
+#include <ZRCore/ZRImage.h>
+
+#include <QImage>
 
 #include <CoreFoundation/CFData.h>
 #include <CoreFoundation/CFPropertyList.h>
@@ -89,11 +105,41 @@ void Exercise(CFMutableDictionaryRef layer, Checks checks) {
 
 auto NoChecks = [](auto&) {};
 
+bool InRange(const ZRColor& color) {
+  for (int component : {color.red(), color.green(), color.blue(), color.alpha()}) {
+    if (component < 0 || component > 255) return false;
+  }
+  return true;
+}
+
+void WriteExtras(int32_t kind, int32_t smallKind, const char* category, const char* file) {
+  QString folder;
+  if (HBXAssetPath(QStringLiteral("Corvane Layers"), kind, smallKind, true).createStandardPath(folder) != 0) return;
+  QDir().mkpath(folder + QLatin1Char('/') + QLatin1String(category));
+  QImage image(4, 4, QImage::Format_ARGB32);
+  image.fill(QColor(10, 20, 30, 40));
+  image.save(folder + QLatin1Char('/') + QLatin1String(category) + QLatin1Char('/') + QLatin1String(file));
+}
+
+// The selection, its images and its combo positions, whatever the layer named.
+template <typename T>
+void CheckSelection(T& record) {
+  Check(record.currentItemIndex() >= 0 && record.currentCategoryIndex() >= 0);
+  record.loadImageAtMipLevel(2);
+  record.loadImageAtMipLevel(4);
+  if (__ZRImage* image = record.getImageCopyAtMipLevel(0)) ZRImageRelease(image);
+  record.reloadAssets();
+  Check(record.collection() == nullptr || !record.item().isEmpty());
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool ready = [] {
     fuzzHome();
+    WriteExtras(8, 7, "Paper", "Rice.png");
+    WriteExtras(8, 7, "Paper", "Paper.jpg");
+    WriteExtras(6, 5, "Frames", "Frame.png");
     return true;
   }();
   (void)ready;
@@ -153,6 +199,39 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Exercise<KEFilterDataVignette>(layer, [](KEFilterDataVignette& r) { Check(std::isfinite(r.midPoint())); });
   Exercise<KEFilterDataHDRLook>(layer, NoChecks);
   Exercise<KEFilterDataGrunge>(layer, NoChecks);
+  Exercise<KEFilterDataBlur>(layer, [](KEFilterDataBlur& r) { Check(std::isfinite(r.xPos()) && std::isfinite(r.yPos())); });
+  Exercise<KEFilterDataLensBlur>(layer, NoChecks);
+  Exercise<KEFilterDataSharpening>(layer, [](KEFilterDataSharpening& r) { Check(std::isfinite(r.unsharpHalo())); });
+  Exercise<KEFilterDataNoiseReduction>(layer, [](KEFilterDataNoiseReduction& r) { Check(InRange(r.dropperColor())); });
+  Exercise<KEFilterDataDuotone>(layer, [](KEFilterDataDuotone& r) {
+    Check(InRange(r.highlightColor()) && InRange(r.shadowColor()));
+  });
+  Exercise<KEFilterDataTexturizer>(layer, [](KEFilterDataTexturizer& r) { CheckSelection(r); });
+  Exercise<KEFilterDataBorders>(layer, [](KEFilterDataBorders& r) {
+    Check(std::isfinite(r.scale()));
+    CheckSelection(r);
+  });
+  // Master opacity records never compare equal, so they are only loaded and set.
+  {
+    KEFilterDataMasterOpacity* master = new KEFilterDataMasterOpacity(ZRPresetConverter::kFilterTypeKey);
+    master->initWithPresetData(layer);
+    ZRVariant on(true);
+    master->setValue(ZRString("masterOpacityEnabled"), on, false);
+    Check(master->isEnabled());
+    master->reset();
+    Check(master->isEnabled());
+    master->Release();
+  }
+  // The factory, for a type the layer names as a number.
+  {
+    int32_t type = 0;
+    if (EEPresetValues::intFromValue(CFDictionaryGetValue(layer, CFSTR("filterTypeID")), &type)) {
+      if (KEFilterData* record = KEFilterDataPresetFactory::create(type)) {
+        record->initWithPresetData(layer);
+        record->Release();
+      }
+    }
+  }
 
   // The sub-presets, from the layer itself as a stored preset.
   {
