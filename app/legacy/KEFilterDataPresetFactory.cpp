@@ -1,5 +1,7 @@
 #include "KEFilterDataPresetFactory.h"
 
+#include "KEFilterDataAntique.h"
+#include "KEFilterDataBlackWhite.h"
 #include "KEFilterDataBleachBypass.h"
 #include "KEFilterDataBlur.h"
 #include "KEFilterDataBorders.h"
@@ -30,6 +32,10 @@ KEFilterData* KEFilterDataPresetFactory::create() { return create(mType); }
 KEFilterData* KEFilterDataPresetFactory::create(FilterTypeID type) {
   const CFStringRef key = ZRPresetConverter::kFilterTypeKey;
   switch (type) {
+    case kFilterTypeAntique:
+      return new KEFilterDataAntique(key);
+    case kFilterTypeBlackWhite:
+      return new KEFilterDataBlackWhite(key);
     case kFilterTypeBleachBypass:
       return new KEFilterDataBleachBypass(key);
     case kFilterTypeBlur:

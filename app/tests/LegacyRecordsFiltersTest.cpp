@@ -46,14 +46,17 @@ TEST(legacy_records_filters, FactoryMakesTheRecordOfEveryTypeItKnowsAndNothingFo
     const char* name;
   };
   const std::vector<Row> rows = {
+      {2, "filterAntique", "Antique"},                {3, "filterBlackWhite", "Black & White"},
       {4, "filterBleachBypass", "Bleach Bypass"},     {5, "filterBlur", "Blur"},
+      {6, "filterBorders", "Borders"},
       {7, "filterColorEnhancer", "Color Enhancer"},   {8, "filterCrossProcess", "Cross Process"},
       {9, "filterClarity", "Dynamic Contrast"},       {10, "filterGlow", "Glow"},
       {11, "filterGrunge", "Grunge"},                 {12, "filterHDRLook", "HDR Look"},
       {13, "filterLensBlur", "Lens Blur"},            {14, "filterLensFlare", "Lens Flare"},
       {15, "filterNoiseReduction", "Noise Reduction"}, {17, "filterPortraitEnhancer", "Portrait Enhancer"},
       {18, "filterSharpening", "Sharpening"},         {19, "filterDuotone", "Split Tone"},
-      {20, "filterSunshine", "Sunshine"},             {22, "filterToneEnhancer", "Tone Enhancer"},
+      {20, "filterSunshine", "Sunshine"},             {21, "filterTexturizer", "Texturizer"},
+      {22, "filterToneEnhancer", "Tone Enhancer"},
       {23, "filterVignette", "Vignette"},             {24, "filterVintage", "Vintage"},
       {1000, "filterMasterOpacity", "Master Opacity"},
   };
@@ -73,6 +76,7 @@ TEST(legacy_records_filters, FactoryMakesTheRecordOfEveryTypeItKnowsAndNothingFo
     EXPECT_EQ(KEFilterDataPresetFactory::create(type), nullptr) << type;
   }
   EXPECT_TRUE(dynamic_cast<KEFilterDataMasterOpacity*>(Record<KEFilterData>(KEFilterDataPresetFactory::create(1000)).get()));
+  EXPECT_TRUE(dynamic_cast<KEFilterDataDuotone*>(Record<KEFilterData>(KEFilterDataPresetFactory::create(19)).get()));
 }
 
 TEST(legacy_records_filters, FactoryObjectMakesANewRecordOnEveryCreateThroughEitherBase) {

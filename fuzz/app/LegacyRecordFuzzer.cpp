@@ -5,6 +5,8 @@
 // 0 .. 1, colours within 0 .. 255, texture and border selections that name an item of the
 // collection or the stored names) and read its own stored form back equal. A few user
 // textures and borders stand in the private home so that the look-ups find items.
+#include "KEFilterDataAntique.h"
+#include "KEFilterDataBlackWhite.h"
 #include "KEFilterDataBleachBypass.h"
 #include "KEFilterDataBlur.h"
 #include "KEFilterDataBorders.h"
@@ -199,6 +201,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Exercise<KEFilterDataVignette>(layer, [](KEFilterDataVignette& r) { Check(std::isfinite(r.midPoint())); });
   Exercise<KEFilterDataHDRLook>(layer, NoChecks);
   Exercise<KEFilterDataGrunge>(layer, NoChecks);
+  Exercise<KEFilterDataBlackWhite>(layer, [](KEFilterDataBlackWhite& r) {
+    Check(r.blacks() >= -100 && r.blacks() <= 100 && r.whites() >= -100 && r.whites() <= 100);
+    if (KEPresetToner* toner = r.presetToner()) Check(InRange(toner->highlightColor()) && InRange(toner->shadowColor()));
+    if (__ZRImage* image = r.getGrainTexture()) ZRImageRelease(image);
+  });
+  Exercise<KEFilterDataAntique>(layer, NoChecks);
   Exercise<KEFilterDataBlur>(layer, [](KEFilterDataBlur& r) { Check(std::isfinite(r.xPos()) && std::isfinite(r.yPos())); });
   Exercise<KEFilterDataLensBlur>(layer, NoChecks);
   Exercise<KEFilterDataSharpening>(layer, [](KEFilterDataSharpening& r) { Check(std::isfinite(r.unsharpHalo())); });
