@@ -16,6 +16,7 @@
 #include "KEFilterDataLensFlare.h"
 #include "KEFilterDataMasterOpacity.h"
 #include "KEFilterDataNoiseReduction.h"
+#include "KEFilterDataPhotoFilter.h"
 #include "KEFilterDataPortraitEnhancer.h"
 #include "KEFilterDataSharpening.h"
 #include "KEFilterDataSunshine.h"
@@ -60,6 +61,8 @@ KEFilterData* KEFilterDataPresetFactory::create(FilterTypeID type) {
       return new KEFilterDataLensFlare(key);
     case kFilterTypeNoiseReduction:
       return new KEFilterDataNoiseReduction(key);
+    case kFilterTypePhotoFilter:
+      return new KEFilterDataPhotoFilter(key);
     case kFilterTypePortraitEnhancer:
       return new KEFilterDataPortraitEnhancer(key);
     case kFilterTypeSharpening:

@@ -3,8 +3,7 @@
 // ready to be loaded from the layer's dictionary.
 //
 // A type that names no record class (0, 1, 25 to 999, above 1000, negative) gives null and
-// makes nothing; the caller reports it. Photo Filter layers have no record class yet and
-// give null as well.
+// makes nothing; the caller reports it.
 #pragma once
 
 #include "FilterTypeID.h"

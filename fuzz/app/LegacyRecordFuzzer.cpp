@@ -22,6 +22,7 @@
 #include "KEFilterDataMasterOpacity.h"
 #include "KEFilterDataNoiseReduction.h"
 #include "KEFilterDataPresetFactory.h"
+#include "KEFilterDataPhotoFilter.h"
 #include "KEFilterDataPortraitEnhancer.h"
 #include "KEFilterDataSharpening.h"
 #include "KEFilterDataSunshine.h"
@@ -30,6 +31,7 @@
 #include "KEFilterDataVignette.h"
 #include "KEFilterDataVintage.h"
 #include "KEPresetCurves.h"
+#include "KEPresetPhotoFilter.h"
 #include "KEPresetToner.h"
 #include "ZRPresetConverter.h"
 
@@ -207,6 +209,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (__ZRImage* image = r.getGrainTexture()) ZRImageRelease(image);
   });
   Exercise<KEFilterDataAntique>(layer, NoChecks);
+  Exercise<KEFilterDataPhotoFilter>(layer, [](KEFilterDataPhotoFilter& r) {
+    Check(InRange(r.color1()) && InRange(r.color2()));
+  });
+  // The older placement's projection stays within the distance range for any position.
+  {
+    CFDictionaryRef older = EEPresetValues::readDictionary(layer, CFSTR("photoFilterData"));
+    const int32_t distance = KEFilterDataPhotoFilter::olderDistance(EEPresetValues::readInt(older, CFSTR("angle"), 0),
+                                                                     EEPresetValues::readInt(older, CFSTR("xPosition"), 0),
+                                                                     EEPresetValues::readInt(older, CFSTR("yPosition"), 0));
+    Check(distance >= -100 && distance <= 100);
+  }
   Exercise<KEFilterDataBlur>(layer, [](KEFilterDataBlur& r) { Check(std::isfinite(r.xPos()) && std::isfinite(r.yPos())); });
   Exercise<KEFilterDataLensBlur>(layer, NoChecks);
   Exercise<KEFilterDataSharpening>(layer, [](KEFilterDataSharpening& r) { Check(std::isfinite(r.unsharpHalo())); });
@@ -254,6 +267,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     KEPresetToner copy;
     copy.copyParameterData(toner);
     Check(copy.balance() == toner.balance());
+    KEPresetPhotoFilter placement(layer);
+    KEPresetPhotoFilter placed;
+    placed.copyParameterData(placement);
+    Check(placed.distance() == placement.distance() && placed.transition() == placement.transition());
   }
   CFRelease(list);
   return 0;
