@@ -155,8 +155,9 @@ int32_t ZRCoreStackPane::initialize(ZRCoreStackPaneParams& params) {
   }
   if (mResetButton)
     connect(mResetButton, &QAbstractButton::clicked, this, &ZRCoreStackPane::onResetClicked, Qt::UniqueConnection);
-  // Panes of a filter with styles take the settings service's style category.
-  if (!mStyleCategoryType.isEmpty() || !mStyleCategoryName.isEmpty()) {
+  // Panes of a filter with styles (a style category with its type and name) take the
+  // settings service's style category; other panes have no styles.
+  if (!mStyleCategoryType.isEmpty() && !mStyleCategoryName.isEmpty()) {
     const int32_t result = startupNDService(mStyleCategoryName, mStyleCategoryType);
     if (result != kZRNoErr) return PC_LOGGED(result);
   }
