@@ -119,9 +119,10 @@ int32_t DPMenuView::removeMenus() {
 }
 
 void DPMenuView::connectMenus() {
+  // A second add keeps one set of connections, not two.
+  dropConnections();
   enableMenusAndActions(true);
   if (QAction* zoomIn = action(kActionZoomIn)) zoomIn->setEnabled(true);
-  disconnectMenus();
   auto onShow = [this](int id, int32_t (DPMenuView::*validate)()) {
     if (QMenu* m = menu(id)) mConnections.append(connect(m, &QMenu::aboutToShow, this, [this, validate] { (this->*validate)(); }));
   };
@@ -141,6 +142,11 @@ void DPMenuView::connectMenus() {
 }
 
 void DPMenuView::disconnectMenus() {
+  enableMenusAndActions(false);
+  dropConnections();
+}
+
+void DPMenuView::dropConnections() {
   for (const QMetaObject::Connection& connection : mConnections) disconnect(connection);
   mConnections.clear();
 }

@@ -54,7 +54,9 @@ class DPMenuView : public PCMenuView {
   int32_t validateWindowMenu() override;
   int32_t buildWindowMenu() override;
   int32_t buildEditMenu();
+  // Enables the entries, then connects the menus' validators.
   void connectMenus();
+  // Disables the Edit and Window entries, then drops the connections.
   void disconnectMenus();
   // Menus 1000 to 1002 and actions 1000 to 1021 that exist.
   void enableMenusAndActions(bool enable);
@@ -64,5 +66,7 @@ class DPMenuView : public PCMenuView {
   void onUndoCommandPushedSlot(QUndoCommand* command);
 
  private:
+  void dropConnections();
+
   QList<QMetaObject::Connection> mConnections;
 };
