@@ -371,6 +371,11 @@ TEST_F(editing_styles, TheSaveStyleDialog) {
   field->setText(QString(150, QLatin1Char('x')));
   EXPECT_EQ(100, field->text().size());
   field->setText(QStringLiteral("Fresh"));
+  dialog.show();
+  QCoreApplication::processEvents();
+  const QImage shot = dialog.grab().toImage();
+  shot.save(qEnvironmentVariable("ZR_TEST_OUTPUT") + QStringLiteral("/save-style-dialog.png"));
+  EXPECT_GE(shot.width(), 350) << "the field is at least 350 wide";
   dialog.onAccepted();
   EXPECT_EQ(QDialog::Accepted, dialog.result());
 }
@@ -396,6 +401,9 @@ TEST_F(editing_styles, TheDeleteStyleDialog) {
   EXPECT_FALSE(model->item(0)->isSelectable());
   combo->setCurrentIndex(2);
   EXPECT_TRUE(remove->isEnabled());
+  dialog.show();
+  QCoreApplication::processEvents();
+  dialog.grab().toImage().save(qEnvironmentVariable("ZR_TEST_OUTPUT") + QStringLiteral("/delete-style-dialog.png"));
   dialog.onAccepted();
   EXPECT_EQ(warm, dialog.presetStyleID());
 
