@@ -54,7 +54,8 @@ class editing_styles : public ::testing::Test {
   void SetUp() override {
     App();
     mService = new StyleService();
-    ZRNDService::setSharedInstance(mService);
+    ZRNDService::setSharedInstance(mService);  // retains it
+    mService->Release();
     mBundle = mStack.add("bundle_pt_plain");
     makePane();
   }
@@ -124,7 +125,7 @@ class editing_styles : public ::testing::Test {
 
   Stack mStack;
   FakeController mController;
-  StyleService* mService = nullptr;  // the shared instance's
+  StyleService* mService = nullptr;  // lent by the shared instance
   ZRCoreStackBundle* mBundle = nullptr;
   std::unique_ptr<PaneOf> mPane;
 };

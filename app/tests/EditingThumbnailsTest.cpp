@@ -46,8 +46,7 @@ class editing_thumbnails : public edittest::EditingModuleFixture {
     mDoc->setDocPath(QStringLiteral("/photos/Photo.tif"));
   }
   void TearDown() override {
-    edittest::EditingModuleFixture::TearDown();
-    mModule->setThumbnailClock(nullptr);
+    edittest::EditingModuleFixture::TearDown();  // the module goes with it
     mHost.presetBrowserObject = nullptr;
     mHost.filterBrowserObject = nullptr;
     mHost.filmstripObject = nullptr;
@@ -247,7 +246,8 @@ TEST_F(editing_thumbnails, ATickLeavesTheManagersSwitchEventsAsItFoundThem) {
 // after the module was left, is dropped.
 TEST_F(editing_thumbnails, ARawPhotosPreviewReachesTheBrowsersOnTheMainThread) {
   auto* previews = new FakePreviewSvc();
-  ZRPreviewSvc::setSharedInstance(previews);
+  ZRPreviewSvc::setSharedInstance(previews);  // retains it; ours goes at the end
+
   mDoc->staged = true;
   mDoc->setOriginalPath(QStringLiteral("/photos/Frame.dng"));
   activateDevelop();
@@ -292,6 +292,7 @@ TEST_F(editing_thumbnails, ARawPhotosPreviewReachesTheBrowsersOnTheMainThread) {
   EXPECT_TRUE(mPresets.calls().filter(QStringLiteral("setPreviewParams")).isEmpty());
   mDoc->staged = false;
   ZRPreviewSvc::setSharedInstance(nullptr);
+  previews->Release();
 }
 
 // Extras installed or removed make the current personality reload its presets; without
