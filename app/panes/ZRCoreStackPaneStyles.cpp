@@ -178,6 +178,8 @@ CFDataRef ZRCoreStackPane::createCurrentStyleData() const {
   if (!mBundle) return nullptr;
   // Only the pane's own group goes into the archive of its bundle.
   auto* delegate = new PCStackSettings(QStringList{groupClassIDOf(mBundle)});
+  // Gradient masks are kept with the style only when the bundle's mask has some.
+  delegate->effectsMasks = mBundle->maskGroup() && mBundle->maskGroup()->hasGradientMasks();
   CFMutableDictionaryRef info = nullptr;
   const int32_t made = mBundle->createInfo(delegate, info);
   delegate->Release();
