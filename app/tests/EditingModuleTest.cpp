@@ -2,7 +2,8 @@
 // what it leaves on the host and the document, leaving it by exit mode (2 and 3 keep the
 // settings in the run's preset, other modes nothing), Develop and Effects on one stack,
 // the menu states from the photo's settings, the module's menus' keys and entry states in
-// and out of the host, and the zoom slider's arithmetic.
+// and out of the host, the personalities' tool groups, the preview modes, mask display and
+// backgrounds, and the zoom slider's arithmetic.
 #include "AppTestSupport.h"
 #include "EditingTestSupport.h"
 
@@ -14,6 +15,7 @@
 #include "DPToolController.h"
 #include "DPView.h"
 #include "PCController.h"
+#include "PCEmitter.h"
 #include "PCMenuController.h"
 #include "PCPersonality.h"
 #include "PCPlugin.h"
@@ -455,6 +457,95 @@ TEST_F(EditingModule, AMissingToolGroupStopsTheToolsAndOnlyTheGroupsGivenGoBack)
   tools->Release();
 }
 
+// A tool of the tool manager that cannot zoom.
+class NoZoomTool : public HBXToolCtrlrBase {
+ public:
+  bool SupportsZoom() const override { return false; }
+};
+
+// The preview modes go to the host and name the halves' display parts; Compare toggles
+// between the single view and the split one, and does nothing while the crop tool is
+// current; the mask display follows the halves' menus and goes off with the preview; the
+// backgrounds are the host's colours.
+TEST_F(EditingModule, PreviewModesCompareMaskDisplayAndBackgrounds) {
+  auto* manager = new KLToolManager(kHBXPreviewerCoreView);
+  auto* crop = new NoZoomTool();
+  ASSERT_EQ(0, manager->AddTool(crop, kHBXPreviewerToolCrop2));
+  crop->Release();
+  mHost.toolManagerObject = manager;
+  HBXRunInfo& run = newRun();
+  ASSERT_EQ(0, activate(run, kDevelop));
+  PCView* view = mModule->currentPersonality()->view();
+  ASSERT_NE(nullptr, view);
+
+  struct Mode {
+    void (PCView::*slot)();
+    ZRPreviewDisplayMode mode;
+    ZRPreviewDisplayModeFacet before;
+    ZRPreviewDisplayModeFacet after;
+  };
+  const Mode modes[] = {
+      {&PCView::onPreviewModeLeftRight, HBXFourCC("dSBH"), PCView::kFacetBeforeLeftRight, PCView::kFacetAfterLeftRight},
+      {&PCView::onPreviewModeLeftRightSplit, HBXFourCC("dSpH"), PCView::kFacetBeforeLeftRight, PCView::kFacetAfterLeftRight},
+      {&PCView::onPreviewModeTopBottom, HBXFourCC("dSBV"), PCView::kFacetBeforeTopBottom, PCView::kFacetAfterTopBottom},
+      {&PCView::onPreviewModeTopBottomSplit, HBXFourCC("dSpV"), PCView::kFacetBeforeTopBottom, PCView::kFacetAfterTopBottom},
+      {&PCView::onPreviewModeSingle, HBXFourCC("dSin"), PCView::kFacetSingle, PCView::kFacetSingle},
+  };
+  for (const Mode& m : modes) {
+    SCOPED_TRACE(m.mode);
+    (view->*m.slot)();
+    EXPECT_EQ(m.mode, mHost.displayMode());
+    EXPECT_EQ(m.before, view->getBeforeViewDisplayModeFacet());
+    EXPECT_EQ(m.after, view->getAfterViewDisplayModeFacet());
+  }
+
+  // Compare: single to the side-by-side split and back; any two-part mode goes back to single.
+  view->onTogglePreviewCompareMode();
+  EXPECT_EQ(HBXFourCC("dSpH"), mHost.displayMode());
+  view->onTogglePreviewCompareMode();
+  EXPECT_EQ(HBXFourCC("dSin"), mHost.displayMode());
+  view->onPreviewModeTopBottom();
+  view->onTogglePreviewCompareMode();
+  EXPECT_EQ(HBXFourCC("dSin"), mHost.displayMode()) << "not the side-by-side split";
+  manager->SetCurrentTool(kHBXPreviewerToolCrop2, 0);
+  view->onTogglePreviewCompareMode();
+  EXPECT_EQ(HBXFourCC("dSin"), mHost.displayMode()) << "the crop tool keeps the view as it is";
+  manager->SetCurrentTool(kHBXPreviewerToolUnknown, 0);
+
+  // The mask display: the after half's grey mask, then the preview switched off.
+  QList<bool> shown;
+  QObject::connect(mModule->currentController()->emitter(), &PCEmitter::showHideMaskSignal,
+                   [&shown](bool show) { shown << show; });
+  view->setAfterToMaskView(PCView::kAfterViewShowGrayMask, PCView::kFacetAfterLeftRight);
+  EXPECT_EQ(HBXFourCC("cmSG"), mDoc->maskMode(PCView::kFacetAfterLeftRight));
+  EXPECT_EQ(PCView::kFacetAfterLeftRight, mDoc->maskFacets());
+  view->setBeforeToMaskView(PCView::kBeforeViewShowOverlayMask, PCView::kFacetsBefore);
+  EXPECT_EQ(HBXFourCC("cmSO"), mDoc->maskMode(PCView::kFacetsBefore));
+  EXPECT_EQ((QList<bool>{true, true}), shown);
+  view->setPreviewEnabled(false, false);
+  EXPECT_EQ(HBXFourCC("cmSN"), mDoc->maskMode(PCView::kFacetSingle));
+  EXPECT_EQ(PCView::kFacetsSingleAndAfter, mDoc->maskFacets());
+
+  // The backgrounds, each redrawing the photo.
+  struct Background {
+    void (PCView::*slot)();
+    QColor (FakeHost::*colour)();
+  };
+  const Background backgrounds[] = {{&PCView::onWhiteBackgroundSlot, &FakeHost::previewBackgroundColorWhite},
+                                    {&PCView::onLightGrayBackgroundSlot, &FakeHost::previewBackgroundColorLightGray},
+                                    {&PCView::onDarkGrayBackgroundSlot, &FakeHost::previewBackgroundColorDarkGray},
+                                    {&PCView::onBlackBackgroundSlot, &FakeHost::previewBackgroundColorBlack}};
+  for (const Background& b : backgrounds) {
+    const int refreshes = mDoc->count(QStringLiteral("refresh"));
+    (view->*b.slot)();
+    EXPECT_EQ((mHost.*b.colour)(), mHost.previewBackgroundColor());
+    EXPECT_EQ(refreshes + 1, mDoc->count(QStringLiteral("refresh")));
+  }
+  ASSERT_EQ(0, deactivate(run, kHBXExitModeLeave));
+  mHost.toolManagerObject = nullptr;
+  manager->Release();
+}
+
 TEST_F(EditingModule, MenuStatesFollowThePhotosSettings) {
   using K = IZRNDMenuProvider;
   const QStringList keys{K::kDeletePreset,    K::kSaveSettingsAsPreset, K::kUpdatePresetWithCurrentSettings,
@@ -623,11 +714,6 @@ TEST_F(EditingModule, ToneAndColorKelvinSwitchWithAutoColourOnIsTwoSteps) {
 }
 
 // A tool that cannot zoom (a brush in the middle of a stroke).
-class NoZoomTool : public HBXToolCtrlrBase {
- public:
-  bool SupportsZoom() const override { return false; }
-};
-
 TEST_F(EditingModule, TheZoomSliderRunsFromFitToItsTopAndZoomsThroughThePanZoomTool) {
   auto* manager = new KLToolManager(kHBXPreviewerCoreView);
   KLToolManager& tools = *manager;
