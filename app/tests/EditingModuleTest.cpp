@@ -17,6 +17,7 @@
 #include "PCController.h"
 #include "PCEmitter.h"
 #include "PCMenuController.h"
+#include "PCNDMenuContext.h"
 #include "PCPersonality.h"
 #include "PCPlugin.h"
 #include "PCStackCtrlr.h"
@@ -544,6 +545,51 @@ TEST_F(EditingModule, PreviewModesCompareMaskDisplayAndBackgrounds) {
   ASSERT_EQ(0, deactivate(run, kHBXExitModeLeave));
   mHost.toolManagerObject = nullptr;
   manager->Release();
+}
+
+// The Settings menu offers an entry for each callback the context gives; each runs its
+// operation on the controller of the context it is handed.
+TEST_F(EditingModule, TheSettingsMenuContextRunsTheControllersOperations) {
+  HBXRunInfo& run = newRun();
+  ASSERT_EQ(0, activate(run, kDevelop));
+  PCController* controller = mModule->currentController();
+  PCNDMenuContext* context = controller->menuController()->menuContext();
+  ASSERT_NE(nullptr, context);
+  using Getter = IZRNDPluginMenuContext::Callback (PCNDMenuContext::*)();
+  struct Entry {
+    const char* name;
+    Getter callback;
+    bool offered;
+  };
+  const Entry entries[] = {
+      {"reset all", &PCNDMenuContext::resetAllCallback, true},
+      {"reset develop", &PCNDMenuContext::resetDevelopCallback, true},
+      {"reset effects", &PCNDMenuContext::resetEffectsCallback, true},
+      {"reset retouch", &PCNDMenuContext::resetRetouchCallback, true},
+      {"reset local adjustments", &PCNDMenuContext::resetLocalAdjustmentsCallback, true},
+      {"reset crop", &PCNDMenuContext::resetCropCallback, true},
+      {"copy", &PCNDMenuContext::copySettingsCallback, true},
+      {"paste", &PCNDMenuContext::pasteSettingsCallback, true},
+      {"sync", &PCNDMenuContext::syncSettingsCallback, true},
+      {"save as preset", &PCNDMenuContext::saveSettingsAsPresetCallback, true},
+      {"update preset", &PCNDMenuContext::updateWithCurrentSettingsCallback, true},
+      {"import", &PCNDMenuContext::importPresetCallback, true},
+      {"rename", &PCNDMenuContext::renamePresetCallback, false},
+      {"delete", &PCNDMenuContext::deletePresetCallback, false},
+  };
+  for (const Entry& e : entries) EXPECT_EQ(e.offered, bool((context->*e.callback)())) << e.name;
+  EXPECT_TRUE(bool(context->applyPresetCallback()));
+
+  // Copy fills the shared buffer from the photo, so Paste has something to give.
+  typeExposure(QStringLiteral("1.00"));
+  context->copySettingsCallback()(context);
+  EXPECT_TRUE(controller->canPastePhotoSettings());
+  // Import goes to the host; a context of no controller runs nothing.
+  mHost.clearCalls();
+  context->importPresetCallback()(context);
+  EXPECT_EQ(1, mHost.count(QStringLiteral("importPresets")));
+  context->importPresetCallback()(nullptr);
+  EXPECT_EQ(1, mHost.count(QStringLiteral("importPresets")));
 }
 
 TEST_F(EditingModule, MenuStatesFollowThePhotosSettings) {
