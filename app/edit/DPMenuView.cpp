@@ -31,6 +31,8 @@ DPMenuView::DPMenuView(PCMenuController* menuController, PCController* controlle
 int32_t DPMenuView::initializeMenus() {
   int32_t result = buildFileMenu();
   result |= buildEditMenu();
+  result |= buildPhotoMenu();
+  result |= buildMaskMenu();
   result |= buildSettingsMenu();
   result |= buildViewMenu();
   result |= buildWindowMenu();
@@ -125,6 +127,9 @@ void DPMenuView::connectMenus() {
     if (QMenu* m = menu(id)) mConnections.append(connect(m, &QMenu::aboutToShow, this, [this, validate] { (this->*validate)(); }));
   };
   onShow(kMenuEdit, &DPMenuView::validateEditMenu);
+  onShow(kMenuMask, &DPMenuView::validateMaskMenu);
+  // The View Mode submenu checks the mode the view shows when it opens.
+  onShow(kMenuMaskViewMode, &DPMenuView::validateMaskViewModeMenu);
   PCController* pc = controller();
   if (pc && pc->emitter())
     mConnections.append(connect(pc->emitter(), &PCEmitter::validateEditMenu, this, [this] { validateEditMenu(); }));
@@ -134,7 +139,6 @@ void DPMenuView::connectMenus() {
   onShow(kMenuDPWindow, &DPMenuView::validateWindowMenu);
   onShow(kMenuHelp, &DPMenuView::validateHelpMenu);
   onShow(kMenuBackground, &DPMenuView::validateBackgroundMenu);
-  // The Mask menus and their validators come with the mask commands.
 }
 
 void DPMenuView::disconnectMenus() {

@@ -315,6 +315,16 @@ TEST_F(layers_pane_Controller, AFeatureIsReportedOncePerSessionAndTheSelectionIs
   }());
 }
 
+// The window deletes the controller when it goes; the hub and its other listeners stay.
+TEST_F(layers_pane_Controller, DeletingTheControllerLeavesTheHubsOtherListenersConnected) {
+  QObject listener;
+  int seen = 0;
+  QObject::connect(KLEmitter::getSharedInstance(), &KLEmitter::brushSizeChanged, &listener, [&seen](int) { ++seen; });
+  KLLayersController::deleteInstance();
+  KLEmitter::getSharedInstance()->emitBrushSizeChanged(12);
+  EXPECT_EQ(1, seen);
+}
+
 }  // namespace
 
 // ---- The pan-and-zoom options bar ---------------------------------------------------------------------------
