@@ -188,6 +188,27 @@ TEST_F(EditingModule, ExitModesTwoAndThreeKeepTheSettingsInTheRunPreset) {
   }
 }
 
+// The filters list is Effects' own: its tab shows while Effects is in, with the presets
+// tab selected, and goes when Effects leaves; Develop leaves the tab alone.
+TEST_F(EditingModule, TheFiltersTabComesAndGoesWithEffects) {
+  const QString filters = QStringLiteral("FILTERS");
+  const QString presets = QStringLiteral("PRESETS");
+  mHost.setLeftTabWidgetVisible(filters, false);
+  HBXRunInfo& develop = newRun();
+  ASSERT_EQ(0, activate(develop, kDevelop));
+  EXPECT_FALSE(mHost.isLeftTabWidgetVisible(filters));
+  ASSERT_EQ(0, deactivate(develop, kHBXExitModeLeave));
+
+  HBXRunInfo& effects = newRun();
+  ASSERT_EQ(0, activate(effects, kEffects));
+  EXPECT_TRUE(mHost.isLeftTabWidgetVisible(filters));
+  EXPECT_TRUE(mHost.isLeftTabWidgetSelected(presets));
+  mHost.selectLeftTabWidget(filters);
+  ASSERT_EQ(0, deactivate(effects, kHBXExitModeLeave));
+  EXPECT_FALSE(mHost.isLeftTabWidgetVisible(filters));
+  EXPECT_TRUE(mHost.isLeftTabWidgetSelected(presets));
+}
+
 TEST_F(EditingModule, DevelopAndEffectsShareOneStack) {
   HBXRunInfo& run = newRun();
   ASSERT_EQ(0, activate(run, kDevelop));
@@ -586,6 +607,8 @@ TEST_F(EditingModule, PanesMadeAgainAfterAFailureAreOnePerBundle) {
   EXPECT_EQ(2, registry.panesCount()) << "the panes made before the failure stay";
   ASSERT_EQ(0, view->createPanels());
   EXPECT_EQ(3, registry.panesCount()) << "the retry makes only the missing pane";
+  ASSERT_EQ(0, view->createPanels());
+  EXPECT_EQ(3, registry.panesCount()) << "once made, the panes are not made again";
   for (int i = 0; i < 3; ++i) {
     int position = -1;
     EXPECT_TRUE(registry.paneForBundle(group->bundleAtIndex(i), position)) << i;
