@@ -34,10 +34,13 @@
 #include <HBX/HBXSettings.h>
 #include <HBX/HBXToolCtrlrBase.h>
 #include <TestKit/FakeDoc.h>
+#include <TestKit/FakeFilmstrip.h>
 #include <TestKit/FakeHost.h>
 #include <ZRCore/CBaseProductConstants.h>
 #include <ZRCore/ZRImage.h>
 #include <ZRQtCore/IZRNDMenuProvider.h>
+#include <ZRQtCore/ZRExploreBaseItem.h>
+#include <ZRQtCore/ZRExploreService.h>
 #include <ZRQtCore/ZRCoreStackBundle.h>
 #include <ZRQtCore/ZRCoreStackGroup.h>
 #include <ZRQtCore/ZRCoreViewController.h>
@@ -54,7 +57,10 @@
 
 #include <QAction>
 #include <QLineEdit>
+#include <QImage>
+#include <QMap>
 #include <QMenu>
+#include <QTemporaryDir>
 #include <QUndoCommand>
 #include <QTest>
 
@@ -529,6 +535,48 @@ TEST_F(EditingModule, TheSettingsMenuContextRunsTheControllersOperations) {
   EXPECT_EQ(1, mHost.count(QStringLiteral("importPresets")));
   context->importPresetCallback()(nullptr);
   EXPECT_EQ(1, mHost.count(QStringLiteral("importPresets")));
+}
+
+// The photos a Settings-menu entry concerns: the most-selected one first, then the rest
+// of the filmstrip's selection in its order, as catalogue ids; the walk ends at the first
+// key the catalogue does not know; nothing without a most-selected photo.
+TEST_F(EditingModule, TheSettingsMenuConcernsTheMostSelectedPhotoThenTheSelection) {
+  QTemporaryDir database;
+  QTemporaryDir folder;
+  ASSERT_TRUE(database.isValid() && folder.isValid());
+  ASSERT_EQ(0, ZRExploreService::startService(ZRQtPath(database.path(), true)));
+  ZRExploreService* catalogue = ZRExploreService::sharedInstance();
+  QImage picture(8, 8, QImage::Format_RGB32);
+  picture.fill(Qt::gray);
+  QMap<QString, ZRExploreKey> keys;
+  QMap<QString, QString> ids;
+  for (const QString& name : {QStringLiteral("a.jpg"), QStringLiteral("b.jpg"), QStringLiteral("c.jpg")}) {
+    const QString path = folder.path() + QLatin1Char('/') + name;
+    ASSERT_TRUE(picture.save(path, "JPEG"));
+    ZRExploreBaseItem* item = nullptr;
+    bool made = false;
+    ASSERT_EQ(0, catalogue->makePhoto(ZRQtPath(path), item, made));
+    item->Release();
+    ASSERT_EQ(0, catalogue->keyFromPath(ZRQtPath(path), keys[name]));
+    ASSERT_EQ(0, catalogue->guidFromPath(ZRQtPath(path), ids[name]));
+  }
+  FakeFilmstrip filmstrip;
+  mHost.filmstripObject = &filmstrip;
+  HBXRunInfo& run = newRun();
+  ASSERT_EQ(0, activate(run, kDevelop));
+  PCNDMenuContext* context = mModule->currentController()->menuController()->menuContext();
+  ASSERT_NE(nullptr, context);
+
+  EXPECT_TRUE(context->photos().isEmpty()) << "nothing selected";
+  filmstrip.mostSelected = keys["b.jpg"];
+  filmstrip.otherSelected = {keys["c.jpg"], keys["a.jpg"]};
+  EXPECT_EQ((QList<QString>{ids["b.jpg"], ids["c.jpg"], ids["a.jpg"]}), context->photos());
+  filmstrip.otherSelected = {keys["c.jpg"], ZRExploreKey(QStringLiteral("no such photo")), keys["a.jpg"]};
+  EXPECT_EQ((QList<QString>{ids["b.jpg"], ids["c.jpg"]}), context->photos());
+
+  ASSERT_EQ(0, deactivate(run, kHBXExitModeLeave));
+  mHost.filmstripObject = nullptr;
+  ZRExploreService::shutdownService();
 }
 
 TEST_F(EditingModule, MenuStatesFollowThePhotosSettings) {
