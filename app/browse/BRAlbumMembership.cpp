@@ -78,3 +78,17 @@ void BRAlbumMembership::revert(ZRExploreService* service, ZRExploreAlbum* album,
     logEvent(changeOne(service, album, changed.at(i), !added, done), __LINE__);
   }
 }
+
+int32_t BRAlbumMembership::changeAndStore(ZRExploreService* service, ZRExploreAlbum* album,
+                                          const QList<ZRExploreKey>& keys, bool add, QList<ZRExploreKey>& changed) {
+  changed.clear();
+  int32_t result = keys.isEmpty() ? 0 : change(service, album, keys, add, changed);
+  if (result != 0) return result;
+  QString error;
+  result = service->update(album, kExploreUpdateItem, nullptr, error);
+  if (result != 0) {
+    revert(service, album, changed, add);
+    changed.clear();
+  }
+  return result;
+}

@@ -26,4 +26,8 @@ class BRAlbumMembership {
   // Takes back a run's changes (the opposite change for each key, last first); failures are
   // logged and the rest is still taken back.
   static void revert(ZRExploreService* service, ZRExploreAlbum* album, const QList<ZRExploreKey>& changed, bool added);
+  // change(), then the album itself is stored; an album that cannot be stored has the run's
+  // changes taken back. 0, or the first failure.
+  static int32_t changeAndStore(ZRExploreService* service, ZRExploreAlbum* album, const QList<ZRExploreKey>& keys,
+                                bool add, QList<ZRExploreKey>& changed);
 };

@@ -20,6 +20,8 @@
 // nothing and is dropped.
 #pragma once
 
+#include "BRDetailViewCmdQueue.h"
+
 #include "BRCompareViewItems.h"
 #include "BRCompareViewIterator.h"
 #include "BRDetailViewCache.h"
@@ -64,18 +66,10 @@ class BRCompareController : public QObject, public IPreviewSvcListener {
   Q_OBJECT
 
  public:
-  enum BRDetailViewCmd : int32_t {
-    kCmdLoadUnavailable = 0,
-    kCmdLoadPreview = 1,
-    kCmdLoadThumbnail = 2,
-    kCmdPreparePreviewForGPU = 3,
-  };
-  struct BRDetailViewCmdRec {
-    BRDetailViewCmd cmd = kCmdLoadUnavailable;
-    ZRExploreKey key;
-    bool zoomToActual = false;
-    bool rebuild = false;
-  };
+  // The queued loads (BRDetailViewCmdQueue.h), named as the controller's own.
+  using BRDetailViewCmd = ::BRDetailViewCmd;
+  using BRDetailViewCmdRec = ::BRDetailViewCmdRec;
+  using enum ::BRDetailViewCmd;
 
   static constexpr int kMaxPhotos = 15;
   static constexpr int kReleaseIntervalMs = 500;
@@ -237,8 +231,7 @@ class BRCompareController : public QObject, public IPreviewSvcListener {
   QHash<ZRExploreKey, int32_t> mEmbeddedJobs;
   mutable std::recursive_mutex mMainLock;       // guards mItems and every load step
   BRPeriodicChange* mSelectionNotifier = nullptr;  // a child
-  mutable QMutex mCommandMutex;            // guards mCommands
-  QList<BRDetailViewCmdRec> mCommands;
+  BRDetailViewCmdQueue mCommands;
   QTimer mDispatchTimer;
   int32_t mPhotoCount = 0;
   BRCompareViewItems* mItems = nullptr;    // one reference

@@ -430,27 +430,14 @@ void BRCompareController::cancelEmbeddedJpegs(const QList<ZRExploreKey>& keep) {
 // ---- Commands ------------------------------------------------------------------------------------------
 
 void BRCompareController::queueCommand(BRDetailViewCmd cmd, const ZRExploreKey& key, bool zoomToActual, bool rebuild) {
-  BRDetailViewCmdRec record;
-  record.cmd = cmd;
-  record.key = key;
-  record.zoomToActual = zoomToActual;
-  record.rebuild = rebuild;
-  QMutexLocker lock(&mCommandMutex);
-  mCommands.append(record);
+  mCommands.queue(cmd, key, zoomToActual, rebuild);
 }
 
-QList<BRCompareController::BRDetailViewCmdRec> BRCompareController::queuedCommands() const {
-  QMutexLocker lock(&mCommandMutex);
-  return mCommands;
-}
+QList<BRDetailViewCmdRec> BRCompareController::queuedCommands() const { return mCommands.queued(); }
 
 void BRCompareController::dispatchCommands() {
   std::lock_guard<std::recursive_mutex> lock(mMainLock);
-  QList<BRDetailViewCmdRec> commands;
-  {
-    QMutexLocker commandLock(&mCommandMutex);
-    commands.swap(mCommands);
-  }
+  const QList<BRDetailViewCmdRec> commands = mCommands.takeAll();
   bool counted = false;
   for (const BRDetailViewCmdRec& record : commands) {
     BRCompareViewItem* item = mItems != nullptr ? mItems->find(record.key) : nullptr;

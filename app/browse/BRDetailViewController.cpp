@@ -244,10 +244,7 @@ void BRDetailViewController::deactivateCommon() {
   mLoader->deactivate();
   mViewportTimer.stop();
   mDispatchTimer.stop();
-  {
-    QMutexLocker lock(&mCommandMutex);
-    mCommands.clear();
-  }
+  mCommands.clear();
   mReloadTimer.stop();
   detachPanZoomTool(mPanZoomTool);
   mPanZoomTool = nullptr;

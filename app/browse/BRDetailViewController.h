@@ -14,12 +14,14 @@
 // Threads: everything runs on the main thread except the loader's notices (error,
 // notSupported, previewReady, lowResPreviewReady), which arrive on the preview service's
 // threads: they touch only the cache (its own lock), the iterator (its read lock), the
-// shown photo's key and size (mStateMutex) and the command queue (mCommandMutex); what
+// shown photo's key and size (mStateMutex) and the command queue (its own mutex); what
 // they ask for is done by the 10 ms dispatch timer on the main thread. The load mutex is
 // held for the whole of a cached load; while it is held (a modal progress window runs the
 // event loop) the dispatch timer leaves the queue for later. The release mutex guards the
 // stack controllers the cache let go of, released every 500 ms on the main thread.
 #pragma once
+
+#include "BRDetailViewCmdQueue.h"
 
 #include "BRDetailViewCache.h"
 #include "BRDetailViewLoader.h"
@@ -69,18 +71,10 @@ class BRDetailViewController : public QObject,
   Q_OBJECT
 
  public:
-  enum BRDetailViewCmd : int32_t {
-    kCmdLoadUnavailable = 0,
-    kCmdLoadPreview = 1,
-    kCmdLoadThumbnail = 2,
-    kCmdPreparePreviewForGPU = 3,
-  };
-  struct BRDetailViewCmdRec {
-    BRDetailViewCmd cmd = kCmdLoadUnavailable;
-    ZRExploreKey key;
-    bool zoomToActual = false;
-    bool rebuild = false;
-  };
+  // The queued loads (BRDetailViewCmdQueue.h), named as the controller's own.
+  using BRDetailViewCmd = ::BRDetailViewCmd;
+  using BRDetailViewCmdRec = ::BRDetailViewCmdRec;
+  using enum ::BRDetailViewCmd;
   // What is drawn (mLoadedKind).
   enum : int32_t {
     kLoadedNone = 0,
@@ -278,8 +272,7 @@ class BRDetailViewController : public QObject,
 
   mutable QMutex mReleaseMutex;        // guards mReleaseList
   QList<PCStackCtrlr*> mReleaseList;
-  mutable QMutex mCommandMutex;        // guards mCommands
-  QList<BRDetailViewCmdRec> mCommands;
+  BRDetailViewCmdQueue mCommands;
   QMutex mLoadMutex;                   // held for the whole of a cached load (main thread)
   bool mLoadRunning = false;           // main thread: a cached load holds mLoadMutex
   std::function<void()> mLoadObserver;

@@ -231,31 +231,17 @@ int32_t BRDetailViewController::loadActualPixels(const ZRExploreKey& key) {
 
 // ---- The command queue ---------------------------------------------------------------------------------
 
-void BRDetailViewController::queueCommand(BRDetailViewCmd cmd, const ZRExploreKey& key, bool zoomToActual,
-                                          bool rebuild) {
-  BRDetailViewCmdRec record;
-  record.cmd = cmd;
-  record.key = key;
-  record.zoomToActual = zoomToActual;
-  record.rebuild = rebuild;
-  QMutexLocker lock(&mCommandMutex);
-  mCommands.append(record);
+void BRDetailViewController::queueCommand(BRDetailViewCmd cmd, const ZRExploreKey& key, bool zoomToActual, bool rebuild) {
+  mCommands.queue(cmd, key, zoomToActual, rebuild);
 }
 
-QList<BRDetailViewController::BRDetailViewCmdRec> BRDetailViewController::queuedCommands() const {
-  QMutexLocker lock(&mCommandMutex);
-  return mCommands;
-}
+QList<BRDetailViewCmdRec> BRDetailViewController::queuedCommands() const { return mCommands.queued(); }
 
 void BRDetailViewController::dispatchCommands() {
   // While a cached load holds the load mutex its progress window runs this timer: the
   // commands wait for the next tick after the load, instead of starting a second load.
   if (mLoadRunning) return;
-  QList<BRDetailViewCmdRec> commands;
-  {
-    QMutexLocker lock(&mCommandMutex);
-    commands.swap(mCommands);
-  }
+  const QList<BRDetailViewCmdRec> commands = mCommands.takeAll();
   for (const BRDetailViewCmdRec& record : commands) {
     if (!mActive.load()) return;
     switch (record.cmd) {

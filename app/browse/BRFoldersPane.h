@@ -21,8 +21,9 @@
 // falls to 0).
 //
 // File commands of the context menu and copies or moves by drops onto folder rows run on
-// the file-operation service; that service is not part of this build yet, so those entries
-// and drops are absent (a drop onto a folder row is planned and logged, and changes no file).
+// the file-operation service (KLFileOpService); each that succeeded stands on the browse
+// undo stack through the service's undo proxy. The menu's "Export..." needs the export
+// dialog, which this build lacks: that entry is absent.
 //
 // Threads: main thread, except message(), which the catalogue calls on its own threads; it
 // only takes the message lock and emits a queued signal.
@@ -95,9 +96,7 @@ class BRFoldersPane : public MavrelPaneControlsWidget,
     QPersistentModelIndex mSourceIndex;  // invalid by itself once its row is removed
   };
 
-  // What the context menu offers for a row, and which entries can be used now. The file
-  // commands (copy, paste, rename, delete, add sub-folder) and "Export..." need services
-  // this build does not have: their states are worked out, their entries are not shown.
+  // Which entries of the context menu can be used for a row now.
   struct MenuState {
     bool copy = false;
     bool paste = false;
@@ -233,6 +232,13 @@ class BRFoldersPane : public MavrelPaneControlsWidget,
   void onExpandedChanged(bool expanded);
   void onAnimationTimer();
   void onRightClickSlot(const QPoint& point);
+  // The context menu's file commands; each acts on the context path and empties it (the
+  // browse module's own menu commands call the last two too).
+  void onCopySelectionClicked();
+  void onPasteClicked();
+  void onRenameClicked();
+  void onDeleteSelectionClicked();
+  void onAddSubfolderClicked();
   void onShowSelectionInFileBrowser();
   void onAddAsFavoriteClicked();
   void onRemoveFavoriteClicked();

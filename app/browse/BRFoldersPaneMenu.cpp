@@ -9,10 +9,11 @@
 #include "BRFoldersPaneTreeView.h"
 #include "BRPlugin.h"
 #include "BRUndoCmdPublishFavorite.h"
+#include "KLFileOpService.h"
+#include "KLFileUtils.h"
 #include "KLSourcesModel.h"
 #include "KLUtils.h"
 
-#include <ZRCore/ZRLog.h>
 #include <ZRQtCore/ZRExploreService.h>
 #include <ZRQtCore/ZRQtPathUtils.h>
 #include <ZRWidgets/ZRWidgetsStyle.h>
@@ -43,8 +44,7 @@ BRFoldersPane::MenuState BRFoldersPane::menuState(const QModelIndex& row) const 
   const bool changeable = mModel->canChangeContents(row);
   const int type = KLSourcesTypes::getNodeType(mModel->data(row, BRFoldersPaneModel::kNodeTypeRole).toUInt());
   state.copy = !extras && online && mModel->canCopyNode(row);
-  // The paste buffer belongs to the file-operation service, which this build lacks.
-  state.paste = false;
+  state.paste = online && KLFileOpService::sharedInstance()->hasPastItems() && changeable;
   state.rename = online && mModel->canRenameNode(row);
   state.remove = online && mModel->canDeleteNode(row);
   state.addSubfolder = writeable && online && changeable;
@@ -72,6 +72,15 @@ QMenu* BRFoldersPane::makeContextMenu(const QModelIndex& row) {
     mMenuActions.insert(key, action);
     return action;
   };
+  connect(add(QStringLiteral("Copy"), tr("Copy"), state.copy), &QAction::triggered, this,
+          &BRFoldersPane::onCopySelectionClicked);
+  connect(add(QStringLiteral("Paste"), tr("Paste"), state.paste), &QAction::triggered, this, &BRFoldersPane::onPasteClicked);
+  connect(add(QStringLiteral("Rename"), tr("Rename"), state.rename), &QAction::triggered, this,
+          &BRFoldersPane::onRenameClicked);
+  connect(add(QStringLiteral("Delete"), tr("Delete"), state.remove), &QAction::triggered, this,
+          &BRFoldersPane::onDeleteSelectionClicked);
+  connect(add(QStringLiteral("Add Subfolder"), tr("Add Subfolder"), state.addSubfolder), &QAction::triggered, this,
+          &BRFoldersPane::onAddSubfolderClicked);
   connect(add(QStringLiteral("Add to Cataloged Folders"), tr("Add to Cataloged Folders"), state.addAsFavorite),
           &QAction::triggered, this, &BRFoldersPane::onAddAsFavoriteClicked);
   connect(add(QStringLiteral("Remove Cataloged Folder"), tr("Remove Cataloged Folder"), state.removeFavorite),
@@ -106,6 +115,45 @@ void BRFoldersPane::onRightClickSlot(const QPoint& point) {
   mMenuActions.clear();
 }
 
+// ---- File commands ----------------------------------------------------------------------------------------------
+
+void BRFoldersPane::onCopySelectionClicked() {
+  if (!mContextPath.isEmpty()) KLFileOpService::sharedInstance()->copySelectionToPasteBuffer({mContextPath});
+  mContextPath = ZRQtPath();
+}
+
+void BRFoldersPane::onPasteClicked() {
+  KLFileOpService* service = KLFileOpService::sharedInstance();
+  if (service->hasPastItems() && !mContextPath.isEmpty() && service->pasteToTarget(mContextPath) == 0) {
+    BRPlugin::sharedInstance()->addFileOpServiceUndoProxy();
+    doRowCountNow();
+  }
+  mContextPath = ZRQtPath();
+}
+
+void BRFoldersPane::onRenameClicked() {
+  if (!mContextPath.isEmpty()) {
+    if (KLFileOpItemGroups* operation = KLFileUtils::createFileOperation({mContextPath}, ZRQtPath())) {
+      if (KLFileOpService::sharedInstance()->rename(operation, kFileOpContextFoldersPane) == 0)
+        BRPlugin::sharedInstance()->addFileOpServiceUndoProxy();
+      operation->Release();
+    }
+  }
+  mContextPath = ZRQtPath();
+}
+
+void BRFoldersPane::onDeleteSelectionClicked() {
+  if (!mContextPath.isEmpty() && KLFileOpService::sharedInstance()->recycleItem(mContextPath) == 0)
+    BRPlugin::sharedInstance()->addFileOpServiceUndoProxy();
+  mContextPath = ZRQtPath();
+}
+
+void BRFoldersPane::onAddSubfolderClicked() {
+  if (!mContextPath.isEmpty() && KLFileOpService::sharedInstance()->createDir(mContextPath) == 0)
+    BRPlugin::sharedInstance()->addFileOpServiceUndoProxy();
+  mContextPath = ZRQtPath();
+}
+
 void BRFoldersPane::onShowSelectionInFileBrowser() {
   if (!mContextPath.isEmpty()) KLUtils::showInFileBrowser({mContextPath});
   mContextPath = ZRQtPath();
@@ -138,12 +186,22 @@ void BRFoldersPane::urlsDroppedSlot(QDropEvent* event) {
       selectPath(plan.target, kBRSourceTypeNone);
       return;
     case BRFoldersPaneDrop::kCopy:
-    case BRFoldersPaneDrop::kMove:
+    case BRFoldersPaneDrop::kMove: {
       BR_FOLDERS_TRACE(1, QStringLiteral("Found targetPath: ") + plan.target.text());
-      // Copies and moves run on the file-operation service, which this build lacks.
-      ZRLogUTF8("BRFoldersPane::urlsDroppedSlot: no file-operation service, %d item(s) not %s\n",
-                static_cast<int>(plan.sources.size()), plan.action == BRFoldersPaneDrop::kCopy ? "copied" : "moved");
+      KLFileOpItemGroups* operation = KLFileUtils::createFileOperation(plan.sources, plan.target);
+      if (operation == nullptr) return;
+      KLFileOpService* service = KLFileOpService::sharedInstance();
+      const int32_t result =
+          plan.action == BRFoldersPaneDrop::kMove ? service->moveSelection(operation) : service->copySelection(operation);
+      operation->Release();
+      if (result != 0) {
+        BR_FOLDERS_TRACE(1, QStringLiteral("File op failed"));
+        return;
+      }
+      BR_FOLDERS_TRACE(1, QStringLiteral("File op succeeded"));
+      BRPlugin::sharedInstance()->addFileOpServiceUndoProxy();
       return;
+    }
     case BRFoldersPaneDrop::kNothing:
       BR_FOLDERS_TRACE(1, plan.reason);
       return;

@@ -6,6 +6,8 @@
 #include "BRModelAdaptor.h"
 #include "BRPlugin.h"
 #include "BRPreview.h"
+#include "KLImageCachePurgeCmd.h"
+#include "KLMainWindow.h"
 #include "KLSourcesModel.h"
 
 #include <ZRCore/ZRImage.h>
@@ -16,6 +18,9 @@
 #include <ZRQtCore/ZRExploreService.h>
 #include <ZRQtCore/ZRPreviewSvc.h>
 #include <ZRQtCore/ZRPreviewSvcEntry.h>
+#include <ZRWidgets/MavrelProgressMgr.h>
+
+#include <QCoreApplication>
 
 #include <QKeyEvent>
 #include <QScrollBar>
@@ -38,8 +43,14 @@ void BRTestingUtils::useDiskCache(bool use) {
 
 void BRTestingUtils::emptyDiskCache() {
   BRController* c = controller();
-  if (c == nullptr || !c->isDiskCacheEnabled()) return;
-  ZRLogUTF8("BRTestingUtils: emptying the browse disk cache is not available in this build\n");
+  ZRImageCache* cache = c != nullptr && c->isDiskCacheEnabled() ? c->fastBrowseCache() : nullptr;
+  if (cache == nullptr) return;
+  KLImageCachePurgeCmd command;
+  command.setTitle(QCoreApplication::translate("BRTestingUtils", "Clearing the Browse Cache..."));
+  command.setCache(cache);
+  command.setProgress(MavrelProgressMgr::sharedInstance());
+  const int32_t result = command.purge(false, KLMainWindow::sInstance);
+  if (result != 0) ZRLogUTF8("BRTestingUtils: the browse disk cache could not be emptied (%d)\n", result);
 }
 
 void BRTestingUtils::selectFirstPhoto() {

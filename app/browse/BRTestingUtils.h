@@ -30,7 +30,7 @@ class BRTestingUtils : public QObject {
   // Milliseconds since startTimer; -1 before it ran.
   Q_INVOKABLE qint64 timeElapsed() const;
   Q_INVOKABLE void useDiskCache(bool use);
-  // Emptying the cache is the cache commands' work, not built yet: logged, nothing done.
+  // Empties the fast-browse disk cache behind the progress window; nothing without one.
   Q_INVOKABLE void emptyDiskCache();
   Q_INVOKABLE void selectFirstPhoto();
   Q_INVOKABLE void pageDown();

@@ -30,19 +30,15 @@ int32_t logged(int32_t code, int line) {
 
 BRUndoCmdAddToAlbum::BRUndoCmdAddToAlbum(BRController* controller, const ZRExploreKey& album,
                                          const QList<ZRQtPath>& paths)
-    : mController(controller), mAlbum(album), mPaths(paths) {
-  QThread::setObjectName(QStringLiteral("BRUndoCmdAddToAlbum"));
+    : BRUndoCmdAlbum("BRUndoCmdAddToAlbum", controller, album, {}), mPaths(paths) {
   setText(trAlbum("Add to Album"));
 }
 
 BRUndoCmdAddToAlbum::BRUndoCmdAddToAlbum(BRController* controller, const ZRExploreKey& album,
                                          const QList<ZRExploreKey>& keys)
-    : mController(controller), mAlbum(album), mKeys(keys) {
-  QThread::setObjectName(QStringLiteral("BRUndoCmdAddToAlbum"));
+    : BRUndoCmdAlbum("BRUndoCmdAddToAlbum", controller, album, keys) {
   setText(trAlbum("Add to Album"));
 }
-
-BRUndoCmdAddToAlbum::~BRUndoCmdAddToAlbum() { wait(); }
 
 int32_t BRUndoCmdAddToAlbum::preflight(bool& ok) {
   ok = true;
@@ -127,49 +123,13 @@ int32_t BRUndoCmdAddToAlbum::filterInPhotos(ZRExploreService* service, ZRExplore
   return 0;
 }
 
-void BRUndoCmdAddToAlbum::redo() {
-  mRedo = true;
-  if (executeCommand() != 0) BRPlugin::sharedInstance()->clearUndoStack();
-}
-
-void BRUndoCmdAddToAlbum::undo() {
-  mRedo = false;
-  if (executeCommand() != 0) BRPlugin::sharedInstance()->clearUndoStack();
-}
-
 int32_t BRUndoCmdAddToAlbum::executeCommand() {
   const QString stage = mRedo ? trAlbum("Adding Items to Album") : trAlbum("Removing Items from Album");
-  MavrelProgressMgr* progress = MavrelProgressMgr::sharedInstance();
-  progress->setTitle(text());
-  const bool begun =
-      progress->beginProgress(mController != nullptr ? mController->hostWindow() : nullptr, nullptr,
-                              kMavrelProgressTypeStages) == 0;
-  if (begun) {
-    progress->setCancelEnabled(false);
-    progress->beginStage(0, stage, mKeys.isEmpty() ? mPaths.size() : 0);
-  }
-  start(QThread::HighPriority);
-  if (begun) {
-    progress->runProgress();
-    progress->endProgress();
-  }
-  wait();
+  runBehindProgress(stage, mKeys.isEmpty() ? mPaths.size() : 0);
   if (mResult == 0 && mRedo && mRefreshGrid && !mAdded.isEmpty() && mController != nullptr)
     mController->reinitThumbGrid(mAlbum);
   if (mResult == 0 && !mRedo && mController != nullptr) mController->reinitThumbGrid(mAlbum);
   return mResult;
-}
-
-void BRUndoCmdAddToAlbum::run() {
-  ZRExploreService* service = ZRExploreService::sharedInstanceAddRef();
-  MavrelProgressMgr* progress = MavrelProgressMgr::sharedInstance();
-  if (service == nullptr) {
-    mResult = logged(kZRObjectNotObtainedErr, __LINE__);
-  } else {
-    mResult = mRedo ? runRedo(service, progress) : runUndo(service, progress);
-    service->Release();
-  }
-  progress->endProgress();
 }
 
 int32_t BRUndoCmdAddToAlbum::runRedo(ZRExploreService* service, MavrelProgressMgr* progress) {
@@ -191,13 +151,7 @@ int32_t BRUndoCmdAddToAlbum::runRedo(ZRExploreService* service, MavrelProgressMg
     for (const ZRExploreKey& key : mKeys)
       if (!members.contains(key) && !toAdd.contains(key)) toAdd.append(key);
     QList<ZRExploreKey> added;
-    if (!toAdd.isEmpty()) result = BRAlbumMembership::change(service, album, toAdd, true, added);
-    if (result == 0) {
-      QString error;
-      result = service->update(album, kExploreUpdateItem, nullptr, error);
-      // The album could not be stored: its photos leave it again.
-      if (result != 0) BRAlbumMembership::revert(service, album, added, true);
-    }
+    result = BRAlbumMembership::changeAndStore(service, album, toAdd, true, added);
     if (result == 0) {
       mAdded = added;
       mAddedCount += added.size();
@@ -218,12 +172,7 @@ int32_t BRUndoCmdAddToAlbum::runUndo(ZRExploreService* service, MavrelProgressMg
   if (result == 0) result = service->readAlbumCopy(mAlbum, album);
   if (result == 0 && album != nullptr) {
     QList<ZRExploreKey> removed;
-    result = BRAlbumMembership::change(service, album, mAdded, false, removed);
-    if (result == 0) {
-      QString error;
-      result = service->update(album, kExploreUpdateItem, nullptr, error);
-      if (result != 0) BRAlbumMembership::revert(service, album, removed, false);
-    }
+    result = BRAlbumMembership::changeAndStore(service, album, mAdded, false, removed);
     if (result == 0) {
       mAdded.clear();
       result = progress->endStage();

@@ -5,47 +5,32 @@
 //
 // Each redo records the photos it added; undo takes out those only, so photos that were
 // members before the add stay. A run that fails part way takes back what it did; a failed
-// redo or undo clears the browse undo stack.
+// redo or undo clears the browse undo stack (BRUndoCmdAlbum).
 //
 // Pushed after a successful preflight (the push runs redo), or run once with
 // executeCommand by a caller that deletes it afterwards.
 //
-// Threads: construction, preflight, executeCommand, redo and undo on the main thread;
-// run() on the command's thread while the main thread waits in the progress loop and then
-// for the thread, so the fields are never touched by both at once.
+// Threads: as BRUndoCmdAlbum; preflight on the main thread.
 #pragma once
 
-#include <ZRQtCore/ZRExploreKey.h>
+#include "BRUndoCmdAlbum.h"
+
 #include <ZRQtCore/ZRQtPath.h>
 
-#include <QList>
-#include <QThread>
-#include <QUndoCommand>
-
-#include <stdint.h>
-
-class BRController;
-class MavrelProgressMgr;
-class ZRExploreService;
 class ZRExploreServiceSession;
 
-class BRUndoCmdAddToAlbum : public QThread, public QUndoCommand {
+class BRUndoCmdAddToAlbum : public BRUndoCmdAlbum {
  public:
   BRUndoCmdAddToAlbum(BRController* controller, const ZRExploreKey& album, const QList<ZRQtPath>& paths);
   BRUndoCmdAddToAlbum(BRController* controller, const ZRExploreKey& album, const QList<ZRExploreKey>& keys);
-  ~BRUndoCmdAddToAlbum() override;
 
   // Checks the photos before the command runs: 0 with `ok` telling whether it may run
   // (false for a key without a catalogue photo, or a photo on an unsupported volume, which
   // is said in a message box); the failure otherwise.
   int32_t preflight(bool& ok);
-  // One redo (or undo) behind the progress window; its result.
-  int32_t executeCommand();
-  void redo() override;
-  void undo() override;
+  int32_t executeCommand() override;
 
   void setRefreshGrid(bool refresh) { mRefreshGrid = refresh; }
-  int32_t result() const { return mResult; }
   int32_t addedCount() const { return mAddedCount; }
   const QList<ZRExploreKey>& keys() const { return mKeys; }
   // The photos the last redo added (what undo takes out).
@@ -57,21 +42,13 @@ class BRUndoCmdAddToAlbum : public QThread, public QUndoCommand {
                            MavrelProgressMgr* progress);
   // Keeps the keys of photos only.
   int32_t filterInPhotos(ZRExploreService* service, ZRExploreServiceSession* session);
-  int32_t runRedo(ZRExploreService* service, MavrelProgressMgr* progress);
-  int32_t runUndo(ZRExploreService* service, MavrelProgressMgr* progress);
-
- protected:
-  void run() override;
+  int32_t runRedo(ZRExploreService* service, MavrelProgressMgr* progress) override;
+  int32_t runUndo(ZRExploreService* service, MavrelProgressMgr* progress) override;
 
  private:
-  BRController* mController;  // borrowed
-  ZRExploreKey mAlbum;
   QList<ZRQtPath> mPaths;
-  QList<ZRExploreKey> mKeys;
   bool mFiltered = false;
-  bool mRedo = true;
   bool mRefreshGrid = true;
-  int32_t mResult = 0;
   int32_t mAddedCount = 0;
   QList<ZRExploreKey> mAdded;
 };

@@ -26,39 +26,12 @@ int32_t logged(int32_t code, int line) {
 
 BRUndoCmdDeleteFromAlbum::BRUndoCmdDeleteFromAlbum(BRController* controller, const ZRExploreKey& album,
                                                    const QList<ZRExploreKey>& keys)
-    : mController(controller), mAlbum(album), mKeys(keys) {
-  QThread::setObjectName(QStringLiteral("BRUndoCmdDeleteFromAlbum"));
+    : BRUndoCmdAlbum("BRUndoCmdDeleteFromAlbum", controller, album, keys) {
   setText(trAlbum("Delete from Album"));
 }
 
-BRUndoCmdDeleteFromAlbum::~BRUndoCmdDeleteFromAlbum() { wait(); }
-
-void BRUndoCmdDeleteFromAlbum::redo() {
-  mRedo = true;
-  if (executeCommand() != 0) BRPlugin::sharedInstance()->clearUndoStack();
-}
-
-void BRUndoCmdDeleteFromAlbum::undo() {
-  mRedo = false;
-  if (executeCommand() != 0) BRPlugin::sharedInstance()->clearUndoStack();
-}
-
 int32_t BRUndoCmdDeleteFromAlbum::executeCommand() {
-  MavrelProgressMgr* progress = MavrelProgressMgr::sharedInstance();
-  progress->setTitle(text());
-  const bool begun =
-      progress->beginProgress(mController != nullptr ? mController->hostWindow() : nullptr, nullptr,
-                              kMavrelProgressTypeStages) == 0;
-  if (begun) {
-    progress->setCancelEnabled(false);
-    progress->beginStage(0, trAlbum("Delete from Album"), mKeys.size());
-  }
-  start(QThread::HighPriority);
-  if (begun) {
-    progress->runProgress();
-    progress->endProgress();
-  }
-  wait();
+  runBehindProgress(trAlbum("Delete from Album"), mKeys.size());
   if (mResult == 0 && mController != nullptr) {
     if (mRedo) {
       mController->setSelection(mKeys, kZRSelectionStateNotSelected, false);
@@ -69,18 +42,6 @@ int32_t BRUndoCmdDeleteFromAlbum::executeCommand() {
     mController->reinitThumbGrid(mAlbum);
   }
   return mResult;
-}
-
-void BRUndoCmdDeleteFromAlbum::run() {
-  ZRExploreService* service = ZRExploreService::sharedInstanceAddRef();
-  MavrelProgressMgr* progress = MavrelProgressMgr::sharedInstance();
-  if (service == nullptr) {
-    mResult = logged(kZRObjectNotObtainedErr, __LINE__);
-  } else {
-    mResult = mRedo ? runRedo(service, progress) : runUndo(service, progress);
-    service->Release();
-  }
-  progress->endProgress();
 }
 
 int32_t BRUndoCmdDeleteFromAlbum::runRedo(ZRExploreService* service, MavrelProgressMgr* progress) {
@@ -99,12 +60,7 @@ int32_t BRUndoCmdDeleteFromAlbum::runRedo(ZRExploreService* service, MavrelProgr
     for (const ZRExploreKey& key : mKeys)
       if (members.contains(key) && !toRemove.contains(key)) toRemove.append(key);
     QList<ZRExploreKey> removed;
-    if (result == 0) result = BRAlbumMembership::change(service, album, toRemove, false, removed);
-    if (result == 0) {
-      QString error;
-      result = service->update(album, kExploreUpdateItem, nullptr, error);
-      if (result != 0) BRAlbumMembership::revert(service, album, removed, false);
-    }
+    if (result == 0) result = BRAlbumMembership::changeAndStore(service, album, toRemove, false, removed);
     if (result == 0) {
       mRemoved = removed;
       result = progress->endStage();
@@ -123,12 +79,7 @@ int32_t BRUndoCmdDeleteFromAlbum::runUndo(ZRExploreService* service, MavrelProgr
   if (result == 0) result = service->readAlbumCopy(mAlbum, album);
   if (result == 0 && album != nullptr) {
     QList<ZRExploreKey> restored;
-    result = BRAlbumMembership::change(service, album, mRemoved, true, restored);
-    if (result == 0) {
-      QString error;
-      result = service->update(album, kExploreUpdateItem, nullptr, error);
-      if (result != 0) BRAlbumMembership::revert(service, album, restored, true);
-    }
+    result = BRAlbumMembership::changeAndStore(service, album, mRemoved, true, restored);
     if (result == 0) result = progress->endStage();
   }
   if (album != nullptr) album->Release();

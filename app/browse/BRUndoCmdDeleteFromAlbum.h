@@ -5,44 +5,22 @@
 // clears the browse undo stack. The grid loses the photos' selection on redo (it moves to
 // a neighbour) and selects them again on undo.
 //
-// Threads: as BRUndoCmdAddToAlbum.
+// Threads: as BRUndoCmdAlbum.
 #pragma once
 
-#include <ZRQtCore/ZRExploreKey.h>
+#include "BRUndoCmdAlbum.h"
 
-#include <QList>
-#include <QThread>
-#include <QUndoCommand>
-
-#include <stdint.h>
-
-class BRController;
-class MavrelProgressMgr;
-class ZRExploreService;
-
-class BRUndoCmdDeleteFromAlbum : public QThread, public QUndoCommand {
+class BRUndoCmdDeleteFromAlbum : public BRUndoCmdAlbum {
  public:
   BRUndoCmdDeleteFromAlbum(BRController* controller, const ZRExploreKey& album, const QList<ZRExploreKey>& keys);
-  ~BRUndoCmdDeleteFromAlbum() override;
 
-  int32_t executeCommand();
-  void redo() override;
-  void undo() override;
-  int32_t result() const { return mResult; }
+  int32_t executeCommand() override;
   // The photos the last redo took out.
   const QList<ZRExploreKey>& lastRemoved() const { return mRemoved; }
 
-  int32_t runRedo(ZRExploreService* service, MavrelProgressMgr* progress);
-  int32_t runUndo(ZRExploreService* service, MavrelProgressMgr* progress);
-
- protected:
-  void run() override;
+  int32_t runRedo(ZRExploreService* service, MavrelProgressMgr* progress) override;
+  int32_t runUndo(ZRExploreService* service, MavrelProgressMgr* progress) override;
 
  private:
-  BRController* mController;  // borrowed
-  ZRExploreKey mAlbum;
-  QList<ZRExploreKey> mKeys;
   QList<ZRExploreKey> mRemoved;
-  bool mRedo = true;
-  int32_t mResult = 0;
 };

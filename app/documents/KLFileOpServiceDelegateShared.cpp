@@ -13,6 +13,7 @@
 #include "KLImportPresetCmd.h"
 #include "KLMainWindow.h"
 #include "KLOpenInfo.h"
+#include "KLPhotoSettingsLookup.h"
 #include "KLPresetPkgMgr.h"
 #include "KLUtils.h"
 
@@ -288,6 +289,9 @@ int32_t KLFileOpServiceDelegateShared::renameCompletion(KLFileOpMsg& message) {
         if (previews) previews->updateUrl(source, destination);
         if (mController) mController->removePhotoFromDiskCache(source);
         if (catalogue) logFailure(catalogue->updatePath(source, destination), __LINE__);
+        // The thumbnail's settings marker stays with the renamed photo.
+        if (!source.isFolder() && oldKey.isValid() && newKey.isValid())
+          logFailure(KLPhotoSettingsLookup::sharedInstance()->rekey({oldKey}, {newKey}), __LINE__);
         if (mBrowser && oldKey.isValid() && newKey.isValid() && mBrowser->gridKeysContains(oldKey)) {
           result = mBrowser->rename(oldKey, newKey, false);
           logFailure(result, __LINE__);

@@ -31,6 +31,8 @@ DPMenuView::DPMenuView(PCMenuController* menuController, PCController* controlle
 int32_t DPMenuView::initializeMenus() {
   int32_t result = buildFileMenu();
   result |= buildEditMenu();
+  result |= buildPhotoMenu();
+  result |= buildMaskMenu();
   result |= buildSettingsMenu();
   result |= buildViewMenu();
   result |= buildWindowMenu();
@@ -117,13 +119,17 @@ int32_t DPMenuView::removeMenus() {
 }
 
 void DPMenuView::connectMenus() {
+  // A second add keeps one set of connections, not two.
+  dropConnections();
   enableMenusAndActions(true);
   if (QAction* zoomIn = action(kActionZoomIn)) zoomIn->setEnabled(true);
-  disconnectMenus();
   auto onShow = [this](int id, int32_t (DPMenuView::*validate)()) {
     if (QMenu* m = menu(id)) mConnections.append(connect(m, &QMenu::aboutToShow, this, [this, validate] { (this->*validate)(); }));
   };
   onShow(kMenuEdit, &DPMenuView::validateEditMenu);
+  onShow(kMenuMask, &DPMenuView::validateMaskMenu);
+  // The View Mode submenu checks the mode the view shows when it opens.
+  onShow(kMenuMaskViewMode, &DPMenuView::validateMaskViewModeMenu);
   PCController* pc = controller();
   if (pc && pc->emitter())
     mConnections.append(connect(pc->emitter(), &PCEmitter::validateEditMenu, this, [this] { validateEditMenu(); }));
@@ -133,10 +139,14 @@ void DPMenuView::connectMenus() {
   onShow(kMenuDPWindow, &DPMenuView::validateWindowMenu);
   onShow(kMenuHelp, &DPMenuView::validateHelpMenu);
   onShow(kMenuBackground, &DPMenuView::validateBackgroundMenu);
-  // The Mask menus and their validators come with the mask commands.
 }
 
 void DPMenuView::disconnectMenus() {
+  enableMenusAndActions(false);
+  dropConnections();
+}
+
+void DPMenuView::dropConnections() {
   for (const QMetaObject::Connection& connection : mConnections) disconnect(connection);
   mConnections.clear();
 }

@@ -1,7 +1,8 @@
 // DPMenuView: the menu view both personalities of the editing module use. It builds the
 // Edit and Window menus itself (ids 1000 and 1002; Undo, Redo, the always disabled Cut,
 // Copy and Paste, Preferences, and the window entries under action ids 1000 to 1021),
-// takes the other menus from PCMenuView, puts all of them into the host's menu bar and
+// takes File, Photo, Mask, Settings, View and Help from PCMenuView in that order, puts
+// all of them into the host's menu bar and
 // takes them out, and keeps the entries' enabled and checked states current: Undo and
 // Redo follow the module's undo stack at once, without waiting for the menu to open.
 //
@@ -44,7 +45,8 @@ class DPMenuView : public PCMenuView {
 
   DPMenuView(PCMenuController* menuController, PCController* controller);
 
-  // Builds File, Edit, Settings, View, Window and Help; the OR of the builders' codes.
+  // Builds File, Edit, Photo, Mask, Settings, View, Window and Help; the OR of the
+  // builders' codes.
   int32_t initializeMenus() override;
   int32_t addMenus() override;
   int32_t removeMenus() override;
@@ -52,7 +54,9 @@ class DPMenuView : public PCMenuView {
   int32_t validateWindowMenu() override;
   int32_t buildWindowMenu() override;
   int32_t buildEditMenu();
+  // Enables the entries, then connects the menus' validators.
   void connectMenus();
+  // Disables the Edit and Window entries, then drops the connections.
   void disconnectMenus();
   // Menus 1000 to 1002 and actions 1000 to 1021 that exist.
   void enableMenusAndActions(bool enable);
@@ -62,5 +66,7 @@ class DPMenuView : public PCMenuView {
   void onUndoCommandPushedSlot(QUndoCommand* command);
 
  private:
+  void dropConnections();
+
   QList<QMetaObject::Connection> mConnections;
 };

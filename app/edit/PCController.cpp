@@ -6,6 +6,7 @@
 #include "PCModel.h"
 #include "PCNDProgressProvider.h"
 #include "PCPlugin.h"
+#include "PCPresetBrowserContextMenuContext.h"
 #include "PCRenderImage.h"
 #include "PCStackCtrlr.h"
 #include "PCStackSettings.h"
@@ -31,6 +32,7 @@
 #include <ZRQtCore/ZRCoreViewUpdateInfo.h>
 #include <ZRWidgets/IZrFilterBrowser.h>
 #include <ZRWidgets/IZrPresetBrowser.h>
+#include <ZRWidgets/MavrelMessageBox.h>
 #include <ZRWidgets/MavrelPanes.h>
 #include <ZRQtCore/IZRNDMenuProvider.h>
 
@@ -77,6 +79,7 @@ PCController::~PCController() {
   cleanup(mCleanupFlag);
   mTrackedFeatures.clear();
   destroyShortcutKeys();
+  dropPresetMenuContext();
 }
 
 int32_t PCController::finalConfiguration(HBXRunInfo& run) {
@@ -158,7 +161,9 @@ int32_t PCController::activate(HBXRunInfo& run) {
   if (ZRCoreViewController* view = coreViewController()) view->activate();
   if (IZrPresetBrowser* presets = presetBrowser()) presets->addListener(this);
   if (IZrFilterBrowser* filters = filterBrowser()) filters->addListener(this);
-  // The preset browser's context menu of the module comes with the preset commands.
+  dropPresetMenuContext();
+  mPresetMenuContext =
+      new PCPresetBrowserContextMenuContext(this, presetBrowser(), [this](QUndoCommand* command) { mUndoStack.push(command); });
   mActivated = true;
   return kZRNoErr;
 }
@@ -181,7 +186,15 @@ int32_t PCController::deactivate() {
   mPreviewWidget = nullptr;
   if (IZrPresetBrowser* presets = presetBrowser()) presets->removeListener(this);
   if (IZrFilterBrowser* filters = filterBrowser()) filters->removeListener(this);
+  dropPresetMenuContext();
   return kZRNoErr;
+}
+
+void PCController::dropPresetMenuContext() {
+  if (!mPresetMenuContext) return;
+  mPresetMenuContext->detach();
+  mPresetMenuContext->Release();
+  mPresetMenuContext = nullptr;
 }
 
 void PCController::cleanup(bool flag) {
@@ -329,12 +342,16 @@ void PCController::stackModelDidChange(ZRCoreStackChangeMsg* message) {
     }
     info->Release();
   }
-  // The photo's orientation reaches its catalogue record with the rotate command; the
-  // preview-browser thumbnails follow with their refresh timer.
+  // The photo's orientation reaches its catalogue record with the rotate command. A turn
+  // refreshes the browsers at once; other changes wait for the refresh timer.
+  if (mPlugin)
+    mPlugin->updatePresetBrowserThumbnail(message->hasGroup(PCModel::kGroupRetouch), message->orientationChanged(),
+                                          false);
 }
 
 void PCController::didChangeTargetBundle(ZRCoreStackBundle* bundle) {
   if (mView) mView->didChangeTargetBundle(bundle);
+  if (mPlugin) mPlugin->updatePresetBrowserThumbnail(false, false, false);
   if (mHost && (mHost->isShowMaskEnabled() || mHost->isShowClippingEnabled())) {
     mHost->setShowMaskEnabled(false);
     mHost->setShowClippingEnabled(false);
@@ -351,6 +368,8 @@ void PCController::stackDidChange(bool wholeStack) {
   if (ZRCoreViewController* view = coreViewController()) view->update(info);
   if (ZRCoreViewController* nav = coreViewControllerNav()) nav->update(info);
   info->Release();
+  // A gesture in progress refreshes the browsers when it ends.
+  if (mPlugin && !(mStackCtrlr && mStackCtrlr->liveUpdate())) mPlugin->updatePresetBrowserThumbnail(false, false, false);
 }
 
 void PCController::stackDidChangeRetouch() {
@@ -532,10 +551,6 @@ void PCController::resetAll() {
 QMenu* PCController::getMaskMenu() { return mMenuController ? mMenuController->getMaskMenu() : nullptr; }
 
 
-void PCController::destroyShortcutKeys() {
-  for (QShortcut* shortcut : mShortcuts) delete shortcut;
-  mShortcuts.clear();
-}
 
 // ---- Forwarders ---------------------------------------------------------------------------
 
@@ -547,6 +562,13 @@ void PCController::onShowClippingView() {
 }
 void PCController::onExport() {
   if (mHost) mHost->exportActiveContent();
+}
+void PCController::onQuickExport() {
+  if (!mPlugin) return;
+  const int32_t result = mPlugin->quickExport();
+  if (result == kZRNoErr || result == kUserCancelledErr) return;
+  MavrelMessageBox::critical(mHost ? mHost->hostWindow() : nullptr, tr("Quick Export"),
+                             tr("Quick Export failed with error %1.").arg(result));
 }
 void PCController::onPrint() {
   if (mHost) mHost->printActiveContent();

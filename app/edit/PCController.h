@@ -33,8 +33,11 @@
 #include <CoreFoundation/CFString.h>
 
 #include <QMap>
+#include <QMetaObject>
 #include <QObject>
+#include <QPointer>
 #include <QRecursiveMutex>
+#include <QShortcut>
 #include <QString>
 #include <QStringList>
 
@@ -53,12 +56,12 @@ class PCEmitter;
 class PCMenuController;
 class PCNDProgressProvider;
 class PCPlugin;
+class PCPresetBrowserContextMenuContext;
 class PCStackCtrlr;
 class PCToolController;
 enum PCUndoCmdResetPhotoSettingsType : int32_t;
 class PCView;
 class QMenu;
-class QShortcut;
 class QWidget;
 class ZRCoreStackBundle;
 class ZRCoreStackChangeMsg;
@@ -117,6 +120,8 @@ class PCController : public QObject, public CBaseCore, public ZRCoreStackListene
   void setSettings(HBXSettings* settings) { mSettings = settings; }
   HBXUndoStack& undoStack() const { return mUndoStack; }
   PCMenuController* menuController() const { return mMenuController; }
+  // The preset browser's menu context while the personality is active (lent), or null.
+  PCPresetBrowserContextMenuContext* presetMenuContext() const { return mPresetMenuContext; }
   PCStackCtrlr* stackCtrlr() const { return mStackCtrlr; }
   // Lent; activation sets the module's and deactivation clears it.
   void setStackCtrlr(PCStackCtrlr* stackCtrlr) { mStackCtrlr = stackCtrlr; }
@@ -254,9 +259,17 @@ class PCController : public QObject, public CBaseCore, public ZRCoreStackListene
   virtual void resetAdjustment();
   virtual void savePhotoSettingsAsPreset();
 
-  // The personality's shortcut keys (none in the base).
-  virtual void createShortcutKeys() {}
+  // The personality's window shortcuts (PCControllerShortcuts.cpp): the brush keys re-emit
+  // the emitter's signals, O toggles the mask display, and the filmstrip keys delete,
+  // select, rate and label the selected photos on the module's undo stack. Making them
+  // again first removes the ones made before. The keys without a modifier (the digits,
+  // /, X, O, Delete, Backspace) are off while a text field has the focus, so typing a
+  // value never rates or deletes photos. 0.
+  virtual int32_t createShortcutKeys();
+  // Disconnects and deletes every shortcut of the table and empties it.
   virtual void destroyShortcutKeys();
+  // The shortcut of a table number (lent), or null.
+  QShortcut* shortcutKey(int number) const { return mShortcuts.value(number); }
 
  public slots:
   // The mask commands on the target bundle (PCControllerMasks.cpp): each pushes one step
@@ -279,6 +292,9 @@ class PCController : public QObject, public CBaseCore, public ZRCoreStackListene
   void onViewModeChanged();
   void onShowClippingView();
   void onExport();
+  // The module's quick export of the open photo; a failure other than a cancel is shown
+  // in a message box over the host window.
+  void onQuickExport();
   void onPrint();
   void onQuit();
   void onPreferences();
@@ -307,7 +323,8 @@ class PCController : public QObject, public CBaseCore, public ZRCoreStackListene
  protected:
   ~PCController() override;
 
-  QMap<int, QShortcut*> mShortcuts;
+  // By shortcut number; the shortcuts are children of the host window, which may go first.
+  QMap<int, QPointer<QShortcut>> mShortcuts;
 
  private:
   void setBrowserMode(int32_t mode);
@@ -318,6 +335,10 @@ class PCController : public QObject, public CBaseCore, public ZRCoreStackListene
   int32_t runMaskCommand(ZRCoreStackBundle* bundle, bool makeMaskFirst, bool makeMaskAfterBefore,
                          const std::function<int32_t()>& operation);
   void showMaskMode(uint32_t contentMode, uint32_t storedMode);
+  // Unregisters the preset browser's menu context and lets it go.
+  void dropPresetMenuContext();
+  // The keys without a modifier follow the focus: off while a text field has it.
+  void updateSingleKeyShortcuts(QWidget* focus);
   // The catalogue ids of the filmstrip's selection (with its most selected photo when
   // asked); `keyValid` tells whether the filmstrip named a most selected photo.
   int32_t selectedPhotoIds(bool appendMostSelected, QStringList& ids, bool& keyValid);
@@ -357,4 +378,6 @@ class PCController : public QObject, public CBaseCore, public ZRCoreStackListene
   ZRCoreView* mPreviewWidget = nullptr;  // lent: the document's, while active
   ZRRect mTargetLayerBounds = {0, 0, 0, 0};
   bool mFreeMode = false;
+  PCPresetBrowserContextMenuContext* mPresetMenuContext = nullptr;  // one reference, while active
+  QMetaObject::Connection mFocusConnection;  // the application's focus changes, while shortcuts exist
 };

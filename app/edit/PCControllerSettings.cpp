@@ -328,7 +328,9 @@ void PCController::PresetChanged(const std::string& presetId, EPresetChangedHint
 }
 
 // The browsers' preview thumbnails refresh with the preset browsers (not in this module).
-void PCController::PresetsChanged(EPresetChangedHint hint) { (void)hint; }
+void PCController::PresetsChanged(EPresetChangedHint hint) {
+  if (mPlugin) mPlugin->updatePresetBrowserThumbnail(false, false, hint == kPresetChangedHintEffectsChanged);
+}
 
 bool PCController::isInsertPresetContextMenuAvailable() const {
   PCStackCtrlr* stack = stackCtrlr();

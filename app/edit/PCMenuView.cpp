@@ -4,24 +4,42 @@
 #include "PCController.h"
 #include "PCMenuController.h"
 #include "PCNDMenuContext.h"
+#include "PCPlugin.h"
+#include "PCStackCtrlr.h"
 #include "PCView.h"
 
+#include <HBX/HBXDoc.h>
 #include <HBX/HBXFilmstrip.h>
 #include <HBX/HBXHost.h>
+#include <ZRQtCore/ZRCoreStackBundle.h>
+#include <ZRQtCore/ZRCoreViewController.h>
 #include <ZRQtCore/IZRNDMenuProvider.h>
 #include <ZRQtCore/ZRNDService.h>
 #include <ZRQtCore/ZRQtSysInfo.h>
 #include <ZRWidgets/IZrPresetBrowser.h>
+#include <ZRWidgets/MavrelKeySequenceMap.h>
 
 #include <ZRCore/ZRErrors.h>
 
 #include <QAction>
+#include <QActionGroup>
 #include <QLocale>
 #include <QMenu>
 
 namespace {
 
 constexpr ZRPreviewDisplayMode kSingle = HBXFourCC("dSin");
+// The content modes of the main view while it shows a mask, as the mask commands set them.
+constexpr ZRPreviewContentMode kRedMaskMode = HBXFourCC("redM");
+constexpr ZRPreviewContentMode kGrayMaskMode = HBXFourCC("graM");
+
+void enable(QAction* action, bool on) {
+  if (action) action->setEnabled(on);
+}
+
+void check(QAction* action, bool on) {
+  if (action) action->setChecked(on);
+}
 
 }  // namespace
 
@@ -85,6 +103,10 @@ int32_t PCMenuView::buildFileMenu() {
     if (PCView* v = view()) connect(cancel, &QAction::triggered, v, &PCView::cancelSlot);
     menu->addSeparator();
   }
+  QAction* quick = makeAction(menu, kActionQuickExport, tr("Quick Export..."));
+  connect(quick, &QAction::triggered, mController, &PCController::onQuickExport);
+  // A conduit run's photo belongs to the host application: it is not exported from here.
+  quick->setEnabled(!mController || mController->runKind() != kHBXDocModeHostApp);
   QAction* exportItem = makeAction(menu, kActionExport, tr("Export..."));
   connect(exportItem, &QAction::triggered, mController, &PCController::onExport);
   menu->addSeparator();
@@ -230,8 +252,73 @@ int32_t PCMenuView::buildHelpMenu() {
   const QString about = mController && mController->runningInTessary() ? tr("About Corvane Photo")
                                                                         : tr("About %1").arg(name);
   item(kActionAbout, about, &PCController::onAbout)->setMenuRole(QAction::AboutRole);
+  HBXDoc* doc = mController ? mController->doc() : nullptr;
+  if (doc && doc->showDebugMenu()) {
+    menu->addSeparator();
+    makeAction(menu, kActionDebug, QStringLiteral("Debug..."));
+    QAction* undoView = makeAction(menu, kActionDebugUndoView, QStringLiteral("Debug UndoView..."));
+    if (PCView* v = view()) connect(undoView, &QAction::triggered, v, &PCView::debugCreateUndoDockWidget);
+    const int before = menu->actions().size();
+    mController->addTestCrashReportMenu(menu);
+    if (menu->actions().size() > before) mActions.insert(kActionTestCrash, menu->actions().last());
+  }
   return kZRNoErr;
 }
+
+int32_t PCMenuView::buildPhotoMenu() {
+  QMenu* menu = makeMenu(kMenuPhoto, tr("Photo"));
+  connect(menu, &QMenu::aboutToShow, this, [this] { validatePhotoMenu(); });
+  auto item = [&](int id, const QString& text, Qt::Key key, void (PCController::*slot)()) {
+    QAction* action = makeAction(menu, id, text);
+    action->setShortcut(QKeySequence());
+    action->setShortcuts({MavrelKeySequenceMap::trKeySequence(keys(Qt::ControlModifier, key))});
+    connect(action, &QAction::triggered, mController, slot);
+  };
+  item(kActionRotateCW, tr("Rotate 90 Degrees CW"), Qt::Key_BracketRight, &PCController::rotate90CW);
+  item(kActionRotateCCW, tr("Rotate 90 Degrees CCW"), Qt::Key_BracketLeft, &PCController::rotate90CCW);
+  return kZRNoErr;
+}
+
+int32_t PCMenuView::buildMaskMenu() {
+  QMenu* menu = makeMenu(kMenuMask, tr("Mask"));
+  auto item = [&](QMenu* in, int id, const QString& text, void (PCController::*slot)()) {
+    QAction* action = makeAction(in, id, text);
+    connect(action, &QAction::triggered, mController, slot);
+    return action;
+  };
+  item(menu, kActionInvertMask, tr("Invert Mask"), &PCController::invertMask)
+      ->setShortcut(keys(Qt::ControlModifier, Qt::Key_I));
+  item(menu, kActionResetMask, tr("Reset Mask"), &PCController::resetAllMasks);
+  menu->addSeparator();
+  item(menu, kActionCopyMask, tr("Copy Mask"), &PCController::copyMask);
+  item(menu, kActionPasteMask, tr("Paste Mask"), &PCController::pasteMask);
+  menu->addSeparator();
+  item(menu, kActionLuminosityMask, tr("Create Luminosity Mask"), &PCController::createLuminosityMask);
+  menu->addSeparator();
+  QAction* show = item(menu, kActionShowMask, tr("Show Mask"), &PCController::toggleShowMask);
+  // The Control key with M: Meta on macOS, where Ctrl+M (Command) minimizes. Elsewhere it
+  // is Ctrl+M, which is the window's minimize keys here too; two items on one sequence
+  // would leave both dead, so Show Mask then keeps O (the window shortcut) alone.
+  const QKeySequence showKeys = keys(ZRQtSysInfo::isMacPlatform() ? Qt::MetaModifier : Qt::ControlModifier, Qt::Key_M);
+  if (showKeys != ZRQtSysInfo::minimizeScreenKeySequence()) show->setShortcut(showKeys);
+  show->setCheckable(true);
+  QMenu* modes = menu->addMenu(tr("View Mode"));
+  mMenus.insert(kMenuMaskViewMode, modes);
+  auto* exclusive = new QActionGroup(modes);
+  exclusive->setExclusive(true);
+  QAction* red = item(modes, kActionRedOverlay, tr("Red Overlay"), &PCController::showRedOverlayMask);
+  QAction* gray = item(modes, kActionGrayscale, tr("Grayscale"), &PCController::showGrayscaleMask);
+  for (QAction* a : {red, gray}) {
+    a->setCheckable(true);
+    exclusive->addAction(a);
+  }
+  return kZRNoErr;
+}
+
+bool PCMenuView::canSavePreset(const QString&) const { return false; }
+bool PCMenuView::canEditPreset(const QString&) const { return false; }
+bool PCMenuView::canUpdatePreset(const QString&) const { return false; }
+bool PCMenuView::canDeletePreset(const QString&) const { return false; }
 
 // ---- Validators --------------------------------------------------------------------------------
 
@@ -276,8 +363,59 @@ int32_t PCMenuView::validateWindowMenu() {
 
 int32_t PCMenuView::validateHelpMenu() {
   for (int id : {int(kActionVideoTutorials), int(kActionFeedback), int(kActionAbout), int(kActionCheckUpdates),
-                 int(kActionHelpImprove)})
-    if (QAction* a = action(id)) a->setEnabled(true);
+                 int(kActionHelpImprove), int(kActionDebug), int(kActionDebugUndoView)})
+    enable(action(id), true);
+  return kZRNoErr;
+}
+
+int32_t PCMenuView::validatePreviewMenu() {
+  HBXHost* host = mController ? mController->host() : nullptr;
+  if (!host) return kZRNoErr;
+  const ZRPreviewDisplayMode mode = host->displayMode();
+  const QPair<int, ZRPreviewDisplayMode> items[] = {{kActionPreviewSingle, HBXFourCC("dSin")},
+                                                    {kActionPreviewSideBySideH, HBXFourCC("dSBH")},
+                                                    {kActionPreviewSplitH, HBXFourCC("dSpH")},
+                                                    {kActionPreviewSideBySideV, HBXFourCC("dSBV")},
+                                                    {kActionPreviewSplitV, HBXFourCC("dSpV")}};
+  for (const auto& item : items) check(action(item.first), mode == item.second);
+  return kZRNoErr;
+}
+
+int32_t PCMenuView::validatePhotoMenu() {
+  PCPlugin* module = mController ? mController->plugin() : nullptr;
+  const bool rotate = module && module->canRotate();
+  enable(action(kActionRotateCW), rotate);
+  enable(action(kActionRotateCCW), rotate);
+  return kZRNoErr;
+}
+
+int32_t PCMenuView::validateMaskMenu() {
+  PCStackCtrlr* stack = mController ? mController->stackCtrlr() : nullptr;
+  ZRCoreStackBundle* target = stack ? stack->targetBundle() : nullptr;
+  const bool masks = target && target->supportsMask();
+  const bool hasMask = target && target->maskGroup();
+  enable(action(kActionInvertMask), masks);
+  enable(action(kActionLuminosityMask), masks);
+  enable(action(kActionResetMask), hasMask);
+  enable(action(kActionCopyMask), hasMask);
+  enable(action(kActionPasteMask), target && mController->canPasteMask(target));
+  enable(action(kActionShowMask), target != nullptr);
+  check(action(kActionShowMask), mController && mController->isShowMaskEnabled());
+  if (QMenu* modes = menu(kMenuMaskViewMode)) modes->setEnabled(hasMask);
+  return kZRNoErr;
+}
+
+int32_t PCMenuView::validateMaskViewModeMenu() {
+  // The View Mode submenu is the part of the Mask menu these items stand in; the Mask
+  // validator enables it only for a target with a mask, so without a target every mask
+  // item, these included, is disabled.
+  QMenu* modes = menu(kMenuMaskViewMode);
+  const bool enabled = modes && modes->isEnabled();
+  enable(action(kActionRedOverlay), enabled);
+  enable(action(kActionGrayscale), enabled);
+  const ZRPreviewContentMode mode = mController ? mController->contentMode() : 0;
+  check(action(kActionRedOverlay), mode == kRedMaskMode);
+  check(action(kActionGrayscale), mode == kGrayMaskMode);
   return kZRNoErr;
 }
 

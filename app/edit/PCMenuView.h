@@ -7,15 +7,20 @@
 //
 // Menu ids: 0 File, 2 Photo, 3 View, 4 Settings, 5 Browser Mode, 6 Window, 7 Help, 8 Mask,
 // 9 mask View Mode, 26 Preview Background Color. Action ids are those of the item tables
-// (File 0-5, View 14-30, Window 36-44, Help 45-56). The Photo and Mask menus carry the
-// rotate and mask commands, which are settings commands of their own, and Quick Export
-// its render; until those exist there is no Photo or Mask menu (their ids stay free) and
-// no Quick Export item. Main thread.
+// (File 0-5, Photo 12-13, View 14-30, preview modes 31-35 (built by a subclass), Window
+// 36-44, Help 45-56, Mask 57-64). Optional items (Apply and Cancel, Filmstrip View, Help
+// Improve, the debug items) are simply absent from the action map when not built, and
+// every validator looks an item up before it touches it.
+//
+// The menus are owned by the view; destroyMenus deletes them and forgets every menu and
+// item at once, so that no validator or enableMenusAndActions can reach a deleted item
+// before the menus are built again. Main thread.
 #pragma once
 
 #include <QKeySequence>
 #include <QMap>
 #include <QObject>
+#include <QString>
 
 #include <stdint.h>
 
@@ -44,9 +49,12 @@ class PCMenuView : public QObject {
   enum ActionID : int {
     kActionApply = 0,
     kActionCancel = 1,
+    kActionQuickExport = 2,
     kActionExport = 3,
     kActionPrint = 4,
     kActionExit = 5,
+    kActionRotateCW = 12,
+    kActionRotateCCW = 13,
     kActionZoomIn = 14,
     kActionZoomOut = 15,
     kActionFit = 16,
@@ -63,6 +71,11 @@ class PCMenuView : public QObject {
     kActionDarkGray = 28,
     kActionLightGray = 29,
     kActionWhite = 30,
+    kActionPreviewSingle = 31,
+    kActionPreviewSideBySideH = 32,
+    kActionPreviewSplitH = 33,
+    kActionPreviewSideBySideV = 34,
+    kActionPreviewSplitV = 35,
     kActionMinimize = 36,
     kActionZoomWindow = 37,
     kActionFullScreen = 38,
@@ -79,6 +92,17 @@ class PCMenuView : public QObject {
     kActionHelpImprove = 51,
     kActionShowLog = 52,
     kActionAbout = 53,
+    kActionDebug = 54,
+    kActionDebugUndoView = 55,
+    kActionTestCrash = 56,
+    kActionInvertMask = 57,
+    kActionResetMask = 58,
+    kActionCopyMask = 59,
+    kActionPasteMask = 60,
+    kActionLuminosityMask = 61,
+    kActionShowMask = 62,
+    kActionRedOverlay = 63,
+    kActionGrayscale = 64,
   };
 
   PCMenuView(PCMenuController* menuController, PCController* controller);
@@ -100,12 +124,23 @@ class PCMenuView : public QObject {
   virtual int32_t validateViewMenu();
   virtual int32_t validateWindowMenu();
   virtual int32_t validateHelpMenu();
+  virtual int32_t validatePreviewMenu();
   virtual int32_t validateBackgroundMenu();
+  virtual int32_t validateMaskMenu();
+  virtual int32_t validateMaskViewModeMenu();
+  virtual int32_t validatePhotoMenu();
   virtual int32_t buildFileMenu();
   virtual int32_t buildSettingsMenu();
   virtual int32_t buildViewMenu();
   virtual int32_t buildWindowMenu();
   virtual int32_t buildHelpMenu();
+  virtual int32_t buildMaskMenu();
+  virtual int32_t buildPhotoMenu();
+  // The editing module's menus manage no presets of the browser.
+  virtual bool canSavePreset(const QString& presetPath) const;
+  virtual bool canEditPreset(const QString& presetPath) const;
+  virtual bool canUpdatePreset(const QString& presetPath) const;
+  virtual bool canDeletePreset(const QString& presetPath) const;
 
   // Into and out of the host's menu bar.
   void addMenu(QMenu* menu);

@@ -55,8 +55,10 @@ int32_t PCPlugin::GetAPIVersion() { return kHBXAPIVersion; }
 PCPlugin::PCPlugin() : HBXPluginBase(0) {
   for (CFStringRef id : {kZRHBXPluginIDDevelop, kZRHBXPluginIDKestinEffects})
     mPersonalities.insert(text(id), createPersonality(text(id)));
-  // The refresh of the browsers' preview thumbnails (500 ms after the last request) and of
-  // the retouch cache (10 s after the last retouch change) comes with the preset browsers.
+  // One timer batches the browsers' thumbnail refreshes (PCPluginThumbnails.cpp).
+  mRefreshTimer.setInterval(static_cast<int>(kThumbnailIntervalMs));
+  connect(&mRefreshTimer, &QTimer::timeout, this, &PCPlugin::onLastUpdateTimeout);
+  setThumbnailClock(nullptr);
 }
 
 PCPlugin::~PCPlugin() {
@@ -66,6 +68,9 @@ PCPlugin::~PCPlugin() {
   setActiveDoc(nullptr);
   setClosingDoc(nullptr);
   setStackCtrlr(nullptr);
+  setThumbnailImage(nullptr);
+  setThumbnailDoc(nullptr);
+  setPreviousPresetData(nullptr);
   delete mOverallSettingsPane;
 }
 

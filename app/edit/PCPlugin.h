@@ -32,13 +32,19 @@
 #include <ZRCore/ZRImageTypes.h>
 #include <ZRDocument/ZRDocTypes.h>
 
+#include <CoreFoundation/CFData.h>
+
 #include <QMap>
 #include <QPointer>
 #include <QRecursiveMutex>
 #include <QString>
+#include <QTimer>
+
+#include <functional>
 
 class HBXDoc;
 class KLDoc;
+class MavrelBrowserPreviewParams;
 class MavrelPanes;
 class PCController;
 class PCPersonality;
@@ -46,6 +52,8 @@ class PCStackCtrlr;
 class ZRCoreStackPaneOverallSettings;
 class ZRCoreView;
 class ZRCoreViewController;
+class ZRNDPresetWrapper;
+class ZRPreviewSvcRunnable;
 class ZRQtPath;
 
 // The raw frame's rectangle at 100 % (its sides swapped for orientations 6 and 8); empty
@@ -146,6 +154,62 @@ class PCPlugin : public HBXPluginBase {
   int32_t getThumbMip(float magX, float magY);
   QString getTargetDocLayerName() const;
 
+  // ---- Browser thumbnails (PCPluginThumbnails.cpp) ---------------------------------------
+  // While a photo is edited the preset and filter browsers draw every preset on a small
+  // preview of it, and the filmstrip shows it with its settings. Requests after settings
+  // changes are batched on one timer that always ticks at the thumbnail interval: the
+  // browsers refresh once the thumbnail interval has passed since the last request, and
+  // a retouch change (whose cache is dear to rebuild) once the retouch interval has passed
+  // since the last one, unless a thumbnail refresh comes first and takes it along. No
+  // refresh runs while a progress runs or the module is busy; the next tick after it does.
+  static constexpr qint64 kThumbnailIntervalMs = 500;
+  static constexpr qint64 kRetouchIntervalMs = 10000;
+  // Thumbnails of an open photo fit this square unless the photo is smaller.
+  static constexpr int32_t kBrowserThumbnailSide = 854;
+  // The box a thumbnail of a photo of these bounds is fitted into: the bounds themselves
+  // when both sides lie between 1 and 853, else the 854 x 854 square.
+  static ZRSize browserThumbnailBox(const ZRRect& bounds);
+
+  void updatePresetBrowserThumbnail(bool retouchChange, bool immediate, bool insertEffects);
+  // The timer's slot. The module manager's switch events wait while it runs.
+  void onLastUpdateTimeout();
+  int32_t updatePresetBrowserThumbnailImpl(bool retouch);
+  int32_t updateRetouchChangesImpl();
+  // A new preview parameter object in `params` in any case (+1); 0 once it holds the small
+  // stack rendered from the thumbnail source up to where presets apply, 0 and an empty
+  // object without a source, or the failing step's code.
+  int32_t createBrowserParams(MavrelBrowserPreviewParams*& params);
+  // The first browser preview of a photo whose stack was just made: a photo developed
+  // from raw data asks the preview service for a small preview (the browsers reset until
+  // it arrives); any other takes a thumbnail of its target layer's pixels at once.
+  int32_t activatePresetThumbnail(HBXRunInfo& run, HBXDoc* doc, int32_t targetLayer, bool resetCache);
+  // Queues the preview request for the browsers: 0, or the failure to make or queue it.
+  int32_t loadDataForBrowsers(const ZRQtPath& path, bool forced);
+  // The preview service's completion, on the service's thread: only the preview is taken
+  // there; the browsers and the filmstrip get it on the main thread, unless the module
+  // was left or another photo's preview is awaited by then.
+  void loadDataForBrowsersDone(const ZRExploreKey& key, ZRPreviewSvcRunnable* runnable, const ZRSize& size,
+                               bool forced);
+  // Whether the browsers' cached filter (preset) thumbnails must be drawn again for the
+  // new settings: true without previous settings or when one cannot be loaded.
+  bool resetFilterCache(ZRNDPresetWrapper* wrapper);
+  bool resetPresetCache(ZRNDPresetWrapper* preset, ZRNDPresetWrapper* old);
+  void setThumbnailDoc(__ZRDoc* doc);
+  void setThumbnailImage(__ZRImage* image);
+  void setPreviousPresetData(CFDataRef data);
+  __ZRDoc* thumbnailDoc() const { return mThumbnailDoc; }
+  __ZRImage* thumbnailImage() const { return mThumbnailImage; }
+  CFDataRef previousPresetData() const { return mPreviousPresetData; }
+  const ZRExploreKey& loadingKey() const { return mLoadingKey; }
+  bool thumbnailPending() const { return mThumbnailPending; }
+  bool retouchPending() const { return mRetouchPending; }
+  bool busy() const { return mBusy; }
+  void setBusy(bool busy) { mBusy = busy; }
+  // The refresh timer (tests drive it by calling the slot) and the clock its intervals
+  // are measured on, in milliseconds (a monotonic clock unless replaced).
+  QTimer* refreshTimer() { return &mRefreshTimer; }
+  void setThumbnailClock(std::function<qint64()> clock);
+
   // ---- Members other parts use -----------------------------------------------------------
   PCStackCtrlr* stackCtrlr() const { return mStackCtrlr; }
   void setStackCtrlr(PCStackCtrlr* controller);
@@ -196,7 +260,26 @@ class PCPlugin : public HBXPluginBase {
   KLDoc* mClosingDoc = nullptr;  // retained
   int32_t mRunKind = 1;
   QRecursiveMutex mLock;
+  // The photo whose browser preview is awaited: its key and path (a photo outside the
+  // catalogue has no key), and whether one is awaited at all; under mLock.
   ZRExploreKey mLoadingKey;
+  QString mLoadingPath;
+  bool mAwaitingPreview = false;
+  void clearLoadingKey();
   QString mCatalogueID;
   bool mTabsConnected = false;
+
+  // Browser thumbnails; main thread, and under mLock where the preview callback reads them.
+  __ZRImage* mThumbnailImage = nullptr;  // retained
+  __ZRDoc* mThumbnailDoc = nullptr;      // retained
+  CFDataRef mPreviousPresetData = nullptr;  // retained: the settings last sent to the browsers
+  bool mFilterCache = false;
+  QTimer mRefreshTimer;
+  std::function<qint64()> mClock;
+  qint64 mLastThumbnailRequest = 0;
+  qint64 mLastRetouchChange = 0;
+  bool mThumbnailPending = false;
+  bool mRetouchPending = false;
+  bool mInsertEffects = false;
+  bool mBusy = false;
 };

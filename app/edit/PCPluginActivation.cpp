@@ -188,9 +188,8 @@ int32_t PCPlugin::activateStackCtrlr(HBXDoc* doc, int32_t targetLayer, HBXRunInf
     doc->setStackCtrlr(stack);
     if (ZRCoreViewController* view = coreViewController()) view->setDataProvider(stack, true);
     if (ZRCoreViewController* nav = coreViewControllerNav()) nav->setDataProvider(stack, true);
-    // Retouch strokes and pixel masks are prepared for editing by the retouch stage's
-    // configuration, and the preset browser's thumbnail follows the photo with the preset
-    // browsers; a stack has neither here yet.
+    // The browsers' previews follow the photo; without them editing goes on.
+    PCP_LOGGED(activatePresetThumbnail(run, doc, targetLayer, run.presetCacheReset));
     return PCP_LOGGED(calcExploreServiceID());
   };
   const int32_t result = run_();
@@ -284,7 +283,7 @@ int32_t PCPlugin::closeDoc(HBXRunInfo& run, HBXExitMode mode) {
   QMutexLocker locker(&mLock);
   auto* doc = dynamic_cast<KLDoc*>(host() ? host()->targetDoc() : nullptr);
   // The photo's new size reaches its catalogue record with the catalogue's file tools.
-  mLoadingKey = ZRExploreKey();
+  clearLoadingKey();
   mCatalogueID.clear();
   if (!doc) {
     setClosingDoc(nullptr);
@@ -317,10 +316,13 @@ int32_t PCPlugin::clearDoc() {
   docs->setCurrent(closing, true);
   mUndoStack.clear();
   deactivatePersonality(mCurrentPersonality);
+  if (IZrPresetBrowser* presets = host() ? host()->presetBrowser() : nullptr) presets->setPreviewParams(nullptr, true, true);
   if (mProductFamily && host() && host()->filmstrip()) {
     host()->filmstrip()->clearPhotoThumbnail(closing->docPath());
     host()->filmstrip()->updatePhotoMetadata(closing->docPath());
   }
+  setThumbnailImage(nullptr);
+  setThumbnailDoc(nullptr);
   closing->setStackCtrlr(nullptr);
   closing->setDrawingEnabled(true);
   deactivateLocalAdjustments();
@@ -359,7 +361,7 @@ int32_t PCPlugin::deactivate(HBXRunInfo& run, HBXExitMode mode) {
     mHomePluginID.clear();
   }
   finishDeferredOperations();
-  mLoadingKey = ZRExploreKey();
+  clearLoadingKey();
   mCatalogueID.clear();
   if (mTabsConnected) {
     if (auto* window = qobject_cast<KLMainWindow*>(host() ? host()->hostWindow() : nullptr))
@@ -371,6 +373,9 @@ int32_t PCPlugin::deactivate(HBXRunInfo& run, HBXExitMode mode) {
   if (mode == kHBXExitModeKeepSettings) PCP_LOGGED(virtualApply(run));
   if (mCurrentPersonality) PCP_LOGGED(deactivatePersonality(mCurrentPersonality));
   mCurrentPersonality = nullptr;
+  setThumbnailImage(nullptr);
+  setThumbnailDoc(nullptr);
+  setPreviousPresetData(nullptr);
   if (ZRCoreViewController* view = coreViewController()) view->setDataProvider(nullptr, false);
   if (ZRCoreViewController* nav = coreViewControllerNav()) nav->setDataProvider(nullptr, false);
   if (mActiveDoc) {
@@ -385,11 +390,6 @@ int32_t PCPlugin::deactivate(HBXRunInfo& run, HBXExitMode mode) {
   docs->setCurrent(remembered, true);
   setActiveDoc(nullptr);
   return kZRNoErr;
-}
-
-void PCPlugin::finishDeferredOperations() {
-  // The deferred thumbnail and retouch refreshes and the retouch cache's flush belong to
-  // the preset browsers and the retouch stage; nothing is pending here.
 }
 
 // ---- Settings ---------------------------------------------------------------------------------------

@@ -122,18 +122,9 @@ void PCUndoCmdDeleteBundle::run() {
 }
 
 int32_t PCUndoCmdDeleteBundle::loadPresets() {
-  Held<ZRNDService> service(ZRNDService::sharedInstanceAddRef());
-  if (!service) return PC_LOGGED(kZRNotFoundErr);
   QList<PCUndoCmdResetPhotoSettingsItem*> items;
-  for (const QString& id : mPhotoIds) {
-    Held<ZRNDPresetWrapper> record;
-    const int32_t result = service->getSettingForPhotoCopy(id, settingType(), record.out());
-    if (result != kZRNoErr) {
-      for (PCUndoCmdResetPhotoSettingsItem* item : items) item->Release();
-      return PC_LOGGED(result);
-    }
-    if (record) items.append(new PCUndoCmdResetPhotoSettingsItem(record.get(), id));
-  }
+  const int32_t result = PCUndoCmdResetPhotoSettingsItem::loadForPhotos(mPhotoIds, items);
+  if (result != kZRNoErr) return result;
   mItems = items;
   mLoaded = true;
   return kZRNoErr;

@@ -134,18 +134,9 @@ int32_t PCUndoCmdResetPhotoSettings::doRedo() { return mType == kPCResetAll ? re
 int32_t PCUndoCmdResetPhotoSettings::doUndo() { return mType == kPCResetAll ? undoAll() : undoPart(); }
 
 int32_t PCUndoCmdResetPhotoSettings::loadItems() {
-  Held<ZRNDService> service(ZRNDService::sharedInstanceAddRef());
-  if (!service) return PC_LOGGED(kZRNotFoundErr);
   QList<PCUndoCmdResetPhotoSettingsItem*> items;
-  for (const QString& id : mPhotoIds) {
-    Held<ZRNDPresetWrapper> record;
-    const int32_t result = service->getSettingForPhotoCopy(id, processType(), record.out());
-    if (result != kZRNoErr) {
-      for (PCUndoCmdResetPhotoSettingsItem* item : items) item->Release();
-      return PC_LOGGED(result);
-    }
-    if (record) items.append(new PCUndoCmdResetPhotoSettingsItem(record.get(), id));
-  }
+  const int32_t result = PCUndoCmdResetPhotoSettingsItem::loadForPhotos(mPhotoIds, items);
+  if (result != kZRNoErr) return result;
   mItems = items;
   mLoaded = true;
   return kZRNoErr;

@@ -2,7 +2,10 @@
 
 #include "PCUndoCmdSupport.h"
 
+#include <ZRCore/CBaseProductConstants.h>
+#include <ZRCore/ZRErrors.h>
 #include <ZRQtCore/ZRNDPresetWrapper.h>
+#include <ZRQtCore/ZRNDService.h>
 
 PCUndoCmdResetPhotoSettingsItem::PCUndoCmdResetPhotoSettingsItem(ZRNDPresetWrapper* record, const QString& photoId)
     : mPhotoId(photoId) {
@@ -19,3 +22,23 @@ PCUndoCmdResetPhotoSettingsItem::~PCUndoCmdResetPhotoSettingsItem() {
 void PCUndoCmdResetPhotoSettingsItem::setOrigData(CFDataRef data) { pccmd::retainCF(mOrigData, data); }
 
 void PCUndoCmdResetPhotoSettingsItem::setNewData(CFDataRef data) { pccmd::retainCF(mNewData, data); }
+
+int32_t PCUndoCmdResetPhotoSettingsItem::loadForPhotos(const QStringList& photoIds,
+                                                       QList<PCUndoCmdResetPhotoSettingsItem*>& items) {
+  items.clear();
+  pccmd::Held<ZRNDService> service(ZRNDService::sharedInstanceAddRef());
+  if (!service) return PC_LOGGED(kZRNotFoundErr);
+  static const QString type = pcbundle::qstring(kZRHBXPluginIDProcess);
+  QList<PCUndoCmdResetPhotoSettingsItem*> loaded;
+  for (const QString& id : photoIds) {
+    pccmd::Held<ZRNDPresetWrapper> record;
+    const int32_t result = service->getSettingForPhotoCopy(id, type, record.out());
+    if (result != kZRNoErr) {
+      for (PCUndoCmdResetPhotoSettingsItem* item : loaded) item->Release();
+      return PC_LOGGED(result);
+    }
+    if (record) loaded.append(new PCUndoCmdResetPhotoSettingsItem(record.get(), id));
+  }
+  items = loaded;
+  return kZRNoErr;
+}

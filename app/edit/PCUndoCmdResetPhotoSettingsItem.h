@@ -8,7 +8,11 @@
 
 #include <CoreFoundation/CFData.h>
 
+#include <QList>
 #include <QString>
+#include <QStringList>
+
+#include <stdint.h>
 
 class ZRNDPresetWrapper;
 
@@ -24,6 +28,10 @@ class PCUndoCmdResetPhotoSettingsItem : public CBaseCore {
   // Each retains the new data and releases the old.
   void setOrigData(CFDataRef data);
   void setNewData(CFDataRef data);
+
+  // One item for each photo of `photoIds` that has a settings record of the editing module,
+  // in order (one reference each); on a failure none and the failure (logged).
+  static int32_t loadForPhotos(const QStringList& photoIds, QList<PCUndoCmdResetPhotoSettingsItem*>& items);
 
  protected:
   ~PCUndoCmdResetPhotoSettingsItem() override;

@@ -131,8 +131,11 @@ int32_t KLDefaultPresets::extractDefaultPresets() {
   int32_t result = -1;
   if (archive->openArchive(QFile::encodeName(mArchivePath).constData())) {
     // The core's own extraction: names that would leave the folder are refused.
-    CFStringRef folder = ZRQtStringUtils::createCFStringRefFromQString(
-        QUrl::fromLocalFile(into).toString(QUrl::FullyEncoded | QUrl::StripTrailingSlash));
+    // The options are put together in the flags type: Qt's operator| on the two option
+    // enums reads a value neither enum holds.
+    QUrl::FormattingOptions options(QUrl::StripTrailingSlash);
+    options |= QUrl::FullyEncoded;
+    CFStringRef folder = ZRQtStringUtils::createCFStringRefFromQString(QUrl::fromLocalFile(into).toString(options));
     result = folder ? archive->unzipArchive(folder) : kZRBadArgumentErr;
     if (folder) CFRelease(folder);
   }

@@ -170,6 +170,7 @@ class KLPluginMgr : public QObject {
   void updateModuleButtonCheckState();
   // The events wait while disabled (the editing module finishing its preview update).
   void setPluginEventsEnabled(bool enabled);
+  bool pluginEventsEnabled() const { return mEventsEnabled; }
 
   int32_t deactivatePlugin(KLPluginSwitchInfo& request);
   void activatePlugin(KLPluginSwitchInfo& request);

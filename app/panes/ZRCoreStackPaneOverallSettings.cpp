@@ -32,10 +32,40 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QPainter>
+#include <QPixmap>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+
+namespace {
+
+// The face of the head row's Reset All button: a turning arrow. The button is 21 pixels
+// wide, so without a face the tool button would draw its text "Reset All" cut to a few
+// letters. Drawn at twice the icon size for high-density screens; the disabled face is
+// the style's own dimming of it.
+QIcon resetAllFace(const QColor& color) {
+  constexpr int kSide = 32;
+  QPixmap pixmap(kSide, kSide);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  painter.setRenderHint(QPainter::Antialiasing);
+  QPen pen(color, 3.0, Qt::SolidLine, Qt::RoundCap);
+  painter.setPen(pen);
+  const QRectF ring(6, 6, kSide - 12, kSide - 12);
+  // Most of a ring, run against the clock from the upper left round to the top, where the
+  // head points on into the gap.
+  painter.drawArc(ring, 90 * 16, -290 * 16);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(color);
+  const QPointF head[] = {QPointF(kSide / 2.0 + 1, 0), QPointF(kSide / 2.0 - 6, 6), QPointF(kSide / 2.0 + 1, 12)};
+  painter.drawPolygon(head, 3);
+  painter.end();
+  return QIcon(pixmap);
+}
+
+}  // namespace
 
 const char ZRCoreStackPaneOverallSettings::kCtrlsR[] = R"([
   {"widget": "blendingOptionsOpacitySlider", "label": "blendingOptionsOpacityLabel",
@@ -144,6 +174,7 @@ void Ui_ZRCoreStackPaneOverallSettings::setupUi(QWidget* widget) {
   resetButton->setIconSize(QSize(16, 16));
   resetButton->setCheckable(false);
   resetButton->setProperty("textOnlyButtonStyle", false);
+  resetButton->setIcon(resetAllFace(ZRTheme::TEXT_COLOR));
   rightControlsLayout->addWidget(blendingOptionsButton);
   rightControlsLayout->addWidget(resetButton);
   rightLayout->addWidget(rightControls);

@@ -15,6 +15,7 @@
 #include "KLFunctionalTestProvider.h"
 #include "KLToolViewCtrlr.h"
 #include "KLExploreSvcListener.h"
+#include "KLExploreUpgradeDatabaseCmd.h"
 #include "KLSidecarUpdateDialog.h"
 #include "KLFilmstrip.h"
 #include "KLHostConfig.h"
@@ -50,6 +51,7 @@
 #include <ZRQtCore/ZRQtSysInfo.h>
 #include <ZRWidgets/MavrelMessageBox.h>
 #include <ZRWidgets/MavrelPaneBase.h>
+#include <ZRWidgets/MavrelProgressMgr.h>
 #include <ZRWidgets/MavrelPanes.h>
 #include <ZRWidgets/MavrelSmallBigSliderWidget.h>
 #include <ZRWidgets/MavrelSortComboBox.h>
@@ -767,9 +769,25 @@ int32_t KLMainWindow::initializeServices() {
   // The settings service asks whether a changed sidecar wins through this one instance.
   KLSidecarUpdateDialog::initialize(this);
   if (ZRExploreService::sharedInstance() == nullptr) {
-    const int32_t result = ZRExploreService::startService();
+    // An older catalogue is converted behind the progress window rather than inside the
+    // start, where the user would see nothing happen for as long as it takes.
+    const int32_t result = ZRExploreService::startService(ZRQtPath(), false, true);
     if (result != 0) return result;
     mStartedCatalogue = true;
+    if (ZRExploreService::sharedInstance()->needsUpgrade()) {
+      KLExploreUpgradeDatabaseCmd command(MavrelProgressMgr::sharedInstance());
+      const int32_t upgraded = command.upgrade();
+      if (upgraded == ZRExploreService::kDatabaseConversionErr)
+        MavrelMessageBox::critical(this, KLHostConfig::sharedInstance()->productName(),
+                                   tr("Photo Database Conversion Error"));
+      // A catalogue left at its older version answers nothing the modules ask of it: the
+      // start ends, and the file stays for a later version to convert.
+      if (upgraded != 0) {
+        ZRExploreService::shutdownService();
+        mStartedCatalogue = false;
+        return upgraded;
+      }
+    }
   }
   if (ZRPreviewSvc::sharedInstance() == nullptr) {
     const int32_t result = ZRPreviewSvc::startService();

@@ -1,8 +1,10 @@
 // The long commands behind the progress window: throwing away the cached pictures of the
 // catalogue's photos for a lens-correction change, moving the browse caches, emptying an
-// image cache; results as they happened, synchronously and behind the window.
+// image cache, converting an older catalogue; results as they happened, synchronously and
+// behind the window.
 #include "AppTestSupport.h"
 
+#include "KLExploreUpgradeDatabaseCmd.h"
 #include "KLImageCacheMoveCmd.h"
 #include "KLImageCachePurgeCmd.h"
 #include "KLToggleLensCorrectionCmd.h"
@@ -10,7 +12,9 @@
 #include <TestKit/FakeCatalogue.h>
 #include <TestKit/FakePreviewSvc.h>
 #include <ZRCore/ZRImage.h>
+#include <ZRCore/ZRErrors.h>
 #include <ZRQtCore/ZRExploreBaseItem.h>
+#include <ZRQtCore/ZRExploreService.h>
 #include <ZRQtCore/ZRImageCache.h>
 #include <ZRQtCore/ZRImageCacheMgr.h>
 #include <ZRQtCore/ZRImageCacheParams.h>
@@ -19,6 +23,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -151,6 +157,64 @@ TEST_F(background_commands, APurgeEmptiesTheCacheEitherWay) {
   }
   KLImageCachePurgeCmd none;
   EXPECT_EQ(1005, none.purge(true, nullptr));
+}
+
+// Runs statements on a catalogue file while no service has it open.
+void runSql(const QString& database, const QStringList& statements) {
+  {
+    QSqlDatabase connection = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("downgrade"));
+    connection.setDatabaseName(database);
+    ASSERT_TRUE(connection.open());
+    for (const QString& statement : statements) {
+      QSqlQuery query(connection);
+      EXPECT_TRUE(query.exec(statement)) << statement.toStdString();
+    }
+  }
+  QSqlDatabase::removeDatabase(QStringLiteral("downgrade"));
+}
+
+TEST_F(background_commands, TheCatalogueUpgradeConvertsAnOlderDatabaseAndAnswersWhatFailed) {
+  const QString folder = mDir.filePath("catalogue");
+  const QString database = folder + "/" + ZRExploreService::kDatabaseFileName;
+  ASSERT_EQ(0, ZRExploreService::startService(ZRQtPath(folder, true)));
+  ZRExploreService::shutdownService();
+  const QString firstVersion = QStringLiteral("UPDATE meta SET value = '1' WHERE name = 'schema_version'");
+  const struct {
+    const char* what;
+    QStringList statements;
+    int32_t result;
+    bool stillWaits;
+  } cases[] = {
+      // The conversion's first step adds a column the file already holds.
+      {"a conversion that fails", {firstVersion}, ZRExploreService::kDatabaseConversionErr, true},
+      {"a catalogue as the first version wrote it",
+       {"DROP TABLE smart_albums", "DROP TABLE smart_members", "DROP INDEX items_parent",
+        "ALTER TABLE items DROP COLUMN meta_text",
+        "CREATE INDEX items_parent ON items (parent_key, name_key, key, type, name, modified, search_text, "
+        "file_size, captured, rating, label)"},
+       0, false},
+  };
+  MavrelProgressMgr* progress = MavrelProgressMgr::sharedInstance();
+  for (const auto& c : cases) {
+    runSql(database, c.statements);
+    ASSERT_EQ(0, ZRExploreService::startService(ZRQtPath(folder, true), false, true)) << c.what;
+    ASSERT_TRUE(ZRExploreService::sharedInstance()->needsUpgrade()) << c.what;
+    KLExploreUpgradeDatabaseCmd command(progress);
+    EXPECT_EQ(QStringLiteral("Database Upgrade"), command.objectName());
+    EXPECT_EQ(c.result, command.upgrade()) << c.what;
+    EXPECT_EQ(c.stillWaits, ZRExploreService::sharedInstance()->needsUpgrade()) << c.what;
+    EXPECT_EQ(QStringLiteral("Database Upgrade"), progress->title());
+    EXPECT_FALSE(progress->cancelEnabled());
+    EXPECT_FALSE(progress->progressRunning());
+    ZRExploreService::shutdownService();
+  }
+  // Opened again, the converted catalogue is up to date.
+  ASSERT_EQ(0, ZRExploreService::startService(ZRQtPath(folder, true), false, true));
+  EXPECT_FALSE(ZRExploreService::sharedInstance()->needsUpgrade());
+  ZRExploreService::shutdownService();
+
+  KLExploreUpgradeDatabaseCmd none(progress);
+  EXPECT_EQ(kZRObjectNotObtainedErr, none.upgrade());
 }
 
 }  // namespace

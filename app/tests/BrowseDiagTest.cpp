@@ -1,6 +1,7 @@
 // The browse module's script hooks over a real catalogue and a started browse module: the
 // timer before and after it starts, the grid's ends when everything fits, previews of an
-// empty grid, selecting the first photo, and what the catalogue says about paths.
+// empty grid, selecting the first photo, what the catalogue says about paths, and emptying
+// the disk cache.
 #include "AppTestSupport.h"
 
 #include "BRController.h"
@@ -14,7 +15,11 @@
 #include <ZRQtCore/ZRExploreKey.h>
 #include <ZRQtCore/ZRExploreParams.h>
 #include <ZRQtCore/ZRExploreService.h>
+#include <ZRCore/ZRImage.h>
+#include <ZRQtCore/ZRImageCache.h>
 #include <ZRQtCore/ZRImageCacheMgr.h>
+#include <ZRQtCore/ZRPreviewSvcTypes.h>
+#include <ZRWidgets/MavrelProgressMgr.h>
 
 #include <QBuffer>
 #include <QDir>
@@ -127,6 +132,32 @@ TEST_F(browse_diag_TestingUtils, GridThatFitsIsAtBothEndsAndSelectsItsFirstPhoto
   mUtils->selectFirstPhoto();
   EXPECT_TRUE(grid->lastSelectedKey() == first);
   EXPECT_FALSE(mUtils->exploreInfoForCurrentItem().isEmpty());
+}
+
+TEST_F(browse_diag_TestingUtils, EmptyingTheDiskCacheRemovesItsPicturesAndWithoutOneDoesNothing) {
+  mUtils->useDiskCache(false);
+  mUtils->emptyDiskCache();  // no cache: nothing to do, no window
+  EXPECT_FALSE(MavrelProgressMgr::sharedInstance()->progressRunning());
+  mUtils->useDiskCache(true);
+  ZRImageCache* cache = mController->fastBrowseCache();
+  ASSERT_NE(nullptr, cache);
+  const ZRQtPath photo(mPhotos.path() + QStringLiteral("/a.jpg"));
+  __ZRImage* image = nullptr;
+  ASSERT_EQ(0, ZRImageCreateWithParams2(ZRRect{0, 0, 16, 12}, 8, 4, kZRColorSpaceRGB, 1, kZRImageDataSourceTiled, &image));
+  ASSERT_EQ(0, cache->write(photo, image, kImageCacheKindSmallThumbnail, kPreviewSvcLevelFinal, false, QString(), nullptr));
+  ZRImageRelease(image);
+  auto cached = [&] {
+    __ZRImage* read = nullptr;
+    int32_t level = 0;
+    cache->read(photo, kImageCacheKindSmallThumbnail, kPreviewSvcLevelFinal, nullptr, read, level);
+    if (read) ZRImageRelease(read);
+    return read != nullptr;
+  };
+  ASSERT_TRUE(cached());
+  mUtils->emptyDiskCache();
+  EXPECT_FALSE(cached());
+  EXPECT_EQ(QStringLiteral("Clearing the Browse Cache..."), MavrelProgressMgr::sharedInstance()->title());
+  EXPECT_FALSE(MavrelProgressMgr::sharedInstance()->progressRunning());
 }
 
 }  // namespace

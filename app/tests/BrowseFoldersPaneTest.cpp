@@ -19,6 +19,7 @@
 #include "BRFoldersPaneUtils.h"
 #include "BRPlugin.h"
 #include "BRUndoCmdPublishFavorite.h"
+#include "KLFileOpService.h"
 #include "KLHostConfig.h"
 #include "KLSettings.h"
 #include "KLSourcesModel.h"
@@ -38,9 +39,11 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QClipboard>
 #include <QDir>
 #include <QDropEvent>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QSignalSpy>
@@ -89,6 +92,16 @@ class MetaCallCounter : public QObject {
   }
 };
 
+// A browser that may not write into one folder.
+class LockedFolderDelegate : public KLFileOpServiceDelegate {
+ public:
+  explicit LockedFolderDelegate(QString locked) : mLocked(std::move(locked)) {}
+  bool isPathWriteable(const ZRQtPath& path) override { return path.text() != mLocked; }
+
+ private:
+  QString mLocked;
+};
+
 // The real catalogue in a temporary folder, the volumes a test names, clean settings, and
 // a pane the test makes (shown offscreen and active).
 class PaneWorld : public ::testing::Test {
@@ -108,6 +121,7 @@ class PaneWorld : public ::testing::Test {
   }
   void TearDown() override {
     BRPlugin::sharedInstance()->clearUndoStack();
+    KLFileOpService::sharedInstance()->clearUndoStack();
     mPane.reset();
     BRAlbumsPublishHooks::install(BRAlbumsPublishHooks());
     BRFoldersPaneModel::setPublishHooks(BRFoldersPaneModel::PublishHooks());
@@ -559,6 +573,7 @@ TEST_F(browse_folders_pane_menu, EntriesAreEnabledByRowKindVolumeAndExtras) {
     const char* name;
     QModelIndex row;
     BRFoldersPane::MenuState state;
+    bool pasteWithBuffer;  // "Paste" once something is on the paste buffer
   };
   BRFoldersPane::MenuState favourite;
   favourite.addSubfolder = true;
@@ -575,12 +590,13 @@ TEST_F(browse_folders_pane_menu, EntriesAreEnabledByRowKindVolumeAndExtras) {
   offline.publishShown = true;
   BRFoldersPane::MenuState goneVolume;
   const Case cases[] = {
-      {"catalogued folder", mFavorite, favourite},
-      {"its sub-folder", child(mFavorite, QStringLiteral("Day 1")), subFolder},
-      {"volume", mVolume, volume},
-      {"catalogued folder offline", model()->getFavorite(offlineTrip), offline},
-      {"volume offline", source(QString::fromLatin1(kGoneVolume)), goneVolume},
+      {"catalogued folder", mFavorite, favourite, true},
+      {"its sub-folder", child(mFavorite, QStringLiteral("Day 1")), subFolder, true},
+      {"volume", mVolume, volume, true},
+      {"catalogued folder offline", model()->getFavorite(offlineTrip), offline, false},
+      {"volume offline", source(QString::fromLatin1(kGoneVolume)), goneVolume, false},
   };
+  QApplication::clipboard()->clear();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_TRUE(c.row.isValid());
@@ -595,6 +611,12 @@ TEST_F(browse_folders_pane_menu, EntriesAreEnabledByRowKindVolumeAndExtras) {
     EXPECT_EQ(c.state.publishShown, s.publishShown);
     EXPECT_EQ(c.state.showInFileBrowser, s.showInFileBrowser);
   }
+  KLFileOpService::sharedInstance()->copySelectionToPasteBuffer({folder(mTrip + QStringLiteral("/Day 2"))});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.pasteWithBuffer, mPane->menuState(c.row).paste);
+  }
+  QApplication::clipboard()->clear();
 }
 
 TEST_F(browse_folders_pane_menu, AFolderInTheExtrasCannotBeCopied) {
@@ -615,6 +637,7 @@ TEST_F(browse_folders_pane_menu, AFolderInTheExtrasCannotBeCopied) {
 }
 
 TEST_F(browse_folders_pane_menu, TheMenuOffersTheCataloguedFolderCommandsAndRemovingAsksFirst) {
+  QApplication::clipboard()->clear();
   tripWorld();
   BRAlbumsPublishHooks publish;
   publish.contextMenuPublishText = [](bool published) { return published ? QStringLiteral("Unpublish from X") : QStringLiteral("Publish to X"); };
@@ -625,8 +648,11 @@ TEST_F(browse_folders_pane_menu, TheMenuOffersTheCataloguedFolderCommandsAndRemo
   QStringList texts;
   for (QAction* action : menu->actions())
     if (!action->isSeparator()) texts << action->text() + (action->isEnabled() ? QString() : QStringLiteral(" (off)"));
-  EXPECT_EQ((QStringList{"Add to Cataloged Folders (off)", "Remove Cataloged Folder", "Publish to X", "Show in Explorer"}),
+  EXPECT_EQ((QStringList{"Copy (off)", "Paste (off)", "Rename (off)", "Delete (off)", "Add Subfolder",
+                         "Add to Cataloged Folders (off)", "Remove Cataloged Folder", "Publish to X", "Show in Explorer"}),
             texts);
+  menu->adjustSize();
+  menu->grab().save(qEnvironmentVariable("ZR_TEST_OUTPUT") + QStringLiteral("/folders-pane-menu.png"));
 
   // "No" is the default and keeps the folder; "Yes" removes it, and undo brings it back.
   {
@@ -646,6 +672,121 @@ TEST_F(browse_folders_pane_menu, TheMenuOffersTheCataloguedFolderCommandsAndRemo
   EXPECT_FALSE(model()->getFavorite(folder(mTrip)).isValid());
   BRPlugin::sharedInstance()->undoStack()->undo();
   EXPECT_TRUE(model()->getFavorite(folder(mTrip)).isValid());
+}
+
+TEST_F(browse_folders_pane_menu, FileCommandsRunOnTheFileServiceAndStandOnTheBrowseUndoStack) {
+  QApplication::clipboard()->clear();
+  tripWorld();
+  BRFoldersPane* pane = mPane.get();
+  HBXUndoStack* undo = BRPlugin::sharedInstance()->undoStack();
+  const auto trigger = [&](const QModelIndex& row, const char* entry) {
+    std::unique_ptr<QMenu> menu(pane->makeContextMenu(row));
+    ASSERT_NE(nullptr, menu);
+    QAction* action = pane->menuAction(QString::fromLatin1(entry));
+    ASSERT_NE(nullptr, action);
+    ASSERT_TRUE(action->isEnabled()) << entry;
+    // The browse stack keeps one step: emptied first, it shows whether this command left one.
+    undo->clear();
+    action->trigger();
+    EXPECT_TRUE(pane->contextPath().isEmpty()) << entry;
+  };
+  // The name typed into the service's name dialog; empty cancels it.
+  QString typed;
+  ZRAlertAnswerer::setAnswerer([&typed](const ZRAlertRequest& request) {
+    if (request.kind != QLatin1String("dialog")) return 0;
+    if (typed.isEmpty()) return 1;
+    for (QWidget* window : QApplication::topLevelWidgets())
+      if (auto* field = window->findChild<QLineEdit*>(QStringLiteral("mNameLE"))) field->setText(typed);
+    return 0;
+  });
+  const QString day1 = mTrip + QStringLiteral("/Day 1");
+  const QString day2 = mTrip + QStringLiteral("/Day 2");
+
+  // A new sub-folder of the catalogued folder, named in the dialog; undone from the browse stack.
+  typed = QStringLiteral("Day 3");
+  trigger(mFavorite, "Add Subfolder");
+  EXPECT_TRUE(QDir(mTrip + QStringLiteral("/Day 3")).exists());
+  ASSERT_EQ(1, undo->count());
+  undo->undo();
+  EXPECT_FALSE(QDir(mTrip + QStringLiteral("/Day 3")).exists());
+  // Cancelled: no folder and no step, so a later undo cannot reach back to an older operation.
+  typed.clear();
+  trigger(mFavorite, "Add Subfolder");
+  EXPECT_EQ(0, undo->count());
+  EXPECT_EQ((QStringList{"Day 1", "Day 2"}), QDir(mTrip).entryList(QDir::Dirs | QDir::NoDotAndDotDot));
+
+  // Copy "Day 1" and paste it into "Day 2".
+  writeFile(day1 + QStringLiteral("/note.txt"));
+  pane->foldersTree()->expand(mFavorite);
+  trigger(child(mFavorite, QStringLiteral("Day 1")), "Copy");
+  EXPECT_EQ(0, undo->count());  // the paste buffer is no file operation
+  trigger(child(mFavorite, QStringLiteral("Day 2")), "Paste");
+  EXPECT_TRUE(QFile::exists(day2 + QStringLiteral("/Day 1/note.txt")));
+  EXPECT_TRUE(QFile::exists(day1 + QStringLiteral("/note.txt")));
+  EXPECT_EQ(1, undo->count());
+
+  // Rename "Day 1" to the name typed; undo gives the old name back.
+  typed = QStringLiteral("Beach");
+  trigger(child(mFavorite, QStringLiteral("Day 1")), "Rename");
+  EXPECT_TRUE(QFile::exists(mTrip + QStringLiteral("/Beach/note.txt")));
+  EXPECT_FALSE(QDir(day1).exists());
+  ASSERT_EQ(1, undo->count());
+  undo->undo();
+  EXPECT_TRUE(QFile::exists(day1 + QStringLiteral("/note.txt")));
+  EXPECT_FALSE(QDir(mTrip + QStringLiteral("/Beach")).exists());
+
+  // Delete "Day 2" after the confirmation: into the trash, and back with undo.
+  trigger(child(mFavorite, QStringLiteral("Day 2")), "Delete");
+  EXPECT_FALSE(QDir(day2).exists());
+  ASSERT_EQ(1, undo->count());
+  undo->undo();
+  EXPECT_TRUE(QFile::exists(day2 + QStringLiteral("/Day 1/note.txt")));
+  ZRAlertAnswerer::setAnswerer({});
+
+  // Every command does nothing once the context path is spent (the browse module's own menu
+  // calls the last two directly).
+  undo->clear();
+  pane->onAddSubfolderClicked();
+  pane->onDeleteSelectionClicked();
+  pane->onPasteClicked();
+  EXPECT_EQ(0, undo->count());
+  EXPECT_TRUE(QDir(day2).exists());
+}
+
+TEST_F(browse_folders_pane_menu, ADropFromAnotherProgramCopiesAndAFailedOneLeavesNoStep) {
+  tripWorld();
+  BRFoldersPane* pane = mPane.get();
+  HBXUndoStack* undo = BRPlugin::sharedInstance()->undoStack();
+  pane->foldersTree()->resize(240, 400);
+  pane->foldersTree()->expand(mFavorite);
+  const QString photo = mRoot + QStringLiteral("/outside.jpg");
+  writeFile(photo);
+  const auto dropOn = [&](const QModelIndex& row, Qt::KeyboardModifiers modifiers) {
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(photo)});
+    QDropEvent drop(pane->foldersTree()->visualRect(row).center(), Qt::CopyAction, &data, Qt::LeftButton, modifiers);
+    undo->clear();
+    pane->urlsDroppedSlot(&drop);
+  };
+  // Copied, never moved, even without a modifier; undo takes the copy away.
+  dropOn(child(mFavorite, QStringLiteral("Day 1")), Qt::NoModifier);
+  EXPECT_TRUE(QFile::exists(mTrip + QStringLiteral("/Day 1/outside.jpg")));
+  EXPECT_TRUE(QFile::exists(photo));
+  ASSERT_EQ(1, undo->count());
+  undo->undo();
+  EXPECT_FALSE(QFile::exists(mTrip + QStringLiteral("/Day 1/outside.jpg")));
+  EXPECT_TRUE(QFile::exists(photo));
+
+  // Into a folder that may not be written: the service refuses, and no step is left that
+  // would undo an older operation.
+  const QString locked = mTrip + QStringLiteral("/Day 2");
+  auto* refusing = new LockedFolderDelegate(locked);
+  KLFileOpService::sharedInstance()->setDelegate(refusing);
+  refusing->Release();
+  dropOn(child(mFavorite, QStringLiteral("Day 2")), Qt::AltModifier);
+  KLFileOpService::sharedInstance()->setDelegate(nullptr);
+  EXPECT_FALSE(QFile::exists(locked + QStringLiteral("/outside.jpg")));
+  EXPECT_EQ(0, undo->count());
 }
 
 TEST_F(browse_folders_pane_menu, DropsAreWorkedOutFromLocalFilesOnlyAndNeverIntoThemselves) {
@@ -784,7 +925,10 @@ TEST_F(browse_folders_pane_menu, PublishingGoesThroughTheHooksAndAFolderThatLeft
   publish.allowPublish = [&allowed] { return allowed; };
   publish.warnOperationCanNotBeDone = [&warnings] { ++warnings; };
   publish.configureIfNotAuthorized = [] { return true; };
-  publish.isReachable = [] { return true; };
+  bool reachable = true;
+  int laterWarnings = 0;
+  publish.isReachable = [&reachable] { return reachable; };
+  publish.warnNotReachableWillCompleteLater = [&laterWarnings] { ++laterWarnings; };
   publish.readPublishState = [&read](const QString& id, int32_t type, bool& published) {
     read << QStringLiteral("%1:%2").arg(id).arg(type);
     published = true;
@@ -801,6 +945,14 @@ TEST_F(browse_folders_pane_menu, PublishingGoesThroughTheHooksAndAFolderThatLeft
   allowed = true;
   pane->onPublishItemClicked(mFavorite, QPoint());
   EXPECT_EQ(QStringList{guid + QStringLiteral(":1")}, written);
+  EXPECT_TRUE(model()->published(mFavorite));
+  BRPlugin::sharedInstance()->undoStack()->undo();
+  EXPECT_FALSE(model()->published(mFavorite));
+  EXPECT_EQ(0, laterWarnings);
+  // Without network: the warning that it completes later, and the request still goes on.
+  reachable = false;
+  pane->onPublishItemClicked(mFavorite, QPoint());
+  EXPECT_EQ(1, laterWarnings);
   EXPECT_TRUE(model()->published(mFavorite));
   BRPlugin::sharedInstance()->undoStack()->undo();
   EXPECT_FALSE(model()->published(mFavorite));

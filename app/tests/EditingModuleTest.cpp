@@ -1,19 +1,23 @@
 // The editing module on a photo of a fake host: activation in either personality and
 // what it leaves on the host and the document, leaving it by exit mode (2 and 3 keep the
 // settings in the run's preset, other modes nothing), Develop and Effects on one stack,
-// the menu states from the photo's settings, and the zoom slider's arithmetic.
-#include "AppTestSupport.h"
-#include "EditingTestSupport.h"
+// the menu states from the photo's settings, the module's menus' keys and entry states in
+// and out of the host, and the zoom slider's arithmetic.
+#include "EditingModuleFixture.h"
 
 #include "KECategoryNameMapper.h"
 #include "KLPanZoomToolCtrlr.h"
 #include "KLSettings.h"
 #include "KLToolManager.h"
+#include "DPMenuView.h"
+#include "DPToolController.h"
 #include "DPView.h"
 #include "PCController.h"
+#include "PCMenuController.h"
 #include "PCPersonality.h"
 #include "PCPlugin.h"
 #include "PCStackCtrlr.h"
+#include "PCToolController.h"
 #include "PCView.h"
 #include "ZRCoreStackBundleColorTone.h"
 #include "ZRCoreStackPaneCtrlr.h"
@@ -36,6 +40,7 @@
 #include <ZRQtCore/ZRCoreViewController.h>
 #include <ZRImaging/ZRPreviewUtils.h>
 #include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtCore/ZRQtSysInfo.h>
 #include <ZRToolbox/ZRAnalyticsKeys.h>
 #include <ZRWidgets/MavrelButton.h>
 #include <ZRWidgets/MavrelComboBox.h>
@@ -44,7 +49,10 @@
 #include <ZRWidgets/MavrelPanes.h>
 #include <ZRWidgets/MavrelSmallBigSliderWidget.h>
 
+#include <QAction>
 #include <QLineEdit>
+#include <QMenu>
+#include <QUndoCommand>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -59,88 +67,7 @@ QString q(CFStringRef s) { return ZRQtStringUtils::createQStringFromCFStringRef(
 const QString kDevelop = q(kZRHBXPluginIDDevelop);
 const QString kEffects = q(kZRHBXPluginIDKestinEffects);
 
-class EditingModule : public ::testing::Test {
- protected:
-  void SetUp() override {
-    apptest::App();
-    ASSERT_EQ(0, edittest::RegisterStackModelOnce());
-    for (auto* panes : {&mOverall, &mOverallAdd, &mLocal, &mLocalAdd}) *panes = std::make_unique<MavrelPanes>();
-    mHost.overallPanes = mOverall.get();
-    mHost.overallAddPanes = mOverallAdd.get();
-    mHost.localPanes = mLocal.get();
-    mHost.localAddPanes = mLocalAdd.get();
-    mSlider = std::make_unique<MavrelSmallBigSliderWidget>();
-    mHost.slider = mSlider.get();
-    // The view a photo of 1000 x 800 fits at 0.35.
-    mView = new ZRCoreViewController();
-    mView->setViewSize(QSize(350, 400));
-    mHost.viewController = mView;
-
-    mDoc = std::make_unique<FakeDoc>(ZRRect{0, 0, 1000, 800}, 8, 4);
-    __ZRImage* grey = nullptr;
-    ASSERT_EQ(0, ZRImageCreateWithParams2(ZRRect{0, 0, 1000, 800}, 8, 4, kZRColorSpaceRGB, 1, kZRImageDataSourceTiled,
-                                          &grey));
-    const float values[4] = {0.4f, 0.4f, 0.4f, 1.0f};
-    ASSERT_EQ(0, ZRImageFillColor(grey, values, 0, 3));
-    QString name = QStringLiteral("Photo");
-    int32_t layer = 0;
-    ASSERT_EQ(0, mDoc->makeNewLayer(name, 0, 0, grey, nullptr, layer));
-    ZRImageRelease(grey);
-    mDoc->setTargetLayer(layer);
-    mHost.target = mDoc.get();
-
-    mModule = new PCPlugin();
-    ASSERT_EQ(0, mModule->startup(&mHost, nullptr));
-  }
-  void TearDown() override {
-    // A test stopped half-way leaves the module as the manager would at quit.
-    if (mActiveRun != nullptr) mModule->deactivate(*mActiveRun, kHBXExitModeLeave);
-    mModule->shutdown();
-    delete mModule;
-    mView->Release();
-    KLSettings::destroySharedInstance();
-  }
-
-  int32_t activate(HBXRunInfo& run, const QString& personality) {
-    run.personalityID = personality;
-    // The personality's settings store, as the module manager hands it over.
-    if (run.settings() == nullptr) {
-      HBXSettings* settings = nullptr;
-      EXPECT_EQ(0, HBXSettings::create(QStringLiteral("EditingModuleTest"), settings));
-      run.setSettings(settings);
-    }
-    const int32_t result = mModule->activate(run);
-    mActiveRun = result == 0 ? &run : nullptr;
-    return result;
-  }
-  int32_t deactivate(HBXRunInfo& run, HBXExitMode mode) {
-    mActiveRun = nullptr;
-    return mModule->deactivate(run, mode);
-  }
-  // A run record that lives as long as the test, as the manager's records do.
-  HBXRunInfo& newRun() { return mRuns.emplace_back(); }
-  ZRCoreStackPaneColorTone* toneAndColor() const { return mOverall->findChild<ZRCoreStackPaneColorTone*>(); }
-  // Exposure as the user types it into the Tone & Color pane.
-  void typeExposure(const QString& text) {
-    ZRCoreStackPaneColorTone* pane = toneAndColor();
-    ASSERT_NE(nullptr, pane);
-    QLineEdit* field = pane->ui()->exposureSlider->lineEdit();
-    ASSERT_NE(nullptr, field);
-    field->selectAll();
-    QTest::keyClicks(field, text);
-    QTest::keyClick(field, Qt::Key_Return);
-  }
-  double exposure() const { return toneAndColor()->ui()->exposureSlider->value(); }
-
-  FakeHost mHost;
-  std::unique_ptr<FakeDoc> mDoc;
-  std::unique_ptr<MavrelPanes> mOverall, mOverallAdd, mLocal, mLocalAdd;
-  std::unique_ptr<MavrelSmallBigSliderWidget> mSlider;
-  ZRCoreViewController* mView = nullptr;  // one reference
-  PCPlugin* mModule = nullptr;            // owned
-  std::list<HBXRunInfo> mRuns;
-  HBXRunInfo* mActiveRun = nullptr;  // the record of the activation in force
-};
+class EditingModule : public edittest::EditingModuleFixture {};
 
 // Names and ids answer each other one to one (a name or id given twice would send one
 // filter's lookups to another), in name order, with 0 for what the table lacks.
@@ -281,6 +208,169 @@ TEST_F(EditingModule, DevelopAndEffectsShareOneStack) {
 
   run.personalityID = QStringLiteral("com.example.nobody");
   EXPECT_NE(0, mModule->switchPersonality(run));
+}
+
+// Both personalities' menus in the host: the Edit and Window entries' keys, Zoom In's two
+// chords, the entries' states as the stack and the side panels change, and what is left of
+// them once the menus are out; on a first and a second visit.
+TEST_F(EditingModule, TheMenusKeysAndStatesHoldOnEveryVisit) {
+  struct Keys {
+    int action;
+    const char* text;
+    QKeySequence keys;  // empty: none
+  };
+  const Keys table[] = {
+      {DPMenuView::kActionUndo, "Undo", QKeySequence(QStringLiteral("Ctrl+Z"))},
+      {DPMenuView::kActionRedo, "Redo", QKeySequence(QStringLiteral("Ctrl+Shift+Z"))},
+      {DPMenuView::kActionCut, "Cut", QKeySequence(QStringLiteral("Ctrl+X"))},
+      {DPMenuView::kActionCopy, "Copy", QKeySequence(QStringLiteral("Ctrl+C"))},
+      {DPMenuView::kActionPaste, "Paste", QKeySequence(QStringLiteral("Ctrl+V"))},
+      {DPMenuView::kActionPreferences, "Preferences...", QKeySequence(QStringLiteral("Ctrl+K"))},
+      {DPMenuView::kActionMinimizeWindow, "Minimize", ZRQtSysInfo::minimizeScreenKeySequence()},
+      {DPMenuView::kActionMaximizeWindow, "Maximize", QKeySequence()},
+      {DPMenuView::kActionNavigatorPane, "Navigator", QKeySequence(QStringLiteral("Ctrl+1"))},
+      {DPMenuView::kActionSoloMode, "Solo Mode", QKeySequence()},
+      {DPMenuView::kActionQuickViewBrowser, "Open Quick View Browser", QKeySequence(QStringLiteral("Alt+Up"))},
+      {DPMenuView::kActionShowBrowserPanel, "Show Browser Panel", QKeySequence(QStringLiteral("Ctrl+Left"))},
+      {DPMenuView::kActionShowControlPanel, "Show Control Panel", QKeySequence(QStringLiteral("Ctrl+Right"))},
+      {DPMenuView::kActionHideAllPanels, "Hide Panels", QKeySequence(Qt::Key_Tab)},
+  };
+  const QList<QKeySequence> zoomInKeys{QKeySequence(QStringLiteral("Ctrl++")), QKeySequence(QStringLiteral("Ctrl+="))};
+  for (const QString& personality : {kDevelop, kEffects}) {
+    for (int visit = 1; visit <= 2; ++visit) {
+      SCOPED_TRACE((personality + QStringLiteral(" visit ") + QString::number(visit)).toStdString());
+      HBXRunInfo& run = newRun();
+      ASSERT_EQ(0, activate(run, personality));
+      PCController* controller = mModule->currentController();
+      ASSERT_NE(nullptr, controller);
+      auto* menus = qobject_cast<DPMenuView*>(controller->menuController()->view());
+      ASSERT_NE(nullptr, menus);
+      QMenu* edit = menus->menu(DPMenuView::kMenuEdit);
+      QMenu* window = menus->menu(DPMenuView::kMenuDPWindow);
+      ASSERT_NE(nullptr, edit);
+      ASSERT_NE(nullptr, window);
+      EXPECT_TRUE(mHost.menus().contains(edit));
+      EXPECT_TRUE(mHost.menus().contains(window));
+      for (const Keys& row : table) {
+        SCOPED_TRACE(row.text);
+        QAction* entry = menus->action(row.action);
+        ASSERT_NE(nullptr, entry);
+        EXPECT_EQ(QString::fromLatin1(row.text), entry->text());
+        EXPECT_EQ(row.keys, entry->shortcut());
+      }
+      EXPECT_EQ(nullptr, menus->action(DPMenuView::kActionFullScreenWindow)) << "no full-screen entry here";
+      QAction* zoomIn = menus->action(PCMenuView::kActionZoomIn);
+      ASSERT_NE(nullptr, zoomIn);
+      EXPECT_EQ(zoomInKeys, zoomIn->shortcuts());
+      EXPECT_TRUE(zoomIn->isEnabled());
+
+      // Undo follows the stack at once, with the Edit menu closed; Cut, Copy and Paste
+      // stay off.
+      QAction* undo = menus->action(DPMenuView::kActionUndo);
+      emit edit->aboutToShow();
+      EXPECT_FALSE(undo->isEnabled());
+      controller->undoStack().push(new QUndoCommand(QStringLiteral("Step")));
+      EXPECT_TRUE(undo->isEnabled());
+      EXPECT_FALSE(menus->action(DPMenuView::kActionCut)->isEnabled());
+      EXPECT_FALSE(menus->action(DPMenuView::kActionPaste)->isEnabled());
+
+      // The panel entries follow the host's side panels when the Window menu opens.
+      QAction* left = menus->action(DPMenuView::kActionShowBrowserPanel);
+      QAction* right = menus->action(DPMenuView::kActionShowControlPanel);
+      QAction* hide = menus->action(DPMenuView::kActionHideAllPanels);
+      mHost.setLeftSidePanelExpanded(false);
+      mHost.setRightSidePanelExpanded(false);
+      emit window->aboutToShow();
+      EXPECT_FALSE(left->isChecked());
+      EXPECT_FALSE(right->isChecked());
+      EXPECT_TRUE(hide->isChecked());
+      mHost.setLeftSidePanelExpanded(true);
+      emit window->aboutToShow();
+      EXPECT_TRUE(left->isChecked());
+      EXPECT_FALSE(right->isChecked());
+      EXPECT_FALSE(hide->isChecked());
+
+      // Out of the host (as the deactivation takes them out, before the menus go with the
+      // controller), the entries are off and Zoom In has no keys.
+      ASSERT_EQ(0, menus->removeMenus());
+      EXPECT_FALSE(mHost.menus().contains(edit));
+      EXPECT_FALSE(mHost.menus().contains(window));
+      for (const Keys& row : table) EXPECT_FALSE(menus->action(row.action)->isEnabled()) << row.text;
+      EXPECT_TRUE(zoomIn->shortcuts().isEmpty());
+      ASSERT_EQ(0, deactivate(run, kHBXExitModeLeave));
+    }
+  }
+}
+
+// The labels of the tool groups the host was given, in order.
+QStringList addedToolGroups(const FakeHost& host) {
+  QStringList labels;
+  for (const QString& call : host.calls())
+    if (call.startsWith(QStringLiteral("addTools:"))) labels << call.mid(9);
+  return labels;
+}
+
+TEST_F(EditingModule, EachPersonalityGivesItsToolGroupsToTheWellAndTakesThemBack) {
+  struct Case {
+    QString personality;
+    QStringList groups;
+    bool cropRecorded;
+  };
+  const Case cases[] = {
+      {kDevelop, {"CROP", "LOCAL", "FIX", "VIEW"}, true},
+      {kEffects, {"CROP", "LOCAL", "MASK", "REFINE\nMASK", "FIX", "VIEW"}, false},
+  };
+  const QString crop = QStringLiteral("trackFeature:") + q(kZRAnalyticsEnhanceCropTool);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.personality.toStdString());
+    mHost.clearCalls();
+    HBXRunInfo& run = newRun();
+    ASSERT_EQ(0, activate(run, c.personality));
+    EXPECT_EQ(c.groups, addedToolGroups(mHost));
+    PCToolController* tools = mModule->currentPersonality()->toolController();
+    ASSERT_NE(nullptr, tools);
+    tools->setCurrentTool(PCToolController::kToolCrop, true);
+    EXPECT_EQ(c.cropRecorded ? 1 : 0, mHost.count(crop));
+    mHost.clearCalls();
+    ASSERT_EQ(0, deactivate(run, kHBXExitModeLeave));
+    EXPECT_EQ(c.groups.size(), mHost.count(QStringLiteral("removeTools")));
+  }
+}
+
+// An effects tool controller whose mask group is missing.
+class KEToolsWithoutMasks : public KEToolController {
+ public:
+  void dropMasks() {
+    mHeld = mGroups[kGroupMask];
+    mGroups[kGroupMask] = nullptr;
+  }
+  void restoreMasks() {
+    mGroups[kGroupMask] = mHeld;
+    mHeld = nullptr;
+  }
+
+ protected:
+  ~KEToolsWithoutMasks() override = default;
+
+ private:
+  ToolGroup* mHeld = nullptr;
+};
+
+TEST_F(EditingModule, AMissingToolGroupStopsTheToolsAndOnlyTheGroupsGivenGoBack) {
+  HBXRunInfo& run = newRun();
+  ASSERT_EQ(0, activate(run, kEffects));
+  auto* tools = new KEToolsWithoutMasks();
+  tools->initialize(mModule->currentController());
+  ASSERT_TRUE(tools->initialized());
+  tools->dropMasks();
+  mHost.clearCalls();
+  EXPECT_EQ(1003, tools->activate());
+  EXPECT_EQ((QStringList{"CROP", "LOCAL"}), addedToolGroups(mHost));
+  tools->restoreMasks();
+  mHost.clearCalls();
+  EXPECT_EQ(0, tools->deactivate());
+  EXPECT_EQ(2, mHost.count(QStringLiteral("removeTools")));
+  tools->Release();
 }
 
 TEST_F(EditingModule, MenuStatesFollowThePhotosSettings) {

@@ -2,9 +2,11 @@
 // folder, trash and restore, each undone through the browse module's undo; the catalogue
 // records and the settings sidecars follow the files.
 #include "BrowsePhotosFixture.h"
+#include "EditCommandsTestSupport.h"
 #include "FileOpTestSupport.h"
 
 #include "KLFileOpServiceDelegateShared.h"
+#include "KLPhotoSettingsLookup.h"
 
 namespace fileoptest {
 namespace {
@@ -73,7 +75,19 @@ TEST_F(fileop_browse, RenameNewFolderTrashAndRestoreWithUndoAndTheCatalogueAndSi
   ASSERT_TRUE(QFile::exists(pathOf("IMG_1.corvane")));
   const QString guid1 = guidAt("IMG_1.jpg"), guid2 = guidAt("IMG_2.jpg");
 
-  // Rename: the record keeps its guid, the settings and their sidecar take the new name.
+  // Rename: the record keeps its guid, the settings and their sidecar take the new name, and
+  // the thumbnail's settings marker its new key.
+  KLPhotoSettingsLookup* markers = KLPhotoSettingsLookup::sharedInstance();
+  markers->clear();
+  {
+    bundletest::Ref<PCStackCtrlr> stack = edittest::NewStack();
+    stack->colorToneBundle()->setExposure(0.5f);
+    bundletest::CF<CFDataRef> archive(edittest::ArchiveOf(stack.get()));
+    bundletest::Ref<ZRNDPresetWrapper> developed(edittest::RecordOf(archive.get()));
+    ASSERT_TRUE(markers->addPhotoSettings(keyOf("IMG_1.jpg"), developed.get()));
+  }
+  const uint32_t marker = markers->lookupPhotoSettings(keyOf("IMG_1.jpg"));
+  ASSERT_NE(marker, 0u);
   select({"IMG_1.jpg"});
   {
     Answers answers([](const ZRAlertRequest& request) {
@@ -88,7 +102,10 @@ TEST_F(fileop_browse, RenameNewFolderTrashAndRestoreWithUndoAndTheCatalogueAndSi
   EXPECT_FALSE(QFile::exists(pathOf("IMG_1.corvane")));
   EXPECT_EQ(guidAt("Beach.jpg"), guid1);
   EXPECT_TRUE(settingsAt("Beach.jpg"));
+  EXPECT_EQ(markers->lookupPhotoSettings(keyOf("Beach.jpg")), marker);
+  EXPECT_EQ(markers->lookupPhotoSettings(keyOf("IMG_1.jpg")), 0u);
   browseUndo();
+  EXPECT_EQ(markers->lookupPhotoSettings(keyOf("IMG_1.jpg")), marker);
   EXPECT_TRUE(QFile::exists(pathOf("IMG_1.jpg")));
   EXPECT_TRUE(QFile::exists(pathOf("IMG_1.corvane")));
   EXPECT_FALSE(QFile::exists(pathOf("Beach.corvane")));

@@ -94,6 +94,27 @@ TEST_F(fileop_faults, ANameTakenAfterThePreflightIsNeverReplaced) {
   }
 }
 
+TEST_F(fileop_faults, AnUndoneTrashNeverReplacesWhatTookTheItemsPlace) {
+  write("Trip/x.jpg", "mine");
+  catalogueFolder("Trip");
+  ASSERT_EQ(0, trash(files({"x.jpg"})));
+  ASSERT_FALSE(QFile::exists(at("Trip/x.jpg")));
+  const QString inTrash = qEnvironmentVariable("XDG_DATA_HOME") + "/Trash/files/x.jpg";
+  ASSERT_EQ(apptest::readFile(inTrash), "mine");
+  write("Trip/x.jpg", "theirs");
+  ASSERT_TRUE(service()->canUndo());
+  Answers answers([](const ZRAlertRequest&) { return 0; });
+  service()->undo();
+  // The new file stays as it is and the trashed one waits in the trash.
+  EXPECT_EQ(apptest::readFile(at("Trip/x.jpg")), "theirs");
+  EXPECT_EQ(apptest::readFile(inTrash), "mine");
+  ASSERT_EQ(answers.asked.size(), 1u);
+  EXPECT_EQ(answers.asked.front().title, "Undo Error");
+  EXPECT_TRUE(answers.asked.front().text.contains("blocking them")) << answers.asked.front().text.toStdString();
+  EXPECT_FALSE(service()->canUndo());
+  EXPECT_FALSE(service()->canRedo());
+}
+
 // Sets the rule rows of the open batch rename dialog.
 void setRulesOfOpenDialog(const QList<QPair<KLBatchNameRuleType, QString>>& rows) {
   for (QWidget* window : QApplication::topLevelWidgets()) {

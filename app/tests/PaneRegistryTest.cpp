@@ -12,6 +12,7 @@
 
 #include <ZRWidgets/MavrelPane.h>
 #include <ZRWidgets/MavrelPanes.h>
+#include <ZRWidgets/MavrelToolButtonTypes.h>
 
 #include <QPointer>
 #include <QSignalSpy>
@@ -327,6 +328,9 @@ TEST(PaneOverallSettings, AddsThroughTheRegistryAndEnablesWithPanes) {
   EXPECT_TRUE(overall.ui()->addButton->isEnabled());
   EXPECT_FALSE(overall.ui()->blendingOptionsButton->isVisible());
   EXPECT_FALSE(overall.isHeaderVisible());
+  // The 21-pixel Reset All button shows a face: without one it would draw its text cut.
+  EXPECT_FALSE(overall.ui()->resetButton->icon().isNull());
+  EXPECT_EQ(Qt::ToolButtonIconOnly, overall.ui()->resetButton->toolButtonStyle());
   // Closed, the pane is as high as its add row; the list's room comes and goes with it.
   const int closed = overall.ui()->addWidget->sizeHint().height() + 8;
   EXPECT_EQ(closed, overall.height());

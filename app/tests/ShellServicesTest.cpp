@@ -1,6 +1,6 @@
 // The shell's services: the update check and analytics at launch, the shut-down command,
-// the settings reset asked for at launch, and the command server's publication for
-// discovery.
+// the settings reset asked for at launch, the command server's publication for discovery,
+// and an older catalogue that cannot be converted at start.
 #include "AppTestSupport.h"
 #include "BRFoldersPaneModel.h"
 
@@ -13,11 +13,15 @@
 #include "KLShutdownCmd.h"
 #include "KLToolbox.h"
 
+#include <ZRAppKit/ZRAlertAnswerer.h>
+#include <ZRCore/CBaseProductConstants.h>
 #include <ZRCore/ZRNetService.h>
 #include <ZRCore/ZRProduct.h>
+#include <ZRQtCore/ZRExploreService.h>
 #include <ZRQtCore/ZRImageCache.h>
 #include <ZRQtCore/ZRImageCacheMgr.h>
 #include <ZRQtCore/ZRImageCacheParams.h>
+#include <ZRQtCore/ZRQtPathUtils.h>
 #include <ZRQtCore/ZRQtStringUtils.h>
 #include <ZRToolbox/ZRAnalytics.h>
 #include <ZRWidgets/MavrelMessageBox.h>
@@ -25,6 +29,8 @@
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -201,6 +207,45 @@ TEST_F(PublishedServerTest, DiscoveryFindsTheWindowsServer) {
     KLMainWindow::setServiceName(QString());
   }
   KLSettings::destroySharedInstance();
+}
+
+TEST_F(ShellServicesTest, ACatalogueThatCannotBeConvertedEndsTheStartWithItsMessage) {
+  // A catalogue that says it is of the first version but already holds what the
+  // conversion's first step adds: the conversion fails.
+  ASSERT_EQ(0, ZRExploreService::startService());
+  ZRExploreService::shutdownService();
+  const QString database =
+      ZRQtPathUtils::getUserAppDataPathForProduct(kZRProductKestinPhotoTessary).text() + "/" + ZRExploreService::kDatabaseFileName;
+  auto storedVersion = [&](const char* set) {
+    QString version;
+    {
+      QSqlDatabase connection = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("version"));
+      connection.setDatabaseName(database);
+      EXPECT_TRUE(connection.open());
+      QSqlQuery query(connection);
+      if (set) {
+        EXPECT_TRUE(query.exec(QStringLiteral("UPDATE meta SET value = '%1' WHERE name = 'schema_version'").arg(set)));
+      }
+      EXPECT_TRUE(query.exec(QStringLiteral("SELECT value FROM meta WHERE name = 'schema_version'")));
+      if (query.next()) version = query.value(0).toString();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("version"));
+    return version;
+  };
+  ASSERT_EQ(QStringLiteral("1"), storedVersion("1"));
+  QStringList alerts;
+  ZRAlertAnswerer::setAnswerer([&](const ZRAlertRequest& request) {
+    alerts << request.kind + ": " + request.text;
+    return 0;
+  });
+  {
+    KLMainWindow window;
+    EXPECT_EQ(ZRExploreService::kDatabaseConversionErr, window.initialize());
+    EXPECT_EQ(nullptr, ZRExploreService::sharedInstance());
+  }
+  ZRAlertAnswerer::setAnswerer({});
+  EXPECT_EQ(QStringList{QStringLiteral("critical: Photo Database Conversion Error")}, alerts);
+  EXPECT_EQ(QStringLiteral("1"), storedVersion(nullptr));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "KLPluginMgr.h"
 #include "KLPluginSwitchInfo.h"
 #include "KLSettings.h"
+#include "KLShutdownCmd.h"
 #include "KLToolViewCtrlr.h"
 
 #include <HBX/HBXPluginInfo.h>
@@ -300,7 +301,11 @@ TEST_F(ToolWell, GroupsInTheMainWindowShowTheChosenToolsOptionBar) {
     EXPECT_EQ(nullptr, w->parentWidget());
     delete w;
   }
+  // As at the application's quit: the modules and services shut down before the window goes.
   window.close();
+  KLShutdownCmd shutdown;
+  window.addShutdownSteps(shutdown);
+  shutdown.execute();
 }
 
 TEST_F(ToolWell, APressOnAToolThatCannotWorkOnTheSmartTargetIsRefused) {

@@ -1,6 +1,6 @@
 // The "Trip" fixture of the application's acceptance tests: a folder of photos in a
 // temporary Pictures folder, made with the document library's own writers, the raw
-// engine tests' DNG writer and exiv2: JPEGs (one with orientation 6), a 16-bit TIFF, a
+// engine tests' DNG writer and exiv2: JPEGs (one with EXIF orientation 6), a 16-bit TIFF, a
 // PNG with alpha, a CMYK JPEG, a layered PSD, a synthetic colour-filter DNG and a truncated
 // JPEG. The Pictures folder is registered in the private user-dirs file, so the
 // application's "Pictures" is this folder.
@@ -40,12 +40,13 @@ inline bool MakeTrip(const QString& pictures) {
   bool ok = true;
   ok &= write("IMG_2.jpg", doctest::makeLayeredDoc(60, 40, 8, {{"Sea", {0.2f, 0.4f, 0.8f, 1}}}), kZRImageFormatJPEG);
   ok &= write("IMG_10.jpg", doctest::makeLayeredDoc(60, 40, 8, {{"Sand", {0.8f, 0.7f, 0.4f, 1}}}), kZRImageFormatJPEG);
-  // A landscape frame that the camera marks as turned: it stands upright when shown. The
-  // writer puts the orientation into the file's XMP as well as its EXIF, so both are set,
-  // as a camera that writes XMP does (where the two differ, the XMP is the one read).
+  // A landscape frame that the camera marks as turned: it stands upright when shown. A
+  // camera writes the turn into its EXIF only. The document writer's XMP packet says
+  // "upright" too, and an XMP orientation is read before the EXIF one (a sidecar's turn
+  // must hold), so the packet's orientation goes and the EXIF alone tells the turn.
   ok &= write("Portrait.jpg", doctest::makeLayeredDoc(90, 60, 8, {{"Tree", {0.2f, 0.6f, 0.2f, 1}}}),
               kZRImageFormatJPEG);
-  ok &= zrtest::RunProgram({"/usr/bin/exiv2", "-M", "set Exif.Image.Orientation 6", "-M", "set Xmp.tiff.Orientation 6",
+  ok &= zrtest::RunProgram({"/usr/bin/exiv2", "-M", "set Exif.Image.Orientation 6", "-M", "del Xmp.tiff.Orientation",
                             (trip + QStringLiteral("/Portrait.jpg")).toStdString()}) == 0;
   ok &= write("Scan16.tif", doctest::makeLayeredDoc(50, 30, 16, {{"Scan", {0.3f, 0.5f, 0.7f, 1}}}), kZRImageFormatTIFF);
   ok &= write("Alpha.png", doctest::makeLayeredDoc(32, 32, 8, {{"Logo", {0.9f, 0.1f, 0.1f, 0.5f}}}), kZRImageFormatPNG);

@@ -169,9 +169,22 @@ int32_t walSynchronous(ExploreSql& sql) { return sql.execDirect(QStringLiteral("
 
 // Every step from the file's version to this program's, in one transaction: a failure
 // leaves the file as it was.
-int32_t upgrade(ExploreSql& sql, int32_t from) {
+int32_t upgradeInTransaction(ExploreSql& sql, int32_t from) {
   int32_t result = sql.execDirect(QStringLiteral("BEGIN IMMEDIATE"));
-  if (result == 0 && from < 2)
+  if (result == 0) result = upgradeSchema(sql, from);
+  if (result == 0) result = sql.execDirect(QStringLiteral("COMMIT"));
+  if (result != 0) {
+    sql.execDirect(QStringLiteral("ROLLBACK"));
+    return result;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int32_t upgradeSchema(ExploreSql& sql, int32_t from) {
+  int32_t result = 0;
+  if (from < 2)
     for (const QString& statement : upgradeFrom1()) {
       result = sql.execDirect(statement);
       if (result != 0) break;
@@ -179,9 +192,7 @@ int32_t upgrade(ExploreSql& sql, int32_t from) {
   if (result == 0)
     result = sql.exec(QStringLiteral("UPDATE meta SET value = ? WHERE name = ?"),
                       {QString::number(kSchemaVersion), QStringLiteral("schema_version")});
-  if (result == 0) result = sql.execDirect(QStringLiteral("COMMIT"));
   if (result != 0) {
-    sql.execDirect(QStringLiteral("ROLLBACK"));
     ZRLogUTF8("Catalogue: the database could not be brought from version %d to %d.\n", from, kSchemaVersion);
     return result;
   }
@@ -189,12 +200,10 @@ int32_t upgrade(ExploreSql& sql, int32_t from) {
   return 0;
 }
 
-}  // namespace
-
 const MetadataColumn* metadataColumnsBegin() { return std::begin(kColumns); }
 const MetadataColumn* metadataColumnsEnd() { return std::end(kColumns); }
 
-int32_t openSchema(ExploreSql& sql, SchemaState& state) {
+int32_t openSchema(ExploreSql& sql, SchemaState& state, bool deferUpgrade) {
   state = SchemaState();
   bool present = false, empty = false;
   int32_t result = hasMetaTable(sql, present, empty);
@@ -244,8 +253,8 @@ int32_t openSchema(ExploreSql& sql, SchemaState& state) {
     return kZRNotSupportedErr;
   }
   state.databaseGuid = guid;
-  if (state.version < kSchemaVersion) {
-    result = upgrade(sql, state.version);
+  if (state.version < kSchemaVersion && !deferUpgrade) {
+    result = upgradeInTransaction(sql, state.version);
     if (result != 0) return result;
     state.version = kSchemaVersion;
   }

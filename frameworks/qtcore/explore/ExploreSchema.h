@@ -12,7 +12,8 @@
 // (the stored child keys of albums and virtual containers, in order); smart_albums (one
 // row per smart album by guid: name, published flag, criteria as an XML property list);
 // smart_members (the photos, by guid, each smart album held when last evaluated).
-// A catalogue of an older version is brought up to date when it is opened.
+// A catalogue of an older version is brought up to date when it is opened, or later, when
+// the one who opens it wants to show that it runs.
 #pragma once
 
 #include "ExploreSql.h"
@@ -45,8 +46,14 @@ struct SchemaState {
 // On the writer's connection: makes the tables of a new database, or checks that an
 // existing one is a catalogue of a version this code reads. 0; 1006 for a file whose meta
 // table is missing or unreadable (not a catalogue, or damaged); 1025 for a catalogue of a
-// newer version.
-int32_t openSchema(ExploreSql& sql, SchemaState& state);
+// newer version. With `deferUpgrade` a catalogue of an older version is left as it is
+// (state.version tells which) for upgradeSchema.
+int32_t openSchema(ExploreSql& sql, SchemaState& state, bool deferUpgrade = false);
+
+// Inside a transaction of the caller: every step from version `from` to this program's,
+// the stored version included. 0, or the failing statement's code (logged); the caller
+// rolls back.
+int32_t upgradeSchema(ExploreSql& sql, int32_t from);
 
 // PRAGMA quick_check: 0 when the file is sound, 1006 when it is damaged.
 int32_t checkIntegrity(ExploreSql& sql);

@@ -57,7 +57,8 @@ QStringList volumeRootsNow() {
 
 }  // namespace
 
-int32_t ExploreServiceImpl::open(const QString& folder, bool checkConsistency, ExploreServiceImpl*& service) {
+int32_t ExploreServiceImpl::open(const QString& folder, bool checkConsistency, bool deferUpgrade,
+                                 ExploreServiceImpl*& service) {
   service = nullptr;
   // Without the application object the notification thread's event loop never runs, and
   // no listener would ever hear of a change.
@@ -78,13 +79,14 @@ int32_t ExploreServiceImpl::open(const QString& folder, bool checkConsistency, E
       notifier->post(batch);
     }));
     result = made->mWriter->start([&](WriteContext& context) {
-      int32_t opened = openSchema(context.sql, state);
+      int32_t opened = openSchema(context.sql, state, deferUpgrade);
       if (opened == 0 && checkConsistency && checkIntegrity(context.sql) != 0) damaged = true;
       return opened;
     });
     if (result == 0) {
       made->mDatabaseGuid = state.databaseGuid;
       made->mCorrupt = made->mCorrupt || damaged;
+      if (state.version < kSchemaVersion) made->mPendingVersion = state.version;
       break;
     }
     made->mWriter.reset();
@@ -139,8 +141,33 @@ void ExploreServiceImpl::close() {
   mNotifier.reset();
 }
 
+int32_t ExploreServiceImpl::upgrade() {
+  if (mClosed.load()) return kZRObjectNotObtainedErr;
+  const int32_t from = mPendingVersion.load();
+  if (from == 0) return 0;
+  // One write: its savepoint takes every step back when one fails, so the file stays as
+  // the older version wrote it.
+  const int32_t result = mWriter->write([this, from](WriteContext& context) {
+    const int32_t steps = upgradeSchema(context.sql, from);
+    if (steps == 0) context.afterCommit.push_back([this] { mPendingVersion = 0; });
+    return steps;
+  });
+  if (result != 0) {
+    ZRLogUTF8("Catalogue: the conversion of the database failed with %d.\n", result);
+    ZR_LOG_EVENT(kDatabaseConversionErr);
+    return kDatabaseConversionErr;
+  }
+  return 0;
+}
+
+int32_t ExploreServiceImpl::read(const std::function<int32_t(ExploreSql&)>& work) {
+  if (mPendingVersion.load() != 0) return kZRNotSupportedErr;
+  return mReaders->read(work);
+}
+
 int32_t ExploreServiceImpl::usable(ZRExploreServiceSession* session) const {
   if (mClosed.load()) return kZRObjectNotObtainedErr;
+  if (mPendingVersion.load() != 0) return kZRNotSupportedErr;
   if (session && session->isCancelled()) return kUserCancelledErr;
   return 0;
 }
@@ -150,6 +177,7 @@ QString ExploreServiceImpl::contextOf(ZRExploreServiceSession* session) const {
 }
 
 int32_t ExploreServiceImpl::write(ExploreWriter::Task task, ZRExploreServiceSession* session) {
+  if (mPendingVersion.load() != 0) return kZRNotSupportedErr;
   return mWriter->write(
       [task = std::move(task)](WriteContext& context) {
         const int first = context.changes.size();

@@ -31,13 +31,15 @@ class ExploreServiceImpl final : public ZRExploreService {
 
   // Opens the database file in the folder (see ZRExploreService::startService). +1 in
   // `service`.
-  static int32_t open(const QString& folder, bool checkConsistency, ExploreServiceImpl*& service);
+  static int32_t open(const QString& folder, bool checkConsistency, bool deferUpgrade, ExploreServiceImpl*& service);
   // Writes what is queued, delivers the last messages and closes the database; every call
   // after it answers 1026.
   void close();
 
   bool startedWithCorruptDatabase() const override { return mCorrupt; }
   QString getDatabaseGuid() const override { return mDatabaseGuid; }
+  bool needsUpgrade() const override { return mPendingVersion.load() != 0; }
+  int32_t upgrade() override;
   QThread* serviceThread() override;
   ZRExploreServiceSession* makeSession() override;
 
@@ -139,10 +141,13 @@ class ExploreServiceImpl final : public ZRExploreService {
   ExploreServiceImpl() = default;
   ~ExploreServiceImpl() override;
 
-  // 0 when calls may go on: 1026 once closed, 1007 for a cancelled session.
+  // 0 when calls may go on: 1026 once closed, 1025 while the catalogue waits for its
+  // upgrade, 1007 for a cancelled session.
   int32_t usable(ZRExploreServiceSession* session) const;
   QString contextOf(ZRExploreServiceSession* session) const;
-  int32_t read(const std::function<int32_t(ExploreSql&)>& work) { return mReaders->read(work); }
+  // Both answer 1025 while the catalogue waits for its upgrade: its tables are not yet
+  // what the statements expect.
+  int32_t read(const std::function<int32_t(ExploreSql&)>& work);
   // Runs the task as one write; the smart albums follow what it wrote in the same
   // transaction.
   int32_t write(ExploreWriter::Task task, ZRExploreServiceSession* session);
@@ -166,6 +171,9 @@ class ExploreServiceImpl final : public ZRExploreService {
   QString mDatabaseGuid;
   bool mCorrupt = false;
   std::atomic<bool> mClosed{false};
+  // The older version of a catalogue opened for a later upgrade; 0 when it is up to date.
+  // Set before the service is handed out, cleared by upgrade's write.
+  std::atomic<int32_t> mPendingVersion{0};
   ZRMessageBus<ZRExploreServiceChange> mBus;
   std::unique_ptr<ExploreNotifier> mNotifier;
   std::unique_ptr<ExploreReaders> mReaders;

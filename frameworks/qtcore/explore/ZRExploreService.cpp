@@ -51,7 +51,7 @@ void ZRExploreService::setSharedInstance(ZRExploreService* service) {
   if (old) old->Release();
 }
 
-int32_t ZRExploreService::startService(const ZRQtPath& folder, bool checkConsistency) {
+int32_t ZRExploreService::startService(const ZRQtPath& folder, bool checkConsistency, bool deferUpgrade) {
   {
     std::lock_guard<std::mutex> lock(gSharedMutex);
     if (gShared) {
@@ -72,7 +72,7 @@ int32_t ZRExploreService::startService(const ZRQtPath& folder, bool checkConsist
   }
   chmod(QFile::encodeName(place).constData(), 0700);
   explore::ExploreServiceImpl* service = nullptr;
-  const int32_t result = explore::ExploreServiceImpl::open(place, checkConsistency, service);
+  const int32_t result = explore::ExploreServiceImpl::open(place, checkConsistency, deferUpgrade, service);
   if (result != 0) return result;
   {
     std::lock_guard<std::mutex> lock(gSharedMutex);
@@ -124,3 +124,7 @@ int32_t ZRExploreService::getExploreItemAndDescendants(const ZRQtPath&, QList<ZR
 }
 
 int32_t ZRExploreService::reparent(ZRExploreBaseItem*) { return kZRNotSupportedErr; }
+
+bool ZRExploreService::needsUpgrade() const { return false; }
+
+int32_t ZRExploreService::upgrade() { return 0; }

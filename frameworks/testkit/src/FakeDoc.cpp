@@ -155,7 +155,7 @@ int32_t FakeDoc::lensData(HBXLensData& data) {
 
 __ZRDoc* FakeDoc::nativeDoc() { return mNative; }
 CImageDocRawData* FakeDoc::rawData() const { return nullptr; }
-bool FakeDoc::stagedForGPU() const { return false; }
+bool FakeDoc::stagedForGPU() const { return staged; }
 
 // ---- Size ----
 

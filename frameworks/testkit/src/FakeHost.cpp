@@ -120,8 +120,8 @@ int32_t FakeHost::getVisibleRightSideWidth() { return mRightExpanded ? 300 : 0; 
 void FakeHost::toggleNavigatorPane() { record(QStringLiteral("toggleNavigatorPane")); }
 void FakeHost::setNavigatorZoomButtonsEnabled(bool) { record(QStringLiteral("setNavigatorZoomButtonsEnabled")); }
 HBXFilmstrip* FakeHost::filmstrip() { return filmstripObject; }
-IZrPresetBrowser* FakeHost::presetBrowser() { return nullptr; }
-IZrFilterBrowser* FakeHost::filterBrowser() { return nullptr; }
+IZrPresetBrowser* FakeHost::presetBrowser() { return presetBrowserObject; }
+IZrFilterBrowser* FakeHost::filterBrowser() { return filterBrowserObject; }
 void FakeHost::toggleMinimizeScreen() { record(QStringLiteral("toggleMinimizeScreen")); }
 void FakeHost::toggleZoomScreen() { record(QStringLiteral("toggleZoomScreen")); }
 void FakeHost::toggleFullScreen() { record(QStringLiteral("toggleFullScreen")); }

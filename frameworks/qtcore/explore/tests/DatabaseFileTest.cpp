@@ -101,41 +101,92 @@ TEST_F(DatabaseFile, ACatalogueOfANewerVersionIsLeftAlone) {
 namespace exploretest {
 namespace {
 
-TEST_F(DatabaseFile, ACatalogueOfTheFirstVersionIsBroughtUpToDate) {
-  writeFile(photos() + "/a.jpg", jpegBytes());
-  editMetadata(photos() + "/a.jpg", [](ZRExploreMetadataProperties& p) {
-    p.setKeywords({QStringLiteral("sea")}, true);
-    p.setTitle(QStringLiteral("Dawn"), true);
-  });
-  stop();
-  // What the first version wrote: no metadata text, no smart albums, its listing index.
-  for (const char* statement :
-       {"DROP TABLE smart_albums", "DROP TABLE smart_members", "DROP INDEX items_parent",
-        "ALTER TABLE items DROP COLUMN meta_text",
-        "CREATE INDEX items_parent ON items (parent_key, name_key, key, type, name, modified, search_text, file_size, "
-        "captured, rating, label)",
-        "UPDATE meta SET value = '1' WHERE name = 'schema_version'"})
-    runSql(QString::fromLatin1(statement));
-  start();
-  QVariant version;
-  stop();
-  runSql(QStringLiteral("SELECT value FROM meta WHERE name = 'schema_version'"), &version);
-  EXPECT_EQ(version.toString(), QStringLiteral("2"));
-  start();
-  // The text criterion finds what the stored metadata holds, and smart albums can be kept.
-  for (const char* text : {"sea", "dawn"}) {
-    ZRExploreSearchParams params;
-    params.setText(QString::fromLatin1(text));
-    ZRExploreResultView* view = nullptr;
-    ASSERT_EQ(service()->searchSync(params, ZRExploreSortParams(), view), 0);
-    EXPECT_EQ(namesOf(view), QStringList{QStringLiteral("a.jpg")}) << text;
-    view->Release();
+class FirstVersionCatalogue : public DatabaseFile {
+ protected:
+  // A photo with metadata in a catalogue as the first version wrote it: no metadata text,
+  // no smart albums, its listing index. `keepSmartAlbums` leaves a smart-album table in
+  // place, which the conversion then cannot make.
+  void writeFirstVersion(bool keepSmartAlbums = false) {
+    writeFile(photos() + "/a.jpg", jpegBytes());
+    editMetadata(photos() + "/a.jpg", [](ZRExploreMetadataProperties& p) {
+      p.setKeywords({QStringLiteral("sea")}, true);
+      p.setTitle(QStringLiteral("Dawn"), true);
+    });
+    stop();
+    if (!keepSmartAlbums) runSql(QStringLiteral("DROP TABLE smart_albums"));
+    for (const char* statement :
+         {"DROP TABLE smart_members", "DROP INDEX items_parent", "ALTER TABLE items DROP COLUMN meta_text",
+          "CREATE INDEX items_parent ON items (parent_key, name_key, key, type, name, modified, search_text, "
+          "file_size, captured, rating, label)",
+          "UPDATE meta SET value = '1' WHERE name = 'schema_version'"})
+      runSql(QString::fromLatin1(statement));
   }
-  auto* album = new ZRExploreSearchParams();
-  album->setName(QStringLiteral("Sea"));
-  album->addKeyword(QStringLiteral("sea"));
-  EXPECT_EQ(service()->saveSmartAlbum(album, false, nullptr), 0);
-  album->Release();
+  QString storedVersion() {
+    QVariant version;
+    runSql(QStringLiteral("SELECT value FROM meta WHERE name = 'schema_version'"), &version);
+    return version.toString();
+  }
+  // The text criterion finds what the stored metadata holds, and smart albums can be kept.
+  void expectTheSecondVersionWorks() {
+    for (const char* text : {"sea", "dawn"}) {
+      ZRExploreSearchParams params;
+      params.setText(QString::fromLatin1(text));
+      ZRExploreResultView* view = nullptr;
+      ASSERT_EQ(service()->searchSync(params, ZRExploreSortParams(), view), 0);
+      EXPECT_EQ(namesOf(view), QStringList{QStringLiteral("a.jpg")}) << text;
+      view->Release();
+    }
+    auto* album = new ZRExploreSearchParams();
+    album->setName(QStringLiteral("Sea"));
+    album->addKeyword(QStringLiteral("sea"));
+    EXPECT_EQ(service()->saveSmartAlbum(album, false, nullptr), 0);
+    album->Release();
+  }
+};
+
+TEST_F(FirstVersionCatalogue, IsBroughtUpToDateWhenOpened) {
+  writeFirstVersion();
+  start();
+  EXPECT_FALSE(service()->needsUpgrade());
+  stop();
+  EXPECT_EQ(storedVersion(), QStringLiteral("2"));
+  start();
+  expectTheSecondVersionWorks();
+}
+
+TEST_F(FirstVersionCatalogue, ADeferredUpgradeWaitsForItsCallAndAFailedOneChangesNothing) {
+  writeFirstVersion(/*keepSmartAlbums=*/true);
+  const QString folder = databaseFolder();
+  ASSERT_EQ(ZRExploreService::startService(ZRQtPath(folder, true), false, true), 0);
+  EXPECT_TRUE(service()->needsUpgrade());
+  // Nothing reads or writes tables that are not yet what the statements expect.
+  ZRExploreSearchParams params;
+  ZRExploreResultView* view = nullptr;
+  EXPECT_EQ(service()->searchSync(params, ZRExploreSortParams(), view), kZRNotSupportedErr);
+  EXPECT_EQ(view, nullptr);
+  QString guid;
+  EXPECT_EQ(service()->guidFromPath(ZRQtPath(photos() + "/a.jpg"), guid), kZRNotSupportedErr);
+  ZRExploreBaseItem* item = nullptr;
+  bool made = false;
+  EXPECT_EQ(service()->makeFolder(ZRQtPath(photos() + "/new", true), item, made, true), kZRNotSupportedErr);
+  // A step that fails takes every step back: the file keeps its version and columns.
+  EXPECT_EQ(service()->upgrade(), ZRExploreService::kDatabaseConversionErr);
+  EXPECT_TRUE(service()->needsUpgrade());
+  ZRExploreService::shutdownService();
+  EXPECT_EQ(storedVersion(), QStringLiteral("1"));
+  QVariant metaText;
+  runSql(QStringLiteral("SELECT count(*) FROM pragma_table_info('items') WHERE name = 'meta_text'"), &metaText);
+  EXPECT_EQ(metaText.toInt(), 0);
+
+  runSql(QStringLiteral("DROP TABLE smart_albums"));
+  ASSERT_EQ(ZRExploreService::startService(ZRQtPath(folder, true), false, true), 0);
+  ASSERT_TRUE(service()->needsUpgrade());
+  EXPECT_EQ(service()->upgrade(), 0);
+  EXPECT_FALSE(service()->needsUpgrade());
+  EXPECT_EQ(service()->upgrade(), 0);  // nothing left to do
+  expectTheSecondVersionWorks();
+  ZRExploreService::shutdownService();
+  EXPECT_EQ(storedVersion(), QStringLiteral("2"));
 }
 
 }  // namespace

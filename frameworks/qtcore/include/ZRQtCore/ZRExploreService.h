@@ -65,6 +65,8 @@ class ZRQTCORE_EXPORT ZRExploreService : public CBaseCore {
   static std::atomic<bool> sAboutToShutdown;
   // The database's file name in its folder.
   static const QString kDatabaseFileName;
+  // upgrade's result when the database could not be brought up to date.
+  static constexpr int32_t kDatabaseConversionErr = 1069;
 
   // ---- The shared service ----------------------------------------------------------------
   static ZRExploreService* sharedInstance();
@@ -73,10 +75,13 @@ class ZRQTCORE_EXPORT ZRExploreService : public CBaseCore {
   // created 0700) and makes it the shared service. With `checkConsistency` the file's
   // integrity is checked as well. A database that cannot be read as a catalogue is kept
   // under a new name beside it and a new one is made; a readable one whose check fails is
-  // used as it is. Both set startedWithCorruptDatabase. 0; 1025 when a service runs
-  // already or the catalogue was written by a newer version; 1026 without the application
-  // object; the failure otherwise.
-  static int32_t startService(const ZRQtPath& folder = ZRQtPath(), bool checkConsistency = false);
+  // used as it is. Both set startedWithCorruptDatabase. A catalogue of an older version is
+  // brought up to date here, or with `deferUpgrade` left for upgrade() (needsUpgrade), so
+  // that the caller can show the conversion running. 0; 1025 when a service runs already
+  // or the catalogue was written by a newer version; 1026 without the application object;
+  // the failure otherwise.
+  static int32_t startService(const ZRQtPath& folder = ZRQtPath(), bool checkConsistency = false,
+                              bool deferUpgrade = false);
   // Writes what is queued, delivers the last messages, closes the database and drops the
   // shared service. Not from the service's own threads.
   static void shutdownService();
@@ -85,6 +90,13 @@ class ZRQTCORE_EXPORT ZRExploreService : public CBaseCore {
 
   // ---- The database -------------------------------------------------------------------------
   virtual bool startedWithCorruptDatabase() const = 0;
+  // Whether the catalogue was opened at an older version and waits for upgrade(); until
+  // then every other operation answers 1025. Stand-ins never wait.
+  virtual bool needsUpgrade() const;
+  // Brings such a catalogue up to date in one transaction, from any thread but the
+  // service's own. 0, also when there was nothing to do; 1069 (logged) when it could not
+  // be converted: the file stays as it was and the catalogue keeps waiting.
+  virtual int32_t upgrade();
   // The guid that names this catalogue; kept with the database.
   virtual QString getDatabaseGuid() const = 0;
   // The thread listeners are called on.

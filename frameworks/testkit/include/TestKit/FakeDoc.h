@@ -40,6 +40,8 @@ class FakeDoc : public HBXDoc {
   int count(const QString& call) const { return mCalls.count(call); }
   void setDocPath(const QString& path) { mDocPath = path; }
   void setOriginalPath(const QString& path) { mOriginalPath = path; }
+  // What stagedForGPU answers: whether the photo develops from raw data.
+  bool staged = false;
   // Also the native document's name.
   void setDisplayName(const QString& name);
   void setExploreKey(const ZRExploreKey& key) { mExploreKey = key; }

@@ -36,6 +36,8 @@ class FakeHost : public HBXHost {
   // What the host answers; all lent and kept by the test.
   HBXDoc* target = nullptr;
   HBXFilmstrip* filmstripObject = nullptr;
+  IZrPresetBrowser* presetBrowserObject = nullptr;
+  IZrFilterBrowser* filterBrowserObject = nullptr;
   HBXToolManager* toolManagerObject = nullptr;
   HBXCursorChanger* cursorChangerObject = nullptr;
   HBXAssetMgr* assetMgr = nullptr;

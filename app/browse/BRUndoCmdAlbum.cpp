@@ -1,0 +1,59 @@
+#include "BRUndoCmdAlbum.h"
+
+#include "BRController.h"
+#include "BRPlugin.h"
+
+#include <ZRCore/ZRErrors.h>
+#include <ZRCore/ZRLog.h>
+#include <ZRQtCore/ZRExploreService.h>
+#include <ZRWidgets/MavrelProgressMgr.h>
+
+BRUndoCmdAlbum::BRUndoCmdAlbum(const char* name, BRController* controller, const ZRExploreKey& album,
+                               const QList<ZRExploreKey>& keys)
+    : mController(controller), mAlbum(album), mKeys(keys) {
+  QThread::setObjectName(QString::fromLatin1(name));
+}
+
+BRUndoCmdAlbum::~BRUndoCmdAlbum() { wait(); }
+
+void BRUndoCmdAlbum::redo() {
+  mRedo = true;
+  if (executeCommand() != 0) BRPlugin::sharedInstance()->clearUndoStack();
+}
+
+void BRUndoCmdAlbum::undo() {
+  mRedo = false;
+  if (executeCommand() != 0) BRPlugin::sharedInstance()->clearUndoStack();
+}
+
+int32_t BRUndoCmdAlbum::runBehindProgress(const QString& stage, int steps) {
+  MavrelProgressMgr* progress = MavrelProgressMgr::sharedInstance();
+  progress->setTitle(text());
+  const bool begun =
+      progress->beginProgress(mController != nullptr ? mController->hostWindow() : nullptr, nullptr,
+                              kMavrelProgressTypeStages) == 0;
+  if (begun) {
+    progress->setCancelEnabled(false);
+    progress->beginStage(0, stage, steps);
+  }
+  start(QThread::HighPriority);
+  if (begun) {
+    progress->runProgress();
+    progress->endProgress();
+  }
+  wait();
+  return mResult;
+}
+
+void BRUndoCmdAlbum::run() {
+  ZRExploreService* service = ZRExploreService::sharedInstanceAddRef();
+  MavrelProgressMgr* progress = MavrelProgressMgr::sharedInstance();
+  if (service == nullptr) {
+    mResult = kZRObjectNotObtainedErr;
+    ZRLogEvent(mResult, "BRUndoCmdAlbum", __LINE__);
+  } else {
+    mResult = mRedo ? runRedo(service, progress) : runUndo(service, progress);
+    service->Release();
+  }
+  progress->endProgress();
+}

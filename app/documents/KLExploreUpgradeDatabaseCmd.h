@@ -1,0 +1,31 @@
+// KLExploreUpgradeDatabaseCmd: brings the catalogue's database up to the version this
+// program reads, on a thread of its own, while the calling thread shows that it runs (an
+// indeterminate progress window whose Cancel is disabled: a conversion stopped part way
+// would leave nothing to use). The result is the catalogue's: 0, 1069 when the database
+// could not be converted (it stays as it was), 1026 without a catalogue.
+//
+// Threads: upgrade on the main thread; run() on the command's thread ("Database Upgrade");
+// the result is read after the thread ended.
+#pragma once
+
+#include <QThread>
+
+#include <stdint.h>
+
+class MavrelProgressMgr;
+
+class KLExploreUpgradeDatabaseCmd : public QThread {
+ public:
+  // `progress` is borrowed (the shared manager).
+  explicit KLExploreUpgradeDatabaseCmd(MavrelProgressMgr* progress);
+  ~KLExploreUpgradeDatabaseCmd() override;
+
+  int32_t upgrade();
+
+ protected:
+  void run() override;
+
+ private:
+  int32_t mResult = 0;               // written by the thread, read after it ended
+  MavrelProgressMgr* mProgress;      // not owned
+};

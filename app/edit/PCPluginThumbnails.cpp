@@ -1,0 +1,458 @@
+// PCPlugin: the preset and filter browsers' previews of the photo being edited and the
+// filmstrip's thumbnail of it. A small source (a thumbnail of the photo's pixels, or a
+// preview the preview service delivers for a photo developed from raw data) is rendered
+// through a stack of its own up to where presets apply; the browsers draw every preset
+// and filter on that. After settings changes the browsers get the current settings, with
+// a predicate telling which of their cached thumbnails are out of date.
+#include "PCPlugin.h"
+
+#include "KLDoc.h"
+#include "KLPhotoBuilder.h"
+#include "KLPluginMgr.h"
+#include "PCBundleSupport.h"
+#include "PCStackCtrlr.h"
+
+#include <HBX/HBXDoc.h>
+#include <HBX/HBXFilmstrip.h>
+#include <HBX/HBXHost.h>
+#include <HBX/HBXRunInfo.h>
+#include <ZRQtCore/ZRCoreStackImageParams.h>
+#include <ZRQtCore/ZRNDPresetWrapper.h>
+#include <ZRQtCore/ZRPreviewSvc.h>
+#include <ZRQtCore/ZRPreviewSvcParams.h>
+#include <ZRQtCore/ZRPreviewSvcRunnable.h>
+#include <ZRQtCore/ZRQtPath.h>
+#include <ZRWidgets/IZrFilterBrowser.h>
+#include <ZRWidgets/IZrPresetBrowser.h>
+#include <ZRWidgets/MavrelBrowserPreviewParams.h>
+#include <ZRWidgets/MavrelProgressMgr.h>
+
+#include <ZRCore/ZRErrors.h>
+#include <ZRCore/ZRImage.h>
+#include <ZRDocument/ZRDoc.h>
+#include <ZRDocument/ZRImageFormat.h>
+#include <ZRDocument/ZRMetaData.h>
+
+#include <QElapsedTimer>
+#include <QMutexLocker>
+#include <QPointer>
+
+namespace {
+
+template <class T>
+struct Releasing {
+  T* value = nullptr;
+  ~Releasing() {
+    if (value) value->Release();
+  }
+};
+
+struct ReleasingData {
+  CFDataRef value = nullptr;
+  ~ReleasingData() {
+    if (value) CFRelease(value);
+  }
+};
+
+// The settings archive wrapped as the browsers take it (+1).
+ZRNDPresetWrapper* wrapSettings(CFDataRef archive) {
+  auto* wrapper = new ZRNDPresetWrapper();
+  wrapper->setUsage(1);
+  wrapper->setData(archive);
+  return wrapper;
+}
+
+// A temporary controller loaded with an archive (with the record's usage when given):
+// +1 in `stack`, or null and the load's code.
+int32_t loadScratch(CFDataRef data, const ZRNDPresetWrapper* withUsage, PCStackCtrlr*& stack) {
+  stack = nullptr;
+  if (!data) return kZRBadArgumentErr;
+  auto* scratch = new PCStackCtrlr();
+  const int32_t result =
+      withUsage ? scratch->loadArchiveWithUsage(data, withUsage->usage()) : scratch->loadArchive(data);
+  if (result != kZRNoErr) {
+    scratch->Release();
+    return result;
+  }
+  stack = scratch;
+  return kZRNoErr;
+}
+
+}  // namespace
+
+ZRSize PCPlugin::browserThumbnailBox(const ZRRect& bounds) {
+  const auto fits = [](int32_t side) { return side >= 1 && side < kBrowserThumbnailSide; };
+  if (fits(bounds.width) && fits(bounds.height)) return ZRSize{bounds.width, bounds.height};
+  return ZRSize{kBrowserThumbnailSide, kBrowserThumbnailSide};
+}
+
+void PCPlugin::clearLoadingKey() {
+  QMutexLocker locker(&mLock);
+  mLoadingKey = ZRExploreKey();
+  mLoadingPath.clear();
+  mAwaitingPreview = false;
+}
+
+void PCPlugin::setThumbnailClock(std::function<qint64()> clock) {
+  if (clock) {
+    mClock = std::move(clock);
+    return;
+  }
+  auto started = std::make_shared<QElapsedTimer>();
+  started->start();
+  mClock = [started] { return started->elapsed(); };
+}
+
+void PCPlugin::setThumbnailDoc(__ZRDoc* doc) {
+  if (doc == mThumbnailDoc) return;
+  if (doc) ZRDocRetain(doc);
+  if (mThumbnailDoc) ZRDocRelease(mThumbnailDoc);
+  mThumbnailDoc = doc;
+}
+
+void PCPlugin::setThumbnailImage(__ZRImage* image) {
+  if (image == mThumbnailImage) return;
+  if (image) ZRImageRetain(image);
+  if (mThumbnailImage) ZRImageRelease(mThumbnailImage);
+  mThumbnailImage = image;
+}
+
+void PCPlugin::setPreviousPresetData(CFDataRef data) {
+  if (data == mPreviousPresetData) return;
+  if (data) CFRetain(data);
+  if (mPreviousPresetData) CFRelease(mPreviousPresetData);
+  mPreviousPresetData = data;
+}
+
+// ---- Requests and the timer ------------------------------------------------------------------
+
+void PCPlugin::updatePresetBrowserThumbnail(bool retouchChange, bool immediate, bool insertEffects) {
+  if (mDeactivating || mClosingDoc) return;
+  const qint64 now = mClock();
+  if (retouchChange) {
+    mLastRetouchChange = now;
+    mRetouchPending = true;
+  } else {
+    mLastThumbnailRequest = now;
+    mThumbnailPending = true;
+    mInsertEffects = insertEffects;
+  }
+  if (immediate) {
+    mThumbnailPending = false;
+    mRetouchPending = false;
+    mRefreshTimer.stop();
+    PC_LOGGED(updateRetouchChangesImpl());
+  } else if (!mRefreshTimer.isActive()) {
+    mRefreshTimer.start(static_cast<int>(kThumbnailIntervalMs));
+  }
+}
+
+void PCPlugin::onLastUpdateTimeout() {
+  // A module switch queued meanwhile waits until the refresh is done, then the manager
+  // goes on as it was: switched off by someone else, it stays off.
+  KLPluginMgr* manager = KLPluginMgr::sharedInstance();
+  const bool eventsWereEnabled = manager->pluginEventsEnabled();
+  manager->setPluginEventsEnabled(false);
+  struct Restore {
+    KLPluginMgr* manager;
+    bool enabled;
+    ~Restore() { manager->setPluginEventsEnabled(enabled); }
+  } restore{manager, eventsWereEnabled};
+
+  // The preview service's thread replaces the thumbnail source under the lock.
+  QMutexLocker locker(&mLock);
+  const bool progress = MavrelProgressMgr::sharedInstance()->progressRunning();
+  if ((!mThumbnailImage && !mThumbnailDoc) || mDeactivating || mClosingDoc || progress || mBusy) return;
+  const qint64 now = mClock();
+  if (mThumbnailPending && now - mLastThumbnailRequest >= kThumbnailIntervalMs) {
+    mRefreshTimer.stop();
+    // A thumbnail refresh takes a pending retouch change along.
+    if (mRetouchPending)
+      PC_LOGGED(updateRetouchChangesImpl());
+    else
+      PC_LOGGED(updatePresetBrowserThumbnailImpl(false));
+    mThumbnailPending = false;
+    mRetouchPending = false;
+  }
+  if (mRetouchPending && now - mLastRetouchChange >= kRetouchIntervalMs) {
+    mThumbnailPending = false;
+    mRetouchPending = false;
+    mRefreshTimer.stop();
+    PC_LOGGED(updateRetouchChangesImpl());
+  }
+  if ((mThumbnailPending || mRetouchPending) && !mRefreshTimer.isActive())
+    mRefreshTimer.start(static_cast<int>(kThumbnailIntervalMs));
+}
+
+void PCPlugin::finishDeferredOperations() {
+  mRefreshTimer.stop();
+  mThumbnailPending = false;
+  mRetouchPending = false;
+}
+
+// ---- The refreshes ------------------------------------------------------------------------------
+
+int32_t PCPlugin::updateRetouchChangesImpl() {
+  QMutexLocker locker(&mLock);
+  IZrPresetBrowser* presets = host() ? host()->presetBrowser() : nullptr;
+  if (mStackCtrlr && presets) {
+    // The browsers' source holds the retouching: it is made again from the stack as it is.
+    MavrelBrowserPreviewParams* params = nullptr;
+    const int32_t result = createBrowserParams(params);
+    if (result == kZRNoErr) {
+      presets->setPreviewParams(params, false, false);
+      if (IZrFilterBrowser* filters = host()->filterBrowser()) filters->setPreviewParams(params, false, false);
+      HBXDoc* active = host()->targetDoc();
+      if (mRunKind == kHBXDocModeNormal && mProductFamily && active)
+        if (HBXFilmstrip* filmstrip = host()->filmstrip()) filmstrip->setPhotoThumbnail(active->originalPath(), params);
+    } else {
+      PC_LOGGED(result);
+    }
+    if (params) params->Release();
+  }
+  mRetouchPending = false;
+  return updatePresetBrowserThumbnailImpl(true);
+}
+
+int32_t PCPlugin::updatePresetBrowserThumbnailImpl(bool retouch) {
+  QMutexLocker locker(&mLock);
+  const bool presetsShown = host() && host()->isLeftTabWidgetSelected(tr("PRESETS"));
+  if (!mStackCtrlr) {
+    mInsertEffects = false;
+    return kZRNoErr;
+  }
+  IZrPresetBrowser* presets = host() ? host()->presetBrowser() : nullptr;
+  int32_t result = kZRNoErr;
+  mStackCtrlr->setInsertEffectsGroupAtTarget(mInsertEffects);
+  if (presets) {
+    ReleasingData archive;
+    result = mStackCtrlr->createArchiveWithTarget(nullptr, archive.value);
+    if (result == kZRNoErr && archive.value) {
+      Releasing<ZRNDPresetWrapper> wrapper{wrapSettings(archive.value)};
+      if (presetsShown) {
+        // The predicate runs while the browser draws, after this call: it holds what it
+        // needs, and the module only while the module lives.
+        QPointer<PCPlugin> self(this);
+        presets->setPhotoSettings(wrapper.value, [self, retouch](ZRNDPresetWrapper* preset, ZRNDPresetWrapper* old) {
+          return retouch || !self || self->resetPresetCache(preset, old);
+        });
+      } else {
+        mFilterCache = retouch || resetFilterCache(wrapper.value);
+        if (mFilterCache) {
+          if (IZrFilterBrowser* filters = host()->filterBrowser()) {
+            const bool cache = mFilterCache;
+            filters->setPhotoSettings(wrapper.value, [cache](ZRNDPresetWrapper*, ZRNDPresetWrapper*) { return cache; });
+          }
+        }
+      }
+      if (mProductFamily && !mDocPath.isEmpty())
+        if (HBXFilmstrip* filmstrip = host()->filmstrip()) filmstrip->setSettingsForPhoto(mDocPath, wrapper.value);
+      setPreviousPresetData(archive.value);
+    } else {
+      if (result == kZRNoErr) result = kZRObjectNotObtainedErr;
+      PC_LOGGED(result);
+    }
+  }
+  mStackCtrlr->setInsertEffectsGroupAtTarget(false);
+  mInsertEffects = false;
+  return result;
+}
+
+bool PCPlugin::resetFilterCache(ZRNDPresetWrapper* wrapper) {
+  if (!mPreviousPresetData || !wrapper) return true;
+  Releasing<PCStackCtrlr> current, previous;
+  int32_t result = loadScratch(wrapper->data(), wrapper, current.value);
+  if (result == kZRNoErr) result = loadScratch(mPreviousPresetData, nullptr, previous.value);
+  if (result != kZRNoErr) {
+    PC_LOGGED(result);
+    return true;
+  }
+  return current.value->filterRequiresUpdate(previous.value);
+}
+
+bool PCPlugin::resetPresetCache(ZRNDPresetWrapper* preset, ZRNDPresetWrapper* old) {
+  if (!preset || !old || !mPreviousPresetData) return true;
+  Releasing<PCStackCtrlr> presetStack, previous, oldStack;
+  int32_t result = loadScratch(preset->data(), preset, presetStack.value);
+  if (result == kZRNoErr) result = loadScratch(mPreviousPresetData, nullptr, previous.value);
+  if (result == kZRNoErr) result = loadScratch(old->data(), old, oldStack.value);
+  if (result != kZRNoErr) {
+    PC_LOGGED(result);
+    return true;
+  }
+  return presetStack.value->presetRequiresUpdate(previous.value, oldStack.value);
+}
+
+// ---- The browsers' source -----------------------------------------------------------------------
+
+int32_t PCPlugin::createBrowserParams(MavrelBrowserPreviewParams*& params) {
+  params = new MavrelBrowserPreviewParams();
+  if (!mStackCtrlr) return PC_LOGGED(kZRObjectNotObtainedErr);
+  ReleasingData archive;
+  int32_t result = mStackCtrlr->createArchiveWithTarget(nullptr, archive.value);
+  if (result != kZRNoErr || !archive.value) return PC_LOGGED(result != kZRNoErr ? result : kZRObjectNotObtainedErr);
+
+  Releasing<PCStackCtrlr> scratch{new PCStackCtrlr()};
+  scratch.value->setRenderMode(1);
+  scratch.value->setThreadCount(1);
+  Releasing<ZRCoreStackImageParams> image{new ZRCoreStackImageParams()};
+  if (mThumbnailDoc) {
+    image.value->setDoc(mThumbnailDoc);
+    image.value->setColorProfile(ZRDocGetColorProfile(mThumbnailDoc));
+  } else if (mThumbnailImage) {
+    image.value->setColorProfile(mStackCtrlr->colorProfile());
+    image.value->setBaseImage(mThumbnailImage);
+  } else {
+    return kZRNoErr;
+  }
+  image.value->setBounds(mUnfilteredRect);
+  image.value->setPreview(true);
+  result = scratch.value->loadImage(image.value);
+  if (result == kZRNoErr) result = scratch.value->loadArchive(archive.value);
+  if (result == kZRNoErr) result = scratch.value->configure();
+  if (result == kZRNoErr) result = scratch.value->rotate(mStackCtrlr->orientation(), true, false);
+  if (result != kZRNoErr) return PC_LOGGED(result);
+  // What presets are drawn on: the small stack rendered whole at the thumbnail's scale.
+  __ZRImage* pixels = nullptr;
+  ZRCoreStackCreateImageParams create;
+  create.name = QStringLiteral("browser_preview");
+  const ZRRectF full = mUnfilteredRect;
+  const ZRRect source = mThumbnailImage ? ZRImageGetBounds(mThumbnailImage) : ZRDocGetBounds(mThumbnailDoc);
+  create.magnification = full.width > 0 && source.width > 0 ? std::min(1.0f, source.width / full.width) : 1.0f;
+  result = scratch.value->createZRImage(create, nullptr, pixels);
+  if (result != kZRNoErr) {
+    if (pixels) ZRImageRelease(pixels);
+    return PC_LOGGED(result);
+  }
+  params->setRawData(scratch.value->rawData());
+  params->setMapPixels(pixels);
+  ZRImageRelease(pixels);
+  params->setReady(true);
+  params->setRectAt100(ZRRect{0, 0, static_cast<int32_t>(full.width), static_cast<int32_t>(full.height)});
+  params->setSecondReady(true);
+  params->setColorProfile(mStackCtrlr->colorProfile());
+  return kZRNoErr;
+}
+
+int32_t PCPlugin::activatePresetThumbnail(HBXRunInfo& run, HBXDoc* doc, int32_t targetLayer, bool resetCache) {
+  if (!doc || !mStackCtrlr) return PC_LOGGED(kZRBadArgumentErr);
+  const QString path = doc->originalPath();
+  IZrPresetBrowser* presets = host() ? host()->presetBrowser() : nullptr;
+  IZrFilterBrowser* filters = host() ? host()->filterBrowser() : nullptr;
+  if (doc->stagedForGPU()) {
+    const int32_t result = loadDataForBrowsers(ZRQtPath(path), resetCache);
+    if (result != kZRNoErr) return PC_LOGGED(result);
+    if (presets) presets->resetPreview();
+    if (filters) filters->resetPreview();
+    return kZRNoErr;
+  }
+  clearLoadingKey();
+  ReleasingData archive;
+  int32_t result = mStackCtrlr->createArchiveWithTarget(nullptr, archive.value);
+  if (result != kZRNoErr) return PC_LOGGED(result);
+  setPreviousPresetData(archive.value);
+  __ZRImage* pixels = nullptr;
+  result = doc->layerPixels(targetLayer, 0, kHBXPixelOptionRead, pixels);  // lent
+  if (result != kZRNoErr || !pixels) return PC_LOGGED(result != kZRNoErr ? result : kZRNotFoundErr);
+  const ZRSize box = browserThumbnailBox(doc->canvasRect());
+  __ZRImage* thumbnail = nullptr;
+  result = ZRImageFormatCreateThumbnailFromImage(pixels, box.width, box.height, &thumbnail);
+  if (result != kZRNoErr || !thumbnail) return PC_LOGGED(result != kZRNoErr ? result : kZRObjectNotObtainedErr);
+  setThumbnailImage(thumbnail);
+  ZRImageRelease(thumbnail);
+  MavrelBrowserPreviewParams* params = nullptr;
+  result = createBrowserParams(params);
+  if (result == kZRNoErr) {
+    if (presets) presets->setPreviewParams(params, resetCache, resetCache);
+    if (filters) filters->setPreviewParams(params, resetCache, resetCache);
+    if (run.hostKind == kHBXHostKindNormal && mProductFamily)
+      if (HBXFilmstrip* filmstrip = host()->filmstrip()) filmstrip->setPhotoThumbnail(doc->docPath(), params);
+  }
+  if (params) params->Release();
+  return result == kZRNoErr ? kZRNoErr : PC_LOGGED(result);
+}
+
+// ---- The preview of a photo developed from raw data ---------------------------------------------
+
+int32_t PCPlugin::loadDataForBrowsers(const ZRQtPath& path, bool forced) {
+  KLPhotoBuilder builder;
+  ZRPreviewSvcParams* request = nullptr;
+  int32_t result = builder.makeParams(path, request, true);
+  if (result != kZRNoErr || !request) return PC_LOGGED(result != kZRNoErr ? result : kZRObjectNotObtainedErr);
+  Releasing<ZRPreviewSvcParams> held{request};
+  {
+    QMutexLocker locker(&mLock);
+    mLoadingKey = builder.key();
+    mLoadingPath = path.text();
+    mAwaitingPreview = true;
+  }
+  const bool raw = path.isRawPhoto();
+  request->setSize(ZRSize{800, 600});
+  request->setPriority(120);
+  request->setKindFlags(raw ? 516 : 4);
+  request->setRaw(raw);
+  request->setDeliver(true);
+  request->setClientName(QStringLiteral("PCPlugin"));
+  QPointer<PCPlugin> self(this);
+  const ZRExploreKey key = builder.key();
+  request->setCompletion([self, key, forced](ZRPreviewSvcRunnable* runnable) {
+    if (self) self->loadDataForBrowsersDone(key, runnable, ZRSize{800, 600}, forced);
+  });
+  ZRPreviewSvc* service = ZRPreviewSvc::sharedInstanceAddRef();
+  if (!service) return PC_LOGGED(kZRObjectNotObtainedErr);
+  result = service->queueJob(request);
+  service->Release();
+  return result == kZRNoErr ? kZRNoErr : PC_LOGGED(result);
+}
+
+void PCPlugin::loadDataForBrowsersDone(const ZRExploreKey& key, ZRPreviewSvcRunnable* runnable, const ZRSize& size,
+                                       bool forced) {
+  (void)size;
+  QString path;
+  {
+    QMutexLocker locker(&mLock);
+    if (runnable && runnable->params()) path = runnable->params()->path().text();
+    if (mDeactivating || !mAwaitingPreview || !(key == mLoadingKey) || path != mLoadingPath || !mStackCtrlr ||
+        !runnable)
+      return;
+    __ZRDoc* preview = runnable->doc();
+    if (preview) {
+      CImageDocRawData* raw = nullptr;
+      if (ZRDocGetRawData(preview, &raw) == kZRNoErr && raw) {
+        // The preview develops from its raw data as the photo does.
+        setThumbnailDoc(preview);
+      } else {
+        __ZRImage* image = ZRDocGetIntermediatePreview(preview);
+        if (!image) image = ZRDocGetFullSizePreview(preview);
+        if (!image) image = ZRDocGetCompositeOrFirstLayerImage(preview);
+        if (!image) image = ZRDocGetThumbnail(preview);
+        setThumbnailImage(image);
+      }
+    }
+  }
+  forced = forced || mRunKind == kHBXDocModeHostApp;
+  // The browsers and the filmstrip are widgets of the main thread: the rest runs there,
+  // and only while the preview is still the awaited one.
+  QPointer<PCPlugin> self(this);
+  QMetaObject::invokeMethod(
+      this,
+      [self, key, forced, path] {
+        if (!self) return;
+        QMutexLocker locker(&self->mLock);
+        if (self->mDeactivating || !self->mAwaitingPreview || !(key == self->mLoadingKey) ||
+            path != self->mLoadingPath || !self->mStackCtrlr)
+          return;
+        MavrelBrowserPreviewParams* params = nullptr;
+        const int32_t result = self->createBrowserParams(params);
+        if (result == kZRNoErr) {
+          HBXHost* host = self->host();
+          if (IZrPresetBrowser* presets = host ? host->presetBrowser() : nullptr)
+            presets->setPreviewParams(params, forced, forced);
+          if (IZrFilterBrowser* filters = host ? host->filterBrowser() : nullptr)
+            filters->setPreviewParams(params, true, forced);
+          if (HBXFilmstrip* filmstrip = host ? host->filmstrip() : nullptr) filmstrip->setPhotoThumbnail(path, params);
+        }
+        if (params) params->Release();
+      },
+      Qt::QueuedConnection);
+}
