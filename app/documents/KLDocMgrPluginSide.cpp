@@ -80,7 +80,8 @@ void KLDocMgrPluginSide::endModuleRun(ModuleRunEnd end) {
   InvokePluginCommand* run = mRun;
   mRun = nullptr;
   // A document closed during the run has no stack to take the step and nothing to put back.
-  const bool open = isOpen(mRunDoc);
+  // (Forgetting asks nothing of the document manager, which may be gone at shut-down.)
+  const bool open = end != kForgetRun && isOpen(mRunDoc);
   if (open && end == kPushRun && mRunDoc->undoStack() != nullptr) {
     mRunDoc->undoStack()->push(run);
     run = nullptr;
