@@ -30,6 +30,8 @@ class ZRPresetConverter {
   // "filterType": the key under which a layer dictionary names its legacy filter, and the
   // key every record is built with.
   static const CFStringRef kFilterTypeKey;
+  // The most layers read from one preset: the earlier product's presets hold a few dozen.
+  static constexpr int32_t kMaxLayers = 256;
 
   // Counts the converter as live.
   ZRPresetConverter();

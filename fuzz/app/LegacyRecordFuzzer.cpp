@@ -34,6 +34,8 @@
 #include "KEPresetPhotoFilter.h"
 #include "KEPresetToner.h"
 #include "ZRPresetConverter.h"
+#include "ZRPresetConverterLayer.h"
+#include "ZRPresetConverterModel.h"
 
 #include "FuzzHome.h"
 
@@ -242,6 +244,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     master->reset();
     Check(master->isEnabled());
     master->Release();
+  }
+  // The bytes as a whole preset read into the legacy model: bounded, the master opacity
+  // layer first.
+  {
+    auto* model = new ZRPresetConverterModel(nullptr);
+    model->initWithPresetData(layer);
+    Check(model->layerCount() >= 1 && model->layerCount() <= ZRPresetConverter::kMaxLayers + 1);
+    auto* master = dynamic_cast<ZRPresetConverterLayer*>(model->layerAtIndex(0));
+    Check(master && master->filterData());
+    model->Release();
   }
   // The factory, for a type the layer names as a number.
   {
