@@ -45,6 +45,7 @@
 
 #include <ZRCore/ZRImage.h>
 
+#include <QFile>
 #include <QImage>
 
 #include <CoreFoundation/CFData.h>
@@ -140,6 +141,21 @@ void CheckSelection(T& record) {
 
 }  // namespace
 
+// The converter's reading of the same bytes as a preset file: a layer list within bounds,
+// or nothing.
+void ReadAsPresetFile(const uint8_t* data, size_t size) {
+  static const QString path = fuzzHome() + QStringLiteral("/preset.ZREffects");
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
+  file.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size));
+  file.close();
+  ZRPresetConverter converter;
+  if (CFArrayRef layers = converter.createLayerList(path)) {
+    Check(CFArrayGetCount(layers) <= ZRPresetConverter::kMaxLayers);
+    CFRelease(layers);
+  }
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool ready = [] {
     fuzzHome();
@@ -149,6 +165,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return true;
   }();
   (void)ready;
+  ReadAsPresetFile(data, size);
   CFDataRef bytes = CFDataCreate(nullptr, data, static_cast<CFIndex>(size));
   if (!bytes) return 0;
   CFPropertyListRef list = CFPropertyListCreateWithData(nullptr, bytes, kCFPropertyListMutableContainers, nullptr, nullptr);
