@@ -12,7 +12,9 @@
 #include "ZRCoreStackPaneDynamicContrast.h"
 #include "ZRCoreStackPaneEffectsBlackAndWhite.h"
 #include "ZRCoreStackPaneEmpty.h"
+#include "ZRCoreStackPaneGlow.h"
 #include "ZRCoreStackPaneGrunge.h"
+#include "ZRCoreStackPaneHDRLook.h"
 #include "ZRCoreStackPaneLensBlur.h"
 #include "ZRCoreStackPaneLensFlare.h"
 #include "ZRCoreStackPaneNoiseReduction.h"
@@ -81,6 +83,8 @@ int32_t KEView::initialize(PCController* controller, QWidget* parent) {
     empty->listed = false;
   mRegistry.registerPane(PCModel::kBundleLensBlur, createPaneInstance<ZRCoreStackPaneLensBlur>, true, true);
   mRegistry.registerPane(PCModel::kBundleLensFlare, createPaneInstance<ZRCoreStackPaneLensFlare>, true, true);
+  mRegistry.registerPane(PCModel::kBundleGlow, createPaneInstance<ZRCoreStackPaneGlow>, true, true);
+  mRegistry.registerPane(PCModel::kBundleHDRLook, createPaneInstance<ZRCoreStackPaneHDRLook>, true, true);
   return kZRNoErr;
 }
 
