@@ -4,6 +4,7 @@
 #include "PCModel.h"
 #include "PCStackCtrlr.h"
 #include "ZRCoreStackPane.h"
+#include "ZRCoreStackPaneAntique.h"
 #include "ZRCoreStackBundleOverallSettings.h"
 #include "ZRCoreStackPaneBleachBypass.h"
 #include "ZRCoreStackPaneBlur.h"
@@ -24,6 +25,7 @@
 #include "ZRCoreStackPaneSplitTone.h"
 #include "ZRCoreStackPaneSunshine.h"
 #include "ZRCoreStackPaneToneEnhancer.h"
+#include "ZRCoreStackPaneVintage.h"
 #include "ZRCoreStackPaneVignette.h"
 
 #include <HBX/HBXHost.h>
@@ -85,6 +87,8 @@ int32_t KEView::initialize(PCController* controller, QWidget* parent) {
   mRegistry.registerPane(PCModel::kBundleLensFlare, createPaneInstance<ZRCoreStackPaneLensFlare>, true, true);
   mRegistry.registerPane(PCModel::kBundleGlow, createPaneInstance<ZRCoreStackPaneGlow>, true, true);
   mRegistry.registerPane(PCModel::kBundleHDRLook, createPaneInstance<ZRCoreStackPaneHDRLook>, true, true);
+  mRegistry.registerPane(PCModel::kBundleVintage, createPaneInstance<ZRCoreStackPaneVintage>, true, true);
+  mRegistry.registerPane(PCModel::kBundleAntique, createPaneInstance<ZRCoreStackPaneAntique>, true, true);
   return kZRNoErr;
 }
 

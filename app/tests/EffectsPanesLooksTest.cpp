@@ -25,6 +25,8 @@ TEST(effects_panes_2_registry, EachPaneIsRegisteredAndSetsUpWithItsMapOnABundleO
   } rows[] = {
       {PCModel::kBundleGlow, "Glow", 4},
       {PCModel::kBundleHDRLook, "HDR Look", 9},
+      {PCModel::kBundleVintage, "Vintage", 5},
+      {PCModel::kBundleAntique, "Antique", 6},
   };
   DevelopStack stack{"group_effects"};
   SessionController controller;
