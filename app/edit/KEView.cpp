@@ -20,6 +20,7 @@
 #include "ZRCoreStackPaneLensFlare.h"
 #include "ZRCoreStackPaneNoiseReduction.h"
 #include "ZRCoreStackPaneOverallSettings.h"
+#include "ZRCoreStackPanePhotoFilter.h"
 #include "ZRCoreStackPaneSharpening.h"
 #include "ZRCoreStackPaneSkinRetouching.h"
 #include "ZRCoreStackPaneSplitTone.h"
@@ -89,6 +90,7 @@ int32_t KEView::initialize(PCController* controller, QWidget* parent) {
   mRegistry.registerPane(PCModel::kBundleHDRLook, createPaneInstance<ZRCoreStackPaneHDRLook>, true, true);
   mRegistry.registerPane(PCModel::kBundleVintage, createPaneInstance<ZRCoreStackPaneVintage>, true, true);
   mRegistry.registerPane(PCModel::kBundleAntique, createPaneInstance<ZRCoreStackPaneAntique>, true, true);
+  mRegistry.registerPane(PCModel::kBundlePhotoFilter, createPaneInstance<ZRCoreStackPanePhotoFilter>, true, true);
   return kZRNoErr;
 }
 

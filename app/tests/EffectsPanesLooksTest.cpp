@@ -27,6 +27,7 @@ TEST(effects_panes_2_registry, EachPaneIsRegisteredAndSetsUpWithItsMapOnABundleO
       {PCModel::kBundleHDRLook, "HDR Look", 9},
       {PCModel::kBundleVintage, "Vintage", 5},
       {PCModel::kBundleAntique, "Antique", 6},
+      {PCModel::kBundlePhotoFilter, "Photo Filter", 13},
   };
   DevelopStack stack{"group_effects"};
   SessionController controller;
