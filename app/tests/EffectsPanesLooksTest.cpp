@@ -3,6 +3,7 @@
 // form lacks fails the set-up), and the behaviour each adds to its bound controls.
 #include "DevelopPaneTestSupport.h"
 
+#include "DPView.h"
 #include "KEView.h"
 #include "PCModel.h"
 #include "ZRCoreStackPaneCtrlr.h"
@@ -41,6 +42,8 @@ TEST(effects_panes_2_registry, EachPaneIsRegisteredAndSetsUpWithItsMapOnABundleO
     ZRCoreStackPaneInfo* info = registry.stackPaneInfoWithID(row.classID);
     ASSERT_NE(nullptr, info);
     EXPECT_EQ(QString::fromLatin1(row.title), info->name);
+    EXPECT_TRUE(info->paneOption);
+    EXPECT_TRUE(info->movable);
     ZRCoreStackBundle* bundle = stack.add(row.classID.toLatin1().constData());
     ASSERT_NE(nullptr, bundle);
     Ref<ZRCoreStackPane> pane(info->factory());
@@ -60,6 +63,23 @@ TEST(effects_panes_2_registry, EachPaneIsRegisteredAndSetsUpWithItsMapOnABundleO
     shot.save(qEnvironmentVariable("ZR_TEST_OUTPUT") + QStringLiteral("/effects-pane-") + row.classID +
               QStringLiteral(".png"));
   }
+  view->Release();
+}
+
+TEST(effects_panes_2_registry, TheDevelopViewOffersTheGlowPaneAsOneOfItsFixedPanes) {
+  panetest::App();
+  SessionController controller;
+  ZRCoreStackPaneCtrlr local;
+  ZRCoreStackPaneOverallSettings* overall = nullptr;
+  auto* view = new DPView(local, overall);
+  ASSERT_EQ(0, view->initialize(&controller, nullptr));
+  ZRCoreStackPaneInfo* info = view->registry().stackPaneInfoWithID(PCModel::kBundleGlow);
+  ASSERT_NE(nullptr, info);
+  EXPECT_FALSE(info->paneOption);
+  EXPECT_FALSE(info->movable);
+  EXPECT_EQ(QStringLiteral("Glow"), info->name);
+  Ref<ZRCoreStackPane> pane(info->factory());
+  EXPECT_NE(nullptr, dynamic_cast<ZRCoreStackPaneGlow*>(pane.get()));
   view->Release();
 }
 
