@@ -136,6 +136,28 @@ TEST(effects_panes_2_photo_filter, AHueDragOfAGreyStaysGreyAndEachHueLabelResets
   EXPECT_EQ(3, p.stack.undo.count());
 }
 
+TEST(effects_panes_2_photo_filter, AChooserCancelledAfterLiveColoursPutsTheColourBackWithoutAStep) {
+  PhotoFilter p;
+  const ZRColor before = p.bundle->color2();
+  MavrelColorPickerButton* chooser = p.ui()->color2Button;
+  for (const QColor& colour : {QColor(240, 20, 20), QColor(20, 20, 240)}) emit chooser->colorChanging(colour);
+  EXPECT_TRUE(p.bundle->color2() == ZRColor(20, 20, 240, 255));
+  emit chooser->colorPickerCanceled();
+  EXPECT_TRUE(p.bundle->color2() == before);
+  EXPECT_EQ(0, p.stack.undo.count());
+  // The next choice is an entry of its own, from the colour before it.
+  emit chooser->colorChanged(QColor(0, 128, 0));
+  ASSERT_EQ(1, p.stack.undo.count());
+  p.stack.undo.undo();
+  EXPECT_TRUE(p.bundle->color2() == before);
+  // A drag still open when the pane goes is never pushed.
+  emit chooser->colorChanging(QColor(9, 9, 9));
+  p.pane.pane.reset();
+  EXPECT_EQ(1, p.stack.undo.count());
+  // The undone entry is still the one on the stack: nothing was pushed over it.
+  EXPECT_TRUE(p.stack.undo.canRedo());
+}
+
 TEST(effects_panes_2_photo_filter, CustomStandsForAPositionOfNoPresetOrSetByHandAndShowingWritesNothing) {
   PhotoFilter p;
   MavrelComboBox* combo = p.positions();
