@@ -18,7 +18,9 @@
 #include <QFileInfo>
 #include <QImage>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -184,6 +186,27 @@ TEST_F(legacy_records_assets, ImagesAreMadeOnDemandPerSizeAndDroppedWithTheSelec
   __ZRImage* border = borders->getBorderCopyAtMipLevel(1);
   EXPECT_TRUE(border);
   if (border) ZRImageRelease(border);
+}
+
+// The render side asks for copies while the record makes and drops its images: every copy
+// handed out stays a live image (a use after free shows under AddressSanitizer).
+TEST_F(legacy_records_assets, ImageCopiesAndImageChangesMayRunOnTwoThreads) {
+  Record<KEFilterDataBorders> borders;
+  std::atomic<bool> done{false};
+  std::thread reader([&] {
+    while (!done.load()) {
+      if (__ZRImage* copy = borders->getBorderCopyAtMipLevel(1)) {
+        EXPECT_GT(ZRImageGetBounds(copy).width, 0);
+        ZRImageRelease(copy);
+      }
+    }
+  });
+  for (int round = 0; round < 200; ++round) {
+    borders->loadBorderAtMipLevel(1);
+    borders->releaseAllBorders();
+  }
+  done = true;
+  reader.join();
 }
 
 TEST_F(legacy_records_assets, SetValueTakesOnlyTheCollectionsOwnCategories) {

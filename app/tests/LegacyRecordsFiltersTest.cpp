@@ -8,9 +8,11 @@
 #include "KEFilterDataLensBlur.h"
 #include "KEFilterDataMasterOpacity.h"
 #include "KEFilterDataNoiseReduction.h"
+#include "KEFilterDataPhotoFilter.h"
 #include "KEFilterDataPresetFactory.h"
 #include "KEFilterDataSharpening.h"
 #include "KEFilterDataVintage.h"
+#include "KEPresetPhotoFilter.h"
 
 #include <HBX/EEBlendingOptions.h>
 
@@ -99,6 +101,18 @@ TEST(legacy_records_filters, FactoryObjectMakesANewRecordOnEveryCreateThroughEit
   KEFilterDataPresetFactory none(25);
   EXPECT_EQ(none.create(), nullptr);
   EXPECT_EQ(static_cast<ZRPresetFactory&>(none).create(), nullptr);
+}
+
+// Without the earlier product's folders the placement lists are empty: the record's own
+// custom entry holds the placement of an older preset.
+TEST(legacy_records_filters, APhotoFilterWithoutPlacementsKeepsItsOwnCustomPlacement) {
+  Record<KEFilterDataPhotoFilter> photo;
+  EXPECT_EQ(photo->positionPresetCount(), 0);
+  ASSERT_TRUE(photo->presetPhotoFilter());
+  photo.load(Int("photoFilterVersion", 7) + Dict("photoFilterData", Int("angle", 0) + Int("xPosition", 12)));
+  ASSERT_TRUE(photo->presetPhotoFilter());
+  EXPECT_EQ(photo->presetPhotoFilter()->distance(), 12);
+  EXPECT_EQ(photo->currentPresetIndex(), 0);
 }
 
 // ---- Blur and lens blur ----------------------------------------------------------------------------
