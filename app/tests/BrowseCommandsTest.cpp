@@ -216,3 +216,282 @@ TEST_F(browse_commands_apply_preset, OnePhotoRunsHereWithoutAWindowSeveralOnTheC
 }
 
 }  // namespace
+
+// ---- The controller's photo-settings commands -----------------------------------------------------
+
+#include "BrowsePhotosFixture.h"
+#include "BRModelAdaptor.h"
+#include "KLCopyPasteBuffer.h"
+#include "NdeMenuContext.h"
+
+#include <HBX/HBXMenuItemStatus.h>
+#include <TestKit/FakePresetBrowser.h>
+#include <ZRAppKit/ZRAlertAnswerer.h>
+#include <ZRQtCore/IZRNDMenuProvider.h>
+#include <ZRWidgets/ZRSelectionKeyStatePair.h>
+
+#include <algorithm>
+
+namespace {
+
+using namespace edittest;
+
+// The photo-settings mask both ways: the four dialog parts and nothing else.
+TEST(browse_commands_masks, TheFourDialogPartsGoBothWaysAndRetouchAndCropNever) {
+  struct Case {
+    const char* name;
+    bool PCStackSettings::*flag;
+    int32_t bit;
+  } cases[] = {
+      {"develop", &PCStackSettings::develop, 2},
+      {"effects", &PCStackSettings::effects, 4},
+      {"effects gradient masks", &PCStackSettings::effectsMasks, 8},
+      {"local-adjustment gradient masks", &PCStackSettings::localAdjustments, 16},
+      {"retouch", &PCStackSettings::retouch, 0},
+      {"local adjustments", &PCStackSettings::hasLocalAdjustments, 0},
+      {"crop", &PCStackSettings::crop, 0},
+  };
+  for (const Case& c : cases) {
+    Ref<PCStackSettings> one(new PCStackSettings());
+    (*one.get()).*c.flag = true;
+    EXPECT_EQ(c.bit, one->parts()) << c.name;
+    Ref<PCStackSettings> back(PCStackSettings::fromParts(255));
+    EXPECT_EQ(c.bit != 0, (*back.get()).*c.flag) << c.name << " from 255";
+    if (c.bit != 0) {
+      Ref<PCStackSettings> alone(PCStackSettings::fromParts(c.bit));
+      EXPECT_EQ(c.bit, alone->parts()) << c.name;
+    }
+  }
+  Ref<PCStackSettings> one(PCStackSettings::fromParts(1));
+  EXPECT_EQ(0, one->parts()) << "value 1 is no part";
+}
+
+class CopyBufferScope {
+ public:
+  CopyBufferScope() : mBuffer(KLCopyPasteBuffer::sharedInstanceAddRef()) { mBuffer->setCopyOfSettings(nullptr); }
+  ~CopyBufferScope() {
+    mBuffer->setCopyOfSettings(nullptr);
+    mBuffer->Release();
+  }
+  KLCopyPasteBuffer* operator->() const { return mBuffer; }
+
+ private:
+  KLCopyPasteBuffer* mBuffer;
+};
+
+TEST(browse_commands_availability, EachCommandFollowsTheSelectedPhotosTheirSettingsAndTheCopyBuffer) {
+  enum Flag { kDevelop = 1, kEffects = 2, kRetouch = 4, kLocal = 8, kCrop = 16 };
+  struct Case {
+    const char* name;
+    int photos;
+    int flags;
+    bool copied;
+    bool preset;
+    const char* enabled;  // the predicates that answer true, in the order of `names`
+  } cases[] = {
+      {"nothing selected, everything held", 0, 31, true, true, ""},
+      {"one photo without settings", 1, 0, false, false, "reset-all"},
+      {"one photo without settings, a copy held", 1, 0, true, true, "paste reset-all"},
+      {"one photo with develop", 1, kDevelop, false, false, "copy save reset-all reset-develop"},
+      {"one photo with develop, a preset", 1, kDevelop, false, true, "copy save update reset-all reset-develop"},
+      {"one photo with effects", 1, kEffects, false, false, "copy save reset-all reset-effects"},
+      {"one photo with retouching", 1, kRetouch, false, false, "copy save reset-all reset-retouch"},
+      {"one photo with local adjustments", 1, kLocal, false, false, "copy save reset-all reset-local"},
+      {"one photo with a crop", 1, kCrop, false, false, "copy save reset-all reset-crop"},
+      {"two photos with everything", 2, 31, true, true,
+       "copy save update paste sync reset-all reset-develop reset-effects reset-retouch reset-local reset-crop"},
+      {"two photos without settings", 2, 0, false, false, "reset-all"},
+  };
+  const QList<QPair<QString, bool (*)(const NdeMenuContext&)>> names = {
+      {"copy", &BRController::canCopyPhotoSettings},
+      {"save", &BRController::canSaveCurrentSettingsAsPreset},
+      {"update", &BRController::canUpdatePresetWithCurrentSettings},
+      {"paste", &BRController::canPastePhotoSettings},
+      {"sync", &BRController::canSyncPhotoSettings},
+      {"reset-all", &BRController::canResetAllSettings},
+      {"reset-develop", &BRController::canResetDevelopSettings},
+      {"reset-effects", &BRController::canResetEffectsSettings},
+      {"reset-retouch", &BRController::canResetRetouchSettings},
+      {"reset-local", &BRController::canResetLocalAdjustments},
+      {"reset-crop", &BRController::canResetCrop},
+  };
+  apptest::App();
+  CopyBufferScope buffer;
+  CF<CFDataRef> archive(CFDataCreate(nullptr, reinterpret_cast<const UInt8*>("x"), 1));
+  for (const Case& c : cases) {
+    buffer->setCopyOfSettings(c.copied ? archive.get() : nullptr);
+    NdeMenuContext context;
+    context.photoCount = c.photos;
+    context.hasSelectedPreset = c.preset;
+    context.base->develop = (c.flags & kDevelop) != 0;
+    context.base->effects = (c.flags & kEffects) != 0;
+    context.base->retouch = (c.flags & kRetouch) != 0;
+    context.base->hasLocalAdjustments = (c.flags & kLocal) != 0;
+    context.base->crop = (c.flags & kCrop) != 0;
+    QStringList enabled;
+    for (const auto& name : names)
+      if (name.second(context)) enabled << name.first;
+    EXPECT_EQ(QString::fromLatin1(c.enabled), enabled.join(QLatin1Char(' '))) << c.name;
+  }
+}
+
+// A started browse module over "a.jpg", "b.jpg" and "c.jpg" of the real catalogue, with the
+// fake settings service: a.jpg has exposure and a crop, b.jpg a blur, c.jpg no settings.
+class browse_commands_controller : public apptest::BrowsePhotos {
+ protected:
+  void SetUp() override {
+    BrowsePhotos::SetUp();
+    ZRAlertAnswerer::setAnswerer([this](const ZRAlertRequest& request) {
+      mAsked.append(request.kind + QLatin1Char(':') + request.title);
+      return mAnswer;
+    });
+    open({QStringLiteral("a.jpg"), QStringLiteral("b.jpg"), QStringLiteral("c.jpg")});
+    Ref<PCStackCtrlr> a = NewStack();
+    a->colorToneBundle()->setExposure(-0.5f);
+    SetCrop(a.get(), ZRRectF{10, 10, 200, 100});
+    store("a.jpg", a.get());
+    Ref<PCStackCtrlr> b = NewStack();
+    AddBundle(b.get(), PCModel::kGroupEffects, PCModel::kBundleBlur);
+    store("b.jpg", b.get());
+  }
+  void TearDown() override {
+    BrowsePhotos::TearDown();
+    ZRAlertAnswerer::setAnswerer({});
+  }
+
+  QString guidOf(const QString& name) {
+    QString guid;
+    EXPECT_EQ(0, service()->guidForKey(keyOf(name), guid));
+    EXPECT_FALSE(guid.isEmpty()) << name.toStdString();
+    return guid;
+  }
+  void store(const QString& name, PCStackCtrlr* stack) {
+    CF<CFDataRef> archive(ArchiveOf(stack));
+    Ref<ZRNDPresetWrapper> record(RecordOf(archive.get()));
+    ASSERT_EQ(0, mService->setSettingForPhoto(guidOf(name), ProcessType(), record.get(), false, QString()));
+  }
+  // The photo's settings, or {} with `has` false.
+  Summary summaryOf(const QString& name, bool* has = nullptr) {
+    Ref<PCStackCtrlr> stack = mService->stackOf(guidOf(name));
+    if (has) *has = stack.get() != nullptr;
+    return stack.get() ? SummaryOf(stack.get()) : Summary();
+  }
+  // The selection with `most` as the most-selected item.
+  void selectWithMost(const QStringList& names, const QString& most) {
+    ZRSelectionKeyStatePairList pairs;
+    for (const QString& name : names)
+      pairs.append({keyOf(name), name == most ? kZRSelectionStateMostSelected : kZRSelectionStateSelected});
+    grid()->clearAndSetBrowserSelection(pairs);
+    ASSERT_EQ(keyOf(most), grid()->mostSelectedKey());
+  }
+
+  ServiceScope mService;
+  CopyBufferScope mBuffer;
+  int mAnswer = 1;
+  QStringList mAsked;
+};
+
+TEST_F(browse_commands_controller, CopyTakesTheMostSelectedPhotoAndAPhotoWithoutSettingsIsReported) {
+  selectWithMost({QStringLiteral("a.jpg"), QStringLiteral("b.jpg")}, QStringLiteral("b.jpg"));
+  mController->copyPhotoSettings();
+  CF<CFDataRef> copied(mBuffer->getCopyOfSettings());
+  ASSERT_NE(nullptr, copied.get());
+  Ref<PCStackCtrlr> stack = StackOf(copied.get());
+  EXPECT_EQ(QStringList{PCModel::kBundleBlur}, SummaryOf(stack.get()).effects);
+  EXPECT_TRUE(mAsked.isEmpty()) << mAsked.join(',').toStdString();
+
+  // c.jpg has nothing to copy: the user hears of it once and the copy stays.
+  selectWithMost({QStringLiteral("c.jpg")}, QStringLiteral("c.jpg"));
+  mController->copyPhotoSettings();
+  CF<CFDataRef> still(mBuffer->getCopyOfSettings());
+  EXPECT_EQ(copied.get(), still.get());
+  EXPECT_EQ(1, mAsked.size()) << mAsked.join(',').toStdString();
+
+  // Nothing selected is no failure.
+  mAsked.clear();
+  mController->selectNone();
+  mController->copyPhotoSettings();
+  EXPECT_TRUE(mAsked.isEmpty()) << mAsked.join(',').toStdString();
+}
+
+TEST_F(browse_commands_controller, SyncGivesTheOthersTheMostSelectedSettingsAndAloneDoesNothing) {
+  const int writes = mService->writes();
+  selectWithMost({QStringLiteral("b.jpg")}, QStringLiteral("b.jpg"));
+  mController->syncPhotoSettings();
+  EXPECT_EQ(writes, mService->writes()) << "one photo has nobody to sync with";
+  EXPECT_EQ(0, BRPlugin::sharedInstance()->undoStack()->count());
+
+  const Summary before = summaryOf(QStringLiteral("c.jpg"));
+  selectWithMost({QStringLiteral("b.jpg"), QStringLiteral("c.jpg")}, QStringLiteral("b.jpg"));
+  mController->syncPhotoSettings();
+  bool has = false;
+  EXPECT_EQ(QStringList{PCModel::kBundleBlur}, summaryOf(QStringLiteral("c.jpg"), &has).effects);
+  EXPECT_TRUE(has);
+  BRPlugin::sharedInstance()->undoStack()->undo();
+  summaryOf(QStringLiteral("c.jpg"), &has);
+  EXPECT_FALSE(has) << "undo takes the synced record away again";
+  EXPECT_TRUE(mAsked.isEmpty()) << mAsked.join(',').toStdString();
+}
+
+TEST_F(browse_commands_controller, APresetGoesOntoTheSelectedPhotosInTheGridAndUndoTakesItBack) {
+  Ref<PCStackCtrlr> source = NewStack();
+  AddBundle(source.get(), PCModel::kGroupEffects, PCModel::kBundleVintage);
+  Ref<PCStackSettings> parts(PCStackSettings::fromParts(4));
+  CF<CFDataRef> archive;
+  ASSERT_EQ(0, source->createPresetArchive(parts.get(), archive.out()));
+  Ref<ZRNDPresetWrapper> preset(new ZRNDPresetWrapper());
+  preset->setName(QStringLiteral("Vintage"));
+  preset->setUsage(2);
+  preset->setPluginID({ProcessType()});
+  preset->setData(archive.get());
+  ASSERT_EQ(0, mService->savePreset(preset.get(), false));
+
+  selectWithMost({QStringLiteral("a.jpg"), QStringLiteral("c.jpg")}, QStringLiteral("a.jpg"));
+  mController->PresetChanged(preset->getUUID(), 0);
+  const Summary a = summaryOf(QStringLiteral("a.jpg"));
+  EXPECT_EQ(QStringList{PCModel::kBundleVintage}, a.effects);
+  EXPECT_FLOAT_EQ(-0.5f, a.exposure);
+  EXPECT_EQ(QStringList{PCModel::kBundleVintage}, summaryOf(QStringLiteral("c.jpg")).effects);
+  EXPECT_EQ(QStringList{PCModel::kBundleBlur}, summaryOf(QStringLiteral("b.jpg")).effects) << "not selected";
+  BRPlugin::sharedInstance()->undoStack()->undo();
+  bool has = true;
+  summaryOf(QStringLiteral("c.jpg"), &has);
+  EXPECT_FALSE(has);
+  EXPECT_TRUE(summaryOf(QStringLiteral("a.jpg")).effects.isEmpty());
+}
+
+TEST_F(browse_commands_controller, MenuStatesFollowTheSelectionAndLeaveOtherEntriesAlone) {
+  FakePresetBrowser presets;
+  mHost.presetBrowserObject = &presets;
+  const QStringList known = {IZRNDMenuProvider::kCopySettings,         IZRNDMenuProvider::kPasteSettings,
+                             IZRNDMenuProvider::kSyncSettings,         IZRNDMenuProvider::kSaveSettingsAsPreset,
+                             IZRNDMenuProvider::kResetAllSettings,     IZRNDMenuProvider::kResetCropSettings,
+                             IZRNDMenuProvider::kResetEffectsSettings, IZRNDMenuProvider::kDeletePreset};
+  auto states = [&] {
+    QMap<QString, HBXMenuItemStatus> values;
+    QMap<QString, HBXMenuItemStatus*> map;
+    for (const QString& key : known) values[key].setEnabled(true);
+    values[QStringLiteral("someone.else")].setEnabled(true);
+    for (auto it = values.begin(); it != values.end(); ++it) map.insert(it.key(), &it.value());
+    mController->menuItemState(map);
+    QStringList enabled;
+    for (auto it = values.constBegin(); it != values.constEnd(); ++it)
+      if (it.value().isEnabled()) enabled << it.key();
+    return enabled;
+  };
+  mController->selectNone();
+  EXPECT_EQ(QStringList{QStringLiteral("someone.else")}, states());
+  presets.currentPreset = "p1";
+  EXPECT_EQ((QStringList{IZRNDMenuProvider::kDeletePreset, QStringLiteral("someone.else")}), states());
+
+  selectWithMost({QStringLiteral("a.jpg"), QStringLiteral("b.jpg")}, QStringLiteral("a.jpg"));
+  QStringList expected = {IZRNDMenuProvider::kCopySettings,     IZRNDMenuProvider::kSyncSettings,
+                          IZRNDMenuProvider::kSaveSettingsAsPreset, IZRNDMenuProvider::kResetAllSettings,
+                          IZRNDMenuProvider::kResetCropSettings, IZRNDMenuProvider::kDeletePreset,
+                          QStringLiteral("someone.else")};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(expected, states()) << "a.jpg has a crop and develop settings, no effects";
+  mHost.presetBrowserObject = nullptr;
+}
+
+}  // namespace
