@@ -109,6 +109,11 @@ KLMainWindow::~KLMainWindow() {
     pluginMgr()->shutdown();
     pluginMgr()->setMainWindow(nullptr);
   }
+  // So are the services it started, after the modules that listen to them, and the picture
+  // caches the modules let go of are closed cleanly (their queued pictures written, their
+  // indexes closed) rather than left open until the process ends. After a quit this finds
+  // nothing left to do.
+  shutdownServices();
   if (mBrowseServices != nullptr) mBrowseServices->Release();
   withdrawService();
   if (mServer != nullptr) mServer->stop();
