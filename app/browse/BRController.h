@@ -437,6 +437,13 @@ class BRController : public QObject,
   // The preset browser picked a preset: it goes onto the grid's selected photos, or onto
   // the photo the detail or compare view shows.
   void PresetChanged(const std::string& presetPath, int32_t hint);
+  // The most-selected photo's settings, the parts the user picks, as a new preset (one undo
+  // step).
+  void savePhotoSettingsAsPreset();
+  // The first selected photo's settings, the parts the user picks, into the preset (the
+  // preset browser's selected one for an empty path). Saving a preset cannot be undone
+  // here: a saved preset clears the browse undo history, a failed save keeps it.
+  void updatePresetWithCurrentSettings(const std::string& presetPath);
   // The preset browser's selected preset; empty without a preset browser.
   std::string selectedPreset() const;
   // Fills the summary of the photo's settings; a photo without settings leaves it as it

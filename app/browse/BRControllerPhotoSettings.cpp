@@ -33,6 +33,10 @@
 #include <ZRToolbox/ZRAnalyticsKeys.h>
 #include <ZRWidgets/IZrPresetBrowser.h>
 #include <ZRWidgets/MavrelNDPasteSettingsDialog.h>
+#include <ZRWidgets/MavrelNDSavePresetDialog.h>
+#include <ZRWidgets/MavrelNDUpdatePresetDialog.h>
+#include <ZRQtCore/ZRNDUndoCmdSaveSettings.h>
+#include <ZRCore/CBaseProductConstants.h>
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>
@@ -229,6 +233,87 @@ void BRController::PresetChanged(const std::string& presetPath, int32_t /*hint*/
   BRPlugin::sharedInstance()->pushUndoAction(new BRUndoCmdApplyPreset(
       presetPath, guids, new BRNDProgressProvider(this), [this, guids] { updateOnUpdatePhotoSettings(guids); }));
   BRPlugin::sharedInstance()->trackFeature(kZRAnalyticsBrowsePresetAssigned);
+}
+
+void BRController::savePhotoSettingsAsPreset() {
+  Held<ZRNDService> service(ZRNDService::sharedInstanceAddRef());
+  KLSettings* settings = KLSettings::sharedInstance();
+  const ZRExploreKey most = mGridController != nullptr ? mGridController->mostSelectedKey() : ZRExploreKey();
+  if (!service || !most.isValid()) return;
+  ZRExploreService* catalogue = ZRExploreService::sharedInstance();
+  if (catalogue == nullptr) return report(kZRNotFoundErr);
+  QString guid;
+  int32_t result = catalogue->guidForKey(most, guid);
+  if (result != kZRNoErr) return report(result);
+  Held<ZRNDPresetWrapper> record;
+  result = service->getSettingForPhotoCopy(guid, record.out(), true);
+  if (result != kZRNoErr || !record || !record->data()) return report(result != kZRNoErr ? result : kZRNotFoundErr);
+  Held<PCStackCtrlr> scratch(new PCStackCtrlr());
+  result = scratch->loadArchive(record->data());
+  if (result != kZRNoErr) return report(result);
+  MavrelNDSavePresetDialog dialog;
+  Held<PCStackSettings> summary(new PCStackSettings());
+  // Without a summary the dialog keeps every part on offer.
+  if (loggedUnlessCancelled(scratch->availableSettings(summary.get())) == kZRNoErr)
+    dialog.setEnabledSettings(summary->parts());
+  dialog.setSelectedSettings(settings != nullptr ? settings->mPhotoSettingsSelectionMask : 255);
+  const QString category = settings != nullptr ? settings->mPhotoSettingsSaveCategory : QString();
+  if (!category.isEmpty()) dialog.setSelectedCategory(category);
+  if (dialog.DoModal() != QDialog::Accepted) return;
+  const int32_t chosen = dialog.selectedSettings();
+  if (settings != nullptr) {
+    settings->mPhotoSettingsSelectionMask = chosen;
+    if (!dialog.selectedCategory().isEmpty()) settings->mPhotoSettingsSaveCategory = dialog.selectedCategory();
+  }
+  Held<PCStackSettings> parts(PCStackSettings::fromParts(chosen));
+  HeldCF<CFDataRef> archive;
+  result = scratch->createPresetArchive(parts.get(), archive.out());
+  if (result != kZRNoErr) return report(result);
+  if (!archive.get()) return;
+  BRPlugin::sharedInstance()->pushUndoAction(
+      new ZRNDUndoCmdSaveSettings(dialog.presetName(), {pcbundle::qstring(kZRHBXPluginIDProcess)},
+                                  dialog.selectedCategoryUUID(), archive.get(), dialog.identifier()));
+}
+
+void BRController::updatePresetWithCurrentSettings(const std::string& presetPath) {
+  Held<ZRNDService> service(ZRNDService::sharedInstanceAddRef());
+  KLSettings* settings = KLSettings::sharedInstance();
+  QList<QString> guids;
+  int32_t result = selectionGuids(guids, false);
+  if (result != kZRNoErr) return report(result);
+  if (guids.isEmpty()) return;
+  const std::string path = presetPath.empty() ? selectedPreset() : presetPath;
+  if (path.empty()) return report(kZRNotFoundErr);
+  if (!service) return report(kZRNotFoundErr);
+  Held<ZRNDPresetWrapper> record;
+  result = service->getSettingForPhotoCopy(guids.first(), record.out(), true);
+  if (result != kZRNoErr || !record || !record->data()) return report(result != kZRNoErr ? result : kZRNotFoundErr);
+  Held<ZRNDPresetWrapper> preset;
+  result = service->getPresetCopy(QString::fromStdString(path), preset.out());
+  if (result != kZRNoErr || !preset) return report(result != kZRNoErr ? result : kZRNotFoundErr);
+  MavrelNDUpdatePresetDialog dialog;
+  dialog.setPresetName(preset->name());
+  Held<PCStackCtrlr> scratch(new PCStackCtrlr());
+  result = scratch->loadArchive(record->data());
+  if (result != kZRNoErr) return report(result);
+  Held<PCStackSettings> summary(new PCStackSettings());
+  if (loggedUnlessCancelled(scratch->availableSettings(summary.get())) == kZRNoErr)
+    dialog.setEnabledSettings(summary->parts());
+  dialog.setSelectedSettings(settings != nullptr ? settings->mPhotoSettingsSelectionMask : 255);
+  if (dialog.DoModal() != QDialog::Accepted) return;
+  const int32_t chosen = dialog.selectedSettings();
+  if (settings != nullptr) settings->mPhotoSettingsSelectionMask = chosen;
+  Held<PCStackSettings> parts(PCStackSettings::fromParts(chosen));
+  HeldCF<CFDataRef> archive;
+  result = scratch->createPresetArchive(parts.get(), archive.out());
+  if (result == kZRNoErr && !archive.get()) result = kZRNoResultErr;
+  if (result == kZRNoErr) {
+    preset->setData(archive.get());
+    result = service->savePreset(preset.get(), true);
+  }
+  // The history stays when the preset was not saved: nothing changed under it.
+  if (result != kZRNoErr) return report(result);
+  BRPlugin::sharedInstance()->clearUndoStack();
 }
 
 // ---- Refresh after a change ---------------------------------------------------------------------------

@@ -228,6 +228,7 @@ TEST_F(browse_commands_apply_preset, OnePhotoRunsHereWithoutAWindowSeveralOnTheC
 #include <TestKit/FakePresetBrowser.h>
 #include <ZRAppKit/ZRAlertAnswerer.h>
 #include <ZRQtCore/IZRNDMenuProvider.h>
+#include <ZRQtCore/ZRNDUndoCmdSaveSettings.h>
 #include <ZRWidgets/ZRSelectionKeyStatePair.h>
 
 #include <algorithm>
@@ -343,7 +344,8 @@ class browse_commands_controller : public apptest::BrowsePhotos {
     BrowsePhotos::SetUp();
     ZRAlertAnswerer::setAnswerer([this](const ZRAlertRequest& request) {
       mAsked.append(request.kind + QLatin1Char(':') + request.title);
-      return mAnswer;
+      // A failure's box is closed; a settings dialog gets the test's answer.
+      return request.kind == QLatin1String("warning") ? 0 : mAnswer;
     });
     open({QStringLiteral("a.jpg"), QStringLiteral("b.jpg"), QStringLiteral("c.jpg")});
     Ref<PCStackCtrlr> a = NewStack();
@@ -458,6 +460,63 @@ TEST_F(browse_commands_controller, APresetGoesOntoTheSelectedPhotosInTheGridAndU
   summaryOf(QStringLiteral("c.jpg"), &has);
   EXPECT_FALSE(has);
   EXPECT_TRUE(summaryOf(QStringLiteral("a.jpg")).effects.isEmpty());
+}
+
+TEST_F(browse_commands_controller, UpdatingAPresetClearsTheHistoryOnlyWhenThePresetWasSaved) {
+  Ref<ZRNDPresetWrapper> preset(new ZRNDPresetWrapper());
+  preset->setName(QStringLiteral("Mine"));
+  preset->setUsage(2);
+  preset->setPluginID({ProcessType()});
+  ASSERT_EQ(0, mService->savePreset(preset.get(), false));
+  // An earlier step of the browse history.
+  selectWithMost({QStringLiteral("b.jpg"), QStringLiteral("c.jpg")}, QStringLiteral("b.jpg"));
+  mController->syncPhotoSettings();
+  ASSERT_EQ(1, BRPlugin::sharedInstance()->undoStack()->count());
+
+  selectWithMost({QStringLiteral("a.jpg")}, QStringLiteral("a.jpg"));
+  mService->failPresetSaves(1027);
+  mAnswer = 2;  // develop only
+  mController->updatePresetWithCurrentSettings(preset->getUUID());
+  EXPECT_EQ(1, BRPlugin::sharedInstance()->undoStack()->count()) << "the failed save keeps the history";
+  EXPECT_EQ(2, mAsked.size()) << mAsked.join(',').toStdString() << ": the dialog, then the failure";
+
+  mService->failPresetSaves(0);
+  mController->updatePresetWithCurrentSettings(preset->getUUID());
+  EXPECT_EQ(0, BRPlugin::sharedInstance()->undoStack()->count());
+  Ref<ZRNDPresetWrapper> saved;
+  ASSERT_EQ(0, mService->getPresetCopy(preset->uuid(), saved.out()));
+  ASSERT_NE(nullptr, saved.get());
+  ASSERT_NE(nullptr, saved->data());
+  const Summary summary = SummaryOf(StackOf(saved->data()).get());
+  EXPECT_FLOAT_EQ(-0.5f, summary.exposure);
+  EXPECT_EQ(2, KLSettings::sharedInstance()->mPhotoSettingsSelectionMask) << "the choice is offered next time";
+
+  // A cancelled dialog changes nothing.
+  mAnswer = 0;
+  mController->syncPhotoSettings();
+  mController->updatePresetWithCurrentSettings(preset->getUUID());
+  EXPECT_EQ(2, KLSettings::sharedInstance()->mPhotoSettingsSelectionMask);
+}
+
+TEST_F(browse_commands_controller, SavingSettingsAsAPresetWritesOnlyTheChosenParts) {
+  selectWithMost({QStringLiteral("a.jpg")}, QStringLiteral("a.jpg"));
+  mAnswer = 2;
+  mController->savePhotoSettingsAsPreset();
+  ASSERT_EQ(1, BRPlugin::sharedInstance()->undoStack()->count());
+  auto* command = dynamic_cast<const ZRNDUndoCmdSaveSettings*>(BRPlugin::sharedInstance()->undoStack()->command(0));
+  ASSERT_NE(nullptr, command);
+  ASSERT_EQ(0, command->result());
+  Ref<ZRNDPresetWrapper> saved;
+  ASSERT_EQ(0, mService->getPresetCopy(command->presetUUID(), saved.out()));
+  ASSERT_NE(nullptr, saved.get());
+  EXPECT_EQ(QStringList{ProcessType()}, saved->pluginIDs());
+  Ref<PCStackSettings> parts(new PCStackSettings());
+  ASSERT_EQ(0, StackOf(saved->data())->availableSettings(parts.get()));
+  EXPECT_TRUE(parts->develop);
+  EXPECT_FALSE(parts->crop) << "the crop is never part of a preset";
+  EXPECT_EQ(2, KLSettings::sharedInstance()->mPhotoSettingsSelectionMask);
+  EXPECT_TRUE(mAsked.size() == 1 && mAsked.first().contains(QLatin1String("Save"), Qt::CaseInsensitive))
+      << mAsked.join(',').toStdString();
 }
 
 TEST_F(browse_commands_controller, MenuStatesFollowTheSelectionAndLeaveOtherEntriesAlone) {
