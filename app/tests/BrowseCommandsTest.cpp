@@ -554,3 +554,112 @@ TEST_F(browse_commands_controller, MenuStatesFollowTheSelectionAndLeaveOtherEntr
 }
 
 }  // namespace
+
+// ---- Backspace ------------------------------------------------------------------------------------
+
+#include <HBX/HBXRunInfo.h>
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
+#include <QTreeWidget>
+
+namespace {
+
+// The module started and active in a shown host window that holds, beside the central
+// browse widget, stand-ins for the panes: a list, a tree and a text field.
+class browse_commands_backspace : public apptest::BrowsePhotos {
+ protected:
+  void SetUp() override {
+    BrowsePhotos::SetUp();
+    for (const char* name : {"a.jpg", "b.jpg"})
+      ASSERT_TRUE(apptest::writeBytes(pathOf(QString::fromLatin1(name)), apptest::jpegOf(qRgb(90, 90, 140))));
+    ZRExploreParams params;
+    ZRExploreKey key;
+    ASSERT_EQ(0, service()->explore(ZRQtPath(folder(), true), params, key, nullptr));
+    mPreview = std::make_unique<BRPreview>();
+    mHost.views.insert(0, mPreview->gridView());
+    mHost.views.insert(6, mPreview.get());
+    ASSERT_EQ(0, plugin()->startup(&mHost, nullptr));
+    {
+      // Activation looks for a default source; none is chosen.
+      apptest::ScopedAnswerer none({-1});
+      HBXRunInfo run;
+      ASSERT_EQ(0, plugin()->activate(run));
+    }
+    ASSERT_EQ(0, mPreview->openFolder(ZRQtPath(folder(), true), true, {}));
+    mAlbums = new QListWidget();
+    mFolders = new QTreeWidget();
+    mFilterText = new QLineEdit();
+    QWidget* window = mHost.hostWindow();
+    auto* layout = new QHBoxLayout(window);
+    layout->addWidget(mAlbums);
+    layout->addWidget(mFolders);
+    layout->addWidget(mFilterText);
+    layout->addWidget(mPreview.get());
+    mAlbums->addItem(QStringLiteral("Holidays"));
+    mFolders->addTopLevelItem(new QTreeWidgetItem(QStringList{QStringLiteral("Trip")}));
+    window->show();
+    QApplication::setActiveWindow(window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    plugin()->controller()->gridController()->clearAndSetBrowserSelection(keysOf({QStringLiteral("a.jpg")}));
+  }
+  void TearDown() override {
+    HBXRunInfo run;
+    plugin()->deactivate(run, kHBXExitModeCancel);
+    plugin()->shutdown();
+    delete mHost.hostWindow()->layout();
+    if (mPreview) mPreview->setParent(nullptr);
+    delete mAlbums;
+    delete mFolders;
+    delete mFilterText;
+    BrowsePhotos::TearDown();
+  }
+  static BRPlugin* plugin() { return BRPlugin::sharedInstance(); }
+
+  // Children of the host window while the test runs; deleted by the tear-down.
+  QListWidget* mAlbums = nullptr;
+  QTreeWidget* mFolders = nullptr;
+  QLineEdit* mFilterText = nullptr;
+};
+
+TEST_F(browse_commands_backspace, OnlyTheBrowseViewsTrashTheSelectionAndEveryOtherWidgetKeepsTheKey) {
+  ASSERT_NE(nullptr, plugin()->shortcut(1));
+  struct Case {
+    const char* name;
+    QWidget* focus;
+    bool asks;  // the trash's question comes
+  } cases[] = {
+      {"the albums list", mAlbums, false},
+      {"the folders tree", mFolders, false},
+      {"the filter text field", mFilterText, false},
+      {"the grid", mPreview->gridView(), true},
+  };
+  for (const Case& c : cases) {
+    mFilterText->setText(QStringLiteral("sky"));
+    // The question is answered No: nothing goes to the trash here.
+    apptest::ScopedAnswerer answers({-1});
+    c.focus->setFocus(Qt::OtherFocusReason);
+    ASSERT_EQ(c.focus, QApplication::focusWidget()) << c.name;
+    QTest::keyClick(c.focus, Qt::Key_Backspace);
+    EXPECT_EQ(c.asks ? 1u : 0u, answers.requests.size()) << c.name;
+    EXPECT_EQ(keysOf({QStringLiteral("a.jpg")}), plugin()->controller()->gridController()->selectionKeys()) << c.name;
+    if (c.focus == mFilterText) {
+      EXPECT_EQ(QStringLiteral("sk"), mFilterText->text()) << "the text field keeps its Backspace";
+    }
+  }
+  EXPECT_TRUE(QFile::exists(pathOf(QStringLiteral("a.jpg"))));
+
+  // Once the module is no longer active the key does nothing in the grid either.
+  HBXRunInfo run;
+  plugin()->deactivate(run, kHBXExitModeCancel);
+  EXPECT_EQ(nullptr, plugin()->shortcut(1));
+  apptest::ScopedAnswerer answers({-1});
+  mPreview->gridView()->setFocus(Qt::OtherFocusReason);
+  QTest::keyClick(mPreview->gridView(), Qt::Key_Backspace);
+  EXPECT_TRUE(answers.requests.empty());
+  ASSERT_EQ(0, plugin()->activate(run));
+}
+
+}  // namespace
