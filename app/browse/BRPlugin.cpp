@@ -12,12 +12,15 @@
 #include "BRModelAdaptor.h"
 #include "BRPerformancePane.h"
 #include "BRPreview.h"
+#include "BREditInMenu.h"
 #include "BRViewLocation.h"
 #include "KLEmitter.h"
 #include "KLHostConfig.h"
 #include "KLImageCacheMoveCmd.h"
 #include "KLMountWatcher.h"
+#include "KLPlugin.h"
 #include "KLPluginMgr.h"
+#include "KLPluginSwitchInfo.h"
 #include "KLSettings.h"
 #include "KLUtils.h"
 
@@ -194,6 +197,23 @@ int32_t BRPlugin::activate(HBXRunInfo& run) {
   if (host() != nullptr) host()->trackFeature(CFSTR("BrowseModule"));
   createShortcutKeys();
   return 0;
+}
+
+void BRPlugin::buildEditInMenuItems(QMenu* menu) {
+  QList<HBXPluginInfo> modules;
+  if (KLPluginMgr* manager = KLPluginMgr::sharedInstance())
+    for (KLPlugin* module : manager->plugins()) modules.append(module->info());
+  BREditInMenu::build(menu, mActionMap, modules, [this](const QString& pluginID, const QString& personalityID) {
+    KLPluginMgr* manager = KLPluginMgr::sharedInstance();
+    if (manager == nullptr) return;
+    KLPluginSwitchInfo request(pluginID);
+    QStringList paths;
+    selectedPaths(paths);
+    request.filesToOpen += paths;
+    request.personalityID = personalityID;
+    // The manager answers a request it refuses (folders in the selection, files open).
+    manager->switchToPluginID(request);
+  });
 }
 
 void BRPlugin::createShortcutKeys() {

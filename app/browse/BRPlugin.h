@@ -6,6 +6,8 @@
 // object to the module manager. Main thread.
 #pragma once
 
+#include "BRActionMap.h"
+
 #include <HBX/HBXPluginBase.h>
 #include <HBX/HBXUndoStack.h>
 
@@ -78,6 +80,11 @@ class BRPlugin : public HBXPluginBase {
   QShortcut* shortcut(int key) const { return mShortcuts.value(key); }
   // Whether the keyboard focus lies in one of the host's browse views.
   bool browseViewHasFocus() const;
+  // The browse menus' entries made at run time.
+  BRActionMap& actionMap() { return mActionMap; }
+  // The "Edit in …" entries of the loaded modules into the File menu; choosing one opens the
+  // browse selection in that module (or personality).
+  void buildEditInMenuItems(QMenu* menu);
   // Appends the developers' metadata entries to the menu while "BrowseDebug" is on; the
   // menu is left alone otherwise.
   void addDebugMenuEntries(QMenu* menu);
@@ -106,6 +113,7 @@ class BRPlugin : public HBXPluginBase {
   bool mRefreshGridOnActivate = false;
   QList<QMetaObject::Connection> mActiveConnections;
   QTimer* mPerformanceTimer = nullptr;  // a child
-  QMap<int, QPointer<QShortcut>> mShortcuts;  // children of the host window while active
+  QMap<int, QPointer<QShortcut>> mShortcuts;
+  BRActionMap mActionMap;  // children of the host window while active
   KLFileOpServiceDelegateShared* mFileOpDelegate = nullptr;  // one reference, made at start-up
 };

@@ -663,3 +663,72 @@ TEST_F(browse_commands_backspace, OnlyTheBrowseViewsTrashTheSelectionAndEveryOth
 }
 
 }  // namespace
+
+// ---- Edit-in entries -------------------------------------------------------------------------------
+
+#include "BRActionMap.h"
+#include "BREditInMenu.h"
+
+#include <ZRQtCore/ZRQtStringUtils.h>
+
+#include <QMenu>
+
+namespace {
+
+HBXPluginInfo Module(const QString& name, const QString& id, const QList<QPair<QString, QString>>& personalities = {}) {
+  HBXPluginInfo info;
+  info.name = name;
+  info.pluginID = id;
+  for (const auto& personality : personalities)
+    info.personalities.append({id, personality.second, personality.first, QString(), QString(), QString()});
+  return info;
+}
+
+TEST(browse_menus_edit_in, EntriesFollowTheModuleNamesAndPersonalitiesAndChoosingOneSwitches) {
+  apptest::App();
+  const QList<HBXPluginInfo> modules = {
+      Module(QStringLiteral("layers"), QStringLiteral("com.test.layers")),
+      Module(QStringLiteral("Browse"), ZRQtStringUtils::createQStringFromCFStringRef(kZRHBXPluginIDBrowse)),
+      Module(QStringLiteral("Effects"), QStringLiteral("com.test.effects"),
+             {{QStringLiteral("Looks"), QStringLiteral("looks")}, {QStringLiteral("Develop"), QStringLiteral("dev")}}),
+      Module(QStringLiteral("Lights & Shadows"), QStringLiteral("com.test.ls")),
+  };
+  QMenu menu;
+  BRActionMap actions;
+  QStringList switched;
+  BREditInMenu::build(&menu, actions, modules, [&switched](const QString& plugin, const QString& personality) {
+    switched << plugin + QLatin1Char('/') + personality;
+  });
+  QStringList texts;
+  for (QAction* action : menu.actions()) {
+    texts << action->text();
+    EXPECT_FALSE(action->isEnabled()) << action->text().toStdString() << ": disabled until the menu's refresh";
+  }
+  // Upper case sorts before lower case; the browse module is never offered; a personality
+  // keeps its place in its module's list.
+  EXPECT_EQ((QStringList{QStringLiteral("Edit in Looks"), QStringLiteral("Edit in Develop"),
+                         QStringLiteral("Edit in Lights && Shadows"), QStringLiteral("Edit in layers")}),
+            texts);
+  EXPECT_EQ((QList<int>{601, 602, 603, 604}), actions.dynamicIDs());
+  actions.action(602)->trigger();
+  actions.action(604)->trigger();
+  EXPECT_EQ((QStringList{QStringLiteral("com.test.effects/dev"), QStringLiteral("com.test.layers/")}), switched);
+}
+
+TEST(browse_menus_edit_in, EveryDynamicEntryFollowsTheSelectionHoweverManyThereAre) {
+  apptest::App();
+  QList<HBXPluginInfo> modules;
+  for (int i = 0; i < 120; ++i)
+    modules.append(Module(QStringLiteral("Module %1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("m%1").arg(i)));
+  QMenu menu;
+  BRActionMap actions;
+  BREditInMenu::build(&menu, actions, modules, {});
+  ASSERT_EQ(120, actions.dynamicIDs().size());
+  EXPECT_EQ(720, actions.dynamicIDs().last());
+  for (bool selected : {true, false}) {
+    actions.setDynamicEnabled(selected);
+    for (int id : actions.dynamicIDs()) EXPECT_EQ(selected, actions.action(id)->isEnabled()) << id;
+  }
+}
+
+}  // namespace
