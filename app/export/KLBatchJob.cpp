@@ -1,0 +1,244 @@
+#include "KLBatchJob.h"
+
+#include "KLBatchEntry.h"
+#include "KLBatchNameRule.h"
+#include "KLBatchStep.h"
+#include "KLBatchStoredValues.h"
+#include "KLDoc.h"
+#include "KLSettings.h"
+
+#include <ZRCore/ZRUtils.h>
+#include <ZRQtCore/ZRBookmark.h>
+#include <ZRQtCore/ZRQtStringUtils.h>
+
+#include <CoreFoundation/CFData.h>
+#include <CoreFoundation/CFPropertyList.h>
+
+const CFStringRef KLBatchJob::kTagSourcePath = CFSTR("source_path");
+const CFStringRef KLBatchJob::kTagDestPath = CFSTR("dest_path");
+const CFStringRef KLBatchJob::kTagColorProfileName = CFSTR("color_profile_name");
+const CFStringRef KLBatchJob::kTagDest = CFSTR("dest");
+const CFStringRef KLBatchJob::kTagIncludeSubfolders = CFSTR("include_subfolders");
+const CFStringRef KLBatchJob::kTagFileType = CFSTR("file_type");
+const CFStringRef KLBatchJob::kTagQuality = CFSTR("quality");
+const CFStringRef KLBatchJob::kTagExistingFiles = CFSTR("existing_files");
+const CFStringRef KLBatchJob::kTagPutInSubfolder = CFSTR("put_in_subfolder");
+const CFStringRef KLBatchJob::kTagSubfolderName = CFSTR("subfolder_name");
+const CFStringRef KLBatchJob::kTagMatchSourceFolders = CFSTR("match_source_folders");
+const CFStringRef KLBatchJob::kTagNameRules = CFSTR("name_rules");
+const CFStringRef KLBatchJob::kTagSteps = CFSTR("steps");
+const char* const KLBatchJob::kSettingsKey = "BatchSettingsBM";
+
+namespace {
+
+// The highest image format type; "file_type" beyond it names no format.
+constexpr int32_t kLastFormatType = 9;
+
+template <class T>
+void replaceRetained(T*& slot, T* object) {
+  if (object) object->AddRef();
+  if (slot) slot->Release();
+  slot = object;
+}
+
+void setString(CFMutableDictionaryRef dictionary, CFStringRef key, const QString& text) {
+  CFStringRef string = ZRQtStringUtils::createCFStringRefFromQString(text);
+  CFDictionarySetValue(dictionary, key, string);
+  CFRelease(string);
+}
+
+// A new bookmark from stored information, or null when there is none or it is not one.
+ZRBookmark* bookmarkFrom(CFDictionaryRef info) {
+  if (!info) return nullptr;
+  auto* bookmark = new ZRBookmark();
+  if (bookmark->load(info) != 0) {
+    bookmark->Release();
+    return nullptr;
+  }
+  return bookmark;
+}
+
+}  // namespace
+
+KLBatchJob::KLBatchJob()
+    : mNameRules(CFArrayCreateMutable(kCFAllocatorDefault, 0, ZRUtilsGetArrayCallbacks())),
+      mSteps(CFArrayCreateMutable(kCFAllocatorDefault, 0, ZRUtilsGetArrayCallbacks())) {
+  colorProfileName = KLSettings::sharedInstance()->workingColorSpace();
+}
+
+KLBatchJob::~KLBatchJob() {
+  if (mNameRules) CFRelease(mNameRules);
+  if (mSteps) CFRelease(mSteps);
+  if (mRoot) mRoot->Release();
+  if (mSourceFolder) mSourceFolder->Release();
+  if (mDestFolder) mDestFolder->Release();
+  if (mSourceDoc) mSourceDoc->Release();
+}
+
+void KLBatchJob::setSourceFolder(ZRBookmark* folder) { replaceRetained(mSourceFolder, folder); }
+void KLBatchJob::setDestFolder(ZRBookmark* folder) { replaceRetained(mDestFolder, folder); }
+void KLBatchJob::setSourceImage(KLDoc* doc) { replaceRetained(mSourceDoc, doc); }
+void KLBatchJob::setRoot(KLBatchEntry* root) { replaceRetained(mRoot, root); }
+
+void KLBatchJob::setNameRules(CFMutableArrayRef rules) {
+  if (rules) CFRetain(rules);
+  if (mNameRules) CFRelease(mNameRules);
+  mNameRules = rules;
+}
+
+void KLBatchJob::addStep(KLBatchStep* step) {
+  if (step) CFArrayAppendValue(mSteps, step);
+}
+
+int32_t KLBatchJob::stepCount() const { return static_cast<int32_t>(CFArrayGetCount(mSteps)); }
+
+KLBatchStep* KLBatchJob::stepAt(int32_t index) const {
+  if (index < 0 || index >= stepCount()) return nullptr;
+  return static_cast<KLBatchStep*>(const_cast<void*>(CFArrayGetValueAtIndex(mSteps, index)));
+}
+
+int32_t KLBatchJob::save(CFMutableDictionaryRef& dictionary) const {
+  dictionary =
+      CFDictionaryCreateMutable(kCFAllocatorDefault, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks);
+  if (mSourceFolder) {
+    if (CFDictionaryRef info = mSourceFolder->getInfoCopy()) {
+      CFDictionarySetValue(dictionary, kTagSourcePath, info);
+      CFRelease(info);
+    }
+  }
+  if (mDestFolder) {
+    if (CFDictionaryRef info = mDestFolder->getInfoCopy()) {
+      CFDictionarySetValue(dictionary, kTagDestPath, info);
+      CFRelease(info);
+    }
+  }
+  setString(dictionary, kTagColorProfileName, colorProfileName);
+  ZRUtilsCFDictionarySetValueInt(dictionary, kTagDest, dest);
+  ZRUtilsCFDictionarySetValueInt(dictionary, kTagIncludeSubfolders, includeSubfolders ? 1 : 0);
+  ZRUtilsCFDictionarySetValueInt(dictionary, kTagFileType, fileType);
+  ZRUtilsCFDictionarySetValueInt(dictionary, kTagQuality, quality);
+  ZRUtilsCFDictionarySetValueInt(dictionary, kTagExistingFiles, existingFiles);
+  ZRUtilsCFDictionarySetValueInt(dictionary, kTagPutInSubfolder, putInSubfolder ? 1 : 0);
+  setString(dictionary, kTagSubfolderName, subfolderName);
+  ZRUtilsCFDictionarySetValueInt(dictionary, kTagMatchSourceFolders, matchSourceFolders ? 1 : 0);
+
+  CFMutableArrayRef rules = CFArrayCreateMutable(kCFAllocatorDefault, 0, &kCFTypeArrayCallBacks);
+  for (CFIndex i = 0; mNameRules && i < CFArrayGetCount(mNameRules); ++i) {
+    auto* rule = static_cast<const KLBatchNameRule*>(CFArrayGetValueAtIndex(mNameRules, i));
+    if (!rule) continue;
+    CFMutableDictionaryRef ruleDictionary = rule->createDictionary();
+    CFArrayAppendValue(rules, ruleDictionary);
+    CFRelease(ruleDictionary);
+  }
+  CFDictionarySetValue(dictionary, kTagNameRules, rules);
+  CFRelease(rules);
+
+  CFMutableArrayRef steps = CFArrayCreateMutable(kCFAllocatorDefault, 0, &kCFTypeArrayCallBacks);
+  for (int32_t i = 0; i < stepCount(); ++i) {
+    CFMutableDictionaryRef stepDictionary = stepAt(i)->createDictionary();
+    CFArrayAppendValue(steps, stepDictionary);
+    CFRelease(stepDictionary);
+  }
+  CFDictionarySetValue(dictionary, kTagSteps, steps);
+  CFRelease(steps);
+  return 0;
+}
+
+int32_t KLBatchJob::load(CFDictionaryRef dictionary) {
+  if (!dictionary || CFGetTypeID(dictionary) != CFDictionaryGetTypeID()) return 0;
+  using namespace KLBatchStoredValues;
+  int32_t value = 0;
+  dest = readIntInRange(dictionary, kTagDest, kBatchDestFolder, kBatchDestRoundTrip, value) ? value : 0;
+  includeSubfolders = readInt(dictionary, kTagIncludeSubfolders, value) && value != 0;
+  fileType = readIntInRange(dictionary, kTagFileType, 0, kLastFormatType, value) ? value : 0;
+  quality = readIntInRange(dictionary, kTagQuality, 0, 100, value) ? value : 0;
+  existingFiles =
+      readIntInRange(dictionary, kTagExistingFiles, kBatchPreventOverwrite, kBatchOverwrite, value) ? value : 0;
+  putInSubfolder = readInt(dictionary, kTagPutInSubfolder, value) && value != 0;
+  QString text;
+  // The sub-folder is made below the destination: a name that climbs out of it or reaches
+  // further down is refused. The empty name is what a job without one stores.
+  if (readString(dictionary, kTagSubfolderName, text) && (text.isEmpty() || isOneComponent(text))) subfolderName = text;
+  matchSourceFolders = readInt(dictionary, kTagMatchSourceFolders, value) && value != 0;
+
+  ZRBookmark* folder = bookmarkFrom(dictionaryValue(dictionary, kTagSourcePath));
+  setSourceFolder(folder);
+  if (folder) folder->Release();
+  folder = bookmarkFrom(dictionaryValue(dictionary, kTagDestPath));
+  setDestFolder(folder);
+  if (folder) folder->Release();
+
+  if (readString(dictionary, kTagColorProfileName, text)) colorProfileName = text;
+
+  if (!mNameRules) mNameRules = KLBatchNameRule::createRuleArray();
+  if (CFArrayRef rules = arrayValue(dictionary, kTagNameRules)) {
+    for (CFIndex i = 0; i < CFArrayGetCount(rules); ++i) {
+      CFTypeRef item = CFArrayGetValueAtIndex(rules, i);
+      if (!item || CFGetTypeID(item) != CFDictionaryGetTypeID()) continue;
+      auto* rule = new KLBatchNameRule();
+      rule->load(static_cast<CFDictionaryRef>(item));
+      CFArrayAppendValue(mNameRules, rule);
+      rule->Release();
+    }
+  }
+  if (CFArrayRef steps = arrayValue(dictionary, kTagSteps)) {
+    for (CFIndex i = 0; i < CFArrayGetCount(steps); ++i) {
+      CFTypeRef item = CFArrayGetValueAtIndex(steps, i);
+      if (!item || CFGetTypeID(item) != CFDictionaryGetTypeID()) continue;
+      auto* step = new KLBatchStep();
+      step->load(static_cast<CFDictionaryRef>(item));
+      addStep(step);
+      step->Release();
+    }
+  }
+  return 0;
+}
+
+int32_t KLBatchJob::save(QByteArray& bytes) const {
+  CFMutableDictionaryRef dictionary = nullptr;
+  save(dictionary);
+  if (CFDataRef data = ZRUtilsCreateXMLData(kCFAllocatorDefault, dictionary)) {
+    bytes.append(reinterpret_cast<const char*>(CFDataGetBytePtr(data)), static_cast<int>(CFDataGetLength(data)));
+    CFRelease(data);
+  }
+  CFRelease(dictionary);
+  return 0;
+}
+
+int32_t KLBatchJob::load(const QByteArray& bytes) {
+  if (bytes.isEmpty()) return 0;
+  CFDataRef data = CFDataCreate(kCFAllocatorDefault, reinterpret_cast<const UInt8*>(bytes.constData()), bytes.size());
+  if (!data) return 0;
+  CFPropertyListRef list =
+      ZRUtilsCreatePropertyListFromXMLData(kCFAllocatorDefault, data, kCFPropertyListImmutable, nullptr);
+  CFRelease(data);
+  if (!list) return 0;
+  if (CFGetTypeID(list) == CFDictionaryGetTypeID()) load(static_cast<CFDictionaryRef>(list));
+  CFRelease(list);
+  return 0;
+}
+
+void KLBatchJob::applyImageSaveFolder() {
+  ZRBookmark* folder = mDestFolder ? mDestFolder : mSourceFolder;
+  if (!folder) return;
+  KLDocEditOptions& options = KLSettings::sharedInstance()->mDocEditOptions;
+  // Only the first call remembers: a second one must not take the export's own folder for
+  // the user's.
+  if (!mImageFolderApplied) {
+    mSavedImageFolder = options.mImageSavePath;
+    mImageFolderApplied = true;
+  }
+  options.mImageSavePath = folder->path();
+}
+
+void KLBatchJob::restoreSettings() {
+  if (!mImageFolderApplied) return;
+  KLSettings::sharedInstance()->mDocEditOptions.mImageSavePath = mSavedImageFolder;
+  mSavedImageFolder.clear();
+  mImageFolderApplied = false;
+}
+
+bool KLBatchJob::isOneComponent(const QString& name) {
+  return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
+         !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
+}

@@ -1,0 +1,166 @@
+// KLBatchJob: the complete description of one export or batch: where the photos come from,
+// the module steps applied to each, where and under which names and in which format the
+// results are written, and the counters of a run. The same record is the stored form of
+// the export settings (the settings key "BatchSettingsBM") and the content of a batch
+// preset ("batch_info").
+//
+// Stored form (a dictionary; its text form an XML property list): "source_path" and
+// "dest_path" (bookmark information, only with a folder), "color_profile_name", "dest",
+// "include_subfolders", "file_type", "quality", "existing_files", "put_in_subfolder",
+// "subfolder_name", "match_source_folders", "name_rules" (rule dictionaries in order) and
+// "steps" (step dictionaries in order). Integers and flags are numbers.
+//
+// A stored job comes from the settings store or a preset file: a value of the wrong kind
+// counts as missing; "dest", "existing_files", "file_type" and "quality" outside their
+// ranges count as missing; a "subfolder_name" that is not a single file-name component is
+// ignored.
+//
+// Saving is a pure serialisation. The image save folder of the shared document edit
+// options points at the export's folder only while a run is in hand: whoever runs the job
+// calls applyImageSaveFolder before and restoreSettings after.
+//
+// Reference counted (CBaseCore). Filled and stored on the main thread.
+#pragma once
+
+#include <ZRCore/CBaseCore.h>
+#include <ZRQtCore/ZRQtPath.h>
+
+#include <CoreFoundation/CFArray.h>
+#include <CoreFoundation/CFDictionary.h>
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <atomic>
+#include <stdint.h>
+
+class HBXPluginInterface;
+class KLBatchEntry;
+class KLBatchStep;
+class KLDoc;
+class ZRBookmark;
+
+enum KLBatchSourceKind : int32_t {
+  kBatchSourceFolder = 0,
+  kBatchSourceFiles = 1,
+  kBatchSourceDocument = 2,
+};
+
+enum KLBatchDest : int32_t {
+  kBatchDestFolder = 0,
+  kBatchDestCurrentFolder = 1,
+  kBatchDestRoundTrip = 2,
+};
+
+enum KLBatchExistingFiles : int32_t {
+  kBatchPreventOverwrite = 0,
+  kBatchOverwrite = 1,
+};
+
+class KLBatchJob : public CBaseCore {
+ public:
+  static const CFStringRef kTagSourcePath;          // "source_path"
+  static const CFStringRef kTagDestPath;            // "dest_path"
+  static const CFStringRef kTagColorProfileName;    // "color_profile_name"
+  static const CFStringRef kTagDest;                // "dest"
+  static const CFStringRef kTagIncludeSubfolders;   // "include_subfolders"
+  static const CFStringRef kTagFileType;            // "file_type"
+  static const CFStringRef kTagQuality;             // "quality"
+  static const CFStringRef kTagExistingFiles;       // "existing_files"
+  static const CFStringRef kTagPutInSubfolder;      // "put_in_subfolder"
+  static const CFStringRef kTagSubfolderName;       // "subfolder_name"
+  static const CFStringRef kTagMatchSourceFolders;  // "match_source_folders"
+  static const CFStringRef kTagNameRules;           // "name_rules"
+  static const CFStringRef kTagSteps;               // "steps"
+
+  // The settings key of the last used export settings.
+  static const char* const kSettingsKey;  // "BatchSettingsBM"
+
+  // The initial values; the colour profile is the working colour space of the settings.
+  KLBatchJob();
+
+  // Retain the new object (may be null), release the old one.
+  void setSourceFolder(ZRBookmark* folder);
+  void setDestFolder(ZRBookmark* folder);
+  void setSourceImage(KLDoc* doc);
+  void setRoot(KLBatchEntry* root);
+  // Shares the caller's rule array (retained).
+  void setNameRules(CFMutableArrayRef rules);
+  // The array retains the step.
+  void addStep(KLBatchStep* step);
+
+  // +1 in `dictionary`: the stored form. 0.
+  int32_t save(CFMutableDictionaryRef& dictionary) const;
+  // Reads a stored form into this job; rules and steps are appended. A null dictionary
+  // changes nothing. 0.
+  int32_t load(CFDictionaryRef dictionary);
+  // Appends the text form. 0.
+  int32_t save(QByteArray& bytes) const;
+  // Empty bytes, text that does not parse or that is not a dictionary change nothing. 0.
+  int32_t load(const QByteArray& bytes);
+
+  // Points the image save folder of the settings' document edit options at the
+  // destination folder (or, without one, the source folder) and remembers the value it
+  // replaces; with neither nothing changes. A second call keeps the first remembered value.
+  void applyImageSaveFolder();
+  // Puts back what applyImageSaveFolder replaced; nothing when it replaced nothing.
+  void restoreSettings();
+
+  // Whether a text can name one item inside a folder: not empty, ".", "..", and without
+  // "/" or NUL.
+  static bool isOneComponent(const QString& name);
+
+  ZRBookmark* sourceFolder() const { return mSourceFolder; }
+  ZRBookmark* destFolder() const { return mDestFolder; }
+  KLDoc* sourceDoc() const { return mSourceDoc; }
+  KLBatchEntry* root() const { return mRoot; }
+  CFMutableArrayRef nameRules() const { return mNameRules; }
+  CFMutableArrayRef steps() const { return mSteps; }
+  int32_t stepCount() const;
+  // Lent; null out of range.
+  KLBatchStep* stepAt(int32_t index) const;
+  bool canceled() const { return mCanceled.load(); }
+  // Only ever goes from false to true; may be called from any thread.
+  void cancel() { mCanceled.store(true); }
+  const QString& savedImageFolder() const { return mSavedImageFolder; }
+
+  bool saveResult = true;
+  QString colorProfileName;
+  bool includeSubfolders = false;
+  int32_t fileType = 4;
+  int32_t quality = 100;
+  int32_t fileCount = 0;
+  int32_t fileNumber = 1;
+  int32_t errorCount = 0;
+  QList<ZRQtPath> files;
+  HBXPluginInterface* sourceModule = nullptr;  // not retained
+  int32_t existingFiles = kBatchPreventOverwrite;
+  bool matchSourceFolders = false;
+  bool putInSubfolder = false;
+  QString subfolderName;
+  int32_t sourceKind = kBatchSourceFolder;
+  int32_t dest = kBatchDestFolder;
+  KLBatchEntry* editEntry = nullptr;  // not retained
+  bool hostRun = false;
+  bool rememberSettings = true;
+  bool runExport = true;
+  int32_t host = 0;
+  QString startModuleID;
+  bool fromPreset = false;
+  ZRQtPath origPath;
+
+ protected:
+  ~KLBatchJob() override;
+
+ private:
+  ZRBookmark* mSourceFolder = nullptr;  // retained
+  ZRBookmark* mDestFolder = nullptr;    // retained
+  CFMutableArrayRef mNameRules = nullptr;  // retains its rules
+  KLBatchEntry* mRoot = nullptr;           // retained
+  CFMutableArrayRef mSteps = nullptr;      // retains its steps
+  KLDoc* mSourceDoc = nullptr;             // retained
+  std::atomic<bool> mCanceled{false};      // set by the main thread's cancel, read by the run
+  QString mSavedImageFolder;
+  bool mImageFolderApplied = false;
+};
