@@ -7,12 +7,20 @@
 #include "KLDoc.h"
 #include "KLSettings.h"
 
+#include <ZRCore/ZRErrors.h>
+#include <ZRCore/ZRFileMgr.h>
+#include <ZRCore/ZRLocale.h>
+#include <ZRCore/ZRLog.h>
 #include <ZRCore/ZRUtils.h>
+#include <ZRDocument/ZRImageFormat.h>
 #include <ZRQtCore/ZRBookmark.h>
 #include <ZRQtCore/ZRQtStringUtils.h>
 
 #include <CoreFoundation/CFData.h>
 #include <CoreFoundation/CFPropertyList.h>
+#include <CoreFoundation/CFURL.h>
+
+#include <QFileInfo>
 
 const CFStringRef KLBatchJob::kTagSourcePath = CFSTR("source_path");
 const CFStringRef KLBatchJob::kTagDestPath = CFSTR("dest_path");
@@ -241,4 +249,108 @@ void KLBatchJob::restoreSettings() {
 bool KLBatchJob::isOneComponent(const QString& name) {
   return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
          !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
+}
+
+int32_t KLBatchJob::createDestPath(ZRQtPath& folder) const {
+  folder.clear();
+  if (dest == kBatchDestFolder && mDestFolder) {
+    folder = ZRQtPath(mDestFolder->path(), true);
+    if (putInSubfolder && !subfolderName.isEmpty()) {
+      // Only a folder directly below the destination: never one outside it.
+      if (!isOneComponent(subfolderName) || !folder.append(subfolderName, true)) {
+        folder.clear();
+        ZR_LOG_EVENT(kZRBadArgumentErr);
+        return kZRBadArgumentErr;
+      }
+    }
+    return 0;
+  }
+  if (mSourceFolder) folder = ZRQtPath(mSourceFolder->path(), true);
+  return 0;
+}
+
+int32_t KLBatchJob::createOutputLocation(const KLBatchEntry* file, const ZRQtPath& destFolder, ZRQtPath& location,
+                                         int32_t& type) {
+  location.clear();
+  type = 0;
+  const QString base = KLBatchNameRule::createNameFromRules(file ? file->name() : QString(), mNameRules, false);
+  if (!file) return kZRBadArgumentErr;
+  // The rules are the user's text: a name that is empty, climbs out of the folder or
+  // reaches into another one fails this file instead of writing somewhere else.
+  if (!isOneComponent(base)) {
+    ZR_LOG_EVENT(kZRBadArgumentErr);
+    return kZRBadArgumentErr;
+  }
+
+  QString fileName;
+  if (dest == kBatchDestRoundTrip || fileType == 0) {
+    QString extension = file->extension();
+    CFStringRef probe = ZRQtStringUtils::createCFStringRefFromQString(QStringLiteral("test.") + extension);
+    type = ZRImageFormatGetTypeFromName(probe);
+    CFRelease(probe);
+    if (type == kZRImageFormatRaw) {
+      // Raw files cannot be written: their results become Photoshop documents.
+      type = kZRImageFormatPSD;
+      extension = QStringLiteral("psd");
+    }
+    fileName = extension.isEmpty() ? base : base + QLatin1Char('.') + extension;
+  } else {
+    type = fileType;
+    CFStringRef name = ZRQtStringUtils::createCFStringRefFromQString(base);
+    CFStringRef valid = ZRImageFormatCreateValidFileName(name, &type);
+    CFRelease(name);
+    if (valid) {
+      fileName = ZRQtStringUtils::createQStringFromCFStringRef(valid);
+      CFRelease(valid);
+    }
+  }
+  if (type == kZRImageFormatNone) {
+    ZR_LOG_EVENT(kZRNotSupportedErr);
+    return kZRNotSupportedErr;
+  }
+  if (!isOneComponent(fileName)) {
+    ZR_LOG_EVENT(kZRBadArgumentErr);
+    return kZRBadArgumentErr;
+  }
+
+  const ZRQtPath sourceFolder = file->parent() ? file->parent()->path() : ZRQtPath();
+  ZRQtPath folder = destFolder;
+  if (folder.isEmpty() || dest == kBatchDestCurrentFolder || dest == kBatchDestRoundTrip) folder = sourceFolder;
+  // A photo that was never saved has no folder to write beside: never the working
+  // directory.
+  if (folder.isEmpty() || !QFileInfo(folder.text()).isAbsolute()) {
+    ZR_LOG_EVENT(kZRBadArgumentErr);
+    return kZRBadArgumentErr;
+  }
+  ZRQtPath plain = ZRQtPath(folder.text(), true);
+  if (!plain.append(fileName)) {
+    ZR_LOG_EVENT(kZRBadArgumentErr);
+    return kZRBadArgumentErr;
+  }
+
+  const bool sameFolder = ZRQtPath(folder.text(), true) == ZRQtPath(sourceFolder.text(), true);
+  bool unique = false;
+  if (sameFolder) {
+    unique = existingFiles == kBatchPreventOverwrite && dest != kBatchDestRoundTrip;
+  } else {
+    unique = existingFiles == kBatchPreventOverwrite && plain.exists();
+  }
+  if (!unique) {
+    location = plain;
+    return 0;
+  }
+  CFURLRef folderURL = ZRQtPath(folder.text(), true).makeCFUrl();
+  CFStringRef name = ZRQtStringUtils::createCFStringRefFromQString(fileName);
+  CFURLRef variant = folderURL ? ZRFileMgrCreateUniquePathName(folderURL, name, true, ZRLocaleGetString(CFSTR("copy")), nullptr)
+                               : nullptr;
+  CFRelease(name);
+  if (folderURL) CFRelease(folderURL);
+  if (!variant) {
+    // Writing the plain name here would replace the file the user asked to keep.
+    ZR_LOG_EVENT(kZRBadArgumentErr);
+    return kZRBadArgumentErr;
+  }
+  location = ZRQtPath(variant, false);
+  CFRelease(variant);
+  return 0;
 }

@@ -107,6 +107,19 @@ class KLBatchJob : public CBaseCore {
   // Puts back what applyImageSaveFolder replaced; nothing when it replaced nothing.
   void restoreSettings();
 
+  // The folder the run writes into: the destination folder (with the sub-folder below it
+  // when one is asked for) for destination 0, else the source folder; empty without one.
+  // 1005 when the sub-folder name is not one component.
+  int32_t createDestPath(ZRQtPath& folder) const;
+  // Names and places the output of one file: the base name from the name rules (serial
+  // numbers advance, also for a file that fails later), the format and extension, the
+  // folder and the variant that keeps existing files. 0 with the location and type; 1005
+  // for a base name that is not one file-name component, for a file without a folder when
+  // the output goes beside it, and when no free variant can be made where one is needed;
+  // 1025 for an output without a format.
+  int32_t createOutputLocation(const KLBatchEntry* file, const ZRQtPath& destFolder, ZRQtPath& location,
+                               int32_t& type);
+
   // Whether a text can name one item inside a folder: not empty, ".", "..", and without
   // "/" or NUL.
   static bool isOneComponent(const QString& name);
