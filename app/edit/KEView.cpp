@@ -5,12 +5,23 @@
 #include "PCStackCtrlr.h"
 #include "ZRCoreStackPane.h"
 #include "ZRCoreStackBundleOverallSettings.h"
+#include "ZRCoreStackPaneBleachBypass.h"
+#include "ZRCoreStackPaneBlur.h"
+#include "ZRCoreStackPaneColorEnhancer.h"
+#include "ZRCoreStackPaneCrossProcess.h"
+#include "ZRCoreStackPaneDynamicContrast.h"
+#include "ZRCoreStackPaneEffectsBlackAndWhite.h"
 #include "ZRCoreStackPaneEmpty.h"
+#include "ZRCoreStackPaneGrunge.h"
+#include "ZRCoreStackPaneLensBlur.h"
+#include "ZRCoreStackPaneLensFlare.h"
 #include "ZRCoreStackPaneNoiseReduction.h"
 #include "ZRCoreStackPaneOverallSettings.h"
 #include "ZRCoreStackPaneSharpening.h"
 #include "ZRCoreStackPaneSkinRetouching.h"
 #include "ZRCoreStackPaneSplitTone.h"
+#include "ZRCoreStackPaneSunshine.h"
+#include "ZRCoreStackPaneToneEnhancer.h"
 #include "ZRCoreStackPaneVignette.h"
 
 #include <HBX/HBXHost.h>
@@ -54,9 +65,22 @@ int32_t KEView::initialize(PCController* controller, QWidget* parent) {
   mRegistry.registerPane(PCModel::kBundleVignette, createPaneInstance<ZRCoreStackPaneVignette>, true, true);
   mRegistry.registerPane(PCModel::kBundleSkinRetouching, createPaneInstance<ZRCoreStackPaneSkinRetouching>, true, true);
   mRegistry.registerPane(PCModel::kBundleSplitTone, createPaneInstance<ZRCoreStackPaneSplitTone>, true, true);
+  mRegistry.registerPane(PCModel::kBundleDynamicContrast, createPaneInstance<ZRCoreStackPaneDynamicContrast>, true,
+                         true);
+  mRegistry.registerPane(PCModel::kBundleSunshine, createPaneInstance<ZRCoreStackPaneSunshine>, true, true);
+  mRegistry.registerPane(PCModel::kBundleBlur, createPaneInstance<ZRCoreStackPaneBlur>, true, true);
+  mRegistry.registerPane(PCModel::kBundleGrunge, createPaneInstance<ZRCoreStackPaneGrunge>, true, true);
+  mRegistry.registerPane(PCModel::kBundleBleachBypass, createPaneInstance<ZRCoreStackPaneBleachBypass>, true, true);
+  mRegistry.registerPane(PCModel::kBundleColorEnhancer, createPaneInstance<ZRCoreStackPaneColorEnhancer>, true, true);
+  mRegistry.registerPane(PCModel::kBundleToneEnhancer, createPaneInstance<ZRCoreStackPaneToneEnhancer>, true, true);
+  mRegistry.registerPane(PCModel::kBundleCrossProcess, createPaneInstance<ZRCoreStackPaneCrossProcess>, true, true);
+  mRegistry.registerPane(PCModel::kBundleEffectsBlackAndWhite, createPaneInstance<ZRCoreStackPaneEffectsBlackAndWhite>,
+                         true, true);
   if (ZRCoreStackPaneInfo* empty =
           mRegistry.registerPane(PCModel::kBundleEmpty, createPaneInstance<ZRCoreStackPaneEmpty>, true, true))
     empty->listed = false;
+  mRegistry.registerPane(PCModel::kBundleLensBlur, createPaneInstance<ZRCoreStackPaneLensBlur>, true, true);
+  mRegistry.registerPane(PCModel::kBundleLensFlare, createPaneInstance<ZRCoreStackPaneLensFlare>, true, true);
   return kZRNoErr;
 }
 

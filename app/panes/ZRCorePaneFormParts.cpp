@@ -96,7 +96,7 @@ MavrelToolButtonGroup* MakeStyleRow(QWidget* parent, const StyleButton* buttons,
     button->setMaximumHeight(look.height);
     button->setMouseTracking(true);
     const bool more = i == count - 1;
-    button->setCheckable(more || look.checkable);
+    button->setCheckable(more ? look.moreCheckable : look.checkable);
     button->setIcon(QIcon(QPixmap::fromImage(ZRWidgetsLoadImage(QString::fromLatin1(buttons[i].icon)))));
     layout->addWidget(button);
   }

@@ -51,9 +51,10 @@ struct StyleRowLook {
   int spacing = 2;
   int margin = 2;
   int minimumRowHeight = 50;  // 0: none
+  bool moreCheckable = true;  // the last ("More") button
 };
-// The style row with its buttons (the last is the "More" button, checkable and tracking
-// the mouse).
+// The style row with its buttons (the last is the "More" button, checkable unless the
+// look says otherwise, and tracking the mouse).
 MavrelToolButtonGroup* MakeStyleRow(QWidget* parent, const StyleButton* buttons, int count,
                                     const StyleRowLook& look = StyleRowLook());
 // The row of the Reset button: a widget named `name` with a spacer and the text-only

@@ -26,6 +26,7 @@ class ZRCoreStackBundleEffectsBlackAndWhite : public ZRCoreStackBundle {
   bool autoTone() const { return mAutoTone.isOn(); }
   void setAutoColorResponseValues(CFDictionaryRef values) { mAutoColorResponse.setValues(values); }
   void setAutoToneValues(CFDictionaryRef values) { mAutoTone.setValues(values); }
+  CFDictionaryRef autoColorResponseValues() const { return mAutoColorResponse.values(); }
   CFDictionaryRef autoToneValues() const { return mAutoTone.values(); }
   int32_t updateAutoColorResponseValues() { return mAutoColorResponse.update(colorResponseStackItem()); }
   // The tone enhancer's analysis, renamed: blacks, whites, brightness, contrast, shadows

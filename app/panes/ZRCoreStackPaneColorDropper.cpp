@@ -3,6 +3,7 @@
 #include "PCEmitter.h"
 #include "PCToolController.h"
 #include "ZRCoreStackPane.h"
+#include "ZRCoreStackPaneEdits.h"
 
 #include <ZRQtCore/ZRCoreStackCtrlr.h>
 
@@ -50,8 +51,15 @@ void ZRCoreStackPaneColorDropper::buttonClicked() {
   };
 }
 
+void ZRCoreStackPaneColorDropper::afterPush() {
+  if (!mHooks.afterPush) return;
+  mHooks.afterPush();
+  // The pushed command is the top one: it takes what the hook changed.
+  paneedits::RefreshLastAfterState(mPane);
+}
+
 void ZRCoreStackPaneColorDropper::colorChanging(const ZRColor& color) {
-  if (!mHooks.write || !mCommand.open()) return;
+  if (!mHooks.write || (mHooks.accepts && !mHooks.accepts(color)) || !mCommand.open()) return;
   mHooks.write(color);
   render();
   if (mHooks.showColor) mHooks.showColor(color);
@@ -62,8 +70,9 @@ void ZRCoreStackPaneColorDropper::colorChanged(const ZRColor& color, bool choose
   // chooser's single click is a choice of its own.
   if (!mCommand.isPending() && chooser && mPane->bundle()) mCommand.open();
   if (mCommand.isPending() && mHooks.write) {
-    mHooks.write(color);
+    if (!mHooks.accepts || mHooks.accepts(color)) mHooks.write(color);
     mCommand.push();
+    afterPush();
     mPane->reload();
     render();
   }
@@ -79,6 +88,7 @@ void ZRCoreStackPaneColorDropper::chooserCanceled() {
 void ZRCoreStackPaneColorDropper::sessionCleared() {
   // A pick cut short keeps what the user saw, as one undo entry.
   if (mCommand.push()) {
+    afterPush();
     mPane->reload();
     render();
   }

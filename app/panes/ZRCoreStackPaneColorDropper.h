@@ -35,10 +35,17 @@ class ZRCoreStackPaneColorDropper {
   struct Hooks {
     // Writes the colour into the bundle (required).
     std::function<void(const ZRColor&)> write;
+    // Whether a picked colour can be written at all (optional): a live colour refused
+    // changes nothing and opens no undo command; a refused last colour leaves the live
+    // colours before it.
+    std::function<bool(const ZRColor&)> accepts;
     // Shows a live colour in the pane's own controls (optional).
     std::function<void(const ZRColor&)> showColor;
     // Runs when the button starts a session, before the tool is chosen (optional).
     std::function<void()> beforeSession;
+    // Runs after a pick's command was pushed, before the pane reloads (optional): what the
+    // pane changes here enters the pushed command's after-state.
+    std::function<void()> afterPush;
   };
 
   // `tool`: the personality's tool number of the dropper (11 colour, 13 blend).
@@ -60,6 +67,7 @@ class ZRCoreStackPaneColorDropper {
  private:
   void disconnectHub();
   void render();
+  void afterPush();
 
   ZRCoreStackPane* mPane;
   QPointer<QAbstractButton> mButton;

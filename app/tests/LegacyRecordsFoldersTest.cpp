@@ -4,6 +4,7 @@
 // stored styles poured into the list, and converters on two threads at once.
 #include "LegacyRecordsTestSupport.h"
 
+#include "DocTestSupport.h"
 #include "KEFilterDataCrossProcess.h"
 #include "KEFilterDataLensFlare.h"
 #include "KEFilterDataVintage.h"
@@ -198,6 +199,18 @@ TEST(legacy_records_folders, TheFilmGrainFolderIsAChildOfTheSystemFolder) {
   Record<KEFilterDataVintage> vintage;
   EXPECT_EQ(Utf8(vintage->getFilmGrainPath()), folders.system() + "/FilmGrains");
   EXPECT_EQ(vintage->loadFilmGrainKodakTMAX100(), nullptr);  // not installed
+
+  // The grain's name is not ASCII: it must reach the file system as UTF-8, unmangled.
+  folders.write("FilmGrains/.keep", "");
+  __ZRDoc* grain = doctest::makeLayeredDoc(12, 7, 8, {{"Grain", {0.5f, 0.5f, 0.5f, 1}}});
+  ASSERT_TRUE(doctest::writeDoc(
+      grain, QString::fromStdString(folders.system() + "/FilmGrains/Kodak\u00AE T-Max 100.tif"), kZRImageFormatTIFF));
+  ZRDocRelease(grain);
+  __ZRImage* image = vintage->loadFilmGrainKodakTMAX100();
+  ASSERT_TRUE(image);
+  EXPECT_EQ(ZRImageGetBounds(image).width, 12);
+  EXPECT_EQ(ZRImageGetBounds(image).height, 7);
+  ZRImageRelease(image);
 }
 
 TEST(legacy_records_folders, TheSharedCollectionsAreTheExtrasManagers) {
