@@ -1,10 +1,12 @@
 #include "KLBatchJob.h"
 
 #include "KLBatchEntry.h"
+#include "KLBatchFileLoader.h"
 #include "KLBatchNameRule.h"
 #include "KLBatchStep.h"
 #include "KLBatchStoredValues.h"
 #include "KLDoc.h"
+#include "KLPluginMgr.h"
 #include "KLSettings.h"
 
 #include <ZRCore/ZRErrors.h>
@@ -35,7 +37,6 @@ const CFStringRef KLBatchJob::kTagSubfolderName = CFSTR("subfolder_name");
 const CFStringRef KLBatchJob::kTagMatchSourceFolders = CFSTR("match_source_folders");
 const CFStringRef KLBatchJob::kTagNameRules = CFSTR("name_rules");
 const CFStringRef KLBatchJob::kTagSteps = CFSTR("steps");
-const char* const KLBatchJob::kSettingsKey = "BatchSettingsBM";
 
 namespace {
 
@@ -78,13 +79,32 @@ KLBatchJob::~KLBatchJob() {
   if (mNameRules) CFRelease(mNameRules);
   if (mSteps) CFRelease(mSteps);
   if (mRoot) mRoot->Release();
-  if (mSourceFolder) mSourceFolder->Release();
-  if (mDestFolder) mDestFolder->Release();
+  if (mSourceFolder) {
+    if (mSourceCheckedOut) mSourceFolder->checkin();
+    mSourceFolder->Release();
+  }
+  if (mDestFolder) {
+    if (mDestCheckedOut) mDestFolder->checkin();
+    mDestFolder->Release();
+  }
   if (mSourceDoc) mSourceDoc->Release();
 }
 
-void KLBatchJob::setSourceFolder(ZRBookmark* folder) { replaceRetained(mSourceFolder, folder); }
-void KLBatchJob::setDestFolder(ZRBookmark* folder) { replaceRetained(mDestFolder, folder); }
+void KLBatchJob::setSourceFolder(ZRBookmark* folder) {
+  if (mSourceFolder && mSourceCheckedOut && folder != mSourceFolder) {
+    mSourceFolder->checkin();
+    mSourceCheckedOut = false;
+  }
+  replaceRetained(mSourceFolder, folder);
+}
+
+void KLBatchJob::setDestFolder(ZRBookmark* folder) {
+  if (mDestFolder && mDestCheckedOut && folder != mDestFolder) {
+    mDestFolder->checkin();
+    mDestCheckedOut = false;
+  }
+  replaceRetained(mDestFolder, folder);
+}
 void KLBatchJob::setSourceImage(KLDoc* doc) { replaceRetained(mSourceDoc, doc); }
 void KLBatchJob::setRoot(KLBatchEntry* root) { replaceRetained(mRoot, root); }
 
@@ -352,5 +372,45 @@ int32_t KLBatchJob::createOutputLocation(const KLBatchEntry* file, const ZRQtPat
   }
   location = ZRQtPath(variant, false);
   CFRelease(variant);
+  return 0;
+}
+
+int32_t KLBatchJob::prepare(const QList<ZRQtPath>& chosen) {
+  KLBatchFileLoader loader;
+  auto checkout = [](ZRBookmark* folder, bool& checkedOut) -> int32_t {
+    if (!folder || checkedOut) return 0;
+    const int32_t result = folder->checkout();
+    if (result == 0) checkedOut = true;
+    return result;
+  };
+  int32_t result = 0;
+  bool loaded = false;
+  if (!sourceModule && !mSourceDoc) {
+    if (chosen.isEmpty() || sourceKind == kBatchSourceFolder) {
+      if ((result = checkout(mSourceFolder, mSourceCheckedOut)) != 0) return result;
+      if ((result = checkout(mDestFolder, mDestCheckedOut)) != 0) return result;
+      if (mSourceFolder) {
+        result = loader.load(ZRQtPath(mSourceFolder->path(), true), includeSubfolders, false);
+        loaded = true;
+      }
+    } else {
+      if ((result = checkout(mDestFolder, mDestCheckedOut)) != 0) return result;
+      result = loader.loadFilesFolders(chosen, includeSubfolders, false);
+      loaded = true;
+    }
+  } else {
+    if ((result = checkout(mDestFolder, mDestCheckedOut)) != 0) return result;
+    if (sourceModule) {
+      result = chosen.size() < 2 ? loader.loadFileFromPlugin(sourceModule, includeSubfolders, false)
+                                 : loader.loadFilesFolders(chosen, includeSubfolders, false);
+    } else {
+      result = loader.loadFileFromDoc(mSourceDoc, includeSubfolders, false);
+    }
+    loaded = true;
+  }
+  if (result != 0) return result;
+  setRoot(loaded ? loader.root() : nullptr);
+  fileCount = loaded ? loader.fileCount() : 0;
+  startModuleID = KLPluginMgr::sharedInstance()->curPluginID();
   return 0;
 }

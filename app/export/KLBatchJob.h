@@ -74,9 +74,6 @@ class KLBatchJob : public CBaseCore {
   static const CFStringRef kTagNameRules;           // "name_rules"
   static const CFStringRef kTagSteps;               // "steps"
 
-  // The settings key of the last used export settings.
-  static const char* const kSettingsKey;  // "BatchSettingsBM"
-
   // The initial values; the colour profile is the working colour space of the settings.
   KLBatchJob();
 
@@ -106,6 +103,13 @@ class KLBatchJob : public CBaseCore {
   void applyImageSaveFolder();
   // Puts back what applyImageSaveFolder replaced; nothing when it replaced nothing.
   void restoreSettings();
+
+  // Gathers the sources into the tree (`root`, `fileCount`) before the job is queued: the
+  // source folder (source kind 0, or no chosen files), the chosen files and folders, the
+  // module's current photo or the open document. The folders' bookmarks are checked out
+  // for the job's life. 0, the check-out's code, or the loader's code (no tree then).
+  // Also remembers the module that is current now.
+  int32_t prepare(const QList<ZRQtPath>& chosen);
 
   // The folder the run writes into: the destination folder (with the sub-folder below it
   // when one is asked for) for destination 0, else the source folder; empty without one.
@@ -176,4 +180,6 @@ class KLBatchJob : public CBaseCore {
   std::atomic<bool> mCanceled{false};      // set by the main thread's cancel, read by the run
   QString mSavedImageFolder;
   bool mImageFolderApplied = false;
+  bool mSourceCheckedOut = false;  // prepare checked the bookmark out; checked in at the end
+  bool mDestCheckedOut = false;
 };

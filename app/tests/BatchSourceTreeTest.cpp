@@ -5,6 +5,9 @@
 
 #include "KLBatchEntry.h"
 #include "KLBatchFileLoader.h"
+#include "KLBatchJob.h"
+
+#include <ZRQtCore/ZRBookmark.h>
 
 #include <gtest/gtest.h>
 
@@ -145,6 +148,68 @@ TEST_F(batch_source_tree, OneFileAndTheEmptyPath) {
 
   EXPECT_EQ(loader.loadFileFromPlugin(nullptr, false, false), -1);
   EXPECT_EQ(loader.loadFileFromDoc(nullptr, false, false), -1);
+}
+
+}  // namespace
+
+namespace {
+
+ZRBookmark* folderMark(const QString& path) {
+  ZRBookmark* bookmark = nullptr;
+  EXPECT_EQ(ZRBookmark::create(path, true, bookmark), 0);
+  return bookmark;
+}
+
+TEST_F(batch_source_tree, AJobGathersItsSourcesAndHoldsItsFoldersForItsLife) {
+  apptest::App();
+  write("in/a.jpg");
+  write("in/b.png");
+  write("other/c.jpg");
+  QDir().mkpath(at("out"));
+  ZRBookmark* in = folderMark(at("in"));
+  ZRBookmark* out = folderMark(at("out"));
+  ZRBookmark* gone = folderMark(at("gone"));
+
+  auto* job = new KLBatchJob();
+  job->setSourceFolder(in);
+  job->setDestFolder(out);
+  // Source kind 0 takes the folder even when files are listed.
+  ASSERT_EQ(job->prepare({ZRQtPath(at("other/c.jpg"))}), 0);
+  ASSERT_NE(job->root(), nullptr);
+  EXPECT_EQ(job->fileCount, 2);
+  EXPECT_EQ(names(job->root()), (QStringList{"a.jpg", "b.png"}));
+  EXPECT_EQ(in->checkoutCount(), 1);
+  EXPECT_EQ(out->checkoutCount(), 1);
+
+  job->sourceKind = kBatchSourceFiles;
+  ASSERT_EQ(job->prepare({ZRQtPath(at("other/c.jpg")), ZRQtPath(at("in/a.jpg"))}), 0);
+  EXPECT_EQ(job->fileCount, 2);
+  EXPECT_EQ(names(job->root()), (QStringList{"in/a.jpg", "other/c.jpg"}));
+  EXPECT_EQ(out->checkoutCount(), 1);
+  job->Release();
+  EXPECT_EQ(in->checkoutCount(), 0);
+  EXPECT_EQ(out->checkoutCount(), 0);
+
+  // A destination that is gone stops the job before any tree is made.
+  job = new KLBatchJob();
+  job->setSourceFolder(in);
+  job->setDestFolder(gone);
+  EXPECT_NE(job->prepare({}), 0);
+  EXPECT_EQ(job->root(), nullptr);
+  EXPECT_EQ(job->fileCount, 0);
+  job->Release();
+  EXPECT_EQ(in->checkoutCount(), 0);
+
+  // No source folder and nothing chosen: an empty run, which the manager drops.
+  job = new KLBatchJob();
+  ASSERT_EQ(job->prepare({}), 0);
+  EXPECT_EQ(job->root(), nullptr);
+  EXPECT_EQ(job->fileCount, 0);
+  job->Release();
+
+  in->Release();
+  out->Release();
+  gone->Release();
 }
 
 }  // namespace
