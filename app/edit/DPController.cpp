@@ -113,8 +113,8 @@ int32_t DPController::finalConfiguration(HBXRunInfo& run) {
 }
 
 void DPController::reset() {
-  // The develop reset is a settings command of its own (one undo step over the open and
-  // the selected photos); it comes with the settings commands.
+  // The develop part of the open and the selected photos, one undo step.
+  resetDevelop();
 }
 
 DPEmitter* DPController::getEHEmitter() const { return qobject_cast<DPEmitter*>(emitter()); }
@@ -159,8 +159,8 @@ int32_t KEController::deactivate() {
 }
 
 void KEController::reset() {
-  // The effects reset is a settings command of its own; it comes with the settings
-  // commands.
+  // The effects part of the open and the selected photos, one undo step.
+  resetEffects();
 }
 
 void KEController::restoreBrowserTabInfo() {

@@ -107,23 +107,33 @@ void PCNDMenuContext::menuItemState(QMap<QString, NDMenuItemStatus*>& statuses) 
   }
 }
 
-// Entries whose operation has not landed get no callback, so the service leaves them out
-// of the menu: the resets by part, copy, paste, sync, saving and updating presets are
-// settings commands of their own; renaming and deleting belong to the preset browser.
-IZRNDPluginMenuContext::Callback PCNDMenuContext::resetAllCallback() {
-  return [](IZRNDPluginMenuContext* context) {
-    if (PCController* pc = getPCController(context)) pc->resetAll();
+namespace {
+
+// A callback that runs the controller operation on the controller of the context it gets.
+IZRNDPluginMenuContext::Callback run(void (PCController::*operation)()) {
+  return [operation](IZRNDPluginMenuContext* context) {
+    if (PCController* pc = PCNDMenuContext::getPCController(context)) (pc->*operation)();
   };
 }
-IZRNDPluginMenuContext::Callback PCNDMenuContext::resetDevelopCallback() { return Callback(); }
-IZRNDPluginMenuContext::Callback PCNDMenuContext::resetEffectsCallback() { return Callback(); }
-IZRNDPluginMenuContext::Callback PCNDMenuContext::resetRetouchCallback() { return Callback(); }
-IZRNDPluginMenuContext::Callback PCNDMenuContext::resetLocalAdjustmentsCallback() { return Callback(); }
-IZRNDPluginMenuContext::Callback PCNDMenuContext::resetCropCallback() { return Callback(); }
-IZRNDPluginMenuContext::Callback PCNDMenuContext::copySettingsCallback() { return Callback(); }
-IZRNDPluginMenuContext::Callback PCNDMenuContext::pasteSettingsCallback() { return Callback(); }
-IZRNDPluginMenuContext::Callback PCNDMenuContext::syncSettingsCallback() { return Callback(); }
-IZRNDPluginMenuContext::Callback PCNDMenuContext::saveSettingsAsPresetCallback() { return Callback(); }
+
+}  // namespace
+
+IZRNDPluginMenuContext::Callback PCNDMenuContext::resetAllCallback() { return run(&PCController::resetAll); }
+IZRNDPluginMenuContext::Callback PCNDMenuContext::resetDevelopCallback() { return run(&PCController::resetDevelop); }
+IZRNDPluginMenuContext::Callback PCNDMenuContext::resetEffectsCallback() { return run(&PCController::resetEffects); }
+IZRNDPluginMenuContext::Callback PCNDMenuContext::resetRetouchCallback() { return run(&PCController::resetRetouch); }
+IZRNDPluginMenuContext::Callback PCNDMenuContext::resetLocalAdjustmentsCallback() {
+  return run(&PCController::resetLocalAdjustments);
+}
+IZRNDPluginMenuContext::Callback PCNDMenuContext::resetCropCallback() { return run(&PCController::resetCrop); }
+IZRNDPluginMenuContext::Callback PCNDMenuContext::copySettingsCallback() { return run(&PCController::copyPhotoSettings); }
+IZRNDPluginMenuContext::Callback PCNDMenuContext::pasteSettingsCallback() {
+  return run(&PCController::pastePhotoSettings);
+}
+IZRNDPluginMenuContext::Callback PCNDMenuContext::syncSettingsCallback() { return run(&PCController::syncPhotoSettings); }
+IZRNDPluginMenuContext::Callback PCNDMenuContext::saveSettingsAsPresetCallback() {
+  return run(&PCController::savePhotoSettingsAsPreset);
+}
 
 IZRNDPluginMenuContext::PresetCallback PCNDMenuContext::applyPresetCallback() {
   return [](IZRNDPluginMenuContext* context, const std::string& id) {
@@ -131,7 +141,14 @@ IZRNDPluginMenuContext::PresetCallback PCNDMenuContext::applyPresetCallback() {
   };
 }
 
-IZRNDPluginMenuContext::Callback PCNDMenuContext::updateWithCurrentSettingsCallback() { return Callback(); }
+IZRNDPluginMenuContext::Callback PCNDMenuContext::updateWithCurrentSettingsCallback() {
+  return [](IZRNDPluginMenuContext* context) {
+    if (PCController* pc = getPCController(context)) pc->updateCurrentPreset(std::string());
+  };
+}
+
+// Renaming and deleting are commands of the preset browser, which offers none to its
+// modules yet: without a callback the service leaves the two entries out of the menu.
 IZRNDPluginMenuContext::Callback PCNDMenuContext::deletePresetCallback() { return Callback(); }
 IZRNDPluginMenuContext::Callback PCNDMenuContext::renamePresetCallback() { return Callback(); }
 

@@ -2,7 +2,8 @@
 // what it leaves on the host and the document, leaving it by exit mode (2 and 3 keep the
 // settings in the run's preset, other modes nothing), Develop and Effects on one stack,
 // the menu states from the photo's settings, the module's menus' keys and entry states in
-// and out of the host, and the zoom slider's arithmetic.
+// and out of the host, the personalities' tool groups, the preview modes, mask display and
+// backgrounds, and the zoom slider's arithmetic.
 #include "EditingModuleFixture.h"
 
 #include "KECategoryNameMapper.h"
@@ -13,7 +14,9 @@
 #include "DPToolController.h"
 #include "DPView.h"
 #include "PCController.h"
+#include "PCEmitter.h"
 #include "PCMenuController.h"
+#include "PCNDMenuContext.h"
 #include "PCPersonality.h"
 #include "PCPlugin.h"
 #include "PCStackCtrlr.h"
@@ -31,10 +34,13 @@
 #include <HBX/HBXSettings.h>
 #include <HBX/HBXToolCtrlrBase.h>
 #include <TestKit/FakeDoc.h>
+#include <TestKit/FakeFilmstrip.h>
 #include <TestKit/FakeHost.h>
 #include <ZRCore/CBaseProductConstants.h>
 #include <ZRCore/ZRImage.h>
 #include <ZRQtCore/IZRNDMenuProvider.h>
+#include <ZRQtCore/ZRExploreBaseItem.h>
+#include <ZRQtCore/ZRExploreService.h>
 #include <ZRQtCore/ZRCoreStackBundle.h>
 #include <ZRQtCore/ZRCoreStackGroup.h>
 #include <ZRQtCore/ZRCoreViewController.h>
@@ -51,7 +57,10 @@
 
 #include <QAction>
 #include <QLineEdit>
+#include <QImage>
+#include <QMap>
 #include <QMenu>
+#include <QTemporaryDir>
 #include <QUndoCommand>
 #include <QTest>
 
@@ -183,6 +192,27 @@ TEST_F(EditingModule, ExitModesTwoAndThreeKeepTheSettingsInTheRunPreset) {
     EXPECT_DOUBLE_EQ(1.0, exposure());
     ASSERT_EQ(0, deactivate(again, kHBXExitModeLeave));
   }
+}
+
+// The filters list is Effects' own: its tab shows while Effects is in, with the presets
+// tab selected, and goes when Effects leaves; Develop leaves the tab alone.
+TEST_F(EditingModule, TheFiltersTabComesAndGoesWithEffects) {
+  const QString filters = QStringLiteral("FILTERS");
+  const QString presets = QStringLiteral("PRESETS");
+  mHost.setLeftTabWidgetVisible(filters, false);
+  HBXRunInfo& develop = newRun();
+  ASSERT_EQ(0, activate(develop, kDevelop));
+  EXPECT_FALSE(mHost.isLeftTabWidgetVisible(filters));
+  ASSERT_EQ(0, deactivate(develop, kHBXExitModeLeave));
+
+  HBXRunInfo& effects = newRun();
+  ASSERT_EQ(0, activate(effects, kEffects));
+  EXPECT_TRUE(mHost.isLeftTabWidgetVisible(filters));
+  EXPECT_TRUE(mHost.isLeftTabWidgetSelected(presets));
+  mHost.selectLeftTabWidget(filters);
+  ASSERT_EQ(0, deactivate(effects, kHBXExitModeLeave));
+  EXPECT_FALSE(mHost.isLeftTabWidgetVisible(filters));
+  EXPECT_TRUE(mHost.isLeftTabWidgetSelected(presets));
 }
 
 TEST_F(EditingModule, DevelopAndEffectsShareOneStack) {
@@ -373,6 +403,182 @@ TEST_F(EditingModule, AMissingToolGroupStopsTheToolsAndOnlyTheGroupsGivenGoBack)
   tools->Release();
 }
 
+// A tool of the tool manager that cannot zoom.
+class NoZoomTool : public HBXToolCtrlrBase {
+ public:
+  bool SupportsZoom() const override { return false; }
+};
+
+// The preview modes go to the host and name the halves' display parts; Compare toggles
+// between the single view and the split one, and does nothing while the crop tool is
+// current; the mask display follows the halves' menus and goes off with the preview; the
+// backgrounds are the host's colours.
+TEST_F(EditingModule, PreviewModesCompareMaskDisplayAndBackgrounds) {
+  auto* manager = new KLToolManager(kHBXPreviewerCoreView);
+  auto* crop = new NoZoomTool();
+  ASSERT_EQ(0, manager->AddTool(crop, kHBXPreviewerToolCrop2));
+  crop->Release();
+  mHost.toolManagerObject = manager;
+  HBXRunInfo& run = newRun();
+  ASSERT_EQ(0, activate(run, kDevelop));
+  PCView* view = mModule->currentPersonality()->view();
+  ASSERT_NE(nullptr, view);
+
+  struct Mode {
+    void (PCView::*slot)();
+    ZRPreviewDisplayMode mode;
+    ZRPreviewDisplayModeFacet before;
+    ZRPreviewDisplayModeFacet after;
+  };
+  const Mode modes[] = {
+      {&PCView::onPreviewModeLeftRight, HBXFourCC("dSBH"), PCView::kFacetBeforeLeftRight, PCView::kFacetAfterLeftRight},
+      {&PCView::onPreviewModeLeftRightSplit, HBXFourCC("dSpH"), PCView::kFacetBeforeLeftRight, PCView::kFacetAfterLeftRight},
+      {&PCView::onPreviewModeTopBottom, HBXFourCC("dSBV"), PCView::kFacetBeforeTopBottom, PCView::kFacetAfterTopBottom},
+      {&PCView::onPreviewModeTopBottomSplit, HBXFourCC("dSpV"), PCView::kFacetBeforeTopBottom, PCView::kFacetAfterTopBottom},
+      {&PCView::onPreviewModeSingle, HBXFourCC("dSin"), PCView::kFacetSingle, PCView::kFacetSingle},
+  };
+  for (const Mode& m : modes) {
+    SCOPED_TRACE(m.mode);
+    (view->*m.slot)();
+    EXPECT_EQ(m.mode, mHost.displayMode());
+    EXPECT_EQ(m.before, view->getBeforeViewDisplayModeFacet());
+    EXPECT_EQ(m.after, view->getAfterViewDisplayModeFacet());
+  }
+
+  // Compare: single to the side-by-side split and back; any two-part mode goes back to single.
+  view->onTogglePreviewCompareMode();
+  EXPECT_EQ(HBXFourCC("dSpH"), mHost.displayMode());
+  view->onTogglePreviewCompareMode();
+  EXPECT_EQ(HBXFourCC("dSin"), mHost.displayMode());
+  view->onPreviewModeTopBottom();
+  view->onTogglePreviewCompareMode();
+  EXPECT_EQ(HBXFourCC("dSin"), mHost.displayMode()) << "not the side-by-side split";
+  manager->SetCurrentTool(kHBXPreviewerToolCrop2, 0);
+  view->onTogglePreviewCompareMode();
+  EXPECT_EQ(HBXFourCC("dSin"), mHost.displayMode()) << "the crop tool keeps the view as it is";
+  manager->SetCurrentTool(kHBXPreviewerToolUnknown, 0);
+
+  // The mask display: the after half's grey mask, then the preview switched off.
+  QList<bool> shown;
+  QObject::connect(mModule->currentController()->emitter(), &PCEmitter::showHideMaskSignal,
+                   [&shown](bool show) { shown << show; });
+  view->setAfterToMaskView(PCView::kAfterViewShowGrayMask, PCView::kFacetAfterLeftRight);
+  EXPECT_EQ(HBXFourCC("cmSG"), mDoc->maskMode(PCView::kFacetAfterLeftRight));
+  EXPECT_EQ(PCView::kFacetAfterLeftRight, mDoc->maskFacets());
+  view->setBeforeToMaskView(PCView::kBeforeViewShowOverlayMask, PCView::kFacetsBefore);
+  EXPECT_EQ(HBXFourCC("cmSO"), mDoc->maskMode(PCView::kFacetsBefore));
+  EXPECT_EQ((QList<bool>{true, true}), shown);
+  view->setPreviewEnabled(false, false);
+  EXPECT_EQ(HBXFourCC("cmSN"), mDoc->maskMode(PCView::kFacetSingle));
+  EXPECT_EQ(PCView::kFacetsSingleAndAfter, mDoc->maskFacets());
+
+  // The backgrounds, each redrawing the photo.
+  struct Background {
+    void (PCView::*slot)();
+    QColor (FakeHost::*colour)();
+  };
+  const Background backgrounds[] = {{&PCView::onWhiteBackgroundSlot, &FakeHost::previewBackgroundColorWhite},
+                                    {&PCView::onLightGrayBackgroundSlot, &FakeHost::previewBackgroundColorLightGray},
+                                    {&PCView::onDarkGrayBackgroundSlot, &FakeHost::previewBackgroundColorDarkGray},
+                                    {&PCView::onBlackBackgroundSlot, &FakeHost::previewBackgroundColorBlack}};
+  for (const Background& b : backgrounds) {
+    const int refreshes = mDoc->count(QStringLiteral("refresh"));
+    (view->*b.slot)();
+    EXPECT_EQ((mHost.*b.colour)(), mHost.previewBackgroundColor());
+    EXPECT_EQ(refreshes + 1, mDoc->count(QStringLiteral("refresh")));
+  }
+  ASSERT_EQ(0, deactivate(run, kHBXExitModeLeave));
+  mHost.toolManagerObject = nullptr;
+  manager->Release();
+}
+
+// The Settings menu offers an entry for each callback the context gives; each runs its
+// operation on the controller of the context it is handed.
+TEST_F(EditingModule, TheSettingsMenuContextRunsTheControllersOperations) {
+  HBXRunInfo& run = newRun();
+  ASSERT_EQ(0, activate(run, kDevelop));
+  PCController* controller = mModule->currentController();
+  PCNDMenuContext* context = controller->menuController()->menuContext();
+  ASSERT_NE(nullptr, context);
+  using Getter = IZRNDPluginMenuContext::Callback (PCNDMenuContext::*)();
+  struct Entry {
+    const char* name;
+    Getter callback;
+    bool offered;
+  };
+  const Entry entries[] = {
+      {"reset all", &PCNDMenuContext::resetAllCallback, true},
+      {"reset develop", &PCNDMenuContext::resetDevelopCallback, true},
+      {"reset effects", &PCNDMenuContext::resetEffectsCallback, true},
+      {"reset retouch", &PCNDMenuContext::resetRetouchCallback, true},
+      {"reset local adjustments", &PCNDMenuContext::resetLocalAdjustmentsCallback, true},
+      {"reset crop", &PCNDMenuContext::resetCropCallback, true},
+      {"copy", &PCNDMenuContext::copySettingsCallback, true},
+      {"paste", &PCNDMenuContext::pasteSettingsCallback, true},
+      {"sync", &PCNDMenuContext::syncSettingsCallback, true},
+      {"save as preset", &PCNDMenuContext::saveSettingsAsPresetCallback, true},
+      {"update preset", &PCNDMenuContext::updateWithCurrentSettingsCallback, true},
+      {"import", &PCNDMenuContext::importPresetCallback, true},
+      {"rename", &PCNDMenuContext::renamePresetCallback, false},
+      {"delete", &PCNDMenuContext::deletePresetCallback, false},
+  };
+  for (const Entry& e : entries) EXPECT_EQ(e.offered, bool((context->*e.callback)())) << e.name;
+  EXPECT_TRUE(bool(context->applyPresetCallback()));
+
+  // Copy fills the shared buffer from the photo, so Paste has something to give.
+  typeExposure(QStringLiteral("1.00"));
+  context->copySettingsCallback()(context);
+  EXPECT_TRUE(controller->canPastePhotoSettings());
+  // Import goes to the host; a context of no controller runs nothing.
+  mHost.clearCalls();
+  context->importPresetCallback()(context);
+  EXPECT_EQ(1, mHost.count(QStringLiteral("importPresets")));
+  context->importPresetCallback()(nullptr);
+  EXPECT_EQ(1, mHost.count(QStringLiteral("importPresets")));
+}
+
+// The photos a Settings-menu entry concerns: the most-selected one first, then the rest
+// of the filmstrip's selection in its order, as catalogue ids; the walk ends at the first
+// key the catalogue does not know; nothing without a most-selected photo.
+TEST_F(EditingModule, TheSettingsMenuConcernsTheMostSelectedPhotoThenTheSelection) {
+  QTemporaryDir database;
+  QTemporaryDir folder;
+  ASSERT_TRUE(database.isValid() && folder.isValid());
+  ASSERT_EQ(0, ZRExploreService::startService(ZRQtPath(database.path(), true)));
+  ZRExploreService* catalogue = ZRExploreService::sharedInstance();
+  QImage picture(8, 8, QImage::Format_RGB32);
+  picture.fill(Qt::gray);
+  QMap<QString, ZRExploreKey> keys;
+  QMap<QString, QString> ids;
+  for (const QString& name : {QStringLiteral("a.jpg"), QStringLiteral("b.jpg"), QStringLiteral("c.jpg")}) {
+    const QString path = folder.path() + QLatin1Char('/') + name;
+    ASSERT_TRUE(picture.save(path, "JPEG"));
+    ZRExploreBaseItem* item = nullptr;
+    bool made = false;
+    ASSERT_EQ(0, catalogue->makePhoto(ZRQtPath(path), item, made));
+    item->Release();
+    ASSERT_EQ(0, catalogue->keyFromPath(ZRQtPath(path), keys[name]));
+    ASSERT_EQ(0, catalogue->guidFromPath(ZRQtPath(path), ids[name]));
+  }
+  FakeFilmstrip filmstrip;
+  mHost.filmstripObject = &filmstrip;
+  HBXRunInfo& run = newRun();
+  ASSERT_EQ(0, activate(run, kDevelop));
+  PCNDMenuContext* context = mModule->currentController()->menuController()->menuContext();
+  ASSERT_NE(nullptr, context);
+
+  EXPECT_TRUE(context->photos().isEmpty()) << "nothing selected";
+  filmstrip.mostSelected = keys["b.jpg"];
+  filmstrip.otherSelected = {keys["c.jpg"], keys["a.jpg"]};
+  EXPECT_EQ((QList<QString>{ids["b.jpg"], ids["c.jpg"], ids["a.jpg"]}), context->photos());
+  filmstrip.otherSelected = {keys["c.jpg"], ZRExploreKey(QStringLiteral("no such photo")), keys["a.jpg"]};
+  EXPECT_EQ((QList<QString>{ids["b.jpg"], ids["c.jpg"]}), context->photos());
+
+  ASSERT_EQ(0, deactivate(run, kHBXExitModeLeave));
+  mHost.filmstripObject = nullptr;
+  ZRExploreService::shutdownService();
+}
+
 TEST_F(EditingModule, MenuStatesFollowThePhotosSettings) {
   using K = IZRNDMenuProvider;
   const QStringList keys{K::kDeletePreset,    K::kSaveSettingsAsPreset, K::kUpdatePresetWithCurrentSettings,
@@ -449,6 +655,8 @@ TEST_F(EditingModule, PanesMadeAgainAfterAFailureAreOnePerBundle) {
   EXPECT_EQ(2, registry.panesCount()) << "the panes made before the failure stay";
   ASSERT_EQ(0, view->createPanels());
   EXPECT_EQ(3, registry.panesCount()) << "the retry makes only the missing pane";
+  ASSERT_EQ(0, view->createPanels());
+  EXPECT_EQ(3, registry.panesCount()) << "once made, the panes are not made again";
   for (int i = 0; i < 3; ++i) {
     int position = -1;
     EXPECT_TRUE(registry.paneForBundle(group->bundleAtIndex(i), position)) << i;
@@ -541,11 +749,6 @@ TEST_F(EditingModule, ToneAndColorKelvinSwitchWithAutoColourOnIsTwoSteps) {
 }
 
 // A tool that cannot zoom (a brush in the middle of a stroke).
-class NoZoomTool : public HBXToolCtrlrBase {
- public:
-  bool SupportsZoom() const override { return false; }
-};
-
 TEST_F(EditingModule, TheZoomSliderRunsFromFitToItsTopAndZoomsThroughThePanZoomTool) {
   auto* manager = new KLToolManager(kHBXPreviewerCoreView);
   KLToolManager& tools = *manager;

@@ -202,9 +202,10 @@ int32_t FakeDoc::resizeCanvas(ZRRect& rect, ZRResizeMode mode, HBXResizeOptions)
 
 // ---- Preview content ----
 
-void FakeDoc::setMaskMode(ZRPreviewContentMode mode, ZRPreviewDisplayModeFacet, bool) {
+void FakeDoc::setMaskMode(ZRPreviewContentMode mode, ZRPreviewDisplayModeFacet facets, bool) {
   record(QStringLiteral("setMaskMode"));
   mMaskMode = mode;
+  mMaskFacets = facets;
 }
 
 ZRPreviewContentMode FakeDoc::maskMode(ZRPreviewDisplayModeFacet) { return mMaskMode; }

@@ -47,7 +47,10 @@ void FakeFilmstrip::setLeader(QObject*) { record(QStringLiteral("setLeader")); }
 void FakeFilmstrip::setActivePlugin(HBXPluginInterface*, HBXUndoStack* undoStack, IZRNDProgressProvider*) {
   record(QStringLiteral("setActivePlugin"), undoStack);
 }
-void FakeFilmstrip::selectionKeys(ZRExploreKey&, QList<ZRExploreKey>& keys) { keys.clear(); }
+void FakeFilmstrip::selectionKeys(ZRExploreKey& most, QList<ZRExploreKey>& keys) {
+  most = mostSelected;
+  keys = otherSelected;
+}
 void FakeFilmstrip::selectionPaths(QString& current, QStringList& selected) {
   current.clear();
   selected.clear();

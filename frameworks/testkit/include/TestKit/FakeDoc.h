@@ -50,6 +50,8 @@ class FakeDoc : public HBXDoc {
   void setColorProfile(__ZRColorProfile* profile) { mProfile = profile; }  // lent
   void setLayerSmart(int32_t layerID, bool smart);
   void setShowDebugMenu(bool show) { mShowDebugMenu = show; }
+  // The display parts the last setMaskMode named.
+  ZRPreviewDisplayModeFacet maskFacets() const { return mMaskFacets; }
   bool isDirty() const { return mDirty; }
   int32_t depth() const { return mDepth; }
   // How often drawing was switched off and on through setDrawingEnabled.
@@ -282,6 +284,7 @@ class FakeDoc : public HBXDoc {
   int mDrawingEnabled = 0;
   bool mShowDebugMenu = false;
   ZRPreviewContentMode mMaskMode = 0;
+  ZRPreviewDisplayModeFacet mMaskFacets = 0;
   HBXCropType mCropType = kHBXCropTypeNone;
   HBXUndoStack mUndoStack;
   HBXToolManager* mToolManager = nullptr;        // lent

@@ -26,6 +26,8 @@ class FakeFilmstrip : public HBXFilmstrip {
 
   // What the filmstrip answers.
   bool expanded = false;
+  ZRExploreKey mostSelected;            // the most-selected photo (none by default)
+  QList<ZRExploreKey> otherSelected;    // the rest of the selection, in filmstrip order
 
   bool isExpanded() const override { return expanded; }
   void setExpanded(bool on) override;
@@ -35,7 +37,7 @@ class FakeFilmstrip : public HBXFilmstrip {
   void setActivePlugin(HBXPluginInterface* module, HBXUndoStack* undoStack,
                        IZRNDProgressProvider* progressProvider) override;
   QList<ZRExploreKey> sortedSelectionKeys() override { return {}; }
-  ZRExploreKey mostSelectedKey() override { return {}; }
+  ZRExploreKey mostSelectedKey() override { return mostSelected; }
   void selectionKeys(ZRExploreKey& mostSelected, QList<ZRExploreKey>& keys) override;
   void selectionPaths(QString& current, QStringList& selected) override;
   void selectPhoto(const QString& path) override;
