@@ -13,6 +13,7 @@
 #include <ZRCore/ZRFileMgr.h>
 #include <ZRCore/ZRLocale.h>
 #include <ZRCore/ZRLog.h>
+#include <ZRCore/ZRProgress.h>
 #include <ZRCore/ZRUtils.h>
 #include <ZRDocument/ZRImageFormat.h>
 #include <ZRQtCore/ZRBookmark.h>
@@ -22,6 +23,7 @@
 #include <CoreFoundation/CFPropertyList.h>
 #include <CoreFoundation/CFURL.h>
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 const CFStringRef KLBatchJob::kTagSourcePath = CFSTR("source_path");
@@ -73,11 +75,15 @@ KLBatchJob::KLBatchJob()
     : mNameRules(CFArrayCreateMutable(kCFAllocatorDefault, 0, ZRUtilsGetArrayCallbacks())),
       mSteps(CFArrayCreateMutable(kCFAllocatorDefault, 0, ZRUtilsGetArrayCallbacks())) {
   colorProfileName = KLSettings::sharedInstance()->workingColorSpace();
+  mFileProgress = ZRProgressCreate();
+  ZRProgressSetCB(mFileProgress, &KLBatchJob::fileProgressCallback, this);
 }
 
 KLBatchJob::~KLBatchJob() {
   if (mNameRules) CFRelease(mNameRules);
   if (mSteps) CFRelease(mSteps);
+  if (mProgress) ZRProgressRelease(mProgress);
+  if (mFileProgress) ZRProgressRelease(mFileProgress);
   if (mRoot) mRoot->Release();
   if (mSourceFolder) {
     if (mSourceCheckedOut) mSourceFolder->checkin();
@@ -413,4 +419,38 @@ int32_t KLBatchJob::prepare(const QList<ZRQtPath>& chosen) {
   fileCount = loaded ? loader.fileCount() : 0;
   startModuleID = KLPluginMgr::sharedInstance()->curPluginID();
   return 0;
+}
+
+void KLBatchJob::setProgress(__ZRProgress* progress) {
+  if (progress) ZRProgressRetain(progress);
+  if (mProgress) ZRProgressRelease(mProgress);
+  mProgress = progress;
+}
+
+int32_t KLBatchJob::fileProgressCallback(__ZRProgress* progress, ZRProgressCmdType command) {
+  auto* job = static_cast<KLBatchJob*>(ZRProgressGetContext(progress));
+  if (!job || command != kZRProgressCmdUpdateStage) return 0;
+  return job->processAnyUserCancel(ZRProgressDoProgressUpdateStage(job->mProgress, job->fileNumber - 1));
+}
+
+int32_t KLBatchJob::processAnyUserCancel(int32_t answer) {
+  if (answer <= 0) return mCanceled.load() ? static_cast<int32_t>(kUserCancelledErr) : answer;
+  if (!mCanceled.exchange(true)) {
+    CFStringRef stage = ZRQtStringUtils::createCFStringRefFromQString(
+        QCoreApplication::translate("KLBatchJob", "Canceling..."));
+    ZRProgressDoProgressBeginStage(mProgress, 0, stage, 0);
+    CFRelease(stage);
+    if (mProgress) ZRProgressSetTitle(mProgress, CFSTR(""));
+  }
+  return kUserCancelledErr;
+}
+
+void KLBatchJob::setProgressTitle(__ZRProgress* progress, const QString& name) const {
+  if (!progress) return;
+  const QString title = mCanceled.load() ? QString()
+                                         : QCoreApplication::translate("KLBatchJob", "(%2 of %3) %1")
+                                               .arg(name, QString::number(fileNumber), QString::number(fileCount));
+  CFStringRef text = ZRQtStringUtils::createCFStringRefFromQString(title);
+  ZRProgressSetTitle(progress, text);
+  CFRelease(text);
 }

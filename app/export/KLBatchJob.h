@@ -23,6 +23,7 @@
 #pragma once
 
 #include <ZRCore/CBaseCore.h>
+#include <ZRCore/CBaseProgress.h>
 #include <ZRQtCore/ZRQtPath.h>
 
 #include <CoreFoundation/CFArray.h>
@@ -124,6 +125,19 @@ class KLBatchJob : public CBaseCore {
   int32_t createOutputLocation(const KLBatchEntry* file, const ZRQtPath& destFolder, ZRQtPath& location,
                                int32_t& type);
 
+  // The run's progress record (the progress window's), retained; null for none.
+  void setProgress(__ZRProgress* progress);
+  __ZRProgress* progress() const { return mProgress; }
+  // The record every per-file operation reports to (owned): its updates are passed on to
+  // the run's record as the count of finished files, and a cancel comes back as 1007.
+  __ZRProgress* fileProgress() const { return mFileProgress; }
+  // 1007 once the run is being cancelled, for a non-positive answer; a positive answer
+  // (the progress window reports a cancel) starts the cancel the first time: the stage
+  // becomes "Canceling...", the title empty, and 1007 is returned.
+  int32_t processAnyUserCancel(int32_t answer);
+  // The window title "(n of count) name" for the file in hand; empty once cancelling.
+  void setProgressTitle(__ZRProgress* progress, const QString& name) const;
+
   // Whether a text can name one item inside a folder: not empty, ".", "..", and without
   // "/" or NUL.
   static bool isOneComponent(const QString& name);
@@ -138,7 +152,8 @@ class KLBatchJob : public CBaseCore {
   // Lent; null out of range.
   KLBatchStep* stepAt(int32_t index) const;
   bool canceled() const { return mCanceled.load(); }
-  // Only ever goes from false to true; may be called from any thread.
+  // Only ever goes from false to true; may be called from any thread (the manager's
+  // external cancel).
   void cancel() { mCanceled.store(true); }
   const QString& savedImageFolder() const { return mSavedImageFolder; }
 
@@ -171,12 +186,16 @@ class KLBatchJob : public CBaseCore {
   ~KLBatchJob() override;
 
  private:
+  static int32_t fileProgressCallback(__ZRProgress* progress, ZRProgressCmdType command);
+
   ZRBookmark* mSourceFolder = nullptr;  // retained
   ZRBookmark* mDestFolder = nullptr;    // retained
   CFMutableArrayRef mNameRules = nullptr;  // retains its rules
   KLBatchEntry* mRoot = nullptr;           // retained
   CFMutableArrayRef mSteps = nullptr;      // retains its steps
   KLDoc* mSourceDoc = nullptr;             // retained
+  __ZRProgress* mProgress = nullptr;      // retained
+  __ZRProgress* mFileProgress = nullptr;  // owned; its callback is this job's
   std::atomic<bool> mCanceled{false};      // set by the main thread's cancel, read by the run
   QString mSavedImageFolder;
   bool mImageFolderApplied = false;

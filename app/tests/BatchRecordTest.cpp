@@ -11,6 +11,7 @@
 #include "KLSettings.h"
 
 #include <HBX/HBXPreset.h>
+#include <ZRCore/ZRProgress.h>
 #include <ZRCore/ZRUtils.h>
 #include <ZRQtCore/ZRBookmark.h>
 #include <ZRQtCore/ZRNDPresetWrapper.h>
@@ -409,6 +410,61 @@ TEST_F(batch_record, StepsAndRequestsHoldWhatTheyAreGiven) {
   EXPECT_EQ(preset->GetRefCount(), 2);
   settings->Release();
   preset->Release();
+}
+
+}  // namespace
+
+namespace {
+
+// The progress window's side of a run: records the steps it is told and answers what the
+// test says (a positive answer is the window's cancel).
+struct WindowRecord {
+  int32_t answer = 0;
+  QList<int32_t> steps;
+};
+
+int32_t windowCallback(__ZRProgress* progress, ZRProgressCmdType command) {
+  auto* window = static_cast<WindowRecord*>(ZRProgressGetContext(progress));
+  if (command == kZRProgressCmdUpdateStage) window->steps << ZRProgressGetStageValue(progress);
+  return command == kZRProgressCmdUpdateStage ? window->answer : 0;
+}
+
+TEST_F(batch_record, FileProgressReportsFinishedFilesAndTurnsEveryCancelInto1007) {
+  WindowRecord window;
+  __ZRProgress* run = ZRProgressCreate();
+  ZRProgressSetCB(run, &windowCallback, &window);
+  auto* job = new KLBatchJob();
+  job->setProgress(run);
+  job->fileCount = 10;
+  job->fileNumber = 3;
+
+  EXPECT_EQ(ZRProgressDoProgressUpdateStage(job->fileProgress(), 50), 0);
+  EXPECT_EQ(window.steps, QList<int32_t>{2});
+  EXPECT_EQ(ZRProgressDoProgressBeginStage(job->fileProgress(), 0, CFSTR("Loading"), 4), 0);
+  EXPECT_EQ(window.steps.size(), 1);
+  job->setProgressTitle(run, QStringLiteral("100%25 %2.jpg"));
+  EXPECT_EQ(q(ZRProgressGetTitle(run)), QStringLiteral("(3 of 10) 100%25 %2.jpg"));
+
+  // The window's cancel: the run says so once and every later report gives up.
+  window.answer = 1;
+  EXPECT_EQ(ZRProgressDoProgressUpdateStage(job->fileProgress(), 60), 1007);
+  EXPECT_TRUE(job->canceled());
+  EXPECT_EQ(q(ZRProgressGetStageName(run)), QStringLiteral("Canceling..."));
+  EXPECT_TRUE(q(ZRProgressGetTitle(run)).isEmpty());
+  window.answer = 0;
+  EXPECT_EQ(ZRProgressDoProgressUpdateStage(job->fileProgress(), 70), 1007);
+  job->setProgressTitle(run, QStringLiteral("b.jpg"));
+  EXPECT_TRUE(q(ZRProgressGetTitle(run)).isEmpty());
+  job->Release();
+
+  // The manager's external cancel, and a run without a progress window.
+  job = new KLBatchJob();
+  EXPECT_EQ(ZRProgressDoProgressUpdateStage(job->fileProgress(), 1), 0);
+  job->cancel();
+  EXPECT_EQ(ZRProgressDoProgressUpdateStage(job->fileProgress(), 2), 1007);
+  EXPECT_EQ(job->processAnyUserCancel(-3), 1007);
+  job->Release();
+  ZRProgressRelease(run);
 }
 
 }  // namespace
