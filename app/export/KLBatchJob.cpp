@@ -15,6 +15,7 @@
 #include <ZRCore/ZRLog.h>
 #include <ZRCore/ZRProgress.h>
 #include <ZRCore/ZRUtils.h>
+#include <ZRDocument/ZRDoc.h>
 #include <ZRDocument/ZRImageFormat.h>
 #include <ZRQtCore/ZRBookmark.h>
 #include <ZRQtCore/ZRQtStringUtils.h>
@@ -24,6 +25,8 @@
 #include <CoreFoundation/CFURL.h>
 
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 
 const CFStringRef KLBatchJob::kTagSourcePath = CFSTR("source_path");
@@ -453,4 +456,46 @@ void KLBatchJob::setProgressTitle(__ZRProgress* progress, const QString& name) c
   CFStringRef text = ZRQtStringUtils::createCFStringRefFromQString(title);
   ZRProgressSetTitle(progress, text);
   CFRelease(text);
+}
+
+int32_t KLBatchJob::applyColorProfile(KLDoc* doc) {
+  if (!doc || !doc->nativeDoc()) return kZRBadArgumentErr;
+  CFStringRef name = ZRQtStringUtils::createCFStringRefFromQString(colorProfileName);
+  const int32_t result = ZRDocConvertColorProfileName(doc->nativeDoc(), name, mFileProgress);
+  CFRelease(name);
+  return result;
+}
+
+int32_t KLBatchJob::saveDocToFile(KLDoc* doc, KLBatchEntry* file, const ZRQtPath& destFolder, __ZRProgress* progress) {
+  ZRQtPath location;
+  int32_t type = 0;
+  // Placed first: the name rules advance for every file handed in, written or not.
+  const int32_t placed = createOutputLocation(file, destFolder, location, type);
+  if (!doc || !file) return kZRBadArgumentErr;
+  if (placed != 0) return placed;
+  doc->setOriginalPath(file->fullPath().text());
+  // Layered formats keep the document's layers; every other format is written from a copy.
+  const bool asCopy = type != kZRImageFormatPSD && type != kZRImageFormatPSB;
+  if (dest != kBatchDestRoundTrip) {
+    const int32_t converted = applyColorProfile(doc);
+    if (converted != 0) {
+      if (converted != kUserCancelledErr) ZR_LOG_EVENT(converted);
+      return converted;
+    }
+  }
+  const int32_t saved = doc->save(location.text(), type, quality, asCopy, nullptr, progress);
+  if (saved != 0) {
+    if (saved != kUserCancelledErr) ZR_LOG_EVENT(saved);
+    return saved;
+  }
+  if (hostRun) {
+    // The host application looks for files newer than its request.
+    QFile written(location.text());
+    if (written.open(QIODevice::ReadWrite)) {
+      const QDateTime now = QDateTime::currentDateTimeUtc();
+      written.setFileTime(now, QFileDevice::FileAccessTime);
+      written.setFileTime(now, QFileDevice::FileModificationTime);
+    }
+  }
+  return 0;
 }

@@ -138,6 +138,15 @@ class KLBatchJob : public CBaseCore {
   // The window title "(n of count) name" for the file in hand; empty once cancelling.
   void setProgressTitle(__ZRProgress* progress, const QString& name) const;
 
+  // Converts the document to `colorProfileName`: 0 or the conversion's code.
+  int32_t applyColorProfile(KLDoc* doc);
+  // Names, converts and writes one result (createOutputLocation, then the colour
+  // conversion unless it goes back where it came from, then the document's save, which
+  // replaces a file only when the whole write succeeded). 0; 1005 without a document or
+  // file entry (the name rules advance all the same); 1007 for a cancel; else the first
+  // failure, after which nothing is written. A host run's results get the current time.
+  int32_t saveDocToFile(KLDoc* doc, KLBatchEntry* file, const ZRQtPath& destFolder, __ZRProgress* progress);
+
   // Whether a text can name one item inside a folder: not empty, ".", "..", and without
   // "/" or NUL.
   static bool isOneComponent(const QString& name);

@@ -2,6 +2,7 @@
 // job, raw sources as Photoshop documents, the "copy" variants that keep existing files,
 // round trips over the source, and the names and folders that must fail the file.
 #include "AppTestSupport.h"
+#include "DocTestSupport.h"
 
 #include "KLBatchEntry.h"
 #include "KLBatchFileLoader.h"
@@ -9,11 +10,16 @@
 #include "KLBatchNameRule.h"
 #include "KLSettings.h"
 
+#include <ZRCore/ZRColorProfile.h>
+#include <ZRCore/ZRProduct.h>
+#include <TestKit/FakeCatalogue.h>
 #include <ZRQtCore/ZRBookmark.h>
+#include <ZRQtCore/ZRExploreService.h>
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QImage>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -209,6 +215,63 @@ TEST_F(batch_output_placement, AFileThatFailsStillConsumesItsSerialNumber) {
   ASSERT_EQ(job->createOutputLocation(entry("c.jpg"), ZRQtPath(at("out"), true), location, type), 0);
   EXPECT_EQ(location.text(), at("out/03.jpg"));
   job->Release();
+}
+
+TEST_F(batch_output_placement, ResultsAreWrittenWholeOrNotAtAll) {
+  ASSERT_EQ(0, ZRColorProfileInitialize(ZRProductGetProduct(kZRProductKestinPhotoTessary)));
+  // Saving asks the catalogue about the photo.
+  auto* catalogue = new FakeCatalogue();
+  ZRExploreService::setSharedInstance(catalogue);
+  touch(at("in/photo.jpg"));
+  auto makeDoc = [] {
+    __ZRDoc* native = doctest::makeLayeredDoc(8, 6, 8, {{"only", {0.8f, 0.4f, 0.2f, 1.0f}}});
+    __ZRColorProfile* srgb = ZRColorProfileCreateStandard(kZRColorProfileSRGB);
+    ZRDocSetColorProfile(native, srgb);
+    ZRColorProfileRelease(srgb);
+    auto* doc = new KLDoc();
+    EXPECT_EQ(0, doc->loadNativeDoc(native, kKLDocLoadFile, -1, kHBXPreviewerNone, false));
+    ZRDocRelease(native);
+    return doc;
+  };
+  auto* job = new KLBatchJob();
+  job->fileType = 3;
+  job->quality = 90;
+  job->existingFiles = kBatchPreventOverwrite;
+  KLDoc* doc = makeDoc();
+  KLBatchEntry* file = entry("photo.jpg");
+
+  // A round trip writes over the source itself, in its own format, without conversion.
+  job->dest = kBatchDestRoundTrip;
+  job->colorProfileName = QStringLiteral("No Such Profile");
+  ASSERT_EQ(job->saveDocToFile(doc, file, ZRQtPath(at("out"), true), nullptr), 0);
+  EXPECT_EQ(QImage(at("in/photo.jpg")).size(), QSize(8, 6));
+  EXPECT_EQ(doc->originalPath(), at("in/photo.jpg"));
+  EXPECT_EQ(QDir(at("in")).entryList(QDir::Files), QStringList{"photo.jpg"});
+
+  // A conversion that fails writes nothing; so does a folder that cannot hold files; no
+  // document or no file is a missing argument.
+  job->dest = kBatchDestFolder;
+  EXPECT_NE(job->saveDocToFile(doc, file, ZRQtPath(at("out"), true), nullptr), 0);
+  EXPECT_TRUE(QDir(at("out")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+  job->dest = kBatchDestRoundTrip;
+  touch(at("blocked"));
+  auto* elsewhere = new KLBatchEntry(kBatchEntryFolder);
+  elsewhere->setPath(ZRQtPath(at("blocked"), true));
+  auto* inBlocked = new KLBatchEntry(kBatchEntryFile);
+  inBlocked->setName(QStringLiteral("photo"));
+  inBlocked->setExtension(QStringLiteral("jpg"));
+  elsewhere->addChild(inBlocked);
+  EXPECT_NE(job->saveDocToFile(doc, inBlocked, ZRQtPath(), nullptr), 0);
+  inBlocked->Release();
+  elsewhere->Release();
+  EXPECT_EQ(job->saveDocToFile(nullptr, file, ZRQtPath(at("out"), true), nullptr), 1005);
+  EXPECT_EQ(job->saveDocToFile(doc, nullptr, ZRQtPath(at("out"), true), nullptr), 1005);
+  EXPECT_EQ(QDir(mRoot).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).size(), 3);
+  EXPECT_EQ(QDir(at("in")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{"photo.jpg"});
+  doc->Release();
+  job->Release();
+  ZRExploreService::setSharedInstance(nullptr);
+  catalogue->Release();
 }
 
 }  // namespace
