@@ -121,6 +121,10 @@ class KLDoc : public KLTreeItem, public HBXDoc, public KLLayerDocContext {
   void setProfileConverted(bool converted) { mProfileConverted = converted; }
   bool closeMark() const { return mCloseMark; }
   void setCloseMark(bool mark) { mCloseMark = mark; }
+  // True until the Layers module first makes the document its target: from then on the
+  // other modules apply their work to its layers instead of keeping it as settings.
+  bool firstTargeting() const { return mFirstTargeting; }
+  void clearFirstTargeting() { mFirstTargeting = false; }
   void setDocContext(HBXDocContext* context);  // retained
   HBXDocContext* docContext() const { return mDocContext; }
   void setBookmark(ZRBookmark* bookmark);  // retained
@@ -583,6 +587,7 @@ class KLDoc : public KLTreeItem, public HBXDoc, public KLLayerDocContext {
   int32_t mOriginalDepth = 0;
   CImageDocRawData* mRawData = nullptr;  // retained
   bool mCloseMark = false;
+  bool mFirstTargeting = true;
   bool mTrimask = true;
   KLToolManager* mToolManager = nullptr;  // retained
   QString mHomePluginID;

@@ -6,12 +6,17 @@
 
 #include "KLPluginDocSide.h"
 
+class InvokePluginCommand;
+class KLDoc;
 class KLDocMgr;
 
 class KLDocMgrPluginSide : public KLPluginDocSide {
  public:
   // `docs` borrowed; null: the shared document manager.
   explicit KLDocMgrPluginSide(KLDocMgr* docs = nullptr) : mDocs(docs) {}
+  ~KLDocMgrPluginSide() override;
+  KLDocMgrPluginSide(const KLDocMgrPluginSide&) = delete;
+  KLDocMgrPluginSide& operator=(const KLDocMgrPluginSide&) = delete;
 
   int openDocumentCount() const override;
   KLPluginDocState currentDocument() const override;
@@ -21,8 +26,16 @@ class KLDocMgrPluginSide : public KLPluginDocSide {
   bool closeCurrent(CloseOption option) override;
   void setCurrentMarkedForClosing(bool marked) override;
   void closeMarkedDocuments() override;
+  void beginModuleRun(const QString& name) override;
+  void endModuleRun(ModuleRunEnd end) override;
 
  private:
   KLDocMgr* docs() const;
+  bool isOpen(KLDoc* doc) const;
+
   KLDocMgr* mDocs;
+  // The step of the module run under way and its document, held until the run ends so
+  // that a document closed meanwhile is still there to compare and release.
+  InvokePluginCommand* mRun = nullptr;  // owned until pushed
+  KLDoc* mRunDoc = nullptr;             // retained
 };

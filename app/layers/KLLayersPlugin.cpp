@@ -134,6 +134,7 @@ void KLLayersPlugin::onTargetDocChanged(KLDoc* doc) {
   KLLayersController* controller = KLLayersController::sharedInstance();
   controller->onTargetDocChanged(doc);
   if (doc == nullptr) return;
+  doc->clearFirstTargeting();
   HBXToolManager* tools = doc->toolManager();
   HBXPreviewerToolName name = tools != nullptr ? tools->CurrentToolName() : kHBXPreviewerToolUnknown;
   // A tool that cannot work on a smart layer gives way to the hand tool.

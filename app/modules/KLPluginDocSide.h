@@ -46,4 +46,13 @@ class KLPluginDocSide {
   // Marks the current document to be closed, unsaved, once the switch is over.
   virtual void setCurrentMarkedForClosing(bool marked) = 0;
   virtual void closeMarkedDocuments() = 0;
+
+  // The undo step of a module's run on the current document. Beginning keeps the document
+  // as the run finds it (a run begun before is forgotten); ending pushes the step on that
+  // document's undo stack (the run's result is in the document), puts the document back as
+  // the run found it, or forgets the step. Nothing without a current document, or when the
+  // document has been closed meanwhile.
+  enum ModuleRunEnd { kForgetRun = 0, kPushRun = 1, kUndoRun = 2 };
+  virtual void beginModuleRun(const QString& name) = 0;
+  virtual void endModuleRun(ModuleRunEnd end) = 0;
 };

@@ -221,6 +221,8 @@ class KLPluginMgr : public QObject {
   void getSelectionForPluginSwitch(KLPluginSwitchInfo& request);
   void deactivateSettings(KLPlugin* plugin);
   KLPluginDocState currentDoc() const;
+  // Ends the undo step of the module run under way, if one waits.
+  void endModuleRun(KLPluginDocSide::ModuleRunEnd end);
   // Opens the request's files for the switch; false stops the request. `opened`: how many;
   // `marked`: the current document was marked to close with the switch.
   bool openFilesForSwitch(KLPluginSwitchInfo& request, KLPlugin* target, QStringList files, int& opened, bool& marked);
@@ -264,4 +266,6 @@ class KLPluginMgr : public QObject {
   int mKeepPersonalities = 1;
   KLLayerEditInfo mSmartEdit;
   bool mFilmstripViewAllowed = false;
+  // A document module's run has an undo step waiting with the document side.
+  bool mModuleRunPending = false;
 };

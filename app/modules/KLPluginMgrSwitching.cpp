@@ -365,6 +365,8 @@ void KLPluginMgr::exitPlugin2(HBXExitMode mode, SwitchPluginMode switchMode, boo
     if (answer == MavrelMessageBox::Save) mode = kHBXExitModeApply;
   }
   mCurrent->setExitMode(mode);
+  // Only done and cancel settle the run's undo step.
+  if (mode != kHBXExitModeCancel && mode != kHBXExitModeApply) endModuleRun(KLPluginDocSide::kForgetRun);
   KLPluginSwitchInfo request;
   request.mode = switchMode;
   KLPlugin* target = nullptr;
@@ -407,6 +409,14 @@ int32_t KLPluginMgr::deactivatePlugin(KLPluginSwitchInfo& request) {
       run.preset()->info() != nullptr)
     saveNonDestructiveSettings(ZRQtPath(doc.originalPath, false), run.preset()->info(),
                                QString::fromLatin1(kContextDeactivate));
+  // The run's undo step: on the document when the work was applied to it; a cancelled run
+  // that may have changed the document puts it back. Any other step goes with the run, so
+  // that none is left over for the exit of a later module.
+  if (module->exitMode() == kHBXExitModeApply)
+    endModuleRun(KLPluginDocSide::kPushRun);
+  else if (module->exitMode() == kHBXExitModeCancel && (doc.targetLayerSmart || !module->info().nonDestructive))
+    endModuleRun(KLPluginDocSide::kUndoRun);
+  endModuleRun(KLPluginDocSide::kForgetRun);
   run.setSettings(nullptr);
   // Changes are counted for the modules the photos were handed to; leaving browse, which
   // begins the transaction, changes nothing.
@@ -428,6 +438,12 @@ int32_t KLPluginMgr::deactivatePlugin(KLPluginSwitchInfo& request) {
   emit pluginDeactivated(info);
   if (result != 0) ZRLogUTF8("KLPluginMgr: %s did not deactivate (%d)\n", info.pluginID.toUtf8().constData(), result);
   return result;
+}
+
+void KLPluginMgr::endModuleRun(KLPluginDocSide::ModuleRunEnd end) {
+  if (!mModuleRunPending) return;
+  mModuleRunPending = false;
+  if (mDocs != nullptr) mDocs->endModuleRun(end);
 }
 
 void KLPluginMgr::settleDocumentOnLeaving(KLPlugin* module, const KLPluginSwitchInfo& request,
@@ -460,6 +476,14 @@ void KLPluginMgr::activatePlugin(KLPluginSwitchInfo& request) {
   mCurrentPersonality =
       request.personalityID.isEmpty() ? mCurrent->runInfo().personalityID : request.personalityID;
   emit pluginSwitched(mCurrent);
+  // A module that edits the document gets an undo step of its run; a non-destructive one
+  // only when its work will land on the document (it has been in the layers module).
+  const KLPluginDocState doc = currentDoc();
+  if (mDocs != nullptr && doc.exists && mCurrent->info().documentModule &&
+      (doc.shownInLayers || !mCurrent->info().nonDestructive)) {
+    mDocs->beginModuleRun(mCurrent->info().name);
+    mModuleRunPending = true;
+  }
   updateModuleButtonCheckState();
   if (mWindow != nullptr) mWindow->setDisplayMode(kDisplayModeSingle, false);
   activatePlugin2(request);

@@ -29,6 +29,7 @@
 #include "KLToolbox.h"
 #include "KLUtils.h"
 #include "PCPlugin.h"
+#include "PCStackTester.h"
 #include "YSBrowseHooks.h"
 #include "YSCtrlr.h"
 
@@ -109,6 +110,11 @@ KLMainWindow::~KLMainWindow() {
     pluginMgr()->shutdown();
     pluginMgr()->setMainWindow(nullptr);
   }
+  // So are the services it started, after the modules that listen to them, and the picture
+  // caches the modules let go of are closed cleanly (their queued pictures written, their
+  // indexes closed) rather than left open until the process ends. After a quit this finds
+  // nothing left to do.
+  shutdownServices();
   if (mBrowseServices != nullptr) mBrowseServices->Release();
   withdrawService();
   if (mServer != nullptr) mServer->stop();
@@ -356,6 +362,8 @@ int32_t KLMainWindow::initializePlugins() {
   KLDefaultPresets::updateIfSandboxed();
   // A module that does not start is logged and left without buttons; the others run.
   manager->startupPlugins(this, mModuleToolbar);
+  // The stack's image-leak diagnostic, when the configuration asks for it.
+  PCStackTester().test();
   connect(manager, &KLPluginMgr::moduleButtonClicked, manager, &KLPluginMgr::switchToPluginSlot,
           Qt::UniqueConnection);
   connect(manager, &KLPluginMgr::pluginSwitched, this, [this] { updateWindowTitle(); }, Qt::UniqueConnection);

@@ -7,6 +7,8 @@
 #include "AddLayersCommand.h"
 #include "InvokePluginCommand.h"
 #include "KLDocMgr.h"
+#include "KLDocMgrPluginSide.h"
+#include "KLLayersPlugin.h"
 #include "MergeLayersCommand.h"
 #include "MoveLayersCommand.h"
 #include "KLMask.h"
@@ -275,6 +277,46 @@ TEST_F(layers_cmd, AModuleRunIsUndoneAndRedoneToTheStatesItKept) {
   EXPECT_EQ(after, names(doc));
   EXPECT_EQ(30, doc->GetLayerOpacity(1));
   EXPECT_EQ(0, command->error());
+}
+
+// The module manager's side of a run: the step goes on the document after a done, puts
+// the document back after a cancel, and is dropped when the document closed meanwhile. A
+// document counts as shown in the layers module once that module has made it its target.
+TEST_F(layers_cmd, AModuleRunsStepGoesOnItsDocumentOrPutsItBack) {
+  KLDoc* doc = mDocs.numbered(2);
+  __ZRColorProfile* srgb = ZRColorProfileCreateStandard(kZRColorProfileSRGB);
+  ZRDocSetColorProfile(doc->nativeDoc(), srgb);
+  ZRColorProfileRelease(srgb);
+  KLDocMgr* docs = KLDocMgr::sharedInstance();
+  ASSERT_EQ(0, docs->insertDoc(doc, 0));
+  docs->setCurrent(doc, false);
+  KLDocMgrPluginSide side;
+  EXPECT_FALSE(side.currentDocument().shownInLayers);
+  KLLayersPlugin::sharedInstance()->onTargetDocChanged(doc);
+  EXPECT_TRUE(side.currentDocument().shownInLayers);
+  KLLayersPlugin::sharedInstance()->onTargetDocChanged(nullptr);
+
+  QList<int> top{0};
+  side.beginModuleRun(QStringLiteral("Develop"));
+  doc->DoOpacifyLayers(top, {30}, false, false, -1);
+  side.endModuleRun(KLPluginDocSide::kPushRun);
+  ASSERT_EQ(1, doc->undoStack()->count());
+  EXPECT_EQ(QStringLiteral("Develop"), doc->undoStack()->undoText());
+  EXPECT_EQ(30, doc->GetLayerOpacity(0));
+  doc->undoStack()->undo();
+  EXPECT_EQ(100, doc->GetLayerOpacity(0));
+
+  side.beginModuleRun(QStringLiteral("Develop"));
+  doc->DoOpacifyLayers(top, {60}, false, false, -1);
+  side.endModuleRun(KLPluginDocSide::kUndoRun);
+  EXPECT_EQ(100, doc->GetLayerOpacity(0));
+  EXPECT_EQ(1, doc->undoStack()->count()) << "a cancelled run leaves no step";
+
+  side.beginModuleRun(QStringLiteral("Develop"));
+  docs->removeDoc(doc, false);
+  side.endModuleRun(KLPluginDocSide::kPushRun);
+  EXPECT_EQ(1, doc->undoStack()->count()) << "a closed document takes no step";
+  docs->setCurrent(nullptr, false);
 }
 
 TEST_F(layers_cmd, InvertingAMaskAndUndoingItTogglesTheMaskingBrush) {

@@ -9,6 +9,7 @@
 #include "BRPlugin.h"
 #include "KLDoc.h"
 #include "KLDocMgr.h"
+#include "KLLayer.h"
 #include "KLLayersPane.h"
 #include "KLLayersPlugin.h"
 #include "KLLayersTreeModel.h"
@@ -21,6 +22,7 @@
 
 #include <ZRCore/CBaseProductConstants.h>
 #include <ZRCore/ZRColorProfile.h>
+#include <ZRCore/ZRImage.h>
 #include <ZRCore/ZRProduct.h>
 #include <ZRQtCore/ZRQtStringUtils.h>
 #include <ZRWidgets/MavrelHSliderEditWidget.h>
@@ -34,6 +36,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -87,6 +90,37 @@ class LayersEndToEnd : public ::testing::Test {
     }
     return nullptr;
   }
+  MavrelModuleButton* personalityButton(const QString& id) const {
+    for (QAbstractButton* b : mWindow->moduleToolbar()->buttons()) {
+      auto* module = qobject_cast<MavrelModuleButton*>(b);
+      if (module != nullptr && module->personalityID() == id) return module;
+    }
+    return nullptr;
+  }
+  // The layered PSD of the Trip folder, opened from browse in the Layers module.
+  KLDoc* openPsdInLayers() {
+    browse()->openPath(ZRQtPath(mTrip, true), true);
+    BRGridController* grid = browse()->gridController();
+    const QString psd = mTrip + QStringLiteral("/Layers.psd");
+    if (!waitUntil([&] {
+          return grid->setBrowserItemsSelectedByPath({psd}, kZRSelectionStateSelected, true) &&
+                 grid->selectionKeys().size() == 1;
+        })) {
+      ADD_FAILURE() << "the PSD is not selected in the grid";
+      return nullptr;
+    }
+    MavrelModuleButton* layers = moduleButton(q(kZRHBXPluginIDKestinLayers));
+    if (layers == nullptr || !layers->isEnabled()) {
+      ADD_FAILURE() << "no Layers button to click";
+      return nullptr;
+    }
+    layers->click();
+    if (!waitUntil([] { return layersCurrent() && KLDocMgr::sharedInstance()->current() != nullptr; })) {
+      ADD_FAILURE() << "the PSD does not open in Layers";
+      return nullptr;
+    }
+    return KLDocMgr::sharedInstance()->current();
+  }
   static bool layersCurrent() {
     KLPlugin* current = KLPluginMgr::sharedInstance()->currentPlugin();
     return current != nullptr && current->isLayers() && KLPluginMgr::sharedInstance()->pendingEventCount() == 0;
@@ -100,20 +134,10 @@ class LayersEndToEnd : public ::testing::Test {
 TEST_F(LayersEndToEnd, ThePsdOpensInLayersAndHideOpacityAndUndoWorkFromThePane) {
   apptest::ScopedAnswerer answerer({0});
   start();
-  browse()->openPath(ZRQtPath(mTrip, true), true);
-  BRGridController* grid = browse()->gridController();
-  const QString psd = mTrip + QStringLiteral("/Layers.psd");
-  ASSERT_TRUE(waitUntil([&] {
-    return grid->setBrowserItemsSelectedByPath({psd}, kZRSelectionStateSelected, true) && grid->selectionKeys().size() == 1;
-  }));
-  MavrelModuleButton* layers = moduleButton(q(kZRHBXPluginIDKestinLayers));
-  ASSERT_NE(nullptr, layers);
-  ASSERT_TRUE(layers->isEnabled());
-  layers->click();
-  ASSERT_TRUE(waitUntil([] { return layersCurrent() && KLDocMgr::sharedInstance()->current() != nullptr; }));
+  KLDoc* doc = openPsdInLayers();
+  ASSERT_NE(nullptr, doc);
 
   // The pane lists the layers top first, with their names, for the opened document.
-  KLDoc* doc = KLDocMgr::sharedInstance()->current();
   KLLayersPane* pane = KLLayersPlugin::sInstance->layersPane();
   ASSERT_NE(nullptr, pane);
   EXPECT_TRUE(pane->isVisible());
@@ -143,6 +167,57 @@ TEST_F(LayersEndToEnd, ThePsdOpensInLayersAndHideOpacityAndUndoWorkFromThePane) 
   doc->undoStack()->undo();
   EXPECT_TRUE(doc->IsLayerVisible(1));
   EXPECT_EQ(Qt::Checked, model->data(model->index(1, 0), Qt::CheckStateRole).toInt());
+}
+
+// A document that has been in Layers takes Develop's work on its target layer, as one step
+// of the document's undo history named after the module; undoing it puts back the document
+// the run began with.
+TEST_F(LayersEndToEnd, DevelopOnALayeredDocumentIsOneUndoStepBackInLayers) {
+  apptest::ScopedAnswerer answerer({0});
+  start();
+  KLDoc* doc = openPsdInLayers();
+  ASSERT_NE(nullptr, doc);
+  ASSERT_NE(nullptr, doc->undoStack());
+  doc->SetTargetLayer(1);
+  auto pixels = [doc] {
+    KLLayer* layer = doc->GetLayerAtIndex(1);
+    __ZRImage* image = nullptr;
+    std::vector<uint8_t> bytes;
+    if (layer == nullptr || doc->layerPixels(layer->GetLayerID(), 0, 0, image) != 0 || image == nullptr) return bytes;
+    const ZRRect bounds = ZRImageGetBounds(image);
+    const int32_t planes = ZRImageGetHiPlane(image) - ZRImageGetLoPlane(image) + 1;
+    bytes.resize(static_cast<size_t>(bounds.width) * bounds.height * planes * (ZRImageGetDepth(image) / 8));
+    const int32_t rowBytes = bounds.width * planes * (ZRImageGetDepth(image) / 8);
+    if (ZRImageRead(image, bounds, ZRImageGetLoPlane(image), ZRImageGetHiPlane(image), bytes.data(), rowBytes) != 0)
+      bytes.clear();
+    ZRImageRelease(image);
+    return bytes;
+  };
+  const std::vector<uint8_t> before = pixels();
+  ASSERT_FALSE(before.empty());
+  const int steps = doc->undoStack()->count();
+
+  MavrelModuleButton* develop = personalityButton(q(kZRHBXPluginIDDevelop));
+  ASSERT_NE(nullptr, develop);
+  ASSERT_TRUE(develop->isEnabled());
+  develop->click();
+  ASSERT_TRUE(waitUntil([] {
+    KLPlugin* current = KLPluginMgr::sharedInstance()->currentPlugin();
+    return current != nullptr && !current->isLayers() && KLPluginMgr::sharedInstance()->pendingEventCount() == 0;
+  }));
+  mWindow->exitPlugin(kHBXExitModeApply);
+  ASSERT_TRUE(waitUntil([] { return layersCurrent(); }));
+  ASSERT_EQ(doc, KLDocMgr::sharedInstance()->current());
+  ASSERT_EQ(steps + 1, doc->undoStack()->count());
+  EXPECT_EQ(q(kZRProductDevelop), doc->undoStack()->undoText());
+
+  // Undo puts back the document the run began with: its layers, their pixels, the target.
+  doc->undoStack()->undo();
+  ASSERT_EQ(2, doc->layerCount());
+  EXPECT_EQ(QStringLiteral("Top"), doc->GetLayerAtIndex(0)->displayName());
+  EXPECT_EQ(before, pixels());
+  EXPECT_EQ(1, doc->indexOfLayer(doc->GetTargetLayer()));
+  EXPECT_EQ(steps, doc->undoStack()->index());
 }
 
 }  // namespace

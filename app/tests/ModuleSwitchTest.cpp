@@ -197,6 +197,11 @@ class FakeDocs : public KLPluginDocSide {
       docs.removeAt(i);
     }
   }
+  void beginModuleRun(const QString& name) override { runs << name; }
+  void endModuleRun(ModuleRunEnd end) override {
+    const char* const ends[] = {"forget", "push", "undo"};
+    runs << QString::fromLatin1(ends[end]);
+  }
 
   void reset(const QString& home) {
     *this = FakeDocs();
@@ -205,6 +210,7 @@ class FakeDocs : public KLPluginDocSide {
 
   QList<Doc> docs;
   QStringList log;
+  QStringList runs;  // the undo steps of module runs: begun (the module's name) and ended
   bool opens = true;
   bool saves = true;
   QString homeOfOpened;
@@ -912,28 +918,40 @@ TEST_F(ModuleSwitchTest, LeavingAModuleWithADocumentTable) {
     QStringList docLog;
     QString landsIn;
     int docsLeft;
+    // The undo step of the module's run: begun on entering (the module's name), then
+    // pushed, undone or forgotten on leaving; nothing when the run changes no document.
+    QStringList runs;
+    int32_t deactivateResult = 0;
   };
+  const QStringList resize{QStringLiteral("Resize")}, edit{QStringLiteral("Edit")}, layers{QStringLiteral("Layers")};
+  const QString push = QStringLiteral("push"), undo = QStringLiteral("undo"), forget = QStringLiteral("forget");
   const Case cases[] = {
       {"resize done back to browse saves and closes", kResize, kBrowse, false, kHBXExitModeApply, {},
-       kHBXExitModeApply, {QStringLiteral("save-close /p/a-edit.jpg")}, kBrowse, 0},
+       kHBXExitModeApply, {QStringLiteral("save-close /p/a-edit.jpg")}, kBrowse, 0, resize + QStringList{push}},
       {"resize cancel back to browse closes unsaved", kResize, kBrowse, false, kHBXExitModeCancel, {},
-       kHBXExitModeCancel, {QStringLiteral("close /p/a-edit.jpg")}, kBrowse, 0},
+       kHBXExitModeCancel, {QStringLiteral("close /p/a-edit.jpg")}, kBrowse, 0, resize + QStringList{undo}},
       {"resize to layers saves in place and keeps the photo", kResize, kBrowse, false, 0, kLayers, kHBXExitModeApply,
-       {QStringLiteral("save /p/a-edit.jpg")}, kLayers, 1},
+       {QStringLiteral("save /p/a-edit.jpg")}, kLayers, 1, resize + QStringList{push} + layers},
       {"done goes back to the document's home module", kResize, kLayers, false, kHBXExitModeApply, {},
-       kHBXExitModeApply, {QStringLiteral("save /p/a-edit.jpg")}, kLayers, 1},
-      {"non-destructive after layers applies", kEditing, kLayers, true, 0, kLayers, kHBXExitModeApply, {}, kLayers, 1},
+       kHBXExitModeApply, {QStringLiteral("save /p/a-edit.jpg")}, kLayers, 1, resize + QStringList{push} + layers},
+      {"non-destructive after layers applies", kEditing, kLayers, true, 0, kLayers, kHBXExitModeApply, {}, kLayers, 1,
+       edit + QStringList{push} + layers},
       {"non-destructive before layers keeps settings", kEditing, kLayers, false, 0, kLayers,
-       kHBXExitModeKeepSettings, {}, kLayers, 1},
+       kHBXExitModeKeepSettings, {}, kLayers, 1, layers},
+      // The cancelled non-destructive run changed nothing: its step goes with it, and no
+      // later exit pushes it.
       {"cancel after layers stays cancel", kEditing, kLayers, true, kHBXExitModeCancel, {}, kHBXExitModeCancel, {},
-       kLayers, 1},
+       kLayers, 1, edit + QStringList{forget} + layers},
       {"layers keeps its documents open for browse", kLayers, kBrowse, false, 0, kBrowse, kHBXExitModeApply, {},
-       kBrowse, 1},
+       kBrowse, 1, layers + QStringList{push}},
+      {"a done whose deactivate fails counts as cancel and puts the document back", kResize, kLayers, false,
+       kHBXExitModeApply, {}, kHBXExitModeApply, {}, kLayers, 1, resize + QStringList{undo} + layers, 1063},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     mWithDocs = true;
     mLayers.mInfo.keepsDocumentsOpen = true;
+    mResize.deactivateResult = c.deactivateResult;
     start();
     mDocs.add(QStringLiteral("/p/a.jpg"), c.home, c.shownInLayers);
     switchNow(c.module);
@@ -948,6 +966,7 @@ TEST_F(ModuleSwitchTest, LeavingAModuleWithADocumentTable) {
     // A non-destructive module's work lands on a layer as a smart item.
     EXPECT_EQ(c.module == kEditing && c.given == kHBXExitModeApply, module.lastSmartTarget);
     EXPECT_EQ(c.docLog, mDocs.log);
+    EXPECT_EQ(c.runs, mDocs.runs);
     EXPECT_EQ(mManager->pluginForID(c.landsIn), mManager->currentPlugin());
     EXPECT_EQ(c.docsLeft, mDocs.openDocumentCount());
   }
