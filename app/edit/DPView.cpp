@@ -9,6 +9,7 @@
 #include "ZRCoreStackPaneColorTone.h"
 #include "ZRCoreStackPaneCurves.h"
 #include "ZRCoreStackPaneDetails.h"
+#include "ZRCoreStackPaneGlow.h"
 #include "ZRCoreStackPaneLensCorrection.h"
 #include "ZRCoreStackPaneNoiseReduction.h"
 #include "ZRCoreStackPaneSharpening.h"
@@ -59,11 +60,12 @@ int32_t DPView::initialize(PCController* controller, QWidget* parent) {
   mRegistry.setPaneContainer(mHost ? mHost->overallSettingsPanes() : nullptr);
   mRegistry.setSorted(true);
   // The develop panes by bundle class, registered without the pane option and not
-  // movable. Glow's pane joins this table with its pane class. Noise reduction and
+  // movable (Glow's pane class is shared with the effects view). Noise reduction and
   // sharpening are part of every develop stack: the add-filter list does not offer them.
   mRegistry.registerPane(PCModel::kBundleVignette, createPaneInstance<ZRCoreStackPaneVignette>, false, false);
   mRegistry.registerPane(PCModel::kBundleColorAdjustment, createPaneInstance<ZRCoreStackPaneColorAdjustment>, false,
                          false);
+  mRegistry.registerPane(PCModel::kBundleGlow, createPaneInstance<ZRCoreStackPaneGlow>, false, false);
   mRegistry.registerPane(PCModel::kBundleBlackAndWhite, createPaneInstance<ZRCoreStackPaneBlackAndWhite>, false, false);
   if (ZRCoreStackPaneInfo* noise =
           mRegistry.registerPane(PCModel::kBundleNoiseReduction, createPaneInstance<ZRCoreStackPaneNoiseReduction>,

@@ -4,6 +4,7 @@
 #include "PCModel.h"
 #include "PCStackCtrlr.h"
 #include "ZRCoreStackPane.h"
+#include "ZRCoreStackPaneAntique.h"
 #include "ZRCoreStackBundleOverallSettings.h"
 #include "ZRCoreStackPaneBleachBypass.h"
 #include "ZRCoreStackPaneBlur.h"
@@ -12,16 +13,20 @@
 #include "ZRCoreStackPaneDynamicContrast.h"
 #include "ZRCoreStackPaneEffectsBlackAndWhite.h"
 #include "ZRCoreStackPaneEmpty.h"
+#include "ZRCoreStackPaneGlow.h"
 #include "ZRCoreStackPaneGrunge.h"
+#include "ZRCoreStackPaneHDRLook.h"
 #include "ZRCoreStackPaneLensBlur.h"
 #include "ZRCoreStackPaneLensFlare.h"
 #include "ZRCoreStackPaneNoiseReduction.h"
 #include "ZRCoreStackPaneOverallSettings.h"
+#include "ZRCoreStackPanePhotoFilter.h"
 #include "ZRCoreStackPaneSharpening.h"
 #include "ZRCoreStackPaneSkinRetouching.h"
 #include "ZRCoreStackPaneSplitTone.h"
 #include "ZRCoreStackPaneSunshine.h"
 #include "ZRCoreStackPaneToneEnhancer.h"
+#include "ZRCoreStackPaneVintage.h"
 #include "ZRCoreStackPaneVignette.h"
 
 #include <HBX/HBXHost.h>
@@ -81,6 +86,11 @@ int32_t KEView::initialize(PCController* controller, QWidget* parent) {
     empty->listed = false;
   mRegistry.registerPane(PCModel::kBundleLensBlur, createPaneInstance<ZRCoreStackPaneLensBlur>, true, true);
   mRegistry.registerPane(PCModel::kBundleLensFlare, createPaneInstance<ZRCoreStackPaneLensFlare>, true, true);
+  mRegistry.registerPane(PCModel::kBundleGlow, createPaneInstance<ZRCoreStackPaneGlow>, true, true);
+  mRegistry.registerPane(PCModel::kBundleHDRLook, createPaneInstance<ZRCoreStackPaneHDRLook>, true, true);
+  mRegistry.registerPane(PCModel::kBundleVintage, createPaneInstance<ZRCoreStackPaneVintage>, true, true);
+  mRegistry.registerPane(PCModel::kBundleAntique, createPaneInstance<ZRCoreStackPaneAntique>, true, true);
+  mRegistry.registerPane(PCModel::kBundlePhotoFilter, createPaneInstance<ZRCoreStackPanePhotoFilter>, true, true);
   return kZRNoErr;
 }
 

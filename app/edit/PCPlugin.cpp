@@ -3,6 +3,8 @@
 // interface. The road onto a photo and back is in PCPluginActivation.cpp.
 #include "PCPlugin.h"
 
+#include "KLAssetMgr.h"
+
 #include "BRController.h"
 #include "DPController.h"
 #include "DPEmitter.h"
@@ -156,10 +158,14 @@ int32_t PCPlugin::startup(HBXHost* host, HBXSettings* settings) {
   mLocalAddPanes = host->localAdjustmentsAddPanes();
   // The browse module's rotations turn photos with their settings through this module.
   BRController::setRotateCommandMaker([] { return new PCUndoCmdRotate(); });
+  connect(KLAssetMgr::sharedInstance(), &KLAssetMgr::assetsChanged, this, &PCPlugin::assetsChangedSlot,
+          Qt::UniqueConnection);
   return kZRNoErr;
 }
 
 int32_t PCPlugin::shutdown() {
+  disconnect(KLAssetMgr::sharedInstance(), &KLAssetMgr::assetsChanged, this, &PCPlugin::assetsChangedSlot);
+  finishDeferredOperations();
   BRController::setRotateCommandMaker(nullptr);
   mLocalAddPanes = nullptr;
   return kZRNoErr;

@@ -234,6 +234,9 @@ class PCPlugin : public HBXPluginBase {
   void setToolModeSlot(int tool);
   void renderPrintCompositeSlot(int kind) { (void)kind; }
   void rightTabSelected(const QString& name);
+  // The extras changed (presets installed or removed): the current personality reloads
+  // its presets.
+  void assetsChangedSlot();
 
  private:
   QString docPath() const { return mDocPath; }

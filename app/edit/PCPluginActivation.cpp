@@ -137,6 +137,11 @@ int32_t PCPlugin::activate(HBXRunInfo& run) {
 int32_t PCPlugin::activateStackCtrlr(HBXDoc* doc, int32_t targetLayer, HBXRunInfo& run) {
   if (!doc || !doc->nativeDoc()) return PCP_LOGGED(kZRNotFoundErr);
   auto* stack = new PCStackCtrlr();
+  // The browsers drop the previous photo until this one's preview arrives.
+  if (IZrPresetBrowser* presets = host() ? host()->presetBrowser() : nullptr)
+    presets->setPreviewPhoto(ZRQtPath(), nullptr, false, false);
+  if (IZrFilterBrowser* filters = host() ? host()->filterBrowser() : nullptr)
+    filters->setPreviewPhoto(ZRQtPath(), nullptr, false, false);
   if (mProductFamily && host() && host()->filmstrip())
     host()->filmstrip()->setPhotoThumbnail(QString(), static_cast<ZRNDPresetWrapper*>(nullptr));
   __ZRColorProfile* profile = doc->colorProfile();

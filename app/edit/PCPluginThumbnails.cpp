@@ -10,6 +10,8 @@
 #include "KLPhotoBuilder.h"
 #include "KLPluginMgr.h"
 #include "PCBundleSupport.h"
+#include "PCEmitter.h"
+#include "PCPersonality.h"
 #include "PCStackCtrlr.h"
 
 #include <HBX/HBXDoc.h>
@@ -182,6 +184,11 @@ void PCPlugin::onLastUpdateTimeout() {
   }
   if ((mThumbnailPending || mRetouchPending) && !mRefreshTimer.isActive())
     mRefreshTimer.start(static_cast<int>(kThumbnailIntervalMs));
+}
+
+void PCPlugin::assetsChangedSlot() {
+  if (mCurrentPersonality)
+    if (PCEmitter* emitter = mCurrentPersonality->emitter()) emitter->emitPresetFolderChanged(QString(), QString());
 }
 
 void PCPlugin::finishDeferredOperations() {

@@ -1,5 +1,7 @@
 #include "ZRCoreStackPane.h"
 
+#include <utility>
+
 #include "PCBundleSupport.h"
 #include "PCController.h"
 #include "PCEmitter.h"
@@ -99,6 +101,12 @@ void ZRCoreStackPane::ensureDeleteButton() {
 ZRCoreStackPane::~ZRCoreStackPane() {
   connectDropperSignals(false);
   dropPendingCommand();
+  // A style still previewed when the pane goes gives the bundle its own values back.
+  if (mStylePreview) {
+    mStylePreview->undo();
+    delete std::exchange(mStylePreview, nullptr);
+  }
+  releaseNDService();
   delete mOptionsWidget;
   mOptionsWidget = nullptr;
   qDeleteAll(mBindings);
@@ -147,6 +155,12 @@ int32_t ZRCoreStackPane::initialize(ZRCoreStackPaneParams& params) {
   }
   if (mResetButton)
     connect(mResetButton, &QAbstractButton::clicked, this, &ZRCoreStackPane::onResetClicked, Qt::UniqueConnection);
+  // Panes of a filter with styles (a style category with its type and name) take the
+  // settings service's style category; other panes have no styles.
+  if (!mStyleCategoryType.isEmpty() && !mStyleCategoryName.isEmpty()) {
+    const int32_t result = startupNDService(mStyleCategoryName, mStyleCategoryType);
+    if (result != kZRNoErr) return PC_LOGGED(result);
+  }
   return kZRNoErr;
 }
 
@@ -503,6 +517,12 @@ ZRCoreStackPaneItemDesc* ZRCoreStackPane::itemForKey(const QString& name) const 
 // --- reload -------------------------------------------------------------------------
 
 int32_t ZRCoreStackPane::reload() {
+  // Reloaded from outside (undo, another pane, the registry) while a style is previewed:
+  // the preview is given up first, so it never outlives the values it was taken over.
+  if (mStylePreview && !mInStyleReload) {
+    mStylePreview->undo();
+    delete std::exchange(mStylePreview, nullptr);
+  }
   for (ZRCoreStackPaneItemDesc* binding : mBindings) {
     QWidget* widget = binding->widget();
     ZRCoreStackItem* item = binding->stackItem();

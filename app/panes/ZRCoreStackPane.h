@@ -45,10 +45,13 @@
 #include <ZRCore/ZRColor.h>
 #include <ZRDocument/ZRDocTypes.h>
 
+#include <CoreFoundation/CFData.h>
 #include <CoreFoundation/CFDictionary.h>
 
 #include <QHash>
 #include <QJsonArray>
+#include <QList>
+#include <QMap>
 #include <QJsonDocument>
 #include <QPointer>
 #include <QVector>
@@ -69,13 +72,17 @@ class PCController;
 class PCEmitter;
 class PCToolController;
 class QAbstractButton;
+class QAction;
 class QComboBox;
+class QMenu;
 class MavrelComboBox;
 class ZRCoreStackBundle;
 class ZRCoreStackCmdBundleChange;
 class ZRCoreStackCtrlr;
 class ZRCoreStackGroup;
 class ZRCoreStackOptionsWidget;
+class ZRNDPresetWrapper;
+class ZRNDService;
 
 class ZRCoreStackPane : public MavrelPaneControlsWidget, public CBaseCore {
   Q_OBJECT
@@ -199,6 +206,76 @@ class ZRCoreStackPane : public MavrelPaneControlsWidget, public CBaseCore {
   virtual void setMaskingOptionsThumbnails(const QPixmap& thumbnail, const QPixmap& icon);
   virtual QSize maskingOptionsThumbnailSize();
 
+  // ---- Styles (ZRCoreStackPaneStyles.cpp) ---------------------------------------------------
+  // A style is a saved set of the bundle's values, a preset of usage 3 in the settings
+  // service, in one style category per bundle kind and module. The pane offers them in a
+  // style menu: resting on a style previews it, choosing one applies it as one undo step,
+  // and the user saves, updates and deletes styles of their own there. Style data is the
+  // bundle's archive dictionary with "Version" 11 as an XML property list; it is read
+  // back through the bundle's own loading (unknown filters refused, values clamped to
+  // the parameter table), and a develop style leaves the blending options alone.
+  static constexpr int32_t kStylePresetVersion = 11;
+  static const QString kUpdateStyleMenuCommand;  // "update_style_menu_command"
+  static const QString kSaveStyleMenuCommand;    // "save_style_menu_command"
+  static const QString kDeleteStyleMenuCommand;  // "delete_style_menu_command"
+  static bool isEditingStyleMenuCommand(const QString& command);
+  // One entry of the style menu; an empty text is a separator.
+  struct StyleMenuEntry {
+    QString text;  // every "&" doubled, so no mnemonic is formed
+    QString command;
+    bool enabled = true;
+    bool checked = false;
+  };
+  // Takes the shared settings service and makes sure the category exists: 0 (also when
+  // there is no service: the styles are then off); 1005 when a text is empty; the
+  // service's failure otherwise.
+  int32_t startupNDService(const QString& categoryName, const QString& categoryType);
+  void releaseNDService();
+  // Whether the styles work: the service was had and the category exists.
+  bool stylesAvailable() const { return mNDService && !mStyleCategoryUUID.isEmpty(); }
+  const QString& styleCategoryUUID() const { return mStyleCategoryUUID; }
+  bool isStyleVisibleToUser() const;
+  QStringList pluginIDsForGroup() const;
+  // +1 or null; the caller releases.
+  ZRNDPresetWrapper* findStyleByIDCopy(const QString& uuid) const;
+  // The first style of the category whose name equals `name` ignoring case and whose
+  // factory flag is `factory`.
+  ZRNDPresetWrapper* findStyleByNameCopy(const QString& name, bool factory) const;
+  ZRNDPresetWrapper* findDefaultStyleCopy() const;
+  // Name → uuid of the category's user and factory styles.
+  void getStylesByType(QMap<QString, QString>& userStyles, QMap<QString, QString>& factoryStyles) const;
+  // The style data of the bundle's present values (+1), or null.
+  CFDataRef createCurrentStyleData() const;
+  // A new user style saved in the service (+1), or null (no data, an empty name, no
+  // category, or the save failed).
+  ZRNDPresetWrapper* createNewUserStyle(const QString& name, CFDataRef data);
+  bool deleteUserStyle(const QString& uuid);
+  // The dictionary a style applies (+1), or null for a style that is gone or unreadable.
+  CFMutableDictionaryRef createStyleFromStyleID(const QString& uuid) const;
+  CFMutableDictionaryRef createStyleFromPreset(ZRNDPresetWrapper* style) const;
+  QList<StyleMenuEntry> createMenuMapForStyles() const;
+  // Fills a plain menu with the entries: checkable actions with the command as their
+  // data; the menu is disabled while styles are off.
+  void initStylesMenu(QMenu* menu);
+  void doUpdateStyle();
+  void doSaveStyle();
+  void doDeleteStyle();
+  // The pointer rests on an entry (a style previews; a command entry undoes a preview).
+  void onStyleChanging(const QString& uuid);
+  // A previewed style is chosen: the preview becomes one undo step.
+  void onStyleChanged(const QString& uuid);
+  void onStyleMenuTriggered(QAction* action);
+  // The menu closed: a preview left from resting on an entry is undone.
+  void onStyleMenuDismissed();
+  // Whether the bundle still holds the values of the style it was set from; tells
+  // onUpdateSelectedStyle.
+  void onStyleUpdateButtonTextIfModified();
+  void updateStyleModifiedState() { onStyleUpdateButtonTextIfModified(); }
+  bool currentStyleModified() const { return mCurrentStyleModified; }
+  bool stylePreviewPending() const { return mStylePreview != nullptr; }
+  // The style button shows the style; nothing in the base beyond this.
+  virtual void onUpdateSelectedStyle(QString styleID, QString styleName, bool modified);
+
  signals:
   // A binding's change was committed.
   void modelChanged(ZRCoreStackPaneItemDesc* binding);
@@ -273,6 +350,16 @@ class ZRCoreStackPane : public MavrelPaneControlsWidget, public CBaseCore {
   bool mLiveUpdateOn = false;
   bool mDropperConnected = false;
   QString mPluginID;
+  // Styles: the shared service (one reference), the category's uuid, the preview command
+  // of a menu gesture (owned until pushed or undone).
+  void undoStylePreview();
+  // The settings made after a style change: the live render and the widgets.
+  void styleApplied(bool reloadAgain);
+  ZRNDService* mNDService = nullptr;
+  QString mStyleCategoryUUID;
+  ZRCoreStackCmdBundleChange* mStylePreview = nullptr;
+  bool mCurrentStyleModified = false;
+  bool mInStyleReload = false;
   HBXHost* mHost = nullptr;
   PCController* mController = nullptr;
   PCToolController* mToolController = nullptr;

@@ -1,5 +1,8 @@
 #include "ZRCoreStackPaneLensCorrection.h"
 
+#include <QAction>
+#include <QMenu>
+
 #include "PCBundleSupport.h"
 #include "PCController.h"
 #include "ZRCorePaneFormParts.h"
@@ -202,8 +205,38 @@ ZRCoreStackPaneLensCorrection::ZRCoreStackPaneLensCorrection(QWidget* parent)
       connect(mUi->manualAdvWidget, &MavrelAdvancedWidget::expandedChanged, this,
               &ZRCoreStackPaneLensCorrection::onManualAdvWidgetExpanded),
   };
+  mConnections.append(connect(mStylesMenu, &QMenu::aboutToShow, this, [this] { initStylesMenu(mStylesMenu); }));
+  mConnections.append(connect(mStylesMenu, &QMenu::aboutToHide, this, [this] { onStyleMenuDismissed(); }));
+  mConnections.append(connect(mStylesMenu, &QMenu::hovered, this,
+                              [this](QAction* action) { onStyleChanging(action->data().toString()); }));
+  mConnections.append(
+      connect(mStylesMenu, &QMenu::triggered, this, &ZRCoreStackPaneLensCorrection::onTriggeredStylesMenu));
+  mConnections.append(connect(this, &ZRCoreStackPane::modelChanged, this,
+                              [this](ZRCoreStackPaneItemDesc*) { onStyleUpdateButtonTextIfModified(); }));
   mUi->styleMenuPopup->setMenu(mStylesMenu);
   initializeLensDataControls();
+}
+
+void ZRCoreStackPaneLensCorrection::onTriggeredStylesMenu(QAction* action) {
+  if (!action) return;
+  onStyleMenuTriggered(action);
+  QString name;
+  if (isEditingStyleMenuCommand(action->data().toString())) {
+    // After saving, updating or deleting, the button names the style the bundle now has.
+    QMenu current;
+    initStylesMenu(&current);
+    for (QAction* entry : current.actions())
+      if (entry->isChecked()) {
+        name = entry->text().replace(QStringLiteral("&&"), QStringLiteral("&"));
+        break;
+      }
+  } else {
+    name = action->text().replace(QStringLiteral("&&"), QStringLiteral("&"));
+  }
+  if (!name.isEmpty())
+    updateStyleText(name, false);
+  else
+    onResetClicked();
 }
 
 ZRCoreStackPaneLensCorrection::~ZRCoreStackPaneLensCorrection() {
@@ -226,13 +259,17 @@ int32_t ZRCoreStackPaneLensCorrection::initialize(ZRCoreStackPaneParams& params)
   if (result != kZRNoErr) return PC_LOGGED(result);
   result = reload();
   if (result != kZRNoErr) return PC_LOGGED(result);
+  initStylesMenu(mStylesMenu);
+  onStyleUpdateButtonTextIfModified();
   initializeLensInfo();
+  onStyleUpdateButtonTextIfModified();
   return kZRNoErr;
 }
 
 int32_t ZRCoreStackPaneLensCorrection::reload() {
   const int32_t result = ZRCoreStackPane::reload();
   if (result != kZRNoErr) return PC_LOGGED(result);
+  onStyleUpdateButtonTextIfModified();
   updateLensDataControls();
   return kZRNoErr;
 }

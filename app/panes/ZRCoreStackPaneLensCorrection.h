@@ -9,8 +9,9 @@
 // Showing the photo's lens and the bundle's profile never makes a command: opening a photo
 // leaves the undo history empty. The pane has no header widget on the right.
 //
-// The "Style" row's menu is filled, previewed and applied by the style service; until it
-// runs, the menu is empty. Main thread.
+// The "Style" row's menu offers the filter's styles (the base's style menu): it is filled
+// each time it opens, previews the style the pointer rests on and applies the one chosen.
+// Main thread.
 #pragma once
 
 #include "ZRCoreStackPane.h"
@@ -87,7 +88,7 @@ class ZRCoreStackPaneLensCorrection : public ZRCoreStackPane {
   void onResetClicked() override;
   // The style button shows the style's name, with "*" when modified; an empty name
   // leaves it as it is.
-  void onUpdateSelectedStyle(QString styleID, QString styleName, bool modified);
+  void onUpdateSelectedStyle(QString styleID, QString styleName, bool modified) override;
 
   void initializeLensDataControls();
   void initializeLensInfo();
@@ -107,6 +108,9 @@ class ZRCoreStackPaneLensCorrection : public ZRCoreStackPane {
   void onLensMakerChanged(const QString& inMaker);
   void onLensModelChanged(const QString& inMaker, const QString& inModel);
   void onManualAdvWidgetExpanded(bool inExpanded);
+  // Applies the menu's choice, then names the bundle's style on the button (a reset when
+  // it has none).
+  void onTriggeredStylesMenu(QAction* action);
 
  protected:
   void showEvent(QShowEvent* event) override;

@@ -29,6 +29,7 @@
 #include "KLToolbox.h"
 #include "KLUtils.h"
 #include "PCPlugin.h"
+#include "PCStackTester.h"
 #include "YSBrowseHooks.h"
 #include "YSCtrlr.h"
 
@@ -361,6 +362,8 @@ int32_t KLMainWindow::initializePlugins() {
   KLDefaultPresets::updateIfSandboxed();
   // A module that does not start is logged and left without buttons; the others run.
   manager->startupPlugins(this, mModuleToolbar);
+  // The stack's image-leak diagnostic, when the configuration asks for it.
+  PCStackTester().test();
   connect(manager, &KLPluginMgr::moduleButtonClicked, manager, &KLPluginMgr::switchToPluginSlot,
           Qt::UniqueConnection);
   connect(manager, &KLPluginMgr::pluginSwitched, this, [this] { updateWindowTitle(); }, Qt::UniqueConnection);

@@ -4,8 +4,10 @@
 // tick, and a raw photo's preview delivered on another thread.
 #include "EditingModuleFixture.h"
 
+#include "KLAssetMgr.h"
 #include "KLPluginMgr.h"
 #include "PCController.h"
+#include "PCEmitter.h"
 #include "PCModel.h"
 #include "PCPersonality.h"
 #include "PCStackCtrlr.h"
@@ -24,6 +26,7 @@
 #include <ZRWidgets/MavrelProgressMgr.h>
 
 #include <QCoreApplication>
+#include <QSignalSpy>
 
 #include <thread>
 
@@ -43,8 +46,7 @@ class editing_thumbnails : public edittest::EditingModuleFixture {
     mDoc->setDocPath(QStringLiteral("/photos/Photo.tif"));
   }
   void TearDown() override {
-    edittest::EditingModuleFixture::TearDown();
-    mModule->setThumbnailClock(nullptr);
+    edittest::EditingModuleFixture::TearDown();  // the module goes with it
     mHost.presetBrowserObject = nullptr;
     mHost.filterBrowserObject = nullptr;
     mHost.filmstripObject = nullptr;
@@ -244,7 +246,8 @@ TEST_F(editing_thumbnails, ATickLeavesTheManagersSwitchEventsAsItFoundThem) {
 // after the module was left, is dropped.
 TEST_F(editing_thumbnails, ARawPhotosPreviewReachesTheBrowsersOnTheMainThread) {
   auto* previews = new FakePreviewSvc();
-  ZRPreviewSvc::setSharedInstance(previews);
+  ZRPreviewSvc::setSharedInstance(previews);  // retains it; ours goes at the end
+
   mDoc->staged = true;
   mDoc->setOriginalPath(QStringLiteral("/photos/Frame.dng"));
   activateDevelop();
@@ -289,4 +292,20 @@ TEST_F(editing_thumbnails, ARawPhotosPreviewReachesTheBrowsersOnTheMainThread) {
   EXPECT_TRUE(mPresets.calls().filter(QStringLiteral("setPreviewParams")).isEmpty());
   mDoc->staged = false;
   ZRPreviewSvc::setSharedInstance(nullptr);
+  previews->Release();
+}
+
+// Extras installed or removed make the current personality reload its presets; without
+// a personality nothing is announced.
+TEST_F(editing_thumbnails, ChangedExtrasReloadThePresets) {
+  activateDevelop();
+  PCEmitter* emitter = mModule->currentPersonality()->emitter();
+  ASSERT_NE(nullptr, emitter);
+  QSignalSpy reloads(emitter, &PCEmitter::presetFolderChanged);
+  emit KLAssetMgr::sharedInstance()->assetsChanged();
+  ASSERT_EQ(1, reloads.count());
+  EXPECT_EQ((QList<QVariant>{QString(), QString()}), reloads.first());
+  ASSERT_EQ(0, deactivate(mRuns.back(), kHBXExitModeLeave));
+  emit KLAssetMgr::sharedInstance()->assetsChanged();
+  EXPECT_EQ(1, reloads.count());
 }
