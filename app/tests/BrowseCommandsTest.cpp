@@ -519,6 +519,26 @@ TEST_F(browse_commands_controller, SavingSettingsAsAPresetWritesOnlyTheChosenPar
       << mAsked.join(',').toStdString();
 }
 
+TEST_F(browse_commands_controller, ResetsTakeThePhotosInViewAndResettingToNoSettingsIsAStepEvenForNone) {
+  HBXUndoStack* history = BRPlugin::sharedInstance()->undoStack();
+  mController->selectNone();
+  for (void (BRController::*reset)() : {&BRController::resetAllPhotoSettings, &BRController::resetDevelopPhotoSettings,
+                                        &BRController::resetCrop}) {
+    (mController.get()->*reset)();
+    EXPECT_EQ(0, history->count()) << "nothing in view, nothing pushed";
+  }
+  mController->resetPreset({});
+  EXPECT_EQ(1, history->count());
+
+  selectWithMost({QStringLiteral("a.jpg")}, QStringLiteral("a.jpg"));
+  mController->resetCrop();
+  const Summary a = summaryOf(QStringLiteral("a.jpg"));
+  EXPECT_EQ(0.0f, a.crop.width) << "the crop went";
+  EXPECT_FLOAT_EQ(-0.5f, a.exposure) << "the rest stayed";
+  history->undo();
+  EXPECT_EQ(200.0f, summaryOf(QStringLiteral("a.jpg")).crop.width);
+}
+
 TEST_F(browse_commands_controller, MenuStatesFollowTheSelectionAndLeaveOtherEntriesAlone) {
   FakePresetBrowser presets;
   mHost.presetBrowserObject = &presets;
