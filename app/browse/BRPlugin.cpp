@@ -40,7 +40,9 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QApplication>
 #include <QMenu>
+#include <QShortcut>
 #include <QTimer>
 #include <ZRWidgets/MavrelMessageBox.h>
 
@@ -190,7 +192,42 @@ int32_t BRPlugin::activate(HBXRunInfo& run) {
   KLPluginMgr::sharedInstance()->setPluginsEnabled(true, -1);
   KLSettings::sharedInstance()->setBrowseIsFirstLaunch(false);
   if (host() != nullptr) host()->trackFeature(CFSTR("BrowseModule"));
+  createShortcutKeys();
   return 0;
+}
+
+void BRPlugin::createShortcutKeys() {
+  destroyShortcutKeys();
+  QWidget* window = host() != nullptr ? host()->hostWindow() : nullptr;
+  if (window == nullptr) return;
+  auto* backspace = new QShortcut(QKeySequence(Qt::Key_Backspace), window);
+  backspace->setContext(Qt::WindowShortcut);
+  connect(backspace, &QShortcut::activated, this, [this] {
+    // The key is the browse views' only: a trash from the albums list, the folders tree
+    // or a metadata field would take photos the user was not looking at.
+    if (!browseViewHasFocus() || mController == nullptr) return;
+    if (BRPreview* preview = mController->browsePreview()) preview->onDeleteSelectionClicked();
+  });
+  mShortcuts.insert(1, backspace);
+}
+
+void BRPlugin::destroyShortcutKeys() {
+  for (const QPointer<QShortcut>& shortcut : mShortcuts) {
+    if (shortcut.isNull()) continue;
+    disconnect(shortcut.data(), &QShortcut::activated, nullptr, nullptr);
+    delete shortcut.data();
+  }
+  mShortcuts.clear();
+}
+
+bool BRPlugin::browseViewHasFocus() const {
+  QWidget* focus = QApplication::focusWidget();
+  if (focus == nullptr || host() == nullptr) return false;
+  for (HBXViewIndex index : {kHBXViewIndexGrid, kHBXViewIndexDetail, kHBXViewIndexCompare, kHBXViewIndexBrowseWidget}) {
+    QWidget* view = host()->getViewByIndex(index);
+    if (view != nullptr && (view == focus || view->isAncestorOf(focus))) return true;
+  }
+  return false;
 }
 
 int32_t BRPlugin::deactivate(HBXRunInfo& run, HBXExitMode mode) {
@@ -203,6 +240,7 @@ int32_t BRPlugin::deactivate(HBXRunInfo& run, HBXExitMode mode) {
     mController->deactivate();
     mController->pauseFileWatchers(true);
   }
+  destroyShortcutKeys();
   if (mFileOpDelegate != nullptr) mFileOpDelegate->deactivate();
   mUndoStack.clear();
   return 0;

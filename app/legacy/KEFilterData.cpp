@@ -289,6 +289,18 @@ bool KEFilterData::selectStyleByIndex(ZRVariant& value) {
   return setPresetData(preset) == kZRNoErr;
 }
 
+bool KEFilterData::selectEntry(int32_t index) {
+  EEPreset* preset = presetFromIndex(index);
+  if (!preset) return false;
+  setCurrentPresetIndex(index);
+  return setPresetData(preset) == kZRNoErr;
+}
+
+bool KEFilterData::selectEntryByIndex(ZRVariant& value) {
+  int32_t index = 0;
+  return variantInt(value, &index) && selectEntry(index);
+}
+
 ZRString KEFilterData::currentStyleName() const {
   EEPreset* current = data();
   return current ? current->name() : ZRString();

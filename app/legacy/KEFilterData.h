@@ -144,6 +144,11 @@ class KEFilterData : public EEFilterData {
   // Makes the listed style at the variant's index current (an int32 variant); an index
   // outside the list, or another kind, keeps the current style and answers false.
   bool selectStyleByIndex(ZRVariant& value);
+  // Makes the entry at the index current, the custom entry included (0 ..
+  // customPresetIndex()); another index keeps the current one and answers false.
+  bool selectEntry(int32_t index);
+  // selectEntry with a variant's integer (another kind: false, logged 1005).
+  bool selectEntryByIndex(ZRVariant& value);
   // The name of the current style preset (empty when there is none).
   ZRString currentStyleName() const;
 

@@ -27,6 +27,13 @@ CFMutableDictionaryRef KEFilterDataTable::presetData() {
 
 bool KEFilterDataTable::sameClass(const KEFilterData& other) const { return typeid(*this) == typeid(other); }
 
+bool KEFilterDataTable::paramsEqualAt(std::initializer_list<size_t> indices, const KEFilterData& other) const {
+  for (size_t index : indices) {
+    if (!paramEqual(mParams[index], other)) return false;
+  }
+  return true;
+}
+
 bool KEFilterDataTable::isEqual(const KEFilterData& other) const {
   return sameClass(other) && paramsEqual(mParams, other) && blendOptionsEqual(other);
 }

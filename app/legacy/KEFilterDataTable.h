@@ -10,6 +10,8 @@
 
 #include "KEFilterData.h"
 
+#include <initializer_list>
+
 class KEFilterDataTable : public KEFilterData {
  public:
   static constexpr int32_t kVersion = 8;
@@ -31,6 +33,9 @@ class KEFilterDataTable : public KEFilterData {
   const KEFilterParam& param(size_t index) const { return mParams[index]; }
   // Whether `other` is a record of this record's own class.
   bool sameClass(const KEFilterData& other) const;
+  // Whether the table's parameters at these indices are equal in both records (read with
+  // their defaults): for records whose compared keys depend on a mode.
+  bool paramsEqualAt(std::initializer_list<size_t> indices, const KEFilterData& other) const;
 
  private:
   const KEFilterParams& mParams;

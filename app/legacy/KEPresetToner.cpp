@@ -2,6 +2,7 @@
 
 #include "KECFRef.h"
 
+#include <HBX/EEFilterData.h>
 #include <HBX/EEPresetValues.h>
 #include <HBX/EEUndoCommand.h>
 
@@ -169,4 +170,15 @@ void KEPresetToner::copyParameterData(const EEPreset& other) {
   copyPresetData(toner->mCommonData.getPresetData(), false);
   mHighlightColor = toner->mHighlightColor;
   mShadowColor = toner->mShadowColor;
+}
+
+void KEPresetToner::loadStoredToner(EEFilterData& record, CFDictionaryRef stored) {
+  if (!stored) return;
+  KECFRef<CFMutableDictionaryRef> copy(CFDictionaryCreateMutableCopy(nullptr, 0, stored));
+  if (!copy) {
+    ZR_LOG_EVENT(kZRAllocationErr);
+    return;
+  }
+  KEPresetToner loaded(copy.get());
+  record.selectStoredPreset(loaded);
 }

@@ -26,6 +26,8 @@
 
 #include <stdint.h>
 
+class EEFilterData;
+
 class KEPresetToner : public EEPreset {
  public:
   static constexpr int32_t kHighlightAmountMin = 0;
@@ -83,6 +85,11 @@ class KEPresetToner : public EEPreset {
   EEPreset& operator=(const EEPreset& other) override;
   // The integers and colours of `other`; the name and common fields stay.
   void copyParameterData(const EEPreset& other) override;
+
+  // A stored toner (borrowed; null does nothing) read back into the record's toner list:
+  // the listed toner of its name takes its parameters and becomes current, or else the
+  // custom entry takes it whole.
+  static void loadStoredToner(EEFilterData& record, CFDictionaryRef stored);
 
  private:
   bool apply(EEUndoCommand* command, bool useNewValue);

@@ -1,6 +1,9 @@
 #include "ZRPresetConverter.h"
 
 #include "KLAssetMgr.h"
+#include "KLUtils.h"
+
+#include <HBX/EEPresetValues.h>
 
 #include <ZRQtCore/ZRQtPath.h>
 #include <ZRQtCore/ZRQtPathUtils.h>
@@ -8,6 +11,15 @@
 
 #include <ZRCore/CBaseProductConstants.h>
 #include <ZRCore/ZRFileMgr.h>
+#include <ZRCore/ZRLog.h>
+
+#include <CoreFoundation/CFData.h>
+#include <CoreFoundation/CFPropertyList.h>
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
 
 #include <mutex>
 
@@ -128,4 +140,48 @@ int32_t ZRPresetConverter::liveConverterCount() {
   ConverterFolders& folders = Folders();
   std::lock_guard<std::mutex> lock(folders.mutex);
   return folders.live;
+}
+
+CFArrayRef ZRPresetConverter::createLayerList(const QString& path) const {
+  // The size is checked on the open file, so a file swapped after a check cannot grow past it.
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    ZRLogUTF8("ZRPresetConverter: could not open preset file %s\n", KLUtils::logText(path).constData());
+    return nullptr;
+  }
+  const QByteArray bytes = file.read(kMaxPresetFileBytes + 1);
+  if (bytes.size() > kMaxPresetFileBytes) {
+    ZRLogUTF8("ZRPresetConverter: preset file %s is larger than %lld bytes\n", KLUtils::logText(path).constData(),
+              static_cast<long long>(kMaxPresetFileBytes));
+    return nullptr;
+  }
+  CFDataRef data = CFDataCreate(nullptr, reinterpret_cast<const UInt8*>(bytes.constData()), bytes.size());
+  if (!data) return nullptr;
+  CFPropertyListRef list = CFPropertyListCreateWithData(nullptr, data, kCFPropertyListImmutable, nullptr, nullptr);
+  CFRelease(data);
+  CFArrayRef layers = nullptr;
+  if (list && CFGetTypeID(list) == CFDictionaryGetTypeID()) {
+    layers = EEPresetValues::readArray(static_cast<CFDictionaryRef>(list), CFSTR("layerList"));
+  }
+  if (layers && CFArrayGetCount(layers) > kMaxLayers) {
+    ZRLogUTF8("ZRPresetConverter: preset file %s lists %ld layers, more than %d\n", KLUtils::logText(path).constData(),
+              static_cast<long>(CFArrayGetCount(layers)), kMaxLayers);
+    layers = nullptr;
+  } else if (!layers) {
+    ZRLogUTF8("ZRPresetConverter: preset file %s holds no layer list\n", KLUtils::logText(path).constData());
+  }
+  CFArrayRef copy = layers ? CFArrayCreateCopy(nullptr, layers) : nullptr;
+  if (list) CFRelease(list);
+  return copy;
+}
+
+float ZRPresetConverter::remap(float value, float fromMin, float fromMax, float toMin, float toMax) {
+  if (fromMin == fromMax || toMin == toMax) return -1.0f;
+  const float lo = std::min(fromMin, fromMax);
+  const float hi = std::max(fromMin, fromMax);
+  const float nlo = std::min(toMin, toMax);
+  const float nhi = std::max(toMin, toMax);
+  const float d = lo == fromMin ? hi - value : value - lo;
+  const float s = d * (nhi - nlo) / (hi - lo);
+  return nlo == toMin ? nhi - s : nlo + s;
 }

@@ -16,10 +16,12 @@
 // its own lock.
 #pragma once
 
+#include <CoreFoundation/CFArray.h>
 #include <CoreFoundation/CFString.h>
 #include <CoreFoundation/CFURL.h>
 
 #include <QString>
+#include <QtGlobal>
 
 #include <stdint.h>
 
@@ -30,6 +32,8 @@ class ZRPresetConverter {
   // "filterType": the key under which a layer dictionary names its legacy filter, and the
   // key every record is built with.
   static const CFStringRef kFilterTypeKey;
+  // The most layers read from one preset: the earlier product's presets hold a few dozen.
+  static constexpr int32_t kMaxLayers = 256;
 
   // Counts the converter as live.
   ZRPresetConverter();
@@ -63,4 +67,18 @@ class ZRPresetConverter {
 
   // How many converters live now.
   static int32_t liveConverterCount();
+
+  // The largest preset file read.
+  static constexpr qint64 kMaxPresetFileBytes = 16 * 1024 * 1024;
+
+  // +1: the "layerList" array of the legacy preset file at `path`, or null (logged) when
+  // the file cannot be read, is larger than kMaxPresetFileBytes, is no property list whose
+  // top level is a dictionary, has no "layerList" array, or lists more than kMaxLayers
+  // layers. The file's bytes are parsed as they stand, so names in any script survive.
+  // Elements that are no dictionary stay in the array (they name no filter).
+  CFArrayRef createLayerList(const QString& path) const;
+
+  // `value` mapped linearly from fromMin .. fromMax onto toMin .. toMax, in single
+  // precision (either range may be reversed); -1 when either range is empty.
+  static float remap(float value, float fromMin, float fromMax, float toMin, float toMax);
 };

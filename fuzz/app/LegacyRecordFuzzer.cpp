@@ -1,29 +1,52 @@
 // Layer dictionaries of the earlier effects product's presets: the bytes are read by the
-// core's property-list reader and, when they hold a dictionary, loaded into every look
-// record and into the curves and toner presets. A record must come out bounded (blacks
-// and whites sliders in range, nine entries per Color Enhancer list, curve tables finite
-// within 0 .. 1) and read its own stored form back equal.
+// core's property-list reader and, when they hold a dictionary, loaded into every record
+// and into the curves and toner presets. A record must come out bounded (blacks and whites
+// sliders in range, nine entries per Color Enhancer list, curve tables finite within
+// 0 .. 1, colours within 0 .. 255, texture and border selections that name an item of the
+// collection or the stored names) and read its own stored form back equal. A few user
+// textures and borders stand in the private home so that the look-ups find items.
+#include "KEFilterDataAntique.h"
+#include "KEFilterDataBlackWhite.h"
 #include "KEFilterDataBleachBypass.h"
+#include "KEFilterDataBlur.h"
+#include "KEFilterDataBorders.h"
 #include "KEFilterDataClarity.h"
 #include "KEFilterDataColorEnhancer.h"
 #include "KEFilterDataCrossProcess.h"
+#include "KEFilterDataDuotone.h"
 #include "KEFilterDataGlow.h"
 #include "KEFilterDataGrunge.h"
 #include "KEFilterDataHDRLook.h"
+#include "KEFilterDataLensBlur.h"
 #include "KEFilterDataLensFlare.h"
+#include "KEFilterDataMasterOpacity.h"
+#include "KEFilterDataNoiseReduction.h"
+#include "KEFilterDataPresetFactory.h"
+#include "KEFilterDataPhotoFilter.h"
 #include "KEFilterDataPortraitEnhancer.h"
+#include "KEFilterDataSharpening.h"
 #include "KEFilterDataSunshine.h"
+#include "KEFilterDataTexturizer.h"
 #include "KEFilterDataToneEnhancer.h"
 #include "KEFilterDataVignette.h"
 #include "KEFilterDataVintage.h"
 #include "KEPresetCurves.h"
+#include "KEPresetPhotoFilter.h"
 #include "KEPresetToner.h"
 #include "ZRPresetConverter.h"
+#include "ZRPresetConverterLayer.h"
+#include "ZRPresetConverterModel.h"
 
 #include "FuzzHome.h"
 
 #include <HBX/EEPresetValues.h>
 #include <HBX/EEUndoCommand.h>
+#include <HBX/HBXAssetPath.h>
+
+#include <ZRCore/ZRImage.h>
+
+#include <QFile>
+#include <QImage>
 
 #include <CoreFoundation/CFData.h>
 #include <CoreFoundation/CFPropertyList.h>
@@ -89,14 +112,60 @@ void Exercise(CFMutableDictionaryRef layer, Checks checks) {
 
 auto NoChecks = [](auto&) {};
 
+bool InRange(const ZRColor& color) {
+  for (int component : {color.red(), color.green(), color.blue(), color.alpha()}) {
+    if (component < 0 || component > 255) return false;
+  }
+  return true;
+}
+
+void WriteExtras(int32_t kind, int32_t smallKind, const char* category, const char* file) {
+  QString folder;
+  if (HBXAssetPath(QStringLiteral("Corvane Layers"), kind, smallKind, true).createStandardPath(folder) != 0) return;
+  QDir().mkpath(folder + QLatin1Char('/') + QLatin1String(category));
+  QImage image(4, 4, QImage::Format_ARGB32);
+  image.fill(QColor(10, 20, 30, 40));
+  image.save(folder + QLatin1Char('/') + QLatin1String(category) + QLatin1Char('/') + QLatin1String(file));
+}
+
+// The selection, its images and its combo positions, whatever the layer named.
+template <typename T>
+void CheckSelection(T& record) {
+  Check(record.currentItemIndex() >= 0 && record.currentCategoryIndex() >= 0);
+  record.loadImageAtMipLevel(2);
+  record.loadImageAtMipLevel(4);
+  if (__ZRImage* image = record.getImageCopyAtMipLevel(0)) ZRImageRelease(image);
+  record.reloadAssets();
+  Check(record.collection() == nullptr || !record.item().isEmpty());
+}
+
 }  // namespace
+
+// The converter's reading of the same bytes as a preset file: a layer list within bounds,
+// or nothing.
+void ReadAsPresetFile(const uint8_t* data, size_t size) {
+  static const QString path = fuzzHome() + QStringLiteral("/preset.ZREffects");
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
+  file.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size));
+  file.close();
+  ZRPresetConverter converter;
+  if (CFArrayRef layers = converter.createLayerList(path)) {
+    Check(CFArrayGetCount(layers) <= ZRPresetConverter::kMaxLayers);
+    CFRelease(layers);
+  }
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool ready = [] {
     fuzzHome();
+    WriteExtras(8, 7, "Paper", "Rice.png");
+    WriteExtras(8, 7, "Paper", "Paper.jpg");
+    WriteExtras(6, 5, "Frames", "Frame.png");
     return true;
   }();
   (void)ready;
+  ReadAsPresetFile(data, size);
   CFDataRef bytes = CFDataCreate(nullptr, data, static_cast<CFIndex>(size));
   if (!bytes) return 0;
   CFPropertyListRef list = CFPropertyListCreateWithData(nullptr, bytes, kCFPropertyListMutableContainers, nullptr, nullptr);
@@ -153,6 +222,66 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Exercise<KEFilterDataVignette>(layer, [](KEFilterDataVignette& r) { Check(std::isfinite(r.midPoint())); });
   Exercise<KEFilterDataHDRLook>(layer, NoChecks);
   Exercise<KEFilterDataGrunge>(layer, NoChecks);
+  Exercise<KEFilterDataBlackWhite>(layer, [](KEFilterDataBlackWhite& r) {
+    Check(r.blacks() >= -100 && r.blacks() <= 100 && r.whites() >= -100 && r.whites() <= 100);
+    if (KEPresetToner* toner = r.presetToner()) Check(InRange(toner->highlightColor()) && InRange(toner->shadowColor()));
+    if (__ZRImage* image = r.getGrainTexture()) ZRImageRelease(image);
+  });
+  Exercise<KEFilterDataAntique>(layer, NoChecks);
+  Exercise<KEFilterDataPhotoFilter>(layer, [](KEFilterDataPhotoFilter& r) {
+    Check(InRange(r.color1()) && InRange(r.color2()));
+  });
+  // The older placement's projection stays within the distance range for any position.
+  {
+    CFDictionaryRef older = EEPresetValues::readDictionary(layer, CFSTR("photoFilterData"));
+    const int32_t distance = KEFilterDataPhotoFilter::olderDistance(EEPresetValues::readInt(older, CFSTR("angle"), 0),
+                                                                     EEPresetValues::readInt(older, CFSTR("xPosition"), 0),
+                                                                     EEPresetValues::readInt(older, CFSTR("yPosition"), 0));
+    Check(distance >= -100 && distance <= 100);
+  }
+  Exercise<KEFilterDataBlur>(layer, [](KEFilterDataBlur& r) { Check(std::isfinite(r.xPos()) && std::isfinite(r.yPos())); });
+  Exercise<KEFilterDataLensBlur>(layer, NoChecks);
+  Exercise<KEFilterDataSharpening>(layer, [](KEFilterDataSharpening& r) { Check(std::isfinite(r.unsharpHalo())); });
+  Exercise<KEFilterDataNoiseReduction>(layer, [](KEFilterDataNoiseReduction& r) { Check(InRange(r.dropperColor())); });
+  Exercise<KEFilterDataDuotone>(layer, [](KEFilterDataDuotone& r) {
+    Check(InRange(r.highlightColor()) && InRange(r.shadowColor()));
+  });
+  Exercise<KEFilterDataTexturizer>(layer, [](KEFilterDataTexturizer& r) { CheckSelection(r); });
+  Exercise<KEFilterDataBorders>(layer, [](KEFilterDataBorders& r) {
+    Check(std::isfinite(r.scale()));
+    CheckSelection(r);
+  });
+  // Master opacity records never compare equal, so they are only loaded and set.
+  {
+    KEFilterDataMasterOpacity* master = new KEFilterDataMasterOpacity(ZRPresetConverter::kFilterTypeKey);
+    master->initWithPresetData(layer);
+    ZRVariant on(true);
+    master->setValue(ZRString("masterOpacityEnabled"), on, false);
+    Check(master->isEnabled());
+    master->reset();
+    Check(master->isEnabled());
+    master->Release();
+  }
+  // The bytes as a whole preset read into the legacy model: bounded, the master opacity
+  // layer first.
+  {
+    auto* model = new ZRPresetConverterModel(nullptr);
+    model->initWithPresetData(layer);
+    Check(model->layerCount() >= 1 && model->layerCount() <= ZRPresetConverter::kMaxLayers + 1);
+    auto* master = dynamic_cast<ZRPresetConverterLayer*>(model->layerAtIndex(0));
+    Check(master && master->filterData());
+    model->Release();
+  }
+  // The factory, for a type the layer names as a number.
+  {
+    int32_t type = 0;
+    if (EEPresetValues::intFromValue(CFDictionaryGetValue(layer, CFSTR("filterTypeID")), &type)) {
+      if (KEFilterData* record = KEFilterDataPresetFactory::create(type)) {
+        record->initWithPresetData(layer);
+        record->Release();
+      }
+    }
+  }
 
   // The sub-presets, from the layer itself as a stored preset.
   {
@@ -167,6 +296,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     KEPresetToner copy;
     copy.copyParameterData(toner);
     Check(copy.balance() == toner.balance());
+    KEPresetPhotoFilter placement(layer);
+    KEPresetPhotoFilter placed;
+    placed.copyParameterData(placement);
+    Check(placed.distance() == placement.distance() && placed.transition() == placement.transition());
   }
   CFRelease(list);
   return 0;
