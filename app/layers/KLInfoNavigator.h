@@ -38,7 +38,7 @@ class KLInfoNavigator {
 
   // The largest side a layered document may have; wider values in the metadata are taken
   // for damaged ones and give no dimensions.
-  static constexpr int kMaxPixelSide = 300000;
+  static constexpr int kMaxPixelSide = kZRDocMaxDimension;
 
   // Fills the pane for the open document whose file is `path`; the pane stays cleared
   // without a document, a path or metadata. `trace` adds a debug line per value read.
