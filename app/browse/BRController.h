@@ -51,6 +51,9 @@
 
 class BRAlbumsPane;
 class BRFoldersPane;
+struct HBXMenuItemStatus;
+struct NdeMenuContext;
+class PCStackSettings;
 class QAbstractButton;
 class BRBreadcrumbMgr;
 class BRCompareController;
@@ -416,6 +419,56 @@ class BRController : public QObject,
   bool isAutoAdvanceActive() const;
   void beginAutoAdvanceScope() { ++mAutoAdvanceScope; }
   void endAutoAdvanceScope() { if (mAutoAdvanceScope > 0) --mAutoAdvanceScope; }
+
+  // ---- Photo settings commands (BRControllerPhotoSettings.cpp) ---------------------------------
+  // Each change is one command on the browse undo stack under a modal progress; failures
+  // other than a cancel are logged where found and shown once; an empty selection is quiet.
+  void copyPhotoSettings();
+  void pastePhotoSettings();
+  void syncPhotoSettings();
+  void resetAllPhotoSettings();
+  void resetDevelopPhotoSettings();
+  void resetEffectsPhotoSettings();
+  void resetRetouchingPhotoSettings();
+  void resetLocalAdjustments();
+  void resetCrop();
+  // Every setting of the photos goes, also for an empty list (one undo step).
+  void resetPreset(const QList<QString>& guids);
+  // The preset browser picked a preset: it goes onto the grid's selected photos, or onto
+  // the photo the detail or compare view shows.
+  void PresetChanged(const std::string& presetPath, int32_t hint);
+  // The most-selected photo's settings, the parts the user picks, as a new preset (one undo
+  // step).
+  void savePhotoSettingsAsPreset();
+  // The first selected photo's settings, the parts the user picks, into the preset (the
+  // preset browser's selected one for an empty path). Saving a preset cannot be undone
+  // here: a saved preset clears the browse undo history, a failed save keeps it.
+  void updatePresetWithCurrentSettings(const std::string& presetPath);
+  // The preset browser's selected preset; empty without a preset browser.
+  std::string selectedPreset() const;
+  // Fills the summary of the photo's settings; a photo without settings leaves it as it
+  // was (0).
+  int32_t availablePhotoSettingsForKey(const ZRExploreKey& key, PCStackSettings& settings) const;
+  bool photoHasSettings(const ZRExploreKey& key) const;
+  bool mostSelectedPhotoHasSettings() const;
+  // The grid items of the photos and the preset browser's preview are refreshed on the
+  // main thread; any thread may call it (the commands' completions run on their workers).
+  void updateOnUpdatePhotoSettings(const QList<QString>& guids);
+  // The selection facts of the availability rules, read now into a fresh context.
+  void makeMenuContext(NdeMenuContext& context) const;
+  static bool canCopyPhotoSettings(const NdeMenuContext& context);
+  static bool canSaveCurrentSettingsAsPreset(const NdeMenuContext& context);
+  static bool canUpdatePresetWithCurrentSettings(const NdeMenuContext& context);
+  static bool canPastePhotoSettings(const NdeMenuContext& context);
+  static bool canSyncPhotoSettings(const NdeMenuContext& context);
+  static bool canResetAllSettings(const NdeMenuContext& context);
+  static bool canResetEffectsSettings(const NdeMenuContext& context);
+  static bool canResetDevelopSettings(const NdeMenuContext& context);
+  static bool canResetCrop(const NdeMenuContext& context);
+  static bool canResetRetouchSettings(const NdeMenuContext& context);
+  static bool canResetLocalAdjustments(const NdeMenuContext& context);
+  // Sets the enabled state of the photo-settings entries of the map; others stay as they are.
+  void menuItemState(QMap<QString, HBXMenuItemStatus*>& states) const;
 
   // ---- Metadata of the selection --------------------------------------------------------------
   void setSelectedMetaDataProperties(ZRExploreMetadataProperties* properties);

@@ -12,12 +12,15 @@
 #include "BRModelAdaptor.h"
 #include "BRPerformancePane.h"
 #include "BRPreview.h"
+#include "BREditInMenu.h"
 #include "BRViewLocation.h"
 #include "KLEmitter.h"
 #include "KLHostConfig.h"
 #include "KLImageCacheMoveCmd.h"
 #include "KLMountWatcher.h"
+#include "KLPlugin.h"
 #include "KLPluginMgr.h"
+#include "KLPluginSwitchInfo.h"
 #include "KLSettings.h"
 #include "KLUtils.h"
 
@@ -40,7 +43,9 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QApplication>
 #include <QMenu>
+#include <QShortcut>
 #include <QTimer>
 #include <ZRWidgets/MavrelMessageBox.h>
 
@@ -190,7 +195,59 @@ int32_t BRPlugin::activate(HBXRunInfo& run) {
   KLPluginMgr::sharedInstance()->setPluginsEnabled(true, -1);
   KLSettings::sharedInstance()->setBrowseIsFirstLaunch(false);
   if (host() != nullptr) host()->trackFeature(CFSTR("BrowseModule"));
+  createShortcutKeys();
   return 0;
+}
+
+void BRPlugin::buildEditInMenuItems(QMenu* menu) {
+  QList<HBXPluginInfo> modules;
+  if (KLPluginMgr* manager = KLPluginMgr::sharedInstance())
+    for (KLPlugin* module : manager->plugins()) modules.append(module->info());
+  BREditInMenu::build(menu, mActionMap, modules, [this](const QString& pluginID, const QString& personalityID) {
+    KLPluginMgr* manager = KLPluginMgr::sharedInstance();
+    if (manager == nullptr) return;
+    KLPluginSwitchInfo request(pluginID);
+    QStringList paths;
+    selectedPaths(paths);
+    request.filesToOpen += paths;
+    request.personalityID = personalityID;
+    // The manager answers a request it refuses (folders in the selection, files open).
+    manager->switchToPluginID(request);
+  });
+}
+
+void BRPlugin::createShortcutKeys() {
+  destroyShortcutKeys();
+  QWidget* window = host() != nullptr ? host()->hostWindow() : nullptr;
+  if (window == nullptr) return;
+  auto* backspace = new QShortcut(QKeySequence(Qt::Key_Backspace), window);
+  backspace->setContext(Qt::WindowShortcut);
+  connect(backspace, &QShortcut::activated, this, [this] {
+    // The key is the browse views' only: a trash from the albums list, the folders tree
+    // or a metadata field would take photos the user was not looking at.
+    if (!browseViewHasFocus() || mController == nullptr) return;
+    if (BRPreview* preview = mController->browsePreview()) preview->onDeleteSelectionClicked();
+  });
+  mShortcuts.insert(1, backspace);
+}
+
+void BRPlugin::destroyShortcutKeys() {
+  for (const QPointer<QShortcut>& shortcut : mShortcuts) {
+    if (shortcut.isNull()) continue;
+    disconnect(shortcut.data(), &QShortcut::activated, nullptr, nullptr);
+    delete shortcut.data();
+  }
+  mShortcuts.clear();
+}
+
+bool BRPlugin::browseViewHasFocus() const {
+  QWidget* focus = QApplication::focusWidget();
+  if (focus == nullptr || host() == nullptr) return false;
+  for (HBXViewIndex index : {kHBXViewIndexGrid, kHBXViewIndexDetail, kHBXViewIndexCompare, kHBXViewIndexBrowseWidget}) {
+    QWidget* view = host()->getViewByIndex(index);
+    if (view != nullptr && (view == focus || view->isAncestorOf(focus))) return true;
+  }
+  return false;
 }
 
 int32_t BRPlugin::deactivate(HBXRunInfo& run, HBXExitMode mode) {
@@ -203,6 +260,7 @@ int32_t BRPlugin::deactivate(HBXRunInfo& run, HBXExitMode mode) {
     mController->deactivate();
     mController->pauseFileWatchers(true);
   }
+  destroyShortcutKeys();
   if (mFileOpDelegate != nullptr) mFileOpDelegate->deactivate();
   mUndoStack.clear();
   return 0;

@@ -6,6 +6,8 @@
 // object to the module manager. Main thread.
 #pragma once
 
+#include "BRActionMap.h"
+
 #include <HBX/HBXPluginBase.h>
 #include <HBX/HBXUndoStack.h>
 
@@ -13,7 +15,10 @@
 #include <ZRQtCore/ZRQtPath.h>
 
 #include <QList>
+#include <QMap>
 #include <QMetaObject>
+#include <QPointer>
+#include <QShortcut>
 #include <QStringList>
 
 class BRController;
@@ -66,6 +71,20 @@ class BRPlugin : public HBXPluginBase {
   int32_t addTransactionItemsToAlbum(HBXPluginTransaction* transaction, const ZRExploreKey& album);
   // Restores the location, view and selection on activation (see activate).
   void activateView(HBXPluginTransaction* transaction, HBXViewIndex viewIndex);
+  // Backspace moves the selection to the trash (or out of the album) while the module is
+  // active, from the grid, detail and compare views only: every other widget of the window
+  // (the panes' lists and trees, text fields) keeps the key for itself. Made by the
+  // activation, gone with the deactivation; one under key 1 while active.
+  void createShortcutKeys();
+  void destroyShortcutKeys();
+  QShortcut* shortcut(int key) const { return mShortcuts.value(key); }
+  // Whether the keyboard focus lies in one of the host's browse views.
+  bool browseViewHasFocus() const;
+  // The browse menus' entries made at run time.
+  BRActionMap& actionMap() { return mActionMap; }
+  // The "Edit in …" entries of the loaded modules into the File menu; choosing one opens the
+  // browse selection in that module (or personality).
+  void buildEditInMenuItems(QMenu* menu);
   // Appends the developers' metadata entries to the menu while "BrowseDebug" is on; the
   // menu is left alone otherwise.
   void addDebugMenuEntries(QMenu* menu);
@@ -94,5 +113,7 @@ class BRPlugin : public HBXPluginBase {
   bool mRefreshGridOnActivate = false;
   QList<QMetaObject::Connection> mActiveConnections;
   QTimer* mPerformanceTimer = nullptr;  // a child
+  QMap<int, QPointer<QShortcut>> mShortcuts;
+  BRActionMap mActionMap;  // children of the host window while active
   KLFileOpServiceDelegateShared* mFileOpDelegate = nullptr;  // one reference, made at start-up
 };

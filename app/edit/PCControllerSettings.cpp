@@ -51,24 +51,9 @@ using pccmd::HeldCF;
 
 namespace {
 
-// The dialogs' part mask of a summary, and the record of a mask.
-int32_t partsOf(const PCStackSettings& settings) {
-  int32_t parts = 0;
-  if (settings.develop) parts |= PCStackCtrlr::kPartsDevelop;
-  if (settings.effects) parts |= PCStackCtrlr::kPartsEffects;
-  if (settings.effectsMasks) parts |= PCStackCtrlr::kPartsEffectsMasks;
-  if (settings.localAdjustments) parts |= PCStackCtrlr::kPartsLocalAdjustments;
-  return parts;
-}
+int32_t partsOf(const PCStackSettings& settings) { return settings.parts(); }
 
-PCStackSettings* settingsOf(int32_t parts) {
-  auto* settings = new PCStackSettings();
-  settings->develop = (parts & PCStackCtrlr::kPartsDevelop) != 0;
-  settings->effects = (parts & PCStackCtrlr::kPartsEffects) != 0;
-  settings->effectsMasks = (parts & PCStackCtrlr::kPartsEffectsMasks) != 0;
-  settings->localAdjustments = (parts & PCStackCtrlr::kPartsLocalAdjustments) != 0;
-  return settings;
-}
+PCStackSettings* settingsOf(int32_t parts) { return PCStackSettings::fromParts(parts); }
 
 QWidget* windowOf(HBXHost* host) { return host ? host->hostWindow() : nullptr; }
 

@@ -17,6 +17,25 @@
 
 PCStackSettings::PCStackSettings() = default;
 
+// The mask values are those of PCStackCtrlr::kParts… (2, 4, 8, 16).
+int32_t PCStackSettings::parts() const {
+  int32_t mask = 0;
+  if (develop) mask |= 2;
+  if (effects) mask |= 4;
+  if (effectsMasks) mask |= 8;
+  if (localAdjustments) mask |= 16;
+  return mask;
+}
+
+PCStackSettings* PCStackSettings::fromParts(int32_t parts) {
+  auto* settings = new PCStackSettings();
+  settings->develop = (parts & 2) != 0;
+  settings->effects = (parts & 4) != 0;
+  settings->effectsMasks = (parts & 8) != 0;
+  settings->localAdjustments = (parts & 16) != 0;
+  return settings;
+}
+
 PCStackSettings::PCStackSettings(const QStringList& groupIds) {
   develop = groupIds.contains(PCModel::kGroupDevelop);
   effects = groupIds.contains(PCModel::kGroupEffects);

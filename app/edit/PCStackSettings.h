@@ -31,6 +31,12 @@ class PCStackSettings : public IZRCoreStackCreateArchiveDelegate {
   QStringList pluginIDs() const;
   // No part holds settings (the gradient-mask flags do not count).
   bool hasDefaultSettings() const;
+  // The part mask of the settings dialogs (PCStackCtrlr::kParts… bits): develop, effects
+  // and the gradient masks of the effects and of the local adjustments. Retouching and the
+  // crop never go into a mask.
+  int32_t parts() const;
+  // +1: a summary with the four flags of the mask set and every other flag clear.
+  static PCStackSettings* fromParts(int32_t parts);
 
   bool develop = false;
   bool effects = false;

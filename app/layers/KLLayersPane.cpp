@@ -7,6 +7,7 @@
 #include "KLLayer.h"
 #include "KLLayersController.h"
 #include "KLLayersEmitter.h"
+#include "KLLayersPlugin.h"
 #include "KLLayersTreeModel.h"
 #include "KLLayersTreeView.h"
 #include "KLMainWindow.h"
@@ -27,6 +28,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QItemSelectionModel>
+#include <QMessageBox>
 
 #include <algorithm>
 
@@ -248,26 +250,36 @@ void KLLayersPane::OnLayersChanged(const QList<int>& indexes, bool dontUpdateCon
 }
 
 // ---- Layer actions ----------------------------------------------------------------------------------------
-// (The layers module's question about pending tool changes, asked before each of these in
-// the full module, lands with the module's file commands.)
+
+namespace {
+
+// A crop or trim still pending on the layers would be lost or land on the wrong layers:
+// the user settles it first, and may stop the action.
+bool toolChangesSettled() {
+  return KLLayersPlugin::sharedInstance()->askToSaveToolChanges(true, false) != QMessageBox::Cancel;
+}
+
+}  // namespace
 
 void KLLayersPane::OnDeleteSelectedLayers() {
   KLDoc* doc = GetLayersDoc();
+  if (doc == nullptr || !EnableDelete() || !toolChangesSettled()) return;
   QList<int> rows = selectedRows();
-  if (doc != nullptr && EnableDelete()) doc->DeleteLayers(rows);
+  doc->DeleteLayers(rows);
 }
 
 void KLLayersPane::OnCopySelectedLayers() {
   KLDoc* doc = GetLayersDoc();
+  if (doc == nullptr || selectedRows().isEmpty() || !toolChangesSettled()) return;
   QList<int> rows = selectedRows();
-  if (doc != nullptr && !rows.isEmpty()) doc->DuplicateLayers(rows);
+  doc->DuplicateLayers(rows);
 }
 
 void KLLayersPane::OnMergeSelectedLayers() {
   KLDoc* doc = GetLayersDoc();
   // Shortcuts reach this whatever the button shows: a merge down needs a visible layer
   // below (a hidden one would be merged away).
-  if (doc == nullptr || !EnableMerge()) return;
+  if (doc == nullptr || !EnableMerge() || !toolChangesSettled()) return;
   QList<int> rows = selectedRows();
   if (rows.size() == 1) rows.append(rows.first() + 1);
   doc->MergeLayers(rows);
@@ -275,7 +287,7 @@ void KLLayersPane::OnMergeSelectedLayers() {
 
 void KLLayersPane::OnMergeAllLayers() {
   KLDoc* doc = GetLayersDoc();
-  if (doc == nullptr || !EnableMergeAll()) return;
+  if (doc == nullptr || !EnableMergeAll() || !toolChangesSettled()) return;
   QList<int> rows = listView()->rowIndexes();
   HBXUndoStack* stack = doc->undoStack();
   if (stack != nullptr) stack->beginMacro(tr("Merge All"));
@@ -285,7 +297,7 @@ void KLLayersPane::OnMergeAllLayers() {
 
 void KLLayersPane::OnNewLayerFromComposite() {
   KLDoc* doc = GetLayersDoc();
-  if (doc == nullptr || !EnableNewLayerFromComposite()) return;
+  if (doc == nullptr || !EnableNewLayerFromComposite() || !toolChangesSettled()) return;
   QList<int> rows;
   for (int row = listView()->selectedRow(); row < listView()->rowCount(); ++row) rows << row;
   doc->NewLayerFromComposite(rows);

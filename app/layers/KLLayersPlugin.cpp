@@ -168,17 +168,17 @@ void KLLayersPlugin::onCropSceneUpdated(ZRPreviewScene scene) {
 
 void KLLayersPlugin::OnCropSceneChanged(ZRPreviewScene) { onToolbarWidgetCommitted(); }
 
-void KLLayersPlugin::onToolbarWidgetCommitted() {
+bool KLLayersPlugin::onToolbarWidgetCommitted() {
   KLDoc* doc = KLDocMgr::sharedInstance()->current();
   HBXToolManager* tools = doc != nullptr ? doc->toolManager() : nullptr;
-  if (tools == nullptr) return;
+  if (tools == nullptr) return false;
   const HBXPreviewerToolName name = tools->CurrentToolName();
   const HBXBurnBugMaskReason reason = name == kHBXPreviewerToolCrop        ? HBXFourCC("BBMc")
                                       : name == kHBXPreviewerToolTransform ? HBXFourCC("BBMx")
                                       : name == kHBXPreviewerToolTrim      ? HBXFourCC("BBMt")
                                                                            : 0;
   // The bug masks are burnt in before the geometry changes, when the user agrees.
-  if (reason != 0 && !doc->burnBugMasksPrompt(reason)) return;
+  if (reason != 0 && !doc->burnBugMasksPrompt(reason)) return false;
   if (name == kHBXPreviewerToolTransform) {
     doc->SaveTransformChanges(nullptr);
   } else if (name == kHBXPreviewerToolCrop) {
@@ -189,6 +189,7 @@ void KLLayersPlugin::onToolbarWidgetCommitted() {
     }
   }
   if (host() != nullptr && host()->hostWindow() != nullptr) host()->hostWindow()->setFocus(Qt::OtherFocusReason);
+  return true;
 }
 
 void KLLayersPlugin::onToolbarWidgetCanceled() {

@@ -40,11 +40,23 @@ class KLLayersPlugin : public HBXPluginBase {
   // The Layers pane's selected rows.
   QList<int> selectedLayers() const;
 
+  // Before anything replaces, saves or exports the current document: a crop or trim the
+  // user has not applied yet is applied, dropped or kept by asking; a pending transform is
+  // applied and a running mask bug ended without asking. Answers QMessageBox::Save (go on,
+  // the change applied or nothing to ask), Discard (the change dropped) or Cancel (stop
+  // the operation that asked). Discard is offered unless `applyOnly`, Cancel only with
+  // `allowCancel`.
+  int askToSaveToolChanges(bool allowCancel, bool applyOnly);
+  // After a save: restarts the mask bug that askToSaveToolChanges ended. Returns 0.
+  int restoreToolChanges();
+
  public slots:
   void onTargetDocChanged(KLDoc* doc);
   void onDocWillBeRemoved(int docID);
   void OnLayerSelectionChanged(QList<int> rows, bool selected);
-  void onToolbarWidgetCommitted();
+  // Applies the current geometry tool's change; false when the user refused to simplify
+  // the bug masks first, so nothing was applied.
+  bool onToolbarWidgetCommitted();
   void onToolbarWidgetCanceled();
   void onCropSceneUpdated(ZRPreviewScene scene);
   void OnCropSceneChanged(ZRPreviewScene scene);

@@ -3,6 +3,8 @@
 // right-button menus it opens where; and the layers controller's brush values, always in
 // their ranges, and its usage reports.
 #include "LayersTestSupport.h"
+#include "LayersToolFakes.h"
+#include "ToolTestSupport.h"
 
 #include "KLDocMgr.h"
 #include "KLDocTab.h"
@@ -21,6 +23,7 @@
 #include <HBX/HBXMaskBrushToolCtrlr.h>
 #include <HBX/HBXRetouchToolCtrlrs.h>
 #include <TestKit/FakeHost.h>
+#include <ZRAppKit/ZRAlertAnswerer.h>
 #include <ZRToolbox/ZRAnalyticsKeys.h>
 #include <ZRWidgets/MavrelBlendModeComboBox.h>
 #include <ZRWidgets/MavrelHSliderEditWidget.h>
@@ -33,6 +36,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -390,6 +394,43 @@ TEST_F(layers_pane, TheWindowCopiesAMaskPastesItAsOneStepAndShowsClipping) {
   EXPECT_FALSE(window.clippingEnabled());
   EXPECT_EQ(kZRPreviewContentOverlay, doc->maskMode(kZRPreviewFacetSingle));
   KLDocMgr::sharedInstance()->setCurrent(nullptr, false);
+}
+
+TEST_F(layers_pane, LayerActionsSettleAPendingTrimFirstAndStopOnCancel) {
+  KLToolFactory::add(kHBXPreviewerToolTrim,
+                     [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new layerstest::FakeTrim(); });
+  KLDoc* doc = show(mDocs.numbered(3));
+  KLDocMgr::sharedInstance()->setCurrent(doc, false);
+  select({1});
+  doc->SetTargetLayer(1);
+  doc->toolManager()->SetCurrentTool(kHBXPreviewerToolTrim, 0);
+  auto* trim = dynamic_cast<layerstest::FakeTrim*>(doc->toolManager()->CurrentTool());
+  ASSERT_NE(nullptr, trim);
+  trim->scene = layerstest::pendingTrim();
+  QString press = "Cancel";
+  int asked = 0;
+  ZRAlertAnswerer::setAnswerer([&](const ZRAlertRequest& request) {
+    ++asked;
+    return static_cast<int>(request.buttons.indexOf(press));
+  });
+
+  const std::vector<std::function<void()>> actions = {
+      [&] { mPane->OnDeleteSelectedLayers(); }, [&] { mPane->OnCopySelectedLayers(); },
+      [&] { mPane->OnMergeSelectedLayers(); },  [&] { mPane->OnMergeAllLayers(); },
+      [&] { mPane->OnNewLayerFromComposite(); }};
+  for (const auto& action : actions) action();
+  EXPECT_EQ(static_cast<int>(actions.size()), asked);
+  EXPECT_EQ(3, doc->layerCount());
+  EXPECT_EQ(0, doc->undoStack()->count());
+
+  press = "Don't Apply";
+  mPane->OnDeleteSelectedLayers();
+  EXPECT_EQ(2, doc->layerCount());
+  EXPECT_EQ(0, trim->scene.rect.width) << "the trim was dropped";
+
+  ZRAlertAnswerer::setAnswerer({});
+  KLDocMgr::sharedInstance()->setCurrent(nullptr, false);
+  tooltest::restoreTools({kHBXPreviewerToolTrim});
 }
 
 }  // namespace

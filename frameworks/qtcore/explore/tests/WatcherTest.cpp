@@ -152,6 +152,10 @@ TEST_F(WatcherTest, AFileOperationsOwnChangesComeBackAsRescansOfWhatStays) {
   ASSERT_TRUE(QDir().mkpath(path("B/moved")));
   ASSERT_EQ(mWatcher->watchPath(ZRQtPath(path("A/gone"), true), mRecorder.get()), 0);
   ASSERT_EQ(mWatcher->watchPath(ZRQtPath(path("B/moved"), true), mRecorder.get()), 0);
+  // The two folders were made before the operation: their reports come first, so that none
+  // of them is still on its way when the operation begins.
+  const QStringList made = mRecorder->waitFor({"A 2 gone", "B 2 moved"});
+  ASSERT_TRUE(made.contains("A 2 gone") && made.contains("B 2 moved")) << made.join(", ").toStdString();
   ASSERT_EQ(mWatcher->fileOperationBegin(), 0);
   mRecorder->mPaused = true;
   writeFile(path("A/gone/x.jpg"), QByteArray("x"));

@@ -313,13 +313,17 @@ TEST_F(Pictures, StateMachinesRunTheirLaterStepsUnderTheServicesClient) {
   Ref<ZRPreviewSvcEntry> newer(mService->getPreviewCopy(params));
   EXPECT_TRUE(params->queued());
   ASSERT_TRUE(mListener.waitFor(4));
-  // A client that leaves takes the later steps with it.
+  // A client that leaves takes the later steps with it. On a record of its own: the worker
+  // that delivered the last notice may still be deciding on this record's next step.
+  const QString other = file(QStringLiteral("machine2.jpg"));
+  ASSERT_TRUE(writeJpeg(other, storedFor(1, 400, 300), 1));
   ASSERT_EQ(0, mService->pause());
-  entry->mementoForFSM(fast)->reset();
-  params->setSerial(4);
-  Ref<ZRPreviewSvcEntry> third(mService->getPreviewCopy(params));
+  Ref<ZRPreviewSvcParams> leaving(request(other, 0, {200, 150}));
+  leaving->setStateMachine(fast);
+  Ref<ZRPreviewSvcEntry> third(mService->getPreviewCopy(leaving));
+  EXPECT_TRUE(leaving->queued());
   ASSERT_EQ(0, mService->clearProcessingByClient(mClient));
-  EXPECT_TRUE(entry->clients().isEmpty());
+  EXPECT_TRUE(third->clients().isEmpty());
   EXPECT_EQ(0, mService->countQueuedTasks());
   ASSERT_EQ(0, mService->resume());
 }

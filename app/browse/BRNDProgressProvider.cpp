@@ -1,0 +1,17 @@
+#include "BRNDProgressProvider.h"
+
+#include "BRController.h"
+
+#include <ZRWidgets/MavrelProgressMgr.h>
+
+__ZRProgress* BRNDProgressProvider::makeProgress(const QString& title, bool cancelEnabled) {
+  MavrelProgressMgr* progress = MavrelProgressMgr::sharedInstance();
+  if (progress->beginProgress(mController ? mController->hostWindow() : nullptr) != 0) return nullptr;
+  progress->setTitle(title);
+  progress->setCancelEnabled(cancelEnabled);
+  return progress->progress();
+}
+
+void BRNDProgressProvider::runProgress() { MavrelProgressMgr::sharedInstance()->runProgress(); }
+
+void BRNDProgressProvider::endProgress() { MavrelProgressMgr::sharedInstance()->endProgress(); }

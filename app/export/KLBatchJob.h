@@ -1,0 +1,213 @@
+// KLBatchJob: the complete description of one export or batch: where the photos come from,
+// the module steps applied to each, where and under which names and in which format the
+// results are written, and the counters of a run. The same record is the stored form of
+// the export settings (the settings key "BatchSettingsBM") and the content of a batch
+// preset ("batch_info").
+//
+// Stored form (a dictionary; its text form an XML property list): "source_path" and
+// "dest_path" (bookmark information, only with a folder), "color_profile_name", "dest",
+// "include_subfolders", "file_type", "quality", "existing_files", "put_in_subfolder",
+// "subfolder_name", "match_source_folders", "name_rules" (rule dictionaries in order) and
+// "steps" (step dictionaries in order). Integers and flags are numbers.
+//
+// A stored job comes from the settings store or a preset file: a value of the wrong kind
+// counts as missing; "dest", "existing_files", "file_type" and "quality" outside their
+// ranges count as missing; a "subfolder_name" that is not a single file-name component is
+// ignored.
+//
+// Saving is a pure serialisation. The image save folder of the shared document edit
+// options points at the export's folder only while a run is in hand: whoever runs the job
+// calls applyImageSaveFolder before and restoreSettings after.
+//
+// Reference counted (CBaseCore). Filled and stored on the main thread.
+#pragma once
+
+#include <ZRCore/CBaseCore.h>
+#include <ZRCore/CBaseProgress.h>
+#include <ZRQtCore/ZRQtPath.h>
+
+#include <CoreFoundation/CFArray.h>
+#include <CoreFoundation/CFDictionary.h>
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <atomic>
+#include <stdint.h>
+
+class HBXPluginInterface;
+class KLBatchEntry;
+class KLBatchStep;
+class KLDoc;
+class ZRBookmark;
+
+enum KLBatchSourceKind : int32_t {
+  kBatchSourceFolder = 0,
+  kBatchSourceFiles = 1,
+  kBatchSourceDocument = 2,
+};
+
+enum KLBatchDest : int32_t {
+  kBatchDestFolder = 0,
+  kBatchDestCurrentFolder = 1,
+  kBatchDestRoundTrip = 2,
+};
+
+enum KLBatchExistingFiles : int32_t {
+  kBatchPreventOverwrite = 0,
+  kBatchOverwrite = 1,
+};
+
+class KLBatchJob : public CBaseCore {
+ public:
+  static const CFStringRef kTagSourcePath;          // "source_path"
+  static const CFStringRef kTagDestPath;            // "dest_path"
+  static const CFStringRef kTagColorProfileName;    // "color_profile_name"
+  static const CFStringRef kTagDest;                // "dest"
+  static const CFStringRef kTagIncludeSubfolders;   // "include_subfolders"
+  static const CFStringRef kTagFileType;            // "file_type"
+  static const CFStringRef kTagQuality;             // "quality"
+  static const CFStringRef kTagExistingFiles;       // "existing_files"
+  static const CFStringRef kTagPutInSubfolder;      // "put_in_subfolder"
+  static const CFStringRef kTagSubfolderName;       // "subfolder_name"
+  static const CFStringRef kTagMatchSourceFolders;  // "match_source_folders"
+  static const CFStringRef kTagNameRules;           // "name_rules"
+  static const CFStringRef kTagSteps;               // "steps"
+
+  // The initial values; the colour profile is the working colour space of the settings.
+  KLBatchJob();
+
+  // Retain the new object (may be null), release the old one.
+  void setSourceFolder(ZRBookmark* folder);
+  void setDestFolder(ZRBookmark* folder);
+  void setSourceImage(KLDoc* doc);
+  void setRoot(KLBatchEntry* root);
+  // Shares the caller's rule array (retained).
+  void setNameRules(CFMutableArrayRef rules);
+  // The array retains the step.
+  void addStep(KLBatchStep* step);
+
+  // +1 in `dictionary`: the stored form. 0.
+  int32_t save(CFMutableDictionaryRef& dictionary) const;
+  // Reads a stored form into this job; rules and steps are appended. A null dictionary
+  // changes nothing. 0.
+  int32_t load(CFDictionaryRef dictionary);
+  // Appends the text form. 0.
+  int32_t save(QByteArray& bytes) const;
+  // Empty bytes, text that does not parse or that is not a dictionary change nothing. 0.
+  int32_t load(const QByteArray& bytes);
+
+  // Points the image save folder of the settings' document edit options at the
+  // destination folder (or, without one, the source folder) and remembers the value it
+  // replaces; with neither nothing changes. A second call keeps the first remembered value.
+  void applyImageSaveFolder();
+  // Puts back what applyImageSaveFolder replaced; nothing when it replaced nothing.
+  void restoreSettings();
+
+  // Gathers the sources into the tree (`root`, `fileCount`) before the job is queued: the
+  // source folder (source kind 0, or no chosen files), the chosen files and folders, the
+  // module's current photo or the open document. The folders' bookmarks are checked out
+  // for the job's life. 0, the check-out's code, or the loader's code (no tree then).
+  // Also remembers the module that is current now.
+  int32_t prepare(const QList<ZRQtPath>& chosen);
+
+  // The folder the run writes into: the destination folder (with the sub-folder below it
+  // when one is asked for) for destination 0, else the source folder; empty without one.
+  // 1005 when the sub-folder name is not one component.
+  int32_t createDestPath(ZRQtPath& folder) const;
+  // Names and places the output of one file: the base name from the name rules (serial
+  // numbers advance, also for a file that fails later), the format and extension, the
+  // folder and the variant that keeps existing files. 0 with the location and type; 1005
+  // for a base name that is not one file-name component, for a file without a folder when
+  // the output goes beside it, and when no free variant can be made where one is needed;
+  // 1025 for an output without a format.
+  int32_t createOutputLocation(const KLBatchEntry* file, const ZRQtPath& destFolder, ZRQtPath& location,
+                               int32_t& type);
+
+  // The run's progress record (the progress window's), retained; null for none.
+  void setProgress(__ZRProgress* progress);
+  __ZRProgress* progress() const { return mProgress; }
+  // The record every per-file operation reports to (owned): its updates are passed on to
+  // the run's record as the count of finished files, and a cancel comes back as 1007.
+  __ZRProgress* fileProgress() const { return mFileProgress; }
+  // 1007 once the run is being cancelled, for a non-positive answer; a positive answer
+  // (the progress window reports a cancel) starts the cancel the first time: the stage
+  // becomes "Canceling...", the title empty, and 1007 is returned.
+  int32_t processAnyUserCancel(int32_t answer);
+  // The window title "(n of count) name" for the file in hand; empty once cancelling.
+  void setProgressTitle(__ZRProgress* progress, const QString& name) const;
+
+  // Converts the document to `colorProfileName`: 0 or the conversion's code.
+  int32_t applyColorProfile(KLDoc* doc);
+  // Names, converts and writes one result (createOutputLocation, then the colour
+  // conversion unless it goes back where it came from, then the document's save, which
+  // replaces a file only when the whole write succeeded). 0; 1005 without a document or
+  // file entry (the name rules advance all the same); 1007 for a cancel; else the first
+  // failure, after which nothing is written. A host run's results get the current time.
+  int32_t saveDocToFile(KLDoc* doc, KLBatchEntry* file, const ZRQtPath& destFolder, __ZRProgress* progress);
+
+  // Whether a text can name one item inside a folder: not empty, ".", "..", and without
+  // "/" or NUL.
+  static bool isOneComponent(const QString& name);
+
+  ZRBookmark* sourceFolder() const { return mSourceFolder; }
+  ZRBookmark* destFolder() const { return mDestFolder; }
+  KLDoc* sourceDoc() const { return mSourceDoc; }
+  KLBatchEntry* root() const { return mRoot; }
+  CFMutableArrayRef nameRules() const { return mNameRules; }
+  CFMutableArrayRef steps() const { return mSteps; }
+  int32_t stepCount() const;
+  // Lent; null out of range.
+  KLBatchStep* stepAt(int32_t index) const;
+  bool canceled() const { return mCanceled.load(); }
+  // Only ever goes from false to true; may be called from any thread (the manager's
+  // external cancel).
+  void cancel() { mCanceled.store(true); }
+  const QString& savedImageFolder() const { return mSavedImageFolder; }
+
+  bool saveResult = true;
+  QString colorProfileName;
+  bool includeSubfolders = false;
+  int32_t fileType = 4;
+  int32_t quality = 100;
+  int32_t fileCount = 0;
+  int32_t fileNumber = 1;
+  int32_t errorCount = 0;
+  QList<ZRQtPath> files;
+  HBXPluginInterface* sourceModule = nullptr;  // not retained
+  int32_t existingFiles = kBatchPreventOverwrite;
+  bool matchSourceFolders = false;
+  bool putInSubfolder = false;
+  QString subfolderName;
+  int32_t sourceKind = kBatchSourceFolder;
+  int32_t dest = kBatchDestFolder;
+  KLBatchEntry* editEntry = nullptr;  // not retained
+  bool hostRun = false;
+  bool rememberSettings = true;
+  bool runExport = true;
+  int32_t host = 0;
+  QString startModuleID;
+  bool fromPreset = false;
+  ZRQtPath origPath;
+
+ protected:
+  ~KLBatchJob() override;
+
+ private:
+  static int32_t fileProgressCallback(__ZRProgress* progress, ZRProgressCmdType command);
+
+  ZRBookmark* mSourceFolder = nullptr;  // retained
+  ZRBookmark* mDestFolder = nullptr;    // retained
+  CFMutableArrayRef mNameRules = nullptr;  // retains its rules
+  KLBatchEntry* mRoot = nullptr;           // retained
+  CFMutableArrayRef mSteps = nullptr;      // retains its steps
+  KLDoc* mSourceDoc = nullptr;             // retained
+  __ZRProgress* mProgress = nullptr;      // retained
+  __ZRProgress* mFileProgress = nullptr;  // owned; its callback is this job's
+  std::atomic<bool> mCanceled{false};      // set by the main thread's cancel, read by the run
+  QString mSavedImageFolder;
+  bool mImageFolderApplied = false;
+  bool mSourceCheckedOut = false;  // prepare checked the bookmark out; checked in at the end
+  bool mDestCheckedOut = false;
+};
