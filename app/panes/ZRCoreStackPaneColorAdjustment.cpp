@@ -43,9 +43,6 @@ const paneforms::StyleButton kStyles[] = {
     {"moreButton", ":/ZRWidgets/PresetButtons/MoreRound.png"},
 };
 
-const char* const kSwatchNames[ZRCoreStackPaneSwatches::kCount] = {"btnRed",  "btnOrange", "btnYellow", "btnGreen",
-                                                                  "btnAqua", "btnBlue",   "btnPurple", "btnMagenta"};
-
 // The target tool's choices: the text and the key it changes.
 const struct {
   const char* text;
@@ -84,19 +81,7 @@ void Ui_ZRCoreStackPaneColorAdjustment::setupUi(QWidget* pane) {
   auto* swatchRow = new QHBoxLayout(widget_3);
   swatchRow->setSpacing(6);
   swatchRow->setContentsMargins(0, 0, 0, 0);
-  btnGroupColor = new QButtonGroup(pane);
-  btnGroupColor->setObjectName(QStringLiteral("btnGroupColor"));
-  for (int i = 0; i < ZRCoreStackPaneSwatches::kCount; ++i) {
-    auto* swatch = new MavrelColorButton(widget_3);
-    swatch->setObjectName(QString::fromLatin1(kSwatchNames[i]));
-    swatch->setMaximumSize(18, 15);
-    if (i == 0) swatch->setMinimumSize(18, 15);
-    swatch->setCheckedColor(ZRCoreStackPaneSwatches::kRows[i].checked);
-    swatch->setUncheckedColor(ZRCoreStackPaneSwatches::kRows[i].unchecked);
-    btnGroupColor->addButton(swatch);
-    swatchRow->addWidget(swatch);
-    swatches[i] = swatch;
-  }
+  btnGroupColor = ZRCoreStackPaneSwatches::makeButtons(widget_3, swatchRow, pane, swatches);
   btnRed = swatches[0];
   btnOrange = swatches[1];
   btnYellow = swatches[2];

@@ -5,6 +5,8 @@
 #include <ZRWidgets/MavrelGradientSteppedHSliderEditWidget.h>
 #include <ZRWidgets/MavrelLabel.h>
 
+#include <QBoxLayout>
+#include <QButtonGroup>
 #include <QCoreApplication>
 #include <QSignalBlocker>
 
@@ -71,4 +73,24 @@ bool ZRCoreStackPaneSwatches::show(ZRCoreStackItem* item, MavrelGradientSteppedH
   record->button->setChecked(true);
   if (nameLabel) nameLabel->setText(QCoreApplication::translate("ZRCoreStackPaneSwatches", "%1:").arg(name));
   return true;
+}
+
+QButtonGroup* ZRCoreStackPaneSwatches::makeButtons(QWidget* parent, QBoxLayout* row, QObject* groupOwner,
+                                                   MavrelColorButton* buttons[kCount]) {
+  static const char* const kNames[kCount] = {"btnRed",  "btnOrange", "btnYellow", "btnGreen",
+                                             "btnAqua", "btnBlue",   "btnPurple", "btnMagenta"};
+  auto* group = new QButtonGroup(groupOwner);
+  group->setObjectName(QStringLiteral("btnGroupColor"));
+  for (int i = 0; i < kCount; ++i) {
+    auto* swatch = new MavrelColorButton(parent);
+    swatch->setObjectName(QString::fromLatin1(kNames[i]));
+    swatch->setMaximumSize(18, 15);
+    if (i == 0) swatch->setMinimumSize(18, 15);
+    swatch->setCheckedColor(kRows[i].checked);
+    swatch->setUncheckedColor(kRows[i].unchecked);
+    group->addButton(swatch);
+    row->addWidget(swatch);
+    buttons[i] = swatch;
+  }
+  return group;
 }

@@ -24,6 +24,10 @@ class MavrelColorButton;
 class MavrelGradientSteppedHSliderEditWidget;
 class MavrelLabel;
 class QAbstractButton;
+class QBoxLayout;
+class QButtonGroup;
+class QObject;
+class QWidget;
 class ZRCoreStackItem;
 
 class ZRCoreStackPaneSwatches {
@@ -43,6 +47,11 @@ class ZRCoreStackPaneSwatches {
   static const Row kRows[kCount];
   static const QColor kSaturationFrom;  // (223, 223, 223)
 
+  // The eight swatch buttons of a pane's form ("btnRed" … "btnMagenta", 18 × 15 at most, the
+  // first also at least), children of `parent`, added to `row` in index order and to the
+  // exclusive group "btnGroupColor" (owned by `groupOwner`), which is answered.
+  static QButtonGroup* makeButtons(QWidget* parent, QBoxLayout* row, QObject* groupOwner,
+                                   MavrelColorButton* buttons[kCount]);
   // The records of the eight buttons, in index order.
   void build(MavrelColorButton* const buttons[kCount]);
 
