@@ -386,9 +386,12 @@ int32_t YSCtrlr::markPhotoNeedPublishing(const QString& photoId, bool create, YS
     if (explore && explore->readPhotoCopy(photoId, catalogued) == 0 && catalogued != nullptr) {
       ZRExploreMetadataProperties* properties = catalogued->getMetadataProperties();
       if (properties != nullptr) {
-        ZRExploreMetadataLocker locker(properties);
-        // An echo of the rating or flag the publish job itself applied.
-        if (properties->metadataDate().toSecsSinceEpoch() == applyTime.toSecsSinceEpoch()) needs = false;
+        {
+          ZRExploreMetadataLocker locker(properties);
+          // An echo of the rating or flag the publish job itself applied.
+          if (properties->metadataDate().toSecsSinceEpoch() == applyTime.toSecsSinceEpoch()) needs = false;
+        }
+        properties->Release();
       }
       catalogued->Release();
     }

@@ -301,6 +301,7 @@ int32_t YSPublishJobPublish::applyToPhoto(const QString& globalId, const QJsonOb
     if (isLater(flagTime, photo->timestamp(YSPhoto::kFlag))) flagChanged = true;
   }
   if (!ratingChanged && !flagChanged) {
+    properties->Release();
     catalogued->Release();
     photo->Release();
     return 0;
@@ -313,6 +314,8 @@ int32_t YSPublishJobPublish::applyToPhoto(const QString& globalId, const QJsonOb
       properties->setUserFlag(flag == YSDefs::kFlagPick ? 4 : flag == YSDefs::kFlagReject ? 2 : 0);
     applyTime = properties->metadataDate();
   }
+  // The photo holds the properties the catalogue is given below.
+  properties->Release();
   {
     // The catalogue is written first and the record only after it took the values: a
     // record ahead of the catalogue would send the old catalogue value back with a newer

@@ -163,8 +163,8 @@ int32_t YSPublishPhoto::load() {
         record->Release();
       }
     }
+    // Retained for the run by the read (released when the photo goes).
     mProperties = mExplorePhoto->getMetadataProperties();
-    if (mProperties) mProperties->AddRef();
     logAt(3, QStringLiteral("--- Begin publishing image: %1").arg(displayPath()));
     if ((result = updateIDs()) != 0) return;
     if ((result = loadFileInfo()) != 0) return;

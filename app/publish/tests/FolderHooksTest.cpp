@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 bool cataloguePublished(PublishWorld& world, const ZRExploreKey& key) {
@@ -80,7 +82,10 @@ TEST(publish_ctrlr, FolderPublishedFromTheTreeReachesTheController) {
   // A node set up while publishing is paused shows the pause.
   world.controller->setPause(true);
   auto* again = new BRFoldersPaneModelRootFavorite(model.root(), ZRQtPath(path, true), QStringLiteral("Trip"));
+  const int children = model.root()->childCount();
   model.root()->addChild(again);
+  // The root already holds a node of that folder: this one stays the test's.
+  std::unique_ptr<BRFoldersPaneModelNode> notAdded(model.root()->childCount() == children ? again : nullptr);
   EXPECT_TRUE(again->published());
   EXPECT_TRUE(again->paused());
   world.controller->setPause(false);

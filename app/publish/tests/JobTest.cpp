@@ -73,10 +73,14 @@ CatalogueState catalogueState(PublishWorld& world, const QString& guid) {
   ZRExplorePhoto* photo = nullptr;
   world.service()->readPhotoCopy(guid, photo);
   CatalogueState out;
-  if (photo && photo->getMetadataProperties()) {
-    ZRExploreMetadataLocker locker(photo->getMetadataProperties());
-    out.rating = photo->getMetadataProperties()->rating();
-    out.flag = photo->getMetadataProperties()->userFlag();
+  ZRExploreMetadataProperties* properties = photo ? photo->getMetadataProperties() : nullptr;
+  if (properties) {
+    {
+      ZRExploreMetadataLocker locker(properties);
+      out.rating = properties->rating();
+      out.flag = properties->userFlag();
+    }
+    properties->Release();
   }
   if (photo) photo->Release();
   return out;
