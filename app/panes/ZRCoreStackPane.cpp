@@ -99,6 +99,9 @@ void ZRCoreStackPane::ensureDeleteButton() {
 }
 
 ZRCoreStackPane::~ZRCoreStackPane() {
+  // The form's widgets go after this body, when the pane is no longer a stack pane: what
+  // they signal on their way out (a focus or selection change) must not reach its slots.
+  for (QObject* child : findChildren<QObject*>()) QObject::disconnect(child, nullptr, this, nullptr);
   connectDropperSignals(false);
   dropPendingCommand();
   // A style still previewed when the pane goes gives the bundle its own values back.
