@@ -19,6 +19,7 @@
 #include <ZRCore/CBaseProductConstants.h>
 
 #include <atomic>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -59,7 +60,7 @@ void WriteVintageStyles(const LegacyFolders& folders) {
   // Fifty mebibytes that take no room on disk.
   folders.write(dir + "Huge.ZREffects", "");
   ASSERT_EQ(::truncate((styles + "Huge.ZREffects").c_str(), 50LL << 20), 0);
-  zrtest::CommandOutput("mkdir -p '" + styles + "Folder.ZREffects'");
+  ASSERT_TRUE(std::filesystem::create_directories(styles + "Folder.ZREffects"));
 }
 
 std::vector<std::string> Names(const KEFilterData& record) {

@@ -8,6 +8,7 @@
 
 #include <ZRTestSupport.h>
 
+#include <ZRCore/CBaseSafeFileReplace.h>
 #include <ZRCore/ZRDictionary.h>
 
 #include <CoreFoundation/CFData.h>
@@ -15,7 +16,7 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
+#include <filesystem>
 #include <string>
 #include <sys/stat.h>
 
@@ -131,9 +132,11 @@ class LegacyFolders {
 
   // Writes a file of the system folder (folders made as needed).
   void write(const std::string& relative, const std::string& content) const {
-    const std::string path = mSystem + "/" + relative;
-    zrtest::CommandOutput("mkdir -p \"$(dirname '" + path + "')\"");
-    std::ofstream(path, std::ios::binary) << content;
+    const std::filesystem::path path = std::filesystem::u8path(mSystem + "/" + relative);
+    std::error_code error;
+    std::filesystem::create_directories(path.parent_path(), error);
+    ASSERT_FALSE(error) << path.string();
+    ASSERT_EQ(0, CBaseSafeFileReplace::ReplaceContents(path.c_str(), content.data(), content.size())) << path.string();
   }
   // A style preset file: a curves preset named `name` whose red curve lifts its middle to
   // `lift` (a fraction), stored as the record would store it.

@@ -16,6 +16,7 @@
 #include <ZRImaging/ZRImagingBugModelSelector.h>
 #include <ZRImaging/ZRPreviewBugModel.h>
 
+#include <ZRCore/CBaseSafeFileReplace.h>
 #include <ZRCore/ZRDictionary.h>
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRImage.h>
@@ -28,7 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
+#include <filesystem>
 #include <limits>
 #include <string>
 #include <unistd.h>
@@ -82,7 +83,9 @@ std::string PresetFile(const std::string& name, int value) {
          "<key>value</key><integer>" + std::to_string(value) + "</integer></dict></plist>";
 }
 
-void Write(const std::string& path, const std::string& content) { std::ofstream(path, std::ios::binary) << content; }
+void Write(const std::string& path, const std::string& content) {
+  ASSERT_EQ(0, CBaseSafeFileReplace::ReplaceContents(path.c_str(), content.data(), content.size())) << path;
+}
 
 CFMutableDictionaryRef Parse(const std::string& body) {
   const std::string xml = "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>" + body + "</dict></plist>";
@@ -263,7 +266,8 @@ class legacy_records_engine_styles : public ::testing::Test {
   void SetUp() override {
     ASSERT_FALSE(mRoot.path().empty());
     mStyles = mRoot.path() + "/Styles";
-    zrtest::CommandOutput("mkdir -p '" + mStyles + "/Folder.ext' '" + mRoot.path() + "/Elsewhere'");
+    for (const std::string& folder : {mStyles + "/Folder.ext", mRoot.path() + "/Elsewhere"})
+      ASSERT_TRUE(std::filesystem::create_directories(folder)) << folder;
   }
   std::string file(const std::string& name) const { return mStyles + "/" + name; }
   int32_t load(EEFilterData& record, TestFactory& factory, int32_t initialIndex = 0, const char* sub = "Styles") {
