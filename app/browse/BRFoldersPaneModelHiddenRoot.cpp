@@ -30,7 +30,13 @@ BRFoldersPaneModelHiddenRoot::BRFoldersPaneModelHiddenRoot() : BRFoldersPaneMode
 
 bool BRFoldersPaneModelHiddenRoot::sourceLessThan(const BRFoldersPaneModelNode* a, const BRFoldersPaneModelNode* b) {
   if (a == nullptr || b == nullptr) return false;
-  return NaturalStringCompareLessThan(sortKey(a), sortKey(b));
+  const QString keyA = sortKey(a);
+  const QString keyB = sortKey(b);
+  if (NaturalStringCompareLessThan(keyA, keyB)) return true;
+  if (NaturalStringCompareLessThan(keyB, keyA)) return false;
+  // Two sources of one name (volumes without a label take the root volume's) keep the order
+  // of their paths, whichever was mounted first.
+  return a->path().text() < b->path().text();
 }
 
 int BRFoldersPaneModelHiddenRoot::findWhereToInsertNewNode(const BRFoldersPaneModelNode* node) const {

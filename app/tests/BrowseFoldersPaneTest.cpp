@@ -381,8 +381,19 @@ using browse_folders_pane_keep = PaneWorld;
 TEST_F(browse_folders_pane_keep, ASourceOnAVolumeThatWentGivesWayToTheRowAboveAndAGoneRowRestoresNothing) {
   tripWorld();
   BRFoldersPane* pane = mPane.get();
-  const QModelIndex gone = source(QString::fromLatin1(kGoneVolume));
+  // Volumes that are not mounted bear the root volume's name, as does the test's volume below
+  // the build tree: sources of one name are in the order of their paths, whenever each came,
+  // so where the build tree lies decides whether "Local Drives" or that volume is above the
+  // first gone one. The second gone volume, mounted last, comes right after the first.
+  const QString secondGone = QString::fromLatin1(kGoneVolume) + QStringLiteral("2");
+  mVolumes.append(ZRQtPath(secondGone, true));
+  pane->refreshSources();
+  mVolume = source(mRoot);
+  const QModelIndex first = source(QString::fromLatin1(kGoneVolume));
+  const QModelIndex gone = source(secondGone);
+  ASSERT_TRUE(first.isValid());
   ASSERT_TRUE(gone.isValid());
+  ASSERT_EQ(first.row() + 1, gone.row());
   const QModelIndex above = model()->index(gone.row() - 1, 0);
   pane->setCurrentItem(gone, false);
   QSignalSpy announced(pane, &BRFoldersPane::folderPaneFolderChangedSignal);
