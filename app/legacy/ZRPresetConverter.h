@@ -37,23 +37,20 @@
 // its own lock.
 #pragma once
 
-#include <CoreFoundation/CFArray.h>
-#include <CoreFoundation/CFString.h>
-#include <CoreFoundation/CFURL.h>
-
 #include "FilterTypeID.h"
 #include "KECurves.h"
 
-#include <CoreFoundation/CFData.h>
+#include <ZRCore/ZRBezierCurve.h>
 
-#include <QByteArray>
+#include <CoreFoundation/CFArray.h>
+#include <CoreFoundation/CFData.h>
+#include <CoreFoundation/CFString.h>
+#include <CoreFoundation/CFURL.h>
+
 #include <QList>
 #include <QMap>
 #include <QString>
 #include <QtGlobal>
-
-#include <ZRCore/ZRBezierCurve.h>
-#include <ZRCore/ZRString.h>
 
 #include <stdint.h>
 

@@ -380,8 +380,11 @@ CFDataRef ZRPresetConverter::createPresetData(QList<ZRCoreStackBundle*>& bundles
   for (int32_t i = 0; result == 0 && i < bundles.size(); ++i) {
     if (bundles.at(i)) result = stack->insertBundleAtIndex(effects, i, bundles.at(i));
   }
-  if (result == 0) result = stack->createArchive(nullptr, data);
-  if (result != 0 && result != kUserCancelledErr) ZR_LOG_EVENT(result);
+  // The stack's own steps log their failures; the archive's is logged here.
+  if (result == 0) {
+    result = stack->createArchive(nullptr, data);
+    if (result != 0 && result != kUserCancelledErr) ZR_LOG_EVENT(result);
+  }
   if (result != 0 && data) {
     CFRelease(data);
     data = nullptr;
