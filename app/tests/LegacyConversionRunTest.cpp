@@ -6,6 +6,7 @@
 // photo.
 #include "AppTestSupport.h"
 #include "BundleTestSupport.h"
+#include "EditingTestSupport.h"
 #include "LegacyRecordsTestSupport.h"
 
 #include "PCStackCtrlr.h"
@@ -72,7 +73,8 @@ class LegacyConversionRun : public ::testing::Test {
  protected:
   void SetUp() override {
     apptest::App();
-    bundletest::RegisterOnce();
+    // The stack's node types and tables, as start-up registers them.
+    ASSERT_EQ(0, edittest::RegisterStackModelOnce());
     ASSERT_TRUE(mDir.isValid());
     mService = new FakeNDService();
     ZRNDService::setSharedInstance(mService);

@@ -61,6 +61,8 @@ class PresetImportFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     apptest::App();
+    // Legacy files are converted into stack bundles, as after start-up.
+    ASSERT_EQ(0, edittest::RegisterStackModelOnce());
     ASSERT_TRUE(mDir.isValid());
     install(new FakeNDService());
   }

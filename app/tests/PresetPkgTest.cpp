@@ -2,6 +2,7 @@
 // never be written (zip-slip and kinds of entries that are no files), truthful counts, and
 // packages that arrive while a run is going on, and legacy effects presets converted.
 #include "AppTestSupport.h"
+#include "EditingTestSupport.h"
 #include "PresetPkgTestSupport.h"
 
 #include "KLPresetPkgMgr.h"
@@ -66,6 +67,8 @@ class PresetPkgFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     apptest::App();
+    // Legacy presets in packages are converted into stack bundles, as after start-up.
+    ASSERT_EQ(0, edittest::RegisterStackModelOnce());
     apptest::clearProductFiles();
     ASSERT_TRUE(mDir.isValid());
     manager = KLPresetPkgMgr::sharedInstance();
