@@ -20,6 +20,19 @@ QString headingText(bool borders) {
   return borders ? ZRCoreStackPane::tr("--- My Borders ---") : ZRCoreStackPane::tr("--- My Textures ---");
 }
 
+// Each item's picture beside its name (the combo's icon sizes show it small, and large in
+// the open list).
+void setItemIcons(HBXAssetCollection* collection, const QString& category, bool user, QComboBox* combo) {
+  if (!combo) return;
+  const QSignalBlocker blocker(combo);
+  for (int i = 0; i < combo->count(); ++i) {
+    HBXAssetItem* item = collection->itemWithCategoryCopy(category, combo->itemData(i).toString(), user);
+    if (!item) continue;
+    combo->setItemIcon(i, item->icon());
+    item->Release();
+  }
+}
+
 void emptyCombo(QComboBox* combo) {
   if (!combo) return;
   const QSignalBlocker blocker(combo);
@@ -47,10 +60,12 @@ void ZRCoreStackPane::populateTexturesCategoryComboBox(QComboBox* combo) {
 }
 
 void ZRCoreStackPane::populateTexturesNameComboBox(const QString& category, bool user, QComboBox* combo) {
-  if (HBXAssetCollection* collection = assetCollection(mTextureCollection, false))
+  if (HBXAssetCollection* collection = assetCollection(mTextureCollection, false)) {
     collection->loadItemComboWithFileData(category, user, combo);
-  else
+    setItemIcons(collection, category, user, combo);
+  } else {
     emptyCombo(combo);
+  }
 }
 
 void ZRCoreStackPane::populateBordersCategoryComboBox(QComboBox* combo) {
@@ -61,10 +76,12 @@ void ZRCoreStackPane::populateBordersCategoryComboBox(QComboBox* combo) {
 }
 
 void ZRCoreStackPane::populateBordersNameComboBox(const QString& category, bool user, QComboBox* combo) {
-  if (HBXAssetCollection* collection = assetCollection(mBorderCollection, true))
+  if (HBXAssetCollection* collection = assetCollection(mBorderCollection, true)) {
     collection->loadItemComboWithFileData(category, user, combo);
-  else
+    setItemIcons(collection, category, user, combo);
+  } else {
     emptyCombo(combo);
+  }
 }
 
 HBXAssetItem* ZRCoreStackPane::reloadAsset(HBXAssetCollection*& held, bool borders, QString& category, QString& name,

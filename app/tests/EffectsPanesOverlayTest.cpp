@@ -173,7 +173,11 @@ TYPED_TEST(effects_panes_2_overlay, TheCombosShowTheExtrasAndTheBundlesChoice) {
     return names;
   }());
   EXPECT_EQ(QStringLiteral("Rice.png"), this->items()->currentText());
+  EXPECT_FALSE(this->items()->itemIcon(this->items()->currentIndex()).isNull());
   EXPECT_EQ(0, this->stack.undo.count());
+  this->p()->resize(this->p()->sizeHint());
+  this->p()->grab().save(qEnvironmentVariable("ZR_TEST_OUTPUT") + QStringLiteral("/overlay-pane-") +
+                         QString::fromLatin1(TypeParam::kBundle) + QStringLiteral(".png"));
 
   // A name that is no item of the collection, a path among them, shows no entry.
   for (const char* name : {"../Paper/Rice.png", "Gone.png"}) {
