@@ -436,7 +436,7 @@ void KLBatchJob::setProgress(__ZRProgress* progress) {
 int32_t KLBatchJob::fileProgressCallback(__ZRProgress* progress, ZRProgressCmdType command) {
   auto* job = static_cast<KLBatchJob*>(ZRProgressGetContext(progress));
   if (!job || command != kZRProgressCmdUpdateStage) return 0;
-  return job->processAnyUserCancel(ZRProgressDoProgressUpdateStage(job->mProgress, job->fileNumber - 1));
+  return job->processAnyUserCancel(ZRProgressDoProgressUpdateStage(job->mProgress, job->filesDone()));
 }
 
 int32_t KLBatchJob::processAnyUserCancel(int32_t answer) {

@@ -150,6 +150,8 @@ class KLBatchJob : public CBaseTask {
   // One file: opened, every step applied, saved. 0 counts it written (fileNumber + 1);
   // 1007 is passed on uncounted; any other code counts it failed (errorCount + 1).
   int32_t processFile(KLBatchEntry* folder, KLBatchEntry* file, const ZRQtPath& destFolder, __ZRProgress* progress);
+  // The files finished so far, written or failed: the run's progress position.
+  int32_t filesDone() const { return fileNumber - 1 + errorCount; }
   // The first step of the develop module (lent), or null.
   KLBatchStep* processPluginPresent() const;
 

@@ -77,7 +77,7 @@ KLBatchStep* KLBatchJob::processPluginPresent() const {
 int32_t KLBatchJob::processFolder(KLBatchEntry* folder, const ZRQtPath& destFolder, __ZRProgress* progress) {
   // Every check goes through the cancel test: a cancel from the window or from outside
   // stops the run at the next folder or file, not only the file in hand.
-  int32_t result = processAnyUserCancel(update(progress, fileNumber - 1));
+  int32_t result = processAnyUserCancel(update(progress, filesDone()));
   if (!folder || folder->childCount() == 0 || result != 0) return result;
   if (!destFolder.isEmpty() && !QFileInfo::exists(destFolder.text())) {
     if (!QDir().mkdir(destFolder.text())) {
@@ -101,7 +101,7 @@ int32_t KLBatchJob::processFolder(KLBatchEntry* folder, const ZRQtPath& destFold
     } else {
       processFile(folder, child, destFolder, progress);
     }
-    result = processAnyUserCancel(update(progress, fileNumber - 1));
+    result = processAnyUserCancel(update(progress, filesDone()));
     if (result != 0) return result;
   }
   return 0;
@@ -113,8 +113,12 @@ int32_t KLBatchJob::finishFile(int32_t result, __ZRProgress* progress) {
     return 0;
   }
   if (result == kUserCancelledErr) return result;
-  if (processAnyUserCancel(update(progress, fileNumber - 1)) == kUserCancelledErr) return kUserCancelledErr;
   ++errorCount;
+  if (processAnyUserCancel(update(progress, filesDone())) == kUserCancelledErr) {
+    // Cancelled while the failure came in: the file is abandoned, not counted.
+    --errorCount;
+    return kUserCancelledErr;
+  }
   return result;
 }
 

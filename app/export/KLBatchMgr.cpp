@@ -13,6 +13,7 @@
 #include "KLSettings.h"
 #include "KLUtils.h"
 
+#include <ZRAppKit/ZRDesktopServices.h>
 #include <ZRCore/CBaseTaskQueue.h>
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>
@@ -22,7 +23,6 @@
 #include <ZRWidgets/MavrelProgressMgr.h>
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QPushButton>
 #include <QUrl>
 
@@ -258,7 +258,7 @@ void KLBatchMgr::report(KLBatchJob* job) {
 int KLBatchMgr::openFolder(ZRBookmark* folder) {
   if (!folder) return 0;
   // A local file URL made from the path: the path's own text is never edited.
-  return QDesktopServices::openUrl(QUrl::fromLocalFile(folder->path())) ? 0 : -1;
+  return ZRDesktopServices::openUrl(QUrl::fromLocalFile(folder->path())) ? 0 : -1;
 }
 
 void KLBatchMgr::signalBatchComplete(bool canceled) {

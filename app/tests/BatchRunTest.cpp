@@ -10,6 +10,7 @@
 #include "KLBatchJob.h"
 #include "KLBatchStep.h"
 #include "KLDoc.h"
+#include "KLDocMgr.h"
 #include "KLPluginMgr.h"
 #include "KLSettings.h"
 
@@ -213,9 +214,15 @@ TEST_F(batch_run, FilesAreCountedAsWrittenOrFailedAndAFailureNeverStopsTheRun) {
     mModule.calls = 0;
     KLBatchJob* job = makeJob(c.stepID);
     job->saveResult = c.saveResult;
+    // The window's bar counts every finished file, written or failed.
+    __ZRProgress* window = ZRProgressCreate();
+    job->setProgress(window);
     ASSERT_EQ(0, job->prepare({}));
     ASSERT_EQ(3, job->fileCount);
     job->Run();
+    EXPECT_EQ(3, ZRProgressGetStageValue(window));
+    EXPECT_EQ(3, ZRProgressGetStageCount(window));
+    ZRProgressRelease(window);
     EXPECT_EQ(c.errorCount, job->errorCount);
     EXPECT_EQ(c.fileNumber, job->fileNumber);
     EXPECT_EQ(c.applies, mModule.calls);
@@ -287,19 +294,45 @@ TEST_F(batch_run, ACancelAtTheThirdOfTenFilesLeavesTwoWholeResults) {
   }
 }
 
-TEST_F(batch_run, TheInteractivelyEditedFileWithoutAnOpenDocumentFails) {
+TEST_F(batch_run, TheInteractivelyEditedFileIsSavedFromTheOpenDocumentOrFails) {
   photo("in/a.jpg");
   photo("in/b.jpg");
-  KLBatchJob* job = makeJob();
-  ASSERT_EQ(0, job->prepare({}));
-  job->editEntry = job->root()->firstFile();
-  ASSERT_NE(nullptr, job->editEntry);
-  job->Run();
-  EXPECT_EQ(1, job->errorCount);
-  EXPECT_EQ(2, job->fileNumber);
-  EXPECT_EQ(1, mModule.calls);
-  EXPECT_EQ(QStringList{job->editEntry->fullName() == "a.jpg" ? "b.jpg" : "a.jpg"}, filesBelow("out"));
-  job->Release();
+  for (bool open : {false, true}) {
+    SCOPED_TRACE(open ? "with the document the module edited" : "without an open document");
+    QDir(at("out")).removeRecursively();
+    QDir().mkpath(at("out"));
+    mModule.calls = 0;
+    KLBatchJob* job = makeJob();
+    ASSERT_EQ(0, job->prepare({}));
+    job->editEntry = job->root()->firstFile();
+    ASSERT_NE(nullptr, job->editEntry);
+    KLDoc* edited = nullptr;
+    if (open) {
+      // The edit shows: the open document is a different picture from the file.
+      __ZRDoc* native = doctest::makeLayeredDoc(4, 4, 8, {{"edited", {0, 1, 0, 1}}});
+      __ZRColorProfile* srgb = ZRColorProfileCreateStandard(kZRColorProfileSRGB);
+      ZRDocSetColorProfile(native, srgb);
+      ZRColorProfileRelease(srgb);
+      edited = new KLDoc();
+      ASSERT_EQ(0, edited->loadNativeDoc(native, kKLDocLoadFile, -1, kHBXPreviewerNone, false));
+      ZRDocRelease(native);
+      KLDocMgr::sharedInstance()->setCurrent(edited, false);
+    }
+    job->Run();
+    KLDocMgr::sharedInstance()->setCurrent(nullptr, false);
+    const QString editedName = job->editEntry->fullName();
+    const QString otherName = editedName == "a.jpg" ? "b.jpg" : "a.jpg";
+    EXPECT_EQ(open ? 0 : 1, job->errorCount);
+    EXPECT_EQ(open ? 3 : 2, job->fileNumber);
+    // The steps ran on the other file only; the edited one was saved as it stands.
+    EXPECT_EQ(1, mModule.calls);
+    EXPECT_EQ(open ? QStringList({"a.jpg", "b.jpg"}) : QStringList{otherName}, filesBelow("out"));
+    if (open) {
+      EXPECT_EQ(QSize(4, 4), QImage(at("out/" + editedName)).size());
+    }
+    if (edited) edited->Release();
+    job->Release();
+  }
 }
 
 TEST_F(batch_run, OnlyEightToSixteenBitRGBPhotosAreOpened) {
