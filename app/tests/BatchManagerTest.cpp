@@ -14,9 +14,11 @@
 #include <ZRAppKit/ZRDesktopServices.h>
 #include <ZRWidgets/MavrelProgressMgr.h>
 
+#include <QCoreApplication>
 #include <QThread>
 #include <QUrl>
 
+#include <algorithm>
 #include <atomic>
 
 namespace {
@@ -381,6 +383,59 @@ TEST_F(batch_manager, InteractiveStepsAreVisitedInTheirModulesBeforeTheRun) {
     edited->Release();
     EXPECT_TRUE(alerts.empty());
   }
+}
+
+// A module whose current photo is a source: its composite, asked for on the main thread.
+class PhotoModule : public RecordingModule {
+ public:
+  explicit PhotoModule(const QString& id) : RecordingModule(id) {}
+  bool inputFilePath(QString& path) override {
+    path = input;
+    return true;
+  }
+  int32_t createCompositeImage(bool, __ZRImage** image, __ZRColorProfile** profile, ZRSize& size,
+                               __ZRProgress*) override {
+    ++composites;
+    if (QThread::currentThread() != qApp->thread()) offMainThread = true;
+    EXPECT_EQ(0, ZRImageCreateWithParams2(ZRRect{0, 0, 5, 5}, 8, 4, kZRColorSpaceRGB, 1, kZRImageDataSourceTiled, image));
+    const float green[4] = {0, 1, 0, 1};
+    ZRImageFillColor(*image, green, 0, 4);
+    *profile = ZRColorProfileCreateStandard(kZRColorProfileSRGB);
+    size = ZRSize{5, 5};
+    return 0;
+  }
+  QString input;
+  int composites = 0;
+  std::atomic<bool> offMainThread{false};
+};
+
+TEST_F(batch_manager, AModulesPhotoComesFromItsCompositeAndOnlyThatVeryFile) {
+  photo("in/a.jpg");
+  photo("other/a.jpg");
+  PhotoModule source(QStringLiteral("com.example.source"));
+  source.input = at("other/a.jpg");
+  dialogGives([this](KLBatchJob* templateJob) {
+    EXPECT_EQ(kBatchSourceDocument, templateJob->sourceKind);
+    KLBatchJob* job = makeJob();
+    job->sourceKind = templateJob->sourceKind;
+    job->sourceModule = templateJob->sourceModule;
+    job->files = templateJob->files;
+    job->existingFiles = kBatchPreventOverwrite;
+    return job;
+  });
+  KLBatchParams params;
+  params.sourceModule = &source;
+  params.files = {ZRQtPath(at("in/a.jpg")), ZRQtPath(at("other/a.jpg"))};
+  ASSERT_EQ(0, mBatch.run(params, nullptr));
+  EXPECT_EQ(std::vector<bool>{false}, completions);
+  // The photo in the other folder of the same name is read from its file.
+  EXPECT_EQ(1, source.composites);
+  EXPECT_FALSE(source.offMainThread);
+  const QStringList written = filesBelow("out");
+  ASSERT_EQ((QStringList{"a copy.jpg", "a.jpg"}), written);
+  QList<QSize> sizes{QImage(at("out/a.jpg")).size(), QImage(at("out/a copy.jpg")).size()};
+  std::sort(sizes.begin(), sizes.end(), [](const QSize& x, const QSize& y) { return x.width() < y.width(); });
+  EXPECT_EQ((QList<QSize>{QSize(5, 5), QSize(8, 6)}), sizes);
 }
 
 }  // namespace
