@@ -4,6 +4,7 @@
 // steps visited in their modules before the run; a second run refused while one is in hand.
 #include "BatchTestSupport.h"
 
+#include "KLBatchMainThread.h"
 #include "KLBatchMgr.h"
 #include "KLBatchParams.h"
 #include "KLDoc.h"
@@ -383,6 +384,25 @@ TEST_F(batch_manager, InteractiveStepsAreVisitedInTheirModulesBeforeTheRun) {
     edited->Release();
     EXPECT_TRUE(alerts.empty());
   }
+}
+
+TEST_F(batch_manager, CancellingTheProgressWindowStopsTheRunAndEndsItCancelled) {
+  for (int i = 0; i < 4; ++i) photo(QStringLiteral("in/p%1.jpg").arg(i));
+  mModule.onApply = [](int call, HBXBatchInfo&) {
+    // The user presses Cancel while the second photo is in hand.
+    if (call == 2) KLBatchMainThread::call([] { MavrelProgressMgr::sharedInstance()->cancel(); });
+    return 0;
+  };
+  dialogGives([this](KLBatchJob*) { return makeJob(); });
+  KLBatchParams params;
+  ASSERT_EQ(0, mBatch.run(params, nullptr));
+  EXPECT_EQ(std::vector<bool>{true}, completions);
+  EXPECT_EQ(2, mModule.calls);
+  EXPECT_EQ(1, filesBelow("out").size());
+  // Nothing failed: no report.
+  EXPECT_TRUE(alerts.empty());
+  EXPECT_FALSE(mBatch.isRunning());
+  mModule.onApply = nullptr;
 }
 
 // A module whose current photo is a source: its composite, asked for on the main thread.
