@@ -68,6 +68,11 @@ NDServiceImpl::NDServiceImpl(const ZRNDServiceInitParams& params)
 }
 
 NDServiceImpl::~NDServiceImpl() {
+  {
+    // A batch that never ended still gets its sidecars.
+    std::lock_guard<std::mutex> lock(mMutex);
+    if (mStore) flushAllHeldLocked();
+  }
   if (mResolver) mResolver->Release();
 }
 
@@ -264,6 +269,7 @@ int32_t NDServiceImpl::deletePhoto(const QString& guid) {
   int32_t sidecarResult = 0;
   {
     std::lock_guard<std::mutex> lock(mMutex);
+    flushHeldPhotoLocked(guid);  // what was asked before goes first
     QStringList types;
     QString sidecar, digest;
     int32_t result = mStore->settingTypes(guid, types);
@@ -290,6 +296,7 @@ int32_t NDServiceImpl::updatePath(const QString& guid, const ZRQtPath& oldPath, 
   // Settings are kept by guid and need nothing; only the sidecar moves with the photo.
   if (!mWriteSidecars) return 0;
   std::lock_guard<std::mutex> lock(mMutex);
+  flushHeldPhotoLocked(guid);  // written where the photo was before it moves on
   QString lastPath, digest;
   if (const int32_t result = mStore->loadSidecarState(guid, lastPath, digest)) return result;
   const QString oldSidecar = sidecarPathForImage(oldPath).text();
@@ -359,10 +366,11 @@ int32_t NDServiceImpl::writeSidecar(const QString& guid) {
     return result;
   if (sidecar.isEmpty()) return 0;  // the catalogue no longer knows the photo
   std::lock_guard<std::mutex> lock(mMutex);
-  return writeSidecarLocked(guid, sidecar.text());
+  return writeOrHoldLocked(guid, sidecar.text());
 }
 
 int32_t NDServiceImpl::writeSidecarLocked(const QString& guid, const QString& sidecar) {
+  flushHeldPhotoLocked(guid);
   QString lastPath, lastDigest;
   SidecarPhoto entry;
   int32_t result = mStore->loadSidecarState(guid, lastPath, lastDigest);
@@ -379,6 +387,14 @@ int32_t NDServiceImpl::writeSidecarLocked(const QString& guid, const QString& si
 
 int32_t NDServiceImpl::rewriteSidecarEntry(const QString& sidecar, const QString& guid,
                                            const std::optional<SidecarPhoto>& entry) {
+  flushHeldLocked(sidecar);
+  return rewriteSidecarEntries(sidecar, {{guid, entry}});
+}
+
+int32_t NDServiceImpl::rewriteSidecarEntries(const QString& sidecar,
+                                             const QMap<QString, std::optional<SidecarPhoto>>& entries) {
+  bool anyEntry = false;
+  for (const std::optional<SidecarPhoto>& entry : entries) anyEntry = anyEntry || entry.has_value();
   QByteArray bytes;
   SidecarContents contents;
   int32_t result = readWholeFile(sidecar, kMaxSidecarBytes, bytes);
@@ -391,20 +407,25 @@ int32_t NDServiceImpl::rewriteSidecarEntry(const QString& sidecar, const QString
       contents = SidecarContents();
     }
   } else if (result == ENOENT) {
-    if (!entry) return 0;
+    if (!anyEntry) return 0;
   } else if (result == kZRInvalidDataErr) {
     logged(result, "a sidecar too large to be one is written anew", sidecar);
   } else {
     return logged(result, "reading a sidecar", sidecar);
   }
-  if (entry) {
-    SidecarPhoto written = *entry;
-    written.otherKeys = contents.photos.value(guid).otherKeys;
-    contents.photos.insert(guid, written);
-  } else {
-    if (!contents.photos.contains(guid) && result == 0) return 0;
-    contents.photos.remove(guid);
+  bool changes = result != 0;  // a file that is not there or is written anew
+  for (auto it = entries.constBegin(); it != entries.constEnd(); ++it) {
+    const QString& guid = it.key();
+    if (it.value()) {
+      SidecarPhoto written = *it.value();
+      written.otherKeys = contents.photos.value(guid).otherKeys;
+      contents.photos.insert(guid, written);
+      changes = true;
+    } else if (contents.photos.remove(guid) > 0) {
+      changes = true;
+    }
   }
+  if (!changes) return 0;
   if (contents.photos.isEmpty() && contents.otherKeys.isEmpty()) {
     if (QFile::exists(sidecar) && !QFile::remove(sidecar)) return logged(EACCES, "removing an empty sidecar", sidecar);
     return 0;
@@ -467,6 +488,7 @@ int32_t NDServiceImpl::updateFromSidecarByPhotoPath(const ZRQtPath& photo, bool&
   Messages messages;
   {
     std::lock_guard<std::mutex> lock(mMutex);
+    flushHeldLocked(sidecar.text());
     QByteArray bytes;
     SidecarContents contents;
     int32_t result = readWholeFile(sidecar.text(), kMaxSidecarBytes, bytes);
@@ -486,6 +508,7 @@ int32_t NDServiceImpl::takeSidecar(const QString& guid, const QString& sidecar) 
   Messages messages;
   {
     std::lock_guard<std::mutex> lock(mMutex);
+    flushHeldLocked(sidecar);
     QByteArray bytes;
     SidecarContents contents;
     int32_t result = readWholeFile(sidecar, kMaxSidecarBytes, bytes);
@@ -513,6 +536,7 @@ int32_t NDServiceImpl::updateSidecar(const QString& guid, bool force, bool check
     enum { kKeep, kTake, kAsk } step = kKeep;
     {
       std::lock_guard<std::mutex> lock(mMutex);
+      flushHeldLocked(sidecar.text());
       QByteArray bytes;
       SidecarContents contents;
       int32_t result = readWholeFile(sidecar.text(), kMaxSidecarBytes, bytes);
@@ -548,7 +572,102 @@ int32_t NDServiceImpl::updateSidecar(const QString& guid, bool force, bool check
   }
   if (!mWriteSidecars) return 0;
   std::lock_guard<std::mutex> lock(mMutex);
-  return writeSidecarLocked(guid, sidecar.text());
+  return writeOrHoldLocked(guid, sidecar.text());
+}
+
+// ---- The sidecar batch ----------------------------------------------------------------------
+
+int32_t NDServiceImpl::beginSidecarBatch() {
+  std::lock_guard<std::mutex> lock(mMutex);
+  const std::thread::id self = std::this_thread::get_id();
+  if (mBatchDepth > 0 && mBatchOwner != self) return 0;
+  if (mBatchDepth == 0) {
+    mBatchOwner = self;
+    mBatchFailure = 0;
+  }
+  ++mBatchDepth;
+  return 0;
+}
+
+int32_t NDServiceImpl::endSidecarBatch() {
+  std::lock_guard<std::mutex> lock(mMutex);
+  if (mBatchDepth == 0 || mBatchOwner != std::this_thread::get_id()) return 0;
+  if (--mBatchDepth > 0) return 0;
+  flushAllHeldLocked();
+  const int32_t result = mBatchFailure;
+  mBatchFailure = 0;
+  mBatchOwner = std::thread::id();
+  return result;
+}
+
+bool NDServiceImpl::batchedHereLocked() const {
+  return mBatchDepth > 0 && mBatchOwner == std::this_thread::get_id();
+}
+
+int32_t NDServiceImpl::writeOrHoldLocked(const QString& guid, const QString& sidecar) {
+  if (!batchedHereLocked()) return writeSidecarLocked(guid, sidecar);
+  const auto held = mHeldSidecarOf.constFind(guid);
+  if (held != mHeldSidecarOf.constEnd()) {
+    if (held.value() == sidecar) return 0;
+    flushHeldLocked(held.value());  // the photo moved since: the earlier write goes first
+  }
+  mHeld[sidecar].append(guid);
+  mHeldSidecarOf.insert(guid, sidecar);
+  return 0;
+}
+
+int32_t NDServiceImpl::flushHeldLocked(const QString& path) {
+  // A copy: callers hand in keys of the maps this changes.
+  const QString sidecar = path;
+  const auto held = mHeld.find(sidecar);
+  if (held == mHeld.end()) return 0;
+  const QStringList guids = held.value();
+  mHeld.erase(held);
+  for (const QString& guid : guids) mHeldSidecarOf.remove(guid);
+  const int32_t result = writeHeldLocked(sidecar, guids);
+  if (result != 0 && mBatchFailure == 0) mBatchFailure = result;
+  return result;
+}
+
+int32_t NDServiceImpl::flushHeldPhotoLocked(const QString& guid) {
+  const QString sidecar = mHeldSidecarOf.value(guid);
+  return sidecar.isEmpty() ? 0 : flushHeldLocked(sidecar);
+}
+
+int32_t NDServiceImpl::flushAllHeldLocked() {
+  int32_t first = 0;
+  while (!mHeld.isEmpty()) {
+    const int32_t result = flushHeldLocked(mHeld.firstKey());
+    if (first == 0) first = result;
+  }
+  return first;
+}
+
+int32_t NDServiceImpl::writeHeldLocked(const QString& sidecar, const QStringList& guids) {
+  // As writeSidecarLocked does for one photo, the file read and written once for all.
+  QMap<QString, std::optional<SidecarPhoto>> entries;
+  QHash<QString, QString> lastPaths;
+  for (const QString& guid : guids) {
+    QString lastPath, lastDigest;
+    SidecarPhoto entry;
+    int32_t result = mStore->loadSidecarState(guid, lastPath, lastDigest);
+    if (result == 0) result = localEntryLocked(guid, entry);
+    if (result != 0) return result;
+    const bool empty = entry.settings.isEmpty() && entry.metadata.isEmpty();
+    entries.insert(guid, empty ? std::nullopt : std::optional<SidecarPhoto>(entry));
+    lastPaths.insert(guid, lastPath);
+  }
+  int32_t result = rewriteSidecarEntries(sidecar, entries);
+  if (result != 0) return result;
+  for (auto it = entries.constBegin(); it != entries.constEnd(); ++it) {
+    const QString lastPath = lastPaths.value(it.key());
+    if (!lastPath.isEmpty() && lastPath != sidecar)
+      rewriteSidecarEntry(lastPath, it.key(), std::nullopt);  // a failure is logged there; the record is written
+    const int32_t recorded = it.value() ? mStore->storeSidecarState(it.key(), sidecar, digestOfEntry(*it.value()))
+                                        : mStore->removeSidecarState(it.key());
+    if (result == 0) result = recorded;
+  }
+  return result;
 }
 
 // ---- Rendering ----------------------------------------------------------------------------
