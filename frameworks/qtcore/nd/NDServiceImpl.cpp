@@ -12,11 +12,16 @@
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>
 
+#include <ZRCore/CBaseSafeFileReplace.h>
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSet>
 
 #include <cerrno>
+#include <vector>
 #include <sys/stat.h>
 
 namespace nd {
@@ -393,6 +398,21 @@ int32_t NDServiceImpl::rewriteSidecarEntry(const QString& sidecar, const QString
 
 int32_t NDServiceImpl::rewriteSidecarEntries(const QString& sidecar,
                                              const QMap<QString, std::optional<SidecarPhoto>>& entries) {
+  SidecarRewrite rewrite;
+  const int32_t result = composeSidecar(sidecar, entries, rewrite);
+  if (result != 0 || rewrite.kind == SidecarRewrite::kNone) return result;
+  if (rewrite.kind == SidecarRewrite::kRemove) return removeSidecarFile(sidecar);
+  return replaceFile(sidecar, rewrite.bytes);
+}
+
+int32_t NDServiceImpl::removeSidecarFile(const QString& sidecar) {
+  if (QFile::exists(sidecar) && !QFile::remove(sidecar)) return logged(EACCES, "removing an empty sidecar", sidecar);
+  return 0;
+}
+
+int32_t NDServiceImpl::composeSidecar(const QString& sidecar, const QMap<QString, std::optional<SidecarPhoto>>& entries,
+                                      SidecarRewrite& rewrite) {
+  rewrite = SidecarRewrite();
   bool anyEntry = false;
   for (const std::optional<SidecarPhoto>& entry : entries) anyEntry = anyEntry || entry.has_value();
   QByteArray bytes;
@@ -427,12 +447,14 @@ int32_t NDServiceImpl::rewriteSidecarEntries(const QString& sidecar,
   }
   if (!changes) return 0;
   if (contents.photos.isEmpty() && contents.otherKeys.isEmpty()) {
-    if (QFile::exists(sidecar) && !QFile::remove(sidecar)) return logged(EACCES, "removing an empty sidecar", sidecar);
+    rewrite.kind = SidecarRewrite::kRemove;
     return 0;
   }
   bytes = serializeSidecar(contents);
   if (bytes.isEmpty()) return logged(kZRBadArgumentErr, "a sidecar that cannot be written", sidecar);
-  return replaceFile(sidecar, bytes);
+  rewrite.kind = SidecarRewrite::kWrite;
+  rewrite.bytes = bytes;
+  return 0;
 }
 
 int32_t NDServiceImpl::takeSidecarEntryLocked(const QString& guid, const QString& sidecar, const SidecarPhoto& entry,
@@ -634,40 +656,95 @@ int32_t NDServiceImpl::flushHeldPhotoLocked(const QString& guid) {
   return sidecar.isEmpty() ? 0 : flushHeldLocked(sidecar);
 }
 
-int32_t NDServiceImpl::flushAllHeldLocked() {
-  int32_t first = 0;
-  while (!mHeld.isEmpty()) {
-    const int32_t result = flushHeldLocked(mHeld.firstKey());
-    if (first == 0) first = result;
-  }
-  return first;
-}
-
-int32_t NDServiceImpl::writeHeldLocked(const QString& sidecar, const QStringList& guids) {
-  // As writeSidecarLocked does for one photo, the file read and written once for all.
-  QMap<QString, std::optional<SidecarPhoto>> entries;
-  QHash<QString, QString> lastPaths;
-  for (const QString& guid : guids) {
+int32_t NDServiceImpl::collectHeldLocked(HeldSidecar& held) {
+  for (const QString& guid : held.guids) {
     QString lastPath, lastDigest;
     SidecarPhoto entry;
     int32_t result = mStore->loadSidecarState(guid, lastPath, lastDigest);
     if (result == 0) result = localEntryLocked(guid, entry);
     if (result != 0) return result;
     const bool empty = entry.settings.isEmpty() && entry.metadata.isEmpty();
-    entries.insert(guid, empty ? std::nullopt : std::optional<SidecarPhoto>(entry));
-    lastPaths.insert(guid, lastPath);
+    held.entries.insert(guid, empty ? std::nullopt : std::optional<SidecarPhoto>(entry));
+    held.lastPaths.insert(guid, lastPath);
   }
-  int32_t result = rewriteSidecarEntries(sidecar, entries);
-  if (result != 0) return result;
-  for (auto it = entries.constBegin(); it != entries.constEnd(); ++it) {
-    const QString lastPath = lastPaths.value(it.key());
-    if (!lastPath.isEmpty() && lastPath != sidecar)
+  return 0;
+}
+
+int32_t NDServiceImpl::recordHeldLocked(const HeldSidecar& held) {
+  int32_t result = 0;
+  for (auto it = held.entries.constBegin(); it != held.entries.constEnd(); ++it) {
+    // The photo moved: its record leaves the sidecar of its old place (a twin's stays).
+    const QString lastPath = held.lastPaths.value(it.key());
+    if (!lastPath.isEmpty() && lastPath != held.sidecar)
       rewriteSidecarEntry(lastPath, it.key(), std::nullopt);  // a failure is logged there; the record is written
-    const int32_t recorded = it.value() ? mStore->storeSidecarState(it.key(), sidecar, digestOfEntry(*it.value()))
+    const int32_t recorded = it.value() ? mStore->storeSidecarState(it.key(), held.sidecar, digestOfEntry(*it.value()))
                                         : mStore->removeSidecarState(it.key());
     if (result == 0) result = recorded;
   }
   return result;
+}
+
+int32_t NDServiceImpl::writeHeldLocked(const QString& sidecar, const QStringList& guids) {
+  // As writeSidecarLocked does for one photo, the file read and written once for all.
+  HeldSidecar held;
+  held.sidecar = sidecar;
+  held.guids = guids;
+  int32_t result = collectHeldLocked(held);
+  if (result == 0) result = rewriteSidecarEntries(sidecar, held.entries);
+  return result != 0 ? result : recordHeldLocked(held);
+}
+
+int32_t NDServiceImpl::flushAllHeldLocked() {
+  // Every held sidecar at once: the new files are made, flushed together (their flushes
+  // overlap instead of waiting for the disk one by one), renamed into place, and each
+  // folder flushed once; only then is what was written recorded.
+  std::vector<HeldSidecar> all;
+  for (auto it = mHeld.constBegin(); it != mHeld.constEnd(); ++it) {
+    HeldSidecar held;
+    held.sidecar = it.key();
+    held.guids = it.value();
+    all.push_back(std::move(held));
+  }
+  mHeld.clear();
+  mHeldSidecarOf.clear();
+  std::vector<CBaseSafeFileReplace*> writes;
+  std::vector<HeldSidecar*> written;
+  for (HeldSidecar& held : all) {
+    held.result = collectHeldLocked(held);
+    SidecarRewrite rewrite;
+    if (held.result == 0) held.result = composeSidecar(held.sidecar, held.entries, rewrite);
+    if (held.result != 0 || rewrite.kind == SidecarRewrite::kNone) continue;
+    if (rewrite.kind == SidecarRewrite::kRemove) {
+      held.result = removeSidecarFile(held.sidecar);
+      continue;
+    }
+    held.replace.reset(new CBaseSafeFileReplace());
+    const QByteArray name = QFile::encodeName(held.sidecar);
+    held.result = held.replace->Begin(name.constData());
+    if (held.result == 0) held.result = held.replace->Write(rewrite.bytes.constData(), static_cast<size_t>(rewrite.bytes.size()));
+    if (held.result != 0) continue;
+    writes.push_back(held.replace.get());
+    written.push_back(&held);
+  }
+  std::vector<int32_t> prepared(writes.size(), 0);
+  CBaseSafeFileReplace::PrepareAll(writes.data(), writes.size(), prepared.data());
+  QSet<QString> folders;
+  for (size_t i = 0; i < written.size(); ++i) {
+    HeldSidecar& held = *written[i];
+    held.result = prepared[i] != 0 ? prepared[i] : held.replace->Commit(false);
+    if (held.result == 0) folders.insert(QFileInfo(held.sidecar).path());
+  }
+  for (const QString& folder : folders) {
+    const QByteArray inside = QFile::encodeName(folder + QStringLiteral("/."));
+    CBaseSafeFileReplace::SyncFolderOf(inside.constData());  // a failure is logged there; the files are in place
+  }
+  int32_t first = 0;
+  for (HeldSidecar& held : all) {
+    if (held.result == 0) held.result = recordHeldLocked(held);
+    if (held.result != 0 && first == 0) first = held.result;
+  }
+  if (first != 0 && mBatchFailure == 0) mBatchFailure = first;
+  return first;
 }
 
 // ---- Rendering ----------------------------------------------------------------------------

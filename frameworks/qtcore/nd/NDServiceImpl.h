@@ -14,6 +14,8 @@
 
 #include <ZRQtCore/ZRNDService.h>
 
+#include <ZRCore/CBaseSafeFileReplace.h>
+
 #include <QHash>
 #include <QList>
 #include <QMap>
@@ -111,6 +113,15 @@ class NDServiceImpl : public ZRNDService {
   int32_t rewriteSidecarEntry(const QString& sidecar, const QString& guid, const std::optional<SidecarPhoto>& entry);
   // The same for several photos' entries of one file, read and written once.
   int32_t rewriteSidecarEntries(const QString& sidecar, const QMap<QString, std::optional<SidecarPhoto>>& entries);
+  // What a sidecar file becomes with the entries: left as it is, removed (it would hold
+  // nothing), or written with these bytes.
+  struct SidecarRewrite {
+    enum Kind { kNone, kRemove, kWrite } kind = kNone;
+    QByteArray bytes;
+  };
+  int32_t composeSidecar(const QString& sidecar, const QMap<QString, std::optional<SidecarPhoto>>& entries,
+                         SidecarRewrite& rewrite);
+  int32_t removeSidecarFile(const QString& sidecar);
 
   // ---- The sidecar batch (with mMutex held) ----
   bool batchedHereLocked() const;
@@ -123,7 +134,22 @@ class NDServiceImpl : public ZRNDService {
   int32_t flushHeldPhotoLocked(const QString& guid);
   // Writes every photo's stored entry into the one sidecar, then records what was written.
   int32_t writeHeldLocked(const QString& sidecar, const QStringList& guids);
+  // Writes everything held, the files flushed together.
   int32_t flushAllHeldLocked();
+  // One held sidecar on its way out: the photos' stored entries, where each was last
+  // written, and the file's replacement.
+  struct HeldSidecar {
+    QString sidecar;
+    QStringList guids;
+    QMap<QString, std::optional<SidecarPhoto>> entries;
+    QHash<QString, QString> lastPaths;
+    std::unique_ptr<CBaseSafeFileReplace> replace;
+    int32_t result = 0;
+  };
+  int32_t collectHeldLocked(HeldSidecar& held);
+  // Records what was written for each photo, and takes a moved photo's record out of the
+  // sidecar of its old place.
+  int32_t recordHeldLocked(const HeldSidecar& held);
   // Takes the sidecar's entry into the store: every setting that is newer than the stored
   // one (`newerOnly`) or every setting, the other types removed (the user chose the
   // sidecar). Records the entry's digest as read.
