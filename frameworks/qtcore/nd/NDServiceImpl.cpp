@@ -461,16 +461,36 @@ int32_t NDServiceImpl::takeSidecarEntryLocked(const QString& guid, const QString
                                               bool newerOnly, Messages& messages, bool& changed) {
   SidecarPhoto local;
   if (const int32_t result = localEntryLocked(guid, local)) return result;
+  // Whether the sidecar's record of the type is to be taken.
+  const auto takes = [&](const QString& type, RecordFields& record) {
+    record.usage = kZRNDUsagePhotoSettings;
+    const auto stored = local.settings.constFind(type);
+    if (stored == local.settings.constEnd()) return true;
+    if (stored.value() == record) return false;
+    return !(newerOnly && stored.value().modified.isValid() && !(record.modified > stored.value().modified));
+  };
+  const QString digest = digestOfEntry(entry);
+  {
+    // A sidecar that holds nothing new, seen before as it is, leaves the store untouched.
+    bool anything = !entry.metadata.isEmpty() && entry.metadata != local.metadata;
+    for (auto it = entry.settings.constBegin(); !anything && it != entry.settings.constEnd(); ++it) {
+      RecordFields record = it.value();
+      anything = takes(it.key(), record);
+    }
+    if (!newerOnly)
+      for (auto it = local.settings.constBegin(); !anything && it != local.settings.constEnd(); ++it)
+        anything = !entry.settings.contains(it.key());
+    if (!anything) {
+      QString lastPath, lastDigest;
+      if (const int32_t result = mStore->loadSidecarState(guid, lastPath, lastDigest)) return result;
+      if (lastPath == sidecar && lastDigest == digest) return 0;
+    }
+  }
   NDTransaction transaction(*mStore);
   int32_t result = transaction.result();
   for (auto it = entry.settings.constBegin(); result == 0 && it != entry.settings.constEnd(); ++it) {
     RecordFields record = it.value();
-    record.usage = kZRNDUsagePhotoSettings;
-    const auto stored = local.settings.constFind(it.key());
-    if (stored != local.settings.constEnd()) {
-      if (stored.value() == record) continue;
-      if (newerOnly && stored.value().modified.isValid() && !(record.modified > stored.value().modified)) continue;
-    }
+    if (!takes(it.key(), record)) continue;
     result = storeSettingLocked(guid, it.key(), record, kContextSidecar, messages);
     changed = true;
   }
@@ -486,7 +506,7 @@ int32_t NDServiceImpl::takeSidecarEntryLocked(const QString& guid, const QString
     changed = true;
   }
   // What the sidecar holds now is what the service has seen of it.
-  if (result == 0) result = mStore->storeSidecarState(guid, sidecar, digestOfEntry(entry));
+  if (result == 0) result = mStore->storeSidecarState(guid, sidecar, digest);
   if (result == 0) result = transaction.commit();
   if (result != 0) {
     messages.clear();
