@@ -3,6 +3,9 @@
 #include "BRController.h"
 
 #include "BRFolderPreviewDiscoveryThread.h"
+#include "BRNDMenuContext.h"
+#include "BRPlugin.h"
+#include "BRPresetBrowserContextMenuContext.h"
 #include "BRPreviewGeneratorBridge.h"
 #include "BRPreviewWatcher.h"
 #include "BRAlbumsPane.h"
@@ -81,9 +84,18 @@ BRController::BRController(HBXHost* host, QObject* parent)
   mPresetThumbTimer->setInterval(750);
   mPresetThumbTimer->setSingleShot(true);
   if (ZRExploreService* catalogue = ZRExploreService::sharedInstance()) catalogue->addListener(this, 400);
+  mNDMenuContext = new BRNDMenuContext(this);
+  mPresetMenuContext = new BRPresetBrowserContextMenuContext(
+      this, mHost != nullptr ? mHost->presetBrowser() : nullptr,
+      [](QUndoCommand* command) { BRPlugin::sharedInstance()->pushUndoAction(command); });
 }
 
 BRController::~BRController() {
+  // A menu that still holds a context reaches no controller through it.
+  mNDMenuContext->detach();
+  mNDMenuContext->Release();
+  mPresetMenuContext->detach();
+  mPresetMenuContext->Release();
   // The host may have gone before its controller: it is not asked to let go of the buttons.
   tearDownToolWellShortcuts(false);
   shutdownViews();

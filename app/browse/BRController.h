@@ -50,6 +50,8 @@
 #include <functional>
 
 class BRAlbumsPane;
+class BRNDMenuContext;
+class BRPresetBrowserContextMenuContext;
 class BRFoldersPane;
 struct HBXMenuItemStatus;
 struct NdeMenuContext;
@@ -470,6 +472,42 @@ class BRController : public QObject,
   // Sets the enabled state of the photo-settings entries of the map; others stay as they are.
   void menuItemState(QMap<QString, HBXMenuItemStatus*>& states) const;
 
+  // ---- Menu commands and the menus' selection facts (BRControllerMenus.cpp) ---------------------
+  // What the File, Photo and Album menus read of the grid selection when they open.
+  struct MenuSelectionContext {
+    bool singleContainer = false;  // exactly one item is selected and it is a container
+    bool itemsOnly = false;        // something is selected and no container was met
+    bool previewsUsable = false;   // no selected item's cached preview reports an error
+    bool allContainers = false;    // every selected item is a container
+    int32_t supportedCount = 0;    // selected photos of supported types
+    int32_t selectionCount = 0;    // the grid's selection count
+    int32_t containerCount = 0;
+  };
+  void createMenuContext(MenuSelectionContext& context) const;
+  // The zoom commands go to the view that shows: the detail view, else the compare view,
+  // else nowhere.
+  void zoomInAtCenter();
+  void zoomOutAtCenter();
+  void zoomFit();
+  void zoomActualPixels();
+  // Each inverts its pane's expanded state (the pane stores it).
+  void toggleFoldersPane();
+  void toggleAlbumsPane();
+  void toggleRecentPane();
+  void toggleFiltersPane();
+  void toggleMetaDataPane();
+  // The Deselect command of the detail view: the shown photo leaves the selection and a
+  // neighbour is shown; with nothing left the grid opens. Only in the detail view.
+  void deselectDetailedItem();
+  // The compare view's Deselect: its most selected photo leaves. Only in the compare view.
+  void deselectComparedItem();
+  // The detail and compare views' clipping display, the host's state inverted.
+  void onToggleEnableClippingMask();
+  // The settings service's Settings menu and the preset browser's context menu ask these
+  // (made at construction, released with the controller).
+  BRNDMenuContext* ndMenuContext() const { return mNDMenuContext; }
+  BRPresetBrowserContextMenuContext* presetBrowserMenuContext() const { return mPresetMenuContext; }
+
   // ---- Metadata of the selection --------------------------------------------------------------
   void setSelectedMetaDataProperties(ZRExploreMetadataProperties* properties);
   bool hasSelectedMetaDataProperties() const { return mSelectedMetadata != nullptr; }
@@ -720,4 +758,6 @@ class BRController : public QObject,
   QString mFileName;
   bool mPerformancePaneShown = false;
   QPointer<QLabel> mPerformanceOverlay;  // a child of the central widget while shown
+  BRNDMenuContext* mNDMenuContext = nullptr;                   // one reference
+  BRPresetBrowserContextMenuContext* mPresetMenuContext = nullptr;  // one reference
 };

@@ -89,6 +89,9 @@ class BRPreview : public QWidget {
   int32_t onDeleteSelectionClicked();
   int32_t deleteSelectionFolder();
   int32_t removeSelectionFromAlbum();
+  // One undoable step that adds the grid selection to the album; none when the album holds
+  // them all already.
+  int32_t addSelectionToAlbum(const ZRExploreKey& album);
   int32_t onAddSubfolderClicked();
 
  public slots:
