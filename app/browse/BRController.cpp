@@ -16,6 +16,8 @@
 
 #include <ZRWidgets/MavrelBrowseOptionsBar.h>
 
+#include "BRCompareController.h"
+#include "BRDetailViewController.h"
 #include "BRGridController.h"
 #include "BRGridView.h"
 #include "BRModelAdaptor.h"
@@ -211,6 +213,20 @@ void BRController::activate() {
   if (mGridController != nullptr)
     mActiveConnections << connect(mGridController, &MavrelBrowserController::browseItemSelectionChanged, this,
                                   &BRController::onSelectionChanged);
+  // The views' right clicks open the context menu at the point in the central widget.
+  if (mGridController != nullptr)
+    mActiveConnections << connect(mGridController, &MavrelBrowserController::rightClickSignal, this,
+                                  [this](const QPoint& screen) {
+                                    if (mBrowsePreview) onGridAndDetailContextMenu(mBrowsePreview->mapFromGlobal(screen));
+                                  });
+  if (mDetailController != nullptr)
+    mActiveConnections << connect(mDetailController, &BRDetailViewController::rightClick, this, [this](QPoint local) {
+      onViewContextMenu(kHBXViewIndexDetail, local);
+    });
+  if (mCompareController != nullptr)
+    mActiveConnections << connect(mCompareController, &BRCompareController::rightClick, this, [this](QPoint local) {
+      onViewContextMenu(kHBXViewIndexCompare, local);
+    });
   if (mHost != nullptr) {
     if (QComboBox* modes = mHost->previewModeComboBox()) {
       const int index = modes->findData(static_cast<int>(KLSettings::sharedInstance()->mBrowsePreviewMode));

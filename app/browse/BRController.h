@@ -18,6 +18,7 @@
 #include "BRPreview.h"
 #include "BRViewStrategy.h"
 
+#include <HBX/HBXTypes.h>
 #include <ZRQtCore/IPreviewSvcDiskCacheProvider.h>
 #include <ZRQtCore/IPreviewSvcListener.h>
 #include <ZRQtCore/ZRCoreStackGeometry.h>
@@ -121,6 +122,7 @@ struct BRDefaultSourceProviders {
 };
 
 class QLabel;
+class QMenu;
 
 class BRController : public QObject,
                      public ZRMessageBus<ZRExploreServiceChange>::IZRMessageBusListener,
@@ -503,6 +505,10 @@ class BRController : public QObject,
   void deselectComparedItem();
   // The detail and compare views' clipping display, the host's state inverted.
   void onToggleEnableClippingMask();
+  // The context menu of the browse views at the point (central widget coordinates),
+  // without showing it: the caller owns the menu and releases `metadata` (the single
+  // photo's properties the entries were marked from, or null) once it has closed.
+  QMenu* createGridAndDetailContextMenu(const QPoint& pos, ZRExploreMetadataProperties*& metadata);
   // The settings service's Settings menu and the preset browser's context menu ask these
   // (made at construction, released with the controller).
   BRNDMenuContext* ndMenuContext() const { return mNDMenuContext; }
@@ -623,6 +629,12 @@ class BRController : public QObject,
   int32_t addResult(const ZRExploreBaseItem* item, bool last);
 
  public slots:
+  // Shows the context menu at the point (central widget coordinates) until it closes.
+  void onGridAndDetailContextMenu(const QPoint& pos);
+  // A right click at a point of the host's detail or compare view.
+  void onViewContextMenu(HBXViewIndex view, const QPoint& local);
+  // The most-selected photo becomes the cover of the folder or album shown.
+  void onSetFolderPreview();
   // Embeds the catalogue metadata of the selected photos into their files, after asking.
   void onEmbedMetadata();
   void reprocessPhotoPreviews();

@@ -207,20 +207,29 @@ int32_t BRPlugin::activate(HBXRunInfo& run) {
 }
 
 void BRPlugin::buildEditInMenuItems(QMenu* menu) {
+  const QList<HBXPluginInfo> modules = loadedModules();
+  BREditInMenu::build(menu, mActionMap, modules, [this](const QString& pluginID, const QString& personalityID) {
+    editSelectionIn(pluginID, personalityID);
+  });
+}
+
+void BRPlugin::editSelectionIn(const QString& pluginID, const QString& personalityID) {
+  KLPluginMgr* manager = KLPluginMgr::sharedInstance();
+  if (manager == nullptr) return;
+  KLPluginSwitchInfo request(pluginID);
+  QStringList paths;
+  selectedPaths(paths);
+  request.filesToOpen += paths;
+  request.personalityID = personalityID;
+  // The manager answers a request it refuses (folders in the selection, files open).
+  manager->switchToPluginID(request);
+}
+
+QList<HBXPluginInfo> BRPlugin::loadedModules() const {
   QList<HBXPluginInfo> modules;
   if (KLPluginMgr* manager = KLPluginMgr::sharedInstance())
     for (KLPlugin* module : manager->plugins()) modules.append(module->info());
-  BREditInMenu::build(menu, mActionMap, modules, [this](const QString& pluginID, const QString& personalityID) {
-    KLPluginMgr* manager = KLPluginMgr::sharedInstance();
-    if (manager == nullptr) return;
-    KLPluginSwitchInfo request(pluginID);
-    QStringList paths;
-    selectedPaths(paths);
-    request.filesToOpen += paths;
-    request.personalityID = personalityID;
-    // The manager answers a request it refuses (folders in the selection, files open).
-    manager->switchToPluginID(request);
-  });
+  return modules;
 }
 
 void BRPlugin::createShortcutKeys() {

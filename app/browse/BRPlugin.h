@@ -9,6 +9,7 @@
 #include "BRActionMap.h"
 
 #include <HBX/HBXPluginBase.h>
+#include <HBX/HBXPluginInfo.h>
 #include <HBX/HBXUndoStack.h>
 
 #include <ZRQtCore/ZRExploreKey.h>
@@ -142,6 +143,10 @@ class BRPlugin : public HBXPluginBase {
   // The "Edit in …" entries of the loaded modules into the File menu; choosing one opens the
   // browse selection in that module (or personality).
   void buildEditInMenuItems(QMenu* menu);
+  // Hands the browse selection to the module (and personality) through a module switch.
+  void editSelectionIn(const QString& pluginID, const QString& personalityID);
+  // The module manager's modules' descriptions, in its order.
+  QList<HBXPluginInfo> loadedModules() const;
   // Appends the developers' metadata entries to the menu while "BrowseDebug" is on; the
   // menu is left alone otherwise.
   void addDebugMenuEntries(QMenu* menu);

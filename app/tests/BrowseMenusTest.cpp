@@ -7,8 +7,10 @@
 #include "BRFilterPane.h"
 #include "BRNDMenuContext.h"
 #include "BRPresetBrowserContextMenuContext.h"
+#include "BRViewLocation.h"
 #include "EditCommandsTestSupport.h"
 #include "KLBatchParams.h"
+#include "KLHostConfig.h"
 
 #include <HBX/HBXRunInfo.h>
 #include <TestKit/FakeFilmstrip.h>
@@ -19,6 +21,8 @@
 #include <QAction>
 #include <QMenu>
 #include <QPointer>
+
+#include <algorithm>
 
 namespace {
 
@@ -301,6 +305,116 @@ TEST_F(browse_menus, WindowAndHelpEntriesFollowThePanelsAndTheSelection) {
   EXPECT_FALSE(action(BRPlugin::kActionHidePanels)->isChecked());
   EXPECT_TRUE(action(BRPlugin::kActionShowBrowsePanel)->isChecked());
   EXPECT_EQ(QStringLiteral("Info"), action(BRPlugin::kActionInfo)->text());
+}
+
+// ---- Context menu ------------------------------------------------------------------------------
+
+// The context menu's entries as "text" (enabled) or "-text" (disabled), separators left out.
+QStringList entriesOf(QMenu* menu) {
+  QStringList out;
+  for (QAction* action : menu->actions()) {
+    if (action->isSeparator() || !action->isVisible()) continue;
+    out << (action->isEnabled() ? QString() : QStringLiteral("-")) + action->text();
+  }
+  return out;
+}
+
+TEST_F(browse_menus, TheContextMenuOffersWhatTheSelectionAndTheViewAllow) {
+  QString error;
+  auto* album = new ZRExploreAlbum();
+  album->setName(QStringLiteral("Sun & Sea"));
+  album->setExists(true);
+  ASSERT_EQ(0, service()->update(album, kExploreUpdateItem, nullptr, error));
+  album->Release();
+  struct Case {
+    const char* name;
+    QStringList selection;
+    QStringList entries;
+  } cases[] = {
+      {"nothing selected",
+       {},
+       {"-Color", "-Rating", "-Like", "-Rotate", "-Reset Settings", "-Copy Settings", "-Paste Settings...",
+        "-Sync Settings", "-Copy", "-Paste", "-Rename", "-Delete", "Add Subfolder", "-Add to Cataloged Folders",
+        "-Add to Album", "-Remove from Album", "-Export...", "-Print...", "-Reveal in Folders"}},
+      {"one photo",
+       {"a.jpg"},
+       {"Color", "Rating", "Like", "Rotate", "Reset Settings", "-Copy Settings", "-Paste Settings...",
+        "-Sync Settings", "Copy", "-Paste", "Rename File", "Delete", "-Add Subfolder", "-Add to Cataloged Folders",
+        "Add to Album", "-Remove from Album", "Export...", "Print...", "Set Folder Preview", "Reveal in Folders",
+        "Show in Explorer"}},
+      {"only a Photoshop document",
+       {"c.psd"},
+       {"Color", "Rating", "Like", "-Rotate", "Reset Settings", "-Copy Settings", "-Paste Settings...",
+        "-Sync Settings", "Copy", "-Paste", "Rename File", "Delete", "-Add Subfolder", "-Add to Cataloged Folders",
+        "Add to Album", "-Remove from Album", "Export...", "Print...", "Set Folder Preview", "Reveal in Folders",
+        "Show in Explorer"}},
+      {"one folder",
+       {"Sub"},
+       {"-Color", "-Rating", "-Like", "-Rotate", "-Reset Settings", "-Copy Settings", "-Paste Settings...",
+        "-Sync Settings", "Copy", "-Paste", "Rename Folder", "Delete", "Add Subfolder", "Add to Cataloged Folders",
+        "-Add to Album", "-Remove from Album", "Export...", "-Print...", "Reveal in Folders", "Show in Explorer"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    selectNames(c.selection);
+    ZRExploreMetadataProperties* metadata = nullptr;
+    std::unique_ptr<QMenu> menu(controller()->createGridAndDetailContextMenu(QPoint(1, 1), metadata));
+    ASSERT_NE(nullptr, menu);
+    QStringList entries = entriesOf(menu.get());
+    // The edit-in entries depend on the modules loaded here; the menu's own are compared.
+    entries.erase(std::remove_if(entries.begin(), entries.end(),
+                                 [](const QString& e) { return e.contains(QStringLiteral("Edit in ")); }),
+                  entries.end());
+    if (!KLHostConfig::sharedInstance()->record().exportEnabled) entries.removeAll(QStringLiteral("Export..."));
+    QStringList expected = c.entries;
+    if (!KLHostConfig::sharedInstance()->record().exportEnabled) {
+      expected.removeAll(QStringLiteral("Export..."));
+      expected.removeAll(QStringLiteral("-Export..."));
+    }
+    EXPECT_EQ(expected, entries);
+    if (metadata != nullptr) metadata->Release();
+    for (QAction* action : menu->actions()) {
+      if (action->menu() == nullptr || action->text() != QStringLiteral("Add to Album")) continue;
+      QStringList albums;
+      for (QAction* entry : action->menu()->actions()) albums << entry->text();
+      EXPECT_EQ(action->isEnabled() ? QStringList{QStringLiteral("Sun && Sea")} : QStringList(), albums);
+    }
+  }
+}
+
+TEST_F(browse_menus, TheLikeAndRotateEntriesCarryTheirValuesAsData) {
+  selectNames({QStringLiteral("a.jpg")});
+  ZRExploreMetadataProperties* metadata = nullptr;
+  std::unique_ptr<QMenu> menu(controller()->createGridAndDetailContextMenu(QPoint(1, 1), metadata));
+  ASSERT_NE(nullptr, menu);
+  if (metadata != nullptr) metadata->Release();
+  QMap<QString, QVariant> data;
+  for (QAction* action : menu->actions())
+    if (QMenu* sub = action->menu())
+      for (QAction* entry : sub->actions()) data.insert(sub->title() + QLatin1Char('/') + entry->text(), entry->data());
+  EXPECT_EQ(2, data.value(QStringLiteral("Like/Like")).toInt());
+  EXPECT_EQ(1, data.value(QStringLiteral("Like/Dislike")).toInt());
+  EXPECT_EQ(0, data.value(QStringLiteral("Like/Clear")).toInt());
+  EXPECT_EQ(static_cast<int>(kZRCoreRotateCW), data.value(QStringLiteral("Rotate/Rotate CW")).toInt());
+  EXPECT_EQ(static_cast<int>(kZRCoreRotateCCW), data.value(QStringLiteral("Rotate/Rotate CCW")).toInt());
+  // The controller takes the like flag from the entry, whatever its translated text.
+  for (QAction* action : menu->actions()) {
+    QMenu* sub = action->menu();
+    if (sub == nullptr || sub->title() != QStringLiteral("Like")) continue;
+    for (QAction* entry : sub->actions()) {
+      EXPECT_EQ(entry->data().toInt(), static_cast<int>(BRController::userFlagForSender(entry)));
+    }
+  }
+}
+
+TEST_F(browse_menus, SetFolderPreviewMakesTheMostSelectedPhotoTheFoldersCover) {
+  selectNames({QStringLiteral("b.jpg")});
+  controller()->onSetFolderPreview();
+  ZRExploreBaseItem* item = nullptr;
+  ASSERT_EQ(0, service()->readCopy(controller()->location()->key(), 0, item));
+  ASSERT_NE(nullptr, item);
+  EXPECT_EQ(keyOf(QStringLiteral("b.jpg")), item->previewKey());
+  item->Release();
 }
 
 // ---- Menu contexts -----------------------------------------------------------------------------
