@@ -140,6 +140,7 @@ class BRPlugin : public HBXPluginBase {
   // Until then "Export..." does nothing but say so in the log.
   typedef std::function<int32_t(KLBatchParams* params, QWidget* window)> BatchRunner;
   static void setBatchRunner(BatchRunner runner);
+  static const BatchRunner& batchRunner();
   // The "Edit in …" entries of the loaded modules into the File menu; choosing one opens the
   // browse selection in that module (or personality).
   void buildEditInMenuItems(QMenu* menu);

@@ -33,7 +33,7 @@
 
 namespace {
 
-BRPlugin::BatchRunner& batchRunner() {
+BRPlugin::BatchRunner& runnerSlot() {
   static BRPlugin::BatchRunner runner;
   return runner;
 }
@@ -56,7 +56,9 @@ class WatchersPausedScope {
 
 }  // namespace
 
-void BRPlugin::setBatchRunner(BatchRunner runner) { batchRunner() = std::move(runner); }
+void BRPlugin::setBatchRunner(BatchRunner runner) { runnerSlot() = std::move(runner); }
+
+const BRPlugin::BatchRunner& BRPlugin::batchRunner() { return runnerSlot(); }
 
 void BRPlugin::activateMainWindow() {
   if (QWidget* window = host() != nullptr ? host()->hostWindow() : nullptr) window->activateWindow();
