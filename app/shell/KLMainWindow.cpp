@@ -1,5 +1,7 @@
 #include "KLMainWindow.h"
 
+#include "BLPlugin.h"
+
 #include "KLLayersController.h"
 #include "KLLayersPlugin.h"
 
@@ -356,6 +358,10 @@ int32_t KLMainWindow::initializePlugins() {
       manager->addBuiltInPlugin(PCPlugin::sharedInstance());
     if (KLHostConfig::sharedInstance()->includesLayers() && manager->pluginForID(q(kZRHBXPluginIDKestinLayers)) == nullptr)
       manager->addBuiltInPlugin(KLLayersPlugin::sharedInstance());
+    // The small start module, for a product that starts in it.
+    if (KLHostConfig::sharedInstance()->defaultModuleID() == q(kZRHBXPluginIDBrowseLight) &&
+        manager->pluginForID(q(kZRHBXPluginIDBrowseLight)) == nullptr)
+      manager->addBuiltInPlugin(BLPlugin::sharedInstance());
   }
   // A sandboxed build brings its factory content inside; it is installed before the
   // modules start, so they find it.
