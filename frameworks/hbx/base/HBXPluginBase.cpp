@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QWidget>
 
 #include <csignal>
 #include <cstdlib>
@@ -54,6 +55,12 @@ int32_t HBXPluginBase::startup(HBXHost* host, HBXSettings* settings) {
   }
   mHost = host;
   mSettings = settings;
+  // A module outlives the window it was started with when a window is made again (a test
+  // run, a restart of the shell): the host goes with its window, and the module must not
+  // call it afterwards.
+  disconnect(mHostWindowWatch);
+  if (QWidget* window = host->hostWindow())
+    mHostWindowWatch = connect(window, &QObject::destroyed, this, [this] { mHost = nullptr; });
   return 0;
 }
 
