@@ -106,6 +106,8 @@ void KLLayersPlugin::addTools() {
     MavrelToolButton* button = slot.make();
     button->setProperty("klToolID", static_cast<uint>(slot.tool));
     button->setObjectName(QString::fromLatin1(slot.remembered));
+    // Checked while its tool is current; the well keeps one checked at a time.
+    button->setCheckable(true);
     // This connection comes before the host's (addTools below): a press runs the switch,
     // and a cancelled switch can tell the well to skip the options bar the click brings.
     connect(button, &QAbstractButton::clicked, this, [this, row] { toolPressed(row); });
