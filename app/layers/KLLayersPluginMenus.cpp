@@ -453,6 +453,7 @@ void KLLayersPlugin::buildHelpMenu() {
   mAlwaysEnabled << addAction(menu, tr("%1 Online Help...").arg(product), QKeySequence(),
                               &HBXPluginBase::onBrowseOnlineHelp);
   addAction(menu, tr("Video Tutorials"), QKeySequence(), &HBXPluginBase::onVideoTutorials);
+  addAction(menu, tr("Welcome to %1").arg(product), QKeySequence(), &HBXPluginBase::onShowWelcome);
   menu->addSeparator();
   if (KLHostConfig::sharedInstance()->updateCheckEnabled())
     addAction(menu, tr("Check for Updates"), QKeySequence(), &HBXPluginBase::onCheckForUpdates);
