@@ -145,6 +145,10 @@ class ActiveLayers : public ::testing::Test {
     return nullptr;
   }
 
+  // The application before the host's widgets.
+  struct App {
+    App() { apptest::App(); }
+  } mApp;
   WellHost mHost;
   HBXRunInfo mRun;
   bool mActive = false;
@@ -198,26 +202,26 @@ TEST_F(layers_shortcuts, AltAndADigitSetTheMaskingBrushsOpacityAndNothingForTheP
 }
 
 TEST_F(layers_tools, TheRememberedToolComesBackButTheLineMaskNever) {
-  current(2);
   struct Case {
     const char* remembered;
-    const char* expected;  // the checked button and current tool; null: none chosen
-    HBXPreviewerToolName tool;
+    const char* expected;  // the button restored; null: none
   } const cases[] = {
-      {"ButtonCloneStampTool", "ButtonCloneStampTool", kHBXPreviewerToolCloneStamp},
-      {"ButtonPolygonalMaskTool", nullptr, 0},
-      {"buttoncropTool", nullptr, 0},
+      {"ButtonCloneStampTool", "ButtonCloneStampTool"},
+      {"ButtonPolygonalMaskTool", nullptr},
+      {"buttoncropTool", nullptr},  // compared as written
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.remembered);
+    current(2);  // a document with no tool chosen yet
     KLSettings::sharedInstance()->setLastSelectedTool(QString::fromLatin1(c.remembered));
     mHost.clearCalls();
     activate();
     ASSERT_EQ(16, plugin()->toolButtons().size());
     EXPECT_EQ(6, mHost.calls().filter(QStringLiteral("addTools:")).size());
+    // Nothing remembered that can be restored: the document's own tool (the pan) stays.
+    const char* checked = c.expected != nullptr ? c.expected : "ButtonPanTool";
     for (MavrelToolButton* b : plugin()->toolButtons())
-      EXPECT_EQ(c.expected != nullptr && b->objectName() == QLatin1String(c.expected), b->isChecked())
-          << b->objectName().toStdString();
+      EXPECT_EQ(b->objectName() == QLatin1String(checked), b->isChecked()) << b->objectName().toStdString();
     if (c.expected != nullptr) EXPECT_TRUE(mHost.calls().contains(QStringLiteral("setCurrentTool:PTcs")));
     else EXPECT_FALSE(mHost.calls().contains(QStringLiteral("setCurrentTool:PTpm")));
     deactivate();
