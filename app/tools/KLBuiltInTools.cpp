@@ -1,5 +1,6 @@
 #include "KLCenteringToolCtrlr.h"
 #include "KLCropToolCtrlr.h"
+#include "KLCropToolCtrlr2.h"
 #include "KLPanZoomToolCtrlr.h"
 #include "KLPointingToolCtrlr2.h"
 #include "KLToolFactory.h"
@@ -18,4 +19,5 @@ void KLAddBuiltInTools(QHash<HBXPreviewerToolName, KLToolFactory::Maker>& rows) 
   rows.insert(kHBXPreviewerToolCentering,
               [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new KLCenteringToolCtrlr(); });
   rows.insert(kHBXPreviewerToolCrop, [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new KLCropToolCtrlr(); });
+  rows.insert(kHBXPreviewerToolCrop2, [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new KLCropToolCtrlr2(); });
 }
