@@ -164,6 +164,7 @@ int32_t ZRCoreStackPane::initialize(ZRCoreStackPaneParams& params) {
     const int32_t result = startupNDService(mStyleCategoryName, mStyleCategoryType);
     if (result != kZRNoErr) return PC_LOGGED(result);
   }
+  initializeStyleButtonsIfNecessary();
   return kZRNoErr;
 }
 

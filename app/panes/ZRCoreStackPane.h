@@ -67,6 +67,8 @@ class MavrelHSliderEditWidgetBase;
 class MavrelMaskToolButton;
 class MavrelResetToolButton;
 class MavrelSteppedHSliderDoubleEditWidgetBase;
+class MavrelToolButtonGroup;
+class MavrelToolButtonItem;
 class MavrelSteppedHSliderEditWidgetBase;
 class PCController;
 class PCEmitter;
@@ -273,8 +275,16 @@ class ZRCoreStackPane : public MavrelPaneControlsWidget, public CBaseCore {
   void updateStyleModifiedState() { onStyleUpdateButtonTextIfModified(); }
   bool currentStyleModified() const { return mCurrentStyleModified; }
   bool stylePreviewPending() const { return mStylePreview != nullptr; }
-  // The style button shows the style; nothing in the base beyond this.
+  // The style button shows the style (checked, with a star when modified); subclasses
+  // show the name.
   virtual void onUpdateSelectedStyle(QString styleID, QString styleName, bool modified);
+  // The form's style row (null without one), wired by initialize: a button named after a
+  // factory style applies it, the menu button offers every style and the style commands,
+  // any other button is off; without styles every button is off.
+  void initializeStyleButtonsIfNecessary();
+  MavrelToolButtonGroup* styleButtons() const { return mStyleButtons; }
+  // Fills a style button's menu when it opens.
+  void groupButtonCreateMenu(MavrelToolButtonItem* button, QMenu* menu);
 
  signals:
   // A binding's change was committed.
@@ -358,6 +368,7 @@ class ZRCoreStackPane : public MavrelPaneControlsWidget, public CBaseCore {
   ZRNDService* mNDService = nullptr;
   QString mStyleCategoryUUID;
   ZRCoreStackCmdBundleChange* mStylePreview = nullptr;
+  MavrelToolButtonGroup* mStyleButtons = nullptr;  // a descendant, lent
   bool mCurrentStyleModified = false;
   bool mInStyleReload = false;
   HBXHost* mHost = nullptr;
