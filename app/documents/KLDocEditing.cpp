@@ -2,10 +2,10 @@
 // layer attributes, and the editing side.
 //
 // The parts of the editing side that wait for the masking and crop tools (brush
-// preparation, mask refinement, crop) answer kZRNotSupportedErr, or the neutral value of a
+// preparation, mask refinement) answer kZRNotSupportedErr, or the neutral value of a
 // query, until they are built; `notYet` marks each such place. The rest of the editing
 // side lives in KLDocSave, KLDocLayerOps, KLDocMasks, KLDocSmartLayers, KLDocLayerGroup,
-// KLDocGeometry, KLDocPixels, KLDocDrawMsgs and KLDocOverlays.
+// KLDocGeometry, KLDocCrop, KLDocPixels, KLDocDrawMsgs and KLDocOverlays.
 #include "KLDoc.h"
 
 #include "KLEmitter.h"
@@ -285,13 +285,7 @@ int32_t KLDoc::refineMaskWithTrimap(__ZRImage*, __ZRImage*, ZRRect, __ZRImage*, 
                                     bool) {
   return notYet;
 }
-void KLDoc::initCropTool(HBXCropType, bool) {}
-void KLDoc::cancelCrop() {}
 void KLDoc::resetCropData() {}
-int32_t KLDoc::cropDocument(HBXUndoStack*, ZRPreviewScene&, ZRPreviewScene&, HBXResizeInfo&, HBXResizeInfo&,
-                            ZROrientation&, ZROrientation&) {
-  return notYet;
-}
 int32_t KLDoc::createRGBLayerMask(int32_t, int32_t, __ZRImage*& image) {
   image = nullptr;
   return notYet;
