@@ -33,6 +33,8 @@ class KLEmitter : public QObject {
   void emitUpdateEditMenu() { emit updateEditMenu(); }
   // A tool that works on one layer was chosen with several selected.
   void emitWarnOfMultipleSelections() { emit warnOfMultipleSelections(); }
+  // A seventh mask bug was asked for.
+  void emitWarnOfMaxMaskBugs() { emit warnOfMaxMaskBugs(); }
   // Documents: the open list, the target document and layer, the layers model.
   void emitDocAdded(int docID) { emit docAdded(docID); }
   void emitDocWillBeRemoved(int docID) { emit docWillBeRemoved(docID); }
@@ -73,6 +75,7 @@ class KLEmitter : public QObject {
 
  signals:
   void warnOfMultipleSelections();
+  void warnOfMaxMaskBugs();
   void scrollingControlsOptionChanged(KLScrollingControlsOption option);
   void previewBackgroundColorChanged(QColor color);
   void compatibilityModeChanged(bool on);
