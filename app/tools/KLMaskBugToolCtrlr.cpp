@@ -93,8 +93,9 @@ int32_t KLMaskBugToolCtrlr::Init(MavrelPreviewWidget* widget, HBXCursorChanger* 
   if (result != kZRNoErr) return KL_LOGGED(result);
   if (widget != nullptr) SetOverlayOpacity(KLSettings::sharedInstance()->maskingBugOpacity());
   if (!mPresets) mPresets = KLMaskBugPresets::createForApplication();
+  // Automatic: a completion signalled on a worker reaches the slot on the tool's thread.
   connect(this, &KLMaskBugToolCtrlr::bugMaskCompleteSignal, this, &KLMaskBugToolCtrlr::BugMaskCompleteSlot,
-          Qt::AutoConnection);
+          Qt::ConnectionType(Qt::AutoConnection | Qt::UniqueConnection));
   if (mQueue == nullptr) {
     mQueue = new CBaseTaskQueue();
     result = mQueue->Initialize(CFSTR("KLMaskBugToolCtrlr"), 1000, ZRProcessGetNumProcessors());
