@@ -10,10 +10,10 @@
 #include "KLFileUtils.h"
 #include "KLAssetMgr.h"
 #include "KLHostConfig.h"
-#include "KLImportPresetCmd.h"
 #include "KLMainWindow.h"
 #include "KLOpenInfo.h"
 #include "KLPhotoSettingsLookup.h"
+#include "KLPluginMgr.h"
 #include "KLPresetPkgMgr.h"
 #include "KLUtils.h"
 
@@ -98,11 +98,10 @@ void KLFileOpServiceDelegateShared::onBrowserDropSignal(const MavrelFileOpMsg& m
 
 void KLFileOpServiceDelegateShared::onImportPresets() {
   if (mPendingPresets.isEmpty()) return;
-  QList<ZRQtPath> files;
-  for (const QString& path : mPendingPresets) files.append(ZRQtPath(path));
+  const QStringList files = mPendingPresets;
   mPendingPresets.clear();
-  KLImportPresetCmd command(files);
-  command.redo();
+  // The settings service's presets and each module's own files go their separate ways.
+  KLPluginMgr::sharedInstance()->importPresets(files);
 }
 
 // ---- Begin and end -------------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include "DPView.h"
 #include "KEView.h"
 #include "KLDoc.h"
+#include "KLImportPresetCmd.h"
 #include "PCController.h"
 #include "PCPersonality.h"
 #include "PCStackCtrlr.h"
@@ -249,6 +250,15 @@ void PCPlugin::setToolModeSlot(int tool) {
 }
 
 // ---- Forwarders ------------------------------------------------------------------------------
+
+int32_t PCPlugin::importPresets(QStringList files) {
+  if (files.isEmpty()) return kZRNoErr;
+  QList<ZRQtPath> paths;
+  for (const QString& file : files) paths.append(ZRQtPath(file));
+  KLImportPresetCmd command(paths);
+  command.redo();
+  return command.result();
+}
 
 int32_t PCPlugin::resetAll() {
   if (PCController* controller = currentController()) controller->resetAll();

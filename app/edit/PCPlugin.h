@@ -102,6 +102,8 @@ class PCPlugin : public HBXPluginBase {
   ZRSize canvasSize() override;
   int32_t filesToOpenOnSwitch(QStringList& files, HBXDocContextMap*& contexts) override;
   bool inputFilePath(QString& path) override;
+  // Legacy effects presets handed to the module: imported into a category the user picks.
+  int32_t importPresets(QStringList files) override;
   int32_t resetAll() override;
   int32_t resetPhotoSettings() override;
   int32_t resetAllPhotoSettings() override;

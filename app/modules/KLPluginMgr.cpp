@@ -1,6 +1,7 @@
 #include "KLPluginMgr.h"
 
 #include "KLHostConfig.h"
+#include "KLImportPresetCmd.h"
 #include "KLOpenInfo.h"
 #include "KLSettings.h"
 #include "KLUtils.h"
@@ -11,6 +12,7 @@
 #include <ZRCore/ZRFileMgr.h>
 #include <ZRCore/ZRLog.h>
 #include <ZRQtCore/ZRBookmark.h>
+#include <ZRQtCore/ZRNDService.h>
 #include <ZRQtCore/ZRQtStringUtils.h>
 #include <ZRWidgets/MavrelMessageBox.h>
 #include <ZRWidgets/MavrelModuleButton.h>
@@ -249,6 +251,23 @@ QStringList KLPluginMgr::presetExtensions() const {
   for (KLPlugin* plugin : mPlugins)
     if (!plugin->info().presetExtension.isEmpty()) out.append(plugin->info().presetExtension.toLower());
   return out;
+}
+
+void KLPluginMgr::importPresets(const QStringList& paths) {
+  QList<ZRQtPath> raw;
+  QStringList legacy;
+  for (const QString& path : paths) {
+    if (path.endsWith(ZRNDService::kRawPresetExtension, Qt::CaseInsensitive))
+      raw.append(ZRQtPath(path));
+    else
+      legacy.append(path);
+  }
+  // Not an undoable step: what was imported stays, as with the menu's import.
+  if (!raw.isEmpty() && ZRNDService::sharedInstance() != nullptr) {
+    KLImportPresetCmd command(raw);
+    command.redo();
+  }
+  if (!legacy.isEmpty()) importLegacyPresets(legacy);
 }
 
 void KLPluginMgr::importLegacyPresets(const QStringList& paths) {

@@ -95,6 +95,9 @@ class KLPluginMgr : public QObject {
   void setHostPlugin(const QString& id) { mHostPlugin = pluginForID(id); }
   KLPlugin* hostPlugin() const { return mHostPlugin; }
   QStringList presetExtensions() const;
+  // Preset files dropped or opened: the settings service's own presets (".zrp") are
+  // imported at once by one import command; the others go to `importLegacyPresets`.
+  void importPresets(const QStringList& paths);
   // Each module gets the paths whose extension equals its preset extension (ignoring case).
   void importLegacyPresets(const QStringList& paths);
 

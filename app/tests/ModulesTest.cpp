@@ -9,6 +9,8 @@
 #include "KLSettings.h"
 
 #include <TestKit/FakeHost.h>
+#include <TestKit/FakeNDService.h>
+#include <ZRQtCore/ZRNDService.h>
 #include <ZRWidgets/MavrelMessageBox.h>
 #include <ZRWidgets/MavrelModuleButton.h>
 #include <ZRWidgets/MavrelVToolbar.h>
@@ -138,6 +140,56 @@ TEST_F(ModulesTest, StartupButtonsLookupsAndPresets) {
   EXPECT_EQ(QByteArray("/p/a.ZRResize"), qgetenv("KL_TEST_IMPORTED_kestinresizeplugin"));
   EXPECT_EQ(QByteArray("/p/c.zrany"), qgetenv("KL_TEST_IMPORTED_any"));
   EXPECT_EQ(QByteArray("/p/b.zrresize.other"), qgetenv("KL_TEST_IMPORTED_other"));
+}
+
+// Dropped or opened preset files: the settings service's own presets are imported into the
+// category the user picks, every other file goes to the module whose extension it has, and
+// without the service only the modules' files are taken.
+TEST_F(ModulesTest, PresetFilesGoToTheSettingsServiceOrToTheirModule) {
+  install(QStringLiteral("KLResizeModule"));
+  install(QStringLiteral("KLAnyModule"));
+  KLPluginMgr manager;
+  manager.setProductRestriction(QString(), kResizeID);
+  manager.addPluginFolder(mFolder.path());
+  manager.loadPlugins();
+  QTemporaryDir files;
+  ASSERT_TRUE(files.isValid());
+  const QString raw = files.filePath(QStringLiteral("Warm.ZRP"));
+  QFile file(raw);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.close();
+
+  for (const bool withService : {true, false}) {
+    SCOPED_TRACE(withService ? "with the settings service" : "without it");
+    FakeNDService* service = nullptr;
+    if (withService) {
+      service = new FakeNDService();
+      auto* category = new ZRNDPresetCategory();
+      category->setName(QStringLiteral("Mine"));
+      category->setType("User");
+      category->setUsage(2);
+      category->setVisibleToUser(true);
+      ASSERT_EQ(0, service->saveCategory(category));
+      category->Release();
+      service->setIngestResult(0, 1);
+      ZRNDService::setSharedInstance(service);
+    }
+    qunsetenv("KL_TEST_IMPORTED_kestinresizeplugin");
+    qunsetenv("KL_TEST_IMPORTED_any");
+    {
+      apptest::ScopedAnswerer answers({0});  // the category "Mine", then the summary's OK
+      manager.importPresets({raw, QStringLiteral("/p/a.ZRResize")});
+      EXPECT_EQ(withService ? 2u : 0u, answers.requests.size());
+    }
+    EXPECT_EQ(QByteArray("/p/a.ZRResize"), qgetenv("KL_TEST_IMPORTED_kestinresizeplugin"));
+    EXPECT_TRUE(qgetenv("KL_TEST_IMPORTED_any").isEmpty());
+    if (service) {
+      ASSERT_EQ(1, service->calls().filter(QStringLiteral("ingestPreset:")).size());
+      EXPECT_TRUE(service->calls().filter(QStringLiteral("ingestPreset:")).first().contains(raw));
+      ZRNDService::setSharedInstance(nullptr);
+      service->Release();
+    }
+  }
 }
 
 // A bundle in the modules folder shows as a module button of the running window and its

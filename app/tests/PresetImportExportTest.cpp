@@ -8,6 +8,7 @@
 #include "KLImportPresetCmd.h"
 #include "KLUndoCmdExportPresetCategory.h"
 #include "PCModel.h"
+#include "PCPlugin.h"
 #include "PCStackCtrlr.h"
 
 #include <TestKit/FakeNDService.h>
@@ -131,6 +132,20 @@ TEST_F(preset_import, CountsFollowWhatTheServiceTookAndLegacyFilesAreErrors) {
   // Legacy files never reach the service.
   for (const QString& call : service->calls()) EXPECT_FALSE(call.contains("ZREFFECTS", Qt::CaseInsensitive)) << call.toStdString();
   EXPECT_TRUE(KLImportPresetCmd::isLegacyEffectsPreset(ZRQtPath("/a/b.ZrEffects")));
+}
+
+// The editing module takes the legacy effects presets handed to it by the module registry
+// and imports them as the menu's import would, answering the import's result.
+TEST_F(preset_import, TheEditingModuleImportsTheFilesItIsHanded) {
+  PCPlugin plugin;
+  EXPECT_EQ(0, plugin.importPresets({}));
+  service->setIngestResult(0, 3);
+  apptest::ScopedAnswerer answers({0});
+  const QList<ZRQtPath> given = files({"pack.zrp"});
+  EXPECT_EQ(0, plugin.importPresets({given.first().text()}));
+  ASSERT_EQ(2u, answers.requests.size());
+  EXPECT_EQ("Imported 3 presets.", answers.requests[1].text);
+  EXPECT_EQ(1, service->calls().filter("ingestPreset:").size());
 }
 
 TEST_F(preset_import, CancelledChoicesImportNothingAndAGoneCategoryIs1016) {
