@@ -24,6 +24,7 @@
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRImage.h>
+#include <ZRCore/ZRLog.h>
 #include <ZRDocument/ZRLayer.h>
 
 namespace {
@@ -269,8 +270,16 @@ void KLDoc::setLayerOrientation(int32_t layerID, ZROrientation& orientation) {
 // ---- KLLayerDocContext: the parts that need the masking tools --------------------------------
 
 int32_t KLDoc::createMaskForBrushing(KLLayer* layer) {
-  (void)layer;
-  return notYet;
+  if (layer == nullptr) {
+    ZR_LOG_EVENT(kZRBadArgumentErr);
+    return kZRBadArgumentErr;
+  }
+  if (layer->GetMaskWithType(kKLMaskTypeBrush) != nullptr) return 0;
+  // The layer logs a mask it cannot make.
+  KLMask* mask = nullptr;
+  const int32_t result = layer->CreateMaskWithType(kKLMaskTypeBrush, nullptr, mask, wantTrimask());
+  if (result == 0) mDirty = 1;
+  return result;
 }
 
 void KLDoc::resetMaskBugSelectorCache(int32_t layerID) { (void)layerID; }

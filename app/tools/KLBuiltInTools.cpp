@@ -1,4 +1,6 @@
 #include "KLCenteringToolCtrlr.h"
+#include "KLMaskBrushToolCtrlr.h"
+#include "KLMaskBrushToolCtrlr2.h"
 #include "KLMaskBugToolCtrlr.h"
 #include "KLPanZoomToolCtrlr.h"
 #include "KLPointingToolCtrlr2.h"
@@ -15,6 +17,10 @@ void KLAddBuiltInTools(QHash<HBXPreviewerToolName, KLToolFactory::Maker>& rows) 
               [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new KLEyeDropperToolCtrlr2(); });
   rows.insert(kHBXPreviewerToolPan, [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new KLPanToolCtrlr(); });
   rows.insert(kHBXPreviewerToolZoom, [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new KLZoomToolCtrlr(); });
+  rows.insert(kHBXPreviewerToolMaskBrush,
+              [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new KLMaskBrushToolCtrlr(); });
+  rows.insert(kHBXPreviewerToolMaskBrush2,
+              [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new KLMaskBrushToolCtrlr2(); });
   rows.insert(kHBXPreviewerToolMaskBug,
               [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new KLMaskBugToolCtrlr(); });
   rows.insert(kHBXPreviewerToolCentering,
