@@ -7,6 +7,8 @@
 // side lives in KLDocSave, KLDocLayerOps, KLDocMasks, KLDocSmartLayers, KLDocLayerGroup,
 // KLDocGeometry, KLDocPixels, KLDocDrawMsgs and KLDocOverlays.
 #include "KLDoc.h"
+#include "KLMaskBugToolCtrlr.h"
+#include "KLToolManager.h"
 
 #include "KLEmitter.h"
 #include "KLLayer.h"
@@ -282,7 +284,12 @@ int32_t KLDoc::createMaskForBrushing(KLLayer* layer) {
   return result;
 }
 
-void KLDoc::resetMaskBugSelectorCache(int32_t layerID) { (void)layerID; }
+void KLDoc::resetMaskBugSelectorCache(int32_t layerID) {
+  // Only a mask bug tool that exists has rendered anything to forget.
+  if (mToolManager == nullptr) return;
+  if (auto* tool = dynamic_cast<KLMaskBugToolCtrlr*>(mToolManager->GetTool(kHBXPreviewerToolMaskBug)))
+    tool->ResetSelectorCache(layerID);
+}
 
 // ---- The editing side, not built yet ---------------------------------------------------------
 

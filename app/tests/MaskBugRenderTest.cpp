@@ -92,8 +92,10 @@ TEST_F(maskbug_render, ThreeBugsOnEightTilesCompleteOnceAndMatchTheWholeList) {
   const std::vector<float> got = layertest::readAll(image.get());
   const std::vector<float> want = expected(mask->getBugModelSelectorRef(), ZRImageGetBounds(image.get()));
   ASSERT_EQ(want.size(), got.size());
+  // The bugs of one tile run in any order, and each rounds to the mask's 8 bits: one
+  // step of rounding per bug at most.
   size_t wrong = 0;
-  for (size_t i = 0; i < got.size(); ++i) wrong += std::fabs(got[i] - want[i]) > 1e-6f;
+  for (size_t i = 0; i < got.size(); ++i) wrong += std::fabs(got[i] - want[i]) > 3.5f / 255.0f;
   EXPECT_EQ(0u, wrong) << "every tile of the 4 x 2 grid gets every bug";
 
   // The lock was released once: a waiting render of a changed list neither hangs nor
@@ -213,6 +215,31 @@ TEST_F(maskbug_render, ACompletionForALayerThatIsGoneChangesNothing) {
   tool->BugMaskCompleteSlot(QRect(0, 0, 64, 64), 4242, 1, 0);
   EXPECT_EQ(0, layersChanged.count());
   EXPECT_EQ(0, tool->UpdateBugMaskAtMip(4242, 1, 0)) << "a layer without bug list renders nothing";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(maskbug_render, TheDocumentKeepsTheToolInStepWithItsLayers) {
+  KLDoc* doc = makeDoc(300, 200);
+  KLLayer* layer = doc->GetLayerAtIndex(0);
+  bugMask(layer, {{kZRPreviewBugShapeLinear}});
+  KLMaskBugToolCtrlr* tool = toolOf(doc);
+  ASSERT_EQ(0, tool->UpdateBugMaskAtMip(layer->GetLayerID(), 1, 0));
+  ASSERT_EQ(1u, tool->Snapshots().count(unsigned(layer->GetLayerID())));
+  // The document forgets a layer's render when the layer drops its bug mask.
+  doc->resetMaskBugSelectorCache(layer->GetLayerID());
+  EXPECT_EQ(0u, tool->Snapshots().count(unsigned(layer->GetLayerID())));
+
+  // While the tool is current it follows the target layer.
+  doc->toolManager()->SetCurrentTool(kHBXPreviewerToolMaskBug, 0);
+  doc->ClearTargetLayer();
+  EXPECT_EQ(-1, tool->CurrentLayerID());
+  EXPECT_EQ(nullptr, tool->CurrentSelector());
+  doc->SetTargetLayer(0);
+  EXPECT_EQ(layer->GetLayerID(), tool->CurrentLayerID());
+  EXPECT_EQ(1, tool->CurrentBugModelSelectorSize());
 }
 
 }  // namespace
