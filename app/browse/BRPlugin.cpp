@@ -192,6 +192,7 @@ int32_t BRPlugin::activate(HBXRunInfo& run) {
     mController->gridController()->scheduleRefreshGrid(100);
   mController->pauseFileWatchers(false);
   mRefreshGridOnActivate = false;
+  if (run.docMode == kHBXDocModeNormal) showWelcomeOnFirstLaunch();
   KLPluginMgr::sharedInstance()->setPluginsEnabled(true, -1);
   KLSettings::sharedInstance()->setBrowseIsFirstLaunch(false);
   if (host() != nullptr) host()->trackFeature(CFSTR("BrowseModule"));
@@ -499,4 +500,9 @@ void BRPlugin::onUpdatePerformanceStats() {
   BrowsePerformanceStats stats;
   if (mController->gridController()->generatePerformanceStats(stats) != 0) return;
   mController->setPerformanceData(BRPerformancePane::statsHtml(stats, BRPerformancePane::currentMemory()));
+}
+
+void BRPlugin::showWelcomeOnFirstLaunchFinished() {
+  mWelcomeFinished = true;
+  if (mController != nullptr) mController->startResolvingSidecarConflicts();
 }

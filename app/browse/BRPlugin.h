@@ -43,6 +43,9 @@ class BRPlugin : public HBXPluginBase {
   int32_t filesToOpenOnSwitch(QStringList& files, HBXDocContextMap*& contexts) override;
   int32_t handleFiles(QStringList files) override;
   int32_t docDidSave(const HBXDocSaveMsg& message) override;
+  // The launch welcome is over: sidecar conflicts may now be put to the user.
+  void showWelcomeOnFirstLaunchFinished() override;
+  bool welcomeFinished() const { return mWelcomeFinished; }
 
   BRController* controller() const { return mController; }
   HBXUndoStack* undoStack() { return &mUndoStack; }
@@ -111,6 +114,7 @@ class BRPlugin : public HBXPluginBase {
   bool mStateMade = false;
   bool mBrowseTabSelected = true;
   bool mRefreshGridOnActivate = false;
+  bool mWelcomeFinished = false;
   QList<QMetaObject::Connection> mActiveConnections;
   QTimer* mPerformanceTimer = nullptr;  // a child
   QMap<int, QPointer<QShortcut>> mShortcuts;

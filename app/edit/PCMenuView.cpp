@@ -242,6 +242,10 @@ int32_t PCMenuView::buildHelpMenu() {
   const QString name = mController ? mController->displayName() : QString();
   item(kActionOnlineHelp, tr("%1 Online Help...").arg(name), &PCController::onBrowseOnlineHelp);
   item(kActionVideoTutorials, tr("Video Tutorials"), &PCController::onVideoTutorials);
+  if (PCPlugin* module = mController ? mController->plugin() : nullptr) {
+    QAction* welcome = makeAction(menu, kActionWelcome, tr("Welcome to %1").arg(module->productName()));
+    connect(welcome, &QAction::triggered, module, &HBXPluginBase::onShowWelcome);
+  }
   menu->addSeparator();
   item(kActionCheckUpdates, tr("Check for Updates"), &PCController::onCheckForUpdates);
   item(kActionFeedback, tr("Provide Feedback..."), &PCController::onProvideFeedback);

@@ -87,6 +87,7 @@ class PCMenuView : public QObject {
     kActionDocumentName = 44,
     kActionOnlineHelp = 45,
     kActionVideoTutorials = 46,
+    kActionWelcome = 47,
     kActionCheckUpdates = 48,
     kActionFeedback = 50,
     kActionHelpImprove = 51,

@@ -13,6 +13,7 @@
 #include <HBX/HBXCropToolCtrlr.h>
 #include <HBX/HBXHost.h>
 #include <HBX/HBXPluginInfo.h>
+#include <HBX/HBXRunInfo.h>
 #include <HBX/HBXToolCtrlrBase.h>
 #include <HBX/HBXToolManager.h>
 #include <HBX/HBXTrimToolCtrlr.h>
@@ -90,6 +91,7 @@ int32_t KLLayersPlugin::activate(HBXRunInfo& run) {
   KLSettings::sharedInstance()->setLayersIsFirstLaunch(false);
   KLDocMgr::sharedInstance()->setHomePluginID(text(kZRHBXPluginIDKestinLayers));
   onTargetDocChanged(KLDocMgr::sharedInstance()->current());
+  if (run.docMode == kHBXDocModeNormal) showWelcomeOnFirstLaunch();
   if (host() != nullptr) host()->trackFeature(kZRAnalyticsLayersModule);
   return 0;
 }

@@ -22,7 +22,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 class QMenu;
 class BRPreview;
@@ -33,6 +35,7 @@ class QSplitter;
 class QStackedWidget;
 class QToolButton;
 class ZRCoreView;
+class ZRWelcomeWindow;
 class QTabWidget;
 class ZRQtLocalServer;
 class KLShutdownCmd;
@@ -248,6 +251,11 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
   void doProvideFeedback() override {}
   void doHelpImproveMavrelProducts() override {}
   void doShowLog() override;
+  // Modeless; at launch only while "ShowWelcome" is on and once per run. The page's box
+  // writes "ShowWelcome" when it closes.
+  void doShowWelcome(const QString& productName, bool atLaunch, std::function<void()> closed) override;
+  // The welcome page while it shows (lent), else null.
+  ZRWelcomeWindow* welcomeWindow() const;
 
   void readWindowSettings();
   void writeWindowSettings();
@@ -397,6 +405,9 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
   bool mStartedNDService = false;
   QTabWidget* mDocTabs = nullptr;
   QPointer<KLPluginMgr> mPluginMgr;  // borrowed; null for the shared one
+  QPointer<ZRWelcomeWindow> mWelcome;  // child window, deleted when closed
+  std::vector<std::function<void()>> mWelcomeClosed;  // run when the page closes
+  bool mWelcomeShownAtLaunch = false;
   HBXBrowseServices* mBrowseServices = nullptr;  // retained
   ZRPreviewDisplayMode mDisplayMode = 0;
   HBXViewIndex mViewIndex = -1;

@@ -19,6 +19,7 @@
 #include "LayerUndoObject.h"
 
 #include <HBX/HBXBrowseServices.h>
+#include <ZRAppKit/ZRWelcomeWindow.h>
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>
 #include <ZRWidgets/MavrelPaneControlsWidget.h>
@@ -404,3 +405,37 @@ void KLMainWindow::doCheckUpdate() {
 }
 
 void KLMainWindow::doShowLog() { KLUtils::openLog(); }
+
+ZRWelcomeWindow* KLMainWindow::welcomeWindow() const { return mWelcome.data(); }
+
+void KLMainWindow::doShowWelcome(const QString& productName, bool atLaunch, std::function<void()> closed) {
+  KLSettings* settings = KLSettings::sharedInstance();
+  if (atLaunch && (mWelcomeShownAtLaunch || !settings->showWelcome())) {
+    if (closed) closed();
+    return;
+  }
+  if (atLaunch) mWelcomeShownAtLaunch = true;
+  bool showAtLaunch = settings->showWelcome();
+  if (ZRWelcomeWindow::answer(productName, showAtLaunch)) {
+    settings->setShowWelcome(showAtLaunch);
+    if (closed) closed();
+    return;
+  }
+  if (closed) mWelcomeClosed.push_back(std::move(closed));
+  if (mWelcome) {
+    mWelcome->raise();
+    return;
+  }
+  mWelcome = new ZRWelcomeWindow(productName, showAtLaunch, this);
+  mWelcome->setAttribute(Qt::WA_DeleteOnClose);
+  // At launch the page opens beside the window without taking the keyboard from it.
+  if (atLaunch) mWelcome->setAttribute(Qt::WA_ShowWithoutActivating);
+  ZRWelcomeWindow* page = mWelcome.data();
+  connect(page, &QDialog::finished, this, [this, page] {
+    KLSettings::sharedInstance()->setShowWelcome(page->showAtLaunch());
+    std::vector<std::function<void()>> waiting;
+    waiting.swap(mWelcomeClosed);
+    for (const std::function<void()>& call : waiting) call();
+  });
+  mWelcome->show();
+}

@@ -488,6 +488,11 @@ TEST_F(BrowseTest, ActivationConnectsOnceWhateverHowOften) {
     EXPECT_EQ(round, mHost.count(QStringLiteral("removeTools")));
     EXPECT_TRUE(controller->shortcutButtons().isEmpty());
   }
+  // Each run without a document asks for the launch welcome (the host shows it once), and
+  // the module hears that it is over.
+  EXPECT_EQ(3, mHost.calls().filter(QStringLiteral("doShowWelcome:")).size());
+  EXPECT_EQ(3, mHost.calls().filter(QStringLiteral(":launch")).size());
+  EXPECT_TRUE(plugin->welcomeFinished());
   // The browse tab choice: false selects the presets tab.
   controller->setBrowseTabSelection(false);
   EXPECT_TRUE(mHost.isLeftTabWidgetSelected(QStringLiteral("PRESETS")));

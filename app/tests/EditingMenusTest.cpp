@@ -176,6 +176,13 @@ TEST_F(editing_menus, BarOrderAndTheMaskMenuByTarget) {
 
   PCMenuView* view = menuView();
   ASSERT_NE(nullptr, view);
+  // Help's welcome entry names the module's product and opens the page through the host.
+  QAction* welcome = view->action(PCMenuView::kActionWelcome);
+  ASSERT_NE(nullptr, welcome);
+  const QString product = controller()->plugin()->productName();
+  EXPECT_EQ(QStringLiteral("Welcome to %1").arg(product), welcome->text());
+  welcome->trigger();
+  EXPECT_EQ(1, mHost.count(QStringLiteral("doShowWelcome:%1:menu").arg(product)));
   PCStackCtrlr* stack = controller()->stackCtrlr();
   ASSERT_NE(nullptr, stack);
   const int maskItems[] = {PCMenuView::kActionInvertMask,  PCMenuView::kActionResetMask,

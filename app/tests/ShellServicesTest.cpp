@@ -14,6 +14,7 @@
 #include "KLToolbox.h"
 
 #include <ZRAppKit/ZRAlertAnswerer.h>
+#include <ZRAppKit/ZRWelcomeWindow.h>
 #include <ZRCore/CBaseProductConstants.h>
 #include <ZRCore/ZRNetService.h>
 #include <ZRCore/ZRProduct.h>
@@ -28,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -144,6 +146,69 @@ TEST_F(ShellServicesTest, ShutdownStopsTheWindowsServer) {
   EXPECT_FALSE(BRFoldersPaneModel::publishHooks().updatePublishState);
   // Closed on the way out: the last connection folds the journal into the index.
   EXPECT_FALSE(QFileInfo::exists(journal));
+}
+
+// The welcome page: at launch it shows once per run while the user wants it, and whoever
+// asked hears when it closes; its box is kept as the launch setting. The Help entry shows
+// it whatever the setting; an answered page shows nothing and keeps the answer.
+TEST_F(ShellServicesTest, TheWelcomeShowsOnceAtLaunchWhileWantedAndKeepsItsBox) {
+  KLSettings* settings = KLSettings::sharedInstance();
+  ASSERT_TRUE(settings->showWelcome());
+  int firstClosed = 0;
+  int secondClosed = 0;
+  {
+    KLMainWindow window;
+    window.doShowWelcome(QStringLiteral("<i>Lumex</i>"), true, [&] { ++firstClosed; });
+    ZRWelcomeWindow* page = window.welcomeWindow();
+    ASSERT_NE(nullptr, page);
+    EXPECT_TRUE(page->isVisible());
+    EXPECT_FALSE(page->isModal());
+    EXPECT_EQ(QStringLiteral("Welcome to <i>Lumex</i>"), page->windowTitle());
+    EXPECT_TRUE(page->pageText().contains(QStringLiteral("Welcome to <i>Lumex</i>"))) << "the name is text, not markup";
+    EXPECT_TRUE(page->showAtLaunch());
+    page->grab().save(qEnvironmentVariable("ZR_TEST_OUTPUT") + QStringLiteral("/welcome-page.png"));
+    // Another module's run in the same launch: no second page, and it need not wait.
+    window.doShowWelcome(QStringLiteral("<i>Lumex</i>"), true, [&] { ++secondClosed; });
+    EXPECT_EQ(1, secondClosed);
+    EXPECT_EQ(page, window.welcomeWindow());
+    EXPECT_EQ(0, firstClosed);
+
+    QCheckBox* box = page->findChild<QCheckBox*>();
+    ASSERT_NE(nullptr, box);
+    box->setChecked(false);
+    page->reject();
+    EXPECT_EQ(1, firstClosed);
+    EXPECT_FALSE(settings->showWelcome());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(nullptr, window.welcomeWindow());
+  }
+  {
+    // The next launch: not wanted, so nothing shows and the module goes on at once.
+    KLMainWindow window;
+    int closed = 0;
+    window.doShowWelcome(QStringLiteral("Lumex"), true, [&] { ++closed; });
+    EXPECT_EQ(1, closed);
+    EXPECT_EQ(nullptr, window.welcomeWindow());
+    // From the Help menu it shows all the same, with its box as the setting is.
+    window.doShowWelcome(QStringLiteral("Lumex"), false, {});
+    ASSERT_NE(nullptr, window.welcomeWindow());
+    EXPECT_FALSE(window.welcomeWindow()->showAtLaunch());
+    window.welcomeWindow()->reject();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  for (const int answer : {0, 1}) {
+    settings->setShowWelcome(true);
+    KLMainWindow window;
+    apptest::ScopedAnswerer answers({answer});
+    int closed = 0;
+    window.doShowWelcome(QStringLiteral("Lumex"), true, [&] { ++closed; });
+    EXPECT_EQ(1, closed);
+    EXPECT_EQ(nullptr, window.welcomeWindow());
+    ASSERT_EQ(1u, answers.requests.size());
+    EXPECT_EQ(QStringLiteral("welcome"), answers.requests[0].kind);
+    EXPECT_EQ(QStringLiteral("Welcome to Lumex"), answers.requests[0].title);
+    EXPECT_EQ(answer == 0, settings->showWelcome()) << answer;
+  }
 }
 
 // Holding a modifier key when launching finishes asks to delete the settings; Yes resets them.

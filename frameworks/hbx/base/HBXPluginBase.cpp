@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QPointer>
 
 #include <csignal>
 #include <cstdlib>
@@ -167,6 +168,24 @@ void HBXPluginBase::onShowLog() {
 void HBXPluginBase::onAbout() {
   if (HBXHost* host = requireHost()) host->doAbout();
 }
+
+void HBXPluginBase::onShowWelcome() {
+  if (HBXHost* host = requireHost()) host->doShowWelcome(productName(), false, {});
+}
+
+void HBXPluginBase::showWelcomeOnFirstLaunch() {
+  if (mHost == nullptr) {
+    showWelcomeOnFirstLaunchFinished();
+    return;
+  }
+  // The page may outlive the module's run, and the module may go before the page closes.
+  QPointer<HBXPluginBase> self(this);
+  mHost->doShowWelcome(productName(), true, [self] {
+    if (self) self->showWelcomeOnFirstLaunchFinished();
+  });
+}
+
+void HBXPluginBase::showWelcomeOnFirstLaunchFinished() {}
 
 void HBXPluginBase::onShowHideLeftPanel() {
   if (HBXHost* host = requireHost()) host->setLeftSidePanelExpanded(!host->isLeftSidePanelExpanded());

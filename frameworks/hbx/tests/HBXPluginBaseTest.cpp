@@ -118,6 +118,28 @@ TEST(HBXPluginBase, MenuSlotsReachTheHostsCommands) {
   }
 }
 
+// The welcome page: the Help entry always asks the host for it; a run's start asks for the
+// launch page and the module hears when it is over, also when there is no host to show it.
+TEST(HBXPluginBase, TheWelcomeGoesThroughTheHostAndItsEndReachesTheModule) {
+  struct WelcomeModule : TestModule {
+    void showWelcomeOnFirstLaunchFinished() override { ++finished; }
+    int finished = 0;
+  };
+  WelcomeModule module;
+  module.showWelcomeOnFirstLaunch();
+  EXPECT_EQ(1, module.finished) << "without a host";
+  FakeHost host;
+  ASSERT_EQ(0, module.startup(&host, nullptr));
+  const QString product = module.productName();
+  module.onShowWelcome();
+  EXPECT_EQ(1, module.finished) << "the Help entry is not the launch page";
+  module.showWelcomeOnFirstLaunch();
+  EXPECT_EQ(2, module.finished);
+  EXPECT_EQ((QStringList{QStringLiteral("doShowWelcome:%1:menu").arg(product),
+                         QStringLiteral("doShowWelcome:%1:launch").arg(product)}),
+            host.calls());
+}
+
 TEST(HBXPluginBase, PanelTogglesFollowThePanelsState) {
   struct PanelCase {
     bool left, right;

@@ -329,3 +329,7 @@ void FakeHost::doCheckUpdate() { record(QStringLiteral("doCheckUpdate")); }
 void FakeHost::doProvideFeedback() { record(QStringLiteral("doProvideFeedback")); }
 void FakeHost::doHelpImproveMavrelProducts() { record(QStringLiteral("doHelpImproveMavrelProducts")); }
 void FakeHost::doShowLog() { record(QStringLiteral("doShowLog")); }
+void FakeHost::doShowWelcome(const QString& productName, bool atLaunch, std::function<void()> closed) {
+  record(QStringLiteral("doShowWelcome:%1:%2").arg(productName, atLaunch ? QStringLiteral("launch") : QStringLiteral("menu")));
+  if (closed) closed();
+}

@@ -21,6 +21,8 @@
 #include <QPair>
 #include <QString>
 
+#include <functional>
+
 class HBXAssetMgr;
 class HBXBrowseServices;
 class HBXCursorChanger;
@@ -205,4 +207,8 @@ class HBX_EXPORT HBXHost {
   virtual void doProvideFeedback() = 0;
   virtual void doHelpImproveMavrelProducts() = 0;
   virtual void doShowLog() = 0;
+  // Shows the product's welcome page. `atLaunch`: only when the user wants it at launch and
+  // it has not shown yet in this run. `closed` (may be empty) runs once the page is closed,
+  // or at once when it does not show.
+  virtual void doShowWelcome(const QString& productName, bool atLaunch, std::function<void()> closed) = 0;
 };

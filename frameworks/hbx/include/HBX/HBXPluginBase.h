@@ -66,6 +66,13 @@ class HBX_EXPORT HBXPluginBase : public QObject, public HBXPluginInterface {
   // Appends the "Test Crash Report" submenu, whose entries end the process with a crash so
   // that crash tracking can be tried out.
   void addTestCrashReportMenu(QMenu* menu);
+  // The welcome page when a run starts: the host shows it if the user wants it at launch
+  // and it has not shown yet in this run; once it is closed (or at once when it does not
+  // show) showWelcomeOnFirstLaunchFinished runs. Without a host, nothing shows and the
+  // finish runs at once.
+  virtual void showWelcomeOnFirstLaunch();
+  // What a module does once the launch welcome is over: nothing in the base.
+  virtual void showWelcomeOnFirstLaunchFinished();
 
  public slots:
   virtual void onLeftGroupButtonClicked(int button);
@@ -79,6 +86,8 @@ class HBX_EXPORT HBXPluginBase : public QObject, public HBXPluginInterface {
   virtual void onHelpImproveMavrelProducts();
   virtual void onShowLog();
   virtual void onAbout();
+  // The Help menu's "Welcome to %1": the welcome page, whatever the launch setting.
+  virtual void onShowWelcome();
   virtual void onShowHideLeftPanel();
   virtual void onShowHideRightPanel();
   // Hides both side panels while either is shown, else shows both.

@@ -188,6 +188,8 @@ class FakeHost : public HBXHost {
   void doProvideFeedback() override;
   void doHelpImproveMavrelProducts() override;
   void doShowLog() override;
+  // Recorded as "doShowWelcome:<product>:launch" or ":menu"; the page counts as closed at once.
+  void doShowWelcome(const QString& productName, bool atLaunch, std::function<void()> closed) override;
 
  private:
   void record(const QString& call) { mCalls.append(call); }
