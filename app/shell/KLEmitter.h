@@ -62,6 +62,9 @@ class KLEmitter : public QObject {
   void emitBrushSizeChanged(int size) { emit brushSizeChanged(size); }
   void emitBrushFeatherChanged(int feather) { emit brushFeatherChanged(feather); }
   void emitBrushOpacityChanged(int opacity) { emit brushOpacityChanged(opacity); }
+  // A pen pressure switch of a brush changed: every brush options bar shows it again.
+  void emitWacomSettingsChanged() { emit wacomSettingsChanged(); }
+  void emitSmartBrushEnableChanged(bool on) { emit smartBrushEnableChangedSignal(on); }
   void emitRedEyeThresholdChanged(int value) { emit redEyeThresholdChanged(value); }
   void emitRedEyeBrightnessChanged(int value) { emit redEyeBrightnessChanged(value); }
   void emitShowHideMaskChanged(bool shown) { emit showHideMaskChanged(shown); }
@@ -104,6 +107,8 @@ class KLEmitter : public QObject {
   void brushSizeChanged(int size);
   void brushFeatherChanged(int feather);
   void brushOpacityChanged(int opacity);
+  void wacomSettingsChanged();
+  void smartBrushEnableChangedSignal(bool on);
   void redEyeThresholdChanged(int value);
   void redEyeBrightnessChanged(int value);
   void showHideMaskChanged(bool shown);

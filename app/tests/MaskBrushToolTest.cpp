@@ -6,16 +6,22 @@
 #include "KLEmitter.h"
 #include "KLMaskBrushToolCtrlr.h"
 #include "KLMaskBrushToolCtrlr2.h"
+#include "KLLayersController.h"
+#include "KLMaskingBrushOptionsBar.h"
+#include "KLSettings.h"
 #include "MaskBugTestSupport.h"
 
 #include <HBX/HBXUndoStack.h>
+#include <TestKit/FakeHost.h>
 
 #include <ZRImaging/ZRMessageParams.h>
 
 #include <ZRQtCore/ZRCoreStackBundle.h>
 #include <ZRQtCore/ZRCoreStackMaskGroup.h>
 
+#include <QCheckBox>
 #include <QMouseEvent>
+#include <QSlider>
 #include <QSignalSpy>
 
 namespace {
@@ -157,6 +163,74 @@ TEST_F(maskbrush_tools2, AFailingEndPushesNothingAndDropsTheStrokeGroups) {
   EXPECT_EQ(0, undo.count());
   EXPECT_EQ(nullptr, bundle->strokeBefore()) << "no later step may take this stroke's copies";
   EXPECT_EQ(nullptr, bundle->strokeAfter());
+}
+
+}  // namespace
+
+namespace {
+
+// The Layers brush's options bar over a document's tool manager.
+class maskbrush_bar : public maskbugtest::Fixture {
+ protected:
+  void SetUp() override {
+    Fixture::SetUp();
+    doc = makeDoc(100, 100);
+    KLLayersController::sharedInstance()->initialize(&host, doc->toolManager(), nullptr);
+    brush = dynamic_cast<HBXBrushToolCtrlrBase*>(doc->toolManager()->GetTool(kHBXPreviewerToolMaskBrush));
+    ASSERT_NE(nullptr, brush);
+    bar = new KLMaskingBrushOptionsBar();
+  }
+  void TearDown() override {
+    bar->Release();
+    KLLayersController::sharedInstance()->uninitialize();
+    Fixture::TearDown();
+  }
+
+  FakeHost host;
+  KLDoc* doc = nullptr;
+  HBXBrushToolCtrlrBase* brush = nullptr;
+  KLMaskingBrushOptionsBar* bar = nullptr;
+};
+
+TEST_F(maskbrush_bar, PressureBoxesActOnlyWhileTheBrushIsCurrent) {
+  KLSettings* settings = KLSettings::sharedInstance();
+  settings->setPressureControlsBrushSize(false);
+  brush->SetPressureControlsBrushSize(false);
+  QSignalSpy refreshed(KLEmitter::getSharedInstance(), &KLEmitter::wacomSettingsChanged);
+
+  doc->toolManager()->SetCurrentTool(kHBXPreviewerToolPan, 0);
+  bar->sizePressureBox()->setCheckState(Qt::Checked);
+  EXPECT_FALSE(brush->PressureControlsBrushSize());
+  EXPECT_FALSE(settings->pressureControlsBrushSize());
+  EXPECT_EQ(0, refreshed.count());
+
+  doc->toolManager()->SetCurrentTool(kHBXPreviewerToolMaskBrush, 0);
+  bar->sizePressureBox()->setCheckState(Qt::Unchecked);
+  bar->sizePressureBox()->setCheckState(Qt::Checked);
+  EXPECT_TRUE(brush->PressureControlsBrushSize());
+  EXPECT_TRUE(settings->pressureControlsBrushSize());
+  EXPECT_EQ(2, refreshed.count());
+  settings->setPressureControlsBrushSize(false);
+}
+
+TEST_F(maskbrush_bar, SmartBrushValuesAreStoredEvenWhileItIsOff) {
+  KLSettings* settings = KLSettings::sharedInstance();
+  doc->toolManager()->SetCurrentTool(kHBXPreviewerToolMaskBrush, 0);
+  brush->SetSmartBrushEnabled(false);
+  const int threshold = brush->GetSmartBrushThreshold();
+  bar->thresholdSlider()->setValue(threshold == 12 ? 13 : 12);
+  EXPECT_EQ(threshold == 12 ? 13 : 12, settings->smartBrushThreshold());
+  EXPECT_EQ(threshold, brush->GetSmartBrushThreshold()) << "the controller leaves an unused smart brush alone";
+  bar->transitionSlider()->setValue(33);
+  EXPECT_EQ(33, settings->smartBrushTransition());
+
+  // Showing a value never comes back as a change.
+  QSignalSpy sizes(bar, &KLMaskingBrushOptionsBar::brushSizeChanged);
+  bar->updateBrushSizeSlider(77);
+  EXPECT_EQ(77, bar->sizeSlider()->value());
+  EXPECT_EQ(0, sizes.count());
+  settings->setSmartBrushThreshold(4);
+  settings->setSmartBrushTransition(90);
 }
 
 }  // namespace
