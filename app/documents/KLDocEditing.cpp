@@ -214,6 +214,14 @@ int32_t KLDoc::createCompositeMask(int32_t layerID, int32_t level, ZRRect rect, 
   };
   KLMask* bug = layer->GetMaskWithType(kKLMaskTypeBug);
   KLMask* brush = layer->GetMaskWithType(kKLMaskTypeBrush);
+  // The bug mask's pixels are computed from its bugs: brought up to date at this level
+  // before they are read.
+  if (bug != nullptr) {
+    if (auto* tool = dynamic_cast<KLMaskBugToolCtrlr*>(toolManager()->GetTool(kHBXPreviewerToolMaskBug))) {
+      const int32_t updated = tool->UpdateBugMaskAtMip(layerID, 1, level);
+      if (updated != 0) return updated;
+    }
+  }
   __ZRImage* bugImage = nullptr;
   __ZRImage* brushImage = nullptr;
   int32_t result = levelImage(bug, bugImage);

@@ -243,3 +243,22 @@ TEST_F(maskbug_render, TheDocumentKeepsTheToolInStepWithItsLayers) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(maskbug_render, TheDocumentsCompositeMaskShowsTheBugs) {
+  // Compositing a layer's mask brings its bug mask up to date first.
+  KLDoc* doc = makeDoc(200, 100);
+  KLLayer* layer = doc->GetLayerAtIndex(0);
+  KLMask* mask = bugMask(layer, {{kZRPreviewBugShapeLinear, {0.5f, 0.5f}, 0.0f, 0.0f, 1.0f, 0.3f}});
+  ASSERT_EQ(0, ZRPreviewMaskFillMaskImage(mask->getMaskImage(), false, 1.0f));
+  __ZRImage* composite = nullptr;
+  ASSERT_EQ(0, doc->createCompositeMask(layer->GetLayerID(), 0, ZRRect{0, 0, 200, 100}, composite));
+  ASSERT_NE(nullptr, composite);
+  const std::vector<float> pixels = layertest::readAll(composite);
+  ZRImageRelease(composite);
+  EXPECT_FLOAT_EQ(1.0f, pixels[100]) << "above the band";
+  EXPECT_FLOAT_EQ(0.0f, pixels[99 * 200 + 100]) << "below the band";
+}
+
+}  // namespace
