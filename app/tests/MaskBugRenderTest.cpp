@@ -14,8 +14,11 @@
 #include <ZRCore/ZRImage.h>
 
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
 #include <QSignalSpy>
 
+#include <atomic>
 #include <cmath>
 #include <condition_variable>
 #include <mutex>
@@ -75,17 +78,33 @@ TEST_F(maskbug_render, ThreeBugsOnEightTilesCompleteOnceAndMatchTheWholeList) {
                                  {kZRPreviewBugShapeRound, {0.15f, 0.6f}, 0.0f, 0.6f, 0.5f, 0.25f, true}});
   KLMaskBugToolCtrlr* tool = toolOf(doc);
   ASSERT_NE(nullptr, tool);
-  QSignalSpy completions(tool, &KLMaskBugToolCtrlr::bugMaskCompleteSignal);
+  // Emissions counted on whichever thread signals; the delivery on this thread ends the
+  // wait.
+  std::atomic<int> emitted{0};
+  QObject::connect(tool, &KLMaskBugToolCtrlr::bugMaskCompleteSignal, tool, [&](QRect, int, int, int) { ++emitted; },
+          Qt::DirectConnection);
   QSignalSpy layersChanged(KLEmitter::getSharedInstance(), &KLEmitter::layersChanged);
+  QRect rect;
+  int maskID = 0;
+  QEventLoop loop;
+  QTimer guard;
+  guard.setSingleShot(true);
+  QObject::connect(&guard, &QTimer::timeout, &loop, &QEventLoop::quit);
+  QObject::connect(tool, &KLMaskBugToolCtrlr::bugMaskCompleteSignal, &loop, [&](QRect r, int, int m, int) {
+    rect = r;
+    maskID = m;
+    loop.quit();
+  }, Qt::QueuedConnection);
 
   // Without waiting: the last task signals from its worker, once.
   ASSERT_EQ(0, tool->UpdateBugMaskAtMip(layer->GetLayerID(), 0, 0));
-  ASSERT_TRUE(completions.count() == 1 || completions.wait(10000));
+  guard.start(10000);
+  loop.exec();
   QCoreApplication::processEvents();
-  EXPECT_EQ(1, completions.count());
+  EXPECT_EQ(1, emitted.load());
   EXPECT_EQ(1, layersChanged.count()) << "the completion reaches the tool's thread once";
-  EXPECT_EQ(QRect(0, 0, 1600, 600), completions.at(0).at(0).toRect());
-  EXPECT_EQ(mask->getID(), completions.at(0).at(2).toInt());
+  EXPECT_EQ(QRect(0, 0, 1600, 600), rect);
+  EXPECT_EQ(mask->getID(), maskID);
   EXPECT_EQ(0, tool->QueuedTaskCount());
 
   layertest::Image image = maskImage(doc, layer, 0);
@@ -102,10 +121,10 @@ TEST_F(maskbug_render, ThreeBugsOnEightTilesCompleteOnceAndMatchTheWholeList) {
   // signals twice.
   __ZRPreviewBugModel* first = ZRImagingBugModelSelectorSelectedBugModel(mask->getBugModelSelectorRef());
   ASSERT_EQ(0, ZRPreviewBugModelSetMaskOpacityPercent(first, 0.5f));
-  completions.clear();
+  emitted = 0;
   ASSERT_EQ(0, tool->UpdateBugMaskAtMip(layer->GetLayerID(), 1, 0));
   QCoreApplication::processEvents();
-  EXPECT_EQ(1, completions.count()) << "a waiting render signals once, from the caller";
+  EXPECT_EQ(1, emitted.load()) << "a waiting render signals once, from the caller";
 }
 
 TEST_F(maskbug_render, RendersOnlyWhenTheBugsOrTheLevelChanged) {

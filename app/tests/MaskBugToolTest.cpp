@@ -198,6 +198,23 @@ TEST_F(maskbug_tool, TheSlidersOfAnEmptyListChangeTheScratchBugOnly) {
       << "the tool refreshes its own document";
 }
 
+TEST_F(maskbug_tool, DragsRefreshTheToolsOwnDocumentAtItsPeriod) {
+  ScriptedTool* tool = makeTool();
+  tool->TOBAddBugButtonClicked();
+  struct Case {
+    float period;
+    uint32_t refresh;
+  };
+  for (const Case& c : {Case{0.0f, 0x0cu}, Case{0.25f, 0x102u}}) {
+    SCOPED_TRACE(c.period);
+    tool->SetBugDragUpdatePeriod(c.period);
+    doc->refreshes.clear();
+    tool->HandleMouseDrag(ZRPoint{20, 20});
+    EXPECT_EQ(std::vector<uint32_t>{c.refresh}, doc->refreshes);
+  }
+  tool->ResetBugDragUpdatePeriod();
+}
+
 TEST_F(maskbug_tool, KeysSetTheConstraintAndTheDebugSwitchOnlyWithDebugOn) {
   ScriptedTool* tool = makeTool();
   tool->TOBAddBugButtonClicked();
