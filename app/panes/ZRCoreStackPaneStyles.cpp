@@ -21,6 +21,8 @@
 #include <ZRQtCore/ZRNDService.h>
 #include <ZRQtCore/ZRQtStringUtils.h>
 #include <ZRWidgets/MavrelMessageBox.h>
+#include <ZRWidgets/MavrelToolButtonGroup.h>
+#include <ZRWidgets/MavrelToolButtonItem.h>
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>
@@ -430,9 +432,54 @@ void ZRCoreStackPane::onStyleUpdateButtonTextIfModified() {
 }
 
 void ZRCoreStackPane::onUpdateSelectedStyle(QString styleID, QString styleName, bool modified) {
-  (void)styleID;
   (void)styleName;
-  (void)modified;
+  if (mStyleButtons) mStyleButtons->setSelectedID(styleID, modified);
+}
+
+// ---- The style row ------------------------------------------------------------------------------------
+
+void ZRCoreStackPane::initializeStyleButtonsIfNecessary() {
+  mStyleButtons = findChild<MavrelToolButtonGroup*>(QString(), Qt::FindChildrenRecursively);
+  if (!mStyleButtons) return;
+  mStyleButtons->prepare();
+  const bool available = stylesAvailable();
+  for (MavrelToolButtonItem* button : mStyleButtons->toolButtons()) {
+    // A row shown again after the pane reloaded is wired once.
+    button->disconnect(this);
+    ZRNDPresetWrapper* style = available ? findStyleByNameCopy(button->text(), true) : nullptr;
+    if (style && !style->uuid().isEmpty()) {
+      button->setID(style->uuid());
+      button->setName(button->text());
+      connect(button, &MavrelToolButtonItem::valueChanging, this,
+              [this](MavrelToolButtonItem*, const QString& id) { onStyleChanging(id); });
+      connect(button, &MavrelToolButtonItem::valueChanged, this,
+              [this](MavrelToolButtonItem*, const QString& id) { onStyleChanged(id); });
+      // Resting on a style and moving on without a click leaves the values as they were.
+      connect(button, &MavrelToolButtonItem::valueLeft, this, [this](MavrelToolButtonItem*) { onStyleMenuDismissed(); });
+      button->setEnabled(true);
+    } else if (available && button->styleMenu()) {
+      connect(button, &MavrelToolButtonItem::createArrayMenu, this, &ZRCoreStackPane::groupButtonCreateMenu);
+      connect(button, &MavrelToolButtonItem::triggerMenu, this,
+              [this](MavrelToolButtonItem*, QAction* action) { onStyleMenuTriggered(action); });
+      connect(button, &MavrelToolButtonItem::dismissMenu, this,
+              [this](MavrelToolButtonItem*, const QString&) { onStyleMenuDismissed(); });
+      connect(button, &MavrelToolButtonItem::valueChanging, this,
+              [this](MavrelToolButtonItem*, const QString& id) { onStyleChanging(id); });
+      connect(button, &MavrelToolButtonItem::valueChanged, this,
+              [this](MavrelToolButtonItem*, const QString& id) { onStyleChanged(id); });
+      button->setEnabled(true);
+    } else {
+      button->setEnabled(false);
+    }
+    if (style) style->Release();
+  }
+  connect(this, &ZRCoreStackPane::modelChanged, this, &ZRCoreStackPane::onStyleUpdateButtonTextIfModified,
+          Qt::UniqueConnection);
+}
+
+void ZRCoreStackPane::groupButtonCreateMenu(MavrelToolButtonItem* button, QMenu* menu) {
+  (void)button;
+  initStylesMenu(menu);
 }
 
 // ---- Update, save, delete ---------------------------------------------------------------------------

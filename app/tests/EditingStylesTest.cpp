@@ -18,12 +18,16 @@
 #include <ZRQtCore/ZRNDPresetCategory.h>
 #include <ZRQtCore/ZRNDPresetWrapper.h>
 #include <ZRQtCore/ZRNDService.h>
+#include <ZRWidgets/MavrelToolButtonGroup.h>
+#include <ZRWidgets/MavrelToolButtonItem.h>
 
 #include <CoreFoundation/CFPropertyList.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -273,6 +277,78 @@ TEST_F(editing_styles, PreviewsNeverOutliveTheGesture) {
   pane()->onStyleChanging(thirty);
   mPane.reset();
   EXPECT_FLOAT_EQ(0.7f, opacity());
+}
+
+// The pane's style row: a button named after a factory style previews it while the
+// pointer rests on it and applies it as one step when clicked, a button without a style is
+// off, the last button's menu offers the styles; the applied style's button shows a star
+// once the values leave it. Without styles the whole row is off.
+TEST_F(editing_styles, TheStyleRowPreviewsAppliesAndShowsItsStyle) {
+  setOpacity(0.3f);
+  const QString warm = addStyle(QStringLiteral("Warm"), true);
+  setOpacity(0.5f);
+  const QString mine = addStyle(QStringLiteral("Mine"), false);
+  setOpacity(0.7f);
+  auto* row = new MavrelToolButtonGroup(pane());
+  auto* layout = new QHBoxLayout(row);
+  QList<MavrelToolButtonItem*> buttons;
+  for (const char* text : {"Warm", "Gone", "More"}) {
+    auto* button = new MavrelToolButtonItem(row);
+    button->setText(QString::fromLatin1(text));
+    layout->addWidget(button);
+    buttons << button;
+  }
+  pane()->initializeStyleButtonsIfNecessary();
+  ASSERT_EQ(row, pane()->styleButtons());
+  EXPECT_EQ(warm, buttons[0]->id());
+  EXPECT_TRUE(buttons[0]->isEnabled());
+  EXPECT_FALSE(buttons[1]->isEnabled()) << "no factory style of that name";
+  ASSERT_NE(nullptr, buttons[2]->styleMenu());
+  EXPECT_TRUE(buttons[2]->isEnabled());
+
+  const int steps = mStack.undo.count();
+  QEvent enter(QEvent::Enter);
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(buttons[0], &enter);
+  EXPECT_FLOAT_EQ(0.3f, opacity());
+  QApplication::sendEvent(buttons[0], &leave);
+  EXPECT_FLOAT_EQ(0.7f, opacity()) << "moving on without a click leaves the values";
+  EXPECT_FALSE(pane()->stylePreviewPending());
+  EXPECT_EQ(steps, mStack.undo.count());
+
+  QApplication::sendEvent(buttons[0], &enter);
+  buttons[0]->click();
+  QApplication::sendEvent(buttons[0], &leave);
+  EXPECT_FLOAT_EQ(0.3f, opacity());
+  EXPECT_EQ(steps + 1, mStack.undo.count());
+  EXPECT_EQ(warm, mBundle->presetStyleID());
+  EXPECT_EQ(QStringLiteral("Warm"), buttons[0]->text());
+  setOpacity(0.6f);
+  emit pane()->modelChanged(nullptr);
+  EXPECT_EQ(QStringLiteral("Warm*"), buttons[0]->text());
+
+  // The menu: filled as it opens; resting on an entry previews, closing undoes, the
+  // chosen entry is applied after the closing.
+  QMenu* menu = buttons[2]->styleMenu();
+  emit menu->aboutToShow();
+  QAction* mineEntry = nullptr;
+  for (QAction* action : menu->actions())
+    if (action->data().toString() == mine) mineEntry = action;
+  ASSERT_NE(nullptr, mineEntry);
+  EXPECT_EQ(QStringLiteral("Mine"), mineEntry->text());
+  emit menu->hovered(mineEntry);
+  EXPECT_FLOAT_EQ(0.5f, opacity());
+  emit menu->aboutToHide();
+  EXPECT_FLOAT_EQ(0.6f, opacity());
+  emit menu->triggered(mineEntry);
+  EXPECT_FLOAT_EQ(0.5f, opacity());
+  EXPECT_EQ(steps + 2, mStack.undo.count());
+  EXPECT_EQ(QStringLiteral("Warm"), buttons[0]->text()) << "another style is the bundle's now";
+
+  // Without the settings service nothing of the row works.
+  pane()->releaseNDService();
+  pane()->initializeStyleButtonsIfNecessary();
+  for (MavrelToolButtonItem* button : buttons) EXPECT_FALSE(button->isEnabled()) << button->text().toStdString();
 }
 
 // Saving a new style names the bundle after it (an empty name saves nothing); deleting
