@@ -417,6 +417,20 @@ TEST_F(browse_menus, SetFolderPreviewMakesTheMostSelectedPhotoTheFoldersCover) {
   item->Release();
 }
 
+TEST_F(browse_menus, ThePresetThumbnailsAreDrawnOnTheMostSelectedPhotoAndOnNothingForAFolder) {
+  selectNames({QStringLiteral("b.jpg")});
+  EXPECT_EQ(0, controller()->updatePresetBrowserThumb(false));
+  EXPECT_EQ(pathOf(QStringLiteral("b.jpg")), mPresets.previewPhotoPath().text());
+  selectNames({QStringLiteral("Sub")});
+  EXPECT_EQ(0, controller()->updatePresetBrowserThumb(false));
+  EXPECT_TRUE(mPresets.previewPhotoPath().isEmpty());
+  selectNames({QStringLiteral("a.jpg")});
+  controller()->deactivate();
+  controller()->updatePresetBrowserThumb(false);
+  EXPECT_TRUE(mPresets.previewPhotoPath().isEmpty()) << "nothing while the module is not active";
+  controller()->activate();
+}
+
 // ---- Menu contexts -----------------------------------------------------------------------------
 
 TEST_F(browse_menus, TheSettingsContextsForwardToTheControllerAndLetGoOfItWithIt) {
