@@ -307,6 +307,7 @@ QWidget* KLMainWindow::createModuleArea() {
   connect(hub, &KLEmitter::targetLayerChanged, mToolView.get(), &KLToolViewCtrlr::updateToolStates);
   connect(hub, &KLEmitter::targetDocumentChanged, mToolView.get(), &KLToolViewCtrlr::updateToolStates);
   connect(hub, &KLEmitter::warnOfMultipleSelections, this, &KLMainWindow::warnUserOfMultipleSelections);
+  connect(hub, &KLEmitter::warnOfMaxMaskBugs, this, &KLMainWindow::warnUserOfMaxMaskBugs);
   layout->addLayout(row, 1);
 
   // The apply buttons under the module's view; a module's activation shows the ones it uses.
