@@ -495,6 +495,7 @@ void BRPlugin::buildHelpMenu() {
   const QString product = productName();
   entry(kActionOnlineHelp, tr("%1 Online Help...").arg(product), &BRPlugin::onBrowseOnlineHelp);
   entry(kActionVideoTutorials, tr("Video Tutorials"), &BRPlugin::onVideoTutorials);
+  if (!KLHostConfig::sharedInstance()->resizeStandalone()) entry(kActionWelcome, tr("Welcome to %1").arg(product), &BRPlugin::onShowWelcome);
   help->addSeparator();
   entry(kActionCheckForUpdates, tr("Check for Updates"), &BRPlugin::onCheckForUpdates);
   entry(kActionProvideFeedback, tr("Provide Feedback..."), &BRPlugin::onProvideFeedback);

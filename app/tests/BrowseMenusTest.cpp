@@ -305,6 +305,12 @@ TEST_F(browse_menus, WindowAndHelpEntriesFollowThePanelsAndTheSelection) {
   EXPECT_FALSE(action(BRPlugin::kActionHidePanels)->isChecked());
   EXPECT_TRUE(action(BRPlugin::kActionShowBrowsePanel)->isChecked());
   EXPECT_EQ(QStringLiteral("Info"), action(BRPlugin::kActionInfo)->text());
+  // Help's welcome entry opens the page through the host.
+  QAction* welcome = action(BRPlugin::kActionWelcome);
+  ASSERT_NE(nullptr, welcome);
+  EXPECT_EQ(QStringLiteral("Welcome to %1").arg(plugin()->productName()), welcome->text());
+  welcome->trigger();
+  EXPECT_EQ(1, mHost.count(QStringLiteral("doShowWelcome:%1:menu").arg(plugin()->productName())));
 }
 
 // ---- Context menu ------------------------------------------------------------------------------
