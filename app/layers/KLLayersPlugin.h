@@ -236,6 +236,8 @@ class KLLayersPlugin : public HBXPluginBase {
   QAction* mMergeAllAction = nullptr;
   QAction* mStampedAction = nullptr;
   QAction* mHideShowAction = nullptr;
+  QAction* mNewFillAction = nullptr;
+  QAction* mEditFillAction = nullptr;
   QAction* mSmartAction = nullptr;
   QAction* mInvertMaskAction = nullptr;
   QAction* mResetMaskAction = nullptr;
