@@ -530,6 +530,25 @@ class KLDoc : public KLTreeItem, public HBXDoc, public KLLayerDocContext {
   // (origin (0, 0)); uncovered parts are 0 for an image and 1.0 (shown) for a mask.
   __ZRImage* TransformOneImage(__ZRImage* image, ZRAffineTransform transform, bool isMask);
   int32_t DoResizeCanvas(ZRPreviewScene scene, double resolution, ZRPoint offset, CFArrayRef undoObjects);
+  // Pushes a canvas resize to the scene (pixels) at the resolution (pixels per inch), every
+  // layer moved by the anchor; 0, or the code when the canvas cannot be read or the size is
+  // refused (nothing is pushed then).
+  int32_t ResizeCanvas(ZRPreviewScene canvas, double resolution, ZRPoint anchor);
+  // One destructive crop through the layer records (LayerUndoObject) on the crop thread;
+  // nothing to do when the scene is the canvas, the orientation moves nothing and nothing
+  // is resized. 0, or the code of the failure (the canvas, bounds and densities are then as
+  // before; the layers are the caller's to put back).
+  int32_t DoCropDocument(CFArrayRef layers, ZRPreviewScene scene, HBXResizeInfo info, ZROrientation orientation);
+  // The canvas at magnification 1: the preview's, else the document's bounds.
+  ZRPreviewScene canvasScene() const;
+  // Gives the preview the canvas size of the scene; 1005 for a size below 1 or above the
+  // largest side.
+  int32_t setCanvasScene(const ZRPreviewScene& scene);
+  HBXCropType cropType() const { return mCropType; }
+  void setCropType(HBXCropType type) { mCropType = type; }
+  // Cancels or starts again the crop when a crop tool is the current tool.
+  void cancelCropIfActive();
+  void reinitCropIfActive();
   void InitializeLayerOrientations();
   void ClearLayerOrientations();
   void TransformDocument(const ZROrientation& delta);
@@ -559,6 +578,7 @@ class KLDoc : public KLTreeItem, public HBXDoc, public KLLayerDocContext {
   ZROrientation mAnchorOri{0, 0, 1, 1, 0, 0, 0};
   ZRPreviewScene mCropScene{};
   std::map<int32_t, ZROrientation> mLayerOrientations;  // layer id → orientation at crop start
+  HBXCropType mCropType = kHBXCropTypeNone;
   QMutex mLayerPixelsMutex{QMutex::Recursive};
   // ==== End of saving, composites, layer operations, geometry and pixels ======================
 
