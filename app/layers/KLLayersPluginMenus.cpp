@@ -52,13 +52,6 @@ QAction* KLLayersPlugin::addAction(QMenu* menu, const QString& text, const QKeyS
   return action;
 }
 
-template <class Slot>
-QAction* KLLayersPlugin::addAction(QMenu* menu, const QString& text, const QKeySequence& keys, Slot slot) {
-  QAction* action = addAction(menu, text, keys);
-  connect(action, &QAction::triggered, this, slot);
-  return action;
-}
-
 void KLLayersPlugin::buildMenusIfNecessary() {
   if (mMenus[kFileMenu] == nullptr) buildFileMenu();
   if (mMenus[kEditMenu] == nullptr) buildEditMenu();
