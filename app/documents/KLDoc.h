@@ -119,6 +119,10 @@ class KLDoc : public KLTreeItem, public HBXDoc, public KLLayerDocContext {
   void setEditKind(int32_t kind) { mEditKind = kind; }
   bool profileConverted() const { return mProfileConverted; }
   void setProfileConverted(bool converted) { mProfileConverted = converted; }
+  // A document handed over by the plug-in proxy: it goes back to its host, so it is saved
+  // in place and never saved elsewhere or replaced by its file.
+  bool isProxyDoc() const { return mProxyDoc; }
+  void setProxyDoc(bool proxy) { mProxyDoc = proxy; }
   bool closeMark() const { return mCloseMark; }
   void setCloseMark(bool mark) { mCloseMark = mark; }
   // True until the Layers module first makes the document its target: from then on the
@@ -526,6 +530,25 @@ class KLDoc : public KLTreeItem, public HBXDoc, public KLLayerDocContext {
   // (origin (0, 0)); uncovered parts are 0 for an image and 1.0 (shown) for a mask.
   __ZRImage* TransformOneImage(__ZRImage* image, ZRAffineTransform transform, bool isMask);
   int32_t DoResizeCanvas(ZRPreviewScene scene, double resolution, ZRPoint offset, CFArrayRef undoObjects);
+  // Pushes a canvas resize to the scene (pixels) at the resolution (pixels per inch), every
+  // layer moved by the anchor; 0, or the code when the canvas cannot be read or the size is
+  // refused (nothing is pushed then).
+  int32_t ResizeCanvas(ZRPreviewScene canvas, double resolution, ZRPoint anchor);
+  // One destructive crop through the layer records (LayerUndoObject) on the crop thread;
+  // nothing to do when the scene is the canvas, the orientation moves nothing and nothing
+  // is resized. 0, or the code of the failure (the canvas, bounds and densities are then as
+  // before; the layers are the caller's to put back).
+  int32_t DoCropDocument(CFArrayRef layers, ZRPreviewScene scene, HBXResizeInfo info, ZROrientation orientation);
+  // The canvas at magnification 1: the preview's, else the document's bounds.
+  ZRPreviewScene canvasScene() const;
+  // Gives the preview the canvas size of the scene; 1005 for a size below 1 or above the
+  // largest side.
+  int32_t setCanvasScene(const ZRPreviewScene& scene);
+  HBXCropType cropType() const { return mCropType; }
+  void setCropType(HBXCropType type) { mCropType = type; }
+  // Cancels or starts again the crop when a crop tool is the current tool.
+  void cancelCropIfActive();
+  void reinitCropIfActive();
   void InitializeLayerOrientations();
   void ClearLayerOrientations();
   void TransformDocument(const ZROrientation& delta);
@@ -555,6 +578,7 @@ class KLDoc : public KLTreeItem, public HBXDoc, public KLLayerDocContext {
   ZROrientation mAnchorOri{0, 0, 1, 1, 0, 0, 0};
   ZRPreviewScene mCropScene{};
   std::map<int32_t, ZROrientation> mLayerOrientations;  // layer id → orientation at crop start
+  HBXCropType mCropType = kHBXCropTypeNone;
   QMutex mLayerPixelsMutex{QMutex::Recursive};
   // ==== End of saving, composites, layer operations, geometry and pixels ======================
 
@@ -581,6 +605,7 @@ class KLDoc : public KLTreeItem, public HBXDoc, public KLLayerDocContext {
   __ZRPreviewModel* mPreviewModel = nullptr;  // retained; kind 1 with a preview widget
   int32_t mDocID = 0;
   int32_t mDirty = 0;
+  bool mProxyDoc = false;
   KLLayer* mTargetLayer = nullptr;  // not owned
   int32_t mUntitled = 1;
   KLLayer* mOverlayLayer = nullptr;  // retained

@@ -274,6 +274,8 @@ int32_t KLDoc::DoResizeCanvas(ZRPreviewScene scene, double resolution, ZRPoint o
     }
     if (result == 0) layer->SetOrigin(origin);
   }
+  if (result == 0)
+    result = setCanvasScene(ZRPreviewScene{ZRRectF{0, 0, static_cast<float>(width), static_cast<float>(height)}, 1, 1});
 
   if (result != 0) {
     ZRDocSetDensityX(mNativeDoc, oldDensityX);

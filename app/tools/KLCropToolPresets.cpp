@@ -1,0 +1,328 @@
+// Sizes, presets and commit of the old preview's crop tool: presets, typed sizes and units
+// turned into a crop rectangle and a target size, the resolution, the remembered preset,
+// and the commit that hands the crop to the document.
+#include "KLCropToolCtrlr.h"
+
+#include "KLDoc.h"
+#include "KLSettings.h"
+
+#include <ZRCore/ZRErrors.h>
+#include <ZRCore/ZRLog.h>
+
+#include <cmath>
+
+namespace {
+
+constexpr float kCentimetresPerInch = 2.54f;
+
+}  // namespace
+
+bool KLCropToolCtrlr::sameScene(const ZRPreviewScene& a, const ZRPreviewScene& b) {
+  return a.rect.x == b.rect.x && a.rect.y == b.rect.y && a.rect.width == b.rect.width &&
+         a.rect.height == b.rect.height && a.magX == b.magX && a.magY == b.magY;
+}
+
+float KLCropToolCtrlr::ToDimensionUnits(float pixels, int units, float reference) const {
+  const float r = static_cast<float>(mResolution);
+  // Nothing converts through a zero resolution or a zero reference.
+  switch (units) {
+    case kHBXCropDimensionUnitsInches: return r > 0 ? pixels / r : pixels;
+    case kHBXCropDimensionUnitsCentimeters: return r > 0 ? pixels / (r * 0.39370078f) : pixels;
+    case kHBXCropDimensionUnitsMillimeters: return r > 0 ? pixels / (r * 0.03937008f) : pixels;
+    case kHBXCropDimensionUnitsPercent: return reference != 0 ? pixels / reference * 100.0f : pixels;
+    default: return pixels;
+  }
+}
+
+float KLCropToolCtrlr::FromDimensionUnits(float value, int units, float reference) const {
+  const float r = static_cast<float>(mResolution);
+  switch (units) {
+    case kHBXCropDimensionUnitsInches: return r > 0 ? value * r : value;
+    case kHBXCropDimensionUnitsCentimeters: return r > 0 ? value * r * 0.39370078f : value;
+    case kHBXCropDimensionUnitsMillimeters: return r > 0 ? value * r * 0.03937008f : value;
+    case kHBXCropDimensionUnitsPercent: return reference != 0 ? value * reference / 100.0f : value;
+    default: return value;
+  }
+}
+
+// ---- Ratio and lock -------------------------------------------------------------------------------
+
+void KLCropToolCtrlr::SetAspectRatio(int width, int height) {
+  mAspectRatio = {static_cast<float>(width), static_cast<float>(height)};
+  ZRPreviewScene scene = GetCropScene();
+  scene.rect = FitToAspectRatio(scene.rect);
+  SetCropScene(scene);
+}
+
+void KLCropToolCtrlr::GetAspectRatio(int* width, int* height) {
+  if (width == nullptr || height == nullptr) {
+    ZR_LOG_EVENT(kZRBadArgumentErr);
+    return;
+  }
+  *width = static_cast<int>(mAspectRatio[0]);
+  *height = static_cast<int>(mAspectRatio[1]);
+}
+
+void KLCropToolCtrlr::SetCropLock(bool locked) {
+  mLocked = locked;
+  if (!locked) {
+    mTargetSize = {0, 0};
+    return;
+  }
+  const ZRPreviewScene scene = GetCropScene();
+  mTargetSize = {scene.rect.width, scene.rect.height};
+}
+
+// The reference rectangle fitted to a ratio becomes the crop, with the photo unturned.
+void KLCropToolCtrlr::fitReferenceTo(float width, float height) {
+  mAspectRatio = {width, height};
+  ZRPreviewScene scene = mReferenceScene;
+  scene.rect = FitToAspectRatio(scene.rect);
+  mAspectRatio = {0, 0};
+  SetCropScene(scene);
+  SetDocumentOrientation(mResetOrientation);
+  if (KLDoc* doc = klDoc()) doc->TransformDocument(mResetOrientation);
+}
+
+void KLCropToolCtrlr::resetOptionsState() {
+  if (mPresets != nullptr) {
+    QString category = QStringLiteral(kHBXCropFreeFormCategoryStr);
+    int index = 0;
+    HBXCropToolData* entry = mPresets->GetPreset(category, index);
+    mPresetCategory = category;
+    mPresetIndex = index;
+    if (entry != nullptr && entry->presetName() != QLatin1String(kHBXCropFreeFormCategoryStr)) {
+      SetPreset(mPresetCategory, mPresetIndex);
+      return;
+    }
+  }
+  mAspectRatio = {0, 0};
+  SetCropLock(false);
+  mTargetSize = {0, 0};
+  mCropMode = kHBXCropModeFreeForm;
+  mSavedTargetSize = {0, 0};
+}
+
+// ---- Presets ------------------------------------------------------------------------------------
+
+void KLCropToolCtrlr::SetPreset(const QString& category, int index) {
+  if (mPresets == nullptr) return;
+  QString foundCategory = category;
+  int foundIndex = index;
+  HBXCropToolData* entry = mPresets->GetPreset(foundCategory, foundIndex);
+  if (entry == nullptr) return;
+  const int units = entry->dimensionUnits();
+  const float hv = entry->horizontalValue(), vv = entry->verticalValue();
+  const float W = mReferenceScene.rect.width, H = mReferenceScene.rect.height;
+  // The preset is turned like the photo: its longer side along the photo's longer side.
+  const bool swap = W <= H ? (vv < hv && W < H) : vv > hv;
+  const float widthValue = swap ? vv : hv, heightValue = swap ? hv : vv;
+  mCropMode = entry->cropMode();
+  if (mCropMode == kHBXCropModeSize && units >= kHBXCropDimensionUnitsPixels && hv > 0 && vv > 0)
+    if (KLSettings* settings = KLSettings::sharedInstance()) settings->setCropDimensionUnits(units);
+  if (mCropMode == kHBXCropModeFreeForm) {
+    mTargetSize = {0, 0};
+    mAspectRatio = {0, 0};
+  } else {
+    mTargetSize = {FromDimensionUnits(widthValue, units, W), FromDimensionUnits(heightValue, units, H)};
+    fitReferenceTo(mTargetSize[0], mTargetSize[1]);
+  }
+  mLocked = mCropMode != kHBXCropModeFreeForm;
+  mPresetCategory = category;
+  mPresetIndex = index;
+  if (KLDoc* doc = klDoc()) doc->refresh(4);
+  RefreshTOB();
+}
+
+void KLCropToolCtrlr::GetPreset(QString& category, int& index) {
+  category = mPresetCategory;
+  index = mPresetIndex;
+}
+
+HBXCropToolData* KLCropToolCtrlr::GetPresetData(const QString& category, int index) {
+  if (mPresets == nullptr) return nullptr;
+  QString c = category;
+  int i = index;
+  return mPresets->GetPreset(c, i);
+}
+
+bool KLCropToolCtrlr::IsManageSizePreset(const QString& category, int index) {
+  return mPresets != nullptr && mPresets->IsManageSizePreset(category, index);
+}
+
+void KLCropToolCtrlr::GetCustomPresetList(std::vector<HBXCropToolData*>& presets) {
+  presets.clear();
+  if (mPresets != nullptr) presets = mPresets->GetPresetsForCategory(QStringLiteral(kHBXCropCustomCategoryStr));
+}
+
+void KLCropToolCtrlr::SaveUserPresets(std::vector<HBXCropToolData*> presets) {
+  if (mPresets != nullptr) mPresets->SaveUserPresets(presets);
+}
+
+void KLCropToolCtrlr::SetSavedUserPreset() {
+  if (mPresets == nullptr) return;
+  QString category;
+  int index = 0;
+  if (mPresets->GetSavedUserPreset(category, index) && category != mPresetCategory && index != mPresetIndex)
+    SetPreset(category, index);
+}
+
+void KLCropToolCtrlr::SetUpdateCustomPreset() {
+  if (mPresets == nullptr) return;
+  QString category;
+  int index = 0;
+  HBXCropToolData* custom = mPresets->GetInternalCustomPreset(category, index);
+  if (custom == nullptr) return;
+  if (category != mPresetCategory || index != mPresetIndex) {
+    mPresetCategory = category;
+    mPresetIndex = index;
+  }
+  const int units = GetDimensionUnits();
+  custom->setCropMode(kHBXCropModeSize);
+  custom->setPresetName(QStringLiteral(kHBXCropInternalCustomSizesStr));
+  custom->setHorizontalValue(ToDimensionUnits(mTargetSize[0], units, mReferenceScene.rect.width));
+  custom->setVerticalValue(ToDimensionUnits(mTargetSize[1], units, mReferenceScene.rect.height));
+  custom->setDimensionUnits(units);
+}
+
+void KLCropToolCtrlr::GetCurrentCropPreset(float& width, float& height, QString& unitName) {
+  width = height = 0;
+  const int units = GetDimensionUnits();
+  unitName = HBXCropPresets::GetDimensionUnitName(units);
+  if (unitName.isEmpty()) return;
+  width = ToDimensionUnits(GetWidth(), units, mReferenceScene.rect.width);
+  height = ToDimensionUnits(GetHeight(), units, mReferenceScene.rect.height);
+}
+
+// ---- Sizes ------------------------------------------------------------------------------------
+
+float KLCropToolCtrlr::GetWidth() { return mTargetSize[0] > 0 ? mTargetSize[0] : GetCropScene().rect.width; }
+float KLCropToolCtrlr::GetHeight() { return mTargetSize[1] > 0 ? mTargetSize[1] : GetCropScene().rect.height; }
+
+void KLCropToolCtrlr::SetWidth(float width) {
+  if (mLocked) {
+    mTargetSize[0] = FromDimensionUnits(width, GetDimensionUnits(), mReferenceScene.rect.width);
+    if (mTargetSize[1] == 0) mTargetSize[1] = mReferenceScene.rect.height;
+    fitReferenceTo(mTargetSize[0], mTargetSize[1]);
+    if (KLDoc* doc = klDoc()) doc->refresh(4);
+    SetUpdateCustomPreset();
+  }
+  RefreshTOB();
+}
+
+void KLCropToolCtrlr::SetHeight(float height) {
+  if (mLocked) {
+    mTargetSize[1] = FromDimensionUnits(height, GetDimensionUnits(), mReferenceScene.rect.height);
+    if (mTargetSize[0] == 0) mTargetSize[0] = mReferenceScene.rect.width;
+    fitReferenceTo(mTargetSize[0], mTargetSize[1]);
+    if (KLDoc* doc = klDoc()) doc->refresh(4);
+    SetUpdateCustomPreset();
+  }
+  RefreshTOB();
+}
+
+void KLCropToolCtrlr::FlipWidthHeight() {
+  mSavedTargetSize = mTargetSize;
+  const float tw = mTargetSize[0], th = mTargetSize[1];
+  if (tw != 0) mTargetSize[1] = tw;
+  if (th != 0) mTargetSize[0] = th;
+  fitReferenceTo(th != 0 ? th : mReferenceScene.rect.height, tw != 0 ? tw : mReferenceScene.rect.width);
+}
+
+void KLCropToolCtrlr::ToggleWidthHeight() {
+  FlipWidthHeight();
+  RefreshTOB();
+  if (KLDoc* doc = klDoc()) doc->refresh(4);
+}
+
+// ---- Units and resolution -----------------------------------------------------------------------
+
+void KLCropToolCtrlr::SetDimensionUnits(int units) {
+  if (KLSettings* settings = KLSettings::sharedInstance()) settings->setCropDimensionUnits(units);
+  RefreshTOB();
+}
+
+int KLCropToolCtrlr::GetDimensionUnits() {
+  KLSettings* settings = KLSettings::sharedInstance();
+  return settings != nullptr ? settings->cropDimensionUnits() : kHBXCropDimensionUnitsPixels;
+}
+
+void KLCropToolCtrlr::SetResolutionUnits(int units) {
+  if (KLSettings* settings = KLSettings::sharedInstance()) settings->setCropResolutionUnits(units);
+  RefreshTOB();
+}
+
+int KLCropToolCtrlr::GetResolutionUnits() {
+  KLSettings* settings = KLSettings::sharedInstance();
+  return settings != nullptr ? settings->cropResolutionsUnits() : 1;
+}
+
+void KLCropToolCtrlr::SetResolution(int resolution) {
+  const int perInch = static_cast<int>(GetResolutionUnits() == 2 ? resolution * kCentimetresPerInch
+                                                                 : static_cast<float>(resolution));
+  if (perInch > 0) {
+    // The printed size stays: the pixel sizes follow the resolution. From no resolution
+    // there is no printed size to keep, and the sizes stay.
+    if (mResolution > 0) {
+      const float factor = static_cast<float>(perInch) / static_cast<float>(mResolution);
+      for (float& side : mTargetSize) side = std::trunc(side * factor + 0.5f);
+    }
+    mResolution = perInch;
+  }
+  RefreshTOB();
+}
+
+// ---- Commit ------------------------------------------------------------------------------------
+
+void KLCropToolCtrlr::Apply() {
+  QString category = mPresetCategory;
+  int index = mPresetIndex;
+  QString name;
+  if (mPresets != nullptr) {
+    if (HBXCropToolData* entry = mPresets->GetPreset(category, index)) {
+      name = entry->presetName();
+      mPresetCategory = category;
+      mPresetIndex = index;
+    }
+  }
+  if (category == QLatin1String(kHBXCropFreeFormCategoryStr)) {
+    category.clear();
+    name = QStringLiteral(kHBXCropSavedCustomSizesStr);
+  }
+  const int units = GetDimensionUnits();
+  const float width = ToDimensionUnits(GetWidth(), units, mReferenceScene.rect.width);
+  const float height = ToDimensionUnits(GetHeight(), units, mReferenceScene.rect.height);
+  if (KLSettings* settings = KLSettings::sharedInstance()) {
+    settings->setCropCurrentPresetCategory(category);
+    settings->setCropCurrentPresetName(name);
+    settings->setCropCurrentPresetDimUnits(units);
+    settings->setCropCurrentPresetWidth(width);
+    settings->setCropCurrentPresetHeight(height);
+  }
+  if (mPresets != nullptr) mPresets->SetCurrentPreset(category, name, units, width, height);
+  emit applyCropSignal();
+  mCommittedScene = GetCropScene();
+}
+
+void KLCropToolCtrlr::ApplyCrop() {
+  KLDoc* doc = klDoc();
+  if (doc == nullptr) return;
+  ZRPreviewScene scene = GetCropScene();
+  HBXResizeInfo before{false, 1.0f, 1.0f, mDocumentDensity[0], mDocumentDensity[1], mDensityUnit};
+  HBXResizeInfo after = before;
+  if (mCropMode == kHBXCropModeSize && scene.rect.width > 0 && scene.rect.height > 0) {
+    after.resize = true;
+    after.scaleX = GetWidth() / scene.rect.width;
+    after.scaleY = GetHeight() / scene.rect.height;
+    after.densityUnit = GetResolutionUnits();
+    const int32_t density = after.densityUnit == 2 ? static_cast<int32_t>(static_cast<float>(mResolution) / kCentimetresPerInch)
+                                                   : mResolution;
+    after.densityX = after.densityY = density;
+  }
+  ZRPreviewScene initial = mInitialScene;
+  ZROrientation initialOrientation = mInitialOrientation;
+  ZROrientation orientation = mDocumentOrientation;
+  doc->cropDocument(UndoStack(), initial, scene, before, after, initialOrientation, orientation);
+  doc->refresh(4);
+  RefreshTOB();
+}
