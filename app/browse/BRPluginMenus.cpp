@@ -53,6 +53,17 @@ void BRPlugin::initializeMenuBar() {
   if (menu(kMenuHelp) == nullptr) buildHelpMenu();
 }
 
+void BRPlugin::destroyMenus(bool tellHost) {
+  // Out of the menu bar first: the host must not keep entries that are about to go.
+  if (tellHost && host() != nullptr)
+    for (const QPointer<QMenu>& m : mMenus)
+      if (m != nullptr) host()->removeMenu(m);
+  // The menus have no parent; their entries and submenus go with them.
+  for (const QPointer<QMenu>& m : mMenus) delete m.data();
+  mMenus.clear();
+  mActionMap.clear();
+}
+
 void BRPlugin::installMenus() {
   if (host() == nullptr) return;
   const bool settings = !KLHostConfig::sharedInstance()->resizeStandalone();
