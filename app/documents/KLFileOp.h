@@ -23,7 +23,10 @@
 // main thread. Unless synchronous, the steps run on the operation's own thread while the
 // main thread sits in the modal progress loop and then waits for it; only the worker
 // touches the groups meanwhile. The catalogue, settings and preview services are called
-// from the worker. One run per object.
+// from the worker; the run is one catalogue write session and one sidecar batch of the
+// settings service, so its records commit together and each sidecar is written once, at
+// its end (a failure of either is the run's result when the steps succeeded). One run per
+// object.
 #pragma once
 
 #include "KLFileOpItemGroups.h"

@@ -53,6 +53,11 @@ int32_t ExploreWriter::start(const Task& setup) {
       result = opened;
       ready = true;
       if (opened == 0) {
+        {
+          // Lent to a session from the moment the writer counts as running.
+          std::lock_guard<std::mutex> use(mConnection);
+          mSql = sql.get();
+        }
         std::lock_guard<std::mutex> queueLock(mMutex);
         mRunning = true;
         mThreadId = std::this_thread::get_id();
@@ -162,10 +167,6 @@ void ExploreWriter::stop() {
 }
 
 void ExploreWriter::loop(std::unique_ptr<ExploreSql> sql) {
-  {
-    std::lock_guard<std::mutex> use(mConnection);
-    mSql = sql.get();
-  }
   for (;;) {
     std::vector<std::shared_ptr<Pending>> batch;
     {

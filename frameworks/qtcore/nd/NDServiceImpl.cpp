@@ -306,9 +306,10 @@ int32_t NDServiceImpl::updatePath(const QString& guid, const ZRQtPath& oldPath, 
   if (const int32_t result = mStore->loadSidecarState(guid, lastPath, digest)) return result;
   const QString oldSidecar = sidecarPathForImage(oldPath).text();
   const QString newSidecar = sidecarPathForImage(newPath).text();
-  // Written where the photo now is; the record leaves the sidecar it was last written to
-  // (writeSidecarLocked), or the one of the old place when none was recorded.
-  const int32_t result = writeSidecarLocked(guid, newSidecar);
+  // Written where the photo now is (or held there by this thread's batch); the record
+  // leaves the sidecar it was last written to (writeSidecarLocked), or the one of the old
+  // place when none was recorded.
+  const int32_t result = writeOrHoldLocked(guid, newSidecar);
   if (result == 0 && lastPath.isEmpty() && oldSidecar != newSidecar)
     rewriteSidecarEntry(oldSidecar, guid, std::nullopt);  // a failure is logged there
   return result;
