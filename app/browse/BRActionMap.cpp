@@ -8,7 +8,13 @@ int BRActionMap::addDynamicAction(QAction* action) {
   return id;
 }
 
+QList<int> BRActionMap::dynamicIDs() const {
+  QList<int> ids;
+  for (auto it = mActions.lowerBound(kFirstDynamicID); it != mActions.cend(); ++it) ids.append(it.key());
+  return ids;
+}
+
 void BRActionMap::setDynamicEnabled(bool enabled) {
-  for (const QPointer<QAction>& action : mActions)
-    if (action) action->setEnabled(enabled);
+  for (auto it = mActions.lowerBound(kFirstDynamicID); it != mActions.cend(); ++it)
+    if (it.value()) it.value()->setEnabled(enabled);
 }

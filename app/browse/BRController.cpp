@@ -3,6 +3,9 @@
 #include "BRController.h"
 
 #include "BRFolderPreviewDiscoveryThread.h"
+#include "BRNDMenuContext.h"
+#include "BRPlugin.h"
+#include "BRPresetBrowserContextMenuContext.h"
 #include "BRPreviewGeneratorBridge.h"
 #include "BRPreviewWatcher.h"
 #include "BRAlbumsPane.h"
@@ -13,6 +16,8 @@
 
 #include <ZRWidgets/MavrelBrowseOptionsBar.h>
 
+#include "BRCompareController.h"
+#include "BRDetailViewController.h"
 #include "BRGridController.h"
 #include "BRGridView.h"
 #include "BRModelAdaptor.h"
@@ -81,9 +86,18 @@ BRController::BRController(HBXHost* host, QObject* parent)
   mPresetThumbTimer->setInterval(750);
   mPresetThumbTimer->setSingleShot(true);
   if (ZRExploreService* catalogue = ZRExploreService::sharedInstance()) catalogue->addListener(this, 400);
+  mNDMenuContext = new BRNDMenuContext(this);
+  mPresetMenuContext = new BRPresetBrowserContextMenuContext(
+      this, mHost != nullptr ? mHost->presetBrowser() : nullptr,
+      [](QUndoCommand* command) { BRPlugin::sharedInstance()->pushUndoAction(command); });
 }
 
 BRController::~BRController() {
+  // A menu that still holds a context reaches no controller through it.
+  mNDMenuContext->detach();
+  mNDMenuContext->Release();
+  mPresetMenuContext->detach();
+  mPresetMenuContext->Release();
   // The host may have gone before its controller: it is not asked to let go of the buttons.
   tearDownToolWellShortcuts(false);
   shutdownViews();
@@ -199,6 +213,20 @@ void BRController::activate() {
   if (mGridController != nullptr)
     mActiveConnections << connect(mGridController, &MavrelBrowserController::browseItemSelectionChanged, this,
                                   &BRController::onSelectionChanged);
+  // The views' right clicks open the context menu at the point in the central widget.
+  if (mGridController != nullptr)
+    mActiveConnections << connect(mGridController, &MavrelBrowserController::rightClickSignal, this,
+                                  [this](const QPoint& screen) {
+                                    if (mBrowsePreview) onGridAndDetailContextMenu(mBrowsePreview->mapFromGlobal(screen));
+                                  });
+  if (mDetailController != nullptr)
+    mActiveConnections << connect(mDetailController, &BRDetailViewController::rightClick, this, [this](QPoint local) {
+      onViewContextMenu(kHBXViewIndexDetail, local);
+    });
+  if (mCompareController != nullptr)
+    mActiveConnections << connect(mCompareController, &BRCompareController::rightClick, this, [this](QPoint local) {
+      onViewContextMenu(kHBXViewIndexCompare, local);
+    });
   if (mHost != nullptr) {
     if (QComboBox* modes = mHost->previewModeComboBox()) {
       const int index = modes->findData(static_cast<int>(KLSettings::sharedInstance()->mBrowsePreviewMode));

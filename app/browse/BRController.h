@@ -18,6 +18,7 @@
 #include "BRPreview.h"
 #include "BRViewStrategy.h"
 
+#include <HBX/HBXTypes.h>
 #include <ZRQtCore/IPreviewSvcDiskCacheProvider.h>
 #include <ZRQtCore/IPreviewSvcListener.h>
 #include <ZRQtCore/ZRCoreStackGeometry.h>
@@ -50,6 +51,8 @@
 #include <functional>
 
 class BRAlbumsPane;
+class BRNDMenuContext;
+class BRPresetBrowserContextMenuContext;
 class BRFoldersPane;
 struct HBXMenuItemStatus;
 struct NdeMenuContext;
@@ -119,6 +122,7 @@ struct BRDefaultSourceProviders {
 };
 
 class QLabel;
+class QMenu;
 
 class BRController : public QObject,
                      public ZRMessageBus<ZRExploreServiceChange>::IZRMessageBusListener,
@@ -470,6 +474,46 @@ class BRController : public QObject,
   // Sets the enabled state of the photo-settings entries of the map; others stay as they are.
   void menuItemState(QMap<QString, HBXMenuItemStatus*>& states) const;
 
+  // ---- Menu commands and the menus' selection facts (BRControllerMenus.cpp) ---------------------
+  // What the File, Photo and Album menus read of the grid selection when they open.
+  struct MenuSelectionContext {
+    bool singleContainer = false;  // exactly one item is selected and it is a container
+    bool itemsOnly = false;        // something is selected and no container was met
+    bool previewsUsable = false;   // no selected item's cached preview reports an error
+    bool allContainers = false;    // every selected item is a container
+    int32_t supportedCount = 0;    // selected photos of supported types
+    int32_t selectionCount = 0;    // the grid's selection count
+    int32_t containerCount = 0;
+  };
+  void createMenuContext(MenuSelectionContext& context) const;
+  // The zoom commands go to the view that shows: the detail view, else the compare view,
+  // else nowhere.
+  void zoomInAtCenter();
+  void zoomOutAtCenter();
+  void zoomFit();
+  void zoomActualPixels();
+  // Each inverts its pane's expanded state (the pane stores it).
+  void toggleFoldersPane();
+  void toggleAlbumsPane();
+  void toggleRecentPane();
+  void toggleFiltersPane();
+  void toggleMetaDataPane();
+  // The Deselect command of the detail view: the shown photo leaves the selection and a
+  // neighbour is shown; with nothing left the grid opens. Only in the detail view.
+  void deselectDetailedItem();
+  // The compare view's Deselect: its most selected photo leaves. Only in the compare view.
+  void deselectComparedItem();
+  // The detail and compare views' clipping display, the host's state inverted.
+  void onToggleEnableClippingMask();
+  // The context menu of the browse views at the point (central widget coordinates),
+  // without showing it: the caller owns the menu and releases `metadata` (the single
+  // photo's properties the entries were marked from, or null) once it has closed.
+  QMenu* createGridAndDetailContextMenu(const QPoint& pos, ZRExploreMetadataProperties*& metadata);
+  // The settings service's Settings menu and the preset browser's context menu ask these
+  // (made at construction, released with the controller).
+  BRNDMenuContext* ndMenuContext() const { return mNDMenuContext; }
+  BRPresetBrowserContextMenuContext* presetBrowserMenuContext() const { return mPresetMenuContext; }
+
   // ---- Metadata of the selection --------------------------------------------------------------
   void setSelectedMetaDataProperties(ZRExploreMetadataProperties* properties);
   bool hasSelectedMetaDataProperties() const { return mSelectedMetadata != nullptr; }
@@ -585,6 +629,12 @@ class BRController : public QObject,
   int32_t addResult(const ZRExploreBaseItem* item, bool last);
 
  public slots:
+  // Shows the context menu at the point (central widget coordinates) until it closes.
+  void onGridAndDetailContextMenu(const QPoint& pos);
+  // A right click at a point of the host's detail or compare view.
+  void onViewContextMenu(HBXViewIndex view, const QPoint& local);
+  // The most-selected photo becomes the cover of the folder or album shown.
+  void onSetFolderPreview();
   // Embeds the catalogue metadata of the selected photos into their files, after asking.
   void onEmbedMetadata();
   void reprocessPhotoPreviews();
@@ -720,4 +770,6 @@ class BRController : public QObject,
   QString mFileName;
   bool mPerformancePaneShown = false;
   QPointer<QLabel> mPerformanceOverlay;  // a child of the central widget while shown
+  BRNDMenuContext* mNDMenuContext = nullptr;                   // one reference
+  BRPresetBrowserContextMenuContext* mPresetMenuContext = nullptr;  // one reference
 };

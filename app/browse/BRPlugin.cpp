@@ -75,6 +75,8 @@ BRPlugin* BRPlugin::existingInstance() { return instanceSlot(); }
 BRPlugin::BRPlugin() : HBXPluginBase(0) { mUndoStack.setUndoLimit(1); }
 
 BRPlugin::~BRPlugin() {
+  // The menus have no parent; their entries and submenus go with them.
+  for (const QPointer<QMenu>& menu : mMenus) delete menu.data();
   if (mPerformanceTimer != nullptr) mPerformanceTimer->deleteLater();
   if (mFileOpDelegate != nullptr) {
     mFileOpDelegate->deactivate();
@@ -179,6 +181,9 @@ int32_t BRPlugin::activate(HBXRunInfo& run) {
                                 &BRController::deviceConfigChanged);
   if (BRPreview* preview = mController->browsePreview()) {
     mActiveConnections << connect(preview, &BRPreview::thumbViewSignal, mController, &BRController::openGridView);
+    mActiveConnections << connect(preview, &BRPreview::thumbViewSignal, this, &BRPlugin::onThumbViewSlot);
+    mActiveConnections << connect(preview, &BRPreview::detailViewSignal, this, &BRPlugin::onDetailViewSlot);
+    mActiveConnections << connect(preview, &BRPreview::compareViewSignal, this, &BRPlugin::onCompareViewSlot);
   }
   configureCloudSources();
   // The album files of the earlier generation become catalogue albums once, at the first
@@ -196,25 +201,36 @@ int32_t BRPlugin::activate(HBXRunInfo& run) {
   KLPluginMgr::sharedInstance()->setPluginsEnabled(true, -1);
   KLSettings::sharedInstance()->setBrowseIsFirstLaunch(false);
   if (host() != nullptr) host()->trackFeature(CFSTR("BrowseModule"));
+  initializeMenuBar();
   createShortcutKeys();
+  installMenus();
   return 0;
 }
 
 void BRPlugin::buildEditInMenuItems(QMenu* menu) {
+  const QList<HBXPluginInfo> modules = loadedModules();
+  BREditInMenu::build(menu, mActionMap, modules, [this](const QString& pluginID, const QString& personalityID) {
+    editSelectionIn(pluginID, personalityID);
+  });
+}
+
+void BRPlugin::editSelectionIn(const QString& pluginID, const QString& personalityID) {
+  KLPluginMgr* manager = KLPluginMgr::sharedInstance();
+  if (manager == nullptr) return;
+  KLPluginSwitchInfo request(pluginID);
+  QStringList paths;
+  selectedPaths(paths);
+  request.filesToOpen += paths;
+  request.personalityID = personalityID;
+  // The manager answers a request it refuses (folders in the selection, files open).
+  manager->switchToPluginID(request);
+}
+
+QList<HBXPluginInfo> BRPlugin::loadedModules() const {
   QList<HBXPluginInfo> modules;
   if (KLPluginMgr* manager = KLPluginMgr::sharedInstance())
     for (KLPlugin* module : manager->plugins()) modules.append(module->info());
-  BREditInMenu::build(menu, mActionMap, modules, [this](const QString& pluginID, const QString& personalityID) {
-    KLPluginMgr* manager = KLPluginMgr::sharedInstance();
-    if (manager == nullptr) return;
-    KLPluginSwitchInfo request(pluginID);
-    QStringList paths;
-    selectedPaths(paths);
-    request.filesToOpen += paths;
-    request.personalityID = personalityID;
-    // The manager answers a request it refuses (folders in the selection, files open).
-    manager->switchToPluginID(request);
-  });
+  return modules;
 }
 
 void BRPlugin::createShortcutKeys() {
@@ -262,6 +278,8 @@ int32_t BRPlugin::deactivate(HBXRunInfo& run, HBXExitMode mode) {
     mController->pauseFileWatchers(true);
   }
   destroyShortcutKeys();
+  removeMenus();
+  swapInThumbViewMenuItems();
   if (mFileOpDelegate != nullptr) mFileOpDelegate->deactivate();
   mUndoStack.clear();
   return 0;

@@ -9,22 +9,28 @@
 #include "BRActionMap.h"
 
 #include <HBX/HBXPluginBase.h>
+#include <HBX/HBXPluginInfo.h>
 #include <HBX/HBXUndoStack.h>
 
 #include <ZRQtCore/ZRExploreKey.h>
 #include <ZRQtCore/ZRQtPath.h>
 
+#include <QColor>
 #include <QList>
 #include <QMap>
+#include <QMenu>
 #include <QMetaObject>
 #include <QPointer>
 #include <QShortcut>
 #include <QStringList>
 
+#include <functional>
+
 class BRController;
+class KLBatchParams;
 class KLFileOpServiceDelegateShared;
+class ZRExploreSearchNode;
 class HBXPluginTransaction;
-class QMenu;
 class QTimer;
 
 class BRPlugin : public HBXPluginBase {
@@ -83,11 +89,68 @@ class BRPlugin : public HBXPluginBase {
   QShortcut* shortcut(int key) const { return mShortcuts.value(key); }
   // Whether the keyboard focus lies in one of the host's browse views.
   bool browseViewHasFocus() const;
-  // The browse menus' entries made at run time.
+  // ---- Menus (BRPluginMenus.cpp builds and installs them, BRPluginMenuStates.cpp refreshes
+  // them when they are about to show) -----------------------------------------------------------
+  // The fixed identifiers of the action map; the dynamic entries follow from 601.
+  enum ActionID : int {
+    kActionBrowseFolder = 0, kActionBrowseHome = 1, kActionBrowseDesktop = 2, kActionManageExtras = 4,
+    kActionExport = 5, kActionPrint = 6, kActionShowMetaData = 7, kActionDumpMetaData = 8,
+    kActionDumpMetaDataDatabase = 9, kActionCatalogMetaData = 10, kActionDebug = 11, kActionDumpESDatabase = 12,
+    kActionExit = 14, kActionQuickExport = 15, kActionAddCatalogedFolder = 16, kActionRemoveCatalogedFolder = 17,
+    kActionUndo = 18, kActionRedo = 19, kActionSelectAll = 20, kActionSelectNone = 21, kActionDeselect = 22,
+    kActionCopy = 23, kActionPaste = 24, kActionRename = 25, kActionDelete = 26, kActionAddSubfolder = 27,
+    kActionPreferences = 28, kActionBiggerThumbnails = 29, kActionSmallerThumbnails = 30,
+    kActionEnableFilters = 31, kActionSearchText = 32, kActionFilterByLabel = 33, kActionFilterByRating = 34,
+    kActionFilterByLikes = 35, kActionResetFilters = 36, kActionSortFileName = 37, kActionSortDateCaptured = 38,
+    kActionSortDateModified = 39, kActionSortRating = 40, kActionSortColor = 41, kActionSortFileType = 42,
+    kActionSortFileSize = 43, kActionSortAscending = 44, kActionSortDescending = 45, kActionThumbnailView = 46,
+    kActionShowClipping = 47, kActionPhotoView = 48, kActionFilmstripView = 49, kActionCompareView = 50,
+    kActionSquareThumbnails = 51, kActionAlwaysShowFilename = 52, kActionActualPixels = 53,
+    kActionFitToScreen = 54, kActionZoomIn = 55, kActionZoomOut = 56, kActionPresetBrowserOne = 58,
+    kActionPresetBrowserTwo = 59, kActionPresetBrowserThree = 60, kActionBackgroundBlack = 61,
+    kActionBackgroundDarkGray = 62, kActionBackgroundLightGray = 63, kActionBackgroundWhite = 64,
+    kActionCreateAlbum = 65, kActionCreateSmartAlbum = 66, kActionRenameAlbum = 67, kActionDeleteAlbum = 68,
+    kActionAddToAlbum = 69, kActionRemoveFromAlbum = 70, kActionRotateCW = 72, kActionRotateCCW = 73,
+    kActionEmbedMetadata = 74, kActionConfigurePublish = 75, kActionSyncNow = 76, kActionDumpDatabase = 77,
+    kActionPausePublishing = 78, kActionFolders = 82, kActionAlbums = 84, kActionRecent = 85, kActionFilters = 86,
+    kActionInfo = 87, kActionMetadata = 88, kActionMinimize = 90, kActionZoomWindow = 91, kActionFullScreen = 92,
+    kActionShowBrowsePanel = 93, kActionShowPhotoPanel = 94, kActionHidePanels = 95, kActionOnlineHelp = 96,
+    kActionVideoTutorials = 97, kActionWelcome = 98, kActionCheckForUpdates = 99, kActionProvideFeedback = 100,
+    kActionHelpImprove = 101, kActionShowLog = 102, kActionAbout = 103, kActionTestPresetConverter = 105,
+    kActionTestCrashReport = 106,
+  };
+  enum MenuID : int { kMenuFile, kMenuEdit, kMenuView, kMenuAlbum, kMenuPhoto, kMenuSettings, kMenuFotrel,
+                      kMenuWindow, kMenuHelp };
+  // Builds each menu not built yet (and a new Settings menu every time).
+  void initializeMenuBar();
+  // Into the host's menu bar (activation) and out of it (deactivation); the Settings menu
+  // only outside the stand-alone resize product.
+  void installMenus();
+  void removeMenus();
+  QMenu* menu(MenuID id) const { return mMenus.value(id).data(); }
+  QMenu* colorMenu() const { return mColorMenu; }
+  QMenu* ratingMenu() const { return mRatingMenu; }
+  QMenu* likeMenu() const { return mLikeMenu; }
+  QMenu* addToAlbumMenu() const { return mAddToAlbumMenu; }
+  QMenu* filterByLabelMenu() const { return mFilterLabelMenu; }
+  QMenu* filterByRatingMenu() const { return mFilterRatingMenu; }
+  QMenu* filterByLikesMenu() const { return mFilterLikesMenu; }
+  QMenu* sortMenu() const { return mSortMenu; }
+  // Every entry that later code reaches, fixed and made at run time.
   BRActionMap& actionMap() { return mActionMap; }
+  QAction* action(int id) const { return mActionMap.action(id); }
+  // Runs a batch with the parameters under the window; the export subsystem installs it.
+  // Until then "Export..." does nothing but say so in the log.
+  typedef std::function<int32_t(KLBatchParams* params, QWidget* window)> BatchRunner;
+  static void setBatchRunner(BatchRunner runner);
+  static const BatchRunner& batchRunner();
   // The "Edit in …" entries of the loaded modules into the File menu; choosing one opens the
   // browse selection in that module (or personality).
   void buildEditInMenuItems(QMenu* menu);
+  // Hands the browse selection to the module (and personality) through a module switch.
+  void editSelectionIn(const QString& pluginID, const QString& personalityID);
+  // The module manager's modules' descriptions, in its order.
+  QList<HBXPluginInfo> loadedModules() const;
   // Appends the developers' metadata entries to the menu while "BrowseDebug" is on; the
   // menu is left alone otherwise.
   void addDebugMenuEntries(QMenu* menu);
@@ -96,6 +159,76 @@ class BRPlugin : public HBXPluginBase {
   QTimer* performanceTimer() const { return mPerformanceTimer; }
 
  public slots:
+  // The menus' validators: each recomputes its menu's states just before it shows.
+  void onAboutToShowFileMenu();
+  void validateEditMenu();
+  void onAboutToShowPhotoMenu();
+  void onAboutToShowAlbumMenu();
+  void onAboutToShowViewMenu();
+  void onAboutToShowFotrelMenu();
+  void onAboutToShowWindowMenu();
+  void onAboutToShowHelpMenu();
+  // The View menu's groups for the view that shows (both groups stay in the menu).
+  void swapInThumbViewMenuItems();
+  void swapInDetailViewMenuItems();
+  void swapInCompareViewMenuItems();
+  void onThumbViewSlot();
+  void onDetailViewSlot();
+  void onCompareViewSlot();
+
+  // ---- Menu commands (BRPluginCommands.cpp) -----------------------------------------------
+  void onBrowseMenuSlot();
+  void onBrowseHome();
+  void onBrowseDesktop();
+  void onAddFavoriteSourceClicked();
+  void onRemoveFavoriteSourceClicked();
+  void onManageExtrasSlot();
+  void onExportSlot();
+  void onUndoMenuSlot();
+  void onRedoMenuSlot();
+  void onSelectAllMenuSlot();
+  void onSelectNoneMenuSlot();
+  void onDeselectItem();
+  void onCopyMenuSlot();
+  void onPasteMenuSlot();
+  void onRotateCW();
+  void onRotateCCW();
+  void onSquareThumbnails();
+  void onAlwaysShowFilenames();
+  void onFilterPaneEnableSlot();
+  void onSearchTextSlot();
+  void onFilterPaneRatingSlot();
+  void onFilterPaneRatingFilterSlot();
+  void onFilterPaneUserFlagsSlot();
+  void onFilterPaneLabelSlot();
+  void onFilterPaneResetSlot();
+  void onSortByColorMenuSlot();
+  void onSortByModifiedTimeMenuSlot();
+  void onSortByCaptureTimeMenuSlot();
+  void onSortByFileNameMenuSlot();
+  void onSortByFileSizeMenuSlot();
+  void onSortByFileTypeMenuSlot();
+  void onSortByRatingMenuSlot();
+  void onSortByAscendingMenuSlot();
+  void onSortByDescendingMenuSlot();
+  void onViewModeThumbnailMenuSlot();
+  void onViewModeImageMenuSlot();
+  void onViewModeFilmstripMenuSlot();
+  void onViewModeCompareMenuSlot();
+  void onPreviewBackgroundColorBlackMenuSlot();
+  void onPreviewBackgroundColorDarkGrayMenuSlot();
+  void onPreviewBackgroundColorLightGrayMenuSlot();
+  void onPreviewBackgroundColorWhiteMenuSlot();
+  void setPreviewBackgroundColor(const QColor& color);
+  void onSourcesMenuSlot();
+  void onAlbumsMenuSlot();
+  void onRecentMenuSlot();
+  void onFiltersMenuSlot();
+  void onMetaDataMenuSlot();
+  void onInfoMenuSlot() {}
+  void onAutoAdvanceChangedSlot();
+  void setAutoAdvance(bool on);
+  void onPauseResumeFotrel();
   void onFoldersPreferencesChanged();
   // The metadata of the first selected photo, in a box or saved to a chosen file.
   void onShowMetaData();
@@ -109,6 +242,30 @@ class BRPlugin : public HBXPluginBase {
   BRPlugin();
   ~BRPlugin() override;
 
+  void buildFileMenu();
+  void buildEditMenu();
+  void buildViewMenu();
+  void buildViewMenuItemActions(QMenu* menu);
+  void buildPresetBrowserMenuItems(QMenu* menu);
+  void buildAlbumsMenu();
+  void buildSettingsMenu();
+  void buildPhotoMenu();
+  void buildFotrelMenu();
+  void buildWindowMenu();
+  void buildHelpMenu();
+  // A new entry of the menu under the identifier (-1: not in the map).
+  QAction* addAction(QMenu* menu, int id, const QString& text);
+  void validateRatingMenu();
+  void validateUserFlagMenu();
+  void validateColorLabelMenu();
+  void validateViewSortMenu();
+  void validateBackgroundColorMenuEntries();
+  // The grid model's search node, a default one installed when it has none.
+  ZRExploreSearchNode* menuSearchNode();
+  void setSortType(int type);
+  void setFilmstripExpanded(bool expanded);
+  void activateMainWindow();
+
   HBXUndoStack mUndoStack;
   BRController* mController = nullptr;  // owned
   bool mStateMade = false;
@@ -118,6 +275,10 @@ class BRPlugin : public HBXPluginBase {
   QList<QMetaObject::Connection> mActiveConnections;
   QTimer* mPerformanceTimer = nullptr;  // a child
   QMap<int, QPointer<QShortcut>> mShortcuts;
-  BRActionMap mActionMap;  // children of the host window while active
+  BRActionMap mActionMap;  // the actions belong to their menus
+  QMap<int, QPointer<QMenu>> mMenus;  // owned (top-level menus, no parent)
+  QPointer<QMenu> mColorMenu, mRatingMenu, mLikeMenu, mAddToAlbumMenu;  // children of their menus
+  QPointer<QMenu> mFilterLabelMenu, mFilterRatingMenu, mFilterLikesMenu, mSortMenu;
+  QPointer<QAction> mViewMarker;  // the View menu's separator after "Smaller Thumbnails"
   KLFileOpServiceDelegateShared* mFileOpDelegate = nullptr;  // one reference, made at start-up
 };

@@ -89,6 +89,18 @@ class BRPreview : public QWidget {
   int32_t onDeleteSelectionClicked();
   int32_t deleteSelectionFolder();
   int32_t removeSelectionFromAlbum();
+  // One undoable step that adds the grid selection to the album; none when the album holds
+  // them all already.
+  int32_t addSelectionToAlbum(const ZRExploreKey& album);
+  // The selected photos lose every setting (one step); nothing without photos.
+  void onResetPreset();
+  // The selected folders become catalogued folders.
+  void onAddFavorite();
+  // The selected items in the system's file manager.
+  void onShowSelectionInFileBrowser();
+  // The grid item under the point (central widget coordinates): its folder is shown in the
+  // folders pane and opened with the item selected again when it was the most selected.
+  void revealItemAtMouse(const QPoint& point);
   int32_t onAddSubfolderClicked();
 
  public slots:

@@ -2,6 +2,8 @@
 // file-operation service where the view's rules put them.
 #include "BRPreview.h"
 
+#include "BRUndoCmdAddToAlbum.h"
+
 #include "BRController.h"
 #include "BRGridController.h"
 #include "BRModelAdaptor.h"
@@ -78,6 +80,22 @@ int32_t BRPreview::removeSelectionFromAlbum() {
   const QList<ZRExploreKey> keys = mGridController->selectionKeys();
   if (keys.isEmpty()) return 0;
   BRPlugin::sharedInstance()->pushUndoAction(new BRUndoCmdDeleteFromAlbum(mController, mController->currentViewKey(), keys));
+  return 0;
+}
+
+int32_t BRPreview::addSelectionToAlbum(const ZRExploreKey& album) {
+  if (mController == nullptr || mGridController == nullptr) return 0;
+  const QList<ZRExploreKey> keys = mGridController->selectionKeys();
+  if (keys.isEmpty()) return 0;
+  auto* command = new BRUndoCmdAddToAlbum(mController, album, keys);
+  bool needed = false;
+  const int32_t result = command->preflight(needed);
+  // Photos the album holds already make no step.
+  if (result != 0 || !needed) {
+    delete command;
+    return result;
+  }
+  BRPlugin::sharedInstance()->pushUndoAction(command);
   return 0;
 }
 

@@ -4,16 +4,21 @@
 
 #include "BRController.h"
 #include "BRGridController.h"
+#include "BRGridView.h"
 #include "BRModelAdaptor.h"
 #include "BRViewLocation.h"
 #include "KLPluginMgr.h"
 #include "KLPluginSwitchInfo.h"
+#include "KLUtils.h"
+
+#include <ZRWidgets/BrowserItem.h>
 
 #include <ZRQtCore/ZRExploreBaseItem.h>
 #include <ZRQtCore/ZRExplorePhoto.h>
 #include <ZRQtCore/ZRExploreService.h>
 
 #include <QAction>
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -116,4 +121,39 @@ void BRPreview::editinPluginClicked() {
   KLPluginSwitchInfo info(action->data().toString());
   for (const ZRQtPath& path : selectionPaths(true)) info.filesToHand.append(path.text());
   manager->switchToPluginID(info);
+}
+
+void BRPreview::onResetPreset() {
+  if (mController == nullptr) return;
+  QList<QString> guids;
+  mController->selectionGuids(guids, false);
+  if (!guids.isEmpty()) mController->resetPreset(guids);
+}
+
+void BRPreview::onAddFavorite() {
+  if (mController == nullptr) return;
+  QList<ZRQtPath> folders;
+  for (const ZRQtPath& path : selectionPaths(true))
+    if (QFileInfo(path.text()).isDir()) folders.append(ZRQtPath(path.text(), true));
+  if (!folders.isEmpty()) mController->addFavorites(folders, false);
+}
+
+void BRPreview::onShowSelectionInFileBrowser() { KLUtils::showInFileBrowser(paths()); }
+
+void BRPreview::revealItemAtMouse(const QPoint& point) {
+  if (mController == nullptr || mGridController == nullptr || mGridView == nullptr) return;
+  const QPoint viewport = mGridView->viewport()->mapFrom(this, point);
+  BrowserItem* item = mGridController->getItemAtPosition(viewport);
+  if (item == nullptr) return;
+  const ZRExploreKey key = item->getCacheKey();
+  QList<ZRExploreKey> initial;
+  if (key == mGridController->mostSelectedKey()) initial.append(key);
+  const ZRQtPath path = mGridController->getObjectPathByKey(key);
+  const QFileInfo info(path.text());
+  mController->revealPathInSources(ZRQtPath(info.absolutePath(), true));
+  if (path.isEmpty() || info.isDir() || mController->modelAdaptor() == nullptr) return;
+  const ZRExploreKey folder = mController->modelAdaptor()->getObjectIDByPath(ZRQtPath(info.absolutePath(), true));
+  if (!folder.isValid()) return;
+  if (openFolder(folder, false, initial) == 0 && !initial.isEmpty())
+    mGridController->setBrowserItemSelectedByKey(initial.first(), kZRSelectionStateSelected);
 }

@@ -6,6 +6,7 @@
 
 #include "KLEmitter.h"
 #include "KLLayer.h"
+#include "KLMaskBugToolCtrlr.h"
 #include "KLPreviewWidget.h"
 #include "KLSettings.h"
 #include "KLToolManager.h"
@@ -496,6 +497,11 @@ void KLDoc::setTargetLayerInternal(KLLayer* layer) {
   mTargetLayer = layer;
   if (mPreviewModel == nullptr) return;
   if (changed) KLEmitter::getSharedInstance()->emitTargetLayerChanged(layer);
+  // The mask bug tool follows the target layer while it is the current tool.
+  if (changed && mToolManager != nullptr && mToolManager->CurrentToolName() == kHBXPreviewerToolMaskBug) {
+    if (auto* tool = dynamic_cast<KLMaskBugToolCtrlr*>(mToolManager->GetTool(kHBXPreviewerToolMaskBug)))
+      tool->OnTargetLayerChanged();
+  }
 }
 
 // ---- Loading ------------------------------------------------------------------------------------

@@ -119,6 +119,10 @@ class KLDoc : public KLTreeItem, public HBXDoc, public KLLayerDocContext {
   void setEditKind(int32_t kind) { mEditKind = kind; }
   bool profileConverted() const { return mProfileConverted; }
   void setProfileConverted(bool converted) { mProfileConverted = converted; }
+  // A document handed over by the plug-in proxy: it goes back to its host, so it is saved
+  // in place and never saved elsewhere or replaced by its file.
+  bool isProxyDoc() const { return mProxyDoc; }
+  void setProxyDoc(bool proxy) { mProxyDoc = proxy; }
   bool closeMark() const { return mCloseMark; }
   void setCloseMark(bool mark) { mCloseMark = mark; }
   // True until the Layers module first makes the document its target: from then on the
@@ -601,6 +605,7 @@ class KLDoc : public KLTreeItem, public HBXDoc, public KLLayerDocContext {
   __ZRPreviewModel* mPreviewModel = nullptr;  // retained; kind 1 with a preview widget
   int32_t mDocID = 0;
   int32_t mDirty = 0;
+  bool mProxyDoc = false;
   KLLayer* mTargetLayer = nullptr;  // not owned
   int32_t mUntitled = 1;
   KLLayer* mOverlayLayer = nullptr;  // retained

@@ -7,6 +7,8 @@
 // side lives in KLDocSave, KLDocLayerOps, KLDocMasks, KLDocSmartLayers, KLDocLayerGroup,
 // KLDocGeometry, KLDocCrop, KLDocPixels, KLDocDrawMsgs and KLDocOverlays.
 #include "KLDoc.h"
+#include "KLMaskBugToolCtrlr.h"
+#include "KLToolManager.h"
 
 #include "KLEmitter.h"
 #include "KLLayer.h"
@@ -24,6 +26,7 @@
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRImage.h>
+#include <ZRCore/ZRLog.h>
 #include <ZRDocument/ZRLayer.h>
 
 namespace {
@@ -211,6 +214,14 @@ int32_t KLDoc::createCompositeMask(int32_t layerID, int32_t level, ZRRect rect, 
   };
   KLMask* bug = layer->GetMaskWithType(kKLMaskTypeBug);
   KLMask* brush = layer->GetMaskWithType(kKLMaskTypeBrush);
+  // The bug mask's pixels are computed from its bugs: brought up to date at this level
+  // before they are read.
+  if (bug != nullptr) {
+    if (auto* tool = dynamic_cast<KLMaskBugToolCtrlr*>(toolManager()->GetTool(kHBXPreviewerToolMaskBug))) {
+      const int32_t updated = tool->UpdateBugMaskAtMip(layerID, 1, level);
+      if (updated != 0) return updated;
+    }
+  }
   __ZRImage* bugImage = nullptr;
   __ZRImage* brushImage = nullptr;
   int32_t result = levelImage(bug, bugImage);
@@ -269,11 +280,24 @@ void KLDoc::setLayerOrientation(int32_t layerID, ZROrientation& orientation) {
 // ---- KLLayerDocContext: the parts that need the masking tools --------------------------------
 
 int32_t KLDoc::createMaskForBrushing(KLLayer* layer) {
-  (void)layer;
-  return notYet;
+  if (layer == nullptr) {
+    ZR_LOG_EVENT(kZRBadArgumentErr);
+    return kZRBadArgumentErr;
+  }
+  if (layer->GetMaskWithType(kKLMaskTypeBrush) != nullptr) return 0;
+  // The layer logs a mask it cannot make.
+  KLMask* mask = nullptr;
+  const int32_t result = layer->CreateMaskWithType(kKLMaskTypeBrush, nullptr, mask, wantTrimask());
+  if (result == 0) mDirty = 1;
+  return result;
 }
 
-void KLDoc::resetMaskBugSelectorCache(int32_t layerID) { (void)layerID; }
+void KLDoc::resetMaskBugSelectorCache(int32_t layerID) {
+  // Only a mask bug tool that exists has rendered anything to forget.
+  if (mToolManager == nullptr) return;
+  if (auto* tool = dynamic_cast<KLMaskBugToolCtrlr*>(mToolManager->GetTool(kHBXPreviewerToolMaskBug)))
+    tool->ResetSelectorCache(layerID);
+}
 
 // ---- The editing side, not built yet ---------------------------------------------------------
 

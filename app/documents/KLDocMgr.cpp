@@ -469,6 +469,14 @@ int32_t KLDocMgr::save(KLDoc* doc) {
   return docs->DoSave(doc, info);
 }
 
+int32_t KLDocMgr::saveAs(KLDoc* doc) {
+  KLDocWindow* docs = window();
+  if (docs == nullptr || doc == nullptr) return kZRObjectNotObtainedErr;
+  KLSaveInfo info;
+  info.mSaveAs = true;
+  return docs->DoSave(doc, info);
+}
+
 bool KLDocMgr::close(KLCloseOption option) {
   KLDocWindow* docs = window();
   if (docs == nullptr) return false;

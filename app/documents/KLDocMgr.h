@@ -105,6 +105,8 @@ class KLDocMgr : public QObject {
                   bool asCopy, ZRNDPresetWrapper* preset);
   void createSaveInfo(KLDoc* doc, KLSaveInfo& info) const;
   int32_t save(KLDoc* doc);
+  // Saves under a path the user chooses: 0, 1007 when cancelled, or the failure.
+  int32_t saveAs(KLDoc* doc);
   bool close(KLCloseOption option);
   bool closeAll(KLCloseOption option);
   void closeMarkedDoc();

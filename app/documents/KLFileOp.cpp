@@ -5,6 +5,8 @@
 #include "KLFileOpService.h"
 #include "KLMainWindow.h"
 
+#include <ZRQtCore/ZRExploreService.h>
+#include <ZRQtCore/ZRNDService.h>
 #include <ZRQtCore/ZRQtErrorText.h>
 #include <ZRWidgets/MavrelMessageBox.h>
 #include <ZRWidgets/MavrelProgressMgr.h>
@@ -122,7 +124,20 @@ int32_t KLFileOp::apply() {
 }
 
 void KLFileOp::run() {
+  // An operation writes the records and settings of item after item: the catalogue keeps
+  // them in one transaction and the settings service writes each sidecar once, both at
+  // the end. What was done before a failure or a cancel is kept all the same, so that the
+  // catalogue follows the disk and the operation can be undone.
+  ZRExploreService* catalogue = ZRExploreService::sharedInstanceAddRef();
+  ZRNDService* settings = ZRNDService::sharedInstanceAddRef();
+  if (catalogue) catalogue->beginWriteSession();
+  if (settings) settings->beginSidecarBatch();
   mResult = doFileOp();
+  const int32_t written = settings ? settings->endSidecarBatch() : 0;
+  const int32_t committed = catalogue ? catalogue->endWriteSession() : 0;
+  if (mResult == 0) mResult = written != 0 ? written : committed;
+  if (settings) settings->Release();
+  if (catalogue) catalogue->Release();
   if (!mSynchronous) MavrelProgressMgr::sharedInstance()->endProgress();
 }
 

@@ -289,10 +289,9 @@ int32_t KLFileOp::assignNDE(KLFileOpItem* item, const ZRQtPath& destination, boo
   QString from;
   int32_t result = catalogue.get()->guidFromPath(item->fullPath(), from);
   if (result != 0 || from.isEmpty()) return result;
+  // The copy's record: the one the catalogue holds there already, or a new one.
   QString to;
-  result = catalogue.get()->guidFromPath(destination, to);
-  if (result != 0) return logged(result, __LINE__);
-  if (to.isEmpty()) {
+  {
     ZRExploreBaseItem* made = nullptr;
     bool isNew = false;
     result = catalogue.get()->makePhoto(destination, made, isNew);

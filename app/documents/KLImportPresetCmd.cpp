@@ -3,6 +3,7 @@
 #include "KLErrorLog.h"
 #include "KLMainWindow.h"
 #include "KLUtils.h"
+#include "ZRPresetConverter.h"
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRQtCore/ZRNDService.h>
@@ -12,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QPushButton>
 
 std::function<QStringList(const QString&, const QString&)> KLImportPresetCmd::chooseFiles;
@@ -152,10 +154,11 @@ bool KLImportPresetCmd::isLegacyEffectsPreset(const ZRQtPath& path) {
   return path.suffix().toLower() == QLatin1String("zreffects");
 }
 
-int32_t KLImportPresetCmd::convertLegacyEffectsPreset(const ZRQtPath&, const QString&) {
-  // The legacy preset converter is not part of this build yet: such files are failures,
-  // never counted as imported.
-  return kZRNotSupportedErr;
+int32_t KLImportPresetCmd::convertLegacyEffectsPreset(const ZRQtPath& path, const QString& category) {
+  ZRPresetConverter converter;
+  // A preset the category already has is left as it is, as every import of presets does.
+  converter.noOverwrite = true;
+  return converter.convertAPreset(category, QFileInfo(path.text()).completeBaseName(), path.text());
 }
 
 void KLImportPresetCmd::showSummaryDialog() {

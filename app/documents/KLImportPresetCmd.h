@@ -1,7 +1,8 @@
 // KLImportPresetCmd: imports preset files into one user category of the settings
 // service. Preset files and packages of the service are handed to it to ingest; legacy
-// effects presets (".ZREffects", any case) are converted by the legacy preset converter,
-// which this build does not have yet, so each counts as an error. The user picks the files
+// effects presets (".ZREffects", any case) are converted by the legacy preset converter
+// into a preset named after the file (up to its last dot), leaving a preset of that name
+// the category already has as it is. The user picks the files
 // (unless the caller gives them) and the category; a worker thread imports behind the
 // progress window, and a summary tells how many presets arrived.
 //

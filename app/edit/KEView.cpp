@@ -8,6 +8,7 @@
 #include "ZRCoreStackBundleOverallSettings.h"
 #include "ZRCoreStackPaneBleachBypass.h"
 #include "ZRCoreStackPaneBlur.h"
+#include "ZRCoreStackPaneBorders.h"
 #include "ZRCoreStackPaneColorEnhancer.h"
 #include "ZRCoreStackPaneCrossProcess.h"
 #include "ZRCoreStackPaneDynamicContrast.h"
@@ -25,6 +26,7 @@
 #include "ZRCoreStackPaneSkinRetouching.h"
 #include "ZRCoreStackPaneSplitTone.h"
 #include "ZRCoreStackPaneSunshine.h"
+#include "ZRCoreStackPaneTextures.h"
 #include "ZRCoreStackPaneToneEnhancer.h"
 #include "ZRCoreStackPaneVintage.h"
 #include "ZRCoreStackPaneVignette.h"
@@ -91,6 +93,8 @@ int32_t KEView::initialize(PCController* controller, QWidget* parent) {
   mRegistry.registerPane(PCModel::kBundleVintage, createPaneInstance<ZRCoreStackPaneVintage>, true, true);
   mRegistry.registerPane(PCModel::kBundleAntique, createPaneInstance<ZRCoreStackPaneAntique>, true, true);
   mRegistry.registerPane(PCModel::kBundlePhotoFilter, createPaneInstance<ZRCoreStackPanePhotoFilter>, true, true);
+  mRegistry.registerPane(PCModel::kBundleTextures, createPaneInstance<ZRCoreStackPaneTextures>, true, true);
+  mRegistry.registerPane(PCModel::kBundleBorders, createPaneInstance<ZRCoreStackPaneBorders>, true, true);
   return kZRNoErr;
 }
 

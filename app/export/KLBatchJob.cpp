@@ -2,12 +2,15 @@
 
 #include "KLBatchEntry.h"
 #include "KLBatchFileLoader.h"
+#include "KLBatchMainThread.h"
 #include "KLBatchNameRule.h"
 #include "KLBatchStep.h"
 #include "KLBatchStoredValues.h"
 #include "KLDoc.h"
 #include "KLPluginMgr.h"
 #include "KLSettings.h"
+
+#include <HBX/HBXDocSaveMsg.h>
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRFileMgr.h>
@@ -334,7 +337,7 @@ int32_t KLBatchJob::createOutputLocation(const KLBatchEntry* file, const ZRQtPat
     }
   }
   if (type == kZRImageFormatNone) {
-    ZR_LOG_EVENT(kZRNotSupportedErr);
+    logFile(0, "(Export) The file %1 failed to be save to an unknown file format.", file->fullPath());
     return kZRNotSupportedErr;
   }
   if (!isOneComponent(fileName)) {
@@ -420,7 +423,7 @@ int32_t KLBatchJob::prepare(const QList<ZRQtPath>& chosen) {
   if (result != 0) return result;
   setRoot(loaded ? loader.root() : nullptr);
   fileCount = loaded ? loader.fileCount() : 0;
-  startModuleID = KLPluginMgr::sharedInstance()->curPluginID();
+  startModuleID = pluginMgr()->curPluginID();
   return 0;
 }
 
@@ -433,7 +436,7 @@ void KLBatchJob::setProgress(__ZRProgress* progress) {
 int32_t KLBatchJob::fileProgressCallback(__ZRProgress* progress, ZRProgressCmdType command) {
   auto* job = static_cast<KLBatchJob*>(ZRProgressGetContext(progress));
   if (!job || command != kZRProgressCmdUpdateStage) return 0;
-  return job->processAnyUserCancel(ZRProgressDoProgressUpdateStage(job->mProgress, job->fileNumber - 1));
+  return job->processAnyUserCancel(ZRProgressDoProgressUpdateStage(job->mProgress, job->filesDone()));
 }
 
 int32_t KLBatchJob::processAnyUserCancel(int32_t answer) {
@@ -473,21 +476,34 @@ int32_t KLBatchJob::saveDocToFile(KLDoc* doc, KLBatchEntry* file, const ZRQtPath
   const int32_t placed = createOutputLocation(file, destFolder, location, type);
   if (!doc || !file) return kZRBadArgumentErr;
   if (placed != 0) return placed;
-  doc->setOriginalPath(file->fullPath().text());
+  const ZRQtPath source = file->fullPath();
+  if (mSmartSource && location == source) {
+    // Whatever the destination settings: the simplified layers never replace the original.
+    logFile(0, "(Export) The file %1 is a smart photo and only non originals can supported", source);
+    return -2;
+  }
+  doc->setOriginalPath(source.text());
   // Layered formats keep the document's layers; every other format is written from a copy.
   const bool asCopy = type != kZRImageFormatPSD && type != kZRImageFormatPSB;
   if (dest != kBatchDestRoundTrip) {
     const int32_t converted = applyColorProfile(doc);
     if (converted != 0) {
-      if (converted != kUserCancelledErr) ZR_LOG_EVENT(converted);
+      if (converted != kUserCancelledErr) {
+        logFile(converted, "(Export) The color profile for file %1 failed to be applied.  File was not saved.", source);
+      }
       return converted;
     }
   }
+  // The document's save writes a temporary file beside the target and renames it over the
+  // target only when the whole write succeeded: a failed or cancelled save leaves nothing.
   const int32_t saved = doc->save(location.text(), type, quality, asCopy, nullptr, progress);
   if (saved != 0) {
-    if (saved != kUserCancelledErr) ZR_LOG_EVENT(saved);
+    if (saved != kUserCancelledErr) logFile(saved, "(Export) The file %1 failed to save.", source);
     return saved;
   }
+  // The modules hear of the new file on the main thread, where they live.
+  const HBXDocSaveMsg notice(location.text(), source.text(), doc->docContext());
+  KLBatchMainThread::call([&] { pluginMgr()->docDidSave(notice); });
   if (hostRun) {
     // The host application looks for files newer than its request.
     QFile written(location.text());

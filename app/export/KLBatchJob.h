@@ -19,10 +19,19 @@
 // options points at the export's folder only while a run is in hand: whoever runs the job
 // calls applyImageSaveFolder before and restoreSettings after.
 //
-// Reference counted (CBaseCore). Filled and stored on the main thread.
+// Running: the manager prepares the job on the main thread and pushes it onto its task
+// queue; Run works through the source tree file by file on the queue's thread (open, module
+// steps, naming, conversion, save), counting written and failed files, while the main
+// thread waits in the progress window. What the run asks of the main window, the open
+// documents and the modules' interactive side is done on the main thread, blocking.
+//
+// Reference counted (CBaseTask). Filled and stored on the main thread.
 #pragma once
 
-#include <ZRCore/CBaseCore.h>
+#include <ZRCore/CBaseTask.h>
+#include <ZRCore/CColorProfileTypes.h>
+#include <ZRCore/ZRImageTypes.h>
+#include <ZRDocument/ZRDocTypes.h>
 #include <ZRCore/CBaseProgress.h>
 #include <ZRQtCore/ZRQtPath.h>
 
@@ -36,11 +45,15 @@
 #include <atomic>
 #include <stdint.h>
 
+class HBXPluginInfo;
 class HBXPluginInterface;
 class KLBatchEntry;
+class KLBatchMgr;
 class KLBatchStep;
 class KLDoc;
+class KLPluginMgr;
 class ZRBookmark;
+
 
 enum KLBatchSourceKind : int32_t {
   kBatchSourceFolder = 0,
@@ -59,7 +72,7 @@ enum KLBatchExistingFiles : int32_t {
   kBatchOverwrite = 1,
 };
 
-class KLBatchJob : public CBaseCore {
+class KLBatchJob : public CBaseTask {
  public:
   static const CFStringRef kTagSourcePath;          // "source_path"
   static const CFStringRef kTagDestPath;            // "dest_path"
@@ -124,6 +137,47 @@ class KLBatchJob : public CBaseCore {
   // 1025 for an output without a format.
   int32_t createOutputLocation(const KLBatchEntry* file, const ZRQtPath& destFolder, ZRQtPath& location,
                                int32_t& type);
+
+  // ---- The run --------------------------------------------------------------------------------
+  // The task: the whole tree into createDestPath's folder. Its result is only logged.
+  int32_t Run() override;
+  // After Run: ends the manager's progress window (none without a manager).
+  void TaskComplete() override;
+  // One folder: its files in order, its sub-folders recursively (into a folder of their
+  // name with matchSourceFolders). A failing file never stops the run; a cancel, a
+  // destination folder that cannot be made (-1) or a cancel below does. 0 or that code.
+  int32_t processFolder(KLBatchEntry* folder, const ZRQtPath& destFolder, __ZRProgress* progress);
+  // One file: opened, every step applied, saved. 0 counts it written (fileNumber + 1);
+  // 1007 is passed on uncounted; any other code counts it failed (errorCount + 1).
+  int32_t processFile(KLBatchEntry* folder, KLBatchEntry* file, const ZRQtPath& destFolder, __ZRProgress* progress);
+  // The files finished so far, written or failed: the run's progress position.
+  int32_t filesDone() const { return fileNumber - 1 + errorCount; }
+  // The first step of the develop module (lent), or null.
+  KLBatchStep* processPluginPresent() const;
+
+  // ---- One photo ------------------------------------------------------------------------------
+  // The photo file as a one-layer working document (+1 in `doc`): decoded with the batch
+  // switches, refused (-2) when it is not 8 to 16 bits of RGB, or when it is a smart photo
+  // and the output would replace it. 0, 1007 or the failure (logged).
+  int32_t createDocFromFile(const ZRQtPath& path, bool applySavedSettings, __ZRProgress* progress, KLDoc*& doc);
+  // A new one-layer document of `source`'s composite (+1 in `doc`). 1005 without a source
+  // or composite, 1002 when no document can be made, 1016 when its layer cannot be added.
+  int32_t createLayeredCompositeDocForApply(__ZRDoc* source, KLDoc*& doc);
+  // The source document's or source module's composite as a one-layer document (+1 in
+  // `doc`), with the metadata of the source (or of the current document for a module).
+  // -1 without either; 1002 when no composite comes back.
+  int32_t createDocFromDocOrPlugin(__ZRProgress* progress, KLDoc*& doc);
+  // One step on one document: the photo's saved settings of the step's module, then the
+  // step's preset; with a module whose result takes over the target layer's look, the
+  // target's first brush mask, opacity and blend mode are carried to the new target.
+  // 1005 without a document; else 0, 1007 or the first failure.
+  int32_t doApply(const ZRQtPath& path, KLBatchStep* step, const HBXPluginInfo& info, KLDoc* doc);
+
+  // The module manager the steps run through (borrowed; null: the shared one).
+  void setPluginMgr(KLPluginMgr* manager) { mPluginMgr = manager; }
+  KLPluginMgr* pluginMgr() const;
+  // The manager whose progress window TaskComplete ends (borrowed; null for none).
+  void setBatchMgr(KLBatchMgr* manager) { mBatchMgr = manager; }
 
   // The run's progress record (the progress window's), retained; null for none.
   void setProgress(__ZRProgress* progress);
@@ -196,6 +250,20 @@ class KLBatchJob : public CBaseCore {
 
  private:
   static int32_t fileProgressCallback(__ZRProgress* progress, ZRProgressCmdType command);
+  // Sets the stage name of the run's record and the title for the file in hand.
+  void setStage(const QString& stage, const QString& fileName);
+  // The result of one file (counting it) as processFile's last step describes.
+  int32_t finishFile(int32_t result, __ZRProgress* progress);
+  // The (Export) message for a file, with the code.
+  static void logFile(int32_t code, const char* message, const ZRQtPath& path);
+  // A one-layer document of the image (300 ppi, target layer 0) with the profile; +1.
+  int32_t createDocFromImage(__ZRImage* image, __ZRColorProfile* profile, KLDoc*& doc);
+
+  KLPluginMgr* mPluginMgr = nullptr;  // borrowed
+  KLBatchMgr* mBatchMgr = nullptr;    // borrowed
+  // The photo in hand was a smart photo whose layers were simplified: its output must not
+  // replace the source file. Only the run's thread touches it.
+  bool mSmartSource = false;
 
   ZRBookmark* mSourceFolder = nullptr;  // retained
   ZRBookmark* mDestFolder = nullptr;    // retained

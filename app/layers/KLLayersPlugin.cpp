@@ -17,12 +17,15 @@
 #include <HBX/HBXToolCtrlrBase.h>
 #include <HBX/HBXToolManager.h>
 #include <HBX/HBXTrimToolCtrlr.h>
+#include <HBX/HBXUndoStack.h>
 #include <ZRCore/CBaseProductConstants.h>
 #include <ZRQtCore/ZRQtStringUtils.h>
 #include <ZRToolbox/ZRAnalyticsKeys.h>
 #include <ZRWidgets/MavrelPreviewWidget.h>
 
 #include <QCoreApplication>
+#include <QMenu>
+#include <QSignalMapper>
 
 namespace {
 
@@ -47,6 +50,10 @@ KLLayersPlugin::KLLayersPlugin() : HBXPluginBase(6), mProductName(text(kZRProduc
 
 KLLayersPlugin::~KLLayersPlugin() {
   if (sInstance == this) sInstance = nullptr;
+  removeShortcuts();
+  for (QMenu* menu : mMenus) delete menu;
+  delete mLayerOpacityMapper.data();
+  delete mBrushOpacityMapper.data();
   delete mPane;
 }
 
@@ -68,7 +75,20 @@ int32_t KLLayersPlugin::info(HBXPluginInfo& info) {
   return 0;
 }
 
-int32_t KLLayersPlugin::startup(HBXHost* host, HBXSettings* settings) { return HBXPluginBase::startup(host, settings); }
+int32_t KLLayersPlugin::startup(HBXHost* host, HBXSettings* settings) {
+  const int32_t result = HBXPluginBase::startup(host, settings);
+  QWidget* window = host != nullptr ? host->hostWindow() : nullptr;
+  // The digit shortcuts map to percentages: layer opacity, and with Alt the masking brush's.
+  delete mLayerOpacityMapper.data();
+  mLayerOpacityMapper = new QSignalMapper(window);
+  connect(mLayerOpacityMapper.data(), &QSignalMapper::mappedInt, KLEmitter::getSharedInstance(),
+          &KLEmitter::emitLayerOpacityChanged);
+  delete mBrushOpacityMapper.data();
+  mBrushOpacityMapper = new QSignalMapper(window);
+  connect(mBrushOpacityMapper.data(), &QSignalMapper::mappedInt, KLLayersController::sharedInstance(),
+          &KLLayersController::updateMaskingBrushOpacity);
+  return result;
+}
 
 QList<int> KLLayersPlugin::selectedLayers() const { return mPane != nullptr ? mPane->selectedRows() : QList<int>(); }
 
@@ -85,9 +105,16 @@ int32_t KLLayersPlugin::activate(HBXRunInfo& run) {
                << connect(layers, &KLLayersEmitter::layersSelectionChanged, this, &KLLayersPlugin::OnLayerSelectionChanged)
                << connect(layers, &KLLayersEmitter::toolbarWidgetCommit, this, &KLLayersPlugin::onToolbarWidgetCommitted)
                << connect(layers, &KLLayersEmitter::toolbarWidgetCancel, this, &KLLayersPlugin::onToolbarWidgetCanceled)
-               << connect(layers, &KLLayersEmitter::updateCropSceneSignal, this, &KLLayersPlugin::onCropSceneUpdated);
+               << connect(layers, &KLLayersEmitter::updateCropSceneSignal, this, &KLLayersPlugin::onCropSceneUpdated)
+               << connect(hub, &KLEmitter::showToolbarCommitWidget, this, &KLLayersPlugin::validateEditMenu)
+               << connect(hub, &KLEmitter::hideToolbarCommitWidget, this, &KLLayersPlugin::validateEditMenu)
+               << connect(hub, &KLEmitter::updateEditMenu, this, &KLLayersPlugin::validateEditMenu);
+  buildMenusIfNecessary();
+  addShortcuts();
+  addMenus();
   addPanes();
   KLLayersController::sharedInstance()->initialize(host(), host() != nullptr ? host()->toolManager() : nullptr, mPane);
+  addTools();
   KLSettings::sharedInstance()->setLayersIsFirstLaunch(false);
   KLDocMgr::sharedInstance()->setHomePluginID(text(kZRHBXPluginIDKestinLayers));
   onTargetDocChanged(KLDocMgr::sharedInstance()->current());
@@ -98,11 +125,16 @@ int32_t KLLayersPlugin::activate(HBXRunInfo& run) {
 
 int32_t KLLayersPlugin::deactivate(HBXRunInfo& run, HBXExitMode mode) {
   HBXPluginBase::deactivate(run, mode);
+  removeTools();
+  removeMenus();
   removePanes();
+  removeShortcuts();
   KLLayersController::sharedInstance()->uninitialize();
   KLSettings::sharedInstance()->setLastSelectedTool(QStringLiteral("ButtonPanTool"));
   for (const QMetaObject::Connection& connection : mConnections) disconnect(connection);
   mConnections.clear();
+  for (const QMetaObject::Connection& connection : mDocConnections) disconnect(connection);
+  mDocConnections.clear();
   normalizeVisibiltyFacets();
   return 0;
 }
@@ -134,9 +166,20 @@ void KLLayersPlugin::normalizeVisibiltyFacets() {
 void KLLayersPlugin::onTargetDocChanged(KLDoc* doc) {
   if (mPane != nullptr) mPane->setEnabled(doc != nullptr);
   KLLayersController* controller = KLLayersController::sharedInstance();
+  for (const QMetaObject::Connection& connection : mDocConnections) disconnect(connection);
+  mDocConnections.clear();
   controller->onTargetDocChanged(doc);
-  if (doc == nullptr) return;
+  if (doc == nullptr) {
+    validateAllMenus();
+    return;
+  }
+  if (HBXUndoStack* stack = doc->undoStack()) {
+    mDocConnections << connect(stack, &QUndoStack::canUndoChanged, this, &KLLayersPlugin::checkUndoEnabled)
+                    << connect(stack, &QUndoStack::canRedoChanged, this, &KLLayersPlugin::checkRedoEnabled)
+                    << connect(stack, &HBXUndoStack::undoCommandPushed, this, &KLLayersPlugin::onUndoCommandPushed);
+  }
   doc->clearFirstTargeting();
+  initSelectedTool();
   HBXToolManager* tools = doc->toolManager();
   HBXPreviewerToolName name = tools != nullptr ? tools->CurrentToolName() : kHBXPreviewerToolUnknown;
   // A tool that cannot work on a smart layer gives way to the hand tool.
@@ -147,6 +190,7 @@ void KLLayersPlugin::onTargetDocChanged(KLDoc* doc) {
     name = kHBXPreviewerToolPan;
   }
   if (host() != nullptr) host()->setCurrentTool(name);
+  validateAllMenus();
 }
 
 void KLLayersPlugin::onDocWillBeRemoved(int docID) {
@@ -156,6 +200,8 @@ void KLLayersPlugin::onDocWillBeRemoved(int docID) {
 }
 
 void KLLayersPlugin::OnLayerSelectionChanged(QList<int> rows, bool selected) {
+  validateFileMenu();
+  validateLayerMenu();
   if (mPane != nullptr) mPane->onSelectionChanged(rows, selected);
   KLLayersController::sharedInstance()->OnLayerSelectionChanged(rows, selected);
 }

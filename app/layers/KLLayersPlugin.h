@@ -10,15 +10,32 @@
 // One instance (sInstance), made by sharedInstance and kept for the run. Main thread only.
 #pragma once
 
+#include <HBX/HBXHost.h>
 #include <HBX/HBXPluginBase.h>
+#include <ZRWidgets/MavrelToolButton.h>
 #include <ZRCore/ZRGeometry.h>
 
+#include <QKeySequence>
 #include <QList>
 #include <QMetaObject>
+#include <QPointer>
+#include <QShortcut>
 #include <QString>
+#include <QStringList>
+
+#include <array>
+#include <functional>
+#include <vector>
 
 class KLDoc;
 class KLLayersPane;
+class KLPanAndZoomOptionsBar;
+class MavrelToolOptionsBar;
+class QAction;
+class QActionGroup;
+class QMenu;
+class QSignalMapper;
+class QUndoCommand;
 
 class KLLayersPlugin : public HBXPluginBase {
   Q_OBJECT
@@ -35,6 +52,40 @@ class KLLayersPlugin : public HBXPluginBase {
   int32_t shutdown() override { return 0; }
   int32_t activate(HBXRunInfo& run) override;
   int32_t deactivate(HBXRunInfo& run, HBXExitMode mode) override;
+  // True when the module may be left: a pending crop, trim, transform or line mask is
+  // settled first, and a Cancel keeps the module.
+  bool shouldDeactivate(HBXRunInfo& run, HBXExitMode mode) override;
+  int32_t docWillSave() override { return askToSaveToolChanges(false, false); }
+  int32_t docDidSave(const HBXDocSaveMsg&) override { return restoreToolChanges(); }
+
+  // The file chooser of Open and Add Layer(s) from File (parent, title, folder, filter);
+  // tests set their own, an empty one restores the file dialog.
+  typedef std::function<QStringList(QWidget*, const QString&, const QString&, const QString&)> FileChooser;
+  static void setFileChooser(const FileChooser& chooser);
+
+  // ---- Menus (built once, on the first activation) ----
+  void buildMenusIfNecessary();
+  void validateAllMenus();
+  QMenu* fileMenu() const { return mMenus[kFileMenu]; }
+  QMenu* editMenu() const { return mMenus[kEditMenu]; }
+  QMenu* layerMenu() const { return mMenus[kLayerMenu]; }
+  QMenu* maskMenu() const { return mMenus[kMaskMenu]; }
+  QMenu* viewMenu() const { return mMenus[kViewMenu]; }
+  QMenu* windowMenu() const { return mMenus[kWindowMenu]; }
+  QMenu* helpMenu() const { return mMenus[kHelpMenu]; }
+  QMenu* openRecentMenu() const { return mOpenRecentMenu; }
+  // The shortcut of a slot 1 to 31 while the module is active, else null.
+  QShortcut* shortcut(int slot) const { return slot > 0 && slot < 32 ? mShortcuts[slot].data() : nullptr; }
+  // The tool well's buttons while the module is active, in the well's order.
+  QList<MavrelToolButton*> toolButtons() const;
+
+  // ---- Tool well ----
+  struct ToolSlot;  // a row of the well's table
+  // Makes `tool` current, settling the current tool's pending change first; false without
+  // a document or when the user cancelled (the old tool then stays current and checked).
+  bool setPreviewModeIfNecessary(HBXPreviewerToolName tool);
+  // Clicks the button of the remembered tool, when it exists and is enabled.
+  void initSelectedTool();
 
   KLLayersPane* layersPane() const { return mPane; }
   // The Layers pane's selected rows.
@@ -61,13 +112,160 @@ class KLLayersPlugin : public HBXPluginBase {
   void onCropSceneUpdated(ZRPreviewScene scene);
   void OnCropSceneChanged(ZRPreviewScene scene);
   void zoomDoubleClicked();
+  void checkUndoEnabled(bool enabled);
+  void checkRedoEnabled(bool enabled);
+  void onUndoCommandPushed(QUndoCommand* command);
+
+  // File menu.
+  void OnNewMenuSlot();
+  void OnOpenMenuSlot();
+  void OnOpenAsLayersMenuSlot();
+  void fillRecentList();
+  void recentFileOpen();
+  void OnClearListSlot();
+  void OnCloseSlot();
+  void OnCloseAllSlot();
+  void OnSaveMenuSlot();
+  void OnSaveAsMenuSlot();
+  void OnRevertToSavedMenuSlot();
+  void onPrint() override;
+  void OnManageExtrasSlot();
+  // Edit and Mask menus.
+  void OnUndoMenuSlot();
+  void OnRedoMenuSlot();
+  void OnSetMaskOpacity100MenuSlot() { setMaskingBugOpacity(100); }
+  void OnSetMaskOpacity80MenuSlot() { setMaskingBugOpacity(80); }
+  void OnSetMaskOpacity60MenuSlot() { setMaskingBugOpacity(60); }
+  void OnSetMaskOpacity40MenuSlot() { setMaskingBugOpacity(40); }
+  void OnSetMaskOpacity20MenuSlot() { setMaskingBugOpacity(20); }
+  void onDocumentNameMenuSlot() {}
+  // Validation, each run when its menu is about to show.
+  void validateFileMenu();
+  void validateEditMenu();
+  void validateLayerMenu();
+  void validateMaskingMenu();
+  void validateViewMenu();
+  void validateWindowMenu();
+  // View commands.
+  void zoomInSlot();
+  void zoomOutSlot();
+  void zoomFitSlot();
+  void zoomActualSizeSlot();
+  void onShowClippingMenu();
+  void onToggleShowMaskMenu();
+  void onPreviewSetBlackBackground();
+  void onPreviewSetWhiteBackground();
+  void onPreviewSetLightGrayBackground();
+  void onPreviewSetDarkGrayBackground();
+  void toggleNavigatorPaneExpansionSlot();
+  void onPreviewModeSingle();
+  void onPreviewModeLeftRight();
+  void onPreviewModeLeftRightSplit();
+  void onPreviewModeTopBottom();
+  void onPreviewModeTopBottomSplit();
+  void onTogglePreviewCompareMode();
 
  private:
+  enum MenuIndex { kFileMenu, kEditMenu, kLayerMenu, kMaskMenu, kViewMenu, kWindowMenu, kHelpMenu, kMenuCount };
   void addPanes();
   void removePanes();
+  void addMenus();
+  void removeMenus();
+  void enableMenusAndActions(bool enable);
+  void addShortcuts();
+  void removeShortcuts();
+  void addTools();
+  void removeTools();
+  void updateInfoPane();
   void normalizeVisibiltyFacets();
+  void buildFileMenu();
+  void buildEditMenu();
+  void buildLayerMenu();
+  void buildMaskingMenu();
+  void buildViewMenu();
+  void buildWindowMenu();
+  void buildHelpMenu();
+  void updateBackgroundColorViewActions();
+  void updateMaskModeViewActions(KLDoc* doc);
+  void setMaskingBugOpacity(int percent);
+  void switchToolsIfNecessaryBeforeUndo(const QUndoCommand* command);
+  void reportLayerChanged(const QUndoCommand* command);
+  void openPaths(const QStringList& paths, int32_t editAction);
+  QStringList choosePhotos();
+  MavrelToolOptionsBar* barForRow(int row) const;
+  void toolPressed(int row);
+  void toolDoubleClicked(int row);
+  QAction* addAction(QMenu* menu, const QString& text, const QKeySequence& keys = QKeySequence());
+  // Connects the action to a slot of this module.
+  template <class Slot>
+  QAction* addAction(QMenu* menu, const QString& text, const QKeySequence& keys, Slot slot);
 
   KLLayersPane* mPane = nullptr;  // made on the first activation; the host's panel area shows it
   QString mProductName;
   QList<QMetaObject::Connection> mConnections;  // made by activate, removed by deactivate
+  QList<QMetaObject::Connection> mDocConnections;  // the current document's undo stack
+
+  // Menus and the actions that validation or other commands touch; made once and kept
+  // (the menus are parentless, so they are deleted with the module).
+  std::array<QMenu*, kMenuCount> mMenus{};
+  QMenu* mOpenRecentMenu = nullptr;
+  QMenu* mMaskOpacityMenu = nullptr;
+  QMenu* mBackgroundMenu = nullptr;
+  QMenu* mMaskViewModeMenu = nullptr;
+  QActionGroup* mBackgroundGroup = nullptr;
+  QActionGroup* mMaskModeGroup = nullptr;
+  QList<QAction*> mAlwaysEnabled;  // Exit, Preferences..., online help, About
+  QAction* mNewAction = nullptr;
+  QAction* mAddLayersAction = nullptr;
+  QAction* mCloseAction = nullptr;
+  QAction* mCloseAllAction = nullptr;
+  QAction* mSaveAction = nullptr;
+  QAction* mSaveAsAction = nullptr;
+  QAction* mRevertAction = nullptr;
+  QAction* mPrintAction = nullptr;
+  QAction* mUndoAction = nullptr;
+  QAction* mRedoAction = nullptr;
+  QAction* mCopyAction = nullptr;
+  QAction* mPasteAction = nullptr;
+  QAction* mDuplicateAction = nullptr;
+  QAction* mDeleteLayerAction = nullptr;
+  QAction* mCopyLayerAction = nullptr;
+  QAction* mCopyLuminosityAction = nullptr;
+  QAction* mPasteLayerAction = nullptr;
+  QAction* mMergeAction = nullptr;
+  QAction* mMergeAllAction = nullptr;
+  QAction* mStampedAction = nullptr;
+  QAction* mHideShowAction = nullptr;
+  QAction* mSmartAction = nullptr;
+  QAction* mInvertMaskAction = nullptr;
+  QAction* mResetMaskAction = nullptr;
+  QAction* mCopyMaskAction = nullptr;
+  QAction* mPasteMaskAction = nullptr;
+  QAction* mLuminosityMaskAction = nullptr;
+  std::array<QAction*, 5> mMaskOpacityActions{};  // 100, 80, 60, 40, 20 %
+  QAction* mZoomInAction = nullptr;
+  QAction* mZoomOutAction = nullptr;
+  QAction* mFitAction = nullptr;
+  QAction* mActualPixelsAction = nullptr;
+  QAction* mClippingAction = nullptr;
+  std::array<QAction*, 4> mBackgroundActions{};  // black, white, light grey, dark grey
+  QAction* mShowMaskAction = nullptr;
+  QAction* mGrayscaleMaskAction = nullptr;
+  QAction* mRedMaskAction = nullptr;
+  QAction* mShowBrowserAction = nullptr;
+  QAction* mShowControlsAction = nullptr;
+  QAction* mHidePanelsAction = nullptr;
+  QAction* mDocumentAction = nullptr;
+
+  // Shortcuts: slots 1 to 31 while active (slot 0 unused); the two mappers live as long as
+  // the module (made by startup, children of the host window).
+  std::array<QPointer<QShortcut>, 32> mShortcuts{};  // children of the host window
+  QPointer<QSignalMapper> mLayerOpacityMapper;
+  QPointer<QSignalMapper> mBrushOpacityMapper;
+
+  // The tool well while active: one button per row of the well's table, the bars that
+  // exist; the group lists handed to the host.
+  std::vector<QPointer<MavrelToolButton>> mToolButtons;  // by table row; the well parents them
+  QPointer<KLPanAndZoomOptionsBar> mPanZoomBar;     // shared by the pan and zoom rows
+  std::vector<HBXToolList*> mToolGroups;
 };

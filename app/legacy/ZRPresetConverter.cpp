@@ -2,9 +2,11 @@
 
 #include "KLAssetMgr.h"
 #include "KLUtils.h"
+#include "PCModel.h"
 
 #include <HBX/EEPresetValues.h>
 
+#include <ZRQtCore/ZRNDService.h>
 #include <ZRQtCore/ZRQtPath.h>
 #include <ZRQtCore/ZRQtPathUtils.h>
 #include <ZRQtCore/ZRQtStringUtils.h>
@@ -75,13 +77,50 @@ CFStringRef CopyPath(bool user) {
 
 }  // namespace
 
-ZRPresetConverter::ZRPresetConverter() {
+ZRPresetConverter::ZRPresetConverter() : mService(ZRNDService::sharedInstanceAddRef()) {
+  static const struct {
+    const char* name;
+    FilterTypeID type;
+    const QString* bundle;
+  } kRows[] = {
+      {"filterAntique", kFilterTypeAntique, &PCModel::kBundleAntique},
+      {"filterBlackWhite", kFilterTypeBlackWhite, &PCModel::kBundleEffectsBlackAndWhite},
+      {"filterBleachBypass", kFilterTypeBleachBypass, &PCModel::kBundleBleachBypass},
+      {"filterBlur", kFilterTypeBlur, &PCModel::kBundleBlur},
+      {"filterBorders", kFilterTypeBorders, &PCModel::kBundleBorders},
+      {"filterColorEnhancer", kFilterTypeColorEnhancer, &PCModel::kBundleColorEnhancer},
+      {"filterCrossProcess", kFilterTypeCrossProcess, &PCModel::kBundleCrossProcess},
+      {"filterClarity", kFilterTypeClarity, &PCModel::kBundleDynamicContrast},
+      {"filterGlow", kFilterTypeGlow, &PCModel::kBundleGlow},
+      {"filterGrunge", kFilterTypeGrunge, &PCModel::kBundleGrunge},
+      {"filterHDRLook", kFilterTypeHDRLook, &PCModel::kBundleHDRLook},
+      {"filterLensBlur", kFilterTypeLensBlur, &PCModel::kBundleLensBlur},
+      {"filterLensFlare", kFilterTypeLensFlare, &PCModel::kBundleLensFlare},
+      {"filterNoiseReduction", kFilterTypeNoiseReduction, &PCModel::kBundleNoiseReduction},
+      {"filterPhotoFilter", kFilterTypePhotoFilter, &PCModel::kBundlePhotoFilter},
+      {"filterPortraitEnhancer", kFilterTypePortraitEnhancer, &PCModel::kBundleSkinRetouching},
+      {"filterSharpening", kFilterTypeSharpening, &PCModel::kBundleSharpening},
+      {"filterDuotone", kFilterTypeDuotone, &PCModel::kBundleSplitTone},
+      {"filterSunshine", kFilterTypeSunshine, &PCModel::kBundleSunshine},
+      {"filterTexturizer", kFilterTypeTexturizer, &PCModel::kBundleTextures},
+      {"filterToneEnhancer", kFilterTypeToneEnhancer, &PCModel::kBundleToneEnhancer},
+      {"filterVignette", kFilterTypeVignette, &PCModel::kBundleVignette},
+      {"filterVintage", kFilterTypeVintage, &PCModel::kBundleVintage},
+      {"filterMasterOpacity", kFilterTypeMasterOpacity, &PCModel::kBundleOverallSettings},
+  };
+  for (const auto& row : kRows) {
+    mFilterTypes.insert(QString::fromLatin1(row.name), row.type);
+    mBundleIDs.insert(row.type, *row.bundle);
+  }
+  for (CurvesChannelType channel = 0; channel < 4; ++channel)
+    mCurveChannels.insert(channel, static_cast<ZRBezierCurveType>(channel));
   ConverterFolders& folders = Folders();
   std::lock_guard<std::mutex> lock(folders.mutex);
   ++folders.live;
 }
 
 ZRPresetConverter::~ZRPresetConverter() {
+  if (mService) mService->Release();
   ConverterFolders& folders = Folders();
   std::lock_guard<std::mutex> lock(folders.mutex);
   if (--folders.live > 0) return;

@@ -38,6 +38,7 @@
 #include <vector>
 
 class HBXDoc;
+class HBXDocSaveMsg;
 class HBXHost;
 class HBXPluginTransaction;
 class HBXPreset;
@@ -108,6 +109,9 @@ class KLPluginMgr : public QObject {
   // recordings for the document's form, or the module's own result.
   int32_t apply(const QString& pluginID, const KLBatchDoc* doc, HBXPreset* preset, __ZRProgress* progress);
   int32_t getResizeImage(const QString& pluginID, const KLBatchDoc* doc, HBXPreset* preset, __ZRProgress* progress);
+  // Tells every loaded module, in load order, that a document was saved. A module's failure
+  // is its own (it logs it) and does not keep the others from hearing.
+  void docDidSave(const HBXDocSaveMsg& message);
 
   const QList<KLPlugin*>& plugins() const { return mPlugins; }
   const QList<KLPlugin*>& batchPlugins() const { return mBatchPlugins; }

@@ -5,6 +5,7 @@
 #include "KLUtils.h"
 
 #include <HBX/HBXBatchInfo.h>
+#include <HBX/HBXDocSaveMsg.h>
 #include <HBX/HBXPluginInterface.h>
 #include <HBX/HBXPreset.h>
 
@@ -40,4 +41,10 @@ int32_t KLPluginMgr::runBatch(const QString& pluginID, const KLBatchDoc* doc, HB
     if (result != 0) return result;
   }
   return resize ? plugin->instance()->createResizeImage(batch) : plugin->instance()->apply(batch);
+}
+
+void KLPluginMgr::docDidSave(const HBXDocSaveMsg& message) {
+  for (KLPlugin* plugin : mPlugins) {
+    if (plugin->instance() != nullptr) plugin->instance()->docDidSave(message);
+  }
 }

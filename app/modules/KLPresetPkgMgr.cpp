@@ -6,6 +6,7 @@
 #include "KLPresetPkgEntry.h"
 #include "KLPresetPkgReader.h"
 #include "KLUtils.h"
+#include "ZRPresetConverter.h"
 
 #include <ZRCore/CBaseSafeFileReplace.h>
 #include <ZRCore/CBaseProductConstants.h>
@@ -374,18 +375,33 @@ void KLPresetPkgMgr::installFile(int32_t kind, const QString& category, const QL
   }
   updateProgress(fileName);
   if (extension == QLatin1String("zreffects")) {
-    // Legacy effects presets are converted, never copied as they are; the converter is not
-    // part of this build yet.
-    KLErrorLog::write(kZRNotSupportedErr, QStringLiteral("Install Failed - %1 - legacy effects presets cannot be "
-                                                         "converted in this version")
-                                              .arg(KLErrorLog::outside(mReader->name())));
-    ++mCurrent->errors;
+    if (installLegacyEffectsPreset(category, fileName) == 0)
+      ++mCurrent->installed;
+    else
+      ++mCurrent->errors;
     return;
   }
   if (installCurrentFile(kind, category, fileName, destinations) == 0)
     ++mCurrent->installed;
   else
     ++mCurrent->errors;
+}
+
+int32_t KLPresetPkgMgr::installLegacyEffectsPreset(const QString& category, const QString& fileName) {
+  // Legacy effects presets are converted into presets of the settings service, never
+  // copied as they are: one conversion serves every product that takes them.
+  const QString extracted = privateFile();
+  int32_t result = mReader->extract(extracted);
+  if (result == 0) {
+    ZRPresetConverter converter;
+    // A preset the category already has is left as it is.
+    converter.noOverwrite = true;
+    result = converter.convertAPreset(category, QFileInfo(fileName).completeBaseName(), extracted);
+  }
+  if (result != 0)
+    KLErrorLog::write(result, QStringLiteral("Install Failed - %1").arg(KLErrorLog::outside(mReader->name())));
+  QFile::remove(extracted);
+  return result;
 }
 
 QString KLPresetPkgMgr::privateFile() {

@@ -23,8 +23,9 @@
 //
 // Counts: a file written to every destination is installed; a file that no destination
 // takes (an extension no active product uses, film grains, lens-blur presets, which have
-// no folder) is skipped; anything that fails, and legacy effects presets (".zreffects"),
-// whose conversion is not available in this build, are errors.
+// no folder) is skipped; anything that fails is an error. Legacy effects presets
+// (".zreffects") are converted by the legacy preset converter into presets of the category
+// (a name the category already has is left alone), never copied.
 //
 // Runs: install() runs on the main thread and processes events while it works (so the
 // progress window stays alive). Packages that arrive meanwhile, opened or scheduled, are
@@ -104,6 +105,9 @@ class KLPresetPkgMgr : public QObject {
                                const QList<__ZRProduct*>* products);
   int32_t processFiles(const QString& folder, int32_t kind, const QString& category, const QList<__ZRProduct*>* products);
   void installFile(int32_t kind, const QString& category, const QList<__ZRProduct*>* products);
+  // Converts the current entry, a legacy effects preset, into a preset of the category
+  // (one the category already has stays): 0 or the code, logged.
+  int32_t installLegacyEffectsPreset(const QString& category, const QString& fileName);
   int32_t installCurrentFile(int32_t kind, const QString& category, const QString& fileName,
                              const QList<__ZRProduct*>& products);
   int32_t writeDestination(const QString& source, const QString& destination);

@@ -110,6 +110,7 @@ ZRCoreStackPane::~ZRCoreStackPane() {
     delete std::exchange(mStylePreview, nullptr);
   }
   releaseNDService();
+  releaseAssetCollections();
   delete mOptionsWidget;
   mOptionsWidget = nullptr;
   qDeleteAll(mBindings);
@@ -145,6 +146,7 @@ int32_t ZRCoreStackPane::initialize(ZRCoreStackPaneParams& params) {
     mToolController = mController->toolController();
     mEmitter = mController->emitter();
     mHost = mController->host();
+    if (mHost && !mAssetMgr) mAssetMgr = mHost->sharedAssetMgr();
   }
   if (mBundle && (!mBundle->isPermanent() || mBundle->canDisable())) {
     setOnOffVisible(true);
@@ -176,6 +178,7 @@ int32_t ZRCoreStackPane::reinitialize(ZRCoreStackPaneParams& params) {
     mToolController = mController->toolController();
     mEmitter = mController->emitter();
     mHost = mController->host();
+    if (mHost && !mAssetMgr) mAssetMgr = mHost->sharedAssetMgr();
   }
   return kZRNoErr;
 }

@@ -59,6 +59,9 @@
 #include <stdint.h>
 #include <vector>
 
+class HBXAssetCollection;
+class HBXAssetItem;
+class HBXAssetMgr;
 class HBXHost;
 class HBXUndoStack;
 class MavrelBlendToolButton;
@@ -123,6 +126,8 @@ class ZRCoreStackPane : public MavrelPaneControlsWidget, public CBaseCore {
   PCController* controller() const { return mController; }
   PCToolController* toolController() const { return mToolController; }
   PCEmitter* emitter() const { return mEmitter; }
+  // The host's extras manager (null without a host), taken by initialize.
+  HBXAssetMgr* assetMgr() const { return mAssetMgr; }
   int32_t displayWeight() const { return mDisplayWeight; }
   bool paneOption() const { return mPaneOption; }
   bool wholeStackLiveUpdate() const { return mWholeStackLiveUpdate; }
@@ -207,6 +212,31 @@ class ZRCoreStackPane : public MavrelPaneControlsWidget, public CBaseCore {
   virtual void enableDisablePasteButton();
   virtual void setMaskingOptionsThumbnails(const QPixmap& thumbnail, const QPixmap& icon);
   virtual QSize maskingOptionsThumbnailSize();
+
+  // ---- Extras (ZRCoreStackPaneAssets.cpp) ----------------------------------------------
+  // The texture and border collections of the extras manager. The pane takes one
+  // reference on a collection the first time it fills a combo from it and gives it back
+  // when it goes. Names from the bundle are only ever looked up in a collection: whatever
+  // a name says, it never becomes a file path here.
+  //
+  // Category combos list the factory categories (item data false), then under a heading
+  // ("--- My Textures ---", "--- My Borders ---") the user's own (item data true); item
+  // combos list one category's items with each item's name as its data. Without an
+  // extras manager the combos are emptied.
+  void populateTexturesCategoryComboBox(QComboBox* combo);
+  void populateTexturesNameComboBox(const QString& category, bool user, QComboBox* combo);
+  void populateBordersCategoryComboBox(QComboBox* combo);
+  void populateBordersNameComboBox(const QString& category, bool user, QComboBox* combo);
+  // Takes the collection anew from the extras manager (it may have changed on disk) and
+  // looks the item up: found, the name becomes the item's name; otherwise category, name
+  // and user flag become those of the first item of the first category that has one.
+  // Textures: the item (+1), or null with the arguments untouched when the collection
+  // has no item at all. Borders: 0, or 1026 (logged) with the arguments untouched.
+  HBXAssetItem* reloadTexturesAsset(QString& category, QString& name, bool& user);
+  int32_t reloadBordersAsset(QString& category, QString& name, bool& user);
+  // The collections held (lent), or null.
+  HBXAssetCollection* textureCollection() const { return mTextureCollection; }
+  HBXAssetCollection* borderCollection() const { return mBorderCollection; }
 
   // ---- Styles (ZRCoreStackPaneStyles.cpp) ---------------------------------------------------
   // A style is a saved set of the bundle's values, a preset of usage 3 in the settings
@@ -372,6 +402,14 @@ class ZRCoreStackPane : public MavrelPaneControlsWidget, public CBaseCore {
   bool mCurrentStyleModified = false;
   bool mInStyleReload = false;
   HBXHost* mHost = nullptr;
+  // Extras: the manager the collections came from, and one reference on each collection
+  // taken (given back to that manager in the destructor).
+  void releaseAssetCollections();
+  HBXAssetItem* reloadAsset(HBXAssetCollection*& held, bool borders, QString& category, QString& name, bool& user);
+  HBXAssetCollection* assetCollection(HBXAssetCollection*& held, bool borders);
+  HBXAssetMgr* mAssetMgr = nullptr;
+  HBXAssetCollection* mTextureCollection = nullptr;
+  HBXAssetCollection* mBorderCollection = nullptr;
   PCController* mController = nullptr;
   PCToolController* mToolController = nullptr;
   PCEmitter* mEmitter = nullptr;

@@ -33,6 +33,8 @@ class KLEmitter : public QObject {
   void emitUpdateEditMenu() { emit updateEditMenu(); }
   // A tool that works on one layer was chosen with several selected.
   void emitWarnOfMultipleSelections() { emit warnOfMultipleSelections(); }
+  // A seventh mask bug was asked for.
+  void emitWarnOfMaxMaskBugs() { emit warnOfMaxMaskBugs(); }
   // Documents: the open list, the target document and layer, the layers model.
   void emitDocAdded(int docID) { emit docAdded(docID); }
   void emitDocWillBeRemoved(int docID) { emit docWillBeRemoved(docID); }
@@ -60,6 +62,9 @@ class KLEmitter : public QObject {
   void emitBrushSizeChanged(int size) { emit brushSizeChanged(size); }
   void emitBrushFeatherChanged(int feather) { emit brushFeatherChanged(feather); }
   void emitBrushOpacityChanged(int opacity) { emit brushOpacityChanged(opacity); }
+  // A pen pressure switch of a brush changed: every brush options bar shows it again.
+  void emitWacomSettingsChanged() { emit wacomSettingsChanged(); }
+  void emitSmartBrushEnableChanged(bool on) { emit smartBrushEnableChangedSignal(on); }
   void emitRedEyeThresholdChanged(int value) { emit redEyeThresholdChanged(value); }
   void emitRedEyeBrightnessChanged(int value) { emit redEyeBrightnessChanged(value); }
   void emitShowHideMaskChanged(bool shown) { emit showHideMaskChanged(shown); }
@@ -73,6 +78,7 @@ class KLEmitter : public QObject {
 
  signals:
   void warnOfMultipleSelections();
+  void warnOfMaxMaskBugs();
   void scrollingControlsOptionChanged(KLScrollingControlsOption option);
   void previewBackgroundColorChanged(QColor color);
   void compatibilityModeChanged(bool on);
@@ -101,6 +107,8 @@ class KLEmitter : public QObject {
   void brushSizeChanged(int size);
   void brushFeatherChanged(int feather);
   void brushOpacityChanged(int opacity);
+  void wacomSettingsChanged();
+  void smartBrushEnableChangedSignal(bool on);
   void redEyeThresholdChanged(int value);
   void redEyeBrightnessChanged(int value);
   void showHideMaskChanged(bool shown);

@@ -1,5 +1,7 @@
 #include "KLMainWindow.h"
 
+#include "BLPlugin.h"
+
 #include "KLLayersController.h"
 #include "KLLayersPlugin.h"
 
@@ -305,6 +307,7 @@ QWidget* KLMainWindow::createModuleArea() {
   connect(hub, &KLEmitter::targetLayerChanged, mToolView.get(), &KLToolViewCtrlr::updateToolStates);
   connect(hub, &KLEmitter::targetDocumentChanged, mToolView.get(), &KLToolViewCtrlr::updateToolStates);
   connect(hub, &KLEmitter::warnOfMultipleSelections, this, &KLMainWindow::warnUserOfMultipleSelections);
+  connect(hub, &KLEmitter::warnOfMaxMaskBugs, this, &KLMainWindow::warnUserOfMaxMaskBugs);
   layout->addLayout(row, 1);
 
   // The apply buttons under the module's view; a module's activation shows the ones it uses.
@@ -356,6 +359,10 @@ int32_t KLMainWindow::initializePlugins() {
       manager->addBuiltInPlugin(PCPlugin::sharedInstance());
     if (KLHostConfig::sharedInstance()->includesLayers() && manager->pluginForID(q(kZRHBXPluginIDKestinLayers)) == nullptr)
       manager->addBuiltInPlugin(KLLayersPlugin::sharedInstance());
+    // The small start module, for a product that starts in it.
+    if (KLHostConfig::sharedInstance()->defaultModuleID() == q(kZRHBXPluginIDBrowseLight) &&
+        manager->pluginForID(q(kZRHBXPluginIDBrowseLight)) == nullptr)
+      manager->addBuiltInPlugin(BLPlugin::sharedInstance());
   }
   // A sandboxed build brings its factory content inside; it is installed before the
   // modules start, so they find it.

@@ -171,6 +171,7 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
   void validateToolWell() override;
   // The warning of a tool that works on one layer chosen with several selected.
   void warnUserOfMultipleSelections();
+  void warnUserOfMaxMaskBugs();
   bool askSimplyLayer(HBXDoc* doc, HBXPreviewerToolName tool, const QString& title) override;
   void showKestinBrushExampleDialogIfAllowed() override {}
   MavrelSortComboBox* sortComboBox() override { return mSortCombo; }

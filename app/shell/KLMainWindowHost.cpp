@@ -252,6 +252,14 @@ void KLMainWindow::warnUserOfMultipleSelections() {
                                "layer selected and try again."));
 }
 
+void KLMainWindow::warnUserOfMaxMaskBugs() {
+  MavrelMessageBox box(QMessageBox::Warning, KLHostConfig::sharedInstance()->productName(),
+                       tr("The maximum number of Masking Bugs has been reached."), QMessageBox::Ok, this);
+  box.setInformativeText(tr("You can use a maximum of six Masking Bugs per layer. Try editing your existing Masking "
+                            "Bugs or use the Masking Brush instead."));
+  box.exec();
+}
+
 // ---- Preview -----------------------------------------------------------------------------------------
 
 void KLMainWindow::setDisplayMode(ZRPreviewDisplayMode mode, bool update) {

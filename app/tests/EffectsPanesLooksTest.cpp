@@ -29,6 +29,8 @@ TEST(effects_panes_2_registry, EachPaneIsRegisteredAndSetsUpWithItsMapOnABundleO
       {PCModel::kBundleVintage, "Vintage", 5},
       {PCModel::kBundleAntique, "Antique", 6},
       {PCModel::kBundlePhotoFilter, "Photo Filter", 13},
+      {PCModel::kBundleTextures, "Textures", 12},
+      {PCModel::kBundleBorders, "Borders", 13},
   };
   DevelopStack stack{"group_effects"};
   SessionController controller;

@@ -238,22 +238,24 @@ TEST_F(fileop_faults, APhotoWhoseRecordsCannotBeSavedStaysWithItsSidecarAndIsRep
   failing->Release();
 }
 
-// Cancels the running progress once the catalogue has heard of that many new copies.
-class CancelAfterCopies : public ZRExploreService::Listener {
+// Cancels the running progress once that many photos were copied: a copy asks the settings
+// service for the source's sidecar settings right after the photo's file is in place.
+class CancelAfterCopies : public FakeNDService {
  public:
-  CancelAfterCopies(QString folder, int count) : mFolder(std::move(folder)), mCount(count) {}
-  void message(const QList<ZRExploreServiceChange>& changes) override {
-    for (const ZRExploreServiceChange& change : changes)
-      if (change.kind() == kExploreMessageAdd && change.key().show().startsWith(mFolder) && ++mSeen == mCount)
-        MavrelProgressMgr::sharedInstance()->cancel();
+  explicit CancelAfterCopies(int count) : mCount(count) {}
+  int32_t updateFromSidecarByPhotoPath(const ZRQtPath& photo, bool& changed) override {
+    if (++mSeen == mCount) MavrelProgressMgr::sharedInstance()->cancel();
+    return FakeNDService::updateFromSidecarByPhotoPath(photo, changed);
   }
 
  private:
-  const QString mFolder;
   const int mCount;
   std::atomic<int> mSeen{0};
 };
 
+// What was copied before the cancel stays, whole and catalogued (the catalogue follows the
+// disk although the operation's records commit only at its end), and the undo takes the
+// copies back with their records.
 TEST_F(fileop_faults, ACancelHalfWayKeepsWholeCopiesAndUndoTakesThemBack) {
   QStringList names;
   for (int i = 0; i < 100; ++i) {
@@ -262,19 +264,25 @@ TEST_F(fileop_faults, ACancelHalfWayKeepsWholeCopiesAndUndoTakesThemBack) {
   }
   catalogueFolder("Trip");
   ASSERT_TRUE(QDir().mkpath(at("Other")));
-  CancelAfterCopies canceller(at("Other/"), 40);
-  catalogue()->addListener(&canceller, 0);
+  ZRNDService::shutdownService();
+  auto* canceller = new CancelAfterCopies(40);
+  ZRNDService::setSharedInstance(canceller);
   const int32_t result = copy(files(names), "Other");
-  catalogue()->removeListener(&canceller);
   EXPECT_EQ(result, kUserCancelledErr);
   const QStringList copied = namesIn("Other");
   EXPECT_GE(copied.size(), 40);
   EXPECT_LT(copied.size(), 100);
-  for (const QString& name : copied) EXPECT_EQ(apptest::readFile(at("Other/" + name)), apptest::readFile(at("Trip/" + name)));
+  for (const QString& name : copied) {
+    EXPECT_EQ(apptest::readFile(at("Other/" + name)), apptest::readFile(at("Trip/" + name)));
+    EXPECT_FALSE(guidOf("Other/" + name).isEmpty()) << name.toStdString();
+  }
   EXPECT_TRUE(temporariesBelow("Other").isEmpty());
   ASSERT_TRUE(service()->canUndo());
   service()->undo();
   EXPECT_TRUE(namesIn("Other").isEmpty());
+  for (const QString& name : copied) EXPECT_TRUE(guidOf("Other/" + name).isEmpty()) << name.toStdString();
+  ZRNDService::setSharedInstance(nullptr);
+  canceller->Release();
 }
 
 TEST_F(fileop_faults, DeleteAndTrashNeverFollowALinkAndAFolderNeverGoesIntoItself) {

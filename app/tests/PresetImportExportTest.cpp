@@ -1,5 +1,5 @@
 // Preset import into a user category and the export of a category into a package: counts
-// of what arrived, legacy files that cannot be converted yet, Cancel between files, the
+// of what arrived, legacy files converted or refused, Cancel between files, the
 // package's entries as Python's zipfile reads them, names that must stay one path
 // component, and a round trip through the settings service.
 #include "AppTestSupport.h"
@@ -18,7 +18,9 @@
 #include <ZRQtCore/ZRCoreStackBundle.h>
 #include <ZRQtCore/ZRCoreStackGroup.h>
 #include <ZRQtCore/ZRCoreStackItem.h>
+#include <ZRQtCore/IZRNDServicePresetIterator.h>
 #include <ZRQtCore/ZRNDService.h>
+#include <ZRQtCore/ZRNDPresetWrapper.h>
 #include <ZRQtCore/ZRQtStringUtils.h>
 #include <ZRWidgets/MavrelProgressMgr.h>
 
@@ -30,6 +32,10 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+const char* const kLegacy =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>layerList</key><array><dict>"
+    "<key>filterType</key><string>filterSunshine</string></dict></array></dict></plist>";
 
 ZRNDPresetCategory* userCategory(const QString& name, bool visible = true) {
   auto* category = new ZRNDPresetCategory();
@@ -55,6 +61,8 @@ class PresetImportFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     apptest::App();
+    // Legacy files are converted into stack bundles, as after start-up.
+    ASSERT_EQ(0, edittest::RegisterStackModelOnce());
     ASSERT_TRUE(mDir.isValid());
     install(new FakeNDService());
   }
@@ -81,7 +89,8 @@ class PresetImportFixture : public ::testing::Test {
     for (const QString& name : names) {
       QFile file(mDir.filePath(name));
       EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-      file.write("x");
+      // A name starting "good" holds a legacy effects preset of one layer.
+      file.write(name.startsWith("good") ? kLegacy : "x");
       paths.append(ZRQtPath(mDir.filePath(name)));
     }
     return paths;
@@ -93,7 +102,7 @@ class PresetImportFixture : public ::testing::Test {
 
 using preset_import = PresetImportFixture;
 
-TEST_F(preset_import, CountsFollowWhatTheServiceTookAndLegacyFilesAreErrors) {
+TEST_F(preset_import, CountsFollowWhatTheServiceTookAndWhatLegacyFilesGave) {
   const struct {
     const char* what;
     QStringList names;
@@ -104,13 +113,20 @@ TEST_F(preset_import, CountsFollowWhatTheServiceTookAndLegacyFilesAreErrors) {
     QStringList buttons;
   } cases[] = {
       {"a package the service takes five presets from", {"pack.ZRPreset"}, 5, 5, 0, "Imported 5 presets.", {"OK"}},
-      {"two legacy files (any case) and a file with no preset in it",
+      {"two unreadable legacy files (any case) and a file with no preset in it",
        {"one.ZREFFECTS", "two.zreffects", "empty.zrp"},
        0,
        0,
        3,
        "Imported 0 presets with 3 errors.",
        {"Close", "Show Log"}},
+      {"a legacy file converted, and again: the second leaves the preset it made alone",
+       {"good look.ZREffects", "good look.zreffects"},
+       0,
+       2,
+       0,
+       "Imported 2 presets.",
+       {"OK"}},
   };
   for (const auto& c : cases) {
     service->setIngestResult(0, c.ingestCount);
@@ -129,8 +145,18 @@ TEST_F(preset_import, CountsFollowWhatTheServiceTookAndLegacyFilesAreErrors) {
     for (QString& button : buttons) button.remove('&');
     EXPECT_EQ(c.buttons, buttons) << c.what;
   }
-  // Legacy files never reach the service.
+  // Legacy files are converted, never handed to the service to ingest; the converted one
+  // is a preset of the chosen category, named after the file.
   for (const QString& call : service->calls()) EXPECT_FALSE(call.contains("ZREFFECTS", Qt::CaseInsensitive)) << call.toStdString();
+  ZRNDPresetCategory* mine = nullptr;
+  ASSERT_EQ(0, service->getCategoryByNameCopy("User", "Mine", mine, 0));
+  ASSERT_NE(nullptr, mine);
+  IZRNDServicePresetIterator* presets = nullptr;
+  ASSERT_EQ(0, service->presetsByCategoryCopy(mine, presets));
+  ASSERT_EQ(1, presets->count());
+  EXPECT_EQ("good look", presets->next()->name());
+  presets->Release();
+  mine->Release();
   EXPECT_TRUE(KLImportPresetCmd::isLegacyEffectsPreset(ZRQtPath("/a/b.ZrEffects")));
 }
 

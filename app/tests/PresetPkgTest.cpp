@@ -1,12 +1,16 @@
 // Preset packages: the package grammar on archives made with minizip, entries that must
 // never be written (zip-slip and kinds of entries that are no files), truthful counts, and
-// packages that arrive while a run is going on.
+// packages that arrive while a run is going on, and legacy effects presets converted.
 #include "AppTestSupport.h"
+#include "EditingTestSupport.h"
 #include "PresetPkgTestSupport.h"
 
 #include "KLPresetPkgMgr.h"
 
 #include <TestKit/FakeNDService.h>
+#include <ZRQtCore/IZRNDServicePresetIterator.h>
+#include <ZRQtCore/ZRNDPresetCategory.h>
+#include <ZRQtCore/ZRNDPresetWrapper.h>
 #include <ZRCore/ZRProduct.h>
 #include <ZRQtCore/ZRQtStringUtils.h>
 
@@ -44,6 +48,11 @@ QString destination(const char* productName, int32_t kind, const QString& catego
 
 QByteArray contents(const QString& path) { return apptest::readFile(path); }
 
+// A legacy effects preset of one Sunshine layer.
+const char* const kLegacy =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>layerList</key><array><dict>"
+    "<key>filterType</key><string>filterSunshine</string></dict></array></dict></plist>";
+
 // Lists what the settings service was handed to ingest.
 class RecordingNDService : public FakeNDService {
  public:
@@ -58,6 +67,8 @@ class PresetPkgFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     apptest::App();
+    // Legacy presets in packages are converted into stack bundles, as after start-up.
+    ASSERT_EQ(0, edittest::RegisterStackModelOnce());
     apptest::clearProductFiles();
     ASSERT_TRUE(mDir.isValid());
     manager = KLPresetPkgMgr::sharedInstance();
@@ -151,10 +162,11 @@ TEST_F(presetpkg_grammar, PackagesLandWhereTheirFoldersSay) {
         file("pkg/global/Corvane Resize/LensBlurPresets/l.xml")},
        {},
        0, 3, 0},
-      {"legacy effects presets are never copied: they count as errors until they can be converted",
-       {folder("pkg/"), folder("pkg/Presets/"), folder("pkg/Presets/Old/"), file("pkg/Presets/Old/look.ZREffects")},
+      {"legacy effects presets are converted, never copied; one that cannot be read is an error",
+       {folder("pkg/"), folder("pkg/Presets/"), folder("pkg/Presets/Old/"), file("pkg/Presets/Old/look.ZREffects", kLegacy),
+        file("pkg/Presets/Old/broken.ZREffects")},
        {},
-       0, 0, 1},
+       1, 0, 1},
   };
   for (const Case& c : cases) {
     apptest::clearProductFiles();
@@ -167,6 +179,16 @@ TEST_F(presetpkg_grammar, PackagesLandWhereTheirFoldersSay) {
     EXPECT_EQ(c.ingested, service->ingested) << c.what;
   }
   EXPECT_FALSE(QFileInfo::exists(destination("Corvane Effects", 3, "Old", "look.ZREffects")));
+  // The converted preset is in the package's category, named after the file.
+  ZRNDPresetCategory* category = nullptr;
+  ASSERT_EQ(0, service->getCategoryByNameCopy(QStringLiteral("User"), QStringLiteral("Old"), category, 0));
+  ASSERT_NE(nullptr, category);
+  IZRNDServicePresetIterator* presets = nullptr;
+  ASSERT_EQ(0, service->presetsByCategoryCopy(category, presets));
+  ASSERT_EQ(1, presets->count());
+  EXPECT_EQ("look", presets->next()->name());
+  presets->Release();
+  category->Release();
 }
 
 TEST_F(presetpkg_grammar, AFileAlreadyAtTheDestinationIsReplacedWhole) {

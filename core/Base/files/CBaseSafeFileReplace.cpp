@@ -5,15 +5,21 @@
 
 #include <QRandomGenerator>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
+// The threads PrepareAll flushes on at most.
+constexpr size_t kPrepareThreads = 8;
 // Temporary names tried in a folder before giving up.
 constexpr int kMaxTemporaryNameTries = 100;
 // A temporary name keeps this much of the target's name, so a left-over file says where it
@@ -125,6 +131,27 @@ int32_t CBaseSafeFileReplace::Prepare() {
   if (::close(descriptor) != 0) return Fail(errno);
   mPrepared = true;
   return 0;
+}
+
+void CBaseSafeFileReplace::PrepareAll(CBaseSafeFileReplace* const* replacements, size_t count, int32_t* results) {
+  if (count == 0) return;
+  // A flush mostly waits for the disk: flushes that wait together are written together.
+  const size_t threads = std::min<size_t>(count, kPrepareThreads);
+  std::atomic<size_t> next{0};
+  const auto work = [&]() {
+    for (size_t i = next.fetch_add(1); i < count; i = next.fetch_add(1)) results[i] = replacements[i]->Prepare();
+  };
+  std::vector<std::thread> helpers;
+  helpers.reserve(threads - 1);
+  for (size_t i = 1; i < threads; ++i) {
+    try {
+      helpers.emplace_back(work);
+    } catch (...) {
+      break;  // without more threads this one does the rest
+    }
+  }
+  work();
+  for (std::thread& helper : helpers) helper.join();
 }
 
 int32_t CBaseSafeFileReplace::Commit(bool syncFolder) {

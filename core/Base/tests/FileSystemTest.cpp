@@ -7,12 +7,14 @@
 #include "FileTestSupport.h"
 #include "ZRErrors.h"
 #include "ZRFileMgr.h"
+#include "zrsys/ZRSysFileCopy.h"
 #include "zrsys/ZRSysVolumes.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -409,6 +411,40 @@ TEST(FileMgrItems, CopyKeepsContentsPermissionsAndLinks) {
   EXPECT_FALSE(Exists(tree.path("elsewhere")));
 }
 
+
+// Every size comes out whole: empty, smaller than one transfer, several transfers, and a
+// file of /proc whose size says 0 although it reads as text.
+TEST(FileMgrItems, CopiedDataIsWholeAtEverySize) {
+  TempFolder tree;
+  std::string big(2 * 1024 * 1024 + 17, '\0');
+  for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 7 % 251);
+  const std::string proc = ReadFile("/proc/self/cmdline");
+  ASSERT_FALSE(proc.empty());
+  struct Case {
+    std::string from;
+    std::string expected;
+  };
+  WriteFile(tree.path("empty"), std::string());
+  WriteFile(tree.path("small"), "abc");
+  WriteFile(tree.path("big"), big);
+  const Case cases[] = {{tree.path("empty"), std::string()},
+                        {tree.path("small"), "abc"},
+                        {tree.path("big"), big},
+                        {"/proc/self/cmdline", proc}};
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.from);
+    const std::string to = tree.path("copy" + std::to_string(n++));
+    const int in = ::open(c.from.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(in, 0);
+    const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    ASSERT_GE(out, 0);
+    EXPECT_EQ(zrsysCopyFileData(in, out), 0);
+    ::close(in);
+    ::close(out);
+    EXPECT_TRUE(ReadFile(to) == c.expected);
+  }
+}
 TEST(FileMgrItems, FileSizeAndWritability) {
   TempFolder tree;
   WriteFile(tree.path("ten.bin"), "0123456789");

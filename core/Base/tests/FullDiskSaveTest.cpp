@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -96,6 +98,34 @@ TEST(SafeFileReplace, PreparedReplacementsWaitForTheirCommit) {
   EXPECT_EQ("new a", zrtest::FileBytes(first));
   EXPECT_EQ("new b", zrtest::FileBytes(second));
   EXPECT_EQ("a.jpg\nb.jpg\n", zrtest::FolderNames(folder.path()));
+}
+
+// Many prepared at once: each gets its own result (one flushed before fails alone), the
+// targets wait for their commits, and every commit then puts its own contents in place.
+TEST(SafeFileReplace, ReplacementsPreparedTogetherKeepTheirOwnResults) {
+  TempFolder folder;
+  constexpr size_t kCount = 20;
+  std::vector<std::unique_ptr<CBaseSafeFileReplace>> replacements;
+  std::vector<CBaseSafeFileReplace*> all;
+  for (size_t i = 0; i < kCount; ++i) {
+    const std::string target = folder.path("f" + std::to_string(i));
+    ASSERT_TRUE(zrtest::PutFileBytes(target, "old"));
+    replacements.emplace_back(new CBaseSafeFileReplace());
+    ASSERT_EQ(0, replacements.back()->Begin(target.c_str()));
+    const std::string bytes = "new " + std::to_string(i);
+    ASSERT_EQ(0, replacements.back()->Write(bytes.data(), bytes.size()));
+    all.push_back(replacements.back().get());
+  }
+  ASSERT_EQ(0, all[7]->Prepare());
+  std::vector<int32_t> results(kCount, -1);
+  CBaseSafeFileReplace::PrepareAll(all.data(), kCount, results.data());
+  for (size_t i = 0; i < kCount; ++i) {
+    EXPECT_EQ(results[i], i == 7 ? kZRBadArgumentErr : 0) << i;
+    EXPECT_EQ("old", zrtest::FileBytes(folder.path("f" + std::to_string(i))));
+  }
+  for (CBaseSafeFileReplace* replacement : all) EXPECT_EQ(0, replacement->Commit(false));
+  for (size_t i = 0; i < kCount; ++i) EXPECT_EQ("new " + std::to_string(i), zrtest::FileBytes(folder.path("f" + std::to_string(i))));
+  CBaseSafeFileReplace::PrepareAll(nullptr, 0, nullptr);  // nothing to do
 }
 
 // The whole-file write behind presets, product files and profiles: a write that fills the

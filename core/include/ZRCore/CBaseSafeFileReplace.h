@@ -51,6 +51,10 @@ class ZRCORE_EXPORT CBaseSafeFileReplace {
   // then overlap) and renames them afterwards in its own order. 0 or the error; on an error
   // the temporary file is gone.
   int32_t Prepare();
+  // Prepares the `count` replacements (borrowed, each Begun and written) at once, on a
+  // few threads of its own so that their flushes overlap, and returns when all are done;
+  // `results` (count of them) receives each one's result of Prepare.
+  static void PrepareAll(CBaseSafeFileReplace* const* replacements, size_t count, int32_t* results);
   // Flushes the temporary file to the disk (unless Prepare did), renames it over the
   // target and, with `syncFolder`, flushes the folder. 0 or the error; on an error before
   // the rename the target is unchanged and the temporary file is gone. A caller that

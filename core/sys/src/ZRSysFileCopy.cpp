@@ -33,13 +33,18 @@ int32_t CopyByReading(int from, int to) {
 }  // namespace
 
 int32_t zrsysCopyFileData(int from, int to) {
+  bool movedAny = false;
   for (;;) {
     const ssize_t moved = ::copy_file_range(from, nullptr, to, nullptr, kCopyChunk, 0);
-    if (moved > 0) continue;
-    // 0 is the end, or a file (such as those of /proc) that the kernel copy cannot see
-    // into: plain reads tell the two apart. The other errors say that these two files
-    // cannot be copied by the kernel; plain reads and writes go on from where it stopped.
-    if (moved == 0) return CopyByReading(from, to);
+    if (moved > 0) {
+      movedAny = true;
+      continue;
+    }
+    // 0 after bytes were moved is the end. 0 at once is an empty file or one (such as
+    // those of /proc) that the kernel copy cannot see into: plain reads tell the two
+    // apart. The other errors say that these two files cannot be copied by the kernel;
+    // plain reads and writes go on from where it stopped.
+    if (moved == 0) return movedAny ? 0 : CopyByReading(from, to);
     if (errno == EINTR) continue;
     if (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP || errno == EBADF)
       return CopyByReading(from, to);

@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QPointer>
+#include <QWidget>
 
 #include <csignal>
 #include <cstdlib>
@@ -55,6 +56,12 @@ int32_t HBXPluginBase::startup(HBXHost* host, HBXSettings* settings) {
   }
   mHost = host;
   mSettings = settings;
+  // A module outlives the window it was started with when a window is made again (a test
+  // run, a restart of the shell): the host goes with its window, and the module must not
+  // call it afterwards.
+  disconnect(mHostWindowWatch);
+  if (QWidget* window = host->hostWindow())
+    mHostWindowWatch = connect(window, &QObject::destroyed, this, [this] { mHost = nullptr; });
   return 0;
 }
 

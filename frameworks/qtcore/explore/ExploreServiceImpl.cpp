@@ -162,6 +162,8 @@ int32_t ExploreServiceImpl::upgrade() {
 
 int32_t ExploreServiceImpl::read(const std::function<int32_t(ExploreSql&)>& work) {
   if (mPendingVersion.load() != 0) return kZRNotSupportedErr;
+  // What a write session of this thread holds uncommitted only its transaction sees.
+  if (mWriter->readsOnWriter()) return mWriter->read(work);
   return mReaders->read(work);
 }
 
@@ -190,6 +192,13 @@ int32_t ExploreServiceImpl::write(ExploreWriter::Task task, ZRExploreServiceSess
 QThread* ExploreServiceImpl::serviceThread() { return mNotifier ? mNotifier->thread() : nullptr; }
 
 ZRExploreServiceSession* ExploreServiceImpl::makeSession() { return new ZRExploreServiceSession(); }
+
+int32_t ExploreServiceImpl::beginWriteSession() {
+  if (mClosed.load()) return kZRObjectNotObtainedErr;
+  return mWriter->beginSession();
+}
+
+int32_t ExploreServiceImpl::endWriteSession() { return mWriter ? mWriter->endSession() : 0; }
 
 // ---- Keys ------------------------------------------------------------------------------------
 

@@ -42,6 +42,8 @@ class ExploreServiceImpl final : public ZRExploreService {
   int32_t upgrade() override;
   QThread* serviceThread() override;
   ZRExploreServiceSession* makeSession() override;
+  int32_t beginWriteSession() override;
+  int32_t endWriteSession() override;
 
   int32_t keyFromPath(const ZRQtPath& path, ZRExploreKey& key) override;
   int32_t pathFromKey(const ZRExploreKey& key, ZRQtPath& path, ExploreItemType& type,

@@ -1,5 +1,8 @@
 // One connection to the catalogue database (Qt Sql's SQLite driver) with its prepared
-// statements, used by exactly one thread: the writer thread, or one reader thread.
+// statements, used by one thread at a time: a reader thread's own, or the writer's, which
+// the writer thread lends to a write session's thread for one write or read at a time
+// (ExploreWriter; SQLite's connections may pass between threads so long as no two use
+// one at once).
 //
 // Every value reaches SQL as a bound parameter; statement texts are constants of the
 // catalogue's code. Failures are logged once here (the driver's text, cut short) and

@@ -83,11 +83,68 @@ int32_t ExploreWriter::write(Task task, const QString& context) {
     ZR_LOG_EVENT(kZRUnexpectedErr);
     return kZRUnexpectedErr;
   }
+  if (mSessionDepth > 0 && std::this_thread::get_id() == mSessionOwner) {
+    lock.unlock();
+    return runSessionWrite(*pending);
+  }
   mQueue.push_back(pending);
   mWork.notify_one();
   mQueued.notify_all();
   mDone.wait(lock, [&]() { return pending->done; });
   return pending->result;
+}
+
+int32_t ExploreWriter::beginSession() {
+  std::lock_guard<std::mutex> lock(mMutex);
+  if (!mRunning || mStopping) return kZRObjectNotObtainedErr;
+  const std::thread::id self = std::this_thread::get_id();
+  if (self == mThreadId) {
+    ZR_LOG_EVENT(kZRUnexpectedErr);
+    return kZRUnexpectedErr;
+  }
+  if (mSessionDepth > 0 && mSessionOwner != self) return 0;
+  if (mSessionDepth == 0) {
+    mSessionOwner = self;
+    mSessionFailure = 0;
+  }
+  ++mSessionDepth;
+  return 0;
+}
+
+int32_t ExploreWriter::endSession() {
+  {
+    std::lock_guard<std::mutex> lock(mMutex);
+    if (mSessionDepth == 0 || mSessionOwner != std::this_thread::get_id()) return 0;
+    if (--mSessionDepth > 0) return 0;
+  }
+  int32_t result = 0;
+  {
+    // Once the writer has ended, its last round committed what the session held.
+    std::lock_guard<std::mutex> use(mConnection);
+    if (mSql) result = commitSession(*mSql);
+  }
+  std::lock_guard<std::mutex> lock(mMutex);
+  if (result == 0) result = mSessionFailure;
+  mSessionOwner = std::thread::id();
+  mSessionFailure = 0;
+  return result;
+}
+
+bool ExploreWriter::readsOnWriter() const {
+  std::lock_guard<std::mutex> lock(mMutex);
+  return mSessionUncommitted && mSessionDepth > 0 && mSessionOwner == std::this_thread::get_id();
+}
+
+int32_t ExploreWriter::read(const std::function<int32_t(ExploreSql&)>& work) {
+  std::lock_guard<std::mutex> use(mConnection);
+  if (!mSql) return kZRObjectNotObtainedErr;
+  try {
+    return work(*mSql);
+  } catch (const std::bad_alloc&) {
+    return kZRAllocationErr;
+  } catch (...) {
+    return kZRUnexpectedErr;
+  }
 }
 
 bool ExploreWriter::waitQueued(size_t count, std::chrono::milliseconds limit) {
@@ -105,6 +162,10 @@ void ExploreWriter::stop() {
 }
 
 void ExploreWriter::loop(std::unique_ptr<ExploreSql> sql) {
+  {
+    std::lock_guard<std::mutex> use(mConnection);
+    mSql = sql.get();
+  }
   for (;;) {
     std::vector<std::shared_ptr<Pending>> batch;
     {
@@ -119,12 +180,24 @@ void ExploreWriter::loop(std::unique_ptr<ExploreSql> sql) {
         mQueue.pop_front();
       }
     }
-    runBatch(*sql, batch);
+    {
+      std::lock_guard<std::mutex> use(mConnection);
+      // Another thread's write never waits for a session: what it holds commits first.
+      commitSession(*sql);
+      runBatch(*sql, batch);
+    }
     {
       std::lock_guard<std::mutex> lock(mMutex);
       for (const auto& pending : batch) pending->done = true;
     }
     mDone.notify_all();
+  }
+  {
+    // What a session that never ended holds is kept, like every other write; from here the
+    // session's calls find no connection.
+    std::lock_guard<std::mutex> use(mConnection);
+    commitSession(*sql);
+    mSql = nullptr;
   }
   sql.reset();
 }
@@ -168,6 +241,52 @@ void ExploreWriter::runBatch(ExploreSql& sql, std::vector<std::shared_ptr<Pendin
   if (!anySucceeded) return;
   for (const auto& action : actions) action();
   if (!committed.isEmpty() && mPublish) mPublish(committed);
+}
+
+int32_t ExploreWriter::runSessionWrite(Pending& pending) {
+  std::lock_guard<std::mutex> use(mConnection);
+  if (!mSql) return kZRObjectNotObtainedErr;
+  ExploreSql& sql = *mSql;
+  if (!mSessionOpen) {
+    const int32_t begun = sql.execDirect(QStringLiteral("BEGIN IMMEDIATE"));
+    if (begun != 0) return begun;
+    mSessionOpen = true;
+  }
+  WriteContext context(sql);
+  context.context = pending.context;
+  int32_t result = sql.execDirect(QStringLiteral("SAVEPOINT task"));
+  if (result == 0) {
+    result = runTask(pending.task, context);
+    if (result == 0) {
+      result = sql.execDirect(QStringLiteral("RELEASE task"));
+    } else {
+      sql.execDirect(QStringLiteral("ROLLBACK TO task"));
+      sql.execDirect(QStringLiteral("RELEASE task"));
+    }
+  }
+  if (result != 0) return result;
+  mSessionChanges.append(context.changes);
+  for (const auto& action : context.afterCommit) action();
+  std::lock_guard<std::mutex> lock(mMutex);
+  mSessionUncommitted = true;
+  return 0;
+}
+
+int32_t ExploreWriter::commitSession(ExploreSql& sql) {
+  if (!mSessionOpen) return 0;
+  mSessionOpen = false;
+  QList<ZRExploreServiceChange> changes;
+  changes.swap(mSessionChanges);
+  const int32_t result = sql.execDirect(QStringLiteral("COMMIT"));
+  if (result != 0) sql.execDirect(QStringLiteral("ROLLBACK"));
+  {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mSessionUncommitted = false;
+    if (result != 0 && mSessionFailure == 0) mSessionFailure = result;
+  }
+  if (result != 0) return result;
+  if (!changes.isEmpty() && mPublish) mPublish(changes);
+  return 0;
 }
 
 }  // namespace explore

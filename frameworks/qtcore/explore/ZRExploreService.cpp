@@ -128,3 +128,7 @@ int32_t ZRExploreService::reparent(ZRExploreBaseItem*) { return kZRNotSupportedE
 bool ZRExploreService::needsUpgrade() const { return false; }
 
 int32_t ZRExploreService::upgrade() { return 0; }
+
+int32_t ZRExploreService::beginWriteSession() { return 0; }
+
+int32_t ZRExploreService::endWriteSession() { return 0; }

@@ -12,11 +12,16 @@
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>
 
+#include <ZRCore/CBaseSafeFileReplace.h>
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSet>
 
 #include <cerrno>
+#include <vector>
 #include <sys/stat.h>
 
 namespace nd {
@@ -68,6 +73,11 @@ NDServiceImpl::NDServiceImpl(const ZRNDServiceInitParams& params)
 }
 
 NDServiceImpl::~NDServiceImpl() {
+  {
+    // A batch that never ended still gets its sidecars.
+    std::lock_guard<std::mutex> lock(mMutex);
+    if (mStore) flushAllHeldLocked();
+  }
   if (mResolver) mResolver->Release();
 }
 
@@ -264,6 +274,7 @@ int32_t NDServiceImpl::deletePhoto(const QString& guid) {
   int32_t sidecarResult = 0;
   {
     std::lock_guard<std::mutex> lock(mMutex);
+    flushHeldPhotoLocked(guid);  // what was asked before goes first
     QStringList types;
     QString sidecar, digest;
     int32_t result = mStore->settingTypes(guid, types);
@@ -290,6 +301,7 @@ int32_t NDServiceImpl::updatePath(const QString& guid, const ZRQtPath& oldPath, 
   // Settings are kept by guid and need nothing; only the sidecar moves with the photo.
   if (!mWriteSidecars) return 0;
   std::lock_guard<std::mutex> lock(mMutex);
+  flushHeldPhotoLocked(guid);  // written where the photo was before it moves on
   QString lastPath, digest;
   if (const int32_t result = mStore->loadSidecarState(guid, lastPath, digest)) return result;
   const QString oldSidecar = sidecarPathForImage(oldPath).text();
@@ -359,10 +371,11 @@ int32_t NDServiceImpl::writeSidecar(const QString& guid) {
     return result;
   if (sidecar.isEmpty()) return 0;  // the catalogue no longer knows the photo
   std::lock_guard<std::mutex> lock(mMutex);
-  return writeSidecarLocked(guid, sidecar.text());
+  return writeOrHoldLocked(guid, sidecar.text());
 }
 
 int32_t NDServiceImpl::writeSidecarLocked(const QString& guid, const QString& sidecar) {
+  flushHeldPhotoLocked(guid);
   QString lastPath, lastDigest;
   SidecarPhoto entry;
   int32_t result = mStore->loadSidecarState(guid, lastPath, lastDigest);
@@ -379,6 +392,29 @@ int32_t NDServiceImpl::writeSidecarLocked(const QString& guid, const QString& si
 
 int32_t NDServiceImpl::rewriteSidecarEntry(const QString& sidecar, const QString& guid,
                                            const std::optional<SidecarPhoto>& entry) {
+  flushHeldLocked(sidecar);
+  return rewriteSidecarEntries(sidecar, {{guid, entry}});
+}
+
+int32_t NDServiceImpl::rewriteSidecarEntries(const QString& sidecar,
+                                             const QMap<QString, std::optional<SidecarPhoto>>& entries) {
+  SidecarRewrite rewrite;
+  const int32_t result = composeSidecar(sidecar, entries, rewrite);
+  if (result != 0 || rewrite.kind == SidecarRewrite::kNone) return result;
+  if (rewrite.kind == SidecarRewrite::kRemove) return removeSidecarFile(sidecar);
+  return replaceFile(sidecar, rewrite.bytes);
+}
+
+int32_t NDServiceImpl::removeSidecarFile(const QString& sidecar) {
+  if (QFile::exists(sidecar) && !QFile::remove(sidecar)) return logged(EACCES, "removing an empty sidecar", sidecar);
+  return 0;
+}
+
+int32_t NDServiceImpl::composeSidecar(const QString& sidecar, const QMap<QString, std::optional<SidecarPhoto>>& entries,
+                                      SidecarRewrite& rewrite) {
+  rewrite = SidecarRewrite();
+  bool anyEntry = false;
+  for (const std::optional<SidecarPhoto>& entry : entries) anyEntry = anyEntry || entry.has_value();
   QByteArray bytes;
   SidecarContents contents;
   int32_t result = readWholeFile(sidecar, kMaxSidecarBytes, bytes);
@@ -391,43 +427,70 @@ int32_t NDServiceImpl::rewriteSidecarEntry(const QString& sidecar, const QString
       contents = SidecarContents();
     }
   } else if (result == ENOENT) {
-    if (!entry) return 0;
+    if (!anyEntry) return 0;
   } else if (result == kZRInvalidDataErr) {
     logged(result, "a sidecar too large to be one is written anew", sidecar);
   } else {
     return logged(result, "reading a sidecar", sidecar);
   }
-  if (entry) {
-    SidecarPhoto written = *entry;
-    written.otherKeys = contents.photos.value(guid).otherKeys;
-    contents.photos.insert(guid, written);
-  } else {
-    if (!contents.photos.contains(guid) && result == 0) return 0;
-    contents.photos.remove(guid);
+  bool changes = result != 0;  // a file that is not there or is written anew
+  for (auto it = entries.constBegin(); it != entries.constEnd(); ++it) {
+    const QString& guid = it.key();
+    if (it.value()) {
+      SidecarPhoto written = *it.value();
+      written.otherKeys = contents.photos.value(guid).otherKeys;
+      contents.photos.insert(guid, written);
+      changes = true;
+    } else if (contents.photos.remove(guid) > 0) {
+      changes = true;
+    }
   }
+  if (!changes) return 0;
   if (contents.photos.isEmpty() && contents.otherKeys.isEmpty()) {
-    if (QFile::exists(sidecar) && !QFile::remove(sidecar)) return logged(EACCES, "removing an empty sidecar", sidecar);
+    rewrite.kind = SidecarRewrite::kRemove;
     return 0;
   }
   bytes = serializeSidecar(contents);
   if (bytes.isEmpty()) return logged(kZRBadArgumentErr, "a sidecar that cannot be written", sidecar);
-  return replaceFile(sidecar, bytes);
+  rewrite.kind = SidecarRewrite::kWrite;
+  rewrite.bytes = bytes;
+  return 0;
 }
 
 int32_t NDServiceImpl::takeSidecarEntryLocked(const QString& guid, const QString& sidecar, const SidecarPhoto& entry,
                                               bool newerOnly, Messages& messages, bool& changed) {
   SidecarPhoto local;
   if (const int32_t result = localEntryLocked(guid, local)) return result;
+  // Whether the sidecar's record of the type is to be taken.
+  const auto takes = [&](const QString& type, RecordFields& record) {
+    record.usage = kZRNDUsagePhotoSettings;
+    const auto stored = local.settings.constFind(type);
+    if (stored == local.settings.constEnd()) return true;
+    if (stored.value() == record) return false;
+    return !(newerOnly && stored.value().modified.isValid() && !(record.modified > stored.value().modified));
+  };
+  const QString digest = digestOfEntry(entry);
+  {
+    // A sidecar that holds nothing new, seen before as it is, leaves the store untouched.
+    bool anything = !entry.metadata.isEmpty() && entry.metadata != local.metadata;
+    for (auto it = entry.settings.constBegin(); !anything && it != entry.settings.constEnd(); ++it) {
+      RecordFields record = it.value();
+      anything = takes(it.key(), record);
+    }
+    if (!newerOnly)
+      for (auto it = local.settings.constBegin(); !anything && it != local.settings.constEnd(); ++it)
+        anything = !entry.settings.contains(it.key());
+    if (!anything) {
+      QString lastPath, lastDigest;
+      if (const int32_t result = mStore->loadSidecarState(guid, lastPath, lastDigest)) return result;
+      if (lastPath == sidecar && lastDigest == digest) return 0;
+    }
+  }
   NDTransaction transaction(*mStore);
   int32_t result = transaction.result();
   for (auto it = entry.settings.constBegin(); result == 0 && it != entry.settings.constEnd(); ++it) {
     RecordFields record = it.value();
-    record.usage = kZRNDUsagePhotoSettings;
-    const auto stored = local.settings.constFind(it.key());
-    if (stored != local.settings.constEnd()) {
-      if (stored.value() == record) continue;
-      if (newerOnly && stored.value().modified.isValid() && !(record.modified > stored.value().modified)) continue;
-    }
+    if (!takes(it.key(), record)) continue;
     result = storeSettingLocked(guid, it.key(), record, kContextSidecar, messages);
     changed = true;
   }
@@ -443,7 +506,7 @@ int32_t NDServiceImpl::takeSidecarEntryLocked(const QString& guid, const QString
     changed = true;
   }
   // What the sidecar holds now is what the service has seen of it.
-  if (result == 0) result = mStore->storeSidecarState(guid, sidecar, digestOfEntry(entry));
+  if (result == 0) result = mStore->storeSidecarState(guid, sidecar, digest);
   if (result == 0) result = transaction.commit();
   if (result != 0) {
     messages.clear();
@@ -467,6 +530,7 @@ int32_t NDServiceImpl::updateFromSidecarByPhotoPath(const ZRQtPath& photo, bool&
   Messages messages;
   {
     std::lock_guard<std::mutex> lock(mMutex);
+    flushHeldLocked(sidecar.text());
     QByteArray bytes;
     SidecarContents contents;
     int32_t result = readWholeFile(sidecar.text(), kMaxSidecarBytes, bytes);
@@ -486,6 +550,7 @@ int32_t NDServiceImpl::takeSidecar(const QString& guid, const QString& sidecar) 
   Messages messages;
   {
     std::lock_guard<std::mutex> lock(mMutex);
+    flushHeldLocked(sidecar);
     QByteArray bytes;
     SidecarContents contents;
     int32_t result = readWholeFile(sidecar, kMaxSidecarBytes, bytes);
@@ -513,6 +578,7 @@ int32_t NDServiceImpl::updateSidecar(const QString& guid, bool force, bool check
     enum { kKeep, kTake, kAsk } step = kKeep;
     {
       std::lock_guard<std::mutex> lock(mMutex);
+      flushHeldLocked(sidecar.text());
       QByteArray bytes;
       SidecarContents contents;
       int32_t result = readWholeFile(sidecar.text(), kMaxSidecarBytes, bytes);
@@ -548,7 +614,157 @@ int32_t NDServiceImpl::updateSidecar(const QString& guid, bool force, bool check
   }
   if (!mWriteSidecars) return 0;
   std::lock_guard<std::mutex> lock(mMutex);
-  return writeSidecarLocked(guid, sidecar.text());
+  return writeOrHoldLocked(guid, sidecar.text());
+}
+
+// ---- The sidecar batch ----------------------------------------------------------------------
+
+int32_t NDServiceImpl::beginSidecarBatch() {
+  std::lock_guard<std::mutex> lock(mMutex);
+  const std::thread::id self = std::this_thread::get_id();
+  if (mBatchDepth > 0 && mBatchOwner != self) return 0;
+  if (mBatchDepth == 0) {
+    mBatchOwner = self;
+    mBatchFailure = 0;
+  }
+  ++mBatchDepth;
+  return 0;
+}
+
+int32_t NDServiceImpl::endSidecarBatch() {
+  std::lock_guard<std::mutex> lock(mMutex);
+  if (mBatchDepth == 0 || mBatchOwner != std::this_thread::get_id()) return 0;
+  if (--mBatchDepth > 0) return 0;
+  flushAllHeldLocked();
+  const int32_t result = mBatchFailure;
+  mBatchFailure = 0;
+  mBatchOwner = std::thread::id();
+  return result;
+}
+
+bool NDServiceImpl::batchedHereLocked() const {
+  return mBatchDepth > 0 && mBatchOwner == std::this_thread::get_id();
+}
+
+int32_t NDServiceImpl::writeOrHoldLocked(const QString& guid, const QString& sidecar) {
+  if (!batchedHereLocked()) return writeSidecarLocked(guid, sidecar);
+  const auto held = mHeldSidecarOf.constFind(guid);
+  if (held != mHeldSidecarOf.constEnd()) {
+    if (held.value() == sidecar) return 0;
+    flushHeldLocked(held.value());  // the photo moved since: the earlier write goes first
+  }
+  mHeld[sidecar].append(guid);
+  mHeldSidecarOf.insert(guid, sidecar);
+  return 0;
+}
+
+int32_t NDServiceImpl::flushHeldLocked(const QString& path) {
+  // A copy: callers hand in keys of the maps this changes.
+  const QString sidecar = path;
+  const auto held = mHeld.find(sidecar);
+  if (held == mHeld.end()) return 0;
+  const QStringList guids = held.value();
+  mHeld.erase(held);
+  for (const QString& guid : guids) mHeldSidecarOf.remove(guid);
+  const int32_t result = writeHeldLocked(sidecar, guids);
+  if (result != 0 && mBatchFailure == 0) mBatchFailure = result;
+  return result;
+}
+
+int32_t NDServiceImpl::flushHeldPhotoLocked(const QString& guid) {
+  const QString sidecar = mHeldSidecarOf.value(guid);
+  return sidecar.isEmpty() ? 0 : flushHeldLocked(sidecar);
+}
+
+int32_t NDServiceImpl::collectHeldLocked(HeldSidecar& held) {
+  for (const QString& guid : held.guids) {
+    QString lastPath, lastDigest;
+    SidecarPhoto entry;
+    int32_t result = mStore->loadSidecarState(guid, lastPath, lastDigest);
+    if (result == 0) result = localEntryLocked(guid, entry);
+    if (result != 0) return result;
+    const bool empty = entry.settings.isEmpty() && entry.metadata.isEmpty();
+    held.entries.insert(guid, empty ? std::nullopt : std::optional<SidecarPhoto>(entry));
+    held.lastPaths.insert(guid, lastPath);
+  }
+  return 0;
+}
+
+int32_t NDServiceImpl::recordHeldLocked(const HeldSidecar& held) {
+  int32_t result = 0;
+  for (auto it = held.entries.constBegin(); it != held.entries.constEnd(); ++it) {
+    // The photo moved: its record leaves the sidecar of its old place (a twin's stays).
+    const QString lastPath = held.lastPaths.value(it.key());
+    if (!lastPath.isEmpty() && lastPath != held.sidecar)
+      rewriteSidecarEntry(lastPath, it.key(), std::nullopt);  // a failure is logged there; the record is written
+    const int32_t recorded = it.value() ? mStore->storeSidecarState(it.key(), held.sidecar, digestOfEntry(*it.value()))
+                                        : mStore->removeSidecarState(it.key());
+    if (result == 0) result = recorded;
+  }
+  return result;
+}
+
+int32_t NDServiceImpl::writeHeldLocked(const QString& sidecar, const QStringList& guids) {
+  // As writeSidecarLocked does for one photo, the file read and written once for all.
+  HeldSidecar held;
+  held.sidecar = sidecar;
+  held.guids = guids;
+  int32_t result = collectHeldLocked(held);
+  if (result == 0) result = rewriteSidecarEntries(sidecar, held.entries);
+  return result != 0 ? result : recordHeldLocked(held);
+}
+
+int32_t NDServiceImpl::flushAllHeldLocked() {
+  // Every held sidecar at once: the new files are made, flushed together (their flushes
+  // overlap instead of waiting for the disk one by one), renamed into place, and each
+  // folder flushed once; only then is what was written recorded.
+  std::vector<HeldSidecar> all;
+  for (auto it = mHeld.constBegin(); it != mHeld.constEnd(); ++it) {
+    HeldSidecar held;
+    held.sidecar = it.key();
+    held.guids = it.value();
+    all.push_back(std::move(held));
+  }
+  mHeld.clear();
+  mHeldSidecarOf.clear();
+  std::vector<CBaseSafeFileReplace*> writes;
+  std::vector<HeldSidecar*> written;
+  for (HeldSidecar& held : all) {
+    held.result = collectHeldLocked(held);
+    SidecarRewrite rewrite;
+    if (held.result == 0) held.result = composeSidecar(held.sidecar, held.entries, rewrite);
+    if (held.result != 0 || rewrite.kind == SidecarRewrite::kNone) continue;
+    if (rewrite.kind == SidecarRewrite::kRemove) {
+      held.result = removeSidecarFile(held.sidecar);
+      continue;
+    }
+    held.replace.reset(new CBaseSafeFileReplace());
+    const QByteArray name = QFile::encodeName(held.sidecar);
+    held.result = held.replace->Begin(name.constData());
+    if (held.result == 0) held.result = held.replace->Write(rewrite.bytes.constData(), static_cast<size_t>(rewrite.bytes.size()));
+    if (held.result != 0) continue;
+    writes.push_back(held.replace.get());
+    written.push_back(&held);
+  }
+  std::vector<int32_t> prepared(writes.size(), 0);
+  CBaseSafeFileReplace::PrepareAll(writes.data(), writes.size(), prepared.data());
+  QSet<QString> folders;
+  for (size_t i = 0; i < written.size(); ++i) {
+    HeldSidecar& held = *written[i];
+    held.result = prepared[i] != 0 ? prepared[i] : held.replace->Commit(false);
+    if (held.result == 0) folders.insert(QFileInfo(held.sidecar).path());
+  }
+  for (const QString& folder : folders) {
+    const QByteArray inside = QFile::encodeName(folder + QStringLiteral("/."));
+    CBaseSafeFileReplace::SyncFolderOf(inside.constData());  // a failure is logged there; the files are in place
+  }
+  int32_t first = 0;
+  for (HeldSidecar& held : all) {
+    if (held.result == 0) held.result = recordHeldLocked(held);
+    if (held.result != 0 && first == 0) first = held.result;
+  }
+  if (first != 0 && mBatchFailure == 0) mBatchFailure = first;
+  return first;
 }
 
 // ---- Rendering ----------------------------------------------------------------------------

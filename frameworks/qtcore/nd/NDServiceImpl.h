@@ -14,13 +14,18 @@
 
 #include <ZRQtCore/ZRNDService.h>
 
+#include <ZRCore/CBaseSafeFileReplace.h>
+
+#include <QHash>
 #include <QList>
+#include <QMap>
 #include <QString>
 
 #include <atomic>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <thread>
 
 namespace nd {
 
@@ -56,6 +61,8 @@ class NDServiceImpl : public ZRNDService {
 
   int32_t updateSidecar(const QString& guid, bool force, bool checkSidecar) override;
   int32_t updateFromSidecarByPhotoPath(const ZRQtPath& photo, bool& changed) override;
+  int32_t beginSidecarBatch() override;
+  int32_t endSidecarBatch() override;
 
   int32_t applySync(ZRNDApplyParams* params, __ZRImage*& result) override;
 
@@ -104,6 +111,45 @@ class NDServiceImpl : public ZRNDService {
   int32_t writeSidecarLocked(const QString& guid, const QString& sidecar);
   // Replaces (or, without an entry, removes) the photo's entry in the sidecar file.
   int32_t rewriteSidecarEntry(const QString& sidecar, const QString& guid, const std::optional<SidecarPhoto>& entry);
+  // The same for several photos' entries of one file, read and written once.
+  int32_t rewriteSidecarEntries(const QString& sidecar, const QMap<QString, std::optional<SidecarPhoto>>& entries);
+  // What a sidecar file becomes with the entries: left as it is, removed (it would hold
+  // nothing), or written with these bytes.
+  struct SidecarRewrite {
+    enum Kind { kNone, kRemove, kWrite } kind = kNone;
+    QByteArray bytes;
+  };
+  int32_t composeSidecar(const QString& sidecar, const QMap<QString, std::optional<SidecarPhoto>>& entries,
+                         SidecarRewrite& rewrite);
+  int32_t removeSidecarFile(const QString& sidecar);
+
+  // ---- The sidecar batch (with mMutex held) ----
+  bool batchedHereLocked() const;
+  // Writes the photo's stored entry into the sidecar now, or holds the write when this
+  // thread's batch is open.
+  int32_t writeOrHoldLocked(const QString& guid, const QString& sidecar);
+  // Writes what is held for the sidecar (nothing held: 0) before anyone reads or writes it.
+  int32_t flushHeldLocked(const QString& sidecar);
+  // Writes what is held for the sidecar the photo's held write goes to.
+  int32_t flushHeldPhotoLocked(const QString& guid);
+  // Writes every photo's stored entry into the one sidecar, then records what was written.
+  int32_t writeHeldLocked(const QString& sidecar, const QStringList& guids);
+  // Writes everything held, the files flushed together.
+  int32_t flushAllHeldLocked();
+  // One held sidecar on its way out: the photos' stored entries, where each was last
+  // written, and the file's replacement.
+  struct HeldSidecar {
+    QString sidecar;
+    QStringList guids;
+    QMap<QString, std::optional<SidecarPhoto>> entries;
+    QHash<QString, QString> lastPaths;
+    std::unique_ptr<CBaseSafeFileReplace> replace;
+    int32_t result = 0;
+  };
+  int32_t collectHeldLocked(HeldSidecar& held);
+  // Records what was written for each photo, and takes a moved photo's record out of the
+  // sidecar of its old place.
+  int32_t recordHeldLocked(const HeldSidecar& held);
   // Takes the sidecar's entry into the store: every setting that is newer than the stored
   // one (`newerOnly`) or every setting, the other types removed (the user chose the
   // sidecar). Records the entry's digest as read.
@@ -124,7 +170,14 @@ class NDServiceImpl : public ZRNDService {
 
   void post(const Messages& messages);
 
-  std::mutex mMutex;  // guards mStore and the sidecar files
+  std::mutex mMutex;  // guards mStore, the sidecar files and the batch below
+  // The sidecar batch: its owner (none: the default id), its open begins, and the photos
+  // whose sidecar writes it holds, by sidecar (each photo under one sidecar).
+  std::thread::id mBatchOwner;
+  int mBatchDepth = 0;
+  QMap<QString, QStringList> mHeld;
+  QHash<QString, QString> mHeldSidecarOf;
+  int32_t mBatchFailure = 0;  // the first held write that failed
   std::unique_ptr<NDStore> mStore;
   std::atomic<bool> mWriteSidecars{false};
   std::mutex mProcessorMutex;  // guards mProcessor (the pointer, not its calls)

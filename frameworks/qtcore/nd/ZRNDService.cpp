@@ -108,6 +108,10 @@ int32_t ZRNDService::createSidecarPathForImage(CFURLRef image, CFURLRef& sidecar
   return sidecar ? 0 : kZRAllocationErr;
 }
 
+int32_t ZRNDService::beginSidecarBatch() { return 0; }
+
+int32_t ZRNDService::endSidecarBatch() { return 0; }
+
 int32_t ZRNDService::applySync(ZRNDApplyParams* params, __ZRImage** result) {
   if (!result) {
     ZR_LOG_EVENT(kZRBadArgumentErr);

@@ -174,7 +174,28 @@ void DrawSymbol(QPainter& p, const QString& name, int s, const QColor& ink) {
   p.setPen(QPen(ink, qMax(1.2, s / 12.0), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
   p.setBrush(Qt::NoBrush);
   auto has = [&](const char* word) { return name.contains(QLatin1String(word), Qt::CaseInsensitive); };
-  if (has("Spinner_") || has("CatalogingProgress_")) {
+  if (has("Rotate")) {
+    // A three-quarter turn with its arrow head at the end, mirrored for counter-clockwise.
+    const bool clockwise = !has("Counter");
+    const QRectF box(c.x() - r * 0.8, c.y() - r * 0.8, 1.6 * r, 1.6 * r);
+    p.drawArc(box, 90 * 16, (clockwise ? -270 : 270) * 16);
+    const QPointF end(c.x() + (clockwise ? -r * 0.8 : r * 0.8), c.y());
+    p.drawPath(Arrow(QPointF(end.x(), end.y() + r * 0.5), end, r * 0.45));
+  } else if (has("Flip")) {
+    // Two triangles about a dashed axis, one filled: the picture and its mirror image.
+    const bool horizontal = has("Horizontal");
+    auto at = [&](qreal along, qreal across) {
+      return horizontal ? c + QPointF(along, across) : c + QPointF(across, along);
+    };
+    p.drawPolygon(QPolygonF({at(-r * 0.15, -r * 0.8), at(-r, r * 0.8), at(-r * 0.15, r * 0.8)}));
+    p.setBrush(ink);
+    p.drawPolygon(QPolygonF({at(r * 0.15, -r * 0.8), at(r, r * 0.8), at(r * 0.15, r * 0.8)}));
+    p.setBrush(Qt::NoBrush);
+  } else if (has("Fill")) {
+    p.drawRect(QRectF(c.x() - r, c.y() - r * 0.7, 2 * r, 1.4 * r));
+    p.drawPath(Arrow(c, c + QPointF(-r * 0.8, -r * 0.5), r * 0.35));
+    p.drawPath(Arrow(c, c + QPointF(r * 0.8, r * 0.5), r * 0.35));
+  } else if (has("Spinner_") || has("CatalogingProgress_")) {
     const int frame = name.section(QLatin1Char('_'), -1).toInt();
     if (has("Spinner")) {
       p.drawArc(QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r), -frame * 45 * 16, 270 * 16);

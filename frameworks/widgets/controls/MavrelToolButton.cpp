@@ -3,6 +3,7 @@
 #include <ZRWidgets/MavrelFont.h>
 
 #include <QIcon>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 
@@ -59,4 +60,9 @@ void MavrelToolButton::setButtonStyle(int style) {
       setToolButtonStyle(Qt::ToolButtonIconOnly);
       break;
   }
+}
+
+void MavrelToolButton::mouseDoubleClickEvent(QMouseEvent* event) {
+  QToolButton::mouseDoubleClickEvent(event);
+  if (event->button() == Qt::LeftButton && isEnabled()) emit buttonDoubleClicked();
 }

@@ -81,4 +81,12 @@ void MavrelSteppedHSliderEditWidgetBase::setTrackStops(const QGradientStops& sto
   mCore->slider()->setGradientStops(stops);
 }
 
+void MavrelSteppedHSliderEditWidgetBase::initHueColors() {
+  QGradientStops stops;
+  const int steps = 12;
+  for (int i = 0; i <= steps; ++i)
+    stops.append({static_cast<qreal>(i) / steps, QColor::fromHsv((360 * i / steps) % 360, 200, 220)});
+  setTrackStops(stops);
+}
+
 QGradientStops MavrelSteppedHSliderEditWidgetBase::trackStops() const { return mCore->slider()->gradientStops(); }

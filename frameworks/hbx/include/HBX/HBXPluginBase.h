@@ -101,7 +101,8 @@ class HBX_EXPORT HBXPluginBase : public QObject, public HBXPluginInterface {
   HBXHost* requireHost() const;
 
   int32_t mGroupButtons;
-  HBXHost* mHost = nullptr;             // lent
+  HBXHost* mHost = nullptr;             // lent; cleared when the host's window goes
+  QMetaObject::Connection mHostWindowWatch;
   HBXSettings* mSettings = nullptr;     // lent
   HBXSettings* mRunSettings = nullptr;  // lent
   bool mActive = false;

@@ -128,5 +128,56 @@ TEST_F(ExploreTest, EightReadersAndOneWriterSeeOnlyCommittedWholeItems) {
   }
 }
 
+// A write session: its thread sees its own writes at once (by path and by guid) while other
+// threads see them only once they commit; another thread's write does not wait for the
+// session and brings what it holds in first; listeners hear of everything.
+TEST_F(ExploreTest, AWriteSessionsThreadSeesItsWritesFirst) {
+  for (const char* name : {"a.jpg", "b.jpg"}) writeFile(photos() + "/" + name, jpegBytes());
+  const QString a = photos() + "/a.jpg", b = photos() + "/b.jpg";
+  const auto guidElsewhere = [this](const QString& path) {
+    QString guid;
+    std::thread([&]() { EXPECT_EQ(service()->guidFromPath(ZRQtPath(path), guid), 0); }).join();
+    return guid;
+  };
+  ASSERT_EQ(service()->beginWriteSession(), 0);
+  ZRExploreBaseItem* item = nullptr;
+  bool made = false;
+  ASSERT_EQ(service()->makePhoto(ZRQtPath(a), item, made), 0);
+  ASSERT_NE(item, nullptr);
+  EXPECT_TRUE(made);
+  const QString guidA = item->guid();
+  item->Release();
+  EXPECT_FALSE(guidA.isEmpty());
+  QString seen;
+  EXPECT_EQ(service()->guidFromPath(ZRQtPath(a), seen), 0);
+  EXPECT_EQ(seen, guidA);
+  ZRExplorePhoto* photo = nullptr;
+  EXPECT_EQ(service()->readPhotoCopy(guidA, photo), 0);
+  ASSERT_NE(photo, nullptr);
+  EXPECT_EQ(photo->path().text(), a);
+  photo->Release();
+  EXPECT_TRUE(guidElsewhere(a).isEmpty());
+
+  int32_t outside = -1;
+  std::thread([&]() {
+    auto* album = new ZRExploreAlbum();
+    album->setName(QStringLiteral("made elsewhere"));
+    outside = service()->update(album);
+    album->Release();
+  }).join();
+  EXPECT_EQ(outside, 0);
+  EXPECT_EQ(guidElsewhere(a), guidA);
+
+  ASSERT_EQ(service()->makePhoto(ZRQtPath(b), item, made), 0);
+  ASSERT_NE(item, nullptr);
+  const QString guidB = item->guid();
+  item->Release();
+  EXPECT_TRUE(guidElsewhere(b).isEmpty());
+  EXPECT_EQ(service()->endWriteSession(), 0);
+  EXPECT_EQ(guidElsewhere(b), guidB);
+  EXPECT_TRUE(mLog.waitFor(kExploreMessageAdd, a));
+  EXPECT_TRUE(mLog.waitFor(kExploreMessageAdd, b));
+}
+
 }  // namespace
 }  // namespace exploretest

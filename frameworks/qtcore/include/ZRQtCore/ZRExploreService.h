@@ -103,6 +103,18 @@ class ZRQTCORE_EXPORT ZRExploreService : public CBaseCore {
   virtual QThread* serviceThread() = 0;
   // +1: a new session.
   virtual ZRExploreServiceSession* makeSession() = 0;
+  // A write session of the calling thread, for work that writes many items one after
+  // another (a file operation): from begin to end its writes go into one transaction
+  // instead of one each, and its own reads see them at once. Each write still stands or
+  // falls alone: one that fails is rolled back and the others stay. Writes of other
+  // threads never wait for the session; what it holds then commits early and it goes on.
+  // Listeners hear of the session's changes when they commit, at the latest at its end.
+  // One thread holds the session at a time: a begin on another thread meanwhile answers 0
+  // and leaves that thread's writes as they are. Counted: every begin needs its end, and
+  // the last end commits; its result is 0 or the failure of a commit of the session (what
+  // it wrote since the commit before is then lost). Stand-ins group nothing and answer 0.
+  virtual int32_t beginWriteSession();
+  virtual int32_t endWriteSession();
 
   // ---- Keys --------------------------------------------------------------------------------
   // The key of any absolute path, catalogued or not; two paths never share a key. 1005 and

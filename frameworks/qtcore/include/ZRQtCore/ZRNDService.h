@@ -136,6 +136,17 @@ class ZRQTCORE_EXPORT ZRNDService : public CBaseCore {
   // Takes the records of the photo's sidecar that differ from the stored ones into the
   // store; `changed` tells whether any did.
   virtual int32_t updateFromSidecarByPhotoPath(const ZRQtPath& photo, bool& changed) = 0;
+  // A sidecar batch of the calling thread, for work that changes the settings of many
+  // photos one after another (a file operation): from begin to end the sidecar writes its
+  // calls ask for are held, and at the end each sidecar file is written once with
+  // everything held for it (twins share one). Whatever reads or writes a held sidecar
+  // meanwhile, on any thread, has it written first, so no one sees it older than it would
+  // have been. One thread holds the batch at a time: a begin on another thread meanwhile
+  // answers 0 and leaves that thread's writes as they are. Counted: the last end writes
+  // what is held: 0, or the first failure of those writes (the others are still written).
+  // Stand-ins hold nothing and answer 0.
+  virtual int32_t beginSidecarBatch();
+  virtual int32_t endSidecarBatch();
 
   // ---- Rendering -------------------------------------------------------------------------
   // Hands the request to the preset processor: its image +1 in `result`. 1026 without a

@@ -10,6 +10,7 @@
 
 #include <QFileInfo>
 
+#include <thread>
 #include <vector>
 
 #include <sys/stat.h>
@@ -291,4 +292,94 @@ TEST_F(SidecarTest, ASidecarChangedElsewhereIsSettledByTheDecision) {
     EXPECT_EQ(test.storedAfter, stored(guid)) << test.name;
     EXPECT_EQ(test.sidecarAfter, inSidecar(sidecarOf(name), guid)) << test.name;
   }
+}
+
+// A batch holds its thread's sidecar writes and writes each sidecar once at its last end,
+// with the records of every photo held for it; what reads or writes a held sidecar
+// meanwhile (from any thread) has it written first, in the order the calls came.
+TEST_F(SidecarTest, ABatchWritesItsSidecarsAtItsEnd) {
+  service->setWriteSidecars(true);
+  const QString raw = makePhoto(QStringLiteral("IMG_1.CR2"));
+  const QString jpeg = makePhoto(QStringLiteral("IMG_1.JPG"));
+  const QString other = makePhoto(QStringLiteral("IMG_2.CR2"));
+  const QString twins = sidecarOf(QStringLiteral("IMG_1.CR2"));
+  const QString single = sidecarOf(QStringLiteral("IMG_2.CR2"));
+
+  ASSERT_EQ(0, service->beginSidecarBatch());
+  ASSERT_EQ(0, service->beginSidecarBatch());
+  ASSERT_EQ(0, store(raw, "raw"));
+  ASSERT_EQ(0, store(jpeg, "jpeg"));
+  ASSERT_EQ(0, store(raw, "raw, later"));
+  ASSERT_EQ(0, store(other, "other"));
+  ASSERT_EQ(0, service->endSidecarBatch());
+  EXPECT_FALSE(QFile::exists(twins));
+  EXPECT_FALSE(QFile::exists(single));
+  // Another thread neither joins the batch nor waits for it; reading a held sidecar there
+  // writes it first.
+  int32_t begun = -1, stored = -1, read = -1, ended = -1;
+  bool changed = true;
+  const QString loner = makePhoto(QStringLiteral("IMG_3.CR2"));
+  std::thread elsewhere([&]() {
+    begun = service->beginSidecarBatch();
+    stored = store(loner, "loner");
+    ended = service->endSidecarBatch();
+    read = service->updateFromSidecarByPhotoPath(ZRQtPath(path(QStringLiteral("IMG_2.CR2"))), changed);
+  });
+  elsewhere.join();
+  EXPECT_EQ(begun, 0);
+  EXPECT_EQ(stored, 0);
+  EXPECT_EQ(ended, 0);
+  EXPECT_EQ(read, 0);
+  EXPECT_FALSE(changed);
+  EXPECT_EQ("loner", inSidecar(sidecarOf(QStringLiteral("IMG_3.CR2")), loner));
+  EXPECT_EQ("other", inSidecar(single, other));
+  EXPECT_FALSE(QFile::exists(twins));
+
+  ASSERT_EQ(0, service->endSidecarBatch());
+  EXPECT_EQ("raw, later", inSidecar(twins, raw));
+  EXPECT_EQ("jpeg", inSidecar(twins, jpeg));
+  // Once ended, writes go out at once again.
+  ASSERT_EQ(0, store(jpeg, "jpeg, later"));
+  EXPECT_EQ("jpeg, later", inSidecar(twins, jpeg));
+}
+
+// A held photo that moves or goes within the batch: its sidecar ends as it would have
+// without the batch.
+TEST_F(SidecarTest, ABatchKeepsTheOrderOfMovesAndDeletes) {
+  service->setWriteSidecars(true);
+  const QString raw = makePhoto(QStringLiteral("IMG_4.CR2"));
+  const QString jpeg = makePhoto(QStringLiteral("IMG_4.JPG"));
+  const QString gone = makePhoto(QStringLiteral("IMG_5.CR2"));
+  ASSERT_EQ(0, service->beginSidecarBatch());
+  ASSERT_EQ(0, store(raw, "raw"));
+  ASSERT_EQ(0, store(jpeg, "jpeg"));
+  ASSERT_EQ(0, store(gone, "gone"));
+  QDir().mkpath(path(QStringLiteral("moved")));
+  ASSERT_EQ(0, mCatalogue->updatePath(ZRQtPath(path(QStringLiteral("IMG_4.CR2"))),
+                                      ZRQtPath(path(QStringLiteral("moved/IMG_4.CR2"))), nullptr));
+  ASSERT_EQ(0, service->updatePath(raw, ZRQtPath(path(QStringLiteral("IMG_4.CR2"))),
+                                   ZRQtPath(path(QStringLiteral("moved/IMG_4.CR2")))));
+  ASSERT_EQ(0, service->deletePhoto(gone));
+  ASSERT_EQ(0, service->endSidecarBatch());
+  EXPECT_EQ("raw", inSidecar(sidecarOf(QStringLiteral("moved/IMG_4.CR2")), raw));
+  EXPECT_TRUE(inSidecar(sidecarOf(QStringLiteral("IMG_4.JPG")), raw).isNull());
+  EXPECT_EQ("jpeg", inSidecar(sidecarOf(QStringLiteral("IMG_4.JPG")), jpeg));
+  EXPECT_FALSE(QFile::exists(sidecarOf(QStringLiteral("IMG_5.CR2"))));
+}
+
+// A held write that fails is the end's answer; the other sidecars are written all the same.
+TEST_F(SidecarTest, ABatchReportsAFailedWriteAndWritesTheRest) {
+  service->setWriteSidecars(true);
+  const QString lost = makePhoto(QStringLiteral("no such folder/IMG_6.CR2"));
+  const QString kept = makePhoto(QStringLiteral("IMG_7.CR2"));
+  ASSERT_EQ(0, service->beginSidecarBatch());
+  ASSERT_EQ(0, store(lost, "lost"));
+  ASSERT_EQ(0, store(kept, "kept"));
+  EXPECT_NE(0, service->endSidecarBatch());
+  EXPECT_EQ("kept", inSidecar(sidecarOf(QStringLiteral("IMG_7.CR2")), kept));
+  EXPECT_EQ("lost", stored(lost));  // the settings themselves are stored
+  // The next batch starts without the old failure.
+  ASSERT_EQ(0, service->beginSidecarBatch());
+  ASSERT_EQ(0, store(kept, "kept again"));
+  EXPECT_EQ(0, service->endSidecarBatch());
 }

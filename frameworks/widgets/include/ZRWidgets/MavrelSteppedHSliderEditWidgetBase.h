@@ -37,6 +37,8 @@ class ZRWIDGETS_EXPORT MavrelSteppedHSliderEditWidgetBase : public QWidget {
   void init0to100SteppedValues();
   void init0to200SteppedValues();
   void init0to64SteppedValues();
+  // A hue spectrum along the track (a hue shift slider); the values stay as they are.
+  void initHueColors();
 
   QLineEdit* lineEdit() const;
   QSlider* slider() const;

@@ -10,6 +10,8 @@
 #include <QImage>
 #include <QToolButton>
 
+class QMouseEvent;
+
 class ZRWIDGETS_EXPORT MavrelToolButton : public QToolButton {
   Q_OBJECT
 
@@ -61,8 +63,13 @@ class ZRWIDGETS_EXPORT MavrelToolButton : public QToolButton {
   void setButtonStyle(int style);
   int buttonStyle() const { return mStyle; }
 
+ signals:
+  // A double click with the left button (the press before it still clicks the button).
+  void buttonDoubleClicked();
+
  protected:
   MavrelToolButton(ToolButtonType type, QWidget* parent);
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
 
  private:
   ToolButtonType mType;

@@ -1,0 +1,50 @@
+// BLPlugin: the small start module of the resize product. The module manager makes it,
+// next to the other built-in modules, when the product starts in it. It shows a drop zone
+// and offers three commands through its File menu and its view: open photos, export and
+// quit. Its two menus are built at the first activation and kept; each activation puts
+// them into the menu bar and each deactivation takes them out. A process-wide singleton.
+// Main thread.
+#pragma once
+
+#include "BLView.h"
+
+#include <HBX/HBXPluginBase.h>
+
+#include <QMenu>
+#include <QPointer>
+
+
+class QAction;
+
+class BLPlugin : public HBXPluginBase {
+  Q_OBJECT
+
+ public:
+  static BLPlugin* sharedInstance();
+
+  int32_t info(HBXPluginInfo& info) override;
+  int32_t startup(HBXHost* host, HBXSettings* settings) override;
+  int32_t shutdown() override;
+  int32_t activate(HBXRunInfo& run) override;
+  int32_t deactivate(HBXRunInfo& run, HBXExitMode mode) override;
+
+  BLView* view() const { return mView; }
+  QMenu* fileMenu() const { return mFileMenu; }
+  QMenu* helpMenu() const { return mHelpMenu; }
+
+ public slots:
+  void openSlot();
+  void exportSlot();
+  void exitSlot();
+
+ private:
+  BLPlugin();
+  ~BLPlugin() override;
+  void buildFileMenu();
+  void buildHelpMenu();
+
+  QPointer<BLView> mView;  // the host's environment holds it
+  QPointer<QMenu> mFileMenu;  // owned (no parent)
+  QPointer<QMenu> mHelpMenu;  // owned (no parent)
+  QPointer<QAction> mExport, mExit, mPreferences, mAbout;
+};

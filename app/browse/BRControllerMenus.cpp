@@ -1,0 +1,112 @@
+// The browse controller's menu commands: the selection facts the menus read, the zoom and
+// pane commands, Deselect in the detail and compare views and the clipping display.
+#include "BRController.h"
+
+#include "BRAlbumsPane.h"
+#include "BRCompareController.h"
+#include "BRDetailViewController.h"
+#include "BRDetailViewIterator.h"
+#include "BRFilterPane.h"
+#include "BRFoldersPane.h"
+#include "BRGridController.h"
+#include "BRMetaDataPane.h"
+#include "BRModelAdaptor.h"
+#include "BRRecentPane.h"
+
+#include <HBX/HBXHost.h>
+#include <ZRQtCore/ZRPreviewSvc.h>
+#include <ZRQtCore/ZRPreviewSvcEntry.h>
+
+void BRController::createMenuContext(MenuSelectionContext& context) const {
+  context = MenuSelectionContext();
+  BRGridController* grid = gridController();
+  if (grid == nullptr) return;
+  const QList<ZRExploreKey> keys = grid->selectionKeys();
+  context.selectionCount = grid->browserSelectionCount();
+  context.supportedCount = grid->supportedSelectionKeys().size();
+  if (context.selectionCount == 1 && !keys.isEmpty() && grid->isContainer(keys.first())) context.singleContainer = true;
+  context.itemsOnly = context.selectionCount != 0;
+  context.previewsUsable = true;
+  ZRPreviewSvc* previews = ZRPreviewSvc::sharedInstance();
+  for (const ZRExploreKey& key : keys) {
+    if (grid->isContainer(key)) {
+      ++context.containerCount;
+      context.itemsOnly = false;
+      continue;
+    }
+    if (previews == nullptr || mModel == nullptr) continue;
+    // A photo whose preview could not be made cannot be exported or printed either.
+    if (ZRPreviewSvcEntry* entry = previews->checkCacheCopy(mModel->getObjectPathByID(key))) {
+      if (entry->error() != 0) context.previewsUsable = false;
+      entry->Release();
+    }
+  }
+  context.allContainers = context.containerCount == context.selectionCount;
+}
+
+void BRController::zoomInAtCenter() {
+  if (mDetailView && mDetailController != nullptr)
+    mDetailController->zoomInAtCenter();
+  else if (mCompareView && mCompareController != nullptr)
+    mCompareController->zoomInAtCenter();
+}
+
+void BRController::zoomOutAtCenter() {
+  if (mDetailView && mDetailController != nullptr)
+    mDetailController->zoomOutAtCenter();
+  else if (mCompareView && mCompareController != nullptr)
+    mCompareController->zoomOutAtCenter();
+}
+
+void BRController::zoomFit() {
+  if (mDetailView && mDetailController != nullptr)
+    mDetailController->zoomFit();
+  else if (mCompareView && mCompareController != nullptr)
+    mCompareController->zoomFit();
+}
+
+void BRController::zoomActualPixels() {
+  if (mDetailView && mDetailController != nullptr)
+    mDetailController->zoomActualPixels();
+  else if (mCompareView && mCompareController != nullptr)
+    mCompareController->zoomActualPixels();
+}
+
+namespace {
+
+void toggle(MavrelPaneControlsWidget* pane) {
+  if (pane != nullptr) pane->setExpanded(!pane->isExpanded());
+}
+
+}  // namespace
+
+void BRController::toggleFoldersPane() { toggle(foldersPane()); }
+void BRController::toggleAlbumsPane() { toggle(albumsPane()); }
+void BRController::toggleRecentPane() { toggle(recentPane()); }
+void BRController::toggleFiltersPane() { toggle(filterPane()); }
+void BRController::toggleMetaDataPane() { toggle(metaDataPane()); }
+
+void BRController::deselectDetailedItem() {
+  if (!mDetailView) return;
+  BRGridController* grid = gridController();
+  if (grid != nullptr && grid->lastSelectedKey().isValid() && mDetailIterator != nullptr) {
+    bool nothingLeft = false;
+    mDetailIterator->deselectCurrent(nothingLeft);
+    if (nothingLeft) {
+      grid->clearLastSelectedKey();
+      openGridView();
+    }
+  }
+  updateNumberOfItems();
+}
+
+void BRController::deselectComparedItem() {
+  if (mCompareView && mCompareController != nullptr) mCompareController->deselectMostSelectedItem();
+}
+
+void BRController::onToggleEnableClippingMask() {
+  if (mHost == nullptr) return;
+  const bool enable = !mHost->isShowClippingEnabled();
+  if (mDetailController != nullptr) mDetailController->enableClippingMask(enable);
+  if (mCompareController != nullptr) mCompareController->enableClippingMask(enable);
+}

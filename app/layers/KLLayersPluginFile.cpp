@@ -1,0 +1,148 @@
+// The Layers module's file commands: new, open, add as layers, the recent files, close,
+// save, revert and print. Opening goes through the document manager for this module.
+#include "KLLayersPlugin.h"
+
+#include "KLDoc.h"
+#include "KLDocEditOptions.h"
+#include "KLDocMgr.h"
+#include "KLDocWindow.h"
+#include "KLNewFileDialog.h"
+#include "KLOpenInfo.h"
+#include "KLSettings.h"
+#include "SupportedImageTypes.h"
+
+#include <HBX/HBXAssetMgr.h>
+#include <ZRCore/CBaseProductConstants.h>
+#include <ZRQtCore/ZRQtPath.h>
+#include <ZRQtCore/ZRQtStringUtils.h>
+
+#include <QAction>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMessageBox>
+
+namespace {
+
+KLLayersPlugin::FileChooser& fileChooser() {
+  static KLLayersPlugin::FileChooser chooser;
+  return chooser;
+}
+
+// The document refresh after a new document (the document's flags, passed unchanged).
+constexpr uint32_t kNewDocRefresh = 4;
+
+}  // namespace
+
+void KLLayersPlugin::setFileChooser(const FileChooser& chooser) { fileChooser() = chooser; }
+
+QStringList KLLayersPlugin::choosePhotos() {
+  QWidget* parent = host() != nullptr ? host()->hostWindow() : nullptr;
+  const QString title = tr("Open Photos");
+  const QString folder = KLSettings::lastOpenedDir();
+  const QString filter = SupportedImageTypes::filterString();
+  if (fileChooser()) return fileChooser()(parent, title, folder, filter);
+  return QFileDialog::getOpenFileNames(parent, title, folder, filter);
+}
+
+void KLLayersPlugin::openPaths(const QStringList& paths, int32_t editAction) {
+  if (paths.isEmpty()) return;
+  KLOpenInfo request;
+  request.mPhotoPaths = paths;
+  request.mPluginID = ZRQtStringUtils::createQStringFromCFStringRef(kZRHBXPluginIDKestinLayers);
+  if (editAction >= 0) request.setActionNoUI(editAction);
+  KLDocMgr::sharedInstance()->loadDocs(request);
+  validateAllMenus();
+}
+
+void KLLayersPlugin::OnNewMenuSlot() {
+  KLNewFileDialog dialog(host() != nullptr ? host()->hostWindow() : nullptr);
+  if (dialog.exec() != QDialog::Accepted) return;
+  KLDocMgr* docs = KLDocMgr::sharedInstance();
+  KLDocWindow* window = docs->window();
+  if (dialog.getDoc() != nullptr && window != nullptr) {
+    KLDocEditOptions options;
+    options.mAction = kKLDocEditOriginal;
+    options.mHomePluginID = ZRQtStringUtils::createQStringFromCFStringRef(kZRHBXPluginIDKestinLayers);
+    if (window->handleDocOpened(dialog.getDoc(), true, options, kHBXPreviewerOld, false) == 0) {
+      if (KLDoc* doc = docs->current()) {
+        doc->zoomFit();
+        doc->refresh(kNewDocRefresh);
+      }
+    }
+  }
+  validateAllMenus();
+}
+
+void KLLayersPlugin::OnOpenMenuSlot() { openPaths(choosePhotos(), -1); }
+
+void KLLayersPlugin::OnOpenAsLayersMenuSlot() { openPaths(choosePhotos(), kKLDocEditAsLayer); }
+
+void KLLayersPlugin::fillRecentList() {
+  if (mOpenRecentMenu == nullptr) return;
+  mOpenRecentMenu->clear();
+  QList<ZRQtPath> recent;
+  KLSettings::sharedInstance()->recentFiles(recent);
+  int shown = 0;
+  for (const ZRQtPath& entry : recent) {
+    // Entries whose file has gone are not offered; the stored list keeps them.
+    const QString path = entry.platformSpecificPath();
+    if (!QFileInfo(path).isFile()) continue;
+    QAction* action = mOpenRecentMenu->addAction(QFileInfo(path).fileName());
+    action->setData(path);
+    connect(action, &QAction::triggered, this, &KLLayersPlugin::recentFileOpen);
+    ++shown;
+  }
+  QAction* clear = mOpenRecentMenu->addAction(tr("Clear List"));
+  clear->setObjectName(QStringLiteral("actionClear_List"));
+  clear->setEnabled(shown > 0);
+  connect(clear, &QAction::triggered, this, &KLLayersPlugin::OnClearListSlot);
+}
+
+void KLLayersPlugin::recentFileOpen() {
+  auto* action = qobject_cast<QAction*>(sender());
+  if (action != nullptr) openPaths({action->data().toString()}, -1);
+}
+
+void KLLayersPlugin::OnClearListSlot() { KLSettings::sharedInstance()->clearRecentFiles(); }
+
+void KLLayersPlugin::OnCloseSlot() {
+  if (KLDocWindow* window = KLDocMgr::sharedInstance()->window()) window->verifyWithUser();
+}
+
+void KLLayersPlugin::OnCloseAllSlot() { KLDocMgr::sharedInstance()->closeAll(kKLCloseAsk); }
+
+void KLLayersPlugin::OnSaveMenuSlot() {
+  KLDocMgr* docs = KLDocMgr::sharedInstance();
+  if (KLDoc* doc = docs->current()) docs->save(doc);
+}
+
+void KLLayersPlugin::OnSaveAsMenuSlot() {
+  KLDocMgr* docs = KLDocMgr::sharedInstance();
+  KLDoc* doc = docs->current();
+  // A proxy document belongs to the host that handed it over: it is saved in place only.
+  if (doc != nullptr && !doc->isProxyDoc()) docs->saveAs(doc);
+}
+
+void KLLayersPlugin::OnRevertToSavedMenuSlot() {
+  KLDocMgr* docs = KLDocMgr::sharedInstance();
+  KLDoc* doc = docs->current();
+  KLDocWindow* window = docs->window();
+  if (doc == nullptr || window == nullptr || doc->isProxyDoc()) return;
+  // Reverting closes the document without asking: only when its file is there to reopen,
+  // or the user's work would go with nothing in its place.
+  const QString path = doc->docPath();
+  if (path.isEmpty() || !QFileInfo(path).isFile()) return;
+  window->DoClose();
+  openPaths({path}, kKLDocEditOriginal);
+}
+
+void KLLayersPlugin::onPrint() {
+  if (askToSaveToolChanges(true, false) == QMessageBox::Cancel) return;
+  HBXPluginBase::onPrint();
+}
+
+void KLLayersPlugin::OnManageExtrasSlot() {
+  if (host() == nullptr) return;
+  if (HBXAssetMgr* assets = host()->sharedAssetMgr()) assets->manageAssets(host()->hostWindow());
+}

@@ -1,0 +1,233 @@
+// The Layers module's tool well: sixteen tool buttons in six groups, handed to the host's
+// well on activation and taken down on deactivation; a press makes the button's tool
+// current after settling the current tool's pending change, and the last tool used comes
+// back on the next activation.
+#include "KLLayersPlugin.h"
+
+#include "KLDoc.h"
+#include "KLDocMgr.h"
+#include "KLEmitter.h"
+#include "KLLayer.h"
+#include "KLLayersController.h"
+#include "KLPanAndZoomOptionsBar.h"
+#include "KLSettings.h"
+
+#include <HBX/HBXCropToolCtrlr.h>
+#include <HBX/HBXToolManager.h>
+#include <ZRToolbox/ZRAnalyticsKeys.h>
+#include <ZRWidgets/MavrelToolButtonTypes.h>
+
+#include <QMessageBox>
+
+struct KLLayersPlugin::ToolSlot {
+  int group;  // index into kGroupTitles
+  MavrelToolButton* (*make)();
+  Qt::Key key;
+  HBXPreviewerToolName tool;
+  const char* remembered;  // the LastSelectedTool text
+  const CFStringRef* usage;
+  enum DoubleClick { kNone, kZoomFit, kActualPixels, kWholeMask } doubleClick;
+};
+
+namespace {
+
+template <class Button>
+MavrelToolButton* makeButton() {
+  return new Button();
+}
+
+const char* const kGroupTitles[] = {"MOVE", "CROP", "MASK", "REFINE\nMASK", "FIX", "VIEW"};
+
+using Slot = KLLayersPlugin::ToolSlot;
+// The well's rows, group by group in the order they are added.
+const Slot kTools[] = {
+    {0, &makeButton<MavrelMoveToolButton>, Qt::Key_V, kHBXPreviewerToolTransform, "ButtonMoveTool",
+     &kZRAnalyticsLayersTransformTool, Slot::kNone},
+    {1, &makeButton<MavrelCropToolButton>, Qt::Key_C, kHBXPreviewerToolCrop, "ButtonCropTool",
+     &kZRAnalyticsLayersCropTool, Slot::kNone},
+    {1, &makeButton<MavrelTrimToolButton>, Qt::Key_T, kHBXPreviewerToolTrim, "ButtonTrimTool",
+     &kZRAnalyticsLayersTrimTool, Slot::kNone},
+    {2, &makeButton<MavrelMaskingBrushToolButton>, Qt::Key_B, kHBXPreviewerToolMaskBrush, "ButtonMaskingBrushTool",
+     &kZRAnalyticsLayersMaskingBrushTool, Slot::kNone},
+    {2, &makeButton<MavrelQuickMaskToolButton>, Qt::Key_W, kHBXPreviewerToolQuickMaskBrush, "ButtonQuickMaskTool",
+     &kZRAnalyticsLayersQuickMaskTool, Slot::kNone},
+    {2, &makeButton<MavrelMaskingBugToolButton>, Qt::Key_M, kHBXPreviewerToolMaskBug, "ButtonMaskingBugTool",
+     &kZRAnalyticsLayersMaskingBugTool, Slot::kNone},
+    {2, &makeButton<MavrelPolygonalMaskToolButton>, Qt::Key_P, kHBXPreviewerToolPolygonalMask,
+     "ButtonPolygonalMaskTool", &kZRAnalyticsLayersPolygonalMaskTool, Slot::kNone},
+    {3, &makeButton<MavrelRefineBrushToolButton>, Qt::Key_F, kHBXPreviewerToolRefineBrush, "ButtonRefineBrushTool",
+     &kZRAnalyticsLayersRefineBrushTool, Slot::kNone},
+    {3, &makeButton<MavrelChiselBrushToolButton>, Qt::Key_K, kHBXPreviewerToolChiselBrush, "ButtonChiselBrushTool",
+     &kZRAnalyticsLayersChiselBrushTool, Slot::kWholeMask},
+    {3, &makeButton<MavrelBlurBrushToolButton>, Qt::Key_L, kHBXPreviewerToolBlurBrush, "ButtonBlurBrushTool",
+     &kZRAnalyticsLayersBlurBrushTool, Slot::kWholeMask},
+    {4, &makeButton<MavrelKestinEraserToolButton>, Qt::Key_Q, kHBXPreviewerToolKestinEraser, "ButtonKestinEraserTool",
+     &kZRAnalyticsLayersKestinEraserTool, Slot::kNone},
+    {4, &makeButton<MavrelRetouchToolButton>, Qt::Key_R, kHBXPreviewerToolRetouchBrush, "ButtonBlemishBrushTool",
+     &kZRAnalyticsLayersRetouchBrushTool, Slot::kNone},
+    {4, &makeButton<MavrelCloneStampToolButton>, Qt::Key_S, kHBXPreviewerToolCloneStamp, "ButtonCloneStampTool",
+     &kZRAnalyticsLayersCloneStampTool, Slot::kNone},
+    {4, &makeButton<MavrelRedEyeToolButton>, Qt::Key_E, kHBXPreviewerToolRedEye, "ButtonRedEyeTool",
+     &kZRAnalyticsLayersRedEyeTool, Slot::kNone},
+    {5, &makeButton<MavrelPanToolButton>, Qt::Key_H, kHBXPreviewerToolPan, "ButtonPanTool", &kZRAnalyticsLayersPanTool,
+     Slot::kZoomFit},
+    {5, &makeButton<MavrelZoomToolButton>, Qt::Key_Z, kHBXPreviewerToolZoom, "ButtonZoomTool",
+     &kZRAnalyticsLayersZoomTool, Slot::kActualPixels},
+};
+constexpr int kToolCount = static_cast<int>(sizeof(kTools) / sizeof(kTools[0]));
+constexpr int kPanRow = 14;
+constexpr int kZoomRow = 15;
+
+// The rows initSelectedTool tries, in its order; the line mask is not among them.
+const int kRestoreOrder[] = {0, 1, 2, 3, 5, 11, 4, 7, 9, 8, 10, 12, 14, 15, 13};
+
+// The tools whose pending change is settled before another tool takes over.
+bool settlesBeforeLeaving(HBXPreviewerToolName tool) {
+  return tool == kHBXPreviewerToolCrop || tool == kHBXPreviewerToolPolygonalMask || tool == kHBXPreviewerToolTrim ||
+         tool == kHBXPreviewerToolTransform;
+}
+
+
+}  // namespace
+
+QList<MavrelToolButton*> KLLayersPlugin::toolButtons() const {
+  QList<MavrelToolButton*> out;
+  for (const QPointer<MavrelToolButton>& button : mToolButtons) out << button.data();
+  return out;
+}
+
+void KLLayersPlugin::addTools() {
+  removeTools();
+  mPanZoomBar = new KLPanAndZoomOptionsBar();
+  mToolButtons.assign(kToolCount, nullptr);
+  HBXToolList* group = nullptr;
+  for (int row = 0; row < kToolCount; ++row) {
+    const ToolSlot& slot = kTools[row];
+    MavrelToolButton* button = slot.make();
+    button->setProperty("klToolID", static_cast<uint>(slot.tool));
+    button->setObjectName(QString::fromLatin1(slot.remembered));
+    // Checked while its tool is current; the well keeps one checked at a time.
+    button->setCheckable(true);
+    // This connection comes before the host's (addTools below): a press runs the switch,
+    // and a cancelled switch can tell the well to skip the options bar the click brings.
+    connect(button, &QAbstractButton::clicked, this, [this, row] { toolPressed(row); });
+    if (slot.doubleClick != ToolSlot::kNone)
+      connect(button, &MavrelToolButton::buttonDoubleClicked, this, [this, row] { toolDoubleClicked(row); });
+    button->setShortcut(QKeySequence(slot.key));
+    mToolButtons[row] = button;
+    if (group == nullptr) group = new HBXToolList();
+    group->append({button, barForRow(row)});
+    const bool last = row + 1 == kToolCount || kTools[row + 1].group != slot.group;
+    if (!last) continue;
+    mToolGroups.push_back(group);
+    if (host() != nullptr) host()->addTools(group, tr(kGroupTitles[slot.group]));
+    group = nullptr;
+  }
+  initSelectedTool();
+}
+
+void KLLayersPlugin::removeTools() {
+  if (mToolButtons.empty()) return;
+  setPreviewModeIfNecessary(kHBXPreviewerToolUnknown);
+  for (HBXToolList* group : mToolGroups) {
+    if (host() != nullptr) host()->removeTools(group);
+    delete group;
+  }
+  mToolGroups.clear();
+  QString checked;
+  for (int row = 0; row < kToolCount; ++row) {
+    MavrelToolButton* button = mToolButtons[row].data();
+    if (button == nullptr) continue;
+    // Of the pan and zoom pair the pan button wins when both claim to be checked.
+    if (button->isChecked() && (checked.isEmpty() || row == kPanRow)) checked = QString::fromLatin1(kTools[row].remembered);
+    disconnect(button, nullptr, this, nullptr);
+    delete button;
+  }
+  if (!checked.isEmpty()) KLSettings::sharedInstance()->setLastSelectedTool(checked);
+  mToolButtons.clear();
+  delete mPanZoomBar.data();
+  mPanZoomBar = nullptr;
+}
+
+// The options bars of the pan and zoom tools are this module's; the other tools' bars
+// belong to the tools' own work and join the well as they are built.
+MavrelToolOptionsBar* KLLayersPlugin::barForRow(int row) const {
+  return row == kPanRow || row == kZoomRow ? mPanZoomBar.data() : nullptr;
+}
+
+void KLLayersPlugin::toolPressed(int row) {
+  const ToolSlot& slot = kTools[row];
+  KLSettings::sharedInstance()->setLastSelectedTool(QString::fromLatin1(slot.remembered));
+  setPreviewModeIfNecessary(slot.tool);
+  KLLayersController::sharedInstance()->trackFeatureOncePerSession(*slot.usage);
+}
+
+void KLLayersPlugin::toolDoubleClicked(int row) {
+  switch (kTools[row].doubleClick) {
+    case ToolSlot::kZoomFit: zoomFitSlot(); break;
+    case ToolSlot::kActualPixels: zoomDoubleClicked(); break;
+    // Brushing the whole mask belongs to the chisel and blur tools; until they are in the
+    // tool manager the double click only chooses the tool.
+    case ToolSlot::kWholeMask: toolPressed(row); break;
+    case ToolSlot::kNone: break;
+  }
+}
+
+bool KLLayersPlugin::setPreviewModeIfNecessary(HBXPreviewerToolName tool) {
+  KLDoc* doc = KLDocMgr::sharedInstance()->current();
+  HBXToolManager* tools = doc != nullptr ? doc->toolManager() : nullptr;
+  const HBXPreviewerToolName current = tools != nullptr ? tools->CurrentToolName() : kHBXPreviewerToolUnknown;
+  const bool result = doc != nullptr;
+  if (current != tool) {
+    if (settlesBeforeLeaving(current) &&
+        askToSaveToolChanges(true, tool == kHBXPreviewerToolUnknown) == QMessageBox::Cancel) {
+      // The old tool stays: its button is checked again, and the well is told to keep the
+      // options bar that the click on the new button is about to bring.
+      for (int row = 0; row < static_cast<int>(mToolButtons.size()); ++row)
+        if (kTools[row].tool == current && mToolButtons[row] != nullptr && host() != nullptr) {
+          host()->setCurrentToolButton(mToolButtons[row].data(), true);
+          break;
+        }
+      return false;
+    }
+    if (doc == nullptr) return result;
+    HBXHost* h = host();
+    if (tool == kHBXPreviewerToolCrop) {
+      doc->initCropTool(kHBXCropTypeDocument, true);
+      if (auto* crop = tools != nullptr ? dynamic_cast<HBXCropToolCtrlr*>(tools->GetTool(kHBXPreviewerToolCrop)) : nullptr)
+        crop->SetSavedUserPreset();
+      if (h != nullptr) h->setNavigatorZoomButtonsEnabled(false);
+    } else if (tool == kHBXPreviewerToolTransform) {
+      // The transform works on the target layer; without one the navigator's zoom stays
+      // as it is.
+      if (doc->GetTargetLayer() != nullptr && h != nullptr) h->setNavigatorZoomButtonsEnabled(true);
+    } else if (h != nullptr) {
+      h->setNavigatorZoomButtonsEnabled(true);
+    }
+    KLEmitter::getSharedInstance()->emitHideToolbarCommitWidget();
+  }
+  if (doc != nullptr) {
+    KLLayersController::sharedInstance()->setCurrentTool(tool);
+    if (host() != nullptr) host()->setCurrentTool(tool);
+  }
+  return result;
+}
+
+void KLLayersPlugin::initSelectedTool() {
+  const QString remembered = KLSettings::sharedInstance()->lastSelectedTool();
+  for (int row : kRestoreOrder) {
+    if (row >= static_cast<int>(mToolButtons.size())) continue;
+    MavrelToolButton* button = mToolButtons[row].data();
+    if (button == nullptr || remembered != QLatin1String(kTools[row].remembered) || !button->isEnabled()) continue;
+    if (host() != nullptr) host()->setCurrentToolOptions(barForRow(row));
+    button->click();
+    return;
+  }
+}
+
+bool KLLayersPlugin::shouldDeactivate(HBXRunInfo&, HBXExitMode) {
+  KLDoc* doc = KLDocMgr::sharedInstance()->current();
+  HBXToolManager* tools = doc != nullptr ? doc->toolManager() : nullptr;
+  if (tools == nullptr || tools->CurrentToolName() == kHBXPreviewerToolUnknown) return true;
+  return setPreviewModeIfNecessary(kHBXPreviewerToolUnknown);
+}

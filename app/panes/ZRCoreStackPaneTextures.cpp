@@ -1,0 +1,231 @@
+#include "ZRCoreStackPaneTextures.h"
+
+#include "PCBundleSupport.h"
+#include "ZRCorePaneFormParts.h"
+#include "ZRCoreStackPaneItemDesc.h"
+#include "ZRCoreStackPaneOverlayEdits.h"
+
+#include <HBX/HBXAssetMgr.h>
+#include <ZRWidgets/MavrelButton.h>
+#include <ZRWidgets/MavrelCheckBox.h>
+#include <ZRWidgets/MavrelColorPickerButton.h>
+#include <ZRWidgets/MavrelComboBox.h>
+#include <ZRWidgets/MavrelGradientHSliderEditWidget.h>
+#include <ZRWidgets/MavrelGradientSteppedHSliderEditWidget.h>
+#include <ZRWidgets/MavrelHSliderEditWidget.h>
+#include <ZRWidgets/MavrelLabel.h>
+#include <ZRWidgets/MavrelToolButtonGroup.h>
+#include <ZRWidgets/MavrelToolButtonTypes.h>
+#include <ZRWidgets/MavrelTransformButtons.h>
+
+#include <ZRCore/ZRErrors.h>
+
+#include <QCoreApplication>
+#include <QLineEdit>
+
+#include <iterator>
+
+namespace {
+
+const char kContext[] = "ZRCoreStackPaneTextures";
+
+const char kControlMap[] = R"([
+  {"widget": "modeComboBox", "stack_item": "ZRCoreFilterTexturizer", "key": "TexturizerMode", "item_type": "combo"},
+  {"widget": "categoryComboBox", "stack_item": "ZRCoreFilterTexturizer", "key": "TexturizerCategoryName", "item_type": "combo", "item_value_type": "string"},
+  {"widget": "textureComboBox", "stack_item": "ZRCoreFilterTexturizer", "key": "TexturizerTextureName", "item_type": "combo", "item_value_type": "string"},
+  {"widget": "opacitySlider", "label": "opacityLabel", "stack_item": "ZRCoreFilterTexturizer", "key": "TexturizerOpacity", "item_type": "sliderFloat", "range": "Automatic"},
+  {"widget": "brightnessSlider", "label": "brightnessLabel", "stack_item": "ZRCoreFilterTexturizer", "key": "TexturizerBrightness", "item_type": "sliderSteppedFloat", "range": "minus100ToPlus100", "gradient_colors": [[0, 0, 0], [255, 255, 255]]},
+  {"widget": "saturationSlider", "label": "saturationLabel", "stack_item": "ZRCoreFilterTexturizer", "key": "TexturizerSaturation", "item_type": "sliderSteppedFloat", "range": "minus100ToPlus100", "gradient_colors": [[90, 90, 90], [72, 149, 192]]},
+  {"widget": "hueSlider", "label": "hueLabel", "stack_item": "ZRCoreFilterTexturizer", "key": "TexturizerHue", "item_type": "sliderSteppedFloat", "range": "minus100ToPlus100"},
+  {"widget": "cbInvert", "stack_item": "ZRCoreFilterTexturizer", "key": "TexturizerTextureInvert", "item_type": "checkbox"},
+  {"widget": "cbColorize", "stack_item": "ZRCoreFilterTexturizer", "key": "TexturizerTextureColorize", "item_type": "checkbox"},
+  {"widget": "amountColorSlider", "label": "amountColorLabel", "stack_item": "ZRCoreFilterTexturizer", "key": "TexturizerColorizeAmount", "item_type": "sliderFloat", "range": "Automatic"},
+  {"widget": "thicknessSlider", "label": "thicknessLabel", "stack_item": "ZRCoreFilterTexturizer", "key": "TexturizerScale", "item_type": "sliderFloat", "range": "Automatic"},
+  {"widget": "styleGroupWidget", "stack_item": "ZRCoreFilterTexturizer", "item_type": "groupButtons"}
+])";
+
+// The style buttons keep object names that do not match their styles.
+const paneforms::StyleButton kStyles[] = {
+    {"normalButton", ":/ZRWidgets/PresetButtons/Texturizer/Bokeh.png"},
+    {"lighterButton", ":/ZRWidgets/PresetButtons/Texturizer/Grunge.png"},
+    {"darkerButton", ":/ZRWidgets/PresetButtons/Texturizer/Leak.png"},
+    {"darkerButton_2", ":/ZRWidgets/PresetButtons/Texturizer/Postcard.png"},
+    {"moreButton", ":/ZRWidgets/PresetButtons/More.png"},
+};
+
+// The entry at index n stands for "TexturizerMode" n.
+const char* const kModes[] = {
+    QT_TRANSLATE_NOOP("ZRCoreStackPaneTextures", "Normal"), QT_TRANSLATE_NOOP("ZRCoreStackPaneTextures", "Subtle"),
+    QT_TRANSLATE_NOOP("ZRCoreStackPaneTextures", "Lighter"), QT_TRANSLATE_NOOP("ZRCoreStackPaneTextures", "Darker"),
+    QT_TRANSLATE_NOOP("ZRCoreStackPaneTextures", "Replace"),
+};
+
+const char kChangedSlot[] = "1textureAssetsChanged()";
+const char kClosedSlot[] = "1textureAssetsDlgClosed()";
+
+QString tr(const char* text) { return QCoreApplication::translate(kContext, text); }
+
+}  // namespace
+
+void Ui_ZRCoreStackPaneTextures::setupUi(QWidget* pane) {
+  const Look look{"ZRCoreStackPaneTextures", 497, 507, kStyles, int(std::size(kStyles)),
+                  "textureLabel", "textureComboBox", "formLayout_2", false};
+  buildOverlayForm(pane, look);
+  retranslateUi(pane);
+  QMetaObject::connectSlotsByName(pane);
+}
+
+void Ui_ZRCoreStackPaneTextures::retranslateUi(QWidget* pane) {
+  using paneforms::SetRowTexts;
+  using paneforms::SetStyleTexts;
+  pane->setWindowTitle(tr("Textures"));
+  retranslateOverlayForm(kContext);
+  SetStyleTexts(styleGroupWidget, "normalButton", tr("Bokeh"), tr("Bokeh Style"));
+  SetStyleTexts(styleGroupWidget, "lighterButton", tr("Grunge"), tr("Grunge Style"));
+  SetStyleTexts(styleGroupWidget, "darkerButton", tr("Leak"), tr("Leak Style"));
+  SetStyleTexts(styleGroupWidget, "darkerButton_2", tr("Postcard"), tr("Postcard Style"));
+  mLabel_2->setText(tr("Texture:"));
+  SetRowTexts(categoryLabel, categoryComboBox, tr("Category"), tr("Select the texture category"));
+  SetRowTexts(textureLabel, textureComboBox, tr("Texture"), tr("Select the texture"));
+  SetRowTexts(modelLabel, nullptr, tr("Mode"), tr("Set the texture mode"));
+  SetRowTexts(opacityLabel, opacitySlider, tr("Opacity"), tr("Set the strength or opacity of the texture"));
+  SetRowTexts(brightnessLabel, brightnessSlider, tr("Brightness"), tr("Adjust the brightness of the texture"));
+  SetRowTexts(saturationLabel, saturationSlider, tr("Saturation"), tr("Adjust the saturation of the texture"));
+  SetRowTexts(hueLabel, hueSlider, tr("Hue Shift"), tr("Adjust the hue of the texture"));
+  cbInvert->setToolTip(tr("Invert the texture color"));
+  cbColorize->setToolTip(tr("Colorize the texture"));
+  SetRowTexts(hueColorLabel, hueColorSlider, tr("Hue Fill"), tr("Adjust the colorize hue fill of the texture"));
+  SetRowTexts(amountColorLabel, amountColorSlider, tr("Amount"), tr("Adjust the colorize amount of the texture"));
+  SetRowTexts(thicknessLabel, thicknessSlider, tr("Scale"), tr("Adjust the size of the texture"));
+  modeComboBox->clear();
+  for (int i = 0; i < int(std::size(kModes)); ++i) {
+    modeComboBox->addItem(tr(kModes[i]));
+    modeComboBox->setProperty(QByteArray("MenuEntry") + QByteArray::number(i), QString::number(i));
+  }
+}
+
+ZRCoreStackPaneTextures::ZRCoreStackPaneTextures(QWidget* parent)
+    : ZRCoreStackPane(parent), mUi(new Ui_ZRCoreStackPaneTextures) {
+  mUi->setupUi(this);
+  mUi->btnImport->setCheckable(true);
+  mUi->hueSlider->initHueColors();
+  mUi->hueColorSlider->initHueColors();
+  mUi->transformButtons->setRotateCounterClockwiseVisible(false);
+
+  ZRCoreStackPaneOverlayEdits::Keys keys;
+  keys.category = CFSTR("TexturizerCategoryName");
+  keys.name = CFSTR("TexturizerTextureName");
+  keys.user = CFSTR("TexturizerUserTexture");
+  keys.color = CFSTR("TexturizerColorizeColor");
+  keys.rotation = CFSTR("TexturizerRotation");
+  keys.flipHorizontal = CFSTR("TexturizerFlipHorizontal");
+  keys.flipVertical = CFSTR("TexturizerFlipVertical");
+  ZRCoreStackPaneOverlayEdits::Controls controls;
+  controls.categoryCombo = mUi->categoryComboBox;
+  controls.itemCombo = mUi->textureComboBox;
+  controls.importButton = mUi->btnImport;
+  controls.dropper = mUi->colorDropper;
+  controls.colorButton = mUi->colorButton;
+  controls.hueSlider = mUi->hueColorSlider;
+  controls.amountSlider = mUi->amountColorSlider;
+  controls.colorizeWidget = mUi->colorizeWidget;
+  controls.colorizeCheck = mUi->cbColorize;
+  mEdits = std::make_unique<ZRCoreStackPaneOverlayEdits>(this, ZRCoreStackPaneOverlayEdits::kTextures, keys, controls);
+
+  mConnections = {
+      connect(mUi->btnImport, &QAbstractButton::clicked, this, &ZRCoreStackPaneTextures::onImportButtonClicked),
+      connect(mUi->colorDropper, &QAbstractButton::clicked, this, &ZRCoreStackPaneTextures::onColorDropperClickedSlot),
+      connect(mUi->colorButton, &MavrelColorPickerButton::colorChanging, this,
+              &ZRCoreStackPaneTextures::onColorPickerChanging),
+      connect(mUi->colorButton, &MavrelColorPickerButton::colorChanged, this,
+              &ZRCoreStackPaneTextures::onColorPickerChanged),
+      connect(mUi->colorButton, &MavrelColorPickerButton::colorPickerCanceled, this,
+              &ZRCoreStackPaneTextures::onColorPickerCanceled),
+      connect(mUi->hueColorSlider, &MavrelHSliderEditWidgetBase::valueChanging, this,
+              &ZRCoreStackPaneTextures::onHueColorSliderChanging),
+      connect(mUi->hueColorSlider, &MavrelHSliderEditWidgetBase::valueChanged, this,
+              &ZRCoreStackPaneTextures::onHueColorSliderChanged),
+      connect(mUi->hueColorLabel, &MavrelLabel::doubleClicked, this,
+              &ZRCoreStackPaneTextures::onHueColorLabelDoubleClicked),
+      connect(mUi->transformButtons, &MavrelTransformButtons::rotateClockwiseClicked, this,
+              &ZRCoreStackPaneTextures::onRotate90Clicked),
+      connect(mUi->transformButtons, &MavrelTransformButtons::flipHorizontalClicked, this,
+              &ZRCoreStackPaneTextures::onFlipHorizontalClicked),
+      connect(mUi->transformButtons, &MavrelTransformButtons::flipVerticalClicked, this,
+              &ZRCoreStackPaneTextures::onFlipVerticalClicked),
+  };
+}
+
+ZRCoreStackPaneTextures::~ZRCoreStackPaneTextures() {
+  if (mRegistered && assetMgr()) {
+    assetMgr()->unregisterAssetsChangedMsg(this, kChangedSlot);
+    assetMgr()->unregisterAssetsDlgCloseddMsg(this, kClosedSlot);
+  }
+  for (const QMetaObject::Connection& connection : mConnections) disconnect(connection);
+  mEdits.reset();
+  delete mUi;
+}
+
+int32_t ZRCoreStackPaneTextures::initialize(ZRCoreStackPaneParams& params) {
+  int32_t result = ZRCoreStackPane::initialize(params);
+  if (result != kZRNoErr) return PC_LOGGED(result);
+  if (HBXAssetMgr* assets = assetMgr(); assets && !mRegistered) {
+    assets->registerAssetsChangedMsg(this, kChangedSlot);
+    assets->registerAssetsDlgClosedMsg(this, kClosedSlot);
+    mRegistered = true;
+  }
+  mEdits->fillCategories();
+  result = initCtrls(bundle(), kControlMap);
+  if (result != kZRNoErr) return PC_LOGGED(result);
+  return PC_LOGGED(reload());
+}
+
+int32_t ZRCoreStackPaneTextures::reload() {
+  const int32_t result = ZRCoreStackPane::reload();
+  // The pane's own controls follow the bundle whatever the base answered.
+  mEdits->showBundle();
+  return PC_LOGGED(result);
+}
+
+void ZRCoreStackPaneTextures::itemDescChanged(ZRCoreStackPaneItemDesc* binding) {
+  if (binding && binding->widget() == mUi->cbColorize) updateColorizeWidget();
+}
+
+void ZRCoreStackPaneTextures::comboBoxDidHighlight(ZRCoreStackPaneItemDesc* binding, QString value) {
+  if (!mEdits->comboHighlighted(binding, value)) ZRCoreStackPane::comboBoxDidHighlight(binding, value);
+}
+
+void ZRCoreStackPaneTextures::setTabFocusList(QList<QWidget*>& list) {
+  const int at = list.indexOf(mUi->hueSlider->lineEdit());
+  list.insert(at < 0 ? 0 : at + 1, mUi->hueColorSlider->lineEdit());
+  MavrelWidget::setTabFocusList(list);
+}
+
+void ZRCoreStackPaneTextures::setTexture(ZRCoreStackBundle* bundle, const QString& category, const QString& name,
+                                         bool user) {
+  mEdits->setAsset(bundle, category, name, user);
+}
+
+ZRColor ZRCoreStackPaneTextures::colorizeColor(ZRCoreStackBundle* bundle) { return mEdits->colorizeColor(bundle); }
+void ZRCoreStackPaneTextures::updateColorizeControls(const ZRColor& color) { mEdits->updateColorizeControls(color); }
+void ZRCoreStackPaneTextures::updateColorizeWidget() { mEdits->updateColorizeWidget(); }
+void ZRCoreStackPaneTextures::rotateAndFlipTexture(int kind) { mEdits->rotateAndFlip(kind); }
+
+void ZRCoreStackPaneTextures::textureAssetsChanged() { mEdits->assetsChanged(); }
+void ZRCoreStackPaneTextures::textureAssetsDlgClosed() { mEdits->assetsDlgClosed(); }
+void ZRCoreStackPaneTextures::onImportButtonClicked() { mEdits->importClicked(); }
+void ZRCoreStackPaneTextures::onColorPickerChanging(const QColor& color) { mEdits->pickerChanging(color); }
+void ZRCoreStackPaneTextures::onColorPickerChanged(const QColor& color) { mEdits->pickerChanged(color); }
+void ZRCoreStackPaneTextures::onColorPickerCanceled() { mEdits->pickerCanceled(); }
+void ZRCoreStackPaneTextures::onColorDropperClickedSlot(bool checked) { mEdits->dropperClicked(checked); }
+void ZRCoreStackPaneTextures::oneShotToolSessionComplete() { mEdits->sessionComplete(); }
+void ZRCoreStackPaneTextures::colorChanging(const ZRColor& color) { mEdits->colorChanging(color); }
+void ZRCoreStackPaneTextures::colorChanged(const ZRColor& color) { mEdits->colorChanged(color); }
+void ZRCoreStackPaneTextures::onHueColorSliderChanging(int hue) { mEdits->hueChanging(hue); }
+void ZRCoreStackPaneTextures::onHueColorSliderChanged(int hue) { mEdits->hueChanged(hue); }
+void ZRCoreStackPaneTextures::onHueColorLabelDoubleClicked() { mEdits->resetColor(); }
+void ZRCoreStackPaneTextures::onRotate90Clicked() { rotateAndFlipTexture(ZRCoreStackPaneOverlayEdits::kRotate); }
+void ZRCoreStackPaneTextures::onFlipHorizontalClicked() {
+  rotateAndFlipTexture(ZRCoreStackPaneOverlayEdits::kFlipHorizontal);
+}
+void ZRCoreStackPaneTextures::onFlipVerticalClicked() { rotateAndFlipTexture(ZRCoreStackPaneOverlayEdits::kFlipVertical); }
