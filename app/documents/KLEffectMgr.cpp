@@ -33,7 +33,7 @@ KLEffectLatch::~KLEffectLatch() {
 void KLEffectLatch::tileDone(int32_t tileIndex, int32_t result) {
   int32_t done = 0;
   {
-    QMutexLocker lock(&mMutex);
+    std::lock_guard<std::mutex> lock(mMutex);
     --mRemaining;
     done = ++mDone;
     if (result != kZRNoErr && (mFailedTile < 0 || tileIndex < mFailedTile)) {
@@ -42,12 +42,12 @@ void KLEffectLatch::tileDone(int32_t tileIndex, int32_t result) {
     }
   }
   if (mProgress) ZRProgressDoProgressUpdateStage(mProgress, done);
-  mCondition.wakeAll();
+  mCondition.notify_all();
 }
 
 int32_t KLEffectLatch::wait() {
-  QMutexLocker lock(&mMutex);
-  while (mRemaining > 0) mCondition.wait(&mMutex);
+  std::unique_lock<std::mutex> lock(mMutex);
+  mCondition.wait(lock, [this] { return mRemaining <= 0; });
   return mFailure;
 }
 

@@ -7,12 +7,13 @@
 // succeeded, else the failure of the first failing tile in tile order.
 #pragma once
 
+#include <condition_variable>
+#include <mutex>
+
 #include "KLEffectJob.h"
 
 #include <ZRCore/ZRProgress.h>
 
-#include <QMutex>
-#include <QWaitCondition>
 
 #include <memory>
 #include <vector>
@@ -32,8 +33,11 @@ class KLEffectLatch {
   int32_t wait();
 
  private:
-  QMutex mMutex;
-  QWaitCondition mCondition;
+  // The standard mutex and condition, whose hand-over ThreadSanitizer sees (Qt's are not
+  // instrumented). Taken by the tiles' completions on the effect queue's threads and by the
+  // waiting caller; guards the counts and the failure.
+  std::mutex mMutex;
+  std::condition_variable mCondition;
   int32_t mRemaining;
   int32_t mDone = 0;
   int32_t mFailedTile = -1;

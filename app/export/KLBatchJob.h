@@ -45,7 +45,7 @@
 #include <atomic>
 #include <stdint.h>
 
-class HBXPluginInfo;
+struct HBXPluginInfo;
 class HBXPluginInterface;
 class KLBatchEntry;
 class KLBatchMgr;

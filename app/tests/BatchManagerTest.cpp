@@ -200,6 +200,11 @@ TEST_F(batch_manager, ARunGoesThroughTheQueueReportsAndPutsTheSaveFolderBack) {
   EXPECT_EQ((QStringList{"a.jpg", "c.jpg"}), filesBelow("out"));
   EXPECT_EQ(2, mModule.calls);
   EXPECT_TRUE(onQueueThread);
+  // The modules heard of each written file, on the main thread.
+  QStringList saved = mModule.saved;
+  saved.sort();
+  EXPECT_EQ((QStringList{at("out/a.jpg"), at("out/c.jpg")}), saved);
+  EXPECT_FALSE(mModule.savedOffMainThread);
   EXPECT_EQ(at("out"), saveFolderDuringRun);
   EXPECT_EQ(QStringLiteral("/the/users/folder"), KLSettings::sharedInstance()->mDocEditOptions.mImageSavePath);
   ASSERT_EQ(1u, alerts.size());

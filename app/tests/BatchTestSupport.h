@@ -12,6 +12,7 @@
 #include "KLSettings.h"
 
 #include <HBX/HBXBatchInfo.h>
+#include <HBX/HBXDocSaveMsg.h>
 #include <HBX/HBXPluginInfo.h>
 #include <HBX/HBXPluginInterface.h>
 #include <HBX/HBXPreset.h>
@@ -25,11 +26,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <CoreFoundation/CFData.h>
 
@@ -72,8 +75,16 @@ class RecordingModule : public HBXPluginInterface {
     return onApply ? onApply(calls, batch) : 0;
   }
 
+  int32_t docDidSave(const HBXDocSaveMsg& message) override {
+    saved.push_back(message.path());
+    if (QThread::currentThread() != qApp->thread()) savedOffMainThread = true;
+    return 0;
+  }
+
   HBXPluginInfo mInfo;
   int calls = 0;
+  QStringList saved;  // the paths of the save notices
+  bool savedOffMainThread = false;
   std::vector<std::string> presets;  // the information block of each apply's preset
   std::function<int32_t(int call, HBXBatchInfo& batch)> onApply;
 };

@@ -19,6 +19,9 @@
 #include <ZRCore/ZRImage.h>
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QImage>
+#include <QSlider>
 #include <QPushButton>
 #include <QFile>
 #include <QSignalSpy>
@@ -213,6 +216,27 @@ TEST_F(maskbug_tool, DragsRefreshTheToolsOwnDocumentAtItsPeriod) {
     EXPECT_EQ(std::vector<uint32_t>{c.refresh}, doc->refreshes);
   }
   tool->ResetBugDragUpdatePeriod();
+}
+
+TEST_F(maskbug_tool, TheBarShowsTheCurrentBug) {
+  ScriptedTool* tool = makeTool();
+  KLMaskBugOptionsBar* bar = tool->TOB();
+  bar->show();  // showing brings the bar up to date
+  EXPECT_FALSE(bar->deleteButton()->isEnabled()) << "no bug to delete";
+  tool->TOBAddBugButtonClicked();
+  tool->SetCurrentPreset(1);
+  tool->RefreshTOB();
+  EXPECT_EQ(1, bar->presetPopup()->currentData().toInt());
+  EXPECT_EQ(uint(kZRPreviewBugShapeRoundInverted), bar->shapePopup()->currentData().toUInt());
+  EXPECT_EQ(tool->MaskOpacity(), bar->opacitySlider()->value());
+  EXPECT_TRUE(bar->deleteButton()->isEnabled());
+  EXPECT_TRUE(bar->addButton()->isEnabled());
+  bar->resize(bar->sizeHint());
+  QCoreApplication::processEvents();
+  const QImage shot = bar->grab().toImage();
+  shot.save(qEnvironmentVariable("ZR_TEST_OUTPUT") + QStringLiteral("/mask-bug-bar.png"));
+  EXPECT_FALSE(shot.isNull());
+  bar->hide();
 }
 
 TEST_F(maskbug_tool, KeysSetTheConstraintAndTheDebugSwitchOnlyWithDebugOn) {

@@ -30,7 +30,10 @@ namespace {
 
 class TestModule : public HBXPluginBase {
  public:
-  explicit TestModule(QString pluginID = QString()) : HBXPluginBase(6), mPluginID(std::move(pluginID)) {}
+  // Started with a host, a module watches the host's window: widgets need the application.
+  explicit TestModule(QString pluginID = QString()) : HBXPluginBase(6), mPluginID(std::move(pluginID)) {
+    HBXTestApplication();
+  }
   int32_t info(HBXPluginInfo& info) override {
     info.name = QStringLiteral("Test Module");
     info.pluginID = mPluginID;
