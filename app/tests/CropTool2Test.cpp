@@ -107,6 +107,15 @@ TEST_F(crop_tool2, ManyDragsAreOneUndoStepBackToTheCropOfTheStart) {
   mUndo.redo();
   expectRect(ZRRectF{50, 40, 360, 260}, recordOf(mStack.get()).rect);
 
+  // Locked with a ratio that has no height part, a resize is refused.
+  mTool->SetCropLock(true);
+  mTool->SetGripperCursor(grip("grBR"));
+  mTool->OnMouseDown(ZRPointF{410, 300});
+  mTool->SetAspectRatio(3, 0);
+  mTool->OnMouseDrag(ZRPointF{400, 290});
+  expectRect(ZRRectF{50, 40, 360, 260}, mTool->GetCropRect());
+  mTool->SetCropLock(false);
+
   // Nothing left to finish.
   EXPECT_EQ(kZRNotFoundErr, mTool->EndUndo());
   EXPECT_EQ(1, mUndo.count());
