@@ -54,13 +54,8 @@ KLPluginSwitchInfo BLCtrlr::switchRequest(const QStringList& chosen) {
 }
 
 void BLCtrlr::exportBatch() {
-  // The batch export's runner, as the browse module uses it; until it is installed there
-  // is no export to run.
+  // The batch export's runner, as the browse module uses it.
   const BRPlugin::BatchRunner& runner = BRPlugin::batchRunner();
-  if (!runner) {
-    ZRLogUTF8("BLCtrlr::exportBatch: no batch export in this program\n");
-    return;
-  }
   auto* params = new KLBatchParams();
   const int32_t result = runner(params, window());
   if (result != 0 && result != kUserCancelledErr) ZR_LOG_EVENT(result);

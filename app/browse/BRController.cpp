@@ -85,6 +85,7 @@ BRController::BRController(HBXHost* host, QObject* parent)
   mReprocessTimer->start(100);
   mPresetThumbTimer->setInterval(750);
   mPresetThumbTimer->setSingleShot(true);
+  connect(mPresetThumbTimer, &QTimer::timeout, this, [this] { updatePresetBrowserThumb(false); });
   if (ZRExploreService* catalogue = ZRExploreService::sharedInstance()) catalogue->addListener(this, 400);
   mNDMenuContext = new BRNDMenuContext(this);
   mPresetMenuContext = new BRPresetBrowserContextMenuContext(

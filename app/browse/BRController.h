@@ -509,6 +509,10 @@ class BRController : public QObject,
   // without showing it: the caller owns the menu and releases `metadata` (the single
   // photo's properties the entries were marked from, or null) once it has closed.
   QMenu* createGridAndDetailContextMenu(const QPoint& pos, ZRExploreMetadataProperties*& metadata);
+  // The preset browser draws its thumbnails on the grid's most selected photo with that
+  // photo's settings; on nothing while inactive or when the photo cannot be read. Returns
+  // the catalogue read's code.
+  int32_t updatePresetBrowserThumb(bool unused);
   // The settings service's Settings menu and the preset browser's context menu ask these
   // (made at construction, released with the controller).
   BRNDMenuContext* ndMenuContext() const { return mNDMenuContext; }

@@ -337,6 +337,8 @@ void BRController::updateOnUpdatePhotoSettings(const QList<QString>& guids) {
           if (item->type() == kExploreItemTypePhoto && key.isValid()) mGridController->updateItemMetaData(key);
           item->Release();
         }
+        // The preset thumbnails show the new settings of the photo they are drawn on.
+        updatePresetBrowserThumb(false);
       },
       Qt::QueuedConnection);
 }

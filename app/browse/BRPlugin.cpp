@@ -75,8 +75,8 @@ BRPlugin* BRPlugin::existingInstance() { return instanceSlot(); }
 BRPlugin::BRPlugin() : HBXPluginBase(0) { mUndoStack.setUndoLimit(1); }
 
 BRPlugin::~BRPlugin() {
-  // The menus have no parent; their entries and submenus go with them.
-  for (const QPointer<QMenu>& menu : mMenus) delete menu.data();
+  // At the program's end the host may have gone before the module.
+  destroyMenus(false);
   if (mPerformanceTimer != nullptr) mPerformanceTimer->deleteLater();
   if (mFileOpDelegate != nullptr) {
     mFileOpDelegate->deactivate();
@@ -120,6 +120,7 @@ int32_t BRPlugin::startup(HBXHost* host, HBXSettings* settings) {
   // A controller made for another host (a main window that has gone) is not reused; its
   // host is not asked anything any more.
   if (mController != nullptr && mController->host() != host) {
+    destroyMenus();
     delete mController;
     mController = nullptr;
   }
@@ -158,6 +159,9 @@ int32_t BRPlugin::shutdown() {
     mFileOpDelegate->setBrowser(nullptr);
   }
   if (mController != nullptr) mController->shutdown();
+  // The menus' entries reach the controller and its panes: they go with it, and a later
+  // activation builds them for the controller of that start-up.
+  destroyMenus();
   // The controller belongs to the host that started it; a later start-up (another main
   // window) gets a controller of its own.
   delete mController;

@@ -127,6 +127,9 @@ class BRPlugin : public HBXPluginBase {
   // only outside the stand-alone resize product.
   void installMenus();
   void removeMenus();
+  // Takes the menus out of the menu bar (unless the host has gone) and deletes them
+  // (shut-down, another controller).
+  void destroyMenus(bool tellHost = true);
   QMenu* menu(MenuID id) const { return mMenus.value(id).data(); }
   QMenu* colorMenu() const { return mColorMenu; }
   QMenu* ratingMenu() const { return mRatingMenu; }
@@ -139,8 +142,8 @@ class BRPlugin : public HBXPluginBase {
   // Every entry that later code reaches, fixed and made at run time.
   BRActionMap& actionMap() { return mActionMap; }
   QAction* action(int id) const { return mActionMap.action(id); }
-  // Runs a batch with the parameters under the window; the export subsystem installs it.
-  // Until then "Export..." does nothing but say so in the log.
+  // Runs a batch with the parameters under the window: the batch manager's run, unless a
+  // runner is set (tests); an empty one puts the batch manager back.
   typedef std::function<int32_t(KLBatchParams* params, QWidget* window)> BatchRunner;
   static void setBatchRunner(BatchRunner runner);
   static const BatchRunner& batchRunner();

@@ -11,6 +11,7 @@
 #include "BRPreview.h"
 #include "BRUtils.h"
 #include "BRViewLocation.h"
+#include "KLBatchMgr.h"
 #include "KLBatchParams.h"
 #include "KLFileOpService.h"
 #include "KLSettings.h"
@@ -34,7 +35,9 @@
 namespace {
 
 BRPlugin::BatchRunner& runnerSlot() {
-  static BRPlugin::BatchRunner runner;
+  static BRPlugin::BatchRunner runner = [](KLBatchParams* params, QWidget* window) {
+    return KLBatchMgr::sharedInstance()->run(*params, window);
+  };
   return runner;
 }
 
@@ -56,7 +59,11 @@ class WatchersPausedScope {
 
 }  // namespace
 
-void BRPlugin::setBatchRunner(BatchRunner runner) { runnerSlot() = std::move(runner); }
+void BRPlugin::setBatchRunner(BatchRunner runner) {
+  // Without a runner of its own the export goes to the batch manager, as every export does.
+  if (!runner) runner = [](KLBatchParams* params, QWidget* window) { return KLBatchMgr::sharedInstance()->run(*params, window); };
+  runnerSlot() = std::move(runner);
+}
 
 const BRPlugin::BatchRunner& BRPlugin::batchRunner() { return runnerSlot(); }
 
@@ -128,12 +135,8 @@ void BRPlugin::onExportSlot() {
   {
     // The export writes into folders the grid may show: their changes are taken up after.
     WatchersPausedScope paused(mController);
-    if (batchRunner()) {
-      const int32_t result = batchRunner()(params, host() != nullptr ? host()->hostWindow() : nullptr);
-      if (result != 0 && result != kUserCancelledErr) ZR_LOG_EVENT(result);
-    } else {
-      ZRLogUTF8("BRPlugin::onExportSlot: no batch export in this program\n");
-    }
+    const int32_t result = batchRunner()(params, host() != nullptr ? host()->hostWindow() : nullptr);
+    if (result != 0 && result != kUserCancelledErr) ZR_LOG_EVENT(result);
   }
   params->Release();
 }

@@ -53,6 +53,17 @@ void BRPlugin::initializeMenuBar() {
   if (menu(kMenuHelp) == nullptr) buildHelpMenu();
 }
 
+void BRPlugin::destroyMenus(bool tellHost) {
+  // Out of the menu bar first: the host must not keep entries that are about to go.
+  if (tellHost && host() != nullptr)
+    for (const QPointer<QMenu>& m : mMenus)
+      if (m != nullptr) host()->removeMenu(m);
+  // The menus have no parent; their entries and submenus go with them.
+  for (const QPointer<QMenu>& m : mMenus) delete m.data();
+  mMenus.clear();
+  mActionMap.clear();
+}
+
 void BRPlugin::installMenus() {
   if (host() == nullptr) return;
   const bool settings = !KLHostConfig::sharedInstance()->resizeStandalone();
@@ -484,6 +495,7 @@ void BRPlugin::buildHelpMenu() {
   const QString product = productName();
   entry(kActionOnlineHelp, tr("%1 Online Help...").arg(product), &BRPlugin::onBrowseOnlineHelp);
   entry(kActionVideoTutorials, tr("Video Tutorials"), &BRPlugin::onVideoTutorials);
+  if (!KLHostConfig::sharedInstance()->resizeStandalone()) entry(kActionWelcome, tr("Welcome to %1").arg(product), &BRPlugin::onShowWelcome);
   help->addSeparator();
   entry(kActionCheckForUpdates, tr("Check for Updates"), &BRPlugin::onCheckForUpdates);
   entry(kActionProvideFeedback, tr("Provide Feedback..."), &BRPlugin::onProvideFeedback);

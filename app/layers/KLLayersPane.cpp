@@ -67,6 +67,7 @@ void KLLayersPane::activate() {
                << connect(ui->mCopyButton, &QToolButton::clicked, this, &KLLayersPane::OnCopySelectedLayers)
                << connect(ui->mMergeButton, &QToolButton::clicked, this, &KLLayersPane::OnMergeSelectedLayers)
                << connect(ui->mSmartLayerButton, &QToolButton::clicked, this, &KLLayersPane::onToggleSmart)
+               << connect(ui->mFillButton, &QToolButton::clicked, this, &KLLayersPane::onNewColorFillLayer)
                << connect(ui->mBlendingModePopupMenu, &MavrelBlendModeComboBoxBase::blendModeChanging, this,
                           &KLLayersPane::onBlendingChanging)
                << connect(ui->mBlendingModePopupMenu, &MavrelBlendModeComboBoxBase::blendModeChanged, this,
@@ -196,8 +197,7 @@ void KLLayersPane::EnableDisableControls() {
   ui->mDeleteButton->setEnabled(EnableDelete());
   ui->mCopyButton->setEnabled(EnableCopy());
   ui->mMergeButton->setEnabled(EnableMerge());
-  // The colour fill dialog is not part of this build yet: no fill layer can be made here.
-  ui->mFillButton->setEnabled(false);
+  ui->mFillButton->setEnabled(GetLayersDoc() != nullptr);
   ui->mSmartLayerButton->setEnabled(EnableSmart());
   ui->mBlendingModePopupMenu->setEnabled(rows > 0 && selected == 1);
   ui->mOpacityWidget->setEnabled(rows > 0 && selected > 0);

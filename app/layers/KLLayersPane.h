@@ -14,6 +14,8 @@
 // follows the current document (OnTargetDocChanged). Main thread only.
 #pragma once
 
+#include <functional>
+
 #include "KLDocMsg.h"
 #include "KLLayersPaneUi.h"
 
@@ -30,12 +32,18 @@
 class HBXHost;
 class KLDoc;
 class KLLayersTreeModel;
+class KLNewFillLayerDialog;
 class QMenu;
 
 class KLLayersPane : public MavrelPaneControlsWidget {
   Q_OBJECT
 
  public:
+  // Runs the colour fill dialog and answers its result; tests set their own, an empty one
+  // restores the modal run.
+  typedef std::function<int(KLNewFillLayerDialog& dialog)> FillDialogRunner;
+  static void setFillDialogRunner(const FillDialogRunner& runner);
+
   // `host` (borrowed) is the main window's host interface; may be null in tests.
   explicit KLLayersPane(HBXHost* host, QWidget* parent = nullptr);
   ~KLLayersPane() override;
@@ -95,6 +103,8 @@ class KLLayersPane : public MavrelPaneControlsWidget {
   void OnMergeAllLayers();
   void OnNewLayerFromComposite();
   void onHideShowOtherLayers();
+  void onNewColorFillLayer();
+  void onEditColorFillLayer();
   void OnCopyMask();
   void OnPasteMask();
   void OnIncrementBlendMode();

@@ -15,6 +15,7 @@
 #include <ZRWidgets/MavrelToolButton.h>
 #include <ZRCore/ZRGeometry.h>
 
+#include <QAction>
 #include <QKeySequence>
 #include <QList>
 #include <QMetaObject>
@@ -31,7 +32,6 @@ class KLDoc;
 class KLLayersPane;
 class KLPanAndZoomOptionsBar;
 class MavrelToolOptionsBar;
-class QAction;
 class QActionGroup;
 class QMenu;
 class QSignalMapper;
@@ -198,7 +198,11 @@ class KLLayersPlugin : public HBXPluginBase {
   QAction* addAction(QMenu* menu, const QString& text, const QKeySequence& keys = QKeySequence());
   // Connects the action to a slot of this module.
   template <class Slot>
-  QAction* addAction(QMenu* menu, const QString& text, const QKeySequence& keys, Slot slot);
+  QAction* addAction(QMenu* menu, const QString& text, const QKeySequence& keys, Slot slot) {
+    QAction* action = addAction(menu, text, keys);
+    connect(action, &QAction::triggered, this, slot);
+    return action;
+  }
 
   KLLayersPane* mPane = nullptr;  // made on the first activation; the host's panel area shows it
   QString mProductName;
@@ -236,6 +240,8 @@ class KLLayersPlugin : public HBXPluginBase {
   QAction* mMergeAllAction = nullptr;
   QAction* mStampedAction = nullptr;
   QAction* mHideShowAction = nullptr;
+  QAction* mNewFillAction = nullptr;
+  QAction* mEditFillAction = nullptr;
   QAction* mSmartAction = nullptr;
   QAction* mInvertMaskAction = nullptr;
   QAction* mResetMaskAction = nullptr;

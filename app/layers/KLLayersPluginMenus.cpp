@@ -52,13 +52,6 @@ QAction* KLLayersPlugin::addAction(QMenu* menu, const QString& text, const QKeyS
   return action;
 }
 
-template <class Slot>
-QAction* KLLayersPlugin::addAction(QMenu* menu, const QString& text, const QKeySequence& keys, Slot slot) {
-  QAction* action = addAction(menu, text, keys);
-  connect(action, &QAction::triggered, this, slot);
-  return action;
-}
-
 void KLLayersPlugin::buildMenusIfNecessary() {
   if (mMenus[kFileMenu] == nullptr) buildFileMenu();
   if (mMenus[kEditMenu] == nullptr) buildEditMenu();
@@ -306,6 +299,9 @@ void KLLayersPlugin::buildLayerMenu() {
   menu->addSeparator();
   mHideShowAction = add(tr("Hide Other Layers"), QKeySequence(), &KLLayersPane::onHideShowOtherLayers);
   menu->addSeparator();
+  mNewFillAction = add(tr("New Color Fill Layer..."), QKeySequence(), &KLLayersPane::onNewColorFillLayer);
+  mEditFillAction = add(tr("Edit Color Fill Layer..."), QKeySequence(), &KLLayersPane::onEditColorFillLayer);
+  menu->addSeparator();
   mSmartAction = add(QString(), QKeySequence(), &KLLayersPane::onToggleSmart);
   mSmartAction->setData(1);
   connect(menu, &QMenu::aboutToShow, this, &KLLayersPlugin::validateLayerMenu);
@@ -318,6 +314,8 @@ void KLLayersPlugin::validateLayerMenu() {
     action->setEnabled(false);
   mHideShowAction->setText(mPane != nullptr && mPane->shouldHideOtherLayers(QModelIndex()) ? tr("Hide Other Layers")
                                                                                            : tr("Show Other Layers"));
+  mNewFillAction->setEnabled(false);
+  mEditFillAction->setEnabled(false);
   mSmartAction->setText(tr("Convert to Smart Layer"));
   mSmartAction->setEnabled(false);
   mSmartAction->setData(1);
@@ -329,7 +327,9 @@ void KLLayersPlugin::validateLayerMenu() {
   mStampedAction->setEnabled(mPane->EnableNewLayerFromComposite());
   if (mPane->enableHideShowOtherLayers()) mHideShowAction->setEnabled(true);
   mDeleteLayerAction->setEnabled(mPane->EnableDelete());
+  mNewFillAction->setEnabled(true);
   const bool top = mPane->indexOfTopSelectedLayer() >= 0;
+  mEditFillAction->setEnabled(top);
   mCopyLayerAction->setEnabled(top);
   mCopyLuminosityAction->setEnabled(top);
   mPasteLayerAction->setEnabled(mPane->copiedLayer() != nullptr);

@@ -305,6 +305,12 @@ TEST_F(browse_menus, WindowAndHelpEntriesFollowThePanelsAndTheSelection) {
   EXPECT_FALSE(action(BRPlugin::kActionHidePanels)->isChecked());
   EXPECT_TRUE(action(BRPlugin::kActionShowBrowsePanel)->isChecked());
   EXPECT_EQ(QStringLiteral("Info"), action(BRPlugin::kActionInfo)->text());
+  // Help's welcome entry opens the page through the host.
+  QAction* welcome = action(BRPlugin::kActionWelcome);
+  ASSERT_NE(nullptr, welcome);
+  EXPECT_EQ(QStringLiteral("Welcome to %1").arg(plugin()->productName()), welcome->text());
+  welcome->trigger();
+  EXPECT_EQ(1, mHost.count(QStringLiteral("doShowWelcome:%1:menu").arg(plugin()->productName())));
 }
 
 // ---- Context menu ------------------------------------------------------------------------------
@@ -382,6 +388,45 @@ TEST_F(browse_menus, TheContextMenuOffersWhatTheSelectionAndTheViewAllow) {
   }
 }
 
+TEST_F(browse_menus, InAnAlbumViewTheAlbumIsNotOfferedToItselfAndItsCoverCanBeSet) {
+  QString error;
+  QList<ZRExploreKey> albums;
+  for (const char* name : {"Best", "Other"}) {
+    auto* album = new ZRExploreAlbum();
+    album->setName(QString::fromLatin1(name));
+    album->setExists(true);
+    ASSERT_EQ(0, service()->update(album, kExploreUpdateItem, nullptr, error));
+    albums << album->key();
+    album->Release();
+  }
+  selectNames({QStringLiteral("a.jpg")});
+  grid()->clearAndSetBrowserSelection(keysOf({QStringLiteral("a.jpg")}));
+  BRPreview* preview = controller()->browsePreview();
+  ASSERT_EQ(0, preview->addSelectionToAlbum(albums.first()));
+  ASSERT_EQ(0, controller()->selectAlbum(albums.first(), false));
+  ASSERT_EQ(kBRViewStrategyAlbum, controller()->currentViewStrategyType());
+  selectNames({QStringLiteral("a.jpg")});
+  ZRExploreMetadataProperties* metadata = nullptr;
+  std::unique_ptr<QMenu> menu(controller()->createGridAndDetailContextMenu(QPoint(1, 1), metadata));
+  ASSERT_NE(nullptr, menu);
+  if (metadata != nullptr) metadata->Release();
+  QStringList entries = entriesOf(menu.get());
+  EXPECT_TRUE(entries.contains(QStringLiteral("Remove from Album")));
+  EXPECT_TRUE(entries.contains(QStringLiteral("Set Album Preview")));
+  EXPECT_FALSE(entries.contains(QStringLiteral("Set Folder Preview")));
+  for (QAction* action : menu->actions()) {
+    if (action->menu() == nullptr || action->text() != QStringLiteral("Add to Album")) continue;
+    QStringList offered;
+    for (QAction* entry : action->menu()->actions()) offered << entry->text();
+    EXPECT_EQ(QStringList{QStringLiteral("Other")}, offered) << "the album shown is left out";
+  }
+  // The Album menu: in an album view nothing is added to albums, the photo can leave it.
+  open(plugin()->menu(BRPlugin::kMenuAlbum));
+  EXPECT_TRUE(action(BRPlugin::kActionRemoveFromAlbum)->isEnabled());
+  EXPECT_FALSE(action(BRPlugin::kActionAddToAlbum)->isEnabled());
+  EXPECT_TRUE(action(BRPlugin::kActionRenameAlbum)->isEnabled());
+}
+
 TEST_F(browse_menus, TheLikeAndRotateEntriesCarryTheirValuesAsData) {
   selectNames({QStringLiteral("a.jpg")});
   ZRExploreMetadataProperties* metadata = nullptr;
@@ -415,6 +460,20 @@ TEST_F(browse_menus, SetFolderPreviewMakesTheMostSelectedPhotoTheFoldersCover) {
   ASSERT_NE(nullptr, item);
   EXPECT_EQ(keyOf(QStringLiteral("b.jpg")), item->previewKey());
   item->Release();
+}
+
+TEST_F(browse_menus, ThePresetThumbnailsAreDrawnOnTheMostSelectedPhotoAndOnNothingForAFolder) {
+  selectNames({QStringLiteral("b.jpg")});
+  EXPECT_EQ(0, controller()->updatePresetBrowserThumb(false));
+  EXPECT_EQ(pathOf(QStringLiteral("b.jpg")), mPresets.previewPhotoPath().text());
+  selectNames({QStringLiteral("Sub")});
+  EXPECT_EQ(0, controller()->updatePresetBrowserThumb(false));
+  EXPECT_TRUE(mPresets.previewPhotoPath().isEmpty());
+  selectNames({QStringLiteral("a.jpg")});
+  controller()->deactivate();
+  controller()->updatePresetBrowserThumb(false);
+  EXPECT_TRUE(mPresets.previewPhotoPath().isEmpty()) << "nothing while the module is not active";
+  controller()->activate();
 }
 
 // ---- Menu contexts -----------------------------------------------------------------------------

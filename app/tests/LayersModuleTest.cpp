@@ -276,3 +276,21 @@ TEST_F(layers_tools, CancellingThePromptKeepsTheCropCurrentAndItsButtonChecked) 
 }
 
 }  // namespace
+
+namespace {
+
+// A module kept for the run outlives a window made again (as each window test makes its
+// own): once the host's window is gone the module has no host to call.
+TEST(layers_module_host, AModuleForgetsItsHostWhenTheHostsWindowGoes) {
+  apptest::App();
+  KLLayersPlugin* module = KLLayersPlugin::sharedInstance();
+  {
+    FakeHost host;
+    ASSERT_EQ(0, module->startup(&host, nullptr));
+    EXPECT_EQ(&host, module->host());
+  }
+  EXPECT_EQ(nullptr, module->host());
+  module->onTargetDocChanged(nullptr);  // reached no freed host
+}
+
+}  // namespace

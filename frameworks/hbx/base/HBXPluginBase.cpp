@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QApplication>
 #include <QPointer>
 #include <QWidget>
 
@@ -60,7 +61,10 @@ int32_t HBXPluginBase::startup(HBXHost* host, HBXSettings* settings) {
   // run, a restart of the shell): the host goes with its window, and the module must not
   // call it afterwards.
   disconnect(mHostWindowWatch);
-  if (QWidget* window = host->hostWindow())
+  // Windows exist only under a widget application; without one there is none to watch
+  // (and asking the host for its window would make one).
+  QWidget* window = qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr ? host->hostWindow() : nullptr;
+  if (window != nullptr)
     mHostWindowWatch = connect(window, &QObject::destroyed, this, [this] { mHost = nullptr; });
   return 0;
 }

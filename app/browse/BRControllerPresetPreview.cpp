@@ -1,0 +1,55 @@
+// The preset browser's preview photo: the preset thumbnails are drawn on the grid's most
+// selected photo with its own settings, and on nothing whenever that photo cannot be read.
+#include "BRController.h"
+
+#include "BRGridController.h"
+#include "BRModelAdaptor.h"
+
+#include <HBX/HBXHost.h>
+#include <ZRCore/ZRErrors.h>
+#include <ZRCore/ZRLog.h>
+#include <ZRQtCore/ZRExploreBaseItem.h>
+#include <ZRQtCore/ZRExploreService.h>
+#include <ZRQtCore/ZRNDPresetWrapper.h>
+#include <ZRQtCore/ZRNDService.h>
+#include <ZRWidgets/IZrPresetBrowser.h>
+
+int32_t BRController::updatePresetBrowserThumb(bool) {
+  IZrPresetBrowser* presets = mHost != nullptr ? mHost->presetBrowser() : nullptr;
+  if (presets == nullptr) return 0;
+  auto clear = [presets] { presets->setPreviewPhoto(ZRQtPath(), nullptr, true, true); };
+  const ZRExploreKey key = mGridController != nullptr ? mGridController->mostSelectedKey() : ZRExploreKey();
+  ZRExploreService* catalogue = ZRExploreService::sharedInstance();
+  if (!mActive || !key.isValid() || catalogue == nullptr || mModel == nullptr) {
+    clear();
+    return 0;
+  }
+  ZRExploreBaseItem* item = nullptr;
+  const int32_t result = catalogue->readCopy(key, 0, item);
+  if (result != 0 || item == nullptr || item->type() != kExploreItemTypePhoto) {
+    if (result != 0 && result != kUserCancelledErr) ZR_LOG_EVENT(result);
+    if (item != nullptr) item->Release();
+    clear();
+    return result;
+  }
+  ZRNDPresetWrapper* record = nullptr;
+  if (ZRNDService* settings = ZRNDService::sharedInstanceAddRef()) {
+    const int32_t fetched = settings->getSettingForPhotoCopy(item->guid(), record, true);
+    settings->Release();
+    if (fetched == kUserCancelledErr) {
+      if (record != nullptr) record->Release();
+      item->Release();
+      clear();
+      return result;
+    }
+    // Any other failure draws the photo as it is.
+    if (fetched != 0 && record != nullptr) {
+      record->Release();
+      record = nullptr;
+    }
+  }
+  presets->setPreviewPhoto(mModel->getObjectPathByID(key), record, true, false);
+  if (record != nullptr) record->Release();
+  item->Release();
+  return result;
+}
