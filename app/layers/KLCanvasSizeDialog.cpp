@@ -105,7 +105,7 @@ void KLCanvasSizeDialog::updateWidthAndHeightEditControls(char unit) {
   const double currentWidth = mCurrentSize.width, currentHeight = mCurrentSize.height;
   const double newWidth = mNewCanvas.rect.width, newHeight = mNewCanvas.rect.height;
   // The label formats the number, the format adds the unit.
-  auto show = [this](QLabel* label, double value, const char* format) {
+  auto show = [](QLabel* label, double value, const char* format) {
     label->setNum(value);
     label->setText(tr(format).arg(label->text()));
   };

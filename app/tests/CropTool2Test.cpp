@@ -3,9 +3,12 @@
 // and the arrow keys' turns held within the fine angles.
 #include "AppTestSupport.h"
 #include "EditCommandsTestSupport.h"
+#include "KLCropOptionsBar.h"
 #include "KLCropToolCtrlr2.h"
 
 #include <HBX/HBXUndoStack.h>
+
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -104,6 +107,15 @@ TEST_F(crop_tool2, ManyDragsAreOneUndoStepBackToTheCropOfTheStart) {
   mUndo.redo();
   expectRect(ZRRectF{50, 40, 360, 260}, recordOf(mStack.get()).rect);
 
+  // Locked with a ratio that has no height part, a resize is refused.
+  mTool->SetCropLock(true);
+  mTool->SetGripperCursor(grip("grBR"));
+  mTool->OnMouseDown(ZRPointF{410, 300});
+  mTool->SetAspectRatio(3, 0);
+  mTool->OnMouseDrag(ZRPointF{400, 290});
+  expectRect(ZRRectF{50, 40, 360, 260}, mTool->GetCropRect());
+  mTool->SetCropLock(false);
+
   // Nothing left to finish.
   EXPECT_EQ(kZRNotFoundErr, mTool->EndUndo());
   EXPECT_EQ(1, mUndo.count());
@@ -189,6 +201,20 @@ TEST_F(crop_tool2, ArrowTurnsAreHeldWithinTheFineAnglesAndKeepTheCropOnThePhoto)
   mTool->SetCropRect(ZRRectF{0, 0, 600, 400});
   mTool->OnKeyDown(Qt::Key_Left, Qt::ShiftModifier);
   expectRect(ZRRectF{0, 0, 600, 400}, mTool->GetCropRect(), 0.0f);
+}
+
+TEST_F(crop_tool2, TheBarFollowsTheCropFromStartToCommit) {
+  auto* bar = static_cast<KLCropOptionsBar*>(mTool->ToolOptionBar());
+  ASSERT_NE(nullptr, bar);
+  EXPECT_FALSE(bar->isApplyResetEnabled());
+  ASSERT_EQ(0, mStack->setCropInfo({true, 0.0f, {50, 40, 400, 300}}));
+  start();
+  EXPECT_TRUE(bar->isApplyResetEnabled());
+  EXPECT_DOUBLE_EQ(400.0, bar->widthValue());
+  EXPECT_DOUBLE_EQ(300.0, bar->heightValue());
+  bar->applyButton()->click();  // the module's commit handler then applies the crop
+  mTool->ApplyCrop();
+  EXPECT_FALSE(bar->isApplyResetEnabled());
 }
 
 }  // namespace

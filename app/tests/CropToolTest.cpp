@@ -2,6 +2,7 @@
 // turned like the photo, one edit step of each kind of handle with its limits, turning
 // and straightening, whole turns, keys, and the commit that crops the document.
 #include "DocTestSupport.h"
+#include "KLCropOptionsBar.h"
 #include "KLCropToolCtrlr.h"
 #include "KLSettings.h"
 
@@ -10,6 +11,9 @@
 #include <ZRImaging/ZRPreviewModel.h>
 #include <ZRImaging/ZRPreviewView.h>
 
+#include <QAction>
+#include <QMenu>
+#include <QPushButton>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -347,6 +351,84 @@ TEST_F(crop_tool, ApplyRemembersThePresetAndApplyCropCropsTheDocument) {
   EXPECT_EQ(300.0, ZRDocGetDensityX(mDoc->nativeDoc()));
   mDoc->undoStack()->undo();
   EXPECT_EQ(3000, ZRDocGetBounds(mDoc->nativeDoc()).width);
+}
+
+// What the preset menu holds, in order: "-" a separator, an item's text, "P[a b]" a submenu.
+QStringList menuOf(QMenu* menu) {
+  QStringList out;
+  for (QAction* action : menu->actions()) {
+    if (action->isSeparator()) {
+      out << QStringLiteral("-");
+    } else if (QMenu* sub = action->menu()) {
+      QStringList items;
+      for (QAction* item : sub->actions()) items << item->text();
+      out << action->text() + QLatin1Char('[') + items.join(QLatin1Char(' ')) + QLatin1Char(']');
+    } else {
+      out << action->text();
+    }
+  }
+  return out;
+}
+
+TEST(crop_options_bar, ThePresetMenuListsFlatEntriesThenSubmenusAndUnitsMapToIndexes) {
+  apptest::App();
+  KLCropOptionsBar* bar = new KLCropOptionsBar(nullptr, nullptr);
+  const HBXCropPresets::CategoryMap categories = {{QStringLiteral("Custom"), {"a", "b", "c"}},
+                                                  {QStringLiteral("Freeform"), {"Freeform"}},
+                                                  {QStringLiteral("P"), {"p1", "p2"}},
+                                                  {QStringLiteral("Ratio"), {"r1", "r2"}}};
+  bar->loadPresetCombo(categories, false);
+  EXPECT_EQ((QStringList{"-", HBXCropPresets::GetPresetName("Freeform"), "-", "-", "r1", "r2", "-", "P[p1 p2]", "-",
+                         HBXCropPresets::GetPresetName("Custom") + "[a b]"}),
+            menuOf(bar->presetMenu()));
+  bar->loadPresetCombo(categories, true);
+  EXPECT_EQ((QStringList{"-", HBXCropPresets::GetPresetName("Freeform"), "-", "-", "r1", "r2", "-"}),
+            menuOf(bar->presetMenu()));
+  // Menu data names the category and the index.
+  QAction* r2 = bar->presetMenu()->actions().at(5);
+  EXPECT_EQ((QStringList{"Ratio", "1"}), r2->data().toStringList());
+
+  EXPECT_EQ(3, bar->dimensionUnitsToIndex(350));
+  EXPECT_EQ(0, bar->dimensionUnitsToIndex(999));
+  EXPECT_EQ(1, bar->resolutionUnitsToIndex(2));
+  EXPECT_EQ(100, bar->indexToDimensionUnits(9));
+  EXPECT_EQ(1, bar->indexToResolutionUnits(5));
+  // Unbound, a choice does nothing.
+  emit bar->presetMenu()->triggered(r2);
+  bar->Release();
+}
+
+TEST_F(crop_tool, TheBoundBarDrivesTheToolAndShowsItsState) {
+  KLCropToolCtrlr* tool = start(3000, 2000);
+  auto* bar = static_cast<KLCropOptionsBar*>(tool->ToolOptionBar());
+  ASSERT_NE(nullptr, bar);
+  EXPECT_EQ(tool, bar->cropToolCtrlr());
+  EXPECT_FALSE(bar->isApplyResetEnabled());
+  // A crop that differs from the committed one can be applied or reset.
+  tool->SetCropScene(scene(100, 100, 1000, 800));
+  EXPECT_TRUE(bar->isApplyResetEnabled());
+  tool->RefreshTOB();
+  EXPECT_DOUBLE_EQ(1000.0, bar->widthValue());
+  EXPECT_DOUBLE_EQ(800.0, bar->heightValue());
+
+  // A size from the menu becomes the tool's preset.
+  HBXCropToolData postcard(QStringLiteral("Postcard"), kHBXCropModeSize, kHBXCropDimensionUnitsInches, 4, 6);
+  tool->SaveUserPresets({&postcard});
+  QAction* chosen = bar->addPreset(QStringLiteral("Postcard"), QStringList{"Custom", "0"});
+  emit bar->presetMenu()->triggered(chosen);
+  EXPECT_EQ(kHBXCropModeSize, tool->cropMode());
+  EXPECT_NEAR(1800.0f, tool->targetWidth(), 0.01f);
+  QAction* broken = bar->addPreset(QStringLiteral("Broken"), QStringList{"Custom"});
+  emit bar->presetMenu()->triggered(broken);
+  EXPECT_EQ(kHBXCropModeSize, tool->cropMode());
+
+  bar->rotateDocumentCWClickedSignal();
+  EXPECT_EQ(90, tool->GetGlobalDocumentAngle());
+  QSignalSpy applied(tool, &KLCropToolCtrlr::applyCropSignal);
+  tool->SetCropScene(scene(0, 0, 500, 500));
+  bar->applyButton()->click();
+  EXPECT_EQ(1, applied.count());
+  EXPECT_FALSE(bar->isApplyResetEnabled());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // sizes, presets and commit in KLCropToolPresets.
 #include "KLCropToolCtrlr.h"
 
+#include "KLCropOptionsBar.h"
 #include "KLDoc.h"
 #include "KLSettings.h"
 #include "KLUtils.h"
@@ -65,6 +66,7 @@ KLCropToolCtrlr::KLCropToolCtrlr(QObject* parent) : HBXCropToolCtrlr(parent) { c
 
 KLCropToolCtrlr::~KLCropToolCtrlr() {
   if (mPresets != nullptr) mPresets->ResetToolState();
+  SetTOB(nullptr);
   mUndoStack = nullptr;
 }
 
@@ -78,6 +80,7 @@ void KLCropToolCtrlr::clear() {
   mResolution = 300;
   mLocked = mShiftLock = mOptionGrid = mGestureActive = false;
   mDensityUnit = ZRQtLocale::isGermanLanguage() ? 2 : 1;
+  SetTOB(nullptr);
   mPresetCategory.clear();
   mPresetIndex = 0;
   resetData();
@@ -132,11 +135,56 @@ void KLCropToolCtrlr::SetUndoStack(HBXUndoStack* stack) {
 
 void KLCropToolCtrlr::UpdateCursor() { SetGripperCursor(mGripper); }
 
-MavrelCropOptionsBar* KLCropToolCtrlr::ToolOptionBar() { return nullptr; }
+MavrelCropOptionsBar* KLCropToolCtrlr::ToolOptionBar() {
+  if (mBar == nullptr) {
+    auto* bar = new KLCropOptionsBar(nullptr, this);
+    SetTOB(bar);
+    bar->Release();
+  }
+  return mBar;
+}
 
-void KLCropToolCtrlr::RefreshTOB() { emit cropControllerChangedSignal(); }
+void KLCropToolCtrlr::SetTOB(MavrelCropOptionsBar* bar) {
+  auto* ours = dynamic_cast<KLCropOptionsBar*>(bar);
+  if (bar != nullptr && ours == nullptr) return;
+  if (ours != nullptr) ours->AddRef();
+  if (mBar != nullptr) {
+    mBar->setCropToolCtrlr(nullptr);
+    mBar->Release();
+  }
+  mBar = ours;
+  if (mBar == nullptr) return;
+  mBar->setCropToolCtrlr(this);
+  mBar->enableApplyReset(false);
+  if (mPresets != nullptr) mBar->loadPresetCombo(mPresets->GetCategoryMap(), false);
+  HBXCropToolData* entry = GetPresetData(QStringLiteral(kHBXCropFreeFormCategoryStr), 0);
+  if (entry != nullptr && mPresetCategory.isEmpty() && mPresetIndex == 0)
+    mPresetCategory = QStringLiteral(kHBXCropFreeFormCategoryStr);
+  mBar->setCropPreset(entry);
+}
 
-void KLCropToolCtrlr::UpdatePresets() {}
+void KLCropToolCtrlr::RefreshTOB() {
+  if (mBar != nullptr && mPresets != nullptr) {
+    const int units = GetDimensionUnits();
+    mBar->setCropPreset(GetPresetData(mPresetCategory, mPresetIndex));
+    mBar->updateWidth(ToDimensionUnits(GetWidth(), units, mReferenceScene.rect.width));
+    mBar->updateHeight(ToDimensionUnits(GetHeight(), units, mReferenceScene.rect.height));
+    mBar->updateLevel(GetDisplayStraightenTool());
+    mBar->updateDimensionUnits(units);
+    mBar->setResolutionVisible(mCropMode == kHBXCropModeSize);
+    mBar->setDimensionUnitsVisible(mCropMode != kHBXCropModeNone && mCropMode != kHBXCropModeRatio);
+    mBar->updateResolution(GetResolutionUnits() == 2 ? static_cast<int>(mResolution / 2.54) : mResolution);
+    mBar->updateResolutionUnits(GetResolutionUnits());
+    mBar->enableWidthHeight(mLocked);
+    mBar->enableFlipWidthHeight(mCropMode != kHBXCropModeNone && mCropMode != kHBXCropModeFreeForm);
+    mBar->updateAngle(GetAngle());
+  }
+  emit cropControllerChangedSignal();
+}
+
+void KLCropToolCtrlr::UpdatePresets() {
+  if (mBar != nullptr && mPresets != nullptr) mBar->loadPresetCombo(mPresets->GetCategoryMap(), false);
+}
 
 void KLCropToolCtrlr::InitializeAttributes(HBXCropType type, ZRPreviewScene scene, ZROrientation orientation) {
   KLDoc* doc = klDoc();
@@ -174,6 +222,7 @@ void KLCropToolCtrlr::ResetState() {
     settings->setCropCurrentPresetHeight(0);
     settings->setCropCurrentPresetDimUnits(kHBXCropDimensionUnitsPixels);
   }
+  if (mBar != nullptr) mBar->enableApplyReset(false);
   doc->refresh(4);
   RefreshTOB();
 }
@@ -190,6 +239,7 @@ ZRPreviewScene KLCropToolCtrlr::GetCropScene() {
 }
 
 void KLCropToolCtrlr::SetCropScene(ZRPreviewScene scene) {
+  if (mBar != nullptr && !sameScene(scene, mCommittedScene)) mBar->enableApplyReset(true);
   ZRMessageParams params(ZRFourCharCode("scrp"));
   params.AddParam(ZRVariant(scene));
   SendOverlayMessage(&params);

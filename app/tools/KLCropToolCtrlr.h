@@ -26,6 +26,7 @@
 
 #include <array>
 
+class KLCropOptionsBar;
 class KLDoc;
 
 class KLCropToolCtrlr : public HBXCropToolCtrlr {
@@ -133,8 +134,10 @@ class KLCropToolCtrlr : public HBXCropToolCtrlr {
   void GetCustomPresetList(std::vector<HBXCropToolData*>& presets) override;
   void SetUpdateCustomPreset() override;
 
-  // Shows the tool's state on its options bar (none is bound while the widget set has no
-  // crop bar) and announces the change.
+  // Binds a crop options bar (retained; the previous one is let go; null unbinds; a bar of
+  // another kind is not bound).
+  virtual void SetTOB(MavrelCropOptionsBar* bar);
+  // Shows the tool's state on its options bar and announces the change.
   virtual void RefreshTOB();
 
   // ---- Geometry ----
@@ -235,6 +238,7 @@ class KLCropToolCtrlr : public HBXCropToolCtrlr {
   HBXUndoStack* mUndoStack = nullptr;  // lent
   HBXCropType mCropType = kHBXCropTypeNone;
   HBXCropPresets* mPresets = nullptr;  // the shared store
+  KLCropOptionsBar* mBar = nullptr;     // retained
   QString mPresetCategory;
   int mPresetIndex = 0;
 };

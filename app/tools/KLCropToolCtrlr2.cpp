@@ -3,6 +3,7 @@
 // in KLCropToolCtrlr2Input.
 #include "KLCropToolCtrlr2.h"
 
+#include "KLCropOptionsBar.h"
 #include "KLDoc.h"
 #include "KLSettings.h"
 #include "PCStackCtrlr.h"
@@ -72,6 +73,7 @@ void KLCropToolCtrlr2::clear() {
   mAnchorAngle = 0.0f;
   mGesturePoint = ZRPointF{0, 0};
   mShiftLock = mOptionGrid = false;
+  SetTOB(nullptr);
   mResolution = 300;
   mDensity = {300, 300, 1};
   mResolutionUnits = 1;
@@ -120,7 +122,58 @@ void KLCropToolCtrlr2::SetUndoStack(HBXUndoStack* stack) {
   HBXToolCtrlrBase::SetUndoStack(stack);
 }
 
-void KLCropToolCtrlr2::RefreshTOB() { emit cropControllerChangedSignal(); }
+MavrelCropOptionsBar* KLCropToolCtrlr2::ToolOptionBar() {
+  if (mBar == nullptr) {
+    auto* bar = new KLCropOptionsBar(nullptr, this);
+    SetTOB(bar);
+    bar->Release();
+  }
+  return mBar;
+}
+
+void KLCropToolCtrlr2::SetTOB(MavrelCropOptionsBar* bar) {
+  auto* ours = dynamic_cast<KLCropOptionsBar*>(bar);
+  if (bar != nullptr && ours == nullptr) return;
+  if (ours != nullptr) ours->AddRef();
+  if (mBar != nullptr) {
+    mBar->setCropToolCtrlr(nullptr);
+    mBar->Release();
+  }
+  mBar = ours;
+  if (mBar == nullptr) return;
+  mBar->setCropToolCtrlr(this);
+  mBar->enableApplyReset(false);
+  if (mPresets != nullptr) mBar->loadPresetCombo(mPresets->GetCategoryMap(), true);
+  HBXCropToolData* entry = GetPresetData(QStringLiteral(kHBXCropFreeFormCategoryStr), 0);
+  if (entry != nullptr && mPresetCategory.isEmpty() && mPresetIndex == 0) {
+    mPresetCategory = QStringLiteral(kHBXCropFreeFormCategoryStr);
+    mPresetIndex = 0;
+  }
+  mBar->setCropPreset(entry);
+}
+
+void KLCropToolCtrlr2::UpdatePresets() {
+  if (mBar != nullptr && mPresets != nullptr) mBar->loadPresetCombo(mPresets->GetCategoryMap(), true);
+}
+
+void KLCropToolCtrlr2::RefreshTOB() {
+  if (mBar != nullptr && mPresets != nullptr && mStack != nullptr) {
+    const ZRRectF f = filteredRect();
+    mBar->setCropPreset(GetPresetData(mPresetCategory, mPresetIndex));
+    mBar->updateWidth(ToDimensionUnits(GetWidth(), mDimensionUnits, f.width));
+    mBar->updateHeight(ToDimensionUnits(GetHeight(), mDimensionUnits, f.height));
+    mBar->updateLevel(GetDisplayStraightenTool());
+    mBar->updateDimensionUnits(mDimensionUnits);
+    mBar->setResolutionVisible(false);
+    mBar->setDimensionUnitsVisible(false);
+    mBar->updateResolution(mResolutionUnits == 2 ? static_cast<int>(mResolution / kCentimetresPerInch) : mResolution);
+    mBar->updateResolutionUnits(mResolutionUnits);
+    mBar->enableWidthHeight(true);
+    mBar->enableFlipWidthHeight(mPresetMode != -1 && mPresetMode != 0);
+    mBar->updateAngle(GetAngle());
+  }
+  emit cropControllerChangedSignal();
+}
 
 void KLCropToolCtrlr2::redraw() {
   if (ZRCoreViewController* controller = viewController()) controller->setNeedsDisplay(true);
@@ -141,12 +194,14 @@ ZROrientation KLCropToolCtrlr2::GetCropOrientation() {
 void KLCropToolCtrlr2::SetCropRect(ZRRectF rect) {
   if (mStack == nullptr) return;
   mCropRect = rect;
+  if (mBar != nullptr) mBar->enableApplyReset(true);
   if (mLayer != nullptr) mLayer->setCropRect(rect);
 }
 
 void KLCropToolCtrlr2::SetCropAngle(float angle) {
   if (mStack == nullptr) return;
   mCropAngle = angle;
+  if (mBar != nullptr) mBar->enableApplyReset(true);
   if (mLayer != nullptr) mLayer->setAngle(angle);
 }
 
@@ -233,6 +288,7 @@ void KLCropToolCtrlr2::InitializeAttributes(HBXCropType type, ZRPreviewScene sce
   mCropRect = mAnchorRect =
       ZRRectF{centre.x - info.rect.width / 2, centre.y - info.rect.height / 2, info.rect.width, info.rect.height};
   mCropAngle = info.angle;
+  if (mBar != nullptr) mBar->enableApplyReset(true);
   if (ZRCoreViewController* controller = viewController()) {
     controller->zoomToFit();
     redraw();
@@ -281,6 +337,7 @@ void KLCropToolCtrlr2::OrderIn() {
       info.enabled = false;
       mStack->setCropInfo(info);
     }
+    if (mBar != nullptr) mBar->enableDocumentRotation(mStack->canRotate());
   }
   if (mLayer != nullptr) {
     mLayer->setCropRect(mCropRect);
@@ -317,6 +374,7 @@ void KLCropToolCtrlr2::ApplyCrop() {
     settings->setCropCurrentPresetHeightV2(height);
   }
   if (mPresets != nullptr) mPresets->SetCurrentPreset(category, name, kHBXCropDimensionUnitsPixels, width, height);
+  if (mBar != nullptr) mBar->enableApplyReset(false);
 
   ZRCoreStackCropInfo info;
   info.enabled = true;
@@ -358,6 +416,7 @@ void KLCropToolCtrlr2::ResetState() {
   mPresetIndex = 0;
   resetTOB();
   mGlobalAngle = 0;
+  if (mBar != nullptr) mBar->enableApplyReset(true);
   if (ZRCoreViewController* controller = viewController()) controller->zoomToFit();
   RefreshTOB();
 }
@@ -441,6 +500,10 @@ void KLCropToolCtrlr2::SetPreset(const QString& category, int index) {
   mLocked = mPresetMode != kHBXCropModeFreeForm;
   mPresetCategory = category;
   mPresetIndex = index;
+  if (mBar != nullptr) {
+    mBar->enableApplyReset(true);
+    mBar->setCropPreset(entry);
+  }
   redraw();
   RefreshTOB();
 }
@@ -531,6 +594,7 @@ void KLCropToolCtrlr2::SetUpdateCustomPreset() {
   custom->setHorizontalValue(ToDimensionUnits(mTargetSize[0], mDimensionUnits, s.width));
   custom->setVerticalValue(ToDimensionUnits(mTargetSize[1], mDimensionUnits, s.height));
   custom->setDimensionUnits(mDimensionUnits);
+  if (mBar != nullptr) mBar->setCropPreset(custom);
 }
 
 void KLCropToolCtrlr2::GetCurrentCropPreset(float& width, float& height, QString& unitName) {

@@ -20,6 +20,7 @@
 
 #include <array>
 
+class KLCropOptionsBar;
 class PCStackCtrlr;
 class ZRCoreStackCmdBundleChange;
 class QKeyEvent;
@@ -56,7 +57,7 @@ class KLCropToolCtrlr2 : public HBXCropToolCtrlr, public ZRCoreCropLayerDelegate
   void UpdateCursor() override;
 
   // ---- The crop interface ----
-  MavrelCropOptionsBar* ToolOptionBar() override { return nullptr; }
+  MavrelCropOptionsBar* ToolOptionBar() override;
   void InitializeAttributes(HBXCropType type, ZRPreviewScene scene, ZROrientation orientation) override;
   void SyncDocument() override {}
   bool IsModified() override;
@@ -126,6 +127,8 @@ class KLCropToolCtrlr2 : public HBXCropToolCtrlr, public ZRCoreCropLayerDelegate
   // ---- The tool's own ----
   void setStackCtrlr(PCStackCtrlr* stack) { mStack = stack; }
   PCStackCtrlr* stackCtrlr() const { return mStack; }
+  // Binds a crop options bar (retained; null unbinds; a bar of another kind is not bound).
+  virtual void SetTOB(MavrelCropOptionsBar* bar);
   virtual void RefreshTOB();
   void CropOverlayGripperChanged(int32_t gripper) override;
 
@@ -170,7 +173,7 @@ class KLCropToolCtrlr2 : public HBXCropToolCtrlr, public ZRCoreCropLayerDelegate
   void cropControllerChangedSignal();
 
  public slots:
-  void UpdatePresets() {}
+  void UpdatePresets();
 
  private:
   void clear();
@@ -207,6 +210,7 @@ class KLCropToolCtrlr2 : public HBXCropToolCtrlr, public ZRCoreCropLayerDelegate
   bool mOptionGrid = false;
   bool mSliderDrag = false;
   HBXCropPresets* mPresets = nullptr;
+  KLCropOptionsBar* mBar = nullptr;  // retained
   QString mPresetCategory;
   int mPresetIndex = 0;
   bool mButtonDown = false;

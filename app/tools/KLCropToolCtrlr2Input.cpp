@@ -154,10 +154,12 @@ void KLCropToolCtrlr2::OnMouseDrag(ZRPointF point) {
   const ZRRectF r = mCropRect;
   const ZRPointF centre = centreOf(r);
   const float aw = mAspectRatio[0], ah = mAspectRatio[1];
-  const bool locked = IsCropLocked() && aw != 0 && ah != 0;
+  const bool locked = IsCropLocked();
   ZRRectF proposed = r;
   float angle = mCropAngle;
   const ZRCropOverlayGripper g = mGripper;
+  // A locked ratio without both parts divides by nothing: such a resize is refused.
+  if (locked && (aw == 0 || ah == 0) && g != code("grDB") && g != code("grRO")) return;
   // Each edge moves by twice the pointer's move: the view keeps the crop centred.
   if (g == code("grTL")) {
     proposed = locked ? ZRRectF{r.x + dx, r.y + dx * ah / aw, r.width - dx, r.height - dx * ah / aw}

@@ -3,6 +3,7 @@
 // and the commit that hands the crop to the document.
 #include "KLCropToolCtrlr.h"
 
+#include "KLCropOptionsBar.h"
 #include "KLDoc.h"
 #include "KLSettings.h"
 
@@ -130,6 +131,10 @@ void KLCropToolCtrlr::SetPreset(const QString& category, int index) {
   mLocked = mCropMode != kHBXCropModeFreeForm;
   mPresetCategory = category;
   mPresetIndex = index;
+  if (mBar != nullptr) {
+    mBar->enableApplyReset(true);
+    mBar->setCropPreset(entry);
+  }
   if (KLDoc* doc = klDoc()) doc->refresh(4);
   RefreshTOB();
 }
@@ -183,6 +188,7 @@ void KLCropToolCtrlr::SetUpdateCustomPreset() {
   custom->setHorizontalValue(ToDimensionUnits(mTargetSize[0], units, mReferenceScene.rect.width));
   custom->setVerticalValue(ToDimensionUnits(mTargetSize[1], units, mReferenceScene.rect.height));
   custom->setDimensionUnits(units);
+  if (mBar != nullptr) mBar->setCropPreset(custom);
 }
 
 void KLCropToolCtrlr::GetCurrentCropPreset(float& width, float& height, QString& unitName) {
@@ -302,6 +308,7 @@ void KLCropToolCtrlr::Apply() {
   if (mPresets != nullptr) mPresets->SetCurrentPreset(category, name, units, width, height);
   emit applyCropSignal();
   mCommittedScene = GetCropScene();
+  if (mBar != nullptr) mBar->enableApplyReset(false);
 }
 
 void KLCropToolCtrlr::ApplyCrop() {
