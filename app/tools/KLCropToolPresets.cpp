@@ -4,6 +4,7 @@
 #include "KLCropToolCtrlr.h"
 
 #include "KLCropOptionsBar.h"
+#include "KLCropUnits.h"
 #include "KLDoc.h"
 #include "KLSettings.h"
 
@@ -24,26 +25,11 @@ bool KLCropToolCtrlr::sameScene(const ZRPreviewScene& a, const ZRPreviewScene& b
 }
 
 float KLCropToolCtrlr::ToDimensionUnits(float pixels, int units, float reference) const {
-  const float r = static_cast<float>(mResolution);
-  // Nothing converts through a zero resolution or a zero reference.
-  switch (units) {
-    case kHBXCropDimensionUnitsInches: return r > 0 ? pixels / r : pixels;
-    case kHBXCropDimensionUnitsCentimeters: return r > 0 ? pixels / (r * 0.39370078f) : pixels;
-    case kHBXCropDimensionUnitsMillimeters: return r > 0 ? pixels / (r * 0.03937008f) : pixels;
-    case kHBXCropDimensionUnitsPercent: return reference != 0 ? pixels / reference * 100.0f : pixels;
-    default: return pixels;
-  }
+  return klcrop::toUnits(pixels, units, static_cast<float>(mResolution), reference);
 }
 
 float KLCropToolCtrlr::FromDimensionUnits(float value, int units, float reference) const {
-  const float r = static_cast<float>(mResolution);
-  switch (units) {
-    case kHBXCropDimensionUnitsInches: return r > 0 ? value * r : value;
-    case kHBXCropDimensionUnitsCentimeters: return r > 0 ? value * r * 0.39370078f : value;
-    case kHBXCropDimensionUnitsMillimeters: return r > 0 ? value * r * 0.03937008f : value;
-    case kHBXCropDimensionUnitsPercent: return reference != 0 ? value * reference / 100.0f : value;
-    default: return value;
-  }
+  return klcrop::fromUnits(value, units, static_cast<float>(mResolution), reference);
 }
 
 // ---- Ratio and lock -------------------------------------------------------------------------------
