@@ -133,6 +133,8 @@ class KLLayersPlugin : public HBXPluginBase {
   // Edit and Mask menus.
   void OnUndoMenuSlot();
   void OnRedoMenuSlot();
+  // The canvas-size dialog over the host window for the current document, run modally.
+  void OnAdjustCanvasSizeMenuSlot();
   void OnSetMaskOpacity100MenuSlot() { setMaskingBugOpacity(100); }
   void OnSetMaskOpacity80MenuSlot() { setMaskingBugOpacity(80); }
   void OnSetMaskOpacity60MenuSlot() { setMaskingBugOpacity(60); }
@@ -231,6 +233,7 @@ class KLLayersPlugin : public HBXPluginBase {
   QAction* mRedoAction = nullptr;
   QAction* mCopyAction = nullptr;
   QAction* mPasteAction = nullptr;
+  QAction* mCanvasSizeAction = nullptr;
   QAction* mDuplicateAction = nullptr;
   QAction* mDeleteLayerAction = nullptr;
   QAction* mCopyLayerAction = nullptr;

@@ -2,6 +2,7 @@
 // the menu bar while the module is active, and validated each time one is about to open.
 #include "KLLayersPlugin.h"
 
+#include "KLCanvasSizeDialog.h"
 #include "KLDoc.h"
 #include "KLDocMgr.h"
 #include "KLEmitter.h"
@@ -19,6 +20,9 @@
 #include <ZRQtCore/ZRQtSysInfo.h>
 #include <ZRWidgets/MavrelPreviewWidget.h>
 #include <ZRWidgets/MavrelToolButton.h>
+
+#include <ZRCore/ZRErrors.h>
+#include <ZRCore/ZRLog.h>
 
 #include <QAction>
 #include <QFileInfo>
@@ -169,6 +173,8 @@ void KLLayersPlugin::buildEditMenu() {
   mCopyAction = addAction(menu, tr("Copy"), QKeySequence(combo(Qt::ControlModifier, Qt::Key_C)));
   mPasteAction = addAction(menu, tr("Paste"), QKeySequence(combo(Qt::ControlModifier, Qt::Key_V)));
   menu->addSeparator();
+  mCanvasSizeAction = addAction(menu, tr("Adjust Canvas Size..."), QKeySequence(), &KLLayersPlugin::OnAdjustCanvasSizeMenuSlot);
+  menu->addSeparator();
   QAction* preferences = addAction(menu, tr("Preferences..."), QKeySequence(combo(Qt::ControlModifier, Qt::Key_K)),
                                    &HBXPluginBase::onPreferences);
   preferences->setMenuRole(QAction::PreferencesRole);
@@ -186,13 +192,16 @@ void KLLayersPlugin::validateEditMenu() {
   if (files->canUndo() || files->canRedo() || stack == nullptr) {
     mUndoAction->setEnabled(files->canUndo());
     mRedoAction->setEnabled(files->canRedo());
+    mCanvasSizeAction->setEnabled(false);
     return;
   }
   if (toolIsModal(doc)) {
     mUndoAction->setEnabled(false);
     mRedoAction->setEnabled(false);
+    mCanvasSizeAction->setEnabled(false);
     return;
   }
+  mCanvasSizeAction->setEnabled(true);
   mUndoAction->setEnabled(stack->canUndo());
   bool redo = stack->canRedo();
   HBXToolManager* tools = toolsOf(doc);
@@ -200,6 +209,17 @@ void KLLayersPlugin::validateEditMenu() {
       dynamic_cast<const HBXCancelPolygonCommand*>(commandAt(stack, stack->index())) != nullptr)
     redo = false;
   mRedoAction->setEnabled(redo);
+}
+
+void KLLayersPlugin::OnAdjustCanvasSizeMenuSlot() {
+  KLDoc* doc = KLDocMgr::sharedInstance()->current();
+  KLCanvasSizeDialog dialog(host() != nullptr ? host()->hostWindow() : nullptr, doc);
+  const int32_t result = dialog.initialize();
+  if (result != kZRNoErr) {
+    ZRLogUTF8("KLMainWindow::OnAdjustCanvasSizeMenuSlot() had a problem setting the canvas size (%d)\n", static_cast<int>(result));
+    return;
+  }
+  dialog.exec();
 }
 
 void KLLayersPlugin::checkUndoEnabled(bool enabled) {

@@ -25,6 +25,7 @@
 #include <ZRQtCore/ZRQtStringUtils.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QFile>
 #include <QMenu>
 #include <QTemporaryDir>
@@ -204,6 +205,8 @@ TEST_F(layers_menus, UndoWalksTheFileOperationsFirstAndADocumentStepClearsThem) 
   doc->undoStack()->push(new CountingCommand(docUndos, docRedos));
   KLFileOpService::sharedInstance()->undoStack()->push(new CountingCommand(fileUndos, fileRedos));
 
+  emit plugin()->editMenu()->aboutToShow();
+  EXPECT_FALSE(edit("Adjust Canvas Size...")->isEnabled()) << "not while the file operations hold the history";
   edit("Undo")->trigger();
   EXPECT_EQ(1, fileUndos) << "a file operation of the mini browser is undone first";
   EXPECT_EQ(0, docUndos);
@@ -220,6 +223,12 @@ TEST_F(layers_menus, UndoWalksTheFileOperationsFirstAndADocumentStepClearsThem) 
   EXPECT_TRUE(edit("Undo")->isEnabled());
   EXPECT_TRUE(edit("Redo")->isEnabled());
   EXPECT_FALSE(edit("Copy")->isEnabled());
+  EXPECT_TRUE(edit("Adjust Canvas Size...")->isEnabled());
+
+  // Without a document the dialog has nothing to show: it is not opened.
+  makeCurrent(nullptr);
+  plugin()->OnAdjustCanvasSizeMenuSlot();
+  EXPECT_EQ(nullptr, QApplication::activeModalWidget());
 }
 
 TEST_F(layers_menus, DuringAToolsGestureUndoAndRedoAreOffEvenByTheirKeys) {
@@ -238,6 +247,7 @@ TEST_F(layers_menus, DuringAToolsGestureUndoAndRedoAreOffEvenByTheirKeys) {
   emit plugin()->editMenu()->aboutToShow();
   EXPECT_FALSE(edit("Undo")->isEnabled());
   EXPECT_FALSE(edit("Redo")->isEnabled());
+  EXPECT_FALSE(edit("Adjust Canvas Size...")->isEnabled());
   // The stack's own signals may have left the entries on; the slots look again.
   plugin()->OnUndoMenuSlot();
   plugin()->OnRedoMenuSlot();
