@@ -59,6 +59,21 @@ void report(int32_t code) {
   BRUtils::reportError(code, QCoreApplication::translate("BRController", "Photo Settings"), QString());
 }
 
+// The photo's settings record with its archive (+1 in `record`); kZRNotFoundErr when the
+// photo has none or the record holds no archive.
+int32_t settingsRecordOf(ZRNDService* service, const QString& guid, Held<ZRNDPresetWrapper>& record) {
+  int32_t result = service->getSettingForPhotoCopy(guid, record.out(), true);
+  if (result == kZRNoErr && (!record || !record->data())) result = kZRNotFoundErr;
+  return result;
+}
+
+int32_t settingsRecordOf(ZRNDService* service, ZRExploreService* catalogue, const ZRExploreKey& key,
+                         Held<ZRNDPresetWrapper>& record) {
+  QString guid;
+  const int32_t result = catalogue->guidForKey(key, guid);
+  return result != kZRNoErr ? result : settingsRecordOf(service, guid, record);
+}
+
 // +1 in `summary`: the parts the archive holds.
 int32_t summaryOf(CFDataRef archive, PCStackSettings*& summary) {
   summary = nullptr;
@@ -87,12 +102,9 @@ void BRController::copyPhotoSettings() {
   Held<ZRNDService> service(ZRNDService::sharedInstanceAddRef());
   ZRExploreService* catalogue = ZRExploreService::sharedInstance();
   if (!service || catalogue == nullptr) return report(kZRNotFoundErr);
-  QString guid;
-  int32_t result = catalogue->guidForKey(most, guid);
-  if (result != kZRNoErr) return report(result);
   Held<ZRNDPresetWrapper> record;
-  result = service->getSettingForPhotoCopy(guid, record.out(), true);
-  if (result != kZRNoErr || !record || !record->data()) return report(result != kZRNoErr ? result : kZRNotFoundErr);
+  int32_t result = settingsRecordOf(service.get(), catalogue, most, record);
+  if (result != kZRNoErr) return report(result);
   Held<PCStackCtrlr> scratch(new PCStackCtrlr());
   result = scratch->loadArchive(record->data());
   Held<PCStackSettings> summary(new PCStackSettings());
@@ -139,12 +151,9 @@ void BRController::syncPhotoSettings() {
   QList<ZRExploreKey> others = getSelectedKeys(false);
   others.removeAll(most);
   if (others.isEmpty()) return;
-  QString guid;
-  int32_t result = catalogue->guidForKey(most, guid);
-  if (result != kZRNoErr) return report(result);
   Held<ZRNDPresetWrapper> record;
-  result = service->getSettingForPhotoCopy(guid, record.out(), true);
-  if (result != kZRNoErr || !record || !record->data()) return report(result != kZRNoErr ? result : kZRNotFoundErr);
+  int32_t result = settingsRecordOf(service.get(), catalogue, most, record);
+  if (result != kZRNoErr) return report(result);
   QStringList targets;
   // The photos whose GUIDs were found still take the settings.
   loggedUnlessCancelled(catalogue->guidsForKeys(others, targets));
@@ -242,12 +251,9 @@ void BRController::savePhotoSettingsAsPreset() {
   if (!service || !most.isValid()) return;
   ZRExploreService* catalogue = ZRExploreService::sharedInstance();
   if (catalogue == nullptr) return report(kZRNotFoundErr);
-  QString guid;
-  int32_t result = catalogue->guidForKey(most, guid);
-  if (result != kZRNoErr) return report(result);
   Held<ZRNDPresetWrapper> record;
-  result = service->getSettingForPhotoCopy(guid, record.out(), true);
-  if (result != kZRNoErr || !record || !record->data()) return report(result != kZRNoErr ? result : kZRNotFoundErr);
+  int32_t result = settingsRecordOf(service.get(), catalogue, most, record);
+  if (result != kZRNoErr) return report(result);
   Held<PCStackCtrlr> scratch(new PCStackCtrlr());
   result = scratch->loadArchive(record->data());
   if (result != kZRNoErr) return report(result);
@@ -286,8 +292,8 @@ void BRController::updatePresetWithCurrentSettings(const std::string& presetPath
   if (path.empty()) return report(kZRNotFoundErr);
   if (!service) return report(kZRNotFoundErr);
   Held<ZRNDPresetWrapper> record;
-  result = service->getSettingForPhotoCopy(guids.first(), record.out(), true);
-  if (result != kZRNoErr || !record || !record->data()) return report(result != kZRNoErr ? result : kZRNotFoundErr);
+  result = settingsRecordOf(service.get(), guids.first(), record);
+  if (result != kZRNoErr) return report(result);
   Held<ZRNDPresetWrapper> preset;
   result = service->getPresetCopy(QString::fromStdString(path), preset.out());
   if (result != kZRNoErr || !preset) return report(result != kZRNoErr ? result : kZRNotFoundErr);
