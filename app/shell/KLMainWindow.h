@@ -329,6 +329,8 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
   int32_t startLayersController();
   int32_t startToolbox();
   int32_t initializePlugins();
+  // Every export that needs it shows the Export dialog over this window.
+  int32_t initializeExport();
   // Starts the catalogue and preview services unless they run already (tests put fakes in
   // place); the window stops the ones it started at shut-down.
   int32_t initializeServices();
