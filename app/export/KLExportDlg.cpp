@@ -82,7 +82,9 @@ KLExportDlg::KLExportDlg(QWidget* parent, KLPluginMgr* pluginMgr)
   mPreviewService = ZRPreviewSvc::sharedInstanceAddRef();
   if (mPreviewService) {
     mPreviewClientID = mPreviewService->makeClientID(QStringLiteral("KLExportDlg"));
-    mListening.store(mPreviewService->addListener(this) == 0);
+    // The answer is the listener's id.
+    mPreviewService->addListener(this);
+    mListening.store(true);
   }
   connectUpdatePane(true);
 }

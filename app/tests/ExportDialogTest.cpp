@@ -19,6 +19,8 @@
 
 #include <HBX/HBXPluginInfo.h>
 #include <TestKit/FakeNDService.h>
+#include <TestKit/FakePreviewSvc.h>
+#include <ZRQtCore/ZRExploreBaseItem.h>
 #include <ZRAppKit/ZRAlertAnswerer.h>
 #include <ZRCore/CBaseProductConstants.h>
 #include <ZRCore/ZRImage.h>
@@ -35,6 +37,7 @@
 #include <ZRWidgets/MavrelPane.h>
 #include <ZRWidgets/MavrelPanes.h>
 #include <ZRWidgets/MavrelPopupMenuButton.h>
+#include <ZRWidgets/MavrelProgressMgr.h>
 #include <ZRWidgets/MavrelToolButton.h>
 
 #include <QAction>
@@ -485,6 +488,65 @@ TEST_F(export_dialog, ADocumentSourceGivesAFourPlanePictureAndItsResolution) {
     ZRImageRelease(image);
     doc->Release();
   }
+}
+
+TEST_F(export_dialog, OnlyTheLatestPreviewIsShownAndTheDialogStopsListeningWhenItGoes) {
+  photo("in/a.jpg");
+  ZRExploreBaseItem* item = nullptr;
+  bool made = false;
+  ASSERT_EQ(0, mCatalogue->makePhoto(ZRQtPath(at("in/a.jpg")), item, made, nullptr));
+  if (item) item->Release();
+  auto* previews = new FakePreviewSvc();
+  ZRPreviewSvc::setSharedInstance(previews);
+  {
+    auto dlg = dialog();
+    EXPECT_EQ(1, previews->listenerCount());
+    // Two requests: the answer to the first comes last and is not shown.
+    EXPECT_EQ(1007, dlg->createPreviewForPath(ZRQtPath(at("in/a.jpg"))));
+    EXPECT_EQ(1007, dlg->createPreviewForPath(ZRQtPath(at("in/a.jpg"))));
+    const QList<int32_t> jobs = previews->pendingJobs();
+    ASSERT_EQ(2, jobs.size());
+    auto docOf = [](int width, int height) {
+      return doctest::makeLayeredDoc(width, height, 8, {{"only", {0.1f, 0.2f, 0.3f, 1.0f}}});
+    };
+    __ZRDoc* newer = docOf(64, 32);
+    ASSERT_EQ(0, previews->finishJob(jobs.at(1), newer));
+    ZRDocRelease(newer);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(64.0, dlg->origWidth());
+    EXPECT_EQ(32.0, dlg->origHeight());
+    __ZRDoc* older = docOf(20, 40);
+    ASSERT_EQ(0, previews->finishJob(jobs.at(0), older));
+    ZRDocRelease(older);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(64.0, dlg->origWidth());
+    ASSERT_NE(nullptr, dlg->sourceImage());
+    EXPECT_EQ(ZRImageGetBounds(dlg->sourceImage()).width, 2 * ZRImageGetBounds(dlg->sourceImage()).height);
+  }
+  EXPECT_EQ(0, previews->listenerCount());
+  ZRPreviewSvc::setSharedInstance(nullptr);
+  previews->Release();
+}
+
+TEST_F(export_dialog, AJobLoadsWholeUnderAnotherProgressWindow) {
+  photo("in/a.jpg");
+  MavrelProgressMgr* progress = MavrelProgressMgr::sharedInstance();
+  ASSERT_EQ(0, progress->beginProgress(nullptr));
+  auto dlg = dialog();
+  KLBatchJob* in = filesJob({"in/a.jpg"});
+  in->dest = kBatchDestCurrentFolder;
+  auto* step = new KLBatchStep();
+  step->setPluginID(q(kZRHBXPluginIDDevelop));
+  in->addStep(step);
+  step->Release();
+  EXPECT_EQ(0, dlg->load(in));
+  EXPECT_TRUE(dlg->isPaneEnable(ExportPaneDevelop));
+  EXPECT_EQ(kBatchDestCurrentFolder, dlg->destination()->locationPane()->getSaveToDestination());
+  EXPECT_TRUE(dlg->updatePaneConnected());
+  // The other window is still the one running.
+  EXPECT_TRUE(progress->progressRunning());
+  progress->endProgress();
+  in->Release();
 }
 
 TEST_F(export_dialog, APhotoWithoutAResolutionIsTakenAtThreeHundred) {
