@@ -559,7 +559,11 @@ int32_t KLExportDlg::loadNonDestructiveSettings(const QList<ZRQtPath>& paths, QM
       if (wrapper) wrapper->Release();
       return LOGGED(result);
     }
-    if (!wrapper) continue;
+    // A photo without saved settings has nothing to re-apply.
+    if (!wrapper || !wrapper->data()) {
+      if (wrapper) wrapper->Release();
+      continue;
+    }
     if (ZRNDPresetWrapper* old = map.value(path)) old->Release();
     map.insert(path, wrapper);
   }

@@ -23,13 +23,17 @@
 #include "KLRawEngine.h"
 #include "KLSettings.h"
 #include "KLShutdownCmd.h"
+#include "KLUtils.h"
 #include "TripFixture.h"
 
 #include <ZRAppKit/ZRAlertAnswerer.h>
 #include <ZRAppKit/ZRDesktopServices.h>
 #include <ZRCore/CBaseProductConstants.h>
 #include <ZRCore/ZRColorProfile.h>
+#include <ZRCore/ZRImage.h>
 #include <ZRCore/ZRProduct.h>
+#include <ZRDocument/ZRDoc.h>
+#include <ZRDocument/ZRImageFormat.h>
 #include <ZRWidgets/MavrelComboBox.h>
 #include <ZRWidgets/MavrelHSliderEditWidget.h>
 #include <ZRWidgets/MavrelLineEdit.h>
@@ -93,6 +97,8 @@ void driveDialog(const ExportChoice& choice) {
     location->saveToComboBox()->setCurrentIndex(kBatchDestFolder);
     location->setPath(ZRQtPath(choice.folder, true));
     KLExportFileNamesPane* names = destination->fileNamesPane();
+    // The last export's rules come back with the dialog: start from one row.
+    names->onReset();
     KLExportNameEditor* text = names->nameEditors().at(0);
     text->updateControls(kBatchNameRuleText);
     text->textLineEdit()->setText(choice.prefix);
@@ -107,8 +113,28 @@ void driveDialog(const ExportChoice& choice) {
   poll->start();
 }
 
-// 8-bit RGB planes of a picture file as the document library reads it.
-QImage readBack(const QString& path) { return QImage(path).convertToFormat(QImage::Format_RGB888); }
+// 8-bit RGB of a picture file as the document library reads it (16-bit files rounded).
+QImage readBack(const QString& path) {
+  CFURLRef url = ZRQtPath(path).makeCFUrl();
+  __ZRDoc* doc = nullptr;
+  const int32_t read = ZRImageFormatCreateDocFromFile(url, nullptr, nullptr, &doc);
+  CFRelease(url);
+  QImage image;
+  __ZRImage* pixels = read == 0 && doc ? ZRDocGetCompositeOrFirstLayerImage(doc) : nullptr;
+  __ZRImage* eight = nullptr;
+  if (pixels && ZRImageGetDepth(pixels) != 8) ZRImageConvertToDepth(pixels, 8, &eight);
+  __ZRImage* source = eight ? eight : pixels;
+  if (source) {
+    const ZRRect bounds = ZRImageGetBounds(source);
+    image = QImage(bounds.width, bounds.height, QImage::Format_RGB888);
+    for (int y = 0; y < bounds.height; ++y) {
+      ZRImageRead2(source, ZRRect{bounds.x, bounds.y + y, bounds.width, 1}, 0, 2, image.scanLine(y), bounds.width * 3, 0);
+    }
+  }
+  if (eight) ZRImageRelease(eight);
+  if (doc) ZRDocRelease(doc);
+  return image;
+}
 
 // Peak signal-to-noise ratio of two pictures of one size, in dB (infinite when equal).
 double psnr(const QImage& a, const QImage& b) {
@@ -138,11 +164,21 @@ class export_m2 : public ::testing::Test {
     ASSERT_TRUE(mPictures.isValid());
     ASSERT_TRUE(triptest::MakeTrip(mPictures.path()));
     mTrip = mPictures.path() + QStringLiteral("/Trip");
+    // The frame was taken at a time, as a camera's are.
+    ASSERT_EQ(0, zrtest::RunProgram({"/usr/bin/exiv2", "-M", "set Exif.Photo.DateTimeOriginal 2026:07:01 10:20:30",
+                                     (mTrip + QStringLiteral("/Frame.dng")).toStdString()}));
     mOut = mPictures.path() + QStringLiteral("/out");
     ASSERT_TRUE(QDir().mkpath(mOut));
     static const bool started = [] {
       EXPECT_EQ(0, ZRColorProfileInitialize(ZRProductGetProduct(kZRProductKestinPhotoTessary)));
       EXPECT_EQ(0, edittest::RegisterStackModelOnce());
+      // Named profiles carry a display cube made from the monitor's profile, which the
+      // offscreen platform does not report.
+      __ZRColorProfile* srgb = ZRColorProfileCreateStandard(kZRColorProfileSRGB);
+      CFDataRef monitor = ZRColorProfileGetICCData(srgb);
+      EXPECT_EQ(0, ZRColorProfileSetMonitorICCProfile(monitor));
+      CFRelease(monitor);
+      ZRColorProfileRelease(srgb);
       return true;
     }();
     (void)started;
@@ -151,7 +187,8 @@ class export_m2 : public ::testing::Test {
     ZRAlertAnswerer::setAnswerer([this](const ZRAlertRequest& request) {
       // The default source's folder question takes its start folder.
       if (request.kind == QStringLiteral("folder")) return 0;
-      alerts.push_back(request);
+      // The browse module's welcome is not the export's business.
+      if (!request.title.startsWith(QStringLiteral("Welcome"))) alerts.push_back(request);
       return int(request.buttons.indexOf(QStringLiteral("Close")));
     });
     ZRDesktopServices::setOpener([](const QUrl&) { return true; });
@@ -231,13 +268,13 @@ TEST_F(export_m2, FourPhotosGoOutAsNumberedJpegsWithTheirMetadata) {
   const QStringList four{QStringLiteral("Frame.dng"), QStringLiteral("IMG_10.jpg"), QStringLiteral("IMG_2.jpg"),
                          QStringLiteral("Portrait.jpg")};
   exportFromBrowse(four, {QStringLiteral("JPEG"), 90, mOut, QStringLiteral("Trip_")});
-  EXPECT_EQ(QStringList({"Trip_001.jpg", "Trip_002.jpg", "Trip_003.jpg", "Trip_004.jpg"}), outFiles());
-  EXPECT_TRUE(alerts.empty()) << alerts.front().text.toStdString();
+  EXPECT_EQ(QStringList({"Trip_001.jpg", "Trip_002.jpg", "Trip_003.jpg", "Trip_004.jpg"}), outFiles())
+      << apptest::readFile(KLUtils::logFilePath()).right(3000).toStdString();
+  for (const ZRAlertRequest& alert : alerts) ADD_FAILURE() << alert.title.toStdString() << ": " << alert.text.toStdString();
   const QString jpeg = dngExport();
   ASSERT_FALSE(jpeg.isEmpty());
   EXPECT_EQ(QStringLiteral("Snapper 5"), exiv2Value(jpeg, QStringLiteral("Exif.Image.Model")));
-  EXPECT_FALSE(exiv2Value(jpeg, QStringLiteral("Exif.Photo.DateTimeOriginal")).isEmpty() &&
-               exiv2Value(jpeg, QStringLiteral("Exif.Image.DateTime")).isEmpty());
+  EXPECT_EQ(QStringLiteral("2026:07:01 10:20:30"), exiv2Value(jpeg, QStringLiteral("Exif.Photo.DateTimeOriginal")));
 
   // The same render as a 16-bit TIFF, the lossless reference.
   const QString lossless = mPictures.path() + QStringLiteral("/tiff");
@@ -294,6 +331,6 @@ TEST_F(export_m2, ABrokenPhotoIsReportedAndACancelLeavesOnlyWholeFiles) {
   for (const QString& name : written) {
     // No temporary file is left behind, and every result reads whole.
     EXPECT_TRUE(name.startsWith(QStringLiteral("Ten_")) && name.endsWith(QStringLiteral(".tif"))) << name.toStdString();
-    EXPECT_EQ(QSize(1600, 1200), QImage(tenOut + QLatin1Char('/') + name).size()) << name.toStdString();
+    EXPECT_EQ(QSize(1600, 1200), readBack(tenOut + QLatin1Char('/') + name).size()) << name.toStdString();
   }
 }
