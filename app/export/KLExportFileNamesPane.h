@@ -27,6 +27,7 @@ class KLExportFileNamesPane : public KLExportPane {
   static constexpr int kMaxRows = 6;
 
   KLExportFileNamesPane(KLExportDestination* destination, QWidget* pane, QWidget* dialog);
+  KLExportDestination* destination() const { return mDestination; }
 
   // One row per rule of the job (copies), else one "Current Name" row.
   bool initialize(KLBatchJob* job);
@@ -51,7 +52,7 @@ class KLExportFileNamesPane : public KLExportPane {
   void onReset();
 
  private:
-  KLExportDestination* mDestination;
+  KLExportDestination* mDestination;  // the step that owns the pane
   MavrelLabel* mNamePreviewLabel;
   QFrame* mFrameNameEditor;
   QVBoxLayout* mFrameLayout = nullptr;

@@ -23,6 +23,7 @@ class KLExportFileTypePane : public KLExportPane {
 
  public:
   KLExportFileTypePane(KLExportDestination* destination, QWidget* pane, QWidget* dialog);
+  KLExportDestination* destination() const { return mDestination; }
 
   // Quality, the formats offered (with the type selected) and the profiles of the job.
   bool initialize(KLBatchJob* job);
@@ -48,7 +49,7 @@ class KLExportFileTypePane : public KLExportPane {
   void onReset();
 
  private:
-  KLExportDestination* mDestination;
+  KLExportDestination* mDestination;  // the step that owns the pane
   MavrelComboBox* mFileTypeComboBox;
   MavrelLabel* mQualityLabel;
   MavrelHSliderEditWidget* mQualitySliderEditWidget;

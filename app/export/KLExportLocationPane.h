@@ -27,6 +27,7 @@ class KLExportLocationPane : public KLExportPane {
 
  public:
   KLExportLocationPane(KLExportDestination* destination, QWidget* pane, QWidget* dialog);
+  KLExportDestination* destination() const { return mDestination; }
 
   bool initialize(KLBatchJob* job);
   // 0 "Folder", 1 "Current Folder", 2 "Round Trip".
@@ -61,7 +62,7 @@ class KLExportLocationPane : public KLExportPane {
   void onReset();
 
  private:
-  KLExportDestination* mDestination;
+  KLExportDestination* mDestination;  // the step that owns the pane
   MavrelComboBox* mSaveToComboBox;
   MavrelButton* mChooseButton;
   MavrelLineEdit* mFolderPathLineEdit;
