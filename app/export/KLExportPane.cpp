@@ -16,6 +16,8 @@ QLabel* KLExportPane::createHeaderLabel(QWidget* pane, const QString& text) {
   label->setText(text);
   label->setObjectName(QStringLiteral("mSummaryPaneLabel"));
   label->setFont(MavrelFont::kLargeFont);
+  // A summary (a folder path, say) never widens the pane: it is elided to what is left.
+  label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   if (auto* frame = qobject_cast<MavrelPane*>(pane)) frame->setHeaderWidget(label);
   return label;
 }

@@ -965,3 +965,34 @@ TEST_F(export_dialog, ThePresetNameDialogEndsWithZeroOnlyAfterASave) {
   EXPECT_EQ(QStringLiteral("Old"), names.presetName());
   preset->deletePreset();
 }
+
+// ---- The window ----------------------------------------------------------------------------------
+
+TEST_F(export_dialog, TheWindowShowsItsPanesTopDownInIdOrder) {
+  photo("in/a.jpg");
+  auto dlg = dialog();
+  KLBatchJob* in = filesJob({"in/a.jpg"});
+  ASSERT_EQ(0, dlg->load(in));
+  dlg->addPluginStepAfterPaneID(q(kZRHBXPluginIDKestinEffects), false);
+  dlg->addPluginStepAfterPaneID(q(kZRHBXPluginIDDevelop), false);
+  dlg->show();
+  QCoreApplication::processEvents();
+  const QImage shot = dlg->grab().toImage();
+  shot.save(qEnvironmentVariable("ZR_TEST_OUTPUT") + QStringLiteral("/export-dialog.png"));
+  // Each pane lies below the one before it, and the buttons below them all.
+  int previous = -1;
+  for (int i = 0; i < dlg->panes()->paneCount(); ++i) {
+    const int top = dlg->panes()->paneAt(i)->mapTo(dlg.get(), QPoint(0, 0)).y();
+    EXPECT_GT(top, previous) << dlg->panes()->paneAt(i)->id();
+    previous = top;
+  }
+  const std::pair<QAbstractButton*, const char*> buttons[] = {
+      {dlg->savePresetButton(), "Save Preset"}, {dlg->cancelButton(), "Cancel"}, {dlg->exportButton(), "Export"}};
+  for (const auto& [button, text] : buttons) {
+    EXPECT_TRUE(button->isVisible()) << text;
+    EXPECT_EQ(QString::fromLatin1(text), button->text());
+    EXPECT_GT(button->mapTo(dlg.get(), QPoint(0, 0)).y(), previous) << text;
+  }
+  dlg->hide();
+  in->Release();
+}
