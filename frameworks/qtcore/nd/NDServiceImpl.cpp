@@ -76,7 +76,10 @@ NDServiceImpl::~NDServiceImpl() {
   {
     // A batch that never ended still gets its sidecars.
     std::lock_guard<std::mutex> lock(mMutex);
-    if (mStore) flushAllHeldLocked();
+    if (mStore) {
+      flushAllHeldLocked();
+      mStore->endBatch();
+    }
   }
   if (mResolver) mResolver->Release();
 }
@@ -460,6 +463,12 @@ int32_t NDServiceImpl::composeSidecar(const QString& sidecar, const QMap<QString
 
 int32_t NDServiceImpl::takeSidecarEntryLocked(const QString& guid, const QString& sidecar, const SidecarPhoto& entry,
                                               bool newerOnly, Messages& messages, bool& changed) {
+  const QString digest = digestOfEntry(entry);
+  QString lastPath, lastDigest;
+  if (const int32_t result = mStore->loadSidecarState(guid, lastPath, lastDigest)) return result;
+  // An entry just as the service last wrote or read it there holds nothing newer than the
+  // store: the store has had it, and whatever changed in the store since is the later word.
+  if (newerOnly && lastPath == sidecar && lastDigest == digest) return 0;
   SidecarPhoto local;
   if (const int32_t result = localEntryLocked(guid, local)) return result;
   // Whether the sidecar's record of the type is to be taken.
@@ -470,7 +479,6 @@ int32_t NDServiceImpl::takeSidecarEntryLocked(const QString& guid, const QString
     if (stored.value() == record) return false;
     return !(newerOnly && stored.value().modified.isValid() && !(record.modified > stored.value().modified));
   };
-  const QString digest = digestOfEntry(entry);
   {
     // A sidecar that holds nothing new, seen before as it is, leaves the store untouched.
     bool anything = !entry.metadata.isEmpty() && entry.metadata != local.metadata;
@@ -481,11 +489,7 @@ int32_t NDServiceImpl::takeSidecarEntryLocked(const QString& guid, const QString
     if (!newerOnly)
       for (auto it = local.settings.constBegin(); !anything && it != local.settings.constEnd(); ++it)
         anything = !entry.settings.contains(it.key());
-    if (!anything) {
-      QString lastPath, lastDigest;
-      if (const int32_t result = mStore->loadSidecarState(guid, lastPath, lastDigest)) return result;
-      if (lastPath == sidecar && lastDigest == digest) return 0;
-    }
+    if (!anything && lastPath == sidecar && lastDigest == digest) return 0;
   }
   NDTransaction transaction(*mStore);
   int32_t result = transaction.result();
@@ -627,6 +631,8 @@ int32_t NDServiceImpl::beginSidecarBatch() {
   if (mBatchDepth == 0) {
     mBatchOwner = self;
     mBatchFailure = 0;
+    // The batch's writes to the store share one transaction as well.
+    mStore->beginBatch(self);
   }
   ++mBatchDepth;
   return 0;
@@ -637,7 +643,8 @@ int32_t NDServiceImpl::endSidecarBatch() {
   if (mBatchDepth == 0 || mBatchOwner != std::this_thread::get_id()) return 0;
   if (--mBatchDepth > 0) return 0;
   flushAllHeldLocked();
-  const int32_t result = mBatchFailure;
+  const int32_t committed = mStore->endBatch();
+  const int32_t result = mBatchFailure != 0 ? mBatchFailure : committed;
   mBatchFailure = 0;
   mBatchOwner = std::thread::id();
   return result;
