@@ -344,6 +344,7 @@ int32_t KLFileOp::assignRecords(const ZRQtPath& source, const ZRQtPath& destinat
     if (result != 0) return release(result);
     if (!from) return release(kZRUnexpectedErr);
   }
+  // Without metadata to give, the copy's record stays as it was made.
   if (ZRExploreMetadataProperties* properties = from->getMetadataProperties()) {
     ZRExploreMetadataProperties* copy = nullptr;
     {
@@ -354,9 +355,9 @@ int32_t KLFileOp::assignRecords(const ZRQtPath& source, const ZRQtPath& destinat
     to->setMetadataProperties(copy);
     copy->Release();
     properties->Release();
+    QString errorText;
+    result = catalogue.get()->update(to, kExploreUpdateMetadata, nullptr, errorText);
   }
-  QString errorText;
-  result = catalogue.get()->update(to, kExploreUpdateMetadata, nullptr, errorText);
   if (result == 0 && !settingsCopied && settings.get()) result = settings.get()->updateSidecar(to->guid(), true, false);
   return release(result);
 }
