@@ -561,6 +561,18 @@ class KLDoc : public KLTreeItem, public HBXDoc, public KLLayerDocContext {
   void ClearLayerOrientations();
   void TransformDocument(const ZROrientation& delta);
   int32_t RotateCanvasAndDocument(ZRPreviewScene& scene, ZROrientation& orientation);
+  // Pushes one undoable trim of the layers at the indexes to the box (its corner truncated,
+  // its size rounded); 0, or the code when nothing was trimmed (nothing is pushed then).
+  int32_t TrimLayers(const QList<int>& indexes, ZRPreviewScene scene);
+  // Cuts each layer at the indexes and its masks to its intersection with the rectangle:
+  // all or nothing (when one fails every layer is put back). 0 or the first failure.
+  int32_t DoTrimLayers(const QList<int>& indexes, ZRRect rect);
+  // After a trim or its undo: the layers' pixels and masks are announced, the preview is
+  // redrawn, the trim tool is reset, the commit buttons hide and a crop starts again.
+  void trimLayersDone(const QList<int>& indexes);
+  // Prepares the transform tool for the layer: its orientation becomes the anchor that
+  // Escape returns to, and the tool gets the layer's unscaled size and orientation.
+  void SetTransformToolForLayer(KLLayer* layer);
   ZROrientation GetAnchorOri() const { return mAnchorOri; }
   void SetAnchorOri(const ZROrientation& orientation) { mAnchorOri = orientation; }
   ZRPreviewScene cropScene() const { return mCropScene; }

@@ -9,10 +9,14 @@
 
 #include "KLDocTransform.h"
 #include "KLEffectMgr.h"
+#include "KLEmitter.h"
 #include "KLLayer.h"
 #include "KLMask.h"
 #include "LayerUndoObject.h"
 #include "TransformLayerCommand.h"
+
+#include <HBX/HBXToolManager.h>
+#include <HBX/HBXTransformToolCtrlr.h>
 
 #include <ZRImaging/ZRImagingBugModelSelector.h>
 #include <ZRImaging/ZRPreviewMask.h>
@@ -84,8 +88,12 @@ int32_t KLDoc::TransformLayer(int index, ZROrientation orientation, bool preview
   const ZRAffineTransform applied = appliedTransform(layer);
   const ZROrientation anchor = mAnchorOri;
   const bool atAnchor = std::memcmp(&orientation, &anchor, sizeof orientation) == 0;
-  if (!AreTransformsEqual(transform, applied) && !atAnchor) layer->SetInTransformMode(true);
+  if (!AreTransformsEqual(transform, applied) && !atAnchor && !layer->InTransformMode()) {
+    layer->SetInTransformMode(true);
+    KLEmitter::getSharedInstance()->emitShowToolbarCommitWidget();
+  }
   int32_t result = 0;
+  if (previewOnly) refresh(4);
   if (!previewOnly) {
     // A pure move lands on whole pixels, so the layer is not resampled by a fraction.
     if (orientation.scaleX == 1.0f && orientation.scaleY == 1.0f && orientation.angle == 0.0f) {
@@ -98,6 +106,18 @@ int32_t KLDoc::TransformLayer(int index, ZROrientation orientation, bool preview
   }
   if (result == 0) mDirty = 1;
   return logged("KLDoc::TransformLayer() error in transform ", result);
+}
+
+void KLDoc::SetTransformToolForLayer(KLLayer* layer) {
+  if (layer == nullptr) return;
+  mAnchorOri = layer->GetOrientation();
+  HBXToolManager* tools = toolManager();
+  auto* tool = tools != nullptr ? dynamic_cast<HBXTransformToolCtrlr*>(tools->GetTool(kHBXPreviewerToolTransform))
+                                : nullptr;
+  if (tool == nullptr) return;
+  const ZRRect bounds = ZRLayerGetBounds(layer->GetLayerRef());
+  tool->SetTransformSize(ZRSizeF{static_cast<float>(bounds.width), static_cast<float>(bounds.height)});
+  tool->SetTransformOrientation(mAnchorOri);
 }
 
 int32_t KLDoc::ResetTransformChanges() {

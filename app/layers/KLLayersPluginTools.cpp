@@ -9,8 +9,10 @@
 #include "KLEmitter.h"
 #include "KLLayer.h"
 #include "KLLayersController.h"
+#include "KLLayersEmitter.h"
 #include "KLPanAndZoomOptionsBar.h"
 #include "KLSettings.h"
+#include "KLTrimToolCtrlr.h"
 
 #include <HBX/HBXCropToolCtrlr.h>
 #include <HBX/HBXToolManager.h>
@@ -201,6 +203,16 @@ bool KLLayersPlugin::setPreviewModeIfNecessary(HBXPreviewerToolName tool) {
       // The transform works on the target layer; without one the navigator's zoom stays
       // as it is.
       if (doc->GetTargetLayer() != nullptr && h != nullptr) h->setNavigatorZoomButtonsEnabled(true);
+      doc->SetTransformToolForLayer(doc->GetTargetLayer());
+    } else if (tool == kHBXPreviewerToolTrim) {
+      // The box's changes show on the bar; Return commits the trim.
+      if (auto* trim = tools != nullptr ? dynamic_cast<KLTrimToolCtrlr*>(tools->GetTool(kHBXPreviewerToolTrim)) : nullptr) {
+        connect(trim, &KLTrimToolCtrlr::updateTrimSceneSignal, KLLayersEmitter::sharedInstance(),
+                &KLLayersEmitter::emitUpdateCropScene, Qt::UniqueConnection);
+        connect(trim, &KLTrimToolCtrlr::trimSceneChangedSignal, this, &KLLayersPlugin::OnCropSceneChanged,
+                Qt::UniqueConnection);
+      }
+      if (h != nullptr) h->setNavigatorZoomButtonsEnabled(true);
     } else if (h != nullptr) {
       h->setNavigatorZoomButtonsEnabled(true);
     }

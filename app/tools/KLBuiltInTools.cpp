@@ -7,6 +7,8 @@
 #include "KLPanZoomToolCtrlr.h"
 #include "KLPointingToolCtrlr2.h"
 #include "KLToolFactory.h"
+#include "KLTransformToolCtrlr.h"
+#include "KLTrimToolCtrlr.h"
 #include "KLZoomToolCtrlr.h"
 
 void KLAddBuiltInTools(QHash<HBXPreviewerToolName, KLToolFactory::Maker>& rows) {
@@ -29,4 +31,7 @@ void KLAddBuiltInTools(QHash<HBXPreviewerToolName, KLToolFactory::Maker>& rows) 
               [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new KLCenteringToolCtrlr(); });
   rows.insert(kHBXPreviewerToolCrop, [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new KLCropToolCtrlr(); });
   rows.insert(kHBXPreviewerToolCrop2, [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new KLCropToolCtrlr2(); });
+  rows.insert(kHBXPreviewerToolTransform,
+              [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new KLTransformToolCtrlr(); });
+  rows.insert(kHBXPreviewerToolTrim, [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new KLTrimToolCtrlr(true); });
 }
