@@ -6,6 +6,7 @@
 #include "KLMaskBugToolCtrlr.h"
 #include "KLPanZoomToolCtrlr.h"
 #include "KLPointingToolCtrlr2.h"
+#include "KLRetouchBrushToolCtrlr.h"
 #include "KLToolFactory.h"
 #include "KLTransformToolCtrlr.h"
 #include "KLTrimToolCtrlr.h"
@@ -33,5 +34,9 @@ void KLAddBuiltInTools(QHash<HBXPreviewerToolName, KLToolFactory::Maker>& rows) 
   rows.insert(kHBXPreviewerToolCrop2, [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new KLCropToolCtrlr2(); });
   rows.insert(kHBXPreviewerToolTransform,
               [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new KLTransformToolCtrlr(); });
+  rows.insert(kHBXPreviewerToolRetouchBrush,
+              [](HBXPreviewerToolName id) -> HBXToolCtrlrBase* { return new KLRetouchBrushToolCtrlr(id); });
+  rows.insert(kHBXPreviewerToolCloneStamp,
+              [](HBXPreviewerToolName id) -> HBXToolCtrlrBase* { return new KLRetouchBrushToolCtrlr(id); });
   rows.insert(kHBXPreviewerToolTrim, [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new KLTrimToolCtrlr(true); });
 }
