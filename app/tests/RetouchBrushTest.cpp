@@ -183,3 +183,86 @@ TEST_F(retouch_layers, AClonePressWithoutAnAnchorOnlyWarns) {
 }
 
 }  // namespace
+
+namespace {
+
+class retouch_clone : public ::testing::Test {
+ protected:
+  void SetUp() override { apptest::App(); }
+  void TearDown() override {
+    if (mTool != nullptr) mTool->Release();
+    mWidget.reset();
+  }
+  void input(uint32_t code, float x, float y) {
+    ZRPointF local{0, 0};
+    ZRPreviewViewCanvasToLocalPoint(mWidget->imagingViewRef(), ZRPointF{x, y}, &local);
+    ZRMessageParams params(code);
+    auto* mouse = new ZRMouse(ZRPoint{static_cast<int32_t>(std::lround(local.x)), static_cast<int32_t>(std::lround(local.y))},
+                              1.0f, false);
+    params.AddParam(ZRVariant(static_cast<CBaseCore*>(mouse)));
+    mouse->Release();
+    ZRPreviewViewSendInput(mWidget->imagingViewRef(), &params);
+  }
+  void key(uint32_t code, int qtKey) {
+    ZRMessageParams params(code);
+    auto* event = new ZRPreviewKeyEvent();
+    event->key = qtKey;
+    params.AddParam(ZRVariant(static_cast<CBaseCore*>(event)));
+    event->Release();
+    ZRPreviewViewSendInput(mWidget->imagingViewRef(), &params);
+  }
+
+  geometrytest::Documents mDocs;
+  KLDoc* mDoc = nullptr;
+  std::unique_ptr<MavrelPreviewWidget> mWidget;
+  KLRetouchBrushToolCtrlr* mTool = nullptr;
+};
+
+TEST_F(retouch_clone, TheFirstStrokeFixesTheOffsetAndCopiesTheSourceAsOneStepThatUndoesExactly) {
+  mDoc = mDocs.make(64, 64, {{"Pattern", {0, 0, 0, 1}}});
+  mDoc->SetTargetLayer(0);
+  __ZRImage* image = ZRLayerGetImage(mDoc->GetLayerAtIndex(0)->GetLayerRef());
+  layertest::fillPattern(image, 5);
+  const std::vector<float> before = layertest::readAll(image);
+  mWidget = std::make_unique<MavrelPreviewWidget>();
+  mWidget->resize(200, 200);
+  ZRPreviewViewSetCanvasSize(mWidget->imagingViewRef(), ZRSize{64, 64});
+  ZRPreviewViewSetScreenMag(mWidget->imagingViewRef(), 1.0f);
+  mTool = new KLRetouchBrushToolCtrlr(kHBXPreviewerToolCloneStamp);
+  ASSERT_EQ(0, mTool->Init(mWidget.get(), nullptr, nullptr, mDoc));
+  mTool->SetEnabled(true);
+  mTool->SetVisible(true);
+  mTool->SetBrushSize(9);
+  mTool->SetFeather(0);
+  mTool->SetOpacity(100);
+
+  // Option-click picks the source; the first stroke's press fixes the offset (−30, 0).
+  key(kZRMessageKeyDown, Qt::Key_Alt);
+  input(kZRMessageMouseDown, 10, 32);
+  input(kZRMessageMouseUp, 10, 32);
+  key(kZRMessageKeyUp, Qt::Key_Alt);
+  EXPECT_EQ(0, mDoc->undoStack()->count());
+  input(kZRMessageMouseDown, 40, 32);
+  EXPECT_EQ(KLCloneBrushToolCtrlr::kAnchorReady, mTool->clone()->AnchorState());
+  input(kZRMessageMouseDrag, 42, 32);
+  input(kZRMessageMouseUp, 42, 32);
+
+  ASSERT_EQ(1, mDoc->undoStack()->count());
+  EXPECT_EQ(QStringLiteral("Clone Brush"), mDoc->undoStack()->text(0));
+  const std::vector<float> cloned = layertest::readAll(image);
+  auto at = [](const std::vector<float>& p, int x, int y, int c) { return p[(static_cast<size_t>(y) * 64 + x) * 4 + c]; };
+  for (int x = 40; x <= 42; ++x)
+    for (int c = 0; c < 3; ++c) EXPECT_FLOAT_EQ(at(before, x - 30, 32, c), at(cloned, x, 32, c)) << x;
+  // Far from the stroke nothing changed.
+  EXPECT_FLOAT_EQ(at(before, 5, 5, 0), at(cloned, 5, 5, 0));
+
+  // The working surface made for the stroke is gone with it.
+  EXPECT_EQ(nullptr, mDoc->GetLayerAtIndex(0)->GetMaskWithType(kKLMaskTypeHidden));
+
+  mDoc->undoStack()->undo();
+  EXPECT_EQ(before, layertest::readAll(image));
+  mDoc->undoStack()->redo();
+  EXPECT_EQ(cloned, layertest::readAll(image));
+}
+
+}  // namespace

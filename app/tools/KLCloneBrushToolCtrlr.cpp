@@ -1,13 +1,17 @@
 #include "KLCloneBrushToolCtrlr.h"
 
 #include "KLDoc.h"
+#include "KLLayer.h"
 #include "KLMask.h"
 
 #include <HBX/HBXCursorChanger.h>
 
 #include <ZRImaging/ZRMessageParams.h>
 
+#include <ZREffects/ZREffects.h>
+
 #include <ZRCore/ZRErrors.h>
+#include <ZRCore/ZRImage.h>
 #include <ZRCore/ZRLog.h>
 
 #include <QCursor>
@@ -96,16 +100,29 @@ void KLCloneBrushToolCtrlr::SetTargetImageLayerID(int32_t layerID) {
 int32_t KLCloneBrushToolCtrlr::StartCloneBrushStroke(ZRPoint point, int32_t layerID) {
   KLDoc* doc = klDoc();
   if (doc == nullptr || AnchorState() != kAnchorReady) return 0;
+  KLLayer* layer = doc->layerWithID(layerID);
+  if (layer == nullptr) return kZRNotFoundErr;
+  const bool fresh = layer->GetMaskWithType(kKLMaskTypeHidden) == nullptr;
   int32_t maskID = -1;
   const int32_t result = doc->makeMask(layerID, kKLMaskTypeHidden, nullptr, maskID, false);
   if (result != 0) return result;
+  // The working surface must start empty: a new mask shows everything, and a full surface
+  // leaves the stroke nothing to cover. A surface made for the stroke goes with it.
+  if (KLMask* mask = layer->GetMaskWithType(kKLMaskTypeHidden); fresh && mask != nullptr && mask->getMaskImage()) {
+    const float none[4] = {0, 0, 0, 0};
+    ZREffectsFillColor(mask->getMaskImage(), ZRImageGetBounds(mask->getMaskImage()), none);
+  }
+  mWorkingMaskLayer = fresh ? layerID : -1;
   SetCloneBrushAnchorVec(AnchorVec());
   SetCloneBrushEnabled(true);
   SetSrcImageLayerID(layerID);
   SetTargetMaskID(layerID, maskID);
   HBXMaskBrushToolCtrlr::SetTargetImageLayerID(layerID);
   const int32_t started = StartBrushStroke(point);
-  if (started != 0) SetCloneBrushEnabled(false);
+  if (started != 0) {
+    SetCloneBrushEnabled(false);
+    dropWorkingMask();
+  }
   return started;
 }
 
@@ -118,5 +135,13 @@ int32_t KLCloneBrushToolCtrlr::EndCloneBrushStroke() {
   if (!IsInBrushStroke()) return 0;
   const int32_t result = EndBrushStroke();
   SetCloneBrushEnabled(false);
+  dropWorkingMask();
   return result;
+}
+
+void KLCloneBrushToolCtrlr::dropWorkingMask() {
+  KLDoc* doc = klDoc();
+  KLLayer* layer = doc != nullptr && mWorkingMaskLayer != -1 ? doc->layerWithID(mWorkingMaskLayer) : nullptr;
+  if (layer != nullptr && layer->GetMaskWithType(kKLMaskTypeHidden) != nullptr) layer->RemoveMask(kKLMaskTypeHidden);
+  mWorkingMaskLayer = -1;
 }

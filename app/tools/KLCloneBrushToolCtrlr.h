@@ -41,4 +41,7 @@ class KLCloneBrushToolCtrlr : public HBXMaskBrushToolCtrlr {
 
  private:
   KLDoc* klDoc() const;
+  void dropWorkingMask();
+
+  int32_t mWorkingMaskLayer = -1;  // the layer whose working mask this stroke made
 };
