@@ -6,6 +6,7 @@
 #include "KLMaskBugToolCtrlr.h"
 #include "KLPanZoomToolCtrlr.h"
 #include "KLPointingToolCtrlr2.h"
+#include "KLRedEyeBrushToolCtrlr.h"
 #include "KLRetouchBrushToolCtrlr.h"
 #include "KLToolFactory.h"
 #include "KLTransformToolCtrlr.h"
@@ -38,5 +39,7 @@ void KLAddBuiltInTools(QHash<HBXPreviewerToolName, KLToolFactory::Maker>& rows) 
               [](HBXPreviewerToolName id) -> HBXToolCtrlrBase* { return new KLRetouchBrushToolCtrlr(id); });
   rows.insert(kHBXPreviewerToolCloneStamp,
               [](HBXPreviewerToolName id) -> HBXToolCtrlrBase* { return new KLRetouchBrushToolCtrlr(id); });
+  rows.insert(kHBXPreviewerToolRedEye,
+              [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new KLRedEyeBrushToolCtrlr(); });
   rows.insert(kHBXPreviewerToolTrim, [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new KLTrimToolCtrlr(true); });
 }
