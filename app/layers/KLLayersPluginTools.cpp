@@ -12,6 +12,7 @@
 #include "KLLayersEmitter.h"
 #include "KLPanAndZoomOptionsBar.h"
 #include "KLSettings.h"
+#include "KLTransformOptionsBar.h"
 #include "KLTrimToolCtrlr.h"
 
 #include <HBX/HBXCropToolCtrlr.h>
@@ -101,6 +102,7 @@ QList<MavrelToolButton*> KLLayersPlugin::toolButtons() const {
 void KLLayersPlugin::addTools() {
   removeTools();
   mPanZoomBar = new KLPanAndZoomOptionsBar();
+  mTransformBar = new KLTransformOptionsBar();
   mToolButtons.assign(kToolCount, nullptr);
   HBXToolList* group = nullptr;
   for (int row = 0; row < kToolCount; ++row) {
@@ -149,11 +151,14 @@ void KLLayersPlugin::removeTools() {
   mToolButtons.clear();
   delete mPanZoomBar.data();
   mPanZoomBar = nullptr;
+  delete mTransformBar.data();
+  mTransformBar = nullptr;
 }
 
 // The options bars of the pan and zoom tools are this module's; the other tools' bars
 // belong to the tools' own work and join the well as they are built.
 MavrelToolOptionsBar* KLLayersPlugin::barForRow(int row) const {
+  if (kTools[row].tool == kHBXPreviewerToolTransform) return mTransformBar.data();
   return row == kPanRow || row == kZoomRow ? mPanZoomBar.data() : nullptr;
 }
 
