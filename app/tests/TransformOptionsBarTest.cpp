@@ -12,6 +12,7 @@
 
 #include <ZRCore/ZRAffineTransform.h>
 
+#include <QPixmap>
 #include <QSpinBox>
 
 #include <gtest/gtest.h>
@@ -97,6 +98,13 @@ TEST_F(transform_bar_doc, FieldsAndSlidersChangeThePreviewOrientationAndRefuseNo
   EXPECT_FLOAT_EQ(180.0f, layer->GetOrientation().angle);
   // The pixels wait for Apply.
   EXPECT_EQ(0, mDoc->undoStack()->count());
+
+  mBar->resize(640, 29);
+  mBar->show();
+  const QPixmap shot = mBar->grab();
+  EXPECT_FALSE(shot.isNull());
+  if (!qEnvironmentVariable("ZR_TEST_OUTPUT").isEmpty())
+    shot.save(qEnvironmentVariable("ZR_TEST_OUTPUT") + QStringLiteral("/transform-options-bar.png"));
 }
 
 TEST_F(transform_bar_doc, WithoutATargetLayerAnEditOnlyWarnsAndTheSliderGoesBack) {
