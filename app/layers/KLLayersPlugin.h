@@ -32,6 +32,7 @@ class KLDoc;
 class KLLayersPane;
 class KLPanAndZoomOptionsBar;
 class KLTransformOptionsBar;
+class KLTrimOptionsBar;
 class MavrelToolOptionsBar;
 class QActionGroup;
 class QMenu;
@@ -278,5 +279,6 @@ class KLLayersPlugin : public HBXPluginBase {
   std::vector<QPointer<MavrelToolButton>> mToolButtons;  // by table row; the well parents them
   QPointer<KLPanAndZoomOptionsBar> mPanZoomBar;     // shared by the pan and zoom rows
   QPointer<KLTransformOptionsBar> mTransformBar;    // the transform row's
+  QPointer<KLTrimOptionsBar> mTrimBar;              // the trim row's
   std::vector<HBXToolList*> mToolGroups;
 };

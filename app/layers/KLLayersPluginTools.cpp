@@ -13,6 +13,7 @@
 #include "KLPanAndZoomOptionsBar.h"
 #include "KLSettings.h"
 #include "KLTransformOptionsBar.h"
+#include "KLTrimOptionsBar.h"
 #include "KLTrimToolCtrlr.h"
 
 #include <HBX/HBXCropToolCtrlr.h>
@@ -103,6 +104,7 @@ void KLLayersPlugin::addTools() {
   removeTools();
   mPanZoomBar = new KLPanAndZoomOptionsBar();
   mTransformBar = new KLTransformOptionsBar();
+  mTrimBar = new KLTrimOptionsBar();
   mToolButtons.assign(kToolCount, nullptr);
   HBXToolList* group = nullptr;
   for (int row = 0; row < kToolCount; ++row) {
@@ -153,12 +155,15 @@ void KLLayersPlugin::removeTools() {
   mPanZoomBar = nullptr;
   delete mTransformBar.data();
   mTransformBar = nullptr;
+  delete mTrimBar.data();
+  mTrimBar = nullptr;
 }
 
 // The options bars of the pan and zoom tools are this module's; the other tools' bars
 // belong to the tools' own work and join the well as they are built.
 MavrelToolOptionsBar* KLLayersPlugin::barForRow(int row) const {
   if (kTools[row].tool == kHBXPreviewerToolTransform) return mTransformBar.data();
+  if (kTools[row].tool == kHBXPreviewerToolTrim) return mTrimBar.data();
   return row == kPanRow || row == kZoomRow ? mPanZoomBar.data() : nullptr;
 }
 

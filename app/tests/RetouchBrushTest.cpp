@@ -5,6 +5,7 @@
 #include "ImageTileCommands.h"
 #include "KLBlemishBrushToolCtrlr.h"
 #include "KLCloneBrushToolCtrlr.h"
+#include "KLKestinEraserBrushCtrlr.h"
 #include "KLRetouchBrushToolCtrlr.h"
 #include "LayerGeometryTestSupport.h"
 
@@ -65,6 +66,8 @@ class retouch_layers : public ::testing::Test {
     params.AddParam(ZRVariant(static_cast<CBaseCore*>(mouse)));
     mouse->Release();
     if (mTool->current() == mTool->clone()) mTool->HandleCloneBrushEvent(&params);
+    else if (mTool->current() == static_cast<HBXBrushToolCtrlrBase*>(mTool->eraser()))
+      mTool->HandleKestinEraserBrushEvent(&params);
     else mTool->HandleBlemishBrushEvent(&params);
   }
   void stroke(float x0, float y0, float x1, float y1) {
@@ -114,6 +117,24 @@ TEST_F(retouch_layers, ABlemishStrokeHealsTheSpotAsOneStepThatUndoesExactly) {
   // A Shift-click goes on from where the stroke was released.
   EXPECT_EQ(32, mTool->lastPoint().x);
   EXPECT_EQ(31, mTool->lastPoint().y);
+}
+
+TEST_F(retouch_layers, AnEraserStrokeFillsTheSpotAsABlemishBrushStepThatUndoesExactly) {
+  start(kHBXPreviewerToolKestinEraser);
+  ASSERT_EQ(static_cast<HBXBrushToolCtrlrBase*>(mTool->eraser()), mTool->current());
+  const std::vector<float> before = pixels();
+  // The eraser has no feather, and its sizes stop at 500.
+  mTool->SetFeather(40);
+  EXPECT_EQ(0, mTool->Feather());
+  mTool->SetBrushSize(900);
+  EXPECT_EQ(500, mTool->BrushSize());
+  mTool->SetBrushSize(10);
+  stroke(30, 31, 32, 31);
+  ASSERT_EQ(1, mDoc->undoStack()->count());
+  EXPECT_EQ(QStringLiteral("Blemish Brush"), mDoc->undoStack()->text(0));
+  EXPECT_LT(worstSpotError(), 0.02f);
+  mDoc->undoStack()->undo();
+  EXPECT_EQ(before, pixels());
 }
 
 TEST_F(retouch_layers, AStrokeOffTheLayerRecordsNothing) {

@@ -37,6 +37,8 @@ void KLAddBuiltInTools(QHash<HBXPreviewerToolName, KLToolFactory::Maker>& rows) 
               [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new KLTransformToolCtrlr(); });
   rows.insert(kHBXPreviewerToolRetouchBrush,
               [](HBXPreviewerToolName id) -> HBXToolCtrlrBase* { return new KLRetouchBrushToolCtrlr(id); });
+  rows.insert(kHBXPreviewerToolKestinEraser,
+              [](HBXPreviewerToolName id) -> HBXToolCtrlrBase* { return new KLRetouchBrushToolCtrlr(id); });
   rows.insert(kHBXPreviewerToolCloneStamp,
               [](HBXPreviewerToolName id) -> HBXToolCtrlrBase* { return new KLRetouchBrushToolCtrlr(id); });
   rows.insert(kHBXPreviewerToolRedEye,

@@ -2,6 +2,7 @@
 
 #include "KLBlemishBrushToolCtrlr.h"
 #include "KLCloneBrushToolCtrlr.h"
+#include "KLKestinEraserBrushCtrlr.h"
 #include "KLDoc.h"
 #include "KLEmitter.h"
 #include "KLHostConfig.h"
@@ -41,6 +42,10 @@ KLRetouchBrushToolCtrlr::~KLRetouchBrushToolCtrlr() {
     mBlemish->UnregisterEventHandler(&BlemishBrushEventCB, this);
     mBlemish->Release();
   }
+  if (mEraser != nullptr) {
+    mEraser->UnregisterEventHandler(&KestinEraserBrushEventCB, this);
+    mEraser->Release();
+  }
   mCurrent = nullptr;
 }
 
@@ -52,12 +57,17 @@ int32_t KLRetouchBrushToolCtrlr::Init(MavrelPreviewWidget* widget, HBXCursorChan
   int32_t result = mBlemish->Init(widget, cursorChanger, host, doc);
   if (result == 0) result = mBlemish->RegisterEventHandler(&BlemishBrushEventCB, this);
   if (result != 0) return result;
+  if (mEraser == nullptr) mEraser = new KLKestinEraserBrushCtrlr();
+  result = mEraser->Init(widget, cursorChanger, host, doc);
+  if (result == 0) result = mEraser->RegisterEventHandler(&KestinEraserBrushEventCB, this);
+  if (result != 0) return result;
   if (mClone == nullptr) mClone = new KLCloneBrushToolCtrlr();
   result = mClone->Init(widget, cursorChanger, host, doc);
   if (result == 0) result = mClone->RegisterEventHandler(&CloneBrushEventCB, this);
   if (result != 0) return result;
-  mCurrent = mToolID == kHBXPreviewerToolCloneStamp ? static_cast<HBXBrushToolCtrlrBase*>(mClone)
-                                                    : static_cast<HBXBrushToolCtrlrBase*>(mBlemish);
+  if (mToolID == kHBXPreviewerToolCloneStamp) mCurrent = mClone;
+  else if (mToolID == kHBXPreviewerToolKestinEraser) mCurrent = mEraser;
+  else mCurrent = mBlemish;
   // The composite draws nothing of its own: its base only holds the document and host.
   HBXToolCtrlrBase::Init(nullptr, cursorChanger, host, doc);
   if (mCurrent == mBlemish) {
@@ -97,10 +107,12 @@ void KLRetouchBrushToolCtrlr::SetTargetImageLayerID(int32_t layerID) {
   HBXRetouchBrushToolCtrlr::SetTargetImageLayerID(layerID);
   if (mClone != nullptr) mClone->SetTargetImageLayerID(layerID);
   if (mBlemish != nullptr) mBlemish->SetTargetImageLayerID(layerID);
+  if (mEraser != nullptr) mEraser->SetTargetImageLayerID(layerID);
 }
 void KLRetouchBrushToolCtrlr::SetOpacity(int32_t opacity) {
   if (mClone != nullptr) mClone->SetOpacity(opacity);
   if (mBlemish != nullptr) mBlemish->SetOpacity(opacity);
+  if (mEraser != nullptr) mEraser->SetOpacity(opacity);
 }
 void KLRetouchBrushToolCtrlr::SetFeather(int32_t feather) {
   if (mClone != nullptr) mClone->SetFeather(feather);
@@ -109,28 +121,34 @@ void KLRetouchBrushToolCtrlr::SetFeather(int32_t feather) {
 void KLRetouchBrushToolCtrlr::SetMode(ZRBrushMode mode) {
   if (mClone != nullptr) mClone->SetMode(mode);
   if (mBlemish != nullptr) mBlemish->SetMode(mode);
+  if (mEraser != nullptr) mEraser->SetMode(mode);
 }
 void KLRetouchBrushToolCtrlr::SetPressureControlsBrushSize(bool on) {
   HBXRetouchBrushToolCtrlr::SetPressureControlsBrushSize(on);
   if (mClone != nullptr) mClone->SetPressureControlsBrushSize(on);
   if (mBlemish != nullptr) mBlemish->SetPressureControlsBrushSize(on);
+  if (mEraser != nullptr) mEraser->SetPressureControlsBrushSize(on);
 }
 void KLRetouchBrushToolCtrlr::SetUndoStack(HBXUndoStack* stack) {
   HBXRetouchBrushToolCtrlr::SetUndoStack(stack);
   if (mClone != nullptr) mClone->SetUndoStack(stack);
   if (mBlemish != nullptr) mBlemish->SetUndoStack(stack);
+  if (mEraser != nullptr) mEraser->SetUndoStack(stack);
 }
 void KLRetouchBrushToolCtrlr::SetEnabled(bool enabled) {
   if (mClone != nullptr) mClone->SetEnabled(enabled && mCurrent == mClone);
   if (mBlemish != nullptr) mBlemish->SetEnabled(enabled && mCurrent == mBlemish);
+  if (mEraser != nullptr) mEraser->SetEnabled(enabled && mCurrent == mEraser);
 }
 void KLRetouchBrushToolCtrlr::SetVisible(bool visible) {
   if (mClone != nullptr) mClone->SetVisible(visible && mCurrent == mClone);
   if (mBlemish != nullptr) mBlemish->SetVisible(visible && mCurrent == mBlemish);
+  if (mEraser != nullptr) mEraser->SetVisible(visible && mCurrent == mEraser);
 }
 void KLRetouchBrushToolCtrlr::ResetState() {
   if (mBlemish != nullptr) mBlemish->ResetState();
   if (mClone != nullptr) mClone->ResetState();
+  if (mEraser != nullptr) mEraser->ResetState();
 }
 
 // ---- Strokes ----------------------------------------------------------------------------------
@@ -140,6 +158,15 @@ void KLRetouchBrushToolCtrlr::BlemishBrushEventCB(ZRMessageParams* params) {
   if (self == nullptr) return;
   self->SendPreEventMessage(params);
   self->HandleBlemishBrushEvent(params);
+  self->SendEventMessage(params);
+  self->SendPostEventMessage(params);
+}
+
+void KLRetouchBrushToolCtrlr::KestinEraserBrushEventCB(ZRMessageParams* params) {
+  auto* self = params != nullptr ? static_cast<KLRetouchBrushToolCtrlr*>(params->GetHandlerData()) : nullptr;
+  if (self == nullptr) return;
+  self->SendPreEventMessage(params);
+  self->HandleKestinEraserBrushEvent(params);
   self->SendEventMessage(params);
   self->SendPostEventMessage(params);
 }
@@ -188,42 +215,56 @@ void KLRetouchBrushToolCtrlr::penRelease(const ZRMouse&) {
 }
 
 void KLRetouchBrushToolCtrlr::HandleBlemishBrushEvent(ZRMessageParams* params) {
+  if (mCurrent == mBlemish && mBlemish != nullptr) handleHealingEvent(mBlemish, params);
+}
+
+void KLRetouchBrushToolCtrlr::HandleKestinEraserBrushEvent(ZRMessageParams* params) {
+  if (mCurrent == mEraser && mEraser != nullptr) handleHealingEvent(mEraser, params);
+}
+
+void KLRetouchBrushToolCtrlr::handleHealingEvent(KLBlemishBrushToolCtrlr* tool, ZRMessageParams* params) {
   KLDoc* doc = klDoc();
-  if (doc == nullptr || params == nullptr || mCurrent != mBlemish) return;
+  if (doc == nullptr || params == nullptr) return;
+  auto* eraser = tool == mEraser ? mEraser : nullptr;
   ZRMouse* mouse = nullptr;
   if (params->ParamObject(0, &mouse) != 0) return;
   const ZRPoint point = canvasPoint(*mouse);
   switch (params->GetCode()) {
     case kZRMessageMouseDown: {
-      if (mBlemish->IsInBrushStroke()) return;  // a second press while a stroke is open
+      if (tool->IsInBrushStroke() || (eraser != nullptr && eraser->mouseDown())) return;  // a second press
+      if (eraser != nullptr) eraser->setMouseDown(true);
       penPress(*mouse, true);
       const int32_t layer = strokeLayer();
       if (layer == -1) return;
       const bool shift = (QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier) != 0;
       if (shift && mLastPoint.x != -1 && mLastPoint.y != -1) {
-        if (mBlemish->StartBlemishBrushStroke(mLastPoint, layer) == 0) mBlemish->RenderBlemishBrushStroke(point, false);
+        if (tool->StartBlemishBrushStroke(mLastPoint, layer) == 0) tool->RenderBlemishBrushStroke(point, false);
       } else {
-        mBlemish->StartBlemishBrushStroke(point, layer);
+        tool->StartBlemishBrushStroke(point, layer);
       }
       KLEmitter::getSharedInstance()->emitUpdateEditMenu();
       break;
     }
     case kZRMessageMouseDrag:
-      if (!mBlemish->IsInBrushStroke()) return;
+      if (!tool->IsInBrushStroke()) return;
       penDrag(*mouse);
       mLastPoint = point;
-      mBlemish->RenderBlemishBrushStroke(point, true);
+      tool->RenderBlemishBrushStroke(point, true);
       break;
     case kZRMessageMouseUp: {
-      if (!mBlemish->IsInBrushStroke()) return;
+      if (eraser != nullptr) {
+        if (!eraser->mouseDown()) return;
+        eraser->setMouseDown(false);
+      }
+      if (!tool->IsInBrushStroke()) return;
       __ZRImage* before = nullptr;
       __ZRImage* after = nullptr;
-      mBlemish->EndBlemishBrushStroke(before, after);
+      tool->EndBlemishBrushStroke(before, after);
       penRelease(*mouse);
       mLastPoint = point;
       if (before != nullptr && after != nullptr) {
-        auto* factory = dynamic_cast<HBXToolImageTileUndoRedoCommandFactory*>(mBlemish->UndoRedoCommandFactory());
-        HBXUndoStack* stack = mBlemish->UndoStack();
+        auto* factory = dynamic_cast<HBXToolImageTileUndoRedoCommandFactory*>(tool->UndoRedoCommandFactory());
+        HBXUndoStack* stack = tool->UndoStack();
         QUndoCommand* command = nullptr;
         if (factory != nullptr) {
           factory->setBeforeTile(before);
@@ -237,7 +278,7 @@ void KLRetouchBrushToolCtrlr::HandleBlemishBrushEvent(ZRMessageParams* params) {
           delete command;
           ZR_LOG_EVENT(kZRNoResultErr);
         } else {
-          if (auto* tool = dynamic_cast<HBXToolUndoRedoCommand*>(command)) tool->setRecording(mBlemish->GetRecording());
+          if (auto* step = dynamic_cast<HBXToolUndoRedoCommand*>(command)) step->setRecording(tool->GetRecording());
           stack->push(command);  // writes the healed pixels
           doc->setDocDirty(true);
         }

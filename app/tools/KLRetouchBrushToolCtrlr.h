@@ -17,6 +17,7 @@
 
 class KLBlemishBrushToolCtrlr;
 class KLCloneBrushToolCtrlr;
+class KLKestinEraserBrushCtrlr;
 class KLDoc;
 class ZRMouse;
 
@@ -53,6 +54,7 @@ class KLRetouchBrushToolCtrlr : public HBXRetouchBrushToolCtrlr {
 
   KLBlemishBrushToolCtrlr* blemish() const { return mBlemish; }
   KLCloneBrushToolCtrlr* clone() const { return mClone; }
+  KLKestinEraserBrushCtrlr* eraser() const { return mEraser; }
   HBXBrushToolCtrlrBase* current() const { return mCurrent; }
   ZRPoint lastPoint() const { return mLastPoint; }
 
@@ -60,10 +62,14 @@ class KLRetouchBrushToolCtrlr : public HBXRetouchBrushToolCtrlr {
   // the message's view points); public for the tests' synthetic input.
   void HandleBlemishBrushEvent(ZRMessageParams* params);
   void HandleCloneBrushEvent(ZRMessageParams* params);
+  void HandleKestinEraserBrushEvent(ZRMessageParams* params);
 
  private:
   static void BlemishBrushEventCB(ZRMessageParams* params);
   static void CloneBrushEventCB(ZRMessageParams* params);
+  static void KestinEraserBrushEventCB(ZRMessageParams* params);
+  // The blemish brush's and the eraser's strokes (they differ only in the effect).
+  void handleHealingEvent(KLBlemishBrushToolCtrlr* tool, ZRMessageParams* params);
   KLDoc* klDoc() const;
   // The layer a press works on, or -1 after the multiple-selection warning.
   int32_t strokeLayer();
@@ -72,9 +78,10 @@ class KLRetouchBrushToolCtrlr : public HBXRetouchBrushToolCtrlr {
   void penDrag(const ZRMouse& mouse);
   void penRelease(const ZRMouse& mouse);
 
-  HBXBrushToolCtrlrBase* mCurrent = nullptr;  // one of the two below
+  HBXBrushToolCtrlrBase* mCurrent = nullptr;  // one of the three below
   KLCloneBrushToolCtrlr* mClone = nullptr;     // retained
   KLBlemishBrushToolCtrlr* mBlemish = nullptr; // retained
+  KLKestinEraserBrushCtrlr* mEraser = nullptr; // retained
   HBXPreviewerToolName mToolID;
   ZRPoint mLastPoint{-1, -1};  // canvas; the end of the last blemish stroke
   bool mPenStroke = false;     // a tablet press whose release restores the size
