@@ -6,7 +6,11 @@
 #include "KLMaskBugToolCtrlr.h"
 #include "KLPanZoomToolCtrlr.h"
 #include "KLPointingToolCtrlr2.h"
+#include "KLRedEyeBrushToolCtrlr.h"
+#include "KLRetouchBrushToolCtrlr.h"
 #include "KLToolFactory.h"
+#include "KLTransformToolCtrlr.h"
+#include "KLTrimToolCtrlr.h"
 #include "KLZoomToolCtrlr.h"
 
 void KLAddBuiltInTools(QHash<HBXPreviewerToolName, KLToolFactory::Maker>& rows) {
@@ -29,4 +33,15 @@ void KLAddBuiltInTools(QHash<HBXPreviewerToolName, KLToolFactory::Maker>& rows) 
               [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new KLCenteringToolCtrlr(); });
   rows.insert(kHBXPreviewerToolCrop, [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new KLCropToolCtrlr(); });
   rows.insert(kHBXPreviewerToolCrop2, [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new KLCropToolCtrlr2(); });
+  rows.insert(kHBXPreviewerToolTransform,
+              [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new KLTransformToolCtrlr(); });
+  rows.insert(kHBXPreviewerToolRetouchBrush,
+              [](HBXPreviewerToolName id) -> HBXToolCtrlrBase* { return new KLRetouchBrushToolCtrlr(id); });
+  rows.insert(kHBXPreviewerToolKestinEraser,
+              [](HBXPreviewerToolName id) -> HBXToolCtrlrBase* { return new KLRetouchBrushToolCtrlr(id); });
+  rows.insert(kHBXPreviewerToolCloneStamp,
+              [](HBXPreviewerToolName id) -> HBXToolCtrlrBase* { return new KLRetouchBrushToolCtrlr(id); });
+  rows.insert(kHBXPreviewerToolRedEye,
+              [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new KLRedEyeBrushToolCtrlr(); });
+  rows.insert(kHBXPreviewerToolTrim, [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new KLTrimToolCtrlr(true); });
 }
