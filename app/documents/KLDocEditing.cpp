@@ -15,6 +15,7 @@
 #include "KLMask.h"
 #include "KLToolManager.h"
 #include "KLPreviewWidget.h"
+#include "KLRefineMaskMgr.h"
 #include "KLUtils.h"
 #include "ZRImageDataSource.h"
 
@@ -28,6 +29,9 @@
 #include <ZRCore/ZRImage.h>
 #include <ZRCore/ZRLog.h>
 #include <ZRDocument/ZRLayer.h>
+
+#include <QCoreApplication>
+#include <QThread>
 
 namespace {
 
@@ -305,9 +309,17 @@ int32_t KLDoc::refineMaskWithBrushStroke(__ZRImage*, int32_t, ZRRect, __ZRImage*
                                          bool) {
   return notYet;
 }
-int32_t KLDoc::refineMaskWithTrimap(__ZRImage*, __ZRImage*, ZRRect, __ZRImage*, __ZRImage*, __ZRImage*, uint32_t,
-                                    bool) {
-  return notYet;
+int32_t KLDoc::refineMaskWithTrimap(__ZRImage* image, __ZRImage* trimap, ZRRect rect, __ZRImage* mask,
+                                    __ZRImage* edges, __ZRImage* result, uint32_t flags, bool final) {
+  // The progress window's loop runs the main thread's events while the tiles write the
+  // matte, which may be this document's mask: no deferred drawing reads it meanwhile.
+  QCoreApplication* app = QCoreApplication::instance();
+  const bool holdDrawing = app != nullptr && QThread::currentThread() == app->thread() && isDrawingEnabled();
+  if (holdDrawing) setDrawingEnabled(false);
+  const int32_t answer =
+      KLRefineMaskMgr::sharedInstance()->apply(image, trimap, rect, mask, edges, result, flags | 0x100u, final);
+  if (holdDrawing) setDrawingEnabled(true);
+  return answer;
 }
 void KLDoc::resetCropData() {}
 int32_t KLDoc::createRGBLayerMask(int32_t, int32_t, __ZRImage*& image) {
