@@ -1,10 +1,13 @@
+#include "KLBlurBrushToolCtrlr.h"
 #include "KLCenteringToolCtrlr.h"
+#include "KLChiselBrushToolCtrlr.h"
 #include "KLCropToolCtrlr.h"
 #include "KLCropToolCtrlr2.h"
 #include "KLMaskBrushToolCtrlr.h"
 #include "KLMaskBrushToolCtrlr2.h"
 #include "KLMaskBugToolCtrlr.h"
 #include "KLPanZoomToolCtrlr.h"
+#include "KLPolygonalMaskToolCtrlr.h"
 #include "KLPointingToolCtrlr2.h"
 #include "KLToolFactory.h"
 #include "KLZoomToolCtrlr.h"
@@ -29,4 +32,11 @@ void KLAddBuiltInTools(QHash<HBXPreviewerToolName, KLToolFactory::Maker>& rows) 
               [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new KLCenteringToolCtrlr(); });
   rows.insert(kHBXPreviewerToolCrop, [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new KLCropToolCtrlr(); });
   rows.insert(kHBXPreviewerToolCrop2, [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new KLCropToolCtrlr2(); });
+  // The masking tools of the Layers module beside the brush and the bug.
+  rows.insert(kHBXPreviewerToolBlurBrush,
+              [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new KLBlurBrushToolCtrlr(); });
+  rows.insert(kHBXPreviewerToolChiselBrush,
+              [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new KLChiselBrushToolCtrlr(); });
+  rows.insert(kHBXPreviewerToolPolygonalMask,
+              [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new KLPolygonalMaskToolCtrlr(); });
 }
