@@ -8,6 +8,7 @@
 #include "KLMaskBugToolCtrlr.h"
 #include "KLPanZoomToolCtrlr.h"
 #include "KLPolygonalMaskToolCtrlr.h"
+#include "KLRefineBrushToolCtrlr.h"
 #include "KLPointingToolCtrlr2.h"
 #include "KLToolFactory.h"
 #include "KLZoomToolCtrlr.h"
@@ -39,4 +40,6 @@ void KLAddBuiltInTools(QHash<HBXPreviewerToolName, KLToolFactory::Maker>& rows) 
               [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new KLChiselBrushToolCtrlr(); });
   rows.insert(kHBXPreviewerToolPolygonalMask,
               [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new KLPolygonalMaskToolCtrlr(); });
+  rows.insert(kHBXPreviewerToolRefineBrush,
+              [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new KLRefineBrushToolCtrlr(); });
 }

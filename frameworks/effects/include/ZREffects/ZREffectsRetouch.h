@@ -58,8 +58,8 @@ ZREFFECTS_EXPORT int32_t ZREffectsInpaintChroma(__ZRImage* image, __ZRImage* mas
 // Turns `trimap` (a copy of the mask pixels) into the trimap of a refine stroke, in the
 // trimask encoding (0 background, 1 foreground, 128 / 255 unknown): pixels the stroke
 // covers (plane 0 above 0, inside `strokeRect` and the stroke's bounds) become unknown;
-// the others take the mask's value, set when above the unknown level. `flags` must be 0
-// (1025 otherwise). 1005 for null images.
+// the others take the mask's value, set when above the unknown level. `flags` is 0, or 256
+// for a mask stored as a trimask (1025 otherwise). 1005 for null images.
 ZREFFECTS_EXPORT int32_t ZREffectsSetTrimap(__ZRImage* mask, __ZRImage* trimap, __ZRImage* stroke, ZRRect strokeRect,
                                             int32_t flags);
 
