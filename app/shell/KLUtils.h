@@ -73,6 +73,11 @@ class KLUtils {
   // checkerboard. 1005 for no image or an empty size.
   static int32_t CreateThumbnailImage(ZRSize size, __ZRImage* image, __ZRImage*& thumbnail, bool checkerboard);
 
+  // The cells of the size x size grid (aligned at multiples of size) that cover `area`, each
+  // cut to `bounds`, row by row; cells outside the bounds are left out. Empty for an empty
+  // area or a size below 1.
+  static QList<ZRRect> getIntersectedTiles(const ZRRect& area, const ZRRect& bounds, int size);
+
   // Text from outside (a request, an argument, a received path) as the log may hold it:
   // UTF-8, at most 256 characters, control characters escaped (ZRLogEscapeOutsideText).
   static QByteArray logText(const QString& outside);

@@ -1,10 +1,14 @@
+#include "KLBlurBrushToolCtrlr.h"
 #include "KLCenteringToolCtrlr.h"
+#include "KLChiselBrushToolCtrlr.h"
 #include "KLCropToolCtrlr.h"
 #include "KLCropToolCtrlr2.h"
 #include "KLMaskBrushToolCtrlr.h"
 #include "KLMaskBrushToolCtrlr2.h"
 #include "KLMaskBugToolCtrlr.h"
 #include "KLPanZoomToolCtrlr.h"
+#include "KLPolygonalMaskToolCtrlr.h"
+#include "KLRefineBrushToolCtrlr.h"
 #include "KLPointingToolCtrlr2.h"
 #include "KLRedEyeBrushToolCtrlr.h"
 #include "KLRetouchBrushToolCtrlr.h"
@@ -44,4 +48,13 @@ void KLAddBuiltInTools(QHash<HBXPreviewerToolName, KLToolFactory::Maker>& rows) 
   rows.insert(kHBXPreviewerToolRedEye,
               [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new KLRedEyeBrushToolCtrlr(); });
   rows.insert(kHBXPreviewerToolTrim, [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new KLTrimToolCtrlr(true); });
+  // The masking tools of the Layers module beside the brush and the bug.
+  rows.insert(kHBXPreviewerToolBlurBrush,
+              [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new KLBlurBrushToolCtrlr(); });
+  rows.insert(kHBXPreviewerToolChiselBrush,
+              [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new KLChiselBrushToolCtrlr(); });
+  rows.insert(kHBXPreviewerToolPolygonalMask,
+              [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new KLPolygonalMaskToolCtrlr(); });
+  rows.insert(kHBXPreviewerToolRefineBrush,
+              [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new KLRefineBrushToolCtrlr(); });
 }
