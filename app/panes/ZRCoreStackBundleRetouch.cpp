@@ -57,6 +57,16 @@ struct HeldCore {
   }
 };
 
+// +1: a copy of `rect` of the image that keeps the rectangle's place (a crop starts at
+// the origin).
+int32_t cropInPlace(__ZRImage* image, ZRRect rect, __ZRImage*& out) {
+  out = nullptr;
+  const int32_t result = ZRImageCreateCrop(image, rect, &out);
+  if (result != kZRNoErr) return result;
+  ZRImageAdjustOrigin(out, ZRPoint{rect.x, rect.y});
+  return kZRNoErr;
+}
+
 void retainImage(__ZRImage*& slot, __ZRImage* value) {
   if (value) ZRImageRetain(value);
   if (slot) ZRImageRelease(slot);
@@ -92,7 +102,13 @@ int32_t ZRCoreStackBundleRetouch::createStrokeImage(const ZRCoreStackCreateImage
   int32_t result = createStrokeImageWithScale(params.completeScaleFactor(), stroke.object);
   if (result != kZRNoErr) return result;
   ZRCoreStackCtrlr* controller = stackCtrlr();
-  if (!controller) {
+  const float scale = params.completeScaleFactor();
+  const ZRRectF photo = controller ? controller->filteredImageRectAt100() : ZRRectF{0, 0, 0, 0};
+  const ZRRect photoAtScale = ZRRectFToZRRect(ZRRectF{photo.x * scale, photo.y * scale, photo.width * scale,
+                                                      photo.height * scale});
+  // A stroke beside the photo has nothing to cut: it is handed on as it is, and the
+  // render sees that it covers none of the picture.
+  if (!controller || emptyRect(ZRRectIntersect(stroke.object->extent(), photoAtScale))) {
     out = stroke.object;
     stroke.object = nullptr;
     return kZRNoErr;
@@ -101,7 +117,7 @@ int32_t ZRCoreStackBundleRetouch::createStrokeImage(const ZRCoreStackCreateImage
   result = ZRCoreFilterMgr::sharedInstance()->createFilter(QStringLiteral("ZRCoreFilterCrop"), crop.object);
   if (result != kZRNoErr) return result;
   crop.object->setParamZRRectF(CFSTR("CropRect"), controller->filteredImageRectAt100());
-  crop.object->setScale(params.completeScaleFactor());
+  crop.object->setScale(scale);
   crop.object->setInputImage(0, stroke.object);
   return crop.object->createOutputImage(out);
 }
@@ -144,7 +160,7 @@ int32_t ZRCoreStackBundleRetouch::createFiltersImage(const ZRCoreStackCreateImag
   HeldCore<ZRCoreImage> stroke;
   int32_t result = createStrokeImage(params, stroke.object);
   if (result != kZRNoErr) return PC_LOGGED(result);
-  if (emptyRect(stroke.object->extent())) {
+  if (emptyRect(ZRRectIntersect(stroke.object->extent(), image->extent()))) {
     image->AddRef();
     out = image;
     return kZRNoErr;
@@ -172,7 +188,7 @@ bool ZRCoreStackBundleRetouch::loadCachedItem(__ZRImage* image, const QString& c
   }
   const ZRRect bounds = ZRImageGetBounds(stored.image);
   HeldImage before;
-  result = ZRImageCreateCrop(image, bounds, &before.image);
+  result = cropInPlace(image, bounds, before.image);
   if (result != kZRNoErr) {
     PC_LOGGED(result);
     return false;
@@ -201,11 +217,15 @@ int32_t ZRCoreStackBundleRetouch::apply(__ZRImage* image, const QString& cacheKe
 
   if (loadCachedItem(image, cacheKey, applyToImage, scale)) return kZRNoErr;
 
+  // The engine reads the coverage from a one-plane mask.
+  HeldImage rendered;
+  result = ZRCoreContext::createZRImageFromRect(stroke.object, ZRRectToZRRectF(area), 1, 0, progress, rendered.image);
+  if (result != kZRNoErr) return PC_LOGGED(result);
   HeldImage mask;
-  result = ZRCoreContext::createZRImageFromRect(stroke.object, ZRRectToZRRectF(area), 1, 0, progress, mask.image);
+  result = ZRImageCreateMaskImageFromImage(rendered.image, &mask.image);
   if (result != kZRNoErr) return PC_LOGGED(result);
   HeldImage after;
-  result = ZRImageCreateCrop(image, area, &after.image);
+  result = cropInPlace(image, area, after.image);
   if (result != kZRNoErr) return PC_LOGGED(result);
   HeldImage before;
   result = ZRImageCreateCopy(after.image, &before.image);
@@ -214,13 +234,17 @@ int32_t ZRCoreStackBundleRetouch::apply(__ZRImage* image, const QString& cacheKe
   if (result != kZRNoErr) return PC_LOGGED(result);
 
   if (saveToCache && !cacheKey.isEmpty()) {
-    if (!cachedItem()) {
-      auto* item = new ZRCoreStackCachedItem(QUuid::createUuid().toString(QUuid::WithoutBraces));
-      setCachedItem(item);
-      item->Release();
-    }
-    result = cachedItem()->saveImage(cacheKey, after.image, scale);
+    // A new item joins the bundle only once its pixels are stored: a bundle with an
+    // item counts as cached.
+    HeldCore<ZRCoreStackCachedItem> item;
+    item.object = cachedItem();
+    if (item.object)
+      item.object->AddRef();
+    else
+      item.object = new ZRCoreStackCachedItem(QUuid::createUuid().toString(QUuid::WithoutBraces));
+    result = item.object->saveImage(cacheKey, after.image, scale);
     if (result != kZRNoErr) return PC_LOGGED(result);
+    setCachedItem(item.object);
   }
   // The image changes last, once nothing can fail after it.
   if (applyToImage) {
