@@ -7,6 +7,7 @@
 #include "PCModel.h"
 #include "ZRCoreStackBundleRetouch.h"
 #include "ZRCoreStackGroupRetouch.h"
+#include "ZRCoreStackMaskBundleRefine.h"
 #include "ZRCoreStackBundleAdjustment.h"
 #include "ZRCoreStackBundleBlackAndWhite.h"
 #include "ZRCoreStackBundleBlur.h"
@@ -89,6 +90,7 @@ const std::vector<NodeRow>& nodeRows() {
       {PCModel::kBundleRetouchClone, make<ZRCoreStackBundleRetouchClone>},
       {PCModel::kBundleRetouchErase, make<ZRCoreStackBundleRetouchErase>},
       {PCModel::kGroupRetouch, make<ZRCoreStackGroupRetouch>},
+      {QString::fromLatin1(ZRCoreStackMaskBundleRefine::kMaskBundleClassID), make<ZRCoreStackMaskBundleRefine>},
       {QString::fromLatin1(ZRCoreStackMaskBundleBrush::kMaskBundleClassID), make<ZRCoreStackMaskBundleBrush>},
       {QString::fromLatin1(ZRCoreStackMaskBundleInvert::kMaskBundleClassID), make<ZRCoreStackMaskBundleInvert>},
       {QString::fromLatin1(ZRCoreStackMaskBundleColor::kMaskBundleClassID), make<ZRCoreStackMaskBundleColor>},

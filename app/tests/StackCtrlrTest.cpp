@@ -156,7 +156,7 @@ TEST(StackCtrlrRegistration, FactoriesThenTablesInOrderAndSharedClasses) {
       "bundle_lens_flare", "bundle_overall_settings", "bundle_lens_blur", "bundle_photo_filter", "bundle_transform",
       "bundle_adjustment", "bundle_crop", "bundle_borders", "bundle_vignette", "bundle_textures", "bundle_details",
       "bundle_lens_correction", "bundle_retouch_blemish", "bundle_retouch_clone", "bundle_retouch_erase",
-      "group_retouch", kBrush, kInvert, kColorMask, "mask_bundle_id_luminosity", "mask_bundle_id_bug"};
+      "group_retouch", "mask_bundle_id_refine", kBrush, kInvert, kColorMask, "mask_bundle_id_luminosity", "mask_bundle_id_bug"};
   EXPECT_EQ(expected, nodes);
   EXPECT_EQ(PCStackCtrlr::registeredNodeClassIDs(), nodes);
   EXPECT_EQ(QStringList({"group_develop", "group_overall_settings", "group_effects", "group_retouch",
