@@ -26,6 +26,7 @@
 #include "ZRCoreStackBundleVignette.h"
 #include "ZRCoreStackBundleVintage.h"
 #include "ZRCoreStackGroupRetouch.h"
+#include "ZRCoreStackMaskBundleRefine.h"
 
 #include <ZRQtCore/ZRCoreStackNode.h>
 
@@ -74,6 +75,7 @@ const Entry kEntries[] = {
     {"bundle_retouch_clone", make<ZRCoreStackBundleRetouchClone>},
     {"bundle_retouch_erase", make<ZRCoreStackBundleRetouchErase>},
     {"group_retouch", make<ZRCoreStackGroupRetouch>},
+    {"mask_bundle_id_refine", make<ZRCoreStackMaskBundleRefine>},
 };
 
 }  // namespace

@@ -294,6 +294,19 @@ TEST_F(retouch_bundle, TheStrokeGoesThroughTheArchiveAndMalformedStrokesAreRefus
   EXPECT_EQ(held, copy->strokeFilter());
   CFRelease(bad);
   CFRelease(info);
+
+  // The photo's whole archive with its strokes loads again to the same bytes.
+  CFDataRef first = nullptr;
+  ASSERT_EQ(0, mStack->createArchiveWithTarget(nullptr, first));
+  Ref<PCStackCtrlr> again = NewStack(kWidth, kHeight);
+  ASSERT_EQ(0, again->loadArchive(first));
+  CFDataRef second = nullptr;
+  ASSERT_EQ(0, again->createArchiveWithTarget(nullptr, second));
+  EXPECT_TRUE(CFEqual(first, second));
+  ASSERT_NE(nullptr, again->retouchGroup());
+  EXPECT_EQ(2, again->retouchGroup()->bundleCount());
+  CFRelease(first);
+  CFRelease(second);
 }
 
 TEST_F(retouch_bundle, TheGroupsHalfSizeResultServesPreviewsButNeverAFullSizeRender) {
