@@ -244,6 +244,7 @@ class KRPlugin : public HBXPluginBase, public HBXDrawMsgInterface {
   int32_t mTargetLayer = -1;
   int mSettleMs = 250;
 
+  KRDocSnapshot mBefore;  // the photo at activation, for a Done that fails
   CFMutableDictionaryRef mUndoState = nullptr;  // owned
   CFMutableDictionaryRef mRedoState = nullptr;  // owned
 

@@ -101,6 +101,11 @@ int32_t KRPlugin::activate(HBXRunInfo& run) {
     return kZRNoResultErr;
   }
   mTargetLayer = mDoc->targetLayer();
+  // The photo as it is before the preview changes its canvas: a failed Done goes back to it.
+  if (const int32_t kept = mBefore.take(mDoc); kept != 0) {
+    KRLog("KRPlugin::activate()", kept);
+    return kept;
+  }
   mDoc->setDrawingEnabled(false);
   if (HBXDrawMgr* draws = h->sharedDrawMgr()) draws->setShowProgress(false);
   readPaneStates();
@@ -173,8 +178,12 @@ bool KRPlugin::shouldDeactivate(HBXRunInfo&, HBXExitMode mode) {
       if (!promptUserForTileDirectory(folder)) return false;
     }
   }
-  // One layer has nothing to flatten.
-  if (mDoc == nullptr || mDoc->layerCount() < 2) return true;
+  // One layer of the photo has nothing to flatten; the preview layer is the module's own.
+  int32_t layers = mDoc ? mDoc->layerCount() : 0;
+  KRCompositeMgr* composites = mAction ? mAction->GetCompositeMgr() : nullptr;
+  if (composites && composites->PreviewLayerID() >= 0 && mDoc->indexOfLayerWithID(composites->PreviewLayerID()) >= 0)
+    --layers;
+  if (layers < 2) return true;
   return mController ? mController->warnGalleryWrapFlatten() : true;
 }
 
@@ -214,12 +223,13 @@ bool KRPlugin::promptUserForTileDirectory(const QString& start) {
   const QString title = tr("Choose an output directory");
   QString folder;
   // Under an answerer (tests) the chooser offers the start folder: 0 takes it, -1 none.
-  ZRAlertRequest request{QStringLiteral("folder"), title, QString(), QStringList{start}};
+  const QString from = start.isEmpty() ? QDir::homePath() : start;
+  ZRAlertRequest request{QStringLiteral("folder"), title, QString(), QStringList{from}};
   int answer = -1;
   if (ZRAlertAnswerer::answer(request, &answer)) {
-    if (answer == 0) folder = start;
+    if (answer == 0) folder = from;
   } else {
-    folder = QFileDialog::getExistingDirectory(host() ? host()->hostWindow() : nullptr, title, start,
+    folder = QFileDialog::getExistingDirectory(host() ? host()->hostWindow() : nullptr, title, from,
                                                QFileDialog::ShowDirsOnly);
   }
   if (folder.isEmpty()) return false;
@@ -245,12 +255,9 @@ int64_t KRPlugin::doApply() {
   if (mDialog) mDialog->UpdateModel();
   model->SaveLastUsedPreset();
   // What the document is before the apply, to put back when it fails.
-  KRDocSnapshot before;
-  int64_t result = before.take(mDoc);
-  if (result != 0) {
-    KRLog("KRPlugin::doApply() could not keep the photo", static_cast<int32_t>(result));
-    return result;
-  }
+  // No apply without the photo as it was to go back to.
+  if (mBefore.empty()) return kZRNoResultErr;
+  int64_t result = 0;
   HBXHost* h = host();
   MavrelProgressMgr* progress = MavrelProgressMgr::sharedInstance();
   const bool began = progress->beginProgress(h ? h->hostWindow() : nullptr, nullptr, kMavrelProgressTypeBar) == 0;
@@ -258,7 +265,7 @@ int64_t KRPlugin::doApply() {
   result = mAction->Apply(began ? progress->progress() : nullptr);
   if (began) progress->endProgress();
   if (result != 0) {
-    const int32_t restored = before.restore(mDoc);
+    const int32_t restored = mBefore.restore(mDoc);
     if (restored != 0) KRLog("KRPlugin::doApply() could not restore the photo", restored);
     return result;
   }
@@ -360,6 +367,7 @@ int32_t KRPlugin::deactivate(HBXRunInfo& run, HBXExitMode mode) {
     }
   }
   ResetUndoRedo();
+  mBefore.clear();
   VTPrefsEx::SetSettings(nullptr);
   mSettingsStore.reset();
   mSettings = nullptr;

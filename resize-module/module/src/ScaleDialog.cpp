@@ -29,6 +29,7 @@ namespace {
 
 constexpr HBXPreviewerToolName kCropTool = ZRFourCharCode("PTcr");
 constexpr int32_t kNoComposite = 1005;
+constexpr int32_t kNotSupported = 1025;
 
 HBXPreviewerToolName ToolForMode(int mode) {
   switch (mode) {
@@ -79,18 +80,16 @@ int ScaleDialog::Init(HBXHost* host, HBXDoc* doc, ScaleDialogModel* model, Publi
   const int level = longer > 0 ? std::max(0, VTBaseUtils::magToLevel(512.0f / static_cast<float>(longer))) : 0;
   __ZRImage* small = composites->CompositeImageAtMip(level);
   if (small == nullptr) small = full;
+  // Only a stand-in while the tiles render: a document that cannot show it still previews.
   const int32_t status = doc ? doc->setDeferredDrawImage(small) : 0;
-  if (status != 0) {
-    MavrelErrors::WriteErrorLogEntry(status, "ScaleDialog.qt", __LINE__);
-    return status;
-  }
+  if (status != 0 && status != kNotSupported) MavrelErrors::WriteErrorLogEntry(status, "ScaleDialog.qt", __LINE__);
   return 0;
 }
 
 void ScaleDialog::Destroy() {
   if (mDoc) {
     const int32_t status = mDoc->setDeferredDrawImage(nullptr);
-    if (status != 0) MavrelErrors::WriteErrorLogEntry(status, "ScaleDialog.qt", __LINE__);
+    if (status != 0 && status != kNotSupported) MavrelErrors::WriteErrorLogEntry(status, "ScaleDialog.qt", __LINE__);
   }
   mCursor.restore();
   DialogBase::Destroy();

@@ -38,7 +38,8 @@ class ScaleDialog : public DialogBase {
   ScaleDialog();
   ~ScaleDialog() override;
 
-  // 0, or the failing step's code (logged): 1005 for a document without a composite.
+  // 0, or 1005 (logged) for a document without a composite. The document's deferred-draw
+  // image is a stand-in while tiles render: a document that refuses it is logged, not failed.
   int Init(HBXHost* host, HBXDoc* doc, ScaleDialogModel* model, PublishSubscribe* controller, VTAction* action);
   void SetModel(ScaleDialogModel* model) { mModel = model; }
   void SetAction(VTAction* action) { mAction = action; }
