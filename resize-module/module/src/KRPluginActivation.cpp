@@ -255,7 +255,7 @@ int64_t KRPlugin::doApply() {
   if (mDialog) mDialog->UpdateModel();
   model->SaveLastUsedPreset();
   // What the document is before the apply, to put back when it fails.
-  // No apply without the photo as it was to go back to.
+  // No apply without the photo as it was to go back to (deactivate puts it back on failure).
   if (mBefore.empty()) return kZRNoResultErr;
   int64_t result = 0;
   HBXHost* h = host();
@@ -264,11 +264,7 @@ int64_t KRPlugin::doApply() {
   if (began) progress->setTitle(tr("Scaling..."));
   result = mAction->Apply(began ? progress->progress() : nullptr);
   if (began) progress->endProgress();
-  if (result != 0) {
-    const int32_t restored = mBefore.restore(mDoc);
-    if (restored != 0) KRLog("KRPlugin::doApply() could not restore the photo", restored);
-    return result;
-  }
+  if (result != 0) return result;
   if (mSettleMs > 0 && progress->beginProgress(h ? h->hostWindow() : nullptr, nullptr, kMavrelProgressTypeStages) == 0) {
     progress->setTitle(tr("Scaling..."));
     QTimer::singleShot(mSettleMs, this, &KRPlugin::timerSlot);
@@ -326,7 +322,13 @@ int32_t KRPlugin::deactivate(HBXRunInfo& run, HBXExitMode mode) {
       result = doApply();
     }
   }
-  if (mAction && (cancel || result != 0)) doCancel();
+  if (mAction && (cancel || result != 0)) {
+    doCancel();
+    // The preview took the document's canvas (and with it the layers' pixels): whatever did
+    // not apply gives the photo back as it was when the module was entered.
+    const int32_t restored = mBefore.restore(mDoc);
+    if (restored != 0) KRLog("KRPlugin::deactivate() could not restore the photo", restored);
+  }
   if (mDoc && mTargetLayer >= 0) mDoc->setTargetLayer(mTargetLayer);
   EnablePanels(true);
   writePaneStates();
