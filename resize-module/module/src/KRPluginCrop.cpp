@@ -80,7 +80,8 @@ void KRPlugin::reapplyGalleryWrap() {
 // ---- Commit, cancel and turn -------------------------------------------------------------------
 
 int64_t KRPlugin::onCropToolbarWidgetCommitted(bool clickPan) {
-  HBXCropToolCtrlr* tool = cropTool();
+  // Outside a visit the crop tool is another module's.
+  HBXCropToolCtrlr* tool = mActive ? cropTool() : nullptr;
   if (mDoc == nullptr || tool == nullptr) return 0;
   const ZRPreviewScene scene = tool->GetCropScene();
   ZROrientation orientation = tool->GetDocumentOrientation();
@@ -116,7 +117,7 @@ int64_t KRPlugin::onCropToolbarWidgetCommitted(bool clickPan) {
 }
 
 int64_t KRPlugin::onCropToolbarWidgetCanceled(bool reapply) {
-  HBXCropToolCtrlr* tool = cropTool();
+  HBXCropToolCtrlr* tool = mActive ? cropTool() : nullptr;
   if (mDoc == nullptr || tool == nullptr) return 0;
   mDoc->setDrawingEnabled(false);
   tool->ResetState();
@@ -137,7 +138,7 @@ int64_t KRPlugin::onCropToolbarWidgetCanceled(bool reapply) {
 }
 
 int64_t KRPlugin::onCropToolbarWidgetRotated90(bool clockwise) {
-  HBXCropToolCtrlr* tool = cropTool();
+  HBXCropToolCtrlr* tool = mActive ? cropTool() : nullptr;
   if (mDoc == nullptr || tool == nullptr || mAction == nullptr) return 0;
   int next = mPendingRotation + (clockwise ? 90 : -90);
   if (next == -360) next = 0;
