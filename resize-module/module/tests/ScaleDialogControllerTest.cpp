@@ -209,3 +209,22 @@ TEST_F(Controller, DoneAsksTheTileWarningOnlyWhenTilingIsOn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Controller, ExchangingANamedSizeTurnsTheCropWithTheSizeItHadBeforeItIsEmptied) {
+  model->cropScene(VTScene{1.0f, 1.0f, 10, 10, 30, 20});
+  ASSERT_NEAR(30, model->CropScene().width, 0.01);
+  model->m_sizePresetName = QStringLiteral("3 x 2");
+  EXPECT_EQ(0, send(DM_EXCHANGE_WIDTH_HEIGHT, 0, 1.0));
+  const ZRPreviewScene placed = visit.crop.scene;
+  EXPECT_GT(placed.rect.height, placed.rect.width) << "landscape became portrait";
+  EXPECT_GT(placed.rect.width, 0);
+  EXPECT_GE(placed.rect.x, 0);
+  EXPECT_LE(placed.rect.y + placed.rect.height, 48.01f);
+  EXPECT_EQ(1, model->m_previewTool);
+  EXPECT_TRUE(model->m_lockCrop);
+  EXPECT_TRUE(boxes.isEmpty());
+}
+
+}  // namespace

@@ -73,3 +73,31 @@ TEST(ScaleDialogView, TheTimerKeepsOneOverrideCursorWhateverItPicks) {
 }
 
 }  // namespace
+
+namespace {
+
+ZRPreviewScene Scene(float x, float y, float width, float height) {
+  return ZRPreviewScene{ZRRectF{x, y, width, height}, 1.0f, 1.0f};
+}
+
+TEST(ScaleDialogView, ADragThatResizesTheCropDropsTheSizePresetAndAMoveKeepsIt) {
+  krtest::Visit visit;
+  ASSERT_EQ(0, visit.enter());
+  ScaleDialog* view = visit.plugin->dialog();
+  ScaleDialogModel* model = visit.plugin->Model();
+  view->onCropSceneUpdated(Scene(10, 10, 20, 15));
+  view->onFinalCropSceneUpdated(Scene(10, 10, 20, 15));
+  ASSERT_NEAR(20, model->CropScene().width, 0.01);
+
+  model->m_sizePresetName = QStringLiteral("5 x 7");
+  view->onCropSceneUpdated(Scene(12, 11, 20, 15));
+  view->onFinalCropSceneUpdated(Scene(12, 11, 20, 15));
+  EXPECT_EQ(QStringLiteral("5 x 7"), model->m_sizePresetName) << "a move keeps the preset";
+  EXPECT_NEAR(12, model->CropScene().left, 0.01);
+
+  view->onCropSceneUpdated(Scene(12, 11, 30, 15));
+  view->onFinalCropSceneUpdated(Scene(12, 11, 30, 15));
+  EXPECT_TRUE(model->m_sizePresetName.isEmpty()) << "a new size is no preset's";
+}
+
+}  // namespace

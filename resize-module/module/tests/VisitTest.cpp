@@ -342,3 +342,43 @@ TEST(ResizeVisit, PaneStatesComeBackAtTheNextVisit) {
 }
 
 }  // namespace
+
+namespace {
+
+class Message : public HBXDrawMsg {
+ public:
+  explicit Message(int32_t type) : mType(type) {}
+  int32_t msgType() const override { return mType; }
+  ZRRect invalidRect() const override { return ZRRect{0, 0, 64, 48}; }
+  int32_t displayModeFacet() const override { return 1; }
+  int32_t mipLevel() const override { return 0; }
+
+ private:
+  int32_t mType;
+};
+
+TEST(ResizeVisit, DrawMessagesOfAnUnknownTypeAreLoggedAndIgnored) {
+  Visit visit;
+  ASSERT_EQ(0, visit.enter());
+  krtest::LogCapture log;
+  visit.plugin->drawMsg(Message(1));
+  visit.plugin->drawMsg(Message(7));
+  EXPECT_EQ(1, log.count("msgType: UNKNOWN! (=7)"));
+  EXPECT_EQ(0, log.count("(=1)"));
+}
+
+TEST(ResizeVisit, TheInputPathIsThePhotosPathOrItsName) {
+  Visit visit;
+  QString path;
+  visit.doc.setDocPath(QStringLiteral("/photos/a.psd"));
+  EXPECT_TRUE(visit.plugin->inputFilePath(path));
+  EXPECT_EQ(QStringLiteral("/photos/a.psd"), path);
+  visit.doc.setDocPath(QString());
+  EXPECT_TRUE(visit.plugin->inputFilePath(path));
+  EXPECT_EQ(QStringLiteral("Photo.psd"), path);
+  visit.doc.setDisplayName(QString());
+  EXPECT_FALSE(visit.plugin->inputFilePath(path));
+  EXPECT_TRUE(path.isEmpty());
+}
+
+}  // namespace
