@@ -77,6 +77,8 @@ KRPlugin::~KRPlugin() {
     tool->UnregisterUndoRedoCommandFactory();
   }
   if (mAction) mAction->Release();
+  if (mCompositeSlot.image) ZRImageRelease(mCompositeSlot.image);
+  if (mCompositeSlot.profile) ZRColorProfileRelease(mCompositeSlot.profile);
   delete mToolMapper;
   if (gMainPlugin == this) gMainPlugin = nullptr;
 }
@@ -133,24 +135,34 @@ bool KRPlugin::inputFilePath(QString& path) {
 
 // ---- The composite image -----------------------------------------------------------------------
 
-void KRPlugin::renderPrintCompositeSlot(int mipLevel) { fillCompositeSlot(mipLevel); }
+void KRPlugin::renderPrintCompositeSlot(int mipLevel) {
+  Composite made = makeComposite(mipLevel);
+  std::lock_guard<std::mutex> lock(mCompositeSlotLock);
+  if (mCompositeSlot.image) ZRImageRelease(mCompositeSlot.image);
+  if (mCompositeSlot.profile) ZRColorProfileRelease(mCompositeSlot.profile);
+  mCompositeSlot = made;
+}
 
-void KRPlugin::fillCompositeSlot(int mipLevel) {
-  if (mCompositeSlot) {
-    ZRImageRelease(mCompositeSlot);
-    mCompositeSlot = nullptr;
-  }
-  if (mDoc == nullptr) return;
-  // The whole request runs here, on the main thread: the document's cursor and drawing are
-  // the main thread's.
+KRPlugin::Composite KRPlugin::makeComposite(int mipLevel) {
+  Composite made;
+  if (mDoc == nullptr) return made;
+  // Everything here is the document's and the main thread's: cursor, drawing and pixels.
   mDoc->startBusyWaitCursor(0);
   mDoc->setBusyWaitCursorLocked(true);
   mDoc->setDrawingEnabled(false);
   const int level = mipLevel < 0 ? std::max(0, mDoc->mipMapLevel(0)) : mipLevel;
   __ZRImage* image = nullptr;
-  if (mDoc->previewPixels(level, 1, false, image) == 0) mCompositeSlot = image;
+  if (mDoc->previewPixels(level, 1, false, image) == 0) made.image = image;
   mDoc->setDrawingEnabled(true);
   mDoc->setBusyWaitCursorLocked(false);
+  if (made.image == nullptr) return made;
+  if (__ZRMetaData* meta = mDoc->nativeDoc() ? ZRDocGetMetaData(mDoc->nativeDoc()) : nullptr)
+    ZRMetaDataGetDimensions(meta, &made.size);
+  if (__ZRColorProfile* own = mDoc->colorProfile()) {
+    ZRColorProfileRetain(own);
+    made.profile = own;
+  }
+  return made;
 }
 
 int32_t KRPlugin::createCompositeImage(bool atPreviewLevel, __ZRImage** image, __ZRColorProfile** profile,
@@ -159,27 +171,27 @@ int32_t KRPlugin::createCompositeImage(bool atPreviewLevel, __ZRImage** image, _
   if (profile) *profile = nullptr;
   size = ZRSize{0, 0};
   if (image == nullptr || profile == nullptr) return kZRBadArgumentErr;
-  if (!mActive || mDoc == nullptr) return kZRNoResultErr;
-  // One request at a time: the slot is a single member.
-  std::lock_guard<std::mutex> lock(mCompositeMutex);
-  // -1 asks the main thread for the document's preview level.
+  if (!mActive.load()) return kZRNoResultErr;
+  // -1 asks for the document's preview level.
   const int level = atPreviewLevel ? -1 : 0;
+  Composite made;
   if (OnMainThread()) {
-    fillCompositeSlot(level);
+    made = makeComposite(level);
   } else {
+    std::lock_guard<std::mutex> request(mCompositeRequest);
+    // The main thread makes it; this thread waits (a blocking queued call).
     KREmitter::instance()->emitRenderPrintComposite(level);
+    std::lock_guard<std::mutex> lock(mCompositeSlotLock);
+    made = mCompositeSlot;
+    mCompositeSlot = Composite{};
   }
-  __ZRImage* result = mCompositeSlot;
-  mCompositeSlot = nullptr;
-  if (result == nullptr) return kZRAllocationErr;
-  if (__ZRMetaData* meta = mDoc->nativeDoc() ? ZRDocGetMetaData(mDoc->nativeDoc()) : nullptr) {
-    ZRMetaDataGetDimensions(meta, &size);
+  if (made.image == nullptr) {
+    if (made.profile) ZRColorProfileRelease(made.profile);
+    return kZRAllocationErr;
   }
-  *image = result;
-  if (__ZRColorProfile* own = mDoc->colorProfile()) {
-    ZRColorProfileRetain(own);
-    *profile = own;
-  }
+  *image = made.image;
+  *profile = made.profile;
+  size = made.size;
   return 0;
 }
 

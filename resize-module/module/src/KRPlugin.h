@@ -32,6 +32,7 @@
 #include <QString>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -196,7 +197,6 @@ class KRPlugin : public HBXPluginBase, public HBXDrawMsgInterface {
   // Snapshot of the settings as a preset dictionary (+1), with the loaded preset's name.
   CFMutableDictionaryRef snapshot();
   void loadSnapshot(CFDictionaryRef state);
-  void fillCompositeSlot(int mipLevel);
 
   static HBXDoc* mDoc;
   static KRDrawClient* mDrawClient;
@@ -235,7 +235,7 @@ class KRPlugin : public HBXPluginBase, public HBXDrawMsgInterface {
   HBXCropToolCtrlr* mHookedTool = nullptr;  // the crop tool this visit hooked up (host's)
 
   // Run-record values of the visit.
-  bool mActive = false;
+  std::atomic<bool> mActive{false};  // read by a worker asking for the composite
   bool mProxyRun = false;
   bool mBatchRunning = false;
   bool mFamilyHost = false;
@@ -248,9 +248,20 @@ class KRPlugin : public HBXPluginBase, public HBXDrawMsgInterface {
   CFMutableDictionaryRef mUndoState = nullptr;  // owned
   CFMutableDictionaryRef mRedoState = nullptr;  // owned
 
-  // The composite image slot: one request at a time (mCompositeMutex, taken by the caller of
-  // createCompositeImage for the whole request); the slot is written on the main thread.
-  std::mutex mCompositeMutex;
-  __ZRImage* mCompositeSlot = nullptr;
+  // The composite for printing, made on the main thread: the image (+1), the photo's size and
+  // its profile (+1).
+  struct Composite {
+    __ZRImage* image = nullptr;
+    ZRSize size{0, 0};
+    __ZRColorProfile* profile = nullptr;
+  };
+  Composite makeComposite(int mipLevel);
+
+  // A worker's request: one at a time (mCompositeRequest, held by the worker for the whole
+  // request); the main thread answers into mCompositeSlot (mCompositeSlotLock guards it,
+  // taken by the main thread to write and by the worker to take the answer).
+  std::mutex mCompositeRequest;
+  std::mutex mCompositeSlotLock;
+  Composite mCompositeSlot;
   QMetaObject::Connection mCompositeConnection;
 };

@@ -13,6 +13,8 @@
 
 #include <ZRAppKit/ZRAlertAnswerer.h>
 
+#include <QPixmap>
+
 #include <cmath>
 #include <limits>
 
@@ -125,6 +127,9 @@ TEST(ResizeTools, ThePanAndZoomBarZoomsTheDocumentAndShowsWhatItReports) {
   emit bar->zoomStopChanged(kZRPreviewZoomOther);
   EXPECT_EQ(kZRPreviewZoom50, bar->zoomStop()) << "fill, then the stop of the magnification it gave";
   EXPECT_DOUBLE_EQ(50.0, bar->zoomValue());
+
+  bar->resize(bar->sizeHint());
+  bar->grab().save(qEnvironmentVariable("ZR_TEST_OUTPUT") + QStringLiteral("/resize-pan-zoom-bar.png"));
 
   visit.doc.mag = 1.0f;
   emit visit.plugin->zoomStopChanged(kZRPreviewZoomFill);
