@@ -35,6 +35,10 @@
 
 #include <cmath>
 
+// The orientation icons live in this library's resources, which a static link keeps only
+// when something names them.
+static void initPrintIcons() { Q_INIT_RESOURCE(KLPrintIcons); }
+
 namespace {
 
 constexpr int kPreviewSide = 425;
@@ -50,7 +54,7 @@ QString unitName(KLPrintAreaUnits units) {
 
 QLabel* rowLabel(const QString& text, int width) {
   auto* label = new QLabel(text);
-  label->setFixedWidth(width);
+  label->setMinimumWidth(width);
   label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   return label;
 }
@@ -65,6 +69,7 @@ KLPrintSettingsDialog::KLPrintSettingsDialog(KLPrintSettings& settings, bool all
       mSettings(&settings),
       mAllowPrintAll(allowPrintAll),
       mPage(page) {
+  initPrintIcons();
   mSettings->AddRef();
   if (__ZRPreviewModel* model = ZRPreviewModelCurrentModel()) mSavedPreviewModel = ZRPreviewModelRetain(model);
   setObjectName(QStringLiteral("KLPrintSettingsDialog"));
