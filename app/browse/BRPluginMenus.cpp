@@ -102,8 +102,12 @@ void BRPlugin::buildFileMenu() {
           &BRPlugin::onRemoveFavoriteSourceClicked);
   connect(addAction(file, kActionManageExtras, tr("Manage Extras...")), &QAction::triggered, this,
           &BRPlugin::onManageExtrasSlot);
-  // "Quick Export..." comes here once the document manager can save a copy under a name
-  // the user chooses.
+  QAction* quickExport = addAction(file, kActionQuickExport, tr("Quick Export..."));
+  quickExport->setShortcut(keys(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_S));
+  quickExport->setEnabled(false);
+  connect(quickExport, &QAction::triggered, this, [this] {
+    if (mController != nullptr) mController->onQuickExport();
+  });
   file->addSeparator();
   buildEditInMenuItems(file);
   file->addSeparator();

@@ -191,6 +191,10 @@ int32_t KLMainWindow::DoSave(KLDoc* doc, KLSaveInfo& info) {
     path = QDir(folder).filePath(doc->displayName());
   }
   bool ask = info.mSaveAs || doc->docPath().isEmpty();
+  // A copy is never proposed over the photo it was made from.
+  if (ask && (info.mAsCopy || info.mSaveCopy) && !doc->docPath().isEmpty())
+    path = KLDocMgr::sharedInstance()->createUniqueFileName(
+        path, false, QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
   for (;;) {
     if (ask) {
       path = chooseSavePath(this, path);

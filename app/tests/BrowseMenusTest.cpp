@@ -115,13 +115,13 @@ TEST_F(browse_menus, FileEditPhotoAndAlbumEntriesFollowTheSelection) {
   struct Case {
     const char* name;
     QStringList selection;
-    bool print, photoSubmenus, rotate, addToAlbum, deleteEntry, addSubfolder;
+    bool print, photoSubmenus, rotate, addToAlbum, deleteEntry, addSubfolder, quickExport;
   } cases[] = {
-      {"nothing", {}, false, false, false, false, false, true},
-      {"one photo", {QStringLiteral("a.jpg")}, true, true, true, true, true, true},
-      {"two photos", {QStringLiteral("a.jpg"), QStringLiteral("b.jpg")}, true, true, true, true, true, true},
-      {"only a Photoshop document", {QStringLiteral("c.psd")}, true, true, false, true, true, true},
-      {"one folder", {QStringLiteral("Sub")}, false, false, false, false, true, true},
+      {"nothing", {}, false, false, false, false, false, true, false},
+      {"one photo", {QStringLiteral("a.jpg")}, true, true, true, true, true, true, true},
+      {"two photos", {QStringLiteral("a.jpg"), QStringLiteral("b.jpg")}, true, true, true, true, true, true, false},
+      {"only a Photoshop document", {QStringLiteral("c.psd")}, true, true, false, true, true, true, true},
+      {"one folder", {QStringLiteral("Sub")}, false, false, false, false, true, true, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -131,6 +131,7 @@ TEST_F(browse_menus, FileEditPhotoAndAlbumEntriesFollowTheSelection) {
     open(plugin()->menu(BRPlugin::kMenuPhoto));
     open(plugin()->menu(BRPlugin::kMenuAlbum));
     EXPECT_EQ(c.print, action(BRPlugin::kActionPrint)->isEnabled());
+    EXPECT_EQ(c.quickExport, action(BRPlugin::kActionQuickExport)->isEnabled());
     if (QAction* exportEntry = action(BRPlugin::kActionExport)) {
       EXPECT_EQ(!c.selection.isEmpty(), exportEntry->isEnabled());
     }
@@ -341,24 +342,27 @@ TEST_F(browse_menus, TheContextMenuOffersWhatTheSelectionAndTheViewAllow) {
        {},
        {"-Color", "-Rating", "-Like", "-Rotate", "-Reset Settings", "-Copy Settings", "-Paste Settings...",
         "-Sync Settings", "-Copy", "-Paste", "-Rename", "-Delete", "Add Subfolder", "-Add to Cataloged Folders",
-        "-Add to Album", "-Remove from Album", "-Export...", "-Print...", "-Reveal in Folders"}},
+        "-Add to Album", "-Remove from Album", "-Quick Export...", "-Export...", "-Print...", "-Reveal in Folders"}},
       {"one photo",
        {"a.jpg"},
        {"Color", "Rating", "Like", "Rotate", "Reset Settings", "-Copy Settings", "-Paste Settings...",
         "-Sync Settings", "Copy", "-Paste", "Rename File", "Delete", "-Add Subfolder", "-Add to Cataloged Folders",
-        "Add to Album", "-Remove from Album", "Export...", "Print...", "Set Folder Preview", "Reveal in Folders",
+        "Add to Album", "-Remove from Album", "Quick Export...", "Export...", "Print...", "Set Folder Preview",
+        "Reveal in Folders",
         "Show in Explorer"}},
       {"only a Photoshop document",
        {"c.psd"},
        {"Color", "Rating", "Like", "-Rotate", "Reset Settings", "-Copy Settings", "-Paste Settings...",
         "-Sync Settings", "Copy", "-Paste", "Rename File", "Delete", "-Add Subfolder", "-Add to Cataloged Folders",
-        "Add to Album", "-Remove from Album", "Export...", "Print...", "Set Folder Preview", "Reveal in Folders",
+        "Add to Album", "-Remove from Album", "Quick Export...", "Export...", "Print...", "Set Folder Preview",
+        "Reveal in Folders",
         "Show in Explorer"}},
       {"one folder",
        {"Sub"},
        {"-Color", "-Rating", "-Like", "-Rotate", "-Reset Settings", "-Copy Settings", "-Paste Settings...",
         "-Sync Settings", "Copy", "-Paste", "Rename Folder", "Delete", "Add Subfolder", "Add to Cataloged Folders",
-        "-Add to Album", "-Remove from Album", "Export...", "-Print...", "Reveal in Folders", "Show in Explorer"}},
+        "-Add to Album", "-Remove from Album", "-Quick Export...", "Export...", "-Print...", "Reveal in Folders",
+        "Show in Explorer"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
