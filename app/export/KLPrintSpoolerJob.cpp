@@ -38,9 +38,11 @@ KLPrintSpoolerJob::~KLPrintSpoolerJob() {
 
 QString KLPrintSpoolerJob::choosePdfPath() const {
   QString proposed = mDriver.outputFileName();
-  if (proposed.isEmpty())
-    proposed = QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
-                   .filePath(QStringLiteral("Print.pdf"));
+  if (proposed.isEmpty()) {
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QDir(folder).exists()) folder = QDir::homePath();
+    proposed = QDir(folder).filePath(QStringLiteral("Print.pdf"));
+  }
   const QString title = QCoreApplication::translate("KLPrintSpoolerJob", "Print to PDF");
   int answer = 0;
   if (ZRAlertAnswerer::answer(ZRAlertRequest{QStringLiteral("save-file"), title, proposed, {}}, &answer))

@@ -3,7 +3,8 @@
 // calling (main) thread. The "PDF" entry writes its file through the safe-replace helper,
 // so a failed or cancelled run leaves no file and any earlier file of that name as it was;
 // its path comes from the file chooser (the alert answerer's "save-file": answer 0 takes
-// the proposed path, the driver settings' file or "Print.pdf" in the documents folder).
+// the proposed path: the driver settings' file, else "Print.pdf" in the documents folder,
+// or in the home folder when there is none).
 #pragma once
 
 #include "KLPrintDriverSettings.h"

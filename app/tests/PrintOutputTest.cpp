@@ -6,7 +6,11 @@
 #include "DocTestSupport.h"
 #include "KLDoc.h"
 #include "KLDocMgr.h"
+#include "KLOpenInfo.h"
+#include "KLMainWindow.h"
+#include "KLPrintCommands.h"
 #include "KLPrintDriverSettings.h"
+#include "KLShutdownCmd.h"
 #include "KLPrintJob.h"
 #include "KLPrintPage.h"
 #include "KLPrintSettings.h"
@@ -15,12 +19,14 @@
 
 #include <HBX/HBXPluginInfo.h>
 #include <HBX/HBXPluginInterface.h>
+#include <ZRAppKit/ZRAlertAnswerer.h>
 #include <ZRCore/ZRColorProfile.h>
 #include <ZRCore/ZRColorTransform.h>
 #include <ZRCore/ZRImage.h>
 #include <ZRCore/ZRProduct.h>
 #include <ZRDocument/ZRDoc.h>
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QPageLayout>
@@ -34,6 +40,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -497,6 +504,97 @@ TEST_F(PrintAcceptance, ATwoPageJobPrintsTwoPages) {
   ASSERT_EQ(2u, images.size());
   EXPECT_EQ(QStringLiteral("1"), images[0][0]);
   EXPECT_EQ(QStringLiteral("2"), images[1][0]);
+}
+
+// Answers the print dialogs by a button's text and the PDF file chooser with its
+// proposal, recording the dialogs' buttons.
+class PrintAnswers {
+ public:
+  explicit PrintAnswers(QStringList pressed) : mPressed(std::move(pressed)) {
+    ZRAlertAnswerer::setAnswerer([this](const ZRAlertRequest& request) {
+      if (request.kind == QLatin1String("save-file")) {
+        files << request.text;
+        return 0;
+      }
+      dialogs.push_back(request.buttons);
+      return static_cast<int>(request.buttons.indexOf(mPressed.value(static_cast<int>(dialogs.size()) - 1, mPressed.last())));
+    });
+  }
+  ~PrintAnswers() { ZRAlertAnswerer::setAnswerer({}); }
+  std::vector<QStringList> dialogs;
+  QStringList files;
+
+ private:
+  QStringList mPressed;
+};
+
+TEST_F(PrintAcceptance, SelectedPhotosPrintOneByOneOrAllWithTheFirstSettings) {
+  const QString first = writePhoto("a.tif", 40, 30), second = writePhoto("b.tif", 30, 40), third = writePhoto("c.tif", 20, 20);
+  const QString missing = mFolder.filePath(QStringLiteral("gone.tif"));
+  const QString pdf = QDir::home().filePath(QStringLiteral("Print.pdf"));
+  {
+    // "Print All" on the first dialog: one job with every photo that opens.
+    QFile::remove(pdf);
+    PrintAnswers answers({QStringLiteral("Print All")});
+    EXPECT_EQ(1, KLPrintCommands::printPhotos({first, missing, second, third}, nullptr));
+    ASSERT_EQ(1u, answers.dialogs.size());
+    EXPECT_EQ(QStringList({"Print", "Print All", "Cancel"}), answers.dialogs[0]);
+    EXPECT_EQ(QStringList{pdf}, answers.files);
+    EXPECT_EQ(QStringLiteral("3"), pdfInfo(pdf).value(QStringLiteral("Pages")));
+  }
+  {
+    // "Print" each time: a job per photo; the last one is not offered "Print All".
+    PrintAnswers answers({QStringLiteral("Print")});
+    EXPECT_EQ(2, KLPrintCommands::printPhotos({first, second}, nullptr));
+    ASSERT_EQ(2u, answers.dialogs.size());
+    EXPECT_EQ(QStringList({"Print", "Cancel"}), answers.dialogs[1]);
+    EXPECT_EQ(QStringLiteral("1"), pdfInfo(pdf).value(QStringLiteral("Pages")));
+  }
+  {
+    // Cancel ends the command.
+    PrintAnswers answers({QStringLiteral("Cancel")});
+    EXPECT_EQ(0, KLPrintCommands::printPhotos({first, second, third}, nullptr));
+    EXPECT_EQ(1u, answers.dialogs.size());
+    EXPECT_TRUE(answers.files.isEmpty());
+  }
+  EXPECT_EQ(0, KLDocMgr::sharedInstance()->count()) << "every photo opened for printing is closed again";
+}
+
+TEST(PrintMainWindow, PrintActiveContentPrintsTheCurrentDocument) {
+  apptest::App();
+  apptest::clearProductFiles();
+  KLSettings::destroySharedInstance();
+  QTemporaryDir folder;
+  const QString file = folder.filePath(QStringLiteral("photo.tif"));
+  __ZRDoc* native = doctest::makeLayeredDoc(60, 40, 8, {{"photo", {0, 0, 1, 1}}});
+  doctest::writeDoc(native, file, kZRImageFormatTIFF);
+  ZRDocRelease(native);
+  const QString pdf = QDir::home().filePath(QStringLiteral("Print.pdf"));
+  QFile::remove(pdf);
+  {
+    auto window = std::make_unique<KLMainWindow>();
+    ASSERT_EQ(0, window->initialize());
+    KLDocMgr* docs = KLDocMgr::sharedInstance();
+    docs->setPollInterval(1);
+    KLOpenInfo request;
+    request.mPhotoPaths = QStringList{file};
+    request.setActionNoUI(kKLDocEditOriginal);
+    ASSERT_EQ(1, docs->loadDocs(request));
+    KLDoc* current = docs->current();
+    ASSERT_NE(nullptr, current);
+    {
+      PrintAnswers answers({QStringLiteral("Print")});
+      window->printActiveContent();
+      EXPECT_EQ(1u, answers.dialogs.size());
+    }
+    EXPECT_EQ(QStringLiteral("1"), pdfInfo(pdf).value(QStringLiteral("Pages")));
+    EXPECT_EQ(current, docs->current());
+    while (docs->current() != nullptr) docs->close(kKLCloseWithoutSaving);
+    KLShutdownCmd command;
+    window->addShutdownSteps(command);
+    command.execute();
+  }
+  KLSettings::destroySharedInstance();
 }
 
 }  // namespace
