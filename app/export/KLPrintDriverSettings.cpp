@@ -137,10 +137,12 @@ bool KLPrintDriverSettings::readDriverData(const QByteArray& data, QString& prin
   for (double v : {width, height, left, top, right, bottom})
     if (!std::isfinite(v) || v < 0) return false;
   if (width <= 0 || height <= 0 || width > kMaxPaperPoints || height > kMaxPaperPoints) return false;
-  if (left + right >= width || top + bottom >= height) return false;
   const QPageSize pageSize = id != QPageSize::Custom ? QPageSize(static_cast<QPageSize::PageSizeId>(id))
                                                      : QPageSize(QSizeF(width, height), QPageSize::Point);
   if (!pageSize.isValid()) return false;
+  // The margins must leave paper to print on, measured on the paper the layout will have.
+  const QSizeF paper = pageSize.size(QPageSize::Point);
+  if (left + right >= paper.width() || top + bottom >= paper.height()) return false;
   // Margins are kept as stored: the page is laid out as the user left it, not clamped to a
   // printer that may have changed meanwhile.
   layout = QPageLayout(pageSize, static_cast<QPageLayout::Orientation>(orientation), QMarginsF(left, top, right, bottom),
