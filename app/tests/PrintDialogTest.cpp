@@ -22,6 +22,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QGraphicsSceneMouseEvent>
 #include <QGraphicsView>
 #include <QIntValidator>
 #include <QLabel>
@@ -382,6 +383,33 @@ TEST_F(PrintDialog, ACancelledDialogLeavesTheJobsSettingsAsTheyWere) {
   EXPECT_EQ(kPrintAreaUnitsInches, job.printSettings()->printAreaUnits);
   EXPECT_NE(mSettings, job.printSettings()) << "the copy made before the dialog is put back";
   EXPECT_EQ(1, static_cast<int>(KLSettings::sharedInstance()->mPrintAreaUnits)) << "the units are remembered";
+}
+
+TEST_F(PrintDialog, TheHandCursorGoesWithThePointerOrTheScene) {
+  PreviewModule module(2000, 1000, 300);
+  auto* page = new KLPrintPage();
+  page->setImageSource(&module);
+  auto move = [](QGraphicsScene* scene, QPointF at) {
+    QGraphicsSceneMouseEvent event(QEvent::GraphicsSceneMouseMove);
+    event.setScenePos(at);
+    QApplication::sendEvent(scene, &event);
+  };
+  {
+    auto dialog = open(page);
+    KLPrintPreviewScene* scene = dialog->previewScene();
+    const QPointF inside = scene->printArea().center();
+    move(scene, inside);
+    EXPECT_TRUE(scene->cursorOverridden());
+    ASSERT_NE(nullptr, QApplication::overrideCursor());
+    move(scene, QPointF(1, 1));
+    EXPECT_FALSE(scene->cursorOverridden());
+    EXPECT_EQ(nullptr, QApplication::overrideCursor());
+    move(scene, inside);
+    ASSERT_NE(nullptr, QApplication::overrideCursor());
+  }
+  // The dialog closed with the pointer over the photo: the cursor is the user's again.
+  EXPECT_EQ(nullptr, QApplication::overrideCursor());
+  page->Release();
 }
 
 }  // namespace
