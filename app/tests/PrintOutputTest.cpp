@@ -504,6 +504,16 @@ TEST_F(PrintAcceptance, ATwoPageJobPrintsTwoPages) {
   ASSERT_EQ(2u, images.size());
   EXPECT_EQ(QStringLiteral("1"), images[0][0]);
   EXPECT_EQ(QStringLiteral("2"), images[1][0]);
+
+  // Copies of a file are its pages again, in order.
+  job.printSettings()->driverSettings->setCopies(2);
+  ASSERT_TRUE(job.start(nullptr));
+  EXPECT_EQ(QStringLiteral("4"), pdfInfo(pdf).value(QStringLiteral("Pages")));
+  const std::vector<QStringList> copies = pdfImages(pdf);
+  ASSERT_EQ(4u, copies.size());
+  EXPECT_EQ(copies[0][4], copies[2][4]);
+  EXPECT_EQ(copies[1][4], copies[3][4]);
+  EXPECT_NE(copies[0][4], copies[1][4]);
 }
 
 // Answers the print dialogs by a button's text and the PDF file chooser with its
