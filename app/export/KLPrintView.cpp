@@ -124,6 +124,9 @@ int32_t KLPrintView::print(QPrinter& printer) {
     ZR_LOG_EVENT(kZRAllocationErr);
     return kZRAllocationErr;
   }
+  // The page carries the rendered pixels as they are: no lossy recompression on the way to
+  // the file or the printer.
+  painter.setRenderHint(QPainter::LosslessImageRendering, true);
   int32_t result = 0;
   bool first = true;
   for (int copy = 0; copy < copies && result == 0; ++copy) {

@@ -473,6 +473,7 @@ TEST_F(PrintAcceptance, OneA4PageWithThePhotoFittedAt300Ppi) {
   EXPECT_EQ(QStringLiteral("image"), image[2]);
   EXPECT_EQ(QStringLiteral("2329"), image[3]);
   EXPECT_EQ(QStringLiteral("1746"), image[4]);
+  EXPECT_NE(QStringLiteral("jpeg"), image[8]) << "the photo's pixels are not recompressed lossily";
   EXPECT_NEAR(300.0, image[12].toDouble(), 1.0);
   EXPECT_NEAR(300.0, image[13].toDouble(), 1.0);
   if (!QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty()) {
