@@ -221,7 +221,9 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
   bool isPathWriteable(const QString& path) override;
   void exportNativeDoc(__ZRDoc* doc) override { (void)doc; }
   void exportActiveContent() override {}
-  void printActiveContent() override {}
+  // Prints what the user is looking at: the browser's selected photos, else the current
+  // document (in the layers module or without a module), else the current module's photo.
+  void printActiveContent() override;
   // The mask copy buffer of the layers pane; `layerID` names the layer by its index in the
   // document (as the pane's rows do).
   int32_t copyMask(HBXDoc* doc, int32_t layerID) override;
