@@ -78,7 +78,7 @@ class KLExternalEditor : public CBaseCore {
 class KLPathProvider {
  public:
   virtual ~KLPathProvider() = default;
-  virtual QList<ZRQtPath> paths() = 0;
+  virtual QList<ZRQtPath> paths() const = 0;
 };
 
 // The payload of a Send-to menu action.
