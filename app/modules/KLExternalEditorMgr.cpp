@@ -12,6 +12,7 @@
 #include "KLHostConfig.h"
 #include "KLMainWindow.h"
 #include "KLOpenInfo.h"
+#include "KLSendToExternalAppDlg.h"
 #include "KLSettings.h"
 #include "KLUtils.h"
 
@@ -396,8 +397,21 @@ KLExternalEditorMgr::Hooks KLExternalEditorMgr::applicationHooks() {
     for (int i = 0; i < docs->count(); ++i) before.append(normalized(docs->docAtIndex(i)->docPath()));
     QStringList requested;
     for (const ZRQtPath& photo : photos) requested.append(photo.text());
+    // The "Edit In" dialog decides between the photo itself and a copy, and the copy's form;
+    // switched off, the last choice stands.
+    KLDocEditOptions options;
+    options = KLSettings::sharedInstance()->mDocEditOptions;
+    if (KLSettings::sharedInstance()->showDocEditOptions()) {
+      KLSendToExternalAppDlg dialog(window());
+      if (!dialog.run(requested, editor, options)) return false;
+      KLSettings::sharedInstance()->mDocEditOptions = options;
+    }
     KLOpenInfo request(requested);
     request.mPluginID = editor;
+    request.mEditOptions = options;
+    request.mShowDialog = false;
+    request.mUseLastOptions = false;
+    request.mRender = options.mAction != kKLDocEditOriginal;
     request.mExternalEdit = true;
     request.mOpenInTab = false;
     KLDoc* remembered = docs->current();
