@@ -32,6 +32,7 @@
 
 #include <ZRCore/ZRGeometry.h>
 #include <ZRCore/ZRImageTypes.h>
+#include <ZRCore/CBaseProgress.h>
 
 #include <QList>
 #include <QMap>
@@ -51,6 +52,7 @@
 #include <functional>
 
 class BRAlbumsPane;
+class KLDoc;
 class BRNDMenuContext;
 class BRPresetBrowserContextMenuContext;
 class BRFoldersPane;
@@ -513,6 +515,9 @@ class BRController : public QObject,
   // photo's settings; on nothing while inactive or when the photo cannot be read. Returns
   // the catalogue read's code.
   int32_t updatePresetBrowserThumb(bool unused);
+  // A document of the photo at `path` (+1 in `out`): 0, -2 for a photo that is not 8 to
+  // 16-bit RGB, or the reader's failure. `raw` reads it as a camera raw photo.
+  int32_t createDocFromFile(const ZRQtPath& path, bool raw, __ZRProgress* progress, KLDoc*& out);
   // The settings service's Settings menu and the preset browser's context menu ask these
   // (made at construction, released with the controller).
   BRNDMenuContext* ndMenuContext() const { return mNDMenuContext; }
@@ -639,6 +644,8 @@ class BRController : public QObject,
   void onViewContextMenu(HBXViewIndex view, const QPoint& local);
   // The most-selected photo becomes the cover of the folder or album shown.
   void onSetFolderPreview();
+  // The one selected photo saved as a copy, with its settings, under a chosen name.
+  void onQuickExport();
   // Embeds the catalogue metadata of the selected photos into their files, after asking.
   void onEmbedMetadata();
   void reprocessPhotoPreviews();

@@ -194,8 +194,9 @@ QMenu* BRController::createGridAndDetailContextMenu(const QPoint& pos, ZRExplore
   if (allows(strategy, &IBRViewStrategy::canRemoveFromAlbum))
     connect(entry(menu, tr("Remove from Album"), mCurrentType == kBRViewStrategyAlbum && e), &QAction::triggered,
             preview, previewCommand(&BRPreview::removeSelectionFromAlbum));
-  // "Quick Export..." comes here once the document manager can save a copy under a name
-  // the user chooses.
+  if (allows(strategy, &IBRViewStrategy::canSaveAs))
+    connect(entry(menu, tr("Quick Export..."), photos > 0 && n == 1 && !singleContainer), &QAction::triggered, this,
+            &BRController::onQuickExport);
   menu->addSeparator();
 
   if (allows(strategy, &IBRViewStrategy::canEditIn)) {

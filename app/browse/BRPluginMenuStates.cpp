@@ -56,6 +56,7 @@ void BRPlugin::onAboutToShowFileMenu() {
   if (mController != nullptr) mController->createMenuContext(context);
   const int32_t photos = context.supportedCount;
   const int32_t items = context.selectionCount;
+  enable(action(kActionQuickExport), photos == 1 && !context.singleContainer && context.previewsUsable);
   enable(action(kActionPrint), items > 0 && context.itemsOnly && context.previewsUsable);
   BRFoldersPane* folders = mController != nullptr ? mController->foldersPane() : nullptr;
   enable(action(kActionRemoveCatalogedFolder), folders != nullptr && folders->canRemoveSelectedItem());

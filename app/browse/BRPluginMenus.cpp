@@ -3,6 +3,7 @@
 // every deactivation. Every entry that a refresh or a command reaches is registered in the
 // action map under its identifier.
 #include "BRPlugin.h"
+#include "KLMainWindow.h"
 
 #include "KLExternalEditorMgr.h"
 
@@ -104,8 +105,12 @@ void BRPlugin::buildFileMenu() {
           &BRPlugin::onRemoveFavoriteSourceClicked);
   connect(addAction(file, kActionManageExtras, tr("Manage Extras...")), &QAction::triggered, this,
           &BRPlugin::onManageExtrasSlot);
-  // "Quick Export..." comes here once the document manager can save a copy under a name
-  // the user chooses.
+  QAction* quickExport = addAction(file, kActionQuickExport, tr("Quick Export..."));
+  quickExport->setShortcut(keys(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_S));
+  quickExport->setEnabled(false);
+  connect(quickExport, &QAction::triggered, this, [this] {
+    if (mController != nullptr) mController->onQuickExport();
+  });
   file->addSeparator();
   buildEditInMenuItems(file);
   file->addSeparator();
@@ -514,14 +519,21 @@ void BRPlugin::buildHelpMenu() {
   if (showDebug()) {
     // The host connects "Debug..." to its configuration dialog when it installs the menu.
     entry(kActionDebug, QStringLiteral("Debug..."), nullptr);
+    connect(entry(kActionDumpESDatabase, QStringLiteral("Dump ES Database..."), nullptr), &QAction::triggered, this,
+            [this] { onDumpMetaDataDatabase(); });
   }
   if (settings->mBrowseDebug != 0) {
     help->addSeparator();
     entry(kActionShowMetaData, tr("Show Metadata..."), &BRPlugin::onShowMetaData)->setShortcut(QKeySequence(Qt::Key_I));
     entry(kActionDumpMetaData, tr("Dump Metadata..."), &BRPlugin::onDumpMetaData);
+    connect(entry(kActionDumpMetaDataDatabase, tr("Dump Metadata Database..."), nullptr), &QAction::triggered, this,
+            [this] { onDumpMetaDataDatabase(); });
     entry(kActionCatalogMetaData, tr("Catalog Metadata..."), &BRPlugin::onCatalogFileSystem);
   }
   if (settings->mShowDebug != 0) {
+    connect(entry(kActionTestPresetConverter, tr("Test Preset Converter"), nullptr), &QAction::triggered, this, [] {
+      if (KLMainWindow::sInstance != nullptr) KLMainWindow::sInstance->onTestPresetConverter();
+    });
     const int before = help->actions().size();
     addTestCrashReportMenu(help);
     if (help->actions().size() > before) mActionMap.add(kActionTestCrashReport, help->actions().last());

@@ -469,11 +469,14 @@ int32_t KLDocMgr::save(KLDoc* doc) {
   return docs->DoSave(doc, info);
 }
 
-int32_t KLDocMgr::saveAs(KLDoc* doc) {
+int32_t KLDocMgr::saveAs(KLDoc* doc, ZRNDPresetWrapper* preset, bool asCopy) {
   KLDocWindow* docs = window();
   if (docs == nullptr || doc == nullptr) return kZRObjectNotObtainedErr;
   KLSaveInfo info;
   info.mSaveAs = true;
+  info.mSaveCopy = asCopy;
+  info.mAsCopy = asCopy;
+  info.mSettingsPreset = preset;
   return docs->DoSave(doc, info);
 }
 

@@ -105,8 +105,10 @@ class KLDocMgr : public QObject {
                   bool asCopy, ZRNDPresetWrapper* preset);
   void createSaveInfo(KLDoc* doc, KLSaveInfo& info) const;
   int32_t save(KLDoc* doc);
-  // Saves under a path the user chooses: 0, 1007 when cancelled, or the failure.
-  int32_t saveAs(KLDoc* doc);
+  // Saves under a path the user chooses: 0, 1007 when cancelled, or the failure. With
+  // `asCopy` the document keeps its own path and the proposed name is a free copy's name;
+  // `preset` (borrowed, may be null) is the photo's settings record saved with it.
+  int32_t saveAs(KLDoc* doc, ZRNDPresetWrapper* preset = nullptr, bool asCopy = false);
   bool close(KLCloseOption option);
   bool closeAll(KLCloseOption option);
   void closeMarkedDoc();

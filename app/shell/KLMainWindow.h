@@ -318,6 +318,10 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
   void fileOpenSlot(const QStringList& arguments);
   void showDebugDialog();
   void showDebugOptionsDialog();
+  // For developers: converts the legacy presets of every "TestPresets" folder of the
+  // application's data locations, on a worker behind a busy progress. The number of
+  // folders converted.
+  int onTestPresetConverter();
 
  protected:
   void closeEvent(QCloseEvent* event) override;

@@ -172,13 +172,9 @@ int32_t KLMainWindow::handleDocOpened(__ZRDoc* doc, bool openInTab, KLDocEditOpt
 
 namespace {
 
-// The path to save to: the answerer (kind "save-file", the proposed path as the text; 0
-// takes it, anything else cancels) or the file chooser. Empty when cancelled.
+// The path to save to; empty when cancelled.
 QString chooseSavePath(QWidget* parent, const QString& proposed) {
-  ZRAlertRequest request{QStringLiteral("save-file"), QObject::tr("Save As"), proposed, {}};
-  int answer = 0;
-  if (ZRAlertAnswerer::answer(request, &answer)) return answer == 0 ? proposed : QString();
-  return QFileDialog::getSaveFileName(parent, QObject::tr("Save As"), proposed);
+  return ZRAlertAnswerer::chooseSaveFile(parent, QObject::tr("Save As"), proposed);
 }
 
 }  // namespace
@@ -191,6 +187,10 @@ int32_t KLMainWindow::DoSave(KLDoc* doc, KLSaveInfo& info) {
     path = QDir(folder).filePath(doc->displayName());
   }
   bool ask = info.mSaveAs || doc->docPath().isEmpty();
+  // A copy is never proposed over the photo it was made from.
+  if (ask && (info.mAsCopy || info.mSaveCopy) && !doc->docPath().isEmpty())
+    path = KLDocMgr::sharedInstance()->createUniqueFileName(
+        path, false, QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
   for (;;) {
     if (ask) {
       path = chooseSavePath(this, path);

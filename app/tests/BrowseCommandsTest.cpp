@@ -223,6 +223,12 @@ TEST_F(browse_commands_apply_preset, OnePhotoRunsHereWithoutAWindowSeveralOnTheC
 #include "BRModelAdaptor.h"
 #include "KLCopyPasteBuffer.h"
 #include "NdeMenuContext.h"
+#include "DocTestSupport.h"
+#include "KLDocMgr.h"
+#include "KLMainWindow.h"
+#include "KLOpenInfo.h"
+#include "KLPresetProcessor.h"
+#include "KLShutdownCmd.h"
 
 #include <HBX/HBXMenuItemStatus.h>
 #include <TestKit/FakePresetBrowser.h>
@@ -571,6 +577,100 @@ TEST_F(browse_commands_controller, MenuStatesFollowTheSelectionAndLeaveOtherEntr
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(expected, states()) << "a.jpg has a crop and develop settings, no effects";
   mHost.presetBrowserObject = nullptr;
+}
+
+// The mean of the picture's red, green and blue.
+double meanOf(const QString& file) {
+  QImage image(file);
+  if (image.isNull()) return -1;
+  double sum = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb pixel = image.pixel(x, y);
+      sum += qRed(pixel) + qGreen(pixel) + qBlue(pixel);
+    }
+  return sum / (3.0 * image.width() * image.height());
+}
+
+TEST_F(browse_commands_controller, QuickExportSavesTheOneSelectedPhotoAsACopyWithItsSettings) {
+  KLMainWindow window;
+  ASSERT_EQ(0, window.initialize());
+  KLDocMgr* docs = KLDocMgr::sharedInstance();
+  docs->setPollInterval(1);
+  mService->installPresetProcessor(new KLPresetProcessor());
+  Ref<PCStackCtrlr> dark = NewStack();
+  dark->colorToneBundle()->setExposure(-2.0f);
+  store(QStringLiteral("c.jpg"), dark.get());
+  // A CMYK photo, which the documents cannot hold.
+  __ZRDoc* cmyk = doctest::makeLayeredDoc(16, 12, 8, {{"Ink", {0.2f, 0.4f, 0.1f, 0.3f}}}, kZRColorSpaceCMYK);
+  ASSERT_TRUE(doctest::writeDoc(cmyk, pathOf(QStringLiteral("cmyk.psd")), kZRImageFormatPSD));
+  ZRDocRelease(cmyk);
+  ZRExploreParams params;
+  ZRExploreKey folderKey;
+  ASSERT_EQ(0, service()->explore(ZRQtPath(folder(), true), params, folderKey, nullptr));
+  ASSERT_EQ(0, mPreview->openFolder(ZRQtPath(folder(), true), true, {}));
+
+  // The user is working on b.jpg.
+  KLOpenInfo request;
+  request.mPhotoPaths = QStringList{pathOf(QStringLiteral("b.jpg"))};
+  request.mShowDialog = false;
+  request.mUseLastOptions = false;
+  request.mEditOptions.mAction = kKLDocEditOriginal;
+  ASSERT_EQ(1, docs->loadDocs(request));
+  KLDoc* working = docs->current();
+  ASSERT_NE(nullptr, working);
+
+  QStringList asked;
+  ZRAlertAnswerer::setAnswerer([&asked](const ZRAlertRequest& request) {
+    asked.append(request.kind + QLatin1Char(':') +
+                 (request.kind == QLatin1String("save-file") ? request.text : request.title + QLatin1Char(' ') + request.text));
+    // The proposed name is taken; a failure's box is closed (Cancel).
+    return request.kind == QLatin1String("save-file") ? 0 : -1;
+  });
+  const QByteArray original = apptest::readBytes(pathOf(QStringLiteral("c.jpg")));
+
+  // Two photos, or none, export nothing.
+  selectWithMost({QStringLiteral("a.jpg"), QStringLiteral("c.jpg")}, QStringLiteral("c.jpg"));
+  mController->onQuickExport();
+  mController->selectNone();
+  mController->onQuickExport();
+  EXPECT_TRUE(asked.isEmpty()) << asked.join(',').toStdString();
+
+  // One photo: a copy's name is proposed beside it, never the photo itself; the copy carries
+  // the photo's settings (two stops darker) and the photo is untouched.
+  selectWithMost({QStringLiteral("c.jpg")}, QStringLiteral("c.jpg"));
+  mController->onQuickExport();
+  const QString copy = pathOf(QStringLiteral("c copy.jpg"));
+  EXPECT_EQ(QStringList{QStringLiteral("save-file:") + copy}, asked);
+  ASSERT_TRUE(QFileInfo::exists(copy));
+  EXPECT_EQ(original, apptest::readBytes(pathOf(QStringLiteral("c.jpg"))));
+  const double before = meanOf(pathOf(QStringLiteral("c.jpg")));
+  const double after = meanOf(copy);
+  EXPECT_LT(after, before * 0.6) << before << " -> " << after;
+  EXPECT_EQ(working, docs->current()) << "the document worked on is current again";
+  EXPECT_EQ(1, docs->count());
+
+  // A photo the document builder cannot hold is reported, and nothing is saved.
+  asked.clear();
+  selectWithMost({QStringLiteral("cmyk.psd")}, QStringLiteral("cmyk.psd"));
+  mController->onQuickExport();
+  ASSERT_EQ(1, asked.size());
+  EXPECT_TRUE(asked.front().startsWith(QStringLiteral("warning:Unsupported Color Mode"))) << asked.front().toStdString();
+  EXPECT_FALSE(QFileInfo::exists(pathOf(QStringLiteral("cmyk copy.psd"))));
+  EXPECT_EQ(working, docs->current());
+
+  // Cancelling the name saves nothing either.
+  ZRAlertAnswerer::setAnswerer([](const ZRAlertRequest&) { return 1; });
+  QFile::remove(copy);
+  selectWithMost({QStringLiteral("c.jpg")}, QStringLiteral("c.jpg"));
+  mController->onQuickExport();
+  EXPECT_FALSE(QFileInfo::exists(copy));
+  EXPECT_EQ(working, docs->current());
+
+  while (docs->current() != nullptr) docs->close(kKLCloseWithoutSaving);
+  KLShutdownCmd shutdown;
+  window.addShutdownSteps(shutdown);
+  shutdown.execute();
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 #include "KLHostConfig.h"
 
 #include <HBX/HBXRunInfo.h>
+#include <ZRAppKit/ZRAlertAnswerer.h>
+#include <ZRCore/ZRErrors.h>
 #include <TestKit/FakeFilmstrip.h>
 #include <TestKit/FakePresetBrowser.h>
 #include <ZRQtCore/ZRExploreAlbum.h>
@@ -115,13 +117,13 @@ TEST_F(browse_menus, FileEditPhotoAndAlbumEntriesFollowTheSelection) {
   struct Case {
     const char* name;
     QStringList selection;
-    bool print, photoSubmenus, rotate, addToAlbum, deleteEntry, addSubfolder;
+    bool print, photoSubmenus, rotate, addToAlbum, deleteEntry, addSubfolder, quickExport;
   } cases[] = {
-      {"nothing", {}, false, false, false, false, false, true},
-      {"one photo", {QStringLiteral("a.jpg")}, true, true, true, true, true, true},
-      {"two photos", {QStringLiteral("a.jpg"), QStringLiteral("b.jpg")}, true, true, true, true, true, true},
-      {"only a Photoshop document", {QStringLiteral("c.psd")}, true, true, false, true, true, true},
-      {"one folder", {QStringLiteral("Sub")}, false, false, false, false, true, true},
+      {"nothing", {}, false, false, false, false, false, true, false},
+      {"one photo", {QStringLiteral("a.jpg")}, true, true, true, true, true, true, true},
+      {"two photos", {QStringLiteral("a.jpg"), QStringLiteral("b.jpg")}, true, true, true, true, true, true, false},
+      {"only a Photoshop document", {QStringLiteral("c.psd")}, true, true, false, true, true, true, true},
+      {"one folder", {QStringLiteral("Sub")}, false, false, false, false, true, true, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -131,6 +133,7 @@ TEST_F(browse_menus, FileEditPhotoAndAlbumEntriesFollowTheSelection) {
     open(plugin()->menu(BRPlugin::kMenuPhoto));
     open(plugin()->menu(BRPlugin::kMenuAlbum));
     EXPECT_EQ(c.print, action(BRPlugin::kActionPrint)->isEnabled());
+    EXPECT_EQ(c.quickExport, action(BRPlugin::kActionQuickExport)->isEnabled());
     if (QAction* exportEntry = action(BRPlugin::kActionExport)) {
       EXPECT_EQ(!c.selection.isEmpty(), exportEntry->isEnabled());
     }
@@ -341,24 +344,27 @@ TEST_F(browse_menus, TheContextMenuOffersWhatTheSelectionAndTheViewAllow) {
        {},
        {"-Color", "-Rating", "-Like", "-Rotate", "-Reset Settings", "-Copy Settings", "-Paste Settings...",
         "-Sync Settings", "-Copy", "-Paste", "-Rename", "-Delete", "Add Subfolder", "-Add to Cataloged Folders",
-        "-Add to Album", "-Remove from Album", "-Export...", "-Print...", "-Reveal in Folders"}},
+        "-Add to Album", "-Remove from Album", "-Quick Export...", "-Export...", "-Print...", "-Reveal in Folders"}},
       {"one photo",
        {"a.jpg"},
        {"Color", "Rating", "Like", "Rotate", "Reset Settings", "-Copy Settings", "-Paste Settings...",
         "-Sync Settings", "Copy", "-Paste", "Rename File", "Delete", "-Add Subfolder", "-Add to Cataloged Folders",
-        "Add to Album", "-Remove from Album", "Export...", "Print...", "Set Folder Preview", "Reveal in Folders",
+        "Add to Album", "-Remove from Album", "Quick Export...", "Export...", "Print...", "Set Folder Preview",
+        "Reveal in Folders",
         "Show in Explorer"}},
       {"only a Photoshop document",
        {"c.psd"},
        {"Color", "Rating", "Like", "-Rotate", "Reset Settings", "-Copy Settings", "-Paste Settings...",
         "-Sync Settings", "Copy", "-Paste", "Rename File", "Delete", "-Add Subfolder", "-Add to Cataloged Folders",
-        "Add to Album", "-Remove from Album", "Export...", "Print...", "Set Folder Preview", "Reveal in Folders",
+        "Add to Album", "-Remove from Album", "Quick Export...", "Export...", "Print...", "Set Folder Preview",
+        "Reveal in Folders",
         "Show in Explorer"}},
       {"one folder",
        {"Sub"},
        {"-Color", "-Rating", "-Like", "-Rotate", "-Reset Settings", "-Copy Settings", "-Paste Settings...",
         "-Sync Settings", "Copy", "-Paste", "Rename Folder", "Delete", "Add Subfolder", "Add to Cataloged Folders",
-        "-Add to Album", "-Remove from Album", "Export...", "-Print...", "Reveal in Folders", "Show in Explorer"}},
+        "-Add to Album", "-Remove from Album", "-Quick Export...", "Export...", "-Print...", "Reveal in Folders",
+        "Show in Explorer"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -510,6 +516,48 @@ TEST_F(browse_menus, TheSettingsContextsForwardToTheControllerAndLetGoOfItWithIt
   settings->Release();
   ASSERT_EQ(0, plugin()->startup(&mHost, nullptr));
   activate();
+}
+
+TEST_F(browse_menus, TheDevelopersHelpEntriesDumpTheCatalogueAndTheDiskCaches) {
+  HBXRunInfo run;
+  plugin()->deactivate(run, kHBXExitModeCancel);
+  plugin()->shutdown();
+  KLSettings::sharedInstance()->mShowDebug = 1;
+  KLSettings::sharedInstance()->mBrowseDebug = 1;
+  ASSERT_EQ(0, plugin()->startup(&mHost, nullptr));
+  activate();
+  QStringList entries;
+  for (QAction* entry : plugin()->menu(BRPlugin::kMenuHelp)->actions())
+    if (!entry->isSeparator() && entry->menu() == nullptr) entries << entry->text();
+  const QStringList developers = entries.mid(entries.indexOf(QStringLiteral("Debug...")));
+  EXPECT_EQ((QStringList{QStringLiteral("Debug..."), QStringLiteral("Dump ES Database..."),
+                         QStringLiteral("Show Metadata..."), QStringLiteral("Dump Metadata..."),
+                         QStringLiteral("Dump Metadata Database..."), QStringLiteral("Catalog Metadata..."),
+                         QStringLiteral("Test Preset Converter")}),
+            developers);
+
+  // Both database entries write the catalogue's dump where the developer chooses.
+  QStringList proposed;
+  ZRAlertAnswerer::setAnswerer([&proposed](const ZRAlertRequest& request) {
+    if (request.kind == QLatin1String("save-file")) proposed << request.text;
+    return 0;
+  });
+  action(BRPlugin::kActionDumpMetaDataDatabase)->trigger();
+  ASSERT_EQ(1, proposed.size());
+  EXPECT_EQ(QStringLiteral("database.txt"), QFileInfo(proposed.first()).fileName());
+  EXPECT_TRUE(apptest::readBytes(proposed.first()).contains("-- items\n"));
+  QFile::remove(proposed.first());
+  action(BRPlugin::kActionDumpESDatabase)->trigger();
+  EXPECT_TRUE(apptest::readBytes(proposed.last()).contains("-- items\n"));
+  EXPECT_EQ(0, plugin()->dumpDiskCacheDatabase());
+  EXPECT_EQ(QStringLiteral("cachedb.txt"), QFileInfo(proposed.last()).fileName());
+  EXPECT_TRUE(QFileInfo::exists(proposed.last()));
+  // No file chosen: nothing written, nothing to tell.
+  ZRAlertAnswerer::setAnswerer([](const ZRAlertRequest&) { return 1; });
+  EXPECT_EQ(kUserCancelledErr, plugin()->onDumpMetaDataDatabase());
+  ZRAlertAnswerer::setAnswerer({});
+  KLSettings::sharedInstance()->mShowDebug = 0;
+  KLSettings::sharedInstance()->mBrowseDebug = 0;
 }
 
 }  // namespace
