@@ -1,5 +1,7 @@
 #include "BRPlugin.h"
 
+#include "KLExternalEditorMgr.h"
+
 #include "BRAlbumEditors.h"
 #include "BRAlbumsPane.h"
 #include "BRController.h"
@@ -195,6 +197,9 @@ int32_t BRPlugin::activate(HBXRunInfo& run) {
                                 &BRPlugin::onFoldersPreferencesChanged);
   mActiveConnections << connect(KLMountWatcher::sharedInstance(), &KLMountWatcher::deviceConfigChanged, mController,
                                 &BRController::deviceConfigChanged);
+  // Photos sent to an external editor join the recent files.
+  mActiveConnections << connect(KLExternalEditorMgr::sharedInstance(), &KLExternalEditorMgr::favoriteAdded, this,
+                                [](const ZRQtPath& path) { KLSettings::sharedInstance()->addRecentFile(path); });
   if (BRPreview* preview = mController->browsePreview()) {
     mActiveConnections << connect(preview, &BRPreview::thumbViewSignal, mController, &BRController::openGridView);
     mActiveConnections << connect(preview, &BRPreview::thumbViewSignal, this, &BRPlugin::onThumbViewSlot);

@@ -5,6 +5,8 @@
 #include "BRPlugin.h"
 #include "KLMainWindow.h"
 
+#include "KLExternalEditorMgr.h"
+
 #include "BRAlbumsPane.h"
 #include "BRController.h"
 #include "BRNDMenuContext.h"
@@ -112,7 +114,10 @@ void BRPlugin::buildFileMenu() {
   file->addSeparator();
   buildEditInMenuItems(file);
   file->addSeparator();
-  // The external editors' entries come here once the editor manager exists.
+  // Made disabled; the File menu's refresh enables them with the other run-time entries.
+  KLPathProvider* selection = mController != nullptr ? mController->browsePreview() : nullptr;
+  for (QAction* action : KLExternalEditorMgr::sharedInstance()->fillMenu(file, selection, false))
+    mActionMap.addDynamicAction(action);
   if (KLHostConfig::sharedInstance()->record().exportEnabled)
     connect(addAction(file, kActionExport, tr("Export...")), &QAction::triggered, this, &BRPlugin::onExportSlot);
   file->addSeparator();

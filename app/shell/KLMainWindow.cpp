@@ -12,6 +12,7 @@
 #include "KLBrowseServices.h"
 #include "BRDebugDialog.h"
 #include "BRPlugin.h"
+#include "KLConduitMgr.h"
 #include "KLConfigDlg.h"
 #include "KLDefaultPresets.h"
 #include "KLDocMgrPluginSide.h"
@@ -729,8 +730,7 @@ void KLMainWindow::serverRequestSlot(const ZRQtServerMsg& message) {
         bringToFront();
       });
     } else {
-      // Host-application conduit commands are not handled by this build.
-      ZRLogUTF8("KLMainWindow: unhandled layers command %s\n", KLUtils::logText(cmd).constData());
+      KLConduitMgr::sharedInstance()->handleServerRequest(request, response);
     }
   } else if (uri == QLatin1String("test")) {
     KLFunctionalTestProvider::sharedInstance()->handleRequest(request, response);
