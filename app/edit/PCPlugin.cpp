@@ -139,6 +139,9 @@ int32_t PCPlugin::info(HBXPluginInfo& info) {
   info.staysActiveWhenDocumentCloses = true;
   info.acceptsFiles = true;
   info.nonDestructive = true;
+  // Exports and batches apply a photo's saved settings, and develop and effects presets,
+  // through this module.
+  info.appliesInBatch = true;
   for (PCPersonality* personality : mPersonalities) {
     if (!personality || !personality->controller()) continue;
     HBXPluginPersonality entry;

@@ -14,7 +14,11 @@
 #include <HBX/HBXPreset.h>
 #include <HBX/HBXRunInfo.h>
 #include <ZRQtCore/ZRCoreStackImageParams.h>
+#include <ZRQtCore/IZRNDServicePresetIterator.h>
+#include <ZRQtCore/ZRNDPresetCategory.h>
 #include <ZRQtCore/ZRNDPresetWrapper.h>
+#include <ZRQtCore/ZRNDService.h>
+#include <ZRQtCore/ZRQtStringUtils.h>
 #include <ZRQtCore/ZRQtPath.h>
 
 #include <ZRDocument/ZRDoc.h>
@@ -24,6 +28,7 @@
 #include <ZRDocument/ZRLayer.h>
 #include <ZRDocument/ZRMetaData.h>
 
+#include <ZRCore/CBaseProductConstants.h>
 #include <ZRCore/ZRColorProfile.h>
 #include <ZRCore/ZRColorTransform.h>
 #include <ZRCore/ZRErrors.h>
@@ -71,13 +76,59 @@ int32_t copyIntoLayer(__ZRImage* source, __ZRImage* layer, ZRRect rect) {
   return kZRNoErr;
 }
 
+// +1 in `data`: the settings of the preset `name` of the category `category` in the settings
+// service: the editing module's categories, then the user's. kZRNotFoundErr when there is
+// no such preset or it holds no settings. Names match whatever their case, as the Export
+// dialog's preset lists do.
+int32_t presetDataByName(const QString& category, const QString& name, CFDataRef& data) {
+  data = nullptr;
+  ZRNDService* service = ZRNDService::sharedInstanceAddRef();
+  if (!service) return kZRObjectNotObtainedErr;
+  int32_t result = kZRNotFoundErr;
+  for (const QString& type : {pcbundle::qstring(kZRHBXPluginIDProcess), QStringLiteral("User")}) {
+    ZRNDPresetCategory* found = nullptr;
+    if (service->getCategoryByNameCopy(type, category, found, 0) != kZRNoErr || !found) continue;
+    IZRNDServicePresetIterator* presets = nullptr;
+    if (service->presetsByCategoryCopy(found->uuid(), presets) == kZRNoErr && presets) {
+      while (ZRNDPresetWrapper* preset = presets->next()) {
+        if (preset->name().compare(name, Qt::CaseInsensitive) != 0 || !preset->data()) continue;
+        data = preset->data();
+        CFRetain(data);
+        result = kZRNoErr;
+        break;
+      }
+      presets->Release();
+    }
+    found->Release();
+    if (data) break;
+  }
+  service->Release();
+  return result;
+}
+
 }  // namespace
 
 // ---- A preset applied in a batch --------------------------------------------------------------
 
 int32_t PCPlugin::apply(HBXBatchInfo& batch) {
   HBXPreset* preset = batch.preset();
-  if (!preset || !preset->info()) return PC_LOGGED(kZRBadArgumentErr);
+  if (!preset) return PC_LOGGED(kZRBadArgumentErr);
+  // A preset step of an export names its preset; the settings come from the service.
+  CFDataRef named = nullptr;
+  if (!preset->info()) {
+    const QString category = ZRQtStringUtils::createQStringFromZRString(preset->category());
+    const QString name = ZRQtStringUtils::createQStringFromZRString(preset->name());
+    if (category.isEmpty() || name.isEmpty()) return PC_LOGGED(kZRBadArgumentErr);
+    const int32_t found = presetDataByName(category, name, named);
+    if (found != kZRNoErr) return PC_LOGGED(found);
+  }
+  struct NamedData {
+    CFDataRef data;
+    ~NamedData() {
+      if (data) CFRelease(data);
+    }
+  } namedHold{named};
+  CFDataRef settings = named ? named : preset->info();
   HBXDoc* doc = batch.doc;
   __ZRDoc* native = doc ? doc->nativeDoc() : nullptr;
   if (!native) return PC_LOGGED(kZRBadArgumentErr);
@@ -93,7 +144,7 @@ int32_t PCPlugin::apply(HBXBatchInfo& batch) {
   int32_t result = stack.value->loadImage(params.value);
   if (result != kZRNoErr) return PC_LOGGED(result);
   Releasing<ZRNDPresetWrapper> wrapper{new ZRNDPresetWrapper()};
-  wrapper.value->setData(preset->info());
+  wrapper.value->setData(settings);
   wrapper.value->setUsage(PCStackCtrlr::kUsagePhotoSettings);
   result = stack.value->loadWrappers(wrapper.value, nullptr);
   if (result == kZRNoErr) result = stack.value->configure();

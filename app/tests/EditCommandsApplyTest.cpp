@@ -18,6 +18,9 @@
 #include <ZRQtCore/ZRCoreStackMaskGroup.h>
 
 #include <ZRDocument/ZRDoc.h>
+#include <ZRCore/ZRErrors.h>
+#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtCore/ZRNDPresetCategory.h>
 
 #include <ZRCore/ZRColorProfile.h>
 #include <ZRCore/ZRImage.h>
@@ -59,12 +62,33 @@ TEST_F(edit_commands_apply, ABatchPresetGoesIntoTheTargetOrANewProcessLayer) {
     bool target;
     bool settings;
     int32_t result;
+    const char* named = nullptr;  // an export's preset step: the preset by category and name
   } cases[] = {
       {"16 bits without a target layer", 16, false, true, 0},
       {"16 bits into the target layer", 16, true, true, 0},
       {"8 bits: nothing of 16 bits to put in", 8, false, true, 1003},
       {"a preset without settings", 16, false, false, 1005},
+      {"a named preset of the service", 16, false, false, 0, "BRIGHT"},
+      {"a named preset the service does not hold", 16, false, false, kZRNotFoundErr, "Dark"},
   };
+  // The service holds "Bright" (one stop up) in the editing module's category "Looks".
+  ServiceScope service;
+  {
+    Ref<PCStackCtrlr> bright = NewStack(64, 48);
+    bright->colorToneBundle()->setExposure(1.0f);
+    CF<CFDataRef> data(ArchiveOf(bright.get()));
+    auto* category = new ZRNDPresetCategory();
+    category->setName(QStringLiteral("Looks"));
+    category->setType(ProcessType());
+    ASSERT_EQ(0, service->saveCategory(category));
+    Ref<ZRNDPresetWrapper> preset(new ZRNDPresetWrapper());
+    preset->setName(QStringLiteral("Bright"));
+    preset->setUsage(2);
+    preset->addCategoryMembership(category->uuid());
+    preset->setData(data.get());
+    ASSERT_EQ(0, service->savePreset(preset.get(), false));
+    category->Release();
+  }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FakeDoc doc(ZRRect{0, 0, 64, 48}, c.depth, 3);
@@ -82,6 +106,10 @@ TEST_F(edit_commands_apply, ABatchPresetGoesIntoTheTargetOrANewProcessLayer) {
     CF<CFDataRef> archive(ArchiveOf(settings.get()));
     auto* preset = new HBXPreset();
     if (c.settings) preset->setInfo(archive.get());
+    if (c.named) {
+      preset->setCategory(ZRQtStringUtils::createZRStringFromQString(QStringLiteral("Looks")));
+      preset->setName(ZRQtStringUtils::createZRStringFromQString(QString::fromLatin1(c.named)));
+    }
     HBXBatchInfo batch;
     batch.setPreset(preset);
     preset->Release();
