@@ -151,7 +151,6 @@ void Check(const std::vector<Case>& cases) {
 
 constexpr Kind F = Kind::Float;
 constexpr Kind I = Kind::Int;
-constexpr Kind B = Kind::Bool;
 
 TEST(legacy_conversion, TheFixedScalingsInSinglePrecision) {
   using S = ZRPresetConverterScale;
