@@ -13,6 +13,8 @@
 #include <QStringList>
 
 class HBXSettings;
+class QComboBox;
+class QWidget;
 
 class KLUtils {
  public:
@@ -81,4 +83,19 @@ class KLUtils {
   static QByteArray logText(const QString& outside);
   // How many entries of a list from outside are logged one by one; the rest are counted.
   static constexpr int kLoggedEntries = 10;
+
+  // Colour profile lists. fillColorProfilePopup appends one item per installed profile
+  // (text its display name, data its name), leaving out nameless profiles and the
+  // working space "ProPhoto(2.2) RGB", and selects the item of `name` (ignoring case),
+  // else the first; it does not clear the box. The result of reading the profile list.
+  static int32_t fillColorProfilePopup(QComboBox* box, const QString& name);
+  // The translated "Import Color Profile...", the last entry of such lists.
+  static QString kImportColorProfileMenuItemText();
+  // When `chosen` is the import entry: asks for an RGB profile file, imports it into the
+  // user's profiles, adds it before the separator above the import entry (once) and selects
+  // it; a cancel or a refused file selects `previous` again (a refusal says why). Other
+  // choices stay. The box's signals are blocked while it changes. 0, 1007 for a cancel, or
+  // the failure.
+  static int32_t checkForColorProfileImport(QWidget* parent, QComboBox* box, const QString& chosen,
+                                            const QString& previous);
 };

@@ -11,7 +11,11 @@
 #include "KLQuickMaskToolCtrlr.h"
 #include "KLRefineBrushToolCtrlr.h"
 #include "KLPointingToolCtrlr2.h"
+#include "KLRedEyeBrushToolCtrlr.h"
+#include "KLRetouchBrushToolCtrlr.h"
 #include "KLToolFactory.h"
+#include "KLTransformToolCtrlr.h"
+#include "KLTrimToolCtrlr.h"
 #include "KLZoomToolCtrlr.h"
 
 void KLAddBuiltInTools(QHash<HBXPreviewerToolName, KLToolFactory::Maker>& rows) {
@@ -34,6 +38,17 @@ void KLAddBuiltInTools(QHash<HBXPreviewerToolName, KLToolFactory::Maker>& rows) 
               [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new KLCenteringToolCtrlr(); });
   rows.insert(kHBXPreviewerToolCrop, [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new KLCropToolCtrlr(); });
   rows.insert(kHBXPreviewerToolCrop2, [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new KLCropToolCtrlr2(); });
+  rows.insert(kHBXPreviewerToolTransform,
+              [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new KLTransformToolCtrlr(); });
+  rows.insert(kHBXPreviewerToolRetouchBrush,
+              [](HBXPreviewerToolName id) -> HBXToolCtrlrBase* { return new KLRetouchBrushToolCtrlr(id); });
+  rows.insert(kHBXPreviewerToolKestinEraser,
+              [](HBXPreviewerToolName id) -> HBXToolCtrlrBase* { return new KLRetouchBrushToolCtrlr(id); });
+  rows.insert(kHBXPreviewerToolCloneStamp,
+              [](HBXPreviewerToolName id) -> HBXToolCtrlrBase* { return new KLRetouchBrushToolCtrlr(id); });
+  rows.insert(kHBXPreviewerToolRedEye,
+              [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new KLRedEyeBrushToolCtrlr(); });
+  rows.insert(kHBXPreviewerToolTrim, [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new KLTrimToolCtrlr(true); });
   // The masking tools of the Layers module beside the brush and the bug.
   rows.insert(kHBXPreviewerToolBlurBrush,
               [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new KLBlurBrushToolCtrlr(); });

@@ -45,6 +45,20 @@ ZREFFECTS_EXPORT int32_t ZREffectsCloneBrushChromaWithMapping(__ZRImage* image, 
                                                               ZREffectsMapPointsProc mapBackward, void* context,
                                                               ZRPointF offset, float opacity);
 
+// Takes the red out of pupils: within `rect` (the image's coordinates), every pixel under
+// the mask whose red exceeds `threshold` times the reference (0: the mean of green and blue,
+// 1: green, 2: blue) gets the reference as its red, its colour then scaled by `brightness`
+// (the pupil's brightness, 1 keeps it), laid over the original by the coverage. Redness
+// just above the threshold is corrected gradually, so the edge of the correction is soft;
+// a pixel at or below it (skin, for a threshold around 1.5) keeps its value exactly.
+// `image` is read, `after` written where the mask covers; both may be one image. 1005 for
+// a null image, fewer than three colour planes, plane counts that differ, a threshold
+// below 1, a brightness that is negative or not finite, or an unknown reference; a
+// `progress` (may be null) that cancels ends it with 1007 before anything is written.
+ZREFFECTS_EXPORT int32_t ZREffectsRemoveEyeColor(__ZRImage* image, __ZRImage* after, __ZRImage* mask, ZRRect rect,
+                                                 __ZRProgress* progress, float threshold, float brightness,
+                                                 int32_t colorIndex);
+
 // Fills the pixels under the mask from the pixels around them: every filled value is a
 // weighted mean of pixels the mask leaves (so it stays within their range), smooth
 // across the hole. Writes `after` over the part of its bounds the mask covers. 1005 for a
