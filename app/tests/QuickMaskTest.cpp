@@ -2,7 +2,9 @@
 // graph cut on a two-region image, and runs on a document: the mask a first stroke makes,
 // its undo and redo, and a failed refinement that leaves everything as it was.
 #include "KLQuickMaskToolCtrlr.h"
+#include "KLQuickMaskParts.h"
 #include "KLRefineMaskMgr.h"
+#include "KLSettings.h"
 #include "MaskBugTestSupport.h"
 
 #include <HBX/HBXUndoStack.h>
@@ -312,6 +314,79 @@ TEST_F(quickmask_runs, AFailedRefinementPushesNothingAndLeavesMaskAndLabels) {
     EXPECT_FALSE(tool->IsInModalState());
   }
   KLRefineMaskMgr::sharedInstance()->setMatteFunction(former);
+}
+
+}  // namespace
+
+namespace {
+
+class quickmask_tool : public maskbugtest::Fixture {
+ protected:
+  static KLQuickMaskToolCtrlr* toolOf(KLDoc* doc) {
+    return dynamic_cast<KLQuickMaskToolCtrlr*>(doc->toolManager()->GetTool(kHBXPreviewerToolQuickMask));
+  }
+};
+
+TEST_F(quickmask_tool, TheBrushPartIsRegisteredAndTheSubjectButtonSwitchesParts) {
+  KLDoc* doc = makeDoc(200, 120);
+  KLQuickMaskToolCtrlr* tool = toolOf(doc);
+  ASSERT_NE(nullptr, tool);
+  EXPECT_EQ(kHBXPreviewerToolQuickMaskBrush, tool->GetCompositeToolName(0));
+  EXPECT_EQ(kHBXPreviewerToolUnknown, tool->GetCompositeToolName(1));
+  EXPECT_EQ(nullptr, tool->GetCompositeToolController(1));
+  EXPECT_EQ(static_cast<HBXToolCtrlrBase*>(tool->BrushPart()),
+            doc->toolManager()->GetTool(kHBXPreviewerToolQuickMaskBrush));
+  EXPECT_TRUE(tool->IsBrushTool());
+
+  // No brush mask yet: no question, the box part takes over; back without a question.
+  tool->TOBSubjectToolToggle();
+  EXPECT_TRUE(tool->BoxPartActive());
+  EXPECT_FALSE(tool->IsBrushTool());
+  tool->TOBSubjectToolToggle();
+  EXPECT_FALSE(tool->BoxPartActive());
+  // With a brush mask and the warning switched off, no question either.
+  ASSERT_EQ(0, doc->createMaskForBrushing(doc->GetTargetLayer()));
+  KLSettings::sharedInstance()->setWarnQuickMaskResetBrushMask(0);
+  tool->TOBSubjectToolToggle();
+  EXPECT_TRUE(tool->BoxPartActive());
+  KLSettings::sharedInstance()->setWarnQuickMaskResetBrushMask(1);
+}
+
+TEST_F(quickmask_tool, KeepStrokesAreGreenDropStrokesRed) {
+  KLDoc* doc = makeDoc(200, 120);
+  KLQuickMaskToolCtrlr* tool = toolOf(doc);
+  ASSERT_NE(nullptr, tool);
+  tool->BrushPart()->SetEnabled(true);
+  tool->SetBrushMode(kZRBrushModePaintOut);
+  EXPECT_EQ(QColor(200, 20, 20, 200), tool->BrushPart()->OverlayBrushColor());
+  EXPECT_TRUE(tool->BrushPart()->FillCursorCircle());
+  tool->SetBrushMode(kZRBrushModePaintIn);
+  EXPECT_EQ(QColor(20, 200, 20, 200), tool->BrushPart()->OverlayBrushColor());
+  tool->BrushPart()->SetEnabled(false);
+  EXPECT_FALSE(tool->BrushPart()->FillCursorCircle());
+}
+
+TEST_F(quickmask_tool, AStrokeOfTheBrushPartRunsTheSegmentationAndResetIsOneStep) {
+  KLDoc* doc = makeDoc(200, 120);
+  KLQuickMaskToolCtrlr* tool = toolOf(doc);
+  ASSERT_NE(nullptr, tool);
+  KLQuickMaskBrushOverlayToolCtrlr* brush = tool->BrushPart();
+  tool->SetBrushMode(kZRBrushModePaintIn);
+  HBXUndoStack* stack = doc->undoStack();
+  const int count = stack->count();
+  ASSERT_EQ(0, brush->StartBrushOverlayStroke({80, 60}, 0));
+  brush->RenderBrushOverlayStroke({120, 60}, false);
+  brush->EndBrushOverlayStroke();
+  brush->HandleUndoRedo();
+  EXPECT_EQ(count + 1, stack->count());
+  EXPECT_GE(doc->maskWithType(doc->targetLayer(), 0), 0);
+  ASSERT_TRUE(tool->CVMaskInitialized());
+
+  tool->TOBResetMask();
+  EXPECT_EQ(count + 2, stack->count());
+  EXPECT_FALSE(tool->CVMaskInitialized());
+  stack->undo();
+  EXPECT_TRUE(tool->CVMaskInitialized());
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "KLMaskBugToolCtrlr.h"
 #include "KLPanZoomToolCtrlr.h"
 #include "KLPolygonalMaskToolCtrlr.h"
+#include "KLQuickMaskToolCtrlr.h"
 #include "KLRefineBrushToolCtrlr.h"
 #include "KLPointingToolCtrlr2.h"
 #include "KLRedEyeBrushToolCtrlr.h"
@@ -55,6 +56,8 @@ void KLAddBuiltInTools(QHash<HBXPreviewerToolName, KLToolFactory::Maker>& rows) 
               [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new KLChiselBrushToolCtrlr(); });
   rows.insert(kHBXPreviewerToolPolygonalMask,
               [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new KLPolygonalMaskToolCtrlr(); });
+  rows.insert(kHBXPreviewerToolQuickMask,
+              [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new KLQuickMaskToolCtrlr(); });
   rows.insert(kHBXPreviewerToolRefineBrush,
               [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new KLRefineBrushToolCtrlr(); });
 }

@@ -2,9 +2,13 @@
 
 #include "KLEmitter.h"
 #include "KLQuickMaskMgr.h"
+#include "KLQuickMaskParts.h"
+#include "KLMainWindow.h"
+#include "KLSettings.h"
 #include "QuickMaskCommand.h"
 
 #include <HBX/HBXDoc.h>
+#include <HBX/HBXToolManager.h>
 #include <HBX/HBXUndoStack.h>
 
 #include <ZREffects/ZREffects.h>
@@ -59,7 +63,147 @@ void release(__ZRImage*& image) {
 
 KLQuickMaskToolCtrlr::KLQuickMaskToolCtrlr() : HBXBrushToolCtrlrBase(kToolID) {}
 
-KLQuickMaskToolCtrlr::~KLQuickMaskToolCtrlr() = default;
+KLQuickMaskToolCtrlr::~KLQuickMaskToolCtrlr() {
+  if (mBrushPart != nullptr) mBrushPart->Release();
+  if (mBoxPart != nullptr) mBoxPart->Release();
+}
+
+int32_t KLQuickMaskToolCtrlr::Init(MavrelPreviewWidget* widget, HBXCursorChanger* cursorChanger, HBXHost* host,
+                                   HBXDoc* doc) {
+  int32_t result = HBXBrushToolCtrlrBase::Init(widget, cursorChanger, host, doc);
+  if (result != kZRNoErr) return result;
+  if (mBoxPart == nullptr) mBoxPart = new KLQuickMaskTrimOverlayToolCtrlr(this);
+  result = mBoxPart->Init(widget, cursorChanger, host, doc);
+  if (result != kZRNoErr) return result;
+  // Under its own id from the start, so the tool manager lists it beside its owner.
+  if (mBrushPart == nullptr) mBrushPart = new KLQuickMaskBrushOverlayToolCtrlr(this, kHBXPreviewerToolQuickMaskBrush);
+  result = mBrushPart->Init(widget, cursorChanger, host, doc);
+  if (result != kZRNoErr) return result;
+  mActivePart = mBrushPart;
+  return kZRNoErr;
+}
+
+HBXToolCtrlrBase* KLQuickMaskToolCtrlr::GetCompositeToolController(int32_t index) const {
+  return index == 0 ? mBrushPart : nullptr;
+}
+
+HBXPreviewerToolName KLQuickMaskToolCtrlr::GetCompositeToolName(int32_t index) const {
+  return index == 0 ? kHBXPreviewerToolQuickMaskBrush : kHBXPreviewerToolUnknown;
+}
+
+bool KLQuickMaskToolCtrlr::IsInModalState() const {
+  return mRunning || (mActivePart != nullptr && mActivePart->IsInModalState());
+}
+bool KLQuickMaskToolCtrlr::IsEnabled() const { return mActivePart != nullptr && mActivePart->IsEnabled(); }
+bool KLQuickMaskToolCtrlr::IsVisible() const { return mActivePart != nullptr && mActivePart->IsVisible(); }
+void KLQuickMaskToolCtrlr::SetVisible(bool visible) {
+  if (mBoxPart != nullptr) mBoxPart->SetVisible(visible);
+}
+void KLQuickMaskToolCtrlr::ResetState() {
+  if (mActivePart != nullptr) mActivePart->ResetState();
+}
+bool KLQuickMaskToolCtrlr::IsBrushTool() const { return mActivePart != nullptr && mActivePart == mBrushPart; }
+bool KLQuickMaskToolCtrlr::BoxPartActive() const { return mActivePart != nullptr && mActivePart == mBoxPart; }
+
+void KLQuickMaskToolCtrlr::SetEnabled(bool enabled) {
+  if (mBoxPart != nullptr) mBoxPart->SetEnabled(enabled);
+  if (enabled) return;
+  HBXDoc* doc = GetDoc();
+  HBXToolManager* tools = doc != nullptr ? doc->toolManager() : nullptr;
+  // Leaving the quick mask altogether forgets the labels; anything else returns to the brush.
+  if (mLabelsReady && tools != nullptr && tools->CurrentToolName() != kHBXPreviewerToolQuickMaskBrush) {
+    ReleaseCVMask();
+    return;
+  }
+  if (mBrushPart != nullptr) mActivePart = mBrushPart;
+}
+
+void KLQuickMaskToolCtrlr::SetBrushSize(int32_t size) {
+  if (mBrushPart == nullptr) return;
+  mBrushPart->SetBrushSize(size);
+  if (HBXDoc* doc = GetDoc()) {
+    doc->invalidateCanvasRect(mBrushPart->BrushRect());
+    doc->refresh(10);
+  }
+}
+int32_t KLQuickMaskToolCtrlr::BrushSize() const { return mBrushPart != nullptr ? mBrushPart->BrushSize() : 0; }
+ZRBrushMode KLQuickMaskToolCtrlr::BrushMode() const {
+  return mBrushPart != nullptr ? mBrushPart->BrushMode() : kZRBrushModePaintOut;
+}
+void KLQuickMaskToolCtrlr::SetBrushMode(ZRBrushMode mode) {
+  if (mBrushPart == nullptr) return;
+  mBrushPart->SetBrushMode(mode);
+  mBrushPart->UpdateOverlayBrushColor();
+  if (HBXDoc* doc = GetDoc()) {
+    doc->invalidateCanvasRect(mBrushPart->BrushRect());
+    doc->refresh(10);
+  }
+}
+
+void KLQuickMaskToolCtrlr::SetTargetImageLayerID(int32_t layerID) {
+  mTargetImageLayerID = layerID;
+  if (mBrushPart != nullptr) mBrushPart->SetTargetImageLayerID(layerID);
+  if (mBoxPart != nullptr) mBoxPart->SetTargetImageLayerID(layerID);
+}
+
+void KLQuickMaskToolCtrlr::SetOriginalImageLayerID(int32_t layerID) {
+  mOriginalImageLayerID = layerID;
+  HBXBrushToolCtrlrBase::SetOriginalImageLayerID(layerID);
+  if (mBrushPart != nullptr) mBrushPart->SetOriginalImageLayerID(layerID);
+  if (mBoxPart != nullptr) mBoxPart->SetOriginalImageLayerID(layerID);
+}
+
+void KLQuickMaskToolCtrlr::ToggleController() {
+  if (mBrushPart == nullptr || mBoxPart == nullptr) return;
+  const bool toBox = mActivePart == mBrushPart;
+  mActivePart = toBox ? static_cast<HBXToolCtrlrBase*>(mBoxPart) : mBrushPart;
+  HBXDoc* doc = GetDoc();
+  if (HBXToolManager* tools = doc != nullptr ? doc->toolManager() : nullptr)
+    tools->SetCurrentTool(toBox ? kToolID : kHBXPreviewerToolQuickMaskBrush, 0);
+}
+
+void KLQuickMaskToolCtrlr::TOBSubjectToolToggle() {
+  HBXDoc* doc = GetDoc();
+  const int32_t layer = TargetLayer();
+  if (!BoxPartActive() && doc != nullptr && layer >= 0 && doc->maskWithType(layer, 0) != -1 &&
+      KLSettings::sharedInstance()->warnQuickMaskResetBrushMask() != 0) {
+    KLQuickMaskWarningDlg dialog(KLMainWindow::sInstance);
+    if (!dialog.run()) return;
+  }
+  if (BoxPartActive()) mBoxPart->ResetOverlay();
+  ToggleController();
+}
+
+void KLQuickMaskToolCtrlr::TOBResetMask() {
+  HBXUndoStack* stack = UndoStack();
+  if (stack != nullptr) stack->beginMacro(tr("Reset Quick Mask"));
+  emit resetQuickMaskSignal();
+  const bool wasReady = mLabelsReady;
+  cv::Mat before = wasReady ? mLabels.clone() : cv::Mat();
+  mLabels.release();
+  mLabelsReady = false;
+  cv::Mat after;
+  if (stack != nullptr) {
+    HandleUndoRedo(nullptr, nullptr, before, after, wasReady, true);
+    stack->endMacro();
+  }
+}
+
+void KLQuickMaskToolCtrlr::TOBInvertAllMasks() {
+  HBXUndoStack* stack = UndoStack();
+  if (stack != nullptr) stack->beginMacro(tr("Invert Quick Mask"));
+  emit invertQuickMaskSignal();
+  cv::Mat before, after;
+  if (mLabelsReady) {
+    before = mLabels.clone();
+    InvertCVMask(mLabels);
+    after = mLabels.clone();
+  }
+  if (stack != nullptr) {
+    HandleUndoRedo(nullptr, nullptr, before, after, mLabelsReady, true);
+    stack->endMacro();
+  }
+}
 
 int32_t KLQuickMaskToolCtrlr::TargetLayer() const {
   if (mTargetImageLayerID >= 0) return mTargetImageLayerID;

@@ -24,6 +24,9 @@
 
 #include <QList>
 
+class KLQuickMaskBrushOverlayToolCtrlr;
+class KLQuickMaskTrimOverlayToolCtrlr;
+
 class KLQuickMaskToolCtrlr : public HBXBrushToolCtrlrBase {
   Q_OBJECT
 
@@ -36,13 +39,43 @@ class KLQuickMaskToolCtrlr : public HBXBrushToolCtrlrBase {
 
   KLQuickMaskToolCtrlr();
 
+  // Makes the two parts; the brush part is active.
+  int32_t Init(MavrelPreviewWidget* widget, HBXCursorChanger* cursorChanger, HBXHost* host, HBXDoc* doc) override;
+  int32_t NumCompositeTools() const override { return 1; }
+  HBXToolCtrlrBase* GetCompositeToolController(int32_t index) const override;
+  HBXPreviewerToolName GetCompositeToolName(int32_t index) const override;
   bool HasModalState() const override { return true; }
-  bool IsInModalState() const override { return mRunning; }
+  bool IsInModalState() const override;
+  bool IsEnabled() const override;
+  bool IsVisible() const override;
+  void SetEnabled(bool enabled) override;
+  void SetVisible(bool visible) override;
+  void ResetState() override;
+  bool IsBrushTool() const override;
+  bool ShouldShowOnEnter() const override { return true; }
+  bool ShouldHideOnLeave() const override { return false; }
+  void SetBrushSize(int32_t size) override;
+  int32_t BrushSize() const override;
+  void EmitBeginMaskEditingSignal() override { emit beginMaskEditingSignal(2); }
+
+  ZRBrushMode BrushMode() const;
+  void SetBrushMode(ZRBrushMode mode);
+  KLQuickMaskBrushOverlayToolCtrlr* BrushPart() const { return mBrushPart; }
+  KLQuickMaskTrimOverlayToolCtrlr* BoxPart() const { return mBoxPart; }
+  bool BoxPartActive() const;
+  // Brush part <-> box part; the document's tool manager follows ('PTqb' / 'PTqm').
+  void ToggleController();
+  // The subject button: to the box part (asking first when that would replace a brush
+  // mask, unless the warning is off) or back to the brush part.
+  void TOBSubjectToolToggle();
+  // Reset and Invert as one undo step each with the Layers controller's mask commands.
+  void TOBResetMask();
+  void TOBInvertAllMasks();
 
   int32_t TargetImageLayerID() const { return mTargetImageLayerID; }
-  void SetTargetImageLayerID(int32_t layerID) { mTargetImageLayerID = layerID; }
+  void SetTargetImageLayerID(int32_t layerID);
   int32_t OriginalImageLayerID() const { return mOriginalImageLayerID; }
-  void SetOriginalImageLayerID(int32_t layerID) { mOriginalImageLayerID = layerID; }
+  void SetOriginalImageLayerID(int32_t layerID);
   // Whether runs show the modal progress window (true at construction).
   void SetShowProgress(bool show) { mShowProgress = show; }
 
@@ -113,6 +146,8 @@ class KLQuickMaskToolCtrlr : public HBXBrushToolCtrlrBase {
 
  signals:
   void growMaskIterateSignal();
+  void resetQuickMaskSignal();
+  void invertQuickMaskSignal();
 
  protected:
   ~KLQuickMaskToolCtrlr() override;
@@ -134,4 +169,7 @@ class KLQuickMaskToolCtrlr : public HBXBrushToolCtrlrBase {
   bool mImageReady = false;
   bool mLabelsReady = false;
   bool mRunning = false;
+  KLQuickMaskBrushOverlayToolCtrlr* mBrushPart = nullptr;  // one reference
+  KLQuickMaskTrimOverlayToolCtrlr* mBoxPart = nullptr;     // one reference
+  HBXToolCtrlrBase* mActivePart = nullptr;                 // one of the two, or null before Init
 };
