@@ -344,27 +344,26 @@ TEST_F(browse_menus, TheContextMenuOffersWhatTheSelectionAndTheViewAllow) {
        {},
        {"-Color", "-Rating", "-Like", "-Rotate", "-Reset Settings", "-Copy Settings", "-Paste Settings...",
         "-Sync Settings", "-Copy", "-Paste", "-Rename", "-Delete", "Add Subfolder", "-Add to Cataloged Folders",
-        "-Add to Album", "-Remove from Album", "-Quick Export...", "-Export...", "-Print...", "-Reveal in Folders"}},
+        "-Add to Album", "-Remove from Album", "-Quick Export...", "-Send to Other Application...", "-Export...",
+        "-Print...", "-Reveal in Folders"}},
       {"one photo",
        {"a.jpg"},
        {"Color", "Rating", "Like", "Rotate", "Reset Settings", "-Copy Settings", "-Paste Settings...",
         "-Sync Settings", "Copy", "-Paste", "Rename File", "Delete", "-Add Subfolder", "-Add to Cataloged Folders",
-        "Add to Album", "-Remove from Album", "Quick Export...", "Export...", "Print...", "Set Folder Preview",
-        "Reveal in Folders",
-        "Show in Explorer"}},
+        "Add to Album", "-Remove from Album", "Quick Export...", "Send to Other Application...", "Export...",
+        "Print...", "Set Folder Preview", "Reveal in Folders", "Show in Explorer"}},
       {"only a Photoshop document",
        {"c.psd"},
        {"Color", "Rating", "Like", "-Rotate", "Reset Settings", "-Copy Settings", "-Paste Settings...",
         "-Sync Settings", "Copy", "-Paste", "Rename File", "Delete", "-Add Subfolder", "-Add to Cataloged Folders",
-        "Add to Album", "-Remove from Album", "Quick Export...", "Export...", "Print...", "Set Folder Preview",
-        "Reveal in Folders",
-        "Show in Explorer"}},
+        "Add to Album", "-Remove from Album", "Quick Export...", "Send to Other Application...", "Export...",
+        "Print...", "Set Folder Preview", "Reveal in Folders", "Show in Explorer"}},
       {"one folder",
        {"Sub"},
        {"-Color", "-Rating", "-Like", "-Rotate", "-Reset Settings", "-Copy Settings", "-Paste Settings...",
         "-Sync Settings", "Copy", "-Paste", "Rename Folder", "Delete", "Add Subfolder", "Add to Cataloged Folders",
-        "-Add to Album", "-Remove from Album", "-Quick Export...", "Export...", "-Print...", "Reveal in Folders",
-        "Show in Explorer"}},
+        "-Add to Album", "-Remove from Album", "-Quick Export...", "-Send to Other Application...", "Export...",
+        "-Print...", "Reveal in Folders", "Show in Explorer"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -373,9 +372,14 @@ TEST_F(browse_menus, TheContextMenuOffersWhatTheSelectionAndTheViewAllow) {
     std::unique_ptr<QMenu> menu(controller()->createGridAndDetailContextMenu(QPoint(1, 1), metadata));
     ASSERT_NE(nullptr, menu);
     QStringList entries = entriesOf(menu.get());
-    // The edit-in entries depend on the modules loaded here; the menu's own are compared.
+    // The edit-in entries depend on the modules loaded here, the listed editors on the
+    // applications installed; the menu's own are compared.
     entries.erase(std::remove_if(entries.begin(), entries.end(),
-                                 [](const QString& e) { return e.contains(QStringLiteral("Edit in ")); }),
+                                 [](const QString& e) {
+                                   return e.contains(QStringLiteral("Edit in ")) ||
+                                          (e.contains(QStringLiteral("Send to ")) &&
+                                           !e.contains(QStringLiteral("Other Application")));
+                                 }),
                   entries.end());
     if (!KLHostConfig::sharedInstance()->record().exportEnabled) entries.removeAll(QStringLiteral("Export..."));
     QStringList expected = c.entries;
