@@ -541,10 +541,29 @@ void KLSettings::setLanguage(QLocale::Language language) {
   if (mStore != nullptr) mStore->setValue(QStringLiteral("Language"), QLocale::languageToString(language));
 }
 
+QString KLSettings::printerGroupName(const QString& printer) {
+  // A printer's name is the system's text: "/" would open nested groups and "\\" is the
+  // store's own escape, so both are percent-encoded; every other name keeps its group.
+  QString group;
+  group.reserve(printer.size());
+  for (const QChar c : printer) {
+    if (c == QLatin1Char('/'))
+      group += QStringLiteral("%2F");
+    else if (c == QLatin1Char('\\'))
+      group += QStringLiteral("%5C");
+    else
+      group += c;
+  }
+  return group;
+}
+
 void KLSettings::printerSettings(const QString& printer, QByteArray& driverSettings, QString& colorProfile,
                                  int& intent) const {
-  if (mStore == nullptr) return;
-  mStore->beginGroup(printer);
+  driverSettings.clear();
+  colorProfile.clear();
+  intent = 2;
+  if (mStore == nullptr || printer.isEmpty()) return;
+  mStore->beginGroup(printerGroupName(printer));
   driverSettings = readValue<QByteArray>(QStringLiteral("DriverSettings"), QByteArray());
   colorProfile = readValue<QString>(QStringLiteral("ColorProfile"), QString());
   intent = readValue<int>(QStringLiteral("RenderIntent"), 2);
@@ -553,8 +572,8 @@ void KLSettings::printerSettings(const QString& printer, QByteArray& driverSetti
 
 void KLSettings::setPrinterSettings(const QString& printer, const QByteArray& driverSettings, const QString& colorProfile,
                                     int intent) {
-  if (mStore == nullptr) return;
-  mStore->beginGroup(printer);
+  if (mStore == nullptr || printer.isEmpty()) return;
+  mStore->beginGroup(printerGroupName(printer));
   mStore->setValue(QStringLiteral("DriverSettings"), driverSettings);
   mStore->setValue(QStringLiteral("ColorProfile"), colorProfile);
   mStore->setValue(QStringLiteral("RenderIntent"), intent);

@@ -153,7 +153,10 @@ class KLSettings : public QObject {
   void getLightroomPrefs(CFMutableDictionaryRef dict) const;
   QLocale::Language language() const;
   void setLanguage(QLocale::Language language);
+  // A printer's values live in a group named after it (printerGroupName: the name with "/"
+  // and "\\" percent-encoded); an empty name reads the defaults and writes nothing.
   void printerSettings(const QString& printer, QByteArray& driverSettings, QString& colorProfile, int& intent) const;
+  static QString printerGroupName(const QString& printer);
   void setPrinterSettings(const QString& printer, const QByteArray& driverSettings, const QString& colorProfile, int intent);
   QList<int> getHorzSplitterSizes() const;
   void setHorzSplitterSizes(const QList<int>& sizes);

@@ -1,4 +1,6 @@
 #include "KLMainWindow.h"
+#include "KLBatchMgr.h"
+#include "KLExportDlg.h"
 
 #include "BLPlugin.h"
 
@@ -144,6 +146,7 @@ int32_t KLMainWindow::initialize() {
       {"settings service", __LINE__, &KLMainWindow::initializeNDService},
       {"preview service", __LINE__, &KLMainWindow::initializePreviewService},
       {"modules", __LINE__, &KLMainWindow::initializePlugins},
+      {"export", __LINE__, &KLMainWindow::initializeExport},
       {"local command server", __LINE__, &KLMainWindow::startServer},
   };
   updateWindowTitle();
@@ -339,6 +342,11 @@ QWidget* KLMainWindow::createModuleArea() {
   setApplyButtonsEnabled(false);
   layout->addWidget(mApplyBar);
   return area;
+}
+
+int32_t KLMainWindow::initializeExport() {
+  KLExportDlg::registerWithBatchMgr(KLBatchMgr::sharedInstance());
+  return 0;
 }
 
 int32_t KLMainWindow::initializePlugins() {

@@ -221,7 +221,9 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
   bool isPathWriteable(const QString& path) override;
   void exportNativeDoc(__ZRDoc* doc) override { (void)doc; }
   void exportActiveContent() override {}
-  void printActiveContent() override {}
+  // Prints what the user is looking at: the browser's selected photos, else the current
+  // document (in the layers module or without a module), else the current module's photo.
+  void printActiveContent() override;
   // The mask copy buffer of the layers pane; `layerID` names the layer by its index in the
   // document (as the pane's rows do).
   int32_t copyMask(HBXDoc* doc, int32_t layerID) override;
@@ -333,6 +335,8 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
   int32_t startLayersController();
   int32_t startToolbox();
   int32_t initializePlugins();
+  // Every export that needs it shows the Export dialog over this window.
+  int32_t initializeExport();
   // Starts the catalogue and preview services unless they run already (tests put fakes in
   // place); the window stops the ones it started at shut-down.
   int32_t initializeServices();

@@ -1,0 +1,26 @@
+// KLPrintCommands: the application's three ways to print: the current document, the
+// current module's photo, and a list of photo files (the browser's selection). Each asks
+// for the print settings and prints; nothing is printed when the dialog is cancelled.
+//
+// Photo files print one job per photo, in order; the dialog of each offers "Print All"
+// while more photos follow, and choosing it prints the rest with that job's settings.
+// Cancelling a dialog ends the whole command.
+//
+// Main thread.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class HBXPluginInterface;
+class KLDoc;
+class QWidget;
+
+namespace KLPrintCommands {
+
+// The number of jobs that printed.
+int printDocument(KLDoc& doc, QWidget* parent);
+int printModuleImage(HBXPluginInterface* module, QWidget* parent);
+int printPhotos(const QStringList& paths, QWidget* parent);
+
+}  // namespace KLPrintCommands

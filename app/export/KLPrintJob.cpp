@@ -1,0 +1,104 @@
+#include "KLPrintJob.h"
+
+#include "KLPrintDriverSettings.h"
+#include "KLPrintPage.h"
+#include "KLPrintSettings.h"
+#include "KLPrintSpoolerJob.h"
+
+#include <ZRCore/CBaseCore.h>
+#include <ZRCore/ZRColorProfile.h>
+#include <ZRCore/ZRErrors.h>
+#include <ZRCore/ZRLog.h>
+#include <ZRQtCore/ZRQtStringUtils.h>
+
+KLPrintJob::KLPrintJob() : mPages(CFArrayCreateMutable(nullptr, 0, &CBaseCore::sArrayCallbacks)) {}
+
+KLPrintJob::~KLPrintJob() {
+  if (mSettings != nullptr) mSettings->Release();
+  CFRelease(mPages);
+}
+
+KLPrintSettings* KLPrintJob::printSettings() {
+  if (mSettings == nullptr) mSettings = new KLPrintSettings();
+  return mSettings;
+}
+
+HBXPrintSettings* KLPrintJob::settings() { return printSettings(); }
+
+void KLPrintJob::useSettings(KLPrintSettings& settings) {
+  settings.AddRef();
+  if (mSettings != nullptr) mSettings->Release();
+  mSettings = &settings;
+}
+
+int32_t KLPrintJob::promptForSettings(QWidget* parent, bool allowPrintAll) {
+  KLPrintSettings* edited = printSettings();
+  auto* saved = new KLPrintSettings(*edited);
+  const int answer = edited->display(parent, allowPrintAll, mPages);
+  if (answer == 2) {
+    // Cancelled: the record goes back to what it was ("PrintAreaUnits" is remembered by
+    // the dialog all the same).
+    edited->Release();
+    mSettings = saved;
+  } else {
+    saved->Release();
+  }
+  return answer;
+}
+
+KLPrintPage* KLPrintJob::pageToHoldNewImage() {
+  auto* page = new KLPrintPage(kPrintAreaImageScaleFit);
+  CFArrayAppendValue(mPages, page);
+  page->Release();
+  return page;
+}
+
+void KLPrintJob::addImageSource(HBXPluginInterface* module) { pageToHoldNewImage()->setImageSource(module); }
+
+void KLPrintJob::addImageSource(KLDoc& doc) { pageToHoldNewImage()->setImageSource(doc); }
+
+void KLPrintJob::addImageSource(const QString& path) {
+  KLPrintPage* page = pageToHoldNewImage();
+  page->setImageSource(path);
+  const ZRSize size = page->imageSize();
+  if (size.width <= 0 || size.height <= 0) CFArrayRemoveValueAtIndex(mPages, CFArrayGetCount(mPages) - 1);
+}
+
+long KLPrintJob::countPages() const { return static_cast<long>(CFArrayGetCount(mPages)); }
+
+bool KLPrintJob::start(QWidget*) {
+  mLastResult = 0;
+  mLastOutputFile.clear();
+  if (countPages() == 0) return false;
+  KLPrintSettings* s = printSettings();
+  s->persistStickyItems();
+  __ZRColorProfile* profile = nullptr;
+  if (s->renderingIntent != kPrintCMRenderingIntentPrinterManaged) {
+    CFStringRef name = ZRQtStringUtils::createCFStringRefFromQString(s->colorProfile);
+    const int32_t result = ZRColorProfileCreateWithName(name, &profile);
+    if (name != nullptr) CFRelease(name);
+    if (result == 0 && profile != nullptr && !ZRColorProfileIsValid(profile)) {
+      // A name that no installed profile has any more: nothing to convert into.
+      ZRColorProfileRelease(profile);
+      profile = nullptr;
+      mLastResult = kZRBadArgumentErr;
+      ZR_LOG_EVENT(mLastResult);
+      return false;
+    }
+    if (result != 0) {
+      if (profile != nullptr) ZRColorProfileRelease(profile);
+      mLastResult = result;
+      if (result != kUserCancelledErr) ZR_LOG_EVENT(result);
+      return false;
+    }
+  }
+  const int32_t resolution = KLPrintSettings::clampResolution(s->printResolution);
+  auto* job = new KLPrintSpoolerJob(mPages, *s->driverSettings, s->printArea, s->scaleMode, s->imageOffset, resolution,
+                                    profile, s->renderingIntent);
+  if (profile != nullptr) ZRColorProfileRelease(profile);
+  mLastResult = job->Run();
+  const bool succeeded = job->succeeded();
+  mLastOutputFile = job->outputFile();
+  job->Release();
+  return succeeded;
+}

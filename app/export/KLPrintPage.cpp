@@ -1,0 +1,326 @@
+#include "KLPrintPage.h"
+
+#include "KLDoc.h"
+#include "KLDocMgr.h"
+#include "KLMainWindow.h"
+#include "KLOpenInfo.h"
+#include "KLPrintPagePreviewThread.h"
+#include "KLPrintPlacement.h"
+
+#include <HBX/HBXPluginInterface.h>
+#include <ZRCore/ZRColorProfile.h>
+#include <ZRCore/ZRColorTransform.h>
+#include <ZRCore/ZRErrors.h>
+#include <ZRCore/ZRImage.h>
+#include <ZRCore/ZRLog.h>
+#include <ZRDocument/ZRDoc.h>
+#include <ZRImaging/ZRImagingTypes.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QThread>
+
+#include <cmath>
+
+namespace {
+
+int32_t logged(int32_t result) {
+  if (result != 0 && result != kUserCancelledErr) ZR_LOG_EVENT(result);
+  return result;
+}
+
+// Owns one image reference.
+struct ImageRef {
+  __ZRImage* image = nullptr;
+  ~ImageRef() {
+    if (image != nullptr) ZRImageRelease(image);
+  }
+};
+
+struct ProfileRef {
+  __ZRColorProfile* profile = nullptr;
+  ~ProfileRef() {
+    if (profile != nullptr) ZRColorProfileRelease(profile);
+  }
+};
+
+// A module renders its composite in the single view with the plain content: the main
+// window's display mode and the document's mask mode are switched for the call and put
+// back afterwards, whatever it answers.
+class ModuleModeSwitch {
+ public:
+  ModuleModeSwitch() {
+    mWindow = KLMainWindow::sInstance;
+    if (mWindow != nullptr) {
+      mDisplayMode = mWindow->displayMode();
+      mWindow->setDisplayMode(kZRPreviewDisplaySingle, true);
+    }
+    mDoc = KLDocMgr::sharedInstance()->current();
+    if (mDoc != nullptr) {
+      mDoc->AddRef();
+      mMaskMode = mDoc->maskMode(kZRPreviewFacetSingle);
+      mDoc->setMaskMode(kZRPreviewContentNormal, kZRPreviewFacetsDocument, true);
+    }
+  }
+  ~ModuleModeSwitch() {
+    if (mWindow != nullptr) mWindow->setDisplayMode(mDisplayMode, true);
+    if (mDoc != nullptr) {
+      mDoc->setMaskMode(mMaskMode, kZRPreviewFacetsDocument, true);
+      mDoc->Release();
+    }
+  }
+  ModuleModeSwitch(const ModuleModeSwitch&) = delete;
+  ModuleModeSwitch& operator=(const ModuleModeSwitch&) = delete;
+
+ private:
+  KLMainWindow* mWindow = nullptr;
+  ZRPreviewDisplayMode mDisplayMode = kZRPreviewDisplaySingle;
+  KLDoc* mDoc = nullptr;
+  ZRPreviewContentMode mMaskMode = kZRPreviewContentNormal;
+};
+
+}  // namespace
+
+KLPrintPage::KLPrintPage(KLPrintAreaImageScaleMode) {}
+
+KLPrintPage::~KLPrintPage() {
+  if (mOwnsDoc) unloadDoc();
+  if (mDoc != nullptr) mDoc->Release();
+}
+
+void KLPrintPage::setImageSource(HBXPluginInterface* module) {
+  mPluginSource = module;
+  mImageSize = module != nullptr ? module->canvasSize() : ZRSize{0, 0};
+}
+
+void KLPrintPage::setImageSource(KLDoc& doc) {
+  doc.AddRef();
+  if (mDoc != nullptr) mDoc->Release();
+  mDoc = &doc;
+  mOwnsDoc = false;
+  mImageSize = doc.GetCanvasSize();
+}
+
+void KLPrintPage::setImageSource(const QString& path) { mPath = std::make_unique<QString>(path); }
+
+void KLPrintPage::loadIfNeeded() {
+  if (mPath && mDoc == nullptr) loadDoc();
+}
+
+ZRSize KLPrintPage::imageSize() {
+  loadIfNeeded();
+  return mImageSize;
+}
+
+ZRPointF KLPrintPage::pixelDensity() {
+  loadIfNeeded();
+  ZRPointF density{0, 0};
+  if (mDoc != nullptr && mDoc->nativeDoc() != nullptr) {
+    __ZRDoc* native = mDoc->nativeDoc();
+    const float factor = ZRDocGetDensityUnit(native) == 2 ? 2.54f : 1.0f;
+    density = ZRPointF{static_cast<float>(ZRDocGetDensityX(native)) * factor,
+                       static_cast<float>(ZRDocGetDensityY(native)) * factor};
+  } else if (mPluginSource != nullptr) {
+    const ZRVec2F d = mPluginSource->pixelDensity();
+    density = ZRPointF{d.x, d.y};
+  }
+  // No density (or a meaningless one) prints as 300 ppi, never divided by.
+  if (!(density.x > 0) || !std::isfinite(density.x)) density.x = 300.0f;
+  if (!(density.y > 0) || !std::isfinite(density.y)) density.y = 300.0f;
+  return density;
+}
+
+ZRRect KLPrintPage::getMaxPreviewRect(QSize box) {
+  const ZRSize size = imageSize();
+  if (size.width <= 0 || size.height <= 0 || box.width() <= 0 || box.height() <= 0) return ZRRect{0, 0, 0, 0};
+  const float aspect = static_cast<float>(size.width) / static_cast<float>(size.height);
+  const float boxAspect = static_cast<float>(box.width()) / static_cast<float>(box.height());
+  // The side that would overflow limits: a photo wider than the box takes its width.
+  if (aspect > boxAspect) {
+    const int32_t h = std::max(1, static_cast<int32_t>(static_cast<float>(box.width()) / aspect));
+    return ZRRect{0, 0, box.width(), h};
+  }
+  const int32_t w = std::max(1, static_cast<int32_t>(static_cast<float>(box.height()) * aspect));
+  return ZRRect{0, 0, w, box.height()};
+}
+
+int32_t KLPrintPage::composite(bool atPreviewLevel, __ZRImage** image, __ZRColorProfile** profile,
+                               __ZRProgress* progress) {
+  *image = nullptr;
+  *profile = nullptr;
+  if (mDoc != nullptr) {
+    *image = mDoc->CreateCompositeImage(progress);
+    if (*image == nullptr) return logged(kZRAllocationErr);
+    if (mDoc->nativeDoc() != nullptr) {
+      *profile = ZRDocGetColorProfile(mDoc->nativeDoc());
+      if (*profile != nullptr) ZRColorProfileRetain(*profile);
+    }
+    return 0;
+  }
+  if (mPluginSource != nullptr) {
+    ZRSize size{0, 0};
+    int32_t result = 0;
+    {
+      const ModuleModeSwitch modes;
+      result = mPluginSource->createCompositeImage(atPreviewLevel, image, profile, size, progress);
+    }
+    if (result != 0 || *image == nullptr) {
+      if (*image != nullptr) ZRImageRelease(*image);
+      if (*profile != nullptr) ZRColorProfileRelease(*profile);
+      *image = nullptr;
+      *profile = nullptr;
+      return logged(result != 0 ? result : kZRAllocationErr);
+    }
+    return 0;
+  }
+  return logged(kZRAllocationErr);
+}
+
+int32_t KLPrintPage::preview(QSize box, __ZRImage** out, ZRRect* outRect, __ZRProgress* progress) {
+  loadIfNeeded();
+  // A module renders on the main thread: its composite and the mode switch around it touch
+  // the window and the document.
+  if (progress != nullptr || mPluginSource != nullptr || QThread::currentThread() != QCoreApplication::instance()->thread())
+    return previewImpl(box, out, outRect, progress);
+  KLPrintPagePreviewThread worker(*this);
+  return worker.load(box, out, outRect, KLMainWindow::sInstance);
+}
+
+int32_t KLPrintPage::previewImpl(QSize box, __ZRImage** out, ZRRect* outRect, __ZRProgress* progress) {
+  if (out == nullptr) return logged(kZRBadArgumentErr);
+  *out = nullptr;
+  if (outRect != nullptr) *outRect = ZRRect{0, 0, 0, 0};
+  ImageRef image;
+  ProfileRef profile;
+  int32_t result = composite(true, &image.image, &profile.profile, progress);
+  if (result != 0) return result;
+  const ZRRect bounds = ZRImageGetBounds(image.image);
+  if (bounds.width <= 0 || bounds.height <= 0) return logged(kZRAllocationErr);
+  mImageSize = ZRSize{bounds.width, bounds.height};
+  const ZRRect box2 = getMaxPreviewRect(box);
+  if (box2.width <= 0 || box2.height <= 0) return logged(kZRBadArgumentErr);
+  const KLPrintPlacement placed =
+      KLPrintPlacement::compute(box2, kPrintAreaImageScaleFit, ZRPoint{0, 0}, bounds, 0, 0);
+  if (!placed.valid) return logged(kZRBadArgumentErr);
+  ImageRef made;
+  result = ZRImageCreateWithParams2(ZRRect{0, 0, placed.visible.width, placed.visible.height},
+                                    ZRImageGetDepth(image.image), ZRImageGetNumPlanes(image.image),
+                                    ZRImageGetColorSpaceType(image.image), ZRImageGetTransparency(image.image),
+                                    kZRImageDataSourceMemory, &made.image);
+  if (result != 0) return logged(result);
+  result = ZRImageBlit(image.image, placed.source, made.image,
+                       ZRRect{0, 0, placed.visible.width, placed.visible.height}, kZRBlitModeBilinear2);
+  if (result != 0) return logged(result);
+  if (profile.profile != nullptr) {
+    result = ZRColorProfileApplyToImage(profile.profile, made.image);
+    if (result != 0) return logged(result);
+  }
+  *out = made.image;
+  made.image = nullptr;
+  if (outRect != nullptr) *outRect = placed.visible;
+  return 0;
+}
+
+int32_t KLPrintPage::render(ZRRect area, KLPrintAreaImageScaleMode mode, ZRPoint offset,
+                            __ZRColorProfile* printerProfile, KLPrintCMRenderingIntent intent, __ZRImage** out,
+                            ZRRect* outRect, __ZRProgress* progress, float printResolution) {
+  if (out == nullptr) return logged(kZRBadArgumentErr);
+  *out = nullptr;
+  if (outRect != nullptr) *outRect = ZRRect{0, 0, 0, 0};
+  loadIfNeeded();
+  int32_t result = 0;
+  {
+    ImageRef composed;
+    ProfileRef source;
+    result = composite(false, &composed.image, &source.profile, progress);
+    if (result == 0) {
+      const ZRRect bounds = ZRImageGetBounds(composed.image);
+      mImageSize = ZRSize{bounds.width, bounds.height};
+      ImageRef img;
+      result = ZRImageConvertToDepthWithTransparency(composed.image, 8, &img.image);
+      if (result == 0 && img.image == nullptr) result = kZRAllocationErr;
+      const KLPrintPlacement placed = KLPrintPlacement::compute(area, mode, offset, ZRImageGetBounds(img.image),
+                                                                pixelDensity().x, printResolution);
+      if (result == 0 && !placed.valid) result = kZRBadArgumentErr;
+      if (result == 0 && printerProfile != nullptr) {
+        // A photo without a (usable) profile of its own is taken to be in the working
+        // space, so it is converted like any other instead of printing blank.
+        ProfileRef working;
+        __ZRColorProfile* from = source.profile;
+        if (from == nullptr || !ZRColorProfileIsValid(from)) from = working.profile = ZRColorProfileCreateStandard(kZRColorProfileProPhoto22);
+        result = from == nullptr ? kZRAllocationErr
+                                 : ZRColorProfileConvertProfile(from, printerProfile, img.image, img.image, placed.source,
+                                                                intent == kPrintCMRenderingIntentPerceptual
+                                                                    ? kZRColorProfileIntentPerceptual
+                                                                    : kZRColorProfileIntentRelativeColorimetric);
+      }
+      ImageRef made;
+      if (result == 0)
+        result = ZRImageCreateWithParams2(placed.visible, ZRImageGetDepth(img.image), ZRImageGetNumPlanes(img.image),
+                                          ZRImageGetColorSpaceType(img.image), ZRImageGetTransparency(img.image),
+                                          kZRImageDataSourceMemory, &made.image);
+      if (result == 0) result = ZRImageBlit(img.image, placed.source, made.image, placed.visible, kZRBlitModeBilinear2);
+      if (result == 0) {
+        *out = made.image;
+        made.image = nullptr;
+        if (outRect != nullptr) *outRect = placed.visible;
+      }
+    }
+  }
+  if (mDoc != nullptr) unloadDoc();
+  return logged(result);
+}
+
+void KLPrintPage::loadDoc() {
+  if (mDoc != nullptr || !mPath) return;
+  KLDocMgr* docs = KLDocMgr::sharedInstance();
+  if (KLDoc* open = docs->docWithPath(*mPath)) {
+    open->AddRef();
+    mDoc = open;
+    mOwnsDoc = false;
+    mImageSize = open->GetCanvasSize();
+    return;
+  }
+  KLDoc* previous = docs->current();
+  KLOpenInfo request;
+  request.mPhotoPaths = QStringList{*mPath};
+  request.setActionNoUI(kKLDocEditOriginal);
+  request.mOpenInTab = false;
+  request.mQuiet = true;
+  request.mEditOptions.mAction = kKLDocEditOriginal;
+  if (docs->loadDocsFromAnyThread(request) <= 0) {
+    mImageSize = ZRSize{0, 0};
+    return;
+  }
+  for (int i = 0; i < docs->count(); ++i) {
+    KLDoc* doc = docs->docAtIndex(i);
+    if (doc != nullptr && QDir::fromNativeSeparators(doc->docPath()) == *mPath) {
+      doc->AddRef();
+      mDoc = doc;
+      mOwnsDoc = true;
+      mImageSize = doc->GetCanvasSize();
+      break;
+    }
+  }
+  // Opening made the photo current; the user's document comes back.
+  if (previous != nullptr && docs->indexForDoc(previous) >= 0 && docs->current() != previous)
+    docs->setCurrent(previous, false);
+}
+
+void KLPrintPage::unloadDoc() {
+  if (!mOwnsDoc || mDoc == nullptr) return;
+  KLDocMgr* docs = KLDocMgr::sharedInstance();
+  KLDoc* previous = docs->current();
+  if (previous == mDoc) previous = nullptr;
+  if (previous != nullptr) previous->AddRef();
+  docs->setCurrent(mDoc, false);
+  docs->unloadCurrentDocFromAnyThread();
+  if (docs->indexForDoc(mDoc) >= 0) docs->removeDoc(mDoc, false);
+  mDoc->Release();
+  mDoc = nullptr;
+  mOwnsDoc = false;
+  if (previous != nullptr) {
+    if (docs->indexForDoc(previous) >= 0) docs->setCurrent(previous, false);
+    previous->Release();
+  }
+}

@@ -1,0 +1,76 @@
+// KLPrintPage: one photo of a print job: where its pixels come from (a module's current
+// photo, an open document or a file), its size and density, a small preview for the print
+// settings dialog, and the full-resolution image of the print area that the print view
+// draws (render, placed by KLPrintPlacement).
+//
+// A file page opens its photo without a tab when it is first asked about it and closes it
+// again after each render; a photo that was open already is only borrowed. Whatever the
+// page opens, the document the user had current stays current.
+//
+// Reference counted. Main thread, except previewImpl, which the preview thread runs for
+// document and file pages while the main thread waits in the progress window.
+#pragma once
+
+#include "KLPrintTypes.h"
+
+#include <ZRCore/CBaseCore.h>
+#include <ZRCore/CBaseProgress.h>
+#include <ZRCore/ZRGeometry.h>
+#include <ZRCore/CColorProfileTypes.h>
+#include <ZRCore/ZRImageTypes.h>
+
+#include <QSize>
+#include <QString>
+
+#include <memory>
+
+class HBXPluginInterface;
+class KLDoc;
+
+class KLPrintPage : public CBaseCore {
+ public:
+  // The mode is not kept: placement takes it at each render.
+  explicit KLPrintPage(KLPrintAreaImageScaleMode mode = kPrintAreaImageScaleFit);
+  ~KLPrintPage() override;
+
+  virtual void setImageSource(HBXPluginInterface* module);  // borrowed
+  virtual void setImageSource(KLDoc& doc);                  // retained for the page's life
+  virtual void setImageSource(const QString& path);         // opened when first needed
+
+  // The photo's size in pixels ((0, 0) when it cannot be opened).
+  virtual ZRSize imageSize();
+  // Pixels per inch across and down; 300 × 300 when the source gives none (or ≤ 0).
+  virtual ZRPointF pixelDensity();
+  // The largest rectangle of the photo's aspect inside `box`, at (0, 0); empty for an
+  // empty photo or box.
+  virtual ZRRect getMaxPreviewRect(QSize box);
+  // A preview of the whole photo fitted to `box` (+1 in *out) and its rectangle. Without
+  // a progress record the work runs behind the modal progress window.
+  virtual int32_t preview(QSize box, __ZRImage** out, ZRRect* outRect, __ZRProgress* progress);
+  int32_t previewImpl(QSize box, __ZRImage** out, ZRRect* outRect, __ZRProgress* progress);
+  // The part of the photo that shows in `area` (device pixels at `printResolution`),
+  // 8 bits per channel with transparency, +1 in *out with its rectangle. With a
+  // `printerProfile` (borrowed) the pixels are converted into it from the photo's own
+  // profile (the working space for a photo without one); without, nothing is converted.
+  // 0 or the failure (logged unless cancelled); *out is null on failure.
+  virtual int32_t render(ZRRect area, KLPrintAreaImageScaleMode mode, ZRPoint offset, __ZRColorProfile* printerProfile,
+                         KLPrintCMRenderingIntent intent, __ZRImage** out, ZRRect* outRect, __ZRProgress* progress,
+                         float printResolution);
+
+  virtual void loadDoc();
+  virtual void unloadDoc();
+
+  KLDoc* doc() const { return mDoc; }
+  bool ownsDoc() const { return mOwnsDoc; }
+
+ private:
+  // The photo as one image (+1) and its profile (+1, may be null).
+  int32_t composite(bool atPreviewLevel, __ZRImage** image, __ZRColorProfile** profile, __ZRProgress* progress);
+  void loadIfNeeded();
+
+  HBXPluginInterface* mPluginSource = nullptr;  // borrowed
+  std::unique_ptr<QString> mPath;
+  bool mOwnsDoc = false;
+  KLDoc* mDoc = nullptr;  // retained
+  ZRSize mImageSize{0, 0};
+};

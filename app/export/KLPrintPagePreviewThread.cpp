@@ -1,0 +1,37 @@
+#include "KLPrintPagePreviewThread.h"
+
+#include "KLPrintPage.h"
+
+#include <ZRWidgets/MavrelProgressMgr.h>
+
+KLPrintPagePreviewThread::KLPrintPagePreviewThread(KLPrintPage& page) : mPage(page) {}
+
+KLPrintPagePreviewThread::~KLPrintPagePreviewThread() { wait(); }
+
+int32_t KLPrintPagePreviewThread::load(QSize box, __ZRImage** out, ZRRect* outRect, QWidget* parent) {
+  mBox = box;
+  mOut = out;
+  MavrelProgressMgr* progress = MavrelProgressMgr::sharedInstance();
+  // Inside another progress (a print started from a running job) the thread only works;
+  // the other progress is not ended by it.
+  const bool ownProgress = progress->beginProgress(parent, nullptr, kMavrelProgressTypeStages) == 0;
+  mEndsProgress = ownProgress;
+  if (ownProgress) {
+    progress->setCancelEnabled(false);
+    progress->setTitle(QThread::tr("Preparing Preview"));
+  }
+  start(QThread::HighPriority);
+  if (ownProgress) {
+    progress->runProgress();
+    progress->endProgress();
+  }
+  wait();
+  if (outRect != nullptr) *outRect = mRect;
+  return mResult;
+}
+
+void KLPrintPagePreviewThread::run() {
+  MavrelProgressMgr* progress = MavrelProgressMgr::sharedInstance();
+  mResult = mPage.previewImpl(mBox, mOut, &mRect, mEndsProgress ? progress->progress() : nullptr);
+  if (mEndsProgress) progress->endProgress();
+}

@@ -1,0 +1,34 @@
+// KLPrintPagePreviewThread: makes a page's preview on its own thread while the main thread
+// runs the modal progress window ("Preparing Preview"); the thread ends the progress when
+// it is done, and the progress keeps an end that arrives before its loop starts.
+#pragma once
+
+#include <ZRCore/ZRGeometry.h>
+#include <ZRCore/ZRImageTypes.h>
+
+#include <QSize>
+#include <QThread>
+
+class KLPrintPage;
+class QWidget;
+
+class KLPrintPagePreviewThread : public QThread {
+ public:
+  explicit KLPrintPagePreviewThread(KLPrintPage& page);
+  ~KLPrintPagePreviewThread() override;
+
+  // Runs the preview and waits for it: the page's previewImpl result, the image (+1) in
+  // *out and its rectangle in *outRect.
+  int32_t load(QSize box, __ZRImage** out, ZRRect* outRect, QWidget* parent);
+
+ protected:
+  void run() override;
+
+ private:
+  KLPrintPage& mPage;
+  QSize mBox{-1, -1};
+  __ZRImage** mOut = nullptr;  // the caller's; written by the thread only
+  ZRRect mRect{0, 0, 0, 0};    // written by the thread, read after wait()
+  int32_t mResult = 0;         // likewise
+  bool mEndsProgress = false;  // set before the thread starts
+};

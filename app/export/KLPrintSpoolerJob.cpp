@@ -1,0 +1,83 @@
+#include "KLPrintSpoolerJob.h"
+
+#include "KLPrintView.h"
+
+#include <ZRAppKit/ZRAlertAnswerer.h>
+#include <ZRCore/CBaseSafeFileReplace.h>
+#include <ZRCore/ZRColorProfile.h>
+#include <ZRCore/ZRErrors.h>
+#include <ZRCore/ZRLog.h>
+#include <ZRWidgets/MavrelProgressMgr.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QPrinter>
+#include <QStandardPaths>
+
+KLPrintSpoolerJob::KLPrintSpoolerJob(CFArrayRef pages, const KLPrintDriverSettings& driver, ZRRect area,
+                                     KLPrintAreaImageScaleMode mode, ZRPoint offset, int32_t printResolution,
+                                     __ZRColorProfile* profile, KLPrintCMRenderingIntent intent)
+    : mPages(pages),
+      mDriver(driver),
+      mArea(area),
+      mScaleMode(mode),
+      mOffset(offset),
+      mPrintResolution(printResolution),
+      mProfile(profile),
+      mIntent(intent) {
+  if (mPages != nullptr) CFRetain(mPages);
+  if (mProfile != nullptr) ZRColorProfileRetain(mProfile);
+}
+
+KLPrintSpoolerJob::~KLPrintSpoolerJob() {
+  if (mPages != nullptr) CFRelease(mPages);
+  if (mProfile != nullptr) ZRColorProfileRelease(mProfile);
+}
+
+QString KLPrintSpoolerJob::choosePdfPath() const {
+  QString proposed = mDriver.outputFileName();
+  if (proposed.isEmpty()) {
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QDir(folder).exists()) folder = QDir::homePath();
+    proposed = QDir(folder).filePath(QStringLiteral("Print.pdf"));
+  }
+  const QString title = QCoreApplication::translate("KLPrintSpoolerJob", "Print to PDF");
+  int answer = 0;
+  if (ZRAlertAnswerer::answer(ZRAlertRequest{QStringLiteral("save-file"), title, proposed, {}}, &answer))
+    return answer == 0 ? proposed : QString();
+  return QFileDialog::getSaveFileName(nullptr, title, proposed, QStringLiteral("PDF (*.pdf)"));
+}
+
+int32_t KLPrintSpoolerJob::Run() {
+  mSucceeded = false;
+  QPrinter printer(QPrinter::HighResolution);
+  mDriver.configure(printer);
+  KLPrintView view(mPages, mArea, mScaleMode, mOffset, mProfile, mIntent, mPrintResolution);
+  if (!mDriver.isPdf()) {
+    const int32_t result = view.print(printer);
+    mSucceeded = result == 0;
+    return result;
+  }
+  const QString path = choosePdfPath();
+  if (path.isEmpty()) return kUserCancelledErr;
+  CBaseSafeFileReplace replace;
+  int32_t result = replace.Begin(QFile::encodeName(path).constData());
+  if (result != 0) {
+    ZR_LOG_EVENT(result);
+    return result;
+  }
+  printer.setOutputFileName(QFile::decodeName(replace.GetTemporaryPath()));
+  result = view.print(printer);
+  if (result == 0) result = replace.Commit();
+  if (result != 0) {
+    replace.Abort();
+    return result;
+  }
+  mOutputFile = path;
+  mSucceeded = true;
+  return 0;
+}
+
+void KLPrintSpoolerJob::TaskComplete() { MavrelProgressMgr::sharedInstance()->endProgress(); }

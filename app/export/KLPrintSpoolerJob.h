@@ -1,0 +1,51 @@
+// KLPrintSpoolerJob: one print operation of a print job: sets a printer up from a copy of
+// the driver settings and lets the print view draw the pages on it, synchronously on the
+// calling (main) thread. The "PDF" entry writes its file through the safe-replace helper,
+// so a failed or cancelled run leaves no file and any earlier file of that name as it was;
+// its path comes from the file chooser (the alert answerer's "save-file": answer 0 takes
+// the proposed path: the driver settings' file, else "Print.pdf" in the documents folder,
+// or in the home folder when there is none).
+#pragma once
+
+#include "KLPrintDriverSettings.h"
+#include "KLPrintTypes.h"
+
+#include <ZRCore/CBaseTask.h>
+#include <ZRCore/ZRGeometry.h>
+#include <ZRCore/CColorProfileTypes.h>
+#include <ZRCore/ZRImageTypes.h>
+
+#include <CoreFoundation/CFArray.h>
+
+#include <QString>
+
+class KLPrintSpoolerJob : public CBaseTask {
+ public:
+  // `pages` and `profile` (may be null) retained.
+  KLPrintSpoolerJob(CFArrayRef pages, const KLPrintDriverSettings& driver, ZRRect area, KLPrintAreaImageScaleMode mode,
+                    ZRPoint offset, int32_t printResolution, __ZRColorProfile* profile, KLPrintCMRenderingIntent intent);
+  ~KLPrintSpoolerJob() override;
+
+  // 0 when every page reached the printer (or the PDF file); 1007 when the PDF's file
+  // chooser was cancelled; else the failure.
+  int32_t Run() override;
+  void TaskComplete() override;
+  static bool hasEmbeddedProgress() { return true; }
+  bool succeeded() const { return mSucceeded; }
+  // The PDF file written by the last successful run.
+  QString outputFile() const { return mOutputFile; }
+
+ private:
+  QString choosePdfPath() const;
+
+  CFArrayRef mPages;  // retained
+  KLPrintDriverSettings mDriver;
+  ZRRect mArea;
+  KLPrintAreaImageScaleMode mScaleMode;
+  ZRPoint mOffset;
+  int32_t mPrintResolution;
+  __ZRColorProfile* mProfile;  // retained, may be null
+  KLPrintCMRenderingIntent mIntent;
+  bool mSucceeded = false;
+  QString mOutputFile;
+};
