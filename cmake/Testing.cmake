@@ -6,8 +6,10 @@ include(GoogleTest)
 # One GoogleTest executable per library or subsystem. Before main() runs, each test process
 # points HOME, the XDG folders and TMPDIR at a folder of its own under build/test-home
 # (testsupport/TestEnvironment.cpp), so nothing touches the real user's files.
+#   [ACCEPTANCE <gtest filter>]: the executable's end-to-end checks, labelled "acceptance"
+#   (ctest -L acceptance); the other tests keep no label.
 function(zr_add_test_executable name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "ACCEPTANCE" "SOURCES;LIBS" ${ARGN})
   # The build's paths that the executable's tests read (ZRTestPaths.h), in one generated
   # file of its own.
   set(_paths ${CMAKE_CURRENT_BINARY_DIR}/${name}_paths.cpp)
@@ -30,10 +32,24 @@ $<TARGET_GENEX_EVAL:${name},$<TARGET_PROPERTY:${name},ZR_TEST_PATH_ENTRIES>>    
   # ZRTestSupport.h: helpers every test executable shares, included by bare name.
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/testsupport)
   zr_test_paths(${name} ZR_TEST_HOME_DIR "${CMAKE_BINARY_DIR}/test-home/${name}")
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
-    TEST_PREFIX "${name}.")
+  if(ARG_ACCEPTANCE)
+    gtest_discover_tests(${name}
+      DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 60
+      TEST_PREFIX "${name}."
+      TEST_FILTER "-${ARG_ACCEPTANCE}")
+    gtest_discover_tests(${name}
+      DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 60
+      TEST_PREFIX "${name}."
+      TEST_FILTER "${ARG_ACCEPTANCE}"
+      PROPERTIES LABELS acceptance)
+  else()
+    gtest_discover_tests(${name}
+      DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 60
+      TEST_PREFIX "${name}.")
+  endif()
 endfunction()
 
 # zr_test_paths(<test executable> <NAME> <path> [<NAME> <path>...])

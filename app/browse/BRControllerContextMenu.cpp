@@ -5,6 +5,7 @@
 #include "BRController.h"
 
 #include "BREditInMenu.h"
+#include "KLExternalEditorMgr.h"
 #include "BRModelAdaptor.h"
 #include "BRPlugin.h"
 #include "BRUtils.h"
@@ -208,7 +209,7 @@ QMenu* BRController::createGridAndDetailContextMenu(const QPoint& pos, ZRExplore
     }
   }
   menu->addSeparator();
-  // The external editors' entries come here once the editor manager exists.
+  KLExternalEditorMgr::sharedInstance()->fillMenu(menu, preview, photos > 0);
   menu->addSeparator();
   if (KLHostConfig::sharedInstance()->record().exportEnabled) {
     menu->addSeparator();

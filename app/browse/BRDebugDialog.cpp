@@ -199,14 +199,20 @@ void BRDebugDialog::onOK() {
 }
 
 void BRDebugDialog::onDumpDatabase() {
-  // The catalogue service offers no dump in this build.
-  const int32_t code = dumpDatabase ? dumpDatabase() : kZRNotSupportedErr;
-  if (code != 0)
+  BRPlugin* plugin = BRPlugin::existingInstance();
+  const int32_t code = dumpDatabase           ? dumpDatabase()
+                       : plugin != nullptr ? plugin->onDumpMetaDataDatabase()
+                                           : kZRObjectNotObtainedErr;
+  // Choosing no file is no failure.
+  if (code != 0 && code != kUserCancelledErr)
     MavrelMessageBox::warning(this, windowTitle(), tr("The database could not be dumped (%1).").arg(code));
 }
 
 void BRDebugDialog::onDumpDiskCacheDatabase() {
-  const int32_t code = dumpDiskCacheDatabase ? dumpDiskCacheDatabase() : kZRNotSupportedErr;
-  if (code != 0)
+  BRPlugin* plugin = BRPlugin::existingInstance();
+  const int32_t code = dumpDiskCacheDatabase ? dumpDiskCacheDatabase()
+                       : plugin != nullptr   ? plugin->dumpDiskCacheDatabase()
+                                             : kZRObjectNotObtainedErr;
+  if (code != 0 && code != kUserCancelledErr)
     MavrelMessageBox::warning(this, windowTitle(), tr("The disk cache database could not be dumped (%1).").arg(code));
 }

@@ -1,5 +1,7 @@
 #include "BRPlugin.h"
 
+#include "KLExternalEditorMgr.h"
+
 #include "BRAlbumEditors.h"
 #include "BRAlbumsPane.h"
 #include "BRController.h"
@@ -24,6 +26,12 @@
 #include "KLSettings.h"
 #include "KLUtils.h"
 
+#include <QFile>
+#include <QStandardPaths>
+#include <QDir>
+#include <ZRAppKit/ZRAlertAnswerer.h>
+#include <ZRCore/CBaseSafeFileReplace.h>
+#include <ZRQtCore/ZRImageCache.h>
 #include <HBX/HBXDocContext.h>
 #include <HBX/HBXDocSaveMsg.h>
 #include <HBX/HBXHost.h>
@@ -56,6 +64,12 @@ QString q(CFStringRef s) { return ZRQtStringUtils::createQStringFromCFStringRef(
 BRPlugin*& instanceSlot() {
   static BRPlugin* instance = nullptr;
   return instance;
+}
+
+// A developer's dump is proposed under its name in the user's documents folder.
+QString proposedDumpPath(const QString& name) {
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  return QDir(QFileInfo(documents).isDir() ? documents : QDir::homePath()).filePath(name);
 }
 
 void logUnlessCancelled(const char* what, int32_t code) {
@@ -183,6 +197,9 @@ int32_t BRPlugin::activate(HBXRunInfo& run) {
                                 &BRPlugin::onFoldersPreferencesChanged);
   mActiveConnections << connect(KLMountWatcher::sharedInstance(), &KLMountWatcher::deviceConfigChanged, mController,
                                 &BRController::deviceConfigChanged);
+  // Photos sent to an external editor join the recent files.
+  mActiveConnections << connect(KLExternalEditorMgr::sharedInstance(), &KLExternalEditorMgr::favoriteAdded, this,
+                                [](const ZRQtPath& path) { KLSettings::sharedInstance()->addRecentFile(path); });
   if (BRPreview* preview = mController->browsePreview()) {
     mActiveConnections << connect(preview, &BRPreview::thumbViewSignal, mController, &BRController::openGridView);
     mActiveConnections << connect(preview, &BRPreview::thumbViewSignal, this, &BRPlugin::onThumbViewSlot);
@@ -503,9 +520,40 @@ void BRPlugin::onDumpMetaData() {
     return;
   }
   QWidget* parent = host() != nullptr ? host()->hostWindow() : nullptr;
-  const QString file = QFileDialog::getSaveFileName(parent, tr("Save MetaData Dump..."), QStringLiteral("metadata.txt"));
+  const QString file =
+      ZRAlertAnswerer::chooseSaveFile(parent, tr("Save MetaData Dump..."), proposedDumpPath(QStringLiteral("metadata.txt")));
   if (file.isEmpty()) return;
   logUnlessCancelled("onDumpMetaData", BRDiagnostics::writeMetaDataDump(dump, file));
+}
+
+int32_t BRPlugin::onDumpMetaDataDatabase() {
+  QWidget* parent = host() != nullptr ? host()->hostWindow() : nullptr;
+  const QString file =
+      ZRAlertAnswerer::chooseSaveFile(parent, tr("Save MetaData Database..."), proposedDumpPath(QStringLiteral("database.txt")));
+  if (file.isEmpty()) return kUserCancelledErr;
+  ZRExploreService* catalogue = ZRExploreService::sharedInstance();
+  const int32_t result = catalogue != nullptr ? catalogue->dumpDatabase(ZRQtPath(file)) : kZRObjectNotObtainedErr;
+  logUnlessCancelled("onDumpMetaDataDatabase", result);
+  return result;
+}
+
+int32_t BRPlugin::dumpDiskCacheDatabase() {
+  QWidget* parent = host() != nullptr ? host()->hostWindow() : nullptr;
+  const QString file =
+      ZRAlertAnswerer::chooseSaveFile(parent, tr("Save Disk Cache Database..."), proposedDumpPath(QStringLiteral("cachedb.txt")));
+  if (file.isEmpty()) return kUserCancelledErr;
+  QString dump;
+  if (mController != nullptr && mController->fastBrowseCache() != nullptr)
+    dump += QStringLiteral("************** Fast Browse Cache **************\r\n") + mController->fastBrowseCache()->dumpToString();
+  if (mController != nullptr && mController->watchedContentCache() != nullptr)
+    dump += QStringLiteral("************** Favorites Browse Cache **************\r\n") +
+            mController->watchedContentCache()->dumpToString();
+  const QByteArray bytes = dump.toUtf8();
+  const QByteArray path = QFile::encodeName(file);
+  const int32_t result =
+      CBaseSafeFileReplace::ReplaceContents(path.constData(), bytes.constData(), static_cast<size_t>(bytes.size()));
+  logUnlessCancelled("dumpDiskCacheDatabase", result);
+  return result;
 }
 
 void BRPlugin::onCatalogFileSystem() {

@@ -236,6 +236,10 @@ class BRPlugin : public HBXPluginBase {
   // The metadata of the first selected photo, in a box or saved to a chosen file.
   void onShowMetaData();
   void onDumpMetaData();
+  // The catalogue database, and the browser's two disk-cache databases, dumped as text to a
+  // chosen file: 0, 1007 when no file was chosen, or the failure.
+  int32_t onDumpMetaDataDatabase();
+  int32_t dumpDiskCacheDatabase();
   // Catalogues a folder the developer chooses.
   void onCatalogFileSystem();
   // Puts the grid's current statistics into the performance overlay.

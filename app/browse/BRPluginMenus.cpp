@@ -3,6 +3,9 @@
 // every deactivation. Every entry that a refresh or a command reaches is registered in the
 // action map under its identifier.
 #include "BRPlugin.h"
+#include "KLMainWindow.h"
+
+#include "KLExternalEditorMgr.h"
 
 #include "BRAlbumsPane.h"
 #include "BRController.h"
@@ -111,7 +114,10 @@ void BRPlugin::buildFileMenu() {
   file->addSeparator();
   buildEditInMenuItems(file);
   file->addSeparator();
-  // The external editors' entries come here once the editor manager exists.
+  // Made disabled; the File menu's refresh enables them with the other run-time entries.
+  KLPathProvider* selection = mController != nullptr ? mController->browsePreview() : nullptr;
+  for (QAction* action : KLExternalEditorMgr::sharedInstance()->fillMenu(file, selection, false))
+    mActionMap.addDynamicAction(action);
   if (KLHostConfig::sharedInstance()->record().exportEnabled)
     connect(addAction(file, kActionExport, tr("Export...")), &QAction::triggered, this, &BRPlugin::onExportSlot);
   file->addSeparator();
@@ -513,14 +519,21 @@ void BRPlugin::buildHelpMenu() {
   if (showDebug()) {
     // The host connects "Debug..." to its configuration dialog when it installs the menu.
     entry(kActionDebug, QStringLiteral("Debug..."), nullptr);
+    connect(entry(kActionDumpESDatabase, QStringLiteral("Dump ES Database..."), nullptr), &QAction::triggered, this,
+            [this] { onDumpMetaDataDatabase(); });
   }
   if (settings->mBrowseDebug != 0) {
     help->addSeparator();
     entry(kActionShowMetaData, tr("Show Metadata..."), &BRPlugin::onShowMetaData)->setShortcut(QKeySequence(Qt::Key_I));
     entry(kActionDumpMetaData, tr("Dump Metadata..."), &BRPlugin::onDumpMetaData);
+    connect(entry(kActionDumpMetaDataDatabase, tr("Dump Metadata Database..."), nullptr), &QAction::triggered, this,
+            [this] { onDumpMetaDataDatabase(); });
     entry(kActionCatalogMetaData, tr("Catalog Metadata..."), &BRPlugin::onCatalogFileSystem);
   }
   if (settings->mShowDebug != 0) {
+    connect(entry(kActionTestPresetConverter, tr("Test Preset Converter"), nullptr), &QAction::triggered, this, [] {
+      if (KLMainWindow::sInstance != nullptr) KLMainWindow::sInstance->onTestPresetConverter();
+    });
     const int before = help->actions().size();
     addTestCrashReportMenu(help);
     if (help->actions().size() > before) mActionMap.add(kActionTestCrashReport, help->actions().last());

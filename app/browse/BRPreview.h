@@ -6,6 +6,7 @@
 #pragma once
 
 #include "BRViewStrategy.h"
+#include "KLExternalEditor.h"
 
 #include <ZRQtCore/ZRCoreStackGeometry.h>
 #include <ZRQtCore/ZRExploreKey.h>
@@ -24,7 +25,7 @@ class QStackedWidget;
 class ZRExploreSearchParams;
 class ZRExploreSearchNode;
 
-class BRPreview : public QWidget {
+class BRPreview : public QWidget, public KLPathProvider {
   Q_OBJECT
 
  public:
@@ -58,7 +59,7 @@ class BRPreview : public QWidget {
   // ---- Commands on the selection ---------------------------------------------------------------
   // The controller's view-dependent selection; empty without a controller.
   QList<ZRExploreKey> selectionKeys(bool all) const;
-  QList<ZRQtPath> paths() const { return selectionPaths(true); }
+  QList<ZRQtPath> paths() const override { return selectionPaths(true); }
   // The photos to hand to an editing module: the most selected one and those after it,
   // then those before it (grid order, wrapping round), photos that are available only,
   // reversed so that the most selected comes last.

@@ -524,8 +524,16 @@ class KLDoc : public KLTreeItem, public HBXDoc, public KLLayerDocContext {
   // Geometry.
   int32_t TransformLayer(int index, ZROrientation orientation, bool previewOnly);
   int32_t ResetTransformChanges();
+  // Resamples the layer through the transform on the transform worker behind the progress
+  // window (in place when one is already open); 1005 for a transform that is not finite or
+  // flattens the layer, before any work. 0, or the code (the layer is then unchanged).
   int32_t DoTransformLayer(int index, ZRAffineTransform transform);
   int32_t DoTransformLayerImpl(int index, ZRAffineTransform transform);
+  // Whether the transform can be applied: finite and not flattening.
+  static bool IsTransformUsable(const ZRAffineTransform& transform);
+  // Hands a layer its resampled image and mask images (one per mask type, null to keep the
+  // mask as it is; all borrowed): 0 or the layer's code (the layer is then unchanged).
+  int32_t takeTransformedImages(KLLayer* layer, __ZRImage* image, __ZRImage* const* masks);
   // +1: the image moved through the transform onto a new image of the transformed bounds
   // (origin (0, 0)); uncovered parts are 0 for an image and 1.0 (shown) for a mask.
   __ZRImage* TransformOneImage(__ZRImage* image, ZRAffineTransform transform, bool isMask);
@@ -553,6 +561,18 @@ class KLDoc : public KLTreeItem, public HBXDoc, public KLLayerDocContext {
   void ClearLayerOrientations();
   void TransformDocument(const ZROrientation& delta);
   int32_t RotateCanvasAndDocument(ZRPreviewScene& scene, ZROrientation& orientation);
+  // Pushes one undoable trim of the layers at the indexes to the box (its corner truncated,
+  // its size rounded); 0, or the code when nothing was trimmed (nothing is pushed then).
+  int32_t TrimLayers(const QList<int>& indexes, ZRPreviewScene scene);
+  // Cuts each layer at the indexes and its masks to its intersection with the rectangle:
+  // all or nothing (when one fails every layer is put back). 0 or the first failure.
+  int32_t DoTrimLayers(const QList<int>& indexes, ZRRect rect);
+  // After a trim or its undo: the layers' pixels and masks are announced, the preview is
+  // redrawn, the trim tool is reset, the commit buttons hide and a crop starts again.
+  void trimLayersDone(const QList<int>& indexes);
+  // Prepares the transform tool for the layer: its orientation becomes the anchor that
+  // Escape returns to, and the tool gets the layer's unscaled size and orientation.
+  void SetTransformToolForLayer(KLLayer* layer);
   ZROrientation GetAnchorOri() const { return mAnchorOri; }
   void SetAnchorOri(const ZROrientation& orientation) { mAnchorOri = orientation; }
   ZRPreviewScene cropScene() const { return mCropScene; }

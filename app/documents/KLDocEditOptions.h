@@ -65,6 +65,8 @@ class KLDocEditOptions : public CBaseCore {
   bool mSmart = false;
   bool mNonDestructivePlugin = false;
   bool mKeepPSDLayers = false;
+  // The layers module's fixed copy defaults were applied (send-to without a dialog).
+  bool mModuleDefaults = false;
 
  private:
   HBXDocContextMap* mDocContexts = nullptr;  // retained, or null

@@ -15,9 +15,11 @@
 #include "KLMask.h"
 #include "KLToolManager.h"
 #include "KLPreviewWidget.h"
+#include "KLRefineMaskMgr.h"
 #include "KLUtils.h"
 #include "ZRImageDataSource.h"
 
+#include <ZREffects/ZREffectsRetouch.h>
 #include <ZRImaging/ZRPreviewMask.h>
 #include <ZRImaging/ZRPreviewModel.h>
 #include <ZRImaging/ZRPreviewView.h>
@@ -28,6 +30,9 @@
 #include <ZRCore/ZRImage.h>
 #include <ZRCore/ZRLog.h>
 #include <ZRDocument/ZRLayer.h>
+
+#include <QCoreApplication>
+#include <QThread>
 
 namespace {
 
@@ -301,13 +306,30 @@ void KLDoc::resetMaskBugSelectorCache(int32_t layerID) {
 
 // ---- The editing side, not built yet ---------------------------------------------------------
 
-int32_t KLDoc::refineMaskWithBrushStroke(__ZRImage*, int32_t, ZRRect, __ZRImage*, __ZRImage*, __ZRImage*, uint32_t,
-                                         bool) {
-  return notYet;
+int32_t KLDoc::refineMaskWithBrushStroke(__ZRImage* image, int32_t layerID, ZRRect rect, __ZRImage* stroke,
+                                         __ZRImage* matte, __ZRImage* colour, uint32_t flags, bool) {
+  const int32_t maskID = maskWithType(layerID, kKLMaskTypeBrush);
+  __ZRImage* trimap = nullptr;
+  int32_t result = maskID >= 0 ? maskPixels(layerID, maskID, 0, kHBXPixelOptionCopy, trimap) : kZRNotFoundErr;
+  if (result == kZRNoErr && trimap == nullptr) result = kZRNotFoundErr;
+  if (result == kZRNoErr)
+    result = ZREffectsSetTrimap(trimap, trimap, stroke, ZRImageGetBounds(image), isTrimask(layerID, maskID) ? 256 : 0);
+  if (result == kZRNoErr) result = refineMaskWithTrimap(image, trimap, rect, stroke, matte, colour, flags, true);
+  if (trimap != nullptr) ZRImageRelease(trimap);
+  if (result != kZRNoErr && result != 1007) ZRLogUTF8("KLDoc::refineMaskWithBrushStroke failed %d\n", result);
+  return result;
 }
-int32_t KLDoc::refineMaskWithTrimap(__ZRImage*, __ZRImage*, ZRRect, __ZRImage*, __ZRImage*, __ZRImage*, uint32_t,
-                                    bool) {
-  return notYet;
+int32_t KLDoc::refineMaskWithTrimap(__ZRImage* image, __ZRImage* trimap, ZRRect rect, __ZRImage* mask,
+                                    __ZRImage* edges, __ZRImage* result, uint32_t flags, bool final) {
+  // The progress window's loop runs the main thread's events while the tiles write the
+  // matte, which may be this document's mask: no deferred drawing reads it meanwhile.
+  QCoreApplication* app = QCoreApplication::instance();
+  const bool holdDrawing = app != nullptr && QThread::currentThread() == app->thread() && isDrawingEnabled();
+  if (holdDrawing) setDrawingEnabled(false);
+  const int32_t answer =
+      KLRefineMaskMgr::sharedInstance()->apply(image, trimap, rect, mask, edges, result, flags | 0x100u, final);
+  if (holdDrawing) setDrawingEnabled(true);
+  return answer;
 }
 void KLDoc::resetCropData() {}
 int32_t KLDoc::createRGBLayerMask(int32_t, int32_t, __ZRImage*& image) {

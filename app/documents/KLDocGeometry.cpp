@@ -7,11 +7,16 @@
 // it was.
 #include "KLDoc.h"
 
+#include "KLDocTransform.h"
 #include "KLEffectMgr.h"
+#include "KLEmitter.h"
 #include "KLLayer.h"
 #include "KLMask.h"
 #include "LayerUndoObject.h"
 #include "TransformLayerCommand.h"
+
+#include <HBX/HBXToolManager.h>
+#include <HBX/HBXTransformToolCtrlr.h>
 
 #include <ZRImaging/ZRImagingBugModelSelector.h>
 #include <ZRImaging/ZRPreviewMask.h>
@@ -79,23 +84,40 @@ int32_t KLDoc::TransformLayer(int index, ZROrientation orientation, bool preview
   KLLayer* layer = GetLayer(index);
   if (layer == nullptr) return logged("KLDoc::TransformLayer() error in transform ", kZRBadArgumentErr);
   ZRAffineTransform transform = OrientationToTransform(orientation);
+  if (!IsTransformUsable(transform)) return logged("KLDoc::TransformLayer() refused the transform ", kZRBadArgumentErr);
   const ZRAffineTransform applied = appliedTransform(layer);
   const ZROrientation anchor = mAnchorOri;
   const bool atAnchor = std::memcmp(&orientation, &anchor, sizeof orientation) == 0;
-  if (!AreTransformsEqual(transform, applied) && !atAnchor) layer->SetInTransformMode(true);
+  if (!AreTransformsEqual(transform, applied) && !atAnchor && !layer->InTransformMode()) {
+    layer->SetInTransformMode(true);
+    KLEmitter::getSharedInstance()->emitShowToolbarCommitWidget();
+  }
   int32_t result = 0;
+  if (previewOnly) refresh(4);
   if (!previewOnly) {
     // A pure move lands on whole pixels, so the layer is not resampled by a fraction.
     if (orientation.scaleX == 1.0f && orientation.scaleY == 1.0f && orientation.angle == 0.0f) {
       transform.tx = roundAway(transform.tx);
       transform.ty = roundAway(transform.ty);
     }
-    if (HBXUndoStack* stack = undoStack()) stack->push(new TransformLayerCommand(this, index, transform));
+    if (HBXUndoStack* stack = undoStack()) stack->push(new TransformLayerCommand(this, index, transform, &result));
     else result = DoTransformLayer(index, transform);
     if (result == 0) mAppliedTransforms[layer->GetLayerID()] = transform;
   }
-  mDirty = 1;
+  if (result == 0) mDirty = 1;
   return logged("KLDoc::TransformLayer() error in transform ", result);
+}
+
+void KLDoc::SetTransformToolForLayer(KLLayer* layer) {
+  if (layer == nullptr) return;
+  mAnchorOri = layer->GetOrientation();
+  HBXToolManager* tools = toolManager();
+  auto* tool = tools != nullptr ? dynamic_cast<HBXTransformToolCtrlr*>(tools->GetTool(kHBXPreviewerToolTransform))
+                                : nullptr;
+  if (tool == nullptr) return;
+  const ZRRect bounds = ZRLayerGetBounds(layer->GetLayerRef());
+  tool->SetTransformSize(ZRSizeF{static_cast<float>(bounds.width), static_cast<float>(bounds.height)});
+  tool->SetTransformOrientation(mAnchorOri);
 }
 
 int32_t KLDoc::ResetTransformChanges() {
@@ -113,14 +135,27 @@ ZRAffineTransform KLDoc::appliedTransform(KLLayer* layer) const {
   return OrientationToTransform(KLLayer::PlacedOrientation(ZRLayerGetBounds(layer->GetLayerRef())));
 }
 
+bool KLDoc::IsTransformUsable(const ZRAffineTransform& transform) {
+  const double values[6] = {transform.a, transform.b, transform.c, transform.d, transform.tx, transform.ty};
+  for (double value : values)
+    if (!std::isfinite(value)) return false;
+  // A layer squeezed below a millionth of a pixel per pixel has no size left to resample.
+  const double determinant = static_cast<double>(transform.a) * transform.d - static_cast<double>(transform.b) * transform.c;
+  return std::isfinite(determinant) && std::abs(determinant) >= 1.0e-6;
+}
+
 int32_t KLDoc::DoTransformLayer(int index, ZRAffineTransform transform) {
-  // The pixels are transformed here, tile by tile on the effect manager's queue.
-  return DoTransformLayerImpl(index, transform);
+  if (!IsTransformUsable(transform)) return logged("KLDoc::DoTransformLayer() refused the transform ", kZRBadArgumentErr);
+  KLDocTransform worker(this, index, transform);
+  const int32_t result = worker.apply();
+  reinitCropIfActive();
+  return result;
 }
 
 int32_t KLDoc::DoTransformLayerImpl(int index, ZRAffineTransform transform) {
   KLLayer* layer = GetLayer(index);
   if (layer == nullptr) return logged("KLDoc::DoTransformLayerImpl() error in transform ", kZRBadArgumentErr);
+  if (!IsTransformUsable(transform)) return logged("KLDoc::DoTransformLayerImpl() error in transform ", kZRBadArgumentErr);
   __ZRImage* image = ZRLayerGetImage(layer->GetLayerRef());
   if (image == nullptr) return logged("KLDoc::DoTransformLayerImpl() error in transform ", kZRNoResultErr);
 
@@ -128,31 +163,34 @@ int32_t KLDoc::DoTransformLayerImpl(int index, ZRAffineTransform transform) {
   // cannot be made leaves the layer as it was.
   __ZRImage* moved = TransformOneImage(image, transform, false);
   if (moved == nullptr) return logged("KLDoc::DoTransformLayerImpl() error in transform ", kZRNoResultErr);
-  struct MovedMask {
-    KLMaskType type;
-    __ZRImage* image;
-  };
-  std::vector<MovedMask> masks;
+  __ZRImage* masks[kKLMaskTypeCount] = {nullptr, nullptr, nullptr};
   auto releaseAll = [&]() {
     ZRImageRelease(moved);
-    for (MovedMask& mask : masks) ZRImageRelease(mask.image);
+    for (__ZRImage* mask : masks)
+      if (mask != nullptr) ZRImageRelease(mask);
   };
   for (KLMaskType type = 0; type < kKLMaskTypeCount; ++type) {
     KLMask* mask = layer->GetMaskWithType(type);
     if (mask == nullptr || mask->getMaskImage() == nullptr) continue;
-    __ZRImage* movedMask = TransformOneImage(mask->getMaskImage(), transform, true);
-    if (movedMask == nullptr) {
+    masks[type] = TransformOneImage(mask->getMaskImage(), transform, true);
+    if (masks[type] == nullptr) {
       releaseAll();
       return logged("KLDoc::DoTransformLayerImpl() error in transform ", kZRNoResultErr);
     }
-    masks.push_back(MovedMask{type, movedMask});
   }
-  const ZRRect bounds = ZRImageGetBounds(moved);
-  int32_t result = layer->UpdateWithNewImage(moved, bounds);
-  for (MovedMask& mask : masks)
-    if (result == 0) layer->UpdateMaskWithNewImage(mask.type, mask.image);
+  const int32_t result = takeTransformedImages(layer, moved, masks);
   releaseAll();
-  if (result != 0) return logged("KLDoc::DoTransformLayerImpl() error in transform ", result);
+  return logged("KLDoc::DoTransformLayerImpl() error in transform ", result);
+}
+
+int32_t KLDoc::takeTransformedImages(KLLayer* layer, __ZRImage* image, __ZRImage* const* masks) {
+  if (layer == nullptr || image == nullptr) return kZRBadArgumentErr;
+  const ZRRect bounds = ZRImageGetBounds(image);
+  const int32_t result = layer->UpdateWithNewImage(image, bounds);
+  if (result != 0) return result;
+  for (KLMaskType type = 0; type < kKLMaskTypeCount; ++type)
+    if (masks != nullptr && masks[type] != nullptr && layer->GetMaskWithType(type) != nullptr)
+      layer->UpdateMaskWithNewImage(type, masks[type]);
   mAppliedTransforms[layer->GetLayerID()] = OrientationToTransform(KLLayer::PlacedOrientation(bounds));
   layer->SetInTransformMode(false);
   mDirty = 1;

@@ -122,13 +122,11 @@ class KLFileOp : public QThread {
   int32_t moveFile(const ZRQtPath& source, const ZRQtPath& destination);
   // The path's catalogue records and the settings of every photo at or below it go.
   int32_t removeServiceData(const ZRQtPath& path);
-  // The copy gets the source photo's settings and sidecar metadata; `copied` (may be null)
-  // tells whether the source had a record to copy them from (the settings service then
-  // wrote the copy's sidecar).
-  int32_t assignNDE(KLFileOpItem* item, const ZRQtPath& destination, bool* copied = nullptr);
-  // The copy's record with the source's metadata properties, and (`writeSidecar`) its
-  // settings sidecar written.
-  int32_t assignMetadata(const ZRQtPath& source, const ZRQtPath& destination, bool writeSidecar = true);
+  // The copy's catalogue record with the source photo's metadata properties, and the source's
+  // settings and sidecar metadata (the settings service then writes the copy's sidecar); a
+  // source the catalogue did not know gets a record too, and the copy's sidecar is written
+  // from what the copy has.
+  int32_t assignRecords(const ZRQtPath& source, const ZRQtPath& destination);
   void cancelBrowseProcessing(const ZRQtPath& path, bool wait);
   int32_t deleteGroup(KLFileOpItemGroup* group);
   // Sends what is at `path` to the trash with its snapshot, recorded on `item` as what it

@@ -271,94 +271,95 @@ int32_t KLFileOp::copyFile(KLFileOpItem* item, const ZRQtPath& destination, bool
   if (result != 0) return logged(result, __LINE__);
   item->setDestination(destination);
   if (item->role() != kFileOpRolePrimary) return 0;
-  // The settings first: when they were copied, their sidecar is written already.
-  bool settingsCopied = false;
-  result = assignNDE(item, destination, &settingsCopied);
-  if (result == 0) result = assignMetadata(item->fullPath(), destination, !settingsCopied);
-  return logged(result, __LINE__);
+  return logged(assignRecords(item->fullPath(), destination), __LINE__);
 }
 
-int32_t KLFileOp::assignNDE(KLFileOpItem* item, const ZRQtPath& destination, bool* copied) {
-  if (copied) *copied = false;
-  if (item->role() != kFileOpRolePrimary) return 0;
+int32_t KLFileOp::assignRecords(const ZRQtPath& source, const ZRQtPath& destination) {
+  if (source.isEmpty() || destination.isEmpty()) return logged(kZRBadArgumentErr, __LINE__);
   Reference<ZRExploreService> catalogue;
+  if (!catalogue.get()) return 0;
   Reference<ZRNDService> settings;
-  if (!catalogue.get() || !settings.get()) return 0;
-  bool changed = false;
-  settings.get()->updateFromSidecarByPhotoPath(item->fullPath(), changed);
-  QString from;
-  int32_t result = catalogue.get()->guidFromPath(item->fullPath(), from);
-  if (result != 0 || from.isEmpty()) return result;
-  // The copy's record: the one the catalogue holds there already, or a new one.
-  QString to;
+  // The source's record is read once, with its metadata as the catalogue holds it (or as
+  // its file says when the catalogue holds none), and the copy's record made once: the
+  // settings and the metadata of the copy are both given to that one record.
+  ZRExploreKey key;
+  int32_t result = catalogue.get()->keyFromPath(source, key);
+  if (result != 0) return logged(result, __LINE__);
+  ZRExplorePhoto* from = nullptr;
+  const auto readSource = [&](int32_t options) {
+    if (from) from->Release();
+    ZRExploreBaseItem* read = nullptr;
+    result = catalogue.get()->readCopy(key, options, read);
+    from = dynamic_cast<ZRExplorePhoto*>(read);
+    if (!from && read) read->Release();
+  };
+  readSource(kExploreReadDefault);
+  if (result == 0 && from && from->isReadable()) {
+    // Only a photo whose file was never read has its file read now; one the catalogue
+    // found unreadable has nothing more to give.
+    ZRExploreMetadataProperties* stored = from->getMetadataProperties();
+    if (stored) stored->Release();
+    else readSource(kExploreReadMetadataFromFile);
+  }
+  if (result != 0) {
+    if (from) from->Release();
+    return logged(result, __LINE__);
+  }
+  // A catalogued source first takes in what its sidecar holds that is newer, so the copy
+  // gets the settings as they are.
+  if (from && settings.get()) {
+    bool changed = false;
+    settings.get()->updateFromSidecarByPhotoPath(source, changed);
+  }
+  ZRExplorePhoto* to = nullptr;
   {
     ZRExploreBaseItem* made = nullptr;
     bool isNew = false;
     result = catalogue.get()->makePhoto(destination, made, isNew);
-    if (made) {
-      to = made->guid();
-      made->Release();
-    }
-    if (result != 0) return logged(result, __LINE__);
+    to = dynamic_cast<ZRExplorePhoto*>(made);
+    if (!to && made) made->Release();
   }
-  result = settings.get()->copySidecarMetadataForPhotos(from, to);
-  if (result == 0) result = settings.get()->copySettingsForPhotos(from, to);
-  if (result == 0 && copied) *copied = true;
-  return logged(result, __LINE__);
-}
-
-int32_t KLFileOp::assignMetadata(const ZRQtPath& source, const ZRQtPath& destination, bool writeSidecar) {
-  if (source.isEmpty() || destination.isEmpty()) return logged(kZRBadArgumentErr, __LINE__);
-  Reference<ZRExploreService> catalogue;
-  if (!catalogue.get()) return 0;
-  ZRExploreKey key;
-  int32_t result = catalogue.get()->keyFromPath(source, key);
-  if (result != 0) return logged(result, __LINE__);
-  // The source's metadata as the catalogue holds it, or as its file says when the
-  // catalogue holds none: the copy gets it in one write (what copyMetadata gives one item).
-  ZRExplorePhoto* from = nullptr;
-  {
-    ZRExploreBaseItem* read = nullptr;
-    result = catalogue.get()->readCopy(key, kExploreReadMetadataFromFile, read);
-    from = dynamic_cast<ZRExplorePhoto*>(read);
-    if (!from && read) read->Release();
+  const auto release = [&](int32_t code) {
+    if (from) from->Release();
+    if (to) to->Release();
+    return logged(code, __LINE__);
+  };
+  if (result != 0) return release(result);
+  if (!to) return release(kZRUnexpectedErr);
+  // The settings first: when they were copied, their sidecar is written already.
+  bool settingsCopied = false;
+  if (from && settings.get()) {
+    result = settings.get()->copySidecarMetadataForPhotos(from->guid(), to->guid());
+    if (result == 0) result = settings.get()->copySettingsForPhotos(from->guid(), to->guid());
+    if (result != 0) return release(result);
+    settingsCopied = true;
   }
-  if (result != 0) return logged(result, __LINE__);
   if (!from) {
+    // A source the catalogue did not know gets its record as well.
     ZRExploreBaseItem* made = nullptr;
     bool isNew = false;
     result = catalogue.get()->makePhoto(source, made, isNew);
     from = dynamic_cast<ZRExplorePhoto*>(made);
     if (!from && made) made->Release();
-    if (result != 0) return logged(result, __LINE__);
+    if (result != 0) return release(result);
+    if (!from) return release(kZRUnexpectedErr);
   }
-  if (!from) return logged(kZRUnexpectedErr, __LINE__);
-  ZRExploreBaseItem* made = nullptr;
-  bool isNew = false;
-  result = catalogue.get()->makePhoto(destination, made, isNew);
-  auto* to = dynamic_cast<ZRExplorePhoto*>(made);
-  if (result == 0 && to) {
-    if (ZRExploreMetadataProperties* properties = from->getMetadataProperties()) {
-      ZRExploreMetadataProperties* copy = nullptr;
-      {
-        ZRExploreMetadataLocker lock(properties);
-        copy = properties->createCopy();
-      }
-      copy->setModified(true);
-      to->setMetadataProperties(copy);
-      copy->Release();
-      properties->Release();
+  // Without metadata to give, the copy's record stays as it was made.
+  if (ZRExploreMetadataProperties* properties = from->getMetadataProperties()) {
+    ZRExploreMetadataProperties* copy = nullptr;
+    {
+      ZRExploreMetadataLocker lock(properties);
+      copy = properties->createCopy();
     }
+    copy->setModified(true);
+    to->setMetadataProperties(copy);
+    copy->Release();
+    properties->Release();
     QString errorText;
     result = catalogue.get()->update(to, kExploreUpdateMetadata, nullptr, errorText);
-    if (result == 0 && writeSidecar) {
-      Reference<ZRNDService> settings;
-      if (settings.get()) result = settings.get()->updateSidecar(to->guid(), true, false);
-    }
   }
-  from->Release();
-  if (made) made->Release();
-  return logged(result, __LINE__);
+  if (result == 0 && !settingsCopied && settings.get()) result = settings.get()->updateSidecar(to->guid(), true, false);
+  return release(result);
 }
 
 // ---- Deleting and moving ------------------------------------------------------------------------

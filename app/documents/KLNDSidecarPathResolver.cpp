@@ -14,7 +14,24 @@ int32_t logged(const char* where, int32_t result) {
   return result;
 }
 
+// The photo the item is, or null (the item released).
+ZRExplorePhoto* narrowedToPhoto(ZRExploreBaseItem* item) {
+  auto* photo = dynamic_cast<ZRExplorePhoto*>(item);
+  if (photo == nullptr && item != nullptr) item->Release();
+  return photo;
+}
+
 }  // namespace
+
+// Paths and guids are all the resolver reads: the photo's record without its metadata and
+// albums, which every settings write would otherwise read again for nothing.
+int32_t KLNDSidecarPathResolver::readPhotoRecord(const QString& photoID, ZRExplorePhoto*& photo) {
+  photo = nullptr;
+  ZRExploreBaseItem* item = nullptr;
+  const int32_t result = mCatalogue->readCopy(photoID, kExploreReadItemOnly, item, nullptr);
+  photo = narrowedToPhoto(item);
+  return result;
+}
 
 KLNDSidecarPathResolver::KLNDSidecarPathResolver() : mCatalogue(ZRExploreService::sharedInstanceAddRef()) {}
 
@@ -41,8 +58,9 @@ int32_t KLNDSidecarPathResolver::getSidecarPath(const QString& photoID, ZRQtPath
     cached = mCache.value(photoID);
   }
 
+  // The record alone: its path is all a sidecar's place needs.
   ZRExplorePhoto* photo = nullptr;
-  const int32_t result = mCatalogue->readPhotoCopy(photoID, photo, nullptr);
+  const int32_t result = readPhotoRecord(photoID, photo);
   if (result != 0) return logged("getSidecarPath", result);
   if (photo == nullptr) return 0;  // not catalogued: no answer, the cache stays as it was
 
@@ -64,9 +82,10 @@ int32_t KLNDSidecarPathResolver::getPhotoGUID(const ZRQtPath& photoPath, QString
   ZRExploreKey key;
   int32_t result = mCatalogue->keyFromPath(photoPath, key);
   if (result != 0) return logged("getPhotoGUID", result);
-  ZRExplorePhoto* photo = nullptr;
-  result = mCatalogue->readPhotoCopy(key, photo, nullptr);
+  ZRExploreBaseItem* item = nullptr;
+  result = mCatalogue->readCopy(key, kExploreReadItemOnly, item, nullptr);
   if (result != 0) return logged("getPhotoGUID", result);
+  ZRExplorePhoto* photo = narrowedToPhoto(item);
   if (photo == nullptr) return 0;
   photoID = photo->guid();
   photo->Release();
@@ -78,7 +97,7 @@ int32_t KLNDSidecarPathResolver::getPhotoPath(const QString& photoID, ZRQtPath& 
   if (photoID.isEmpty()) return logged("getPhotoPath", kZRBadArgumentErr);
   if (mCatalogue == nullptr) return logged("getPhotoPath", kZRObjectNotObtainedErr);
   ZRExplorePhoto* photo = nullptr;
-  const int32_t result = mCatalogue->readPhotoCopy(photoID, photo, nullptr);
+  const int32_t result = readPhotoRecord(photoID, photo);
   if (result != 0) return logged("getPhotoPath", result);
   if (photo == nullptr) return 0;
   photoPath = photo->path();

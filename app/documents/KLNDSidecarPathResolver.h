@@ -17,6 +17,7 @@
 #include <QReadWriteLock>
 #include <QString>
 
+class ZRExplorePhoto;
 class ZRExploreService;
 
 class KLNDSidecarPathResolver : public IZRNDSidecarPathResolver {
@@ -37,6 +38,10 @@ class KLNDSidecarPathResolver : public IZRNDSidecarPathResolver {
   ~KLNDSidecarPathResolver() override;
 
  private:
+  // The catalogue's record of the photo with the guid, without its metadata; null when the
+  // guid is not a catalogued photo. +1 in `photo`.
+  int32_t readPhotoRecord(const QString& photoID, ZRExplorePhoto*& photo);
+
   ZRExploreService* mCatalogue = nullptr;  // retained
   QMap<QString, ZRQtPath> mCache;
   QReadWriteLock mCacheLock;

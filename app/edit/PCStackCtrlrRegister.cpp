@@ -5,6 +5,9 @@
 #include "PCBundleSupport.h"
 #include "PCFilterTables.h"
 #include "PCModel.h"
+#include "ZRCoreStackBundleRetouch.h"
+#include "ZRCoreStackGroupRetouch.h"
+#include "ZRCoreStackMaskBundleRefine.h"
 #include "ZRCoreStackBundleAdjustment.h"
 #include "ZRCoreStackBundleBlackAndWhite.h"
 #include "ZRCoreStackBundleBlur.h"
@@ -83,6 +86,11 @@ const std::vector<NodeRow>& nodeRows() {
       {PCModel::kBundleTextures, make<ZRCoreStackBundleTexturizer>},
       {PCModel::kBundleDetails, make<ZRCoreStackBundleChildDetails>},
       {PCModel::kBundleLensCorrection, make<ZRCoreStackBundleChildLensCorrection>},
+      {PCModel::kBundleRetouchBlemish, make<ZRCoreStackBundleRetouchBlemish>},
+      {PCModel::kBundleRetouchClone, make<ZRCoreStackBundleRetouchClone>},
+      {PCModel::kBundleRetouchErase, make<ZRCoreStackBundleRetouchErase>},
+      {PCModel::kGroupRetouch, make<ZRCoreStackGroupRetouch>},
+      {QString::fromLatin1(ZRCoreStackMaskBundleRefine::kMaskBundleClassID), make<ZRCoreStackMaskBundleRefine>},
       {QString::fromLatin1(ZRCoreStackMaskBundleBrush::kMaskBundleClassID), make<ZRCoreStackMaskBundleBrush>},
       {QString::fromLatin1(ZRCoreStackMaskBundleInvert::kMaskBundleClassID), make<ZRCoreStackMaskBundleInvert>},
       {QString::fromLatin1(ZRCoreStackMaskBundleColor::kMaskBundleClassID), make<ZRCoreStackMaskBundleColor>},

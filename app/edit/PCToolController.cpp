@@ -3,14 +3,27 @@
 #include "PCController.h"
 #include "PCEmitter.h"
 #include "PCStackCtrlr.h"
+#include "PCMagicDropperToolCtrlr.h"
+#include "PCPanAndZoomOptionsBar.h"
 #include "PCView.h"
+
+#include "KLCropToolCtrlr2.h"
+#include "KLPointingToolCtrlr2.h"
 
 #include <HBX/HBXCursorChanger.h>
 #include <HBX/HBXDoc.h>
 #include <HBX/HBXHost.h>
 #include <HBX/HBXToolManager.h>
 #include <ZRQtCore/ZRCoreView.h>
+#include <ZRQtCore/ZRCoreViewController.h>
+#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRWidgets/MavrelMessageBox.h>
 #include <ZRWidgets/MavrelSmallBigSliderWidget.h>
+#include <ZRWidgets/MavrelToolButton.h>
+#include <ZRWidgets/ZRWidgetsImages.h>
+
+#include <ZRCore/CBaseProductConstants.h>
+#include <ZRCore/ZRProduct.h>
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>
@@ -19,6 +32,7 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPushButton>
 
 namespace {
 
@@ -89,7 +103,7 @@ bool ownCursor(int tool) {
 PCToolController::PCToolController() = default;
 
 PCToolController::~PCToolController() {
-  if (mFiltering) qApp->removeEventFilter(this);
+  stopFiltering();
   cleanup(true);
 }
 
@@ -132,13 +146,58 @@ void PCToolController::initialize(PCController* controller) {
   mEmitter = controller->emitter();
   mHost = controller->host();
   mDoc = controller->doc();
+  resetBrushRows();
   if (controller->displayUI()) setupInitialState();
 }
 
 void PCToolController::setupInitialState() {
+  HBXToolManager* tools = mHost ? mHost->toolManager() : nullptr;
+  mToolManager = tools;
+  if (tools) {
+    // The masking brush first: the adjustment brush drives the masking brush's tool.
+    // Recipes that log and answer 1002 for a missing tool are not stopping ones: the
+    // installation goes on with the next tool.
+    (void)setupMaskBrush(tools);
+    setupAdjustmentBrush();
+    (void)setupMaskBug(tools);
+    setupAdjustableGradient();
+    setupMagicDropperTool(tools);
+    (void)setupEyeDropperTool(tools);
+    setupPanAndZoom(tools);
+    setupKestinErase(tools);
+    setupBlemishBrush(tools);
+    setupCenteringTool(tools);
+    (void)setupRefineBrush(tools);
+    setupCropTool(tools);
+    setupCloneStamp(tools);
+    setupBrushSignals();
+  }
+  buildGroups();
+  mInitialized = true;
+}
+
+void PCToolController::buildGroups() {
   for (ToolGroup*& group : mGroups)
     if (!group) group = new ToolGroup();
-  mInitialized = true;
+  // A tool the tool manager could not make has no button: its entry is left out, so the
+  // tool well never sees a null button.
+  auto add = [this](Group group, int tool, MavrelToolOptionsBar* bar) {
+    if (MavrelToolButton* button = mButtons[tool]) mGroups[group]->append(qMakePair(button, bar));
+  };
+  add(kGroupLocal, kToolAdjustmentBrush, nullptr);
+  add(kGroupLocal, kToolAdjustableGradient, nullptr);
+  add(kGroupMask, kToolMaskingBrush, nullptr);
+  add(kGroupMask, kToolMaskingBug, nullptr);
+  add(kGroupRefine, kToolRefineBrush, nullptr);
+  add(kGroupFix, kToolKestinEraser, nullptr);
+  add(kGroupFix, kToolRetouchBrush, nullptr);
+  add(kGroupFix, kToolCloneStamp, nullptr);
+  add(kGroupCrop, kToolCrop, mCropBar);
+  add(kGroupView, kToolPanAndZoom, mPanZoomBar);
+}
+
+MavrelToolButton* PCToolController::toolButton(int tool) const {
+  return tool >= 0 && tool < kToolCount ? mButtons[tool] : nullptr;
 }
 
 void PCToolController::freeGroups() {
@@ -149,7 +208,11 @@ void PCToolController::freeGroups() {
 }
 
 void PCToolController::cleanup(bool full) {
-  if (full && mInitialized) mInitialized = false;
+  if (full && mInitialized) {
+    cleanupBrushSignals();
+    uninstallTools();
+    mInitialized = false;
+  }
   freeGroups();
   if (mController) mController->Release();
   mController = nullptr;
@@ -167,16 +230,35 @@ HBXPreviewerToolName PCToolController::setCurrentTool(int tool, bool force) {
     mPreviousTool = mCurrentTool;
     mCurrentTool = tool;
     id = toolIDForTool(tool);
-    panesOn = tool != kToolCrop;
+    if (mCentering && (tool == kToolCentering || tool == kToolCenteringDropper)) {
+      const QString image = tool == kToolCentering ? QStringLiteral(":/ZRWidgets/Cursors/crosshairs_cursor.png")
+                                                   : QStringLiteral(":/ZRWidgets/Cursors/eyedropper_cursor.png");
+      mCentering->cursor = QCursor(ZRWidgetsLoadPixmap(image), -1, -1);
+    }
+    if (tool == kToolCrop) {
+      if (mDoc) mDoc->initCropTool(kHBXCropTypeDocument, true);
+      mSavedShowPreview = mHost ? mHost->isShowPreviewEnabled() : true;
+      if (mDoc) mDoc->setDrawingEnabled(false);
+      if (!mSavedShowPreview && mView) mView->setPreviewEnabled(true, true);
+      if (mDoc) mDoc->setDrawingEnabled(true);
+      if (mCrop && mController && !mController->coreViewController()) mCrop->SetSavedUserPreset();
+      if (mView) mView->setPreviewEnabled(false, false);
+      panesOn = false;
+    }
     if (mHost) {
       mHost->setNavigatorZoomButtonsEnabled(tool != kToolCrop);
       if (MavrelSmallBigSliderWidget* slider = mHost->smallBigSliderWidget()) slider->setEnabled(tool != kToolCrop);
-      if (HBXToolManager* tools = mHost->toolManager()) tools->SetCurrentTool(id, 0);
     }
+    if (mPreviousTool == kToolCrop && mView) mView->setPreviewEnabled(mSavedShowPreview, true);
+    if (mHost)
+      if (HBXToolManager* tools = mHost->toolManager()) tools->SetCurrentTool(id, 0);
     updateCursor();
     if (mDoc) mDoc->refresh(kToolChangeRefresh);
     if (mOneShotActive) {
+      // The session ends with the tool change: its filter goes with it, instead of
+      // watching the application's events until the next Escape or outside click.
       mOneShotActive = false;
+      stopFiltering();
       if (mEmitter) mEmitter->emitClearOneShotToolSession();
     }
   }
@@ -192,11 +274,17 @@ void PCToolController::updateCursor() {
     mController->stackCtrlr()->stackChanged(false);
   HBXCursorChanger* cursors = mHost ? mHost->cursorChanger() : nullptr;
   if (!cursors) return;
-  if (blankCursor(mCurrentTool))
+  if (blankCursor(mCurrentTool)) {
     cursors->setBlankCursor();
-  else if (!ownCursor(mCurrentTool))
+    return;
+  }
+  if (!ownCursor(mCurrentTool)) {
     cursors->setArrowCursor();
-  // A tool that draws its own cursor sets it when it becomes current.
+    return;
+  }
+  // The tools with a cursor of their own are the tool manager's current tool by now.
+  if (HBXToolManager* tools = mHost->toolManager())
+    if (HBXToolCtrlrBase* current = tools->CurrentTool()) current->UpdateCursor();
 }
 
 void PCToolController::beginOneShotToolSession(int tool) {
@@ -215,20 +303,28 @@ void PCToolController::beginOneShotToolSession(int tool) {
 
 void PCToolController::endOneShotToolSession() {
   if (mOneShotActive) setCurrentTool(mToolBeforeOneShot, false);
-  if (mFiltering) {
-    qApp->removeEventFilter(this);
-    mFiltering = false;
-  }
+  stopFiltering();
   mOneShotActive = false;
 }
 
+void PCToolController::stopFiltering() {
+  if (!mFiltering) return;
+  qApp->removeEventFilter(this);
+  mFiltering = false;
+}
+
 bool PCToolController::eventFilter(QObject* watched, QEvent* event) {
+  if (!mOneShotActive) {
+    stopFiltering();
+    return QObject::eventFilter(watched, event);
+  }
   if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
     endOneShotToolSession();
   } else if (event->type() == QEvent::MouseButtonPress && watched && watched->isWidgetType()) {
     QWidget* preview = mController ? static_cast<QWidget*>(mController->previewWidget()) : nullptr;
     if (preview) {
-      const QPoint local = preview->mapFromGlobal(static_cast<QMouseEvent*>(event)->globalPos());
+      const QPointF global = static_cast<QMouseEvent*>(event)->screenPos();
+      const QPoint local = preview->mapFromGlobal(global.toPoint());
       if (!QRect(0, 0, preview->width(), preview->height()).contains(local)) endOneShotToolSession();
     }
   }
@@ -236,6 +332,73 @@ bool PCToolController::eventFilter(QObject* watched, QEvent* event) {
 }
 
 int PCToolController::askToSaveToolChanges() {
-  // Only the crop tool leaves work to ask about; it is installed with the crop tools.
-  return QMessageBox::Save;
+  if (mCurrentTool != kToolCrop || !mCrop || !mCrop->IsModified()) return QMessageBox::Save;
+  switch (askToApplyCrop()) {
+    case QMessageBox::Save:
+      onToolbarWidgetCommitted();
+      return QMessageBox::Save;
+    case QMessageBox::Cancel:
+      return QMessageBox::Cancel;
+    case QMessageBox::Discard:
+      onToolbarWidgetCanceled();
+      return QMessageBox::Save;
+    default:
+      return QMessageBox::Save;
+  }
+}
+
+int PCToolController::askToApplyCrop() {
+  QWidget* window = mHost ? mHost->hostWindow() : nullptr;
+  __ZRProduct* product = ZRProductGetProduct(kZRProductKestinEffects, nullptr);
+  CFStringRef name = product ? ZRProductGetName(product) : nullptr;
+  const QString title = name ? ZRQtStringUtils::createQStringFromCFStringRef(name) : QString();
+  MavrelMessageBox box(QMessageBox::Question, title, tr("Do you want to apply the Crop Tool changes to this Photo?"),
+                       QMessageBox::Save | QMessageBox::Discard, window);
+  box.setDefaultButton(QMessageBox::Save);
+  box.setEscapeButton(static_cast<QAbstractButton*>(nullptr));
+  if (QAbstractButton* save = box.button(QMessageBox::Save)) save->setShortcut(QKeySequence(QStringLiteral("Ctrl+S")));
+  if (QAbstractButton* discard = box.button(QMessageBox::Discard))
+    discard->setShortcut(QKeySequence(QStringLiteral("Ctrl+.")));
+  box.exec();
+  QAbstractButton* clicked = box.clickedButton();
+  if (!clicked) return QMessageBox::Cancel;
+  return box.standardButton(clicked);
+}
+
+void PCToolController::onToolbarWidgetCommitted() {
+  if (mCurrentTool != kToolCrop || !mCrop) return;
+  mCrop->ApplyCrop();
+  if (mEmitter) {
+    mEmitter->emitImageStructureChanged();
+    mEmitter->emitValidateEditMenu();
+  }
+  if (!mInSetCurrentTool && mEmitter) {
+    mEmitter->emitEnablePanes(true);
+    emit mEmitter->selectPanAndZoomTool();
+  }
+}
+
+void PCToolController::onToolbarWidgetCanceled() {
+  if (mCurrentTool != kToolCrop || !mCrop) return;
+  mCrop->ResetState();
+  if (mEmitter) {
+    mEmitter->emitImageStructureChanged();
+    mEmitter->emitValidateEditMenu();
+  }
+  if (!mInSetCurrentTool && mEmitter) mEmitter->emitEnablePanes(true);
+}
+
+void PCToolController::orientationDidChange() {
+  if (mCurrentTool != kToolCrop || !mCrop) return;
+  mCrop->Reset();
+  if (mController)
+    if (ZRCoreViewController* view = mController->coreViewController()) view->setNeedsDisplay(false);
+}
+
+void PCToolController::magicDropperOutOfRangeSlot() {
+  QWidget* window = mView ? mView->mainWindow() : nullptr;
+  MavrelMessageBox::question(window, QString(),
+                             tr("You have clicked on a color with low saturation in the original photo. Try "
+                                "clicking on a more vivid area."),
+                             QMessageBox::Ok);
 }

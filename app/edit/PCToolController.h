@@ -6,31 +6,51 @@
 // centering point, a grey point), and asks what to do with unfinished tool work before
 // the photo or the personality is left.
 //
-// The tools themselves (the brushes, mask bug, refine brush, droppers, crop, retouch and
-// pan-and-zoom tools, their buttons and options bars) are installed into the groups by
-// the tool installation of the personality's tools; until it runs, the groups exist and
-// are empty, and a tool without an installed tool is selected in the tool manager by its
-// id alone.
+// setupInitialState installs the personality's tools from the host's tool manager in a
+// fixed order (PCToolControllerInstall.cpp): each gets its button (with its shortcut) and
+// options bar in the groups, the photo's stack controller and the module's undo stack. A
+// tool the tool manager cannot make is left out: its pointer stays null, its button and
+// bar are not made, and the groups skip it; every later use of that tool is skipped.
+//
+// Brush parameters (PCToolControllerBrushes.cpp): one row per tool value (mode, size,
+// feather, opacity, two pressure flags). The adjustment brush (1) and the masking brush
+// (3) drive one masking-brush tool: size, feather and opacity are shared, modes and
+// pressure flags are not. Values the user picks go to the module's settings store at
+// once (the pressure flags of rows 1 and 3 to the application's settings); feather and
+// opacity are clamped to 0..100, sizes are read back from the tool, which keeps its own
+// limits.
 //
 // Reference counted (CBaseCore) and a QObject. Main thread.
 #pragma once
 
 #include <HBX/HBXTypes.h>
 
+#include <ZRImaging/ZRImagingTypes.h>
+
 #include <ZRCore/CBaseCore.h>
 
 #include <QList>
 #include <QObject>
+#include <QKeySequence>
 #include <QPair>
+#include <QVariant>
 
 #include <stdint.h>
 
 class HBXDoc;
 class HBXHost;
+class HBXToolManager;
+class KLCenteringToolCtrlr2;
+class KLCropToolCtrlr2;
+class KLEyeDropperToolCtrlr2;
+class KLMaskBrushToolCtrlr2;
+class KLPanZoomToolCtrlr;
 class MavrelToolButton;
 class MavrelToolOptionsBar;
 class PCController;
 class PCEmitter;
+class PCMagicDropperToolCtrlr;
+class PCPanAndZoomOptionsBar;
 class PCView;
 
 class PCToolController : public QObject, public CBaseCore {
@@ -64,6 +84,28 @@ class PCToolController : public QObject, public CBaseCore {
     kToolCenteringDropper = 20,
     kToolCloneStamp = 25,
   };
+  static constexpr int kToolCount = 26;
+
+  // Keys of the module's settings store for the brushes' chosen values.
+  static const char* const kMaskingBrushSize;
+  static const char* const kMaskingBrushFeather;
+  static const char* const kMaskingBrushOpacity;
+  static const char* const kRefineBrushSize;
+  static const char* const kRefineBrushWacomSize;
+  static const char* const kRetouchToolSize;
+  static const char* const kRetouchToolFeather;
+  static const char* const kRetouchToolOpacity;
+  static const char* const kRetouchToolWacomSize;
+  static const char* const kKestinEraserToolSize;
+  static const char* const kKestinEraserToolWacomSize;
+  static const char* const kCloneStampToolSize;
+  static const char* const kCloneStampToolFeather;
+  static const char* const kCloneStampToolOpacity;
+  static const char* const kCloneStampToolWacomSize;
+
+  // The largest size of the retouch brushes' sliders: 500, or the graphics' own limit
+  // when the preview runs on limited (Intel) graphics and that limit is not above 500.
+  static int retouchBrushSizeMax(bool intelVideo, int intelLimit);
 
   PCToolController();
 
@@ -90,13 +132,52 @@ class PCToolController : public QObject, public CBaseCore {
   // end).
   virtual void beginOneShotToolSession(int tool);
   virtual void endOneShotToolSession();
-  // Save unless unfinished work of the crop tool has to be asked about.
+  // Save unless the crop tool is current with a change: then the user is asked to apply
+  // it (Save, which applies) or drop it (Discard, which resets it and answers Save);
+  // closing the box answers Cancel.
   virtual int askToSaveToolChanges();
   bool isAdjustmentToolSelected() const { return mCurrentTool == kToolAdjustmentBrush || mCurrentTool == kToolAdjustableGradient; }
+  // The crop tool's size or position changed with the photo's orientation.
+  void orientationDidChange();
+
+  // Brush rows. Values outside 0..kToolCount-1 read as zero and are not stored.
+  int toolBrushSize(int tool) const { return row(tool).size; }
+  int toolBrushFeatherSize(int tool) const { return row(tool).feather; }
+  int toolBrushOpacity(int tool) const { return row(tool).opacity; }
+  ZRBrushMode brushMode(int tool) const { return row(tool).mode; }
+  bool toolWacomPressureBrushSize(int tool) const { return row(tool).pressureSize; }
+  bool toolWacomPressureBrushOpacity(int tool) const { return row(tool).pressureOpacity; }
+  void setToolBrushSize(int tool, int size);
+  void setToolBrushFeatherSize(int tool, int feather);
+  void setToolBrushOpacity(int tool, int opacity);
+  void setToolBrushMode(int tool, ZRBrushMode mode);
+  void setToolWacomPressureBrushSize(int tool, bool on);
+  void setToolWacomPressureBrushOpacity(int tool, bool on);
+  // The masking brush's edge-aware painting, read and written on the tool while tool 1 or
+  // 3 is current (0 / false otherwise).
+  bool smartBrushEnabled() const;
+  int smartBrushTransition() const;
+  void setSmartBrushTransition(int value);
+  int smartBrushThreshold() const;
+  void setSmartBrushThreshold(int value);
+
+  // The installed tools (lent; null when the tool manager could not make them).
+  KLMaskBrushToolCtrlr2* maskBrushTool() const { return mMaskBrush; }
+  KLEyeDropperToolCtrlr2* eyeDropperTool() const { return mEyeDropper; }
+  KLPanZoomToolCtrlr* panZoomTool() const { return mPanZoom; }
+  KLCenteringToolCtrlr2* centeringTool() const { return mCentering; }
+  KLCropToolCtrlr2* cropTool() const { return mCrop; }
+  PCMagicDropperToolCtrlr* magicDropperTool() const { return mMagicDropper; }
+  // The button of a tool value, null when it has none or its tool is missing.
+  MavrelToolButton* toolButton(int tool) const;
+  PCPanAndZoomOptionsBar* panAndZoomOptionsBar() const { return mPanZoomBar; }
+  void updateZoomOptionsBar();
 
   int currentTool() const { return mCurrentTool; }
   int previousTool() const { return mPreviousTool; }
   bool oneShotActive() const { return mOneShotActive; }
+  // Whether the session's filter watches the application's events.
+  bool oneShotFilterInstalled() const { return mFiltering; }
   bool initialized() const { return mInitialized; }
   PCController* pcController() const { return mController; }
   PCView* view() const { return mView; }
@@ -112,16 +193,111 @@ class PCToolController : public QObject, public CBaseCore {
   ToolGroup* cropTools() const { return mGroups[kGroupCrop]; }
   ToolGroup* viewTools() const { return mGroups[kGroupView]; }
 
+ signals:
+  void didZoomToMagSignal(float mag);
+
+ public slots:
+  void onToolSignal(int tool);
+  void incrementBrushSize();
+  void decrementBrushSize();
+  void incrementBrushFeather();
+  void decrementBrushFeather();
+  void incrementBrushOpacity();
+  void decrementBrushOpacity();
+  void brushOpacity10Slot() { setToolBrushOpacity(mCurrentTool, 10); }
+  void brushOpacity20Slot() { setToolBrushOpacity(mCurrentTool, 20); }
+  void brushOpacity30Slot() { setToolBrushOpacity(mCurrentTool, 30); }
+  void brushOpacity40Slot() { setToolBrushOpacity(mCurrentTool, 40); }
+  void brushOpacity50Slot() { setToolBrushOpacity(mCurrentTool, 50); }
+  void brushOpacity60Slot() { setToolBrushOpacity(mCurrentTool, 60); }
+  void brushOpacity70Slot() { setToolBrushOpacity(mCurrentTool, 70); }
+  void brushOpacity80Slot() { setToolBrushOpacity(mCurrentTool, 80); }
+  void brushOpacity90Slot() { setToolBrushOpacity(mCurrentTool, 90); }
+  void brushOpacity100Slot() { setToolBrushOpacity(mCurrentTool, 100); }
+  void toggleBrushModeSlot();
+  void setSmartBrushEnabled(bool on);
+  void setEraseModeEnabled(bool on);
+  void onEnableMaskBrushTool(bool enable);
+  void onEnableMaskBugTool(bool enable);
+  void onEnableRefineBrushTool(bool enable);
+  void onSharedMaskingBrushToolClicked(MavrelToolButton* sender);
+  void onSelectAdjustmentTool();
+  void zoomDoubleClicked();
+  void onZoomInOutChanged();
+  void onZoomMagChanged(float mag);
+  void magicDropperOutOfRangeSlot();
+  void onToolbarWidgetCommitted();
+  void onToolbarWidgetCanceled();
+
  protected:
   ~PCToolController() override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // The empty hook after every brush change (bars refresh from the emitter's signals).
+  virtual void updateTOB() {}
+  // The answer to the crop prompt and the low-saturation note; overridable for tests of
+  // the callers' branches, the default shows the widget set's boxes over the host window.
+  virtual int askToApplyCrop();
+  // Whether the module manager lets the current run crop.
+  virtual bool cropAvailable() const;
+  // Whether the preview runs on limited graphics, and that graphics' brush limit.
+  virtual bool intelVideo() const;
+  virtual int intelVideoBrushSizeMax() const;
 
   enum Group { kGroupLocal = 0, kGroupMask, kGroupRefine, kGroupFix, kGroupCrop, kGroupView, kGroupCount };
   ToolGroup* mGroups[kGroupCount] = {};
 
  private:
+  struct BrushRow {
+    ZRBrushMode mode = 0;
+    int size = 0;
+    int feather = 0;
+    int opacity = 0;
+    bool pressureSize = false;
+    bool pressureOpacity = false;
+  };
+  const BrushRow& row(int tool) const;
+  BrushRow* rowFor(int tool);
+  void resetBrushRows();
+  void writeSetting(const char* key, const QVariant& value) const;
+  QVariant readSetting(const char* key, const QVariant& fallback) const;
+
   void updateCursor();
   void freeGroups();
+  void buildGroups();
+  void stopFiltering();
+  void setupBrushSignals();
+  void cleanupBrushSignals();
+  MavrelToolButton* makeButton(MavrelToolButton* button, const QKeySequence& keys, int tool);
+  // The recipes of the installation and their undoing (PCToolControllerInstall.cpp).
+  int32_t setupMaskBrush(HBXToolManager* tools);
+  void setupAdjustmentBrush();
+  int32_t setupMaskBug(HBXToolManager* tools);
+  void setupAdjustableGradient();
+  void setupMagicDropperTool(HBXToolManager* tools);
+  int32_t setupEyeDropperTool(HBXToolManager* tools);
+  void setupPanAndZoom(HBXToolManager* tools);
+  void setupKestinErase(HBXToolManager* tools);
+  void setupBlemishBrush(HBXToolManager* tools);
+  void setupCenteringTool(HBXToolManager* tools);
+  int32_t setupRefineBrush(HBXToolManager* tools);
+  void setupCropTool(HBXToolManager* tools);
+  void setupCloneStamp(HBXToolManager* tools);
+  void uninstallTools();
+
+  BrushRow mRows[kToolCount];
+  ZRBrushMode mSavedBrushMode = 0;  // the mode erase mode replaced
+  QList<QMetaObject::Connection> mBrushSignals;
+  QList<QMetaObject::Connection> mToolConnections;
+  KLMaskBrushToolCtrlr2* mMaskBrush = nullptr;
+  KLEyeDropperToolCtrlr2* mEyeDropper = nullptr;
+  KLPanZoomToolCtrlr* mPanZoom = nullptr;
+  KLCenteringToolCtrlr2* mCentering = nullptr;
+  KLCropToolCtrlr2* mCrop = nullptr;
+  PCMagicDropperToolCtrlr* mMagicDropper = nullptr;  // one reference
+  HBXToolManager* mToolManager = nullptr;            // the manager the tools came from (lent)
+  MavrelToolButton* mButtons[kToolCount] = {};        // owned
+  PCPanAndZoomOptionsBar* mPanZoomBar = nullptr;         // one reference
+  MavrelToolOptionsBar* mCropBar = nullptr;              // the crop tool's own, lent
 
   PCController* mController = nullptr;  // one reference
   PCView* mView = nullptr;
@@ -135,4 +311,5 @@ class PCToolController : public QObject, public CBaseCore {
   bool mInSetCurrentTool = false;
   bool mInitialized = false;
   bool mFiltering = false;  // installed as the application's event filter
+  bool mSavedShowPreview = true;
 };

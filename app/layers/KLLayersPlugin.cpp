@@ -229,6 +229,9 @@ bool KLLayersPlugin::onToolbarWidgetCommitted() {
   if (reason != 0 && !doc->burnBugMasksPrompt(reason)) return false;
   if (name == kHBXPreviewerToolTransform) {
     doc->SaveTransformChanges(nullptr);
+  } else if (name == kHBXPreviewerToolTrim) {
+    if (auto* trim = dynamic_cast<HBXTrimToolCtrlr*>(tools->CurrentTool()); trim != nullptr && mPane != nullptr)
+      doc->TrimLayers(mPane->selectedRows(), trim->GetTrimScene());
   } else if (name == kHBXPreviewerToolCrop) {
     if (auto* crop = dynamic_cast<HBXCropToolCtrlr*>(tools->CurrentTool())) {
       crop->ApplyCrop();

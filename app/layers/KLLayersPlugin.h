@@ -31,6 +31,8 @@
 class KLDoc;
 class KLLayersPane;
 class KLPanAndZoomOptionsBar;
+class KLTransformOptionsBar;
+class KLTrimOptionsBar;
 class MavrelToolOptionsBar;
 class QActionGroup;
 class QMenu;
@@ -276,5 +278,7 @@ class KLLayersPlugin : public HBXPluginBase {
   // exist; the group lists handed to the host.
   std::vector<QPointer<MavrelToolButton>> mToolButtons;  // by table row; the well parents them
   QPointer<KLPanAndZoomOptionsBar> mPanZoomBar;     // shared by the pan and zoom rows
+  QPointer<KLTransformOptionsBar> mTransformBar;    // the transform row's
+  QPointer<KLTrimOptionsBar> mTrimBar;              // the trim row's
   std::vector<HBXToolList*> mToolGroups;
 };

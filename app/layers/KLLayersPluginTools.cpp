@@ -9,8 +9,12 @@
 #include "KLEmitter.h"
 #include "KLLayer.h"
 #include "KLLayersController.h"
+#include "KLLayersEmitter.h"
 #include "KLPanAndZoomOptionsBar.h"
 #include "KLSettings.h"
+#include "KLTransformOptionsBar.h"
+#include "KLTrimOptionsBar.h"
+#include "KLTrimToolCtrlr.h"
 
 #include <HBX/HBXCropToolCtrlr.h>
 #include <HBX/HBXToolManager.h>
@@ -99,6 +103,8 @@ QList<MavrelToolButton*> KLLayersPlugin::toolButtons() const {
 void KLLayersPlugin::addTools() {
   removeTools();
   mPanZoomBar = new KLPanAndZoomOptionsBar();
+  mTransformBar = new KLTransformOptionsBar();
+  mTrimBar = new KLTrimOptionsBar();
   mToolButtons.assign(kToolCount, nullptr);
   HBXToolList* group = nullptr;
   for (int row = 0; row < kToolCount; ++row) {
@@ -147,11 +153,17 @@ void KLLayersPlugin::removeTools() {
   mToolButtons.clear();
   delete mPanZoomBar.data();
   mPanZoomBar = nullptr;
+  delete mTransformBar.data();
+  mTransformBar = nullptr;
+  delete mTrimBar.data();
+  mTrimBar = nullptr;
 }
 
 // The options bars of the pan and zoom tools are this module's; the other tools' bars
 // belong to the tools' own work and join the well as they are built.
 MavrelToolOptionsBar* KLLayersPlugin::barForRow(int row) const {
+  if (kTools[row].tool == kHBXPreviewerToolTransform) return mTransformBar.data();
+  if (kTools[row].tool == kHBXPreviewerToolTrim) return mTrimBar.data();
   return row == kPanRow || row == kZoomRow ? mPanZoomBar.data() : nullptr;
 }
 
@@ -201,6 +213,16 @@ bool KLLayersPlugin::setPreviewModeIfNecessary(HBXPreviewerToolName tool) {
       // The transform works on the target layer; without one the navigator's zoom stays
       // as it is.
       if (doc->GetTargetLayer() != nullptr && h != nullptr) h->setNavigatorZoomButtonsEnabled(true);
+      doc->SetTransformToolForLayer(doc->GetTargetLayer());
+    } else if (tool == kHBXPreviewerToolTrim) {
+      // The box's changes show on the bar; Return commits the trim.
+      if (auto* trim = tools != nullptr ? dynamic_cast<KLTrimToolCtrlr*>(tools->GetTool(kHBXPreviewerToolTrim)) : nullptr) {
+        connect(trim, &KLTrimToolCtrlr::updateTrimSceneSignal, KLLayersEmitter::sharedInstance(),
+                &KLLayersEmitter::emitUpdateCropScene, Qt::UniqueConnection);
+        connect(trim, &KLTrimToolCtrlr::trimSceneChangedSignal, this, &KLLayersPlugin::OnCropSceneChanged,
+                Qt::UniqueConnection);
+      }
+      if (h != nullptr) h->setNavigatorZoomButtonsEnabled(true);
     } else if (h != nullptr) {
       h->setNavigatorZoomButtonsEnabled(true);
     }

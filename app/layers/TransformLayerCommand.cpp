@@ -1,57 +1,80 @@
 #include "TransformLayerCommand.h"
 
 #include "KLDoc.h"
+#include "KLEmitter.h"
 #include "KLLayer.h"
-#include "KLMask.h"
 
-#include <ZRCore/ZRImage.h>
-#include <ZRDocument/ZRLayer.h>
+#include <ZRCore/ZRErrors.h>
 
 #include <QCoreApplication>
 
-TransformLayerCommand::TransformLayerCommand(KLDoc* doc, int index, const ZRAffineTransform& transform)
-    : HBXUndoCommand(QCoreApplication::translate("KLDoc", "Transform Layer"), -1),
-      mDoc(doc),
+TransformLayerCommand::TransformLayerCommand(KLDoc* doc, int index, const ZRAffineTransform& transform,
+                                             int32_t* firstResult)
+    : KLLayerCommand(doc, QCoreApplication::translate("KLDoc", "Transform Layer")),
       mIndex(index),
-      mTransform(transform) {
-  if (KLLayer* layer = doc->GetLayer(index)) setLayerID(layer->GetLayerID());
-}
-
-TransformLayerCommand::~TransformLayerCommand() { releaseSnapshot(); }
-
-void TransformLayerCommand::releaseSnapshot() {
-  if (mImage != nullptr) ZRImageRelease(mImage);
-  mImage = nullptr;
-  for (__ZRImage*& mask : mMasks) {
-    if (mask != nullptr) ZRImageRelease(mask);
-    mask = nullptr;
+      mLayerID(idAt(index)),
+      mTransform(transform),
+      mFirstResult(firstResult) {
+  setLayerID(mLayerID);
+  if (mFirstResult != nullptr) *mFirstResult = 0;
+  KLLayer* layer = doc != nullptr ? doc->GetLayer(index) : nullptr;
+  if (layer == nullptr) {
+    fail(kZRNotFoundErr, "TransformLayerCommand() no layer", true);
+  } else if (const int32_t result = mBefore.take(layer); result != 0) {
+    fail(result, "TransformLayerCommand() couldn't keep the layer", true);
+  }
+  // A command latched here never runs; its push still reports the failure.
+  if (error() != 0) {
+    if (mFirstResult != nullptr) *mFirstResult = error();
+    setObsolete(true);
   }
 }
 
-void TransformLayerCommand::redoCommand() {
-  releaseSnapshot();
+TransformLayerCommand::~TransformLayerCommand() = default;
+
+void TransformLayerCommand::redoLayers() {
+  const bool first = mFirst;
+  mFirst = false;
+  int32_t result = 0;
+  if (expect(mIndex, mLayerID, "TransformLayerCommand::redo()")) {
+    KLLayer* layer = mDoc->GetLayer(mIndex);
+    // Bugs cannot be resampled: they are burnt into the brush mask, which is.
+    result = mDoc->flattenMasksForLayer(mLayerID);
+    if (result == 0 && layer->GetMaskWithType(kKLMaskTypeBug) != nullptr) result = layer->RemoveMask(kKLMaskTypeBug);
+    if (result == 0) result = mDoc->DoTransformLayer(mIndex, mTransform);
+    if (result != 0) {
+      // The burnt masks go back with the rest of the layer.
+      const int32_t restored = mBefore.restore(mDoc, layer);
+      fail(result, "TransformLayerCommand::redo()", false);
+      if (restored != 0) fail(restored, "TransformLayerCommand::redo() couldn't put the layer back", true);
+      mDoc->refresh(4);
+    } else {
+      QList<int> rows{mIndex};
+      mDoc->LayersChanged(rows);
+      KLEmitter::getSharedInstance()->emitLayerChanged(mLayerID);
+    }
+  } else {
+    result = error();
+  }
+  if (first) {
+    if (mFirstResult != nullptr) *mFirstResult = result;
+    mFirstResult = nullptr;
+    if (result != 0) setObsolete(true);
+  }
+}
+
+void TransformLayerCommand::undoLayers() {
+  if (!expect(mIndex, mLayerID, "TransformLayerCommand::undo()")) return;
   KLLayer* layer = mDoc->GetLayer(mIndex);
-  if (layer == nullptr) {
-    mResult = -1;
+  const int32_t result = mBefore.restore(mDoc, layer);
+  mDoc->reinitCropIfActive();
+  if (result != 0) {
+    fail(result, "TransformLayerCommand::undo()", true);
     return;
   }
-  // The transform makes new images, so the old ones stay as they are and can come back.
-  mImage = ZRLayerGetImage(layer->GetLayerRef());
-  if (mImage != nullptr) ZRImageRetain(mImage);
-  mBounds = ZRLayerGetBounds(layer->GetLayerRef());
-  for (KLMaskType type = 0; type < kKLMaskTypeCount; ++type) {
-    KLMask* mask = layer->GetMaskWithType(type);
-    mMasks[type] = mask != nullptr ? mask->getMaskImage() : nullptr;
-    if (mMasks[type] != nullptr) ZRImageRetain(mMasks[type]);
-  }
-  mResult = mDoc->DoTransformLayer(mIndex, mTransform);
-}
-
-void TransformLayerCommand::undoCommand() {
-  KLLayer* layer = mDoc->GetLayer(mIndex);
-  if (layer == nullptr || mImage == nullptr || mResult != 0) return;
-  layer->UpdateWithNewImage(mImage, mBounds);
-  for (KLMaskType type = 0; type < kKLMaskTypeCount; ++type)
-    if (mMasks[type] != nullptr) layer->UpdateMaskWithNewImage(type, mMasks[type]);
   mDoc->SetDirty(1);
+  QList<int> rows{mIndex};
+  mDoc->LayersChanged(rows);
+  KLEmitter::getSharedInstance()->emitTransformFinished(mIndex);
+  KLEmitter::getSharedInstance()->emitLayerChanged(mLayerID);
 }

@@ -150,10 +150,15 @@ int32_t ZRRenderer::CropLayer(KLLayer* layer, LayerUndoObject* undo, bool moveTo
     }
     return kZRNoErr;
   }
-  const ZRRect O{A.x - L.x, A.y - L.y, A.width, A.height};
+  // The part to keep in an image's own coordinates: a layer's image (or mask) need not
+  // start at (0, 0).
+  auto partOf = [&](__ZRImage* of) {
+    const ZRRect own = ZRImageGetBounds(of);
+    return ZRRect{A.x - L.x + own.x, A.y - L.y + own.y, A.width, A.height};
+  };
   const bool resample = undo->resizeInfo.resize;
   Held cropped;
-  if ((result = CreateCroppedImageImp(image, cropped.image, O, S, resample)) != kZRNoErr) return fail(result);
+  if ((result = CreateCroppedImageImp(image, cropped.image, partOf(image), S, resample)) != kZRNoErr) return fail(result);
   ZRPoint origin{A.x, A.y};
   if (moveToCropOrigin) {
     const ZRAffineTransform scale = ZRAffineTransformMake(0.0f, scaleX, scaleY, 0.0f, 0.0f, 0.0f, 0.0f);
@@ -167,7 +172,8 @@ int32_t ZRRenderer::CropLayer(KLLayer* layer, LayerUndoObject* undo, bool moveTo
     KLMask* mask = layer->GetMaskWithType(type);
     if (!mask || !mask->getMaskImage()) continue;
     Held maskCropped;
-    if ((result = CreateCroppedImageImp(mask->getMaskImage(), maskCropped.image, O, S, resample)) != kZRNoErr)
+    if ((result = CreateCroppedImageImp(mask->getMaskImage(), maskCropped.image, partOf(mask->getMaskImage()), S,
+                                        resample)) != kZRNoErr)
       return fail(result);
     layer->UpdateMaskWithNewImage(type, maskCropped.image);
   }

@@ -127,6 +127,10 @@ void KLPluginMgr::loadPlugin(const QFileInfo& bundle) {
     mLoadErrors += error + QLatin1Char('\n');
   } else if (!mOwnModuleID.isEmpty() && plugin->info().pluginID != mOwnModuleID && !plugin->info().loadsInAnyProduct) {
     ZRLogUTF8("KLPluginMgr: %s is not loaded in this product\n", plugin->info().pluginID.toUtf8().constData());
+  } else if (pluginForID(plugin->info().pluginID) != nullptr) {
+    // One module per identifier: the one found first (or built in) stays.
+    ZRLogUTF8("KLPluginMgr: %s is already loaded; the bundle is not loaded again\n",
+              plugin->info().pluginID.toUtf8().constData());
   } else {
     addPlugin(plugin);
   }

@@ -16,6 +16,7 @@
 #include "ZRCoreStackBundleLensFlare.h"
 #include "ZRCoreStackBundleNoiseReduction.h"
 #include "ZRCoreStackBundleOverallSettings.h"
+#include "ZRCoreStackBundleRetouch.h"
 #include "ZRCoreStackBundlePhotoFilter.h"
 #include "ZRCoreStackBundleSharpening.h"
 #include "ZRCoreStackBundleSplitTone.h"
@@ -24,6 +25,8 @@
 #include "ZRCoreStackBundleTransform.h"
 #include "ZRCoreStackBundleVignette.h"
 #include "ZRCoreStackBundleVintage.h"
+#include "ZRCoreStackGroupRetouch.h"
+#include "ZRCoreStackMaskBundleRefine.h"
 
 #include <ZRQtCore/ZRCoreStackNode.h>
 
@@ -68,6 +71,11 @@ const Entry kEntries[] = {
     {"bundle_textures", make<ZRCoreStackBundleTexturizer>},
     {"bundle_borders", make<ZRCoreStackBundleBorders>},
     {"bundle_vignette", make<ZRCoreStackBundleVignette>},
+    {"bundle_retouch_blemish", make<ZRCoreStackBundleRetouchBlemish>},
+    {"bundle_retouch_clone", make<ZRCoreStackBundleRetouchClone>},
+    {"bundle_retouch_erase", make<ZRCoreStackBundleRetouchErase>},
+    {"group_retouch", make<ZRCoreStackGroupRetouch>},
+    {"mask_bundle_id_refine", make<ZRCoreStackMaskBundleRefine>},
 };
 
 }  // namespace

@@ -75,6 +75,13 @@ class KLEmitter : public QObject {
   void emitImagingSceneChanged() { emit imagingSceneChanged(); }
   // The preview's display mode (single, split) changed on the current document.
   void emitDisplayModeChanged(uint32_t mode) { emit displayModeChanged(mode); }
+  // Layer geometry: a layer's pixels or masks were replaced (by id); a transform was undone
+  // (by index); the transform tool's preview orientation changed; a transform drag changed
+  // the box's size (the options bar takes the layer's scale as its new base).
+  void emitLayerChanged(int32_t layerID) { emit layerChanged(layerID); }
+  void emitTransformFinished(int index) { emit transformFinished(index); }
+  void emitTransformChanged(const ZROrientation& orientation) { emit transformChanged(orientation); }
+  void emitTransformGripperChangedSize() { emit transformGripperChangedSize(); }
 
  signals:
   void warnOfMultipleSelections();
@@ -116,6 +123,10 @@ class KLEmitter : public QObject {
   void zoomStopChanged(uint32_t stop);  // a ZRPreviewZoomStop
   void imagingSceneChanged();
   void displayModeChanged(uint32_t mode);  // a ZRPreviewDisplayMode
+  void layerChanged(int32_t layerID);
+  void transformFinished(int index);
+  void transformChanged(ZROrientation orientation);
+  void transformGripperChangedSize();
 
  private:
   KLEmitter() = default;

@@ -1,4 +1,6 @@
 #include "KLMainWindow.h"
+#include "KLBatchMgr.h"
+#include "KLExportDlg.h"
 
 #include "BLPlugin.h"
 
@@ -10,6 +12,7 @@
 #include "KLBrowseServices.h"
 #include "BRDebugDialog.h"
 #include "BRPlugin.h"
+#include "KLConduitMgr.h"
 #include "KLConfigDlg.h"
 #include "KLDefaultPresets.h"
 #include "KLDocMgrPluginSide.h"
@@ -143,6 +146,7 @@ int32_t KLMainWindow::initialize() {
       {"settings service", __LINE__, &KLMainWindow::initializeNDService},
       {"preview service", __LINE__, &KLMainWindow::initializePreviewService},
       {"modules", __LINE__, &KLMainWindow::initializePlugins},
+      {"export", __LINE__, &KLMainWindow::initializeExport},
       {"local command server", __LINE__, &KLMainWindow::startServer},
   };
   updateWindowTitle();
@@ -338,6 +342,11 @@ QWidget* KLMainWindow::createModuleArea() {
   setApplyButtonsEnabled(false);
   layout->addWidget(mApplyBar);
   return area;
+}
+
+int32_t KLMainWindow::initializeExport() {
+  KLExportDlg::registerWithBatchMgr(KLBatchMgr::sharedInstance());
+  return 0;
 }
 
 int32_t KLMainWindow::initializePlugins() {
@@ -721,8 +730,7 @@ void KLMainWindow::serverRequestSlot(const ZRQtServerMsg& message) {
         bringToFront();
       });
     } else {
-      // Host-application conduit commands are not handled by this build.
-      ZRLogUTF8("KLMainWindow: unhandled layers command %s\n", KLUtils::logText(cmd).constData());
+      KLConduitMgr::sharedInstance()->handleServerRequest(request, response);
     }
   } else if (uri == QLatin1String("test")) {
     KLFunctionalTestProvider::sharedInstance()->handleRequest(request, response);

@@ -320,6 +320,10 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
   void fileOpenSlot(const QStringList& arguments);
   void showDebugDialog();
   void showDebugOptionsDialog();
+  // For developers: converts the legacy presets of every "TestPresets" folder of the
+  // application's data locations, on a worker behind a busy progress. The number of
+  // folders converted.
+  int onTestPresetConverter();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -331,6 +335,8 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
   int32_t startLayersController();
   int32_t startToolbox();
   int32_t initializePlugins();
+  // Every export that needs it shows the Export dialog over this window.
+  int32_t initializeExport();
   // Starts the catalogue and preview services unless they run already (tests put fakes in
   // place); the window stops the ones it started at shut-down.
   int32_t initializeServices();

@@ -172,13 +172,9 @@ int32_t KLMainWindow::handleDocOpened(__ZRDoc* doc, bool openInTab, KLDocEditOpt
 
 namespace {
 
-// The path to save to: the answerer (kind "save-file", the proposed path as the text; 0
-// takes it, anything else cancels) or the file chooser. Empty when cancelled.
+// The path to save to; empty when cancelled.
 QString chooseSavePath(QWidget* parent, const QString& proposed) {
-  ZRAlertRequest request{QStringLiteral("save-file"), QObject::tr("Save As"), proposed, {}};
-  int answer = 0;
-  if (ZRAlertAnswerer::answer(request, &answer)) return answer == 0 ? proposed : QString();
-  return QFileDialog::getSaveFileName(parent, QObject::tr("Save As"), proposed);
+  return ZRAlertAnswerer::chooseSaveFile(parent, QObject::tr("Save As"), proposed);
 }
 
 }  // namespace

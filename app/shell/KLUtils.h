@@ -13,6 +13,8 @@
 #include <QStringList>
 
 class HBXSettings;
+class QComboBox;
+class QWidget;
 
 class KLUtils {
  public:
@@ -71,9 +73,29 @@ class KLUtils {
   // checkerboard. 1005 for no image or an empty size.
   static int32_t CreateThumbnailImage(ZRSize size, __ZRImage* image, __ZRImage*& thumbnail, bool checkerboard);
 
+  // The cells of the size x size grid (aligned at multiples of size) that cover `area`, each
+  // cut to `bounds`, row by row; cells outside the bounds are left out. Empty for an empty
+  // area or a size below 1.
+  static QList<ZRRect> getIntersectedTiles(const ZRRect& area, const ZRRect& bounds, int size);
+
   // Text from outside (a request, an argument, a received path) as the log may hold it:
   // UTF-8, at most 256 characters, control characters escaped (ZRLogEscapeOutsideText).
   static QByteArray logText(const QString& outside);
   // How many entries of a list from outside are logged one by one; the rest are counted.
   static constexpr int kLoggedEntries = 10;
+
+  // Colour profile lists. fillColorProfilePopup appends one item per installed profile
+  // (text its display name, data its name), leaving out nameless profiles and the
+  // working space "ProPhoto(2.2) RGB", and selects the item of `name` (ignoring case),
+  // else the first; it does not clear the box. The result of reading the profile list.
+  static int32_t fillColorProfilePopup(QComboBox* box, const QString& name);
+  // The translated "Import Color Profile...", the last entry of such lists.
+  static QString kImportColorProfileMenuItemText();
+  // When `chosen` is the import entry: asks for an RGB profile file, imports it into the
+  // user's profiles, adds it before the separator above the import entry (once) and selects
+  // it; a cancel or a refused file selects `previous` again (a refusal says why). Other
+  // choices stay. The box's signals are blocked while it changes. 0, 1007 for a cancel, or
+  // the failure.
+  static int32_t checkForColorProfileImport(QWidget* parent, QComboBox* box, const QString& chosen,
+                                            const QString& previous);
 };

@@ -11,6 +11,7 @@
 #include "KLHostConfig.h"
 #include "KLSettings.h"
 
+#include <ZRCore/ZRErrors.h>
 #include <ZRTestSupport.h>
 #include <ZRWidgets/MavrelMessageBox.h>
 
@@ -91,9 +92,13 @@ TEST_F(browse_diag_Dialog, OkStoresValidValuesAndCancelNothing) {
 TEST_F(browse_diag_Dialog, DumpsThatCannotRunAreReported) {
   BRDebugDialog dialog(nullptr, mSettings.get());
   apptest::ScopedAnswerer answerer({0});
+  dialog.dumpDatabase = [] { return static_cast<int32_t>(kZRNotSupportedErr); };
   dialog.onDumpDatabase();
   dialog.dumpDiskCacheDatabase = [] { return 28; };
   dialog.onDumpDiskCacheDatabase();
+  // No file chosen is nothing to tell.
+  dialog.dumpDatabase = [] { return static_cast<int32_t>(kUserCancelledErr); };
+  dialog.onDumpDatabase();
   dialog.dumpDatabase = [] { return 0; };
   dialog.onDumpDatabase();
   ASSERT_EQ(2u, answerer.requests.size());

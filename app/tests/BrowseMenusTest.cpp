@@ -13,6 +13,8 @@
 #include "KLHostConfig.h"
 
 #include <HBX/HBXRunInfo.h>
+#include <ZRAppKit/ZRAlertAnswerer.h>
+#include <ZRCore/ZRErrors.h>
 #include <TestKit/FakeFilmstrip.h>
 #include <TestKit/FakePresetBrowser.h>
 #include <ZRQtCore/ZRExploreAlbum.h>
@@ -514,6 +516,48 @@ TEST_F(browse_menus, TheSettingsContextsForwardToTheControllerAndLetGoOfItWithIt
   settings->Release();
   ASSERT_EQ(0, plugin()->startup(&mHost, nullptr));
   activate();
+}
+
+TEST_F(browse_menus, TheDevelopersHelpEntriesDumpTheCatalogueAndTheDiskCaches) {
+  HBXRunInfo run;
+  plugin()->deactivate(run, kHBXExitModeCancel);
+  plugin()->shutdown();
+  KLSettings::sharedInstance()->mShowDebug = 1;
+  KLSettings::sharedInstance()->mBrowseDebug = 1;
+  ASSERT_EQ(0, plugin()->startup(&mHost, nullptr));
+  activate();
+  QStringList entries;
+  for (QAction* entry : plugin()->menu(BRPlugin::kMenuHelp)->actions())
+    if (!entry->isSeparator() && entry->menu() == nullptr) entries << entry->text();
+  const QStringList developers = entries.mid(entries.indexOf(QStringLiteral("Debug...")));
+  EXPECT_EQ((QStringList{QStringLiteral("Debug..."), QStringLiteral("Dump ES Database..."),
+                         QStringLiteral("Show Metadata..."), QStringLiteral("Dump Metadata..."),
+                         QStringLiteral("Dump Metadata Database..."), QStringLiteral("Catalog Metadata..."),
+                         QStringLiteral("Test Preset Converter")}),
+            developers);
+
+  // Both database entries write the catalogue's dump where the developer chooses.
+  QStringList proposed;
+  ZRAlertAnswerer::setAnswerer([&proposed](const ZRAlertRequest& request) {
+    if (request.kind == QLatin1String("save-file")) proposed << request.text;
+    return 0;
+  });
+  action(BRPlugin::kActionDumpMetaDataDatabase)->trigger();
+  ASSERT_EQ(1, proposed.size());
+  EXPECT_EQ(QStringLiteral("database.txt"), QFileInfo(proposed.first()).fileName());
+  EXPECT_TRUE(apptest::readBytes(proposed.first()).contains("-- items\n"));
+  QFile::remove(proposed.first());
+  action(BRPlugin::kActionDumpESDatabase)->trigger();
+  EXPECT_TRUE(apptest::readBytes(proposed.last()).contains("-- items\n"));
+  EXPECT_EQ(0, plugin()->dumpDiskCacheDatabase());
+  EXPECT_EQ(QStringLiteral("cachedb.txt"), QFileInfo(proposed.last()).fileName());
+  EXPECT_TRUE(QFileInfo::exists(proposed.last()));
+  // No file chosen: nothing written, nothing to tell.
+  ZRAlertAnswerer::setAnswerer([](const ZRAlertRequest&) { return 1; });
+  EXPECT_EQ(kUserCancelledErr, plugin()->onDumpMetaDataDatabase());
+  ZRAlertAnswerer::setAnswerer({});
+  KLSettings::sharedInstance()->mShowDebug = 0;
+  KLSettings::sharedInstance()->mBrowseDebug = 0;
 }
 
 }  // namespace

@@ -6,20 +6,25 @@
 #include "KLCropToolCtrlr.h"
 #include "KLSettings.h"
 
+#include <ZRWidgets/MavrelCustomSizesDialog.h>
 #include <ZRWidgets/MavrelPreviewWidget.h>
 
 #include <ZRImaging/ZRPreviewModel.h>
 #include <ZRImaging/ZRPreviewView.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTableWidget>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -429,6 +434,71 @@ TEST_F(crop_tool, TheBoundBarDrivesTheToolAndShowsItsState) {
   bar->applyButton()->click();
   EXPECT_EQ(1, applied.count());
   EXPECT_FALSE(bar->isApplyResetEnabled());
+}
+
+// The custom sizes as the tool lists them, without the manage entry and the internal one.
+QStringList customSizes(KLCropToolCtrlr* tool) {
+  std::vector<HBXCropToolData*> list;
+  tool->GetCustomPresetList(list);
+  QStringList out;
+  for (size_t i = 0; i + 2 < list.size(); ++i)
+    out << QStringLiteral("%1 %2x%3 %4")
+               .arg(list[i]->presetName())
+               .arg(list[i]->horizontalValue())
+               .arg(list[i]->verticalValue())
+               .arg(list[i]->dimensionUnits());
+  return out;
+}
+
+TEST_F(crop_tool, TheManageEntryEditsTheCustomSizesAndStoresThemOnlyWhenAccepted) {
+  KLCropToolCtrlr* tool = start(3000, 2000);
+  auto* bar = static_cast<KLCropOptionsBar*>(tool->ToolOptionBar());
+  ASSERT_NE(nullptr, bar);
+  HBXCropToolData postcard(QStringLiteral("Postcard"), kHBXCropModeSize, kHBXCropDimensionUnitsInches, 4, 6);
+  tool->SaveUserPresets({&postcard});
+  tool->SetCropScene(scene(0, 0, 1000, 800));
+  ASSERT_TRUE(tool->IsManageSizePreset(QStringLiteral("Custom"), 1));
+  QAction* manage = bar->addPreset(QStringLiteral("Manage Custom Sizes"), QStringList{"Custom", "1"});
+  const QStringList before = customSizes(tool);
+  ASSERT_EQ(QStringList{QStringLiteral("Postcard 4x6 200")}, before);
+
+  // The dialog is run modally; the test edits it from inside its loop.
+  auto whileShown = [](const std::function<void(MavrelCustomSizesDialog*)>& edit) {
+    QTimer::singleShot(0, [edit] {
+      auto* dialog = qobject_cast<MavrelCustomSizesDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(nullptr, dialog);
+      edit(dialog);
+    });
+  };
+  // Cancelled: whatever was edited, the sizes stay.
+  QStringList shown;
+  whileShown([&shown](MavrelCustomSizesDialog* dialog) {
+    QStringList names, units;
+    QList<double> widths, heights;
+    dialog->getcustomSizesValues(names, widths, heights, units);
+    shown = names;
+    dialog->addSize();
+    dialog->reject();
+  });
+  emit bar->presetMenu()->triggered(manage);
+  EXPECT_EQ(QStringList{QStringLiteral("Postcard")}, shown) << "the dialog lists the user's sizes";
+  EXPECT_EQ(before, customSizes(tool));
+
+  // Accepted: a new size from the crop's current one, named by the user, and the old one
+  // removed.
+  whileShown([](MavrelCustomSizesDialog* dialog) {
+    dialog->addSize();
+    // Two sizes of one name cannot be stored: OK waits until the name differs.
+    dialog->table()->item(1, 0)->setText(QStringLiteral("postcard"));
+    EXPECT_FALSE(dialog->sizesValid());
+    dialog->table()->item(1, 0)->setText(QStringLiteral("Screen"));
+    EXPECT_TRUE(dialog->sizesValid());
+    dialog->table()->selectRow(0);
+    dialog->removeSelectedSizes();
+    dialog->accept();
+  });
+  emit bar->presetMenu()->triggered(manage);
+  EXPECT_EQ(QStringList{QStringLiteral("Screen 1000x800 100")}, customSizes(tool));
 }
 
 }  // namespace

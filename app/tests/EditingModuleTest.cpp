@@ -758,13 +758,14 @@ TEST_F(EditingModule, TheZoomSliderRunsFromFitToItsTopAndZoomsThroughThePanZoomT
   ASSERT_EQ(0, tools.AddTool(brush, kHBXPreviewerToolMaskBrush));
   panZoom->Release();
   brush->Release();
-  tools.SetCurrentTool(kHBXPreviewerToolCentering, 0);
   mHost.toolManagerObject = &tools;
   QList<float> zooms;
   QObject::connect(panZoom, &KLPanZoomToolCtrlr::willZoomToMagSignal, [&zooms](float mag) { zooms << mag; });
 
   HBXRunInfo& run = newRun();
   ASSERT_EQ(0, activate(run, kDevelop));
+  // The activation selects pan and zoom; another tool is in use when the slider moves.
+  tools.SetCurrentTool(kHBXPreviewerToolCentering, 0);
   PCView* view = mModule->currentPersonality()->view();
   ASSERT_NE(nullptr, view);
   ASSERT_FLOAT_EQ(0.35f, mView->calcFitMag());

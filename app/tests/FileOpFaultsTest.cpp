@@ -203,6 +203,42 @@ TEST_F(fileop_faults, AWriteFailureMidCopyLeavesOnlyWholeCopiesAndTheyCanBeUndon
   EXPECT_EQ(namesIn("Trip").size(), 7);
 }
 
+// The photos copied before a write failure keep the settings the copy gave them (the
+// settings of a whole operation are stored together at its end, the failure's included),
+// on disk as well, and the undo takes them back with the copies.
+TEST_F(fileop_faults, AWriteFailureMidCopyKeepsTheSettingsOfTheCopiesMadeBeforeIt) {
+  QStringList names;
+  for (int i = 0; i < 4; ++i) {
+    const QString name = QStringLiteral("p%1.jpg").arg(i);
+    write("Trip/" + name, QByteArray(20000, char('a' + i)));
+    names << name;
+  }
+  write("Trip/big.jpg", QByteArray(6 * 1024 * 1024, 'b'));
+  names.insert(2, "big.jpg");
+  catalogueFolder("Trip");
+  for (int i = 0; i < 4; ++i) storeSettings(QStringLiteral("Trip/p%1.jpg").arg(i), QByteArray("exposure=") + char('0' + i));
+  ASSERT_TRUE(QDir().mkpath(at("Other")));
+  Answers quiet([](const ZRAlertRequest&) { return 0; });
+  int32_t result = 0;
+  {
+    const FileSizeLimit limit(4 * 1024 * 1024);
+    result = copy(files(names), "Other");
+  }
+  EXPECT_EQ(result, EFBIG);
+  ASSERT_EQ(namesIn("Other"), (QStringList{"p0.corvane", "p0.jpg", "p1.corvane", "p1.jpg"}));
+  // Read back from the settings database itself, not from what the service holds.
+  ZRNDService::shutdownService();
+  ASSERT_EQ(0, startSettings());
+  EXPECT_EQ(settingsOf("Other/p0.jpg"), "exposure=0");
+  EXPECT_EQ(settingsOf("Other/p1.jpg"), "exposure=1");
+  EXPECT_EQ(settingsOf("Trip/p3.jpg"), "exposure=3");
+  ASSERT_TRUE(service()->canUndo());
+  service()->undo();
+  EXPECT_TRUE(namesIn("Other").isEmpty());
+  EXPECT_TRUE(guidOf("Other/p0.jpg").isEmpty());
+  EXPECT_EQ(settingsOf("Trip/p0.jpg"), "exposure=0");
+}
+
 // A settings service whose saved settings cannot be read for one photo.
 class FailingSettings : public FakeNDService {
  public:

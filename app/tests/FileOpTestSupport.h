@@ -132,15 +132,7 @@ class FileOpTree : public ::testing::Test {
     ASSERT_TRUE(mPhotos.isValid());
     mRoot = QDir(mPhotos.path()).canonicalPath();
     ASSERT_EQ(0, ZRExploreService::startService(ZRQtPath(mDatabase.path(), true)));
-    ZRNDServiceInitParams params;
-    params.dataStoreFolder = ZRQtPath(mDatabase.path() + QStringLiteral("/NDService"), true);
-    params.userPresetsFolder = ZRQtPath(mDatabase.path() + QStringLiteral("/Presets"), true);
-    params.catalogueGuid = ZRExploreService::sharedInstance()->getDatabaseGuid();
-    params.writeSidecars = true;
-    auto* resolver = new KLNDSidecarPathResolver();
-    params.sidecarPathResolver = resolver;
-    ASSERT_EQ(0, ZRNDService::startService(params));
-    resolver->Release();
+    ASSERT_EQ(0, startSettings());
     mDelegate = new RecordingDelegate();
     service()->setDelegate(mDelegate);
   }
@@ -151,6 +143,20 @@ class FileOpTree : public ::testing::Test {
     ZRNDService::shutdownService();
     ZRExploreService::shutdownService();
     KLSettings::destroySharedInstance();
+  }
+
+  // Starts the settings service on the test's database folder, writing sidecars.
+  int32_t startSettings() {
+    ZRNDServiceInitParams params;
+    params.dataStoreFolder = ZRQtPath(mDatabase.path() + QStringLiteral("/NDService"), true);
+    params.userPresetsFolder = ZRQtPath(mDatabase.path() + QStringLiteral("/Presets"), true);
+    params.catalogueGuid = ZRExploreService::sharedInstance()->getDatabaseGuid();
+    params.writeSidecars = true;
+    auto* resolver = new KLNDSidecarPathResolver();
+    params.sidecarPathResolver = resolver;
+    const int32_t result = ZRNDService::startService(params);
+    resolver->Release();
+    return result;
   }
 
   static KLFileOpService* service() { return KLFileOpService::sharedInstance(); }

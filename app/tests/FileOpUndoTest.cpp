@@ -6,6 +6,9 @@
 
 #include "KLFileOpDelete.h"
 
+#include <ZRQtCore/ZRExploreMetadataProperties.h>
+#include <ZRQtCore/ZRExplorePhoto.h>
+
 namespace fileoptest {
 namespace {
 
@@ -168,6 +171,66 @@ TEST_F(fileop_undo, APermanentDeleteTakesRecordsAndSettingsBelowAFolderAndSkipsE
   EXPECT_EQ(0, settings()->getSettingTypesForPhoto(guid, types));
   EXPECT_TRUE(types.isEmpty());
   EXPECT_FALSE(service()->canUndo());
+}
+
+}  // namespace
+}  // namespace fileoptest
+
+namespace fileoptest {
+namespace {
+
+// What a copy gives each photo's copy: the catalogue metadata of its source, its settings,
+// and a record for a source the catalogue did not know yet (which gets one too).
+TEST_F(fileop_undo, ACopyGivesEachCopyItsSourcesMetadataAndSettings) {
+  write("Trip/Day/noted.jpg", "noted");
+  write("Trip/Day/plain.jpg", "plain");
+  catalogueFolder("Trip/Day");
+  write("Trip/Day/unknown.jpg", "unknown");
+  storeSettings("Trip/Day/noted.jpg", "exposure=7");
+  {
+    ZRExploreBaseItem* item = nullptr;
+    ZRExploreKey key;
+    ASSERT_EQ(0, catalogue()->keyFromPath(file("Trip/Day/noted.jpg"), key));
+    ASSERT_EQ(0, catalogue()->readCopy(key, kExploreReadDefault, item));
+    auto* photo = dynamic_cast<ZRExplorePhoto*>(item);
+    ASSERT_NE(photo, nullptr);
+    auto* properties = new ZRExploreMetadataProperties();
+    properties->setText(ZRExploreMetadataProperties::kTitle, QStringLiteral("Harbour at dawn"), true);
+    photo->setMetadataProperties(properties);
+    properties->Release();
+    QString errorText;
+    ASSERT_EQ(0, catalogue()->update(photo, kExploreUpdateMetadata, nullptr, errorText));
+    item->Release();
+  }
+  const auto titleOf = [&](const QString& relative) {
+    ZRExploreKey key;
+    catalogue()->keyFromPath(file(relative), key);
+    ZRExploreBaseItem* item = nullptr;
+    catalogue()->readCopy(key, kExploreReadDefault, item);
+    QString title;
+    if (auto* photo = dynamic_cast<ZRExplorePhoto*>(item)) {
+      if (ZRExploreMetadataProperties* properties = photo->getMetadataProperties()) {
+        title = properties->text(ZRExploreMetadataProperties::kTitle);
+        properties->Release();
+      }
+    }
+    if (item) item->Release();
+    return title;
+  };
+  ASSERT_TRUE(guidOf("Trip/Day/unknown.jpg").isEmpty());
+  KLFileOpItemGroups* groups = KLFileUtils::createFileOperation(
+      {file("Trip/Day/noted.jpg"), file("Trip/Day/plain.jpg"), file("Trip/Day/unknown.jpg")}, folder("Other"));
+  ASSERT_EQ(0, service()->copySelection(groups));
+  groups->Release();
+
+  EXPECT_EQ(titleOf("Other/noted.jpg"), "Harbour at dawn");
+  EXPECT_EQ(settingsOf("Other/noted.jpg"), "exposure=7");
+  EXPECT_TRUE(QFile::exists(at("Other/noted.corvane")));
+  EXPECT_TRUE(titleOf("Other/plain.jpg").isEmpty());
+  EXPECT_TRUE(settingsOf("Other/plain.jpg").isEmpty());
+  for (const char* relative : {"Other/noted.jpg", "Other/plain.jpg", "Other/unknown.jpg", "Trip/Day/unknown.jpg"})
+    EXPECT_FALSE(guidOf(relative).isEmpty()) << relative;
+  EXPECT_NE(guidOf("Other/noted.jpg"), guidOf("Trip/Day/noted.jpg"));
 }
 
 }  // namespace

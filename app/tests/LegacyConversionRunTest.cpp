@@ -10,6 +10,7 @@
 #include "LegacyRecordsTestSupport.h"
 
 #include "PCStackCtrlr.h"
+#include "KLMainWindow.h"
 #include "ZRPresetConverter.h"
 
 #include <HBX/HBXAssetPath.h>
@@ -26,6 +27,9 @@
 #include <ZRQtCore/ZRCoreStackItem.h>
 #include <ZRQtCore/ZRNDPresetCategory.h>
 #include <ZRQtCore/ZRNDPresetWrapper.h>
+#include <ZRWidgets/MavrelProgressMgr.h>
+
+#include <QStandardPaths>
 #include <ZRQtCore/ZRQtStringUtils.h>
 
 #include <QDir>
@@ -200,6 +204,19 @@ TEST_F(legacy_conversion_run, AFolderOfCategoryFoldersBecomesUserPresets) {
     EXPECT_EQ(preset.plugins, QStringList({ZRQtStringUtils::createQStringFromCFStringRef(kZRHBXPluginIDProcess)}));
     EXPECT_TRUE(preset.data.contains("bundle_sunshine"));
   }
+}
+
+TEST_F(legacy_conversion_run, TheDevelopersTestRunConvertsEveryTestPresetsFolderOfTheDataLocations) {
+  KLMainWindow window;
+  EXPECT_EQ(0, window.onTestPresetConverter()) << "no folder, nothing run";
+  const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+  const QString looks = data + QStringLiteral("/TestPresets/Looks/Warm.ZREffects");
+  QDir().mkpath(QFileInfo(looks).path());
+  ASSERT_EQ(0, CBaseSafeFileReplace::ReplaceContents(QFile::encodeName(looks).constData(), kSunshine.data(),
+                                                     kSunshine.size()));
+  EXPECT_EQ(1, window.onTestPresetConverter());
+  EXPECT_EQ(names("Looks"), QStringList({"Warm"}));
+  EXPECT_FALSE(MavrelProgressMgr::sharedInstance()->progressRunning());
 }
 
 TEST_F(legacy_conversion_run, OneFileItsResultsAndNothingHalfSaved) {

@@ -79,6 +79,16 @@ TEST_F(ModulesTest, LoadingTable) {
   }
 }
 
+TEST_F(ModulesTest, ASecondBundleOfOneModuleIsNotLoaded) {
+  install(QStringLiteral("KLResizeModule"), QString(), QStringLiteral("A.hbxplugin"));
+  install(QStringLiteral("KLResizeModule"), QString(), QStringLiteral("B.hbxplugin"));
+  KLPluginMgr manager;
+  manager.addPluginFolder(mFolder.path());
+  ASSERT_EQ(0, manager.loadPlugins());
+  ASSERT_EQ(1, manager.plugins().size());
+  EXPECT_EQ(kResizeID, manager.plugins().first()->info().pluginID);
+}
+
 TEST_F(ModulesTest, ProductRestrictionKeepsOnlyItsModule) {
   install(QStringLiteral("KLResizeModule"));
   install(QStringLiteral("KLAnyModule"));

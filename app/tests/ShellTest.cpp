@@ -338,9 +338,9 @@ TEST_F(MainWindowTest, RequestTextIsLoggedShortOnOneLine) {
   EXPECT_EQ(0, dispatch(CFSTR("layers"), cmd).value(QStringLiteral("count")).toInt());
   CFRelease(cmd);
   EXPECT_EQ(0, log.count("\nEvent (0) on line 1 of forged.cpp"));  // never at the start of a line
-  ASSERT_EQ(1, log.count("unhandled layers command bogus\\nEvent (0)"));
+  ASSERT_EQ(1, log.count("unknown command bogus\\nEvent (0)"));
   for (const std::string& line : log.lines()) {
-    if (line.find("unhandled layers command") == std::string::npos) continue;
+    if (line.find("unknown command") == std::string::npos) continue;
     EXPECT_LT(line.size(), 1000u);
     EXPECT_EQ(line.find('\n'), line.size() - 1);  // the line's own end only
   }

@@ -155,7 +155,8 @@ TEST(StackCtrlrRegistration, FactoriesThenTablesInOrderAndSharedClasses) {
       "bundle_tone_enhancer", "bundle_vintage", "bundle_cross_process", "bundle_effects_black_and_white",
       "bundle_lens_flare", "bundle_overall_settings", "bundle_lens_blur", "bundle_photo_filter", "bundle_transform",
       "bundle_adjustment", "bundle_crop", "bundle_borders", "bundle_vignette", "bundle_textures", "bundle_details",
-      "bundle_lens_correction", kBrush, kInvert, kColorMask, "mask_bundle_id_luminosity", "mask_bundle_id_bug"};
+      "bundle_lens_correction", "bundle_retouch_blemish", "bundle_retouch_clone", "bundle_retouch_erase",
+      "group_retouch", "mask_bundle_id_refine", kBrush, kInvert, kColorMask, "mask_bundle_id_luminosity", "mask_bundle_id_bug"};
   EXPECT_EQ(expected, nodes);
   EXPECT_EQ(PCStackCtrlr::registeredNodeClassIDs(), nodes);
   EXPECT_EQ(QStringList({"group_develop", "group_overall_settings", "group_effects", "group_retouch",

@@ -1,12 +1,20 @@
+#include "KLBlurBrushToolCtrlr.h"
 #include "KLCenteringToolCtrlr.h"
+#include "KLChiselBrushToolCtrlr.h"
 #include "KLCropToolCtrlr.h"
 #include "KLCropToolCtrlr2.h"
 #include "KLMaskBrushToolCtrlr.h"
 #include "KLMaskBrushToolCtrlr2.h"
 #include "KLMaskBugToolCtrlr.h"
 #include "KLPanZoomToolCtrlr.h"
+#include "KLPolygonalMaskToolCtrlr.h"
+#include "KLRefineBrushToolCtrlr.h"
 #include "KLPointingToolCtrlr2.h"
+#include "KLRedEyeBrushToolCtrlr.h"
+#include "KLRetouchBrushToolCtrlr.h"
 #include "KLToolFactory.h"
+#include "KLTransformToolCtrlr.h"
+#include "KLTrimToolCtrlr.h"
 #include "KLZoomToolCtrlr.h"
 
 void KLAddBuiltInTools(QHash<HBXPreviewerToolName, KLToolFactory::Maker>& rows) {
@@ -29,4 +37,24 @@ void KLAddBuiltInTools(QHash<HBXPreviewerToolName, KLToolFactory::Maker>& rows) 
               [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new KLCenteringToolCtrlr(); });
   rows.insert(kHBXPreviewerToolCrop, [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new KLCropToolCtrlr(); });
   rows.insert(kHBXPreviewerToolCrop2, [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new KLCropToolCtrlr2(); });
+  rows.insert(kHBXPreviewerToolTransform,
+              [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new KLTransformToolCtrlr(); });
+  rows.insert(kHBXPreviewerToolRetouchBrush,
+              [](HBXPreviewerToolName id) -> HBXToolCtrlrBase* { return new KLRetouchBrushToolCtrlr(id); });
+  rows.insert(kHBXPreviewerToolKestinEraser,
+              [](HBXPreviewerToolName id) -> HBXToolCtrlrBase* { return new KLRetouchBrushToolCtrlr(id); });
+  rows.insert(kHBXPreviewerToolCloneStamp,
+              [](HBXPreviewerToolName id) -> HBXToolCtrlrBase* { return new KLRetouchBrushToolCtrlr(id); });
+  rows.insert(kHBXPreviewerToolRedEye,
+              [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new KLRedEyeBrushToolCtrlr(); });
+  rows.insert(kHBXPreviewerToolTrim, [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new KLTrimToolCtrlr(true); });
+  // The masking tools of the Layers module beside the brush and the bug.
+  rows.insert(kHBXPreviewerToolBlurBrush,
+              [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new KLBlurBrushToolCtrlr(); });
+  rows.insert(kHBXPreviewerToolChiselBrush,
+              [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new KLChiselBrushToolCtrlr(); });
+  rows.insert(kHBXPreviewerToolPolygonalMask,
+              [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new KLPolygonalMaskToolCtrlr(); });
+  rows.insert(kHBXPreviewerToolRefineBrush,
+              [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new KLRefineBrushToolCtrlr(); });
 }

@@ -1,4 +1,8 @@
 #include "KLCropOptionsBar.h"
+#include <vector>
+#include <memory>
+#include <HBX/HBXCropPresets.h>
+#include <ZRWidgets/MavrelCustomSizesDialog.h>
 
 #include <HBX/HBXCropToolCtrlr.h>
 
@@ -118,8 +122,10 @@ void KLCropOptionsBar::onPresetChangedSlot(QAction* action) {
   if (data.size() != 2) return;
   const QString category = data.at(0);
   const int index = data.at(1).toInt();
-  // The custom sizes dialog of the manage entry is not part of this bar yet.
-  if (mTool->IsManageSizePreset(category, index)) return;
+  if (mTool->IsManageSizePreset(category, index)) {
+    manageCustomSizes();
+    return;
+  }
   mTool->SetPreset(category, index);
   setCropPreset(mTool->GetPresetData(category, index));
 }
@@ -167,4 +173,52 @@ void KLCropOptionsBar::onApplyClickedSlot() {
 }
 void KLCropOptionsBar::onCancelClickedSlot() {
   if (mTool != nullptr) mTool->Reset();
+}
+
+void KLCropOptionsBar::manageCustomSizes() {
+  float width = 0;
+  float height = 0;
+  QString unit;
+  mTool->GetCurrentCropPreset(width, height, unit);
+  std::vector<HBXCropToolData*> custom;
+  mTool->GetCustomPresetList(custom);
+  QStringList names;
+  QList<double> widths;
+  QList<double> heights;
+  QStringList units;
+  // The last entry is the internal one that holds a typed size.
+  for (size_t i = 0; i + 1 < custom.size(); ++i) {
+    const HBXCropToolData* entry = custom[i];
+    if (entry == nullptr) continue;
+    const QString name = entry->presetName();
+    if (name == QLatin1String(kHBXCropManageCustomSizesStr) || name == QLatin1String(kHBXCropInternalCustomSizesStr))
+      continue;
+    names << name;
+    widths << entry->horizontalValue();
+    heights << entry->verticalValue();
+    units << mTool->GetDimensionUnitNames(entry->dimensionUnits());
+  }
+  std::vector<QString> unitNames;
+  mTool->GetDimensionUnitNames(unitNames);
+  QStringList unitList;
+  for (const QString& name : unitNames)
+    if (!name.isEmpty()) unitList << name;
+
+  MavrelCustomSizesDialog dialog(this, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint);
+  dialog.setUnitsList(unitList);
+  dialog.populatePresetList(names, widths, heights, units);
+  dialog.setDefaultWidthHeightUnits(width, height, unit);
+  dialog.setModal(true);
+  if (dialog.exec() != QDialog::Accepted) return;
+  dialog.getcustomSizesValues(names, widths, heights, units);
+  std::vector<std::unique_ptr<HBXCropToolData>> sizes;
+  std::vector<HBXCropToolData*> list;
+  for (int i = 0; i < names.size(); ++i) {
+    sizes.push_back(std::make_unique<HBXCropToolData>(names.at(i), kHBXCropModeSize,
+                                                      HBXCropPresets::GetDimensionUnitFromName(units.at(i)),
+                                                      static_cast<float>(widths.at(i)), static_cast<float>(heights.at(i))));
+    list.push_back(sizes.back().get());
+  }
+  // The store keeps copies of the sizes it is given.
+  mTool->SaveUserPresets(list);
 }

@@ -62,6 +62,10 @@ class KLCropOptionsBar : public MavrelCropOptionsBar {
   void onCancelClickedSlot();
 
  private:
+  // The manage entry: the user's custom sizes edited in their dialog and stored when it is
+  // accepted.
+  void manageCustomSizes();
+
   HBXCropToolCtrlr* mTool;  // not owned; null when unbound
   std::map<int, int> mDimensionUnits;
   std::map<int, int> mResolutionUnits;

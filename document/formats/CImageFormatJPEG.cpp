@@ -25,6 +25,9 @@
 
 namespace {
 
+// From this quality on, JPEGs are written without chroma subsampling (4:4:4).
+constexpr int32_t kFullChromaQuality = 90;
+
 const ImageFormatRegistration kRegisterJPEG{kZRImageFormatJPEG, kAnyImpl, &CImageFormatJPEG::Create};
 
 constexpr int kAPP1 = JPEG_APP0 + 1;
@@ -527,6 +530,14 @@ int32_t CImageFormatJPEG::SetUpCompress(int32_t width, int32_t height, int32_t c
   jpeg_set_defaults(mCompress);
   jpeg_set_quality(mCompress, quality, TRUE);
   if (space == JCS_CMYK) jpeg_set_colorspace(mCompress, JCS_YCCK);
+  // At the high qualities the colour keeps its full resolution: halving it costs more than
+  // the quality setting gives back at colour edges.
+  if (quality >= kFullChromaQuality) {
+    for (int i = 0; i < mCompress->num_components; ++i) {
+      mCompress->comp_info[i].h_samp_factor = 1;
+      mCompress->comp_info[i].v_samp_factor = 1;
+    }
+  }
   const int32_t unit = ZRDocGetDensityUnit(doc);
   mCompress->density_unit = static_cast<UINT8>(unit >= 0 && unit <= 2 ? unit : 0);
   mCompress->X_density = static_cast<UINT16>(std::clamp(ZRDocGetDensityX(doc), 0.0, 65535.0));

@@ -41,7 +41,8 @@ CFMutableDictionaryRef NewDictionary() {
 
 CHTTPMessage::CHTTPMessage() : CHTTPMessage(kHTTPMessageResponse) {}
 
-CHTTPMessage::CHTTPMessage(HTTPMessageType type) : mType(type), mHeaders(NewDictionary()), mParams(NewDictionary()) {
+CHTTPMessage::CHTTPMessage(HTTPMessageType type)
+    : mType(type), mHeaders(NewDictionary()), mReadHeaders(NewDictionary()), mParams(NewDictionary()) {
   SetMethod(CFSTR("GET"));
 }
 
@@ -62,6 +63,7 @@ CHTTPMessage::~CHTTPMessage() {
   Forget(mUriComponents);
   Forget(mParseError);
   CFRelease(mHeaders);
+  CFRelease(mReadHeaders);
   CFRelease(mParams);
   Forget(mContentInfo);
   if (mBaseResponse) mBaseResponse->Release();
@@ -312,6 +314,7 @@ CBaseResponse* CHTTPMessage::GetBaseResponse() {
 void CHTTPMessage::ResetReadState() {
   ReleaseBodyBudget();
   Forget(mHost);
+  CFDictionaryRemoveAllValues(mReadHeaders);
   Forget(mContent);
   Forget(mContentType);
   mChunked = false;

@@ -75,6 +75,12 @@ CFStringRef CreateString(const std::string& text) {
                                  static_cast<CFIndex>(text.size()), kCFStringEncodingUTF8, false);
 }
 
+std::string LowerAscii(std::string text) {
+  for (char& character : text)
+    if (character >= 'A' && character <= 'Z') character = static_cast<char>(character - 'A' + 'a');
+  return text;
+}
+
 // A Content-Length value: decimal digits only (no sign, no blank), at most the bound.
 int32_t ParseContentLength(const std::string& text, int32_t& length) {
   if (text.empty()) return Refuse(kZRMalformedData1Err);
@@ -217,6 +223,33 @@ int32_t CHTTPMessage::ReadQuery(const char* query, size_t length) {
   return 0;
 }
 
+void CHTTPMessage::KeepReadHeader(const std::string& line) {
+  const size_t colon = line.find(':');
+  if (colon == std::string::npos || colon == 0) return;
+  const std::string name = LowerAscii(line.substr(0, colon));
+  const size_t first = line.find_first_not_of(" \t", colon + 1);
+  const size_t last = line.find_last_not_of(" \t");
+  const std::string value = first == std::string::npos ? std::string() : line.substr(first, last + 1 - first);
+  CFStringRef key = CreateString(name);
+  CFStringRef text = CreateString(value);
+  // A name or value that is not UTF-8 is kept as an empty value, so that its presence
+  // still counts for whoever asks.
+  if (key && !CFDictionaryContainsKey(mReadHeaders, key)) CFDictionarySetValue(mReadHeaders, key, text ? text : CFSTR(""));
+  if (key) CFRelease(key);
+  if (text) CFRelease(text);
+}
+
+CFStringRef CHTTPMessage::GetReadHeader(CFStringRef name) const {
+  if (!name) return nullptr;
+  char buffer[256];
+  if (!CFStringGetCString(name, buffer, sizeof(buffer), kCFStringEncodingUTF8)) return nullptr;
+  CFStringRef key = CreateString(LowerAscii(buffer));
+  if (!key) return nullptr;
+  auto value = static_cast<CFStringRef>(CFDictionaryGetValue(mReadHeaders, key));
+  CFRelease(key);
+  return value;
+}
+
 int32_t CHTTPMessage::ReadHeaders(CBaseStream* stream) {
   std::string line;
   for (int32_t count = 0;; ++count) {
@@ -224,6 +257,7 @@ int32_t CHTTPMessage::ReadHeaders(CBaseStream* stream) {
     if (result != 0) return result;
     if (line.empty()) return 0;
     if (count >= kHTTPMaxHeaderCount) return Refuse(kZRBlockTooLongErr);
+    KeepReadHeader(line);
     const std::vector<std::string> parts = SplitAtBlanks(line);
     if (parts.size() < 2) continue;  // a header without a value
     // Names are matched exactly, colon included; other headers are ignored.

@@ -231,6 +231,27 @@ TEST(HttpMessageTest, HeadersThatMatterAreReadAndOthersIgnored) {
   EXPECT_NE(nullptr, read->GetParseError());
 }
 
+TEST(HttpMessageTest, ReadHeadersAreFoundWhateverTheirCase) {
+  MessageRef read(new CHTTPMessage(kHTTPMessageRequest));
+  ASSERT_EQ(0, ReadFrom(read.message,
+                        "GET /x HTTP/1.1\r\n"
+                        "origin:   http://evil.example  \r\n"
+                        "Sec-Fetch-Site: cross-site\r\n"
+                        "Referer:\r\n"
+                        "Origin: http://second\r\n"
+                        "\r\n"));
+  EXPECT_EQ("http://evil.example", Utf8(ZRHttpMessageGetHeader(read.message, CFSTR("Origin"))));
+  EXPECT_EQ("cross-site", Utf8(ZRHttpMessageGetHeader(read.message, CFSTR("sec-fetch-site"))));
+  // Present without a value still counts as present.
+  ASSERT_NE(nullptr, ZRHttpMessageGetHeader(read.message, CFSTR("REFERER")));
+  EXPECT_EQ("", Utf8(ZRHttpMessageGetHeader(read.message, CFSTR("Referer"))));
+  EXPECT_EQ(nullptr, ZRHttpMessageGetHeader(read.message, CFSTR("Host")));
+  // A second read forgets the first one's headers.
+  ASSERT_EQ(0, ReadFrom(read.message, "GET /y HTTP/1.1\r\nHost: localhost:1\r\n\r\n"));
+  EXPECT_EQ(nullptr, ZRHttpMessageGetHeader(read.message, CFSTR("Origin")));
+  EXPECT_EQ("localhost:1", Utf8(ZRHttpMessageGetHeader(read.message, CFSTR("host"))));
+}
+
 TEST(HttpMessageTest, ContentLengthZeroMeansNoBody) {
   MessageRef read(ZRHttpMessageCreateResponse());
   ASSERT_EQ(0, ReadFrom(read.message, "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\nleftover"));

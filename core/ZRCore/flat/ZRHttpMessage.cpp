@@ -24,6 +24,10 @@ CFStringRef ZRHttpMessageGetUri(__ZRHttpMessage* message) try {
   const ZRLibraryCall call;
   return message->GetUri();
 } ZR_CATCH_RETURN(nullptr)
+CFStringRef ZRHttpMessageGetHeader(__ZRHttpMessage* message, CFStringRef name) try {
+  const ZRLibraryCall call;
+  return message->GetReadHeader(name);
+} ZR_CATCH_RETURN(nullptr)
 void ZRHttpMessageSetResponseCode(__ZRHttpMessage* message, int32_t code) try {
   const ZRLibraryCall call;
   message->SetStatusCode(code);

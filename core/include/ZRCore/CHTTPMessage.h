@@ -26,6 +26,7 @@
 
 #include <stddef.h>
 #include <stdint.h>
+#include <string>
 
 class CBaseMsg;
 class CBaseResponse;
@@ -94,6 +95,10 @@ class ZRCORE_EXPORT CHTTPMessage : public CBaseCore {
   void SetHeader(CFStringRef name, CFStringRef text);
   void SetHeader(CFStringRef name, int32_t value);  // written with "%d"
   CFDictionaryRef GetHeaders() const { return mHeaders; }
+  // A header of the last Read, whatever its name's letter case: the text after the colon
+  // without surrounding blanks (empty for a header without a value), lent; null when the
+  // message carried none of that name. Of a repeated header the first counts.
+  CFStringRef GetReadHeader(CFStringRef name) const;
 
   // ---- Query parameters ----
   // Values are strings, numbers, or arrays of strings (a name repeated in a query read).
@@ -199,6 +204,7 @@ class ZRCORE_EXPORT CHTTPMessage : public CBaseCore {
   // Reading, one step each (CHTTPMessageTransfer.cpp).
   int32_t ReadStartLine(CBaseStream* stream);
   int32_t ReadHeaders(CBaseStream* stream);
+  void KeepReadHeader(const std::string& line);  // into mReadHeaders
   int32_t ReadQuery(const char* query, size_t length);
 
   HTTPMessageType mType;
@@ -214,6 +220,7 @@ class ZRCORE_EXPORT CHTTPMessage : public CBaseCore {
   CFArrayRef mUriComponents = nullptr;   // retained
   CFStringRef mParseError = nullptr;     // retained
   CFMutableDictionaryRef mHeaders;       // owned: name -> text
+  CFMutableDictionaryRef mReadHeaders;   // owned: lower-case name -> text, of the last Read
   CFMutableDictionaryRef mParams;        // owned: name -> string, number or array
   CFMutableDictionaryRef mContentInfo = nullptr;  // owned: built by the content setters
   CFDictionaryRef mResponse = nullptr;   // owned: the parsed body

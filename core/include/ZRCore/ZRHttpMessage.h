@@ -25,6 +25,9 @@ ZRCORE_EXPORT int32_t ZRHttpMessageRetain(__ZRHttpMessage* message);   // the ne
 ZRCORE_EXPORT int32_t ZRHttpMessageRelease(__ZRHttpMessage* message);
 
 ZRCORE_EXPORT CFStringRef ZRHttpMessageGetUri(__ZRHttpMessage* message);  // null when none
+// A header the message was read with, its name's letter case ignored (lent; null when it
+// carried none): see CHTTPMessage::GetReadHeader.
+ZRCORE_EXPORT CFStringRef ZRHttpMessageGetHeader(__ZRHttpMessage* message, CFStringRef name);
 ZRCORE_EXPORT void ZRHttpMessageSetResponseCode(__ZRHttpMessage* message, int32_t code);
 
 // Query parameters.

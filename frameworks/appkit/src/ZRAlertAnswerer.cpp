@@ -1,6 +1,7 @@
 #include <ZRAppKit/ZRAlertAnswerer.h>
 
 #include <QCoreApplication>
+#include <QFileDialog>
 #include <QMutex>
 #include <QThread>
 #include <QVariant>
@@ -61,4 +62,11 @@ bool ZRAlertAnswerer::answer(const ZRAlertRequest& request, int* result) {
   const int answer = answerer(request);
   if (result) *result = answer;
   return true;
+}
+
+QString ZRAlertAnswerer::chooseSaveFile(QWidget* parent, const QString& caption, const QString& proposed) {
+  ZRAlertRequest request{QStringLiteral("save-file"), caption, proposed, {}};
+  int chosen = 0;
+  if (answer(request, &chosen)) return chosen == 0 ? proposed : QString();
+  return QFileDialog::getSaveFileName(parent, caption, proposed);
 }

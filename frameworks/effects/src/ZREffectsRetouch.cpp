@@ -184,10 +184,12 @@ int32_t ZREffectsInpaintChroma(__ZRImage* image, __ZRImage* mask, __ZRImage* aft
 
 int32_t ZREffectsSetTrimap(__ZRImage* mask, __ZRImage* trimap, __ZRImage* stroke, ZRRect strokeRect, int32_t flags) {
   if (!mask || !trimap || !stroke) return bad();
-  if (flags != 0) {
+  // 256 says the mask is a trimask; either way a pixel is set only above the unknown level.
+  if (flags != 0 && flags != 256) {
     ZR_LOG_EVENT(kZRNotSupportedErr);
     return kZRNotSupportedErr;
   }
+  const float setAbove = kTrimapUnknown;
   const ZRRect rect = ZRImageGetBounds(trimap);
   const int32_t planes = ZRImageGetNumPlanes(trimap);
   if (isEmptyRect(rect) || planes <= 0) return bad();
@@ -204,7 +206,7 @@ int32_t ZREffectsSetTrimap(__ZRImage* mask, __ZRImage* trimap, __ZRImage* stroke
       const int64_t px = rect.x + x, py = rect.y + y;
       const bool inStroke = px >= strokeArea.x && py >= strokeArea.y && px < int64_t{strokeArea.x} + strokeArea.width &&
                             py < int64_t{strokeArea.y} + strokeArea.height && covered[i] > 0.0f;
-      const float value = inStroke ? kTrimapUnknown : (masked[i] > kTrimapUnknown ? 1.0f : 0.0f);
+      const float value = inStroke ? kTrimapUnknown : (masked[i] > setAbove ? 1.0f : 0.0f);
       float* d = out.view.data + i * planes;
       for (int32_t p = 0; p < planes; ++p) d[p] = value;
     }

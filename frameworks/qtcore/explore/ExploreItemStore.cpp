@@ -167,9 +167,9 @@ int32_t findItemByGuid(ExploreSql& sql, const QString& guid, ItemRow& row) {
 int32_t readItem(ExploreSql& sql, const QString& key, int32_t options, ZRExploreBaseItem*& item) {
   item = nullptr;
   int32_t result = 0;
-  QSqlQuery* query = sql.statement(
-      QStringLiteral("SELECT %1 FROM items i LEFT JOIN photos p ON p.item = i.id WHERE i.key = ?").arg(kItemColumns),
-      result);
+  static const QString kSelect =
+      QStringLiteral("SELECT %1 FROM items i LEFT JOIN photos p ON p.item = i.id WHERE i.key = ?").arg(kItemColumns);
+  QSqlQuery* query = sql.statement(kSelect, result);
   if (!query) return result;
   int64_t id = 0;
   ZRExploreBaseItem* made = nullptr;
@@ -253,8 +253,10 @@ int32_t readItem(ExploreSql& sql, const QString& key, int32_t options, ZRExplore
 int32_t readMetadata(ExploreSql& sql, int64_t id, ZRExploreMetadataProperties*& properties) {
   properties = nullptr;
   int32_t result = 0;
-  QSqlQuery* query = sql.statement(
-      QStringLiteral("SELECT set_mask, user_mask, date, %1 FROM metadata WHERE item = ?").arg(metadataColumnList()), result);
+  // Formed once: every photo read with its metadata asks for it.
+  static const QString kSelect =
+      QStringLiteral("SELECT set_mask, user_mask, date, %1 FROM metadata WHERE item = ?").arg(metadataColumnList());
+  QSqlQuery* query = sql.statement(kSelect, result);
   if (!query) return result;
   auto* made = new ZRExploreMetadataProperties();
   uint64_t setMarks = 0, userMarks = 0;

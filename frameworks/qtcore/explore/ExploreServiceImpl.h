@@ -128,6 +128,7 @@ class ExploreServiceImpl final : public ZRExploreService {
   int32_t lookForNewSources() override;
   void setMountTableFile(const QString& path) override;
 
+  int32_t dumpDatabase(const ZRQtPath& file) override;
   void addListener(Listener* listener, int32_t priority) override;
   void removeListener(Listener* listener) override;
 

@@ -119,6 +119,8 @@ int32_t ZRExploreService::update(ZRExploreBaseItem* item, int32_t selector) {
 
 void ZRExploreService::setMountTableFile(const QString&) {}
 
+int32_t ZRExploreService::dumpDatabase(const ZRQtPath&) { return kZRNotSupportedErr; }
+
 int32_t ZRExploreService::getExploreItemAndDescendants(const ZRQtPath&, QList<ZRExploreBaseItem*>&) {
   return kZRNotSupportedErr;
 }

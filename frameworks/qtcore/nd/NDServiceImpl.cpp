@@ -76,7 +76,10 @@ NDServiceImpl::~NDServiceImpl() {
   {
     // A batch that never ended still gets its sidecars.
     std::lock_guard<std::mutex> lock(mMutex);
-    if (mStore) flushAllHeldLocked();
+    if (mStore) {
+      flushAllHeldLocked();
+      mStore->endBatch();
+    }
   }
   if (mResolver) mResolver->Release();
 }
@@ -342,14 +345,17 @@ int32_t NDServiceImpl::copySettingsForPhotos(const QString& fromGuid, const QStr
 
 int32_t NDServiceImpl::copySidecarMetadataForPhotos(const QString& fromGuid, const QString& toGuid) {
   if (!isKeyText(fromGuid)) return logged(kZRBadArgumentErr, "a photo guid that is not one", fromGuid);
+  QVariantMap metadata;
+  {
+    std::lock_guard<std::mutex> lock(mMutex);
+    int32_t result = mStore->loadMetadata(fromGuid, metadata);
+    if (result != 0 || metadata.isEmpty()) return result;
+  }
+  // Only metadata to store needs a photo the catalogue knows (asked without the lock).
   if (const int32_t result = catalogueKnowsPhoto(toGuid)) return result;
   {
     std::lock_guard<std::mutex> lock(mMutex);
-    QVariantMap metadata;
-    int32_t result = mStore->loadMetadata(fromGuid, metadata);
-    if (result != 0 || metadata.isEmpty()) return result;
-    result = mStore->storeMetadata(toGuid, metadata);
-    if (result != 0) return result;
+    if (const int32_t result = mStore->storeMetadata(toGuid, metadata)) return result;
   }
   return writeSidecar(toGuid);
 }
@@ -459,7 +465,14 @@ int32_t NDServiceImpl::composeSidecar(const QString& sidecar, const QMap<QString
 }
 
 int32_t NDServiceImpl::takeSidecarEntryLocked(const QString& guid, const QString& sidecar, const SidecarPhoto& entry,
-                                              bool newerOnly, Messages& messages, bool& changed) {
+                                              bool newerOnly, Messages& messages, bool& changed,
+                                              const QString& knownDigest) {
+  const QString digest = knownDigest.isEmpty() ? digestOfEntry(entry) : knownDigest;
+  QString lastPath, lastDigest;
+  if (const int32_t result = mStore->loadSidecarState(guid, lastPath, lastDigest)) return result;
+  // An entry just as the service last wrote or read it there holds nothing newer than the
+  // store: the store has had it, and whatever changed in the store since is the later word.
+  if (newerOnly && lastPath == sidecar && lastDigest == digest) return 0;
   SidecarPhoto local;
   if (const int32_t result = localEntryLocked(guid, local)) return result;
   // Whether the sidecar's record of the type is to be taken.
@@ -470,7 +483,6 @@ int32_t NDServiceImpl::takeSidecarEntryLocked(const QString& guid, const QString
     if (stored.value() == record) return false;
     return !(newerOnly && stored.value().modified.isValid() && !(record.modified > stored.value().modified));
   };
-  const QString digest = digestOfEntry(entry);
   {
     // A sidecar that holds nothing new, seen before as it is, leaves the store untouched.
     bool anything = !entry.metadata.isEmpty() && entry.metadata != local.metadata;
@@ -481,11 +493,7 @@ int32_t NDServiceImpl::takeSidecarEntryLocked(const QString& guid, const QString
     if (!newerOnly)
       for (auto it = local.settings.constBegin(); !anything && it != local.settings.constEnd(); ++it)
         anything = !entry.settings.contains(it.key());
-    if (!anything) {
-      QString lastPath, lastDigest;
-      if (const int32_t result = mStore->loadSidecarState(guid, lastPath, lastDigest)) return result;
-      if (lastPath == sidecar && lastDigest == digest) return 0;
-    }
+    if (!anything && lastPath == sidecar && lastDigest == digest) return 0;
   }
   NDTransaction transaction(*mStore);
   int32_t result = transaction.result();
@@ -532,18 +540,71 @@ int32_t NDServiceImpl::updateFromSidecarByPhotoPath(const ZRQtPath& photo, bool&
   {
     std::lock_guard<std::mutex> lock(mMutex);
     flushHeldLocked(sidecar.text());
-    QByteArray bytes;
-    SidecarContents contents;
-    int32_t result = readWholeFile(sidecar.text(), kMaxSidecarBytes, bytes);
+    ParsedSidecar* parsed = nullptr;
+    int32_t result = readSidecarLocked(sidecar.text(), parsed);
     if (result == ENOENT) return 0;
-    if (result == 0) result = parseSidecar(bytes, contents);
     if (result != 0) return logged(result, "reading a sidecar", sidecar.text());
-    const auto entry = contents.photos.constFind(guid);
-    if (entry == contents.photos.constEnd()) return 0;
-    result = takeSidecarEntryLocked(guid, sidecar.text(), entry.value(), true, messages, changed);
+    const auto entry = parsed->contents.photos.constFind(guid);
+    if (entry == parsed->contents.photos.constEnd()) return 0;
+    auto digest = parsed->digests.find(guid);
+    if (digest == parsed->digests.end()) digest = parsed->digests.insert(guid, digestOfEntry(entry.value()));
+    // Copies: the entry and its digest outlive what the store's writes may do to the list.
+    const SidecarPhoto taken = entry.value();
+    const QString takenDigest = digest.value();
+    result = takeSidecarEntryLocked(guid, sidecar.text(), taken, true, messages, changed, takenDigest);
     if (result != 0) return result;
   }
   post(messages);
+  return 0;
+}
+
+namespace {
+
+NDServiceImpl::FileStamp stampOf(const struct stat& info) {
+  NDServiceImpl::FileStamp stamp;
+  stamp.device = static_cast<quint64>(info.st_dev);
+  stamp.inode = static_cast<quint64>(info.st_ino);
+  stamp.size = static_cast<qint64>(info.st_size);
+  stamp.modified = static_cast<qint64>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+  stamp.changed = static_cast<qint64>(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec;
+  return stamp;
+}
+
+}  // namespace
+
+int32_t NDServiceImpl::readSidecarLocked(const QString& sidecar, ParsedSidecar*& parsed) {
+  parsed = nullptr;
+  struct stat info;
+  if (::stat(QFile::encodeName(sidecar).constData(), &info) != 0) {
+    const int error = errno;
+    mParsed.remove(sidecar);
+    if (error == ENOENT) return ENOENT;
+    QByteArray bytes;  // the read says why the file cannot be had
+    const int32_t result = readWholeFile(sidecar, kMaxSidecarBytes, bytes);
+    return result != 0 ? result : EIO;
+  }
+  const FileStamp stamp = stampOf(info);
+  auto kept = mParsed.find(sidecar);
+  if (kept != mParsed.end() && kept.value().stamp == stamp) {
+    parsed = &kept.value();
+    return 0;
+  }
+  // The file is read after its stamp was taken: a change in between only makes the next
+  // read parse it again.
+  QByteArray bytes;
+  SidecarContents contents;
+  int32_t result = readWholeFile(sidecar, kMaxSidecarBytes, bytes);
+  if (result == 0) result = parseSidecar(bytes, contents);
+  if (result != 0) {
+    mParsed.remove(sidecar);
+    return result;
+  }
+  if (mParsed.size() >= kParsedSidecarsKept) mParsed.clear();
+  ParsedSidecar& entry = mParsed[sidecar];
+  entry.stamp = stamp;
+  entry.contents = contents;
+  entry.digests.clear();
+  parsed = &entry;
   return 0;
 }
 
@@ -627,6 +688,8 @@ int32_t NDServiceImpl::beginSidecarBatch() {
   if (mBatchDepth == 0) {
     mBatchOwner = self;
     mBatchFailure = 0;
+    // The batch's writes to the store share one transaction as well.
+    mStore->beginBatch(self);
   }
   ++mBatchDepth;
   return 0;
@@ -637,7 +700,8 @@ int32_t NDServiceImpl::endSidecarBatch() {
   if (mBatchDepth == 0 || mBatchOwner != std::this_thread::get_id()) return 0;
   if (--mBatchDepth > 0) return 0;
   flushAllHeldLocked();
-  const int32_t result = mBatchFailure;
+  const int32_t committed = mStore->endBatch();
+  const int32_t result = mBatchFailure != 0 ? mBatchFailure : committed;
   mBatchFailure = 0;
   mBatchOwner = std::thread::id();
   return result;

@@ -31,6 +31,19 @@ namespace nd {
 
 class NDServiceImpl : public ZRNDService {
  public:
+  // What tells a file apart from the same file changed or replaced.
+  struct FileStamp {
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 size = -1;
+    qint64 modified = 0;  // nanoseconds
+    qint64 changed = 0;   // nanoseconds (any write or rename changes it)
+    bool operator==(const FileStamp& other) const {
+      return device == other.device && inode == other.inode && size == other.size && modified == other.modified &&
+             changed == other.changed;
+    }
+  };
+
   using ZRNDService::applySync;
   using ZRNDService::deletePreset;
   using ZRNDService::getCategoryByUUIDCopy;
@@ -155,8 +168,10 @@ class NDServiceImpl : public ZRNDService {
   // sidecar). Records the entry's digest as read.
   // Takes the photo's entry of the sidecar into the store as it is (no lock held).
   int32_t takeSidecar(const QString& guid, const QString& sidecar);
+  // `knownDigest`: the entry's digest when the caller has it.
   int32_t takeSidecarEntryLocked(const QString& guid, const QString& sidecar, const SidecarPhoto& entry,
-                                 bool newerOnly, Messages& messages, bool& changed);
+                                 bool newerOnly, Messages& messages, bool& changed,
+                                 const QString& knownDigest = QString());
 
   // ---- Presets (with mMutex held) ----
   // Stores a preset the way every path into the store does: checks, uuid, dates.
@@ -168,6 +183,20 @@ class NDServiceImpl : public ZRNDService {
   // Every preset of a file or package at the path, parsed.
   int32_t readPresetFiles(const QString& path, QList<PresetFileContents>& files);
 
+  // ---- Sidecars read (with mMutex held) ----
+  // A sidecar's parsed contents, kept while the file is as it was when read, with the
+  // digests of the entries asked for so far: the twins of a photo share one sidecar, and
+  // every copy of a photo reads its source's.
+  struct ParsedSidecar {
+    FileStamp stamp;
+    SidecarContents contents;
+    QHash<QString, QString> digests;
+  };
+  static constexpr int kParsedSidecarsKept = 1024;
+  // The sidecar's contents, parsed now or kept from before (valid until the next call).
+  // The codes of readWholeFile and parseSidecar.
+  int32_t readSidecarLocked(const QString& sidecar, ParsedSidecar*& parsed);
+
   void post(const Messages& messages);
 
   std::mutex mMutex;  // guards mStore, the sidecar files and the batch below
@@ -178,6 +207,7 @@ class NDServiceImpl : public ZRNDService {
   QMap<QString, QStringList> mHeld;
   QHash<QString, QString> mHeldSidecarOf;
   int32_t mBatchFailure = 0;  // the first held write that failed
+  QHash<QString, ParsedSidecar> mParsed;  // by sidecar path
   std::unique_ptr<NDStore> mStore;
   std::atomic<bool> mWriteSidecars{false};
   std::mutex mProcessorMutex;  // guards mProcessor (the pointer, not its calls)

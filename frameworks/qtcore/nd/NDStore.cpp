@@ -57,13 +57,34 @@ bool categoryFromBlob(const QByteArray& blob, CategoryFields& category) {
 
 }  // namespace
 
-// One prepared statement: bind in order, step, read columns; finalized when it goes.
+// One prepared statement: bind in order, step, read columns. Prepared once per text and
+// kept by the store (reset when it goes); a text already in use at the time (a statement
+// run while another of the same text steps) gets one of its own, finalized when it goes.
 class NDStore::Statement {
  public:
   Statement(NDStore& store, const char* sql) : mStore(store) {
-    mResult = sqlite3_prepare_v2(store.mHandle, sql, -1, &mStatement, nullptr) == SQLITE_OK ? 0 : store.failure("prepare");
+    PreparedStatement& kept = store.mPrepared[sql];
+    if (kept.statement && !kept.inUse) {
+      mStatement = kept.statement;
+      mKept = &kept;
+    } else if (sqlite3_prepare_v2(store.mHandle, sql, -1, &mStatement, nullptr) != SQLITE_OK) {
+      mResult = store.failure("prepare");
+      return;
+    } else if (!kept.statement) {
+      kept.statement = mStatement;
+      mKept = &kept;
+    }
+    if (mKept) mKept->inUse = true;
   }
-  ~Statement() { sqlite3_finalize(mStatement); }
+  ~Statement() {
+    if (!mKept) {
+      sqlite3_finalize(mStatement);
+      return;
+    }
+    sqlite3_reset(mStatement);
+    sqlite3_clear_bindings(mStatement);
+    mKept->inUse = false;
+  }
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
 
@@ -94,10 +115,12 @@ class NDStore::Statement {
     if (stepped != SQLITE_DONE) mResult = mStore.failure("statement");
     return false;
   }
-  // Runs a statement that returns no rows.
+  // Runs a statement that returns no rows (a write).
   int32_t run() {
+    if (mResult == 0) mResult = mStore.beforeWrite();
     while (next()) {
     }
+    if (mResult != 0) mStore.noteFailure(mResult);
     return mResult;
   }
 
@@ -115,6 +138,7 @@ class NDStore::Statement {
  private:
   NDStore& mStore;
   sqlite3_stmt* mStatement = nullptr;
+  PreparedStatement* mKept = nullptr;  // the store's, when the statement is the kept one
   int mIndex = 0;
   int32_t mResult = 0;
 };
@@ -173,7 +197,10 @@ int32_t NDStore::open(const QString& path, std::unique_ptr<NDStore>& out) {
 
 NDStore::NDStore(sqlite3* handle) : mHandle(handle) {}
 
-NDStore::~NDStore() { sqlite3_close_v2(mHandle); }
+NDStore::~NDStore() {
+  for (auto& kept : mPrepared) sqlite3_finalize(kept.second.statement);
+  sqlite3_close_v2(mHandle);
+}
 
 int32_t NDStore::failure(const char* what) {
   const int native = mHandle ? sqlite3_extended_errcode(mHandle) : SQLITE_NOMEM;
@@ -189,9 +216,91 @@ int32_t NDStore::exec(const char* sql) {
   return sqlite3_exec(mHandle, sql, nullptr, nullptr, nullptr) == SQLITE_OK ? 0 : failure("command");
 }
 
-int32_t NDStore::begin() { return exec("BEGIN IMMEDIATE"); }
-int32_t NDStore::commit() { return exec("COMMIT"); }
-void NDStore::rollback() { sqlite3_exec(mHandle, "ROLLBACK", nullptr, nullptr, nullptr); }
+int32_t NDStore::begin() {
+  int32_t result = beforeWrite();
+  if (result != 0) return result;
+  const bool savepoint = mBatchOpen;
+  result = exec(savepoint ? "SAVEPOINT nd_write" : "BEGIN IMMEDIATE");
+  if (result == 0) mSavepoints.push_back(savepoint);
+  else noteFailure(result);
+  return result;
+}
+
+int32_t NDStore::commit() {
+  if (mSavepoints.empty()) return exec("COMMIT");
+  const bool savepoint = mSavepoints.back();
+  mSavepoints.pop_back();
+  const int32_t result = exec(savepoint ? "RELEASE nd_write" : "COMMIT");
+  if (result != 0) {
+    if (savepoint) noteFailure(result);
+    else sqlite3_exec(mHandle, "ROLLBACK", nullptr, nullptr, nullptr);  // a failed COMMIT may leave it open
+  }
+  return result;
+}
+
+void NDStore::rollback() {
+  const bool savepoint = !mSavepoints.empty() && mSavepoints.back();
+  if (!mSavepoints.empty()) mSavepoints.pop_back();
+  if (!savepoint) {
+    sqlite3_exec(mHandle, "ROLLBACK", nullptr, nullptr, nullptr);
+    return;
+  }
+  // Only this write goes; what the batch wrote before it stays for its commit.
+  if (sqlite3_get_autocommit(mHandle) == 0) {
+    sqlite3_exec(mHandle, "ROLLBACK TO nd_write", nullptr, nullptr, nullptr);
+    sqlite3_exec(mHandle, "RELEASE nd_write", nullptr, nullptr, nullptr);
+  }
+  noteFailure(0);
+}
+
+void NDStore::beginBatch(std::thread::id owner) {
+  mBatchOwner = owner;
+  mBatchFailure = 0;
+}
+
+int32_t NDStore::endBatch() {
+  int32_t result = commitBatchTransaction();
+  if (mBatchFailure != 0) result = mBatchFailure;
+  mBatchOwner = std::thread::id();
+  mBatchFailure = 0;
+  return result;
+}
+
+int32_t NDStore::beforeWrite() {
+  if (mBatchOwner == std::thread::id()) return 0;
+  const bool owner = std::this_thread::get_id() == mBatchOwner;
+  if (!owner) {
+    // Another thread's write commits on its own, after what the batch wrote so far.
+    if (mBatchOpen && mSavepoints.empty()) {
+      const int32_t result = commitBatchTransaction();
+      if (result != 0 && mBatchFailure == 0) mBatchFailure = result;
+    }
+    return 0;
+  }
+  if (mBatchOpen || !mSavepoints.empty()) return 0;
+  const int32_t result = exec("BEGIN IMMEDIATE");
+  if (result == 0) mBatchOpen = true;
+  return result;
+}
+
+int32_t NDStore::commitBatchTransaction() {
+  if (!mBatchOpen) return 0;
+  mBatchOpen = false;
+  if (sqlite3_get_autocommit(mHandle) != 0) return 0;  // rolled back already: noteFailure kept why
+  const int32_t result = exec("COMMIT");
+  if (result != 0) sqlite3_exec(mHandle, "ROLLBACK", nullptr, nullptr, nullptr);
+  return result;
+}
+
+void NDStore::noteFailure(int32_t code) {
+  if (!mBatchOpen || sqlite3_get_autocommit(mHandle) == 0) return;
+  // SQLite ended the batch's transaction itself (I/O, a full disk): its writes so far are
+  // gone, which its end reports; the next write opens a new one.
+  mBatchOpen = false;
+  mSavepoints.clear();
+  if (mBatchFailure == 0) mBatchFailure = code != 0 ? code : kZRUnexpectedErr;
+  ZRLogUTF8("Settings database: the batch's transaction was rolled back (%d).\n", mBatchFailure);
+}
 
 QString NDStore::meta(const QString& key) {
   Statement statement(*this, "SELECT value FROM meta WHERE key = ?");

@@ -12,6 +12,8 @@
 // Results: 0; 1006 for a damaged database or row; 1002 without memory; the platform's
 // error number for I/O (EIO, ENOSPC, EROFS, EACCES); 1005 for a broken constraint; 1001
 // otherwise. Failures are logged here, once.
+//
+// Not locked itself: the settings service's lock makes every use of a store serial.
 #pragma once
 
 #include "NDRecords.h"
@@ -25,8 +27,12 @@
 #include <memory>
 #include <optional>
 #include <stdint.h>
+#include <thread>
+#include <unordered_map>
+#include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace nd {
 
@@ -41,10 +47,22 @@ class NDStore {
   NDStore(const NDStore&) = delete;
   NDStore& operator=(const NDStore&) = delete;
 
-  // One transaction: every write between begin and commit is kept or none is.
+  // One transaction: every write between begin and commit is kept or none is. Inside the
+  // batch's transaction (below), on the batch's thread, it is a savepoint of it instead:
+  // a rollback then takes back only what was written since that begin.
   int32_t begin();
   int32_t commit();
   void rollback();
+
+  // A batch: from beginBatch to endBatch the writes of the owner thread share one
+  // transaction, opened at its first write, so that a long run of small writes commits
+  // once. A write of another thread meanwhile has what the batch wrote so far committed
+  // first, and the batch goes on in a new transaction; a read of another thread sees the
+  // batch's writes (they share the connection) before they commit. endBatch commits: 0,
+  // or the first failure of that commit or an earlier one (what was lost with it is
+  // lost). Not counted: the service keeps the batch's depth.
+  void beginBatch(std::thread::id owner);
+  int32_t endBatch();
 
   QString meta(const QString& key);
   int32_t setMeta(const QString& key, const QString& value);
@@ -81,8 +99,27 @@ class NDStore {
   explicit NDStore(sqlite3* handle);
   int32_t failure(const char* what);
   int32_t exec(const char* sql);
+  // Before any write: the batch's transaction is committed when another thread writes, or
+  // opened when the batch's thread writes and none is open.
+  int32_t beforeWrite();
+  int32_t commitBatchTransaction();
+  // After a failed statement: SQLite may have rolled the whole transaction back itself, the
+  // batch's earlier writes with it.
+  void noteFailure(int32_t code);
 
   sqlite3* mHandle;  // owned
+  // Statements prepared once, by the address of their text (every text is a literal).
+  struct PreparedStatement {
+    sqlite3_stmt* statement = nullptr;  // owned
+    bool inUse = false;
+  };
+  std::unordered_map<const char*, PreparedStatement> mPrepared;
+  // The batch (the owner's id; none: the default id), whether its transaction is open, and
+  // its first failure. Kinds of the begins that are open: true for a savepoint.
+  std::thread::id mBatchOwner;
+  bool mBatchOpen = false;
+  int32_t mBatchFailure = 0;
+  std::vector<bool> mSavepoints;
 };
 
 // One transaction of the store: begun when made, undone when it goes out of scope

@@ -1,6 +1,9 @@
 #include <ZRQtCore/ZRQtLocalServer.h>
 
+#include <ZRQtCore/ZRQtStringUtils.h>
+
 #include <ZRCore/ZRErrors.h>
+#include <ZRCore/ZRHttpMessage.h>
 #include <ZRCore/ZRLog.h>
 
 #include <QMetaObject>
@@ -15,6 +18,23 @@ namespace {
 
 // The bridge whose context the process-wide create callback carries; null when none.
 std::atomic<ZRQtLocalServer*> gActiveBridge{nullptr};
+
+// Whether a request comes from a web page rather than from a program of this user. The
+// server listens on loopback for this user's programs only, but any page the user's
+// browser shows can make it send requests there too; browsers mark such requests with
+// these headers, or name the page's host in "Host" (a name that resolves to 127.0.0.1).
+// Our own clients send none of them.
+bool IsBrowserRequest(__ZRHttpMessage* request, uint16_t port) {
+  if (ZRHttpMessageGetHeader(request, CFSTR("Origin")) != nullptr) return true;
+  if (ZRHttpMessageGetHeader(request, CFSTR("Referer")) != nullptr) return true;
+  CFStringRef site = ZRHttpMessageGetHeader(request, CFSTR("Sec-Fetch-Site"));
+  if (site != nullptr && CFStringCompare(site, CFSTR("none"), 0) != kCFCompareEqualTo) return true;
+  CFStringRef host = ZRHttpMessageGetHeader(request, CFSTR("Host"));
+  if (host == nullptr) return false;
+  const QString text = ZRQtStringUtils::createQStringFromCFStringRef(host).toLower();
+  const QString suffix = QStringLiteral(":%1").arg(port);
+  return text != QStringLiteral("127.0.0.1") + suffix && text != QStringLiteral("localhost") + suffix;
+}
 
 }  // namespace
 
@@ -65,6 +85,7 @@ int32_t ZRQtLocalServer::start(uint16_t port) {
   {
     QMutexLocker lock(&mMutex);
     mClosing = false;
+    mListeningPort = ZRServerGetListeningPort(server);
   }
   mServer = server;
   return 0;
@@ -132,6 +153,19 @@ int32_t ZRQtLocalServer::handleRequest(__ZRServerConnection* connection, __ZRHtt
 }
 
 int32_t ZRQtLocalServer::answer(__ZRServerConnection* connection, __ZRHttpMessage* request) {
+  uint16_t port = 0;
+  {
+    QMutexLocker lock(&mMutex);
+    port = mListeningPort;
+  }
+  if (IsBrowserRequest(request, port)) {
+    ZRLogUTF8("ZRQtLocalServer: a request from a web page was refused\n");
+    CHTTPMessage* refused = new CHTTPMessage(kHTTPMessageResponse);
+    refused->SetStatusCode(403);
+    request->SendResponse(*refused);
+    refused->Release();
+    return 0;
+  }
   CHTTPMessage* response = new CHTTPMessage(kHTTPMessageResponse);
   auto pending = std::make_shared<Pending>(ZRQtServerMsg(request, response, connection));
   response->Release();  // the message holds it now

@@ -55,19 +55,22 @@ class Client {
   }
   // The "Output" entry of the answer to uri/cmd; "<empty>" for an answer without entries,
   // "<failed>" when no answer came.
-  std::string ask(CFStringRef uri, CFStringRef command) {
+  std::string ask(CFStringRef uri, CFStringRef command, CFStringRef header = nullptr, CFStringRef value = nullptr) {
     CHTTPMessage* request = new CHTTPMessage(CFSTR("GET"), uri, command);
+    if (header) request->SetHeader(header, value);
     CHTTPMessage* answer = new CHTTPMessage(kHTTPMessageResponse);
     std::string out = "<failed>";
     if (request->Write(mStream) == 0 && answer->Read(mStream) == 0) {
       CFDictionaryRef body = answer->GetResponse();
       out = body && CFDictionaryGetCount(body) == 0 ? "<empty>" : text(body ? CFDictionaryGetValue(body, CFSTR("Output")) : nullptr);
     }
+    lastStatus = answer->GetStatusCode();
     request->Release();
     answer->Release();
     return out;
   }
   bool opened = false;
+  int32_t lastStatus = 0;
 
  private:
   __ZRSocket* mSocket;
@@ -132,6 +135,47 @@ TEST_F(LocalServer, WorkerRequestReachesTheMainThreadAndItsReplyComesBack) {
   EXPECT_TRUE(mOnMainThread);
   EXPECT_EQ(2, mConnections);  // one notice per connection, not per request
   EXPECT_TRUE(mConnectionOnly);
+}
+
+TEST_F(LocalServer, RequestsFromWebPagesAreRefusedBeforeTheMainThreadSeesThem) {
+  const QString port = QString::number(mBridge.port());
+  const QString other = QString::number(mBridge.port() == 1 ? 2 : 1);
+  struct Case {
+    const char* header;
+    QString value;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"Origin", "http://x", true},
+      {"Origin", "null", true},
+      {"Referer", "http://x/page", true},
+      {"Sec-Fetch-Site", "cross-site", true},
+      {"Sec-Fetch-Site", "same-origin", true},
+      {"Sec-Fetch-Site", "none", false},
+      {"Host", "evil.example:" + port, true},
+      {"Host", "127.0.0.1:" + other, true},
+      {"Host", "127.0.0.1", true},
+      {"Host", "127.0.0.1:" + port, false},
+      {"Host", "LocalHost:" + port, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.header) + ": " + c.value.toStdString());
+    const int before = mRequests;
+    std::string answer;
+    int32_t status = 0;
+    runBesideEventLoop([&]() {
+      Client client(mBridge.port());
+      CFStringRef name = CFStringCreateWithCString(nullptr, c.header, kCFStringEncodingUTF8);
+      CFStringRef value = CFStringCreateWithCString(nullptr, c.value.toUtf8().constData(), kCFStringEncodingUTF8);
+      answer = client.ask(CFSTR("layers"), CFSTR("ping"), name, value);
+      status = client.lastStatus;
+      CFRelease(name);
+      CFRelease(value);
+    });
+    EXPECT_EQ(c.refused ? "<empty>" : "Pong", answer);
+    EXPECT_EQ(c.refused ? 403 : 200, status);
+    EXPECT_EQ(c.refused ? before : before + 1, mRequests);
+  }
 }
 
 TEST_F(LocalServer, RequestsWhileClosingGetEmptyAnswers) {

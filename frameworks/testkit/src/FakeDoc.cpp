@@ -889,6 +889,6 @@ int32_t FakeDoc::CreateThumbnailImage(ZRSize, __ZRImage*, __ZRImage** thumbnail)
 
 bool FakeDoc::showDebugMenu() { return mShowDebugMenu; }
 void FakeDoc::debugOnlyFlushVRAM() { record(QStringLiteral("debugOnlyFlushVRAM")); }
-ZRCoreView* FakeDoc::previewWidget2() { return nullptr; }
+ZRCoreView* FakeDoc::previewWidget2() { return previewWidget2Object; }
 ZRCoreViewController* FakeDoc::viewController() { return mViewController; }
 void FakeDoc::setViewController(ZRCoreViewController* controller) { mViewController = controller; }

@@ -247,34 +247,43 @@ int64_t VTAction::ApplyCrop(__ZRProgress* progress, ZRPreviewScene cropScene, ZR
   return mLastError;
 }
 
-void VTAction::UpdateFromRotatedDoc(__ZRProgress* progress, bool clockwise) {
-  if (!mFilter) return;
+int64_t VTAction::UpdateFromRotatedDoc(__ZRProgress* progress, bool clockwise) {
+  mLastError = 0;
+  if (!mFilter) return failed(VT_LOGGED(kZRBadArgumentErr), __LINE__) ? mLastError : 0;
   cancelDeferredDraws();
-  std::swap(mWidth, mHeight);
-  const int32_t side = std::max(mWidth, mHeight);
+  const int32_t width = mHeight;
+  const int32_t height = mWidth;
+  const int32_t side = std::max(width, height);
   mDoc->setDrawingEnabled(false);
   mFilter->SetProgress(progress);
   __ZRImage* rotated =
       mFilter->RotateImage(mCompositeMgr->CompositeImage(), VTScene{1.0f, 1.0f, 0, 0, static_cast<float>(side),
                                                                     static_cast<float>(side)},
                            clockwise ? 90.0f : -90.0f, true);
+  int32_t status = rotated != nullptr ? 0 : kZRAllocationErr;
   if (rotated != nullptr) {
     int32_t x = 0, y = 0;
-    if (clockwise && side > mWidth) x = mHeight - mWidth;
-    else if (!clockwise && side > mHeight) y = mWidth - mHeight;
+    if (clockwise && side > width) x = height - width;
+    else if (!clockwise && side > height) y = width - height;
     __ZRImage* cropped = nullptr;
-    if (ZRImageCreateCrop(rotated, ZRRect{x, y, mWidth, mHeight}, &cropped) == 0) {
+    status = ZRImageCreateCrop(rotated, ZRRect{x, y, width, height}, &cropped);
+    if (status != 0) VT_LOGGED(status);
+    if (status == 0) {
+      // The turn holds from here on: the action's size follows the turned document.
+      mWidth = width;
+      mHeight = height;
       ZRRect canvas{0, 0, mWidth, mHeight};
       mDoc->resizeCanvas(canvas, kZRResizeBoundsOnly, kHBXResizeSkipPreviewRefresh);
       mCompositeMgr->replacePreviewImage(canvas, cropped);
       mFilter->UpdateFromApplyResetCrop(mWidth, mHeight, false);
-    } else {
-      VT_LOGGED(kZRAllocationErr);
     }
     ZRImageRelease(rotated);
   }
   mFilter->SetProgress(nullptr);
   mDoc->setDrawingEnabled(true);
+  // The rotate job logs its own failure.
+  failed(status, __LINE__);
+  return status;
 }
 
 int64_t VTAction::resetPreview(bool toOriginal) {

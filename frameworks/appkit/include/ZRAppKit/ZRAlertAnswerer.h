@@ -14,6 +14,8 @@
 
 #include <functional>
 
+class QWidget;
+
 // What a dialog would ask.
 struct ZRAlertRequest {
   QString kind;         // "message", "question", "warning", "open-file", "folder", "print", ...
@@ -36,4 +38,9 @@ class ZRAlertAnswerer {
   // True with the answerer's answer in `result` (may be null) when one is set; false when
   // the dialog must ask the user.
   static bool answer(const ZRAlertRequest& request, int* result);
+
+  // The file a save goes to: the answerer (kind "save-file", the caption as the title and
+  // the proposed path as the text; 0 takes it, anything else cancels) or the file chooser.
+  // Empty when cancelled.
+  static QString chooseSaveFile(QWidget* parent, const QString& caption, const QString& proposed);
 };

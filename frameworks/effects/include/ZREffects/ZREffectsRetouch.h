@@ -45,6 +45,20 @@ ZREFFECTS_EXPORT int32_t ZREffectsCloneBrushChromaWithMapping(__ZRImage* image, 
                                                               ZREffectsMapPointsProc mapBackward, void* context,
                                                               ZRPointF offset, float opacity);
 
+// Takes the red out of pupils: within `rect` (the image's coordinates), every pixel under
+// the mask whose red exceeds `threshold` times the reference (0: the mean of green and blue,
+// 1: green, 2: blue) gets the reference as its red, its colour then scaled by `brightness`
+// (the pupil's brightness, 1 keeps it), laid over the original by the coverage. Redness
+// just above the threshold is corrected gradually, so the edge of the correction is soft;
+// a pixel at or below it (skin, for a threshold around 1.5) keeps its value exactly.
+// `image` is read, `after` written where the mask covers; both may be one image. 1005 for
+// a null image, fewer than three colour planes, plane counts that differ, a threshold
+// below 1, a brightness that is negative or not finite, or an unknown reference; a
+// `progress` (may be null) that cancels ends it with 1007 before anything is written.
+ZREFFECTS_EXPORT int32_t ZREffectsRemoveEyeColor(__ZRImage* image, __ZRImage* after, __ZRImage* mask, ZRRect rect,
+                                                 __ZRProgress* progress, float threshold, float brightness,
+                                                 int32_t colorIndex);
+
 // Fills the pixels under the mask from the pixels around them: every filled value is a
 // weighted mean of pixels the mask leaves (so it stays within their range), smooth
 // across the hole. Writes `after` over the part of its bounds the mask covers. 1005 for a
@@ -58,15 +72,33 @@ ZREFFECTS_EXPORT int32_t ZREffectsInpaintChroma(__ZRImage* image, __ZRImage* mas
 // Turns `trimap` (a copy of the mask pixels) into the trimap of a refine stroke, in the
 // trimask encoding (0 background, 1 foreground, 128 / 255 unknown): pixels the stroke
 // covers (plane 0 above 0, inside `strokeRect` and the stroke's bounds) become unknown;
-// the others take the mask's value, set when above the unknown level. `flags` must be 0
-// (1025 otherwise). 1005 for null images.
+// the others take the mask's value, set when above the unknown level. `flags` is 0, or 256
+// for a mask stored as a trimask (1025 otherwise). 1005 for null images.
 ZREFFECTS_EXPORT int32_t ZREffectsSetTrimap(__ZRImage* mask, __ZRImage* trimap, __ZRImage* stroke, ZRRect strokeRect,
                                             int32_t flags);
+
+// Refines `matte` over `tile` from the trimap: a trimap pixel of 0 is background, of the
+// full value foreground, anything between unknown (both the trimask's 128 and the
+// segmentation's lower unknown level). Where the trimap is unknown the matte becomes the
+// share of the photo's colour between the mean foreground and background colours near the
+// pixel (within kMatteRadius pixels of `source`); a pixel without both near keeps its
+// matte value, as does every pixel that is not unknown. Flag bits 0-1 combine the new
+// value with the matte's: 1 keeps the larger, 2 the smaller, 0 replaces it. With flag
+// 0x10 and a `colour` image, the colours of the tile are written there with the
+// background's share taken out of the unknown pixels. `stroke` is the caller's record of
+// the stroke (its pixels are already unknown in the trimap) and is only checked for
+// presence. Reads around the tile, writes only inside it, so tiles may run in parallel
+// when the matte and colour images are not among the inputs. 0, 1005 for missing images.
+ZREFFECTS_EXPORT int32_t ZREffectsGenerateMatte(__ZRImage* source, __ZRImage* colour, __ZRImage* stroke,
+                                                __ZRImage* trimap, __ZRImage* matte, uint32_t flags, ZRRect tile,
+                                                __ZRProgress* progress);
 
 namespace zreffects {
 
 // The trimask value of "unknown".
 constexpr float kTrimapUnknown = 128.0f / 255.0f;
+// How far ZREffectsGenerateMatte looks for the colours of each side.
+constexpr int32_t kMatteRadius = 24;
 
 // Asked between steps of a long kernel; true stops it with 1007. Null: never.
 struct CancelCheck {

@@ -189,5 +189,25 @@ TEST_F(FirstVersionCatalogue, ADeferredUpgradeWaitsForItsCallAndAFailedOneChange
   EXPECT_EQ(storedVersion(), QStringLiteral("2"));
 }
 
+TEST_F(DatabaseFile, TheDeveloperDumpListsEachTableWithItsRowsOnePerLine) {
+  // A name with a tab and a line break must not break the dump's lines apart.
+  const QString odd = photos() + "/tab\tand\nbreak.jpg";
+  writeFile(odd, jpegBytes());
+  ZRExploreKey key;
+  ASSERT_EQ(service()->explore(ZRQtPath(photos(), true), ZRExploreParams(), key, nullptr), 0);
+  const QString file = databaseFolder() + "/dump.txt";
+  writeFile(file, QByteArray("an older dump"));
+  ASSERT_EQ(service()->dumpDatabase(ZRQtPath(file)), 0);
+  const QStringList lines = QString::fromUtf8(bytesOf(file)).split('\n');
+  for (const char* table : {"items", "photos", "metadata", "meta"})
+    EXPECT_TRUE(lines.contains(QStringLiteral("-- ") + table)) << table;
+  bool found = false;
+  for (const QString& line : lines) found = found || line.contains("tab\\tand\\nbreak.jpg");
+  EXPECT_TRUE(found) << "the photo's path, escaped, on one line";
+  // A dump that cannot be written leaves nothing behind and reports it.
+  EXPECT_NE(service()->dumpDatabase(ZRQtPath(databaseFolder() + "/no such folder/dump.txt")), 0);
+  EXPECT_FALSE(QFileInfo::exists(databaseFolder() + "/no such folder"));
+}
+
 }  // namespace
 }  // namespace exploretest

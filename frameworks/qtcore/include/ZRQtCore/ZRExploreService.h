@@ -302,6 +302,10 @@ class ZRQTCORE_EXPORT ZRExploreService : public CBaseCore {
   // For tests: the mount table is read from this file (mountinfo form) from now on; its
   // volumes become the ones known. Services without volumes of their own ignore it.
   virtual void setMountTableFile(const QString& path);
+  // For developers: a text dump of the catalogue database (each table's definition, then
+  // its rows, one per line, values separated by tabs) written to the file, replacing it
+  // only once the whole dump is written. kZRNotSupportedErr for a service without one.
+  virtual int32_t dumpDatabase(const ZRQtPath& file);
 
   // ---- Change messages -----------------------------------------------------------------------
   // Listeners are borrowed; higher priorities are called first.

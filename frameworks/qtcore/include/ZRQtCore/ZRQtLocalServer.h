@@ -1,8 +1,10 @@
 // ZRQtLocalServer: the bridge between the core library's local request server and the
 // application's main thread. It runs the server (127.0.0.1 only; peers of this user only,
-// as the core server checks) and hands each request to the receiver connected to
-// serverRequest on the thread the bridge lives on (the main thread), then sends the
-// response the receiver filled.
+// as the core server checks), refuses requests that a web browser sent (an "Origin" or
+// "Referer" header, a "Sec-Fetch-Site" other than "none", or a "Host" other than
+// 127.0.0.1 or localhost at the server's port: status 403, the receiver never called),
+// and hands each other request to the receiver connected to serverRequest on the thread
+// the bridge lives on (the main thread), then sends the response the receiver filled.
 //
 // The connection's thread waits while the main thread handles the request, as a blocking
 // queued call would, but never for ever:
@@ -79,8 +81,9 @@ class ZRQTCORE_EXPORT ZRQtLocalServer : public QObject {
   void run(const std::shared_ptr<Pending>& pending);
 
   __ZRServer* mServer = nullptr;  // +1 while running; used on the bridge's thread only
-  mutable QMutex mMutex;          // guards the four members below
+  mutable QMutex mMutex;          // guards the five members below
   bool mClosing = false;
+  uint16_t mListeningPort = 0;    // the port of the last start, for the "Host" check
   int32_t mTimeoutMs = kDefaultRequestTimeoutMs;
   std::vector<std::shared_ptr<Pending>> mPending;  // handed to the main thread, not yet answered
   QWaitCondition mAnswered;       // signalled when a request leaves mPending

@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 
 using ndtest::ServiceTest;
@@ -382,4 +384,131 @@ TEST_F(SidecarTest, ABatchReportsAFailedWriteAndWritesTheRest) {
   ASSERT_EQ(0, service->beginSidecarBatch());
   ASSERT_EQ(0, store(kept, "kept again"));
   EXPECT_EQ(0, service->endSidecarBatch());
+}
+
+namespace {
+
+// A second connection to the settings database, as another process would open it: what it
+// sees is what was committed.
+class OutsideConnection {
+ public:
+  explicit OutsideConnection(const QString& file) {
+    sqlite3_open_v2(QFile::encodeName(file).constData(), &mHandle, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_busy_timeout(mHandle, 10000);
+  }
+  ~OutsideConnection() { sqlite3_close_v2(mHandle); }
+  OutsideConnection(const OutsideConnection&) = delete;
+  OutsideConnection& operator=(const OutsideConnection&) = delete;
+
+  int exec(const QString& sql) { return sqlite3_exec(mHandle, sql.toUtf8().constData(), nullptr, nullptr, nullptr); }
+  // How many settings rows of the photo are committed.
+  int rows(const QString& guid) {
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(mHandle, "SELECT COUNT(*) FROM settings WHERE guid = ?", -1, &statement, nullptr);
+    const QByteArray text = guid.toUtf8();
+    sqlite3_bind_text(statement, 1, text.constData(), text.size(), SQLITE_TRANSIENT);
+    const int count = sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int(statement, 0) : -1;
+    sqlite3_finalize(statement);
+    return count;
+  }
+
+ private:
+  sqlite3* mHandle = nullptr;
+};
+
+}  // namespace
+
+// A batch's settings writes share one transaction: nothing of them is committed until the
+// batch ends, or until another thread writes (which commits them first, then its own); its
+// own reads see them meanwhile; a write that fails inside it takes back only itself.
+TEST_F(SidecarTest, ABatchCommitsItsSettingsOnceAndAFailedWriteRollsBackAlone) {
+  const QString first = makePhoto(QStringLiteral("IMG_20.CR2"));
+  const QString refused = makePhoto(QStringLiteral("IMG_21.CR2"));
+  const QString second = makePhoto(QStringLiteral("IMG_22.CR2"));
+  const QString loner = makePhoto(QStringLiteral("IMG_23.CR2"));
+  const QString third = makePhoto(QStringLiteral("IMG_24.CR2"));
+  OutsideConnection outside(mFolder.filePath(QStringLiteral("NDService/")) + ZRNDService::kDatabaseFileName);
+  // The refused photo's rows cannot be written: its write fails half-way, after the store
+  // read what the photo had.
+  ASSERT_EQ(SQLITE_OK, outside.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON settings WHEN NEW.guid = "
+                                                   "'%1' BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                                        .arg(refused)));
+
+  ASSERT_EQ(0, service->beginSidecarBatch());
+  ASSERT_EQ(0, store(first, "first"));
+  EXPECT_NE(0, store(refused, "refused"));
+  ASSERT_EQ(0, store(second, "second"));
+  EXPECT_EQ("first", stored(first));
+  EXPECT_EQ("second", stored(second));
+  EXPECT_TRUE(stored(refused).isNull());
+  EXPECT_EQ(0, outside.rows(first));
+  EXPECT_EQ(0, outside.rows(second));
+
+  int32_t storedElsewhere = -1;
+  std::thread elsewhere([&]() { storedElsewhere = store(loner, "loner"); });
+  elsewhere.join();
+  EXPECT_EQ(0, storedElsewhere);
+  EXPECT_EQ(1, outside.rows(first));
+  EXPECT_EQ(1, outside.rows(second));
+  EXPECT_EQ(1, outside.rows(loner));
+
+  // The batch goes on in a transaction of its own.
+  ASSERT_EQ(0, store(third, "third"));
+  EXPECT_EQ(0, outside.rows(third));
+  ASSERT_EQ(0, service->endSidecarBatch());
+  EXPECT_EQ(1, outside.rows(third));
+  EXPECT_EQ(0, outside.rows(refused));
+
+  stop();
+  ASSERT_EQ(0, start());
+  EXPECT_EQ("first", stored(first));
+  EXPECT_EQ("second", stored(second));
+  EXPECT_EQ("loner", stored(loner));
+  EXPECT_EQ("third", stored(third));
+  EXPECT_TRUE(stored(refused).isNull());
+}
+
+// A sidecar the service read before is read again once anything changed the file, even a
+// rewrite in place of the same size with its old modification time put back.
+TEST_F(SidecarTest, ASidecarRewrittenInPlaceIsReadAgain) {
+  const QString guid = makePhoto(QStringLiteral("IMG_30.JPG"));
+  const QString sidecar = sidecarOf(QStringLiteral("IMG_30.JPG"));
+  const ZRQtPath photo(path(QStringLiteral("IMG_30.JPG")));
+  const QDateTime later = QDateTime::currentDateTimeUtc().addSecs(3600);
+  writeIntoSidecar(sidecar, guid, "version 1", later);
+  bool changed = false;
+  ASSERT_EQ(0, service->updateFromSidecarByPhotoPath(photo, changed));
+  ASSERT_EQ("version 1", stored(guid));
+
+  struct stat before;
+  ASSERT_EQ(0, ::stat(QFile::encodeName(sidecar).constData(), &before));
+  writeIntoSidecar(sidecar, guid, "version 2", later.addSecs(60));
+  const struct timespec times[2] = {before.st_atim, before.st_mtim};
+  ASSERT_EQ(0, ::utimensat(AT_FDCWD, QFile::encodeName(sidecar).constData(), times, 0));
+  struct stat after;
+  ASSERT_EQ(0, ::stat(QFile::encodeName(sidecar).constData(), &after));
+  ASSERT_EQ(before.st_ino, after.st_ino);
+  ASSERT_EQ(before.st_size, after.st_size);
+
+  ASSERT_EQ(0, service->updateFromSidecarByPhotoPath(photo, changed));
+  EXPECT_TRUE(changed);
+  EXPECT_EQ("version 2", stored(guid));
+}
+
+// A sidecar just as the service last wrote it holds nothing newer than the store: a setting
+// removed since, while sidecars were off, does not come back from it.
+TEST_F(SidecarTest, ASidecarAsLastWrittenNeverBringsBackWhatWasRemovedSince) {
+  service->setWriteSidecars(true);
+  const QString guid = makePhoto(QStringLiteral("IMG_31.JPG"));
+  const QString other = QStringLiteral("com.mavrelsoftware.hbx.otherplugin");
+  ASSERT_EQ(0, store(guid, "develop"));
+  ASSERT_EQ(0, store(guid, "other", other));
+  ASSERT_EQ("other", inSidecar(sidecarOf(QStringLiteral("IMG_31.JPG")), guid, other));
+  service->setWriteSidecars(false);
+  ASSERT_EQ(0, service->removeSettingForPhoto(guid, other));
+  bool changed = true;
+  ASSERT_EQ(0, service->updateFromSidecarByPhotoPath(ZRQtPath(path(QStringLiteral("IMG_31.JPG"))), changed));
+  EXPECT_FALSE(changed);
+  EXPECT_TRUE(stored(guid, other).isNull());
+  EXPECT_EQ("develop", stored(guid));
 }

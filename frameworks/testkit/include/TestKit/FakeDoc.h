@@ -47,6 +47,8 @@ class FakeDoc : public HBXDoc {
   void setExploreKey(const ZRExploreKey& key) { mExploreKey = key; }
   void setLensData(const HBXLensData& data) { mLensData = data; mHasLensData = true; }
   void setToolManager(HBXToolManager* manager) { mToolManager = manager; }  // lent
+  // What previewWidget2 answers (lent; null by default).
+  ZRCoreView* previewWidget2Object = nullptr;
   void setColorProfile(__ZRColorProfile* profile) { mProfile = profile; }  // lent
   void setLayerSmart(int32_t layerID, bool smart);
   void setShowDebugMenu(bool show) { mShowDebugMenu = show; }

@@ -39,7 +39,8 @@ class VTAction : public CBaseCore {
   int64_t Start(HBXHost* host, HBXDoc* doc, bool preview, __ZRProgress* progress);
   int64_t Apply(__ZRProgress* progress);
   int64_t ApplyCrop(__ZRProgress* progress, ZRPreviewScene cropScene, ZROrientation orientation, int32_t rotation);
-  void UpdateFromRotatedDoc(__ZRProgress* progress, bool clockwise);
+  // Turns the document a quarter turn; 0, or the failure with the action's size unchanged.
+  int64_t UpdateFromRotatedDoc(__ZRProgress* progress, bool clockwise);
   int64_t resetPreview(bool toOriginal);
   // Ends without applying: the layers get their visibility back.
   int64_t Cancel();

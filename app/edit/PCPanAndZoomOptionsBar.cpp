@@ -1,0 +1,77 @@
+#include "PCPanAndZoomOptionsBar.h"
+
+#include "PCController.h"
+#include "PCEmitter.h"
+#include "PCView.h"
+
+#include <HBX/HBXDoc.h>
+
+PCPanAndZoomOptionsBar::PCPanAndZoomOptionsBar(PCController* controller, QWidget* parent)
+    : MavrelPanAndZoomOptionsBar(parent), mController(controller) {
+  if (mController) mController->AddRef();
+  connect(this, &MavrelPanAndZoomOptionsBar::zoomValueChanging, this, &PCPanAndZoomOptionsBar::onZoomValueChanged);
+  connect(this, &MavrelPanAndZoomOptionsBar::zoomValueChanged, this, &PCPanAndZoomOptionsBar::onZoomValueChanged);
+  connect(this, &MavrelPanAndZoomOptionsBar::zoomStopChanged, this, &PCPanAndZoomOptionsBar::onZoomStopChanged);
+  if (PCEmitter* emitter = mController ? mController->emitter() : nullptr)
+    connect(emitter, &PCEmitter::zoomStopChanged, this, &PCPanAndZoomOptionsBar::updateZoomStop);
+  updateControls();
+}
+
+PCPanAndZoomOptionsBar::~PCPanAndZoomOptionsBar() {
+  disconnect(this, nullptr, nullptr, nullptr);
+  if (PCEmitter* emitter = mController ? mController->emitter() : nullptr) emitter->disconnect(this);
+  if (mController) mController->Release();
+}
+
+HBXDoc* PCPanAndZoomOptionsBar::doc() const { return mController ? mController->doc() : nullptr; }
+PCView* PCPanAndZoomOptionsBar::view() const { return mController ? mController->view() : nullptr; }
+
+void PCPanAndZoomOptionsBar::showEvent(QShowEvent* event) {
+  MavrelPanAndZoomOptionsBar::showEvent(event);
+  updateControls();
+}
+
+void PCPanAndZoomOptionsBar::updateControls() {
+  HBXDoc* d = doc();
+  if (!d) return;
+  const float mag = d->currentZoom();
+  setZoomValueAndBlockSignals(double(mag) * 100.0);
+  setZoomStopAndBlockSignals(d->zoomStopFromMag(mag));
+}
+
+void PCPanAndZoomOptionsBar::onZoomValueChanged(double percent) {
+  HBXDoc* d = doc();
+  if (!d) return;
+  d->zoomTo(float(percent / 100.0));
+  // The document keeps its own limits: show what it took.
+  if (percent == 0.0) setZoomValueAndBlockSignals(double(d->currentZoom()) * 100.0);
+}
+
+void PCPanAndZoomOptionsBar::onZoomStopChanged(ZRPreviewZoomStop stop) {
+  PCView* v = view();
+  if (!v) return;
+  switch (stop) {
+    case kZRPreviewZoom100:
+    case kZRPreviewZoom25:
+    case kZRPreviewZoom50:
+    case kZRPreviewZoomActual:
+      v->setPreviewZoomSlot(stop);
+      updateZoomStop(stop);
+      break;
+    case kZRPreviewZoomFit:
+    case kZRPreviewZoomOther:
+      v->zoomFitSlot();
+      if (HBXDoc* d = doc()) setZoomValueAndBlockSignals(double(d->currentZoom()) * 100.0);
+      break;
+    default:
+      break;
+  }
+}
+
+void PCPanAndZoomOptionsBar::updateZoomStop(ZRPreviewZoomStop stop) {
+  HBXDoc* d = doc();
+  const float mag = d ? d->currentZoom() : 1.0f;
+  if ((stop == kZRPreviewZoomOther || stop == kZRPreviewZoomFill) && d) stop = d->zoomStopFromMag(mag);
+  setZoomStopAndBlockSignals(stop);
+  setZoomValueAndBlockSignals(double(mag) * 100.0);
+}

@@ -1,0 +1,284 @@
+// The installation half of PCToolController: each tool of the personality is taken from
+// the document's tool manager, given its button, options bar, the photo's stack
+// controller and the module's undo stack, and bound to the emitter; cleanup undoes each
+// recipe. A tool the tool manager cannot make is skipped with its button and bar.
+#include "PCToolController.h"
+
+#include "KLCropToolCtrlr2.h"
+#include "KLMaskBrushToolCtrlr2.h"
+#include "KLPanZoomToolCtrlr.h"
+#include "KLPluginMgr.h"
+#include "KLPointingToolCtrlr2.h"
+#include "KLSettings.h"
+#include "PCController.h"
+#include "PCEmitter.h"
+#include "PCMagicDropperToolCtrlr.h"
+#include "PCPanAndZoomOptionsBar.h"
+#include "PCStackCtrlr.h"
+#include "PCView.h"
+
+#include <HBX/HBXDoc.h>
+#include <HBX/HBXHost.h>
+#include <HBX/HBXToolManager.h>
+#include <HBX/HBXUndoStack.h>
+#include <ZRImaging/ZRPreviewUtils.h>
+#include <ZRWidgets/MavrelCropOptionsBar.h>
+#include <ZRWidgets/MavrelToolButtonTypes.h>
+
+#include <ZRCore/ZRErrors.h>
+#include <ZRCore/ZRLog.h>
+
+bool PCToolController::cropAvailable() const {
+  KLPluginMgr* modules = KLPluginMgr::sharedInstance();
+  return !modules->currentPlugin() || modules->isCropAvailable();
+}
+
+bool PCToolController::intelVideo() const { return ZRPreviewIsIntelVideo(); }
+int PCToolController::intelVideoBrushSizeMax() const { return kZRPreviewIntelVideoBrushSizeMax; }
+
+MavrelToolButton* PCToolController::makeButton(MavrelToolButton* button, const QKeySequence& keys, int tool) {
+  button->setShortcut(keys);
+  mToolConnections << connect(button, &QAbstractButton::clicked, this, [this, tool] { onToolSignal(tool); });
+  mButtons[tool] = button;
+  return button;
+}
+
+void PCToolController::onToolSignal(int tool) { setCurrentTool(tool, true); }
+
+int32_t PCToolController::setupMaskBrush(HBXToolManager* tools) {
+  const int size = readSetting(kMaskingBrushSize, 200).toInt();
+  const int feather = readSetting(kMaskingBrushFeather, 50).toInt();
+  const int opacity = readSetting(kMaskingBrushOpacity, 100).toInt();
+  mMaskBrush = qobject_cast<KLMaskBrushToolCtrlr2*>(tools->GetTool(kHBXPreviewerToolMaskBrush2));
+  if (!mMaskBrush) {
+    ZR_LOG_EVENT(kZRAllocationErr);
+    return kZRAllocationErr;
+  }
+  MavrelToolButton* button = makeButton(new MavrelMaskingBrushToolButton(), QKeySequence(Qt::Key_B), kToolMaskingBrush);
+  if (mController) mMaskBrush->setStackCtrlr(mController->stackCtrlr());
+  mToolConnections << connect(mMaskBrush, &KLBrushToolCtrlr2::incrementBrushSize, this,
+                              &PCToolController::incrementBrushSize)
+                   << connect(mMaskBrush, &KLBrushToolCtrlr2::decrementBrushSize, this,
+                              &PCToolController::decrementBrushSize)
+                   << connect(button, &QAbstractButton::clicked, this,
+                              [this, button] { onSharedMaskingBrushToolClicked(button); });
+  if (mEmitter)
+    mToolConnections << connect(mEmitter, &PCEmitter::enableMaskBrushTool, this,
+                                &PCToolController::onEnableMaskBrushTool)
+                     << connect(mEmitter, &PCEmitter::selectMaskBrushTool, button, &QAbstractButton::click);
+  button->setEnabled(false);
+  setToolBrushSize(kToolMaskingBrush, size);
+  setToolBrushFeatherSize(kToolMaskingBrush, feather);
+  setToolBrushOpacity(kToolMaskingBrush, opacity);
+  setToolBrushMode(kToolMaskingBrush, kZRBrushModePaintOut);
+  KLSettings* settings = KLSettings::sharedInstance();
+  setToolWacomPressureBrushSize(kToolMaskingBrush, settings->pressureControlsBrushSize());
+  setToolWacomPressureBrushOpacity(kToolMaskingBrush, settings->pressureControlsOpacity());
+  if (mController) mMaskBrush->SetUndoStack(&mController->undoStack());
+  return kZRNoErr;
+}
+
+void PCToolController::setupAdjustmentBrush() {
+  if (!mMaskBrush) return;  // the adjustment brush paints with the masking brush's tool
+  const int size = readSetting(kMaskingBrushSize, 200).toInt();
+  const int feather = readSetting(kMaskingBrushFeather, 50).toInt();
+  const int opacity = readSetting(kMaskingBrushOpacity, 100).toInt();
+  MavrelToolButton* button =
+      makeButton(new MavrelAdjustmentBrushToolButton(), QKeySequence(Qt::Key_K), kToolAdjustmentBrush);
+  mToolConnections << connect(button, &QAbstractButton::clicked, this,
+                              [this, button] { onSharedMaskingBrushToolClicked(button); });
+  if (mEmitter)
+    mToolConnections << connect(mEmitter, &PCEmitter::selectAdjustmentBrushTool, button, &QAbstractButton::click)
+                     << connect(mEmitter, &PCEmitter::selectAdjustmentTool, this,
+                                &PCToolController::onSelectAdjustmentTool);
+  setToolBrushSize(kToolAdjustmentBrush, size);
+  setToolBrushFeatherSize(kToolAdjustmentBrush, feather);
+  setToolBrushOpacity(kToolAdjustmentBrush, opacity);
+  setToolBrushMode(kToolAdjustmentBrush, kZRBrushModePaintIn);
+  KLSettings* settings = KLSettings::sharedInstance();
+  setToolWacomPressureBrushSize(kToolAdjustmentBrush, settings->pressureControlsBrushSize());
+  setToolWacomPressureBrushOpacity(kToolAdjustmentBrush, settings->pressureControlsOpacity());
+}
+
+// The core view's mask-bug tool ('PTb2') is not part of the application yet: the tool
+// manager has nothing under its id, so the mask bug, the adjustable gradient that shares
+// it, and the mask-bug undo factory stay out.
+int32_t PCToolController::setupMaskBug(HBXToolManager* tools) {
+  (void)tools;
+  ZR_LOG_EVENT(kZRAllocationErr);
+  return kZRAllocationErr;
+}
+
+void PCToolController::setupAdjustableGradient() {}
+
+void PCToolController::setupMagicDropperTool(HBXToolManager* tools) {
+  auto* dropper = new PCMagicDropperToolCtrlr(mController);
+  mToolConnections << connect(dropper, &PCMagicDropperToolCtrlr::dropperOutOfRangeSignal, this,
+                              &PCToolController::magicDropperOutOfRangeSlot);
+  if (tools->AddTool(dropper, HBXFourCC("KEmd")) != kZRNoErr) {
+    // A dropper left listed by another controller keeps its place; this one goes.
+    dropper->Release();
+    return;
+  }
+  mMagicDropper = dropper;
+}
+
+int32_t PCToolController::setupEyeDropperTool(HBXToolManager* tools) {
+  mEyeDropper = qobject_cast<KLEyeDropperToolCtrlr2*>(tools->GetTool(kHBXPreviewerToolEyeDropper2));
+  if (!mEyeDropper) {
+    ZR_LOG_EVENT(kZRAllocationErr);
+    return kZRAllocationErr;
+  }
+  if (mEmitter)
+    mToolConnections << connect(mEyeDropper, &KLEyeDropperToolCtrlr2::colorSelected, mEmitter,
+                                &PCEmitter::emitDropperColorChanged)
+                     << connect(mEyeDropper, &KLEyeDropperToolCtrlr2::colorSelectedChanging, mEmitter,
+                                &PCEmitter::emitDropperColorChanging);
+  return kZRNoErr;
+}
+
+void PCToolController::setupPanAndZoom(HBXToolManager* tools) {
+  mPanZoom = dynamic_cast<KLPanZoomToolCtrlr*>(tools->GetTool(kHBXPreviewerToolPanZoom));
+  if (!mPanZoom) return;
+  mToolConnections << connect(mPanZoom, &KLPanZoomToolCtrlr::didZoomInSignal, this,
+                              &PCToolController::onZoomInOutChanged)
+                   << connect(mPanZoom, &KLPanZoomToolCtrlr::didZoomOutSignal, this,
+                              &PCToolController::onZoomInOutChanged)
+                   << connect(mPanZoom, &KLPanZoomToolCtrlr::didZoomToMagSignal, this,
+                              &PCToolController::onZoomMagChanged);
+  mPanZoomBar = new PCPanAndZoomOptionsBar(mController);
+  mPanZoomBar->setupZoomSliderValues();
+  MavrelToolButton* button = makeButton(new MavrelZoomToolButton(), QKeySequence(Qt::Key_Z), kToolPanAndZoom);
+  mToolConnections << connect(button, &MavrelToolButton::buttonDoubleClicked, this,
+                              &PCToolController::zoomDoubleClicked);
+  if (mEmitter)
+    mToolConnections << connect(mEmitter, &PCEmitter::selectPanAndZoomTool, button, &QAbstractButton::click);
+}
+
+// The retouch brushes of the core view (content-aware eraser 'P2pe', blemish 'P2bl',
+// clone stamp 'P2cs') and its refine brush ('P2rf') are not part of the application yet;
+// their recipes find no tool and leave their buttons and bars out.
+void PCToolController::setupKestinErase(HBXToolManager* tools) { (void)tools; }
+void PCToolController::setupBlemishBrush(HBXToolManager* tools) { (void)tools; }
+int32_t PCToolController::setupRefineBrush(HBXToolManager* tools) {
+  (void)tools;
+  ZR_LOG_EVENT(kZRAllocationErr);
+  return kZRAllocationErr;
+}
+void PCToolController::setupCloneStamp(HBXToolManager* tools) { (void)tools; }
+
+void PCToolController::setupCenteringTool(HBXToolManager* tools) {
+  mCentering = qobject_cast<KLCenteringToolCtrlr2*>(tools->GetTool(kHBXPreviewerToolCentering2));
+  if (!mCentering || !mEmitter) return;
+  mToolConnections << connect(mCentering, &KLCenteringToolCtrlr2::centerPointChanging, mEmitter,
+                              &PCEmitter::emitCenterPointChangingSignal)
+                   << connect(mCentering, &KLCenteringToolCtrlr2::centerPointChanged, mEmitter,
+                              &PCEmitter::emitCenterPointChangedSignal);
+}
+
+void PCToolController::setupCropTool(HBXToolManager* tools) {
+  mCrop = qobject_cast<KLCropToolCtrlr2*>(tools->GetTool(kHBXPreviewerToolCrop2));
+  if (!mCrop) return;
+  MavrelToolButton* button = makeButton(new MavrelCropToolButton(), QKeySequence(Qt::Key_C), kToolCrop);
+  button->setEnabled(cropAvailable());
+  mCropBar = mCrop->ToolOptionBar();
+  if (mCropBar) mCropBar->AddRef();
+  if (mController) {
+    mCrop->setStackCtrlr(mController->stackCtrlr());
+    mCrop->SetUndoStack(&mController->undoStack());
+  }
+  mToolConnections << connect(mCrop, &KLCropToolCtrlr2::applyCropSignal, this,
+                              &PCToolController::onToolbarWidgetCommitted)
+                   << connect(mCrop, &KLCropToolCtrlr2::resetCropSignal, this,
+                              &PCToolController::onToolbarWidgetCanceled);
+}
+
+void PCToolController::uninstallTools() {
+  for (const QMetaObject::Connection& c : mToolConnections) disconnect(c);
+  mToolConnections.clear();
+  for (MavrelToolButton*& button : mButtons) {
+    delete button;
+    button = nullptr;
+  }
+  if (mMaskBrush) {
+    mMaskBrush->setStackCtrlr(nullptr);
+    mMaskBrush->SetUndoStack(nullptr);
+  }
+  if (mCrop) {
+    mCrop->setStackCtrlr(nullptr);
+    mCrop->SetUndoStack(nullptr);
+  }
+  if (mCropBar) mCropBar->Release();
+  mCropBar = nullptr;
+  if (mPanZoomBar) mPanZoomBar->Release();
+  mPanZoomBar = nullptr;
+  HBXToolManager* tools = mToolManager;
+  if (tools) {
+    if (mMaskBrush) tools->RemoveTool(kHBXPreviewerToolMaskBrush2);
+    if (mCrop) tools->RemoveTool(kHBXPreviewerToolCrop2);
+    if (mCentering) tools->RemoveTool(kHBXPreviewerToolCentering2);
+    if (mEyeDropper) tools->RemoveTool(kHBXPreviewerToolEyeDropper2);
+  }
+  if (mMagicDropper) {
+    PCMagicDropperToolCtrlr* dropper = mMagicDropper;
+    mMagicDropper = nullptr;
+    dropper->Release();
+    if (tools) tools->RemoveTool(HBXFourCC("KEmd"));
+  }
+  if (tools && mPanZoom) tools->RemoveTool(kHBXPreviewerToolPanZoom);
+  mMaskBrush = nullptr;
+  mCrop = nullptr;
+  mCentering = nullptr;
+  mEyeDropper = nullptr;
+  mPanZoom = nullptr;
+  mToolManager = nullptr;
+}
+
+void PCToolController::onSharedMaskingBrushToolClicked(MavrelToolButton* sender) {
+  if (!mMaskBrush) return;
+  if (sender == mButtons[kToolAdjustmentBrush]) {
+    mMaskBrush->setBrushMode(mRows[kToolAdjustmentBrush].mode);
+    if (mView) mView->selectLocalAdjustmentsTab();
+  } else if (sender == mButtons[kToolMaskingBrush]) {
+    mMaskBrush->setBrushMode(mRows[kToolMaskingBrush].mode);
+  }
+}
+
+void PCToolController::onSelectAdjustmentTool() {
+  // Choosing the adjustment tool keeps the gradient when it is the one in use.
+  if (mCurrentTool != kToolAdjustmentBrush && mCurrentTool != kToolAdjustableGradient && mEmitter)
+    emit mEmitter->selectAdjustmentBrushTool();
+}
+
+namespace {
+
+void enableTool(PCToolController* controller, MavrelToolButton* button, int tool, bool enable) {
+  if (button) button->setEnabled(enable);
+  if (!enable && controller->currentTool() == tool) {
+    controller->setCurrentTool(PCToolController::kToolPanAndZoom, true);
+    if (MavrelToolButton* zoom = controller->toolButton(PCToolController::kToolPanAndZoom)) zoom->click();
+  }
+}
+
+}  // namespace
+
+void PCToolController::onEnableMaskBrushTool(bool enable) {
+  enableTool(this, mButtons[kToolMaskingBrush], kToolMaskingBrush, enable);
+}
+void PCToolController::onEnableMaskBugTool(bool enable) {
+  enableTool(this, mButtons[kToolMaskingBug], kToolMaskingBug, enable);
+}
+void PCToolController::onEnableRefineBrushTool(bool enable) {
+  enableTool(this, mButtons[kToolRefineBrush], kToolRefineBrush, enable);
+}
+
+void PCToolController::zoomDoubleClicked() {
+  if (mPanZoom) mPanZoom->ZoomToMag(1.0f);
+}
+
+void PCToolController::onZoomInOutChanged() { emit didZoomToMagSignal(mDoc ? mDoc->currentZoom() : 1.0f); }
+void PCToolController::onZoomMagChanged(float mag) { emit didZoomToMagSignal(mag); }
+
+void PCToolController::updateZoomOptionsBar() {
+  if (mPanZoomBar) mPanZoomBar->updateControls();
+}

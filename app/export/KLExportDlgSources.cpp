@@ -1,0 +1,647 @@
+// KLExportDlg: the sources of an export and the pictures the step panes show.
+#include "KLExportDlg.h"
+
+#include "KLBatchEntry.h"
+#include "KLBatchFileLoader.h"
+#include "KLBatchJob.h"
+#include "KLDoc.h"
+#include "KLDocMgr.h"
+#include "KLHostConfig.h"
+#include "KLMainWindow.h"
+#include "KLPhotoBuilder.h"
+#include "PCStackCtrlr.h"
+#include "PCStackSettings.h"
+
+#include <HBX/HBXPluginInterface.h>
+#include <ZRCore/CBaseProductConstants.h>
+#include <ZRCore/ZRColorProfile.h>
+#include <ZRCore/ZRErrors.h>
+#include <ZRCore/ZRImage.h>
+#include <ZRCore/ZRLog.h>
+#include <ZRCore/ZRProcess.h>
+#include <ZRDocument/ZRDoc.h>
+#include <ZRDocument/ZRImageFormat.h>
+#include <ZRDocument/ZRImageFormatOptions.h>
+#include <ZRQtCore/ZRBookmark.h>
+#include <ZRQtCore/ZRExploreMetadataProperties.h>
+#include <ZRQtCore/ZRExplorePhoto.h>
+#include <ZRQtCore/ZRExploreService.h>
+#include <ZRQtCore/ZRNDPresetWrapper.h>
+#include <ZRQtCore/ZRNDService.h>
+#include <ZRQtCore/ZRPreviewSvc.h>
+#include <ZRQtCore/ZRPreviewSvcInfo.h>
+#include <ZRQtCore/ZRPreviewSvcParams.h>
+#include <ZRQtCore/ZRQtDirIterator.h>
+#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRWidgets/MavrelMessageBox.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
+
+#include <algorithm>
+
+namespace {
+
+QString q(CFStringRef text) { return ZRQtStringUtils::createQStringFromCFStringRef(text); }
+
+int32_t logged(int32_t code, int line) {
+  if (code != 0 && code != kUserCancelledErr) ZRLogEvent(code, __FILE__, line);
+  return code;
+}
+#define LOGGED(code) logged((code), __LINE__)
+
+struct ImageRef {
+  __ZRImage* value = nullptr;
+  ~ImageRef() {
+    if (value) ZRImageRelease(value);
+  }
+};
+
+// A thumbnail of at most width x height; sides below 1 count as 1, so an empty picture or
+// box never divides by zero.
+int32_t thumbnailOf(__ZRImage* image, int width, int height, __ZRImage*& thumbnail) {
+  thumbnail = nullptr;
+  if (!image) return kZRBadArgumentErr;
+  return ZRImageFormatCreateThumbnailFromImage(image, std::max(width, 1), std::max(height, 1), &thumbnail);
+}
+
+}  // namespace
+
+QSize KLExportDlg::previewBoxSize() const {
+  if (mPreviewSize.width() >= 1 && mPreviewSize.height() >= 1) return mPreviewSize;
+  return QSize(kDefaultPreviewWidth, kDefaultPreviewHeight);
+}
+
+int32_t KLExportDlg::initializeSrc(KLBatchJob* job, __ZRProgress* progress) {
+  if (mPendingImage) {
+    // A preset applied while a photo is shown keeps the photo.
+    __ZRImage* copy = nullptr;
+    int32_t result = ZRImageCreateCopy(mPendingImage, &copy);
+    if (result == 0) result = setPreviewImage(copy, mPendingSize, ZRQtPath(), false);
+    if (copy) ZRImageRelease(copy);
+    LOGGED(result);
+    return 0;
+  }
+  if (!job) return kZRBadArgumentErr;
+  mHostRun = job->hostRun;
+  mFiles = job->files;
+  mSourceModule = job->sourceModule;
+  if (job->sourceDoc() != mSourceDoc) {
+    if (job->sourceDoc()) job->sourceDoc()->AddRef();
+    if (mSourceDoc) mSourceDoc->Release();
+    mSourceDoc = job->sourceDoc();
+    mOwnsSourceDoc = false;
+  }
+  if (mSourceModule || mSourceDoc) {
+    mSourceKind = kBatchSourceDocument;
+    mJobSourceKind = job->sourceKind;
+  } else if (!mFiles.isEmpty()) {
+    mSourceKind = kBatchSourceFiles;
+  } else {
+    mJobSourceKind = job->sourceKind;
+    mSourceKind = kBatchSourceFolder;
+  }
+  if (ZRBookmark* folder = job->sourceFolder(); folder && !job->hostRun) {
+    setSrcBookmark(folder);
+    mSourceFolderPath = folder->path();
+  }
+  mPreviewSourceMode = mJobSourceKind;
+  const int32_t result = updateImage(progress);
+  LOGGED(result);
+  // A preview that could not be made (or comes later) leaves the placeholder: the photos can
+  // be exported all the same.
+  return 0;
+}
+
+int32_t KLExportDlg::updateImage(__ZRProgress* progress) {
+  int32_t result = 0;
+  if (mPreviewSourceMode == kBatchSourceFolder) {
+    if (mSourceFolderBookmark) result = loadSourceFolderImageFromBookmarkFolder(mSourceFolderBookmark, progress);
+  } else if (mPreviewSourceMode == kBatchSourceDocument) {
+    result = loadSourceFolderImage(ZRQtPath(), progress);
+  } else if (!mFiles.isEmpty()) {
+    if (!mOrigPath.isEmpty() && !mOrigPath.isFolder() && !QFileInfo(mOrigPath.text()).isDir()) {
+      result = loadSourceFolderImage(mOrigPath, progress);
+    } else if (QFileInfo(mFiles.first().text()).isDir()) {
+      const ZRQtPath folder = !mOrigPath.isEmpty() ? mOrigPath : ZRQtPath(mFiles.first().text(), true);
+      KLBatchFileLoader loader;
+      loader.load(folder, true, true);
+      KLBatchEntry* first = loader.root() ? loader.root()->firstFile() : nullptr;
+      if (first) {
+        result = loadSourceFolderImage(first->fullPath(), progress);
+      } else {
+        MavrelMessageBox::warning(messageParent(), KLHostConfig::sharedInstance()->productName(),
+                                  tr("The source directory is empty or there are no source files available."));
+        result = kUserCancelledErr;
+      }
+    } else {
+      result = loadSourceFolderImage(mFiles.first(), progress);
+    }
+  }
+  if (!mSourceImage) {
+    const int32_t placeholder = loadSourceFolderImage(ZRQtPath(), progress);
+    if (result == 0) result = placeholder;
+  }
+  return result;
+}
+
+int32_t KLExportDlg::loadSourceFolderImageFromBookmarkFolder(ZRBookmark* bookmark, __ZRProgress* progress) {
+  if (!bookmark) return kZRBadArgumentErr;
+  const ZRQtPath folder(bookmark->path(), bookmark->isFolder());
+  KLBatchFileLoader loader;
+  loader.load(folder, true, true);
+  KLBatchEntry* first = loader.root() ? loader.root()->firstFile() : nullptr;
+  if (!first) return 0;
+  int32_t result = 0;
+  if (bookmark->checkout() == 0) {
+    const ZRQtPath file = first->fullPath();
+    result = loadSourceFolderImage(file, progress);
+    mFiles.append(file);
+    bookmark->checkin();
+  }
+  return result;
+}
+
+int32_t KLExportDlg::loadSourceFolderImage(const ZRQtPath& path, __ZRProgress* progress) {
+  int32_t result = 0;
+  if (!path.isEmpty() && !mSourceDoc) {
+    result = createPreviewForPath(path);
+    // 1007: the preview comes later through the service.
+    if (result == kUserCancelledErr) return result;
+    return LOGGED(result);
+  }
+  if (path.isEmpty() && !mSourceModule && !mSourceDoc) {
+    const QSize box = previewBoxSize();
+    __ZRImage* placeholder = nullptr;
+    result = createSolidFillImage(box.width(), box.height(), 0.0f, placeholder);
+    if (result == 0) {
+      const ZRSize size{box.width(), box.height()};
+      setOrigPreviewImage(placeholder, size);
+      result = setPreviewImage(placeholder, size, ZRQtPath(), false);
+    }
+    if (placeholder) ZRImageRelease(placeholder);
+    return LOGGED(result);
+  }
+  QSize size(-1, -1);
+  double resolution = mResolution;
+  __ZRImage* image = nullptr;
+  result = createImageFromFile(path, path.isEmpty() ? mSourceModule : nullptr, mSourceDoc, true, 0, 0, 0.0f, size,
+                               resolution, image, progress, false);
+  if (result == 0 && image) {
+    mResolution = resolution;
+    const ZRSize picture{size.width(), size.height()};
+    setOrigPreviewImage(image, picture);
+    result = setPreviewImage(image, picture, path, mSourceModule || mSourceDoc);
+  }
+  if (image) ZRImageRelease(image);
+  if (mOwnsSourceDoc) unloadDoc();
+  return LOGGED(result);
+}
+
+int32_t KLExportDlg::createPreviewForPath(const ZRQtPath& path) {
+  if (!path.exists()) return LOGGED(kZRNoResultErr);
+  mPendingPreviewPath = path;
+  ZRExploreService* catalogue = ZRExploreService::sharedInstance();
+  if (!catalogue || !mPreviewService) return LOGGED(kZRNoResultErr);
+  ZRExploreKey key;
+  int32_t result = catalogue->keyFromPath(path, key);
+  if (result != 0) return LOGGED(result);
+  KLPhotoBuilder builder;
+  builder.setThreadCount(ZRProcessGetNumProcessors());
+  ZRPreviewSvcParams* params = nullptr;
+  result = builder.makeParams(key, params);
+  if (result != 0 || !params) {
+    if (params) params->Release();
+    return LOGGED(result != 0 ? result : kZRNoResultErr);
+  }
+  const bool raw = path.isRawPhoto();
+  params->setRenderMode(raw ? 0x204 : 0x4);
+  params->setRaw(raw);
+  params->setSize(ZRSize{kMaxPreviewSide, kMaxPreviewSide});
+  params->setClientID(mPreviewClientID);
+  params->setClientName(QStringLiteral("KLExportDlg"));
+  // Only the answer to the latest request is shown.
+  const int32_t request = mPreviewRequest.fetch_add(1) + 1;
+  params->setToken(request);
+  params->setPriority(120);
+  params->setDeliver(true);
+  result = mPreviewService->queueJob(params);
+  params->Release();
+  if (result != 0) return LOGGED(result);
+  return kUserCancelledErr;
+}
+
+void KLExportDlg::previewReady(const ZRPreviewSvcInfo& info) {
+  // The service's thread: only what the answer carries is read here.
+  if (info.clientID() != mPreviewClientID) return;
+  ZRPreviewSvcParams* params = info.params();
+  KLExportPreviewDelivery delivery;
+  delivery.request = params ? params->token() : -1;
+  delivery.status = info.status();
+  if (delivery.request != mPreviewRequest.load()) return;
+  if (delivery.status != 0) return;
+  if (__ZRDoc* doc = info.doc()) {
+    const ZRRect bounds = ZRDocGetBounds(doc);
+    __ZRImage* picture = ZRDocGetIntermediatePreview(doc);
+    if (!picture) picture = ZRDocGetCompositeOrFirstLayerImage(doc);
+    __ZRImage* copy = nullptr;
+    if (picture && ZRImageCreateCopy(picture, &copy) == 0 && copy) {
+      delivery.image = std::shared_ptr<__ZRImage>(copy, [](__ZRImage* image) { ZRImageRelease(image); });
+      delivery.size = ZRSize{bounds.width, bounds.height};
+    }
+  }
+  emit previewLoaded(delivery);
+}
+
+void KLExportDlg::previewError(const ZRPreviewSvcInfo& info) {
+  if (info.clientID() != mPreviewClientID) return;
+  ZRPreviewSvcParams* params = info.params();
+  KLExportPreviewDelivery delivery;
+  delivery.request = params ? params->token() : -1;
+  delivery.status = info.status() != 0 ? info.status() : -1;
+  if (delivery.request != mPreviewRequest.load()) return;
+  emit previewLoaded(delivery);
+}
+
+void KLExportDlg::onPreviewLoaded(const KLExportPreviewDelivery& delivery) {
+  // An answer overtaken by a newer request is not shown.
+  if (delivery.request != mPreviewRequest.load()) return;
+  mPreviewStatus = delivery.status;
+  if (delivery.image) setOrigPreviewImage(delivery.image.get(), delivery.size);
+  if (mPendingImage) {
+    LOGGED(setPreviewImage(mPendingImage, mPendingSize, mPendingPreviewPath, true));
+  } else if (!mSourceImage) {
+    loadSourceFolderImage(ZRQtPath(), nullptr);
+  }
+  mPendingPreviewPath.clear();
+}
+
+int32_t KLExportDlg::createImageFromFile(const ZRQtPath& path, HBXPluginInterface* module, KLDoc* doc,
+                                         bool useFilePreview, int maxWidth, int maxHeight, float gray, QSize& size,
+                                         double& resolution, __ZRImage*& image, __ZRProgress* progress, bool render) {
+  image = nullptr;
+  ImageRef picture;
+  int32_t result = 0;
+  if (module) {
+    KLMainWindow* window = KLMainWindow::sInstance;
+    KLDoc* current = KLDocMgr::sharedInstance()->current();
+    const ZRPreviewDisplayMode displayMode = window ? window->displayMode() : 0;
+    const ZRPreviewContentMode maskMode = current ? current->maskMode(kZRPreviewFacetSingle) : 0;
+    if (window) window->setDisplayMode(kZRPreviewDisplaySingle, true);
+    if (current) current->setMaskMode(kZRPreviewContentNormal, kZRPreviewFacetsDocument, true);
+    __ZRColorProfile* profile = nullptr;
+    ZRSize composite{0, 0};
+    result = module->createCompositeImage(true, &picture.value, &profile, composite, progress);
+    if (profile) ZRColorProfileRelease(profile);
+    if (result == 0 && picture.value && ZRImageGetDepth(picture.value) == 16) {
+      __ZRImage* eight = nullptr;
+      result = ZRImageConvertToDepth(picture.value, 8, &eight);
+      ZRImageRelease(picture.value);
+      picture.value = eight;
+    }
+    // The view is as it was whatever the module answered.
+    if (window) window->setDisplayMode(displayMode, true);
+    if (current) current->setMaskMode(maskMode, kZRPreviewFacetsDocument, true);
+    if (result != 0) return LOGGED(result);
+    size = QSize(composite.width, composite.height);
+    if (current && current->nativeDoc()) resolution = ZRDocGetDensityX(current->nativeDoc());
+  } else if (doc) {
+    picture.value = doc->CreateCompositeImage(progress);
+    if (doc->nativeDoc()) resolution = ZRDocGetDensityX(doc->nativeDoc());
+    if (picture.value) {
+      const ZRRect bounds = ZRImageGetBounds(picture.value);
+      size = QSize(bounds.width, bounds.height);
+    }
+  } else if (render) {
+    KLPhotoBuilder builder;
+    builder.setThreadCount(ZRProcessGetNumProcessors());
+    __ZRColorProfile* profile = nullptr;
+    result = builder.load(path);
+    if (result == 0) result = builder.render(true, picture.value, profile);
+    if (profile) ZRColorProfileRelease(profile);
+    if (result != 0) return LOGGED(result);
+    if (ZRExploreMetadataProperties* properties = builder.metadataProperties()) {
+      float x = 0, y = 0;
+      properties->resolution(x, y);
+      if (x > 0) resolution = x;
+      if (properties->width() >= 1 && properties->height() >= 1) {
+        size = QSize(properties->width(), properties->height());
+      }
+    }
+    if (size.width() < 1 && picture.value) {
+      const ZRRect bounds = ZRImageGetBounds(picture.value);
+      size = QSize(bounds.width, bounds.height);
+    }
+  } else {
+    KLPhotoBuilder builder;
+    __ZRImageFormatOptions* options = nullptr;
+    if (builder.makeOptions(path, options) == 0 && builder.metadataProperties()) {
+      ZRExploreMetadataProperties* properties = builder.metadataProperties();
+      if (properties->width() >= 1 && properties->height() >= 1) size = QSize(properties->width(), properties->height());
+    }
+    if (options) ZRImageFormatOptionsRelease(options);
+  }
+
+  ImageRef thumbnail;
+  if (picture.value) {
+    if (maxWidth == 0 || maxHeight == 0) {
+      if (size.width() < 0 || size.height() < 0) {
+        const ZRRect bounds = ZRImageGetBounds(picture.value);
+        size = QSize(bounds.width, bounds.height);
+      }
+      maxWidth = maxHeight = kMaxPreviewSide;
+    }
+    result = thumbnailOf(picture.value, maxWidth, maxHeight, thumbnail.value);
+    if (result != 0) return LOGGED(result);
+  }
+  // Only a file has an embedded preview: a module's or a document's picture is its own.
+  if (useFilePreview && !thumbnail.value && !path.isEmpty()) {
+    CFURLRef url = path.makeCFUrl();
+    __ZRDoc* previews = nullptr;
+    result = url ? ZRImageFormatGetPreviews(url, 128, nullptr, nullptr, &previews) : kZRBadArgumentErr;
+    if (url) CFRelease(url);
+    if (result == 0 && previews) {
+      if (__ZRImage* embedded = ZRDocGetCompositeOrFirstLayerImage(previews)) {
+        result = thumbnailOf(embedded, kMaxPreviewSide, kMaxPreviewSide, thumbnail.value);
+      }
+    }
+    if (previews) ZRDocRelease(previews);
+    if (result != 0) return LOGGED(result);
+  }
+  if (!thumbnail.value) {
+    result = createSolidFillImage(400, 400, gray, thumbnail.value);
+    if (result != 0) return LOGGED(result);
+  }
+  if (ZRImageGetNumPlanes(thumbnail.value) == 3) {
+    __ZRImage* four = nullptr;
+    result = ZRImageCreateCopyAddingChannels(thumbnail.value, 1, &four);
+    if (result != 0 || !four) return LOGGED(result != 0 ? result : kZRAllocationErr);
+    ZRImageSetTransparency(four, 1);
+    ZRImageRelease(thumbnail.value);
+    thumbnail.value = four;
+  }
+  image = thumbnail.value;
+  thumbnail.value = nullptr;
+  return 0;
+}
+
+int32_t KLExportDlg::createSolidFillImage(int width, int height, float gray, __ZRImage*& image) {
+  image = nullptr;
+  const ZRRect rect{0, 0, std::max(width, 1), std::max(height, 1)};
+  int32_t result = ZRImageCreateWithParams2(rect, 8, 4, kZRColorSpaceRGB, 1, kZRImageDataSourceMemory, &image);
+  if (result != 0) return LOGGED(result);
+  const float colour[4] = {gray, gray, gray, 1.0f};
+  result = ZRImageFillColor(image, colour, 0, 3);
+  if (result != 0) {
+    ZRImageRelease(image);
+    image = nullptr;
+  }
+  return LOGGED(result);
+}
+
+void KLExportDlg::setOrigPreviewImage(__ZRImage* image, ZRSize size) {
+  if (image) ZRImageRetain(image);
+  if (mPendingImage) ZRImageRelease(mPendingImage);
+  mPendingImage = image;
+  mPendingSize = size;
+}
+
+void KLExportDlg::setSourceImage(__ZRImage* image) {
+  if (image) ZRImageRetain(image);
+  if (mSourceImage) ZRImageRelease(mSourceImage);
+  mSourceImage = image;
+}
+
+int32_t KLExportDlg::setPreviewImage(__ZRImage* image, ZRSize size, const ZRQtPath& path, bool /*isPhoto*/) {
+  if (!image) return kZRBadArgumentErr;
+  QSize photo(size.width, size.height);
+  QSize postCrop = photo;
+  if (getPostCropSize(path, photo, postCrop) == 0) photo = postCrop;
+  if (!path.isEmpty()) mResolution = getImageResolution(path);
+  // An empty photo is described by its picture: no scale divides by zero.
+  const ZRRect bounds = ZRImageGetBounds(image);
+  if (photo.width() < 1 || photo.height() < 1) photo = QSize(std::max(bounds.width, 1), std::max(bounds.height, 1));
+  const double W = photo.width(), H = photo.height();
+
+  ImageRef large;
+  int32_t result = thumbnailOf(image, kMaxPreviewSide, kMaxPreviewSide, large.value);
+  if (result != 0) return LOGGED(result);
+  const ZRRect largeBounds = ZRImageGetBounds(large.value);
+  if (large.value) ZRImageRetain(large.value);
+  if (mOrigPreview) ZRImageRelease(mOrigPreview);
+  mOrigPreview = large.value;
+  mOrigSourceInfo.previewImage = mOrigPreview;
+  mOrigSourceInfo.previewRect = QRect(0, 0, largeBounds.width, largeBounds.height);
+  mOrigSourceInfo.origWidth = W;
+  mOrigSourceInfo.origHeight = H;
+  mOrigSourceInfo.scaleX = largeBounds.width / W;
+  mOrigSourceInfo.scaleY = largeBounds.height / H;
+  mOrigSourceInfo.resolution = mResolution;
+  mOrigSourceInfo.files = mFiles;
+
+  const QSize box = previewBoxSize();
+  ImageRef small;
+  result = thumbnailOf(image, box.width(), box.height(), small.value);
+  if (result != 0) return LOGGED(result);
+  const ZRRect smallBounds = ZRImageGetBounds(small.value);
+  mOrigWidth = W;
+  mOrigHeight = H;
+  mScaleX = smallBounds.width / W;
+  mScaleY = smallBounds.height / H;
+  setSourceImage(small.value);
+  const int left = (box.width() - smallBounds.width) / 2, top = (box.height() - smallBounds.height) / 2;
+  mPreviewRect = QRect(left, top, smallBounds.width, smallBounds.height);
+  // The watermark and resize steps take the new picture once they exist.
+  return 0;
+}
+
+void KLExportDlg::onUpdatePreviewImage(KLExportOrigImageInfo* info) {
+  if (!info) return;
+  setSourceImage(info->previewImage);
+  mOrigWidth = info->origWidth;
+  mOrigHeight = info->origHeight;
+  mScaleX = info->scaleX;
+  mScaleY = info->scaleY;
+  mResolution = info->resolution;
+  mPreviewRect = info->previewRect;
+  mPreviewSize = info->previewRect.size();
+  if (info->image) ZRImageRetain(info->image);
+  if (mOrigPreview) ZRImageRelease(mOrigPreview);
+  mOrigPreview = info->image;
+  mOrigSourceInfo.previewImage = mOrigPreview;
+  const ZRRect bounds = ZRImageGetBounds(info->image);
+  if (mOrigSourceInfo.origWidth >= 1 && mOrigSourceInfo.origHeight >= 1) {
+    mOrigSourceInfo.scaleX = bounds.width / mOrigSourceInfo.origWidth;
+    mOrigSourceInfo.scaleY = bounds.height / mOrigSourceInfo.origHeight;
+  }
+  info->files = mFiles;
+}
+
+int32_t KLExportDlg::getPostCropSize(const ZRQtPath& path, QSize size, QSize& postCropSize) {
+  postCropSize = size;
+  ZRExploreService* catalogue = ZRExploreService::sharedInstance();
+  if (path.isEmpty() || !catalogue) return kZRBadArgumentErr;
+  ZRExploreKey key;
+  int32_t result = catalogue->keyFromPath(path, key);
+  if (result != 0 || !key.isValid()) return kZRBadArgumentErr;
+  QString guid;
+  result = catalogue->guidForKey(key, guid);
+  if (result != 0) return result;
+  ZRNDService* settings = ZRNDService::sharedInstance();
+  if (!settings) return 0;
+  ZRNDPresetWrapper* wrapper = nullptr;
+  result = settings->getSettingForPhotoCopy(guid, wrapper, true);
+  if (result == 0 && wrapper && wrapper->data() && size.width() >= 1 && size.height() >= 1) {
+    auto* stack = new PCStackSettings();
+    const ZRRectF rect{0, 0, float(size.width()), float(size.height())};
+    result = PCStackCtrlr::availableSettings(wrapper->data(), rect, stack);
+    if (result == 0 && stack->filteredRect.width >= 1 && stack->filteredRect.height >= 1) {
+      postCropSize = QSize(int(stack->filteredRect.width + 0.5f), int(stack->filteredRect.height + 0.5f));
+    }
+    stack->Release();
+  }
+  if (wrapper) wrapper->Release();
+  return result;
+}
+
+double KLExportDlg::getImageResolution(const ZRQtPath& path) {
+  ZRExploreService* catalogue = ZRExploreService::sharedInstance();
+  if (!catalogue || path.isEmpty()) return 300.0;
+  ZRExploreKey key;
+  if (LOGGED(catalogue->keyFromPath(path, key)) != 0) return 300.0;
+  ZRExplorePhoto* photo = nullptr;
+  double resolution = 300.0;
+  if (LOGGED(catalogue->readPhotoCopy(key, photo)) == 0 && photo) {
+    if (ZRExploreMetadataProperties* properties = photo->getMetadataProperties()) {
+      float x = 0, y = 0;
+      properties->resolution(x, y);
+      if (x > 0) resolution = x;
+      properties->Release();
+    }
+  }
+  if (photo) photo->Release();
+  return resolution;
+}
+
+int32_t KLExportDlg::loadNonDestructiveSettings(const QList<ZRQtPath>& paths, QMap<ZRQtPath, ZRNDPresetWrapper*>& map) {
+  // Nothing to read for a folder source or an unsaved document.
+  if (paths.isEmpty()) return 0;
+  ZRExploreService* catalogue = ZRExploreService::sharedInstance();
+  ZRNDService* settings = ZRNDService::sharedInstance();
+  if (!catalogue || !settings) return 0;
+  const QString develop = q(kZRHBXPluginIDProcess);
+  QList<ZRQtPath> queue = paths;
+  // Each folder is walked once: links and folders already seen are passed over.
+  QSet<QString> seen;
+  while (!queue.isEmpty()) {
+    const ZRQtPath path = queue.takeFirst();
+    const QFileInfo info(path.text());
+    if (info.isDir()) {
+      if (info.isSymLink()) continue;
+      const QString canonical = info.canonicalFilePath();
+      if (seen.contains(canonical)) continue;
+      seen.insert(canonical);
+      ZRQtDirIterator entries = ZRQtDirIterator::makeIterator(ZRQtPath(path.text(), true), ZRQtPathFilter());
+      while (entries.hasNext()) {
+        const ZRQtPath entry = entries.next();
+        if (QFileInfo(entry.text()).isSymLink()) continue;
+        queue.append(entry);
+      }
+      continue;
+    }
+    QString guid;
+    // A photo the catalogue does not know has no saved settings.
+    if (catalogue->guidFromPath(path, guid) != 0 || guid.isEmpty()) continue;
+    ZRNDPresetWrapper* wrapper = nullptr;
+    const int32_t result = settings->getSettingForPhotoCopy(guid, develop, wrapper);
+    if (result != 0) {
+      if (wrapper) wrapper->Release();
+      return LOGGED(result);
+    }
+    // A photo without saved settings has nothing to re-apply.
+    if (!wrapper || !wrapper->data()) {
+      if (wrapper) wrapper->Release();
+      continue;
+    }
+    if (ZRNDPresetWrapper* old = map.value(path)) old->Release();
+    map.insert(path, wrapper);
+  }
+  return 0;
+}
+
+int32_t KLExportDlg::loadMetadata(const QList<ZRQtPath>& paths, QMap<ZRQtPath, ZRExploreMetadataProperties*>& map) {
+  if (paths.isEmpty()) return 0;
+  ZRExploreService* catalogue = ZRExploreService::sharedInstance();
+  if (!catalogue) return 0;
+  for (const ZRQtPath& path : paths) {
+    if (QFileInfo(path.text()).isDir()) continue;
+    ZRExploreKey key;
+    // A photo the catalogue does not know is skipped.
+    if (catalogue->keyFromPath(path, key) != 0 || !key.isValid()) continue;
+    ZRExplorePhoto* photo = nullptr;
+    if (catalogue->readPhotoCopy(key, photo) != 0 || !photo) continue;
+    if (ZRExploreMetadataProperties* properties = photo->getMetadataProperties()) {
+      if (ZRExploreMetadataProperties* old = map.value(path)) old->Release();
+      map.insert(path, properties);
+    }
+    photo->Release();
+  }
+  return 0;
+}
+
+void KLExportDlg::setSrcBookmark(ZRBookmark* bookmark) {
+  if (bookmark) bookmark->AddRef();
+  if (mSourceFolderBookmark) mSourceFolderBookmark->Release();
+  mSourceFolderBookmark = bookmark;
+  // The next update reloads the picture.
+  setSourceImage(nullptr);
+}
+
+bool KLExportDlg::setSrcBookmark(const QString& folder) {
+  if (mSourceFolderBookmark && mSourceFolderBookmark->path() == folder) return true;
+  ZRBookmark* bookmark = nullptr;
+  if (ZRBookmark::create(folder, true, bookmark) != 0 || !bookmark) return false;
+  setSrcBookmark(bookmark);
+  bookmark->Release();
+  return true;
+}
+
+int32_t KLExportDlg::loadDoc(const ZRQtPath& path, __ZRProgress* progress) {
+  if (mSourceDoc || path.isEmpty()) return 0;
+  __ZRImageFormatOptions* options = ZRImageFormatOptionsCreate();
+  ZRImageFormatOptionsSetAddTransparency(options, 1);
+  ZRImageFormatOptionsSetNormalizePSDLayerMasks(options, 1);
+  ZRImageFormatOptionsSetThreadCount(options, ZRProcessGetNumProcessors());
+  CFURLRef url = path.makeCFUrl();
+  __ZRDoc* native = nullptr;
+  int32_t result = url ? ZRImageFormatCreateDocFromFile(url, progress, options, &native) : kZRBadArgumentErr;
+  if (url) CFRelease(url);
+  ZRImageFormatOptionsRelease(options);
+  if (result != 0) {
+    if (native) ZRDocRelease(native);
+    return LOGGED(result);
+  }
+  const int32_t depth = ZRDocGetDepth(native);
+  if (depth >= 8 && depth <= 16 && ZRDocGetColorSpaceType(native) == kZRColorSpaceRGB) {
+    if (ZRDocIsSmart(native)) ZRDocSimplifyAllLayers(native, false);
+    auto* doc = new KLDoc();
+    result = doc->loadNativeDoc(native, kKLDocLoadFile, 0, kHBXPreviewerNone, false);
+    if (result != 0) {
+      doc->Release();
+      ZRDocRelease(native);
+      return LOGGED(result);
+    }
+    mSourceDoc = doc;
+    mOwnsSourceDoc = true;
+  }
+  ZRDocRelease(native);
+  return 0;
+}
+
+void KLExportDlg::unloadDoc() {
+  if (!mOwnsSourceDoc) return;
+  if (mSourceDoc) mSourceDoc->Release();
+  mSourceDoc = nullptr;
+  mOwnsSourceDoc = false;
+}

@@ -1,0 +1,33 @@
+#include "KLExportPane.h"
+
+#include <ZRQtCore/ZRQtPathUtils.h>
+#include <ZRWidgets/MavrelFont.h>
+#include <ZRWidgets/MavrelLabel.h>
+#include <ZRWidgets/MavrelPane.h>
+#include <ZRWidgets/ZRWidgetsStyle.h>
+
+KLExportPane::KLExportPane(QWidget* /*parent*/, QWidget* dialog) : MavrelPaneControlsWidget(nullptr), mDialog(dialog) {
+  setStyleSheet(ZRWidgetsGetThemedStyleSheet(QStringLiteral(":/KestinLayers/Stylesheets/ExportPane.stylesheet")));
+}
+
+QLabel* KLExportPane::createHeaderLabel(QWidget* pane, const QString& text) {
+  auto* label = new MavrelLabel(pane);
+  label->setStyleSheet(QString());
+  label->setText(text);
+  label->setObjectName(QStringLiteral("mSummaryPaneLabel"));
+  label->setFont(MavrelFont::kLargeFont);
+  // A summary (a folder path, say) never widens the pane: it is elided to what is left.
+  label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  if (auto* frame = qobject_cast<MavrelPane*>(pane)) frame->setHeaderWidget(label);
+  return label;
+}
+
+void KLExportPane::setLabelElidedText(QLabel* label, const QString& path) {
+  if (!label) return;
+  QString text = path;
+  if (!path.isEmpty() && (ZRQtPathUtils::isDesktopPath(path) || ZRQtPathUtils::isPicturesPath(path))) {
+    text = ZRQtPathUtils::getSystemPathDisplayString(path);
+  }
+  if (text.isEmpty()) text = QStringLiteral(" ");
+  MavrelLabel::setElidedText(label, text, Qt::ElideMiddle);
+}

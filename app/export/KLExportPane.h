@@ -1,0 +1,32 @@
+// KLExportPane: the base of every settings pane of the Export dialog (photo size, presets,
+// file type, location, file names...): the export style sheet, a summary label in the
+// header of the pane's frame, and folder paths shown elided in narrow labels.
+//
+// Main thread.
+#pragma once
+
+#include <ZRWidgets/MavrelPaneControlsWidget.h>
+
+#include <QPointer>
+
+class QLabel;
+
+class KLExportPane : public MavrelPaneControlsWidget {
+  Q_OBJECT
+
+ public:
+  // `parent` is not used as the widget's parent: the pane is placed in its frame later.
+  KLExportPane(QWidget* parent, QWidget* dialog);
+
+  // A new summary label owned by `pane`; installed as the header widget when `pane` is a
+  // MavrelPane, else only made and returned.
+  static QLabel* createHeaderLabel(QWidget* pane, const QString& text);
+  // Shows a folder path in `label`: the system's name for the desktop and pictures
+  // folders, else the path, middle-elided; a single space for an empty path.
+  static void setLabelElidedText(QLabel* label, const QString& path);
+
+  QWidget* dialog() const { return mDialog; }
+
+ private:
+  QPointer<QWidget> mDialog;
+};

@@ -1,0 +1,277 @@
+#include "KLConduitAppEnv.h"
+
+#include "BRAlbumParams.h"
+#include "BRAlbumsPane.h"
+#include "BRController.h"
+#include "BRPlugin.h"
+#include "KLBatchMgr.h"
+#include "KLBatchParams.h"
+#include "KLDocMgr.h"
+#include "KLHostConfig.h"
+#include "KLMainWindow.h"
+#include "KLOpenInfo.h"
+#include "KLPluginMgr.h"
+#include "KLPluginWizard.h"
+#include "KLSettings.h"
+
+#include <HBX/HBXPreset.h>
+#include <ZRQtCore/ZRExploreBaseItem.h>
+#include <ZRQtCore/ZRExplorePhoto.h>
+#include <ZRQtCore/ZRExploreService.h>
+#include <ZRQtCore/ZRQtPath.h>
+#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRWidgets/MavrelMessageBox.h>
+
+#include <ZRCore/CBaseProductConstants.h>
+#include <ZRCore/ZRErrors.h>
+#include <ZRDocument/ZRImageFormat.h>
+#include <ZRDocument/ZRSmartRSRC.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QPushButton>
+
+namespace {
+
+QWidget* window() { return KLMainWindow::sInstance; }
+
+QString productName() { return KLHostConfig::sharedInstance()->productName(); }
+
+// The catalogue's tries at a record of a photo it may not have catalogued yet.
+constexpr int kRecordTries = 5;
+
+}  // namespace
+
+KLConduitAppEnv::~KLConduitAppEnv() {
+  QObject::disconnect(mBatchDone);
+  QObject::disconnect(mWizardDone);
+}
+
+bool KLConduitAppEnv::isBusy() {
+  KLPlugin* current = KLPluginMgr::sharedInstance()->currentPlugin();
+  return (current != nullptr && current->info().documentModule) || QApplication::activeModalWidget() != nullptr;
+}
+
+bool KLConduitAppEnv::moduleLoaded(const QString& pluginID) {
+  return KLPluginMgr::sharedInstance()->pluginForID(pluginID) != nullptr;
+}
+
+bool KLConduitAppEnv::moduleEditsSmartPhotos(const QString& pluginID) {
+  KLPlugin* module = KLPluginMgr::sharedInstance()->pluginForID(pluginID);
+  return module != nullptr && module->info().editsSmartPhotos;
+}
+
+QString KLConduitAppEnv::currentModuleID() { return KLPluginMgr::sharedInstance()->curPluginID(); }
+
+void KLConduitAppEnv::switchToModule(const QString& pluginID) {
+  KLPluginSwitchInfo request(pluginID);
+  KLPluginMgr::sharedInstance()->switchToPluginID(request);
+}
+
+void KLConduitAppEnv::cancelCurrentModule() {
+  KLPluginMgr::sharedInstance()->exitPlugin2(kHBXExitModeCancel, kSwitchPluginModeQueued, false);
+}
+
+void KLConduitAppEnv::clearModuleEvents() { KLPluginMgr::sharedInstance()->clearPluginEvents(); }
+
+void KLConduitAppEnv::bringMainWindowToFront() {
+  if (KLMainWindow::sInstance != nullptr) KLMainWindow::sInstance->bringToFront();
+}
+
+void KLConduitAppEnv::activateMainWindow() {
+  if (KLMainWindow::sInstance != nullptr) KLMainWindow::sInstance->activateWindow();
+}
+
+bool KLConduitAppEnv::launchFinished() {
+  return KLMainWindow::sInstance != nullptr && KLMainWindow::sInstance->launchFinished();
+}
+
+void KLConduitAppEnv::quit() {
+  // Through the close path, which refuses while work runs and writes the settings.
+  if (KLMainWindow::sInstance != nullptr) KLMainWindow::sInstance->close();
+}
+
+void KLConduitAppEnv::warn(const QString& title, const QString& text) { MavrelMessageBox::warning(window(), title, text); }
+
+int KLConduitAppEnv::askMergeLayers() {
+  MavrelMessageBox box(QMessageBox::Question, QObject::tr("Merge"),
+                       QObject::tr("Do you want to create an new document or merge with the current document?"),
+                       QMessageBox::NoButton, window());
+  QPushButton* create = box.addButton(QObject::tr("Create"), QMessageBox::AcceptRole);
+  QPushButton* merge = box.addButton(QObject::tr("Merge"), QMessageBox::AcceptRole);
+  box.addButton(QObject::tr("Cancel"), QMessageBox::RejectRole);
+  box.setDefaultButton(create);
+  box.exec();
+  if (box.clickedButton() == create) return 3;
+  if (box.clickedButton() == merge) return 2;
+  return 0;
+}
+
+int KLConduitAppEnv::askConduitPSD(bool& always) {
+  MavrelMessageBox box(QMessageBox::Question, productName(), QObject::tr("Save as a Re-editable Smart Photo?"),
+                       QMessageBox::NoButton, window());
+  box.setInformativeText(
+      QObject::tr("Photoshop file types can be saved as Smart Photos which allow you to re-edit your settings at a later "
+                  "date. They are still viewable in Photoshop, Lightroom and Aperture."));
+  QPushButton* smart = box.addButton(QObject::tr("Smart Photo"), QMessageBox::AcceptRole);
+  QPushButton* normal = box.addButton(QObject::tr("Normal Photo"), QMessageBox::AcceptRole);
+  QPushButton* cancel = box.addButton(QObject::tr("Cancel"), QMessageBox::RejectRole);
+  QCheckBox* check = box.insertCheckboxBelowText(QObject::tr("Always use this option"));
+  box.exec();
+  always = check != nullptr && check->isChecked();
+  if (box.clickedButton() == smart) return 2;
+  if (box.clickedButton() == normal) return 3;
+  if (box.clickedButton() == cancel) return 0;
+  return 1;
+}
+
+int KLConduitAppEnv::conduitPSDSetting() { return KLSettings::sharedInstance()->conduitPSD(); }
+
+void KLConduitAppEnv::setConduitPSDSetting(int value) { KLSettings::sharedInstance()->setConduitPSD(value); }
+
+void KLConduitAppEnv::addLightroomOptions(CFMutableDictionaryRef reply) { KLSettings::sharedInstance()->getLightroomPrefs(reply); }
+
+bool KLConduitAppEnv::hasCurrentDocument() { return KLDocMgr::sharedInstance()->current() != nullptr; }
+
+int KLConduitAppEnv::openDocumentCount() { return KLDocMgr::sharedInstance()->count(); }
+
+bool KLConduitAppEnv::isSmartPhoto(const QString& path) {
+  CFURLRef location = ZRQtPath(path).makeCFUrl();
+  if (location == nullptr) return false;
+  __ZRSmartRSRC* resource = ZRImageFormatGetSmartRSRCCopy(location);
+  CFRelease(location);
+  if (resource == nullptr) return false;
+  ZRSmartRSRCRelease(resource);
+  return true;
+}
+
+bool KLConduitAppEnv::openForLayers(const QStringList& files, int editAction, bool smart) {
+  if (files.isEmpty()) return false;
+  KLOpenInfo request(files);
+  request.mPluginID = ZRQtStringUtils::createQStringFromCFStringRef(kZRHBXPluginIDKestinLayers);
+  request.setActionNoUI(editAction);
+  if (editAction == kKLDocEditOriginal) request.mRunMode = 2;
+  request.mEditOptions.mSmart = smart;
+  return KLDocMgr::sharedInstance()->loadDocs(request) > 0;
+}
+
+bool KLConduitAppEnv::runBatch(const QStringList& files, const QString& pluginID, HBXPreset* preset, bool exportModule,
+                               int hostKind, const std::function<void(bool)>& completed) {
+  KLBatchMgr* batches = KLBatchMgr::sharedInstance();
+  KLBatchParams* params = new KLBatchParams();
+  for (const QString& file : files) params->files.append(ZRQtPath(file));
+  params->hostRun = true;
+  params->host = hostKind;
+  if (exportModule) {
+    params->isExport = true;
+  } else {
+    params->pluginID = pluginID;
+    params->setPreset(preset);
+    params->rememberSettings = false;
+  }
+  QObject::disconnect(mBatchDone);
+  auto* connection = &mBatchDone;
+  mBatchDone = QObject::connect(batches, &KLBatchMgr::batchComplete, batches, [connection, completed](bool canceled) {
+    QObject::disconnect(*connection);
+    completed(canceled);
+  });
+  const int32_t result = batches->run(*params, window());
+  params->Release();
+  if (result != 0) {
+    QObject::disconnect(mBatchDone);
+    return false;
+  }
+  return true;
+}
+
+void KLConduitAppEnv::cancelExport() { KLBatchMgr::sharedInstance()->externalCancel(); }
+
+void KLConduitAppEnv::runWizard(const QStringList& files, const QString& pluginID, const QString& personality, bool smart,
+                                const std::function<void()>& completed) {
+  KLPluginWizard* wizard = KLPluginWizard::sharedInstance();
+  QObject::disconnect(mWizardDone);
+  auto* connection = &mWizardDone;
+  mWizardDone = QObject::connect(wizard, &KLPluginWizard::pluginWizardComplete, wizard, [connection, completed] {
+    QObject::disconnect(*connection);
+    completed();
+  });
+  wizard->start(files, pluginID, personality, smart ? kPluginWizardModeSmart : kPluginWizardModeNormal, 2);
+}
+
+bool KLConduitAppEnv::catalogueAvailable() { return ZRExploreService::sharedInstance() != nullptr; }
+
+bool KLConduitAppEnv::catalogueReady() {
+  // Ready: started on a sound database and not shutting down.
+  ZRExploreService* catalogue = ZRExploreService::sharedInstance();
+  return catalogue != nullptr && ZRExploreService::sRunning.load() && !ZRExploreService::sAboutToShutdown.load() &&
+         !catalogue->startedWithCorruptDatabase();
+}
+
+int32_t KLConduitAppEnv::updatePhotoFromSidecar(const QString& photo) {
+  ZRExploreService* catalogue = ZRExploreService::sharedInstanceAddRef();
+  if (catalogue == nullptr) return kExploreNoServiceErr;
+  int32_t result = kZRNotFoundErr;
+  for (int attempt = 0; attempt < kRecordTries; ++attempt) {
+    ZRExplorePhoto* record = nullptr;
+    const int32_t read = catalogue->readPhotoCopy(photo, record);
+    if (read == 0 && record != nullptr) {
+      record->Release();
+      // With a record, the photo's metadata is read again, the new sidecar with it.
+      ZRExploreBaseItem* item = nullptr;
+      result = catalogue->discoverPhoto(ZRQtPath(photo), item, true);
+      if (item != nullptr) item->Release();
+      break;
+    }
+    ZRExploreBaseItem* item = nullptr;
+    const int32_t discovered = catalogue->discoverPhoto(ZRQtPath(photo), item, false);
+    if (item != nullptr) item->Release();
+    if (discovered == kUserCancelledErr) {
+      result = discovered;
+      break;
+    }
+  }
+  catalogue->Release();
+  return result;
+}
+
+int32_t KLConduitAppEnv::discoverPhoto(const QString& photo) {
+  ZRExploreService* catalogue = ZRExploreService::sharedInstanceAddRef();
+  if (catalogue == nullptr) return kExploreNoServiceErr;
+  ZRExploreBaseItem* item = nullptr;
+  const int32_t result = catalogue->discoverPhoto(ZRQtPath(photo), item, false);
+  if (item != nullptr) item->Release();
+  catalogue->Release();
+  return result;
+}
+
+bool KLConduitAppEnv::browseModuleAvailable() {
+  BRPlugin* browse = BRPlugin::existingInstance();
+  return browse != nullptr && browse->controller() != nullptr && browse->controller()->albumsPane() != nullptr;
+}
+
+bool KLConduitAppEnv::albumNameUnique(const QString& name) {
+  if (!browseModuleAvailable()) return false;
+  bool unique = false;
+  return BRPlugin::existingInstance()->controller()->albumsPane()->albumNameIsUnique(name, unique) == 0 && unique;
+}
+
+int32_t KLConduitAppEnv::createAlbum(const QString& name, const QStringList& photos) {
+  if (!browseModuleAvailable()) return kZRObjectNotObtainedErr;
+  BRAlbumParams params;
+  params.name = name;
+  QList<ZRQtPath> files;
+  for (const QString& photo : photos) files.append(ZRQtPath(photo));
+  return BRPlugin::existingInstance()->controller()->albumsPane()->createMigrationAlbum(params, files);
+}
+
+void KLConduitAppEnv::addCataloguedFolders(const QStringList& folders) {
+  BRPlugin* browse = BRPlugin::existingInstance();
+  BRController* controller = browse != nullptr ? browse->controller() : nullptr;
+  if (controller == nullptr) return;
+  controller->setCurrentViewStrategyType(kBRViewStrategyFavoritesOverview, false);
+  for (const QString& folder : folders) controller->addFavoriteFolderConfirm(ZRQtPath(folder), true, false);
+  ZRExploreService* catalogue = ZRExploreService::sharedInstanceAddRef();
+  if (catalogue == nullptr) return;
+  catalogue->resumeFavoriteWatchers(true);
+  catalogue->Release();
+}

@@ -1,0 +1,364 @@
+#include "ZRCoreStackBundleRetouch.h"
+
+#include "PCBundleSupport.h"
+
+#include <ZRQtCore/IZRCoreStackCtrlr.h>
+#include <ZRQtCore/ZRCoreContext.h>
+#include <ZRQtCore/ZRCoreFilterGeometry.h>
+#include <ZRQtCore/ZRCoreFilterMgr.h>
+#include <ZRQtCore/ZRCoreFilterRadialGradientStroke.h>
+#include <ZRQtCore/ZRCoreImage.h>
+#include <ZRQtCore/ZRCoreStackCachedItem.h>
+#include <ZRQtCore/ZRCoreStackCtrlr.h>
+#include <ZRQtCore/ZRCoreStackGeometry.h>
+#include <ZRQtCore/ZRCoreStackImageParams.h>
+#include <ZRQtCore/ZRCoreStackItem.h>
+
+#include <ZREffects/ZREffectsRetouch.h>
+
+#include <ZRCore/CImageBlitModes.h>
+#include <ZRCore/ZRErrors.h>
+#include <ZRCore/ZRImage.h>
+
+#include <CoreFoundation/CFDictionary.h>
+
+#include <QUuid>
+
+#include <cmath>
+
+namespace {
+
+const CFStringRef kKeyStroke = CFSTR("stroke");
+const CFStringRef kTextureSize = CFSTR("kBlemishFilterTextureSize");
+const CFStringRef kBlemishOpacity = CFSTR("kBlemishFilterOpacity");
+const CFStringRef kCloneOffset = CFSTR("kCloneFilterOffset");
+const CFStringRef kCloneOpacity = CFSTR("kCloneFilterOpacity");
+
+bool emptyRect(ZRRect r) { return r.width <= 0 || r.height <= 0; }
+
+// A held image that lets go at the end of the scope.
+struct HeldImage {
+  __ZRImage* image = nullptr;
+  ~HeldImage() {
+    if (image) ZRImageRelease(image);
+  }
+  __ZRImage* take() {
+    __ZRImage* taken = image;
+    image = nullptr;
+    return taken;
+  }
+};
+
+template <class T>
+struct HeldCore {
+  T* object = nullptr;
+  ~HeldCore() {
+    if (object) object->Release();
+  }
+};
+
+// +1: a copy of `rect` of the image that keeps the rectangle's place (a crop starts at
+// the origin).
+int32_t cropInPlace(__ZRImage* image, ZRRect rect, __ZRImage*& out) {
+  out = nullptr;
+  const int32_t result = ZRImageCreateCrop(image, rect, &out);
+  if (result != kZRNoErr) return result;
+  ZRImageAdjustOrigin(out, ZRPoint{rect.x, rect.y});
+  return kZRNoErr;
+}
+
+void retainImage(__ZRImage*& slot, __ZRImage* value) {
+  if (value) ZRImageRetain(value);
+  if (slot) ZRImageRelease(slot);
+  slot = value;
+}
+
+}  // namespace
+
+ZRCoreStackBundleRetouch::~ZRCoreStackBundleRetouch() {
+  if (mStroke) mStroke->Release();
+  if (mBefore) ZRImageRelease(mBefore);
+  if (mAfter) ZRImageRelease(mAfter);
+}
+
+void ZRCoreStackBundleRetouch::setStrokeFilter(ZRCoreFilterRadialGradientStroke* stroke) {
+  pcbundle::retainInto(mStroke, stroke);
+  invalidateEffectImage();
+}
+
+void ZRCoreStackBundleRetouch::setBeforeTile(__ZRImage* image) { retainImage(mBefore, image); }
+void ZRCoreStackBundleRetouch::setAfterTile(__ZRImage* image) { retainImage(mAfter, image); }
+
+int32_t ZRCoreStackBundleRetouch::createStrokeImageWithScale(float scale, ZRCoreImage*& out) {
+  out = nullptr;
+  if (!mStroke) return kZRObjectNotObtainedErr;
+  mStroke->setScale(scale);
+  return mStroke->createOutputImage(out);
+}
+
+int32_t ZRCoreStackBundleRetouch::createStrokeImage(const ZRCoreStackCreateImageParams& params, ZRCoreImage*& out) {
+  out = nullptr;
+  HeldCore<ZRCoreImage> stroke;
+  int32_t result = createStrokeImageWithScale(params.completeScaleFactor(), stroke.object);
+  if (result != kZRNoErr) return result;
+  ZRCoreStackCtrlr* controller = stackCtrlr();
+  const float scale = params.completeScaleFactor();
+  const ZRRectF photo = controller ? controller->filteredImageRectAt100() : ZRRectF{0, 0, 0, 0};
+  const ZRRect photoAtScale = ZRRectFToZRRect(ZRRectF{photo.x * scale, photo.y * scale, photo.width * scale,
+                                                      photo.height * scale});
+  // A stroke beside the photo has nothing to cut: it is handed on as it is, and the
+  // render sees that it covers none of the picture.
+  if (!controller || emptyRect(ZRRectIntersect(stroke.object->extent(), photoAtScale))) {
+    out = stroke.object;
+    stroke.object = nullptr;
+    return kZRNoErr;
+  }
+  HeldCore<ZRCoreFilter> crop;
+  result = ZRCoreFilterMgr::sharedInstance()->createFilter(QStringLiteral("ZRCoreFilterCrop"), crop.object);
+  if (result != kZRNoErr) return result;
+  crop.object->setParamZRRectF(CFSTR("CropRect"), controller->filteredImageRectAt100());
+  crop.object->setScale(scale);
+  crop.object->setInputImage(0, stroke.object);
+  return crop.object->createOutputImage(out);
+}
+
+ZRCoreFilter* ZRCoreStackBundleRetouch::createScaledFilter(float scale) const {
+  (void)scale;
+  ZRCoreStackItem* item = stackItemAtIndex(0);
+  return item && item->filter() ? item->filter()->createCopy() : nullptr;
+}
+
+ZRCoreFilter* ZRCoreStackBundleRetouchBlemish::createScaledFilter(float scale) const {
+  ZRCoreFilter* filter = ZRCoreStackBundleRetouch::createScaledFilter(scale);
+  if (filter) filter->setParamInt(kTextureSize, int32_t(float(filter->paramInt(kTextureSize)) * scale));
+  return filter;
+}
+
+ZRCoreFilter* ZRCoreStackBundleRetouchClone::createScaledFilter(float scale) const {
+  ZRCoreFilter* filter = ZRCoreStackBundleRetouch::createScaledFilter(scale);
+  if (filter) {
+    const ZRPointF offset = filter->paramZRPointF(kCloneOffset);
+    filter->setParamZRPointF(kCloneOffset, ZRPointF{offset.x * scale, offset.y * scale});
+  }
+  return filter;
+}
+
+int32_t ZRCoreStackBundleRetouch::createFiltersImage(const ZRCoreStackCreateImageParams& params, ZRCoreImage* image,
+                                                     ZRCoreImage*& out) {
+  out = nullptr;
+  if (!image) return PC_LOGGED(kZRBadArgumentErr);
+  const float scale = params.completeScaleFactor();
+  // Stored pixels serve a render at their own scale or below; a larger render (a
+  // full-size one after a preview, an export) computes the stroke again.
+  if (ZRCoreStackCachedItem* cached = cachedItem()) {
+    ZRCoreImage* stored = nullptr;
+    if (cached->createImage(params.modelID, scale, stored) == kZRNoErr && stored) {
+      out = stored;
+      return kZRNoErr;
+    }
+  }
+  HeldCore<ZRCoreImage> stroke;
+  int32_t result = createStrokeImage(params, stroke.object);
+  if (result != kZRNoErr) return PC_LOGGED(result);
+  if (emptyRect(ZRRectIntersect(stroke.object->extent(), image->extent()))) {
+    image->AddRef();
+    out = image;
+    return kZRNoErr;
+  }
+  // The item's filter keeps its full-size values: a copy takes the scaled ones.
+  HeldCore<ZRCoreFilter> filter;
+  filter.object = createScaledFilter(scale);
+  if (!filter.object) return PC_LOGGED(kZRObjectNotObtainedErr);
+  filter.object->setScale(scale);
+  filter.object->setInputImage(0, image);
+  filter.object->setInputImage(1, stroke.object);
+  result = filter.object->createOutputImage(out);
+  return result == kZRNoErr ? kZRNoErr : PC_LOGGED(result);
+}
+
+bool ZRCoreStackBundleRetouch::loadCachedItem(__ZRImage* image, const QString& cacheKey, bool applyToImage,
+                                              float scale) {
+  ZRCoreStackCachedItem* cached = cachedItem();
+  if (cacheKey.isEmpty() || !cached || mAfter || !image) return false;
+  HeldImage stored;
+  int32_t result = cached->loadImage(cacheKey, scale, stored.image);
+  if (result != kZRNoErr || !stored.image) {
+    if (result != kZRNotFoundErr) PC_LOGGED(result);
+    return false;
+  }
+  const ZRRect bounds = ZRImageGetBounds(stored.image);
+  HeldImage before;
+  result = cropInPlace(image, bounds, before.image);
+  if (result != kZRNoErr) {
+    PC_LOGGED(result);
+    return false;
+  }
+  if (applyToImage) {
+    result = ZRImageBlit(stored.image, bounds, image, bounds, kZRBlitModeNearest);
+    if (result != kZRNoErr) {
+      PC_LOGGED(result);
+      return false;
+    }
+  }
+  setBeforeTile(before.image);
+  setAfterTile(stored.image);
+  mTileScale = scale;
+  return true;
+}
+
+int32_t ZRCoreStackBundleRetouch::apply(__ZRImage* image, const QString& cacheKey, bool applyToImage, float scale,
+                                        bool saveToCache, __ZRProgress* progress) {
+  if (!image || !(scale > 0.0f)) return PC_LOGGED(kZRBadArgumentErr);
+  HeldCore<ZRCoreImage> stroke;
+  int32_t result = createStrokeImageWithScale(scale, stroke.object);
+  if (result != kZRNoErr) return PC_LOGGED(result);
+  const ZRRect area = ZRRectIntersect(stroke.object->extent(), ZRImageGetBounds(image));
+  if (emptyRect(area)) return kZRNoErr;  // nothing of the photo under the stroke
+
+  if (loadCachedItem(image, cacheKey, applyToImage, scale)) return kZRNoErr;
+
+  // The engine reads the coverage from a one-plane mask.
+  HeldImage rendered;
+  result = ZRCoreContext::createZRImageFromRect(stroke.object, ZRRectToZRRectF(area), 1, 0, progress, rendered.image);
+  if (result != kZRNoErr) return PC_LOGGED(result);
+  HeldImage mask;
+  result = ZRImageCreateMaskImageFromImage(rendered.image, &mask.image);
+  if (result != kZRNoErr) return PC_LOGGED(result);
+  HeldImage after;
+  result = cropInPlace(image, area, after.image);
+  if (result != kZRNoErr) return PC_LOGGED(result);
+  HeldImage before;
+  result = ZRImageCreateCopy(after.image, &before.image);
+  if (result != kZRNoErr) return PC_LOGGED(result);
+  result = runEngine(image, after.image, mask.image, scale, progress);
+  if (result != kZRNoErr) return PC_LOGGED(result);
+
+  if (saveToCache && !cacheKey.isEmpty()) {
+    // A new item joins the bundle only once its pixels are stored: a bundle with an
+    // item counts as cached.
+    HeldCore<ZRCoreStackCachedItem> item;
+    item.object = cachedItem();
+    if (item.object)
+      item.object->AddRef();
+    else
+      item.object = new ZRCoreStackCachedItem(QUuid::createUuid().toString(QUuid::WithoutBraces));
+    result = item.object->saveImage(cacheKey, after.image, scale);
+    if (result != kZRNoErr) return PC_LOGGED(result);
+    setCachedItem(item.object);
+  }
+  // The image changes last, once nothing can fail after it.
+  if (applyToImage) {
+    result = ZRImageBlit(after.image, area, image, area, kZRBlitModeNearest);
+    if (result != kZRNoErr) return PC_LOGGED(result);
+  }
+  setBeforeTile(before.image);
+  setAfterTile(after.image);
+  mTileScale = scale;
+  return kZRNoErr;
+}
+
+int32_t ZRCoreStackBundleRetouch::cacheEdits(const QString& cacheKey) {
+  if (cachedItem()) return kZRNoErr;
+  if (!mAfter || cacheKey.isEmpty()) return kZRNoResultErr;
+  auto* item = new ZRCoreStackCachedItem(QUuid::createUuid().toString(QUuid::WithoutBraces));
+  // The tile is stored at the scale it was made at: a preview's pixels are never taken
+  // for full-size ones.
+  const int32_t result = item->saveImage(cacheKey, mAfter, mTileScale);
+  if (result != kZRNoErr) {
+    item->Release();
+    return PC_LOGGED(result);
+  }
+  setCachedItem(item);
+  item->Release();
+  return kZRNoErr;
+}
+
+int32_t ZRCoreStackBundleRetouchBlemish::runEngine(__ZRImage* image, __ZRImage* after, __ZRImage* mask, float scale,
+                                                   __ZRProgress* progress) {
+  (void)progress;
+  ZRCoreStackItem* item = stackItemBlemish();
+  if (!item) return kZRObjectNotObtainedErr;
+  const int32_t texture = std::max(1, int32_t(float(item->paramInt(kTextureSize)) * scale));
+  return ZREffectsBlemishBrush(image, after, mask, texture, item->paramFloat(kBlemishOpacity));
+}
+
+int32_t ZRCoreStackBundleRetouchClone::runEngine(__ZRImage* image, __ZRImage* after, __ZRImage* mask, float scale,
+                                                 __ZRProgress* progress) {
+  (void)progress;
+  ZRCoreStackItem* item = stackItemClone();
+  if (!item) return kZRObjectNotObtainedErr;
+  const ZRPointF offset = item->paramZRPointF(kCloneOffset);
+  // Without a mapping the engine moves by the offset alone.
+  return ZREffectsCloneBrushChromaWithMapping(image, after, mask, mMapping ? MapPointsForward : nullptr,
+                                              mMapping ? MapPointsBackward : nullptr, mMapping,
+                                              ZRPointF{offset.x * scale, offset.y * scale},
+                                              item->paramFloat(kCloneOpacity));
+}
+
+int32_t ZRCoreStackBundleRetouchClone::MapPointsForward(int32_t count, ZRPointF* points, void* context) {
+  if (!context) return kZRNoErr;
+  return static_cast<IZRCoreStackCtrlr*>(context)->mapPointsForward(count, points);
+}
+
+int32_t ZRCoreStackBundleRetouchClone::MapPointsBackward(int32_t count, ZRPointF* points, void* context) {
+  if (!context) return kZRNoErr;
+  return static_cast<IZRCoreStackCtrlr*>(context)->mapPointsBackward(count, points);
+}
+
+int32_t ZRCoreStackBundleRetouchErase::runEngine(__ZRImage* image, __ZRImage* after, __ZRImage* mask, float scale,
+                                                 __ZRProgress* progress) {
+  (void)scale;
+  return ZREffectsInpaintChroma(image, mask, after, progress);
+}
+
+int32_t ZRCoreStackBundleRetouch::createInfo(IZRCoreStackCreateArchiveDelegate* delegate,
+                                             CFMutableDictionaryRef& info) {
+  int32_t result = ZRCoreStackBundle::createInfo(delegate, info);
+  if (result != kZRNoErr) return result;
+  if (mStroke) {
+    CFDictionaryRef stroke = mStroke->createInfo();
+    if (!stroke) return PC_LOGGED(kZRAllocationErr);
+    CFDictionarySetValue(info, kKeyStroke, stroke);
+    CFRelease(stroke);
+  }
+  return kZRNoErr;
+}
+
+int32_t ZRCoreStackBundleRetouch::loadInfo(IZRCoreStackLoadArchiveDelete* delegate, CFDictionaryRef info) {
+  // "stroke" is archive data from outside: it must be a dictionary, and the stroke
+  // filter checks everything in it.
+  const void* value = info ? CFDictionaryGetValue(info, kKeyStroke) : nullptr;
+  if (value && CFGetTypeID(value) != CFDictionaryGetTypeID()) return PC_LOGGED(kZRMalformedData1Err);
+  HeldCore<ZRCoreFilter> made;
+  int32_t result =
+      ZRCoreFilterMgr::sharedInstance()->createFilter(QStringLiteral("ZRCoreFilterRadialGradientStroke"), made.object);
+  if (result != kZRNoErr) return PC_LOGGED(result);
+  auto* stroke = dynamic_cast<ZRCoreFilterRadialGradientStroke*>(made.object);
+  if (!stroke) return PC_LOGGED(kZRNotSupportedErr);
+  result = ZRCoreStackBundle::loadInfo(delegate, info);
+  if (result != kZRNoErr) return result;
+  if (value) {
+    result = stroke->loadInfo(static_cast<CFDictionaryRef>(value));
+    if (result != kZRNoErr) return PC_LOGGED(result);
+  }
+  setStrokeFilter(stroke);
+  return kZRNoErr;
+}
+
+int32_t ZRCoreStackBundleRetouch::rotate(const ZRCoreRotateParams& params) {
+  ZRCoreStackCtrlr* controller = stackCtrlr();
+  const QString cacheKey = controller ? controller->modelID() : QString();
+  int32_t result = ZRCoreStackBundle::rotate(params);
+  if (result != kZRNoErr) return result;
+  if (mStroke) mStroke->rotate(params.matrix);
+  if (ZRCoreStackCachedItem* cached = cachedItem(); cached && !cacheKey.isEmpty()) {
+    result = cached->rotate(cacheKey, params);
+    if (result != kZRNoErr && result != kZRNotFoundErr) return PC_LOGGED(result);
+  }
+  // The tiles were in the photo's old orientation: they are made again (from the turned
+  // stored pixels, or by the engine) at the next apply.
+  setBeforeTile(nullptr);
+  setAfterTile(nullptr);
+  invalidateEffectImage();
+  return kZRNoErr;
+}

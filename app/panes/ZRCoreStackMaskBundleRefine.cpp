@@ -1,0 +1,333 @@
+#include "ZRCoreStackMaskBundleRefine.h"
+
+#include "PCBundleSupport.h"
+
+#include <ZRQtCore/ZRCoreContext.h>
+#include <ZRQtCore/ZRCoreFilterMatte.h>
+#include <ZRQtCore/ZRCoreFilterMgr.h>
+#include <ZRQtCore/ZRCoreImage.h>
+#include <ZRQtCore/ZRCoreStackCachedItem.h>
+#include <ZRQtCore/ZRCoreStackCtrlr.h>
+#include <ZRQtCore/ZRCoreStackGeometry.h>
+#include <ZRQtCore/ZRCoreStackItem.h>
+#include <ZRQtCore/ZRCoreStackMaskGroup.h>
+#include <ZRQtCore/ZRCoreStackMips.h>
+
+#include <ZREffects/ZREffectsKernels.h>
+#include <ZREffects/ZREffectsRetouch.h>
+
+#include <ZRCore/ZRErrors.h>
+#include <ZRCore/ZRImage.h>
+
+#include <CoreFoundation/CFDictionary.h>
+
+#include <QUuid>
+
+#include <vector>
+
+const char* const ZRCoreStackMaskBundleRefine::kMaskBundleClassID = "mask_bundle_id_refine";
+
+namespace {
+
+const CFStringRef kKeyFlags = CFSTR("flags");
+
+ZRCoreStackMaskBundleRefine::Refiner& refiner() {
+  static ZRCoreStackMaskBundleRefine::Refiner shared;
+  return shared;
+}
+
+struct Held {
+  __ZRImage* image = nullptr;
+  ~Held() {
+    if (image) ZRImageRelease(image);
+  }
+};
+
+template <class T>
+struct HeldCore {
+  T* object = nullptr;
+  ~HeldCore() {
+    if (object) object->Release();
+  }
+};
+
+bool emptyRect(ZRRect r) { return r.width <= 0 || r.height <= 0; }
+
+ZRCoreFilter* newFilter(const char* className) {
+  ZRCoreFilter* filter = nullptr;
+  ZRCoreFilterMgr::sharedInstance()->createFilter(QString::fromLatin1(className), filter);
+  return filter;
+}
+
+// One plane of `image` over `rect` as a one-plane float image placed at `rect`.
+int32_t planeOf(ZRCoreImage* image, ZRRect rect, __ZRImage*& out) {
+  out = nullptr;
+  Held rendered;
+  int32_t result = ZRCoreContext::createZRImageFromRect(image, ZRRectToZRRectF(rect), 1, 0, nullptr, rendered.image);
+  if (result != kZRNoErr) return result;
+  return ZRImageCreateMaskImageFromImage(rendered.image, &out);
+}
+
+// The approximation's pixels as the refinement when no refiner is set: the refine-mask
+// filter over the stroke's bounds, written into the mask pixels.
+int32_t approximate(__ZRImage* photo, __ZRImage* trimap, ZRRect strokeBounds, __ZRImage* mask, int32_t flags,
+                    float scale) {
+  HeldCore<ZRCoreImage> maskImage, trimapImage, photoImage;
+  int32_t result = ZRCoreImage::createWithImage(mask, 1.0f, maskImage.object);
+  if (result == kZRNoErr) result = ZRCoreImage::createWithImage(trimap, 1.0f, trimapImage.object);
+  if (result == kZRNoErr) result = ZRCoreImage::createWithImage(photo, 1.0f, photoImage.object);
+  if (result != kZRNoErr) return result;
+  HeldCore<ZRCoreFilter> filter;
+  filter.object = newFilter("ZRCoreFilterRefineMask");
+  auto* refine = dynamic_cast<ZRCoreFilterRefineMask*>(filter.object);
+  if (!refine) return kZRObjectNotObtainedErr;
+  refine->setFlags(flags);
+  refine->setScale(scale);
+  refine->setInputImage(0, maskImage.object);
+  refine->setInputImage(1, trimapImage.object);
+  refine->setInputImage(2, photoImage.object);
+  HeldCore<ZRCoreImage> refined;
+  result = refine->createOutputImage(refined.object);
+  if (result != kZRNoErr) return result;
+  Held pixels;
+  result = planeOf(refined.object, strokeBounds, pixels.image);
+  if (result != kZRNoErr) return result;
+  return ZRImageBlit(pixels.image, strokeBounds, mask, strokeBounds, 1);
+}
+
+// +1 in `out`: `rect` of a one-plane mask as a mask image (the value in three colour
+// planes), placed at `rect`: the form a render source and the decal read.
+int32_t colourPiece(__ZRImage* mask, ZRRect rect, __ZRImage*& out) {
+  out = nullptr;
+  std::vector<float> values(size_t(zreffects::pixelCount(rect)));
+  int32_t result = zreffects::readPixels(mask, zreffects::FloatView{values.data(), rect, 1, rect.width});
+  if (result != kZRNoErr) return result;
+  std::vector<float> rgb(values.size() * 3);
+  for (size_t i = 0; i < values.size(); ++i) rgb[i * 3] = rgb[i * 3 + 1] = rgb[i * 3 + 2] = values[i];
+  result = ZRImageCreateWithParams2(rect, 32, 3, kZRColorSpaceRGB, 0, kZRImageDataSourceTiled, &out);
+  if (result != kZRNoErr) return result;
+  result = zreffects::writePixels(out, zreffects::FloatView{rgb.data(), rect, 3, int64_t(rect.width) * 3});
+  if (result != kZRNoErr) {
+    ZRImageRelease(out);
+    out = nullptr;
+  }
+  return result;
+}
+
+}  // namespace
+
+void ZRCoreStackMaskBundleRefine::setRefiner(const Refiner& value) { refiner() = value; }
+
+ZRCoreStackMaskBundleRefine::ZRCoreStackMaskBundleRefine() {
+  insertFilterWithClassNameAtIndex(QStringLiteral("ZRCoreFilterRefineMask"), nullptr, -1);
+  setClassID(QString::fromLatin1(kMaskBundleClassID));
+}
+
+ZRCoreStackMaskBundleRefine::~ZRCoreStackMaskBundleRefine() { setMips(nullptr); }
+
+ZRCoreFilterRefineMask* ZRCoreStackMaskBundleRefine::refineMaskFilter() const {
+  ZRCoreStackItem* item = stackItemAtIndex(0);
+  return item ? dynamic_cast<ZRCoreFilterRefineMask*>(item->filter()) : nullptr;
+}
+
+void ZRCoreStackMaskBundleRefine::setMips(ZRCoreStackMips* mips) { pcbundle::retainInto(mMips, mips); }
+
+int32_t ZRCoreStackMaskBundleRefine::cacheImages(__ZRProgress* progress, float scale, int32_t kind) {
+  (void)scale;
+  if (kind == 1 || kind == 2) {
+    mCacheKind = std::max(mCacheKind, kind);
+    mCacheProgress = progress;
+  }
+  return kZRNoErr;
+}
+
+int32_t ZRCoreStackMaskBundleRefine::createTrimapPixels(__ZRImage* maskPixels, __ZRImage* strokePixels,
+                                                        __ZRImage*& trimap) {
+  trimap = nullptr;
+  if (!maskPixels || !strokePixels) return kZRBadArgumentErr;
+  int32_t result = ZRImageCreateCopy(maskPixels, &trimap);
+  if (result != kZRNoErr) return result;
+  result = ZREffectsSetTrimap(maskPixels, trimap, strokePixels, ZRImageGetBounds(strokePixels), 0);
+  if (result != kZRNoErr) {
+    ZRImageRelease(trimap);
+    trimap = nullptr;
+  }
+  return result;
+}
+
+int32_t ZRCoreStackMaskBundleRefine::createBrushImage(const ZRCoreStackCreateImageParams& params, ZRCoreImage* mask,
+                                                      ZRCoreImage*& out) {
+  out = nullptr;
+  if (!mask) return PC_LOGGED(kZRBadArgumentErr);
+  const float scale = params.completeScaleFactor();
+  if (!mMips) loadCachedPixels(params.modelID);
+  // Pixels made at this scale or above serve; a larger render never enlarges them.
+  if (mMips && scale <= mPixelScale) return createPixelImage(params, mask, out);
+  if (mCacheKind > 0) return cachePixels(params, mask, out);
+  return createRealBrushImage(params, mask, out);
+}
+
+bool ZRCoreStackMaskBundleRefine::loadCachedPixels(const QString& cacheKey) {
+  ZRCoreStackCachedItem* cached = cachedItem();
+  if (!cached || cacheKey.isEmpty()) return false;
+  // The scale is the one the pixels were stored with, never assumed.
+  float stored = 0.0f;
+  if (cached->storedScale(cacheKey, stored) != kZRNoErr) return false;
+  Held pixels;
+  const int32_t result = cached->loadImage(cacheKey, stored, pixels.image);
+  if (result != kZRNoErr || !pixels.image) {
+    if (result != kZRNotFoundErr) PC_LOGGED(result);
+    return false;
+  }
+  auto* mips = new ZRCoreStackMips(pixels.image);
+  setMips(mips);
+  mips->Release();
+  mPixelScale = stored;
+  return true;
+}
+
+int32_t ZRCoreStackMaskBundleRefine::cachePixels(const ZRCoreStackCreateImageParams& params, ZRCoreImage* mask,
+                                                 ZRCoreImage*& out) {
+  const float scale = params.completeScaleFactor();
+  Held stroke;
+  int32_t result = createStrokePixels(scale, stroke.image);
+  if (result == kZRNotFoundErr) {  // nothing painted: the mask as it is
+    mask->AddRef();
+    out = mask;
+    return kZRNoErr;
+  }
+  if (result != kZRNoErr) return PC_LOGGED(result);
+  const ZRRect strokeBounds = ZRRectIntersect(ZRImageGetBounds(stroke.image), mask->extent());
+  if (emptyRect(strokeBounds) || !params.maskSource) {
+    mask->AddRef();
+    out = mask;
+    return kZRNoErr;
+  }
+  Held maskPixels, trimap, photo;
+  result = createMaskPixels(params, mask, maskPixels.image);
+  if (result == kZRNoErr) result = createTrimapPixels(maskPixels.image, stroke.image, trimap.image);
+  if (result == kZRNoErr) result = planeOf(params.maskSource, mask->extent(), photo.image);
+  if (result != kZRNoErr) return PC_LOGGED(result);
+  // The photo in colour for the refinement.
+  Held colour;
+  result = ZRCoreContext::createZRImageFromRect(params.maskSource, ZRRectToZRRectF(mask->extent()), 1, 0,
+                                                mCacheProgress, colour.image);
+  if (result != kZRNoErr) return PC_LOGGED(result);
+  const Refiner& refine = refiner();
+  result = refine ? refine(colour.image, trimap.image, strokeBounds, stroke.image, maskPixels.image, mFlags,
+                           mCacheProgress)
+                  : approximate(colour.image, trimap.image, strokeBounds, maskPixels.image, mFlags, scale);
+  // A cancelled refinement leaves no pixels: the next render tries again.
+  if (result != kZRNoErr) return PC_LOGGED(result);
+  Held piece;
+  result = colourPiece(maskPixels.image, strokeBounds, piece.image);
+  if (result != kZRNoErr) return PC_LOGGED(result);
+  if (mCacheKind == 2 && !params.modelID.isEmpty()) {
+    HeldCore<ZRCoreStackCachedItem> item;
+    item.object = cachedItem();
+    if (item.object)
+      item.object->AddRef();
+    else
+      item.object = new ZRCoreStackCachedItem(QUuid::createUuid().toString(QUuid::WithoutBraces));
+    result = item.object->saveImage(params.modelID, piece.image, scale);
+    if (result != kZRNoErr) return PC_LOGGED(result);
+    setCachedItem(item.object);
+  }
+  auto* mips = new ZRCoreStackMips(piece.image);
+  setMips(mips);
+  mips->Release();
+  mPixelScale = scale;
+  mCacheKind = 0;
+  mCacheProgress = nullptr;
+  return createPixelImage(params, mask, out);
+}
+
+int32_t ZRCoreStackMaskBundleRefine::createPixelImage(const ZRCoreStackCreateImageParams& params, ZRCoreImage* mask,
+                                                      ZRCoreImage*& out) {
+  // The mip for the render's scale relative to the pixels' own (0.25 of pixels made at
+  // 0.5 reads their half-size level).
+  const float magnification = params.completeScaleFactor() / mPixelScale;
+  HeldCore<ZRCoreImage> pixels;
+  int32_t result = ZRCoreImage::createWithMips(mMips, magnification, nullptr, pixels.object);
+  if (result != kZRNoErr) return PC_LOGGED(result);
+  HeldCore<ZRCoreFilter> decal;
+  decal.object = newFilter("ZRCoreFilterDecal");
+  if (!decal.object) return PC_LOGGED(kZRObjectNotObtainedErr);
+  decal.object->setInputImage(0, mask);
+  decal.object->setInputImage(1, pixels.object);
+  result = decal.object->createOutputImage(out);
+  return result == kZRNoErr ? kZRNoErr : PC_LOGGED(result);
+}
+
+int32_t ZRCoreStackMaskBundleRefine::createRealBrushImage(const ZRCoreStackCreateImageParams& params,
+                                                          ZRCoreImage* mask, ZRCoreImage*& out) {
+  ZRCoreStackMaskGroup* strokes = maskGroup();
+  if (!strokes || !params.maskSource) {
+    mask->AddRef();
+    out = mask;
+    return kZRNoErr;
+  }
+  HeldCore<ZRCoreImage> stroke;
+  int32_t result = strokes->createMaskImage(params, params.maskSource, stroke.object);
+  if (result != kZRNoErr) return PC_LOGGED(result);
+  HeldCore<ZRCoreFilter> trimap;
+  trimap.object = newFilter("ZRCoreFilterTrimap");
+  ZRCoreFilterRefineMask* live = refineMaskFilter();
+  if (!trimap.object || !live) return PC_LOGGED(kZRObjectNotObtainedErr);
+  trimap.object->setInputImage(0, mask);
+  trimap.object->setInputImage(1, stroke.object);
+  HeldCore<ZRCoreImage> trimapImage;
+  result = trimap.object->createOutputImage(trimapImage.object);
+  if (result != kZRNoErr) return PC_LOGGED(result);
+  // A copy: the item's filter is shared by every render of the bundle.
+  HeldCore<ZRCoreFilter> filter;
+  filter.object = live->createCopy();
+  auto* refine = dynamic_cast<ZRCoreFilterRefineMask*>(filter.object);
+  if (!refine) return PC_LOGGED(kZRObjectNotObtainedErr);
+  refine->setFlags(mFlags);
+  refine->setScale(params.completeScaleFactor());
+  refine->setInputImage(0, mask);
+  refine->setInputImage(1, trimapImage.object);
+  refine->setInputImage(2, params.maskSource);
+  result = refine->createOutputImage(out);
+  return result == kZRNoErr ? kZRNoErr : PC_LOGGED(result);
+}
+
+int32_t ZRCoreStackMaskBundleRefine::createInfo(IZRCoreStackCreateArchiveDelegate* delegate,
+                                                CFMutableDictionaryRef& info) {
+  const int32_t result = ZRCoreStackMaskBundle::createInfo(delegate, info);
+  if (result != kZRNoErr) return result;
+  pcbundle::setDictInt(info, kKeyFlags, mFlags);
+  return kZRNoErr;
+}
+
+int32_t ZRCoreStackMaskBundleRefine::loadInfo(IZRCoreStackLoadArchiveDelete* delegate, CFDictionaryRef info) {
+  const int32_t result = ZRCoreStackMaskBundle::loadInfo(delegate, info);
+  if (result != kZRNoErr) return result;
+  // "flags" is archive data: a missing or mistyped entry reads as no options.
+  mFlags = pcbundle::dictInt(info, kKeyFlags, 0);
+  return kZRNoErr;
+}
+
+int32_t ZRCoreStackMaskBundleRefine::rotate(const ZRCoreRotateParams& params) {
+  ZRCoreStackCtrlr* controller = stackCtrlr();
+  const QString key = controller ? controller->modelID() : QString();
+  int32_t result = ZRCoreStackMaskBundle::rotate(params);
+  if (result != kZRNoErr) return result;
+  if (ZRCoreStackMaskGroup* strokes = maskGroup()) {
+    for (int32_t i = 0; i < strokes->childCount(); ++i)
+      if (auto* bundle = dynamic_cast<ZRCoreStackBundle*>(strokes->nodeAtIndex(i))) {
+        result = bundle->rotate(params);
+        if (result != kZRNoErr) return PC_LOGGED(result);
+      }
+  }
+  // Stored pixels turn with the photo and come back from the store as the mip set;
+  // pixels that were never stored are refined again.
+  setMips(nullptr);
+  if (ZRCoreStackCachedItem* cached = cachedItem(); cached && !key.isEmpty()) {
+    result = cached->rotate(key, params);
+    if (result != kZRNoErr && result != kZRNotFoundErr) return PC_LOGGED(result);
+    loadCachedPixels(key);
+  }
+  return kZRNoErr;
+}

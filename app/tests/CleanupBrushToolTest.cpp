@@ -1,0 +1,110 @@
+// The cleanup brushes of the Layers module: their values through the settings and into the
+// engines, the size limits, and brushing the whole mask in one dab.
+#include "KLBlurBrush.h"
+#include "KLBlurBrushToolCtrlr.h"
+#include "KLChiselBrush.h"
+#include "KLChiselBrushToolCtrlr.h"
+#include "KLSettings.h"
+#include "MaskBugTestSupport.h"
+
+#include <ZREffects/ZREffectsKernels.h>
+#include <ZRImaging/ZRPreviewMask.h>
+
+#include <ZRCore/ZRImage.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class cleanup_tools : public maskbugtest::Fixture {
+ protected:
+  template <class T>
+  static T* toolOf(KLDoc* doc, HBXPreviewerToolName id) {
+    return dynamic_cast<T*>(doc->toolManager()->GetTool(id));
+  }
+};
+
+TEST_F(cleanup_tools, blurbrush_AmountsAreHeldToOneToHundredAndReachTheEngine) {
+  KLDoc* doc = makeDoc(100, 80);
+  auto* blur = toolOf<KLBlurBrushToolCtrlr>(doc, kHBXPreviewerToolBlurBrush);
+  ASSERT_NE(nullptr, blur);
+  struct Case {
+    int32_t given, stored;
+    float engine;
+  };
+  for (const Case& c : {Case{0, 1, 0.01f}, Case{250, 100, 1.0f}, Case{30, 30, 0.3f}}) {
+    SCOPED_TRACE(c.given);
+    blur->SetBlurAmount(c.given);
+    EXPECT_EQ(c.stored, blur->BlurAmount());
+    EXPECT_EQ(c.stored, KLSettings::sharedInstance()->blurBrushAmount());
+    EXPECT_FLOAT_EQ(c.engine, blur->Engine()->BlurAmount());
+  }
+  // The framework's opacity is the amount.
+  blur->SetOpacity(55);
+  EXPECT_EQ(55, blur->BlurAmount());
+  EXPECT_EQ(55, blur->Opacity());
+}
+
+TEST_F(cleanup_tools, chisel_AmountsMapOntoTheEnginesTenthToOne) {
+  KLDoc* doc = makeDoc(100, 80);
+  auto* chisel = toolOf<KLChiselBrushToolCtrlr>(doc, kHBXPreviewerToolChiselBrush);
+  ASSERT_NE(nullptr, chisel);
+  struct Case {
+    int32_t given, stored;
+    float engine;
+  };
+  for (const Case& c : {Case{1, 1, 0.1f}, Case{50, 50, 0.545454f}, Case{100, 100, 1.0f}, Case{-4, 1, 0.1f}}) {
+    SCOPED_TRACE(c.given);
+    chisel->SetChiselAmount(c.given);
+    EXPECT_EQ(c.stored, chisel->ChiselAmount());
+    EXPECT_NEAR(c.engine, chisel->Engine()->Amount(), 1e-5f);
+  }
+  chisel->SetChiselMode(kZRBrushModePaintIn);
+  chisel->ToggleBrushMode();
+  EXPECT_EQ(kZRBrushModePaintOut, chisel->ChiselMode());
+  chisel->SetChiselMode(kZRBrushModeErase);
+  chisel->ToggleBrushMode();
+  EXPECT_EQ(kZRBrushModePaintOut, chisel->Mode());
+  // Sizes are held to 1 .. 2500.
+  for (int32_t size : {0, 3000, 64}) chisel->SetBrushSize(size);
+  EXPECT_EQ(64, chisel->BrushSize());
+  chisel->SetBrushSize(0);
+  EXPECT_EQ(1, chisel->ChiselBrushSize());
+  chisel->SetBrushSize(3000);
+  EXPECT_EQ(2500, KLSettings::sharedInstance()->chiselBrushSize());
+}
+
+// One dab of the layer's half diagonal from its centre reaches every corner region: a
+// shrink there widens a hole near the top-left corner of a 300 x 400 layer.
+TEST_F(cleanup_tools, chisel_BrushingTheEntireMaskCoversTheLayerAndRestoresTheSize) {
+  KLDoc* doc = makeDoc(300, 400);
+  auto* chisel = toolOf<KLChiselBrushToolCtrlr>(doc, kHBXPreviewerToolChiselBrush);
+  ASSERT_NE(nullptr, chisel);
+  KLLayer* layer = doc->GetTargetLayer();
+  ASSERT_NE(nullptr, layer);
+  ASSERT_EQ(0, doc->createMaskForBrushing(layer));
+  const int32_t id = doc->maskWithType(layer->GetLayerID(), 0);
+  __ZRImage* mask = nullptr;
+  ASSERT_EQ(0, doc->maskPixels(layer->GetLayerID(), id, 0, kHBXPixelOptionWrite, mask));
+  const ZRRect bounds = ZRImageGetBounds(mask);
+  std::vector<float> values(size_t(bounds.width) * bounds.height, 1.0f);
+  values[size_t(20) * bounds.width + 20] = 0.0f;
+  zreffects::FloatView view{values.data(), bounds, 1, bounds.width};
+  ASSERT_EQ(0, zreffects::writePixels(mask, view));
+  ZRImageRelease(mask);
+
+  chisel->SetChiselMode(kZRBrushModePaintOut);
+  chisel->SetChiselAmount(100);
+  chisel->SetBrushSize(30);
+  EXPECT_EQ(0, chisel->brushEntireMask());
+  EXPECT_EQ(30, chisel->BrushSize());
+  ASSERT_EQ(0, doc->maskPixels(layer->GetLayerID(), id, 0, kHBXPixelOptionRead, mask));
+  ASSERT_EQ(0, zreffects::readPixels(mask, view));
+  ZRImageRelease(mask);
+  // Eroded by 8 pixels around the hole (the 500-pixel brush caps nothing).
+  EXPECT_FLOAT_EQ(0.0f, values[size_t(20) * bounds.width + 28]);
+  EXPECT_FLOAT_EQ(1.0f, values[size_t(20) * bounds.width + 29]);
+  EXPECT_FLOAT_EQ(1.0f, values[size_t(200) * bounds.width + 150]);
+}
+
+}  // namespace

@@ -1,0 +1,336 @@
+// The second milestone's export checks end to end, in this process under the offscreen
+// platform: the application's main window with its services and modules over the "Trip"
+// folder in a temporary Pictures folder. Photos chosen in Browse go out through File >
+// Export, the Export dialog (driven as a user would) and the batch manager; the results
+// are read back with the document library and with exiv2.
+#include "AppTestSupport.h"
+#include "EditingTestSupport.h"
+#include "BRController.h"
+#include "BRGridController.h"
+#include "BRPlugin.h"
+#include "KLBatchJob.h"
+#include "KLBatchMgr.h"
+#include "KLBatchParams.h"
+#include "KLDocMgr.h"
+#include "KLExportDestination.h"
+#include "KLExportDlg.h"
+#include "KLExportFileNamesPane.h"
+#include "KLExportFileTypePane.h"
+#include "KLExportLocationPane.h"
+#include "KLExportNameEditor.h"
+#include "KLMainWindow.h"
+#include "KLPluginMgr.h"
+#include "KLRawEngine.h"
+#include "KLSettings.h"
+#include "KLShutdownCmd.h"
+#include "KLUtils.h"
+#include "TripFixture.h"
+
+#include <ZRAppKit/ZRAlertAnswerer.h>
+#include <ZRAppKit/ZRDesktopServices.h>
+#include <ZRCore/CBaseProductConstants.h>
+#include <ZRCore/ZRColorProfile.h>
+#include <ZRCore/ZRImage.h>
+#include <ZRCore/ZRProduct.h>
+#include <ZRDocument/ZRDoc.h>
+#include <ZRDocument/ZRImageFormat.h>
+#include <ZRWidgets/MavrelComboBox.h>
+#include <ZRWidgets/MavrelHSliderEditWidget.h>
+#include <ZRWidgets/MavrelLineEdit.h>
+#include <ZRWidgets/MavrelProgressMgr.h>
+#include <ZRWidgets/MavrelToolButton.h>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QImage>
+#include <QMenuBar>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+
+namespace {
+
+bool waitUntil(const std::function<bool()>& condition, int milliseconds = 60000) {
+  QDeadlineTimer deadline(milliseconds);
+  while (!condition()) {
+    if (deadline.hasExpired()) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  return true;
+}
+
+// What the dialog is set to before Export is pressed.
+struct ExportChoice {
+  QString type;  // the file type's menu text
+  int quality = 100;
+  QString folder;
+  QString prefix;  // a text rule, then a three-place number from 001
+};
+
+// Fills the Export dialog once it is up and presses Export.
+void driveDialog(const ExportChoice& choice) {
+  QTimer* poll = new QTimer();
+  poll->setInterval(10);
+  QObject::connect(poll, &QTimer::timeout, poll, [poll, choice] {
+    KLExportDlg* dialog = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      auto* candidate = qobject_cast<KLExportDlg*>(widget);
+      if (candidate && candidate->isVisible()) dialog = candidate;
+    }
+    if (!dialog) return;
+    poll->stop();
+    poll->deleteLater();
+    KLExportDestination* destination = dialog->destination();
+    KLExportFileTypePane* type = destination->fileTypePane();
+    type->fileTypeComboBox()->setCurrentIndex(type->fileTypeComboBox()->findText(choice.type));
+    type->qualityWidget()->setValue(choice.quality);
+    KLExportLocationPane* location = destination->locationPane();
+    location->saveToComboBox()->setCurrentIndex(kBatchDestFolder);
+    location->setPath(ZRQtPath(choice.folder, true));
+    KLExportFileNamesPane* names = destination->fileNamesPane();
+    // The last export's rules come back with the dialog: start from one row.
+    names->onReset();
+    KLExportNameEditor* text = names->nameEditors().at(0);
+    text->updateControls(kBatchNameRuleText);
+    text->textLineEdit()->setText(choice.prefix);
+    text->onFileNameLineEditTextEdited(choice.prefix);
+    text->addButton()->click();
+    KLExportNameEditor* number = names->nameEditors().at(1);
+    number->updateControls(kBatchNameRuleSerialNumber);
+    number->textLineEdit()->setText(QStringLiteral("001"));
+    number->onFileNameLineEditTextEdited(QStringLiteral("001"));
+    dialog->exportButton()->click();
+  });
+  poll->start();
+}
+
+// 8-bit RGB of a picture file as the document library reads it (16-bit files rounded).
+QImage readBack(const QString& path) {
+  CFURLRef url = ZRQtPath(path).makeCFUrl();
+  __ZRDoc* doc = nullptr;
+  const int32_t read = ZRImageFormatCreateDocFromFile(url, nullptr, nullptr, &doc);
+  CFRelease(url);
+  QImage image;
+  __ZRImage* pixels = read == 0 && doc ? ZRDocGetCompositeOrFirstLayerImage(doc) : nullptr;
+  __ZRImage* eight = nullptr;
+  if (pixels && ZRImageGetDepth(pixels) != 8) ZRImageConvertToDepth(pixels, 8, &eight);
+  __ZRImage* source = eight ? eight : pixels;
+  if (source) {
+    const ZRRect bounds = ZRImageGetBounds(source);
+    image = QImage(bounds.width, bounds.height, QImage::Format_RGB888);
+    for (int y = 0; y < bounds.height; ++y) {
+      ZRImageRead2(source, ZRRect{bounds.x, bounds.y + y, bounds.width, 1}, 0, 2, image.scanLine(y), bounds.width * 3, 0);
+    }
+  }
+  if (eight) ZRImageRelease(eight);
+  if (doc) ZRDocRelease(doc);
+  return image;
+}
+
+// Peak signal-to-noise ratio of two pictures of one size, in dB (infinite when equal).
+double psnr(const QImage& a, const QImage& b) {
+  if (a.size() != b.size() || a.isNull()) return 0;
+  double sum = 0;
+  for (int y = 0; y < a.height(); ++y) {
+    const uchar* p = a.constScanLine(y);
+    const uchar* r = b.constScanLine(y);
+    for (int x = 0; x < a.width() * 3; ++x) sum += double(p[x] - r[x]) * double(p[x] - r[x]);
+  }
+  const double mse = sum / (double(a.width()) * a.height() * 3);
+  return mse == 0 ? INFINITY : 10.0 * std::log10(255.0 * 255.0 / mse);
+}
+
+QString exiv2Value(const QString& path, const QString& key) {
+  QProcess exiv2;
+  exiv2.start(QStringLiteral("/usr/bin/exiv2"), {QStringLiteral("-q"), QStringLiteral("-K"), key, QStringLiteral("-Pv"), path});
+  exiv2.waitForFinished(30000);
+  return QString::fromUtf8(exiv2.readAllStandardOutput()).trimmed();
+}
+
+class export_m2 : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    apptest::App();
+    apptest::clearProductFiles();
+    ASSERT_TRUE(mPictures.isValid());
+    ASSERT_TRUE(triptest::MakeTrip(mPictures.path()));
+    mTrip = mPictures.path() + QStringLiteral("/Trip");
+    // The frame was taken at a time, as a camera's are.
+    ASSERT_EQ(0, zrtest::RunProgram({"/usr/bin/exiv2", "-M", "set Exif.Photo.DateTimeOriginal 2026:07:01 10:20:30",
+                                     (mTrip + QStringLiteral("/Frame.dng")).toStdString()}));
+    mOut = mPictures.path() + QStringLiteral("/out");
+    ASSERT_TRUE(QDir().mkpath(mOut));
+    static const bool started = [] {
+      EXPECT_EQ(0, ZRColorProfileInitialize(ZRProductGetProduct(kZRProductKestinPhotoTessary)));
+      EXPECT_EQ(0, edittest::RegisterStackModelOnce());
+      // Named profiles carry a display cube made from the monitor's profile, which the
+      // offscreen platform does not report.
+      __ZRColorProfile* srgb = ZRColorProfileCreateStandard(kZRColorProfileSRGB);
+      CFDataRef monitor = ZRColorProfileGetICCData(srgb);
+      EXPECT_EQ(0, ZRColorProfileSetMonitorICCProfile(monitor));
+      CFRelease(monitor);
+      ZRColorProfileRelease(srgb);
+      return true;
+    }();
+    (void)started;
+    ASSERT_TRUE(lumextest::WriteCameraFiles(mPictures.path().toStdString(), "Acme Snapper 5", ""));
+    ASSERT_EQ(0, KLInitializeRawEngine(mPictures.path()));
+    ZRAlertAnswerer::setAnswerer([this](const ZRAlertRequest& request) {
+      // The default source's folder question takes its start folder.
+      if (request.kind == QStringLiteral("folder")) return 0;
+      // The browse module's welcome is not the export's business.
+      if (!request.title.startsWith(QStringLiteral("Welcome"))) alerts.push_back(request);
+      return int(request.buttons.indexOf(QStringLiteral("Close")));
+    });
+    ZRDesktopServices::setOpener([](const QUrl&) { return true; });
+    KLSettings::destroySharedInstance();
+    mWindow = std::make_unique<KLMainWindow>();
+    ASSERT_EQ(0, mWindow->initialize());
+    mWindow->resize(1400, 900);
+    mWindow->show();
+    KLDocMgr::sharedInstance()->setPollInterval(1);
+    KLPluginMgr::sharedInstance()->switchToDefaultPlugin();
+    ASSERT_TRUE(waitUntil([] { return KLPluginMgr::sharedInstance()->pendingEventCount() == 0; }));
+    browse()->openPath(ZRQtPath(mTrip, true), true);
+    ASSERT_TRUE(waitUntil([&] {
+      QString folder;
+      browse()->getCurrentFolder(folder);
+      return folder == mTrip && browse()->gridController()->keys().size() == triptest::TripFiles().size();
+    }));
+  }
+  void TearDown() override {
+    ZRAlertAnswerer::setAnswerer({});
+    ZRDesktopServices::setOpener({});
+    if (!mWindow) return;
+    mWindow->close();
+    KLShutdownCmd command;
+    mWindow->addShutdownSteps(command);
+    command.execute();
+    mWindow.reset();
+    KLSettings::destroySharedInstance();
+  }
+  BRController* browse() const { return BRPlugin::sharedInstance()->controller(); }
+  QAction* fileAction(const QString& text) const {
+    for (QAction* menu : mWindow->menuBar()->actions()) {
+      if (!menu->menu() || menu->text() != QStringLiteral("File")) continue;
+      for (QAction* action : menu->menu()->actions())
+        if (action->text() == text) return action;
+    }
+    return nullptr;
+  }
+  // Exports the photos through Browse's File > Export and the dialog.
+  void exportFromBrowse(const QStringList& names, const ExportChoice& choice) {
+    QStringList paths;
+    for (const QString& name : names) paths << mTrip + QLatin1Char('/') + name;
+    ASSERT_TRUE(waitUntil([&] {
+      return browse()->gridController()->setBrowserItemsSelectedByPath(paths, kZRSelectionStateSelected, true) &&
+             browse()->gridController()->selectionKeys().size() == paths.size();
+    }));
+    QAction* exportAction = fileAction(QStringLiteral("Export..."));
+    ASSERT_NE(nullptr, exportAction);
+    ASSERT_TRUE(exportAction->isEnabled());
+    driveDialog(choice);
+    exportAction->trigger();
+    ASSERT_TRUE(waitUntil([] { return !KLBatchMgr::sharedInstance()->isRunning(); }));
+  }
+  QStringList outFiles() const { return QDir(mOut).entryList(QDir::Files, QDir::Name); }
+  // The export whose camera make is the DNG's.
+  QString dngExport() const {
+    for (const QString& name : outFiles()) {
+      if (exiv2Value(mOut + QLatin1Char('/') + name, QStringLiteral("Exif.Image.Make")) == QStringLiteral("Acme"))
+        return mOut + QLatin1Char('/') + name;
+    }
+    return QString();
+  }
+
+  QTemporaryDir mPictures;
+  QString mTrip;
+  QString mOut;
+  std::unique_ptr<KLMainWindow> mWindow;
+  std::vector<ZRAlertRequest> alerts;
+};
+
+}  // namespace
+
+// Check 3: four photos as JPEG quality 90 named "Trip_###"; the DNG's export keeps its
+// camera metadata and stays within 40 dB of the same render written losslessly, 45 dB at
+// quality 100.
+TEST_F(export_m2, FourPhotosGoOutAsNumberedJpegsWithTheirMetadata) {
+  const QStringList four{QStringLiteral("Frame.dng"), QStringLiteral("IMG_10.jpg"), QStringLiteral("IMG_2.jpg"),
+                         QStringLiteral("Portrait.jpg")};
+  exportFromBrowse(four, {QStringLiteral("JPEG"), 90, mOut, QStringLiteral("Trip_")});
+  EXPECT_EQ(QStringList({"Trip_001.jpg", "Trip_002.jpg", "Trip_003.jpg", "Trip_004.jpg"}), outFiles())
+      << apptest::readFile(KLUtils::logFilePath()).right(3000).toStdString();
+  for (const ZRAlertRequest& alert : alerts) ADD_FAILURE() << alert.title.toStdString() << ": " << alert.text.toStdString();
+  const QString jpeg = dngExport();
+  ASSERT_FALSE(jpeg.isEmpty());
+  EXPECT_EQ(QStringLiteral("Snapper 5"), exiv2Value(jpeg, QStringLiteral("Exif.Image.Model")));
+  EXPECT_EQ(QStringLiteral("2026:07:01 10:20:30"), exiv2Value(jpeg, QStringLiteral("Exif.Photo.DateTimeOriginal")));
+
+  // The same render as a 16-bit TIFF, the lossless reference.
+  const QString lossless = mPictures.path() + QStringLiteral("/tiff");
+  ASSERT_TRUE(QDir().mkpath(lossless));
+  exportFromBrowse({QStringLiteral("Frame.dng")}, {QStringLiteral("TIFF"), 100, lossless, QStringLiteral("Ref_")});
+  const QImage reference = readBack(lossless + QStringLiteral("/Ref_001.tif"));
+  ASSERT_FALSE(reference.isNull());
+  EXPECT_GE(psnr(readBack(jpeg), reference), 40.0);
+
+  const QString best = mPictures.path() + QStringLiteral("/best");
+  ASSERT_TRUE(QDir().mkpath(best));
+  exportFromBrowse({QStringLiteral("Frame.dng")}, {QStringLiteral("JPEG"), 100, best, QStringLiteral("Best_")});
+  EXPECT_GE(psnr(readBack(best + QStringLiteral("/Best_001.jpg")), reference), 45.0);
+}
+
+// Check 4: a damaged photo fails alone and is reported; a cancelled batch leaves only
+// whole results.
+TEST_F(export_m2, ABrokenPhotoIsReportedAndACancelLeavesOnlyWholeFiles) {
+  exportFromBrowse({QStringLiteral("Broken.jpg"), QStringLiteral("IMG_10.jpg"), QStringLiteral("IMG_2.jpg")},
+                   {QStringLiteral("JPEG"), 90, mOut, QStringLiteral("Trip_")});
+  EXPECT_EQ(2, outFiles().size());
+  ASSERT_EQ(1u, alerts.size());
+  EXPECT_EQ(QStringLiteral("Export Report"), alerts.front().title);
+  EXPECT_TRUE(alerts.front().text.contains(QStringLiteral("There were 1 errors"))) << alerts.front().text.toStdString();
+
+  // Ten larger photos; the batch is cancelled from its progress window once the first
+  // result is there.
+  const QString ten = mPictures.path() + QStringLiteral("/Ten");
+  const QString tenOut = mPictures.path() + QStringLiteral("/tenout");
+  ASSERT_TRUE(QDir().mkpath(ten));
+  ASSERT_TRUE(QDir().mkpath(tenOut));
+  KLBatchParams params;
+  for (int i = 0; i < 10; ++i) {
+    QImage picture(1600, 1200, QImage::Format_RGB888);
+    picture.fill(QColor(20 * i, 100, 200 - 10 * i));
+    const QString path = ten + QStringLiteral("/P%1.jpg").arg(i);
+    ASSERT_TRUE(picture.save(path, "JPEG", 95));
+    params.files << ZRQtPath(path);
+  }
+  QTimer cancel;
+  cancel.setInterval(1);
+  QObject::connect(&cancel, &QTimer::timeout, [&] {
+    if (!QDir(tenOut).entryList(QDir::Files).isEmpty()) MavrelProgressMgr::sharedInstance()->cancel();
+  });
+  cancel.start();
+  driveDialog({QStringLiteral("TIFF"), 100, tenOut, QStringLiteral("Ten_")});
+  alerts.clear();
+  ASSERT_EQ(0, KLBatchMgr::sharedInstance()->run(params, mWindow.get()));
+  ASSERT_TRUE(waitUntil([] { return !KLBatchMgr::sharedInstance()->isRunning(); }));
+  cancel.stop();
+  const QStringList written = QDir(tenOut).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+  EXPECT_GE(written.size(), 1);
+  EXPECT_LT(written.size(), 10);
+  for (const QString& name : written) {
+    // No temporary file is left behind, and every result reads whole.
+    EXPECT_TRUE(name.startsWith(QStringLiteral("Ten_")) && name.endsWith(QStringLiteral(".tif"))) << name.toStdString();
+    EXPECT_EQ(QSize(1600, 1200), readBack(tenOut + QLatin1Char('/') + name).size()) << name.toStdString();
+  }
+}

@@ -1,0 +1,317 @@
+// The quick mask's segmentation: the label conversions, the edge band and the trimap, the
+// graph cut on a two-region image, and runs on a document: the mask a first stroke makes,
+// its undo and redo, and a failed refinement that leaves everything as it was.
+#include "KLQuickMaskToolCtrlr.h"
+#include "KLRefineMaskMgr.h"
+#include "MaskBugTestSupport.h"
+
+#include <HBX/HBXUndoStack.h>
+
+#include <ZRCore/ZRImage.h>
+
+#include <opencv2/imgproc.hpp>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+using Tool = KLQuickMaskToolCtrlr;
+
+std::vector<uint8_t> cells(const cv::Mat& m) {
+  std::vector<uint8_t> out;
+  for (int y = 0; y < m.rows; ++y)
+    for (int x = 0; x < m.cols; ++x) out.push_back(m.at<uint8_t>(y, x));
+  return out;
+}
+
+TEST(quickmask_labels, MaskValuesBecomeLabelsByModeThresholdAndDepth) {
+  struct Case {
+    const char* name;
+    bool strokeMode, invert, trimask;
+    std::vector<uint8_t> expected;  // for the values 0, 127, 128, 255
+  };
+  const std::vector<uint8_t> values = {0, 127, 128, 255};
+  const Case cases[] = {
+      {"plain", false, false, false, {0, 0, 3, 3}},
+      {"plain, inverted has no effect", false, true, false, {0, 0, 3, 3}},
+      {"keep stroke", true, false, false, {2, 2, 1, 1}},
+      {"drop stroke", true, true, false, {3, 3, 0, 0}},
+      // A trimask's unknown (128) is not set.
+      {"trimask", false, false, true, {0, 0, 0, 3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    cv::Mat labels(1, 4, CV_8UC1, cv::Scalar(9));
+    ASSERT_EQ(0, Tool::ConvertMasktoCVMask(values.data(), labels, {0, 0, 4, 1}, 8, c.invert, c.trimask, c.strokeMode));
+    EXPECT_EQ(c.expected, cells(labels));
+  }
+  // 0.5 itself is not set, in float and in 16 bits; cells outside the matrix are skipped.
+  const float floats[3] = {0.5f, 0.5001f, 1.0f};
+  cv::Mat labels(1, 2, CV_8UC1, cv::Scalar(9));
+  ASSERT_EQ(0, Tool::ConvertMasktoCVMask(reinterpret_cast<const unsigned char*>(floats), labels, {0, 0, 3, 1}, 32,
+                                         false, false, false));
+  EXPECT_EQ((std::vector<uint8_t>{0, 3}), cells(labels));
+  const uint16_t shorts[2] = {32767, 32768};
+  ASSERT_EQ(0, Tool::ConvertMasktoCVMask(reinterpret_cast<const unsigned char*>(shorts), labels, {0, 0, 2, 1}, 16,
+                                         false, false, false));
+  EXPECT_EQ((std::vector<uint8_t>{0, 3}), cells(labels));
+  // Another depth: refused, the labels as they were.
+  EXPECT_EQ(1004, Tool::ConvertMasktoCVMask(values.data(), labels, {0, 0, 2, 1}, 12, false, false, false));
+  EXPECT_EQ((std::vector<uint8_t>{0, 3}), cells(labels));
+}
+
+TEST(quickmask_labels, ColoursInvertsBinariesAndTheAllOneKindTest) {
+  // Red, green, blue in three depths arrive as blue-green-red.
+  const uint8_t rgba8[8] = {200, 100, 50, 255, 1, 2, 3, 4};
+  const uint16_t rgba16[8] = {0xC8FF, 0x6400, 0x3280, 0xFFFF, 0x0100, 0x0200, 0x0300, 0};
+  const float rgba32[8] = {200 / 255.0f, 100 / 255.0f, 50 / 255.0f, 1, 1 / 255.0f, 2 / 255.0f, 3 / 255.0f, 0};
+  const unsigned char* sources[3] = {rgba8, reinterpret_cast<const unsigned char*>(rgba16),
+                                     reinterpret_cast<const unsigned char*>(rgba32)};
+  const int depths[3] = {8, 16, 32};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(depths[i]);
+    cv::Mat bgr(1, 2, CV_8UC3);
+    ASSERT_EQ(0, Tool::ConvertRGBAtoRGB(sources[i], bgr, depths[i]));
+    EXPECT_EQ(cv::Vec3b(50, 100, 200), bgr.at<cv::Vec3b>(0, 0));
+    EXPECT_EQ(cv::Vec3b(3, 2, 1), bgr.at<cv::Vec3b>(0, 1));
+  }
+  cv::Mat bgr(1, 1, CV_8UC3);
+  EXPECT_EQ(1004, Tool::ConvertRGBAtoRGB(rgba8, bgr, 24));
+
+  cv::Mat labels = (cv::Mat_<uint8_t>(1, 4) << 0, 1, 2, 3);
+  EXPECT_EQ(0, Tool::InvertCVMask(labels));
+  EXPECT_EQ((std::vector<uint8_t>{1, 0, 3, 2}), cells(labels));
+  cv::Mat binary, normal;
+  Tool::CreateBinaryMask(labels, binary);
+  Tool::CreateNormalMask(labels, normal);
+  EXPECT_EQ((std::vector<uint8_t>{1, 0, 1, 0}), cells(binary));
+  EXPECT_EQ((std::vector<uint8_t>{255, 0, 255, 0}), cells(normal));
+
+  const uint8_t bits[3] = {0, 1, 7};
+  uint16_t wide[3] = {9, 9, 9};
+  ASSERT_EQ(0, Tool::ConvertBinaryMaskToTriMask(bits, reinterpret_cast<unsigned char*>(wide), 3, 16));
+  EXPECT_EQ((std::vector<uint16_t>{0, 65535, 65535}), std::vector<uint16_t>(wide, wide + 3));
+  EXPECT_EQ(1004, Tool::ConvertBinaryMaskToTriMask(bits, reinterpret_cast<unsigned char*>(wide), 3, 4));
+
+  struct Kind {
+    std::vector<uint8_t> values;
+    int answer;
+  };
+  for (const Kind& k : {Kind{{0, 0, 0}, 0}, Kind{{1, 1, 1}, 1}, Kind{{0, 1, 0}, -1}, Kind{{3, 3, 3}, -1},
+                        Kind{{1, 1, 2}, -1}}) {
+    EXPECT_EQ(k.answer, Tool::CVMaskIsAllBackgroundOrForeground(cv::Mat(k.values).reshape(1, 1)));
+  }
+}
+
+TEST(quickmask_labels, TheEdgeBandAndTheTrimap) {
+  // A 20 x 20 mask with a filled square 6 .. 13: the band follows its edge, inside and out.
+  cv::Mat mask(20, 20, CV_8UC1, cv::Scalar(0));
+  mask(cv::Rect(6, 6, 8, 8)).setTo(255);
+  cv::Mat band;
+  Tool::StrokeAlongMaskEdge(mask, band);
+  EXPECT_EQ(0, band.at<uint8_t>(6, 6));    // on the edge
+  EXPECT_EQ(0, band.at<uint8_t>(3, 10));   // just outside
+  EXPECT_EQ(0, band.at<uint8_t>(7, 10));   // just inside
+  EXPECT_EQ(255, band.at<uint8_t>(0, 0));  // far outside
+  EXPECT_EQ(255, band.at<uint8_t>(10, 10));  // deep inside
+  for (int fill : {0, 255}) {
+    cv::Mat flat(10, 10, CV_8UC1, cv::Scalar(fill));
+    Tool::StrokeAlongMaskEdge(flat, band);
+    EXPECT_EQ(100, cv::countNonZero(band)) << fill;
+  }
+
+  // The trimap of a mask: the band's cells at the depth's unknown level.
+  Tool::StrokeAlongMaskEdge(mask, band);
+  struct Depth {
+    int depth;
+    float unknown;
+  };
+  for (const Depth& d : {Depth{8, 63 / 255.0f}, Depth{16, 16383 / 65535.0f}, Depth{32, 0.3f}}) {
+    SCOPED_TRACE(d.depth);
+    __ZRImage* image = nullptr;
+    ASSERT_EQ(0, ZRImageCreateWithParams2({0, 0, 20, 20}, d.depth, 1, ZRColorSpaceType(0), 0,
+                                          ZRImageDataSourceType(0), &image));
+    const float full[1] = {1.0f};
+    ASSERT_EQ(0, ZRImageFillColor(image, full, 0, 0));
+    __ZRImage* trimap = Tool::CreateTriMap(band, image, d.depth);
+    ASSERT_NE(nullptr, trimap);
+    std::vector<float> v(400);
+    zreffects::FloatView view{v.data(), {0, 0, 20, 20}, 1, 20};
+    ASSERT_EQ(0, zreffects::readPixels(trimap, view));
+    EXPECT_NEAR(d.unknown, v[6 * 20 + 6], 1e-6f);
+    EXPECT_FLOAT_EQ(1.0f, v[0]);
+    EXPECT_FLOAT_EQ(1.0f, v[10 * 20 + 10]);
+    ZRImageRelease(trimap);
+    ZRImageRelease(image);
+  }
+  __ZRImage* image = nullptr;
+  ASSERT_EQ(0, ZRImageCreateWithParams2({0, 0, 4, 4}, 8, 1, ZRColorSpaceType(0), 0, ZRImageDataSourceType(0), &image));
+  EXPECT_EQ(nullptr, Tool::CreateTriMap(band, image, 12));
+  ZRImageRelease(image);
+}
+
+// A red disc over textured blue, 160 x 120, as the graph cut sees it.
+cv::Mat discScene(cv::Mat& truth) {
+  cv::Mat image(120, 160, CV_8UC3);
+  truth = cv::Mat(120, 160, CV_8UC1, cv::Scalar(0));
+  for (int y = 0; y < 120; ++y) {
+    for (int x = 0; x < 160; ++x) {
+      const bool inside = (x - 80) * (x - 80) + (y - 60) * (y - 60) < 35 * 35;
+      const int texture = ((x / 3 + y / 5) % 4) * 20;
+      image.at<cv::Vec3b>(y, x) = inside ? cv::Vec3b(30, 20, 220) : cv::Vec3b(uint8_t(150 + texture), 80, 40);
+      if (inside) truth.at<uint8_t>(y, x) = 1;
+    }
+  }
+  return image;
+}
+
+double iou(const cv::Mat& labels, const cv::Mat& truth) {
+  int both = 0, either = 0;
+  for (int y = 0; y < truth.rows; ++y) {
+    for (int x = 0; x < truth.cols; ++x) {
+      const bool a = (labels.at<uint8_t>(y, x) & 1) != 0, b = truth.at<uint8_t>(y, x) != 0;
+      both += a && b;
+      either += a || b;
+    }
+  }
+  return either > 0 ? double(both) / either : 0.0;
+}
+
+TEST(quickmask_grabcut, ABoxAroundADiscFindsTheDiscAndNarrowBoxesAreWidened) {
+  auto* tool = new Tool();
+  cv::Mat truth;
+  tool->ImageMatrix() = discScene(truth);
+  tool->GrabCut(cv::Rect(35, 15, 90, 90), 1, 0);
+  EXPECT_TRUE(tool->CVMaskInitialized());
+  EXPECT_GE(iou(tool->MaskMatrix(), truth), 0.95);
+  // Grow goes on from the kept models over the same box.
+  tool->GrabCut(tool->LastBox(), 1, 2);
+  EXPECT_GE(iou(tool->MaskMatrix(), truth), 0.95);
+
+  tool->GrabCut(cv::Rect(70, 50, 2, 1), 1, 0);
+  EXPECT_EQ(3, tool->LastBox().width);
+  EXPECT_EQ(3, tool->LastBox().height);
+  // Labels of one kind only: no cut, the labels stay.
+  tool->MaskMatrix().setTo(cv::Scalar(1));
+  tool->GrabCut(cv::Rect(), 1, 1);
+  EXPECT_EQ(1, Tool::CVMaskIsAllBackgroundOrForeground(tool->MaskMatrix()));
+  tool->Release();
+}
+
+int32_t failingMatte(__ZRImage*, __ZRImage*, __ZRImage*, __ZRImage*, __ZRImage*, uint32_t, ZRRect, __ZRProgress*) {
+  return 1020;
+}
+
+class quickmask_runs : public maskbugtest::Fixture {
+ protected:
+  void TearDown() override {
+    if (mTool != nullptr) mTool->Release();
+    maskbugtest::Fixture::TearDown();
+  }
+  Tool* toolFor(KLDoc* doc) {
+    mTool = new Tool();
+    mTool->SetDoc(doc);
+    mTool->SetShowProgress(false);
+    return mTool;
+  }
+  // +1: an 8-bit stroke image over the document with a disc painted at (cx, cy).
+  static __ZRImage* strokeImage(ZRRect bounds, int cx, int cy, int radius) {
+    __ZRImage* image = nullptr;
+    EXPECT_EQ(0, ZRImageCreateWithParams2(bounds, 8, 1, ZRColorSpaceType(0), 0, ZRImageDataSourceType(0), &image));
+    std::vector<uint8_t> pixels(size_t(bounds.width) * bounds.height, 0);
+    for (int y = 0; y < bounds.height; ++y)
+      for (int x = 0; x < bounds.width; ++x)
+        if ((x - cx) * (x - cx) + (y - cy) * (y - cy) < radius * radius) pixels[size_t(y) * bounds.width + x] = 255;
+    EXPECT_EQ(0, ZRImageWrite2(image, bounds, 0, 0, pixels.data(), bounds.width, 0));
+    return image;
+  }
+  static std::vector<float> maskOf(KLDoc* doc, int32_t layer) {
+    const int32_t id = doc->maskWithType(layer, 0);
+    if (id < 0) return {};
+    __ZRImage* mask = nullptr;
+    EXPECT_EQ(0, doc->maskPixels(layer, id, 0, kHBXPixelOptionRead, mask));
+    const ZRRect b = ZRImageGetBounds(mask);
+    std::vector<float> values(size_t(b.width) * b.height);
+    zreffects::FloatView view{values.data(), b, 1, b.width};
+    EXPECT_EQ(0, zreffects::readPixels(mask, view));
+    ZRImageRelease(mask);
+    return values;
+  }
+  Tool* mTool = nullptr;
+};
+
+TEST_F(quickmask_runs, AFirstKeepStrokeMakesTheMaskAndUndoGivesAFullMaskRedoTheResult) {
+  KLDoc* doc = makeDoc(200, 120);
+  Tool* tool = toolFor(doc);
+  const int32_t layer = doc->targetLayer();
+  ASSERT_GE(layer, 0);
+  ASSERT_LT(doc->maskWithType(layer, 0), 0);
+  HBXUndoStack* stack = doc->undoStack();
+  const int before = stack->count();
+
+  __ZRImage* stroke = strokeImage({0, 0, 200, 120}, 100, 60, 20);
+  ASSERT_EQ(0, tool->ApplyStrokes({stroke}, {80, 40, 40, 40}, kZRBrushModePaintIn));
+  ZRImageRelease(stroke);
+  EXPECT_EQ(before + 1, stack->count());
+  EXPECT_TRUE(tool->CVMaskInitialized());
+  // The keep stroke's cells are fixed foreground, the rest of its rectangle probable
+  // background; cells elsewhere stay probable foreground (a layer without a mask).
+  EXPECT_EQ(1, tool->MaskMatrix().at<uint8_t>(15, 25));
+  const std::vector<float> result = maskOf(doc, layer);
+  ASSERT_FALSE(result.empty());
+  EXPECT_FLOAT_EQ(1.0f, result[60 * 200 + 100]);
+  const cv::Mat labelsAfter = tool->MaskMatrix().clone();
+
+  stack->undo();
+  const std::vector<float> undone = maskOf(doc, layer);
+  ASSERT_EQ(result.size(), undone.size());
+  EXPECT_TRUE(std::all_of(undone.begin(), undone.end(), [](float v) { return v == 1.0f; }));
+  // The labels are those before the stroke: none yet.
+  EXPECT_FALSE(tool->CVMaskInitialized());
+
+  stack->redo();
+  EXPECT_EQ(result, maskOf(doc, layer));
+  ASSERT_TRUE(tool->CVMaskInitialized());
+  EXPECT_EQ(cells(labelsAfter), cells(tool->MaskMatrix()));
+}
+
+TEST_F(quickmask_runs, AFailedRefinementPushesNothingAndLeavesMaskAndLabels) {
+  KLDoc* doc = makeDoc(200, 120);
+  Tool* tool = toolFor(doc);
+  const int32_t layer = doc->targetLayer();
+  HBXUndoStack* stack = doc->undoStack();
+  KLRefineMaskMgr::MatteFunction former = KLRefineMaskMgr::sharedInstance()->setMatteFunction(&failingMatte);
+  struct Case {
+    const char* name;
+    bool withMask;
+  };
+  for (const Case& c : {Case{"no mask yet", false}, Case{"a mask of its own", true}}) {
+    SCOPED_TRACE(c.name);
+    int32_t id = -1;
+    if (c.withMask) {
+      ASSERT_EQ(0, doc->makeMask(layer, 0, nullptr, id, false));
+      __ZRImage* mask = nullptr;
+      ASSERT_EQ(0, doc->maskPixels(layer, id, 0, kHBXPixelOptionWrite, mask));
+      const float half[1] = {0.25f};
+      ASSERT_EQ(0, ZRImageFillColor(mask, half, 0, 0));
+      ZRImageRelease(mask);
+    }
+    const std::vector<float> was = maskOf(doc, layer);
+    const int count = stack->count();
+    __ZRImage* stroke = strokeImage({0, 0, 200, 120}, 100, 60, 20);
+    EXPECT_EQ(1020, tool->ApplyStrokes({stroke}, {80, 40, 40, 40}, kZRBrushModePaintOut));
+    ZRImageRelease(stroke);
+    EXPECT_EQ(count, stack->count());
+    EXPECT_FALSE(tool->CVMaskInitialized());
+    EXPECT_EQ(c.withMask, doc->maskWithType(layer, 0) >= 0);
+    EXPECT_EQ(was, maskOf(doc, layer));
+    EXPECT_FALSE(tool->IsInModalState());
+  }
+  KLRefineMaskMgr::sharedInstance()->setMatteFunction(former);
+}
+
+}  // namespace

@@ -1,0 +1,130 @@
+// The refine brush of the Layers module: its start-up mode and mode cycle, the stroke's undo
+// step, and a failed refinement that leaves the mask as it was and pushes nothing.
+#include "KLRefineBrushToolCtrlr.h"
+#include "KLRefineMaskMgr.h"
+#include "KLSettings.h"
+#include "MaskBugTestSupport.h"
+
+#include <HBX/HBXUndoStack.h>
+
+#include <ZREffects/ZREffectsKernels.h>
+#include <ZRImaging/ZRPreviewMask.h>
+
+#include <ZRCore/ZRImage.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+namespace {
+
+std::atomic<uint32_t> gFlags{0};
+std::atomic<int> gCalls{0};
+
+int32_t recordingMatte(__ZRImage*, __ZRImage*, __ZRImage*, __ZRImage*, __ZRImage* matte, uint32_t flags, ZRRect tile,
+                       __ZRProgress*) {
+  gFlags = flags;
+  ++gCalls;
+  // A recognisable matte over the tile.
+  const ZRRect part = zreffects::intersectRects(tile, ZRImageGetBounds(matte));
+  std::vector<float> quarter(size_t(part.width) * part.height, 0.25f);
+  zreffects::FloatView view{quarter.data(), part, 1, part.width};
+  return zreffects::writePixels(matte, view);
+}
+
+int32_t failingMatte(__ZRImage*, __ZRImage*, __ZRImage*, __ZRImage*, __ZRImage* matte, uint32_t, ZRRect tile,
+                     __ZRProgress*) {
+  // Writes part of its tile, then fails.
+  const ZRRect part = zreffects::intersectRects(tile, ZRImageGetBounds(matte));
+  std::vector<float> zero(size_t(part.width) * part.height, 0.0f);
+  zreffects::FloatView view{zero.data(), part, 1, part.width};
+  zreffects::writePixels(matte, view);
+  return 1020;
+}
+
+class refine_brush : public maskbugtest::Fixture {
+ protected:
+  void TearDown() override {
+    KLRefineMaskMgr::sharedInstance()->setMatteFunction(nullptr);
+    maskbugtest::Fixture::TearDown();
+  }
+  static KLRefineBrushToolCtrlr* toolOf(KLDoc* doc) {
+    return dynamic_cast<KLRefineBrushToolCtrlr*>(doc->toolManager()->GetTool(kHBXPreviewerToolRefineBrush));
+  }
+  static std::vector<float> maskOf(KLDoc* doc, int32_t layer) {
+    const int32_t id = doc->maskWithType(layer, 0);
+    __ZRImage* mask = nullptr;
+    EXPECT_EQ(0, doc->maskPixels(layer, id, 0, kHBXPixelOptionRead, mask));
+    const ZRRect b = ZRImageGetBounds(mask);
+    std::vector<float> values(size_t(b.width) * b.height);
+    zreffects::FloatView view{values.data(), b, 1, b.width};
+    EXPECT_EQ(0, zreffects::readPixels(mask, view));
+    ZRImageRelease(mask);
+    return values;
+  }
+  // A stroke across the middle of the layer; the tool's answer to its end.
+  static QUndoCommand* stroke(KLRefineBrushToolCtrlr* tool) {
+    EXPECT_EQ(0, tool->StartBrushOverlayStroke({40, 50}, 0));
+    EXPECT_EQ(0, tool->RenderBrushOverlayStroke({120, 50}, false));
+    tool->EndBrushOverlayStroke();
+    return tool->HandleUndoRedo();
+  }
+};
+
+TEST_F(refine_brush, StartsRemovingAndCyclesThroughTheThreeModes) {
+  KLSettings::sharedInstance()->setRefineBrushMode(static_cast<uint32_t>(kZRBrushModePaintIn));
+  KLDoc* doc = makeDoc(160, 100);
+  KLRefineBrushToolCtrlr* tool = toolOf(doc);
+  ASSERT_NE(nullptr, tool);
+  EXPECT_EQ(kZRBrushModePaintOut, tool->BrushMode());
+  const ZRBrushMode cycle[] = {kZRBrushModePaintIn, kZRBrushModeErase, kZRBrushModePaintOut};
+  for (ZRBrushMode expected : cycle) {
+    tool->ToggleBrushMode();
+    EXPECT_EQ(expected, tool->BrushMode());
+  }
+  EXPECT_EQ(1u, KLRefineBrushToolCtrlr::ModeFlag(kZRBrushModePaintIn));
+  EXPECT_EQ(2u, KLRefineBrushToolCtrlr::ModeFlag(kZRBrushModePaintOut));
+  EXPECT_EQ(0u, KLRefineBrushToolCtrlr::ModeFlag(kZRBrushModeErase));
+}
+
+TEST_F(refine_brush, AStrokeRefinesThroughTheDocumentAndUndoesToTheMaskBefore) {
+  KLDoc* doc = makeDoc(160, 100);
+  KLRefineBrushToolCtrlr* tool = toolOf(doc);
+  const int32_t layer = doc->targetLayer();
+  // Without a brush mask there is nothing to refine.
+  EXPECT_EQ(nullptr, stroke(tool));
+  ASSERT_EQ(0, doc->createMaskForBrushing(doc->GetTargetLayer()));
+  const std::vector<float> before = maskOf(doc, layer);
+  KLRefineMaskMgr::sharedInstance()->setMatteFunction(&recordingMatte);
+  gCalls = 0;
+  tool->SetBrushMode(kZRBrushModeErase);
+  HBXUndoStack* stack = doc->undoStack();
+  const int count = stack->count();
+  ASSERT_NE(nullptr, stroke(tool));
+  EXPECT_EQ(count + 1, stack->count());
+  EXPECT_GT(gCalls.load(), 0);
+  // Erase hands the engine mode 0, with the document's mark.
+  EXPECT_EQ(0x100u, gFlags.load());
+  const std::vector<float> after = maskOf(doc, layer);
+  EXPECT_NEAR(0.25f, after[50 * 160 + 80], 0.5f / 255.0f);  // an 8-bit mask
+  stack->undo();
+  EXPECT_EQ(before, maskOf(doc, layer));
+  stack->redo();
+  EXPECT_EQ(after, maskOf(doc, layer));
+}
+
+TEST_F(refine_brush, AFailedRefinementLeavesTheMaskAndPushesNothing) {
+  KLDoc* doc = makeDoc(160, 100);
+  KLRefineBrushToolCtrlr* tool = toolOf(doc);
+  const int32_t layer = doc->targetLayer();
+  ASSERT_EQ(0, doc->createMaskForBrushing(doc->GetTargetLayer()));
+  const std::vector<float> before = maskOf(doc, layer);
+  KLRefineMaskMgr::sharedInstance()->setMatteFunction(&failingMatte);
+  HBXUndoStack* stack = doc->undoStack();
+  const int count = stack->count();
+  EXPECT_EQ(nullptr, stroke(tool));
+  EXPECT_EQ(count, stack->count());
+  EXPECT_EQ(before, maskOf(doc, layer));
+}
+
+}  // namespace

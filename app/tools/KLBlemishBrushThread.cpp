@@ -1,0 +1,37 @@
+#include "KLBlemishBrushThread.h"
+
+#include "KLMainWindow.h"
+
+#include <ZRWidgets/MavrelProgressMgr.h>
+
+#include <ZREffects/ZREffectsRetouch.h>
+
+#include <QCoreApplication>
+
+KLBlemishBrushThread::KLBlemishBrushThread(__ZRImage* source, __ZRImage* mask, __ZRImage* destination,
+                                           int32_t textureSize, float strength)
+    : mSource(source), mMask(mask), mDestination(destination), mTextureSize(textureSize), mStrength(strength) {}
+
+KLBlemishBrushThread::~KLBlemishBrushThread() { wait(); }
+
+int32_t KLBlemishBrushThread::apply() {
+  QCoreApplication* app = QCoreApplication::instance();
+  MavrelProgressMgr* progress = MavrelProgressMgr::sharedInstance();
+  const bool onMainThread = app != nullptr && QThread::currentThread() == app->thread();
+  if (onMainThread && !progress->progressRunning() &&
+      progress->beginProgress(KLMainWindow::sInstance, nullptr, kMavrelProgressTypeStages) == 0) {
+    progress->setCancelEnabled(false);
+    start(QThread::HighPriority);
+    progress->runProgressIndeterminate(QCoreApplication::translate("KLBlemishBrushThread", "Retouching Photo..."));
+    progress->endProgress();
+    wait();
+  } else {
+    mResult.store(ZREffectsBlemishBrush(mSource, mDestination, mMask, mTextureSize, mStrength));
+  }
+  return mResult.load();
+}
+
+void KLBlemishBrushThread::run() {
+  mResult.store(ZREffectsBlemishBrush(mSource, mDestination, mMask, mTextureSize, mStrength));
+  MavrelProgressMgr::sharedInstance()->endProgress();
+}

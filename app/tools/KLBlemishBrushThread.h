@@ -1,0 +1,36 @@
+// KLBlemishBrushThread: runs the blemish healing of one stroke on a worker thread while the
+// main thread runs the modal progress window ("Retouching Photo...", no cancel). The worker
+// reads the layer's pixels and the stroke's mask and writes only the after image, which
+// the caller made; the caller writes the result into the layer afterwards. Off the main
+// thread, or inside another progress, it runs in place.
+//
+// Made, applied once, then deleted by its caller; the images are borrowed.
+#pragma once
+
+#include <ZRCore/ZRImageTypes.h>
+
+#include <QThread>
+
+#include <atomic>
+
+class KLBlemishBrushThread : public QThread {
+  Q_OBJECT
+
+ public:
+  KLBlemishBrushThread(__ZRImage* source, __ZRImage* mask, __ZRImage* destination, int32_t textureSize, float strength);
+  ~KLBlemishBrushThread() override;
+
+  // The effect's result (0 or its code).
+  int32_t apply();
+
+ protected:
+  void run() override;
+
+ private:
+  __ZRImage* mSource;
+  __ZRImage* mMask;
+  __ZRImage* mDestination;
+  int32_t mTextureSize;
+  float mStrength;
+  std::atomic<int32_t> mResult{0};  // written by the worker, read after wait()
+};

@@ -1,0 +1,56 @@
+#include "KLChiselBrushToolCtrlr.h"
+
+#include "KLChiselBrush.h"
+#include "KLSettings.h"
+
+#include <algorithm>
+
+namespace {
+
+float engineAmount(int32_t amount) { return static_cast<float>(amount - 1) / 99.0f * 0.9f + 0.1f; }
+
+}  // namespace
+
+KLChiselBrushToolCtrlr::KLChiselBrushToolCtrlr()
+    : KLCleanupBrushToolCtrlr(kHBXPreviewerToolChiselBrush, new KLChiselBrush()) {
+  Engine()->SetAmount(engineAmount(StoredAmount()));
+}
+
+KLChiselBrush* KLChiselBrushToolCtrlr::Engine() const { return static_cast<KLChiselBrush*>(RoundBrush()); }
+
+void KLChiselBrushToolCtrlr::ToggleBrushMode() {
+  SetStoredMode(StoredMode() == kZRBrushModePaintOut ? kZRBrushModePaintIn : kZRBrushModePaintOut);
+}
+
+int32_t KLChiselBrushToolCtrlr::StoredSize() const { return KLSettings::sharedInstance()->chiselBrushSize(); }
+
+void KLChiselBrushToolCtrlr::SetStoredSize(int32_t size) {
+  HBXBrushToolCtrlrBase::SetBrushSizeWithoutLimits(size);
+  KLSettings::sharedInstance()->setChiselBrushSize(HBXBrushToolCtrlrBase::BrushSize());
+}
+
+ZRBrushMode KLChiselBrushToolCtrlr::StoredMode() const {
+  return static_cast<ZRBrushMode>(KLSettings::sharedInstance()->chiselBrushMode());
+}
+
+void KLChiselBrushToolCtrlr::SetStoredMode(ZRBrushMode mode) {
+  HBXBrushToolCtrlrBase::SetMode(mode);
+  KLSettings::sharedInstance()->setChiselBrushMode(static_cast<int>(mode));
+}
+
+int32_t KLChiselBrushToolCtrlr::StoredAmount() const {
+  return std::clamp(KLSettings::sharedInstance()->chiselBrushAmount(), 1, 100);
+}
+
+void KLChiselBrushToolCtrlr::SetStoredAmount(int32_t amount) {
+  amount = std::clamp(amount, 1, 100);
+  KLSettings::sharedInstance()->setChiselBrushAmount(amount);
+  Engine()->SetAmount(engineAmount(amount));
+}
+
+void KLChiselBrushToolCtrlr::ApplyInitialValues() {
+  HBXBrushToolCtrlrBase::SetFeather(0);
+  HBXBrushToolCtrlrBase::SetOpacity(100);
+  HBXBrushToolCtrlrBase::SetMode(StoredMode());
+  HBXBrushToolCtrlrBase::SetBrushSizeWithoutLimits(StoredSize());
+}

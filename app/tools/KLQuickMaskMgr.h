@@ -1,0 +1,33 @@
+// KLQuickMaskMgr: runs the quick mask's segmentation (graph cut, then the masks and their
+// refinement) as one job on the "QuickMaskMgr" queue and returns when it has finished, behind
+// the modal progress window on the main thread when asked and no other progress runs.
+// Each run keeps its own stage count and latch, so runs from two documents never finish
+// each other.
+#pragma once
+
+#include <opencv2/core.hpp>
+
+#include <ZRCore/ZRImageTypes.h>
+
+class CBaseTaskQueue;
+class KLQuickMaskToolCtrlr;
+
+class KLQuickMaskMgr {
+ public:
+  static KLQuickMaskMgr* sharedInstance();
+  // Makes the queue again. 0.
+  int32_t initialize();
+
+  // The graph cut over `rect` (mode as KLQuickMaskToolCtrlr::GrabCut), then the tool's
+  // GenerateMasksForUndoRedo into `before` and `after`. Answers what that answered, or the
+  // queue's refusal.
+  int32_t applyQuickMask(KLQuickMaskToolCtrlr* tool, cv::Rect rect, int iterations, int mode, __ZRImage** before,
+                         __ZRImage** after, bool showProgress);
+
+  KLQuickMaskMgr(const KLQuickMaskMgr&) = delete;
+  KLQuickMaskMgr& operator=(const KLQuickMaskMgr&) = delete;
+
+ private:
+  KLQuickMaskMgr();
+  CBaseTaskQueue* mQueue = nullptr;  // guarded by the manager's mutex (KLQuickMaskMgr.cpp)
+};

@@ -1,0 +1,44 @@
+// KLRefineBrushToolCtrlr ('PTfi'): the refine brush of the Layers module. The user paints
+// over a difficult edge of the target layer's brush mask; when the stroke ends the painted
+// area is refined into a soft matte from the layer's pixels (the document's
+// refineMaskWithBrushStroke), optionally cleaning the layer's colours along the edge, and
+// one RefineBrushCommand is pushed. A refinement that fails leaves the mask and the layer
+// as they were and pushes nothing. Values live in the settings (RefineBrushSize,
+// RefineBrushMode, PressureControlsRefineBrushSize, RefineBrushUsesColorDecontamination);
+// the mode is 'pOUT' after Init. Main thread only.
+#pragma once
+
+#include <HBX/HBXBrushOverlayToolCtrlr.h>
+
+class KLRefineBrushToolCtrlr : public HBXBrushOverlayToolCtrlr {
+  Q_OBJECT
+
+ public:
+  KLRefineBrushToolCtrlr();
+
+  int32_t Init(MavrelPreviewWidget* widget, HBXCursorChanger* cursorChanger, HBXHost* host, HBXDoc* doc) override;
+  void ResetState() override { SetTargetImageLayerID(-1); }
+  void OrderIn() override;
+  void SetBrushSize(int32_t size) override;
+  int32_t BrushSize() const override;
+  void SetFeather(int32_t) override {}
+  void ToggleBrushMode() override;
+  void SetBrushMode(ZRBrushMode mode) override;
+  QUndoCommand* HandleUndoRedo() override;
+  int32_t StartBrushOverlayStroke(ZRPoint point, int flags) override;
+  int32_t EndBrushOverlayStroke() override;
+  void UpdateUndoRedo() override;
+
+  void SetBrushSizeWacomState(bool on);
+  bool BrushSizeWacomState() const;
+  void SetUseColorDecontaminationState(bool on);
+  bool UseColorDecontaminationState() const;
+  // The engine's mode flag of a brush mode: 1 add, 2 remove, 0 otherwise.
+  static uint32_t ModeFlag(ZRBrushMode mode);
+
+ protected:
+  ~KLRefineBrushToolCtrlr() override;
+
+ private:
+  int32_t TargetLayer() const;
+};

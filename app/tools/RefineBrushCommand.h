@@ -1,0 +1,40 @@
+// RefineBrushCommand ("Refine Brush"): undo and redo of one refine stroke: the target
+// layer's brush mask before and after it and, with colour decontamination, the layer's
+// pixels before and after. It names its document through the tool's document link and its
+// layer by id; once either is gone it changes nothing (1016, lastResult).
+#pragma once
+
+#include <HBX/HBXDocLink.h>
+#include <HBX/HBXToolUndoRedoCommand.h>
+
+#include <ZRCore/ZRImageTypes.h>
+
+#include <QPointer>
+
+#include <memory>
+
+class KLRefineBrushToolCtrlr;
+
+class RefineBrushCommand : public HBXToolUndoRedoCommand {
+ public:
+  // Every image is retained; the layer images may be null (no decontamination), the before
+  // mask too (the stroke made the mask).
+  RefineBrushCommand(std::shared_ptr<HBXDocLink> link, int32_t layerID, KLRefineBrushToolCtrlr* tool,
+                     __ZRImage* beforeLayer, __ZRImage* afterLayer, __ZRImage* beforeMask, __ZRImage* afterMask);
+  ~RefineBrushCommand() override;
+
+ protected:
+  void undoCommand() override;
+  void redoCommand() override;
+
+ private:
+  int32_t apply(__ZRImage* layerPixels, __ZRImage* maskPixels, bool fillWithoutMask);
+
+  std::shared_ptr<HBXDocLink> mLink;
+  QPointer<KLRefineBrushToolCtrlr> mTool;
+  __ZRImage* mBeforeLayer;
+  __ZRImage* mAfterLayer;
+  __ZRImage* mBeforeMask;
+  __ZRImage* mAfterMask;
+  bool mFirstRedo = true;
+};

@@ -1,0 +1,267 @@
+// KRPlugin: the resize module's single plug-in object, the root of the module. It answers
+// the host's questions (name, captions, canvas size, pixel density, composite image) and,
+// for each visit of the module, builds and tears down what one resize needs: the resize
+// action, the dialog controller and view, the draw client, the crop tool hook-up and the
+// tools (KRPluginActivation.cpp). It drives the host's crop tool (crop, turn, commit and
+// cancel: KRPluginCrop.cpp), keeps the current tool (KRPluginTools.cpp) and a one-step undo
+// of settings (KRPluginUndo.cpp).
+//
+// Leaving the module is always posted: the host's exit switches modules at once, which must
+// never happen inside activate or inside the menu or button that asked for it.
+//
+// Everything runs on the main thread, except createCompositeImage, which a host worker may
+// call: the pixels are still read on the main thread, through one blocking queued call, one
+// request at a time.
+#pragma once
+
+#include "KRDocSnapshot.h"
+
+#include <HBX/HBXDrawMsg.h>
+#include <HBX/HBXHost.h>
+#include <HBX/HBXPluginBase.h>
+#include <HBX/HBXUndoStack.h>
+
+#include <ZRImaging/ZRPreviewView.h>
+
+#include <ZRCore/ZRGeometry.h>
+
+#include <CoreFoundation/CoreFoundation.h>
+
+#include <QMessageBox>
+#include <QMetaObject>
+#include <QString>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+
+class HBXCropToolCtrlr;
+class HBXDoc;
+class HBXDrawDeferred;
+class KRDrawClient;
+class KRPanAndZoomOptionsBar;
+class KRSettingsStore;
+class MavrelCropOptionsBar;
+class MavrelToolButton;
+class QSignalMapper;
+class ScaleDialog;
+class ScaleDialogController;
+class ScaleDialogModel;
+class VTAction;
+struct KRApplyWarnings;
+
+class KRPlugin : public HBXPluginBase, public HBXDrawMsgInterface {
+  Q_OBJECT
+
+ public:
+  // Tool numbers.
+  static constexpr int kToolNone = -1;
+  static constexpr int kToolCrop = 0;
+  static constexpr int kToolPan = 1;
+  static constexpr int kToolZoom = 2;
+  // Pane states in this order: Document Size, Film Grain, Gallery Wrap, Pixel Dimensions,
+  // Sharpening, Settings (algorithm), Tiling.
+  static constexpr int kPaneCount = 7;
+
+  // The process's object, made on first use.
+  static KRPlugin* instance();
+  static HBXHost* GetHost();
+
+  KRPlugin();
+  ~KRPlugin() override;
+
+  // ---- Services of the module ----
+  HBXSettings* Settings() const { return mSettings; }
+  ScaleDialogModel* Model() const;
+  bool galleryWrapEnabled() const { return true; }
+  // +1: a deferred draw of the rectangle at the level, or null without a draw client.
+  HBXDrawDeferred* createDrawDeferred(ZRRect& rect, int mipLevel);
+  VTAction* action() const { return mAction; }
+  ScaleDialogController* controller() const { return mController; }
+  ScaleDialog* dialog() const { return mDialog; }
+  static HBXDoc* document() { return mDoc; }
+  static HBXUndoStack& undoStack() { return mUndoStack; }
+
+  // ---- The plug-in interface ----
+  int32_t info(HBXPluginInfo& info) override;
+  int32_t shutdown() override;
+  int32_t activate(HBXRunInfo& run) override;
+  int32_t deactivate(HBXRunInfo& run, HBXExitMode mode) override;
+  bool shouldDeactivate(HBXRunInfo& run, HBXExitMode mode) override;
+  ZRSize canvasSize() override;
+  ZRVec2F pixelDensity() override;
+  int32_t createCompositeImage(bool atPreviewLevel, __ZRImage** image, __ZRColorProfile** profile, ZRSize& size,
+                               __ZRProgress* progress) override;
+  bool inputFilePath(QString& path) override;
+
+  // ---- Draw messages (the document's) ----
+  int32_t AddRef() override { return 1; }
+  int32_t Release() override { return 1; }
+  void drawMsg(const HBXDrawMsg& message) override;
+
+  // ---- Activation helpers ----
+  QMessageBox::StandardButton AskToSaveToolChanges();
+  bool promptUserForTileDirectory(const QString& start);
+  int64_t doApply();
+  int64_t doCancel();
+  void EnablePanels(bool on);
+  // The settling pause after an apply, in milliseconds (tests make it 0).
+  void setSettleInterval(int milliseconds) { mSettleMs = milliseconds; }
+  // The warning dialogs the controller of each visit asks before an apply.
+  void setApplyWarnings(const KRApplyWarnings& warnings);
+
+  // ---- Tools ----
+  int addTools();
+  void removeTools();
+  void setCurrentTool(int tool, bool force);
+  int currentTool() const { return mCurrentTool; }
+  void SelectPanTool();
+  void SelectCropTool();
+  bool toolsAdded() const { return mToolsAdded; }
+  KRPanAndZoomOptionsBar* panAndZoomBar() const { return mPanZoomBar; }
+
+  // ---- Crop and turns ----
+  void setCropScene(ZRPreviewScene scene);
+  ZRPreviewScene getCropScene();
+  // Each answers 0, or the action's failure, which keeps the pending turn, the crop and the
+  // undo steps as they were.
+  int64_t onCropToolbarWidgetCommitted(bool clickPan);
+  int64_t onCropToolbarWidgetCanceled(bool reapply);
+  int64_t onCropToolbarWidgetRotated90(bool clockwise);
+  int64_t applyCrop(ZRPreviewScene scene, ZROrientation orientation, float angle);
+  void setReapplyTiling();
+  void setReapplyGalleryWrap();
+  void reapplyTiling();
+  void reapplyGalleryWrap();
+  bool isReapplyTiling() const { return mReapplyTiling; }
+  bool isReapplyGalleryWrap() const { return mReapplyGalleryWrap; }
+  int pendingRotation() const { return mPendingRotation; }
+  bool cropEngaged() const { return mCropEngaged; }
+  // The status of the last crop, turn or crop commit (0 when it worked).
+  int64_t lastCropStatus() const { return mLastCropStatus; }
+
+  // ---- Undo, redo and reset ----
+  void SaveForUndo(const QString& unused);
+  void SaveForRedo(const QString& unused);
+  void OnUndo();
+  void OnRedo();
+  void ResetUndoRedo();
+  void resetAll(bool fromMenu);
+  bool canUndo() const { return mUndoState != nullptr; }
+  bool canRedo() const { return mRedoState != nullptr; }
+
+  bool paneExpanded(int pane) const { return mPaneExpanded[static_cast<size_t>(pane)]; }
+  void setPaneExpanded(int pane, bool expanded) { mPaneExpanded[static_cast<size_t>(pane)] = expanded; }
+  bool proxyRun() const { return mProxyRun; }
+  bool batchRunning() const { return mBatchRunning; }
+
+ signals:
+  void zoomStopChanged(ZRPreviewZoomStop zoomStop);
+
+ public slots:
+  void onExport() override;
+  void onPrint() override;
+  void OnApply();
+  void OnCancel();
+  void OnUndoSlot() { OnUndo(); }
+  void OnRedoSlot() { OnRedo(); }
+  void OnResetAll() { resetAll(true); }
+  void setToolModeSlot(int tool) { setCurrentTool(tool, false); }
+  void zoomFill();
+  void renderPrintCompositeSlot(int mipLevel);
+  void onApplyCrop(ZRPreviewScene scene, ZROrientation orientation, float angle) { applyCrop(scene, orientation, angle); }
+  void onCropToolbarWidgetCommitted() { onCropToolbarWidgetCommitted(true); }
+  void onCropToolbarWidgetCanceled() { onCropToolbarWidgetCanceled(false); }
+  void onCropToolbarWidgetRotatedCW() { onCropToolbarWidgetRotated90(true); }
+  void onCropToolbarWidgetRotatedCCW() { onCropToolbarWidgetRotated90(false); }
+  void timerSlot();
+
+ private slots:
+  void onDocZoomStopChanged(ZRPreviewZoomStop stop) { emit zoomStopChanged(stop); }
+
+ private:
+  HBXCropToolCtrlr* cropTool() const;
+  MavrelCropOptionsBar* cropBar() const;
+  // Ends a visit, whatever was built of it; `mode` as the host gave it.
+  int64_t teardown(HBXRunInfo& run, HBXExitMode mode, int64_t result);
+  void hookCropTool();
+  void unhookCropTool();
+  void rewireRotation();
+  void restoreRotation();
+  void readPaneStates();
+  void writePaneStates();
+  // Posts the host's exit with the mode; it runs once the current event is over.
+  void postExit(HBXExitMode mode);
+  // Snapshot of the settings as a preset dictionary (+1), with the loaded preset's name.
+  CFMutableDictionaryRef snapshot();
+  void loadSnapshot(CFDictionaryRef state);
+
+  static HBXDoc* mDoc;
+  static KRDrawClient* mDrawClient;
+  static HBXUndoStack mUndoStack;
+
+  QString mProductName;
+  QString mRecentlyUsed;
+  HBXSettings* mSettings = nullptr;  // lent, while active
+  std::unique_ptr<KRSettingsStore> mSettingsStore;
+  VTAction* mAction = nullptr;        // one reference
+  ScaleDialogController* mController = nullptr;  // owned
+  ScaleDialog* mDialog = nullptr;     // owned
+  std::unique_ptr<KRApplyWarnings> mWarnings;
+  QSignalMapper* mToolMapper = nullptr;  // owned, outlives visits
+  MavrelToolButton* mCropButton = nullptr;  // owned while the tools are added
+  MavrelToolButton* mPanButton = nullptr;
+  MavrelToolButton* mZoomButton = nullptr;
+  KRPanAndZoomOptionsBar* mPanZoomBar = nullptr;
+  std::unique_ptr<HBXToolList> mCropList;  // while the tools are added
+  std::unique_ptr<HBXToolList> mViewList;
+  int mCurrentTool = kToolNone;
+  bool mToolsAdded = false;
+  std::array<bool, kPaneCount> mPaneExpanded{true, false, false, false, false, false, false};
+
+  // Crop state.
+  bool mCropToolbarRewired = false;
+  bool mCropEngaged = false;
+  bool mPresetCropPending = false;
+  bool mReapplyGalleryWrap = false;
+  bool mReapplyTiling = false;
+  bool mCropChanged = false;
+  int mCropAngle = 0;
+  int mPendingRotation = 0;
+  int64_t mLastCropStatus = 0;
+  bool mCropHooked = false;
+  HBXCropToolCtrlr* mHookedTool = nullptr;  // the crop tool this visit hooked up (host's)
+
+  // Run-record values of the visit.
+  std::atomic<bool> mActive{false};  // read by a worker asking for the composite
+  bool mProxyRun = false;
+  bool mBatchRunning = false;
+  bool mFamilyHost = false;
+  bool mApplyAtOnce = false;
+  QString mApplyText;
+  int32_t mTargetLayer = -1;
+  int mSettleMs = 250;
+
+  KRDocSnapshot mBefore;  // the photo at activation, for a Done that fails
+  CFMutableDictionaryRef mUndoState = nullptr;  // owned
+  CFMutableDictionaryRef mRedoState = nullptr;  // owned
+
+  // The composite for printing, made on the main thread: the image (+1), the photo's size and
+  // its profile (+1).
+  struct Composite {
+    __ZRImage* image = nullptr;
+    ZRSize size{0, 0};
+    __ZRColorProfile* profile = nullptr;
+  };
+  Composite makeComposite(int mipLevel);
+
+  // A worker's request: one at a time (mCompositeRequest, held by the worker for the whole
+  // request); the main thread answers into mCompositeSlot (mCompositeSlotLock guards it,
+  // taken by the main thread to write and by the worker to take the answer).
+  std::mutex mCompositeRequest;
+  std::mutex mCompositeSlotLock;
+  Composite mCompositeSlot;
+  QMetaObject::Connection mCompositeConnection;
+};

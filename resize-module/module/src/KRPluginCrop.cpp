@@ -1,0 +1,176 @@
+// The crop through the host's crop tool: applying it to the resize, committing and
+// cancelling it from the tool's bar, the quarter turns, and switching tiling and gallery
+// wrap back on when a crop ends.
+#include "KRPlugin.h"
+
+#include "DialogMessage.h"
+#include "KRLog.h"
+#include "ScaleDialogController.h"
+
+#include <ResizePipeline/VTAction.h>
+
+#include <HBX/HBXCropToolCtrlr.h>
+#include <HBX/HBXDoc.h>
+
+#include <ZRWidgets/MavrelCropOptionsBar.h>
+#include <ZRWidgets/MavrelProgressMgr.h>
+#include <ZRWidgets/MavrelToolButton.h>
+
+#include <ZRCore/ZRErrors.h>
+
+namespace {
+
+// The action's work under the shared progress window, which always ends.
+template <typename Work>
+int64_t WithProgress(HBXHost* host, const QString& title, Work work) {
+  MavrelProgressMgr* progress = MavrelProgressMgr::sharedInstance();
+  const bool began = progress->beginProgress(host ? host->hostWindow() : nullptr, nullptr, kMavrelProgressTypeBar) == 0;
+  if (began) progress->setTitle(title);
+  const int64_t status = work(began ? progress->progress() : nullptr);
+  if (began) progress->endProgress();
+  return status;
+}
+
+}  // namespace
+
+int64_t KRPlugin::applyCrop(ZRPreviewScene scene, ZROrientation orientation, float angle) {
+  if (mAction == nullptr) return kZRNoResultErr;
+  KRLog("exit with crop apply", 0);
+  mLastCropStatus = WithProgress(host(), tr("Applying Crop..."), [&](__ZRProgress* progress) {
+    return mAction->ApplyCrop(progress, scene, orientation, static_cast<int32_t>(angle));
+  });
+  return mLastCropStatus;
+}
+
+void KRPlugin::setCropScene(ZRPreviewScene scene) {
+  if (HBXCropToolCtrlr* tool = cropTool()) tool->SetCropScene(scene);
+  if (mDoc) mDoc->refresh(12);
+}
+
+ZRPreviewScene KRPlugin::getCropScene() {
+  HBXCropToolCtrlr* tool = cropTool();
+  if (mCurrentTool != kToolCrop || tool == nullptr) return ZRPreviewScene{ZRRectF{0, 0, 0, 0}, 0, 0};
+  return tool->GetCropScene();
+}
+
+// ---- Tiling and gallery wrap around a crop -----------------------------------------------------
+
+void KRPlugin::setReapplyTiling() {
+  if (mController) mController->SendMessage(DM_TILING_ENABLED_CHANGED, 0, 0.0);
+  mReapplyTiling = true;
+}
+
+void KRPlugin::setReapplyGalleryWrap() {
+  if (mController) mController->SendMessage(DM_GALLERYWRAP_ENABLED_CHANGED, 0, 0.0);
+  mReapplyGalleryWrap = true;
+}
+
+void KRPlugin::reapplyTiling() {
+  if (!mReapplyTiling) return;
+  if (mController) mController->SendMessage(DM_TILING_ENABLED_CHANGED, 1, 0.0);
+  mReapplyTiling = false;
+}
+
+void KRPlugin::reapplyGalleryWrap() {
+  if (!mReapplyGalleryWrap) return;
+  if (mController) mController->SendMessage(DM_GALLERYWRAP_ENABLED_CHANGED, 1, 0.0);
+  mReapplyGalleryWrap = false;
+}
+
+// ---- Commit, cancel and turn -------------------------------------------------------------------
+
+int64_t KRPlugin::onCropToolbarWidgetCommitted(bool clickPan) {
+  // Outside a visit the crop tool is another module's.
+  HBXCropToolCtrlr* tool = mActive ? cropTool() : nullptr;
+  if (mDoc == nullptr || tool == nullptr) return 0;
+  const ZRPreviewScene scene = tool->GetCropScene();
+  ZROrientation orientation = tool->GetDocumentOrientation();
+  int rotation = mPendingRotation;
+  if (rotation != 0) {
+    orientation.angle = static_cast<float>(tool->GetAngle());
+    if (rotation == -270) rotation = 270;
+    else if (rotation == -180) rotation = 180;
+  }
+  QString name;
+  int units = 0;
+  tool->GetPreset(name, units);
+  const int64_t status = applyCrop(scene, orientation, static_cast<float>(rotation));
+  if (status != 0) {
+    // The crop and the turn are still pending: the user may try again or cancel.
+    KRLog("KRPlugin::onCropToolbarWidgetCommitted()", static_cast<int32_t>(status));
+    if (mController) mController->reportError(static_cast<int>(status));
+    return status;
+  }
+  mDoc->setDrawingEnabled(false);
+  if (mPendingRotation != 0) {
+    mPendingRotation = 0;
+    tool->SetDocumentOrientation(orientation);
+  }
+  mDoc->setDrawingEnabled(true);
+  mDoc->refresh(12);
+  reapplyTiling();
+  reapplyGalleryWrap();
+  mCropEngaged = false;
+  ResetUndoRedo();
+  if (clickPan) SelectPanTool();
+  return 0;
+}
+
+int64_t KRPlugin::onCropToolbarWidgetCanceled(bool reapply) {
+  HBXCropToolCtrlr* tool = mActive ? cropTool() : nullptr;
+  if (mDoc == nullptr || tool == nullptr) return 0;
+  mDoc->setDrawingEnabled(false);
+  tool->ResetState();
+  const int64_t status = mController ? mController->SendMessage(DM_RESET_BUTTON_PRESSED, 0, 0.0) : 0;
+  mPendingRotation = 0;
+  mCropChanged = false;
+  mDoc->initCropTool(0, true);
+  mDoc->setDrawingEnabled(true);
+  mDoc->refresh(12);
+  if (reapply) {
+    reapplyTiling();
+    reapplyGalleryWrap();
+  }
+  if (MavrelCropOptionsBar* bar = tool->ToolOptionBar()) bar->enableApplyReset(true);
+  mCropEngaged = false;
+  ResetUndoRedo();
+  return status;
+}
+
+int64_t KRPlugin::onCropToolbarWidgetRotated90(bool clockwise) {
+  HBXCropToolCtrlr* tool = mActive ? cropTool() : nullptr;
+  if (mDoc == nullptr || tool == nullptr || mAction == nullptr) return 0;
+  int next = mPendingRotation + (clockwise ? 90 : -90);
+  if (next == -360) next = 0;
+  if (next == 270) next = -90;
+  const int dimensionUnits = tool->GetDimensionUnits();
+  const int resolutionUnits = tool->GetResolutionUnits();
+  const int resolution = tool->GetResolution();
+  QString name;
+  int units = 0;
+  tool->GetPreset(name, units);
+  mDoc->setDrawingEnabled(false);
+  KRLog("exit with crop rotated", 0);
+  tool->ResetState();
+  const int64_t status = WithProgress(host(), tr("Rotate photo 90 degree..."), [&](__ZRProgress* progress) {
+    return mAction->UpdateFromRotatedDoc(progress, clockwise);
+  });
+  mLastCropStatus = status;
+  // The tool gets its settings back whether or not the photo turned.
+  mDoc->initCropTool(0, true);
+  tool->SetDimensionUnits(dimensionUnits);
+  tool->SetResolutionUnits(resolutionUnits);
+  tool->SetResolution(resolution);
+  tool->SetPreset(name, units);
+  tool->SyncDocument();
+  mDoc->setDrawingEnabled(true);
+  mDoc->refresh(12);
+  if (MavrelCropOptionsBar* bar = tool->ToolOptionBar()) bar->enableApplyReset(true);
+  if (status != 0) {
+    KRLog("KRPlugin::onCropToolbarWidgetRotated90()", static_cast<int32_t>(status));
+    if (mController) mController->reportError(static_cast<int>(status));
+    return status;
+  }
+  mPendingRotation = next;
+  return 0;
+}

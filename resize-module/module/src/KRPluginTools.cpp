@@ -1,0 +1,250 @@
+// The tools of the module: the host's crop tool (borrowed and hooked up for a visit), and
+// pan and zoom with the module's option bar; the switch between them.
+#include "KRPlugin.h"
+
+#include "DialogMessage.h"
+#include "KRPanAndZoomOptionsBar.h"
+#include "ScaleDialogController.h"
+
+#include <ResizePipeline/VTAction.h>
+
+#include <ResizeSettings/ScaleDialogModel.h>
+
+#include <HBX/HBXCropToolCtrlr.h>
+#include <HBX/HBXCropToolData.h>
+#include <HBX/HBXDoc.h>
+#include <HBX/HBXToolManager.h>
+
+#include <ZRWidgets/MavrelCropOptionsBar.h>
+#include <ZRWidgets/MavrelToolButtonTypes.h>
+
+#include <QMetaMethod>
+#include <QSignalMapper>
+
+namespace {
+
+constexpr HBXPreviewerToolName kCropTool = ZRFourCharCode("PTcr");
+
+HBXPreviewerToolName ToolName(int tool) {
+  switch (tool) {
+    case KRPlugin::kToolCrop: return ZRFourCharCode("PTcr");
+    case KRPlugin::kToolPan: return ZRFourCharCode("PTpa");
+    case KRPlugin::kToolZoom: return ZRFourCharCode("PTzo");
+    default: return ZRFourCharCode("PTun");
+  }
+}
+
+// Connects the bar's signal to one of the bar's own slots by the slot's signature, once.
+void ConnectToOwnSlot(MavrelCropOptionsBar* bar, void (MavrelCropOptionsBar::*signal)(), const char* slot) {
+  const int index = bar->metaObject()->indexOfSlot(slot);
+  if (index < 0) return;
+  QObject::connect(bar, QMetaMethod::fromSignal(signal), bar, bar->metaObject()->method(index), Qt::UniqueConnection);
+}
+
+}  // namespace
+
+HBXCropToolCtrlr* KRPlugin::cropTool() const {
+  HBXHost* h = host();
+  HBXToolManager* tools = h ? h->toolManager() : nullptr;
+  return tools ? dynamic_cast<HBXCropToolCtrlr*>(tools->GetTool(kCropTool)) : nullptr;
+}
+
+MavrelCropOptionsBar* KRPlugin::cropBar() const {
+  HBXCropToolCtrlr* tool = mHookedTool ? mHookedTool : cropTool();
+  return tool ? tool->ToolOptionBar() : nullptr;
+}
+
+// ---- Crop tool hook-up -------------------------------------------------------------------------
+
+void KRPlugin::hookCropTool() {
+  HBXCropToolCtrlr* tool = cropTool();
+  if (tool == nullptr) return;
+  mHookedTool = tool;
+  tool->SetUndoStack(&mUndoStack);
+  // Disconnected first, so a second visit never adds a second connection.
+  tool->DisconnectApplyCropSignalToReceiver(this, SLOT(onCropToolbarWidgetCommitted()));
+  tool->DisconnectResetCropSignalToReceiver(this, SLOT(onCropToolbarWidgetCanceled()));
+  tool->ConnectApplyCropSignalToReceiver(this, SLOT(onCropToolbarWidgetCommitted()));
+  tool->ConnectResetCropSignalToReceiver(this, SLOT(onCropToolbarWidgetCanceled()));
+  mCropHooked = true;
+}
+
+void KRPlugin::unhookCropTool() {
+  if (!mCropHooked || mHookedTool == nullptr) return;
+  HBXCropToolCtrlr* tool = mHookedTool;
+  tool->DisconnectApplyCropSignalToReceiver(this, SLOT(onCropToolbarWidgetCommitted()));
+  tool->DisconnectResetCropSignalToReceiver(this, SLOT(onCropToolbarWidgetCanceled()));
+  restoreRotation();
+  tool->SetUndoStack(nullptr);
+  tool->UnregisterUndoRedoCommandFactory();
+  mCropHooked = false;
+  mHookedTool = nullptr;
+}
+
+void KRPlugin::rewireRotation() {
+  MavrelCropOptionsBar* bar = cropBar();
+  if (bar == nullptr || mCropToolbarRewired) return;
+  QObject::disconnect(bar, &MavrelCropOptionsBar::rotateDocumentCWClickedSignal, bar, nullptr);
+  QObject::disconnect(bar, &MavrelCropOptionsBar::rotateDocumentCCWClickedSignal, bar, nullptr);
+  connect(bar, &MavrelCropOptionsBar::rotateDocumentCWClickedSignal, this,
+          qOverload<>(&KRPlugin::onCropToolbarWidgetRotatedCW), Qt::UniqueConnection);
+  connect(bar, &MavrelCropOptionsBar::rotateDocumentCCWClickedSignal, this,
+          qOverload<>(&KRPlugin::onCropToolbarWidgetRotatedCCW), Qt::UniqueConnection);
+  if (mProxyRun) bar->enableDocumentRotation(false);
+  mCropToolbarRewired = true;
+}
+
+void KRPlugin::restoreRotation() {
+  MavrelCropOptionsBar* bar = cropBar();
+  if (bar == nullptr || !mCropToolbarRewired) return;
+  disconnect(bar, &MavrelCropOptionsBar::rotateDocumentCWClickedSignal, this, nullptr);
+  disconnect(bar, &MavrelCropOptionsBar::rotateDocumentCCWClickedSignal, this, nullptr);
+  ConnectToOwnSlot(bar, &MavrelCropOptionsBar::rotateDocumentCWClickedSignal, "onRotateDocumentCWClickedSlot()");
+  ConnectToOwnSlot(bar, &MavrelCropOptionsBar::rotateDocumentCCWClickedSignal, "onRotateDocumentCCWClickedSlot()");
+  bar->enableDocumentRotation(true);
+  mCropToolbarRewired = false;
+}
+
+// ---- Tool buttons ------------------------------------------------------------------------------
+
+int KRPlugin::addTools() {
+  if (mToolsAdded) return 0;
+  HBXHost* h = host();
+  if (h == nullptr || mToolMapper == nullptr) return 0;
+  mToolsAdded = true;
+  mCropButton = new MavrelCropToolButton();
+  connect(mCropButton, &QAbstractButton::clicked, mToolMapper, qOverload<>(&QSignalMapper::map));
+  mToolMapper->setMapping(mCropButton, kToolCrop);
+  mCropButton->setShortcut(QKeySequence(Qt::Key_C));
+  mCropList = std::make_unique<HBXToolList>();
+  mCropList->append(qMakePair(mCropButton, static_cast<MavrelToolOptionsBar*>(cropBar())));
+  h->addTools(mCropList.get(), tr("CROP"));
+
+  mPanButton = new MavrelPanToolButton();
+  connect(mPanButton, &QAbstractButton::clicked, mToolMapper, qOverload<>(&QSignalMapper::map));
+  mToolMapper->setMapping(mPanButton, kToolPan);
+  mPanButton->setShortcut(QKeySequence(Qt::Key_H));
+  connect(mPanButton, &MavrelToolButton::buttonDoubleClicked, this, [this] {
+    if (mDoc) mDoc->zoomToStop(kZRPreviewZoomFit);
+  });
+  mPanZoomBar = new KRPanAndZoomOptionsBar(nullptr, this);
+
+  mZoomButton = new MavrelZoomToolButton();
+  connect(mZoomButton, &QAbstractButton::clicked, mToolMapper, qOverload<>(&QSignalMapper::map));
+  mToolMapper->setMapping(mZoomButton, kToolZoom);
+  mZoomButton->setShortcut(QKeySequence(Qt::Key_Z));
+  connect(mZoomButton, &MavrelToolButton::buttonDoubleClicked, this, [this] {
+    if (mDoc) mDoc->zoomToStop(kZRPreviewZoomActual);
+  });
+  mViewList = std::make_unique<HBXToolList>();
+  mViewList->append(qMakePair(mPanButton, static_cast<MavrelToolOptionsBar*>(mPanZoomBar)));
+  mViewList->append(qMakePair(mZoomButton, static_cast<MavrelToolOptionsBar*>(mPanZoomBar)));
+  h->addTools(mViewList.get(), tr("VIEW"));
+  mCurrentTool = kToolNone;
+  return 0;
+}
+
+void KRPlugin::removeTools() {
+  mCurrentTool = kToolNone;
+  if (!mToolsAdded) return;
+  mToolsAdded = false;
+  HBXHost* h = host();
+  if (h && mViewList) h->removeTools(mViewList.get());
+  for (MavrelToolButton* button : {mZoomButton, mPanButton, mCropButton}) {
+    if (button == nullptr) continue;
+    if (mToolMapper) mToolMapper->removeMappings(button);
+    button->disconnect();
+    delete button;
+  }
+  mZoomButton = mPanButton = mCropButton = nullptr;
+  delete mPanZoomBar;
+  mPanZoomBar = nullptr;
+  mViewList.reset();
+  // The crop option bar is the crop tool's; it is only forgotten.
+  if (h && mCropList) h->removeTools(mCropList.get());
+  mCropList.reset();
+}
+
+void KRPlugin::SelectPanTool() {
+  if (mPanButton) mPanButton->click();
+}
+
+void KRPlugin::SelectCropTool() {
+  if (mCropButton) mCropButton->click();
+}
+
+// ---- The switch --------------------------------------------------------------------------------
+
+void KRPlugin::setCurrentTool(int tool, bool force) {
+  HBXCropToolCtrlr* crop = cropTool();
+  ScaleDialogModel* model = Model();
+  auto resolutionIn = [model](int unit) {
+    if (model == nullptr) return 0;
+    return static_cast<int>(model->Resolution(unit == 1 ? RU_PIXELS_PER_INCH : RU_PIXELS_PER_CM));
+  };
+  if (tool == kToolCrop && mCurrentTool == kToolCrop) {
+    if (crop) crop->SetResolution(resolutionIn(crop->GetResolutionUnits()));
+    return;
+  }
+  if (!force && tool == mCurrentTool) return;
+  // A question closed without an answer keeps the crop as it is, and the tool with it.
+  if (mCurrentTool == kToolCrop && AskToSaveToolChanges() == QMessageBox::Cancel) return;
+  mCurrentTool = tool;
+  HBXHost* h = host();
+  HBXToolManager* tools = h ? h->toolManager() : nullptr;
+  if (tool == kToolPan || tool == kToolZoom) {
+    reapplyTiling();
+    reapplyGalleryWrap();
+    if (tools) tools->SetCurrentTool(ToolName(tool), 0);
+    if (model) model->m_previewTool = tool == kToolZoom ? 3 : 2;
+    EnablePanels(true);
+    return;
+  }
+  if (tool != kToolCrop || model == nullptr) return;
+  if (model->DataSource() && model->DataSource()->galleryWrapOn()) setReapplyGalleryWrap();
+  if (model->m_tilingEnabled) setReapplyTiling();
+  mCropEngaged = true;
+  QString presetName = QString::fromLatin1(kHBXCropFreeFormCategoryStr);
+  int presetValue = 0;
+  int dimensionUnits = kHBXCropDimensionUnitsPixels;
+  int resolutionUnits = 1;
+  if (crop) {
+    crop->GetPreset(presetName, presetValue);
+    dimensionUnits = crop->GetDimensionUnits();
+    resolutionUnits = crop->GetResolutionUnits();
+  }
+  const VTScene scene = model->CropScene();
+  mCropAngle = static_cast<int>(model->DataSource() ? model->DataSource()->cropAngleDegrees() : 0);
+  rewireRotation();
+  const bool emptyScene = scene.width == 0 && scene.height == 0;
+  if (emptyScene && presetName == QLatin1String(kHBXCropFreeFormCategoryStr) && mCropAngle == 0) {
+    if (tools) tools->SetCurrentTool(kCropTool, 0);
+    if (mDoc) mDoc->initCropTool(0, true);
+  } else {
+    if (mDoc) mDoc->setDrawingEnabled(false);
+    if (mController) mController->SendMessage(DM_RESET_BUTTON_PRESSED, 1, 0.0);
+    if (tools) tools->SetCurrentTool(kCropTool, 0);
+    if (mDoc) mDoc->initCropTool(0, true);
+    if (crop) {
+      crop->SetDimensionUnits(dimensionUnits);
+      crop->SetResolutionUnits(resolutionUnits);
+      crop->SetResolution(resolutionIn(resolutionUnits));
+      crop->SetPreset(presetName, presetValue);
+      if (scene.width > 0 && scene.height > 0) {
+        crop->SetCropScene(ZRPreviewScene{ZRRectF{scene.left, scene.top, scene.width, scene.height}, scene.hmag, scene.vmag});
+        ZROrientation orientation = model->m_cropOrientation;
+        if (orientation.offsetX == 0 && orientation.offsetY == 0 && orientation.scaleX == 1 && orientation.scaleY == 1 &&
+            orientation.angle == 0) {
+          orientation.centerX = scene.left + scene.width / 2;
+          orientation.centerY = scene.top + scene.height / 2;
+        }
+        crop->SetDocumentOrientation(orientation);
+      }
+      crop->SyncDocument();
+    }
+    if (mDoc) mDoc->setDrawingEnabled(true);
+  }
+  if (mDoc) mDoc->refresh(12);
+  model->m_previewTool = 1;
+  EnablePanels(false);
+}

@@ -1,0 +1,115 @@
+// One step of undo and one of redo over whole settings snapshots (preset dictionaries),
+// and "Reset All".
+#include "KRPlugin.h"
+
+#include "DialogMessage.h"
+#include "KRLog.h"
+#include "ScaleDialog.h"
+#include "ScaleDialogController.h"
+
+#include <ResizePipeline/VTAction.h>
+
+#include <ResizeSettings/ScaleDialogModel.h>
+#include <ResizeSettings/VTPrefsEx.h>
+
+#include <HBX/HBXCropToolCtrlr.h>
+#include <HBX/HBXCropToolData.h>
+#include <HBX/HBXDoc.h>
+
+#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRWidgets/MavrelCropOptionsBar.h>
+
+CFMutableDictionaryRef KRPlugin::snapshot() {
+  ScaleDialogModel* model = Model();
+  if (model == nullptr) return nullptr;
+  CFMutableDictionaryRef state =
+      CFDictionaryCreateMutable(nullptr, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks);
+  if (state == nullptr) return nullptr;
+  const int32_t status = model->SavePreset(state);
+  if (status != 0) {
+    // A snapshot that cannot be written whole is no step to go back to.
+    KRLog("KRPlugin::SaveForUndo()", status);
+    CFRelease(state);
+    return nullptr;
+  }
+  if (!model->m_sizePresetName.isEmpty() && !CFDictionaryContainsKey(state, CFSTR("presetName"))) {
+    CFStringRef name = ZRQtStringUtils::createCFStringRefFromQString(model->m_sizePresetName);
+    CFDictionarySetValue(state, CFSTR("presetName"), name);
+    CFRelease(name);
+  }
+  return state;
+}
+
+void KRPlugin::SaveForUndo(const QString&) {
+  if (mUndoState) CFRelease(mUndoState);
+  mUndoState = snapshot();
+}
+
+void KRPlugin::SaveForRedo(const QString&) {
+  if (mRedoState) CFRelease(mRedoState);
+  mRedoState = snapshot();
+}
+
+void KRPlugin::ResetUndoRedo() {
+  if (mUndoState) CFRelease(mUndoState);
+  if (mRedoState) CFRelease(mRedoState);
+  mUndoState = mRedoState = nullptr;
+}
+
+void KRPlugin::loadSnapshot(CFDictionaryRef state) {
+  ScaleDialogModel* model = Model();
+  if (model == nullptr) return;
+  // Tiling is read from the snapshot only while it may be used in this visit.
+  model->m_loadTiling = !mBatchRunning;
+  const int32_t status = model->LoadPreset(state, false);
+  if (status != 0) KRLog("KRPlugin::loadSnapshot()", status);
+  if (mDialog) mDialog->RefreshFromModel(true, true, true);
+}
+
+void KRPlugin::OnUndo() {
+  if (mUndoState == nullptr) return;
+  SaveForRedo(QString());
+  CFMutableDictionaryRef state = mUndoState;
+  mUndoState = nullptr;
+  loadSnapshot(state);
+  CFRelease(state);
+}
+
+void KRPlugin::OnRedo() {
+  if (mRedoState == nullptr) return;
+  SaveForUndo(QString());
+  CFMutableDictionaryRef state = mRedoState;
+  mRedoState = nullptr;
+  loadSnapshot(state);
+  CFRelease(state);
+}
+
+void KRPlugin::resetAll(bool fromMenu) {
+  if (mDoc) mDoc->zoomFit();
+  {
+    VTPrefsEx prefs;
+    prefs.putBool(CFSTR("GWFlattenDontWarnPref"), false);
+    prefs.putBool(CFSTR("GWPreviewDontWarnPref"), false);
+    prefs.putBool(CFSTR("TileDontWarnPref"), false);
+  }
+  if (mAction && mAction->GetCompositeMgr()) mAction->GetCompositeMgr()->TileTracker().Clear();
+  if (mController) mController->SendMessage(DM_RESET_ALL, 0, 0.0);
+  if (fromMenu) {
+    onCropToolbarWidgetCanceled(false);
+    onCropToolbarWidgetCommitted(false);
+    return;
+  }
+  ScaleDialogModel* model = Model();
+  HBXCropToolCtrlr* tool = cropTool();
+  if (model == nullptr || model->m_previewTool != 1 || mDoc == nullptr || tool == nullptr) return;
+  mCropEngaged = true;
+  mDoc->setDrawingEnabled(false);
+  tool->ResetState();
+  mCropAngle = 0;
+  mPresetCropPending = false;
+  mDoc->initCropTool(0, true);
+  mDoc->setDrawingEnabled(true);
+  mDoc->refresh(12);
+  if (MavrelCropOptionsBar* bar = tool->ToolOptionBar()) bar->enableApplyReset(true);
+  mCropEngaged = false;
+}

@@ -1,0 +1,108 @@
+// ScaleDialog: the view half of the resize settings. It has no window: the panes live in the
+// host's panel area and the preview is the host document's view. It writes the settings
+// model into the panes (with the controller's message gate closed, so the writes do not
+// come back as edits), keeps the host document's preview in step with the target size
+// (canvas size, magnification, preview centre, tool, crop rectangle), follows the crop
+// tool's scene while the user drags the crop, and keeps the preview's cursor.
+//
+// The pane widgets are the panes' own; until they hand the view their image-size label the
+// size line is only computed (ImageSizeText).
+//
+// Main thread only. Bindings are lent.
+#pragma once
+
+#include "PublishSubscribe.h"
+#include "VTCursor.h"
+
+#include <ResizeEngine/VTScene.h>
+
+#include <ZRCore/ZRGeometry.h>
+
+#include <QLabel>
+#include <QPoint>
+#include <QPointer>
+#include <QRect>
+#include <QString>
+
+#include <cstdint>
+
+class HBXDoc;
+class HBXHost;
+class ScaleDialogModel;
+class VTAction;
+
+class ScaleDialog : public DialogBase {
+  Q_OBJECT
+
+ public:
+  ScaleDialog();
+  ~ScaleDialog() override;
+
+  // 0, or 1005 (logged) for a document without a composite. The document's deferred-draw
+  // image is a stand-in while tiles render: a document that refuses it is logged, not failed.
+  int Init(HBXHost* host, HBXDoc* doc, ScaleDialogModel* model, PublishSubscribe* controller, VTAction* action);
+  void SetModel(ScaleDialogModel* model) { mModel = model; }
+  void SetAction(VTAction* action) { mAction = action; }
+  void Destroy() override;
+  int DoModal() override { return 0; }
+  void Reset();
+
+  void RefreshFromModel(bool rebuildPreview, bool refreshView, bool rewriteSizes);
+  // 0 resolution, 1 document width, 2 document height, 3 pixel width, 4 pixel height.
+  void RefreshDimensionsFromModel(int fieldBeingEdited);
+  void RefreshImageSize();
+  // The size line: bytes rounded, bit depth 8 below 5 bytes per pixel else 16, and the
+  // width in percent (truncated).
+  static QString ImageSizeText(double bytes, int32_t bytesPerPixel, double percent);
+  bool ResizePreview();
+  void RefreshPreviewFromModel(bool rebuild, bool resized);
+  void RefreshCrop();
+  void SetPreviewMode(int mode);
+  void UpdateModel();
+
+  void cropTOB(bool take) { mTakeCropBounds = take; }
+  void cropTOB();
+  void setValidateTextFields(bool on);
+  void onTimer();
+  QPoint currentMouse() const;
+  QRect previewViewFrame() const;
+  bool DoBatchDialog();
+  void onCustomSizePresetsDialogBegin();
+  void onCustomSizePresetsDialogEnd() { mBusy = false; }
+
+  void setImageSizeLabel(QLabel* label) { mImageSizeLabel = label; }
+  QString imageSizeText() const { return mImageSizeText; }
+  VTCursor& cursor() { return mCursor; }
+  bool busy() const { return mBusy; }
+  // A mouse position to use instead of the pointer's (tests); null goes back to the pointer.
+  void setMouseForTests(const QPoint* position);
+
+ public slots:
+  void onCropSceneUpdated(ZRPreviewScene scene);
+  void onFinalCropSceneUpdated(ZRPreviewScene scene);
+
+ private:
+  // The image source's scene: its magnifications with its crop (or its whole image).
+  VTScene sourceScene() const;
+  void gate(bool open);
+
+  HBXHost* mHost = nullptr;
+  HBXDoc* mDoc = nullptr;
+  ScaleDialogModel* mModel = nullptr;
+  PublishSubscribe* mController = nullptr;
+  VTAction* mAction = nullptr;
+  QPointer<QLabel> mImageSizeLabel;
+  QString mImageSizeText;
+  VTCursor mCursor;
+  float mMagH = 1.0f;
+  float mMagV = 1.0f;
+  bool mGalleryWrapShown = false;
+  bool mBusy = false;
+  bool mDragging = false;
+  VTScene mDragStartScene;
+  double mDragStartWidth = 0;
+  double mDragStartHeight = 0;
+  bool mTakeCropBounds = false;
+  bool mHasTestMouse = false;
+  QPoint mTestMouse;
+};
