@@ -194,7 +194,7 @@ void KLPrintSettingsDialog::buildForm() {
 
   // Print area.
   QFormLayout* area = makeGroup(tr("Print Area"), "printAreaGroupBox");
-  auto makeSide = [this](QLineEdit*& field, QComboBox*& units, const QString& tip) {
+  auto makeSide = [](QLineEdit*& field, QComboBox*& units, const QString& tip) {
     auto* row = new QHBoxLayout();
     field = new QLineEdit();
     field->setMinimumWidth(40);
