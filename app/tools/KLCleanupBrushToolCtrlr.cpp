@@ -17,18 +17,8 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-// trunc(saved x pressure), at least 1 and never above the saved value.
-int32_t scaledByPressure(int32_t saved, float pressure) {
-  const float p = std::isfinite(pressure) ? std::clamp(pressure, 0.0f, 1.0f) : 1.0f;
-  return std::max(1, std::min(saved, int32_t(std::trunc(float(saved) * p))));
-}
-
-}  // namespace
-
 KLCleanupBrushToolCtrlr::KLCleanupBrushToolCtrlr(HBXPreviewerToolName id, HBXRoundBrushBase* engine)
-    : HBXMaskBrushToolCtrlr(id) {
+    : KLLayerMaskBrushToolCtrlr(id) {
   SetRoundBrush(engine);
   engine->SetController(this);
   engine->Release();
@@ -86,65 +76,6 @@ void KLCleanupBrushToolCtrlr::SetBrushSize(int32_t size) {
 void KLCleanupBrushToolCtrlr::SetBrushSizeWithoutLimits(int32_t size) {
   HBXBrushToolCtrlrBase::SetBrushSizeWithoutLimits(size);
   SetStoredSize(HBXBrushToolCtrlrBase::BrushSize());
-}
-
-int32_t KLCleanupBrushToolCtrlr::HandleMouseDown(const ZRMouse& mouse) {
-  if (IsInBrushStroke()) return HandleMouseUp(mouse);
-  auto* doc = dynamic_cast<KLDoc*>(GetDoc());
-  KLLayer* layer = doc != nullptr ? doc->GetTargetLayer() : nullptr;
-  if (layer == nullptr) {
-    KLEmitter::getSharedInstance()->emitWarnOfMultipleSelections();
-    return kZRNoErr;
-  }
-  if (mouse.tablet) {
-    if (PressureControlsBrushSize()) {
-      mStrokeSize = BrushSize();
-      SetBrushSizeWithoutLimits(1);
-    }
-    if (PressureControlsBrushOpacity()) {
-      mStrokeAmount = Opacity();
-      SetOpacity(1);
-    }
-  }
-  const int32_t result = doc->createMaskForBrushing(layer);
-  if (result != kZRNoErr) return result;
-  KLMask* mask = layer->GetMaskWithType(kKLMaskTypeBrush);
-  if (mask == nullptr) return kZRNotFoundErr;
-  SetTargetMaskID(layer->GetLayerID(), mask->getID());
-  if (SrcImageLayerID() == -1) SetSrcImageLayerID(layer->GetLayerID());
-  StartBrushStroke(mouse.point);
-  KLEmitter::getSharedInstance()->emitUpdateEditMenu();
-  return kZRNoErr;
-}
-
-int32_t KLCleanupBrushToolCtrlr::HandleMouseDrag(const ZRMouse& mouse) {
-  auto* doc = dynamic_cast<KLDoc*>(GetDoc());
-  if (doc == nullptr || doc->GetTargetLayer() == nullptr) return kZRNoErr;
-  if (mouse.tablet) {
-    if (PressureControlsBrushSize() && mStrokeSize > 0)
-      SetBrushSizeWithoutLimits(scaledByPressure(mStrokeSize, mouse.pressure));
-    if (PressureControlsBrushOpacity() && mStrokeAmount > 0) SetOpacity(scaledByPressure(mStrokeAmount, mouse.pressure));
-  }
-  const int32_t result = RenderBrushStroke(mouse.point);
-  doc->SetDirty(1);
-  return result;
-}
-
-int32_t KLCleanupBrushToolCtrlr::HandleMouseUp(const ZRMouse& mouse) {
-  HBXDoc* doc = GetDoc();
-  int32_t result = kZRNoErr;
-  if (doc != nullptr) {
-    result = EndBrushStroke();
-    KLEmitter::getSharedInstance()->emitLayersChanged({doc->indexOfLayerWithID(doc->targetLayer())}, true);
-    KLEmitter::getSharedInstance()->emitUpdateEditMenu();
-  }
-  if (mouse.tablet) {
-    if (PressureControlsBrushSize() && mStrokeSize > 0) SetBrushSizeWithoutLimits(mStrokeSize);
-    if (PressureControlsBrushOpacity() && mStrokeAmount > 0) SetOpacity(mStrokeAmount);
-    mStrokeSize = 0;
-    mStrokeAmount = 0;
-  }
-  return result;
 }
 
 int32_t KLCleanupBrushToolCtrlr::brushEntireMask() {

@@ -6,12 +6,12 @@
 // Main thread only.
 #pragma once
 
-#include <HBX/HBXMaskBrushToolCtrlr.h>
+#include "KLLayerMaskBrushToolCtrlr.h"
 
 class HBXRoundBrushBase;
 class ZRMouse;
 
-class KLCleanupBrushToolCtrlr : public HBXMaskBrushToolCtrlr {
+class KLCleanupBrushToolCtrlr : public KLLayerMaskBrushToolCtrlr {
   Q_OBJECT
 
  public:
@@ -30,10 +30,6 @@ class KLCleanupBrushToolCtrlr : public HBXMaskBrushToolCtrlr {
   ZRBrushMode Mode() const override { return StoredMode(); }
   // One dab over the whole target layer; the size comes back afterwards on every path.
   int32_t brushEntireMask() override;
-
-  int32_t HandleMouseDown(const ZRMouse& mouse);
-  int32_t HandleMouseDrag(const ZRMouse& mouse);
-  int32_t HandleMouseUp(const ZRMouse& mouse);
 
   void TOBModeChanged(ZRBrushMode mode) { SetStoredMode(mode); }
   void TOBSizeChanged(int32_t size) { SetStoredSize(size); }
@@ -56,8 +52,4 @@ class KLCleanupBrushToolCtrlr : public HBXMaskBrushToolCtrlr {
   virtual void ApplyInitialValues() = 0;
 
   bool mInitialized = false;
-
- private:
-  int32_t mStrokeSize = 0;     // the size before the tablet stroke
-  int32_t mStrokeAmount = 0;   // the amount before the tablet stroke
 };

@@ -8,11 +8,9 @@
 // never touches them. Main thread only.
 #pragma once
 
-#include <HBX/HBXMaskBrushToolCtrlr.h>
+#include "KLLayerMaskBrushToolCtrlr.h"
 
-class ZRMouse;
-
-class KLMaskBrushToolCtrlr : public HBXMaskBrushToolCtrlr {
+class KLMaskBrushToolCtrlr : public KLLayerMaskBrushToolCtrlr {
   Q_OBJECT
 
  public:
@@ -25,13 +23,4 @@ class KLMaskBrushToolCtrlr : public HBXMaskBrushToolCtrlr {
   void SetMode(ZRBrushMode mode) override;
   void SetTargetMaskID(int32_t layerID, int32_t maskID) override;
   int32_t brushEntireMask() override { return 0; }
-
-  // The pointer in canvas coordinates.
-  int32_t HandleMouseDown(const ZRMouse& mouse);
-  int32_t HandleMouseDrag(const ZRMouse& mouse);
-  int32_t HandleMouseUp(const ZRMouse& mouse);
-
- private:
-  int32_t mStrokeSize = 0;     // the size before the tablet stroke
-  int32_t mStrokeOpacity = 0;  // the opacity before the tablet stroke
 };
