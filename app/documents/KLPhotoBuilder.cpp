@@ -69,8 +69,8 @@ int32_t KLPhotoBuilder::makeCacheParams(const ZRExploreKey& key, ZRImageCachePar
   BRPlugin* plugin = BRPlugin::existingInstance();
   BRController* controller = plugin != nullptr ? plugin->controller() : nullptr;
   if (controller == nullptr) return 0;
+  // The controller's answer is already the caller's reference.
   params = controller->getCacheParamsForPhoto(key, nullptr);
-  if (params != nullptr) params->AddRef();
   return 0;
 }
 
