@@ -19,8 +19,6 @@
 #include <ZRCore/ZRProcess.h>
 #include <ZRCore/ZRProgress.h>
 #include <ZRDocument/ZRDoc.h>
-#include <ZRDocument/ZRImageFormat.h>
-#include <ZRDocument/ZRImageFormatOptions.h>
 #include <ZRQtCore/ZRExploreService.h>
 #include <ZRQtCore/ZRNDPresetWrapper.h>
 #include <ZRQtCore/ZRNDService.h>
@@ -58,19 +56,8 @@ int32_t BRController::createDocFromFile(const ZRQtPath& path, bool raw, __ZRProg
   builder.setThreadCount(ZRProcessGetNumProcessors());
   builder.setRawHint(raw);
   builder.setRenderWithSettings(true);
-  // The document is saved through its layers: the reader gives a flat photo one layer with
-  // a transparency plane, as an opened photo has.
-  __ZRImageFormatOptions* options = nullptr;
   __ZRDoc* native = nullptr;
-  int32_t result = builder.makeOptions(path, options);
-  if (result == 0) {
-    ZRImageFormatOptionsSetAddTransparency(options, 1);
-    CFURLRef url = path.makeCFUrl();
-    result = url != nullptr ? ZRImageFormatCreateDocFromFile(url, progress, options, &native) : kZRBadArgumentErr;
-    if (url != nullptr) CFRelease(url);
-    if (result == 0 && native == nullptr) result = kZRAllocationErr;
-  }
-  if (options != nullptr) ZRImageFormatOptionsRelease(options);
+  int32_t result = builder.createEditableDoc(path, progress, native);
   struct NativeHold {
     __ZRDoc* doc;
     ~NativeHold() {

@@ -14,6 +14,8 @@
 #include <ZRCore/ZRProgress.h>
 #include <ZRCore/ZRUtils.h>
 #include <ZRDocument/ZRDoc.h>
+#include <ZRDocument/ZRImageFormat.h>
+#include <ZRDocument/ZRImageFormatOptions.h>
 #include <ZRDocument/ZRLayer.h>
 #include <ZRDocument/ZRMask.h>
 
@@ -63,6 +65,26 @@ KLPhotoBuilder::KLPhotoBuilder() {
 }
 
 KLPhotoBuilder::~KLPhotoBuilder() = default;
+
+int32_t KLPhotoBuilder::createEditableDoc(const ZRQtPath& path, __ZRProgress* progress, __ZRDoc*& doc) {
+  doc = nullptr;
+  __ZRImageFormatOptions* options = nullptr;
+  int32_t result = makeOptions(path, options);
+  if (result == 0) {
+    // Module steps, saves and merges work on layers with a transparency plane.
+    ZRImageFormatOptionsSetAddTransparency(options, 1);
+    CFURLRef url = path.makeCFUrl();
+    result = url ? ZRImageFormatCreateDocFromFile(url, progress, options, &doc) : kZRBadArgumentErr;
+    if (url) CFRelease(url);
+    if (result == 0 && !doc) result = kZRAllocationErr;
+  }
+  if (options) ZRImageFormatOptionsRelease(options);
+  if (result != 0 && doc) {
+    ZRDocRelease(doc);
+    doc = nullptr;
+  }
+  return result;
+}
 
 int32_t KLPhotoBuilder::makeCacheParams(const ZRExploreKey& key, ZRImageCacheParams*& params) {
   params = nullptr;

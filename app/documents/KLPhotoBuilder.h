@@ -22,6 +22,10 @@ class KLPhotoBuilder : public ZRQtPhotoBuilder {
   // with its blend mode and opacity. No visible layer: 0 and no image. Cancelling the
   // progress answers 1007.
   int32_t mergeLayers(__ZRDoc* doc, __ZRProgress* progress, __ZRImage*& image) override;
+  // +1 in `doc`: the file read with this builder's options as a document that can be edited
+  // and saved (a flat photo becomes one layer with a transparency plane). The reader's
+  // failure otherwise, `doc` null.
+  int32_t createEditableDoc(const ZRQtPath& path, __ZRProgress* progress, __ZRDoc*& doc);
   // The browse controller's cache parameters of the photo (+1, or null when the browse
   // module does not run).
   int32_t makeCacheParams(const ZRExploreKey& key, ZRImageCacheParams*& params) override;

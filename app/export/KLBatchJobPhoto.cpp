@@ -58,17 +58,8 @@ int32_t KLBatchJob::createDocFromFile(const ZRQtPath& path, bool applySavedSetti
     builder.setBatchFlag(flag, true);
   }
 
-  __ZRImageFormatOptions* options = nullptr;
   __ZRDoc* native = nullptr;
-  int32_t result = builder.makeOptions(path, options);
-  if (result == 0) {
-    // Module steps and the merge of the save work on layers with a transparency plane.
-    ZRImageFormatOptionsSetAddTransparency(options, 1);
-    CFURLRef url = path.makeCFUrl();
-    result = url ? ZRImageFormatCreateDocFromFile(url, progress, options, &native) : kZRBadArgumentErr;
-    if (url) CFRelease(url);
-    if (result == 0 && !native) result = kZRAllocationErr;
-  }
+  int32_t result = builder.createEditableDoc(path, progress, native);
   if (result == 0 && builder.metadataProperties()) {
     // What the catalogue knows of the photo (its edits of the metadata) goes with it.
     __ZRMetaData* catalogued = nullptr;
@@ -77,7 +68,6 @@ int32_t KLBatchJob::createDocFromFile(const ZRQtPath& path, bool applySavedSetti
       ZRMetaDataRelease(catalogued);
     }
   }
-  if (options) ZRImageFormatOptionsRelease(options);
   if (result != 0) {
     if (native) ZRDocRelease(native);
     if (result == -1) logFile(-1, "(Export) The file %1 is not supported", path);

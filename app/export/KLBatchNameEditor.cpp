@@ -106,14 +106,7 @@ void KLBatchNameEditor::updateControls(int index) {
 }
 
 void KLBatchNameEditor::on_lineEditText_textEdited(const QString& text) {
-  if (mRule->type() == kBatchNameRuleText) {
-    mRule->setText(text);
-  } else if (mRule->type() == kBatchNameRuleSerialNumber) {
-    bool ok = false;
-    const int number = text.toInt(&ok, 10);
-    mRule->setSerialNumber(ok ? number : 0);
-    mRule->setText(text);
-  }
+  mRule->setTypedText(text);
   emit ruleChanged();
 }
 

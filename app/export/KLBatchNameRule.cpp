@@ -58,6 +58,17 @@ void KLBatchNameRule::setSerialNumber(int32_t number) {
   if (mType == kBatchNameRuleSerialNumber) mText = getFormattedSerialNumber(number);
 }
 
+void KLBatchNameRule::setTypedText(const QString& text) {
+  if (mType == kBatchNameRuleText) {
+    mText = text;
+  } else if (mType == kBatchNameRuleSerialNumber) {
+    bool ok = false;
+    const int number = text.toInt(&ok, 10);
+    setSerialNumber(ok ? number : 0);
+    mText = text;
+  }
+}
+
 QString KLBatchNameRule::getFormattedSerialNumber(int32_t number) const {
   return QStringLiteral("%1").arg(number, mText.size(), 10, QLatin1Char('0'));
 }

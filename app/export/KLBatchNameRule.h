@@ -44,6 +44,10 @@ class KLBatchNameRule : public CBaseCore {
 
   // For type 3 the text becomes the formatted number as well.
   void setSerialNumber(int32_t number);
+  // What the user typed into the rule's field: the text of a text rule; for a serial
+  // number both the first number and, by its length, the width ("007"). Other types keep
+  // their values.
+  void setTypedText(const QString& text);
   // The number in decimal, padded with zeros to the length of the current text.
   QString getFormattedSerialNumber(int32_t number) const;
   // +1: "text", "type" and "serial_number".

@@ -36,13 +36,7 @@ KLExportFileNamesPane::KLExportFileNamesPane(KLExportDestination* destination, Q
   mFrameNameEditor->setObjectName(QStringLiteral("mFrameNameEditor"));
   mFrameNameEditor->setMinimumHeight(40);
   layout->addWidget(mFrameNameEditor);
-  auto* resetRow = new QHBoxLayout();
-  resetRow->addStretch(1);
-  mResetButton = new MavrelButton(this);
-  mResetButton->setObjectName(QStringLiteral("mResetButton"));
-  mResetButton->setText(tr("Reset"));
-  resetRow->addWidget(mResetButton);
-  layout->addLayout(resetRow);
+  mResetButton = addResetRow(layout);
 
   setTabFocusChildrenOnly(true);
   mHeaderLabel = createHeaderLabel(pane, QString());

@@ -44,13 +44,7 @@ KLExportFileTypePane::KLExportFileTypePane(KLExportDestination* destination, QWi
     row->setMinimumHeight(22);
   }
   layout->addLayout(form);
-  auto* resetRow = new QHBoxLayout();
-  resetRow->addStretch(1);
-  mResetButton = new MavrelButton(this);
-  mResetButton->setObjectName(QStringLiteral("mResetButton"));
-  mResetButton->setText(tr("Reset"));
-  resetRow->addWidget(mResetButton);
-  layout->addLayout(resetRow);
+  mResetButton = addResetRow(layout);
 
   setTabFocusChildrenOnly(true);
   mHeaderLabel = createHeaderLabel(pane, QString());

@@ -75,13 +75,7 @@ KLExportLocationPane::KLExportLocationPane(KLExportDestination* destination, QWi
                        static_cast<QWidget*>(mAfterExportComboBox)}) {
     row->setMinimumHeight(22);
   }
-  auto* resetRow = new QHBoxLayout();
-  resetRow->addStretch(1);
-  mResetButton = new MavrelButton(this);
-  mResetButton->setObjectName(QStringLiteral("mResetButton"));
-  mResetButton->setText(tr("Reset"));
-  resetRow->addWidget(mResetButton);
-  layout->addLayout(resetRow);
+  mResetButton = addResetRow(layout);
 
   setTabFocusChildrenOnly(true);
   mHeaderLabel = createHeaderLabel(pane, QString());

@@ -111,15 +111,7 @@ void KLExportNameEditor::onNameTypeMenuButtonTriggered(QAction* action) {
 }
 
 void KLExportNameEditor::onFileNameLineEditTextEdited(const QString& text) {
-  if (mRule->type() == kBatchNameRuleText) {
-    mRule->setText(text);
-  } else if (mRule->type() == kBatchNameRuleSerialNumber) {
-    // The typed digits give both the first number and the width ("007").
-    bool ok = false;
-    const int number = text.toInt(&ok, 10);
-    mRule->setSerialNumber(ok ? number : 0);
-    mRule->setText(text);
-  }
+  mRule->setTypedText(text);
   emit ruleChanged();
 }
 

@@ -1,10 +1,14 @@
 #include "KLExportPane.h"
 
 #include <ZRQtCore/ZRQtPathUtils.h>
+#include <ZRWidgets/MavrelButton.h>
 #include <ZRWidgets/MavrelFont.h>
 #include <ZRWidgets/MavrelLabel.h>
 #include <ZRWidgets/MavrelPane.h>
 #include <ZRWidgets/ZRWidgetsStyle.h>
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
 
 KLExportPane::KLExportPane(QWidget* /*parent*/, QWidget* dialog) : MavrelPaneControlsWidget(nullptr), mDialog(dialog) {
   setStyleSheet(ZRWidgetsGetThemedStyleSheet(QStringLiteral(":/KestinLayers/Stylesheets/ExportPane.stylesheet")));
@@ -20,6 +24,17 @@ QLabel* KLExportPane::createHeaderLabel(QWidget* pane, const QString& text) {
   label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   if (auto* frame = qobject_cast<MavrelPane*>(pane)) frame->setHeaderWidget(label);
   return label;
+}
+
+MavrelButton* KLExportPane::addResetRow(QVBoxLayout* layout) {
+  auto* row = new QHBoxLayout();
+  row->addStretch(1);
+  auto* button = new MavrelButton(this);
+  button->setObjectName(QStringLiteral("mResetButton"));
+  button->setText(tr("Reset"));
+  row->addWidget(button);
+  layout->addLayout(row);
+  return button;
 }
 
 void KLExportPane::setLabelElidedText(QLabel* label, const QString& path) {

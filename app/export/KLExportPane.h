@@ -9,7 +9,9 @@
 
 #include <QPointer>
 
+class MavrelButton;
 class QLabel;
+class QVBoxLayout;
 
 class KLExportPane : public MavrelPaneControlsWidget {
   Q_OBJECT
@@ -26,6 +28,10 @@ class KLExportPane : public MavrelPaneControlsWidget {
   static void setLabelElidedText(QLabel* label, const QString& path);
 
   QWidget* dialog() const { return mDialog; }
+
+ protected:
+  // Ends the pane's column with its "Reset" button at the right; the button (the pane's).
+  MavrelButton* addResetRow(QVBoxLayout* layout);
 
  private:
   QPointer<QWidget> mDialog;
