@@ -13,6 +13,8 @@
 #include <CoreFoundation/CFDate.h>
 #include <CoreFoundation/CFURL.h>
 
+#include <QtCore/QTimer>
+
 #include <cstdio>
 #include <unistd.h>
 
@@ -43,6 +45,8 @@ CPSCtrlr::~CPSCtrlr() {
   if (mDoc) ZRDocRelease(mDoc);
   if (mRunInfo) mRunInfo->Release();
   if (mResizeParams) CFRelease(mResizeParams);
+  // The application this run started goes on running when the run is over.
+  ZRProcessReleaseChild(&mChild);
 }
 
 void CPSCtrlr::SetRunInfo(CRunInfo* record) {

@@ -12,13 +12,19 @@
 #include <ZRCore/ZRServer.h>
 #include <ZRCore/ZRStream.h>
 #include <ZRCore/ZRTile.h>
+#include <ZRCore/ZRUtils.h>
 #include <ZRDocument/ZRChannel.h>
 #include <ZRDocument/ZRLayer.h>
 
 #include <QtCore/QEventLoop>
+#include <QtCore/QCoreApplication>
 #include <QtCore/QTimer>
 
+#include <poll.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -29,19 +35,35 @@ using namespace proxytest;
 
 namespace {
 
-// The wait dialog of the tests: records what the handlers report and ends the loop.
+// The wait dialog of the tests: runs a loop, records what the handlers report, and lets a
+// test press Cancel from inside the loop.
 class RecordingDialog : public CPSWaitDialog {
  public:
-  void Stop(int32_t value) override {
-    events.push_back("stop " + std::to_string(value));
-    stopped = value;
+  int32_t Run(const char*, const std::function<void()>& shown) override {
+    QEventLoop running;
+    loop = &running;
+    value = 0;
+    QTimer::singleShot(0, &running, shown);
+    running.exec();
+    loop = nullptr;
+    return value;
+  }
+  void Stop(int32_t stopValue) override {
+    events.push_back("stop " + std::to_string(stopValue));
+    value = stopValue;
+    if (loop) loop->quit();
+  }
+  // The user's Cancel: the loop ends with 0.
+  void Cancel() {
+    events.push_back("cancel");
+    value = 0;
     if (loop) loop->quit();
   }
   void BeginProgress(int32_t maximum) override { events.push_back("begin " + std::to_string(maximum)); }
-  void UpdateProgress(int32_t value) override { events.push_back("update " + std::to_string(value)); }
+  void UpdateProgress(int32_t progress) override { events.push_back("update " + std::to_string(progress)); }
   void EndProgress() override { events.push_back("end"); }
   std::vector<std::string> events;
-  int32_t stopped = -1;
+  int32_t value = 0;
   QEventLoop* loop = nullptr;
 };
 
@@ -49,18 +71,36 @@ class RecordingDialog : public CPSWaitDialog {
 // listener, that connection. `mutex` guards `connection`.
 struct Peer {
   std::mutex mutex;
+  std::condition_variable changed;
   __ZRServerConnection* connection = nullptr;
+  bool abandoned = false;     // the run ended without reaching the peer
+  std::string commands;       // what the plug-in sent on its command connection
+  std::function<void()> onRunPlugin;  // run on the server's thread at "run_plugin"
+  bool inUse = false;         // "server_info" says a document is open
 };
 Peer gPeer;
 
 int32_t OnRequest(__ZRServerConnection* connection, __ZRHttpMessage* request, void*) {
   __ZRHttpMessage* response = ZRHttpMessageCreateResponse();
   CFStringRef cmd = ZRHttpMessageGetParamCmd(request);
-  if (cmd && CFStringCompare(cmd, CFSTR("run_plugin"), 0) == kCFCompareEqualTo) {
+  char text[64] = {};
+  if (cmd) CFStringGetCString(cmd, text, sizeof(text), kCFStringEncodingUTF8);
+  std::function<void()> hook;
+  {
     std::lock_guard<std::mutex> lock(gPeer.mutex);
-    ZRServerConnectionRetain(connection);
-    gPeer.connection = connection;
+    gPeer.commands += std::string(text) + ";";
+    if (std::string(text) == "server_info") {
+      ZRHttpMessageSetContentInt(response, CFSTR("in_use"), gPeer.inUse ? 1 : 0);
+      ZRHttpMessageSetContentInt(response, CFSTR("ready_to_run"), 1);
+    }
+    if (std::string(text) == "run_plugin" && !gPeer.connection) {
+      ZRServerConnectionRetain(connection);
+      gPeer.connection = connection;
+      hook = gPeer.onRunPlugin;
+    }
   }
+  gPeer.changed.notify_all();
+  if (hook) hook();
   ZRHttpMessageSendResponse(request, response);
   ZRHttpMessageRelease(response);
   return 0;
@@ -164,6 +204,13 @@ class RequestHandlingTest : public HiddenPluginFixture {
     mRecord->mProductType = 8;
     mRecord->AddPlugin(nullptr, CFSTR("com.mavrelsoftware.hbx.kestinresizestandalone.11.plugin"), 3);
     mCtrlr = new CPSCtrlr();
+    CPSCtrlr::Timing fast;
+    fast.attemptMs = 1;
+    fast.attempts = 3;
+    fast.pollMs = 1;
+    fast.readyLimitMs = 1000;
+    mCtrlr->SetTiming(fast);
+    ZRUtilsDeleteServerData(CFSTR("Corvane Lumex"));
   }
   void TearDown() override {
     mCtrlr->Release();
@@ -172,6 +219,10 @@ class RequestHandlingTest : public HiddenPluginFixture {
       std::lock_guard<std::mutex> lock(gPeer.mutex);
       if (gPeer.connection) ZRServerConnectionRelease(gPeer.connection);
       gPeer.connection = nullptr;
+      gPeer.abandoned = false;
+      gPeer.commands.clear();
+      gPeer.onRunPlugin = nullptr;
+      gPeer.inUse = false;
     }
     ZRServerShutdown(mServer);
     ZRServerSetConnectionCreateCB(mServer, nullptr, nullptr);
@@ -179,32 +230,36 @@ class RequestHandlingTest : public HiddenPluginFixture {
     HiddenPluginFixture::TearDown();
   }
 
-  // Starts the run on the open document, connects, lets `peer` talk on the listener
-  // connection while the main thread turns the loop, and ends the run: EndRun's result.
-  int32_t RunWithPeer(const std::function<void(__ZRStream*)>& peer) {
+  // Starts the run on the open document and runs it with the wait dialog: the
+  // controller finds our server through the server-data file; `peer` talks on the
+  // listener connection from its own thread once "run_plugin" came. Run's result.
+  int32_t RunWithPeer(const std::function<void(__ZRStream*)>& peer, bool publishServer = true) {
     int32_t ended = -9999;
+    if (publishServer) {
+      EXPECT_EQ(ZRUtilsWriteServerData(CFSTR("Corvane Lumex"), ZRServerGetListeningPort(mServer)), 0);
+    }
     PSEmulatorHost::RunOnMainThread([&] {
       bool go = false;
       EXPECT_EQ(mCtrlr->Startup(mRecord, go), 0);
       EXPECT_TRUE(go);
       if (HasFailure()) return;
       Prepare();
-      EXPECT_EQ(mCtrlr->Remote()->ConnectToServer(CFSTR("localhost"), ZRServerGetListeningPort(mServer)), 0);
       mCtrlr->SetWaitDialog(&mDialog);
-      EXPECT_EQ(mCtrlr->StartListener(), 0);
-      EXPECT_EQ(mCtrlr->Remote()->RunPlugin(mRecord), 0);
-      __ZRStream* stream = nullptr;
+      std::thread application([&] {
+        __ZRStream* stream = nullptr;
+        {
+          std::unique_lock<std::mutex> lock(gPeer.mutex);
+          gPeer.changed.wait(lock, [] { return gPeer.connection || gPeer.abandoned; });
+          if (gPeer.connection) stream = ZRServerConnectionGetListeningStream(gPeer.connection);
+        }
+        if (stream) peer(stream);
+      });
+      ended = mCtrlr->Run();
       {
         std::lock_guard<std::mutex> lock(gPeer.mutex);
-        stream = gPeer.connection ? ZRServerConnectionGetListeningStream(gPeer.connection) : nullptr;
+        gPeer.abandoned = true;
       }
-      EXPECT_NE(stream, nullptr);
-      QEventLoop loop;
-      mDialog.loop = &loop;
-      std::thread application([&] { if (stream) peer(stream); });
-      if (stream) loop.exec();
-      mDialog.loop = nullptr;
-      ended = mCtrlr->EndRun(mDialog.stopped == 1 ? 1 : 0);
+      gPeer.changed.notify_all();
       application.join();
     });
     return ended;
@@ -377,6 +432,110 @@ TEST_F(RequestHandlingTest, ApplicationGoneMidTransactionCancelsAndRestores) {
   EXPECT_EQ(Host().layers.size(), layersBefore);
   EXPECT_EQ(HashOf(Host()), before);
   EXPECT_TRUE(PSEmulatorHost::CurrentDocument()->snapshots.empty());
+  if (mDirtyChannels) CFRelease(mDirtyChannels);
+}
+
+// ---- finding, starting and cancelling the application -----------------------------------------------
+
+ZRProcessChild LaunchSleeper() {
+  ZRProcessChild child;
+  CFURLRef sleep = CFURLCreateWithFileSystemPath(nullptr, CFSTR("/bin/sleep"), kCFURLPOSIXPathStyle, false);
+  const void* values[] = {CFSTR("30")};
+  CFArrayRef items = CFArrayCreate(nullptr, values, 1, &kCFTypeArrayCallBacks);
+  EXPECT_EQ(ZRProcessLaunchChild(sleep, items, &child), 0);
+  CFRelease(items);
+  CFRelease(sleep);
+  return child;
+}
+
+bool EndsWithin10s(int descriptor) {
+  pollfd wait = {descriptor, POLLIN, 0};
+  return poll(&wait, 1, 10000) == 1;
+}
+
+TEST_F(RequestHandlingTest, NoApplicationLaunchesItWithTheThreeArgumentsAndCancelKillsIt) {
+  Open(Content(3, 2, 3, true, [](int32_t, int32_t, int32_t) { return 4u; }));
+  const uint64_t before = HashOf(Host());
+  std::vector<std::string> arguments;
+  mCtrlr->SetLauncher([&](CFArrayRef items, ZRProcessChild* child) {
+    for (CFIndex i = 0; i < CFArrayGetCount(items); ++i) {
+      char text[128] = {};
+      CFStringGetCString(static_cast<CFStringRef>(CFArrayGetValueAtIndex(items, i)), text, sizeof(text), kCFStringEncodingUTF8);
+      arguments.push_back(text);
+    }
+    *child = LaunchSleeper();
+    // The user gives up while the plug-in waits for the application.
+    QTimer::singleShot(0, [this] { mDialog.Cancel(); });
+    return 0;
+  });
+  CPSCtrlr::Timing slow;
+  slow.attemptMs = 60000;  // the next attempt would come much later than the Cancel
+  mCtrlr->SetTiming(slow);
+  const int32_t ended = RunWithPeer([](__ZRStream*) {}, false);
+  EXPECT_EQ(ended, -128);
+  EXPECT_EQ(arguments, (std::vector<std::string>{"--plugin=com.mavrelsoftware.emptyplugin", "--one-plugin", "--host=photoshop"}));
+  ASSERT_TRUE(mCtrlr->Launched());
+  EXPECT_TRUE(EndsWithin10s(mCtrlr->Child().descriptor));
+  EXPECT_EQ(mDialog.events, std::vector<std::string>{"cancel"});
+  EXPECT_EQ(HashOf(Host()), before);
+  EXPECT_TRUE(PSEmulatorHost::CurrentDocument()->snapshots.empty());
+  if (mDirtyChannels) CFRelease(mDirtyChannels);
+}
+
+TEST_F(RequestHandlingTest, RunningApplicationIsFoundAndOnCancelAskedToStopNotKilled) {
+  Open(Content(3, 2, 3, true, [](int32_t, int32_t, int32_t) { return 4u; }));
+  bool launched = false;
+  mCtrlr->SetLauncher([&](CFArrayRef, ZRProcessChild*) {
+    launched = true;
+    return -1;
+  });
+  gPeer.onRunPlugin = [this] { QTimer::singleShot(0, qApp, [this] { mDialog.Cancel(); }); };
+  const int32_t ended = RunWithPeer([](__ZRStream*) {});
+  EXPECT_EQ(ended, -128);
+  EXPECT_FALSE(launched);
+  EXPECT_FALSE(mCtrlr->Launched());
+  std::lock_guard<std::mutex> lock(gPeer.mutex);
+  EXPECT_EQ(gPeer.commands, "server_info;run_plugin;proxy_cancel;");
+  if (mDirtyChannels) CFRelease(mDirtyChannels);
+}
+
+TEST_F(RequestHandlingTest, ServerOfAnotherUserIsNeverSpokenTo) {
+  Open(Content(3, 2, 3, true, [](int32_t, int32_t, int32_t) { return 4u; }));
+  mCtrlr->SetOwnerLookup([](__ZRSocket*, uint32_t* uid) {
+    *uid = static_cast<uint32_t>(::geteuid()) + 1;
+    return 0;
+  });
+  mCtrlr->SetLauncher([](CFArrayRef, ZRProcessChild*) { return -1; });
+  const int32_t ended = RunWithPeer([](__ZRStream*) {});
+  EXPECT_EQ(ended, -128);
+  EXPECT_EQ(mCtrlr->FailedAttempts(), 4);  // the first attempt and the three after the launch
+  EXPECT_EQ(mDialog.events, std::vector<std::string>{"stop 0"});
+  std::lock_guard<std::mutex> lock(gPeer.mutex);
+  EXPECT_EQ(gPeer.commands, "");
+  if (mDirtyChannels) CFRelease(mDirtyChannels);
+}
+
+std::string gMessage;
+void RecordMessage(CFStringRef, CFStringRef text) {
+  char buffer[256] = {};
+  CFStringGetCString(text, buffer, sizeof(buffer), kCFStringEncodingUTF8);
+  gMessage = buffer;
+}
+
+TEST_F(RequestHandlingTest, ApplicationWithADocumentOpenIsInUse) {
+  Open(Content(3, 2, 3, true, [](int32_t, int32_t, int32_t) { return 4u; }));
+  const uint64_t before = HashOf(Host());
+  gPeer.inUse = true;
+  gMessage.clear();
+  ZRUtilsSetMessageBoxHandler(&RecordMessage);
+  const int32_t ended = RunWithPeer([](__ZRStream*) {});
+  ZRUtilsSetMessageBoxHandler(nullptr);
+  EXPECT_EQ(ended, -128);
+  EXPECT_EQ(gMessage, "This plug-in is in use by another application. Please close it and try again.");
+  EXPECT_EQ(HashOf(Host()), before);
+  std::lock_guard<std::mutex> lock(gPeer.mutex);
+  // Asked once, told nothing, asked to cancel nothing: the other run goes on.
+  EXPECT_EQ(gPeer.commands, "server_info;");
   if (mDirtyChannels) CFRelease(mDirtyChannels);
 }
 

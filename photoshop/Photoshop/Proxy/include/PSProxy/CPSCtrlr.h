@@ -20,11 +20,15 @@
 #include <ZRCore/CBaseCore.h>
 #include <ZRCore/ZRGeometry.h>
 #include <ZRCore/ZRHttpMessage.h>
+#include <ZRCore/ZRProcess.h>
+#include <ZRCore/ZRSocket.h>
 #include <ZRDocument/ZRDocTypes.h>
 
 #include <CoreFoundation/CFData.h>
 
 #include <condition_variable>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <stdint.h>
 #include <string>
@@ -43,6 +47,34 @@ class CPSCtrlr : public CBaseCore {
   CRunInfo* GetRunInfo() const { return mRunInfo; }
   // Prepares the run; `go` comes back false when stored parameters were replayed at once.
   int32_t Startup(CRunInfo* record, bool& go);
+
+  // Shows the wait dialog (SetWaitDialog) and lets the application work: finds the
+  // application over its request server or starts it, waits until it is ready, hands it
+  // the run record and serves its requests, each connection step queued in the dialog's
+  // modal loop so that Cancel acts between them. Then EndRun. 0 when the application
+  // reported success; -128 for a cancel, an application in use, one that never became
+  // reachable or ready, or one that failed or vanished.
+  int32_t Run();
+
+  // Waits of the connection steps; tests shorten them.
+  struct Timing {
+    int32_t attemptMs = 1000;      // between connection attempts
+    int32_t attempts = 120;        // after the launch
+    int32_t pollMs = 250;          // between "server_info" polls
+    int32_t readyLimitMs = 120000; // how long an application may stay not ready
+  };
+  void SetTiming(const Timing& timing) { mTiming = timing; }
+  // Who owns the socket at the other end of a connected socket: 0 with the user id. The
+  // kernel's socket tables by default.
+  using OwnerLookup = std::function<int32_t(__ZRSocket* socket, uint32_t* uid)>;
+  void SetOwnerLookup(OwnerLookup lookup) { mOwnerLookup = std::move(lookup); }
+  // Starts the application with the arguments (borrowed): ZRProductLaunchChild of the
+  // record's product by default.
+  using Launcher = std::function<int32_t(CFArrayRef arguments, ZRProcessChild* child)>;
+  void SetLauncher(Launcher launcher) { mLauncher = std::move(launcher); }
+  int32_t FailedAttempts() const { return mFailedAttempts; }
+  bool Launched() const { return mChild.descriptor >= 0 || mChild.pid > 0; }
+  const ZRProcessChild& Child() const { return mChild; }
 
   // The remote client (owned); the listener reads its listener connection.
   CRemotePluginAPI* Remote() const { return mRemote; }
@@ -88,6 +120,16 @@ class CPSCtrlr : public CBaseCore {
   int32_t ConvertToRGBIfNeeded();
   int32_t ConvertToProfile();
   int32_t CreateLayers();
+
+  // The connection steps (main thread, one per turn of the modal loop).
+  enum class Phase { Idle, Connecting, Polling, Running, Over };
+  void WaitDlgCtrlr();
+  void Step();
+  void ScheduleStep(int32_t milliseconds);
+  void StopDialog(int32_t value);
+  int32_t TryConnect();
+  int32_t LaunchRemotePlugin();
+  int32_t CheckPeer(__ZRSocket* socket);
 
   void ListenForRequests();
   static void HandleRequestProc(void* context, CFDictionaryRef parameters);
@@ -137,4 +179,16 @@ class CPSCtrlr : public CBaseCore {
   __ZRHttpMessage* mRequest = nullptr;
   __ZRHttpMessage* mReply = nullptr;
   std::thread mListener;  // started by StartListener, joined by EndRun or the destructor
+
+  Timing mTiming;
+  OwnerLookup mOwnerLookup;
+  Launcher mLauncher;
+  Phase mPhase = Phase::Idle;
+  int32_t mAttempt = 0;
+  int32_t mFailedAttempts = 0;
+  int32_t mPolls = 0;
+  bool mConnected = false;
+  bool mRunSent = false;                  // "run_plugin" went to the application
+  ZRProcessChild mChild;                  // the application when this controller started it
+  std::unique_ptr<class QTimer> mStepTimer;  // runs the next connection step
 };
