@@ -52,6 +52,12 @@ struct TileHold {
   TileHold& operator=(const TileHold&) = delete;
 };
 
+void SetLists(PSChannels& lists, ReadChannelDesc* composite, ReadChannelDesc* transparency, ReadChannelDesc* mask) {
+  lists.mCompositeChannels = composite;
+  lists.mTransparency = transparency;
+  lists.mLayerMask = mask;
+}
+
 CFMutableArrayRef NewPointerArray() { return CFArrayCreateMutable(kCFAllocatorDefault, 0, nullptr); }
 
 // Bytes of `count` samples of `depth` bits, in 64 bits.
@@ -131,10 +137,10 @@ CFArrayRef CDocBuilder::GetWriteChannelsCopy(WriteChannelDesc* chain) {
 
 void CDocBuilder::GetLayerChannelsCopy(const PSChannels& channels, CFArrayRef& layerList, CFArrayRef& maskList) {
   CFMutableArrayRef layer = NewPointerArray();
-  for (ReadChannelDesc* desc = channels.composite; layer && desc; desc = desc->next) CFArrayAppendValue(layer, desc);
-  for (ReadChannelDesc* desc = channels.transparency; layer && desc; desc = desc->next) CFArrayAppendValue(layer, desc);
+  for (ReadChannelDesc* desc = channels.mCompositeChannels; layer && desc; desc = desc->next) CFArrayAppendValue(layer, desc);
+  for (ReadChannelDesc* desc = channels.mTransparency; layer && desc; desc = desc->next) CFArrayAppendValue(layer, desc);
   layerList = layer;
-  maskList = GetChannelsCopy(channels.layerMask);
+  maskList = GetChannelsCopy(channels.mLayerMask);
 }
 
 int32_t CDocBuilder::GetChannelCount(ReadChannelDesc* chain) {
@@ -496,18 +502,18 @@ int32_t CDocBuilder::CreateLayer(__ZRDoc* doc, CFStringRef name, int32_t psLayer
   PSChannels lists;
   ReadLayerDesc* found = nullptr;
   if (findLayer == kFindLayerMergedComposite) {
-    lists.composite = info->mergedCompositeChannels;
-    lists.transparency = info->mergedTransparency;
+    lists.mCompositeChannels = info->mergedCompositeChannels;
+    lists.mTransparency = info->mergedTransparency;
   } else if (findLayer == kFindLayerByName) {
     found = FindLayerWithName(name);
-    if (found) lists = PSChannels{found->compositeChannelsList, found->transparency, found->layerMask};
+    if (found) SetLists(lists, found->compositeChannelsList, found->transparency, found->layerMask);
   }
-  if (!lists.composite)
-    lists = PSChannels{info->targetCompositeChannels, info->targetTransparency, info->targetLayerMask};
+  if (!lists.mCompositeChannels)
+    SetLists(lists, info->targetCompositeChannels, info->targetTransparency, info->targetLayerMask);
 
   int32_t counter = 0;
-  CFHold composite(CreateDocChannels(doc, lists.composite, kZRChannelTypeColor, selectionDoc, &counter));
-  CFHold transparency(CreateDocChannels(doc, lists.transparency, kZRChannelTypeTransparency, selectionDoc, &counter));
+  CFHold composite(CreateDocChannels(doc, lists.mCompositeChannels, kZRChannelTypeColor, selectionDoc, &counter));
+  CFHold transparency(CreateDocChannels(doc, lists.mTransparency, kZRChannelTypeTransparency, selectionDoc, &counter));
   if (!composite.object || !transparency.object) {
     ZRLayerRelease(layer);
     return kNoMemory;
@@ -522,7 +528,7 @@ int32_t CDocBuilder::CreateLayer(__ZRDoc* doc, CFStringRef name, int32_t psLayer
   ZRLayerAddChannels(layer, static_cast<CFArrayRef>(transparency.object));
   if (selectionDoc) ZRLayerSetBounds(layer, ZRDocGetBounds(doc));
   ZRDocAddLayer(doc, layer, index, false);
-  if (lists.layerMask) ZRLayerCreateLayerMask(layer);
+  if (lists.mLayerMask) ZRLayerCreateLayerMask(layer);
   const int32_t layerID = ZRLayerGetID(layer);
   int32_t result = CreateLayerImage(doc, layerID, lists);
   if (result == 0 && CFArrayGetCount(static_cast<CFArrayRef>(transparency.object)) == 0) {
@@ -569,8 +575,9 @@ int32_t CDocBuilder::ApplyLayerImage(__ZRDoc* doc, int32_t layerID, bool useMask
     descriptions = GetChannelsCopy(info->targetLayerMask);
   } else {
     CFArrayRef maskList = nullptr;
-    GetLayerChannelsCopy(PSChannels{info->targetCompositeChannels, info->targetTransparency, nullptr}, descriptions,
-                         maskList);
+    PSChannels target;
+    SetLists(target, info->targetCompositeChannels, info->targetTransparency, nullptr);
+    GetLayerChannelsCopy(target, descriptions, maskList);
     if (maskList) CFRelease(maskList);
   }
   CFHold holdDescriptions(descriptions);

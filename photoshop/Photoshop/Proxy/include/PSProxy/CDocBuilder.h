@@ -7,6 +7,7 @@
 // noted. Runs on the thread the host calls the plug-in on, inside that call; no locks.
 #pragma once
 
+#include <PSCommon/MavrelPhotoshopUtils.h>
 #include <PSHostAPI/PIFilter.h>
 #include <PSHostAPI/PISelection.h>
 
@@ -19,13 +20,6 @@
 
 #include <stdint.h>
 #include <string>
-
-// The three host channel lists of one layer (each a chain, possibly empty).
-struct PSChannels {
-  ReadChannelDesc* composite = nullptr;
-  ReadChannelDesc* transparency = nullptr;
-  ReadChannelDesc* layerMask = nullptr;
-};
 
 // How CreateLayer finds the host layer whose channels it reads.
 typedef int32_t FilterAPIFindLayer;
