@@ -193,7 +193,9 @@ int32_t CPSCtrlr::EndRun(int32_t dialogResult) {
       SelectSnapshot(name.c_str());
       DeleteSnapshot();
     } else {
-      CleanupSnapshot();
+      // The document stays as the run left it; selecting the last state here would, inside
+      // the suspended history, go back to the state before the run.
+      DeleteSnapshot();
     }
   }
   return result;

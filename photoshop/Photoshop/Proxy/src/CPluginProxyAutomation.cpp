@@ -13,9 +13,12 @@
 
 #include <ResizeEngine/MavrelErrors.h>
 
+#include <ZRCore/ZRFileMgr.h>
 #include <ZRCore/ZRProcess.h>
 #include <ZRCore/ZRUtils.h>
 #include <ZRProxySupport/ZRProxySupport.h>
+
+#include <CoreFoundation/CFBundle.h>
 
 #include <memory>
 #include <new>
@@ -48,6 +51,20 @@ CFStringRef CopyPluginName(SPPluginRef plugin) {
                                       static_cast<CFIndex>(length - 1));
 }
 
+// Reads "HBXProxyInfo.plist" from the resources of the plug-in's own bundle: 0, or the
+// failure (the record is then unchanged).
+int32_t LoadBundleAppInfo(CRunInfo* record, CFStringRef bundleID) {
+  CFBundleRef bundle = bundleID ? CFBundleGetBundleWithIdentifier(bundleID) : nullptr;
+  CFURLRef file = bundle ? CFBundleCopyResourceURL(bundle, CFSTR("HBXProxyInfo"), CFSTR("plist"), nullptr) : nullptr;
+  if (!file) return -1;
+  CFDataRef bytes = nullptr;
+  int32_t result = ZRFileMgrGetFileContentsCopy(file, bytes);
+  CFRelease(file);
+  if (result == 0) result = record->LoadAppInfo(bytes);
+  if (bytes) CFRelease(bytes);
+  return result;
+}
+
 }  // namespace
 
 CPluginProxyAutomation::~CPluginProxyAutomation() {
@@ -65,14 +82,15 @@ CRunInfo* CreateProxyRunInfo(SPBasicSuite* basic, SPPluginRef plugin) {
   IsSmartObject(smartObject);
   auto* record = new CRunInfo();
   record->mProductType = 8;
-  record->SetBundleID(GetBundleIDFromPluginRef(basic, plugin));
+  CFStringRef bundleID = GetBundleIDFromPluginRef(basic, plugin);
+  record->SetBundleID(bundleID);
   record->SetHBXPluginID(CFSTR("com.mavrelsoftware.hbx.kestinresizeplugin"));
   record->SetAutomationID(CFSTR("com.mavrelsoftware.hbx.kestinresizestandalone.11.plugin"));
   record->SetHiddenFilterID(CFSTR("com.mavrelsoftware.hbx.kestinresizestandalone.11.plugin.filter"));
   record->SetHiddenSelectionID(CFSTR("com.mavrelsoftware.kestinresizestandalone.11.plugin.hiddenselection"));
   record->SetEngineAutomationID(CFSTR("com.mavrelsoftware.hbx.kestinresizestandalone.11.engine.automation"));
   record->SetEngineFilterID(CFSTR("com.mavrelsoftware.hbx.kestinresizestandalone.11.engine.filter"));
-  record->LoadAppInfo();
+  if (LoadBundleAppInfo(record, bundleID) != 0) record->LoadAppInfo();
   record->mSelectionDoc = 1;
   record->mIsSmartObject = smartObject;
   if (!smartObject) record->SetSmartFilterID(nullptr);
