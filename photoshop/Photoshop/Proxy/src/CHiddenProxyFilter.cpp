@@ -162,6 +162,11 @@ void PluginMainFilterEntry(int16_t selector, void* parameters, intptr_t* data, i
     filter->SetFilterRecord(nullptr);
     SuiteHouse::m_pFilterRecord = nullptr;
   }
+  if (code != 0 && *data) {
+    // A failed call gets no finish from the host: nothing would free the builder.
+    delete filter;
+    *data = 0;
+  }
   *result = static_cast<int16_t>(code);
 }
 
@@ -181,7 +186,9 @@ void PluginMainSelectionEntry(int16_t selector, void* parameters, intptr_t* data
   }
   filter->SetSelectRecord(record);
   const int32_t code = selector == selectionSelectorExecute ? filter->DoStart() : 0;
-  // The record lives for this call only.
-  filter->SetSelectRecord(nullptr);
+  // The builder keeps nothing between calls, and the host says nothing when it drops the
+  // plug-in: it goes with the call.
+  delete filter;
+  *data = 0;
   *result = static_cast<int16_t>(code);
 }

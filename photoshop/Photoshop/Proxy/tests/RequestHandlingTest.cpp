@@ -338,7 +338,7 @@ TEST_F(RequestHandlingTest, PeerTilesAreCheckedBeforeAnythingIsWritten) {
     CFRelease(good);
     if (ResultOf(Send(stream, "end_image_transaction", {}, nullptr)) != 0) failures.push_back("end");
     CFDictionaryRef finished = Finished(0);
-    Send(stream, "proxy_finished", {}, finished);
+    ResultOf(Send(stream, "proxy_finished", {}, finished));
     CFRelease(finished);
   });
   EXPECT_EQ(failures, std::vector<std::string>{});
@@ -381,7 +381,7 @@ TEST_F(RequestHandlingTest, ProgressUnknownCommandsAndMaskTransactions) {
     if (ResultOf(Send(stream, "begin_image_transaction", {}, noLayer)) != 1006) failures.push_back("no such layer");
     CFRelease(noLayer);
     CFDictionaryRef finished = Finished(0);
-    Send(stream, "proxy_finished", {}, finished);
+    ResultOf(Send(stream, "proxy_finished", {}, finished));
     CFRelease(finished);
   });
   EXPECT_EQ(failures, std::vector<std::string>{});
@@ -403,7 +403,7 @@ TEST_F(RequestHandlingTest, ApplicationReportingFailureLeavesTheHostAsItWas) {
     CFRelease(begin);
     ResultOf(Send(stream, "resize_doc", {{"resize_layer_data", 1}}, nullptr));
     CFDictionaryRef finished = Finished(-128);
-    Send(stream, "proxy_finished", {}, finished);
+    ResultOf(Send(stream, "proxy_finished", {}, finished));
     CFRelease(finished);
   });
   EXPECT_EQ(mDialog.events, std::vector<std::string>{"stop 0"});
