@@ -2,6 +2,7 @@
 
 #include "PSActionKit.h"
 
+#include <PSCommon/MavrelLayerViewHandler.h>
 #include <PSCommon/PSActionHelpers.h>
 
 #include <ZRCore/CBaseProductConstants.h>
@@ -216,5 +217,53 @@ int32_t CPSCtrlr::DoResizeDoc(CFDataRef parameters) {
       return PSActionKit::Descriptors()->PutString(d, PSFourCC("Path"), url);
     });
   ::unlink(path);
+  return result;
+}
+
+int32_t CPSCtrlr::RunSmartFilter(CRunInfo* record, PIActionParameters* parameters) {
+  const PSActionDescriptorProcs* d = PSActionKit::Descriptors();
+  const PSActionControlProcs* control = PSActionKit::Control();
+  if (!record || !record->GetSmartFilterID() || !d || !control) return 1005;
+  PIActionDescriptor descriptor = parameters ? parameters->descriptor : nullptr;
+  PSActionKit::Descriptor made;
+  if (!descriptor) {
+    const int32_t result = made.Make();
+    if (result != 0) return result;
+    descriptor = made.get();
+  }
+  // Destroying the handler removes the view layers it made and targets the layer again.
+  MavrelLayerViewHandler views;
+  int32_t result = views.CreateViews(true, true, false);
+  if (result != 0) return result;
+  std::string target, above, below;
+  views.GetTargetLayerName(target);
+  views.GetCreateAboveLayerName(above);
+  views.GetCreateBelowLayerName(below);
+  char id[1024] = {};
+  if (!CFStringGetCString(record->GetSmartFilterID(), id, sizeof(id), kCFStringEncodingUTF8)) return 1005;
+  uint32_t event = 0;
+  result = PSActionKit::StringID(id, event);
+  if (result != 0) return result;
+  if (!above.empty()) {
+    result = d->PutString(descriptor, PSFourCC("FraL"), above.c_str());
+    if (result == 0) result = d->PutInteger(descriptor, PSFourCC("FaiL"), views.mAboveView.mLayerID);
+    if (result != 0) return result;
+  }
+  d->PutString(descriptor, PSFourCC("FrcL"), target.c_str());
+  result = d->PutInteger(descriptor, PSFourCC("FriL"), views.mTargetLayerID);
+  if (result != 0) return result;
+  if (!below.empty()) {
+    result = d->PutString(descriptor, PSFourCC("FrbL"), below.c_str());
+    if (result == 0) result = d->PutInteger(descriptor, PSFourCC("FbiL"), views.mBelowView.mLayerID);
+    if (result != 0) return result;
+  }
+  PIActionDescriptor answer = nullptr;
+  result = control->Play(&answer, event, descriptor, parameters ? parameters->playInfo : plugInDialogSilent);
+  if (answer && parameters) {
+    // The host records what the filter answered (and frees the descriptor it gave).
+    parameters->descriptor = answer;
+  } else if (answer) {
+    d->Free(answer);
+  }
   return result;
 }

@@ -173,8 +173,8 @@ int32_t CPluginProxyAutomation::Execute() {
   const PSActionDescriptorProcs* descriptors = PSActionKit::Descriptors();
   int32_t result = 0;
   if (mRunInfo->GetSmartFilterID()) {
-    // The smart-object road plays a smart filter of its own; this build has none to play.
-    result = errPSCommandNotAvailable;
+    // The smart-object road: the filter's own result is this call's.
+    result = controller->RunSmartFilter(mRunInfo, parameters);
   } else {
     if (descriptor) {
       CFDataRef scripting = nullptr;

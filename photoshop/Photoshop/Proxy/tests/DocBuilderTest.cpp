@@ -3,6 +3,11 @@
 #include "ProxyTestSupport.h"
 
 #include <PSCommon/PSActionHelpers.h>
+#include <PSProxy/CPSCtrlr.h>
+
+#include "PSActionKit.h"
+
+#include <PSCommon/PlatformSpecific.h>
 
 #include <ZRDocument/ZRAlpha.h>
 #include <ZRDocument/ZRChannel.h>
@@ -273,6 +278,58 @@ TEST_F(DocBuilderTest, ChannelPixelsNeedTheImagesSizeAndReadNothingWithoutChanne
     CFRelease(three);
     ZRImageRelease(image);
   });
+}
+
+}  // namespace
+
+namespace {
+
+std::string gSmartKeys;
+
+SPErr SmartFilterEntry(const char* caller, const char* selector, void* message) {
+  if (std::string(caller) != kPSPhotoshopCaller || std::string(selector) != kPSDoIt) return 0;
+  auto* play = static_cast<PSActionsPlugInMessage*>(message);
+  const PSActionDescriptorProcs* d = PSActionKit::Descriptors();
+  PIActionDescriptor descriptor = play->actionParameters ? play->actionParameters->descriptor : nullptr;
+  uint32_t count = 0;
+  if (descriptor) d->GetCount(descriptor, &count);
+  for (uint32_t i = 0; i < count; ++i) {
+    DescriptorKeyID key = 0;
+    d->GetKey(descriptor, i, &key);
+    char text[5] = {static_cast<char>(key >> 24), static_cast<char>(key >> 16), static_cast<char>(key >> 8), static_cast<char>(key), 0};
+    gSmartKeys += std::string(text) + ";";
+  }
+  int32_t target = 0;
+  if (descriptor && d->GetInteger(descriptor, PSFourCC("FriL"), &target) == 0) gSmartKeys += "target=" + std::to_string(target);
+  return 0;
+}
+
+// The smart-object road hands the smart filter the target layer and the views of what
+// lies above and below it, and the filter's result is the run's.
+TEST_F(DocBuilderTest, SmartFilterGetsTheTargetAndItsNeighbours) {
+  PSEmuContent content = Content(3, 2, 3, true, [](int32_t, int32_t, int32_t) { return 1u; });
+  PSEmuLayer above = content.NewLayer(u"Above");
+  above.colour.clear();
+  for (int p = 0; p < 3; ++p) above.colour.push_back(content.FullPlane());
+  above.transparency = content.FullPlane();
+  content.layers.push_back(above);
+  content.layers[1].smartObject = true;
+  Open(content);
+  ASSERT_EQ(PSEmulatorHost::RegisterAutomation("test.proxy.smart", &SmartFilterEntry, "Smart"), 0);
+  gSmartKeys.clear();
+  auto* record = new CRunInfo();
+  record->SetSmartFilterID(CFSTR("test.proxy.smart"));
+  auto* controller = new CPSCtrlr();
+  PIActionParameters parameters{plugInDialogSilent, 0, nullptr};
+  ASSERT_EQ(PlatformSpecific::InitAutomation(), 0);  // as the automation's DoIt does first
+  EXPECT_EQ(controller->RunSmartFilter(record, &parameters), 0);
+  EXPECT_EQ(gSmartKeys, "FraL;FaiL;FrcL;FriL;FrbL;FbiL;target=2");
+  // The view layers the handler made are gone again and the target is the target again.
+  EXPECT_EQ(Host().layers.size(), 3u);
+  EXPECT_EQ(Host().TargetID(), 2);
+  if (parameters.descriptor) PSActionKit::Descriptors()->Free(parameters.descriptor);
+  controller->Release();
+  record->Release();
 }
 
 }  // namespace

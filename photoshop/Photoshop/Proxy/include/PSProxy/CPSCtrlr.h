@@ -76,6 +76,12 @@ class CPSCtrlr : public CBaseCore {
   bool Launched() const { return mChild.descriptor >= 0 || mChild.pid > 0; }
   const ZRProcessChild& Child() const { return mChild; }
 
+  // The smart-object road: plays the record's smart filter with the names and ids of the
+  // target layer and of the views of the layers above and below it ('FraL', 'FaiL',
+  // 'FrcL', 'FriL', 'FrbL', 'FbiL'); the descriptor the host answers becomes the action
+  // parameters' descriptor. The play's result.
+  int32_t RunSmartFilter(CRunInfo* record, PIActionParameters* parameters);
+
   // The remote client (owned); the listener reads its listener connection.
   CRemotePluginAPI* Remote() const { return mRemote; }
   // The dialog that the handlers report progress to and stop (borrowed; null for none).
