@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr int32_t kCancelled = -128;
 
 int32_t PutSnapshotClass(PIActionReference reference) {
   return PSActionKit::References()->PutClass(reference, PSFourCC("SnpS"));

@@ -31,7 +31,6 @@ PSSuiteHolder<PSUIHooksSuite1> gHooks(kPSUIHooksSuite, kPSUIHooksSuiteVersion1);
 
 constexpr int32_t kCancelled = -128;
 constexpr uint32_t kKeyPresetPath = PSFourCC("Path");
-constexpr uint32_t kKeyPresetType = PSFourCC("Type");
 constexpr uint32_t kKeyScriptingParams = PSFourCC("PrSt");
 
 SPErr SuspendHistoryCallback(void* data) { return static_cast<CPluginProxyAutomation*>(data)->Execute(); }
