@@ -539,4 +539,32 @@ TEST_F(RequestHandlingTest, ApplicationWithADocumentOpenIsInUse) {
   if (mDirtyChannels) CFRelease(mDirtyChannels);
 }
 
+// Cancelled after the application announced a resize: nothing is replayed and the
+// document is back as it was, with no snapshot left.
+TEST_F(RequestHandlingTest, CancelAfterResizeDocRestoresTheDocumentAndReplaysNothing) {
+  Open(Content(4, 3, 3, true, [](int32_t p, int32_t x, int32_t) { return static_cast<uint32_t>(p * 20 + x + 100); }));
+  const uint64_t before = HashOf(Host());
+  const int32_t ended = RunWithPeer([&](__ZRStream* stream) {
+    auto* record = new CRunInfo();
+    record->mProductType = 8;
+    const UInt8 bytes[] = {'<', 'p', '/', '>'};
+    CFDataRef params = CFDataCreate(nullptr, bytes, sizeof(bytes));
+    record->SetScriptingParams(params);
+    CFRelease(params);
+    CFDictionaryRef info = record->GetInfoCopy();
+    record->Release();
+    ResultOf(Send(stream, "run_completed", {}, info));
+    CFRelease(info);
+    ResultOf(Send(stream, "resize_doc", {{"resize_layer_data", 1}}, nullptr));
+    QTimer::singleShot(0, qApp, [this] { mDialog.Cancel(); });
+  });
+  EXPECT_EQ(ended, -128);
+  EXPECT_NE(mCtrlr->GetResizeDocParams(), nullptr);
+  for (const std::string& line : PSEmulatorHost::Recording())
+    EXPECT_EQ(line.find("engine.automation"), std::string::npos) << line;
+  EXPECT_EQ(HashOf(Host()), before);
+  EXPECT_TRUE(PSEmulatorHost::CurrentDocument()->snapshots.empty());
+  if (mDirtyChannels) CFRelease(mDirtyChannels);
+}
+
 }  // namespace
