@@ -538,7 +538,9 @@ int32_t CDocBuilder::CreateLayer(__ZRDoc* doc, CFStringRef name, int32_t psLayer
     result = ZRLayerUpdateImage(layer);
     if (result == 0) ZRImageSetTransparency(ZRLayerGetImage(layer), 1);
   }
-  if (result == 0 && selectionDoc && ZRLayerGetTarget(layer)) MultiplySelection(doc, ZRLayerGetImage(layer));
+  // A target layer that could not be cut to the selection would hand the application
+  // pixels outside it: that is a failure, not a detail.
+  if (result == 0 && selectionDoc && ZRLayerGetTarget(layer)) result = MultiplySelection(doc, ZRLayerGetImage(layer));
   ZRLayerRelease(layer);
   return result;
 }
