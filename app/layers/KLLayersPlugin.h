@@ -30,7 +30,11 @@
 
 class KLDoc;
 class KLLayersPane;
+class KLCloneStampOptionsBar;
+class KLKestinEraserOptionsBar;
 class KLPanAndZoomOptionsBar;
+class KLRedEyeOptionsBar;
+class KLRetouchBrushOptionsBar;
 class KLTransformOptionsBar;
 class KLTrimOptionsBar;
 class MavrelToolOptionsBar;
@@ -280,5 +284,9 @@ class KLLayersPlugin : public HBXPluginBase {
   QPointer<KLPanAndZoomOptionsBar> mPanZoomBar;     // shared by the pan and zoom rows
   QPointer<KLTransformOptionsBar> mTransformBar;    // the transform row's
   QPointer<KLTrimOptionsBar> mTrimBar;              // the trim row's
+  QPointer<KLKestinEraserOptionsBar> mKestinEraserBar;  // the content-aware eraser row's
+  QPointer<KLRetouchBrushOptionsBar> mRetouchBar;       // the retouch brush row's
+  QPointer<KLCloneStampOptionsBar> mCloneStampBar;      // the clone stamp row's
+  QPointer<KLRedEyeOptionsBar> mRedEyeBar;              // the red-eye row's
   std::vector<HBXToolList*> mToolGroups;
 };
