@@ -143,6 +143,18 @@ TEST_F(retouch_config, CachingStoresEveryStrokeThenRunsBothStepsWithinItsStage) 
   EXPECT_EQ((std::vector<std::pair<int32_t, int32_t>>{{1, 2}, {2, 1}, {2, 2}, {3, 2}}), mReports.seen);
   EXPECT_EQ((std::vector<std::string>{"done"}), steps);
   empty->Release();
+
+  // A stroke without pixels (none of the photo under it, or its tiles dropped by a turn)
+  // has nothing to store: it does not stop the others' caching, and stays uncached.
+  ZRCoreStackBundleRetouch* bare = addStroke(40, false);
+  strokes.front()->setCachedItem(nullptr);
+  auto* again = new PCStackConfigOpRetouchCacheEdits();
+  again->setGroup(group());
+  again->setCacheKey(mStack->modelID());
+  EXPECT_EQ(0, again->run());
+  EXPECT_NE(nullptr, strokes.front()->cachedItem());
+  EXPECT_EQ(nullptr, bare->cachedItem());
+  again->Release();
 }
 
 TEST_F(retouch_config, ACancelOrAFailingStepStopsTheCaching) {
