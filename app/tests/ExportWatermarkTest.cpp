@@ -10,6 +10,8 @@
 #include <HBX/HBXBatchInfo.h>
 #include <HBX/HBXPluginInfo.h>
 #include <HBX/HBXPreset.h>
+#include <HBX/HBXRunInfo.h>
+#include <TestKit/FakeHost.h>
 #include <ZRCore/CBaseProductConstants.h>
 #include <ZRCore/ZRImage.h>
 #include <ZRDocument/ZRDoc.h>
@@ -17,6 +19,7 @@
 #include <ZRQtCore/ZRBookmark.h>
 #include <ZRQtCore/ZRQtStringUtils.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -297,4 +300,36 @@ TEST_F(export_watermark, TheModuleAppliesInBatchesAndRefusesPersonalities) {
   good->Release();
   EXPECT_EQ(0, plugin.apply(batch));
   EXPECT_EQ(2, doc->layerCount());
+}
+
+TEST_F(export_watermark, AnApplyAtOnceActivationStampsTheTargetAndLeavesAfterItReturns) {
+  FakeHost host;
+  KLDoc* doc = makeDoc(200, 100, 8);
+  host.target = doc;
+  KLWatermarkPlugin plugin;
+  ASSERT_EQ(0, plugin.startup(&host, nullptr));
+
+  struct Case {
+    bool applyAtOnce;
+    bool goodFile;
+    int layers;
+    const char* exit;  // null: the module is not left
+  };
+  const QString good = writeMark("mark.png", 20, 20), gone = mDir.filePath("gone.png");
+  const Case cases[] = {{false, true, 1, nullptr}, {true, false, 1, "exitPlugin:1"}, {true, true, 2, "exitPlugin:2"}};
+  for (const Case& c : cases) {
+    host.clearCalls();
+    HBXRunInfo run;
+    run.applyAtOnce = c.applyAtOnce;
+    HBXPreset* preset = stepPreset(c.goodFile ? good : gone, 50, 0, 100, 4);
+    run.setPreset(preset);
+    preset->Release();
+    EXPECT_EQ(0, plugin.activate(run));
+    EXPECT_EQ(c.layers, doc->layerCount());
+    // The module is left only after the activation has returned.
+    EXPECT_FALSE(host.calls().join(" ").contains("exitPlugin"));
+    QCoreApplication::processEvents();
+    if (c.exit) EXPECT_EQ(1, host.count(c.exit)) << host.calls().join(" ").toStdString();
+    else EXPECT_FALSE(host.calls().join(" ").contains("exitPlugin"));
+  }
 }
