@@ -272,6 +272,8 @@ void KLExportPhotoSizePane::updateMinMaxWidthHeight() {
   const double maximum =
       KLExportResizeUnits::convertFromToDimensionUnit(DU_PIXELS, 300000.0f, mDimensionUnit, mCommittedResolution, 0.0f);
   for (MavrelDoubleLineEdit* edit : {mWidthEdit, mHeightEdit}) {
+    // New limits never count as the user's change.
+    const QSignalBlocker blocker(edit);
     if (edit->minimum() != minimum || edit->maximum() != maximum) edit->setRange(minimum, maximum);
   }
 }

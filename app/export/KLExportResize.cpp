@@ -188,7 +188,7 @@ HBXPreset* KLExportResize::presetCopy() {
     if (isPaneOn(ExportPaneTiling) && mTilingPane) {
       mTilingPane->getPreset(&preset);
       preset.setTilingFileType(convertZRImageTypeToTileType(mDialog->getTilingFileType()));
-      preset.setTilingFileName(mDialog->getTilingFileName());
+      preset.setTilingFileName(tileFileName(mDialog->getTilingFileName()));
     }
   }
   CFDataRef data = preset.createXMLData();
@@ -267,6 +267,13 @@ KLResizePreset* KLExportResize::createPresetWithName(const QString& name) {
   if (!mPresetManager || name.isEmpty()) return nullptr;
   ZRPreset* loaded = mPresetManager->loadPreset(ZRString(kFavorites), &mPresetFactory, ZRQtStringUtils::createZRStringFromQString(name));
   return dynamic_cast<KLResizePreset*>(loaded);
+}
+
+QString KLExportResize::tileFileName(QString name) {
+  name.replace(QLatin1Char('/'), QLatin1Char('_'));
+  name.remove(QChar(0));
+  if (name == QStringLiteral(".") || name == QStringLiteral("..")) name.clear();
+  return name;
 }
 
 int KLExportResize::convertZRImageTypeToTileType(ZRImageFormatType type) {

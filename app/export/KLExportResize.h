@@ -78,6 +78,8 @@ class KLExportResize : public QObject, public KLExportPaneStepBase {
   KLResizePreset* createPresetWithName(const QString& name);
 
   static int convertZRImageTypeToTileType(ZRImageFormatType type);
+  // The tiles' base name as one file name: the module joins it to the output folder.
+  static QString tileFileName(QString name);
   // Lengths at `resolution` pixels per inch (see KLExportResizeUnits).
   static float convertFromToDimensionUnit(int from, float value, int to, double resolution, float base);
   float convertResizeFromToDimensionUnits(int from, float value, int to, float base) const;

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -299,6 +300,8 @@ void KLExportTilingPane::updateMinMaxWidthHeight() {
     maximum = 10000;
   }
   if (mWidthEdit->minimum() != minimum || mWidthEdit->maximum() != maximum) {
+    // New limits never count as the user's change.
+    const QSignalBlocker width(mWidthEdit), height(mHeightEdit);
     mWidthEdit->setRange(minimum, maximum);
     mHeightEdit->setRange(minimum, maximum);
   }
@@ -309,7 +312,10 @@ void KLExportTilingPane::updateMinMaxOverlay() {
   const double maximum = overlapFromPixels(KLExportResize::convertFromToDimensionUnit(
                                                DU_INCHES, 50.0f, DU_PIXELS, mResize->resolution, 0.0f),
                                            mOverlapUnit);
-  if (mOverlapEdit->minimum() != minimum || mOverlapEdit->maximum() != maximum) mOverlapEdit->setRange(minimum, maximum);
+  if (mOverlapEdit->minimum() != minimum || mOverlapEdit->maximum() != maximum) {
+    const QSignalBlocker blocker(mOverlapEdit);
+    mOverlapEdit->setRange(minimum, maximum);
+  }
 }
 
 void KLExportTilingPane::updateOverlap() {
@@ -320,27 +326,31 @@ void KLExportTilingPane::updateOverlap() {
     mOverlap = limit;
     mOverlapEdit->setValueAndBlockSignals(mOverlap);
   }
+  const QSignalBlocker blocker(mOverlapEdit);
   mOverlapEdit->setMaximum(limit);
 }
 
 void KLExportTilingPane::setSizeUnit(bool fromWidthBox, int unit) {
   const int old = mSizeUnit;
+  // The fields' values in the old unit, before the new limits can clamp them.
+  const double width = mWidthEdit->value(), height = mHeightEdit->value();
   mSizeUnit = unit;
-  updateMinMaxWidthHeight();
-  if (unit == old) return;
-  if (old == TU_COUNT || unit == TU_COUNT) {
-    mWidthEdit->setValueAndBlockSignals(3);
-    mHeightEdit->setValueAndBlockSignals(3);
-    mTileWidth = mTileHeight = 3;
-    updateTiling(outputSize());
-  } else {
-    mTileWidth = fromPixels(toPixels(old, mWidthEdit->value(), true), unit, true);
-    mTileHeight = fromPixels(toPixels(old, mHeightEdit->value(), false), unit, false);
-    mWidthEdit->setValueAndBlockSignals(mTileWidth);
-    mHeightEdit->setValueAndBlockSignals(mTileHeight);
+  if (unit == old) {
+    updateMinMaxWidthHeight();
+    return;
   }
+  if (old == TU_COUNT || unit == TU_COUNT) {
+    mTileWidth = mTileHeight = 3;
+  } else {
+    mTileWidth = fromPixels(toPixels(old, width, true), unit, true);
+    mTileHeight = fromPixels(toPixels(old, height, false), unit, false);
+  }
+  updateMinMaxWidthHeight();
+  mWidthEdit->setValueAndBlockSignals(mTileWidth);
+  mHeightEdit->setValueAndBlockSignals(mTileHeight);
   (fromWidthBox ? mHeightUnit : mWidthUnit)->setCurrentIndexAndBlockSignals(unit);
   updateOverlap();
+  if (old == TU_COUNT || unit == TU_COUNT) updateTiling(outputSize());
   refreshTileCount();
 }
 
