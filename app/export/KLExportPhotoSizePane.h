@@ -59,6 +59,8 @@ class KLExportPhotoSizePane : public KLExportPane {
   void setCropPreset(HBXCropToolData* preset);
   void setCropPresetStore(HBXCropPresets* store);
 
+  const QString& cropCategory() const { return mCropCategory; }
+  int cropIndex() const { return mCropIndex; }
   double width() const { return mWidth; }
   double height() const { return mHeight; }
   int resizeMethod() const { return mResizeMethod; }

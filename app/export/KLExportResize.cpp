@@ -115,7 +115,6 @@ void KLExportResize::takePictureFacts(KLExportOrigImageInfo* info) {
 int32_t KLExportResize::initialize(KLBatchStep* step, HBXApplyInterface* apply, KLExportOrigImageInfo* origInfo,
                                    KLExportOrigImageInfo* info, bool initPhotoSize) {
   HBXPreset* stepPreset = step ? step->preset() : nullptr;
-  mStep = step;
   if (mTilingPane) mTilingPane->loadDefaultImage();
   if (mGalleryWrapPane) mGalleryWrapPane->loadDefaultImage();
   const int32_t result = KLExportPaneStepBase::initialize(step, apply);

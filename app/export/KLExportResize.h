@@ -59,6 +59,7 @@ class KLExportResize : public QObject, public KLExportPaneStepBase {
   // Adds the photo size step (true) or the finishing step (false) to the job.
   bool save(KLBatchJob* job, bool photoSizeOnly);
   using KLExportPaneStepBase::save;
+  using KLExportPaneStepBase::initialize;
 
   void initializePhotoSizePane();
   void initializeTilingPane();
@@ -124,7 +125,6 @@ class KLExportResize : public QObject, public KLExportPaneStepBase {
   __ZRImage* mSourceImage = nullptr;  // one reference
   KLResizePresetFactory mPresetFactory;
   std::unique_ptr<KLResizePreset> mCurrentPreset;
-  KLBatchStep* mStep = nullptr;  // lent
   QRect mCropRect;
   ZRPresetManager* mPresetManager = nullptr;  // one reference
   KLExportPhotoSizePane* mPhotoSizePane = nullptr;

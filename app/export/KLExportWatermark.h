@@ -44,6 +44,7 @@ class KLExportWatermark : public QObject, public KLExportPaneStepBase {
   // The pane's frame, made once.
   MavrelPane* getWatermarkPane();
   virtual int32_t initialize(KLBatchStep* step, HBXApplyInterface* apply, const KLExportOrigImageInfo& info);
+  using KLExportPaneStepBase::initialize;
   HBXPreset* presetCopy() override;
   bool save(KLBatchJob* job) override;
   virtual void reset();

@@ -37,6 +37,7 @@ class KLWatermarkPlugin : public QObject, public HBXPluginInterface {
   int32_t makeCurrentNonDestructiveSettings(CFDataRef& settings) override;
 
   HBXHost* host() const { return mHost; }
+  HBXSettings* settings() const { return mSettings; }
 
  private:
   HBXHost* mHost = nullptr;          // lent for the process's life
