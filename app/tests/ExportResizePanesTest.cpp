@@ -3,6 +3,7 @@
 // their presets.
 #include "AppTestSupport.h"
 #include "BatchTestSupport.h"
+#include "DocTestSupport.h"
 #include "KLBatchJob.h"
 #include "KLBatchStep.h"
 #include "KLExportDestination.h"
@@ -39,6 +40,7 @@
 #include <QButtonGroup>
 #include <QDir>
 #include <QLabel>
+#include <QPixmap>
 
 #include <gtest/gtest.h>
 
@@ -472,5 +474,37 @@ TEST_F(export_resize_panes, AWatermarkIsNeededToExportAndNamesKeepTheirInnerDots
   EXPECT_EQ(7, pane->insetSlider()->value());
   EXPECT_EQ(WatermarkLocationCenter, pane->locationGroup()->checkedId());
   job->Release();
+  ZRImageRelease(preview);
+}
+
+TEST_F(export_resize_panes, TheWatermarkPreviewDrawsTheMarkOnThePhoto) {
+  __ZRDoc* native = doctest::makeLayeredDoc(100, 50, 8, {{"Mark", {1.0f, 0.0f, 0.0f, 1.0f}}});
+  ASSERT_TRUE(doctest::writeDoc(native, at("red.png"), kZRImageFormatPNG));
+  ZRDocRelease(native);
+  KLExportWatermark* step = mDlg->watermarkStep();
+  __ZRImage* preview = solidImage(300, 200);
+  KLExportOrigImageInfo info;
+  info.previewImage = preview;
+  info.previewRect = QRect(10, 60, 300, 200);
+  ASSERT_EQ(0, step->initialize(nullptr, nullptr, info));
+  KLExportWatermarkPane* pane = step->pane();
+  pane->setLoading(false);
+  pane->addWatermarkFile(at("red.png"));
+  // A new mark is centred at half the photo's size: 150 × 75 around the middle.
+  ASSERT_EQ(50, pane->sizeSlider()->value());
+  const QImage shown = pane->previewLabel()->pixmap(Qt::ReturnByValue).toImage();
+  ASSERT_EQ(QSize(300, 200), shown.size());
+  EXPECT_EQ(qRgb(255, 0, 0), shown.pixel(150, 100) | 0xff000000u);
+  EXPECT_NE(qRgb(255, 0, 0), shown.pixel(20, 20) | 0xff000000u);
+  EXPECT_EQ(QStringLiteral("red"), pane->summaryLabel()->text());
+  pane->grab().save(qEnvironmentVariable("ZR_TEST_OUTPUT") + QStringLiteral("/export-watermark-pane.png"));
+
+  mDlg->addPluginStepAfterPaneID(q(kZRHBXPluginIDKestinWatermark), false);
+  mDlg->enableTilingPane();
+  mDlg->enableSharpeningPane();
+  mDlg->show();
+  QCoreApplication::processEvents();
+  mDlg->grab().save(qEnvironmentVariable("ZR_TEST_OUTPUT") + QStringLiteral("/export-resize-watermark.png"));
+  mDlg->hide();
   ZRImageRelease(preview);
 }
