@@ -30,6 +30,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -358,15 +359,20 @@ void KLExportGalleryWrapPane::initializeWithPreset(KLResizePreset* preset) {
   const int type = preset->getGWType();
   const double thickness = preset->getGWthickness();
   const int unitIndex = std::clamp(preset->getGWthicknessUnit(), 0, 4);
-  const int opacity = static_cast<int>(preset->getGWOverlayColorA() * 100.0);
+  const double alpha = preset->getGWOverlayColorA();
+  const int opacity = std::isfinite(alpha) ? static_cast<int>(std::clamp(alpha, 0.0, 1.0) * 100.0) : 0;
   mTypeBox->setCurrentIndexAndBlockSignals(type);
   mThicknessEdit->setValueAndBlockSignals(thickness);
   mThicknessUnitBox->setCurrentIndexAndBlockSignals(unitIndex);
-  mThickness = thickness;
+  // A stored preset's thickness counts as far as the field takes it.
+  mThickness = mThicknessEdit->value();
   mThicknessUnit = getDimensionUnit(unitIndex);
   mWrapSize = toPixels(mThicknessUnit, mThickness) * mScale;
-  mOverlayColor = QColor(static_cast<int>(preset->getGWOverlayColorR() * 255.0), static_cast<int>(preset->getGWOverlayColorG() * 255.0),
-                         static_cast<int>(preset->getGWOverlayColorB() * 255.0), 255);
+  const auto component = [](double fraction) {
+    return std::isfinite(fraction) ? static_cast<int>(std::clamp(fraction, 0.0, 1.0) * 255.0) : 0;
+  };
+  mOverlayColor = QColor(component(preset->getGWOverlayColorR()), component(preset->getGWOverlayColorG()),
+                         component(preset->getGWOverlayColorB()), 255);
   {
     const QSignalBlocker blocker(mColorButton);
     mColorButton->setColor(mOverlayColor);

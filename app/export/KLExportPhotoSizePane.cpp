@@ -471,10 +471,14 @@ void KLExportPhotoSizePane::initializeWithPreset(KLResizePreset* preset) {
   mResizeMethod = fit >= 1 && fit <= 3 ? fit - 1 : 0;
   mWidth = keptLength(preset->getWidth(), mDimensionUnit);
   mHeight = keptLength(preset->getHeight(), mDimensionUnit);
-  mResolution = preset->getResolution() >= 1.0 ? preset->getResolution() : 300.0;
+  const double stored = preset->getResolution();
+  mResolution = stored >= 1.0 && stored <= 4000.0 ? std::trunc(stored) : 300.0;
   updateMinMaxWidthHeight();
   mWidthEdit->setValueAndBlockSignals(mWidth);
   mHeightEdit->setValueAndBlockSignals(mHeight);
+  // A stored preset's size counts as far as the fields take it.
+  mWidth = keptLength(mWidthEdit->value(), mDimensionUnit);
+  mHeight = keptLength(mHeightEdit->value(), mDimensionUnit);
   mWidthUnit->setCurrentIndexAndBlockSignals(mDimensionUnit);
   mHeightUnit->setCurrentIndexAndBlockSignals(mDimensionUnit);
   mImageType->setCurrentIndexAndBlockSignals(std::clamp(preset->getImageType(), 0, 4));

@@ -37,7 +37,7 @@ void fitEdge(int resizeMethod, int edge, double aspect, int& width, int& height)
     height = edge;
     return;
   }
-  if (aspect <= 0.0) return;
+  if (!(aspect > 0.0 && aspect < 1e6 && 1.0 / aspect < 1e6)) return;
   const bool landscape = aspect >= 1.0;
   if ((resizeMethod == 1) == landscape) {  // the edge is the width
     width = edge;
@@ -49,6 +49,8 @@ void fitEdge(int resizeMethod, int edge, double aspect, int& width, int& height)
 }
 
 QSize previewProxySize(double requestWidth, double requestHeight, QSize preview) {
+  // A request beyond the field limits (300,000 pixels) is none.
+  if (!(requestWidth >= 1.0 && requestWidth <= 1e6 && requestHeight >= 1.0 && requestHeight <= 1e6)) return QSize();
   int w = static_cast<int>(requestWidth), h = static_cast<int>(requestHeight);
   if (w <= 0 || h <= 0) return QSize();
   if (preview.width() > 0 && preview.height() > 0) {
@@ -77,7 +79,10 @@ QSize previewProxySize(double requestWidth, double requestHeight, QSize preview)
 
 int tileCount(double total, double tile, double overlap) {
   const double step = tile - overlap;
-  if (step <= 0.0 || step > total) return 1;
+  // Sizes from a stored preset may be anything: no number, no tiles beyond one.
+  if (!std::isfinite(step) || !std::isfinite(total) || step <= 0.0 || step > total) return 1;
+  // More tiles than pixels is no grid either.
+  if (total / step > total + 1.0) return std::max(1, static_cast<int>(std::min(total, 1e6)));
   const double q = total / step;
   const double n = std::trunc(q);
   return (q - n) * step >= 1.0 ? static_cast<int>(std::ceil(q)) : static_cast<int>(n);

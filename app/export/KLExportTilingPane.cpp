@@ -412,6 +412,10 @@ void KLExportTilingPane::initializeWithPreset(KLResizePreset* preset) {
   mHeightUnit->setCurrentIndexAndBlockSignals(mSizeUnit);
   mOverlapEdit->setValueAndBlockSignals(mOverlap);
   mOverlapUnitBox->setCurrentIndexAndBlockSignals(mOverlapUnit);
+  // A stored preset's values count as far as the fields take them.
+  mTileWidth = mWidthEdit->value();
+  mTileHeight = mHeightEdit->value();
+  mOverlap = mOverlapEdit->value();
   updateTiling(outputSize());
 }
 
