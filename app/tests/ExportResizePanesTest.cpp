@@ -20,6 +20,7 @@
 #include "KLWatermarkPlugin.h"
 #include "KLWatermarkPreset.h"
 
+#include <HBX/HBXCropPresets.h>
 #include <HBX/HBXPreset.h>
 #include <ZRAppKit/ZRAlertAnswerer.h>
 #include <ZRCore/CBaseProductConstants.h>
@@ -35,11 +36,13 @@
 #include <ZRWidgets/MavrelDoubleLineEdit.h>
 #include <ZRWidgets/MavrelHSliderEditWidget.h>
 #include <ZRWidgets/MavrelLabel.h>
+#include <ZRWidgets/MavrelMenu.h>
 #include <ZRWidgets/MavrelPopupMenuButton.h>
 
 #include <QButtonGroup>
 #include <QDir>
 #include <QLabel>
+#include <QMenu>
 #include <QPixmap>
 
 #include <gtest/gtest.h>
@@ -507,4 +510,51 @@ TEST_F(export_resize_panes, TheWatermarkPreviewDrawsTheMarkOnThePhoto) {
   mDlg->grab().save(qEnvironmentVariable("ZR_TEST_OUTPUT") + QStringLiteral("/export-resize-watermark.png"));
   mDlg->hide();
   ZRImageRelease(preview);
+}
+
+TEST_F(export_resize_panes, TheCropPresetMenuSizesThePhotoInThePresetsUnit) {
+  QTemporaryDir dir;
+  HBXCropPresets store(dir.filePath(QStringLiteral("Custom Sizes.plist")));
+  HBXCropToolData postcard(QStringLiteral("Postcard"), kHBXCropModeSize, kHBXCropDimensionUnitsInches, 8, 10);
+  HBXCropToolData poster(QStringLiteral("Poster"), kHBXCropModeSize, kHBXCropDimensionUnitsCentimeters, 12.5f, 7.5f);
+  ASSERT_EQ(0, store.SaveUserPresets({&postcard, &poster}));
+  KLExportPhotoSizePane* pane = resize()->photoSizePane();
+  pane->setCropPresetStore(&store);
+  pane->updatePresets();
+
+  // Free form at the top, the custom sizes last after a separator, without the store's
+  // internal entry.
+  const QList<QAction*> top = pane->presetMenu()->actions();
+  ASSERT_FALSE(top.isEmpty());
+  EXPECT_EQ((QStringList{"Freeform", "0"}), top.first()->data().toStringList());
+  ASSERT_TRUE(top.last()->menu());
+  ASSERT_GE(top.size(), 2);
+  EXPECT_TRUE(top.at(top.size() - 2)->isSeparator());
+  QStringList custom;
+  for (QAction* action : top.last()->menu()->actions()) custom << action->text();
+  EXPECT_EQ((QStringList{"Postcard", "Poster", "Manage Custom Sizes"}), custom);
+
+  struct Case {
+    int index;
+    int unit;
+    double width, height;
+  };
+  // Lengths keep two decimals: 12.5 cm stays 12.5.
+  for (const Case& c : {Case{0, DU_INCHES, 8, 10}, Case{1, DU_CENTIMETERS, 12.5, 7.5}}) {
+    pane->onPresetComboBoxTriggered(top.last()->menu()->actions().at(c.index));
+    EXPECT_EQ(c.unit, pane->dimensionUnit());
+    EXPECT_EQ(c.unit, pane->widthUnitBox()->currentIndex());
+    EXPECT_EQ(c.unit, pane->heightUnitBox()->currentIndex());
+    EXPECT_DOUBLE_EQ(c.width, pane->width());
+    EXPECT_DOUBLE_EQ(c.height, pane->height());
+    EXPECT_EQ(0, pane->resizeToBox()->currentIndex());
+    EXPECT_EQ(QStringLiteral("Custom"), pane->cropCategory());
+    EXPECT_EQ(c.index, pane->cropIndex());
+  }
+  EXPECT_EQ(QStringLiteral("Poster"), pane->presetButton()->text());
+  // An entry without a place is ignored.
+  QAction stray(QStringLiteral("stray"), nullptr);
+  pane->onPresetComboBoxTriggered(&stray);
+  EXPECT_DOUBLE_EQ(12.5, pane->width());
+  pane->setCropPresetStore(nullptr);
 }
