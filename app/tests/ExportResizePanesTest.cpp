@@ -558,3 +558,19 @@ TEST_F(export_resize_panes, TheCropPresetMenuSizesThePhotoInThePresetsUnit) {
   EXPECT_DOUBLE_EQ(12.5, pane->width());
   pane->setCropPresetStore(nullptr);
 }
+
+TEST_F(export_resize_panes, ANewPictureWithoutThePhotoSizePaneIsTakenWhole) {
+  __ZRImage* preview = solidImage(300, 200);
+  KLExportOrigImageInfo info;
+  info.previewImage = preview;
+  info.origWidth = 3000;
+  info.origHeight = 2000;
+  info.resolution = 240;
+  resize()->updateSourceImage(&info, preview, true);
+  EXPECT_EQ(QRect(0, 0, 300, 200), resize()->cropRect());
+  EXPECT_EQ(preview, resize()->sourceImage());
+  EXPECT_EQ(240, resize()->resolution);
+  EXPECT_DOUBLE_EQ(0.1, resize()->previewScaleX);
+  EXPECT_FALSE(resize()->tilingPane()->loading());
+  ZRImageRelease(preview);
+}
