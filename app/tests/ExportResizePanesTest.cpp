@@ -20,7 +20,9 @@
 #include "KLWatermarkPlugin.h"
 #include "KLWatermarkPreset.h"
 
+#include <HBX/HBXBatchInfo.h>
 #include <HBX/HBXCropPresets.h>
+#include <HBX/HBXDoc.h>
 #include <HBX/HBXPreset.h>
 #include <ZRAppKit/ZRAlertAnswerer.h>
 #include <ZRCore/CBaseProductConstants.h>
@@ -73,6 +75,20 @@ __ZRImage* solidImage(int width, int height) {
   return image;
 }
 
+// A resize module that answers the panes' preview requests: it notes the document's size
+// and the preset it was given and leaves the document as it is.
+class PreviewModule : public batchtest::RecordingModule {
+ public:
+  PreviewModule() : RecordingModule(q(kZRHBXPluginIDKestinResize)) {}
+  int32_t createResizeImage(HBXBatchInfo& batch) override {
+    docSize = batch.doc ? batch.doc->layerBounds(batch.doc->layerIDAtIndex(0)) : ZRRect{0, 0, 0, 0};
+    preset.reset(batch.preset() ? KLResizePreset::createFromXMLData(batch.preset()->info()) : nullptr);
+    return 0;
+  }
+  ZRRect docSize{0, 0, 0, 0};
+  std::unique_ptr<KLResizePreset> preset;
+};
+
 class export_resize_panes : public batchtest::Fixture {
  public:
   void SetUp() override {
@@ -112,7 +128,7 @@ class export_resize_panes : public batchtest::Fixture {
     return names;
   }
 
-  batchtest::RecordingModule mResizeModule{q(kZRHBXPluginIDKestinResize)};
+  PreviewModule mResizeModule;
   KLWatermarkPlugin mWatermarkModule;
   std::unique_ptr<KLExportDlg> mDlg;
   QStringList alerts;
@@ -572,5 +588,39 @@ TEST_F(export_resize_panes, ANewPictureWithoutThePhotoSizePaneIsTakenWhole) {
   EXPECT_EQ(240, resize()->resolution);
   EXPECT_DOUBLE_EQ(0.1, resize()->previewScaleX);
   EXPECT_FALSE(resize()->tilingPane()->loading());
+  ZRImageRelease(preview);
+}
+
+TEST_F(export_resize_panes, TheWrapPreviewIsTheModulesRenderWithItsEdgesMarked) {
+  __ZRImage* preview = solidImage(300, 200);
+  givePhoto(3000, 2000, preview);
+  resize()->previewBoxSize = QSize(320, 320);
+  KLExportGalleryWrapPane* wrap = resize()->galleryWrapPane();
+  wrap->setLoading(false);
+  wrap->initialize(preview, QRect());
+  ASSERT_TRUE(wrap->initGalleryWrap(true));
+  // The module got a copy of the preview picture and a wrap-only preset in pixels of it.
+  EXPECT_EQ(300, mResizeModule.docSize.width);
+  EXPECT_EQ(200, mResizeModule.docSize.height);
+  ASSERT_TRUE(mResizeModule.preset);
+  EXPECT_TRUE(mResizeModule.preset->getGWEnable());
+  EXPECT_FALSE(mResizeModule.preset->getPhotoSizeEnabled());
+  EXPECT_EQ(TDU_PIXELS, mResizeModule.preset->getGWthicknessUnit());
+  EXPECT_GE(mResizeModule.preset->getGWthickness(), 64.0);
+  // 2 inches at 300 are 600 photo pixels, 60 preview pixels: the edges 60 / 420 of the
+  // thumbnail's width and height in from each side.
+  ASSERT_NE(nullptr, wrap->previewImage());
+  const QImage shown = wrap->previewLabel()->pixmap(Qt::ReturnByValue).toImage();
+  ASSERT_FALSE(shown.isNull());
+  const int a = int(shown.width() * 60.0 / 420.0), b = int(shown.height() * 60.0 / 320.0);
+  const QRgb edge = qRgb(94, 197, 253);
+  EXPECT_EQ(edge, shown.pixel(a, shown.height() / 2) | 0xff000000u);
+  EXPECT_EQ(edge, shown.pixel(shown.width() / 2, b) | 0xff000000u);
+  EXPECT_EQ(edge, shown.pixel(shown.width() - a, shown.height() / 2) | 0xff000000u);
+  EXPECT_NE(edge, shown.pixel(shown.width() / 2, shown.height() / 2) | 0xff000000u);
+
+  // With tiling on the preview gives way to the notice.
+  wrap->setShowHidePreview(false);
+  EXPECT_EQ(QStringLiteral("Gallery wrap will not be previewed while tiling is turned on."), wrap->previewLabel()->text());
   ZRImageRelease(preview);
 }
