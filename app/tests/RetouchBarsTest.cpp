@@ -19,11 +19,22 @@
 #include <ZRWidgets/MavrelPopupSliderEditWidget.h>
 
 #include <QCheckBox>
+#include <QPixmap>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
 namespace {
+
+// A look at the bar as drawn (kept when the run names a folder for it).
+void shoot(QWidget* bar, const char* name) {
+  bar->resize(bar->sizeHint().expandedTo(QSize(520, 28)));
+  bar->show();
+  const QPixmap shot = bar->grab();
+  EXPECT_FALSE(shot.isNull());
+  if (!qEnvironmentVariable("ZR_TEST_OUTPUT").isEmpty())
+    shot.save(qEnvironmentVariable("ZR_TEST_OUTPUT") + QLatin1Char('/') + QLatin1String(name));
+}
 
 class retouch_bars : public maskbugtest::Fixture {
  protected:
@@ -96,6 +107,10 @@ TEST_F(retouch_bars, EachBarShowsAndEditsItsOwnToolOnly) {
   EXPECT_TRUE(KLSettings::sharedInstance()->pressureControlsRetouchBrushSize());
   EXPECT_EQ(1, wacom.count());
 
+  shoot(retouchBar, "retouch-brush-options-bar.png");
+  shoot(eraserBar, "kestin-eraser-options-bar.png");
+  EXPECT_FALSE(eraserBar->featherWidget()->isVisible());
+  EXPECT_TRUE(retouchBar->featherWidget()->isVisible());
   for (MavrelToolOptionsBar* bar : {static_cast<MavrelToolOptionsBar*>(retouchBar),
                                     static_cast<MavrelToolOptionsBar*>(cloneBar),
                                     static_cast<MavrelToolOptionsBar*>(eraserBar)})
@@ -148,6 +163,9 @@ TEST_F(retouch_bars, TheRedEyeBarOffersSizeAndProtectSkin) {
   bar->updateThreshold(100);
   EXPECT_FALSE(bar->thresholdCheckBox()->isChecked());
   EXPECT_EQ(0, boxes.count());
+  shoot(bar, "red-eye-options-bar.png");
+  EXPECT_TRUE(bar->thresholdCheckBox()->isVisible());
+  EXPECT_FALSE(bar->thresholdWidget()->isVisible());
   bar->Release();
 }
 
