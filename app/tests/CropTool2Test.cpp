@@ -5,7 +5,9 @@
 #include "EditCommandsTestSupport.h"
 #include "KLCropOptionsBar.h"
 #include "KLCropToolCtrlr2.h"
+#include "KLDoc.h"
 
+#include <HBX/HBXToolManager.h>
 #include <HBX/HBXUndoStack.h>
 
 #include <QPushButton>
@@ -88,6 +90,31 @@ TEST_F(crop_tool2, AStoredCropComesBackIntoTheToolAndGoesBackUnchanged) {
   expectRect(ZRRectF{100, 80, 300, 200}, written.rect);
   start();
   expectRect(inTool, mTool->GetCropRect());
+}
+
+// A photo shown in the core view starts its crop through the document as the editing
+// module asks for it: the core view's tool becomes current and takes up the stored crop;
+// the layers preview's crop state of the document stays untouched.
+TEST_F(crop_tool2, TheDocumentStartsTheCoreViewCropOnTheStoredRecord) {
+  ASSERT_EQ(0, mStack->setCropInfo({true, 0.0f, {100, 80, 300, 200}}));
+  auto* doc = new KLDoc();
+  doc->setPreviewType(kHBXPreviewerCoreView);
+  HBXToolManager* tools = doc->toolManager();
+  ASSERT_NE(nullptr, tools);
+  auto* tool = qobject_cast<KLCropToolCtrlr2*>(tools->GetTool(kHBXPreviewerToolCrop2));
+  ASSERT_NE(nullptr, tool);
+  tool->setStackCtrlr(mStack.get());
+  tool->SetUndoStack(&mUndo);
+  doc->initCropTool(kHBXCropTypeDocument, true);
+  EXPECT_EQ(kHBXPreviewerToolCrop2, tools->CurrentToolName());
+  EXPECT_EQ(kHBXCropTypeDocument, tool->CropType());
+  expectRect(ZRRectF{100, 80, 300, 200}, tool->GetCropRect());
+  EXPECT_FALSE(recordOf(mStack.get()).enabled);  // the whole photo shows while cropping
+  EXPECT_EQ(kHBXCropTypeNone, doc->cropType());
+  tool->ApplyCrop();
+  expectRect(ZRRectF{100, 80, 300, 200}, recordOf(mStack.get()).rect);
+  tool->setStackCtrlr(nullptr);
+  doc->Release();
 }
 
 TEST_F(crop_tool2, ManyDragsAreOneUndoStepBackToTheCropOfTheStart) {
