@@ -996,6 +996,9 @@ TEST_F(ModuleSwitchTest, LeavingAModuleWithADocumentTable) {
     mLayers.mInfo.keepsDocumentsOpen = true;
     mResize.deactivateResult = c.deactivateResult;
     start();
+    // Leaving Layers for browse with the document open warns first; the warning has a
+    // test of its own, here the user goes on.
+    mManager->setOpenFilesInLayersQuestion([] { return true; });
     mDocs.add(QStringLiteral("/p/a.jpg"), c.home, c.shownInLayers);
     switchNow(c.module);
     RecordingModule& module = c.module == kEditing ? mEditing : c.module == kLayers ? mLayers : mResize;
