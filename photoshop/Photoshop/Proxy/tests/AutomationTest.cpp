@@ -18,6 +18,7 @@
 #include <ZRCore/ZRHttpMessage.h>
 #include <ZRCore/ZRProduct.h>
 #include <ZRCore/ZRServer.h>
+#include <ZRCore/ZRStream.h>
 #include <ZRCore/ZRUtils.h>
 
 #include <CoreFoundation/CFPropertyList.h>
@@ -179,6 +180,7 @@ TEST_F(AutomationTest, ResizeThroughTheApplicationIsOneStepAndReplaysWithoutIt) 
       gApp.changed.wait(lock, [] { return gApp.connection || gApp.over; });
       if (!gApp.connection) return;
       stream = ZRServerConnectionGetListeningStream(gApp.connection);
+      if (stream) ZRStreamRetain(stream);  // the connection drops its own when the plug-in goes
       char path[1024] = {};
       if (gApp.record->GetPresetPath()) CFStringGetCString(gApp.record->GetPresetPath(), path, sizeof(path), kCFStringEncodingUTF8);
       presetPathSeen = path;
@@ -200,6 +202,7 @@ TEST_F(AutomationTest, ResizeThroughTheApplicationIsOneStepAndReplaysWithoutIt) 
     api->ProxyFinished(record);
     record->Release();
     api->Release();
+    if (stream) ZRStreamRelease(stream);
   });
 
   std::string result, error;

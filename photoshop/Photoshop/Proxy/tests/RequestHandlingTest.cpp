@@ -250,9 +250,14 @@ class RequestHandlingTest : public HiddenPluginFixture {
         {
           std::unique_lock<std::mutex> lock(gPeer.mutex);
           gPeer.changed.wait(lock, [] { return gPeer.connection || gPeer.abandoned; });
+          // Our own reference: the connection drops its stream when the plug-in goes.
           if (gPeer.connection) stream = ZRServerConnectionGetListeningStream(gPeer.connection);
+          if (stream) ZRStreamRetain(stream);
         }
-        if (stream) peer(stream);
+        if (stream) {
+          peer(stream);
+          ZRStreamRelease(stream);
+        }
       });
       ended = mCtrlr->Run();
       {
