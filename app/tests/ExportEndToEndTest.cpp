@@ -370,6 +370,11 @@ TEST_F(export_m2, AnEditedPhotoGoesOutAsTheApplicationsFullSizeRender) {
     ASSERT_NE(nullptr, controller->stackCtrlr());
     ASSERT_EQ(0, controller->stackCtrlr()->createZRImage100(render));
     ASSERT_NE(nullptr, render);
+    // The first full-size render after the photo opened is no other than the next one.
+    __ZRImage* again = nullptr;
+    ASSERT_EQ(0, controller->stackCtrlr()->createZRImage100(again));
+    EXPECT_TRUE(ZRImageEqual(render, again));
+    ZRImageRelease(again);
     MavrelModuleButton* browseButton =
         mainwindowtest::moduleButton(mWindow.get(), ZRQtStringUtils::createQStringFromCFStringRef(kZRHBXPluginIDBrowse));
     ASSERT_NE(nullptr, browseButton);
