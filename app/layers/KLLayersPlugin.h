@@ -28,6 +28,7 @@
 #include <functional>
 #include <vector>
 
+class KLBatchParams;
 class KLDoc;
 class KLLayersPane;
 class KLPanAndZoomOptionsBar;
@@ -64,6 +65,10 @@ class KLLayersPlugin : public HBXPluginBase {
   // tests set their own, an empty one restores the file dialog.
   typedef std::function<QStringList(QWidget*, const QString&, const QString&, const QString&)> FileChooser;
   static void setFileChooser(const FileChooser& chooser);
+  // Runs an export (parameters, parent window); tests set their own, an empty one
+  // restores the batch manager.
+  typedef std::function<int32_t(KLBatchParams& params, QWidget* parent)> BatchRunner;
+  static void setBatchRunner(const BatchRunner& runner);
 
   // ---- Menus (built once, on the first activation) ----
   void buildMenusIfNecessary();
@@ -130,6 +135,9 @@ class KLLayersPlugin : public HBXPluginBase {
   void OnSaveMenuSlot();
   void OnSaveAsMenuSlot();
   void OnRevertToSavedMenuSlot();
+  // Exports the current document (its pending tool change settled first; Cancel stops),
+  // or without a document the browser's selection.
+  void onExportSlot();
   void onPrint() override;
   void OnManageExtrasSlot();
   // Edit and Mask menus.
@@ -230,6 +238,7 @@ class KLLayersPlugin : public HBXPluginBase {
   QAction* mSaveAction = nullptr;
   QAction* mSaveAsAction = nullptr;
   QAction* mRevertAction = nullptr;
+  QAction* mExportAction = nullptr;  // only with the product's export
   QAction* mPrintAction = nullptr;
   QAction* mUndoAction = nullptr;
   QAction* mRedoAction = nullptr;
