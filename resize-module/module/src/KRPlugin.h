@@ -15,6 +15,9 @@
 #pragma once
 
 #include "KRDocSnapshot.h"
+#include "KRPaneAlgorithm.h"
+#include "KRPaneFilmGrain.h"
+#include "KRPaneSharpening.h"
 
 #include <HBX/HBXDrawMsg.h>
 #include <HBX/HBXHost.h>
@@ -29,6 +32,7 @@
 
 #include <QMessageBox>
 #include <QMetaObject>
+#include <QPointer>
 #include <QString>
 
 #include <array>
@@ -138,6 +142,15 @@ class KRPlugin : public HBXPluginBase, public HBXDrawMsgInterface {
   // The warning dialogs the controller of each visit asks before an apply.
   void setApplyWarnings(const KRApplyWarnings& warnings);
 
+  // ---- Panes (KRPluginPanels.cpp) ----
+  // 0, or non-zero (logged) when a pane is missing.
+  int addPanels();
+  void removePanels();
+  void writePaneSettings();
+  KRPaneFilmGrain* filmGrainPane() const { return mFilmGrainPane.data(); }
+  KRPaneSharpening* sharpeningPane() const { return mSharpeningPane.data(); }
+  KRPaneAlgorithm* algorithmPane() const { return mAlgorithmPane.data(); }
+
   // ---- Tools ----
   int addTools();
   void removeTools();
@@ -204,6 +217,9 @@ class KRPlugin : public HBXPluginBase, public HBXDrawMsgInterface {
   void onCropToolbarWidgetRotatedCCW() { onCropToolbarWidgetRotated90(false); }
   void timerSlot();
   void presetsDirChangedSlot(const QString& path);
+  void FilmGrainPaneChanged(bool expanded);
+  void SharpeningPaneChanged(bool expanded);
+  void TextureControlPaneChanged(bool expanded);
   void assetsChangedSlot();
 
  private slots:
@@ -246,6 +262,12 @@ class KRPlugin : public HBXPluginBase, public HBXDrawMsgInterface {
   std::unique_ptr<KRApplyWarnings> mWarnings;
   QSignalMapper* mToolMapper = nullptr;  // owned, outlives visits
   QFileSystemWatcher* mPresetWatcher = nullptr;  // a child, while a visit watches
+  // The panes, made at the first visit and owned to the end (the host's pane column only
+  // shows them).
+  QPointer<KRPaneFilmGrain> mFilmGrainPane;
+  QPointer<KRPaneSharpening> mSharpeningPane;
+  QPointer<KRPaneAlgorithm> mAlgorithmPane;
+  bool mPanesMade = false;
   bool mAssetsRegistered = false;
   MavrelToolButton* mCropButton = nullptr;  // owned while the tools are added
   MavrelToolButton* mPanButton = nullptr;

@@ -145,6 +145,9 @@ int32_t KRPlugin::activate(HBXRunInfo& run) {
     QObject::disconnect(mCompositeConnection);
     mCompositeConnection = connect(KREmitter::instance(), &KREmitter::renderPrintComposite, this,
                                    &KRPlugin::renderPrintCompositeSlot, Qt::BlockingQueuedConnection);
+    if (const int panes = addPanels(); panes != 0) result = panes;
+  }
+  if (result == 0) {
     addTools();
     if (run.preset() != nullptr) {
       processIncomingPreset(run.preset(), run.applyAtOnce);
@@ -338,6 +341,7 @@ int32_t KRPlugin::deactivate(HBXRunInfo& run, HBXExitMode mode) {
   if (mDoc && mTargetLayer >= 0) mDoc->setTargetLayer(mTargetLayer);
   EnablePanels(true);
   writePaneStates();
+  writePaneSettings();
   mPresetCropPending = false;
   mCropAngle = 0;
   mPendingRotation = 0;
@@ -348,6 +352,7 @@ int32_t KRPlugin::deactivate(HBXRunInfo& run, HBXExitMode mode) {
     ZRPreviewScene empty{ZRRectF{0, 0, 0, 0}, 1.0f, 1.0f};
     tool->SetCropScene(empty);
   }
+  removePanels();
   removeTools();
   unhookCropTool();
   if (mAction && mAction->GetCompositeMgr()) mAction->GetCompositeMgr()->unloadComposite();

@@ -1,5 +1,11 @@
 #include "ScaleDialog.h"
 
+#include "KRPaneAlgorithm.h"
+#include "KRPaneFilmGrain.h"
+#include "KRPaneSharpening.h"
+
+#include <ZRWidgets/MavrelHSliderEditWidget.h>
+
 #include "DialogMessage.h"
 
 #include <ResizePipeline/VTAction.h>
@@ -116,12 +122,31 @@ void ScaleDialog::RefreshFromModel(bool rebuildPreview, bool refreshView, bool r
   if (mHost && mHost->sharedDrawMgr()) mHost->sharedDrawMgr()->cancelDeferredDraw();
   gate(false);
   if (rewriteSizes && mModel) RefreshImageSize();
+  refreshEnginePanes();
   if (mDoc) mDoc->setDrawingEnabled(false);
   const bool resized = ResizePreview();
   RefreshPreviewFromModel(rebuildPreview, resized);
   if (mDoc) mDoc->setDrawingEnabled(true);
   gate(true);
   if (refreshView && mDoc) mDoc->refresh(12);
+}
+
+void ScaleDialog::setFilmGrainPane(KRPaneFilmGrain* pane) { mFilmGrainPane = pane; }
+void ScaleDialog::setSharpeningPane(KRPaneSharpening* pane) { mSharpeningPane = pane; }
+void ScaleDialog::setAlgorithmPane(KRPaneAlgorithm* pane) { mAlgorithmPane = pane; }
+
+void ScaleDialog::refreshEnginePanes() {
+  const VTSettingsSource* source = mModel ? mModel->DataSource() : nullptr;
+  if (source == nullptr) return;
+  const VTEngineSettings s = source->engineSettings();
+  if (mFilmGrainPane) {
+    mFilmGrainPane->setOnOffCheckedAndBlockSignals(s.grainEnabled);
+    // A plain setter: what the slider sends meets the closed gate.
+    mFilmGrainPane->strengthSlider()->setValue(s.grainStrength);
+    mFilmGrainPane->setControlState(s.grainEnabled);
+  }
+  if (mSharpeningPane) mSharpeningPane->updatePanelToMatchModel();
+  if (mAlgorithmPane) mAlgorithmPane->updatePanelToMatchModel();
 }
 
 void ScaleDialog::RefreshDimensionsFromModel(int) {
@@ -230,8 +255,17 @@ void ScaleDialog::SetPreviewMode(int mode) {
 }
 
 void ScaleDialog::UpdateModel() {
-  // The panes hold the fields this reads back; without them the model already holds what
-  // the messages wrote.
+  // The size panes hold the fields this reads back; until they are there the model already
+  // holds what their messages wrote.
+  VTSettingsSource* source = mModel ? mModel->DataSource() : nullptr;
+  if (source == nullptr || !mFilmGrainPane) return;
+  VTEngineSettings s = source->engineSettings();
+  s.grainEnabled = mFilmGrainPane->isOnOffChecked();
+  source->setEngineSettings(s);
+  source->checkInvalidateGalleryWings();
+  s.grainStrength = std::clamp(mFilmGrainPane->strengthSlider()->value(), 0, 100);
+  source->setEngineSettings(s);
+  source->checkInvalidateGalleryWings();
 }
 
 // ---- Crop dragging -----------------------------------------------------------------------------

@@ -28,6 +28,9 @@
 
 class HBXDoc;
 class HBXHost;
+class KRPaneAlgorithm;
+class KRPaneFilmGrain;
+class KRPaneSharpening;
 class ScaleDialogModel;
 class VTAction;
 
@@ -71,6 +74,12 @@ class ScaleDialog : public DialogBase {
   void onCustomSizePresetsDialogEnd() { mBusy = false; }
 
   void setImageSizeLabel(QLabel* label) { mImageSizeLabel = label; }
+  // The panes the dialog writes the model into (lent; each watched, so a pane that goes is
+  // left out).
+  void setFilmGrainPane(KRPaneFilmGrain* pane);
+  void setSharpeningPane(KRPaneSharpening* pane);
+  void setAlgorithmPane(KRPaneAlgorithm* pane);
+  ScaleDialogModel* model() const { return mModel; }
   QString imageSizeText() const { return mImageSizeText; }
   VTCursor& cursor() { return mCursor; }
   bool busy() const { return mBusy; }
@@ -85,6 +94,8 @@ class ScaleDialog : public DialogBase {
   // The image source's scene: its magnifications with its crop (or its whole image).
   VTScene sourceScene() const;
   void gate(bool open);
+  // The values every refresh writes: grain, sharpening, algorithm.
+  void refreshEnginePanes();
 
   HBXHost* mHost = nullptr;
   HBXDoc* mDoc = nullptr;
@@ -92,6 +103,9 @@ class ScaleDialog : public DialogBase {
   PublishSubscribe* mController = nullptr;
   VTAction* mAction = nullptr;
   QPointer<QLabel> mImageSizeLabel;
+  QPointer<KRPaneFilmGrain> mFilmGrainPane;
+  QPointer<KRPaneSharpening> mSharpeningPane;
+  QPointer<KRPaneAlgorithm> mAlgorithmPane;
   QString mImageSizeText;
   VTCursor mCursor;
   float mMagH = 1.0f;

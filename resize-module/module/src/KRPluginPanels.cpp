@@ -1,0 +1,81 @@
+// The settings panes in the host's pane column: made once, added and bound to each visit,
+// taken out of the column when the visit ends, their expanded states kept by the plug-in.
+#include "KRPlugin.h"
+
+#include "KRLog.h"
+#include "KRPaneAlgorithm.h"
+#include "KRPaneFilmGrain.h"
+#include "KRPaneSharpening.h"
+#include "ScaleDialog.h"
+#include "ScaleDialogController.h"
+
+#include <ResizePipeline/VTAction.h>
+
+#include <HBX/HBXHost.h>
+#include <HBX/HBXSettings.h>
+
+namespace {
+
+// The index of each pane's expanded state (kPaneCount order).
+enum PaneState { kDocumentSize = 0, kFilmGrain, kGalleryWrap, kPixelDimensions, kSharpening, kAlgorithm, kTiling };
+
+}  // namespace
+
+int KRPlugin::addPanels() {
+  if (!mPanesMade) {
+    mFilmGrainPane = new KRPaneFilmGrain(this, nullptr);
+    connect(mFilmGrainPane, &MavrelPaneControlsWidget::expandedChanged, this, &KRPlugin::FilmGrainPaneChanged);
+    mSharpeningPane = new KRPaneSharpening(this, nullptr);
+    connect(mSharpeningPane, &MavrelPaneControlsWidget::expandedChanged, this, &KRPlugin::SharpeningPaneChanged);
+    mAlgorithmPane = new KRPaneAlgorithm(this, nullptr);
+    connect(mAlgorithmPane, &MavrelPaneControlsWidget::expandedChanged, this, &KRPlugin::TextureControlPaneChanged);
+    mPanesMade = true;
+  }
+  if (!mFilmGrainPane || !mSharpeningPane || !mAlgorithmPane) {
+    KRLog("KRPlugin::addPanels()", 1);
+    return 1;
+  }
+  HBXHost* h = host();
+  if (h) {
+    h->setPanesSoloEnabled(false);
+    const std::pair<MavrelPaneControlsWidget*, int> order[] = {
+        {mAlgorithmPane, kAlgorithm}, {mSharpeningPane, kSharpening}, {mFilmGrainPane, kFilmGrain}};
+    for (const auto& [pane, state] : order) {
+      h->addPanel(pane, true, true, true);
+      pane->setExpanded(mPaneExpanded[static_cast<size_t>(state)]);
+    }
+    bool solo = false;
+    if (mSettings) {
+      mSettings->beginGroup(QStringLiteral("Module"));
+      solo = mSettings->value(QStringLiteral("KRSoloMode"), false).toBool();
+      mSettings->endGroup();
+    }
+    h->setPanesSoloEnabled(solo);
+  }
+  ScaleDialogModel* model = Model();
+  mFilmGrainPane->Init(mDialog, mController);
+  mSharpeningPane->init(mDialog, mController, model);
+  mAlgorithmPane->init(mDialog, mController, model);
+  mFilmGrainPane->setOnOffCheckBoxToolTip(tr("Turn the Film Grain on or off"));
+  mSharpeningPane->setOnOffCheckBoxToolTip(tr("Turn the Sharpening on or off"));
+  return 0;
+}
+
+void KRPlugin::removePanels() {
+  HBXHost* h = host();
+  if (h == nullptr) return;
+  for (MavrelPaneControlsWidget* pane : {static_cast<MavrelPaneControlsWidget*>(mFilmGrainPane.data()),
+                                         static_cast<MavrelPaneControlsWidget*>(mSharpeningPane.data()),
+                                         static_cast<MavrelPaneControlsWidget*>(mAlgorithmPane.data())})
+    if (pane) h->removePanel(pane);
+}
+
+void KRPlugin::writePaneSettings() {
+  if (mFilmGrainPane) mFilmGrainPane->writeSettings();
+  if (mSharpeningPane) mSharpeningPane->writeSettings();
+  if (mAlgorithmPane) mAlgorithmPane->writeSettings();
+}
+
+void KRPlugin::FilmGrainPaneChanged(bool expanded) { mPaneExpanded[kFilmGrain] = expanded; }
+void KRPlugin::SharpeningPaneChanged(bool expanded) { mPaneExpanded[kSharpening] = expanded; }
+void KRPlugin::TextureControlPaneChanged(bool expanded) { mPaneExpanded[kAlgorithm] = expanded; }

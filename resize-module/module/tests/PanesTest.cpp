@@ -1,0 +1,207 @@
+// The Settings, Sharpening and Film Grain panes on a visit: the messages each user action
+// sends (recorded on their way to the visit's controller), what the model then holds, and
+// what the pane shows after the dialog's refresh.
+#include "ModuleTestSupport.h"
+
+#include "DialogMessage.h"
+#include "KRPaneAlgorithm.h"
+#include "KRPaneFilmGrain.h"
+#include "KRPaneSharpening.h"
+#include "ScaleDialogController.h"
+
+#include <ResizePipeline/VTAction.h>
+#include <ResizePipeline/VTCustomDataSource.h>
+
+#include <ResizeSettings/ScaleDialogModel.h>
+
+#include <ZRWidgets/MavrelButton.h>
+#include <ZRWidgets/MavrelComboBox.h>
+#include <ZRWidgets/MavrelGradientHSliderEditWidget.h>
+#include <ZRWidgets/MavrelHSliderEditWidget.h>
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+namespace {
+
+// Passes every message on to the visit's controller and remembers it.
+class Recorder : public PublishSubscribe {
+ public:
+  explicit Recorder(PublishSubscribe* to) : mTo(to) {}
+  long HandleMessage(int message, long intArg, double realArg) override {
+    sent.emplace_back(message, intArg);
+    return mTo->SendMessage(message, intArg, realArg);
+  }
+  std::vector<std::pair<int, long>> sent;
+
+ private:
+  PublishSubscribe* mTo;
+};
+
+class ResizePanes : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(0, visit.enter());
+    recorder = std::make_unique<Recorder>(visit.plugin->controller());
+    model = visit.plugin->Model();
+    source = visit.plugin->action()->GetFilter()->Source();
+    algorithm = visit.plugin->algorithmPane();
+    sharpening = visit.plugin->sharpeningPane();
+    grain = visit.plugin->filmGrainPane();
+    ASSERT_TRUE(algorithm && sharpening && grain);
+    // The panes talk to the recorder from here on.
+    algorithm->init(visit.plugin->dialog(), recorder.get(), model);
+    sharpening->init(visit.plugin->dialog(), recorder.get(), model);
+    grain->Init(visit.plugin->dialog(), recorder.get());
+    algorithm->show();
+    sharpening->show();
+  }
+  void TearDown() override {
+    algorithm->hide();
+    sharpening->hide();
+  }
+  VTEngineSettings settings() const { return source->engineSettings(); }
+
+  krtest::Visit visit;
+  std::unique_ptr<Recorder> recorder;
+  ScaleDialogModel* model = nullptr;
+  VTCustomDataSource* source = nullptr;
+  KRPaneAlgorithm* algorithm = nullptr;
+  KRPaneSharpening* sharpening = nullptr;
+  KRPaneFilmGrain* grain = nullptr;
+};
+using resize_panes = ResizePanes;
+
+using Sent = std::vector<std::pair<int, long>>;
+
+TEST_F(resize_panes, APhotoTypeSendsItsValuesAndCustomSendsNothingMore) {
+  emit algorithm->imageTypeComboBox()->activated(3);  // Landscape
+  EXPECT_EQ((Sent{{DM_IMAGETYPE_POPUP_CHANGED, 3},
+                  {DM_AGORITHM_POPUP_CHANGED, 0},
+                  {DM_BIAS_Y_SLIDER_CHANGED, 4},
+                  {DM_THRESHOLD_SLIDER_CHANGED, 50},
+                  {DM_SMOOTHNESS_SLIDER_CHANGED, 0},
+                  {DM_SCROLL_LOOP_STOP, 0}}),
+            recorder->sent);
+  EXPECT_EQ(3, settings().imageType);
+  EXPECT_EQ(4, settings().biasY);
+  EXPECT_EQ(50, settings().textureThreshold);
+  EXPECT_EQ(0, settings().smoothness);
+  EXPECT_EQ(0, settings().algorithm);
+  recorder->sent.clear();
+  emit algorithm->imageTypeComboBox()->activated(5);  // Custom
+  EXPECT_EQ((Sent{{DM_IMAGETYPE_POPUP_CHANGED, 5}}), recorder->sent);
+  EXPECT_EQ(4, settings().biasY);
+  EXPECT_EQ(50, settings().textureThreshold);
+}
+
+TEST_F(resize_panes, AValueChangedByHandMakesThePhotoTypeCustom) {
+  emit algorithm->imageTypeComboBox()->activated(2);  // Portrait
+  recorder->sent.clear();
+  algorithm->thresholdSlider()->setValue(70);
+  EXPECT_EQ((Sent{{DM_THRESHOLD_SLIDER_CHANGED, 70}, {DM_IMAGETYPE_POPUP_CHANGED, 5}, {DM_SCROLL_LOOP_STOP, 0}}),
+            recorder->sent);
+  EXPECT_EQ(5, settings().imageType);
+  EXPECT_EQ(70, settings().textureThreshold);
+  EXPECT_EQ(5, algorithm->imageTypeComboBox()->currentIndex()) << "the refresh shows Custom";
+  // Reset: the General Purpose values, the type Custom.
+  emit algorithm->resetButton()->clicked();
+  EXPECT_EQ(5, settings().imageType);
+  EXPECT_EQ(3, settings().biasY);
+  EXPECT_EQ(25, settings().textureThreshold);
+  EXPECT_EQ(0, settings().smoothness);
+  EXPECT_EQ(25, algorithm->thresholdSlider()->value());
+}
+
+TEST_F(resize_panes, TheTextureSlidersFollowTheFirstMethod) {
+  QVBoxLayout* main = algorithm->mainLayout();
+  emit algorithm->algorithmComboBox()->activated(1);
+  EXPECT_EQ(1, settings().algorithm);
+  EXPECT_LT(main->indexOf(algorithm->textureWidgets()), 0);
+  EXPECT_TRUE(algorithm->textureWidgets()->isHidden());
+  emit algorithm->algorithmComboBox()->activated(0);
+  EXPECT_EQ(main->indexOf(algorithm->methodWidget()) + 1, main->indexOf(algorithm->textureWidgets()));
+  EXPECT_FALSE(algorithm->textureWidgets()->isHidden());
+}
+
+TEST_F(resize_panes, ALanguageChangeKeepsTheChoicesAndSendsNothing) {
+  emit algorithm->imageTypeComboBox()->activated(4);
+  emit sharpening->typeComboBox()->activated(2);
+  recorder->sent.clear();
+  for (QWidget* pane : {static_cast<QWidget*>(algorithm), static_cast<QWidget*>(sharpening), static_cast<QWidget*>(grain)}) {
+    QEvent change(QEvent::LanguageChange);
+    QCoreApplication::sendEvent(pane, &change);
+  }
+  EXPECT_TRUE(recorder->sent.empty());
+  EXPECT_EQ(4, algorithm->imageTypeComboBox()->currentIndex());
+  EXPECT_EQ(6, algorithm->imageTypeComboBox()->count());
+  EXPECT_EQ(2, sharpening->typeComboBox()->currentIndex());
+  EXPECT_EQ(4, settings().imageType);
+}
+
+TEST_F(resize_panes, TheHaloRowBelongsToUnsharpMask) {
+  QVBoxLayout* rows = sharpening->rowsLayout();
+  const auto haloIndex = [&] { return rows->indexOf(sharpening->haloRow()); };
+  emit sharpening->typeComboBox()->activated(1);  // Unsharp Mask: type 0, sharpening on
+  EXPECT_EQ((Sent{{DM_SHARPENING_METHOD_POPUP_CHANGED, 0}}), recorder->sent);
+  EXPECT_TRUE(settings().sharpenEnabled);
+  EXPECT_EQ(1, haloIndex()) << "just under the Type row";
+  emit sharpening->typeComboBox()->activated(0);  // Progressive
+  EXPECT_EQ(2, settings().sharpenMethod);
+  EXPECT_LT(haloIndex(), 0);
+  emit sharpening->typeComboBox()->activated(1);
+  ASSERT_EQ(1, haloIndex());
+  // Off through the header: one message, and the refresh takes the row out.
+  recorder->sent.clear();
+  sharpening->setOnOffChecked(false);
+  EXPECT_EQ((Sent{{DM_SHARPENING_ENABLED_CHANGED, 0}}), recorder->sent);
+  EXPECT_LT(haloIndex(), 0);
+  EXPECT_FALSE(sharpening->amountSlider()->isEnabled());
+  sharpening->setOnOffChecked(true);
+  EXPECT_EQ(1, haloIndex());
+}
+
+TEST_F(resize_panes, SharpeningResetShowsTheDefaultsWithTheSwitchKept) {
+  sharpening->setOnOffChecked(true);
+  emit sharpening->typeComboBox()->activated(2);
+  sharpening->amountSlider()->setValue(150);
+  sharpening->shadowsSlider()->setValue(80);
+  emit sharpening->resetButton()->clicked();
+  EXPECT_TRUE(sharpening->isOnOffChecked());
+  EXPECT_EQ(QStringLiteral("Unsharp Mask"), sharpening->typeComboBox()->currentText());
+  EXPECT_EQ(2, sharpening->haloSlider()->value());
+  EXPECT_EQ(25, sharpening->amountSlider()->value());
+  EXPECT_EQ(20, sharpening->highlightsSlider()->value());
+  EXPECT_EQ(20, sharpening->shadowsSlider()->value());
+  // A type the pane has no entry for shows Progressive.
+  EXPECT_EQ(0, KRPaneSharpening::givenSharpenTypeValueReturnPopupIndex(7));
+}
+
+TEST_F(resize_panes, FilmGrainControlsFollowTheSwitchAtOnce) {
+  ASSERT_FALSE(settings().grainEnabled);
+  EXPECT_FALSE(grain->strengthSlider()->isEnabled());
+  grain->setOnOffChecked(true);
+  EXPECT_TRUE(grain->strengthSlider()->isEnabled());
+  EXPECT_TRUE(settings().grainEnabled);
+  recorder->sent.clear();
+  grain->strengthSlider()->setValue(80);
+  EXPECT_EQ((Sent{{DM_GRAIN_STRENGTH_SLIDER_CHANGED, 80}, {DM_SCROLL_LOOP_STOP, 0}}), recorder->sent);
+  EXPECT_EQ(80, settings().grainStrength);
+  for (const bool on : {true, false}) {
+    SCOPED_TRACE(on);
+    grain->setOnOffChecked(on);
+    grain->strengthSlider()->setValue(10);
+    emit grain->resetButton()->clicked();
+    EXPECT_EQ(on, settings().grainEnabled);
+    EXPECT_EQ(50, settings().grainStrength);
+    EXPECT_EQ(50, grain->strengthSlider()->value());
+  }
+}
+
+}  // namespace
