@@ -57,7 +57,6 @@ class ScaleDialog;
 class ScaleDialogController;
 class ScaleDialogModel;
 class VTAction;
-struct KRApplyWarnings;
 
 class KRPlugin : public HBXPluginBase, public HBXDrawMsgInterface {
   Q_OBJECT
@@ -139,8 +138,6 @@ class KRPlugin : public HBXPluginBase, public HBXDrawMsgInterface {
   void EnablePanels(bool on);
   // The settling pause after an apply, in milliseconds (tests make it 0).
   void setSettleInterval(int milliseconds) { mSettleMs = milliseconds; }
-  // The warning dialogs the controller of each visit asks before an apply.
-  void setApplyWarnings(const KRApplyWarnings& warnings);
 
   // ---- Panes (KRPluginPanels.cpp) ----
   // 0, or non-zero (logged) when a pane is missing.
@@ -259,7 +256,6 @@ class KRPlugin : public HBXPluginBase, public HBXDrawMsgInterface {
   VTAction* mAction = nullptr;        // one reference
   ScaleDialogController* mController = nullptr;  // owned
   ScaleDialog* mDialog = nullptr;     // owned
-  std::unique_ptr<KRApplyWarnings> mWarnings;
   QSignalMapper* mToolMapper = nullptr;  // owned, outlives visits
   QFileSystemWatcher* mPresetWatcher = nullptr;  // a child, while a visit watches
   // The panes, made at the first visit and owned to the end (the host's pane column only

@@ -74,11 +74,6 @@ void KRPlugin::postExit(HBXExitMode mode) {
 void KRPlugin::OnApply() { postExit(kHBXExitModeApply); }
 void KRPlugin::OnCancel() { postExit(kHBXExitModeCancel); }
 
-void KRPlugin::setApplyWarnings(const KRApplyWarnings& warnings) {
-  mWarnings = std::make_unique<KRApplyWarnings>(warnings);
-  if (mController) mController->setWarnings(warnings);
-}
-
 // ---- Activation --------------------------------------------------------------------------------
 
 int32_t KRPlugin::activate(HBXRunInfo& run) {
@@ -126,7 +121,6 @@ int32_t KRPlugin::activate(HBXRunInfo& run) {
   if (result == 0) {
     mDialog = new ScaleDialog();
     mController = new ScaleDialogController(this);
-    if (mWarnings) mController->setWarnings(*mWarnings);
     mController->Init(mAction, mDialog);
     result = mDialog->Init(h, mDoc, mAction->GetModel(), mController, mAction);
   }
