@@ -74,6 +74,10 @@ int ScaleDialog::Init(HBXHost* host, HBXDoc* doc, ScaleDialogModel* model, Publi
   mAction = action;
   mDragging = false;
   mTakeCropBounds = false;
+  // The fold lines and the tile grid draw over the document's preview widget; a document
+  // shown without one (the core view) has no place for them, which only costs the lines.
+  mGalleryWrapOverlay.Init(model, doc);
+  mTilingOverlay.Init(model, doc);
   KRCompositeMgr* composites = action ? action->GetCompositeMgr() : nullptr;
   __ZRImage* full = composites ? composites->CompositeImageAtMip(0) : nullptr;
   if (full == nullptr) {
@@ -93,6 +97,8 @@ int ScaleDialog::Init(HBXHost* host, HBXDoc* doc, ScaleDialogModel* model, Publi
 }
 
 void ScaleDialog::Destroy() {
+  mGalleryWrapOverlay.Reset();
+  mTilingOverlay.Reset();
   if (mDoc) {
     const int32_t status = mDoc->setDeferredDrawImage(nullptr);
     if (status != 0 && status != kNotSupported) MavrelErrors::WriteErrorLogEntry(status, "ScaleDialog.qt", __LINE__);

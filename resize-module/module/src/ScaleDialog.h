@@ -11,6 +11,7 @@
 // Main thread only. Bindings are lent.
 #pragma once
 
+#include "KRPreviewOverlay.h"
 #include "PublishSubscribe.h"
 #include "VTCursor.h"
 
@@ -80,6 +81,8 @@ class ScaleDialog : public DialogBase {
   void setSharpeningPane(KRPaneSharpening* pane);
   void setAlgorithmPane(KRPaneAlgorithm* pane);
   ScaleDialogModel* model() const { return mModel; }
+  GalleryWrapOverlay& galleryWrapOverlay() { return mGalleryWrapOverlay; }
+  TilingOverlay& tilingOverlay() { return mTilingOverlay; }
   QString imageSizeText() const { return mImageSizeText; }
   VTCursor& cursor() { return mCursor; }
   bool busy() const { return mBusy; }
@@ -103,6 +106,8 @@ class ScaleDialog : public DialogBase {
   PublishSubscribe* mController = nullptr;
   VTAction* mAction = nullptr;
   QPointer<QLabel> mImageSizeLabel;
+  GalleryWrapOverlay mGalleryWrapOverlay;
+  TilingOverlay mTilingOverlay;
   QPointer<KRPaneFilmGrain> mFilmGrainPane;
   QPointer<KRPaneSharpening> mSharpeningPane;
   QPointer<KRPaneAlgorithm> mAlgorithmPane;
