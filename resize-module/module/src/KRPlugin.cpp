@@ -83,6 +83,7 @@ KRPlugin::~KRPlugin() {
   if (mCompositeSlot.image) ZRImageRelease(mCompositeSlot.image);
   if (mCompositeSlot.profile) ZRColorProfileRelease(mCompositeSlot.profile);
   delete mToolMapper;
+  removeMenus();
   delete mFilmGrainPane.data();
   delete mSharpeningPane.data();
   delete mAlgorithmPane.data();

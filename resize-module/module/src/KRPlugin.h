@@ -40,6 +40,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 class HBXBatchInfo;
 class HBXCropToolCtrlr;
@@ -51,7 +52,9 @@ class KRPanAndZoomOptionsBar;
 class KRSettingsStore;
 class MavrelCropOptionsBar;
 class MavrelToolButton;
+class QAction;
 class QFileSystemWatcher;
+class QMenu;
 class QSignalMapper;
 class ScaleDialog;
 class ScaleDialogController;
@@ -148,6 +151,13 @@ class KRPlugin : public HBXPluginBase, public HBXDrawMsgInterface {
   KRPaneSharpening* sharpeningPane() const { return mSharpeningPane.data(); }
   KRPaneAlgorithm* algorithmPane() const { return mAlgorithmPane.data(); }
 
+  // ---- Menus (KRPluginMenus.cpp) ----
+  int addMenus(HBXRunInfo& run);
+  void removeMenus();
+  const std::vector<QMenu*>& menus() const { return mMenus; }
+  QMenu* helpMenu() const { return mHelpMenu; }
+  bool soloMode() const;
+
   // ---- Tools ----
   int addTools();
   void removeTools();
@@ -214,6 +224,29 @@ class KRPlugin : public HBXPluginBase, public HBXDrawMsgInterface {
   void onCropToolbarWidgetRotatedCCW() { onCropToolbarWidgetRotated90(false); }
   void timerSlot();
   void presetsDirChangedSlot(const QString& path);
+  void validateEditMenu();
+  void validateViewMenu();
+  void validateWindowMenu();
+  void OnZoomIn();
+  void OnZoomOut();
+  void OnZoom100();
+  void OnFitToScreen();
+  void OnActualPixels();
+  void OnFillWithLayer();
+  void OnShowClipping();
+  void onBlackBackgroundSlot();
+  void onDarkGrayBackgroundSlot();
+  void onLightGrayBackgroundSlot();
+  void onWhiteBackgroundSlot();
+  void OnNavigator();
+  void OnPixelDimensions();
+  void OnDocumentSize();
+  void OnTextureControl();
+  void OnSharpening();
+  void OnFilmGrain();
+  void OnTiling();
+  void OnGalleryWrap();
+  void OnToggleSoloModeSlot();
   void FilmGrainPaneChanged(bool expanded);
   void SharpeningPaneChanged(bool expanded);
   void TextureControlPaneChanged(bool expanded);
@@ -231,6 +264,13 @@ class KRPlugin : public HBXPluginBase, public HBXDrawMsgInterface {
   int32_t readNamedPreset(const HBXPreset& preset, CFMutableDictionaryRef& dictionary);
   int32_t runPreset(HBXBatchInfo& batch, bool resizeImage);
   MavrelCropOptionsBar* cropBar() const;
+  QMenu* newMenu(const QString& title);
+  int buildFileMenu();
+  int buildEditMenu();
+  int buildViewMenu();
+  int buildWindowMenu();
+  int buildHelpMenu();
+  void setBackground(int which);
   // Ends a visit, whatever was built of it; `mode` as the host gave it.
   int64_t teardown(HBXRunInfo& run, HBXExitMode mode, int64_t result);
   void hookCropTool();
@@ -264,6 +304,28 @@ class KRPlugin : public HBXPluginBase, public HBXDrawMsgInterface {
   QPointer<KRPaneSharpening> mSharpeningPane;
   QPointer<KRPaneAlgorithm> mAlgorithmPane;
   bool mPanesMade = false;
+
+  // The menus of a visit (owned, no Qt parent) and the actions their checks touch (the
+  // menus'); the background submenu is the View menu's child.
+  std::vector<QMenu*> mMenus;
+  QMenu* mHelpMenu = nullptr;
+  QMenu* mBackgroundMenu = nullptr;
+  bool mMenusBuilt = false;
+  QAction* mUndoAction = nullptr;
+  QAction* mRedoAction = nullptr;
+  QAction* mCutAction = nullptr;
+  QAction* mCopyAction = nullptr;
+  QAction* mPasteAction = nullptr;
+  QAction* mZoomInAction = nullptr;
+  QAction* mZoomOutAction = nullptr;
+  QAction* mFitAction = nullptr;
+  QAction* mActualPixelsAction = nullptr;
+  QAction* mClippingAction = nullptr;
+  std::array<QAction*, 4> mBackgroundActions{};
+  QAction* mSoloAction = nullptr;
+  QAction* mShowPanelAction = nullptr;
+  QAction* mHidePanelsAction = nullptr;
+  QAction* mPhotoAction = nullptr;
   bool mAssetsRegistered = false;
   MavrelToolButton* mCropButton = nullptr;  // owned while the tools are added
   MavrelToolButton* mPanButton = nullptr;

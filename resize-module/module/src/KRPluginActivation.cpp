@@ -139,6 +139,7 @@ int32_t KRPlugin::activate(HBXRunInfo& run) {
     QObject::disconnect(mCompositeConnection);
     mCompositeConnection = connect(KREmitter::instance(), &KREmitter::renderPrintComposite, this,
                                    &KRPlugin::renderPrintCompositeSlot, Qt::BlockingQueuedConnection);
+    addMenus(run);
     if (const int panes = addPanels(); panes != 0) result = panes;
   }
   if (result == 0) {
@@ -347,6 +348,7 @@ int32_t KRPlugin::deactivate(HBXRunInfo& run, HBXExitMode mode) {
     tool->SetCropScene(empty);
   }
   removePanels();
+  removeMenus();
   removeTools();
   unhookCropTool();
   if (mAction && mAction->GetCompositeMgr()) mAction->GetCompositeMgr()->unloadComposite();
