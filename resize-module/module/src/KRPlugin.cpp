@@ -87,6 +87,7 @@ KRPlugin::~KRPlugin() {
   delete mFilmGrainPane.data();
   delete mSharpeningPane.data();
   delete mAlgorithmPane.data();
+  delete mGalleryWrapPane.data();
   if (gMainPlugin == this) gMainPlugin = nullptr;
 }
 

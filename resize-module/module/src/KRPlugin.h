@@ -17,6 +17,7 @@
 #include "KRDocSnapshot.h"
 #include "KRPaneAlgorithm.h"
 #include "KRPaneFilmGrain.h"
+#include "KRPaneGalleryWrap.h"
 #include "KRPaneSharpening.h"
 
 #include <HBX/HBXDrawMsg.h>
@@ -150,6 +151,7 @@ class KRPlugin : public HBXPluginBase, public HBXDrawMsgInterface {
   KRPaneFilmGrain* filmGrainPane() const { return mFilmGrainPane.data(); }
   KRPaneSharpening* sharpeningPane() const { return mSharpeningPane.data(); }
   KRPaneAlgorithm* algorithmPane() const { return mAlgorithmPane.data(); }
+  KRPaneGalleryWrap* galleryWrapPane() const { return mGalleryWrapPane.data(); }
 
   // ---- Menus (KRPluginMenus.cpp) ----
   int addMenus(HBXRunInfo& run);
@@ -250,6 +252,7 @@ class KRPlugin : public HBXPluginBase, public HBXDrawMsgInterface {
   void FilmGrainPaneChanged(bool expanded);
   void SharpeningPaneChanged(bool expanded);
   void TextureControlPaneChanged(bool expanded);
+  void GalleryWrapPaneChanged(bool expanded);
   void assetsChangedSlot();
 
  private slots:
@@ -303,6 +306,7 @@ class KRPlugin : public HBXPluginBase, public HBXDrawMsgInterface {
   QPointer<KRPaneFilmGrain> mFilmGrainPane;
   QPointer<KRPaneSharpening> mSharpeningPane;
   QPointer<KRPaneAlgorithm> mAlgorithmPane;
+  QPointer<KRPaneGalleryWrap> mGalleryWrapPane;
   bool mPanesMade = false;
 
   // The menus of a visit (owned, no Qt parent) and the actions their checks touch (the

@@ -275,7 +275,9 @@ void KRPlugin::OnFilmGrain() {
 void KRPlugin::OnPixelDimensions() {}
 void KRPlugin::OnDocumentSize() {}
 void KRPlugin::OnTiling() {}
-void KRPlugin::OnGalleryWrap() {}
+void KRPlugin::OnGalleryWrap() {
+  if (mGalleryWrapPane) mGalleryWrapPane->toggleExpanded();
+}
 
 bool KRPlugin::soloMode() const {
   if (mSettings == nullptr) return false;

@@ -25,11 +25,17 @@ int KRPlugin::addPanels() {
   if (!mPanesMade) {
     mFilmGrainPane = new KRPaneFilmGrain(this, nullptr);
     connect(mFilmGrainPane, &MavrelPaneControlsWidget::expandedChanged, this, &KRPlugin::FilmGrainPaneChanged);
+    mGalleryWrapPane = new KRPaneGalleryWrap(this, nullptr);
+    connect(mGalleryWrapPane, &MavrelPaneControlsWidget::expandedChanged, this, &KRPlugin::GalleryWrapPaneChanged);
     mSharpeningPane = new KRPaneSharpening(this, nullptr);
     connect(mSharpeningPane, &MavrelPaneControlsWidget::expandedChanged, this, &KRPlugin::SharpeningPaneChanged);
     mAlgorithmPane = new KRPaneAlgorithm(this, nullptr);
     connect(mAlgorithmPane, &MavrelPaneControlsWidget::expandedChanged, this, &KRPlugin::TextureControlPaneChanged);
     mPanesMade = true;
+  }
+  if (!mGalleryWrapPane) {
+    KRLog("KRPlugin::addPanels()", -1);
+    return -1;
   }
   if (!mFilmGrainPane || !mSharpeningPane || !mAlgorithmPane) {
     KRLog("KRPlugin::addPanels()", 1);
@@ -39,7 +45,10 @@ int KRPlugin::addPanels() {
   if (h) {
     h->setPanesSoloEnabled(false);
     const std::pair<MavrelPaneControlsWidget*, int> order[] = {
-        {mAlgorithmPane, kAlgorithm}, {mSharpeningPane, kSharpening}, {mFilmGrainPane, kFilmGrain}};
+        {mAlgorithmPane, kAlgorithm},
+        {mSharpeningPane, kSharpening},
+        {mFilmGrainPane, kFilmGrain},
+        {mGalleryWrapPane, kGalleryWrap}};
     for (const auto& [pane, state] : order) {
       h->addPanel(pane, true, true, true);
       pane->setExpanded(mPaneExpanded[static_cast<size_t>(state)]);
@@ -56,6 +65,8 @@ int KRPlugin::addPanels() {
   mFilmGrainPane->Init(mDialog, mController);
   mSharpeningPane->init(mDialog, mController, model);
   mAlgorithmPane->init(mDialog, mController, model);
+  mGalleryWrapPane->Init(mDialog, mController);
+  mGalleryWrapPane->setOnOffCheckBoxToolTip(tr("Turn the Gallery Wrap on or off"));
   mFilmGrainPane->setOnOffCheckBoxToolTip(tr("Turn the Film Grain on or off"));
   mSharpeningPane->setOnOffCheckBoxToolTip(tr("Turn the Sharpening on or off"));
   return 0;
@@ -66,16 +77,19 @@ void KRPlugin::removePanels() {
   if (h == nullptr) return;
   for (MavrelPaneControlsWidget* pane : {static_cast<MavrelPaneControlsWidget*>(mFilmGrainPane.data()),
                                          static_cast<MavrelPaneControlsWidget*>(mSharpeningPane.data()),
-                                         static_cast<MavrelPaneControlsWidget*>(mAlgorithmPane.data())})
+                                         static_cast<MavrelPaneControlsWidget*>(mAlgorithmPane.data()),
+                                         static_cast<MavrelPaneControlsWidget*>(mGalleryWrapPane.data())})
     if (pane) h->removePanel(pane);
 }
 
 void KRPlugin::writePaneSettings() {
   if (mFilmGrainPane) mFilmGrainPane->writeSettings();
+  if (mGalleryWrapPane) mGalleryWrapPane->writeSettings();
   if (mSharpeningPane) mSharpeningPane->writeSettings();
   if (mAlgorithmPane) mAlgorithmPane->writeSettings();
 }
 
 void KRPlugin::FilmGrainPaneChanged(bool expanded) { mPaneExpanded[kFilmGrain] = expanded; }
 void KRPlugin::SharpeningPaneChanged(bool expanded) { mPaneExpanded[kSharpening] = expanded; }
+void KRPlugin::GalleryWrapPaneChanged(bool expanded) { mPaneExpanded[kGalleryWrap] = expanded; }
 void KRPlugin::TextureControlPaneChanged(bool expanded) { mPaneExpanded[kAlgorithm] = expanded; }

@@ -2,8 +2,12 @@
 
 #include "KRPaneAlgorithm.h"
 #include "KRPaneFilmGrain.h"
+#include "KRPaneGalleryWrap.h"
 #include "KRPaneSharpening.h"
 
+#include <ZRWidgets/MavrelCheckBox.h>
+#include <ZRWidgets/MavrelComboBox.h>
+#include <ZRWidgets/MavrelDoubleLineEdit.h>
 #include <ZRWidgets/MavrelHSliderEditWidget.h>
 
 #include "DialogMessage.h"
@@ -133,6 +137,7 @@ void ScaleDialog::RefreshFromModel(bool rebuildPreview, bool refreshView, bool r
   const bool resized = ResizePreview();
   RefreshPreviewFromModel(rebuildPreview, resized);
   if (mDoc) mDoc->setDrawingEnabled(true);
+  refreshGalleryWrapPane();
   gate(true);
   if (refreshView && mDoc) mDoc->refresh(12);
 }
@@ -140,6 +145,25 @@ void ScaleDialog::RefreshFromModel(bool rebuildPreview, bool refreshView, bool r
 void ScaleDialog::setFilmGrainPane(KRPaneFilmGrain* pane) { mFilmGrainPane = pane; }
 void ScaleDialog::setSharpeningPane(KRPaneSharpening* pane) { mSharpeningPane = pane; }
 void ScaleDialog::setAlgorithmPane(KRPaneAlgorithm* pane) { mAlgorithmPane = pane; }
+
+void ScaleDialog::setGalleryWrapPane(KRPaneGalleryWrap* pane) { mGalleryWrapPane = pane; }
+
+void ScaleDialog::refreshGalleryWrapPane() {
+  const VTSettingsSource* source = mModel ? mModel->DataSource() : nullptr;
+  if (source == nullptr || !mGalleryWrapPane) return;
+  KRPaneGalleryWrap& pane = *mGalleryWrapPane;
+  // Plain setters but for the header and the number: what they send meets the closed gate.
+  pane.addToNewLayerCheckBox()->setChecked(mModel->GalleryWrapOnNewLayer());
+  pane.setOnOffCheckedAndBlockSignals(source->galleryWrapOn());
+  const TileUnits unit = mModel->GalleryWrapUnits();
+  pane.thicknessComboBox()->setCurrentIndex(unit);
+  pane.typeComboBox()->setCurrentIndex(source->galleryWrapMethod());
+  double thickness = mModel->GalleryWrapThickness(unit);
+  if (unit == TU_PIXELS) thickness = std::round(thickness);
+  pane.thicknessEdit()->setValueAndBlockSignals(thickness);
+  pane.opacitySlider()->setValue(static_cast<int>(source->overlay(3) * 100.0f));
+  pane.setControlState(source->galleryWrapOn());
+}
 
 void ScaleDialog::refreshEnginePanes() {
   const VTSettingsSource* source = mModel ? mModel->DataSource() : nullptr;

@@ -31,6 +31,7 @@ class HBXDoc;
 class HBXHost;
 class KRPaneAlgorithm;
 class KRPaneFilmGrain;
+class KRPaneGalleryWrap;
 class KRPaneSharpening;
 class ScaleDialogModel;
 class VTAction;
@@ -80,6 +81,7 @@ class ScaleDialog : public DialogBase {
   void setFilmGrainPane(KRPaneFilmGrain* pane);
   void setSharpeningPane(KRPaneSharpening* pane);
   void setAlgorithmPane(KRPaneAlgorithm* pane);
+  void setGalleryWrapPane(KRPaneGalleryWrap* pane);
   ScaleDialogModel* model() const { return mModel; }
   GalleryWrapOverlay& galleryWrapOverlay() { return mGalleryWrapOverlay; }
   TilingOverlay& tilingOverlay() { return mTilingOverlay; }
@@ -99,6 +101,8 @@ class ScaleDialog : public DialogBase {
   void gate(bool open);
   // The values every refresh writes: grain, sharpening, algorithm.
   void refreshEnginePanes();
+  // The gallery-wrap controls, after the preview.
+  void refreshGalleryWrapPane();
 
   HBXHost* mHost = nullptr;
   HBXDoc* mDoc = nullptr;
@@ -111,6 +115,7 @@ class ScaleDialog : public DialogBase {
   QPointer<KRPaneFilmGrain> mFilmGrainPane;
   QPointer<KRPaneSharpening> mSharpeningPane;
   QPointer<KRPaneAlgorithm> mAlgorithmPane;
+  QPointer<KRPaneGalleryWrap> mGalleryWrapPane;
   QString mImageSizeText;
   VTCursor mCursor;
   float mMagH = 1.0f;

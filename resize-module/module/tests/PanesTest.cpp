@@ -6,6 +6,7 @@
 #include "DialogMessage.h"
 #include "KRPaneAlgorithm.h"
 #include "KRPaneFilmGrain.h"
+#include "KRPaneGalleryWrap.h"
 #include "KRPaneSharpening.h"
 #include "ScaleDialogController.h"
 
@@ -14,17 +15,23 @@
 
 #include <ResizeSettings/ScaleDialogModel.h>
 
+#include <ZRAppKit/ZRAlertAnswerer.h>
 #include <ZRWidgets/MavrelButton.h>
+#include <ZRWidgets/MavrelCheckBox.h>
 #include <ZRWidgets/MavrelComboBox.h>
 #include <ZRWidgets/MavrelGradientHSliderEditWidget.h>
+#include <ZRWidgets/MavrelDoubleLineEdit.h>
 #include <ZRWidgets/MavrelHSliderEditWidget.h>
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QIcon>
+#include <QImage>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -202,6 +209,74 @@ TEST_F(resize_panes, FilmGrainControlsFollowTheSwitchAtOnce) {
     EXPECT_EQ(50, settings().grainStrength);
     EXPECT_EQ(50, grain->strengthSlider()->value());
   }
+}
+
+// Gallery wrap needs a photo large enough for its smallest wings.
+class ResizeGalleryWrapPane : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ZRAlertAnswerer::setAnswerer([](const ZRAlertRequest&) { return -1; });
+    ASSERT_EQ(0, visit.enter());
+    recorder = std::make_unique<Recorder>(visit.plugin->controller());
+    source = visit.plugin->action()->GetFilter()->Source();
+    pane = visit.plugin->galleryWrapPane();
+    ASSERT_NE(nullptr, pane);
+    pane->Init(visit.plugin->dialog(), recorder.get());
+  }
+  void TearDown() override { ZRAlertAnswerer::setAnswerer(ZRAlertAnswerer::Answerer()); }
+
+  krtest::Visit visit{ZRRect{0, 0, 400, 300}};
+  std::unique_ptr<Recorder> recorder;
+  VTCustomDataSource* source = nullptr;
+  KRPaneGalleryWrap* pane = nullptr;
+};
+using resize_panes_gallery_wrap = ResizeGalleryWrapPane;
+
+TEST_F(resize_panes_gallery_wrap, TheSwitchEnablesTheControlsAtOnceAndSelectsPan) {
+  ASSERT_FALSE(source->galleryWrapOn());
+  EXPECT_FALSE(pane->thicknessEdit()->isEnabled());
+  visit.plugin->setCurrentTool(KRPlugin::kToolZoom, true);
+  pane->setOnOffChecked(true);
+  EXPECT_EQ((Sent{{DM_GALLERYWRAP_ENABLED_CHANGED, 1}}), recorder->sent);
+  EXPECT_TRUE(source->galleryWrapOn());
+  EXPECT_TRUE(pane->thicknessEdit()->isEnabled());
+  EXPECT_EQ(KRPlugin::kToolPan, visit.plugin->currentTool());
+  visit.plugin->setCurrentTool(KRPlugin::kToolZoom, true);
+  pane->setOnOffChecked(false);
+  EXPECT_FALSE(pane->typeComboBox()->isEnabled());
+  EXPECT_EQ(KRPlugin::kToolZoom, visit.plugin->currentTool()) << "switching off keeps the tool";
+}
+
+TEST_F(resize_panes_gallery_wrap, TheRefreshShowsTheModelAndALanguageChangeKeepsIt) {
+  pane->setOnOffChecked(true);
+  pane->typeComboBox()->setCurrentIndex(2);
+  pane->thicknessComboBox()->setCurrentIndex(0);
+  EXPECT_EQ(2, source->galleryWrapMethod());
+  EXPECT_EQ(TU_PIXELS, visit.plugin->Model()->GalleryWrapUnits());
+  // Pixels show as whole numbers.
+  const double shown = pane->thicknessEdit()->value();
+  EXPECT_EQ(std::round(shown), shown);
+  EXPECT_GE(shown, 64.0);
+  pane->addToNewLayerCheckBox()->setChecked(false);
+  EXPECT_FALSE(visit.plugin->Model()->GalleryWrapOnNewLayer());
+  recorder->sent.clear();
+  QEvent change(QEvent::LanguageChange);
+  QCoreApplication::sendEvent(pane, &change);
+  EXPECT_TRUE(recorder->sent.empty()) << "a refill is no choice";
+  EXPECT_EQ(2, pane->typeComboBox()->currentIndex());
+  EXPECT_EQ(0, pane->thicknessComboBox()->currentIndex());
+  EXPECT_EQ(2, source->galleryWrapMethod());
+}
+
+TEST_F(resize_panes_gallery_wrap, TheSwatchIsOpaqueWhateverTheOpacity) {
+  source->SetGalleryWrapOverlayColorR(1.0f);
+  source->SetGalleryWrapOverlayColorG(0.5f);
+  source->SetGalleryWrapOverlayColorB(0.0f);
+  source->SetGalleryWrapOverlayColorA(0.0f);
+  pane->setWingColor();
+  const QImage swatch = pane->colorButton()->icon().pixmap(QSize(30, 20)).toImage();
+  ASSERT_FALSE(swatch.isNull());
+  EXPECT_EQ(QColor(255, 127, 0, 255), swatch.pixelColor(5, 5));
 }
 
 }  // namespace
