@@ -88,6 +88,7 @@ KRPlugin::~KRPlugin() {
   delete mSharpeningPane.data();
   delete mAlgorithmPane.data();
   delete mGalleryWrapPane.data();
+  delete mPixelDimensionsPane.data();
   if (gMainPlugin == this) gMainPlugin = nullptr;
 }
 

@@ -18,6 +18,7 @@
 #include "KRPaneAlgorithm.h"
 #include "KRPaneFilmGrain.h"
 #include "KRPaneGalleryWrap.h"
+#include "KRPanePixelDimensions.h"
 #include "KRPaneSharpening.h"
 
 #include <HBX/HBXDrawMsg.h>
@@ -152,6 +153,7 @@ class KRPlugin : public HBXPluginBase, public HBXDrawMsgInterface {
   KRPaneSharpening* sharpeningPane() const { return mSharpeningPane.data(); }
   KRPaneAlgorithm* algorithmPane() const { return mAlgorithmPane.data(); }
   KRPaneGalleryWrap* galleryWrapPane() const { return mGalleryWrapPane.data(); }
+  KRPanePixelDimensions* pixelDimensionsPane() const { return mPixelDimensionsPane.data(); }
 
   // ---- Menus (KRPluginMenus.cpp) ----
   int addMenus(HBXRunInfo& run);
@@ -253,6 +255,7 @@ class KRPlugin : public HBXPluginBase, public HBXDrawMsgInterface {
   void SharpeningPaneChanged(bool expanded);
   void TextureControlPaneChanged(bool expanded);
   void GalleryWrapPaneChanged(bool expanded);
+  void PixelDimensionsPaneChanged(bool expanded);
   void assetsChangedSlot();
 
  private slots:
@@ -307,6 +310,7 @@ class KRPlugin : public HBXPluginBase, public HBXDrawMsgInterface {
   QPointer<KRPaneSharpening> mSharpeningPane;
   QPointer<KRPaneAlgorithm> mAlgorithmPane;
   QPointer<KRPaneGalleryWrap> mGalleryWrapPane;
+  QPointer<KRPanePixelDimensions> mPixelDimensionsPane;
   bool mPanesMade = false;
 
   // The menus of a visit (owned, no Qt parent) and the actions their checks touch (the

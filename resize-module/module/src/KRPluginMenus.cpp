@@ -272,7 +272,9 @@ void KRPlugin::OnSharpening() {
 void KRPlugin::OnFilmGrain() {
   if (mFilmGrainPane) mFilmGrainPane->toggleExpanded();
 }
-void KRPlugin::OnPixelDimensions() {}
+void KRPlugin::OnPixelDimensions() {
+  if (mPixelDimensionsPane) mPixelDimensionsPane->toggleExpanded();
+}
 void KRPlugin::OnDocumentSize() {}
 void KRPlugin::OnTiling() {}
 void KRPlugin::OnGalleryWrap() {

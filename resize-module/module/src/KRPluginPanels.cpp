@@ -27,6 +27,9 @@ int KRPlugin::addPanels() {
     connect(mFilmGrainPane, &MavrelPaneControlsWidget::expandedChanged, this, &KRPlugin::FilmGrainPaneChanged);
     mGalleryWrapPane = new KRPaneGalleryWrap(this, nullptr);
     connect(mGalleryWrapPane, &MavrelPaneControlsWidget::expandedChanged, this, &KRPlugin::GalleryWrapPaneChanged);
+    mPixelDimensionsPane = new KRPanePixelDimensions(this, nullptr);
+    connect(mPixelDimensionsPane, &MavrelPaneControlsWidget::expandedChanged, this,
+            &KRPlugin::PixelDimensionsPaneChanged);
     mSharpeningPane = new KRPaneSharpening(this, nullptr);
     connect(mSharpeningPane, &MavrelPaneControlsWidget::expandedChanged, this, &KRPlugin::SharpeningPaneChanged);
     mAlgorithmPane = new KRPaneAlgorithm(this, nullptr);
@@ -37,7 +40,7 @@ int KRPlugin::addPanels() {
     KRLog("KRPlugin::addPanels()", -1);
     return -1;
   }
-  if (!mFilmGrainPane || !mSharpeningPane || !mAlgorithmPane) {
+  if (!mFilmGrainPane || !mSharpeningPane || !mAlgorithmPane || !mPixelDimensionsPane) {
     KRLog("KRPlugin::addPanels()", 1);
     return 1;
   }
@@ -45,6 +48,7 @@ int KRPlugin::addPanels() {
   if (h) {
     h->setPanesSoloEnabled(false);
     const std::pair<MavrelPaneControlsWidget*, int> order[] = {
+        {mPixelDimensionsPane, kPixelDimensions},
         {mAlgorithmPane, kAlgorithm},
         {mSharpeningPane, kSharpening},
         {mFilmGrainPane, kFilmGrain},
@@ -63,6 +67,7 @@ int KRPlugin::addPanels() {
   }
   ScaleDialogModel* model = Model();
   mFilmGrainPane->Init(mDialog, mController);
+  mPixelDimensionsPane->Init(mDialog, cropTool());
   mSharpeningPane->init(mDialog, mController, model);
   mAlgorithmPane->init(mDialog, mController, model);
   mGalleryWrapPane->Init(mDialog, mController);
@@ -78,18 +83,21 @@ void KRPlugin::removePanels() {
   for (MavrelPaneControlsWidget* pane : {static_cast<MavrelPaneControlsWidget*>(mFilmGrainPane.data()),
                                          static_cast<MavrelPaneControlsWidget*>(mSharpeningPane.data()),
                                          static_cast<MavrelPaneControlsWidget*>(mAlgorithmPane.data()),
-                                         static_cast<MavrelPaneControlsWidget*>(mGalleryWrapPane.data())})
+                                         static_cast<MavrelPaneControlsWidget*>(mGalleryWrapPane.data()),
+                                         static_cast<MavrelPaneControlsWidget*>(mPixelDimensionsPane.data())})
     if (pane) h->removePanel(pane);
 }
 
 void KRPlugin::writePaneSettings() {
   if (mFilmGrainPane) mFilmGrainPane->writeSettings();
   if (mGalleryWrapPane) mGalleryWrapPane->writeSettings();
+  if (mPixelDimensionsPane) mPixelDimensionsPane->writeSettings();
   if (mSharpeningPane) mSharpeningPane->writeSettings();
   if (mAlgorithmPane) mAlgorithmPane->writeSettings();
 }
 
 void KRPlugin::FilmGrainPaneChanged(bool expanded) { mPaneExpanded[kFilmGrain] = expanded; }
 void KRPlugin::SharpeningPaneChanged(bool expanded) { mPaneExpanded[kSharpening] = expanded; }
+void KRPlugin::PixelDimensionsPaneChanged(bool expanded) { mPaneExpanded[kPixelDimensions] = expanded; }
 void KRPlugin::GalleryWrapPaneChanged(bool expanded) { mPaneExpanded[kGalleryWrap] = expanded; }
 void KRPlugin::TextureControlPaneChanged(bool expanded) { mPaneExpanded[kAlgorithm] = expanded; }

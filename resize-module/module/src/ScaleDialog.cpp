@@ -131,7 +131,10 @@ void ScaleDialog::setValidateTextFields(bool on) { gate(on); }
 void ScaleDialog::RefreshFromModel(bool rebuildPreview, bool refreshView, bool rewriteSizes) {
   if (mHost && mHost->sharedDrawMgr()) mHost->sharedDrawMgr()->cancelDeferredDraw();
   gate(false);
-  if (rewriteSizes && mModel) RefreshImageSize();
+  if (rewriteSizes && mModel) {
+    refreshPixelFields(0);
+    RefreshImageSize();
+  }
   refreshEnginePanes();
   if (mDoc) mDoc->setDrawingEnabled(false);
   const bool resized = ResizePreview();
@@ -147,6 +150,22 @@ void ScaleDialog::setSharpeningPane(KRPaneSharpening* pane) { mSharpeningPane = 
 void ScaleDialog::setAlgorithmPane(KRPaneAlgorithm* pane) { mAlgorithmPane = pane; }
 
 void ScaleDialog::setGalleryWrapPane(KRPaneGalleryWrap* pane) { mGalleryWrapPane = pane; }
+
+void ScaleDialog::setPixelDimensionFields(QLabel* fileSize, MavrelDoubleLineEdit* width, MavrelDoubleLineEdit* height) {
+  mImageSizeLabel = fileSize;
+  mPixelWidth = width;
+  mPixelHeight = height;
+}
+
+void ScaleDialog::refreshPixelFields(int field) {
+  if (mModel == nullptr) return;
+  const DimUnits unit = mModel->m_pixelUnits;
+  // In pixels the fields show the result's column and row counts.
+  const double width = unit == DU_PIXELS ? mModel->NumCols() : mModel->WidthD(unit);
+  const double height = unit == DU_PIXELS ? mModel->NumRows() : mModel->HeightD(unit);
+  if (mPixelWidth && field != 3) mPixelWidth->setValueAndBlockSignals(width);
+  if (mPixelHeight && field != 4) mPixelHeight->setValueAndBlockSignals(height);
+}
 
 void ScaleDialog::refreshGalleryWrapPane() {
   const VTSettingsSource* source = mModel ? mModel->DataSource() : nullptr;
@@ -179,8 +198,9 @@ void ScaleDialog::refreshEnginePanes() {
   if (mAlgorithmPane) mAlgorithmPane->updatePanelToMatchModel();
 }
 
-void ScaleDialog::RefreshDimensionsFromModel(int) {
+void ScaleDialog::RefreshDimensionsFromModel(int field) {
   gate(false);
+  refreshPixelFields(field);
   gate(true);
   RefreshImageSize();
 }

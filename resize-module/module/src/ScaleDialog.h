@@ -33,6 +33,7 @@ class KRPaneAlgorithm;
 class KRPaneFilmGrain;
 class KRPaneGalleryWrap;
 class KRPaneSharpening;
+class MavrelDoubleLineEdit;
 class ScaleDialogModel;
 class VTAction;
 
@@ -82,6 +83,8 @@ class ScaleDialog : public DialogBase {
   void setSharpeningPane(KRPaneSharpening* pane);
   void setAlgorithmPane(KRPaneAlgorithm* pane);
   void setGalleryWrapPane(KRPaneGalleryWrap* pane);
+  // The Pixel Dimensions pane's size line and its two size fields.
+  void setPixelDimensionFields(QLabel* fileSize, MavrelDoubleLineEdit* width, MavrelDoubleLineEdit* height);
   ScaleDialogModel* model() const { return mModel; }
   GalleryWrapOverlay& galleryWrapOverlay() { return mGalleryWrapOverlay; }
   TilingOverlay& tilingOverlay() { return mTilingOverlay; }
@@ -103,6 +106,8 @@ class ScaleDialog : public DialogBase {
   void refreshEnginePanes();
   // The gallery-wrap controls, after the preview.
   void refreshGalleryWrapPane();
+  // The pixel fields, but the one being edited (3 width, 4 height; anything else none).
+  void refreshPixelFields(int fieldBeingEdited);
 
   HBXHost* mHost = nullptr;
   HBXDoc* mDoc = nullptr;
@@ -116,6 +121,8 @@ class ScaleDialog : public DialogBase {
   QPointer<KRPaneSharpening> mSharpeningPane;
   QPointer<KRPaneAlgorithm> mAlgorithmPane;
   QPointer<KRPaneGalleryWrap> mGalleryWrapPane;
+  QPointer<MavrelDoubleLineEdit> mPixelWidth;
+  QPointer<MavrelDoubleLineEdit> mPixelHeight;
   QString mImageSizeText;
   VTCursor mCursor;
   float mMagH = 1.0f;

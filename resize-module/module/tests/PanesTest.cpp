@@ -7,6 +7,8 @@
 #include "KRPaneAlgorithm.h"
 #include "KRPaneFilmGrain.h"
 #include "KRPaneGalleryWrap.h"
+#include "KRPanePixelDimensions.h"
+#include "ScaleDialog.h"
 #include "KRPaneSharpening.h"
 #include "ScaleDialogController.h"
 
@@ -22,6 +24,7 @@
 #include <ZRWidgets/MavrelGradientHSliderEditWidget.h>
 #include <ZRWidgets/MavrelDoubleLineEdit.h>
 #include <ZRWidgets/MavrelHSliderEditWidget.h>
+#include <ZRWidgets/MavrelLabel.h>
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -209,6 +212,22 @@ TEST_F(resize_panes, FilmGrainControlsFollowTheSwitchAtOnce) {
     EXPECT_EQ(50, settings().grainStrength);
     EXPECT_EQ(50, grain->strengthSlider()->value());
   }
+}
+
+TEST_F(resize_panes, PixelDimensionsShowTheResultAndTakeNoInput) {
+  KRPanePixelDimensions* pane = visit.plugin->pixelDimensionsPane();
+  ASSERT_NE(nullptr, pane);
+  ASSERT_EQ(0, model->WidthD(200, DU_PERCENT));
+  visit.plugin->dialog()->RefreshFromModel(false, false, true);
+  EXPECT_EQ(128, pane->widthEdit()->value());
+  EXPECT_EQ(96, pane->heightEdit()->value());
+  EXPECT_TRUE(pane->widthEdit()->isReadOnly());
+  EXPECT_TRUE(pane->heightEdit()->isReadOnly());
+  EXPECT_TRUE(pane->fileSizeLabel()->text().contains(QStringLiteral("8-bit (200%)"))) << pane->fileSizeLabel()->text().toStdString();
+  QEvent change(QEvent::LanguageChange);
+  QCoreApplication::sendEvent(pane, &change);
+  EXPECT_TRUE(pane->widthEdit()->text().isEmpty()) << "until the next refresh";
+  EXPECT_TRUE(pane->fileSizeLabel()->text().isEmpty());
 }
 
 // Gallery wrap needs a photo large enough for its smallest wings.
