@@ -20,6 +20,7 @@
 #include "KRPaneGalleryWrap.h"
 #include "KRPanePixelDimensions.h"
 #include "KRPaneSharpening.h"
+#include "KRPaneTiling.h"
 
 #include <HBX/HBXDrawMsg.h>
 #include <HBX/HBXHost.h>
@@ -154,6 +155,8 @@ class KRPlugin : public HBXPluginBase, public HBXDrawMsgInterface {
   KRPaneAlgorithm* algorithmPane() const { return mAlgorithmPane.data(); }
   KRPaneGalleryWrap* galleryWrapPane() const { return mGalleryWrapPane.data(); }
   KRPanePixelDimensions* pixelDimensionsPane() const { return mPixelDimensionsPane.data(); }
+  // Null in a visit during a batch.
+  KRPaneTiling* tilingPane() const { return mTilingPane.data(); }
 
   // ---- Menus (KRPluginMenus.cpp) ----
   int addMenus(HBXRunInfo& run);
@@ -256,6 +259,7 @@ class KRPlugin : public HBXPluginBase, public HBXDrawMsgInterface {
   void TextureControlPaneChanged(bool expanded);
   void GalleryWrapPaneChanged(bool expanded);
   void PixelDimensionsPaneChanged(bool expanded);
+  void TilingPaneChanged(bool expanded);
   void assetsChangedSlot();
 
  private slots:
@@ -311,6 +315,7 @@ class KRPlugin : public HBXPluginBase, public HBXDrawMsgInterface {
   QPointer<KRPaneAlgorithm> mAlgorithmPane;
   QPointer<KRPaneGalleryWrap> mGalleryWrapPane;
   QPointer<KRPanePixelDimensions> mPixelDimensionsPane;
+  QPointer<KRPaneTiling> mTilingPane;  // made anew for each visit without a batch
   bool mPanesMade = false;
 
   // The menus of a visit (owned, no Qt parent) and the actions their checks touch (the

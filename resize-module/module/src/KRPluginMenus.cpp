@@ -276,7 +276,9 @@ void KRPlugin::OnPixelDimensions() {
   if (mPixelDimensionsPane) mPixelDimensionsPane->toggleExpanded();
 }
 void KRPlugin::OnDocumentSize() {}
-void KRPlugin::OnTiling() {}
+void KRPlugin::OnTiling() {
+  if (mTilingPane) mTilingPane->toggleExpanded();
+}
 void KRPlugin::OnGalleryWrap() {
   if (mGalleryWrapPane) mGalleryWrapPane->toggleExpanded();
 }

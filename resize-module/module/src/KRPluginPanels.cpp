@@ -22,6 +22,11 @@ enum PaneState { kDocumentSize = 0, kFilmGrain, kGalleryWrap, kPixelDimensions, 
 }  // namespace
 
 int KRPlugin::addPanels() {
+  delete mTilingPane.data();
+  if (!mBatchRunning) {
+    mTilingPane = new KRPaneTiling(this, nullptr);
+    connect(mTilingPane, &MavrelPaneControlsWidget::expandedChanged, this, &KRPlugin::TilingPaneChanged);
+  }
   if (!mPanesMade) {
     mFilmGrainPane = new KRPaneFilmGrain(this, nullptr);
     connect(mFilmGrainPane, &MavrelPaneControlsWidget::expandedChanged, this, &KRPlugin::FilmGrainPaneChanged);
@@ -36,7 +41,7 @@ int KRPlugin::addPanels() {
     connect(mAlgorithmPane, &MavrelPaneControlsWidget::expandedChanged, this, &KRPlugin::TextureControlPaneChanged);
     mPanesMade = true;
   }
-  if (!mGalleryWrapPane) {
+  if (!mGalleryWrapPane || (!mBatchRunning && !mTilingPane)) {
     KRLog("KRPlugin::addPanels()", -1);
     return -1;
   }
@@ -52,8 +57,10 @@ int KRPlugin::addPanels() {
         {mAlgorithmPane, kAlgorithm},
         {mSharpeningPane, kSharpening},
         {mFilmGrainPane, kFilmGrain},
+        {mTilingPane, kTiling},
         {mGalleryWrapPane, kGalleryWrap}};
     for (const auto& [pane, state] : order) {
+      if (pane == nullptr) continue;
       h->addPanel(pane, true, true, true);
       pane->setExpanded(mPaneExpanded[static_cast<size_t>(state)]);
     }
@@ -70,8 +77,10 @@ int KRPlugin::addPanels() {
   mPixelDimensionsPane->Init(mDialog, cropTool());
   mSharpeningPane->init(mDialog, mController, model);
   mAlgorithmPane->init(mDialog, mController, model);
+  if (mTilingPane) mTilingPane->Init(mDialog, mController, model);
   mGalleryWrapPane->Init(mDialog, mController);
   mGalleryWrapPane->setOnOffCheckBoxToolTip(tr("Turn the Gallery Wrap on or off"));
+  if (mTilingPane) mTilingPane->setOnOffCheckBoxToolTip(tr("Turn the Tiling on or off"));
   mFilmGrainPane->setOnOffCheckBoxToolTip(tr("Turn the Film Grain on or off"));
   mSharpeningPane->setOnOffCheckBoxToolTip(tr("Turn the Sharpening on or off"));
   return 0;
@@ -84,7 +93,8 @@ void KRPlugin::removePanels() {
                                          static_cast<MavrelPaneControlsWidget*>(mSharpeningPane.data()),
                                          static_cast<MavrelPaneControlsWidget*>(mAlgorithmPane.data()),
                                          static_cast<MavrelPaneControlsWidget*>(mGalleryWrapPane.data()),
-                                         static_cast<MavrelPaneControlsWidget*>(mPixelDimensionsPane.data())})
+                                         static_cast<MavrelPaneControlsWidget*>(mPixelDimensionsPane.data()),
+                                         static_cast<MavrelPaneControlsWidget*>(mTilingPane.data())})
     if (pane) h->removePanel(pane);
 }
 
@@ -92,12 +102,14 @@ void KRPlugin::writePaneSettings() {
   if (mFilmGrainPane) mFilmGrainPane->writeSettings();
   if (mGalleryWrapPane) mGalleryWrapPane->writeSettings();
   if (mPixelDimensionsPane) mPixelDimensionsPane->writeSettings();
+  if (mTilingPane) mTilingPane->writeSettings();
   if (mSharpeningPane) mSharpeningPane->writeSettings();
   if (mAlgorithmPane) mAlgorithmPane->writeSettings();
 }
 
 void KRPlugin::FilmGrainPaneChanged(bool expanded) { mPaneExpanded[kFilmGrain] = expanded; }
 void KRPlugin::SharpeningPaneChanged(bool expanded) { mPaneExpanded[kSharpening] = expanded; }
+void KRPlugin::TilingPaneChanged(bool expanded) { mPaneExpanded[kTiling] = expanded; }
 void KRPlugin::PixelDimensionsPaneChanged(bool expanded) { mPaneExpanded[kPixelDimensions] = expanded; }
 void KRPlugin::GalleryWrapPaneChanged(bool expanded) { mPaneExpanded[kGalleryWrap] = expanded; }
 void KRPlugin::TextureControlPaneChanged(bool expanded) { mPaneExpanded[kAlgorithm] = expanded; }

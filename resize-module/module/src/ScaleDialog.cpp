@@ -4,6 +4,9 @@
 #include "KRPaneFilmGrain.h"
 #include "KRPaneGalleryWrap.h"
 #include "KRPaneSharpening.h"
+#include "KRPaneTiling.h"
+
+#include "GWPreviewWarning.h"
 
 #include <ZRWidgets/MavrelCheckBox.h>
 #include <ZRWidgets/MavrelComboBox.h>
@@ -136,10 +139,16 @@ void ScaleDialog::RefreshFromModel(bool rebuildPreview, bool refreshView, bool r
     RefreshImageSize();
   }
   refreshEnginePanes();
+  if (mTilingPane) mTilingPane->refreshFromModel();
+  warnAboutPreview(mGalleryWrapPane && mGalleryWrapPane->isOnOffChecked(), mTilingPane && mModel && mModel->m_tilingEnabled);
   if (mDoc) mDoc->setDrawingEnabled(false);
   const bool resized = ResizePreview();
   RefreshPreviewFromModel(rebuildPreview, resized);
   if (mDoc) mDoc->setDrawingEnabled(true);
+  {
+    const VTSettingsSource* source = mModel ? mModel->DataSource() : nullptr;
+    warnAboutPreview(source && source->galleryWrapOn(), mTilingPane && mTilingPane->isOnOffChecked());
+  }
   refreshGalleryWrapPane();
   gate(true);
   if (refreshView && mDoc) mDoc->refresh(12);
@@ -150,6 +159,13 @@ void ScaleDialog::setSharpeningPane(KRPaneSharpening* pane) { mSharpeningPane = 
 void ScaleDialog::setAlgorithmPane(KRPaneAlgorithm* pane) { mAlgorithmPane = pane; }
 
 void ScaleDialog::setGalleryWrapPane(KRPaneGalleryWrap* pane) { mGalleryWrapPane = pane; }
+void ScaleDialog::setTilingPane(KRPaneTiling* pane) { mTilingPane = pane; }
+
+void ScaleDialog::warnAboutPreview(bool wrapNow, bool tilingNow) {
+  const bool wrapShown = mGalleryWrapPane && mGalleryWrapPane->isOnOffChecked();
+  const bool tilingShown = mTilingPane && mTilingPane->isOnOffChecked();
+  GWPreviewWarning::WarnDisablingPreview(wrapNow, wrapShown, tilingNow, tilingShown);
+}
 
 void ScaleDialog::setPixelDimensionFields(QLabel* fileSize, MavrelDoubleLineEdit* width, MavrelDoubleLineEdit* height) {
   mImageSizeLabel = fileSize;

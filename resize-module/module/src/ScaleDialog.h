@@ -33,6 +33,7 @@ class KRPaneAlgorithm;
 class KRPaneFilmGrain;
 class KRPaneGalleryWrap;
 class KRPaneSharpening;
+class KRPaneTiling;
 class MavrelDoubleLineEdit;
 class ScaleDialogModel;
 class VTAction;
@@ -83,6 +84,7 @@ class ScaleDialog : public DialogBase {
   void setSharpeningPane(KRPaneSharpening* pane);
   void setAlgorithmPane(KRPaneAlgorithm* pane);
   void setGalleryWrapPane(KRPaneGalleryWrap* pane);
+  void setTilingPane(KRPaneTiling* pane);
   // The Pixel Dimensions pane's size line and its two size fields.
   void setPixelDimensionFields(QLabel* fileSize, MavrelDoubleLineEdit* width, MavrelDoubleLineEdit* height);
   ScaleDialogModel* model() const { return mModel; }
@@ -106,6 +108,9 @@ class ScaleDialog : public DialogBase {
   void refreshEnginePanes();
   // The gallery-wrap controls, after the preview.
   void refreshGalleryWrapPane();
+  // The preview notice: the switches now against those the panes show (no tiling pane:
+  // tiling off).
+  void warnAboutPreview(bool wrapNow, bool tilingNow);
   // The pixel fields, but the one being edited (3 width, 4 height; anything else none).
   void refreshPixelFields(int fieldBeingEdited);
 
@@ -121,6 +126,7 @@ class ScaleDialog : public DialogBase {
   QPointer<KRPaneSharpening> mSharpeningPane;
   QPointer<KRPaneAlgorithm> mAlgorithmPane;
   QPointer<KRPaneGalleryWrap> mGalleryWrapPane;
+  QPointer<KRPaneTiling> mTilingPane;
   QPointer<MavrelDoubleLineEdit> mPixelWidth;
   QPointer<MavrelDoubleLineEdit> mPixelHeight;
   QString mImageSizeText;

@@ -8,6 +8,7 @@
 #include "KRPaneFilmGrain.h"
 #include "KRPaneGalleryWrap.h"
 #include "KRPanePixelDimensions.h"
+#include "KRPaneTiling.h"
 #include "ScaleDialog.h"
 #include "KRPaneSharpening.h"
 #include "ScaleDialogController.h"
@@ -29,6 +30,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QIcon>
+#include <QPointer>
 #include <QImage>
 #include <QVBoxLayout>
 
@@ -228,6 +230,52 @@ TEST_F(resize_panes, PixelDimensionsShowTheResultAndTakeNoInput) {
   QCoreApplication::sendEvent(pane, &change);
   EXPECT_TRUE(pane->widthEdit()->text().isEmpty()) << "until the next refresh";
   EXPECT_TRUE(pane->fileSizeLabel()->text().isEmpty());
+}
+
+TEST_F(resize_panes, TheTilingPaneShowsCountsOrSizesAndKeepsItsChoices) {
+  KRPaneTiling* pane = visit.plugin->tilingPane();
+  ASSERT_NE(nullptr, pane);
+  pane->Init(visit.plugin->dialog(), recorder.get(), model);
+  pane->setOnOffChecked(true);
+  EXPECT_EQ((Sent{{DM_TILING_ENABLED_CHANGED, 1}}), recorder->sent);
+  ASSERT_TRUE(model->m_tilingEnabled);
+  EXPECT_TRUE(pane->widthEdit()->isEnabled());
+  // By count: the "columns" and "rows" entries, the size of one tile.
+  pane->widthComboBox()->setCurrentIndex(4);
+  ASSERT_TRUE(model->m_tileUseCount);
+  EXPECT_EQ(4, pane->heightComboBox()->currentIndex());
+  EXPECT_EQ(model->m_tileColumns, pane->widthEdit()->value());
+  EXPECT_EQ(QStringLiteral("Tile Size"), pane->tileCountTitle()->text());
+  // By size in pixels: whole numbers, and the number of tiles.
+  pane->widthComboBox()->setCurrentIndex(0);
+  ASSERT_FALSE(model->m_tileUseCount);
+  EXPECT_EQ(std::trunc(model->TileWidth(TU_PIXELS)), pane->widthEdit()->value());
+  EXPECT_EQ(QStringLiteral("Tile Count"), pane->tileCountTitle()->text());
+  EXPECT_EQ(QString::number(model->GetHorizontalTileCount() * model->GetVerticalTileCount()), pane->tileCountLabel()->text());
+  pane->fileTypeComboBox()->setCurrentIndex(1);
+  EXPECT_EQ(1, model->m_tileFileType);
+  recorder->sent.clear();
+  QEvent change(QEvent::LanguageChange);
+  QCoreApplication::sendEvent(pane, &change);
+  EXPECT_TRUE(recorder->sent.empty()) << "a refill is no choice";
+  EXPECT_EQ(1, model->m_tileFileType);
+  EXPECT_EQ(1, pane->fileTypeComboBox()->currentIndex());
+}
+
+TEST(ResizePanesVisits, EachVisitBuildsItsTilingPaneAndABatchVisitNone) {
+  krtest::Visit visit;
+  ASSERT_EQ(0, visit.enter());
+  QPointer<KRPaneTiling> first = visit.plugin->tilingPane();
+  ASSERT_FALSE(first.isNull());
+  visit.leave(kHBXExitModeCancel);
+  HBXRunInfo& run = visit.newRun();
+  run.batchRunning = true;
+  ASSERT_EQ(0, visit.plugin->activate(run));
+  EXPECT_TRUE(first.isNull()) << "the last visit's pane is gone";
+  EXPECT_EQ(nullptr, visit.plugin->tilingPane());
+  visit.leave(kHBXExitModeCancel);
+  ASSERT_EQ(0, visit.enter());
+  EXPECT_NE(nullptr, visit.plugin->tilingPane());
 }
 
 // Gallery wrap needs a photo large enough for its smallest wings.

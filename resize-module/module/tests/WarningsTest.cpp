@@ -4,6 +4,8 @@
 #include "ModuleTestSupport.h"
 
 #include "DialogMessage.h"
+#include "KRPaneGalleryWrap.h"
+#include "KRPaneTiling.h"
 #include "ScaleDialogController.h"
 
 #include <ResizeSettings/ScaleDialogModel.h>
@@ -46,18 +48,23 @@ class ResizeWarnings : public ::testing::Test {
 using resize_panes_warnings = ResizeWarnings;
 
 TEST_F(resize_panes_warnings, ThePreviewNoticeShowsOncePerSwitchOn) {
-  send(DM_GALLERYWRAP_ENABLED_CHANGED, 1);
+  // Through the panes' switches, as the user turns them.
+  KRPaneGalleryWrap* wrap = visit.plugin->galleryWrapPane();
+  KRPaneTiling* tiling = visit.plugin->tilingPane();
+  ASSERT_TRUE(wrap && tiling);
+  wrap->setOnOffChecked(true);
   EXPECT_EQ(0, count("will not preview"));
-  send(DM_TILING_ENABLED_CHANGED, 1);
+  tiling->setOnOffChecked(true);
   EXPECT_EQ(1, count("will not preview"));
   send(DM_TILING_ENABLED_CHANGED, 1);
   EXPECT_EQ(1, count("will not preview")) << "both were on already";
-  send(DM_TILING_ENABLED_CHANGED, 0);
-  send(DM_TILING_ENABLED_CHANGED, 1);
+  tiling->setOnOffChecked(false);
+  tiling->setOnOffChecked(true);
   EXPECT_EQ(2, count("will not preview"));
   // Gallery wrap switched on while tiling is on.
-  send(DM_GALLERYWRAP_ENABLED_CHANGED, 0);
-  send(DM_GALLERYWRAP_ENABLED_CHANGED, 1);
+  wrap->setOnOffChecked(false);
+  EXPECT_EQ(2, count("will not preview")) << "off";
+  wrap->setOnOffChecked(true);
   EXPECT_EQ(3, count("will not preview"));
 }
 
