@@ -201,6 +201,8 @@ class KRPlugin : public HBXPluginBase, public HBXDrawMsgInterface {
   void OnUndo();
   void OnRedo();
   void ResetUndoRedo();
+  // The interface's own reset stays reachable beside the module's.
+  using HBXPluginBase::resetAll;
   void resetAll(bool fromMenu);
   bool canUndo() const { return mUndoState != nullptr; }
   bool canRedo() const { return mRedoState != nullptr; }

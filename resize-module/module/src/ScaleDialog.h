@@ -45,6 +45,7 @@ class ScaleDialog : public DialogBase {
   ScaleDialog();
   ~ScaleDialog() override;
 
+  using DialogBase::Init;
   // 0, or 1005 (logged) for a document without a composite. The document's deferred-draw
   // image is a stand-in while tiles render: a document that refuses it is logged, not failed.
   int Init(HBXHost* host, HBXDoc* doc, ScaleDialogModel* model, PublishSubscribe* controller, VTAction* action);
