@@ -89,6 +89,7 @@ KRPlugin::~KRPlugin() {
   delete mAlgorithmPane.data();
   delete mGalleryWrapPane.data();
   delete mPixelDimensionsPane.data();
+  delete mDocumentSizePane.data();
   delete mTilingPane.data();
   if (gMainPlugin == this) gMainPlugin = nullptr;
 }

@@ -16,6 +16,7 @@
 
 #include "KRDocSnapshot.h"
 #include "KRPaneAlgorithm.h"
+#include "KRPaneDocumentSize.h"
 #include "KRPaneFilmGrain.h"
 #include "KRPaneGalleryWrap.h"
 #include "KRPanePixelDimensions.h"
@@ -155,6 +156,7 @@ class KRPlugin : public HBXPluginBase, public HBXDrawMsgInterface {
   KRPaneAlgorithm* algorithmPane() const { return mAlgorithmPane.data(); }
   KRPaneGalleryWrap* galleryWrapPane() const { return mGalleryWrapPane.data(); }
   KRPanePixelDimensions* pixelDimensionsPane() const { return mPixelDimensionsPane.data(); }
+  KRPaneDocumentSize* documentSizePane() const { return mDocumentSizePane.data(); }
   // Null in a visit during a batch.
   KRPaneTiling* tilingPane() const { return mTilingPane.data(); }
 
@@ -261,6 +263,7 @@ class KRPlugin : public HBXPluginBase, public HBXDrawMsgInterface {
   void TextureControlPaneChanged(bool expanded);
   void GalleryWrapPaneChanged(bool expanded);
   void PixelDimensionsPaneChanged(bool expanded);
+  void DocumentSizePaneChanged(bool expanded);
   void TilingPaneChanged(bool expanded);
   void assetsChangedSlot();
 
@@ -317,6 +320,7 @@ class KRPlugin : public HBXPluginBase, public HBXDrawMsgInterface {
   QPointer<KRPaneAlgorithm> mAlgorithmPane;
   QPointer<KRPaneGalleryWrap> mGalleryWrapPane;
   QPointer<KRPanePixelDimensions> mPixelDimensionsPane;
+  QPointer<KRPaneDocumentSize> mDocumentSizePane;
   QPointer<KRPaneTiling> mTilingPane;  // made anew for each visit without a batch
   bool mPanesMade = false;
 

@@ -275,7 +275,9 @@ void KRPlugin::OnFilmGrain() {
 void KRPlugin::OnPixelDimensions() {
   if (mPixelDimensionsPane) mPixelDimensionsPane->toggleExpanded();
 }
-void KRPlugin::OnDocumentSize() {}
+void KRPlugin::OnDocumentSize() {
+  if (mDocumentSizePane) mDocumentSizePane->toggleExpanded();
+}
 void KRPlugin::OnTiling() {
   if (mTilingPane) mTilingPane->toggleExpanded();
 }

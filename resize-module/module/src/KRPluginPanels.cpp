@@ -28,6 +28,8 @@ int KRPlugin::addPanels() {
     connect(mTilingPane, &MavrelPaneControlsWidget::expandedChanged, this, &KRPlugin::TilingPaneChanged);
   }
   if (!mPanesMade) {
+    mDocumentSizePane = new KRPaneDocumentSize(this, nullptr);
+    connect(mDocumentSizePane, &MavrelPaneControlsWidget::expandedChanged, this, &KRPlugin::DocumentSizePaneChanged);
     mFilmGrainPane = new KRPaneFilmGrain(this, nullptr);
     connect(mFilmGrainPane, &MavrelPaneControlsWidget::expandedChanged, this, &KRPlugin::FilmGrainPaneChanged);
     mGalleryWrapPane = new KRPaneGalleryWrap(this, nullptr);
@@ -45,7 +47,8 @@ int KRPlugin::addPanels() {
     KRLog("KRPlugin::addPanels()", -1);
     return -1;
   }
-  if (!mFilmGrainPane || !mSharpeningPane || !mAlgorithmPane || !mPixelDimensionsPane) {
+  if (!mFilmGrainPane || !mSharpeningPane || !mAlgorithmPane || !mPixelDimensionsPane ||
+      !mDocumentSizePane) {
     KRLog("KRPlugin::addPanels()", 1);
     return 1;
   }
@@ -54,6 +57,7 @@ int KRPlugin::addPanels() {
     h->setPanesSoloEnabled(false);
     const std::pair<MavrelPaneControlsWidget*, int> order[] = {
         {mPixelDimensionsPane, kPixelDimensions},
+        {mDocumentSizePane, kDocumentSize},
         {mAlgorithmPane, kAlgorithm},
         {mSharpeningPane, kSharpening},
         {mFilmGrainPane, kFilmGrain},
@@ -75,6 +79,7 @@ int KRPlugin::addPanels() {
   ScaleDialogModel* model = Model();
   mFilmGrainPane->Init(mDialog, mController);
   mPixelDimensionsPane->Init(mDialog, cropTool());
+  mDocumentSizePane->Init(mDialog, mController, cropTool());
   mSharpeningPane->init(mDialog, mController, model);
   mAlgorithmPane->init(mDialog, mController, model);
   if (mTilingPane) mTilingPane->Init(mDialog, mController, model);
@@ -94,11 +99,13 @@ void KRPlugin::removePanels() {
                                          static_cast<MavrelPaneControlsWidget*>(mAlgorithmPane.data()),
                                          static_cast<MavrelPaneControlsWidget*>(mGalleryWrapPane.data()),
                                          static_cast<MavrelPaneControlsWidget*>(mPixelDimensionsPane.data()),
-                                         static_cast<MavrelPaneControlsWidget*>(mTilingPane.data())})
+                                         static_cast<MavrelPaneControlsWidget*>(mTilingPane.data()),
+                                         static_cast<MavrelPaneControlsWidget*>(mDocumentSizePane.data())})
     if (pane) h->removePanel(pane);
 }
 
 void KRPlugin::writePaneSettings() {
+  if (mDocumentSizePane) mDocumentSizePane->writeSettings();
   if (mFilmGrainPane) mFilmGrainPane->writeSettings();
   if (mGalleryWrapPane) mGalleryWrapPane->writeSettings();
   if (mPixelDimensionsPane) mPixelDimensionsPane->writeSettings();
@@ -110,6 +117,7 @@ void KRPlugin::writePaneSettings() {
 void KRPlugin::FilmGrainPaneChanged(bool expanded) { mPaneExpanded[kFilmGrain] = expanded; }
 void KRPlugin::SharpeningPaneChanged(bool expanded) { mPaneExpanded[kSharpening] = expanded; }
 void KRPlugin::TilingPaneChanged(bool expanded) { mPaneExpanded[kTiling] = expanded; }
+void KRPlugin::DocumentSizePaneChanged(bool expanded) { mPaneExpanded[kDocumentSize] = expanded; }
 void KRPlugin::PixelDimensionsPaneChanged(bool expanded) { mPaneExpanded[kPixelDimensions] = expanded; }
 void KRPlugin::GalleryWrapPaneChanged(bool expanded) { mPaneExpanded[kGalleryWrap] = expanded; }
 void KRPlugin::TextureControlPaneChanged(bool expanded) { mPaneExpanded[kAlgorithm] = expanded; }

@@ -135,9 +135,11 @@ void ScaleDialog::RefreshFromModel(bool rebuildPreview, bool refreshView, bool r
   if (mHost && mHost->sharedDrawMgr()) mHost->sharedDrawMgr()->cancelDeferredDraw();
   gate(false);
   if (rewriteSizes && mModel) {
+    refreshDocumentFields(0);
     refreshPixelFields(0);
     RefreshImageSize();
   }
+  refreshResolution();
   refreshEnginePanes();
   if (mTilingPane) mTilingPane->refreshFromModel();
   warnAboutPreview(mGalleryWrapPane && mGalleryWrapPane->isOnOffChecked(), mTilingPane && mModel && mModel->m_tilingEnabled);
@@ -171,6 +173,38 @@ void ScaleDialog::setPixelDimensionFields(QLabel* fileSize, MavrelDoubleLineEdit
   mImageSizeLabel = fileSize;
   mPixelWidth = width;
   mPixelHeight = height;
+}
+
+void ScaleDialog::setDocumentSizeFields(MavrelDoubleLineEdit* width, MavrelDoubleLineEdit* height,
+                                        MavrelDoubleLineEdit* resolution, MavrelComboBox* widthUnits,
+                                        MavrelComboBox* heightUnits, MavrelComboBox* resolutionUnits) {
+  mDocWidth = width;
+  mDocHeight = height;
+  mResolutionField = resolution;
+  mWidthUnits = widthUnits;
+  mHeightUnits = heightUnits;
+  mResolutionUnits = resolutionUnits;
+}
+
+void ScaleDialog::refreshDocumentFields(int field) {
+  if (mModel == nullptr) return;
+  const DimUnits unit = mModel->m_docUnits;
+  const double width = unit == DU_PIXELS ? mModel->NumCols() : mModel->WidthD(unit);
+  const double height = unit == DU_PIXELS ? mModel->NumRows() : mModel->HeightD(unit);
+  if (mDocWidth && field != 1) mDocWidth->setValueAndBlockSignals(width);
+  if (mDocHeight && field != 2) mDocHeight->setValueAndBlockSignals(height);
+  if (field != 0) return;
+  // The menus list the units in the module's numbering; plain setters, the gate is closed.
+  const int index = DimUnitsToStored(unit, VTUnitNumbering::kCurrent);
+  if (mWidthUnits) mWidthUnits->setCurrentIndex(index);
+  if (mHeightUnits) mHeightUnits->setCurrentIndex(index);
+}
+
+void ScaleDialog::refreshResolution() {
+  if (mModel == nullptr) return;
+  const ResUnits unit = mModel->m_docResUnits;
+  if (mResolutionField) mResolutionField->setValueAndBlockSignals(mModel->Resolution(unit));
+  if (mResolutionUnits) mResolutionUnits->setCurrentIndex(unit);
 }
 
 void ScaleDialog::refreshPixelFields(int field) {
@@ -216,6 +250,7 @@ void ScaleDialog::refreshEnginePanes() {
 
 void ScaleDialog::RefreshDimensionsFromModel(int field) {
   gate(false);
+  refreshDocumentFields(field);
   refreshPixelFields(field);
   gate(true);
   RefreshImageSize();

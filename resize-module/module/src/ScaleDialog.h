@@ -34,6 +34,7 @@ class KRPaneFilmGrain;
 class KRPaneGalleryWrap;
 class KRPaneSharpening;
 class KRPaneTiling;
+class MavrelComboBox;
 class MavrelDoubleLineEdit;
 class ScaleDialogModel;
 class VTAction;
@@ -86,6 +87,9 @@ class ScaleDialog : public DialogBase {
   void setAlgorithmPane(KRPaneAlgorithm* pane);
   void setGalleryWrapPane(KRPaneGalleryWrap* pane);
   void setTilingPane(KRPaneTiling* pane);
+  // The Document Size pane's fields: width, height and resolution with their unit menus.
+  void setDocumentSizeFields(MavrelDoubleLineEdit* width, MavrelDoubleLineEdit* height, MavrelDoubleLineEdit* resolution,
+                             MavrelComboBox* widthUnits, MavrelComboBox* heightUnits, MavrelComboBox* resolutionUnits);
   // The Pixel Dimensions pane's size line and its two size fields.
   void setPixelDimensionFields(QLabel* fileSize, MavrelDoubleLineEdit* width, MavrelDoubleLineEdit* height);
   ScaleDialogModel* model() const { return mModel; }
@@ -114,6 +118,9 @@ class ScaleDialog : public DialogBase {
   void warnAboutPreview(bool wrapNow, bool tilingNow);
   // The pixel fields, but the one being edited (3 width, 4 height; anything else none).
   void refreshPixelFields(int fieldBeingEdited);
+  // The document size fields but the one being edited (1 width, 2 height), and their menus.
+  void refreshDocumentFields(int fieldBeingEdited);
+  void refreshResolution();
 
   HBXHost* mHost = nullptr;
   HBXDoc* mDoc = nullptr;
@@ -128,6 +135,12 @@ class ScaleDialog : public DialogBase {
   QPointer<KRPaneAlgorithm> mAlgorithmPane;
   QPointer<KRPaneGalleryWrap> mGalleryWrapPane;
   QPointer<KRPaneTiling> mTilingPane;
+  QPointer<MavrelDoubleLineEdit> mDocWidth;
+  QPointer<MavrelDoubleLineEdit> mDocHeight;
+  QPointer<MavrelDoubleLineEdit> mResolutionField;
+  QPointer<MavrelComboBox> mWidthUnits;
+  QPointer<MavrelComboBox> mHeightUnits;
+  QPointer<MavrelComboBox> mResolutionUnits;
   QPointer<MavrelDoubleLineEdit> mPixelWidth;
   QPointer<MavrelDoubleLineEdit> mPixelHeight;
   QString mImageSizeText;

@@ -5,6 +5,7 @@
 
 #include "DialogMessage.h"
 #include "KRPaneAlgorithm.h"
+#include "KRPaneDocumentSize.h"
 #include "KRPaneFilmGrain.h"
 #include "KRPaneGalleryWrap.h"
 #include "KRPanePixelDimensions.h"
@@ -32,6 +33,7 @@
 #include <QIcon>
 #include <QPointer>
 #include <QImage>
+#include <QMenu>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -214,6 +216,44 @@ TEST_F(resize_panes, FilmGrainControlsFollowTheSwitchAtOnce) {
     EXPECT_EQ(50, settings().grainStrength);
     EXPECT_EQ(50, grain->strengthSlider()->value());
   }
+}
+
+TEST_F(resize_panes, TheDocumentSizeFieldsSendTheSizeInTheirUnitAndShowTheModel) {
+  KRPaneDocumentSize* pane = visit.plugin->documentSizePane();
+  ASSERT_NE(nullptr, pane);
+  pane->Init(visit.plugin->dialog(), recorder.get(), pane->cropTool());
+  pane->widthComboBox()->setCurrentIndex(0);  // pixels
+  pane->resolutionComboBox()->setCurrentIndex(0);
+  recorder->sent.clear();
+  pane->widthEdit()->setValue(128);
+  EXPECT_EQ((Sent{{DM_WIDTH_TEXT_CHANGED, 100}}), recorder->sent);
+  EXPECT_EQ(128, model->NumCols());
+  EXPECT_EQ(96, model->NumRows());
+  EXPECT_EQ(96, pane->heightEdit()->value()) << "the other side follows";
+  EXPECT_TRUE(pane->typedSize());
+  // A print resolution from the menu.
+  recorder->sent.clear();
+  pane->resolutionMenu()->actions().at(4)->trigger();
+  EXPECT_EQ((Sent{{DM_DOC_RES_PRESETS_POPUP_CHANGED, 4}}), recorder->sent);
+  EXPECT_NEAR(300, model->Resolution(RU_PIXELS_PER_INCH), 1e-9);
+  EXPECT_EQ(300, pane->resolutionEdit()->value());
+  // Inches: the menu index is the module's unit number.
+  pane->widthComboBox()->setCurrentIndex(1);
+  EXPECT_EQ(DU_INCHES, model->m_docUnits);
+  EXPECT_EQ(1, pane->heightComboBox()->currentIndex());
+  EXPECT_NEAR(model->WidthD(DU_INCHES), pane->widthEdit()->value(), 0.01);
+  EXPECT_NEAR(model->NumCols() / 300.0, pane->widthEdit()->value(), 0.01);
+  // A language change refills the menus without a word to the model.
+  recorder->sent.clear();
+  QEvent change(QEvent::LanguageChange);
+  QCoreApplication::sendEvent(pane, &change);
+  EXPECT_TRUE(recorder->sent.empty());
+  EXPECT_EQ(1, pane->widthComboBox()->currentIndex());
+  EXPECT_EQ(DU_INCHES, model->m_docUnits);
+  recorder->sent.clear();
+  emit pane->resetButton()->clicked();
+  ASSERT_FALSE(recorder->sent.empty());
+  EXPECT_EQ(DM_RESET_BUTTON_PRESSED, recorder->sent.front().first);
 }
 
 TEST_F(resize_panes, PixelDimensionsShowTheResultAndTakeNoInput) {
