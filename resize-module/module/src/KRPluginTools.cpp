@@ -124,7 +124,7 @@ int KRPlugin::addTools() {
   connect(mPanButton, &QAbstractButton::clicked, mToolMapper, qOverload<>(&QSignalMapper::map));
   mToolMapper->setMapping(mPanButton, kToolPan);
   mPanButton->setShortcut(QKeySequence(Qt::Key_H));
-  connect(mPanButton, &MavrelToolButton::buttonDoubleClicked, this, [this] {
+  connect(mPanButton, &MavrelToolButton::buttonDoubleClicked, this, [] {
     if (mDoc) mDoc->zoomToStop(kZRPreviewZoomFit);
   });
   mPanZoomBar = new KRPanAndZoomOptionsBar(nullptr, this);
@@ -133,7 +133,7 @@ int KRPlugin::addTools() {
   connect(mZoomButton, &QAbstractButton::clicked, mToolMapper, qOverload<>(&QSignalMapper::map));
   mToolMapper->setMapping(mZoomButton, kToolZoom);
   mZoomButton->setShortcut(QKeySequence(Qt::Key_Z));
-  connect(mZoomButton, &MavrelToolButton::buttonDoubleClicked, this, [this] {
+  connect(mZoomButton, &MavrelToolButton::buttonDoubleClicked, this, [] {
     if (mDoc) mDoc->zoomToStop(kZRPreviewZoomActual);
   });
   mViewList = std::make_unique<HBXToolList>();
