@@ -149,7 +149,11 @@ void KRPlugin::removeTools() {
   if (!mToolsAdded) return;
   mToolsAdded = false;
   HBXHost* h = host();
+  // The host lets go of every button before any is deleted: it looks each one up.
   if (h && mViewList) h->removeTools(mViewList.get());
+  // The crop option bar is the crop tool's; it is only forgotten.
+  if (h && mCropList) h->removeTools(mCropList.get());
+  mCropList.reset();
   for (MavrelToolButton* button : {mZoomButton, mPanButton, mCropButton}) {
     if (button == nullptr) continue;
     if (mToolMapper) mToolMapper->removeMappings(button);
@@ -160,9 +164,6 @@ void KRPlugin::removeTools() {
   delete mPanZoomBar;
   mPanZoomBar = nullptr;
   mViewList.reset();
-  // The crop option bar is the crop tool's; it is only forgotten.
-  if (h && mCropList) h->removeTools(mCropList.get());
-  mCropList.reset();
 }
 
 void KRPlugin::SelectPanTool() {
