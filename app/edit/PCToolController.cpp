@@ -8,6 +8,7 @@
 #include "PCView.h"
 
 #include "KLCropToolCtrlr2.h"
+#include "KLMaskBugOptionsBar.h"
 #include "KLPointingToolCtrlr2.h"
 
 #include <HBX/HBXCursorChanger.h>
@@ -185,9 +186,9 @@ void PCToolController::buildGroups() {
     if (MavrelToolButton* button = mButtons[tool]) mGroups[group]->append(qMakePair(button, bar));
   };
   add(kGroupLocal, kToolAdjustmentBrush, nullptr);
-  add(kGroupLocal, kToolAdjustableGradient, nullptr);
+  add(kGroupLocal, kToolAdjustableGradient, mMaskBugBar);
   add(kGroupMask, kToolMaskingBrush, nullptr);
-  add(kGroupMask, kToolMaskingBug, nullptr);
+  add(kGroupMask, kToolMaskingBug, mMaskBugBar);
   add(kGroupRefine, kToolRefineBrush, nullptr);
   add(kGroupFix, kToolKestinEraser, nullptr);
   add(kGroupFix, kToolRetouchBrush, nullptr);

@@ -44,12 +44,15 @@ class KLCenteringToolCtrlr2;
 class KLCropToolCtrlr2;
 class KLEyeDropperToolCtrlr2;
 class KLMaskBrushToolCtrlr2;
+class KLMaskBugOptionsBar;
+class KLMaskBugToolCtrlr2;
 class KLPanZoomToolCtrlr;
 class MavrelToolButton;
 class MavrelToolOptionsBar;
 class PCController;
 class PCEmitter;
 class PCMagicDropperToolCtrlr;
+class PCMaskBugCommandFactory;
 class PCPanAndZoomOptionsBar;
 class PCView;
 
@@ -163,6 +166,8 @@ class PCToolController : public QObject, public CBaseCore {
 
   // The installed tools (lent; null when the tool manager could not make them).
   KLMaskBrushToolCtrlr2* maskBrushTool() const { return mMaskBrush; }
+  KLMaskBugToolCtrlr2* maskBugTool() const { return mMaskBug; }
+  KLMaskBugOptionsBar* maskBugOptionsBar() const { return mMaskBugBar; }
   KLEyeDropperToolCtrlr2* eyeDropperTool() const { return mEyeDropper; }
   KLPanZoomToolCtrlr* panZoomTool() const { return mPanZoom; }
   KLCenteringToolCtrlr2* centeringTool() const { return mCentering; }
@@ -221,6 +226,7 @@ class PCToolController : public QObject, public CBaseCore {
   void onEnableMaskBugTool(bool enable);
   void onEnableRefineBrushTool(bool enable);
   void onSharedMaskingBrushToolClicked(MavrelToolButton* sender);
+  void onSharedMaskingBugToolClicked(MavrelToolButton* sender);
   void onSelectAdjustmentTool();
   void zoomDoubleClicked();
   void onZoomInOutChanged();
@@ -289,6 +295,9 @@ class PCToolController : public QObject, public CBaseCore {
   QList<QMetaObject::Connection> mBrushSignals;
   QList<QMetaObject::Connection> mToolConnections;
   KLMaskBrushToolCtrlr2* mMaskBrush = nullptr;
+  KLMaskBugToolCtrlr2* mMaskBug = nullptr;
+  KLMaskBugOptionsBar* mMaskBugBar = nullptr;             // one reference (the tool holds another)
+  PCMaskBugCommandFactory* mMaskBugFactory = nullptr;     // one reference
   KLEyeDropperToolCtrlr2* mEyeDropper = nullptr;
   KLPanZoomToolCtrlr* mPanZoom = nullptr;
   KLCenteringToolCtrlr2* mCentering = nullptr;
