@@ -4,17 +4,25 @@
 #include "EditCommandsTestSupport.h"
 #include "KLCursorChanger.h"
 #include "KLEmitter.h"
+#include "KLMaskBrushToolCtrlr2.h"
 #include "KLMaskBugOptionsBar.h"
 #include "KLMaskBugToolCtrlr2.h"
 #include "MaskBugTestSupport.h"
 #include "PCModel.h"
+#include "PCPlugin.h"
 #include "PCStackCtrlr.h"
 #include "../../frameworks/qtcore/view/tests/ViewTestSupport.h"
 
 #include <HBX/HBXUndoStack.h>
 #include <TestKit/FakeDoc.h>
 
+#include <ZRCore/ZRColorProfile.h>
+#include <ZRCore/ZRImage.h>
+#include <ZRCore/ZRProduct.h>
+
 #include <ZRQtCore/ZRCoreStackBundle.h>
+#include <ZRQtCore/ZRCoreStackMaskBundleBug.h>
+#include <ZRQtCore/ZRCoreStackMaskGroup.h>
 #include <ZRQtCore/ZRCoreViewController.h>
 
 #include <QKeyEvent>
@@ -26,6 +34,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -332,6 +341,114 @@ TEST_F(maskbug_tool2, StartsWithTheDefaultPresetAndLeavingKeepsAnOpenDrag) {
   EXPECT_FALSE(tool->Dragging());
   EXPECT_EQ(1, undo.count());
   expectNoEditLeft();
+}
+
+// The develop check of the masks: a mask bug confines one local adjustment, a brush stroke
+// another, and both come back the same when the photo's settings are read again.
+class maskbug_develop : public maskbug_tool2 {
+ protected:
+  void SetUp() override {
+    maskbug_tool2::SetUp();
+    static const bool profiles = [] {
+      EXPECT_EQ(0, ZRColorProfileInitialize(ZRProductGetProduct(kZRProductKestinPhotoTessary)));
+      return true;
+    }();
+    (void)profiles;
+    base = grey();
+    stack->setBaseImage(base);
+  }
+  void TearDown() override {
+    ZRImageRelease(base);
+    maskbug_tool2::TearDown();
+  }
+  static __ZRImage* grey() {
+    __ZRImage* image = nullptr;
+    EXPECT_EQ(0, ZRImageCreateWithParams2(ZRRect{0, 0, int32_t(kWidth), int32_t(kHeight)}, 16, 3, kZRColorSpaceRGB, 0,
+                                          kZRImageDataSourceTiled, &image));
+    const float level[3] = {0.5f, 0.5f, 0.5f};
+    EXPECT_EQ(0, ZRImageFillColor(image, level, 0, 2));
+    return image;
+  }
+  // The red sample of the developed photo at each point.
+  static std::vector<int> render(PCStackCtrlr* from, const std::vector<ZRPoint>& points) {
+    PCPlugin plugin;
+    plugin.setStackCtrlr(from);
+    __ZRImage* image = nullptr;
+    __ZRColorProfile* profile = nullptr;
+    ZRSize size{0, 0};
+    std::vector<int> samples;
+    EXPECT_EQ(0, plugin.createCompositeImage(false, &image, &profile, size, nullptr));
+    plugin.setStackCtrlr(nullptr);
+    if (!image) return samples;
+    EXPECT_EQ(16, ZRImageGetDepth(image));
+    for (const ZRPoint& p : points) {
+      uint16_t rgb[3] = {0, 0, 0};
+      EXPECT_EQ(0, ZRImageRead2(image, ZRRect{p.x, p.y, 1, 1}, 0, 2, rgb, 6, 0));
+      samples.push_back(rgb[0]);
+    }
+    ZRImageRelease(image);
+    if (profile) ZRColorProfileRelease(profile);
+    return samples;
+  }
+  __ZRImage* base = nullptr;
+};
+
+TEST_F(maskbug_develop, ABugAndAStrokeConfineTheirAdjustmentsAndSurviveReopening) {
+  // Far above the bug, far below it, inside the stroke, and beside the stroke on the bug's
+  // unchanged side.
+  const std::vector<ZRPoint> points = {{300, 20}, {300, 380}, {125, 330}, {500, 330}};
+  const std::vector<int> untouched = render(stack.get(), points);
+  ASSERT_EQ(4u, untouched.size());
+
+  // The bug: the default linear gradient placed by a click at the centre.
+  click(300, 200);
+  ASSERT_EQ(1, bundle->bugCount());
+  const std::vector<int> bugged = render(stack.get(), points);
+  ASSERT_EQ(4u, bugged.size());
+  // Without a mask the adjustment darkens the whole photo; the bug gives one side of its
+  // line back to the photo and keeps the other under the adjustment.
+  const int photo = 32768;
+  EXPECT_LT(untouched[0], photo);
+  EXPECT_EQ(untouched[0], untouched[1]);
+  EXPECT_NE(bugged[0] == photo, bugged[1] == photo) << bugged[0] << " " << bugged[1];
+  const int open = bugged[0] == photo ? 0 : 1;  // the side the bug leaves alone
+  EXPECT_EQ(untouched[1 - open], bugged[1 - open]);
+
+  // The stroke: a second local adjustment painted in on the side the bug leaves alone.
+  ZRCoreStackBundle* painted = edittest::AddBundle(stack.get(), PCModel::kGroupAdjustment, PCModel::kBundleAdjustment);
+  ASSERT_NE(nullptr, painted);
+  ZRCoreStackMaskGroup* mask = nullptr;
+  ASSERT_EQ(0, stack->makeMask(painted, mask));
+  stack->setTargetBundle(painted);
+  KLMaskBrushToolCtrlr2* brush = new KLMaskBrushToolCtrlr2();
+  brush->setStackCtrlr(stack.get());
+  brush->SetUndoStack(&undo);
+  brush->setBrushSize(40);
+  brush->setBrushMode(kZRBrushModePaintIn);
+  const float strokeY = open == 1 ? 330.0f : 70.0f;
+  // A fresh brush mask is empty: the new adjustment shows only where it is painted.
+  std::vector<ZRPoint> samplePoints = points;
+  samplePoints[2] = ZRPoint{125, int32_t(strokeY)};
+  samplePoints[3] = ZRPoint{500, int32_t(strokeY)};
+  const std::vector<int> beforeStroke = render(stack.get(), samplePoints);
+  brush->beginStroke(QPointF(100, strokeY), Qt::NoModifier);
+  brush->moveStroke(QPointF(150, strokeY), Qt::NoModifier);
+  brush->endStroke(QPointF(150, strokeY));
+  brush->setStackCtrlr(nullptr);
+  brush->Release();
+  const std::vector<int> developed = render(stack.get(), samplePoints);
+  ASSERT_EQ(4u, developed.size());
+  EXPECT_LT(developed[2], beforeStroke[2]) << "the stroke darkens where it went";
+  EXPECT_EQ(beforeStroke[3], developed[3]) << "and nowhere else";
+
+  // Leaving and reopening: the settings as archived, read into a new stack of the photo.
+  CFDataRef archive = nullptr;
+  ASSERT_EQ(0, stack->createArchive(nullptr, archive));
+  edittest::Ref<PCStackCtrlr> reopened(edittest::NewStack(kWidth, kHeight).take());
+  reopened->setBaseImage(base);
+  ASSERT_EQ(0, reopened->loadArchive(archive));
+  CFRelease(archive);
+  EXPECT_EQ(developed, render(reopened.get(), samplePoints));
 }
 
 }  // namespace
