@@ -29,6 +29,7 @@
 #include "KLPresetPkgMgr.h"
 #include "FTPlugin.h"
 #include "KLPluginMgr.h"
+#include "KLWatermarkPlugin.h"
 #include "KLSettings.h"
 #include "KLShutdownCmd.h"
 #include "KLToolbox.h"
@@ -368,6 +369,10 @@ int32_t KLMainWindow::initializePlugins() {
       manager->addBuiltInPlugin(PCPlugin::sharedInstance());
     if (KLHostConfig::sharedInstance()->includesLayers() && manager->pluginForID(q(kZRHBXPluginIDKestinLayers)) == nullptr)
       manager->addBuiltInPlugin(KLLayersPlugin::sharedInstance());
+    // The watermark step of exports runs in this module.
+    if (!KLHostConfig::sharedInstance()->resizeStandalone() &&
+        manager->pluginForID(q(kZRHBXPluginIDKestinWatermark)) == nullptr)
+      manager->addBuiltInPlugin(KLWatermarkPlugin::sharedInstance());
     // The small start module, for a product that starts in it.
     if (KLHostConfig::sharedInstance()->defaultModuleID() == q(kZRHBXPluginIDBrowseLight) &&
         manager->pluginForID(q(kZRHBXPluginIDBrowseLight)) == nullptr)

@@ -14,6 +14,10 @@
 #include "KLDocMgr.h"
 #include "KLExportDestination.h"
 #include "KLExportDlg.h"
+#include "KLExportPhotoSizePane.h"
+#include "KLExportResize.h"
+#include "KLExportWatermark.h"
+#include "KLExportWatermarkPane.h"
 #include "KLExportFileNamesPane.h"
 #include "KLExportFileTypePane.h"
 #include "KLExportLocationPane.h"
@@ -25,6 +29,7 @@
 #include "KLShutdownCmd.h"
 #include "KLUtils.h"
 #include "TripFixture.h"
+#include "DocTestSupport.h"
 
 #include <ZRAppKit/ZRAlertAnswerer.h>
 #include <ZRAppKit/ZRDesktopServices.h>
@@ -35,6 +40,7 @@
 #include <ZRDocument/ZRDoc.h>
 #include <ZRDocument/ZRImageFormat.h>
 #include <ZRWidgets/MavrelComboBox.h>
+#include <ZRWidgets/MavrelDoubleLineEdit.h>
 #include <ZRWidgets/MavrelHSliderEditWidget.h>
 #include <ZRWidgets/MavrelLineEdit.h>
 #include <ZRWidgets/MavrelProgressMgr.h>
@@ -42,6 +48,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QMenu>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -76,11 +83,14 @@ struct ExportChoice {
   QString prefix;  // a text rule, then a three-place number from 001
 };
 
+// Chooses an export's steps in the dialog before its destination is set.
+using StepChoice = std::function<void(KLExportDlg*)>;
+
 // Fills the Export dialog once it is up and presses Export.
-void driveDialog(const ExportChoice& choice) {
+void driveDialog(const ExportChoice& choice, const StepChoice& steps = {}) {
   QTimer* poll = new QTimer();
   poll->setInterval(10);
-  QObject::connect(poll, &QTimer::timeout, poll, [poll, choice] {
+  QObject::connect(poll, &QTimer::timeout, poll, [poll, choice, steps] {
     KLExportDlg* dialog = nullptr;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
       auto* candidate = qobject_cast<KLExportDlg*>(widget);
@@ -89,6 +99,7 @@ void driveDialog(const ExportChoice& choice) {
     if (!dialog) return;
     poll->stop();
     poll->deleteLater();
+    if (steps) steps(dialog);
     KLExportDestination* destination = dialog->destination();
     KLExportFileTypePane* type = destination->fileTypePane();
     type->fileTypeComboBox()->setCurrentIndex(type->fileTypeComboBox()->findText(choice.type));
@@ -228,7 +239,7 @@ class export_m2 : public ::testing::Test {
     return nullptr;
   }
   // Exports the photos through Browse's File > Export and the dialog.
-  void exportFromBrowse(const QStringList& names, const ExportChoice& choice) {
+  void exportFromBrowse(const QStringList& names, const ExportChoice& choice, const StepChoice& steps = {}) {
     QStringList paths;
     for (const QString& name : names) paths << mTrip + QLatin1Char('/') + name;
     ASSERT_TRUE(waitUntil([&] {
@@ -238,7 +249,7 @@ class export_m2 : public ::testing::Test {
     QAction* exportAction = fileAction(QStringLiteral("Export..."));
     ASSERT_NE(nullptr, exportAction);
     ASSERT_TRUE(exportAction->isEnabled());
-    driveDialog(choice);
+    driveDialog(choice, steps);
     exportAction->trigger();
     ASSERT_TRUE(waitUntil([] { return !KLBatchMgr::sharedInstance()->isRunning(); }));
   }
@@ -333,4 +344,52 @@ TEST_F(export_m2, ABrokenPhotoIsReportedAndACancelLeavesOnlyWholeFiles) {
     EXPECT_TRUE(name.startsWith(QStringLiteral("Ten_")) && name.endsWith(QStringLiteral(".tif"))) << name.toStdString();
     EXPECT_EQ(QSize(1600, 1200), readBack(tenOut + QLatin1Char('/') + name).size()) << name.toStdString();
   }
+}
+
+// The fifth milestone's export check: one photo out with a long edge of 2048 pixels and a
+// PNG watermark, through the action menu's Photo Size and Watermark entries, the resize
+// module and the watermark module.
+class export_m5 : public export_m2 {};
+
+TEST_F(export_m5, APhotoGoesOutAt2048PixelsWithItsWatermarkInPlace) {
+  // An opaque red mark of 100 × 50.
+  __ZRDoc* mark = doctest::makeLayeredDoc(100, 50, 8, {{"Mark", {1.0f, 0.0f, 0.0f, 1.0f}}});
+  const QString markPath = mPictures.path() + QStringLiteral("/mark.png");
+  ASSERT_TRUE(doctest::writeDoc(mark, markPath, kZRImageFormatPNG));
+  ZRDocRelease(mark);
+
+  const StepChoice steps = [markPath](KLExportDlg* dialog) {
+    for (int id : {int(ExportPanePhotoSize), int(ExportPaneWatermark)}) {
+      for (QAction* action : dialog->actionsButton()->menu()->actions())
+        if (action->data().toInt() == id) action->trigger();
+    }
+    ASSERT_TRUE(dialog->isPaneEnable(ExportPanePhotoSize));
+    ASSERT_TRUE(dialog->isPaneEnable(ExportPaneWatermark));
+    KLExportPhotoSizePane* size = dialog->resizeStep()->photoSizePane();
+    size->resizeToBox()->setCurrentIndex(1);  // long edge
+    size->heightEdit()->setValueAndBlockSignals(2048);
+    size->onHeightEditingFinished();
+    // A new watermark: half the photo's size, in the middle, opaque.
+    dialog->watermarkStep()->pane()->addWatermarkFile(markPath);
+    ASSERT_NE(nullptr, dialog->watermarkStep()->currentPreset());
+  };
+  exportFromBrowse({QStringLiteral("IMG_2.jpg")}, {QStringLiteral("TIFF"), 100, mOut, QStringLiteral("Big_")}, steps);
+  for (const ZRAlertRequest& alert : alerts) ADD_FAILURE() << alert.title.toStdString() << ": " << alert.text.toStdString();
+  ASSERT_EQ(QStringList({"Big_001.tif"}), outFiles()) << apptest::readFile(KLUtils::logFilePath()).right(3000).toStdString();
+  const QImage out = readBack(mOut + QStringLiteral("/Big_001.tif"));
+  // 60 × 40 by its long edge: exactly 2048 wide, 1365 high.
+  ASSERT_EQ(QSize(2048, 1365), out.size());
+  // The mark's frame: a box of 1024 × 682, the 2:1 mark fitted inside it at 1024 × 512,
+  // centred at (512, 426). Its region is red (in the photo's colours, as the mark was
+  // brought into them), the photo around it keeps its sea colour.
+  const auto near = [](QRgb a, QRgb b) {
+    return std::abs(qRed(a) - qRed(b)) <= 3 && std::abs(qGreen(a) - qGreen(b)) <= 3 && std::abs(qBlue(a) - qBlue(b)) <= 3;
+  };
+  const auto red = [](QRgb c) { return qRed(c) > 150 && qGreen(c) < 10 && qBlue(c) < 10; };
+  for (QPoint inside : {QPoint(1024, 682), QPoint(520, 432), QPoint(1530, 932)})
+    EXPECT_TRUE(red(out.pixel(inside))) << inside.x() << "," << inside.y() << " " << std::hex << out.pixel(inside);
+  const QRgb sea = out.pixel(100, 100);
+  EXPECT_GT(qBlue(sea), qRed(sea) + 60);
+  for (QPoint outside : {QPoint(500, 682), QPoint(1024, 415), QPoint(1550, 682), QPoint(1024, 950)})
+    EXPECT_TRUE(near(sea, out.pixel(outside))) << outside.x() << "," << outside.y();
 }
