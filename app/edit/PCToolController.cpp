@@ -4,6 +4,8 @@
 #include "PCEmitter.h"
 #include "PCStackCtrlr.h"
 #include "PCMagicDropperToolCtrlr.h"
+#include "PCOptionsBarKestinEraser.h"
+#include "PCOptionsBarRetouch.h"
 #include "PCPanAndZoomOptionsBar.h"
 #include "PCView.h"
 
@@ -190,9 +192,9 @@ void PCToolController::buildGroups() {
   add(kGroupMask, kToolMaskingBrush, nullptr);
   add(kGroupMask, kToolMaskingBug, mMaskBugBar);
   add(kGroupRefine, kToolRefineBrush, nullptr);
-  add(kGroupFix, kToolKestinEraser, nullptr);
-  add(kGroupFix, kToolRetouchBrush, nullptr);
-  add(kGroupFix, kToolCloneStamp, nullptr);
+  add(kGroupFix, kToolKestinEraser, mKestinEraserBar);
+  add(kGroupFix, kToolRetouchBrush, mRetouchBar);
+  add(kGroupFix, kToolCloneStamp, mCloneStampBar);
   add(kGroupCrop, kToolCrop, mCropBar);
   add(kGroupView, kToolPanAndZoom, mPanZoomBar);
 }

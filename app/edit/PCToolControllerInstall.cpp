@@ -11,11 +11,17 @@
 #include "KLPanZoomToolCtrlr.h"
 #include "KLPluginMgr.h"
 #include "KLPointingToolCtrlr2.h"
+#include "KLRetouchToolCtrlrBlemish2.h"
+#include "KLRetouchToolCtrlrClone2.h"
+#include "KLRetouchToolCtrlrErase2.h"
 #include "KLSettings.h"
 #include "PCController.h"
 #include "PCEmitter.h"
 #include "PCMagicDropperToolCtrlr.h"
 #include "PCMaskBugUndoRedoCommand.h"
+#include "PCOptionsBarKestinEraser.h"
+#include "PCOptionsBarRetouch.h"
+#include "PCPlugin.h"
 #include "PCPanAndZoomOptionsBar.h"
 #include "PCStackCtrlr.h"
 #include "PCView.h"
@@ -24,12 +30,15 @@
 #include <HBX/HBXHost.h>
 #include <HBX/HBXToolManager.h>
 #include <HBX/HBXUndoStack.h>
+#include <ZRQtCore/ZRCoreViewController.h>
 #include <ZRImaging/ZRPreviewUtils.h>
 #include <ZRWidgets/MavrelCropOptionsBar.h>
 #include <ZRWidgets/MavrelToolButtonTypes.h>
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>
+
+#include <QEvent>
 
 bool PCToolController::cropAvailable() const {
   KLPluginMgr* modules = KLPluginMgr::sharedInstance();
@@ -182,17 +191,126 @@ void PCToolController::setupPanAndZoom(HBXToolManager* tools) {
     mToolConnections << connect(mEmitter, &PCEmitter::selectPanAndZoomTool, button, &QAbstractButton::click);
 }
 
-// The retouch brushes of the core view (content-aware eraser 'P2pe', blemish 'P2bl',
-// clone stamp 'P2cs') and its refine brush ('P2rf') are not part of the application yet;
-// their recipes find no tool and leave their buttons and bars out.
-void PCToolController::setupKestinErase(HBXToolManager* tools) { (void)tools; }
-void PCToolController::setupBlemishBrush(HBXToolManager* tools) { (void)tools; }
+template <class Tool>
+void PCToolController::connectRetouchTool(Tool* tool) {
+  mToolConnections << connect(tool, &KLBrushToolCtrlr2::incrementBrushSize, this,
+                              &PCToolController::incrementBrushSize)
+                   << connect(tool, &KLBrushToolCtrlr2::decrementBrushSize, this,
+                              &PCToolController::decrementBrushSize)
+                   << connect(tool, &KLRetouchToolCtrlrBase2::beginRetouchTool, this,
+                              &PCToolController::beginRetouchTool)
+                   << connect(tool, &KLRetouchToolCtrlrBase2::endRetouchTool, this,
+                              &PCToolController::endRetouchTool);
+  if (mController) {
+    tool->SetUndoStack(&mController->undoStack());
+    tool->setStackCtrlr(mController->stackCtrlr());
+  }
+}
+
+void PCToolController::setupKestinErase(HBXToolManager* tools) {
+  mKestinEraser = qobject_cast<KLRetouchToolCtrlrErase2*>(tools->GetTool(kHBXPreviewerToolKestinEraser2));
+  if (!mKestinEraser) return;
+  makeButton(new MavrelKestinEraserToolButton(), QKeySequence(Qt::Key_Q), kToolKestinEraser);
+  mKestinEraserBar = new PCOptionsBarKestinEraser(mController);
+  mKestinEraserBar->setupBrushSizes();
+  mKestinEraserBar->setMaximumBrushSize(retouchBrushSizeMax(intelVideo(), intelVideoBrushSizeMax()));
+  mKestinEraserBar->setMinimumBrushSize(1);
+  connectRetouchTool(mKestinEraser);
+  mKestinEraser->setOptionBar(mKestinEraserBar);
+  setToolBrushSize(kToolKestinEraser, readSetting(kKestinEraserToolSize, 30).toInt());
+  setToolWacomPressureBrushSize(kToolKestinEraser, readSetting(kKestinEraserToolWacomSize, false).toBool());
+}
+
+void PCToolController::setupBlemishBrush(HBXToolManager* tools) {
+  mBlemish = qobject_cast<KLRetouchToolCtrlrBlemish2*>(tools->GetTool(kHBXPreviewerToolBlemishBrush2));
+  if (!mBlemish) return;
+  makeButton(new MavrelRetouchToolButton(), QKeySequence(Qt::Key_R), kToolRetouchBrush);
+  mRetouchBar = new PCOptionsBarRetouch(mController);
+  mRetouchBar->setTool(kToolRetouchBrush);
+  mRetouchBar->setupBrushSizes();
+  mRetouchBar->setMaximumBrushSize(retouchBrushSizeMax(intelVideo(), intelVideoBrushSizeMax()));
+  mRetouchBar->setMinimumBrushSize(1);
+  connectRetouchTool(mBlemish);
+  mBlemish->setOptionBar(mRetouchBar);
+  setToolBrushSize(kToolRetouchBrush, readSetting(kRetouchToolSize, 150).toInt());
+  setToolBrushFeatherSize(kToolRetouchBrush, readSetting(kRetouchToolFeather, 30).toInt());
+  setToolBrushOpacity(kToolRetouchBrush, readSetting(kRetouchToolOpacity, 100).toInt());
+  setToolWacomPressureBrushSize(kToolRetouchBrush, readSetting(kRetouchToolWacomSize, false).toBool());
+}
+
+// The core view's refine brush ('P2rf') is not part of the application yet: its recipe
+// finds no tool and leaves its button and bar out.
 int32_t PCToolController::setupRefineBrush(HBXToolManager* tools) {
   (void)tools;
   ZR_LOG_EVENT(kZRAllocationErr);
   return kZRAllocationErr;
 }
-void PCToolController::setupCloneStamp(HBXToolManager* tools) { (void)tools; }
+
+void PCToolController::setupCloneStamp(HBXToolManager* tools) {
+  mCloneStamp = qobject_cast<KLRetouchToolCtrlrClone2*>(tools->GetTool(kHBXPreviewerToolCloneStamp2));
+  if (!mCloneStamp) return;
+  makeButton(new MavrelCloneStampToolButton(), QKeySequence(Qt::Key_S), kToolCloneStamp);
+  mCloneStampBar = new PCOptionsBarRetouch(mController);
+  mCloneStampBar->setTool(kToolCloneStamp);
+  mCloneStampBar->setupBrushSizes();
+  mCloneStampBar->setMaximumBrushSize(mCloneStamp->brushSizeMax());
+  mCloneStampBar->setMinimumBrushSize(1);
+  connectRetouchTool(mCloneStamp);
+  mCloneStamp->setOptionBar(mCloneStampBar);
+  // The source image under the brush follows every change of the stack.
+  if (PCStackCtrlr* stack = mController ? mController->stackCtrlr() : nullptr) stack->addListener(mCloneStamp);
+  setToolBrushSize(kToolCloneStamp, readSetting(kCloneStampToolSize, 125).toInt());
+  setToolBrushFeatherSize(kToolCloneStamp, readSetting(kCloneStampToolFeather, 25).toInt());
+  setToolBrushOpacity(kToolCloneStamp, readSetting(kCloneStampToolOpacity, 100).toInt());
+  setToolWacomPressureBrushSize(kToolCloneStamp, readSetting(kCloneStampToolWacomSize, false).toBool());
+  ZRCoreViewController* view = mController ? mController->coreViewController() : nullptr;
+  mCloneStamp->setViewController(view);
+  if (view)
+    mToolConnections << connect(view, &ZRCoreViewController::roiChangedRI, mCloneStamp,
+                                &KLRetouchToolCtrlrClone2::onRoiChangedRI)
+                     << connect(view, &ZRCoreViewController::enterEventSignal, mCloneStamp,
+                                &KLRetouchToolCtrlrClone2::onEnterEvent)
+                     << connect(view, &ZRCoreViewController::leaveEventSignal, mCloneStamp,
+                                &KLRetouchToolCtrlrClone2::onLeaveEvent);
+}
+
+void PCToolController::uninstallRetouchTools(HBXToolManager* tools) {
+  if (mCloneStamp) {
+    if (PCStackCtrlr* stack = mController ? mController->stackCtrlr() : nullptr) stack->removeListener(mCloneStamp);
+    mCloneStamp->setViewController(nullptr);
+  }
+  const struct {
+    KLRetouchToolCtrlrBase2* tool;
+    HBXPreviewerToolName id;
+  } installed[] = {{mBlemish, kHBXPreviewerToolBlemishBrush2},
+                   {mKestinEraser, kHBXPreviewerToolKestinEraser2},
+                   {mCloneStamp, kHBXPreviewerToolCloneStamp2}};
+  for (const auto& entry : installed) {
+    if (!entry.tool) continue;
+    entry.tool->setOptionBar(nullptr);
+    entry.tool->setStackCtrlr(nullptr);
+    entry.tool->SetUndoStack(nullptr);
+    if (tools) tools->RemoveTool(entry.id);
+  }
+  for (MavrelToolOptionsBar* bar : {static_cast<MavrelToolOptionsBar*>(mRetouchBar),
+                                    static_cast<MavrelToolOptionsBar*>(mKestinEraserBar),
+                                    static_cast<MavrelToolOptionsBar*>(mCloneStampBar)})
+    if (bar) bar->Release();
+  mRetouchBar = nullptr;
+  mKestinEraserBar = nullptr;
+  mCloneStampBar = nullptr;
+  mBlemish = nullptr;
+  mKestinEraser = nullptr;
+  mCloneStamp = nullptr;
+}
+
+void PCToolController::beginRetouchTool() {
+  if (PCPlugin* module = mController ? mController->plugin() : nullptr) module->setBusy(true);
+}
+
+void PCToolController::endRetouchTool() {
+  if (PCPlugin* module = mController ? mController->plugin() : nullptr) module->setBusy(false);
+}
 
 void PCToolController::setupCenteringTool(HBXToolManager* tools) {
   mCentering = qobject_cast<KLCenteringToolCtrlr2*>(tools->GetTool(kHBXPreviewerToolCentering2));
@@ -250,6 +368,7 @@ void PCToolController::uninstallTools() {
   if (mPanZoomBar) mPanZoomBar->Release();
   mPanZoomBar = nullptr;
   HBXToolManager* tools = mToolManager;
+  uninstallRetouchTools(tools);
   if (tools) {
     if (mMaskBrush) tools->RemoveTool(kHBXPreviewerToolMaskBrush2);
     if (mMaskBug) tools->RemoveTool(kHBXPreviewerToolMaskBug2);

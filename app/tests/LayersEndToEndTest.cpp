@@ -7,6 +7,8 @@
 #include "BRController.h"
 #include "BRGridController.h"
 #include "BRPlugin.h"
+#include "KLCanvasSizeDialog.h"
+#include "KLCanvasSizeDialogUi.h"
 #include "KLDoc.h"
 #include "KLDocMgr.h"
 #include "KLLayer.h"
@@ -15,11 +17,14 @@
 #include "KLLayersTreeModel.h"
 #include "KLLayersTreeView.h"
 #include "KLMainWindow.h"
+#include "KLNavigator.h"
 #include "KLPluginMgr.h"
 #include "KLSettings.h"
 #include "KLShutdownCmd.h"
 #include "TripFixture.h"
 
+#include <HBX/HBXCropToolCtrlr.h>
+#include <HBX/HBXToolManager.h>
 #include <ZRCore/CBaseProductConstants.h>
 #include <ZRCore/ZRColorProfile.h>
 #include <ZRCore/ZRImage.h>
@@ -27,9 +32,13 @@
 #include <ZRQtCore/ZRQtStringUtils.h>
 #include <ZRWidgets/MavrelHSliderEditWidget.h>
 #include <ZRWidgets/MavrelModuleButton.h>
+#include <ZRWidgets/MavrelNavigatorLoupeControlsWidget.h>
+#include <ZRWidgets/MavrelNavigatorLoupePane.h>
 #include <ZRWidgets/MavrelVToolbar.h>
 
+#include <QCheckBox>
 #include <QDeadlineTimer>
+#include <QPointer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -221,3 +230,80 @@ TEST_F(LayersEndToEnd, DevelopOnALayeredDocumentIsOneUndoStepBackInLayers) {
 }
 
 }  // namespace
+
+// The navigator pane at the top of the right panel holds a navigator widget per document
+// tab, fronts the target document's, folds from the host, and lets the widget go with its tab.
+TEST_F(LayersEndToEnd, TheNavigatorPaneFollowsTheDocumentTabs) {
+  apptest::ScopedAnswerer answerer({0});
+  start();
+  KLNavigator* navigator = mWindow->navigator();
+  ASSERT_NE(nullptr, navigator);
+  ASSERT_NE(nullptr, mWindow->navigatorPaneContainer());
+  EXPECT_TRUE(mWindow->navigatorPaneContainer()->isVisible());
+  KLDoc* doc = openPsdInLayers();
+  ASSERT_NE(nullptr, doc);
+  const int32_t id = doc->docID();
+  MavrelNavigatorLoupeControlsWidget* widget = mWindow->navigatorWidget(doc);
+  ASSERT_NE(nullptr, widget);
+  EXPECT_EQ(id, widget->refCon());
+  EXPECT_EQ(widget, navigator->currentControl());
+  EXPECT_FALSE(widget->isComingSoonEnabled()) << "a layered document is in the old preview";
+
+  HBXHost* host = mWindow.get();
+  const bool expanded = mWindow->navigatorPaneContainer()->isExpanded();
+  host->toggleNavigatorPane();
+  EXPECT_EQ(!expanded, mWindow->navigatorPaneContainer()->isExpanded());
+  EXPECT_EQ(!expanded, KLSettings::sharedInstance()->isNavigatorPaneExpanded());
+  host->toggleNavigatorPane();
+  EXPECT_EQ(expanded, mWindow->navigatorPaneContainer()->isExpanded());
+  host->setNavigatorZoomButtonsEnabled(false);
+  EXPECT_FALSE(widget->zoomButtonsEnabled());
+  host->setNavigatorZoomButtonsEnabled(true);
+  EXPECT_TRUE(widget->zoomButtonsEnabled());
+
+  QPointer<MavrelNavigatorLoupeControlsWidget> gone(widget);
+  ASSERT_TRUE(KLDocMgr::sharedInstance()->closeAll(kKLCloseWithoutSaving));
+  EXPECT_TRUE(gone.isNull());
+  EXPECT_EQ(nullptr, navigator->currentControl());
+}
+
+// The layers milestone's crop check on the opened PSD: a 3:2 crop from the crop tool,
+// applied from the module, then a canvas 100 pixels wider and taller; each is one undo
+// step that gives the document back its size.
+TEST_F(LayersEndToEnd, ACropOfThreeToTwoAndACanvasOneHundredPixelsLargerAreEachUndone) {
+  apptest::ScopedAnswerer answerer({0});
+  start();
+  KLDoc* doc = openPsdInLayers();
+  ASSERT_NE(nullptr, doc);
+  const ZRRect before = ZRDocGetBounds(doc->nativeDoc());
+  ASSERT_GT(before.width, 0);
+  const int steps = doc->undoStack()->count();
+
+  KLLayersPlugin* layers = KLLayersPlugin::sInstance;
+  ASSERT_TRUE(layers->setPreviewModeIfNecessary(kHBXPreviewerToolCrop));
+  auto* crop = dynamic_cast<HBXCropToolCtrlr*>(doc->toolManager()->CurrentTool());
+  ASSERT_NE(nullptr, crop);
+  crop->SetAspectRatio(3, 2);
+  ASSERT_TRUE(layers->onToolbarWidgetCommitted());
+  const ZRRect cropped = ZRDocGetBounds(doc->nativeDoc());
+  EXPECT_EQ(steps + 1, doc->undoStack()->count());
+  EXPECT_NEAR(1.5, static_cast<double>(cropped.width) / cropped.height, 0.02)
+      << cropped.width << " x " << cropped.height;
+  EXPECT_TRUE(cropped.width < before.width || cropped.height < before.height);
+  doc->undoStack()->undo();
+  EXPECT_EQ(before.width, ZRDocGetBounds(doc->nativeDoc()).width);
+  EXPECT_EQ(before.height, ZRDocGetBounds(doc->nativeDoc()).height);
+
+  KLCanvasSizeDialog dialog(nullptr, doc);
+  ASSERT_EQ(0, dialog.initialize());
+  dialog.form()->mLockProportionsCheckbox->setChecked(false);
+  dialog.form()->mWidthEdit->setValue(before.width + 100);
+  dialog.form()->mHeightEdit->setValue(before.height + 100);
+  dialog.accept();
+  ASSERT_EQ(0, dialog.resizeResult());
+  EXPECT_EQ(before.width + 100, ZRDocGetBounds(doc->nativeDoc()).width);
+  EXPECT_EQ(before.height + 100, ZRDocGetBounds(doc->nativeDoc()).height);
+  doc->undoStack()->undo();
+  EXPECT_EQ(before.width, ZRDocGetBounds(doc->nativeDoc()).width);
+  EXPECT_EQ(before.height, ZRDocGetBounds(doc->nativeDoc()).height);
+}

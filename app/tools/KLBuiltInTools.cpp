@@ -14,6 +14,9 @@
 #include "KLPointingToolCtrlr2.h"
 #include "KLRedEyeBrushToolCtrlr.h"
 #include "KLRetouchBrushToolCtrlr.h"
+#include "KLRetouchToolCtrlrBlemish2.h"
+#include "KLRetouchToolCtrlrClone2.h"
+#include "KLRetouchToolCtrlrErase2.h"
 #include "KLToolFactory.h"
 #include "KLTransformToolCtrlr.h"
 #include "KLTrimToolCtrlr.h"
@@ -49,6 +52,13 @@ void KLAddBuiltInTools(QHash<HBXPreviewerToolName, KLToolFactory::Maker>& rows) 
               [](HBXPreviewerToolName id) -> HBXToolCtrlrBase* { return new KLRetouchBrushToolCtrlr(id); });
   rows.insert(kHBXPreviewerToolCloneStamp,
               [](HBXPreviewerToolName id) -> HBXToolCtrlrBase* { return new KLRetouchBrushToolCtrlr(id); });
+  // The retouch brushes of the core view, whose strokes become retouch bundles.
+  rows.insert(kHBXPreviewerToolBlemishBrush2,
+              [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new KLRetouchToolCtrlrBlemish2(); });
+  rows.insert(kHBXPreviewerToolCloneStamp2,
+              [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new KLRetouchToolCtrlrClone2(); });
+  rows.insert(kHBXPreviewerToolKestinEraser2,
+              [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new KLRetouchToolCtrlrErase2(); });
   rows.insert(kHBXPreviewerToolRedEye,
               [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new KLRedEyeBrushToolCtrlr(); });
   rows.insert(kHBXPreviewerToolTrim, [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new KLTrimToolCtrlr(true); });
