@@ -10,6 +10,7 @@
 #include "PCView.h"
 
 #include "KLCropToolCtrlr2.h"
+#include "KLMaskBugOptionsBar.h"
 #include "KLPointingToolCtrlr2.h"
 
 #include <HBX/HBXCursorChanger.h>
@@ -187,9 +188,9 @@ void PCToolController::buildGroups() {
     if (MavrelToolButton* button = mButtons[tool]) mGroups[group]->append(qMakePair(button, bar));
   };
   add(kGroupLocal, kToolAdjustmentBrush, nullptr);
-  add(kGroupLocal, kToolAdjustableGradient, nullptr);
+  add(kGroupLocal, kToolAdjustableGradient, mMaskBugBar);
   add(kGroupMask, kToolMaskingBrush, nullptr);
-  add(kGroupMask, kToolMaskingBug, nullptr);
+  add(kGroupMask, kToolMaskingBug, mMaskBugBar);
   add(kGroupRefine, kToolRefineBrush, nullptr);
   add(kGroupFix, kToolKestinEraser, mKestinEraserBar);
   add(kGroupFix, kToolRetouchBrush, mRetouchBar);

@@ -45,6 +45,8 @@ class KLCenteringToolCtrlr2;
 class KLCropToolCtrlr2;
 class KLEyeDropperToolCtrlr2;
 class KLMaskBrushToolCtrlr2;
+class KLMaskBugOptionsBar;
+class KLMaskBugToolCtrlr2;
 class KLPanZoomToolCtrlr;
 class KLRetouchToolCtrlrBlemish2;
 class KLRetouchToolCtrlrClone2;
@@ -54,6 +56,7 @@ class MavrelToolOptionsBar;
 class PCController;
 class PCEmitter;
 class PCMagicDropperToolCtrlr;
+class PCMaskBugCommandFactory;
 class PCOptionsBarKestinEraser;
 class PCOptionsBarRetouch;
 class PCPanAndZoomOptionsBar;
@@ -169,6 +172,8 @@ class PCToolController : public QObject, public CBaseCore {
 
   // The installed tools (lent; null when the tool manager could not make them).
   KLMaskBrushToolCtrlr2* maskBrushTool() const { return mMaskBrush; }
+  KLMaskBugToolCtrlr2* maskBugTool() const { return mMaskBug; }
+  KLMaskBugOptionsBar* maskBugOptionsBar() const { return mMaskBugBar; }
   KLEyeDropperToolCtrlr2* eyeDropperTool() const { return mEyeDropper; }
   KLPanZoomToolCtrlr* panZoomTool() const { return mPanZoom; }
   KLCenteringToolCtrlr2* centeringTool() const { return mCentering; }
@@ -233,6 +238,7 @@ class PCToolController : public QObject, public CBaseCore {
   void onEnableMaskBugTool(bool enable);
   void onEnableRefineBrushTool(bool enable);
   void onSharedMaskingBrushToolClicked(MavrelToolButton* sender);
+  void onSharedMaskingBugToolClicked(MavrelToolButton* sender);
   void onSelectAdjustmentTool();
   void zoomDoubleClicked();
   void onZoomInOutChanged();
@@ -310,6 +316,9 @@ class PCToolController : public QObject, public CBaseCore {
   QList<QMetaObject::Connection> mBrushSignals;
   QList<QMetaObject::Connection> mToolConnections;
   KLMaskBrushToolCtrlr2* mMaskBrush = nullptr;
+  KLMaskBugToolCtrlr2* mMaskBug = nullptr;
+  KLMaskBugOptionsBar* mMaskBugBar = nullptr;             // one reference (the tool holds another)
+  PCMaskBugCommandFactory* mMaskBugFactory = nullptr;     // one reference
   KLEyeDropperToolCtrlr2* mEyeDropper = nullptr;
   KLPanZoomToolCtrlr* mPanZoom = nullptr;
   KLCenteringToolCtrlr2* mCentering = nullptr;

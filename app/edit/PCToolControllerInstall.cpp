@@ -6,6 +6,8 @@
 
 #include "KLCropToolCtrlr2.h"
 #include "KLMaskBrushToolCtrlr2.h"
+#include "KLMaskBugOptionsBar.h"
+#include "KLMaskBugToolCtrlr2.h"
 #include "KLPanZoomToolCtrlr.h"
 #include "KLPluginMgr.h"
 #include "KLPointingToolCtrlr2.h"
@@ -16,6 +18,7 @@
 #include "PCController.h"
 #include "PCEmitter.h"
 #include "PCMagicDropperToolCtrlr.h"
+#include "PCMaskBugUndoRedoCommand.h"
 #include "PCOptionsBarKestinEraser.h"
 #include "PCOptionsBarRetouch.h"
 #include "PCPlugin.h"
@@ -109,16 +112,40 @@ void PCToolController::setupAdjustmentBrush() {
   setToolWacomPressureBrushOpacity(kToolAdjustmentBrush, settings->pressureControlsOpacity());
 }
 
-// The core view's mask-bug tool ('PTb2') is not part of the application yet: the tool
-// manager has nothing under its id, so the mask bug, the adjustable gradient that shares
-// it, and the mask-bug undo factory stay out.
 int32_t PCToolController::setupMaskBug(HBXToolManager* tools) {
-  (void)tools;
-  ZR_LOG_EVENT(kZRAllocationErr);
-  return kZRAllocationErr;
+  mMaskBug = qobject_cast<KLMaskBugToolCtrlr2*>(tools->GetTool(kHBXPreviewerToolMaskBug2));
+  if (!mMaskBug) {
+    ZR_LOG_EVENT(kZRAllocationErr);
+    return kZRAllocationErr;
+  }
+  MavrelToolButton* button = makeButton(new MavrelMaskingBugToolButton(), QKeySequence(Qt::Key_M), kToolMaskingBug);
+  if (mController) mMaskBug->setStackCtrlr(mController->stackCtrlr());
+  if (mEmitter)
+    mToolConnections << connect(mEmitter, &PCEmitter::enableMaskBugTool, this, &PCToolController::onEnableMaskBugTool);
+  button->setEnabled(false);
+  mMaskBugBar = new KLMaskBugOptionsBar(nullptr, nullptr);
+  mMaskBug->setTOB(mMaskBugBar);
+  if (mController) {
+    mMaskBug->SetUndoStack(&mController->undoStack());
+    mMaskBugFactory = new PCMaskBugCommandFactory(mController);
+    mMaskBug->RegisterUndoRedoCommandFactory(mMaskBugFactory);
+  }
+  return kZRNoErr;
 }
 
-void PCToolController::setupAdjustableGradient() {}
+void PCToolController::setupAdjustableGradient() {
+  if (!mMaskBug) return;  // the gradient places bugs with the mask-bug tool
+  MavrelToolButton* button = makeButton(new MavrelAdjustableGradientToolButton(),
+                                        QKeySequence(int(Qt::SHIFT) | int(Qt::Key_K)), kToolAdjustableGradient);
+  mToolConnections << connect(button, &QAbstractButton::clicked, this,
+                              [this, button] { onSharedMaskingBugToolClicked(button); });
+  if (mEmitter)
+    mToolConnections << connect(mEmitter, &PCEmitter::selectAdjustableGradientTool, button, &QAbstractButton::click);
+}
+
+void PCToolController::onSharedMaskingBugToolClicked(MavrelToolButton* sender) {
+  if (sender == mButtons[kToolAdjustableGradient] && mView) mView->selectLocalAdjustmentsTab();
+}
 
 void PCToolController::setupMagicDropperTool(HBXToolManager* tools) {
   auto* dropper = new PCMagicDropperToolCtrlr(mController);
@@ -322,6 +349,16 @@ void PCToolController::uninstallTools() {
     mMaskBrush->setStackCtrlr(nullptr);
     mMaskBrush->SetUndoStack(nullptr);
   }
+  if (mMaskBug) {
+    mMaskBug->setTOB(nullptr);
+    mMaskBug->setStackCtrlr(nullptr);
+    mMaskBug->SetUndoStack(nullptr);
+    mMaskBug->UnregisterUndoRedoCommandFactory();
+  }
+  if (mMaskBugFactory) mMaskBugFactory->Release();
+  mMaskBugFactory = nullptr;
+  if (mMaskBugBar) mMaskBugBar->Release();
+  mMaskBugBar = nullptr;
   if (mCrop) {
     mCrop->setStackCtrlr(nullptr);
     mCrop->SetUndoStack(nullptr);
@@ -334,6 +371,7 @@ void PCToolController::uninstallTools() {
   uninstallRetouchTools(tools);
   if (tools) {
     if (mMaskBrush) tools->RemoveTool(kHBXPreviewerToolMaskBrush2);
+    if (mMaskBug) tools->RemoveTool(kHBXPreviewerToolMaskBug2);
     if (mCrop) tools->RemoveTool(kHBXPreviewerToolCrop2);
     if (mCentering) tools->RemoveTool(kHBXPreviewerToolCentering2);
     if (mEyeDropper) tools->RemoveTool(kHBXPreviewerToolEyeDropper2);
@@ -346,6 +384,7 @@ void PCToolController::uninstallTools() {
   }
   if (tools && mPanZoom) tools->RemoveTool(kHBXPreviewerToolPanZoom);
   mMaskBrush = nullptr;
+  mMaskBug = nullptr;
   mCrop = nullptr;
   mCentering = nullptr;
   mEyeDropper = nullptr;

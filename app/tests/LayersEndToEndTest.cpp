@@ -31,12 +31,15 @@
 #include <ZRCore/ZRProduct.h>
 #include <ZRQtCore/ZRQtStringUtils.h>
 #include <ZRWidgets/MavrelHSliderEditWidget.h>
+#include <ZRWidgets/MavrelDoubleLineEdit.h>
 #include <ZRWidgets/MavrelModuleButton.h>
 #include <ZRWidgets/MavrelNavigatorLoupeControlsWidget.h>
 #include <ZRWidgets/MavrelNavigatorLoupePane.h>
 #include <ZRWidgets/MavrelVToolbar.h>
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
 #include <QDeadlineTimer>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -306,4 +309,125 @@ TEST_F(LayersEndToEnd, ACropOfThreeToTwoAndACanvasOneHundredPixelsLargerAreEachU
   doc->undoStack()->undo();
   EXPECT_EQ(before.width, ZRDocGetBounds(doc->nativeDoc()).width);
   EXPECT_EQ(before.height, ZRDocGetBounds(doc->nativeDoc()).height);
+}
+
+// The fifth milestone's first check: the Resize module button loads the shipped resize
+// bundle on the layered PSD; 300 % with the fractal method (the default, Vantell) typed into
+// the Document Size pane, then Done, makes the document three times larger; Cancel after
+// the same preview gives the PSD back as it was, layers, visibility and pixels.
+namespace {
+
+struct LayerState {
+  QString name;
+  bool visible;
+  ZRRect bounds;
+  std::vector<uint8_t> pixels;
+};
+
+std::vector<LayerState> layerStates(KLDoc* doc) {
+  std::vector<LayerState> states;
+  for (int32_t index = 0; index < doc->layerCount(); ++index) {
+    const int32_t id = doc->layerIDAtIndex(index);
+    __ZRImage* image = nullptr;
+    std::vector<uint8_t> pixels;
+    if (doc->layerPixels(id, 0, kHBXPixelOptionRead, image) == 0 && image != nullptr) {
+      const ZRRect bounds = ZRImageGetBounds(image);
+      const int32_t planes = ZRImageGetNumPlanes(image), bytes = ZRImageGetDepth(image) / 8;
+      pixels.resize(size_t(bounds.width) * bounds.height * planes * bytes);
+      ZRImageRead2(image, bounds, 0, planes - 1, pixels.data(), bounds.width * planes * bytes, 0);
+    }
+    states.push_back({doc->layerName(id), doc->layerVisible(id, 1), doc->layerBounds(id), pixels});
+  }
+  return states;
+}
+
+class ResizeEndToEnd : public LayersEndToEnd {
+ protected:
+  static bool resizeCurrent() {
+    KLPlugin* current = KLPluginMgr::sharedInstance()->currentPlugin();
+    return current != nullptr && current->info().pluginID == q(kZRHBXPluginIDKestinResize) &&
+           KLPluginMgr::sharedInstance()->pendingEventCount() == 0;
+  }
+  // A widget of the resize pane whose class is `paneClass`, by its object name.
+  template <typename Widget>
+  Widget* paneWidget(const char* paneClass, const char* name) const {
+    for (Widget* widget : mWindow->findChildren<Widget*>(QString::fromLatin1(name))) {
+      for (QObject* up = widget->parent(); up != nullptr; up = up->parent()) {
+        if (qstrcmp(up->metaObject()->className(), paneClass) == 0) return widget;
+      }
+    }
+    return nullptr;
+  }
+  // From Layers to Resize on the open document, with 300 % typed as the width.
+  void previewThreeTimes(bool chooseFractal) {
+    MavrelModuleButton* resize = moduleButton(q(kZRHBXPluginIDKestinResize));
+    ASSERT_NE(nullptr, resize) << "no Resize button";
+    ASSERT_TRUE(resize->isEnabled());
+    resize->click();
+    ASSERT_TRUE(waitUntil([] { return resizeCurrent(); })) << "the resize module does not open";
+    if (chooseFractal) {
+      auto* method = paneWidget<QComboBox>("KRPaneAlgorithm", "algorithmAlgorithmComboBox");
+      ASSERT_NE(nullptr, method) << "no Settings pane";
+      ASSERT_EQ(QStringLiteral("Vantell"), method->itemText(0));
+      method->setCurrentIndex(0);
+      emit method->activated(0);
+    }
+    auto* units = paneWidget<QComboBox>("KRPaneDocumentSize", "widthComboBox");
+    auto* width = paneWidget<MavrelDoubleLineEdit>("KRPaneDocumentSize", "widthEdit");
+    ASSERT_NE(nullptr, units) << "no Document Size pane";
+    ASSERT_NE(nullptr, width);
+    const int percent = units->findText(QStringLiteral("percent"));
+    ASSERT_GE(percent, 0);
+    units->setCurrentIndex(percent);
+    width->setValue(300);
+    QCoreApplication::processEvents();
+  }
+  void press(const char* name) {
+    auto* button = mWindow->findChild<QPushButton*>(QString::fromLatin1(name));
+    ASSERT_NE(nullptr, button) << name;
+    button->click();
+    ASSERT_TRUE(waitUntil([] { return layersCurrent(); })) << "Layers is not current again";
+  }
+};
+
+}  // namespace
+
+TEST_F(ResizeEndToEnd, DoneAt300PercentWithTheFractalMethodMakesThePsdThreeTimesLarger) {
+  apptest::ScopedAnswerer answerer({0});
+  start();
+  KLDoc* doc = openPsdInLayers();
+  ASSERT_NE(nullptr, doc);
+  const ZRRect canvas = doc->canvasRect();
+  const int32_t layers = doc->layerCount();
+  previewThreeTimes(true);
+  if (qEnvironmentVariableIsSet("RESIZE_SHOT")) mWindow->grab().save(qEnvironmentVariable("RESIZE_SHOT"));
+  press("DoneButton");
+  doc = KLDocMgr::sharedInstance()->current();
+  ASSERT_NE(nullptr, doc);
+  EXPECT_EQ(canvas.width * 3, doc->canvasRect().width);
+  EXPECT_EQ(canvas.height * 3, doc->canvasRect().height);
+  EXPECT_EQ(layers, doc->layerCount());
+}
+
+TEST_F(ResizeEndToEnd, CancelAfterA300PercentPreviewLeavesThePsdAsItWas) {
+  apptest::ScopedAnswerer answerer({0});
+  start();
+  KLDoc* doc = openPsdInLayers();
+  ASSERT_NE(nullptr, doc);
+  const std::vector<LayerState> before = layerStates(doc);
+  const ZRRect canvas = doc->canvasRect();
+  previewThreeTimes(false);
+  press("CancelButton");
+  doc = KLDocMgr::sharedInstance()->current();
+  ASSERT_NE(nullptr, doc);
+  EXPECT_TRUE(ZRRectEqual(canvas, doc->canvasRect()));
+  const std::vector<LayerState> after = layerStates(doc);
+  ASSERT_EQ(before.size(), after.size());
+  for (size_t i = 0; i < before.size(); ++i) {
+    SCOPED_TRACE(before[i].name.toStdString());
+    EXPECT_EQ(before[i].name, after[i].name);
+    EXPECT_EQ(before[i].visible, after[i].visible);
+    EXPECT_TRUE(ZRRectEqual(before[i].bounds, after[i].bounds));
+    EXPECT_EQ(before[i].pixels, after[i].pixels);
+  }
 }

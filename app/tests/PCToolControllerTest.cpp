@@ -6,12 +6,16 @@
 #include "DPToolController.h"
 #include "KLCropToolCtrlr2.h"
 #include "KLMaskBrushToolCtrlr2.h"
+#include "KLMaskBugOptionsBar.h"
+#include "KLMaskBugToolCtrlr2.h"
 #include "KLPanZoomToolCtrlr.h"
 #include "KLSettings.h"
 #include "KLToolManager.h"
 #include "PCController.h"
 #include "PCEmitter.h"
 #include "PCMagicDropperToolCtrlr.h"
+#include "PCMaskBugUndoRedoCommand.h"
+#include "PCModel.h"
 #include "PCOptionsBarKestinEraser.h"
 #include "PCOptionsBarRetouch.h"
 #include "KLRetouchToolCtrlrBlemish2.h"
@@ -26,6 +30,8 @@
 #include <ZRAppKit/ZRAlertAnswerer.h>
 #include <ZRCore/CBaseProductConstants.h>
 #include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtCore/ZRCoreStackBundle.h>
+#include <ZRQtCore/ZRCoreStackGroup.h>
 #include <ZRQtCore/ZRCoreView.h>
 #include <ZRWidgets/MavrelCropOptionsBar.h>
 #include <ZRWidgets/MavrelToolButton.h>
@@ -135,6 +141,8 @@ TEST_F(pctools_Install, TheCoreViewsToolsComeWithButtonsShortcutsAndStoredBrushV
   // forbids it.
   for (const Button& b : {Button{PCToolController::kToolMaskingBrush, "B", false},
                           Button{PCToolController::kToolAdjustmentBrush, "K", true},
+                          Button{PCToolController::kToolMaskingBug, "M", false},
+                          Button{PCToolController::kToolAdjustableGradient, "Shift+K", true},
                           Button{PCToolController::kToolPanAndZoom, "Z", true},
                           Button{PCToolController::kToolKestinEraser, "Q", true},
                           Button{PCToolController::kToolRetouchBrush, "R", true},
@@ -146,12 +154,16 @@ TEST_F(pctools_Install, TheCoreViewsToolsComeWithButtonsShortcutsAndStoredBrushV
     EXPECT_EQ(b.enabled, button->isEnabled()) << b.tool;
   }
   // Reserved values and the tools the core view does not have yet get no button.
-  for (int tool : {0, 2, 4, 5, 6, 7, 8, 10, 11, 12, 13, 14, 17, 19, 20})
+  for (int tool : {0, 5, 6, 7, 8, 10, 11, 12, 13, 14, 17, 19, 20})
     EXPECT_EQ(nullptr, tools->toolButton(tool)) << tool;
   // The groups skip the missing tools instead of holding empty entries.
-  ASSERT_EQ(1, tools->localAdjustmentTools()->size());
+  ASSERT_EQ(2, tools->localAdjustmentTools()->size());
   EXPECT_EQ(tools->toolButton(PCToolController::kToolAdjustmentBrush), tools->localAdjustmentTools()->at(0).first);
-  EXPECT_EQ(1, tools->maskTools()->size());
+  ASSERT_EQ(2, tools->maskTools()->size());
+  // The mask bug and the gradient share the tool and its bar.
+  EXPECT_EQ(static_cast<MavrelToolOptionsBar*>(tools->maskBugOptionsBar()), tools->maskTools()->at(1).second);
+  EXPECT_EQ(static_cast<MavrelToolOptionsBar*>(tools->maskBugOptionsBar()),
+            tools->localAdjustmentTools()->at(1).second);
   EXPECT_TRUE(tools->refineMaskTools()->isEmpty());
   ASSERT_EQ(3, tools->fixTools()->size());
   EXPECT_EQ(static_cast<MavrelToolOptionsBar*>(tools->kestinEraserOptionsBar()), tools->fixTools()->at(0).second);
@@ -195,6 +207,52 @@ TEST_F(pctools_Install, TheCoreViewsToolsComeWithButtonsShortcutsAndStoredBrushV
   ASSERT_EQ(0, deactivate(*mRun, kHBXExitModeLeave));
   EXPECT_EQ(-1, mTools->RemoveTool(HBXFourCC("KEmd")));
   EXPECT_EQ(-1, mTools->RemoveTool(kHBXPreviewerToolMaskBrush2));
+}
+
+TEST_F(pctools_Install, TheMaskBugAndTheGradientShareOneWiredTool) {
+  PCToolController* tools = start(kDevelop);
+  ASSERT_NE(nullptr, tools);
+  PCController* controller = mModule->currentController();
+  KLMaskBugToolCtrlr2* bug = tools->maskBugTool();
+  ASSERT_NE(nullptr, bug);
+  EXPECT_EQ(bug, mTools->GetTool(kHBXPreviewerToolMaskBug2));
+  EXPECT_EQ(controller->stackCtrlr(), bug->stackCtrlr());
+  EXPECT_EQ(&controller->undoStack(), bug->UndoStack());
+  EXPECT_NE(nullptr, dynamic_cast<PCMaskBugCommandFactory*>(bug->UndoRedoCommandFactory()));
+  ASSERT_NE(nullptr, tools->maskBugOptionsBar());
+  EXPECT_EQ(static_cast<KLMaskBugBarTool*>(bug), tools->maskBugOptionsBar()->maskBugToolCtrlr());
+
+  // The bug button follows the emitter; both buttons choose the bug tool.
+  MavrelToolButton* masking = tools->toolButton(PCToolController::kToolMaskingBug);
+  emit controller->emitter()->enableMaskBugTool(true);
+  ASSERT_TRUE(masking->isEnabled());
+  masking->click();
+  EXPECT_EQ(PCToolController::kToolMaskingBug, tools->currentTool());
+  EXPECT_EQ(kHBXPreviewerToolMaskBug2, mTools->CurrentToolName());
+  emit controller->emitter()->selectAdjustableGradientTool();
+  EXPECT_EQ(PCToolController::kToolAdjustableGradient, tools->currentTool());
+  EXPECT_EQ(kHBXPreviewerToolMaskBug2, mTools->CurrentToolName());
+
+  // The bar's add button puts a bug on the photo's local adjustment: one step on the
+  // module's undo stack.
+  PCStackCtrlr* stack = controller->stackCtrlr();
+  ZRCoreStackGroup* group = nullptr;
+  ASSERT_EQ(0, stack->makeGroup(PCModel::kGroupAdjustment, group));
+  ZRCoreStackBundle* adjustment = nullptr;
+  ASSERT_EQ(0, ZRCoreStackCtrlr::createBundleInstance(
+                   ZRCoreStackCtrlr::bundleInfoWithClassID(PCModel::kGroupAdjustment, PCModel::kBundleAdjustment),
+                   adjustment));
+  ASSERT_EQ(0, stack->insertBundleAtIndex(group, -1, adjustment));
+  adjustment->Release();
+  stack->setTargetBundle(adjustment);
+  const int steps = controller->undoStack().count();
+  tools->maskBugOptionsBar()->addButton()->click();
+  EXPECT_EQ(1, adjustment->bugCount());
+  EXPECT_EQ(steps + 1, controller->undoStack().count());
+  EXPECT_TRUE(tools->maskBugOptionsBar()->deleteButton()->isEnabled());
+
+  ASSERT_EQ(0, deactivate(*mRun, kHBXExitModeLeave));
+  EXPECT_EQ(-1, mTools->RemoveTool(kHBXPreviewerToolMaskBug2));
 }
 
 TEST_F(pctools_Install, TheRetouchBrushesTakeTheirStoredRowsBarsAndTheStack) {

@@ -6,6 +6,7 @@
 #include "KLMaskBrushToolCtrlr.h"
 #include "KLMaskBrushToolCtrlr2.h"
 #include "KLMaskBugToolCtrlr.h"
+#include "KLMaskBugToolCtrlr2.h"
 #include "KLPanZoomToolCtrlr.h"
 #include "KLPolygonalMaskToolCtrlr.h"
 #include "KLQuickMaskToolCtrlr.h"
@@ -37,6 +38,8 @@ void KLAddBuiltInTools(QHash<HBXPreviewerToolName, KLToolFactory::Maker>& rows) 
               [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new KLMaskBrushToolCtrlr2(); });
   rows.insert(kHBXPreviewerToolMaskBug,
               [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new KLMaskBugToolCtrlr(); });
+  rows.insert(kHBXPreviewerToolMaskBug2,
+              [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new KLMaskBugToolCtrlr2(); });
   rows.insert(kHBXPreviewerToolCentering,
               [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new KLCenteringToolCtrlr(); });
   rows.insert(kHBXPreviewerToolCrop, [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new KLCropToolCtrlr(); });
