@@ -14,8 +14,6 @@
 #include <HBX/HBXPreset.h>
 #include <HBX/HBXRunInfo.h>
 #include <ZRQtCore/ZRCoreStackImageParams.h>
-#include <ZRQtCore/IZRNDServicePresetIterator.h>
-#include <ZRQtCore/ZRNDPresetCategory.h>
 #include <ZRQtCore/ZRNDPresetWrapper.h>
 #include <ZRQtCore/ZRNDService.h>
 #include <ZRQtCore/ZRQtStringUtils.h>
@@ -76,36 +74,6 @@ int32_t copyIntoLayer(__ZRImage* source, __ZRImage* layer, ZRRect rect) {
   return kZRNoErr;
 }
 
-// +1 in `data`: the settings of the preset `name` of the category `category` in the settings
-// service: the editing module's categories, then the user's. kZRNotFoundErr when there is
-// no such preset or it holds no settings. Names match whatever their case, as the Export
-// dialog's preset lists do.
-int32_t presetDataByName(const QString& category, const QString& name, CFDataRef& data) {
-  data = nullptr;
-  ZRNDService* service = ZRNDService::sharedInstanceAddRef();
-  if (!service) return kZRObjectNotObtainedErr;
-  int32_t result = kZRNotFoundErr;
-  for (const QString& type : {pcbundle::qstring(kZRHBXPluginIDProcess), QStringLiteral("User")}) {
-    ZRNDPresetCategory* found = nullptr;
-    if (service->getCategoryByNameCopy(type, category, found, 0) != kZRNoErr || !found) continue;
-    IZRNDServicePresetIterator* presets = nullptr;
-    if (service->presetsByCategoryCopy(found->uuid(), presets) == kZRNoErr && presets) {
-      while (ZRNDPresetWrapper* preset = presets->next()) {
-        if (preset->name().compare(name, Qt::CaseInsensitive) != 0 || !preset->data()) continue;
-        data = preset->data();
-        CFRetain(data);
-        result = kZRNoErr;
-        break;
-      }
-      presets->Release();
-    }
-    found->Release();
-    if (data) break;
-  }
-  service->Release();
-  return result;
-}
-
 }  // namespace
 
 // ---- A preset applied in a batch --------------------------------------------------------------
@@ -119,7 +87,12 @@ int32_t PCPlugin::apply(HBXBatchInfo& batch) {
     const QString category = ZRQtStringUtils::createQStringFromZRString(preset->category());
     const QString name = ZRQtStringUtils::createQStringFromZRString(preset->name());
     if (category.isEmpty() || name.isEmpty()) return PC_LOGGED(kZRBadArgumentErr);
-    const int32_t found = presetDataByName(category, name, named);
+    // The editing module's categories, then the user's: what the export's preset panes list.
+    ZRNDService* service = ZRNDService::sharedInstanceAddRef();
+    if (!service) return PC_LOGGED(kZRObjectNotObtainedErr);
+    const int32_t found =
+        service->presetDataByName({pcbundle::qstring(kZRHBXPluginIDProcess), QStringLiteral("User")}, category, name, named);
+    service->Release();
     if (found != kZRNoErr) return PC_LOGGED(found);
   }
   struct NamedData {

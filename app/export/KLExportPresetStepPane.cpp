@@ -6,6 +6,8 @@
 #include "KLHostConfig.h"
 
 #include <HBX/HBXPreset.h>
+#include <ZRCore/CBaseProductConstants.h>
+#include <ZRQtCore/ZRNDService.h>
 #include <ZRQtCore/ZRQtStringUtils.h>
 #include <ZRWidgets/MavrelButton.h>
 #include <ZRWidgets/MavrelCheckBox.h>
@@ -34,6 +36,13 @@ int indexIgnoringCase(const QStringList& list, const QString& wanted) {
     if (list[i].compare(wanted, Qt::CaseInsensitive) == 0) found = i;
   }
   return found;
+}
+
+// The settings-service preset types of the editing module's steps (develop and effects are
+// one module): its own categories, then the user's. The module looks a step's preset up
+// in these when the batch runs (PCPlugin::apply), so the pane offers exactly those.
+QStringList serviceTypes() {
+  return {ZRQtStringUtils::createQStringFromCFStringRef(kZRHBXPluginIDProcess), QStringLiteral("User")};
 }
 
 }  // namespace
@@ -112,7 +121,15 @@ int32_t KLExportPresetStepPane::initialize(KLBatchStep* step, HBXApplyInterface*
 }
 
 void KLExportPresetStepPane::loadCategories(const QString& wanted) {
-  const QStringList categories = sortedNames(presetManager(0).getCategories());
+  QStringList categories;
+  if (ZRNDService* service = ZRNDService::sharedInstanceAddRef()) {
+    categories = service->categoryNamesOfTypes(serviceTypes());
+    NaturalStringSort(categories);
+    service->Release();
+  } else {
+    // Without the service (a host that runs no settings service) the module's preset store.
+    categories = sortedNames(presetManager(0).getCategories());
+  }
   int index = indexIgnoringCase(categories, wanted);
   {
     const QSignalBlocker blocker(mCategoryComboBox);
@@ -135,8 +152,14 @@ void KLExportPresetStepPane::loadPresets(const QString& wanted) {
   }
   const QString category = mCategoryComboBox->currentText();
   if (!category.isEmpty()) {
-    const QStringList presets =
-        sortedNames(presetManager(0).getPresets(ZRQtStringUtils::createZRStringFromQString(category)));
+    QStringList presets;
+    if (ZRNDService* service = ZRNDService::sharedInstanceAddRef()) {
+      presets = service->presetNamesInCategory(serviceTypes(), category);
+      NaturalStringSort(presets);
+      service->Release();
+    } else {
+      presets = sortedNames(presetManager(0).getPresets(ZRQtStringUtils::createZRStringFromQString(category)));
+    }
     const QSignalBlocker blocker(mPresetComboBox);
     mPresetComboBox->addItems(presets);
     mPresetComboBox->setCurrentIndex(presets.isEmpty() ? -1 : indexIgnoringCase(presets, wanted));

@@ -1,7 +1,8 @@
 // KLExportPresetStepPane: a pane of the Export dialog that is at the same time one module
-// step of the export: the user picks a category and a preset of the module's own preset
-// store, and the step asks the module to apply that preset (by category and name) to
-// every photo. "Pause on First Image" lets the user adjust the preset on the first photo.
+// step of the export: the user picks a category and a preset of the module's presets in
+// the settings service (the editing module's categories, then the user's; the module's
+// preset store when no service runs), and the step asks the module to apply that preset
+// (by category and name) to every photo. "Pause on First Image" lets the user adjust the preset on the first photo.
 // KLExportEnhancePane (develop presets) and KLExportEffectsPane (effects presets) are the
 // two kinds; they differ only in their titles and layout.
 //

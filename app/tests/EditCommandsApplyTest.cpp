@@ -70,6 +70,7 @@ TEST_F(edit_commands_apply, ABatchPresetGoesIntoTheTargetOrANewProcessLayer) {
       {"a preset without settings", 16, false, false, 1005},
       {"a named preset of the service", 16, false, false, 0, "BRIGHT"},
       {"a named preset the service does not hold", 16, false, false, kZRNotFoundErr, "Dark"},
+      {"a named preset of the user's category of that name in other letter case", 16, false, false, 0, "Cool"},
   };
   // The service holds "Bright" (one stop up) in the editing module's category "Looks".
   ServiceScope service;
@@ -88,6 +89,18 @@ TEST_F(edit_commands_apply, ABatchPresetGoesIntoTheTargetOrANewProcessLayer) {
     preset->setData(data.get());
     ASSERT_EQ(0, service->savePreset(preset.get(), false));
     category->Release();
+    // The user's own "looks" holds "cool", also one stop up.
+    auto* user = new ZRNDPresetCategory();
+    user->setName(QStringLiteral("looks"));
+    user->setType(QStringLiteral("User"));
+    ASSERT_EQ(0, service->saveCategory(user));
+    Ref<ZRNDPresetWrapper> cool(new ZRNDPresetWrapper());
+    cool->setName(QStringLiteral("cool"));
+    cool->setUsage(2);
+    cool->addCategoryMembership(user->uuid());
+    cool->setData(data.get());
+    ASSERT_EQ(0, service->savePreset(cool.get(), false));
+    user->Release();
   }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

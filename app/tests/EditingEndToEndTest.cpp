@@ -22,6 +22,7 @@
 #include "KLRawEngine.h"
 #include "KLSettings.h"
 #include "KLShutdownCmd.h"
+#include "MainWindowTestSupport.h"
 #include "PCController.h"
 #include "PCPersonality.h"
 #include "PCPlugin.h"
@@ -211,23 +212,9 @@ class EditingEndToEnd : public ::testing::Test {
     browse()->getCurrentFolder(folder);
     return folder;
   }
-  MavrelModuleButton* moduleButton(const QString& key) const {
-    for (QAbstractButton* b : mWindow->moduleToolbar()->buttons()) {
-      auto* module = qobject_cast<MavrelModuleButton*>(b);
-      if (module && (module->personalityID() == key || (module->personalityID().isEmpty() && module->pluginID() == key)))
-        return module;
-    }
-    return nullptr;
-  }
-  bool editingCurrent() const {
-    KLPlugin* current = KLPluginMgr::sharedInstance()->currentPlugin();
-    return current && current->info().pluginID == q(kZRHBXPluginIDProcess) &&
-           KLPluginMgr::sharedInstance()->pendingEventCount() == 0;
-  }
-  bool browseCurrent() const {
-    KLPlugin* current = KLPluginMgr::sharedInstance()->currentPlugin();
-    return current && current->isBrowse() && KLPluginMgr::sharedInstance()->pendingEventCount() == 0;
-  }
+  MavrelModuleButton* moduleButton(const QString& key) const { return mainwindowtest::moduleButton(mWindow.get(), key); }
+  bool editingCurrent() const { return mainwindowtest::editingCurrent(); }
+  bool browseCurrent() const { return mainwindowtest::browseCurrent(); }
   ZRCoreViewController* view() const { return mWindow->coreViewController(); }
   // The refined picture of the view, once every render asked for has come back.
   QImage shownPicture() const {

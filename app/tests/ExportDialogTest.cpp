@@ -23,11 +23,13 @@
 #include <ZRQtCore/ZRExploreBaseItem.h>
 #include <ZRAppKit/ZRAlertAnswerer.h>
 #include <ZRCore/CBaseProductConstants.h>
+#include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRImage.h>
 #include <ZRCore/ZRPresetManager.h>
 #include <ZRDocument/ZRDoc.h>
 #include <ZRQtCore/ZRBookmark.h>
 #include <ZRQtCore/ZRExploreParams.h>
+#include <ZRQtCore/ZRNDPresetCategory.h>
 #include <ZRQtCore/ZRNDPresetWrapper.h>
 #include <ZRQtCore/ZRQtStringUtils.h>
 #include <ZRWidgets/MavrelComboBox.h>
@@ -281,6 +283,72 @@ TEST_F(export_dialog, SaveWritesSavedSettingsThenDevelopThenEffectsThenTheDestin
   dlg.reset();
   ZRNDService::setSharedInstance(nullptr);
   settings->Release();
+}
+
+// The panes offer what the editing module applies when the export runs: the presets with
+// settings of its categories in the settings service, then of the user's, names compared
+// ignoring case; another module's categories are not its.
+TEST_F(export_dialog, ThePresetPanesOfferTheEditingModulesPresetsOfTheSettingsService) {
+  photo("in/a.jpg");
+  auto* service = new FakeNDService();
+  ZRNDService::setSharedInstance(service);
+  CFDataRef data = batchtest::bytes("archive");
+  const auto category = [&](const QString& type, const QString& name, const QList<QPair<QString, bool>>& presets) {
+    auto* made = new ZRNDPresetCategory();
+    made->setName(name);
+    made->setType(type);
+    EXPECT_EQ(0, service->saveCategory(made));
+    for (const auto& [presetName, withSettings] : presets) {
+      auto* preset = new ZRNDPresetWrapper();
+      preset->setName(presetName);
+      preset->addCategoryMembership(made->uuid());
+      if (withSettings) preset->setData(data);
+      EXPECT_EQ(0, service->savePreset(preset, false));
+      preset->Release();
+    }
+    made->Release();
+  };
+  category(q(kZRHBXPluginIDProcess), QStringLiteral("Looks"), {{QStringLiteral("Warm"), true}, {QStringLiteral("Blank"), false}});
+  category(QStringLiteral("User"), QStringLiteral("looks"), {{QStringLiteral("cool"), true}, {QStringLiteral("warm"), true}});
+  category(QStringLiteral("User"), QStringLiteral("Portraits"), {{QStringLiteral("Soft"), true}});
+  category(QStringLiteral("com.example.other"), QStringLiteral("Other"), {{QStringLiteral("Theirs"), true}});
+  CFRelease(data);
+
+  auto dlg = dialog();
+  KLBatchJob* in = filesJob({"in/a.jpg"});
+  ASSERT_EQ(0, dlg->load(in));
+  dlg->addPluginStepAfterPaneID(q(kZRHBXPluginIDDevelop), false);
+  KLExportPresetStepPane* pane = dlg->enhancePane();
+  const auto texts = [](QComboBox* box) {
+    QStringList list;
+    for (int i = 0; i < box->count(); ++i) list << box->itemText(i);
+    return list;
+  };
+  EXPECT_EQ(QStringList({"Looks", "Portraits"}), texts(pane->categoryComboBox()));
+  EXPECT_EQ(QStringList({"cool", "Warm"}), texts(pane->presetComboBox()));
+  pane->presetComboBox()->setCurrentIndex(0);
+  auto* job = new KLBatchJob();
+  job->runExport = true;
+  ASSERT_TRUE(dlg->save(job));
+  HBXPreset* chosen = nullptr;
+  for (int32_t i = 0; i < job->stepCount(); ++i) {
+    if (job->stepAt(i)->pluginID() == q(kZRHBXPluginIDDevelop)) chosen = job->stepAt(i)->preset();
+  }
+  ASSERT_NE(nullptr, chosen);
+  EXPECT_EQ(QStringLiteral("Looks"), ZRQtStringUtils::createQStringFromZRString(chosen->category()));
+  EXPECT_EQ(QStringLiteral("cool"), ZRQtStringUtils::createQStringFromZRString(chosen->name()));
+  // What the pane lists, the service answers settings for.
+  CFDataRef found = nullptr;
+  EXPECT_EQ(0, service->presetDataByName({q(kZRHBXPluginIDProcess), QStringLiteral("User")}, QStringLiteral("Looks"),
+                                         QStringLiteral("cool"), found));
+  if (found) CFRelease(found);
+  EXPECT_EQ(kZRNotFoundErr, service->presetDataByName({q(kZRHBXPluginIDProcess), QStringLiteral("User")},
+                                                      QStringLiteral("Looks"), QStringLiteral("Blank"), found));
+  job->Release();
+  in->Release();
+  dlg.reset();
+  ZRNDService::setSharedInstance(nullptr);
+  service->Release();
 }
 
 TEST_F(export_dialog, AStepWithoutAChoiceWarnsOnlyWhenExportedAndAddsNothing) {

@@ -54,6 +54,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <stdint.h>
 #include <string>
@@ -179,6 +180,14 @@ class ZRQTCORE_EXPORT ZRNDService : public CBaseCore {
   // The presets of the category, by name (+1 in `iterator`). 1016 for an unknown category.
   virtual int32_t presetsByCategoryCopy(const QString& categoryUUID, IZRNDServicePresetIterator*& iterator) = 0;
   int32_t presetsByCategoryCopy(ZRNDPresetCategory* category, IZRNDServicePresetIterator*& iterator);
+  // Presets by category and preset name, as an export's preset steps name them: the
+  // categories of the given types (a module's, then "User"), names compared ignoring case.
+  // The category names, each once (its first spelling), in the types' order, then by name.
+  QStringList categoryNamesOfTypes(const QStringList& types);
+  // The names of the presets that hold settings in every category of those names.
+  QStringList presetNamesInCategory(const QStringList& types, const QString& category);
+  // +1 in `data`: the settings of the first such preset of that name; 1016 when there is none.
+  int32_t presetDataByName(const QStringList& types, const QString& category, const QString& name, CFDataRef& data);
   // A preset by uuid, or by the path "type:category:name"; null when there is none.
   virtual int32_t getPresetCopy(const QString& idOrPath, ZRNDPresetWrapper*& preset) = 0;
   int32_t getPresetCopy(const std::string& idOrPath, ZRNDPresetWrapper*& preset);
