@@ -399,6 +399,7 @@ TEST_F(BrowseEndToEnd, Check0StatusCountSliderCellSizeAndNaturalNameOrder) {
   EXPECT_EQ(QStringLiteral("9 Items"), status->numberOfItemsText());
   select({QStringLiteral("IMG_2.jpg"), QStringLiteral("IMG_10.jpg")});
   EXPECT_EQ(QStringLiteral("2 Selected - 9 Total"), status->numberOfItemsText());
+  mWindow->grab().save(qEnvironmentVariable("ZR_TEST_OUTPUT") + QStringLiteral("/browse-window.png"));
 
   MavrelSmallBigSliderWidget* slider = mWindow->smallBigSliderWidget();
   ASSERT_NE(nullptr, slider);
