@@ -156,7 +156,6 @@ class BrowseEndToEnd : public ::testing::Test {
     // Every box the window asks goes to the test's answer; the ones nobody expected are
     // kept to be reported.
     ZRAlertAnswerer::setAnswerer([this](const ZRAlertRequest& request) {
-      asked.push_back(request);
       if (answer) return answer(request);
       if (request.kind == QStringLiteral("folder")) return 0;
       unexpected.push_back(request);
@@ -385,7 +384,6 @@ class BrowseEndToEnd : public ::testing::Test {
   QString mTrip;
   std::unique_ptr<KLMainWindow> mWindow;
   std::function<int(const ZRAlertRequest&)> answer;  // the test's answer; none: the default
-  std::vector<ZRAlertRequest> asked;
   std::vector<ZRAlertRequest> unexpected;
 };
 
@@ -511,7 +509,7 @@ TEST_F(BrowseEndToEnd, Check2RatingKeysTheFilterPaneAndASmartAlbumThatFollowsALa
 TEST_F(BrowseEndToEnd, Check3AlbumBestAddUndoRedoRenameDeleteAndRestore) {
   catalogueTrip();
   const auto nameDialog = [&](const QString& name) {
-    answer = [this, name](const ZRAlertRequest& request) {
+    answer = [name](const ZRAlertRequest& request) {
       if (request.kind != QStringLiteral("dialog")) return button(request, QStringLiteral("OK"));
       BRAlbumNameDialog* dialog = shownTopLevel<BRAlbumNameDialog>();
       if (dialog == nullptr) return 1;
