@@ -268,7 +268,7 @@ class KLDoc : public KLTreeItem, public HBXDoc, public KLLayerDocContext {
   float screenMag() override;
   float minMag() override;
   float maxMag() override;
-  int32_t previewPixels(int32_t layerID, ZRPreviewDisplayModeFacet facet, bool flag, __ZRImage*& image) override;
+  int32_t previewPixels(int32_t mipLevel, ZRPreviewDisplayModeFacet facet, bool flag, __ZRImage*& image) override;
   void setDocDirty(bool dirty) override { mDirty = dirty ? 1 : 0; }
   HBXUndoStack* undoStack() override { return mPreviewModel != nullptr ? &mUndoStack : nullptr; }
   int32_t layerRectToCanvasRect(int32_t layerID, ZRRect& rect) override;

@@ -40,12 +40,19 @@ constexpr int32_t notYet = kZRNotSupportedErr;
 
 }  // namespace
 
-int32_t KLDoc::previewPixels(int32_t layerID, ZRPreviewDisplayModeFacet facet, bool flag, __ZRImage*& image) {
-  (void)layerID;
-  (void)facet;
-  (void)flag;
+// The old previewer composes the canvas at a mip level as a facet shows it (the flag applies
+// the facet's content mode); the core view composes nothing outside its renders.
+int32_t KLDoc::previewPixels(int32_t mipLevel, ZRPreviewDisplayModeFacet facet, bool flag, __ZRImage*& image) {
   image = nullptr;
-  return mPreviewerKind == kHBXPreviewerCoreView ? kZRNotSupportedErr : 0;
+  if (mPreviewerKind == kHBXPreviewerCoreView) return kZRNotSupportedErr;
+  if (mPreviewerKind != kHBXPreviewerOld) return 0;
+  KLPreviewWidget* widget = mPreviewWidget.data();
+  if (widget == nullptr) {
+    ZRLogUTF8("KLDoc::previewPixels: the document has no preview\n");
+    return kZRObjectNotObtainedErr;
+  }
+  return ZRPreviewViewCreateCompositeImage(widget->imagingViewRef(), mipLevel, facet,
+                                           flag ? kZRPreviewCompositeContentMode : 0, &image);
 }
 
 // The old previewer's facets each show a content mode: the image, or the target layer's

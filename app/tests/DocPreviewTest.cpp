@@ -134,6 +134,17 @@ TEST(DocPreview, ADocumentOfTheOldPreviewerIsShownInItsTabsPreviewWidget) {
   EXPECT_NEAR(1.0f, pixel[0], 1e-3);
   EXPECT_NEAR(0.0f, pixel[2], 1e-3);
 
+  // A module asks the document for the same composite (the resize module's preview).
+  __ZRImage* handed = nullptr;
+  ASSERT_EQ(0, doc->previewPixels(0, 1, false, handed));
+  ASSERT_NE(nullptr, handed);
+  EXPECT_EQ(40, ZRImageGetBounds(handed).width);
+  EXPECT_EQ(30, ZRImageGetBounds(handed).height);
+  const std::vector<float> all = layertest::readAll(handed);
+  ZRImageRelease(handed);
+  ASSERT_GE(all.size(), 4u);
+  EXPECT_EQ(pixel, std::vector<float>(all.begin(), all.begin() + 4));
+
   // Layers added now go into the preview at their place.
   __ZRDoc* more = doctest::makeLayeredDoc(40, 30, 8, {{"Green", {0, 1, 0, 1}}});
   ASSERT_EQ(0, doc->loadNativeDoc(more, kKLDocLoadAddLayers, 0, kHBXPreviewerOld, false));
@@ -163,6 +174,9 @@ TEST(DocPreview, ADocumentOfTheOldPreviewerIsShownInItsTabsPreviewWidget) {
   tab.reset();
   EXPECT_TRUE(first.isNull());
   EXPECT_EQ(nullptr, doc->previewWidget());
+  // Without its preview there is nothing to compose.
+  EXPECT_NE(0, doc->previewPixels(0, 1, false, handed));
+  EXPECT_EQ(nullptr, handed);
   tab = std::make_unique<KLDocTab>(doc);
   ASSERT_NE(nullptr, tab->previewWidget());
   EXPECT_EQ(tab->previewWidget(), doc->previewWidget());

@@ -40,8 +40,8 @@ class KLPolygonalMaskToolCtrlr : public HBXBrushToolCtrlrBase {
   ZRBrushMode Mode() const override { return mPolygonMode; }
   void ToggleBrushMode() override;
 
-  int32_t TargetImageLayerID() const { return mTargetImageLayerID; }
-  void SetTargetImageLayerID(int32_t layerID) { mTargetImageLayerID = layerID; }
+  int32_t TargetImageLayerID() const override { return mTargetImageLayerID; }
+  void SetTargetImageLayerID(int32_t layerID) override { mTargetImageLayerID = layerID; }
 
   // While at least one corner is placed.
   bool IsModified() const { return !mCorners.empty(); }

@@ -72,10 +72,10 @@ class KLQuickMaskToolCtrlr : public HBXBrushToolCtrlrBase {
   void TOBResetMask();
   void TOBInvertAllMasks();
 
-  int32_t TargetImageLayerID() const { return mTargetImageLayerID; }
-  void SetTargetImageLayerID(int32_t layerID);
-  int32_t OriginalImageLayerID() const { return mOriginalImageLayerID; }
-  void SetOriginalImageLayerID(int32_t layerID);
+  int32_t TargetImageLayerID() const override { return mTargetImageLayerID; }
+  void SetTargetImageLayerID(int32_t layerID) override;
+  int32_t OriginalImageLayerID() const override { return mOriginalImageLayerID; }
+  void SetOriginalImageLayerID(int32_t layerID) override;
   // Whether runs show the modal progress window (true at construction).
   void SetShowProgress(bool show) { mShowProgress = show; }
 

@@ -37,14 +37,17 @@
 #include <memory>
 #include <mutex>
 
+class HBXBatchInfo;
 class HBXCropToolCtrlr;
 class HBXDoc;
+class HBXPreset;
 class HBXDrawDeferred;
 class KRDrawClient;
 class KRPanAndZoomOptionsBar;
 class KRSettingsStore;
 class MavrelCropOptionsBar;
 class MavrelToolButton;
+class QFileSystemWatcher;
 class QSignalMapper;
 class ScaleDialog;
 class ScaleDialogController;
@@ -95,6 +98,29 @@ class KRPlugin : public HBXPluginBase, public HBXDrawMsgInterface {
   int32_t createCompositeImage(bool atPreviewLevel, __ZRImage** image, __ZRColorProfile** profile, ZRSize& size,
                                __ZRProgress* progress) override;
   bool inputFilePath(QString& path) override;
+  // Export and batch (KRPluginBatch.cpp). `apply` runs on the host's batch thread.
+  HBXApplyInterface* createApplyInterface() override;
+  int32_t apply(HBXBatchInfo& batch) override;
+  int32_t createResizeImage(HBXBatchInfo& batch) override;
+
+  // ---- Presets (KRPluginPresets.cpp) ----
+  // A full resize preset (+1 in `result`) for the document from preset data: a dynamic
+  // preset is fitted to the document's size, a full one passes unchanged. 0; -1 for data
+  // that is no property-list dictionary; 1005 for a dynamic preset whose numbers, codes or
+  // tile name cannot be used, or a document without size; the size preset match's status.
+  // Writes no preference, so it may run on the batch thread.
+  int32_t createPresetFromData(CFDataRef data, HBXDoc* doc, CFMutableDictionaryRef& result);
+  // Loads a preset the host handed in: by name from its store, or from its data.
+  void processIncomingPreset(HBXPreset* preset, bool applyAtOnce);
+  // Places the crop a loaded preset carries.
+  void postProcessPreset(bool refresh);
+  void savePresetsIntoRunInfoForConduitsAndSmartFilters(HBXRunInfo& run);
+  // The product's folder in the user's application data.
+  QString pluginUserFolder() const;
+  // Adds a category folder to the watch (while there is one).
+  void watchPresetFolder(const QString& path);
+  QFileSystemWatcher* presetWatcher() const { return mPresetWatcher; }
+  const QString& recentlyUsedName() const { return mRecentlyUsed; }
 
   // ---- Draw messages (the document's) ----
   int32_t AddRef() override { return 1; }
@@ -177,12 +203,20 @@ class KRPlugin : public HBXPluginBase, public HBXDrawMsgInterface {
   void onCropToolbarWidgetRotatedCW() { onCropToolbarWidgetRotated90(true); }
   void onCropToolbarWidgetRotatedCCW() { onCropToolbarWidgetRotated90(false); }
   void timerSlot();
+  void presetsDirChangedSlot(const QString& path);
+  void assetsChangedSlot();
 
  private slots:
   void onDocZoomStopChanged(ZRPreviewZoomStop stop) { emit zoomStopChanged(stop); }
 
  private:
   HBXCropToolCtrlr* cropTool() const;
+  // The preset stores and the folder watch of a visit.
+  void setUpPresetStores(bool applyAtOnce);
+  void tearDownPresetStores();
+  // A named preset's dictionary (+1) from the module's store.
+  int32_t readNamedPreset(const HBXPreset& preset, CFMutableDictionaryRef& dictionary);
+  int32_t runPreset(HBXBatchInfo& batch, bool resizeImage);
   MavrelCropOptionsBar* cropBar() const;
   // Ends a visit, whatever was built of it; `mode` as the host gave it.
   int64_t teardown(HBXRunInfo& run, HBXExitMode mode, int64_t result);
@@ -211,6 +245,8 @@ class KRPlugin : public HBXPluginBase, public HBXDrawMsgInterface {
   ScaleDialog* mDialog = nullptr;     // owned
   std::unique_ptr<KRApplyWarnings> mWarnings;
   QSignalMapper* mToolMapper = nullptr;  // owned, outlives visits
+  QFileSystemWatcher* mPresetWatcher = nullptr;  // a child, while a visit watches
+  bool mAssetsRegistered = false;
   MavrelToolButton* mCropButton = nullptr;  // owned while the tools are added
   MavrelToolButton* mPanButton = nullptr;
   MavrelToolButton* mZoomButton = nullptr;

@@ -109,6 +109,7 @@ int32_t KRPlugin::activate(HBXRunInfo& run) {
   mDoc->setDrawingEnabled(false);
   if (HBXDrawMgr* draws = h->sharedDrawMgr()) draws->setShowProgress(false);
   readPaneStates();
+  setUpPresetStores(run.applyAtOnce);
 
   int64_t result = 0;
   mAction = new VTAction();
@@ -145,7 +146,10 @@ int32_t KRPlugin::activate(HBXRunInfo& run) {
     mCompositeConnection = connect(KREmitter::instance(), &KREmitter::renderPrintComposite, this,
                                    &KRPlugin::renderPrintCompositeSlot, Qt::BlockingQueuedConnection);
     addTools();
-    if (run.preset() != nullptr && run.applyAtOnce) postExit(kHBXExitModeApply);
+    if (run.preset() != nullptr) {
+      processIncomingPreset(run.preset(), run.applyAtOnce);
+      if (run.applyAtOnce) postExit(kHBXExitModeApply);
+    }
     if (mBatchRunning) mAction->GetModel()->EnableTile(false);
     if (run.preset() != nullptr && mCurrentTool != kToolCrop && mPanButton) SelectPanTool();
     mDialog->setValidateTextFields(false);
@@ -296,6 +300,7 @@ int32_t KRPlugin::deactivate(HBXRunInfo& run, HBXExitMode mode) {
   HBXPluginBase::deactivate(run, mode);
   int64_t result = 0;
   HBXHost* h = host();
+  tearDownPresetStores();
   if (h && h->sharedDrawMgr()) h->sharedDrawMgr()->setShowProgress(true);
   if (mDoc) {
     mDoc->setDrawingEnabled(false);
@@ -321,6 +326,7 @@ int32_t KRPlugin::deactivate(HBXRunInfo& run, HBXExitMode mode) {
     } else {
       result = doApply();
     }
+    if (!mApplyAtOnce || mProxyRun) savePresetsIntoRunInfoForConduitsAndSmartFilters(run);
   }
   if (mAction && (cancel || result != 0)) {
     doCancel();
