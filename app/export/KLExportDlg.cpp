@@ -7,6 +7,8 @@
 #include "KLDoc.h"
 #include "KLExportDestination.h"
 #include "KLExportPresetStepPane.h"
+#include "KLExportResize.h"
+#include "KLExportWatermark.h"
 #include "KLMainWindow.h"
 #include "KLPlugin.h"
 #include "KLPluginMgr.h"
@@ -112,6 +114,9 @@ KLExportDlg::~KLExportDlg() {
   if (mJob) mJob->Release();
   // Step frames outside the column have no parent: they go with the dialog.
   for (MavrelPane* frame : {mDevelopFrame, mEffectsFrame}) {
+    if (frame && !frame->parent()) delete frame;
+  }
+  for (MavrelPane* frame : mStepFrames) {
     if (frame && !frame->parent()) delete frame;
   }
   delete mDestination;
@@ -251,9 +256,16 @@ void KLExportDlg::buildForm() {
 
 void KLExportDlg::addOptionPanes() {
   if (mDestination) return;
-  // The resize and watermark steps and their panes come with their own step objects.
+  mResize = new KLExportResize(this);
+  mWatermark = new KLExportWatermark(this);
+  mStepFrames[ExportPanePhotoSize] = mResize->getPhotoSizePane();
   createEnhancePane();
   createEffectsPane();
+  mStepFrames[ExportPaneWatermark] = mWatermark->getWatermarkPane();
+  mPreviewSize = mWatermark->getPreviewSize();
+  mStepFrames[ExportPaneSharpening] = mResize->getSharpeningPane();
+  mStepFrames[ExportPaneTiling] = mResize->getTilingPane();
+  mStepFrames[ExportPaneGalleryWrap] = mResize->getGalleryWrapPane();
   mDestination = new KLExportDestination(this);
   const struct {
     MavrelPane* (KLExportDestination::*make)();
@@ -288,6 +300,11 @@ MavrelPane* KLExportDlg::paneForID(int id) const {
   switch (id) {
     case ExportPaneDevelop: return mDevelopFrame;
     case ExportPaneEffects: return mEffectsFrame;
+    case ExportPanePhotoSize:
+    case ExportPaneWatermark:
+    case ExportPaneSharpening:
+    case ExportPaneTiling:
+    case ExportPaneGalleryWrap: return mStepFrames[id];
     default: return qobject_cast<MavrelPane*>(mPanes->paneWithID(id));
   }
 }
@@ -334,14 +351,16 @@ void KLExportDlg::setEnabledPane(MavrelPane* pane, bool toggle, bool enable) {
 
 void KLExportDlg::togglePane(MavrelPane* pane) { setEnabledPane(pane, true, false); }
 
-// The resize step's panes are made by that step; until it exists there is nothing to show.
 void KLExportDlg::enablePhotoSizePane() { setEnabledPane(paneForID(ExportPanePhotoSize), false, true); }
 void KLExportDlg::enableSharpeningPane() { setEnabledPane(paneForID(ExportPaneSharpening), false, true); }
 void KLExportDlg::enableTilingPane() { setEnabledPane(paneForID(ExportPaneTiling), false, true); }
 void KLExportDlg::enableGalleryWrapPane() { setEnabledPane(paneForID(ExportPaneGalleryWrap), false, true); }
 
 void KLExportDlg::connectUpdatePane(bool on) {
-  // The resize step listens here once it exists; the flag records when it may.
+  // While a job loads, panes switched on must not reset the resize step.
+  if (mResize && on && !mUpdatePaneConnected)
+    connect(this, &KLExportDlg::updatePane, mResize, &KLExportResize::onUpdatePane, Qt::UniqueConnection);
+  if (mResize && !on) disconnect(this, &KLExportDlg::updatePane, mResize, &KLExportResize::onUpdatePane);
   mUpdatePaneConnected = on;
 }
 
@@ -378,15 +397,23 @@ bool KLExportDlg::showParseOnFirst() const {
 QMap<int, QString> KLExportDlg::actionMenuEntries(const HBXPluginInfo* current, const QList<HBXPluginInfo>& modules) {
   QMap<int, QString> entries;
   const bool presetsAllowed = enhanceEffectsPresetsAllowed(current);
+  const bool resizeAllowed = resizePresetsAllowed(current);
   const QString develop = q(kZRProductDevelop), effects = q(kZRProductKestinEffects);
+  const QString watermark = q(kZRProductKestinWatermark), resize = q(kZRProductKestinResize);
   for (const HBXPluginInfo& info : modules) {
     for (const QString& product : productsOf(info)) {
       // Case-sensitive: the product names are the program's own.
       if (presetsAllowed && product == develop) entries.insert(ExportPaneDevelop, tr("Develop Preset"));
       if (presetsAllowed && product == effects) entries.insert(ExportPaneEffects, tr("Effects Preset"));
+      if (product == watermark) entries.insert(ExportPaneWatermark, tr("Watermark"));
+      if (resizeAllowed && product == resize) {
+        entries.insert(ExportPanePhotoSize, tr("Photo Size"));
+        entries.insert(ExportPaneSharpening, tr("Sharpening"));
+        entries.insert(ExportPaneTiling, tr("Tiling"));
+        entries.insert(ExportPaneGalleryWrap, tr("Gallery Wrap"));
+      }
     }
   }
-  // The resize and watermark entries come with their step objects.
   return entries;
 }
 
@@ -416,10 +443,34 @@ void KLExportDlg::onPluginFeatureTriggered() {
   const int id = action->data().toInt();
   if (id < ExportPanePhotoSize || id > ExportPaneGalleryWrap) return;
   MavrelPane* pane = paneForID(id);
+  if (id == ExportPanePhotoSize) {
+    if (isPaneEnable(ExportPanePhotoSize)) {
+      mResize->reset(true, false, false, false);
+      togglePane(pane);
+    } else {
+      addPluginStepAfterPaneID(q(kZRHBXPluginIDKestinResize), true);
+      setEnabledPane(pane, false, true);
+    }
+    action->setChecked(isPaneEnable(ExportPanePhotoSize));
+    return;
+  }
+  if (id == ExportPaneSharpening || id == ExportPaneTiling || id == ExportPaneGalleryWrap) {
+    const bool anyResize = isPaneEnable(ExportPanePhotoSize) || isPaneEnable(ExportPaneSharpening) ||
+                           isPaneEnable(ExportPaneTiling) || isPaneEnable(ExportPaneGalleryWrap);
+    if (anyResize) {
+      togglePane(pane);
+    } else {
+      addPluginStepAfterPaneID(q(kZRHBXPluginIDKestinResize), false);
+      setEnabledPane(pane, false, true);
+    }
+    action->setChecked(isPaneEnable(ExportPaneID(id)));
+    return;
+  }
   QString module;
   if (id == ExportPaneDevelop) module = q(kZRHBXPluginIDDevelop);
   if (id == ExportPaneEffects) module = q(kZRHBXPluginIDKestinEffects);
-  if (module.isEmpty()) return;  // the resize and watermark steps bring their own entries
+  if (id == ExportPaneWatermark) module = q(kZRHBXPluginIDKestinWatermark);
+  if (module.isEmpty()) return;
   if (isPaneEnable(ExportPaneID(id))) {
     togglePane(pane);
   } else {

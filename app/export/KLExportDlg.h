@@ -52,6 +52,8 @@ class KLDoc;
 class KLExportDestination;
 class KLExportEffectsPane;
 class KLExportEnhancePane;
+class KLExportResize;
+class KLExportWatermark;
 class KLMainWindow;
 class KLPluginMgr;
 class MavrelMenu;
@@ -184,6 +186,9 @@ class KLExportDlg : public QDialog, public IPreviewSvcListener {
   void addPluginStep(KLBatchStep* step, bool isPhotoSize);
   ZRImageFormatType getTilingFileType() const;
   QString getTilingFileName() const;
+  // The resize module sizes the document's picture with the preset (the dialog's module
+  // manager); -1 without the module or the document.
+  int32_t getResizeImage(const QString& moduleID, KLDoc* doc, HBXPreset* preset, __ZRProgress* progress);
 
   // ---- Reached by tests and the step panes ---------------------------------------------------------
   MavrelPanes* panes() const { return mPanes; }
@@ -195,6 +200,8 @@ class KLExportDlg : public QDialog, public IPreviewSvcListener {
   KLExportDestination* destination() const { return mDestination; }
   KLExportEnhancePane* enhancePane() const { return mEnhancePane; }
   KLExportEffectsPane* effectsPane() const { return mEffectsPane; }
+  KLExportResize* resizeStep() const { return mResize; }
+  KLExportWatermark* watermarkStep() const { return mWatermark; }
   MavrelPane* developPaneFrame() const { return mDevelopFrame; }
   MavrelPane* effectsPaneFrame() const { return mEffectsFrame; }
   ZRPresetManager* presetManager() const { return mPresetManager; }
@@ -274,6 +281,9 @@ class KLExportDlg : public QDialog, public IPreviewSvcListener {
   MavrelPane* mDevelopFrame = nullptr;
   MavrelPane* mEffectsFrame = nullptr;
   KLExportDestination* mDestination = nullptr;  // owned
+  KLExportResize* mResize = nullptr;            // a child of the dialog
+  KLExportWatermark* mWatermark = nullptr;      // a child of the dialog
+  MavrelPane* mStepFrames[8] = {};              // the resize and watermark frames by id
 
   KLPluginMgr* mPluginMgr;  // borrowed
   QPointer<KLMainWindow> mMainWindow;

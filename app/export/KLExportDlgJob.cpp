@@ -6,6 +6,8 @@
 #include "KLDoc.h"
 #include "KLExportDestination.h"
 #include "KLExportPresetStepPane.h"
+#include "KLExportResize.h"
+#include "KLExportWatermark.h"
 #include "KLHostConfig.h"
 #include "KLPlugin.h"
 #include "KLPluginMgr.h"
@@ -142,7 +144,7 @@ void KLExportDlg::addPluginStepAfterPaneID(QString inPluginID, bool isPhotoSize)
   step->Release();
 }
 
-void KLExportDlg::addPluginStep(KLBatchStep* step, bool /*isPhotoSize*/) {
+void KLExportDlg::addPluginStep(KLBatchStep* step, bool isPhotoSize) {
   if (!step) return;
   KLPlugin* plugin = pluginMgr()->pluginForID(step->pluginID());
   // A step whose module is not loaded is left out.
@@ -154,8 +156,27 @@ void KLExportDlg::addPluginStep(KLBatchStep* step, bool /*isPhotoSize*/) {
   } else if (step->pluginID() == q(kZRHBXPluginIDDevelop)) {
     mEnhancePane->initialize(step, apply);
     setEnabledPane(mDevelopFrame, false, true);
+  } else if (step->pluginID() == q(kZRHBXPluginIDKestinWatermark) && mWatermark) {
+    KLExportOrigImageInfo info;
+    info.previewImage = mSourceImage;
+    info.previewRect = mPreviewRect;
+    info.origWidth = mOrigWidth;
+    info.origHeight = mOrigHeight;
+    info.scaleX = mScaleX;
+    info.scaleY = mScaleY;
+    if (mWatermark->initialize(step, apply, info) == 0) setEnabledPane(paneForID(ExportPaneWatermark), false, true);
+  } else if (step->pluginID() == q(kZRHBXPluginIDKestinResize) && mResize) {
+    KLExportOrigImageInfo info;
+    info.previewImage = mSourceImage;
+    info.previewRect = mPreviewRect;
+    info.origWidth = mOrigWidth;
+    info.origHeight = mOrigHeight;
+    info.scaleX = mScaleX;
+    info.scaleY = mScaleY;
+    info.resolution = mResolution;
+    info.files = mFiles;
+    mResize->initialize(step, apply, getOrigSourceInfo(), &info, isPhotoSize);
   }
-  // The resize and watermark steps attach to their own step objects.
   if (apply) apply->Release();
 }
 
@@ -170,10 +191,15 @@ bool KLExportDlg::save(KLBatchJob* job) {
     step->Release();
   }
   if (!sourcesSaved) return false;
-  // Steps go in the order the run applies them; the resize and watermark parts join with
-  // their step objects.
+  // Steps go in the order the run applies them: photo size, develop, effects, watermark,
+  // then sharpening, tiling and gallery wrap in one finishing step.
+  if (isPaneEnable(ExportPanePhotoSize) && !mResize->save(job, true)) return false;
   if (isPaneEnable(ExportPaneDevelop) && !mEnhancePane->save(job)) return false;
   if (isPaneEnable(ExportPaneEffects) && !mEffectsPane->save(job)) return false;
+  if (isPaneEnable(ExportPaneWatermark) && !mWatermark->save(job)) return false;
+  if ((isPaneEnable(ExportPaneSharpening) || isPaneEnable(ExportPaneGalleryWrap) || isPaneEnable(ExportPaneTiling)) &&
+      !mResize->save(job, false))
+    return false;
   return mDestination->save(job);
 }
 
@@ -240,3 +266,9 @@ void KLExportDlg::reject() {
 ZRImageFormatType KLExportDlg::getTilingFileType() const { return mDestination->getDestFileType(); }
 
 QString KLExportDlg::getTilingFileName() const { return mDestination->getDestFileName(); }
+
+int32_t KLExportDlg::getResizeImage(const QString& moduleID, KLDoc* doc, HBXPreset* preset, __ZRProgress* progress) {
+  if (!doc) return -1;
+  const KLBatchDoc batchDoc{doc, doc->hasDocOption16Bit(), doc->depth()};
+  return pluginMgr()->getResizeImage(moduleID, &batchDoc, preset, progress);
+}

@@ -1,6 +1,9 @@
 // KLExportDlg: export presets, the dialog's state kept under a name in the "Batch" store.
 #include "KLExportDlg.h"
 
+#include "KLExportResize.h"
+#include "KLExportWatermark.h"
+
 #include "KLBatchJob.h"
 #include "KLBatchPreset.h"
 #include "KLExportDestination.h"
@@ -155,10 +158,14 @@ void KLExportDlg::deletePreset() {
 void KLExportDlg::resetExport() {
   const bool developShown = isPaneEnable(ExportPaneDevelop);
   const bool effectsShown = isPaneEnable(ExportPaneEffects);
+  const bool watermarkShown = isPaneEnable(ExportPaneWatermark);
+  const bool photoSize = isPaneEnable(ExportPanePhotoSize), sharpening = isPaneEnable(ExportPaneSharpening),
+             tiling = isPaneEnable(ExportPaneTiling), wrap = isPaneEnable(ExportPaneGalleryWrap);
   resetPanes();
-  // The resize and watermark steps reset their own parts once they exist.
   if (developShown) mEnhancePane->reset();
   if (effectsShown) mEffectsPane->reset();
+  if (watermarkShown) mWatermark->reset();
+  mResize->reset(photoSize, sharpening, tiling, wrap);
   mDestination->reset();
   mPresetButton->setText(QString());
 }

@@ -1,6 +1,9 @@
 // KLExportDlg: the sources of an export and the pictures the step panes show.
 #include "KLExportDlg.h"
 
+#include "KLExportResize.h"
+#include "KLExportWatermark.h"
+
 #include "KLBatchEntry.h"
 #include "KLBatchFileLoader.h"
 #include "KLBatchJob.h"
@@ -413,7 +416,7 @@ void KLExportDlg::setSourceImage(__ZRImage* image) {
   mSourceImage = image;
 }
 
-int32_t KLExportDlg::setPreviewImage(__ZRImage* image, ZRSize size, const ZRQtPath& path, bool /*isPhoto*/) {
+int32_t KLExportDlg::setPreviewImage(__ZRImage* image, ZRSize size, const ZRQtPath& path, bool isPhoto) {
   if (!image) return kZRBadArgumentErr;
   QSize photo(size.width, size.height);
   QSize postCrop = photo;
@@ -452,7 +455,8 @@ int32_t KLExportDlg::setPreviewImage(__ZRImage* image, ZRSize size, const ZRQtPa
   setSourceImage(small.value);
   const int left = (box.width() - smallBounds.width) / 2, top = (box.height() - smallBounds.height) / 2;
   mPreviewRect = QRect(left, top, smallBounds.width, smallBounds.height);
-  // The watermark and resize steps take the new picture once they exist.
+  if (mWatermark) mWatermark->updateSourceImage(small.value, QSize(int(W), int(H)), mPreviewRect, isPhoto);
+  if (mResize) mResize->updateSourceImage(&mOrigSourceInfo, small.value, isPhoto);
   return 0;
 }
 
@@ -476,6 +480,8 @@ void KLExportDlg::onUpdatePreviewImage(KLExportOrigImageInfo* info) {
     mOrigSourceInfo.scaleY = bounds.height / mOrigSourceInfo.origHeight;
   }
   info->files = mFiles;
+  if (mWatermark) mWatermark->onUpdatePreviewImage(info);
+  if (mResize) mResize->onUpdatePreviewImage(info);
 }
 
 int32_t KLExportDlg::getPostCropSize(const ZRQtPath& path, QSize size, QSize& postCropSize) {

@@ -20,7 +20,6 @@ ZRRect TrimLayersCommand::TrimRect(const ZRPreviewScene& scene) {
 TrimLayersCommand::TrimLayersCommand(KLDoc* doc, const QList<int>& indexes, const ZRPreviewScene& scene,
                                      int32_t* firstResult)
     : KLLayerCommand(doc, QCoreApplication::translate("KLDoc", "Trim Layer")),
-      mScene(scene),
       mRect(TrimRect(scene)),
       mFirstResult(firstResult) {
   if (mFirstResult != nullptr) *mFirstResult = 0;

@@ -43,8 +43,7 @@ class TrimLayersCommand : public KLLayerCommand {
   int32_t restoreAll(std::vector<Entry>& entries, bool fromBefore, std::vector<KLLayerSnapshot>* states);
 
   std::vector<Entry> mEntries;
-  ZRPreviewScene mScene;
-  ZRRect mRect;
+  ZRRect mRect;  // the scene's rectangle in whole pixels
   int32_t* mFirstResult;  // lent until the first redo
   bool mFirst = true;
 };

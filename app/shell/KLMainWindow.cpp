@@ -29,6 +29,7 @@
 #include "KLPresetPkgMgr.h"
 #include "FTPlugin.h"
 #include "KLPluginMgr.h"
+#include "KLWatermarkPlugin.h"
 #include "KLSettings.h"
 #include "KLShutdownCmd.h"
 #include "KLToolbox.h"
@@ -245,7 +246,8 @@ int32_t KLMainWindow::createPanels() {
   mHorzSplitter->setObjectName(QStringLiteral("HorzSplitter"));
   mHorzSplitter->addWidget(mLeftTabs);
   mHorzSplitter->addWidget(createModuleArea());
-  mHorzSplitter->addWidget(mRightTabs);
+  createNavigatorPane();
+  mHorzSplitter->addWidget(mRightPanel);
   mHorzSplitter->setChildrenCollapsible(true);
   // The module area takes what the window gains or a hidden panel frees; the panels keep
   // their widths.
@@ -368,6 +370,10 @@ int32_t KLMainWindow::initializePlugins() {
       manager->addBuiltInPlugin(PCPlugin::sharedInstance());
     if (KLHostConfig::sharedInstance()->includesLayers() && manager->pluginForID(q(kZRHBXPluginIDKestinLayers)) == nullptr)
       manager->addBuiltInPlugin(KLLayersPlugin::sharedInstance());
+    // The watermark step of exports runs in this module.
+    if (!KLHostConfig::sharedInstance()->resizeStandalone() &&
+        manager->pluginForID(q(kZRHBXPluginIDKestinWatermark)) == nullptr)
+      manager->addBuiltInPlugin(KLWatermarkPlugin::sharedInstance());
     // The small start module, for a product that starts in it.
     if (KLHostConfig::sharedInstance()->defaultModuleID() == q(kZRHBXPluginIDBrowseLight) &&
         manager->pluginForID(q(kZRHBXPluginIDBrowseLight)) == nullptr)
@@ -549,6 +555,7 @@ void KLMainWindow::setLeftSidePanelExpanded(bool expanded) {
 void KLMainWindow::setRightSidePanelExpanded(bool expanded) {
   if (mRightTabs == nullptr) return;
   mRightTabs->setVisible(expanded);
+  if (mRightPanel != nullptr) mRightPanel->setVisible(expanded);
   KLSettings::sharedInstance()->setRightSidePanelExpanded(expanded);
   if (expanded) givePanelUsableWidth(kRightPanelIndex);
 }
@@ -579,6 +586,7 @@ void KLMainWindow::readWindowSettings() {
   setWindowState(state & (Qt::WindowMaximized | Qt::WindowFullScreen));
   mLeftTabs->setVisible(settings->isLeftSidePanelExpanded());
   mRightTabs->setVisible(settings->isRightSidePanelExpanded());
+  if (mRightPanel != nullptr) mRightPanel->setVisible(settings->isRightSidePanelExpanded());
   QList<int> sizes = settings->getHorzSplitterSizes();
   if (sizes.size() == 3) mHorzSplitter->setSizes(sizes);
 }

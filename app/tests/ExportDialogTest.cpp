@@ -500,9 +500,10 @@ TEST_F(export_dialog, WithoutAPictureThePanesShowTheBlackPlaceholder) {
     EXPECT_EQ(c.alerts, alertTexts()) << c.name;
     ASSERT_NE(nullptr, dlg->sourceImage()) << c.name;
     const ZRRect bounds = ZRImageGetBounds(dlg->sourceImage());
-    // The preview box's own size until a step gives one; never a division by zero.
-    EXPECT_EQ(KLExportDlg::kDefaultPreviewWidth, bounds.width) << c.name;
-    EXPECT_EQ(KLExportDlg::kDefaultPreviewHeight, bounds.height) << c.name;
+    // The preview box the watermark step gives; never a division by zero.
+    EXPECT_EQ(dlg->previewSize().width(), bounds.width) << c.name;
+    EXPECT_EQ(dlg->previewSize().height(), bounds.height) << c.name;
+    EXPECT_GT(bounds.width, 1) << c.name;
     EXPECT_EQ(std::vector<int>({0, 0, 0, 255}), firstPixel(dlg->sourceImage())) << c.name;
     EXPECT_GT(dlg->origWidth(), 0) << c.name;
     job->Release();

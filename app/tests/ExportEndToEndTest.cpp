@@ -14,6 +14,10 @@
 #include "KLDocMgr.h"
 #include "KLExportDestination.h"
 #include "KLExportDlg.h"
+#include "KLExportPhotoSizePane.h"
+#include "KLExportResize.h"
+#include "KLExportWatermark.h"
+#include "KLExportWatermarkPane.h"
 #include "KLExportFileNamesPane.h"
 #include "KLExportFileTypePane.h"
 #include "KLExportLocationPane.h"
@@ -24,7 +28,13 @@
 #include "KLSettings.h"
 #include "KLShutdownCmd.h"
 #include "KLUtils.h"
+#include "MainWindowTestSupport.h"
+#include "PCController.h"
+#include "PCPlugin.h"
+#include "PCStackCtrlr.h"
 #include "TripFixture.h"
+#include "ZRCoreStackPaneColorTone.h"
+#include "DocTestSupport.h"
 
 #include <ZRAppKit/ZRAlertAnswerer.h>
 #include <ZRAppKit/ZRDesktopServices.h>
@@ -35,6 +45,8 @@
 #include <ZRDocument/ZRDoc.h>
 #include <ZRDocument/ZRImageFormat.h>
 #include <ZRWidgets/MavrelComboBox.h>
+#include <ZRWidgets/MavrelGradientSteppedHSliderDoubleEditWidget.h>
+#include <ZRWidgets/MavrelDoubleLineEdit.h>
 #include <ZRWidgets/MavrelHSliderEditWidget.h>
 #include <ZRWidgets/MavrelLineEdit.h>
 #include <ZRWidgets/MavrelProgressMgr.h>
@@ -42,10 +54,13 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QMenu>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QImage>
+#include <QLineEdit>
+#include <QTest>
 #include <QMenuBar>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -76,11 +91,14 @@ struct ExportChoice {
   QString prefix;  // a text rule, then a three-place number from 001
 };
 
+// Chooses an export's steps in the dialog before its destination is set.
+using StepChoice = std::function<void(KLExportDlg*)>;
+
 // Fills the Export dialog once it is up and presses Export.
-void driveDialog(const ExportChoice& choice) {
+void driveDialog(const ExportChoice& choice, const StepChoice& steps = {}) {
   QTimer* poll = new QTimer();
   poll->setInterval(10);
-  QObject::connect(poll, &QTimer::timeout, poll, [poll, choice] {
+  QObject::connect(poll, &QTimer::timeout, poll, [poll, choice, steps] {
     KLExportDlg* dialog = nullptr;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
       auto* candidate = qobject_cast<KLExportDlg*>(widget);
@@ -89,6 +107,7 @@ void driveDialog(const ExportChoice& choice) {
     if (!dialog) return;
     poll->stop();
     poll->deleteLater();
+    if (steps) steps(dialog);
     KLExportDestination* destination = dialog->destination();
     KLExportFileTypePane* type = destination->fileTypePane();
     type->fileTypeComboBox()->setCurrentIndex(type->fileTypeComboBox()->findText(choice.type));
@@ -147,6 +166,46 @@ double psnr(const QImage& a, const QImage& b) {
   }
   const double mse = sum / (double(a.width()) * a.height() * 3);
   return mse == 0 ? INFINITY : 10.0 * std::log10(255.0 * 255.0 / mse);
+}
+
+// The colour samples (three planes, 16 bits) of a picture, row after row.
+struct Samples16 {
+  int width = 0;
+  int height = 0;
+  std::vector<uint16_t> values;
+};
+
+Samples16 samplesOf(__ZRImage* image) {
+  Samples16 samples;
+  if (!image || ZRImageGetDepth(image) != 16) return samples;
+  const ZRRect bounds = ZRImageGetBounds(image);
+  samples.width = bounds.width;
+  samples.height = bounds.height;
+  samples.values.resize(size_t(bounds.width) * bounds.height * 3);
+  for (int y = 0; y < bounds.height; ++y) {
+    ZRImageRead2(image, ZRRect{bounds.x, bounds.y + y, bounds.width, 1}, 0, 2,
+                 samples.values.data() + size_t(y) * bounds.width * 3, bounds.width * 6, 0);
+  }
+  return samples;
+}
+
+// How many samples of two pictures of one size differ, and by how much at most.
+struct Difference {
+  int64_t count = -1;  // -1: the sizes differ
+  int largest = 0;
+};
+
+Difference differenceOf(const Samples16& a, const Samples16& b) {
+  Difference difference;
+  if (a.width != b.width || a.height != b.height || a.values.empty()) return difference;
+  difference.count = 0;
+  for (size_t i = 0; i < a.values.size(); ++i) {
+    const int delta = std::abs(int(a.values[i]) - int(b.values[i]));
+    if (delta == 0) continue;
+    ++difference.count;
+    difference.largest = std::max(difference.largest, delta);
+  }
+  return difference;
 }
 
 QString exiv2Value(const QString& path, const QString& key) {
@@ -228,7 +287,7 @@ class export_m2 : public ::testing::Test {
     return nullptr;
   }
   // Exports the photos through Browse's File > Export and the dialog.
-  void exportFromBrowse(const QStringList& names, const ExportChoice& choice) {
+  void exportFromBrowse(const QStringList& names, const ExportChoice& choice, const StepChoice& steps = {}) {
     QStringList paths;
     for (const QString& name : names) paths << mTrip + QLatin1Char('/') + name;
     ASSERT_TRUE(waitUntil([&] {
@@ -238,9 +297,12 @@ class export_m2 : public ::testing::Test {
     QAction* exportAction = fileAction(QStringLiteral("Export..."));
     ASSERT_NE(nullptr, exportAction);
     ASSERT_TRUE(exportAction->isEnabled());
-    driveDialog(choice);
+    driveDialog(choice, steps);
     exportAction->trigger();
     ASSERT_TRUE(waitUntil([] { return !KLBatchMgr::sharedInstance()->isRunning(); }));
+    // The batch ends by going back to Browse; a module button clicked while that switch is
+    // queued is not taken.
+    ASSERT_TRUE(waitUntil([] { return mainwindowtest::browseCurrent(); }));
   }
   QStringList outFiles() const { return QDir(mOut).entryList(QDir::Files, QDir::Name); }
   // The export whose camera make is the DNG's.
@@ -290,6 +352,107 @@ TEST_F(export_m2, FourPhotosGoOutAsNumberedJpegsWithTheirMetadata) {
   EXPECT_GE(psnr(readBack(best + QStringLiteral("/Best_001.jpg")), reference), 45.0);
 }
 
+// Check 3, the edited photo: the DNG developed one stop up in Develop goes out as the
+// render the application makes of it at full size: a 16-bit TIFF holds exactly that render
+// in the file's profile, and a JPEG at quality 90 stays within 40 dB of it.
+TEST_F(export_m2, AnEditedPhotoGoesOutAsTheApplicationsFullSizeRender) {
+  // Opens the DNG in Develop, types the exposure, renders the photo at full size there and
+  // goes back to Browse, which keeps the settings.
+  const auto developAt = [&](const QString& value, __ZRImage*& render) {
+    const QString dng = mTrip + QStringLiteral("/Frame.dng");
+    ASSERT_TRUE(waitUntil([&] {
+      return browse()->gridController()->setBrowserItemsSelectedByPath({dng}, kZRSelectionStateSelected, true) &&
+             browse()->gridController()->selectionKeys().size() == 1;
+    }));
+    MavrelModuleButton* develop =
+        mainwindowtest::moduleButton(mWindow.get(), ZRQtStringUtils::createQStringFromCFStringRef(kZRHBXPluginIDDevelop));
+    ASSERT_NE(nullptr, develop);
+    develop->click();
+    ASSERT_TRUE(waitUntil([] { return mainwindowtest::editingCurrent(); }));
+    auto* pane = mWindow->findChild<ZRCoreStackPaneColorTone*>();
+    ASSERT_NE(nullptr, pane);
+    QLineEdit* exposure = pane->ui()->exposureSlider->lineEdit();
+    exposure->setFocus();
+    exposure->selectAll();
+    QTest::keyClicks(exposure, value);
+    QTest::keyClick(exposure, Qt::Key_Return);
+    PCController* controller = PCPlugin::sharedInstance()->currentController();
+    ASSERT_NE(nullptr, controller);
+    ASSERT_NE(nullptr, controller->stackCtrlr());
+    ASSERT_EQ(0, controller->stackCtrlr()->createZRImage100(render));
+    ASSERT_NE(nullptr, render);
+    // The first full-size render after the photo opened is no other than the next one.
+    __ZRImage* again = nullptr;
+    ASSERT_EQ(0, controller->stackCtrlr()->createZRImage100(again));
+    EXPECT_TRUE(ZRImageEqual(render, again));
+    ZRImageRelease(again);
+    MavrelModuleButton* browseButton =
+        mainwindowtest::moduleButton(mWindow.get(), ZRQtStringUtils::createQStringFromCFStringRef(kZRHBXPluginIDBrowse));
+    ASSERT_NE(nullptr, browseButton);
+    browseButton->click();
+    ASSERT_TRUE(waitUntil([] { return mainwindowtest::browseCurrent(); }));
+  };
+  // The photo as it comes, for the comparison below.
+  const QString tiffs = mPictures.path() + QStringLiteral("/tiff");
+  ASSERT_TRUE(QDir().mkpath(tiffs));
+  exportFromBrowse({QStringLiteral("Frame.dng")}, {QStringLiteral("TIFF"), 100, tiffs, QStringLiteral("Plain_")});
+  __ZRImage* render = nullptr;
+  developAt(QStringLiteral("1.00"), render);
+  ASSERT_NE(nullptr, render);
+  ASSERT_EQ(16, ZRImageGetDepth(render));
+
+  exportFromBrowse({QStringLiteral("Frame.dng")}, {QStringLiteral("TIFF"), 100, tiffs, QStringLiteral("Edited_")});
+  exportFromBrowse({QStringLiteral("Frame.dng")}, {QStringLiteral("JPEG"), 90, mOut, QStringLiteral("Edited_")});
+  for (const ZRAlertRequest& alert : alerts) ADD_FAILURE() << alert.title.toStdString() << ": " << alert.text.toStdString();
+
+  // The render, in the working space, converted into the profile the TIFF carries.
+  CFURLRef url = ZRQtPath(tiffs + QStringLiteral("/Edited_001.tif")).makeCFUrl();
+  __ZRDoc* written = nullptr;
+  const int32_t read = ZRImageFormatCreateDocFromFile(url, nullptr, nullptr, &written);
+  CFRelease(url);
+  ASSERT_EQ(0, read);
+  ASSERT_NE(nullptr, ZRDocGetColorProfile(written));
+  const ZRRect bounds = ZRImageGetBounds(render);
+  __ZRDoc* reference = ZRDocCreateWithParams(ZRRect{0, 0, bounds.width, bounds.height}, kZRColorSpaceRGB, 16,
+                                             ZRImageGetNumPlanes(render), 1, 300.0, 300.0);
+  ASSERT_NE(nullptr, reference);
+  ZRDocSetCompositeImage(reference, render);
+  __ZRColorProfile* working = ZRColorProfileCreateStandard(kZRColorProfileProPhoto22);
+  ZRDocSetColorProfile(reference, working);
+  ZRColorProfileRelease(working);
+  ASSERT_EQ(0, ZRDocConvertColorProfile(reference, ZRDocGetColorProfile(written), nullptr));
+  const Samples16 expected = samplesOf(ZRDocGetCompositeImage(reference));
+  const Samples16 tiff = samplesOf(ZRDocGetCompositeOrFirstLayerImage(written));
+  const Difference difference = differenceOf(tiff, expected);
+  EXPECT_EQ(0, difference.count) << "largest difference " << difference.largest << " of "
+                                 << expected.values.size() << " samples";
+
+  // The JPEG against the same reference in eight bits.
+  QImage expected8(expected.width, expected.height, QImage::Format_RGB888);
+  for (int y = 0; y < expected.height; ++y) {
+    uchar* line = expected8.scanLine(y);
+    for (int x = 0; x < expected.width * 3; ++x)
+      line[x] = uchar((expected.values[size_t(y) * expected.width * 3 + x] * 255 + 32767) / 65535);
+  }
+  EXPECT_GE(psnr(readBack(mOut + QStringLiteral("/Edited_001.jpg")), expected8), 40.0);
+
+  // The edit is in what went out: the photo as it came went out darker.
+  const auto mean = [](const Samples16& samples) {
+    double sum = 0;
+    for (uint16_t v : samples.values) sum += v;
+    return samples.values.empty() ? 0.0 : sum / double(samples.values.size());
+  };
+  url = ZRQtPath(tiffs + QStringLiteral("/Plain_001.tif")).makeCFUrl();
+  __ZRDoc* plain = nullptr;
+  ASSERT_EQ(0, ZRImageFormatCreateDocFromFile(url, nullptr, nullptr, &plain));
+  CFRelease(url);
+  EXPECT_GT(mean(tiff), mean(samplesOf(ZRDocGetCompositeOrFirstLayerImage(plain))) * 1.1);
+  ZRDocRelease(plain);
+  ZRDocRelease(reference);
+  ZRDocRelease(written);
+  ZRImageRelease(render);
+}
+
 // Check 4: a damaged photo fails alone and is reported; a cancelled batch leaves only
 // whole results.
 TEST_F(export_m2, ABrokenPhotoIsReportedAndACancelLeavesOnlyWholeFiles) {
@@ -333,4 +496,52 @@ TEST_F(export_m2, ABrokenPhotoIsReportedAndACancelLeavesOnlyWholeFiles) {
     EXPECT_TRUE(name.startsWith(QStringLiteral("Ten_")) && name.endsWith(QStringLiteral(".tif"))) << name.toStdString();
     EXPECT_EQ(QSize(1600, 1200), readBack(tenOut + QLatin1Char('/') + name).size()) << name.toStdString();
   }
+}
+
+// The fifth milestone's export check: one photo out with a long edge of 2048 pixels and a
+// PNG watermark, through the action menu's Photo Size and Watermark entries, the resize
+// module and the watermark module.
+class export_m5 : public export_m2 {};
+
+TEST_F(export_m5, APhotoGoesOutAt2048PixelsWithItsWatermarkInPlace) {
+  // An opaque red mark of 100 × 50.
+  __ZRDoc* mark = doctest::makeLayeredDoc(100, 50, 8, {{"Mark", {1.0f, 0.0f, 0.0f, 1.0f}}});
+  const QString markPath = mPictures.path() + QStringLiteral("/mark.png");
+  ASSERT_TRUE(doctest::writeDoc(mark, markPath, kZRImageFormatPNG));
+  ZRDocRelease(mark);
+
+  const StepChoice steps = [markPath](KLExportDlg* dialog) {
+    for (int id : {int(ExportPanePhotoSize), int(ExportPaneWatermark)}) {
+      for (QAction* action : dialog->actionsButton()->menu()->actions())
+        if (action->data().toInt() == id) action->trigger();
+    }
+    ASSERT_TRUE(dialog->isPaneEnable(ExportPanePhotoSize));
+    ASSERT_TRUE(dialog->isPaneEnable(ExportPaneWatermark));
+    KLExportPhotoSizePane* size = dialog->resizeStep()->photoSizePane();
+    size->resizeToBox()->setCurrentIndex(1);  // long edge
+    size->heightEdit()->setValueAndBlockSignals(2048);
+    size->onHeightEditingFinished();
+    // A new watermark: half the photo's size, in the middle, opaque.
+    dialog->watermarkStep()->pane()->addWatermarkFile(markPath);
+    ASSERT_NE(nullptr, dialog->watermarkStep()->currentPreset());
+  };
+  exportFromBrowse({QStringLiteral("IMG_2.jpg")}, {QStringLiteral("TIFF"), 100, mOut, QStringLiteral("Big_")}, steps);
+  for (const ZRAlertRequest& alert : alerts) ADD_FAILURE() << alert.title.toStdString() << ": " << alert.text.toStdString();
+  ASSERT_EQ(QStringList({"Big_001.tif"}), outFiles()) << apptest::readFile(KLUtils::logFilePath()).right(3000).toStdString();
+  const QImage out = readBack(mOut + QStringLiteral("/Big_001.tif"));
+  // 60 × 40 by its long edge: exactly 2048 wide, 1365 high.
+  ASSERT_EQ(QSize(2048, 1365), out.size());
+  // The mark's frame: a box of 1024 × 682, the 2:1 mark fitted inside it at 1024 × 512,
+  // centred at (512, 426). Its region is red (in the photo's colours, as the mark was
+  // brought into them), the photo around it keeps its sea colour.
+  const auto near = [](QRgb a, QRgb b) {
+    return std::abs(qRed(a) - qRed(b)) <= 3 && std::abs(qGreen(a) - qGreen(b)) <= 3 && std::abs(qBlue(a) - qBlue(b)) <= 3;
+  };
+  const auto red = [](QRgb c) { return qRed(c) > 150 && qGreen(c) < 10 && qBlue(c) < 10; };
+  for (QPoint inside : {QPoint(1024, 682), QPoint(520, 432), QPoint(1530, 932)})
+    EXPECT_TRUE(red(out.pixel(inside))) << inside.x() << "," << inside.y() << " " << std::hex << out.pixel(inside);
+  const QRgb sea = out.pixel(100, 100);
+  EXPECT_GT(qBlue(sea), qRed(sea) + 60);
+  for (QPoint outside : {QPoint(500, 682), QPoint(1024, 415), QPoint(1550, 682), QPoint(1024, 950)})
+    EXPECT_TRUE(near(sea, out.pixel(outside))) << outside.x() << "," << outside.y();
 }
