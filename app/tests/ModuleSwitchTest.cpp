@@ -19,6 +19,7 @@
 #include <HBX/HBXRunInfo.h>
 #include <HBX/HBXSettings.h>
 #include <ZRCore/CBaseProductConstants.h>
+#include <ZRCore/ZRErrors.h>
 #include <ZRQtCore/ZRQtStringUtils.h>
 #include <ZRWidgets/MavrelMessageBox.h>
 #include <ZRWidgets/MavrelModuleButton.h>
@@ -201,6 +202,32 @@ class FakeDocs : public KLPluginDocSide {
   void endModuleRun(ModuleRunEnd end) override {
     const char* const ends[] = {"forget", "push", "undo"};
     runs << QString::fromLatin1(ends[end]);
+  }
+
+  // Its documents have no smart layers.
+  bool findTargetSmartItem(const QStringList&, KLLayerEditInfo&) const override { return false; }
+  bool smartItemAt(const KLLayerEditInfo&, QString&, HBXPreset*& preset) const override {
+    preset = nullptr;
+    return false;
+  }
+  int smartItemCount(int) const override { return 0; }
+  void setTargetLayerIndex(int) override {}
+  int32_t loadPresetExtended(HBXPreset*) const override { return 0; }
+  int32_t savePresetExtended(HBXPreset*) const override { return 0; }
+  int32_t showStepsBeforeSmartItem(const KLLayerEditInfo&, QWidget*) override { return kZRNotFoundErr; }
+  int32_t commitSmartItemEdit(const KLLayerEditInfo&, HBXPreset*, QWidget*, bool& committed) override {
+    committed = false;
+    return kZRNotFoundErr;
+  }
+  int32_t addTargetSmartItem(const QString&, HBXPreset*) override { return kZRNotFoundErr; }
+  void setCurrentDirty() override {}
+  bool makeCurrent(const QString& path) override {
+    for (int i = 0; i < docs.size(); ++i) {
+      if (docs[i].state.originalPath != path) continue;
+      docs.move(i, docs.size() - 1);
+      return true;
+    }
+    return false;
   }
 
   void reset(const QString& home) {
