@@ -158,7 +158,10 @@ int32_t KLPluginMgr::closeDoc() {
   HBXRunInfo& run = mCurrent->runInfo();
   const int32_t result = mCurrent->instance()->closeDoc(run, kHBXExitModeKeepSettings);
   if (result != 0) return loggedResult(result);
+  // Under the photo the document was opened from, as a module left with the photo stores
+  // them: that is where the next open looks.
   if (run.preset() != nullptr && run.preset()->info() != nullptr)
-    saveNonDestructiveSettings(ZRQtPath(doc.path, false), run.preset()->info(), QString::fromLatin1(kContextCloseDoc));
+    saveNonDestructiveSettings(ZRQtPath(doc.originalPath, false), run.preset()->info(),
+                               QString::fromLatin1(kContextCloseDoc));
   return 0;
 }
