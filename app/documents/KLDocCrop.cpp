@@ -76,6 +76,16 @@ void KLDoc::initCropTool(HBXCropType type, bool zoomToFit) {
   if (!onMainThread()) return;
   HBXToolManager* tools = toolManager();
   if (tools == nullptr) return;
+  if (previewType() == kHBXPreviewerCoreView) {
+    // A photo in the core view crops through its stack's crop record, which the core
+    // view's tool reads itself; it is started on the whole source image at full size and
+    // fits the view on its own, so no layer geometry is set up here.
+    auto* crop = dynamic_cast<HBXCropToolCtrlr*>(tools->GetTool(kHBXPreviewerToolCrop2));
+    if (crop == nullptr) return;
+    tools->SetCurrentTool(kHBXPreviewerToolCrop2, 0);
+    crop->InitializeAttributes(type, crop->GetDocumentScene(), ZROrientation{0, 0, 1, 1, 0, 0, 0});
+    return;
+  }
   mCropType = type;
   InitializeLayerOrientations();
   auto* crop = dynamic_cast<HBXCropToolCtrlr*>(tools->GetTool(kHBXPreviewerToolCrop));

@@ -9,6 +9,7 @@
 #include "KLOpenInfo.h"
 #include "KLPlugin.h"
 #include "KLPluginMgr.h"
+#include "KLSendToAddAsLayerDlg.h"
 #include "KLSettings.h"
 #include "KLToolbox.h"
 #include "KLUtils.h"
@@ -211,7 +212,11 @@ bool KLDocMgr::acquireEditOptions(KLOpenInfo& request, KLDocEditOptions& options
   }
   const bool multi = isNonDestructive(current) ? count() > 1 : count() != 0;
   const int which = request.mPluginID == layersID && (multi || request.mPhotoPaths.size() >= 2) ? 1 : 2;
-  const bool accepted = mEditOptionsDialog ? mEditOptionsDialog(request, options, which) : true;
+  bool accepted = true;
+  if (mEditOptionsDialog) accepted = mEditOptionsDialog(request, options, which);
+  else if (which == 1)
+    accepted = KLSendToAddAsLayerDlg(KLPluginMgr::sharedInstance()->mainWindow())
+                   .run(request.mPhotoPaths, request.mPluginID, multi, options);
   if (!accepted) return false;
   request.mRender = options.mAction != kKLDocEditOriginal;
   return true;

@@ -52,7 +52,8 @@ class KLDocMgr : public QObject {
  public:
   // The send-to dialogs that settle edit options: (request, options, which) answering
   // whether to go on; which is 0 the edit-options dialog, 1 the add-as-layer dialog, 2 the
-  // send-to step of the layers and resize modules.
+  // send-to step of the layers and resize modules. Unset: the add-as-layer dialog runs
+  // over the main window for 1, and the others go on.
   typedef std::function<bool(KLOpenInfo& request, KLDocEditOptions& options, int which)> EditOptionsDialog;
 
   static KLDocMgr* sharedInstance();

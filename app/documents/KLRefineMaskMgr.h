@@ -41,6 +41,14 @@ class KLRefineMaskMgr {
   int32_t apply(__ZRImage* source, __ZRImage* trimap, ZRRect rect, __ZRImage* stroke, __ZRImage* matte,
                 __ZRImage* colour, uint32_t flags, bool useProgressWindow);
 
+  // The refinement of the adjustment stack's refine strokes (the refine bundle's refiner):
+  // `mask` (the mask so far) is refined in place over the stroke's bounds from the photo
+  // and the stroke's trimap, blocking the calling thread (a render) and reporting to its
+  // progress record; no colours are made, so the colour-output flag is dropped. Codes of
+  // apply.
+  static int32_t refineStackMask(__ZRImage* photo, __ZRImage* trimap, ZRRect strokeBounds, __ZRImage* stroke,
+                                 __ZRImage* mask, int32_t flags, __ZRProgress* progress);
+
   // The progress record (lent) the calling thread's next request without the window reports
   // to; every request of that thread resets it to none at its end.
   void setProgress(__ZRProgress* progress);

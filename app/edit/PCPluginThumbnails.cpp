@@ -203,22 +203,34 @@ int32_t PCPlugin::updateRetouchChangesImpl() {
   QMutexLocker locker(&mLock);
   IZrPresetBrowser* presets = host() ? host()->presetBrowser() : nullptr;
   if (mStackCtrlr && presets) {
-    // The browsers' source holds the retouching: it is made again from the stack as it is.
+    // The browsers' source holds the retouching: the strokes' pixels are stored first, so
+    // that the archive the source is made from refers to them instead of computing them
+    // again, then the source is made from the stack as it is. The caching's last step runs
+    // on the configuration thread: it only makes the parameters, and the browsers take
+    // them here, on the main thread, once the caching is over.
     MavrelBrowserPreviewParams* params = nullptr;
-    const int32_t result = createBrowserParams(params);
-    if (result == kZRNoErr) {
+    int32_t made = kZRNoErr;
+    const int32_t result = mStackCtrlr->cachedRetouchEdits([this, &params, &made]() -> int32_t {
+      made = createBrowserParams(params);
+      return kZRNoErr;
+    });
+    if (result == kZRNoErr && made == kZRNoErr) {
       presets->setPreviewParams(params, false, false);
       if (IZrFilterBrowser* filters = host()->filterBrowser()) filters->setPreviewParams(params, false, false);
       HBXDoc* active = host()->targetDoc();
       if (mRunKind == kHBXDocModeNormal && mProductFamily && active)
         if (HBXFilmstrip* filmstrip = host()->filmstrip()) filmstrip->setPhotoThumbnail(active->originalPath(), params);
-    } else {
-      PC_LOGGED(result);
     }
+    // A failure was logged where it was found (the caching's, or making the parameters).
     if (params) params->Release();
   }
   mRetouchPending = false;
-  return updatePresetBrowserThumbnailImpl(true);
+  const int32_t result = updatePresetBrowserThumbnailImpl(true);
+  // The caching announces a change of the stack, which asks for a thumbnail refresh; the
+  // one just made covers it.
+  mThumbnailPending = false;
+  mRefreshTimer.stop();
+  return result;
 }
 
 int32_t PCPlugin::updatePresetBrowserThumbnailImpl(bool retouch) {

@@ -260,6 +260,15 @@ class PCStackCtrlr : public ZRCoreStackCtrlr {
   bool needsEditConfiguration() const;
   // Whether a retouch stroke has not cached its edits yet.
   bool hasUncachedRetouching() const;
+  // Stores the pixels of every retouch stroke not stored yet, and the retouch group's
+  // whole result from the base image, under the model id, on the configuration thread
+  // behind the progress window. 0 at once when every stroke is stored; else 0 or the
+  // failing code (logged unless a cancel).
+  int32_t flushRetouchCache();
+  // The same always, followed by `completion` on the configuration thread (the caller
+  // hands any user-interface work back to the main thread); the group's result is stored
+  // only when the photo has a retouch group. On success the stack is marked changed.
+  int32_t cachedRetouchEdits(const std::function<int32_t()>& completion);
   // +1 in `group`: the cached items the stack refers to (the retouch group's, then every
   // bundle's and its mask's, from the last bundle backwards).
   int32_t createCachedGroup(ZRCoreStackCachedItemGroup*& group) const;

@@ -4,6 +4,9 @@
 
 #include "PCBundleSupport.h"
 #include "PCModel.h"
+#include "PCStackConfig.h"
+#include "PCStackConfigOpRetouchCacheEdits.h"
+#include "ZRCoreStackGroupRetouch.h"
 
 #include <ZRQtCore/ZRCoreFilterRAWDecodeStage2.h>
 #include <ZRQtCore/ZRCoreStackBundle.h>
@@ -83,4 +86,42 @@ int32_t PCStackCtrlr::createCachedGroup(ZRCoreStackCachedItemGroup*& group) cons
     for (int32_t i = 0; mask && i < mask->childCount(); ++i) group->addItem(mask->nodeAtIndex(i)->cachedItem());
   }
   return kZRNoErr;
+}
+
+namespace {
+
+// Runs one retouch caching over the photo's group on the configuration thread.
+int32_t runRetouchCaching(PCStackCtrlr* stack, bool saveOnlyWithGroup, const std::function<int32_t()>& completion) {
+  auto* group = dynamic_cast<ZRCoreStackGroupRetouch*>(stack->retouchGroup());
+  auto* op = new PCStackConfigOpRetouchCacheEdits();
+  op->setGroup(group);
+  op->setCacheKey(stack->modelID());
+  const QString key = stack->modelID();
+  if (group || !saveOnlyWithGroup)
+    op->setSaveGroupStep([stack, group, key]() -> int32_t {
+      if (!group) return kZRNoErr;  // nothing retouched: no result to keep
+      // The base image carries the retouching; it is kept at the proxy magnification.
+      return group->save(key, stack->baseImage(), stack->proxyMag());
+    });
+  if (completion) op->setCompletionStep(completion);
+  PCStackConfig config;
+  config.setScale(1.0f);
+  config.setCacheResults(false);
+  int32_t result = config.addOp(op);
+  if (result == kZRNoErr) result = config.apply();  // each failure is logged where it is found
+  op->Release();
+  return result;
+}
+
+}  // namespace
+
+int32_t PCStackCtrlr::flushRetouchCache() {
+  if (!hasUncachedRetouching()) return kZRNoErr;
+  return runRetouchCaching(this, false, {});
+}
+
+int32_t PCStackCtrlr::cachedRetouchEdits(const std::function<int32_t()>& completion) {
+  const int32_t result = runRetouchCaching(this, true, completion);
+  if (result == kZRNoErr) stackChanged(false);
+  return result;
 }

@@ -4,10 +4,13 @@
 #include "PCEmitter.h"
 #include "PCStackCtrlr.h"
 #include "PCMagicDropperToolCtrlr.h"
+#include "PCOptionsBarKestinEraser.h"
+#include "PCOptionsBarRetouch.h"
 #include "PCPanAndZoomOptionsBar.h"
 #include "PCView.h"
 
 #include "KLCropToolCtrlr2.h"
+#include "KLMaskBugOptionsBar.h"
 #include "KLPointingToolCtrlr2.h"
 
 #include <HBX/HBXCursorChanger.h>
@@ -185,13 +188,13 @@ void PCToolController::buildGroups() {
     if (MavrelToolButton* button = mButtons[tool]) mGroups[group]->append(qMakePair(button, bar));
   };
   add(kGroupLocal, kToolAdjustmentBrush, nullptr);
-  add(kGroupLocal, kToolAdjustableGradient, nullptr);
+  add(kGroupLocal, kToolAdjustableGradient, mMaskBugBar);
   add(kGroupMask, kToolMaskingBrush, nullptr);
-  add(kGroupMask, kToolMaskingBug, nullptr);
+  add(kGroupMask, kToolMaskingBug, mMaskBugBar);
   add(kGroupRefine, kToolRefineBrush, nullptr);
-  add(kGroupFix, kToolKestinEraser, nullptr);
-  add(kGroupFix, kToolRetouchBrush, nullptr);
-  add(kGroupFix, kToolCloneStamp, nullptr);
+  add(kGroupFix, kToolKestinEraser, mKestinEraserBar);
+  add(kGroupFix, kToolRetouchBrush, mRetouchBar);
+  add(kGroupFix, kToolCloneStamp, mCloneStampBar);
   add(kGroupCrop, kToolCrop, mCropBar);
   add(kGroupView, kToolPanAndZoom, mPanZoomBar);
 }

@@ -40,16 +40,25 @@
 class HBXDoc;
 class HBXHost;
 class HBXToolManager;
+class KLBrushToolCtrlr2;
 class KLCenteringToolCtrlr2;
 class KLCropToolCtrlr2;
 class KLEyeDropperToolCtrlr2;
 class KLMaskBrushToolCtrlr2;
+class KLMaskBugOptionsBar;
+class KLMaskBugToolCtrlr2;
 class KLPanZoomToolCtrlr;
+class KLRetouchToolCtrlrBlemish2;
+class KLRetouchToolCtrlrClone2;
+class KLRetouchToolCtrlrErase2;
 class MavrelToolButton;
 class MavrelToolOptionsBar;
 class PCController;
 class PCEmitter;
 class PCMagicDropperToolCtrlr;
+class PCMaskBugCommandFactory;
+class PCOptionsBarKestinEraser;
+class PCOptionsBarRetouch;
 class PCPanAndZoomOptionsBar;
 class PCView;
 
@@ -163,11 +172,19 @@ class PCToolController : public QObject, public CBaseCore {
 
   // The installed tools (lent; null when the tool manager could not make them).
   KLMaskBrushToolCtrlr2* maskBrushTool() const { return mMaskBrush; }
+  KLMaskBugToolCtrlr2* maskBugTool() const { return mMaskBug; }
+  KLMaskBugOptionsBar* maskBugOptionsBar() const { return mMaskBugBar; }
   KLEyeDropperToolCtrlr2* eyeDropperTool() const { return mEyeDropper; }
   KLPanZoomToolCtrlr* panZoomTool() const { return mPanZoom; }
   KLCenteringToolCtrlr2* centeringTool() const { return mCentering; }
   KLCropToolCtrlr2* cropTool() const { return mCrop; }
   PCMagicDropperToolCtrlr* magicDropperTool() const { return mMagicDropper; }
+  KLRetouchToolCtrlrErase2* kestinEraserTool() const { return mKestinEraser; }
+  KLRetouchToolCtrlrBlemish2* blemishTool() const { return mBlemish; }
+  KLRetouchToolCtrlrClone2* cloneStampTool() const { return mCloneStamp; }
+  PCOptionsBarKestinEraser* kestinEraserOptionsBar() const { return mKestinEraserBar; }
+  PCOptionsBarRetouch* retouchOptionsBar() const { return mRetouchBar; }
+  PCOptionsBarRetouch* cloneStampOptionsBar() const { return mCloneStampBar; }
   // The button of a tool value, null when it has none or its tool is missing.
   MavrelToolButton* toolButton(int tool) const;
   PCPanAndZoomOptionsBar* panAndZoomOptionsBar() const { return mPanZoomBar; }
@@ -221,11 +238,15 @@ class PCToolController : public QObject, public CBaseCore {
   void onEnableMaskBugTool(bool enable);
   void onEnableRefineBrushTool(bool enable);
   void onSharedMaskingBrushToolClicked(MavrelToolButton* sender);
+  void onSharedMaskingBugToolClicked(MavrelToolButton* sender);
   void onSelectAdjustmentTool();
   void zoomDoubleClicked();
   void onZoomInOutChanged();
   void onZoomMagChanged(float mag);
   void magicDropperOutOfRangeSlot();
+  // A retouch stroke runs from begin to end: the module holds back its deferred refreshes.
+  void beginRetouchTool();
+  void endRetouchTool();
   void onToolbarWidgetCommitted();
   void onToolbarWidgetCanceled();
 
@@ -256,6 +277,8 @@ class PCToolController : public QObject, public CBaseCore {
     bool pressureOpacity = false;
   };
   const BrushRow& row(int tool) const;
+  // The installed retouch brush of a tool value (lent), or null.
+  KLBrushToolCtrlr2* retouchTool(int tool) const;
   BrushRow* rowFor(int tool);
   void resetBrushRows();
   void writeSetting(const char* key, const QVariant& value) const;
@@ -282,6 +305,10 @@ class PCToolController : public QObject, public CBaseCore {
   int32_t setupRefineBrush(HBXToolManager* tools);
   void setupCropTool(HBXToolManager* tools);
   void setupCloneStamp(HBXToolManager* tools);
+  // The brush signals every retouch tool shares with the controller.
+  template <class Tool>
+  void connectRetouchTool(Tool* tool);
+  void uninstallRetouchTools(HBXToolManager* tools);
   void uninstallTools();
 
   BrushRow mRows[kToolCount];
@@ -289,14 +316,23 @@ class PCToolController : public QObject, public CBaseCore {
   QList<QMetaObject::Connection> mBrushSignals;
   QList<QMetaObject::Connection> mToolConnections;
   KLMaskBrushToolCtrlr2* mMaskBrush = nullptr;
+  KLMaskBugToolCtrlr2* mMaskBug = nullptr;
+  KLMaskBugOptionsBar* mMaskBugBar = nullptr;             // one reference (the tool holds another)
+  PCMaskBugCommandFactory* mMaskBugFactory = nullptr;     // one reference
   KLEyeDropperToolCtrlr2* mEyeDropper = nullptr;
   KLPanZoomToolCtrlr* mPanZoom = nullptr;
   KLCenteringToolCtrlr2* mCentering = nullptr;
   KLCropToolCtrlr2* mCrop = nullptr;
   PCMagicDropperToolCtrlr* mMagicDropper = nullptr;  // one reference
+  KLRetouchToolCtrlrErase2* mKestinEraser = nullptr;
+  KLRetouchToolCtrlrBlemish2* mBlemish = nullptr;
+  KLRetouchToolCtrlrClone2* mCloneStamp = nullptr;
   HBXToolManager* mToolManager = nullptr;            // the manager the tools came from (lent)
   MavrelToolButton* mButtons[kToolCount] = {};        // owned
   PCPanAndZoomOptionsBar* mPanZoomBar = nullptr;         // one reference
+  PCOptionsBarKestinEraser* mKestinEraserBar = nullptr;  // one reference
+  PCOptionsBarRetouch* mRetouchBar = nullptr;            // one reference
+  PCOptionsBarRetouch* mCloneStampBar = nullptr;         // one reference
   MavrelToolOptionsBar* mCropBar = nullptr;              // the crop tool's own, lent
 
   PCController* mController = nullptr;  // one reference

@@ -4,6 +4,9 @@
 #include "PCToolController.h"
 
 #include "KLMaskBrushToolCtrlr2.h"
+#include "KLRetouchToolCtrlrBlemish2.h"
+#include "KLRetouchToolCtrlrClone2.h"
+#include "KLRetouchToolCtrlrErase2.h"
 #include "KLSettings.h"
 #include "PCController.h"
 #include "PCEmitter.h"
@@ -43,6 +46,15 @@ int percent(int value) { return std::clamp(value, 0, 100); }
 int PCToolController::retouchBrushSizeMax(bool intelVideo, int intelLimit) {
   constexpr int kLargest = 500;
   return intelVideo && intelLimit <= kLargest ? intelLimit : kLargest;
+}
+
+KLBrushToolCtrlr2* PCToolController::retouchTool(int tool) const {
+  switch (tool) {
+    case kToolRetouchBrush: return mBlemish;
+    case kToolKestinEraser: return mKestinEraser;
+    case kToolCloneStamp: return mCloneStamp;
+    default: return nullptr;
+  }
 }
 
 const PCToolController::BrushRow& PCToolController::row(int tool) const {
@@ -88,12 +100,21 @@ void PCToolController::setToolBrushSize(int tool, int size) {
       mRows[kToolAdjustmentBrush].size = size;
       mRows[kToolMaskingBrush].size = size;
       break;
-    // The refine, retouch, eraser and clone brushes are not installed by this module yet
-    // (their tools do not exist): the row and the stored value change.
+    // The refine brush is not installed by this module yet (its tool does not exist): the
+    // row and the stored value change.
     case kToolRefineBrush: writeSetting(kRefineBrushSize, size); break;
-    case kToolRetouchBrush: writeSetting(kRetouchToolSize, size); break;
-    case kToolKestinEraser: writeSetting(kKestinEraserToolSize, size); break;
-    case kToolCloneStamp: writeSetting(kCloneStampToolSize, size); break;
+    case kToolRetouchBrush:
+    case kToolKestinEraser:
+    case kToolCloneStamp:
+      if (KLBrushToolCtrlr2* brush = retouchTool(tool)) {
+        brush->setBrushSize(size);
+        size = brush->brushSize();
+      }
+      writeSetting(tool == kToolRetouchBrush   ? kRetouchToolSize
+                   : tool == kToolKestinEraser ? kKestinEraserToolSize
+                                               : kCloneStampToolSize,
+                   size);
+      break;
     default: break;
   }
   r->size = size;
@@ -113,8 +134,11 @@ void PCToolController::setToolBrushFeatherSize(int tool, int feather) {
       mRows[kToolAdjustmentBrush].feather = feather;
       mRows[kToolMaskingBrush].feather = feather;
       break;
-    case kToolRetouchBrush: writeSetting(kRetouchToolFeather, feather); break;
-    case kToolCloneStamp: writeSetting(kCloneStampToolFeather, feather); break;
+    case kToolRetouchBrush:
+    case kToolCloneStamp:
+      if (KLBrushToolCtrlr2* brush = retouchTool(tool)) brush->setFeatherPercent(feather);
+      writeSetting(tool == kToolRetouchBrush ? kRetouchToolFeather : kCloneStampToolFeather, feather);
+      break;
     default: break;
   }
   updateTOB();
@@ -133,8 +157,11 @@ void PCToolController::setToolBrushOpacity(int tool, int opacity) {
       mRows[kToolAdjustmentBrush].opacity = opacity;
       mRows[kToolMaskingBrush].opacity = opacity;
       break;
-    case kToolRetouchBrush: writeSetting(kRetouchToolOpacity, opacity); break;
-    case kToolCloneStamp: writeSetting(kCloneStampToolOpacity, opacity); break;
+    case kToolRetouchBrush:
+    case kToolCloneStamp:
+      if (KLBrushToolCtrlr2* brush = retouchTool(tool)) brush->setOpacity(float(opacity));
+      writeSetting(tool == kToolRetouchBrush ? kRetouchToolOpacity : kCloneStampToolOpacity, opacity);
+      break;
     default: break;
   }
   updateTOB();
@@ -158,9 +185,15 @@ void PCToolController::setToolWacomPressureBrushSize(int tool, bool on) {
       KLSettings::sharedInstance()->setPressureControlsBrushSize(on);
       break;
     case kToolRefineBrush: writeSetting(kRefineBrushWacomSize, on); break;
-    case kToolRetouchBrush: writeSetting(kRetouchToolWacomSize, on); break;
-    case kToolKestinEraser: writeSetting(kKestinEraserToolWacomSize, on); break;
-    case kToolCloneStamp: writeSetting(kCloneStampToolWacomSize, on); break;
+    case kToolRetouchBrush:
+    case kToolKestinEraser:
+    case kToolCloneStamp:
+      if (KLBrushToolCtrlr2* brush = retouchTool(tool)) brush->setPressureControlsSize(on);
+      writeSetting(tool == kToolRetouchBrush   ? kRetouchToolWacomSize
+                   : tool == kToolKestinEraser ? kKestinEraserToolWacomSize
+                                               : kCloneStampToolWacomSize,
+                   on);
+      break;
     default: break;
   }
   updateTOB();

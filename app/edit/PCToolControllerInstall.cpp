@@ -6,13 +6,22 @@
 
 #include "KLCropToolCtrlr2.h"
 #include "KLMaskBrushToolCtrlr2.h"
+#include "KLMaskBugOptionsBar.h"
+#include "KLMaskBugToolCtrlr2.h"
 #include "KLPanZoomToolCtrlr.h"
 #include "KLPluginMgr.h"
 #include "KLPointingToolCtrlr2.h"
+#include "KLRetouchToolCtrlrBlemish2.h"
+#include "KLRetouchToolCtrlrClone2.h"
+#include "KLRetouchToolCtrlrErase2.h"
 #include "KLSettings.h"
 #include "PCController.h"
 #include "PCEmitter.h"
 #include "PCMagicDropperToolCtrlr.h"
+#include "PCMaskBugUndoRedoCommand.h"
+#include "PCOptionsBarKestinEraser.h"
+#include "PCOptionsBarRetouch.h"
+#include "PCPlugin.h"
 #include "PCPanAndZoomOptionsBar.h"
 #include "PCStackCtrlr.h"
 #include "PCView.h"
@@ -21,12 +30,15 @@
 #include <HBX/HBXHost.h>
 #include <HBX/HBXToolManager.h>
 #include <HBX/HBXUndoStack.h>
+#include <ZRQtCore/ZRCoreViewController.h>
 #include <ZRImaging/ZRPreviewUtils.h>
 #include <ZRWidgets/MavrelCropOptionsBar.h>
 #include <ZRWidgets/MavrelToolButtonTypes.h>
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>
+
+#include <QEvent>
 
 bool PCToolController::cropAvailable() const {
   KLPluginMgr* modules = KLPluginMgr::sharedInstance();
@@ -100,16 +112,40 @@ void PCToolController::setupAdjustmentBrush() {
   setToolWacomPressureBrushOpacity(kToolAdjustmentBrush, settings->pressureControlsOpacity());
 }
 
-// The core view's mask-bug tool ('PTb2') is not part of the application yet: the tool
-// manager has nothing under its id, so the mask bug, the adjustable gradient that shares
-// it, and the mask-bug undo factory stay out.
 int32_t PCToolController::setupMaskBug(HBXToolManager* tools) {
-  (void)tools;
-  ZR_LOG_EVENT(kZRAllocationErr);
-  return kZRAllocationErr;
+  mMaskBug = qobject_cast<KLMaskBugToolCtrlr2*>(tools->GetTool(kHBXPreviewerToolMaskBug2));
+  if (!mMaskBug) {
+    ZR_LOG_EVENT(kZRAllocationErr);
+    return kZRAllocationErr;
+  }
+  MavrelToolButton* button = makeButton(new MavrelMaskingBugToolButton(), QKeySequence(Qt::Key_M), kToolMaskingBug);
+  if (mController) mMaskBug->setStackCtrlr(mController->stackCtrlr());
+  if (mEmitter)
+    mToolConnections << connect(mEmitter, &PCEmitter::enableMaskBugTool, this, &PCToolController::onEnableMaskBugTool);
+  button->setEnabled(false);
+  mMaskBugBar = new KLMaskBugOptionsBar(nullptr, nullptr);
+  mMaskBug->setTOB(mMaskBugBar);
+  if (mController) {
+    mMaskBug->SetUndoStack(&mController->undoStack());
+    mMaskBugFactory = new PCMaskBugCommandFactory(mController);
+    mMaskBug->RegisterUndoRedoCommandFactory(mMaskBugFactory);
+  }
+  return kZRNoErr;
 }
 
-void PCToolController::setupAdjustableGradient() {}
+void PCToolController::setupAdjustableGradient() {
+  if (!mMaskBug) return;  // the gradient places bugs with the mask-bug tool
+  MavrelToolButton* button = makeButton(new MavrelAdjustableGradientToolButton(),
+                                        QKeySequence(int(Qt::SHIFT) | int(Qt::Key_K)), kToolAdjustableGradient);
+  mToolConnections << connect(button, &QAbstractButton::clicked, this,
+                              [this, button] { onSharedMaskingBugToolClicked(button); });
+  if (mEmitter)
+    mToolConnections << connect(mEmitter, &PCEmitter::selectAdjustableGradientTool, button, &QAbstractButton::click);
+}
+
+void PCToolController::onSharedMaskingBugToolClicked(MavrelToolButton* sender) {
+  if (sender == mButtons[kToolAdjustableGradient] && mView) mView->selectLocalAdjustmentsTab();
+}
 
 void PCToolController::setupMagicDropperTool(HBXToolManager* tools) {
   auto* dropper = new PCMagicDropperToolCtrlr(mController);
@@ -155,17 +191,126 @@ void PCToolController::setupPanAndZoom(HBXToolManager* tools) {
     mToolConnections << connect(mEmitter, &PCEmitter::selectPanAndZoomTool, button, &QAbstractButton::click);
 }
 
-// The retouch brushes of the core view (content-aware eraser 'P2pe', blemish 'P2bl',
-// clone stamp 'P2cs') and its refine brush ('P2rf') are not part of the application yet;
-// their recipes find no tool and leave their buttons and bars out.
-void PCToolController::setupKestinErase(HBXToolManager* tools) { (void)tools; }
-void PCToolController::setupBlemishBrush(HBXToolManager* tools) { (void)tools; }
+template <class Tool>
+void PCToolController::connectRetouchTool(Tool* tool) {
+  mToolConnections << connect(tool, &KLBrushToolCtrlr2::incrementBrushSize, this,
+                              &PCToolController::incrementBrushSize)
+                   << connect(tool, &KLBrushToolCtrlr2::decrementBrushSize, this,
+                              &PCToolController::decrementBrushSize)
+                   << connect(tool, &KLRetouchToolCtrlrBase2::beginRetouchTool, this,
+                              &PCToolController::beginRetouchTool)
+                   << connect(tool, &KLRetouchToolCtrlrBase2::endRetouchTool, this,
+                              &PCToolController::endRetouchTool);
+  if (mController) {
+    tool->SetUndoStack(&mController->undoStack());
+    tool->setStackCtrlr(mController->stackCtrlr());
+  }
+}
+
+void PCToolController::setupKestinErase(HBXToolManager* tools) {
+  mKestinEraser = qobject_cast<KLRetouchToolCtrlrErase2*>(tools->GetTool(kHBXPreviewerToolKestinEraser2));
+  if (!mKestinEraser) return;
+  makeButton(new MavrelKestinEraserToolButton(), QKeySequence(Qt::Key_Q), kToolKestinEraser);
+  mKestinEraserBar = new PCOptionsBarKestinEraser(mController);
+  mKestinEraserBar->setupBrushSizes();
+  mKestinEraserBar->setMaximumBrushSize(retouchBrushSizeMax(intelVideo(), intelVideoBrushSizeMax()));
+  mKestinEraserBar->setMinimumBrushSize(1);
+  connectRetouchTool(mKestinEraser);
+  mKestinEraser->setOptionBar(mKestinEraserBar);
+  setToolBrushSize(kToolKestinEraser, readSetting(kKestinEraserToolSize, 30).toInt());
+  setToolWacomPressureBrushSize(kToolKestinEraser, readSetting(kKestinEraserToolWacomSize, false).toBool());
+}
+
+void PCToolController::setupBlemishBrush(HBXToolManager* tools) {
+  mBlemish = qobject_cast<KLRetouchToolCtrlrBlemish2*>(tools->GetTool(kHBXPreviewerToolBlemishBrush2));
+  if (!mBlemish) return;
+  makeButton(new MavrelRetouchToolButton(), QKeySequence(Qt::Key_R), kToolRetouchBrush);
+  mRetouchBar = new PCOptionsBarRetouch(mController);
+  mRetouchBar->setTool(kToolRetouchBrush);
+  mRetouchBar->setupBrushSizes();
+  mRetouchBar->setMaximumBrushSize(retouchBrushSizeMax(intelVideo(), intelVideoBrushSizeMax()));
+  mRetouchBar->setMinimumBrushSize(1);
+  connectRetouchTool(mBlemish);
+  mBlemish->setOptionBar(mRetouchBar);
+  setToolBrushSize(kToolRetouchBrush, readSetting(kRetouchToolSize, 150).toInt());
+  setToolBrushFeatherSize(kToolRetouchBrush, readSetting(kRetouchToolFeather, 30).toInt());
+  setToolBrushOpacity(kToolRetouchBrush, readSetting(kRetouchToolOpacity, 100).toInt());
+  setToolWacomPressureBrushSize(kToolRetouchBrush, readSetting(kRetouchToolWacomSize, false).toBool());
+}
+
+// The core view's refine brush ('P2rf') is not part of the application yet: its recipe
+// finds no tool and leaves its button and bar out.
 int32_t PCToolController::setupRefineBrush(HBXToolManager* tools) {
   (void)tools;
   ZR_LOG_EVENT(kZRAllocationErr);
   return kZRAllocationErr;
 }
-void PCToolController::setupCloneStamp(HBXToolManager* tools) { (void)tools; }
+
+void PCToolController::setupCloneStamp(HBXToolManager* tools) {
+  mCloneStamp = qobject_cast<KLRetouchToolCtrlrClone2*>(tools->GetTool(kHBXPreviewerToolCloneStamp2));
+  if (!mCloneStamp) return;
+  makeButton(new MavrelCloneStampToolButton(), QKeySequence(Qt::Key_S), kToolCloneStamp);
+  mCloneStampBar = new PCOptionsBarRetouch(mController);
+  mCloneStampBar->setTool(kToolCloneStamp);
+  mCloneStampBar->setupBrushSizes();
+  mCloneStampBar->setMaximumBrushSize(mCloneStamp->brushSizeMax());
+  mCloneStampBar->setMinimumBrushSize(1);
+  connectRetouchTool(mCloneStamp);
+  mCloneStamp->setOptionBar(mCloneStampBar);
+  // The source image under the brush follows every change of the stack.
+  if (PCStackCtrlr* stack = mController ? mController->stackCtrlr() : nullptr) stack->addListener(mCloneStamp);
+  setToolBrushSize(kToolCloneStamp, readSetting(kCloneStampToolSize, 125).toInt());
+  setToolBrushFeatherSize(kToolCloneStamp, readSetting(kCloneStampToolFeather, 25).toInt());
+  setToolBrushOpacity(kToolCloneStamp, readSetting(kCloneStampToolOpacity, 100).toInt());
+  setToolWacomPressureBrushSize(kToolCloneStamp, readSetting(kCloneStampToolWacomSize, false).toBool());
+  ZRCoreViewController* view = mController ? mController->coreViewController() : nullptr;
+  mCloneStamp->setViewController(view);
+  if (view)
+    mToolConnections << connect(view, &ZRCoreViewController::roiChangedRI, mCloneStamp,
+                                &KLRetouchToolCtrlrClone2::onRoiChangedRI)
+                     << connect(view, &ZRCoreViewController::enterEventSignal, mCloneStamp,
+                                &KLRetouchToolCtrlrClone2::onEnterEvent)
+                     << connect(view, &ZRCoreViewController::leaveEventSignal, mCloneStamp,
+                                &KLRetouchToolCtrlrClone2::onLeaveEvent);
+}
+
+void PCToolController::uninstallRetouchTools(HBXToolManager* tools) {
+  if (mCloneStamp) {
+    if (PCStackCtrlr* stack = mController ? mController->stackCtrlr() : nullptr) stack->removeListener(mCloneStamp);
+    mCloneStamp->setViewController(nullptr);
+  }
+  const struct {
+    KLRetouchToolCtrlrBase2* tool;
+    HBXPreviewerToolName id;
+  } installed[] = {{mBlemish, kHBXPreviewerToolBlemishBrush2},
+                   {mKestinEraser, kHBXPreviewerToolKestinEraser2},
+                   {mCloneStamp, kHBXPreviewerToolCloneStamp2}};
+  for (const auto& entry : installed) {
+    if (!entry.tool) continue;
+    entry.tool->setOptionBar(nullptr);
+    entry.tool->setStackCtrlr(nullptr);
+    entry.tool->SetUndoStack(nullptr);
+    if (tools) tools->RemoveTool(entry.id);
+  }
+  for (MavrelToolOptionsBar* bar : {static_cast<MavrelToolOptionsBar*>(mRetouchBar),
+                                    static_cast<MavrelToolOptionsBar*>(mKestinEraserBar),
+                                    static_cast<MavrelToolOptionsBar*>(mCloneStampBar)})
+    if (bar) bar->Release();
+  mRetouchBar = nullptr;
+  mKestinEraserBar = nullptr;
+  mCloneStampBar = nullptr;
+  mBlemish = nullptr;
+  mKestinEraser = nullptr;
+  mCloneStamp = nullptr;
+}
+
+void PCToolController::beginRetouchTool() {
+  if (PCPlugin* module = mController ? mController->plugin() : nullptr) module->setBusy(true);
+}
+
+void PCToolController::endRetouchTool() {
+  if (PCPlugin* module = mController ? mController->plugin() : nullptr) module->setBusy(false);
+}
 
 void PCToolController::setupCenteringTool(HBXToolManager* tools) {
   mCentering = qobject_cast<KLCenteringToolCtrlr2*>(tools->GetTool(kHBXPreviewerToolCentering2));
@@ -204,6 +349,16 @@ void PCToolController::uninstallTools() {
     mMaskBrush->setStackCtrlr(nullptr);
     mMaskBrush->SetUndoStack(nullptr);
   }
+  if (mMaskBug) {
+    mMaskBug->setTOB(nullptr);
+    mMaskBug->setStackCtrlr(nullptr);
+    mMaskBug->SetUndoStack(nullptr);
+    mMaskBug->UnregisterUndoRedoCommandFactory();
+  }
+  if (mMaskBugFactory) mMaskBugFactory->Release();
+  mMaskBugFactory = nullptr;
+  if (mMaskBugBar) mMaskBugBar->Release();
+  mMaskBugBar = nullptr;
   if (mCrop) {
     mCrop->setStackCtrlr(nullptr);
     mCrop->SetUndoStack(nullptr);
@@ -213,8 +368,10 @@ void PCToolController::uninstallTools() {
   if (mPanZoomBar) mPanZoomBar->Release();
   mPanZoomBar = nullptr;
   HBXToolManager* tools = mToolManager;
+  uninstallRetouchTools(tools);
   if (tools) {
     if (mMaskBrush) tools->RemoveTool(kHBXPreviewerToolMaskBrush2);
+    if (mMaskBug) tools->RemoveTool(kHBXPreviewerToolMaskBug2);
     if (mCrop) tools->RemoveTool(kHBXPreviewerToolCrop2);
     if (mCentering) tools->RemoveTool(kHBXPreviewerToolCentering2);
     if (mEyeDropper) tools->RemoveTool(kHBXPreviewerToolEyeDropper2);
@@ -227,6 +384,7 @@ void PCToolController::uninstallTools() {
   }
   if (tools && mPanZoom) tools->RemoveTool(kHBXPreviewerToolPanZoom);
   mMaskBrush = nullptr;
+  mMaskBug = nullptr;
   mCrop = nullptr;
   mCentering = nullptr;
   mEyeDropper = nullptr;

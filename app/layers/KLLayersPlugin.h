@@ -28,9 +28,14 @@
 #include <functional>
 #include <vector>
 
+class KLBatchParams;
 class KLDoc;
 class KLLayersPane;
+class KLCloneStampOptionsBar;
+class KLKestinEraserOptionsBar;
 class KLPanAndZoomOptionsBar;
+class KLRedEyeOptionsBar;
+class KLRetouchBrushOptionsBar;
 class KLTransformOptionsBar;
 class KLTrimOptionsBar;
 class MavrelToolOptionsBar;
@@ -64,6 +69,10 @@ class KLLayersPlugin : public HBXPluginBase {
   // tests set their own, an empty one restores the file dialog.
   typedef std::function<QStringList(QWidget*, const QString&, const QString&, const QString&)> FileChooser;
   static void setFileChooser(const FileChooser& chooser);
+  // Runs an export (parameters, parent window); tests set their own, an empty one
+  // restores the batch manager.
+  typedef std::function<int32_t(KLBatchParams& params, QWidget* parent)> BatchRunner;
+  static void setBatchRunner(const BatchRunner& runner);
 
   // ---- Menus (built once, on the first activation) ----
   void buildMenusIfNecessary();
@@ -130,6 +139,9 @@ class KLLayersPlugin : public HBXPluginBase {
   void OnSaveMenuSlot();
   void OnSaveAsMenuSlot();
   void OnRevertToSavedMenuSlot();
+  // Exports the current document (its pending tool change settled first; Cancel stops),
+  // or without a document the browser's selection.
+  void onExportSlot();
   void onPrint() override;
   void OnManageExtrasSlot();
   // Edit and Mask menus.
@@ -230,6 +242,7 @@ class KLLayersPlugin : public HBXPluginBase {
   QAction* mSaveAction = nullptr;
   QAction* mSaveAsAction = nullptr;
   QAction* mRevertAction = nullptr;
+  QAction* mExportAction = nullptr;  // only with the product's export
   QAction* mPrintAction = nullptr;
   QAction* mUndoAction = nullptr;
   QAction* mRedoAction = nullptr;
@@ -280,5 +293,9 @@ class KLLayersPlugin : public HBXPluginBase {
   QPointer<KLPanAndZoomOptionsBar> mPanZoomBar;     // shared by the pan and zoom rows
   QPointer<KLTransformOptionsBar> mTransformBar;    // the transform row's
   QPointer<KLTrimOptionsBar> mTrimBar;              // the trim row's
+  QPointer<KLKestinEraserOptionsBar> mKestinEraserBar;  // the content-aware eraser row's
+  QPointer<KLRetouchBrushOptionsBar> mRetouchBar;       // the retouch brush row's
+  QPointer<KLCloneStampOptionsBar> mCloneStampBar;      // the clone stamp row's
+  QPointer<KLRedEyeOptionsBar> mRedEyeBar;              // the red-eye row's
   std::vector<HBXToolList*> mToolGroups;
 };

@@ -2,6 +2,8 @@
 // save, revert and print. Opening goes through the document manager for this module.
 #include "KLLayersPlugin.h"
 
+#include "KLBatchMgr.h"
+#include "KLBatchParams.h"
 #include "KLDoc.h"
 #include "KLDocEditOptions.h"
 #include "KLDocMgr.h"
@@ -13,6 +15,8 @@
 
 #include <HBX/HBXAssetMgr.h>
 #include <ZRCore/CBaseProductConstants.h>
+#include <ZRCore/ZRErrors.h>
+#include <ZRCore/ZRLog.h>
 #include <ZRQtCore/ZRQtPath.h>
 #include <ZRQtCore/ZRQtStringUtils.h>
 
@@ -29,12 +33,19 @@ KLLayersPlugin::FileChooser& fileChooser() {
   return chooser;
 }
 
+KLLayersPlugin::BatchRunner& batchRunner() {
+  static KLLayersPlugin::BatchRunner runner;
+  return runner;
+}
+
 // The document refresh after a new document (the document's flags, passed unchanged).
 constexpr uint32_t kNewDocRefresh = 4;
 
 }  // namespace
 
 void KLLayersPlugin::setFileChooser(const FileChooser& chooser) { fileChooser() = chooser; }
+
+void KLLayersPlugin::setBatchRunner(const BatchRunner& runner) { batchRunner() = runner; }
 
 QStringList KLLayersPlugin::choosePhotos() {
   QWidget* parent = host() != nullptr ? host()->hostWindow() : nullptr;
@@ -135,6 +146,25 @@ void KLLayersPlugin::OnRevertToSavedMenuSlot() {
   if (path.isEmpty() || !QFileInfo(path).isFile()) return;
   window->DoClose();
   openPaths({path}, kKLDocEditOriginal);
+}
+
+void KLLayersPlugin::onExportSlot() {
+  // This module shows no mini browser, so there is no browser selection to export and no
+  // browser folder watcher to pause while the export writes.
+  auto* params = new KLBatchParams();
+  if (KLDoc* doc = KLDocMgr::sharedInstance()->current()) {
+    if (askToSaveToolChanges(true, false) == QMessageBox::Cancel) {
+      params->Release();
+      return;
+    }
+    params->sourceDoc = doc;
+  }
+  params->isExport = true;
+  QWidget* parent = host() != nullptr ? host()->hostWindow() : nullptr;
+  const int32_t result =
+      batchRunner() ? batchRunner()(*params, parent) : KLBatchMgr::sharedInstance()->run(*params, parent);
+  if (result != 0 && result != kUserCancelledErr) ZR_LOG_EVENT(result);
+  params->Release();
 }
 
 void KLLayersPlugin::onPrint() {

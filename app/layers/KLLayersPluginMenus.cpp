@@ -120,6 +120,10 @@ void KLLayersPlugin::buildFileMenu() {
   mSaveAsAction =
       addAction(menu, tr("Save As..."), QKeySequence(combo(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_S)), &KLLayersPlugin::OnSaveAsMenuSlot);
   mRevertAction = addAction(menu, tr("Revert To Saved"), QKeySequence(), &KLLayersPlugin::OnRevertToSavedMenuSlot);
+  if (KLHostConfig::sharedInstance()->exportEnabled) {
+    menu->addSeparator();
+    mExportAction = addAction(menu, tr("Export..."), QKeySequence(), &KLLayersPlugin::onExportSlot);
+  }
   menu->addSeparator();
   mPrintAction = addAction(menu, tr("Print..."), QKeySequence(combo(Qt::ControlModifier, Qt::Key_P)), &KLLayersPlugin::onPrint);
   menu->addSeparator();

@@ -10,7 +10,11 @@
 #include "KLLayer.h"
 #include "KLLayersController.h"
 #include "KLLayersEmitter.h"
+#include "KLCloneStampOptionsBar.h"
+#include "KLKestinEraserOptionsBar.h"
 #include "KLPanAndZoomOptionsBar.h"
+#include "KLRedEyeOptionsBar.h"
+#include "KLRetouchBrushOptionsBar.h"
 #include "KLSettings.h"
 #include "KLTransformOptionsBar.h"
 #include "KLTrimOptionsBar.h"
@@ -105,6 +109,10 @@ void KLLayersPlugin::addTools() {
   mPanZoomBar = new KLPanAndZoomOptionsBar();
   mTransformBar = new KLTransformOptionsBar();
   mTrimBar = new KLTrimOptionsBar();
+  mKestinEraserBar = new KLKestinEraserOptionsBar();
+  mRetouchBar = new KLRetouchBrushOptionsBar();
+  mCloneStampBar = new KLCloneStampOptionsBar();
+  mRedEyeBar = new KLRedEyeOptionsBar(KLLayersController::sharedInstance());
   mToolButtons.assign(kToolCount, nullptr);
   HBXToolList* group = nullptr;
   for (int row = 0; row < kToolCount; ++row) {
@@ -157,6 +165,15 @@ void KLLayersPlugin::removeTools() {
   mTransformBar = nullptr;
   delete mTrimBar.data();
   mTrimBar = nullptr;
+  for (MavrelToolOptionsBar* bar : {static_cast<MavrelToolOptionsBar*>(mKestinEraserBar.data()),
+                                    static_cast<MavrelToolOptionsBar*>(mRetouchBar.data()),
+                                    static_cast<MavrelToolOptionsBar*>(mCloneStampBar.data()),
+                                    static_cast<MavrelToolOptionsBar*>(mRedEyeBar.data())})
+    delete bar;
+  mKestinEraserBar = nullptr;
+  mRetouchBar = nullptr;
+  mCloneStampBar = nullptr;
+  mRedEyeBar = nullptr;
 }
 
 // The options bars of the pan and zoom tools are this module's; the other tools' bars
@@ -164,6 +181,10 @@ void KLLayersPlugin::removeTools() {
 MavrelToolOptionsBar* KLLayersPlugin::barForRow(int row) const {
   if (kTools[row].tool == kHBXPreviewerToolTransform) return mTransformBar.data();
   if (kTools[row].tool == kHBXPreviewerToolTrim) return mTrimBar.data();
+  if (kTools[row].tool == kHBXPreviewerToolKestinEraser) return mKestinEraserBar.data();
+  if (kTools[row].tool == kHBXPreviewerToolRetouchBrush) return mRetouchBar.data();
+  if (kTools[row].tool == kHBXPreviewerToolCloneStamp) return mCloneStampBar.data();
+  if (kTools[row].tool == kHBXPreviewerToolRedEye) return mRedEyeBar.data();
   return row == kPanRow || row == kZoomRow ? mPanZoomBar.data() : nullptr;
 }
 

@@ -9,6 +9,8 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+
 namespace {
 
 QString q(CFStringRef s) { return ZRQtStringUtils::createQStringFromCFStringRef(s); }
@@ -83,6 +85,12 @@ int32_t KLPlugin::load(const QFileInfo& bundle, QString& error) {
 }
 
 void KLPlugin::loadButtons() {
+  // The toolbar that held the buttons deletes them when its window goes; the next window's
+  // toolbar gets new ones.
+  mButtons.erase(std::remove_if(mButtons.begin(), mButtons.end(),
+                                [](const QPointer<MavrelModuleButton>& button) { return button.isNull(); }),
+                 mButtons.end());
+  if (!mButtons.isEmpty()) return;
   for (const HBXPluginPersonality& personality : mInfo.personalities) {
     if (personality.personalityID.isEmpty()) continue;
     mButtons.append(makeButton(personality.pluginID, personality.personalityID, personality.buttonName, personality.name));

@@ -31,7 +31,8 @@ class KLPlugin : public CBaseCore {
   // the module's own description failed).
   int32_t load(const QFileInfo& bundle, QString& error);
   // Makes the module button (when the description names one) after the personality
-  // buttons. The buttons have no parent until the manager puts them into its toolbar.
+  // buttons. The buttons have no parent until the manager puts them into its toolbar; once
+  // that toolbar has deleted them, they are made again, and buttons still alive are kept.
   void loadButtons();
 
   HBXPluginInterface* instance() const { return mInstance; }

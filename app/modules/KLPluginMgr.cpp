@@ -164,6 +164,8 @@ int32_t KLPluginMgr::startupPlugins(HBXHost* host, MavrelVToolbar* toolbar) {
       continue;
     }
     if (settings != nullptr) mModuleSettings.emplace_back(settings);
+    // A toolbar of an earlier main window took the buttons with it.
+    plugin->loadButtons();
     if (!plugin->buttons().isEmpty()) {
       mButtonPlugins.append(plugin);
       started.insert(plugin->info().pluginID, plugin);

@@ -129,7 +129,8 @@ class KLPluginMgr : public QObject {
   void setDocSide(KLPluginDocSide* docs) { mDocs = docs; }
   KLPluginDocSide* docSide() const { return mDocs; }
   // Asked before leaving the layers module for browse while documents are open (and the
-  // warning setting is on): true goes on, false stops the switch. Unset: no question.
+  // warning setting is on): true goes on, false stops the switch. Unset: the Layers
+  // module's warning dialog over the main window.
   typedef std::function<bool()> OpenFilesInLayersQuestion;
   void setOpenFilesInLayersQuestion(const OpenFilesInLayersQuestion& question) { mOpenFilesQuestion = question; }
   // Only while the browse module is current and no batch runs: a new transaction with the

@@ -4,6 +4,7 @@
 
 #include "KLHostConfig.h"
 #include "KLMainWindow.h"
+#include "KLOpenFilesInLayersDlg.h"
 #include "KLOpenInfo.h"
 #include "KLSettings.h"
 #include "KLUtils.h"
@@ -137,7 +138,8 @@ bool KLPluginMgr::switchToPluginID(KLPluginSwitchInfo& request) {
   request.filesToOpen.clear();
   // Documents left open in layers stay open behind browse; the user is told and may stay.
   if (KLSettings::sharedInstance()->mWarnOpenFilesInLayers != 0 && isLayers(mCurrent) && isBrowse(target) &&
-      mDocs != nullptr && mDocs->openDocumentCount() > 0 && mOpenFilesQuestion && !mOpenFilesQuestion()) {
+      mDocs != nullptr && mDocs->openDocumentCount() > 0 &&
+      !(mOpenFilesQuestion ? mOpenFilesQuestion() : KLOpenFilesInLayersDlg(mWindow).run())) {
     updateModuleButtonCheckState();
     return false;
   }

@@ -21,9 +21,14 @@ int32_t ZRCoreStackBundleAdjustment::initWithBundleInfo(ZRCoreStackBundleInfo* i
 
 int32_t ZRCoreStackBundleAdjustment::addBug(CFDictionaryRef shape) {
   ZRCoreStackMaskGroup* mask = maskGroup();
-  if (!mask || mask->hasGradientMasks()) return ZRCoreStackBundle::addBug(shape);
+  if (mask && mask->hasGradientMasks()) return ZRCoreStackBundle::addBug(shape);
   // The mask starts empty and inverted around the new shape, so the first gradient is
-  // all there is of the mask.
+  // all there is of the mask; also when the adjustment had no mask yet (a gradient over
+  // a fresh, empty mask alone would leave the adjustment nowhere).
+  if (!mask) {
+    const int32_t made = makeMask(mask);
+    if (made != kZRNoErr) return PC_LOGGED(made);
+  }
   resetMask();
   invertMask();
   const int32_t result = ZRCoreStackBundle::addBug(shape);

@@ -1,5 +1,8 @@
 #include "KLApplication.h"
 
+#include "KLRefineMaskMgr.h"
+#include "ZRCoreStackMaskBundleRefine.h"
+
 #include "KLBadFileTracker.h"
 #include "KLHostConfig.h"
 #include "KLInstanceGuard.h"
@@ -161,7 +164,12 @@ int32_t KLApplication::startup(const QStringList& arguments, bool& handedOff) {
   sequence.add(QStringLiteral("host configuration"), __LINE__, [config] {
     return ZRConfig::sharedInstance()->initialize(config->productKey());
   });
-  sequence.add(QStringLiteral("adjustment stack"), __LINE__, [] { return PCStackCtrlr::registerModel(); });
+  sequence.add(QStringLiteral("adjustment stack"), __LINE__, [] {
+    const int32_t result = PCStackCtrlr::registerModel();
+    // Refine strokes of the stack are refined by the masking tools' tile manager.
+    if (result == kZRNoErr) ZRCoreStackMaskBundleRefine::setRefiner(&KLRefineMaskMgr::refineStackMask);
+    return result;
+  });
   sequence.add(QStringLiteral("colour profiles"), __LINE__, [config] {
     // The standard profiles and the profile folders: every colour conversion and every
     // raw development needs them. A missing one is logged where it is found; the start

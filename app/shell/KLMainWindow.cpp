@@ -246,7 +246,8 @@ int32_t KLMainWindow::createPanels() {
   mHorzSplitter->setObjectName(QStringLiteral("HorzSplitter"));
   mHorzSplitter->addWidget(mLeftTabs);
   mHorzSplitter->addWidget(createModuleArea());
-  mHorzSplitter->addWidget(mRightTabs);
+  createNavigatorPane();
+  mHorzSplitter->addWidget(mRightPanel);
   mHorzSplitter->setChildrenCollapsible(true);
   // The module area takes what the window gains or a hidden panel frees; the panels keep
   // their widths.
@@ -554,6 +555,7 @@ void KLMainWindow::setLeftSidePanelExpanded(bool expanded) {
 void KLMainWindow::setRightSidePanelExpanded(bool expanded) {
   if (mRightTabs == nullptr) return;
   mRightTabs->setVisible(expanded);
+  if (mRightPanel != nullptr) mRightPanel->setVisible(expanded);
   KLSettings::sharedInstance()->setRightSidePanelExpanded(expanded);
   if (expanded) givePanelUsableWidth(kRightPanelIndex);
 }
@@ -584,6 +586,7 @@ void KLMainWindow::readWindowSettings() {
   setWindowState(state & (Qt::WindowMaximized | Qt::WindowFullScreen));
   mLeftTabs->setVisible(settings->isLeftSidePanelExpanded());
   mRightTabs->setVisible(settings->isRightSidePanelExpanded());
+  if (mRightPanel != nullptr) mRightPanel->setVisible(settings->isRightSidePanelExpanded());
   QList<int> sizes = settings->getHorzSplitterSizes();
   if (sizes.size() == 3) mHorzSplitter->setSizes(sizes);
 }

@@ -52,6 +52,9 @@ typedef BaseNetService __ZRNetService;
 class KLDoc;
 class KLDocEditOptions;
 class KLDocTab;
+class KLNavigator;
+class MavrelNavigatorLoupeControlsWidget;
+class MavrelNavigatorLoupePane;
 class LayerUndoObject;
 
 class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow {
@@ -148,8 +151,8 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
   void removePane(MavrelPaneControlsWidget* pane) override;
   void setPanesSoloEnabled(bool enabled) override { mPanesSolo = enabled; }
   int32_t getVisibleRightSideWidth() override;
-  void toggleNavigatorPane() override {}
-  void setNavigatorZoomButtonsEnabled(bool enabled) override { (void)enabled; }
+  void toggleNavigatorPane() override;
+  void setNavigatorZoomButtonsEnabled(bool enabled) override;
   HBXFilmstrip* filmstrip() override;
   IZrPresetBrowser* presetBrowser() override { return nullptr; }
   IZrFilterBrowser* filterBrowser() override { return nullptr; }
@@ -280,6 +283,12 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
   void RemoveTab(int index) override;
   KLDocTab* getDocTab(int index) const;
   QTabWidget* docTabs() const { return mDocTabs; }
+  // The navigator pane at the top of the right panel: its tabs (header()) and the
+  // navigator stack in it, which holds one navigator-and-loupe widget per document tab.
+  MavrelNavigatorLoupePane* navigatorPaneContainer() const { return mNavigatorPane; }
+  KLNavigator* navigator() const { return mNavigator; }
+  // The navigator widget of the document's tab, or null.
+  MavrelNavigatorLoupeControlsWidget* navigatorWidget(const KLDoc* doc) const;
 
   // Work that keeps the window from closing; later parts of the application set these.
   void setModuleWizardRunning(bool running) { mWizardRunning = running; }
@@ -365,6 +374,16 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
 
   QTabWidget* mLeftTabs = nullptr;
   QTabWidget* mRightTabs = nullptr;
+  // The right panel: the navigator pane above the right tabs (children of the panel).
+  QWidget* mRightPanel = nullptr;
+  MavrelNavigatorLoupePane* mNavigatorPane = nullptr;
+  KLNavigator* mNavigator = nullptr;  // the navigator pane's content
+  // The navigator widgets of the document tabs by document id (children of the navigator's
+  // stack; each goes with its tab).
+  QHash<int32_t, QPointer<MavrelNavigatorLoupeControlsWidget>> mNavigatorWidgets;
+  void createNavigatorPane();
+  void addNavigatorWidget(KLDoc* doc);
+  void removeNavigatorWidget(KLDoc* doc);
   QSplitter* mHorzSplitter = nullptr;
   QStackedWidget* mEnvironmentStack = nullptr;
   MavrelVToolbar* mModuleToolbar = nullptr;

@@ -88,6 +88,7 @@ void KLMainWindow::RemoveTab(int index) {
   if (tab == nullptr) return;
   // Tiles loading or rendering in the background are of no use once the preview goes.
   if (tab->doc()->previewType() == kHBXPreviewerOld) KLDrawMgr::sharedInstance()->cancelDeferredDraw();
+  removeNavigatorWidget(tab->doc());
   mDocTabs->removeTab(index);
   delete tab;
 }
@@ -161,6 +162,7 @@ int32_t KLMainWindow::handleDocOpened(__ZRDoc* doc, bool openInTab, KLDocEditOpt
     auto* tab = new KLDocTab(document);
     const int index = mDocTabs->addTab(tab, document->displayName());
     mDocTabs->setTabToolTip(index, document->docPath());
+    addNavigatorWidget(document);
     mDocTabs->setCurrentIndex(index);
   }
   docs->setCurrent(document, true);

@@ -4,13 +4,20 @@
 #include "KLChiselBrush.h"
 #include "KLChiselBrushKernels.h"
 
+#include "AppTestSupport.h"
+
 #include <HBX/HBXBrushToolCtrlrBase.h>
+#include <TestKit/FakeDoc.h>
 
 #include <ZRCore/ZRImage.h>
+
+#include <QCoreApplication>
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -223,6 +230,68 @@ TEST(chisel_brush, QueuedSegmentsGiveTheResultOfTheToolsThread) {
   EXPECT_NE(values, direct.get());
   one->Release();
   other->Release();
+}
+
+// A tool that keeps what the queued segments report (from the workers).
+class StrokeRecorder : public HBXBrushToolCtrlrBase {
+ public:
+  StrokeRecorder() : HBXBrushToolCtrlrBase(HBXFourCC("PTch")) {}
+  void BrushStrokeComplete(int32_t left, int32_t top, int32_t right, int32_t bottom) override {
+    std::lock_guard<std::mutex> lock(mutex);
+    rects.push_back(ZRRect{left, top, right - left, bottom - top});
+  }
+  std::mutex mutex;  // taken by the workers that report and by the test
+  std::vector<ZRRect> rects;
+};
+
+TEST(chisel_brush, EveryQueuedSegmentReportsTheRectangleItWrote) {
+  Mask mask({0, 0, 300, 200}, 8);
+  std::vector<float> values(300 * 200);
+  for (int32_t y = 0; y < 200; ++y)
+    for (int32_t x = 0; x < 300; ++x) values[size_t(y) * 300 + x] = ((x / 7 + y / 5) % 3) * 120.0f;
+  mask.set(values);
+  auto* recorder = new StrokeRecorder();
+  auto* brush = new KLChiselBrush();
+  brush->SetController(recorder);
+  brush->SetAsynchronous(true);
+  stroke(brush, mask.image, kZRBrushModePaintIn, {{20, 20}, {80, 60}, {150, 40}, {260, 180}}, 15);
+  const std::vector<float> after = mask.get();
+  std::vector<ZRRect> rects;
+  {
+    std::lock_guard<std::mutex> lock(recorder->mutex);
+    rects = recorder->rects;
+  }
+  ASSERT_FALSE(rects.empty());
+  // Every changed pixel lies in a reported rectangle.
+  int changed = 0;
+  for (int32_t y = 0; y < 200; ++y)
+    for (int32_t x = 0; x < 300; ++x) {
+      if (after[size_t(y) * 300 + x] == values[size_t(y) * 300 + x]) continue;
+      ++changed;
+      bool inside = false;
+      for (const ZRRect& r : rects) inside |= x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
+      EXPECT_TRUE(inside) << x << "," << y;
+      if (!inside) return;
+    }
+  EXPECT_GT(changed, 0);
+  brush->SetController(nullptr);
+  brush->Release();
+  recorder->Release();
+}
+
+TEST(chisel_brush, AReportedRectangleIsRedrawnOnTheToolsThread) {
+  apptest::App();
+  FakeDoc doc;
+  auto* tool = new HBXBrushToolCtrlrBase(HBXFourCC("PTch"));
+  tool->SetDoc(&doc);
+  std::thread worker([tool] { tool->BrushStrokeComplete(10, 20, 40, 60); });
+  worker.join();
+  tool->BrushStrokeComplete(5, 5, 5, 9);  // empty: nothing to redraw
+  EXPECT_FALSE(doc.calls().contains(QStringLiteral("invalidateCanvasRect"))) << "not on the worker";
+  QCoreApplication::processEvents();
+  EXPECT_EQ(1, doc.calls().count(QStringLiteral("invalidateCanvasRect")));
+  tool->SetDoc(nullptr);
+  tool->Release();
 }
 
 TEST(chisel_brush, SegmentImagesHoldTheBeforeAndReceiveTheSegment) {

@@ -4,6 +4,8 @@
 #include "KLBlurBrushToolCtrlr.h"
 #include "KLChiselBrush.h"
 #include "KLChiselBrushToolCtrlr.h"
+#include "KLCleanupToolsOptionsBar.h"
+#include "KLEmitter.h"
 #include "KLSettings.h"
 #include "MaskBugTestSupport.h"
 
@@ -11,6 +13,12 @@
 #include <ZRImaging/ZRPreviewMask.h>
 
 #include <ZRCore/ZRImage.h>
+
+#include <TestKit/FakeHost.h>
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QSlider>
 
 #include <gtest/gtest.h>
 
@@ -105,6 +113,65 @@ TEST_F(cleanup_tools, chisel_BrushingTheEntireMaskCoversTheLayerAndRestoresTheSi
   EXPECT_FLOAT_EQ(0.0f, values[size_t(20) * bounds.width + 28]);
   EXPECT_FLOAT_EQ(1.0f, values[size_t(20) * bounds.width + 29]);
   EXPECT_FLOAT_EQ(1.0f, values[size_t(200) * bounds.width + 150]);
+}
+
+// Both cleanup bars: each tool makes its own once, the bar shows the tool's values, and its
+// controls reach the tool only while that tool is current; a bar of the other brush is
+// refused.
+TEST_F(cleanup_tools, bars_ShowAndSetTheirToolsValuesOnlyWhileItIsCurrent) {
+  KLDoc* doc = makeDoc(100, 80);
+  auto* blur = toolOf<KLBlurBrushToolCtrlr>(doc, kHBXPreviewerToolBlurBrush);
+  auto* chisel = toolOf<KLChiselBrushToolCtrlr>(doc, kHBXPreviewerToolChiselBrush);
+  ASSERT_NE(nullptr, blur);
+  ASSERT_NE(nullptr, chisel);
+  FakeHost host;
+  host.toolManagerObject = doc->toolManager();
+  struct Case {
+    KLCleanupBrushToolCtrlr* tool;
+    HBXPreviewerToolName id;
+    int entries;
+    ZRBrushMode fallback;
+  };
+  for (const Case& c : {Case{blur, kHBXPreviewerToolBlurBrush, 3, kZRBrushModeErase},
+                        Case{chisel, kHBXPreviewerToolChiselBrush, 2, kZRBrushModePaintOut}}) {
+    SCOPED_TRACE(c.entries);
+    c.tool->SetHost(&host);
+    auto* bar = qobject_cast<KLCleanupToolsOptionsBar*>(c.tool->ToolOptionBar());
+    ASSERT_NE(nullptr, bar);
+    EXPECT_EQ(static_cast<MavrelToolOptionsBar*>(bar), c.tool->ToolOptionBar()) << "made once";
+    EXPECT_EQ(c.tool, bar->tool());
+    EXPECT_EQ(c.entries, bar->modePopup()->count());
+    EXPECT_FALSE(bar->resetButton()->isVisibleTo(bar));
+    EXPECT_EQ(c.fallback, bar->modeForIndex(7));
+    EXPECT_EQ(bar->indexForMode(c.fallback), bar->indexForMode(ZRFourCharCode("none")));
+
+    doc->toolManager()->SetCurrentTool(kHBXPreviewerToolMaskBug, 0);
+    c.tool->SetOpacity(40);
+    c.tool->SetMode(kZRBrushModePaintOut);
+    emit bar->amountChanged(70);
+    emit bar->modeChanged(1);
+    EXPECT_EQ(40, c.tool->Opacity()) << "not current: the bar changes nothing";
+    EXPECT_EQ(kZRBrushModePaintOut, c.tool->Mode());
+
+    doc->toolManager()->SetCurrentTool(c.id, 0);
+    c.tool->RefreshTOB();
+    EXPECT_EQ(40, bar->amountSlider()->value());
+    EXPECT_EQ(bar->indexForMode(kZRBrushModePaintOut), bar->modePopup()->currentIndex());
+    emit bar->amountChanged(70);
+    emit bar->modeChanged(1);
+    emit bar->brushSizeChanged(120);
+    EXPECT_EQ(70, c.tool->Opacity());
+    EXPECT_EQ(kZRBrushModePaintIn, c.tool->Mode());
+    EXPECT_EQ(120, c.tool->BrushSize());
+    emit KLEmitter::getSharedInstance()->brushSizeChanged(90);
+    EXPECT_EQ(90, bar->sizeSlider()->value());
+    c.tool->SetHost(nullptr);
+  }
+  // The blur brush's bar does not drive the chisel: the chisel keeps its own.
+  MavrelToolOptionsBar* blurBar = blur->ToolOptionBar();
+  chisel->SetTOB(blurBar);
+  EXPECT_NE(blurBar, chisel->ToolOptionBar());
+  EXPECT_EQ(blur, static_cast<KLCleanupToolsOptionsBar*>(blurBar)->tool());
 }
 
 }  // namespace

@@ -4,9 +4,15 @@
 #include "AppTestSupport.h"
 #include "EditCommandsTestSupport.h"
 #include "KLCropOptionsBar.h"
+#include "KLCropToolCtrlr.h"
 #include "KLCropToolCtrlr2.h"
+#include "KLCursorChanger.h"
+#include "KLDoc.h"
 
+#include <HBX/HBXToolManager.h>
 #include <HBX/HBXUndoStack.h>
+
+#include <ZRWidgets/ZRWidgetsImages.h>
 
 #include <QPushButton>
 
@@ -20,6 +26,11 @@ using edittest::NewStack;
 using edittest::Ref;
 
 constexpr ZRCropOverlayGripper grip(const char (&text)[5]) { return ZRFourCharCode(text); }
+
+ZRCropOverlayGripper code(const char* text) {
+  return static_cast<uint32_t>(static_cast<unsigned char>(text[0])) << 24 | static_cast<unsigned char>(text[1]) << 16 |
+         static_cast<unsigned char>(text[2]) << 8 | static_cast<unsigned char>(text[3]);
+}
 
 ZRCoreStackCropInfo recordOf(PCStackCtrlr* stack) {
   ZRCoreStackCropInfo info;
@@ -88,6 +99,80 @@ TEST_F(crop_tool2, AStoredCropComesBackIntoTheToolAndGoesBackUnchanged) {
   expectRect(ZRRectF{100, 80, 300, 200}, written.rect);
   start();
   expectRect(inTool, mTool->GetCropRect());
+}
+
+// A photo shown in the core view starts its crop through the document as the editing
+// module asks for it: the core view's tool becomes current and takes up the stored crop;
+// the layers preview's crop state of the document stays untouched.
+TEST_F(crop_tool2, TheDocumentStartsTheCoreViewCropOnTheStoredRecord) {
+  ASSERT_EQ(0, mStack->setCropInfo({true, 0.0f, {100, 80, 300, 200}}));
+  auto* doc = new KLDoc();
+  doc->setPreviewType(kHBXPreviewerCoreView);
+  HBXToolManager* tools = doc->toolManager();
+  ASSERT_NE(nullptr, tools);
+  auto* tool = qobject_cast<KLCropToolCtrlr2*>(tools->GetTool(kHBXPreviewerToolCrop2));
+  ASSERT_NE(nullptr, tool);
+  tool->setStackCtrlr(mStack.get());
+  tool->SetUndoStack(&mUndo);
+  doc->initCropTool(kHBXCropTypeDocument, true);
+  EXPECT_EQ(kHBXPreviewerToolCrop2, tools->CurrentToolName());
+  EXPECT_EQ(kHBXCropTypeDocument, tool->CropType());
+  expectRect(ZRRectF{100, 80, 300, 200}, tool->GetCropRect());
+  EXPECT_FALSE(recordOf(mStack.get()).enabled);  // the whole photo shows while cropping
+  EXPECT_EQ(kHBXCropTypeNone, doc->cropType());
+  tool->ApplyCrop();
+  expectRect(ZRRectF{100, 80, 300, 200}, recordOf(mStack.get()).rect);
+  tool->setStackCtrlr(nullptr);
+  doc->Release();
+}
+
+// Each handle shows its picture (hot spot at the picture's corner); no handle, or the
+// "none" code, shows the arrow. Both crop tools show the same pictures.
+TEST(crop_tool_cursors, EachHandleShowsItsPicture) {
+  apptest::App();
+  class RecordingCursors : public KLCursorChanger {
+   public:
+    void setCursorImage(const QString& image, int x, int y) override {
+      path = image;
+      hotX = x;
+      hotY = y;
+    }
+    QString path;
+    int hotX = 7, hotY = 7;
+  };
+  struct Case {
+    const char* gripper;
+    const char* file;
+  };
+  const Case cases[] = {
+      {"grTL", "TransformTopLeft.png"},    {"grTR", "TransformTopRight.png"}, {"grBL", "TransformBottomLeft.png"},
+      {"grBR", "TransformBottomRight.png"}, {"grTC", "TransformTop.png"},      {"grBC", "TransformBottom.png"},
+      {"grCL", "TransformLeft.png"},       {"grCR", "TransformRight.png"},    {"grDB", "Pan_Cursor.png"},
+      {"grRO", "TransformRotate.png"},     {"grLV", "Level_Cursor.png"},      {"grBO", nullptr},
+  };
+  RecordingCursors cursors;
+  auto* core = new KLCropToolCtrlr2();
+  ASSERT_EQ(0, core->Init(nullptr, &cursors, nullptr, nullptr));
+  auto* old = new KLCropToolCtrlr();
+  ASSERT_EQ(0, old->Init(nullptr, &cursors, nullptr, nullptr));
+  for (HBXCropToolCtrlr* tool : std::initializer_list<HBXCropToolCtrlr*>{core, old}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.gripper);
+      tool->SetGripperCursor(code(c.gripper));
+      if (c.file == nullptr) {
+        EXPECT_TRUE(cursors.path.isEmpty());
+        continue;
+      }
+      EXPECT_EQ(QStringLiteral(":/ZRWidgets/Cursors/") + QLatin1String(c.file), cursors.path);
+      EXPECT_EQ(0, cursors.hotX);
+      EXPECT_EQ(QSize(32, 32), ZRWidgetsLoadPixmap(cursors.path).size()) << "the picture is in the resources";
+    }
+    tool->SetGripperCursor(0);
+    EXPECT_TRUE(cursors.path.isEmpty());
+    EXPECT_EQ(-1, cursors.hotX);
+  }
+  core->Release();
+  old->Release();
 }
 
 TEST_F(crop_tool2, ManyDragsAreOneUndoStepBackToTheCropOfTheStart) {

@@ -28,7 +28,12 @@
 #include "KLSettings.h"
 #include "KLShutdownCmd.h"
 #include "KLUtils.h"
+#include "MainWindowTestSupport.h"
+#include "PCController.h"
+#include "PCPlugin.h"
+#include "PCStackCtrlr.h"
 #include "TripFixture.h"
+#include "ZRCoreStackPaneColorTone.h"
 #include "DocTestSupport.h"
 
 #include <ZRAppKit/ZRAlertAnswerer.h>
@@ -40,6 +45,7 @@
 #include <ZRDocument/ZRDoc.h>
 #include <ZRDocument/ZRImageFormat.h>
 #include <ZRWidgets/MavrelComboBox.h>
+#include <ZRWidgets/MavrelGradientSteppedHSliderDoubleEditWidget.h>
 #include <ZRWidgets/MavrelDoubleLineEdit.h>
 #include <ZRWidgets/MavrelHSliderEditWidget.h>
 #include <ZRWidgets/MavrelLineEdit.h>
@@ -53,6 +59,8 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QImage>
+#include <QLineEdit>
+#include <QTest>
 #include <QMenuBar>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -160,6 +168,46 @@ double psnr(const QImage& a, const QImage& b) {
   return mse == 0 ? INFINITY : 10.0 * std::log10(255.0 * 255.0 / mse);
 }
 
+// The colour samples (three planes, 16 bits) of a picture, row after row.
+struct Samples16 {
+  int width = 0;
+  int height = 0;
+  std::vector<uint16_t> values;
+};
+
+Samples16 samplesOf(__ZRImage* image) {
+  Samples16 samples;
+  if (!image || ZRImageGetDepth(image) != 16) return samples;
+  const ZRRect bounds = ZRImageGetBounds(image);
+  samples.width = bounds.width;
+  samples.height = bounds.height;
+  samples.values.resize(size_t(bounds.width) * bounds.height * 3);
+  for (int y = 0; y < bounds.height; ++y) {
+    ZRImageRead2(image, ZRRect{bounds.x, bounds.y + y, bounds.width, 1}, 0, 2,
+                 samples.values.data() + size_t(y) * bounds.width * 3, bounds.width * 6, 0);
+  }
+  return samples;
+}
+
+// How many samples of two pictures of one size differ, and by how much at most.
+struct Difference {
+  int64_t count = -1;  // -1: the sizes differ
+  int largest = 0;
+};
+
+Difference differenceOf(const Samples16& a, const Samples16& b) {
+  Difference difference;
+  if (a.width != b.width || a.height != b.height || a.values.empty()) return difference;
+  difference.count = 0;
+  for (size_t i = 0; i < a.values.size(); ++i) {
+    const int delta = std::abs(int(a.values[i]) - int(b.values[i]));
+    if (delta == 0) continue;
+    ++difference.count;
+    difference.largest = std::max(difference.largest, delta);
+  }
+  return difference;
+}
+
 QString exiv2Value(const QString& path, const QString& key) {
   QProcess exiv2;
   exiv2.start(QStringLiteral("/usr/bin/exiv2"), {QStringLiteral("-q"), QStringLiteral("-K"), key, QStringLiteral("-Pv"), path});
@@ -252,6 +300,9 @@ class export_m2 : public ::testing::Test {
     driveDialog(choice, steps);
     exportAction->trigger();
     ASSERT_TRUE(waitUntil([] { return !KLBatchMgr::sharedInstance()->isRunning(); }));
+    // The batch ends by going back to Browse; a module button clicked while that switch is
+    // queued is not taken.
+    ASSERT_TRUE(waitUntil([] { return mainwindowtest::browseCurrent(); }));
   }
   QStringList outFiles() const { return QDir(mOut).entryList(QDir::Files, QDir::Name); }
   // The export whose camera make is the DNG's.
@@ -299,6 +350,107 @@ TEST_F(export_m2, FourPhotosGoOutAsNumberedJpegsWithTheirMetadata) {
   ASSERT_TRUE(QDir().mkpath(best));
   exportFromBrowse({QStringLiteral("Frame.dng")}, {QStringLiteral("JPEG"), 100, best, QStringLiteral("Best_")});
   EXPECT_GE(psnr(readBack(best + QStringLiteral("/Best_001.jpg")), reference), 45.0);
+}
+
+// Check 3, the edited photo: the DNG developed one stop up in Develop goes out as the
+// render the application makes of it at full size: a 16-bit TIFF holds exactly that render
+// in the file's profile, and a JPEG at quality 90 stays within 40 dB of it.
+TEST_F(export_m2, AnEditedPhotoGoesOutAsTheApplicationsFullSizeRender) {
+  // Opens the DNG in Develop, types the exposure, renders the photo at full size there and
+  // goes back to Browse, which keeps the settings.
+  const auto developAt = [&](const QString& value, __ZRImage*& render) {
+    const QString dng = mTrip + QStringLiteral("/Frame.dng");
+    ASSERT_TRUE(waitUntil([&] {
+      return browse()->gridController()->setBrowserItemsSelectedByPath({dng}, kZRSelectionStateSelected, true) &&
+             browse()->gridController()->selectionKeys().size() == 1;
+    }));
+    MavrelModuleButton* develop =
+        mainwindowtest::moduleButton(mWindow.get(), ZRQtStringUtils::createQStringFromCFStringRef(kZRHBXPluginIDDevelop));
+    ASSERT_NE(nullptr, develop);
+    develop->click();
+    ASSERT_TRUE(waitUntil([] { return mainwindowtest::editingCurrent(); }));
+    auto* pane = mWindow->findChild<ZRCoreStackPaneColorTone*>();
+    ASSERT_NE(nullptr, pane);
+    QLineEdit* exposure = pane->ui()->exposureSlider->lineEdit();
+    exposure->setFocus();
+    exposure->selectAll();
+    QTest::keyClicks(exposure, value);
+    QTest::keyClick(exposure, Qt::Key_Return);
+    PCController* controller = PCPlugin::sharedInstance()->currentController();
+    ASSERT_NE(nullptr, controller);
+    ASSERT_NE(nullptr, controller->stackCtrlr());
+    ASSERT_EQ(0, controller->stackCtrlr()->createZRImage100(render));
+    ASSERT_NE(nullptr, render);
+    // The first full-size render after the photo opened is no other than the next one.
+    __ZRImage* again = nullptr;
+    ASSERT_EQ(0, controller->stackCtrlr()->createZRImage100(again));
+    EXPECT_TRUE(ZRImageEqual(render, again));
+    ZRImageRelease(again);
+    MavrelModuleButton* browseButton =
+        mainwindowtest::moduleButton(mWindow.get(), ZRQtStringUtils::createQStringFromCFStringRef(kZRHBXPluginIDBrowse));
+    ASSERT_NE(nullptr, browseButton);
+    browseButton->click();
+    ASSERT_TRUE(waitUntil([] { return mainwindowtest::browseCurrent(); }));
+  };
+  // The photo as it comes, for the comparison below.
+  const QString tiffs = mPictures.path() + QStringLiteral("/tiff");
+  ASSERT_TRUE(QDir().mkpath(tiffs));
+  exportFromBrowse({QStringLiteral("Frame.dng")}, {QStringLiteral("TIFF"), 100, tiffs, QStringLiteral("Plain_")});
+  __ZRImage* render = nullptr;
+  developAt(QStringLiteral("1.00"), render);
+  ASSERT_NE(nullptr, render);
+  ASSERT_EQ(16, ZRImageGetDepth(render));
+
+  exportFromBrowse({QStringLiteral("Frame.dng")}, {QStringLiteral("TIFF"), 100, tiffs, QStringLiteral("Edited_")});
+  exportFromBrowse({QStringLiteral("Frame.dng")}, {QStringLiteral("JPEG"), 90, mOut, QStringLiteral("Edited_")});
+  for (const ZRAlertRequest& alert : alerts) ADD_FAILURE() << alert.title.toStdString() << ": " << alert.text.toStdString();
+
+  // The render, in the working space, converted into the profile the TIFF carries.
+  CFURLRef url = ZRQtPath(tiffs + QStringLiteral("/Edited_001.tif")).makeCFUrl();
+  __ZRDoc* written = nullptr;
+  const int32_t read = ZRImageFormatCreateDocFromFile(url, nullptr, nullptr, &written);
+  CFRelease(url);
+  ASSERT_EQ(0, read);
+  ASSERT_NE(nullptr, ZRDocGetColorProfile(written));
+  const ZRRect bounds = ZRImageGetBounds(render);
+  __ZRDoc* reference = ZRDocCreateWithParams(ZRRect{0, 0, bounds.width, bounds.height}, kZRColorSpaceRGB, 16,
+                                             ZRImageGetNumPlanes(render), 1, 300.0, 300.0);
+  ASSERT_NE(nullptr, reference);
+  ZRDocSetCompositeImage(reference, render);
+  __ZRColorProfile* working = ZRColorProfileCreateStandard(kZRColorProfileProPhoto22);
+  ZRDocSetColorProfile(reference, working);
+  ZRColorProfileRelease(working);
+  ASSERT_EQ(0, ZRDocConvertColorProfile(reference, ZRDocGetColorProfile(written), nullptr));
+  const Samples16 expected = samplesOf(ZRDocGetCompositeImage(reference));
+  const Samples16 tiff = samplesOf(ZRDocGetCompositeOrFirstLayerImage(written));
+  const Difference difference = differenceOf(tiff, expected);
+  EXPECT_EQ(0, difference.count) << "largest difference " << difference.largest << " of "
+                                 << expected.values.size() << " samples";
+
+  // The JPEG against the same reference in eight bits.
+  QImage expected8(expected.width, expected.height, QImage::Format_RGB888);
+  for (int y = 0; y < expected.height; ++y) {
+    uchar* line = expected8.scanLine(y);
+    for (int x = 0; x < expected.width * 3; ++x)
+      line[x] = uchar((expected.values[size_t(y) * expected.width * 3 + x] * 255 + 32767) / 65535);
+  }
+  EXPECT_GE(psnr(readBack(mOut + QStringLiteral("/Edited_001.jpg")), expected8), 40.0);
+
+  // The edit is in what went out: the photo as it came went out darker.
+  const auto mean = [](const Samples16& samples) {
+    double sum = 0;
+    for (uint16_t v : samples.values) sum += v;
+    return samples.values.empty() ? 0.0 : sum / double(samples.values.size());
+  };
+  url = ZRQtPath(tiffs + QStringLiteral("/Plain_001.tif")).makeCFUrl();
+  __ZRDoc* plain = nullptr;
+  ASSERT_EQ(0, ZRImageFormatCreateDocFromFile(url, nullptr, nullptr, &plain));
+  CFRelease(url);
+  EXPECT_GT(mean(tiff), mean(samplesOf(ZRDocGetCompositeOrFirstLayerImage(plain))) * 1.1);
+  ZRDocRelease(plain);
+  ZRDocRelease(reference);
+  ZRDocRelease(written);
+  ZRImageRelease(render);
 }
 
 // Check 4: a damaged photo fails alone and is reported; a cancelled batch leaves only

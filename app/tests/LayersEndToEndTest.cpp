@@ -7,6 +7,8 @@
 #include "BRController.h"
 #include "BRGridController.h"
 #include "BRPlugin.h"
+#include "KLCanvasSizeDialog.h"
+#include "KLCanvasSizeDialogUi.h"
 #include "KLDoc.h"
 #include "KLDocMgr.h"
 #include "KLLayer.h"
@@ -15,21 +17,31 @@
 #include "KLLayersTreeModel.h"
 #include "KLLayersTreeView.h"
 #include "KLMainWindow.h"
+#include "KLNavigator.h"
 #include "KLPluginMgr.h"
 #include "KLSettings.h"
 #include "KLShutdownCmd.h"
 #include "TripFixture.h"
 
+#include <HBX/HBXCropToolCtrlr.h>
+#include <HBX/HBXToolManager.h>
 #include <ZRCore/CBaseProductConstants.h>
 #include <ZRCore/ZRColorProfile.h>
 #include <ZRCore/ZRImage.h>
 #include <ZRCore/ZRProduct.h>
 #include <ZRQtCore/ZRQtStringUtils.h>
 #include <ZRWidgets/MavrelHSliderEditWidget.h>
+#include <ZRWidgets/MavrelDoubleLineEdit.h>
 #include <ZRWidgets/MavrelModuleButton.h>
+#include <ZRWidgets/MavrelNavigatorLoupeControlsWidget.h>
+#include <ZRWidgets/MavrelNavigatorLoupePane.h>
 #include <ZRWidgets/MavrelVToolbar.h>
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
 #include <QDeadlineTimer>
+#include <QPointer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -221,3 +233,201 @@ TEST_F(LayersEndToEnd, DevelopOnALayeredDocumentIsOneUndoStepBackInLayers) {
 }
 
 }  // namespace
+
+// The navigator pane at the top of the right panel holds a navigator widget per document
+// tab, fronts the target document's, folds from the host, and lets the widget go with its tab.
+TEST_F(LayersEndToEnd, TheNavigatorPaneFollowsTheDocumentTabs) {
+  apptest::ScopedAnswerer answerer({0});
+  start();
+  KLNavigator* navigator = mWindow->navigator();
+  ASSERT_NE(nullptr, navigator);
+  ASSERT_NE(nullptr, mWindow->navigatorPaneContainer());
+  EXPECT_TRUE(mWindow->navigatorPaneContainer()->isVisible());
+  KLDoc* doc = openPsdInLayers();
+  ASSERT_NE(nullptr, doc);
+  const int32_t id = doc->docID();
+  MavrelNavigatorLoupeControlsWidget* widget = mWindow->navigatorWidget(doc);
+  ASSERT_NE(nullptr, widget);
+  EXPECT_EQ(id, widget->refCon());
+  EXPECT_EQ(widget, navigator->currentControl());
+  EXPECT_FALSE(widget->isComingSoonEnabled()) << "a layered document is in the old preview";
+
+  HBXHost* host = mWindow.get();
+  const bool expanded = mWindow->navigatorPaneContainer()->isExpanded();
+  host->toggleNavigatorPane();
+  EXPECT_EQ(!expanded, mWindow->navigatorPaneContainer()->isExpanded());
+  EXPECT_EQ(!expanded, KLSettings::sharedInstance()->isNavigatorPaneExpanded());
+  host->toggleNavigatorPane();
+  EXPECT_EQ(expanded, mWindow->navigatorPaneContainer()->isExpanded());
+  host->setNavigatorZoomButtonsEnabled(false);
+  EXPECT_FALSE(widget->zoomButtonsEnabled());
+  host->setNavigatorZoomButtonsEnabled(true);
+  EXPECT_TRUE(widget->zoomButtonsEnabled());
+
+  QPointer<MavrelNavigatorLoupeControlsWidget> gone(widget);
+  ASSERT_TRUE(KLDocMgr::sharedInstance()->closeAll(kKLCloseWithoutSaving));
+  EXPECT_TRUE(gone.isNull());
+  EXPECT_EQ(nullptr, navigator->currentControl());
+}
+
+// The layers milestone's crop check on the opened PSD: a 3:2 crop from the crop tool,
+// applied from the module, then a canvas 100 pixels wider and taller; each is one undo
+// step that gives the document back its size.
+TEST_F(LayersEndToEnd, ACropOfThreeToTwoAndACanvasOneHundredPixelsLargerAreEachUndone) {
+  apptest::ScopedAnswerer answerer({0});
+  start();
+  KLDoc* doc = openPsdInLayers();
+  ASSERT_NE(nullptr, doc);
+  const ZRRect before = ZRDocGetBounds(doc->nativeDoc());
+  ASSERT_GT(before.width, 0);
+  const int steps = doc->undoStack()->count();
+
+  KLLayersPlugin* layers = KLLayersPlugin::sInstance;
+  ASSERT_TRUE(layers->setPreviewModeIfNecessary(kHBXPreviewerToolCrop));
+  auto* crop = dynamic_cast<HBXCropToolCtrlr*>(doc->toolManager()->CurrentTool());
+  ASSERT_NE(nullptr, crop);
+  crop->SetAspectRatio(3, 2);
+  ASSERT_TRUE(layers->onToolbarWidgetCommitted());
+  const ZRRect cropped = ZRDocGetBounds(doc->nativeDoc());
+  EXPECT_EQ(steps + 1, doc->undoStack()->count());
+  EXPECT_NEAR(1.5, static_cast<double>(cropped.width) / cropped.height, 0.02)
+      << cropped.width << " x " << cropped.height;
+  EXPECT_TRUE(cropped.width < before.width || cropped.height < before.height);
+  doc->undoStack()->undo();
+  EXPECT_EQ(before.width, ZRDocGetBounds(doc->nativeDoc()).width);
+  EXPECT_EQ(before.height, ZRDocGetBounds(doc->nativeDoc()).height);
+
+  KLCanvasSizeDialog dialog(nullptr, doc);
+  ASSERT_EQ(0, dialog.initialize());
+  dialog.form()->mLockProportionsCheckbox->setChecked(false);
+  dialog.form()->mWidthEdit->setValue(before.width + 100);
+  dialog.form()->mHeightEdit->setValue(before.height + 100);
+  dialog.accept();
+  ASSERT_EQ(0, dialog.resizeResult());
+  EXPECT_EQ(before.width + 100, ZRDocGetBounds(doc->nativeDoc()).width);
+  EXPECT_EQ(before.height + 100, ZRDocGetBounds(doc->nativeDoc()).height);
+  doc->undoStack()->undo();
+  EXPECT_EQ(before.width, ZRDocGetBounds(doc->nativeDoc()).width);
+  EXPECT_EQ(before.height, ZRDocGetBounds(doc->nativeDoc()).height);
+}
+
+// The fifth milestone's first check: the Resize module button loads the shipped resize
+// bundle on the layered PSD; 300 % with the fractal method (the default, Vantell) typed into
+// the Document Size pane, then Done, makes the document three times larger; Cancel after
+// the same preview gives the PSD back as it was, layers, visibility and pixels.
+namespace {
+
+struct LayerState {
+  QString name;
+  bool visible;
+  ZRRect bounds;
+  std::vector<uint8_t> pixels;
+};
+
+std::vector<LayerState> layerStates(KLDoc* doc) {
+  std::vector<LayerState> states;
+  for (int32_t index = 0; index < doc->layerCount(); ++index) {
+    const int32_t id = doc->layerIDAtIndex(index);
+    __ZRImage* image = nullptr;
+    std::vector<uint8_t> pixels;
+    if (doc->layerPixels(id, 0, kHBXPixelOptionRead, image) == 0 && image != nullptr) {
+      const ZRRect bounds = ZRImageGetBounds(image);
+      const int32_t planes = ZRImageGetNumPlanes(image), bytes = ZRImageGetDepth(image) / 8;
+      pixels.resize(size_t(bounds.width) * bounds.height * planes * bytes);
+      ZRImageRead2(image, bounds, 0, planes - 1, pixels.data(), bounds.width * planes * bytes, 0);
+    }
+    states.push_back({doc->layerName(id), doc->layerVisible(id, 1), doc->layerBounds(id), pixels});
+  }
+  return states;
+}
+
+class ResizeEndToEnd : public LayersEndToEnd {
+ protected:
+  static bool resizeCurrent() {
+    KLPlugin* current = KLPluginMgr::sharedInstance()->currentPlugin();
+    return current != nullptr && current->info().pluginID == q(kZRHBXPluginIDKestinResize) &&
+           KLPluginMgr::sharedInstance()->pendingEventCount() == 0;
+  }
+  // A widget of the resize pane whose class is `paneClass`, by its object name.
+  template <typename Widget>
+  Widget* paneWidget(const char* paneClass, const char* name) const {
+    for (Widget* widget : mWindow->findChildren<Widget*>(QString::fromLatin1(name))) {
+      for (QObject* up = widget->parent(); up != nullptr; up = up->parent()) {
+        if (qstrcmp(up->metaObject()->className(), paneClass) == 0) return widget;
+      }
+    }
+    return nullptr;
+  }
+  // From Layers to Resize on the open document, with 300 % typed as the width.
+  void previewThreeTimes(bool chooseFractal) {
+    MavrelModuleButton* resize = moduleButton(q(kZRHBXPluginIDKestinResize));
+    ASSERT_NE(nullptr, resize) << "no Resize button";
+    ASSERT_TRUE(resize->isEnabled());
+    resize->click();
+    ASSERT_TRUE(waitUntil([] { return resizeCurrent(); })) << "the resize module does not open";
+    if (chooseFractal) {
+      auto* method = paneWidget<QComboBox>("KRPaneAlgorithm", "algorithmAlgorithmComboBox");
+      ASSERT_NE(nullptr, method) << "no Settings pane";
+      ASSERT_EQ(QStringLiteral("Vantell"), method->itemText(0));
+      method->setCurrentIndex(0);
+      emit method->activated(0);
+    }
+    auto* units = paneWidget<QComboBox>("KRPaneDocumentSize", "widthComboBox");
+    auto* width = paneWidget<MavrelDoubleLineEdit>("KRPaneDocumentSize", "widthEdit");
+    ASSERT_NE(nullptr, units) << "no Document Size pane";
+    ASSERT_NE(nullptr, width);
+    const int percent = units->findText(QStringLiteral("percent"));
+    ASSERT_GE(percent, 0);
+    units->setCurrentIndex(percent);
+    width->setValue(300);
+    QCoreApplication::processEvents();
+  }
+  void press(const char* name) {
+    auto* button = mWindow->findChild<QPushButton*>(QString::fromLatin1(name));
+    ASSERT_NE(nullptr, button) << name;
+    button->click();
+    ASSERT_TRUE(waitUntil([] { return layersCurrent(); })) << "Layers is not current again";
+  }
+};
+
+}  // namespace
+
+TEST_F(ResizeEndToEnd, DoneAt300PercentWithTheFractalMethodMakesThePsdThreeTimesLarger) {
+  apptest::ScopedAnswerer answerer({0});
+  start();
+  KLDoc* doc = openPsdInLayers();
+  ASSERT_NE(nullptr, doc);
+  const ZRRect canvas = doc->canvasRect();
+  const int32_t layers = doc->layerCount();
+  previewThreeTimes(true);
+  if (qEnvironmentVariableIsSet("RESIZE_SHOT")) mWindow->grab().save(qEnvironmentVariable("RESIZE_SHOT"));
+  press("DoneButton");
+  doc = KLDocMgr::sharedInstance()->current();
+  ASSERT_NE(nullptr, doc);
+  EXPECT_EQ(canvas.width * 3, doc->canvasRect().width);
+  EXPECT_EQ(canvas.height * 3, doc->canvasRect().height);
+  EXPECT_EQ(layers, doc->layerCount());
+}
+
+TEST_F(ResizeEndToEnd, CancelAfterA300PercentPreviewLeavesThePsdAsItWas) {
+  apptest::ScopedAnswerer answerer({0});
+  start();
+  KLDoc* doc = openPsdInLayers();
+  ASSERT_NE(nullptr, doc);
+  const std::vector<LayerState> before = layerStates(doc);
+  const ZRRect canvas = doc->canvasRect();
+  previewThreeTimes(false);
+  press("CancelButton");
+  doc = KLDocMgr::sharedInstance()->current();
+  ASSERT_NE(nullptr, doc);
+  EXPECT_TRUE(ZRRectEqual(canvas, doc->canvasRect()));
+  const std::vector<LayerState> after = layerStates(doc);
+  ASSERT_EQ(before.size(), after.size());
+  for (size_t i = 0; i < before.size(); ++i) {
+    SCOPED_TRACE(before[i].name.toStdString());
+    EXPECT_EQ(before[i].name, after[i].name);
+    EXPECT_EQ(before[i].visible, after[i].visible);
+    EXPECT_TRUE(ZRRectEqual(before[i].bounds, after[i].bounds));
+    EXPECT_EQ(before[i].pixels, after[i].pixels);
+  }
+}

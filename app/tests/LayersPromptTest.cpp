@@ -5,6 +5,7 @@
 #include "LayersToolFakes.h"
 #include "ToolTestSupport.h"
 
+#include "KLBatchParams.h"
 #include "KLDoc.h"
 #include "KLDocMgr.h"
 #include "KLLayer.h"
@@ -171,6 +172,45 @@ TEST_F(layers_prompt, APendingTransformIsAppliedWithoutAQuestion) {
   EXPECT_EQ(ask(true, false, {"Cancel"}), QMessageBox::Save);
   EXPECT_TRUE(asked.empty());
   EXPECT_EQ(mDoc->undoStack()->count(), steps + 1);
+}
+
+// Export settles a pending tool change first: Cancel exports nothing; otherwise the current
+// document goes to the batch manager as an export, and without a document the export runs
+// with no sources.
+TEST_F(layers_prompt, ExportSettlesThePendingCropAndExportsTheCurrentDocument) {
+  struct Run {
+    KLDoc* doc;
+    bool isExport;
+    int files;
+  };
+  std::vector<Run> runs;
+  KLLayersPlugin::setBatchRunner([&runs](KLBatchParams& params, QWidget*) {
+    runs.push_back({params.sourceDoc, params.isExport, static_cast<int>(params.files.size())});
+    return 0;
+  });
+  auto* crop = use<FakeCrop>(kHBXPreviewerToolCrop);
+  ASSERT_NE(nullptr, crop);
+  crop->modified = true;
+  crop->type = 1;
+  ZRAlertAnswerer::setAnswerer([](const ZRAlertRequest& request) { return static_cast<int>(request.buttons.indexOf("Cancel")); });
+  KLLayersPlugin::sharedInstance()->onExportSlot();
+  EXPECT_TRUE(runs.empty()) << "Cancel in the prompt stops the export";
+  EXPECT_EQ(crop->applied, 0);
+
+  ZRAlertAnswerer::setAnswerer([](const ZRAlertRequest& request) { return static_cast<int>(request.buttons.indexOf("Apply")); });
+  KLLayersPlugin::sharedInstance()->onExportSlot();
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(crop->applied, 1);
+  EXPECT_EQ(runs[0].doc, mDoc);
+  EXPECT_TRUE(runs[0].isExport);
+  EXPECT_EQ(runs[0].files, 0);
+
+  KLDocMgr::sharedInstance()->setCurrent(nullptr, false);
+  KLLayersPlugin::sharedInstance()->onExportSlot();
+  ASSERT_EQ(runs.size(), 2u);
+  EXPECT_EQ(runs[1].doc, nullptr);
+  EXPECT_TRUE(runs[1].isExport);
+  KLLayersPlugin::setBatchRunner({});
 }
 
 }  // namespace

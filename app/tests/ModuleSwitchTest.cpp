@@ -4,6 +4,7 @@
 #include "AppTestSupport.h"
 
 #include "KLMainWindow.h"
+#include "KLOpenFilesInLayersDlg.h"
 #include "KLOpenInfo.h"
 #include "KLPluginDocSide.h"
 #include "KLPluginMgr.h"
@@ -18,6 +19,7 @@
 #include <HBX/HBXPreset.h>
 #include <HBX/HBXRunInfo.h>
 #include <HBX/HBXSettings.h>
+#include <ZRAppKit/ZRAlertAnswerer.h>
 #include <ZRCore/CBaseProductConstants.h>
 #include <ZRCore/ZRErrors.h>
 #include <ZRQtCore/ZRQtStringUtils.h>
@@ -32,6 +34,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -869,6 +873,45 @@ TEST_F(ModuleSwitchTest, OpenFilesInLayersQuestionTable) {
   }
 }
 
+// Without a question of its own the manager shows the Layers module's warning over the
+// main window: Cancel keeps Layers, OK with the box ticked goes and stops warning.
+TEST_F(ModuleSwitchTest, OpenFilesInLayersWarningDialogDecidesTheSwitch) {
+  mWithDocs = true;
+  start();
+  // A report of a module bundle that did not load would come up in the dialog's loop.
+  ZRAlertAnswerer::setAnswerer([](const ZRAlertRequest&) { return 0; });
+  KLSettings::sharedInstance()->mWarnOpenFilesInLayers = 1;
+  switchNow(kLayers);
+  mDocs.add(QStringLiteral("/p/a.jpg"), kLayers);
+  // Answers the warning once it runs (the switch may run events before it asks).
+  auto answer = [](bool ok) {
+    auto* poll = new QTimer();
+    QObject::connect(poll, &QTimer::timeout, [poll, ok] {
+      auto* dialog = qobject_cast<KLOpenFilesInLayersDlg*>(QApplication::activeModalWidget());
+      if (dialog == nullptr) return;
+      poll->stop();
+      poll->deleteLater();
+      dialog->dontWarnMeAgain()->setChecked(true);
+      (ok ? dialog->okButton() : dialog->cancelButton())->click();
+    });
+    poll->start(0);
+  };
+  answer(false);
+  KLPluginSwitchInfo stay(kBrowse);
+  stay.mode = kSwitchPluginModeNow;
+  EXPECT_FALSE(mManager->switchToPluginID(stay));
+  EXPECT_EQ(mManager->pluginForID(kLayers), mManager->currentPlugin());
+  EXPECT_EQ(1, KLSettings::sharedInstance()->mWarnOpenFilesInLayers);
+  answer(true);
+  KLPluginSwitchInfo go(kBrowse);
+  go.mode = kSwitchPluginModeNow;
+  EXPECT_TRUE(mManager->switchToPluginID(go));
+  EXPECT_EQ(mManager->pluginForID(kBrowse), mManager->currentPlugin());
+  EXPECT_EQ(0, KLSettings::sharedInstance()->mWarnOpenFilesInLayers);
+  EXPECT_EQ(1, mDocs.openDocumentCount());
+  ZRAlertAnswerer::setAnswerer({});
+}
+
 // A transaction begins only while browse is current and no batch runs.
 TEST_F(ModuleSwitchTest, TransactionsBeginOnlyFromBrowse) {
   start();
@@ -1000,6 +1043,9 @@ TEST_F(ModuleSwitchTest, LeavingAModuleWithADocumentTable) {
     mLayers.mInfo.keepsDocumentsOpen = true;
     mResize.deactivateResult = c.deactivateResult;
     start();
+    // Leaving Layers for browse with the document open warns first; the warning has a
+    // test of its own, here the user goes on.
+    mManager->setOpenFilesInLayersQuestion([] { return true; });
     mDocs.add(QStringLiteral("/p/a.jpg"), c.home, c.shownInLayers);
     switchNow(c.module);
     RecordingModule& module = c.module == kEditing ? mEditing : c.module == kLayers ? mLayers : mResize;

@@ -152,6 +152,33 @@ TEST_F(ModulesTest, StartupButtonsLookupsAndPresets) {
   EXPECT_EQ(QByteArray("/p/b.zrresize.other"), qgetenv("KL_TEST_IMPORTED_other"));
 }
 
+// A main window's toolbar deletes the module buttons with it: the next window's toolbar
+// gets buttons again, and they still switch.
+TEST_F(ModulesTest, TheNextWindowsToolbarGetsTheModuleButtonsAgain) {
+  install(QStringLiteral("KLResizeModule"));
+  KLPluginMgr manager;
+  manager.setProductRestriction(QString(), kResizeID);
+  manager.addPluginFolder(mFolder.path());
+  manager.loadPlugins();
+  FakeHost host;
+  {
+    MavrelVToolbar first;
+    manager.startupPlugins(&host, &first);
+    ASSERT_EQ(2, first.count());
+  }
+  MavrelVToolbar second;
+  manager.startupPlugins(&host, &second);
+  EXPECT_EQ((QMap<QString, QString>{{kResizeID, kResizeID}}), manager.buttonKeys());
+  ASSERT_EQ(2, second.count());
+  auto* button = qobject_cast<MavrelModuleButton*>(second.widgetAt(0));
+  ASSERT_NE(nullptr, button);
+  EXPECT_EQ(QStringLiteral("RESIZE"), button->text());
+  QSignalSpy clicked(&manager, &KLPluginMgr::moduleButtonClicked);
+  button->click();
+  ASSERT_EQ(1, clicked.count());
+  EXPECT_EQ(kResizeID, clicked.at(0).at(0).toString());
+}
+
 // Dropped or opened preset files: the settings service's own presets are imported into the
 // category the user picks, every other file goes to the module whose extension it has, and
 // without the service only the modules' files are taken.

@@ -6,20 +6,32 @@
 #include "DPToolController.h"
 #include "KLCropToolCtrlr2.h"
 #include "KLMaskBrushToolCtrlr2.h"
+#include "KLMaskBugOptionsBar.h"
+#include "KLMaskBugToolCtrlr2.h"
 #include "KLPanZoomToolCtrlr.h"
 #include "KLSettings.h"
 #include "KLToolManager.h"
 #include "PCController.h"
 #include "PCEmitter.h"
 #include "PCMagicDropperToolCtrlr.h"
+#include "PCMaskBugUndoRedoCommand.h"
+#include "PCModel.h"
+#include "PCOptionsBarKestinEraser.h"
+#include "PCOptionsBarRetouch.h"
+#include "KLRetouchToolCtrlrBlemish2.h"
+#include "KLRetouchToolCtrlrClone2.h"
+#include "KLRetouchToolCtrlrErase2.h"
 #include "PCPanAndZoomOptionsBar.h"
 #include "PCPersonality.h"
+#include "PCStackCtrlr.h"
 #include "PCToolController.h"
 
 #include <HBX/HBXSettings.h>
 #include <ZRAppKit/ZRAlertAnswerer.h>
 #include <ZRCore/CBaseProductConstants.h>
 #include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRQtCore/ZRCoreStackBundle.h>
+#include <ZRQtCore/ZRCoreStackGroup.h>
 #include <ZRQtCore/ZRCoreView.h>
 #include <ZRWidgets/MavrelCropOptionsBar.h>
 #include <ZRWidgets/MavrelToolButton.h>
@@ -129,22 +141,34 @@ TEST_F(pctools_Install, TheCoreViewsToolsComeWithButtonsShortcutsAndStoredBrushV
   // forbids it.
   for (const Button& b : {Button{PCToolController::kToolMaskingBrush, "B", false},
                           Button{PCToolController::kToolAdjustmentBrush, "K", true},
+                          Button{PCToolController::kToolMaskingBug, "M", false},
+                          Button{PCToolController::kToolAdjustableGradient, "Shift+K", true},
                           Button{PCToolController::kToolPanAndZoom, "Z", true},
-                          Button{PCToolController::kToolCrop, "C", true}}) {
+                          Button{PCToolController::kToolKestinEraser, "Q", true},
+                          Button{PCToolController::kToolRetouchBrush, "R", true},
+                          Button{PCToolController::kToolCrop, "C", true},
+                          Button{PCToolController::kToolCloneStamp, "S", true}}) {
     MavrelToolButton* button = tools->toolButton(b.tool);
     ASSERT_NE(nullptr, button) << b.tool;
     EXPECT_EQ(QKeySequence(QString::fromLatin1(b.keys)), button->shortcut()) << b.tool;
     EXPECT_EQ(b.enabled, button->isEnabled()) << b.tool;
   }
   // Reserved values and the tools the core view does not have yet get no button.
-  for (int tool : {0, 2, 4, 5, 6, 7, 8, 10, 11, 12, 13, 14, 15, 16, 17, 19, 20, 25})
+  for (int tool : {0, 5, 6, 7, 8, 10, 11, 12, 13, 14, 17, 19, 20})
     EXPECT_EQ(nullptr, tools->toolButton(tool)) << tool;
   // The groups skip the missing tools instead of holding empty entries.
-  ASSERT_EQ(1, tools->localAdjustmentTools()->size());
+  ASSERT_EQ(2, tools->localAdjustmentTools()->size());
   EXPECT_EQ(tools->toolButton(PCToolController::kToolAdjustmentBrush), tools->localAdjustmentTools()->at(0).first);
-  EXPECT_EQ(1, tools->maskTools()->size());
+  ASSERT_EQ(2, tools->maskTools()->size());
+  // The mask bug and the gradient share the tool and its bar.
+  EXPECT_EQ(static_cast<MavrelToolOptionsBar*>(tools->maskBugOptionsBar()), tools->maskTools()->at(1).second);
+  EXPECT_EQ(static_cast<MavrelToolOptionsBar*>(tools->maskBugOptionsBar()),
+            tools->localAdjustmentTools()->at(1).second);
   EXPECT_TRUE(tools->refineMaskTools()->isEmpty());
-  EXPECT_TRUE(tools->fixTools()->isEmpty());
+  ASSERT_EQ(3, tools->fixTools()->size());
+  EXPECT_EQ(static_cast<MavrelToolOptionsBar*>(tools->kestinEraserOptionsBar()), tools->fixTools()->at(0).second);
+  EXPECT_EQ(static_cast<MavrelToolOptionsBar*>(tools->retouchOptionsBar()), tools->fixTools()->at(1).second);
+  EXPECT_EQ(static_cast<MavrelToolOptionsBar*>(tools->cloneStampOptionsBar()), tools->fixTools()->at(2).second);
   ASSERT_EQ(1, tools->cropTools()->size());
   EXPECT_EQ(static_cast<MavrelToolOptionsBar*>(tools->cropTool()->ToolOptionBar()), tools->cropTools()->at(0).second);
   ASSERT_EQ(1, tools->viewTools()->size());
@@ -183,6 +207,139 @@ TEST_F(pctools_Install, TheCoreViewsToolsComeWithButtonsShortcutsAndStoredBrushV
   ASSERT_EQ(0, deactivate(*mRun, kHBXExitModeLeave));
   EXPECT_EQ(-1, mTools->RemoveTool(HBXFourCC("KEmd")));
   EXPECT_EQ(-1, mTools->RemoveTool(kHBXPreviewerToolMaskBrush2));
+}
+
+TEST_F(pctools_Install, TheMaskBugAndTheGradientShareOneWiredTool) {
+  PCToolController* tools = start(kDevelop);
+  ASSERT_NE(nullptr, tools);
+  PCController* controller = mModule->currentController();
+  KLMaskBugToolCtrlr2* bug = tools->maskBugTool();
+  ASSERT_NE(nullptr, bug);
+  EXPECT_EQ(bug, mTools->GetTool(kHBXPreviewerToolMaskBug2));
+  EXPECT_EQ(controller->stackCtrlr(), bug->stackCtrlr());
+  EXPECT_EQ(&controller->undoStack(), bug->UndoStack());
+  EXPECT_NE(nullptr, dynamic_cast<PCMaskBugCommandFactory*>(bug->UndoRedoCommandFactory()));
+  ASSERT_NE(nullptr, tools->maskBugOptionsBar());
+  EXPECT_EQ(static_cast<KLMaskBugBarTool*>(bug), tools->maskBugOptionsBar()->maskBugToolCtrlr());
+
+  // The bug button follows the emitter; both buttons choose the bug tool.
+  MavrelToolButton* masking = tools->toolButton(PCToolController::kToolMaskingBug);
+  emit controller->emitter()->enableMaskBugTool(true);
+  ASSERT_TRUE(masking->isEnabled());
+  masking->click();
+  EXPECT_EQ(PCToolController::kToolMaskingBug, tools->currentTool());
+  EXPECT_EQ(kHBXPreviewerToolMaskBug2, mTools->CurrentToolName());
+  emit controller->emitter()->selectAdjustableGradientTool();
+  EXPECT_EQ(PCToolController::kToolAdjustableGradient, tools->currentTool());
+  EXPECT_EQ(kHBXPreviewerToolMaskBug2, mTools->CurrentToolName());
+
+  // The bar's add button puts a bug on the photo's local adjustment: one step on the
+  // module's undo stack.
+  PCStackCtrlr* stack = controller->stackCtrlr();
+  ZRCoreStackGroup* group = nullptr;
+  ASSERT_EQ(0, stack->makeGroup(PCModel::kGroupAdjustment, group));
+  ZRCoreStackBundle* adjustment = nullptr;
+  ASSERT_EQ(0, ZRCoreStackCtrlr::createBundleInstance(
+                   ZRCoreStackCtrlr::bundleInfoWithClassID(PCModel::kGroupAdjustment, PCModel::kBundleAdjustment),
+                   adjustment));
+  ASSERT_EQ(0, stack->insertBundleAtIndex(group, -1, adjustment));
+  adjustment->Release();
+  stack->setTargetBundle(adjustment);
+  const int steps = controller->undoStack().count();
+  tools->maskBugOptionsBar()->addButton()->click();
+  EXPECT_EQ(1, adjustment->bugCount());
+  EXPECT_EQ(steps + 1, controller->undoStack().count());
+  EXPECT_TRUE(tools->maskBugOptionsBar()->deleteButton()->isEnabled());
+
+  ASSERT_EQ(0, deactivate(*mRun, kHBXExitModeLeave));
+  EXPECT_EQ(-1, mTools->RemoveTool(kHBXPreviewerToolMaskBug2));
+}
+
+TEST_F(pctools_Install, TheRetouchBrushesTakeTheirStoredRowsBarsAndTheStack) {
+  PCToolController* tools = start(kDevelop, {{"RetouchToolSize", 90},
+                                             {"RetouchToolFeather", 40},
+                                             {"KestinEraserToolWacomSize", true},
+                                             {"CloneStampToolOpacity", 60}});
+  ASSERT_NE(nullptr, tools);
+  PCController* controller = mModule->currentController();
+  struct Row {
+    int tool;
+    KLBrushToolCtrlr2* brush;
+    HBXPreviewerToolName id;
+    int size, feather, opacity;
+    bool pressure;
+    int largest;  // of the bar's size slider
+  };
+  const Row rows[] = {
+      {PCToolController::kToolRetouchBrush, tools->blemishTool(), kHBXPreviewerToolBlemishBrush2, 90, 40, 100, false, 500},
+      {PCToolController::kToolKestinEraser, tools->kestinEraserTool(), kHBXPreviewerToolKestinEraser2, 30, 25, 100, true,
+       500},
+      {PCToolController::kToolCloneStamp, tools->cloneStampTool(), kHBXPreviewerToolCloneStamp2, 125, 25, 60, false,
+       1000},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.tool);
+    ASSERT_NE(nullptr, r.brush);
+    EXPECT_EQ(r.brush, mTools->GetTool(r.id));
+    EXPECT_EQ(r.size, tools->toolBrushSize(r.tool));
+    EXPECT_EQ(r.size, r.brush->brushSize());
+    EXPECT_EQ(r.feather, tools->toolBrushFeatherSize(r.tool));
+    EXPECT_EQ(r.opacity, tools->toolBrushOpacity(r.tool));
+    EXPECT_EQ(r.pressure, tools->toolWacomPressureBrushSize(r.tool));
+    EXPECT_EQ(static_cast<ZRCoreStackCtrlr*>(controller->stackCtrlr()), r.brush->stackCtrlr());
+    EXPECT_EQ(&controller->undoStack(), r.brush->UndoStack());
+    EXPECT_EQ(tools->toolIDForTool(r.tool), r.id);
+  }
+  // The feather and opacity of the retouch brush and the clone stamp reach their tools;
+  // the eraser's row keeps them for itself.
+  EXPECT_EQ(40, tools->blemishTool()->featherPercent());
+  EXPECT_FLOAT_EQ(60.0f, tools->cloneStampTool()->opacity());
+  // Sizes are the tool's: the row and the store take what the tool kept.
+  tools->setToolBrushSize(PCToolController::kToolRetouchBrush, 9000);
+  EXPECT_EQ(500, tools->toolBrushSize(PCToolController::kToolRetouchBrush));
+  EXPECT_EQ(500, stored(PCToolController::kRetouchToolSize).toInt());
+  tools->setToolBrushSize(PCToolController::kToolCloneStamp, 9000);
+  EXPECT_EQ(1500, tools->cloneStampTool()->brushSize());
+
+  // The bars: each edits its own row, and the eraser's shows no feather or opacity.
+  PCOptionsBarRetouch* clone = tools->cloneStampOptionsBar();
+  ASSERT_NE(nullptr, clone);
+  EXPECT_EQ(PCToolController::kToolCloneStamp, clone->tool());
+  EXPECT_EQ(1500, clone->maximumBrushSize()) << "the clone stamp's own limit";
+  EXPECT_EQ(500, tools->retouchOptionsBar()->maximumBrushSize());
+  EXPECT_EQ(500, tools->kestinEraserOptionsBar()->maximumBrushSize());
+  EXPECT_FALSE(tools->kestinEraserOptionsBar()->opacityAndFeatherVisible());
+  emit clone->brushFeatherChanged(12);
+  EXPECT_EQ(12, tools->toolBrushFeatherSize(PCToolController::kToolCloneStamp));
+  EXPECT_EQ(12, tools->cloneStampTool()->featherPercent());
+  EXPECT_EQ(40, tools->toolBrushFeatherSize(PCToolController::kToolRetouchBrush));
+  emit tools->kestinEraserOptionsBar()->brushSizeWacomStateChanged(Qt::Unchecked);
+  EXPECT_FALSE(tools->toolWacomPressureBrushSize(PCToolController::kToolKestinEraser));
+  EXPECT_FALSE(stored(PCToolController::kKestinEraserToolWacomSize).toBool());
+  // A keyboard step on the current brush shows in its bar once it is ordered in.
+  tools->toolButton(PCToolController::kToolRetouchBrush)->click();
+  EXPECT_EQ(kHBXPreviewerToolBlemishBrush2, mTools->CurrentToolName());
+  tools->retouchOptionsBar()->orderIn();
+  tools->setToolBrushSize(PCToolController::kToolRetouchBrush, 100);
+  emit controller->emitter()->brushSizeLarger();
+  EXPECT_EQ(tools->toolBrushSize(PCToolController::kToolRetouchBrush), tools->retouchOptionsBar()->brushSize());
+  EXPECT_GT(tools->retouchOptionsBar()->brushSize(), 100);
+  // The eraser's slider follows announced sizes only while the eraser is current.
+  emit controller->emitter()->brushSizeChanged(77);
+  EXPECT_NE(77, tools->kestinEraserOptionsBar()->brushSize());
+  tools->setCurrentTool(PCToolController::kToolKestinEraser, true);
+  emit controller->emitter()->brushSizeChanged(77);
+  EXPECT_EQ(77, tools->kestinEraserOptionsBar()->brushSize());
+
+  // A stroke holds the module's deferred refreshes back while it runs.
+  emit tools->blemishTool()->beginRetouchTool();
+  EXPECT_TRUE(mModule->busy());
+  emit tools->blemishTool()->endRetouchTool();
+  EXPECT_FALSE(mModule->busy());
+
+  // Leaving takes the tools out of the tool manager and the clone stamp off the stack.
+  ASSERT_EQ(0, deactivate(*mRun, kHBXExitModeLeave));
+  for (const Row& r : rows) EXPECT_EQ(-1, mTools->RemoveTool(r.id)) << r.tool;
 }
 
 TEST_F(pctools_Install, SelectingTheAdjustmentToolKeepsTheGradientOnly) {

@@ -1,17 +1,24 @@
 // The line mask: the rasterised work mask (its box, feather reach, depths, the inside test),
 // the corner steps and the history a close or a cancel leaves, and fills inside and outside
 // with their undo.
+#include "KLEmitter.h"
 #include "KLPolygonalMaskMgr.h"
+#include "KLPolygonalMaskOptionsBar.h"
 #include "KLPolygonalMaskToolCtrlr.h"
 #include "MaskBugTestSupport.h"
 
 #include <HBX/HBXUndoStack.h>
+#include <TestKit/FakeHost.h>
 
 #include <ZREffects/ZREffects.h>
 #include <ZREffects/ZREffectsKernels.h>
 #include <ZRImaging/ZRMessageParams.h>
 
 #include <ZRCore/ZRImage.h>
+
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QSlider>
 
 #include <gtest/gtest.h>
 
@@ -255,6 +262,65 @@ TEST_F(polymask_tool, FillsInsideAndOutsideByModeAndUndoRestoresMaskAndPolygon) 
     mTool->Release();
     mTool = nullptr;
   }
+}
+
+// The line mask's bar: made once by the tool, showing the tool's values without signalling,
+// and acting only while the line mask is the host's current tool.
+class polymask_bar : public polymask_tool {};
+
+TEST_F(polymask_bar, TheBarShowsAndSetsTheToolsValuesOnlyWhileItIsCurrent) {
+  KLDoc* doc = makeDoc(160, 120);
+  KLPolygonalMaskToolCtrlr* tool = toolFor(doc);
+  FakeHost host;
+  host.toolManagerObject = doc->toolManager();
+  tool->SetHost(&host);
+  auto* bar = qobject_cast<KLPolygonalMaskOptionsBar*>(tool->ToolOptionBar());
+  ASSERT_NE(nullptr, bar);
+  EXPECT_EQ(bar, tool->ToolOptionBar()) << "made once";
+  EXPECT_EQ(tool, bar->controller());
+  QSignalSpy modes(bar, &KLPolygonalMaskOptionsBar::brushModeChanged);
+
+  // Not current: the tool's values stay where the controls leave them alone.
+  doc->toolManager()->SetCurrentTool(kHBXPreviewerToolMaskBug, 0);
+  tool->SetFeather(30);
+  EXPECT_EQ(0, bar->featherSlider()->value());
+  emit bar->brushFeatherChanged(60);
+  EXPECT_EQ(30, tool->Feather());
+  bar->removeButton()->click();
+  EXPECT_EQ(kZRBrushModePaintOut, tool->Mode());
+  bar->keepButton()->click();
+  EXPECT_EQ(kZRBrushModePaintOut, tool->Mode());
+
+  doc->toolManager()->SetCurrentTool(KLPolygonalMaskToolCtrlr::kToolID, 0);
+  ASSERT_EQ(KLPolygonalMaskToolCtrlr::kToolID, doc->toolManager()->CurrentToolName());
+  struct Case {
+    int given, kept;
+  };
+  for (const Case& c : {Case{150, 100}, Case{-5, 0}, Case{42, 42}}) {
+    tool->SetFeather(c.given);
+    EXPECT_EQ(c.kept, tool->Feather()) << c.given;
+    EXPECT_EQ(c.kept, bar->featherSlider()->value()) << c.given;
+  }
+  emit bar->brushFeatherChanged(70);
+  EXPECT_EQ(70, tool->Feather());
+  emit KLEmitter::getSharedInstance()->brushFeatherChanged(25);
+  EXPECT_EQ(25, bar->featherSlider()->value()) << "the emitter's notice is shown";
+  EXPECT_EQ(70, tool->Feather()) << "and only shown";
+  bar->keepButton()->click();
+  EXPECT_EQ(kZRBrushModePaintIn, tool->Mode());
+  // The tool's own changes are shown without a signal.
+  const int signalled = modes.count();
+  tool->ToggleBrushMode();
+  EXPECT_EQ(kZRBrushModePaintOut, tool->Mode());
+  EXPECT_TRUE(bar->removeButton()->isChecked());
+  EXPECT_EQ(signalled, modes.count());
+
+  // A bar of another class leaves the tool without one; the old bar loses its tool.
+  bar->AddRef();
+  tool->SetTOB(nullptr);
+  EXPECT_EQ(nullptr, bar->controller());
+  bar->Release();
+  tool->SetHost(nullptr);
 }
 
 }  // namespace

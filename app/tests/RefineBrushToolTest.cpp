@@ -1,16 +1,23 @@
 // The refine brush of the Layers module: its start-up mode and mode cycle, the stroke's undo
 // step, and a failed refinement that leaves the mask as it was and pushes nothing.
+#include "KLEmitter.h"
+#include "KLRefineBrushOptionsBar.h"
 #include "KLRefineBrushToolCtrlr.h"
 #include "KLRefineMaskMgr.h"
 #include "KLSettings.h"
 #include "MaskBugTestSupport.h"
 
 #include <HBX/HBXUndoStack.h>
+#include <TestKit/FakeHost.h>
 
 #include <ZREffects/ZREffectsKernels.h>
 #include <ZRImaging/ZRPreviewMask.h>
 
 #include <ZRCore/ZRImage.h>
+
+#include <QCheckBox>
+#include <QRadioButton>
+#include <QSlider>
 
 #include <gtest/gtest.h>
 
@@ -125,6 +132,59 @@ TEST_F(refine_brush, AFailedRefinementLeavesTheMaskAndPushesNothing) {
   EXPECT_EQ(nullptr, stroke(tool));
   EXPECT_EQ(count, stack->count());
   EXPECT_EQ(before, maskOf(doc, layer));
+}
+
+TEST_F(refine_brush, TheBarShowsAndSetsTheToolOnlyWhileItIsCurrent) {
+  KLDoc* doc = makeDoc(160, 100);
+  KLRefineBrushToolCtrlr* tool = toolOf(doc);
+  ASSERT_NE(nullptr, tool);
+  FakeHost host;
+  host.toolManagerObject = doc->toolManager();
+  tool->SetHost(&host);
+  KLSettings* settings = KLSettings::sharedInstance();
+  settings->setPressureControlsRefineBrushSize(false);
+  settings->setRefineBrushUsesColorDecontamination(false);
+  auto* bar = qobject_cast<KLRefineBrushOptionsBar*>(tool->ToolOptionBar());
+  ASSERT_NE(nullptr, bar);
+  EXPECT_EQ(static_cast<MavrelToolOptionsBar*>(bar), tool->ToolOptionBar()) << "made once";
+  EXPECT_EQ(tool, bar->controller());
+
+  doc->toolManager()->SetCurrentTool(kHBXPreviewerToolMaskBug, 0);
+  const int32_t size = tool->BrushSize();
+  emit bar->brushSizeChanged(size + 7);
+  bar->paintInButton()->click();
+  EXPECT_EQ(size, tool->BrushSize()) << "not current: the bar changes nothing";
+  EXPECT_EQ(kZRBrushModePaintOut, tool->BrushMode());
+
+  doc->toolManager()->SetCurrentTool(kHBXPreviewerToolRefineBrush, 0);
+  tool->RefreshTOB();
+  EXPECT_EQ(size, bar->sizeSlider()->value());
+  EXPECT_TRUE(bar->paintOutButton()->isChecked());
+  emit bar->brushSizeChanged(321);
+  EXPECT_EQ(321, tool->BrushSize());
+  bar->paintInButton()->click();
+  EXPECT_EQ(kZRBrushModePaintIn, tool->BrushMode());
+  tool->ToggleBrushMode();  // to erasing, which has no button: the choice stays
+  EXPECT_TRUE(bar->paintInButton()->isChecked());
+  bar->sizePressureBox()->click();
+  EXPECT_TRUE(settings->pressureControlsRefineBrushSize());
+  bar->decontaminationBox()->click();
+  EXPECT_TRUE(tool->UseColorDecontaminationState());
+  tool->SetUseColorDecontaminationState(false);
+  EXPECT_FALSE(bar->decontaminationBox()->isChecked()) << "the tool's change is shown";
+
+  // On a smart layer the user is asked first; a refusal leaves cleaning off.
+  ASSERT_EQ(0, doc->SetLayerSmart(doc->indexOfLayerWithID(doc->targetLayer()), 1));
+  ASSERT_TRUE(doc->isLayerSmart(doc->targetLayer()));
+  host.simplifyAnswer = false;
+  bar->decontaminationBox()->click();
+  EXPECT_FALSE(tool->UseColorDecontaminationState());
+  EXPECT_FALSE(bar->decontaminationBox()->isChecked());
+  host.simplifyAnswer = true;
+  bar->decontaminationBox()->click();
+  EXPECT_TRUE(tool->UseColorDecontaminationState());
+  settings->setRefineBrushUsesColorDecontamination(false);
+  tool->SetHost(nullptr);
 }
 
 }  // namespace

@@ -160,6 +160,25 @@ TEST_F(refine_manager, TheCallersProgressHearsEveryTileAndIsForgottenAfterTheReq
   EXPECT_EQ(nullptr, manager->progress());
 }
 
+TEST_F(refine_manager, TheStacksRefineStrokesGoThroughTheTilesWithoutColours) {
+  Image photo = makeImage({0, 0, 1024, 600}, 8, 3);
+  Image trimap = makeImage({0, 0, 1024, 600}, 8, 1);
+  Image stroke = makeImage({0, 0, 1024, 600}, 8, 1);
+  Image mask = makeImage({0, 0, 1024, 600}, 8, 1);
+  zrtest::Held<__ZRProgress, ZRProgressRelease> progress(ZRProgressCreate());
+  // The stroke's bounds cover the two left tiles; a colour flag without a colour image is
+  // dropped, the others reach the engine.
+  ASSERT_EQ(0, KLRefineMaskMgr::refineStackMask(photo, trimap, {0, 0, 300, 600}, stroke, mask, 0x111, progress));
+  const std::vector<std::tuple<ZRRect, uint32_t>> seen = calls();
+  ASSERT_EQ(2u, seen.size());
+  for (const auto& [tile, flags] : seen) {
+    EXPECT_EQ(0, tile.x);
+    EXPECT_EQ(0x101u, flags);
+  }
+  EXPECT_EQ(2, ZRProgressGetStageValue(progress)) << "the render's progress hears the tiles";
+  EXPECT_EQ(nullptr, KLRefineMaskMgr::sharedInstance()->progress());
+}
+
 TEST_F(refine_manager, TheProgressWindowRunsUntilTheLastTile) {
   Image source = makeImage({0, 0, 1100, 700}, 8, 3);
   Image trimap = makeImage({0, 0, 1100, 700}, 8, 1);

@@ -2,6 +2,8 @@
 // merging and comparing settings, snapshots and reset by part, turning the photo, picked
 // white balance, and clones.
 #include "AppTestSupport.h"
+#include "KLRawEngine.h"
+#include "LumexTestDng.h"
 #include "BundleTestSupport.h"
 #include "PCModel.h"
 #include "PCStackCtrlr.h"
@@ -25,19 +27,25 @@
 #include <ZRQtCore/ZRCoreStackMaskBundleColor.h>
 #include <ZRQtCore/ZRCoreStackMaskBundleInvert.h>
 #include <ZRQtCore/ZRCoreStackMaskGroup.h>
+#include <ZRQtCore/ZRQtPath.h>
 #include <ZRQtCore/ZRQtStringUtils.h>
 
 #include <HBX/HBXLensData.h>
 
+#include <ZRDocument/ZRDoc.h>
 #include <ZRDocument/ZRDocRawData.h>
+#include <ZRDocument/ZRImageFormat.h>
 #include <ZRDocument/ZRImageFormatOptions.h>
 
 #include <ZRCore/CBaseProductConstants.h>
+#include <ZRCore/ZRColorProfile.h>
 #include <ZRCore/ZRImage.h>
+#include <ZRCore/ZRProduct.h>
 
 #include <gtest/gtest.h>
 
 #include <QString>
+#include <QTemporaryDir>
 #include <QStringList>
 
 #include <cmath>
@@ -964,6 +972,101 @@ TEST(StackCtrlrImages, ImagesByTypeAndName) {
   EXPECT_EQ(first, second);
   ZRImageRelease(first);
   ZRImageRelease(second);
+}
+
+// A raw photo develops from its raw record: whatever was asked of the stack before (a
+// preview-scale render, the undeveloped original, its pixels), every full-size render with
+// the same settings gives the same pixels, and those of a fresh controller.
+TEST(StackCtrlrImages, ARawPhotoRendersTheSameFullSizePixelsEveryTime) {
+  apptest::App();
+  static const bool profiles = [] {
+    EXPECT_EQ(0, ZRColorProfileInitialize(ZRProductGetProduct(kZRProductKestinPhotoTessary)));
+    return true;
+  }();
+  (void)profiles;
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  ASSERT_TRUE(lumextest::WriteCameraFiles(folder.path().toStdString(), "Acme Snapper 5", ""));
+  ASSERT_EQ(0, KLInitializeRawEngine(folder.path()));
+  lumextest::DngCamera camera;
+  camera.neutralPatchLevel = 4000;
+  const QString path = folder.path() + QStringLiteral("/Frame.dng");
+  ASSERT_TRUE(lumextest::WriteCFADng(path.toStdString(), camera));
+  // The developed photo gives the frame and base pixels, the raw engine's record the data.
+  const auto read = [&path](bool rawRecord) {
+    __ZRImageFormatOptions* options = ZRImageFormatOptionsCreate();
+    ZRImageFormatOptionsSetLoadGPUData(options, rawRecord);
+    CFURLRef url = ZRQtPath(path).makeCFUrl();
+    __ZRDoc* doc = nullptr;
+    EXPECT_EQ(0, ZRImageFormatCreateDocFromFile(url, nullptr, options, &doc));
+    CFRelease(url);
+    ZRImageFormatOptionsRelease(options);
+    return doc;
+  };
+  __ZRDoc* developed = read(false);
+  __ZRDoc* record = read(true);
+  ASSERT_NE(nullptr, developed);
+  ASSERT_NE(nullptr, record);
+  CImageDocRawData* rawData = nullptr;
+  ASSERT_EQ(0, ZRDocGetRawData(record, &rawData));
+  ASSERT_NE(nullptr, rawData);
+  __ZRImage* pixels = ZRDocGetCompositeOrFirstLayerImage(developed);
+  ASSERT_NE(nullptr, pixels);
+  const ZRRect bounds = ZRImageGetBounds(pixels);
+
+  const auto stackOf = [&](float exposure) {
+    Register();
+    Ref<PCStackCtrlr> stack(new PCStackCtrlr());
+    stack->setColorProfile(ZRDocGetColorProfile(developed));
+    stack->setBaseImage(pixels);
+    stack->setRawData(rawData);
+    stack->setOrigImageRectAt100(ZRRectF{0, 0, float(bounds.width), float(bounds.height)});
+    EXPECT_EQ(0, stack->configure());
+    stack->colorToneBundle()->setExposure(exposure);
+    return stack;
+  };
+  const auto fullSize = [](PCStackCtrlr* stack) {
+    __ZRImage* image = nullptr;
+    EXPECT_EQ(0, stack->createZRImage100(image));
+    return image;
+  };
+  for (const float exposure : {0.0f, 1.0f}) {
+    SCOPED_TRACE(exposure);
+    Ref<PCStackCtrlr> stack = stackOf(exposure);
+    __ZRImage* first = fullSize(stack.get());
+    ASSERT_NE(nullptr, first);
+    // What the module asks for while it shows the photo.
+    ZRCoreStackCreateImageParams preview;
+    preview.name = QStringLiteral("preview");
+    preview.magnification = 0.25f;
+    __ZRImage* small = nullptr;
+    ASSERT_EQ(0, stack->createZRImage(preview, nullptr, small));
+    ZRImageRelease(small);
+    ZRCoreStackCreateImageParams original;
+    original.imageType = QStringLiteral("original_image");
+    original.magnification = 1.0f;
+    ZRCoreImage* undeveloped = nullptr;
+    ASSERT_EQ(0, stack->createImage(original, undeveloped));
+    undeveloped->Release();
+    __ZRImage* originalPixels = nullptr;
+    ASSERT_EQ(0, stack->imagePixelsAt100Copy(originalPixels));
+    ZRImageRelease(originalPixels);
+
+    __ZRImage* second = fullSize(stack.get());
+    Ref<PCStackCtrlr> fresh = stackOf(exposure);
+    __ZRImage* fromFresh = fullSize(fresh.get());
+    EXPECT_TRUE(ZRImageEqual(first, second));
+    EXPECT_TRUE(ZRImageEqual(first, fromFresh));
+    // The raw record is what developed: the render is not the reader's own development.
+    if (exposure == 0.0f) {
+      EXPECT_FALSE(ZRImageEqual(first, pixels));
+    }
+    ZRImageRelease(first);
+    ZRImageRelease(second);
+    ZRImageRelease(fromFresh);
+  }
+  ZRDocRelease(record);
+  ZRDocRelease(developed);
 }
 
 TEST(StackCtrlrImages, PointsMapThroughTheCropAndBack) {

@@ -1,5 +1,7 @@
 #include "KLBlurBrushToolCtrlr.h"
 
+#include "KLCleanupToolsOptionsBar.h"
+
 #include "KLBlurBrush.h"
 #include "KLSettings.h"
 
@@ -45,3 +47,5 @@ void KLBlurBrushToolCtrlr::ApplyInitialValues() {
   HBXBrushToolCtrlrBase::SetBrushSizeWithoutLimits(StoredSize());
   Engine()->SetBlurAmount(static_cast<float>(StoredAmount()) * 0.01f);
 }
+
+KLCleanupToolsOptionsBar* KLBlurBrushToolCtrlr::CreateOptionsBar() { return new KLBlurBrushOptionsBar(nullptr); }

@@ -30,4 +30,5 @@ class KLBlurBrushToolCtrlr : public KLCleanupBrushToolCtrlr {
   int32_t StoredAmount() const override;
   void SetStoredAmount(int32_t amount) override;
   void ApplyInitialValues() override;
+  KLCleanupToolsOptionsBar* CreateOptionsBar() override;
 };

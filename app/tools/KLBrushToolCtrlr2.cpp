@@ -101,6 +101,12 @@ int KLBrushToolCtrlr2::cappedSize(int size) const {
 
 int KLBrushToolCtrlr2::brushSizeMax() const { return cappedSize(mMaxSize); }
 
+void KLBrushToolCtrlr2::setBrushSizeMax(int maximum) {
+  mDefaultMaxSize = std::max(1, maximum);
+  mMaxSize = mDefaultMaxSize;
+  setBrushSize(mBrushSize);
+}
+
 void KLBrushToolCtrlr2::setBrushSize(int size) {
   mBrushSize = std::clamp(size, 1, std::max(1, brushSizeMax()));
   updateBrushSize();

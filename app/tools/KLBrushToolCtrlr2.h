@@ -78,6 +78,11 @@ class KLBrushToolCtrlr2 : public KLToolCtrlr2 {
   void incrementBrushSize();
   void decrementBrushSize();
 
+ protected:
+  // The largest size of this brush (2500 unless a subclass sets its own); the size at hand
+  // is held to it.
+  void setBrushSizeMax(int maximum);
+
  private:
   // The paint mode while inverted: 1 becomes 0, anything else 1.
   static ZRCorePaintMode inverted(ZRCorePaintMode mode) {

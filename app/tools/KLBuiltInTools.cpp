@@ -6,6 +6,7 @@
 #include "KLMaskBrushToolCtrlr.h"
 #include "KLMaskBrushToolCtrlr2.h"
 #include "KLMaskBugToolCtrlr.h"
+#include "KLMaskBugToolCtrlr2.h"
 #include "KLPanZoomToolCtrlr.h"
 #include "KLPolygonalMaskToolCtrlr.h"
 #include "KLQuickMaskToolCtrlr.h"
@@ -13,6 +14,9 @@
 #include "KLPointingToolCtrlr2.h"
 #include "KLRedEyeBrushToolCtrlr.h"
 #include "KLRetouchBrushToolCtrlr.h"
+#include "KLRetouchToolCtrlrBlemish2.h"
+#include "KLRetouchToolCtrlrClone2.h"
+#include "KLRetouchToolCtrlrErase2.h"
 #include "KLToolFactory.h"
 #include "KLTransformToolCtrlr.h"
 #include "KLTrimToolCtrlr.h"
@@ -34,6 +38,8 @@ void KLAddBuiltInTools(QHash<HBXPreviewerToolName, KLToolFactory::Maker>& rows) 
               [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new KLMaskBrushToolCtrlr2(); });
   rows.insert(kHBXPreviewerToolMaskBug,
               [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new KLMaskBugToolCtrlr(); });
+  rows.insert(kHBXPreviewerToolMaskBug2,
+              [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new KLMaskBugToolCtrlr2(); });
   rows.insert(kHBXPreviewerToolCentering,
               [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new KLCenteringToolCtrlr(); });
   rows.insert(kHBXPreviewerToolCrop, [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new KLCropToolCtrlr(); });
@@ -46,6 +52,13 @@ void KLAddBuiltInTools(QHash<HBXPreviewerToolName, KLToolFactory::Maker>& rows) 
               [](HBXPreviewerToolName id) -> HBXToolCtrlrBase* { return new KLRetouchBrushToolCtrlr(id); });
   rows.insert(kHBXPreviewerToolCloneStamp,
               [](HBXPreviewerToolName id) -> HBXToolCtrlrBase* { return new KLRetouchBrushToolCtrlr(id); });
+  // The retouch brushes of the core view, whose strokes become retouch bundles.
+  rows.insert(kHBXPreviewerToolBlemishBrush2,
+              [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new KLRetouchToolCtrlrBlemish2(); });
+  rows.insert(kHBXPreviewerToolCloneStamp2,
+              [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new KLRetouchToolCtrlrClone2(); });
+  rows.insert(kHBXPreviewerToolKestinEraser2,
+              [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new KLRetouchToolCtrlrErase2(); });
   rows.insert(kHBXPreviewerToolRedEye,
               [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new KLRedEyeBrushToolCtrlr(); });
   rows.insert(kHBXPreviewerToolTrim, [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new KLTrimToolCtrlr(true); });

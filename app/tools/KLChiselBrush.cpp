@@ -41,6 +41,11 @@ class KLChiselBrushJob : public CBaseTask {
   void TaskComplete() override {
     std::lock_guard<std::mutex> lock(mMutex);
     mBrush->JobComplete();
+    // The tool has the written part redrawn.
+    if (HBXBrushToolCtrlrBase* controller = mBrush->Controller()) {
+      const ZRRect d = mSegment.destination;
+      controller->BrushStrokeComplete(d.x, d.y, d.x + d.width, d.y + d.height);
+    }
     mDone = true;
     mCondition.notify_all();
   }

@@ -1,5 +1,7 @@
 #include "KLChiselBrushToolCtrlr.h"
 
+#include "KLCleanupToolsOptionsBar.h"
+
 #include "KLChiselBrush.h"
 #include "KLSettings.h"
 
@@ -54,3 +56,5 @@ void KLChiselBrushToolCtrlr::ApplyInitialValues() {
   HBXBrushToolCtrlrBase::SetMode(StoredMode());
   HBXBrushToolCtrlrBase::SetBrushSizeWithoutLimits(StoredSize());
 }
+
+KLCleanupToolsOptionsBar* KLChiselBrushToolCtrlr::CreateOptionsBar() { return new KLChiselBrushOptionsBar(nullptr, this); }

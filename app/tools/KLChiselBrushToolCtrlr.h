@@ -32,4 +32,5 @@ class KLChiselBrushToolCtrlr : public KLCleanupBrushToolCtrlr {
   int32_t StoredAmount() const override;
   void SetStoredAmount(int32_t amount) override;
   void ApplyInitialValues() override;
+  KLCleanupToolsOptionsBar* CreateOptionsBar() override;
 };

@@ -1,5 +1,7 @@
 #include "KLCleanupBrushToolCtrlr.h"
 
+#include "KLCleanupToolsOptionsBar.h"
+
 #include "KLDoc.h"
 #include "KLEmitter.h"
 #include "KLLayer.h"
@@ -28,7 +30,45 @@ KLCleanupBrushToolCtrlr::KLCleanupBrushToolCtrlr(HBXPreviewerToolName id, HBXRou
 }
 
 KLCleanupBrushToolCtrlr::~KLCleanupBrushToolCtrlr() {
+  SetTOB(nullptr);
   if (HBXRoundBrushBase* engine = RoundBrush()) engine->SetController(nullptr);
+}
+
+MavrelToolOptionsBar* KLCleanupBrushToolCtrlr::ToolOptionBar() {
+  if (!mBar) {
+    KLCleanupToolsOptionsBar* bar = CreateOptionsBar();
+    SetTOB(bar);
+    if (bar) bar->Release();
+  }
+  return mBar;
+}
+
+void KLCleanupBrushToolCtrlr::SetTOB(MavrelToolOptionsBar* bar) {
+  auto* kept = qobject_cast<KLCleanupToolsOptionsBar*>(bar);
+  // Only a bar of this tool's kind is kept: the blur brush's bar never drives the chisel.
+  if (kept && kept->toolID() != Name()) kept = nullptr;
+  if (kept == mBar) {
+    RefreshTOB();
+    return;
+  }
+  if (kept) kept->AddRef();
+  if (mBar) {
+    if (mBar->tool() == this) mBar->setTool(nullptr);
+    mBar->Release();
+  }
+  mBar = kept;
+  HBXBrushToolCtrlrBase::SetTOB(mBar);
+  if (mBar) {
+    mBar->setTool(this);
+    RefreshTOB();
+  }
+}
+
+void KLCleanupBrushToolCtrlr::RefreshTOB() {
+  if (!mBar) return;
+  mBar->updateMode(Mode());
+  mBar->updateBrushSizeSlider(BrushSize());
+  mBar->updateAmountSlider(Opacity());
 }
 
 int32_t KLCleanupBrushToolCtrlr::Init(MavrelPreviewWidget* widget, HBXCursorChanger* cursorChanger, HBXHost* host,

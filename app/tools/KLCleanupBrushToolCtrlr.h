@@ -9,6 +9,7 @@
 #include "KLLayerMaskBrushToolCtrlr.h"
 
 class HBXRoundBrushBase;
+class KLCleanupToolsOptionsBar;
 class ZRMouse;
 
 class KLCleanupBrushToolCtrlr : public KLLayerMaskBrushToolCtrlr {
@@ -31,6 +32,13 @@ class KLCleanupBrushToolCtrlr : public KLLayerMaskBrushToolCtrlr {
   // One dab over the whole target layer; the size comes back afterwards on every path.
   int32_t brushEntireMask() override;
 
+  // The options bar: made on first use (the tool keeping the only reference); SetTOB keeps
+  // a bar of this tool's kind and lets go of the former one.
+  MavrelToolOptionsBar* ToolOptionBar() override;
+  void SetTOB(MavrelToolOptionsBar* bar) override;
+  void RefreshTOB() override;
+  void TOBShowEvent() { RefreshTOB(); }
+
   void TOBModeChanged(ZRBrushMode mode) { SetStoredMode(mode); }
   void TOBSizeChanged(int32_t size) { SetStoredSize(size); }
   void TOBAmountChanged(int32_t amount) { SetStoredAmount(amount); }
@@ -50,6 +58,9 @@ class KLCleanupBrushToolCtrlr : public KLLayerMaskBrushToolCtrlr {
   virtual void SetStoredAmount(int32_t amount) = 0;
   // What Init sets after the base's: the base's own values and the engine's amount.
   virtual void ApplyInitialValues() = 0;
+  // A new bar of the tool's kind (+1).
+  virtual KLCleanupToolsOptionsBar* CreateOptionsBar() = 0;
 
   bool mInitialized = false;
+  KLCleanupToolsOptionsBar* mBar = nullptr;  // one reference
 };

@@ -3,6 +3,7 @@
 // sizes, presets and commit in KLCropToolPresets.
 #include "KLCropToolCtrlr.h"
 
+#include "KLCropCursors.h"
 #include "KLCropOptionsBar.h"
 #include "KLDoc.h"
 #include "KLSettings.h"
@@ -39,25 +40,6 @@ ZROrientation identityOrientation() {
   ZROrientation orientation{};
   ZRPreviewIdentityOrientation(&orientation);
   return orientation;
-}
-
-// The cursor image of each handle.
-QString cursorImage(ZRCropOverlayGripper gripper) {
-  struct Entry {
-    ZRCropOverlayGripper gripper;
-    const char* file;
-  };
-  static const Entry kEntries[] = {
-      {code("grTL"), "TransformTopLeft.png"},  {code("grTR"), "TransformTopRight.png"},
-      {code("grBL"), "TransformBottomLeft.png"}, {code("grBR"), "TransformBottomRight.png"},
-      {code("grTC"), "TransformTop.png"},      {code("grBC"), "TransformBottom.png"},
-      {code("grCL"), "TransformLeft.png"},     {code("grCR"), "TransformRight.png"},
-      {kGripBody, "Pan_Cursor.png"},           {kGripRotate, "TransformRotate.png"},
-      {code("grLV"), "Level_Cursor.png"},
-  };
-  for (const Entry& entry : kEntries)
-    if (entry.gripper == gripper) return QStringLiteral(":/ZRWidgets/Cursors/") + QLatin1String(entry.file);
-  return QString();
 }
 
 }  // namespace
@@ -302,7 +284,7 @@ void KLCropToolCtrlr::SetGripperCursor(ZRCropOverlayGripper gripper) {
   mGripper = gripper == kGripNone ? 0 : gripper;
   if (HBXCursorChanger* changer = cursorChanger()) {
     const int hot = gripper == 0 ? -1 : 0;
-    changer->setCursorImage(mGripper == 0 ? QString() : cursorImage(mGripper), hot, hot);
+    changer->setCursorImage(mGripper == 0 ? QString() : klcrop::cursorImage(mGripper), hot, hot);
   }
 }
 

@@ -3,6 +3,7 @@
 // in KLCropToolCtrlr2Input.
 #include "KLCropToolCtrlr2.h"
 
+#include "KLCropCursors.h"
 #include "KLCropOptionsBar.h"
 #include "KLCropUnits.h"
 #include "KLDoc.h"
@@ -221,7 +222,7 @@ void KLCropToolCtrlr2::SetGripperCursor(ZRCropOverlayGripper gripper) {
   mGripper = gripper == ZRFourCharCode("grBO") ? 0 : gripper;
   if (HBXCursorChanger* changer = cursorChanger()) {
     const int hot = gripper == 0 ? -1 : 0;
-    changer->setCursorImage(QString(), hot, hot);
+    changer->setCursorImage(klcrop::cursorImage(mGripper), hot, hot);
   }
 }
 

@@ -1,6 +1,6 @@
 #include "KLMaskBugOptionsBar.h"
 
-#include "KLMaskBugToolCtrlr.h"
+#include "KLMaskBugBarTool.h"
 #include "KLSettings.h"
 
 #include <QComboBox>
@@ -20,7 +20,7 @@ QSlider* percentSlider(QWidget* parent) {
 
 }  // namespace
 
-KLMaskBugOptionsBar::KLMaskBugOptionsBar(QWidget* parent, KLMaskBugToolCtrlr* tool)
+KLMaskBugOptionsBar::KLMaskBugOptionsBar(QWidget* parent, KLMaskBugBarTool* tool)
     : MavrelToolOptionsBar(parent),
       mPresets(new QComboBox(this)),
       mOpacity(percentSlider(this)),
@@ -104,7 +104,7 @@ KLMaskBugOptionsBar::~KLMaskBugOptionsBar() {
   setMaskBugToolCtrlr(nullptr);
 }
 
-void KLMaskBugOptionsBar::setMaskBugToolCtrlr(KLMaskBugToolCtrlr* tool) { mTool = tool; }
+void KLMaskBugOptionsBar::setMaskBugToolCtrlr(KLMaskBugBarTool* tool) { mTool = tool; }
 
 void KLMaskBugOptionsBar::setPresetUserData(int index, int preset) { mPresets->setItemData(index, preset); }
 int KLMaskBugOptionsBar::presetUserData(int index) const { return mPresets->itemData(index).toInt(); }

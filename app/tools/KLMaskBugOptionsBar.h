@@ -1,4 +1,4 @@
-// KLMaskBugOptionsBar: the options bar of the Layers module's mask bug tool: preset popup
+// KLMaskBugOptionsBar: the options bar of a mask bug tool (either module's): preset popup
 // (entries 0 custom .. 6 with the preset numbers as their data), opacity and feather
 // sliders (0 .. 100), shape popup, and the stamp (shown only with the setting
 // MaskingBugStampPresetVisible), reset, add and delete buttons. Each control's signal goes
@@ -10,7 +10,7 @@
 
 #include <ZRWidgets/MavrelToolOptionsBar.h>
 
-class KLMaskBugToolCtrlr;
+class KLMaskBugBarTool;
 class QComboBox;
 class QPushButton;
 class QSlider;
@@ -19,13 +19,13 @@ class KLMaskBugOptionsBar : public MavrelToolOptionsBar {
   Q_OBJECT
 
  public:
-  KLMaskBugOptionsBar(QWidget* parent, KLMaskBugToolCtrlr* tool);
+  KLMaskBugOptionsBar(QWidget* parent, KLMaskBugBarTool* tool);
   ~KLMaskBugOptionsBar() override;
 
   // The tool is lent: the tool keeps the bar and drops itself from it before it goes (a
   // reference each way would keep both alive for ever).
-  void setMaskBugToolCtrlr(KLMaskBugToolCtrlr* tool);
-  KLMaskBugToolCtrlr* maskBugToolCtrlr() const { return mTool; }
+  void setMaskBugToolCtrlr(KLMaskBugBarTool* tool);
+  KLMaskBugBarTool* maskBugToolCtrlr() const { return mTool; }
 
   void updateButtonStates();
   void updateBugPresetPopup(int preset);
@@ -79,7 +79,7 @@ class KLMaskBugOptionsBar : public MavrelToolOptionsBar {
   void showEvent(QShowEvent* event) override;
 
  private:
-  KLMaskBugToolCtrlr* mTool = nullptr;  // lent
+  KLMaskBugBarTool* mTool = nullptr;  // lent
   QComboBox* mPresets;
   QSlider* mOpacity;
   QSlider* mFeather;

@@ -18,6 +18,8 @@
 // one. Main thread, except the tasks and MaskTileComplete.
 #pragma once
 
+#include "KLMaskBugBarTool.h"
+
 #include <HBX/HBXMaskBugMsg.h>
 #include <HBX/HBXMaskBugToolCtrlr.h>
 #include <HBX/HBXReadWriteLocker.h>
@@ -40,7 +42,7 @@ class KLMaskBugPresets;
 class KLMaskBugTask;
 class QTimer;
 
-class KLMaskBugToolCtrlr : public HBXMaskBugToolCtrlr {
+class KLMaskBugToolCtrlr : public HBXMaskBugToolCtrlr, public KLMaskBugBarTool {
   Q_OBJECT
 
  public:
@@ -157,7 +159,7 @@ class KLMaskBugToolCtrlr : public HBXMaskBugToolCtrlr {
   __ZRImagingBugModelSelector* SelectorForLayer(int layerID);
   // The selected bug of the current selector, or the scratch bug when it holds none.
   __ZRPreviewBugModel* CurrentBug();
-  int CurrentBugModelSelectorSize();
+  int CurrentBugModelSelectorSize() override;
   int CurrentLayerID() const { return mCurrentLayerID; }
   bool Dragging() const { return mDragging; }
 
@@ -179,21 +181,21 @@ class KLMaskBugToolCtrlr : public HBXMaskBugToolCtrlr {
   void SetTOB(KLMaskBugOptionsBar* bar);
   KLMaskBugOptionsBar* TOB() const { return mBar; }
   void RefreshTOB();
-  void TOBShowEvent();
-  void TOBBugPresetChanged(HBXMaskBugPreset preset);
-  void TOBOpacitySliderChanging(int value);
-  void TOBOpacitySliderChanged(int value);
-  void TOBOpacitySliderReleased();
-  void TOBFeatherSliderChanging(int value);
-  void TOBFeatherSliderChanged(int value);
-  void TOBFeatherSliderReleased();
-  void TOBBugShapePopupChanging(ZRPreviewBugShape shape);
-  void TOBBugShapePopupChanged(ZRPreviewBugShape shape);
-  void TOBStampBugPresetClicked();
-  void TOBInvertMaskButtonClicked();
-  void TOBResetMaskButtonClicked();
-  void TOBAddBugButtonClicked();
-  void TOBDeleteBugButtonClicked();
+  void TOBShowEvent() override;
+  void TOBBugPresetChanged(HBXMaskBugPreset preset) override;
+  void TOBOpacitySliderChanging(int value) override;
+  void TOBOpacitySliderChanged(int value) override;
+  void TOBOpacitySliderReleased() override;
+  void TOBFeatherSliderChanging(int value) override;
+  void TOBFeatherSliderChanged(int value) override;
+  void TOBFeatherSliderReleased() override;
+  void TOBBugShapePopupChanging(ZRPreviewBugShape shape) override;
+  void TOBBugShapePopupChanged(ZRPreviewBugShape shape) override;
+  void TOBStampBugPresetClicked() override;
+  void TOBInvertMaskButtonClicked() override;
+  void TOBResetMaskButtonClicked() override;
+  void TOBAddBugButtonClicked() override;
+  void TOBDeleteBugButtonClicked() override;
 
   // ---- Rendering
   int32_t UpdateBugMaskAtMip(int layerID, HBXUpateBugMaskFlags flags, int mip);

@@ -3,6 +3,7 @@
 #include "KLEmitter.h"
 #include "KLPolygonalMaskCommands.h"
 #include "KLPolygonalMaskMgr.h"
+#include "KLPolygonalMaskOptionsBar.h"
 
 #include <HBX/HBXDoc.h>
 #include <HBX/HBXToolManager.h>
@@ -45,7 +46,45 @@ __ZRImage* maskImage(ZRRect rect, int32_t depth) {
 
 KLPolygonalMaskToolCtrlr::KLPolygonalMaskToolCtrlr() : HBXBrushToolCtrlrBase(kToolID) {}
 
-KLPolygonalMaskToolCtrlr::~KLPolygonalMaskToolCtrlr() = default;
+KLPolygonalMaskToolCtrlr::~KLPolygonalMaskToolCtrlr() { Clear(); }
+
+MavrelToolOptionsBar* KLPolygonalMaskToolCtrlr::ToolOptionBar() {
+  if (!mBar) {
+    auto* bar = new KLPolygonalMaskOptionsBar(nullptr);
+    SetTOB(bar);
+    bar->Release();
+  }
+  return mBar;
+}
+
+void KLPolygonalMaskToolCtrlr::SetTOB(MavrelToolOptionsBar* bar) {
+  auto* kept = qobject_cast<KLPolygonalMaskOptionsBar*>(bar);
+  if (kept == mBar) {
+    RefreshTOB();
+    return;
+  }
+  if (kept) kept->AddRef();
+  if (mBar) {
+    if (mBar->controller() == this) mBar->setController(nullptr);
+    mBar->Release();
+  }
+  mBar = kept;
+  HBXBrushToolCtrlrBase::SetTOB(mBar);
+  if (mBar && mBar->controller() != this) mBar->setController(this);
+  RefreshTOB();
+}
+
+void KLPolygonalMaskToolCtrlr::RefreshTOB() {
+  if (mBar) mBar->updateControls();
+}
+
+void KLPolygonalMaskToolCtrlr::Clear() { SetTOB(nullptr); }
+
+void KLPolygonalMaskToolCtrlr::TOBBrushModeChanged(ZRBrushMode mode) {
+  SetMode(mode);
+  if (mBar) mBar->onUpdateBrushMode(mode);
+  if (HBXDoc* doc = GetDoc()) doc->refresh(2);
+}
 
 int32_t KLPolygonalMaskToolCtrlr::TargetLayer() const {
   if (mTargetImageLayerID >= 0) return mTargetImageLayerID;
@@ -57,9 +96,16 @@ __ZRPreviewOverlay* KLPolygonalMaskToolCtrlr::CreateOverlay() {
   return ZRPreviewOverlayCreateWithType(kZRPreviewOverlayPolygon);
 }
 
-void KLPolygonalMaskToolCtrlr::SetFeather(int32_t feather) { mPolygonFeather = std::clamp(feather, 0, 100); }
+void KLPolygonalMaskToolCtrlr::SetFeather(int32_t feather) {
+  mPolygonFeather = std::clamp(feather, 0, 100);
+  RefreshTOB();
+}
 
-void KLPolygonalMaskToolCtrlr::SetMode(ZRBrushMode mode) { mPolygonMode = mode; }
+void KLPolygonalMaskToolCtrlr::SetMode(ZRBrushMode mode) {
+  mPolygonMode = mode;
+  if (auto* bar = qobject_cast<KLPolygonalMaskOptionsBar*>(ToolOptionBar())) bar->setBrushModeAndBlockSignals(mode);
+  if (IsEnabled()) UpdateCursor();
+}
 
 void KLPolygonalMaskToolCtrlr::ToggleBrushMode() {
   SetMode(mPolygonMode == kZRBrushModePaintOut ? kZRBrushModePaintIn : kZRBrushModePaintOut);

@@ -17,6 +17,8 @@
 
 #include <vector>
 
+class KLPolygonalMaskOptionsBar;
+
 class KLPolygonalMaskToolCtrlr : public HBXBrushToolCtrlrBase {
   Q_OBJECT
 
@@ -39,6 +41,16 @@ class KLPolygonalMaskToolCtrlr : public HBXBrushToolCtrlrBase {
   void SetMode(ZRBrushMode mode) override;
   ZRBrushMode Mode() const override { return mPolygonMode; }
   void ToggleBrushMode() override;
+
+  // The options bar: made on first use, the tool keeping the only reference; SetTOB keeps a
+  // bar of the line mask's class (any other class leaves the tool without a bar).
+  MavrelToolOptionsBar* ToolOptionBar() override;
+  void SetTOB(MavrelToolOptionsBar* bar) override;
+  void RefreshTOB() override;
+  // Detaches and lets go of the bar.
+  void Clear();
+  // The bar's keep or remove choice.
+  void TOBBrushModeChanged(ZRBrushMode mode);
 
   int32_t TargetImageLayerID() const override { return mTargetImageLayerID; }
   void SetTargetImageLayerID(int32_t layerID) override { mTargetImageLayerID = layerID; }
@@ -85,4 +97,5 @@ class KLPolygonalMaskToolCtrlr : public HBXBrushToolCtrlrBase {
   bool mCloseReady = false;
   int32_t mPolygonFeather = 0;
   bool mRasterising = false;
+  KLPolygonalMaskOptionsBar* mBar = nullptr;  // one reference
 };

@@ -1,10 +1,13 @@
 #include "KLRefineBrushToolCtrlr.h"
 
+#include "KLRefineBrushOptionsBar.h"
+
 #include "KLEmitter.h"
 #include "KLSettings.h"
 #include "RefineBrushCommand.h"
 
 #include <HBX/HBXDoc.h>
+#include <HBX/HBXHost.h>
 #include <HBX/HBXToolManager.h>
 #include <HBX/HBXUndoStack.h>
 
@@ -12,6 +15,8 @@
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRImage.h>
 #include <ZRCore/ZRLog.h>
+
+#include <QCoreApplication>
 
 #include <algorithm>
 
@@ -35,7 +40,57 @@ KLRefineBrushToolCtrlr::KLRefineBrushToolCtrlr() : HBXBrushOverlayToolCtrlr(kHBX
   SetSupportsSmartObject(true);
 }
 
-KLRefineBrushToolCtrlr::~KLRefineBrushToolCtrlr() = default;
+KLRefineBrushToolCtrlr::~KLRefineBrushToolCtrlr() { SetTOB(nullptr); }
+
+MavrelToolOptionsBar* KLRefineBrushToolCtrlr::ToolOptionBar() {
+  if (!mBar) {
+    auto* bar = new KLRefineBrushOptionsBar(nullptr, this);
+    SetTOB(bar);
+    bar->Release();
+  }
+  return mBar;
+}
+
+void KLRefineBrushToolCtrlr::SetTOB(MavrelToolOptionsBar* bar) {
+  auto* kept = qobject_cast<KLRefineBrushOptionsBar*>(bar);
+  if (kept == mBar) {
+    RefreshTOB();
+    return;
+  }
+  if (kept) kept->AddRef();
+  if (mBar) {
+    if (mBar->controller() == this) mBar->setRefineBrushToolCtrlr(nullptr);
+    mBar->Release();
+  }
+  mBar = kept;
+  HBXBrushOverlayToolCtrlr::SetTOB(mBar);
+  if (mBar) {
+    mBar->setRefineBrushToolCtrlr(this);
+    RefreshTOB();
+  }
+}
+
+void KLRefineBrushToolCtrlr::RefreshTOB() {
+  if (!mBar) return;
+  mBar->updateBrushMode(BrushMode());
+  mBar->updateBrushSizeSlider(BrushSize());
+  mBar->updatePressureControlsBrushSizeButton(BrushSizeWacomState());
+  mBar->updateColorDecontaminationButton(UseColorDecontaminationState());
+}
+
+void KLRefineBrushToolCtrlr::TOBUseColorDecontaminationStateChanged(bool on) {
+  HBXDoc* doc = GetDoc();
+  const int32_t layer = TargetLayer();
+  if (on && doc != nullptr && layer >= 0 && doc->isLayerSmart(layer)) {
+    HBXHost* host = GetHost();
+    if (host == nullptr ||
+        !host->askSimplyLayer(doc, kHBXPreviewerToolRefineBrush,
+                              QCoreApplication::translate("KLRefineBrushToolCtrlr", "Refine Brush Color Decontamination"))) {
+      on = false;
+    }
+  }
+  SetUseColorDecontaminationState(on);
+}
 
 uint32_t KLRefineBrushToolCtrlr::ModeFlag(ZRBrushMode mode) {
   return mode == kZRBrushModePaintIn ? 1u : (mode == kZRBrushModePaintOut ? 2u : 0u);
@@ -90,6 +145,7 @@ void KLRefineBrushToolCtrlr::SetBrushSize(int32_t size) {
   if (size == BrushSize()) return;
   KLSettings::sharedInstance()->setRefineBrushSize(size);
   HBXBrushToolCtrlrBase::SetBrushSize(size);
+  RefreshTOB();
   HBXDoc* doc = GetDoc();
   HBXToolManager* tools = doc != nullptr ? doc->toolManager() : nullptr;
   if (tools != nullptr && tools->CurrentToolName() == kHBXPreviewerToolRefineBrush) {
@@ -105,6 +161,7 @@ void KLRefineBrushToolCtrlr::SetBrushSizeWacomState(bool on) {
   KLSettings::sharedInstance()->setPressureControlsRefineBrushSize(on);
   SetPressureControlsBrushSize(on);
   KLEmitter::getSharedInstance()->emitWacomSettingsChanged();
+  RefreshTOB();
 }
 
 bool KLRefineBrushToolCtrlr::BrushSizeWacomState() const {
@@ -113,6 +170,7 @@ bool KLRefineBrushToolCtrlr::BrushSizeWacomState() const {
 
 void KLRefineBrushToolCtrlr::SetUseColorDecontaminationState(bool on) {
   KLSettings::sharedInstance()->setRefineBrushUsesColorDecontamination(on);
+  RefreshTOB();
 }
 
 bool KLRefineBrushToolCtrlr::UseColorDecontaminationState() const {

@@ -10,6 +10,8 @@
 
 #include <HBX/HBXBrushOverlayToolCtrlr.h>
 
+class KLRefineBrushOptionsBar;
+
 class KLRefineBrushToolCtrlr : public HBXBrushOverlayToolCtrlr {
   Q_OBJECT
 
@@ -33,6 +35,19 @@ class KLRefineBrushToolCtrlr : public HBXBrushOverlayToolCtrlr {
   bool BrushSizeWacomState() const;
   void SetUseColorDecontaminationState(bool on);
   bool UseColorDecontaminationState() const;
+  // The options bar: made on first use (the tool keeping the only reference); SetTOB keeps a
+  // refine bar and lets go of the former one.
+  MavrelToolOptionsBar* ToolOptionBar() override;
+  void SetTOB(MavrelToolOptionsBar* bar) override;
+  void RefreshTOB() override;
+  void TOBShowEvent() { RefreshTOB(); }
+  void TOBModeChanged(ZRBrushMode mode) { SetBrushMode(mode); }
+  void TOBSizeChanged(int32_t size) { SetBrushSize(size); }
+  void TOBBrushSizeWacomStateChanged(bool on) { SetBrushSizeWacomState(on); }
+  // Cleaning colours of a smart layer needs it simplified first: the user is asked, and a
+  // refusal leaves the switch off.
+  void TOBUseColorDecontaminationStateChanged(bool on);
+
   // The engine's mode flag of a brush mode: 1 add, 2 remove, 0 otherwise.
   static uint32_t ModeFlag(ZRBrushMode mode);
 
@@ -41,4 +56,6 @@ class KLRefineBrushToolCtrlr : public HBXBrushOverlayToolCtrlr {
 
  private:
   int32_t TargetLayer() const;
+
+  KLRefineBrushOptionsBar* mBar = nullptr;  // one reference
 };

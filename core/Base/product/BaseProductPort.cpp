@@ -119,6 +119,14 @@ CFURLRef BaseProduct::CopyLaunchURL() {
   return mLaunchURL ? static_cast<CFURLRef>(CFRetain(mLaunchURL)) : nullptr;
 }
 
+int32_t BaseProduct::LaunchChild(CFArrayRef items, ZRProcessChild* child) {
+  CFURLRef application = CopyLaunchURL();
+  if (!application) return kZRObjectNotObtainedErr;
+  const int32_t result = ZRProcessLaunchChild(application, items, child);
+  CFRelease(application);
+  return result;
+}
+
 int32_t BaseProduct::Launch(CFArrayRef items, uint32_t options, int32_t* pid) {
   CFURLRef application = CopyLaunchURL();
   if (!application) return kZRObjectNotObtainedErr;

@@ -26,6 +26,16 @@ void ConvertRow16(const uint8_t* from, int64_t fromPixel, uint8_t* to, int64_t t
   }
 }
 
+// Copies `N` bytes a pixel between two rows of their own pixel strides.
+template <size_t N>
+void CopyPixels(const uint8_t* from, int64_t fromPixel, uint8_t* to, int64_t toPixel, int32_t width) {
+  for (int32_t pixel = 0; pixel < width; ++pixel) {
+    std::memcpy(to, from, N);
+    from += fromPixel;
+    to += toPixel;
+  }
+}
+
 }  // namespace
 
 int32_t CImagePixelTransfer::Plan(bool read, int32_t depth, int32_t sampleBytes, int64_t colBytes,
@@ -70,11 +80,22 @@ void CImagePixelTransfer::ApplyRow(uint8_t* image, uint8_t* buffer, int32_t widt
   const int64_t toPixel = mIsRead ? mBufferPixelBytes : mImageColBytes;
   switch (mRule) {
     case Rule::Copy: {
+      // The common sample sizes get a copy of fixed length, which the compiler turns into
+      // plain loads and stores: a library call per pixel costs more than the copy itself.
       const size_t count = static_cast<size_t>(mPlaneCount) * mPlaneBytes;
-      for (int32_t pixel = 0; pixel < width; ++pixel) {
-        std::memcpy(to, from, count);
-        from += fromPixel;
-        to += toPixel;
+      switch (count) {
+        case 1: CopyPixels<1>(from, fromPixel, to, toPixel, width); break;
+        case 2: CopyPixels<2>(from, fromPixel, to, toPixel, width); break;
+        case 3: CopyPixels<3>(from, fromPixel, to, toPixel, width); break;
+        case 4: CopyPixels<4>(from, fromPixel, to, toPixel, width); break;
+        case 6: CopyPixels<6>(from, fromPixel, to, toPixel, width); break;
+        case 8: CopyPixels<8>(from, fromPixel, to, toPixel, width); break;
+        default:
+          for (int32_t pixel = 0; pixel < width; ++pixel) {
+            std::memcpy(to, from, count);
+            from += fromPixel;
+            to += toPixel;
+          }
       }
       break;
     }

@@ -231,6 +231,39 @@ int32_t ZRProcessLaunchApplication2(CFURLRef application, CFArrayRef items, uint
   return result;
 } ZR_CATCH_RESULT
 
+int32_t ZRProcessLaunchChild(CFURLRef application, CFArrayRef items, ZRProcessChild* child) try {
+  const ZRLibraryCall call;
+  QByteArray applicationPath;
+  QList<QByteArray> arguments;
+  if (!child || !application || !FilePathBytes(application, &applicationPath) || !LaunchArguments(items, &arguments)) {
+    ZR_LOG_EVENT(kZRBadArgumentErr);
+    return kZRBadArgumentErr;
+  }
+  ZRProcessReleaseChild(child);
+  int descriptor = -1;
+  const int32_t result = zrsysLaunchChild(applicationPath, arguments, &child->pid, &descriptor);
+  if (result != 0) ZR_LOG_EVENT(result);
+  child->descriptor = descriptor;
+  return result;
+} ZR_CATCH_RESULT
+
+int32_t ZRProcessKillChild(const ZRProcessChild* child) try {
+  const ZRLibraryCall call;
+  return child ? zrsysSignalChild(child->descriptor, SIGKILL) : EBADF;
+} ZR_CATCH_RESULT
+
+bool ZRProcessChildRunning(const ZRProcessChild* child) try {
+  const ZRLibraryCall call;
+  return child && zrsysSignalChild(child->descriptor, 0) == 0;
+} ZR_CATCH_RETURN(false)
+
+void ZRProcessReleaseChild(ZRProcessChild* child) {
+  if (!child) return;
+  if (child->descriptor >= 0) ::close(child->descriptor);
+  child->descriptor = -1;
+  child->pid = 0;
+}
+
 int32_t ZRProcessLaunchApplication(CFURLRef application, CFArrayRef items) try {
   const ZRLibraryCall call;
   return ZRProcessLaunchApplication2(application, items, kZRProcessLaunchAsync, nullptr);

@@ -152,6 +152,12 @@ int32_t ZRProductGetIPCPort2(__ZRProduct* product, ZRProductIPCPortSrcType sourc
   return product->GetIPCPort(source, pid, port);
 } ZR_CATCH_RESULT
 
+int32_t ZRProductLaunchChild(__ZRProduct* product, CFArrayRef items, ZRProcessChild* child) try {
+  const ZRLibraryCall call;
+  if (!Valid(product)) return kZRBadArgumentErr;
+  return product->LaunchChild(items, child);
+} ZR_CATCH_RESULT
+
 int32_t ZRProductLaunch(__ZRProduct* product, CFArrayRef items, uint32_t options, int32_t* pid) try {
   const ZRLibraryCall call;
   if (!Valid(product)) return kZRBadArgumentErr;

@@ -2,7 +2,14 @@
 
 #include "ZRInterfaceExceptions.h"
 
+#include <zrsys/ZRSysPeer.h>
+
+#include <QString>
+
+#include <arpa/inet.h>
 #include <cerrno>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 __ZRSocket* ZRSocketCreate() try {
   const ZRLibraryCall call;
@@ -92,4 +99,27 @@ int32_t ZRSocketClose(__ZRSocket* socket) try {
 int32_t ZRSocketGetAddrInfo(const char* hostName, char* dottedText) try {
   const ZRLibraryCall call;
   return CBaseSocket::GetAddrInfo(hostName, dottedText);
+} ZR_CATCH_RESULT
+
+int32_t ZRSocketGetPeerOwner(__ZRSocket* socket, const char* systemRoot, uint32_t* uid) try {
+  const ZRLibraryCall call;
+  if (!socket || !uid) return EINVAL;
+  const int descriptor = socket->GetSocket();
+  sockaddr_in local{}, remote{};
+  socklen_t localLength = sizeof(local), remoteLength = sizeof(remote);
+  if (descriptor < 0 || ::getsockname(descriptor, reinterpret_cast<sockaddr*>(&local), &localLength) != 0 ||
+      ::getpeername(descriptor, reinterpret_cast<sockaddr*>(&remote), &remoteLength) != 0 || local.sin_family != AF_INET)
+    return ENOTCONN;
+  // The other end's socket has the connection's ends the other way round.
+  ZRSysTcpEndpoint peerEnd, ourEnd;
+  peerEnd.address = remote.sin_addr.s_addr;
+  peerEnd.port = ntohs(remote.sin_port);
+  ourEnd.address = local.sin_addr.s_addr;
+  ourEnd.port = ntohs(local.sin_port);
+  ZRSysSocketOwner owner;
+  // A connection the server has not accepted yet has no inode, but already its
+  // listener's owner: the owner is what counts here.
+  if (!zrsysFindTcpSocketOwner(QString::fromUtf8(systemRoot ? systemRoot : ""), peerEnd, ourEnd, &owner)) return EACCES;
+  *uid = owner.uid;
+  return 0;
 } ZR_CATCH_RESULT

@@ -30,6 +30,8 @@
 #include "CBaseMutex.h"
 #include "ZRCoreExport.h"
 
+struct ZRProcessChild;
+
 #include <CoreFoundation/CFArray.h>
 #include <CoreFoundation/CFString.h>
 #include <CoreFoundation/CFURL.h>
@@ -180,6 +182,8 @@ class ZRCORE_EXPORT BaseProduct : public CBaseCore {
   // started with the items (borrowed, may be null) and options. `pid` may be null. The
   // launch's result.
   int32_t Launch(CFArrayRef items, uint32_t options, int32_t* pid);
+  // The same, keeping the started program as a child (ZRProcessLaunchChild).
+  int32_t LaunchChild(CFArrayRef items, ZRProcessChild* child);
 
  protected:
   ~BaseProduct() override;

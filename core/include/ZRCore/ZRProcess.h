@@ -76,6 +76,22 @@ ZRCORE_EXPORT int32_t ZRProcessLaunchApplication2(CFURLRef application, CFArrayR
 // The same with options 1 and no process id.
 ZRCORE_EXPORT int32_t ZRProcessLaunchApplication(CFURLRef application, CFArrayRef items);
 
+// A program this process started, held by a process descriptor: only that program can be
+// signalled through it, never a later process that was given its id after it ended.
+struct ZRProcessChild {
+  int32_t pid = 0;
+  int32_t descriptor = -1;  // owned; -1 when none
+};
+// As ZRProcessLaunchApplication2; *child (released first) receives the program.
+ZRCORE_EXPORT int32_t ZRProcessLaunchChild(CFURLRef application, CFArrayRef items, ZRProcessChild* child);
+// Sends the kill signal to the program: 0; ESRCH once it has ended; EBADF for a child
+// without a descriptor. Never signals anything else.
+ZRCORE_EXPORT int32_t ZRProcessKillChild(const ZRProcessChild* child);
+// Whether the program still runs (false once it has ended or without a descriptor).
+ZRCORE_EXPORT bool ZRProcessChildRunning(const ZRProcessChild* child);
+// Closes the descriptor; the program runs on.
+ZRCORE_EXPORT void ZRProcessReleaseChild(ZRProcessChild* child);
+
 // The process id of a running program of the product with that identifier, or 0. Linux
 // has no registry of applications by identifier: a program matches when its short name,
 // executable file name or first argument's file name equals the identifier's last

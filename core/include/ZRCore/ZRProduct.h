@@ -12,6 +12,7 @@
 #include "BaseProduct.h"
 #include "CBaseProductConstants.h"
 #include "ZRCoreExport.h"
+#include "ZRProcess.h"
 
 #include <CoreFoundation/CFArray.h>
 #include <CoreFoundation/CFString.h>
@@ -83,3 +84,5 @@ ZRCORE_EXPORT int32_t ZRProductGetIPCPort2(__ZRProduct* product, ZRProductIPCPor
 // Starts the product's application with the launch items (borrowed, may be null) and the
 // options of ZRProcessLaunchApplication2; the new process id in *pid (may be null).
 ZRCORE_EXPORT int32_t ZRProductLaunch(__ZRProduct* product, CFArrayRef items, uint32_t options, int32_t* pid);
+// Starts it as ZRProductLaunch does, keeping the program as a child (ZRProcess.h).
+ZRCORE_EXPORT int32_t ZRProductLaunchChild(__ZRProduct* product, CFArrayRef items, ZRProcessChild* child);

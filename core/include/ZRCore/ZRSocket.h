@@ -47,4 +47,10 @@ ZRCORE_EXPORT int32_t ZRSocketWriteChunk(__ZRSocket* socket, const void* bytes, 
 ZRCORE_EXPORT int32_t ZRSocketClose(__ZRSocket* socket);  // always 0
 
 // The first IPv4 address of the name as dotted text into `dottedText` (at least 16 bytes).
+// The user owning the socket at the other end of the socket's connection, looked up in the
+// kernel's socket tables under `systemRoot` (null or empty: the real /proc): 0 with *uid;
+// ENOTCONN without a connection; EACCES when the other end is no socket of this machine
+// (a peer elsewhere). A connection its server has not accepted yet counts as the
+// listening socket's owner's.
+ZRCORE_EXPORT int32_t ZRSocketGetPeerOwner(__ZRSocket* socket, const char* systemRoot, uint32_t* uid);
 ZRCORE_EXPORT int32_t ZRSocketGetAddrInfo(const char* hostName, char* dottedText);

@@ -4,6 +4,7 @@
 #include <csignal>
 #include <exception>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -71,6 +72,23 @@ int32_t zrsysApplicationExecutable(const QByteArray& applicationPath, QByteArray
 }
 
 int32_t zrsysLaunch(const QByteArray& applicationPath, const QList<QByteArray>& arguments, int32_t* pid) {
+  return zrsysLaunchChild(applicationPath, arguments, pid, nullptr);
+}
+
+int32_t zrsysSignalChild(int pidfd, int signal) {
+  if (pidfd < 0) return EBADF;
+#ifdef SYS_pidfd_send_signal
+  if (::syscall(SYS_pidfd_send_signal, pidfd, signal, nullptr, 0) == 0) return 0;
+  return errno;
+#else
+  (void)signal;
+  return ENOSYS;
+#endif
+}
+
+int32_t zrsysLaunchChild(const QByteArray& applicationPath, const QList<QByteArray>& arguments, int32_t* pid,
+                         int* pidfd) {
+  if (pidfd) *pidfd = -1;
   QByteArray executable;
   const int32_t found = zrsysApplicationExecutable(applicationPath, &executable);
   if (found != 0) return found;
@@ -110,6 +128,11 @@ int32_t zrsysLaunch(const QByteArray& applicationPath, const QList<QByteArray>& 
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   if (result != 0) return result;
+  // The descriptor is taken before the collector can reap the program, so it names this
+  // program and no other.
+#ifdef SYS_pidfd_open
+  if (pidfd) *pidfd = static_cast<int>(::syscall(SYS_pidfd_open, child, 0));
+#endif
   CollectWhenEnded(child);
   if (pid) *pid = static_cast<int32_t>(child);
   return 0;

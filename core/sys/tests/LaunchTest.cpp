@@ -2,6 +2,8 @@
 #include "zrsys/ZRSysLaunch.h"
 
 #include <cerrno>
+#include <csignal>
+#include <thread>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
@@ -90,6 +92,29 @@ TEST_F(Launch, TheProgramInheritsOnlyTheStandardDescriptors) {
   QFile file(QFile::decodeName(report));
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_EQ(QByteArray("0 1 2 "), file.readAll());
+}
+
+// A launched child is signalled through its process descriptor only: while it runs the
+// kill reaches it; once it has ended and been collected, nothing is signalled, even though
+// its process id may by then name another process.
+TEST_F(Launch, ChildIsSignalledThroughItsDescriptorOnly) {
+  Write("/wait", "#!/bin/sh\nexec sleep 30\n");
+  ASSERT_EQ(0, chmod(Path("/wait").constData(), 0755));
+  int32_t pid = 0;
+  int pidfd = -1;
+  ASSERT_EQ(0, zrsysLaunchChild(Path("/wait"), {}, &pid, &pidfd));
+  ASSERT_GE(pidfd, 0);
+  EXPECT_NE(0, fcntl(pidfd, F_GETFD) & FD_CLOEXEC);
+  EXPECT_EQ(0, zrsysSignalChild(pidfd, 0));
+  EXPECT_EQ(0, zrsysSignalChild(pidfd, SIGKILL));
+  pollfd wait = {pidfd, POLLIN, 0};
+  ASSERT_EQ(1, poll(&wait, 1, 10000));
+  // The collector reaps it on its own; then the descriptor names a process that is gone.
+  int32_t answer = 0;
+  for (int i = 0; i < 100000 && (answer = zrsysSignalChild(pidfd, 0)) == 0; ++i) std::this_thread::yield();
+  EXPECT_EQ(ESRCH, zrsysSignalChild(pidfd, SIGKILL));
+  EXPECT_EQ(EBADF, zrsysSignalChild(-1, SIGKILL));
+  close(pidfd);
 }
 
 }  // namespace

@@ -454,3 +454,15 @@ int32_t HBXBrushToolCtrlrBase::FinishCloneStroke() {
   if (undo != kZRNoErr) ZR_LOG_EVENT(undo);
   return result != kZRNoErr ? result : undo;
 }
+
+void HBXBrushToolCtrlrBase::BrushStrokeComplete(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+  if (right <= left || bottom <= top) return;
+  const ZRRect rect{left, top, right - left, bottom - top};
+  // Queued with the tool as context: the call is dropped if the tool goes first.
+  QMetaObject::invokeMethod(
+      this,
+      [this, rect] {
+        if (HBXDoc* doc = GetDoc()) doc->invalidateCanvasRect(rect);
+      },
+      Qt::QueuedConnection);
+}

@@ -25,6 +25,17 @@ int32_t CRemotePluginAPI::ConnectToServer(CFStringRef host, uint16_t port) {
     messageStream = ZRStreamCreateForSocket(message);
     if (commandStream == nullptr || messageStream == nullptr) result = -108;
   }
+  if (result == 0 && mPeerCheck) {
+    // Nothing goes to a server that is not the one we may talk to.
+    result = ZRStreamOpen(commandStream);
+    if (result == 0) result = mPeerCheck(command);
+    if (result == 0) result = ZRStreamOpen(messageStream);
+    if (result == 0) result = mPeerCheck(message);
+    if (result != 0) {
+      ZRStreamClose(commandStream);
+      ZRStreamClose(messageStream);
+    }
+  }
   if (result == 0) {
     SetCmdStream(commandStream);
     SetMsgStream(messageStream);

@@ -63,6 +63,7 @@ ZRCoreStackBundle::~ZRCoreStackBundle() {
   if (mBundleInfo) mBundleInfo->Release();
   setStrokeBefore(nullptr);
   setStrokeAfter(nullptr);
+  setSelectedBug(nullptr);
 }
 
 bool ZRCoreStackBundle::acceptsChildType(int32_t type) const { return type == kZRCoreStackNodeTypeItem; }

@@ -1,5 +1,7 @@
 #include <ZRQtCore/ZRCoreStackCtrlr.h>
 
+#include <ZRQtCore/ZRCoreStackMaskBundleBug.h>
+
 #include <ZRDocument/ZRDocRawData.h>
 
 #include <ZRQtCore/IZRCoreStackCreateArchiveDelegate.h>
@@ -458,4 +460,43 @@ int32_t ZRCoreStackCtrlr::endStroke() {
   if (result != kZRNoErr) return logged(result);
   sendChange(groupIDOf(bundle.get()), bundle.get(), kZRCoreStackChangeChanged, indexOf(bundle.get()));
   return kZRNoErr;
+}
+
+int32_t ZRCoreStackCtrlr::startBug() {
+  if (!mTargetBundle) return logged(kZRNotFoundErr);
+  return logged(mTargetBundle->startBug());
+}
+
+int32_t ZRCoreStackCtrlr::addBug(__ZRPreviewBugModel* model) {
+  if (!mTargetBundle) return logged(kZRNotFoundErr);
+  CoreOwned<ZRCoreStackBundle> bundle(mTargetBundle);
+  bundle->AddRef();
+  const int32_t result = bundle->addBugModel(model);
+  if (result != kZRNoErr) return logged(result);
+  bundle->invalidateBrushImage();
+  sendChange(groupIDOf(bundle.get()), bundle.get(), kZRCoreStackChangeChanged, indexOf(bundle.get()));
+  return kZRNoErr;
+}
+
+int32_t ZRCoreStackCtrlr::deleteBug(__ZRPreviewBugModel* model) {
+  if (!mTargetBundle) return logged(kZRNotFoundErr);
+  CoreOwned<ZRCoreStackBundle> bundle(mTargetBundle);
+  bundle->AddRef();
+  const int32_t result = bundle->deleteBugModel(model);
+  if (result != kZRNoErr) return logged(result);
+  bundle->invalidateBrushImage();
+  sendChange(groupIDOf(bundle.get()), bundle.get(), kZRCoreStackChangeChanged, indexOf(bundle.get()));
+  return kZRNoErr;
+}
+
+void ZRCoreStackCtrlr::invalidateBug(__ZRPreviewBugModel* model) {
+  ZRCoreStackMaskBundleBug* bug = mTargetBundle ? mTargetBundle->bugBundleForModel(model) : nullptr;
+  if (!bug) return;
+  if (logged(bug->updateShapeFromModel()) != kZRNoErr) return;
+  if (ZRCoreStackMaskGroup* mask = mTargetBundle->maskGroup()) mask->markDirty(true);
+  mTargetBundle->setDirty(true);
+  mTargetBundle->invalidateBrushImage();
+  // A value of a shape changed, as a live update of a pane changes one: a new render, no
+  // change of the model's structure.
+  stackChanged(false);
 }

@@ -18,9 +18,57 @@ ZRCoreStackMaskBundleBug::ZRCoreStackMaskBundleBug() { setClassID(QString::fromL
 
 ZRCoreStackMaskBundleBug::~ZRCoreStackMaskBundleBug() {
   if (mShape) CFRelease(mShape);
+  if (mModel) ZRPreviewBugModelRelease(mModel);
 }
 
 int32_t ZRCoreStackMaskBundleBug::setShape(CFDictionaryRef shape) {
+  const int32_t result = storeShape(shape);
+  if (result != kZRNoErr || !mModel) return result;
+  if (!mShape) {
+    // No shape: the model is made afresh when next asked.
+    ZRPreviewBugModelRelease(mModel);
+    mModel = nullptr;
+    return kZRNoErr;
+  }
+  // The model a tool holds stays the same object and takes the new values (a stored
+  // shape is outside data: the model reads it with every value held in range).
+  if (mShape) ZRPreviewBugModelInitWithDictionary(mModel, mShape);
+  return kZRNoErr;
+}
+
+__ZRPreviewBugModel* ZRCoreStackMaskBundleBug::bugModel() const {
+  if (mModel) return mModel;
+  mModel = ZRPreviewBugModelCreate();
+  if (!mModel) {
+    ZR_LOG_EVENT(kZRAllocationErr);
+    return nullptr;
+  }
+  if (mShape) ZRPreviewBugModelInitWithDictionary(mModel, mShape);
+  return mModel;
+}
+
+int32_t ZRCoreStackMaskBundleBug::setBugModel(__ZRPreviewBugModel* model) {
+  if (!model) {
+    ZR_LOG_EVENT(kZRBadArgumentErr);
+    return kZRBadArgumentErr;
+  }
+  ZRPreviewBugModelRetain(model);
+  if (mModel) ZRPreviewBugModelRelease(mModel);
+  mModel = model;
+  return updateShapeFromModel();
+}
+
+int32_t ZRCoreStackMaskBundleBug::updateShapeFromModel() {
+  __ZRPreviewBugModel* model = bugModel();
+  if (!model) return kZRAllocationErr;
+  CFDictionaryRef shape = ZRPreviewBugModelCreateDictionaryFromModel(model);
+  if (!shape) return kZRAllocationErr;
+  const int32_t result = storeShape(shape);
+  CFRelease(shape);
+  return result;
+}
+
+int32_t ZRCoreStackMaskBundleBug::storeShape(CFDictionaryRef shape) {
   if (!shape) {
     if (mShape) CFRelease(mShape);
     mShape = nullptr;

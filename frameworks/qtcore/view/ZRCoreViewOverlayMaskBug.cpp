@@ -17,8 +17,6 @@
 
 namespace {
 
-std::atomic<int32_t> gMaximumBugs{6};
-
 // A point in a bug's own frame: centred on the bug and turned back by its rotation.
 struct Local {
   float x, y;
@@ -33,104 +31,29 @@ Local toBug(ZRPointF world, ZRPointF centre, float radians) {
 
 bool near(Local a, float x, float y, float reach) { return std::fabs(a.x - x) <= reach && std::fabs(a.y - y) <= reach; }
 
+// A bug's rotation as whole degrees 0 .. 359.
+int32_t wholeDegrees(float radians) {
+  const long degrees = std::lround(double(radians) * 180.0 / M_PI) % 360;
+  return int32_t(degrees < 0 ? degrees + 360 : degrees);
+}
+
 }  // namespace
 
-void ZRCoreViewOverlayMaskBug::setMaximumMaskBugsAllowed(int32_t count) { gMaximumBugs.store(std::max(count, 1)); }
+void ZRCoreViewOverlayMaskBug::setMaximumMaskBugsAllowed(int32_t count) { ZRCoreStackBundle::setMaximumBugs(count); }
 
-int32_t ZRCoreViewOverlayMaskBug::maximumMaskBugsAllowed() { return gMaximumBugs.load(); }
+int32_t ZRCoreViewOverlayMaskBug::maximumMaskBugsAllowed() { return ZRCoreStackBundle::maximumBugs(); }
 
 ZRCoreViewOverlayMaskBug::ZRCoreViewOverlayMaskBug() : ZRCoreViewLayer(QStringLiteral("mask bugs")) {}
 
 ZRCoreViewOverlayMaskBug::~ZRCoreViewOverlayMaskBug() {
-  clearBugs();
   if (mTarget) mTarget->Release();
-}
-
-void ZRCoreViewOverlayMaskBug::clearBugs() {
-  for (Bug& bug : mBugs) {
-    bug.bundle->Release();
-    ZRPreviewBugModelRelease(bug.model);
-  }
-  mBugs.clear();
-  mSelected = -1;
 }
 
 void ZRCoreViewOverlayMaskBug::setTargetBundle(ZRCoreStackBundle* bundle) {
   if (bundle) bundle->AddRef();
   if (mTarget) mTarget->Release();
   mTarget = bundle;
-  reloadBugs();
-}
-
-void ZRCoreViewOverlayMaskBug::reloadBugs() {
-  clearBugs();
-  ZRCoreStackMaskGroup* mask = mTarget ? mTarget->maskGroup() : nullptr;
-  for (int32_t i = 0; mask && i < mask->childCount(); ++i) {
-    auto* bundle = dynamic_cast<ZRCoreStackMaskBundleBug*>(mask->maskBundleAtIndex(i));
-    if (!bundle) continue;
-    __ZRPreviewBugModel* model = ZRPreviewBugModelCreate();
-    if (!model) break;
-    // A stored shape is outside data: the model reads it with every value held in range.
-    if (bundle->shape()) ZRPreviewBugModelInitWithDictionary(model, bundle->shape());
-    bundle->AddRef();
-    mBugs.append(Bug{bundle, model});
-  }
   setNeedsDisplay();
-}
-
-__ZRPreviewBugModel* ZRCoreViewOverlayMaskBug::bugAt(int32_t index) const {
-  return index >= 0 && index < mBugs.size() ? mBugs[index].model : nullptr;
-}
-
-void ZRCoreViewOverlayMaskBug::setSelectedBug(int32_t index) {
-  mSelected = index >= 0 && index < mBugs.size() ? index : -1;
-  setNeedsDisplay();
-}
-
-int32_t ZRCoreViewOverlayMaskBug::addBug(__ZRPreviewBugModel* model) {
-  if (!model) {
-    ZR_LOG_EVENT(kZRBadArgumentErr);
-    return kZRBadArgumentErr;
-  }
-  if (!mTarget) return kZRNotFoundErr;
-  if (mBugs.size() >= maximumMaskBugsAllowed()) return kZRNotSupportedErr;
-  ZRCoreStackMaskGroup* mask = nullptr;
-  int32_t result = mTarget->makeMask(mask);
-  if (result != kZRNoErr) return result;
-  auto* bundle = new ZRCoreStackMaskBundleBug();
-  result = mask->insertNodeAtIndex(bundle, mask->childCount());
-  if (result == kZRNoErr) {
-    mBugs.append(Bug{bundle, ZRPreviewBugModelCreateCopy(model)});
-    bundle->AddRef();
-    result = writeBack(mBugs.size() - 1);
-    mSelected = mBugs.size() - 1;
-  }
-  bundle->Release();
-  setNeedsDisplay();
-  return result;
-}
-
-int32_t ZRCoreViewOverlayMaskBug::deleteBug(int32_t index) {
-  if (index < 0 || index >= mBugs.size()) {
-    ZR_LOG_EVENT(kZRBadArgumentErr);
-    return kZRBadArgumentErr;
-  }
-  Bug bug = mBugs.takeAt(index);
-  if (ZRCoreStackMaskGroup* mask = mTarget ? mTarget->maskGroup() : nullptr) mask->removeNode(bug.bundle);
-  bug.bundle->Release();
-  ZRPreviewBugModelRelease(bug.model);
-  if (mSelected == index) mSelected = -1;
-  else if (mSelected > index) --mSelected;
-  setNeedsDisplay();
-  return kZRNoErr;
-}
-
-int32_t ZRCoreViewOverlayMaskBug::writeBack(int32_t index) {
-  CFDictionaryRef shape = ZRPreviewBugModelCreateDictionaryFromModel(mBugs[index].model);
-  if (!shape) return kZRAllocationErr;
-  const int32_t result = mBugs[index].bundle->setShape(shape);
-  CFRelease(shape);
-  return result;
 }
 
 ZRRectF ZRCoreViewOverlayMaskBug::pictureRect() const {
@@ -145,14 +68,13 @@ float ZRCoreViewOverlayMaskBug::reachInWorld() const {
   return kHandleReach / (mag > 0 ? mag : 1.0f);
 }
 
-ZRBugHitRec ZRCoreViewOverlayMaskBug::hitBug(int32_t index, ZRPointF world, float reach) const {
+ZRBugHitRec ZRCoreViewOverlayMaskBug::hitBug(__ZRPreviewBugModel* model, ZRPointF world, float reach) const {
   const ZRRectF picture = pictureRect();
-  __ZRPreviewBugModel* model = mBugs[index].model;
   const ZRPointF centreRI = ZRPreviewBugModelGetBugCenterRI(model);
   const ZRPointF centre{picture.x + centreRI.x * picture.width, picture.y + centreRI.y * picture.height};
   const Local p = toBug(world, centre, ZRPreviewBugModelGetRotationAngle(model));
   ZRBugHitRec hit;
-  hit.bugIndex = index;
+  hit.bugModel = model;
   if (near(p, 0, 0, reach)) {
     hit.part = kZRPreviewBugPartCenterMark;
     return hit;
@@ -163,7 +85,10 @@ ZRBugHitRec ZRCoreViewOverlayMaskBug::hitBug(int32_t index, ZRPointF world, floa
     if (std::fabs(p.y + top) <= reach) hit.part = kZRPreviewBugPartSizeBarTop;
     else if (std::fabs(p.y - bottom) <= reach) hit.part = kZRPreviewBugPartSizeBarBottom;
     else if (std::fabs(p.y) <= reach) hit.part = kZRPreviewBugPartBody;
-    else hit.bugIndex = -1;
+    else hit.bugModel = nullptr;
+    // A bar lies along the bug's line: its direction is the bug's rotation.
+    if (hit.part == kZRPreviewBugPartSizeBarTop || hit.part == kZRPreviewBugPartSizeBarBottom)
+      hit.angle = wholeDegrees(ZRPreviewBugModelGetRotationAngle(model));
     return hit;
   }
   const float a = ZRPreviewBugModelGetHorzRadiusPercent(model) * picture.width;
@@ -177,7 +102,7 @@ ZRBugHitRec ZRCoreViewOverlayMaskBug::hitBug(int32_t index, ZRPointF world, floa
     const float r = (a > 0 && b > 0) ? std::hypot(p.x / a, p.y / b) : INFINITY;
     if (std::isfinite(r) && std::fabs(r - 1.0f) * std::min(a, b) <= reach) hit.part = kZRPreviewBugPartRing;
     else if (r < 1.0f) hit.part = kZRPreviewBugPartBody;
-    else hit.bugIndex = -1;
+    else hit.bugModel = nullptr;
   }
   return hit;
 }
@@ -185,14 +110,17 @@ ZRBugHitRec ZRCoreViewOverlayMaskBug::hitBug(int32_t index, ZRPointF world, floa
 ZRBugHitRec ZRCoreViewOverlayMaskBug::hitTest(ZRPointF world100) const {
   const ZRRectF picture = pictureRect();
   if (picture.width <= 0 || picture.height <= 0) return ZRBugHitRec();
+  if (!mTarget) return ZRBugHitRec();
   const float reach = reachInWorld();
-  if (mSelected >= 0) {
-    const ZRBugHitRec hit = hitBug(mSelected, world100, reach);
+  __ZRPreviewBugModel* selected = mTarget->selectedBug();
+  if (selected) {
+    const ZRBugHitRec hit = hitBug(selected, world100, reach);
     if (hit.hit()) return hit;
   }
-  for (int32_t i = mBugs.size() - 1; i >= 0; --i) {
-    if (i == mSelected) continue;
-    const ZRBugHitRec hit = hitBug(i, world100, reach);
+  for (int32_t i = mTarget->bugCount() - 1; i >= 0; --i) {
+    __ZRPreviewBugModel* model = mTarget->bugModelAtIndex(i);
+    if (!model || model == selected) continue;
+    const ZRBugHitRec hit = hitBug(model, world100, reach);
     if (hit.hit()) return hit;
   }
   return ZRBugHitRec();
@@ -200,12 +128,15 @@ ZRBugHitRec ZRCoreViewOverlayMaskBug::hitTest(ZRPointF world100) const {
 
 int32_t ZRCoreViewOverlayMaskBug::drag(ZRPointF& newPoint, ZRPointF lastPoint, const ZRBugHitRec& hit) {
   const ZRRectF picture = pictureRect();
-  if (!hit.hit() || hit.bugIndex >= mBugs.size() || picture.width <= 0 || picture.height <= 0 ||
-      !std::isfinite(newPoint.x) || !std::isfinite(newPoint.y)) {
+  // The hit record may be older than the bundle's mask (an undo in between): only a bug
+  // the target still holds is dragged.
+  ZRCoreStackMaskBundleBug* bug = mTarget ? mTarget->bugBundleForModel(hit.bugModel) : nullptr;
+  if (!bug || picture.width <= 0 || picture.height <= 0 || !std::isfinite(newPoint.x) ||
+      !std::isfinite(newPoint.y)) {
     ZR_LOG_EVENT(kZRBadArgumentErr);
     return kZRBadArgumentErr;
   }
-  __ZRPreviewBugModel* model = mBugs[hit.bugIndex].model;
+  __ZRPreviewBugModel* model = hit.bugModel;
   const float angle = ZRPreviewBugModelGetRotationAngle(model);
   const ZRPointF centreRI = ZRPreviewBugModelGetBugCenterRI(model);
   const ZRPointF centre{picture.x + centreRI.x * picture.width, picture.y + centreRI.y * picture.height};
@@ -248,7 +179,7 @@ int32_t ZRCoreViewOverlayMaskBug::drag(ZRPointF& newPoint, ZRPointF lastPoint, c
     default:
       break;
   }
-  const int32_t result = writeBack(hit.bugIndex);
+  const int32_t result = bug->updateShapeFromModel();
   setNeedsDisplay();
   return result;
 }
@@ -257,16 +188,19 @@ void ZRCoreViewOverlayMaskBug::draw(QPainter& painter) {
   const ZRRectF picture = pictureRect();
   ZRCoreViewController* owner = controller();
   if (!owner || picture.width <= 0 || picture.height <= 0) return;
+  if (!mTarget) return;
   const float mag = owner->screenMag();
-  for (int32_t i = 0; i < mBugs.size(); ++i) {
-    __ZRPreviewBugModel* model = mBugs[i].model;
+  __ZRPreviewBugModel* selectedModel = mTarget->selectedBug();
+  for (int32_t i = 0; i < mTarget->bugCount(); ++i) {
+    __ZRPreviewBugModel* model = mTarget->bugModelAtIndex(i);
+    if (!model) continue;
     const ZRPointF centreRI = ZRPreviewBugModelGetBugCenterRI(model);
     const ZRPointF centre =
         worldToLocal100(ZRPointF{picture.x + centreRI.x * picture.width, picture.y + centreRI.y * picture.height});
     painter.save();
     painter.translate(centre.x, centre.y);
     painter.rotate(double(ZRPreviewBugModelGetRotationAngle(model)) * 180.0 / M_PI);
-    const bool selected = i == mSelected;
+    const bool selected = model == selectedModel;
     const QColor line = selected ? QColor(255, 255, 255) : QColor(255, 255, 255, 150);
     painter.setBrush(Qt::NoBrush);
     if (ZRPreviewBugModelGetBugShape(model) == kZRPreviewBugShapeLinear) {

@@ -2,12 +2,15 @@
 // answering, and announces what the user picks.
 #include <ZRWidgets/MavrelPanAndZoomOptionsBar.h>
 #include <ZRWidgets/MavrelPopupMenuButton.h>
+#include <ZRWidgets/MavrelRetouchBrushOptionsBar.h>
+#include <ZRWidgets/MavrelBrushSizeHSliderEditWidgetBase.h>
 #include <ZRWidgets/MavrelSteppedHSliderDoubleEditWidget.h>
 
 #include "support/WidgetsTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSignalSpy>
@@ -69,6 +72,74 @@ TEST_F(OptionsBarsTest, PanAndZoomBarShowsWithoutSignalsAndAnnouncesChoices) {
   emit field->editingFinished();
   ASSERT_EQ(1, changed.count());
   EXPECT_DOUBLE_EQ(400.0, changed.at(0).at(0).toDouble());
+}
+
+TEST_F(OptionsBarsTest, RetouchBrushBarKeepsItsSizeRangeAndShowsWithoutSignals) {
+  struct Case {
+    const char* name;
+    int minimum, maximum;
+    bool intel, standard;
+    int shownMin, shownMax;
+    size_t steps;  // 0: not checked
+  };
+  const Case cases[] = {
+      {"defaults", 1, 1000, false, true, 1, 1000, 0},
+      {"retouch brushes", 1, 500, false, true, 1, 500, 0},
+      {"limited graphics", 1, 500, true, true, 1, 250, 0},
+      {"limited graphics above their limit", 1, 1500, true, true, 1, 250, 0},
+      {"every size", 1, 500, false, false, 1, 500, 500},
+      {"a larger smallest size", 5, 40, false, false, 5, 40, 36},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MavrelRetouchBrushOptionsBar bar;
+    bar.setStandardSizeIncrements(c.standard);
+    if (c.intel) bar.useIntelBrushSizes();
+    bar.setMaximumBrushSize(c.maximum);
+    bar.setMinimumBrushSize(c.minimum);
+    EXPECT_EQ(c.shownMin, bar.minimumBrushSize());
+    EXPECT_EQ(c.shownMax, bar.maximumBrushSize());
+    const std::vector<int> steps = bar.brushSizeWidget()->steppedValues();
+    ASSERT_FALSE(steps.empty());
+    EXPECT_EQ(c.shownMax, steps.back()) << "the largest size is reachable";
+    if (c.steps) {
+      EXPECT_EQ(c.steps, steps.size());
+    }
+  }
+
+  MavrelRetouchBrushOptionsBar bar;
+  QSignalSpy sizes(&bar, &MavrelRetouchBrushOptionsBar::brushSizeChanged);
+  QSignalSpy feathers(&bar, &MavrelRetouchBrushOptionsBar::brushFeatherChanged);
+  QSignalSpy opacities(&bar, &MavrelRetouchBrushOptionsBar::brushOpacityChanged);
+  QSignalSpy pressure(&bar, &MavrelRetouchBrushOptionsBar::brushSizeWacomStateChanged);
+  bar.setBrushSizeAndBlockSignals(120);
+  bar.setBrushFeatherAndBlockSignals(30);
+  bar.setBrushOpacityAndBlockSignals(70);
+  bar.setBrushSizeWacomStateAndBlockSignals(Qt::Checked);
+  EXPECT_EQ(120, bar.brushSize());
+  EXPECT_EQ(30, bar.brushFeather());
+  EXPECT_EQ(70, bar.brushOpacity());
+  EXPECT_EQ(Qt::Checked, bar.brushSizeWacomState());
+  EXPECT_EQ(0, sizes.count() + feathers.count() + opacities.count() + pressure.count());
+  // The user's changes are announced.
+  bar.brushSizeWidget()->setValue(200);
+  bar.sizePressureBox()->setCheckState(Qt::Unchecked);
+  ASSERT_EQ(1, sizes.count());
+  EXPECT_EQ(200, sizes.at(0).at(0).toInt());
+  ASSERT_EQ(1, pressure.count());
+  EXPECT_EQ(int(Qt::Unchecked), pressure.at(0).at(0).toInt());
+  // A narrower range keeps the size shown within it, without a signal.
+  bar.setMaximumBrushSize(150);
+  EXPECT_EQ(150, bar.brushSize());
+  EXPECT_EQ(1, sizes.count());
+
+  bar.show();
+  bar.setOpacityAndFeatherVisible(false);
+  EXPECT_FALSE(bar.featherWidget()->isVisible());
+  EXPECT_FALSE(bar.opacityWidget()->isVisible());
+  EXPECT_TRUE(bar.brushSizeWidget()->isVisible());
+  bar.setOpacityAndFeatherVisible(true);
+  EXPECT_TRUE(bar.opacityWidget()->isVisible());
 }
 
 }  // namespace

@@ -143,6 +143,17 @@ int32_t ResolveHistory(const CPSReferenceForm& form, PSEmuDocument& document, CP
           break;
         }
       }
+      // Snapshots sit in the history list too: a name no state has may be a snapshot's.
+      if (index < 0) {
+        for (size_t i = 0; i < document.snapshots.size(); ++i) {
+          if (PSEmuUtf8(document.snapshots[i].name) == form.name) {
+            target.kind = CPSObjectKind::Snapshot;
+            target.document = &document;
+            target.index = static_cast<int32_t>(i);
+            return noErr;
+          }
+        }
+      }
       break;
     default:
       break;

@@ -5,6 +5,9 @@
 #include "KREmitter.h"
 #include "KRLog.h"
 #include "KRPanAndZoomOptionsBar.h"
+#include "KRPaneAlgorithm.h"
+#include "KRPaneFilmGrain.h"
+#include "KRPaneSharpening.h"
 #include "KRSettingsStore.h"
 #include "ScaleDialog.h"
 #include "ScaleDialogController.h"
@@ -80,6 +83,14 @@ KRPlugin::~KRPlugin() {
   if (mCompositeSlot.image) ZRImageRelease(mCompositeSlot.image);
   if (mCompositeSlot.profile) ZRColorProfileRelease(mCompositeSlot.profile);
   delete mToolMapper;
+  removeMenus();
+  delete mFilmGrainPane.data();
+  delete mSharpeningPane.data();
+  delete mAlgorithmPane.data();
+  delete mGalleryWrapPane.data();
+  delete mPixelDimensionsPane.data();
+  delete mDocumentSizePane.data();
+  delete mTilingPane.data();
   if (gMainPlugin == this) gMainPlugin = nullptr;
 }
 

@@ -15,6 +15,13 @@
 #pragma once
 
 #include "KRDocSnapshot.h"
+#include "KRPaneAlgorithm.h"
+#include "KRPaneDocumentSize.h"
+#include "KRPaneFilmGrain.h"
+#include "KRPaneGalleryWrap.h"
+#include "KRPanePixelDimensions.h"
+#include "KRPaneSharpening.h"
+#include "KRPaneTiling.h"
 
 #include <HBX/HBXDrawMsg.h>
 #include <HBX/HBXHost.h>
@@ -29,6 +36,7 @@
 
 #include <QMessageBox>
 #include <QMetaObject>
+#include <QPointer>
 #include <QString>
 
 #include <array>
@@ -36,6 +44,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 class HBXBatchInfo;
 class HBXCropToolCtrlr;
@@ -47,13 +56,14 @@ class KRPanAndZoomOptionsBar;
 class KRSettingsStore;
 class MavrelCropOptionsBar;
 class MavrelToolButton;
+class QAction;
 class QFileSystemWatcher;
+class QMenu;
 class QSignalMapper;
 class ScaleDialog;
 class ScaleDialogController;
 class ScaleDialogModel;
 class VTAction;
-struct KRApplyWarnings;
 
 class KRPlugin : public HBXPluginBase, public HBXDrawMsgInterface {
   Q_OBJECT
@@ -135,8 +145,27 @@ class KRPlugin : public HBXPluginBase, public HBXDrawMsgInterface {
   void EnablePanels(bool on);
   // The settling pause after an apply, in milliseconds (tests make it 0).
   void setSettleInterval(int milliseconds) { mSettleMs = milliseconds; }
-  // The warning dialogs the controller of each visit asks before an apply.
-  void setApplyWarnings(const KRApplyWarnings& warnings);
+
+  // ---- Panes (KRPluginPanels.cpp) ----
+  // 0, or non-zero (logged) when a pane is missing.
+  int addPanels();
+  void removePanels();
+  void writePaneSettings();
+  KRPaneFilmGrain* filmGrainPane() const { return mFilmGrainPane.data(); }
+  KRPaneSharpening* sharpeningPane() const { return mSharpeningPane.data(); }
+  KRPaneAlgorithm* algorithmPane() const { return mAlgorithmPane.data(); }
+  KRPaneGalleryWrap* galleryWrapPane() const { return mGalleryWrapPane.data(); }
+  KRPanePixelDimensions* pixelDimensionsPane() const { return mPixelDimensionsPane.data(); }
+  KRPaneDocumentSize* documentSizePane() const { return mDocumentSizePane.data(); }
+  // Null in a visit during a batch.
+  KRPaneTiling* tilingPane() const { return mTilingPane.data(); }
+
+  // ---- Menus (KRPluginMenus.cpp) ----
+  int addMenus(HBXRunInfo& run);
+  void removeMenus();
+  const std::vector<QMenu*>& menus() const { return mMenus; }
+  QMenu* helpMenu() const { return mHelpMenu; }
+  bool soloMode() const;
 
   // ---- Tools ----
   int addTools();
@@ -174,6 +203,8 @@ class KRPlugin : public HBXPluginBase, public HBXDrawMsgInterface {
   void OnUndo();
   void OnRedo();
   void ResetUndoRedo();
+  // The interface's own reset stays reachable beside the module's.
+  using HBXPluginBase::resetAll;
   void resetAll(bool fromMenu);
   bool canUndo() const { return mUndoState != nullptr; }
   bool canRedo() const { return mRedoState != nullptr; }
@@ -204,6 +235,36 @@ class KRPlugin : public HBXPluginBase, public HBXDrawMsgInterface {
   void onCropToolbarWidgetRotatedCCW() { onCropToolbarWidgetRotated90(false); }
   void timerSlot();
   void presetsDirChangedSlot(const QString& path);
+  void validateEditMenu();
+  void validateViewMenu();
+  void validateWindowMenu();
+  void OnZoomIn();
+  void OnZoomOut();
+  void OnZoom100();
+  void OnFitToScreen();
+  void OnActualPixels();
+  void OnFillWithLayer();
+  void OnShowClipping();
+  void onBlackBackgroundSlot();
+  void onDarkGrayBackgroundSlot();
+  void onLightGrayBackgroundSlot();
+  void onWhiteBackgroundSlot();
+  void OnNavigator();
+  void OnPixelDimensions();
+  void OnDocumentSize();
+  void OnTextureControl();
+  void OnSharpening();
+  void OnFilmGrain();
+  void OnTiling();
+  void OnGalleryWrap();
+  void OnToggleSoloModeSlot();
+  void FilmGrainPaneChanged(bool expanded);
+  void SharpeningPaneChanged(bool expanded);
+  void TextureControlPaneChanged(bool expanded);
+  void GalleryWrapPaneChanged(bool expanded);
+  void PixelDimensionsPaneChanged(bool expanded);
+  void DocumentSizePaneChanged(bool expanded);
+  void TilingPaneChanged(bool expanded);
   void assetsChangedSlot();
 
  private slots:
@@ -218,6 +279,13 @@ class KRPlugin : public HBXPluginBase, public HBXDrawMsgInterface {
   int32_t readNamedPreset(const HBXPreset& preset, CFMutableDictionaryRef& dictionary);
   int32_t runPreset(HBXBatchInfo& batch, bool resizeImage);
   MavrelCropOptionsBar* cropBar() const;
+  QMenu* newMenu(const QString& title);
+  int buildFileMenu();
+  int buildEditMenu();
+  int buildViewMenu();
+  int buildWindowMenu();
+  int buildHelpMenu();
+  void setBackground(int which);
   // Ends a visit, whatever was built of it; `mode` as the host gave it.
   int64_t teardown(HBXRunInfo& run, HBXExitMode mode, int64_t result);
   void hookCropTool();
@@ -243,9 +311,40 @@ class KRPlugin : public HBXPluginBase, public HBXDrawMsgInterface {
   VTAction* mAction = nullptr;        // one reference
   ScaleDialogController* mController = nullptr;  // owned
   ScaleDialog* mDialog = nullptr;     // owned
-  std::unique_ptr<KRApplyWarnings> mWarnings;
   QSignalMapper* mToolMapper = nullptr;  // owned, outlives visits
   QFileSystemWatcher* mPresetWatcher = nullptr;  // a child, while a visit watches
+  // The panes, made at the first visit and owned to the end (the host's pane column only
+  // shows them).
+  QPointer<KRPaneFilmGrain> mFilmGrainPane;
+  QPointer<KRPaneSharpening> mSharpeningPane;
+  QPointer<KRPaneAlgorithm> mAlgorithmPane;
+  QPointer<KRPaneGalleryWrap> mGalleryWrapPane;
+  QPointer<KRPanePixelDimensions> mPixelDimensionsPane;
+  QPointer<KRPaneDocumentSize> mDocumentSizePane;
+  QPointer<KRPaneTiling> mTilingPane;  // made anew for each visit without a batch
+  bool mPanesMade = false;
+
+  // The menus of a visit (owned, no Qt parent) and the actions their checks touch (the
+  // menus'); the background submenu is the View menu's child.
+  std::vector<QMenu*> mMenus;
+  QMenu* mHelpMenu = nullptr;
+  QMenu* mBackgroundMenu = nullptr;
+  bool mMenusBuilt = false;
+  QAction* mUndoAction = nullptr;
+  QAction* mRedoAction = nullptr;
+  QAction* mCutAction = nullptr;
+  QAction* mCopyAction = nullptr;
+  QAction* mPasteAction = nullptr;
+  QAction* mZoomInAction = nullptr;
+  QAction* mZoomOutAction = nullptr;
+  QAction* mFitAction = nullptr;
+  QAction* mActualPixelsAction = nullptr;
+  QAction* mClippingAction = nullptr;
+  std::array<QAction*, 4> mBackgroundActions{};
+  QAction* mSoloAction = nullptr;
+  QAction* mShowPanelAction = nullptr;
+  QAction* mHidePanelsAction = nullptr;
+  QAction* mPhotoAction = nullptr;
   bool mAssetsRegistered = false;
   MavrelToolButton* mCropButton = nullptr;  // owned while the tools are added
   MavrelToolButton* mPanButton = nullptr;

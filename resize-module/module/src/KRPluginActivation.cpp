@@ -74,11 +74,6 @@ void KRPlugin::postExit(HBXExitMode mode) {
 void KRPlugin::OnApply() { postExit(kHBXExitModeApply); }
 void KRPlugin::OnCancel() { postExit(kHBXExitModeCancel); }
 
-void KRPlugin::setApplyWarnings(const KRApplyWarnings& warnings) {
-  mWarnings = std::make_unique<KRApplyWarnings>(warnings);
-  if (mController) mController->setWarnings(warnings);
-}
-
 // ---- Activation --------------------------------------------------------------------------------
 
 int32_t KRPlugin::activate(HBXRunInfo& run) {
@@ -126,7 +121,6 @@ int32_t KRPlugin::activate(HBXRunInfo& run) {
   if (result == 0) {
     mDialog = new ScaleDialog();
     mController = new ScaleDialogController(this);
-    if (mWarnings) mController->setWarnings(*mWarnings);
     mController->Init(mAction, mDialog);
     result = mDialog->Init(h, mDoc, mAction->GetModel(), mController, mAction);
   }
@@ -145,6 +139,10 @@ int32_t KRPlugin::activate(HBXRunInfo& run) {
     QObject::disconnect(mCompositeConnection);
     mCompositeConnection = connect(KREmitter::instance(), &KREmitter::renderPrintComposite, this,
                                    &KRPlugin::renderPrintCompositeSlot, Qt::BlockingQueuedConnection);
+    addMenus(run);
+    if (const int panes = addPanels(); panes != 0) result = panes;
+  }
+  if (result == 0) {
     addTools();
     if (run.preset() != nullptr) {
       processIncomingPreset(run.preset(), run.applyAtOnce);
@@ -338,6 +336,7 @@ int32_t KRPlugin::deactivate(HBXRunInfo& run, HBXExitMode mode) {
   if (mDoc && mTargetLayer >= 0) mDoc->setTargetLayer(mTargetLayer);
   EnablePanels(true);
   writePaneStates();
+  writePaneSettings();
   mPresetCropPending = false;
   mCropAngle = 0;
   mPendingRotation = 0;
@@ -348,6 +347,8 @@ int32_t KRPlugin::deactivate(HBXRunInfo& run, HBXExitMode mode) {
     ZRPreviewScene empty{ZRRectF{0, 0, 0, 0}, 1.0f, 1.0f};
     tool->SetCropScene(empty);
   }
+  removePanels();
+  removeMenus();
   removeTools();
   unhookCropTool();
   if (mAction && mAction->GetCompositeMgr()) mAction->GetCompositeMgr()->unloadComposite();

@@ -124,7 +124,7 @@ int KRPlugin::addTools() {
   connect(mPanButton, &QAbstractButton::clicked, mToolMapper, qOverload<>(&QSignalMapper::map));
   mToolMapper->setMapping(mPanButton, kToolPan);
   mPanButton->setShortcut(QKeySequence(Qt::Key_H));
-  connect(mPanButton, &MavrelToolButton::buttonDoubleClicked, this, [this] {
+  connect(mPanButton, &MavrelToolButton::buttonDoubleClicked, this, [] {
     if (mDoc) mDoc->zoomToStop(kZRPreviewZoomFit);
   });
   mPanZoomBar = new KRPanAndZoomOptionsBar(nullptr, this);
@@ -133,7 +133,7 @@ int KRPlugin::addTools() {
   connect(mZoomButton, &QAbstractButton::clicked, mToolMapper, qOverload<>(&QSignalMapper::map));
   mToolMapper->setMapping(mZoomButton, kToolZoom);
   mZoomButton->setShortcut(QKeySequence(Qt::Key_Z));
-  connect(mZoomButton, &MavrelToolButton::buttonDoubleClicked, this, [this] {
+  connect(mZoomButton, &MavrelToolButton::buttonDoubleClicked, this, [] {
     if (mDoc) mDoc->zoomToStop(kZRPreviewZoomActual);
   });
   mViewList = std::make_unique<HBXToolList>();
@@ -149,7 +149,11 @@ void KRPlugin::removeTools() {
   if (!mToolsAdded) return;
   mToolsAdded = false;
   HBXHost* h = host();
+  // The host lets go of every button before any is deleted: it looks each one up.
   if (h && mViewList) h->removeTools(mViewList.get());
+  // The crop option bar is the crop tool's; it is only forgotten.
+  if (h && mCropList) h->removeTools(mCropList.get());
+  mCropList.reset();
   for (MavrelToolButton* button : {mZoomButton, mPanButton, mCropButton}) {
     if (button == nullptr) continue;
     if (mToolMapper) mToolMapper->removeMappings(button);
@@ -160,9 +164,6 @@ void KRPlugin::removeTools() {
   delete mPanZoomBar;
   mPanZoomBar = nullptr;
   mViewList.reset();
-  // The crop option bar is the crop tool's; it is only forgotten.
-  if (h && mCropList) h->removeTools(mCropList.get());
-  mCropList.reset();
 }
 
 void KRPlugin::SelectPanTool() {

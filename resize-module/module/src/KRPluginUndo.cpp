@@ -94,6 +94,7 @@ void KRPlugin::resetAll(bool fromMenu) {
   }
   if (mAction && mAction->GetCompositeMgr()) mAction->GetCompositeMgr()->TileTracker().Clear();
   if (mController) mController->SendMessage(DM_RESET_ALL, 0, 0.0);
+  if (mGalleryWrapPane) mGalleryWrapPane->Reset();
   if (fromMenu) {
     onCropToolbarWidgetCanceled(false);
     onCropToolbarWidgetCommitted(false);

@@ -1,5 +1,18 @@
 #include "ScaleDialog.h"
 
+#include "KRPaneAlgorithm.h"
+#include "KRPaneFilmGrain.h"
+#include "KRPaneGalleryWrap.h"
+#include "KRPaneSharpening.h"
+#include "KRPaneTiling.h"
+
+#include "GWPreviewWarning.h"
+
+#include <ZRWidgets/MavrelCheckBox.h>
+#include <ZRWidgets/MavrelComboBox.h>
+#include <ZRWidgets/MavrelDoubleLineEdit.h>
+#include <ZRWidgets/MavrelHSliderEditWidget.h>
+
 #include "DialogMessage.h"
 
 #include <ResizePipeline/VTAction.h>
@@ -68,6 +81,10 @@ int ScaleDialog::Init(HBXHost* host, HBXDoc* doc, ScaleDialogModel* model, Publi
   mAction = action;
   mDragging = false;
   mTakeCropBounds = false;
+  // The fold lines and the tile grid draw over the document's preview widget; a document
+  // shown without one (the core view) has no place for them, which only costs the lines.
+  mGalleryWrapOverlay.Init(model, doc);
+  mTilingOverlay.Init(model, doc);
   KRCompositeMgr* composites = action ? action->GetCompositeMgr() : nullptr;
   __ZRImage* full = composites ? composites->CompositeImageAtMip(0) : nullptr;
   if (full == nullptr) {
@@ -87,6 +104,8 @@ int ScaleDialog::Init(HBXHost* host, HBXDoc* doc, ScaleDialogModel* model, Publi
 }
 
 void ScaleDialog::Destroy() {
+  mGalleryWrapOverlay.Reset();
+  mTilingOverlay.Reset();
   if (mDoc) {
     const int32_t status = mDoc->setDeferredDrawImage(nullptr);
     if (status != 0 && status != kNotSupported) MavrelErrors::WriteErrorLogEntry(status, "ScaleDialog.qt", __LINE__);
@@ -115,17 +134,124 @@ void ScaleDialog::setValidateTextFields(bool on) { gate(on); }
 void ScaleDialog::RefreshFromModel(bool rebuildPreview, bool refreshView, bool rewriteSizes) {
   if (mHost && mHost->sharedDrawMgr()) mHost->sharedDrawMgr()->cancelDeferredDraw();
   gate(false);
-  if (rewriteSizes && mModel) RefreshImageSize();
+  if (rewriteSizes && mModel) {
+    refreshDocumentFields(0);
+    refreshPixelFields(0);
+    RefreshImageSize();
+  }
+  refreshResolution();
+  refreshEnginePanes();
+  if (mTilingPane) mTilingPane->refreshFromModel();
+  warnAboutPreview(mGalleryWrapPane && mGalleryWrapPane->isOnOffChecked(), mTilingPane && mModel && mModel->m_tilingEnabled);
   if (mDoc) mDoc->setDrawingEnabled(false);
   const bool resized = ResizePreview();
   RefreshPreviewFromModel(rebuildPreview, resized);
   if (mDoc) mDoc->setDrawingEnabled(true);
+  {
+    const VTSettingsSource* source = mModel ? mModel->DataSource() : nullptr;
+    warnAboutPreview(source && source->galleryWrapOn(), mTilingPane && mTilingPane->isOnOffChecked());
+  }
+  refreshGalleryWrapPane();
   gate(true);
   if (refreshView && mDoc) mDoc->refresh(12);
 }
 
-void ScaleDialog::RefreshDimensionsFromModel(int) {
+void ScaleDialog::setFilmGrainPane(KRPaneFilmGrain* pane) { mFilmGrainPane = pane; }
+void ScaleDialog::setSharpeningPane(KRPaneSharpening* pane) { mSharpeningPane = pane; }
+void ScaleDialog::setAlgorithmPane(KRPaneAlgorithm* pane) { mAlgorithmPane = pane; }
+
+void ScaleDialog::setGalleryWrapPane(KRPaneGalleryWrap* pane) { mGalleryWrapPane = pane; }
+void ScaleDialog::setTilingPane(KRPaneTiling* pane) { mTilingPane = pane; }
+
+void ScaleDialog::warnAboutPreview(bool wrapNow, bool tilingNow) {
+  const bool wrapShown = mGalleryWrapPane && mGalleryWrapPane->isOnOffChecked();
+  const bool tilingShown = mTilingPane && mTilingPane->isOnOffChecked();
+  GWPreviewWarning::WarnDisablingPreview(wrapNow, wrapShown, tilingNow, tilingShown);
+}
+
+void ScaleDialog::setPixelDimensionFields(QLabel* fileSize, MavrelDoubleLineEdit* width, MavrelDoubleLineEdit* height) {
+  mImageSizeLabel = fileSize;
+  mPixelWidth = width;
+  mPixelHeight = height;
+}
+
+void ScaleDialog::setDocumentSizeFields(MavrelDoubleLineEdit* width, MavrelDoubleLineEdit* height,
+                                        MavrelDoubleLineEdit* resolution, MavrelComboBox* widthUnits,
+                                        MavrelComboBox* heightUnits, MavrelComboBox* resolutionUnits) {
+  mDocWidth = width;
+  mDocHeight = height;
+  mResolutionField = resolution;
+  mWidthUnits = widthUnits;
+  mHeightUnits = heightUnits;
+  mResolutionUnits = resolutionUnits;
+}
+
+void ScaleDialog::refreshDocumentFields(int field) {
+  if (mModel == nullptr) return;
+  const DimUnits unit = mModel->m_docUnits;
+  const double width = unit == DU_PIXELS ? mModel->NumCols() : mModel->WidthD(unit);
+  const double height = unit == DU_PIXELS ? mModel->NumRows() : mModel->HeightD(unit);
+  if (mDocWidth && field != 1) mDocWidth->setValueAndBlockSignals(width);
+  if (mDocHeight && field != 2) mDocHeight->setValueAndBlockSignals(height);
+  if (field != 0) return;
+  // The menus list the units in the module's numbering; plain setters, the gate is closed.
+  const int index = DimUnitsToStored(unit, VTUnitNumbering::kCurrent);
+  if (mWidthUnits) mWidthUnits->setCurrentIndex(index);
+  if (mHeightUnits) mHeightUnits->setCurrentIndex(index);
+}
+
+void ScaleDialog::refreshResolution() {
+  if (mModel == nullptr) return;
+  const ResUnits unit = mModel->m_docResUnits;
+  if (mResolutionField) mResolutionField->setValueAndBlockSignals(mModel->Resolution(unit));
+  if (mResolutionUnits) mResolutionUnits->setCurrentIndex(unit);
+}
+
+void ScaleDialog::refreshPixelFields(int field) {
+  if (mModel == nullptr) return;
+  const DimUnits unit = mModel->m_pixelUnits;
+  // In pixels the fields show the result's column and row counts.
+  const double width = unit == DU_PIXELS ? mModel->NumCols() : mModel->WidthD(unit);
+  const double height = unit == DU_PIXELS ? mModel->NumRows() : mModel->HeightD(unit);
+  if (mPixelWidth && field != 3) mPixelWidth->setValueAndBlockSignals(width);
+  if (mPixelHeight && field != 4) mPixelHeight->setValueAndBlockSignals(height);
+}
+
+void ScaleDialog::refreshGalleryWrapPane() {
+  const VTSettingsSource* source = mModel ? mModel->DataSource() : nullptr;
+  if (source == nullptr || !mGalleryWrapPane) return;
+  KRPaneGalleryWrap& pane = *mGalleryWrapPane;
+  // Plain setters but for the header and the number: what they send meets the closed gate.
+  pane.addToNewLayerCheckBox()->setChecked(mModel->GalleryWrapOnNewLayer());
+  pane.setOnOffCheckedAndBlockSignals(source->galleryWrapOn());
+  const TileUnits unit = mModel->GalleryWrapUnits();
+  pane.thicknessComboBox()->setCurrentIndex(unit);
+  pane.typeComboBox()->setCurrentIndex(source->galleryWrapMethod());
+  double thickness = mModel->GalleryWrapThickness(unit);
+  if (unit == TU_PIXELS) thickness = std::round(thickness);
+  pane.thicknessEdit()->setValueAndBlockSignals(thickness);
+  pane.opacitySlider()->setValue(static_cast<int>(source->overlay(3) * 100.0f));
+  pane.setControlState(source->galleryWrapOn());
+}
+
+void ScaleDialog::refreshEnginePanes() {
+  const VTSettingsSource* source = mModel ? mModel->DataSource() : nullptr;
+  if (source == nullptr) return;
+  const VTEngineSettings s = source->engineSettings();
+  if (mFilmGrainPane) {
+    mFilmGrainPane->setOnOffCheckedAndBlockSignals(s.grainEnabled);
+    // A plain setter: what the slider sends meets the closed gate.
+    mFilmGrainPane->strengthSlider()->setValue(s.grainStrength);
+    mFilmGrainPane->setControlState(s.grainEnabled);
+  }
+  if (mSharpeningPane) mSharpeningPane->updatePanelToMatchModel();
+  if (mAlgorithmPane) mAlgorithmPane->updatePanelToMatchModel();
+}
+
+void ScaleDialog::RefreshDimensionsFromModel(int field) {
   gate(false);
+  refreshDocumentFields(field);
+  refreshPixelFields(field);
   gate(true);
   RefreshImageSize();
 }
@@ -230,8 +356,17 @@ void ScaleDialog::SetPreviewMode(int mode) {
 }
 
 void ScaleDialog::UpdateModel() {
-  // The panes hold the fields this reads back; without them the model already holds what
-  // the messages wrote.
+  // The size panes hold the fields this reads back; until they are there the model already
+  // holds what their messages wrote.
+  VTSettingsSource* source = mModel ? mModel->DataSource() : nullptr;
+  if (source == nullptr || !mFilmGrainPane) return;
+  VTEngineSettings s = source->engineSettings();
+  s.grainEnabled = mFilmGrainPane->isOnOffChecked();
+  source->setEngineSettings(s);
+  source->checkInvalidateGalleryWings();
+  s.grainStrength = std::clamp(mFilmGrainPane->strengthSlider()->value(), 0, 100);
+  source->setEngineSettings(s);
+  source->checkInvalidateGalleryWings();
 }
 
 // ---- Crop dragging -----------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 // Main thread only. Bindings are lent.
 #pragma once
 
+#include "KRPreviewOverlay.h"
 #include "PublishSubscribe.h"
 #include "VTCursor.h"
 
@@ -28,6 +29,13 @@
 
 class HBXDoc;
 class HBXHost;
+class KRPaneAlgorithm;
+class KRPaneFilmGrain;
+class KRPaneGalleryWrap;
+class KRPaneSharpening;
+class KRPaneTiling;
+class MavrelComboBox;
+class MavrelDoubleLineEdit;
 class ScaleDialogModel;
 class VTAction;
 
@@ -38,6 +46,7 @@ class ScaleDialog : public DialogBase {
   ScaleDialog();
   ~ScaleDialog() override;
 
+  using DialogBase::Init;
   // 0, or 1005 (logged) for a document without a composite. The document's deferred-draw
   // image is a stand-in while tiles render: a document that refuses it is logged, not failed.
   int Init(HBXHost* host, HBXDoc* doc, ScaleDialogModel* model, PublishSubscribe* controller, VTAction* action);
@@ -71,6 +80,21 @@ class ScaleDialog : public DialogBase {
   void onCustomSizePresetsDialogEnd() { mBusy = false; }
 
   void setImageSizeLabel(QLabel* label) { mImageSizeLabel = label; }
+  // The panes the dialog writes the model into (lent; each watched, so a pane that goes is
+  // left out).
+  void setFilmGrainPane(KRPaneFilmGrain* pane);
+  void setSharpeningPane(KRPaneSharpening* pane);
+  void setAlgorithmPane(KRPaneAlgorithm* pane);
+  void setGalleryWrapPane(KRPaneGalleryWrap* pane);
+  void setTilingPane(KRPaneTiling* pane);
+  // The Document Size pane's fields: width, height and resolution with their unit menus.
+  void setDocumentSizeFields(MavrelDoubleLineEdit* width, MavrelDoubleLineEdit* height, MavrelDoubleLineEdit* resolution,
+                             MavrelComboBox* widthUnits, MavrelComboBox* heightUnits, MavrelComboBox* resolutionUnits);
+  // The Pixel Dimensions pane's size line and its two size fields.
+  void setPixelDimensionFields(QLabel* fileSize, MavrelDoubleLineEdit* width, MavrelDoubleLineEdit* height);
+  ScaleDialogModel* model() const { return mModel; }
+  GalleryWrapOverlay& galleryWrapOverlay() { return mGalleryWrapOverlay; }
+  TilingOverlay& tilingOverlay() { return mTilingOverlay; }
   QString imageSizeText() const { return mImageSizeText; }
   VTCursor& cursor() { return mCursor; }
   bool busy() const { return mBusy; }
@@ -85,6 +109,18 @@ class ScaleDialog : public DialogBase {
   // The image source's scene: its magnifications with its crop (or its whole image).
   VTScene sourceScene() const;
   void gate(bool open);
+  // The values every refresh writes: grain, sharpening, algorithm.
+  void refreshEnginePanes();
+  // The gallery-wrap controls, after the preview.
+  void refreshGalleryWrapPane();
+  // The preview notice: the switches now against those the panes show (no tiling pane:
+  // tiling off).
+  void warnAboutPreview(bool wrapNow, bool tilingNow);
+  // The pixel fields, but the one being edited (3 width, 4 height; anything else none).
+  void refreshPixelFields(int fieldBeingEdited);
+  // The document size fields but the one being edited (1 width, 2 height), and their menus.
+  void refreshDocumentFields(int fieldBeingEdited);
+  void refreshResolution();
 
   HBXHost* mHost = nullptr;
   HBXDoc* mDoc = nullptr;
@@ -92,6 +128,21 @@ class ScaleDialog : public DialogBase {
   PublishSubscribe* mController = nullptr;
   VTAction* mAction = nullptr;
   QPointer<QLabel> mImageSizeLabel;
+  GalleryWrapOverlay mGalleryWrapOverlay;
+  TilingOverlay mTilingOverlay;
+  QPointer<KRPaneFilmGrain> mFilmGrainPane;
+  QPointer<KRPaneSharpening> mSharpeningPane;
+  QPointer<KRPaneAlgorithm> mAlgorithmPane;
+  QPointer<KRPaneGalleryWrap> mGalleryWrapPane;
+  QPointer<KRPaneTiling> mTilingPane;
+  QPointer<MavrelDoubleLineEdit> mDocWidth;
+  QPointer<MavrelDoubleLineEdit> mDocHeight;
+  QPointer<MavrelDoubleLineEdit> mResolutionField;
+  QPointer<MavrelComboBox> mWidthUnits;
+  QPointer<MavrelComboBox> mHeightUnits;
+  QPointer<MavrelComboBox> mResolutionUnits;
+  QPointer<MavrelDoubleLineEdit> mPixelWidth;
+  QPointer<MavrelDoubleLineEdit> mPixelHeight;
   QString mImageSizeText;
   VTCursor mCursor;
   float mMagH = 1.0f;

@@ -1,5 +1,9 @@
 #include "ScaleDialogController.h"
 
+#include "GWFlattenDialog.h"
+#include "GWPreviewWarning.h"
+#include "TileWarningDialog.h"
+
 #include "DialogMessage.h"
 #include "KRPlugin.h"
 #include "ScaleDialog.h"
@@ -414,8 +418,10 @@ long ScaleDialogController::tiling(int message, long intArg, double realArg) {
   ScaleDialogModel& m = *mModel;
   switch (message) {
     case DM_TILING_ENABLED_CHANGED: {
-      m.EnableTile(intArg != 0);
       VTCustomDataSource* data = source();
+      const bool wrapOn = data ? data->galleryWrapOn() : false;
+      GWPreviewWarning::WarnDisablingPreview(wrapOn, wrapOn, intArg != 0, m.m_tilingEnabled);
+      m.EnableTile(intArg != 0);
       enableGalleryWrap(data ? data->galleryWrapOn() : false);
       refresh(true, true, true);
       return 0;
@@ -503,6 +509,9 @@ long ScaleDialogController::galleryWrap(int message, long intArg, double realArg
           else if (status == ScaleDialogModel::kThicknessTooSmall) m.GalleryWrapThickness(1.0, TU_PIXELS);
         }
       }
+      VTCustomDataSource* data = source();
+      GWPreviewWarning::WarnDisablingPreview(on, data ? data->galleryWrapOn() : false, m.m_tilingEnabled,
+                                             m.m_tilingEnabled);
       enableGalleryWrap(on);
       refresh(true, true, true);
       return 0;
@@ -648,8 +657,8 @@ bool ScaleDialogController::warnAboutTiling() {
   bool dontWarn = false;
   VTPrefsEx().getBool(CFSTR("TileDontWarnPref"), &dontWarn, false);
   if (dontWarn) return true;
-  if (!mWarnings.tiling) return true;
-  return mWarnings.tiling() == 0;
+  TileWarningDialog warning(window());
+  return warning.DoModal() == 0;
 }
 
 bool ScaleDialogController::warnGalleryWrapFlatten() {
@@ -659,10 +668,9 @@ bool ScaleDialogController::warnGalleryWrapFlatten() {
   bool dontWarn = false;
   VTPrefsEx().getBool(CFSTR("GWFlattenDontWarnPref"), &dontWarn, false);
   if (dontWarn) return true;
-  if (!mWarnings.galleryWrapFlatten) return true;
-  bool check = false;
-  if (mWarnings.galleryWrapFlatten(check) != 0) return false;
-  VTPrefsEx().putBool(CFSTR("GWFlattenDontWarnPref"), check);
+  GWFlattenDialog question(window());
+  if (question.DoModal() != 0) return false;
+  VTPrefsEx().putBool(CFSTR("GWFlattenDontWarnPref"), question.dontWarnAgain());
   return true;
 }
 

@@ -13,9 +13,9 @@
 // stop), are refused (answer 0, nothing changed); an address argument may be null. A code
 // the model raises is answered as the message's result.
 //
-// Boxes and warnings are shown modally with the host window as parent. The tile and
-// gallery-wrap flatten warnings are asked through their own dialogs (setWarnings); while
-// none is installed the warning cannot be put to the user and the apply goes on.
+// Boxes and warnings are shown modally with the host window as parent: the tile warning and
+// the gallery-wrap flatten question before an apply, the notice that wings are not previewed
+// while tiling is on; each can be turned off by its don't-show-again box.
 //
 // Main thread only. The controller holds one reference to its action.
 #pragma once
@@ -41,12 +41,6 @@ class ScaleDialogModel;
 class VTAction;
 class VTCustomDataSource;
 
-// The warning dialogs the apply asks: each answers its DoModal (0 OK) and, for the flatten
-// warning, the state of its don't-warn box.
-struct KRApplyWarnings {
-  std::function<int()> tiling;
-  std::function<int(bool& dontWarnAgain)> galleryWrapFlatten;
-};
 
 class ScaleDialogController : public DialogBaseController {
   Q_OBJECT
@@ -64,7 +58,6 @@ class ScaleDialogController : public DialogBaseController {
   long HandleMessage(int message, long intArg, double realArg) override;
 
   bool gateOpen() const { return mGate; }
-  void setWarnings(const KRApplyWarnings& warnings) { mWarnings = warnings; }
 
   // ---- Operations other parts of the module call ----
   bool warnAboutTiling();
@@ -115,7 +108,6 @@ class ScaleDialogController : public DialogBaseController {
   ScaleDialogModel* mModel = nullptr;  // the action's
   HBXDoc* mDoc = nullptr;  // lent
   VTAction* mAction = nullptr;  // one reference
-  KRApplyWarnings mWarnings;
   bool mGate = true;
   bool mPreviewDirty = false;
   int32_t mLastGrainStrength = -1;

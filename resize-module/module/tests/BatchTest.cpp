@@ -215,6 +215,7 @@ class ResizeBatchPane : public ::testing::Test {
     pane->imageType()->setCurrentIndex(type);
   }
 
+  krtest::WithApp app;  // before any widget
   QWidget parent;
   KRApplyInterface* apply = nullptr;
   std::unique_ptr<QWidget> widget;

@@ -7,6 +7,10 @@
 
 #include "KRPreset.h"
 
+#include <HBX/HBXPreset.h>
+#include <HBX/HBXRunInfo.h>
+
+#include <ResizeSettings/ScaleDialogModel.h>
 #include <ResizeSettings/VTPrefsEx.h>
 #include <ResizeSettings/VTSettingsStore.h>
 
@@ -266,6 +270,49 @@ TEST_F(resize_presets, APresetObjectCarriesItsDataAndAuthor) {
   EXPECT_EQ(5, Whole(preset->presetData(), "WidthPref"));
   CFRelease(data);
   preset->deletePreset();
+}
+
+}  // namespace
+
+namespace {
+
+// A preset handed in with the run, and the settings handed back when the module is left.
+TEST(resize_presets_visit, AnIncomingPresetIsLoadedAndDoneHandsTheSettingsBack) {
+  {
+    krtest::Visit visit;
+    HBXRunInfo& run = visit.newRun();
+    HBXPreset* preset = new HBXPreset();
+    CFDataRef data = MakeData({{"Dynamic", 1}, {"ResizeToFit", 2}, {"HeightPref", 128.0}, {"ResolutionPref", 72.0}});
+    preset->setInfo(data);
+    CFRelease(data);
+    run.setPreset(preset);
+    preset->Release();
+    run.applyAtOnce = true;
+    ASSERT_EQ(0, visit.plugin->activate(run));
+    EXPECT_EQ(128, visit.plugin->Model()->NumCols());
+    EXPECT_EQ(96, visit.plugin->Model()->NumRows());
+    visit.leave(kHBXExitModeCancel);
+  }
+  {
+    // A named preset the store does not have changes nothing.
+    krtest::Visit visit;
+    HBXRunInfo& run = visit.newRun();
+    HBXPreset* preset = new HBXPreset();
+    preset->setCategory(ZRString("Nowhere"));
+    preset->setName(ZRString("Missing"));
+    run.setPreset(preset);
+    preset->Release();
+    ASSERT_EQ(0, visit.plugin->activate(run));
+    EXPECT_EQ(64, visit.plugin->Model()->NumCols());
+    // Done hands the settings back in the run's preset.
+    ASSERT_EQ(0, visit.plugin->Model()->WidthD(200, DU_PERCENT));
+    ASSERT_EQ(0, visit.leave(kHBXExitModeApply));
+    ASSERT_NE(nullptr, visit.run->preset());
+    CFDictionaryRef back = krtest::ReadDict(visit.run->preset()->info());
+    ASSERT_NE(nullptr, back);
+    EXPECT_EQ(128, Whole(back, "WidthPref"));
+    CFRelease(back);
+  }
 }
 
 }  // namespace

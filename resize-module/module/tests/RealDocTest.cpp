@@ -6,6 +6,7 @@
 
 #include "DialogMessage.h"
 #include "ScaleDialogController.h"
+#include "KRPreset.h"
 
 #include "KLDoc.h"
 
@@ -14,6 +15,22 @@
 #include <ZRCore/ZRImage.h>
 #include <ZRDocument/ZRDoc.h>
 #include <ZRDocument/ZRLayer.h>
+
+#include <HBX/HBXPreset.h>
+
+#include <ZRAppKit/ZRAlertAnswerer.h>
+#include <ZRWidgets/MavrelComboBox.h>
+#include <ZRWidgets/MavrelDoubleLineEdit.h>
+#include <ZRWidgets/MavrelHSliderEditWidget.h>
+
+#include <ZRCore/CBaseProductConstants.h>
+#include <ZRCore/ZRPresetManager.h>
+#include <ZRCore/ZRProduct.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -128,6 +145,94 @@ TEST_F(RealDoc, DoneAt300PercentWithTheFractalAlgorithmMakesItThreeTimesLarger) 
     EXPECT_EQ(before[i].visible, after[i].visible);
     EXPECT_TRUE(ZRRectEqual(ZRRect{0, 0, 180, 120}, after[i].bounds));
   }
+}
+
+// The fifth milestone's second check on a real document, through the panes as the user
+// works them: tiling 2 x 2 writes four files, gallery wrap adds its wings, a saved preset
+// comes back with the same values.
+TEST_F(RealDoc, TilingWritesFourFilesGalleryWrapAddsWingsAndASavedPresetReloads) {
+  // Tiles are named after the photo.
+  ZRDocSetName(doc->nativeDoc(), CFSTR("Canvas.jpg"));
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  host.imageSavePath = folder.path();
+  // The preview notice (wings and tiles together) and any other box: OK.
+  ZRAlertAnswerer::setAnswerer([](const ZRAlertRequest& request) {
+    return static_cast<int>(request.buttons.indexOf(QStringLiteral("OK")));
+  });
+  {
+    ASSERT_EQ(0, enter());
+    KRPaneTiling* tiling = plugin->tilingPane();
+    ASSERT_NE(nullptr, tiling);
+    tiling->setOnOffChecked(true);
+    tiling->widthComboBox()->setCurrentIndex(4);  // columns and rows
+    tiling->widthEdit()->setValue(2);
+    tiling->heightEdit()->setValue(2);
+    tiling->fileTypeComboBox()->setCurrentIndex(1);  // JPEG
+    const QByteArray path = folder.path().toUtf8();
+    plugin->controller()->SendMessage(DM_TILING_FOLDER_PATH_SET, reinterpret_cast<long>(path.constData()), 0.0);
+    ASSERT_EQ(4, plugin->Model()->GetHorizontalTileCount() * plugin->Model()->GetVerticalTileCount());
+    ASSERT_EQ(0, plugin->deactivate(*run, kHBXExitModeApply));
+    EXPECT_EQ((QStringList{"Canvas R0C0 1.jpg", "Canvas R0C1 1.jpg", "Canvas R1C0 1.jpg", "Canvas R1C1 1.jpg"}),
+              QDir(folder.path()).entryList(QDir::Files, QDir::Name));
+  }
+  {
+    // 500 %: 300 x 200, with wings of 64 pixels all round.
+    ASSERT_EQ(0, enter());
+    ScaleDialogController* controller = plugin->controller();
+    ASSERT_EQ(0, controller->SendMessage(DM_WIDTH_TEXT_CHANGED, 400, 500.0));
+    if (plugin->tilingPane()) plugin->tilingPane()->setOnOffChecked(false);
+    KRPaneGalleryWrap* wrap = plugin->galleryWrapPane();
+    wrap->setOnOffChecked(true);
+    wrap->thicknessComboBox()->setCurrentIndex(0);  // pixels
+    wrap->thicknessEdit()->setValue(64);
+    ASSERT_EQ(64, std::lround(plugin->Model()->GalleryWrapThickness(TU_PIXELS)));
+    ASSERT_EQ(0, plugin->deactivate(*run, kHBXExitModeApply));
+    EXPECT_TRUE(ZRRectEqual(ZRRect{0, 0, 428, 328}, doc->canvasRect()))
+        << doc->canvasRect().width << " x " << doc->canvasRect().height;
+  }
+  {
+    // A preset saved with the photo type, grain and sharpening comes back as it was.
+    ASSERT_EQ(0, enter());
+    emit plugin->algorithmPane()->imageTypeComboBox()->activated(3);
+    plugin->filmGrainPane()->setOnOffChecked(true);
+    plugin->filmGrainPane()->strengthSlider()->setValue(70);
+    emit plugin->sharpeningPane()->typeComboBox()->activated(2);  // High-Pass
+    plugin->sharpeningPane()->amountSlider()->setValue(140);
+    KRPreset* saved = new KRPreset();
+    saved->setName(ZRString("Canvas"));
+    ASSERT_EQ(0, plugin->Model()->SavePreset(saved->presetData()));
+    ZRPresetManager* store = new ZRPresetManager(ZRProductGetProduct(kZRProductKestinResize), true);
+    ASSERT_TRUE(store->addCategory(ZRString("Prints")));
+    ASSERT_TRUE(store->savePreset(ZRString("Prints"), saved));
+    saved->deletePreset();
+    store->Release();
+    ASSERT_EQ(0, plugin->deactivate(*run, kHBXExitModeCancel));
+
+    run = std::make_unique<HBXRunInfo>();
+    HBXPreset* incoming = new HBXPreset();
+    incoming->setCategory(ZRString("Prints"));
+    incoming->setName(ZRString("Canvas"));
+    incoming->setType(0);
+    run->setPreset(incoming);
+    incoming->Release();
+    ASSERT_EQ(0, plugin->activate(*run));
+    const VTEngineSettings s = plugin->Model()->DataSource()->engineSettings();
+    EXPECT_EQ(3, s.imageType);
+    EXPECT_EQ(4, s.biasY);
+    EXPECT_EQ(50, s.textureThreshold);
+    EXPECT_TRUE(s.grainEnabled);
+    EXPECT_EQ(70, s.grainStrength);
+    EXPECT_TRUE(s.sharpenEnabled);
+    EXPECT_EQ(1, s.sharpenMethod);
+    EXPECT_EQ(140, s.sharpenAmount);
+    // The panes show them.
+    EXPECT_EQ(3, plugin->algorithmPane()->imageTypeComboBox()->currentIndex());
+    EXPECT_EQ(70, plugin->filmGrainPane()->strengthSlider()->value());
+    EXPECT_EQ(QStringLiteral("High-Pass"), plugin->sharpeningPane()->typeComboBox()->currentText());
+    plugin->deactivate(*run, kHBXExitModeCancel);
+  }
+  ZRAlertAnswerer::setAnswerer(ZRAlertAnswerer::Answerer());
 }
 
 }  // namespace

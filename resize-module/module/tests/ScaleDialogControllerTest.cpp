@@ -196,12 +196,10 @@ TEST_F(Controller, ASizeBeyondTheLimitIsReportedAndTheLargestSizeTaken) {
 
 TEST_F(Controller, DoneAsksTheTileWarningOnlyWhenTilingIsOn) {
   int tileAsked = 0;
-  KRApplyWarnings warnings;
-  warnings.tiling = [&] {
-    ++tileAsked;
-    return 1;
-  };
-  controller->setWarnings(warnings);
+  ZRAlertAnswerer::setAnswerer([&](const ZRAlertRequest& request) {
+    if (request.text.contains(QStringLiteral("borderless"))) ++tileAsked;
+    return -1;  // closed: neither OK nor Cancel pressed
+  });
   EXPECT_EQ(1, send(DM_OK_BUTTON));
   send(DM_TILING_ENABLED_CHANGED, 1);
   EXPECT_EQ(0, send(DM_OK_BUTTON)) << "the declined warning stops the apply";

@@ -22,9 +22,12 @@
 
 namespace {
 
+// Answers the crop question and counts it; any other box (the notice that wings are not
+// previewed while tiling) is closed.
 struct Answering {
   explicit Answering(int answer) {
-    ZRAlertAnswerer::setAnswerer([this, answer](const ZRAlertRequest&) {
+    ZRAlertAnswerer::setAnswerer([this, answer](const ZRAlertRequest& request) {
+      if (!request.text.contains(QStringLiteral("Crop Tool"))) return -1;
       ++asked;
       return answer;
     });
@@ -70,6 +73,7 @@ TEST(ResizeTools, CroppingSwitchesTilingAndGalleryWrapOffUntilPanIsChosen) {
   ScaleDialogController* controller = visit.plugin->controller();
   VTCustomDataSource* source = visit.plugin->action()->GetFilter()->Source();
   ScaleDialogModel* model = visit.plugin->Model();
+  Answering answers(0);
   controller->SendMessage(DM_GALLERYWRAP_ENABLED_CHANGED, 1, 0.0);
   controller->SendMessage(DM_TILING_ENABLED_CHANGED, 1, 0.0);
   ASSERT_TRUE(source->galleryWrapOn());
@@ -81,7 +85,6 @@ TEST(ResizeTools, CroppingSwitchesTilingAndGalleryWrapOffUntilPanIsChosen) {
   EXPECT_EQ(QStringLiteral("PTcr"), visit.tools.current.last());
   // Leaving the crop asks about it (gallery wrap waits to come back): Apply the whole photo.
   visit.crop.scene = ZRPreviewScene{ZRRectF{0, 0, 400, 300}, 1.0f, 1.0f};
-  Answering answers(0);
   visit.plugin->setCurrentTool(KRPlugin::kToolPan, false);
   EXPECT_EQ(1, answers.asked);
   EXPECT_TRUE(source->galleryWrapOn());

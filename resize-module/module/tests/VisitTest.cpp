@@ -150,13 +150,14 @@ TEST(ResizeVisit, ShouldDeactivateAsksOnlyWhatTheExitNeeds) {
     Answers answers(c.chooser);
     if (c.oneLayer) visit.doc.deleteLayer(visit.blue);
     int flattenAsked = 0;
-    KRApplyWarnings warnings;
-    warnings.galleryWrapFlatten = [&](bool& dontWarn) {
-      ++flattenAsked;
-      dontWarn = false;
-      return c.flatten;
-    };
-    visit.plugin->setApplyWarnings(warnings);
+    ZRAlertAnswerer::setAnswerer([&](const ZRAlertRequest& request) {
+      answers.asked << request.kind + QLatin1Char(':') + request.text;
+      if (request.kind == QStringLiteral("folder")) return c.chooser;
+      if (request.text.contains(QStringLiteral("flatten"))) ++flattenAsked;
+      // The flatten question: OK, or closed; every other box: OK.
+      const int ok = static_cast<int>(request.buttons.indexOf(QStringLiteral("OK")));
+      return request.text.contains(QStringLiteral("flatten")) && c.flatten != 0 ? -1 : ok;
+    });
     ASSERT_EQ(0, visit.enter());
     ScaleDialogController* controller = visit.plugin->controller();
     if (c.wrap) {

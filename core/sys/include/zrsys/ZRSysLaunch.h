@@ -23,3 +23,12 @@ int32_t zrsysApplicationExecutable(const QByteArray& applicationPath, QByteArray
 // or the errno of the failure. A detached thread collects the program's exit status when
 // it ends, so an ended program never lingers as a zombie.
 int32_t zrsysLaunch(const QByteArray& applicationPath, const QList<QByteArray>& arguments, int32_t* pid);
+
+// As zrsysLaunch, and *pidfd (when not null) receives a process descriptor of the program
+// (close-on-exec), opened before anything can collect its exit status: a signal sent
+// through it reaches that program or, once it has ended, nothing, never a later process
+// that was given the same id. -1 when the kernel offers no process descriptors.
+int32_t zrsysLaunchChild(const QByteArray& applicationPath, const QList<QByteArray>& arguments, int32_t* pid, int* pidfd);
+// Sends `signal` through a process descriptor: 0, or the errno (ESRCH once the program
+// has ended, EBADF for -1).
+int32_t zrsysSignalChild(int pidfd, int signal);

@@ -184,6 +184,11 @@ class HBX_EXPORT HBXBrushToolCtrlrBase : public HBXToolCtrlrBase {
   virtual void SendEventMessage(ZRMessageParams* params) { (void)params; }
   virtual void SendPostEventMessage(ZRMessageParams* params) { (void)params; }
 
+  // A queued part of the stroke has been written to the canvas rectangle (left, top) ..
+  // (right, bottom), exclusive, from any thread: the document redraws it on the tool's
+  // thread (nothing when the tool has gone by then).
+  virtual void BrushStrokeComplete(int32_t left, int32_t top, int32_t right, int32_t bottom);
+
   // The options bar (lent; null for none).
   virtual MavrelToolOptionsBar* ToolOptionBar() { return mOptionBar; }
   virtual void SetTOB(MavrelToolOptionsBar* bar) { mOptionBar = bar; }

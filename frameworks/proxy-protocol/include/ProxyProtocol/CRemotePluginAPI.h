@@ -11,6 +11,9 @@
 #include <CoreFoundation/CFDictionary.h>
 #include <CoreFoundation/CFString.h>
 
+#include <ZRCore/ZRSocket.h>
+
+#include <functional>
 #include <stdint.h>
 
 class CRemotePluginAPI : public CBaseServerAPI {
@@ -20,8 +23,13 @@ class CRemotePluginAPI : public CBaseServerAPI {
   CRemotePluginAPI() = default;
 
   // Connects both streams to host:port ("localhost", in any letter case, is 127.0.0.1) and
-  // presents API version 0. 0 or the first failure.
+  // presents API version 0. 0 or the first failure. With a peer check, both sockets are
+  // connected and checked before a byte is sent: a check that fails (its code) leaves
+  // everything closed.
   int32_t ConnectToServer(CFStringRef host, uint16_t port);
+  // Judges the socket at the other end of a connected socket (borrowed): 0 to go on.
+  using PeerCheck = std::function<int32_t(__ZRSocket* socket)>;
+  void SetPeerCheck(PeerCheck check) { mPeerCheck = std::move(check); }
   // "server_info": -1 for a reply without content.
   int32_t GetServerInfo(bool& inUse, bool& readyToRun, bool& supportsNonRGB);
   int32_t RunPlugin(CRunInfo* record);  // borrowed
@@ -31,4 +39,6 @@ class CRemotePluginAPI : public CBaseServerAPI {
 
  private:
   int32_t Send(CFStringRef cmd, CFDictionaryRef content, CFDictionaryRef* reply);
+
+  PeerCheck mPeerCheck;
 };

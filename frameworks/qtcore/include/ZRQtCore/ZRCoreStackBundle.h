@@ -25,6 +25,8 @@
 #include <ZRQtCore/ZRCoreStackTypes.h>
 #include <ZRQtCore/ZRQtCoreExport.h>
 
+#include <ZRImaging/ZRImagingTypes.h>
+
 #include <CoreFoundation/CFDictionary.h>
 #include <CoreFoundation/CFString.h>
 
@@ -37,6 +39,7 @@ class ZRCoreImage;
 struct ZRCoreStackCreateImageParams;
 class ZRCoreStackBundleInfo;
 class ZRCoreStackItem;
+class ZRCoreStackMaskBundleBug;
 class ZRCoreStackMaskGroup;
 struct ZRCoreRotateParams;
 struct ZRCoreCropParams;
@@ -147,6 +150,34 @@ class ZRQTCORE_EXPORT ZRCoreStackBundle : public ZRCoreStackNode {
   // supported; 1005 for a shape the bug mask refuses.
   virtual int32_t addBug(CFDictionaryRef shape);
 
+  // Bugs: the gradient shapes of the mask (its bug mask bundles, in mask order), each
+  // edited through its bug model (ZRCoreStackMaskBundleBug::bugModel; models are lent and
+  // live as long as their mask bundle).
+  int32_t bugCount() const;
+  __ZRPreviewBugModel* bugModelAtIndex(int32_t index) const;  // lent, or null
+  // The mask bundle that holds the model (lent), or null when it is none of this bundle's.
+  ZRCoreStackMaskBundleBug* bugBundleForModel(__ZRPreviewBugModel* model) const;
+  // The selected bug: null when none is selected or the selected one is no longer a bug
+  // of the mask (an undo put another mask in place).
+  __ZRPreviewBugModel* selectedBug() const;
+  void setSelectedBug(__ZRPreviewBugModel* model);
+  // How many bugs a mask may hold (at least 1; 6 unless set; process-wide).
+  static void setMaximumBugs(int32_t count);
+  static int32_t maximumBugs();
+  // Adds the model (retained, not copied) as a new bug through addBug and selects it: 0;
+  // 1005 for null or a model that is a bug of this bundle already; 1025 at the maximum or
+  // when masks are not supported.
+  int32_t addBugModel(__ZRPreviewBugModel* model);
+  // Removes the bug's mask bundle: 0; 1005 for a model that is no bug of this bundle.
+  int32_t deleteBugModel(__ZRPreviewBugModel* model);
+  // A bug edit: start keeps a copy of the mask (null without one) as the stroke-before
+  // group; end keeps a copy of the mask as the stroke-after group, for the tool's undo
+  // step. A start while an edit is open keeps the open edit's before-state. Start: 0; 1025
+  // when masks are not supported. End: 0; 1005 without an open edit.
+  int32_t startBug();
+  int32_t endBug();
+  bool bugEditOpen() const { return mBugEditOpen; }
+
   // Brush strokes on the mask: begin makes the mask when needed, keeps a copy of it as the
   // stroke-before group and starts a stroke in the last brush mask bundle (adding one
   // when there is none); add appends a point; end finishes the stroke and keeps a copy of
@@ -186,6 +217,8 @@ class ZRQTCORE_EXPORT ZRCoreStackBundle : public ZRCoreStackNode {
   ZRCoreStackMaskGroup* mStrokeBefore = nullptr;       // retained
   ZRCoreStackMaskGroup* mStrokeAfter = nullptr;        // retained
   ZRCoreStackNode* mStrokeMask = nullptr;              // the brush mask bundle of the stroke in progress (lent)
+  __ZRPreviewBugModel* mSelectedBug = nullptr;         // retained
+  bool mBugEditOpen = false;
 };
 
 #include <ZRQtCore/ZRCoreStackItem.h>

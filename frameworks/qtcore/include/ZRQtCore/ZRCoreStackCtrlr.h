@@ -30,6 +30,8 @@
 #include <ZRQtCore/ZRCoreViewDataProvider.h>
 #include <ZRQtCore/ZRQtCoreExport.h>
 
+#include <ZRImaging/ZRImagingTypes.h>
+
 #include <ZRCore/CBaseCore.h>
 #include <ZRCore/CColorProfileTypes.h>
 #include <ZRCore/ZRImageTypes.h>
@@ -172,6 +174,16 @@ class ZRQTCORE_EXPORT ZRCoreStackCtrlr : public ZRCoreViewDataProvider, public I
   int32_t beginStroke(const ZRCoreFilterBrushMaskParams& params, const StrokeElement& element);
   int32_t addToStroke(const StrokeElement& element);
   int32_t endStroke();
+
+  // Bug edits of the target bundle (ZRCoreStackBundle's bug operations); 1016 without a
+  // target. startBug opens an edit (the bundle's endBug closes it); addBug adds the model
+  // (retained) as a new, selected bug; deleteBug removes one; both tell the listeners.
+  // invalidateBug writes a bug's changed model into its mask and asks for a new render
+  // (nothing for a model that is no bug of the target).
+  int32_t startBug();
+  int32_t addBug(__ZRPreviewBugModel* model);
+  int32_t deleteBug(__ZRPreviewBugModel* model);
+  void invalidateBug(__ZRPreviewBugModel* model);
 
   // The photo the loaded settings were made for (the model's orientation and size, which
   // archives carry). The sanity check passes when the settings name no size (made before

@@ -1,9 +1,8 @@
-// ZRCoreViewOverlayMaskBug: the mask bugs of a bundle over a core view. It shows the bug
-// masks of its target bundle (the bundle's mask bundles of the bug kind, each a bug model
-// of the preview imaging library kept as a dictionary), finds which bug and which part
-// of it lies under a point, and moves or reshapes a bug as a drag asks, writing the
-// changed shape back into its mask bundle. Making the change an undo step and telling
-// the stack are the tool's.
+// ZRCoreViewOverlayMaskBug: the mask bugs of a bundle over a core view. It draws the bugs
+// of its target bundle (the bundle's bug models, ZRCoreStackBundle's bug operations),
+// finds which bug and which part of it lies under a point, and moves or reshapes a bug as
+// a drag asks, writing the changed shape back into its mask bundle. Adding and deleting
+// bugs, making a change an undo step and telling the stack are the tool's.
 //
 // Geometry: a bug's centre is relative to the picture (filteredImageRectAt100 of the
 // controller's provider); points are world coordinates at 100 %.
@@ -14,21 +13,22 @@
 
 #include <ZRImaging/ZRPreviewBugModel.h>
 
-#include <QVector>
-
 class ZRCoreStackBundle;
-class ZRCoreStackMaskBundleBug;
 
-// What a hit test found: the bug's index (-1 none) and its part.
+// What a hit test found: the bug (lent from the target bundle; null for none), its part,
+// and for the bars of a linear bug the bar's direction on the picture in whole degrees
+// (0 .. 359, 0 along the x axis, growing clockwise); 0 for the other parts.
 struct ZRBugHitRec {
-  int32_t bugIndex = -1;
+  __ZRPreviewBugModel* bugModel = nullptr;
   ZRPreviewBugPart part = 0;
-  bool hit() const { return bugIndex >= 0; }
+  int32_t angle = 0;
+  bool hit() const { return bugModel != nullptr; }
 };
 
 class ZRQTCORE_EXPORT ZRCoreViewOverlayMaskBug : public ZRCoreViewLayer {
  public:
-  // How many bugs a bundle may hold (at least 1; 6 unless set).
+  // How many bugs a bundle may hold (at least 1; 6 unless set): the stack's limit
+  // (ZRCoreStackBundle::setMaximumBugs).
   static void setMaximumMaskBugsAllowed(int32_t count);
   static int32_t maximumMaskBugsAllowed();
   // How far from a handle the pointer still takes it, in view pixels.
@@ -36,30 +36,17 @@ class ZRQTCORE_EXPORT ZRCoreViewOverlayMaskBug : public ZRCoreViewLayer {
 
   ZRCoreViewOverlayMaskBug();
 
-  // The bundle whose bugs are shown (retained; null shows none). Reads its bugs.
+  // The bundle whose bugs are shown (retained; null shows none).
   ZRCoreStackBundle* targetBundle() const { return mTarget; }
   void setTargetBundle(ZRCoreStackBundle* bundle);
-  // Reads the target's bugs again (after its mask changed elsewhere).
-  void reloadBugs();
 
-  int32_t bugCount() const { return mBugs.size(); }
-  // The bug's model (lent), or null.
-  __ZRPreviewBugModel* bugAt(int32_t index) const;
-  int32_t selectedBug() const { return mSelected; }
-  void setSelectedBug(int32_t index);
-  // Adds a copy of the model as a new bug mask of the target and selects it. 0; 1016
-  // without a target; 1025 at the maximum or when the bundle takes no mask; 1005 for a
-  // null model.
-  int32_t addBug(__ZRPreviewBugModel* model);
-  // Removes the bug and its mask bundle. 0; 1005 for an index out of range.
-  int32_t deleteBug(int32_t index);
-
-  // The bug part under a point (world coordinates at 100 %), the selected bug first, then
-  // from the last bug added down.
+  // The part under a point (world coordinates at 100 %): the selected bug first, then
+  // from the last bug of the mask down.
   ZRBugHitRec hitTest(ZRPointF world100) const;
   // Moves or reshapes the hit bug from `lastPoint` to `newPoint` (world coordinates at
-  // 100 %) and writes it back; a point the bug cannot follow (a radius below 0) is
-  // corrected to where the bug ends. 0; 1005 for a hit on no bug.
+  // 100 %) and writes it back into its mask bundle; a point the bug cannot follow (a bar
+  // dragged past its line) is corrected to where the bug ends. 0; 1005 for a hit on no
+  // bug of the target.
   int32_t drag(ZRPointF& newPoint, ZRPointF lastPoint, const ZRBugHitRec& hit);
 
   void draw(QPainter& painter) override;
@@ -68,17 +55,9 @@ class ZRQTCORE_EXPORT ZRCoreViewOverlayMaskBug : public ZRCoreViewLayer {
   ~ZRCoreViewOverlayMaskBug() override;
 
  private:
-  struct Bug {
-    ZRCoreStackMaskBundleBug* bundle;  // retained
-    __ZRPreviewBugModel* model;        // owned
-  };
   ZRRectF pictureRect() const;
   float reachInWorld() const;
-  ZRBugHitRec hitBug(int32_t index, ZRPointF world, float reach) const;
-  void clearBugs();
-  int32_t writeBack(int32_t index);
+  ZRBugHitRec hitBug(__ZRPreviewBugModel* model, ZRPointF world, float reach) const;
 
   ZRCoreStackBundle* mTarget = nullptr;  // retained
-  QVector<Bug> mBugs;
-  int32_t mSelected = -1;
 };

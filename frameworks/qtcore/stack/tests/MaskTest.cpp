@@ -1,12 +1,19 @@
 // Masks of bundles through the controller: made on demand, inverted, copied and pasted as
 // independent copies, reset, turned into luminosity masks; strokes recorded with their
 // before and after states and bounded in size.
+#include <ZRQtCore/ZRCoreStackCmdBundleChange.h>
+#include <ZRQtCore/ZRCoreStackGroup.h>
 #include <ZRQtCore/ZRCoreStackMaskBundleBrush.h>
+#include <ZRQtCore/ZRCoreStackMaskBundleBug.h>
 #include <ZRQtCore/ZRCoreStackMaskBundleInvert.h>
 #include <ZRQtCore/ZRCoreStackMaskBundleLuminosity.h>
 #include <ZRQtCore/ZRCoreStackMaskGroup.h>
 
 #include "StackTestSupport.h"
+
+#include <ZRImaging/ZRPreviewBugModel.h>
+
+#include <QUndoStack>
 
 namespace {
 
@@ -88,6 +95,99 @@ TEST_F(StackMasks, StrokesKeepTheMaskBeforeAndAfter) {
   EXPECT_TRUE(*a->strokeAfter() == *a->maskGroup());
   EXPECT_FALSE(*a->strokeBefore() == *a->maskGroup());
   EXPECT_EQ(nullptr, a->strokeBefore()->parent()) << "the before and after groups are detached copies";
+}
+
+// A round bug model at a relative centre (+1).
+__ZRPreviewBugModel* roundBug(float x, float y) {
+  __ZRPreviewBugModel* model = ZRPreviewBugModelCreate();
+  ZRPreviewBugModelSetBugShape(model, kZRPreviewBugShapeRound);
+  ZRPreviewBugModelSetBugCenterRI(model, ZRPointF{x, y});
+  return model;
+}
+
+TEST_F(StackMasks, BugEditsNeedATargetThatTakesMasks) {
+  __ZRPreviewBugModel* model = roundBug(0.5f, 0.5f);
+  EXPECT_EQ(1016, ctrlr->startBug());
+  EXPECT_EQ(1016, ctrlr->addBug(model));
+  EXPECT_EQ(1016, ctrlr->deleteBug(model));
+  ctrlr->setTargetBundle(develop);
+  EXPECT_EQ(1025, ctrlr->startBug());
+  EXPECT_EQ(1025, ctrlr->addBug(model));
+  EXPECT_EQ("none", kinds(develop));
+  ctrlr->setTargetBundle(a);
+  EXPECT_EQ(1005, ctrlr->addBug(nullptr));
+  EXPECT_EQ(1005, ctrlr->deleteBug(model)) << "not a bug of the target";
+  EXPECT_EQ(1005, a->endBug()) << "no edit is open";
+  ZRPreviewBugModelRelease(model);
+}
+
+TEST_F(StackMasks, ABugEditIsOneUndoStepFromNoMaskToTheBugAndBack) {
+  ctrlr->setTargetBundle(a);
+  ASSERT_EQ(0, ctrlr->startBug());
+  EXPECT_EQ(nullptr, a->strokeBefore()) << "no mask before the edit";
+  __ZRPreviewBugModel* model = roundBug(0.25f, 0.75f);
+  ASSERT_EQ(0, ctrlr->addBug(model));
+  EXPECT_EQ(1, a->bugCount());
+  EXPECT_EQ(model, a->bugModelAtIndex(0)) << "the model is kept, not copied";
+  EXPECT_EQ(model, a->selectedBug());
+  // An edit of the model reaches the stored shape through invalidateBug.
+  ZRPreviewBugModelSetBugCenterRI(model, ZRPointF{0.5f, 0.5f});
+  ctrlr->invalidateBug(model);
+  ASSERT_EQ(0, a->endBug());
+  EXPECT_FALSE(a->bugEditOpen());
+  ASSERT_NE(nullptr, a->strokeAfter());
+  EXPECT_TRUE(*a->strokeAfter() == *a->maskGroup());
+
+  QUndoStack undo;
+  auto* command = new ZRCoreStackCmdBundleChange(ctrlr, ZRCoreStackGroupFromBundle(a), a);
+  command->setOrigMask(a->strokeBefore());
+  command->setMask(a->strokeAfter());
+  command->applied = true;
+  undo.push(command);
+  EXPECT_EQ(1, a->bugCount());
+  undo.undo();
+  EXPECT_EQ("none", kinds(a)) << "undo takes the mask away again";
+  EXPECT_EQ(nullptr, a->selectedBug());
+  undo.redo();
+  ASSERT_EQ(1, a->bugCount());
+  EXPECT_EQ(nullptr, a->selectedBug()) << "the old model is no bug of the new mask";
+  const ZRPointF centre = ZRPreviewBugModelGetBugCenterRI(a->bugModelAtIndex(0));
+  EXPECT_FLOAT_EQ(0.5f, centre.x);
+  EXPECT_FLOAT_EQ(0.5f, centre.y);
+  ZRPreviewBugModelRelease(model);
+}
+
+TEST_F(StackMasks, BugsAreCountedDeletedAndHeldToTheMaximum) {
+  ctrlr->setTargetBundle(a);
+  ZRCoreStackBundle::setMaximumBugs(2);
+  __ZRPreviewBugModel* first = roundBug(0.2f, 0.2f);
+  __ZRPreviewBugModel* second = roundBug(0.4f, 0.4f);
+  __ZRPreviewBugModel* third = roundBug(0.6f, 0.6f);
+  ASSERT_EQ(0, ctrlr->invertMask(a));  // bugs are counted among other mask bundles
+  EXPECT_EQ(0, ctrlr->addBug(first));
+  EXPECT_EQ(1005, ctrlr->addBug(first)) << "one model is one bug";
+  EXPECT_EQ(0, ctrlr->addBug(second));
+  EXPECT_EQ(1025, ctrlr->addBug(third));
+  EXPECT_EQ(2, a->bugCount());
+  EXPECT_EQ(second, a->bugModelAtIndex(1));
+  EXPECT_EQ(nullptr, a->bugModelAtIndex(2));
+  EXPECT_EQ(nullptr, a->bugModelAtIndex(-1));
+  EXPECT_EQ(second, a->selectedBug());
+  EXPECT_EQ(0, ctrlr->deleteBug(second));
+  EXPECT_EQ(nullptr, a->selectedBug()) << "a deleted bug is no longer selected";
+  EXPECT_EQ(1, a->bugCount());
+  EXPECT_EQ(first, a->bugModelAtIndex(0));
+  // A stored shape read again keeps the model a tool holds, with the new values.
+  ZRCoreStackMaskBundleBug* bug = a->bugBundleForModel(first);
+  ASSERT_NE(nullptr, bug);
+  __ZRPreviewBugModel* moved = roundBug(0.9f, 0.1f);
+  CFDictionaryRef shape = ZRPreviewBugModelCreateDictionaryFromModel(moved);
+  ASSERT_EQ(0, bug->setShape(shape));
+  CFRelease(shape);
+  EXPECT_EQ(first, bug->bugModel());
+  EXPECT_FLOAT_EQ(0.9f, ZRPreviewBugModelGetBugCenterRI(first).x);
+  ZRCoreStackBundle::setMaximumBugs(6);
+  for (__ZRPreviewBugModel* model : {first, second, third, moved}) ZRPreviewBugModelRelease(model);
 }
 
 TEST(StackStroke, HoldsABoundedNumberOfPoints) {

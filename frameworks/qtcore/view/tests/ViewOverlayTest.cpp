@@ -8,6 +8,7 @@
 #include <ZRQtCore/ZRCoreViewOverlayMaskBug.h>
 #include <ZRQtCore/ZRCoreViewOverlayRoundBrush.h>
 #include <ZRQtCore/ZRCoreStackBundle.h>
+#include <ZRQtCore/ZRCoreStackMaskGroup.h>
 
 #include <ZREffects/ZREffectsKernels.h>
 
@@ -230,27 +231,27 @@ TEST_F(MaskBugs, HitTestFindsTheBugPartUnderAPoint) {
   ZRPreviewBugModelSetRotationAngle(linear, 0.0f);
   ZRPreviewBugModelSetVertTopExtentPercent(linear, 0.2f);       // bar at y 150
   ZRPreviewBugModelSetVertBotExtentPercent(linear, 0.1f);       // bar at y 300
-  ASSERT_EQ(0, overlay->addBug(round));
-  ASSERT_EQ(0, overlay->addBug(linear));
-  overlay->setSelectedBug(0);
+  ASSERT_EQ(0, bundle->addBugModel(round));
+  ASSERT_EQ(0, bundle->addBugModel(linear));
+  bundle->setSelectedBug(round);
   struct Case {
     ZRPointF at;
-    int32_t bug;
+    __ZRPreviewBugModel* bug;
     ZRPreviewBugPart part;
   };
   const Case cases[] = {
-      {{300, 250}, 0, kZRPreviewBugPartCenterMark}, {{400, 250}, 0, kZRPreviewBugPartGripRight},
-      {{200, 252}, 0, kZRPreviewBugPartGripLeft},   {{300, 150}, 0, kZRPreviewBugPartGripTop},
-      {{300, 350}, 0, kZRPreviewBugPartGripBottom}, {{370.7f, 320.7f}, 0, kZRPreviewBugPartRing},
-      {{330, 260}, 0, kZRPreviewBugPartBody},       {{700, 250}, 1, kZRPreviewBugPartCenterMark},
-      {{900, 252}, 1, kZRPreviewBugPartBody},       {{800, 150}, 1, kZRPreviewBugPartSizeBarTop},
-      {{650, 304}, 1, kZRPreviewBugPartSizeBarBottom}, {{900, 200}, -1, 0},
-      {{50, 50}, -1, 0},
+      {{300, 250}, round, kZRPreviewBugPartCenterMark},  {{400, 250}, round, kZRPreviewBugPartGripRight},
+      {{200, 252}, round, kZRPreviewBugPartGripLeft},    {{300, 150}, round, kZRPreviewBugPartGripTop},
+      {{300, 350}, round, kZRPreviewBugPartGripBottom},  {{370.7f, 320.7f}, round, kZRPreviewBugPartRing},
+      {{330, 260}, round, kZRPreviewBugPartBody},        {{700, 250}, linear, kZRPreviewBugPartCenterMark},
+      {{900, 252}, linear, kZRPreviewBugPartBody},       {{800, 150}, linear, kZRPreviewBugPartSizeBarTop},
+      {{650, 304}, linear, kZRPreviewBugPartSizeBarBottom}, {{900, 200}, nullptr, 0},
+      {{50, 50}, nullptr, 0},
   };
   for (const Case& c : cases) {
     const ZRBugHitRec hit = overlay->hitTest(c.at);
-    EXPECT_EQ(hit.bugIndex, c.bug) << c.at.x << "," << c.at.y;
-    if (c.bug >= 0) {
+    EXPECT_EQ(hit.bugModel, c.bug) << c.at.x << "," << c.at.y;
+    if (c.bug) {
       EXPECT_EQ(hit.part, c.part) << c.at.x << "," << c.at.y;
     }
   }
@@ -258,46 +259,59 @@ TEST_F(MaskBugs, HitTestFindsTheBugPartUnderAPoint) {
   ZRPreviewBugModelRelease(linear);
 }
 
+TEST_F(MaskBugs, ABarHitCarriesTheDirectionOfItsLine) {
+  __ZRPreviewBugModel* linear = ZRPreviewBugModelCreate();
+  ZRPreviewBugModelSetBugCenterRI(linear, ZRPointF{0.5f, 0.5f});  // centre (500, 250)
+  ZRPreviewBugModelSetVertTopExtentPercent(linear, 0.2f);        // bar 100 from the line
+  ZRPreviewBugModelSetVertBotExtentPercent(linear, 0.2f);
+  ASSERT_EQ(0, bundle->addBugModel(linear));
+  struct Case {
+    float degrees;
+    int32_t angle;
+  };
+  // The top bar lies 100 above the line in the bug's frame: (100 sin a, -100 cos a) from
+  // the centre on the picture.
+  for (const Case& c : {Case{0, 0}, Case{30, 30}, Case{135, 135}, Case{-90, 270}, Case{405, 45}}) {
+    const float radians = c.degrees * float(M_PI) / 180.0f;
+    ZRPreviewBugModelSetRotationAngle(linear, radians);
+    const ZRPointF top{500 + 100 * std::sin(radians), 250 - 100 * std::cos(radians)};
+    const ZRBugHitRec hit = overlay->hitTest(top);
+    ASSERT_EQ(hit.bugModel, linear) << c.degrees;
+    EXPECT_EQ(hit.part, kZRPreviewBugPartSizeBarTop) << c.degrees;
+    EXPECT_EQ(hit.angle, c.angle) << c.degrees;
+  }
+  EXPECT_EQ(overlay->hitTest(ZRPointF{500, 250}).angle, 0) << "the centre mark has no direction";
+  ZRPreviewBugModelRelease(linear);
+}
+
 TEST_F(MaskBugs, DragsReshapeTheBugAndWriteItIntoItsMask) {
   __ZRPreviewBugModel* round = roundBug(ZRPointF{0.3f, 0.5f}, 0.1f, 0.2f);
-  ASSERT_EQ(0, overlay->addBug(round));
+  ASSERT_EQ(0, bundle->addBugModel(round));
   ZRPreviewBugModelRelease(round);
   // Move by the body, widen by the right grip.
   ZRPointF to{350, 270};
   ASSERT_EQ(0, overlay->drag(to, ZRPointF{330, 260}, overlay->hitTest(ZRPointF{330, 260})));
-  EXPECT_NEAR(ZRPreviewBugModelGetBugCenterRI(overlay->bugAt(0)).x, 0.32f, 1e-5f);
-  EXPECT_NEAR(ZRPreviewBugModelGetBugCenterRI(overlay->bugAt(0)).y, 0.52f, 1e-5f);
+  EXPECT_NEAR(ZRPreviewBugModelGetBugCenterRI(round).x, 0.32f, 1e-5f);
+  EXPECT_NEAR(ZRPreviewBugModelGetBugCenterRI(round).y, 0.52f, 1e-5f);
   to = ZRPointF{470, 262};
   const ZRBugHitRec grip = overlay->hitTest(ZRPointF{420, 262});
   EXPECT_EQ(grip.part, kZRPreviewBugPartGripRight);
   ASSERT_EQ(0, overlay->drag(to, ZRPointF{420, 262}, grip));
-  EXPECT_NEAR(ZRPreviewBugModelGetHorzRadiusPercent(overlay->bugAt(0)), 0.15f, 1e-5f);
-  // What the mask keeps reads back as the same bug, also for a fresh overlay.
-  Ref<ZRCoreViewOverlayMaskBug> fresh(new ZRCoreViewOverlayMaskBug());
-  fresh->setTargetBundle(bundle);
-  ASSERT_EQ(fresh->bugCount(), 1);
-  EXPECT_TRUE(ZRPreviewBugModelEqual(fresh->bugAt(0), overlay->bugAt(0)));
-  // A hit on nothing is refused.
+  EXPECT_NEAR(ZRPreviewBugModelGetHorzRadiusPercent(round), 0.15f, 1e-5f);
+  // What the mask keeps reads back as the same bug, also from a copy of the mask.
+  ZRCoreStackMaskGroup* copied = nullptr;
+  ASSERT_EQ(0, bundle->maskGroup()->createCopy(copied));
+  Ref<MaskableBundle> other(new MaskableBundle());
+  other->setMaskGroup(copied);
+  copied->Release();
+  ASSERT_EQ(other->bugCount(), 1);
+  EXPECT_TRUE(ZRPreviewBugModelEqual(other->bugModelAtIndex(0), round));
+  // A hit on nothing, or on a bug the target no longer holds, is refused.
   EXPECT_EQ(overlay->drag(to, to, ZRBugHitRec()), kZRBadArgumentErr);
-  // Deleting takes the bug's mask bundle away.
-  EXPECT_EQ(0, overlay->deleteBug(0));
-  fresh->reloadBugs();
-  EXPECT_EQ(fresh->bugCount(), 0);
-}
-
-TEST_F(MaskBugs, ABundleHoldsNoMoreBugsThanAllowed) {
-  ZRCoreViewOverlayMaskBug::setMaximumMaskBugsAllowed(2);
-  __ZRPreviewBugModel* model = roundBug(ZRPointF{0.5f, 0.5f}, 0.1f, 0.1f);
-  EXPECT_EQ(0, overlay->addBug(model));
-  EXPECT_EQ(0, overlay->addBug(model));
-  EXPECT_EQ(overlay->addBug(model), kZRNotSupportedErr);
-  EXPECT_EQ(overlay->bugCount(), 2);
-  EXPECT_EQ(overlay->addBug(nullptr), kZRBadArgumentErr);
-  overlay->setTargetBundle(nullptr);
-  EXPECT_EQ(overlay->addBug(model), kZRNotFoundErr);
-  ZRCoreViewOverlayMaskBug::setMaximumMaskBugsAllowed(0);
-  EXPECT_EQ(ZRCoreViewOverlayMaskBug::maximumMaskBugsAllowed(), 1);
-  ZRPreviewBugModelRelease(model);
+  ZRBugHitRec stale = grip;
+  ASSERT_EQ(0, bundle->deleteBugModel(round));
+  EXPECT_EQ(bundle->bugCount(), 0);
+  EXPECT_EQ(overlay->drag(to, ZRPointF{420, 262}, stale), kZRBadArgumentErr);
 }
 
 }  // namespace

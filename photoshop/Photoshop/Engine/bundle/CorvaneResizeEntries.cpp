@@ -3,6 +3,8 @@
 #include <CorvaneResize/CorvaneResizeEntries.h>
 #include <PSEngine/VTAction.h>
 #include <PSEngine/VTFilter.h>
+#include <PSProxy/CHiddenProxyFilter.h>
+#include <PSProxy/CPluginProxyAutomation.h>
 
 CORVANE_RESIZE_EXPORT SPErr KestinResizeMainEngineAutomation(const char* caller, const char* selector, void* message) {
   return VTActionEntry(caller, selector, message);
@@ -10,4 +12,16 @@ CORVANE_RESIZE_EXPORT SPErr KestinResizeMainEngineAutomation(const char* caller,
 
 CORVANE_RESIZE_EXPORT void KestinResizeMainEngineFilter(int16_t selector, void* parameters, intptr_t* data, int16_t* result) {
   VTFilterEntry(selector, parameters, data, result);
+}
+
+CORVANE_RESIZE_EXPORT int32_t KestinResizeMainAutomation(const char* caller, const char* selector, void* message) {
+  return KestinResizeMainAutomationEntry(caller, selector, message);
+}
+
+CORVANE_RESIZE_EXPORT void PluginMainFilter(int16_t selector, void* parameters, intptr_t* data, int16_t* result) {
+  PluginMainFilterEntry(selector, parameters, data, result);
+}
+
+CORVANE_RESIZE_EXPORT void PluginMainSelection(int16_t selector, void* parameters, intptr_t* data, int16_t* result) {
+  PluginMainSelectionEntry(selector, parameters, data, result);
 }

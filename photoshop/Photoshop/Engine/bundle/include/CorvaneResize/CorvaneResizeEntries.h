@@ -16,3 +16,9 @@ CORVANE_RESIZE_EXPORT void KestinResizeMainEngineFilter(int16_t selector, void* 
 // The KWAV file-format plug-in: `*result` receives the host's error code for the selector.
 CORVANE_RESIZE_EXPORT void KestinResizeMainEngineFormat(int16_t selector, void* formatRecord, intptr_t* data,
                                                         int16_t* result);
+// The proxy automation plug-in: resizes the host document with the application's resize
+// module.
+CORVANE_RESIZE_EXPORT int32_t KestinResizeMainAutomation(const char* caller, const char* selector, void* message);
+// The hidden filter and selection plug-ins through which the proxy reads and writes pixels.
+CORVANE_RESIZE_EXPORT void PluginMainFilter(int16_t selector, void* parameters, intptr_t* data, int16_t* result);
+CORVANE_RESIZE_EXPORT void PluginMainSelection(int16_t selector, void* parameters, intptr_t* data, int16_t* result);

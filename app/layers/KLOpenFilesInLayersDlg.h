@@ -1,0 +1,45 @@
+// KLOpenFilesInLayersDlg: the warning when the user leaves the Layers module for browsing
+// while documents are open there: they stay open. The user may go on (OK), stay (Cancel)
+// or save and close them first; the warning can be switched off from here. The module
+// manager runs it before such a switch and switches only when run() answers true.
+//
+// Main thread; lives for one switch on its caller's stack.
+#pragma once
+
+#include <QDialog>
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+
+class KLOpenFilesInLayersDlg : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit KLOpenFilesInLayersDlg(QWidget* parent = nullptr);
+  ~KLOpenFilesInLayersDlg() override;
+
+  // True when the switch may go on: after OK, or after Save and Close when every document
+  // was closed. "Don't show me this message again" counts only when the dialog was
+  // accepted.
+  bool run();
+
+  QLabel* label() const { return mLabel; }
+  QCheckBox* dontWarnMeAgain() const { return mDontWarnMeAgain; }
+  QPushButton* saveAndCloseButton() const { return mSaveAndClose; }
+  QPushButton* cancelButton() const { return mCancel; }
+  QPushButton* okButton() const { return mOK; }
+
+ public slots:
+  void on_btnOK_clicked();
+  void on_btnCancel_clicked();
+  void on_btnSaveAndClose_clicked();
+
+ private:
+  QLabel* mLabel = nullptr;
+  QCheckBox* mDontWarnMeAgain = nullptr;
+  QPushButton* mSaveAndClose = nullptr;
+  QPushButton* mCancel = nullptr;
+  QPushButton* mOK = nullptr;
+  bool mSaveAndCloseChosen = false;
+};

@@ -1,0 +1,69 @@
+// KLMainWindow: the navigator pane at the top of the right panel. Its header's tabs go to
+// the navigator, which keeps one navigator-and-loupe widget per document tab and fronts
+// the target document's.
+#include "KLMainWindow.h"
+
+#include "KLDoc.h"
+#include "KLEmitter.h"
+#include "KLNavigator.h"
+#include "KLSettings.h"
+
+#include <ZRWidgets/MavrelNavigatorLoupeControlsWidget.h>
+#include <ZRWidgets/MavrelNavigatorLoupePane.h>
+
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+void KLMainWindow::createNavigatorPane() {
+  mRightPanel = new QWidget();
+  mRightPanel->setObjectName(QStringLiteral("RightPanel"));
+  auto* layout = new QVBoxLayout(mRightPanel);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  mNavigatorPane = new MavrelNavigatorLoupePane(mRightPanel);
+  mNavigatorPane->setObjectName(QStringLiteral("NavigatorPane"));
+  mNavigator = new KLNavigator();
+  mNavigator->setObjectName(QStringLiteral("Navigator"));
+  mNavigator->setHeader(mNavigatorPane->header());
+  mNavigatorPane->setContent(mNavigator);
+  mNavigatorPane->setExpanded(KLSettings::sharedInstance()->isNavigatorPaneExpanded());
+  connect(mNavigatorPane, &MavrelNavigatorLoupePane::navigatorSelected, mNavigator, &KLNavigator::onNavigatorSelected);
+  connect(mNavigatorPane, &MavrelNavigatorLoupePane::loupeSelected, mNavigator, &KLNavigator::onLoupeSelected);
+  connect(mNavigatorPane, &MavrelNavigatorLoupePane::histogramSelected, mNavigator, &KLNavigator::onHistogramSelected);
+  connect(mNavigatorPane, &MavrelNavigatorLoupePane::infoSelected, mNavigator, &KLNavigator::onInfoSelected);
+  // The pane that folds is the one with the tabs; the navigator keeps its state.
+  connect(mNavigatorPane, &MavrelPaneControlsWidget::expandedChanged, mNavigator, &KLNavigator::onExpandedChanged);
+  connect(KLEmitter::getSharedInstance(), &KLEmitter::targetDocumentChanged, mNavigator,
+          [this](void* doc) { mNavigator->setCurrentDoc(static_cast<KLDoc*>(doc)); });
+  layout->addWidget(mNavigatorPane);
+  layout->addWidget(mRightTabs, 1);
+}
+
+MavrelNavigatorLoupeControlsWidget* KLMainWindow::navigatorWidget(const KLDoc* doc) const {
+  return doc != nullptr ? mNavigatorWidgets.value(doc->docID()).data() : nullptr;
+}
+
+void KLMainWindow::addNavigatorWidget(KLDoc* doc) {
+  if (mNavigator == nullptr || doc == nullptr || navigatorWidget(doc) != nullptr) return;
+  auto* widget = new MavrelNavigatorLoupeControlsWidget();
+  widget->setRefCon(doc->docID());
+  mNavigator->addWidget(widget);
+  mNavigator->setCurrentToLastSavedWidget();
+  mNavigatorWidgets.insert(doc->docID(), widget);
+}
+
+void KLMainWindow::removeNavigatorWidget(KLDoc* doc) {
+  if (doc == nullptr) return;
+  MavrelNavigatorLoupeControlsWidget* widget = mNavigatorWidgets.take(doc->docID()).data();
+  if (widget == nullptr || mNavigator == nullptr) return;
+  mNavigator->removeWidget(widget);
+  delete widget;
+}
+
+void KLMainWindow::toggleNavigatorPane() {
+  if (mNavigatorPane != nullptr) mNavigatorPane->setExpanded(!mNavigatorPane->isExpanded());
+}
+
+void KLMainWindow::setNavigatorZoomButtonsEnabled(bool enabled) {
+  if (mNavigator != nullptr) mNavigator->setZoomButtonsEnabled(enabled);
+}

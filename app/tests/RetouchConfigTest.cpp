@@ -1,0 +1,257 @@
+// The retouch configuration operations: computing one stroke or the whole group, storing
+// every stroke's pixels with the group's result, and the stack controller's runs of the
+// caching (their progress stays within its stage and stops at a cancel).
+#include "AppTestSupport.h"
+#include "EditCommandsTestSupport.h"
+
+#include "PCModel.h"
+#include "PCStackConfigOpRetouch.h"
+#include "PCStackConfigOpRetouchCacheEdits.h"
+#include "PCStackCtrlr.h"
+#include "ZRCoreStackBundleRetouch.h"
+#include "ZRCoreStackGroupRetouch.h"
+
+#include <ZRQtCore/ZRCoreFilterMgr.h>
+#include <ZRQtCore/ZRCoreFilterRadialGradientStroke.h>
+#include <ZRQtCore/ZRCoreStackStroke.h>
+
+#include <ZRCore/ZRImage.h>
+#include <ZRCore/ZRProgress.h>
+
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using edittest::AddBundle;
+using edittest::NewStack;
+using edittest::Ref;
+
+constexpr int32_t kWidth = 64, kHeight = 48;
+
+__ZRImage* flatPhoto(uint8_t level) {
+  __ZRImage* image = nullptr;
+  EXPECT_EQ(0, ZRImageCreateWithParams2(ZRRect{0, 0, kWidth, kHeight}, 8, 3, kZRColorSpaceRGB, 0,
+                                        kZRImageDataSourceTiled, &image));
+  const float grey[3] = {level / 255.0f, level / 255.0f, level / 255.0f};
+  EXPECT_EQ(0, ZRImageFillColor(image, grey, 0, 2));
+  // A dark dot under every stroke, so each one has something to heal.
+  const std::vector<uint8_t> dark(5 * 5 * 3, 20);
+  for (int x : {12, 32, 52}) EXPECT_EQ(0, ZRImageWrite2(image, ZRRect{x - 2, 22, 5, 5}, 0, 2, dark.data(), 15, 0));
+  return image;
+}
+
+uint8_t sample(__ZRImage* image, int x, int y) {
+  uint8_t rgb[3] = {0, 0, 0};
+  EXPECT_EQ(0, ZRImageRead2(image, ZRRect{x, y, 1, 1}, 0, 2, rgb, 3, 0));
+  return rgb[0];
+}
+
+// What a progress reports: each command with the stage's value (the count for a begin).
+struct Reports {
+  std::vector<std::pair<int32_t, int32_t>> seen;
+  int32_t cancelAtUpdate = -1;  // answer 1007 to this update value
+  static int32_t record(__ZRProgress* progress, ZRProgressCmdType command) {
+    auto* self = static_cast<Reports*>(ZRProgressGetContext(progress));
+    const int32_t value =
+        command == kZRProgressCmdBeginStage ? ZRProgressGetStageCount(progress) : ZRProgressGetStageValue(progress);
+    self->seen.emplace_back(int32_t(command), value);
+    return command == kZRProgressCmdUpdateStage && value == self->cancelAtUpdate ? 1007 : 0;
+  }
+};
+
+class retouch_config : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    apptest::App();
+    mStack->setModelID(QStringLiteral("retouch-config-photo"));
+    __ZRImage* base = flatPhoto(140);
+    mStack->setBaseImage(base);
+    ZRImageRelease(base);
+    mProgress = ZRProgressCreate();
+    ZRProgressSetCB(mProgress, &Reports::record, &mReports);
+  }
+  void TearDown() override { ZRProgressRelease(mProgress); }
+
+  // A blemish stroke over the dot at x; with `tiles` its pixels are computed (not stored).
+  ZRCoreStackBundleRetouch* addStroke(float x, bool tiles = true) {
+    auto* bundle = dynamic_cast<ZRCoreStackBundleRetouch*>(
+        AddBundle(mStack.get(), PCModel::kGroupRetouch, PCModel::kBundleRetouchBlemish));
+    EXPECT_NE(nullptr, bundle);
+    ZRCoreFilter* filter = nullptr;
+    EXPECT_EQ(0, ZRCoreFilterMgr::sharedInstance()->createFilter(QStringLiteral("ZRCoreFilterRadialGradientStroke"),
+                                                                 filter));
+    auto* stroke = dynamic_cast<ZRCoreFilterRadialGradientStroke*>(filter);
+    ZRCoreStackStroke path;
+    StrokeElement e;
+    e.position = ZRPointF{x, 24};
+    e.innerRadius = 5;
+    e.outerRadius = 6;
+    path.addElement(e);
+    EXPECT_EQ(0, stroke->addStroke(path));
+    bundle->setStrokeFilter(stroke);
+    stroke->Release();
+    if (tiles) {
+      EXPECT_EQ(0, bundle->apply(mStack->baseImage(), mStack->modelID(), false, 1.0f, false, nullptr));
+    }
+    return bundle;
+  }
+  ZRCoreStackGroupRetouch* group() const { return dynamic_cast<ZRCoreStackGroupRetouch*>(mStack->retouchGroup()); }
+
+  Ref<PCStackCtrlr> mStack = NewStack(kWidth, kHeight);
+  __ZRProgress* mProgress = nullptr;  // one reference
+  Reports mReports;
+};
+
+TEST_F(retouch_config, CachingStoresEveryStrokeThenRunsBothStepsWithinItsStage) {
+  std::vector<ZRCoreStackBundleRetouch*> strokes{addStroke(12), addStroke(32), addStroke(52)};
+  std::vector<std::string> steps;
+  auto* op = new PCStackConfigOpRetouchCacheEdits();
+  op->setGroup(group());
+  op->setCacheKey(mStack->modelID());
+  op->setProgress(mProgress);
+  op->setSaveGroupStep([&] {
+    steps.push_back("save");
+    return 0;
+  });
+  op->setCompletionStep([&] {
+    steps.push_back("done");
+    return 0;
+  });
+  EXPECT_EQ(QStringLiteral("Cacheing Retouch..."), op->title());
+  ASSERT_EQ(0, op->run());
+  const std::vector<std::pair<int32_t, int32_t>> expected{{1, 5}, {2, 1}, {2, 2}, {2, 3}, {2, 4}, {2, 5}, {3, 5}};
+  EXPECT_EQ(expected, mReports.seen) << "three strokes and two steps in a stage of five";
+  EXPECT_EQ((std::vector<std::string>{"save", "done"}), steps);
+  for (ZRCoreStackBundleRetouch* stroke : strokes) EXPECT_NE(nullptr, stroke->cachedItem());
+  EXPECT_FALSE(mStack->hasUncachedRetouching());
+  op->Release();
+
+  // Without a group only the steps run, in a stage of two.
+  mReports.seen.clear();
+  steps.clear();
+  auto* empty = new PCStackConfigOpRetouchCacheEdits();
+  empty->setProgress(mProgress);
+  empty->setCompletionStep([&] {
+    steps.push_back("done");
+    return 0;
+  });
+  ASSERT_EQ(0, empty->run());
+  EXPECT_EQ((std::vector<std::pair<int32_t, int32_t>>{{1, 2}, {2, 1}, {2, 2}, {3, 2}}), mReports.seen);
+  EXPECT_EQ((std::vector<std::string>{"done"}), steps);
+  empty->Release();
+
+  // A stroke without pixels (none of the photo under it, or its tiles dropped by a turn)
+  // has nothing to store: it does not stop the others' caching, and stays uncached.
+  ZRCoreStackBundleRetouch* bare = addStroke(40, false);
+  strokes.front()->setCachedItem(nullptr);
+  auto* again = new PCStackConfigOpRetouchCacheEdits();
+  again->setGroup(group());
+  again->setCacheKey(mStack->modelID());
+  EXPECT_EQ(0, again->run());
+  EXPECT_NE(nullptr, strokes.front()->cachedItem());
+  EXPECT_EQ(nullptr, bare->cachedItem());
+  again->Release();
+}
+
+TEST_F(retouch_config, ACancelOrAFailingStepStopsTheCaching) {
+  std::vector<ZRCoreStackBundleRetouch*> strokes{addStroke(12), addStroke(32), addStroke(52)};
+  struct Case {
+    const char* name;
+    int32_t cancelAt;
+    int32_t saveCode;
+    int32_t result;
+    int cached;       // strokes stored
+    bool completion;  // the completion step ran
+  };
+  const Case cases[] = {
+      {"cancelled after the second stroke", 2, 0, 1007, 2, false},
+      {"the group cannot be saved", -1, 1020, 1020, 3, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (ZRCoreStackBundleRetouch* stroke : strokes) stroke->setCachedItem(nullptr);
+    mReports.cancelAtUpdate = c.cancelAt;
+    bool completed = false;
+    auto* op = new PCStackConfigOpRetouchCacheEdits();
+    op->setGroup(group());
+    op->setCacheKey(mStack->modelID());
+    op->setProgress(mProgress);
+    op->setSaveGroupStep([&] { return c.saveCode; });
+    op->setCompletionStep([&] {
+      completed = true;
+      return 0;
+    });
+    EXPECT_EQ(c.result, op->run());
+    int cached = 0;
+    for (ZRCoreStackBundleRetouch* stroke : strokes) cached += stroke->cachedItem() ? 1 : 0;
+    EXPECT_EQ(c.cached, cached);
+    EXPECT_EQ(c.completion, completed);
+    op->Release();
+  }
+}
+
+TEST_F(retouch_config, TheRetouchOperationComputesOneStrokeOrTheWholeGroup) {
+  ZRCoreStackBundleRetouch* first = addStroke(12, false);
+  ZRCoreStackBundleRetouch* second = addStroke(32, false);
+  EXPECT_EQ(20, sample(mStack->baseImage(), 12, 24));
+
+  // One stroke: its tiles, and the image only when asked.
+  auto* single = new PCStackConfigOpRetouch();
+  single->initSingle(first, mStack->modelID(), mStack->baseImage());
+  EXPECT_EQ(QStringLiteral("Retouching Photo..."), single->title());
+  ASSERT_EQ(0, single->run());
+  ASSERT_NE(nullptr, first->afterTile());
+  EXPECT_EQ(20, sample(mStack->baseImage(), 12, 24)) << "the stroke's step writes the pixels, not the operation";
+  EXPECT_GT(sample(first->afterTile(), 12, 24), 100);
+  single->Release();
+
+  // The group on a copy of the photo at full size: every stroke, one step each. The
+  // group's stored half-size result never stands in for it.
+  __ZRImage* copy = nullptr;
+  ASSERT_EQ(0, ZRImageCreateCopy(mStack->baseImage(), &copy));
+  ASSERT_EQ(0, group()->save(mStack->modelID(), copy, 1.0f));
+  auto* whole = new PCStackConfigOpRetouch();
+  whole->initGroup(group(), mStack->modelID(), copy);
+  whole->setProgress(mProgress);
+  whole->setScale(1.0f);
+  EXPECT_EQ(QStringLiteral("Recreating Retouch..."), whole->title());
+  ASSERT_EQ(0, whole->run());
+  EXPECT_EQ((std::vector<std::pair<int32_t, int32_t>>{{1, 2}, {2, 1}, {2, 2}, {3, 2}}), mReports.seen);
+  EXPECT_GT(sample(copy, 12, 24), 100);
+  EXPECT_GT(sample(copy, 32, 24), 100);
+  EXPECT_EQ(20, sample(copy, 52, 24)) << "no stroke there";
+  EXPECT_NE(nullptr, second->afterTile());
+  whole->Release();
+  ZRImageRelease(copy);
+
+  // Without an image there is nothing to compute on.
+  auto* none = new PCStackConfigOpRetouch();
+  none->initSingle(first, mStack->modelID(), nullptr);
+  EXPECT_EQ(1005, none->run());
+  none->Release();
+}
+
+TEST_F(retouch_config, TheStackStoresItsStrokesAndGroupAndRunsTheCompletionOnTheConfigurationThread) {
+  addStroke(12);
+  addStroke(32);
+  ASSERT_TRUE(mStack->hasUncachedRetouching());
+  ASSERT_EQ(0, mStack->flushRetouchCache());
+  EXPECT_FALSE(mStack->hasUncachedRetouching());
+  EXPECT_TRUE(group()->hasGroupCache(mStack->modelID()));
+
+  QThread* ranOn = nullptr;
+  ASSERT_EQ(0, mStack->cachedRetouchEdits([&] {
+    ranOn = QThread::currentThread();
+    return 0;
+  }));
+  EXPECT_NE(nullptr, ranOn);
+  EXPECT_NE(QThread::currentThread(), ranOn);
+  // The completion's failure is the run's.
+  EXPECT_EQ(1020, mStack->cachedRetouchEdits([] { return 1020; }));
+}
+
+}  // namespace

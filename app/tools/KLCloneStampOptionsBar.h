@@ -1,0 +1,13 @@
+// KLCloneStampOptionsBar: the options bar of the Layers module's clone stamp ('PTcs'):
+// the retouch brush's bar for the clone stamp and its opacity (the layers controller's
+// slot 2). Reference counted; main thread.
+#pragma once
+
+#include "KLRetouchBrushOptionsBar.h"
+
+class KLCloneStampOptionsBar : public KLRetouchBrushOptionsBar {
+  Q_OBJECT
+
+ public:
+  explicit KLCloneStampOptionsBar(QWidget* parent = nullptr);
+};

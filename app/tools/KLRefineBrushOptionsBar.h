@@ -1,0 +1,67 @@
+// KLRefineBrushOptionsBar: the options bar of the Layers module's refine brush ('PTfi'):
+// add or remove, the size slider, pen pressure for the size and colour decontamination.
+// The values live in the tool and the settings; the bar shows them without signalling.
+// Every slot and update acts only while the bar has its tool and that tool is the host's
+// current tool. Reference counted; the tool holds the bar and lends itself to it. Main
+// thread.
+#pragma once
+
+#include <ZRImaging/ZRImagingTypes.h>
+
+#include <ZRWidgets/MavrelToolOptionsBar.h>
+
+class KLRefineBrushToolCtrlr;
+class QCheckBox;
+class QRadioButton;
+class QSlider;
+
+class KLRefineBrushOptionsBar : public MavrelToolOptionsBar {
+  Q_OBJECT
+
+ public:
+  KLRefineBrushOptionsBar(QWidget* parent, KLRefineBrushToolCtrlr* tool);
+  ~KLRefineBrushOptionsBar() override;
+
+  KLRefineBrushToolCtrlr* controller() const { return mTool; }
+  void setRefineBrushToolCtrlr(KLRefineBrushToolCtrlr* tool);
+  // The tool takes the stored pressure switch.
+  void initializeController();
+
+  void updatePressureControlsBrushSizeButton(bool on);
+  void updateColorDecontaminationButton(bool on);
+
+  QRadioButton* paintInButton() const { return mPaintIn; }
+  QRadioButton* paintOutButton() const { return mPaintOut; }
+  QSlider* sizeSlider() const { return mSize; }
+  QCheckBox* sizePressureBox() const { return mSizePressure; }
+  QCheckBox* decontaminationBox() const { return mDecontaminate; }
+
+ signals:
+  void brushModeChanged(ZRBrushMode mode);
+  void brushSizeChanging(int size);
+  void brushSizeChanged(int size);
+  void brushSizeWacomStateChanged(int state);
+  void useColorDecontaminationStateChanged(int state);
+
+ public slots:
+  void onBrushModeChanged(ZRBrushMode mode);
+  void onBrushSizeSliderChanged(int size);
+  void onBrushSizeWacomStateChanged(int state);
+  void onUseColorDecontaminationStateChanged(int state);
+  // Shows the mode (the erasing mode has no button and leaves the choice as it was).
+  void updateBrushMode(ZRBrushMode mode);
+  void updateBrushSizeSlider(int size);
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  bool toolIsCurrent() const;
+
+  KLRefineBrushToolCtrlr* mTool = nullptr;  // lent: the tool drops itself before it goes
+  QRadioButton* mPaintIn;
+  QRadioButton* mPaintOut;
+  QSlider* mSize;
+  QCheckBox* mSizePressure;
+  QCheckBox* mDecontaminate;
+};

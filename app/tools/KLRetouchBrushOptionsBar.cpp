@@ -1,0 +1,103 @@
+#include "KLRetouchBrushOptionsBar.h"
+
+#include "KLEmitter.h"
+#include "KLLayersController.h"
+#include "KLSettings.h"
+#include "KLToolManager.h"
+
+#include <HBX/HBXBrushToolCtrlrBase.h>
+
+KLRetouchBrushOptionsBar::KLRetouchBrushOptionsBar(QWidget* parent)
+    : KLRetouchBrushOptionsBar(kHBXPreviewerToolRetouchBrush, 1, parent) {
+  // The retouch brush takes the shared pressure setting when the bar is made.
+  if (HBXBrushToolCtrlrBase* brush = tool())
+    brush->SetPressureControlsBrushSize(KLSettings::sharedInstance()->pressureControlsRetouchBrushSize());
+}
+
+KLRetouchBrushOptionsBar::KLRetouchBrushOptionsBar(HBXPreviewerToolName toolID, int opacitySlot, QWidget* parent)
+    : MavrelRetouchBrushOptionsBar(parent), mToolID(toolID), mOpacitySlot(opacitySlot) {
+  connect(this, &MavrelRetouchBrushOptionsBar::brushSizeChanging, this, &KLRetouchBrushOptionsBar::onBrushSizeChanged);
+  connect(this, &MavrelRetouchBrushOptionsBar::brushSizeChanged, this, &KLRetouchBrushOptionsBar::onBrushSizeChanged);
+  connect(this, &MavrelRetouchBrushOptionsBar::brushSizeWacomStateChanged, this,
+          &KLRetouchBrushOptionsBar::onBrushSizeWacomStateChanged);
+  KLEmitter* hub = KLEmitter::getSharedInstance();
+  connect(hub, &KLEmitter::brushSizeChanged, this, &KLRetouchBrushOptionsBar::updateBrushSizeSlider);
+  if (hasFeatherAndOpacity()) {
+    connect(this, &MavrelRetouchBrushOptionsBar::brushFeatherChanging, this,
+            &KLRetouchBrushOptionsBar::onBrushFeatherChanged);
+    connect(this, &MavrelRetouchBrushOptionsBar::brushFeatherChanged, this,
+            &KLRetouchBrushOptionsBar::onBrushFeatherChanged);
+    connect(this, &MavrelRetouchBrushOptionsBar::brushOpacityChanging, this,
+            &KLRetouchBrushOptionsBar::onBrushOpacityChanged);
+    connect(this, &MavrelRetouchBrushOptionsBar::brushOpacityChanged, this,
+            &KLRetouchBrushOptionsBar::onBrushOpacityChanged);
+    connect(hub, &KLEmitter::brushFeatherChanged, this, &KLRetouchBrushOptionsBar::updateBrushFeatherSlider);
+    connect(hub, &KLEmitter::brushOpacityChanged, this, &KLRetouchBrushOptionsBar::updateBrushOpacitySlider);
+  }
+  setOpacityAndFeatherVisible(hasFeatherAndOpacity());
+  setStandardSizeIncrements(hasFeatherAndOpacity());
+}
+
+KLRetouchBrushOptionsBar::~KLRetouchBrushOptionsBar() {
+  disconnect(this, nullptr, nullptr, nullptr);
+  KLEmitter::getSharedInstance()->disconnect(this);
+}
+
+HBXBrushToolCtrlrBase* KLRetouchBrushOptionsBar::tool() const {
+  KLToolManager* tools = KLLayersController::sharedInstance()->toolManager();
+  return tools ? dynamic_cast<HBXBrushToolCtrlrBase*>(tools->GetTool(mToolID)) : nullptr;
+}
+
+bool KLRetouchBrushOptionsBar::toolIsCurrent() const {
+  KLToolManager* tools = KLLayersController::sharedInstance()->toolManager();
+  return tools && tools->CurrentToolName() == mToolID;
+}
+
+void KLRetouchBrushOptionsBar::showEvent(QShowEvent* event) {
+  MavrelRetouchBrushOptionsBar::showEvent(event);
+  updateControls();
+}
+
+void KLRetouchBrushOptionsBar::updateControls() {
+  HBXBrushToolCtrlrBase* brush = tool();
+  if (!brush) return;
+  setBrushSizeAndBlockSignals(brush->BrushSize());
+  if (hasFeatherAndOpacity()) {
+    setBrushFeatherAndBlockSignals(brush->Feather());
+    setBrushOpacityAndBlockSignals(KLLayersController::sharedInstance()->retouchBrushOpacity(mOpacitySlot));
+  }
+  setBrushSizeWacomStateAndBlockSignals(brush->PressureControlsBrushSize() ? Qt::Checked : Qt::Unchecked);
+  setOpacityAndFeatherVisible(hasFeatherAndOpacity());
+  setStandardSizeIncrements(hasFeatherAndOpacity());
+}
+
+void KLRetouchBrushOptionsBar::onBrushSizeChanged(int size) {
+  KLLayersController::sharedInstance()->updateRetouchBrushSize(size);
+}
+
+void KLRetouchBrushOptionsBar::onBrushFeatherChanged(int feather) {
+  KLLayersController::sharedInstance()->updateRetouchBrushFeatherSize(feather);
+}
+
+void KLRetouchBrushOptionsBar::onBrushOpacityChanged(int opacity) {
+  KLLayersController::sharedInstance()->updateRetouchBrushOpacity(opacity, mOpacitySlot);
+}
+
+void KLRetouchBrushOptionsBar::onBrushSizeWacomStateChanged(int state) {
+  const bool on = state == Qt::Checked;
+  KLSettings::sharedInstance()->setPressureControlsRetouchBrushSize(on);
+  KLEmitter::getSharedInstance()->emitWacomSettingsChanged();
+  if (HBXBrushToolCtrlrBase* brush = tool()) brush->SetPressureControlsBrushSize(on);
+}
+
+void KLRetouchBrushOptionsBar::updateBrushSizeSlider(int size) {
+  if (toolIsCurrent()) setBrushSizeAndBlockSignals(size);
+}
+
+void KLRetouchBrushOptionsBar::updateBrushFeatherSlider(int feather) {
+  if (toolIsCurrent()) setBrushFeatherAndBlockSignals(feather);
+}
+
+void KLRetouchBrushOptionsBar::updateBrushOpacitySlider(int opacity) {
+  if (toolIsCurrent()) setBrushOpacityAndBlockSignals(opacity);
+}

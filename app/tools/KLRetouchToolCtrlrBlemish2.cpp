@@ -1,0 +1,25 @@
+#include "KLRetouchToolCtrlrBlemish2.h"
+
+#include "PCModel.h"
+#include "ZRCoreStackBundleRetouch.h"
+
+#include <ZRQtCore/ZRCoreStackItem.h>
+
+#include <CoreFoundation/CFString.h>
+
+KLRetouchToolCtrlrBlemish2::KLRetouchToolCtrlrBlemish2(QObject* parent) : KLRetouchToolCtrlrBase2(parent) {
+  SetName(kHBXPreviewerToolBlemishBrush2);
+}
+
+int32_t KLRetouchToolCtrlrBlemish2::doApply() {
+  const int size = brushSize();
+  const float strength = opacity() / 100.0f;
+  return applyStroke({PCModel::kBundleRetouchBlemish,
+                      [size, strength](ZRCoreStackBundleRetouch* bundle, PCStackCtrlr*) {
+                        if (ZRCoreStackItem* item = bundle->stackItemBlemish()) {
+                          item->setParamInt(CFSTR("kBlemishFilterTextureSize"), size);
+                          item->setParamFloat(CFSTR("kBlemishFilterOpacity"), strength);
+                        }
+                      },
+                      false});
+}

@@ -1,0 +1,9 @@
+#include "KLRetouchToolCtrlrErase2.h"
+
+#include "PCModel.h"
+
+KLRetouchToolCtrlrErase2::KLRetouchToolCtrlrErase2(QObject* parent) : KLRetouchToolCtrlrBase2(parent) {
+  SetName(kHBXPreviewerToolKestinEraser2);
+}
+
+int32_t KLRetouchToolCtrlrErase2::doApply() { return applyStroke({PCModel::kBundleRetouchErase, {}, false}); }

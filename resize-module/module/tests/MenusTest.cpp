@@ -1,0 +1,112 @@
+// The module's menus on visits: what the crop tool disables, one set of menus per visit with
+// nothing left behind, the background colour entries and the About entry's product.
+#include "ModuleTestSupport.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QPointer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QMenu* MenuTitled(KRPlugin& plugin, const QString& title) {
+  for (QMenu* menu : plugin.menus())
+    if (menu->title() == title) return menu;
+  return nullptr;
+}
+
+QAction* Entry(QMenu* menu, const QString& text) {
+  if (menu == nullptr) return nullptr;
+  for (QAction* action : menu->actions()) {
+    if (action->text() == text) return action;
+    if (QMenu* sub = action->menu())
+      if (QAction* found = Entry(sub, text)) return found;
+  }
+  return nullptr;
+}
+
+// The entries' enabled states after the menu was about to show.
+std::vector<bool> EnabledOnShow(QMenu* menu, const QStringList& entries) {
+  emit menu->aboutToShow();
+  std::vector<bool> states;
+  for (const QString& text : entries) states.push_back(Entry(menu, text) && Entry(menu, text)->isEnabled());
+  return states;
+}
+
+TEST(ResizeMenus, TheCropToolDisablesZoomUndoAndRedo) {
+  krtest::Visit visit;
+  ASSERT_EQ(0, visit.enter());
+  KRPlugin& plugin = *visit.plugin;
+  plugin.SaveForUndo(QString());
+  plugin.SaveForRedo(QString());
+  const QStringList zoom{QStringLiteral("Zoom In"), QStringLiteral("Zoom Out"), QStringLiteral("Fit to Screen"),
+                         QStringLiteral("Actual Pixels")};
+  const QStringList edit{QStringLiteral("Undo"), QStringLiteral("Redo"), QStringLiteral("Cut"), QStringLiteral("Copy"),
+                         QStringLiteral("Paste")};
+  const struct {
+    int tool;
+    bool enabled;
+  } cases[] = {{KRPlugin::kToolCrop, false}, {KRPlugin::kToolPan, true}, {KRPlugin::kToolNone, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tool);
+    if (c.tool == KRPlugin::kToolNone) plugin.removeTools();
+    else plugin.setCurrentTool(c.tool, true);
+    ASSERT_EQ(c.tool, plugin.currentTool());
+    EXPECT_EQ(std::vector<bool>(4, c.enabled), EnabledOnShow(MenuTitled(plugin, QStringLiteral("View")), zoom));
+    // Cut, Copy and Paste never are.
+    EXPECT_EQ((std::vector<bool>{c.enabled, c.enabled, false, false, false}),
+              EnabledOnShow(MenuTitled(plugin, QStringLiteral("Edit")), edit));
+  }
+}
+
+TEST(ResizeMenus, EachVisitHasOneSetOfMenusAndLeavesNoneBehind) {
+  krtest::Visit visit;
+  QPointer<QMenu> lastBackground;
+  for (int i = 0; i < 5; ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_EQ(0, visit.enter());
+    EXPECT_EQ(5u, visit.plugin->menus().size());
+    QAction* background = Entry(MenuTitled(*visit.plugin, QStringLiteral("View")), QStringLiteral("Preview Background Color"));
+    ASSERT_NE(nullptr, background);
+    lastBackground = background->menu();
+    QAction* zoomIn = Entry(MenuTitled(*visit.plugin, QStringLiteral("View")), QStringLiteral("Zoom In"));
+    EXPECT_EQ((QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl++")), QKeySequence(QStringLiteral("Ctrl+="))}),
+              zoomIn->shortcuts());
+    visit.leave(kHBXExitModeCancel);
+    EXPECT_TRUE(visit.plugin->menus().empty());
+    EXPECT_TRUE(lastBackground.isNull()) << "the background submenu goes with its menu";
+  }
+  for (const char* title : {"File", "Edit", "View", "Window", "Help"}) {
+    SCOPED_TRACE(title);
+    EXPECT_EQ(5, visit.host.count(QStringLiteral("addMenu:") + QString::fromLatin1(title)));
+    EXPECT_EQ(5, visit.host.count(QStringLiteral("removeMenu:") + QString::fromLatin1(title)));
+  }
+}
+
+TEST(ResizeMenus, ABackgroundColourIsTheOnlyOneChecked) {
+  krtest::Visit visit;
+  ASSERT_EQ(0, visit.enter());
+  QMenu* view = MenuTitled(*visit.plugin, QStringLiteral("View"));
+  Entry(view, QStringLiteral("Dark Gray"))->trigger();
+  EXPECT_EQ(QColor(20, 20, 20), visit.host.previewBackgroundColor());
+  emit view->aboutToShow();
+  for (const char* colour : {"Black", "Dark Gray", "Light Gray", "White"})
+    EXPECT_EQ(QString::fromLatin1(colour) == QStringLiteral("Dark Gray"),
+              Entry(view, QString::fromLatin1(colour))->isChecked())
+        << colour;
+}
+
+TEST(ResizeMenus, AboutNamesTheFamilyApplicationWhenItHostsTheModule) {
+  for (const bool family : {false, true}) {
+    SCOPED_TRACE(family);
+    krtest::Visit visit;
+    HBXRunInfo& run = visit.newRun();
+    run.fullProduct = family;
+    ASSERT_EQ(0, visit.plugin->activate(run));
+    const QString about = family ? QStringLiteral("About Corvane Lumex") : QStringLiteral("About Corvane Resize");
+    EXPECT_NE(nullptr, Entry(visit.plugin->helpMenu(), about));
+  }
+}
+
+}  // namespace
