@@ -268,8 +268,8 @@ int32_t KLPluginMgr::switchToPlugin(KLPluginSwitchInfo& request) {
     // The preset's recordings are those made on documents of the current one's form.
     if (request.preset() != nullptr && mDocs != nullptr) {
       const int32_t loaded = mDocs->loadPresetExtended(request.preset());
+      // (The preset logs what it could not read.)
       if (loaded != 0) {
-        ZR_LOG_EVENT(loaded);
         MavrelMessageBox box(QString(), tr("Cannot Edit Smart Photo"),
                              tr("The Smart Photo cannot be edited. It may be damaged or from an unsupported version."),
                              MavrelMessageBox::Ok, mWindow);
@@ -454,8 +454,8 @@ int32_t KLPluginMgr::deactivatePlugin(KLPluginSwitchInfo& request) {
     // the run's.
     bool written = false;
     if (doc.exists && run.preset() != nullptr) {
-      const int32_t saved = mDocs->savePresetExtended(run.preset());
-      if (saved != 0) ZR_LOG_EVENT(saved);
+      // A failure is the preset's to log; the item keeps the recordings it had.
+      mDocs->savePresetExtended(run.preset());
       postProcessTargetLayer(written);
     }
     endModuleRun(written ? KLPluginDocSide::kForgetRun : KLPluginDocSide::kPushRun);

@@ -251,6 +251,27 @@ TEST_F(bridge_smart_items, CancellingAReEditPutsEveryStepBackAndLeavesNoStep) {
   EXPECT_FALSE(mManager.smartEdit().isValid());
 }
 
+TEST_F(bridge_smart_items, AnItemWhoseRecordingsCannotBeReadIsNotReEdited) {
+  open({"add 1"});
+  // The item's recordings are damaged (not a property list).
+  KLLayerSmartItem* item = mDoc->GetLayerAtIndex(0)->GetSmartItemAtIndex(0);
+  HBXPreset* damaged = presetOf(QStringLiteral("add 1"));
+  const char junk[] = "not a list";
+  CFDataRef bytes = CFDataCreate(nullptr, reinterpret_cast<const UInt8*>(junk), sizeof junk - 1);
+  damaged->setInfoExtended(bytes);
+  CFRelease(bytes);
+  item->setPreset(damaged);
+  damaged->Release();
+  apptest::ScopedAnswerer answers({0});
+  mManager.editSmartItem(0, 0);
+  drain();
+  ASSERT_EQ(1u, answers.requests.size());
+  EXPECT_EQ(QStringLiteral("Cannot Edit Smart Photo"), answers.requests[0].text);
+  EXPECT_EQ(nullptr, mManager.currentPlugin());
+  EXPECT_TRUE(mModule.starts.isEmpty());
+  EXPECT_NEAR(21, red(), 0.6f) << "the layer as it was";
+}
+
 // A run on a smart layer without an item of the module adds its newest item; the next
 // switch to the module re-edits that item.
 TEST_F(bridge_smart_items, TheModulesWorkOnASmartLayerBecomesAnItemThatTheNextSwitchReEdits) {
