@@ -379,14 +379,17 @@ void BRController::setupToolWellShortcuts() {
        }},
   };
   mShortcutList = new QList<QPair<MavrelToolButton*, MavrelToolOptionsBar*>>();
+  // The breadcrumb bar, with the item count, is every shortcut's options bar, and the tool
+  // well shows it while the module is active.
+  MavrelBrowseOptionsBar* bar = browseOptionsBar();
   for (const Shortcut& shortcut : shortcuts) {
     MavrelToolButton* button = createShortcut(QString::fromLatin1(shortcut.icon), shortcut.toolTip);
     connect(button, &QAbstractButton::clicked, this, shortcut.click, Qt::DirectConnection);
     mShortcutButtons.append(button);
-    // The breadcrumb bar joins each button as its options bar with the breadcrumbs.
-    mShortcutList->append({button, nullptr});
+    mShortcutList->append({button, bar});
   }
   mHost->addTools(mShortcutList, tr("SHORT\nCUTS"));
+  mHost->setToolOptionsBar(bar);
 }
 
 void BRController::tearDownToolWellShortcuts(bool tellHost) {

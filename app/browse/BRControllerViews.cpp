@@ -346,12 +346,17 @@ void BRController::onSelectionChanged() {
   }
   if (mCompareView && mCompareController != nullptr) mCompareController->selectionDidChange();
   mPresetThumbTimer->start();
-  updateNavigationButtonStates();
+  // The central widget shows the new item count and navigation.
+  if (mBrowsePreview != nullptr) mBrowsePreview->onSelectionChanged();
   // The metadata pane shows the selection's merged metadata.
   if (mActive) updateMetadataEditPane();
   emit browseSelectionChanged();
 }
 
-void BRController::onGridViewItemsInitialzied() { updateNavigationButtonStates(); }
+void BRController::onGridViewItemsInitialzied() {
+  if (mDetailView && mDetailIterator != nullptr) mDetailIterator->onSelectionChanged();
+  updateNumberOfItems();
+  updateNavigationButtonStates();
+}
 
 void BRController::updateNavigationButtonStates() {}

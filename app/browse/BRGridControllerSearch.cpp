@@ -70,6 +70,8 @@ void BRGridController::showResult(ZRExploreResultView* result) {
     pageInfo().rows = rowsForCount(keys.size(), numColumns());
     updateGridImpl(true);
   }
+  // A new result is new items: the item count, the filmstrip and the compare view follow.
+  emit itemsInitialized();
 }
 
 // ---- Searches -------------------------------------------------------------------------------------------

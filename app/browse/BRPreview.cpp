@@ -328,7 +328,10 @@ void BRPreview::jumpToDirSlot(const ZRExploreKey& key) {
   onSelectionChanged();
 }
 
-void BRPreview::onSelectionChanged() { mController->updateNavigationButtonStates(); }
+void BRPreview::onSelectionChanged() {
+  mController->updateNumberOfItems();
+  mController->updateNavigationButtonStates();
+}
 
 void BRPreview::leftArrowClicked(QKeyEvent* event) {
   if (mController->isDetailView()) {

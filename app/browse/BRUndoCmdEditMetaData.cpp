@@ -72,6 +72,8 @@ void BRUndoCmdEditMetaData::runWithProgress(bool cancelEnabled, const QString& s
   progress->beginStage(0, stage, mKeys.size());
   start(QThread::HighPriority);
   progress->runProgress();
+  // The worker's end only stops the loop; the progress stops running here.
+  progress->endProgress();
   wait();
   mWithProgress = false;
 }

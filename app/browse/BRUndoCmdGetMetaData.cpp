@@ -43,6 +43,9 @@ void BRUndoCmdGetMetaData::redo() {
     progress->setCancelEnabled(true);
     start(QThread::HighPriority);
     progress->runProgress();
+    // The worker's end only stops the loop; the progress stops running here, or every
+    // later progress of the application would be refused as nested.
+    progress->endProgress();
     wait();
     progress->setDelay(savedDelay);
   } else {

@@ -673,11 +673,10 @@ TEST(browse_views, ItemCountTexts) {
 using browse_views_grid = browse_edits_photos;
 
 TEST_F(browse_views_grid, CountTextFollowsTheGridSelection) {
+  // The opened folder's result and each selection change update the count themselves.
   open({"a.jpg", "b.jpg", "c.jpg"});
-  mController->updateNumberOfItems();
   EXPECT_EQ(QStringLiteral("3 Items"), mController->currentNumberOfItemsText());
   select({"a.jpg", "c.jpg"});
-  mController->updateNumberOfItems();
   EXPECT_EQ(QStringLiteral("2 Selected - 3 Total"), mController->currentNumberOfItemsText());
   EXPECT_EQ(QStringLiteral("2 Selected - 3 Total"), mController->browseOptionsBar()->numberOfItemsText());
 }

@@ -21,6 +21,8 @@
 #include <ZRWidgets/IZRPresetBrowserMenuProvider.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QMenu>
 #include <QPointer>
 
@@ -34,6 +36,8 @@ class browse_menus : public apptest::BrowsePhotos {
  protected:
   void SetUp() override {
     BrowsePhotos::SetUp();
+    // Paste follows the clipboard, which outlives the tests that copied to it.
+    QApplication::clipboard()->clear();
     for (const char* name : {"a.jpg", "b.jpg", "c.psd"})
       ASSERT_TRUE(apptest::writeBytes(pathOf(QString::fromLatin1(name)), apptest::jpegOf(qRgb(90, 90, 140))));
     ASSERT_TRUE(QDir().mkpath(pathOf(QStringLiteral("Sub"))));

@@ -206,6 +206,32 @@ TEST_F(browse_metadata_photos, MergeStartsFromTheFirstPhotoThatHasARecord) {
   EXPECT_EQ(QStringLiteral("Pier"), mController->title());
 }
 
+// Reading and editing enough photos to run behind the progress window: the progress stops
+// running when they end, so the next one can begin (a progress left running refuses every
+// later one, and the views' commands wait for it for good).
+TEST_F(browse_metadata_photos, ReadsAndEditsBehindTheProgressLeaveNoProgressRunning) {
+  QStringList names;
+  for (int i = 0; i < BRUndoCmdGetMetaData::kProgressThreshold + 1; ++i)
+    names << QStringLiteral("p%1.jpg").arg(i, 2, 10, QLatin1Char('0'));
+  open(names);
+  MavrelProgressMgr* progress = MavrelProgressMgr::sharedInstance();
+  ASSERT_FALSE(progress->progressRunning());
+  mController->updateMetadataEditPane(keysOf(names));
+  EXPECT_TRUE(mController->hasSelectedMetaDataProperties());
+  EXPECT_FALSE(progress->progressRunning()) << "after the read";
+
+  auto* command = new BRUndoCmdEditMetaData(mController.get(), keysOf(names),
+                                            BREditMetaDataMsg(kBREditHeadline, QStringLiteral("Dawn")));
+  BRPlugin::sharedInstance()->pushUndoAction(command);
+  ASSERT_EQ(0, command->result());
+  EXPECT_EQ(QStringLiteral("Dawn"), storedValue(names.last(), [](const Props& p) { return p.headline(); }));
+  EXPECT_FALSE(progress->progressRunning()) << "after the edit";
+  BRPlugin::sharedInstance()->undoStack()->undo();
+  EXPECT_FALSE(progress->progressRunning()) << "after its undo";
+  ASSERT_EQ(0, progress->beginProgress(nullptr));
+  progress->endProgress();
+}
+
 // ---- The edit command ---------------------------------------------------------------------------------------
 
 // The edit command whose catalogue writes a test steers: a cancel as the write of a given

@@ -15,7 +15,7 @@ QString ButtonText(const QString& name) {
 
 }  // namespace
 
-MavrelBrowseOptionsBar::MavrelBrowseOptionsBar(QWidget* parent) : QWidget(parent) {
+MavrelBrowseOptionsBar::MavrelBrowseOptionsBar(QWidget* parent) : MavrelToolOptionsBar(parent) {
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(4, 2, 4, 2);
   layout->setSpacing(2);

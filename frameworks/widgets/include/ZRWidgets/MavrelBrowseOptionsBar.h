@@ -2,9 +2,11 @@
 // folder's path from its volume down, an album, search results), a text after the last
 // crumb (a photo's title in the detail view) and two arrow buttons. A crumb is a name and
 // a key; clicking it signals its key (an invalid key shows but opens nothing). Names and
-// text are shown as plain text. Main thread.
+// text are shown as plain text. It is the options bar of the browse module's tool-well
+// shortcuts, so the tool well shows it while the browser is in use. Main thread.
 #pragma once
 
+#include <ZRWidgets/MavrelToolOptionsBar.h>
 #include <ZRWidgets/ZRWidgetsExport.h>
 
 #include <ZRQtCore/ZRExploreKey.h>
@@ -12,13 +14,12 @@
 #include <QList>
 #include <QPair>
 #include <QString>
-#include <QWidget>
 
 class MavrelLabel;
 class QHBoxLayout;
 class QToolButton;
 
-class ZRWIDGETS_EXPORT MavrelBrowseOptionsBar : public QWidget {
+class ZRWIDGETS_EXPORT MavrelBrowseOptionsBar : public MavrelToolOptionsBar {
   Q_OBJECT
 
  public:
