@@ -3,7 +3,15 @@
 #include "InvokePluginCommand.h"
 #include "KLDoc.h"
 #include "KLDocMgr.h"
+#include "KLLayer.h"
+#include "KLLayerSmartItem.h"
 #include "KLOpenInfo.h"
+#include "KLSmartItemCompositor.h"
+#include "SmartItemCommands.h"
+
+#include <HBX/HBXPreset.h>
+#include <ZRCore/ZRErrors.h>
+#include <ZRCore/ZRLog.h>
 
 #include <HBX/HBXUndoStack.h>
 
@@ -49,6 +57,17 @@ bool KLDocMgrPluginSide::closeCurrent(CloseOption option) {
   return docs()->close(option == kSaveAndClose ? kKLCloseSave : kKLCloseWithoutSaving);
 }
 
+bool KLDocMgrPluginSide::makeCurrent(const QString& path) {
+  KLDocMgr* manager = docs();
+  for (int i = 0; i < manager->count(); ++i) {
+    KLDoc* doc = manager->docAtIndex(i);
+    if (doc == nullptr || (doc->originalPath() != path && doc->docPath() != path)) continue;
+    manager->setCurrent(doc, true);
+    return true;
+  }
+  return false;
+}
+
 void KLDocMgrPluginSide::setCurrentMarkedForClosing(bool marked) {
   if (KLDoc* doc = docs()->current()) doc->setCloseMark(marked);
 }
@@ -91,4 +110,110 @@ void KLDocMgrPluginSide::endModuleRun(ModuleRunEnd end) {
   delete run;
   mRunDoc->Release();
   mRunDoc = nullptr;
+}
+
+// ---- Smart items ---------------------------------------------------------------------------------
+// The replays log their own failures; what is logged here is what only this side detects.
+
+namespace {
+int32_t notFound() {
+  ZR_LOG_EVENT(kZRNotFoundErr);
+  return kZRNotFoundErr;
+}
+}  // namespace
+
+KLLayerSmartItem* KLDocMgrPluginSide::itemAt(const KLLayerEditInfo& edit) const {
+  KLDoc* doc = docs()->current();
+  KLLayer* layer = doc != nullptr && edit.isValid() ? doc->GetLayer(edit.layer) : nullptr;
+  return layer != nullptr && layer->isSmart() ? layer->GetSmartItemAtIndex(edit.item) : nullptr;
+}
+
+bool KLDocMgrPluginSide::findTargetSmartItem(const QStringList& pluginIDs, KLLayerEditInfo& edit) const {
+  KLDoc* doc = docs()->current();
+  KLLayer* layer = doc != nullptr ? doc->GetTargetLayer() : nullptr;
+  if (layer == nullptr || !layer->isSmart()) return false;
+  for (int i = 0; i < layer->GetSmartItemCount(); ++i) {
+    if (!pluginIDs.contains(layer->GetSmartItemAtIndex(i)->pluginID())) continue;
+    edit.layer = doc->indexOfLayer(layer);
+    edit.item = i;
+    return edit.isValid();
+  }
+  return false;
+}
+
+bool KLDocMgrPluginSide::smartItemAt(const KLLayerEditInfo& edit, QString& moduleID, HBXPreset*& preset) const {
+  preset = nullptr;
+  KLLayerSmartItem* item = itemAt(edit);
+  if (item == nullptr) return false;
+  moduleID = item->moduleID();
+  preset = item->createPreset();
+  return preset != nullptr;
+}
+
+int KLDocMgrPluginSide::smartItemCount(int layer) const {
+  KLDoc* doc = docs()->current();
+  KLLayer* found = doc != nullptr ? doc->GetLayer(layer) : nullptr;
+  return found != nullptr ? found->GetSmartItemCount() : 0;
+}
+
+void KLDocMgrPluginSide::setTargetLayerIndex(int layer) {
+  KLDoc* doc = docs()->current();
+  if (doc != nullptr && doc->GetLayer(layer) != nullptr) doc->SetTargetLayer(layer);
+}
+
+int32_t KLDocMgrPluginSide::loadPresetExtended(HBXPreset* preset) const {
+  KLDoc* doc = docs()->current();
+  if (doc == nullptr || preset == nullptr) return kZRNoErr;
+  return preset->loadInfoExtended(doc->hasDocOption16Bit(), doc->depth());
+}
+
+int32_t KLDocMgrPluginSide::savePresetExtended(HBXPreset* preset) const {
+  KLDoc* doc = docs()->current();
+  if (doc == nullptr || preset == nullptr) return kZRNoErr;
+  return preset->saveInfoExtended(doc->hasDocOption16Bit(), doc->originalDepth());
+}
+
+int32_t KLDocMgrPluginSide::showStepsBeforeSmartItem(const KLLayerEditInfo& edit, QWidget* parent) {
+  KLDoc* doc = docs()->current();
+  const int count = smartItemCount(edit.layer);
+  if (itemAt(edit) == nullptr) return notFound();
+  KLSmartItemCompositor compositor;
+  compositor.initialize(parent, doc, edit.layer, kKLCompositeResetToSmartImage);
+  return compositor.composite(count - 1, edit.item + 1, edit.item);
+}
+
+int32_t KLDocMgrPluginSide::commitSmartItemEdit(const KLLayerEditInfo& edit, HBXPreset* preset, QWidget* parent,
+                                                bool& committed) {
+  committed = false;
+  KLDoc* doc = docs()->current();
+  KLLayerSmartItem* item = itemAt(edit);
+  if (item == nullptr || preset == nullptr || doc->undoStack() == nullptr) return notFound();
+  // Made before the item changes: it keeps the item's settings as they were.
+  auto* command = new EditSmartItemCmd(doc, edit.layer, edit.item);
+  int32_t result = kZRNoErr;
+  if (edit.item > 0) {
+    KLSmartItemCompositor compositor;
+    compositor.initialize(parent, doc, edit.layer, kKLCompositeBuildOnCurrent);
+    result = compositor.composite(edit.item - 1, 0, -1);
+  }
+  item->setPreset(preset);
+  doc->undoStack()->push(command);
+  committed = true;
+  return result;
+}
+
+int32_t KLDocMgrPluginSide::addTargetSmartItem(const QString& pluginID, HBXPreset* preset) {
+  KLDoc* doc = docs()->current();
+  KLLayer* layer = doc != nullptr ? doc->GetTargetLayer() : nullptr;
+  if (layer == nullptr || preset == nullptr) return notFound();
+  auto* item = new KLLayerSmartItem();
+  const int32_t result = item->initialize(pluginID, preset);
+  if (result != kZRNoErr) ZR_LOG_EVENT(result);
+  if (result == kZRNoErr) doc->InsertSmartItem(doc->indexOfLayer(layer), 0, item, false);
+  item->Release();
+  return result;
+}
+
+void KLDocMgrPluginSide::setCurrentDirty() {
+  if (KLDoc* doc = docs()->current()) doc->SetDirty(1);
 }

@@ -155,6 +155,38 @@ class KLPluginMgr : public QObject {
   // The photo's stored settings of the module become the run's preset (none: the run keeps
   // its preset): 0, 1063 without the services, or their failure (logged).
   int32_t getPresetForPhoto(const ZRQtPath& path, const QString& pluginID, HBXRunInfo& run);
+  // +1 in `out`: the current module's stored settings data of the photo (null when it has
+  // none or no catalogue id): 0, or the services' failure (logged).
+  int32_t getNonDestructiveSettings(const ZRQtPath& path, CFDataRef& out);
+  // The filmstrip's road to another photo in the current non-destructive module: the
+  // current photo is closed (its settings stored), the other opened and handed to the
+  // module with its stored settings. 0; 1005 for an empty path, 1003 without a module or
+  // when nothing opened, 1025 for a module that keeps no per-photo settings, 1016 when the
+  // opened photo is not found; else the failure (logged unless a cancel). A photo this call
+  // opened is closed again when its settings cannot be read.
+  int32_t openDoc(const ZRQtPath& path);
+  // Leaves the current photo of a non-destructive module, storing its settings: 0 (also
+  // without a document), 1003 without a module, 1025 for a module that would apply its work.
+  int32_t closeDoc();
+
+  // ---- Smart items ------------------------------------------------------------------------
+  // A request for a document module whose item is on the smart target layer becomes the
+  // re-edit of that item (its place, its settings as the preset, `reedit`).
+  void updateSwitchInfoForReedit(KLPluginSwitchInfo& request);
+  // The layers pane's road: the item is re-edited in the module that re-runs it (a queued
+  // switch). Always 0.
+  int32_t editSmartItem(int layer, int item);
+  // For a request that re-edits an item: the layer shows what the older steps made, and the
+  // re-edit is under way from then on. 0 or the replay's failure.
+  int32_t prepareLayerForSmartEditing(KLPluginSwitchInfo& request);
+  // The module's result goes into the smart target layer as a smart item: the re-edited one,
+  // else a new newest one. `written`: whether an item took it (the run's own undo step is
+  // not wanted then). 0 or the failure.
+  int32_t postProcessTargetLayer(bool& written);
+  void endSmartItemEdit();
+  bool isTargetLayerSmart() const { return currentDoc().exists && currentDoc().targetLayerSmart; }
+  const KLLayerEditInfo& smartEdit() const { return mSmartEdit; }
+  const QString& smartEditModuleID() const { return mSmartEditModuleID; }
 
   // ---- Switching --------------------------------------------------------------------------
   // The window the modules run in (borrowed; may be null in tests of the registry).
@@ -236,6 +268,7 @@ class KLPluginMgr : public QObject {
   bool openFilesForSwitch(KLPluginSwitchInfo& request, KLPlugin* target, QStringList files, int& opened, bool& marked);
   void settleDocumentOnLeaving(KLPlugin* module, const KLPluginSwitchInfo& request, const KLPluginDocState& doc);
   void releaseTransaction();
+  static bool isCameraRaw(const QString& path);
 
   QList<KLPlugin*> mPlugins;  // one reference each, load order
   // The settings stores lent to the started modules: written out when the modules have shut
@@ -273,6 +306,7 @@ class KLPluginMgr : public QObject {
   bool mButtonsEnabled = true;
   int mKeepPersonalities = 1;
   KLLayerEditInfo mSmartEdit;
+  QString mSmartEditModuleID;
   bool mFilmstripViewAllowed = false;
   // A document module's run has an undo step waiting with the document side.
   bool mModuleRunPending = false;

@@ -1,7 +1,11 @@
 // KLPluginMgr: a photo's non-destructive settings, stored when a non-destructive module is
-// left and handed to it as its starting preset when it opens the photo again.
+// left (or goes on to another photo) and handed to it as its starting preset when it opens
+// the photo again.
 #include "KLPluginMgr.h"
 
+#include "KLOpenInfo.h"
+
+#include <HBX/HBXPluginInterface.h>
 #include <HBX/HBXPreset.h>
 #include <HBX/HBXRunInfo.h>
 #include <ZRQtCore/ZRExploreService.h>
@@ -83,4 +87,81 @@ int32_t KLPluginMgr::getPresetForPhoto(const ZRQtPath& path, const QString& plug
   }
   settings->Release();
   return result;
+}
+
+int32_t KLPluginMgr::getNonDestructiveSettings(const ZRQtPath& path, CFDataRef& out) {
+  out = nullptr;
+  QString id;
+  int32_t result = photoID(path, id);
+  if (result != 0 || id.isEmpty()) return result;
+  ZRNDService* settings = ZRNDService::sharedInstanceAddRef();
+  if (settings == nullptr) return kExploreNoServiceErr;
+  ZRNDPresetWrapper* record = nullptr;
+  result = settings->getSettingForPhotoCopy(id, record, true);
+  if (result == 0 && record != nullptr && record->data() != nullptr) out = CFDataCreateCopy(nullptr, record->data());
+  if (record != nullptr) record->Release();
+  settings->Release();
+  if (result != 0 && result != kUserCancelledErr) ZR_LOG_EVENT(result);
+  return result;
+}
+
+namespace {
+
+constexpr int32_t kNothingOpenErr = 1003;
+constexpr int32_t kNotSupportedErr = 1025;
+
+int32_t loggedResult(int32_t result) {
+  if (result != 0 && result != kUserCancelledErr) ZR_LOG_EVENT(result);
+  return result;
+}
+
+}  // namespace
+
+int32_t KLPluginMgr::openDoc(const ZRQtPath& path) {
+  const QString file = path.text();
+  if (file.isEmpty()) return loggedResult(kZRBadArgumentErr);
+  if (mCurrent == nullptr) return loggedResult(kNothingOpenErr);
+  if (currentDoc().exists) {
+    const int32_t closed = closeDoc();
+    if (closed != 0) return closed;
+  }
+  if (!mCurrent->info().nonDestructive) return loggedResult(kNotSupportedErr);
+  if (mDocs == nullptr) return loggedResult(kNothingOpenErr);
+  KLOpenInfo open;
+  open.mPhotoPaths = QStringList{file};
+  open.mRawPhoto = isCameraRaw(file);
+  open.setActionNoUI(kKLDocEditOriginal);
+  open.mNonDestructivePlugin = true;
+  open.mPluginID = mCurrent->info().pluginID;
+  if (mDocs->loadDocs(open) <= 0) return loggedResult(kNothingOpenErr);
+  if (!mDocs->makeCurrent(file)) return loggedResult(kZRNotFoundErr);
+  HBXRunInfo& run = mCurrent->runInfo();
+  run.openedAsPhoto = true;
+  run.setPreset(nullptr);
+  const int32_t read = getPresetForPhoto(path, mCurrent->info().pluginID, run);
+  if (read != 0 && read != kExploreNoServiceErr) {
+    // The photo is not left open without the settings the module would start from.
+    mDocs->closeCurrent(KLPluginDocSide::kCloseWithoutSaving);
+    return read;
+  }
+  return loggedResult(mCurrent->instance()->openDoc(run));
+}
+
+int32_t KLPluginMgr::closeDoc() {
+  if (mCurrent == nullptr) return loggedResult(kNothingOpenErr);
+  const KLPluginDocState doc = currentDoc();
+  if (!doc.exists) return 0;
+  if (mCurrent->exitMode() == kHBXExitModeLeave)
+    mCurrent->setExitMode(mCurrent->info().nonDestructive ? kHBXExitModeKeepSettings : kHBXExitModeApply);
+  // Only settings can be kept when the module goes on with another photo.
+  if (mCurrent->exitMode() != kHBXExitModeKeepSettings) return loggedResult(kNotSupportedErr);
+  HBXRunInfo& run = mCurrent->runInfo();
+  const int32_t result = mCurrent->instance()->closeDoc(run, kHBXExitModeKeepSettings);
+  if (result != 0) return loggedResult(result);
+  // Under the photo the document was opened from, as a module left with the photo stores
+  // them: that is where the next open looks.
+  if (run.preset() != nullptr && run.preset()->info() != nullptr)
+    saveNonDestructiveSettings(ZRQtPath(doc.originalPath, false), run.preset()->info(),
+                               QString::fromLatin1(kContextCloseDoc));
+  return 0;
 }

@@ -50,13 +50,6 @@ CFURLRef urlFor(const QString& path) {
   return url;
 }
 
-bool isCameraRaw(const QString& path) {
-  CFURLRef url = urlFor(path);
-  const bool raw = url != nullptr && ZRImageFormatIsRawFile(url);
-  if (url != nullptr) CFRelease(url);
-  return raw;
-}
-
 bool isPhotoshopDocument(const QString& path) {
   CFURLRef url = urlFor(path);
   const ZRImageFormatType type = url != nullptr ? ZRImageFormatGetTypeFromPath(url) : 0;
@@ -72,6 +65,13 @@ HBXSettings* settingsFor(const QString& id) {
 }
 
 }  // namespace
+
+bool KLPluginMgr::isCameraRaw(const QString& path) {
+  CFURLRef url = urlFor(path);
+  const bool raw = url != nullptr && ZRImageFormatIsRawFile(url);
+  if (url != nullptr) CFRelease(url);
+  return raw;
+}
 
 // ---- Requests ------------------------------------------------------------------------------------
 
@@ -242,6 +242,41 @@ int32_t KLPluginMgr::switchToPlugin(KLPluginSwitchInfo& request) {
   KLPlugin* target = request.plugin;
   if (target != nullptr) {
     if (mWindow != nullptr) mWindow->setShowPreviewEnabled(true);
+    const KLLayerEditInfo asked = request.layerEdit;
+    updateSwitchInfoForReedit(request);
+    if (asked.isValid() && mDocs != nullptr) {
+      // The layers pane chose the item: its layer becomes the target and the item's
+      // settings the module's start.
+      QString moduleID;
+      HBXPreset* preset = nullptr;
+      if (mDocs->smartItemAt(asked, moduleID, preset)) {
+        request.setPreset(preset);
+        preset->Release();
+      }
+      mDocs->setTargetLayerIndex(asked.layer);
+      KLSettings* settings = KLSettings::sharedInstance();
+      if (asked.item > 0 && settings->showLaterResultsAreHidden()) {
+        MavrelMessageBox box(QString(), tr("Later results are hidden"),
+                             tr("The results from editing steps that occurred after the current one will be hidden "
+                                "while you adjust this one. When you apply your changes the later steps will appear "
+                                "again."),
+                             MavrelMessageBox::Ok, mWindow, true);
+        box.exec();
+        if (box.isDontShowMeThisAgainChecked()) settings->setShowLaterResultsAreHidden(false);
+      }
+    }
+    // The preset's recordings are those made on documents of the current one's form.
+    if (request.preset() != nullptr && mDocs != nullptr) {
+      const int32_t loaded = mDocs->loadPresetExtended(request.preset());
+      // (The preset logs what it could not read.)
+      if (loaded != 0) {
+        MavrelMessageBox box(QString(), tr("Cannot Edit Smart Photo"),
+                             tr("The Smart Photo cannot be edited. It may be damaged or from an unsupported version."),
+                             MavrelMessageBox::Ok, mWindow);
+        box.exec();
+        return loaded;
+      }
+    }
     // Without a document (or for a smart target, or a module that keeps no per-photo
     // settings) the request's preset is the module's starting preset; a non-destructive
     // module starts from the photo's stored settings.
@@ -414,8 +449,17 @@ int32_t KLPluginMgr::deactivatePlugin(KLPluginSwitchInfo& request) {
   // The run's undo step: on the document when the work was applied to it; a cancelled run
   // that may have changed the document puts it back. Any other step goes with the run, so
   // that none is left over for the exit of a later module.
-  if (module->exitMode() == kHBXExitModeApply)
-    endModuleRun(KLPluginDocSide::kPushRun);
+  if (module->exitMode() == kHBXExitModeApply) {
+    // Applied to a smart layer, the work becomes a smart item whose own undo step replaces
+    // the run's.
+    bool written = false;
+    if (doc.exists && run.preset() != nullptr) {
+      // A failure is the preset's to log; the item keeps the recordings it had.
+      mDocs->savePresetExtended(run.preset());
+      postProcessTargetLayer(written);
+    }
+    endModuleRun(written ? KLPluginDocSide::kForgetRun : KLPluginDocSide::kPushRun);
+  }
   else if (module->exitMode() == kHBXExitModeCancel && (doc.targetLayerSmart || !module->info().nonDestructive))
     endModuleRun(KLPluginDocSide::kUndoRun);
   endModuleRun(KLPluginDocSide::kForgetRun);
@@ -426,7 +470,7 @@ int32_t KLPluginMgr::deactivatePlugin(KLPluginSwitchInfo& request) {
     ++mTransactionChanges;
   if (doc.exists) settleDocumentOnLeaving(module, request, doc);
   if (mDocs != nullptr) mDocs->closeMarkedDocuments();
-  mSmartEdit = KLLayerEditInfo();
+  endSmartItemEdit();
 
   KLPluginDeactivateInfo info;
   info.requestedMode = requested;
@@ -486,6 +530,8 @@ void KLPluginMgr::activatePlugin(KLPluginSwitchInfo& request) {
     mDocs->beginModuleRun(mCurrent->info().name);
     mModuleRunPending = true;
   }
+  // After the run's undo step has kept the layer as it was: a cancel puts every step back.
+  prepareLayerForSmartEditing(request);
   updateModuleButtonCheckState();
   if (mWindow != nullptr) mWindow->setDisplayMode(kDisplayModeSingle, false);
   activatePlugin2(request);

@@ -21,10 +21,16 @@
 #include <HBX/HBXSettings.h>
 #include <ZRAppKit/ZRAlertAnswerer.h>
 #include <ZRCore/CBaseProductConstants.h>
+#include <ZRCore/ZRErrors.h>
 #include <ZRQtCore/ZRQtStringUtils.h>
 #include <ZRWidgets/MavrelMessageBox.h>
 #include <ZRWidgets/MavrelModuleButton.h>
 #include <ZRWidgets/MavrelVToolbar.h>
+
+#include <TestKit/FakeCatalogue.h>
+#include <TestKit/FakeNDService.h>
+#include <ZRQtCore/ZRExploreBaseItem.h>
+#include <ZRQtCore/ZRNDPresetWrapper.h>
 
 #include <gtest/gtest.h>
 
@@ -80,6 +86,20 @@ class RecordingModule : public HBXPluginInterface {
     if (endPreset != nullptr) run.setPreset(endPreset);
     return deactivateResult;
   }
+  int32_t openDoc(HBXRunInfo& run) override {
+    mLog << QStringLiteral("openDoc %1").arg(mInfo.name);
+    lastOpenedAsPhoto = run.openedAsPhoto;
+    openDocPreset = run.preset() != nullptr && run.preset()->info() != nullptr
+                        ? QString::fromUtf8(QByteArray(reinterpret_cast<const char*>(CFDataGetBytePtr(run.preset()->info())),
+                                                       static_cast<int>(CFDataGetLength(run.preset()->info()))))
+                        : QString();
+    return 0;
+  }
+  int32_t closeDoc(HBXRunInfo& run, HBXExitMode mode) override {
+    mLog << QStringLiteral("closeDoc %1 %2").arg(mInfo.name).arg(mode);
+    if (endPreset != nullptr) run.setPreset(endPreset);
+    return 0;
+  }
   bool shouldDeactivate(HBXRunInfo&, HBXExitMode) override {
     mLog << QStringLiteral("shouldDeactivate %1").arg(mInfo.name);
     return allowLeaving;
@@ -125,6 +145,7 @@ class RecordingModule : public HBXPluginInterface {
   bool lastTargetLayerSmart = false;
   bool lastSmartTarget = false;    // the run record's smart-target flag at deactivation
   HBXPreset* endPreset = nullptr;  // the preset the module ends with (borrowed)
+  QString openDocPreset;           // the settings its last openDoc started from
   QString keyStoredAtShutdown;     // set in the module's settings store by shutdown
   HBXSettings* mSettings = nullptr;  // lent by the manager
 
@@ -205,6 +226,32 @@ class FakeDocs : public KLPluginDocSide {
   void endModuleRun(ModuleRunEnd end) override {
     const char* const ends[] = {"forget", "push", "undo"};
     runs << QString::fromLatin1(ends[end]);
+  }
+
+  // Its documents have no smart layers.
+  bool findTargetSmartItem(const QStringList&, KLLayerEditInfo&) const override { return false; }
+  bool smartItemAt(const KLLayerEditInfo&, QString&, HBXPreset*& preset) const override {
+    preset = nullptr;
+    return false;
+  }
+  int smartItemCount(int) const override { return 0; }
+  void setTargetLayerIndex(int) override {}
+  int32_t loadPresetExtended(HBXPreset*) const override { return 0; }
+  int32_t savePresetExtended(HBXPreset*) const override { return 0; }
+  int32_t showStepsBeforeSmartItem(const KLLayerEditInfo&, QWidget*) override { return kZRNotFoundErr; }
+  int32_t commitSmartItemEdit(const KLLayerEditInfo&, HBXPreset*, QWidget*, bool& committed) override {
+    committed = false;
+    return kZRNotFoundErr;
+  }
+  int32_t addTargetSmartItem(const QString&, HBXPreset*) override { return kZRNotFoundErr; }
+  void setCurrentDirty() override {}
+  bool makeCurrent(const QString& path) override {
+    for (int i = 0; i < docs.size(); ++i) {
+      if (docs[i].state.originalPath != path) continue;
+      docs.move(i, docs.size() - 1);
+      return true;
+    }
+    return false;
   }
 
   void reset(const QString& home) {
@@ -1286,6 +1333,85 @@ TEST_F(ModuleWizardTest, FilesThatAreNotProcessedAreReported) {
     EXPECT_EQ(c.activations, module.startPresets.size());
     EXPECT_EQ(mManager->pluginForID(kBrowse), mManager->currentPlugin());
   }
+}
+
+}  // namespace
+
+namespace {
+
+CFDataRef dataOf(const char* text) {
+  return CFDataCreate(nullptr, reinterpret_cast<const UInt8*>(text), static_cast<CFIndex>(strlen(text)));
+}
+
+// The filmstrip's road to another photo of the editing module: the current photo's
+// settings are stored as the module closes it, the other photo opens as a photo and the
+// module starts from that photo's own stored settings.
+TEST_F(ModuleSwitchTest, TheFilmstripOpensAnotherPhotoInTheNonDestructiveModule) {
+  mWithDocs = true;
+  start();
+  auto* catalogue = new FakeCatalogue();
+  ZRExploreService::setSharedInstance(catalogue);
+  auto* service = new FakeNDService();
+  ZRNDService::setSharedInstance(service);
+  const QString a = f("a.jpg");
+  const QString b = f("b.jpg");
+  for (const QString& photo : {a, b}) {
+    ZRExploreBaseItem* item = nullptr;
+    bool made = false;
+    ASSERT_EQ(0, catalogue->makePhoto(ZRQtPath(photo), item, made, nullptr));
+    if (item != nullptr) item->Release();
+  }
+  QString guidB;
+  ASSERT_EQ(0, catalogue->guidFromPath(ZRQtPath(b), guidB));
+  auto* record = new ZRNDPresetWrapper();
+  CFDataRef stored = dataOf("b-settings");
+  record->setData(stored);
+  CFRelease(stored);
+  ASSERT_EQ(0, service->setSettingForPhoto(guidB, kEditing, record, true, QStringLiteral("test")));
+  record->Release();
+
+  // What cannot go on: no path, no module, a module that keeps no per-photo settings.
+  EXPECT_EQ(kZRBadArgumentErr, mManager->openDoc(ZRQtPath(QString())));
+  EXPECT_EQ(1003, mManager->openDoc(ZRQtPath(a)));
+  EXPECT_EQ(1003, mManager->closeDoc());
+  switchNow(kLayers);
+  EXPECT_EQ(0, mManager->closeDoc()) << "no photo to close";
+  EXPECT_EQ(1025, mManager->openDoc(ZRQtPath(a)));
+  EXPECT_TRUE(mDocs.log.isEmpty()) << "nothing opened";
+
+  mDocs.add(a, kBrowse);
+  EXPECT_EQ(1025, mManager->closeDoc()) << "the layers module would apply its work, not keep settings";
+  switchNow(kEditing);
+  HBXPreset* settingsOfA = new HBXPreset();
+  CFDataRef end = dataOf("a-settings");
+  settingsOfA->setInfo(end);
+  CFRelease(end);
+  mEditing.endPreset = settingsOfA;
+  mLog.clear();
+  ASSERT_EQ(0, mManager->openDoc(ZRQtPath(b)));
+  EXPECT_EQ((QStringList{"closeDoc Edit 3", "openDoc Edit"}), mLog);
+  EXPECT_EQ(QStringList{QStringLiteral("load ") + b}, mDocs.log);
+  EXPECT_TRUE(mDocs.lastNonDestructive);
+  EXPECT_FALSE(mDocs.lastShowDialog);
+  EXPECT_EQ(1, mDocs.lastAction);
+  EXPECT_EQ(b, mDocs.currentDocument().originalPath);
+  EXPECT_TRUE(mEditing.lastOpenedAsPhoto);
+  EXPECT_EQ(QStringLiteral("b-settings"), mEditing.openDocPreset);
+  CFDataRef read = nullptr;
+  ASSERT_EQ(0, mManager->getNonDestructiveSettings(ZRQtPath(a), read));
+  ASSERT_NE(nullptr, read);
+  EXPECT_EQ(QByteArray("a-settings"), QByteArray(reinterpret_cast<const char*>(CFDataGetBytePtr(read)),
+                                                 static_cast<int>(CFDataGetLength(read))));
+  CFRelease(read);
+
+  mEditing.endPreset = nullptr;
+  mWindow.reset();
+  mManager.reset();
+  settingsOfA->Release();
+  ZRNDService::setSharedInstance(nullptr);
+  ZRExploreService::setSharedInstance(nullptr);
+  service->Release();
+  catalogue->Release();
 }
 
 }  // namespace
