@@ -41,14 +41,6 @@ void logUnlessCancelled(int32_t code, int line) {
   if (code != 0 && code != kUserCancelledErr) ZRLogEvent(code, __FILE__, line);
 }
 
-MavrelLabel* rowLabel(QWidget* parent, const QString& text) {
-  auto* label = new MavrelLabel(parent);
-  label->setText(text);
-  label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  label->setMinimumSize(78, 22);
-  return label;
-}
-
 }  // namespace
 
 int KLExportGalleryWrapPane::getDimensionUnit(int unit) {
@@ -69,13 +61,7 @@ KLExportGalleryWrapPane::KLExportGalleryWrapPane(KLExportResize* step, QWidget* 
   auto* layout = new QVBoxLayout(this);
   layout->setSpacing(2);
   layout->setContentsMargins(5, 0, 5, 4);
-  mPreviewWidget = new QWidget(this);
-  mPreviewWidget->setObjectName(QStringLiteral("widgetPreview"));
-  mPreviewWidget->setMinimumSize(320, 320);
-  mPreviewLabel = new QLabel(mPreviewWidget);
-  mPreviewLabel->setObjectName(QStringLiteral("labelPreview"));
-  mPreviewLabel->setText(QStringLiteral("Image"));
-  layout->addWidget(mPreviewWidget, 1);
+  mPreviewWidget = addPreviewBox(layout, mPreviewLabel);
 
   auto* first = new QWidget(this);
   auto* form = new QFormLayout(first);
@@ -86,7 +72,7 @@ KLExportGalleryWrapPane::KLExportGalleryWrapPane(KLExportResize* step, QWidget* 
   mTypeBox = new MavrelComboBox(first);
   mTypeBox->setObjectName(QStringLiteral("mTypeComboBox"));
   for (const char* text : {"Reflect", "Reflect Soft", "Stretch", "Stretch Soft"}) mTypeBox->addItem(tr(text));
-  form->addRow(rowLabel(first, tr("Type")), mTypeBox);
+  form->addRow(makeRowLabel(first, tr("Type")), mTypeBox);
   auto* thicknessRow = new QWidget(first);
   auto* h = new QHBoxLayout(thicknessRow);
   h->setContentsMargins(0, 0, 0, 0);
@@ -105,7 +91,7 @@ KLExportGalleryWrapPane::KLExportGalleryWrapPane(KLExportResize* step, QWidget* 
   h->addWidget(mThicknessEdit);
   h->addWidget(mThicknessUnitBox);
   h->addStretch(1);
-  form->addRow(rowLabel(first, tr("Thickness")), thicknessRow);
+  form->addRow(makeRowLabel(first, tr("Thickness")), thicknessRow);
   layout->addWidget(first);
   auto* line = new MavrelHThickLine(this);
   line->setObjectName(QStringLiteral("mHThickLine"));
@@ -125,12 +111,12 @@ KLExportGalleryWrapPane::KLExportGalleryWrapPane(KLExportResize* step, QWidget* 
   mColorButton = new MavrelColorPickerButton(second);
   mColorButton->setObjectName(QStringLiteral("mOverlayColorButton"));
   mColorButton->setFixedSize(30, 18);
-  overlay->addRow(rowLabel(second, tr("Overlay Color ")), mColorButton);
+  overlay->addRow(makeRowLabel(second, tr("Overlay Color ")), mColorButton);
   mOpacitySlider = new MavrelHSliderEditWidget(second);
   mOpacitySlider->setObjectName(QStringLiteral("mOpacitySlider"));
   mOpacitySlider->setMinimumSize(160, 22);
   mOpacitySlider->setRange(0, 100);
-  overlay->addRow(rowLabel(second, tr("Opacity")), mOpacitySlider);
+  overlay->addRow(makeRowLabel(second, tr("Opacity")), mOpacitySlider);
   layout->addWidget(second);
   mResetButton = addResetRow(layout);
 

@@ -37,6 +37,25 @@ MavrelButton* KLExportPane::addResetRow(QVBoxLayout* layout) {
   return button;
 }
 
+MavrelLabel* KLExportPane::makeRowLabel(QWidget* parent, const QString& text) {
+  auto* label = new MavrelLabel(parent);
+  label->setText(text);
+  label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  label->setMinimumSize(78, 22);
+  return label;
+}
+
+QWidget* KLExportPane::addPreviewBox(QVBoxLayout* layout, QLabel*& label) {
+  auto* box = new QWidget(this);
+  box->setObjectName(QStringLiteral("widgetPreview"));
+  box->setMinimumSize(320, 320);
+  label = new QLabel(box);
+  label->setObjectName(QStringLiteral("labelPreview"));
+  label->setText(tr("Image"));
+  layout->addWidget(box, 1);
+  return box;
+}
+
 void KLExportPane::setLabelElidedText(QLabel* label, const QString& path) {
   if (!label) return;
   QString text = path;

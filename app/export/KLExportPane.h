@@ -10,6 +10,7 @@
 #include <QPointer>
 
 class MavrelButton;
+class MavrelLabel;
 class QLabel;
 class QVBoxLayout;
 
@@ -32,6 +33,11 @@ class KLExportPane : public MavrelPaneControlsWidget {
  protected:
   // Ends the pane's column with its "Reset" button at the right; the button (the pane's).
   MavrelButton* addResetRow(QVBoxLayout* layout);
+  // A form row's label: right-aligned beside its field, at least 78 × 22.
+  static MavrelLabel* makeRowLabel(QWidget* parent, const QString& text);
+  // The preview box at the top of the pane's column (320 × 320 at least, growing), with the
+  // label that shows the picture or a notice; the box.
+  QWidget* addPreviewBox(QVBoxLayout* layout, QLabel*& label);
 
  private:
   QPointer<QWidget> mDialog;

@@ -42,14 +42,6 @@ void logUnlessCancelled(int32_t code, int line) {
   if (code != 0 && code != kUserCancelledErr) ZRLogEvent(code, __FILE__, line);
 }
 
-MavrelLabel* rowLabel(QWidget* parent, const QString& text) {
-  auto* label = new MavrelLabel(parent);
-  label->setText(text);
-  label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  label->setMinimumSize(78, 22);
-  return label;
-}
-
 // The pane's unit index of a crop preset's unit (percent has no length here: index 4).
 int unitIndexOfCropUnit(HBXCropDimensionUnits units) {
   switch (units) {
@@ -104,7 +96,7 @@ KLExportPhotoSizePane::KLExportPhotoSizePane(KLExportResize* step, QWidget* pare
   mPresetButton->setMenu(mPresetMenu);
   rh->addWidget(mResizeToBox);
   rh->addWidget(mPresetButton);
-  form->addRow(rowLabel(body, tr("Resize to")), resizeRow);
+  form->addRow(makeRowLabel(body, tr("Resize to")), resizeRow);
 
   const auto lengthRow = [&](MavrelDoubleLineEdit*& edit, MavrelComboBox*& box, const QString& tip) {
     auto* row = new QWidget(body);
@@ -125,10 +117,10 @@ KLExportPhotoSizePane::KLExportPhotoSizePane(KLExportResize* step, QWidget* pare
     return row;
   };
   mWidthRow = lengthRow(mWidthEdit, mWidthUnit, tr("Set the width of the photo"));
-  mWidthLabel = rowLabel(body, tr("Width"));
+  mWidthLabel = makeRowLabel(body, tr("Width"));
   form->addRow(mWidthLabel, mWidthRow);
   QWidget* heightRow = lengthRow(mHeightEdit, mHeightUnit, tr("Set the height of the photo"));
-  mHeightLabel = rowLabel(body, tr("Height"));
+  mHeightLabel = makeRowLabel(body, tr("Height"));
   form->addRow(mHeightLabel, heightRow);
   mWidthEdit->setObjectName(QStringLiteral("mWidthLineEdit"));
   mHeightEdit->setObjectName(QStringLiteral("mHeightLineEdit"));
@@ -151,7 +143,7 @@ KLExportPhotoSizePane::KLExportPhotoSizePane(KLExportResize* step, QWidget* pare
   resh->addWidget(mResEdit);
   resh->addWidget(mResUnit);
   resh->addStretch(1);
-  form->addRow(rowLabel(body, tr("Res")), resRow);
+  form->addRow(makeRowLabel(body, tr("Res")), resRow);
   layout->addWidget(body);
   auto* line = new MavrelHThickLine(this);
   line->setObjectName(QStringLiteral("mHThickLine"));
@@ -164,7 +156,7 @@ KLExportPhotoSizePane::KLExportPhotoSizePane(KLExportResize* step, QWidget* pare
   mImageType->setObjectName(QStringLiteral("mImageTypeComboBox"));
   for (const char* text : {"General (Corvane Resize)", "Low-Res JPG", "Portrait", "Landscape", "High Detail"})
     mImageType->addItem(tr(text));
-  typeForm->addRow(rowLabel(typeRow, tr("Image Type")), mImageType);
+  typeForm->addRow(makeRowLabel(typeRow, tr("Image Type")), mImageType);
   layout->addWidget(typeRow);
   mResetButton = addResetRow(layout);
   mResetButton->setToolTip(tr("Resets the pixel dimensions to the original photo"));

@@ -28,14 +28,6 @@ namespace {
 
 const QColor kGridColor(94, 197, 253);
 
-MavrelLabel* rowLabel(QWidget* parent, const QString& text) {
-  auto* label = new MavrelLabel(parent);
-  label->setText(text);
-  label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  label->setMinimumSize(78, 22);
-  return label;
-}
-
 }  // namespace
 
 int KLExportTilingPane::getDimensionUnit(int unit) {
@@ -55,13 +47,7 @@ KLExportTilingPane::KLExportTilingPane(KLExportResize* step, QWidget* parent, QW
   auto* layout = new QVBoxLayout(this);
   layout->setSpacing(2);
   layout->setContentsMargins(5, 0, 5, 4);
-  mPreviewWidget = new QWidget(this);
-  mPreviewWidget->setObjectName(QStringLiteral("widgetPreview"));
-  mPreviewWidget->setMinimumSize(320, 320);
-  mPreviewLabel = new QLabel(mPreviewWidget);
-  mPreviewLabel->setObjectName(QStringLiteral("labelPreview"));
-  mPreviewLabel->setText(QStringLiteral("Image"));
-  layout->addWidget(mPreviewWidget, 1);
+  mPreviewWidget = addPreviewBox(layout, mPreviewLabel);
 
   auto* fields = new QWidget(this);
   auto* form = new QFormLayout(fields);
@@ -90,7 +76,7 @@ KLExportTilingPane::KLExportTilingPane(KLExportResize* step, QWidget* parent, QW
     h->addWidget(edit);
     h->addWidget(box);
     h->addStretch(1);
-    form->addRow(rowLabel(fields, name), row);
+    form->addRow(makeRowLabel(fields, name), row);
   };
   const QStringList lengths{tr("pixels"), tr("percent"), tr("inches"), tr("cm")};
   addRow(tr("Width"), mWidthEdit, mWidthUnit, lengths + QStringList{tr("columns")});
@@ -111,7 +97,7 @@ KLExportTilingPane::KLExportTilingPane(KLExportResize* step, QWidget* parent, QW
   auto* countForm = new QFormLayout(countRow);
   countForm->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
   countForm->setHorizontalSpacing(10);
-  mTitleTileCountLabel = rowLabel(countRow, tr("Tile Size "));
+  mTitleTileCountLabel = makeRowLabel(countRow, tr("Tile Size "));
   mTitleTileCountLabel->setObjectName(QStringLiteral("mTitleTileCountLabel"));
   mTileCountLabel = new MavrelLabel(countRow);
   mTileCountLabel->setObjectName(QStringLiteral("mTileCountLabel"));

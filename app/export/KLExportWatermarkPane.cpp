@@ -28,11 +28,8 @@
 namespace {
 
 MavrelLabel* rowLabel(QWidget* parent, const QString& name, const QString& text) {
-  auto* label = new MavrelLabel(parent);
+  MavrelLabel* label = KLExportPane::makeRowLabel(parent, text);
   label->setObjectName(name);
-  label->setText(text);
-  label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  label->setMinimumSize(78, 22);
   return label;
 }
 
@@ -46,13 +43,7 @@ KLExportWatermarkPane::KLExportWatermarkPane(KLExportWatermark* step, QWidget* f
   auto* layout = new QVBoxLayout(this);
   layout->setSpacing(2);
   layout->setContentsMargins(5, 4, 5, 4);
-  mPreviewWidget = new QWidget(this);
-  mPreviewWidget->setObjectName(QStringLiteral("widgetPreview"));
-  mPreviewWidget->setMinimumSize(320, 320);
-  mPreviewLabel = new QLabel(mPreviewWidget);
-  mPreviewLabel->setObjectName(QStringLiteral("labelPreview"));
-  mPreviewLabel->setText(tr("Image"));
-  layout->addWidget(mPreviewWidget, 1);
+  mPreviewWidget = addPreviewBox(layout, mPreviewLabel);
 
   auto* fields = new QWidget(this);
   fields->setObjectName(QStringLiteral("widget_2"));

@@ -250,8 +250,6 @@ class KLMaskBugToolCtrlr : public HBXMaskBugToolCtrlr, public KLMaskBugBarTool {
   // The target layer's id, -1 without a document or target.
   int targetLayerID();
   void startDragTimer();
-  bool connectSignal(const char* signal, QObject* receiver, const char* member);
-  bool disconnectSignal(const char* signal, QObject* receiver, const char* member);
 
   __ZRImagingBugModelSelector* mSelector = nullptr;  // retained
   std::map<unsigned, BugMaskSnapshot> mSnapshots;

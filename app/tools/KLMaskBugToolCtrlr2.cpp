@@ -1,6 +1,7 @@
 #include "KLMaskBugToolCtrlr2.h"
 
 #include "KLEmitter.h"
+#include "KLMaskBugSignals.h"
 #include "KLMaskBugMsg.h"
 #include "KLMaskBugOptionsBar.h"
 #include "KLMaskBugPresets.h"
@@ -269,38 +270,14 @@ void KLMaskBugToolCtrlr2::resetPresetDisplay() {
 
 // ---- Signals -------------------------------------------------------------------------------
 
-bool KLMaskBugToolCtrlr2::connectSignal(const char* signal, QObject* receiver, const char* member) {
-  if (receiver == nullptr || member == nullptr) return false;
-  return bool(QObject::connect(this, signal, receiver, member, Qt::AutoConnection));
-}
-
-bool KLMaskBugToolCtrlr2::disconnectSignal(const char* signal, QObject* receiver, const char* member) {
-  if (receiver == nullptr) return false;
-  return QObject::disconnect(this, signal, receiver, member);
-}
-
-// The callers name their slots by signature, as the plug-in interface hands them.
-#define KL_BUG_SIGNAL(Suffix, signature)                                                      \
-  bool KLMaskBugToolCtrlr2::ConnectTo##Suffix(QObject* receiver, const char* member) {        \
-    return connectSignal(signature, receiver, member);                                        \
-  }                                                                                           \
-  bool KLMaskBugToolCtrlr2::DisconnectFrom##Suffix(QObject* receiver, const char* member) {   \
-    return disconnectSignal(signature, receiver, member);                                     \
+#define KL_BUG_SIGNAL(Suffix, signature)                                                         \
+  bool KLMaskBugToolCtrlr2::ConnectTo##Suffix(QObject* receiver, const char* member) {            \
+    return klmaskbug::connectSignal(this, signature, receiver, member);                         \
+  }                                                                                              \
+  bool KLMaskBugToolCtrlr2::DisconnectFrom##Suffix(QObject* receiver, const char* member) {       \
+    return klmaskbug::disconnectSignal(this, signature, receiver, member);                      \
   }
-KL_BUG_SIGNAL(PresetChangedSignal, "2bugCtrlrPresetChangedSignal(int)")
-KL_BUG_SIGNAL(OpacityChangingSignal, "2bugCtrlrOpacityChangingSignal(int)")
-KL_BUG_SIGNAL(OpacityChangedSignal, "2bugCtrlrOpacityChangedSignal(int)")
-KL_BUG_SIGNAL(OpacitySliderReleasedSignal, "2bugCtrlrOpacitySliderReleasedSignal()")
-KL_BUG_SIGNAL(FeatherChangingSignal, "2bugCtrlrFeatherChangingSignal(int)")
-KL_BUG_SIGNAL(FeatherChangedSignal, "2bugCtrlrFeatherChangedSignal(int)")
-KL_BUG_SIGNAL(FeatherSliderReleasedSignal, "2bugCtrlrFeatherSliderReleasedSignal()")
-KL_BUG_SIGNAL(ShapeChangingSignal, "2bugCtrlrShapeChangingSignal(ZRPreviewBugShape)")
-KL_BUG_SIGNAL(ShapeChangedSignal, "2bugCtrlrShapeChangedSignal(ZRPreviewBugShape)")
-KL_BUG_SIGNAL(InvertMaskSignal, "2bugCtrlrInvertMaskSignal()")
-KL_BUG_SIGNAL(ResetMaskSignal, "2bugCtrlrResetMaskSignal()")
-KL_BUG_SIGNAL(AddBugSignal, "2bugCtrlrAddBugSignal()")
-KL_BUG_SIGNAL(DeleteBugSignal, "2bugCtrlrDeleteBugSignal()")
-KL_BUG_SIGNAL(MaskBugMessageSignal, "2bugCtrlrMaskBugMsgSignal(HBXMaskBugMsg)")
+KL_MASK_BUG_SIGNALS(KL_BUG_SIGNAL)
 #undef KL_BUG_SIGNAL
 
 void KLMaskBugToolCtrlr2::DisconnectFromAllSignals(QObject* receiver) {

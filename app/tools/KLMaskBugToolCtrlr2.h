@@ -207,8 +207,6 @@ class KLMaskBugToolCtrlr2 : public KLToolCtrlr2, public ZRCoreStackListener, pub
   template <class Apply>
   void setBugValue(Apply apply);
   void closeLiveEdit();
-  bool connectSignal(const char* signal, QObject* receiver, const char* member);
-  bool disconnectSignal(const char* signal, QObject* receiver, const char* member);
 
   ZRCoreStackCtrlr* mStack = nullptr;        // retained; the tool is its listener
   ZRCoreStackBundle* mEditBundle = nullptr;  // retained while a bug edit is open
