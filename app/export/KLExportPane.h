@@ -28,13 +28,14 @@ class KLExportPane : public MavrelPaneControlsWidget {
   // folders, else the path, middle-elided; a single space for an empty path.
   static void setLabelElidedText(QLabel* label, const QString& path);
 
+  // A form row's label: right-aligned beside its field, at least 78 × 22.
+  static MavrelLabel* makeRowLabel(QWidget* parent, const QString& text);
+
   QWidget* dialog() const { return mDialog; }
 
  protected:
   // Ends the pane's column with its "Reset" button at the right; the button (the pane's).
   MavrelButton* addResetRow(QVBoxLayout* layout);
-  // A form row's label: right-aligned beside its field, at least 78 × 22.
-  static MavrelLabel* makeRowLabel(QWidget* parent, const QString& text);
   // The preview box at the top of the pane's column (320 × 320 at least, growing), with the
   // label that shows the picture or a notice; the box.
   QWidget* addPreviewBox(QVBoxLayout* layout, QLabel*& label);
