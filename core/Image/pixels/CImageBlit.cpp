@@ -9,6 +9,7 @@
 #include "ZRProcess.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -48,7 +49,14 @@ int32_t CImageBlit::Blit(CImageRec* source, const ZRRect& sourceRect, CImageRec*
     ZR_LOG_EVENT(kZRBadArgumentErr);
     return kZRBadArgumentErr;
   }
-  StMutexLocker lock(source->GetMutex());
+  // Blits between two images in opposite directions take the two images' mutexes in one
+  // order, the lower address first, or two threads doing so could each wait for the other.
+  // The copy takes the destination's again where it writes; the mutexes are recursive.
+  CBaseMutex* first = source->GetMutex();
+  CBaseMutex* second = destination != source ? destination->GetMutex() : nullptr;
+  if (second != nullptr && std::less<CBaseMutex*>()(second, first)) std::swap(first, second);
+  StMutexLocker lockFirst(first);
+  StMutexLocker lockSecond(second);
   if (sourceRect.width == 0 || sourceRect.height == 0 || destRect.width == 0 || destRect.height == 0) return 0;
   const ZRRect& sourceBounds = source->GetBounds();
   const ZRRect destBounds = destination->GetBounds();

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace imageapitest;
@@ -735,6 +736,26 @@ TEST(ImageInterfaceOperations, FillsAndSampleConversions) {
   EXPECT_EQ(converted[1], converted[0]);
   EXPECT_EQ(converted[2], converted[0]);
   EXPECT_EQ(converted[3], 65535);
+}
+
+// Two threads blitting between the same two images in opposite directions both finish:
+// each blit takes the two images' locks in one order.
+TEST(ImageInterfaceOperations, OppositeBlitsOnTwoThreadsBothFinish) {
+  ImageRef a, b;
+  ASSERT_EQ(ZRImageCreateWithParams2(ZRRect{0, 0, 64, 64}, 8, 3, 1, 0, 2, a.out()), 0);
+  ASSERT_EQ(ZRImageCreateWithParams2(ZRRect{0, 0, 64, 64}, 8, 3, 1, 0, 2, b.out()), 0);
+  const auto copies = [](__ZRImage* from, __ZRImage* to, int32_t* failures) {
+    for (int i = 0; i < 400; ++i) {
+      if (ZRImageBlit(from, ZRRect{0, 0, 64, 64}, to, ZRRect{0, 0, 64, 64}, 0) != 0) ++*failures;
+    }
+  };
+  int32_t failuresAB = 0, failuresBA = 0;
+  std::thread ab(copies, a.get(), b.get(), &failuresAB);
+  std::thread ba(copies, b.get(), a.get(), &failuresBA);
+  ab.join();
+  ba.join();
+  EXPECT_EQ(0, failuresAB);
+  EXPECT_EQ(0, failuresBA);
 }
 
 TEST(ImageInterfaceOperations, BlitsAndResizes) {
