@@ -117,6 +117,21 @@ int32_t KLFileOpItem::restoreReplaced() {
   return 0;
 }
 
+bool KLFileOpItem::copyMetadataProperties(ZRExplorePhoto* from, ZRExplorePhoto* to) {
+  ZRExploreMetadataProperties* properties = from->getMetadataProperties();
+  if (!properties) return false;
+  ZRExploreMetadataProperties* copy = nullptr;
+  {
+    ZRExploreMetadataLocker lock(properties);
+    copy = properties->createCopy();
+  }
+  copy->setModified(true);
+  to->setMetadataProperties(copy);
+  copy->Release();
+  properties->Release();
+  return true;
+}
+
 int32_t KLFileOpItem::copyMetadata(const ZRQtPath& from, const ZRQtPath& to) {
   ZRExploreService* catalogue = ZRExploreService::sharedInstance();
   if (!catalogue) return logged(kNoCatalogueErr, __LINE__);
@@ -141,17 +156,7 @@ int32_t KLFileOpItem::copyMetadata(const ZRQtPath& from, const ZRQtPath& to) {
     if (sourcePhoto == nullptr || targetPhoto == nullptr) {
       result = kZRUnexpectedErr;
     } else {
-      if (ZRExploreMetadataProperties* properties = sourcePhoto->getMetadataProperties()) {
-        ZRExploreMetadataProperties* copy = nullptr;
-        {
-          ZRExploreMetadataLocker lock(properties);
-          copy = properties->createCopy();
-        }
-        copy->setModified(true);
-        targetPhoto->setMetadataProperties(copy);
-        copy->Release();
-        properties->Release();
-      }
+      copyMetadataProperties(sourcePhoto, targetPhoto);
       QString errorText;
       result = catalogue->update(targetPhoto, kExploreUpdateMetadata, nullptr, errorText);
     }

@@ -25,6 +25,8 @@
 #include <QList>
 #include <QString>
 
+class ZRExplorePhoto;
+
 class KLFileOpItem : public CBaseCore {
  public:
   KLFileOpItem() = default;
@@ -96,6 +98,9 @@ class KLFileOpItem : public CBaseCore {
   // 1005 for an empty or folder path or equal paths; 1030 for a path without a valid key;
   // 1001 when the records are not photos; 0 when `from` has no record.
   int32_t copyMetadata(const ZRQtPath& from, const ZRQtPath& to);
+  // Gives `to` a copy of `from`'s metadata properties, marked modified; false when `from`
+  // has none (`to` stays as it is).
+  static bool copyMetadataProperties(ZRExplorePhoto* from, ZRExplorePhoto* to);
 
  protected:
   ~KLFileOpItem() override;

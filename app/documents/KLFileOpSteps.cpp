@@ -4,7 +4,6 @@
 #include "KLFileOp.h"
 
 #include <ZRQtCore/ZRExploreBaseItem.h>
-#include <ZRQtCore/ZRExploreMetadataLocker.h>
 #include <ZRQtCore/ZRExploreMetadataProperties.h>
 #include <ZRQtCore/ZRExplorePhoto.h>
 #include <ZRQtCore/ZRExploreService.h>
@@ -345,16 +344,7 @@ int32_t KLFileOp::assignRecords(const ZRQtPath& source, const ZRQtPath& destinat
     if (!from) return release(kZRUnexpectedErr);
   }
   // Without metadata to give, the copy's record stays as it was made.
-  if (ZRExploreMetadataProperties* properties = from->getMetadataProperties()) {
-    ZRExploreMetadataProperties* copy = nullptr;
-    {
-      ZRExploreMetadataLocker lock(properties);
-      copy = properties->createCopy();
-    }
-    copy->setModified(true);
-    to->setMetadataProperties(copy);
-    copy->Release();
-    properties->Release();
+  if (KLFileOpItem::copyMetadataProperties(from, to)) {
     QString errorText;
     result = catalogue.get()->update(to, kExploreUpdateMetadata, nullptr, errorText);
   }

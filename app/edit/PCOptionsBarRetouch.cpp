@@ -6,6 +6,8 @@
 
 #include <ZRImaging/ZRPreviewUtils.h>
 
+#include <initializer_list>
+
 PCOptionsBarRetouch::PCOptionsBarRetouch(PCController* controller, QWidget* parent)
     : MavrelRetouchBrushOptionsBar(parent), mController(controller) {
   if (mController) mController->AddRef();
@@ -40,12 +42,14 @@ void PCOptionsBarRetouch::showEvent(QShowEvent* event) {
 }
 
 void PCOptionsBarRetouch::setToMatchControllerState() {
-  setOpacityAndFeatherVisible(true);
+  setOpacityAndFeatherVisible(!mSizeOnly);
   PCToolController* t = tools();
   if (!t) return;
   setBrushSizeAndBlockSignals(t->toolBrushSize(mTool));
-  setBrushFeatherAndBlockSignals(t->toolBrushFeatherSize(mTool));
-  setBrushOpacityAndBlockSignals(t->toolBrushOpacity(mTool));
+  if (!mSizeOnly) {
+    setBrushFeatherAndBlockSignals(t->toolBrushFeatherSize(mTool));
+    setBrushOpacityAndBlockSignals(t->toolBrushOpacity(mTool));
+  }
   setBrushSizeWacomStateAndBlockSignals(t->toolWacomPressureBrushSize(mTool) ? Qt::Checked : Qt::Unchecked);
 }
 
@@ -69,9 +73,13 @@ void PCOptionsBarRetouch::orderIn() {
   // The tool controller's own slots for these signals were connected first, so the row
   // holds the new value by the time the bar reads it.
   const auto refresh = [this] { setToMatchControllerState(); };
-  for (void (PCEmitter::*signal)() :
-       {qOverload<>(&PCEmitter::brushSizeChanged), &PCEmitter::brushSizeLarger, &PCEmitter::brushSizeSmaller,
-        &PCEmitter::brushFeatherSofter, &PCEmitter::brushFeatherHarder, qOverload<>(&PCEmitter::brushOpacityChanged),
+  using Signal = void (PCEmitter::*)();
+  const std::initializer_list<Signal> sizes{qOverload<>(&PCEmitter::brushSizeChanged), &PCEmitter::brushSizeLarger,
+                                            &PCEmitter::brushSizeSmaller};
+  for (Signal signal : sizes) mEmitterConnections << connect(emitter, signal, this, refresh);
+  if (mSizeOnly) return;
+  for (Signal signal :
+       {&PCEmitter::brushFeatherSofter, &PCEmitter::brushFeatherHarder, qOverload<>(&PCEmitter::brushOpacityChanged),
         &PCEmitter::brushOpacity10, &PCEmitter::brushOpacity20, &PCEmitter::brushOpacity30, &PCEmitter::brushOpacity40,
         &PCEmitter::brushOpacity50, &PCEmitter::brushOpacity60, &PCEmitter::brushOpacity70, &PCEmitter::brushOpacity80,
         &PCEmitter::brushOpacity90, &PCEmitter::brushOpacity100, &PCEmitter::brushOpacityHarder,

@@ -27,7 +27,8 @@ class PCOptionsBarRetouch : public MavrelRetouchBrushOptionsBar {
   void updateControls() override { setToMatchControllerState(); }
   void orderIn() override;
   void orderOut() override;
-  // Size, feather, opacity and pressure of the row, shown without signals.
+  // Size, feather, opacity and pressure of the row, shown without signals (feather and
+  // opacity only where the bar shows them).
   void setToMatchControllerState();
 
   void onBrushSizeChanged(int size);
@@ -38,11 +39,15 @@ class PCOptionsBarRetouch : public MavrelRetouchBrushOptionsBar {
  protected:
   ~PCOptionsBarRetouch() override;
   void showEvent(QShowEvent* event) override;
+  PCToolController* tools() const;
+  // For a tool that has only a size: feather and opacity hidden, and the emitter's size
+  // signals alone followed.
+  void setSizeOnly() { mSizeOnly = true; }
+  PCController* controller() const { return mController; }
 
  private:
-  PCToolController* tools() const;
-
   PCController* mController = nullptr;  // one reference
   int mTool = 15;
+  bool mSizeOnly = false;
   QList<QMetaObject::Connection> mEmitterConnections;
 };
