@@ -82,6 +82,9 @@ int32_t ExploreSql::open(const QString& path, const QString& connectionName, boo
   if (result == 0) result = sql->execDirect(QStringLiteral("PRAGMA cache_size = -65536"));
   if (result == 0) result = sql->execDirect(QStringLiteral("PRAGMA mmap_size = 268435456"));
   if (result == 0 && readOnly) result = sql->execDirect(QStringLiteral("PRAGMA query_only = ON"));
+  // A write session gives each of its writes a savepoint; the pages a write changes are
+  // kept for its rollback in memory rather than in a temporary file written page by page.
+  if (result == 0 && !readOnly) result = sql->execDirect(QStringLiteral("PRAGMA temp_store = MEMORY"));
   if (result != 0) return result;
   out = std::move(sql);
   return 0;

@@ -157,6 +157,9 @@ int32_t NDStore::open(const QString& path, std::unique_ptr<NDStore>& out) {
   int32_t result = store->exec("PRAGMA journal_mode = WAL");
   if (result == 0) result = store->exec("PRAGMA foreign_keys = ON");
   if (result == 0) result = store->exec("PRAGMA synchronous = NORMAL");
+  // A batch gives each of its writes a savepoint: what a write changes is kept for its
+  // rollback in memory rather than in a temporary file.
+  if (result == 0) result = store->exec("PRAGMA temp_store = MEMORY");
   if (result == 0) result = store->begin();
   if (result != 0) return result;
   result = store->exec(
