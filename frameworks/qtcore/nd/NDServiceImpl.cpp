@@ -20,7 +20,9 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <atomic>
 #include <cerrno>
+#include <thread>
 #include <vector>
 #include <sys/stat.h>
 
@@ -762,8 +764,14 @@ int32_t NDServiceImpl::recordHeldLocked(const HeldSidecar& held) {
     const QString lastPath = held.lastPaths.value(it.key());
     if (!lastPath.isEmpty() && lastPath != held.sidecar)
       rewriteSidecarEntry(lastPath, it.key(), std::nullopt);  // a failure is logged there; the record is written
-    const int32_t recorded = it.value() ? mStore->storeSidecarState(it.key(), held.sidecar, digestOfEntry(*it.value()))
-                                        : mStore->removeSidecarState(it.key());
+    int32_t recorded = 0;
+    if (it.value()) {
+      const auto digest = held.digests.constFind(it.key());
+      recorded = mStore->storeSidecarState(it.key(), held.sidecar,
+                                           digest != held.digests.constEnd() ? digest.value() : digestOfEntry(*it.value()));
+    } else {
+      recorded = mStore->removeSidecarState(it.key());
+    }
     if (result == 0) result = recorded;
   }
   return result;
@@ -779,10 +787,33 @@ int32_t NDServiceImpl::writeHeldLocked(const QString& sidecar, const QStringList
   return result != 0 ? result : recordHeldLocked(held);
 }
 
+void NDServiceImpl::prepareHeld(HeldSidecar& held) {
+  SidecarRewrite rewrite;
+  held.result = composeSidecar(held.sidecar, held.entries, rewrite);
+  if (held.result != 0 || rewrite.kind == SidecarRewrite::kNone) return;
+  if (rewrite.kind == SidecarRewrite::kRemove) {
+    held.remove = true;
+    return;
+  }
+  held.replace.reset(new CBaseSafeFileReplace());
+  const QByteArray name = QFile::encodeName(held.sidecar);
+  held.result = held.replace->Begin(name.constData());
+  if (held.result == 0) held.result = held.replace->Write(rewrite.bytes.constData(), static_cast<size_t>(rewrite.bytes.size()));
+  // Flushes mostly wait for the disk: the ones that wait together are written together.
+  if (held.result == 0) held.result = held.replace->Prepare();
+  if (held.result != 0) {
+    held.replace.reset();  // its temporary file goes with it
+    return;
+  }
+  for (auto it = held.entries.constBegin(); it != held.entries.constEnd(); ++it)
+    if (it.value()) held.digests.insert(it.key(), digestOfEntry(*it.value()));
+}
+
 int32_t NDServiceImpl::flushAllHeldLocked() {
-  // Every held sidecar at once: the new files are made, flushed together (their flushes
-  // overlap instead of waiting for the disk one by one), renamed into place, and each
-  // folder flushed once; only then is what was written recorded.
+  // Every held sidecar at once: what each holds is read from the store, then the new
+  // files are composed, written and flushed on up to 8 threads (each touches only its own
+  // file), renamed into place one by one, and each folder flushed once; only then is what
+  // was written recorded.
   std::vector<HeldSidecar> all;
   for (auto it = mHeld.constBegin(); it != mHeld.constEnd(); ++it) {
     HeldSidecar held;
@@ -792,32 +823,38 @@ int32_t NDServiceImpl::flushAllHeldLocked() {
   }
   mHeld.clear();
   mHeldSidecarOf.clear();
-  std::vector<CBaseSafeFileReplace*> writes;
-  std::vector<HeldSidecar*> written;
+  std::vector<HeldSidecar*> collected;
   for (HeldSidecar& held : all) {
     held.result = collectHeldLocked(held);
-    SidecarRewrite rewrite;
-    if (held.result == 0) held.result = composeSidecar(held.sidecar, held.entries, rewrite);
-    if (held.result != 0 || rewrite.kind == SidecarRewrite::kNone) continue;
-    if (rewrite.kind == SidecarRewrite::kRemove) {
-      held.result = removeSidecarFile(held.sidecar);
-      continue;
-    }
-    held.replace.reset(new CBaseSafeFileReplace());
-    const QByteArray name = QFile::encodeName(held.sidecar);
-    held.result = held.replace->Begin(name.constData());
-    if (held.result == 0) held.result = held.replace->Write(rewrite.bytes.constData(), static_cast<size_t>(rewrite.bytes.size()));
-    if (held.result != 0) continue;
-    writes.push_back(held.replace.get());
-    written.push_back(&held);
+    if (held.result == 0) collected.push_back(&held);
   }
-  std::vector<int32_t> prepared(writes.size(), 0);
-  CBaseSafeFileReplace::PrepareAll(writes.data(), writes.size(), prepared.data());
+  {
+    constexpr size_t kThreads = 8;
+    std::atomic<size_t> next{0};
+    const auto work = [&]() {
+      for (size_t i = next.fetch_add(1); i < collected.size(); i = next.fetch_add(1)) prepareHeld(*collected[i]);
+    };
+    std::vector<std::thread> helpers;
+    const size_t threads = std::min(collected.size(), kThreads);
+    for (size_t i = 1; i < threads; ++i) {
+      try {
+        helpers.emplace_back(work);
+      } catch (...) {
+        break;  // without more threads this one does the rest
+      }
+    }
+    work();
+    for (std::thread& helper : helpers) helper.join();
+  }
   QSet<QString> folders;
-  for (size_t i = 0; i < written.size(); ++i) {
-    HeldSidecar& held = *written[i];
-    held.result = prepared[i] != 0 ? prepared[i] : held.replace->Commit(false);
-    if (held.result == 0) folders.insert(QFileInfo(held.sidecar).path());
+  for (HeldSidecar* held : collected) {
+    if (held->result != 0) continue;
+    if (held->remove) {
+      held->result = removeSidecarFile(held->sidecar);
+    } else if (held->replace) {
+      held->result = held->replace->Commit(false);
+      if (held->result == 0) folders.insert(QFileInfo(held->sidecar).path());
+    }
   }
   for (const QString& folder : folders) {
     const QByteArray inside = QFile::encodeName(folder + QStringLiteral("/."));

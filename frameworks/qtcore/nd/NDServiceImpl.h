@@ -132,8 +132,10 @@ class NDServiceImpl : public ZRNDService {
     enum Kind { kNone, kRemove, kWrite } kind = kNone;
     QByteArray bytes;
   };
-  int32_t composeSidecar(const QString& sidecar, const QMap<QString, std::optional<SidecarPhoto>>& entries,
-                         SidecarRewrite& rewrite);
+  // Touches nothing but the file and the entries (no member, no store): the end of a batch
+  // composes several sidecars at once.
+  static int32_t composeSidecar(const QString& sidecar, const QMap<QString, std::optional<SidecarPhoto>>& entries,
+                                SidecarRewrite& rewrite);
   int32_t removeSidecarFile(const QString& sidecar);
 
   // ---- The sidecar batch (with mMutex held) ----
@@ -157,9 +159,15 @@ class NDServiceImpl : public ZRNDService {
     QMap<QString, std::optional<SidecarPhoto>> entries;
     QHash<QString, QString> lastPaths;
     std::unique_ptr<CBaseSafeFileReplace> replace;
+    bool remove = false;               // the sidecar would hold nothing: it goes
+    QHash<QString, QString> digests;   // of the entries written, worked out beside the file
     int32_t result = 0;
   };
   int32_t collectHeldLocked(HeldSidecar& held);
+  // The new file of a collected sidecar made, written and flushed under its temporary
+  // name (not yet renamed into place), its entries' digests worked out. Touches nothing
+  // but the sidecar's file and `held`: the end of a batch runs several at once.
+  static void prepareHeld(HeldSidecar& held);
   // Records what was written for each photo, and takes a moved photo's record out of the
   // sidecar of its old place.
   int32_t recordHeldLocked(const HeldSidecar& held);

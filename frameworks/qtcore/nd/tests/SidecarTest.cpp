@@ -386,6 +386,44 @@ TEST_F(SidecarTest, ABatchReportsAFailedWriteAndWritesTheRest) {
   EXPECT_EQ(0, service->endSidecarBatch());
 }
 
+// The end of a batch composes and flushes many sidecars at once: each gets its own
+// photos' records, and what is recorded of each is what it holds. So a sidecar left as the
+// batch wrote it, while the store has moved on (settings changed with sidecars off), is
+// no question: the store's settings are written over it.
+TEST_F(SidecarTest, ABatchOfManySidecarsWritesEachAsItsOwn) {
+  int asked = 0;
+  stop();
+  ASSERT_EQ(0, start([&](ZRNDServiceInitParams& params) {
+    params.writeSidecars = true;
+    params.sidecarDecision = [&](const ZRQtPath&, bool& useLocal, bool& fromSidecar) {
+      ++asked;
+      useLocal = false;
+      fromSidecar = true;
+      return true;
+    };
+  }));
+  QStringList guids;
+  ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("many"))));
+  ASSERT_EQ(0, service->beginSidecarBatch());
+  for (int i = 0; i < 24; ++i) {
+    guids << makePhoto(QStringLiteral("many/IMG_%1.CR2").arg(i));
+    ASSERT_EQ(0, store(guids.last(), QByteArray("setting ") + QByteArray::number(i)));
+  }
+  ASSERT_EQ(0, service->endSidecarBatch());
+  for (int i = 0; i < guids.size(); ++i) {
+    SCOPED_TRACE(i);
+    const QString sidecar = sidecarOf(QStringLiteral("many/IMG_%1.CR2").arg(i));
+    EXPECT_EQ(QByteArray("setting ") + QByteArray::number(i), inSidecar(sidecar, guids.at(i)));
+    service->setWriteSidecars(false);
+    ASSERT_EQ(0, store(guids.at(i), "later"));
+    service->setWriteSidecars(true);
+    EXPECT_EQ(0, service->updateSidecar(guids.at(i), false, true));
+    EXPECT_EQ(0, asked);
+    EXPECT_EQ("later", inSidecar(sidecar, guids.at(i)));
+    EXPECT_EQ("later", stored(guids.at(i)));
+  }
+}
+
 namespace {
 
 // A second connection to the settings database, as another process would open it: what it
