@@ -788,32 +788,17 @@ int32_t NDServiceImpl::writeHeldLocked(const QString& sidecar, const QStringList
 }
 
 void NDServiceImpl::prepareHeld(HeldSidecar& held) {
-  SidecarRewrite rewrite;
-  held.result = composeSidecar(held.sidecar, held.entries, rewrite);
-  if (held.result != 0 || rewrite.kind == SidecarRewrite::kNone) return;
-  if (rewrite.kind == SidecarRewrite::kRemove) {
-    held.remove = true;
-    return;
-  }
-  held.replace.reset(new CBaseSafeFileReplace());
-  const QByteArray name = QFile::encodeName(held.sidecar);
-  held.result = held.replace->Begin(name.constData());
-  if (held.result == 0) held.result = held.replace->Write(rewrite.bytes.constData(), static_cast<size_t>(rewrite.bytes.size()));
-  // Flushes mostly wait for the disk: the ones that wait together are written together.
-  if (held.result == 0) held.result = held.replace->Prepare();
-  if (held.result != 0) {
-    held.replace.reset();  // its temporary file goes with it
-    return;
-  }
+  held.result = composeSidecar(held.sidecar, held.entries, held.rewrite);
+  if (held.result != 0 || held.rewrite.kind != SidecarRewrite::kWrite) return;
   for (auto it = held.entries.constBegin(); it != held.entries.constEnd(); ++it)
     if (it.value()) held.digests.insert(it.key(), digestOfEntry(*it.value()));
 }
 
 int32_t NDServiceImpl::flushAllHeldLocked() {
-  // Every held sidecar at once: what each holds is read from the store, then the new
-  // files are composed, written and flushed on up to 8 threads (each touches only its own
-  // file), renamed into place one by one, and each folder flushed once; only then is what
-  // was written recorded.
+  // Every held sidecar at once: what each holds is read from the store, the new files are
+  // composed (with their entries' digests) on up to 8 threads, made, flushed together
+  // (their flushes overlap instead of waiting for the disk one by one), renamed into
+  // place, and each folder flushed once; only then is what was written recorded.
   std::vector<HeldSidecar> all;
   for (auto it = mHeld.constBegin(); it != mHeld.constEnd(); ++it) {
     HeldSidecar held;
@@ -829,6 +814,7 @@ int32_t NDServiceImpl::flushAllHeldLocked() {
     if (held.result == 0) collected.push_back(&held);
   }
   {
+    // Composing is the costly part and reads nothing but each sidecar's own file.
     constexpr size_t kThreads = 8;
     std::atomic<size_t> next{0};
     const auto work = [&]() {
@@ -846,15 +832,32 @@ int32_t NDServiceImpl::flushAllHeldLocked() {
     work();
     for (std::thread& helper : helpers) helper.join();
   }
-  QSet<QString> folders;
+  // The temporary files are made here, one after another: files made at once in one
+  // folder only wait for each other on the folder's lock.
+  std::vector<CBaseSafeFileReplace*> writes;
+  std::vector<HeldSidecar*> written;
   for (HeldSidecar* held : collected) {
-    if (held->result != 0) continue;
-    if (held->remove) {
+    if (held->result != 0 || held->rewrite.kind == SidecarRewrite::kNone) continue;
+    if (held->rewrite.kind == SidecarRewrite::kRemove) {
       held->result = removeSidecarFile(held->sidecar);
-    } else if (held->replace) {
-      held->result = held->replace->Commit(false);
-      if (held->result == 0) folders.insert(QFileInfo(held->sidecar).path());
+      continue;
     }
+    held->replace.reset(new CBaseSafeFileReplace());
+    const QByteArray name = QFile::encodeName(held->sidecar);
+    const QByteArray& bytes = held->rewrite.bytes;
+    held->result = held->replace->Begin(name.constData());
+    if (held->result == 0) held->result = held->replace->Write(bytes.constData(), static_cast<size_t>(bytes.size()));
+    if (held->result != 0) continue;
+    writes.push_back(held->replace.get());
+    written.push_back(held);
+  }
+  std::vector<int32_t> prepared(writes.size(), 0);
+  CBaseSafeFileReplace::PrepareAll(writes.data(), writes.size(), prepared.data());
+  QSet<QString> folders;
+  for (size_t i = 0; i < written.size(); ++i) {
+    HeldSidecar& held = *written[i];
+    held.result = prepared[i] != 0 ? prepared[i] : held.replace->Commit(false);
+    if (held.result == 0) folders.insert(QFileInfo(held.sidecar).path());
   }
   for (const QString& folder : folders) {
     const QByteArray inside = QFile::encodeName(folder + QStringLiteral("/."));

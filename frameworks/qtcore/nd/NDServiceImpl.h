@@ -158,15 +158,14 @@ class NDServiceImpl : public ZRNDService {
     QStringList guids;
     QMap<QString, std::optional<SidecarPhoto>> entries;
     QHash<QString, QString> lastPaths;
+    SidecarRewrite rewrite;
+    QHash<QString, QString> digests;  // of the entries written, worked out beside the file
     std::unique_ptr<CBaseSafeFileReplace> replace;
-    bool remove = false;               // the sidecar would hold nothing: it goes
-    QHash<QString, QString> digests;   // of the entries written, worked out beside the file
     int32_t result = 0;
   };
   int32_t collectHeldLocked(HeldSidecar& held);
-  // The new file of a collected sidecar made, written and flushed under its temporary
-  // name (not yet renamed into place), its entries' digests worked out. Touches nothing
-  // but the sidecar's file and `held`: the end of a batch runs several at once.
+  // What a collected sidecar becomes, and its written entries' digests. Reads nothing but
+  // the sidecar's file and writes nothing but `held`: the end of a batch runs several at once.
   static void prepareHeld(HeldSidecar& held);
   // Records what was written for each photo, and takes a moved photo's record out of the
   // sidecar of its old place.
