@@ -787,7 +787,26 @@ int32_t NDServiceImpl::writeHeldLocked(const QString& sidecar, const QStringList
   return result != 0 ? result : recordHeldLocked(held);
 }
 
+int32_t NDServiceImpl::collectStoredLocked(HeldSidecar& held) {
+  for (const QString& guid : held.guids) {
+    QString lastPath, lastDigest;
+    int32_t result = mStore->loadSidecarState(guid, lastPath, lastDigest);
+    if (result == 0) result = mStore->loadStoredEntry(guid, held.stored[guid]);
+    if (result != 0) return result;
+    held.lastPaths.insert(guid, lastPath);
+  }
+  return 0;
+}
+
 void NDServiceImpl::prepareHeld(HeldSidecar& held) {
+  for (auto it = held.stored.constBegin(); it != held.stored.constEnd(); ++it) {
+    SidecarPhoto entry;
+    held.result = NDStore::parseStoredEntry(it.value(), entry.settings, entry.metadata);
+    if (held.result != 0) return;
+    const bool empty = entry.settings.isEmpty() && entry.metadata.isEmpty();
+    held.entries.insert(it.key(), empty ? std::nullopt : std::optional<SidecarPhoto>(entry));
+  }
+  held.stored.clear();
   held.result = composeSidecar(held.sidecar, held.entries, held.rewrite);
   if (held.result != 0 || held.rewrite.kind != SidecarRewrite::kWrite) return;
   for (auto it = held.entries.constBegin(); it != held.entries.constEnd(); ++it)
@@ -795,8 +814,8 @@ void NDServiceImpl::prepareHeld(HeldSidecar& held) {
 }
 
 int32_t NDServiceImpl::flushAllHeldLocked() {
-  // Every held sidecar at once: what each holds is read from the store, the new files are
-  // composed (with their entries' digests) on up to 8 threads, made, flushed together
+  // Every held sidecar at once: what each holds is read from the store, parsed and the new
+  // files composed (with their entries' digests) on up to 8 threads, made, flushed together
   // (their flushes overlap instead of waiting for the disk one by one), renamed into
   // place, and each folder flushed once; only then is what was written recorded.
   std::vector<HeldSidecar> all;
@@ -810,11 +829,12 @@ int32_t NDServiceImpl::flushAllHeldLocked() {
   mHeldSidecarOf.clear();
   std::vector<HeldSidecar*> collected;
   for (HeldSidecar& held : all) {
-    held.result = collectHeldLocked(held);
+    held.result = collectStoredLocked(held);
     if (held.result == 0) collected.push_back(&held);
   }
   {
-    // Composing is the costly part and reads nothing but each sidecar's own file.
+    // Reading the stored records and composing the files are the costly part, and touch
+    // nothing but each sidecar's own file and entries.
     constexpr size_t kThreads = 8;
     std::atomic<size_t> next{0};
     const auto work = [&]() {

@@ -158,14 +158,19 @@ class NDServiceImpl : public ZRNDService {
     QStringList guids;
     QMap<QString, std::optional<SidecarPhoto>> entries;
     QHash<QString, QString> lastPaths;
+    QMap<QString, NDStore::StoredEntry> stored;  // each photo's, read for the helpers to parse
     SidecarRewrite rewrite;
     QHash<QString, QString> digests;  // of the entries written, worked out beside the file
     std::unique_ptr<CBaseSafeFileReplace> replace;
     int32_t result = 0;
   };
   int32_t collectHeldLocked(HeldSidecar& held);
-  // What a collected sidecar becomes, and its written entries' digests. Reads nothing but
-  // the sidecar's file and writes nothing but `held`: the end of a batch runs several at once.
+  // The same for the end of a batch: what the store holds of each photo read as stored,
+  // for prepareHeld to parse.
+  int32_t collectStoredLocked(HeldSidecar& held);
+  // The entries of a sidecar collected as stored, what the sidecar becomes with them, and
+  // its written entries' digests. Reads nothing but the sidecar's file and writes nothing
+  // but `held`: the end of a batch runs several at once.
   static void prepareHeld(HeldSidecar& held);
   // Records what was written for each photo, and takes a moved photo's record out of the
   // sidecar of its old place.

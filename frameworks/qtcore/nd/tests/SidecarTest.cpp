@@ -550,3 +550,24 @@ TEST_F(SidecarTest, ASidecarAsLastWrittenNeverBringsBackWhatWasRemovedSince) {
   EXPECT_TRUE(stored(guid, other).isNull());
   EXPECT_EQ("develop", stored(guid));
 }
+
+// A photo whose stored row is not a record at the end of a batch: its sidecar is left as
+// it was and the batch answers 1006; the other sidecars are written all the same.
+TEST_F(SidecarTest, ABatchLeavesTheSidecarOfADamagedRowAndWritesTheRest) {
+  service->setWriteSidecars(true);
+  const QString damaged = makePhoto(QStringLiteral("IMG_40.CR2"));
+  const QString kept = makePhoto(QStringLiteral("IMG_41.CR2"));
+  {
+    OutsideConnection outside(mFolder.filePath(QStringLiteral("NDService/")) + ZRNDService::kDatabaseFileName);
+    ASSERT_EQ(SQLITE_OK, outside.exec(QStringLiteral("INSERT INTO settings (guid, type, record) VALUES ('%1', "
+                                                     "'other', x'00')")
+                                          .arg(damaged)));
+  }
+  ASSERT_EQ(0, service->beginSidecarBatch());
+  ASSERT_EQ(0, store(damaged, "damaged"));
+  ASSERT_EQ(0, store(kept, "kept"));
+  EXPECT_EQ(kZRInvalidDataErr, service->endSidecarBatch());
+  EXPECT_FALSE(QFile::exists(sidecarOf(QStringLiteral("IMG_40.CR2"))));
+  EXPECT_EQ("kept", inSidecar(sidecarOf(QStringLiteral("IMG_41.CR2")), kept));
+  EXPECT_EQ("damaged", stored(damaged));
+}
