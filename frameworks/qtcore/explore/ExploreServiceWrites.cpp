@@ -334,7 +334,9 @@ int32_t ExploreServiceImpl::makePhoto(const ZRQtPath& path, ZRExploreBaseItem*& 
       },
       session);
   if (result != 0) return result;
-  return readCopy(key, kExploreReadDefault, item, session);
+  // A photo just made has no metadata and is in no album yet: its own fields are all there
+  // is to read. One another thread made first is read whole.
+  return readCopy(key, made ? kExploreReadItemOnly : kExploreReadDefault, item, session);
 }
 
 int32_t ExploreServiceImpl::makeFolder(const ZRQtPath& path, ZRExploreBaseItem*& item, bool& made, bool store,
