@@ -1,11 +1,11 @@
 // One connection to the catalogue database (opened through Qt Sql's SQLite driver, its
-// statements run by SQLite itself: ExploreStatement) with its prepared statements, used by one thread at a time: a reader thread's own, or the writer's, which
-// the writer thread lends to a write session's thread for one write or read at a time
-// (ExploreWriter; SQLite's connections may pass between threads so long as no two use
-// one at once).
+// statements run by SQLite itself: ExploreStatement) with its prepared statements, used by
+// one thread at a time: a reader thread's own, or the writer's, which the writer thread
+// lends to a write session's thread for one write or read at a time (ExploreWriter;
+// SQLite's connections may pass between threads so long as no two use one at once).
 //
 // Every value reaches SQL as a bound parameter; statement texts are constants of the
-// catalogue's code. Failures are logged once here (the driver's text, cut short) and
+// catalogue's code. Failures are logged once here (SQLite's text, cut short) and
 // answered as result codes: 1006 for a damaged database, 1002 without memory, the
 // platform's error number for I/O (EIO, ENOSPC, EROFS, EACCES), 1005 for a broken
 // constraint, 1001 for anything else.
@@ -68,8 +68,8 @@ class ExploreSql {
   QSqlDatabase mDatabase;
   QString mName;
   QHash<QString, ExploreStatement*> mStatements;  // owned; finalized before the connection closes
-  QHash<QString, sqlite3_stmt*> mRawStatements;  // owned; finalized before the connection closes
-  sqlite3* mHandle = nullptr;                   // the driver's, lent
+  QHash<QString, sqlite3_stmt*> mRawStatements;   // owned; finalized before the connection closes
+  sqlite3* mHandle = nullptr;                     // the driver's, lent
 };
 
 // Ends a statement's reading when it goes out of scope, so the connection holds no read
