@@ -33,6 +33,7 @@
 #include <QElapsedTimer>
 
 #include <atomic>
+#include <functional>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -258,7 +259,8 @@ enum class Serve { kDocument, kNoDocument };
 
 // The plug-in: connects, asks, sends the record and answers on its listener until
 // "proxy_finished" or the end of the stream.
-void plugin(uint16_t port, CRunInfo* record, Serve serve, PluginLog& log, std::atomic<int>& state) {
+void plugin(uint16_t port, CRunInfo* record, Serve serve, PluginLog& log, std::atomic<int>& state,
+            std::atomic<CRemotePluginAPI*>& published, const std::function<void()>& beforeDisconnect) {
   auto* client = new CRemotePluginAPI();
   if (client->ConnectToServer(CFSTR("localhost"), port) != 0) {
     state = -1;
@@ -272,6 +274,7 @@ void plugin(uint16_t port, CRunInfo* record, Serve serve, PluginLog& log, std::a
     client->Release();
     return;
   }
+  published = client;
   state = 1;
   __ZRStream* listener = client->GetMsgStream();
   for (bool finished = false; !finished;) {
@@ -338,6 +341,9 @@ void plugin(uint16_t port, CRunInfo* record, Serve serve, PluginLog& log, std::a
     ZRHttpMessageRelease(response);
     ZRHttpMessageRelease(request);
   }
+  published = nullptr;
+  // Whoever else used the client is done with it before it goes.
+  beforeDisconnect();
   client->Disconnect();
   client->Release();
   state = 2;
@@ -369,6 +375,7 @@ class ProxySession : public ::testing::Test {
   }
   void TearDown() override {
     if (mClient.joinable()) mClient.join();
+    if (mCancel.joinable()) mCancel.join();
     KLProxyMgr::sharedInstance()->setQuitHandler({});
     KLDocMgr::sharedInstance()->closeAll(kKLCloseWithoutSaving);
     KLShutdownCmd command;
@@ -385,7 +392,10 @@ class ProxySession : public ::testing::Test {
     return record;
   }
   void start(CRunInfo* record, Serve serve) {
-    mClient = std::thread([this, record, serve] { plugin(mWindow->serverPort(), record, serve, mLog, mState); });
+    mClient = std::thread([this, record, serve] { plugin(mWindow->serverPort(), record, serve, mLog, mState, mPlugin, [this] {
+        if (mCancel.joinable()) mCancel.join();
+      });
+    });
   }
   static bool resizeCurrent() {
     KLPlugin* current = KLPluginMgr::sharedInstance()->currentPlugin();
@@ -399,6 +409,8 @@ class ProxySession : public ::testing::Test {
   std::thread mClient;
   PluginLog mLog;
   std::atomic<int> mState{0};
+  std::atomic<CRemotePluginAPI*> mPlugin{nullptr};  // the plug-in's client while it runs
+  std::thread mCancel;  // sends the plug-in's "proxy_cancel"; joined before the client goes
   int mQuits = 0;
 };
 
@@ -450,10 +462,13 @@ TEST_F(ProxySession, ACancelFromThePluginSendsOnlyTheCancelledEnd) {
   CRunInfo* record = resizeRecord();
   start(record, Serve::kDocument);
   ASSERT_TRUE(waitUntil([this] { return resizeCurrent() || mState.load() < 0; })) << mLog.joined();
-  // The plug-in's own "proxy_cancel" comes on its command stream; here the module is left
-  // the way that command leaves it.
-  KLPluginMgr::sharedInstance()->exitPlugin2(kHBXExitModeCancel, kSwitchPluginModeQueued, false);
+  // The plug-in's Cancel: "proxy_cancel" on its command stream, while its listener waits.
+  CRemotePluginAPI* client = mPlugin.load();
+  ASSERT_NE(nullptr, client);
+  std::atomic<int32_t> sent{1};
+  mCancel = std::thread([client, &sent] { sent = client->ProxyCancel(); });
   ASSERT_TRUE(pluginEnded());
+  EXPECT_EQ(0, sent.load());
   mClient.join();
   EXPECT_EQ(std::string(kLoad) + "proxy_finished;", mLog.joined());
   EXPECT_EQ(CRunInfo::kCanceledResult, mLog.finishedResult);
