@@ -24,6 +24,7 @@
 #include <ZRCore/ZRTile.h>
 #include <ZRDocument/ZRDoc.h>
 #include <ZRDocument/ZRLayer.h>
+#include <ZRAppKit/ZRAlertAnswerer.h>
 #include <ZRQtCore/ZRQtServerMsg.h>
 #include <ZRQtCore/ZRQtStringUtils.h>
 
@@ -458,25 +459,55 @@ TEST_F(ProxySession, DoneInTheResizeModuleSendsTheRecordAndTheResizeThenEndsTheA
   record->Release();
 }
 
-TEST_F(ProxySession, ACancelFromThePluginSendsOnlyTheCancelledEnd) {
-  CRunInfo* record = resizeRecord();
-  start(record, Serve::kDocument);
-  ASSERT_TRUE(waitUntil([this] { return resizeCurrent() || mState.load() < 0; })) << mLog.joined();
-  // The plug-in's Cancel: "proxy_cancel" on its command stream, while its listener waits.
-  CRemotePluginAPI* client = mPlugin.load();
-  ASSERT_NE(nullptr, client);
-  std::atomic<int32_t> sent{1};
-  mCancel = std::thread([client, &sent] { sent = client->ProxyCancel(); });
-  ASSERT_TRUE(pluginEnded());
-  EXPECT_EQ(0, sent.load());
-  mClient.join();
-  EXPECT_EQ(std::string(kLoad) + "proxy_finished;", mLog.joined());
-  EXPECT_EQ(CRunInfo::kCanceledResult, mLog.finishedResult);
-  EXPECT_TRUE(waitUntil([] { return KLPluginMgr::sharedInstance()->pendingEventCount() == 0; }));
-  EXPECT_EQ(1, mQuits);
-  EXPECT_EQ(0, KLDocMgr::sharedInstance()->count());
-  EXPECT_FALSE(KLProxyMgr::sharedInstance()->isRunActive());
-  record->Release();
+TEST_F(ProxySession, ThePluginsCancelAndApplyRequestsEndTheRunAsAsked) {
+  struct Case {
+    const char* name;
+    bool apply;           // "apply_changes", else "proxy_cancel"
+    const char* answer;   // the button pressed in the save question
+    std::string ends;     // what the plug-in hears after the load
+    int32_t finished;
+  };
+  const std::vector<Case> cases = {
+      {"cancel", false, "", "proxy_finished;", CRunInfo::kCanceledResult},
+      {"apply, saved", true, "Save", "run_completed;resize_doc;proxy_finished;", 0},
+      {"apply, not saved", true, "Cancel", "proxy_finished;", CRunInfo::kCanceledResult},
+  };
+  for (const Case& c : cases) {
+    std::vector<ZRAlertRequest> questions;
+    ZRAlertAnswerer::setAnswerer([&](const ZRAlertRequest& request) {
+      questions.push_back(request);
+      return static_cast<int>(request.buttons.indexOf(QString::fromLatin1(c.answer)));
+    });
+    mLog.commands.clear();
+    mLog.finishedResult = 1;
+    mState = 0;
+    mQuits = 0;
+    CRunInfo* record = resizeRecord();
+    start(record, Serve::kDocument);
+    ASSERT_TRUE(waitUntil([this] { return resizeCurrent() || mState.load() < 0; })) << c.name << ": " << mLog.joined();
+    // The plug-in's request comes on its command stream while its listener waits.
+    CRemotePluginAPI* client = mPlugin.load();
+    ASSERT_NE(nullptr, client) << c.name;
+    std::atomic<int32_t> sent{1};
+    const bool apply = c.apply;
+    mCancel = std::thread([client, apply, &sent] { sent = apply ? client->ProxyApplyChanges() : client->ProxyCancel(); });
+    ASSERT_TRUE(pluginEnded()) << c.name;
+    mClient.join();
+    ZRAlertAnswerer::setAnswerer({});
+    EXPECT_EQ(0, sent.load()) << c.name;
+    EXPECT_EQ(std::string(kLoad) + c.ends, mLog.joined()) << c.name;
+    EXPECT_EQ(c.finished, mLog.finishedResult) << c.name;
+    // (The module's own welcome on its first start is answered too.)
+    size_t saveQuestions = 0;
+    for (const ZRAlertRequest& question : questions)
+      if (question.text.startsWith(QStringLiteral("Do you want to save changes you made in the document"))) ++saveQuestions;
+    EXPECT_EQ(c.apply ? 1u : 0u, saveQuestions) << c.name;
+    EXPECT_TRUE(waitUntil([] { return KLPluginMgr::sharedInstance()->pendingEventCount() == 0; })) << c.name;
+    EXPECT_EQ(1, mQuits) << c.name;
+    EXPECT_EQ(0, KLDocMgr::sharedInstance()->count()) << c.name;
+    EXPECT_FALSE(KLProxyMgr::sharedInstance()->isRunActive()) << c.name;
+    record->Release();
+  }
 }
 
 TEST_F(ProxySession, ARunThatCannotStartItsModuleEndsTheApplication) {
