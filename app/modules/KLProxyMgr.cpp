@@ -320,6 +320,8 @@ int32_t KLProxyMgr::runCompleted(HBXPreset*, HBXExitMode exitMode) {
 }
 
 void KLProxyMgr::applyChangesTimerSlot() {
+  // The run may have ended before the deferred question came up; nothing is left to save.
+  if (mRecord == nullptr) return;
   KLDoc* doc = KLDocMgr::sharedInstance()->current();
   if (mWindow != nullptr) mWindow->bringToFront();
   MavrelMessageBox box(mWindow);
