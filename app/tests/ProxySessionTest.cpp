@@ -439,9 +439,31 @@ TEST_F(ProxySession, DoneInTheResizeModuleSendsTheRecordAndTheResizeThenEndsTheA
   EXPECT_EQ(1, ask(*proxy, "server_info").inUse);
   ask(*proxy, "proxy_finished");
   ask(*proxy, "proxy_cancel");
+  // Another client of this user, connected as the plug-in is, is refused the same way.
+  CRunInfo* const running = proxy->runRecord();
+  std::atomic<int> intruded{0};
+  const uint16_t port = mWindow->serverPort();
+  std::thread intruder([&intruded, port] {
+    auto* second = new CRemotePluginAPI();
+    if (second->ConnectToServer(CFSTR("localhost"), port) == 0) {
+      CRunInfo* another = resizeRecord();
+      const bool sent = second->ProxyFinished() == 0 && second->ProxyCancel() == 0 &&
+                        second->ProxyApplyChanges() == 0 && second->RunPlugin(another) == 0;
+      another->Release();
+      second->Disconnect();
+      intruded = sent ? 1 : -1;
+    } else {
+      intruded = -1;
+    }
+    second->Release();
+  });
+  EXPECT_TRUE(waitUntil([&intruded] { return intruded.load() != 0; }));
+  intruder.join();
+  EXPECT_EQ(1, intruded.load());
   QCoreApplication::processEvents();
   EXPECT_EQ(0, mQuits);
   EXPECT_TRUE(resizeCurrent());
+  EXPECT_EQ(running, proxy->runRecord());
 
   KLPluginMgr::sharedInstance()->exitPlugin(kHBXExitModeApply);
   ASSERT_TRUE(pluginEnded());
