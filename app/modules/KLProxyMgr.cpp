@@ -42,7 +42,6 @@ constexpr int32_t kProductTypeResize = 8;
 
 }  // namespace
 
-constexpr char KLProxyMgr::kCombinedTag[];
 
 KLProxyMgr* KLProxyMgr::sharedInstance() {
   static KLProxyMgr* instance = new KLProxyMgr();

@@ -11,7 +11,6 @@ namespace {
 constexpr uint32_t kLyr = PSFourCC("Lyr ");
 constexpr uint32_t kDcmn = PSFourCC("Dcmn");
 constexpr uint32_t kPrpr = PSFourCC("Prpr");
-constexpr uint32_t kNull = PSFourCC("null");
 
 class EventsTest : public HostTest {
  protected:
