@@ -6,6 +6,7 @@
 #include "KLDocMgr.h"
 #include "KLHostConfig.h"
 #include "KLMainWindow.h"
+#include "KLPlugin.h"
 #include "KLPluginMgr.h"
 #include "KLProxyDoc.h"
 #include "KLSettings.h"
@@ -75,6 +76,7 @@ void KLProxyMgr::clearRun() {
   if (mRunClient != nullptr) ZRServerConnectionRelease(mRunClient);
   mRunClient = nullptr;
   mModuleID.clear();
+  mCancelPending = false;
   setRunActiveFlag(false);
 }
 
@@ -112,7 +114,10 @@ void KLProxyMgr::handleRequest(const ZRQtServerMsg& message) {
     if (cmd == QLatin1String("proxy_finished")) {
       quitApplication();
     } else if (cmd == QLatin1String("proxy_cancel")) {
-      pluginMgr()->exitPlugin2(kHBXExitModeCancel, kSwitchPluginModeQueued, false);
+      if (!mModuleID.isEmpty() && pluginMgr()->curPluginID() == mModuleID)
+        pluginMgr()->exitPlugin2(kHBXExitModeCancel, kSwitchPluginModeQueued, false);
+      else
+        mCancelPending = true;
     } else {
       QTimer::singleShot(0, this, &KLProxyMgr::applyChangesTimerSlot);
     }
@@ -201,6 +206,10 @@ void KLProxyMgr::runPluginSlot() {
     return;
   }
   if (mWindow != nullptr) mWindow->repaint();
+  if (mCancelPending) {
+    abandonRun();
+    return;
+  }
   if (module.isEmpty()) return;
 
   KLPluginSwitchInfo request(module);
@@ -217,9 +226,8 @@ void KLProxyMgr::runPluginSlot() {
       // document opened for it goes again.
       ZRLogUTF8("KLProxyMgr: the run's scripting parameters cannot be read\n");
       preset->Release();
-      runCompleted(nullptr, kHBXExitModeCancel);
-      KLDocMgr::sharedInstance()->close(kKLCloseWithoutSaving);
-      quitApplication();
+      mModuleID.clear();
+      abandonRun();
       return;
     }
     mRecord->SetScriptingParams(nullptr);
@@ -241,8 +249,21 @@ void KLProxyMgr::runPluginSlot() {
     if (mRecord->mIsSmartObject && doc != nullptr) doc->MakeTargetLayerSmart();
     request.reedit = true;
   }
+  connect(pluginMgr(), &KLPluginMgr::pluginSwitched, this, &KLProxyMgr::moduleSwitched, Qt::UniqueConnection);
   pluginMgr()->switchToPluginID(request);
   if (preset != nullptr) preset->Release();
+}
+
+void KLProxyMgr::moduleSwitched(KLPlugin* plugin) {
+  if (!mCancelPending || mRecord == nullptr || plugin == nullptr || plugin->info().pluginID != mModuleID) return;
+  mCancelPending = false;
+  pluginMgr()->exitPlugin2(kHBXExitModeCancel, kSwitchPluginModeQueued, false);
+}
+
+void KLProxyMgr::abandonRun() {
+  runCompleted(nullptr, kHBXExitModeCancel);
+  KLDocMgr::sharedInstance()->close(kKLCloseWithoutSaving);
+  quitApplication();
 }
 
 int32_t KLProxyMgr::loadDoc() {

@@ -10,6 +10,9 @@
 // "proxy_cancel" and "apply_changes" count only when they come from the connection that
 // sent the run's "run_plugin"; anyone else changes nothing.
 //
+// A "proxy_cancel" that arrives while the document is still loading or the module is not
+// up yet is kept and ends the run as soon as it can: the plug-in is waiting for its end.
+//
 // Scripting parameters: a "combined" block carries the preset's information and extended
 // information with 64-bit lengths; lengths are checked against the block before anything
 // is read. A block that cannot be read ends the run towards the plug-in with
@@ -37,6 +40,7 @@ class CProxyPluginAPI;
 class CRunInfo;
 class HBXPreset;
 class KLMainWindow;
+class KLPlugin;
 class KLPluginMgr;
 
 class KLProxyMgr : public QObject, public KLPluginProxySession {
@@ -102,6 +106,10 @@ class KLProxyMgr : public QObject, public KLPluginProxySession {
 
  private:
   void handleRunPlugin(const ZRQtServerMsg& message);
+  // A cancel that came while the run's module was not up yet ends the run when it is.
+  void moduleSwitched(KLPlugin* plugin);
+  // Ends the run towards the plug-in as cancelled, closes its document and quits.
+  void abandonRun();
   bool fromRunClient(const ZRQtServerMsg& message) const;
   int32_t loadDoc();
   // Releases the record, the connection and the run's client; the module identifier empties.
@@ -112,6 +120,7 @@ class KLProxyMgr : public QObject, public KLPluginProxySession {
   CRunInfo* mRecord = nullptr;                     // one reference, or null
   __ZRServerConnection* mRunClient = nullptr;      // retained: the connection of "run_plugin"
   QString mModuleID;
+  bool mCancelPending = false;  // "proxy_cancel" came before the run's module was current
   int32_t mLayerBelow = -1;
   int32_t mLayerAbove = -1;
   int32_t mHostTargetLayer = -1;

@@ -256,7 +256,9 @@ struct PluginLog {
   }
 };
 
-enum class Serve { kDocument, kNoDocument };
+// kCancelDuringLoad: the document, with the plug-in's Cancel sent while the last request of
+// the load waits for its answer.
+enum class Serve { kDocument, kNoDocument, kCancelDuringLoad };
 
 // The plug-in: connects, asks, sends the record and answers on its listener until
 // "proxy_finished" or the end of the stream.
@@ -288,7 +290,7 @@ void plugin(uint16_t port, CRunInfo* record, Serve serve, PluginLog& log, std::a
     log.add(cmd);
     __ZRHttpMessage* response = ZRHttpMessageCreateResponse();
     CFDictionaryRef content = ZRHttpMessageGetContent(request);
-    if (cmd == "get_image_info" && serve == Serve::kDocument) {
+    if (cmd == "get_image_info" && serve != Serve::kNoDocument) {
       __ZRDoc* doc = ZRDocCreateWithParams(ZRRect{0, 0, kWidth, kHeight}, kZRColorSpaceRGB, 8, 3, 2, 72.0, 72.0);
       ZRDocSetInTileWidth(doc, kTile);
       ZRDocSetInTileHeight(doc, kTile);
@@ -315,6 +317,12 @@ void plugin(uint16_t port, CRunInfo* record, Serve serve, PluginLog& log, std::a
         ZRTileRelease(wanted);
       }
     } else if (cmd == "get_color_profile") {
+      if (serve == Serve::kCancelDuringLoad) {
+        std::atomic<int32_t> sent{1};
+        std::thread cancel([client, &sent] { sent = client->ProxyCancel(); });
+        cancel.join();
+        log.add(sent.load() == 0 ? "(cancel sent)" : "(cancel failed)");
+      }
       __ZRColorProfile* profile = ZRColorProfileCreateStandard(kZRColorProfileSRGB);
       CFDictionaryRef info = profile != nullptr ? ZRColorProfileGetInfoCopy(profile) : nullptr;
       if (info != nullptr) {
@@ -530,6 +538,23 @@ TEST_F(ProxySession, ThePluginsCancelAndApplyRequestsEndTheRunAsAsked) {
     EXPECT_FALSE(KLProxyMgr::sharedInstance()->isRunActive()) << c.name;
     record->Release();
   }
+}
+
+TEST_F(ProxySession, ACancelWhileTheDocumentLoadsEndsTheRunOnceItHasLoaded) {
+  CRunInfo* record = resizeRecord();
+  start(record, Serve::kCancelDuringLoad);
+  ASSERT_TRUE(pluginEnded()) << mLog.joined();
+  mClient.join();
+  EXPECT_EQ("get_image_info;begin_image_transaction;get_image_tile*6;end_image_transaction;get_color_profile;"
+            "(cancel sent);proxy_finished;",
+            mLog.joined());
+  EXPECT_EQ(CRunInfo::kCanceledResult, mLog.finishedResult);
+  EXPECT_TRUE(waitUntil([] { return KLPluginMgr::sharedInstance()->pendingEventCount() == 0; }));
+  EXPECT_FALSE(resizeCurrent());
+  EXPECT_EQ(1, mQuits);
+  EXPECT_EQ(0, KLDocMgr::sharedInstance()->count());
+  EXPECT_FALSE(KLProxyMgr::sharedInstance()->isRunActive());
+  record->Release();
 }
 
 TEST_F(ProxySession, ARunThatCannotStartItsModuleEndsTheApplication) {
