@@ -68,7 +68,6 @@ int32_t addStep(HBXDoc* doc, const QString& step) {
   const float amount = step.section(QLatin1Char(' '), 1, 1).toFloat() / 255.0f;
   for (size_t i = 0; i < pixels.size(); i += static_cast<size_t>(planes)) pixels[i] += amount;
   layertest::writeAll(image, pixels);
-  ZRImageRelease(image);
   return 0;
 }
 

@@ -348,7 +348,6 @@ bool KLQuickMaskToolCtrlr::InitializeCVImage() {
   std::vector<float> rgba(size_t(bounds.width) * size_t(bounds.height) * 4);
   zreffects::FloatView view{rgba.data(), bounds, 4, int64_t{bounds.width} * 4};
   const int32_t result = zreffects::readPixelsRGBA(source, ZRImageGetNumPlanes(source), view);
-  ZRImageRelease(source);
   if (result != kZRNoErr) return false;
   mImage.create(bounds.height, bounds.width, CV_8UC3);
   if (ConvertRGBAtoRGB(reinterpret_cast<const unsigned char*>(rgba.data()), mImage, 32) != kZRNoErr) return false;
@@ -416,7 +415,6 @@ void KLQuickMaskToolCtrlr::CheckLayerVitals() {
     const bool fits = doc != nullptr && layer >= 0 &&
                       doc->layerPixels(layer, 2, kHBXPixelOptionRead, pixels) == kZRNoErr && pixels != nullptr &&
                       ZRImageGetBounds(pixels).width == mImage.cols && ZRImageGetBounds(pixels).height == mImage.rows;
-    if (pixels != nullptr) ZRImageRelease(pixels);
     if (!fits) ReleaseCVImage();
   }
   if (mLabelsReady) {
