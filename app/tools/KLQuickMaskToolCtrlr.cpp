@@ -465,7 +465,7 @@ int32_t KLQuickMaskToolCtrlr::GenerateMasksForUndoRedo(const cv::Mat&, const cv:
   __ZRImage *full = nullptr, *binary = nullptr, *trimap = nullptr, *trimapFull = nullptr, *result2 = nullptr,
             *photo = nullptr;
   auto fail = [&](int32_t code) {
-    for (__ZRImage** image : {&full, &binary, &trimap, &trimapFull, &result2, &photo, &was}) release(*image);
+    for (__ZRImage** image : {&full, &binary, &trimap, &trimapFull, &result2, &was}) release(*image);
     // A mask the run made goes again: the layer is as it was.
     if (made && maskID >= 0) doc->removeMask(layer, 0);
     ZR_LOG_EVENT(code);
@@ -520,7 +520,7 @@ int32_t KLQuickMaskToolCtrlr::GenerateMasksForUndoRedo(const cv::Mat&, const cv:
   if (result != kZRNoErr) return fail(result);
   doc->layerMaskPixelsChanged(layer, maskID, fullBounds, 1);
 
-  for (__ZRImage** image : {&full, &binary, &trimap, &trimapFull, &photo}) release(*image);
+  for (__ZRImage** image : {&full, &binary, &trimap, &trimapFull}) release(*image);
   if (before != nullptr) *before = was;
   else release(was);
   if (after != nullptr) *after = result2;
