@@ -25,7 +25,9 @@
 #include <QList>
 
 class KLQuickMaskBrushOverlayToolCtrlr;
+class KLQuickMaskOptionsBar;
 class KLQuickMaskTrimOverlayToolCtrlr;
+class QuickMaskToolCommandFactory;
 
 class KLQuickMaskToolCtrlr : public HBXBrushToolCtrlrBase {
   Q_OBJECT
@@ -57,6 +59,11 @@ class KLQuickMaskToolCtrlr : public HBXBrushToolCtrlrBase {
   void SetBrushSize(int32_t size) override;
   int32_t BrushSize() const override;
   void EmitBeginMaskEditingSignal() override { emit beginMaskEditingSignal(2); }
+  // The options bar: made on first use, the tool keeping the only reference; SetTOB keeps a
+  // KLQuickMaskOptionsBar (any other bar is not kept) and lends the bar this tool.
+  MavrelToolOptionsBar* ToolOptionBar() override;
+  void SetTOB(MavrelToolOptionsBar* bar) override;
+  void RefreshTOB() override;
 
   ZRBrushMode BrushMode() const;
   void SetBrushMode(ZRBrushMode mode);
@@ -169,6 +176,7 @@ class KLQuickMaskToolCtrlr : public HBXBrushToolCtrlrBase {
   bool mImageReady = false;
   bool mLabelsReady = false;
   bool mRunning = false;
+  KLQuickMaskOptionsBar* mBar = nullptr;                   // one reference
   KLQuickMaskBrushOverlayToolCtrlr* mBrushPart = nullptr;  // one reference
   KLQuickMaskTrimOverlayToolCtrlr* mBoxPart = nullptr;     // one reference
   HBXToolCtrlrBase* mActivePart = nullptr;                 // one of the two, or null before Init
