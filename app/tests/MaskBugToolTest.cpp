@@ -396,3 +396,31 @@ TEST_F(maskbug_tool, SignalsConnectBySignatureAndDisconnectOnlyTheirOwn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(maskbug_presets, TheProgramReadsThePresetsShippedInItsResourcesFolder) {
+  apptest::App();
+  // No copy in the common folder of all users: the program's own copies must serve.
+  QDir(ZRQtPathUtils::getCommonFolderPath(false) + QStringLiteral("/MaskBug")).removeRecursively();
+  const QString shipped = KLMaskBugPresets::shippedPresetsFolder();
+  ASSERT_FALSE(shipped.isEmpty());
+  // The program and this test lie in one folder: its "share/corvane" is the program's too.
+  EXPECT_EQ(QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("share/corvane")),
+            QDir(shipped).absolutePath());
+  std::unique_ptr<KLMaskBugPresets> presets = KLMaskBugPresets::createForApplication();
+
+  // The source copies, read apart: each preset the program holds is the one shipped.
+  QDir sourceRoot(QString::fromUtf8(zrTestPath("KL_MASKBUG_PRESETS_DIR")));
+  ASSERT_TRUE(sourceRoot.cdUp() && sourceRoot.cdUp());
+  KLMaskBugPresets source(sourceRoot.absolutePath(), QString());
+  for (HBXMaskBugPreset preset = 1; preset <= KLMaskBugPresets::kPresetCount; ++preset) {
+    SCOPED_TRACE(preset);
+    __ZRPreviewBugModel* model = ZRPreviewBugModelCreate();
+    ASSERT_EQ(0, source.LoadMaskBugPreset(preset, model));
+    EXPECT_EQ(preset, presets->MaskBugPresetFromBugModel(model));
+    ZRPreviewBugModelRelease(model);
+  }
+}
+
+}  // namespace
