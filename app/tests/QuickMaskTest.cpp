@@ -503,6 +503,8 @@ TEST_F(quickmask_tool, TheBarFollowsTheBrushPartOnlyWhileItIsCurrentAndItsButton
   EXPECT_TRUE(bar->growButton()->isEnabled()) << "undo brings the labels back";
   bar->invertButton()->click();
   EXPECT_EQ(count + 3, stack->count()) << "the undone reset gives way to the invert";
+  bar->resize(bar->sizeHint());
+  bar->grab().save(qEnvironmentVariable("ZR_TEST_OUTPUT") + QStringLiteral("/quick-mask-bar.png"));
   settings->setPressureControlsQuickMaskBrushSize(false);
   tool->SetHost(nullptr);
 }
