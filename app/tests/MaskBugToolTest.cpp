@@ -5,6 +5,7 @@
 
 #include "KLCursorChanger.h"
 #include "KLEmitter.h"
+#include "KLLayersController.h"
 #include "KLMaskBugOptionsBar.h"
 #include "KLSettings.h"
 #include "ToolTestSupport.h"
@@ -13,6 +14,7 @@
 
 #include <HBX/HBXMaskBugUndoRedoCommand.h>
 #include <HBX/HBXUndoStack.h>
+#include <TestKit/FakeHost.h>
 
 #include <ZRImaging/ZRPreviewMask.h>
 
@@ -377,6 +379,26 @@ TEST_F(maskbug_tool, StampingWritesOnlyAMatchedPresetAndOnlyWithItsSetting) {
   presets.LoadMaskBugPreset(3, model);
   EXPECT_EQ(3, tool->MaskBugPresetFromBugModel(model));
   ZRPreviewBugModelRelease(model);
+}
+
+TEST_F(maskbug_tool, ResetReachesTheTargetLayersMasksThroughTheLayersController) {
+  ScriptedTool* tool = makeTool();
+  FakeHost host;
+  host.target = doc;
+  host.toolManagerObject = doc->toolManager();
+  KLLayersController::sharedInstance()->initialize(&host, doc->toolManager(), nullptr);
+  const int32_t id = doc->targetLayer();
+  const std::vector<float> pattern = maskbugtest::patternedBrushMask(doc, id);
+  const int count = undo()->count();
+  tool->TOBResetMaskButtonClicked();
+  EXPECT_EQ(count + 1, undo()->count());
+  EXPECT_NE(pattern, maskbugtest::brushMaskValues(doc, id));
+  undo()->undo();
+  EXPECT_EQ(pattern, maskbugtest::brushMaskValues(doc, id));
+  // Once the controller lets the document go, the tool's reset reaches nothing.
+  KLLayersController::sharedInstance()->uninitialize();
+  tool->TOBResetMaskButtonClicked();
+  EXPECT_EQ(pattern, maskbugtest::brushMaskValues(doc, id));
 }
 
 TEST_F(maskbug_tool, SignalsConnectBySignatureAndDisconnectOnlyTheirOwn) {

@@ -1,6 +1,7 @@
 // The quick mask's segmentation: the label conversions, the edge band and the trimap, the
 // graph cut on a two-region image, and runs on a document: the mask a first stroke makes,
 // its undo and redo, and a failed refinement that leaves everything as it was.
+#include "KLLayersController.h"
 #include "KLQuickMaskOptionsBar.h"
 #include "KLQuickMaskParts.h"
 #include "KLQuickMaskToolCtrlr.h"
@@ -437,6 +438,44 @@ TEST_F(quickmask_tool, ARunOverAMaskOfItsOwnUndoesAndRedoesItExactlyWithItsTileS
     EXPECT_EQ(after, maskbugtest::brushMaskValues(doc, layer));
     EXPECT_EQ(0, command->lastResult());
   }
+}
+
+TEST_F(quickmask_tool, ResetAndInvertChangeTheTargetLayersMasksAsOneStepEachAndAnotherTargetDropsTheMatrices) {
+  KLDoc* doc = makeDoc(200, 120);
+  FakeHost host;
+  host.target = doc;
+  host.toolManagerObject = doc->toolManager();
+  KLLayersController::sharedInstance()->initialize(&host, doc->toolManager(), nullptr);
+  KLQuickMaskToolCtrlr* tool = toolOf(doc);
+  ASSERT_NE(nullptr, tool);
+  tool->SetShowProgress(false);
+  const int32_t layer = doc->targetLayer();
+  const std::vector<float> pattern = maskbugtest::patternedBrushMask(doc, layer);
+  HBXUndoStack* stack = doc->undoStack();
+  const int count = stack->count();
+
+  tool->TOBInvertAllMasks();
+  ASSERT_EQ(count + 1, stack->count());
+  const std::vector<float> inverted = maskbugtest::brushMaskValues(doc, layer);
+  ASSERT_EQ(pattern.size(), inverted.size());
+  EXPECT_NEAR(1.0f - pattern[57], inverted[57], 1.0f / 255.0f);
+  stack->undo();
+  EXPECT_EQ(pattern, maskbugtest::brushMaskValues(doc, layer));
+
+  tool->TOBResetMask();
+  ASSERT_EQ(count + 1, stack->count()) << "the undone invert gives way to the reset";
+  EXPECT_NE(pattern, maskbugtest::brushMaskValues(doc, layer));
+  stack->undo();
+  EXPECT_EQ(pattern, maskbugtest::brushMaskValues(doc, layer));
+
+  // A run leaves both matrices; another target layer empties them.
+  ASSERT_EQ(0, tool->ApplyBox({60, 30, 80, 60}));
+  ASSERT_TRUE(tool->CVImageInitialized());
+  ASSERT_TRUE(tool->CVMaskInitialized());
+  doc->ClearTargetLayer();
+  EXPECT_FALSE(tool->CVImageInitialized());
+  EXPECT_FALSE(tool->CVMaskInitialized());
+  KLLayersController::sharedInstance()->uninitialize();
 }
 
 TEST_F(quickmask_tool, TheBarFollowsTheBrushPartOnlyWhileItIsCurrentAndItsButtonsRunTheTool) {

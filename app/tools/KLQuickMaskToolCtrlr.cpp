@@ -65,9 +65,22 @@ void release(__ZRImage*& image) {
 
 }  // namespace
 
-KLQuickMaskToolCtrlr::KLQuickMaskToolCtrlr() : HBXBrushToolCtrlrBase(kToolID) {}
+KLQuickMaskToolCtrlr::KLQuickMaskToolCtrlr() : HBXBrushToolCtrlrBase(kToolID) {
+  connect(KLEmitter::getSharedInstance(), &KLEmitter::targetLayerChanged, this,
+          &KLQuickMaskToolCtrlr::onTargetLayerChanged);
+}
+
+void KLQuickMaskToolCtrlr::onTargetLayerChanged(void*) {
+  // The worker reads the matrices until the run ends.
+  if (mRunning) {
+    mReleaseAfterRun = true;
+    return;
+  }
+  ReleaseCVMatrices();
+}
 
 KLQuickMaskToolCtrlr::~KLQuickMaskToolCtrlr() {
+  disconnect(KLEmitter::getSharedInstance(), nullptr, this, nullptr);
   SetTOB(nullptr);
   UnregisterUndoRedoCommandFactory();
   if (mBrushPart != nullptr) mBrushPart->Release();
@@ -634,6 +647,10 @@ int32_t KLQuickMaskToolCtrlr::RunSegmentation(cv::Rect rect, int mode, __ZRImage
                                                                           mShowProgress);
   mRunning = false;
   if (drawing) doc->setDrawingEnabled(true);
+  if (mReleaseAfterRun) {
+    mReleaseAfterRun = false;
+    ReleaseCVMatrices();
+  }
   if (result != kZRNoErr) {
     // The labels went through a cut whose result never reached the mask.
     ReleaseCVMask();

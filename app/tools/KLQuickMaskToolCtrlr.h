@@ -151,6 +151,11 @@ class KLQuickMaskToolCtrlr : public HBXBrushToolCtrlrBase {
   // level; null for another depth.
   static __ZRImage* CreateTriMap(const cv::Mat& band, __ZRImage* mask, int depth);
 
+ public slots:
+  // Another target layer: the matrices describe the old one and go (after the run, when one
+  // is running).
+  void onTargetLayerChanged(void* layer);
+
  signals:
   void growMaskIterateSignal();
   void resetQuickMaskSignal();
@@ -176,6 +181,7 @@ class KLQuickMaskToolCtrlr : public HBXBrushToolCtrlrBase {
   bool mImageReady = false;
   bool mLabelsReady = false;
   bool mRunning = false;
+  bool mReleaseAfterRun = false;  // the target layer changed during a run
   KLQuickMaskOptionsBar* mBar = nullptr;                   // one reference
   KLQuickMaskBrushOverlayToolCtrlr* mBrushPart = nullptr;  // one reference
   KLQuickMaskTrimOverlayToolCtrlr* mBoxPart = nullptr;     // one reference
