@@ -89,7 +89,7 @@ class MaskingEndToEnd : public maskbugtest::Fixture {
     return doc;
   }
 
-  // The layer's pixels as 8-bit RGB, row by row.
+  // The layer's pixels as 8-bit RGB, row by row (the document lends the image).
   static std::vector<uint8_t> rgbOf(KLDoc* doc, int32_t layer) {
     __ZRImage* image = nullptr;
     EXPECT_EQ(0, doc->layerPixels(layer, 0, kHBXPixelOptionRead, image));
@@ -98,7 +98,6 @@ class MaskingEndToEnd : public maskbugtest::Fixture {
     std::vector<float> rgba(size_t(b.width) * b.height * 4);
     EXPECT_EQ(0, zreffects::readPixelsRGBA(image, ZRImageGetNumPlanes(image),
                                            zreffects::FloatView{rgba.data(), b, 4, int64_t{b.width} * 4}));
-    ZRImageRelease(image);
     std::vector<float> rgb;
     for (size_t i = 0; i < rgba.size(); i += 4) rgb.insert(rgb.end(), {rgba[i], rgba[i + 1], rgba[i + 2]});
     return bytesOf(rgb);
