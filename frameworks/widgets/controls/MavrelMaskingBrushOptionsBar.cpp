@@ -109,7 +109,9 @@ MavrelMaskingBrushOptionsBar::MavrelMaskingBrushOptionsBar(QWidget* parent) : Ma
   connect(mFeather, &Slider::valueChanged, this, &MavrelMaskingBrushOptionsBar::brushFeatherChanged);
   connect(mOpacity, &Slider::valueChanging, this, &MavrelMaskingBrushOptionsBar::brushOpacityChanging);
   connect(mOpacity, &Slider::valueChanged, this, &MavrelMaskingBrushOptionsBar::brushOpacityChanged);
+  connect(mThreshold, &Slider::valueChanging, this, &MavrelMaskingBrushOptionsBar::kestinBrushThresholdChanging);
   connect(mThreshold, &Slider::valueChanged, this, &MavrelMaskingBrushOptionsBar::kestinBrushThresholdChanged);
+  connect(mTransition, &Slider::valueChanging, this, &MavrelMaskingBrushOptionsBar::kestinBrushTransitionChanging);
   connect(mTransition, &Slider::valueChanged, this, &MavrelMaskingBrushOptionsBar::kestinBrushTransitionChanged);
   connect(mKestin, &QCheckBox::stateChanged, this, &MavrelMaskingBrushOptionsBar::kestinBrushStateChanged);
   connect(mErase, &QCheckBox::stateChanged, this, &MavrelMaskingBrushOptionsBar::eraseModeStateChanged);

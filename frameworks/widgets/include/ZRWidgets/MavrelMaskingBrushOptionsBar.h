@@ -5,8 +5,7 @@
 // signals to its tool.
 //
 // Signals: ...Changing(value) while a slider is dragged, ...Changed(value) at its release
-// or when a value is typed (the threshold and transition only report Changed);
-// brushModeChanged with 'ptIN' or 'pOUT' when the user picks a mode; the check boxes' Qt
+// or when a value is typed; brushModeChanged with 'ptIN' or 'pOUT' when the user picks a mode; the check boxes' Qt
 // check states; invertClicked and resetClicked. The ...AndBlockSignals setters show a
 // value without emitting anything; a mode other than the two leaves the choice as it is.
 //
@@ -73,7 +72,9 @@ class ZRWIDGETS_EXPORT MavrelMaskingBrushOptionsBar : public MavrelToolOptionsBa
   void brushFeatherChanged(int feather);
   void brushOpacityChanging(int opacity);
   void brushOpacityChanged(int opacity);
+  void kestinBrushThresholdChanging(int threshold);
   void kestinBrushThresholdChanged(int threshold);
+  void kestinBrushTransitionChanging(int transition);
   void kestinBrushTransitionChanged(int transition);
   void kestinBrushStateChanged(int state);
   void eraseModeStateChanged(int state);
