@@ -84,6 +84,7 @@ KLDoc::KLDoc() : mDocID(++sNextDocID), mDocEmitter(new KLDocEmitter()) {}
 
 KLDoc::~KLDoc() {
   releaseGroup();
+  if (mSpareBrushMask != nullptr) mSpareBrushMask->Release();
   if (mStackCtrlr != nullptr) mStackCtrlr->Release();
   if (mDocContext != nullptr) mDocContext->Release();
   // The layers leave the preview model while it is still held: the tab that shared it may
@@ -494,6 +495,7 @@ void KLDoc::setTargetLayerInternal(KLLayer* layer) {
   if (mPreviewModel != nullptr && layer != nullptr && layer->GetPreviewLayerRef() != nullptr)
     ZRPreviewModelSelectLayer(mPreviewModel, layer->GetPreviewLayerRef());
   const bool changed = mTargetLayer != layer;
+  if (mPreviewModel != nullptr) (void)prepareLayerForBrushing(mTargetLayer, layer);  // logged where it failed
   mTargetLayer = layer;
   if (mPreviewModel == nullptr) return;
   if (changed) KLEmitter::getSharedInstance()->emitTargetLayerChanged(layer);

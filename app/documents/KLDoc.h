@@ -493,6 +493,13 @@ class KLDoc : public KLTreeItem, public HBXDoc, public KLLayerDocContext {
   // in and out; the new mode is announced (0 when no such tool is current).
   void toggleBrushMode();
   LayerUndoObject* createAndCopyLuminosityMask(int index);  // +1
+  // Gets the new target layer's brush mask ready for the masking brush while a module that
+  // brushes masks is current (or none is): its pixels at the views' mip levels are loaded
+  // and kept in memory, and a layer without a brush mask gets a spare one of its size and
+  // depth, which its first stroke takes (createMaskForBrushing). The old target's mask is
+  // let go. 0 or the code of a mask that could not be made.
+  int32_t prepareLayerForBrushing(KLLayer* oldTarget, KLLayer* newTarget);
+  KLMask* spareBrushMask() const { return mSpareBrushMask; }  // lent, or null
 
   // Smart layers.
   int32_t SetLayerSmart(int index, int smart);
@@ -634,6 +641,7 @@ class KLDoc : public KLTreeItem, public HBXDoc, public KLLayerDocContext {
   bool mCloseMark = false;
   bool mFirstTargeting = true;
   bool mTrimask = true;
+  KLMask* mSpareBrushMask = nullptr;  // retained; the brush mask the target's first stroke takes
   KLToolManager* mToolManager = nullptr;  // retained
   QString mHomePluginID;
   QString mOriginalPath;

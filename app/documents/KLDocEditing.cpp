@@ -297,6 +297,17 @@ int32_t KLDoc::createMaskForBrushing(KLLayer* layer) {
     return kZRBadArgumentErr;
   }
   if (layer->GetMaskWithType(kKLMaskTypeBrush) != nullptr) return 0;
+  // The spare mask made ready for this layer saves the first stroke making one.
+  if (mSpareBrushMask != nullptr && layer->CanAttachBrushMask(mSpareBrushMask)) {
+    const int32_t result = layer->AttachBrushMask(mSpareBrushMask);
+    if (result == 0) {
+      mSpareBrushMask->Release();
+      mSpareBrushMask = nullptr;
+      mDirty = 1;
+      return 0;
+    }
+    ZR_LOG_EVENT(result);  // a mask is made below instead
+  }
   // The layer logs a mask it cannot make.
   KLMask* mask = nullptr;
   const int32_t result = layer->CreateMaskWithType(kKLMaskTypeBrush, nullptr, mask, wantTrimask());

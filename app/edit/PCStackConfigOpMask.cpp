@@ -2,6 +2,10 @@
 
 #include "PCBundleSupport.h"
 
+#include <ZRQtCore/ZRCoreImage.h>
+#include <ZRQtCore/ZRCoreStackBundle.h>
+#include <ZRQtCore/ZRCoreStackCtrlr.h>
+#include <ZRQtCore/ZRCoreStackImageParams.h>
 #include <ZRQtCore/ZRCoreStackMaskGroup.h>
 
 #include <ZRCore/ZRErrors.h>
@@ -27,5 +31,20 @@ int32_t PCStackConfigOpMask::run() {
     ZRProgressSetTitle(report, text);
     if (text) CFRelease(text);
   }
-  return PC_LOGGED(mGroup->cacheImages(progress(), scale(), 1 + (cacheResults() ? 1 : 0)));
+  int32_t result = PC_LOGGED(mGroup->cacheImages(progress(), scale(), 1 + (cacheResults() ? 1 : 0)));
+  if (result != kZRNoErr) return result;
+  // The steps keep their pixels from the first render that asks for them: the mask of
+  // the group's bundle is rendered once here, so that they are made now, behind this
+  // run's progress, and not by the next screen update.
+  auto* stack = dynamic_cast<ZRCoreStackCtrlr*>(mStackCtrlr);
+  auto* bundle = dynamic_cast<ZRCoreStackBundle*>(mGroup->parent());
+  if (!stack || !bundle || bundle->maskGroup() != mGroup || !mGroup->usesPixels()) return kZRNoErr;
+  ZRCoreStackCreateImageParams params;
+  params.name = QStringLiteral("PCStackConfigOpMask");
+  params.magnification = scale() > 0.0f ? scale() : 1.0f;
+  params.modelID = stack->modelID();
+  ZRCoreImage* mask = nullptr;
+  result = stack->createBundleMaskImage(bundle, params, mask);  // logged where it failed
+  if (mask) mask->Release();
+  return result;
 }

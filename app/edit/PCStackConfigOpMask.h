@@ -1,7 +1,9 @@
 // PCStackConfigOpMask: the configuration operation that makes a mask group's kept pixels
 // (its refined masks) before the stack renders or a refine brush applies: at the
-// operation's scale, and at full size as well when the operation's cache flag is set.
-// Reference counted; run by a stack configuration on its thread.
+// operation's scale, and stored with the steps as well when the operation's cache flag
+// is set. With the stack controller given and the group the mask of one of its bundles,
+// the pixels are made during the run (one render of that bundle's mask); otherwise the
+// next render makes them. Reference counted; run by a stack configuration on its thread.
 #pragma once
 
 #include "PCStackConfigOp.h"

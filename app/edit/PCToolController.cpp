@@ -4,9 +4,11 @@
 #include "PCEmitter.h"
 #include "PCStackCtrlr.h"
 #include "PCMagicDropperToolCtrlr.h"
+#include "PCMaskingBrushOptionsBar.h"
 #include "PCOptionsBarKestinEraser.h"
 #include "PCOptionsBarRetouch.h"
 #include "PCPanAndZoomOptionsBar.h"
+#include "PCRefineBrushOptionsBar.h"
 #include "PCView.h"
 
 #include "KLCropToolCtrlr2.h"
@@ -187,11 +189,11 @@ void PCToolController::buildGroups() {
   auto add = [this](Group group, int tool, MavrelToolOptionsBar* bar) {
     if (MavrelToolButton* button = mButtons[tool]) mGroups[group]->append(qMakePair(button, bar));
   };
-  add(kGroupLocal, kToolAdjustmentBrush, nullptr);
+  add(kGroupLocal, kToolAdjustmentBrush, mMaskingBrushBar);
   add(kGroupLocal, kToolAdjustableGradient, mMaskBugBar);
-  add(kGroupMask, kToolMaskingBrush, nullptr);
+  add(kGroupMask, kToolMaskingBrush, mMaskingBrushBar);
   add(kGroupMask, kToolMaskingBug, mMaskBugBar);
-  add(kGroupRefine, kToolRefineBrush, nullptr);
+  add(kGroupRefine, kToolRefineBrush, mRefineBrushBar);
   add(kGroupFix, kToolKestinEraser, mKestinEraserBar);
   add(kGroupFix, kToolRetouchBrush, mRetouchBar);
   add(kGroupFix, kToolCloneStamp, mCloneStampBar);

@@ -48,6 +48,7 @@ class KLMaskBrushToolCtrlr2;
 class KLMaskBugOptionsBar;
 class KLMaskBugToolCtrlr2;
 class KLPanZoomToolCtrlr;
+class KLRefineBrushToolCtrlr2;
 class KLRetouchToolCtrlrBlemish2;
 class KLRetouchToolCtrlrClone2;
 class KLRetouchToolCtrlrErase2;
@@ -56,10 +57,12 @@ class MavrelToolOptionsBar;
 class PCController;
 class PCEmitter;
 class PCMagicDropperToolCtrlr;
+class PCMaskingBrushOptionsBar;
 class PCMaskBugCommandFactory;
 class PCOptionsBarKestinEraser;
 class PCOptionsBarRetouch;
 class PCPanAndZoomOptionsBar;
+class PCRefineBrushOptionsBar;
 class PCView;
 
 class PCToolController : public QObject, public CBaseCore {
@@ -182,6 +185,9 @@ class PCToolController : public QObject, public CBaseCore {
   KLRetouchToolCtrlrErase2* kestinEraserTool() const { return mKestinEraser; }
   KLRetouchToolCtrlrBlemish2* blemishTool() const { return mBlemish; }
   KLRetouchToolCtrlrClone2* cloneStampTool() const { return mCloneStamp; }
+  KLRefineBrushToolCtrlr2* refineBrushTool() const { return mRefineBrush; }
+  PCMaskingBrushOptionsBar* maskingBrushOptionsBar() const { return mMaskingBrushBar; }
+  PCRefineBrushOptionsBar* refineBrushOptionsBar() const { return mRefineBrushBar; }
   PCOptionsBarKestinEraser* kestinEraserOptionsBar() const { return mKestinEraserBar; }
   PCOptionsBarRetouch* retouchOptionsBar() const { return mRetouchBar; }
   PCOptionsBarRetouch* cloneStampOptionsBar() const { return mCloneStampBar; }
@@ -277,7 +283,7 @@ class PCToolController : public QObject, public CBaseCore {
     bool pressureOpacity = false;
   };
   const BrushRow& row(int tool) const;
-  // The installed retouch brush of a tool value (lent), or null.
+  // The installed retouch brush (or refine brush) of a tool value (lent), or null.
   KLBrushToolCtrlr2* retouchTool(int tool) const;
   BrushRow* rowFor(int tool);
   void resetBrushRows();
@@ -327,12 +333,15 @@ class PCToolController : public QObject, public CBaseCore {
   KLRetouchToolCtrlrErase2* mKestinEraser = nullptr;
   KLRetouchToolCtrlrBlemish2* mBlemish = nullptr;
   KLRetouchToolCtrlrClone2* mCloneStamp = nullptr;
+  KLRefineBrushToolCtrlr2* mRefineBrush = nullptr;
   HBXToolManager* mToolManager = nullptr;            // the manager the tools came from (lent)
   MavrelToolButton* mButtons[kToolCount] = {};        // owned
   PCPanAndZoomOptionsBar* mPanZoomBar = nullptr;         // one reference
   PCOptionsBarKestinEraser* mKestinEraserBar = nullptr;  // one reference
   PCOptionsBarRetouch* mRetouchBar = nullptr;            // one reference
   PCOptionsBarRetouch* mCloneStampBar = nullptr;         // one reference
+  PCMaskingBrushOptionsBar* mMaskingBrushBar = nullptr;  // one reference (shared by rows 1 and 3)
+  PCRefineBrushOptionsBar* mRefineBrushBar = nullptr;    // one reference
   MavrelToolOptionsBar* mCropBar = nullptr;              // the crop tool's own, lent
 
   PCController* mController = nullptr;  // one reference

@@ -4,6 +4,7 @@
 #include "PCToolController.h"
 
 #include "KLMaskBrushToolCtrlr2.h"
+#include "KLRefineBrushToolCtrlr2.h"
 #include "KLRetouchToolCtrlrBlemish2.h"
 #include "KLRetouchToolCtrlrClone2.h"
 #include "KLRetouchToolCtrlrErase2.h"
@@ -53,6 +54,7 @@ KLBrushToolCtrlr2* PCToolController::retouchTool(int tool) const {
     case kToolRetouchBrush: return mBlemish;
     case kToolKestinEraser: return mKestinEraser;
     case kToolCloneStamp: return mCloneStamp;
+    case kToolRefineBrush: return mRefineBrush;
     default: return nullptr;
   }
 }
@@ -100,9 +102,7 @@ void PCToolController::setToolBrushSize(int tool, int size) {
       mRows[kToolAdjustmentBrush].size = size;
       mRows[kToolMaskingBrush].size = size;
       break;
-    // The refine brush is not installed by this module yet (its tool does not exist): the
-    // row and the stored value change.
-    case kToolRefineBrush: writeSetting(kRefineBrushSize, size); break;
+    case kToolRefineBrush:
     case kToolRetouchBrush:
     case kToolKestinEraser:
     case kToolCloneStamp:
@@ -110,7 +110,8 @@ void PCToolController::setToolBrushSize(int tool, int size) {
         brush->setBrushSize(size);
         size = brush->brushSize();
       }
-      writeSetting(tool == kToolRetouchBrush   ? kRetouchToolSize
+      writeSetting(tool == kToolRefineBrush    ? kRefineBrushSize
+                   : tool == kToolRetouchBrush ? kRetouchToolSize
                    : tool == kToolKestinEraser ? kKestinEraserToolSize
                                                : kCloneStampToolSize,
                    size);
@@ -184,12 +185,13 @@ void PCToolController::setToolWacomPressureBrushSize(int tool, bool on) {
       if (mMaskBrush) mMaskBrush->setPressureControlsSize(on);
       KLSettings::sharedInstance()->setPressureControlsBrushSize(on);
       break;
-    case kToolRefineBrush: writeSetting(kRefineBrushWacomSize, on); break;
+    case kToolRefineBrush:
     case kToolRetouchBrush:
     case kToolKestinEraser:
     case kToolCloneStamp:
       if (KLBrushToolCtrlr2* brush = retouchTool(tool)) brush->setPressureControlsSize(on);
-      writeSetting(tool == kToolRetouchBrush   ? kRetouchToolWacomSize
+      writeSetting(tool == kToolRefineBrush    ? kRefineBrushWacomSize
+                   : tool == kToolRetouchBrush ? kRetouchToolWacomSize
                    : tool == kToolKestinEraser ? kKestinEraserToolWacomSize
                                                : kCloneStampToolWacomSize,
                    on);

@@ -11,6 +11,7 @@
 #include "KLPanZoomToolCtrlr.h"
 #include "KLPluginMgr.h"
 #include "KLPointingToolCtrlr2.h"
+#include "KLRefineBrushToolCtrlr2.h"
 #include "KLRetouchToolCtrlrBlemish2.h"
 #include "KLRetouchToolCtrlrClone2.h"
 #include "KLRetouchToolCtrlrErase2.h"
@@ -18,11 +19,13 @@
 #include "PCController.h"
 #include "PCEmitter.h"
 #include "PCMagicDropperToolCtrlr.h"
+#include "PCMaskingBrushOptionsBar.h"
 #include "PCMaskBugUndoRedoCommand.h"
 #include "PCOptionsBarKestinEraser.h"
 #include "PCOptionsBarRetouch.h"
 #include "PCPlugin.h"
 #include "PCPanAndZoomOptionsBar.h"
+#include "PCRefineBrushOptionsBar.h"
 #include "PCStackCtrlr.h"
 #include "PCView.h"
 
@@ -79,6 +82,9 @@ int32_t PCToolController::setupMaskBrush(HBXToolManager* tools) {
                                 &PCToolController::onEnableMaskBrushTool)
                      << connect(mEmitter, &PCEmitter::selectMaskBrushTool, button, &QAbstractButton::click);
   button->setEnabled(false);
+  mMaskingBrushBar = new PCMaskingBrushOptionsBar(mController);
+  mMaskingBrushBar->setupBrushSizes();
+  mMaskingBrushBar->setMaximumBrushSize(mMaskBrush->brushSizeMax());
   setToolBrushSize(kToolMaskingBrush, size);
   setToolBrushFeatherSize(kToolMaskingBrush, feather);
   setToolBrushOpacity(kToolMaskingBrush, opacity);
@@ -87,6 +93,7 @@ int32_t PCToolController::setupMaskBrush(HBXToolManager* tools) {
   setToolWacomPressureBrushSize(kToolMaskingBrush, settings->pressureControlsBrushSize());
   setToolWacomPressureBrushOpacity(kToolMaskingBrush, settings->pressureControlsOpacity());
   if (mController) mMaskBrush->SetUndoStack(&mController->undoStack());
+  mMaskBrush->setOptionBar(mMaskingBrushBar);
   return kZRNoErr;
 }
 
@@ -238,12 +245,34 @@ void PCToolController::setupBlemishBrush(HBXToolManager* tools) {
   setToolWacomPressureBrushSize(kToolRetouchBrush, readSetting(kRetouchToolWacomSize, false).toBool());
 }
 
-// The core view's refine brush ('P2rf') is not part of the application yet: its recipe
-// finds no tool and leaves its button and bar out.
 int32_t PCToolController::setupRefineBrush(HBXToolManager* tools) {
-  (void)tools;
-  ZR_LOG_EVENT(kZRAllocationErr);
-  return kZRAllocationErr;
+  mRefineBrush = qobject_cast<KLRefineBrushToolCtrlr2*>(tools->GetTool(kHBXPreviewerToolRefineBrush2));
+  if (!mRefineBrush) {
+    ZR_LOG_EVENT(kZRAllocationErr);
+    return kZRAllocationErr;
+  }
+  MavrelToolButton* button = makeButton(new MavrelRefineBrushToolButton(), QKeySequence(Qt::Key_N), kToolRefineBrush);
+  button->setEnabled(false);
+  mRefineBrushBar = new PCRefineBrushOptionsBar(mController);
+  mRefineBrushBar->setupBrushSizes();
+  mRefineBrushBar->setMaximumBrushSize(mRefineBrush->brushSizeMax());
+  // The module has no layer colours to clean.
+  mRefineBrushBar->setColorDecontaminationVisible(false);
+  mRefineBrush->setOptionBar(mRefineBrushBar);
+  if (mController) {
+    mRefineBrush->setStackCtrlr(mController->stackCtrlr());
+    mRefineBrush->SetUndoStack(&mController->undoStack());
+  }
+  setToolBrushSize(kToolRefineBrush, readSetting(kRefineBrushSize, 200).toInt());
+  setToolWacomPressureBrushSize(kToolRefineBrush, readSetting(kRefineBrushWacomSize, false).toBool());
+  mToolConnections << connect(mRefineBrush, &KLBrushToolCtrlr2::incrementBrushSize, this,
+                              &PCToolController::incrementBrushSize)
+                   << connect(mRefineBrush, &KLBrushToolCtrlr2::decrementBrushSize, this,
+                              &PCToolController::decrementBrushSize);
+  if (mEmitter)
+    mToolConnections << connect(mEmitter, &PCEmitter::enableRefineBrushTool, this,
+                                &PCToolController::onEnableRefineBrushTool);
+  return kZRNoErr;
 }
 
 void PCToolController::setupCloneStamp(HBXToolManager* tools) {
@@ -346,9 +375,19 @@ void PCToolController::uninstallTools() {
     button = nullptr;
   }
   if (mMaskBrush) {
+    mMaskBrush->setOptionBar(nullptr);
     mMaskBrush->setStackCtrlr(nullptr);
     mMaskBrush->SetUndoStack(nullptr);
   }
+  if (mMaskingBrushBar) mMaskingBrushBar->Release();
+  mMaskingBrushBar = nullptr;
+  if (mRefineBrush) {
+    mRefineBrush->setOptionBar(nullptr);
+    mRefineBrush->setStackCtrlr(nullptr);
+    mRefineBrush->SetUndoStack(nullptr);
+  }
+  if (mRefineBrushBar) mRefineBrushBar->Release();
+  mRefineBrushBar = nullptr;
   if (mMaskBug) {
     mMaskBug->setTOB(nullptr);
     mMaskBug->setStackCtrlr(nullptr);
@@ -373,6 +412,7 @@ void PCToolController::uninstallTools() {
     if (mMaskBrush) tools->RemoveTool(kHBXPreviewerToolMaskBrush2);
     if (mMaskBug) tools->RemoveTool(kHBXPreviewerToolMaskBug2);
     if (mCrop) tools->RemoveTool(kHBXPreviewerToolCrop2);
+    if (mRefineBrush) tools->RemoveTool(kHBXPreviewerToolRefineBrush2);
     if (mCentering) tools->RemoveTool(kHBXPreviewerToolCentering2);
     if (mEyeDropper) tools->RemoveTool(kHBXPreviewerToolEyeDropper2);
   }
@@ -386,6 +426,7 @@ void PCToolController::uninstallTools() {
   mMaskBrush = nullptr;
   mMaskBug = nullptr;
   mCrop = nullptr;
+  mRefineBrush = nullptr;
   mCentering = nullptr;
   mEyeDropper = nullptr;
   mPanZoom = nullptr;

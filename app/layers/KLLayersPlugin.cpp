@@ -71,6 +71,9 @@ int32_t KLLayersPlugin::info(HBXPluginInfo& info) {
   info.showSaveAndClose = true;
   info.staysActiveWhenDocumentCloses = true;
   info.acceptsFiles = true;
+  // Its masking brushes paint the target layer's brush mask, which the document gets
+  // ready whenever the target changes.
+  info.allowsMaskBrushing = true;
   info.previewer = kHBXPreviewerOld;
   return 0;
 }

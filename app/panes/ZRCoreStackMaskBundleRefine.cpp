@@ -4,12 +4,14 @@
 
 #include <ZRQtCore/ZRCoreContext.h>
 #include <ZRQtCore/ZRCoreFilterMatte.h>
+#include <ZRQtCore/ZRCoreFilterRadialGradientStroke.h>
 #include <ZRQtCore/ZRCoreFilterMgr.h>
 #include <ZRQtCore/ZRCoreImage.h>
 #include <ZRQtCore/ZRCoreStackCachedItem.h>
 #include <ZRQtCore/ZRCoreStackCtrlr.h>
 #include <ZRQtCore/ZRCoreStackGeometry.h>
 #include <ZRQtCore/ZRCoreStackItem.h>
+#include <ZRQtCore/ZRCoreStackMaskBundleBrush.h>
 #include <ZRQtCore/ZRCoreStackMaskGroup.h>
 #include <ZRQtCore/ZRCoreStackMips.h>
 
@@ -128,6 +130,30 @@ ZRCoreStackMaskBundleRefine::~ZRCoreStackMaskBundleRefine() { setMips(nullptr); 
 ZRCoreFilterRefineMask* ZRCoreStackMaskBundleRefine::refineMaskFilter() const {
   ZRCoreStackItem* item = stackItemAtIndex(0);
   return item ? dynamic_cast<ZRCoreFilterRefineMask*>(item->filter()) : nullptr;
+}
+
+int32_t ZRCoreStackMaskBundleRefine::setStrokeFilter(ZRCoreFilterRadialGradientStroke* stroke) {
+  if (!stroke) return PC_LOGGED(kZRBadArgumentErr);
+  HeldCore<ZRCoreStackMaskBundleBrush> brush;
+  brush.object = new ZRCoreStackMaskBundleBrush();
+  for (const ZRCoreStackStroke& painted : stroke->strokes()) {
+    const QVector<StrokeElement>& elements = painted.elements();
+    for (int32_t i = 0; i < elements.size(); ++i) {
+      const int32_t result = i == 0 ? brush.object->beginStroke(painted.params(), elements[i])
+                                    : brush.object->addToStroke(elements[i]);
+      if (result != kZRNoErr) return PC_LOGGED(result);
+    }
+  }
+  if (brush.object->strokeCount() == 0) return kZRNotFoundErr;
+  HeldCore<ZRCoreStackMaskGroup> strokes;
+  strokes.object = new ZRCoreStackMaskGroup();
+  int32_t result = strokes.object->insertNodeAtIndex(brush.object, -1);
+  if (result == kZRNoErr) result = setMaskGroup(strokes.object);
+  if (result != kZRNoErr) return PC_LOGGED(result);
+  // Pixels refined along other strokes no longer belong to this bundle.
+  setMips(nullptr);
+  mPixelScale = 1.0f;
+  return kZRNoErr;
 }
 
 void ZRCoreStackMaskBundleRefine::setMips(ZRCoreStackMips* mips) { pcbundle::retainInto(mMips, mips); }

@@ -24,6 +24,7 @@
 
 #include <functional>
 
+class ZRCoreFilterRadialGradientStroke;
 class ZRCoreFilterRefineMask;
 class ZRCoreStackMips;
 
@@ -46,6 +47,10 @@ class ZRCoreStackMaskBundleRefine : public ZRCoreStackMaskBundle {
   ZRCoreFilterRefineMask* refineMaskFilter() const;
   int32_t flags() const { return mFlags; }
   void setFlags(int32_t flags) { mFlags = flags; }
+  // The painted strokes become the filter's (one brush mask bundle of the bundle's own
+  // mask group, replacing what it painted before); refined pixels made for other strokes
+  // are dropped. 0; 1005 without a filter; 1016 when it holds no stroke.
+  int32_t setStrokeFilter(ZRCoreFilterRadialGradientStroke* stroke);
   // The scale the refined pixels were made at (1 until there are some).
   float pixelScale() const { return mPixelScale; }
   bool hasPixels() const { return mMips != nullptr; }

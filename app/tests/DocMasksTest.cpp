@@ -3,6 +3,7 @@
 // through the document interface.
 #include "DocTestSupport.h"
 #include "KLDocTab.h"
+#include "KLMask.h"
 #include "KLPreviewWidget.h"
 #include "LayerUndoObject.h"
 #include "KLLayerSmartItem.h"
@@ -12,6 +13,9 @@
 #include <ZRImaging/ZRPreviewModel.h>
 
 #include <ZRCore/ZRErrors.h>
+#include <ZRCore/ZRImage.h>
+#include <ZRCore/CImageRec.h>
+#include <ZRDocument/ZRLayer.h>
 
 #include <QStringList>
 
@@ -391,6 +395,55 @@ TEST_F(doc_masks, ABugMaskWithoutModelsShowsWhatTheOtherMaskShows) {
   EXPECT_NEAR(0.0f, maskAt(mask, 2, 5), 0.01f);
   EXPECT_NEAR(1.0f, maskAt(mask, 30, 5), 0.01f);
   ZRImageRelease(mask);
+}
+
+// The masking brush's target: a layer without a brush mask has a spare one of its own
+// size waiting, which its first stroke takes; the target's mask stays in memory while it
+// is the target, and only then.
+TEST_F(doc_masks, ATargetWithoutABrushMaskHasASpareOfItsSizeThatItsFirstStrokeTakes) {
+  KLDoc* doc = makeDoc({{"Small", {1, 0, 0, 1}, 255, {0, 0, 10, 8}}, {"Whole", {0, 0, 1, 1}}});
+  KLLayer* small = nullptr;
+  KLLayer* whole = nullptr;
+  for (int32_t i = 0; i < doc->layerCount(); ++i) {
+    KLLayer* layer = doc->GetLayerAtIndex(i);
+    (layer->GetImageBounds().width == 10 ? small : whole) = layer;
+  }
+  ASSERT_NE(nullptr, small);
+  ASSERT_NE(nullptr, whole);
+  const auto bounds = [](KLMask* mask) { return ZRImageGetBounds(mask->getMaskImage()); };
+  const auto resident = [](KLMask* mask) { return mask->getMaskImage()->GetKeepResident(); };
+
+  doc->setTargetLayer(whole->GetLayerID());
+  KLMask* spare = doc->spareBrushMask();
+  ASSERT_NE(nullptr, spare);
+  EXPECT_EQ(40, bounds(spare).width);
+  EXPECT_TRUE(resident(spare));
+  EXPECT_EQ(nullptr, whole->GetMaskWithType(kKLMaskTypeBrush)) << "the layer itself is left as it is";
+
+  // A layer of another size gets a spare of its own.
+  doc->setTargetLayer(small->GetLayerID());
+  spare = doc->spareBrushMask();
+  ASSERT_NE(nullptr, spare);
+  EXPECT_EQ(10, bounds(spare).width);
+  EXPECT_EQ(8, bounds(spare).height);
+  // The first stroke takes it; a layer it does not fit gets a new mask instead.
+  EXPECT_EQ(0, doc->createMaskForBrushing(small));
+  EXPECT_EQ(spare, small->GetMaskWithType(kKLMaskTypeBrush));
+  EXPECT_EQ(nullptr, doc->spareBrushMask());
+  EXPECT_NE(nullptr, ZRLayerGetLayerMask(small->GetLayerRef())) << "the saved document has the mask";
+  EXPECT_EQ(kZRNoErr, doc->createMaskForBrushing(small)) << "a second stroke finds the mask";
+  EXPECT_EQ(spare, small->GetMaskWithType(kKLMaskTypeBrush));
+
+  // Leaving the layer lets its mask go from memory; the new target's spare is made.
+  doc->setTargetLayer(whole->GetLayerID());
+  EXPECT_FALSE(resident(small->GetMaskWithType(kKLMaskTypeBrush)));
+  ASSERT_NE(nullptr, doc->spareBrushMask());
+  EXPECT_EQ(40, bounds(doc->spareBrushMask()).width);
+  // Back on the layer with a mask: that mask is kept, and no spare is needed for it.
+  KLMask* waiting = doc->spareBrushMask();
+  doc->setTargetLayer(small->GetLayerID());
+  EXPECT_TRUE(resident(small->GetMaskWithType(kKLMaskTypeBrush)));
+  EXPECT_EQ(waiting, doc->spareBrushMask());
 }
 
 }  // namespace

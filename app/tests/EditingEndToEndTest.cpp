@@ -26,10 +26,17 @@
 #include "PCController.h"
 #include "PCPersonality.h"
 #include "PCPlugin.h"
+#include "PCStackCtrlr.h"
+#include "PCToolController.h"
+#include "KLMaskBugOptionsBar.h"
+#include "KLMaskBugToolCtrlr2.h"
+#include "KLMaskBrushToolCtrlr2.h"
 #include "PCView.h"
 #include "PCModel.h"
 #include "TripFixture.h"
+#include "ZRCoreStackPaneAdjustment.h"
 #include "ZRCoreStackPaneBlackAndWhite.h"
+#include "ZRCoreStackPaneOverallSettings.h"
 #include "ZRCoreStackPaneColorAdjustment.h"
 #include "ZRCoreStackPaneColorTone.h"
 #include "ZRCoreStackPaneCtrlr.h"
@@ -67,12 +74,16 @@
 #include <ZRQtCore/ZRCoreStackCtrlr.h>
 #include <ZRQtCore/ZRCoreStackGroup.h>
 #include <ZRQtCore/ZRCoreStackItem.h>
+#include <ZRQtCore/ZRCoreStackMaskGroup.h>
+#include <ZRWidgets/MavrelToolButton.h>
+#include <QPushButton>
 
 #include <QAction>
 #include <QApplication>
 #include <QShortcutEvent>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QEnterEvent>
 #include <QLineEdit>
 #include <QOpenGLContext>
 #include <QPair>
@@ -115,6 +126,18 @@ double meanLuminance(const QImage& source) {
     }
   }
   return count > 0 ? sum / double(count) : -1.0;
+}
+
+// The mean luma of each cell of a grid laid over the picture, row by row.
+std::vector<double> cellLuminances(const QImage& picture, int columns, int rows) {
+  std::vector<double> cells;
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < columns; ++c) {
+      const QRect cell(picture.width() * c / columns, picture.height() * r / rows, picture.width() / columns,
+                       picture.height() / rows);
+      cells.push_back(meanLuminance(picture.copy(cell)));
+    }
+  return cells;
 }
 
 // Records the shortcut events the window's key presses give and keeps them from their
@@ -429,6 +452,145 @@ TEST_F(EditingEndToEnd, BrowseDevelopUndoSettingsAndRestart) {
   start();
   ASSERT_TRUE(browseCurrent());
   EXPECT_EQ(mTrip, currentFolder());
+}
+
+// The layers milestone's fourth check: in Develop the Adjustment pane paints a local
+// correction with the adjustment brush, and a mask bug confines a second adjustment; each
+// changes only part of the photo, and both are there, with the same picture, after the
+// photo is left and opened again.
+TEST_F(EditingEndToEnd, ABrushedAndABuggedLocalAdjustmentStayConfinedAfterReopening) {
+  apptest::ScopedAnswerer answerer({0});
+  start();
+  browse()->openPath(ZRQtPath(mTrip, true), true);
+  ASSERT_TRUE(waitUntil([&] { return currentFolder() == mTrip; }));
+  const QString photo = mTrip + QStringLiteral("/Frame.dng");
+  developPhoto(photo);
+  constexpr int kColumns = 6, kRows = 4;
+  const std::vector<double> before = cellLuminances(shownPicture(), kColumns, kRows);
+  ASSERT_EQ(size_t(kColumns * kRows), before.size());
+
+  PCPersonality* personality = PCPlugin::sharedInstance()->currentPersonality();
+  ASSERT_NE(nullptr, personality);
+  PCToolController* tools = personality->toolController();
+  PCController* controller = PCPlugin::sharedInstance()->currentController();
+  ASSERT_NE(nullptr, tools);
+  ASSERT_NE(nullptr, controller);
+  PCStackCtrlr* stack = controller->stackCtrlr();
+  const auto adjustments = [&] {
+    ZRCoreStackGroup* group = stack->groupWithClassID(PCModel::kGroupAdjustment);
+    return group ? group->bundleCount() : 0;
+  };
+  const auto targetIsNewAdjustment = [&](int count) {
+    return adjustments() == count && stack->targetBundle() &&
+           stack->targetBundle()->classID() == PCModel::kBundleAdjustment;
+  };
+
+  // 1. The adjustment brush opens the local adjustments with a new Adjustment.
+  MavrelToolButton* brushButton = tools->toolButton(PCToolController::kToolAdjustmentBrush);
+  ASSERT_NE(nullptr, brushButton);
+  brushButton->click();
+  if (!waitUntil([&] { return targetIsNewAdjustment(1); }, 3000)) brushButton->click();  // the tab was just shown
+  ASSERT_TRUE(waitUntil([&] { return targetIsNewAdjustment(1); })) << adjustments();
+  ZRCoreStackBundle* brushed = stack->targetBundle();
+  EXPECT_EQ(PCToolController::kToolAdjustmentBrush, tools->currentTool());
+  // A stroke down the left of the photo's lower half (its upper half clips on the
+  // display), with a brush small beside the photo.
+  ZRCoreView* widget = view()->view();
+  ASSERT_NE(nullptr, widget);
+  // The window lays the panes out again as the local adjustments show: the photo's place
+  // in the view is taken at each event.
+  QCoreApplication::processEvents();
+  ASSERT_GT(view()->photoRectInView().width, 30.0f);
+  tools->setToolBrushSize(PCToolController::kToolAdjustmentBrush, std::max(2, int(view()->photoRectInView().width / 10)));
+  tools->setToolBrushFeatherSize(PCToolController::kToolAdjustmentBrush, 0);
+  const auto at = [&](float fx, float fy) {
+    const ZRRectF area = view()->photoRectInView();
+    return QPoint(int(area.x + area.width * fx), int(area.y + area.height * fy));
+  };
+  // The pointer comes into the view (the brush shows only then) and paints.
+  QTest::mouseMove(widget, at(0.5f, 0.5f));
+  QTest::mouseMove(widget, at(0.08f, 0.5f));
+  QTest::mousePress(widget, Qt::LeftButton, Qt::NoModifier, at(0.08f, 0.5f));
+  for (float fy = 0.55f; fy <= 1.0f; fy += 0.05f) {
+    QMouseEvent move(QEvent::MouseMove, at(0.08f, fy), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &move);
+  }
+  QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, at(0.08f, 1.0f));
+  ASSERT_NE(nullptr, brushed->maskGroup());
+  ASSERT_FALSE(brushed->maskGroup()->strokes().isEmpty()) << "the stroke reached the adjustment's mask";
+  // The Adjustment pane's exposure brightens what was painted.
+  const auto adjustmentPane = [&](ZRCoreStackBundle* bundle) -> ZRCoreStackPaneAdjustment* {
+    for (ZRCoreStackPaneAdjustment* pane : mWindow->findChildren<ZRCoreStackPaneAdjustment*>())
+      if (pane->bundle() == bundle) return pane;
+    return nullptr;
+  };
+  const auto setExposure = [&](ZRCoreStackBundle* bundle, const QString& value) {
+    ZRCoreStackPaneAdjustment* pane = adjustmentPane(bundle);
+    ASSERT_NE(nullptr, pane);
+    QLineEdit* exposure = pane->ui()->exposureSlider->lineEdit();
+    exposure->setFocus();
+    exposure->selectAll();
+    QTest::keyClicks(exposure, value);
+    QTest::keyClick(exposure, Qt::Key_Return);
+  };
+  setExposure(brushed, QStringLiteral("1.50"));
+  const std::vector<double> painted = cellLuminances(shownPicture(), kColumns, kRows);
+  for (int r = kRows / 2; r < kRows; ++r) {
+    EXPECT_GT(painted[r * kColumns] - before[r * kColumns], 5.0) << "the painted column is brighter, row " << r;
+    EXPECT_NEAR(before[r * kColumns + kColumns - 1], painted[r * kColumns + kColumns - 1], 1.0) << "row " << r;
+  }
+
+  // 2. A second Adjustment from the local pane's add button, confined by a mask bug from
+  // the adjustable gradient's bar, darkens its part of the photo only.
+  ZRCoreStackPaneOverallSettings* local = nullptr;
+  // The local adjustments' head pane is the one shown while that tab is.
+  for (ZRCoreStackPaneOverallSettings* pane : mWindow->findChildren<ZRCoreStackPaneOverallSettings*>())
+    if (pane->isVisible()) local = pane;
+  ASSERT_NE(nullptr, local);
+  local->ui()->addButton->click();
+  ASSERT_TRUE(waitUntil([&] { return adjustments() == 2 && stack->targetBundle() != brushed; })) << adjustments();
+  ZRCoreStackBundle* bugged = stack->targetBundle();
+  tools->toolButton(PCToolController::kToolAdjustableGradient)->click();
+  EXPECT_EQ(PCToolController::kToolAdjustableGradient, tools->currentTool());
+  ASSERT_NE(nullptr, tools->maskBugOptionsBar());
+  tools->maskBugOptionsBar()->addButton()->click();
+  ASSERT_EQ(1, bugged->bugCount());
+  setExposure(bugged, QStringLiteral("-1.50"));
+  const std::vector<double> confined = cellLuminances(shownPicture(), kColumns, kRows);
+  int darker = 0, unchanged = 0;
+  // The gradient bug darkens the photo towards one edge and leaves the far side as it was.
+  for (size_t i = 0; i < confined.size(); ++i) {
+    if (i % kColumns == 0) continue;  // the painted column
+    if (confined[i] < painted[i] - 3.0) ++darker;
+    if (std::abs(confined[i] - painted[i]) < 1.0) ++unchanged;
+  }
+  EXPECT_GT(darker, 0) << "the bug's adjustment shows";
+  EXPECT_GT(unchanged, 0) << "and only within the bug";
+
+  // 3. Leave the photo and open it again: both adjustments with their masks, the same
+  // picture.
+  tools->setCurrentTool(PCToolController::kToolPanAndZoom, true);
+  MavrelModuleButton* browseButton = moduleButton(q(kZRHBXPluginIDBrowse));
+  ASSERT_NE(nullptr, browseButton);
+  browseButton->click();
+  ASSERT_TRUE(waitUntil([&] { return browseCurrent(); }));
+  developPhoto(photo);
+  stack = PCPlugin::sharedInstance()->currentController()->stackCtrlr();
+  ZRCoreStackGroup* group = stack->groupWithClassID(PCModel::kGroupAdjustment);
+  ASSERT_NE(nullptr, group);
+  ASSERT_EQ(2, group->bundleCount());
+  int withStrokes = 0, withBugs = 0;
+  for (int32_t i = 0; i < group->bundleCount(); ++i) {
+    ZRCoreStackBundle* bundle = group->bundleAtIndex(i);
+    if (bundle->maskGroup() && !bundle->maskGroup()->strokes().isEmpty()) ++withStrokes;
+    if (bundle->bugCount() == 1) ++withBugs;
+  }
+  EXPECT_EQ(1, withStrokes);
+  EXPECT_EQ(1, withBugs);
+  const std::vector<double> reopened = cellLuminances(shownPicture(), kColumns, kRows);
+  for (size_t i = 0; i < reopened.size(); ++i) EXPECT_NEAR(confined[i], reopened[i], 1.0) << "cell " << i;
+  browseButton->click();
+  ASSERT_TRUE(waitUntil([&] { return browseCurrent(); }));
 }
 
 // The pane class of each develop bundle, as the Develop view registers them; Glow's pane

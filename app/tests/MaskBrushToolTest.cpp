@@ -21,7 +21,7 @@
 
 #include <QCheckBox>
 #include <QMouseEvent>
-#include <QSlider>
+#include <ZRWidgets/MavrelBrushSizeHSliderEditWidgetBase.h>
 #include <QSignalSpy>
 
 namespace {
@@ -218,16 +218,16 @@ TEST_F(maskbrush_bar, SmartBrushValuesAreStoredEvenWhileItIsOff) {
   doc->toolManager()->SetCurrentTool(kHBXPreviewerToolMaskBrush, 0);
   brush->SetSmartBrushEnabled(false);
   const int threshold = brush->GetSmartBrushThreshold();
-  bar->thresholdSlider()->setValue(threshold == 12 ? 13 : 12);
+  bar->thresholdWidget()->setValue(threshold == 12 ? 13 : 12);
   EXPECT_EQ(threshold == 12 ? 13 : 12, settings->smartBrushThreshold());
   EXPECT_EQ(threshold, brush->GetSmartBrushThreshold()) << "the controller leaves an unused smart brush alone";
-  bar->transitionSlider()->setValue(33);
+  bar->transitionWidget()->setValue(33);
   EXPECT_EQ(33, settings->smartBrushTransition());
 
   // Showing a value never comes back as a change.
   QSignalSpy sizes(bar, &KLMaskingBrushOptionsBar::brushSizeChanged);
   bar->updateBrushSizeSlider(77);
-  EXPECT_EQ(77, bar->sizeSlider()->value());
+  EXPECT_EQ(77, bar->brushSizeWidget()->value());
   EXPECT_EQ(0, sizes.count());
   settings->setSmartBrushThreshold(4);
   settings->setSmartBrushTransition(90);

@@ -15,14 +15,17 @@
 #include "PCEmitter.h"
 #include "PCMagicDropperToolCtrlr.h"
 #include "PCMaskBugUndoRedoCommand.h"
+#include "PCMaskingBrushOptionsBar.h"
 #include "PCModel.h"
 #include "PCOptionsBarKestinEraser.h"
 #include "PCOptionsBarRetouch.h"
 #include "KLRetouchToolCtrlrBlemish2.h"
 #include "KLRetouchToolCtrlrClone2.h"
 #include "KLRetouchToolCtrlrErase2.h"
+#include "KLRefineBrushToolCtrlr2.h"
 #include "PCPanAndZoomOptionsBar.h"
 #include "PCPersonality.h"
+#include "PCRefineBrushOptionsBar.h"
 #include "PCStackCtrlr.h"
 #include "PCToolController.h"
 
@@ -32,11 +35,16 @@
 #include <ZRQtCore/ZRQtStringUtils.h>
 #include <ZRQtCore/ZRCoreStackBundle.h>
 #include <ZRQtCore/ZRCoreStackGroup.h>
+#include <ZRQtCore/ZRCoreStackMaskGroup.h>
 #include <ZRQtCore/ZRCoreView.h>
+#include <ZRWidgets/MavrelBrushSizeHSliderEditWidgetBase.h>
 #include <ZRWidgets/MavrelCropOptionsBar.h>
 #include <ZRWidgets/MavrelToolButton.h>
 
+#include <QCheckBox>
 #include <QKeyEvent>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QSignalSpy>
@@ -146,6 +154,7 @@ TEST_F(pctools_Install, TheCoreViewsToolsComeWithButtonsShortcutsAndStoredBrushV
                           Button{PCToolController::kToolPanAndZoom, "Z", true},
                           Button{PCToolController::kToolKestinEraser, "Q", true},
                           Button{PCToolController::kToolRetouchBrush, "R", true},
+                          Button{PCToolController::kToolRefineBrush, "N", false},
                           Button{PCToolController::kToolCrop, "C", true},
                           Button{PCToolController::kToolCloneStamp, "S", true}}) {
     MavrelToolButton* button = tools->toolButton(b.tool);
@@ -153,8 +162,8 @@ TEST_F(pctools_Install, TheCoreViewsToolsComeWithButtonsShortcutsAndStoredBrushV
     EXPECT_EQ(QKeySequence(QString::fromLatin1(b.keys)), button->shortcut()) << b.tool;
     EXPECT_EQ(b.enabled, button->isEnabled()) << b.tool;
   }
-  // Reserved values and the tools the core view does not have yet get no button.
-  for (int tool : {0, 5, 6, 7, 8, 10, 11, 12, 13, 14, 17, 19, 20})
+  // Reserved values and the tools panes select get no button.
+  for (int tool : {0, 5, 7, 8, 10, 11, 12, 13, 14, 17, 19, 20})
     EXPECT_EQ(nullptr, tools->toolButton(tool)) << tool;
   // The groups skip the missing tools instead of holding empty entries.
   ASSERT_EQ(2, tools->localAdjustmentTools()->size());
@@ -164,7 +173,16 @@ TEST_F(pctools_Install, TheCoreViewsToolsComeWithButtonsShortcutsAndStoredBrushV
   EXPECT_EQ(static_cast<MavrelToolOptionsBar*>(tools->maskBugOptionsBar()), tools->maskTools()->at(1).second);
   EXPECT_EQ(static_cast<MavrelToolOptionsBar*>(tools->maskBugOptionsBar()),
             tools->localAdjustmentTools()->at(1).second);
-  EXPECT_TRUE(tools->refineMaskTools()->isEmpty());
+  // Both rows of the masking-brush tool show its one bar.
+  ASSERT_NE(nullptr, tools->maskingBrushOptionsBar());
+  EXPECT_EQ(static_cast<MavrelToolOptionsBar*>(tools->maskingBrushOptionsBar()),
+            tools->localAdjustmentTools()->at(0).second);
+  EXPECT_EQ(static_cast<MavrelToolOptionsBar*>(tools->maskingBrushOptionsBar()), tools->maskTools()->at(0).second);
+  EXPECT_EQ(static_cast<MavrelToolOptionsBar*>(tools->maskingBrushOptionsBar()), brush->optionBar());
+  ASSERT_EQ(1, tools->refineMaskTools()->size());
+  EXPECT_EQ(tools->toolButton(PCToolController::kToolRefineBrush), tools->refineMaskTools()->at(0).first);
+  EXPECT_EQ(static_cast<MavrelToolOptionsBar*>(tools->refineBrushOptionsBar()),
+            tools->refineMaskTools()->at(0).second);
   ASSERT_EQ(3, tools->fixTools()->size());
   EXPECT_EQ(static_cast<MavrelToolOptionsBar*>(tools->kestinEraserOptionsBar()), tools->fixTools()->at(0).second);
   EXPECT_EQ(static_cast<MavrelToolOptionsBar*>(tools->retouchOptionsBar()), tools->fixTools()->at(1).second);
@@ -207,6 +225,7 @@ TEST_F(pctools_Install, TheCoreViewsToolsComeWithButtonsShortcutsAndStoredBrushV
   ASSERT_EQ(0, deactivate(*mRun, kHBXExitModeLeave));
   EXPECT_EQ(-1, mTools->RemoveTool(HBXFourCC("KEmd")));
   EXPECT_EQ(-1, mTools->RemoveTool(kHBXPreviewerToolMaskBrush2));
+  EXPECT_EQ(-1, mTools->RemoveTool(kHBXPreviewerToolRefineBrush2));
 }
 
 TEST_F(pctools_Install, TheMaskBugAndTheGradientShareOneWiredTool) {
@@ -340,6 +359,143 @@ TEST_F(pctools_Install, TheRetouchBrushesTakeTheirStoredRowsBarsAndTheStack) {
   // Leaving takes the tools out of the tool manager and the clone stamp off the stack.
   ASSERT_EQ(0, deactivate(*mRun, kHBXExitModeLeave));
   for (const Row& r : rows) EXPECT_EQ(-1, mTools->RemoveTool(r.id)) << r.tool;
+}
+
+TEST_F(pctools_Install, TheRefineBrushTakesRowSixItsBarTheStackAndFollowsTheEmitter) {
+  PCToolController* tools = start(kEffects, {{"RefineBrushSize", 900}, {"RefineBrushWacomSize", true}});
+  ASSERT_NE(nullptr, tools);
+  PCController* controller = mModule->currentController();
+  KLRefineBrushToolCtrlr2* refine = tools->refineBrushTool();
+  ASSERT_NE(nullptr, refine);
+  EXPECT_EQ(refine, mTools->GetTool(kHBXPreviewerToolRefineBrush2));
+  EXPECT_EQ(static_cast<ZRCoreStackCtrlr*>(controller->stackCtrlr()), refine->stackCtrlr());
+  EXPECT_EQ(&controller->undoStack(), refine->UndoStack());
+  // The stored size is the tool's to keep: 900 is more than the brush takes.
+  EXPECT_EQ(500, refine->brushSize());
+  EXPECT_EQ(500, tools->toolBrushSize(PCToolController::kToolRefineBrush));
+  EXPECT_EQ(500, stored(PCToolController::kRefineBrushSize).toInt());
+  EXPECT_TRUE(tools->toolWacomPressureBrushSize(PCToolController::kToolRefineBrush));
+
+  PCRefineBrushOptionsBar* bar = tools->refineBrushOptionsBar();
+  ASSERT_NE(nullptr, bar);
+  EXPECT_EQ(static_cast<MavrelToolOptionsBar*>(bar), refine->optionBar());
+  EXPECT_TRUE(bar->colorDecontaminationBox()->isHidden()) << "the module has no layer colours to clean";
+  EXPECT_EQ(500, bar->maximumBrushSize());
+  bar->updateControls();
+  EXPECT_EQ(500, bar->brushSize());
+  EXPECT_EQ(Qt::Checked, bar->sizePressureBox()->checkState());
+  // The bar's size goes through row 6 to the tool and the store; its mode straight to
+  // the tool, whose mode the bar shows.
+  emit bar->brushSizeChanged(120);
+  EXPECT_EQ(120, refine->brushSize());
+  EXPECT_EQ(120, stored(PCToolController::kRefineBrushSize).toInt());
+  bar->addButton()->click();
+  EXPECT_EQ(kZRBrushModePaintIn, refine->brushMode());
+  EXPECT_EQ(1, refine->flags());
+  refine->setBrushMode(kZRBrushModePaintOut);
+  bar->updateControls();
+  EXPECT_TRUE(bar->removeButton()->isChecked());
+  EXPECT_EQ(2, refine->flags());
+  bar->sizePressureBox()->setCheckState(Qt::Unchecked);
+  EXPECT_FALSE(stored(PCToolController::kRefineBrushWacomSize).toBool());
+  bar->resize(700, 32);
+  bar->grab().save(qEnvironmentVariable("ZR_TEST_OUTPUT") + QStringLiteral("/refine-brush-bar.png"));
+
+  // The button waits for the emitter, selects the tool, and disabling the current brush
+  // falls back to pan and zoom.
+  MavrelToolButton* button = tools->toolButton(PCToolController::kToolRefineBrush);
+  ASSERT_NE(nullptr, button);
+  EXPECT_FALSE(button->isEnabled());
+  emit controller->emitter()->enableRefineBrushTool(true);
+  ASSERT_TRUE(button->isEnabled());
+  button->click();
+  EXPECT_EQ(PCToolController::kToolRefineBrush, tools->currentTool());
+  EXPECT_EQ(kHBXPreviewerToolRefineBrush2, mTools->CurrentToolName());
+  emit controller->emitter()->enableRefineBrushTool(false);
+  EXPECT_EQ(PCToolController::kToolPanAndZoom, tools->currentTool());
+
+  ASSERT_EQ(0, deactivate(*mRun, kHBXExitModeLeave));
+  EXPECT_EQ(-1, mTools->RemoveTool(kHBXPreviewerToolRefineBrush2));
+}
+
+TEST_F(pctools_Install, TheMaskingBrushBarEditsTheCurrentRowAndNeverShowsErasing) {
+  PCToolController* tools = start(kEffects);
+  ASSERT_NE(nullptr, tools);
+  PCController* controller = mModule->currentController();
+  PCMaskingBrushOptionsBar* bar = tools->maskingBrushOptionsBar();
+  KLMaskBrushToolCtrlr2* brush = tools->maskBrushTool();
+  ASSERT_NE(nullptr, bar);
+  ASSERT_NE(nullptr, brush);
+  EXPECT_EQ(QStringLiteral("Reset the mask"), bar->resetButton()->toolTip());
+  EXPECT_EQ(QStringLiteral("Invert the mask"), bar->invertButton()->toolTip());
+  emit controller->emitter()->enableMaskBrushTool(true);
+
+  // With the adjustment brush current the bar edits row 1, whose size and feather are
+  // the masking brush's as well; its mode is its own.
+  tools->toolButton(PCToolController::kToolAdjustmentBrush)->click();
+  EXPECT_EQ(PCToolController::kToolAdjustmentBrush, bar->tool());
+  bar->updateControls();  // as the tool well's showing of the bar does
+  EXPECT_TRUE(bar->paintInButton()->isChecked());
+  emit bar->brushSizeChanged(260);
+  emit bar->brushFeatherChanged(180);
+  for (int row : {PCToolController::kToolAdjustmentBrush, PCToolController::kToolMaskingBrush}) {
+    EXPECT_EQ(260, tools->toolBrushSize(row)) << row;
+    EXPECT_EQ(100, tools->toolBrushFeatherSize(row)) << row;
+  }
+  EXPECT_EQ(260, brush->brushSize());
+  EXPECT_EQ(260, stored(PCToolController::kMaskingBrushSize).toInt());
+  bar->paintOutButton()->click();
+  EXPECT_EQ(kZRBrushModePaintOut, tools->brushMode(PCToolController::kToolAdjustmentBrush));
+  EXPECT_EQ(kZRBrushModePaintOut, tools->brushMode(PCToolController::kToolMaskingBrush));
+  EXPECT_EQ(kZRBrushModePaintOut, brush->brushMode());
+  bar->paintInButton()->click();
+  EXPECT_EQ(kZRBrushModePaintIn, tools->brushMode(PCToolController::kToolAdjustmentBrush));
+
+  // The masking brush's row: the edge-aware brush reaches the tool; erase mode lends
+  // the tool its mode while the bar keeps showing the chosen one.
+  tools->toolButton(PCToolController::kToolMaskingBrush)->click();
+  EXPECT_EQ(PCToolController::kToolMaskingBrush, bar->tool());
+  bar->kestinBrushBox()->setCheckState(Qt::Checked);
+  EXPECT_TRUE(brush->smartBrush);
+  emit bar->kestinBrushThresholdChanged(33);
+  EXPECT_EQ(33, brush->smartThreshold);
+  tools->setEraseModeEnabled(true);
+  bar->updateControls();
+  EXPECT_TRUE(bar->paintOutButton()->isChecked());
+  EXPECT_TRUE(bar->kestinBrushBox()->isChecked());
+  EXPECT_EQ(33, bar->thresholdWidget()->value());
+  EXPECT_FALSE(bar->eraseModeBox()->isEnabled());
+  tools->setEraseModeEnabled(false);
+  bar->resize(1500, 32);
+  bar->grab().save(qEnvironmentVariable("ZR_TEST_OUTPUT") + QStringLiteral("/masking-brush-bar.png"));
+
+  // A keyboard step shows once the bar is ordered in.
+  bar->orderIn();
+  emit controller->emitter()->brushFeatherHarder();
+  EXPECT_EQ(95, bar->featherWidget()->value());
+  bar->orderOut();
+  emit controller->emitter()->brushFeatherHarder();
+  EXPECT_EQ(95, bar->featherWidget()->value()) << "ordered out, the bar no longer listens";
+
+  // Invert and Reset act on the target adjustment's mask, each one step.
+  PCStackCtrlr* stack = controller->stackCtrlr();
+  ZRCoreStackGroup* group = nullptr;
+  ASSERT_EQ(0, stack->makeGroup(PCModel::kGroupAdjustment, group));
+  ZRCoreStackBundle* adjustment = nullptr;
+  ASSERT_EQ(0, ZRCoreStackCtrlr::createBundleInstance(
+                   ZRCoreStackCtrlr::bundleInfoWithClassID(PCModel::kGroupAdjustment, PCModel::kBundleAdjustment),
+                   adjustment));
+  ASSERT_EQ(0, stack->insertBundleAtIndex(group, -1, adjustment));
+  adjustment->Release();
+  stack->setTargetBundle(adjustment);
+  const int steps = controller->undoStack().count();
+  bar->invertButton()->click();
+  ASSERT_NE(nullptr, adjustment->maskGroup());
+  const int inverted = adjustment->maskGroup()->childCount();
+  EXPECT_EQ(steps + 1, controller->undoStack().count());
+  bar->resetButton()->click();
+  EXPECT_EQ(steps + 2, controller->undoStack().count());
+  EXPECT_LT(adjustment->maskGroup() ? adjustment->maskGroup()->childCount() : 0, inverted);
 }
 
 TEST_F(pctools_Install, SelectingTheAdjustmentToolKeepsTheGradientOnly) {

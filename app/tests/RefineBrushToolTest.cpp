@@ -18,7 +18,7 @@
 
 #include <QCheckBox>
 #include <QRadioButton>
-#include <QSlider>
+#include <ZRWidgets/MavrelBrushSizeHSliderEditWidgetBase.h>
 
 #include <gtest/gtest.h>
 
@@ -163,36 +163,36 @@ TEST_F(refine_brush, TheBarShowsAndSetsTheToolOnlyWhileItIsCurrent) {
   doc->toolManager()->SetCurrentTool(kHBXPreviewerToolMaskBug, 0);
   const int32_t size = tool->BrushSize();
   emit bar->brushSizeChanged(size + 7);
-  bar->paintInButton()->click();
+  bar->addButton()->click();
   EXPECT_EQ(size, tool->BrushSize()) << "not current: the bar changes nothing";
   EXPECT_EQ(kZRBrushModePaintOut, tool->BrushMode());
 
   doc->toolManager()->SetCurrentTool(kHBXPreviewerToolRefineBrush, 0);
   tool->RefreshTOB();
-  EXPECT_EQ(size, bar->sizeSlider()->value());
-  EXPECT_TRUE(bar->paintOutButton()->isChecked());
+  EXPECT_EQ(size, bar->brushSizeWidget()->value());
+  EXPECT_TRUE(bar->removeButton()->isChecked());
   emit bar->brushSizeChanged(321);
   EXPECT_EQ(321, tool->BrushSize());
-  bar->paintInButton()->click();
+  bar->addButton()->click();
   EXPECT_EQ(kZRBrushModePaintIn, tool->BrushMode());
   tool->ToggleBrushMode();  // to erasing, which has no button: the choice stays
-  EXPECT_TRUE(bar->paintInButton()->isChecked());
+  EXPECT_TRUE(bar->addButton()->isChecked());
   bar->sizePressureBox()->click();
   EXPECT_TRUE(settings->pressureControlsRefineBrushSize());
-  bar->decontaminationBox()->click();
+  bar->colorDecontaminationBox()->click();
   EXPECT_TRUE(tool->UseColorDecontaminationState());
   tool->SetUseColorDecontaminationState(false);
-  EXPECT_FALSE(bar->decontaminationBox()->isChecked()) << "the tool's change is shown";
+  EXPECT_FALSE(bar->colorDecontaminationBox()->isChecked()) << "the tool's change is shown";
 
   // On a smart layer the user is asked first; a refusal leaves cleaning off.
   ASSERT_EQ(0, doc->SetLayerSmart(doc->indexOfLayerWithID(doc->targetLayer()), 1));
   ASSERT_TRUE(doc->isLayerSmart(doc->targetLayer()));
   host.simplifyAnswer = false;
-  bar->decontaminationBox()->click();
+  bar->colorDecontaminationBox()->click();
   EXPECT_FALSE(tool->UseColorDecontaminationState());
-  EXPECT_FALSE(bar->decontaminationBox()->isChecked());
+  EXPECT_FALSE(bar->colorDecontaminationBox()->isChecked());
   host.simplifyAnswer = true;
-  bar->decontaminationBox()->click();
+  bar->colorDecontaminationBox()->click();
   EXPECT_TRUE(tool->UseColorDecontaminationState());
   settings->setRefineBrushUsesColorDecontamination(false);
   tool->SetHost(nullptr);

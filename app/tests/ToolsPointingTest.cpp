@@ -2,6 +2,7 @@
 // at the photo's edge, beside it, and when rendering fails.
 #include "AppTestSupport.h"
 #include "KLPointingToolCtrlr2.h"
+#include "KLRetouchToolCtrlrBase2.h"
 #include "KLToolFactory.h"
 #include "KLToolManager.h"
 #include "ZRTestSupport.h"
@@ -266,6 +267,40 @@ TEST(hbx_tools_Pointing, SwitchingToolsOrdersTheirOptionsBarsOutAndIn) {
   manager->SetCurrentTool(kHBXPreviewerToolCentering2, 0);
   EXPECT_EQ((QStringList{"centering in", "centering out", "dropper in", "centering in"}), log);
   centering->setOptionBar(nullptr);
+  manager->Release();
+}
+
+// A brush of the core view takes the view's input only while its layer shows, and the
+// layer shows while the pointer is over the view: the view's own enter, move and leave
+// must reach the tool manager.
+TEST(hbx_tools_Pointing, TheCurrentBrushShowsAndTakesTheViewsInputWhileThePointerIsOverIt) {
+  PointingFixture f;
+  FakeHost host;
+  KLToolManager* manager = new KLToolManager(kHBXPreviewerCoreView);
+  manager->Init(nullptr, &host, &f.doc);
+  manager->setViewController(f.controller.get());  // as the document hands it its view
+  auto* brush = dynamic_cast<KLRetouchToolCtrlrBase2*>(manager->GetTool(kHBXPreviewerToolBlemishBrush2));
+  ASSERT_NE(nullptr, brush);
+  manager->SetCurrentTool(kHBXPreviewerToolBlemishBrush2, 0);
+  EXPECT_FALSE(brush->IsVisible()) << "the pointer is elsewhere";
+  const QPointF inside = f.over(50, 40);
+  QMouseEvent press(QEvent::MouseButtonPress, inside, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  f.controller->mousePressEvent(&press);
+  EXPECT_FALSE(brush->strokeActive());
+
+  QEvent enter(QEvent::Enter);
+  f.controller->enterEvent(&enter);
+  EXPECT_TRUE(brush->IsVisible());
+  f.controller->mousePressEvent(&press);
+  EXPECT_TRUE(brush->strokeActive()) << "the press reached the brush";
+  QEvent leave(QEvent::Leave);
+  f.controller->leaveEvent(&leave);
+  EXPECT_FALSE(brush->IsVisible());
+  // A pointer that moves in without an enter (a window switch) shows it as well.
+  QMouseEvent move(QEvent::MouseMove, inside, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  f.controller->mouseMoveEvent(&move);
+  EXPECT_TRUE(brush->IsVisible());
+  manager->setViewController(nullptr);
   manager->Release();
 }
 

@@ -11,6 +11,7 @@
 #include "KLPolygonalMaskToolCtrlr.h"
 #include "KLQuickMaskToolCtrlr.h"
 #include "KLRefineBrushToolCtrlr.h"
+#include "KLRefineBrushToolCtrlr2.h"
 #include "KLPointingToolCtrlr2.h"
 #include "KLRedEyeBrushToolCtrlr.h"
 #include "KLRetouchBrushToolCtrlr.h"
@@ -59,6 +60,9 @@ void KLAddBuiltInTools(QHash<HBXPreviewerToolName, KLToolFactory::Maker>& rows) 
               [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new KLRetouchToolCtrlrClone2(); });
   rows.insert(kHBXPreviewerToolKestinEraser2,
               [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new KLRetouchToolCtrlrErase2(); });
+  // The core view's refine brush adds a refine step to the target adjustment's mask.
+  rows.insert(kHBXPreviewerToolRefineBrush2,
+              [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new KLRefineBrushToolCtrlr2(); });
   rows.insert(kHBXPreviewerToolRedEye,
               [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new KLRedEyeBrushToolCtrlr(); });
   rows.insert(kHBXPreviewerToolTrim, [](HBXPreviewerToolName) -> HBXToolCtrlrBase* { return new KLTrimToolCtrlr(true); });

@@ -7,77 +7,14 @@
 
 #include <HBX/HBXBrushToolCtrlrBase.h>
 
-#include <QCheckBox>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QSignalBlocker>
-#include <QSlider>
-
 namespace {
 
-QSlider* slider(QWidget* parent, int minimum, int maximum) {
-  auto* s = new QSlider(Qt::Horizontal, parent);
-  s->setRange(minimum, maximum);
-  return s;
-}
-
-template <class Widget, class Value>
-void showQuietly(Widget* widget, void (Widget::*setter)(Value), Value value) {
-  const QSignalBlocker blocker(widget);
-  (widget->*setter)(value);
-}
-
-void check(QCheckBox* box, bool on) {
-  const QSignalBlocker blocker(box);
-  box->setCheckState(on ? Qt::Checked : Qt::Unchecked);
-}
+Qt::CheckState checked(bool on) { return on ? Qt::Checked : Qt::Unchecked; }
 
 }  // namespace
 
-KLMaskingBrushOptionsBar::KLMaskingBrushOptionsBar(QWidget* parent)
-    : MavrelToolOptionsBar(parent),
-      mSize(slider(this, KLLayersController::kBrushSizeMin, KLLayersController::kBrushSizeMax)),
-      mFeather(slider(this, 0, 100)),
-      mOpacity(slider(this, 0, 100)),
-      mThreshold(slider(this, 1, 100)),
-      mTransition(slider(this, 0, 100)),
-      mSizePressure(new QCheckBox(tr("Size"), this)),
-      mOpacityPressure(new QCheckBox(tr("Opacity"), this)),
-      mKestin(new QCheckBox(tr("Kestin Brush"), this)),
-      mErase(new QCheckBox(tr("Erase"), this)),
-      mPaintIn(new QRadioButton(tr("Paint In"), this)),
-      mPaintOut(new QRadioButton(tr("Paint Out"), this)),
-      mInvert(new QPushButton(tr("Invert"), this)),
-      mReset(new QPushButton(tr("Reset"), this)) {
-  auto* row = new QHBoxLayout(this);
-  row->setContentsMargins(4, 2, 4, 2);
-  for (QWidget* w : std::initializer_list<QWidget*>{mPaintIn, mPaintOut, new QLabel(tr("Size:"), this), mSize,
-                                                    mSizePressure, new QLabel(tr("Feather:"), this), mFeather,
-                                                    new QLabel(tr("Opacity:"), this), mOpacity, mOpacityPressure,
-                                                    mKestin, mThreshold, mTransition, mErase, mInvert, mReset})
-    row->addWidget(w);
-
-  // The widgets feed the bar's signals.
-  connectSlider(mSize, &KLMaskingBrushOptionsBar::brushSizeChanging, &KLMaskingBrushOptionsBar::brushSizeChanged);
-  connectSlider(mFeather, &KLMaskingBrushOptionsBar::brushFeatherChanging,
-                &KLMaskingBrushOptionsBar::brushFeatherChanged);
-  connectSlider(mOpacity, &KLMaskingBrushOptionsBar::brushOpacityChanging,
-                &KLMaskingBrushOptionsBar::brushOpacityChanged);
-  connectSlider(mThreshold, &KLMaskingBrushOptionsBar::kestinBrushThresholdChanging,
-                &KLMaskingBrushOptionsBar::kestinBrushThresholdChanged);
-  connectSlider(mTransition, &KLMaskingBrushOptionsBar::kestinBrushTransitionChanging,
-                &KLMaskingBrushOptionsBar::kestinBrushTransitionChanged);
-  connect(mSizePressure, &QCheckBox::stateChanged, this, &KLMaskingBrushOptionsBar::brushSizeWacomStateChanged);
-  connect(mOpacityPressure, &QCheckBox::stateChanged, this, &KLMaskingBrushOptionsBar::brushOpacityWacomStateChanged);
-  connect(mKestin, &QCheckBox::stateChanged, this, &KLMaskingBrushOptionsBar::kestinBrushStateChanged);
-  connect(mErase, &QCheckBox::stateChanged, this, &KLMaskingBrushOptionsBar::eraseModeStateChanged);
-  connect(mPaintIn, &QRadioButton::clicked, this, [this] { emit brushModeChanged(kZRBrushModePaintIn); });
-  connect(mPaintOut, &QRadioButton::clicked, this, [this] { emit brushModeChanged(kZRBrushModePaintOut); });
-  connect(mInvert, &QPushButton::clicked, this, &KLMaskingBrushOptionsBar::invertClicked);
-  connect(mReset, &QPushButton::clicked, this, &KLMaskingBrushOptionsBar::resetClicked);
-
+KLMaskingBrushOptionsBar::KLMaskingBrushOptionsBar(QWidget* parent) : MavrelMaskingBrushOptionsBar(parent) {
+  setMaximumBrushSize(KLLayersController::kBrushSizeMax);
   connect(this, &KLMaskingBrushOptionsBar::brushSizeChanging, this, &KLMaskingBrushOptionsBar::onBrushSizeSliderChanged);
   connect(this, &KLMaskingBrushOptionsBar::brushSizeChanged, this, &KLMaskingBrushOptionsBar::onBrushSizeSliderChanged);
   connect(this, &KLMaskingBrushOptionsBar::brushSizeWacomStateChanged, this,
@@ -132,15 +69,6 @@ KLMaskingBrushOptionsBar::~KLMaskingBrushOptionsBar() {
   KLEmitter::getSharedInstance()->disconnect(this);
 }
 
-void KLMaskingBrushOptionsBar::connectSlider(QSlider* s, void (KLMaskingBrushOptionsBar::*changing)(int),
-                                             void (KLMaskingBrushOptionsBar::*changed)(int)) {
-  connect(s, &QSlider::sliderMoved, this, changing);
-  connect(s, &QSlider::valueChanged, this, [this, s, changed](int value) {
-    if (!s->isSliderDown()) emit(this->*changed)(value);
-  });
-  connect(s, &QSlider::sliderReleased, this, [this, s, changed] { emit(this->*changed)(s->value()); });
-}
-
 HBXBrushToolCtrlrBase* KLMaskingBrushOptionsBar::tool() {
   KLLayersController* controller = KLLayersController::sharedInstance();
   KLToolManager* tools = controller != nullptr ? controller->toolManager() : nullptr;
@@ -154,7 +82,7 @@ bool KLMaskingBrushOptionsBar::toolIsCurrent() {
 }
 
 void KLMaskingBrushOptionsBar::showEvent(QShowEvent* event) {
-  MavrelToolOptionsBar::showEvent(event);
+  MavrelMaskingBrushOptionsBar::showEvent(event);
   updateControls();
 }
 
@@ -164,15 +92,18 @@ void KLMaskingBrushOptionsBar::updateControls() {
   updateBrushSizeSlider(brush->BrushSize());
   updateBrushFeatherSlider(brush->Feather());
   updateBrushOpacitySlider(brush->Opacity());
-  check(mKestin, brush->IsSmartBrushEnabled());
-  check(mSizePressure, brush->PressureControlsBrushSize());
-  check(mOpacityPressure, brush->PressureControlsBrushOpacity());
-  showQuietly<QSlider, int>(mTransition, &QSlider::setValue, brush->GetSmartBrushTransition());
-  showQuietly<QSlider, int>(mThreshold, &QSlider::setValue, brush->GetSmartBrushThreshold());
+  updateKestinBrushState(brush->IsSmartBrushEnabled());
+  updateBrushSizeAndBrushOpacityWacomCheckBoxes();
+  updateKestinBrushTransition(brush->GetSmartBrushTransition());
+  updateKestinBrushThreshold(brush->GetSmartBrushThreshold());
 }
 
-void KLMaskingBrushOptionsBar::updatePressureControlsBrushSizeButton(bool on) { check(mSizePressure, on); }
-void KLMaskingBrushOptionsBar::updatePressureControlsBrushOpacityButton(bool on) { check(mOpacityPressure, on); }
+void KLMaskingBrushOptionsBar::updatePressureControlsBrushSizeButton(bool on) {
+  setBrushSizeWacomStateAndBlockSignals(checked(on));
+}
+void KLMaskingBrushOptionsBar::updatePressureControlsBrushOpacityButton(bool on) {
+  setBrushOpacityWacomStateAndBlockSignals(checked(on));
+}
 
 void KLMaskingBrushOptionsBar::onBrushSizeSliderChanged(int size) {
   if (tool() != nullptr) KLLayersController::sharedInstance()->updateMaskingBrushSize(size);
@@ -221,32 +152,27 @@ void KLMaskingBrushOptionsBar::onEraseModeStateChanged(int state) {
 }
 
 void KLMaskingBrushOptionsBar::onUpdateBrushMode(ZRBrushMode mode) {
-  if (!toolIsCurrent()) return;
-  showQuietly<QRadioButton, bool>(mPaintIn, &QRadioButton::setChecked, mode == kZRBrushModePaintIn);
-  showQuietly<QRadioButton, bool>(mPaintOut, &QRadioButton::setChecked, mode == kZRBrushModePaintOut);
+  // The erasing mode has no button: the choice stays as it was.
+  if (toolIsCurrent()) setBrushModeAndBlockSignals(mode);
 }
 
 void KLMaskingBrushOptionsBar::updateBrushSizeSlider(int size) {
-  if (toolIsCurrent()) showQuietly<QSlider, int>(mSize, &QSlider::setValue, size);
+  if (toolIsCurrent()) setBrushSizeAndBlockSignals(size);
 }
 void KLMaskingBrushOptionsBar::updateBrushFeatherSlider(int feather) {
-  if (toolIsCurrent()) showQuietly<QSlider, int>(mFeather, &QSlider::setValue, feather);
+  if (toolIsCurrent()) setBrushFeatherAndBlockSignals(feather);
 }
 void KLMaskingBrushOptionsBar::updateBrushOpacitySlider(int opacity) {
-  if (toolIsCurrent()) showQuietly<QSlider, int>(mOpacity, &QSlider::setValue, opacity);
+  if (toolIsCurrent()) setBrushOpacityAndBlockSignals(opacity);
 }
 
 void KLMaskingBrushOptionsBar::updateBrushSizeAndBrushOpacityWacomCheckBoxes() {
   if (HBXBrushToolCtrlrBase* brush = tool()) {
-    check(mSizePressure, brush->PressureControlsBrushSize());
-    check(mOpacityPressure, brush->PressureControlsBrushOpacity());
+    setBrushSizeWacomStateAndBlockSignals(checked(brush->PressureControlsBrushSize()));
+    setBrushOpacityWacomStateAndBlockSignals(checked(brush->PressureControlsBrushOpacity()));
   }
 }
 
-void KLMaskingBrushOptionsBar::updateKestinBrushState(bool on) { check(mKestin, on); }
-void KLMaskingBrushOptionsBar::updateKestinBrushTransition(int value) {
-  showQuietly<QSlider, int>(mTransition, &QSlider::setValue, value);
-}
-void KLMaskingBrushOptionsBar::updateKestinBrushThreshold(int value) {
-  showQuietly<QSlider, int>(mThreshold, &QSlider::setValue, value);
-}
+void KLMaskingBrushOptionsBar::updateKestinBrushState(bool on) { setKestinBrushStateAndBlockSignals(checked(on)); }
+void KLMaskingBrushOptionsBar::updateKestinBrushTransition(int value) { setKestinBrushTransitionAndBlockSignals(value); }
+void KLMaskingBrushOptionsBar::updateKestinBrushThreshold(int value) { setKestinBrushThresholdAndBlockSignals(value); }

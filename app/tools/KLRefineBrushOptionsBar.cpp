@@ -7,52 +7,9 @@
 #include <HBX/HBXHost.h>
 #include <HBX/HBXToolManager.h>
 
-#include <QButtonGroup>
-#include <QCheckBox>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QRadioButton>
-#include <QSignalBlocker>
-#include <QSlider>
-
-namespace {
-
-void check(QCheckBox* box, bool on) {
-  const QSignalBlocker blocker(box);
-  box->setCheckState(on ? Qt::Checked : Qt::Unchecked);
-}
-
-}  // namespace
-
 KLRefineBrushOptionsBar::KLRefineBrushOptionsBar(QWidget* parent, KLRefineBrushToolCtrlr* tool)
-    : MavrelToolOptionsBar(parent),
-      mTool(tool),
-      mPaintIn(new QRadioButton(tr("Add"), this)),
-      mPaintOut(new QRadioButton(tr("Remove"), this)),
-      mSize(new QSlider(Qt::Horizontal, this)),
-      mSizePressure(new QCheckBox(tr("Size"), this)),
-      mDecontaminate(new QCheckBox(tr("Color Decontamination"), this)) {
-  mSize->setRange(1, KLRefineBrushToolCtrlr::kBrushSizeMax);
-  auto* modes = new QButtonGroup(this);
-  modes->addButton(mPaintIn);
-  modes->addButton(mPaintOut);
-  auto* row = new QHBoxLayout(this);
-  row->setContentsMargins(4, 2, 4, 2);
-  for (QWidget* w : std::initializer_list<QWidget*>{mPaintIn, mPaintOut, new QLabel(tr("Size:"), this), mSize,
-                                                    mSizePressure, mDecontaminate})
-    row->addWidget(w);
-
-  connect(mPaintIn, &QRadioButton::clicked, this, [this] { emit brushModeChanged(kZRBrushModePaintIn); });
-  connect(mPaintOut, &QRadioButton::clicked, this, [this] { emit brushModeChanged(kZRBrushModePaintOut); });
-  connect(mSize, &QSlider::sliderMoved, this, &KLRefineBrushOptionsBar::brushSizeChanging);
-  connect(mSize, &QSlider::valueChanged, this, [this](int value) {
-    if (!mSize->isSliderDown()) emit brushSizeChanged(value);
-  });
-  connect(mSize, &QSlider::sliderReleased, this, [this] { emit brushSizeChanged(mSize->value()); });
-  connect(mSizePressure, &QCheckBox::stateChanged, this, &KLRefineBrushOptionsBar::brushSizeWacomStateChanged);
-  connect(mDecontaminate, &QCheckBox::stateChanged, this,
-          &KLRefineBrushOptionsBar::useColorDecontaminationStateChanged);
-
+    : MavrelRefineBrushOptionsBar(parent), mTool(tool) {
+  setMaximumBrushSize(KLRefineBrushToolCtrlr::kBrushSizeMax);
   connect(this, &KLRefineBrushOptionsBar::brushModeChanged, this, &KLRefineBrushOptionsBar::onBrushModeChanged);
   connect(this, &KLRefineBrushOptionsBar::brushSizeChanging, this, &KLRefineBrushOptionsBar::onBrushSizeSliderChanged);
   connect(this, &KLRefineBrushOptionsBar::brushSizeChanged, this, &KLRefineBrushOptionsBar::onBrushSizeSliderChanged);
@@ -100,27 +57,23 @@ void KLRefineBrushOptionsBar::onUseColorDecontaminationStateChanged(int state) {
 }
 
 void KLRefineBrushOptionsBar::updateBrushMode(ZRBrushMode mode) {
-  if (!toolIsCurrent() || (mode != kZRBrushModePaintIn && mode != kZRBrushModePaintOut)) return;
-  QRadioButton* button = mode == kZRBrushModePaintIn ? mPaintIn : mPaintOut;
-  const QSignalBlocker blocker(button);
-  button->setChecked(true);
+  // The erasing mode has no button: the choice stays as it was.
+  if (toolIsCurrent()) setBrushModeAndBlockSignals(mode);
 }
 
 void KLRefineBrushOptionsBar::updateBrushSizeSlider(int size) {
-  if (!toolIsCurrent()) return;
-  const QSignalBlocker blocker(mSize);
-  mSize->setValue(size);
+  if (toolIsCurrent()) setBrushSizeAndBlockSignals(size);
 }
 
 void KLRefineBrushOptionsBar::updatePressureControlsBrushSizeButton(bool on) {
-  if (toolIsCurrent()) check(mSizePressure, on);
+  if (toolIsCurrent()) setBrushSizeWacomStateAndBlockSignals(on ? Qt::Checked : Qt::Unchecked);
 }
 
 void KLRefineBrushOptionsBar::updateColorDecontaminationButton(bool on) {
-  if (toolIsCurrent()) check(mDecontaminate, on);
+  if (toolIsCurrent()) setColorDecontaminationStateAndBlockSignals(on ? Qt::Checked : Qt::Unchecked);
 }
 
 void KLRefineBrushOptionsBar::showEvent(QShowEvent* event) {
-  MavrelToolOptionsBar::showEvent(event);
+  MavrelRefineBrushOptionsBar::showEvent(event);
   if (mTool) mTool->TOBShowEvent();
 }

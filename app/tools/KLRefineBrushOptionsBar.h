@@ -1,5 +1,6 @@
 // KLRefineBrushOptionsBar: the options bar of the Layers module's refine brush ('PTfi'):
-// add or remove, the size slider, pen pressure for the size and colour decontamination.
+// the widget set's refine-brush bar (add or remove, the size slider, pen pressure for the
+// size and colour decontamination) bound to the tool.
 // The values live in the tool and the settings; the bar shows them without signalling.
 // Every slot and update acts only while the bar has its tool and that tool is the host's
 // current tool. Reference counted; the tool holds the bar and lends itself to it. Main
@@ -8,14 +9,11 @@
 
 #include <ZRImaging/ZRImagingTypes.h>
 
-#include <ZRWidgets/MavrelToolOptionsBar.h>
+#include <ZRWidgets/MavrelRefineBrushOptionsBar.h>
 
 class KLRefineBrushToolCtrlr;
-class QCheckBox;
-class QRadioButton;
-class QSlider;
 
-class KLRefineBrushOptionsBar : public MavrelToolOptionsBar {
+class KLRefineBrushOptionsBar : public MavrelRefineBrushOptionsBar {
   Q_OBJECT
 
  public:
@@ -29,19 +27,6 @@ class KLRefineBrushOptionsBar : public MavrelToolOptionsBar {
 
   void updatePressureControlsBrushSizeButton(bool on);
   void updateColorDecontaminationButton(bool on);
-
-  QRadioButton* paintInButton() const { return mPaintIn; }
-  QRadioButton* paintOutButton() const { return mPaintOut; }
-  QSlider* sizeSlider() const { return mSize; }
-  QCheckBox* sizePressureBox() const { return mSizePressure; }
-  QCheckBox* decontaminationBox() const { return mDecontaminate; }
-
- signals:
-  void brushModeChanged(ZRBrushMode mode);
-  void brushSizeChanging(int size);
-  void brushSizeChanged(int size);
-  void brushSizeWacomStateChanged(int state);
-  void useColorDecontaminationStateChanged(int state);
 
  public slots:
   void onBrushModeChanged(ZRBrushMode mode);
@@ -59,9 +44,4 @@ class KLRefineBrushOptionsBar : public MavrelToolOptionsBar {
   bool toolIsCurrent() const;
 
   KLRefineBrushToolCtrlr* mTool = nullptr;  // lent: the tool drops itself before it goes
-  QRadioButton* mPaintIn;
-  QRadioButton* mPaintOut;
-  QSlider* mSize;
-  QCheckBox* mSizePressure;
-  QCheckBox* mDecontaminate;
 };

@@ -495,7 +495,15 @@ void KLToolManager::setViewController(ZRCoreViewController* controller) {
   if (mViewController != nullptr) mViewController->Release();
   mViewController = controller;
   if (controller == nullptr) return;
-  mControllerConnections << connect(controller, &ZRCoreViewController::mousePressEventSignal, this,
+  // The pointer coming into the view shows the current tool's layer, which only then takes
+  // the view's input, and leaving hides it again.
+  mControllerConnections << connect(controller, &ZRCoreViewController::enterEventSignal, this,
+                                    &KLToolManager::OnPreviewWidgetEnterEvent)
+                         << connect(controller, &ZRCoreViewController::leaveEventSignal, this,
+                                    &KLToolManager::OnPreviewWidgetLeaveEvent)
+                         << connect(controller, &ZRCoreViewController::mouseMoveEventSignal, this,
+                                    &KLToolManager::OnPreviewWidgetMouseMoveEvent)
+                         << connect(controller, &ZRCoreViewController::mousePressEventSignal, this,
                                     &KLToolManager::OnPreviewWidgetMousePressEvent)
                          << connect(controller, &ZRCoreViewController::mouseReleaseEventSignal, this,
                                     &KLToolManager::OnPreviewWidgetMouseReleaseEvent)

@@ -60,18 +60,14 @@ MavrelRetouchBrushOptionsBar::MavrelRetouchBrushOptionsBar(QWidget* parent) : Ma
 MavrelRetouchBrushOptionsBar::~MavrelRetouchBrushOptionsBar() = default;
 
 void MavrelRetouchBrushOptionsBar::applySizeSteps() {
+  if (mStandardSteps) {
+    mSize->useBrushSizeSteps(mMinimum, mMaximum, mIntel);
+    return;
+  }
   const int largest = mIntel ? std::min(mMaximum, int(kZRPreviewIntelVideoBrushSizeMax)) : mMaximum;
   const int smallest = std::min(mMinimum, largest);
   std::vector<int> steps;
-  if (mStandardSteps) {
-    // The kit's sizes within the range, with both ends reachable.
-    steps.push_back(smallest);
-    for (int size : MavrelBrushSizeHSliderEditWidgetBase::brushSizes())
-      if (size > smallest && size < largest) steps.push_back(size);
-    if (largest > smallest) steps.push_back(largest);
-  } else {
-    for (int size = smallest; size <= largest; ++size) steps.push_back(size);
-  }
+  for (int size = smallest; size <= largest; ++size) steps.push_back(size);
   const int shown = mSize->value();
   const QSignalBlocker blocker(mSize);
   mSize->setSteppedValues(steps, 0);

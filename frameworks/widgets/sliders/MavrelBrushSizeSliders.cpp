@@ -4,6 +4,10 @@
 
 #include "MavrelSteppedTables.h"
 
+#include <ZRImaging/ZRPreviewUtils.h>
+
+#include <QSignalBlocker>
+
 #include <algorithm>
 
 MavrelSteppedPopupSliderEditWidget::MavrelSteppedPopupSliderEditWidget(QWidget* parent)
@@ -22,6 +26,25 @@ MavrelBrushSizeHSliderEditWidgetBase::MavrelBrushSizeHSliderEditWidgetBase(QWidg
 }
 
 std::vector<int> MavrelBrushSizeHSliderEditWidgetBase::brushSizes() { return MavrelSteppedTables::brushSizes(); }
+
+std::vector<int> MavrelBrushSizeHSliderEditWidgetBase::brushSizeSteps(int smallest, int largest, bool intel) {
+  if (intel) largest = std::min(largest, int(kZRPreviewIntelVideoBrushSizeMax));
+  largest = std::max(1, largest);
+  smallest = std::clamp(smallest, 1, largest);
+  std::vector<int> steps{smallest};
+  for (int size : MavrelSteppedTables::brushSizes())
+    if (size > smallest && size < largest) steps.push_back(size);
+  if (largest > smallest) steps.push_back(largest);
+  return steps;
+}
+
+void MavrelBrushSizeHSliderEditWidgetBase::useBrushSizeSteps(int smallest, int largest, bool intel) {
+  const std::vector<int> steps = brushSizeSteps(smallest, largest, intel);
+  const int shown = value();
+  const QSignalBlocker blocker(this);
+  setSteppedValues(steps, 0);
+  setValue(std::clamp(shown, steps.front(), steps.back()));
+}
 
 int MavrelBrushSizeHSliderEditWidgetBase::nextBrushSizeIncremented(int size) {
   const std::vector<int> sizes = MavrelSteppedTables::brushSizes();

@@ -13,6 +13,12 @@ class ZRWIDGETS_EXPORT MavrelBrushSizeHSliderEditWidgetBase : public MavrelStepp
   explicit MavrelBrushSizeHSliderEditWidgetBase(QWidget* parent = nullptr);
 
   static std::vector<int> brushSizes();
+  // The kit's sizes between `smallest` and `largest` with both ends (the largest taken
+  // down to the limited graphics' largest brush when `intel`).
+  static std::vector<int> brushSizeSteps(int smallest, int largest, bool intel);
+  // The slider steps through brushSizeSteps, keeping the value shown within them and
+  // without signalling.
+  void useBrushSizeSteps(int smallest, int largest, bool intel);
   static int nextBrushSizeIncremented(int size);
   static int nextBrushSizeDecremented(int size);
 };
