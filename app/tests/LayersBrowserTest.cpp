@@ -7,6 +7,7 @@
 #include "AppTestSupport.h"
 
 #include "KLCOBPreviewListener.h"
+#include "KLBatchParams.h"
 #include "KLCobModelAdaptor.h"
 #include "KLDocMgr.h"
 #include "KLFileOpService.h"
@@ -393,7 +394,6 @@ TEST_F(layers_browser, AddSubfolderGoesIntoTheOneSelectedFolderOrTheShownOne) {
   apptest::ScopedAnswerer answerer({0});  // the name dialog takes "untitled folder"
   activate();
   const QString a = mPictures + QStringLiteral("/a.png");
-  const QString b = mPictures + QStringLiteral("/b.png");
   const QString sub = mPictures + QStringLiteral("/Sub");
   struct Case {
     const char* what;
@@ -423,7 +423,52 @@ TEST_F(layers_browser, AddSubfolderGoesIntoTheOneSelectedFolderOrTheShownOne) {
   EXPECT_FALSE(entry(module()->editMenu(), QStringLiteral("Rename"))->isEnabled());
   EXPECT_FALSE(entry(module()->editMenu(), QStringLiteral("Delete"))->isEnabled());
   EXPECT_FALSE(entry(module()->fileMenu(), QStringLiteral("Open Selected from Mini Browser"))->isEnabled());
-  (void)b;
+}
+
+// Edit > Delete moves the browser's selected photo to the trash after asking, and undo
+// brings it back; a refused question leaves it.
+TEST_F(layers_browser, DeleteMovesTheSelectedPhotoToTheTrashAfterAsking) {
+  activate();
+  const QString b = mPictures + QStringLiteral("/b.png");
+  {
+    apptest::ScopedAnswerer refuse({1});
+    select({b});
+    module()->onCOBDeleteClicked();
+    ASSERT_EQ(1u, refuse.requests.size());
+    EXPECT_EQ(QStringLiteral("Remove Files"), refuse.requests[0].title);
+    EXPECT_TRUE(QFileInfo::exists(b));
+  }
+  apptest::ScopedAnswerer agree({0});
+  select({b});
+  module()->onCOBDeleteClicked();
+  EXPECT_FALSE(QFileInfo::exists(b));
+  ASSERT_TRUE(KLFileOpService::sharedInstance()->canUndo());
+  KLFileOpService::sharedInstance()->undo();
+  EXPECT_TRUE(QFileInfo::exists(b));
+}
+
+// Export without a document takes the browser's selected photos (none is an empty list);
+// with a document it exports the document and not the selection.
+TEST_F(layers_browser, ExportTakesTheBrowserSelectionOnlyWithoutADocument) {
+  activate();
+  QList<ZRQtPath> exported;
+  int runs = 0;
+  KLLayersPlugin::setBatchRunner([&](KLBatchParams& params, QWidget*) {
+    ++runs;
+    exported = params.files;
+    return 0;
+  });
+  ASSERT_EQ(nullptr, KLDocMgr::sharedInstance()->current());
+  select({mPictures + QStringLiteral("/a.png"), mPictures + QStringLiteral("/b.png")});
+  module()->onExportSlot();
+  EXPECT_EQ(1, runs);
+  EXPECT_EQ(QList<ZRQtPath>({ZRQtPath(mPictures + QStringLiteral("/a.png")), ZRQtPath(mPictures + QStringLiteral("/b.png"))}),
+            exported);
+  controller()->selectNone();
+  module()->onExportSlot();
+  EXPECT_EQ(2, runs);
+  EXPECT_TRUE(exported.isEmpty());
+  KLLayersPlugin::setBatchRunner({});
 }
 
 // The column mode from the View menu and Ctrl+B: the browser follows, the mode is stored
