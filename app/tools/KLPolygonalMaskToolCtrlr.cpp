@@ -312,7 +312,6 @@ int32_t KLPolygonalMaskToolCtrlr::HandleUndoRedoMask(const std::vector<ZRPointF>
   if (result != kZRNoErr || pixels == nullptr) return result != kZRNoErr ? result : kZRNotFoundErr;
   const ZRRect layerBounds = ZRImageGetBounds(pixels);
   int32_t depth = ZRImageGetDepth(pixels);
-  ZRImageRelease(pixels);
 
   const int32_t maskID = doc->maskWithType(layer, 0);
   __ZRImage* before = nullptr;

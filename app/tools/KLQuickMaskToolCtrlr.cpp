@@ -348,7 +348,6 @@ bool KLQuickMaskToolCtrlr::InitializeCVImage() {
   std::vector<float> rgba(size_t(bounds.width) * size_t(bounds.height) * 4);
   zreffects::FloatView view{rgba.data(), bounds, 4, int64_t{bounds.width} * 4};
   const int32_t result = zreffects::readPixelsRGBA(source, ZRImageGetNumPlanes(source), view);
-  ZRImageRelease(source);
   if (result != kZRNoErr) return false;
   mImage.create(bounds.height, bounds.width, CV_8UC3);
   if (ConvertRGBAtoRGB(reinterpret_cast<const unsigned char*>(rgba.data()), mImage, 32) != kZRNoErr) return false;
@@ -416,7 +415,6 @@ void KLQuickMaskToolCtrlr::CheckLayerVitals() {
     const bool fits = doc != nullptr && layer >= 0 &&
                       doc->layerPixels(layer, 2, kHBXPixelOptionRead, pixels) == kZRNoErr && pixels != nullptr &&
                       ZRImageGetBounds(pixels).width == mImage.cols && ZRImageGetBounds(pixels).height == mImage.rows;
-    if (pixels != nullptr) ZRImageRelease(pixels);
     if (!fits) ReleaseCVImage();
   }
   if (mLabelsReady) {
@@ -467,7 +465,7 @@ int32_t KLQuickMaskToolCtrlr::GenerateMasksForUndoRedo(const cv::Mat&, const cv:
   __ZRImage *full = nullptr, *binary = nullptr, *trimap = nullptr, *trimapFull = nullptr, *result2 = nullptr,
             *photo = nullptr;
   auto fail = [&](int32_t code) {
-    for (__ZRImage** image : {&full, &binary, &trimap, &trimapFull, &result2, &photo, &was}) release(*image);
+    for (__ZRImage** image : {&full, &binary, &trimap, &trimapFull, &result2, &was}) release(*image);
     // A mask the run made goes again: the layer is as it was.
     if (made && maskID >= 0) doc->removeMask(layer, 0);
     ZR_LOG_EVENT(code);
@@ -522,7 +520,7 @@ int32_t KLQuickMaskToolCtrlr::GenerateMasksForUndoRedo(const cv::Mat&, const cv:
   if (result != kZRNoErr) return fail(result);
   doc->layerMaskPixelsChanged(layer, maskID, fullBounds, 1);
 
-  for (__ZRImage** image : {&full, &binary, &trimap, &trimapFull, &photo}) release(*image);
+  for (__ZRImage** image : {&full, &binary, &trimap, &trimapFull}) release(*image);
   if (before != nullptr) *before = was;
   else release(was);
   if (after != nullptr) *after = result2;

@@ -205,7 +205,7 @@ QUndoCommand* KLRefineBrushToolCtrlr::HandleUndoRedo() {
   __ZRImage *source = nullptr, *pixels = nullptr, *mask = nullptr;
   __ZRImage *beforeLayer = nullptr, *beforeMask = nullptr, *afterLayer = nullptr, *afterMask = nullptr;
   auto releaseAll = [&] {
-    for (__ZRImage** image : {&source, &pixels, &mask, &beforeLayer, &beforeMask, &afterLayer, &afterMask})
+    for (__ZRImage** image : {&mask, &beforeLayer, &beforeMask, &afterLayer, &afterMask})
       release(*image);
   };
   int32_t result = doc->layerPixels(sourceLayer, 0, kHBXPixelOptionRead, source);

@@ -49,7 +49,6 @@ int32_t RefineBrushCommand::apply(__ZRImage* layerPixels, __ZRImage* maskPixels,
     if (result == kZRNoErr && image != nullptr) {
       const ZRRect bounds = ZRImageGetBounds(layerPixels);
       result = ZRImageBlit(layerPixels, bounds, image, bounds, kZRBlitModeBilinear);
-      ZRImageRelease(image);
       if (result == kZRNoErr) doc->layerImagePixelsChanged(layerID(), bounds, 2);
     }
   }
