@@ -1,6 +1,9 @@
 #include "KLLayersPlugin.h"
 
+#include "KLBrowseMetadataDelegate.h"
+#include "KLCOBPreviewListener.h"
 #include "KLDoc.h"
+#include "KLFileOpServiceDelegateShared.h"
 #include "KLDocMgr.h"
 #include "KLEmitter.h"
 #include "KLLayer.h"
@@ -21,6 +24,9 @@
 #include <ZRCore/CBaseProductConstants.h>
 #include <ZRQtCore/ZRQtStringUtils.h>
 #include <ZRToolbox/ZRAnalyticsKeys.h>
+#include <ZRQtCore/ZRBookmark.h>
+#include <ZRWidgets/MavrelBrowserCache.h>
+#include <ZRWidgets/MavrelLayersBrowser.h>
 #include <ZRWidgets/MavrelPreviewWidget.h>
 
 #include <QCoreApplication>
@@ -50,6 +56,18 @@ KLLayersPlugin::KLLayersPlugin() : HBXPluginBase(6), mProductName(text(kZRProduc
 
 KLLayersPlugin::~KLLayersPlugin() {
   if (sInstance == this) sInstance = nullptr;
+  // No service call may reach the listener or the delegate once they go.
+  if (mBrowserInitialized) disconnectMainBrowser(mMainBrowser);
+  if (mBrowserCache != nullptr) mBrowserCache->Release();
+  mBrowserCache = nullptr;
+  if (mMainBrowser != nullptr) {
+    mMainBrowser->clearModels();
+    mMainBrowser->deleteLater();
+    mMainBrowser = nullptr;
+  }
+  delete mPreviewListener;
+  if (mMetadataDelegate != nullptr) mMetadataDelegate->Release();
+  if (mFileOpDelegate != nullptr) mFileOpDelegate->Release();
   removeShortcuts();
   for (QMenu* menu : mMenus) delete menu;
   delete mLayerOpacityMapper.data();
@@ -90,6 +108,12 @@ int32_t KLLayersPlugin::startup(HBXHost* host, HBXSettings* settings) {
   mBrushOpacityMapper = new QSignalMapper(window);
   connect(mBrushOpacityMapper.data(), &QSignalMapper::mappedInt, KLLayersController::sharedInstance(),
           &KLLayersController::updateMaskingBrushOpacity);
+  if (mMetadataDelegate == nullptr) mMetadataDelegate = new KLBrowseMetadataDelegate();
+  if (mMainBrowser == nullptr) {
+    mMainBrowser = new MavrelLayersBrowser();
+    mMainBrowser->setObjectName(QStringLiteral("LayersMiniBrowser"));
+    mMainBrowser->setMetadataDelegate(mMetadataDelegate);
+  }
   return result;
 }
 
@@ -118,7 +142,23 @@ int32_t KLLayersPlugin::activate(HBXRunInfo& run) {
   addPanes();
   KLLayersController::sharedInstance()->initialize(host(), host() != nullptr ? host()->toolManager() : nullptr, mPane);
   addTools();
+  if (mMainBrowser != nullptr) {
+    addBrowserToLeftGroupStack(mMainBrowser);
+    if (mMainBrowser->isInitDone()) {
+      openBrowser();
+      addBrowserToLeftGroupStack(mMainBrowser);
+      initializeBrowser();
+      connectMainBrowser(mMainBrowser);
+    } else {
+      addBrowserToLeftGroupStack(mMainBrowser);
+      initializeBrowser();
+      connectMainBrowser(mMainBrowser);
+      openBrowser();
+    }
+    mMainBrowser->doShowMe();
+  }
   KLSettings::sharedInstance()->setLayersIsFirstLaunch(false);
+  selectLeftGroupButton(leftGroupButtonSetting());
   KLDocMgr::sharedInstance()->setHomePluginID(text(kZRHBXPluginIDKestinLayers));
   onTargetDocChanged(KLDocMgr::sharedInstance()->current());
   if (run.docMode == kHBXDocModeNormal) showWelcomeOnFirstLaunch();
@@ -127,17 +167,30 @@ int32_t KLLayersPlugin::activate(HBXRunInfo& run) {
 }
 
 int32_t KLLayersPlugin::deactivate(HBXRunInfo& run, HBXExitMode mode) {
+  ZRBookmark* lastFolder = KLSettings::sharedInstance()->lastBrowsedPath();
+  if (lastFolder != nullptr) lastFolder->AddRef();
   HBXPluginBase::deactivate(run, mode);
   removeTools();
   removeMenus();
   removePanes();
   removeShortcuts();
+  if (mBrowserCache != nullptr) {
+    mBrowserCache->clear();
+    mBrowserCache->clearQueue(true);
+  }
   KLLayersController::sharedInstance()->uninitialize();
+  // The module's use of the last folder ends with its run.
+  if (lastFolder != nullptr) {
+    lastFolder->checkin();
+    lastFolder->Release();
+  }
+  if (mMainBrowser != nullptr) removeBrowserFromLeftGroupStack(mMainBrowser);
   KLSettings::sharedInstance()->setLastSelectedTool(QStringLiteral("ButtonPanTool"));
   for (const QMetaObject::Connection& connection : mConnections) disconnect(connection);
   mConnections.clear();
   for (const QMetaObject::Connection& connection : mDocConnections) disconnect(connection);
   mDocConnections.clear();
+  if (mBrowserInitialized) disconnectMainBrowser(mMainBrowser);
   normalizeVisibiltyFacets();
   return 0;
 }

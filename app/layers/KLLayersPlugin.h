@@ -14,6 +14,8 @@
 #include <HBX/HBXPluginBase.h>
 #include <ZRWidgets/MavrelToolButton.h>
 #include <ZRCore/ZRGeometry.h>
+#include <ZRQtCore/ZRExploreKey.h>
+#include <ZRQtCore/ZRQtPath.h>
 
 #include <QAction>
 #include <QKeySequence>
@@ -29,7 +31,10 @@
 #include <vector>
 
 class KLBatchParams;
+class KLBrowseMetadataDelegate;
+class KLCOBPreviewListener;
 class KLDoc;
+class KLFileOpServiceDelegateShared;
 class KLLayersPane;
 class KLCloneStampOptionsBar;
 class KLKestinEraserOptionsBar;
@@ -38,7 +43,11 @@ class KLRedEyeOptionsBar;
 class KLRetouchBrushOptionsBar;
 class KLTransformOptionsBar;
 class KLTrimOptionsBar;
+class MavrelBrowserCache;
+class MavrelLayersBrowser;
 class MavrelToolOptionsBar;
+class ZRExploreKey;
+class ZRQtPath;
 class QActionGroup;
 class QMenu;
 class QSignalMapper;
@@ -73,6 +82,23 @@ class KLLayersPlugin : public HBXPluginBase {
   // restores the batch manager.
   typedef std::function<int32_t(KLBatchParams& params, QWidget* parent)> BatchRunner;
   static void setBatchRunner(const BatchRunner& runner);
+  // The folder chooser of "Browse Folder..." and of a folder that cannot be bookmarked
+  // (parent, title, start folder): the chosen folder, empty when cancelled. Tests set their
+  // own; an empty one restores the folder dialog.
+  typedef std::function<QString(QWidget*, const QString&, const QString&)> FolderChooser;
+  static void setFolderChooser(const FolderChooser& chooser);
+
+  // ---- Mini browser (the left panel's folder and extras tabs) ----
+  // Made by startup, kept for the module's life; null before.
+  MavrelLayersBrowser* mainBrowser() const { return mMainBrowser; }
+  MavrelBrowserCache* browserCache() const { return mBrowserCache; }
+  KLCOBPreviewListener* previewListener() const { return mPreviewListener; }
+  bool browserInitialized() const { return mBrowserInitialized; }
+  // 4 (the extras tab) when that was the last group button chosen, else 2 (the folders).
+  int32_t leftGroupButtonSetting() override;
+  // The mini browser controller's selected paths; empty without a controller.
+  QStringList paths() const;
+  QMenu* browseFolderMenu() const { return mBrowseFolderMenu; }
 
   // ---- Menus (built once, on the first activation) ----
   void buildMenusIfNecessary();
@@ -127,6 +153,30 @@ class KLLayersPlugin : public HBXPluginBase {
   void checkRedoEnabled(bool enabled);
   void onUndoCommandPushed(QUndoCommand* command);
 
+  // Mini browser.
+  void onLeftGroupButtonClicked(int button) override;
+  void singleClickPreviewSlot(const ZRExploreKey&) {}
+  void doubleClickPreviewSlot(const ZRExploreKey& key);
+  // Opens the photos behind the keys; a selection that holds a folder opens nothing.
+  void openMultipleSelectedSlot(QList<ZRExploreKey> keys);
+  void updateLastBrowsedPathSlot(const ZRQtPath& path);
+  void updateLastBrowsedTabSlot(QString tab);
+  void updateLastBrowserColumnModeSlot(int mode);
+  void OnOpenBrowsedMenuSlot();
+  void OnBrowseMenuSlot();
+  void OnBrowseFlyoutMenuSlot();
+  void onBrowseVolumePath();
+  void onBrowseCloudPath();
+  void onBrowseFavoriteSourcePath();
+  void OnBrowseExtrasMenuSlot();
+  void onCOBRenameClicked();
+  void onCOBDeleteClicked();
+  void onCOBAddFolderClicked();
+  void deleteSelectedSlot(QList<ZRExploreKey> keys);
+  void onBrowserModeOne();
+  void onBrowserModeTwo();
+  void onBrowserModeThree();
+  void toggleBrowserMode();
   // File menu.
   void OnNewMenuSlot();
   void OnOpenMenuSlot();
@@ -182,6 +232,18 @@ class KLLayersPlugin : public HBXPluginBase {
   void onTogglePreviewCompareMode();
 
  private:
+  // Mini browser set-up (first activation) and its wiring (every activation).
+  void initializeBrowser();
+  void initBrowserDir(const QString& folderPath, bool isBrowser, bool isExtras, const QString& tabName);
+  void openBrowser();
+  void connectMainBrowser(MavrelLayersBrowser* browser);
+  void disconnectMainBrowser(MavrelLayersBrowser* browser);
+  // Shows the folder in the folder tab and selects that tab's group button.
+  void browseTo(const ZRQtPath& folder);
+  QString chooseFolder(const QString& start);
+  void updateBrowserViewActions();
+  void validateBrowserEditActions();
+
   enum MenuIndex { kFileMenu, kEditMenu, kLayerMenu, kMaskMenu, kViewMenu, kWindowMenu, kHelpMenu, kMenuCount };
   void addPanes();
   void removePanes();
@@ -276,6 +338,12 @@ class KLLayersPlugin : public HBXPluginBase {
   QAction* mShowMaskAction = nullptr;
   QAction* mGrayscaleMaskAction = nullptr;
   QAction* mRedMaskAction = nullptr;
+  QAction* mOpenBrowsedAction = nullptr;
+  QMenu* mBrowseFolderMenu = nullptr;
+  QAction* mRenameAction = nullptr;
+  QAction* mBrowserDeleteAction = nullptr;
+  QAction* mAddFolderAction = nullptr;
+  std::array<QAction*, 3> mBrowserModeActions{};  // one, two, three columns
   QAction* mShowBrowserAction = nullptr;
   QAction* mShowControlsAction = nullptr;
   QAction* mHidePanelsAction = nullptr;
@@ -298,4 +366,15 @@ class KLLayersPlugin : public HBXPluginBase {
   QPointer<KLCloneStampOptionsBar> mCloneStampBar;      // the clone stamp row's
   QPointer<KLRedEyeOptionsBar> mRedEyeBar;              // the red-eye row's
   std::vector<HBXToolList*> mToolGroups;
+
+  // The mini browser and what serves it: made by startup and the first activation, kept
+  // for the module's life (see the destructor for the order they go in).
+  MavrelLayersBrowser* mMainBrowser = nullptr;      // owned, without parent outside the left panel
+  MavrelBrowserCache* mBrowserCache = nullptr;      // one reference
+  KLCOBPreviewListener* mPreviewListener = nullptr;  // owned; registered while active
+  KLBrowseMetadataDelegate* mMetadataDelegate = nullptr;  // one reference
+  KLFileOpServiceDelegateShared* mFileOpDelegate = nullptr;  // one reference
+  bool mBrowserInitialized = false;
+  bool mCatalogueListening = false;  // the metadata delegate is registered with the catalogue
+  QList<QMetaObject::Connection> mBrowserConnections;  // connectMainBrowser's
 };

@@ -20,6 +20,10 @@
 #include <ZRQtCore/ZRQtPath.h>
 #include <ZRQtCore/ZRQtStringUtils.h>
 
+#include <ZRWidgets/MavrelCommonObjectModel.h>
+#include <ZRWidgets/MavrelLayersBrowser.h>
+#include <ZRWidgets/MavrelLayersBrowserController.h>
+
 #include <QAction>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -149,8 +153,13 @@ void KLLayersPlugin::OnRevertToSavedMenuSlot() {
 }
 
 void KLLayersPlugin::onExportSlot() {
-  // This module shows no mini browser, so there is no browser selection to export and no
-  // browser folder watcher to pause while the export writes.
+  MavrelLayersBrowserController* controller = mMainBrowser != nullptr ? mMainBrowser->controller() : nullptr;
+  QList<ZRQtPath> selection;
+  if (controller != nullptr)
+    for (const ZRExploreKey& key : controller->supportedSelection()) {
+      const ZRQtPath path = controller->getObjectPathByKey(key);
+      if (!path.isEmpty()) selection.append(path);
+    }
   auto* params = new KLBatchParams();
   if (KLDoc* doc = KLDocMgr::sharedInstance()->current()) {
     if (askToSaveToolChanges(true, false) == QMessageBox::Cancel) {
@@ -158,12 +167,19 @@ void KLLayersPlugin::onExportSlot() {
       return;
     }
     params->sourceDoc = doc;
+  } else if (!selection.isEmpty()) {
+    params->files = selection;
   }
+  // The export may write into the folder the browser shows: its watcher rests meanwhile
+  // and is woken again whatever the export answers.
+  MavrelCommonObjectModel* model = controller != nullptr ? controller->model() : nullptr;
+  if (model != nullptr) model->setPauseFSWatcher(true);
   params->isExport = true;
   QWidget* parent = host() != nullptr ? host()->hostWindow() : nullptr;
   const int32_t result =
       batchRunner() ? batchRunner()(*params, parent) : KLBatchMgr::sharedInstance()->run(*params, parent);
   if (result != 0 && result != kUserCancelledErr) ZR_LOG_EVENT(result);
+  if (model != nullptr) model->setPauseFSWatcher(false);
   params->Release();
 }
 

@@ -18,6 +18,7 @@
 #include <HBX/HBXToolManager.h>
 #include <HBX/HBXUndoStack.h>
 #include <ZRQtCore/ZRQtSysInfo.h>
+#include <ZRWidgets/MavrelLayersBrowser.h>
 #include <ZRWidgets/MavrelPreviewWidget.h>
 #include <ZRWidgets/MavrelToolButton.h>
 
@@ -109,6 +110,12 @@ void KLLayersPlugin::buildFileMenu() {
   addAction(menu, tr("Open..."), QKeySequence(combo(Qt::ControlModifier, Qt::Key_O)), &KLLayersPlugin::OnOpenMenuSlot);
   mAddLayersAction = addAction(menu, tr("Add Layer(s) from File..."), QKeySequence(combo(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_O)),
                                &KLLayersPlugin::OnOpenAsLayersMenuSlot);
+  mOpenBrowsedAction = addAction(menu, tr("Open Selected from Mini Browser"),
+                                 QKeySequence(combo(Qt::ControlModifier | Qt::AltModifier, Qt::Key_O)),
+                                 &KLLayersPlugin::OnOpenBrowsedMenuSlot);
+  mBrowseFolderMenu = menu->addMenu(tr("Browse Folder"));
+  connect(mBrowseFolderMenu, &QMenu::aboutToShow, this, &KLLayersPlugin::OnBrowseMenuSlot);
+  addAction(menu, tr("Browse Extras"), QKeySequence(), &KLLayersPlugin::OnBrowseExtrasMenuSlot);
   addAction(menu, tr("Manage Extras..."), QKeySequence(), &KLLayersPlugin::OnManageExtrasSlot);
   mOpenRecentMenu = menu->addMenu(tr("Open Recent"));
   connect(mOpenRecentMenu, &QMenu::aboutToShow, this, &KLLayersPlugin::fillRecentList);
@@ -164,6 +171,7 @@ void KLLayersPlugin::validateFileMenu() {
   for (QAction* action : {mCloseAction, mCloseAllAction, mAddLayersAction, mPrintAction})
     action->setEnabled(doc != nullptr);
   mNewAction->setEnabled(doc == nullptr || !doc->isProxyDoc());
+  if (mainBrowser() != nullptr) mOpenBrowsedAction->setEnabled(!mainBrowser()->getCurrentItemList().isEmpty());
 }
 
 // ---- Edit -----------------------------------------------------------------------------------------
@@ -176,6 +184,9 @@ void KLLayersPlugin::buildEditMenu() {
   menu->addSeparator();
   mCopyAction = addAction(menu, tr("Copy"), QKeySequence(combo(Qt::ControlModifier, Qt::Key_C)));
   mPasteAction = addAction(menu, tr("Paste"), QKeySequence(combo(Qt::ControlModifier, Qt::Key_V)));
+  mRenameAction = addAction(menu, tr("Rename"), QKeySequence(), &KLLayersPlugin::onCOBRenameClicked);
+  mBrowserDeleteAction = addAction(menu, tr("Delete"), QKeySequence(Qt::Key_Delete), &KLLayersPlugin::onCOBDeleteClicked);
+  mAddFolderAction = addAction(menu, tr("Add Subfolder"), QKeySequence(), &KLLayersPlugin::onCOBAddFolderClicked);
   menu->addSeparator();
   mCanvasSizeAction = addAction(menu, tr("Adjust Canvas Size..."), QKeySequence(), &KLLayersPlugin::OnAdjustCanvasSizeMenuSlot);
   menu->addSeparator();
@@ -192,6 +203,7 @@ void KLLayersPlugin::validateEditMenu() {
   KLDoc* doc = KLDocMgr::sharedInstance()->current();
   mCopyAction->setEnabled(false);
   mPasteAction->setEnabled(false);
+  validateBrowserEditActions();
   HBXUndoStack* stack = doc != nullptr ? doc->undoStack() : nullptr;
   if (files->canUndo() || files->canRedo() || stack == nullptr) {
     mUndoAction->setEnabled(files->canUndo());

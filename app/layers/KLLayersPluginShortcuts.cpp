@@ -44,9 +44,8 @@ void KLLayersPlugin::addShortcuts() {
   make(18, QKeySequence(keys(Qt::AltModifier, Qt::Key_BracketLeft)), true);
   make(19, QKeySequence(keys(Qt::AltModifier, Qt::Key_BracketRight)), true);
   for (int n = 1; n <= 10; ++n) make(19 + n, QKeySequence(keys(Qt::AltModifier, digit(n))), false);
-  // Ctrl+B toggles the mini browser's mode; this module shows no mini browser, so the key
-  // is held without effect (it does nothing without a browser).
-  make(30, QKeySequence(keys(Qt::ControlModifier, Qt::Key_B)), false);
+  connect(make(30, QKeySequence(keys(Qt::ControlModifier, Qt::Key_B)), false), &QShortcut::activated, this,
+          &KLLayersPlugin::toggleBrowserMode);
   connect(make(31, QKeySequence(Qt::Key_O), false), &QShortcut::activated, this, &KLLayersPlugin::onToggleShowMaskMenu);
 
   if (mLayerOpacityMapper != nullptr) {

@@ -33,6 +33,20 @@ void KLLayersPlugin::buildViewMenu() {
   mActualPixelsAction = addAction(menu, tr("Actual Pixels"), QKeySequence(combo(Qt::ControlModifier | Qt::AltModifier, Qt::Key_0)),
                                   &KLLayersPlugin::zoomActualSizeSlot);
   menu->addSeparator();
+  QMenu* browserMode = menu->addMenu(tr("Browser Mode"));
+  auto* browserModes = new QActionGroup(browserMode);
+  const std::array<std::pair<const char*, void (KLLayersPlugin::*)()>, 3> modes = {{
+      {"One Column Thumbnail", &KLLayersPlugin::onBrowserModeOne},
+      {"Two Column Thumbnail", &KLLayersPlugin::onBrowserModeTwo},
+      {"Three Column Thumbnail", &KLLayersPlugin::onBrowserModeThree},
+  }};
+  for (size_t i = 0; i < modes.size(); ++i) {
+    QAction* action = addAction(browserMode, tr(modes[i].first), QKeySequence(), modes[i].second);
+    action->setCheckable(true);
+    browserModes->addAction(action);
+    mBrowserModeActions[i] = action;
+  }
+  menu->addSeparator();
   mClippingAction = addAction(menu, tr("Show Clipping"), QKeySequence(combo(Qt::AltModifier, Qt::Key_J)),
                               &KLLayersPlugin::onShowClippingMenu);
   mClippingAction->setCheckable(true);
@@ -78,6 +92,7 @@ void KLLayersPlugin::validateViewMenu() {
   if (HBXToolCtrlrBase* tool = tools != nullptr ? tools->CurrentTool() : nullptr) zoom = layers && tool->SupportsZoom();
   for (QAction* action : {mZoomInAction, mZoomOutAction, mActualPixelsAction}) action->setEnabled(zoom);
   mFitAction->setEnabled(layers);
+  updateBrowserViewActions();
   mClippingAction->setEnabled(true);
   mClippingAction->setChecked(host() != nullptr && host()->clippingEnabled());
   updateBackgroundColorViewActions();

@@ -123,6 +123,10 @@ KLMainWindow::~KLMainWindow() {
   // indexes closed) rather than left open until the process ends. After a quit this finds
   // nothing left to do.
   shutdownServices();
+  // Browsers the modules lent to the left panel stay theirs.
+  for (const LeftGroupEntry& entry : mLeftGroupEntries)
+    if (entry.browser != nullptr) entry.browser->setParent(nullptr);
+  mLeftGroupEntries.clear();
   if (mBrowseServices != nullptr) mBrowseServices->Release();
   withdrawService();
   if (mServer != nullptr) mServer->stop();
@@ -201,6 +205,7 @@ int32_t KLMainWindow::createPanels() {
   // The effects filters' list; shown while the effects personality is active.
   mLeftTabs->addTab(page(), tr("FILTERS"));
   mLeftTabs->setTabVisible(mLeftTabs->count() - 1, false);
+  createLeftGroupPage();
   mRightTabs = new QTabWidget();
   mRightTabs->setObjectName(QStringLiteral("RightTabs"));
   // The editing module's pane lists: under each tab the head panes (the Overall Settings

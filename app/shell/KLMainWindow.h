@@ -55,6 +55,7 @@ class KLDocTab;
 class KLNavigator;
 class MavrelNavigatorLoupeControlsWidget;
 class MavrelNavigatorLoupePane;
+class MavrelGroupButtonsWidget;
 class LayerUndoObject;
 
 class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow {
@@ -140,6 +141,9 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
   bool connectToRightTabSelectedSignal(QObject* receiver, const char* slot) override;
   bool disconnectFromLeftTabSelectedSignal(QObject* receiver, const char* slot) override;
   bool disconnectFromRightTabSelectedSignal(QObject* receiver, const char* slot) override;
+  void addBrowserToLeftGroupStack(QWidget* browser, int32_t groupButtons, std::function<void(int)> clicked) override;
+  void removeBrowserFromLeftGroupStack(QWidget* browser) override;
+  void selectLeftGroupButton(int32_t button) override;
   MavrelPanes* browsePanes() override { return mBrowsePanes; }
   MavrelPanes* overallSettingsPanes() override { return mOverallSettingsPanes; }
   MavrelPanes* overallSettingsAddPanes() override { return mOverallSettingsAddPanes; }
@@ -286,6 +290,10 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
   // The navigator pane at the top of the right panel: its tabs (header()) and the
   // navigator stack in it, which holds one navigator-and-loupe widget per document tab.
   MavrelNavigatorLoupePane* navigatorPaneContainer() const { return mNavigatorPane; }
+  // The left panel's group page (its tab shows while a module's browser is there): the
+  // front browser's group buttons above the stack of browsers.
+  MavrelGroupButtonsWidget* leftGroupButtons() const { return mLeftGroupButtons; }
+  QStackedWidget* leftGroupStack() const { return mLeftGroupStack; }
   KLNavigator* navigator() const { return mNavigator; }
   // The navigator widget of the document's tab, or null.
   MavrelNavigatorLoupeControlsWidget* navigatorWidget(const KLDoc* doc) const;
@@ -385,6 +393,19 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
   // stack; each goes with its tab).
   QHash<int32_t, QPointer<MavrelNavigatorLoupeControlsWidget>> mNavigatorWidgets;
   void createNavigatorPane();
+  // The group page: a tab of the left panel, hidden while no module's browser is there.
+  QWidget* mLeftGroupPage = nullptr;
+  MavrelGroupButtonsWidget* mLeftGroupButtons = nullptr;  // child of the page
+  QStackedWidget* mLeftGroupStack = nullptr;              // child of the page; lent browsers
+  struct LeftGroupEntry {
+    QPointer<QWidget> browser;  // the module's; a deleted one drops out
+    int32_t groupButtons = 0;
+    std::function<void(int)> clicked;
+  };
+  QList<LeftGroupEntry> mLeftGroupEntries;  // the last is in front
+  void createLeftGroupPage();
+  // Shows the front browser with its buttons, or hides the page when none is left.
+  void showFrontLeftGroup();
   void addNavigatorWidget(KLDoc* doc);
   void removeNavigatorWidget(KLDoc* doc);
   QSplitter* mHorzSplitter = nullptr;

@@ -9,6 +9,7 @@
 #include <ZRCore/ZRProduct.h>
 #include <ZRQtCore/ZRBookmark.h>
 #include <ZRQtCore/ZRQtPathUtils.h>
+#include <ZRWidgets/MavrelMessageBox.h>
 #include <ZRWidgets/ZRWidgetsImages.h>
 #include <ZRQtCore/ZRQtStringUtils.h>
 
@@ -189,6 +190,18 @@ void KLUtils::calculateMaxPreviewSize(ZRSize& first, ZRSize& second, int largest
   }
   first = ZRSize{static_cast<int32_t>(first.width * ratio), static_cast<int32_t>(first.height * ratio)};
   second = ZRSize{static_cast<int32_t>(second.width * ratio), static_cast<int32_t>(second.height * ratio)};
+}
+
+bool KLUtils::canBrowsePath(const ZRQtPath& path, QWidget* parent, bool quiet) {
+  const QString& text = path.text();
+  const bool share = text.startsWith(QLatin1String("//")) || text.startsWith(QLatin1String("\\\\"));
+  if (!share) return true;
+  if (!quiet)
+    MavrelMessageBox::warning(parent, QCoreApplication::translate("KLUtils", "Network Share is not Mounted"),
+                              QCoreApplication::translate("KLUtils", "Network shares need to be mounted as mapped drives to "
+                                                                     "appear in the Folders Pane."),
+                              QMessageBox::Ok);
+  return false;
 }
 
 bool KLUtils::isPathDisplayable(const ZRQtPath& path) {

@@ -62,6 +62,10 @@ class KLUtils {
   // device folders ("/proc", "/sys", "/dev", "/run" and everything below them), which hold
   // nothing to browse and are expensive to list; true otherwise.
   static bool isPathDisplayable(const ZRQtPath& path);
+  // Whether a browser may go to the folder: false for a network share named by its server
+  // ("//server/share", "\\\\server\\share"), which must be mounted first; unless `quiet`
+  // the user is told so over `parent` ("Network Share is not Mounted").
+  static bool canBrowsePath(const ZRQtPath& path, QWidget* parent, bool quiet);
   // Whether the path lies in the extras folders (by whole components): the shared extras
   // root and, unless `factoryOnly`, the user's too. False when the running product has none.
   static bool isExtrasPath(const ZRQtPath& path, bool factoryOnly);

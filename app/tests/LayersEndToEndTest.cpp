@@ -30,7 +30,10 @@
 #include <ZRCore/ZRImage.h>
 #include <ZRCore/ZRProduct.h>
 #include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRWidgets/MavrelGroupButtonsWidget.h>
 #include <ZRWidgets/MavrelHSliderEditWidget.h>
+#include <ZRWidgets/MavrelLayersBrowser.h>
+#include <ZRWidgets/MavrelLayersBrowserController.h>
 #include <ZRWidgets/MavrelDoubleLineEdit.h>
 #include <ZRWidgets/MavrelModuleButton.h>
 #include <ZRWidgets/MavrelNavigatorLoupeControlsWidget.h>
@@ -40,6 +43,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QDeadlineTimer>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -179,6 +183,82 @@ TEST_F(LayersEndToEnd, ThePsdOpensInLayersAndHideOpacityAndUndoWorkFromThePane) 
   doc->undoStack()->undo();
   EXPECT_TRUE(doc->IsLayerVisible(1));
   EXPECT_EQ(Qt::Checked, model->data(model->index(1, 0), Qt::CheckStateRole).toInt());
+}
+
+// The same check with the Layers module's own mini browser: the module is entered without a
+// document, the mini browser in the left panel goes to the Trip folder, the PSD selected
+// there opens with "Open Selected from Mini Browser", and leaving the module with a crop
+// not yet applied asks first and applies it (the answer Apply).
+TEST_F(LayersEndToEnd, ThePsdOpensFromTheMiniBrowserAndLeavingAppliesThePendingCrop) {
+  apptest::ScopedAnswerer answerer({0});
+  start();
+  KLPluginSwitchInfo toLayers(q(kZRHBXPluginIDKestinLayers));
+  toLayers.mode = kSwitchPluginModeNow;
+  ASSERT_TRUE(KLPluginMgr::sharedInstance()->switchToPluginID(toLayers));
+  ASSERT_TRUE(waitUntil([] {
+    KLPlugin* current = KLPluginMgr::sharedInstance()->currentPlugin();
+    return current != nullptr && current->isLayers() && KLPluginMgr::sharedInstance()->pendingEventCount() == 0;
+  }));
+  KLLayersPlugin* layers = KLLayersPlugin::sInstance;
+  ASSERT_NE(nullptr, layers);
+  MavrelLayersBrowser* browser = layers->mainBrowser();
+  ASSERT_NE(nullptr, browser);
+  // The browser is in the left panel's group page, under its two buttons.
+  ASSERT_NE(nullptr, mWindow->leftGroupStack());
+  EXPECT_EQ(browser, mWindow->leftGroupStack()->currentWidget());
+  EXPECT_TRUE(browser->isVisible());
+  EXPECT_EQ(QList<int>({2, 4}), mWindow->leftGroupButtons()->groupButtonIDs());
+
+  KLLayersPlugin::setFolderChooser([this](QWidget*, const QString&, const QString&) { return mTrip; });
+  layers->OnBrowseFlyoutMenuSlot();
+  KLLayersPlugin::setFolderChooser({});
+  MavrelLayersBrowserController* controller = browser->controller();
+  ASSERT_NE(nullptr, controller);
+  const QString psd = mTrip + QStringLiteral("/Layers.psd");
+  ASSERT_TRUE(waitUntil([&] {
+    return controller->setBrowserItemsSelectedByPath({psd}, kZRSelectionStateSelected, true) &&
+           browser->getCurrentItemList().size() == 1;
+  }));
+  layers->validateFileMenu();
+  QAction* open = nullptr;
+  for (QAction* action : layers->fileMenu()->actions())
+    if (action->text() == QStringLiteral("Open Selected from Mini Browser")) open = action;
+  ASSERT_NE(nullptr, open);
+  ASSERT_TRUE(open->isEnabled());
+  open->trigger();
+  ASSERT_TRUE(waitUntil([] { return KLDocMgr::sharedInstance()->current() != nullptr; }));
+  KLDoc* doc = KLDocMgr::sharedInstance()->current();
+  // The answerer's first choice edits a copy beside the file.
+  EXPECT_EQ(psd, doc->originalPath());
+  KLLayersTreeModel* model = layers->layersPane()->treeModel();
+  ASSERT_TRUE(waitUntil([&] { return model->GetLayersDoc() == doc && model->rowCount() == 2; }));
+  EXPECT_EQ(QStringLiteral("Top"), model->data(model->index(0, 0), Qt::DisplayRole).toString());
+  mWindow->grab().save(qEnvironmentVariable("ZR_TEST_OUTPUT") + QStringLiteral("/layers-mini-browser.png"));
+
+  // A crop of 3:2 left pending: leaving asks, and Apply crops before the module goes.
+  const ZRRect before = ZRDocGetBounds(doc->nativeDoc());
+  ASSERT_TRUE(layers->setPreviewModeIfNecessary(kHBXPreviewerToolCrop));
+  auto* crop = dynamic_cast<HBXCropToolCtrlr*>(doc->toolManager()->CurrentTool());
+  ASSERT_NE(nullptr, crop);
+  crop->SetAspectRatio(3, 2);
+  const size_t asked = answerer.requests.size();
+  // The open-files warning is its own dialog (tested with the module switch); off here.
+  KLSettings::sharedInstance()->mWarnOpenFilesInLayers = 0;
+  KLPluginSwitchInfo toBrowse(q(kZRHBXPluginIDBrowse));
+  toBrowse.mode = kSwitchPluginModeNow;
+  KLPluginMgr::sharedInstance()->switchToPluginID(toBrowse);
+  ASSERT_TRUE(waitUntil([] {
+    KLPlugin* current = KLPluginMgr::sharedInstance()->currentPlugin();
+    return current != nullptr && !current->isLayers() && KLPluginMgr::sharedInstance()->pendingEventCount() == 0;
+  }));
+  bool promptAsked = false;
+  for (size_t i = asked; i < answerer.requests.size(); ++i)
+    promptAsked |= answerer.requests[i].text == QStringLiteral("Do you want to apply the Crop Tool changes to this Photo?");
+  EXPECT_TRUE(promptAsked);
+  const ZRRect after = ZRDocGetBounds(doc->nativeDoc());
+  EXPECT_NEAR(1.5, static_cast<double>(after.width) / after.height, 0.02) << after.width << " x " << after.height;
+  EXPECT_TRUE(after.width < before.width || after.height < before.height);
+  EXPECT_EQ(nullptr, mWindow->leftGroupStack()->currentWidget()) << "the browser left the panel with its module";
 }
 
 // A document that has been in Layers takes Develop's work on its target layer, as one step

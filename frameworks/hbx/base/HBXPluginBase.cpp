@@ -122,6 +122,24 @@ void HBXPluginBase::onLeftGroupButtonClicked(int button) {
   if (mSettings) mSettings->setValue(QLatin1String(kLeftGroupButtonKey), button);
 }
 
+void HBXPluginBase::addBrowserToLeftGroupStack(QWidget* browser) {
+  HBXHost* host = requireHost();
+  if (host == nullptr || browser == nullptr) return;
+  // The stack may outlive the module's run; the module may go first.
+  QPointer<HBXPluginBase> self(this);
+  host->addBrowserToLeftGroupStack(browser, mGroupButtons, [self](int button) {
+    if (self) self->onLeftGroupButtonClicked(button);
+  });
+}
+
+void HBXPluginBase::removeBrowserFromLeftGroupStack(QWidget* browser) {
+  if (HBXHost* host = requireHost(); host != nullptr && browser != nullptr) host->removeBrowserFromLeftGroupStack(browser);
+}
+
+void HBXPluginBase::selectLeftGroupButton(int32_t button) {
+  if (HBXHost* host = requireHost()) host->selectLeftGroupButton(button);
+}
+
 void HBXPluginBase::addTestCrashReportMenu(QMenu* menu) {
   if (!menu) {
     ZR_LOG_EVENT(kZRBadArgumentErr);

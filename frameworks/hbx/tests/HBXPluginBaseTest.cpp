@@ -215,6 +215,33 @@ TEST(HBXPluginBase, ModuleSettingsAndTheLeftGroupButtonPersist) {
   EXPECT_EQ(QVariant(false), module.getSettingsValue(QStringLiteral("BrowseTabSelected"), true));
 }
 
+// The module's browser goes to the host's left group stack under the module's group
+// buttons; a click on one of them, or selecting it, reaches the module as the chosen group,
+// and a module that has gone hears nothing.
+TEST(HBXPluginBase, TheLeftGroupStackCarriesTheModulesButtonsAndClicksBack) {
+  HBXTestApplication();
+  FakeHost host;
+  QWidget browser;
+  {
+    TestModule module;
+    module.addBrowserToLeftGroupStack(&browser);
+    EXPECT_TRUE(host.leftGroupStack().isEmpty()) << "no host before startup";
+    ASSERT_EQ(0, module.startup(&host, nullptr));
+    module.addBrowserToLeftGroupStack(&browser);
+    EXPECT_EQ(QList<QWidget*>({&browser}), host.leftGroupStack());
+    EXPECT_TRUE(host.calls().contains(QStringLiteral("addBrowserToLeftGroupStack:6")));
+    host.clickLeftGroupButton(4);
+    EXPECT_EQ(4, module.leftGroupButtonSetting());
+    module.selectLeftGroupButton(2);
+    EXPECT_EQ(2, module.leftGroupButtonSetting());
+    host.clickLeftGroupButton(8);  // not one of the module's
+    EXPECT_EQ(2, module.leftGroupButtonSetting());
+  }
+  host.clickLeftGroupButton(4);  // the module went first: nothing to call
+  host.removeBrowserFromLeftGroupStack(&browser);
+  EXPECT_TRUE(host.leftGroupStack().isEmpty());
+}
+
 TEST(HBXPluginBase, HoldsThePresetStoresItIsGiven) {
   auto* user = new ZRPresetManager();
   auto* factory = new ZRPresetManager();

@@ -72,6 +72,44 @@ void FakeHost::setLeftTabWidgetVisible(const QString& name, bool visible) {
     mHiddenLeftTabs.insert(name);
 }
 
+void FakeHost::addBrowserToLeftGroupStack(QWidget* browser, int32_t groupButtons, std::function<void(int)> clicked) {
+  record(QStringLiteral("addBrowserToLeftGroupStack:%1").arg(groupButtons));
+  for (int i = 0; i < mLeftGroupStack.size(); ++i)
+    if (mLeftGroupStack[i].browser == browser) {
+      mLeftGroupStack.move(i, mLeftGroupStack.size() - 1);
+      return;
+    }
+  mLeftGroupStack.append({browser, groupButtons, std::move(clicked)});
+}
+
+void FakeHost::removeBrowserFromLeftGroupStack(QWidget* browser) {
+  record(QStringLiteral("removeBrowserFromLeftGroupStack"));
+  for (int i = 0; i < mLeftGroupStack.size(); ++i)
+    if (mLeftGroupStack[i].browser == browser) {
+      mLeftGroupStack.removeAt(i);
+      return;
+    }
+}
+
+void FakeHost::selectLeftGroupButton(int32_t button) {
+  record(QStringLiteral("selectLeftGroupButton:%1").arg(button));
+  clickLeftGroupButton(button);
+}
+
+QList<QWidget*> FakeHost::leftGroupStack() const {
+  QList<QWidget*> widgets;
+  for (const LeftGroupEntry& entry : mLeftGroupStack) widgets.append(entry.browser);
+  return widgets;
+}
+
+void FakeHost::clickLeftGroupButton(int32_t button) {
+  if (mLeftGroupStack.isEmpty() || button <= 0 || (mLeftGroupStack.last().groupButtons & button) != button) return;
+  mLeftGroupButton = button;
+  // A copy: the callback may change the stack.
+  const std::function<void(int)> clicked = mLeftGroupStack.last().clicked;
+  if (clicked) clicked(button);
+}
+
 bool FakeHost::isLeftTabWidgetSelected(const QString& name) { return mLeftTab == name; }
 
 void FakeHost::selectLeftTabWidget(const QString& name) {

@@ -66,6 +66,16 @@ class HBX_EXPORT HBXHost {
   virtual bool connectToRightTabSelectedSignal(QObject* receiver, const char* slot) = 0;
   virtual bool disconnectFromLeftTabSelectedSignal(QObject* receiver, const char* slot) = 0;
   virtual bool disconnectFromRightTabSelectedSignal(QObject* receiver, const char* slot) = 0;
+  // The left group stack: a module's browser (lent; the module keeps it) shown in the left
+  // panel under a row of the module's group buttons (`groupButtons`: the flags of
+  // MavrelGroupButtonsWidget's ids). A click on a button, and selectLeftGroupButton, call
+  // `clicked` with the button's id. Adding a widget the stack holds already only brings it
+  // to the front; removing gives the widget back without a parent.
+  virtual void addBrowserToLeftGroupStack(QWidget* browser, int32_t groupButtons, std::function<void(int)> clicked) = 0;
+  virtual void removeBrowserFromLeftGroupStack(QWidget* browser) = 0;
+  // Checks the group button of the front browser and calls its `clicked`; an id the row
+  // does not hold changes nothing.
+  virtual void selectLeftGroupButton(int32_t button) = 0;
   // Pane containers of the left panel, the overall settings and the local adjustments.
   virtual MavrelPanes* browsePanes() = 0;
   virtual MavrelPanes* overallSettingsPanes() = 0;

@@ -54,6 +54,12 @@ class HBX_EXPORT HBXPluginBase : public QObject, public HBXPluginInterface {
   void setSettingsValue(const QString& key, const QVariant& value);
   // The left-panel group button the user chose last, 0 when none.
   virtual int32_t leftGroupButtonSetting();
+  // The module's browser in the host's left group stack, under the module's group buttons;
+  // a click on one of them reaches onLeftGroupButtonClicked. Nothing without a host.
+  void addBrowserToLeftGroupStack(QWidget* browser);
+  void removeBrowserFromLeftGroupStack(QWidget* browser);
+  // Selects the group button as a click on it would.
+  void selectLeftGroupButton(int32_t button);
   // The module's preset stores while it is active: factory presets, the user's presets and
   // the favourites. Each setter retains the new store (null clears) and releases the old
   // one; the getters lend. The base releases the stores it still holds when it goes.

@@ -82,6 +82,16 @@ class FakeHost : public HBXHost {
   bool connectToRightTabSelectedSignal(QObject* receiver, const char* slot) override;
   bool disconnectFromLeftTabSelectedSignal(QObject* receiver, const char* slot) override;
   bool disconnectFromRightTabSelectedSignal(QObject* receiver, const char* slot) override;
+  // The stack keeps the widgets and their callbacks in the order added; the front one is
+  // the last added. Recorded as "addBrowserToLeftGroupStack:<groups>",
+  // "removeBrowserFromLeftGroupStack" and "selectLeftGroupButton:<id>".
+  void addBrowserToLeftGroupStack(QWidget* browser, int32_t groupButtons, std::function<void(int)> clicked) override;
+  void removeBrowserFromLeftGroupStack(QWidget* browser) override;
+  void selectLeftGroupButton(int32_t button) override;
+  QList<QWidget*> leftGroupStack() const;
+  int32_t selectedLeftGroupButton() const { return mLeftGroupButton; }
+  // A click on a group button of the front browser (its callback runs).
+  void clickLeftGroupButton(int32_t button);
   MavrelPanes* browsePanes() override;
   MavrelPanes* overallSettingsPanes() override;
   MavrelPanes* overallSettingsAddPanes() override;
@@ -202,6 +212,13 @@ class FakeHost : public HBXHost {
   bool mLeftExpanded = true;
   bool mRightExpanded = true;
   QSet<QString> mHiddenLeftTabs;
+  struct LeftGroupEntry {
+    QWidget* browser;
+    int32_t groupButtons;
+    std::function<void(int)> clicked;
+  };
+  QList<LeftGroupEntry> mLeftGroupStack;
+  int32_t mLeftGroupButton = 0;
   QString mLeftTab;
   QString mRightTab;
   ZRPreviewDisplayMode mDisplayMode;

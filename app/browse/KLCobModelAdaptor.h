@@ -1,0 +1,84 @@
+// KLCobModelAdaptor: the model behind one tab of the layers module's mini browser. The
+// folder tab lists the folder the user browses to; the extras tab lists one or two
+// top-level folders (the product's extras and the user's) under one virtual "Extras" root
+// that the catalogue keeps. Listings come from catalogue searches by parent, as the browse
+// grid's model makes them; in the extras the folders named in the ignore list are left out.
+//
+// Threads: main thread, except the preview listener's reads of the thumbnail size and of
+// the listener identifier (atomics), which come from the preview service's thread.
+#pragma once
+
+#include "BRModelAdaptor.h"
+
+#include <ZRQtCore/ZRExploreKey.h>
+#include <ZRQtCore/ZRQtPath.h>
+#include <ZRQtCore/ZRQtPathFilter.h>
+
+#include <QMap>
+#include <QSet>
+#include <QSize>
+#include <QStringList>
+
+#include <atomic>
+
+class KLCobModelAdaptor : public BRModelAdaptor {
+  Q_OBJECT
+
+ public:
+  explicit KLCobModelAdaptor(QObject* parent = nullptr);
+  ~KLCobModelAdaptor() override;
+
+  // The folder tab's model (true) lists the folders the user opens on disk: a folder the
+  // model has not listed yet in this run is explored (its own items only) before it is
+  // searched, so that opening a sub-folder shows what it holds.
+  void setIsBrowser(bool isBrowser) { mIsBrowser = isBrowser; }
+  bool isBrowser() const { return mIsBrowser; }
+  // The files that folder exploration takes.
+  void setFileFilter(const ZRQtPathFilter& filter) { mFileFilter = filter; }
+  const ZRQtPathFilter& fileFilter() const { return mFileFilter; }
+
+  // Resets the descend depth to 0.
+  void setDescendAllDirectories(bool descend);
+  bool descendAllDirectories() const { return mDescendAll; }
+  void setDescendDepth(int depth) { mDescendDepth = depth; }
+  int descendDepth() const { return mDescendDepth; }
+  // Names of extras sub-folders that listings leave out.
+  void setIgnoreFolderList(const QList<QString>& names) { mIgnoredFolders = names; }
+  const QStringList& ignoreFolderList() const { return mIgnoredFolders; }
+  // Adds a top-level folder under its display name; an empty path or name is ignored.
+  void setTopLevelDir(const ZRQtPath& path, const QString& displayName);
+  const QStringList& topLevelNames() const { return mTopLevelNames; }
+  ZRQtPath topLevelDir(const QString& name) const { return mTopLevelDirs.value(name); }
+
+  // An invalid key leaves the root as it is.
+  ZRExploreKey rootKey() override { return mRootKey; }
+  void setRootKey(const ZRExploreKey& key) override;
+  int32_t getChildren(const ZRExploreKey& container, QList<ZRExploreKey>& children) override;
+  void loadContainers(const ZRExploreKey&) override {}
+  // Makes the virtual "Extras" root in the catalogue over the two folders' keys (either
+  // may be invalid) and answers its key; an invalid key with no top-level folder or when
+  // the catalogue refused the root.
+  ZRExploreKey browseExtras(const ZRExploreKey& firstKey, const ZRExploreKey& secondKey);
+  // The folder the first top-level folder lies in, once browseExtras ran.
+  const ZRQtPath& basePath() const { return mBasePath; }
+
+  // For the mini browser's preview listener (any thread).
+  int32_t previewListenerID() const { return mPreviewListenerID.load(); }
+  void setPreviewListenerID(int32_t id) { mPreviewListenerID.store(id); }
+  QSize thumbnailSize() const;
+  void setThumbnailSize(const QSize& size);
+
+ private:
+  ZRExploreKey mRootKey;
+  bool mIsBrowser = false;
+  ZRQtPathFilter mFileFilter;
+  bool mDescendAll = false;
+  int mDescendDepth = 0;
+  QStringList mIgnoredFolders;
+  QStringList mTopLevelNames;            // in the order added
+  QMap<QString, ZRQtPath> mTopLevelDirs;  // by display name
+  ZRQtPath mBasePath;
+  QSet<QString> mExplored;  // folder keys the folder tab explored in this run
+  std::atomic<int32_t> mPreviewListenerID{-1};
+  std::atomic<uint64_t> mThumbnailSize{0};  // width and height, packed, written whole
+};
