@@ -209,6 +209,12 @@ int KRPaneDocumentSize::resolutionUnitsToIndex(int units) {
   return 0;
 }
 
+int KRPaneDocumentSize::modelUnitsToIndex(DimUnits units) {
+  for (size_t i = 0; i < kModelUnits.size(); ++i)
+    if (kModelUnits[i] == units) return static_cast<int>(i);
+  return 0;
+}
+
 int KRPaneDocumentSize::getCurrentCropDimensionUnit() const { return indexToDimensionUnits(mWidthUnits->currentIndex()); }
 int KRPaneDocumentSize::getCurrentCropResolutionUnit() const {
   return indexToResolutionUnits(mResolutionUnits->currentIndex());

@@ -13,6 +13,8 @@
 
 #include <HBX/HBXCropToolData.h>
 
+#include <ResizeSettings/VTUnits.h>
+
 #include <QPointer>
 
 class HBXCropPresets;
@@ -45,6 +47,8 @@ class KRPaneDocumentSize : public MavrelPaneControlsWidget {
   static int dimensionUnitsToIndex(int units);
   static int indexToResolutionUnits(int index);
   static int resolutionUnitsToIndex(int units);
+  // The menu entry of one of the model's length units (pixels for others).
+  static int modelUnitsToIndex(DimUnits units);
   int getCurrentCropDimensionUnit() const;
   int getCurrentCropResolutionUnit() const;
   // The size typed here as the crop store's internal "Custom" size; it becomes current.

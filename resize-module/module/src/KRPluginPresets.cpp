@@ -409,7 +409,7 @@ void KRPlugin::postProcessPreset(bool refresh) {
   if (width == 0 || height == 0) return;
   if (mDocumentSizePane)
     mDocumentSizePane->onUpdateInternalCropPreset(QString::fromLatin1(kHBXCropCustomCategoryStr), width, height,
-                                                  static_cast<int>(unit));
+                                                  KRPaneDocumentSize::modelUnitsToIndex(unit));
   model->SetCropPreset(QString(), 0, 0, DU_PIXELS);
   mCropEngaged = false;
   VTSettingsSource* source = model->DataSource();
