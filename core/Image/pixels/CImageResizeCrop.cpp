@@ -22,30 +22,33 @@ int32_t CImageResizeCrop::CreateCrop(CImageRec* image, const ZRRect& rect, CImag
   int32_t result = image->CreateInstance(ZRRect{0, 0, rect.width, rect.height}, image->GetDepth(), planes,
                                          image->GetColorSpaceType(), image->GetTransparency(), true, crop);
   if (result != 0) return result;
-  CImageBlitScratch valueMemory;
-  if (!valueMemory.Reserve(sizeof(float) * static_cast<int64_t>(std::max(planes, 1)))) {
-    ZR_LOG_EVENT(kZRAllocationErr);
-    crop->Release();
-    return kZRAllocationErr;
-  }
-  auto* values = valueMemory.As<float>();
-  for (int32_t plane = 0; plane < planes; ++plane) values[plane] = plane == 0 ? 1.0f : 0.0f;
-  result = CImageFill::FillColor(crop, values, 0, -1);
-  if (result == 0) {
-    // The part of the rectangle inside the image, at its offset from the rectangle.
-    const ZRRect& bounds = image->GetBounds();
-    const int64_t left = std::max(rect.x, bounds.x);
-    const int64_t top = std::max(rect.y, bounds.y);
-    const int64_t right =
-        std::min(static_cast<int64_t>(rect.x) + rect.width, static_cast<int64_t>(bounds.x) + bounds.width);
-    const int64_t bottom =
-        std::min(static_cast<int64_t>(rect.y) + rect.height, static_cast<int64_t>(bounds.y) + bounds.height);
-    if (right > left && bottom > top) {
-      const ZRRect part{static_cast<int32_t>(left), static_cast<int32_t>(top), static_cast<int32_t>(right - left),
-                        static_cast<int32_t>(bottom - top)};
-      const ZRRect at{static_cast<int32_t>(left - rect.x), static_cast<int32_t>(top - rect.y), part.width, part.height};
-      result = CImageBlit::Blit(image, part, crop, at, 0, kZRBlitModeBilinear, nullptr);
+  // The part of the rectangle inside the image, at its offset from the rectangle.
+  const ZRRect& bounds = image->GetBounds();
+  const int64_t left = std::max(rect.x, bounds.x);
+  const int64_t top = std::max(rect.y, bounds.y);
+  const int64_t right =
+      std::min(static_cast<int64_t>(rect.x) + rect.width, static_cast<int64_t>(bounds.x) + bounds.width);
+  const int64_t bottom =
+      std::min(static_cast<int64_t>(rect.y) + rect.height, static_cast<int64_t>(bounds.y) + bounds.height);
+  const bool inside = right > left && bottom > top;
+  const ZRRect part{static_cast<int32_t>(left), static_cast<int32_t>(top), static_cast<int32_t>(right - left),
+                    static_cast<int32_t>(bottom - top)};
+  // A rectangle inside the image has every pixel copied over: filling it first would only
+  // write the whole image twice.
+  if (!inside || part.width != rect.width || part.height != rect.height) {
+    CImageBlitScratch valueMemory;
+    if (!valueMemory.Reserve(sizeof(float) * static_cast<int64_t>(std::max(planes, 1)))) {
+      ZR_LOG_EVENT(kZRAllocationErr);
+      crop->Release();
+      return kZRAllocationErr;
     }
+    auto* values = valueMemory.As<float>();
+    for (int32_t plane = 0; plane < planes; ++plane) values[plane] = plane == 0 ? 1.0f : 0.0f;
+    result = CImageFill::FillColor(crop, values, 0, -1);
+  }
+  if (result == 0 && inside) {
+    const ZRRect at{static_cast<int32_t>(left - rect.x), static_cast<int32_t>(top - rect.y), part.width, part.height};
+    result = CImageBlit::Blit(image, part, crop, at, 0, kZRBlitModeBilinear, nullptr);
   }
   if (result != 0) {
     crop->Release();

@@ -625,6 +625,19 @@ TEST_F(BlitTest, CropsCopyThePartInsideAndFillTheRest) {
       }
     }
   }
+  // A rectangle wholly inside, and the whole image: every pixel is the image's (none of the
+  // fill colour left behind where the copy covers all).
+  for (const ZRRect& inside : {ZRRect{13, 17, 7, 9}, ZRRect{10, 10, 20, 20}}) {
+    ASSERT_EQ(CImageResizeCrop::CreateCrop(image.get(), inside, out), 0);
+    ImagePtr part(out);
+    const std::vector<uint8_t> copied = ReadAll<uint8_t>(part.get());
+    ASSERT_EQ(copied.size(), static_cast<size_t>(inside.width * inside.height * 3));
+    for (int32_t y = 0; y < inside.height; ++y)
+      for (int32_t x = 0; x < inside.width; ++x)
+        for (int32_t c = 0; c < 3; ++c)
+          ASSERT_EQ(copied[(y * inside.width + x) * 3 + c],
+                    pixels[((inside.y - 10 + y) * 20 + (inside.x - 10 + x)) * 3 + c]);
+  }
   EXPECT_EQ(CImageResizeCrop::CreateCrop(image.get(), ZRRect{0, 0, 0, 5}, out), kZRBadArgumentErr);
   EXPECT_EQ(out, nullptr);
 }

@@ -125,6 +125,73 @@ TEST_F(FillConvertTest, PremultipliedAlphaLaysPixelsOverWhite) {
   EXPECT_EQ(ReadAll<uint8_t>(opaque.get()), (std::vector<uint8_t>{100, 0, 200, 128}));
 }
 
+// The flattening the resize module's composite takes: ZRImageConvertToPremultipliedAlpha's
+// colours without the alpha, into another image, the source untouched. Images big enough to
+// be shared out over the helper threads, tiled ones under a budget of two tiles, every depth,
+// alphas opaque, clear and between.
+template <typename T>
+void CheckCopyOverWhite(ZRImageDataSourceType from, ZRImageDataSourceType to, int32_t depth, T maximum) {
+  const ZRRect bounds{3, -2, 700, 450};
+  ImagePtr source = Make(from, bounds, depth, 4, kZRColorSpaceRGB, 1);
+  std::vector<T> pixels(static_cast<size_t>(bounds.width) * bounds.height * 4);
+  uint32_t seed = 12345;
+  for (size_t i = 0; i < pixels.size(); ++i) {
+    seed = seed * 1103515245u + 12345u;
+    const uint32_t r = seed >> 8;
+    if (i % 4 == 3) {
+      // Mostly opaque, as photos are; some clear; the rest anything.
+      const uint32_t kind = r % 8;
+      pixels[i] = kind < 5 ? maximum : kind == 5 ? T(0) : T(static_cast<double>(r % 1000) / 999.0 * maximum);
+    } else {
+      pixels[i] = T(static_cast<double>(r % 1000) / 999.0 * maximum);
+    }
+  }
+  WriteAll(source.get(), pixels);
+  ImagePtr expected = Make(kZRImageDataSourceMemory, bounds, depth, 4, kZRColorSpaceRGB, 1);
+  WriteAll(expected.get(), pixels);
+  ASSERT_EQ(CImageConvertSamples::ConvertToPremultipliedAlpha(expected.get()), 0);
+  const std::vector<T> premultiplied = ReadAll<T>(expected.get());
+  std::vector<T> want;
+  for (size_t i = 0; i < premultiplied.size(); ++i)
+    if (i % 4 != 3) want.push_back(premultiplied[i]);
+
+  ImagePtr flat = Make(to, ZRRect{0, 0, bounds.width, bounds.height}, depth, 3, kZRColorSpaceRGB, 0);
+  ASSERT_EQ(CImageConvertSamples::CopyOverWhite(source.get(), flat.get()), 0);
+  EXPECT_EQ(ReadAll<T>(flat.get()), want) << "depth " << depth << " kinds " << from << " " << to;
+  EXPECT_EQ(ReadAll<T>(source.get()), pixels);
+}
+
+TEST_F(FillConvertTest, CopyOverWhiteGivesThePremultipliedColoursWithoutTheAlpha) {
+  Manager()->SetCacheMemAbsolute(2 * imagetest::TileBytes(8, 4));
+  for (ZRImageDataSourceType from : kKinds) {
+    for (ZRImageDataSourceType to : kKinds) {
+      CheckCopyOverWhite<uint8_t>(from, to, 8, 255);
+      CheckCopyOverWhite<uint16_t>(from, to, 16, 65535);
+      CheckCopyOverWhite<float>(from, to, 32, 1.0f);
+    }
+  }
+}
+
+TEST_F(FillConvertTest, CopyOverWhiteRefusesOtherLayouts) {
+  ImagePtr rgba = Make(kZRImageDataSourceMemory, ZRRect{0, 0, 4, 4}, 8, 4, kZRColorSpaceRGB, 1);
+  WriteAll(rgba.get(), std::vector<uint8_t>(64, 7));
+  ImagePtr opaque = Make(kZRImageDataSourceMemory, ZRRect{0, 0, 4, 4}, 8, 4);
+  ImagePtr rgb = Make(kZRImageDataSourceMemory, ZRRect{0, 0, 4, 4}, 8, 3);
+  WriteAll(rgb.get(), std::vector<uint8_t>(48, 0));
+  ImagePtr rgb16 = Make(kZRImageDataSourceMemory, ZRRect{0, 0, 4, 4}, 16, 3);
+  ImagePtr four = Make(kZRImageDataSourceMemory, ZRRect{0, 0, 4, 4}, 8, 4);
+  ImagePtr narrow = Make(kZRImageDataSourceMemory, ZRRect{0, 0, 3, 4}, 8, 3);
+  struct Case {
+    CImageRec* source;
+    CImageRec* destination;
+  } cases[] = {{opaque.get(), rgb.get()},  {rgba.get(), rgb16.get()}, {rgba.get(), four.get()},
+               {rgba.get(), narrow.get()}, {nullptr, rgb.get()},      {rgba.get(), nullptr},
+               {rgba.get(), rgba.get()}};
+  for (const Case& c : cases) EXPECT_EQ(CImageConvertSamples::CopyOverWhite(c.source, c.destination), kZRBadArgumentErr);
+  EXPECT_EQ(ReadAll<uint8_t>(rgba.get()), std::vector<uint8_t>(64, 7));
+  EXPECT_EQ(ReadAll<uint8_t>(rgb.get()), std::vector<uint8_t>(48, 0));
+}
+
 TEST_F(FillConvertTest, MaskLayoutAndTheSixteenBitRanges) {
   ImagePtr mask = Make(kZRImageDataSourceTiled, ZRRect{0, 0, 2, 1}, 16, 4);
   WriteAll(mask.get(), std::vector<uint16_t>{7, 1, 2, 3, 9, 4, 5, 6});

@@ -131,6 +131,13 @@ int32_t ZRImageConvertToPremultipliedAlpha(__ZRImage* image) try {
   return CImageConvertSamples::ConvertToPremultipliedAlpha(image);
 } ZR_CATCH_RESULT
 
+int32_t ZRImageCopyOverWhite(__ZRImage* image, __ZRImage* destination) try {
+  const ZRLibraryCall call;
+  ZR_IMAGE_REQUIRE(image, kZRBadArgumentErr);
+  ZR_IMAGE_REQUIRE(destination, kZRBadArgumentErr);
+  return CImageConvertSamples::CopyOverWhite(image, destination);
+} ZR_CATCH_RESULT
+
 void ZRImageConvert8000ToFFFF(__ZRImage* image) try {
   const ZRLibraryCall call;
   ZR_IMAGE_REQUIRE(image, );

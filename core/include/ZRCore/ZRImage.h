@@ -221,6 +221,11 @@ ZRCORE_EXPORT int32_t ZRImageFillCheckerboard(__ZRImage* image, int32_t size);
 // Each pixel laid over white by its alpha; alpha becomes opaque. Nothing without
 // transparency.
 ZRCORE_EXPORT int32_t ZRImageConvertToPremultipliedAlpha(__ZRImage* image);
+// The colours ZRImageConvertToPremultipliedAlpha would give, written into `destination`
+// (the same size and depth, one plane fewer) with the image left as it is: a photo
+// flattened over white without a premultiplied copy of it. 1005 when the image has no
+// transparency or the destination another layout.
+ZRCORE_EXPORT int32_t ZRImageCopyOverWhite(__ZRImage* image, __ZRImage* destination);
 // 16-bit samples from the 0 .. 32768 range to 0 .. 65535 and back (other depths unchanged).
 ZRCORE_EXPORT void ZRImageConvert8000ToFFFF(__ZRImage* image);
 ZRCORE_EXPORT void ZRImageConvertFFFFTo8000(__ZRImage* image);

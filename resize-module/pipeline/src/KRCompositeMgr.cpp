@@ -210,29 +210,12 @@ int32_t KRCompositeMgr::ConvertToRGB(__ZRImage* source, __ZRImage** result) {
     *result = ZRImageRetain(source);
     return 0;
   }
-  // The colour is multiplied by the transparency on a copy: the source may be a layer of the
+  // The colours laid over white go into a new image: the source may be a layer of the
   // document, whose pixels must stay as they are.
-  __ZRImage* premultiplied = nullptr;
-  int32_t status = ZRImageCreateCopy(source, &premultiplied);
-  if (status == 0) status = ZRImageConvertToPremultipliedAlpha(premultiplied);
   __ZRImage* rgb = nullptr;
-  if (status == 0)
-    status = ZRImageCreateWithParams2(info.bounds, info.depth, info.numPlanes - 1, info.colorSpaceType, 0, 0, &rgb);
-  std::vector<uint8_t> row;
-  if (status == 0) {
-    try {
-      row.resize(static_cast<size_t>(info.width) * static_cast<size_t>(info.colBytes));
-    } catch (const std::bad_alloc&) {
-      status = kZRAllocationErr;
-    }
-  }
-  const int32_t rowBytes = (info.numPlanes - 1) * info.planeBytes * info.width;
-  for (int32_t y = 0; status == 0 && y < info.height; ++y) {
-    const ZRRect line{info.bounds.x, info.bounds.y + y, info.width, 1};
-    status = ZRImageRead2(premultiplied, line, info.loPlane, info.hiPlane - 1, row.data(), rowBytes, 0);
-    if (status == 0) status = ZRImageWrite2(rgb, line, 0, -1, row.data(), rowBytes, 0);
-  }
-  if (premultiplied != nullptr) ZRImageRelease(premultiplied);
+  int32_t status =
+      ZRImageCreateWithParams2(info.bounds, info.depth, info.numPlanes - 1, info.colorSpaceType, 0, 0, &rgb);
+  if (status == 0) status = ZRImageCopyOverWhite(source, rgb);
   if (status != 0) {
     if (rgb != nullptr) ZRImageRelease(rgb);
     return VT_LOGGED(status);
