@@ -462,5 +462,6 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
   bool mProxyRunActive = false;
   bool mDocOpen = false;
   LayerUndoObject* mCopiedMask = nullptr;  // retained
+  std::vector<KLDoc*> mMadeDocs;  // one reference each, from makeDoc to closeDoc
   uint32_t mMaskModeBeforeClipping = 0;    // a ZRPreviewContentMode; 0 while not clipping
 };
