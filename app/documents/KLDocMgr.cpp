@@ -312,6 +312,19 @@ int KLDocMgr::loadDocsFromAnyThread(KLOpenInfo& request) {
   return mLoadResult;
 }
 
+int32_t KLDocMgr::loadProxyDoc(__ZRDoc* doc, const QString& pluginID) {
+  KLDocWindow* docs = window();
+  if (doc == nullptr || docs == nullptr) return kZRBadArgumentErr;
+  KLDocEditOptions options;
+  // The document is the host's own: edited as it is, never as a copy beside a file.
+  options.mAction = kKLDocEditOriginal;
+  const HBXPreviewer kind =
+      KLPluginMgr::sharedInstance()->doesPluginUseNewPreviewer(pluginID) ? kHBXPreviewerCoreView : kHBXPreviewerOld;
+  const int32_t result = docs->handleDocOpened(doc, true, options, kind, false);
+  if (result != 0) ZRLogUTF8("KLDocMgr::loadProxyDoc() %d\n", result);
+  return result;
+}
+
 void KLDocMgr::loadDocsSlot(KLOpenInfo* request) { mLoadResult = loadDocs(*request); }
 
 void KLDocMgr::taskCompleted() { MavrelProgressMgr::sharedInstance()->endProgress(); }

@@ -87,6 +87,10 @@ class KLDocMgr : public QObject {
   // The number of documents handed to the window.
   int loadDocs(KLOpenInfo& request);
   int loadDocsFromAnyThread(KLOpenInfo& request);
+  // A document the Photoshop plug-in handed over (borrowed): a new document in a tab of
+  // the window, current from then on, with no home module and no file of its own to save
+  // to. `pluginID` is the module it is opened for (its previewer). 0 or the failure.
+  int32_t loadProxyDoc(__ZRDoc* doc, const QString& pluginID);
   bool acquireEditOptions(KLOpenInfo& request, KLDocEditOptions& options);
   bool externalEditNeedLoadDoc(KLOpenInfo& request);
   bool multipleFilesWarning(int count);

@@ -217,3 +217,7 @@ int32_t KLDocMgrPluginSide::addTargetSmartItem(const QString& pluginID, HBXPrese
 void KLDocMgrPluginSide::setCurrentDirty() {
   if (KLDoc* doc = docs()->current()) doc->SetDirty(1);
 }
+
+void KLDocMgrPluginSide::setCurrentClean() {
+  if (KLDoc* doc = docs()->current()) doc->SetDirty(0);
+}

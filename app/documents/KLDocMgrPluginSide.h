@@ -42,6 +42,7 @@ class KLDocMgrPluginSide : public KLPluginDocSide {
                               bool& committed) override;
   int32_t addTargetSmartItem(const QString& pluginID, HBXPreset* preset) override;
   void setCurrentDirty() override;
+  void setCurrentClean() override;
 
  private:
   KLDocMgr* docs() const;

@@ -167,11 +167,21 @@ int32_t KLFileOp::doFileOpStart() {
 int32_t KLFileOp::doFileOpEnd() { return endStage(); }
 
 int32_t KLFileOp::beginStage(const QString& text, int32_t count) {
+  mProgressShown.invalidate();
   return mSynchronous ? 0 : MavrelProgressMgr::sharedInstance()->beginStage(1, text, count);
 }
 
 int32_t KLFileOp::reportProgress(int32_t value, const QString& name) {
-  return mSynchronous ? 0 : MavrelProgressMgr::sharedInstance()->updateStageAndName(value, name);
+  if (mSynchronous) return 0;
+  MavrelProgressMgr* progress = MavrelProgressMgr::sharedInstance();
+  // Each value given to the window wakes the main thread to show it; a copy of small files
+  // reports thousands a second. The window gets one about every frame, and a cancel is
+  // answered at once all the same.
+  constexpr qint64 kShownEveryMs = 16;
+  if (mProgressShown.isValid() && !mProgressShown.hasExpired(kShownEveryMs))
+    return progress->canceled() ? kUserCancelledErr : 0;
+  mProgressShown.start();
+  return progress->updateStageAndName(value, name);
 }
 
 int32_t KLFileOp::endStage() { return mSynchronous ? 0 : MavrelProgressMgr::sharedInstance()->endStage(); }

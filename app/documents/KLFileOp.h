@@ -33,6 +33,7 @@
 #include "KLFileOpMsg.h"
 #include "KLFileOpTypes.h"
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -147,4 +148,6 @@ class KLFileOp : public QThread {
  private:
   // Whether the processed groups record anything the operation did.
   bool didAnything() const;
+
+  QElapsedTimer mProgressShown;  // since the window was last given a value (the worker's)
 };

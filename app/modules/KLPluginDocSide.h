@@ -94,4 +94,6 @@ class KLPluginDocSide {
   // holding the preset, as an undo step that does not run the module again.
   virtual int32_t addTargetSmartItem(const QString& pluginID, HBXPreset* preset) = 0;
   virtual void setCurrentDirty() = 0;
+  // The current document counts as having no unsaved changes.
+  virtual void setCurrentClean() = 0;
 };

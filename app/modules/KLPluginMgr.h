@@ -17,6 +17,7 @@
 
 #include "KLPlugin.h"
 #include "KLPluginDocSide.h"
+#include "KLPluginProxySession.h"
 #include "KLPluginSwitchInfo.h"
 
 #include <QFileInfo>
@@ -128,6 +129,10 @@ class KLPluginMgr : public QObject {
   // The open documents (borrowed; null: none are ever open).
   void setDocSide(KLPluginDocSide* docs) { mDocs = docs; }
   KLPluginDocSide* docSide() const { return mDocs; }
+  // The proxy session whose module runs are handed back to their plug-in (borrowed; null:
+  // no session ever runs).
+  void setProxySession(KLPluginProxySession* session) { mProxy = session; }
+  KLPluginProxySession* proxySession() const { return mProxy; }
   // Asked before leaving the layers module for browse while documents are open (and the
   // warning setting is on): true goes on, false stops the switch. Unset: the Layers
   // module's warning dialog over the main window.
@@ -267,6 +272,10 @@ class KLPluginMgr : public QObject {
   // `marked`: the current document was marked to close with the switch.
   bool openFilesForSwitch(KLPluginSwitchInfo& request, KLPlugin* target, QStringList files, int& opened, bool& marked);
   void settleDocumentOnLeaving(KLPlugin* module, const KLPluginSwitchInfo& request, const KLPluginDocState& doc);
+  // The proxy run's module was left on purpose: its result goes back to the plug-in and
+  // its document closes unsaved. True when the application is to quit (the document had
+  // no home module).
+  bool endProxyRun(KLPlugin* module, HBXPreset* preset, const KLPluginDocState& doc);
   void releaseTransaction();
   static bool isCameraRaw(const QString& path);
 
@@ -290,6 +299,7 @@ class KLPluginMgr : public QObject {
   bool mShutDown = false;
 
   KLPluginDocSide* mDocs = nullptr;  // borrowed
+  KLPluginProxySession* mProxy = nullptr;  // borrowed
   OpenFilesInLayersQuestion mOpenFilesQuestion;
   HBXPluginTransaction* mTransaction = nullptr;  // one reference, or null
   int mTransactionChanges = 0;

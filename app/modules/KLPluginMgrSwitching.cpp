@@ -293,6 +293,7 @@ int32_t KLPluginMgr::switchToPlugin(KLPluginSwitchInfo& request) {
     }
     run.smartTarget = request.reedit;
     run.presetSupplied = request.presetSupplied;
+    run.applyAtOnce = request.applyAtOnce;
   }
   const bool handFilesNeeded = target != nullptr && target->info().acceptsFiles && !request.filesToHand.isEmpty();
   if (target != nullptr && target == mCurrent && !target->isBrowse()) {
@@ -468,7 +469,16 @@ int32_t KLPluginMgr::deactivatePlugin(KLPluginSwitchInfo& request) {
   // begins the transaction, changes nothing.
   if (module->exitMode() == kHBXExitModeApply && mTransaction != nullptr && !module->isBrowseOrBrowseLite())
     ++mTransactionChanges;
-  if (doc.exists) settleDocumentOnLeaving(module, request, doc);
+  const bool proxyModule = mProxy != nullptr && mProxy->isRunActive() && module->info().pluginID == mProxy->runModuleID();
+  // The run's settings travel back as its scripting parameters unless it came with some.
+  if (proxyModule && module->exitMode() == kHBXExitModeApply && !mProxy->hasScriptingParams() &&
+      run.preset() != nullptr && run.preset()->info() != nullptr)
+    mProxy->updateScriptingParams(run.preset());
+  bool quit = false;
+  if (requested != kHBXExitModeLeave && mProxy != nullptr && mProxy->isRunActive() && doc.exists)
+    quit = endProxyRun(module, run.preset(), doc);
+  else if (doc.exists)
+    settleDocumentOnLeaving(module, request, doc);
   if (mDocs != nullptr) mDocs->closeMarkedDocuments();
   endSmartItemEdit();
 
@@ -483,7 +493,20 @@ int32_t KLPluginMgr::deactivatePlugin(KLPluginSwitchInfo& request) {
   setPluginsEnabled(mButtonsEnabled, -1);
   emit pluginDeactivated(info);
   if (result != 0) ZRLogUTF8("KLPluginMgr: %s did not deactivate (%d)\n", info.pluginID.toUtf8().constData(), result);
+  if (quit) {
+    clearPluginEvents();
+    mProxy->quitApplication();
+  }
   return result;
+}
+
+bool KLPluginMgr::endProxyRun(KLPlugin* module, HBXPreset* preset, const KLPluginDocState& doc) {
+  // The document goes back to the plug-in's host; nothing of it is to be saved here.
+  mDocs->setCurrentClean();
+  // A failure is the session's to log; the document closes all the same.
+  mProxy->runCompleted(preset, module->exitMode());
+  mDocs->closeCurrent(KLPluginDocSide::kCloseWithoutSaving);
+  return doc.homePluginID.isEmpty();
 }
 
 void KLPluginMgr::endModuleRun(KLPluginDocSide::ModuleRunEnd end) {
@@ -585,7 +608,7 @@ void KLPluginMgr::activatePlugin2(KLPluginSwitchInfo& request) {
 
   const bool proxyRun = mWindow != nullptr && mWindow->isProxyRunActive();
   run.openedAsPhoto = false;
-  run.smartTarget = doc.exists && doc.targetLayerSmart;
+  run.smartTarget = (proxyRun && mProxy != nullptr && mProxy->applyToTargetLayer()) || (doc.exists && doc.targetLayerSmart);
   run.docMode = doc.exists ? doc.docMode : kHBXDocModeNormal;
   run.fullProduct = KLHostConfig::sharedInstance()->fullProduct();
   run.batchRunning = batchRunning;

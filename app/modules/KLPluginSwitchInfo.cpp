@@ -38,6 +38,7 @@ void KLPluginSwitchInfo::copyFrom(const KLPluginSwitchInfo& other) {
   plugin = other.plugin;
   reedit = other.reedit;
   presetSupplied = other.presetSupplied;
+  applyAtOnce = other.applyAtOnce;
   filesToOpen = other.filesToOpen;
   filesToHand = other.filesToHand;
   layerEdit = other.layerEdit;

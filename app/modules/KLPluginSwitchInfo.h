@@ -50,6 +50,9 @@ class KLPluginSwitchInfo {
   KLPlugin* plugin = nullptr;  // lent by the manager; null leaves the current module only
   bool reedit = false;
   bool presetSupplied = false;
+  // Apply the preset and leave the module at once, without its dialog; handed to the module
+  // in its run record.
+  bool applyAtOnce = false;
   SwitchPluginMode mode = kSwitchPluginModeQueued;  // not copied
   QStringList filesToOpen;
   QStringList filesToHand;

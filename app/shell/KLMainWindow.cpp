@@ -31,6 +31,7 @@
 #include "KLPresetPkgMgr.h"
 #include "FTPlugin.h"
 #include "KLPluginMgr.h"
+#include "KLProxyMgr.h"
 #include "KLWatermarkPlugin.h"
 #include "KLSettings.h"
 #include "KLShutdownCmd.h"
@@ -118,6 +119,7 @@ KLMainWindow::~KLMainWindow() {
     pluginMgr()->shutdown();
     pluginMgr()->setMainWindow(nullptr);
   }
+  KLProxyMgr::sharedInstance()->setMainWindow(nullptr);
   // So are the services it started, after the modules that listen to them, and the picture
   // caches the modules let go of are closed cleanly (their queued pictures written, their
   // indexes closed) rather than left open until the process ends. After a quit this finds
@@ -371,6 +373,9 @@ int32_t KLMainWindow::initializePlugins() {
       static KLDocMgrPluginSide sDocs;
       manager->setDocSide(&sDocs);
     }
+    // Proxy runs of the Photoshop plug-in open their documents in this window.
+    KLProxyMgr::sharedInstance()->setMainWindow(this);
+    manager->setProxySession(KLProxyMgr::sharedInstance());
     if (!KLHostConfig::sharedInstance()->resizeStandalone() && manager->pluginForID(q(kZRHBXPluginIDProcess)) == nullptr)
       manager->addBuiltInPlugin(PCPlugin::sharedInstance());
     if (KLHostConfig::sharedInstance()->includesLayers() && manager->pluginForID(q(kZRHBXPluginIDKestinLayers)) == nullptr)
@@ -747,8 +752,9 @@ void KLMainWindow::serverRequestSlot(const ZRQtServerMsg& message) {
     }
   } else if (uri == QLatin1String("test")) {
     KLFunctionalTestProvider::sharedInstance()->handleRequest(request, response);
+  } else if (uri == QLatin1String("plugin_proxy")) {
+    KLProxyMgr::sharedInstance()->handleRequest(message);
   } else {
-    // "plugin_proxy" has no handler in this build: it gets an empty answer.
     ZRLogUTF8("KLMainWindow: unhandled request %s\n", KLUtils::logText(uri).constData());
   }
 }

@@ -305,9 +305,10 @@ TEST_F(fileop_faults, ACancelHalfWayKeepsWholeCopiesAndUndoTakesThemBack) {
   ZRNDService::setSharedInstance(canceller);
   const int32_t result = copy(files(names), "Other");
   EXPECT_EQ(result, kUserCancelledErr);
+  // The cancel is answered at the progress report right after that copy, however soon
+  // after the last one shown it comes.
   const QStringList copied = namesIn("Other");
-  EXPECT_GE(copied.size(), 40);
-  EXPECT_LT(copied.size(), 100);
+  EXPECT_EQ(copied.size(), 40);
   for (const QString& name : copied) {
     EXPECT_EQ(apptest::readFile(at("Other/" + name)), apptest::readFile(at("Trip/" + name)));
     EXPECT_FALSE(guidOf("Other/" + name).isEmpty()) << name.toStdString();

@@ -245,6 +245,7 @@ class FakeDocs : public KLPluginDocSide {
   }
   int32_t addTargetSmartItem(const QString&, HBXPreset*) override { return kZRNotFoundErr; }
   void setCurrentDirty() override {}
+  void setCurrentClean() override {}
   bool makeCurrent(const QString& path) override {
     for (int i = 0; i < docs.size(); ++i) {
       if (docs[i].state.originalPath != path) continue;

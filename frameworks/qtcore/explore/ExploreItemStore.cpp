@@ -15,7 +15,6 @@
 
 #include <ZRCore/ZRErrors.h>
 
-#include <QSqlQuery>
 #include <QStringList>
 
 namespace explore {
@@ -43,7 +42,7 @@ bool isReal(Props::Field field) { return field >= Props::kFirstRealField && fiel
 int32_t findBy(ExploreSql& sql, const QString& column, const QString& value, ItemRow& row) {
   row = ItemRow();
   int32_t result = 0;
-  QSqlQuery* query = sql.statement(
+  ExploreStatement* query = sql.statement(
       QStringLiteral("SELECT id, type, key, guid, parent_key, path, published, watch_count FROM items WHERE %1 = ?")
           .arg(column),
       result);
@@ -65,7 +64,7 @@ int32_t findBy(ExploreSql& sql, const QString& column, const QString& value, Ite
 int32_t readChildKeys(ExploreSql& sql, const QString& sqlText, const QString& owner, QList<ZRExploreKey>& keys) {
   keys.clear();
   int32_t result = 0;
-  QSqlQuery* query = sql.statement(sqlText, result);
+  ExploreStatement* query = sql.statement(sqlText, result);
   if (!query) return result;
   StatementDone done(query);
   result = sql.run(*query, {owner});
@@ -76,7 +75,7 @@ int32_t readChildKeys(ExploreSql& sql, const QString& sqlText, const QString& ow
 int32_t readTexts(ExploreSql& sql, const QString& sqlText, int64_t id, QStringList& texts) {
   texts.clear();
   int32_t result = 0;
-  QSqlQuery* query = sql.statement(sqlText, result);
+  ExploreStatement* query = sql.statement(sqlText, result);
   if (!query) return result;
   StatementDone done(query);
   result = sql.run(*query, {QVariant::fromValue<qlonglong>(id)});
@@ -169,7 +168,7 @@ int32_t readItem(ExploreSql& sql, const QString& key, int32_t options, ZRExplore
   int32_t result = 0;
   static const QString kSelect =
       QStringLiteral("SELECT %1 FROM items i LEFT JOIN photos p ON p.item = i.id WHERE i.key = ?").arg(kItemColumns);
-  QSqlQuery* query = sql.statement(kSelect, result);
+  ExploreStatement* query = sql.statement(kSelect, result);
   if (!query) return result;
   int64_t id = 0;
   ZRExploreBaseItem* made = nullptr;
@@ -256,7 +255,7 @@ int32_t readMetadata(ExploreSql& sql, int64_t id, ZRExploreMetadataProperties*& 
   // Formed once: every photo read with its metadata asks for it.
   static const QString kSelect =
       QStringLiteral("SELECT set_mask, user_mask, date, %1 FROM metadata WHERE item = ?").arg(metadataColumnList());
-  QSqlQuery* query = sql.statement(kSelect, result);
+  ExploreStatement* query = sql.statement(kSelect, result);
   if (!query) return result;
   auto* made = new ZRExploreMetadataProperties();
   uint64_t setMarks = 0, userMarks = 0;
@@ -288,7 +287,7 @@ int32_t readMetadata(ExploreSql& sql, int64_t id, ZRExploreMetadataProperties*& 
     result = readTexts(sql, QStringLiteral("SELECT creator FROM creators WHERE item = ? ORDER BY position"), id, texts);
   if (result == 0 && !texts.isEmpty()) made->setArtists(texts, false);
   if (result == 0) {
-    QSqlQuery* iptc = sql.statement(QStringLiteral("SELECT field, value FROM iptc WHERE item = ?"), result);
+    ExploreStatement* iptc = sql.statement(QStringLiteral("SELECT field, value FROM iptc WHERE item = ?"), result);
     if (iptc) {
       StatementDone done(iptc);
       result = sql.run(*iptc, {longValue(id)});
@@ -314,7 +313,7 @@ int32_t readMetadata(ExploreSql& sql, int64_t id, ZRExploreMetadataProperties*& 
 int32_t insertItem(WriteContext& context, const ItemValues& v, int64_t& id) {
   id = 0;
   int32_t result = 0;
-  QSqlQuery* query = context.sql.statement(
+  ExploreStatement* query = context.sql.statement(
       QStringLiteral("INSERT INTO items (key, type, parent_key, name, name_key, path, guid, exists_flag, preview_type, "
                      "preview_key, published, favorite_count, watch_count, favorite_root, watched_root, virtual, "
                      "created, modified, overlay, file_size, search_text) "

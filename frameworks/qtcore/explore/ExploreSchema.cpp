@@ -5,7 +5,6 @@
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>
 
-#include <QSqlQuery>
 #include <QStringList>
 
 #include <iterator>
@@ -139,7 +138,7 @@ int32_t hasMetaTable(ExploreSql& sql, bool& present, bool& empty) {
   present = false;
   empty = false;
   int32_t result = 0;
-  QSqlQuery* query = sql.statement(QStringLiteral("SELECT name FROM sqlite_master"), result);
+  ExploreStatement* query = sql.statement(QStringLiteral("SELECT name FROM sqlite_master"), result);
   if (!query) return result;
   StatementDone done(query);
   result = sql.run(*query, {});
@@ -155,7 +154,7 @@ int32_t hasMetaTable(ExploreSql& sql, bool& present, bool& empty) {
 int32_t readMeta(ExploreSql& sql, const QString& name, QString& value) {
   value.clear();
   int32_t result = 0;
-  QSqlQuery* query = sql.statement(QStringLiteral("SELECT value FROM meta WHERE name = ?"), result);
+  ExploreStatement* query = sql.statement(QStringLiteral("SELECT value FROM meta WHERE name = ?"), result);
   if (!query) return result;
   StatementDone done(query);
   result = sql.run(*query, {name});
@@ -264,7 +263,7 @@ int32_t openSchema(ExploreSql& sql, SchemaState& state, bool deferUpgrade) {
 
 int32_t checkIntegrity(ExploreSql& sql) {
   int32_t result = 0;
-  QSqlQuery* query = sql.statement(QStringLiteral("PRAGMA quick_check"), result);
+  ExploreStatement* query = sql.statement(QStringLiteral("PRAGMA quick_check"), result);
   if (!query) return result;
   StatementDone done(query);
   result = sql.run(*query, {});

@@ -8,7 +8,6 @@
 
 #include <ZRCore/ZRErrors.h>
 
-#include <QSqlQuery>
 #include <QStringList>
 
 #include <sqlite3.h>
@@ -390,7 +389,7 @@ int32_t itemMatches(ExploreSql& sql, const ZRExploreSearchNode& node, int64_t it
   condition.values << QVariant::fromValue<qlonglong>(itemId);
   buildCondition(node, condition);
   int32_t result = 0;
-  QSqlQuery* query = sql.statement(QStringLiteral("SELECT 1 FROM items i WHERE i.id = ? AND ") + condition.sql, result);
+  ExploreStatement* query = sql.statement(QStringLiteral("SELECT 1 FROM items i WHERE i.id = ? AND ") + condition.sql, result);
   if (!query) return result;
   StatementDone done(query);
   result = sql.run(*query, condition.values);

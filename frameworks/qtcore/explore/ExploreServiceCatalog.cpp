@@ -8,7 +8,6 @@
 
 #include <ZRCore/ZRErrors.h>
 
-#include <QSqlQuery>
 
 #include <deque>
 #include <thread>
@@ -129,7 +128,7 @@ int32_t ExploreServiceImpl::getRootFavorites(QList<ZRExploreKey>& keys) {
   if (const int32_t result = usable(nullptr)) return result;
   return read([&](ExploreSql& sql) {
     int32_t result = 0;
-    QSqlQuery* query = sql.statement(
+    ExploreStatement* query = sql.statement(
         QStringLiteral("SELECT key FROM items WHERE favorite_root = 1 AND type = ? ORDER BY path"), result);
     if (!query) return result;
     StatementDone done(query);

@@ -8,6 +8,7 @@
 #include <ZRCore/ZRLog.h>
 
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringList>
 

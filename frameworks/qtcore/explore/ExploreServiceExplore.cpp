@@ -18,7 +18,6 @@
 #include <ZRCore/ZRLog.h>
 
 #include <QHash>
-#include <QSqlQuery>
 
 #include <algorithm>
 #include <cerrno>
@@ -49,7 +48,7 @@ struct Stored {
 int32_t readStored(ExploreSql& sql, const QString& folder, QHash<QString, Stored>& stored) {
   stored.clear();
   int32_t result = 0;
-  QSqlQuery* query = sql.statement(
+  ExploreStatement* query = sql.statement(
       QStringLiteral("SELECT i.id, i.key, i.guid, i.name, i.type, i.file_size, i.modified, p.file_id, "
                      "m.item IS NOT NULL, i.exists_flag FROM items i LEFT JOIN photos p ON p.item = i.id "
                      "LEFT JOIN metadata m ON m.item = i.id WHERE i.parent_key = ?"),

@@ -15,7 +15,6 @@
 
 #include <ZRCore/ZRErrors.h>
 
-#include <QSqlQuery>
 
 namespace explore {
 
@@ -66,7 +65,7 @@ int32_t ExploreServiceImpl::resumeFavoriteWatchers(bool rescan) {
   QStringList folders;
   int32_t result = read([&](ExploreSql& sql) {
     int32_t code = 0;
-    QSqlQuery* query = sql.statement(
+    ExploreStatement* query = sql.statement(
         QStringLiteral("SELECT f.path FROM items f WHERE f.type = ? AND f.path <> '' AND EXISTS (SELECT 1 FROM items r "
                        "WHERE r.favorite_root = 1 AND r.path <> '' AND (f.path = r.path OR r.path = '/' OR "
                        "substr(f.path, 1, length(r.path) + 1) = r.path || '/')) ORDER BY f.path"),

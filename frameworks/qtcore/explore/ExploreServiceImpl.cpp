@@ -21,7 +21,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSqlQuery>
 
 #include <sys/eventfd.h>
 #include <sys/stat.h>
@@ -382,7 +381,7 @@ int32_t ExploreServiceImpl::getAllAlbums(QList<ZRExploreAlbum*>& albums, ZRExplo
   QList<ZRExploreKey> keys;
   int32_t result = read([&](ExploreSql& sql) {
     int32_t found = 0;
-    QSqlQuery* query = sql.statement(QStringLiteral("SELECT key FROM items WHERE type = ? ORDER BY name_key, name"), found);
+    ExploreStatement* query = sql.statement(QStringLiteral("SELECT key FROM items WHERE type = ? ORDER BY name_key, name"), found);
     if (!query) return found;
     StatementDone done(query);
     found = sql.run(*query, {kExploreItemTypeAlbum});

@@ -9,7 +9,6 @@
 
 #include <ZRCore/ZRErrors.h>
 
-#include <QSqlQuery>
 
 #include <algorithm>
 
@@ -25,7 +24,7 @@ int32_t ExploreServiceImpl::getExploreItemAndDescendants(const ZRQtPath& path, Q
     QString low, high;
     belowRange(top, low, high);
     int32_t found = 0;
-    QSqlQuery* query =
+    ExploreStatement* query =
         sql.statement(QStringLiteral("SELECT key, path FROM items WHERE path = ? OR (path > ? AND path < ?)"), found);
     if (!query) return found;
     StatementDone done(query);

@@ -4,7 +4,6 @@
 
 #include "ExplorePaths.h"
 
-#include <QSqlQuery>
 
 namespace explore {
 
@@ -13,7 +12,7 @@ QStringList ExploreServiceImpl::readTexts(const QString& statement) {
   if (usable(nullptr) != 0) return texts;
   const int32_t result = read([&](ExploreSql& sql) {
     int32_t code = 0;
-    QSqlQuery* query = sql.statement(statement, code);
+    ExploreStatement* query = sql.statement(statement, code);
     if (!query) return code;
     StatementDone done(query);
     code = sql.run(*query, {});

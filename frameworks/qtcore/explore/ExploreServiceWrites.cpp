@@ -17,7 +17,6 @@
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>
 
-#include <QSqlQuery>
 
 #include <algorithm>
 #include <cerrno>
@@ -46,7 +45,7 @@ int32_t rowsAtAndBelow(ExploreSql& sql, const QString& path, QList<TreeRow>& row
   QString low, high;
   belowRange(path, low, high);
   int32_t result = 0;
-  QSqlQuery* query = sql.statement(
+  ExploreStatement* query = sql.statement(
       QStringLiteral("SELECT id, key, guid, parent_key, path, type FROM items WHERE path = ? OR (path > ? AND path < ?)"),
       result);
   if (!query) return result;
@@ -70,7 +69,7 @@ int32_t rowsAtAndBelow(ExploreSql& sql, const QString& path, QList<TreeRow>& row
 int32_t ownersOf(ExploreSql& sql, const QString& key, QStringList& owners) {
   owners.clear();
   int32_t result = 0;
-  QSqlQuery* query = sql.statement(QStringLiteral("SELECT DISTINCT owner_key FROM children WHERE child_key = ?"), result);
+  ExploreStatement* query = sql.statement(QStringLiteral("SELECT DISTINCT owner_key FROM children WHERE child_key = ?"), result);
   if (!query) return result;
   StatementDone done(query);
   result = sql.run(*query, {key});
@@ -335,7 +334,9 @@ int32_t ExploreServiceImpl::makePhoto(const ZRQtPath& path, ZRExploreBaseItem*& 
       },
       session);
   if (result != 0) return result;
-  return readCopy(key, kExploreReadDefault, item, session);
+  // A photo just made has no metadata and is in no album yet: its own fields are all there
+  // is to read. One another thread made first is read whole.
+  return readCopy(key, made ? kExploreReadItemOnly : kExploreReadDefault, item, session);
 }
 
 int32_t ExploreServiceImpl::makeFolder(const ZRQtPath& path, ZRExploreBaseItem*& item, bool& made, bool store,

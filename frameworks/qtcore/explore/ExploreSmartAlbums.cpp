@@ -12,7 +12,6 @@
 
 #include <QHash>
 #include <QSet>
-#include <QSqlQuery>
 
 namespace explore {
 
@@ -21,7 +20,7 @@ namespace {
 int32_t readRows(ExploreSql& sql, const QString& text, const QVariantList& values, QList<SmartAlbumRow>& rows) {
   rows.clear();
   int32_t result = 0;
-  QSqlQuery* query = sql.statement(text, result);
+  ExploreStatement* query = sql.statement(text, result);
   if (!query) return result;
   StatementDone done(query);
   result = sql.run(*query, values);
@@ -58,7 +57,7 @@ ZRExploreSearchNode* ruleNode(const SmartAlbumRow& row) {
 int32_t isMember(ExploreSql& sql, const QString& album, const QString& guid, bool& member) {
   member = false;
   int32_t result = 0;
-  QSqlQuery* query = sql.statement(QStringLiteral("SELECT 1 FROM smart_members WHERE album = ? AND item_guid = ?"), result);
+  ExploreStatement* query = sql.statement(QStringLiteral("SELECT 1 FROM smart_members WHERE album = ? AND item_guid = ?"), result);
   if (!query) return result;
   StatementDone done(query);
   result = sql.run(*query, {album, guid});

@@ -73,12 +73,18 @@ int32_t ExploreSql::open(const QString& path, const QString& connectionName, boo
   database.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
   std::unique_ptr<ExploreSql> sql(new ExploreSql(database, connectionName));
   if (!sql->mDatabase.open()) return sql->failure(sql->mDatabase.lastError(), "open");
+  const QVariant handle = sql->mDatabase.driver()->handle();
+  if (qstrcmp(handle.typeName(), "sqlite3*") == 0) sql->mHandle = *static_cast<sqlite3* const*>(handle.data());
+  if (!sql->mHandle) return sql->rawFailure("handle");
   int32_t result = sql->execDirect(QStringLiteral("PRAGMA foreign_keys = ON"));
   // A search by parent walks every item of a folder: the pages stay in memory between
   // reads (64 MB of cache) and are mapped rather than copied (256 MB of the file).
   if (result == 0) result = sql->execDirect(QStringLiteral("PRAGMA cache_size = -65536"));
   if (result == 0) result = sql->execDirect(QStringLiteral("PRAGMA mmap_size = 268435456"));
   if (result == 0 && readOnly) result = sql->execDirect(QStringLiteral("PRAGMA query_only = ON"));
+  // A write session gives each of its writes a savepoint; the pages a write changes are
+  // kept for its rollback in memory rather than in a temporary file written page by page.
+  if (result == 0 && !readOnly) result = sql->execDirect(QStringLiteral("PRAGMA temp_store = MEMORY"));
   if (result != 0) return result;
   out = std::move(sql);
   return 0;
@@ -106,35 +112,25 @@ int32_t ExploreSql::failure(const QSqlError& error, const char* what) {
   return code;
 }
 
-QSqlQuery* ExploreSql::statement(const QString& sql, int32_t& result) {
+ExploreStatement* ExploreSql::statement(const QString& sql, int32_t& result) {
   result = 0;
-  if (QSqlQuery* query = mStatements.value(sql)) return query;
-  auto* query = new QSqlQuery(mDatabase);
-  query->setForwardOnly(true);
-  if (!query->prepare(sql)) {
-    result = failure(query->lastError(), "prepare");
-    delete query;
+  if (ExploreStatement* query = mStatements.value(sql)) return query;
+  sqlite3_stmt* prepared = nullptr;
+  if (sqlite3_prepare16_v3(mHandle, sql.utf16(), -1, SQLITE_PREPARE_PERSISTENT, &prepared, nullptr) != SQLITE_OK) {
+    sqlite3_finalize(prepared);
+    result = rawFailure("prepare");
     return nullptr;
   }
+  auto* query = new ExploreStatement(*this, prepared);
   mStatements.insert(sql, query);
   return query;
 }
 
-int32_t ExploreSql::run(QSqlQuery& query, const QVariantList& values) {
-  // A null QString would be bound as SQL NULL; texts are never NULL in the catalogue (an
-  // absent value is a variant without a type).
-  static const QString kEmpty = QStringLiteral("");
-  for (int i = 0; i < values.size(); ++i) {
-    const QVariant& value = values.at(i);
-    query.bindValue(i, value.userType() == QMetaType::QString && value.isNull() ? QVariant(kEmpty) : value);
-  }
-  if (!query.exec()) return failure(query.lastError(), "statement");
-  return 0;
-}
+int32_t ExploreSql::run(ExploreStatement& query, const QVariantList& values) { return query.run(values); }
 
 int32_t ExploreSql::exec(const QString& sql, const QVariantList& values) {
   int32_t result = 0;
-  QSqlQuery* query = statement(sql, result);
+  ExploreStatement* query = statement(sql, result);
   if (!query) return result;
   StatementDone done(query);
   return run(*query, values);
@@ -151,14 +147,6 @@ int32_t ExploreSql::rawFailure(const char* what) {
 
 sqlite3_stmt* ExploreSql::rawStatement(const QString& sql, const QVariantList& values, int32_t& result) {
   result = 0;
-  if (!mHandle) {
-    const QVariant handle = mDatabase.driver()->handle();
-    if (qstrcmp(handle.typeName(), "sqlite3*") == 0) mHandle = *static_cast<sqlite3* const*>(handle.data());
-    if (!mHandle) {
-      result = rawFailure("handle");
-      return nullptr;
-    }
-  }
   sqlite3_stmt* statement = mRawStatements.value(sql, nullptr);
   if (!statement) {
     if (sqlite3_prepare16_v3(mHandle, sql.utf16(), -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) != SQLITE_OK) {
@@ -195,8 +183,9 @@ sqlite3_stmt* ExploreSql::rawStatement(const QString& sql, const QVariantList& v
 }
 
 int32_t ExploreSql::execDirect(const QString& sql) {
-  QSqlQuery query(mDatabase);
-  if (!query.exec(sql)) return failure(query.lastError(), "command");
+  // Transactions and savepoints come once or twice per write: straight to SQLite.
+  if (sqlite3_exec(mHandle, sql.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+    return rawFailure("command");
   return 0;
 }
 

@@ -1,19 +1,20 @@
-// One connection to the catalogue database (Qt Sql's SQLite driver) with its prepared
-// statements, used by one thread at a time: a reader thread's own, or the writer's, which
-// the writer thread lends to a write session's thread for one write or read at a time
-// (ExploreWriter; SQLite's connections may pass between threads so long as no two use
-// one at once).
+// One connection to the catalogue database (opened through Qt Sql's SQLite driver, its
+// statements run by SQLite itself: ExploreStatement) with its prepared statements, used by
+// one thread at a time: a reader thread's own, or the writer's, which the writer thread
+// lends to a write session's thread for one write or read at a time (ExploreWriter;
+// SQLite's connections may pass between threads so long as no two use one at once).
 //
 // Every value reaches SQL as a bound parameter; statement texts are constants of the
-// catalogue's code. Failures are logged once here (the driver's text, cut short) and
+// catalogue's code. Failures are logged once here (SQLite's text, cut short) and
 // answered as result codes: 1006 for a damaged database, 1002 without memory, the
 // platform's error number for I/O (EIO, ENOSPC, EROFS, EACCES), 1005 for a broken
 // constraint, 1001 for anything else.
 #pragma once
 
+#include "ExploreStatement.h"
+
 #include <QHash>
 #include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -39,15 +40,15 @@ class ExploreSql {
 
   // The prepared statement of the text (prepared once per connection). Null and the code
   // in `result` when it cannot be prepared.
-  QSqlQuery* statement(const QString& sql, int32_t& result);
+  ExploreStatement* statement(const QString& sql, int32_t& result);
   // Binds the values in order and runs the statement. 0 or the mapped failure.
-  int32_t run(QSqlQuery& query, const QVariantList& values);
+  int32_t run(ExploreStatement& query, const QVariantList& values);
   // Prepares, binds and runs one statement that returns no rows.
   int32_t exec(const QString& sql, const QVariantList& values = QVariantList());
   // Runs a statement text without parameters (pragmas, schema, transactions).
   int32_t execDirect(const QString& sql);
 
-  // The mapped code of the last failure of the query or the connection, logged.
+  // The mapped code of the last failure of a Qt Sql query or of the connection, logged.
   int32_t failure(const QSqlError& error, const char* what);
 
   // The listing read (thousands of rows) goes to SQLite itself, on the connection Qt Sql
@@ -66,16 +67,16 @@ class ExploreSql {
 
   QSqlDatabase mDatabase;
   QString mName;
-  QHash<QString, QSqlQuery*> mStatements;  // owned
-  QHash<QString, sqlite3_stmt*> mRawStatements;  // owned; finalized before the connection closes
-  sqlite3* mHandle = nullptr;                   // the driver's, lent
+  QHash<QString, ExploreStatement*> mStatements;  // owned; finalized before the connection closes
+  QHash<QString, sqlite3_stmt*> mRawStatements;   // owned; finalized before the connection closes
+  sqlite3* mHandle = nullptr;                     // the driver's, lent
 };
 
 // Ends a statement's reading when it goes out of scope, so the connection holds no read
 // snapshot between calls.
 class StatementDone {
  public:
-  explicit StatementDone(QSqlQuery* query) : mQuery(query) {}
+  explicit StatementDone(ExploreStatement* query) : mQuery(query) {}
   ~StatementDone() {
     if (mQuery) mQuery->finish();
   }
@@ -83,7 +84,7 @@ class StatementDone {
   StatementDone& operator=(const StatementDone&) = delete;
 
  private:
-  QSqlQuery* mQuery;
+  ExploreStatement* mQuery;
 };
 
 }  // namespace explore

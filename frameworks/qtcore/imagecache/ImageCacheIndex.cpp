@@ -6,7 +6,6 @@
 #include <ZRCore/ZRLog.h>
 
 #include <QAtomicInteger>
-#include <QSqlQuery>
 #include <QVariant>
 
 namespace imagecache {
@@ -17,7 +16,7 @@ constexpr int kSchemaVersion = 1;
 
 const char kColumns[] = "path, kind, variant, level, width, height, file, bytes, used";
 
-PictureRow rowOf(const QSqlQuery& query) {
+PictureRow rowOf(const explore::ExploreStatement& query) {
   PictureRow row;
   row.path = query.value(0).toString();
   row.kind = query.value(1).toInt();
@@ -59,7 +58,7 @@ int32_t ImageCacheIndex::open(const QString& databaseFile) {
   }
   if (result == 0) result = mSql->execDirect(QStringLiteral("CREATE INDEX IF NOT EXISTS pictures_used ON pictures (used)"));
   if (result != 0) return result;
-  QSqlQuery* query = mSql->statement(QStringLiteral("SELECT value FROM meta WHERE key = 'schema_version'"), result);
+  explore::ExploreStatement* query = mSql->statement(QStringLiteral("SELECT value FROM meta WHERE key = 'schema_version'"), result);
   if (!query) return result;
   int version = 0;
   {
@@ -84,7 +83,7 @@ void ImageCacheIndex::close() { mSql.reset(); }
 
 int32_t ImageCacheIndex::select(const QString& sql, const QVariantList& values, QList<PictureRow>& rows) {
   int32_t result = 0;
-  QSqlQuery* query = mSql->statement(sql, result);
+  explore::ExploreStatement* query = mSql->statement(sql, result);
   if (!query) return result;
   explore::StatementDone done(query);
   result = mSql->run(*query, values);
@@ -194,7 +193,7 @@ int32_t ImageCacheIndex::rename(const QString& from, const QString& to, QStringL
 int32_t ImageCacheIndex::totalBytes(int64_t& bytes) {
   bytes = 0;
   int32_t result = 0;
-  QSqlQuery* query = mSql->statement(QStringLiteral("SELECT COALESCE(SUM(bytes), 0) FROM pictures"), result);
+  explore::ExploreStatement* query = mSql->statement(QStringLiteral("SELECT COALESCE(SUM(bytes), 0) FROM pictures"), result);
   if (!query) return result;
   explore::StatementDone done(query);
   result = mSql->run(*query, {});

@@ -20,7 +20,9 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <atomic>
 #include <cerrno>
+#include <thread>
 #include <vector>
 #include <sys/stat.h>
 
@@ -762,8 +764,14 @@ int32_t NDServiceImpl::recordHeldLocked(const HeldSidecar& held) {
     const QString lastPath = held.lastPaths.value(it.key());
     if (!lastPath.isEmpty() && lastPath != held.sidecar)
       rewriteSidecarEntry(lastPath, it.key(), std::nullopt);  // a failure is logged there; the record is written
-    const int32_t recorded = it.value() ? mStore->storeSidecarState(it.key(), held.sidecar, digestOfEntry(*it.value()))
-                                        : mStore->removeSidecarState(it.key());
+    int32_t recorded = 0;
+    if (it.value()) {
+      const auto digest = held.digests.constFind(it.key());
+      recorded = mStore->storeSidecarState(it.key(), held.sidecar,
+                                           digest != held.digests.constEnd() ? digest.value() : digestOfEntry(*it.value()));
+    } else {
+      recorded = mStore->removeSidecarState(it.key());
+    }
     if (result == 0) result = recorded;
   }
   return result;
@@ -779,10 +787,37 @@ int32_t NDServiceImpl::writeHeldLocked(const QString& sidecar, const QStringList
   return result != 0 ? result : recordHeldLocked(held);
 }
 
+int32_t NDServiceImpl::collectStoredLocked(HeldSidecar& held) {
+  for (const QString& guid : held.guids) {
+    QString lastPath, lastDigest;
+    int32_t result = mStore->loadSidecarState(guid, lastPath, lastDigest);
+    if (result == 0) result = mStore->loadStoredEntry(guid, held.stored[guid]);
+    if (result != 0) return result;
+    held.lastPaths.insert(guid, lastPath);
+  }
+  return 0;
+}
+
+void NDServiceImpl::prepareHeld(HeldSidecar& held) {
+  for (auto it = held.stored.constBegin(); it != held.stored.constEnd(); ++it) {
+    SidecarPhoto entry;
+    held.result = NDStore::parseStoredEntry(it.value(), entry.settings, entry.metadata);
+    if (held.result != 0) return;
+    const bool empty = entry.settings.isEmpty() && entry.metadata.isEmpty();
+    held.entries.insert(it.key(), empty ? std::nullopt : std::optional<SidecarPhoto>(entry));
+  }
+  held.stored.clear();
+  held.result = composeSidecar(held.sidecar, held.entries, held.rewrite);
+  if (held.result != 0 || held.rewrite.kind != SidecarRewrite::kWrite) return;
+  for (auto it = held.entries.constBegin(); it != held.entries.constEnd(); ++it)
+    if (it.value()) held.digests.insert(it.key(), digestOfEntry(*it.value()));
+}
+
 int32_t NDServiceImpl::flushAllHeldLocked() {
-  // Every held sidecar at once: the new files are made, flushed together (their flushes
-  // overlap instead of waiting for the disk one by one), renamed into place, and each
-  // folder flushed once; only then is what was written recorded.
+  // Every held sidecar at once: what each holds is read from the store, parsed and the new
+  // files composed (with their entries' digests) on up to 8 threads, made, flushed together
+  // (their flushes overlap instead of waiting for the disk one by one), renamed into
+  // place, and each folder flushed once; only then is what was written recorded.
   std::vector<HeldSidecar> all;
   for (auto it = mHeld.constBegin(); it != mHeld.constEnd(); ++it) {
     HeldSidecar held;
@@ -792,24 +827,49 @@ int32_t NDServiceImpl::flushAllHeldLocked() {
   }
   mHeld.clear();
   mHeldSidecarOf.clear();
+  std::vector<HeldSidecar*> collected;
+  for (HeldSidecar& held : all) {
+    held.result = collectStoredLocked(held);
+    if (held.result == 0) collected.push_back(&held);
+  }
+  {
+    // Reading the stored records and composing the files are the costly part, and touch
+    // nothing but each sidecar's own file and entries.
+    constexpr size_t kThreads = 8;
+    std::atomic<size_t> next{0};
+    const auto work = [&]() {
+      for (size_t i = next.fetch_add(1); i < collected.size(); i = next.fetch_add(1)) prepareHeld(*collected[i]);
+    };
+    std::vector<std::thread> helpers;
+    const size_t threads = std::min(collected.size(), kThreads);
+    for (size_t i = 1; i < threads; ++i) {
+      try {
+        helpers.emplace_back(work);
+      } catch (...) {
+        break;  // without more threads this one does the rest
+      }
+    }
+    work();
+    for (std::thread& helper : helpers) helper.join();
+  }
+  // The temporary files are made here, one after another: files made at once in one
+  // folder only wait for each other on the folder's lock.
   std::vector<CBaseSafeFileReplace*> writes;
   std::vector<HeldSidecar*> written;
-  for (HeldSidecar& held : all) {
-    held.result = collectHeldLocked(held);
-    SidecarRewrite rewrite;
-    if (held.result == 0) held.result = composeSidecar(held.sidecar, held.entries, rewrite);
-    if (held.result != 0 || rewrite.kind == SidecarRewrite::kNone) continue;
-    if (rewrite.kind == SidecarRewrite::kRemove) {
-      held.result = removeSidecarFile(held.sidecar);
+  for (HeldSidecar* held : collected) {
+    if (held->result != 0 || held->rewrite.kind == SidecarRewrite::kNone) continue;
+    if (held->rewrite.kind == SidecarRewrite::kRemove) {
+      held->result = removeSidecarFile(held->sidecar);
       continue;
     }
-    held.replace.reset(new CBaseSafeFileReplace());
-    const QByteArray name = QFile::encodeName(held.sidecar);
-    held.result = held.replace->Begin(name.constData());
-    if (held.result == 0) held.result = held.replace->Write(rewrite.bytes.constData(), static_cast<size_t>(rewrite.bytes.size()));
-    if (held.result != 0) continue;
-    writes.push_back(held.replace.get());
-    written.push_back(&held);
+    held->replace.reset(new CBaseSafeFileReplace());
+    const QByteArray name = QFile::encodeName(held->sidecar);
+    const QByteArray& bytes = held->rewrite.bytes;
+    held->result = held->replace->Begin(name.constData());
+    if (held->result == 0) held->result = held->replace->Write(bytes.constData(), static_cast<size_t>(bytes.size()));
+    if (held->result != 0) continue;
+    writes.push_back(held->replace.get());
+    written.push_back(held);
   }
   std::vector<int32_t> prepared(writes.size(), 0);
   CBaseSafeFileReplace::PrepareAll(writes.data(), writes.size(), prepared.data());

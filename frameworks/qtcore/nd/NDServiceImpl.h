@@ -132,8 +132,10 @@ class NDServiceImpl : public ZRNDService {
     enum Kind { kNone, kRemove, kWrite } kind = kNone;
     QByteArray bytes;
   };
-  int32_t composeSidecar(const QString& sidecar, const QMap<QString, std::optional<SidecarPhoto>>& entries,
-                         SidecarRewrite& rewrite);
+  // Touches nothing but the file and the entries (no member, no store): the end of a batch
+  // composes several sidecars at once.
+  static int32_t composeSidecar(const QString& sidecar, const QMap<QString, std::optional<SidecarPhoto>>& entries,
+                                SidecarRewrite& rewrite);
   int32_t removeSidecarFile(const QString& sidecar);
 
   // ---- The sidecar batch (with mMutex held) ----
@@ -156,10 +158,20 @@ class NDServiceImpl : public ZRNDService {
     QStringList guids;
     QMap<QString, std::optional<SidecarPhoto>> entries;
     QHash<QString, QString> lastPaths;
+    QMap<QString, NDStore::StoredEntry> stored;  // each photo's, read for the helpers to parse
+    SidecarRewrite rewrite;
+    QHash<QString, QString> digests;  // of the entries written, worked out beside the file
     std::unique_ptr<CBaseSafeFileReplace> replace;
     int32_t result = 0;
   };
   int32_t collectHeldLocked(HeldSidecar& held);
+  // The same for the end of a batch: what the store holds of each photo read as stored,
+  // for prepareHeld to parse.
+  int32_t collectStoredLocked(HeldSidecar& held);
+  // The entries of a sidecar collected as stored, what the sidecar becomes with them, and
+  // its written entries' digests. Reads nothing but the sidecar's file and writes nothing
+  // but `held`: the end of a batch runs several at once.
+  static void prepareHeld(HeldSidecar& held);
   // Records what was written for each photo, and takes a moved photo's record out of the
   // sidecar of its old place.
   int32_t recordHeldLocked(const HeldSidecar& held);

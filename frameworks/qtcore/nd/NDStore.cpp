@@ -157,6 +157,9 @@ int32_t NDStore::open(const QString& path, std::unique_ptr<NDStore>& out) {
   int32_t result = store->exec("PRAGMA journal_mode = WAL");
   if (result == 0) result = store->exec("PRAGMA foreign_keys = ON");
   if (result == 0) result = store->exec("PRAGMA synchronous = NORMAL");
+  // A batch gives each of its writes a savepoint: what a write changes is kept for its
+  // rollback in memory rather than in a temporary file.
+  if (result == 0) result = store->exec("PRAGMA temp_store = MEMORY");
   if (result == 0) result = store->begin();
   if (result != 0) return result;
   result = store->exec(
@@ -372,6 +375,39 @@ int32_t NDStore::loadMetadata(const QString& guid, QVariantMap& metadata) {
   if (!statement.next()) return statement.result();
   QVariant tree;
   if (!readPlist(statement.blob(0), tree) || tree.userType() != QMetaType::QVariantMap) return damagedRow("metadata");
+  metadata = tree.toMap();
+  return 0;
+}
+
+int32_t NDStore::loadStoredEntry(const QString& guid, StoredEntry& stored) {
+  stored = StoredEntry();
+  {
+    Statement statement(*this, "SELECT type, record FROM settings WHERE guid = ?");
+    statement.bind(guid);
+    while (statement.next()) stored.settings.append({statement.text(0), statement.blob(1)});
+    if (const int32_t result = statement.result()) return result;
+  }
+  Statement statement(*this, "SELECT data FROM metadata WHERE guid = ?");
+  statement.bind(guid);
+  if (statement.next()) {
+    stored.metadata = statement.blob(0);
+    if (stored.metadata.isEmpty()) return damagedRow("metadata");
+  }
+  return statement.result();
+}
+
+int32_t NDStore::parseStoredEntry(const StoredEntry& stored, QMap<QString, RecordFields>& settings,
+                                  QVariantMap& metadata) {
+  settings.clear();
+  metadata.clear();
+  for (const auto& [type, blob] : stored.settings) {
+    RecordFields fields;
+    if (!recordFromBlob(blob, fields)) return damagedRow("settings");
+    settings.insert(type, fields);
+  }
+  if (stored.metadata.isEmpty()) return 0;
+  QVariant tree;
+  if (!readPlist(stored.metadata, tree) || tree.userType() != QMetaType::QVariantMap) return damagedRow("metadata");
   metadata = tree.toMap();
   return 0;
 }

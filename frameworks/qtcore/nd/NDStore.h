@@ -20,6 +20,7 @@
 
 #include <QList>
 #include <QMap>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -75,6 +76,16 @@ class NDStore {
   int32_t removeSetting(const QString& guid, const QString& type);
   int32_t removeSettings(const QString& guid);
   int32_t loadMetadata(const QString& guid, QVariantMap& metadata);
+  // What loadSettings and loadMetadata read, as stored (the property lists unread), and
+  // its reading: the end of a batch reads on its own thread and parses on helpers.
+  struct StoredEntry {
+    QList<QPair<QString, QByteArray>> settings;  // type, record
+    QByteArray metadata;                         // empty without a row
+  };
+  int32_t loadStoredEntry(const QString& guid, StoredEntry& stored);
+  // 0, or 1006 (logged) for a row that is not a record, as the loads answer.
+  static int32_t parseStoredEntry(const StoredEntry& stored, QMap<QString, RecordFields>& settings,
+                                  QVariantMap& metadata);
   // An empty dictionary removes the row.
   int32_t storeMetadata(const QString& guid, const QVariantMap& metadata);
   int32_t loadSidecarState(const QString& guid, QString& path, QString& digest);

@@ -11,7 +11,6 @@ namespace {
 constexpr uint32_t kLyr = PSFourCC("Lyr ");
 constexpr uint32_t kDcmn = PSFourCC("Dcmn");
 constexpr uint32_t kPrpr = PSFourCC("Prpr");
-constexpr uint32_t kNull = PSFourCC("null");
 
 class EventsTest : public HostTest {
  protected:
@@ -487,6 +486,68 @@ TEST_F(EventsTest, ConvertingToAProfileTagsTheDocumentAndCanFlatten) {
   PIActionDescriptor unknown = NewDescriptor();
   descriptors->PutString(unknown, PSFourCC("T   "), "Some Other Profile");
   EXPECT_EQ(Play(ID("convertToProfile"), unknown), errPSCommandNotAvailable);
+}
+
+TEST_F(EventsTest, ConvertingALabDocumentToAProfileMakesItAnRgbDocumentOfItsDepth) {
+  // Lab samples as the host keeps them, and what must come out in Adobe RGB (1998).
+  struct Case {
+    const char* name;
+    int32_t mode;
+    uint32_t l, a, b;
+    int32_t rgbMode;
+    char expect;  // 'w' white, 'k' black, 'g' neutral grey, 'r' red
+  };
+  const std::vector<Case> cases = {
+      {"8-bit white", 9, 255, 128, 128, 3, 'w'},
+      {"8-bit black", 9, 0, 128, 128, 3, 'k'},
+      {"8-bit mid grey", 9, 128, 128, 128, 3, 'g'},
+      {"8-bit red", 9, 138, 208, 198, 3, 'r'},
+      {"16-bit mid grey", 12, 16384, 16384, 16384, 11, 'g'},
+      {"16-bit red", 12, 17694, 26726, 25331, 11, 'r'},
+  };
+  for (const Case& c : cases) {
+    PSEmuContent content = Content(1, 1, c.mode, {});
+    const int32_t depth = content.Depth();
+    const uint32_t lab[3] = {c.l, c.a, c.b};
+    for (size_t p = 0; p < 3; ++p)
+      CPSPixelOps::SetSample(content.layers[0].colour[p], 0, depth, lab[p] / content.MaxValue());
+    AddDocument(content);
+    PIActionDescriptor d = NewDescriptor();
+    descriptors->PutString(d, PSFourCC("T   "), "Adobe RGB (1998)");
+    ASSERT_EQ(Play(ID("convertToProfile"), d), 0) << c.name;
+    const PSEmuContent& out = Doc().content;
+    EXPECT_EQ(c.rgbMode, out.mode) << c.name;
+    EXPECT_EQ(3, out.colourPlanes) << c.name;
+    EXPECT_GT(out.iccProfile.size(), 128u) << c.name;
+    double rgb[3];
+    for (size_t p = 0; p < 3; ++p) rgb[p] = CPSPixelOps::Sample(out.layers[0].colour[p], 0, depth);
+    switch (c.expect) {
+      case 'w':
+        for (double v : rgb) EXPECT_GT(v, 0.99) << c.name;
+        break;
+      case 'k':
+        for (double v : rgb) EXPECT_LT(v, 0.01) << c.name;
+        break;
+      case 'g':
+        EXPECT_NEAR(rgb[0], rgb[1], 0.01) << c.name;
+        EXPECT_NEAR(rgb[1], rgb[2], 0.01) << c.name;
+        EXPECT_GT(rgb[0], 0.3) << c.name;
+        EXPECT_LT(rgb[0], 0.7) << c.name;
+        break;
+      default:
+        EXPECT_GT(rgb[0], 0.7) << c.name;
+        EXPECT_LT(rgb[1], 0.3) << c.name;
+        EXPECT_LT(rgb[2], 0.3) << c.name;
+        break;
+    }
+  }
+  // A document that is neither RGB nor Lab is left as it was.
+  AddDocument(Content(1, 1, 4, {}));
+  PIActionDescriptor d = NewDescriptor();
+  descriptors->PutString(d, PSFourCC("T   "), "Adobe RGB (1998)");
+  EXPECT_EQ(Play(ID("convertToProfile"), d), errPSCommandNotAvailable);
+  EXPECT_EQ(4, Doc().content.mode);
+  EXPECT_TRUE(Doc().content.iccProfile.empty());
 }
 
 }  // namespace

@@ -194,6 +194,57 @@ TEST_F(ExploreTest, UpdateGivesNewItemsKeysAndMakeFindsTheExistingItem) {
   EXPECT_EQ(none, nullptr);
 }
 
+// A photo makePhoto makes comes back as the catalogue now holds it (its own fields, no
+// metadata, no albums); one it finds comes back whole, with its metadata and albums.
+TEST_F(ExploreTest, MakePhotoGivesWhatTheCatalogueHoldsOfThePhoto) {
+  writeFile(photos() + "/made.jpg", jpegBytes());
+  ZRExploreBaseItem* item = nullptr;
+  bool made = false;
+  ASSERT_EQ(service()->makePhoto(ZRQtPath(photos() + "/made.jpg"), item, made), 0);
+  ASSERT_TRUE(made);
+  auto* photo = dynamic_cast<ZRExplorePhoto*>(item);
+  ASSERT_TRUE(photo);
+  EXPECT_EQ(nullptr, photo->getMetadataProperties());
+  EXPECT_TRUE(photo->albumMemberships().isEmpty());
+  ZRExplorePhoto* read = nullptr;
+  ASSERT_EQ(service()->readPhotoCopy(photo->key(), read), 0);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->guid(), photo->guid());
+  EXPECT_EQ(read->path().text(), photo->path().text());
+  EXPECT_EQ(read->fileSize(), photo->fileSize());
+  EXPECT_EQ(read->isRaw(), photo->isRaw());
+  read->Release();
+
+  auto* properties = new ZRExploreMetadataProperties();
+  {
+    ZRExploreMetadataLocker lock(properties);
+    properties->setHeadline(QStringLiteral("Boats"), true);
+  }
+  photo->setMetadataProperties(properties);
+  properties->Release();
+  ASSERT_EQ(service()->update(photo, kExploreUpdateMetadata), 0);
+  auto* album = new ZRExploreAlbum();
+  album->setName(QStringLiteral("Made"));
+  album->addItem(photo->key());
+  ASSERT_EQ(service()->update(album), 0);
+  photo->Release();
+
+  ASSERT_EQ(service()->makePhoto(ZRQtPath(photos() + "/made.jpg"), item, made), 0);
+  EXPECT_FALSE(made);
+  photo = dynamic_cast<ZRExplorePhoto*>(item);
+  ASSERT_TRUE(photo);
+  properties = photo->getMetadataProperties();
+  ASSERT_TRUE(properties);
+  {
+    ZRExploreMetadataLocker lock(properties);
+    EXPECT_EQ(properties->headline(), QStringLiteral("Boats"));
+  }
+  properties->Release();
+  EXPECT_EQ(photo->albumMemberships(), QList<ZRExploreKey>({album->key()}));
+  album->Release();
+  photo->Release();
+}
+
 TEST_F(ExploreTest, ReopeningKeepsItemsMetadataAndTheDatabaseGuid) {
   writeFile(photos() + "/keep.jpg", jpegBytes(40, 30));
   ZRExploreKey folderKey;

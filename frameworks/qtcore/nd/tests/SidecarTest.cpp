@@ -386,6 +386,44 @@ TEST_F(SidecarTest, ABatchReportsAFailedWriteAndWritesTheRest) {
   EXPECT_EQ(0, service->endSidecarBatch());
 }
 
+// The end of a batch composes and flushes many sidecars at once: each gets its own
+// photos' records, and what is recorded of each is what it holds. So a sidecar left as the
+// batch wrote it, while the store has moved on (settings changed with sidecars off), is
+// no question: the store's settings are written over it.
+TEST_F(SidecarTest, ABatchOfManySidecarsWritesEachAsItsOwn) {
+  int asked = 0;
+  stop();
+  ASSERT_EQ(0, start([&](ZRNDServiceInitParams& params) {
+    params.writeSidecars = true;
+    params.sidecarDecision = [&](const ZRQtPath&, bool& useLocal, bool& fromSidecar) {
+      ++asked;
+      useLocal = false;
+      fromSidecar = true;
+      return true;
+    };
+  }));
+  QStringList guids;
+  ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("many"))));
+  ASSERT_EQ(0, service->beginSidecarBatch());
+  for (int i = 0; i < 24; ++i) {
+    guids << makePhoto(QStringLiteral("many/IMG_%1.CR2").arg(i));
+    ASSERT_EQ(0, store(guids.last(), QByteArray("setting ") + QByteArray::number(i)));
+  }
+  ASSERT_EQ(0, service->endSidecarBatch());
+  for (int i = 0; i < guids.size(); ++i) {
+    SCOPED_TRACE(i);
+    const QString sidecar = sidecarOf(QStringLiteral("many/IMG_%1.CR2").arg(i));
+    EXPECT_EQ(QByteArray("setting ") + QByteArray::number(i), inSidecar(sidecar, guids.at(i)));
+    service->setWriteSidecars(false);
+    ASSERT_EQ(0, store(guids.at(i), "later"));
+    service->setWriteSidecars(true);
+    EXPECT_EQ(0, service->updateSidecar(guids.at(i), false, true));
+    EXPECT_EQ(0, asked);
+    EXPECT_EQ("later", inSidecar(sidecar, guids.at(i)));
+    EXPECT_EQ("later", stored(guids.at(i)));
+  }
+}
+
 namespace {
 
 // A second connection to the settings database, as another process would open it: what it
@@ -511,4 +549,25 @@ TEST_F(SidecarTest, ASidecarAsLastWrittenNeverBringsBackWhatWasRemovedSince) {
   EXPECT_FALSE(changed);
   EXPECT_TRUE(stored(guid, other).isNull());
   EXPECT_EQ("develop", stored(guid));
+}
+
+// A photo whose stored row is not a record at the end of a batch: its sidecar is left as
+// it was and the batch answers 1006; the other sidecars are written all the same.
+TEST_F(SidecarTest, ABatchLeavesTheSidecarOfADamagedRowAndWritesTheRest) {
+  service->setWriteSidecars(true);
+  const QString damaged = makePhoto(QStringLiteral("IMG_40.CR2"));
+  const QString kept = makePhoto(QStringLiteral("IMG_41.CR2"));
+  {
+    OutsideConnection outside(mFolder.filePath(QStringLiteral("NDService/")) + ZRNDService::kDatabaseFileName);
+    ASSERT_EQ(SQLITE_OK, outside.exec(QStringLiteral("INSERT INTO settings (guid, type, record) VALUES ('%1', "
+                                                     "'other', x'00')")
+                                          .arg(damaged)));
+  }
+  ASSERT_EQ(0, service->beginSidecarBatch());
+  ASSERT_EQ(0, store(damaged, "damaged"));
+  ASSERT_EQ(0, store(kept, "kept"));
+  EXPECT_EQ(kZRInvalidDataErr, service->endSidecarBatch());
+  EXPECT_FALSE(QFile::exists(sidecarOf(QStringLiteral("IMG_40.CR2"))));
+  EXPECT_EQ("kept", inSidecar(sidecarOf(QStringLiteral("IMG_41.CR2")), kept));
+  EXPECT_EQ("damaged", stored(damaged));
 }

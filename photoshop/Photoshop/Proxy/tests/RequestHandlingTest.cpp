@@ -573,3 +573,37 @@ TEST_F(RequestHandlingTest, CancelAfterResizeDocRestoresTheDocumentAndReplaysNot
 }
 
 }  // namespace
+
+namespace {
+
+// A Lab document goes to the application as RGB: a cancelled run gives it back in Lab with
+// its layers as they were; a finished one keeps no snapshot of the run.
+class LabRunTest : public RequestHandlingTest {
+ protected:
+  void RunLab(int32_t pluginResult) {
+    Open(Content(4, 3, 9, true, [](int32_t p, int32_t x, int32_t y) { return static_cast<uint32_t>(40 + 50 * p + 10 * x + y); }));
+    const uint64_t before = HashOf(Host());
+    const size_t layersBefore = Host().layers.size();
+    const int32_t ended = RunWithPeer([&](__ZRStream* stream) {
+      CFDictionaryRef finished = Finished(pluginResult);
+      ResultOf(Send(stream, "proxy_finished", {}, finished));
+      CFRelease(finished);
+    });
+    EXPECT_EQ(ended, pluginResult);
+    // What the application was given was RGB.
+    EXPECT_EQ(ZRDocGetColorSpaceType(mCtrlr->GetDocument()), kZRColorSpaceRGB);
+    if (pluginResult != 0) {
+      EXPECT_EQ(Host().mode, 9);
+      EXPECT_EQ(Host().layers.size(), layersBefore);
+      EXPECT_EQ(HashOf(Host()), before);
+    }
+    EXPECT_TRUE(PSEmulatorHost::CurrentDocument()->snapshots.empty());
+    if (mDirtyChannels) CFRelease(mDirtyChannels);
+  }
+};
+
+TEST_F(LabRunTest, CancelledRunGivesTheLabDocumentBackAsItWas) { RunLab(-128); }
+
+TEST_F(LabRunTest, FinishedRunKeepsNoSnapshot) { RunLab(0); }
+
+}  // namespace
