@@ -1,5 +1,7 @@
 #include "KLDocMgrPluginSide.h"
 
+#include "KLMainWindow.h"
+
 #include "InvokePluginCommand.h"
 #include "KLDoc.h"
 #include "KLDocMgr.h"
@@ -73,6 +75,13 @@ void KLDocMgrPluginSide::setCurrentMarkedForClosing(bool marked) {
 }
 
 void KLDocMgrPluginSide::closeMarkedDocuments() { docs()->closeMarkedDoc(); }
+
+void KLDocMgrPluginSide::setupCurrentPreviewer(HBXPreviewer kind) {
+  // The previewers live in the main window's document tabs: without the window there is
+  // nothing to show the document in.
+  KLDoc* doc = docs()->current();
+  if (doc != nullptr && KLMainWindow::sInstance != nullptr) KLMainWindow::sInstance->setupPreviewer(doc, kind);
+}
 
 // ---- The undo step of a module run ----------------------------------------------------------------
 

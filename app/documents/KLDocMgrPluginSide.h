@@ -29,6 +29,7 @@ class KLDocMgrPluginSide : public KLPluginDocSide {
   bool makeCurrent(const QString& path) override;
   void setCurrentMarkedForClosing(bool marked) override;
   void closeMarkedDocuments() override;
+  void setupCurrentPreviewer(HBXPreviewer kind) override;
   void beginModuleRun(const QString& name) override;
   void endModuleRun(ModuleRunEnd end) override;
   bool findTargetSmartItem(const QStringList& pluginIDs, KLLayerEditInfo& edit) const override;

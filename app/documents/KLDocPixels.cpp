@@ -107,6 +107,8 @@ int32_t KLDoc::layerPixels2(int32_t layerID, int32_t mipLevel, HBXPixelOption op
   int32_t result = 0;
   if (option == 1) result = layer->MakeMutable();
   if (result == 0) result = layer->GetImageForMipLevel(mipLevel, static_cast<int32_t>(flag), image);
+  // The image is lent: the layer's data source keeps it, and callers never release it.
+  if (image != nullptr) ZRImageRelease(image);
   if (result == 0 && option == 1) ZRLayerSetDirty(layer->GetLayerRef(), true);
   return logged(" KLDoc::layerPixels() ", result);
 }

@@ -286,8 +286,9 @@ KLTileJob* KLDrawMgr::createVisibleTileColumnJob(KLDoc* doc, ZRRect visibleCanva
         const int32_t id = layer->GetLayerID();
         QList<HBXTileRect> layerTiles;
         if (doc->layerIntersectionWithCanvasRect(id, cell, mipLevel, layerTiles) != 0 || layerTiles.isEmpty()) continue;
+        // A reference of its own: the tiles keep the level while the level may be dropped.
         __ZRImage* image = nullptr;
-        if (doc->layerPixels(id, mipLevel, 0, image) != 0 || image == nullptr) continue;
+        if (layer->GetImageForMipLevel(mipLevel, 0, image) != 0 || image == nullptr) continue;
         for (const HBXTileRect& t : layerTiles) {
           const bool render = layer->isLayerFilter() && mClient != nullptr &&
                               !mClient->isTileComplete(id, mipLevel, t.row, t.column);

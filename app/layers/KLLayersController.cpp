@@ -5,6 +5,8 @@
 #include "KLLayer.h"
 #include "KLLayersEmitter.h"
 #include "KLLayersPane.h"
+#include "KLMaskBugToolCtrlr.h"
+#include "KLQuickMaskToolCtrlr.h"
 #include "KLSettings.h"
 #include "KLToolManager.h"
 
@@ -85,6 +87,8 @@ void KLLayersController::uninitialize() {
 }
 
 void KLLayersController::forgetToolManager() {
+  disconnectFromBugSignals();
+  disconnectFromQuickMaskSignals();
   if (mToolManager != nullptr) {
     disconnect(mToolManager, &KLToolManager::decrementBrushSizeSignal, this, &KLLayersController::decrementBrushSize);
     disconnect(mToolManager, &KLToolManager::incrementBrushSizeSignal, this, &KLLayersController::incrementBrushSize);
@@ -112,6 +116,8 @@ void KLLayersController::onTargetDocChanged(KLDoc* doc) {
             Qt::UniqueConnection);
     connect(mToolManager, &KLToolManager::incrementBrushSizeSignal, this, &KLLayersController::incrementBrushSize,
             Qt::UniqueConnection);
+    connectToBugSignals();
+    connectToQuickMaskSignals();
   }
   if (MavrelPreviewWidget* widget = doc->previewWidget()) {
     doc->setPreviewType(kHBXPreviewerOld);
@@ -413,6 +419,34 @@ void KLLayersController::brushModeChangedSlot(ZRBrushMode mode) {
 }
 
 // ---- Masks ----------------------------------------------------------------------------------------------
+
+void KLLayersController::connectToBugSignals() {
+  disconnectFromBugSignals();
+  auto* bugs = dynamic_cast<KLMaskBugToolCtrlr*>(tool(kHBXPreviewerToolMaskBug));
+  if (bugs == nullptr) return;
+  mBugConnections << connect(bugs, &KLMaskBugToolCtrlr::bugCtrlrResetMaskSignal, this,
+                             &KLLayersController::resetAllMasksForTargetLayer);
+}
+
+void KLLayersController::connectToQuickMaskSignals() {
+  disconnectFromQuickMaskSignals();
+  auto* quick = dynamic_cast<KLQuickMaskToolCtrlr*>(tool(kHBXPreviewerToolQuickMask));
+  if (quick == nullptr) return;
+  mQuickMaskConnections << connect(quick, &KLQuickMaskToolCtrlr::resetQuickMaskSignal, this,
+                                   &KLLayersController::resetAllMasksForTargetLayer)
+                        << connect(quick, &KLQuickMaskToolCtrlr::invertQuickMaskSignal, this,
+                                   &KLLayersController::invertAllMasksForTargetLayer);
+}
+
+void KLLayersController::disconnectFromBugSignals() {
+  for (const QMetaObject::Connection& connection : mBugConnections) disconnect(connection);
+  mBugConnections.clear();
+}
+
+void KLLayersController::disconnectFromQuickMaskSignals() {
+  for (const QMetaObject::Connection& connection : mQuickMaskConnections) disconnect(connection);
+  mQuickMaskConnections.clear();
+}
 
 void KLLayersController::onInvertAllMasks() {
   if (mDoc != nullptr && mDoc->burnBugMasksPrompt(HBXFourCC("BBMi"))) mDoc->InvertAllMasksForSelectedLayer();

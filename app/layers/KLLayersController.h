@@ -101,6 +101,13 @@ class KLLayersController : public QObject {
 
  public slots:
   void onTargetDocChanged(KLDoc* doc);
+  // The mask bug tool's Reset and the quick mask's Reset and Invert reach the target layer's
+  // masks through this object; each connects once. The disconnects cut every connection of
+  // the tool to this object.
+  void connectToBugSignals();
+  void connectToQuickMaskSignals();
+  void disconnectFromBugSignals();
+  void disconnectFromQuickMaskSignals();
   void onDocWillBeRemoved();
   void toggleBrushMode();
   void brushModeChangedSlot(ZRBrushMode mode);
@@ -152,4 +159,7 @@ class KLLayersController : public QObject {
   KLLayersPane* mPane = nullptr;
   int mRetouchOpacity[3] = {100, 100, 100};
   QSet<QString> mTracked;
+  // This object's connections to the mask bug tool and to the quick mask tool.
+  QList<QMetaObject::Connection> mBugConnections;
+  QList<QMetaObject::Connection> mQuickMaskConnections;
 };

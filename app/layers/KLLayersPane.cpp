@@ -86,6 +86,7 @@ void KLLayersPane::activate() {
                           KLLayersEmitter::sharedInstance(), &KLLayersEmitter::layersSelectionChanged)
                << connect(hub, &KLEmitter::deleteLayers, this, &KLLayersPane::OnDeleteSelectedLayers)
                << connect(view, &QWidget::customContextMenuRequested, this, &KLLayersPane::onCustomContextMenuRequested)
+               << connect(view, &QAbstractItemView::doubleClicked, this, &KLLayersPane::onTreeViewDoubleClicked)
                << connect(hub, &KLEmitter::docModelMsg, this, &KLLayersPane::onDocModelSlot);
   ui->mOpacityWidget->linkLabel(ui->mOpacityLabel);
   ui->mOpacityWidget->setDefaultValue(100);

@@ -33,6 +33,7 @@ class HBXHost;
 class KLDoc;
 class KLLayersTreeModel;
 class KLNewFillLayerDialog;
+class KLPluginMgr;
 class QMenu;
 
 class KLLayersPane : public MavrelPaneControlsWidget {
@@ -88,6 +89,8 @@ class KLLayersPane : public MavrelPaneControlsWidget {
   // The right half of a row's thumbnail shows its masks.
   int maskOffset() const;
   bool inMaskImageRect(const QPoint& point) const;
+  // The module manager that re-edits a chosen smart item (borrowed); null: the shared one.
+  void setPluginMgr(KLPluginMgr* manager) { mPluginMgr = manager; }
 
  signals:
   void zoomFillRectChanged(ZRRect zoomFillRect);
@@ -121,14 +124,20 @@ class KLLayersPane : public MavrelPaneControlsWidget {
   void onSetSmartLayer();
   void onToggleSmart();
   void onCustomContextMenuRequested(const QPoint& point);
+  // A smart item's row, double-clicked or its menu's "Edit": the item is re-edited in the
+  // module that made it.
+  void onTreeViewDoubleClicked(const QModelIndex& index);
+  void onEditSmartItem();
   void onDeleteSmartItem();
 
  private:
   void stepBlendMode(int step);
+  void editSmartItem(const QModelIndex& index);
 
   std::unique_ptr<Ui_KLLayersPane> mForm;
   __ZRDoc* mCopiedLayer = nullptr;  // retained
   HBXHost* mHost;
+  KLPluginMgr* mPluginMgr = nullptr;  // borrowed; null: the shared one
   bool mChangingDocument = false;
   QList<QMetaObject::Connection> mConnections;  // made by activate, removed by deactivate
 };

@@ -10,6 +10,7 @@
 #include "KLLayersTreeModel.h"
 #include "KLLayersTreeView.h"
 #include "KLMask.h"
+#include "KLPluginMgr.h"
 
 #include <HBX/HBXHost.h>
 #include <ZRWidgets/ZRWidgetsStyle.h>
@@ -146,12 +147,31 @@ QMenu* KLLayersPane::buildMaskingContextMenu() {
 QMenu* KLLayersPane::buildSmartItemContextMenu(const QModelIndex& index) {
   if (!index.isValid() || !index.parent().isValid()) return nullptr;
   auto* menu = new QMenu(this);
-  // Re-editing an item in its module is the module manager's, which this build does not
-  // offer yet; removing one is the document's.
+  // Re-editing an item in its module is the module manager's; removing one is the
+  // document's.
+  QAction* edit = menu->addAction(tr("Edit"));
+  edit->setData(QVariant::fromValue(QPersistentModelIndex(index)));
+  connect(edit, &QAction::triggered, this, &KLLayersPane::onEditSmartItem);
   QAction* remove = menu->addAction(tr("Delete"));
   remove->setData(QVariant::fromValue(QPersistentModelIndex(index)));
   connect(remove, &QAction::triggered, this, &KLLayersPane::onDeleteSmartItem);
   return menu;
+}
+
+void KLLayersPane::editSmartItem(const QModelIndex& index) {
+  KLLayersTreeModel* model = treeModel();
+  if (model == nullptr || GetLayersDoc() == nullptr || !index.isValid() || !index.parent().isValid()) return;
+  KLTreeItem* item = model->nodeFromIndex(index);
+  if (item == nullptr || item->type() != 3) return;
+  KLPluginMgr* manager = mPluginMgr != nullptr ? mPluginMgr : KLPluginMgr::sharedInstance();
+  manager->editSmartItem(index.parent().row(), index.row());
+}
+
+void KLLayersPane::onTreeViewDoubleClicked(const QModelIndex& index) { editSmartItem(index); }
+
+void KLLayersPane::onEditSmartItem() {
+  auto* action = qobject_cast<QAction*>(sender());
+  if (action != nullptr) editSmartItem(action->data().value<QPersistentModelIndex>());
 }
 
 void KLLayersPane::onDeleteSmartItem() {

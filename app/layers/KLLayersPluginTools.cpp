@@ -21,6 +21,7 @@
 #include "KLTrimToolCtrlr.h"
 
 #include <HBX/HBXCropToolCtrlr.h>
+#include <HBX/HBXMaskBrushToolCtrlr.h>
 #include <HBX/HBXToolManager.h>
 #include <ZRToolbox/ZRAnalyticsKeys.h>
 #include <ZRWidgets/MavrelToolButtonTypes.h>
@@ -199,9 +200,16 @@ void KLLayersPlugin::toolDoubleClicked(int row) {
   switch (kTools[row].doubleClick) {
     case ToolSlot::kZoomFit: zoomFitSlot(); break;
     case ToolSlot::kActualPixels: zoomDoubleClicked(); break;
-    // Brushing the whole mask belongs to the chisel and blur tools; until they are in the
-    // tool manager the double click only chooses the tool.
-    case ToolSlot::kWholeMask: toolPressed(row); break;
+    // The chisel and the blur brush take the whole mask of the target layer in one dab.
+    case ToolSlot::kWholeMask: {
+      toolPressed(row);
+      KLDoc* doc = KLDocMgr::sharedInstance()->current();
+      HBXToolManager* tools = doc != nullptr ? doc->toolManager() : nullptr;
+      if (auto* brush = tools != nullptr ? dynamic_cast<HBXMaskBrushToolCtrlr*>(tools->GetTool(kTools[row].tool))
+                                         : nullptr)
+        brush->brushEntireMask();
+      break;
+    }
     case ToolSlot::kNone: break;
   }
 }

@@ -213,6 +213,19 @@ void KLLayersTreeView::mousePressEvent(QMouseEvent* event) {
   KLTreeItemView::mousePressEvent(event);
 }
 
+void KLLayersTreeView::mouseDoubleClickEvent(QMouseEvent* event) {
+  const QModelIndex index = indexAt(event->pos());
+  // The item view announces a double-click only on the row its press was taken for, and a
+  // press on a smart item is its layer's.
+  if (treeModel() != nullptr && event->button() == Qt::LeftButton && itemType(index) == 3 &&
+      !inCheckBoxZone(index, event->pos())) {
+    emit doubleClicked(index);
+    event->accept();
+    return;
+  }
+  KLTreeItemView::mouseDoubleClickEvent(event);
+}
+
 void KLLayersTreeView::onClicked(const QModelIndex& index) {
   KLLayersTreeModel* tree = treeModel();
   if (tree == nullptr || !index.isValid() || !inCheckBoxRect(index)) return;

@@ -6,6 +6,8 @@
 // last selected layer cannot be deselected; a click in a row's check box zone (its first
 // 20 pixels) changes the visibility, not the selection. Alt with a click in the check box
 // shows that layer alone (the model's solo toggle), and again brings the others back.
+// A double-click on a smart item is announced (doubleClicked) though its press went to the
+// item's layer: the pane re-edits the item.
 //
 // Reordering: layers are dragged within this view only. A drop above or on a row puts the
 // dragged layers in the gap above it, a drop below a row in the gap below it; the view
@@ -70,6 +72,7 @@ class KLLayersTreeView : public KLTreeItemView {
   void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
                    const QVector<int>& roles = QVector<int>()) override;
   void mousePressEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
 

@@ -211,7 +211,6 @@ int32_t KLSmartItemCompositor::writeBack(KLDoc* temporary) {
     const ZRRect into = ZRImageGetBounds(target);
     code = ZRImageBlit(replayed, from, target, ZRRect{into.x, into.y, from.width, from.height}, kZRBlitModeBilinear);
   }
-  if (target != nullptr) ZRImageRelease(target);
   if (code != kZRNoErr) return logged("KLSmartItemCompositor::writeBack() ", code);
   return mDoc->layerImagePixelsChanged(layer->GetLayerID(), layer->GetImageBounds(), 2);
 }

@@ -53,6 +53,9 @@ class KLPluginDocSide {
   // Marks the current document to be closed, unsaved, once the switch is over.
   virtual void setCurrentMarkedForClosing(bool marked) = 0;
   virtual void closeMarkedDocuments() = 0;
+  // The current document is shown in the previewer of the kind (1 the old previewer, 2 the
+  // core view), made for it where it has none; nothing without a current document.
+  virtual void setupCurrentPreviewer(HBXPreviewer kind) = 0;
 
   // The undo step of a module's run on the current document. Beginning keeps the document
   // as the run finds it (a run begun before is forgotten); ending pushes the step on that

@@ -170,6 +170,8 @@ class KLPluginMgr : public QObject {
   // opened photo is not found; else the failure (logged unless a cancel). A photo this call
   // opened is closed again when its settings cannot be read.
   int32_t openDoc(const ZRQtPath& path);
+  // The current document goes to the current module's previewer.
+  void setupPreviewer();
   // Leaves the current photo of a non-destructive module, storing its settings: 0 (also
   // without a document), 1003 without a module, 1025 for a module that would apply its work.
   int32_t closeDoc();

@@ -144,7 +144,13 @@ int32_t KLPluginMgr::openDoc(const ZRQtPath& path) {
     mDocs->closeCurrent(KLPluginDocSide::kCloseWithoutSaving);
     return read;
   }
+  setupPreviewer();
   return loggedResult(mCurrent->instance()->openDoc(run));
+}
+
+void KLPluginMgr::setupPreviewer() {
+  if (mDocs != nullptr && mCurrent != nullptr && currentDoc().exists)
+    mDocs->setupCurrentPreviewer(mCurrent->info().previewer);
 }
 
 int32_t KLPluginMgr::closeDoc() {

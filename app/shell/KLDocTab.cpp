@@ -29,16 +29,49 @@ KLDocTab::KLDocTab(KLDoc* doc, QWidget* parent) : QWidget(parent), mDoc(doc) {
   }
   // The tab shows the document's picture in a core view; a document of the core view
   // drives that view.
-  mView = new ZRCoreView(this);
-  mController = new ZRCoreViewController();
-  mProvider = new KLImageDataProvider();
-  mController->setView(mView);
-  layout->addWidget(mView);
+  initCoreView();
   if (doc->previewType() == kHBXPreviewerCoreView) {
     doc->init(mView);
     doc->setViewController(mController);
   }
   refreshPicture();
+}
+
+void KLDocTab::initCoreView() {
+  mView = new ZRCoreView(this);
+  mController = new ZRCoreViewController();
+  mProvider = new KLImageDataProvider();
+  mController->setView(mView);
+  layout()->addWidget(mView);
+}
+
+void KLDocTab::usePreviewer(HBXPreviewer kind) {
+  if (kind == kHBXPreviewerCoreView) {
+    if (mView == nullptr) initCoreView();
+    if (mDoc->previewWidget2() != mView) {
+      mDoc->init(mView);
+      mDoc->setViewController(mController);
+    }
+    if (mPreview != nullptr) mPreview->hide();
+    mView->show();
+    refreshPicture();
+  } else if (kind == kHBXPreviewerOld) {
+    const bool wasCoreView = mDoc->previewWidget2() != nullptr;
+    if (wasCoreView) {
+      if (mDoc->viewController() == mController) mDoc->setViewController(nullptr);
+      mDoc->init(static_cast<ZRCoreView*>(nullptr));
+    }
+    if (mPreview == nullptr) {
+      initLegacyPreviewer();
+    } else if (wasCoreView || mDoc->previewWidget() != mPreview) {
+      // The tool manager made for the core view follows the preview widget again.
+      const int32_t result = mDoc->init(mPreview, nullptr, kHBXPreviewerOld);
+      if (result != 0) ZRLogUTF8("KLDocTab::usePreviewer() %d\n", result);
+    }
+    if (mView != nullptr) mView->hide();
+    mPreview->show();
+  }
+  mDoc->setPreviewType(kind);
 }
 
 void KLDocTab::initLegacyPreviewer() {

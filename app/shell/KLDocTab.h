@@ -5,6 +5,8 @@
 // and its controller.
 #pragma once
 
+#include <HBX/HBXTypes.h>
+
 #include <QWidget>
 
 class KLDoc;
@@ -26,11 +28,18 @@ class KLDocTab : public QWidget {
   ZRCoreViewController* viewController() const { return mController; }
   // Shows the document's current pixels again.
   void refreshPicture();
+  // The document goes to the previewer a module asks for, the tab making the view it does
+  // not have yet: the core view binds the document to the tab's view and controller; the
+  // old previewer drops those and binds the preview widget (the document's layers get
+  // their preview layers). The kind becomes the document's preview type.
+  void usePreviewer(HBXPreviewer kind);
 
  private:
   KLDoc* mDoc = nullptr;                          // retained
   // Makes the preview widget of a document of the old previewer and binds the document.
   void initLegacyPreviewer();
+  // Makes the core view, its controller and the picture's provider.
+  void initCoreView();
 
   KLPreviewWidget* mPreview = nullptr;            // child; old previewer only
   ZRCoreView* mView = nullptr;                    // child

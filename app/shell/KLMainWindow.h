@@ -293,6 +293,9 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
   KLNavigator* navigator() const { return mNavigator; }
   // The navigator widget of the document's tab, or null.
   MavrelNavigatorLoupeControlsWidget* navigatorWidget(const KLDoc* doc) const;
+  // The document is shown in the previewer a module asks for (its tab makes the view it
+  // lacks); the navigator offers what that previewer has: the core view has no loupe yet.
+  void setupPreviewer(KLDoc* doc, HBXPreviewer kind);
 
   // Work that keeps the window from closing; later parts of the application set these.
   void setModuleWizardRunning(bool running) { mWizardRunning = running; }

@@ -4,11 +4,13 @@
 #include "KLMainWindow.h"
 
 #include "KLDoc.h"
+#include "KLDocTab.h"
 #include "KLEmitter.h"
 #include "KLNavigator.h"
 #include "KLSettings.h"
 
 #include <ZRWidgets/MavrelNavigatorLoupeControlsWidget.h>
+#include <ZRWidgets/MavrelNavigatorLoupeHeader.h>
 #include <ZRWidgets/MavrelNavigatorLoupePane.h>
 
 #include <QTabWidget>
@@ -58,6 +60,18 @@ void KLMainWindow::removeNavigatorWidget(KLDoc* doc) {
   if (widget == nullptr || mNavigator == nullptr) return;
   mNavigator->removeWidget(widget);
   delete widget;
+}
+
+void KLMainWindow::setupPreviewer(KLDoc* doc, HBXPreviewer kind) {
+  if (doc == nullptr || (kind != kHBXPreviewerOld && kind != kHBXPreviewerCoreView)) return;
+  if (KLDocTab* tab = getDocTab(tabIndexOfDoc(doc))) tab->usePreviewer(kind);
+  else doc->setPreviewType(kind);
+  const bool coreView = doc->previewType() == kHBXPreviewerCoreView;
+  if (MavrelNavigatorLoupeControlsWidget* widget = navigatorWidget(doc)) widget->setComingSoonEnabled(coreView);
+  if (mNavigatorPane == nullptr) return;
+  mNavigatorPane->header()->hideLoupePaneButton(coreView);
+  const int mode = KLSettings::sharedInstance()->navigatorModeType();
+  if (mode > 0) mNavigatorPane->header()->selectTab(mode);
 }
 
 void KLMainWindow::toggleNavigatorPane() {

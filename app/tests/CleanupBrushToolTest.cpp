@@ -9,6 +9,8 @@
 #include "KLSettings.h"
 #include "MaskBugTestSupport.h"
 
+#include <HBX/HBXUndoStack.h>
+
 #include <ZREffects/ZREffectsKernels.h>
 #include <ZRImaging/ZRPreviewMask.h>
 
@@ -113,6 +115,47 @@ TEST_F(cleanup_tools, chisel_BrushingTheEntireMaskCoversTheLayerAndRestoresTheSi
   EXPECT_FLOAT_EQ(0.0f, values[size_t(20) * bounds.width + 28]);
   EXPECT_FLOAT_EQ(1.0f, values[size_t(20) * bounds.width + 29]);
   EXPECT_FLOAT_EQ(1.0f, values[size_t(200) * bounds.width + 150]);
+}
+
+// A stroke of either cleanup brush is one undo step of the tiles it touched, which undo puts
+// back exactly; a stroke that changes nothing (a blur over a flat mask) is none.
+TEST_F(cleanup_tools, AStrokeIsOneUndoStepAndAStrokeThatChangesNothingIsNone) {
+  KLDoc* doc = makeDoc(700, 300);
+  const int32_t layer = doc->targetLayer();
+  HBXUndoStack* stack = doc->undoStack();
+  auto* blur = toolOf<KLBlurBrushToolCtrlr>(doc, kHBXPreviewerToolBlurBrush);
+  auto* chisel = toolOf<KLChiselBrushToolCtrlr>(doc, kHBXPreviewerToolChiselBrush);
+  ASSERT_NE(nullptr, blur);
+  ASSERT_NE(nullptr, chisel);
+  ASSERT_EQ(0, doc->createMaskForBrushing(doc->GetTargetLayer()));
+  for (HBXBrushToolCtrlrBase* brush : {static_cast<HBXBrushToolCtrlrBase*>(blur), static_cast<HBXBrushToolCtrlrBase*>(chisel)})
+    brush->SetTargetMaskID(layer, doc->maskWithType(layer, 0));
+  int steps = stack->index();
+  blur->SetBrushSize(60);
+  ASSERT_EQ(0, blur->StartBrushStroke({480, 150}));
+  ASSERT_EQ(0, blur->RenderBrushStroke({560, 150}));
+  ASSERT_EQ(0, blur->EndBrushStroke());
+  EXPECT_EQ(steps, stack->index()) << "a flat mask stays as it was";
+
+  const std::vector<float> pattern = maskbugtest::patternedBrushMask(doc, layer);
+  chisel->SetChiselMode(kZRBrushModePaintOut);
+  chisel->SetChiselAmount(100);
+  for (HBXBrushToolCtrlrBase* brush : {static_cast<HBXBrushToolCtrlrBase*>(blur), static_cast<HBXBrushToolCtrlrBase*>(chisel)}) {
+    SCOPED_TRACE(brush == blur ? "blur" : "chisel");
+    brush->SetBrushSize(60);
+    steps = stack->index();
+    ASSERT_EQ(0, brush->StartBrushStroke({480, 150}));
+    ASSERT_EQ(0, brush->RenderBrushStroke({560, 150}));
+    ASSERT_EQ(0, brush->EndBrushStroke());
+    ASSERT_EQ(steps + 1, stack->index());
+    const std::vector<float> after = maskbugtest::brushMaskValues(doc, layer);
+    EXPECT_NE(pattern, after);
+    stack->undo();
+    EXPECT_EQ(pattern, maskbugtest::brushMaskValues(doc, layer));
+    stack->redo();
+    EXPECT_EQ(after, maskbugtest::brushMaskValues(doc, layer));
+    stack->undo();
+  }
 }
 
 // Both cleanup bars: each tool makes its own once, the bar shows the tool's values, and its

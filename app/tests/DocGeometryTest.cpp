@@ -8,6 +8,7 @@
 #include <ZRImaging/ZRPreviewModel.h>
 
 #include <ZRCore/ZRAffineTransform.h>
+#include <ZRCore/CImageRec.h>
 #include <ZRCore/ZRErrors.h>
 
 #include <gtest/gtest.h>
@@ -223,6 +224,51 @@ TEST_F(doc_geometry, TilesAndBoundsOfLayersAtAMipLevel) {
     EXPECT_TRUE(sameRect(c.want, doc->layerBoundsAtMip(odd, c.mip))) << text(doc->layerBoundsAtMip(odd, c.mip));
   }
   EXPECT_TRUE(sameRect(ZRRect{0, 0, 0, 0}, doc->layerBoundsAtMip(424242, 1)));
+}
+
+// A layer's pixels are lent: asking again and again takes no reference, for reading, for
+// writing and at a mip level. A document cropped and sized as the resize module does it
+// (crop, canvas to the bounds, the pixels written) lets go of every image it ever held.
+TEST_F(doc_geometry, LayerPixelsAreLentAndACroppedDocumentLetsGoOfItsImages) {
+  KLDoc* doc = makeDoc(40, 30, {{"Red", {1, 0, 0, 1}}}, false);
+  const int32_t id = doc->layerIDAtIndex(0);
+  struct Case {
+    const char* name;
+    int32_t mip;
+    HBXPixelOption option;
+  };
+  const Case cases[] = {{"read", 0, 0}, {"write", 0, 1}, {"read a level", 1, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    __ZRImage* first = nullptr;
+    ASSERT_EQ(0, doc->layerPixels(id, c.mip, c.option, first));
+    ASSERT_NE(nullptr, first);
+    const int32_t held = first->GetRefCount();
+    for (int i = 0; i < 3; ++i) {
+      __ZRImage* again = nullptr;
+      ASSERT_EQ(0, doc->layerPixels(id, c.mip, c.option, again));
+      EXPECT_EQ(first, again);
+    }
+    EXPECT_EQ(held, first->GetRefCount());
+  }
+
+  __ZRImage* original = nullptr;
+  ASSERT_EQ(0, doc->layerPixels(id, 0, 0, original));
+  ZRImageRetain(original);
+  ASSERT_EQ(0, doc->cropImage(ZRRect{5, 4, 20, 16}));
+  ZRRect canvas{0, 0, 20, 16};
+  ASSERT_EQ(0, doc->resizeCanvas(canvas, kZRResizeBoundsOnly, kHBXResizeSkipPreviewRefresh));
+  __ZRImage* cropped = nullptr;
+  ASSERT_EQ(0, doc->layerPixels(id, 0, 1, cropped));
+  ASSERT_NE(original, cropped);
+  EXPECT_TRUE(sameRect(ZRRect{0, 0, 20, 16}, ZRImageGetBounds(cropped)));
+  ZRImageRetain(cropped);
+  mDocs.clear();
+  doc->Release();
+  EXPECT_EQ(1, original->GetRefCount()) << "only the test holds the image from before the crop";
+  EXPECT_EQ(1, cropped->GetRefCount()) << "only the test holds the cropped image";
+  ZRImageRelease(original);
+  ZRImageRelease(cropped);
 }
 
 }  // namespace

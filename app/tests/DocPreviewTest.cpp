@@ -187,6 +187,63 @@ TEST(DocPreview, ADocumentOfTheOldPreviewerIsShownInItsTabsPreviewWidget) {
   doc->Release();
 }
 
+// A document opened for one previewer goes to the other when a module asks for it: its tab
+// makes the view it lacks and binds the document, and the document shows in it; going
+// back drops the core view and binds the preview widget again.
+TEST(DocPreview, TheTabMovesItsDocumentToThePreviewerAModuleAsksFor) {
+  apptest::App();
+  __ZRDoc* native = doctest::makeLayeredDoc(40, 30, 8, {{"Red", {1, 0, 0, 1}}});
+  auto* doc = new KLDoc();
+  doc->setPreviewType(kHBXPreviewerOld);
+  ASSERT_EQ(0, doc->loadNativeDoc(native, kKLDocLoadFile, -1, kHBXPreviewerOld, false));
+  ZRDocRelease(native);
+  auto tab = std::make_unique<KLDocTab>(doc);
+  tab->resize(80, 60);
+  ASSERT_EQ(nullptr, tab->coreView());
+  ASSERT_EQ(tab->previewWidget(), doc->previewWidget());
+
+  tab->usePreviewer(kHBXPreviewerCoreView);
+  EXPECT_EQ(kHBXPreviewerCoreView, doc->previewType());
+  ASSERT_NE(nullptr, tab->coreView());
+  EXPECT_EQ(tab->coreView(), doc->previewWidget2());
+  EXPECT_EQ(tab->viewController(), doc->viewController());
+  EXPECT_TRUE(doc->setDisplayMode(kZRPreviewDisplaySingle, false)) << "the core view has its controller";
+  ZRCoreView* view = tab->coreView();
+  tab->usePreviewer(kHBXPreviewerCoreView);
+  EXPECT_EQ(view, doc->previewWidget2()) << "once made, the view is kept";
+
+  tab->usePreviewer(kHBXPreviewerOld);
+  EXPECT_EQ(kHBXPreviewerOld, doc->previewType());
+  EXPECT_EQ(nullptr, doc->previewWidget2());
+  EXPECT_EQ(nullptr, doc->viewController());
+  EXPECT_EQ(tab->previewWidget(), doc->previewWidget());
+  EXPECT_EQ(tab->previewWidget(), static_cast<KLCursorChanger*>(doc->toolManager()->CursorChanger())->parentWidget())
+      << "the tools follow the preview widget again";
+  const std::vector<float> pixel = shownPixel(tab->previewWidget());
+  ASSERT_EQ(4u, pixel.size());
+  EXPECT_NEAR(1.0f, pixel[0], 1e-3) << "the layers are in the preview";
+  tab.reset();
+  doc->Release();
+
+  // A document of the core view gets the preview widget it never had.
+  native = doctest::makeLayeredDoc(40, 30, 8, {{"Blue", {0, 0, 1, 1}}});
+  doc = new KLDoc();
+  doc->setPreviewType(kHBXPreviewerCoreView);
+  ASSERT_EQ(0, doc->loadNativeDoc(native, kKLDocLoadFile, -1, kHBXPreviewerCoreView, false));
+  ZRDocRelease(native);
+  tab = std::make_unique<KLDocTab>(doc);
+  ASSERT_EQ(nullptr, tab->previewWidget());
+  tab->usePreviewer(kHBXPreviewerOld);
+  ASSERT_NE(nullptr, tab->previewWidget());
+  EXPECT_EQ(tab->previewWidget(), doc->previewWidget());
+  EXPECT_EQ(nullptr, doc->previewWidget2());
+  const std::vector<float> blue = shownPixel(tab->previewWidget());
+  ASSERT_EQ(4u, blue.size());
+  EXPECT_NEAR(1.0f, blue[2], 1e-3);
+  tab.reset();
+  doc->Release();
+}
+
 TEST(DocPreview, PixelNoticesAndRedrawsReachThePreview) {
   apptest::App();
   __ZRDoc* native = doctest::makeLayeredDoc(40, 30, 8, {{"Red", {1, 0, 0, 1}}, {"Blue", {0, 0, 1, 1}}});

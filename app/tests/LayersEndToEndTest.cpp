@@ -216,7 +216,6 @@ TEST_F(LayersEndToEnd, DevelopOnALayeredDocumentIsOneUndoStepBackInLayers) {
     const int32_t rowBytes = bounds.width * planes * (ZRImageGetDepth(image) / 8);
     if (ZRImageRead(image, bounds, ZRImageGetLoPlane(image), ZRImageGetHiPlane(image), bytes.data(), rowBytes) != 0)
       bytes.clear();
-    ZRImageRelease(image);
     return bytes;
   };
   const std::vector<uint8_t> before = pixels();

@@ -9,6 +9,7 @@
 
 #include "KLDoc.h"
 #include "KLDocMgr.h"
+#include "MaskBugTestSupport.h"
 #include "KLLayersPane.h"
 #include "KLLayersPlugin.h"
 #include "KLLayersTreeView.h"
@@ -226,6 +227,25 @@ TEST_F(layers_tools, TheRememberedToolComesBackButTheLineMaskNever) {
     else EXPECT_FALSE(mHost.calls().contains(QStringLiteral("setCurrentTool:PTpm")));
     deactivate();
     EXPECT_EQ(QStringLiteral("ButtonPanTool"), KLSettings::sharedInstance()->lastSelectedTool());
+  }
+}
+
+TEST_F(layers_tools, ADoubleClickOnTheChiselOrTheBlurBrushBrushesTheWholeMaskAsOneStep) {
+  for (const char* name : {"ButtonChiselBrushTool", "ButtonBlurBrushTool"}) {
+    SCOPED_TRACE(name);
+    KLDoc* doc = current(2);
+    const int32_t layer = doc->targetLayer();
+    const std::vector<float> pattern = maskbugtest::patternedBrushMask(doc, layer);
+    activate();
+    MavrelToolButton* tool = button(name);
+    ASSERT_NE(nullptr, tool);
+    const int steps = doc->undoStack()->count();
+    emit tool->buttonDoubleClicked();
+    EXPECT_EQ(steps + 1, doc->undoStack()->count());
+    EXPECT_NE(pattern, maskbugtest::brushMaskValues(doc, layer));
+    doc->undoStack()->undo();
+    EXPECT_EQ(pattern, maskbugtest::brushMaskValues(doc, layer));
+    deactivate();
   }
 }
 

@@ -68,7 +68,6 @@ class ReplayModule : public HBXPluginInterface {
     const int32_t planes = ZRImageGetNumPlanes(image);
     for (size_t i = 0; i < pixels.size(); i += static_cast<size_t>(planes)) pixels[i] += words.value(1).toFloat() / 255.0f;
     layertest::writeAll(image, pixels);
-    ZRImageRelease(image);
     return 0;
   }
 

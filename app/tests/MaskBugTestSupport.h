@@ -12,6 +12,7 @@
 #include "KLToolManager.h"
 #include "LayerTestSupport.h"
 
+#include <ZREffects/ZREffectsKernels.h>
 #include <ZRImaging/ZRImagingBugModelSelector.h>
 #include <ZRImaging/ZRPreviewBugModel.h>
 #include <ZRImaging/ZRPreviewModel.h>
@@ -19,6 +20,8 @@
 #include <ZRQtCore/ZRQtPathUtils.h>
 
 #include <ZRTestPaths.h>
+
+#include <ZRCore/ZRImage.h>
 
 #include <QDir>
 #include <QFile>
@@ -74,6 +77,40 @@ inline __ZRImagingBugModelSelector* makeSelector(const std::vector<Bug>& bugs) {
     ZRPreviewBugModelRelease(model);
   }
   return selector;
+}
+
+// The values of the layer's brush mask, row by row; empty without one.
+inline std::vector<float> brushMaskValues(KLDoc* doc, int32_t layer) {
+  const int32_t id = doc->maskWithType(layer, 0);
+  __ZRImage* mask = nullptr;
+  if (id < 0 || doc->maskPixels(layer, id, 0, kHBXPixelOptionRead, mask) != 0 || mask == nullptr) return {};
+  const ZRRect b = ZRImageGetBounds(mask);
+  std::vector<float> values(size_t(b.width) * b.height);
+  zreffects::FloatView view{values.data(), b, 1, b.width};
+  EXPECT_EQ(0, zreffects::readPixels(mask, view));
+  ZRImageRelease(mask);
+  return values;
+}
+
+// Gives the layer a brush mask whose values differ from pixel to pixel and from tile to
+// tile, so that a step writing the wrong tiles or offsets back shows; answers its values.
+inline std::vector<float> patternedBrushMask(KLDoc* doc, int32_t layer) {
+  int32_t id = doc->maskWithType(layer, 0);
+  if (id < 0) {
+    EXPECT_EQ(0, doc->makeMask(layer, 0, nullptr, id, false));
+  }
+  __ZRImage* mask = nullptr;
+  EXPECT_EQ(0, doc->maskPixels(layer, id, 0, kHBXPixelOptionWrite, mask));
+  if (mask == nullptr) return {};
+  const ZRRect b = ZRImageGetBounds(mask);
+  std::vector<float> values(size_t(b.width) * b.height);
+  for (int32_t y = 0; y < b.height; ++y)
+    for (int32_t x = 0; x < b.width; ++x) values[size_t(y) * b.width + x] = float((x * 7 + y * 13) % 256) / 255.0f;
+  zreffects::FloatView view{values.data(), b, 1, b.width};
+  EXPECT_EQ(0, zreffects::writePixels(mask, view));
+  ZRImageRelease(mask);
+  doc->layerMaskPixelsChanged(layer, id, b, 1);
+  return brushMaskValues(doc, layer);
 }
 
 // A document of one opaque layer and its mask bug tool.

@@ -5,6 +5,7 @@
 
 #include "KLCursorChanger.h"
 #include "KLEmitter.h"
+#include "KLLayersController.h"
 #include "KLMaskBugOptionsBar.h"
 #include "KLSettings.h"
 #include "ToolTestSupport.h"
@@ -13,6 +14,7 @@
 
 #include <HBX/HBXMaskBugUndoRedoCommand.h>
 #include <HBX/HBXUndoStack.h>
+#include <TestKit/FakeHost.h>
 
 #include <ZRImaging/ZRPreviewMask.h>
 
@@ -379,6 +381,26 @@ TEST_F(maskbug_tool, StampingWritesOnlyAMatchedPresetAndOnlyWithItsSetting) {
   ZRPreviewBugModelRelease(model);
 }
 
+TEST_F(maskbug_tool, ResetReachesTheTargetLayersMasksThroughTheLayersController) {
+  ScriptedTool* tool = makeTool();
+  FakeHost host;
+  host.target = doc;
+  host.toolManagerObject = doc->toolManager();
+  KLLayersController::sharedInstance()->initialize(&host, doc->toolManager(), nullptr);
+  const int32_t id = doc->targetLayer();
+  const std::vector<float> pattern = maskbugtest::patternedBrushMask(doc, id);
+  const int count = undo()->count();
+  tool->TOBResetMaskButtonClicked();
+  EXPECT_EQ(count + 1, undo()->count());
+  EXPECT_NE(pattern, maskbugtest::brushMaskValues(doc, id));
+  undo()->undo();
+  EXPECT_EQ(pattern, maskbugtest::brushMaskValues(doc, id));
+  // Once the controller lets the document go, the tool's reset reaches nothing.
+  KLLayersController::sharedInstance()->uninitialize();
+  tool->TOBResetMaskButtonClicked();
+  EXPECT_EQ(pattern, maskbugtest::brushMaskValues(doc, id));
+}
+
 TEST_F(maskbug_tool, SignalsConnectBySignatureAndDisconnectOnlyTheirOwn) {
   ScriptedTool* tool = makeTool();
   QObject receiver;
@@ -393,6 +415,34 @@ TEST_F(maskbug_tool, SignalsConnectBySignatureAndDisconnectOnlyTheirOwn) {
   EXPECT_FALSE(tool->DisconnectFromAddBugSignal(&receiver, SLOT(deleteLater())));
   EXPECT_TRUE(QObject::disconnect(&receiver, SIGNAL(objectNameChanged(QString)), &other, SLOT(deleteLater())));
   EXPECT_TRUE(QObject::disconnect(&other, SIGNAL(objectNameChanged(QString)), &receiver, SLOT(deleteLater())));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(maskbug_presets, TheProgramReadsThePresetsShippedInItsResourcesFolder) {
+  apptest::App();
+  // No copy in the common folder of all users: the program's own copies must serve.
+  QDir(ZRQtPathUtils::getCommonFolderPath(false) + QStringLiteral("/MaskBug")).removeRecursively();
+  const QString shipped = KLMaskBugPresets::shippedPresetsFolder();
+  ASSERT_FALSE(shipped.isEmpty());
+  // The program and this test lie in one folder: its "share/corvane" is the program's too.
+  EXPECT_EQ(QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("share/corvane")),
+            QDir(shipped).absolutePath());
+  std::unique_ptr<KLMaskBugPresets> presets = KLMaskBugPresets::createForApplication();
+
+  // The source copies, read apart: each preset the program holds is the one shipped.
+  QDir sourceRoot(QString::fromUtf8(zrTestPath("KL_MASKBUG_PRESETS_DIR")));
+  ASSERT_TRUE(sourceRoot.cdUp() && sourceRoot.cdUp());
+  KLMaskBugPresets source(sourceRoot.absolutePath(), QString());
+  for (HBXMaskBugPreset preset = 1; preset <= KLMaskBugPresets::kPresetCount; ++preset) {
+    SCOPED_TRACE(preset);
+    __ZRPreviewBugModel* model = ZRPreviewBugModelCreate();
+    ASSERT_EQ(0, source.LoadMaskBugPreset(preset, model));
+    EXPECT_EQ(preset, presets->MaskBugPresetFromBugModel(model));
+    ZRPreviewBugModelRelease(model);
+  }
 }
 
 }  // namespace

@@ -216,6 +216,7 @@ class FakeDocs : public KLPluginDocSide {
     log << QStringLiteral("mark %1").arg(marked ? 1 : 0);
     if (!docs.isEmpty()) docs.last().marked = marked;
   }
+  void setupCurrentPreviewer(HBXPreviewer kind) override { log << QStringLiteral("previewer %1").arg(kind); }
   void closeMarkedDocuments() override {
     for (int i = docs.size() - 1; i >= 0; --i) {
       if (!docs[i].marked) continue;
@@ -1358,6 +1359,7 @@ CFDataRef dataOf(const char* text) {
 // module starts from that photo's own stored settings.
 TEST_F(ModuleSwitchTest, TheFilmstripOpensAnotherPhotoInTheNonDestructiveModule) {
   mWithDocs = true;
+  mEditing.mInfo.previewer = kHBXPreviewerCoreView;
   start();
   auto* catalogue = new FakeCatalogue();
   ZRExploreService::setSharedInstance(catalogue);
@@ -1400,7 +1402,8 @@ TEST_F(ModuleSwitchTest, TheFilmstripOpensAnotherPhotoInTheNonDestructiveModule)
   mLog.clear();
   ASSERT_EQ(0, mManager->openDoc(ZRQtPath(b)));
   EXPECT_EQ((QStringList{"closeDoc Edit 3", "openDoc Edit"}), mLog);
-  EXPECT_EQ(QStringList{QStringLiteral("load ") + b}, mDocs.log);
+  // The photo goes to the module's previewer.
+  EXPECT_EQ((QStringList{QStringLiteral("load ") + b, QStringLiteral("previewer 2")}), mDocs.log);
   EXPECT_TRUE(mDocs.lastNonDestructive);
   EXPECT_FALSE(mDocs.lastShowDialog);
   EXPECT_EQ(1, mDocs.lastAction);

@@ -2,6 +2,7 @@
 // the corner steps and the history a close or a cancel leaves, and fills inside and outside
 // with their undo.
 #include "KLEmitter.h"
+#include "KLPolygonalMaskCommands.h"
 #include "KLPolygonalMaskMgr.h"
 #include "KLPolygonalMaskOptionsBar.h"
 #include "KLPolygonalMaskToolCtrlr.h"
@@ -261,6 +262,46 @@ TEST_F(polymask_tool, FillsInsideAndOutsideByModeAndUndoRestoresMaskAndPolygon) 
     EXPECT_EQ(after, maskOf(doc, layer));
     mTool->Release();
     mTool = nullptr;
+  }
+}
+
+TEST_F(polymask_tool, AFillOverAMaskOfItsOwnUndoesAndRedoesItExactlyWithItsTileStep) {
+  // The tool as the document makes it, with its command factory; a square across the border
+  // of the first two tiles of a patterned mask.
+  KLDoc* doc = makeDoc(700, 300);
+  auto* tool = dynamic_cast<KLPolygonalMaskToolCtrlr*>(doc->toolManager()->GetTool(KLPolygonalMaskToolCtrlr::kToolID));
+  ASSERT_NE(nullptr, tool);
+  doc->toolManager()->SetCurrentTool(KLPolygonalMaskToolCtrlr::kToolID, 0);
+  const int32_t layer = doc->targetLayer();
+  const std::vector<float> before = maskbugtest::patternedBrushMask(doc, layer);
+  ASSERT_FALSE(before.empty());
+  tool->SetMode(kZRBrushModePaintIn);
+  for (ZRPointF p : {ZRPointF{450, 50}, ZRPointF{600, 50}, ZRPointF{600, 200}, ZRPointF{450, 200}}) tool->OnMouseUp(p);
+  tool->SetCloseReady(true);
+  tool->OnMouseUp({450, 50});
+  tool->SetCloseReady(false);
+  ASSERT_TRUE(tool->IsClosed());
+  HBXUndoStack* stack = doc->undoStack();
+  const int count = stack->count();
+  tool->OnMouseUp({520, 120});
+  ASSERT_EQ(count + 1, stack->count());
+  const auto* command = dynamic_cast<const PolygonalMaskCommand*>(stack->command(count));
+  ASSERT_NE(nullptr, command);
+  EXPECT_NE(nullptr, command->maskEditedCommand());
+  EXPECT_EQ(4u, command->corners().size());
+  EXPECT_TRUE(command->clickedInside());
+  EXPECT_FALSE(command->removeMode());
+  const std::vector<float> after = maskbugtest::brushMaskValues(doc, layer);
+  EXPECT_FLOAT_EQ(1.0f, after[size_t(120) * 700 + 520]);
+  EXPECT_EQ(before[10], after[10]) << "outside the square the mask is as it was";
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    stack->undo();
+    EXPECT_EQ(before, maskbugtest::brushMaskValues(doc, layer));
+    EXPECT_EQ(0, command->lastResult());
+    stack->redo();
+    EXPECT_EQ(after, maskbugtest::brushMaskValues(doc, layer));
+    EXPECT_EQ(0, command->lastResult());
   }
 }
 

@@ -1,17 +1,27 @@
 // The quick mask's segmentation: the label conversions, the edge band and the trimap, the
 // graph cut on a two-region image, and runs on a document: the mask a first stroke makes,
 // its undo and redo, and a failed refinement that leaves everything as it was.
-#include "KLQuickMaskToolCtrlr.h"
+#include "KLLayersController.h"
+#include "KLQuickMaskOptionsBar.h"
 #include "KLQuickMaskParts.h"
+#include "KLQuickMaskToolCtrlr.h"
 #include "KLRefineMaskMgr.h"
 #include "KLSettings.h"
 #include "MaskBugTestSupport.h"
+#include "QuickMaskCommand.h"
 
+#include <HBX/HBXMaskEditedCommand.h>
 #include <HBX/HBXUndoStack.h>
+#include <TestKit/FakeHost.h>
 
 #include <ZRCore/ZRImage.h>
 
 #include <opencv2/imgproc.hpp>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QSlider>
 
 #include <gtest/gtest.h>
 
@@ -382,11 +392,160 @@ TEST_F(quickmask_tool, AStrokeOfTheBrushPartRunsTheSegmentationAndResetIsOneStep
   EXPECT_GE(doc->maskWithType(doc->targetLayer(), 0), 0);
   ASSERT_TRUE(tool->CVMaskInitialized());
 
+  const std::vector<float> result = maskbugtest::brushMaskValues(doc, doc->targetLayer());
   tool->TOBResetMask();
   EXPECT_EQ(count + 2, stack->count());
   EXPECT_FALSE(tool->CVMaskInitialized());
   stack->undo();
   EXPECT_TRUE(tool->CVMaskInitialized());
+  // The Layers controller's own steps put masks back; the tool's step keeps the mask as it is.
+  EXPECT_EQ(result, maskbugtest::brushMaskValues(doc, doc->targetLayer()));
+}
+
+TEST_F(quickmask_tool, ARunOverAMaskOfItsOwnUndoesAndRedoesItExactlyWithItsTileStep) {
+  // Two tiles wide: the mask's own step holds the tiles of the run, and undo and redo put
+  // back every value of the patterned mask.
+  KLDoc* doc = makeDoc(700, 300);
+  KLQuickMaskToolCtrlr* tool = toolOf(doc);
+  ASSERT_NE(nullptr, tool);
+  tool->SetShowProgress(false);
+  const int32_t layer = doc->targetLayer();
+  const std::vector<float> before = maskbugtest::patternedBrushMask(doc, layer);
+  ASSERT_FALSE(before.empty());
+  HBXUndoStack* stack = doc->undoStack();
+  const int count = stack->count();
+  __ZRImage* stroke = nullptr;
+  ASSERT_EQ(0, ZRImageCreateWithParams2({0, 0, 700, 300}, 8, 1, ZRColorSpaceType(0), 0, ZRImageDataSourceType(0),
+                                        &stroke));
+  std::vector<uint8_t> painted(size_t(700) * 300, 0);
+  for (int y = 100; y < 200; ++y)
+    for (int x = 450; x < 600; ++x) painted[size_t(y) * 700 + x] = 255;
+  ASSERT_EQ(0, ZRImageWrite2(stroke, {0, 0, 700, 300}, 0, 0, painted.data(), 700, 0));
+  ASSERT_EQ(0, tool->ApplyStrokes({stroke}, {450, 100, 150, 100}, kZRBrushModePaintIn));
+  ZRImageRelease(stroke);
+  ASSERT_EQ(count + 1, stack->count());
+  const auto* command = dynamic_cast<const QuickMaskCommand*>(stack->command(count));
+  ASSERT_NE(nullptr, command);
+  ASSERT_NE(nullptr, command->maskEditedCommand());
+  const std::vector<float> after = maskbugtest::brushMaskValues(doc, layer);
+  ASSERT_NE(before, after);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    stack->undo();
+    EXPECT_EQ(before, maskbugtest::brushMaskValues(doc, layer));
+    EXPECT_EQ(0, command->lastResult());
+    stack->redo();
+    EXPECT_EQ(after, maskbugtest::brushMaskValues(doc, layer));
+    EXPECT_EQ(0, command->lastResult());
+  }
+}
+
+TEST_F(quickmask_tool, ResetAndInvertChangeTheTargetLayersMasksAsOneStepEachAndAnotherTargetDropsTheMatrices) {
+  KLDoc* doc = makeDoc(200, 120);
+  FakeHost host;
+  host.target = doc;
+  host.toolManagerObject = doc->toolManager();
+  KLLayersController::sharedInstance()->initialize(&host, doc->toolManager(), nullptr);
+  KLQuickMaskToolCtrlr* tool = toolOf(doc);
+  ASSERT_NE(nullptr, tool);
+  tool->SetShowProgress(false);
+  const int32_t layer = doc->targetLayer();
+  const std::vector<float> pattern = maskbugtest::patternedBrushMask(doc, layer);
+  HBXUndoStack* stack = doc->undoStack();
+  const int count = stack->count();
+
+  tool->TOBInvertAllMasks();
+  ASSERT_EQ(count + 1, stack->count());
+  const std::vector<float> inverted = maskbugtest::brushMaskValues(doc, layer);
+  ASSERT_EQ(pattern.size(), inverted.size());
+  EXPECT_NEAR(1.0f - pattern[57], inverted[57], 1.0f / 255.0f);
+  stack->undo();
+  EXPECT_EQ(pattern, maskbugtest::brushMaskValues(doc, layer));
+
+  tool->TOBResetMask();
+  ASSERT_EQ(count + 1, stack->count()) << "the undone invert gives way to the reset";
+  EXPECT_NE(pattern, maskbugtest::brushMaskValues(doc, layer));
+  stack->undo();
+  EXPECT_EQ(pattern, maskbugtest::brushMaskValues(doc, layer));
+
+  // A run leaves both matrices; another target layer empties them.
+  ASSERT_EQ(0, tool->ApplyBox({60, 30, 80, 60}));
+  ASSERT_TRUE(tool->CVImageInitialized());
+  ASSERT_TRUE(tool->CVMaskInitialized());
+  doc->ClearTargetLayer();
+  EXPECT_FALSE(tool->CVImageInitialized());
+  EXPECT_FALSE(tool->CVMaskInitialized());
+  KLLayersController::sharedInstance()->uninitialize();
+}
+
+TEST_F(quickmask_tool, TheBarFollowsTheBrushPartOnlyWhileItIsCurrentAndItsButtonsRunTheTool) {
+  KLDoc* doc = makeDoc(200, 120);
+  KLQuickMaskToolCtrlr* tool = toolOf(doc);
+  ASSERT_NE(nullptr, tool);
+  tool->SetShowProgress(false);
+  FakeHost host;
+  host.toolManagerObject = doc->toolManager();
+  tool->SetHost(&host);
+  KLSettings* settings = KLSettings::sharedInstance();
+  settings->setPressureControlsQuickMaskBrushSize(false);
+  auto* bar = qobject_cast<KLQuickMaskOptionsBar*>(tool->ToolOptionBar());
+  ASSERT_NE(nullptr, bar);
+  EXPECT_EQ(static_cast<MavrelToolOptionsBar*>(bar), tool->ToolOptionBar()) << "made once";
+  EXPECT_EQ(tool, bar->controller());
+
+  // The brush part current: the bar shows and sets its values.
+  doc->toolManager()->SetCurrentTool(kHBXPreviewerToolQuickMaskBrush, 0);
+  tool->SetBrushMode(kZRBrushModePaintIn);
+  tool->SetBrushSize(40);
+  tool->RefreshTOB();
+  EXPECT_EQ(40, bar->sizeSlider()->value());
+  EXPECT_EQ(uint32_t(kZRBrushModePaintIn), bar->modeBox()->currentData().toUInt());
+  EXPECT_TRUE(bar->sizeSlider()->isEnabled());
+  EXPECT_FALSE(bar->subjectButton()->isChecked());
+  EXPECT_FALSE(bar->growButton()->isEnabled()) << "no labels yet";
+  emit bar->brushSizeChanged(77);
+  EXPECT_EQ(77, tool->BrushSize());
+  emit bar->brushModeChanged(kZRBrushModePaintOut);
+  EXPECT_EQ(kZRBrushModePaintOut, tool->BrushMode());
+  EXPECT_EQ(uint32_t(kZRBrushModePaintOut), settings->quickMaskBrushMode());
+  bar->sizePressureBox()->click();
+  EXPECT_TRUE(tool->BrushPart()->PressureControlsBrushSize());
+  EXPECT_TRUE(settings->pressureControlsQuickMaskBrushSize());
+
+  // The box part current: size, pressure and mode are off and change nothing.
+  bar->subjectButton()->click();
+  ASSERT_TRUE(tool->BoxPartActive());
+  EXPECT_EQ(kHBXPreviewerToolQuickMask, doc->toolManager()->CurrentToolName());
+  EXPECT_TRUE(bar->subjectButton()->isChecked());
+  EXPECT_FALSE(bar->sizeSlider()->isEnabled());
+  EXPECT_FALSE(bar->modeBox()->isEnabled());
+  emit bar->brushSizeChanged(12);
+  emit bar->brushModeChanged(kZRBrushModePaintIn);
+  EXPECT_EQ(77, tool->BrushSize());
+  EXPECT_EQ(kZRBrushModePaintOut, tool->BrushMode());
+  bar->subjectButton()->click();
+  EXPECT_FALSE(tool->BoxPartActive());
+  EXPECT_EQ(kHBXPreviewerToolQuickMaskBrush, doc->toolManager()->CurrentToolName());
+
+  // A run leaves labels: Grow is on and grows as one step; Reset is one step and turns it off.
+  HBXUndoStack* stack = doc->undoStack();
+  const int count = stack->count();
+  ASSERT_EQ(0, tool->ApplyBox({60, 30, 80, 60}));
+  ASSERT_TRUE(tool->CVMaskInitialized());
+  EXPECT_TRUE(bar->growButton()->isEnabled());
+  bar->growButton()->click();
+  EXPECT_EQ(count + 2, stack->count());
+  bar->resetButton()->click();
+  EXPECT_EQ(count + 3, stack->count());
+  EXPECT_FALSE(bar->growButton()->isEnabled());
+  stack->undo();
+  EXPECT_TRUE(bar->growButton()->isEnabled()) << "undo brings the labels back";
+  bar->invertButton()->click();
+  EXPECT_EQ(count + 3, stack->count()) << "the undone reset gives way to the invert";
+  bar->resize(bar->sizeHint());
+  bar->grab().save(qEnvironmentVariable("ZR_TEST_OUTPUT") + QStringLiteral("/quick-mask-bar.png"));
+  settings->setPressureControlsQuickMaskBrushSize(false);
+  tool->SetHost(nullptr);
 }
 
 }  // namespace

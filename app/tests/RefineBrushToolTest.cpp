@@ -6,6 +6,7 @@
 #include "KLRefineMaskMgr.h"
 #include "KLSettings.h"
 #include "MaskBugTestSupport.h"
+#include "RefineBrushCommand.h"
 
 #include <HBX/HBXUndoStack.h>
 #include <TestKit/FakeHost.h>
@@ -107,17 +108,27 @@ TEST_F(refine_brush, AStrokeRefinesThroughTheDocumentAndUndoesToTheMaskBefore) {
   tool->SetBrushMode(kZRBrushModeErase);
   HBXUndoStack* stack = doc->undoStack();
   const int count = stack->count();
-  ASSERT_NE(nullptr, stroke(tool));
+  QUndoCommand* pushed = stroke(tool);
+  ASSERT_NE(nullptr, pushed);
   EXPECT_EQ(count + 1, stack->count());
+  // Made by the tool's factory, with the mask's own step over the stroke's tiles.
+  const auto* command = dynamic_cast<const RefineBrushCommand*>(pushed);
+  ASSERT_NE(nullptr, command);
+  EXPECT_NE(nullptr, command->maskEditedCommand());
   EXPECT_GT(gCalls.load(), 0);
   // Erase hands the engine mode 0, with the document's mark.
   EXPECT_EQ(0x100u, gFlags.load());
   const std::vector<float> after = maskOf(doc, layer);
   EXPECT_NEAR(0.25f, after[50 * 160 + 80], 0.5f / 255.0f);  // an 8-bit mask
-  stack->undo();
-  EXPECT_EQ(before, maskOf(doc, layer));
-  stack->redo();
-  EXPECT_EQ(after, maskOf(doc, layer));
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    stack->undo();
+    EXPECT_EQ(before, maskOf(doc, layer));
+    EXPECT_EQ(0, command->lastResult());
+    stack->redo();
+    EXPECT_EQ(after, maskOf(doc, layer));
+    EXPECT_EQ(0, command->lastResult());
+  }
 }
 
 TEST_F(refine_brush, AFailedRefinementLeavesTheMaskAndPushesNothing) {

@@ -13,6 +13,8 @@
 #include "KLDocMgr.h"
 #include "KLDocMgrPluginSide.h"
 #include "KLLayerSmartItem.h"
+#include "KLLayersPane.h"
+#include "KLLayersTreeView.h"
 #include "KLPluginMgr.h"
 #include "KLSettings.h"
 #include "KLSmartItemCompositor.h"
@@ -23,13 +25,19 @@
 #include <HBX/HBXPreset.h>
 #include <HBX/HBXRunInfo.h>
 #include <HBX/HBXUndoStack.h>
+#include <TestKit/FakeHost.h>
 #include <ZRCore/CBaseProductConstants.h>
 #include <ZRCore/ZRColorProfile.h>
 #include <ZRWidgets/MavrelMessageBox.h>
 
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QMenu>
+#include <QTest>
 #include <QTimer>
+
+#include <memory>
 
 namespace {
 
@@ -60,7 +68,6 @@ int32_t addStep(HBXDoc* doc, const QString& step) {
   const float amount = step.section(QLatin1Char(' '), 1, 1).toFloat() / 255.0f;
   for (size_t i = 0; i < pixels.size(); i += static_cast<size_t>(planes)) pixels[i] += amount;
   layertest::writeAll(image, pixels);
-  ZRImageRelease(image);
   return 0;
 }
 
@@ -304,6 +311,60 @@ TEST_F(bridge_smart_items, TheModulesWorkOnASmartLayerBecomesAnItemThatTheNextSw
   mDoc->undoStack()->undo();
   EXPECT_TRUE(items().isEmpty());
   EXPECT_NEAR(20, red(), 0.6f);
+}
+
+// The layers pane: a double-click on an item's row, or the "Edit" of the item's menu,
+// re-edits that item in its module; a double-click on the layer's own row starts nothing.
+TEST_F(bridge_smart_items, TheLayersPaneReEditsTheItemDoubleClickedOrEditedFromItsMenu) {
+  apptest::ScopedAnswerer answers({0});
+  open({"add 1", "add 2", "add 4"});
+  FakeHost host;
+  KLLayersPane pane(&host);
+  pane.setPluginMgr(&mManager);
+  pane.resize(280, 420);
+  pane.activate();
+  pane.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&pane));
+  KLLayersTreeView* view = pane.listView();
+  // The rows are made again as the document changes: each index is taken when it is used.
+  const auto row = [view](int item) {
+    view->expandAll();
+    const QModelIndex layer = view->model()->index(0, 0);
+    return item < 0 ? layer : view->model()->index(item, 0, layer);
+  };
+  ASSERT_EQ(3, view->model()->rowCount(row(-1)));
+  const auto doubleClick = [view](const QModelIndex& index) {
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(index).center() + QPoint(40, 0));
+  };
+
+  doubleClick(row(-1));
+  drain();
+  EXPECT_EQ(nullptr, mManager.currentPlugin()) << "a layer is no item";
+  EXPECT_TRUE(mModule.starts.isEmpty());
+
+  doubleClick(row(1));
+  drain();
+  ASSERT_EQ(mManager.pluginForID(mModule.mInfo.pluginID), mManager.currentPlugin());
+  EXPECT_EQ(QStringList{"add 2"}, mModule.starts);
+  EXPECT_EQ(1, mManager.smartEdit().item);
+  EXPECT_NEAR(24, mModule.redAtStart, 0.6f) << "the older step only";
+  leave(kHBXExitModeCancel);
+  ASSERT_EQ(nullptr, mManager.currentPlugin());
+
+  std::unique_ptr<QMenu> menu(pane.buildSmartItemContextMenu(row(2)));
+  ASSERT_NE(nullptr, menu);
+  ASSERT_EQ(2, menu->actions().size());
+  EXPECT_EQ(QStringLiteral("Edit"), menu->actions().at(0)->text());
+  EXPECT_EQ(QStringLiteral("Delete"), menu->actions().at(1)->text());
+  menu->actions().at(0)->trigger();
+  drain();
+  EXPECT_EQ((QStringList{"add 2", "add 4"}), mModule.starts);
+  EXPECT_EQ(2, mManager.smartEdit().item);
+  EXPECT_NEAR(20, mModule.redAtStart, 0.6f);
+  leave(kHBXExitModeCancel);
+  EXPECT_NEAR(27, red(), 0.6f);
+  EXPECT_EQ((QStringList{"add 1", "add 2", "add 4"}), items());
+  pane.deactivate();
 }
 
 }  // namespace

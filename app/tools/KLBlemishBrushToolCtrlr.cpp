@@ -186,10 +186,7 @@ int32_t KLBlemishBrushToolCtrlr::ApplyBlemishBrush(__ZRImage*& before, __ZRImage
   __ZRImage* pixels = nullptr;
   ZRRect local{}, inMask{};
   int32_t result = strokeOnLayer(pixels, local, inMask);
-  if (result != 0 || emptyRect(local)) {
-    if (pixels != nullptr) ZRImageRelease(pixels);
-    return result;
-  }
+  if (result != 0 || emptyRect(local)) return result;
   __ZRImage* mask = nullptr;
   result = copyStrokeMask(inMask, local, mask);
   auto make = [&](__ZRImage*& image) {
@@ -206,7 +203,6 @@ int32_t KLBlemishBrushToolCtrlr::ApplyBlemishBrush(__ZRImage*& before, __ZRImage
     result = thread.apply();
   }
   if (mask != nullptr) ZRImageRelease(mask);
-  ZRImageRelease(pixels);
   if (result != 0) ZRLogUTF8("KLBlemishBrushToolCtrlr::ApplyBlemishBrush() %d\n", result);
   return result;
 }

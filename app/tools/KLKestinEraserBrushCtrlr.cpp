@@ -86,10 +86,7 @@ int32_t KLKestinEraserBrushCtrlr::ApplyBlemishBrush(__ZRImage*& before, __ZRImag
   __ZRImage* pixels = nullptr;
   ZRRect local{}, inMask{};
   int32_t result = strokeOnLayer(pixels, local, inMask);
-  if (result != 0 || local.width <= 0 || local.height <= 0) {
-    if (pixels != nullptr) ZRImageRelease(pixels);
-    return result;
-  }
+  if (result != 0 || local.width <= 0 || local.height <= 0) return result;
   __ZRImage* mask = nullptr;
   result = copyStrokeMask(inMask, local, mask);
   auto make = [&](__ZRImage*& image) {
@@ -106,7 +103,6 @@ int32_t KLKestinEraserBrushCtrlr::ApplyBlemishBrush(__ZRImage*& before, __ZRImag
     result = thread.apply();
   }
   if (mask != nullptr) ZRImageRelease(mask);
-  ZRImageRelease(pixels);
   if (result != 0 && result != kUserCancelledErr) ZRLogUTF8("KLKestinEraserBrushCtrlr::ApplyBlemishBrush() %d\n", result);
   return result;
 }

@@ -4,6 +4,7 @@
 
 #include <ZRQtCore/ZRQtPathUtils.h>
 
+#include <ZRCore/CBaseCoreFile.h>
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>
 
@@ -20,10 +21,14 @@ const ZRString& category() {
 
 }  // namespace
 
-KLMaskBugPresets::KLMaskBugPresets(const QString& readFolder, const QString& stampFolder)
+KLMaskBugPresets::KLMaskBugPresets(const QString& readFolder, const QString& stampFolder,
+                                   const QString& shippedFolder)
     : mStampFolder(stampFolder), mFactory(std::make_unique<KLMaskBugPresetFactory>()) {
   mReadStore = new ZRPresetManager(toZRString(readFolder), ZRString(kKLMaskBugPresetFolder),
                                    ZRString(kKLMaskBugPresetExtension));
+  if (!shippedFolder.isEmpty())
+    mShippedStore = new ZRPresetManager(toZRString(shippedFolder), ZRString(kKLMaskBugPresetFolder),
+                                        ZRString(kKLMaskBugPresetExtension));
   for (int i = 0; i < kPresetCount; ++i) {
     mModels[i] = ZRPreviewBugModelCreate();
     LoadMaskBugPreset(i + 1, mModels[i]);
@@ -32,13 +37,20 @@ KLMaskBugPresets::KLMaskBugPresets(const QString& readFolder, const QString& sta
 
 std::unique_ptr<KLMaskBugPresets> KLMaskBugPresets::createForApplication() {
   return std::make_unique<KLMaskBugPresets>(QDir::toNativeSeparators(ZRQtPathUtils::getCommonFolderPath(false)),
-                                            ZRQtPathUtils::getCommonFolderPath(true));
+                                            ZRQtPathUtils::getCommonFolderPath(true), shippedPresetsFolder());
+}
+
+QString KLMaskBugPresets::shippedPresetsFolder() {
+  ZRQtPath folder;
+  if (ZRQtPathUtils::getFolderPath(nullptr, kZRFolderTypeResources, QString(), folder) != kZRNoErr) return QString();
+  return QDir::toNativeSeparators(folder.text());
 }
 
 KLMaskBugPresets::~KLMaskBugPresets() {
   for (__ZRPreviewBugModel* model : mModels)
     if (model != nullptr) ZRPreviewBugModelRelease(model);
   if (mStampStore != nullptr) mStampStore->Release();
+  if (mShippedStore != nullptr) mShippedStore->Release();
   if (mReadStore != nullptr) mReadStore->Release();
 }
 
@@ -54,16 +66,24 @@ __ZRPreviewBugModel* KLMaskBugPresets::presetModel(HBXMaskBugPreset preset) cons
 
 int32_t KLMaskBugPresets::LoadMaskBugPreset(HBXMaskBugPreset preset, __ZRPreviewBugModel* model) {
   const QString name = presetName(preset);
-  if (name.isEmpty() || model == nullptr || mReadStore == nullptr) return kZRNoErr;
+  if (name.isEmpty() || model == nullptr) return kZRNoErr;
   const ZRString file = toZRString(name);
-  if (!mReadStore->presetExists(category(), file)) return kZRNoErr;
-  ZRPreset* loaded = mReadStore->loadPreset(category(), mFactory.get(), file);
+  // The common folder's copy first, then the one shipped with the program.
+  ZRPresetManager* store = nullptr;
+  for (ZRPresetManager* candidate : {mReadStore, mShippedStore}) {
+    if (candidate != nullptr && candidate->presetExists(category(), file)) {
+      store = candidate;
+      break;
+    }
+  }
+  if (store == nullptr) return kZRNoErr;
+  ZRPreset* loaded = store->loadPreset(category(), mFactory.get(), file);
   auto* bugPreset = dynamic_cast<KLMaskBugPreset*>(loaded);
   if (bugPreset != nullptr) {
     if (CFDictionaryRef dictionary = bugPreset->bugModelDict()) ZRPreviewBugModelInitWithDictionary(model, dictionary);
   }
   if (loaded != nullptr) {
-    mReadStore->releasePreset(loaded);
+    store->releasePreset(loaded);
     delete loaded;
   }
   return kZRNoErr;

@@ -1,7 +1,9 @@
 // KLMaskBugPresets: the six factory bug presets as a mask bug tool holds them: the store
-// that reads them (the common folder of all users), the store that stamps them (the user's
-// common folder, made on the first stamp), the factory, and one bug model per preset,
-// loaded once. Each mask bug tool owns one.
+// that reads them (the common folder of all users), the store of the copies shipped with the
+// program (its resources folder, "share/corvane" of its install folder), read for a preset
+// the common folder does not hold, the store that stamps them (the user's common folder,
+// made on the first stamp), the factory, and one bug model per preset, loaded once. Each
+// mask bug tool owns one.
 //
 // Matching: a bug matches preset i when it equals the preset's model in everything but its
 // centre (the preset model takes the bug's centre before the comparison, so a preset
@@ -31,11 +33,16 @@ class KLMaskBugPresets {
  public:
   static constexpr int kPresetCount = 6;
 
-  // The read store on `readFolder` (the common folder of all users, native separators);
-  // the stamp store will use `stampFolder`. Neither needs to exist.
-  KLMaskBugPresets(const QString& readFolder, const QString& stampFolder);
-  // The stores of the application: ZRQtPathUtils::getCommonFolderPath(false / true).
+  // The read store on `readFolder` (the common folder of all users, native separators), the
+  // shipped store on `shippedFolder` (none when empty); the stamp store will use
+  // `stampFolder`. None needs to exist.
+  KLMaskBugPresets(const QString& readFolder, const QString& stampFolder, const QString& shippedFolder = QString());
+  // The stores of the application: ZRQtPathUtils::getCommonFolderPath(false / true) and
+  // shippedPresetsFolder().
   static std::unique_ptr<KLMaskBugPresets> createForApplication();
+  // The program's resources folder (native separators), where the installed program keeps
+  // "MaskBug/FactoryPresets"; empty when the system names none.
+  static QString shippedPresetsFolder();
   ~KLMaskBugPresets();
   KLMaskBugPresets(const KLMaskBugPresets&) = delete;
   KLMaskBugPresets& operator=(const KLMaskBugPresets&) = delete;
@@ -56,7 +63,8 @@ class KLMaskBugPresets {
   __ZRPreviewBugModel* presetModel(HBXMaskBugPreset preset) const;
 
  private:
-  ZRPresetManager* mReadStore = nullptr;   // owned (counted)
+  ZRPresetManager* mReadStore = nullptr;     // owned (counted)
+  ZRPresetManager* mShippedStore = nullptr;  // owned (counted), or none
   ZRPresetManager* mStampStore = nullptr;  // owned (counted), made on the first stamp
   QString mStampFolder;
   std::unique_ptr<KLMaskBugPresetFactory> mFactory;

@@ -4,6 +4,7 @@
 #include "KLPolygonalMaskToolCtrlr.h"
 
 #include <HBX/HBXDoc.h>
+#include <HBX/HBXMaskEditedCommand.h>
 
 #include <ZRImaging/ZRPreviewMask.h>
 
@@ -49,8 +50,9 @@ void CancelPolygonCommand::redoCommand() {
 }
 
 PolygonalMaskCommand::PolygonalMaskCommand(KLPolygonalMaskToolCtrlr* tool, __ZRImage* before, __ZRImage* after,
-                                           std::vector<ZRPointF> corners, bool clickedInside, bool removeMode)
-    : HBXPolygonalMaskCommand(before, after, std::move(corners), clickedInside, removeMode, nullptr, true),
+                                           std::vector<ZRPointF> corners, bool clickedInside, bool removeMode,
+                                           HBXMaskEditedCommand* maskEdited, bool flag)
+    : HBXPolygonalMaskCommand(before, after, std::move(corners), clickedInside, removeMode, maskEdited, flag),
       mTool(tool) {
   setText(QObject::tr("Line Mask Tool"));
 }
@@ -66,8 +68,9 @@ ZRRect intersect(ZRRect a, ZRRect b) {
 }
 
 // Writes `pixels` over their own rectangle of the layer's brush mask (made when missing and
-// `make`), or fills the whole mask with the full value without pixels. 0 or a code.
-int32_t writeMask(HBXDoc* doc, int32_t layerID, __ZRImage* pixels, bool make) {
+// `make`), or fills the whole mask with the full value without pixels; `refresh` asks the
+// hub for a redraw. 0 or a code.
+int32_t writeMask(HBXDoc* doc, int32_t layerID, __ZRImage* pixels, bool make, bool refresh) {
   if (doc == nullptr || doc->indexOfLayerWithID(layerID) < 0) {
     ZR_LOG_EVENT(kZRNotFoundErr);
     return kZRNotFoundErr;
@@ -94,7 +97,7 @@ int32_t writeMask(HBXDoc* doc, int32_t layerID, __ZRImage* pixels, bool make) {
     return result;
   }
   if (changed.width > 0 && changed.height > 0) doc->layerMaskPixelsChanged(layerID, maskID, changed, 1);
-  KLEmitter::getSharedInstance()->emitRefresh();
+  if (refresh) KLEmitter::getSharedInstance()->emitRefresh();
   return kZRNoErr;
 }
 
@@ -102,7 +105,16 @@ int32_t writeMask(HBXDoc* doc, int32_t layerID, __ZRImage* pixels, bool make) {
 
 void PolygonalMaskCommand::redoCommand() {
   // The push's redo writes the fill for the first time; later ones write it again.
-  setLastResult(writeMask(targetDoc(), layerID(), afterImage(), true));
+  // The mask-edited command is made applied, so it passes the push's redo, which writes
+  // the fill for the first time.
+  HBXMaskEditedCommand* child = maskEditedCommand();
+  int32_t result = writeMask(targetDoc(), layerID(), afterImage(), true, child == nullptr || mFirstRedo);
+  mFirstRedo = false;
+  if (child) {
+    child->redo();
+    if (result == kZRNoErr) result = child->lastResult();
+  }
+  setLastResult(result);
   if (mTool) {
     mTool->UpdateUndoRedo();
     mTool->ClearPolygon();
@@ -110,7 +122,13 @@ void PolygonalMaskCommand::redoCommand() {
 }
 
 void PolygonalMaskCommand::undoCommand() {
-  setLastResult(writeMask(targetDoc(), layerID(), beforeImage(), false));
+  HBXMaskEditedCommand* child = maskEditedCommand();
+  int32_t result = writeMask(targetDoc(), layerID(), beforeImage(), false, child == nullptr);
+  if (child) {
+    child->undo();
+    if (result == kZRNoErr) result = child->lastResult();
+  }
+  setLastResult(result);
   if (mTool) {
     mTool->UpdateUndoRedo();
     mTool->RestorePolygon(corners());

@@ -55,6 +55,7 @@ class CancelPolygonCommand : public HBXCancelPolygonCommand {
 
  private:
   QPointer<KLPolygonalMaskToolCtrlr> mTool;
+  bool mFirstRedo = true;
 };
 
 class PolygonalMaskCommand : public HBXPolygonalMaskCommand {
@@ -62,8 +63,10 @@ class PolygonalMaskCommand : public HBXPolygonalMaskCommand {
   // The work mask `after` (retained) is the result over its own rectangle: inside fills are
   // copied there, outside fills also set the rest of the mask (full, or with removeMode
   // the complement). `before` (retained, may be null: the layer had no brush mask).
+  // `maskEdited` (may be null) is taken over; with it the mask's redraw is its.
   PolygonalMaskCommand(KLPolygonalMaskToolCtrlr* tool, __ZRImage* before, __ZRImage* after,
-                       std::vector<ZRPointF> corners, bool clickedInside, bool removeMode);
+                       std::vector<ZRPointF> corners, bool clickedInside, bool removeMode,
+                       HBXMaskEditedCommand* maskEdited, bool flag);
 
  protected:
   void undoCommand() override;
@@ -71,4 +74,5 @@ class PolygonalMaskCommand : public HBXPolygonalMaskCommand {
 
  private:
   QPointer<KLPolygonalMaskToolCtrlr> mTool;
+  bool mFirstRedo = true;
 };

@@ -1,9 +1,11 @@
 #include "KLPolygonalMaskToolCtrlr.h"
 
 #include "KLEmitter.h"
+#include "KLMaskEditedChild.h"
 #include "KLPolygonalMaskCommands.h"
 #include "KLPolygonalMaskMgr.h"
 #include "KLPolygonalMaskOptionsBar.h"
+#include "PolygonalMaskToolCommandFactory.h"
 
 #include <HBX/HBXDoc.h>
 #include <HBX/HBXToolManager.h>
@@ -46,7 +48,22 @@ __ZRImage* maskImage(ZRRect rect, int32_t depth) {
 
 KLPolygonalMaskToolCtrlr::KLPolygonalMaskToolCtrlr() : HBXBrushToolCtrlrBase(kToolID) {}
 
-KLPolygonalMaskToolCtrlr::~KLPolygonalMaskToolCtrlr() { Clear(); }
+KLPolygonalMaskToolCtrlr::~KLPolygonalMaskToolCtrlr() {
+  Clear();
+  UnregisterUndoRedoCommandFactory();
+}
+
+int32_t KLPolygonalMaskToolCtrlr::Init(MavrelPreviewWidget* widget, HBXCursorChanger* cursorChanger, HBXHost* host,
+                                       HBXDoc* doc) {
+  const int32_t result = HBXBrushToolCtrlrBase::Init(widget, cursorChanger, host, doc);
+  if (result != kZRNoErr) return result;
+  if (dynamic_cast<PolygonalMaskToolCommandFactory*>(UndoRedoCommandFactory()) == nullptr) {
+    auto* factory = new PolygonalMaskToolCommandFactory();
+    RegisterUndoRedoCommandFactory(factory);
+    factory->Release();
+  }
+  return kZRNoErr;
+}
 
 MavrelToolOptionsBar* KLPolygonalMaskToolCtrlr::ToolOptionBar() {
   if (!mBar) {
@@ -312,7 +329,6 @@ int32_t KLPolygonalMaskToolCtrlr::HandleUndoRedoMask(const std::vector<ZRPointF>
   if (result != kZRNoErr || pixels == nullptr) return result != kZRNoErr ? result : kZRNotFoundErr;
   const ZRRect layerBounds = ZRImageGetBounds(pixels);
   int32_t depth = ZRImageGetDepth(pixels);
-  ZRImageRelease(pixels);
 
   const int32_t maskID = doc->maskWithType(layer, 0);
   __ZRImage* before = nullptr;
@@ -374,9 +390,26 @@ int32_t KLPolygonalMaskToolCtrlr::HandleUndoRedoMask(const std::vector<ZRPointF>
     ZR_LOG_EVENT(result);
     return result;
   }
-  auto* command = new PolygonalMaskCommand(this, before, fill, corners, inside, mPolygonMode == kZRBrushModePaintOut);
-  command->setTarget(docLink(), layer, maskID);
-  stack->push(command);
+  const bool remove = mPolygonMode == kZRBrushModePaintOut;
+  HBXMaskEditedCommand* maskEdited =
+      KLMaskEditedChild::make(MaskEditedCommandFactory(), docLink(), layer, maskID, before, fill, region);
+  QUndoCommand* command = nullptr;
+  if (auto* factory = dynamic_cast<PolygonalMaskToolCommandFactory*>(UndoRedoCommandFactory())) {
+    factory->setTarget(docLink(), layer, maskID, this);
+    factory->setBeforeTile(before);
+    factory->setAfterTile(fill);
+    factory->setCorners(corners);
+    factory->setClickedInside(inside);
+    factory->setRemoveMode(remove);
+    factory->setFlag(true);
+    factory->setMaskEditedCommand(maskEdited);
+    command = factory->createUndoRedoCommand();
+  } else {
+    auto* direct = new PolygonalMaskCommand(this, before, fill, corners, inside, remove, maskEdited, true);
+    direct->setTarget(docLink(), layer, maskID);
+    command = direct;
+  }
+  if (command != nullptr) stack->push(command);
   ZRImageRelease(fill);
   if (before != nullptr) ZRImageRelease(before);
   mCorners.clear();

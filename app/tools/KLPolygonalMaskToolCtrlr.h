@@ -27,6 +27,8 @@ class KLPolygonalMaskToolCtrlr : public HBXBrushToolCtrlrBase {
 
   KLPolygonalMaskToolCtrlr();
 
+  // Registers the tool's command factory.
+  int32_t Init(MavrelPreviewWidget* widget, HBXCursorChanger* cursorChanger, HBXHost* host, HBXDoc* doc) override;
   __ZRPreviewOverlay* CreateOverlay() override;
   void OverlayMessage(ZRMessageParams* params) override;
   void OrderIn() override;

@@ -2,12 +2,16 @@
 
 #include "KLEmitter.h"
 #include "KLQuickMaskMgr.h"
+#include "KLQuickMaskOptionsBar.h"
 #include "KLQuickMaskParts.h"
 #include "KLMainWindow.h"
 #include "KLSettings.h"
+#include "KLMaskEditedChild.h"
 #include "QuickMaskCommand.h"
+#include "QuickMaskToolCommandFactory.h"
 
 #include <HBX/HBXDoc.h>
+#include <HBX/HBXMaskEditedCommand.h>
 #include <HBX/HBXToolManager.h>
 #include <HBX/HBXUndoStack.h>
 
@@ -61,9 +65,24 @@ void release(__ZRImage*& image) {
 
 }  // namespace
 
-KLQuickMaskToolCtrlr::KLQuickMaskToolCtrlr() : HBXBrushToolCtrlrBase(kToolID) {}
+KLQuickMaskToolCtrlr::KLQuickMaskToolCtrlr() : HBXBrushToolCtrlrBase(kToolID) {
+  connect(KLEmitter::getSharedInstance(), &KLEmitter::targetLayerChanged, this,
+          &KLQuickMaskToolCtrlr::onTargetLayerChanged);
+}
+
+void KLQuickMaskToolCtrlr::onTargetLayerChanged(void*) {
+  // The worker reads the matrices until the run ends.
+  if (mRunning) {
+    mReleaseAfterRun = true;
+    return;
+  }
+  ReleaseCVMatrices();
+}
 
 KLQuickMaskToolCtrlr::~KLQuickMaskToolCtrlr() {
+  disconnect(KLEmitter::getSharedInstance(), nullptr, this, nullptr);
+  SetTOB(nullptr);
+  UnregisterUndoRedoCommandFactory();
   if (mBrushPart != nullptr) mBrushPart->Release();
   if (mBoxPart != nullptr) mBoxPart->Release();
 }
@@ -72,6 +91,11 @@ int32_t KLQuickMaskToolCtrlr::Init(MavrelPreviewWidget* widget, HBXCursorChanger
                                    HBXDoc* doc) {
   int32_t result = HBXBrushToolCtrlrBase::Init(widget, cursorChanger, host, doc);
   if (result != kZRNoErr) return result;
+  if (dynamic_cast<QuickMaskToolCommandFactory*>(UndoRedoCommandFactory()) == nullptr) {
+    auto* factory = new QuickMaskToolCommandFactory();
+    RegisterUndoRedoCommandFactory(factory);
+    factory->Release();
+  }
   if (mBoxPart == nullptr) mBoxPart = new KLQuickMaskTrimOverlayToolCtrlr(this);
   result = mBoxPart->Init(widget, cursorChanger, host, doc);
   if (result != kZRNoErr) return result;
@@ -81,6 +105,36 @@ int32_t KLQuickMaskToolCtrlr::Init(MavrelPreviewWidget* widget, HBXCursorChanger
   if (result != kZRNoErr) return result;
   mActivePart = mBrushPart;
   return kZRNoErr;
+}
+
+MavrelToolOptionsBar* KLQuickMaskToolCtrlr::ToolOptionBar() {
+  if (mBar == nullptr) {
+    auto* bar = new KLQuickMaskOptionsBar(nullptr);
+    SetTOB(bar);
+    bar->Release();
+  }
+  return mBar;
+}
+
+void KLQuickMaskToolCtrlr::SetTOB(MavrelToolOptionsBar* bar) {
+  auto* kept = qobject_cast<KLQuickMaskOptionsBar*>(bar);
+  if (kept == mBar) {
+    RefreshTOB();
+    return;
+  }
+  if (kept != nullptr) kept->AddRef();
+  if (mBar != nullptr) {
+    if (mBar->controller() == this) mBar->setController(nullptr);
+    mBar->Release();
+  }
+  mBar = kept;
+  HBXBrushToolCtrlrBase::SetTOB(mBar);
+  if (mBar != nullptr && mBar->controller() != this) mBar->setController(this);
+  RefreshTOB();
+}
+
+void KLQuickMaskToolCtrlr::RefreshTOB() {
+  if (mBar != nullptr) mBar->updateControls();
 }
 
 HBXToolCtrlrBase* KLQuickMaskToolCtrlr::GetCompositeToolController(int32_t index) const {
@@ -107,7 +161,10 @@ bool KLQuickMaskToolCtrlr::BoxPartActive() const { return mActivePart != nullptr
 
 void KLQuickMaskToolCtrlr::SetEnabled(bool enabled) {
   if (mBoxPart != nullptr) mBoxPart->SetEnabled(enabled);
-  if (enabled) return;
+  if (enabled) {
+    RefreshTOB();
+    return;
+  }
   HBXDoc* doc = GetDoc();
   HBXToolManager* tools = doc != nullptr ? doc->toolManager() : nullptr;
   // Leaving the quick mask altogether forgets the labels; anything else returns to the brush.
@@ -125,6 +182,7 @@ void KLQuickMaskToolCtrlr::SetBrushSize(int32_t size) {
     doc->invalidateCanvasRect(mBrushPart->BrushRect());
     doc->refresh(10);
   }
+  if (mBar != nullptr) mBar->setBrushSizeAndBlockSignals(mBrushPart->BrushSize());
 }
 int32_t KLQuickMaskToolCtrlr::BrushSize() const { return mBrushPart != nullptr ? mBrushPart->BrushSize() : 0; }
 ZRBrushMode KLQuickMaskToolCtrlr::BrushMode() const {
@@ -138,6 +196,7 @@ void KLQuickMaskToolCtrlr::SetBrushMode(ZRBrushMode mode) {
     doc->invalidateCanvasRect(mBrushPart->BrushRect());
     doc->refresh(10);
   }
+  if (mBar != nullptr) mBar->setBrushModeAndBlockSignals(mode);
 }
 
 void KLQuickMaskToolCtrlr::SetTargetImageLayerID(int32_t layerID) {
@@ -172,6 +231,7 @@ void KLQuickMaskToolCtrlr::TOBSubjectToolToggle() {
   }
   if (BoxPartActive()) mBoxPart->ResetOverlay();
   ToggleController();
+  RefreshTOB();
 }
 
 void KLQuickMaskToolCtrlr::TOBResetMask() {
@@ -187,6 +247,7 @@ void KLQuickMaskToolCtrlr::TOBResetMask() {
     HandleUndoRedo(nullptr, nullptr, before, after, wasReady, true);
     stack->endMacro();
   }
+  RefreshTOB();
 }
 
 void KLQuickMaskToolCtrlr::TOBInvertAllMasks() {
@@ -348,7 +409,6 @@ bool KLQuickMaskToolCtrlr::InitializeCVImage() {
   std::vector<float> rgba(size_t(bounds.width) * size_t(bounds.height) * 4);
   zreffects::FloatView view{rgba.data(), bounds, 4, int64_t{bounds.width} * 4};
   const int32_t result = zreffects::readPixelsRGBA(source, ZRImageGetNumPlanes(source), view);
-  ZRImageRelease(source);
   if (result != kZRNoErr) return false;
   mImage.create(bounds.height, bounds.width, CV_8UC3);
   if (ConvertRGBAtoRGB(reinterpret_cast<const unsigned char*>(rgba.data()), mImage, 32) != kZRNoErr) return false;
@@ -416,7 +476,6 @@ void KLQuickMaskToolCtrlr::CheckLayerVitals() {
     const bool fits = doc != nullptr && layer >= 0 &&
                       doc->layerPixels(layer, 2, kHBXPixelOptionRead, pixels) == kZRNoErr && pixels != nullptr &&
                       ZRImageGetBounds(pixels).width == mImage.cols && ZRImageGetBounds(pixels).height == mImage.rows;
-    if (pixels != nullptr) ZRImageRelease(pixels);
     if (!fits) ReleaseCVImage();
   }
   if (mLabelsReady) {
@@ -467,7 +526,7 @@ int32_t KLQuickMaskToolCtrlr::GenerateMasksForUndoRedo(const cv::Mat&, const cv:
   __ZRImage *full = nullptr, *binary = nullptr, *trimap = nullptr, *trimapFull = nullptr, *result2 = nullptr,
             *photo = nullptr;
   auto fail = [&](int32_t code) {
-    for (__ZRImage** image : {&full, &binary, &trimap, &trimapFull, &result2, &photo, &was}) release(*image);
+    for (__ZRImage** image : {&full, &binary, &trimap, &trimapFull, &result2, &was}) release(*image);
     // A mask the run made goes again: the layer is as it was.
     if (made && maskID >= 0) doc->removeMask(layer, 0);
     ZR_LOG_EVENT(code);
@@ -522,7 +581,7 @@ int32_t KLQuickMaskToolCtrlr::GenerateMasksForUndoRedo(const cv::Mat&, const cv:
   if (result != kZRNoErr) return fail(result);
   doc->layerMaskPixelsChanged(layer, maskID, fullBounds, 1);
 
-  for (__ZRImage** image : {&full, &binary, &trimap, &trimapFull, &photo}) release(*image);
+  for (__ZRImage** image : {&full, &binary, &trimap, &trimapFull}) release(*image);
   if (before != nullptr) *before = was;
   else release(was);
   if (after != nullptr) *after = result2;
@@ -538,8 +597,27 @@ int32_t KLQuickMaskToolCtrlr::HandleUndoRedo(__ZRImage* before, __ZRImage* after
   HBXDoc* doc = GetDoc();
   if (stack == nullptr || doc == nullptr) return kZRBadArgumentErr;
   const int32_t layer = TargetLayer();
-  stack->push(new QuickMaskCommand(docLink(), layer, this, before, after, beforeLabels, afterLabels, wasReady,
-                                   keepMaskOnUndo));
+  // The mask's own step over the run's pixels; none without a mask before the run.
+  HBXMaskEditedCommand* maskEdited =
+      KLMaskEditedChild::make(MaskEditedCommandFactory(), docLink(), layer, doc->maskWithType(layer, 0), before,
+                              after, before != nullptr ? ZRImageGetBounds(before) : ZRRect{0, 0, 0, 0});
+  QUndoCommand* command = nullptr;
+  if (auto* factory = dynamic_cast<QuickMaskToolCommandFactory*>(UndoRedoCommandFactory())) {
+    factory->setTarget(docLink(), layer, this);
+    factory->setBeforeTile(before);
+    factory->setAfterTile(after);
+    factory->setBeforeLabels(beforeLabels);
+    factory->setAfterLabels(afterLabels);
+    factory->setMaskEditedCommand(maskEdited);
+    factory->setWasReady(wasReady);
+    factory->setKeepMaskOnUndo(keepMaskOnUndo);
+    command = factory->createUndoRedoCommand();
+  } else {
+    command = new QuickMaskCommand(docLink(), layer, this, before, after, beforeLabels, afterLabels, maskEdited,
+                                   wasReady, keepMaskOnUndo);
+  }
+  if (command == nullptr) return kZRNoResultErr;
+  stack->push(command);
   KLEmitter::getSharedInstance()->emitLayersChanged({doc->indexOfLayerWithID(layer)}, true);
   KLEmitter::getSharedInstance()->emitUpdateEditMenu();
   return kZRNoErr;
@@ -551,6 +629,7 @@ void KLQuickMaskToolCtrlr::UpdateUndoRedo(bool, const cv::Mat& labels, bool read
   mLabelsReady = ready;
   if (HBXDoc* doc = GetDoc())
     KLEmitter::getSharedInstance()->emitLayersChanged({doc->indexOfLayerWithID(TargetLayer())}, true);
+  RefreshTOB();
 }
 
 // ---- The runs -------------------------------------------------------------------------------------
@@ -566,12 +645,18 @@ int32_t KLQuickMaskToolCtrlr::RunSegmentation(cv::Rect rect, int mode, __ZRImage
                                                                           mShowProgress);
   mRunning = false;
   if (drawing) doc->setDrawingEnabled(true);
+  if (mReleaseAfterRun) {
+    mReleaseAfterRun = false;
+    ReleaseCVMatrices();
+  }
   if (result != kZRNoErr) {
     // The labels went through a cut whose result never reached the mask.
     ReleaseCVMask();
     release(*before);
     release(*after);
   }
+  // Grow follows whether there are labels to grow from.
+  RefreshTOB();
   return result;
 }
 

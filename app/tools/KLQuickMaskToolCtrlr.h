@@ -25,7 +25,9 @@
 #include <QList>
 
 class KLQuickMaskBrushOverlayToolCtrlr;
+class KLQuickMaskOptionsBar;
 class KLQuickMaskTrimOverlayToolCtrlr;
+class QuickMaskToolCommandFactory;
 
 class KLQuickMaskToolCtrlr : public HBXBrushToolCtrlrBase {
   Q_OBJECT
@@ -57,6 +59,11 @@ class KLQuickMaskToolCtrlr : public HBXBrushToolCtrlrBase {
   void SetBrushSize(int32_t size) override;
   int32_t BrushSize() const override;
   void EmitBeginMaskEditingSignal() override { emit beginMaskEditingSignal(2); }
+  // The options bar: made on first use, the tool keeping the only reference; SetTOB keeps a
+  // KLQuickMaskOptionsBar (any other bar is not kept) and lends the bar this tool.
+  MavrelToolOptionsBar* ToolOptionBar() override;
+  void SetTOB(MavrelToolOptionsBar* bar) override;
+  void RefreshTOB() override;
 
   ZRBrushMode BrushMode() const;
   void SetBrushMode(ZRBrushMode mode);
@@ -144,6 +151,11 @@ class KLQuickMaskToolCtrlr : public HBXBrushToolCtrlrBase {
   // level; null for another depth.
   static __ZRImage* CreateTriMap(const cv::Mat& band, __ZRImage* mask, int depth);
 
+ public slots:
+  // Another target layer: the matrices describe the old one and go (after the run, when one
+  // is running).
+  void onTargetLayerChanged(void* layer);
+
  signals:
   void growMaskIterateSignal();
   void resetQuickMaskSignal();
@@ -169,6 +181,8 @@ class KLQuickMaskToolCtrlr : public HBXBrushToolCtrlrBase {
   bool mImageReady = false;
   bool mLabelsReady = false;
   bool mRunning = false;
+  bool mReleaseAfterRun = false;  // the target layer changed during a run
+  KLQuickMaskOptionsBar* mBar = nullptr;                   // one reference
   KLQuickMaskBrushOverlayToolCtrlr* mBrushPart = nullptr;  // one reference
   KLQuickMaskTrimOverlayToolCtrlr* mBoxPart = nullptr;     // one reference
   HBXToolCtrlrBase* mActivePart = nullptr;                 // one of the two, or null before Init

@@ -212,10 +212,7 @@ int32_t KLRedEyeBrushToolCtrlr::ApplyRedEyeTool(__ZRImage*& before, __ZRImage*& 
   const ZRRect stroke = AccumulatedStrokeRect();
   const ZRRect canvas =
       ZRRectIntersect(ZRRect{stroke.x + overlayBounds.x, stroke.y + overlayBounds.y, stroke.width, stroke.height}, layerBounds);
-  if (emptyRect(canvas)) {
-    ZRImageRelease(pixels);
-    return 0;
-  }
+  if (emptyRect(canvas)) return 0;
   const ZRRect own = ZRImageGetBounds(pixels);
   const ZRRect local{canvas.x - layerBounds.x + own.x, canvas.y - layerBounds.y + own.y, canvas.width, canvas.height};
   __ZRImage* stroked = StrokeMaskImage();
@@ -239,7 +236,6 @@ int32_t KLRedEyeBrushToolCtrlr::ApplyRedEyeTool(__ZRImage*& before, __ZRImage*& 
     result = ZREffectsRemoveEyeColor(before, after, mask, local, nullptr, static_cast<float>(ColorThresholdValue()) / 100.0f,
                                      static_cast<float>(Brightness()) / 100.0f, ThresholdColorIndex());
   if (mask != nullptr) ZRImageRelease(mask);
-  ZRImageRelease(pixels);
   if (result != 0) {
     ZRLogUTF8("KLRedEyeBrushToolCtrlr::ApplyRedEyeTool() %d\n", result);
     if (before != nullptr) ZRImageRelease(before);

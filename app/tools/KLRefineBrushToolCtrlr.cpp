@@ -4,7 +4,9 @@
 
 #include "KLEmitter.h"
 #include "KLSettings.h"
+#include "KLMaskEditedChild.h"
 #include "RefineBrushCommand.h"
+#include "RefineBrushCommandFactory.h"
 
 #include <HBX/HBXDoc.h>
 #include <HBX/HBXHost.h>
@@ -40,7 +42,10 @@ KLRefineBrushToolCtrlr::KLRefineBrushToolCtrlr() : HBXBrushOverlayToolCtrlr(kHBX
   SetSupportsSmartObject(true);
 }
 
-KLRefineBrushToolCtrlr::~KLRefineBrushToolCtrlr() { SetTOB(nullptr); }
+KLRefineBrushToolCtrlr::~KLRefineBrushToolCtrlr() {
+  SetTOB(nullptr);
+  UnregisterUndoRedoCommandFactory();
+}
 
 MavrelToolOptionsBar* KLRefineBrushToolCtrlr::ToolOptionBar() {
   if (!mBar) {
@@ -109,6 +114,11 @@ int32_t KLRefineBrushToolCtrlr::Init(MavrelPreviewWidget* widget, HBXCursorChang
   KLSettings* settings = KLSettings::sharedInstance();
   SetPressureControlsBrushSize(settings->pressureControlsRefineBrushSize());
   HBXBrushToolCtrlrBase::SetMode(kZRBrushModePaintIn);
+  if (dynamic_cast<RefineBrushCommandFactory*>(UndoRedoCommandFactory()) == nullptr) {
+    auto* factory = new RefineBrushCommandFactory();
+    RegisterUndoRedoCommandFactory(factory);
+    factory->Release();
+  }
   HBXBrushToolCtrlrBase::SetBrushSize(settings->refineBrushSize());
   // Whatever was chosen last time, the tool starts by removing.
   SetBrushMode(kZRBrushModePaintOut);
@@ -205,7 +215,7 @@ QUndoCommand* KLRefineBrushToolCtrlr::HandleUndoRedo() {
   __ZRImage *source = nullptr, *pixels = nullptr, *mask = nullptr;
   __ZRImage *beforeLayer = nullptr, *beforeMask = nullptr, *afterLayer = nullptr, *afterMask = nullptr;
   auto releaseAll = [&] {
-    for (__ZRImage** image : {&source, &pixels, &mask, &beforeLayer, &beforeMask, &afterLayer, &afterMask})
+    for (__ZRImage** image : {&mask, &beforeLayer, &beforeMask, &afterLayer, &afterMask})
       release(*image);
   };
   int32_t result = doc->layerPixels(sourceLayer, 0, kHBXPixelOptionRead, source);
@@ -238,8 +248,24 @@ QUndoCommand* KLRefineBrushToolCtrlr::HandleUndoRedo() {
   doc->layerMaskPixelsChanged(layer, maskID, rect, 1);
   if (pixels != nullptr) doc->layerImagePixelsChanged(layer, ZRImageGetBounds(pixels), 2);
   QUndoCommand* command = nullptr;
-  if (HBXUndoStack* stack = UndoStack()) {
-    command = new RefineBrushCommand(docLink(), layer, this, beforeLayer, afterLayer, beforeMask, afterMask);
+  HBXUndoStack* stack = UndoStack();
+  if (stack != nullptr) {
+    HBXMaskEditedCommand* maskEdited =
+        KLMaskEditedChild::make(MaskEditedCommandFactory(), docLink(), layer, maskID, beforeMask, afterMask, rect);
+    if (auto* factory = dynamic_cast<RefineBrushCommandFactory*>(UndoRedoCommandFactory())) {
+      factory->setTarget(docLink(), layer, this);
+      factory->setBeforeImage(beforeLayer);
+      factory->setAfterImage(afterLayer);
+      factory->setBeforeTile(beforeMask);
+      factory->setAfterTile(afterMask);
+      factory->setMaskEditedCommand(maskEdited);
+      command = factory->createUndoRedoCommand();
+    } else {
+      command = new RefineBrushCommand(docLink(), layer, this, beforeLayer, afterLayer, beforeMask, afterMask,
+                                       maskEdited);
+    }
+  }
+  if (command != nullptr) {
     stack->push(command);
     KLEmitter::getSharedInstance()->emitLayersChanged({doc->indexOfLayerWithID(layer)}, true);
     KLEmitter::getSharedInstance()->emitUpdateEditMenu();

@@ -4,6 +4,7 @@
 #include "KLQuickMaskToolCtrlr.h"
 
 #include <HBX/HBXDoc.h>
+#include <HBX/HBXMaskEditedCommand.h>
 
 #include <ZRImaging/ZRPreviewMask.h>
 
@@ -15,7 +16,8 @@
 
 QuickMaskCommand::QuickMaskCommand(std::shared_ptr<HBXDocLink> link, int32_t layerID, KLQuickMaskToolCtrlr* tool,
                                    __ZRImage* before, __ZRImage* after, const cv::Mat& beforeLabels,
-                                   const cv::Mat& afterLabels, bool wasReady, bool keepMaskOnUndo)
+                                   const cv::Mat& afterLabels, HBXMaskEditedCommand* maskEdited, bool wasReady,
+                                   bool keepMaskOnUndo)
     : HBXToolUndoRedoCommand(QObject::tr("Quick Mask Tool"), layerID),
       mLink(std::move(link)),
       mTool(tool),
@@ -23,6 +25,7 @@ QuickMaskCommand::QuickMaskCommand(std::shared_ptr<HBXDocLink> link, int32_t lay
       mAfter(after != nullptr ? ZRImageRetain(after) : nullptr),
       mBeforeLabels(beforeLabels),
       mAfterLabels(afterLabels),
+      mMaskEdited(maskEdited),
       mWasReady(wasReady),
       mKeepMaskOnUndo(keepMaskOnUndo) {}
 
@@ -54,23 +57,34 @@ int32_t QuickMaskCommand::writeMask(__ZRImage* image, bool makeWhenMissing) {
     return result;
   }
   doc->layerMaskPixelsChanged(layerID(), maskID, bounds, 1);
-  KLEmitter::getSharedInstance()->emitRefresh();
+  if (!mMaskEdited) KLEmitter::getSharedInstance()->emitRefresh();
   return kZRNoErr;
 }
 
 void QuickMaskCommand::undoCommand() {
   int32_t result = kZRNoErr;
   if (!mKeepMaskOnUndo) result = writeMask(mBefore, false);
-  setLastResult(result);
   if (mTool) mTool->UpdateUndoRedo(true, mBeforeLabels, mWasReady);
+  if (mMaskEdited) {
+    mMaskEdited->undo();
+    if (result == kZRNoErr) result = mMaskEdited->lastResult();
+  }
+  setLastResult(result);
 }
 
 void QuickMaskCommand::redoCommand() {
   // The push's redo: the run has written the mask and set the labels already.
+  // (its mask-edited command is made applied: its first redo passes too).
   if (mFirstRedo) {
     mFirstRedo = false;
+    if (mMaskEdited) mMaskEdited->redo();
     return;
   }
-  setLastResult(mAfter != nullptr ? writeMask(mAfter, true) : kZRNoErr);
+  int32_t result = mAfter != nullptr ? writeMask(mAfter, true) : kZRNoErr;
   if (mTool) mTool->UpdateUndoRedo(false, mAfterLabels, !mAfterLabels.empty());
+  if (mMaskEdited) {
+    mMaskEdited->redo();
+    if (result == kZRNoErr) result = mMaskEdited->lastResult();
+  }
+  setLastResult(result);
 }

@@ -4,6 +4,9 @@
 // tool's document link and its layer by id, and its tool by pointer: when the document, the
 // layer or the tool is gone it changes nothing there.
 //
+// The mask-edited command it may carry (owned) is undone and redone with it and then does
+// the mask's redraw.
+//
 // A command of Reset or Invert keeps the mask on undo: the Layers controller's own commands
 // of the same macro restore the masks; this one restores only the labels.
 #pragma once
@@ -19,16 +22,20 @@
 
 #include <memory>
 
+class HBXMaskEditedCommand;
 class KLQuickMaskToolCtrlr;
 
 class QuickMaskCommand : public HBXToolUndoRedoCommand {
  public:
   // Both images are retained (either may be null: no mask before the run; a labels-only
-  // command). The matrices share the data handed in.
+  // command). The matrices share the data handed in; `maskEdited` (may be null) is taken over.
   QuickMaskCommand(std::shared_ptr<HBXDocLink> link, int32_t layerID, KLQuickMaskToolCtrlr* tool, __ZRImage* before,
-                   __ZRImage* after, const cv::Mat& beforeLabels, const cv::Mat& afterLabels, bool wasReady,
-                   bool keepMaskOnUndo);
+                   __ZRImage* after, const cv::Mat& beforeLabels, const cv::Mat& afterLabels,
+                   HBXMaskEditedCommand* maskEdited, bool wasReady, bool keepMaskOnUndo);
   ~QuickMaskCommand() override;
+
+  // The mask's own step over the changed tiles (lent), or null.
+  HBXMaskEditedCommand* maskEditedCommand() const { return mMaskEdited.get(); }
 
  protected:
   void undoCommand() override;
@@ -44,6 +51,7 @@ class QuickMaskCommand : public HBXToolUndoRedoCommand {
   __ZRImage* mAfter;   // retained or null
   cv::Mat mBeforeLabels;
   cv::Mat mAfterLabels;
+  std::unique_ptr<HBXMaskEditedCommand> mMaskEdited;
   bool mWasReady;
   bool mKeepMaskOnUndo;
   bool mFirstRedo = true;

@@ -4,6 +4,7 @@
 #include "KLRefineBrushToolCtrlr.h"
 
 #include <HBX/HBXDoc.h>
+#include <HBX/HBXMaskEditedCommand.h>
 
 #include <ZRImaging/ZRPreviewMask.h>
 
@@ -22,14 +23,15 @@ __ZRImage* retained(__ZRImage* image) { return image != nullptr ? ZRImageRetain(
 
 RefineBrushCommand::RefineBrushCommand(std::shared_ptr<HBXDocLink> link, int32_t layerID, KLRefineBrushToolCtrlr* tool,
                                        __ZRImage* beforeLayer, __ZRImage* afterLayer, __ZRImage* beforeMask,
-                                       __ZRImage* afterMask)
+                                       __ZRImage* afterMask, HBXMaskEditedCommand* maskEdited)
     : HBXToolUndoRedoCommand(QObject::tr("Refine Brush"), layerID),
       mLink(std::move(link)),
       mTool(tool),
       mBeforeLayer(retained(beforeLayer)),
       mAfterLayer(retained(afterLayer)),
       mBeforeMask(retained(beforeMask)),
-      mAfterMask(retained(afterMask)) {}
+      mAfterMask(retained(afterMask)),
+      mMaskEdited(maskEdited) {}
 
 RefineBrushCommand::~RefineBrushCommand() {
   for (__ZRImage* image : {mBeforeLayer, mAfterLayer, mBeforeMask, mAfterMask})
@@ -49,7 +51,6 @@ int32_t RefineBrushCommand::apply(__ZRImage* layerPixels, __ZRImage* maskPixels,
     if (result == kZRNoErr && image != nullptr) {
       const ZRRect bounds = ZRImageGetBounds(layerPixels);
       result = ZRImageBlit(layerPixels, bounds, image, bounds, kZRBlitModeBilinear);
-      ZRImageRelease(image);
       if (result == kZRNoErr) doc->layerImagePixelsChanged(layerID(), bounds, 2);
     }
   }
@@ -65,23 +66,35 @@ int32_t RefineBrushCommand::apply(__ZRImage* layerPixels, __ZRImage* maskPixels,
       if (written == kZRNoErr) doc->layerMaskPixelsChanged(layerID(), maskID, bounds, 2);
       if (result == kZRNoErr) result = written;
     }
-    KLEmitter::getSharedInstance()->emitRefresh();
+    if (!mMaskEdited) KLEmitter::getSharedInstance()->emitRefresh();
   }
   if (result != kZRNoErr) ZR_LOG_EVENT(result);
   return result;
 }
 
 void RefineBrushCommand::undoCommand() {
-  setLastResult(apply(mBeforeLayer, mBeforeMask, true));
+  int32_t result = apply(mBeforeLayer, mBeforeMask, true);
+  if (mMaskEdited) {
+    mMaskEdited->undo();
+    if (result == kZRNoErr) result = mMaskEdited->lastResult();
+  }
+  setLastResult(result);
   if (mTool) mTool->UpdateUndoRedo();
 }
 
 void RefineBrushCommand::redoCommand() {
-  // The push's redo: the stroke has changed the mask already.
+  // The push's redo: the stroke has changed the mask already (the mask-edited command is
+  // made applied: its first redo passes too).
   if (mFirstRedo) {
     mFirstRedo = false;
+    if (mMaskEdited) mMaskEdited->redo();
     return;
   }
-  setLastResult(apply(mAfterLayer, mAfterMask, false));
+  int32_t result = apply(mAfterLayer, mAfterMask, false);
+  if (mMaskEdited) {
+    mMaskEdited->redo();
+    if (result == kZRNoErr) result = mMaskEdited->lastResult();
+  }
+  setLastResult(result);
   if (mTool) mTool->UpdateUndoRedo();
 }

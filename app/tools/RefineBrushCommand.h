@@ -1,7 +1,8 @@
 // RefineBrushCommand ("Refine Brush"): undo and redo of one refine stroke: the target
 // layer's brush mask before and after it and, with colour decontamination, the layer's
 // pixels before and after. It names its document through the tool's document link and its
-// layer by id; once either is gone it changes nothing (1016, lastResult).
+// layer by id; once either is gone it changes nothing (1016, lastResult). The mask-edited
+// command it may carry (owned) is undone and redone with it and then does the mask's redraw.
 #pragma once
 
 #include <HBX/HBXDocLink.h>
@@ -13,15 +14,20 @@
 
 #include <memory>
 
+class HBXMaskEditedCommand;
 class KLRefineBrushToolCtrlr;
 
 class RefineBrushCommand : public HBXToolUndoRedoCommand {
  public:
   // Every image is retained; the layer images may be null (no decontamination), the before
-  // mask too (the stroke made the mask).
+  // mask too (the stroke made the mask). `maskEdited` (may be null) is taken over.
   RefineBrushCommand(std::shared_ptr<HBXDocLink> link, int32_t layerID, KLRefineBrushToolCtrlr* tool,
-                     __ZRImage* beforeLayer, __ZRImage* afterLayer, __ZRImage* beforeMask, __ZRImage* afterMask);
+                     __ZRImage* beforeLayer, __ZRImage* afterLayer, __ZRImage* beforeMask, __ZRImage* afterMask,
+                     HBXMaskEditedCommand* maskEdited = nullptr);
   ~RefineBrushCommand() override;
+
+  // The mask's own step over the changed tiles (lent), or null.
+  HBXMaskEditedCommand* maskEditedCommand() const { return mMaskEdited.get(); }
 
  protected:
   void undoCommand() override;
@@ -36,5 +42,6 @@ class RefineBrushCommand : public HBXToolUndoRedoCommand {
   __ZRImage* mAfterLayer;
   __ZRImage* mBeforeMask;
   __ZRImage* mAfterMask;
+  std::unique_ptr<HBXMaskEditedCommand> mMaskEdited;
   bool mFirstRedo = true;
 };

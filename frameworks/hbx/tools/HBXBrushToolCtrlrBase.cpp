@@ -36,6 +36,33 @@ int32_t writeBack(__ZRImage* pixels, __ZRImage* mask) {
   return result;
 }
 
+// +1 in `out`: the pixels of `image` over `rect`. 0 or a code.
+int32_t copyOf(__ZRImage* image, ZRRect rect, __ZRImage** out) {
+  *out = nullptr;
+  ZRImageCreateParams params{};
+  int32_t result = ZRImageGetCreateParams(image, &params);
+  if (result != kZRNoErr) return result;
+  params.bounds = rect;
+  result = ZRImageCreateWithParams3(&params, out);
+  if (result == kZRNoErr && *out == nullptr) result = kZRAllocationErr;
+  if (result == kZRNoErr) result = ZRImageGetImage(image, rect, *out);
+  if (result != kZRNoErr && *out) {
+    ZRImageRelease(*out);
+    *out = nullptr;
+  }
+  return result;
+}
+
+// Whether two one-plane images of one depth and bounds hold the same samples.
+bool samePixels(__ZRImage* a, __ZRImage* b) {
+  const ZRRect rect = ZRImageGetBounds(a);
+  const int32_t bytes = ZRImageGetDepth(a) / 8;
+  const size_t size = size_t(rect.width) * size_t(rect.height) * size_t(bytes);
+  std::vector<uint8_t> first(size), second(size);
+  return ZRImageRead2(a, rect, 0, 0, first.data(), rect.width * bytes, 0) == kZRNoErr &&
+         ZRImageRead2(b, rect, 0, 0, second.data(), rect.width * bytes, 0) == kZRNoErr && first == second;
+}
+
 }  // namespace
 
 HBXBrushToolCtrlrBase::HBXBrushToolCtrlrBase(HBXPreviewerToolName id, QObject* parent) : HBXToolCtrlrBase(parent) {
@@ -306,6 +333,14 @@ int32_t HBXBrushToolCtrlrBase::BeginStroke(__ZRImage* target, bool trimask, ZRPo
   mStrokeMaskID = mTargetMaskID;
   mStrokeMask = ZRImageRetain(target);
   mMaskBounds = ZRImageGetBounds(target);
+  if (!round && !mCloneStroke && !mImageStroke && ZRImageCreateCopy(target, &mStrokeBefore) != kZRNoErr) {
+    // Without the pixels before it the stroke could not be undone: it does not start.
+    mStrokeBefore = nullptr;
+    AbandonBrushStroke();
+    ZR_LOG_EVENT(kZRAllocationErr);
+    didEndBrushStroke(false);
+    return kZRAllocationErr;
+  }
   mAccumulated = ZRRect{0, 0, 0, 0};
   mHasLastDab = false;
   return DrawTo(point);
@@ -370,6 +405,8 @@ void HBXBrushToolCtrlrBase::AbandonBrushStroke() {
   mBrush->EndBrushStroke();
   if (mStrokeMask) ZRImageRelease(mStrokeMask);
   mStrokeMask = nullptr;
+  if (mStrokeBefore) ZRImageRelease(mStrokeBefore);
+  mStrokeBefore = nullptr;
   mClonePainter.reset();
   mCloneStroke = false;
   mImageStroke = false;
@@ -382,6 +419,8 @@ int32_t HBXBrushToolCtrlrBase::EndBrushStroke() {
   const int32_t result = mImageStroke ? kZRNoErr : mCloneStroke ? FinishCloneStroke() : FinishMaskStroke();
   if (mStrokeMask) ZRImageRelease(mStrokeMask);
   mStrokeMask = nullptr;
+  if (mStrokeBefore) ZRImageRelease(mStrokeBefore);
+  mStrokeBefore = nullptr;
   mClonePainter.reset();
   mCloneStroke = false;
   mImageStroke = false;
@@ -391,16 +430,26 @@ int32_t HBXBrushToolCtrlrBase::EndBrushStroke() {
 
 int32_t HBXBrushToolCtrlrBase::FinishMaskStroke() {
   auto* round = dynamic_cast<HBXRoundBrush*>(mBrush);
-  const ZRRect painted = round ? round->StrokeRect() : ZRRect{0, 0, 0, 0};
+  const ZRRect painted = round ? round->StrokeRect() : mStrokeBefore ? mAccumulated : ZRRect{0, 0, 0, 0};
   if (isEmpty(painted)) return kZRNoErr;
   // Whole tiles of the mask: what the undo keeps is what the stroke's tiles were.
   const ZRRect rect = ZRRectIntersect(HBXTileTracker::TileAlignedRect(painted), mMaskBounds);
+  if (isEmpty(rect)) return kZRNoErr;
   __ZRImage* before = nullptr;
   __ZRImage* after = nullptr;
-  int32_t result = round->CreateBeforeImage(rect, &before);
-  if (result == kZRNoErr) result = round->CreateAfterImage(rect, &after);
+  int32_t result = kZRNoErr;
+  bool changed = true;
+  if (round) {
+    result = round->CreateBeforeImage(rect, &before);
+    if (result == kZRNoErr) result = round->CreateAfterImage(rect, &after);
+  } else {
+    result = copyOf(mStrokeBefore, rect, &before);
+    if (result == kZRNoErr) result = copyOf(mStrokeMask, rect, &after);
+    // A stroke that changed nothing (a blur over a flat mask) is no step.
+    if (result == kZRNoErr) changed = !samePixels(before, after);
+  }
   HBXUndoStack* stack = UndoStack();
-  if (result == kZRNoErr && stack) {
+  if (result == kZRNoErr && stack && changed) {
     HBXMaskEditedCommandFactory* factory = MaskEditedCommandFactory();
     factory->setTarget(docLink(), mStrokeLayerID, mStrokeMaskID);
     factory->setBeforeMask(before);

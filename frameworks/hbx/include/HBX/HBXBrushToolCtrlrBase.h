@@ -29,7 +29,9 @@
 // The working mask gets its pixels back when the stroke ends.
 //
 // Undo: when a stroke ends, the pixels of the 512-pixel tiles it touched, before and after,
-// make one undo step, pushed marked applied on the tool's undo stack: for a mask stroke the
+// make one undo step (none when they are the same), pushed marked applied on the tool's
+// undo stack; an engine other than HBXRoundBrush keeps no tiles, so for its strokes the base
+// copies the mask when the stroke starts. For a mask stroke the
 // mask's (through the tool's HBXMaskEditedCommandFactory: the registered one, or the base's
 // own), for a clone stroke the layer image's (HBXLayerImageEditedCommand). Commands name the
 // document (through the tool's link), the layer and the mask.
@@ -264,6 +266,9 @@ class HBX_EXPORT HBXBrushToolCtrlrBase : public HBXToolCtrlrBase {
   int32_t mStrokeLayerID = -1;  // the target the running stroke paints
   int32_t mStrokeMaskID = -1;
   __ZRImage* mStrokeMask = nullptr;  // retained during the stroke
+  // The mask as the stroke found it, for engines that keep no tiles of their own (the
+  // cleanup brushes); made at the stroke's start, let go at its end.
+  __ZRImage* mStrokeBefore = nullptr;
   ZRRect mMaskBounds{0, 0, 0, 0};
   ZRRect mAccumulated{0, 0, 0, 0};
   bool mHasLastDab = false;
