@@ -6,6 +6,7 @@
 #include "KLExportResizeUnits.h"
 #include "KLResizePreset.h"
 
+#include <HBX/HBXCropPresetMenu.h>
 #include <HBX/HBXCropPresets.h>
 #include <HBX/HBXPreset.h>
 #include <ZRCore/ZRErrors.h>
@@ -14,7 +15,6 @@
 #include <ZRDocument/ZRImageFormat.h>
 #include <ZRWidgets/MavrelButton.h>
 #include <ZRWidgets/MavrelComboBox.h>
-#include <ZRWidgets/MavrelCustomSizesDialog.h>
 #include <ZRWidgets/MavrelDoubleLineEdit.h>
 #include <ZRWidgets/MavrelHThickLine.h>
 #include <ZRWidgets/MavrelLabel.h>
@@ -592,32 +592,8 @@ int32_t KLExportPhotoSizePane::createAndSetSourceImages(__ZRImage* image, QSize&
 
 void KLExportPhotoSizePane::updatePresets() {
   if (!mCropPresets) return;
-  mPresetMenu->clear();
-  const HBXCropPresets::CategoryMap categories = mCropPresets->GetCategoryMap();
-  for (const auto& [category, names] : categories) {
-    if (category == kFreeform && names.size() == 1) {
-      QAction* action = mPresetMenu->addAction(tr(HBXCropPresets::GetPresetName(names[0]).toUtf8().constData()));
-      action->setData(QStringList{kFreeform, QStringLiteral("0")});
-    }
-  }
-  for (const auto& [category, names] : categories) {
-    if (category == kCustom || category == kFreeform || names.empty()) continue;
-    QMenu* sub = mPresetMenu->addMenu(tr(HBXCropPresets::GetPresetName(category).toUtf8().constData()));
-    for (size_t i = 0; i < names.size(); ++i) {
-      QAction* action = sub->addAction(tr(HBXCropPresets::GetPresetName(names[i]).toUtf8().constData()));
-      action->setData(QStringList{category, QString::number(i)});
-    }
-  }
-  for (const auto& [category, names] : categories) {
-    if (category != kCustom || names.empty()) continue;
-    mPresetMenu->addSeparator();
-    QMenu* sub = mPresetMenu->addMenu(tr(HBXCropPresets::GetPresetName(category).toUtf8().constData()));
-    // The last entry is the store's internal custom size.
-    for (size_t i = 0; i + 1 < names.size(); ++i) {
-      QAction* action = sub->addAction(tr(HBXCropPresets::GetPresetName(names[i]).toUtf8().constData()));
-      action->setData(QStringList{kCustom, QString::number(i)});
-    }
-  }
+  HBXCropPresetMenu::fill(mPresetMenu, mCropPresets->GetCategoryMap(),
+                          [this](const QString& text) { return tr(text.toUtf8().constData()); });
 }
 
 void KLExportPhotoSizePane::updatePreset(const QString& name) {
@@ -626,17 +602,14 @@ void KLExportPhotoSizePane::updatePreset(const QString& name) {
 }
 
 void KLExportPhotoSizePane::onPresetComboBoxTriggered(QAction* action) {
-  if (!action) return;
-  const QStringList data = action->data().toStringList();
-  if (data.size() != 2) return;
-  bool ok = false;
-  const int index = data[1].toInt(&ok);
-  if (!ok) return;
-  if (mCropPresets && mCropPresets->IsManageSizePreset(data[0], index)) {
+  QString category;
+  int index = 0;
+  if (!HBXCropPresetMenu::keyOfAction(action, category, index)) return;
+  if (mCropPresets && mCropPresets->IsManageSizePreset(category, index)) {
     openCustomSizes();
     return;
   }
-  setCropPreset(data[0], index);
+  setCropPreset(category, index);
   mResizeToBox->setCurrentIndex(0);
   updatePhotoSize(false);
 }
@@ -691,35 +664,7 @@ void KLExportPhotoSizePane::setCropPreset(HBXCropToolData* preset) {
 
 void KLExportPhotoSizePane::openCustomSizes() {
   if (!mCropPresets) return;
-  QStringList names, units;
-  QList<double> widths, heights;
-  const std::vector<HBXCropToolData*> sizes = mCropPresets->GetPresetsForCategory(kCustom);
-  for (size_t i = 0; i + 1 < sizes.size(); ++i) {
-    const QString name = sizes[i]->presetName();
-    if (name == QStringLiteral("Manage Custom Sizes") || name == kCustom) continue;
-    names << name;
-    widths << sizes[i]->horizontalValue();
-    heights << sizes[i]->verticalValue();
-    units << HBXCropPresets::GetDimensionUnitName(sizes[i]->dimensionUnits());
-  }
-  MavrelCustomSizesDialog dialog(this, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint);
-  std::vector<QString> unitNames;
-  HBXCropPresets::GetDimensionUnitNames(unitNames);
-  dialog.setUnitsList(QStringList(unitNames.begin(), unitNames.end()));
-  dialog.populatePresetList(names, widths, heights, units);
-  dialog.setDefaultWidthHeightUnits(mWidthEdit->value(), mHeightEdit->value(), cropUnitName(mDimensionUnit));
-  dialog.setModal(true);
-  if (dialog.exec() != QDialog::Accepted) return;
-  names.clear();
-  widths.clear();
-  heights.clear();
-  units.clear();
-  dialog.getcustomSizesValues(names, widths, heights, units);
-  std::vector<HBXCropToolData*> made;
-  for (int i = 0; i < names.size(); ++i)
-    made.push_back(new HBXCropToolData(names[i], 2, HBXCropPresets::GetDimensionUnitFromName(units.value(i)),
-                                       static_cast<float>(widths.value(i)), static_cast<float>(heights.value(i))));
-  mCropPresets->SaveUserPresets(made);
-  for (HBXCropToolData* size : made) delete size;
-  updatePresets();
+  if (HBXCropPresetMenu::editCustomSizes(this, *mCropPresets, mWidthEdit->value(), mHeightEdit->value(),
+                                         cropUnitName(mDimensionUnit)))
+    updatePresets();
 }

@@ -1,4 +1,6 @@
 #include "KLMainWindow.h"
+
+#include "KLDoc.h"
 #include "KLBatchMgr.h"
 #include "KLExportDlg.h"
 
@@ -132,6 +134,9 @@ KLMainWindow::~KLMainWindow() {
   if (mServer != nullptr) mServer->stop();
   releaseBrowseCoreView();
   setCopiedMask(nullptr);
+  // Scratch documents a module made and did not close.
+  for (KLDoc* doc : mMadeDocs) doc->Release();
+  mMadeDocs.clear();
   KLLayersController::deleteInstance();
   if (sInstance == this) sInstance = nullptr;
 }

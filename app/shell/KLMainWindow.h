@@ -135,6 +135,10 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
   void setLeftTabWidgetVisible(const QString& name, bool visible) override;
   bool isLeftTabWidgetSelected(const QString& name) override;
   void selectLeftTabWidget(const QString& name) override;
+  // A module's browser fills the left panel's presets page while the module shows it.
+  void addLeftGroupWidget(QWidget* widget) override;
+  void removeLeftGroupWidget(QWidget* widget) override;
+  void selectLeftGroup(int32_t group) override;
   bool isRightTabWidgetSelected(const QString& name) override;
   void selectRightTabWidget(const QString& name) override;
   bool connectToLeftTabSelectedSignal(QObject* receiver, const char* slot) override;
@@ -482,5 +486,6 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
   bool mProxyRunActive = false;
   bool mDocOpen = false;
   LayerUndoObject* mCopiedMask = nullptr;  // retained
+  std::vector<KLDoc*> mMadeDocs;  // one reference each, from makeDoc to closeDoc
   uint32_t mMaskModeBeforeClipping = 0;    // a ZRPreviewContentMode; 0 while not clipping
 };

@@ -28,11 +28,15 @@
 #include <ZRWidgets/MavrelToolOptionsBar.h>
 #include <ZRWidgets/MavrelVToolbar.h>
 
+#include <ZRDocument/ZRDoc.h>
+
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -122,6 +126,36 @@ bool KLMainWindow::isLeftTabWidgetSelected(const QString& name) {
 void KLMainWindow::selectLeftTabWidget(const QString& name) {
   const int index = tabIndex(mLeftTabs, name);
   if (index >= 0) mLeftTabs->setCurrentIndex(index);
+}
+
+void KLMainWindow::addLeftGroupWidget(QWidget* widget) {
+  QWidget* page = mLeftTabs ? mLeftTabs->widget(tabIndex(mLeftTabs, tr("PRESETS"))) : nullptr;
+  if (widget == nullptr || page == nullptr || widget->parentWidget() == page) return;
+  auto* layout = qobject_cast<QVBoxLayout*>(page->layout());
+  if (layout == nullptr) {
+    layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+  }
+  layout->addWidget(widget);
+  widget->show();
+}
+
+void KLMainWindow::removeLeftGroupWidget(QWidget* widget) {
+  QWidget* page = mLeftTabs ? mLeftTabs->widget(tabIndex(mLeftTabs, tr("PRESETS"))) : nullptr;
+  if (widget == nullptr || page == nullptr || widget->parentWidget() != page) return;
+  // The module keeps its browser: it only leaves the panel.
+  page->layout()->removeWidget(widget);
+  widget->hide();
+  widget->setParent(nullptr);
+}
+
+void KLMainWindow::selectLeftGroup(int32_t group) {
+  if (group == 2 || group == 4)
+    selectLeftTabWidget(tr("BROWSE"));
+  else if (group == 8 || group == 16)
+    selectLeftTabWidget(tr("PRESETS"));
+  else if (group == 128)
+    selectLeftTabWidget(tr("FILTERS"));
 }
 
 bool KLMainWindow::isRightTabWidgetSelected(const QString& name) {
@@ -319,17 +353,43 @@ void KLMainWindow::setPreviewBackgroundColor(const QColor& color) {
 
 int32_t KLMainWindow::makeDoc(const ZRRect& bounds, int32_t mode, __ZRColorProfile* profile, int32_t depth,
                               int32_t planes, int32_t densityUnits, double densityX, double densityY, HBXDoc*& doc) {
-  (void)bounds, (void)mode, (void)profile, (void)depth, (void)planes, (void)densityUnits, (void)densityX,
-      (void)densityY;
   doc = nullptr;
-  return kZRNotSupportedErr;
+  // A scratch document of a module (a tile to be written, say): never shown, never a tab.
+  if (bounds.width <= 0 || bounds.height <= 0 || planes < 1 || (depth != 8 && depth != 16 && depth != 32)) {
+    ZR_LOG_EVENT(kZRBadArgumentErr);
+    return kZRBadArgumentErr;
+  }
+  __ZRDoc* native = ZRDocCreateWithParams(bounds, static_cast<ZRColorSpaceType>(mode), depth, planes, densityUnits,
+                                          densityX, densityY);
+  if (native == nullptr) {
+    ZR_LOG_EVENT(kZRAllocationErr);
+    return kZRAllocationErr;
+  }
+  ZRDocSetOriginalDepth(native, depth);
+  if (profile != nullptr) ZRDocSetColorProfile(native, profile);
+  auto* made = new KLDoc();
+  const int32_t loaded = made->loadNativeDoc(native, kKLDocLoadFile, -1, kHBXPreviewerNone, false);
+  ZRDocRelease(native);
+  if (loaded != 0) {
+    made->Release();
+    return loaded;  // logged by the load
+  }
+  mMadeDocs.push_back(made);
+  doc = made;
+  return kZRNoErr;
+}
+
+int32_t KLMainWindow::closeDoc(HBXDoc* doc) {
+  const auto found = std::find(mMadeDocs.begin(), mMadeDocs.end(), doc);
+  if (doc == nullptr || found == mMadeDocs.end()) return doc == nullptr ? kZRBadArgumentErr : kZRNotFoundErr;
+  (*found)->Release();
+  mMadeDocs.erase(found);
+  return kZRNoErr;
 }
 
 HBXDrawMgr* KLMainWindow::sharedDrawMgr() { return KLDrawMgr::sharedInstance(); }
 
 HBXAssetMgr* KLMainWindow::sharedAssetMgr() { return KLAssetMgr::sharedInstance(); }
-
-int32_t KLMainWindow::closeDoc(HBXDoc* doc) { return doc == nullptr ? kZRBadArgumentErr : kZRNotSupportedErr; }
 
 bool KLMainWindow::isPathWriteable(const QString& path) { return KLUtils::isPathWriteable(path); }
 

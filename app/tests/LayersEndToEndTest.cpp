@@ -28,6 +28,8 @@
 #include <ZRCore/CBaseProductConstants.h>
 #include <ZRCore/ZRColorProfile.h>
 #include <ZRCore/ZRImage.h>
+#include <ZRCore/ZRPresetManager.h>
+#include <ZRDocument/ZRDoc.h>
 #include <ZRCore/ZRProduct.h>
 #include <ZRQtCore/ZRQtStringUtils.h>
 #include <ZRWidgets/MavrelGroupButtonsWidget.h>
@@ -40,8 +42,20 @@
 #include <ZRWidgets/MavrelNavigatorLoupePane.h>
 #include <ZRWidgets/MavrelVToolbar.h>
 
+#include "XvfbServer.h"
+
+#include <ZRAppKit/ZRAlertAnswerer.h>
+#include <ZRWidgets/MavrelPaneControlsWidget.h>
+#include <ZRWidgets/MavrelPresetBrowser.h>
+
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QImage>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QDeadlineTimer>
@@ -461,6 +475,26 @@ class ResizeEndToEnd : public LayersEndToEnd {
     width->setValue(300);
     QCoreApplication::processEvents();
   }
+  // The resize pane of the class (the module's panes are known here by class name).
+  MavrelPaneControlsWidget* pane(const char* paneClass) const {
+    for (MavrelPaneControlsWidget* widget : mWindow->findChildren<MavrelPaneControlsWidget*>())
+      if (qstrcmp(widget->metaObject()->className(), paneClass) == 0) return widget;
+    return nullptr;
+  }
+  void enterResize() {
+    MavrelModuleButton* resize = moduleButton(q(kZRHBXPluginIDKestinResize));
+    ASSERT_NE(nullptr, resize) << "no Resize button";
+    resize->click();
+    ASSERT_TRUE(waitUntil([] { return resizeCurrent(); })) << "the resize module does not open";
+  }
+  QAction* menuEntry(const QString& menuTitle, const QString& text) const {
+    for (QAction* top : mWindow->menuBar()->actions()) {
+      if (top->menu() == nullptr || top->text() != menuTitle) continue;
+      for (QAction* action : top->menu()->actions())
+        if (action->text() == text) return action;
+    }
+    return nullptr;
+  }
   void press(const char* name) {
     auto* button = mWindow->findChild<QPushButton*>(QString::fromLatin1(name));
     ASSERT_NE(nullptr, button) << name;
@@ -509,4 +543,121 @@ TEST_F(ResizeEndToEnd, CancelAfterA300PercentPreviewLeavesThePsdAsItWas) {
     EXPECT_TRUE(ZRRectEqual(before[i].bounds, after[i].bounds));
     EXPECT_EQ(before[i].pixels, after[i].pixels);
   }
+}
+
+// The fifth milestone's second check in the main window on a real X server: tiling 2 x 2
+// writes four files, gallery wrap adds its wings, and a preset saved from the Preset menu
+// comes back with its values when it is clicked in the preset browser. The test runs itself
+// again in a child on a private Xvfb server (xcb, software OpenGL) and keeps the child's
+// screenshot of the module with its browser in the test output.
+TEST_F(ResizeEndToEnd, TilingWrapAndASavedPresetOnAScreen) {
+  const QString shot = qEnvironmentVariable("ZR_RESIZE_M5_SHOT");
+  if (shot.isEmpty()) {
+    if (!zrtest::XvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed";
+    zrtest::XvfbServer server("1600x1000x24");
+    const std::string display = server.Start();
+    ASSERT_FALSE(display.empty()) << "Xvfb did not start";
+    const QString kept = qEnvironmentVariable("ZR_TEST_OUTPUT") + QStringLiteral("/resize-m5-check2.png");
+    QFile::remove(kept);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), QString::fromStdString(display));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("LIBGL_ALWAYS_SOFTWARE"), QStringLiteral("1"));
+    environment.insert(QStringLiteral("ZR_RESIZE_M5_SHOT"), kept);
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=ResizeEndToEnd.TilingWrapAndASavedPresetOnAScreen")});
+    ASSERT_TRUE(child.waitForFinished(600000));
+    const QString output = QString::fromUtf8(child.readAll());
+    EXPECT_EQ(0, child.exitCode()) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+    EXPECT_FALSE(QImage(kept).isNull()) << "no screenshot";
+    return;
+  }
+
+  // The child, on the X server. Folders take the place offered, the preset dialog its
+  // fields, every other box OK.
+  ZRAlertAnswerer::setAnswerer([](const ZRAlertRequest& request) {
+    if (request.kind == QLatin1String("folder")) return 0;
+    if (request.kind == QLatin1String("preset")) return std::max(1, static_cast<int>(request.buttons.indexOf(QStringLiteral("Prints"))));
+    return std::max(0, static_cast<int>(request.buttons.indexOf(QStringLiteral("OK"))));
+  });
+  ASSERT_EQ(QStringLiteral("xcb"), QGuiApplication::platformName());
+  start();
+  KLDoc* doc = openPsdInLayers();
+  ASSERT_NE(nullptr, doc);
+
+  // Tiling 2 x 2 as JPEG files named after the photo.
+  const ZRRect canvas = doc->canvasRect();
+  enterResize();
+  MavrelPaneControlsWidget* tiling = pane("KRPaneTiling");
+  ASSERT_NE(nullptr, tiling);
+  tiling->setOnOffChecked(true);
+  paneWidget<QComboBox>("KRPaneTiling", "widthComboBox")->setCurrentIndex(4);  // columns and rows
+  paneWidget<MavrelDoubleLineEdit>("KRPaneTiling", "widthEdit")->setValue(2);
+  paneWidget<MavrelDoubleLineEdit>("KRPaneTiling", "heightEdit")->setValue(2);
+  paneWidget<QComboBox>("KRPaneTiling", "fileTypeComboBox")->setCurrentIndex(1);
+  QString folder = paneWidget<QLineEdit>("KRPaneTiling", "filePathLineEdit")->text();
+  if (folder.isEmpty()) folder = QDir::homePath();  // the place the folder question offers
+  press("DoneButton");
+
+  // Named after the document (its name less the extension), row and column.
+  const QString base = QFileInfo(q(ZRDocGetName(doc->nativeDoc()))).completeBaseName();
+  ASSERT_FALSE(base.isEmpty());
+  const QStringList tiles = QDir(folder).entryList({base + QStringLiteral(" R*C* 1.jpg")}, QDir::Files, QDir::Name);
+  QStringList expected;
+  for (const char* place : {"R0C0", "R0C1", "R1C0", "R1C1"})
+    expected << QStringLiteral("%1 %2 1.jpg").arg(base, QString::fromLatin1(place));
+  EXPECT_EQ(expected, tiles) << folder.toStdString();
+  doc = KLDocMgr::sharedInstance()->current();
+  ASSERT_NE(nullptr, doc);
+  EXPECT_TRUE(ZRRectEqual(canvas, doc->canvasRect())) << "tiles leave the photo's size";
+
+  // Gallery wrap: wings of one width on every side.
+  enterResize();
+  pane("KRPaneTiling")->setOnOffChecked(false);
+  MavrelPaneControlsWidget* wrap = pane("KRPaneGalleryWrap");
+  ASSERT_NE(nullptr, wrap);
+  wrap->setOnOffChecked(true);
+  paneWidget<QComboBox>("KRPaneGalleryWrap", "thicknessComboBox")->setCurrentIndex(0);  // pixels
+  paneWidget<MavrelDoubleLineEdit>("KRPaneGalleryWrap", "thicknessEdit")->setValue(8);
+  press("DoneButton");
+  doc = KLDocMgr::sharedInstance()->current();
+  ASSERT_NE(nullptr, doc);
+  const int wings = doc->canvasRect().width - canvas.width;
+  EXPECT_GT(wings, 0);
+  EXPECT_EQ(wings, doc->canvasRect().height - canvas.height);
+
+  // A preset saved from the Preset menu with film grain at 70 into the category "Prints"
+  // comes back from the browser, which the folder watch brought up to date.
+  ZRPresetManager* store = new ZRPresetManager(ZRProductGetProduct(kZRProductKestinResize), true);
+  ASSERT_TRUE(store->addCategory(ZRString("Prints")));
+  store->Release();
+  enterResize();
+  pane("KRPaneGalleryWrap")->setOnOffChecked(false);
+  pane("KRPaneTiling")->setOnOffChecked(false);
+  MavrelPaneControlsWidget* grain = pane("KRPaneFilmGrain");
+  ASSERT_NE(nullptr, grain);
+  grain->setOnOffChecked(true);
+  auto* strength = paneWidget<MavrelHSliderEditWidget>("KRPaneFilmGrain", "strengthSlider");
+  ASSERT_NE(nullptr, strength);
+  strength->setValue(70);
+  QAction* save = menuEntry(QStringLiteral("Preset"), QStringLiteral("Save Preset..."));
+  ASSERT_NE(nullptr, save) << "no Preset menu in the menu bar";
+  save->trigger();
+  strength->setValue(20);
+  auto* browser = mWindow->findChild<MavrelPresetBrowser*>();
+  ASSERT_NE(nullptr, browser) << "no preset browser in the left panel";
+  ASSERT_TRUE(browser->selectTabByID(QStringLiteral("Presets")));
+  browser->openMyPresets();
+  ASSERT_TRUE(waitUntil([browser] { return browser->enterPresetCategory(8, QStringLiteral("Prints")); }, 10000));
+  emit browser->singleClickPreviewSignal(ZRExploreKey(QStringLiteral("User:Prints:Imported Preset")));
+  EXPECT_EQ(70, strength->value());
+  EXPECT_TRUE(grain->isOnOffChecked());
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(mWindow->grab().save(shot));
+  press("CancelButton");
+  ZRAlertAnswerer::setAnswerer({});
 }

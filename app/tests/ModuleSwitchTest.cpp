@@ -12,6 +12,7 @@
 #include "KLSettings.h"
 #include "KLShutdownCmd.h"
 
+#include <HBX/HBXDoc.h>
 #include <HBX/HBXDocContext.h>
 #include <HBX/HBXPluginInfo.h>
 #include <HBX/HBXPluginInterface.h>
@@ -753,11 +754,19 @@ TEST_F(ModuleSwitchTest, HostPanelsTabsAndViews) {
   EXPECT_EQ(kHBXViewIndexCompare, mManager->pluginForID(kBrowse)->runInfo().lastView);
   EXPECT_EQ(kHBXViewIndexCompare, mWindow->viewIndex());
 
-  // Without documents the document operations answer that there is none.
+  // Without documents there is no target. A module's scratch document (a tile) is made
+  // with the size asked for, never becomes the target, and is closed only once.
   EXPECT_EQ(nullptr, host->targetDoc());
   HBXDoc* doc = reinterpret_cast<HBXDoc*>(1);
-  EXPECT_EQ(1025, host->makeDoc(ZRRect{0, 0, 10, 10}, 3, nullptr, 8, 3, 2, 72.0, 72.0, doc));
+  EXPECT_EQ(1005, host->makeDoc(ZRRect{0, 0, 0, 10}, 2, nullptr, 8, 3, 2, 72.0, 72.0, doc));
   EXPECT_EQ(nullptr, doc);
+  ASSERT_EQ(0, host->makeDoc(ZRRect{0, 0, 10, 12}, 2, nullptr, 8, 3, 2, 72.0, 72.0, doc));
+  ASSERT_NE(nullptr, doc);
+  EXPECT_EQ(10, doc->canvasRect().width);
+  EXPECT_EQ(12, doc->canvasRect().height);
+  EXPECT_EQ(nullptr, host->targetDoc());
+  EXPECT_EQ(0, host->closeDoc(doc));
+  EXPECT_EQ(1016, host->closeDoc(doc));
   EXPECT_FALSE(host->isPathWriteable(QString()));
 
   // The preview background colour is stored and announced.

@@ -91,6 +91,8 @@ KRPlugin::~KRPlugin() {
   delete mPixelDimensionsPane.data();
   delete mDocumentSizePane.data();
   delete mTilingPane.data();
+  for (const QMetaObject::Connection& connection : mBrowserConnections) disconnect(connection);
+  delete mBrowser.data();
   if (gMainPlugin == this) gMainPlugin = nullptr;
 }
 

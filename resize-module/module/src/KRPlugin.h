@@ -30,6 +30,10 @@
 
 #include <ZRImaging/ZRPreviewView.h>
 
+#include <ZRWidgets/MavrelPresetBrowser.h>
+
+#include <ZRQtCore/ZRExploreKey.h>
+
 #include <ZRCore/ZRGeometry.h>
 
 #include <CoreFoundation/CoreFoundation.h>
@@ -131,6 +135,18 @@ class KRPlugin : public HBXPluginBase, public HBXDrawMsgInterface {
   void watchPresetFolder(const QString& path);
   QFileSystemWatcher* presetWatcher() const { return mPresetWatcher; }
   const QString& recentlyUsedName() const { return mRecentlyUsed; }
+  int32_t importPresets(QStringList files) override;
+
+  // ---- The preset browser and the preset commands (KRPluginBrowser.cpp) ----
+  // Made at the first visit; its models, remembered tab, category and part only in a run
+  // that does not apply a preset at once. Deleted at deactivation.
+  MavrelPresetBrowser* presetBrowser() const { return mBrowser.data(); }
+  // The left group to select at the end of activation.
+  int browserGroup() const { return mBrowserGroup; }
+  // The context menu of a browser item (the caller owns it), or null.
+  QMenu* makePresetContextMenu(const ZRExploreKey& key);
+  // A path "User:category:name" outside the recently used category.
+  bool isEditableUserPreset(const QString& path) const;
 
   // ---- Draw messages (the document's) ----
   int32_t AddRef() override { return 1; }
@@ -258,6 +274,26 @@ class KRPlugin : public HBXPluginBase, public HBXDrawMsgInterface {
   void OnTiling();
   void OnGalleryWrap();
   void OnToggleSoloModeSlot();
+  void validatePresetMenu();
+  // The browser's reports.
+  void singleClickPreviewSlot(const ZRExploreKey& key);
+  void singleClickPreviewSlot2(ZRExploreKey key);
+  void onPresetBrowserRightClickSlot(const ZRExploreKey& key, const QPoint& position);
+  void onPresetBrowserApplyClicked();
+  void onLeftGroupButtonClicked(int group) override;
+  void presetFolderChangedSlot(const QString& folder, const QString& name);
+  void favoritesChangedSlot();
+  void updateLastBrowsedTabSlot(const QString& tab);
+  void updateLastBrowserStateSlot(int state);
+  // The preset commands; those on one preset take it from the triggering action's data,
+  // else the browser's current item.
+  void onSavePreset();
+  void onImportPreset();
+  void onShowPresetsFolder();
+  void onUpdatePresetSlot();
+  void onDeletePreset();
+  void onManageExtras();
+  void onEditPreset();
   void FilmGrainPaneChanged(bool expanded);
   void SharpeningPaneChanged(bool expanded);
   void TextureControlPaneChanged(bool expanded);
@@ -275,6 +311,13 @@ class KRPlugin : public HBXPluginBase, public HBXDrawMsgInterface {
   // The preset stores and the folder watch of a visit.
   void setUpPresetStores(bool applyAtOnce);
   void tearDownPresetStores();
+  void makePresetBrowser();
+  void setUpPresetBrowser(bool applyAtOnce);
+  void showPresetBrowser(bool applyAtOnce);
+  void tearDownPresetBrowser(bool applyAtOnce);
+  ZRExploreKey commandKey() const;
+  QString commandPath() const;
+  QWidget* dialogParent() const;
   // A named preset's dictionary (+1) from the module's store.
   int32_t readNamedPreset(const HBXPreset& preset, CFMutableDictionaryRef& dictionary);
   int32_t runPreset(HBXBatchInfo& batch, bool resizeImage);
@@ -282,6 +325,7 @@ class KRPlugin : public HBXPluginBase, public HBXDrawMsgInterface {
   QMenu* newMenu(const QString& title);
   int buildFileMenu();
   int buildEditMenu();
+  int buildPresetMenu();
   int buildViewMenu();
   int buildWindowMenu();
   int buildHelpMenu();
@@ -322,6 +366,9 @@ class KRPlugin : public HBXPluginBase, public HBXDrawMsgInterface {
   QPointer<KRPanePixelDimensions> mPixelDimensionsPane;
   QPointer<KRPaneDocumentSize> mDocumentSizePane;
   QPointer<KRPaneTiling> mTilingPane;  // made anew for each visit without a batch
+  QPointer<MavrelPresetBrowser> mBrowser;  // owned (no Qt parent) from activation to deactivation
+  std::vector<QMetaObject::Connection> mBrowserConnections;
+  int mBrowserGroup = 8;
   bool mPanesMade = false;
 
   // The menus of a visit (owned, no Qt parent) and the actions their checks touch (the
@@ -341,6 +388,9 @@ class KRPlugin : public HBXPluginBase, public HBXDrawMsgInterface {
   QAction* mActualPixelsAction = nullptr;
   QAction* mClippingAction = nullptr;
   std::array<QAction*, 4> mBackgroundActions{};
+  QAction* mDeletePresetAction = nullptr;
+  QAction* mEditPresetAction = nullptr;
+  std::array<QAction*, 4> mAlwaysPresetActions{};
   QAction* mSoloAction = nullptr;
   QAction* mShowPanelAction = nullptr;
   QAction* mHidePanelsAction = nullptr;

@@ -104,7 +104,9 @@ int32_t KRPlugin::activate(HBXRunInfo& run) {
   mDoc->setDrawingEnabled(false);
   if (HBXDrawMgr* draws = h->sharedDrawMgr()) draws->setShowProgress(false);
   readPaneStates();
+  makePresetBrowser();
   setUpPresetStores(run.applyAtOnce);
+  setUpPresetBrowser(run.applyAtOnce);
 
   int64_t result = 0;
   mAction = new VTAction();
@@ -149,11 +151,13 @@ int32_t KRPlugin::activate(HBXRunInfo& run) {
       if (run.applyAtOnce) postExit(kHBXExitModeApply);
     }
     if (mBatchRunning) mAction->GetModel()->EnableTile(false);
+    showPresetBrowser(run.applyAtOnce);
     if (run.preset() != nullptr && mCurrentTool != kToolCrop && mPanButton) SelectPanTool();
     mDialog->setValidateTextFields(false);
     mDialog->RefreshFromModel(false, true, true);
     mDialog->setValidateTextFields(true);
     if (run.docMode == kHBXDocModeNormal) showWelcomeOnFirstLaunch();
+    selectLeftGroupButton(mBrowserGroup);
   }
   mDoc->setDrawingEnabled(true);
   if (result == 0 && run.preset() != nullptr && mCurrentTool == kToolCrop) setCurrentTool(kToolCrop, false);
@@ -298,6 +302,7 @@ int32_t KRPlugin::deactivate(HBXRunInfo& run, HBXExitMode mode) {
   HBXPluginBase::deactivate(run, mode);
   int64_t result = 0;
   HBXHost* h = host();
+  tearDownPresetBrowser(mApplyAtOnce);
   tearDownPresetStores();
   if (h && h->sharedDrawMgr()) h->sharedDrawMgr()->setShowProgress(true);
   if (mDoc) {

@@ -94,6 +94,8 @@ int64_t KRPlugin::onCropToolbarWidgetCommitted(bool clickPan) {
   QString name;
   int units = 0;
   tool->GetPreset(name, units);
+  if (mDocumentSizePane)
+    tool->DisconnectCropControllerChangedSignalToReceiver(mDocumentSizePane.data(), SLOT(onToolBarCropChanged()));
   const int64_t status = applyCrop(scene, orientation, static_cast<float>(rotation));
   if (status != 0) {
     // The crop and the turn are still pending: the user may try again or cancel.
@@ -101,7 +103,9 @@ int64_t KRPlugin::onCropToolbarWidgetCommitted(bool clickPan) {
     if (mController) mController->reportError(static_cast<int>(status));
     return status;
   }
+  const int dimensionUnits = tool->GetDimensionUnits();
   mDoc->setDrawingEnabled(false);
+  if (mDocumentSizePane) mDocumentSizePane->setCropPresetToResize(name, units, dimensionUnits, true);
   if (mPendingRotation != 0) {
     mPendingRotation = 0;
     tool->SetDocumentOrientation(orientation);
@@ -124,12 +128,20 @@ int64_t KRPlugin::onCropToolbarWidgetCanceled(bool reapply) {
   const int64_t status = mController ? mController->SendMessage(DM_RESET_BUTTON_PRESSED, 0, 0.0) : 0;
   mPendingRotation = 0;
   mCropChanged = false;
+  QString name;
+  int units = 0;
+  int dimensionUnits = kHBXCropDimensionUnitsNone;
+  if (reapply) {
+    tool->GetPreset(name, units);
+    dimensionUnits = tool->GetDimensionUnits();
+  }
   mDoc->initCropTool(0, true);
   mDoc->setDrawingEnabled(true);
   mDoc->refresh(12);
   if (reapply) {
     reapplyTiling();
     reapplyGalleryWrap();
+    if (mDocumentSizePane) mDocumentSizePane->setCropPresetToResize(name, units, dimensionUnits, false);
   }
   if (MavrelCropOptionsBar* bar = tool->ToolOptionBar()) bar->enableApplyReset(true);
   mCropEngaged = false;

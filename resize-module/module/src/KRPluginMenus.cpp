@@ -29,6 +29,7 @@ int KRPlugin::addMenus(HBXRunInfo&) {
     mMenusBuilt = true;
     buildFileMenu();
     buildEditMenu();
+    buildPresetMenu();
     buildViewMenu();
     buildWindowMenu();
     buildHelpMenu();
@@ -58,6 +59,8 @@ void KRPlugin::removeMenus() {
   mUndoAction = mRedoAction = mCutAction = mCopyAction = mPasteAction = nullptr;
   mZoomInAction = mZoomOutAction = mFitAction = mActualPixelsAction = mClippingAction = nullptr;
   mBackgroundActions = {};
+  mDeletePresetAction = mEditPresetAction = nullptr;
+  mAlwaysPresetActions = {};
   mSoloAction = mShowPanelAction = mHidePanelsAction = mPhotoAction = nullptr;
   mMenusBuilt = false;
 }
@@ -102,6 +105,32 @@ int KRPlugin::buildEditMenu() {
                                          Key(Qt::CTRL, Qt::Key_K));
   preferences->setMenuRole(QAction::PreferencesRole);
   return 0;
+}
+
+int KRPlugin::buildPresetMenu() {
+  QMenu* menu = newMenu(tr("Preset"));
+  connect(menu, &QMenu::aboutToShow, this, &KRPlugin::validatePresetMenu);
+  mAlwaysPresetActions[0] =
+      menu->addAction(tr("Save Preset..."), this, &KRPlugin::onSavePreset, Key(Qt::CTRL | Qt::SHIFT, Qt::Key_S));
+  mDeletePresetAction = menu->addAction(tr("Delete Preset"), this, &KRPlugin::onDeletePreset);
+  mEditPresetAction = menu->addAction(tr("Edit Preset..."), this, &KRPlugin::onEditPreset);
+  mAlwaysPresetActions[1] =
+      menu->addAction(tr("Update Preset with Current Settings"), this, &KRPlugin::onUpdatePresetSlot);
+  menu->addSeparator();
+  mAlwaysPresetActions[2] = menu->addAction(tr("Import Preset..."), this, &KRPlugin::onImportPreset);
+  mAlwaysPresetActions[3] = menu->addAction(tr("Show Presets Folder"), this, &KRPlugin::onShowPresetsFolder);
+  menu->addSeparator();
+  menu->addAction(tr("Manage Extras..."), this, &KRPlugin::onManageExtras);
+  return 0;
+}
+
+void KRPlugin::validatePresetMenu() {
+  const ZRExploreKey key = mBrowser ? mBrowser->getCurrentItemKey() : ZRExploreKey();
+  const bool editable = key.isValid() && isEditableUserPreset(mBrowser->getObjectPathByKey(key));
+  if (mDeletePresetAction) mDeletePresetAction->setEnabled(editable);
+  if (mEditPresetAction) mEditPresetAction->setEnabled(editable);
+  for (QAction* action : mAlwaysPresetActions)
+    if (action) action->setEnabled(true);
 }
 
 int KRPlugin::buildViewMenu() {

@@ -407,6 +407,9 @@ void KRPlugin::postProcessPreset(bool refresh) {
   DimUnits unit = DU_PIXELS;
   model->GetCropPreset(name, width, height, unit);
   if (width == 0 || height == 0) return;
+  if (mDocumentSizePane)
+    mDocumentSizePane->onUpdateInternalCropPreset(QString::fromLatin1(kHBXCropCustomCategoryStr), width, height,
+                                                  KRPaneDocumentSize::modelUnitsToIndex(unit));
   model->SetCropPreset(QString(), 0, 0, DU_PIXELS);
   mCropEngaged = false;
   VTSettingsSource* source = model->DataSource();
@@ -439,6 +442,13 @@ void KRPlugin::postProcessPreset(bool refresh) {
   }
   applyCrop(scene, orientation, 0.0f);
   model->Resolution(ppi, RU_PIXELS_PER_INCH);
+  if (mDocumentSizePane) {
+    QString category;
+    int index = 0;
+    mDocumentSizePane->getCurrentCropPreset(category, index, false);
+    mDocumentSizePane->setCropPresetToResize(category, index, kHBXCropDimensionUnitsNone, false);
+  }
+  validateEditMenu();
   if (model->m_previewTool == 1) SelectPanTool();
   mDoc->setDrawingEnabled(true);
   if (mDialog) mDialog->RefreshFromModel(true, true, true);

@@ -183,8 +183,17 @@ void KRPlugin::setCurrentTool(int tool, bool force) {
     if (model == nullptr) return 0;
     return static_cast<int>(model->Resolution(unit == 1 ? RU_PIXELS_PER_INCH : RU_PIXELS_PER_CM));
   };
+  KRPaneDocumentSize* pane = mDocumentSizePane.data();
   if (tool == kToolCrop && mCurrentTool == kToolCrop) {
-    if (crop) crop->SetResolution(resolutionIn(crop->GetResolutionUnits()));
+    if (crop == nullptr) return;
+    if (pane) {
+      QString category;
+      int index = 0;
+      pane->getCurrentCropPreset(category, index, false);
+      crop->SetPreset(category, index);
+      crop->SetResolutionUnits(pane->getCurrentCropResolutionUnit());
+    }
+    crop->SetResolution(resolutionIn(crop->GetResolutionUnits()));
     return;
   }
   if (!force && tool == mCurrentTool) return;
@@ -196,6 +205,7 @@ void KRPlugin::setCurrentTool(int tool, bool force) {
   if (tool == kToolPan || tool == kToolZoom) {
     reapplyTiling();
     reapplyGalleryWrap();
+    if (crop && pane) crop->DisconnectCropControllerChangedSignalToReceiver(pane, SLOT(onToolBarCropChanged()));
     if (tools) tools->SetCurrentTool(ToolName(tool), 0);
     if (model) model->m_previewTool = tool == kToolZoom ? 3 : 2;
     EnablePanels(true);
@@ -209,7 +219,12 @@ void KRPlugin::setCurrentTool(int tool, bool force) {
   int presetValue = 0;
   int dimensionUnits = kHBXCropDimensionUnitsPixels;
   int resolutionUnits = 1;
-  if (crop) {
+  if (pane) {
+    pane->setFocus(Qt::OtherFocusReason);
+    pane->getCurrentCropPreset(presetName, presetValue, false);
+    dimensionUnits = pane->getCurrentCropDimensionUnit();
+    resolutionUnits = pane->getCurrentCropResolutionUnit();
+  } else if (crop) {
     crop->GetPreset(presetName, presetValue);
     dimensionUnits = crop->GetDimensionUnits();
     resolutionUnits = crop->GetResolutionUnits();
@@ -246,6 +261,7 @@ void KRPlugin::setCurrentTool(int tool, bool force) {
     if (mDoc) mDoc->setDrawingEnabled(true);
   }
   if (mDoc) mDoc->refresh(12);
+  if (crop && pane) crop->ConnectCropControllerChangedSignalToReceiver(pane, SLOT(onToolBarCropChanged()));
   model->m_previewTool = 1;
   EnablePanels(false);
 }

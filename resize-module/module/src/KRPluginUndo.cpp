@@ -93,6 +93,7 @@ void KRPlugin::resetAll(bool fromMenu) {
     prefs.putBool(CFSTR("TileDontWarnPref"), false);
   }
   if (mAction && mAction->GetCompositeMgr()) mAction->GetCompositeMgr()->TileTracker().Clear();
+  if (mDocumentSizePane) mDocumentSizePane->setCropPreset(QString::fromLatin1(kHBXCropFreeFormCategoryStr), 0);
   if (mController) mController->SendMessage(DM_RESET_ALL, 0, 0.0);
   if (mGalleryWrapPane) mGalleryWrapPane->Reset();
   if (fromMenu) {

@@ -207,6 +207,9 @@ void ScaleDialog::refreshResolution() {
   if (mResolutionUnits) mResolutionUnits->setCurrentIndex(unit);
 }
 
+MavrelDoubleLineEdit* ScaleDialog::pixelWidthEdit() const { return mPixelWidth.data(); }
+MavrelDoubleLineEdit* ScaleDialog::pixelHeightEdit() const { return mPixelHeight.data(); }
+
 void ScaleDialog::refreshPixelFields(int field) {
   if (mModel == nullptr) return;
   const DimUnits unit = mModel->m_pixelUnits;

@@ -92,6 +92,8 @@ class ScaleDialog : public DialogBase {
                              MavrelComboBox* widthUnits, MavrelComboBox* heightUnits, MavrelComboBox* resolutionUnits);
   // The Pixel Dimensions pane's size line and its two size fields.
   void setPixelDimensionFields(QLabel* fileSize, MavrelDoubleLineEdit* width, MavrelDoubleLineEdit* height);
+  MavrelDoubleLineEdit* pixelWidthEdit() const;
+  MavrelDoubleLineEdit* pixelHeightEdit() const;
   ScaleDialogModel* model() const { return mModel; }
   GalleryWrapOverlay& galleryWrapOverlay() { return mGalleryWrapOverlay; }
   TilingOverlay& tilingOverlay() { return mTilingOverlay; }

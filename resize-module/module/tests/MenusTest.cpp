@@ -66,7 +66,10 @@ TEST(ResizeMenus, EachVisitHasOneSetOfMenusAndLeavesNoneBehind) {
   for (int i = 0; i < 5; ++i) {
     SCOPED_TRACE(i);
     ASSERT_EQ(0, visit.enter());
-    EXPECT_EQ(5u, visit.plugin->menus().size());
+    ASSERT_EQ(6u, visit.plugin->menus().size());
+    QStringList titles;
+    for (QMenu* menu : visit.plugin->menus()) titles << menu->title();
+    EXPECT_EQ((QStringList{"File", "Edit", "Preset", "View", "Window", "Help"}), titles);
     QAction* background = Entry(MenuTitled(*visit.plugin, QStringLiteral("View")), QStringLiteral("Preview Background Color"));
     ASSERT_NE(nullptr, background);
     lastBackground = background->menu();
@@ -77,7 +80,7 @@ TEST(ResizeMenus, EachVisitHasOneSetOfMenusAndLeavesNoneBehind) {
     EXPECT_TRUE(visit.plugin->menus().empty());
     EXPECT_TRUE(lastBackground.isNull()) << "the background submenu goes with its menu";
   }
-  for (const char* title : {"File", "Edit", "View", "Window", "Help"}) {
+  for (const char* title : {"File", "Edit", "Preset", "View", "Window", "Help"}) {
     SCOPED_TRACE(title);
     EXPECT_EQ(5, visit.host.count(QStringLiteral("addMenu:") + QString::fromLatin1(title)));
     EXPECT_EQ(5, visit.host.count(QStringLiteral("removeMenu:") + QString::fromLatin1(title)));

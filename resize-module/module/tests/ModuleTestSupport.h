@@ -106,6 +106,8 @@ class FakeCropTool : public HBXCropToolCtrlr {
   int dimensionUnits = 100;
   int resolution = 300;
   int resolutionUnits = 1;
+  float width = 0;  // the crop's size in pixels
+  float height = 0;
   FakeCropBar bar;
 
   void clickApply() { emit applyCropSignal(); }
@@ -154,10 +156,10 @@ class FakeCropTool : public HBXCropToolCtrlr {
     category = presetName;
     index = presetIndex;
   }
-  void SetWidth(float) override {}
-  float GetWidth() override { return 0; }
-  void SetHeight(float) override {}
-  float GetHeight() override { return 0; }
+  void SetWidth(float value) override { width = value; }
+  float GetWidth() override { return width; }
+  void SetHeight(float value) override { height = value; }
+  float GetHeight() override { return height; }
   void ToggleWidthHeight() override {}
   void SetDimensionUnits(int units) override { dimensionUnits = units; }
   int GetDimensionUnits() override { return dimensionUnits; }
@@ -180,14 +182,19 @@ class FakeCropTool : public HBXCropToolCtrlr {
   int ConnectResetCropSignalToReceiver(QObject* receiver, const char* member) override {
     return connect(this, SIGNAL(resetCropSignal()), receiver, member) ? 0 : 1003;
   }
-  int ConnectCropControllerChangedSignalToReceiver(QObject*, const char*) override { return 0; }
+  int ConnectCropControllerChangedSignalToReceiver(QObject* receiver, const char* member) override {
+    return connect(this, SIGNAL(cropChangedSignal()), receiver, member) ? 0 : 1003;
+  }
   int DisconnectApplyCropSignalToReceiver(QObject* receiver, const char* member) override {
     return disconnect(this, SIGNAL(applyCropSignal()), receiver, member) ? 0 : 1003;
   }
   int DisconnectResetCropSignalToReceiver(QObject* receiver, const char* member) override {
     return disconnect(this, SIGNAL(resetCropSignal()), receiver, member) ? 0 : 1003;
   }
-  int DisconnectCropControllerChangedSignalToReceiver(QObject*, const char*) override { return 0; }
+  int DisconnectCropControllerChangedSignalToReceiver(QObject* receiver, const char* member) override {
+    return disconnect(this, SIGNAL(cropChangedSignal()), receiver, member) ? 0 : 1003;
+  }
+  void changeCrop() { emit cropChangedSignal(); }
   void SaveUserPresets(std::vector<HBXCropToolData*>) override {}
   bool IsManageSizePreset(const QString&, int) override { return false; }
   HBXCropToolData* GetPresetData(const QString&, int) override { return nullptr; }
@@ -204,6 +211,7 @@ class FakeCropTool : public HBXCropToolCtrlr {
  signals:
   void applyCropSignal();
   void resetCropSignal();
+  void cropChangedSignal();
 };
 
 // The host's tool manager with the crop tool; it records the tools made current.

@@ -8,7 +8,9 @@
 //   button the user last chose (kept in the module's settings under "LeftGroupButton").
 // - Menu slots that reach the application's commands and panels through the host. A slot
 //   that runs before startup has no host: it logs 1003 and does nothing.
-// - The module's preset stores while it is active.
+// - The module's preset stores while it is active, and the dialogs that save, edit, delete
+//   and import presets of the user store (HBXPluginBasePresets.cpp).
+// - The left panel's group stack: the browsers the module shows there.
 // - addTestCrashReportMenu: the crash-report test entries of the Help menu.
 //
 // Main thread only.
@@ -21,7 +23,12 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
+
+#include <functional>
+
+class QWidget;
 
 class HBX_EXPORT HBXPluginBase : public QObject, public HBXPluginInterface {
   Q_OBJECT
@@ -69,6 +76,38 @@ class HBX_EXPORT HBXPluginBase : public QObject, public HBXPluginInterface {
   ZRPresetManager* factoryPresetsManager() const { return mFactoryPresets; }
   ZRPresetManager* userPresetsManager() const { return mUserPresets; }
   ZRPresetManager* favoritesPresetsManager() const { return mFavoritePresets; }
+  // ---- Preset dialogs over the user store ----
+  // Each answers 0 when the store changed; 1007 when the user cancelled; 1026 without a
+  // user store; 1005 for a name or category that is not one path component; 1016 for a
+  // preset the store does not hold; the store's failure otherwise (logged once).
+  // Names the new preset and chooses its category (`category` as it comes in is offered
+  // first), then saves it into the user store; the chosen category is left in `category`.
+  virtual int32_t launchSavePresetDialog(QWidget* parent, ZRPreset& preset, QString* category);
+  // Changes the details of the user preset stored in `category`: its name, category,
+  // author and description. A new place is written before the old file goes, so a failed
+  // write keeps the preset where it was. The preset's category is left in `category`.
+  virtual int32_t launchEditPresetDialog(QWidget* parent, ZRPreset& preset, QString* category);
+  // Deletes the preset's file from the category of the user store.
+  virtual int32_t deletePreset(ZRPreset& preset, QString category);
+  // Imports preset files into a category of the user store that the user chooses: the
+  // files given, or those the user picks (patterns of `filter`, separated by ";"). Each
+  // file is read as a preset of the factory and stored under its file name; a name
+  // already taken gets a number, so no stored preset is replaced. 0 when every file came
+  // in, else the last failure (1006 for a file that is no preset).
+  virtual int32_t launchImportPresetDialog(QWidget* parent, ZRPresetFactory* factory, QStringList files,
+                                           QString product, QString filter);
+  // Shows the user store's preset folder in the desktop's file browser.
+  virtual void launchFileBrowser();
+  // What picks the files to import (tests set one); an empty chooser restores the file
+  // dialog.
+  using FileChooser = std::function<QStringList(QWidget* parent, const QString& caption, const QString& filter)>;
+  static void setImportFileChooser(const FileChooser& chooser);
+
+  // ---- The left panel's group stack (through the host) ----
+  void addBrowserToLeftGroupStack(QWidget* browser);
+  void removeBrowserFromLeftGroupStack(QWidget* browser);
+  void selectLeftGroupButton(int32_t group);
+
   // Appends the "Test Crash Report" submenu, whose entries end the process with a crash so
   // that crash tracking can be tried out.
   void addTestCrashReportMenu(QMenu* menu);
