@@ -136,9 +136,6 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
   bool isLeftTabWidgetSelected(const QString& name) override;
   void selectLeftTabWidget(const QString& name) override;
   // A module's browser fills the left panel's presets page while the module shows it.
-  void addLeftGroupWidget(QWidget* widget) override;
-  void removeLeftGroupWidget(QWidget* widget) override;
-  void selectLeftGroup(int32_t group) override;
   bool isRightTabWidgetSelected(const QString& name) override;
   void selectRightTabWidget(const QString& name) override;
   bool connectToLeftTabSelectedSignal(QObject* receiver, const char* slot) override;

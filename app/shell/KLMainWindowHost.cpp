@@ -128,36 +128,6 @@ void KLMainWindow::selectLeftTabWidget(const QString& name) {
   if (index >= 0) mLeftTabs->setCurrentIndex(index);
 }
 
-void KLMainWindow::addLeftGroupWidget(QWidget* widget) {
-  QWidget* page = mLeftTabs ? mLeftTabs->widget(tabIndex(mLeftTabs, tr("PRESETS"))) : nullptr;
-  if (widget == nullptr || page == nullptr || widget->parentWidget() == page) return;
-  auto* layout = qobject_cast<QVBoxLayout*>(page->layout());
-  if (layout == nullptr) {
-    layout = new QVBoxLayout(page);
-    layout->setContentsMargins(0, 0, 0, 0);
-  }
-  layout->addWidget(widget);
-  widget->show();
-}
-
-void KLMainWindow::removeLeftGroupWidget(QWidget* widget) {
-  QWidget* page = mLeftTabs ? mLeftTabs->widget(tabIndex(mLeftTabs, tr("PRESETS"))) : nullptr;
-  if (widget == nullptr || page == nullptr || widget->parentWidget() != page) return;
-  // The module keeps its browser: it only leaves the panel.
-  page->layout()->removeWidget(widget);
-  widget->hide();
-  widget->setParent(nullptr);
-}
-
-void KLMainWindow::selectLeftGroup(int32_t group) {
-  if (group == 2 || group == 4)
-    selectLeftTabWidget(tr("BROWSE"));
-  else if (group == 8 || group == 16)
-    selectLeftTabWidget(tr("PRESETS"));
-  else if (group == 128)
-    selectLeftTabWidget(tr("FILTERS"));
-}
-
 bool KLMainWindow::isRightTabWidgetSelected(const QString& name) {
   return mRightTabs != nullptr && tabIndex(mRightTabs, name) == mRightTabs->currentIndex() &&
          mRightTabs->currentIndex() >= 0;

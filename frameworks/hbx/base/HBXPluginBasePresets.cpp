@@ -161,15 +161,3 @@ int32_t HBXPluginBase::launchImportPresetDialog(QWidget* parent, ZRPresetFactory
 void HBXPluginBase::launchFileBrowser() {
   if (ZRPresetManager* store = Require(mUserPresets)) store->launchFileBrowser();
 }
-
-void HBXPluginBase::addBrowserToLeftGroupStack(QWidget* browser) {
-  if (browser && mHost) mHost->addLeftGroupWidget(browser);
-}
-
-void HBXPluginBase::removeBrowserFromLeftGroupStack(QWidget* browser) {
-  if (browser && mHost) mHost->removeLeftGroupWidget(browser);
-}
-
-void HBXPluginBase::selectLeftGroupButton(int32_t group) {
-  if (mHost) mHost->selectLeftGroup(group);
-}

@@ -117,18 +117,6 @@ void FakeHost::selectLeftTabWidget(const QString& name) {
   mLeftTab = name;
 }
 
-void FakeHost::addLeftGroupWidget(QWidget* widget) {
-  record(QStringLiteral("addLeftGroupWidget"));
-  if (widget && !mLeftGroupWidgets.contains(widget)) mLeftGroupWidgets << widget;
-}
-
-void FakeHost::removeLeftGroupWidget(QWidget* widget) {
-  record(QStringLiteral("removeLeftGroupWidget"));
-  mLeftGroupWidgets.removeAll(widget);
-}
-
-void FakeHost::selectLeftGroup(int32_t group) { record(QStringLiteral("selectLeftGroup:%1").arg(group)); }
-
 bool FakeHost::isRightTabWidgetSelected(const QString& name) { return mRightTab == name; }
 
 void FakeHost::selectRightTabWidget(const QString& name) {

@@ -172,8 +172,8 @@ TEST_F(resize_presets_browser, AVisitShowsTheBrowserWithItsRememberedTabAndCateg
     ASSERT_EQ(0, visit.plugin->activate(run));
     ASSERT_NE(nullptr, browser());
     EXPECT_EQ(2, browser()->getModelList().size());
-    EXPECT_EQ((QList<QWidget*>{browser()}), visit.host.leftGroupWidgets());
-    EXPECT_EQ(1, visit.host.count(QStringLiteral("selectLeftGroup:%1").arg(c.group)));
+    EXPECT_EQ((QList<QWidget*>{browser()}), visit.host.leftGroupStack());
+    EXPECT_EQ(1, visit.host.count(QStringLiteral("selectLeftGroupButton:%1").arg(c.group)));
     if (c.tab != 0) {
       EXPECT_EQ(c.tab, browser()->currentTab());
     }
@@ -183,7 +183,7 @@ TEST_F(resize_presets_browser, AVisitShowsTheBrowserWithItsRememberedTabAndCateg
     QPointer<MavrelPresetBrowser> was = browser();
     ASSERT_EQ(0, visit.leave(kHBXExitModeCancel));
     EXPECT_TRUE(was.isNull());
-    EXPECT_TRUE(visit.host.leftGroupWidgets().isEmpty());
+    EXPECT_TRUE(visit.host.leftGroupStack().isEmpty());
     EXPECT_EQ(QString::fromLatin1(c.category), run.settings()->value(QStringLiteral("OpenPresetCategory")).toString());
     EXPECT_EQ(*c.category != 0, run.settings()->value(QStringLiteral("MyPresetsOpen")).toBool());
   }
@@ -195,8 +195,8 @@ TEST_F(resize_presets_browser, ARunThatAppliesAtOnceGetsNoModels) {
   ASSERT_EQ(0, visit.plugin->activate(run));
   ASSERT_NE(nullptr, browser());
   EXPECT_TRUE(browser()->getModelList().isEmpty());
-  EXPECT_TRUE(visit.host.leftGroupWidgets().isEmpty());
-  EXPECT_EQ(1, visit.host.count(QStringLiteral("selectLeftGroup:8")));
+  EXPECT_TRUE(visit.host.leftGroupStack().isEmpty());
+  EXPECT_EQ(1, visit.host.count(QStringLiteral("selectLeftGroupButton:8")));
 }
 
 TEST_F(resize_presets_browser, AClickLoadsThePresetOfItsStoreAndAPathOfNoPresetNothing) {

@@ -58,13 +58,6 @@ class HBX_EXPORT HBXHost {
   virtual void setLeftTabWidgetVisible(const QString& name, bool visible) = 0;
   virtual bool isLeftTabWidgetSelected(const QString& name) = 0;
   virtual void selectLeftTabWidget(const QString& name) = 0;
-  // The left panel's group stack: the browsers modules show there (the module keeps each
-  // and takes it out before it deletes it), and the group whose page shows (2 and 4 the
-  // browse tab, 8 the presets tab, 128 the filters tab). A host without such a panel shows
-  // nothing.
-  virtual void addLeftGroupWidget(QWidget* widget) { (void)widget; }
-  virtual void removeLeftGroupWidget(QWidget* widget) { (void)widget; }
-  virtual void selectLeftGroup(int32_t group) { (void)group; }
   virtual bool isRightTabWidgetSelected(const QString& name) = 0;
   virtual void selectRightTabWidget(const QString& name) = 0;
   // Connect and disconnect a receiver's slot (the string form of SLOT) to the tab-selected

@@ -103,11 +103,6 @@ class HBX_EXPORT HBXPluginBase : public QObject, public HBXPluginInterface {
   using FileChooser = std::function<QStringList(QWidget* parent, const QString& caption, const QString& filter)>;
   static void setImportFileChooser(const FileChooser& chooser);
 
-  // ---- The left panel's group stack (through the host) ----
-  void addBrowserToLeftGroupStack(QWidget* browser);
-  void removeBrowserFromLeftGroupStack(QWidget* browser);
-  void selectLeftGroupButton(int32_t group);
-
   // Appends the "Test Crash Report" submenu, whose entries end the process with a crash so
   // that crash tracking can be tried out.
   void addTestCrashReportMenu(QMenu* menu);

@@ -77,12 +77,6 @@ class FakeHost : public HBXHost {
   bool isLeftTabWidgetVisible(const QString& name) const { return !mHiddenLeftTabs.contains(name); }
   bool isLeftTabWidgetSelected(const QString& name) override;
   void selectLeftTabWidget(const QString& name) override;
-  // Records "addLeftGroupWidget", "removeLeftGroupWidget" and "selectLeftGroup:N"; keeps
-  // the widgets shown.
-  void addLeftGroupWidget(QWidget* widget) override;
-  void removeLeftGroupWidget(QWidget* widget) override;
-  void selectLeftGroup(int32_t group) override;
-  const QList<QWidget*>& leftGroupWidgets() const { return mLeftGroupWidgets; }
   bool isRightTabWidgetSelected(const QString& name) override;
   void selectRightTabWidget(const QString& name) override;
   bool connectToLeftTabSelectedSignal(QObject* receiver, const char* slot) override;
@@ -227,7 +221,6 @@ class FakeHost : public HBXHost {
   QList<LeftGroupEntry> mLeftGroupStack;
   int32_t mLeftGroupButton = 0;
   QString mLeftTab;
-  QList<QWidget*> mLeftGroupWidgets;  // lent
   QString mRightTab;
   ZRPreviewDisplayMode mDisplayMode;
   bool mShowPreview = true;
