@@ -593,7 +593,7 @@ int32_t KLExportPhotoSizePane::createAndSetSourceImages(__ZRImage* image, QSize&
 void KLExportPhotoSizePane::updatePresets() {
   if (!mCropPresets) return;
   HBXCropPresetMenu::fill(mPresetMenu, mCropPresets->GetCategoryMap(),
-                          [this](const QString& text) { return tr(text.toUtf8().constData()); });
+                          [](const QString& text) { return tr(text.toUtf8().constData()); });
 }
 
 void KLExportPhotoSizePane::updatePreset(const QString& name) {

@@ -264,7 +264,7 @@ void KRPaneDocumentSize::customPresetsChangedSlot() {
     return;
   }
   HBXCropPresetMenu::fill(mPresetMenu, mStore->GetCategoryMap(),
-                          [this](const QString& text) { return tr(text.toUtf8().constData()); });
+                          [](const QString& text) { return tr(text.toUtf8().constData()); });
 }
 
 void KRPaneDocumentSize::updatePreset(const QString& key) {
