@@ -55,7 +55,6 @@ class CancelPolygonCommand : public HBXCancelPolygonCommand {
 
  private:
   QPointer<KLPolygonalMaskToolCtrlr> mTool;
-  bool mFirstRedo = true;
 };
 
 class PolygonalMaskCommand : public HBXPolygonalMaskCommand {
