@@ -507,9 +507,15 @@ TEST_F(EditingEndToEnd, ABrushedAndABuggedLocalAdjustmentStayConfinedAfterReopen
     const ZRRectF area = view()->photoRectInView();
     return QPoint(int(area.x + area.width * fx), int(area.y + area.height * fy));
   };
-  // The pointer comes into the view (the brush shows only then) and paints.
-  QTest::mouseMove(widget, at(0.5f, 0.5f));
-  QTest::mouseMove(widget, at(0.08f, 0.5f));
+  // The pointer comes into the view (the brush shows only then) and paints. The entering is
+  // sent to the view itself: where the platform sends it from a cursor move depends on when
+  // the window is laid out, which made the stroke miss now and then.
+  QEvent enter(QEvent::Enter);
+  QCoreApplication::sendEvent(widget, &enter);
+  for (const QPoint& point : {at(0.5f, 0.5f), at(0.08f, 0.5f)}) {
+    QMouseEvent hover(QEvent::MouseMove, point, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &hover);
+  }
   QTest::mousePress(widget, Qt::LeftButton, Qt::NoModifier, at(0.08f, 0.5f));
   for (float fy = 0.55f; fy <= 1.0f; fy += 0.05f) {
     QMouseEvent move(QEvent::MouseMove, at(0.08f, fy), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
