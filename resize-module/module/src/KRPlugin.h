@@ -317,6 +317,9 @@ class KRPlugin : public HBXPluginBase, public HBXDrawMsgInterface {
   void tearDownPresetBrowser(bool applyAtOnce);
   ZRExploreKey commandKey() const;
   QString commandPath() const;
+  // +1: the editable user preset the browser's command names, its category in `category`;
+  // null when the path names none or the store cannot load it.
+  ZRPreset* loadCommandPreset(QString* category);
   QWidget* dialogParent() const;
   // A named preset's dictionary (+1) from the module's store.
   int32_t readNamedPreset(const HBXPreset& preset, CFMutableDictionaryRef& dictionary);

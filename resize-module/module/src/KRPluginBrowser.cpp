@@ -353,34 +353,34 @@ void KRPlugin::onUpdatePresetSlot() {
   KREmitter::instance()->emitPresetFolderChanged(category, name);
 }
 
-void KRPlugin::onDeletePreset() {
+ZRPreset* KRPlugin::loadCommandPreset(QString* category) {
   const QString path = commandPath();
-  if (!isEditableUserPreset(path)) return;
+  if (!isEditableUserPreset(path)) return nullptr;
   const QStringList parts = path.split(MavrelPresetPath::kSeparator);
   ZRPresetManager* user = userPresetsManager();
-  if (user == nullptr) return;
+  if (user == nullptr) return nullptr;
   KRPresetFactory factory;
-  PresetHold preset{user->loadPreset(Z(parts[1]), &factory, Z(parts[2]))};
+  *category = parts[1];
+  return user->loadPreset(Z(parts[1]), &factory, Z(parts[2]));
+}
+
+void KRPlugin::onDeletePreset() {
+  QString category;
+  PresetHold preset{loadCommandPreset(&category)};
   if (preset.preset == nullptr) return;
   if (MavrelMessageBox::question(dialogParent(), tr("Delete Preset"),
                                  tr("Are you sure you want to delete the selected preset? This action cannot be undone."),
                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
     return;
-  if (deletePreset(*preset.preset, parts[1]) != 0) return;
+  if (deletePreset(*preset.preset, category) != 0) return;
   KREmitter::instance()->emitPresetFolderChanged(QString(), Q(preset.preset->name()));
   KREmitter::instance()->emitFavoritesChanged();
 }
 
 void KRPlugin::onEditPreset() {
-  const QString path = commandPath();
-  if (!isEditableUserPreset(path)) return;
-  const QStringList parts = path.split(MavrelPresetPath::kSeparator);
-  ZRPresetManager* user = userPresetsManager();
-  if (user == nullptr) return;
-  KRPresetFactory factory;
-  PresetHold preset{user->loadPreset(Z(parts[1]), &factory, Z(parts[2]))};
+  QString category;
+  PresetHold preset{loadCommandPreset(&category)};
   if (preset.preset == nullptr) return;
-  QString category = parts[1];
   if (launchEditPresetDialog(dialogParent(), *preset.preset, &category) == 0)
     KREmitter::instance()->emitPresetFolderChanged(category, Q(preset.preset->name()));
 }
