@@ -556,6 +556,8 @@ void KLPluginMgr::activatePlugin(KLPluginSwitchInfo& request) {
   // After the run's undo step has kept the layer as it was: a cancel puts every step back.
   prepareLayerForSmartEditing(request);
   updateModuleButtonCheckState();
+  // The photo is shown in the previewer the module draws into before the module starts.
+  setupPreviewer();
   if (mWindow != nullptr) mWindow->setDisplayMode(kDisplayModeSingle, false);
   activatePlugin2(request);
   if (mWindow != nullptr) mWindow->setApplyButtonsEnabled(true);

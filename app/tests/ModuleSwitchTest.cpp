@@ -216,7 +216,7 @@ class FakeDocs : public KLPluginDocSide {
     log << QStringLiteral("mark %1").arg(marked ? 1 : 0);
     if (!docs.isEmpty()) docs.last().marked = marked;
   }
-  void setupCurrentPreviewer(HBXPreviewer kind) override { log << QStringLiteral("previewer %1").arg(kind); }
+  void setupCurrentPreviewer(HBXPreviewer kind) override { previewers << int(kind); }
   void closeMarkedDocuments() override {
     for (int i = docs.size() - 1; i >= 0; --i) {
       if (!docs[i].marked) continue;
@@ -264,6 +264,7 @@ class FakeDocs : public KLPluginDocSide {
 
   QList<Doc> docs;
   QStringList log;
+  QList<int> previewers;  // the kinds of previewer the current document was moved to, in order
   QStringList runs;  // the undo steps of module runs: begun (the module's name) and ended
   bool opens = true;
   bool saves = true;
@@ -680,6 +681,24 @@ TEST_F(ModuleSwitchTest, CurrentModuleAndItsPreviewer) {
   switchNow(kEditing);
   EXPECT_EQ(kEditing, mManager->curPluginID());
   EXPECT_TRUE(mManager->doesPluginUseNewPreviewer(QStringLiteral("com.example.none")));
+}
+
+// A module that starts on the current photo gets it in the previewer it draws into; with no
+// photo open there is nothing to move.
+TEST_F(ModuleSwitchTest, ActivationMovesThePhotoToTheModulesPreviewer) {
+  mWithDocs = true;
+  mEditing.mInfo.previewer = kHBXPreviewerCoreView;
+  mResize.mInfo.previewer = kHBXPreviewerOld;
+  start();
+  switchNow(kBrowse);
+  switchNow(kEditing);
+  EXPECT_TRUE(mDocs.previewers.isEmpty()) << "no photo open";
+  switchNow(kBrowse);
+  mDocs.add(f("a.jpg"), kBrowse);
+  switchNow(kEditing);
+  EXPECT_EQ(QList<int>{kHBXPreviewerCoreView}, mDocs.previewers);
+  switchNow(kResize);
+  EXPECT_EQ((QList<int>{kHBXPreviewerCoreView, kHBXPreviewerOld}), mDocs.previewers);
 }
 
 TEST_F(ModuleSwitchTest, FoldersInASelectionAreDroppedWithAWarning) {
@@ -1400,10 +1419,12 @@ TEST_F(ModuleSwitchTest, TheFilmstripOpensAnotherPhotoInTheNonDestructiveModule)
   CFRelease(end);
   mEditing.endPreset = settingsOfA;
   mLog.clear();
+  mDocs.previewers.clear();
   ASSERT_EQ(0, mManager->openDoc(ZRQtPath(b)));
   EXPECT_EQ((QStringList{"closeDoc Edit 3", "openDoc Edit"}), mLog);
   // The photo goes to the module's previewer.
-  EXPECT_EQ((QStringList{QStringLiteral("load ") + b, QStringLiteral("previewer 2")}), mDocs.log);
+  EXPECT_EQ((QStringList{QStringLiteral("load ") + b}), mDocs.log);
+  EXPECT_EQ(QList<int>{kHBXPreviewerCoreView}, mDocs.previewers);
   EXPECT_TRUE(mDocs.lastNonDestructive);
   EXPECT_FALSE(mDocs.lastShowDialog);
   EXPECT_EQ(1, mDocs.lastAction);
