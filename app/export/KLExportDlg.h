@@ -168,6 +168,8 @@ class KLExportDlg : public QDialog, public IPreviewSvcListener {
   bool setSrcBookmark(const QString& folder);
   void setSrcPath(const QString& path) { mSourceFolderPath = path; }
   KLExportOrigImageInfo* getOrigSourceInfo() { return &mOrigSourceInfo; }
+  // The preview picture the step panes start from, with the photo's size and the scales.
+  KLExportOrigImageInfo previewSourceInfo() const;
   int32_t loadDoc(const ZRQtPath& path, __ZRProgress* progress);
   void unloadDoc();
 

@@ -144,6 +144,17 @@ void KLExportDlg::addPluginStepAfterPaneID(QString inPluginID, bool isPhotoSize)
   step->Release();
 }
 
+KLExportOrigImageInfo KLExportDlg::previewSourceInfo() const {
+  KLExportOrigImageInfo info;
+  info.previewImage = mSourceImage;
+  info.previewRect = mPreviewRect;
+  info.origWidth = mOrigWidth;
+  info.origHeight = mOrigHeight;
+  info.scaleX = mScaleX;
+  info.scaleY = mScaleY;
+  return info;
+}
+
 void KLExportDlg::addPluginStep(KLBatchStep* step, bool isPhotoSize) {
   if (!step) return;
   KLPlugin* plugin = pluginMgr()->pluginForID(step->pluginID());
@@ -157,22 +168,10 @@ void KLExportDlg::addPluginStep(KLBatchStep* step, bool isPhotoSize) {
     mEnhancePane->initialize(step, apply);
     setEnabledPane(mDevelopFrame, false, true);
   } else if (step->pluginID() == q(kZRHBXPluginIDKestinWatermark) && mWatermark) {
-    KLExportOrigImageInfo info;
-    info.previewImage = mSourceImage;
-    info.previewRect = mPreviewRect;
-    info.origWidth = mOrigWidth;
-    info.origHeight = mOrigHeight;
-    info.scaleX = mScaleX;
-    info.scaleY = mScaleY;
+    KLExportOrigImageInfo info = previewSourceInfo();
     if (mWatermark->initialize(step, apply, info) == 0) setEnabledPane(paneForID(ExportPaneWatermark), false, true);
   } else if (step->pluginID() == q(kZRHBXPluginIDKestinResize) && mResize) {
-    KLExportOrigImageInfo info;
-    info.previewImage = mSourceImage;
-    info.previewRect = mPreviewRect;
-    info.origWidth = mOrigWidth;
-    info.origHeight = mOrigHeight;
-    info.scaleX = mScaleX;
-    info.scaleY = mScaleY;
+    KLExportOrigImageInfo info = previewSourceInfo();
     info.resolution = mResolution;
     info.files = mFiles;
     mResize->initialize(step, apply, getOrigSourceInfo(), &info, isPhotoSize);

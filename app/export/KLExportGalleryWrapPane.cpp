@@ -15,7 +15,6 @@
 #include <ZRWidgets/MavrelColorPickerButton.h>
 #include <ZRWidgets/MavrelComboBox.h>
 #include <ZRWidgets/MavrelDoubleLineEdit.h>
-#include <ZRWidgets/MavrelFont.h>
 #include <ZRWidgets/MavrelHSliderEditWidget.h>
 #include <ZRWidgets/MavrelHThickLine.h>
 #include <ZRWidgets/MavrelLabel.h>
@@ -64,11 +63,7 @@ KLExportGalleryWrapPane::KLExportGalleryWrapPane(KLExportResize* step, QWidget* 
   mPreviewWidget = addPreviewBox(layout, mPreviewLabel);
 
   auto* first = new QWidget(this);
-  auto* form = new QFormLayout(first);
-  form->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
-  form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  form->setHorizontalSpacing(10);
-  form->setVerticalSpacing(2);
+  auto* form = makeRowForm(first);
   mTypeBox = new MavrelComboBox(first);
   mTypeBox->setObjectName(QStringLiteral("mTypeComboBox"));
   for (const char* text : {"Reflect", "Reflect Soft", "Stretch", "Stretch Soft"}) mTypeBox->addItem(tr(text));
@@ -98,11 +93,7 @@ KLExportGalleryWrapPane::KLExportGalleryWrapPane(KLExportResize* step, QWidget* 
   line->setFixedHeight(5);
   layout->addWidget(line);
   auto* second = new QWidget(this);
-  auto* overlay = new QFormLayout(second);
-  overlay->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
-  overlay->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  overlay->setHorizontalSpacing(10);
-  overlay->setVerticalSpacing(2);
+  auto* overlay = makeRowForm(second);
   auto* title = new MavrelLabel(second);
   title->setObjectName(QStringLiteral("mLabel_6"));
   title->setText(tr("Wrap Overlay:"));
@@ -214,16 +205,8 @@ void KLExportGalleryWrapPane::setShowHidePreview(bool show) {
 
 void KLExportGalleryWrapPane::setTextPreview(bool loadingText) {
   const QSize box = mResize->previewBoxSize.isValid() ? mResize->previewBoxSize : mPreviewWidget->size();
-  mPreviewLabel->setGeometry(QRect(QPoint(0, 0), box));
-  QPalette palette = mPreviewLabel->palette();
-  for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
-    palette.setColor(group, QPalette::WindowText, QColor(250, 250, 250));
-  mPreviewLabel->setPalette(palette);
-  mPreviewLabel->setFont(MavrelFont::kFontPlus);
-  mPreviewLabel->setAlignment(Qt::AlignCenter);
-  mPreviewLabel->setWordWrap(true);
-  mPreviewLabel->setPixmap(QPixmap());
-  mPreviewLabel->setText(loadingText ? tr("Loading...") : tr("Gallery wrap will not be previewed while tiling is turned on."));
+  showPreviewNotice(mPreviewLabel, box,
+                    loadingText ? tr("Loading...") : tr("Gallery wrap will not be previewed while tiling is turned on."));
 }
 
 QString KLExportGalleryWrapPane::presetName() const {

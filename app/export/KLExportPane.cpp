@@ -7,7 +7,12 @@
 #include <ZRWidgets/MavrelPane.h>
 #include <ZRWidgets/ZRWidgetsStyle.h>
 
+#include <QColor>
+#include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QPalette>
+#include <QPixmap>
 #include <QVBoxLayout>
 
 KLExportPane::KLExportPane(QWidget* /*parent*/, QWidget* dialog) : MavrelPaneControlsWidget(nullptr), mDialog(dialog) {
@@ -43,6 +48,28 @@ MavrelLabel* KLExportPane::makeRowLabel(QWidget* parent, const QString& text) {
   label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   label->setMinimumSize(78, 22);
   return label;
+}
+
+void KLExportPane::showPreviewNotice(QLabel* label, QSize box, const QString& text) {
+  label->setGeometry(QRect(QPoint(0, 0), box));
+  QPalette palette = label->palette();
+  for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+    palette.setColor(group, QPalette::WindowText, QColor(250, 250, 250));
+  label->setPalette(palette);
+  label->setFont(MavrelFont::kFontPlus);
+  label->setAlignment(Qt::AlignCenter);
+  label->setWordWrap(true);
+  label->setPixmap(QPixmap());
+  label->setText(text);
+}
+
+QFormLayout* KLExportPane::makeRowForm(QWidget* body) {
+  auto* form = new QFormLayout(body);
+  form->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
+  form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  form->setHorizontalSpacing(10);
+  form->setVerticalSpacing(2);
+  return form;
 }
 
 QWidget* KLExportPane::addPreviewBox(QVBoxLayout* layout, QLabel*& label) {

@@ -11,6 +11,7 @@
 
 class MavrelButton;
 class MavrelLabel;
+class QFormLayout;
 class QLabel;
 class QVBoxLayout;
 
@@ -30,6 +31,10 @@ class KLExportPane : public MavrelPaneControlsWidget {
 
   // A form row's label: right-aligned beside its field, at least 78 × 22.
   static MavrelLabel* makeRowLabel(QWidget* parent, const QString& text);
+  // Shows `text` in place of a preview picture: light, centred and wrapped over `box`.
+  static void showPreviewNotice(QLabel* label, QSize box, const QString& text);
+  // The form of a pane's rows on `body`: labels right-aligned, fields growing, rows 2 apart.
+  static QFormLayout* makeRowForm(QWidget* body);
 
   QWidget* dialog() const { return mDialog; }
 

@@ -77,11 +77,7 @@ KLExportPhotoSizePane::KLExportPhotoSizePane(KLExportResize* step, QWidget* pare
   layout->setSpacing(2);
   layout->setContentsMargins(5, 4, 5, 4);
   auto* body = new QWidget(this);
-  auto* form = new QFormLayout(body);
-  form->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
-  form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  form->setHorizontalSpacing(10);
-  form->setVerticalSpacing(2);
+  auto* form = makeRowForm(body);
 
   auto* resizeRow = new QWidget(body);
   auto* rh = new QHBoxLayout(resizeRow);

@@ -35,12 +35,8 @@ KLExportSharpeningPane::KLExportSharpeningPane(KLExportResize* step, QWidget* pa
   layout->setSpacing(2);
   layout->setContentsMargins(5, 4, 5, 4);
   auto* row = new QWidget(this);
-  auto* form = new QFormLayout(row);
-  form->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
-  form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  auto* form = makeRowForm(row);
   form->setFormAlignment(Qt::AlignRight | Qt::AlignTop);
-  form->setHorizontalSpacing(10);
-  form->setVerticalSpacing(2);
   form->setContentsMargins(0, 0, 6, 0);
   auto* label = new MavrelLabel(row);
   label->setObjectName(QStringLiteral("mSharpeningLabel"));

@@ -9,7 +9,6 @@
 #include <ZRWidgets/MavrelButton.h>
 #include <ZRWidgets/MavrelComboBox.h>
 #include <ZRWidgets/MavrelDoubleLineEdit.h>
-#include <ZRWidgets/MavrelFont.h>
 #include <ZRWidgets/MavrelHThickLine.h>
 #include <ZRWidgets/MavrelLabel.h>
 
@@ -50,11 +49,7 @@ KLExportTilingPane::KLExportTilingPane(KLExportResize* step, QWidget* parent, QW
   mPreviewWidget = addPreviewBox(layout, mPreviewLabel);
 
   auto* fields = new QWidget(this);
-  auto* form = new QFormLayout(fields);
-  form->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
-  form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  form->setHorizontalSpacing(10);
-  form->setVerticalSpacing(2);
+  auto* form = makeRowForm(fields);
   auto* tiles = new MavrelLabel(fields);
   tiles->setObjectName(QStringLiteral("mLabel_5"));
   tiles->setText(tr("Tiles:"));
@@ -198,16 +193,8 @@ void KLExportTilingPane::showEvent(QShowEvent* event) {
 }
 
 void KLExportTilingPane::setTextPreview() {
-  mPreviewLabel->setGeometry(QRect(QPoint(0, 0), mResize->previewBoxSize.isValid() ? mResize->previewBoxSize : mPreviewWidget->size()));
-  QPalette palette = mPreviewLabel->palette();
-  for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
-    palette.setColor(group, QPalette::WindowText, QColor(250, 250, 250));
-  mPreviewLabel->setPalette(palette);
-  mPreviewLabel->setFont(MavrelFont::kFontPlus);
-  mPreviewLabel->setAlignment(Qt::AlignCenter);
-  mPreviewLabel->setWordWrap(true);
-  mPreviewLabel->setPixmap(QPixmap());
-  mPreviewLabel->setText(tr("Loading..."));
+  showPreviewNotice(mPreviewLabel, mResize->previewBoxSize.isValid() ? mResize->previewBoxSize : mPreviewWidget->size(),
+                    tr("Loading..."));
 }
 
 void KLExportTilingPane::updateTiling(QSize output) {

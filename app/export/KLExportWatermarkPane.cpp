@@ -9,7 +9,6 @@
 #include <ZRQtCore/ZRQtStringUtils.h>
 #include <ZRWidgets/MavrelButton.h>
 #include <ZRWidgets/MavrelComboBox.h>
-#include <ZRWidgets/MavrelFont.h>
 #include <ZRWidgets/MavrelHSliderEditWidget.h>
 #include <ZRWidgets/MavrelLabel.h>
 
@@ -156,16 +155,8 @@ void KLExportWatermarkPane::showEvent(QShowEvent* event) {
 }
 
 void KLExportWatermarkPane::setTextPreview() {
-  mPreviewLabel->setGeometry(QRect(QPoint(0, 0), mStep->messageSize.isValid() ? mStep->messageSize : mPreviewWidget->size()));
-  QPalette palette = mPreviewLabel->palette();
-  for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
-    palette.setColor(group, QPalette::WindowText, QColor(250, 250, 250));
-  mPreviewLabel->setPalette(palette);
-  mPreviewLabel->setFont(MavrelFont::kFontPlus);
-  mPreviewLabel->setAlignment(Qt::AlignCenter);
-  mPreviewLabel->setWordWrap(true);
-  mPreviewLabel->setPixmap(QPixmap());
-  mPreviewLabel->setText(tr("Loading..."));
+  showPreviewNotice(mPreviewLabel, mStep->messageSize.isValid() ? mStep->messageSize : mPreviewWidget->size(),
+                    tr("Loading..."));
 }
 
 void KLExportWatermarkPane::setImage(__ZRImage* image, QRect rect) {

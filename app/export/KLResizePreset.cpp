@@ -1,5 +1,7 @@
 #include "KLResizePreset.h"
 
+#include "KLPresetXMLData.h"
+
 #include <ZRCore/ZRUtils.h>
 #include <ZRQtCore/ZRBookmark.h>
 #include <ZRQtCore/ZRQtStringUtils.h>
@@ -106,19 +108,7 @@ void KLResizePreset::deletePreset() { delete this; }
 
 CFDataRef KLResizePreset::createXMLData() { return ZRUtilsCreateXMLData(nullptr, presetData()); }
 
-KLResizePreset* KLResizePreset::createFromXMLData(CFDataRef data) {
-  if (!data) return nullptr;
-  CFPropertyListRef list =
-      ZRUtilsCreatePropertyListFromXMLData(nullptr, data, kCFPropertyListMutableContainersAndLeaves, nullptr);
-  if (!list) return nullptr;
-  KLResizePreset* preset = nullptr;
-  if (CFGetTypeID(list) == CFDictionaryGetTypeID()) {
-    preset = new KLResizePreset();
-    preset->initWithPresetData(static_cast<CFMutableDictionaryRef>(const_cast<void*>(list)));
-  }
-  CFRelease(list);
-  return preset;
-}
+KLResizePreset* KLResizePreset::createFromXMLData(CFDataRef data) { return KLCreatePresetFromXMLData<KLResizePreset>(data); }
 
 bool KLResizePreset::boolValue(CFStringRef key) const { return mCommonData.getIntValue(key, 0) > 0; }
 

@@ -1,5 +1,7 @@
 #include "KLWatermarkPreset.h"
 
+#include "KLPresetXMLData.h"
+
 #include <ZRCore/ZRUtils.h>
 #include <ZRQtCore/ZRBookmark.h>
 
@@ -34,19 +36,7 @@ void KLWatermarkPreset::deletePreset() { delete this; }
 
 CFDataRef KLWatermarkPreset::createXMLData() { return ZRUtilsCreateXMLData(nullptr, presetData()); }
 
-KLWatermarkPreset* KLWatermarkPreset::createFromXMLData(CFDataRef data) {
-  if (!data) return nullptr;
-  CFPropertyListRef list =
-      ZRUtilsCreatePropertyListFromXMLData(nullptr, data, kCFPropertyListMutableContainersAndLeaves, nullptr);
-  if (!list) return nullptr;
-  KLWatermarkPreset* preset = nullptr;
-  if (CFGetTypeID(list) == CFDictionaryGetTypeID()) {
-    preset = new KLWatermarkPreset();
-    preset->initWithPresetData(static_cast<CFMutableDictionaryRef>(const_cast<void*>(list)));
-  }
-  CFRelease(list);
-  return preset;
-}
+KLWatermarkPreset* KLWatermarkPreset::createFromXMLData(CFDataRef data) { return KLCreatePresetFromXMLData<KLWatermarkPreset>(data); }
 
 int KLWatermarkPreset::size() const { return mCommonData.getIntValue(kSize, 0); }
 void KLWatermarkPreset::setSize(int size) { mCommonData.setIntValue(kSize, size); }
