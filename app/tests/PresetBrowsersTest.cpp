@@ -299,6 +299,10 @@ TEST_F(editing_thumbnails_drawn, APresetsThumbnailIsThePhotoWithThatPreset) {
   // The preview is 1000 x 800 fitted into the box: the thumbnail keeps its shape.
   EXPECT_NEAR(1.25, double(brighter.width()) / brighter.height(), 0.02);
   EXPECT_GT(meanLuminance(brighter), meanLuminance(same) + 20) << "one stop up draws brighter";
+  // Until the next preview arrives the browser draws on none (another photo may come).
+  mBrowser->resetPreview();
+  EXPECT_EQ(nullptr, mThumbnails->previewParams());
+  EXPECT_TRUE(mModel->imageForItem(mBrighterKey, QSize(400, 400), false).isNull());
 }
 
 // New photo settings redraw only the thumbnails the module's predicate names; the others,
