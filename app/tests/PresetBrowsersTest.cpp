@@ -366,7 +366,7 @@ Ref<MavrelBrowserPreviewParams> greyPreview(float level) {
   return params;
 }
 
-TEST(editing_thumbnails_stale, ARenderAskedForBeforeNewParamsIsDropped) {
+TEST(editing_thumbnails_renders, ARenderAskedForBeforeNewParamsIsDropped) {
   apptest::App();
   ASSERT_EQ(0, edittest::RegisterStackModelOnce());
   std::promise<void> open;
@@ -396,6 +396,42 @@ TEST(editing_thumbnails_stale, ARenderAskedForBeforeNewParamsIsDropped) {
     QCoreApplication::processEvents();
     ASSERT_EQ(1, delivered.size()) << "the dark render never reached the browser";
     EXPECT_GT(meanLuminance(delivered.first()), 150);
+  }
+  service->Release();
+}
+
+// A preset that cannot be drawn (the service has no processor) shows nothing and is not
+// asked for again at every look, until the photo changes.
+TEST(editing_thumbnails_renders, AFailedRenderWaitsForAChange) {
+  apptest::App();
+  ASSERT_EQ(0, edittest::RegisterStackModelOnce());
+  auto* service = new FakeNDService();
+  const QString category = saveCategory(service, kZRNDUsagePreset, QStringLiteral("Looks"), QStringLiteral("User"));
+  const QString same = savePreset(service, category, kZRNDUsagePreset, QStringLiteral("Same"), 0.0f, false);
+  {
+    MavrelNDPresetThumbnailController thumbnails(service);
+    int ready = 0;
+    QObject::connect(&thumbnails, &MavrelPresetThumbnailController::thumbnailReady, [&] { ++ready; });
+    const ZRExploreKey key(QStringLiteral("cell"));
+    Ref<MavrelBrowserPreviewParams> grey = greyPreview(0.5f);
+    thumbnails.setPreviewParams(grey.get(), true);
+    EXPECT_TRUE(thumbnails.thumbnail(key, same, QSize(40, 30)).isNull());
+    ASSERT_TRUE(waitUntil([&] { return thumbnails.pendingRenders() == 0; }));
+    EXPECT_TRUE(thumbnails.thumbnail(key, same, QSize(40, 30)).isNull());
+    EXPECT_EQ(0, thumbnails.pendingRenders()) << "not asked again";
+    EXPECT_EQ(0, ready);
+    // With a processor and a new preview it is drawn.
+    service->installPresetProcessor(new KLPresetProcessor());
+    thumbnails.setPreviewParams(grey.get(), false);
+    thumbnails.thumbnail(key, same, QSize(40, 30));
+    EXPECT_EQ(1, thumbnails.pendingRenders());
+    ASSERT_TRUE(waitUntil([&] { return ready == 1; }));
+    EXPECT_FALSE(thumbnails.thumbnail(key, same, QSize(40, 30)).isNull());
+    // A preset the service no longer holds is not drawn either.
+    thumbnails.thumbnail(ZRExploreKey(QStringLiteral("gone")), QStringLiteral("no-such-uuid"), QSize(40, 30));
+    ASSERT_TRUE(waitUntil([&] { return thumbnails.pendingRenders() == 0; }));
+    EXPECT_EQ(1, ready);
+    EXPECT_TRUE(thumbnails.thumbnail(ZRExploreKey(QStringLiteral("gone")), QStringLiteral("no-such-uuid"), QSize()).isNull());
   }
   service->Release();
 }

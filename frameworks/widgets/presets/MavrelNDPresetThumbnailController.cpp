@@ -206,8 +206,9 @@ void MavrelNDPresetThumbnailController::setPhotoSettings(
   if (mSettings) mSettings->Release();
   mSettings = settings;
   for (Entry& entry : mEntries) {
-    // A preset not drawn yet is drawn with these settings when it is asked for.
-    if (entry.image.isNull() && entry.requested == 0) continue;
+    // A preset not asked for yet is drawn with these settings when it is; one that could
+    // not be drawn is tried again (the settings may be what it failed on).
+    if (entry.image.isNull() && entry.requested == 0 && !entry.failed) continue;
     if (!predicate || predicate(entry.preset, entry.drawnWith)) outdate(entry);
   }
 }
