@@ -336,6 +336,29 @@ TEST_F(editing_thumbnails_drawn, NewSettingsRedrawWhatThePredicateNames) {
   EXPECT_TRUE(mModel->imageForItem(mSameKey, QSize(400, 400), false).isNull()) << "invalidate forgets every drawing";
 }
 
+// A preset updated in the service (same preset, new settings) is drawn again with them.
+TEST_F(editing_thumbnails_drawn, AnUpdatedPresetIsDrawnWithItsNewSettings) {
+  activateDevelop();
+  const double before = meanLuminance(drawn(mSameKey));
+  mReady.clear();
+  ZRNDPresetWrapper* copy = nullptr;
+  ASSERT_EQ(0, mService->getPresetCopy(mSame, copy));
+  Ref<ZRNDPresetWrapper> updated(copy);
+  Ref<PCStackCtrlr> stack = NewStack(1000, 800);
+  stack->colorToneBundle()->setExposure(1.5f);
+  CF<CFDataRef> archive(ArchiveOf(stack.get()));
+  updated->setData(archive.get());
+  int lists = 0;
+  QObject::connect(mModel, &MavrelNDPresetsModel::listChanged, [&] { ++lists; });
+  ASSERT_EQ(0, mService->savePreset(updated.get(), true));
+  ASSERT_TRUE(waitUntil([&] { return lists > 0; }));
+  QList<ZRExploreKey> members;
+  ASSERT_EQ(0, mModel->getChildren(mModel->categoryKey(QStringLiteral("Looks")), members));
+  EXPECT_TRUE(members.contains(mSameKey)) << "the preset keeps its place";
+  const QImage after = drawn(mSameKey);
+  EXPECT_GT(meanLuminance(after), before + 20);
+}
+
 // A stand-in service whose first render waits until the test lets it go.
 class GatedNDService : public FakeNDService {
  public:

@@ -9,6 +9,7 @@
 #include <ZRQtCore/ZRNDPresetCategory.h>
 #include <ZRQtCore/ZRNDPresetWrapper.h>
 
+#include <QByteArray>
 #include <QMetaObject>
 
 #include <algorithm>
@@ -19,6 +20,13 @@ const QString kCategoryPrefix = QStringLiteral("ndcategory:");
 const QString kPresetPrefix = QStringLiteral("ndpreset:");
 
 bool Shown(bool visible, bool hidden) { return visible && !hidden; }
+
+uint SettingsHash(const ZRNDPresetWrapper* preset) {
+  CFDataRef data = preset->data();
+  if (!data) return 0;
+  return qHash(QByteArray::fromRawData(reinterpret_cast<const char*>(CFDataGetBytePtr(data)),
+                                       static_cast<int>(CFDataGetLength(data))));
+}
 
 }  // namespace
 
@@ -71,6 +79,7 @@ void MavrelNDPresetsModel::message(const QList<ZRNDServiceMsg>& messages) {
 }
 
 int32_t MavrelNDPresetsModel::reload() {
+  const QHash<ZRExploreKey, Item> before = mItems;
   mItems.clear();
   mChildren.clear();
   mParents.clear();
@@ -91,7 +100,8 @@ int32_t MavrelNDPresetsModel::reload() {
           while (ZRNDPresetWrapper* preset = presets->next()) {
             if (preset->usage() != mUsage || !Shown(preset->visibleToUser(), preset->userHidden())) continue;
             const ZRExploreKey key(kPresetPrefix + category->uuid() + QLatin1Char('/') + preset->uuid());
-            mItems.insert(key, Item{preset->name(), category->type(), category->name(), preset->uuid()});
+            mItems.insert(key,
+                          Item{preset->name(), category->type(), category->name(), preset->uuid(), SettingsHash(preset)});
             mParents.insert(key, categoryKey);
             members.append(key);
           }
@@ -108,6 +118,13 @@ int32_t MavrelNDPresetsModel::reload() {
     }
     if (result != kZRNoErr) ZRLogUTF8("MavrelNDPresetsModel: the categories cannot be read (%d)\n", result);
   }
+  // A drawing of a preset whose settings changed would show the settings it had.
+  bool changed = false;
+  for (auto it = mItems.cbegin(); it != mItems.cend() && !changed; ++it) {
+    auto old = before.constFind(it.key());
+    changed = old != before.constEnd() && old->settings != it->settings;
+  }
+  if (changed && mThumbnails) mThumbnails->invalidate();
   emit listChanged();
   return result;
 }

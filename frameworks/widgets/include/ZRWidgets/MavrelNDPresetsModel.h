@@ -7,7 +7,8 @@
 //
 // The model reads the service again when a preset is saved or deleted (the service's
 // message arrives on the thread that made the change; the reading runs on the model's
-// thread) and then signals listChanged. A preset's picture is its thumbnail controller's
+// thread) and then signals listChanged. A preset whose settings changed meanwhile (an
+// update with the photo's settings) makes the thumbnail controller forget its drawings. A preset's picture is its thumbnail controller's
 // drawing; the service's presets keep no preview file, so without a drawing there is none.
 // Main thread, but for the service's messages.
 #pragma once
@@ -78,6 +79,7 @@ class ZRWIDGETS_EXPORT MavrelNDPresetsModel : public MavrelCommonObjectModel, pr
     QString type;          // a category's type; a preset's category's type
     QString categoryName;  // a preset's category
     QString presetUUID;    // empty for a category
+    uint settings = 0;     // a preset's settings archive, hashed
   };
   void message(const QList<ZRNDServiceMsg>& messages) override;
   void stopListening();
