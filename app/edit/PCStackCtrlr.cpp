@@ -275,6 +275,8 @@ int32_t PCStackCtrlr::didConfigure() {
       if (result != kZRNoErr) return PC_LOGGED(result);
     }
   }
+  // A photo opened for retouching gets its strokes into the base before it is drawn.
+  if (retouchAfterConfigure()) return runApplyStage1Edits();
   return kZRNoErr;
 }
 
