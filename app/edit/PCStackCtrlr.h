@@ -318,6 +318,9 @@ class PCStackCtrlr : public ZRCoreStackCtrlr {
   // The configuration operation of the whole retouch group over the base image (+1).
   PCStackConfigOpRetouch* createRetouchOp() const;
   int32_t writeTiles(ZRCoreStackGroup* group, bool before);
+  // Whether the group's strokes are written into this stack's base image (a stack
+  // without pixels has only their settings).
+  bool holdsRetouchPixels(const ZRCoreStackGroup* group) const;
   // Whether the stack moves no pixel: no geometric bundle, or only a disabled transform
   // (with the tone-and-colour bundle's lens distortion counted or not).
   bool mapsNothing(bool countColorTone) const;

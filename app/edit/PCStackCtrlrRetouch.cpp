@@ -133,6 +133,10 @@ int32_t PCStackCtrlr::writeTiles(ZRCoreStackGroup* group, bool before) {
   return invalidateRetouchImage(false);
 }
 
+bool PCStackCtrlr::holdsRetouchPixels(const ZRCoreStackGroup* group) const {
+  return group && baseImage() && group->classID() == PCModel::kGroupRetouch;
+}
+
 int32_t PCStackCtrlr::applyRetouchBefore(ZRCoreStackGroup* group) { return writeTiles(group, true); }
 
 int32_t PCStackCtrlr::applyRetouchAfter(ZRCoreStackGroup* group) { return writeTiles(group, false); }

@@ -10,6 +10,7 @@
 #include "PCStackConfigOpRetouch.h"
 #include "PCStackConfigOpRetouchCacheEdits.h"
 #include "PCStackCtrlr.h"
+#include "PCStackSnapShot.h"
 #include "ZRCoreStackBundleRetouch.h"
 #include "ZRCoreStackGroupRetouch.h"
 
@@ -456,6 +457,30 @@ TEST_F(retouch_stage, TilesGoBackBeforeNewestFirstAndAfterOldestFirst) {
   EXPECT_EQ(1005, mStack->applyRetouchBefore(nullptr));
   mStack->setBaseImage(nullptr);
   EXPECT_EQ(1016, mStack->applyRetouchAfter(group()));
+}
+
+TEST_F(retouch_stage, ResettingRetouchingGivesThePhotoBackAndItsSnapshotTheStrokes) {
+  // A stroke as the retouch tool leaves it: its tiles made, its pixels in the base.
+  ZRCoreStackBundleRetouch* stroke = addStroke(12);
+  ASSERT_EQ(0, mStack->applyImageToBaseImage(stroke->afterTile(), false));
+  ASSERT_TRUE(retouched());
+  PCStackSnapShot* snapshot = nullptr;
+  ASSERT_EQ(0, mStack->createSnapShotForPart(PCStackCtrlr::kStackPartRetouching, snapshot));
+  ASSERT_EQ(0, mStack->reset(PCStackCtrlr::kStackPartRetouching, false));
+  EXPECT_EQ(0, group()->bundleCount());
+  EXPECT_EQ(20, sample(mStack->baseImage(), 12, 24)) << "the photo's own pixels";
+  ASSERT_EQ(0, mStack->applySnapShot(snapshot));
+  EXPECT_EQ(1, group()->bundleCount());
+  EXPECT_TRUE(retouched());
+  snapshot->Release();
+
+  // A stack without pixels reverts the strokes' settings alone.
+  Ref<PCStackCtrlr> settingsOnly = NewStack(kWidth, kHeight);
+  ZRCoreStackGroup* retouch = nullptr;
+  ASSERT_EQ(0, settingsOnly->makeRetouchGroup(retouch));
+  AddBundle(settingsOnly.get(), PCModel::kGroupRetouch, PCModel::kBundleRetouchBlemish);
+  EXPECT_EQ(0, settingsOnly->reset(PCStackCtrlr::kStackPartRetouching, false));
+  EXPECT_EQ(0, retouch->bundleCount());
 }
 
 TEST_F(retouch_stage, PreparingForEditingRetouchesTheBaseAndRendersEachPixelMaskOnce) {
