@@ -108,8 +108,8 @@ int32_t PCStackCtrlr::applyRetouch(float scale) {
   int32_t result = config.addOp(op);
   if (result == kZRNoErr) result = config.applySync();  // the strokes log their own failures
   op->Release();
-  // A base below full size is made again by the caller once the photo is ready; at full
-  // size the base's derived images are the ones drawn next.
+  // Only a full-size base is made again here: a preview's base is rebuilt when the
+  // preview is prepared for editing (configureForEditing).
   if (result == kZRNoErr && proxyMag() == 1.0f) result = invalidateRetouchImage(false);
   return result;
 }
