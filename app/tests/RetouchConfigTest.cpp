@@ -459,6 +459,39 @@ TEST_F(retouch_stage, TilesGoBackBeforeNewestFirstAndAfterOldestFirst) {
   EXPECT_EQ(1016, mStack->applyRetouchAfter(group()));
 }
 
+TEST_F(retouch_stage, WritingIntoTheBaseStoresTheGroupsResultOnlyWhereTheStackKeepsIt) {
+  struct Case {
+    const char* name;
+    bool keep;         // keepRetouchCache
+    bool reconfigure;  // the rebuild form
+    bool stored;
+  };
+  const Case cases[] = {
+      {"a stack that keeps no cache", false, false, false},
+      {"a tile written back", true, false, true},
+      {"a rebuild of the configuration", true, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    freshStack(kWidth, kHeight);
+    mStack->setKeepRetouchCache(c.keep);
+    ZRCoreStackBundleRetouch* stroke = addStroke(12);
+    ZRCoreImage* map = heldMap(mStack.get());
+    ASSERT_EQ(0, mStack->applyImageToBaseImage(stroke->afterTile(), c.reconfigure));
+    EXPECT_TRUE(retouched());
+    EXPECT_TRUE(rebuilt(mStack.get(), map));
+    map->Release();
+    EXPECT_EQ(c.stored, group()->hasGroupCache(mStack->modelID()));
+  }
+  // A result stored already is not stored again.
+  freshStack(kWidth, kHeight);
+  mStack->setKeepRetouchCache(true);
+  addStroke(12);
+  ASSERT_EQ(0, mStack->invalidateRetouchImage(true));
+  EXPECT_FALSE(group()->hasGroupCache(mStack->modelID()));
+  EXPECT_EQ(1005, mStack->applyImageToBaseImage(nullptr, false));
+}
+
 TEST_F(retouch_stage, ResettingRetouchingGivesThePhotoBackAndItsSnapshotTheStrokes) {
   // A stroke as the retouch tool leaves it: its tiles made, its pixels in the base.
   ZRCoreStackBundleRetouch* stroke = addStroke(12);
