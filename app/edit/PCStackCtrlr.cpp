@@ -57,6 +57,7 @@ PCStackCtrlr::~PCStackCtrlr() {
   if (mInverseTransformImage) mInverseTransformImage->Release();
   if (mSpotColorImage) mSpotColorImage->Release();
   if (mRawData) ZRDocRawDataRelease(mRawData);
+  if (mOwnBase) ZRImageRelease(mOwnBase);
   if (mCopyPasteMask) mCopyPasteMask->Release();
 }
 

@@ -251,7 +251,9 @@ class PCStackCtrlr : public ZRCoreStackCtrlr {
   int32_t setCropInfo(const ZRCoreStackCropInfo& info);
   void cropBundles(const ZRCoreCropParams& params) override;
   // Retouch stage. The retouch strokes are not rendered live: their result is written
-  // into the base image once, and everything made from the base is made again.
+  // into the base image once, and everything made from the base is made again. The
+  // first write makes the base a copy of the stack's own, so that the document or
+  // preview it came from keeps its pixels.
   //
   // The strokes of the retouch group over the base image, on the calling thread, when the
   // photo is prepared for retouching: a stage-one model only in stage-one mode, any other
@@ -321,6 +323,10 @@ class PCStackCtrlr : public ZRCoreStackCtrlr {
   // Whether the group's strokes are written into this stack's base image (a stack
   // without pixels has only their settings).
   bool holdsRetouchPixels(const ZRCoreStackGroup* group) const;
+  // Makes the base image a copy of the stack's own before pixels are written into it:
+  // the base it was given is a document's layer or a cached preview, which retouching
+  // must leave as it is. 0, 1016 without a base, or the copy's code.
+  int32_t ownBaseImage();
   // Whether the stack moves no pixel: no geometric bundle, or only a disabled transform
   // (with the tone-and-colour bundle's lens distortion counted or not).
   bool mapsNothing(bool countColorTone) const;
@@ -333,6 +339,7 @@ class PCStackCtrlr : public ZRCoreStackCtrlr {
   ZRCoreImage* mInverseTransformImage = nullptr;   // one reference
   ZRCoreImage* mSpotColorImage = nullptr;          // one reference
   CImageDocRawData* mRawData = nullptr;            // retained
+  __ZRImage* mOwnBase = nullptr;                   // retained: the copy ownBaseImage made
   ZRRectF mFilteredRectWithSettings = {0, 0, 0, 0};
   bool mInsertEffectsGroupAtTarget = false;
   bool mCanRotate = true;

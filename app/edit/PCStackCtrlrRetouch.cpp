@@ -38,10 +38,10 @@ bool isRetouchStroke(const ZRCoreStackBundle* bundle) {
 
 int32_t PCStackCtrlr::applyImageToBaseImage(__ZRImage* image, bool reconfigure) {
   if (!image) return PC_LOGGED(kZRBadArgumentErr);
-  __ZRImage* base = baseImage();
-  if (!base) return PC_LOGGED(kZRNotFoundErr);
+  int32_t result = ownBaseImage();
+  if (result != kZRNoErr) return result;
   const ZRRect bounds = ZRImageGetBounds(image);
-  const int32_t result = ZRImageBlit(image, bounds, base, bounds, kZRBlitModeNearest);
+  result = ZRImageBlit(image, bounds, baseImage(), bounds, kZRBlitModeNearest);
   if (result != kZRNoErr) return PC_LOGGED(result);
   // A rebuild of the whole configuration keeps the retouch group's stored result as it
   // is; a stroke's tile written back changes that result.
@@ -59,6 +59,21 @@ int32_t PCStackCtrlr::invalidateRetouchImage(bool groupCacheExists) {
     if (result != kZRNoErr) return PC_LOGGED(result);
   }
   return rebuildFromBase();
+}
+
+int32_t PCStackCtrlr::ownBaseImage() {
+  __ZRImage* base = baseImage();
+  if (!base) return PC_LOGGED(kZRNotFoundErr);
+  if (base == mOwnBase) return kZRNoErr;
+  __ZRImage* copy = nullptr;
+  const int32_t result = ZRImageCreateCopy(base, &copy);
+  if (result != kZRNoErr || !copy) return PC_LOGGED(result != kZRNoErr ? result : kZRAllocationErr);
+  if (mOwnBase) ZRImageRelease(mOwnBase);
+  mOwnBase = copy;
+  // The lazy images and mips of the old base go with it; the caller rebuilds what was
+  // made from them once the pixels are written.
+  setBaseImage(copy);
+  return kZRNoErr;
 }
 
 int32_t PCStackCtrlr::rebuildFromBase() {
@@ -101,11 +116,13 @@ int32_t PCStackCtrlr::applyRetouch(float scale) {
   if (retouchRefused()) return PC_LOGGED(kZRInvalidDataErr);
   auto* retouch = dynamic_cast<ZRCoreStackGroupRetouch*>(retouchGroup());
   if (!retouch || retouch->bundleCount() == 0) return kZRNoErr;
+  int32_t result = ownBaseImage();
+  if (result != kZRNoErr) return result;
   PCStackConfig config;
   config.setScale(scale);
   config.setCacheResults(false);
   PCStackConfigOpRetouch* op = createRetouchOp();
-  int32_t result = config.addOp(op);
+  result = config.addOp(op);
   if (result == kZRNoErr) result = config.applySync();  // the strokes log their own failures
   op->Release();
   // Only a full-size base is made again here: a preview's base is rebuilt when the
@@ -116,8 +133,9 @@ int32_t PCStackCtrlr::applyRetouch(float scale) {
 
 int32_t PCStackCtrlr::writeTiles(ZRCoreStackGroup* group, bool before) {
   if (!group) return PC_LOGGED(kZRBadArgumentErr);
+  const int32_t made = ownBaseImage();
+  if (made != kZRNoErr) return made;
   __ZRImage* base = baseImage();
-  if (!base) return PC_LOGGED(kZRNotFoundErr);
   const int32_t count = group->bundleCount();
   for (int32_t k = 0; k < count; ++k) {
     // Before tiles go back newest first, so that where strokes overlap the oldest
@@ -222,8 +240,8 @@ int32_t PCStackCtrlr::configureForEditing(bool synchronous, float scale) {
   const bool inBase = !keepRetouchCache() && !stageOneMode() && model()->modelStageOneCached() &&
                       model()->modelStageOne();
   const bool queueRetouch = strokes && !inBase;
-  int32_t result = kZRNoErr;
-  if (queueRetouch) {
+  int32_t result = queueRetouch ? ownBaseImage() : kZRNoErr;
+  if (result == kZRNoErr && queueRetouch) {
     PCStackConfigOpRetouch* op = createRetouchOp();
     result = config.addOp(op);
     op->Release();

@@ -597,6 +597,8 @@ TEST(browse_detail_LoadCmd, AStackWithRetouchingHasItsStrokesInItsBase) {
   float rgb[3] = {0, 0, 0};
   ASSERT_EQ(0, ZRImageRead(stack->baseImage(), ZRRect{12, 24, 1, 1}, 0, 2, rgb, 3 * 4));
   EXPECT_GT(rgb[0], 0.3f) << "the dot is healed";
+  ASSERT_EQ(0, ZRImageRead(ZRDocGetIntermediatePreview(doc), ZRRect{12, 24, 1, 1}, 0, 2, rgb, 3 * 4));
+  EXPECT_FLOAT_EQ(0.05f, rgb[0]) << "the cached preview keeps its own pixels";
   EXPECT_FLOAT_EQ(4000, stack->origImageRectAt100().width);
   stack->Release();
   CFRelease(archive);

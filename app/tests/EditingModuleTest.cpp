@@ -216,6 +216,8 @@ TEST_F(EditingModule, APhotoWithRetouchingOpensWithItsStrokesInTheBase) {
   uint8_t rgba[4] = {0, 0, 0, 0};
   ASSERT_EQ(0, ZRImageRead2(mModule->stackCtrlr()->baseImage(), ZRRect{12, 24, 1, 1}, 0, 3, rgba, 4, 0));
   EXPECT_GT(rgba[0], 60) << "the dot is healed";
+  ASSERT_EQ(0, ZRImageRead2(mDoc->layerImage(mDoc->targetLayer()), ZRRect{12, 24, 1, 1}, 0, 3, rgba, 4, 0));
+  EXPECT_EQ(20, rgba[0]) << "the document is changed only by applying";
 }
 
 // The filters list is Effects' own: its tab shows while Effects is in, with the presets

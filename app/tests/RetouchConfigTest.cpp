@@ -354,16 +354,23 @@ TEST_F(retouch_stage, AStackWithoutStrokesOrRefusingThemKeepsItsBase) {
   EXPECT_TRUE(mStack->needsEditConfiguration());
 }
 
-TEST_F(retouch_stage, StrokesGoIntoTheBaseWhoseImagesAreMadeAgainAtFullSizeOnly) {
+TEST_F(retouch_stage, StrokesGoIntoTheStacksOwnBaseWhoseImagesAreMadeAgainAtFullSizeOnly) {
   for (float proxy : {1.0f, 0.5f}) {
     SCOPED_TRACE(proxy);
     freshStack(kWidth, kHeight);
     mStack->setProxyMag(proxy);
+    __ZRImage* given = ZRImageRetain(mStack->baseImage());
     addStroke(12, false);
+    ASSERT_EQ(0, mStack->applyRetouch(1.0f));
+    EXPECT_TRUE(retouched());
+    EXPECT_EQ(20, sample(given, 12, 24)) << "the document's or preview's pixels stay as they were";
+    EXPECT_NE(given, mStack->baseImage());
+    ZRImageRelease(given);
+
+    // Once the base is the stack's own, only a full-size one has its images made again.
     addStroke(52, false);
     ZRCoreImage* map = heldMap(mStack.get());
     ASSERT_EQ(0, mStack->applyRetouch(1.0f));
-    EXPECT_TRUE(retouched());
     EXPECT_GT(sample(mStack->baseImage(), 52, 24), 100);
     EXPECT_EQ(20, sample(mStack->baseImage(), 32, 24)) << "no stroke there";
     EXPECT_EQ(proxy == 1.0f, rebuilt(mStack.get(), map));
