@@ -3,6 +3,8 @@
 // way of a "Replace" to the trash.
 #include "KLFileOp.h"
 
+#include "KLFileOpCopyAhead.h"
+
 #include <ZRQtCore/ZRExploreBaseItem.h>
 #include <ZRQtCore/ZRExploreMetadataProperties.h>
 #include <ZRQtCore/ZRExplorePhoto.h>
@@ -229,18 +231,29 @@ int32_t KLFileOp::processFolder(KLFileOpItemGroup* group, KLFileOpItem* item, co
     if (item->childAt(i)->role() != kFileOpRolePrimary) children.append(item->childAt(i));
   for (int i = 0; i < item->numChildren(); ++i)
     if (item->childAt(i)->role() == kFileOpRolePrimary) children.append(item->childAt(i));
-  // Inside a fresh folder nothing collides: the children are copied as they are.
-  auto* inside = new KLFileOpItemGroup();
+  // Inside a fresh folder nothing collides: the children are copied as they are, the
+  // plain files' copies made ahead on helper threads while this one gives each copied
+  // photo its records and settings. Settings sidecars are the settings service's to write.
+  KLFileOpCopyAhead ahead;
   for (KLFileOpItem* entry : children) {
-    const int32_t result =
-        entry->isFolder() ? processFolder(inside, entry, destination) : processFile(inside, entry, destination);
-    if (result != 0) {
-      inside->Release();
-      return result;
-    }
+    if (entry->isFolder() || entry->sidecarTools()) continue;
+    const ZRQtPath target = child(destination, entry->fileName(), false);
+    if (!target.isEmpty()) ahead.add(entry, target);
+  }
+  ahead.start();
+  KLFileOpCopyAhead* const outer = mCopyAhead;
+  mCopyAhead = &ahead;
+  auto* inside = new KLFileOpItemGroup();
+  int32_t result = 0;
+  for (KLFileOpItem* entry : children) {
+    result = entry->isFolder() ? processFolder(inside, entry, destination) : processFile(inside, entry, destination);
+    if (result != 0) break;
   }
   inside->Release();
-  return 0;
+  mCopyAhead = outer;
+  // A failure or a cancel leaves no copy the operation did not take for its own.
+  ahead.finish();
+  return result;
 }
 
 int32_t KLFileOp::copyFile(KLFileOpItem* item, const ZRQtPath& destination, bool replace) {
@@ -264,6 +277,8 @@ int32_t KLFileOp::copyFile(KLFileOpItem* item, const ZRQtPath& destination, bool
       }
     }
     if (result != 0) ZRQtPathUtils::deleteItem(temporary);
+  } else if (mCopyAhead && mCopyAhead->has(item, destination)) {
+    result = mCopyAhead->take(item);
   } else {
     result = ZRQtPathUtils::copyFile(item->fullPath(), destination);
   }
@@ -381,12 +396,19 @@ int32_t KLFileOp::removeServiceData(const ZRQtPath& path) {
   }
   if (records.isEmpty()) return 0;
   Reference<ZRNDService> settings;
+  QList<ZRExploreKey> keys;
   for (ZRExploreBaseItem* record : records) {
     if (result == 0 && settings.get() && record->type() == kExploreItemTypePhoto)
       result = settings.get()->deletePhoto(record->guid());
+    keys.append(record->key());
     record->Release();
   }
+  // A folder the catalogue holds no record of (its photos were catalogued one by one)
+  // takes nothing with it: the records below go each by its own key, or they would stay
+  // behind for files that are gone. A key that went with its folder already is no failure.
   if (result == 0) result = catalogue.get()->remove(key, false);
+  for (int i = 0; result == 0 && i < keys.size(); ++i)
+    if (keys.at(i).isValid() && keys.at(i) != key) result = catalogue.get()->remove(keys.at(i), false);
   return logged(result, __LINE__);
 }
 
