@@ -17,6 +17,7 @@
 #include <ZRCore/ZRLog.h>
 
 #include <QDir>
+#include <QHash>
 #include <QFileInfo>
 
 #include <cerrno>
@@ -134,6 +135,14 @@ int32_t KLFileOp::loadItem(KLFileOpItem* folder) {
   const QFileInfoList entries =
       QDir(folder->fullPath().text()).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::System,
                                                     QDir::Unsorted);
+  // The children the folder has already, by name (asking the item for each entry would
+  // go through all of them every time).
+  QHash<QString, KLFileOpItem*> known;
+  known.reserve(folder->numChildren() + entries.size());
+  for (int i = 0; i < folder->numChildren(); ++i) {
+    KLFileOpItem* existing = folder->childAt(i);
+    if (!known.contains(existing->fileName())) known.insert(existing->fileName(), existing);
+  }
   for (const QFileInfo& entry : entries) {
     if (!mSynchronous) {
       if (const int32_t result = reportProgress(0, QString())) return result;
@@ -141,12 +150,16 @@ int32_t KLFileOp::loadItem(KLFileOpItem* folder) {
     if (entry.isSymLink()) continue;
     const QString name = entry.fileName();
     if (entry.isDir()) {
-      KLFileOpItem* sub = folder->childByName(name);
-      if (!sub) sub = folder->addChild(ZRQtPath(entry.absoluteFilePath(), true));
+      KLFileOpItem* sub = known.value(name);
+      if (!sub) {
+        sub = folder->addChild(ZRQtPath(entry.absoluteFilePath(), true));
+        known.insert(name, sub);
+      }
       if (const int32_t result = loadItem(sub)) return result;
     } else if (entry.isFile()) {
-      if (folder->contains(name)) continue;
-      folder->addChild(ZRQtPath(entry.absoluteFilePath(), false));
+      if (known.contains(name)) continue;
+      KLFileOpItem* added = folder->addChild(ZRQtPath(entry.absoluteFilePath(), false));
+      known.insert(name, added);
       ++mTotalFiles;
     }
   }

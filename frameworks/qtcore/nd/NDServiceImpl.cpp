@@ -531,13 +531,10 @@ int32_t NDServiceImpl::updateFromSidecarByPhotoPath(const ZRQtPath& photo, bool&
   if (photo.isEmpty()) return logged(kZRBadArgumentErr, "an empty photo path");
   if (!mResolver) return logged(kZRObjectNotObtainedErr, "no resolver names the sidecars");
   QString guid;
-  if (const int32_t result = mResolver->getPhotoGUID(photo, guid)) return result;
-  if (guid.isEmpty()) return 0;
   ZRQtPath sidecar;
   bool moved = false;
-  if (const int32_t result = mResolver->getSidecarPath(guid, sidecar, moved))
-    return result;
-  if (sidecar.isEmpty()) return 0;
+  if (const int32_t result = mResolver->getPhotoGUIDAndSidecarPath(photo, guid, sidecar, moved)) return result;
+  if (guid.isEmpty() || sidecar.isEmpty()) return 0;
   Messages messages;
   {
     std::lock_guard<std::mutex> lock(mMutex);
