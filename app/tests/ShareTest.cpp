@@ -10,7 +10,9 @@
 #include "DocTestSupport.h"
 #include "EditingTestSupport.h"
 #include "KLDoc.h"
+#include "KLDocMgr.h"
 #include "KLEmitter.h"
+#include "KLPlugin.h"
 #include "KLMainWindow.h"
 #include "KLPluginMgr.h"
 #include "KLSettings.h"
@@ -28,7 +30,10 @@
 #include <ZRCore/ZRProduct.h>
 #include <ZRCore/ZRProgress.h>
 #include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRCore/CBaseProductConstants.h>
+#include <ZRWidgets/MavrelModuleButton.h>
 #include <ZRWidgets/MavrelProgress.h>
+#include <ZRWidgets/MavrelVToolbar.h>
 #include <ZRWidgets/MavrelProgressMgr.h>
 
 #include <gtest/gtest.h>
@@ -573,6 +578,38 @@ TEST_F(bridge_share, TheServicesOutcomeEndsTheShareOneShareAtATime) {
       ASSERT_TRUE(waitUntil([&] { return !mWindow->isSharing(); }));
     }
   }
+}
+
+TEST_F(bridge_share, TheLayersModulesDocumentIsShared) {
+  select({QStringLiteral("c.png")});
+  MavrelModuleButton* layers = nullptr;
+  for (QAbstractButton* b : mWindow->moduleToolbar()->buttons()) {
+    auto* module = qobject_cast<MavrelModuleButton*>(b);
+    if (module != nullptr && module->personalityID().isEmpty() &&
+        module->pluginID() == ZRQtStringUtils::createQStringFromCFStringRef(kZRHBXPluginIDKestinLayers))
+      layers = module;
+  }
+  ASSERT_NE(nullptr, layers);
+  layers->click();
+  ASSERT_TRUE(waitUntil([] {
+    KLPlugin* current = KLPluginMgr::sharedInstance()->currentPlugin();
+    return current != nullptr && current->isLayers() && KLPluginMgr::sharedInstance()->pendingEventCount() == 0 &&
+           KLDocMgr::sharedInstance()->current() != nullptr;
+  }));
+  KLDoc* doc = KLDocMgr::sharedInstance()->current();
+  EXPECT_EQ(1, mWindow->getShareJobActiveContent());
+  EXPECT_TRUE(mWindow->shareButton()->isEnabled()) << "the button follows the module switch";
+  share(openMenu().value(0));
+  ASSERT_EQ(1, mService->handOvers().size());
+  const FakeShareService::HandOver& handed = mService->handOvers()[0];
+  ASSERT_EQ(1, handed.urls.size());
+  // Named after the document's file (the copy the edit options made of the photo).
+  EXPECT_EQ(QFileInfo(doc->docPath()).completeBaseName() + QStringLiteral(".jpg"),
+            QFileInfo(handed.urls[0].toLocalFile()).fileName());
+  EXPECT_TRUE(near(centreOf(handed.contents[0]), qRgb(30, 60, 210))) << rgbText(centreOf(handed.contents[0]));
+  EXPECT_EQ(doc, KLDocMgr::sharedInstance()->current()) << "the document stays open";
+  EXPECT_TRUE(mAnswers.warnings().empty());
+  while (KLDocMgr::sharedInstance()->current() != nullptr) KLDocMgr::sharedInstance()->close(kKLCloseWithoutSaving);
 }
 
 TEST_F(bridge_share, NothingToShareOffersAndStartsNothing) {
