@@ -19,6 +19,7 @@
 #include <ZRQtCore/ZRQtPath.h>
 
 #include <QList>
+#include <QMetaObject>
 #include <QMutex>
 #include <QSet>
 #include <QString>
@@ -84,6 +85,7 @@ class KLShareJob : public QThread {
   HBXShareService* mService = nullptr;  // retained
   __ZRProgress* mProgress = nullptr;     // owned
   bool mProgressBegun = false;           // main thread
+  QMetaObject::Connection mCancelHider;  // the progress window's watch; disconnected from any thread
   std::atomic<bool> mDone{false};
 
   mutable QMutex mCounterMutex;
