@@ -164,6 +164,7 @@ class ColourModule : public HBXPluginInterface {
   int32_t createCompositeImage(bool, __ZRImage** image, __ZRColorProfile** profile, ZRSize& size,
                                __ZRProgress*) override {
     if (QThread::currentThread() != qApp->thread()) offMainThread = true;
+    if (KLMainWindow::sInstance != nullptr) modeSeen = KLMainWindow::sInstance->displayMode();
     if (fail) return kZRNotSupportedErr;
     EXPECT_EQ(0, ZRImageCreateWithParams2(ZRRect{0, 0, 24, 16}, 8, 4, kZRColorSpaceRGB, 1, kZRImageDataSourceTiled, image));
     const float blue[4] = {0.1f, 0.2f, 0.9f, 1};
@@ -174,6 +175,7 @@ class ColourModule : public HBXPluginInterface {
   }
   bool fail = false;
   bool offMainThread = false;
+  ZRPreviewDisplayMode modeSeen = 0;
 };
 
 // The application object, made before the members that need it.
@@ -610,6 +612,29 @@ TEST_F(bridge_share, TheLayersModulesDocumentIsShared) {
   EXPECT_EQ(doc, KLDocMgr::sharedInstance()->current()) << "the document stays open";
   EXPECT_TRUE(mAnswers.warnings().empty());
   while (KLDocMgr::sharedInstance()->current() != nullptr) KLDocMgr::sharedInstance()->close(kKLCloseWithoutSaving);
+}
+
+TEST_F(bridge_share, AModulesPictureIsMadeInTheSingleViewAndTheUsersViewComesBack) {
+  select({});  // the browser adds nothing of its own to the job
+  const struct {
+    bool fail;
+  } cases[] = {{false}, {true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fail);
+    mWindow->setDisplayMode(kZRPreviewDisplaySplitBeforeAfterV, true);
+    ColourModule module;
+    module.fail = c.fail;
+    KLShareJob job;
+    job.addImageSource(&module);
+    job.startShare(nullptr);
+    ASSERT_TRUE(waitUntil([&] { return job.isDone() && job.isFinished(); }));
+    EXPECT_EQ(kZRPreviewDisplaySingle, module.modeSeen);
+    EXPECT_EQ(kZRPreviewDisplaySplitBeforeAfterV, mWindow->displayMode()) << "whatever the module answered";
+    EXPECT_EQ(c.fail, job.getImagesToShare().value(0).isEmpty());
+    // No share of the window's own: the test ends the job's progress.
+    MavrelProgressMgr::sharedInstance()->endProgress();
+  }
+  mWindow->setDisplayMode(kZRPreviewDisplaySingle, true);
 }
 
 TEST_F(bridge_share, NothingToShareOffersAndStartsNothing) {
