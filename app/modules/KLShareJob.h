@@ -6,8 +6,10 @@
 // photos could not be shared.
 //
 // Deleting the job deletes its JPEG files and lets go of the service, the sources and the
-// progress. It waits for the job's thread first, which never waits for the main thread
-// once its tasks have finished.
+// progress. It waits for the job's thread first: delete a job on the main thread only once
+// it is done (or was never started), since its tasks wait for the main thread while they
+// make an open document's or a module's picture. The main window keeps to that: one share
+// at a time, its job deleted after the outcome or at the next share.
 //
 // Threads: the main thread makes the job, adds the sources and starts it, and reads the
 // URLs after imagesReady. The tasks run on the pool. The counter mutex guards the running
