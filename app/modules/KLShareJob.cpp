@@ -9,7 +9,6 @@
 
 #include <ZRCore/CBaseTaskQueue.h>
 #include <ZRCore/ZRProgress.h>
-#include <ZRWidgets/MavrelProgress.h>
 #include <ZRWidgets/MavrelProgressMgr.h>
 
 #include <QCoreApplication>
@@ -34,7 +33,6 @@ KLShareJob::KLShareJob() {
 }
 
 KLShareJob::~KLShareJob() {
-  QObject::disconnect(mCancelHider);
   wait();
   // The files go now, whoever still holds a task: a queue lets go of its reference only
   // after the task's completion, which may come after the job has been deleted.
@@ -78,13 +76,6 @@ void KLShareJob::processImages() {
                                               kMavrelProgressTypeStages) == 0;
   if (mProgressBegun) {
     progressMgr->setCancelEnabled(false);
-    // The manager makes its window when it shows; the share's has no Cancel button. The
-    // watch goes once the window showed or the pictures are made, so no later progress of
-    // someone else loses its button.
-    mCancelHider = QObject::connect(progressMgr, &MavrelProgressMgr::windowShownSignal, progressMgr, [this, progressMgr] {
-      if (auto* shown = qobject_cast<MavrelProgress*>(progressMgr->window())) shown->setShowCancelButton(false);
-      QObject::disconnect(mCancelHider);
-    });
     progressMgr->beginStage(0, QCoreApplication::translate("KLShareJob", "Rendering image..."),
                             static_cast<int32_t>(mTasks.size()));
   }
@@ -116,7 +107,6 @@ void KLShareJob::run() {
     QMutexLocker lock(&mCounterMutex);
     while (mRunning > 0) mTaskFinished.wait(&mCounterMutex);
   }
-  QObject::disconnect(mCancelHider);
   mDone.store(true);
   KLEmitter::getSharedInstance()->emitImagesReady();
   const QString message = errorMessage(errorImagePaths());

@@ -21,7 +21,6 @@
 #include <ZRQtCore/ZRQtPath.h>
 
 #include <QList>
-#include <QMetaObject>
 #include <QMutex>
 #include <QSet>
 #include <QString>
@@ -87,7 +86,6 @@ class KLShareJob : public QThread {
   HBXShareService* mService = nullptr;  // retained
   __ZRProgress* mProgress = nullptr;     // owned
   bool mProgressBegun = false;           // main thread
-  QMetaObject::Connection mCancelHider;  // the progress window's watch; disconnected from any thread
   std::atomic<bool> mDone{false};
 
   mutable QMutex mCounterMutex;

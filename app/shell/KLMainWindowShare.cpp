@@ -16,6 +16,7 @@
 #include <HBX/HBXShareService.h>
 
 #include <ZRWidgets/MavrelMessageBox.h>
+#include <ZRWidgets/MavrelProgress.h>
 #include <ZRWidgets/MavrelProgressMgr.h>
 
 #include <QAction>
@@ -119,8 +120,15 @@ void KLMainWindow::onShareMenuTriggered(QAction* action) {
   }
   if (mShareJob->progressBegun()) {
     mShareProgressOpen = true;
+    // The manager makes its window when it shows, during the loop: a share cannot be
+    // stopped halfway, so that window has no Cancel button.
+    const QMetaObject::Connection hideCancel =
+        connect(progress, &MavrelProgressMgr::windowShownSignal, this, [progress] {
+          if (auto* shown = qobject_cast<MavrelProgress*>(progress->window())) shown->setShowCancelButton(false);
+        });
     // The window stays up, modal, until the pictures are ready; the loop's caller closes it.
     progress->runProgress();
+    disconnect(hideCancel);
     if (mShareProgressOpen) progress->endProgress();
     mShareProgressOpen = false;
   }

@@ -79,8 +79,9 @@ void startServicesOnce() {
   (void)started;
 }
 
-QString write8Bit(const QString& path, QRgb color, QImage::Format format = QImage::Format_RGB32) {
-  QImage picture(40, 30, format);
+QString write8Bit(const QString& path, QRgb color, QImage::Format format = QImage::Format_RGB32,
+                 QSize size = QSize(40, 30)) {
+  QImage picture(size, format);
   picture.fill(color);
   EXPECT_TRUE(picture.save(path)) << path.toStdString();
   return path;
@@ -405,7 +406,8 @@ class bridge_share : public ::testing::Test {
     ASSERT_TRUE(mDir.isValid());
     mFolder = QDir(mDir.path()).canonicalPath() + QStringLiteral("/Trip");
     ASSERT_TRUE(QDir().mkpath(mFolder));
-    write8Bit(path("a.jpg"), qRgb(220, 30, 40));
+    // Large enough that rendering it outlasts the start of the progress window's loop.
+    write8Bit(path("a.jpg"), qRgb(220, 30, 40), QImage::Format_RGB32, QSize(3000, 2000));
     {
       QFile out(path("broken.jpg"));
       ASSERT_TRUE(out.open(QIODevice::WriteOnly));
@@ -428,6 +430,7 @@ class bridge_share : public ::testing::Test {
     }));
   }
   void TearDown() override {
+    MavrelProgressMgr::sharedInstance()->setDelay(MavrelProgressMgr::kDefaultDelay);
     HBXShareManager::sharedInstance()->removeCustomService(mService);
     mService->Release();
     KLShutdownCmd command;
@@ -535,7 +538,6 @@ TEST_F(bridge_share, TheBrowserSelectionIsRenderedAndHandedToTheChosenService) {
   cleanup->start();
   ASSERT_TRUE(waitUntil([&] { return mWindow->shareJob() == nullptr; }));
   EXPECT_TRUE(shareFolderEntries().isEmpty());
-  progress->setDelay(MavrelProgressMgr::kDefaultDelay);
 }
 
 TEST_F(bridge_share, TheServicesOutcomeEndsTheShareOneShareAtATime) {
@@ -655,6 +657,7 @@ TEST_F(bridge_share, NothingToShareOffersAndStartsNothing) {
     EXPECT_TRUE(mService->handOvers().isEmpty());
     EXPECT_FALSE(mWindow->isSharing());
     EXPECT_FALSE(progress->progressRunning());
+    EXPECT_EQ(0, shownCount);
     EXPECT_EQ(MavrelProgressMgr::kDefaultDelay, progress->delay());
   }
   {
@@ -667,7 +670,7 @@ TEST_F(bridge_share, NothingToShareOffersAndStartsNothing) {
     EXPECT_FALSE(mWindow->isSharing());
     EXPECT_TRUE(mWindow->shareButton()->isEnabled());
     EXPECT_EQ(MavrelProgressMgr::kDefaultDelay, progress->delay());
-    EXPECT_EQ(1, shownCount);
+    EXPECT_FALSE(progress->progressRunning());
   }
   {
     // No service at all: no button, no entries.
