@@ -168,6 +168,17 @@ int32_t BRDetailViewLoadCmd::load(__ZRDoc* doc, bool fullSize, CFDataRef setting
     result = mThread->result();
     if (result == 0) stack = mThread->takeStackCtrlr();
   }
+  if (result == 0 && stack != nullptr && stack->needsEditConfiguration()) {
+    // Retouching and pixel masks are made before the stack draws, at the size it draws
+    // at: in place for a photo read ahead, behind a progress window for the one shown.
+    stack->setOrigImageRectAt100(
+        ZRRectF{0, 0, static_cast<float>(bounds.width), static_cast<float>(bounds.height)});
+    result = stack->configureForEditing(progress == nullptr, stack->proxyMag());  // logged where found
+    if (result != 0) {
+      stack->Release();
+      stack = nullptr;
+    }
+  }
   mBusy.unlock();
   return result;
 }

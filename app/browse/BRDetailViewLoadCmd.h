@@ -86,8 +86,9 @@ class BRDetailViewLoadCmd : public QObject {
   // Waits until no build runs.
   int32_t blockUntilReady();
   // +1 in `stack`: a stack of the document with the settings archive (else the lens
-  // data). 1005 without a document; 1066 while a build runs or (with `showProgress`) a
-  // progress window is open; 1003 when the build could not be posted; the stack's codes.
+  // data), its retouching and pixel masks made. 1005 without a document; 1066 while a
+  // build runs or (with `showProgress`) a progress window is open; 1003 when the build
+  // could not be posted; the stack's codes (no stack then).
   int32_t load(__ZRDoc* doc, bool fullSize, CFDataRef settingsArchive, const ZRSize& bounds,
                CImageFormatLensData* lensData, bool showProgress, PCStackCtrlr*& stack);
   // Stops and joins the render thread (also done on destruction).

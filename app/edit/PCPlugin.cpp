@@ -14,6 +14,7 @@
 #include "KLDoc.h"
 #include "KLImportPresetCmd.h"
 #include "PCController.h"
+#include "PCMaskEditedUndoRedoCommand.h"
 #include "PCPersonality.h"
 #include "PCStackCtrlr.h"
 #include "PCToolController.h"
@@ -65,6 +66,8 @@ PCPlugin::PCPlugin() : HBXPluginBase(0) {
 }
 
 PCPlugin::~PCPlugin() {
+  // The factory holds the controller of a personality: it goes first.
+  if (mMaskEditedFactory) mMaskEditedFactory->Release();
   for (PCPersonality* personality : mPersonalities)
     if (personality) personality->Release();
   mPersonalities.clear();
@@ -110,6 +113,16 @@ PCPersonality* PCPlugin::createPersonality(const QString& id) {
 
 PCController* PCPlugin::currentController() const {
   return mCurrentPersonality ? mCurrentPersonality->controller() : nullptr;
+}
+
+PCMaskEditedCommandFactory* PCPlugin::maskEditedCommandFactory() {
+  PCController* controller = currentController();
+  if (mMaskEditedFactory && mMaskEditedFactory->controller() != controller) {
+    mMaskEditedFactory->Release();
+    mMaskEditedFactory = nullptr;
+  }
+  if (!mMaskEditedFactory && controller) mMaskEditedFactory = new PCMaskEditedCommandFactory(controller);
+  return mMaskEditedFactory;
 }
 
 // ---- Description, start-up, shut-down ------------------------------------------------------

@@ -47,6 +47,7 @@ class KLDoc;
 class MavrelBrowserPreviewParams;
 class MavrelPanes;
 class PCController;
+class PCMaskEditedCommandFactory;
 class PCPersonality;
 class PCStackCtrlr;
 class ZRCoreStackPaneOverallSettings;
@@ -223,6 +224,10 @@ class PCPlugin : public HBXPluginBase {
   ZRCoreViewController* coreViewController() const;
   ZRCoreViewController* coreViewControllerNav() const;
   HBXUndoStack& undoStack() { return mUndoStack; }
+  // The factory of the module's mask-edited commands, for the current personality's
+  // controller (lent; made again when the personality changes; null without one). Its
+  // commands find their effects layer in the engine it is given.
+  PCMaskEditedCommandFactory* maskEditedCommandFactory();
   ZRCoreStackPaneCtrlr& localRegistry() { return mRegistry; }
   ZRCoreStackPaneOverallSettings* localOverallSettingsPane() const { return mOverallSettingsPane; }
   const QString& catalogueID() const { return mCatalogueID; }
@@ -260,6 +265,7 @@ class PCPlugin : public HBXPluginBase {
   QPointer<MavrelPanes> mLocalAddPanes;  // the host's, kept from startup
   ZRCoreStackPaneCtrlr mRegistry;        // the local-adjustment panes
   HBXUndoStack mUndoStack;
+  PCMaskEditedCommandFactory* mMaskEditedFactory = nullptr;  // one reference
   QString mHomePluginID;
   KLDoc* mActiveDoc = nullptr;   // retained
   KLDoc* mClosingDoc = nullptr;  // retained

@@ -38,6 +38,7 @@
 #include <ZRWidgets/IZrPresetBrowser.h>
 #include <ZRWidgets/MavrelPane.h>
 #include <ZRWidgets/MavrelPanes.h>
+#include <ZRWidgets/MavrelProgressMgr.h>
 
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRImage.h>
@@ -193,6 +194,12 @@ int32_t PCPlugin::activateStackCtrlr(HBXDoc* doc, int32_t targetLayer, HBXRunInf
     doc->setStackCtrlr(stack);
     if (ZRCoreViewController* view = coreViewController()) view->setDataProvider(stack, true);
     if (ZRCoreViewController* nav = coreViewControllerNav()) nav->setDataProvider(stack, true);
+    // Retouching and pixel masks are made before the photo is edited; a photo drawn or
+    // applied without them would silently lose them, so a failure ends the activation.
+    if (stack->needsEditConfiguration()) {
+      result = stack->configureForEditing(MavrelProgressMgr::sharedInstance()->progressRunning(), 1.0f);
+      if (result != kZRNoErr) return result;  // logged where it was found
+    }
     // The browsers' previews follow the photo; without them editing goes on.
     PCP_LOGGED(activatePresetThumbnail(run, doc, targetLayer, run.presetCacheReset));
     return PCP_LOGGED(calcExploreServiceID());

@@ -346,6 +346,9 @@ int32_t PCPlugin::createBrowserParams(MavrelBrowserPreviewParams*& params) {
   params->setRawData(scratch.value->rawData());
   params->setMapPixels(pixels);
   ZRImageRelease(pixels);
+  // The raw decode takes its colour detail from the unrendered source; its edges it finds
+  // itself (as the stack controller's configureModel does), so the edge map stays empty.
+  params->setChromaPixels(scratch.value->baseImage());
   params->setReady(true);
   params->setRectAt100(ZRRect{0, 0, static_cast<int32_t>(full.width), static_cast<int32_t>(full.height)});
   params->setSecondReady(true);

@@ -57,6 +57,7 @@ PCStackCtrlr::~PCStackCtrlr() {
   if (mInverseTransformImage) mInverseTransformImage->Release();
   if (mSpotColorImage) mSpotColorImage->Release();
   if (mRawData) ZRDocRawDataRelease(mRawData);
+  if (mOwnBase) ZRImageRelease(mOwnBase);
   if (mCopyPasteMask) mCopyPasteMask->Release();
 }
 
@@ -275,6 +276,8 @@ int32_t PCStackCtrlr::didConfigure() {
       if (result != kZRNoErr) return PC_LOGGED(result);
     }
   }
+  // A photo opened for retouching gets its strokes into the base before it is drawn.
+  if (retouchAfterConfigure()) return runApplyStage1Edits();
   return kZRNoErr;
 }
 

@@ -32,6 +32,7 @@
 
 struct HBXLensData;
 class PCRenderImage;
+class PCStackConfigOpRetouch;
 class PCStackSettings;
 class PCStackSnapShot;
 class ZRCoreFilterRAWDecodeStage2;
@@ -249,12 +250,38 @@ class PCStackCtrlr : public ZRCoreStackCtrlr {
   int32_t cropInfo(ZRCoreStackCropInfo& info);
   int32_t setCropInfo(const ZRCoreStackCropInfo& info);
   void cropBundles(const ZRCoreCropParams& params) override;
-  // Retouch stage. Writes the image into the base image at the image's bounds (1005 for
-  // none, 1016 without a base image) and rebuilds what was made from the base.
+  // Retouch stage. The retouch strokes are not rendered live: their result is written
+  // into the base image once, and everything made from the base is made again. The
+  // first write makes the base a copy of the stack's own, so that the document or
+  // preview it came from keeps its pixels.
+  //
+  // The strokes of the retouch group over the base image, on the calling thread, when the
+  // photo is prepared for retouching: a stage-one model only in stage-one mode, any other
+  // only when the base is at least 161 pixels on both sides. 0 or the failing code.
+  int32_t runApplyStage1Edits();
+  // Every stroke of the retouch group over the base image at the scale, on the calling
+  // thread: 1006 while retouching is refused, 0 without strokes; at a proxy of full size
+  // the base's derived images are made again.
+  int32_t applyRetouch(float scale);
+  // The group's before tiles written back into the base image from the last stroke to the
+  // first (the first stroke's pixels are the oldest), or its after tiles from the first to
+  // the last. A failed write stops the walk and is answered (the tiles written stay);
+  // 1005 without a group, 1016 without a base image.
+  int32_t applyRetouchBefore(ZRCoreStackGroup* group);
+  int32_t applyRetouchAfter(ZRCoreStackGroup* group);
+  // Writes the image into the base image at the image's bounds (1005 for none, 1016
+  // without a base image) and rebuilds what was made from the base. Without `reconfigure`
+  // the retouch group's result is stored as well where the stack keeps it.
   int32_t applyImageToBaseImage(__ZRImage* image, bool reconfigure);
   // The base image changed: its mips, the raw decode's inputs, the undeveloped copies and
-  // every bundle's image are made again.
+  // every bundle's image are made again. With keepRetouchCache set and no stored result
+  // yet (`groupCacheExists` false), the retouch group stores the base as its result.
   int32_t invalidateRetouchImage(bool groupCacheExists);
+  // Prepares the photo for editing: the retouch strokes written into the base image and
+  // the pixels of every mask made of pixels, at the scale. With `synchronous` (the caller
+  // shows progress already) on the calling thread, else on the configuration thread
+  // behind its progress window. 0 or the failing code (logged unless a cancel).
+  int32_t configureForEditing(bool synchronous, float scale);
   // Whether preparing the photo for editing has work: retouch strokes, or masks made of
   // pixels.
   bool needsEditConfiguration() const;
@@ -287,6 +314,19 @@ class PCStackCtrlr : public ZRCoreStackCtrlr {
 
   // Forgets the undeveloped pixels and raw data made from the old base image.
   void dropOriginals();
+  // After reloadMips: what else depends on the base image's pixels is made again (the
+  // raw decode's map, the undeveloped copies, every bundle's image).
+  int32_t rebuildFromBase();
+  // The configuration operation of the whole retouch group over the base image (+1).
+  PCStackConfigOpRetouch* createRetouchOp() const;
+  int32_t writeTiles(ZRCoreStackGroup* group, bool before);
+  // Whether the group's strokes are written into this stack's base image (a stack
+  // without pixels has only their settings).
+  bool holdsRetouchPixels(const ZRCoreStackGroup* group) const;
+  // Makes the base image a copy of the stack's own before pixels are written into it:
+  // the base it was given is a document's layer or a cached preview, which retouching
+  // must leave as it is. 0, 1016 without a base, or the copy's code.
+  int32_t ownBaseImage();
   // Whether the stack moves no pixel: no geometric bundle, or only a disabled transform
   // (with the tone-and-colour bundle's lens distortion counted or not).
   bool mapsNothing(bool countColorTone) const;
@@ -299,6 +339,7 @@ class PCStackCtrlr : public ZRCoreStackCtrlr {
   ZRCoreImage* mInverseTransformImage = nullptr;   // one reference
   ZRCoreImage* mSpotColorImage = nullptr;          // one reference
   CImageDocRawData* mRawData = nullptr;            // retained
+  __ZRImage* mOwnBase = nullptr;                   // retained: the copy ownBaseImage made
   ZRRectF mFilteredRectWithSettings = {0, 0, 0, 0};
   bool mInsertEffectsGroupAtTarget = false;
   bool mCanRotate = true;

@@ -82,6 +82,12 @@ int32_t PCStackCtrlr::createSnapShotForPart(int32_t part, PCStackSnapShot*& snap
 
 int32_t PCStackCtrlr::revertGroup(ZRCoreStackGroup* group, bool resetCrop, ZRCoreStackChangeMsg* message) {
   if (!group) return PC_LOGGED(kZRBadArgumentErr);
+  // The strokes' pixels are in the base image, not rendered: the photo's own pixels go
+  // back before the strokes leave.
+  if (holdsRetouchPixels(group)) {
+    const int32_t result = applyRetouchBefore(group);
+    if (result != kZRNoErr) return result;  // logged where it was found
+  }
   int32_t index = 0;
   while (index < group->bundleCount()) {
     ZRCoreStackBundle* bundle = group->bundleAtIndex(index);
@@ -143,6 +149,10 @@ int32_t PCStackCtrlr::applySnapShot(PCStackSnapShot* snapshot) {
       message.add(group, bundle, kZRCoreStackChangeInserted, index);
     }
     group->markDirty(true);
+    if (holdsRetouchPixels(group)) {
+      result = applyRetouchAfter(group);
+      if (result != kZRNoErr) return result;  // logged where it was found
+    }
   }
   if (ZRCoreStackGroup* develop = developGroup(); develop && develop->bundleCount() > 0) {
     develop->bundleAtIndex(develop->bundleCount() - 1)->invalidateEffectImage();

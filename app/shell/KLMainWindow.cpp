@@ -162,6 +162,8 @@ int32_t KLMainWindow::initialize() {
       {"services", __LINE__, &KLMainWindow::initializeServices},
       {"settings service", __LINE__, &KLMainWindow::initializeNDService},
       {"preview service", __LINE__, &KLMainWindow::initializePreviewService},
+      {"preset browser", __LINE__, &KLMainWindow::createPresetBrowser},
+      {"filter browser", __LINE__, &KLMainWindow::createFilterBrowser},
       {"modules", __LINE__, &KLMainWindow::initializePlugins},
       {"export", __LINE__, &KLMainWindow::initializeExport},
       {"sharing", __LINE__, &KLMainWindow::initializeSharing},
@@ -212,9 +214,11 @@ int32_t KLMainWindow::createPanels() {
   browseLayout->addWidget(mBrowsePanes);
   browseLayout->addStretch(1);
   mLeftTabs->addTab(browse, tr("BROWSE"));
-  mLeftTabs->addTab(page(), tr("PRESETS"));
+  mPresetsPage = page();
+  mLeftTabs->addTab(mPresetsPage, tr("PRESETS"));
   // The effects filters' list; shown while the effects personality is active.
-  mLeftTabs->addTab(page(), tr("FILTERS"));
+  mFiltersPage = page();
+  mLeftTabs->addTab(mFiltersPage, tr("FILTERS"));
   mLeftTabs->setTabVisible(mLeftTabs->count() - 1, false);
   createLeftGroupPage();
   mRightTabs = new QTabWidget();
@@ -862,6 +866,7 @@ int32_t KLMainWindow::initializeServices() {
 }
 
 void KLMainWindow::shutdownServices() {
+  deletePresetBrowsers();
   if (mExploreListener != nullptr)
     if (ZRExploreService* catalogue = ZRExploreService::sharedInstance()) catalogue->removeListener(mExploreListener);
   if (mStartedNDService) {

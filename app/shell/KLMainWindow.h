@@ -56,6 +56,8 @@ class KLNavigator;
 class MavrelNavigatorLoupeControlsWidget;
 class MavrelNavigatorLoupePane;
 class MavrelGroupButtonsWidget;
+class MavrelFilterBrowser;
+class MavrelPresetBrowser;
 class LayerUndoObject;
 class KLShareJob;
 class QAction;
@@ -162,8 +164,8 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
   void toggleNavigatorPane() override;
   void setNavigatorZoomButtonsEnabled(bool enabled) override;
   HBXFilmstrip* filmstrip() override;
-  IZrPresetBrowser* presetBrowser() override { return nullptr; }
-  IZrFilterBrowser* filterBrowser() override { return nullptr; }
+  IZrPresetBrowser* presetBrowser() override;
+  IZrFilterBrowser* filterBrowser() override;
   void toggleMinimizeScreen() override;
   void toggleZoomScreen() override;
   void toggleFullScreen() override;
@@ -395,6 +397,13 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
   int32_t initializeNDService();
   // Hands the preview service the catalogue metadata tools (when a preview service runs).
   int32_t initializePreviewService();
+  // The left panel's preset browser (the editing module's looks, in "PRESETS") and filter
+  // browser (the filters' styles, in "FILTERS"), over the settings service's presets,
+  // each drawing its presets on the photo the editing module hands it.
+  int32_t createPresetBrowser();
+  int32_t createFilterBrowser();
+  // The browsers go before the services they read (at shut-down, after the modules).
+  void deletePresetBrowsers();
   QWidget* createDocumentsEnvironment();
   void onDocTabChanged(int index);
   void shutdownServices();
@@ -415,6 +424,11 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
 
   QTabWidget* mLeftTabs = nullptr;
   QTabWidget* mRightTabs = nullptr;
+  // The pages of the "PRESETS" and "FILTERS" tabs and the browsers on them (children).
+  QWidget* mPresetsPage = nullptr;
+  QWidget* mFiltersPage = nullptr;
+  QPointer<MavrelPresetBrowser> mPresetBrowser;
+  QPointer<MavrelFilterBrowser> mFilterBrowser;
   // The right panel: the navigator pane above the right tabs (children of the panel).
   QWidget* mRightPanel = nullptr;
   MavrelNavigatorLoupePane* mNavigatorPane = nullptr;

@@ -7,6 +7,7 @@
 #include "BRDetailViewLoadCmd.h"
 #include "BRDetailViewLoader.h"
 #include "BRDetailViewPreflightController.h"
+#include "EditCommandsTestSupport.h"
 #include "PCStackCtrlr.h"
 
 #include <TestKit/FakePreviewSvc.h>
@@ -570,6 +571,37 @@ TEST(browse_detail_LoadCmd, BuildsAStackOnItsThreadOneAtATime) {
   command.teardown();
   EXPECT_EQ(kZRNoResultErr, command.load(doc, true, nullptr, ZRSize{800, 600}, nullptr, false, stack))
       << "no thread after the teardown";
+  ZRDocRelease(doc);
+}
+
+// A photo whose settings hold a retouch stroke is drawn with it: the build writes the
+// stroke into the stack's base at the size the detail view draws.
+TEST(browse_detail_LoadCmd, AStackWithRetouchingHasItsStrokesInItsBase) {
+  apptest::App();
+  detailtest::RegisterStack();
+  // The stroke over a dark dot, in full-size pixels: at the preview's 0.2 it covers the
+  // dot at (12, 24).
+  bundletest::Ref<PCStackCtrlr> settings = edittest::NewStack(4000, 3000);
+  edittest::AddBlemishStroke(settings.get(), ZRPointF{60, 120}, 25, 30);
+  CFDataRef archive = nullptr;
+  ASSERT_EQ(0, settings->createArchive(nullptr, archive));
+
+  __ZRDoc* doc = Doc(4000, 3000, 800, 600);
+  const std::vector<float> dark(5 * 5 * 3, 0.05f);
+  ASSERT_EQ(0, ZRImageWrite(ZRDocGetIntermediatePreview(doc), ZRRect{10, 22, 5, 5}, 0, 2, dark.data(), 5 * 3 * 4));
+  BRDetailViewLoadCmd command;
+  ASSERT_EQ(0, command.initialize());
+  PCStackCtrlr* stack = nullptr;
+  ASSERT_EQ(0, command.load(doc, false, archive, ZRSize{4000, 3000}, nullptr, false, stack));
+  ASSERT_NE(nullptr, stack);
+  float rgb[3] = {0, 0, 0};
+  ASSERT_EQ(0, ZRImageRead(stack->baseImage(), ZRRect{12, 24, 1, 1}, 0, 2, rgb, 3 * 4));
+  EXPECT_GT(rgb[0], 0.3f) << "the dot is healed";
+  ASSERT_EQ(0, ZRImageRead(ZRDocGetIntermediatePreview(doc), ZRRect{12, 24, 1, 1}, 0, 2, rgb, 3 * 4));
+  EXPECT_FLOAT_EQ(0.05f, rgb[0]) << "the cached preview keeps its own pixels";
+  EXPECT_FLOAT_EQ(4000, stack->origImageRectAt100().width);
+  stack->Release();
+  CFRelease(archive);
   ZRDocRelease(doc);
 }
 

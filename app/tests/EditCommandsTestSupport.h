@@ -9,10 +9,14 @@
 #include "PCModel.h"
 #include "PCStackCtrlr.h"
 #include "ZRCoreStackBundleColorTone.h"
+#include "ZRCoreStackBundleRetouch.h"
 
 #include <TestKit/FakeNDService.h>
 
 #include <ZRQtCore/IZRNDProgressProvider.h>
+#include <ZRQtCore/ZRCoreFilterMgr.h>
+#include <ZRQtCore/ZRCoreFilterRadialGradientStroke.h>
+#include <ZRQtCore/ZRCoreStackStroke.h>
 #include <ZRQtCore/ZRCoreStackGeometry.h>
 #include <ZRQtCore/ZRNDPresetWrapper.h>
 
@@ -69,6 +73,34 @@ inline ZRCoreStackBundle* AddBundle(PCStackCtrlr* stack, const QString& groupId,
   if (!bundle) return nullptr;
   EXPECT_EQ(0, stack->insertBundleAtIndex(group, -1, bundle));
   bundle->Release();
+  return bundle;
+}
+
+// A blemish stroke of one dab at `at` (full-size pixels) appended to the stack's retouch
+// group (lent), its pixels not computed.
+inline ZRCoreStackBundle* AddBlemishStroke(PCStackCtrlr* stack, ZRPointF at, float innerRadius, float outerRadius) {
+  ZRCoreStackGroup* group = nullptr;
+  EXPECT_EQ(0, stack->makeRetouchGroup(group));
+  ZRCoreStackBundle* bundle = AddBundle(stack, PCModel::kGroupRetouch, PCModel::kBundleRetouchBlemish);
+  auto* stroke = dynamic_cast<ZRCoreStackBundleRetouch*>(bundle);
+  ZRCoreFilter* filter = nullptr;
+  EXPECT_EQ(0, ZRCoreFilterMgr::sharedInstance()->createFilter(QStringLiteral("ZRCoreFilterRadialGradientStroke"),
+                                                               filter));
+  auto* dabs = dynamic_cast<ZRCoreFilterRadialGradientStroke*>(filter);
+  if (!stroke || !dabs) {
+    ADD_FAILURE() << "no blemish stroke";
+    if (filter) filter->Release();
+    return bundle;
+  }
+  ZRCoreStackStroke path;
+  StrokeElement element;
+  element.position = at;
+  element.innerRadius = innerRadius;
+  element.outerRadius = outerRadius;
+  path.addElement(element);
+  EXPECT_EQ(0, dabs->addStroke(path));
+  stroke->setStrokeFilter(dabs);
+  filter->Release();
   return bundle;
 }
 

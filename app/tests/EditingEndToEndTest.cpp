@@ -49,6 +49,7 @@
 #include "ZRCoreStackPaneSplitTone.h"
 #include "ZRCoreStackPaneTransform.h"
 #include "ZRCoreStackPaneVignette.h"
+#include "ZRCoreStackBundleColorTone.h"
 
 #include <HBX/HBXFilmstrip.h>
 
@@ -60,11 +61,15 @@
 #include <ZRQtCore/ZRCoreViewController.h>
 #include <ZRQtCore/ZRCoreViewLayer.h>
 #include <ZRQtCore/ZRExploreService.h>
+#include <ZRQtCore/ZRNDPresetCategory.h>
 #include <ZRQtCore/ZRNDPresetWrapper.h>
 #include <ZRQtCore/ZRNDService.h>
 #include <ZRQtCore/ZRQtStringUtils.h>
 #include <ZRWidgets/MavrelGradientSteppedHSliderDoubleEditWidget.h>
 #include <ZRWidgets/MavrelModuleButton.h>
+#include <ZRWidgets/MavrelNDPresetsModel.h>
+#include <ZRWidgets/MavrelPresetBrowser.h>
+#include <ZRWidgets/MavrelPresetBrowserController.h>
 #include <ZRWidgets/MavrelVToolbar.h>
 #include <ZRWidgets/BItemPixmap.h>
 #include <ZRWidgets/BrowserItem.h>
@@ -771,3 +776,83 @@ TEST_F(edit_commands_m2, CopyAndPasteOntoThreePhotosChangesTheirThumbnailsAndRec
 }
 
 }  // namespace
+
+namespace {
+
+// The editing module in the running application: the window's own preset browser shows
+// the photo being developed with each preset.
+class editing_thumbnails_window : public EditingEndToEnd {};
+
+// A visible category of looks with one preset per exposure, saved into the running
+// settings service (which tells the browsers).
+QMap<QString, QString> saveLooks(const QList<QPair<QString, float>>& looks) {
+  ZRNDService* service = ZRNDService::sharedInstance();
+  EXPECT_NE(nullptr, service);
+  QMap<QString, QString> uuids;
+  if (!service) return uuids;
+  auto* category = new ZRNDPresetCategory();
+  category->setName(QStringLiteral("Looks"));
+  category->setType(QStringLiteral("User"));
+  category->setUsage(kZRNDUsagePreset);
+  category->setVisibleToUser(true);
+  EXPECT_EQ(0, service->saveCategory(category));
+  for (const auto& look : looks) {
+    auto* stack = new PCStackCtrlr();
+    stack->setOrigImageRectAt100(ZRRectF{0, 0, 600, 400});
+    EXPECT_EQ(0, stack->configure());
+    stack->colorToneBundle()->setExposure(look.second);
+    CFDataRef archive = nullptr;
+    EXPECT_EQ(0, stack->createArchive(nullptr, archive));
+    stack->Release();
+    auto* preset = new ZRNDPresetWrapper();
+    preset->setName(look.first);
+    preset->setUsage(kZRNDUsagePreset);
+    preset->setVisibleToUser(true);
+    preset->setPluginID({q(kZRHBXPluginIDProcess)});
+    preset->setData(archive);
+    if (archive) CFRelease(archive);
+    preset->addCategoryMembership(category->uuid());
+    EXPECT_EQ(0, service->savePreset(preset, true));
+    uuids.insert(look.first, preset->uuid());
+    preset->Release();
+  }
+  category->Release();
+  return uuids;
+}
+
+}  // namespace
+
+TEST_F(editing_thumbnails_window, ThePresetsTabShowsThePhotoWithEachPreset) {
+  apptest::ScopedAnswerer answerer({0});
+  start();
+  saveLooks({{QStringLiteral("Darker"), -1.5f}, {QStringLiteral("Plain"), 0.0f}, {QStringLiteral("Brighter"), 1.5f}});
+  browse()->openPath(ZRQtPath(mTrip, true), true);
+  ASSERT_TRUE(waitUntil([&] { return currentFolder() == mTrip; }));
+  developPhoto(mTrip + QStringLiteral("/Frame.dng"));
+  mWindow->selectLeftTabWidget(QStringLiteral("PRESETS"));
+  auto* browser = dynamic_cast<MavrelPresetBrowser*>(mWindow->presetBrowser());
+  ASSERT_NE(nullptr, browser);
+  ASSERT_TRUE(waitUntil([&] { return browser->enterPresetCategory(browser->currentTab(), QStringLiteral("Looks")); }));
+  auto* model = qobject_cast<MavrelNDPresetsModel*>(browser->controller()->model());
+  ASSERT_NE(nullptr, model);
+  QList<ZRExploreKey> keys;
+  ASSERT_EQ(0, model->getChildren(model->categoryKey(QStringLiteral("Looks")), keys));
+  ASSERT_EQ(3, keys.size());
+  QMap<QString, QImage> drawn;
+  ASSERT_TRUE(waitUntil([&] {
+    for (const ZRExploreKey& key : keys) {
+      const QImage image = model->imageForItem(key, QSize(200, 200), false);
+      if (!image.isNull()) drawn.insert(model->labelForItem(key), image);
+    }
+    return drawn.size() == 3;
+  }));
+  // The cells show the drawings too once they are drawn.
+  browser->updateViewportItems();
+  QCoreApplication::processEvents();
+  mWindow->grab().save(qEnvironmentVariable("ZR_TEST_OUTPUT") + QStringLiteral("/presets-tab.png"));
+  const double darker = meanLuminance(drawn.value(QStringLiteral("Darker")));
+  const double plain = meanLuminance(drawn.value(QStringLiteral("Plain")));
+  const double brighter = meanLuminance(drawn.value(QStringLiteral("Brighter")));
+  EXPECT_LT(darker + 5, plain);
+  EXPECT_LT(plain + 5, brighter);
+}

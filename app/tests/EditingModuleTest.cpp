@@ -4,6 +4,7 @@
 // the menu states from the photo's settings, the module's menus' keys and entry states in
 // and out of the host, the personalities' tool groups, the preview modes, mask display and
 // backgrounds, and the zoom slider's arithmetic.
+#include "EditCommandsTestSupport.h"
 #include "EditingModuleFixture.h"
 
 #include "KECategoryNameMapper.h"
@@ -192,6 +193,31 @@ TEST_F(EditingModule, ExitModesTwoAndThreeKeepTheSettingsInTheRunPreset) {
     EXPECT_DOUBLE_EQ(1.0, exposure());
     ASSERT_EQ(0, deactivate(again, kHBXExitModeLeave));
   }
+}
+
+// A photo whose settings hold a retouch stroke opens with the stroke written into the
+// stack's base, before it is first drawn.
+TEST_F(EditingModule, APhotoWithRetouchingOpensWithItsStrokesInTheBase) {
+  bundletest::Ref<PCStackCtrlr> settings = edittest::NewStack(1000, 800);
+  edittest::AddBlemishStroke(settings.get(), ZRPointF{12, 24}, 5, 6);
+  CFDataRef archive = nullptr;
+  ASSERT_EQ(0, settings->createArchive(nullptr, archive));
+  auto* preset = new HBXPreset();
+  ASSERT_EQ(0, preset->setInfo(archive));
+  CFRelease(archive);
+  HBXRunInfo& run = newRun();
+  run.setPreset(preset);
+  preset->Release();
+  // A dark dot under the stroke on the grey photo.
+  const std::vector<uint8_t> dark(5 * 5 * 4, 20);
+  ASSERT_EQ(0, ZRImageWrite2(mDoc->layerImage(mDoc->targetLayer()), ZRRect{10, 22, 5, 5}, 0, 3, dark.data(), 20, 0));
+
+  ASSERT_EQ(0, activate(run, kDevelop));
+  uint8_t rgba[4] = {0, 0, 0, 0};
+  ASSERT_EQ(0, ZRImageRead2(mModule->stackCtrlr()->baseImage(), ZRRect{12, 24, 1, 1}, 0, 3, rgba, 4, 0));
+  EXPECT_GT(rgba[0], 60) << "the dot is healed";
+  ASSERT_EQ(0, ZRImageRead2(mDoc->layerImage(mDoc->targetLayer()), ZRRect{12, 24, 1, 1}, 0, 3, rgba, 4, 0));
+  EXPECT_EQ(20, rgba[0]) << "the document is changed only by applying";
 }
 
 // The filters list is Effects' own: its tab shows while Effects is in, with the presets

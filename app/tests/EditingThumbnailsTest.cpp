@@ -110,6 +110,10 @@ TEST_F(editing_thumbnails, ActivationHandsTheBrowsersAPreview) {
   EXPECT_EQ(1, mFilters.count(QStringLiteral("setPreviewParams:1,1")));
   ASSERT_NE(nullptr, mPresets.lastParams());
   EXPECT_NE(nullptr, mPresets.lastParams()->mapPixels());
+  // The colour detail is the unrendered thumbnail, not the rendered map; no edge map.
+  ASSERT_NE(nullptr, mPresets.lastParams()->chromaPixels());
+  EXPECT_NE(mPresets.lastParams()->mapPixels(), mPresets.lastParams()->chromaPixels());
+  EXPECT_EQ(nullptr, mPresets.lastParams()->edgeMap());
   EXPECT_EQ(1000, mPresets.lastParams()->rectAt100().width);
   ASSERT_NE(nullptr, mModule->thumbnailImage());
   const ZRRect thumbnail = ZRImageGetBounds(mModule->thumbnailImage());

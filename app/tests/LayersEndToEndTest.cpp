@@ -648,7 +648,10 @@ TEST_F(ResizeEndToEnd, TilingWrapAndASavedPresetOnAScreen) {
   ASSERT_NE(nullptr, save) << "no Preset menu in the menu bar";
   save->trigger();
   strength->setValue(20);
-  auto* browser = mWindow->findChild<MavrelPresetBrowser*>();
+  // The resize module's own browser, on the left panel's group page (the PRESETS tab holds
+  // the editing module's).
+  auto* group = mWindow->findChild<QWidget*>(QStringLiteral("LeftGroupStack"));
+  auto* browser = group != nullptr ? group->findChild<MavrelPresetBrowser*>() : nullptr;
   ASSERT_NE(nullptr, browser) << "no preset browser in the left panel";
   ASSERT_TRUE(browser->selectTabByID(QStringLiteral("Presets")));
   browser->openMyPresets();

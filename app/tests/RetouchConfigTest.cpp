@@ -1,6 +1,8 @@
 // The retouch configuration operations: computing one stroke or the whole group, storing
 // every stroke's pixels with the group's result, and the stack controller's runs of the
-// caching (their progress stays within its stage and stops at a cancel).
+// caching (their progress stays within its stage and stops at a cancel). Then the retouch
+// stage itself: strokes written into the base image, tiles written back, and a photo
+// prepared for editing (its strokes and pixel masks).
 #include "AppTestSupport.h"
 #include "EditCommandsTestSupport.h"
 
@@ -8,10 +10,15 @@
 #include "PCStackConfigOpRetouch.h"
 #include "PCStackConfigOpRetouchCacheEdits.h"
 #include "PCStackCtrlr.h"
+#include "PCStackSnapShot.h"
 #include "ZRCoreStackBundleRetouch.h"
 #include "ZRCoreStackGroupRetouch.h"
 
 #include <ZRQtCore/ZRCoreFilterMgr.h>
+#include <ZRQtCore/ZRCoreImage.h>
+#include <ZRQtCore/ZRCoreStackMaskBundle.h>
+#include <ZRQtCore/ZRCoreStackMaskGroup.h>
+#include <ZRQtCore/ZRCoreStackModel.h>
 #include <ZRQtCore/ZRCoreFilterRadialGradientStroke.h>
 #include <ZRQtCore/ZRCoreStackStroke.h>
 
@@ -32,9 +39,9 @@ using edittest::Ref;
 
 constexpr int32_t kWidth = 64, kHeight = 48;
 
-__ZRImage* flatPhoto(uint8_t level) {
+__ZRImage* flatPhoto(uint8_t level, int32_t width = kWidth, int32_t height = kHeight) {
   __ZRImage* image = nullptr;
-  EXPECT_EQ(0, ZRImageCreateWithParams2(ZRRect{0, 0, kWidth, kHeight}, 8, 3, kZRColorSpaceRGB, 0,
+  EXPECT_EQ(0, ZRImageCreateWithParams2(ZRRect{0, 0, width, height}, 8, 3, kZRColorSpaceRGB, 0,
                                         kZRImageDataSourceTiled, &image));
   const float grey[3] = {level / 255.0f, level / 255.0f, level / 255.0f};
   EXPECT_EQ(0, ZRImageFillColor(image, grey, 0, 2));
@@ -252,6 +259,317 @@ TEST_F(retouch_config, TheStackStoresItsStrokesAndGroupAndRunsTheCompletionOnThe
   EXPECT_NE(QThread::currentThread(), ranOn);
   // The completion's failure is the run's.
   EXPECT_EQ(1020, mStack->cachedRetouchEdits([] { return 1020; }));
+}
+
+// ---- The retouch stage -------------------------------------------------------------------
+
+// The lazy map image the stack draws from, with a reference of its own, so that an image
+// made again after a rebuild can never come back at its address.
+ZRCoreImage* heldMap(PCStackCtrlr* stack) {
+  ZRCoreImage* map = nullptr;
+  EXPECT_EQ(0, stack->baseImageForMag(QStringLiteral("map_image"), 1.0f, map));
+  if (map) map->AddRef();
+  return map;
+}
+
+bool rebuilt(PCStackCtrlr* stack, ZRCoreImage* held) {
+  ZRCoreImage* now = nullptr;
+  EXPECT_EQ(0, stack->baseImageForMag(QStringLiteral("map_image"), 1.0f, now));
+  return now != held;
+}
+
+// A mask step made of pixels that records where and how often it is asked for them.
+class RecordingMask : public ZRCoreStackMaskBundle {
+ public:
+  bool usesPixels() const override { return true; }
+  int32_t cacheImages(__ZRProgress*, float scale, int32_t kind) override {
+    cached.append(QStringLiteral("%1 %2").arg(double(scale)).arg(kind));
+    return cacheCode;
+  }
+  int32_t createBrushImage(const ZRCoreStackCreateImageParams& params, ZRCoreImage* mask,
+                           ZRCoreImage*& out) override {
+    renderedOn.push_back(QThread::currentThread());
+    return ZRCoreStackMaskBundle::createBrushImage(params, mask, out);
+  }
+  int32_t cacheCode = 0;
+  QStringList cached;
+  std::vector<QThread*> renderedOn;
+};
+
+class retouch_stage : public retouch_config {
+ protected:
+  // A stack of its own over a photo of that size, dots under the strokes at x 12, 32, 52.
+  void freshStack(int32_t width, int32_t height) {
+    mStack.reset(NewStack(float(width), float(height)).take());
+    mStack->setModelID(QStringLiteral("retouch-stage-photo"));
+    __ZRImage* base = flatPhoto(140, width, height);
+    mStack->setBaseImage(base);
+    ZRImageRelease(base);
+  }
+  // A blur with a mask made of pixels (lent; the mask group holds it).
+  RecordingMask* addPixelMask() {
+    ZRCoreStackBundle* bundle = AddBundle(mStack.get(), PCModel::kGroupEffects, PCModel::kBundleBlur);
+    ZRCoreStackMaskGroup* group = nullptr;
+    EXPECT_EQ(0, mStack->makeMask(bundle, group));
+    auto* mask = new RecordingMask();
+    EXPECT_EQ(0, group->insertNodeAtIndex(mask, -1));
+    mask->Release();
+    return mask;
+  }
+  bool retouched() const { return sample(mStack->baseImage(), 12, 24) > 100; }
+};
+
+TEST_F(retouch_stage, AStackWithoutStrokesOrRefusingThemKeepsItsBase) {
+  struct Case {
+    const char* name;
+    bool group;
+    bool stroke;
+    bool refused;
+    int32_t result;
+  };
+  const Case cases[] = {
+      {"no retouch group", false, false, false, 0},
+      {"a retouch group without strokes", true, false, false, 0},
+      {"retouching refused", true, true, true, 1006},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    freshStack(kWidth, kHeight);
+    ZRCoreStackGroup* made = nullptr;
+    if (c.group) {
+      ASSERT_EQ(0, mStack->makeRetouchGroup(made));
+    }
+    if (c.stroke) addStroke(12, false);
+    mStack->setRetouchRefused(c.refused);
+    ZRCoreImage* map = heldMap(mStack.get());
+    EXPECT_EQ(c.result, mStack->applyRetouch(1.0f));
+    EXPECT_FALSE(retouched());
+    EXPECT_FALSE(rebuilt(mStack.get(), map)) << "nothing written, nothing to make again";
+    map->Release();
+    EXPECT_EQ(c.stroke, mStack->needsEditConfiguration());
+  }
+  // Without strokes only a mask made of pixels needs the preparation.
+  freshStack(kWidth, kHeight);
+  addPixelMask();
+  EXPECT_TRUE(mStack->needsEditConfiguration());
+}
+
+TEST_F(retouch_stage, StrokesGoIntoTheStacksOwnBaseWhoseImagesAreMadeAgainAtFullSizeOnly) {
+  for (float proxy : {1.0f, 0.5f}) {
+    SCOPED_TRACE(proxy);
+    freshStack(kWidth, kHeight);
+    mStack->setProxyMag(proxy);
+    __ZRImage* given = ZRImageRetain(mStack->baseImage());
+    addStroke(12, false);
+    ASSERT_EQ(0, mStack->applyRetouch(1.0f));
+    EXPECT_TRUE(retouched());
+    EXPECT_EQ(20, sample(given, 12, 24)) << "the document's or preview's pixels stay as they were";
+    EXPECT_NE(given, mStack->baseImage());
+    ZRImageRelease(given);
+
+    // Once the base is the stack's own, only a full-size one has its images made again.
+    addStroke(52, false);
+    ZRCoreImage* map = heldMap(mStack.get());
+    ASSERT_EQ(0, mStack->applyRetouch(1.0f));
+    EXPECT_GT(sample(mStack->baseImage(), 52, 24), 100);
+    EXPECT_EQ(20, sample(mStack->baseImage(), 32, 24)) << "no stroke there";
+    EXPECT_EQ(proxy == 1.0f, rebuilt(mStack.get(), map));
+    map->Release();
+  }
+}
+
+TEST_F(retouch_stage, StageOneRetouchesOnlyBasesLargeEnoughOrAStageOneModelInItsMode) {
+  struct Case {
+    int32_t width, height;
+    bool stageOneModel;
+    bool stageOneMode;
+    bool retouched;
+  };
+  const Case cases[] = {
+      {160, 4000, false, false, false}, {4000, 160, false, false, false}, {161, 161, false, false, true},
+      {400, 400, true, false, false},   {100, 100, true, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << (c.stageOneModel ? " stage-one model" : "")
+                                    << (c.stageOneMode ? " in stage-one mode" : ""));
+    freshStack(c.width, c.height);
+    mStack->model()->setModelStageOne(c.stageOneModel);
+    mStack->setStageOneMode(c.stageOneMode);
+    addStroke(12, false);
+    EXPECT_EQ(0, mStack->runApplyStage1Edits());
+    EXPECT_EQ(c.retouched, retouched());
+  }
+}
+
+TEST_F(retouch_stage, AConfiguredStackAskedToRetouchAfterwardsHasItsStrokesInTheBase) {
+  addStroke(12, false);
+  CFDataRef archive = nullptr;
+  ASSERT_EQ(0, mStack->createArchive(nullptr, archive));
+  Ref<PCStackCtrlr> opened(new PCStackCtrlr());
+  __ZRImage* base = flatPhoto(140, 200, 200);
+  opened->setBaseImage(base);
+  ZRImageRelease(base);
+  opened->setOrigImageRectAt100(ZRRectF{0, 0, 200, 200});
+  opened->setModelID(QStringLiteral("retouch-after-configure"));
+  opened->setRetouchAfterConfigure(true);
+  ASSERT_EQ(0, opened->loadArchive(archive));
+  CFRelease(archive);
+  ASSERT_EQ(0, opened->configure());
+  EXPECT_GT(sample(opened->baseImage(), 12, 24), 100);
+}
+
+TEST_F(retouch_stage, TilesGoBackBeforeNewestFirstAndAfterOldestFirst) {
+  // Two strokes whose tiles overlap over (5..9, 5..9): where they overlap the tile
+  // written last shows.
+  ZRCoreStackBundleRetouch* older = addStroke(12, false);
+  ZRCoreStackBundleRetouch* newer = addStroke(32, false);
+  auto tile = [](ZRRect bounds, uint8_t level) {
+    __ZRImage* image = nullptr;
+    EXPECT_EQ(0, ZRImageCreateWithParams2(bounds, 8, 3, kZRColorSpaceRGB, 0, kZRImageDataSourceTiled, &image));
+    const float grey[3] = {level / 255.0f, level / 255.0f, level / 255.0f};
+    EXPECT_EQ(0, ZRImageFillColor(image, grey, 0, 2));
+    return image;
+  };
+  const ZRRect olderRect{0, 0, 10, 10}, newerRect{5, 5, 10, 10};
+  struct Tiles {
+    ZRCoreStackBundleRetouch* stroke;
+    ZRRect rect;
+    uint8_t before, after;
+  };
+  for (const Tiles& t : {Tiles{older, olderRect, 50, 150}, Tiles{newer, newerRect, 60, 160}}) {
+    __ZRImage* before = tile(t.rect, t.before);
+    __ZRImage* after = tile(t.rect, t.after);
+    t.stroke->setBeforeTile(before);
+    t.stroke->setAfterTile(after);
+    ZRImageRelease(before);
+    ZRImageRelease(after);
+  }
+  struct Case {
+    const char* name;
+    bool before;
+    uint8_t olderOnly, overlap, newerOnly;
+  };
+  const Case cases[] = {{"before", true, 50, 50, 60}, {"after", false, 150, 160, 160}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ZRCoreImage* map = heldMap(mStack.get());
+    ASSERT_EQ(0, c.before ? mStack->applyRetouchBefore(group()) : mStack->applyRetouchAfter(group()));
+    EXPECT_EQ(c.olderOnly, sample(mStack->baseImage(), 2, 2));
+    EXPECT_EQ(c.overlap, sample(mStack->baseImage(), 7, 7));
+    EXPECT_EQ(c.newerOnly, sample(mStack->baseImage(), 12, 12));
+    EXPECT_EQ(140, sample(mStack->baseImage(), 40, 40)) << "outside every tile";
+    EXPECT_TRUE(rebuilt(mStack.get(), map));
+    map->Release();
+  }
+  EXPECT_EQ(1005, mStack->applyRetouchBefore(nullptr));
+  mStack->setBaseImage(nullptr);
+  EXPECT_EQ(1016, mStack->applyRetouchAfter(group()));
+}
+
+TEST_F(retouch_stage, WritingIntoTheBaseStoresTheGroupsResultOnlyWhereTheStackKeepsIt) {
+  struct Case {
+    const char* name;
+    bool keep;         // keepRetouchCache
+    bool reconfigure;  // the rebuild form
+    bool stored;
+  };
+  const Case cases[] = {
+      {"a stack that keeps no cache", false, false, false},
+      {"a tile written back", true, false, true},
+      {"a rebuild of the configuration", true, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    freshStack(kWidth, kHeight);
+    mStack->setKeepRetouchCache(c.keep);
+    ZRCoreStackBundleRetouch* stroke = addStroke(12);
+    ZRCoreImage* map = heldMap(mStack.get());
+    ASSERT_EQ(0, mStack->applyImageToBaseImage(stroke->afterTile(), c.reconfigure));
+    EXPECT_TRUE(retouched());
+    EXPECT_TRUE(rebuilt(mStack.get(), map));
+    map->Release();
+    EXPECT_EQ(c.stored, group()->hasGroupCache(mStack->modelID()));
+  }
+  // A result stored already is not stored again.
+  freshStack(kWidth, kHeight);
+  mStack->setKeepRetouchCache(true);
+  addStroke(12);
+  ASSERT_EQ(0, mStack->invalidateRetouchImage(true));
+  EXPECT_FALSE(group()->hasGroupCache(mStack->modelID()));
+  EXPECT_EQ(1005, mStack->applyImageToBaseImage(nullptr, false));
+}
+
+TEST_F(retouch_stage, ResettingRetouchingGivesThePhotoBackAndItsSnapshotTheStrokes) {
+  // A stroke as the retouch tool leaves it: its tiles made, its pixels in the base.
+  ZRCoreStackBundleRetouch* stroke = addStroke(12);
+  ASSERT_EQ(0, mStack->applyImageToBaseImage(stroke->afterTile(), false));
+  ASSERT_TRUE(retouched());
+  PCStackSnapShot* snapshot = nullptr;
+  ASSERT_EQ(0, mStack->createSnapShotForPart(PCStackCtrlr::kStackPartRetouching, snapshot));
+  ASSERT_EQ(0, mStack->reset(PCStackCtrlr::kStackPartRetouching, false));
+  EXPECT_EQ(0, group()->bundleCount());
+  EXPECT_EQ(20, sample(mStack->baseImage(), 12, 24)) << "the photo's own pixels";
+  ASSERT_EQ(0, mStack->applySnapShot(snapshot));
+  EXPECT_EQ(1, group()->bundleCount());
+  EXPECT_TRUE(retouched());
+  snapshot->Release();
+
+  // A stack without pixels reverts the strokes' settings alone.
+  Ref<PCStackCtrlr> settingsOnly = NewStack(kWidth, kHeight);
+  ZRCoreStackGroup* retouch = nullptr;
+  ASSERT_EQ(0, settingsOnly->makeRetouchGroup(retouch));
+  AddBundle(settingsOnly.get(), PCModel::kGroupRetouch, PCModel::kBundleRetouchBlemish);
+  EXPECT_EQ(0, settingsOnly->reset(PCStackCtrlr::kStackPartRetouching, false));
+  EXPECT_EQ(0, retouch->bundleCount());
+}
+
+TEST_F(retouch_stage, PreparingForEditingRetouchesTheBaseAndRendersEachPixelMaskOnce) {
+  struct Case {
+    const char* name;
+    bool synchronous;
+    bool strokesInCachedBase;  // a stage-one model whose cached base holds its strokes
+    bool retouched;
+  };
+  const Case cases[] = {
+      {"on the calling thread", true, false, true},
+      {"on the configuration thread", false, false, true},
+      {"a stage-one model with its strokes in its cached base", true, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    freshStack(kWidth, kHeight);
+    addStroke(12, false);
+    RecordingMask* mask = addPixelMask();
+    mStack->model()->setModelStageOne(c.strokesInCachedBase);
+    mStack->model()->setModelStageOneCached(c.strokesInCachedBase);
+    ASSERT_TRUE(mStack->needsEditConfiguration());
+    ZRCoreImage* map = heldMap(mStack.get());
+    const int32_t groupRefs = group()->GetRefCount();
+    const int32_t maskRefs = mask->parent()->GetRefCount();
+    ASSERT_EQ(0, mStack->configureForEditing(c.synchronous, 1.0f));
+    EXPECT_EQ(c.retouched, retouched());
+    EXPECT_EQ(QStringList{QStringLiteral("1 1")}, mask->cached);
+    ASSERT_EQ(1u, mask->renderedOn.size()) << "the mask is made once, by the preparation";
+    EXPECT_EQ(c.synchronous, mask->renderedOn.front() == QThread::currentThread());
+    EXPECT_EQ(c.retouched, rebuilt(mStack.get(), map)) << "the base's images follow the strokes";
+    map->Release();
+    EXPECT_EQ(groupRefs, group()->GetRefCount()) << "the operations are gone";
+    EXPECT_EQ(maskRefs, mask->parent()->GetRefCount());
+  }
+}
+
+TEST_F(retouch_stage, AFailingPreparationAnswersItsCodeAndReleasesWhatItMade) {
+  addStroke(12, false);
+  RecordingMask* mask = addPixelMask();
+  mask->cacheCode = 1020;
+  const int32_t groupRefs = group()->GetRefCount();
+  const int32_t maskRefs = mask->parent()->GetRefCount();
+  for (bool synchronous : {true, false}) {
+    SCOPED_TRACE(synchronous);
+    EXPECT_EQ(1020, mStack->configureForEditing(synchronous, 1.0f));
+    EXPECT_EQ(groupRefs, group()->GetRefCount());
+    EXPECT_EQ(maskRefs, mask->parent()->GetRefCount());
+  }
 }
 
 }  // namespace

@@ -10,6 +10,10 @@ EEEffectsLayer::~EEEffectsLayer() {
 
 EEFilterData* EEEffectsLayer::filterDataFromID(const ZRString&) { return nullptr; }
 
+void EEEffectsLayer::update() {}
+
+int32_t EEEffectsLayer::maskIndex() const { return 0; }
+
 void EEEffectsLayer::setBugMaskSelector(__ZRImagingBugModelSelector* selector) {
   __ZRImagingBugModelSelector* kept = selector ? ZRImagingBugModelSelectorRetain(selector) : ZRImagingBugModelSelectorCreate();
   if (mBugMask) ZRImagingBugModelSelectorRelease(mBugMask);

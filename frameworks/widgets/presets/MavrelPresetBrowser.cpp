@@ -7,6 +7,7 @@
 #include <ZRWidgets/MavrelBrowseOptionsBar.h>
 #include <ZRWidgets/MavrelCommonPresetsModel.h>
 #include <ZRWidgets/MavrelGraphicsView.h>
+#include <ZRWidgets/MavrelNDPresetsModel.h>
 #include <ZRWidgets/MavrelPresetBrowserController.h>
 #include <ZRWidgets/MavrelPresetPath.h>
 #include <ZRWidgets/MavrelPresetThumbnailController.h>
@@ -25,6 +26,21 @@ namespace {
 
 MavrelCommonPresetsModel* PresetsModel(MavrelCommonObjectModel* model) {
   return qobject_cast<MavrelCommonPresetsModel*>(model);
+}
+
+MavrelNDPresetsModel* NDModel(MavrelCommonObjectModel* model) { return qobject_cast<MavrelNDPresetsModel*>(model); }
+
+MavrelPresetThumbnailController* ThumbnailsOf(MavrelCommonObjectModel* model) {
+  if (MavrelCommonPresetsModel* presets = PresetsModel(model)) return presets->thumbnailController();
+  if (MavrelNDPresetsModel* nd = NDModel(model)) return nd->thumbnailController();
+  return nullptr;
+}
+
+// What listeners and menu entries are told a preset is.
+std::string PresetIDOf(MavrelCommonObjectModel* model, const ZRExploreKey& key) {
+  if (MavrelCommonPresetsModel* presets = PresetsModel(model)) return presets->presetIDForKey(key);
+  if (MavrelNDPresetsModel* nd = NDModel(model)) return nd->presetIDForKey(key);
+  return key.show().toStdString();
 }
 
 }  // namespace
@@ -86,12 +102,16 @@ bool MavrelPresetBrowser::addModel(MavrelCommonObjectModel* model, int32_t group
                                    const ZRQtPath& tabName, const ZRExploreKey& rootKey) {
   if (!mPanel->addModel(model, group, showsCategories, isExtras, tabName, rootKey)) return false;
   if (!controller()) setController(new MavrelPresetBrowserController(mColumnMode, view(), model, this));
-  if (MavrelCommonPresetsModel* presets = PresetsModel(model)) {
-    if (MavrelPresetThumbnailController* thumbnails = presets->thumbnailController())
-      connect(thumbnails, &MavrelPresetThumbnailController::thumbnailReady, this, [this](const ZRExploreKey& key) {
-        if (controller()) controller()->browserItemUpdate(key);
-      });
-  }
+  if (MavrelPresetThumbnailController* thumbnails = ThumbnailsOf(model))
+    connect(thumbnails, &MavrelPresetThumbnailController::thumbnailReady, this, [this](const ZRExploreKey& key) {
+      if (controller()) controller()->browserItemUpdate(key);
+    });
+  if (MavrelNDPresetsModel* nd = NDModel(model))
+    connect(nd, &MavrelNDPresetsModel::listChanged, this, [this, nd] {
+      if (!controller() || controller()->model() != nd) return;
+      // A category that went away leaves the tab at its top.
+      if (controller()->performSearch() != kZRNoErr) showContainer(topContainer(currentTab()));
+    });
   return true;
 }
 
@@ -101,6 +121,14 @@ QList<MavrelCommonObjectModel*> MavrelPresetBrowser::getModelList() const {
   QList<MavrelCommonObjectModel*> models;
   for (const BrowserTabStrip::Tab& tab : mPanel->tabs()->tabs()) models.append(tab.model);
   return models;
+}
+
+QList<MavrelPresetThumbnailController*> MavrelPresetBrowser::thumbnailControllers() const {
+  QList<MavrelPresetThumbnailController*> controllers;
+  for (const BrowserTabStrip::Tab& tab : mPanel->tabs()->tabs())
+    if (MavrelPresetThumbnailController* thumbnails = ThumbnailsOf(tab.model))
+      if (!controllers.contains(thumbnails)) controllers.append(thumbnails);
+  return controllers;
 }
 
 QList<MavrelCommonPresetsModel*> MavrelPresetBrowser::presetsModels() const {
@@ -219,6 +247,7 @@ QString MavrelPresetBrowser::getCurrentCategory(int32_t group) const {
 QString MavrelPresetBrowser::getObjectPathByKey(const ZRExploreKey& key) const {
   if (!controller()) return QString();
   if (MavrelCommonPresetsModel* presets = PresetsModel(controller()->model())) return presets->presetPath(key);
+  if (MavrelNDPresetsModel* nd = NDModel(controller()->model())) return nd->presetPath(key);
   return controller()->getObjectPathByKey(key).text();
 }
 
@@ -245,15 +274,13 @@ void MavrelPresetBrowser::onItemActivated(const ZRExploreKey& key) {
     controller()->openContainer(key);
     return;
   }
-  MavrelCommonPresetsModel* presets = PresetsModel(controller()->model());
-  mCurrentPresetId = presets ? presets->presetIDForKey(key) : key.show().toStdString();
+  mCurrentPresetId = PresetIDOf(controller()->model(), key);
   emit singleClickPreviewSignal(key);
   notifyPresetChanged(key, kPresetChangedHintUse);
 }
 
 void MavrelPresetBrowser::notifyPresetChanged(const ZRExploreKey& key, int32_t hint) {
-  MavrelCommonPresetsModel* presets = controller() ? PresetsModel(controller()->model()) : nullptr;
-  const std::string id = presets ? presets->presetIDForKey(key) : key.show().toStdString();
+  const std::string id = controller() ? PresetIDOf(controller()->model(), key) : key.show().toStdString();
   // A listener may leave while being told.
   const QList<IZrPresetBrowserListener*> listeners = mListeners;
   for (IZrPresetBrowserListener* listener : listeners)
@@ -292,9 +319,8 @@ QMenu* MavrelPresetBrowser::createContextMenu(const ZRExploreKey& key) {
     if (!callback) return {};
     return [callback, context, id] { callback(context, id); };
   };
-  MavrelCommonPresetsModel* presets = PresetsModel(controller()->model());
   if (!controller()->isContainer(key)) {
-    const std::string id = presets ? presets->presetIDForKey(key) : key.show().toStdString();
+    const std::string id = PresetIDOf(controller()->model(), key);
     offer(IZRPresetBrowserMenuProvider::kUsePreset, tr("Use Preset"), bind(context->usePresetCallback(), id));
     offer(IZRPresetBrowserMenuProvider::kInsertPreset, tr("Insert Preset"), bind(context->insertPresetCallback(), id));
     offer(IZRPresetBrowserMenuProvider::kUpdatePreset, tr("Update Preset with Current Settings"),
@@ -322,6 +348,8 @@ QMenu* MavrelPresetBrowser::createContextMenu(const ZRExploreKey& key) {
 }
 
 void MavrelPresetBrowser::presetFolderChangedSlot(const QString& folder, const QString&) {
+  for (const BrowserTabStrip::Tab& tab : mPanel->tabs()->tabs())
+    if (MavrelNDPresetsModel* nd = NDModel(tab.model)) nd->reload();
   for (MavrelCommonPresetsModel* presets : presetsModels()) {
     if (folder == MavrelPresetPath::kUserModelCategoryNameForFavorite || presets->isFavoritesModel())
       presets->updateFavorites();
@@ -351,19 +379,15 @@ void MavrelPresetBrowser::setPreviewPhoto(const ZRQtPath& path, ZRNDPresetWrappe
                                           bool clearCache) {
   if (mAcceptPreview && !mAcceptPreview()) return;
   mPreviewPath = path;
-  for (MavrelCommonPresetsModel* presets : presetsModels()) {
-    if (presets->thumbnailController())
-      presets->thumbnailController()->setPreviewPhoto(path, settings, clearCache);
-  }
+  for (MavrelPresetThumbnailController* thumbnails : thumbnailControllers())
+    thumbnails->setPreviewPhoto(path, settings, clearCache);
   if (redraw) redrawThumbnails();
 }
 
 void MavrelPresetBrowser::setPreviewParams(MavrelBrowserPreviewParams* params, bool redraw, bool clearCache) {
   if (mAcceptPreview && !mAcceptPreview()) return;
-  for (MavrelCommonPresetsModel* presets : presetsModels()) {
-    if (presets->thumbnailController())
-      presets->thumbnailController()->setPreviewParams(params, clearCache);
-  }
+  for (MavrelPresetThumbnailController* thumbnails : thumbnailControllers())
+    thumbnails->setPreviewParams(params, clearCache);
   if (redraw) redrawThumbnails();
 }
 
@@ -374,10 +398,8 @@ void MavrelPresetBrowser::setPreviewOrientation(ZRMetaDataOrientation orientatio
 }
 
 void MavrelPresetBrowser::setPhotoSettings(ZRNDPresetWrapper* settings, RenderPredicate predicate) {
-  for (MavrelCommonPresetsModel* presets : presetsModels()) {
-    if (presets->thumbnailController())
-      presets->thumbnailController()->setPhotoSettings(settings, predicate);
-  }
+  for (MavrelPresetThumbnailController* thumbnails : thumbnailControllers())
+    thumbnails->setPhotoSettings(settings, predicate);
   redrawThumbnails();
 }
 
@@ -387,8 +409,10 @@ void MavrelPresetBrowser::setAcceptPreviewPredicate(AcceptPreviewPredicate predi
 
 void MavrelPresetBrowser::resetPreview() {
   mPreviewPath = ZRQtPath();
-  for (MavrelCommonPresetsModel* presets : presetsModels()) {
-    if (presets->thumbnailController()) presets->thumbnailController()->invalidate();
+  // Until the next preview arrives nothing is drawn on the one before.
+  for (MavrelPresetThumbnailController* thumbnails : thumbnailControllers()) {
+    thumbnails->setPreviewParams(nullptr, true);
+    thumbnails->invalidate();
   }
   redrawThumbnails();
 }

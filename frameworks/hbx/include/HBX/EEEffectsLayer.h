@@ -30,6 +30,10 @@ class HBX_EXPORT EEEffectsLayer : public CBaseCore {
 
   // The layer's filter record for the id (lent), or null; the base layer has none.
   virtual EEFilterData* filterDataFromID(const ZRString& identifier);
+  // Makes the layer's own pixels again after its mask changed; the base layer has none.
+  virtual void update();
+  // The index of the document mask that masks the layer: its brush mask, the first.
+  virtual int32_t maskIndex() const;
 
   // The bug mask (lent), made empty with the layer; setting one retains it (null keeps an
   // empty one).

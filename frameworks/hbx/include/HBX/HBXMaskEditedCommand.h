@@ -53,6 +53,11 @@ class HBX_EXPORT HBXMaskEditedCommandFactory : public HBXToolImageTileUndoRedoCo
   // both masks or a target.
   QUndoCommand* createUndoRedoCommand() override;
 
+  // The target set last.
+  const std::shared_ptr<HBXDocLink>& link() const { return mLink; }
+  int32_t layerID() const { return mLayerID; }
+  int32_t maskID() const { return mMaskID; }
+
  private:
   std::shared_ptr<HBXDocLink> mLink;
   int32_t mLayerID = -1;

@@ -26,6 +26,7 @@ class MavrelCommonObjectModel;
 class MavrelCommonPresetsModel;
 class MavrelGraphicsView;
 class MavrelPresetBrowserController;
+class MavrelPresetThumbnailController;
 class QMenu;
 class QToolButton;
 
@@ -129,6 +130,8 @@ class ZRWIDGETS_EXPORT MavrelPresetBrowser : public QWidget, public virtual IZrP
   void redrawThumbnails();
   // The presets model of each tab that has one.
   QList<MavrelCommonPresetsModel*> presetsModels() const;
+  // The thumbnail controllers of the tabs' preset models, each once.
+  QList<MavrelPresetThumbnailController*> thumbnailControllers() const;
 
   QToolButton* mFactoryPart = nullptr;
   QToolButton* mUserPart = nullptr;
