@@ -49,6 +49,7 @@
 #include <QImageReader>
 #include <QMenu>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QThread>
@@ -153,6 +154,14 @@ JpegFacts factsOf(const QByteArray& jpeg) {
 }
 
 QByteArray readAll(const QUrl& url) { return apptest::readFile(url.toLocalFile()); }
+
+// exiv2 itself, on a file: its output, trimmed.
+QString exiv2(const QStringList& arguments) {
+  QProcess tool;
+  tool.start(QStringLiteral("/usr/bin/exiv2"), arguments);
+  if (!tool.waitForFinished(30000)) return QStringLiteral("<exiv2 did not finish>");
+  return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
+}
 
 // A module whose picture is one colour; it notes where it was asked.
 class ColourModule : public HBXPluginInterface {
@@ -278,6 +287,26 @@ TEST_F(bridge_share_job, EverySourceKindBecomesAJpegOfItsOwnPixels) {
       << "the hub the job announces on stays on the main thread, whoever made it";
   EXPECT_TRUE(job.errorImagePaths().isEmpty());
   EXPECT_TRUE(mAnswers.warnings().empty());
+}
+
+TEST_F(bridge_share_job, ThePhotosMetadataGoesWithItsJpeg) {
+  const QString photo = write8Bit(at("tagged.jpg"), qRgb(120, 120, 120));
+  ASSERT_EQ(QString(), exiv2({QStringLiteral("-q"), QStringLiteral("-M"), QStringLiteral("set Exif.Image.Artist Ada Lovelace"),
+                              QStringLiteral("-M"), QStringLiteral("set Exif.Image.Model Snapper 5"), photo}));
+  KLShareJob job;
+  job.addImageSource(ZRQtPath(photo));
+  runToEnd(job);
+  const QString shared = job.getImagesToShare().value(0).toLocalFile();
+  ASSERT_FALSE(shared.isEmpty());
+  const struct {
+    const char* key;
+    const char* value;
+  } tags[] = {{"Exif.Image.Artist", "Ada Lovelace"}, {"Exif.Image.Model", "Snapper 5"}};
+  for (const auto& tag : tags) {
+    const QStringList read{QStringLiteral("-q"), QStringLiteral("-K"), QString::fromLatin1(tag.key), QStringLiteral("-Pv")};
+    ASSERT_EQ(QString::fromLatin1(tag.value), exiv2(read + QStringList{photo})) << "the fixture carries it";
+    EXPECT_EQ(QString::fromLatin1(tag.value), exiv2(read + QStringList{shared})) << tag.key;
+  }
 }
 
 TEST_F(bridge_share_job, TwoPhotosOfOneNameGetTwoFilesAnd16BitsComeOutAs8BitQuality100At300Ppi) {
