@@ -34,6 +34,8 @@ KLShareJob::KLShareJob() {
 
 KLShareJob::~KLShareJob() {
   wait();
+  // What the tasks wrote to themselves is read below.
+  mTasksPublished.load(std::memory_order_acquire);
   // The files go now, whoever still holds a task: a queue lets go of its reference only
   // after the task's completion, which may come after the job has been deleted.
   for (KLShareImage* task : mTasks) {
@@ -114,6 +116,9 @@ void KLShareJob::run() {
 }
 
 void KLShareJob::taskComplete() {
+  // Publishes the task's own results (its file, its source let go) to whoever reads the
+  // tasks after the job is done: the main thread, which never takes the counter lock.
+  mTasksPublished.fetch_add(1, std::memory_order_release);
   {
     QMutexLocker lock(&mCounterMutex);
     --mRunning;
@@ -125,6 +130,7 @@ void KLShareJob::taskComplete() {
 QList<QUrl> KLShareJob::getImagesToShare() const {
   QList<QUrl> urls;
   if (!mDone.load()) return urls;
+  mTasksPublished.load(std::memory_order_acquire);
   for (KLShareImage* task : mTasks) urls.append(task->getShareImageURL());
   return urls;
 }

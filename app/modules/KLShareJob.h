@@ -87,6 +87,7 @@ class KLShareJob : public QThread {
   __ZRProgress* mProgress = nullptr;     // owned
   bool mProgressBegun = false;           // main thread
   std::atomic<bool> mDone{false};
+  std::atomic<int> mTasksPublished{0};  // counts finished tasks; orders their writes before their readers
 
   mutable QMutex mCounterMutex;
   QWaitCondition mTaskFinished;  // with mCounterMutex: a task finished
