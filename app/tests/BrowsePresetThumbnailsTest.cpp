@@ -14,6 +14,8 @@
 #include <ZRQtCore/ZRNDService.h>
 #include <ZRQtCore/ZRPreviewSvc.h>
 #include <ZRTestSupport.h>
+#include <ZRCore/ZRImage.h>
+#include <ZRWidgets/MavrelBrowserPreviewParams.h>
 #include <ZRWidgets/MavrelNDPresetThumbnailController.h>
 #include <ZRWidgets/MavrelNDPresetsModel.h>
 #include <ZRWidgets/MavrelPresetBrowser.h>
@@ -329,6 +331,63 @@ TEST_F(browse_preset_thumbnails, AnUnreadablePhotoDrawsNothingAndLogsOnce) {
   EXPECT_EQ(0, mThumbnails->pendingRenders());
   EXPECT_EQ(0, mService->mStarted.load()) << "no preset was rendered";
   EXPECT_TRUE(mDelivered.isEmpty());
+}
+
+// A photo the catalogue turns (orientation 6: a quarter turn) is drawn turned once the
+// browse module passes the catalogue's orientation on to the preset browser.
+TEST_F(browse_preset_thumbnails, ATurnedPhotoIsDrawnTurned) {
+  ASSERT_TRUE(apptest::writeBytes(pathOf(QStringLiteral("wide.jpg")), apptest::jpegOf(qRgb(120, 120, 120), 80, 60)));
+  open({QStringLiteral("wide.jpg")});
+  show(QStringLiteral("wide.jpg"));
+  const QImage upright = drawn(mSameKey);
+  ASSERT_FALSE(upright.isNull());
+  EXPECT_GT(upright.width(), upright.height());
+
+  store(QStringLiteral("wide.jpg"), [](ZRExploreMetadataProperties& properties) { properties.setOrientation(6); });
+  EXPECT_EQ(0, mController->updatePresetBrowserOrientation());
+  EXPECT_EQ(6, mBrowser->previewOrientation());
+  EXPECT_EQ(6, mThumbnails->previewOrientation());
+  mDelivered.clear();
+  ASSERT_TRUE(waitUntil([&] { return !mDelivered.isEmpty(); }));
+  const QImage turned = mModel->imageForItem(mSameKey, QSize(200, 200), false);
+  EXPECT_LT(turned.width(), turned.height()) << turned.width() << " x " << turned.height();
+
+  // Selected again (as after any change), the photo is still drawn turned: the catalogue's
+  // orientation is what its picture is asked for in.
+  show(QStringLiteral("wide.jpg"));
+  const QImage again = drawn(mSameKey);
+  EXPECT_LT(again.width(), again.height());
+}
+
+// While the editing module's prepared photo is there, a path does not replace it; an empty
+// path forgets both.
+TEST_F(browse_preset_thumbnails, PreparedParametersWinOverAPathAndAnEmptyPathClearsBoth) {
+  ASSERT_TRUE(apptest::writeBytes(pathOf(QStringLiteral("photo.jpg")), apptest::jpegOf(qRgb(30, 30, 210), 80, 60)));
+  open({QStringLiteral("photo.jpg")});
+  __ZRImage* image = nullptr;
+  ASSERT_EQ(0, ZRImageCreateWithParams2(ZRRect{0, 0, 40, 30}, 8, 3, kZRColorSpaceRGB, 0, kZRImageDataSourceTiled,
+                                        &image));
+  const float grey[3] = {0.5f, 0.5f, 0.5f};
+  ASSERT_EQ(0, ZRImageFillColor(image, grey, 0, 2));
+  Ref<MavrelBrowserPreviewParams> params(new MavrelBrowserPreviewParams());
+  params->setMapPixels(image);
+  params->setRectAt100(ZRRect{0, 0, 40, 30});
+  ZRImageRelease(image);
+  mBrowser->setPreviewParams(params.get(), true, true);
+
+  show(QStringLiteral("photo.jpg"));
+  EXPECT_EQ(params.get(), mThumbnails->previewParams());
+  EXPECT_TRUE(mThumbnails->previewPath().isEmpty());
+  const QImage prepared = drawn(mSameKey);
+  ASSERT_FALSE(prepared.isNull());
+  const Mean mean = meanOf(prepared);
+  EXPECT_NEAR(mean.red, mean.blue, 10) << "drawn on the grey prepared photo, not the blue one";
+  EXPECT_NEAR(40.0 / 30.0, double(prepared.width()) / prepared.height(), 0.05);
+
+  mBrowser->setPreviewPhoto(ZRQtPath(), nullptr, true, true);
+  EXPECT_EQ(nullptr, mThumbnails->previewParams());
+  EXPECT_TRUE(mModel->imageForItem(mSameKey, QSize(200, 200), false).isNull());
+  EXPECT_EQ(0, mThumbnails->pendingRenders());
 }
 
 }  // namespace

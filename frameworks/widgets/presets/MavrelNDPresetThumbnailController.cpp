@@ -309,14 +309,9 @@ void MavrelNDPresetThumbnailController::setPreviewOrientation(int32_t orientatio
   mPhotoOrientation = orientation;
   if (mParams || mPhotoPath.isEmpty()) return;  // prepared parameters come upright
   // The picture is asked for again turned; the old drawings stay until the new ones come.
-  // The service's pictures of the file were turned the old way: they are made again.
   const ZRQtPath path = mPhotoPath;
   forgetPhoto();
   mPhotoPath = path;
-  if (ZRPreviewSvc* previews = ZRPreviewSvc::sharedInstanceAddRef()) {
-    previews->invalidatePreview(path, true);
-    previews->Release();
-  }
   for (Entry& entry : mEntries) outdate(entry);
   requestPicture();
 }
