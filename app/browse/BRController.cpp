@@ -34,6 +34,7 @@
 #include <ZRQtCore/ZRExploreService.h>
 #include <ZRQtCore/ZRImageCache.h>
 #include <ZRQtCore/ZRImageCacheParams.h>
+#include <ZRWidgets/IZrPresetBrowser.h>
 #include <ZRQtCore/ZRNDService.h>
 #include <ZRQtCore/ZRPreviewSvc.h>
 #include <ZRQtCore/ZRQtStringUtils.h>
@@ -269,6 +270,10 @@ void BRController::activate() {
 
 void BRController::deactivate() {
   mSidecarTimer->stop();
+  mPresetThumbTimer->stop();
+  // The preset thumbnails were drawn on this module's photo; the next module shows its own.
+  if (IZrPresetBrowser* presets = mHost != nullptr ? mHost->presetBrowser() : nullptr)
+    presets->setPreviewPhoto(ZRQtPath(), nullptr, true, true);
   mActive = false;
   if (mModel != nullptr) mModel->deactivate();
   if (mPreviewSvc != nullptr && mModel != nullptr && mModel->clientID() >= 0) mPreviewSvc->pauseByClient(mModel->clientID());

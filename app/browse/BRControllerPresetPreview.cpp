@@ -19,10 +19,13 @@
 int32_t BRController::updatePresetBrowserThumb(bool) {
   IZrPresetBrowser* presets = mHost != nullptr ? mHost->presetBrowser() : nullptr;
   if (presets == nullptr) return 0;
+  // While another module is active the browser shows that module's photo: a late timer or
+  // a settings notice of this module must not take it away.
+  if (!mActive) return 0;
   auto clear = [presets] { presets->setPreviewPhoto(ZRQtPath(), nullptr, true, true); };
   const ZRExploreKey key = mGridController != nullptr ? mGridController->mostSelectedKey() : ZRExploreKey();
   ZRExploreService* catalogue = ZRExploreService::sharedInstance();
-  if (!mActive || !key.isValid() || catalogue == nullptr || mModel == nullptr) {
+  if (!key.isValid() || catalogue == nullptr || mModel == nullptr) {
     clear();
     return 0;
   }

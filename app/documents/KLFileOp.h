@@ -40,6 +40,8 @@
 #include <QThread>
 #include <QUrl>
 
+class KLFileOpCopyAhead;
+
 class KLFileOp : public QThread {
   Q_OBJECT
 
@@ -150,4 +152,7 @@ class KLFileOp : public QThread {
   bool didAnything() const;
 
   QElapsedTimer mProgressShown;  // since the window was last given a value (the worker's)
+  // The copies of the folder being copied now, run ahead on helper threads (processFolder's,
+  // on the operation's thread); null outside a folder.
+  KLFileOpCopyAhead* mCopyAhead = nullptr;
 };

@@ -3,6 +3,8 @@
 // way of a "Replace" to the trash.
 #include "KLFileOp.h"
 
+#include "KLFileOpCopyAhead.h"
+
 #include <ZRQtCore/ZRExploreBaseItem.h>
 #include <ZRQtCore/ZRExploreMetadataProperties.h>
 #include <ZRQtCore/ZRExplorePhoto.h>
@@ -15,6 +17,7 @@
 #include <ZRCore/ZRLog.h>
 
 #include <QDir>
+#include <QHash>
 #include <QFileInfo>
 
 #include <cerrno>
@@ -132,6 +135,14 @@ int32_t KLFileOp::loadItem(KLFileOpItem* folder) {
   const QFileInfoList entries =
       QDir(folder->fullPath().text()).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::System,
                                                     QDir::Unsorted);
+  // The children the folder has already, by name (asking the item for each entry would
+  // go through all of them every time).
+  QHash<QString, KLFileOpItem*> known;
+  known.reserve(folder->numChildren() + entries.size());
+  for (int i = 0; i < folder->numChildren(); ++i) {
+    KLFileOpItem* existing = folder->childAt(i);
+    if (!known.contains(existing->fileName())) known.insert(existing->fileName(), existing);
+  }
   for (const QFileInfo& entry : entries) {
     if (!mSynchronous) {
       if (const int32_t result = reportProgress(0, QString())) return result;
@@ -139,12 +150,16 @@ int32_t KLFileOp::loadItem(KLFileOpItem* folder) {
     if (entry.isSymLink()) continue;
     const QString name = entry.fileName();
     if (entry.isDir()) {
-      KLFileOpItem* sub = folder->childByName(name);
-      if (!sub) sub = folder->addChild(ZRQtPath(entry.absoluteFilePath(), true));
+      KLFileOpItem* sub = known.value(name);
+      if (!sub) {
+        sub = folder->addChild(ZRQtPath(entry.absoluteFilePath(), true));
+        known.insert(name, sub);
+      }
       if (const int32_t result = loadItem(sub)) return result;
     } else if (entry.isFile()) {
-      if (folder->contains(name)) continue;
-      folder->addChild(ZRQtPath(entry.absoluteFilePath(), false));
+      if (known.contains(name)) continue;
+      KLFileOpItem* added = folder->addChild(ZRQtPath(entry.absoluteFilePath(), false));
+      known.insert(name, added);
       ++mTotalFiles;
     }
   }
@@ -229,18 +244,29 @@ int32_t KLFileOp::processFolder(KLFileOpItemGroup* group, KLFileOpItem* item, co
     if (item->childAt(i)->role() != kFileOpRolePrimary) children.append(item->childAt(i));
   for (int i = 0; i < item->numChildren(); ++i)
     if (item->childAt(i)->role() == kFileOpRolePrimary) children.append(item->childAt(i));
-  // Inside a fresh folder nothing collides: the children are copied as they are.
-  auto* inside = new KLFileOpItemGroup();
+  // Inside a fresh folder nothing collides: the children are copied as they are, the
+  // plain files' copies made ahead on helper threads while this one gives each copied
+  // photo its records and settings. Settings sidecars are the settings service's to write.
+  KLFileOpCopyAhead ahead;
   for (KLFileOpItem* entry : children) {
-    const int32_t result =
-        entry->isFolder() ? processFolder(inside, entry, destination) : processFile(inside, entry, destination);
-    if (result != 0) {
-      inside->Release();
-      return result;
-    }
+    if (entry->isFolder() || entry->sidecarTools()) continue;
+    const ZRQtPath target = child(destination, entry->fileName(), false);
+    if (!target.isEmpty()) ahead.add(entry, target);
+  }
+  ahead.start();
+  KLFileOpCopyAhead* const outer = mCopyAhead;
+  mCopyAhead = &ahead;
+  auto* inside = new KLFileOpItemGroup();
+  int32_t result = 0;
+  for (KLFileOpItem* entry : children) {
+    result = entry->isFolder() ? processFolder(inside, entry, destination) : processFile(inside, entry, destination);
+    if (result != 0) break;
   }
   inside->Release();
-  return 0;
+  mCopyAhead = outer;
+  // A failure or a cancel leaves no copy the operation did not take for its own.
+  ahead.finish();
+  return result;
 }
 
 int32_t KLFileOp::copyFile(KLFileOpItem* item, const ZRQtPath& destination, bool replace) {
@@ -264,6 +290,8 @@ int32_t KLFileOp::copyFile(KLFileOpItem* item, const ZRQtPath& destination, bool
       }
     }
     if (result != 0) ZRQtPathUtils::deleteItem(temporary);
+  } else if (mCopyAhead && mCopyAhead->has(item, destination)) {
+    result = mCopyAhead->take(item);
   } else {
     result = ZRQtPathUtils::copyFile(item->fullPath(), destination);
   }
@@ -381,12 +409,19 @@ int32_t KLFileOp::removeServiceData(const ZRQtPath& path) {
   }
   if (records.isEmpty()) return 0;
   Reference<ZRNDService> settings;
+  QList<ZRExploreKey> keys;
   for (ZRExploreBaseItem* record : records) {
     if (result == 0 && settings.get() && record->type() == kExploreItemTypePhoto)
       result = settings.get()->deletePhoto(record->guid());
+    keys.append(record->key());
     record->Release();
   }
+  // A folder the catalogue holds no record of (its photos were catalogued one by one)
+  // takes nothing with it: the records below go each by its own key, or they would stay
+  // behind for files that are gone. A key that went with its folder already is no failure.
   if (result == 0) result = catalogue.get()->remove(key, false);
+  for (int i = 0; result == 0 && i < keys.size(); ++i)
+    if (keys.at(i).isValid() && keys.at(i) != key) result = catalogue.get()->remove(keys.at(i), false);
   return logged(result, __LINE__);
 }
 

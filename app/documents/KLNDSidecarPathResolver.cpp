@@ -52,26 +52,49 @@ int32_t KLNDSidecarPathResolver::getSidecarPath(const QString& photoID, ZRQtPath
   if (photoID.isEmpty()) return logged("getSidecarPath", kZRBadArgumentErr);
   if (mCatalogue == nullptr) return logged("getSidecarPath", kZRObjectNotObtainedErr);
 
-  ZRQtPath cached;
-  {
-    QReadLocker lock(&mCacheLock);
-    cached = mCache.value(photoID);
-  }
-
   // The record alone: its path is all a sidecar's place needs.
   ZRExplorePhoto* photo = nullptr;
   const int32_t result = readPhotoRecord(photoID, photo);
   if (result != 0) return logged("getSidecarPath", result);
   if (photo == nullptr) return 0;  // not catalogued: no answer, the cache stays as it was
-
-  const ZRQtPath formed = sidecarPathForPhoto(photo->path());
+  sidecarPath = answerSidecar(photoID, photo->path(), changed);
   photo->Release();
-  changed = formed.text() != cached.text();
-  {
-    QWriteLocker lock(&mCacheLock);
+  return 0;
+}
+
+ZRQtPath KLNDSidecarPathResolver::answerSidecar(const QString& photoID, const ZRQtPath& photoPath, bool& changed) {
+  const ZRQtPath formed = sidecarPathForPhoto(photoPath);
+  QWriteLocker lock(&mCacheLock);
+  auto cached = mCache.find(photoID);
+  if (cached == mCache.end()) {
+    changed = !formed.text().isEmpty();
     mCache.insert(photoID, formed);
+  } else {
+    changed = formed.text() != cached.value().text();
+    cached.value() = formed;
   }
-  sidecarPath = formed;
+  return formed;
+}
+
+int32_t KLNDSidecarPathResolver::getPhotoGUIDAndSidecarPath(const ZRQtPath& photoPath, QString& photoID,
+                                                            ZRQtPath& sidecarPath, bool& changed) {
+  photoID.clear();
+  sidecarPath.clear();
+  changed = false;
+  if (photoPath.isEmpty()) return logged("getPhotoGUIDAndSidecarPath", kZRBadArgumentErr);
+  if (mCatalogue == nullptr) return logged("getPhotoGUIDAndSidecarPath", kZRObjectNotObtainedErr);
+  ZRExploreKey key;
+  int32_t result = mCatalogue->keyFromPath(photoPath, key);
+  if (result != 0) return logged("getPhotoGUIDAndSidecarPath", result);
+  ZRExploreBaseItem* item = nullptr;
+  result = mCatalogue->readCopy(key, kExploreReadItemOnly, item, nullptr);
+  if (result != 0) return logged("getPhotoGUIDAndSidecarPath", result);
+  ZRExplorePhoto* photo = narrowedToPhoto(item);
+  if (photo == nullptr) return 0;
+  photoID = photo->guid();
+  // The sidecar follows the record's path, as getSidecarPath of the guid would read it.
+  sidecarPath = answerSidecar(photoID, photo->path(), changed);
+  photo->Release();
   return 0;
 }
 

@@ -28,6 +28,9 @@ class KLNDSidecarPathResolver : public IZRNDSidecarPathResolver {
 
   int32_t getSidecarPath(const QString& photoID, ZRQtPath& sidecarPath, bool& changed) override;
   int32_t getPhotoGUID(const ZRQtPath& photoPath, QString& photoID) override;
+  // One read of the photo's record by its path for both answers.
+  int32_t getPhotoGUIDAndSidecarPath(const ZRQtPath& photoPath, QString& photoID, ZRQtPath& sidecarPath,
+                                     bool& changed) override;
   int32_t getPhotoPath(const QString& photoID, ZRQtPath& photoPath) override;
 
   // The settings sidecar of a photo path: its folder, its base name and the sidecar
@@ -41,6 +44,9 @@ class KLNDSidecarPathResolver : public IZRNDSidecarPathResolver {
   // The catalogue's record of the photo with the guid, without its metadata; null when the
   // guid is not a catalogued photo. +1 in `photo`.
   int32_t readPhotoRecord(const QString& photoID, ZRExplorePhoto*& photo);
+  // The sidecar of the photo's record, remembered for the guid; whether it differs from
+  // the one answered last.
+  ZRQtPath answerSidecar(const QString& photoID, const ZRQtPath& photoPath, bool& changed);
 
   ZRExploreService* mCatalogue = nullptr;  // retained
   QMap<QString, ZRQtPath> mCache;

@@ -758,6 +758,8 @@ void KLPluginMgr::setPluginsEnabled(bool enable, int keepPersonalities) {
       button->setEnabled(enabled);
     }
   }
+  // What a share would take follows the current module.
+  if (mWindow != nullptr) mWindow->onUpdateShareExportButtons();
 }
 
 void KLPluginMgr::updateModuleButtonCheckState() {

@@ -4,7 +4,14 @@
 #include <QMetaObject>
 
 KLEmitter* KLEmitter::getSharedInstance() {
-  static KLEmitter* instance = new KLEmitter();
+  // Whichever thread asks first, the hub lives on the main thread: a hub made on a worker
+  // (a share job announcing its images) would die with it, and the queued announcements
+  // would never arrive.
+  static KLEmitter* const instance = [] {
+    auto* hub = new KLEmitter();
+    if (QCoreApplication* application = QCoreApplication::instance()) hub->moveToThread(application->thread());
+    return hub;
+  }();
   return instance;
 }
 

@@ -34,6 +34,7 @@
 #include "KLProxyMgr.h"
 #include "KLWatermarkPlugin.h"
 #include "KLSettings.h"
+#include "KLShareJob.h"
 #include "KLShutdownCmd.h"
 #include "KLToolbox.h"
 #include "KLUtils.h"
@@ -113,6 +114,10 @@ KLMainWindow::KLMainWindow(QWidget* parent) : MavrelMainWindow(parent) {
 }
 
 KLMainWindow::~KLMainWindow() {
+  // A share ends with the window: its pictures go and the progress delay comes back.
+  if (mShareCleanupTimer != nullptr) mShareCleanupTimer->stop();
+  if (mSharing) MavrelProgressMgr::sharedInstance()->setDelay(mSavedProgressDelay);
+  mShareJob.reset();
   // Modules started against this window are shut down before it goes (the quit path has
   // done so already): a module kept for a later window must not ask this one anything.
   if (pluginMgr() != nullptr) {
@@ -161,6 +166,7 @@ int32_t KLMainWindow::initialize() {
       {"filter browser", __LINE__, &KLMainWindow::createFilterBrowser},
       {"modules", __LINE__, &KLMainWindow::initializePlugins},
       {"export", __LINE__, &KLMainWindow::initializeExport},
+      {"sharing", __LINE__, &KLMainWindow::initializeSharing},
       {"local command server", __LINE__, &KLMainWindow::startServer},
   };
   updateWindowTitle();

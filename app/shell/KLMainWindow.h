@@ -59,6 +59,9 @@ class MavrelGroupButtonsWidget;
 class MavrelFilterBrowser;
 class MavrelPresetBrowser;
 class LayerUndoObject;
+class KLShareJob;
+class QAction;
+class QTimer;
 
 class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow {
   Q_OBJECT
@@ -323,6 +326,20 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
   // Whether the command server is published for discovery.
   bool isServicePublished() const { return mNetService != nullptr; }
 
+  // ---- Sharing ----------------------------------------------------------------------------
+  // What a share would take now: the browser's selected photos, the layers module's current
+  // document, another module's picture. The count, and the job filled with them.
+  int getShareJobActiveContent();
+  void createShareJobActiveContent(KLShareJob* job);
+  // The share button (shown while a share service is offered) and its menu of services;
+  // the current job, kept until 2000 ms after the service's outcome or the next share.
+  QToolButton* shareButton() const { return mShareButton; }
+  QMenu* shareMenu() const { return mShareMenu; }
+  KLShareJob* shareJob() const { return mShareJob.get(); }
+  QTimer* shareCleanupTimer() const { return mShareCleanupTimer; }
+  bool isSharing() const { return mSharing; }
+  static constexpr int kShareCleanupDelay = 2000;
+
   // The local command server's port; 0 when it is not running.
   uint16_t serverPort() const;
   // The paths handed over by second starts, in arrival order (for the log and tests): the
@@ -347,6 +364,16 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
   // application's data locations, on a worker behind a busy progress. The number of
   // folders converted.
   int onTestPresetConverter();
+  // The share button's menu lists the services that take what a share would take.
+  void onShareMenuAboutToShow();
+  // One share at a time: renders the pictures behind the progress window, then hands them
+  // to the chosen service.
+  void onShareMenuTriggered(QAction* action);
+  void onShareImagesReady();
+  void onShareFinished();
+  void onShareFailed(const QString& message);
+  void onShareCleanup();
+  void onUpdateShareExportButtons();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -360,6 +387,8 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
   int32_t initializePlugins();
   // Every export that needs it shows the Export dialog over this window.
   int32_t initializeExport();
+  // The share folder (emptied of an earlier run's pictures), the share button and its menu.
+  int32_t initializeSharing();
   // Starts the catalogue and preview services unless they run already (tests put fakes in
   // place); the window stops the ones it started at shut-down.
   int32_t initializeServices();
@@ -499,4 +528,16 @@ class KLMainWindow : public MavrelMainWindow, public HBXHost, public KLDocWindow
   LayerUndoObject* mCopiedMask = nullptr;  // retained
   std::vector<KLDoc*> mMadeDocs;  // one reference each, from makeDoc to closeDoc
   uint32_t mMaskModeBeforeClipping = 0;    // a ZRPreviewContentMode; 0 while not clipping
+  // Sharing (KLMainWindowShare.cpp).
+  QToolButton* mShareButton = nullptr;  // child of the module frame
+  QMenu* mShareMenu = nullptr;          // child of the window
+  QTimer* mShareCleanupTimer = nullptr; // child of the window: deletes the finished job
+  std::unique_ptr<KLShareJob> mShareJob;
+  bool mSharing = false;            // from the choice of a service to its outcome
+  bool mShareHandedOver = false;    // the pictures went to the service
+  bool mShareProgressOpen = false;  // the share's progress runs
+  int mSavedProgressDelay = 0;      // the progress manager's delay before the share
+  // The end of a share, whatever ended it: the progress, the button and the delay come
+  // back, and the job goes after the clean-up delay.
+  void finishShare();
 };

@@ -481,9 +481,14 @@ TEST_F(browse_menus, ThePresetThumbnailsAreDrawnOnTheMostSelectedPhotoAndOnNothi
   EXPECT_EQ(0, controller()->updatePresetBrowserThumb(false));
   EXPECT_TRUE(mPresets.previewPhotoPath().isEmpty());
   selectNames({QStringLiteral("a.jpg")});
+  EXPECT_EQ(0, controller()->updatePresetBrowserThumb(false));
   controller()->deactivate();
+  EXPECT_TRUE(mPresets.previewPhotoPath().isEmpty()) << "leaving takes this module's photo away";
+  // Another module draws on its own photo now: a late refresh of this one leaves it alone.
+  const ZRQtPath other(pathOf(QStringLiteral("b.jpg")));
+  mPresets.setPreviewPhoto(other, nullptr, true, false);
   controller()->updatePresetBrowserThumb(false);
-  EXPECT_TRUE(mPresets.previewPhotoPath().isEmpty()) << "nothing while the module is not active";
+  EXPECT_EQ(other.text(), mPresets.previewPhotoPath().text()) << "nothing while the module is not active";
   controller()->activate();
 }
 

@@ -109,6 +109,46 @@ TEST_F(DocSidecar, UnknownAndEmptyQuestions) {
   EXPECT_EQ(kZRBadArgumentErr, resolver->getPhotoPath(QString(), path));
   // A relative path is no catalogue path: the catalogue's own refusal comes back.
   EXPECT_NE(0, resolver->getPhotoGUID(ZRQtPath(QStringLiteral("relative.jpg")), found));
+
+  // Asked by path for both: the same answers, the same refusals.
+  path = ZRQtPath(QStringLiteral("/stale"));
+  found = QStringLiteral("stale");
+  changed = true;
+  EXPECT_EQ(0, resolver->getPhotoGUIDAndSidecarPath(ZRQtPath(QStringLiteral("/pics/uncatalogued.jpg")), found, path,
+                                                    changed));
+  EXPECT_TRUE(found.isEmpty());
+  EXPECT_TRUE(path.isEmpty());
+  EXPECT_FALSE(changed);
+  EXPECT_EQ(kZRBadArgumentErr, resolver->getPhotoGUIDAndSidecarPath(ZRQtPath(), found, path, changed));
+  EXPECT_NE(0, resolver->getPhotoGUIDAndSidecarPath(ZRQtPath(QStringLiteral("relative.jpg")), found, path, changed));
+}
+
+// A photo asked by its path gets its guid and its sidecar from one answer, which shares
+// what was answered last with the questions by guid: a move shows as a change either way.
+TEST_F(DocSidecar, APhotoAskedByPathGetsItsGuidAndSidecarTogether) {
+  const QString guid = addPhoto(QStringLiteral("/pics/Trip/IMG_1.CR2"));
+  const auto byPath = [&](const QString& photo, QString& found, bool& changed) {
+    ZRQtPath path;
+    EXPECT_EQ(0, resolver->getPhotoGUIDAndSidecarPath(ZRQtPath(photo), found, path, changed));
+    return path.text();
+  };
+  QString found;
+  bool changed = false;
+  EXPECT_EQ(QStringLiteral("/pics/Trip/IMG_1.corvane"), byPath(QStringLiteral("/pics/Trip/IMG_1.CR2"), found, changed));
+  EXPECT_EQ(guid, found);
+  EXPECT_TRUE(changed);
+  sidecar(guid, &changed);
+  EXPECT_FALSE(changed);
+
+  ASSERT_EQ(0, catalogue->updatePath(ZRQtPath(QStringLiteral("/pics/Trip/IMG_1.CR2")),
+                                     ZRQtPath(QStringLiteral("/pics/Best/IMG_1.CR2")), nullptr));
+  EXPECT_EQ(QStringLiteral("/pics/Best/IMG_1.corvane"), byPath(QStringLiteral("/pics/Best/IMG_1.CR2"), found, changed));
+  EXPECT_EQ(guid, found);
+  EXPECT_TRUE(changed);
+  EXPECT_EQ(QStringLiteral("/pics/Best/IMG_1.corvane"), sidecar(guid, &changed));
+  EXPECT_FALSE(changed);
+  byPath(QStringLiteral("/pics/Best/IMG_1.CR2"), found, changed);
+  EXPECT_FALSE(changed);
 }
 
 }  // namespace

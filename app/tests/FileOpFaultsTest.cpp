@@ -14,6 +14,7 @@
 #include <QComboBox>
 
 #include <atomic>
+#include <optional>
 #include <cerrno>
 #include <csignal>
 #include <sys/resource.h>
@@ -320,6 +321,70 @@ TEST_F(fileop_faults, ACancelHalfWayKeepsWholeCopiesAndUndoTakesThemBack) {
   for (const QString& name : copied) EXPECT_TRUE(guidOf("Other/" + name).isEmpty()) << name.toStdString();
   ZRNDService::setSharedInstance(nullptr);
   canceller->Release();
+}
+
+// A folder's files are copied on helper threads ahead of the records the operation gives
+// them one after another. Stopped part-way, by a write failure or by a cancel, the copy
+// leaves only what the operation took for its own (whole, catalogued, taken back by the
+// undo), never a copy a helper made ahead of it.
+TEST_F(fileop_faults, AFolderCopyStoppedPartWayLeavesOnlyTheCopiesItRecorded) {
+  struct Case {
+    const char* what;
+    const char* folder;
+    int cancelAfter;    // photos, 0: none
+    int32_t expected;
+    int expectedCopies;  // -1: as many as came before the failing file
+  };
+  const Case cases[] = {
+      {"write failure", "Big", 0, EFBIG, -1},
+      {"cancel", "Many", 40, kUserCancelledErr, 40},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString source = QString::fromLatin1(c.folder);
+    for (int i = 0; i < 100; ++i)
+      write(source + QStringLiteral("/p%1.jpg").arg(i, 3, 10, QLatin1Char('0')), QByteArray(3000, char('a' + i % 26)));
+    if (c.expected == EFBIG) write(source + "/big.jpg", QByteArray(6 * 1024 * 1024, 'b'));
+    catalogueFolder(source);
+    const QString target = QStringLiteral("Into%1").arg(source);
+    ASSERT_TRUE(QDir().mkpath(at(target)));
+    CancelAfterCopies* canceller = nullptr;
+    if (c.cancelAfter > 0) {
+      ZRNDService::shutdownService();
+      canceller = new CancelAfterCopies(c.cancelAfter);
+      ZRNDService::setSharedInstance(canceller);
+    }
+    Answers quiet([](const ZRAlertRequest&) { return 0; });
+    int32_t result = 0;
+    {
+      std::optional<FileSizeLimit> limit;
+      if (c.expected == EFBIG) limit.emplace(4 * 1024 * 1024);
+      result = copy({folder(source)}, target);
+    }
+    EXPECT_EQ(result, c.expected);
+    const QString copiedFolder = target + QLatin1Char('/') + source;
+    const QStringList copied = namesIn(copiedFolder);
+    if (c.expectedCopies >= 0) {
+      EXPECT_EQ(copied.size(), c.expectedCopies);
+    }
+    EXPECT_FALSE(copied.contains("big.jpg"));
+    for (const QString& name : copied) {
+      EXPECT_EQ(apptest::readFile(at(copiedFolder + QLatin1Char('/') + name)),
+                apptest::readFile(at(source + QLatin1Char('/') + name)));
+      EXPECT_FALSE(guidOf(copiedFolder + QLatin1Char('/') + name).isEmpty()) << name.toStdString();
+    }
+    EXPECT_TRUE(temporariesBelow(target).isEmpty());
+    ASSERT_TRUE(service()->canUndo());
+    service()->undo();
+    EXPECT_TRUE(namesIn(target).isEmpty());
+    for (const QString& name : copied) EXPECT_TRUE(guidOf(copiedFolder + QLatin1Char('/') + name).isEmpty());
+    EXPECT_EQ(namesIn(source).size(), c.expected == EFBIG ? 101 : 100);
+    if (canceller) {
+      ZRNDService::setSharedInstance(nullptr);
+      canceller->Release();
+      ASSERT_EQ(0, startSettings());
+    }
+  }
 }
 
 TEST_F(fileop_faults, DeleteAndTrashNeverFollowALinkAndAFolderNeverGoesIntoItself) {

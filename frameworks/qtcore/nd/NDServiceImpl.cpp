@@ -18,9 +18,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSet>
+#include <QHash>
 
 #include <atomic>
+#include <functional>
 #include <cerrno>
 #include <thread>
 #include <vector>
@@ -49,6 +50,27 @@ int32_t catalogueKnowsPhoto(const QString& guid) {
   if (result != 0) return result;  // the catalogue logged it
   if (!photo) return logged(kZRNotFoundErr, "no catalogue photo of the guid", guid);
   return 0;
+}
+
+// Runs job(0) .. job(count - 1) on this thread and up to 7 helpers, and returns once all
+// are done. Jobs must touch nothing another job touches.
+void onHelpers(size_t count, const std::function<void(size_t)>& job) {
+  constexpr size_t kThreads = 8;
+  std::atomic<size_t> next{0};
+  const auto work = [&]() {
+    for (size_t i = next.fetch_add(1); i < count; i = next.fetch_add(1)) job(i);
+  };
+  std::vector<std::thread> helpers;
+  const size_t threads = std::min(count, kThreads);
+  for (size_t i = 1; i < threads; ++i) {
+    try {
+      helpers.emplace_back(work);
+    } catch (...) {
+      break;  // without more threads this one does the rest
+    }
+  }
+  work();
+  for (std::thread& helper : helpers) helper.join();
 }
 
 int32_t guidOfPath(const ZRQtPath& photo, QString& guid) {
@@ -531,13 +553,10 @@ int32_t NDServiceImpl::updateFromSidecarByPhotoPath(const ZRQtPath& photo, bool&
   if (photo.isEmpty()) return logged(kZRBadArgumentErr, "an empty photo path");
   if (!mResolver) return logged(kZRObjectNotObtainedErr, "no resolver names the sidecars");
   QString guid;
-  if (const int32_t result = mResolver->getPhotoGUID(photo, guid)) return result;
-  if (guid.isEmpty()) return 0;
   ZRQtPath sidecar;
   bool moved = false;
-  if (const int32_t result = mResolver->getSidecarPath(guid, sidecar, moved))
-    return result;
-  if (sidecar.isEmpty()) return 0;
+  if (const int32_t result = mResolver->getPhotoGUIDAndSidecarPath(photo, guid, sidecar, moved)) return result;
+  if (guid.isEmpty() || sidecar.isEmpty()) return 0;
   Messages messages;
   {
     std::lock_guard<std::mutex> lock(mMutex);
@@ -832,57 +851,63 @@ int32_t NDServiceImpl::flushAllHeldLocked() {
     held.result = collectStoredLocked(held);
     if (held.result == 0) collected.push_back(&held);
   }
-  {
-    // Reading the stored records and composing the files are the costly part, and touch
-    // nothing but each sidecar's own file and entries.
-    constexpr size_t kThreads = 8;
-    std::atomic<size_t> next{0};
-    const auto work = [&]() {
-      for (size_t i = next.fetch_add(1); i < collected.size(); i = next.fetch_add(1)) prepareHeld(*collected[i]);
-    };
-    std::vector<std::thread> helpers;
-    const size_t threads = std::min(collected.size(), kThreads);
-    for (size_t i = 1; i < threads; ++i) {
-      try {
-        helpers.emplace_back(work);
-      } catch (...) {
-        break;  // without more threads this one does the rest
-      }
-    }
-    work();
-    for (std::thread& helper : helpers) helper.join();
-  }
-  // The temporary files are made here, one after another: files made at once in one
-  // folder only wait for each other on the folder's lock.
-  std::vector<CBaseSafeFileReplace*> writes;
-  std::vector<HeldSidecar*> written;
+  // Reading the stored records and composing the files are the costly part, and touch
+  // nothing but each sidecar's own file and entries.
+  onHelpers(collected.size(), [&](size_t i) { prepareHeld(*collected[i]); });
+  std::vector<HeldSidecar*> toWrite;
   for (HeldSidecar* held : collected) {
     if (held->result != 0 || held->rewrite.kind == SidecarRewrite::kNone) continue;
     if (held->rewrite.kind == SidecarRewrite::kRemove) {
       held->result = removeSidecarFile(held->sidecar);
       continue;
     }
-    held->replace.reset(new CBaseSafeFileReplace());
-    const QByteArray name = QFile::encodeName(held->sidecar);
-    const QByteArray& bytes = held->rewrite.bytes;
-    held->result = held->replace->Begin(name.constData());
-    if (held->result == 0) held->result = held->replace->Write(bytes.constData(), static_cast<size_t>(bytes.size()));
+    toWrite.push_back(held);
+  }
+  // The temporary files are made, and later renamed into place, folder by folder on the
+  // helpers: files made at once in one folder only wait for each other on the folder's
+  // lock, files of other folders do not.
+  QHash<QString, int> folderIndex;
+  std::vector<std::vector<HeldSidecar*>> byFolder;
+  for (HeldSidecar* held : toWrite) {
+    const QString folder = QFileInfo(held->sidecar).path();
+    auto found = folderIndex.constFind(folder);
+    if (found == folderIndex.constEnd()) {
+      found = folderIndex.insert(folder, static_cast<int>(byFolder.size()));
+      byFolder.emplace_back();
+    }
+    byFolder[static_cast<size_t>(found.value())].push_back(held);
+  }
+  onHelpers(byFolder.size(), [&](size_t f) {
+    for (HeldSidecar* held : byFolder[f]) {
+      held->replace.reset(new CBaseSafeFileReplace());
+      const QByteArray name = QFile::encodeName(held->sidecar);
+      const QByteArray& bytes = held->rewrite.bytes;
+      held->result = held->replace->Begin(name.constData());
+      if (held->result == 0) held->result = held->replace->Write(bytes.constData(), static_cast<size_t>(bytes.size()));
+    }
+  });
+  std::vector<CBaseSafeFileReplace*> writes;
+  std::vector<HeldSidecar*> written;
+  for (HeldSidecar* held : toWrite) {
     if (held->result != 0) continue;
     writes.push_back(held->replace.get());
     written.push_back(held);
   }
   std::vector<int32_t> prepared(writes.size(), 0);
   CBaseSafeFileReplace::PrepareAll(writes.data(), writes.size(), prepared.data());
-  QSet<QString> folders;
-  for (size_t i = 0; i < written.size(); ++i) {
-    HeldSidecar& held = *written[i];
-    held.result = prepared[i] != 0 ? prepared[i] : held.replace->Commit(false);
-    if (held.result == 0) folders.insert(QFileInfo(held.sidecar).path());
-  }
-  for (const QString& folder : folders) {
-    const QByteArray inside = QFile::encodeName(folder + QStringLiteral("/."));
+  for (size_t i = 0; i < written.size(); ++i)
+    if (prepared[i] != 0) written[i]->result = prepared[i];
+  onHelpers(byFolder.size(), [&](size_t f) {
+    bool renamed = false;
+    for (HeldSidecar* held : byFolder[f]) {
+      if (held->result != 0 || !held->replace) continue;
+      held->result = held->replace->Commit(false);
+      renamed = renamed || held->result == 0;
+    }
+    if (!renamed) return;
+    const QByteArray inside = QFile::encodeName(QFileInfo(byFolder[f].front()->sidecar).path() + QStringLiteral("/."));
     CBaseSafeFileReplace::SyncFolderOf(inside.constData());  // a failure is logged there; the files are in place
-  }
+  });
   int32_t first = 0;
   for (HeldSidecar& held : all) {
     if (held.result == 0) held.result = recordHeldLocked(held);

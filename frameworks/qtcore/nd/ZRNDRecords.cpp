@@ -216,6 +216,15 @@ IZRNDServicePresetIterator* IZRNDServicePresetIterator::createWithPresets(const 
 
 IZRNDServicePresetProcessor::~IZRNDServicePresetProcessor() = default;
 IZRNDSidecarPathResolver::~IZRNDSidecarPathResolver() = default;
+
+int32_t IZRNDSidecarPathResolver::getPhotoGUIDAndSidecarPath(const ZRQtPath& photoPath, QString& photoID,
+                                                              ZRQtPath& sidecarPath, bool& changed) {
+  sidecarPath.clear();
+  changed = false;
+  if (const int32_t result = getPhotoGUID(photoPath, photoID)) return result;
+  if (photoID.isEmpty()) return 0;
+  return getSidecarPath(photoID, sidecarPath, changed);
+}
 IZRNDProgressProvider::~IZRNDProgressProvider() = default;
 IZRNDServicePresetIterator::~IZRNDServicePresetIterator() = default;
 IZRNDPluginMenuContext::~IZRNDPluginMenuContext() = default;

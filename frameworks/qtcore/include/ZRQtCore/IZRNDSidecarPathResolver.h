@@ -25,6 +25,11 @@ class ZRQTCORE_EXPORT IZRNDSidecarPathResolver : public CBaseCore {
   virtual int32_t getPhotoGUID(const ZRQtPath& photoPath, QString& photoID) = 0;
   // The file of the catalogue photo.
   virtual int32_t getPhotoPath(const QString& photoID, ZRQtPath& photoPath) = 0;
+  // The guid of the photo file and its settings sidecar at once, as getPhotoGUID and then
+  // getSidecarPath of that guid answer them (which this does); a resolver that can answer
+  // both from one read of the catalogue does so.
+  virtual int32_t getPhotoGUIDAndSidecarPath(const ZRQtPath& photoPath, QString& photoID, ZRQtPath& sidecarPath,
+                                             bool& changed);
 
  protected:
   ~IZRNDSidecarPathResolver() override;

@@ -1,5 +1,7 @@
 #include "NDPlist.h"
 
+#include "NDPlistXml.h"
+
 #include <CoreFoundation/CFArray.h>
 #include <CoreFoundation/CFData.h>
 #include <CoreFoundation/CFDate.h>
@@ -186,6 +188,22 @@ CFTypeRef fromVariant(const QVariant& value, int depth) {
 bool readPlist(const QByteArray& bytes, QVariant& tree) {
   tree = QVariant();
   if (bytes.isEmpty()) return false;
+  // What the service wrote itself is read straight into Qt values.
+  if (std::optional<QVariant> plain = readPlainPlist(bytes)) {
+    tree = std::move(*plain);
+    return true;
+  }
+  return readPlistThroughCore(bytes, tree);
+}
+
+QByteArray writePlist(const QVariant& tree) {
+  if (std::optional<QByteArray> plain = writePlainPlist(tree)) return std::move(*plain);
+  return writePlistThroughCore(tree);
+}
+
+bool readPlistThroughCore(const QByteArray& bytes, QVariant& tree) {
+  tree = QVariant();
+  if (bytes.isEmpty()) return false;
   Holder data(CFDataCreateWithBytesNoCopy(nullptr, reinterpret_cast<const UInt8*>(bytes.constData()), bytes.size(),
                                           kCFAllocatorNull));
   if (!data.get()) return false;
@@ -197,7 +215,7 @@ bool readPlist(const QByteArray& bytes, QVariant& tree) {
   return toVariant(list.get(), 0, tree);
 }
 
-QByteArray writePlist(const QVariant& tree) {
+QByteArray writePlistThroughCore(const QVariant& tree) {
   Holder list(fromVariant(tree, 0));
   if (!list.get()) return QByteArray();
   Holder data(CFPropertyListCreateXMLData(nullptr, list.get()));

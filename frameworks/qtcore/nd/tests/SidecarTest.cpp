@@ -369,16 +369,28 @@ TEST_F(SidecarTest, ABatchKeepsTheOrderOfMovesAndDeletes) {
   EXPECT_FALSE(QFile::exists(sidecarOf(QStringLiteral("IMG_5.CR2"))));
 }
 
-// A held write that fails is the end's answer; the other sidecars are written all the same.
+// A held write that fails is the end's answer; the other sidecars, in its folder's turn
+// and in the other folders (written side by side), are written all the same.
 TEST_F(SidecarTest, ABatchReportsAFailedWriteAndWritesTheRest) {
   service->setWriteSidecars(true);
   const QString lost = makePhoto(QStringLiteral("no such folder/IMG_6.CR2"));
   const QString kept = makePhoto(QStringLiteral("IMG_7.CR2"));
+  QMap<QString, QString> others;  // photo -> guid
+  for (const char* folder : {"a", "b", "c"}) {
+    ASSERT_TRUE(QDir().mkpath(path(QLatin1String(folder))));
+    for (int i = 0; i < 4; ++i) {
+      const QString photo = QStringLiteral("%1/IMG_%2.CR2").arg(QLatin1String(folder)).arg(i);
+      others.insert(photo, makePhoto(photo));
+    }
+  }
   ASSERT_EQ(0, service->beginSidecarBatch());
   ASSERT_EQ(0, store(lost, "lost"));
   ASSERT_EQ(0, store(kept, "kept"));
+  for (auto it = others.constBegin(); it != others.constEnd(); ++it) ASSERT_EQ(0, store(it.value(), it.key().toUtf8()));
   EXPECT_NE(0, service->endSidecarBatch());
   EXPECT_EQ("kept", inSidecar(sidecarOf(QStringLiteral("IMG_7.CR2")), kept));
+  for (auto it = others.constBegin(); it != others.constEnd(); ++it)
+    EXPECT_EQ(it.key().toUtf8(), inSidecar(sidecarOf(it.key()), it.value())) << it.key().toStdString();
   EXPECT_EQ("lost", stored(lost));  // the settings themselves are stored
   // The next batch starts without the old failure.
   ASSERT_EQ(0, service->beginSidecarBatch());

@@ -1,0 +1,101 @@
+#include "KLFileOpCopyAhead.h"
+
+#include <ZRQtCore/ZRQtPathUtils.h>
+
+#include <ZRCore/ZRErrors.h>
+#include <ZRCore/ZRLog.h>
+
+#include <algorithm>
+
+KLFileOpCopyAhead::~KLFileOpCopyAhead() { finish(); }
+
+void KLFileOpCopyAhead::add(const KLFileOpItem* item, const ZRQtPath& destination) {
+  if (!mHelpers.empty() || mFinished || !item || destination.isEmpty()) return;
+  Slot slot;
+  slot.item = item;
+  slot.source = item->fullPath();
+  slot.destination = destination;
+  mSlots.push_back(std::move(slot));
+}
+
+void KLFileOpCopyAhead::start() {
+  if (!mHelpers.empty() || mFinished || mSlots.size() < 2) return;
+  const size_t threads = std::min(mSlots.size(), static_cast<size_t>(kThreads));
+  for (size_t i = 0; i < threads; ++i) {
+    try {
+      mHelpers.emplace_back([this] { work(); });
+    } catch (...) {
+      break;  // fewer helpers; the operation copies what none of them reached
+    }
+  }
+}
+
+bool KLFileOpCopyAhead::has(const KLFileOpItem* item, const ZRQtPath& destination) const {
+  if (mHelpers.empty()) return false;
+  for (const Slot& slot : mSlots)
+    if (slot.item == item) return slot.destination == destination;
+  return false;
+}
+
+void KLFileOpCopyAhead::work() {
+  std::unique_lock<std::mutex> lock(mMutex);
+  for (;;) {
+    // The next copy not begun, as long as it is within the window of what was taken.
+    while (mNext < mSlots.size() && mSlots[mNext].state != State::kWaiting) ++mNext;
+    if (mStopping || mNext >= mSlots.size()) return;
+    if (mNext >= mTaken + kWindow) {
+      ++mHelpersWaiting;
+      mRoom.wait(lock, [&] { return mStopping || mNext < mTaken + kWindow / 2; });
+      --mHelpersWaiting;
+      continue;
+    }
+    Slot& slot = mSlots[mNext++];
+    slot.state = State::kCopying;
+    lock.unlock();
+    const int32_t result = ZRQtPathUtils::copyFile(slot.source, slot.destination);
+    lock.lock();
+    slot.result = result;
+    slot.state = State::kDone;
+    if (mOperationWaiting) mDone.notify_one();
+  }
+}
+
+int32_t KLFileOpCopyAhead::take(const KLFileOpItem* item) {
+  size_t index = 0;
+  while (index < mSlots.size() && mSlots[index].item != item) ++index;
+  if (index >= mSlots.size()) return kZRNotFoundErr;
+  Slot& slot = mSlots[index];
+  std::unique_lock<std::mutex> lock(mMutex);
+  if (slot.state == State::kWaiting) {
+    // No helper got to it yet: rather than wait, this thread copies it.
+    slot.state = State::kCopying;
+    lock.unlock();
+    slot.result = ZRQtPathUtils::copyFile(slot.source, slot.destination);
+    lock.lock();
+  } else if (slot.state != State::kDone) {
+    mOperationWaiting = true;
+    mDone.wait(lock, [&] { return slot.state == State::kDone; });
+    mOperationWaiting = false;
+  }
+  slot.state = State::kTaken;
+  mTaken = std::max(mTaken, index + 1);
+  if (mHelpersWaiting > 0 && mNext < mTaken + kWindow / 2) mRoom.notify_all();
+  return slot.result;
+}
+
+void KLFileOpCopyAhead::finish() {
+  if (mFinished) return;
+  mFinished = true;
+  {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mStopping = true;
+  }
+  mRoom.notify_all();
+  for (std::thread& helper : mHelpers) helper.join();
+  // Copies the operation never took are not its own: they go again.
+  for (Slot& slot : mSlots) {
+    if (slot.state != State::kDone || slot.result != 0) continue;
+    const int32_t removed = ZRQtPathUtils::deleteItem(slot.destination);
+    if (removed != 0) ZR_LOG_EVENT(removed);
+  }
+}

@@ -1,0 +1,73 @@
+// KLFileOpCopyAhead: the file copies of one freshly made folder, run ahead on a few helper
+// threads while the operation's thread gives the copies before them their records and
+// settings. The operation still goes through the folder item after item: it takes each
+// copy's result in its turn (waiting for it when the helpers are behind), so failures and
+// a cancel are met in the same order as without helpers. What the helpers copied that
+// was never taken (the operation stopped first) is deleted again when the folder's work
+// ends: the operation never knew of it, so nothing could undo it.
+#pragma once
+
+#include "KLFileOpItem.h"
+
+#include <ZRQtCore/ZRQtPath.h>
+
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+class KLFileOpCopyAhead {
+ public:
+  // How many helper threads copy, and how many copies they may be ahead of the operation.
+  static constexpr int kThreads = 3;
+  static constexpr size_t kWindow = 32;
+
+  KLFileOpCopyAhead() = default;
+  // Stops the helpers, joins them and deletes every copy not taken.
+  ~KLFileOpCopyAhead();
+  KLFileOpCopyAhead(const KLFileOpCopyAhead&) = delete;
+  KLFileOpCopyAhead& operator=(const KLFileOpCopyAhead&) = delete;
+
+  // Before start(): the item's source is to be copied to `destination` (a free name).
+  void add(const KLFileOpItem* item, const ZRQtPath& destination);
+  size_t count() const { return mSlots.size(); }
+  // Starts the helpers (none for fewer than two copies: the operation copies those itself).
+  void start();
+  bool started() const { return !mHelpers.empty(); }
+  // Whether the item's copy to `destination` is one of the helpers'.
+  bool has(const KLFileOpItem* item, const ZRQtPath& destination) const;
+  // The result of the item's copy once it is done (ZRQtPathUtils::copyFile's); from then
+  // on the copy is the caller's. Each item's copy is taken once, in the order added.
+  int32_t take(const KLFileOpItem* item);
+  // Stops the helpers and deletes the copies not taken (the destructor does it too).
+  void finish();
+
+ private:
+  enum class State { kWaiting, kCopying, kDone, kTaken };
+  struct Slot {
+    const KLFileOpItem* item = nullptr;
+    ZRQtPath source;
+    ZRQtPath destination;
+    State state = State::kWaiting;
+    int32_t result = 0;
+  };
+
+  void work();
+
+  std::vector<Slot> mSlots;  // fixed once started; the states under mMutex
+  std::vector<std::thread> mHelpers;
+  // Taken by the helpers and the operation's thread; guards every slot's state and result,
+  // mNext, mTaken and mStopping.
+  std::mutex mMutex;
+  // Waking a thread costs about what a small copy does: each side is woken only when it
+  // waits, and helpers that ran out of window only once half of it was taken.
+  std::condition_variable mDone;  // the slot the operation waits for is done
+  std::condition_variable mRoom;  // there is room in the window again, or the helpers stop
+  size_t mNext = 0;               // the first slot no helper took yet
+  size_t mTaken = 0;              // one past the last slot the operation took
+  int mHelpersWaiting = 0;
+  bool mOperationWaiting = false;
+  bool mStopping = false;
+  bool mFinished = false;
+};

@@ -1,0 +1,191 @@
+// The share button: the services the share manager offers for what the user is looking at,
+// the share job that renders the pictures behind the progress window, and what follows the
+// service's outcome.
+#include "KLMainWindow.h"
+
+#include "BRPlugin.h"
+#include "KLDocMgr.h"
+#include "KLEmitter.h"
+#include "KLPlugin.h"
+#include "KLPluginMgr.h"
+#include "KLShareImage.h"
+#include "KLShareJob.h"
+
+#include <HBX/HBXPluginInterface.h>
+#include <HBX/HBXShareManager.h>
+#include <HBX/HBXShareService.h>
+
+#include <ZRWidgets/MavrelMessageBox.h>
+#include <ZRWidgets/MavrelProgress.h>
+#include <ZRWidgets/MavrelProgressMgr.h>
+
+#include <QAction>
+#include <QMenu>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+int32_t KLMainWindow::initializeSharing() {
+  // Without its folder a share fails picture by picture and says so; the window still runs.
+  KLShareImage::prepareShareTempFolder();
+  mShareMenu = new QMenu(this);
+  mShareMenu->setObjectName(QStringLiteral("ShareMenu"));
+  mShareButton = new QToolButton(mModuleFrame);
+  mShareButton->setObjectName(QStringLiteral("ShareButton"));
+  mShareButton->setText(tr("Share"));
+  mShareButton->setToolTip(tr("Sharing..."));
+  mShareButton->setPopupMode(QToolButton::InstantPopup);
+  mShareButton->setMenu(mShareMenu);
+  if (auto* layout = qobject_cast<QVBoxLayout*>(mModuleFrame->layout())) layout->addWidget(mShareButton, 0, Qt::AlignHCenter);
+  mShareCleanupTimer = new QTimer(this);
+  mShareCleanupTimer->setSingleShot(true);
+  mShareCleanupTimer->setInterval(kShareCleanupDelay);
+  connect(mShareCleanupTimer, &QTimer::timeout, this, &KLMainWindow::onShareCleanup);
+  connect(mShareMenu, &QMenu::aboutToShow, this, &KLMainWindow::onShareMenuAboutToShow);
+  connect(mShareMenu, &QMenu::triggered, this, &KLMainWindow::onShareMenuTriggered);
+  KLEmitter* hub = KLEmitter::getSharedInstance();
+  connect(hub, &KLEmitter::imagesReady, this, &KLMainWindow::onShareImagesReady);
+  connect(hub, &KLEmitter::browseSelectionChanged, this, &KLMainWindow::onUpdateShareExportButtons);
+  HBXShareManager* manager = HBXShareManager::sharedInstance();
+  connect(manager, &HBXShareManager::shareServiceSuccess, this, &KLMainWindow::onShareFinished);
+  connect(manager, &HBXShareManager::shareServicePicked, this, &KLMainWindow::onShareFinished);
+  connect(manager, &HBXShareManager::shareServiceFailure, this, &KLMainWindow::onShareFailed);
+  connect(manager, &HBXShareManager::servicesChanged, this, &KLMainWindow::onUpdateShareExportButtons);
+  onUpdateShareExportButtons();
+  return 0;
+}
+
+int KLMainWindow::getShareJobActiveContent() {
+  KLPlugin* current = pluginMgr() != nullptr ? pluginMgr()->currentPlugin() : nullptr;
+  if (current == nullptr) return 0;
+  if (current->isBrowseOrBrowseLite()) {
+    QList<ZRQtPath> paths;
+    if (BRPlugin* browse = BRPlugin::existingInstance()) browse->selectedPaths(paths);
+    return static_cast<int>(paths.size());
+  }
+  if (current->isLayers()) return KLDocMgr::sharedInstance()->current() != nullptr ? 1 : 0;
+  return 1;
+}
+
+void KLMainWindow::createShareJobActiveContent(KLShareJob* job) {
+  KLPlugin* current = pluginMgr() != nullptr ? pluginMgr()->currentPlugin() : nullptr;
+  if (job == nullptr || current == nullptr) return;
+  if (current->isBrowseOrBrowseLite()) {
+    QList<ZRQtPath> paths;
+    if (BRPlugin* browse = BRPlugin::existingInstance()) browse->selectedPaths(paths);
+    for (const ZRQtPath& path : paths) job->addImageSource(path);
+  } else if (current->isLayers()) {
+    if (KLDoc* doc = KLDocMgr::sharedInstance()->current()) job->addImageSource(doc);
+  } else if (current->instance() != nullptr) {
+    job->addImageSource(current->instance());
+  }
+}
+
+void KLMainWindow::onShareMenuAboutToShow() {
+  // The services are asked with placeholders: the pictures are made only once one is chosen.
+  const QList<QImage> items(QVector<QImage>(getShareJobActiveContent()).toList());
+  mShareMenu->clear();
+  HBXShareManager* manager = HBXShareManager::sharedInstance();
+  for (const QList<HBXShareService*>& services : {manager->getSystemServices(), manager->getCustomServices()}) {
+    for (HBXShareService* service : services) {
+      if (!service->canShareWithItems(items)) continue;
+      const QString name = service->shareServiceName();
+      // The entry shows the name as it is ("A&B" is no shortcut) and finds the service by it.
+      QAction* entry = mShareMenu->addAction(service->shareServiceImage(), QString(name).replace(QLatin1Char('&'),
+                                                                                                 QStringLiteral("&&")));
+      entry->setData(name);
+    }
+  }
+}
+
+void KLMainWindow::onShareMenuTriggered(QAction* action) {
+  if (action == nullptr || mSharing) return;
+  mShareCleanupTimer->stop();
+  mShareJob.reset();
+  HBXShareService* service = HBXShareManager::sharedInstance()->allocServiceByName(action->data().toString());
+  if (service == nullptr) return;
+  MavrelProgressMgr* progress = MavrelProgressMgr::sharedInstance();
+  mSavedProgressDelay = progress->delay();
+  progress->setDelay(0);
+  mSharing = true;
+  mShareHandedOver = false;
+  onUpdateShareExportButtons();
+  mShareJob = std::make_unique<KLShareJob>();
+  mShareJob->startShare(service);
+  service->Release();
+  if (mShareJob->countImages() == 0) {
+    // Nothing to share: no thread ran and nothing will report; the button comes back.
+    finishShare();
+    return;
+  }
+  if (mShareJob->progressBegun()) {
+    mShareProgressOpen = true;
+    // The manager makes its window when it shows, during the loop: a share cannot be
+    // stopped halfway, so that window has no Cancel button.
+    const QMetaObject::Connection hideCancel =
+        connect(progress, &MavrelProgressMgr::windowShownSignal, this, [progress] {
+          if (auto* shown = qobject_cast<MavrelProgress*>(progress->window())) shown->setShowCancelButton(false);
+        });
+    // The window stays up, modal, until the pictures are ready; the loop's caller closes it.
+    progress->runProgress();
+    disconnect(hideCancel);
+    if (mShareProgressOpen) progress->endProgress();
+    mShareProgressOpen = false;
+  }
+}
+
+void KLMainWindow::onShareImagesReady() {
+  if (!mSharing || mShareHandedOver || mShareJob == nullptr || !mShareJob->isDone()) return;
+  mShareHandedOver = true;
+  const QList<QUrl> urls = mShareJob->getImagesToShare();
+  MavrelProgressMgr* progress = MavrelProgressMgr::sharedInstance();
+  if (mShareProgressOpen) {
+    progress->updateStageAndName(static_cast<int32_t>(urls.size()), tr("Finishing..."));
+    progress->endStage();
+    progress->endProgress();
+  }
+  // Only pictures that were written go to the service: a photo that failed was named to the
+  // user and is left out.
+  QList<QUrl> written;
+  for (const QUrl& url : urls)
+    if (!url.isEmpty()) written.append(url);
+  HBXShareService* service = mShareJob->service();
+  if (written.isEmpty() || service == nullptr) {
+    finishShare();
+    return;
+  }
+  service->shareWithItems(tr("#Corvanepics"), written);
+}
+
+void KLMainWindow::onShareFinished() {
+  if (!mSharing) return;  // an outcome of no share of ours
+  finishShare();
+}
+
+void KLMainWindow::onShareFailed(const QString& message) {
+  if (!mSharing) return;
+  finishShare();
+  MavrelMessageBox::warning(this, QString(), message);
+}
+
+void KLMainWindow::finishShare() {
+  MavrelProgressMgr* progress = MavrelProgressMgr::sharedInstance();
+  if (mShareProgressOpen) {
+    progress->endStage();
+    progress->endProgress();
+  }
+  progress->setDelay(mSavedProgressDelay);
+  mSharing = false;
+  mShareHandedOver = false;
+  onUpdateShareExportButtons();
+  mShareCleanupTimer->start();
+}
+
+void KLMainWindow::onShareCleanup() { mShareJob.reset(); }
+
+void KLMainWindow::onUpdateShareExportButtons() {
+  if (mShareButton == nullptr) return;
+  // The desktop offers no share service of its own: without a service the button goes.
+  mShareButton->setVisible(HBXShareManager::sharedInstance()->hasServices());
+  mShareButton->setEnabled(!mSharing && getShareJobActiveContent() > 0);
+}
