@@ -783,6 +783,15 @@ TEST_F(browse_preset_thumbnails_window, ThePresetsTabDrawsThePresetsOnTheSelecte
   });
   mWindow->grab().save(qEnvironmentVariable("ZR_TEST_OUTPUT") + QStringLiteral("/browse-presets-tab.png"));
   EXPECT_TRUE(all) << drawn.size() << " drawn";
+
+  // A camera raw photo is drawn on its developed picture.
+  drawn.clear();
+  select({QStringLiteral("Frame.dng")});
+  ASSERT_TRUE(waitUntil([&] { return thumbnails->previewPath().text() == pathOf(QStringLiteral("Frame.dng")); }));
+  EXPECT_TRUE(waitUntil([&] {
+    presets->update();
+    return drawn.size() == 3 && thumbnails->pendingRenders() == 0;
+  })) << drawn.size() << " drawn";
 }
 
 }  // namespace

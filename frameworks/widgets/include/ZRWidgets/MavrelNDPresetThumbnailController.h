@@ -15,8 +15,9 @@
 // new orientation drops what was asked for the previous picture. Prepared parameters win
 // over a path while they are set; an empty path forgets both.
 //
-// Threads: every operation on the controller's thread; the renders on the queue's. The
-// destructor waits for the renders under way.
+// Threads: every operation on the controller's thread; the renders on the queue's; the
+// photo's picture arrives on a preview-service thread and is handed over to the
+// controller's. The destructor waits for the renders under way and cancels the picture.
 #pragma once
 
 #include <ZRWidgets/MavrelPresetThumbnailController.h>
