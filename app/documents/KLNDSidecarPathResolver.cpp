@@ -33,6 +33,23 @@ int32_t KLNDSidecarPathResolver::readPhotoRecord(const QString& photoID, ZRExplo
   return result;
 }
 
+// The record of the photo at a path (null when the path is no catalogued photo); failures
+// are logged under the asking operation's name.
+int32_t KLNDSidecarPathResolver::readPhotoRecordAt(const ZRQtPath& photoPath, const char* where,
+                                                   ZRExplorePhoto*& photo) {
+  photo = nullptr;
+  if (photoPath.isEmpty()) return logged(where, kZRBadArgumentErr);
+  if (mCatalogue == nullptr) return logged(where, kZRObjectNotObtainedErr);
+  ZRExploreKey key;
+  int32_t result = mCatalogue->keyFromPath(photoPath, key);
+  if (result != 0) return logged(where, result);
+  ZRExploreBaseItem* item = nullptr;
+  result = mCatalogue->readCopy(key, kExploreReadItemOnly, item, nullptr);
+  if (result != 0) return logged(where, result);
+  photo = narrowedToPhoto(item);
+  return 0;
+}
+
 KLNDSidecarPathResolver::KLNDSidecarPathResolver() : mCatalogue(ZRExploreService::sharedInstanceAddRef()) {}
 
 KLNDSidecarPathResolver::~KLNDSidecarPathResolver() {
@@ -81,16 +98,9 @@ int32_t KLNDSidecarPathResolver::getPhotoGUIDAndSidecarPath(const ZRQtPath& phot
   photoID.clear();
   sidecarPath.clear();
   changed = false;
-  if (photoPath.isEmpty()) return logged("getPhotoGUIDAndSidecarPath", kZRBadArgumentErr);
-  if (mCatalogue == nullptr) return logged("getPhotoGUIDAndSidecarPath", kZRObjectNotObtainedErr);
-  ZRExploreKey key;
-  int32_t result = mCatalogue->keyFromPath(photoPath, key);
-  if (result != 0) return logged("getPhotoGUIDAndSidecarPath", result);
-  ZRExploreBaseItem* item = nullptr;
-  result = mCatalogue->readCopy(key, kExploreReadItemOnly, item, nullptr);
-  if (result != 0) return logged("getPhotoGUIDAndSidecarPath", result);
-  ZRExplorePhoto* photo = narrowedToPhoto(item);
-  if (photo == nullptr) return 0;
+  ZRExplorePhoto* photo = nullptr;
+  const int32_t result = readPhotoRecordAt(photoPath, "getPhotoGUIDAndSidecarPath", photo);
+  if (result != 0 || photo == nullptr) return result;
   photoID = photo->guid();
   // The sidecar follows the record's path, as getSidecarPath of the guid would read it.
   sidecarPath = answerSidecar(photoID, photo->path(), changed);
@@ -100,16 +110,9 @@ int32_t KLNDSidecarPathResolver::getPhotoGUIDAndSidecarPath(const ZRQtPath& phot
 
 int32_t KLNDSidecarPathResolver::getPhotoGUID(const ZRQtPath& photoPath, QString& photoID) {
   photoID.clear();
-  if (photoPath.isEmpty()) return logged("getPhotoGUID", kZRBadArgumentErr);
-  if (mCatalogue == nullptr) return logged("getPhotoGUID", kZRObjectNotObtainedErr);
-  ZRExploreKey key;
-  int32_t result = mCatalogue->keyFromPath(photoPath, key);
-  if (result != 0) return logged("getPhotoGUID", result);
-  ZRExploreBaseItem* item = nullptr;
-  result = mCatalogue->readCopy(key, kExploreReadItemOnly, item, nullptr);
-  if (result != 0) return logged("getPhotoGUID", result);
-  ZRExplorePhoto* photo = narrowedToPhoto(item);
-  if (photo == nullptr) return 0;
+  ZRExplorePhoto* photo = nullptr;
+  const int32_t result = readPhotoRecordAt(photoPath, "getPhotoGUID", photo);
+  if (result != 0 || photo == nullptr) return result;
   photoID = photo->guid();
   photo->Release();
   return 0;

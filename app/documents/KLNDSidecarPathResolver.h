@@ -44,6 +44,7 @@ class KLNDSidecarPathResolver : public IZRNDSidecarPathResolver {
   // The catalogue's record of the photo with the guid, without its metadata; null when the
   // guid is not a catalogued photo. +1 in `photo`.
   int32_t readPhotoRecord(const QString& photoID, ZRExplorePhoto*& photo);
+  int32_t readPhotoRecordAt(const ZRQtPath& photoPath, const char* where, ZRExplorePhoto*& photo);
   // The sidecar of the photo's record, remembered for the guid; whether it differs from
   // the one answered last.
   ZRQtPath answerSidecar(const QString& photoID, const ZRQtPath& photoPath, bool& changed);

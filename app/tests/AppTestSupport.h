@@ -7,12 +7,14 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
 #include <QString>
 
 #include <algorithm>
+#include <functional>
 #include <cstdlib>
 #include <vector>
 
@@ -68,6 +70,23 @@ inline void clearProductFiles() {
 inline QByteArray readFile(const QString& path) {
   QFile file(path);
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Turns the event loop until the condition holds or the time is up; whether it holds. The
+// time is multiplied by ZR_TEST_WAIT_SCALE when set (the sanitizer trees run several times
+// slower), so a slow machine does not fail a test that would pass given the time.
+inline bool waitUntil(const std::function<bool()>& condition, int milliseconds = 30000) {
+  static const double scale = [] {
+    const char* text = std::getenv("ZR_TEST_WAIT_SCALE");
+    const double value = text ? std::atof(text) : 1.0;
+    return value >= 1.0 ? value : 1.0;
+  }();
+  QDeadlineTimer deadline(static_cast<qint64>(milliseconds * scale));
+  while (!condition()) {
+    if (deadline.hasExpired()) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  return true;
 }
 
 }  // namespace apptest

@@ -39,14 +39,7 @@ namespace {
 using conduittest::ask;
 using conduittest::q;
 
-bool waitUntil(const std::function<bool()>& condition, int milliseconds = 30000) {
-  QDeadlineTimer deadline(milliseconds);
-  while (!condition()) {
-    if (deadline.hasExpired()) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  return true;
-}
+using apptest::waitUntil;
 
 // Presses Export in the Export dialog once it is up, with what a host run proposes: the
 // results go back to the host application.

@@ -85,14 +85,7 @@
 
 namespace {
 
-bool waitUntil(const std::function<bool()>& condition, int milliseconds = 30000) {
-  QDeadlineTimer deadline(milliseconds);
-  while (!condition()) {
-    if (deadline.hasExpired()) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  return true;
-}
+using apptest::waitUntil;
 
 QByteArray readBytes(const QString& path) {
   QFile file(path);

@@ -107,15 +107,7 @@ namespace {
 
 QString q(CFStringRef s) { return ZRQtStringUtils::createQStringFromCFStringRef(s); }
 
-// Turns the event loop until the condition holds or the time is up; whether it holds.
-bool waitUntil(const std::function<bool()>& condition, int milliseconds = 30000) {
-  QDeadlineTimer deadline(milliseconds);
-  while (!condition()) {
-    if (deadline.hasExpired()) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  return true;
-}
+using apptest::waitUntil;
 
 // The mean Rec. 709 luma (0 .. 255) of an image's opaque pixels.
 double meanLuminance(const QImage& source) {

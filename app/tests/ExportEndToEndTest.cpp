@@ -75,12 +75,7 @@
 namespace {
 
 bool waitUntil(const std::function<bool()>& condition, int milliseconds = 60000) {
-  QDeadlineTimer deadline(milliseconds);
-  while (!condition()) {
-    if (deadline.hasExpired()) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  return true;
+  return apptest::waitUntil(condition, milliseconds);
 }
 
 // What the dialog is set to before Export is pressed.

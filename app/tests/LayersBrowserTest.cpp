@@ -48,12 +48,7 @@
 namespace {
 
 bool waitUntil(const std::function<bool()>& condition, int milliseconds = 10000) {
-  QDeadlineTimer deadline(milliseconds);
-  while (!condition()) {
-    if (deadline.hasExpired()) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  return true;
+  return apptest::waitUntil(condition, milliseconds);
 }
 
 void writePhoto(const QString& path) {

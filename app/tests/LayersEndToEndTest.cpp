@@ -72,14 +72,7 @@ namespace {
 
 QString q(CFStringRef s) { return ZRQtStringUtils::createQStringFromCFStringRef(s); }
 
-bool waitUntil(const std::function<bool()>& condition, int milliseconds = 30000) {
-  QDeadlineTimer deadline(milliseconds);
-  while (!condition()) {
-    if (deadline.hasExpired()) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  return true;
-}
+using apptest::waitUntil;
 
 class LayersEndToEnd : public ::testing::Test {
  protected:

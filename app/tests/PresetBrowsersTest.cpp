@@ -41,14 +41,7 @@ using edittest::ProcessType;
 using bundletest::CF;
 using bundletest::Ref;
 
-bool waitUntil(const std::function<bool()>& condition, int milliseconds = 30000) {
-  QDeadlineTimer deadline(milliseconds);
-  while (!condition()) {
-    if (deadline.hasExpired()) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  return true;
-}
+using apptest::waitUntil;
 
 double meanLuminance(const QImage& source) {
   const QImage image = source.convertToFormat(QImage::Format_RGB32);

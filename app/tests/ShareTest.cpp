@@ -62,14 +62,7 @@
 
 namespace {
 
-bool waitUntil(const std::function<bool()>& condition, int milliseconds = 30000) {
-  QDeadlineTimer deadline(milliseconds);
-  while (!condition()) {
-    if (deadline.hasExpired()) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  return true;
-}
+using apptest::waitUntil;
 
 void startServicesOnce() {
   static const bool started = [] {
