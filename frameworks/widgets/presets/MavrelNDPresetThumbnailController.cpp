@@ -364,8 +364,10 @@ void MavrelNDPresetThumbnailController::takePicture(uint64_t serial, __ZRImage* 
   mPictureSerial = 0;
   mPictureJob = 0;
   if (code != kZRNoErr || !picture) {
-    // Nothing is drawn for a photo that cannot be read; its cells stay labels only.
-    ZRLogUTF8("MavrelNDPresetThumbnailController: the photo could not be read for the presets (%d)\n", code);
+    // Nothing is drawn for a photo that cannot be read; its cells stay labels only. A job
+    // the service cancelled (it is shutting down) is no failure of the photo's.
+    if (code != kUserCancelledErr)
+      ZRLogUTF8("MavrelNDPresetThumbnailController: the photo could not be read for the presets (%d)\n", code);
     for (Entry& entry : mEntries) entry.failed = true;
     return;
   }
