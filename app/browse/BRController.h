@@ -515,6 +515,10 @@ class BRController : public QObject,
   // photo's settings; on nothing while inactive or when the photo cannot be read. Returns
   // the catalogue read's code.
   int32_t updatePresetBrowserThumb(bool unused);
+  // The preset browser follows the orientation the catalogue holds for the grid's most
+  // selected photo (after a change of it that did not come from a rotation of ours).
+  // Returns the catalogue read's code; a failure leaves the browser's orientation.
+  int32_t updatePresetBrowserOrientation();
   // A document of the photo at `path` (+1 in `out`): 0, -2 for a photo that is not 8 to
   // 16-bit RGB, or the reader's failure. `raw` reads it as a camera raw photo.
   int32_t createDocFromFile(const ZRQtPath& path, bool raw, __ZRProgress* progress, KLDoc*& out);

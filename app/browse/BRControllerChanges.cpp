@@ -86,7 +86,7 @@ void BRController::executeRoute(const ZRExploreServiceChange& change, const QLis
         invalidatePreview(change.key(), true, false);
         break;
       case BRChangeAction::UpdatePresetOrientation:
-        // The preset browser's previews follow with the preset browser's item.
+        updatePresetBrowserOrientation();
         break;
       case BRChangeAction::AddToReprocess:
         addToReprocessList(change.guid());

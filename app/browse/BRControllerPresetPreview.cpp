@@ -9,6 +9,8 @@
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>
 #include <ZRQtCore/ZRExploreBaseItem.h>
+#include <ZRQtCore/ZRExploreMetadataProperties.h>
+#include <ZRQtCore/ZRExplorePhoto.h>
 #include <ZRQtCore/ZRExploreService.h>
 #include <ZRQtCore/ZRNDPresetWrapper.h>
 #include <ZRQtCore/ZRNDService.h>
@@ -55,4 +57,26 @@ int32_t BRController::updatePresetBrowserThumb(bool) {
   if (record != nullptr) record->Release();
   item->Release();
   return result;
+}
+
+int32_t BRController::updatePresetBrowserOrientation() {
+  const ZRExploreKey key = mGridController != nullptr ? mGridController->mostSelectedKey() : ZRExploreKey();
+  if (!key.isValid()) return 0;
+  ZRExploreService* catalogue = ZRExploreService::sharedInstance();
+  if (catalogue == nullptr) return 0;
+  ZRExplorePhoto* photo = nullptr;
+  const int32_t result = catalogue->readPhotoCopy(key, photo);
+  if (result != 0) {
+    if (result != kUserCancelledErr) ZR_LOG_EVENT(result);
+    if (photo != nullptr) photo->Release();
+    return result;
+  }
+  if (photo == nullptr) return 0;
+  if (ZRExploreMetadataProperties* properties = photo->getMetadataProperties()) {
+    if (IZrPresetBrowser* presets = mHost != nullptr ? mHost->presetBrowser() : nullptr)
+      presets->setPreviewOrientation(properties->orientation());
+    properties->Release();
+  }
+  photo->Release();
+  return 0;
 }

@@ -47,9 +47,14 @@
 #include <ZRQtCore/ZRExploreSearchParams.h>
 #include <ZRQtCore/ZRExploreService.h>
 #include <ZRQtCore/ZRNDService.h>
+#include <ZRQtCore/ZRNDPresetCategory.h>
 #include <ZRQtCore/ZRNDPresetWrapper.h>
 #include <ZRQtCore/ZRQtStringUtils.h>
 #include <ZRWidgets/MavrelBrowseOptionsBar.h>
+#include <ZRWidgets/MavrelNDPresetThumbnailController.h>
+#include <ZRWidgets/MavrelNDPresetsModel.h>
+#include <ZRWidgets/MavrelPresetBrowser.h>
+#include <ZRWidgets/MavrelPresetBrowserController.h>
 #include <ZRWidgets/MavrelLineEdit.h>
 #include <ZRWidgets/MavrelSmallBigSliderWidget.h>
 #include <ZRWidgets/MavrelToolButton.h>
@@ -66,6 +71,7 @@
 #include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -703,6 +709,82 @@ TEST_F(BrowseEndToEnd, Check5DetailAndCompareViewsAndFileCommandsWithUndo) {
   EXPECT_FALSE(QFile::exists(trash));
   EXPECT_EQ(guid10, guidOf(QStringLiteral("IMG_10.jpg")));
   EXPECT_TRUE(waitUntil([&] { return shownNames().contains(QStringLiteral("IMG_10.jpg")); }));
+}
+
+// The PRESETS tab while browsing: the window's preset browser draws its presets on the
+// photo selected in the grid.
+using browse_preset_thumbnails_window = BrowseEndToEnd;
+
+TEST_F(browse_preset_thumbnails_window, ThePresetsTabDrawsThePresetsOnTheSelectedPhoto) {
+  auto* tabs = mWindow->findChild<QTabWidget*>(QStringLiteral("LeftTabs"));
+  ASSERT_NE(nullptr, tabs);
+  int presetsTab = -1;
+  for (int i = 0; i < tabs->count(); ++i)
+    if (tabs->tabText(i) == QStringLiteral("PRESETS")) presetsTab = i;
+  ASSERT_GE(presetsTab, 0);
+  auto* presets = tabs->widget(presetsTab)->findChild<MavrelPresetBrowser*>();
+  ASSERT_NE(nullptr, presets);
+  const QList<MavrelCommonObjectModel*> models = presets->getModelList();
+  ASSERT_FALSE(models.isEmpty());
+  auto* model = qobject_cast<MavrelNDPresetsModel*>(models.first());
+  ASSERT_NE(nullptr, model);
+  auto* thumbnails = qobject_cast<MavrelNDPresetThumbnailController*>(model->thumbnailController());
+  ASSERT_NE(nullptr, thumbnails);
+  // A category of three presets in the running settings service, opened in the browser.
+  ZRNDService* settings = ZRNDService::sharedInstance();
+  ASSERT_NE(nullptr, settings);
+  bundletest::Ref<ZRNDPresetCategory> looks(new ZRNDPresetCategory());
+  looks->setName(QStringLiteral("Looks"));
+  looks->setType(QStringLiteral("User"));
+  looks->setUsage(kZRNDUsagePreset);
+  looks->setVisibleToUser(true);
+  looks->setPluginID({edittest::ProcessType()});
+  ASSERT_EQ(0, settings->saveCategory(looks.get()));
+  const std::pair<const char*, float> exposures[] = {{"Brighter", 1.0f}, {"Darker", -1.0f}, {"Same", 0.0f}};
+  for (const auto& [name, exposure] : exposures) {
+    bundletest::Ref<PCStackCtrlr> stack = edittest::NewStack(1000, 800);
+    stack->colorToneBundle()->setExposure(exposure);
+    bundletest::CF<CFDataRef> archive(edittest::ArchiveOf(stack.get()));
+    bundletest::Ref<ZRNDPresetWrapper> preset(new ZRNDPresetWrapper());
+    preset->setName(QString::fromLatin1(name));
+    preset->setUsage(kZRNDUsagePreset);
+    preset->setVisibleToUser(true);
+    preset->setPluginID({edittest::ProcessType()});
+    preset->setData(archive.get());
+    preset->addCategoryMembership(looks->uuid());
+    ASSERT_EQ(0, settings->savePreset(preset.get(), true));
+  }
+  ZRExploreKey category;
+  ASSERT_TRUE(waitUntil([&] {
+    category = model->categoryKey(QStringLiteral("Looks"));
+    QList<ZRExploreKey> members;
+    return category.isValid() && model->getChildren(category, members) == 0 && members.size() == 3;
+  }));
+  tabs->setCurrentIndex(presetsTab);
+  presets->setColumnMode(3, false);  // the three in view side by side
+  presets->controller()->openContainer(category);
+
+  QSet<ZRExploreKey> drawn;
+  QObject::connect(thumbnails, &MavrelPresetThumbnailController::thumbnailReady,
+                   [&](const ZRExploreKey& key) { drawn.insert(key); });
+  select({QStringLiteral("IMG_2.jpg")});
+  ASSERT_TRUE(waitUntil([&] { return thumbnails->previewPath().text() == pathOf(QStringLiteral("IMG_2.jpg")); }))
+      << "the selection reaches the preset browser after its refresh interval";
+  const bool all = waitUntil([&] {
+    presets->update();
+    return drawn.size() == 3 && thumbnails->pendingRenders() == 0;
+  });
+  mWindow->grab().save(qEnvironmentVariable("ZR_TEST_OUTPUT") + QStringLiteral("/browse-presets-tab.png"));
+  EXPECT_TRUE(all) << drawn.size() << " drawn";
+
+  // A camera raw photo is drawn on its developed picture.
+  drawn.clear();
+  select({QStringLiteral("Frame.dng")});
+  ASSERT_TRUE(waitUntil([&] { return thumbnails->previewPath().text() == pathOf(QStringLiteral("Frame.dng")); }));
+  EXPECT_TRUE(waitUntil([&] {
+    presets->update();
+    return drawn.size() == 3 && thumbnails->pendingRenders() == 0;
+  })) << drawn.size() << " drawn";
 }
 
 }  // namespace

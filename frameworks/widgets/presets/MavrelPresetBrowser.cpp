@@ -394,6 +394,8 @@ void MavrelPresetBrowser::setPreviewParams(MavrelBrowserPreviewParams* params, b
 void MavrelPresetBrowser::setPreviewOrientation(ZRMetaDataOrientation orientation) {
   if (orientation == mOrientation) return;
   mOrientation = orientation;
+  for (MavrelPresetThumbnailController* thumbnails : thumbnailControllers())
+    thumbnails->setPreviewOrientation(orientation);
   redrawThumbnails();
 }
 

@@ -10,6 +10,8 @@ void MavrelPresetThumbnailController::setPreviewPhoto(const ZRQtPath&, ZRNDPrese
 
 void MavrelPresetThumbnailController::setPreviewParams(MavrelBrowserPreviewParams*, bool) {}
 
+void MavrelPresetThumbnailController::setPreviewOrientation(int32_t) {}
+
 void MavrelPresetThumbnailController::setPhotoSettings(ZRNDPresetWrapper*,
                                                        std::function<bool(ZRNDPresetWrapper*, ZRNDPresetWrapper*)>) {}
 

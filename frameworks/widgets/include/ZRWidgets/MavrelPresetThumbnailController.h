@@ -14,6 +14,7 @@
 #include <QSize>
 
 #include <functional>
+#include <stdint.h>
 
 class MavrelBrowserPreviewParams;
 class ZRNDPresetWrapper;
@@ -31,6 +32,9 @@ class ZRWIDGETS_EXPORT MavrelPresetThumbnailController : public QObject {
   // The photo changed: a path and settings, or prepared parameters (lent for the call).
   virtual void setPreviewPhoto(const ZRQtPath& path, ZRNDPresetWrapper* settings, bool clearCache);
   virtual void setPreviewParams(MavrelBrowserPreviewParams* params, bool clearCache);
+  // The photo's orientation (EXIF code 1 to 8) changed: a photo given by path is to be
+  // drawn turned to it.
+  virtual void setPreviewOrientation(int32_t orientation);
   // The photo's settings changed; the predicate says per preset whether its thumbnail is
   // to be drawn again (the preset's settings and those it was last drawn with).
   virtual void setPhotoSettings(ZRNDPresetWrapper* settings,
