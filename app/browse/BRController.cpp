@@ -274,6 +274,7 @@ void BRController::deactivate() {
   // The preset thumbnails were drawn on this module's photo; the next module shows its own.
   if (IZrPresetBrowser* presets = mHost != nullptr ? mHost->presetBrowser() : nullptr)
     presets->setPreviewPhoto(ZRQtPath(), nullptr, true, true);
+  mPresetParamsHanded = false;
   mActive = false;
   if (mModel != nullptr) mModel->deactivate();
   if (mPreviewSvc != nullptr && mModel != nullptr && mModel->clientID() >= 0) mPreviewSvc->pauseByClient(mModel->clientID());

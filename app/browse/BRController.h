@@ -421,6 +421,8 @@ class BRController : public QObject,
   // pictures, the detail and compare views re-orient it, its previews are made again and
   // its grid and filmstrip cells refresh.
   void updateOrientation(const QList<PCUndoCmdRotateItem>& items);
+  // The preset browser draws on the turned photos that are open (those with a document).
+  void updatePresetBrowserOrientation(const QList<PCUndoCmdRotateItem>& items);
   // Auto-advance: the setting on and an edit inside a scope that asks for it.
   bool isAutoAdvanceActive() const;
   void beginAutoAdvanceScope() { ++mAutoAdvanceScope; }
@@ -738,6 +740,9 @@ class BRController : public QObject,
   QTimer* mReprocessTimer;
   QTimer* mSidecarTimer;
   QTimer* mPresetThumbTimer;
+  // Whether the preset browser draws on parameters of a turned photo this module handed it;
+  // the next photo it is told of replaces them.
+  bool mPresetParamsHanded = false;
   QTimer* mKickStartTimer = nullptr;
   int32_t mPreviewClientID = -1;
 

@@ -22,6 +22,11 @@ int32_t BRController::updatePresetBrowserThumb(bool) {
   // While another module is active the browser shows that module's photo: a late timer or
   // a settings notice of this module must not take it away.
   if (!mActive) return 0;
+  // Parameters handed after a rotation would win over any photo named now.
+  if (mPresetParamsHanded) {
+    presets->setPreviewParams(nullptr, false, true);
+    mPresetParamsHanded = false;
+  }
   auto clear = [presets] { presets->setPreviewPhoto(ZRQtPath(), nullptr, true, true); };
   const ZRExploreKey key = mGridController != nullptr ? mGridController->mostSelectedKey() : ZRExploreKey();
   ZRExploreService* catalogue = ZRExploreService::sharedInstance();

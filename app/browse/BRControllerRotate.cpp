@@ -8,7 +8,10 @@
 #include "BRGridController.h"
 #include "PCUndoCmdRotateItem.h"
 
+#include <HBX/HBXHost.h>
 #include <ZRWidgets/IFilmstripFollower.h>
+#include <ZRWidgets/IZrPresetBrowser.h>
+#include <ZRWidgets/MavrelBrowserPreviewParams.h>
 
 QSet<ZRExploreKey> BRController::detailViewKeys() const {
   QSet<ZRExploreKey> keys;
@@ -31,5 +34,18 @@ void BRController::updateOrientation(const QList<PCUndoCmdRotateItem>& items) {
       BRFilmstripLeader* leader = mGridController->filmstripLeader();
       if (leader && leader->follower()) leader->follower()->itemChanged(item.key);
     }
+  }
+}
+
+void BRController::updatePresetBrowserOrientation(const QList<PCUndoCmdRotateItem>& items) {
+  IZrPresetBrowser* presets = mHost != nullptr ? mHost->presetBrowser() : nullptr;
+  if (presets == nullptr) return;
+  for (const PCUndoCmdRotateItem& item : items) {
+    if (!item.doc()) continue;
+    MavrelBrowserPreviewParams* params = nullptr;
+    item.createPresetParams(params);
+    presets->setPreviewParams(params, true, false);
+    params->Release();
+    mPresetParamsHanded = true;
   }
 }

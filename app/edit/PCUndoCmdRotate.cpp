@@ -3,6 +3,7 @@
 #include "BRModelAdaptor.h"
 #include "BRPlugin.h"
 #include "BRUtils.h"
+#include "PCPreviewImageLoader.h"
 #include "PCStackCtrlr.h"
 #include "PCUndoCmdSupport.h"
 
@@ -121,6 +122,8 @@ int32_t PCUndoCmdRotate::execute() {
   if (mPhotoIds.isEmpty()) return mResult;
   const QMetaObject::Connection view =
       connect(this, &PCUndoCmdRotate::updateView, this, &PCUndoCmdRotate::onUpdateView, Qt::BlockingQueuedConnection);
+  const QMetaObject::Connection keyDoc =
+      connect(this, &PCUndoCmdRotate::setKeyDoc, this, &PCUndoCmdRotate::onSetKeyDoc, Qt::BlockingQueuedConnection);
   MavrelProgressMgr* progress = MavrelProgressMgr::sharedInstance();
   const int delay = progress->delay();
   const bool began = progress->beginProgress(QApplication::activeWindow()) == kZRNoErr;
@@ -137,11 +140,28 @@ int32_t PCUndoCmdRotate::execute() {
   }
   wait();
   disconnect(view);
+  disconnect(keyDoc);
   return mResult;
 }
 
 void PCUndoCmdRotate::onUpdateView() {
   if (mBrowse && mBrowse->controller()) mBrowse->controller()->updateOrientation(mItems);
+}
+
+void PCUndoCmdRotate::onSetKeyDoc() {
+  if (mBrowse && mBrowse->controller()) mBrowse->controller()->updatePresetBrowserOrientation(mItems);
+}
+
+int32_t PCUndoCmdRotate::loadKeyDoc() {
+  for (PCUndoCmdRotateItem& item : mItems) {
+    ZRExplorePhoto* photo = item.photo();
+    if (!photo) continue;  // not shown in the detail view
+    PCPreviewImageLoader loader;
+    loader.loadDoc(photo->path(), photo);
+    item.setDoc(loader.doc());
+  }
+  emit setKeyDoc();
+  return kZRNoErr;
 }
 
 // ---- Worker thread ----------------------------------------------------------------------------------
@@ -182,6 +202,7 @@ int32_t PCUndoCmdRotate::doPersistedPhotos() {
   }
   if (browse) {
     emit updateView();
+    loadKeyDoc();
     if (browse->modelAdaptor()) browse->modelAdaptor()->setPauseFSWatcher(false);
   }
   return result;

@@ -78,16 +78,22 @@ class PCUndoCmdRotate : public QThread, public BRController::IRotateCommand {
                                int32_t direction);
   int32_t rotateCaches(const ZRQtPath& path, bool clockwise, int32_t serial);
   QString contextForKey(const ZRExploreKey& key) const;
+  // Worker thread: a decoded document of each turned photo the detail view shows, so the
+  // preset browsers can draw on it turned; then the browse module is told on the main
+  // thread. 0.
+  int32_t loadKeyDoc();
   int32_t execute();
 
  signals:
   void updateView();
+  void setKeyDoc();
 
  protected:
   void run() override;
 
  private slots:
   void onUpdateView();
+  void onSetKeyDoc();
 
  private:
   // The direction of this run: the stored one, the other way while undoing; 0 for a

@@ -5,7 +5,15 @@
 #include <ZRQtCore/ZRExploreMetadataProperties.h>
 #include <ZRQtCore/ZRExplorePhoto.h>
 
+#include <ZRQtCore/ZRNDPresetWrapper.h>
+#include <ZRQtCore/ZRNDTypes.h>
+#include <ZRQtCore/ZRQtStringUtils.h>
+#include <ZRWidgets/MavrelBrowserPreviewParams.h>
+
+#include <ZRCore/CBaseProductConstants.h>
 #include <ZRDocument/ZRDoc.h>
+
+#include <QString>
 
 #include <utility>
 
@@ -44,6 +52,34 @@ int32_t PCUndoCmdRotateItem::updateOrientation(ZRExploreService* service, ZRExpl
   const int32_t after = ZRCoreCalculateOrientation(orientationBefore, direction);
   orientation = after == 0 ? 1 : after;
   if (orientation != orientationBefore) std::swap(size.width, size.height);
+  return 0;
+}
+
+int32_t PCUndoCmdRotateItem::createPresetParams(MavrelBrowserPreviewParams*& params) const {
+  params = new MavrelBrowserPreviewParams();
+  params->setRectAt100(ZRRect{0, 0, size.width, size.height});
+  if (mDoc) {
+    params->setColorProfile(ZRDocGetColorProfile(mDoc));
+    CImageDocRawData* raw = nullptr;
+    if (ZRDocGetRawData(mDoc, &raw) == 0 && raw) {
+      params->setRaw(true);
+      params->setRawData(raw);
+      params->setOrientation(orientation);
+    } else {
+      __ZRImage* picture = ZRDocGetIntermediatePreview(mDoc);
+      if (!picture) picture = ZRDocGetCompositeImage(mDoc);
+      if (!picture) picture = ZRDocGetThumbnail(mDoc);
+      params->setBaseImage(picture);
+    }
+  }
+  if (mSettings) {
+    auto* record = new ZRNDPresetWrapper();
+    record->setData(mSettings);
+    record->setUsage(kZRNDUsagePhotoSettings);
+    record->setPluginID({ZRQtStringUtils::createQStringFromCFStringRef(kZRHBXPluginIDProcess)});
+    params->setPhotoSettings(record);
+    record->Release();
+  }
   return 0;
 }
 

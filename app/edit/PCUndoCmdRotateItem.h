@@ -16,6 +16,7 @@
 
 #include <stdint.h>
 
+class MavrelBrowserPreviewParams;
 class ZRExploreMetadataProperties;
 class ZRExplorePhoto;
 class ZRExploreService;
@@ -32,6 +33,11 @@ class PCUndoCmdRotateItem {
   // when the orientation changes. 0.
   int32_t updateOrientation(ZRExploreService* service, ZRExplorePhoto* photo, ZRExploreMetadataProperties* metadata,
                             int32_t direction);
+
+  // +1 in `params`: the turned photo as the preset browsers draw on it: the document's
+  // profile, the rectangle of the turned size, the raw data at the turned orientation or
+  // else the document's best picture, and the item's settings as the photo's own. 0.
+  int32_t createPresetParams(MavrelBrowserPreviewParams*& params) const;
 
   // Each retains the new object and releases the old one.
   void setSettings(CFDataRef settings);

@@ -11,6 +11,7 @@
 #include "EditCommandsTestSupport.h"
 #include "KLBatchParams.h"
 #include "KLHostConfig.h"
+#include "PCUndoCmdRotateItem.h"
 
 #include <HBX/HBXRunInfo.h>
 #include <ZRAppKit/ZRAlertAnswerer.h>
@@ -19,6 +20,8 @@
 #include <TestKit/FakePresetBrowser.h>
 #include <ZRQtCore/ZRExploreAlbum.h>
 #include <ZRWidgets/IZRPresetBrowserMenuProvider.h>
+#include <ZRWidgets/MavrelBrowserPreviewParams.h>
+#include <ZRDocument/ZRDoc.h>
 
 #include <QAction>
 #include <QApplication>
@@ -490,6 +493,35 @@ TEST_F(browse_menus, ThePresetThumbnailsAreDrawnOnTheMostSelectedPhotoAndOnNothi
   controller()->updatePresetBrowserThumb(false);
   EXPECT_EQ(other.text(), mPresets.previewPhotoPath().text()) << "nothing while the module is not active";
   controller()->activate();
+}
+
+// After a rotation the preset browser draws on the turned photos that are open; the next
+// photo the module names replaces those parameters, which would otherwise win over it.
+TEST_F(browse_menus, TurnedOpenPhotosGoToThePresetBrowserUntilTheNextPhotoIsNamed) {
+  __ZRDoc* doc = ZRDocCreate();
+  PCUndoCmdRotateItem open;
+  open.size = ZRSize{400, 600};
+  open.orientation = 6;
+  open.setDoc(doc);
+  ZRDocRelease(doc);
+  PCUndoCmdRotateItem closed;  // no document: nothing to draw on
+  mPresets.clearCalls();
+  controller()->updatePresetBrowserOrientation({closed, open});
+  EXPECT_EQ(QStringList{QStringLiteral("setPreviewParams:1,0")}, mPresets.calls());
+  ASSERT_NE(nullptr, mPresets.lastParams());
+  EXPECT_EQ(400, mPresets.lastParams()->rectAt100().width);
+  mPresets.clearCalls();
+  selectNames({QStringLiteral("b.jpg")});
+  EXPECT_EQ(0, controller()->updatePresetBrowserThumb(false));
+  const QStringList calls = mPresets.calls();
+  ASSERT_EQ(2, calls.size()) << calls.join(QStringLiteral(" ")).toStdString();
+  EXPECT_EQ(QStringLiteral("setPreviewParams:0,1"), calls.at(0));
+  EXPECT_TRUE(calls.at(1).startsWith(QStringLiteral("setPreviewPhoto:") + pathOf(QStringLiteral("b.jpg"))));
+  EXPECT_EQ(nullptr, mPresets.lastParams());
+  // Once replaced, later photos are named without it.
+  mPresets.clearCalls();
+  EXPECT_EQ(0, controller()->updatePresetBrowserThumb(false));
+  EXPECT_EQ(0, mPresets.count(QStringLiteral("setPreviewParams:0,1")));
 }
 
 // ---- Menu contexts -----------------------------------------------------------------------------

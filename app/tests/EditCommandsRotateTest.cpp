@@ -2,6 +2,7 @@
 // way turning back what it turned, Photoshop documents left alone, undo turning the other
 // way; and the open photo turned through its stack.
 #include "AppTestSupport.h"
+#include "BrowseDetailTestSupport.h"
 #include "EditCommandsTestSupport.h"
 #include "PCUndoCmdRotate.h"
 
@@ -13,6 +14,12 @@
 #include <ZRQtCore/ZRExploreMetadataProperties.h>
 #include <ZRQtCore/ZRExplorePhoto.h>
 #include <ZRQtCore/ZRExploreService.h>
+#include <ZRQtCore/ZRNDPresetWrapper.h>
+#include <ZRQtCore/ZRNDTypes.h>
+#include <ZRWidgets/MavrelBrowserPreviewParams.h>
+
+#include <ZRDocument/ZRDoc.h>
+#include <ZRDocument/ZRDocRawData.h>
 
 #include <gtest/gtest.h>
 
@@ -178,3 +185,70 @@ TEST_F(edit_commands_rotate, TheOpenPhotoTurnsThroughItsStack) {
 }
 
 }  // namespace
+
+// What the preset browsers draw a turned photo with: the document's raw data at the new
+// orientation, else its best picture, the turned rectangle and the item's settings.
+TEST_F(edit_commands_rotate, ATurnedPhotosPresetPreviewCarriesItsSourceAndSettings) {
+  __ZRImage* preview = detailtest::Picture(40, 30);
+  __ZRImage* composite = detailtest::Picture(80, 60);
+  __ZRImage* thumbnail = detailtest::Picture(8, 6);
+  CImageDocRawData* raw = ZRDocRawDataCreate(nullptr);
+  struct Case {
+    const char* name;
+    bool raw;
+    __ZRImage* preview;
+    __ZRImage* composite;
+    __ZRImage* thumbnail;
+    __ZRImage* expected;  // the base image handed; null for raw data
+  } cases[] = {
+      {"raw data", true, preview, composite, nullptr, nullptr},
+      {"intermediate preview first", false, preview, composite, thumbnail, preview},
+      {"then the composite", false, nullptr, composite, thumbnail, composite},
+      {"then the thumbnail", false, nullptr, nullptr, thumbnail, thumbnail},
+  };
+  Ref<PCStackCtrlr> stack = NewStack(600, 400);
+  CF<CFDataRef> archive(ArchiveOf(stack.get()));
+  for (const Case& c : cases) {
+    __ZRDoc* doc = ZRDocCreate();
+    if (c.raw) ZRDocSetRawData(doc, raw);
+    if (c.preview) ZRDocSetIntermediatePreview(doc, c.preview);
+    if (c.composite) ZRDocSetCompositeImage(doc, c.composite);
+    if (c.thumbnail) ZRDocSetThumbnail(doc, c.thumbnail);
+    PCUndoCmdRotateItem item;
+    item.size = ZRSize{400, 600};
+    item.orientation = 6;
+    item.setDoc(doc);
+    item.setSettings(archive.get());
+    ZRDocRelease(doc);
+    MavrelBrowserPreviewParams* params = nullptr;
+    ASSERT_EQ(0, item.createPresetParams(params)) << c.name;
+    ASSERT_NE(nullptr, params) << c.name;
+    EXPECT_EQ(c.raw, params->isRaw()) << c.name;
+    EXPECT_EQ(c.raw ? raw : nullptr, params->rawData()) << c.name;
+    if (c.raw) {
+      EXPECT_EQ(6, params->orientation()) << c.name;
+    }
+    EXPECT_EQ(c.expected, params->baseImage()) << c.name;
+    const ZRRect rect = params->rectAt100();
+    EXPECT_EQ(400, rect.width) << c.name;
+    EXPECT_EQ(600, rect.height) << c.name;
+    ZRNDPresetWrapper* settings = params->photoSettings();
+    ASSERT_NE(nullptr, settings) << c.name;
+    EXPECT_EQ(kZRNDUsagePhotoSettings, settings->usage()) << c.name;
+    EXPECT_EQ(QStringList{ProcessType()}, settings->pluginIDs()) << c.name;
+    EXPECT_TRUE(CFEqual(archive.get(), settings->data())) << c.name;
+    params->Release();
+  }
+  // Without settings the photo has none of its own.
+  PCUndoCmdRotateItem bare;
+  MavrelBrowserPreviewParams* params = nullptr;
+  ASSERT_EQ(0, bare.createPresetParams(params));
+  EXPECT_EQ(nullptr, params->photoSettings());
+  EXPECT_EQ(nullptr, params->baseImage());
+  params->Release();
+  ZRDocRawDataRelease(raw);
+  ZRImageRelease(preview);
+  ZRImageRelease(composite);
+  ZRImageRelease(thumbnail);
+}
+

@@ -9,6 +9,7 @@
 #include "KLMainWindow.h"
 #include "KLPresetProcessor.h"
 #include "KLSettings.h"
+#include "PCStackSettings.h"
 
 #include <TestKit/FakeNDService.h>
 #include <ZRCore/ZRImage.h>
@@ -413,6 +414,67 @@ TEST(editing_thumbnails_renders, ARenderAskedForBeforeNewParamsIsDropped) {
     ASSERT_EQ(1, delivered.size()) << "the dark render never reached the browser";
     EXPECT_GT(meanLuminance(delivered.first()), 150);
   }
+  service->Release();
+}
+
+// A photo handed with a base picture and its own settings (a turned photo of the browser)
+// is drawn from that picture, under its settings, then the preset.
+TEST(editing_thumbnails_renders, APhotosBasePictureIsDrawnUnderItsOwnSettings) {
+  apptest::App();
+  ASSERT_EQ(0, edittest::RegisterStackModelOnce());
+  auto* service = new FakeNDService();
+  service->installPresetProcessor(new KLPresetProcessor());
+  const QString category = saveCategory(service, kZRNDUsagePreset, QStringLiteral("Looks"), QStringLiteral("User"));
+  // A preset of the effects alone (a blur, which leaves a flat picture as it is): a preset
+  // replaces the groups it holds, so the photo's develop settings stay under this one.
+  QString same;
+  {
+    Ref<PCStackCtrlr> soft = NewStack(1000, 800);
+    edittest::AddBundle(soft.get(), PCModel::kGroupEffects, PCModel::kBundleBlur);
+    Ref<PCStackSettings> effectsOnly(new PCStackSettings());
+    effectsOnly->effects = true;
+    CFDataRef data = nullptr;
+    ASSERT_EQ(0, soft->createArchive(effectsOnly.get(), data));
+    Ref<ZRNDPresetWrapper> preset(new ZRNDPresetWrapper());
+    preset->setName(QStringLiteral("Soft"));
+    preset->setUsage(kZRNDUsagePreset);
+    preset->setVisibleToUser(true);
+    preset->setPluginID({ProcessType()});
+    preset->setData(data);
+    CFRelease(data);
+    preset->addCategoryMembership(category);
+    ASSERT_EQ(0, service->savePreset(preset.get(), false));
+    same = preset->uuid();
+  }
+  Ref<PCStackCtrlr> stack = NewStack(40, 30);
+  stack->colorToneBundle()->setExposure(-1.5f);
+  CFDataRef archive = ArchiveOf(stack.get());
+  Ref<ZRNDPresetWrapper> darker(new ZRNDPresetWrapper());
+  darker->setData(archive);
+  darker->setUsage(kZRNDUsagePhotoSettings);
+  darker->setPluginID({ProcessType()});
+  CFRelease(archive);
+  auto draw = [&](ZRNDPresetWrapper* settings) {
+    MavrelNDPresetThumbnailController thumbnails(service);
+    QImage got;
+    const ZRExploreKey key(QStringLiteral("cell"));
+    QObject::connect(&thumbnails, &MavrelPresetThumbnailController::thumbnailReady,
+                     [&](const ZRExploreKey& ready) { got = thumbnails.thumbnail(ready, same, QSize()); });
+    Ref<MavrelBrowserPreviewParams> grey = greyPreview(0.5f);
+    Ref<MavrelBrowserPreviewParams> photo(new MavrelBrowserPreviewParams());
+    photo->setBaseImage(grey->mapPixels());
+    photo->setRectAt100(ZRRect{0, 0, 40, 30});
+    photo->setPhotoSettings(settings);
+    thumbnails.setPreviewParams(photo.get(), true);
+    thumbnails.thumbnail(key, same, QSize(40, 30));
+    EXPECT_TRUE(waitUntil([&] { return !got.isNull(); }));
+    return got;
+  };
+  const QImage plain = draw(nullptr);
+  const QImage dark = draw(darker.get());
+  ASSERT_FALSE(plain.isNull());
+  ASSERT_FALSE(dark.isNull());
+  EXPECT_GT(meanLuminance(plain), meanLuminance(dark) + 20) << "the photo's own settings go first";
   service->Release();
 }
 

@@ -3,6 +3,7 @@
 #include <ZRCore/ZRColorProfile.h>
 #include <ZRCore/ZRImage.h>
 #include <ZRDocument/ZRDocRawData.h>
+#include <ZRQtCore/ZRNDPresetWrapper.h>
 
 namespace {
 
@@ -19,6 +20,8 @@ MavrelBrowserPreviewParams::~MavrelBrowserPreviewParams() {
   Replace(mMapPixels, nullptr);
   Replace(mEdgeMap, nullptr);
   Replace(mChromaPixels, nullptr);
+  Replace(mBaseImage, nullptr);
+  setPhotoSettings(nullptr);
   setColorProfile(nullptr);
 }
 
@@ -31,6 +34,13 @@ void MavrelBrowserPreviewParams::setRawData(CImageDocRawData* rawData) {
 void MavrelBrowserPreviewParams::setMapPixels(__ZRImage* image) { Replace(mMapPixels, image); }
 void MavrelBrowserPreviewParams::setEdgeMap(__ZRImage* image) { Replace(mEdgeMap, image); }
 void MavrelBrowserPreviewParams::setChromaPixels(__ZRImage* image) { Replace(mChromaPixels, image); }
+void MavrelBrowserPreviewParams::setBaseImage(__ZRImage* image) { Replace(mBaseImage, image); }
+
+void MavrelBrowserPreviewParams::setPhotoSettings(ZRNDPresetWrapper* settings) {
+  if (settings) settings->AddRef();
+  if (mPhotoSettings) mPhotoSettings->Release();
+  mPhotoSettings = settings;
+}
 
 void MavrelBrowserPreviewParams::setColorProfile(__ZRColorProfile* profile) {
   if (profile) ZRColorProfileRetain(profile);

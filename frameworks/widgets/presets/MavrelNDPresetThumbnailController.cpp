@@ -212,8 +212,11 @@ void MavrelNDPresetThumbnailController::requestRender(const ZRExploreKey& key, E
     request->setMapPixels(mParams->mapPixels());
     request->setEdgeMap(mParams->edgeMap());
     request->setChromaPixels(mParams->chromaPixels());
-    // Without raw data the processor draws on the source image: the map pixels.
-    if (!mParams->rawData()) request->setSourceImage(mParams->mapPixels());
+    // Without raw data the processor draws on the source image: the map pixels, else the
+    // base picture a photo handed without a prepared stack brings.
+    if (!mParams->rawData())
+      request->setSourceImage(mParams->mapPixels() ? mParams->mapPixels() : mParams->baseImage());
+    request->setBasePreset(mParams->photoSettings());
     request->setColorProfile(mParams->colorProfile());
     request->setImageRect(mParams->rectAt100());
   } else {
@@ -224,8 +227,9 @@ void MavrelNDPresetThumbnailController::requestRender(const ZRExploreKey& key, E
     request->setImageRect(ZRImageGetBounds(mPhotoPicture));
   }
   request->setDepth(8);
-  // The parameters and the photo's picture are upright already.
-  request->setOrientation(1);
+  // Prepared parameters and the photo's picture are upright already; raw data is
+  // developed at the orientation handed with it.
+  request->setOrientation(mParams && mParams->isRaw() && mParams->orientation() > 0 ? mParams->orientation() : 1);
   entry.requested = mNextSerial++;
   if (entry.drawnWith) entry.drawnWith->Release();
   entry.drawnWith = mSettings;
