@@ -40,12 +40,15 @@ void BRController::updateOrientation(const QList<PCUndoCmdRotateItem>& items) {
 void BRController::updatePresetBrowserOrientation(const QList<PCUndoCmdRotateItem>& items) {
   IZrPresetBrowser* presets = mHost != nullptr ? mHost->presetBrowser() : nullptr;
   if (presets == nullptr) return;
-  for (const PCUndoCmdRotateItem& item : items) {
-    if (!item.doc()) continue;
+  // The browser draws on one photo: the last turned one that is open (each handed photo
+  // would replace the one before).
+  for (auto item = items.crbegin(); item != items.crend(); ++item) {
+    if (!item->doc()) continue;
     MavrelBrowserPreviewParams* params = nullptr;
-    item.createPresetParams(params);
+    item->createPresetParams(params);
     presets->setPreviewParams(params, true, false);
     params->Release();
     mPresetParamsHanded = true;
+    return;
   }
 }

@@ -67,10 +67,8 @@ int32_t KLCobModelAdaptor::getChildren(const ZRExploreKey& container, QList<ZREx
   ZRExploreSearchParams params;
   params.setParent(container);
   params.setExists(true);
-  ZRExploreSearchNode* node = new ZRExploreSearchNode(params);
   ZRExploreResultView* result = nullptr;
-  const int32_t code = searchAdvanced(node, result);
-  node->Release();
+  const int32_t code = search(params, result);
   if (code != kZRNoErr) {
     logUnlessCancelled(code, __LINE__);
     if (result != nullptr) result->Release();
@@ -79,6 +77,10 @@ int32_t KLCobModelAdaptor::getChildren(const ZRExploreKey& container, QList<ZREx
   QList<ZRExploreKey> kept;
   const QList<ZRExploreKey> keys = result != nullptr ? result->keys() : QList<ZRExploreKey>();
   for (const ZRExploreKey& key : keys) {
+    if (mIgnoredFolders.isEmpty()) {
+      kept.append(key);
+      continue;
+    }
     const ZRQtPath path = getObjectPathByID(key);
     // The extras' small-size copies are folders of their own that nobody browses.
     if (path.isFolder() && isExtrasPath(path) && mIgnoredFolders.contains(path.filename())) continue;

@@ -22,14 +22,6 @@ void keepResident(KLMask* mask, bool keep) {
   if (ZRImageDataSource* source = mask != nullptr ? mask->getDataSource() : nullptr) source->SetKeepResident(keep);
 }
 
-bool fits(KLMask* mask, __ZRImage* layerImage) {
-  __ZRImage* image = mask != nullptr ? mask->getMaskImage() : nullptr;
-  if (image == nullptr) return false;
-  const ZRRect a = ZRImageGetBounds(image), b = ZRImageGetBounds(layerImage);
-  return ZRImageGetDepth(image) == ZRImageGetDepth(layerImage) && a.x == b.x && a.y == b.y && a.width == b.width &&
-         a.height == b.height;
-}
-
 }  // namespace
 
 int32_t KLDoc::prepareLayerForBrushing(KLLayer* oldTarget, KLLayer* newTarget) {
@@ -43,7 +35,7 @@ int32_t KLDoc::prepareLayerForBrushing(KLLayer* oldTarget, KLLayer* newTarget) {
   KLMask* mask = newTarget->GetMaskWithType(kKLMaskTypeBrush);
   if (mask == nullptr) {
     // A spare of another size or depth could never be attached to this layer.
-    if (mSpareBrushMask != nullptr && !fits(mSpareBrushMask, image)) {
+    if (mSpareBrushMask != nullptr && !newTarget->CanAttachBrushMask(mSpareBrushMask)) {
       keepResident(mSpareBrushMask, false);
       mSpareBrushMask->Release();
       mSpareBrushMask = nullptr;

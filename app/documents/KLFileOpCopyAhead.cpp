@@ -30,11 +30,20 @@ void KLFileOpCopyAhead::start() {
   }
 }
 
+size_t KLFileOpCopyAhead::indexOf(const KLFileOpItem* item) const {
+  // The operation takes its files in the order it added them: the one after the last taken
+  // is where it is found, save for files the operation passed over.
+  for (size_t index = mTaken; index < mSlots.size(); ++index)
+    if (mSlots[index].item == item) return index;
+  for (size_t index = 0; index < mTaken && index < mSlots.size(); ++index)
+    if (mSlots[index].item == item) return index;
+  return mSlots.size();
+}
+
 bool KLFileOpCopyAhead::has(const KLFileOpItem* item, const ZRQtPath& destination) const {
   if (mHelpers.empty()) return false;
-  for (const Slot& slot : mSlots)
-    if (slot.item == item) return slot.destination == destination;
-  return false;
+  const size_t index = indexOf(item);
+  return index < mSlots.size() && mSlots[index].destination == destination;
 }
 
 void KLFileOpCopyAhead::work() {
@@ -61,8 +70,7 @@ void KLFileOpCopyAhead::work() {
 }
 
 int32_t KLFileOpCopyAhead::take(const KLFileOpItem* item) {
-  size_t index = 0;
-  while (index < mSlots.size() && mSlots[index].item != item) ++index;
+  const size_t index = indexOf(item);
   if (index >= mSlots.size()) return kZRNotFoundErr;
   Slot& slot = mSlots[index];
   std::unique_lock<std::mutex> lock(mMutex);

@@ -54,6 +54,8 @@ class KLFileOpCopyAhead {
   };
 
   void work();
+  // The item's slot, or the slot count. The operation's thread only: it alone writes mTaken.
+  size_t indexOf(const KLFileOpItem* item) const;
 
   std::vector<Slot> mSlots;  // fixed once started; the states under mMutex
   std::vector<std::thread> mHelpers;

@@ -51,12 +51,6 @@ KLFileOpItem* KLFileOpItem::addChild(const ZRQtPath& path) {
   return child;
 }
 
-KLFileOpItem* KLFileOpItem::childByName(const QString& name) const {
-  for (KLFileOpItem* child : mChildren)
-    if (child->fileName() == name) return child;
-  return nullptr;
-}
-
 void KLFileOpItem::resetChildren() {
   for (KLFileOpItem* child : mChildren) child->Release();
   mChildren.clear();

@@ -45,9 +45,6 @@ class KLFileOpItem : public CBaseCore {
   KLFileOpItem* addChild(const ZRQtPath& path);
   int numChildren() const { return mChildren.size(); }
   KLFileOpItem* childAt(int index) const { return mChildren.value(index, nullptr); }
-  // The first child whose file name is exactly `name` (case-sensitive).
-  KLFileOpItem* childByName(const QString& name) const;
-  bool contains(const QString& name) const { return childByName(name) != nullptr; }
   void resetChildren();
 
   // +1: a new item with the same source, destination, role, flags, sidecar tools (one more

@@ -165,9 +165,8 @@ class KLLayersPlugin : public HBXPluginBase {
   void OnOpenBrowsedMenuSlot();
   void OnBrowseMenuSlot();
   void OnBrowseFlyoutMenuSlot();
-  void onBrowseVolumePath();
+  void onBrowseSourcePath();
   void onBrowseCloudPath();
-  void onBrowseFavoriteSourcePath();
   void OnBrowseExtrasMenuSlot();
   void onCOBRenameClicked();
   void onCOBDeleteClicked();

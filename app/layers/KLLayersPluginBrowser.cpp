@@ -365,7 +365,7 @@ void KLLayersPlugin::OnBrowseMenuSlot() {
   };
   std::vector<KLSourcesModel::VolumeSource*> volumes;
   KLSourcesModel::getVolumes(volumes);
-  for (KLSourcesModel::VolumeSource* volume : volumes) entry(volume->mName, volume->mPath, &KLLayersPlugin::onBrowseVolumePath);
+  for (KLSourcesModel::VolumeSource* volume : volumes) entry(volume->mName, volume->mPath, &KLLayersPlugin::onBrowseSourcePath);
   releaseAll(volumes);
   menu->addSeparator();
   if (KLSourcesModel::showCloudSources()) {
@@ -381,7 +381,7 @@ void KLLayersPlugin::OnBrowseMenuSlot() {
   std::vector<KLSourcesModel::FavoriteSource*> favorites;
   KLSourcesModel::getFavorites(favorites, true);
   for (KLSourcesModel::FavoriteSource* favorite : favorites)
-    entry(favorite->mDisplayName, favorite->mPath, &KLLayersPlugin::onBrowseFavoriteSourcePath);
+    entry(favorite->mDisplayName, favorite->mPath, &KLLayersPlugin::onBrowseSourcePath);
   releaseAll(favorites);
 }
 
@@ -407,14 +407,8 @@ void KLLayersPlugin::OnBrowseFlyoutMenuSlot() {
   browseTo(folder);
 }
 
-void KLLayersPlugin::onBrowseVolumePath() {
-  const ZRQtPath folder = actionFolder(sender());
-  if (folder.isEmpty()) return;
-  KLSourcesModel::checkoutUserDefinedSource(folder);
-  browseTo(folder);
-}
-
-void KLLayersPlugin::onBrowseFavoriteSourcePath() {
+// A volume or a favourite folder of the Browse Folder menu.
+void KLLayersPlugin::onBrowseSourcePath() {
   const ZRQtPath folder = actionFolder(sender());
   if (folder.isEmpty()) return;
   KLSourcesModel::checkoutUserDefinedSource(folder);

@@ -36,33 +36,6 @@ int32_t writeBack(__ZRImage* pixels, __ZRImage* mask) {
   return result;
 }
 
-// +1 in `out`: the pixels of `image` over `rect`. 0 or a code.
-int32_t copyOf(__ZRImage* image, ZRRect rect, __ZRImage** out) {
-  *out = nullptr;
-  ZRImageCreateParams params{};
-  int32_t result = ZRImageGetCreateParams(image, &params);
-  if (result != kZRNoErr) return result;
-  params.bounds = rect;
-  result = ZRImageCreateWithParams3(&params, out);
-  if (result == kZRNoErr && *out == nullptr) result = kZRAllocationErr;
-  if (result == kZRNoErr) result = ZRImageGetImage(image, rect, *out);
-  if (result != kZRNoErr && *out) {
-    ZRImageRelease(*out);
-    *out = nullptr;
-  }
-  return result;
-}
-
-// Whether two one-plane images of one depth and bounds hold the same samples.
-bool samePixels(__ZRImage* a, __ZRImage* b) {
-  const ZRRect rect = ZRImageGetBounds(a);
-  const int32_t bytes = ZRImageGetDepth(a) / 8;
-  const size_t size = size_t(rect.width) * size_t(rect.height) * size_t(bytes);
-  std::vector<uint8_t> first(size), second(size);
-  return ZRImageRead2(a, rect, 0, 0, first.data(), rect.width * bytes, 0) == kZRNoErr &&
-         ZRImageRead2(b, rect, 0, 0, second.data(), rect.width * bytes, 0) == kZRNoErr && first == second;
-}
-
 }  // namespace
 
 HBXBrushToolCtrlrBase::HBXBrushToolCtrlrBase(HBXPreviewerToolName id, QObject* parent) : HBXToolCtrlrBase(parent) {
@@ -443,10 +416,10 @@ int32_t HBXBrushToolCtrlrBase::FinishMaskStroke() {
     result = round->CreateBeforeImage(rect, &before);
     if (result == kZRNoErr) result = round->CreateAfterImage(rect, &after);
   } else {
-    result = copyOf(mStrokeBefore, rect, &before);
-    if (result == kZRNoErr) result = copyOf(mStrokeMask, rect, &after);
+    result = ZRImageCreateSubImageFromImage(mStrokeBefore, rect, &before);
+    if (result == kZRNoErr) result = ZRImageCreateSubImageFromImage(mStrokeMask, rect, &after);
     // A stroke that changed nothing (a blur over a flat mask) is no step.
-    if (result == kZRNoErr) changed = !samePixels(before, after);
+    if (result == kZRNoErr) changed = !ZRImageEqual(before, after);
   }
   HBXUndoStack* stack = UndoStack();
   if (result == kZRNoErr && stack && changed) {

@@ -393,7 +393,6 @@ class KRPlugin : public HBXPluginBase, public HBXDrawMsgInterface {
   std::array<QAction*, 4> mBackgroundActions{};
   QAction* mDeletePresetAction = nullptr;
   QAction* mEditPresetAction = nullptr;
-  std::array<QAction*, 4> mAlwaysPresetActions{};
   QAction* mSoloAction = nullptr;
   QAction* mShowPanelAction = nullptr;
   QAction* mHidePanelsAction = nullptr;

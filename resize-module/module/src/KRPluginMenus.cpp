@@ -60,7 +60,6 @@ void KRPlugin::removeMenus() {
   mZoomInAction = mZoomOutAction = mFitAction = mActualPixelsAction = mClippingAction = nullptr;
   mBackgroundActions = {};
   mDeletePresetAction = mEditPresetAction = nullptr;
-  mAlwaysPresetActions = {};
   mSoloAction = mShowPanelAction = mHidePanelsAction = mPhotoAction = nullptr;
   mMenusBuilt = false;
 }
@@ -110,15 +109,13 @@ int KRPlugin::buildEditMenu() {
 int KRPlugin::buildPresetMenu() {
   QMenu* menu = newMenu(tr("Preset"));
   connect(menu, &QMenu::aboutToShow, this, &KRPlugin::validatePresetMenu);
-  mAlwaysPresetActions[0] =
-      menu->addAction(tr("Save Preset..."), this, &KRPlugin::onSavePreset, Key(Qt::CTRL | Qt::SHIFT, Qt::Key_S));
+  menu->addAction(tr("Save Preset..."), this, &KRPlugin::onSavePreset, Key(Qt::CTRL | Qt::SHIFT, Qt::Key_S));
   mDeletePresetAction = menu->addAction(tr("Delete Preset"), this, &KRPlugin::onDeletePreset);
   mEditPresetAction = menu->addAction(tr("Edit Preset..."), this, &KRPlugin::onEditPreset);
-  mAlwaysPresetActions[1] =
-      menu->addAction(tr("Update Preset with Current Settings"), this, &KRPlugin::onUpdatePresetSlot);
+  menu->addAction(tr("Update Preset with Current Settings"), this, &KRPlugin::onUpdatePresetSlot);
   menu->addSeparator();
-  mAlwaysPresetActions[2] = menu->addAction(tr("Import Preset..."), this, &KRPlugin::onImportPreset);
-  mAlwaysPresetActions[3] = menu->addAction(tr("Show Presets Folder"), this, &KRPlugin::onShowPresetsFolder);
+  menu->addAction(tr("Import Preset..."), this, &KRPlugin::onImportPreset);
+  menu->addAction(tr("Show Presets Folder"), this, &KRPlugin::onShowPresetsFolder);
   menu->addSeparator();
   menu->addAction(tr("Manage Extras..."), this, &KRPlugin::onManageExtras);
   return 0;
@@ -129,8 +126,6 @@ void KRPlugin::validatePresetMenu() {
   const bool editable = key.isValid() && isEditableUserPreset(mBrowser->getObjectPathByKey(key));
   if (mDeletePresetAction) mDeletePresetAction->setEnabled(editable);
   if (mEditPresetAction) mEditPresetAction->setEnabled(editable);
-  for (QAction* action : mAlwaysPresetActions)
-    if (action) action->setEnabled(true);
 }
 
 int KRPlugin::buildViewMenu() {
