@@ -1,18 +1,18 @@
 #include "CBaseSafeFileReplace.h"
 
+#include "CBaseRunOnThreads.h"
+
 #include "ZRErrors.h"
 #include "ZRLog.h"
 
 #include <QRandomGenerator>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -136,24 +136,8 @@ int32_t CBaseSafeFileReplace::Prepare() {
 }
 
 void CBaseSafeFileReplace::PrepareAll(CBaseSafeFileReplace* const* replacements, size_t count, int32_t* results) {
-  if (count == 0) return;
   // A flush mostly waits for the disk: flushes that wait together are written together.
-  const size_t threads = std::min<size_t>(count, kPrepareThreads);
-  std::atomic<size_t> next{0};
-  const auto work = [&]() {
-    for (size_t i = next.fetch_add(1); i < count; i = next.fetch_add(1)) results[i] = replacements[i]->Prepare();
-  };
-  std::vector<std::thread> helpers;
-  helpers.reserve(threads - 1);
-  for (size_t i = 1; i < threads; ++i) {
-    try {
-      helpers.emplace_back(work);
-    } catch (...) {
-      break;  // without more threads this one does the rest
-    }
-  }
-  work();
-  for (std::thread& helper : helpers) helper.join();
+  CBaseRunOnThreads(count, kPrepareThreads, [&](size_t i) { results[i] = replacements[i]->Prepare(); });
 }
 
 int32_t CBaseSafeFileReplace::Commit(bool syncFolder) {

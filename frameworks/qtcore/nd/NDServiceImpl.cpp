@@ -9,6 +9,7 @@
 #include <ZRQtCore/ZRQtStringUtils.h>
 
 #include <ZRCore/CBaseProductConstants.h>
+#include <ZRCore/CBaseRunOnThreads.h>
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>
 
@@ -20,7 +21,6 @@
 #include <QFileInfo>
 #include <QHash>
 
-#include <atomic>
 #include <functional>
 #include <cerrno>
 #include <thread>
@@ -30,6 +30,9 @@
 namespace nd {
 
 namespace {
+
+// The most threads a batch end parses, composes and writes its sidecars on.
+constexpr size_t kHelperThreads = 8;
 
 QString developType() {
   static const QString kType = ZRQtStringUtils::createQStringFromCFStringRef(kZRHBXPluginIDProcess);
@@ -50,27 +53,6 @@ int32_t catalogueKnowsPhoto(const QString& guid) {
   if (result != 0) return result;  // the catalogue logged it
   if (!photo) return logged(kZRNotFoundErr, "no catalogue photo of the guid", guid);
   return 0;
-}
-
-// Runs job(0) .. job(count - 1) on this thread and up to 7 helpers, and returns once all
-// are done. Jobs must touch nothing another job touches.
-void onHelpers(size_t count, const std::function<void(size_t)>& job) {
-  constexpr size_t kThreads = 8;
-  std::atomic<size_t> next{0};
-  const auto work = [&]() {
-    for (size_t i = next.fetch_add(1); i < count; i = next.fetch_add(1)) job(i);
-  };
-  std::vector<std::thread> helpers;
-  const size_t threads = std::min(count, kThreads);
-  for (size_t i = 1; i < threads; ++i) {
-    try {
-      helpers.emplace_back(work);
-    } catch (...) {
-      break;  // without more threads this one does the rest
-    }
-  }
-  work();
-  for (std::thread& helper : helpers) helper.join();
 }
 
 int32_t guidOfPath(const ZRQtPath& photo, QString& guid) {
@@ -853,7 +835,7 @@ int32_t NDServiceImpl::flushAllHeldLocked() {
   }
   // Reading the stored records and composing the files are the costly part, and touch
   // nothing but each sidecar's own file and entries.
-  onHelpers(collected.size(), [&](size_t i) { prepareHeld(*collected[i]); });
+  CBaseRunOnThreads(collected.size(), kHelperThreads, [&](size_t i) { prepareHeld(*collected[i]); });
   std::vector<HeldSidecar*> toWrite;
   for (HeldSidecar* held : collected) {
     if (held->result != 0 || held->rewrite.kind == SidecarRewrite::kNone) continue;
@@ -877,7 +859,7 @@ int32_t NDServiceImpl::flushAllHeldLocked() {
     }
     byFolder[static_cast<size_t>(found.value())].push_back(held);
   }
-  onHelpers(byFolder.size(), [&](size_t f) {
+  CBaseRunOnThreads(byFolder.size(), kHelperThreads, [&](size_t f) {
     for (HeldSidecar* held : byFolder[f]) {
       held->replace.reset(new CBaseSafeFileReplace());
       const QByteArray name = QFile::encodeName(held->sidecar);
@@ -897,7 +879,7 @@ int32_t NDServiceImpl::flushAllHeldLocked() {
   CBaseSafeFileReplace::PrepareAll(writes.data(), writes.size(), prepared.data());
   for (size_t i = 0; i < written.size(); ++i)
     if (prepared[i] != 0) written[i]->result = prepared[i];
-  onHelpers(byFolder.size(), [&](size_t f) {
+  CBaseRunOnThreads(byFolder.size(), kHelperThreads, [&](size_t f) {
     bool renamed = false;
     for (HeldSidecar* held : byFolder[f]) {
       if (held->result != 0 || !held->replace) continue;
