@@ -194,14 +194,24 @@ int32_t NDServiceImpl::getSettingForPhotoCopy(const ZRQtPath& photo, const QStri
 }
 
 int32_t NDServiceImpl::storeSettingLocked(const QString& guid, const QString& type, const RecordFields& record,
-                                          const QString& context, Messages& messages) {
+                                          const QString& context, Messages& messages,
+                                          const std::optional<RecordFields>* known) {
   std::optional<RecordFields> former;
-  int32_t result = mStore->loadSetting(guid, type, former);
-  if (result == kZRInvalidDataErr) {
-    former.reset();  // a damaged row is replaced by the new record
-    result = 0;
+  int32_t result = 0;
+  bool added = false;
+  if (known) {
+    former = *known;
+  } else {
+    // A photo's first record of the type (every copy's) goes in without a read first; only
+    // one that replaces a record reads it, for the message that announces it.
+    result = mStore->addSetting(guid, type, record, added);
+    if (result == 0 && !added) result = mStore->loadSetting(guid, type, former);
+    if (result == kZRInvalidDataErr) {
+      former.reset();  // a damaged row is replaced by the new record
+      result = 0;
+    }
   }
-  if (result == 0) result = mStore->storeSetting(guid, type, record);
+  if (result == 0 && !added) result = mStore->storeSetting(guid, type, record);
   if (result != 0) return result;
   if (former) {
     ZRNDPresetWrapper* old = createWrapper(*former);
@@ -249,11 +259,10 @@ int32_t NDServiceImpl::setSettingForPhoto(const QString& guid, const QString& ty
       // The same settings stored again: the record, its uuid and the previews made with it
       // stay as they are.
     } else {
-      stampRecord(fields, keepUUID);
-      NDTransaction transaction(*mStore);
-      result = transaction.result();
-      if (result == 0) result = storeSettingLocked(guid, type, fields, context, messages);
-      if (result == 0) result = transaction.commit();
+      stampRecord(fields, keepUUID, true);
+      // One row written: the statement is a transaction of its own. (A damaged row read
+      // as none is replaced, as storeSettingLocked's own read would have it.)
+      result = storeSettingLocked(guid, type, fields, context, messages, &stored);
       if (result != 0) return result;
     }
   }
@@ -326,27 +335,41 @@ int32_t NDServiceImpl::updatePath(const QString& guid, const ZRQtPath& oldPath, 
 
 int32_t NDServiceImpl::copySettingsForPhotos(const QString& fromGuid, const QString& toGuid) {
   if (!isKeyText(fromGuid)) return logged(kZRBadArgumentErr, "a photo guid that is not one", fromGuid);
-  if (const int32_t result = catalogueKnowsPhoto(toGuid)) return result;
+  QMap<QString, RecordFields> records;
+  int32_t result = 0;
+  {
+    std::lock_guard<std::mutex> lock(mMutex);
+    result = mStore->loadSettings(fromGuid, records);
+  }
+  if (result != 0 || records.isEmpty()) {
+    // A copy the catalogue does not know is reported before anything else.
+    const int32_t known = catalogueKnowsPhoto(toGuid);
+    return known != 0 ? known : result;
+  }
+  CopyTarget target;
+  if (const int32_t known = copyTarget(toGuid, target)) return known;
   Messages messages;
   {
     std::lock_guard<std::mutex> lock(mMutex);
-    QMap<QString, RecordFields> records;
-    int32_t result = mStore->loadSettings(fromGuid, records);
-    if (result != 0 || records.isEmpty()) return result;
-    NDTransaction transaction(*mStore);
-    result = transaction.result();
+    // Several rows are written together or not at all; one is a transaction of its own.
+    std::optional<NDTransaction> transaction;
+    if (records.size() > 1) {
+      transaction.emplace(*mStore);
+      result = transaction->result();
+    }
     for (auto it = records.begin(); result == 0 && it != records.end(); ++it) {
       RecordFields copy = it.value();
       copy.original = it.value().uuid;
       copy.created = QDateTime();
-      stampRecord(copy, false);
+      // A checksum the source's record carries was checked against its archive on reading.
+      stampRecord(copy, false, !copy.checksum.isEmpty());
       result = storeSettingLocked(toGuid, it.key(), copy, kContextCopy, messages);
     }
-    if (result == 0) result = transaction.commit();
+    if (result == 0 && transaction) result = transaction->commit();
     if (result != 0) return result;
   }
   post(messages);
-  return writeSidecar(toGuid);
+  return writeSidecarOf(toGuid, target);
 }
 
 int32_t NDServiceImpl::copySidecarMetadataForPhotos(const QString& fromGuid, const QString& toGuid) {
@@ -358,12 +381,13 @@ int32_t NDServiceImpl::copySidecarMetadataForPhotos(const QString& fromGuid, con
     if (result != 0 || metadata.isEmpty()) return result;
   }
   // Only metadata to store needs a photo the catalogue knows (asked without the lock).
-  if (const int32_t result = catalogueKnowsPhoto(toGuid)) return result;
+  CopyTarget target;
+  if (const int32_t result = copyTarget(toGuid, target)) return result;
   {
     std::lock_guard<std::mutex> lock(mMutex);
     if (const int32_t result = mStore->storeMetadata(toGuid, metadata)) return result;
   }
-  return writeSidecar(toGuid);
+  return writeSidecarOf(toGuid, target);
 }
 
 int32_t NDServiceImpl::localEntryLocked(const QString& guid, SidecarPhoto& entry) {
@@ -385,6 +409,26 @@ int32_t NDServiceImpl::writeSidecar(const QString& guid) {
   if (sidecar.isEmpty()) return 0;  // the catalogue no longer knows the photo
   std::lock_guard<std::mutex> lock(mMutex);
   return writeOrHoldLocked(guid, sidecar.text());
+}
+
+int32_t NDServiceImpl::copyTarget(const QString& guid, CopyTarget& target) {
+  target = CopyTarget();
+  if (mWriteSidecars && mResolver && isKeyText(guid)) {
+    bool changed = false;
+    target.resolved = mResolver->getSidecarPath(guid, target.sidecar, changed);
+    if (target.resolved == 0 && !target.sidecar.isEmpty()) return 0;
+    target.sidecar.clear();
+  }
+  return catalogueKnowsPhoto(guid);
+}
+
+int32_t NDServiceImpl::writeSidecarOf(const QString& guid, const CopyTarget& target) {
+  if (target.resolved != 0) return target.resolved;  // the resolver logged it
+  // Not named: asked again now, as a sidecar write asks.
+  if (target.sidecar.isEmpty()) return writeSidecar(guid);
+  if (!mWriteSidecars) return 0;
+  std::lock_guard<std::mutex> lock(mMutex);
+  return writeOrHoldLocked(guid, target.sidecar.text());
 }
 
 int32_t NDServiceImpl::writeSidecarLocked(const QString& guid, const QString& sidecar) {
@@ -506,7 +550,11 @@ int32_t NDServiceImpl::takeSidecarEntryLocked(const QString& guid, const QString
   for (auto it = entry.settings.constBegin(); result == 0 && it != entry.settings.constEnd(); ++it) {
     RecordFields record = it.value();
     if (!takes(it.key(), record)) continue;
-    result = storeSettingLocked(guid, it.key(), record, kContextSidecar, messages);
+    // What the store holds of the type was read just above, with this hold of the lock.
+    const auto stored = local.settings.constFind(it.key());
+    const std::optional<RecordFields> former =
+        stored == local.settings.constEnd() ? std::nullopt : std::optional<RecordFields>(stored.value());
+    result = storeSettingLocked(guid, it.key(), record, kContextSidecar, messages, &former);
     changed = true;
   }
   if (!newerOnly) {

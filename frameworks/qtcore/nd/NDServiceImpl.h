@@ -110,8 +110,11 @@ class NDServiceImpl : public ZRNDService {
 
   // ---- Photo settings (with mMutex held) ----
   // Stores the record as the photo's setting of the type and queues kinds 9 and 4.
+  // `known`: the record stored there now (none: nullopt) when the caller read it under this
+  // hold of the lock; without it the store is asked.
   int32_t storeSettingLocked(const QString& guid, const QString& type, const RecordFields& record,
-                             const QString& context, Messages& messages);
+                             const QString& context, Messages& messages,
+                             const std::optional<RecordFields>* known = nullptr);
   int32_t removeSettingLocked(const QString& guid, const QString& type, const QString& context, Messages& messages);
   // The photo's entry as the store holds it.
   int32_t localEntryLocked(const QString& guid, SidecarPhoto& entry);
@@ -119,6 +122,16 @@ class NDServiceImpl : public ZRNDService {
   // ---- Sidecars ----
   // Writes the photo's stored entry into the sidecar the resolver names (no lock held).
   int32_t writeSidecar(const QString& guid);
+  // A copy's target: whether the catalogue knows the photo and, with sidecars written, its
+  // sidecar, from one read of the catalogue where the resolver answers (it answers only for
+  // a photo the catalogue knows). No lock held.
+  struct CopyTarget {
+    ZRQtPath sidecar;      // empty: not named by the resolver
+    int32_t resolved = 0;  // the resolver's failure, reported once the settings are stored
+  };
+  int32_t copyTarget(const QString& guid, CopyTarget& target);
+  // writeSidecar of the photo, with the sidecar the target names (no lock held).
+  int32_t writeSidecarOf(const QString& guid, const CopyTarget& target);
   // Writes the photo's stored entry into the sidecar at the path (with mMutex held); an
   // entry at another path last written is taken out of that sidecar.
   int32_t writeSidecarLocked(const QString& guid, const QString& sidecar);

@@ -356,6 +356,16 @@ int32_t NDStore::storeSetting(const QString& guid, const QString& type, const Re
   return statement.bind(guid).bind(type).bind(blob).run();
 }
 
+int32_t NDStore::addSetting(const QString& guid, const QString& type, const RecordFields& record, bool& added) {
+  added = false;
+  const QByteArray blob = writePlist(recordToMap(record));
+  if (blob.isEmpty()) return kZRBadArgumentErr;
+  Statement statement(*this, "INSERT OR IGNORE INTO settings (guid, type, record) VALUES (?, ?, ?)");
+  const int32_t result = statement.bind(guid).bind(type).bind(blob).run();
+  added = result == 0 && sqlite3_changes(mHandle) > 0;
+  return result;
+}
+
 int32_t NDStore::removeSetting(const QString& guid, const QString& type) {
   Statement statement(*this, "DELETE FROM settings WHERE guid = ? AND type = ?");
   return statement.bind(guid).bind(type).run();

@@ -73,6 +73,9 @@ class NDStore {
   int32_t loadSetting(const QString& guid, const QString& type, std::optional<RecordFields>& record);
   int32_t loadSettings(const QString& guid, QMap<QString, RecordFields>& records);
   int32_t storeSetting(const QString& guid, const QString& type, const RecordFields& record);
+  // Stores the record only when the photo has none of the type (`added`); a record there
+  // already is left as it is.
+  int32_t addSetting(const QString& guid, const QString& type, const RecordFields& record, bool& added);
   int32_t removeSetting(const QString& guid, const QString& type);
   int32_t removeSettings(const QString& guid);
   int32_t loadMetadata(const QString& guid, QVariantMap& metadata);

@@ -33,14 +33,17 @@ int32_t logged(int32_t code, const char* what, const QString& outside) {
 
 QDateTime nowUTC() { return QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch(), Qt::UTC); }
 
-void stampRecord(RecordFields& record, bool keepUUID) {
+void stampRecord(RecordFields& record, bool keepUUID, bool checksumCurrent) {
+  // The machine a record was made on, asked of the system once: every stored record
+  // carries it, and a copy stores one for each photo.
+  static const QString kMachine = QSysInfo::machineHostName().left(255);
   if (!keepUUID || !isKeyText(record.uuid)) record.uuid = ZRQtStringUtils::createUniqueID();
   const QDateTime now = nowUTC();
   if (!record.created.isValid()) record.created = now;
   record.modified = now;
   record.timestamp = static_cast<double>(now.toSecsSinceEpoch());
-  record.checksum = checksumOf(record.hasData ? record.data : QByteArray());
-  record.machine = QSysInfo::machineHostName().left(255);
+  if (!checksumCurrent) record.checksum = checksumOf(record.hasData ? record.data : QByteArray());
+  record.machine = kMachine;
 }
 
 bool sameContent(const RecordFields& a, const RecordFields& b) {

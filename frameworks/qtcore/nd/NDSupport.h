@@ -23,8 +23,9 @@ int32_t logged(int32_t code, const char* what, const QString& outside = QString(
 // The current time in whole seconds, UTC (property lists keep no fractions).
 QDateTime nowUTC();
 // Gives a record about to be stored its new uuid (unless it keeps the one it has), dates,
-// checksum and machine.
-void stampRecord(RecordFields& record, bool keepUUID);
+// checksum and machine. `checksumCurrent`: the record's checksum is already its archive's
+// (worked out or checked against it just before), so the archive is not hashed again.
+void stampRecord(RecordFields& record, bool keepUUID, bool checksumCurrent = false);
 
 // Whether two records carry the same settings under the same description (their uuids,
 // dates and machine aside).

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <functional>
 #include <mutex>
 
@@ -80,6 +82,34 @@ class CatalogueResolver : public IZRNDSidecarPathResolver {
     return result;
   }
   int calls = 0;
+};
+
+// A second connection to the settings database, as another process would open it: what it
+// sees is what was committed.
+class OutsideConnection {
+ public:
+  explicit OutsideConnection(const QString& file) {
+    sqlite3_open_v2(QFile::encodeName(file).constData(), &mHandle, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_busy_timeout(mHandle, 10000);
+  }
+  ~OutsideConnection() { sqlite3_close_v2(mHandle); }
+  OutsideConnection(const OutsideConnection&) = delete;
+  OutsideConnection& operator=(const OutsideConnection&) = delete;
+
+  int exec(const QString& sql) { return sqlite3_exec(mHandle, sql.toUtf8().constData(), nullptr, nullptr, nullptr); }
+  // How many settings rows of the photo are committed.
+  int rows(const QString& guid) {
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(mHandle, "SELECT COUNT(*) FROM settings WHERE guid = ?", -1, &statement, nullptr);
+    const QByteArray text = guid.toUtf8();
+    sqlite3_bind_text(statement, 1, text.constData(), text.size(), SQLITE_TRANSIENT);
+    const int count = sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int(statement, 0) : -1;
+    sqlite3_finalize(statement);
+    return count;
+  }
+
+ private:
+  sqlite3* mHandle = nullptr;
 };
 
 // Keeps every message the service posts.

@@ -203,6 +203,101 @@ TEST_F(PhotoSettingsTest, CopiesDeletionAndRestartKeepWhatTheyShould) {
   EXPECT_EQ("look", stored(target)) << "the copy is its own";
 }
 
+// A copy takes every type of setting the source has, as records of its own; a record it
+// replaces is announced first; its rows are stored together or not at all; a copy the
+// catalogue does not know gets nothing. The same with and without sidecars, whose copy's
+// sidecar then holds what the store holds.
+TEST_F(PhotoSettingsTest, ACopyStoresEveryTypeAnnouncesWhatItReplacesAndIsWholeOrNothing) {
+  const QString develop = ndtest::developType();
+  const QString layers = QStringLiteral("com.example.layers");  // ordered before the develop type
+  ndtest::OutsideConnection outside(mFolder.filePath(QStringLiteral("NDService/")) + ZRNDService::kDatabaseFileName);
+  for (const bool sidecars : {false, true}) {
+    SCOPED_TRACE(sidecars ? "with sidecars" : "store only");
+    service->setWriteSidecars(sidecars);
+    const QString mode = sidecars ? QStringLiteral("on ") : QStringLiteral("off ");
+    const QString source = makePhoto(mode + QStringLiteral("source.CR2"));
+    ASSERT_EQ(0, store(source, "look"));
+    ASSERT_EQ(0, store(source, "layered", layers));
+    const QString taken = makePhoto(mode + QStringLiteral("taken.CR2"));
+    ASSERT_EQ(0, store(taken, "old"));
+    // The second row of this copy cannot be written: its first must not stay either.
+    const QString refused = makePhoto(mode + QStringLiteral("refused.CR2"));
+    ASSERT_EQ(SQLITE_OK, outside.exec(QStringLiteral("CREATE TRIGGER refuse%1 BEFORE INSERT ON settings WHEN NEW.guid = "
+                                                     "'%2' AND NEW.type = '%3' BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                                          .arg(sidecars ? 1 : 0)
+                                          .arg(refused, develop)));
+    ZRNDPresetWrapper* original[2] = {};
+    ASSERT_EQ(0, service->getSettingForPhotoCopy(source, develop, original[0]));
+    ASSERT_EQ(0, service->getSettingForPhotoCopy(source, layers, original[1]));
+    log.take();
+
+    struct Case {
+      const char* what;
+      QString target;
+      QString file;  // the copy's
+      int32_t result;
+      std::vector<std::tuple<int32_t, QString, QByteArray>> messages;
+    };
+    const std::vector<Case> cases = {
+        {"a new copy", makePhoto(mode + QStringLiteral("fresh.CR2")), mode + QStringLiteral("fresh.CR2"), 0,
+         {{kZRNDMsgSettingsChanged, layers, "layered"}, {kZRNDMsgSettingsChanged, develop, "look"}}},
+        {"a copy onto settings", taken, mode + QStringLiteral("taken.CR2"), 0,
+         {{kZRNDMsgSettingsChanged, layers, "layered"},
+          {kZRNDMsgSettingsReplaced, develop, "old"},
+          {kZRNDMsgSettingsChanged, develop, "look"}}},
+        {"a copy whose second row fails", refused, mode + QStringLiteral("refused.CR2"), kZRBadArgumentErr, {}},
+        {"a copy the catalogue does not know", QStringLiteral("0b7c1c9e-unknown"), mode + QStringLiteral("unknown.CR2"),
+         kZRNotFoundErr, {}},
+    };
+    for (const Case& test : cases) {
+      SCOPED_TRACE(test.what);
+      const QString& target = test.target;
+      const QString& file = test.file;
+      EXPECT_EQ(test.result, service->copySettingsForPhotos(source, target));
+      const std::vector<Shown> messages = shown(log.take());
+      ASSERT_EQ(test.messages.size(), messages.size());
+      for (size_t i = 0; i < messages.size(); ++i) {
+        EXPECT_EQ(std::get<0>(test.messages[i]), messages[i].kind) << i;
+        EXPECT_EQ(std::get<1>(test.messages[i]), messages[i].type) << i;
+        EXPECT_EQ(std::get<2>(test.messages[i]), messages[i].archive) << i;
+        EXPECT_EQ(QStringLiteral("CopySettings"), messages[i].context) << i;
+      }
+      const QString sidecar = ZRNDService::sidecarPathForImage(ZRQtPath(path(file))).text();
+      if (test.result != 0) {
+        EXPECT_EQ(0, outside.rows(target)) << "nothing committed";
+        EXPECT_FALSE(QFile::exists(sidecar));
+        continue;
+      }
+      EXPECT_EQ(2, outside.rows(target)) << "committed";
+      nd::SidecarContents contents;
+      if (sidecars) {
+        ASSERT_EQ(0, readSidecar(sidecar, contents));
+        ASSERT_TRUE(contents.photos.contains(target));
+      }
+      const QList<QString> types = {develop, layers};
+      for (int t = 0; t < types.size(); ++t) {
+        ZRNDPresetWrapper* copy = nullptr;
+        ASSERT_EQ(0, service->getSettingForPhotoCopy(target, types[t], copy));
+        ASSERT_NE(nullptr, copy);
+        const QByteArray archive = ndtest::archiveOf(original[t]);
+        EXPECT_EQ(archive, ndtest::archiveOf(copy));
+        EXPECT_NE(original[t]->uuid(), copy->uuid());
+        EXPECT_EQ(original[t]->uuid(), copy->original());
+        EXPECT_EQ(nd::checksumOf(archive), copy->checksum()) << "the archive's, as every stored record's";
+        EXPECT_FALSE(copy->machine().isEmpty());
+        if (sidecars) {
+          const nd::RecordFields inSidecar = contents.photos.value(target).settings.value(types[t]);
+          EXPECT_EQ(copy->uuid(), inSidecar.uuid);
+          EXPECT_EQ(archive, inSidecar.data);
+        }
+        copy->Release();
+      }
+    }
+    original[0]->Release();
+    original[1]->Release();
+  }
+}
+
 TEST_F(PhotoSettingsTest, ADamagedDatabaseIsKeptAsideAndTheServiceStarts) {
   const QString guid = makePhoto(QStringLiteral("e.jpg"));
   ASSERT_EQ(0, store(guid, "lost"));

@@ -436,37 +436,7 @@ TEST_F(SidecarTest, ABatchOfManySidecarsWritesEachAsItsOwn) {
   }
 }
 
-namespace {
-
-// A second connection to the settings database, as another process would open it: what it
-// sees is what was committed.
-class OutsideConnection {
- public:
-  explicit OutsideConnection(const QString& file) {
-    sqlite3_open_v2(QFile::encodeName(file).constData(), &mHandle, SQLITE_OPEN_READWRITE, nullptr);
-    sqlite3_busy_timeout(mHandle, 10000);
-  }
-  ~OutsideConnection() { sqlite3_close_v2(mHandle); }
-  OutsideConnection(const OutsideConnection&) = delete;
-  OutsideConnection& operator=(const OutsideConnection&) = delete;
-
-  int exec(const QString& sql) { return sqlite3_exec(mHandle, sql.toUtf8().constData(), nullptr, nullptr, nullptr); }
-  // How many settings rows of the photo are committed.
-  int rows(const QString& guid) {
-    sqlite3_stmt* statement = nullptr;
-    sqlite3_prepare_v2(mHandle, "SELECT COUNT(*) FROM settings WHERE guid = ?", -1, &statement, nullptr);
-    const QByteArray text = guid.toUtf8();
-    sqlite3_bind_text(statement, 1, text.constData(), text.size(), SQLITE_TRANSIENT);
-    const int count = sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int(statement, 0) : -1;
-    sqlite3_finalize(statement);
-    return count;
-  }
-
- private:
-  sqlite3* mHandle = nullptr;
-};
-
-}  // namespace
+using ndtest::OutsideConnection;
 
 // A batch's settings writes share one transaction: nothing of them is committed until the
 // batch ends, or until another thread writes (which commits them first, then its own); its
