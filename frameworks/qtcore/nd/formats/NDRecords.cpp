@@ -1,8 +1,7 @@
 #include "NDRecords.h"
 
+#include "NDDigest.h"
 #include "NDNames.h"
-
-#include <QCryptographicHash>
 
 #include <cmath>
 
@@ -114,9 +113,7 @@ bool CategoryFields::operator==(const CategoryFields& other) const {
          defaultPreset == other.defaultPreset && modified == other.modified;
 }
 
-QString checksumOf(const QByteArray& data) {
-  return QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex());
-}
+QString checksumOf(const QByteArray& data) { return sha256Hex(data); }
 
 QVariantMap recordToMap(const RecordFields& record) {
   QVariantMap map;

@@ -1,11 +1,11 @@
 #include "NDSidecarFormat.h"
 
+#include "NDDigest.h"
 #include "NDNames.h"
 #include "NDPlist.h"
 
 #include <ZRCore/ZRErrors.h>
 
-#include <QCryptographicHash>
 
 namespace nd {
 
@@ -91,8 +91,7 @@ QByteArray serializeSidecar(const SidecarContents& contents) {
 }
 
 QString digestOfEntry(const SidecarPhoto& photo) {
-  const QByteArray bytes = writePlist(entryToMap(photo));
-  return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+  return sha256Hex(writePlist(entryToMap(photo)));
 }
 
 }  // namespace nd
