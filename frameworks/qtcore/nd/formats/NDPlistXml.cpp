@@ -56,6 +56,16 @@ int daysInMonth(int year, int month) {
 
 // ---- Reading ----------------------------------------------------------------------------------
 
+// The value of a base64 symbol; -1 for anything else.
+int base64Digit(char c) {
+  if (c >= 'A' && c <= 'Z') return c - 'A';
+  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+  if (c >= '0' && c <= '9') return c - '0' + 52;
+  if (c == '+') return 62;
+  if (c == '/') return 63;
+  return -1;
+}
+
 class PlainReader {
  public:
   PlainReader(const char* begin, const char* end) : mAt(begin), mEnd(end) {}
@@ -203,27 +213,38 @@ class PlainReader {
     return true;
   }
 
-  // Padded base64 in lines.
+  // Padded base64 in lines, checked and decoded in one pass: the bits of every symbol in
+  // order, what is left over at the end dropped, as Qt's decoder does.
   bool readData(QVariant& value) {
     const char *begin, *end;
     if (!readPlain("</data>", begin, end)) return false;
-    QByteArray symbols;
-    symbols.reserve(static_cast<int>(end - begin));
+    QByteArray bytes(static_cast<int>((end - begin) / 4 * 3 + 3), Qt::Uninitialized);
+    char* out = bytes.data();
+    quint32 buffer = 0;
+    int bits = 0;
+    int symbols = 0;
     int padding = 0;
     for (const char* p = begin; p < end; ++p) {
       const char c = *p;
       if (isSpace(c)) continue;
+      ++symbols;
       if (c == '=') {
         ++padding;
-      } else if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/') {
-        if (padding > 0) return false;
-      } else {
-        return false;
+        continue;
       }
-      symbols.append(c);
+      const int digit = base64Digit(c);
+      if (digit < 0 || padding > 0) return false;
+      buffer = (buffer << 6) | static_cast<quint32>(digit);
+      bits += 6;
+      if (bits >= 8) {
+        bits -= 8;
+        *out++ = static_cast<char>(buffer >> bits);
+        buffer &= (1u << bits) - 1;
+      }
     }
-    if (symbols.size() % 4 != 0 || padding > 2) return false;
-    value = QByteArray::fromBase64(symbols);
+    if (symbols % 4 != 0 || padding > 2) return false;
+    bytes.truncate(static_cast<int>(out - bytes.constData()));
+    value = bytes;
     return true;
   }
 
