@@ -330,23 +330,60 @@ int32_t NDServiceImpl::copySettingsForPhotos(const QString& fromGuid, const QStr
   Messages messages;
   {
     std::lock_guard<std::mutex> lock(mMutex);
-    QMap<QString, RecordFields> records;
-    int32_t result = mStore->loadSettings(fromGuid, records);
-    if (result != 0 || records.isEmpty()) return result;
-    NDTransaction transaction(*mStore);
-    result = transaction.result();
-    for (auto it = records.begin(); result == 0 && it != records.end(); ++it) {
-      RecordFields copy = it.value();
-      copy.original = it.value().uuid;
-      copy.created = QDateTime();
-      stampRecord(copy, false);
-      result = storeSettingLocked(toGuid, it.key(), copy, kContextCopy, messages);
-    }
-    if (result == 0) result = transaction.commit();
-    if (result != 0) return result;
+    bool copied = false;
+    const int32_t result = copySettingsLocked(fromGuid, toGuid, messages, copied);
+    if (result != 0 || !copied) return result;
   }
   post(messages);
   return writeSidecar(toGuid);
+}
+
+int32_t NDServiceImpl::copySettingsLocked(const QString& fromGuid, const QString& toGuid, Messages& messages,
+                                          bool& copied) {
+  copied = false;
+  QMap<QString, RecordFields> records;
+  int32_t result = mStore->loadSettings(fromGuid, records);
+  if (result != 0 || records.isEmpty()) return result;
+  NDTransaction transaction(*mStore);
+  result = transaction.result();
+  for (auto it = records.begin(); result == 0 && it != records.end(); ++it) {
+    RecordFields copy = it.value();
+    copy.original = it.value().uuid;
+    copy.created = QDateTime();
+    stampRecord(copy, false);
+    result = storeSettingLocked(toGuid, it.key(), copy, kContextCopy, messages);
+  }
+  if (result == 0) result = transaction.commit();
+  copied = result == 0;
+  return result;
+}
+
+int32_t NDServiceImpl::copySettingsForCopiedPhoto(const ZRQtPath& source, const QString& sourceGuid,
+                                                  const ZRQtPath& copy, const QString& copyGuid) {
+  if (!isKeyText(sourceGuid) || !isKeyText(copyGuid) || source.isEmpty() || copy.isEmpty())
+    return logged(kZRBadArgumentErr, "a copied photo that is not one", copyGuid);
+  Messages messages;
+  bool written = false;
+  int32_t result = 0;
+  {
+    std::lock_guard<std::mutex> lock(mMutex);
+    bool changed = false;
+    // As updateFromSidecarByPhotoPath: what the source's sidecar cannot give is logged and
+    // the copy gets what the store holds.
+    takeNewerFromSidecarLocked(sourceGuid, sidecarPathForImage(source).text(), messages, changed);
+    QVariantMap metadata;
+    result = mStore->loadMetadata(sourceGuid, metadata);
+    if (result == 0 && !metadata.isEmpty()) {
+      result = mStore->storeMetadata(copyGuid, metadata);
+      written = result == 0;
+    }
+    bool copied = false;
+    if (result == 0) result = copySettingsLocked(sourceGuid, copyGuid, messages, copied);
+    written = written || copied;
+    if (result == 0 && written && mWriteSidecars) result = writeOrHoldLocked(copyGuid, sidecarPathForImage(copy).text());
+  }
+  post(messages);
+  return result;
 }
 
 int32_t NDServiceImpl::copySidecarMetadataForPhotos(const QString& fromGuid, const QString& toGuid) {
@@ -542,23 +579,29 @@ int32_t NDServiceImpl::updateFromSidecarByPhotoPath(const ZRQtPath& photo, bool&
   Messages messages;
   {
     std::lock_guard<std::mutex> lock(mMutex);
-    flushHeldLocked(sidecar.text());
-    ParsedSidecar* parsed = nullptr;
-    int32_t result = readSidecarLocked(sidecar.text(), parsed);
-    if (result == ENOENT) return 0;
-    if (result != 0) return logged(result, "reading a sidecar", sidecar.text());
-    const auto entry = parsed->contents.photos.constFind(guid);
-    if (entry == parsed->contents.photos.constEnd()) return 0;
-    auto digest = parsed->digests.find(guid);
-    if (digest == parsed->digests.end()) digest = parsed->digests.insert(guid, digestOfEntry(entry.value()));
-    // Copies: the entry and its digest outlive what the store's writes may do to the list.
-    const SidecarPhoto taken = entry.value();
-    const QString takenDigest = digest.value();
-    result = takeSidecarEntryLocked(guid, sidecar.text(), taken, true, messages, changed, takenDigest);
-    if (result != 0) return result;
+    if (const int32_t result = takeNewerFromSidecarLocked(guid, sidecar.text(), messages, changed)) return result;
   }
   post(messages);
   return 0;
+}
+
+int32_t NDServiceImpl::takeNewerFromSidecarLocked(const QString& guid, const QString& sidecar, Messages& messages,
+                                                  bool& changed) {
+  changed = false;
+  if (sidecar.isEmpty()) return 0;
+  flushHeldLocked(sidecar);
+  ParsedSidecar* parsed = nullptr;
+  int32_t result = readSidecarLocked(sidecar, parsed);
+  if (result == ENOENT) return 0;
+  if (result != 0) return logged(result, "reading a sidecar", sidecar);
+  const auto entry = parsed->contents.photos.constFind(guid);
+  if (entry == parsed->contents.photos.constEnd()) return 0;
+  auto digest = parsed->digests.find(guid);
+  if (digest == parsed->digests.end()) digest = parsed->digests.insert(guid, digestOfEntry(entry.value()));
+  // Copies: the entry and its digest outlive what the store's writes may do to the list.
+  const SidecarPhoto taken = entry.value();
+  const QString takenDigest = digest.value();
+  return takeSidecarEntryLocked(guid, sidecar, taken, true, messages, changed, takenDigest);
 }
 
 namespace {

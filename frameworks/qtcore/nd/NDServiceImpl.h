@@ -71,6 +71,8 @@ class NDServiceImpl : public ZRNDService {
   int32_t updatePath(const QString& guid, const ZRQtPath& oldPath, const ZRQtPath& newPath) override;
   int32_t copySettingsForPhotos(const QString& fromGuid, const QString& toGuid) override;
   int32_t copySidecarMetadataForPhotos(const QString& fromGuid, const QString& toGuid) override;
+  int32_t copySettingsForCopiedPhoto(const ZRQtPath& source, const QString& sourceGuid, const ZRQtPath& copy,
+                                     const QString& copyGuid) override;
 
   int32_t updateSidecar(const QString& guid, bool force, bool checkSidecar) override;
   int32_t updateFromSidecarByPhotoPath(const ZRQtPath& photo, bool& changed) override;
@@ -180,6 +182,11 @@ class NDServiceImpl : public ZRNDService {
   // sidecar). Records the entry's digest as read.
   // Takes the photo's entry of the sidecar into the store as it is (no lock held).
   int32_t takeSidecar(const QString& guid, const QString& sidecar);
+  // What updateFromSidecarByPhotoPath does once it knows the photo's guid and sidecar.
+  int32_t takeNewerFromSidecarLocked(const QString& guid, const QString& sidecar, Messages& messages, bool& changed);
+  // The second photo gets copies of the first one's settings in one transaction; `copied`
+  // tells whether there were any.
+  int32_t copySettingsLocked(const QString& fromGuid, const QString& toGuid, Messages& messages, bool& copied);
   // `knownDigest`: the entry's digest when the caller has it.
   int32_t takeSidecarEntryLocked(const QString& guid, const QString& sidecar, const SidecarPhoto& entry,
                                  bool newerOnly, Messages& messages, bool& changed,

@@ -126,6 +126,15 @@ class ZRQTCORE_EXPORT ZRNDService : public CBaseCore {
   // original is the source record's uuid) or of its sidecar metadata.
   virtual int32_t copySettingsForPhotos(const QString& fromGuid, const QString& toGuid) = 0;
   virtual int32_t copySidecarMetadataForPhotos(const QString& fromGuid, const QString& toGuid) = 0;
+  // All a copied photo needs, for a file operation that made the copy's record itself: the
+  // source (the photo file `source`, catalogued as `sourceGuid`) first takes in what its
+  // sidecar holds that is newer, then the copy (`copy`, catalogued as `copyGuid`) gets the
+  // source's sidecar metadata and settings, and its sidecar is written (or held by the
+  // calling thread's batch). The photos are as the caller says: neither is looked up in the
+  // catalogue. The default asks updateFromSidecarByPhotoPath, copySidecarMetadataForPhotos
+  // and copySettingsForPhotos.
+  virtual int32_t copySettingsForCopiedPhoto(const ZRQtPath& source, const QString& sourceGuid, const ZRQtPath& copy,
+                                             const QString& copyGuid);
 
   // ---- Sidecars --------------------------------------------------------------------------
   // Brings the photo's sidecar up to date. `force` writes the stored settings over the
