@@ -233,14 +233,14 @@ void ExploreWriter::runBatch(ExploreSql& sql, std::vector<std::shared_ptr<Pendin
   for (const auto& pending : batch) {
     WriteContext context(sql);
     context.context = pending->context;
-    int32_t result = sql.execDirect(QStringLiteral("SAVEPOINT task"));
+    int32_t result = sql.exec(QStringLiteral("SAVEPOINT task"), {});
     if (result == 0) {
       result = runTask(pending->task, context);
       if (result == 0) {
-        result = sql.execDirect(QStringLiteral("RELEASE task"));
+        result = sql.exec(QStringLiteral("RELEASE task"), {});
       } else {
-        sql.execDirect(QStringLiteral("ROLLBACK TO task"));
-        sql.execDirect(QStringLiteral("RELEASE task"));
+        sql.exec(QStringLiteral("ROLLBACK TO task"), {});
+        sql.exec(QStringLiteral("RELEASE task"), {});
       }
     }
     pending->result = result;
@@ -273,14 +273,14 @@ int32_t ExploreWriter::runSessionWrite(Pending& pending) {
   }
   WriteContext context(sql);
   context.context = pending.context;
-  int32_t result = sql.execDirect(QStringLiteral("SAVEPOINT task"));
+  int32_t result = sql.exec(QStringLiteral("SAVEPOINT task"), {});
   if (result == 0) {
     result = runTask(pending.task, context);
     if (result == 0) {
-      result = sql.execDirect(QStringLiteral("RELEASE task"));
+      result = sql.exec(QStringLiteral("RELEASE task"), {});
     } else {
-      sql.execDirect(QStringLiteral("ROLLBACK TO task"));
-      sql.execDirect(QStringLiteral("RELEASE task"));
+      sql.exec(QStringLiteral("ROLLBACK TO task"), {});
+      sql.exec(QStringLiteral("RELEASE task"), {});
     }
   }
   if (result != 0) return result;
