@@ -42,7 +42,15 @@ void KLFileOpSettingsCopier::add(Photo photo) {
       mRoom.wait(lock, [&]() { return mQueue.size() < kAhead; });
       mAdding = false;
     }
-    mQueue.push_back(std::move(photo));
+    mQueue.push_back({std::move(photo), false});
+  }
+  mWork.notify_one();
+}
+
+void KLFileOpSettingsCopier::folderDone() {
+  {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mQueue.push_back({Photo(), true});
   }
   mWork.notify_one();
 }
@@ -71,19 +79,21 @@ int32_t KLFileOpSettingsCopier::finish() {
 void KLFileOpSettingsCopier::loop() {
   mSettings->beginSidecarBatch();
   for (;;) {
-    Photo photo;
+    Step step;
     {
       std::unique_lock<std::mutex> lock(mMutex);
       mBusy = false;
       if (mQueue.empty()) mIdle.notify_all();
       mWork.wait(lock, [&]() { return !mQueue.empty() || mStopping; });
       if (mQueue.empty()) break;
-      photo = std::move(mQueue.front());
+      step = std::move(mQueue.front());
       mQueue.pop_front();
       mBusy = true;
       if (mAdding) mRoom.notify_one();
     }
-    fail(copy(photo));
+    // What the held sidecars' writes fail with the batch's end answers.
+    if (step.folderDone) mSettings->writeHeldSidecars();
+    else fail(copy(step.photo));
   }
   mBatchEnd = mSettings->endSidecarBatch();
 }

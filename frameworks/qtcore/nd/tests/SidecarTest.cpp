@@ -663,3 +663,58 @@ TEST_F(SidecarTest, ACopiedPhotoGetsWhatTheSeparateQuestionsGiveIt) {
   EXPECT_EQ(kZRBadArgumentErr, service->copySettingsForCopiedPhoto(ZRQtPath(), makePhoto(QStringLiteral("T.JPG")), photo,
                                                                    makePhoto(QStringLiteral("U.JPG"))));
 }
+
+// A batch's sidecars written part-way (writeHeldSidecars) land on their own while the batch
+// goes on: whatever asks about one of them meanwhile, on any thread, sees it written and its
+// state recorded; a photo held again afterwards is written at the end; a write that fails on
+// the way is the end's answer.
+TEST_F(SidecarTest, SidecarsWrittenPartWayLandBeforeAnyoneSeesThem) {
+  service->setWriteSidecars(true);
+  ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("Day1"))));
+  const QString raw = makePhoto(QStringLiteral("Day1/IMG_1.CR2"));
+  const QString jpeg = makePhoto(QStringLiteral("Day1/IMG_1.JPG"));
+  const QString gone = makePhoto(QStringLiteral("Day1/IMG_2.CR2"));
+  const QString lost = makePhoto(QStringLiteral("no such folder/IMG_3.CR2"));
+  const QString later = makePhoto(QStringLiteral("Day2/IMG_4.CR2"));
+  ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("Day2"))));
+  const QString twins = sidecarOf(QStringLiteral("Day1/IMG_1.CR2"));
+
+  ASSERT_EQ(0, service->beginSidecarBatch());
+  ASSERT_EQ(0, store(raw, "raw"));
+  ASSERT_EQ(0, store(jpeg, "jpeg"));
+  ASSERT_EQ(0, store(gone, "gone"));
+  ASSERT_EQ(0, store(lost, "lost"));
+  EXPECT_FALSE(QFile::exists(twins));
+  ASSERT_EQ(0, service->writeHeldSidecars());
+  // Another thread reading a sidecar in flight, and one deleting a photo in flight: both
+  // wait for it to land, so the delete takes the photo out of the sidecar it was written to.
+  int32_t read = -1, deleted = -1;
+  bool changed = true;
+  std::thread reader([&]() {
+    read = service->updateFromSidecarByPhotoPath(ZRQtPath(path(QStringLiteral("Day1/IMG_1.JPG"))), changed);
+  });
+  std::thread deleter([&]() { deleted = service->deletePhoto(gone); });
+  reader.join();
+  deleter.join();
+  EXPECT_EQ(read, 0);
+  EXPECT_FALSE(changed);
+  EXPECT_EQ(deleted, 0);
+  EXPECT_EQ("raw", inSidecar(twins, raw));
+  EXPECT_EQ("jpeg", inSidecar(twins, jpeg));
+  EXPECT_FALSE(QFile::exists(sidecarOf(QStringLiteral("Day1/IMG_2.CR2")))) << "its only entry went with it";
+  // Held again after its flight, and a photo held for the first time: both at the end.
+  ASSERT_EQ(0, store(raw, "raw, later"));
+  ASSERT_EQ(0, store(later, "later"));
+  ASSERT_EQ(0, service->writeHeldSidecars());
+  ASSERT_EQ(0, store(jpeg, "jpeg, last"));
+  EXPECT_NE(0, service->endSidecarBatch()) << "the sidecar of a missing folder failed on the way";
+  EXPECT_EQ("raw, later", inSidecar(twins, raw));
+  EXPECT_EQ("jpeg, last", inSidecar(twins, jpeg));
+  EXPECT_EQ("later", inSidecar(sidecarOf(QStringLiteral("Day2/IMG_4.CR2")), later));
+  EXPECT_EQ("lost", stored(lost));
+  // Once ended, nothing is held or in flight: writes go out at once, the next batch starts clean.
+  ASSERT_EQ(0, store(later, "at once"));
+  EXPECT_EQ("at once", inSidecar(sidecarOf(QStringLiteral("Day2/IMG_4.CR2")), later));
+  ASSERT_EQ(0, service->beginSidecarBatch());
+  EXPECT_EQ(0, service->endSidecarBatch());
+}
