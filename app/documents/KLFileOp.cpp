@@ -3,6 +3,7 @@
 #include "KLFileOp.h"
 
 #include "KLFileOpService.h"
+#include "KLFileOpSettingsCopier.h"
 #include "KLMainWindow.h"
 
 #include <ZRQtCore/ZRExploreService.h>
@@ -18,6 +19,7 @@
 #include <QPushButton>
 
 #include <cerrno>
+#include <optional>
 
 namespace {
 
@@ -131,9 +133,24 @@ void KLFileOp::run() {
   ZRExploreService* catalogue = ZRExploreService::sharedInstanceAddRef();
   ZRNDService* settings = ZRNDService::sharedInstanceAddRef();
   if (catalogue) catalogue->beginWriteSession();
-  if (settings) settings->beginSidecarBatch();
+  std::optional<KLFileOpSettingsCopier> copier;
+  if (settings && givesSettingsBeside()) {
+    copier.emplace(settings, catalogue);
+    if (copier->start() == 0) mSettingsCopier = &*copier;
+    else copier.reset();
+  }
+  if (settings && !mSettingsCopier) settings->beginSidecarBatch();
   mResult = doFileOp();
-  const int32_t written = settings ? settings->endSidecarBatch() : 0;
+  int32_t written = 0;
+  if (mSettingsCopier) {
+    // The photos handed on get their settings, and the sidecars are written, before the
+    // session commits the records they belong to.
+    written = mSettingsCopier->finish();
+    mSettingsCopier = nullptr;
+    copier.reset();
+  } else if (settings) {
+    written = settings->endSidecarBatch();
+  }
   const int32_t committed = catalogue ? catalogue->endWriteSession() : 0;
   if (mResult == 0) mResult = written != 0 ? written : committed;
   if (settings) settings->Release();

@@ -25,8 +25,9 @@
 // touches the groups meanwhile. The catalogue, settings and preview services are called
 // from the worker; the run is one catalogue write session and one sidecar batch of the
 // settings service, so its records commit together and each sidecar is written once, at
-// its end (a failure of either is the run's result when the steps succeeded). One run per
-// object.
+// its end (a failure of either is the run's result when the steps succeeded). A copy
+// gives its photos their settings on a thread of its own beside the worker's catalogue
+// writes (KLFileOpSettingsCopier, which then holds the sidecar batch). One run per object.
 #pragma once
 
 #include "KLFileOpItemGroups.h"
@@ -41,6 +42,7 @@
 #include <QUrl>
 
 class KLFileOpCopyAhead;
+class KLFileOpSettingsCopier;
 
 class KLFileOp : public QThread {
   Q_OBJECT
@@ -100,6 +102,8 @@ class KLFileOp : public QThread {
   virtual int32_t doFileOpStart();
   virtual int32_t doFileOpSelf(KLFileOpItemGroup* group, int index) = 0;
   virtual int32_t doFileOpEnd();
+  // Whether the photos' settings are given on a thread of their own (the copy's).
+  virtual bool givesSettingsBeside() const { return false; }
 
   // Progress (nothing when synchronous): 1007 once the user cancelled.
   int32_t beginStage(const QString& text, int32_t count);
@@ -155,4 +159,6 @@ class KLFileOp : public QThread {
   // The copies of the folder being copied now, run ahead on helper threads (processFolder's,
   // on the operation's thread); null outside a folder.
   KLFileOpCopyAhead* mCopyAhead = nullptr;
+  // The run's settings thread when givesSettingsBeside (run's, on the operation's thread).
+  KLFileOpSettingsCopier* mSettingsCopier = nullptr;
 };

@@ -15,4 +15,5 @@ class KLFileOpCopy : public KLFileOp {
  protected:
   int32_t doFileOp() override;
   int32_t doFileOpSelf(KLFileOpItemGroup*, int) override { return 0; }
+  bool givesSettingsBeside() const override { return true; }
 };

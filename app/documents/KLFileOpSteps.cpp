@@ -4,6 +4,7 @@
 #include "KLFileOp.h"
 
 #include "KLFileOpCopyAhead.h"
+#include "KLFileOpSettingsCopier.h"
 
 #include <ZRQtCore/ZRExploreBaseItem.h>
 #include <ZRQtCore/ZRExploreMetadataProperties.h>
@@ -264,12 +265,18 @@ int32_t KLFileOp::processFolder(KLFileOpItemGroup* group, KLFileOpItem* item, co
   }
   inside->Release();
   mCopyAhead = outer;
+  // The folder's sidecars are written while the copy goes on with what follows.
+  if (mSettingsCopier) mSettingsCopier->folderDone();
   // A failure or a cancel leaves no copy the operation did not take for its own.
   ahead.finish();
   return result;
 }
 
 int32_t KLFileOp::copyFile(KLFileOpItem* item, const ZRQtPath& destination, bool replace) {
+  // A photo before this one whose settings failed stops the copy here.
+  if (mSettingsCopier) {
+    if (const int32_t failed = mSettingsCopier->failure()) return logged(failed, __LINE__);
+  }
   const ZRQtPath folder = destination.pathOnly();
   const QString base = destination.baseName();
   item->setDestinationXMPExisted(taken(child(folder, base + QStringLiteral(".xmp"), false)));
@@ -333,8 +340,9 @@ int32_t KLFileOp::assignRecords(const ZRQtPath& source, const ZRQtPath& destinat
     return logged(result, __LINE__);
   }
   // A catalogued source first takes in what its sidecar holds that is newer, so the copy
-  // gets the settings as they are.
-  if (from && settings.get()) {
+  // gets the settings as they are (the settings thread, when there is one, does it with
+  // the rest of the photo's settings).
+  if (from && settings.get() && !mSettingsCopier) {
     bool changed = false;
     settings.get()->updateFromSidecarByPhotoPath(source, changed);
   }
@@ -356,9 +364,13 @@ int32_t KLFileOp::assignRecords(const ZRQtPath& source, const ZRQtPath& destinat
   // The settings first: when they were copied, their sidecar is written already.
   bool settingsCopied = false;
   if (from && settings.get()) {
-    result = settings.get()->copySidecarMetadataForPhotos(from->guid(), to->guid());
-    if (result == 0) result = settings.get()->copySettingsForPhotos(from->guid(), to->guid());
-    if (result != 0) return release(result);
+    if (mSettingsCopier) {
+      mSettingsCopier->add({source, from->guid(), destination, to->guid()});
+    } else {
+      result = settings.get()->copySidecarMetadataForPhotos(from->guid(), to->guid());
+      if (result == 0) result = settings.get()->copySettingsForPhotos(from->guid(), to->guid());
+      if (result != 0) return release(result);
+    }
     settingsCopied = true;
   }
   if (!from) {
@@ -376,7 +388,10 @@ int32_t KLFileOp::assignRecords(const ZRQtPath& source, const ZRQtPath& destinat
     QString errorText;
     result = catalogue.get()->update(to, kExploreUpdateMetadata, nullptr, errorText);
   }
-  if (result == 0 && !settingsCopied && settings.get()) result = settings.get()->updateSidecar(to->guid(), true, false);
+  if (result == 0 && !settingsCopied && settings.get()) {
+    if (mSettingsCopier) mSettingsCopier->add({source, QString(), destination, to->guid()});
+    else result = settings.get()->updateSidecar(to->guid(), true, false);
+  }
   return release(result);
 }
 
@@ -463,6 +478,9 @@ int32_t KLFileOp::deleteGroup(KLFileOpItemGroup* group) {
 
 int32_t KLFileOp::trashWhatIsInTheWay(KLFileOpItem* item, const ZRQtPath& path) {
   if (!taken(path)) return 0;
+  // What is in the way leaves with its settings as they are: the photos handed to the
+  // settings thread have theirs first.
+  if (mSettingsCopier) mSettingsCopier->drain();
   if (!ZRQtPathUtils::canRecycleItem(path)) return logged(kZRNotSupportedErr, __LINE__);
   KLExploreItemAndDescendants snapshot;
   const bool isSidecar = path.isXMP() || path.isCorvane();

@@ -276,7 +276,7 @@ TEST_F(fileop_faults, APhotoWhoseRecordsCannotBeSavedStaysWithItsSidecarAndIsRep
 }
 
 // Cancels the running progress once that many photos were copied: a copy asks the settings
-// service for the source's sidecar settings right after the photo's file is in place.
+// service for the source's sidecar settings once the photo's file and record are made.
 class CancelAfterCopies : public FakeNDService {
  public:
   explicit CancelAfterCopies(int count) : mCount(count) {}
@@ -306,10 +306,11 @@ TEST_F(fileop_faults, ACancelHalfWayKeepsWholeCopiesAndUndoTakesThemBack) {
   ZRNDService::setSharedInstance(canceller);
   const int32_t result = copy(files(names), "Other");
   EXPECT_EQ(result, kUserCancelledErr);
-  // The cancel is answered at the progress report right after that copy, however soon
-  // after the last one shown it comes.
+  // The settings are given on a thread of their own, a few photos behind the copies: the
+  // cancel comes from there and is answered at the copy's next progress report.
   const QStringList copied = namesIn("Other");
-  EXPECT_EQ(copied.size(), 40);
+  EXPECT_GE(copied.size(), 40);
+  EXPECT_LT(copied.size(), 100);
   for (const QString& name : copied) {
     EXPECT_EQ(apptest::readFile(at("Other/" + name)), apptest::readFile(at("Trip/" + name)));
     EXPECT_FALSE(guidOf("Other/" + name).isEmpty()) << name.toStdString();
@@ -323,6 +324,55 @@ TEST_F(fileop_faults, ACancelHalfWayKeepsWholeCopiesAndUndoTakesThemBack) {
   canceller->Release();
 }
 
+// A settings service that cannot copy the settings of one photo.
+class FailingCopies : public FakeNDService {
+ public:
+  QString failing;
+  int32_t copySettingsForPhotos(const QString& fromGuid, const QString& toGuid) override {
+    if (fromGuid == failing) return EIO;
+    return FakeNDService::copySettingsForPhotos(fromGuid, toGuid);
+  }
+};
+
+// The settings of copied photos are given beside the copies: one that fails stops the copy
+// at a later photo with its code, the photos handed on before the stop still get theirs,
+// and everything copied is whole, catalogued and taken back by the undo.
+TEST_F(fileop_faults, ACopiedPhotoWhoseSettingsFailStopsTheCopyAndItCanBeUndone) {
+  QStringList names;
+  for (int i = 0; i < 30; ++i) {
+    names << QStringLiteral("p%1.jpg").arg(i, 2, 10, QLatin1Char('0'));
+    write("Trip/" + names.last(), QByteArray(1000, char('a' + i % 26)));
+  }
+  catalogueFolder("Trip");
+  ASSERT_TRUE(QDir().mkpath(at("Other")));
+  ZRNDService::shutdownService();
+  auto* settings = new FailingCopies();
+  ZRNDService::setSharedInstance(settings);
+  for (const QString& name : names) storeSettings("Trip/" + name, name.toUtf8());
+  settings->failing = guidOf("Trip/p10.jpg");
+  Answers quiet([](const ZRAlertRequest&) { return 0; });
+  EXPECT_EQ(copy(files(names), "Other"), EIO);
+  const QStringList copied = namesIn("Other");
+  EXPECT_GT(copied.size(), 10);
+  EXPECT_LT(copied.size(), 30);
+  for (const QString& name : copied) {
+    EXPECT_EQ(apptest::readFile(at("Other/" + name)), apptest::readFile(at("Trip/" + name)));
+    EXPECT_FALSE(guidOf("Other/" + name).isEmpty()) << name.toStdString();
+    if (name != "p10.jpg") {
+      EXPECT_EQ(settingsOf("Other/" + name), name.toUtf8()) << name.toStdString();
+    }
+  }
+  EXPECT_TRUE(settingsOf("Other/p10.jpg").isEmpty());
+  EXPECT_TRUE(temporariesBelow("Other").isEmpty());
+  ASSERT_TRUE(service()->canUndo());
+  service()->undo();
+  EXPECT_TRUE(namesIn("Other").isEmpty());
+  for (const QString& name : copied) EXPECT_TRUE(guidOf("Other/" + name).isEmpty()) << name.toStdString();
+  ZRNDService::setSharedInstance(nullptr);
+  settings->Release();
+  ASSERT_EQ(0, startSettings());
+}
+
 // A folder's files are copied on helper threads ahead of the records the operation gives
 // them one after another. Stopped part-way, by a write failure or by a cancel, the copy
 // leaves only what the operation took for its own (whole, catalogued, taken back by the
@@ -333,11 +383,12 @@ TEST_F(fileop_faults, AFolderCopyStoppedPartWayLeavesOnlyTheCopiesItRecorded) {
     const char* folder;
     int cancelAfter;    // photos, 0: none
     int32_t expected;
-    int expectedCopies;  // -1: as many as came before the failing file
+    int fewestCopies;   // the settings thread raises the cancel a few photos behind the copies
+    int mostCopies;
   };
   const Case cases[] = {
-      {"write failure", "Big", 0, EFBIG, -1},
-      {"cancel", "Many", 40, kUserCancelledErr, 40},
+      {"write failure", "Big", 0, EFBIG, 0, 100},
+      {"cancel", "Many", 40, kUserCancelledErr, 40, 99},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -364,9 +415,8 @@ TEST_F(fileop_faults, AFolderCopyStoppedPartWayLeavesOnlyTheCopiesItRecorded) {
     EXPECT_EQ(result, c.expected);
     const QString copiedFolder = target + QLatin1Char('/') + source;
     const QStringList copied = namesIn(copiedFolder);
-    if (c.expectedCopies >= 0) {
-      EXPECT_EQ(copied.size(), c.expectedCopies);
-    }
+    EXPECT_GE(copied.size(), c.fewestCopies);
+    EXPECT_LE(copied.size(), c.mostCopies);
     EXPECT_FALSE(copied.contains("big.jpg"));
     for (const QString& name : copied) {
       EXPECT_EQ(apptest::readFile(at(copiedFolder + QLatin1Char('/') + name)),

@@ -199,6 +199,11 @@ int32_t ExploreServiceImpl::beginWriteSession() {
 
 int32_t ExploreServiceImpl::endWriteSession() { return mWriter ? mWriter->endSession() : 0; }
 
+int32_t ExploreServiceImpl::shareWriteSessionReads(std::thread::id reader, bool share) {
+  if (mClosed.load()) return kZRObjectNotObtainedErr;
+  return mWriter->shareSessionReads(reader, share);
+}
+
 // ---- Keys ------------------------------------------------------------------------------------
 
 int32_t ExploreServiceImpl::keyFromPath(const ZRQtPath& path, ZRExploreKey& key) {

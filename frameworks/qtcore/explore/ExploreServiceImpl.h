@@ -44,6 +44,7 @@ class ExploreServiceImpl final : public ZRExploreService {
   ZRExploreServiceSession* makeSession() override;
   int32_t beginWriteSession() override;
   int32_t endWriteSession() override;
+  int32_t shareWriteSessionReads(std::thread::id reader, bool share) override;
 
   int32_t keyFromPath(const ZRQtPath& path, ZRExploreKey& key) override;
   int32_t pathFromKey(const ZRExploreKey& key, ZRQtPath& path, ExploreItemType& type,

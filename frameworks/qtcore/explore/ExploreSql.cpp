@@ -183,7 +183,8 @@ sqlite3_stmt* ExploreSql::rawStatement(const QString& sql, const QVariantList& v
 }
 
 int32_t ExploreSql::execDirect(const QString& sql) {
-  // Transactions and savepoints come once or twice per write: straight to SQLite.
+  // Transactions and settings, once in a while: straight to SQLite. (The savepoint every
+  // write has is a prepared statement of the cache instead: exec.)
   if (sqlite3_exec(mHandle, sql.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
     return rawFailure("command");
   return 0;

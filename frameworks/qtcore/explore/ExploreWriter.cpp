@@ -3,6 +3,7 @@
 #include <ZRCore/ZRErrors.h>
 #include <ZRCore/ZRLog.h>
 
+#include <algorithm>
 #include <atomic>
 #include <new>
 
@@ -132,12 +133,29 @@ int32_t ExploreWriter::endSession() {
   if (result == 0) result = mSessionFailure;
   mSessionOwner = std::thread::id();
   mSessionFailure = 0;
+  mSessionReaders.clear();
   return result;
+}
+
+int32_t ExploreWriter::shareSessionReads(std::thread::id reader, bool share) {
+  std::lock_guard<std::mutex> lock(mMutex);
+  const std::thread::id self = std::this_thread::get_id();
+  if (mSessionDepth == 0 || mSessionOwner != self) return 0;
+  if (reader == self || reader == mThreadId || reader == std::thread::id()) {
+    ZR_LOG_EVENT(kZRUnexpectedErr);
+    return kZRUnexpectedErr;
+  }
+  const auto found = std::find(mSessionReaders.begin(), mSessionReaders.end(), reader);
+  if (share && found == mSessionReaders.end()) mSessionReaders.push_back(reader);
+  if (!share && found != mSessionReaders.end()) mSessionReaders.erase(found);
+  return 0;
 }
 
 bool ExploreWriter::readsOnWriter() const {
   std::lock_guard<std::mutex> lock(mMutex);
-  return mSessionUncommitted && mSessionDepth > 0 && mSessionOwner == std::this_thread::get_id();
+  if (!mSessionUncommitted || mSessionDepth == 0) return false;
+  const std::thread::id self = std::this_thread::get_id();
+  return mSessionOwner == self || std::find(mSessionReaders.begin(), mSessionReaders.end(), self) != mSessionReaders.end();
 }
 
 int32_t ExploreWriter::read(const std::function<int32_t(ExploreSql&)>& work) {
@@ -215,14 +233,14 @@ void ExploreWriter::runBatch(ExploreSql& sql, std::vector<std::shared_ptr<Pendin
   for (const auto& pending : batch) {
     WriteContext context(sql);
     context.context = pending->context;
-    int32_t result = sql.execDirect(QStringLiteral("SAVEPOINT task"));
+    int32_t result = sql.exec(QStringLiteral("SAVEPOINT task"), {});
     if (result == 0) {
       result = runTask(pending->task, context);
       if (result == 0) {
-        result = sql.execDirect(QStringLiteral("RELEASE task"));
+        result = sql.exec(QStringLiteral("RELEASE task"), {});
       } else {
-        sql.execDirect(QStringLiteral("ROLLBACK TO task"));
-        sql.execDirect(QStringLiteral("RELEASE task"));
+        sql.exec(QStringLiteral("ROLLBACK TO task"), {});
+        sql.exec(QStringLiteral("RELEASE task"), {});
       }
     }
     pending->result = result;
@@ -255,14 +273,14 @@ int32_t ExploreWriter::runSessionWrite(Pending& pending) {
   }
   WriteContext context(sql);
   context.context = pending.context;
-  int32_t result = sql.execDirect(QStringLiteral("SAVEPOINT task"));
+  int32_t result = sql.exec(QStringLiteral("SAVEPOINT task"), {});
   if (result == 0) {
     result = runTask(pending.task, context);
     if (result == 0) {
-      result = sql.execDirect(QStringLiteral("RELEASE task"));
+      result = sql.exec(QStringLiteral("RELEASE task"), {});
     } else {
-      sql.execDirect(QStringLiteral("ROLLBACK TO task"));
-      sql.execDirect(QStringLiteral("RELEASE task"));
+      sql.exec(QStringLiteral("ROLLBACK TO task"), {});
+      sql.exec(QStringLiteral("RELEASE task"), {});
     }
   }
   if (result != 0) return result;

@@ -82,11 +82,15 @@ class ExploreWriter {
   // an earlier one the session had (its writes since the commit before are lost). 0 from
   // a thread that does not hold the session.
   int32_t endSession();
+  // From the session's owner: lets the reader thread read inside the session's transaction
+  // as the owner does (share), or no longer. 0; 0 as well from a thread without the
+  // session (nothing to share); 1001 for the owner itself or the writer thread.
+  int32_t shareSessionReads(std::thread::id reader, bool share);
   // Whether the calling thread's reads have to run on the writer's connection (read).
   bool readsOnWriter() const;
   // Runs the read on the calling thread with the writer's connection, inside the session's
-  // transaction (for the session's owner; see readsOnWriter). Its result; 1026 when the
-  // writer is not running.
+  // transaction (for the session's owner and the threads it shares its reads with; see
+  // readsOnWriter). Its result; 1026 when the writer is not running.
   int32_t read(const std::function<int32_t(ExploreSql&)>& work);
   // Writes what is queued, then ends the thread and closes the connection.
   void stop();
@@ -129,6 +133,9 @@ class ExploreWriter {
   int mSessionDepth = 0;
   bool mSessionUncommitted = false;
   int32_t mSessionFailure = 0;
+  // The threads the owner shares the session's reads with (guarded by mMutex; emptied when
+  // the session ends).
+  std::vector<std::thread::id> mSessionReaders;
   // mConnection is held by whoever uses the writer's connection: the writer thread while it
   // runs a batch or commits, the session's owner while it runs one of its writes or reads.
   // It guards mSql (null before the writer runs and once it ended), the session's open

@@ -134,3 +134,5 @@ int32_t ZRExploreService::upgrade() { return 0; }
 int32_t ZRExploreService::beginWriteSession() { return 0; }
 
 int32_t ZRExploreService::endWriteSession() { return 0; }
+
+int32_t ZRExploreService::shareWriteSessionReads(std::thread::id, bool) { return 0; }

@@ -79,6 +79,7 @@ NDServiceImpl::NDServiceImpl(const ZRNDServiceInitParams& params)
 }
 
 NDServiceImpl::~NDServiceImpl() {
+  if (mFlight.joinable()) mFlight.join();
   {
     // A batch that never ended still gets its sidecars.
     std::lock_guard<std::mutex> lock(mMutex);
@@ -351,25 +352,71 @@ int32_t NDServiceImpl::copySettingsForPhotos(const QString& fromGuid, const QStr
   Messages messages;
   {
     std::lock_guard<std::mutex> lock(mMutex);
-    // Several rows are written together or not at all; one is a transaction of its own.
-    std::optional<NDTransaction> transaction;
-    if (records.size() > 1) {
-      transaction.emplace(*mStore);
-      result = transaction->result();
-    }
-    for (auto it = records.begin(); result == 0 && it != records.end(); ++it) {
-      RecordFields copy = it.value();
-      copy.original = it.value().uuid;
-      copy.created = QDateTime();
-      // A checksum the source's record carries was checked against its archive on reading.
-      stampRecord(copy, false, !copy.checksum.isEmpty());
-      result = storeSettingLocked(toGuid, it.key(), copy, kContextCopy, messages);
-    }
-    if (result == 0 && transaction) result = transaction->commit();
-    if (result != 0) return result;
+    const int32_t stored = copyRecordsLocked(toGuid, records, messages);
+    if (stored != 0) return stored;
   }
   post(messages);
   return writeSidecarOf(toGuid, target);
+}
+
+int32_t NDServiceImpl::copySettingsLocked(const QString& fromGuid, const QString& toGuid, Messages& messages,
+                                          bool& copied) {
+  copied = false;
+  QMap<QString, RecordFields> records;
+  int32_t result = mStore->loadSettings(fromGuid, records);
+  if (result != 0 || records.isEmpty()) return result;
+  result = copyRecordsLocked(toGuid, records, messages);
+  copied = result == 0;
+  return result;
+}
+
+int32_t NDServiceImpl::copyRecordsLocked(const QString& toGuid, const QMap<QString, RecordFields>& records,
+                                         Messages& messages) {
+  // Several rows are written together or not at all; one is a transaction of its own.
+  std::optional<NDTransaction> transaction;
+  int32_t result = 0;
+  if (records.size() > 1) {
+    transaction.emplace(*mStore);
+    result = transaction->result();
+  }
+  for (auto it = records.constBegin(); result == 0 && it != records.constEnd(); ++it) {
+    RecordFields copy = it.value();
+    copy.original = it.value().uuid;
+    copy.created = QDateTime();
+    // A checksum the source's record carries was checked against its archive on reading.
+    stampRecord(copy, false, !copy.checksum.isEmpty());
+    result = storeSettingLocked(toGuid, it.key(), copy, kContextCopy, messages);
+  }
+  if (result == 0 && transaction) result = transaction->commit();
+  return result;
+}
+
+int32_t NDServiceImpl::copySettingsForCopiedPhoto(const ZRQtPath& source, const QString& sourceGuid,
+                                                  const ZRQtPath& copy, const QString& copyGuid) {
+  if (!isKeyText(sourceGuid) || !isKeyText(copyGuid) || source.isEmpty() || copy.isEmpty())
+    return logged(kZRBadArgumentErr, "a copied photo that is not one", copyGuid);
+  Messages messages;
+  bool written = false;
+  int32_t result = 0;
+  {
+    std::lock_guard<std::mutex> lock(mMutex);
+    bool changed = false;
+    // As updateFromSidecarByPhotoPath: what the source's sidecar cannot give is logged and
+    // the copy gets what the store holds.
+    takeNewerFromSidecarLocked(sourceGuid, sidecarPathForImage(source).text(), messages, changed);
+    QVariantMap metadata;
+    result = mStore->loadMetadata(sourceGuid, metadata);
+    if (result == 0 && !metadata.isEmpty()) {
+      result = mStore->storeMetadata(copyGuid, metadata);
+      written = result == 0;
+    }
+    bool copied = false;
+    if (result == 0) result = copySettingsLocked(sourceGuid, copyGuid, messages, copied);
+    written = written || copied;
+    if (result == 0 && written && mWriteSidecars) result = writeOrHoldLocked(copyGuid, sidecarPathForImage(copy).text());
+  }
+  post(messages);
+  return result;
 }
 
 int32_t NDServiceImpl::copySidecarMetadataForPhotos(const QString& fromGuid, const QString& toGuid) {
@@ -590,23 +637,29 @@ int32_t NDServiceImpl::updateFromSidecarByPhotoPath(const ZRQtPath& photo, bool&
   Messages messages;
   {
     std::lock_guard<std::mutex> lock(mMutex);
-    flushHeldLocked(sidecar.text());
-    ParsedSidecar* parsed = nullptr;
-    int32_t result = readSidecarLocked(sidecar.text(), parsed);
-    if (result == ENOENT) return 0;
-    if (result != 0) return logged(result, "reading a sidecar", sidecar.text());
-    const auto entry = parsed->contents.photos.constFind(guid);
-    if (entry == parsed->contents.photos.constEnd()) return 0;
-    auto digest = parsed->digests.find(guid);
-    if (digest == parsed->digests.end()) digest = parsed->digests.insert(guid, digestOfEntry(entry.value()));
-    // Copies: the entry and its digest outlive what the store's writes may do to the list.
-    const SidecarPhoto taken = entry.value();
-    const QString takenDigest = digest.value();
-    result = takeSidecarEntryLocked(guid, sidecar.text(), taken, true, messages, changed, takenDigest);
-    if (result != 0) return result;
+    if (const int32_t result = takeNewerFromSidecarLocked(guid, sidecar.text(), messages, changed)) return result;
   }
   post(messages);
   return 0;
+}
+
+int32_t NDServiceImpl::takeNewerFromSidecarLocked(const QString& guid, const QString& sidecar, Messages& messages,
+                                                  bool& changed) {
+  changed = false;
+  if (sidecar.isEmpty()) return 0;
+  flushHeldLocked(sidecar);
+  ParsedSidecar* parsed = nullptr;
+  int32_t result = readSidecarLocked(sidecar, parsed);
+  if (result == ENOENT) return 0;
+  if (result != 0) return logged(result, "reading a sidecar", sidecar);
+  const auto entry = parsed->contents.photos.constFind(guid);
+  if (entry == parsed->contents.photos.constEnd()) return 0;
+  auto digest = parsed->digests.find(guid);
+  if (digest == parsed->digests.end()) digest = parsed->digests.insert(guid, digestOfEntry(entry.value()));
+  // Copies: the entry and its digest outlive what the store's writes may do to the list.
+  const SidecarPhoto taken = entry.value();
+  const QString takenDigest = digest.value();
+  return takeSidecarEntryLocked(guid, sidecar, taken, true, messages, changed, takenDigest);
 }
 
 namespace {
@@ -747,8 +800,12 @@ int32_t NDServiceImpl::beginSidecarBatch() {
 }
 
 int32_t NDServiceImpl::endSidecarBatch() {
+  {
+    std::lock_guard<std::mutex> lock(mMutex);
+    if (mBatchDepth == 0 || mBatchOwner != std::this_thread::get_id()) return 0;
+  }
+  joinFlight();  // only the owner starts flights, and only it ends the batch
   std::lock_guard<std::mutex> lock(mMutex);
-  if (mBatchDepth == 0 || mBatchOwner != std::this_thread::get_id()) return 0;
   if (--mBatchDepth > 0) return 0;
   flushAllHeldLocked();
   const int32_t committed = mStore->endBatch();
@@ -777,6 +834,7 @@ int32_t NDServiceImpl::writeOrHoldLocked(const QString& guid, const QString& sid
 int32_t NDServiceImpl::flushHeldLocked(const QString& path) {
   // A copy: callers hand in keys of the maps this changes.
   const QString sidecar = path;
+  waitForSidecarLocked(sidecar);  // a sidecar in flight is read or written once it landed
   const auto held = mHeld.find(sidecar);
   if (held == mHeld.end()) return 0;
   const QStringList guids = held.value();
@@ -788,6 +846,7 @@ int32_t NDServiceImpl::flushHeldLocked(const QString& path) {
 }
 
 int32_t NDServiceImpl::flushHeldPhotoLocked(const QString& guid) {
+  waitForPhotoLocked(guid);  // its sidecar state is recorded once its sidecar landed
   const QString sidecar = mHeldSidecarOf.value(guid);
   return sidecar.isEmpty() ? 0 : flushHeldLocked(sidecar);
 }
@@ -867,6 +926,13 @@ int32_t NDServiceImpl::flushAllHeldLocked() {
   // files composed (with their entries' digests) on up to 8 threads, made, flushed together
   // (their flushes overlap instead of waiting for the disk one by one), renamed into
   // place, and each folder flushed once; only then is what was written recorded.
+  waitForFlightLocked();
+  std::vector<HeldSidecar> all = takeHeldLocked();
+  writeTaken(all);
+  return recordTakenLocked(all);
+}
+
+std::vector<NDServiceImpl::HeldSidecar> NDServiceImpl::takeHeldLocked() {
   std::vector<HeldSidecar> all;
   for (auto it = mHeld.constBegin(); it != mHeld.constEnd(); ++it) {
     HeldSidecar held;
@@ -876,11 +942,14 @@ int32_t NDServiceImpl::flushAllHeldLocked() {
   }
   mHeld.clear();
   mHeldSidecarOf.clear();
+  for (HeldSidecar& held : all) held.result = collectStoredLocked(held);
+  return all;
+}
+
+void NDServiceImpl::writeTaken(std::vector<HeldSidecar>& all) {
   std::vector<HeldSidecar*> collected;
-  for (HeldSidecar& held : all) {
-    held.result = collectStoredLocked(held);
+  for (HeldSidecar& held : all)
     if (held.result == 0) collected.push_back(&held);
-  }
   // Reading the stored records and composing the files are the costly part, and touch
   // nothing but each sidecar's own file and entries.
   CBaseRunOnThreads(collected.size(), kHelperThreads, [&](size_t i) { prepareHeld(*collected[i]); });
@@ -938,6 +1007,9 @@ int32_t NDServiceImpl::flushAllHeldLocked() {
     const QByteArray inside = QFile::encodeName(QFileInfo(byFolder[f].front()->sidecar).path() + QStringLiteral("/."));
     CBaseSafeFileReplace::SyncFolderOf(inside.constData());  // a failure is logged there; the files are in place
   });
+}
+
+int32_t NDServiceImpl::recordTakenLocked(std::vector<HeldSidecar>& all) {
   int32_t first = 0;
   for (HeldSidecar& held : all) {
     if (held.result == 0) held.result = recordHeldLocked(held);
@@ -946,6 +1018,65 @@ int32_t NDServiceImpl::flushAllHeldLocked() {
   if (first != 0 && mBatchFailure == 0) mBatchFailure = first;
   return first;
 }
+
+int32_t NDServiceImpl::writeHeldSidecars() {
+  {
+    std::lock_guard<std::mutex> lock(mMutex);
+    if (!batchedHereLocked() || mHeld.isEmpty()) return 0;
+  }
+  // One flight at a time: the one before lands first (it needs the lock for that).
+  joinFlight();
+  std::lock_guard<std::mutex> lock(mMutex);
+  if (!batchedHereLocked() || mHeld.isEmpty()) return 0;
+  auto all = std::make_shared<std::vector<HeldSidecar>>(takeHeldLocked());
+  for (const HeldSidecar& held : *all) {
+    mFlyingSidecars.insert(held.sidecar);
+    for (const QString& guid : held.guids) mFlyingPhotos.insert(guid);
+  }
+  try {
+    mFlight = std::thread([this, all]() {
+      writeTaken(*all);
+      std::lock_guard<std::mutex> landing(mMutex);
+      // Out of flight before anything is recorded: recording may rewrite other sidecars,
+      // and no one else gets the lock before the records are written.
+      for (const HeldSidecar& held : *all) {
+        mFlyingSidecars.remove(held.sidecar);
+        for (const QString& guid : held.guids) mFlyingPhotos.remove(guid);
+      }
+      recordTakenLocked(*all);
+      mLanded.notify_all();
+    });
+  } catch (...) {
+    // No thread to write them: written here, as the batch's end would.
+    for (const HeldSidecar& held : *all) {
+      mFlyingSidecars.remove(held.sidecar);
+      for (const QString& guid : held.guids) mFlyingPhotos.remove(guid);
+    }
+    writeTaken(*all);
+    recordTakenLocked(*all);
+  }
+  return 0;
+}
+
+void NDServiceImpl::waitForSidecarLocked(const QString& sidecar) {
+  if (mFlyingSidecars.isEmpty()) return;
+  mLanded.wait(mMutex, [&]() { return !mFlyingSidecars.contains(sidecar); });
+}
+
+void NDServiceImpl::waitForPhotoLocked(const QString& guid) {
+  if (mFlyingPhotos.isEmpty()) return;
+  mLanded.wait(mMutex, [&]() { return !mFlyingPhotos.contains(guid); });
+}
+
+void NDServiceImpl::waitForFlightLocked() {
+  if (mFlyingSidecars.isEmpty() && mFlyingPhotos.isEmpty()) return;
+  mLanded.wait(mMutex, [&]() { return mFlyingSidecars.isEmpty() && mFlyingPhotos.isEmpty(); });
+}
+
+void NDServiceImpl::joinFlight() {
+  if (mFlight.joinable() && mFlight.get_id() != std::this_thread::get_id()) mFlight.join();
+}
+
 
 // ---- Rendering ----------------------------------------------------------------------------
 

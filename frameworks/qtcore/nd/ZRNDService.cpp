@@ -108,9 +108,19 @@ int32_t ZRNDService::createSidecarPathForImage(CFURLRef image, CFURLRef& sidecar
   return sidecar ? 0 : kZRAllocationErr;
 }
 
+int32_t ZRNDService::copySettingsForCopiedPhoto(const ZRQtPath& source, const QString& sourceGuid, const ZRQtPath&,
+                                                const QString& copyGuid) {
+  bool changed = false;
+  updateFromSidecarByPhotoPath(source, changed);  // what the sidecar could not give is logged there
+  const int32_t result = copySidecarMetadataForPhotos(sourceGuid, copyGuid);
+  return result != 0 ? result : copySettingsForPhotos(sourceGuid, copyGuid);
+}
+
 int32_t ZRNDService::beginSidecarBatch() { return 0; }
 
 int32_t ZRNDService::endSidecarBatch() { return 0; }
+
+int32_t ZRNDService::writeHeldSidecars() { return 0; }
 
 int32_t ZRNDService::applySync(ZRNDApplyParams* params, __ZRImage** result) {
   if (!result) {

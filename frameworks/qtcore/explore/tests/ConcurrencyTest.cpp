@@ -8,7 +8,9 @@
 #include <ZRCore/ZRErrors.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <map>
+#include <mutex>
 #include <thread>
 
 namespace exploretest {
@@ -177,6 +179,79 @@ TEST_F(ExploreTest, AWriteSessionsThreadSeesItsWritesFirst) {
   EXPECT_EQ(guidElsewhere(b), guidB);
   EXPECT_TRUE(mLog.waitFor(kExploreMessageAdd, a));
   EXPECT_TRUE(mLog.waitFor(kExploreMessageAdd, b));
+}
+
+// A thread the session's owner shares its reads with sees the session's writes as the
+// owner does, until it is taken out again or the session ends; no other thread can let one
+// in. The helper waits for each question on a queue, so one thread asks them all.
+TEST_F(ExploreTest, AThreadTheSessionSharesItsReadsWithSeesItsWrites) {
+  for (const char* name : {"a.jpg", "b.jpg"}) writeFile(photos() + "/" + name, jpegBytes());
+  const QString a = photos() + "/a.jpg", b = photos() + "/b.jpg";
+  QString asking = a;  // what the helper asks for (set while it waits)
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool asked = false, answered = false, stop = false;
+  QString answer;
+  std::thread helper([&]() {
+    std::unique_lock<std::mutex> lock(mutex);
+    for (;;) {
+      changed.wait(lock, [&]() { return asked || stop; });
+      if (stop) return;
+      asked = false;
+      lock.unlock();
+      QString guid;
+      EXPECT_EQ(service()->guidFromPath(ZRQtPath(asking), guid), 0);
+      lock.lock();
+      answer = guid;
+      answered = true;
+      changed.notify_all();
+    }
+  });
+  const auto helperSees = [&]() {
+    std::unique_lock<std::mutex> lock(mutex);
+    asked = true;
+    answered = false;
+    changed.notify_all();
+    changed.wait(lock, [&]() { return answered; });
+    return answer;
+  };
+  const std::thread::id helperId = helper.get_id();
+  // Without a session there is nothing to share.
+  EXPECT_EQ(service()->shareWriteSessionReads(helperId, true), 0);
+  ASSERT_EQ(service()->beginWriteSession(), 0);
+  // Not from a thread other than the owner's: the helper stays outside.
+  int32_t shared = -1;
+  std::thread([&]() { shared = service()->shareWriteSessionReads(helperId, true); }).join();
+  EXPECT_EQ(shared, 0);
+  ZRExploreBaseItem* item = nullptr;
+  bool made = false;
+  ASSERT_EQ(service()->makePhoto(ZRQtPath(a), item, made), 0);
+  ASSERT_NE(item, nullptr);
+  const QString guid = item->guid();
+  item->Release();
+  EXPECT_TRUE(helperSees().isEmpty());
+  ASSERT_EQ(service()->shareWriteSessionReads(helperId, true), 0);
+  EXPECT_EQ(helperSees(), guid);
+  ASSERT_EQ(service()->shareWriteSessionReads(helperId, false), 0);
+  EXPECT_TRUE(helperSees().isEmpty());
+  // The session's end lets every shared thread go; what it wrote is everyone's then.
+  ASSERT_EQ(service()->shareWriteSessionReads(helperId, true), 0);
+  EXPECT_EQ(service()->endWriteSession(), 0);
+  EXPECT_EQ(helperSees(), guid);
+  // A later session shares nothing the one before shared.
+  ASSERT_EQ(service()->beginWriteSession(), 0);
+  ASSERT_EQ(service()->makePhoto(ZRQtPath(b), item, made), 0);
+  ASSERT_NE(item, nullptr);
+  item->Release();
+  asking = b;
+  EXPECT_TRUE(helperSees().isEmpty());
+  EXPECT_EQ(service()->endWriteSession(), 0);
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    stop = true;
+  }
+  changed.notify_all();
+  helper.join();
 }
 
 }  // namespace

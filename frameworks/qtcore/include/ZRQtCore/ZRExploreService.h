@@ -55,6 +55,7 @@
 
 #include <atomic>
 #include <stdint.h>
+#include <thread>
 
 class ZRQTCORE_EXPORT ZRExploreService : public CBaseCore {
  public:
@@ -115,6 +116,12 @@ class ZRQTCORE_EXPORT ZRExploreService : public CBaseCore {
   // it wrote since the commit before is then lost). Stand-ins group nothing and answer 0.
   virtual int32_t beginWriteSession();
   virtual int32_t endWriteSession();
+  // The session's owner lets another thread that works for it (the settings of copied
+  // photos, given beside the owner's writes) read what the session holds, as the owner's
+  // own reads do, until it takes the thread out again or the session ends. That thread's
+  // writes still go as any other thread's. From a thread without the session: 0, nothing
+  // to share (its writes commit one by one). Stand-ins answer 0.
+  virtual int32_t shareWriteSessionReads(std::thread::id reader, bool share);
 
   // ---- Keys --------------------------------------------------------------------------------
   // The key of any absolute path, catalogued or not; two paths never share a key. 1005 and

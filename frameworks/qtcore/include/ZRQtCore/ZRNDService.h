@@ -126,6 +126,15 @@ class ZRQTCORE_EXPORT ZRNDService : public CBaseCore {
   // original is the source record's uuid) or of its sidecar metadata.
   virtual int32_t copySettingsForPhotos(const QString& fromGuid, const QString& toGuid) = 0;
   virtual int32_t copySidecarMetadataForPhotos(const QString& fromGuid, const QString& toGuid) = 0;
+  // All a copied photo needs, for a file operation that made the copy's record itself: the
+  // source (the photo file `source`, catalogued as `sourceGuid`) first takes in what its
+  // sidecar holds that is newer, then the copy (`copy`, catalogued as `copyGuid`) gets the
+  // source's sidecar metadata and settings, and its sidecar is written (or held by the
+  // calling thread's batch). The photos are as the caller says: neither is looked up in the
+  // catalogue. The default asks updateFromSidecarByPhotoPath, copySidecarMetadataForPhotos
+  // and copySettingsForPhotos.
+  virtual int32_t copySettingsForCopiedPhoto(const ZRQtPath& source, const QString& sourceGuid, const ZRQtPath& copy,
+                                             const QString& copyGuid);
 
   // ---- Sidecars --------------------------------------------------------------------------
   // Brings the photo's sidecar up to date. `force` writes the stored settings over the
@@ -148,6 +157,13 @@ class ZRQTCORE_EXPORT ZRNDService : public CBaseCore {
   // Stand-ins hold nothing and answer 0.
   virtual int32_t beginSidecarBatch();
   virtual int32_t endSidecarBatch();
+  // The sidecars the calling thread's batch holds so far start being written on a thread of
+  // the service's, and the batch stays open: for work that knows its later calls write none
+  // of them again (a file operation done with a folder). Whatever reads or writes one of
+  // them meanwhile, on any thread, waits until it is written; the batch's end waits for all
+  // and answers their failures. 0 (from a thread without the batch as well); stand-ins
+  // answer 0.
+  virtual int32_t writeHeldSidecars();
 
   // ---- Rendering -------------------------------------------------------------------------
   // Hands the request to the preset processor: its image +1 in `result`. 1026 without a

@@ -553,3 +553,138 @@ TEST_F(SidecarTest, ABatchLeavesTheSidecarOfADamagedRowAndWritesTheRest) {
   EXPECT_EQ("kept", inSidecar(sidecarOf(QStringLiteral("IMG_41.CR2")), kept));
   EXPECT_EQ("damaged", stored(damaged));
 }
+
+// A file operation's copy asks for all a copied photo needs at once, with both photos'
+// records in hand: the copy ends as the three separate questions leave it (the source
+// brought up to date from its sidecar first, the copy's records, its sidecar held by the
+// batch), without asking the resolver about either photo.
+TEST_F(SidecarTest, ACopiedPhotoGetsWhatTheSeparateQuestionsGiveIt) {
+  service->setWriteSidecars(true);
+  struct Case {
+    const char* what;
+    const char* stored;    // the source's settings in the store, null: none
+    const char* sidecar;   // a newer record in the source's sidecar, null: none
+    bool metadata;         // the sidecar's entry carries metadata too
+  };
+  const Case cases[] = {
+      {"settings", "look", nullptr, false},
+      {"newer in the sidecar", "look", "edited elsewhere", false},
+      {"only in the sidecar, with metadata", nullptr, "came with the file", true},
+      {"nothing", nullptr, nullptr, false},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString name = QStringLiteral("S%1.JPG").arg(n++);
+    const QString source = makePhoto(name);
+    if (c.stored) {
+      ASSERT_EQ(0, store(source, c.stored));
+    }
+    if (c.sidecar) {
+      writeIntoSidecar(sidecarOf(name), source, c.sidecar, QDateTime::currentDateTimeUtc().addSecs(3600));
+      if (c.metadata) {
+        nd::SidecarContents contents;
+        ASSERT_EQ(0, readSidecar(sidecarOf(name), contents));
+        contents.photos[source].metadata.insert(QStringLiteral("caption"), QStringLiteral("harbour"));
+        QFile out(sidecarOf(name));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(nd::serializeSidecar(contents));
+      }
+    }
+    // The same source copied both ways, each copy in a folder of its own.
+    QByteArray sidecars[2];
+    QByteArray settings[2];
+    for (int way = 0; way < 2; ++way) {
+      const QString copyName = QStringLiteral("%1/%2").arg(way == 0 ? "Separate" : "AtOnce", name);
+      QDir().mkpath(QFileInfo(path(copyName)).path());
+      const QString copy = makePhoto(copyName);
+      const ZRQtPath from(path(name)), to(path(copyName));
+      ASSERT_EQ(0, service->beginSidecarBatch());
+      if (way == 0) {
+        ASSERT_EQ(0, service->ZRNDService::copySettingsForCopiedPhoto(from, source, to, copy));
+      } else {
+        const int asked = mResolver->calls;
+        ASSERT_EQ(0, service->copySettingsForCopiedPhoto(from, source, to, copy));
+        EXPECT_EQ(mResolver->calls, asked) << "nothing asked about the photos";
+      }
+      EXPECT_FALSE(QFile::exists(sidecarOf(copyName))) << "held by the batch";
+      ASSERT_EQ(0, service->endSidecarBatch());
+      settings[way] = stored(copy);
+      nd::SidecarContents contents;
+      if (QFile::exists(sidecarOf(copyName))) {
+        ASSERT_EQ(0, readSidecar(sidecarOf(copyName), contents));
+        const auto entry = contents.photos.constFind(copy);
+        ASSERT_NE(entry, contents.photos.constEnd());
+        sidecars[way] = entry->settings.value(ndtest::developType()).data + "|" +
+                        entry->metadata.value(QStringLiteral("caption")).toString().toUtf8();
+      }
+    }
+    const QByteArray expected = c.sidecar ? QByteArray(c.sidecar) : c.stored ? QByteArray(c.stored) : QByteArray();
+    EXPECT_EQ(settings[1], expected);
+    EXPECT_EQ(settings[1], settings[0]);
+    EXPECT_EQ(sidecars[1], sidecars[0]);
+    EXPECT_EQ(sidecars[1].isEmpty(), expected.isEmpty());
+    if (c.metadata) {
+      EXPECT_TRUE(sidecars[1].endsWith("|harbour"));
+    }
+  }
+  const ZRQtPath photo(path(QStringLiteral("S0.JPG")));
+  EXPECT_EQ(kZRBadArgumentErr, service->copySettingsForCopiedPhoto(photo, QString(), photo, QStringLiteral("x")));
+  EXPECT_EQ(kZRBadArgumentErr, service->copySettingsForCopiedPhoto(ZRQtPath(), makePhoto(QStringLiteral("T.JPG")), photo,
+                                                                   makePhoto(QStringLiteral("U.JPG"))));
+}
+
+// A batch's sidecars written part-way (writeHeldSidecars) land on their own while the batch
+// goes on: whatever asks about one of them meanwhile, on any thread, sees it written and its
+// state recorded; a photo held again afterwards is written at the end; a write that fails on
+// the way is the end's answer.
+TEST_F(SidecarTest, SidecarsWrittenPartWayLandBeforeAnyoneSeesThem) {
+  service->setWriteSidecars(true);
+  ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("Day1"))));
+  const QString raw = makePhoto(QStringLiteral("Day1/IMG_1.CR2"));
+  const QString jpeg = makePhoto(QStringLiteral("Day1/IMG_1.JPG"));
+  const QString gone = makePhoto(QStringLiteral("Day1/IMG_2.CR2"));
+  const QString lost = makePhoto(QStringLiteral("no such folder/IMG_3.CR2"));
+  const QString later = makePhoto(QStringLiteral("Day2/IMG_4.CR2"));
+  ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("Day2"))));
+  const QString twins = sidecarOf(QStringLiteral("Day1/IMG_1.CR2"));
+
+  ASSERT_EQ(0, service->beginSidecarBatch());
+  ASSERT_EQ(0, store(raw, "raw"));
+  ASSERT_EQ(0, store(jpeg, "jpeg"));
+  ASSERT_EQ(0, store(gone, "gone"));
+  ASSERT_EQ(0, store(lost, "lost"));
+  EXPECT_FALSE(QFile::exists(twins));
+  ASSERT_EQ(0, service->writeHeldSidecars());
+  // Another thread reading a sidecar in flight, and one deleting a photo in flight: both
+  // wait for it to land, so the delete takes the photo out of the sidecar it was written to.
+  int32_t read = -1, deleted = -1;
+  bool changed = true;
+  std::thread reader([&]() {
+    read = service->updateFromSidecarByPhotoPath(ZRQtPath(path(QStringLiteral("Day1/IMG_1.JPG"))), changed);
+  });
+  std::thread deleter([&]() { deleted = service->deletePhoto(gone); });
+  reader.join();
+  deleter.join();
+  EXPECT_EQ(read, 0);
+  EXPECT_FALSE(changed);
+  EXPECT_EQ(deleted, 0);
+  EXPECT_EQ("raw", inSidecar(twins, raw));
+  EXPECT_EQ("jpeg", inSidecar(twins, jpeg));
+  EXPECT_FALSE(QFile::exists(sidecarOf(QStringLiteral("Day1/IMG_2.CR2")))) << "its only entry went with it";
+  // Held again after its flight, and a photo held for the first time: both at the end.
+  ASSERT_EQ(0, store(raw, "raw, later"));
+  ASSERT_EQ(0, store(later, "later"));
+  ASSERT_EQ(0, service->writeHeldSidecars());
+  ASSERT_EQ(0, store(jpeg, "jpeg, last"));
+  EXPECT_NE(0, service->endSidecarBatch()) << "the sidecar of a missing folder failed on the way";
+  EXPECT_EQ("raw, later", inSidecar(twins, raw));
+  EXPECT_EQ("jpeg, last", inSidecar(twins, jpeg));
+  EXPECT_EQ("later", inSidecar(sidecarOf(QStringLiteral("Day2/IMG_4.CR2")), later));
+  EXPECT_EQ("lost", stored(lost));
+  // Once ended, nothing is held or in flight: writes go out at once, the next batch starts clean.
+  ASSERT_EQ(0, store(later, "at once"));
+  EXPECT_EQ("at once", inSidecar(sidecarOf(QStringLiteral("Day2/IMG_4.CR2")), later));
+  ASSERT_EQ(0, service->beginSidecarBatch());
+  EXPECT_EQ(0, service->endSidecarBatch());
+}
