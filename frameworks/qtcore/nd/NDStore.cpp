@@ -350,7 +350,7 @@ int32_t NDStore::loadSettings(const QString& guid, QMap<QString, RecordFields>& 
 }
 
 int32_t NDStore::storeSetting(const QString& guid, const QString& type, const RecordFields& record) {
-  const QByteArray blob = writePlist(recordToMap(record));
+  const QByteArray blob = recordBytes(record);
   if (blob.isEmpty()) return kZRBadArgumentErr;
   Statement statement(*this, "INSERT OR REPLACE INTO settings (guid, type, record) VALUES (?, ?, ?)");
   return statement.bind(guid).bind(type).bind(blob).run();
@@ -358,7 +358,7 @@ int32_t NDStore::storeSetting(const QString& guid, const QString& type, const Re
 
 int32_t NDStore::addSetting(const QString& guid, const QString& type, const RecordFields& record, bool& added) {
   added = false;
-  const QByteArray blob = writePlist(recordToMap(record));
+  const QByteArray blob = recordBytes(record);
   if (blob.isEmpty()) return kZRBadArgumentErr;
   Statement statement(*this, "INSERT OR IGNORE INTO settings (guid, type, record) VALUES (?, ?, ?)");
   const int32_t result = statement.bind(guid).bind(type).bind(blob).run();
@@ -521,7 +521,7 @@ int32_t NDStore::loadPresetsOfCategory(const QString& categoryUUID, QList<Record
 }
 
 int32_t NDStore::storePreset(const RecordFields& preset) {
-  const QByteArray blob = writePlist(recordToMap(preset));
+  const QByteArray blob = recordBytes(preset);
   if (blob.isEmpty()) return kZRBadArgumentErr;
   Statement update(*this, "UPDATE presets SET name = ?, record = ? WHERE uuid = ?");
   int32_t result = update.bind(preset.name).bind(blob).bind(preset.uuid).run();

@@ -318,173 +318,246 @@ class PlainReader {
   const char* const mEnd;
 };
 
+}  // namespace
+
 // ---- Writing ----------------------------------------------------------------------------------
 
-class PlainWriter {
- public:
-  explicit PlainWriter(QByteArray& out) : mOut(out) {}
+void PlainPlistWriter::begin() { mOut.append(kHeader, sizeof(kHeader) - 1); }
 
-  bool write(const QVariant& tree) {
-    mOut.append(kHeader);
-    if (!writeValue(tree, 0, 0)) return false;
-    mOut.append(kFooter);
+void PlainPlistWriter::end() { mOut.append(kFooter, sizeof(kFooter) - 1); }
+
+void PlainPlistWriter::element(const char* name, int nameLength, const char* content, int contentLength) {
+  mOut.append('<').append(name, nameLength).append('>');
+  mOut.append(content, contentLength);
+  mOut.append("</", 2).append(name, nameLength).append(">\n", 2);
+}
+
+bool PlainPlistWriter::escaped(const QString& text, QByteArray& out) {
+  const int size = text.size();
+  const QChar* characters = text.constData();
+  bool plain = true;
+  for (int i = 0; i < size; ++i) {
+    const char16_t c = characters[i].unicode();
+    if (c < 0x20) {
+      if (c != u'\t' && c != u'\n' && c != u'\r') return false;
+      if (c == u'\r') plain = false;
+    } else if (c == u'&' || c == u'<' || c == u'>') {
+      plain = false;
+    } else if (c == 0xfffe || c == 0xffff) {
+      return false;
+    } else if (QChar::isHighSurrogate(c)) {
+      if (i + 1 >= size || !characters[i + 1].isLowSurrogate()) return false;
+      ++i;
+    } else if (QChar::isLowSurrogate(c)) {
+      return false;
+    }
+  }
+  if (plain) {
+    out = text.toUtf8();
     return true;
   }
-
- private:
-  void element(const char* name, const QByteArray& content) {
-    mOut.append('<').append(name).append('>');
-    mOut.append(content);
-    mOut.append("</").append(name).append(">\n");
+  QString escapedText;
+  escapedText.reserve(size + 16);
+  for (const QChar c : text) {
+    if (c == u'&') escapedText += QLatin1String("&amp;");
+    else if (c == u'<') escapedText += QLatin1String("&lt;");
+    else if (c == u'>') escapedText += QLatin1String("&gt;");
+    else if (c == u'\r') escapedText += QLatin1String("&#13;");
+    else escapedText += c;
   }
+  out = escapedText.toUtf8();
+  return true;
+}
 
-  // The text with the markup characters escaped, as the core's writer does; false for a
-  // character XML 1.0 cannot carry (the core's writer refuses those).
-  bool escaped(const QString& text, QByteArray& out) {
-    const int size = text.size();
-    const QChar* characters = text.constData();
-    bool plain = true;
-    for (int i = 0; i < size; ++i) {
-      const char16_t c = characters[i].unicode();
-      if (c < 0x20) {
-        if (c != u'\t' && c != u'\n' && c != u'\r') return false;
-        if (c == u'\r') plain = false;
-      } else if (c == u'&' || c == u'<' || c == u'>') {
-        plain = false;
-      } else if (c == 0xfffe || c == 0xffff) {
-        return false;
-      } else if (QChar::isHighSurrogate(c)) {
-        if (i + 1 >= size || !characters[i + 1].isLowSurrogate()) return false;
-        ++i;
-      } else if (QChar::isLowSurrogate(c)) {
-        return false;
-      }
-    }
-    if (plain) {
-      out = text.toUtf8();
-      return true;
-    }
-    QString escapedText;
-    escapedText.reserve(size + 16);
-    for (const QChar c : text) {
-      if (c == u'&') escapedText += QLatin1String("&amp;");
-      else if (c == u'<') escapedText += QLatin1String("&lt;");
-      else if (c == u'>') escapedText += QLatin1String("&gt;");
-      else if (c == u'\r') escapedText += QLatin1String("&#13;");
-      else escapedText += c;
-    }
-    out = escapedText.toUtf8();
-    return true;
+bool PlainPlistWriter::key(const QString& name, int indent) {
+  QByteArray text;
+  if (!escaped(name, text)) return false;
+  mOut.append(indent, '\t');
+  element("key", 3, text.constData(), text.size());
+  return true;
+}
+
+void PlainPlistWriter::plainKey(const char* name, int indent) {
+  mOut.append(indent, '\t');
+  element("key", 3, name, static_cast<int>(std::strlen(name)));
+}
+
+bool PlainPlistWriter::text(const QString& value, int indent) {
+  QByteArray bytes;
+  if (!escaped(value, bytes)) return false;
+  mOut.append(indent, '\t');
+  element("string", 6, bytes.constData(), bytes.size());
+  return true;
+}
+
+void PlainPlistWriter::boolean(bool value, int indent) {
+  mOut.append(indent, '\t');
+  mOut.append(value ? "<true/>\n" : "<false/>\n");
+}
+
+void PlainPlistWriter::integer(qint64 value, int indent) {
+  char buffer[24];
+  const std::to_chars_result result = std::to_chars(buffer, buffer + sizeof(buffer), value);
+  mOut.append(indent, '\t');
+  element("integer", 7, buffer, static_cast<int>(result.ptr - buffer));
+}
+
+void PlainPlistWriter::real(double value, int indent) {
+  mOut.append(indent, '\t');
+  if (std::isnan(value)) {
+    element("real", 4, "nan", 3);
+  } else if (std::isinf(value)) {
+    if (value > 0) element("real", 4, "+infinity", 9);
+    else element("real", 4, "-infinity", 9);
+  } else {
+    char buffer[64];
+    const std::to_chars_result result = std::to_chars(buffer, buffer + sizeof(buffer), value);
+    element("real", 4, buffer, static_cast<int>(result.ptr - buffer));
   }
+}
 
-  bool writeDate(const QDateTime& when) {
-    if (!when.isValid()) return false;
-    const qint64 seconds = when.toSecsSinceEpoch();
-    if (seconds < 0 || seconds > kLatestSeconds) return false;
-    qint64 year = 0;
-    int month = 0, day = 0;
-    civilFromDays(seconds / kSecondsPerDay, year, month, day);
-    const qint64 secondOfDay = seconds % kSecondsPerDay;
-    char buffer[32];
-    const int length = std::snprintf(buffer, sizeof(buffer), "%04d-%02d-%02dT%02d:%02d:%02dZ", static_cast<int>(year),
-                                     month, day, static_cast<int>(secondOfDay / 3600),
-                                     static_cast<int>(secondOfDay / 60 % 60), static_cast<int>(secondOfDay % 60));
-    element("date", QByteArray(buffer, length));
-    return true;
-  }
+bool PlainPlistWriter::date(const QDateTime& when, int indent) {
+  if (!when.isValid()) return false;
+  const qint64 seconds = when.toSecsSinceEpoch();
+  if (seconds < 0 || seconds > kLatestSeconds) return false;
+  qint64 year = 0;
+  int month = 0, day = 0;
+  civilFromDays(seconds / kSecondsPerDay, year, month, day);
+  const int secondOfDay = static_cast<int>(seconds % kSecondsPerDay);
+  // YYYY-MM-DDTHH:MM:SSZ, the year of four digits (0 to 9999 here).
+  char buffer[20];
+  const auto twoDigits = [&buffer](int at, int number) {
+    buffer[at] = static_cast<char>('0' + number / 10);
+    buffer[at + 1] = static_cast<char>('0' + number % 10);
+  };
+  twoDigits(0, static_cast<int>(year / 100));
+  twoDigits(2, static_cast<int>(year % 100));
+  buffer[4] = '-';
+  twoDigits(5, month);
+  buffer[7] = '-';
+  twoDigits(8, day);
+  buffer[10] = 'T';
+  twoDigits(11, secondOfDay / 3600);
+  buffer[13] = ':';
+  twoDigits(14, secondOfDay / 60 % 60);
+  buffer[16] = ':';
+  twoDigits(17, secondOfDay % 60);
+  buffer[19] = 'Z';
+  mOut.append(indent, '\t');
+  element("date", 4, buffer, 20);
+  return true;
+}
 
-  void writeReal(double real) {
-    if (std::isnan(real)) {
-      element("real", QByteArrayLiteral("nan"));
-    } else if (std::isinf(real)) {
-      element("real", real > 0 ? QByteArrayLiteral("+infinity") : QByteArrayLiteral("-infinity"));
-    } else {
-      char buffer[64];
-      const std::to_chars_result result = std::to_chars(buffer, buffer + sizeof(buffer), real);
-      element("real", QByteArray(buffer, static_cast<int>(result.ptr - buffer)));
-    }
-  }
-
-  void writeData(const QByteArray& bytes, int indent) {
-    const QByteArray base64 = bytes.toBase64();
-    mOut.append("<data>\n");
-    for (int at = 0; at < base64.size(); at += kBase64LineLength) {
-      mOut.append(indent, '\t');
-      mOut.append(base64.constData() + at, std::min(kBase64LineLength, base64.size() - at));
-      mOut.append('\n');
-    }
+void PlainPlistWriter::data(const QByteArray& bytes, int indent) {
+  static const char kSymbols[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  mOut.append(indent, '\t');
+  mOut.append("<data>\n", 7);
+  // Encoded straight into the lines the core's writer cuts it into.
+  const auto* in = reinterpret_cast<const unsigned char*>(bytes.constData());
+  const int size = bytes.size();
+  char line[kBase64LineLength];
+  int used = 0;
+  const auto flush = [&]() {
     mOut.append(indent, '\t');
-    mOut.append("</data>\n");
+    mOut.append(line, used);
+    mOut.append('\n');
+    used = 0;
+  };
+  for (int at = 0; at < size; at += 3) {
+    const int left = size - at;
+    const quint32 group = (quint32{in[at]} << 16) | (left > 1 ? quint32{in[at + 1]} << 8 : 0) | (left > 2 ? in[at + 2] : 0);
+    line[used++] = kSymbols[(group >> 18) & 63];
+    line[used++] = kSymbols[(group >> 12) & 63];
+    line[used++] = left > 1 ? kSymbols[(group >> 6) & 63] : '=';
+    line[used++] = left > 2 ? kSymbols[group & 63] : '=';
+    if (used == kBase64LineLength) flush();
   }
+  if (used > 0) flush();
+  mOut.append(indent, '\t');
+  mOut.append("</data>\n", 8);
+}
 
-  bool writeValue(const QVariant& value, int indent, int depth) {
-    mOut.append(indent, '\t');
-    switch (value.userType()) {
-      case QMetaType::QString: {
-        QByteArray text;
-        if (!escaped(value.toString(), text)) return false;
-        element("string", text);
-        return true;
-      }
-      case QMetaType::Bool:
-        mOut.append(value.toBool() ? "<true/>\n" : "<false/>\n");
-        return true;
-      case QMetaType::Int:
-      case QMetaType::UInt:
-      case QMetaType::LongLong:
-        element("integer", QByteArray::number(value.toLongLong()));
-        return true;
-      case QMetaType::Double:
-        writeReal(value.toDouble());
-        return true;
-      case QMetaType::QDateTime:
-        return writeDate(value.toDateTime());
-      case QMetaType::QByteArray:
-        writeData(value.toByteArray(), indent);
-        return true;
-      default:
-        break;
-    }
-    if (depth >= kMaxPlistDepth) return false;
-    if (value.userType() == QMetaType::QVariantList || value.userType() == QMetaType::QStringList) {
-      const QVariantList list = value.toList();
-      if (list.isEmpty()) {
-        mOut.append("<array/>\n");
-        return true;
-      }
-      mOut.append("<array>\n");
-      for (const QVariant& element : list)
-        if (!writeValue(element, indent + 1, depth + 1)) return false;
-      mOut.append(indent, '\t');
-      mOut.append("</array>\n");
+void PlainPlistWriter::beginDictionary(int indent) {
+  mOut.append(indent, '\t');
+  mOut.append("<dict>\n", 7);
+}
+
+void PlainPlistWriter::endDictionary(int indent) {
+  mOut.append(indent, '\t');
+  mOut.append("</dict>\n", 8);
+}
+
+void PlainPlistWriter::emptyDictionary(int indent) {
+  mOut.append(indent, '\t');
+  mOut.append("<dict/>\n", 8);
+}
+
+void PlainPlistWriter::beginArray(int indent) {
+  mOut.append(indent, '\t');
+  mOut.append("<array>\n", 8);
+}
+
+void PlainPlistWriter::endArray(int indent) {
+  mOut.append(indent, '\t');
+  mOut.append("</array>\n", 9);
+}
+
+void PlainPlistWriter::emptyArray(int indent) {
+  mOut.append(indent, '\t');
+  mOut.append("<array/>\n", 9);
+}
+
+bool PlainPlistWriter::value(const QVariant& value, int indent, int depth) {
+  switch (value.userType()) {
+    case QMetaType::QString:
+      return text(value.toString(), indent);
+    case QMetaType::Bool:
+      boolean(value.toBool(), indent);
+      return true;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+      integer(value.toLongLong(), indent);
+      return true;
+    case QMetaType::Double:
+      real(value.toDouble(), indent);
+      return true;
+    case QMetaType::QDateTime:
+      return date(value.toDateTime(), indent);
+    case QMetaType::QByteArray:
+      data(value.toByteArray(), indent);
+      return true;
+    default:
+      break;
+  }
+  if (depth >= kMaxPlistDepth) return false;
+  if (value.userType() == QMetaType::QVariantList || value.userType() == QMetaType::QStringList) {
+    const QVariantList list = value.toList();
+    if (list.isEmpty()) {
+      emptyArray(indent);
       return true;
     }
-    if (value.userType() == QMetaType::QVariantMap) {
-      // A map's keys are in the order the core's writer sorts them into.
-      const QVariantMap map = value.toMap();
-      if (map.isEmpty()) {
-        mOut.append("<dict/>\n");
-        return true;
-      }
-      mOut.append("<dict>\n");
-      for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
-        QByteArray key;
-        if (!escaped(it.key(), key)) return false;
-        mOut.append(indent + 1, '\t');
-        element("key", key);
-        if (!writeValue(it.value(), indent + 1, depth + 1)) return false;
-      }
-      mOut.append(indent, '\t');
-      mOut.append("</dict>\n");
+    beginArray(indent);
+    for (const QVariant& element : list)
+      if (!this->value(element, indent + 1, depth + 1)) return false;
+    endArray(indent);
+    return true;
+  }
+  if (value.userType() == QMetaType::QVariantMap) {
+    // A map's keys are in the order the core's writer sorts them into.
+    const QVariantMap map = value.toMap();
+    if (map.isEmpty()) {
+      emptyDictionary(indent);
       return true;
     }
-    return false;
+    beginDictionary(indent);
+    for (auto it = map.constBegin(); it != map.constEnd(); ++it)
+      if (!key(it.key(), indent + 1) || !this->value(it.value(), indent + 1, depth + 1)) return false;
+    endDictionary(indent);
+    return true;
   }
-
-  QByteArray& mOut;
-};
-
-}  // namespace
+  return false;
+}
 
 std::optional<QVariant> readPlainPlist(const QByteArray& bytes) {
   PlainReader reader(bytes.constData(), bytes.constData() + bytes.size());
@@ -494,8 +567,10 @@ std::optional<QVariant> readPlainPlist(const QByteArray& bytes) {
 std::optional<QByteArray> writePlainPlist(const QVariant& tree) {
   QByteArray out;
   out.reserve(1024);
-  PlainWriter writer(out);
-  if (!writer.write(tree)) return std::nullopt;
+  PlainPlistWriter writer(out);
+  writer.begin();
+  if (!writer.value(tree, 0, 0)) return std::nullopt;
+  writer.end();
   return out;
 }
 

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
+#include <QString>
 #include <QVariant>
 
 #include <optional>
@@ -23,5 +25,42 @@ std::optional<QVariant> readPlainPlist(const QByteArray& bytes);
 // 1970 or an invalid one, a type no property list carries, nesting deeper than
 // kMaxPlistDepth).
 std::optional<QByteArray> writePlainPlist(const QVariant& tree);
+
+// The writer behind writePlainPlist, piece by piece, for callers that write their own
+// structures without making a tree of them first: the same bytes as the tree would give
+// when the pieces come in the tree's order (a dictionary's keys sorted as QString sorts
+// them). Each piece writes its own line's indent (tabs). Those that answer false met what
+// the plain form leaves to the core's writer (see writePlainPlist), and the output is then
+// to be thrown away.
+class PlainPlistWriter {
+ public:
+  explicit PlainPlistWriter(QByteArray& out) : mOut(out) {}
+
+  void begin();  // the declaration, DOCTYPE and <plist>
+  void end();    // </plist>
+  bool key(const QString& name, int indent);
+  // A key of plain ASCII without markup characters (a literal of the caller's).
+  void plainKey(const char* name, int indent);
+  bool text(const QString& value, int indent);
+  void boolean(bool value, int indent);
+  void integer(qint64 value, int indent);
+  void real(double value, int indent);
+  bool date(const QDateTime& when, int indent);
+  void data(const QByteArray& bytes, int indent);
+  void beginDictionary(int indent);
+  void endDictionary(int indent);
+  void emptyDictionary(int indent);
+  void beginArray(int indent);
+  void endArray(int indent);
+  void emptyArray(int indent);
+  // Any tree, its containers at `depth` (the top's is 0).
+  bool value(const QVariant& value, int indent, int depth);
+
+ private:
+  void element(const char* name, int nameLength, const char* content, int contentLength);
+  static bool escaped(const QString& text, QByteArray& out);
+
+  QByteArray& mOut;
+};
 
 }  // namespace nd

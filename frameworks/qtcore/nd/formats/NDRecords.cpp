@@ -2,6 +2,8 @@
 
 #include "NDDigest.h"
 #include "NDNames.h"
+#include "NDPlist.h"
+#include "NDPlistXml.h"
 
 #include <cmath>
 
@@ -134,6 +136,88 @@ QVariantMap recordToMap(const RecordFields& record) {
   putText(map, "machine", record.machine);
   putText(map, "original", record.original);
   return map;
+}
+
+namespace {
+
+bool writeKeyList(PlainPlistWriter& writer, const QStringList& texts, int indent, int depth) {
+  if (depth >= kMaxPlistDepth) return false;
+  if (texts.isEmpty()) {
+    writer.emptyArray(indent);
+    return true;
+  }
+  writer.beginArray(indent);
+  for (const QString& text : texts)
+    if (!writer.text(text, indent + 1)) return false;
+  writer.endArray(indent);
+  return true;
+}
+
+}  // namespace
+
+bool writeRecord(PlainPlistWriter& writer, const RecordFields& record, int indent, int depth) {
+  // The keys of recordToMap, present as it puts them, in the order its map sorts them into.
+  if (depth >= kMaxPlistDepth) return false;
+  const int inside = indent + 1;
+  writer.beginDictionary(indent);
+  writer.plainKey("categories", inside);
+  if (!writeKeyList(writer, record.categories, inside, depth + 1)) return false;
+  if (!record.checksum.isEmpty()) {
+    writer.plainKey("checksum", inside);
+    if (!writer.text(record.checksum, inside)) return false;
+  }
+  if (record.created.isValid()) {
+    writer.plainKey("created", inside);
+    if (!writer.date(record.created, inside)) return false;
+  }
+  if (record.hasData) {
+    writer.plainKey("data", inside);
+    writer.data(record.data, inside);
+  }
+  writer.plainKey("factory", inside);
+  writer.boolean(record.factory, inside);
+  writer.plainKey("favorite", inside);
+  writer.boolean(record.favorite, inside);
+  if (!record.machine.isEmpty()) {
+    writer.plainKey("machine", inside);
+    if (!writer.text(record.machine, inside)) return false;
+  }
+  if (record.modified.isValid()) {
+    writer.plainKey("modified", inside);
+    if (!writer.date(record.modified, inside)) return false;
+  }
+  if (!record.name.isEmpty()) {
+    writer.plainKey("name", inside);
+    if (!writer.text(record.name, inside)) return false;
+  }
+  if (!record.original.isEmpty()) {
+    writer.plainKey("original", inside);
+    if (!writer.text(record.original, inside)) return false;
+  }
+  writer.plainKey("pluginID", inside);
+  if (!writeKeyList(writer, record.pluginIDs, inside, depth + 1)) return false;
+  writer.plainKey("timestamp", inside);
+  writer.real(record.timestamp, inside);
+  writer.plainKey("usage", inside);
+  writer.integer(record.usage, inside);
+  writer.plainKey("userHidden", inside);
+  writer.boolean(record.userHidden, inside);
+  writer.plainKey("uuid", inside);
+  if (!writer.text(record.uuid, inside)) return false;
+  writer.plainKey("visibleToUser", inside);
+  writer.boolean(record.visibleToUser, inside);
+  writer.endDictionary(indent);
+  return true;
+}
+
+QByteArray recordBytes(const RecordFields& record) {
+  QByteArray out;
+  out.reserve(1024 + record.data.size() * 4 / 3);
+  PlainPlistWriter writer(out);
+  writer.begin();
+  if (!writeRecord(writer, record, 0, 0)) return writePlist(recordToMap(record));
+  writer.end();
+  return out;
 }
 
 bool recordFromMap(const QVariantMap& map, RecordFields& record, QString* why) {

@@ -18,6 +18,10 @@
 #include <stdint.h>
 
 namespace nd {
+class PlainPlistWriter;
+}
+
+namespace nd {
 
 // The largest archive a record may carry.
 constexpr int kMaxArchiveBytes = 16 * 1024 * 1024;
@@ -65,6 +69,12 @@ struct CategoryFields {
 QString checksumOf(const QByteArray& data);
 
 QVariantMap recordToMap(const RecordFields& record);
+// The property list of the record's dictionary form: writePlist(recordToMap(record)),
+// written without the dictionary in between where the plain form carries it.
+QByteArray recordBytes(const RecordFields& record);
+// Writes the record's dictionary form as a value at the indent, its containers at `depth`;
+// false where the plain form cannot carry it (PlainPlistWriter).
+bool writeRecord(PlainPlistWriter& writer, const RecordFields& record, int indent, int depth);
 // Reads and checks a record: a uuid (key text), texts and lists of the right kinds and
 // sizes, usage 0 to 3, an archive of at most kMaxArchiveBytes whose checksum matches the
 // one given (when one is). False, with the reason in `why`, otherwise.

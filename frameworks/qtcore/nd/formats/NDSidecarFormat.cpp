@@ -3,8 +3,11 @@
 #include "NDDigest.h"
 #include "NDNames.h"
 #include "NDPlist.h"
+#include "NDPlistXml.h"
 
 #include <ZRCore/ZRErrors.h>
+
+#include <functional>
 
 
 namespace nd {
@@ -16,14 +19,60 @@ const QString kPhotosKey = QStringLiteral("Photos");
 const QString kSettingsKey = QStringLiteral("Settings");
 const QString kMetadataKey = QStringLiteral("Metadata");
 
-QVariantMap entryToMap(const SidecarPhoto& photo) {
-  QVariantMap entry = photo.otherKeys;
-  QVariantMap settings;
-  for (auto it = photo.settings.constBegin(); it != photo.settings.constEnd(); ++it)
-    settings.insert(it.key(), recordToMap(it.value()));
-  entry.insert(kSettingsKey, settings);
-  if (!photo.metadata.isEmpty()) entry.insert(kMetadataKey, photo.metadata);
-  return entry;
+// One member a dictionary gets beside the keys it keeps from a later version (which it
+// replaces when they share a name): its name (plain ASCII) and how its value is written.
+struct Member {
+  const char* name;
+  std::function<bool(PlainPlistWriter&, int indent, int depth)> write;
+};
+
+// The dictionary of the kept keys and the members (sorted by name), in the order a
+// QVariantMap of them all sorts into.
+bool writeMerged(PlainPlistWriter& writer, const QVariantMap& kept, const Member* members, int count, int indent,
+                 int depth) {
+  if (depth >= kMaxPlistDepth) return false;
+  const int inside = indent + 1;
+  const auto member = [&](int i) {
+    writer.plainKey(members[i].name, inside);
+    return members[i].write(writer, inside, depth + 1);
+  };
+  writer.beginDictionary(indent);
+  int next = 0;
+  for (auto it = kept.constBegin(); it != kept.constEnd(); ++it) {
+    while (next < count && it.key().compare(QLatin1String(members[next].name)) > 0)
+      if (!member(next++)) return false;
+    if (next < count && it.key() == QLatin1String(members[next].name)) {
+      if (!member(next++)) return false;
+      continue;
+    }
+    if (!writer.key(it.key(), inside) || !writer.value(it.value(), inside, depth + 1)) return false;
+  }
+  while (next < count)
+    if (!member(next++)) return false;
+  writer.endDictionary(indent);
+  return true;
+}
+
+bool writeEntry(PlainPlistWriter& writer, const SidecarPhoto& photo, int indent, int depth) {
+  const auto settings = [&photo](PlainPlistWriter& out, int at, int level) {
+    if (level >= kMaxPlistDepth) return false;
+    if (photo.settings.isEmpty()) {
+      out.emptyDictionary(at);
+      return true;
+    }
+    out.beginDictionary(at);
+    for (auto it = photo.settings.constBegin(); it != photo.settings.constEnd(); ++it)
+      if (!out.key(it.key(), at + 1) || !writeRecord(out, it.value(), at + 1, level + 1)) return false;
+    out.endDictionary(at);
+    return true;
+  };
+  const auto metadata = [&photo](PlainPlistWriter& out, int at, int level) {
+    return out.value(QVariant(photo.metadata), at, level);
+  };
+  // "Metadata" only when there is some, as entryToMap puts it.
+  const Member both[] = {{"Metadata", metadata}, {"Settings", settings}};
+  return photo.metadata.isEmpty() ? writeMerged(writer, photo.otherKeys, both + 1, 1, indent, depth)
+                                  : writeMerged(writer, photo.otherKeys, both, 2, indent, depth);
 }
 
 bool entryFromMap(const QVariant& value, SidecarPhoto& photo) {
@@ -80,18 +129,61 @@ int32_t parseSidecar(const QByteArray& bytes, SidecarContents& contents) {
   return 0;
 }
 
-QByteArray serializeSidecar(const SidecarContents& contents) {
+QVariantMap entryToMap(const SidecarPhoto& photo) {
+  QVariantMap entry = photo.otherKeys;
+  QVariantMap settings;
+  for (auto it = photo.settings.constBegin(); it != photo.settings.constEnd(); ++it)
+    settings.insert(it.key(), recordToMap(it.value()));
+  entry.insert(kSettingsKey, settings);
+  if (!photo.metadata.isEmpty()) entry.insert(kMetadataKey, photo.metadata);
+  return entry;
+}
+
+QVariantMap sidecarToMap(const SidecarContents& contents) {
   QVariantMap top = contents.otherKeys;
   top.insert(kVersionKey, static_cast<qint64>(kSidecarVersion));
   QVariantMap photos;
   for (auto it = contents.photos.constBegin(); it != contents.photos.constEnd(); ++it)
     photos.insert(it.key(), entryToMap(it.value()));
   top.insert(kPhotosKey, photos);
-  return writePlist(top);
+  return top;
+}
+
+QByteArray serializeSidecar(const SidecarContents& contents) {
+  const auto photos = [&contents](PlainPlistWriter& out, int at, int level) {
+    if (level >= kMaxPlistDepth) return false;
+    if (contents.photos.isEmpty()) {
+      out.emptyDictionary(at);
+      return true;
+    }
+    out.beginDictionary(at);
+    for (auto it = contents.photos.constBegin(); it != contents.photos.constEnd(); ++it)
+      if (!out.key(it.key(), at + 1) || !writeEntry(out, it.value(), at + 1, level + 1)) return false;
+    out.endDictionary(at);
+    return true;
+  };
+  const auto version = [](PlainPlistWriter& out, int at, int) {
+    out.integer(kSidecarVersion, at);
+    return true;
+  };
+  const Member members[] = {{"Photos", photos}, {"Version", version}};
+  QByteArray bytes;
+  bytes.reserve(4096);
+  PlainPlistWriter writer(bytes);
+  writer.begin();
+  if (!writeMerged(writer, contents.otherKeys, members, 2, 0, 0)) return writePlist(sidecarToMap(contents));
+  writer.end();
+  return bytes;
 }
 
 QString digestOfEntry(const SidecarPhoto& photo) {
-  return sha256Hex(writePlist(entryToMap(photo)));
+  QByteArray bytes;
+  bytes.reserve(2048);
+  PlainPlistWriter writer(bytes);
+  writer.begin();
+  if (!writeEntry(writer, photo, 0, 0)) return sha256Hex(writePlist(entryToMap(photo)));
+  writer.end();
+  return sha256Hex(bytes);
 }
 
 }  // namespace nd

@@ -51,4 +51,10 @@ QByteArray serializeSidecar(const SidecarContents& contents);
 // The digest of one photo's entry as it would be written: tells whether an entry changed.
 QString digestOfEntry(const SidecarPhoto& photo);
 
+// The dictionary forms of a photo's entry and of a whole sidecar: serializeSidecar gives
+// writePlist(sidecarToMap(contents)) and digestOfEntry hashes writePlist(entryToMap(photo)),
+// both written without the dictionaries in between where the plain form carries them.
+QVariantMap entryToMap(const SidecarPhoto& photo);
+QVariantMap sidecarToMap(const SidecarContents& contents);
+
 }  // namespace nd
