@@ -56,15 +56,23 @@ int daysInMonth(int year, int month) {
 
 // ---- Reading ----------------------------------------------------------------------------------
 
-// The value of a base64 symbol; -1 for anything else.
-int base64Digit(char c) {
-  if (c >= 'A' && c <= 'Z') return c - 'A';
-  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-  if (c >= '0' && c <= '9') return c - '0' + 52;
-  if (c == '+') return 62;
-  if (c == '/') return 63;
-  return -1;
-}
+// The value of each base64 symbol; -1 for anything else.
+struct Base64Digits {
+  signed char value[256];
+  constexpr Base64Digits() : value() {
+    for (int c = 0; c < 256; ++c) value[c] = -1;
+    for (int i = 0; i < 26; ++i) {
+      value['A' + i] = static_cast<signed char>(i);
+      value['a' + i] = static_cast<signed char>(26 + i);
+    }
+    for (int i = 0; i < 10; ++i) value['0' + i] = static_cast<signed char>(52 + i);
+    value[static_cast<unsigned char>('+')] = 62;
+    value[static_cast<unsigned char>('/')] = 63;
+  }
+};
+constexpr Base64Digits kBase64Digits;
+
+int base64Digit(char c) { return kBase64Digits.value[static_cast<unsigned char>(c)]; }
 
 class PlainReader {
  public:
@@ -137,8 +145,10 @@ class PlainReader {
       else return false;
       run = mAt;
     }
-    if (run == mAt && bytes.isEmpty()) {
-      text.clear();
+    if (bytes.isEmpty()) {
+      // No reference in it (most texts): straight from the bytes.
+      if (run == mAt) text.clear();
+      else text = QString::fromLatin1(run, static_cast<int>(mAt - run));
     } else {
       bytes.append(run, static_cast<int>(mAt - run));
       text = QString::fromLatin1(bytes);
@@ -149,7 +159,8 @@ class PlainReader {
   // The element's text up to its end tag, for the kinds whose text is plain ASCII.
   bool readPlain(const char* endTag, const char*& begin, const char*& end) {
     begin = mAt;
-    while (mAt < mEnd && *mAt != '<') ++mAt;
+    const void* tag = std::memchr(mAt, '<', static_cast<size_t>(mEnd - mAt));
+    mAt = tag ? static_cast<const char*>(tag) : mEnd;
     end = mAt;
     return take(endTag);
   }
