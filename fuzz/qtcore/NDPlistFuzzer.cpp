@@ -1,8 +1,10 @@
 // The settings service's reader of its plain property lists against the core's reader:
 // whatever the plain reader takes, the core reads to the same tree, and the tree is
-// written to the same bytes by both writers.
+// written to the same bytes by both writers; a record read and written without its
+// dictionary is what the dictionary gives.
 #include "NDPlist.h"
 #include "NDPlistXml.h"
+#include "NDRecords.h"
 
 #include <QDateTime>
 
@@ -50,6 +52,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (coreReads) {
     const std::optional<QByteArray> written = nd::writePlainPlist(core);
     if (written && *written != nd::writePlistThroughCore(core)) __builtin_trap();
+  }
+  // The same bytes as a stored record: read without the dictionary, taken or refused as
+  // the dictionary is, and written back as the dictionary writes.
+  nd::RecordFields direct, fromMap;
+  QVariant tree;
+  const bool mapTakes =
+      nd::readPlist(bytes, tree) && tree.userType() == QMetaType::QVariantMap && nd::recordFromMap(tree.toMap(), fromMap);
+  if (nd::recordFromBytes(bytes, direct) != mapTakes) __builtin_trap();
+  if (mapTakes) {
+    if (!(direct == fromMap)) __builtin_trap();
+    if (nd::recordBytes(direct) != nd::writePlist(nd::recordToMap(direct))) __builtin_trap();
   }
   return 0;
 }

@@ -1,7 +1,9 @@
 // The settings sidecar and preset file readers: whatever they accept they must write back,
-// and what they write must read back as the same contents; every record they accept passes
-// the record checks.
+// and what they write must read back as the same contents (and be what writing their
+// dictionaries gives); every record they accept passes the record checks.
+#include "NDDigest.h"
 #include "NDNames.h"
+#include "NDPlist.h"
 #include "NDPresetFileFormat.h"
 #include "NDSidecarFormat.h"
 
@@ -20,6 +22,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
     }
     const QByteArray written = nd::serializeSidecar(contents);
+    // Written without the dictionaries in between: the bytes the dictionaries give, and
+    // each entry's digest theirs.
+    if (written != nd::writePlist(nd::sidecarToMap(contents))) __builtin_trap();
+    for (const nd::SidecarPhoto& photo : contents.photos)
+      if (nd::digestOfEntry(photo) != nd::sha256Hex(nd::writePlist(nd::entryToMap(photo)))) __builtin_trap();
     nd::SidecarContents again;
     // A record may hold a text the XML form cannot carry (a control character): then
     // nothing is written, which is the writer's refusal, not a fault.

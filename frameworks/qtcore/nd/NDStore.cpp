@@ -44,10 +44,7 @@ int32_t damagedRow(const char* table) {
   return kZRInvalidDataErr;
 }
 
-bool recordFromBlob(const QByteArray& blob, RecordFields& record) {
-  QVariant tree;
-  return readPlist(blob, tree) && tree.userType() == QMetaType::QVariantMap && recordFromMap(tree.toMap(), record);
-}
+bool recordFromBlob(const QByteArray& blob, RecordFields& record) { return recordFromBytes(blob, record); }
 
 bool categoryFromBlob(const QByteArray& blob, CategoryFields& category) {
   QVariant tree;

@@ -92,6 +92,32 @@ class PlainReader {
     return value;
   }
 
+  // As readDocument, for a document whose top is a dictionary: its members as they stand.
+  bool readMembers(PlainMembers& members) {
+    const size_t header = sizeof(kHeader) - 1;
+    if (static_cast<size_t>(mEnd - mAt) < header || std::memcmp(mAt, kHeader, header) != 0) return false;
+    mAt += header;
+    skipSpace();
+    QByteArray name;
+    bool selfClosing = false;
+    if (!readStartTag(name, selfClosing) || name != "dict") return false;
+    while (!selfClosing) {
+      skipSpace();
+      if (take("</dict>")) break;
+      if (!take("<key>")) return false;
+      QString key;
+      if (!readText("</key>", key)) return false;
+      skipSpace();
+      QVariant element;
+      if (!readValue(1, element)) return false;
+      members.member(key, std::move(element));
+    }
+    skipSpace();
+    if (!take("</plist>")) return false;
+    skipSpace();
+    return mAt == mEnd;
+  }
+
  private:
   static bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
   void skipSpace() {
@@ -573,6 +599,11 @@ bool PlainPlistWriter::value(const QVariant& value, int indent, int depth) {
 std::optional<QVariant> readPlainPlist(const QByteArray& bytes) {
   PlainReader reader(bytes.constData(), bytes.constData() + bytes.size());
   return reader.readDocument();
+}
+
+bool readPlainMembers(const QByteArray& bytes, PlainMembers& members) {
+  PlainReader reader(bytes.constData(), bytes.constData() + bytes.size());
+  return reader.readMembers(members);
 }
 
 std::optional<QByteArray> writePlainPlist(const QVariant& tree) {

@@ -20,6 +20,18 @@ namespace nd {
 // of 1970 to 9999, padded base64, containers no deeper than kMaxPlistDepth; nothing for
 // any other bytes.
 std::optional<QVariant> readPlainPlist(const QByteArray& bytes);
+// The members of a plain form's top dictionary, one by one as they stand (a key given twice
+// comes twice), each value as readPlainPlist gives it.
+class PlainMembers {
+ public:
+  virtual ~PlainMembers() = default;
+  virtual void member(const QString& key, QVariant&& value) = 0;
+};
+// readPlainPlist for bytes whose top is a dictionary, without the dictionary: its members
+// go to `members`. False (and what `members` got is to be thrown away) where readPlainPlist
+// answers nothing or the top is no dictionary.
+bool readPlainMembers(const QByteArray& bytes, PlainMembers& members);
+
 // The bytes the core's XML writer makes of the tree; nothing for a tree holding what the
 // plain form leaves to the core (a text with a character XML cannot carry, a date before
 // 1970 or an invalid one, a type no property list carries, nesting deeper than

@@ -6,10 +6,44 @@
 #include "NDPlistXml.h"
 
 #include <cmath>
+#include <cstring>
+#include <utility>
 
 namespace nd {
 
 namespace {
+
+// A dictionary's values by key.
+struct MapValues {
+  const QVariantMap& map;
+  QVariant value(const char* key) const { return map.value(QLatin1String(key)); }
+};
+
+// A record's values read member by member from a plain property list (the last of a key
+// given twice, as a dictionary keeps it; unknown keys left out, as recordFromMap ignores
+// them).
+class RecordMembers : public PlainMembers {
+ public:
+  void member(const QString& key, QVariant&& value) override {
+    for (int i = 0; i < kKeyCount; ++i)
+      if (key == QLatin1String(kKeys[i])) {
+        mValues[i] = std::move(value);
+        return;
+      }
+  }
+  QVariant value(const char* key) const {
+    for (int i = 0; i < kKeyCount; ++i)
+      if (std::strcmp(key, kKeys[i]) == 0) return mValues[i];
+    return QVariant();
+  }
+
+ private:
+  static constexpr const char* kKeys[] = {"uuid",      "name",     "usage",      "factory", "visibleToUser", "userHidden",
+                                          "favorite",  "pluginID", "categories", "data",    "created",       "modified",
+                                          "timestamp", "checksum", "machine",    "original"};
+  static constexpr int kKeyCount = static_cast<int>(sizeof(kKeys) / sizeof(kKeys[0]));
+  QVariant mValues[kKeyCount];
+};
 
 bool fail(QString* why, const char* reason) {
   if (why) *why = QString::fromLatin1(reason);
@@ -17,8 +51,9 @@ bool fail(QString* why, const char* reason) {
 }
 
 // The text under the key: absent gives the empty text; anything but text fails.
-bool readText(const QVariantMap& map, const char* key, QString& out, int maxLength = kMaxKeyLength * 4) {
-  const QVariant value = map.value(QLatin1String(key));
+template <typename Values>
+bool readText(const Values& values, const char* key, QString& out, int maxLength = kMaxKeyLength * 4) {
+  const QVariant value = values.value(key);
   if (!value.isValid()) {
     out.clear();
     return true;
@@ -28,8 +63,9 @@ bool readText(const QVariantMap& map, const char* key, QString& out, int maxLeng
   return out.size() <= maxLength;
 }
 
-bool readBool(const QVariantMap& map, const char* key, bool& out) {
-  const QVariant value = map.value(QLatin1String(key));
+template <typename Values>
+bool readBool(const Values& values, const char* key, bool& out) {
+  const QVariant value = values.value(key);
   if (!value.isValid()) {
     out = false;
     return true;
@@ -45,8 +81,9 @@ bool readBool(const QVariantMap& map, const char* key, bool& out) {
   return false;
 }
 
-bool readDate(const QVariantMap& map, const char* key, QDateTime& out) {
-  const QVariant value = map.value(QLatin1String(key));
+template <typename Values>
+bool readDate(const Values& values, const char* key, QDateTime& out) {
+  const QVariant value = values.value(key);
   out = QDateTime();
   if (!value.isValid()) return true;
   if (value.userType() != QMetaType::QDateTime) return false;
@@ -55,9 +92,10 @@ bool readDate(const QVariantMap& map, const char* key, QDateTime& out) {
 }
 
 // A list of key texts; a single text counts as a list of one.
-bool readKeyList(const QVariantMap& map, const char* key, QStringList& out) {
+template <typename Values>
+bool readKeyList(const Values& values, const char* key, QStringList& out) {
   out.clear();
-  const QVariant value = map.value(QLatin1String(key));
+  const QVariant value = values.value(key);
   if (!value.isValid()) return true;
   if (value.userType() == QMetaType::QString) {
     out.append(value.toString());
@@ -73,8 +111,9 @@ bool readKeyList(const QVariantMap& map, const char* key, QStringList& out) {
   return true;
 }
 
-bool readUsage(const QVariantMap& map, int32_t& out) {
-  const QVariant value = map.value(QStringLiteral("usage"));
+template <typename Values>
+bool readUsage(const Values& values, int32_t& out) {
+  const QVariant value = values.value("usage");
   out = 0;
   if (!value.isValid()) return true;
   if (value.userType() != QMetaType::LongLong) return false;
@@ -220,7 +259,10 @@ QByteArray recordBytes(const RecordFields& record) {
   return out;
 }
 
-bool recordFromMap(const QVariantMap& map, RecordFields& record, QString* why) {
+namespace {
+
+template <typename Values>
+bool recordFromValues(const Values& map, RecordFields& record, QString* why) {
   record = RecordFields();
   if (!readText(map, "uuid", record.uuid) || !isKeyText(record.uuid)) return fail(why, "uuid");
   if (!readText(map, "name", record.name) || record.name.toUtf8().size() > kMaxNameBytes) return fail(why, "name");
@@ -231,7 +273,7 @@ bool recordFromMap(const QVariantMap& map, RecordFields& record, QString* why) {
   if (!readKeyList(map, "pluginID", record.pluginIDs)) return fail(why, "pluginID");
   if (!readKeyList(map, "categories", record.categories)) return fail(why, "categories");
   if (!readDate(map, "created", record.created) || !readDate(map, "modified", record.modified)) return fail(why, "date");
-  const QVariant timestamp = map.value(QStringLiteral("timestamp"));
+  const QVariant timestamp = map.value("timestamp");
   if (timestamp.isValid()) {
     if (timestamp.userType() != QMetaType::Double && timestamp.userType() != QMetaType::LongLong)
       return fail(why, "timestamp");
@@ -241,7 +283,7 @@ bool recordFromMap(const QVariantMap& map, RecordFields& record, QString* why) {
   if (!readText(map, "checksum", record.checksum, 128) || !readText(map, "machine", record.machine) ||
       !readText(map, "original", record.original))
     return fail(why, "text");
-  const QVariant data = map.value(QStringLiteral("data"));
+  const QVariant data = map.value("data");
   if (data.isValid()) {
     if (data.userType() != QMetaType::QByteArray) return fail(why, "data");
     record.data = data.toByteArray();
@@ -253,6 +295,22 @@ bool recordFromMap(const QVariantMap& map, RecordFields& record, QString* why) {
   if (!record.checksum.isEmpty() && record.checksum != checksumOf(record.hasData ? record.data : QByteArray()))
     return fail(why, "checksum");
   return true;
+}
+
+}  // namespace
+
+bool recordFromMap(const QVariantMap& map, RecordFields& record, QString* why) {
+  return recordFromValues(MapValues{map}, record, why);
+}
+
+bool recordFromBytes(const QByteArray& bytes, RecordFields& record) {
+  // What the service wrote itself is read without a dictionary in between; anything else
+  // as readPlist reads it.
+  RecordMembers members;
+  if (readPlainMembers(bytes, members)) return recordFromValues(members, record, nullptr);
+  record = RecordFields();
+  QVariant tree;
+  return readPlist(bytes, tree) && tree.userType() == QMetaType::QVariantMap && recordFromMap(tree.toMap(), record);
 }
 
 QVariantMap categoryToMap(const CategoryFields& category) {
@@ -269,7 +327,8 @@ QVariantMap categoryToMap(const CategoryFields& category) {
   return map;
 }
 
-bool categoryFromMap(const QVariantMap& map, CategoryFields& category, QString* why) {
+bool categoryFromMap(const QVariantMap& dictionary, CategoryFields& category, QString* why) {
+  const MapValues map{dictionary};
   category = CategoryFields();
   if (!readText(map, "uuid", category.uuid) || !isKeyText(category.uuid)) return fail(why, "uuid");
   if (!readText(map, "name", category.name) || !isOneComponentName(category.name)) return fail(why, "name");

@@ -79,6 +79,9 @@ bool writeRecord(PlainPlistWriter& writer, const RecordFields& record, int inden
 // sizes, usage 0 to 3, an archive of at most kMaxArchiveBytes whose checksum matches the
 // one given (when one is). False, with the reason in `why`, otherwise.
 bool recordFromMap(const QVariantMap& map, RecordFields& record, QString* why = nullptr);
+// A record read from its property list and checked: readPlist, then recordFromMap of the
+// dictionary, without the dictionary where the bytes are in the plain form.
+bool recordFromBytes(const QByteArray& bytes, RecordFields& record);
 
 QVariantMap categoryToMap(const CategoryFields& category);
 // Reads and checks a category: uuid and type key texts, a name of one path component.

@@ -131,3 +131,58 @@ TEST(RecordsTest, RecordsEntriesAndSidecarsAreWrittenAsTheirDictionariesAre) {
   }
   EXPECT_EQ(nd::writePlist(nd::sidecarToMap(nd::SidecarContents())), nd::serializeSidecar(nd::SidecarContents()));
 }
+
+// A stored record is read without a dictionary in between when it is in the plain form, and
+// must be taken or refused, field for field, as reading the dictionary takes it: a key given
+// twice (the last counts), keys of a later version, values of other kinds, other forms and
+// damage.
+TEST(RecordsTest, RecordsAreReadAsTheirDictionariesAre) {
+  const QByteArray written = nd::recordBytes(fullRecord());
+  const auto replaced = [&written](const QByteArray& from, const QByteArray& to) { return QByteArray(written).replace(from, to); };
+  // The record's dictionary with one value changed, written as the service writes.
+  const auto with = [](const char* key, const QVariant& value) {
+    QVariantMap map = nd::recordToMap(fullRecord());
+    map.insert(QLatin1String(key), value);
+    return nd::writePlist(map);
+  };
+  const QByteArray uuid = "<key>uuid</key>\n\t<string>6F9619FF-8B86-D011-B42D-00C04FC964FF</string>\n";
+  struct Case {
+    const char* what;
+    QByteArray bytes;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"as written", written, true},
+      {"a key given twice, the last good", replaced("<key>uuid</key>", "<key>uuid</key>\n\t<string></string>\n\t<key>uuid</key>"),
+       true},
+      {"a key given twice, the last bad", replaced(uuid, uuid + "\t<key>uuid</key>\n\t<integer>1</integer>\n"), false},
+      {"a key of a later version", with("later", QVariantList{1.5, QVariantMap{{"x", true}}}), true},
+      {"a flag as an integer", with("factory", qint64(2)), true},
+      {"a single module text", with("pluginID", QStringLiteral("com.example.x")), true},
+      {"a module list with an empty text", with("pluginID", QVariantList{QStringLiteral("a"), QString()}), false},
+      {"a name of another kind", with("name", qint64(1)), false},
+      {"a usage out of range", with("usage", qint64(4)), false},
+      {"an integer timestamp", with("timestamp", qint64(1700003600)), true},
+      {"an archive its checksum does not match", with("data", QByteArray(70, '\x9d')), false},
+      {"a reference in a key", with("mach&ine", QStringLiteral("x")), true},
+      {"non-ASCII text (read by the core)", with("machine", QStringLiteral("h\u00f6st")), true},
+      {"a comment (read by the core)", replaced("<key>uuid</key>", "<!-- c --><key>uuid</key>"), true},
+      {"trailing bytes", written + "x", false},
+      {"an empty dictionary", nd::writePlist(QVariantMap()), false},
+      {"a list at the top", nd::writePlist(QVariantList{nd::recordToMap(fullRecord())}), false},
+      {"nothing", QByteArray(), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    nd::RecordFields fromMap;
+    QVariant tree;
+    const bool mapTakes = nd::readPlist(c.bytes, tree) && tree.userType() == QMetaType::QVariantMap &&
+                          nd::recordFromMap(tree.toMap(), fromMap);
+    nd::RecordFields read;
+    EXPECT_EQ(mapTakes, nd::recordFromBytes(c.bytes, read));
+    EXPECT_EQ(c.taken, mapTakes) << "the case shows what it means to";
+    if (mapTakes) {
+      EXPECT_TRUE(read == fromMap);
+    }
+  }
+}
