@@ -42,6 +42,7 @@
 #include <QUrl>
 
 class KLFileOpCopyAhead;
+class ZRExplorePhoto;
 class KLFileOpSettingsCopier;
 
 class KLFileOp : public QThread {
@@ -132,8 +133,9 @@ class KLFileOp : public QThread {
   // The copy's catalogue record with the source photo's metadata properties, and the source's
   // settings and sidecar metadata (the settings service then writes the copy's sidecar); a
   // source the catalogue did not know gets a record too, and the copy's sidecar is written
-  // from what the copy has.
-  int32_t assignRecords(const ZRQtPath& source, const ZRQtPath& destination);
+  // from what the copy has. `known`: the source's record when it was read already (the
+  // call takes its reference).
+  int32_t assignRecords(const ZRQtPath& source, const ZRQtPath& destination, ZRExplorePhoto* known = nullptr);
   void cancelBrowseProcessing(const ZRQtPath& path, bool wait);
   int32_t deleteGroup(KLFileOpItemGroup* group);
   // Sends what is at `path` to the trash with its snapshot, recorded on `item` as what it

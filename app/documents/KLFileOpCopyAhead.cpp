@@ -1,5 +1,7 @@
 #include "KLFileOpCopyAhead.h"
 
+#include <ZRQtCore/ZRExplorePhoto.h>
+#include <ZRQtCore/ZRExploreService.h>
 #include <ZRQtCore/ZRQtPathUtils.h>
 
 #include <ZRCore/ZRErrors.h>
@@ -9,17 +11,20 @@
 
 KLFileOpCopyAhead::~KLFileOpCopyAhead() { finish(); }
 
-void KLFileOpCopyAhead::add(const KLFileOpItem* item, const ZRQtPath& destination) {
+void KLFileOpCopyAhead::add(const KLFileOpItem* item, const ZRQtPath& destination, bool readsRecord) {
   if (!mHelpers.empty() || mFinished || !item || destination.isEmpty()) return;
   Slot slot;
   slot.item = item;
   slot.source = item->fullPath();
   slot.destination = destination;
+  slot.readsRecord = readsRecord;
   mSlots.push_back(std::move(slot));
 }
 
 void KLFileOpCopyAhead::start() {
   if (!mHelpers.empty() || mFinished || mSlots.size() < 2) return;
+  if (std::any_of(mSlots.begin(), mSlots.end(), [](const Slot& slot) { return slot.readsRecord; }))
+    mCatalogue = ZRExploreService::sharedInstanceAddRef();
   const size_t threads = std::min(mSlots.size(), static_cast<size_t>(kThreads));
   for (size_t i = 0; i < threads; ++i) {
     try {
@@ -62,6 +67,7 @@ void KLFileOpCopyAhead::work() {
     slot.state = State::kCopying;
     lock.unlock();
     const int32_t result = ZRQtPathUtils::copyFile(slot.source, slot.destination);
+    if (result == 0) readRecord(slot);  // the slot's alone until it is done
     lock.lock();
     slot.result = result;
     slot.state = State::kDone;
@@ -69,7 +75,19 @@ void KLFileOpCopyAhead::work() {
   }
 }
 
-int32_t KLFileOpCopyAhead::take(const KLFileOpItem* item) {
+void KLFileOpCopyAhead::readRecord(Slot& slot) {
+  if (!slot.readsRecord || !mCatalogue) return;
+  ZRExploreKey key;
+  if (mCatalogue->keyFromPath(slot.source, key) != 0) return;
+  ZRExploreBaseItem* item = nullptr;
+  // A failure here is the operation's to meet when it reads the record itself.
+  mCatalogue->readCopy(key, kExploreReadDefault, item);
+  slot.record = dynamic_cast<ZRExplorePhoto*>(item);
+  if (!slot.record && item) item->Release();
+}
+
+int32_t KLFileOpCopyAhead::take(const KLFileOpItem* item, ZRExplorePhoto** record) {
+  if (record) *record = nullptr;
   const size_t index = indexOf(item);
   if (index >= mSlots.size()) return kZRNotFoundErr;
   Slot& slot = mSlots[index];
@@ -87,6 +105,7 @@ int32_t KLFileOpCopyAhead::take(const KLFileOpItem* item) {
   }
   slot.state = State::kTaken;
   mTaken = std::max(mTaken, index + 1);
+  if (record) std::swap(*record, slot.record);
   if (mHelpersWaiting > 0 && mNext < mTaken + kWindow / 2) mRoom.notify_all();
   return slot.result;
 }
@@ -102,8 +121,12 @@ void KLFileOpCopyAhead::finish() {
   for (std::thread& helper : mHelpers) helper.join();
   // Copies the operation never took are not its own: they go again.
   for (Slot& slot : mSlots) {
+    if (slot.record) slot.record->Release();
+    slot.record = nullptr;
     if (slot.state != State::kDone || slot.result != 0) continue;
     const int32_t removed = ZRQtPathUtils::deleteItem(slot.destination);
     if (removed != 0) ZR_LOG_EVENT(removed);
   }
+  if (mCatalogue) mCatalogue->Release();
+  mCatalogue = nullptr;
 }

@@ -5,11 +5,18 @@
 // a cancel are met in the same order as without helpers. What the helpers copied that
 // was never taken (the operation stopped first) is deleted again when the folder's work
 // ends: the operation never knew of it, so nothing could undo it.
+//
+// For a photo the helpers also read its source's catalogue record, as committed before the
+// operation began (the operation's own writes are its write session's): a record found
+// there is one the operation would read; a photo not found is looked up by the operation.
 #pragma once
 
 #include "KLFileOpItem.h"
 
 #include <ZRQtCore/ZRQtPath.h>
+
+class ZRExplorePhoto;
+class ZRExploreService;
 
 #include <condition_variable>
 #include <cstdint>
@@ -24,13 +31,15 @@ class KLFileOpCopyAhead {
   static constexpr size_t kWindow = 32;
 
   KLFileOpCopyAhead() = default;
-  // Stops the helpers, joins them and deletes every copy not taken.
+  // Stops the helpers, joins them and deletes every copy not taken (and lets go of the
+  // records read for them).
   ~KLFileOpCopyAhead();
   KLFileOpCopyAhead(const KLFileOpCopyAhead&) = delete;
   KLFileOpCopyAhead& operator=(const KLFileOpCopyAhead&) = delete;
 
-  // Before start(): the item's source is to be copied to `destination` (a free name).
-  void add(const KLFileOpItem* item, const ZRQtPath& destination);
+  // Before start(): the item's source is to be copied to `destination` (a free name);
+  // `readsRecord`: the source's catalogue record is read as well.
+  void add(const KLFileOpItem* item, const ZRQtPath& destination, bool readsRecord = false);
   size_t count() const { return mSlots.size(); }
   // Starts the helpers (none for fewer than two copies: the operation copies those itself).
   void start();
@@ -39,7 +48,8 @@ class KLFileOpCopyAhead {
   bool has(const KLFileOpItem* item, const ZRQtPath& destination) const;
   // The result of the item's copy once it is done (ZRQtPathUtils::copyFile's); from then
   // on the copy is the caller's. Each item's copy is taken once, in the order added.
-  int32_t take(const KLFileOpItem* item);
+  // `record` (when asked): +1 the source's record read beside the copy, or null.
+  int32_t take(const KLFileOpItem* item, ZRExplorePhoto** record = nullptr);
   // Stops the helpers and deletes the copies not taken (the destructor does it too).
   void finish();
 
@@ -51,14 +61,19 @@ class KLFileOpCopyAhead {
     ZRQtPath destination;
     State state = State::kWaiting;
     int32_t result = 0;
+    bool readsRecord = false;
+    ZRExplorePhoto* record = nullptr;  // one reference, the slot's until taken
   };
 
   void work();
+  // The source's record for the slot, when the catalogue has one (a helper's, unlocked).
+  void readRecord(Slot& slot);
   // The item's slot, or the slot count. The operation's thread only: it alone writes mTaken.
   size_t indexOf(const KLFileOpItem* item) const;
 
   std::vector<Slot> mSlots;  // fixed once started; the states under mMutex
   std::vector<std::thread> mHelpers;
+  ZRExploreService* mCatalogue = nullptr;  // one reference while records are read
   // Taken by the helpers and the operation's thread; guards every slot's state and result,
   // mNext, mTaken and mStopping.
   std::mutex mMutex;

@@ -252,7 +252,7 @@ int32_t KLFileOp::processFolder(KLFileOpItemGroup* group, KLFileOpItem* item, co
   for (KLFileOpItem* entry : children) {
     if (entry->isFolder() || entry->sidecarTools()) continue;
     const ZRQtPath target = child(destination, entry->fileName(), false);
-    if (!target.isEmpty()) ahead.add(entry, target);
+    if (!target.isEmpty()) ahead.add(entry, target, entry->role() == kFileOpRolePrimary);
   }
   ahead.start();
   KLFileOpCopyAhead* const outer = mCopyAhead;
@@ -282,6 +282,7 @@ int32_t KLFileOp::copyFile(KLFileOpItem* item, const ZRQtPath& destination, bool
   item->setDestinationXMPExisted(taken(child(folder, base + QStringLiteral(".xmp"), false)));
   item->setDestinationSettingsSidecarExisted(taken(child(folder, base + ZRNDService::kSidecarExtension, false)));
   int32_t result = 0;
+  ZRExplorePhoto* known = nullptr;  // the source's record, read beside a copy made ahead
   if (replace && taken(destination)) {
     // The copy is made whole under a temporary name first; only then does what is in the
     // way go to the trash (undoably) and the copy take its place.
@@ -298,28 +299,41 @@ int32_t KLFileOp::copyFile(KLFileOpItem* item, const ZRQtPath& destination, bool
     }
     if (result != 0) ZRQtPathUtils::deleteItem(temporary);
   } else if (mCopyAhead && mCopyAhead->has(item, destination)) {
-    result = mCopyAhead->take(item);
+    result = mCopyAhead->take(item, &known);
   } else {
     result = ZRQtPathUtils::copyFile(item->fullPath(), destination);
   }
-  if (result != 0) return logged(result, __LINE__);
+  if (result != 0 || item->role() != kFileOpRolePrimary) {
+    if (known) known->Release();
+    if (result != 0) return logged(result, __LINE__);
+    item->setDestination(destination);
+    return 0;
+  }
   item->setDestination(destination);
-  if (item->role() != kFileOpRolePrimary) return 0;
-  return logged(assignRecords(item->fullPath(), destination), __LINE__);
+  return logged(assignRecords(item->fullPath(), destination, known), __LINE__);
 }
 
-int32_t KLFileOp::assignRecords(const ZRQtPath& source, const ZRQtPath& destination) {
-  if (source.isEmpty() || destination.isEmpty()) return logged(kZRBadArgumentErr, __LINE__);
+int32_t KLFileOp::assignRecords(const ZRQtPath& source, const ZRQtPath& destination, ZRExplorePhoto* known) {
+  if (source.isEmpty() || destination.isEmpty()) {
+    if (known) known->Release();
+    return logged(kZRBadArgumentErr, __LINE__);
+  }
   Reference<ZRExploreService> catalogue;
-  if (!catalogue.get()) return 0;
+  if (!catalogue.get()) {
+    if (known) known->Release();
+    return 0;
+  }
   Reference<ZRNDService> settings;
   // The source's record is read once, with its metadata as the catalogue holds it (or as
   // its file says when the catalogue holds none), and the copy's record made once: the
   // settings and the metadata of the copy are both given to that one record.
   ZRExploreKey key;
   int32_t result = catalogue.get()->keyFromPath(source, key);
-  if (result != 0) return logged(result, __LINE__);
-  ZRExplorePhoto* from = nullptr;
+  if (result != 0) {
+    if (known) known->Release();
+    return logged(result, __LINE__);
+  }
+  ZRExplorePhoto* from = known;
   const auto readSource = [&](int32_t options) {
     if (from) from->Release();
     ZRExploreBaseItem* read = nullptr;
@@ -327,7 +341,7 @@ int32_t KLFileOp::assignRecords(const ZRQtPath& source, const ZRQtPath& destinat
     from = dynamic_cast<ZRExplorePhoto*>(read);
     if (!from && read) read->Release();
   };
-  readSource(kExploreReadDefault);
+  if (!from) readSource(kExploreReadDefault);
   if (result == 0 && from && from->isReadable()) {
     // Only a photo whose file was never read has its file read now; one the catalogue
     // found unreadable has nothing more to give.

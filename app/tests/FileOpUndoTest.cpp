@@ -218,19 +218,30 @@ TEST_F(fileop_undo, ACopyGivesEachCopyItsSourcesMetadataAndSettings) {
     return title;
   };
   ASSERT_TRUE(guidOf("Trip/Day/unknown.jpg").isEmpty());
-  KLFileOpItemGroups* groups = KLFileUtils::createFileOperation(
-      {file("Trip/Day/noted.jpg"), file("Trip/Day/plain.jpg"), file("Trip/Day/unknown.jpg")}, folder("Other"));
-  ASSERT_EQ(0, service()->copySelection(groups));
-  groups->Release();
+  // The photos picked one by one, then their folder (whose files are copied ahead on helper
+  // threads that read the sources' records beside them).
+  for (const bool wholeFolder : {false, true}) {
+    SCOPED_TRACE(wholeFolder ? "folder" : "files");
+    const QString into = wholeFolder ? QStringLiteral("Whole") : QStringLiteral("Other");
+    const QString copied = wholeFolder ? into + QStringLiteral("/Day") : into;
+    KLFileOpItemGroups* groups =
+        wholeFolder ? KLFileUtils::createFileOperation({folder("Trip/Day")}, folder(into))
+                    : KLFileUtils::createFileOperation(
+                          {file("Trip/Day/noted.jpg"), file("Trip/Day/plain.jpg"), file("Trip/Day/unknown.jpg")},
+                          folder(into));
+    ASSERT_EQ(0, service()->copySelection(groups));
+    groups->Release();
 
-  EXPECT_EQ(titleOf("Other/noted.jpg"), "Harbour at dawn");
-  EXPECT_EQ(settingsOf("Other/noted.jpg"), "exposure=7");
-  EXPECT_TRUE(QFile::exists(at("Other/noted.corvane")));
-  EXPECT_TRUE(titleOf("Other/plain.jpg").isEmpty());
-  EXPECT_TRUE(settingsOf("Other/plain.jpg").isEmpty());
-  for (const char* relative : {"Other/noted.jpg", "Other/plain.jpg", "Other/unknown.jpg", "Trip/Day/unknown.jpg"})
-    EXPECT_FALSE(guidOf(relative).isEmpty()) << relative;
-  EXPECT_NE(guidOf("Other/noted.jpg"), guidOf("Trip/Day/noted.jpg"));
+    EXPECT_EQ(titleOf(copied + "/noted.jpg"), "Harbour at dawn");
+    EXPECT_EQ(settingsOf(copied + "/noted.jpg"), "exposure=7");
+    EXPECT_TRUE(QFile::exists(at(copied + "/noted.corvane")));
+    EXPECT_TRUE(titleOf(copied + "/plain.jpg").isEmpty());
+    EXPECT_TRUE(settingsOf(copied + "/plain.jpg").isEmpty());
+    for (const QString& relative : {copied + "/noted.jpg", copied + "/plain.jpg", copied + "/unknown.jpg",
+                                    QStringLiteral("Trip/Day/unknown.jpg")})
+      EXPECT_FALSE(guidOf(relative).isEmpty()) << relative.toStdString();
+    EXPECT_NE(guidOf(copied + "/noted.jpg"), guidOf("Trip/Day/noted.jpg"));
+  }
 }
 
 }  // namespace

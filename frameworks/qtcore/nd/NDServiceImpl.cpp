@@ -1023,9 +1023,11 @@ int32_t NDServiceImpl::writeHeldSidecars() {
   {
     std::lock_guard<std::mutex> lock(mMutex);
     if (!batchedHereLocked() || mHeld.isEmpty()) return 0;
+    // One flight at a time, and the batch never waits for one: while the disk is slow,
+    // what is held meanwhile goes with the next flight, or with the end.
+    if (!mFlyingSidecars.isEmpty() || !mFlyingPhotos.isEmpty()) return 0;
   }
-  // One flight at a time: the one before lands first (it needs the lock for that).
-  joinFlight();
+  joinFlight();  // landed: its thread is about to end (it needs the lock for that)
   std::lock_guard<std::mutex> lock(mMutex);
   if (!batchedHereLocked() || mHeld.isEmpty()) return 0;
   auto all = std::make_shared<std::vector<HeldSidecar>>(takeHeldLocked());

@@ -159,10 +159,11 @@ class ZRQTCORE_EXPORT ZRNDService : public CBaseCore {
   virtual int32_t endSidecarBatch();
   // The sidecars the calling thread's batch holds so far start being written on a thread of
   // the service's, and the batch stays open: for work that knows its later calls write none
-  // of them again (a file operation done with a folder). Whatever reads or writes one of
-  // them meanwhile, on any thread, waits until it is written; the batch's end waits for all
-  // and answers their failures. 0 (from a thread without the batch as well); stand-ins
-  // answer 0.
+  // of them again (a file operation done with a folder). While an earlier call's sidecars
+  // are still being written, nothing starts (what is held goes with the next call or the
+  // end). Whatever reads or writes one of them meanwhile, on any thread, waits until it is
+  // written; the batch's end waits for all and answers their failures. 0 (from a thread
+  // without the batch as well); stand-ins answer 0.
   virtual int32_t writeHeldSidecars();
 
   // ---- Rendering -------------------------------------------------------------------------
