@@ -42,15 +42,7 @@ void KLFileOpSettingsCopier::add(Photo photo) {
       mRoom.wait(lock, [&]() { return mQueue.size() < kAhead; });
       mAdding = false;
     }
-    mQueue.push_back({std::move(photo), false});
-  }
-  mWork.notify_one();
-}
-
-void KLFileOpSettingsCopier::folderDone() {
-  {
-    std::lock_guard<std::mutex> lock(mMutex);
-    mQueue.push_back({Photo(), true});
+    mQueue.push_back(std::move(photo));
   }
   mWork.notify_one();
 }
@@ -79,21 +71,19 @@ int32_t KLFileOpSettingsCopier::finish() {
 void KLFileOpSettingsCopier::loop() {
   mSettings->beginSidecarBatch();
   for (;;) {
-    Step step;
+    Photo photo;
     {
       std::unique_lock<std::mutex> lock(mMutex);
       mBusy = false;
       if (mQueue.empty()) mIdle.notify_all();
       mWork.wait(lock, [&]() { return !mQueue.empty() || mStopping; });
       if (mQueue.empty()) break;
-      step = std::move(mQueue.front());
+      photo = std::move(mQueue.front());
       mQueue.pop_front();
       mBusy = true;
       if (mAdding) mRoom.notify_one();
     }
-    // What the held sidecars' writes fail with the batch's end answers.
-    if (step.folderDone) mSettings->writeHeldSidecars();
-    else fail(copy(step.photo));
+    fail(copy(photo));
   }
   mBatchEnd = mSettings->endSidecarBatch();
 }

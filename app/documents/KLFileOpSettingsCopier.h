@@ -54,11 +54,6 @@ class KLFileOpSettingsCopier {
   int32_t start();
   // Waits while kAhead photos wait already.
   void add(Photo photo);
-  // The operation is done with a folder: once the photos given before are handled, the
-  // sidecars held for them start being written while the next ones are handled (no later
-  // photo of the operation writes them again, save for one copied into the same folder
-  // from elsewhere, whose sidecar is then written once more).
-  void folderDone();
   // The first failure so far (0 when none).
   int32_t failure() const { return mFailure.load(std::memory_order_acquire); }
   // Waits until every photo given was handled (before the operation's thread calls the
@@ -69,12 +64,6 @@ class KLFileOpSettingsCopier {
   int32_t finish();
 
  private:
-  // A photo, or the sign that a folder is done.
-  struct Step {
-    Photo photo;
-    bool folderDone = false;
-  };
-
   void loop();
   int32_t copy(const Photo& photo);
   void fail(int32_t result);
@@ -87,7 +76,7 @@ class KLFileOpSettingsCopier {
   std::condition_variable mWork;  // a photo was given, or the end asked
   std::condition_variable mIdle;  // the queue ran empty
   std::condition_variable mRoom;  // the queue has room again for the waiting operation
-  std::deque<Step> mQueue;
+  std::deque<Photo> mQueue;
   bool mBusy = false;      // the thread handles a photo taken from the queue
   bool mAdding = false;    // the operation waits for room
   bool mStopping = false;

@@ -265,8 +265,6 @@ int32_t KLFileOp::processFolder(KLFileOpItemGroup* group, KLFileOpItem* item, co
   }
   inside->Release();
   mCopyAhead = outer;
-  // The folder's sidecars are written while the copy goes on with what follows.
-  if (mSettingsCopier) mSettingsCopier->folderDone();
   // A failure or a cancel leaves no copy the operation did not take for its own.
   ahead.finish();
   return result;

@@ -79,7 +79,6 @@ NDServiceImpl::NDServiceImpl(const ZRNDServiceInitParams& params)
 }
 
 NDServiceImpl::~NDServiceImpl() {
-  if (mFlight.joinable()) mFlight.join();
   {
     // A batch that never ended still gets its sidecars.
     std::lock_guard<std::mutex> lock(mMutex);
@@ -800,12 +799,8 @@ int32_t NDServiceImpl::beginSidecarBatch() {
 }
 
 int32_t NDServiceImpl::endSidecarBatch() {
-  {
-    std::lock_guard<std::mutex> lock(mMutex);
-    if (mBatchDepth == 0 || mBatchOwner != std::this_thread::get_id()) return 0;
-  }
-  joinFlight();  // only the owner starts flights, and only it ends the batch
   std::lock_guard<std::mutex> lock(mMutex);
+  if (mBatchDepth == 0 || mBatchOwner != std::this_thread::get_id()) return 0;
   if (--mBatchDepth > 0) return 0;
   flushAllHeldLocked();
   const int32_t committed = mStore->endBatch();
@@ -834,7 +829,6 @@ int32_t NDServiceImpl::writeOrHoldLocked(const QString& guid, const QString& sid
 int32_t NDServiceImpl::flushHeldLocked(const QString& path) {
   // A copy: callers hand in keys of the maps this changes.
   const QString sidecar = path;
-  waitForSidecarLocked(sidecar);  // a sidecar in flight is read or written once it landed
   const auto held = mHeld.find(sidecar);
   if (held == mHeld.end()) return 0;
   const QStringList guids = held.value();
@@ -846,7 +840,6 @@ int32_t NDServiceImpl::flushHeldLocked(const QString& path) {
 }
 
 int32_t NDServiceImpl::flushHeldPhotoLocked(const QString& guid) {
-  waitForPhotoLocked(guid);  // its sidecar state is recorded once its sidecar landed
   const QString sidecar = mHeldSidecarOf.value(guid);
   return sidecar.isEmpty() ? 0 : flushHeldLocked(sidecar);
 }
@@ -926,13 +919,6 @@ int32_t NDServiceImpl::flushAllHeldLocked() {
   // files composed (with their entries' digests) on up to 8 threads, made, flushed together
   // (their flushes overlap instead of waiting for the disk one by one), renamed into
   // place, and each folder flushed once; only then is what was written recorded.
-  waitForFlightLocked();
-  std::vector<HeldSidecar> all = takeHeldLocked();
-  writeTaken(all);
-  return recordTakenLocked(all);
-}
-
-std::vector<NDServiceImpl::HeldSidecar> NDServiceImpl::takeHeldLocked() {
   std::vector<HeldSidecar> all;
   for (auto it = mHeld.constBegin(); it != mHeld.constEnd(); ++it) {
     HeldSidecar held;
@@ -942,14 +928,11 @@ std::vector<NDServiceImpl::HeldSidecar> NDServiceImpl::takeHeldLocked() {
   }
   mHeld.clear();
   mHeldSidecarOf.clear();
-  for (HeldSidecar& held : all) held.result = collectStoredLocked(held);
-  return all;
-}
-
-void NDServiceImpl::writeTaken(std::vector<HeldSidecar>& all) {
   std::vector<HeldSidecar*> collected;
-  for (HeldSidecar& held : all)
+  for (HeldSidecar& held : all) {
+    held.result = collectStoredLocked(held);
     if (held.result == 0) collected.push_back(&held);
+  }
   // Reading the stored records and composing the files are the costly part, and touch
   // nothing but each sidecar's own file and entries.
   CBaseRunOnThreads(collected.size(), kHelperThreads, [&](size_t i) { prepareHeld(*collected[i]); });
@@ -1007,9 +990,6 @@ void NDServiceImpl::writeTaken(std::vector<HeldSidecar>& all) {
     const QByteArray inside = QFile::encodeName(QFileInfo(byFolder[f].front()->sidecar).path() + QStringLiteral("/."));
     CBaseSafeFileReplace::SyncFolderOf(inside.constData());  // a failure is logged there; the files are in place
   });
-}
-
-int32_t NDServiceImpl::recordTakenLocked(std::vector<HeldSidecar>& all) {
   int32_t first = 0;
   for (HeldSidecar& held : all) {
     if (held.result == 0) held.result = recordHeldLocked(held);
@@ -1018,67 +998,6 @@ int32_t NDServiceImpl::recordTakenLocked(std::vector<HeldSidecar>& all) {
   if (first != 0 && mBatchFailure == 0) mBatchFailure = first;
   return first;
 }
-
-int32_t NDServiceImpl::writeHeldSidecars() {
-  {
-    std::lock_guard<std::mutex> lock(mMutex);
-    if (!batchedHereLocked() || mHeld.isEmpty()) return 0;
-    // One flight at a time, and the batch never waits for one: while the disk is slow,
-    // what is held meanwhile goes with the next flight, or with the end.
-    if (!mFlyingSidecars.isEmpty() || !mFlyingPhotos.isEmpty()) return 0;
-  }
-  joinFlight();  // landed: its thread is about to end (it needs the lock for that)
-  std::lock_guard<std::mutex> lock(mMutex);
-  if (!batchedHereLocked() || mHeld.isEmpty()) return 0;
-  auto all = std::make_shared<std::vector<HeldSidecar>>(takeHeldLocked());
-  for (const HeldSidecar& held : *all) {
-    mFlyingSidecars.insert(held.sidecar);
-    for (const QString& guid : held.guids) mFlyingPhotos.insert(guid);
-  }
-  try {
-    mFlight = std::thread([this, all]() {
-      writeTaken(*all);
-      std::lock_guard<std::mutex> landing(mMutex);
-      // Out of flight before anything is recorded: recording may rewrite other sidecars,
-      // and no one else gets the lock before the records are written.
-      for (const HeldSidecar& held : *all) {
-        mFlyingSidecars.remove(held.sidecar);
-        for (const QString& guid : held.guids) mFlyingPhotos.remove(guid);
-      }
-      recordTakenLocked(*all);
-      mLanded.notify_all();
-    });
-  } catch (...) {
-    // No thread to write them: written here, as the batch's end would.
-    for (const HeldSidecar& held : *all) {
-      mFlyingSidecars.remove(held.sidecar);
-      for (const QString& guid : held.guids) mFlyingPhotos.remove(guid);
-    }
-    writeTaken(*all);
-    recordTakenLocked(*all);
-  }
-  return 0;
-}
-
-void NDServiceImpl::waitForSidecarLocked(const QString& sidecar) {
-  if (mFlyingSidecars.isEmpty()) return;
-  mLanded.wait(mMutex, [&]() { return !mFlyingSidecars.contains(sidecar); });
-}
-
-void NDServiceImpl::waitForPhotoLocked(const QString& guid) {
-  if (mFlyingPhotos.isEmpty()) return;
-  mLanded.wait(mMutex, [&]() { return !mFlyingPhotos.contains(guid); });
-}
-
-void NDServiceImpl::waitForFlightLocked() {
-  if (mFlyingSidecars.isEmpty() && mFlyingPhotos.isEmpty()) return;
-  mLanded.wait(mMutex, [&]() { return mFlyingSidecars.isEmpty() && mFlyingPhotos.isEmpty(); });
-}
-
-void NDServiceImpl::joinFlight() {
-  if (mFlight.joinable() && mFlight.get_id() != std::this_thread::get_id()) mFlight.join();
-}
-
 
 // ---- Rendering ----------------------------------------------------------------------------
 

@@ -19,16 +19,13 @@
 #include <QHash>
 #include <QList>
 #include <QMap>
-#include <QSet>
 #include <QString>
 
 #include <atomic>
-#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
-#include <vector>
 
 namespace nd {
 
@@ -81,7 +78,6 @@ class NDServiceImpl : public ZRNDService {
   int32_t updateFromSidecarByPhotoPath(const ZRQtPath& photo, bool& changed) override;
   int32_t beginSidecarBatch() override;
   int32_t endSidecarBatch() override;
-  int32_t writeHeldSidecars() override;
 
   int32_t applySync(ZRNDApplyParams* params, __ZRImage*& result) override;
 
@@ -155,7 +151,7 @@ class NDServiceImpl : public ZRNDService {
   // composes several sidecars at once.
   static int32_t composeSidecar(const QString& sidecar, const QMap<QString, std::optional<SidecarPhoto>>& entries,
                                 SidecarRewrite& rewrite);
-  static int32_t removeSidecarFile(const QString& sidecar);
+  int32_t removeSidecarFile(const QString& sidecar);
 
   // ---- The sidecar batch (with mMutex held) ----
   bool batchedHereLocked() const;
@@ -168,7 +164,7 @@ class NDServiceImpl : public ZRNDService {
   int32_t flushHeldPhotoLocked(const QString& guid);
   // Writes every photo's stored entry into the one sidecar, then records what was written.
   int32_t writeHeldLocked(const QString& sidecar, const QStringList& guids);
-  // Writes everything held, the files flushed together (after the sidecars in flight).
+  // Writes everything held, the files flushed together.
   int32_t flushAllHeldLocked();
   // One held sidecar on its way out: the photos' stored entries, where each was last
   // written, and the file's replacement.
@@ -184,20 +180,6 @@ class NDServiceImpl : public ZRNDService {
     int32_t result = 0;
   };
   int32_t collectHeldLocked(HeldSidecar& held);
-  // Writing what is held, in three steps: takes it all out of the batch and reads what the
-  // store holds of it (with mMutex held); writes the files (without: it reads and writes
-  // nothing but the sidecars' files and `all`); records what was written (with mMutex).
-  // Each sidecar's result in its HeldSidecar; the first failure is the batch's.
-  std::vector<HeldSidecar> takeHeldLocked();
-  static void writeTaken(std::vector<HeldSidecar>& all);
-  int32_t recordTakenLocked(std::vector<HeldSidecar>& all);
-  // The sidecars and photos being written by the flight thread (writeHeldSidecars): waits
-  // with mMutex held (released meanwhile) until the sidecar, the photo or all have landed.
-  void waitForSidecarLocked(const QString& sidecar);
-  void waitForPhotoLocked(const QString& guid);
-  void waitForFlightLocked();
-  // Joins the flight thread that landed (the batch owner's thread, without mMutex).
-  void joinFlight();
   // The same for the end of a batch: what the store holds of each photo read as stored,
   // for prepareHeld to parse.
   int32_t collectStoredLocked(HeldSidecar& held);
@@ -259,13 +241,6 @@ class NDServiceImpl : public ZRNDService {
   QMap<QString, QStringList> mHeld;
   QHash<QString, QString> mHeldSidecarOf;
   int32_t mBatchFailure = 0;  // the first held write that failed
-  // What writeHeldSidecars set on its way (guarded by mMutex; the thread itself is the
-  // batch owner's to start and join): the sidecars and photos taken out of the batch and
-  // not yet recorded, and the wake-up of those who wait for them (taken with mMutex).
-  std::thread mFlight;
-  QSet<QString> mFlyingSidecars;
-  QSet<QString> mFlyingPhotos;
-  std::condition_variable_any mLanded;
   QHash<QString, ParsedSidecar> mParsed;  // by sidecar path
   std::unique_ptr<NDStore> mStore;
   std::atomic<bool> mWriteSidecars{false};

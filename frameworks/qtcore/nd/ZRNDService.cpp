@@ -120,8 +120,6 @@ int32_t ZRNDService::beginSidecarBatch() { return 0; }
 
 int32_t ZRNDService::endSidecarBatch() { return 0; }
 
-int32_t ZRNDService::writeHeldSidecars() { return 0; }
-
 int32_t ZRNDService::applySync(ZRNDApplyParams* params, __ZRImage** result) {
   if (!result) {
     ZR_LOG_EVENT(kZRBadArgumentErr);

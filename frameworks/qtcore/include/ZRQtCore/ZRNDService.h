@@ -157,14 +157,6 @@ class ZRQTCORE_EXPORT ZRNDService : public CBaseCore {
   // Stand-ins hold nothing and answer 0.
   virtual int32_t beginSidecarBatch();
   virtual int32_t endSidecarBatch();
-  // The sidecars the calling thread's batch holds so far start being written on a thread of
-  // the service's, and the batch stays open: for work that knows its later calls write none
-  // of them again (a file operation done with a folder). While an earlier call's sidecars
-  // are still being written, nothing starts (what is held goes with the next call or the
-  // end). Whatever reads or writes one of them meanwhile, on any thread, waits until it is
-  // written; the batch's end waits for all and answers their failures. 0 (from a thread
-  // without the batch as well); stand-ins answer 0.
-  virtual int32_t writeHeldSidecars();
 
   // ---- Rendering -------------------------------------------------------------------------
   // Hands the request to the preset processor: its image +1 in `result`. 1026 without a
