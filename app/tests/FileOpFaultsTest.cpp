@@ -25,6 +25,31 @@ namespace {
 
 class fileop_faults : public FileOpTree {
  protected:
+  // `count` small photos pNN.jpg (`digits` wide) in the folder, catalogued; their names.
+  QStringList writePhotos(const QString& in, int count, int digits, int size) {
+    QStringList names;
+    for (int i = 0; i < count; ++i) {
+      names << QStringLiteral("p%1.jpg").arg(i, digits, 10, QLatin1Char('0'));
+      write(in + QLatin1Char('/') + names.last(), QByteArray(size, char('a' + i % 26)));
+    }
+    catalogueFolder(in);
+    return names;
+  }
+  // What a stopped copy left in `into`: whole copies of the files in `from`, each catalogued,
+  // no temporaries below `emptied`; the undo then takes them all back with their records
+  // and leaves `emptied` empty.
+  void expectWholeCopiesTheUndoTakesBack(const QString& from, const QString& into, const QStringList& copied,
+                                         const QString& emptied) {
+    for (const QString& name : copied) {
+      EXPECT_EQ(apptest::readFile(at(into + QLatin1Char('/') + name)), apptest::readFile(at(from + QLatin1Char('/') + name)));
+      EXPECT_FALSE(guidOf(into + QLatin1Char('/') + name).isEmpty()) << name.toStdString();
+    }
+    EXPECT_TRUE(temporariesBelow(emptied).isEmpty());
+    ASSERT_TRUE(service()->canUndo());
+    service()->undo();
+    EXPECT_TRUE(namesIn(emptied).isEmpty());
+    for (const QString& name : copied) EXPECT_TRUE(guidOf(into + QLatin1Char('/') + name).isEmpty()) << name.toStdString();
+  }
   QList<ZRQtPath> files(const QStringList& names, const QString& in = QStringLiteral("Trip")) const {
     QList<ZRQtPath> paths;
     for (const QString& name : names) paths << file(in + QLatin1Char('/') + name);
@@ -294,12 +319,7 @@ class CancelAfterCopies : public FakeNDService {
 // disk although the operation's records commit only at its end), and the undo takes the
 // copies back with their records.
 TEST_F(fileop_faults, ACancelHalfWayKeepsWholeCopiesAndUndoTakesThemBack) {
-  QStringList names;
-  for (int i = 0; i < 100; ++i) {
-    names << QStringLiteral("p%1.jpg").arg(i, 3, 10, QLatin1Char('0'));
-    write("Trip/" + names.last(), QByteArray(2000, char('a' + i % 26)));
-  }
-  catalogueFolder("Trip");
+  const QStringList names = writePhotos("Trip", 100, 3, 2000);
   ASSERT_TRUE(QDir().mkpath(at("Other")));
   ZRNDService::shutdownService();
   auto* canceller = new CancelAfterCopies(40);
@@ -311,15 +331,7 @@ TEST_F(fileop_faults, ACancelHalfWayKeepsWholeCopiesAndUndoTakesThemBack) {
   const QStringList copied = namesIn("Other");
   EXPECT_GE(copied.size(), 40);
   EXPECT_LT(copied.size(), 100);
-  for (const QString& name : copied) {
-    EXPECT_EQ(apptest::readFile(at("Other/" + name)), apptest::readFile(at("Trip/" + name)));
-    EXPECT_FALSE(guidOf("Other/" + name).isEmpty()) << name.toStdString();
-  }
-  EXPECT_TRUE(temporariesBelow("Other").isEmpty());
-  ASSERT_TRUE(service()->canUndo());
-  service()->undo();
-  EXPECT_TRUE(namesIn("Other").isEmpty());
-  for (const QString& name : copied) EXPECT_TRUE(guidOf("Other/" + name).isEmpty()) << name.toStdString();
+  expectWholeCopiesTheUndoTakesBack("Trip", "Other", copied, "Other");
   ZRNDService::setSharedInstance(nullptr);
   canceller->Release();
 }
@@ -338,12 +350,7 @@ class FailingCopies : public FakeNDService {
 // at a later photo with its code, the photos handed on before the stop still get theirs,
 // and everything copied is whole, catalogued and taken back by the undo.
 TEST_F(fileop_faults, ACopiedPhotoWhoseSettingsFailStopsTheCopyAndItCanBeUndone) {
-  QStringList names;
-  for (int i = 0; i < 30; ++i) {
-    names << QStringLiteral("p%1.jpg").arg(i, 2, 10, QLatin1Char('0'));
-    write("Trip/" + names.last(), QByteArray(1000, char('a' + i % 26)));
-  }
-  catalogueFolder("Trip");
+  const QStringList names = writePhotos("Trip", 30, 2, 1000);
   ASSERT_TRUE(QDir().mkpath(at("Other")));
   ZRNDService::shutdownService();
   auto* settings = new FailingCopies();
@@ -356,18 +363,12 @@ TEST_F(fileop_faults, ACopiedPhotoWhoseSettingsFailStopsTheCopyAndItCanBeUndone)
   EXPECT_GT(copied.size(), 10);
   EXPECT_LT(copied.size(), 30);
   for (const QString& name : copied) {
-    EXPECT_EQ(apptest::readFile(at("Other/" + name)), apptest::readFile(at("Trip/" + name)));
-    EXPECT_FALSE(guidOf("Other/" + name).isEmpty()) << name.toStdString();
     if (name != "p10.jpg") {
       EXPECT_EQ(settingsOf("Other/" + name), name.toUtf8()) << name.toStdString();
     }
   }
   EXPECT_TRUE(settingsOf("Other/p10.jpg").isEmpty());
-  EXPECT_TRUE(temporariesBelow("Other").isEmpty());
-  ASSERT_TRUE(service()->canUndo());
-  service()->undo();
-  EXPECT_TRUE(namesIn("Other").isEmpty());
-  for (const QString& name : copied) EXPECT_TRUE(guidOf("Other/" + name).isEmpty()) << name.toStdString();
+  expectWholeCopiesTheUndoTakesBack("Trip", "Other", copied, "Other");
   ZRNDService::setSharedInstance(nullptr);
   settings->Release();
   ASSERT_EQ(0, startSettings());
@@ -393,10 +394,8 @@ TEST_F(fileop_faults, AFolderCopyStoppedPartWayLeavesOnlyTheCopiesItRecorded) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const QString source = QString::fromLatin1(c.folder);
-    for (int i = 0; i < 100; ++i)
-      write(source + QStringLiteral("/p%1.jpg").arg(i, 3, 10, QLatin1Char('0')), QByteArray(3000, char('a' + i % 26)));
     if (c.expected == EFBIG) write(source + "/big.jpg", QByteArray(6 * 1024 * 1024, 'b'));
-    catalogueFolder(source);
+    writePhotos(source, 100, 3, 3000);
     const QString target = QStringLiteral("Into%1").arg(source);
     ASSERT_TRUE(QDir().mkpath(at(target)));
     CancelAfterCopies* canceller = nullptr;
@@ -418,16 +417,7 @@ TEST_F(fileop_faults, AFolderCopyStoppedPartWayLeavesOnlyTheCopiesItRecorded) {
     EXPECT_GE(copied.size(), c.fewestCopies);
     EXPECT_LE(copied.size(), c.mostCopies);
     EXPECT_FALSE(copied.contains("big.jpg"));
-    for (const QString& name : copied) {
-      EXPECT_EQ(apptest::readFile(at(copiedFolder + QLatin1Char('/') + name)),
-                apptest::readFile(at(source + QLatin1Char('/') + name)));
-      EXPECT_FALSE(guidOf(copiedFolder + QLatin1Char('/') + name).isEmpty()) << name.toStdString();
-    }
-    EXPECT_TRUE(temporariesBelow(target).isEmpty());
-    ASSERT_TRUE(service()->canUndo());
-    service()->undo();
-    EXPECT_TRUE(namesIn(target).isEmpty());
-    for (const QString& name : copied) EXPECT_TRUE(guidOf(copiedFolder + QLatin1Char('/') + name).isEmpty());
+    expectWholeCopiesTheUndoTakesBack(source, copiedFolder, copied, target);
     EXPECT_EQ(namesIn(source).size(), c.expected == EFBIG ? 101 : 100);
     if (canceller) {
       ZRNDService::setSharedInstance(nullptr);

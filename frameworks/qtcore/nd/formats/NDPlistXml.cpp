@@ -428,8 +428,8 @@ bool PlainPlistWriter::text(const QString& value, int indent) {
 }
 
 void PlainPlistWriter::boolean(bool value, int indent) {
-  mOut.append(indent, '\t');
-  mOut.append(value ? "<true/>\n" : "<false/>\n");
+  if (value) tag(indent, "<true/>\n");
+  else tag(indent, "<false/>\n");
 }
 
 void PlainPlistWriter::integer(qint64 value, int indent) {
@@ -487,8 +487,7 @@ bool PlainPlistWriter::date(const QDateTime& when, int indent) {
 
 void PlainPlistWriter::data(const QByteArray& bytes, int indent) {
   static const char kSymbols[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  mOut.append(indent, '\t');
-  mOut.append("<data>\n", 7);
+  tag(indent, "<data>\n");
   // Encoded straight into the lines the core's writer cuts it into.
   const auto* in = reinterpret_cast<const unsigned char*>(bytes.constData());
   const int size = bytes.size();
@@ -510,38 +509,7 @@ void PlainPlistWriter::data(const QByteArray& bytes, int indent) {
     if (used == kBase64LineLength) flush();
   }
   if (used > 0) flush();
-  mOut.append(indent, '\t');
-  mOut.append("</data>\n", 8);
-}
-
-void PlainPlistWriter::beginDictionary(int indent) {
-  mOut.append(indent, '\t');
-  mOut.append("<dict>\n", 7);
-}
-
-void PlainPlistWriter::endDictionary(int indent) {
-  mOut.append(indent, '\t');
-  mOut.append("</dict>\n", 8);
-}
-
-void PlainPlistWriter::emptyDictionary(int indent) {
-  mOut.append(indent, '\t');
-  mOut.append("<dict/>\n", 8);
-}
-
-void PlainPlistWriter::beginArray(int indent) {
-  mOut.append(indent, '\t');
-  mOut.append("<array>\n", 8);
-}
-
-void PlainPlistWriter::endArray(int indent) {
-  mOut.append(indent, '\t');
-  mOut.append("</array>\n", 9);
-}
-
-void PlainPlistWriter::emptyArray(int indent) {
-  mOut.append(indent, '\t');
-  mOut.append("<array/>\n", 9);
+  tag(indent, "</data>\n");
 }
 
 bool PlainPlistWriter::value(const QVariant& value, int indent, int depth) {

@@ -59,16 +59,22 @@ class PlainPlistWriter {
   void real(double value, int indent);
   bool date(const QDateTime& when, int indent);
   void data(const QByteArray& bytes, int indent);
-  void beginDictionary(int indent);
-  void endDictionary(int indent);
-  void emptyDictionary(int indent);
-  void beginArray(int indent);
-  void endArray(int indent);
-  void emptyArray(int indent);
+  void beginDictionary(int indent) { tag(indent, "<dict>\n"); }
+  void endDictionary(int indent) { tag(indent, "</dict>\n"); }
+  void emptyDictionary(int indent) { tag(indent, "<dict/>\n"); }
+  void beginArray(int indent) { tag(indent, "<array>\n"); }
+  void endArray(int indent) { tag(indent, "</array>\n"); }
+  void emptyArray(int indent) { tag(indent, "<array/>\n"); }
   // Any tree, its containers at `depth` (the top's is 0).
   bool value(const QVariant& value, int indent, int depth);
 
  private:
+  // A container's line: the indent, then the tag (a literal) with its line end.
+  template <int N>
+  void tag(int indent, const char (&line)[N]) {
+    mOut.append(indent, '\t');
+    mOut.append(line, N - 1);
+  }
   void element(const char* name, int nameLength, const char* content, int contentLength);
   static bool escaped(const QString& text, QByteArray& out);
 
