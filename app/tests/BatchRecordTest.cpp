@@ -2,6 +2,7 @@
 // preset that keeps a job, and the request record. Stored jobs are outside data: values of
 // the wrong kind or out of range must read as missing.
 #include "AppTestSupport.h"
+#include "FreshSettingsTest.h"
 
 #include "KLBatchJob.h"
 #include "KLBatchNameRule.h"
@@ -51,14 +52,8 @@ void setText(CFMutableDictionaryRef d, CFStringRef key, const QString& text) {
   CFRelease(s);
 }
 
-class batch_record : public ::testing::Test {
+class batch_record : public apptest::FreshSettingsTest {
  protected:
-  void SetUp() override {
-    apptest::App();
-    apptest::clearProductFiles();
-    KLSettings::destroySharedInstance();
-  }
-  void TearDown() override { KLSettings::destroySharedInstance(); }
   static QString& imageSaveFolder() { return KLSettings::sharedInstance()->mDocEditOptions.mImageSavePath; }
 };
 

@@ -7,6 +7,7 @@
 #include "EditingTestSupport.h"
 #include "KLPresetProcessor.h"
 #include "PCStackSettings.h"
+#include "PresetBrowserTestSupport.h"
 
 #include <TestKit/FakeNDService.h>
 #include <ZRQtCore/ZRNDApplyParams.h>
@@ -71,12 +72,6 @@ Mean meanOf(const QImage& source) {
 }
 
 // The archive of a stack whose exposure is moved by `exposure`.
-CFDataRef exposureArchive(float exposure) {
-  Ref<PCStackCtrlr> stack = NewStack(1000, 800);
-  stack->colorToneBundle()->setExposure(exposure);
-  return ArchiveOf(stack.get());
-}
-
 // A stand-in settings service whose renders wait while the gate is closed.
 class GatedNDService : public FakeNDService {
  public:
@@ -110,12 +105,8 @@ class browse_preset_thumbnails : public apptest::BrowsePhotos {
     mBrighter = savePreset(category, QStringLiteral("Brighter"), 1.0f);
     mSame = savePreset(category, QStringLiteral("Same"), 0.0f);
     mSoft = saveSoftPreset(category);
-    mBrowser = std::make_unique<MavrelPresetBrowser>();
-    mThumbnails = new MavrelNDPresetThumbnailController(mService, mBrowser.get());
-    mModel = new MavrelNDPresetsModel(mThumbnails, kZRNDUsagePreset);
-    ASSERT_EQ(0, mModel->setService(mService));
-    ASSERT_TRUE(mBrowser->addModel(mModel, 8, true, false, ZRQtPath(QStringLiteral("Presets")), ZRExploreKey()));
-    mBrowser->selectFirstTab();
+    presettest::MakePresetsBrowser(mService, kZRNDUsagePreset, mBrowser, mThumbnails, mModel);
+    if (HasFatalFailure()) return;
     QObject::connect(mThumbnails, &MavrelPresetThumbnailController::thumbnailReady, [this](const ZRExploreKey& key) {
       mDelivered.append({key, mThumbnails->thumbnail(key, presetOf(key), QSize())});
     });
@@ -142,18 +133,10 @@ class browse_preset_thumbnails : public apptest::BrowsePhotos {
   }
 
   QString saveCategory(const QString& name) {
-    Ref<ZRNDPresetCategory> category(new ZRNDPresetCategory());
-    category->setName(name);
-    category->setType(QStringLiteral("User"));
-    category->setUsage(kZRNDUsagePreset);
-    category->setVisibleToUser(true);
-    category->setPluginID({ProcessType()});
-    EXPECT_EQ(0, mService->saveCategory(category.get()));
-    return category->uuid();
+    return presettest::SaveCategory(mService, kZRNDUsagePreset, name, QStringLiteral("User"));
   }
   QString savePreset(const QString& category, const QString& name, float exposure) {
-    CF<CFDataRef> archive(exposureArchive(exposure));
-    return savePreset(category, name, archive.get());
+    return presettest::SavePreset(mService, category, kZRNDUsagePreset, name, exposure, false);
   }
   // A preset of the effects alone: a blur, which leaves a flat photo as it is. A preset
   // replaces the groups it holds, so the photo's develop settings stay under this one.
@@ -165,18 +148,7 @@ class browse_preset_thumbnails : public apptest::BrowsePhotos {
     CFDataRef data = nullptr;
     EXPECT_EQ(0, stack->createArchive(effectsOnly.get(), data));
     CF<CFDataRef> archive(data);
-    return savePreset(category, QStringLiteral("Soft"), archive.get());
-  }
-  QString savePreset(const QString& category, const QString& name, CFDataRef archive) {
-    Ref<ZRNDPresetWrapper> preset(new ZRNDPresetWrapper());
-    preset->setName(name);
-    preset->setUsage(kZRNDUsagePreset);
-    preset->setVisibleToUser(true);
-    preset->setPluginID({ProcessType()});
-    preset->setData(archive);
-    preset->addCategoryMembership(category);
-    EXPECT_EQ(0, mService->savePreset(preset.get(), false));
-    return preset->uuid();
+    return presettest::SavePreset(mService, category, kZRNDUsagePreset, QStringLiteral("Soft"), archive.get(), false);
   }
   // The photo's own develop settings: its exposure moved by `exposure`.
   void giveSettings(const QString& name, float exposure) {
@@ -185,7 +157,7 @@ class browse_preset_thumbnails : public apptest::BrowsePhotos {
     ASSERT_NE(nullptr, item);
     const QString guid = item->guid();
     item->Release();
-    CF<CFDataRef> archive(exposureArchive(exposure));
+    CF<CFDataRef> archive(presettest::ExposureArchive(exposure));
     Ref<ZRNDPresetWrapper> record(new ZRNDPresetWrapper());
     record->setPluginID({ProcessType()});
     record->setData(archive.get());

@@ -6,6 +6,7 @@
 #include "KLSettings.h"
 
 #include "AppTestSupport.h"
+#include "FreshSettingsTest.h"
 
 #include <gtest/gtest.h>
 
@@ -20,17 +21,14 @@
 
 namespace {
 
-class bridge_editors : public ::testing::Test {
+class bridge_editors : public apptest::FreshSettingsTest {
  protected:
   void SetUp() override {
-    apptest::App();
-    apptest::clearProductFiles();
-    KLSettings::destroySharedInstance();
+    apptest::FreshSettingsTest::SetUp();
     ASSERT_TRUE(mDir.isValid());
     mApps = mDir.path() + QStringLiteral("/applications");
     QDir().mkpath(mApps + QStringLiteral("/vendor"));
   }
-  void TearDown() override { KLSettings::destroySharedInstance(); }
 
   QString entry(const QString& file, const QString& name, const QString& version = QString(),
                 const QString& exec = QStringLiteral("editor %F"), const QString& folder = QString()) {

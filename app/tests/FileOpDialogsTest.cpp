@@ -2,6 +2,7 @@
 // stands), the batch rename dialog with its rules (serial numbers move on only when the
 // rename is accepted), and the changed-sidecar question asked from another thread.
 #include "FileOpTestSupport.h"
+#include "FreshSettingsTest.h"
 
 #include "KLBatchNameEditor.h"
 #include "KLBatchNameRule.h"
@@ -20,16 +21,13 @@
 namespace fileoptest {
 namespace {
 
-class fileop_dialogs : public ::testing::Test {
+class fileop_dialogs : public apptest::FreshSettingsTest {
  protected:
   void SetUp() override {
-    apptest::App();
-    apptest::clearProductFiles();
-    KLSettings::destroySharedInstance();
+    apptest::FreshSettingsTest::SetUp();
     ASSERT_TRUE(mDir.isValid());
     mRoot = QDir(mDir.path()).canonicalPath();
   }
-  void TearDown() override { KLSettings::destroySharedInstance(); }
   QString at(const QString& name) const { return mRoot + QLatin1Char('/') + name; }
   QTemporaryDir mDir;
   QString mRoot;

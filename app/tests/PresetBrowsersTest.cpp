@@ -4,12 +4,14 @@
 // the editing module's preview drawn with each preset, off the main thread, with renders
 // asked for before a newer preview dropped.
 #include "AppTestSupport.h"
+#include "FreshSettingsTest.h"
 #include "EditCommandsTestSupport.h"
 #include "EditingModuleFixture.h"
 #include "KLMainWindow.h"
 #include "KLPresetProcessor.h"
 #include "KLSettings.h"
 #include "PCStackSettings.h"
+#include "PresetBrowserTestSupport.h"
 
 #include <TestKit/FakeNDService.h>
 #include <ZRCore/ZRImage.h>
@@ -41,6 +43,8 @@ using edittest::NewStack;
 using edittest::ProcessType;
 using bundletest::CF;
 using bundletest::Ref;
+using presettest::SaveCategory;
+using presettest::SavePreset;
 
 using apptest::waitUntil;
 
@@ -71,36 +75,6 @@ int maxDifference(const QImage& a, const QImage& b) {
   return most;
 }
 
-// A visible category of the usage, stored; its uuid.
-QString saveCategory(ZRNDService* service, int32_t usage, const QString& name, const QString& type) {
-  Ref<ZRNDPresetCategory> category(new ZRNDPresetCategory());
-  category->setName(name);
-  category->setType(type);
-  category->setUsage(usage);
-  category->setVisibleToUser(true);
-  category->setPluginID({ProcessType()});
-  EXPECT_EQ(0, service->saveCategory(category.get()));
-  return category->uuid();
-}
-
-// A visible preset of the category whose settings move the exposure by `exposure`; its uuid.
-QString savePreset(ZRNDService* service, const QString& category, int32_t usage, const QString& name, float exposure,
-                   bool notify) {
-  Ref<PCStackCtrlr> stack = NewStack(1000, 800);
-  stack->colorToneBundle()->setExposure(exposure);
-  CF<CFDataRef> archive(ArchiveOf(stack.get()));
-  Ref<ZRNDPresetWrapper> preset(new ZRNDPresetWrapper());
-  preset->setName(name);
-  preset->setUsage(usage);
-  preset->setVisibleToUser(true);
-  preset->setPluginID({ProcessType()});
-  preset->setData(archive.get());
-  preset->addCategoryMembership(category);
-  EXPECT_EQ(0, service->savePreset(preset.get(), notify));
-  return preset->uuid();
-}
-
-// The labels of a container's items.
 QStringList labels(MavrelCommonObjectModel* model, const ZRExploreKey& container) {
   QList<ZRExploreKey> keys;
   model->getChildren(container, keys);
@@ -116,15 +90,8 @@ MavrelNDPresetsModel* ndModel(MavrelPresetBrowser* browser) {
 
 // ---- The main window's browsers ------------------------------------------------------------
 
-class shell_preset_browsers : public ::testing::Test {
+class shell_preset_browsers : public apptest::FreshSettingsTest {
  protected:
-  void SetUp() override {
-    apptest::App();
-    apptest::clearProductFiles();
-    KLSettings::destroySharedInstance();
-  }
-  void TearDown() override { KLSettings::destroySharedInstance(); }
-
   static QWidget* tabPage(KLMainWindow& window, const QString& title) {
     auto* tabs = window.findChild<QTabWidget*>(QStringLiteral("LeftTabs"));
     if (!tabs) return nullptr;
@@ -167,11 +134,11 @@ TEST_F(shell_preset_browsers, SavedPresetsAppearInTheBrowserOfTheirUsage) {
   MavrelNDPresetsModel* styles = ndModel(dynamic_cast<MavrelFilterBrowser*>(window.filterBrowser()));
   ASSERT_TRUE(looks && styles);
 
-  const QString portraits = saveCategory(service, kZRNDUsagePreset, QStringLiteral("Portraits"), QStringLiteral("User"));
-  const QString tone = saveCategory(service, kZRNDUsageFilterPreset, QStringLiteral("Tone Styles"),
+  const QString portraits = SaveCategory(service, kZRNDUsagePreset, QStringLiteral("Portraits"), QStringLiteral("User"));
+  const QString tone = SaveCategory(service, kZRNDUsageFilterPreset, QStringLiteral("Tone Styles"),
                                     QStringLiteral("tone_styles"));
-  savePreset(service, tone, kZRNDUsageFilterPreset, QStringLiteral("Punchy"), 0.5f, true);
-  const QString soft = savePreset(service, portraits, kZRNDUsagePreset, QStringLiteral("Soft"), 0.3f, true);
+  SavePreset(service, tone, kZRNDUsageFilterPreset, QStringLiteral("Punchy"), 0.5f, true);
+  const QString soft = SavePreset(service, portraits, kZRNDUsagePreset, QStringLiteral("Soft"), 0.3f, true);
 
   ASSERT_TRUE(waitUntil([&] {
     return labels(looks, looks->rootKey()).contains(QStringLiteral("Portraits")) &&
@@ -206,15 +173,11 @@ class editing_thumbnails_drawn : public edittest::EditingModuleFixture {
     edittest::EditingModuleFixture::SetUp();
     mService = new FakeNDService();
     mService->installPresetProcessor(new KLPresetProcessor());
-    const QString category = saveCategory(mService, kZRNDUsagePreset, QStringLiteral("Looks"), QStringLiteral("User"));
-    mBrighter = savePreset(mService, category, kZRNDUsagePreset, QStringLiteral("Brighter"), 1.0f, false);
-    mSame = savePreset(mService, category, kZRNDUsagePreset, QStringLiteral("Same"), 0.0f, false);
-    mBrowser = std::make_unique<MavrelPresetBrowser>();
-    mThumbnails = new MavrelNDPresetThumbnailController(mService, mBrowser.get());
-    mModel = new MavrelNDPresetsModel(mThumbnails, kZRNDUsagePreset);
-    ASSERT_EQ(0, mModel->setService(mService));
-    ASSERT_TRUE(mBrowser->addModel(mModel, 8, true, false, ZRQtPath(QStringLiteral("Presets")), ZRExploreKey()));
-    mBrowser->selectFirstTab();
+    const QString category = SaveCategory(mService, kZRNDUsagePreset, QStringLiteral("Looks"), QStringLiteral("User"));
+    mBrighter = SavePreset(mService, category, kZRNDUsagePreset, QStringLiteral("Brighter"), 1.0f, false);
+    mSame = SavePreset(mService, category, kZRNDUsagePreset, QStringLiteral("Same"), 0.0f, false);
+    presettest::MakePresetsBrowser(mService, kZRNDUsagePreset, mBrowser, mThumbnails, mModel);
+    if (HasFatalFailure()) return;
     QObject::connect(mThumbnails, &MavrelPresetThumbnailController::thumbnailReady,
                      [this](const ZRExploreKey& key) { mReady.append(key); });
     QList<ZRExploreKey> members;
@@ -338,9 +301,7 @@ TEST_F(editing_thumbnails_drawn, AnUpdatedPresetIsDrawnWithItsNewSettings) {
   ZRNDPresetWrapper* copy = nullptr;
   ASSERT_EQ(0, mService->getPresetCopy(mSame, copy));
   Ref<ZRNDPresetWrapper> updated(copy);
-  Ref<PCStackCtrlr> stack = NewStack(1000, 800);
-  stack->colorToneBundle()->setExposure(1.5f);
-  CF<CFDataRef> archive(ArchiveOf(stack.get()));
+  CF<CFDataRef> archive(presettest::ExposureArchive(1.5f));
   updated->setData(archive.get());
   int lists = 0;
   QObject::connect(mModel, &MavrelNDPresetsModel::listChanged, [&] { ++lists; });
@@ -390,8 +351,8 @@ TEST(editing_thumbnails_renders, ARenderAskedForBeforeNewParamsIsDropped) {
   auto* service = new GatedNDService();
   service->mGate = open.get_future().share();
   service->installPresetProcessor(new KLPresetProcessor());
-  const QString category = saveCategory(service, kZRNDUsagePreset, QStringLiteral("Looks"), QStringLiteral("User"));
-  const QString same = savePreset(service, category, kZRNDUsagePreset, QStringLiteral("Same"), 0.0f, false);
+  const QString category = SaveCategory(service, kZRNDUsagePreset, QStringLiteral("Looks"), QStringLiteral("User"));
+  const QString same = SavePreset(service, category, kZRNDUsagePreset, QStringLiteral("Same"), 0.0f, false);
   {
     MavrelNDPresetThumbnailController thumbnails(service);
     QList<QImage> delivered;
@@ -424,7 +385,7 @@ TEST(editing_thumbnails_renders, APhotosBasePictureIsDrawnUnderItsOwnSettings) {
   ASSERT_EQ(0, edittest::RegisterStackModelOnce());
   auto* service = new FakeNDService();
   service->installPresetProcessor(new KLPresetProcessor());
-  const QString category = saveCategory(service, kZRNDUsagePreset, QStringLiteral("Looks"), QStringLiteral("User"));
+  const QString category = SaveCategory(service, kZRNDUsagePreset, QStringLiteral("Looks"), QStringLiteral("User"));
   // A preset of the effects alone (a blur, which leaves a flat picture as it is): a preset
   // replaces the groups it holds, so the photo's develop settings stay under this one.
   QString same;
@@ -484,8 +445,8 @@ TEST(editing_thumbnails_renders, AFailedRenderWaitsForAChange) {
   apptest::App();
   ASSERT_EQ(0, edittest::RegisterStackModelOnce());
   auto* service = new FakeNDService();
-  const QString category = saveCategory(service, kZRNDUsagePreset, QStringLiteral("Looks"), QStringLiteral("User"));
-  const QString same = savePreset(service, category, kZRNDUsagePreset, QStringLiteral("Same"), 0.0f, false);
+  const QString category = SaveCategory(service, kZRNDUsagePreset, QStringLiteral("Looks"), QStringLiteral("User"));
+  const QString same = SavePreset(service, category, kZRNDUsagePreset, QStringLiteral("Same"), 0.0f, false);
   {
     MavrelNDPresetThumbnailController thumbnails(service);
     int ready = 0;

@@ -3,6 +3,7 @@
 // remembers per printer, the placement rule every page and the preview follow, and the
 // reader that serves a print image as packed rows.
 #include "AppTestSupport.h"
+#include "FreshSettingsTest.h"
 #include "KLPrintDriverSettings.h"
 #include "KLPrintImageReader.h"
 #include "KLPrintPlacement.h"
@@ -34,14 +35,8 @@ KLPrintDriverSettings pdfDriver(const QPageLayout& layout) {
   return driver;
 }
 
-class PrintSettings : public ::testing::Test {
+class PrintSettings : public apptest::FreshSettingsTest {
  protected:
-  void SetUp() override {
-    apptest::App();
-    apptest::clearProductFiles();
-    KLSettings::destroySharedInstance();
-  }
-  void TearDown() override { KLSettings::destroySharedInstance(); }
   static KLSettings* settings() { return KLSettings::sharedInstance(); }
   static QVariant stored(const QString& printer, const char* key) {
     return settings()->store()->value(KLSettings::printerGroupName(printer) + QLatin1Char('/') + QLatin1String(key));

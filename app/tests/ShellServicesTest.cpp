@@ -2,6 +2,7 @@
 // the settings reset asked for at launch, the command server's publication for discovery,
 // and an older catalogue that cannot be converted at start.
 #include "AppTestSupport.h"
+#include "FreshSettingsTest.h"
 #include "BRFoldersPaneModel.h"
 
 #include "../../core/Base/tests/AvahiTestFixture.h"
@@ -38,15 +39,7 @@
 
 namespace {
 
-class ShellServicesTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    apptest::App();
-    apptest::clearProductFiles();
-    KLSettings::destroySharedInstance();
-  }
-  void TearDown() override { KLSettings::destroySharedInstance(); }
-};
+class ShellServicesTest : public apptest::FreshSettingsTest {};
 
 TEST_F(ShellServicesTest, UpdateCheckRunsOnlyWhenDue) {
   const QDateTime now = QDateTime(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC);
