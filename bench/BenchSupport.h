@@ -1,11 +1,12 @@
-// What the timed benchmark programs share: the best time of repeated runs, and running a
-// peer tool to its end.
+// What the timed benchmark programs share: the best time of repeated runs, ours and a
+// peer's timed in alternation, and running a peer tool to its end.
 #pragma once
 
 #include "RunProgram.h"
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,56 @@ double BestSeconds(int repeats, F&& work) {
     best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
   }
   return best;
+}
+
+// Ours and the peer timed in alternation: each round runs ours once, then the peer once,
+// so a change in the machine's load meets both sides of a round alike. Timing all of ours
+// and then all of the peer's lets a load that comes or goes between the two halves move the
+// ratio as much as the code does.
+struct Alternated {
+  std::vector<double> ours;    // seconds, one per round
+  std::vector<double> peer;    // seconds, one per round
+  std::vector<double> ratios;  // ours / peer, one per round
+
+  static double median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+  }
+  static double best(const std::vector<double>& values) {
+    return values.empty() ? 0 : *std::min_element(values.begin(), values.end());
+  }
+  double bestRatio() const { return best(ratios); }
+  double medianRatio() const { return median(ratios); }
+  double bestOurs() const { return best(ours); }
+  double bestPeer() const { return best(peer); }
+
+  // One line per round and a summary, under a label the bench chooses.
+  void print(const char* label) const {
+    for (size_t i = 0; i < ratios.size(); ++i)
+      std::printf("%s round %zu: ours %.4f s, peer %.4f s, ratio %.3f\n", label, i + 1, ours[i], peer[i], ratios[i]);
+    std::printf("%s ratio best %.3f median %.3f (ours best %.4f s, peer best %.4f s, %zu rounds)\n", label,
+                bestRatio(), medianRatio(), bestOurs(), bestPeer(), ratios.size());
+  }
+};
+
+template <typename Ours, typename Peer>
+Alternated Alternate(int rounds, Ours&& ours, Peer&& peer) {
+  using Clock = std::chrono::steady_clock;
+  Alternated out;
+  for (int i = 0; i < rounds; ++i) {
+    auto start = Clock::now();
+    ours();
+    const double a = std::chrono::duration<double>(Clock::now() - start).count();
+    start = Clock::now();
+    peer();
+    const double b = std::chrono::duration<double>(Clock::now() - start).count();
+    out.ours.push_back(a);
+    out.peer.push_back(b);
+    out.ratios.push_back(b > 0 ? a / b : 0);
+  }
+  return out;
 }
 
 using zrtest::RunProgram;
