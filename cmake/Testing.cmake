@@ -8,8 +8,9 @@ include(GoogleTest)
 # (testsupport/TestEnvironment.cpp), so nothing touches the real user's files.
 #   [ACCEPTANCE <gtest filter>]: the executable's end-to-end checks, labelled "acceptance"
 #   (ctest -L acceptance); the other tests keep no label.
+#   [LABEL <label>]: every test of the executable carries the label (ctest -L <label>).
 function(zr_add_test_executable name)
-  cmake_parse_arguments(ARG "" "ACCEPTANCE" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "ACCEPTANCE;LABEL" "SOURCES;LIBS" ${ARGN})
   # The build's paths that the executable's tests read (ZRTestPaths.h), in one generated
   # file of its own.
   set(_paths ${CMAKE_CURRENT_BINARY_DIR}/${name}_paths.cpp)
@@ -44,6 +45,12 @@ $<TARGET_GENEX_EVAL:${name},$<TARGET_PROPERTY:${name},ZR_TEST_PATH_ENTRIES>>    
       TEST_PREFIX "${name}."
       TEST_FILTER "${ARG_ACCEPTANCE}"
       PROPERTIES LABELS acceptance)
+  elseif(ARG_LABEL)
+    gtest_discover_tests(${name}
+      DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 60
+      TEST_PREFIX "${name}."
+      PROPERTIES LABELS ${ARG_LABEL})
   else()
     gtest_discover_tests(${name}
       DISCOVERY_MODE PRE_TEST

@@ -282,6 +282,29 @@ bool KLApplication::clearSettingsIfAsked(Qt::KeyboardModifiers held, QWidget* pa
   return true;
 }
 
+void KLApplication::prepareProcess(const QStringList& arguments) {
+  // Avahi's compatibility library otherwise warns on standard error at every start.
+  qputenv("AVAHI_COMPAT_NOWARN", "1");
+  // Step 1, before the application object: crash tracking and high-DPI scaling.
+  KLBadFileTracker::sharedInstance();
+  const bool highDPI = !arguments.contains(QStringLiteral("--disable-highdpi"));
+  if (highDPI) QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+}
+
+bool KLApplication::start(const QStringList& arguments, int& exitCode) {
+  KLBadFileTracker* tracker = KLBadFileTracker::sharedInstance();
+  tracker->startSession();
+  tracker->installCrashHandlers();
+  bool handedOff = false;
+  const int32_t result = startup(arguments, handedOff);
+  if (handedOff) {
+    exitCode = reportHandOff(handOffRefused(), KLHostConfig::sharedInstance()->productName());
+    return false;
+  }
+  exitCode = result;
+  return result == 0;
+}
+
 int KLApplication::run(int argc, char** argv) {
   QStringList arguments;
   for (int i = 1; i < argc; ++i) arguments.append(QString::fromLocal8Bit(argv[i]));
@@ -292,19 +315,9 @@ int KLApplication::run(int argc, char** argv) {
     fputs(usage.toLocal8Bit().constData(), stdout);
     return fflush(stdout) == 0 ? 0 : 1;
   }
-  // Avahi's compatibility library otherwise warns on standard error at every start.
-  qputenv("AVAHI_COMPAT_NOWARN", "1");
-  // Step 1, before the application object: crash tracking and high-DPI scaling.
-  KLBadFileTracker* tracker = KLBadFileTracker::sharedInstance();
-  const bool highDPI = !arguments.contains(QStringLiteral("--disable-highdpi"));
-  if (highDPI) QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
-
+  prepareProcess(arguments);
   KLApplication app(argc, argv);
-  tracker->startSession();
-  tracker->installCrashHandlers();
-  bool handedOff = false;
-  const int32_t result = app.startup(arguments, handedOff);
-  if (handedOff) return reportHandOff(app.handOffRefused(), KLHostConfig::sharedInstance()->productName());
-  if (result != 0) return result;
+  int exitCode = 0;
+  if (!app.start(arguments, exitCode)) return exitCode;
   return exec();
 }

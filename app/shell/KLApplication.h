@@ -28,6 +28,12 @@ class KLApplication : public MavrelApplication {
  public:
   // The whole program: start-up, the event loop, shut-down. The process exit code.
   static int run(int argc, char** argv);
+  // What run() does before the application object exists (environment, crash tracker,
+  // high-DPI scaling), and after it (crash handlers, start-up): false when the process is
+  // to end with `exitCode` instead of entering the event loop. The window tests start the
+  // program in-process through these two, as run() does.
+  static void prepareProcess(const QStringList& arguments);
+  bool start(const QStringList& arguments, int& exitCode);
 
   KLApplication(int& argc, char** argv);
   ~KLApplication() override;
