@@ -91,6 +91,9 @@ class LayersEndToEnd : public ::testing::Test {
     KLShutdownCmd command;
     mWindow->addShutdownSteps(command);
     command.execute();
+    // The process goes on with the next test: the documents this one opened go with its
+    // window, as they go with the program's process.
+    KLDocMgr::sharedInstance()->closeAll(kKLCloseWithoutSaving);
     mWindow.reset();
     KLSettings::destroySharedInstance();
   }
