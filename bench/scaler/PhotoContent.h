@@ -30,10 +30,13 @@ inline cv::Mat PhotoContent(int width, int height, int depth, uint64_t seed = 7)
     for (int i = 0; i < 40; ++i) {
       const cv::Point centre(random.uniform(0, soft.cols), random.uniform(0, soft.rows));
       const cv::Size axes(random.uniform(8, soft.cols / 6), random.uniform(8, soft.rows / 6));
-      const cv::Scalar colour(random.uniform(0.0, 1.0), random.uniform(0.0, 1.0), random.uniform(0.0, 1.0));
-      cv::ellipse(soft, centre, axes, random.uniform(0, 180), 0, 360, colour, cv::FILLED, cv::LINE_AA);
-      cv::ellipse(mask, centre, axes, random.uniform(0, 180), 0, 360, cv::Scalar(1), cv::FILLED, cv::LINE_AA);
+      const double angle = random.uniform(0, 180);
+      const cv::Scalar colour(random.uniform(0.2, 0.8), random.uniform(0.2, 0.8), random.uniform(0.2, 0.8));
+      cv::ellipse(soft, centre, axes, angle, 0, 360, colour, cv::FILLED, cv::LINE_AA);
+      cv::ellipse(mask, centre, axes, angle, 0, 360, cv::Scalar(1), cv::FILLED, cv::LINE_AA);
     }
+    cv::GaussianBlur(soft, soft, cv::Size(0, 0), 1.5);
+    cv::GaussianBlur(mask, mask, cv::Size(0, 0), 1.5);
     cv::Mat big, bigMask;
     cv::resize(soft, big, canvas.size(), 0, 0, cv::INTER_CUBIC);
     cv::resize(mask, bigMask, canvas.size(), 0, 0, cv::INTER_CUBIC);
@@ -42,23 +45,27 @@ inline cv::Mat PhotoContent(int width, int height, int depth, uint64_t seed = 7)
     cv::Mat keep = cv::Scalar::all(1.0) - mask3;
     canvas = canvas.mul(keep) + big.mul(mask3);
   }
-  // Foliage-like texture, strong in some places and absent in others.
+  // Texture like foliage, fabric or stone: noise at three scales, stronger in some places
+  // than in others and nowhere quite absent.
   {
-    cv::Mat fine(height / 2, width / 2, CV_32FC1), texture;
-    random.fill(fine, cv::RNG::UNIFORM, cv::Scalar(-0.5), cv::Scalar(0.5));
-    cv::resize(fine, texture, canvas.size(), 0, 0, cv::INTER_LINEAR);
+    cv::Mat amount(canvas.size(), CV_32FC1, cv::Scalar(0));
+    for (const int scale : {2, 4, 8}) {
+      cv::Mat fine(height / scale, width / scale, CV_32FC1), texture;
+      random.fill(fine, cv::RNG::UNIFORM, cv::Scalar(-0.5), cv::Scalar(0.5));
+      cv::resize(fine, texture, canvas.size(), 0, 0, cv::INTER_CUBIC);
+      amount += texture * (0.09 * scale / 4.0);
+    }
     cv::Mat coarse(8, 12, CV_32FC1), strength;
-    random.fill(coarse, cv::RNG::UNIFORM, cv::Scalar(-0.25), cv::Scalar(0.35));
+    random.fill(coarse, cv::RNG::UNIFORM, cv::Scalar(0.2), cv::Scalar(3.0));
     cv::resize(coarse, strength, canvas.size(), 0, 0, cv::INTER_CUBIC);
-    strength = cv::max(strength, 0.0);
-    cv::Mat amount = texture.mul(strength);
+    amount = amount.mul(cv::max(strength, 0.1));
     cv::Mat amount3;
     cv::merge(std::vector<cv::Mat>{amount, amount * 0.8, amount * 0.6}, amount3);
     canvas += amount3;
   }
   // Small hard-edged shapes (anti-aliased like a lens draws them).
   for (int i = 0; i < 1500; ++i) {
-    const cv::Scalar colour(random.uniform(0.0, 1.0), random.uniform(0.0, 1.0), random.uniform(0.0, 1.0));
+    const cv::Scalar colour(random.uniform(0.1, 0.9), random.uniform(0.1, 0.9), random.uniform(0.1, 0.9));
     const cv::Point a(random.uniform(0, width), random.uniform(0, height));
     if (i % 3 == 0) {
       cv::circle(canvas, a, random.uniform(3, 60), colour, cv::FILLED, cv::LINE_AA);
@@ -73,7 +80,7 @@ inline cv::Mat PhotoContent(int width, int height, int depth, uint64_t seed = 7)
   // Text: light panels with lines of dark lettering of several sizes.
   static const char* const kWords[] = {"Harbour", "light", "at", "dusk,", "f/8", "1/250", "ISO 200", "Quay", "north",
                                        "pier", "Photographs", "2024", "no. 17", "tide", "gulls"};
-  for (int panel = 0; panel < 30; ++panel) {
+  for (int panel = 0; panel < 16; ++panel) {
     const int pw = random.uniform(width / 12, width / 5), ph = random.uniform(height / 16, height / 7);
     const int px = random.uniform(0, width - pw), py = random.uniform(0, height - ph);
     canvas(cv::Rect(px, py, pw, ph)).setTo(cv::Scalar::all(random.uniform(0.8, 0.95)));

@@ -2,6 +2,9 @@
 // block writing in ZOOMBlocks.cpp.
 #include "ZOOM.h"
 
+#include "FloatPassesAvx2.h"
+#include "ZoomSearchAvx2.h"
+
 #include "ZoomBorders.h"
 
 #include <ResizeEngine/EngineErrors.h>
@@ -86,6 +89,27 @@ T* ZOOM<T>::ColumnExtremes(size_t count) {
 }
 
 template <typename T>
+const uint16_t* ZOOM<T>::DomainSpreads(const T* range, const T* mean, int width, int height, ptrdiff_t screenPitch) {
+  if constexpr (std::is_same_v<T, unsigned short>) {
+    if (!avx2::Available() || width < 8 || height < 8) {
+      return nullptr;
+    }
+    uint16_t* spreads = Grown(mSpreads, mSpreadsCapacity, static_cast<size_t>(screenPitch) * height);
+    if (spreads == nullptr) {
+      return nullptr;  // the 64-bit errors need no spreads: slower, the same result
+    }
+    for (int y = 0; y + 8 <= height; ++y) {
+      const ptrdiff_t row = y * screenPitch;
+      avx2::ZoomSpreadRow16(range + row, mean + row, screenPitch, width, spreads + row);
+    }
+    return spreads;
+  } else {
+    (void)range, (void)mean, (void)width, (void)height, (void)screenPitch;
+    return nullptr;
+  }
+}
+
+template <typename T>
 int32_t ZOOM<T>::HoldToRange(const ImageView& source, int32_t minimum, int32_t maximum, const ImageView*& input) {
   const uint32_t w = source.Width(), h = source.Height();
   bool inside = true;
@@ -130,6 +154,8 @@ void ZOOM<T>::Deallocate() {
   mColumnSumsCapacity = 0;
   mColumnExtremes.reset();
   mColumnExtremesCapacity = 0;
+  mSpreads.reset();
+  mSpreadsCapacity = 0;
   mTruncHalf = 0;
   mTableBits = 0;
   mMinimumValue = mMaximumValue = 0;

@@ -154,6 +154,10 @@ class ZOOM {
   // extremes); they only grow, so later zooms allocate nothing. Null when they cannot be had.
   int64_t* ColumnSums(size_t count);
   T* ColumnExtremes(size_t count);
+  // The spread of every domain of the range and mean screens given (16-bit samples with
+  // the wide forms only; ZoomSpreadRow16), which lets most rows of candidates be compared
+  // in 16 bits. Null when there is none: the search then takes its 64-bit errors.
+  const uint16_t* DomainSpreads(const T* range, const T* mean, int width, int height, ptrdiff_t screenPitch);
 
   EFractalSearchMethod mSearchMethod;
   signed char mUsePenalty;
@@ -187,6 +191,8 @@ class ZOOM {
   size_t mColumnSumsCapacity = 0;
   std::unique_ptr<T[]> mColumnExtremes;
   size_t mColumnExtremesCapacity = 0;
+  std::unique_ptr<uint16_t[]> mSpreads;
+  size_t mSpreadsCapacity = 0;
   unsigned short mCurChannel = 0;
 };
 

@@ -60,7 +60,8 @@ const int32_t* MainCandidatePlaces(const int32_t (*offsets)[2]) {
 // or -1 when no candidate lies inside the source.
 template <typename T>
 int WideBestPlace(const T* block, ptrdiff_t blockPitch, int32_t m, const T* range, const T* mean,
-                  const uint16_t* penalty, ptrdiff_t screenPitch, int y, int x, int w, int h, const int32_t* places) {
+                  const uint16_t* penalty, const uint16_t* spread, ptrdiff_t screenPitch, int y, int x, int w, int h,
+                  const int32_t* places) {
   if constexpr (std::is_same_v<T, unsigned char>) {
     const int32_t key =
         avx2::ZoomBestDomain8(block, blockPitch, m, range, mean, penalty, screenPitch, y, x, w, h, places);
@@ -68,7 +69,7 @@ int WideBestPlace(const T* block, ptrdiff_t blockPitch, int32_t m, const T* rang
   } else {
     int64_t key;
     if constexpr (std::is_same_v<T, unsigned short>) {
-      key = avx2::ZoomBestDomain16(block, blockPitch, m, range, mean, penalty, screenPitch, y, x, w, h, places);
+      key = avx2::ZoomBestDomain16(block, blockPitch, m, range, mean, penalty, spread, screenPitch, y, x, w, h, places);
     } else {
       key = avx2::ZoomBestDomain32(block, blockPitch, m, range, mean, penalty, screenPitch, y, x, w, h, places);
     }
@@ -394,6 +395,7 @@ void ZOOM<T>::SearchBlocks(const T* source, T* destination, const T* range, cons
   // sixteen columns needs a source at least 23 wide.
   const bool wide = w >= 23 && avx2::Available();
   const int32_t* places = wide ? MainCandidatePlaces(offsets) : nullptr;
+  const uint16_t* spread = wide ? DomainSpreads(range, mean, w, h, screenPitch) : nullptr;
   // The sums and sums of squares of every column's four samples of a block row: neighbouring
   // blocks share two columns. With a block's sum S and its sum of squares Q, its squared
   // differences from the integer mean m add up to Q - 2mS + 16m^2 exactly.
@@ -446,8 +448,8 @@ void ZOOM<T>::SearchBlocks(const T* source, T* destination, const T* range, cons
       int bestY = std::clamp(y - 2, 0, h - 8), bestX = std::clamp(x - 2, 0, w - 8);
       int32_t bestOffset = m - static_cast<int32_t>(mean[bestY * screenPitch + bestX]);
       if (wide) {
-        const int k = WideBestPlace(p, sourcePitch, m, range, mean, kPenalty ? penalty : nullptr, screenPitch, y, x, w,
-                                    h, places);
+        const int k = WideBestPlace(p, sourcePitch, m, range, mean, kPenalty ? penalty : nullptr, spread, screenPitch, y,
+                                    x, w, h, places);
         if (k >= 0) {
           bestY = y + offsets[k][0];
           bestX = x + offsets[k][1];

@@ -160,48 +160,71 @@ __attribute__((target("avx2"))) inline void KeepBest(__m256i& best, __m256i cost
 // Eight neighbouring candidates at a time, one per 32-bit lane: the differences are within
 // +-131070 for 16-bit samples and +-262140 for the signed 17-bit ones, their squares need
 // 64 bits, so the even candidates are squared in place and the odd ones after moving them
-// down (a 64-bit lane holds one of each). Rows near the top and bottom of the candidates'
-// diamond are at most 8 wide and take one group of eight.
+// down (a 64-bit lane holds one of each). The eight candidates' domains start at `at`
+// (range and mean screens, penalty), their places in the search order at groupPlaces.
+template <typename S>
+__attribute__((target("avx2"))) inline void KeepBestOfEight(__m256i& best, const __m256i (&centred)[16], const S* range,
+                                                            const S* mean, const uint16_t* penalty,
+                                                            ptrdiff_t screenPitch, ptrdiff_t at,
+                                                            const int32_t* groupPlaces) {
+  const __m256i lowHalves = _mm256_set1_epi64x(0xFFFFFFFFLL);
+  const __m256i means = Eight(mean + at);
+  __m256i even = _mm256_setzero_si256(), odd = _mm256_setzero_si256();
+  if (penalty != nullptr) {
+    const __m256i p = Eight(penalty + at);
+    even = _mm256_and_si256(p, lowHalves);
+    odd = _mm256_srli_epi64(p, 32);
+  }
+  for (int i = 0; i < 4; ++i) {
+    const S* r = range + at + 2 * i * screenPitch;
+    __m256i evenSquares[4], oddSquares[4];
+    for (int j = 0; j < 4; ++j) {
+      const __m256i d = _mm256_sub_epi32(_mm256_add_epi32(centred[4 * i + j], means), Eight(r + 2 * j));
+      evenSquares[j] = _mm256_mul_epi32(d, d);
+      const __m256i down = _mm256_srli_epi64(d, 32);
+      oddSquares[j] = _mm256_mul_epi32(down, down);
+    }
+    WeighRow(even, evenSquares, i == 0 || i == 3);
+    WeighRow(odd, oddSquares, i == 0 || i == 3);
+  }
+  const __m256i places = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(groupPlaces));
+  KeepBest(best, even, _mm256_and_si256(places, lowHalves));
+  KeepBest(best, odd, _mm256_srli_epi64(places, 32));
+}
+
+// The block's samples less its mean, one per 32-bit lane of a vector each.
+template <typename S>
+__attribute__((target("avx2"))) inline void Centre32(const S* block, ptrdiff_t blockPitch, int32_t m,
+                                                     __m256i (&centred)[16]) {
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) centred[4 * i + j] = _mm256_set1_epi32(static_cast<int32_t>(block[i * blockPitch + j]) - m);
+}
+
+// The start of a row of candidates: rows near the top and bottom of the candidates'
+// diamond are at most 8 wide (column offsets -3 .. 4) and take one group of eight from a
+// window of eight columns, the others two groups from a window of sixteen (-7 .. 8), each
+// window moved inside the source at its edges (the table marks the columns that are no
+// candidates).
+inline bool NarrowRow(int dy) { return dy <= -4 || dy >= 4; }
+inline int RowStart(int dy, int x, int width) {
+  return NarrowRow(dy) ? std::clamp(x - 3, 0, width - 15) : std::clamp(x - 7, 0, width - 23);
+}
+
 template <typename S>
 __attribute__((target("avx2"))) int64_t BestDomainWide(const S* block, ptrdiff_t blockPitch, int32_t m,
                                                        const S* range, const S* mean, const uint16_t* penalty,
                                                        ptrdiff_t screenPitch, int y, int x, int width, int height,
                                                        const int32_t* indexTable) {
   __m256i centred[16];
-  for (int i = 0; i < 4; ++i)
-    for (int j = 0; j < 4; ++j) centred[4 * i + j] = _mm256_set1_epi32(static_cast<int32_t>(block[i * blockPitch + j]) - m);
-  const __m256i lowHalves = _mm256_set1_epi64x(0xFFFFFFFFLL);
+  Centre32(block, blockPitch, m, centred);
   __m256i best = _mm256_set1_epi64x(INT64_MAX);
   const int first = std::max(-8, -y), last = std::min(7, height - 8 - y);
   for (int dy = first; dy <= last; ++dy) {
-    const int reach = dy < 0 ? -dy : dy;
-    const bool narrow = reach >= 4;
-    const int tx0 = narrow ? std::clamp(x - 3, 0, width - 15) : std::clamp(x - 7, 0, width - 23);
+    const int tx0 = RowStart(dy, x, width);
     const int32_t* places = indexTable + (dy + 8) * kZoomIndexColumns + (tx0 - x + kZoomIndexCentre);
-    for (int group = 0; group < (narrow ? 1 : 2); ++group) {
+    for (int group = 0; group < (NarrowRow(dy) ? 1 : 2); ++group) {
       const ptrdiff_t at = static_cast<ptrdiff_t>(y + dy) * screenPitch + tx0 + 8 * group;
-      const __m256i means = Eight(mean + at);
-      __m256i even = _mm256_setzero_si256(), odd = _mm256_setzero_si256();
-      if (penalty != nullptr) {
-        const __m256i p = Eight(penalty + at);
-        even = _mm256_and_si256(p, lowHalves);
-        odd = _mm256_srli_epi64(p, 32);
-      }
-      for (int i = 0; i < 4; ++i) {
-        const S* r = range + at + 2 * i * screenPitch;
-        __m256i evenSquares[4], oddSquares[4];
-        for (int j = 0; j < 4; ++j) {
-          const __m256i d = _mm256_sub_epi32(_mm256_add_epi32(centred[4 * i + j], means), Eight(r + 2 * j));
-          evenSquares[j] = _mm256_mul_epi32(d, d);
-          const __m256i down = _mm256_srli_epi64(d, 32);
-          oddSquares[j] = _mm256_mul_epi32(down, down);
-        }
-        WeighRow(even, evenSquares, i == 0 || i == 3);
-        WeighRow(odd, oddSquares, i == 0 || i == 3);
-      }
-      const __m256i groupPlaces = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(places + 8 * group));
-      KeepBest(best, even, _mm256_and_si256(groupPlaces, lowHalves));
-      KeepBest(best, odd, _mm256_srli_epi64(groupPlaces, 32));
+      KeepBestOfEight(best, centred, range, mean, penalty, screenPitch, at, places + 8 * group);
     }
   }
   alignas(32) int64_t lanes[4];
@@ -209,10 +232,176 @@ __attribute__((target("avx2"))) int64_t BestDomainWide(const S* block, ptrdiff_t
   return std::min(std::min(lanes[0], lanes[1]), std::min(lanes[2], lanes[3]));
 }
 
-int64_t ZoomBestDomain16(const uint16_t* block, ptrdiff_t blockPitch, int32_t m, const uint16_t* range,
-                         const uint16_t* mean, const uint16_t* penalty, ptrdiff_t screenPitch, int y, int x, int width,
-                         int height, const int32_t* indexTable) {
-  return BestDomainWide(block, blockPitch, m, range, mean, penalty, screenPitch, y, x, width, height, indexTable);
+namespace {
+
+// Keeps the smaller of best and the keys of four candidates: their costs (32-bit lanes,
+// unsigned) times 128 plus their places.
+__attribute__((target("avx2"), always_inline)) inline void KeepBestOfFour(__m256i& best, __m128i costs, __m128i places) {
+  KeepBest(best, _mm256_cvtepu32_epi64(costs), _mm256_cvtepu32_epi64(places));
+}
+
+// The weighed squares of one block row i of sixteen candidates (or eight in 128-bit
+// lanes), added to the costs: d holds the row's four differences of every candidate. Each
+// pair of differences is squared and added by one multiply-add, exact in 32 bits while
+// every difference lies within +-32767; the sums are taken as unsigned.
+template <int kLanes>
+struct Lanes;
+
+template <>
+struct Lanes<16> {
+  using V = __m256i;
+  __attribute__((target("avx2"), always_inline)) static __m256i Add(__m256i a, __m256i b) { return _mm256_add_epi32(a, b); }
+  __attribute__((target("avx2"), always_inline)) static __m256i Add16(__m256i a, __m256i b) { return _mm256_add_epi16(a, b); }
+  __attribute__((target("avx2"), always_inline)) static __m256i Sub16(__m256i a, __m256i b) { return _mm256_sub_epi16(a, b); }
+  __attribute__((target("avx2"), always_inline)) static __m256i Shift(__m256i a, int n) { return _mm256_srli_epi32(a, n); }
+  __attribute__((target("avx2"), always_inline)) static __m256i Set(int32_t v) { return _mm256_set1_epi32(v); }
+  __attribute__((target("avx2"), always_inline)) static __m256i Low(__m256i a, __m256i b) { return _mm256_unpacklo_epi16(a, b); }
+  __attribute__((target("avx2"), always_inline)) static __m256i High(__m256i a, __m256i b) { return _mm256_unpackhi_epi16(a, b); }
+  __attribute__((target("avx2"), always_inline)) static __m256i Madd(__m256i a) { return _mm256_madd_epi16(a, a); }
+  __attribute__((target("avx2"), always_inline)) static __m256i Load(const uint16_t* p) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+  }
+  __attribute__((target("avx2"), always_inline)) static __m256i Zero() { return _mm256_setzero_si256(); }
+  __attribute__((target("avx2"), always_inline)) static __m256i Narrow(__m256i centred) { return centred; }
+  __attribute__((target("avx2"), always_inline)) static bool Beyond(__m256i values, __m256i limit) {
+    return _mm256_movemask_epi8(_mm256_cmpgt_epi16(values, limit)) != 0;
+  }
+};
+
+template <>
+struct Lanes<8> {
+  using V = __m128i;
+  __attribute__((target("avx2"), always_inline)) static __m128i Add(__m128i a, __m128i b) { return _mm_add_epi32(a, b); }
+  __attribute__((target("avx2"), always_inline)) static __m128i Add16(__m128i a, __m128i b) { return _mm_add_epi16(a, b); }
+  __attribute__((target("avx2"), always_inline)) static __m128i Sub16(__m128i a, __m128i b) { return _mm_sub_epi16(a, b); }
+  __attribute__((target("avx2"), always_inline)) static __m128i Shift(__m128i a, int n) { return _mm_srli_epi32(a, n); }
+  __attribute__((target("avx2"), always_inline)) static __m128i Set(int32_t v) { return _mm_set1_epi32(v); }
+  __attribute__((target("avx2"), always_inline)) static __m128i Low(__m128i a, __m128i b) { return _mm_unpacklo_epi16(a, b); }
+  __attribute__((target("avx2"), always_inline)) static __m128i High(__m128i a, __m128i b) { return _mm_unpackhi_epi16(a, b); }
+  __attribute__((target("avx2"), always_inline)) static __m128i Madd(__m128i a) { return _mm_madd_epi16(a, a); }
+  __attribute__((target("avx2"), always_inline)) static __m128i Load(const uint16_t* p) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  }
+  __attribute__((target("avx2"), always_inline)) static __m128i Zero() { return _mm_setzero_si128(); }
+  __attribute__((target("avx2"), always_inline)) static __m128i Narrow(__m256i centred) { return _mm256_castsi256_si128(centred); }
+  __attribute__((target("avx2"), always_inline)) static bool Beyond(__m128i values, __m128i limit) {
+    return _mm_movemask_epi8(_mm_cmpgt_epi16(values, limit)) != 0;
+  }
+};
+
+// The costs of one row of candidates whose differences all lie within +-21800 (so that a
+// cost, at most 9 x 21800^2 plus the penalty, stays below 2^32): 16-bit differences, two
+// of them squared and added per multiply-add. `low` receives the candidates 0-3 (and 8-11
+// in the upper 128 bits of the wide form), `high` 4-7 (and 12-15), as the interleaving
+// leaves them. Returns false without costs when a domain of the row has range samples
+// too far from its mean for that (the caller then takes the 64-bit form).
+template <int kLanes, typename V = typename Lanes<kLanes>::V>
+__attribute__((target("avx2"), always_inline)) inline bool CostsOfRow16(const __m256i (&centred)[16], const uint16_t* range,
+                                                         const uint16_t* mean, const uint16_t* penalty,
+                                                         const uint16_t* spread, V spreadLimit, ptrdiff_t screenPitch,
+                                                         ptrdiff_t at, V& low, V& high) {
+  using L = Lanes<kLanes>;
+  if (L::Beyond(L::Load(spread + at), spreadLimit)) {
+    return false;
+  }
+  const V means = L::Load(mean + at);
+  low = high = L::Zero();
+  if (penalty != nullptr) {
+    const V p = L::Load(penalty + at);
+    low = L::Low(p, L::Zero());
+    high = L::High(p, L::Zero());
+  }
+  const V one = L::Set(1), two = L::Set(2);
+#pragma GCC unroll 4
+  for (int i = 0; i < 4; ++i) {
+    const uint16_t* r = range + at + 2 * i * screenPitch;
+    // The mean less a range sample wraps in 16 bits to its true value (within the
+    // spread limit), and so does its sum with the block's difference.
+    const V d0 = L::Add16(L::Narrow(centred[4 * i]), L::Sub16(means, L::Load(r)));
+    const V d1 = L::Add16(L::Narrow(centred[4 * i + 1]), L::Sub16(means, L::Load(r + 2)));
+    const V d2 = L::Add16(L::Narrow(centred[4 * i + 2]), L::Sub16(means, L::Load(r + 4)));
+    const V d3 = L::Add16(L::Narrow(centred[4 * i + 3]), L::Sub16(means, L::Load(r + 6)));
+    const V aLow = L::Madd(L::Low(d0, d3)), aHigh = L::Madd(L::High(d0, d3));
+    const V bLow = L::Madd(L::Low(d1, d2)), bHigh = L::Madd(L::High(d1, d2));
+    if (i == 0 || i == 3) {
+      // ((c0 + c3 + 2) >> 2) + ((c1 + c2 + 1) >> 1)
+      low = L::Add(low, L::Add(L::Shift(L::Add(aLow, two), 2), L::Shift(L::Add(bLow, one), 1)));
+      high = L::Add(high, L::Add(L::Shift(L::Add(aHigh, two), 2), L::Shift(L::Add(bHigh, one), 1)));
+    } else {
+      // c1 + c2 + ((c0 + c3 + 1) >> 1)
+      low = L::Add(low, L::Add(bLow, L::Shift(L::Add(aLow, one), 1)));
+      high = L::Add(high, L::Add(bHigh, L::Shift(L::Add(aHigh, one), 1)));
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+// The largest distance of a difference from 0 that the 16-bit costs take.
+constexpr int32_t kNarrowDifference = 21800;
+
+// Sixteen candidates at a time (eight in the rows near the top and bottom), one per 16-bit
+// lane, where the block's samples and its candidates' range samples lie close enough to
+// their means; rows with a domain beyond that, and blocks beyond it, take the 64-bit form
+// of BestDomainWide. Both give every candidate the same cost, and so the same key.
+__attribute__((target("avx2"))) int64_t ZoomBestDomain16(const uint16_t* block, ptrdiff_t blockPitch, int32_t m,
+                                                         const uint16_t* range, const uint16_t* mean,
+                                                         const uint16_t* penalty, const uint16_t* spread,
+                                                         ptrdiff_t screenPitch, int y, int x, int width, int height,
+                                                         const int32_t* indexTable) {
+  int32_t farthest = 0;
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) farthest = std::max(farthest, std::abs(int32_t{block[i * blockPitch + j]} - m));
+  if (spread == nullptr || farthest >= kNarrowDifference) {
+    return BestDomainWide(block, blockPitch, m, range, mean, penalty, screenPitch, y, x, width, height, indexTable);
+  }
+  __m256i centred[16];
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) centred[4 * i + j] = _mm256_set1_epi16(static_cast<int16_t>(block[i * blockPitch + j] - m));
+  __m256i centred32[16];
+  bool haveCentred32 = false;
+  const int16_t limit = static_cast<int16_t>(kNarrowDifference - farthest);
+  const __m256i wideLimit = _mm256_set1_epi16(limit);
+  const __m128i narrowLimit = _mm_set1_epi16(limit);
+  __m256i best = _mm256_set1_epi64x(INT64_MAX);
+  const int first = std::max(-8, -y), last = std::min(7, height - 8 - y);
+  for (int dy = first; dy <= last; ++dy) {
+    const int tx0 = RowStart(dy, x, width);
+    const int32_t* places = indexTable + (dy + 8) * kZoomIndexColumns + (tx0 - x + kZoomIndexCentre);
+    const ptrdiff_t at = static_cast<ptrdiff_t>(y + dy) * screenPitch + tx0;
+    bool done;
+    if (NarrowRow(dy)) {
+      __m128i low, high;
+      done = CostsOfRow16<8>(centred, range, mean, penalty, spread, narrowLimit, screenPitch, at, low, high);
+      if (done) {
+        KeepBestOfFour(best, low, _mm_loadu_si128(reinterpret_cast<const __m128i*>(places)));
+        KeepBestOfFour(best, high, _mm_loadu_si128(reinterpret_cast<const __m128i*>(places + 4)));
+      }
+    } else {
+      __m256i low, high;
+      done = CostsOfRow16<16>(centred, range, mean, penalty, spread, wideLimit, screenPitch, at, low, high);
+      if (done) {
+        const __m128i* p = reinterpret_cast<const __m128i*>(places);
+        KeepBestOfFour(best, _mm256_castsi256_si128(low), _mm_loadu_si128(p));
+        KeepBestOfFour(best, _mm256_castsi256_si128(high), _mm_loadu_si128(p + 1));
+        KeepBestOfFour(best, _mm256_extracti128_si256(low, 1), _mm_loadu_si128(p + 2));
+        KeepBestOfFour(best, _mm256_extracti128_si256(high, 1), _mm_loadu_si128(p + 3));
+      }
+    }
+    if (!done) {
+      if (!haveCentred32) {
+        Centre32(block, blockPitch, m, centred32);
+        haveCentred32 = true;
+      }
+      for (int group = 0; group < (NarrowRow(dy) ? 1 : 2); ++group) {
+        KeepBestOfEight(best, centred32, range, mean, penalty, screenPitch, at + 8 * group, places + 8 * group);
+      }
+    }
+  }
+  alignas(32) int64_t lanes[4];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), best);
+  return std::min(std::min(lanes[0], lanes[1]), std::min(lanes[2], lanes[3]));
 }
 
 int64_t ZoomBestDomain32(const int32_t* block, ptrdiff_t blockPitch, int32_t m, const int32_t* range,
@@ -571,6 +760,32 @@ __attribute__((target("avx2"))) void ZoomMeanRow16(const uint16_t* range, ptrdif
   for (; x <= width - 8; ++x) mean[x] = static_cast<uint16_t>(MeanOf(range, screenPitch, x));
 }
 
+// Sixteen domains at a time: the extremes of their range samples lie on either side of
+// their rounded mean, so each distance is an unsigned difference.
+__attribute__((target("avx2"))) void ZoomSpreadRow16(const uint16_t* range, const uint16_t* mean,
+                                                     ptrdiff_t screenPitch, int width, uint16_t* spread) {
+  const __m256i most = _mm256_set1_epi16(32767);
+  int x = 0;
+  for (; x + 16 <= width - 7; x += 16) {
+    __m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(range + x)), lo = hi;
+    for (int i = 0; i < 4; ++i)
+      for (int j = 0; j < 4; ++j) {
+        const __m256i r = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(range + 2 * i * screenPitch + x + 2 * j));
+        hi = _mm256_max_epu16(hi, r);
+        lo = _mm256_min_epu16(lo, r);
+      }
+    const __m256i m = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(mean + x));
+    const __m256i far = _mm256_max_epu16(_mm256_subs_epu16(hi, m), _mm256_subs_epu16(m, lo));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(spread + x), _mm256_min_epu16(far, most));
+  }
+  for (; x <= width - 8; ++x) {
+    int32_t far = 0;
+    for (int i = 0; i < 4; ++i)
+      for (int j = 0; j < 4; ++j) far = std::max(far, std::abs(range[2 * i * screenPitch + x + 2 * j] - int32_t{mean[x]}));
+    spread[x] = static_cast<uint16_t>(std::min(far, 32767));
+  }
+}
+
 __attribute__((target("avx2"))) void ZoomPenaltyRow16(const uint16_t* source, ptrdiff_t sourcePitch,
                                                       const uint16_t* range, const uint16_t* mean,
                                                       ptrdiff_t screenPitch, int width, uint16_t* columnMax,
@@ -617,6 +832,7 @@ __attribute__((target("avx2"))) void ZoomPenaltyRow16(const uint16_t* source, pt
 #else
 
 void ZoomMeanRow16(const uint16_t*, ptrdiff_t, int, uint16_t*) {}
+void ZoomSpreadRow16(const uint16_t*, const uint16_t*, ptrdiff_t, int, uint16_t*) {}
 void ZoomPenaltyRow16(const uint16_t*, ptrdiff_t, const uint16_t*, const uint16_t*, ptrdiff_t, int, uint16_t*,
                       uint16_t*, uint16_t*) {}
 void ZoomMeanRow8(const uint8_t*, ptrdiff_t, int, uint8_t*) {}
@@ -624,7 +840,7 @@ void ZoomCorrectBlock8(const uint8_t*, ptrdiff_t, uint8_t*, ptrdiff_t, bool, int
 void ZoomCorrectBlock16(const uint16_t*, ptrdiff_t, uint16_t*, ptrdiff_t, bool, int32_t, int32_t) {}
 void ZoomCorrectBlock32(const int32_t*, ptrdiff_t, int32_t*, ptrdiff_t, bool, int32_t, int32_t) {}
 int64_t ZoomBestDomain16(const uint16_t*, ptrdiff_t, int32_t, const uint16_t*, const uint16_t*, const uint16_t*,
-                         ptrdiff_t, int, int, int, int, const int32_t*) {
+                         const uint16_t*, ptrdiff_t, int, int, int, int, const int32_t*) {
   return INT64_MAX;
 }
 int64_t ZoomBestDomain32(const int32_t*, ptrdiff_t, int32_t, const int32_t*, const int32_t*, const uint16_t*, ptrdiff_t,

@@ -27,11 +27,14 @@ int32_t ZoomBestDomain8(const uint8_t* block, ptrdiff_t blockPitch, int32_t m, c
                         const uint8_t* mean, const uint16_t* penalty, ptrdiff_t screenPitch, int y, int x, int width,
                         int height, const int32_t* indexTable);
 
-// The same for 16-bit samples, eight candidates at a time with 64-bit errors. The key is
-// 64-bit (cost * 128 + place), INT64_MAX when no candidate lies inside the source.
+// The same for 16-bit samples. The key is 64-bit (cost * 128 + place), INT64_MAX when no
+// candidate lies inside the source. spread is the screen of ZoomSpreadRow16 (null: every
+// candidate takes the 64-bit errors): where the block and a row of candidates keep their
+// differences small, that row is compared sixteen candidates at a time in 16 bits, else
+// eight at a time with 64-bit errors.
 int64_t ZoomBestDomain16(const uint16_t* block, ptrdiff_t blockPitch, int32_t m, const uint16_t* range,
-                         const uint16_t* mean, const uint16_t* penalty, ptrdiff_t screenPitch, int y, int x, int width,
-                         int height, const int32_t* indexTable);
+                         const uint16_t* mean, const uint16_t* penalty, const uint16_t* spread, ptrdiff_t screenPitch,
+                         int y, int x, int width, int height, const int32_t* indexTable);
 // The same for signed 32-bit samples of at most 17 bits (differences within +-262140).
 int64_t ZoomBestDomain32(const int32_t* block, ptrdiff_t blockPitch, int32_t m, const int32_t* range,
                          const int32_t* mean, const uint16_t* penalty, ptrdiff_t screenPitch, int y, int x, int width,
@@ -65,6 +68,9 @@ void ZoomPenaltyRow8(const uint8_t* source, ptrdiff_t sourcePitch, const uint8_t
 
 // The same two rows for 16-bit samples (penalties held to 65535).
 void ZoomMeanRow16(const uint16_t* range, ptrdiff_t screenPitch, int width, uint16_t* mean);
+// One row of the spreads of the 16-bit domains: the largest distance of a domain's 16
+// range samples from its mean, held to 32767 (mean as ZoomMeanRow16 left it).
+void ZoomSpreadRow16(const uint16_t* range, const uint16_t* mean, ptrdiff_t screenPitch, int width, uint16_t* spread);
 void ZoomPenaltyRow16(const uint16_t* source, ptrdiff_t sourcePitch, const uint16_t* range, const uint16_t* mean,
                       ptrdiff_t screenPitch, int width, uint16_t* columnMax, uint16_t* columnMin, uint16_t* penalty);
 
