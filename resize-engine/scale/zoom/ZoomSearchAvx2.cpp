@@ -602,10 +602,114 @@ __attribute__((target("avx2"))) void CorrectQuadPair(const S* block, ptrdiff_t b
 
 }  // namespace
 
-void ZoomCorrectBlock16(const uint16_t* block, ptrdiff_t blockPitch, uint16_t* destination,
-                        ptrdiff_t destinationPitch, bool gradient, int32_t minimum, int32_t maximum) {
-  for (int pair = 0; pair < 2; ++pair)
-    CorrectQuadPair(block, blockPitch, destination, destinationPitch, pair, gradient, minimum, maximum);
+namespace {
+
+// The four 16-bit samples of a row, widened to 32-bit lanes.
+__attribute__((target("avx2"), always_inline)) inline __m128i Row4(const uint16_t* p) {
+  return _mm_cvtepu16_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)));
+}
+
+// Lanes a, a, a, a, b, b, b, b of the four 32-bit lanes of x.
+template <int kA, int kB>
+__attribute__((target("avx2"), always_inline)) inline __m256i Spread2(__m128i x) {
+  return _mm256_permutevar8x32_epi32(_mm256_castsi128_si256(x), _mm256_setr_epi32(kA, kA, kA, kA, kB, kB, kB, kB));
+}
+
+// What the corrections of one quad row (pair 0: the top one) need: its two quads'
+// samples, their centres' 3 x 3 extremes and, with the gradient, their centres' gradients
+// across and down; each quad in one 128-bit half, its samples d00, d01, d10, d11.
+struct QuadRow {
+  __m256i v, centres, lows, highs, across, down;
+};
+
+template <int kPair>
+__attribute__((target("avx2"), always_inline)) inline QuadRow LoadQuadRow(const uint16_t* block, ptrdiff_t blockPitch,
+                                                                         const uint16_t* destination,
+                                                                         ptrdiff_t destinationPitch) {
+  QuadRow q;
+  const __m128i top = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(destination + 2 * kPair * destinationPitch));
+  const __m128i bottom =
+      _mm_loadl_epi64(reinterpret_cast<const __m128i*>(destination + (2 * kPair + 1) * destinationPitch));
+  q.v = _mm256_cvtepu16_epi32(_mm_unpacklo_epi32(top, bottom));
+  // The centres lie on block row 1 + kPair, columns 1 and 2; their neighbourhoods on the
+  // rows kPair .. kPair + 2 and the columns 0 .. 2 and 1 .. 3.
+  const __m128i above = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(block + kPair * blockPitch));
+  const __m128i middle = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(block + (kPair + 1) * blockPitch));
+  const __m128i below = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(block + (kPair + 2) * blockPitch));
+  const __m128i columnHigh = _mm_max_epu16(above, _mm_max_epu16(middle, below));
+  const __m128i columnLow = _mm_min_epu16(above, _mm_min_epu16(middle, below));
+  const __m128i high = _mm_max_epu16(columnHigh, _mm_max_epu16(_mm_srli_si128(columnHigh, 2), _mm_srli_si128(columnHigh, 4)));
+  const __m128i low = _mm_min_epu16(columnLow, _mm_min_epu16(_mm_srli_si128(columnLow, 2), _mm_srli_si128(columnLow, 4)));
+  q.highs = Spread2<0, 1>(_mm_cvtepu16_epi32(high));
+  q.lows = Spread2<0, 1>(_mm_cvtepu16_epi32(low));
+  const __m128i centreRow = _mm_cvtepu16_epi32(middle);
+  q.centres = Spread2<1, 2>(centreRow);
+  q.across = _mm256_sub_epi32(Spread2<2, 3>(centreRow), Spread2<0, 1>(centreRow));
+  q.down = Spread2<1, 2>(_mm_sub_epi32(_mm_cvtepu16_epi32(below), _mm_cvtepu16_epi32(above)));
+  return q;
+}
+
+template <int kPair>
+__attribute__((target("avx2"), always_inline)) inline void StoreQuadRow(__m256i v, uint16_t* destination,
+                                                                       ptrdiff_t destinationPitch) {
+  // Back from quad order (top, top, bottom, bottom of each quad) to the two rows.
+  const __m128i packed = _mm_shuffle_epi32(_mm_packus_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1)), 0xD8);
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(destination + 2 * kPair * destinationPitch), packed);
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(destination + (2 * kPair + 1) * destinationPitch), _mm_srli_si128(packed, 8));
+}
+
+// The gradient correction of CorrectQuadPair on a loaded quad row.
+__attribute__((target("avx2"), always_inline)) inline __m256i GradientCorrected(const QuadRow& q, int32_t minimum,
+                                                                               int32_t maximum) {
+  const __m256i one = _mm256_set1_epi32(1);
+  const __m256i v = q.v;
+  const __m256i columns = _mm256_srai_epi32(_mm256_add_epi32(_mm256_add_epi32(v, _mm256_shuffle_epi32(v, 0x4E)), one), 1);
+  const __m256i rowMeans = _mm256_srai_epi32(_mm256_add_epi32(_mm256_add_epi32(v, _mm256_shuffle_epi32(v, 0xB1)), one), 1);
+  const __m256i h = CorrectionTerms32(q.across, _mm256_shuffle_epi32(columns, 0x00), _mm256_shuffle_epi32(columns, 0x55));
+  const __m256i w = CorrectionTerms32(q.down, _mm256_shuffle_epi32(rowMeans, 0x00), _mm256_shuffle_epi32(rowMeans, 0xAA));
+  const __m256i acrossSigns = _mm256_setr_epi32(1, -1, 1, -1, 1, -1, 1, -1);
+  const __m256i downSigns = _mm256_setr_epi32(1, 1, -1, -1, 1, 1, -1, -1);
+  const __m256i moved =
+      _mm256_add_epi32(v, _mm256_add_epi32(_mm256_sign_epi32(h, acrossSigns), _mm256_sign_epi32(w, downSigns)));
+  return _mm256_max_epi32(_mm256_set1_epi32(minimum), _mm256_min_epi32(_mm256_set1_epi32(maximum), moved));
+}
+
+// One round of the mean correction of CorrectQuadPair; clears the lanes of the quads that
+// stop after it from active.
+__attribute__((target("avx2"), always_inline)) inline __m256i MeanRound(__m256i v, const QuadRow& q, __m256i& active) {
+  const __m256i zero = _mm256_setzero_si256(), two = _mm256_set1_epi32(2);
+  const __m256i pairs = _mm256_hadd_epi32(v, v);
+  const __m256i total = _mm256_hadd_epi32(pairs, pairs);  // each quad's sum in its four lanes
+  const __m256i delta = _mm256_sub_epi32(q.centres, _mm256_srai_epi32(_mm256_add_epi32(total, two), 2));
+  const __m256i move = _mm256_sub_epi32(delta, _mm256_cmpgt_epi32(zero, delta));
+  const __m256i moved = _mm256_max_epi32(q.lows, _mm256_min_epi32(q.highs, _mm256_add_epi32(v, move)));
+  const __m256i result = _mm256_blendv_epi8(v, moved, active);
+  active = _mm256_andnot_si256(_mm256_cmpeq_epi32(move, zero), active);
+  return result;
+}
+
+}  // namespace
+
+// The corrections of CorrectQuadPair for all four quads at once, the two quad rows side by
+// side, their rows and extremes read with vector loads.
+__attribute__((target("avx2"))) void ZoomCorrectBlock16(const uint16_t* block, ptrdiff_t blockPitch,
+                                                        uint16_t* destination, ptrdiff_t destinationPitch,
+                                                        bool gradient, int32_t minimum, int32_t maximum) {
+  const QuadRow upper = LoadQuadRow<0>(block, blockPitch, destination, destinationPitch);
+  const QuadRow lower = LoadQuadRow<1>(block, blockPitch, destination, destinationPitch);
+  __m256i a = gradient ? GradientCorrected(upper, minimum, maximum) : upper.v;
+  __m256i b = gradient ? GradientCorrected(lower, minimum, maximum) : lower.v;
+  __m256i activeA = _mm256_set1_epi32(-1), activeB = activeA;
+  for (int round = 0; round < 10; ++round) {
+    a = MeanRound(a, upper, activeA);
+    b = MeanRound(b, lower, activeB);
+    const __m256i active = _mm256_or_si256(activeA, activeB);
+    if (_mm256_testz_si256(active, active)) {
+      break;
+    }
+  }
+  StoreQuadRow<0>(a, destination, destinationPitch);
+  StoreQuadRow<1>(b, destination, destinationPitch);
 }
 
 void ZoomCorrectBlock32(const int32_t* block, ptrdiff_t blockPitch, int32_t* destination, ptrdiff_t destinationPitch,
