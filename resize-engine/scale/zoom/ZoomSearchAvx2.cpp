@@ -258,7 +258,7 @@ struct Lanes<16> {
   __attribute__((target("avx2"), always_inline)) static __m256i Low(__m256i a, __m256i b) { return _mm256_unpacklo_epi16(a, b); }
   __attribute__((target("avx2"), always_inline)) static __m256i High(__m256i a, __m256i b) { return _mm256_unpackhi_epi16(a, b); }
   __attribute__((target("avx2"), always_inline)) static __m256i Madd(__m256i a) { return _mm256_madd_epi16(a, a); }
-  __attribute__((target("avx2"), always_inline)) static __m256i Load(const uint16_t* p) {
+  __attribute__((target("avx2"), always_inline)) static __m256i Load(const uint16_t* p, ptrdiff_t) {
     return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
   }
   __attribute__((target("avx2"), always_inline)) static __m256i Zero() { return _mm256_setzero_si256(); }
@@ -279,13 +279,23 @@ struct Lanes<8> {
   __attribute__((target("avx2"), always_inline)) static __m128i Low(__m128i a, __m128i b) { return _mm_unpacklo_epi16(a, b); }
   __attribute__((target("avx2"), always_inline)) static __m128i High(__m128i a, __m128i b) { return _mm_unpackhi_epi16(a, b); }
   __attribute__((target("avx2"), always_inline)) static __m128i Madd(__m128i a) { return _mm_madd_epi16(a, a); }
-  __attribute__((target("avx2"), always_inline)) static __m128i Load(const uint16_t* p) {
+  __attribute__((target("avx2"), always_inline)) static __m128i Load(const uint16_t* p, ptrdiff_t) {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
   }
   __attribute__((target("avx2"), always_inline)) static __m128i Zero() { return _mm_setzero_si128(); }
   __attribute__((target("avx2"), always_inline)) static __m128i Narrow(__m256i centred) { return _mm256_castsi256_si128(centred); }
   __attribute__((target("avx2"), always_inline)) static bool Beyond(__m128i values, __m128i limit) {
     return _mm_movemask_epi8(_mm_cmpgt_epi16(values, limit)) != 0;
+  }
+};
+
+// Two rows of eight candidates side by side (the rows near the top and bottom of the
+// diamond): the second row's samples lie `step` samples after the first's.
+template <>
+struct Lanes<32> : Lanes<16> {
+  __attribute__((target("avx2"), always_inline)) static __m256i Load(const uint16_t* p, ptrdiff_t step) {
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))),
+                                   _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + step)), 1);
   }
 };
 
@@ -299,15 +309,15 @@ template <int kLanes, typename V = typename Lanes<kLanes>::V>
 __attribute__((target("avx2"), always_inline)) inline bool CostsOfRow16(const __m256i (&centred)[16], const uint16_t* range,
                                                          const uint16_t* mean, const uint16_t* penalty,
                                                          const uint16_t* spread, V spreadLimit, ptrdiff_t screenPitch,
-                                                         ptrdiff_t at, V& low, V& high) {
+                                                         ptrdiff_t at, ptrdiff_t step, V& low, V& high) {
   using L = Lanes<kLanes>;
-  if (L::Beyond(L::Load(spread + at), spreadLimit)) {
+  if (L::Beyond(L::Load(spread + at, step), spreadLimit)) {
     return false;
   }
-  const V means = L::Load(mean + at);
+  const V means = L::Load(mean + at, step);
   low = high = L::Zero();
   if (penalty != nullptr) {
-    const V p = L::Load(penalty + at);
+    const V p = L::Load(penalty + at, step);
     low = L::Low(p, L::Zero());
     high = L::High(p, L::Zero());
   }
@@ -317,10 +327,10 @@ __attribute__((target("avx2"), always_inline)) inline bool CostsOfRow16(const __
     const uint16_t* r = range + at + 2 * i * screenPitch;
     // The mean less a range sample wraps in 16 bits to its true value (within the
     // spread limit), and so does its sum with the block's difference.
-    const V d0 = L::Add16(L::Narrow(centred[4 * i]), L::Sub16(means, L::Load(r)));
-    const V d1 = L::Add16(L::Narrow(centred[4 * i + 1]), L::Sub16(means, L::Load(r + 2)));
-    const V d2 = L::Add16(L::Narrow(centred[4 * i + 2]), L::Sub16(means, L::Load(r + 4)));
-    const V d3 = L::Add16(L::Narrow(centred[4 * i + 3]), L::Sub16(means, L::Load(r + 6)));
+    const V d0 = L::Add16(L::Narrow(centred[4 * i]), L::Sub16(means, L::Load(r, step)));
+    const V d1 = L::Add16(L::Narrow(centred[4 * i + 1]), L::Sub16(means, L::Load(r + 2, step)));
+    const V d2 = L::Add16(L::Narrow(centred[4 * i + 2]), L::Sub16(means, L::Load(r + 4, step)));
+    const V d3 = L::Add16(L::Narrow(centred[4 * i + 3]), L::Sub16(means, L::Load(r + 6, step)));
     const V aLow = L::Madd(L::Low(d0, d3)), aHigh = L::Madd(L::High(d0, d3));
     const V bLow = L::Madd(L::Low(d1, d2)), bHigh = L::Madd(L::High(d1, d2));
     if (i == 0 || i == 3) {
@@ -365,39 +375,70 @@ __attribute__((target("avx2"))) int64_t ZoomBestDomain16(const uint16_t* block, 
   const __m256i wideLimit = _mm256_set1_epi16(limit);
   const __m128i narrowLimit = _mm_set1_epi16(limit);
   __m256i best = _mm256_set1_epi64x(INT64_MAX);
-  const int first = std::max(-8, -y), last = std::min(7, height - 8 - y);
-  for (int dy = first; dy <= last; ++dy) {
+  // The 64-bit errors of the rows whose domains spread too far for 16 bits.
+  auto slowRow = [&](int dy) {
+    if (!haveCentred32) {
+      Centre32(block, blockPitch, m, centred32);
+      haveCentred32 = true;
+    }
     const int tx0 = RowStart(dy, x, width);
     const int32_t* places = indexTable + (dy + 8) * kZoomIndexColumns + (tx0 - x + kZoomIndexCentre);
     const ptrdiff_t at = static_cast<ptrdiff_t>(y + dy) * screenPitch + tx0;
-    bool done;
-    if (NarrowRow(dy)) {
+    for (int group = 0; group < (NarrowRow(dy) ? 1 : 2); ++group) {
+      KeepBestOfEight(best, centred32, range, mean, penalty, screenPitch, at + 8 * group, places + 8 * group);
+    }
+  };
+  const int first = std::max(-8, -y), last = std::min(7, height - 8 - y);
+  // The wide rows, sixteen candidates each.
+  for (int dy = std::max(first, -3); dy <= std::min(last, 3); ++dy) {
+    const int tx0 = RowStart(dy, x, width);
+    const ptrdiff_t at = static_cast<ptrdiff_t>(y + dy) * screenPitch + tx0;
+    __m256i low, high;
+    if (!CostsOfRow16<16>(centred, range, mean, penalty, spread, wideLimit, screenPitch, at, 0, low, high)) {
+      slowRow(dy);
+      continue;
+    }
+    const __m128i* p =
+        reinterpret_cast<const __m128i*>(indexTable + (dy + 8) * kZoomIndexColumns + (tx0 - x + kZoomIndexCentre));
+    KeepBestOfFour(best, _mm256_castsi256_si128(low), _mm_loadu_si128(p));
+    KeepBestOfFour(best, _mm256_castsi256_si128(high), _mm_loadu_si128(p + 1));
+    KeepBestOfFour(best, _mm256_extracti128_si256(low, 1), _mm_loadu_si128(p + 2));
+    KeepBestOfFour(best, _mm256_extracti128_si256(high, 1), _mm_loadu_si128(p + 3));
+  }
+  // The narrow rows, eight candidates each from the same columns, two rows at a time.
+  int narrow[9], count = 0;
+  for (int dy = first; dy <= last; ++dy) {
+    if (NarrowRow(dy)) narrow[count++] = dy;
+  }
+  const int tx0 = RowStart(-8, x, width);
+  const int32_t* columns = indexTable + (tx0 - x + kZoomIndexCentre);
+  for (int k = 0; k < count; k += 2) {
+    const int a = narrow[k];
+    const ptrdiff_t at = static_cast<ptrdiff_t>(y + a) * screenPitch + tx0;
+    const __m128i* pa = reinterpret_cast<const __m128i*>(columns + (a + 8) * kZoomIndexColumns);
+    if (k + 1 == count) {
       __m128i low, high;
-      done = CostsOfRow16<8>(centred, range, mean, penalty, spread, narrowLimit, screenPitch, at, low, high);
-      if (done) {
-        KeepBestOfFour(best, low, _mm_loadu_si128(reinterpret_cast<const __m128i*>(places)));
-        KeepBestOfFour(best, high, _mm_loadu_si128(reinterpret_cast<const __m128i*>(places + 4)));
+      if (!CostsOfRow16<8>(centred, range, mean, penalty, spread, narrowLimit, screenPitch, at, 0, low, high)) {
+        slowRow(a);
+        continue;
       }
-    } else {
-      __m256i low, high;
-      done = CostsOfRow16<16>(centred, range, mean, penalty, spread, wideLimit, screenPitch, at, low, high);
-      if (done) {
-        const __m128i* p = reinterpret_cast<const __m128i*>(places);
-        KeepBestOfFour(best, _mm256_castsi256_si128(low), _mm_loadu_si128(p));
-        KeepBestOfFour(best, _mm256_castsi256_si128(high), _mm_loadu_si128(p + 1));
-        KeepBestOfFour(best, _mm256_extracti128_si256(low, 1), _mm_loadu_si128(p + 2));
-        KeepBestOfFour(best, _mm256_extracti128_si256(high, 1), _mm_loadu_si128(p + 3));
-      }
+      KeepBestOfFour(best, low, _mm_loadu_si128(pa));
+      KeepBestOfFour(best, high, _mm_loadu_si128(pa + 1));
+      continue;
     }
-    if (!done) {
-      if (!haveCentred32) {
-        Centre32(block, blockPitch, m, centred32);
-        haveCentred32 = true;
-      }
-      for (int group = 0; group < (NarrowRow(dy) ? 1 : 2); ++group) {
-        KeepBestOfEight(best, centred32, range, mean, penalty, screenPitch, at + 8 * group, places + 8 * group);
-      }
+    const int b = narrow[k + 1];
+    const __m128i* pb = reinterpret_cast<const __m128i*>(columns + (b + 8) * kZoomIndexColumns);
+    __m256i low, high;
+    if (!CostsOfRow16<32>(centred, range, mean, penalty, spread, wideLimit, screenPitch, at,
+                          static_cast<ptrdiff_t>(b - a) * screenPitch, low, high)) {
+      slowRow(a);
+      slowRow(b);
+      continue;
     }
+    KeepBestOfFour(best, _mm256_castsi256_si128(low), _mm_loadu_si128(pa));
+    KeepBestOfFour(best, _mm256_castsi256_si128(high), _mm_loadu_si128(pa + 1));
+    KeepBestOfFour(best, _mm256_extracti128_si256(low, 1), _mm_loadu_si128(pb));
+    KeepBestOfFour(best, _mm256_extracti128_si256(high, 1), _mm_loadu_si128(pb + 1));
   }
   alignas(32) int64_t lanes[4];
   _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), best);
