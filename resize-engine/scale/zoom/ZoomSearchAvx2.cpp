@@ -351,10 +351,96 @@ __attribute__((target("avx2"), always_inline)) inline bool CostsOfRow16(const __
 // The largest distance of a difference from 0 that the 16-bit costs take.
 constexpr int32_t kNarrowDifference = 21800;
 
-// Sixteen candidates at a time (eight in the rows near the top and bottom), one per 16-bit
-// lane, where the block's samples and its candidates' range samples lie close enough to
-// their means; rows with a domain beyond that, and blocks beyond it, take the 64-bit form
-// of BestDomainWide. Both give every candidate the same cost, and so the same key.
+namespace {
+
+// The search of one 16-bit block: the best key so far over the rows of candidates taken.
+struct Search16 {
+  const uint16_t* block;
+  ptrdiff_t blockPitch;
+  int32_t m;
+  const uint16_t *range, *mean, *penalty, *spread;
+  ptrdiff_t screenPitch;
+  int y, x, width;
+  const int32_t* indexTable;
+  __m256i centred[16];    // the block's differences, 16-bit lanes
+  __m256i centred32[16];  // the same in 32-bit lanes, made for the first 64-bit row
+  bool haveCentred32 = false;
+  __m256i wideLimit;
+  __m128i narrowLimit;
+  __m256i best;
+
+  const int32_t* Places(int dy, int tx0) const {
+    return indexTable + (dy + 8) * kZoomIndexColumns + (tx0 - x + kZoomIndexCentre);
+  }
+  ptrdiff_t At(int dy, int tx0) const { return static_cast<ptrdiff_t>(y + dy) * screenPitch + tx0; }
+
+  // The 64-bit errors of a row whose domains spread too far for 16 bits.
+  __attribute__((target("avx2"))) void SlowRow(int dy) {
+    if (!haveCentred32) {
+      Centre32(block, blockPitch, m, centred32);
+      haveCentred32 = true;
+    }
+    const int tx0 = RowStart(dy, x, width);
+    for (int group = 0; group < (NarrowRow(dy) ? 1 : 2); ++group) {
+      KeepBestOfEight(best, centred32, range, mean, penalty, screenPitch, At(dy, tx0) + 8 * group,
+                      Places(dy, tx0) + 8 * group);
+    }
+  }
+
+  __attribute__((target("avx2"))) void WideRow(int dy) {
+    const int tx0 = RowStart(dy, x, width);
+    __m256i low, high;
+    if (!CostsOfRow16<16>(centred, range, mean, penalty, spread, wideLimit, screenPitch, At(dy, tx0), 0, low, high)) {
+      SlowRow(dy);
+      return;
+    }
+    const __m128i* p = reinterpret_cast<const __m128i*>(Places(dy, tx0));
+    KeepBestOfFour(best, _mm256_castsi256_si128(low), _mm_loadu_si128(p));
+    KeepBestOfFour(best, _mm256_castsi256_si128(high), _mm_loadu_si128(p + 1));
+    KeepBestOfFour(best, _mm256_extracti128_si256(low, 1), _mm_loadu_si128(p + 2));
+    KeepBestOfFour(best, _mm256_extracti128_si256(high, 1), _mm_loadu_si128(p + 3));
+  }
+
+  // One narrow row by itself.
+  __attribute__((target("avx2"))) void NarrowRowAlone(int dy) {
+    const int tx0 = RowStart(dy, x, width);
+    __m128i low, high;
+    if (!CostsOfRow16<8>(centred, range, mean, penalty, spread, narrowLimit, screenPitch, At(dy, tx0), 0, low, high)) {
+      SlowRow(dy);
+      return;
+    }
+    const __m128i* p = reinterpret_cast<const __m128i*>(Places(dy, tx0));
+    KeepBestOfFour(best, low, _mm_loadu_si128(p));
+    KeepBestOfFour(best, high, _mm_loadu_si128(p + 1));
+  }
+
+  // Two narrow rows side by side (they share their columns); each by itself when one of
+  // them cannot be taken in 16 bits.
+  __attribute__((target("avx2"))) void NarrowRows(int a, int b) {
+    const int tx0 = RowStart(a, x, width);
+    __m256i low, high;
+    if (!CostsOfRow16<32>(centred, range, mean, penalty, spread, wideLimit, screenPitch, At(a, tx0),
+                          static_cast<ptrdiff_t>(b - a) * screenPitch, low, high)) {
+      NarrowRowAlone(a);
+      NarrowRowAlone(b);
+      return;
+    }
+    const __m128i* pa = reinterpret_cast<const __m128i*>(Places(a, tx0));
+    const __m128i* pb = reinterpret_cast<const __m128i*>(Places(b, tx0));
+    KeepBestOfFour(best, _mm256_castsi256_si128(low), _mm_loadu_si128(pa));
+    KeepBestOfFour(best, _mm256_castsi256_si128(high), _mm_loadu_si128(pa + 1));
+    KeepBestOfFour(best, _mm256_extracti128_si256(low, 1), _mm_loadu_si128(pb));
+    KeepBestOfFour(best, _mm256_extracti128_si256(high, 1), _mm_loadu_si128(pb + 1));
+  }
+};
+
+}  // namespace
+
+// Sixteen candidates at a time, one per 16-bit lane, where the block's samples and its
+// candidates' range samples lie close enough to their means (the narrow rows near the top
+// and bottom two at a time); rows with a domain beyond that, and blocks beyond it, take the
+// 64-bit form of BestDomainWide. Both give every candidate the same cost, and so the same
+// key.
 __attribute__((target("avx2"))) int64_t ZoomBestDomain16(const uint16_t* block, ptrdiff_t blockPitch, int32_t m,
                                                          const uint16_t* range, const uint16_t* mean,
                                                          const uint16_t* penalty, const uint16_t* spread,
@@ -366,82 +452,36 @@ __attribute__((target("avx2"))) int64_t ZoomBestDomain16(const uint16_t* block, 
   if (spread == nullptr || farthest >= kNarrowDifference) {
     return BestDomainWide(block, blockPitch, m, range, mean, penalty, screenPitch, y, x, width, height, indexTable);
   }
-  __m256i centred[16];
+  Search16 search;
+  search.block = block;
+  search.blockPitch = blockPitch;
+  search.m = m;
+  search.range = range;
+  search.mean = mean;
+  search.penalty = penalty;
+  search.spread = spread;
+  search.screenPitch = screenPitch;
+  search.y = y;
+  search.x = x;
+  search.width = width;
+  search.indexTable = indexTable;
   for (int i = 0; i < 4; ++i)
-    for (int j = 0; j < 4; ++j) centred[4 * i + j] = _mm256_set1_epi16(static_cast<int16_t>(block[i * blockPitch + j] - m));
-  __m256i centred32[16];
-  bool haveCentred32 = false;
+    for (int j = 0; j < 4; ++j)
+      search.centred[4 * i + j] = _mm256_set1_epi16(static_cast<int16_t>(block[i * blockPitch + j] - m));
   const int16_t limit = static_cast<int16_t>(kNarrowDifference - farthest);
-  const __m256i wideLimit = _mm256_set1_epi16(limit);
-  const __m128i narrowLimit = _mm_set1_epi16(limit);
-  __m256i best = _mm256_set1_epi64x(INT64_MAX);
-  // The 64-bit errors of the rows whose domains spread too far for 16 bits.
-  auto slowRow = [&](int dy) {
-    if (!haveCentred32) {
-      Centre32(block, blockPitch, m, centred32);
-      haveCentred32 = true;
-    }
-    const int tx0 = RowStart(dy, x, width);
-    const int32_t* places = indexTable + (dy + 8) * kZoomIndexColumns + (tx0 - x + kZoomIndexCentre);
-    const ptrdiff_t at = static_cast<ptrdiff_t>(y + dy) * screenPitch + tx0;
-    for (int group = 0; group < (NarrowRow(dy) ? 1 : 2); ++group) {
-      KeepBestOfEight(best, centred32, range, mean, penalty, screenPitch, at + 8 * group, places + 8 * group);
-    }
-  };
+  search.wideLimit = _mm256_set1_epi16(limit);
+  search.narrowLimit = _mm_set1_epi16(limit);
+  search.best = _mm256_set1_epi64x(INT64_MAX);
   const int first = std::max(-8, -y), last = std::min(7, height - 8 - y);
-  // The wide rows, sixteen candidates each.
-  for (int dy = std::max(first, -3); dy <= std::min(last, 3); ++dy) {
-    const int tx0 = RowStart(dy, x, width);
-    const ptrdiff_t at = static_cast<ptrdiff_t>(y + dy) * screenPitch + tx0;
-    __m256i low, high;
-    if (!CostsOfRow16<16>(centred, range, mean, penalty, spread, wideLimit, screenPitch, at, 0, low, high)) {
-      slowRow(dy);
-      continue;
-    }
-    const __m128i* p =
-        reinterpret_cast<const __m128i*>(indexTable + (dy + 8) * kZoomIndexColumns + (tx0 - x + kZoomIndexCentre));
-    KeepBestOfFour(best, _mm256_castsi256_si128(low), _mm_loadu_si128(p));
-    KeepBestOfFour(best, _mm256_castsi256_si128(high), _mm_loadu_si128(p + 1));
-    KeepBestOfFour(best, _mm256_extracti128_si256(low, 1), _mm_loadu_si128(p + 2));
-    KeepBestOfFour(best, _mm256_extracti128_si256(high, 1), _mm_loadu_si128(p + 3));
-  }
-  // The narrow rows, eight candidates each from the same columns, two rows at a time.
+  for (int dy = std::max(first, -3); dy <= std::min(last, 3); ++dy) search.WideRow(dy);
   int narrow[9], count = 0;
   for (int dy = first; dy <= last; ++dy) {
     if (NarrowRow(dy)) narrow[count++] = dy;
   }
-  const int tx0 = RowStart(-8, x, width);
-  const int32_t* columns = indexTable + (tx0 - x + kZoomIndexCentre);
-  for (int k = 0; k < count; k += 2) {
-    const int a = narrow[k];
-    const ptrdiff_t at = static_cast<ptrdiff_t>(y + a) * screenPitch + tx0;
-    const __m128i* pa = reinterpret_cast<const __m128i*>(columns + (a + 8) * kZoomIndexColumns);
-    if (k + 1 == count) {
-      __m128i low, high;
-      if (!CostsOfRow16<8>(centred, range, mean, penalty, spread, narrowLimit, screenPitch, at, 0, low, high)) {
-        slowRow(a);
-        continue;
-      }
-      KeepBestOfFour(best, low, _mm_loadu_si128(pa));
-      KeepBestOfFour(best, high, _mm_loadu_si128(pa + 1));
-      continue;
-    }
-    const int b = narrow[k + 1];
-    const __m128i* pb = reinterpret_cast<const __m128i*>(columns + (b + 8) * kZoomIndexColumns);
-    __m256i low, high;
-    if (!CostsOfRow16<32>(centred, range, mean, penalty, spread, wideLimit, screenPitch, at,
-                          static_cast<ptrdiff_t>(b - a) * screenPitch, low, high)) {
-      slowRow(a);
-      slowRow(b);
-      continue;
-    }
-    KeepBestOfFour(best, _mm256_castsi256_si128(low), _mm_loadu_si128(pa));
-    KeepBestOfFour(best, _mm256_castsi256_si128(high), _mm_loadu_si128(pa + 1));
-    KeepBestOfFour(best, _mm256_extracti128_si256(low, 1), _mm_loadu_si128(pb));
-    KeepBestOfFour(best, _mm256_extracti128_si256(high, 1), _mm_loadu_si128(pb + 1));
-  }
+  for (int k = 0; k + 1 < count; k += 2) search.NarrowRows(narrow[k], narrow[k + 1]);
+  if (count % 2 == 1) search.NarrowRowAlone(narrow[count - 1]);
   alignas(32) int64_t lanes[4];
-  _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), best);
+  _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), search.best);
   return std::min(std::min(lanes[0], lanes[1]), std::min(lanes[2], lanes[3]));
 }
 
