@@ -305,25 +305,27 @@ struct Lanes<32> : Lanes<16> {
 // in the upper 128 bits of the wide form), `high` 4-7 (and 12-15), as the interleaving
 // leaves them. Returns false without costs when a domain of the row has range samples
 // too far from its mean for that (the caller then takes the 64-bit form).
-template <int kLanes, typename V = typename Lanes<kLanes>::V>
-__attribute__((target("avx2"), always_inline)) inline bool CostsOfRow16(const __m256i (&centred)[16], const uint16_t* range,
-                                                         const uint16_t* mean, const uint16_t* penalty,
-                                                         const uint16_t* spread, V spreadLimit, ptrdiff_t screenPitch,
-                                                         ptrdiff_t at, ptrdiff_t step, V& low, V& high) {
+template <int kLanes, bool kSplit, typename V = typename Lanes<kLanes>::V>
+__attribute__((target("avx2"), always_inline)) inline bool CostsOfRows16(const __m256i (&centred)[16], const uint16_t* range,
+                                                          const uint16_t* mean, const uint16_t* penalty,
+                                                          const uint16_t* spread, V spreadLimit, ptrdiff_t screenPitch,
+                                                          ptrdiff_t at, ptrdiff_t step, V (&lows)[3], V (&highs)[3]) {
   using L = Lanes<kLanes>;
   if (L::Beyond(L::Load(spread + at, step), spreadLimit)) {
     return false;
   }
   const V means = L::Load(mean + at, step);
-  low = high = L::Zero();
+  for (int k = 0; k < 3; ++k) lows[k] = highs[k] = L::Zero();
   if (penalty != nullptr) {
     const V p = L::Load(penalty + at, step);
-    low = L::Low(p, L::Zero());
-    high = L::High(p, L::Zero());
+    lows[0] = L::Low(p, L::Zero());
+    highs[0] = L::High(p, L::Zero());
   }
   const V one = L::Set(1), two = L::Set(2);
 #pragma GCC unroll 4
   for (int i = 0; i < 4; ++i) {
+    V& low = lows[kSplit && (i == 1 || i == 2) ? i : 0];
+    V& high = highs[kSplit && (i == 1 || i == 2) ? i : 0];
     const uint16_t* r = range + at + 2 * i * screenPitch;
     // The mean less a range sample wraps in 16 bits to its true value (within the
     // spread limit), and so does its sum with the block's difference.
@@ -346,10 +348,38 @@ __attribute__((target("avx2"), always_inline)) inline bool CostsOfRow16(const __
   return true;
 }
 
+// The costs of a row within +-21800 in `low` and `high` as they are.
+template <int kLanes, typename V = typename Lanes<kLanes>::V>
+__attribute__((target("avx2"), always_inline)) inline bool CostsOfRow16(const __m256i (&centred)[16], const uint16_t* range,
+                                                         const uint16_t* mean, const uint16_t* penalty,
+                                                         const uint16_t* spread, V spreadLimit, ptrdiff_t screenPitch,
+                                                         ptrdiff_t at, ptrdiff_t step, V& low, V& high) {
+  V lows[3], highs[3];
+  if (!CostsOfRows16<kLanes, false>(centred, range, mean, penalty, spread, spreadLimit, screenPitch, at, step, lows,
+                                    highs)) {
+    return false;
+  }
+  low = lows[0];
+  high = highs[0];
+  return true;
+}
+
+// Keeps the smaller of best and the keys of four candidates whose costs come in three
+// unsigned 32-bit parts (the split costs of a row whose differences reach +-32767).
+__attribute__((target("avx2"), always_inline)) inline void KeepBestOfFour(__m256i& best, __m128i a, __m128i b,
+                                                                         __m128i c, __m128i places) {
+  const __m256i cost = _mm256_add_epi64(_mm256_add_epi64(_mm256_cvtepu32_epi64(a), _mm256_cvtepu32_epi64(b)),
+                                        _mm256_cvtepu32_epi64(c));
+  KeepBest(best, cost, _mm256_cvtepu32_epi64(places));
+}
+
 }  // namespace
 
-// The largest distance of a difference from 0 that the 16-bit costs take.
+// The largest distance of a difference from 0 that the 16-bit costs take in 32 bits; up
+// to 32767 they are split in three 32-bit parts (the corner rows, and each inner row), the
+// sums of two squares staying below 2^31 and each part below 2^32.
 constexpr int32_t kNarrowDifference = 21800;
+constexpr int32_t kSplitDifference = 32767;
 
 namespace {
 
@@ -365,8 +395,9 @@ struct Search16 {
   __m256i centred[16];    // the block's differences, 16-bit lanes
   __m256i centred32[16];  // the same in 32-bit lanes, made for the first 64-bit row
   bool haveCentred32 = false;
-  __m256i wideLimit;
-  __m128i narrowLimit;
+  __m256i wideLimit, wideSplitLimit;
+  __m128i narrowLimit, narrowSplitLimit;
+  bool split;  // whether rows beyond the limits can take split costs (else 64-bit errors)
   __m256i best;
 
   const int32_t* Places(int dy, int tx0) const {
@@ -387,11 +418,42 @@ struct Search16 {
     }
   }
 
+  // A row whose differences may reach +-32767: split costs where its domains allow.
+  __attribute__((target("avx2"))) void SplitRow(int dy) {
+    const int tx0 = RowStart(dy, x, width);
+    const __m128i* p = reinterpret_cast<const __m128i*>(Places(dy, tx0));
+    if (NarrowRow(dy)) {
+      __m128i lows[3], highs[3];
+      if (!split || !CostsOfRows16<8, true>(centred, range, mean, penalty, spread, narrowSplitLimit, screenPitch,
+                                            At(dy, tx0), 0, lows, highs)) {
+        SlowRow(dy);
+        return;
+      }
+      KeepBestOfFour(best, lows[0], lows[1], lows[2], _mm_loadu_si128(p));
+      KeepBestOfFour(best, highs[0], highs[1], highs[2], _mm_loadu_si128(p + 1));
+      return;
+    }
+    __m256i lows[3], highs[3];
+    if (!split || !CostsOfRows16<16, true>(centred, range, mean, penalty, spread, wideSplitLimit, screenPitch,
+                                           At(dy, tx0), 0, lows, highs)) {
+      SlowRow(dy);
+      return;
+    }
+    KeepBestOfFour(best, _mm256_castsi256_si128(lows[0]), _mm256_castsi256_si128(lows[1]),
+                   _mm256_castsi256_si128(lows[2]), _mm_loadu_si128(p));
+    KeepBestOfFour(best, _mm256_castsi256_si128(highs[0]), _mm256_castsi256_si128(highs[1]),
+                   _mm256_castsi256_si128(highs[2]), _mm_loadu_si128(p + 1));
+    KeepBestOfFour(best, _mm256_extracti128_si256(lows[0], 1), _mm256_extracti128_si256(lows[1], 1),
+                   _mm256_extracti128_si256(lows[2], 1), _mm_loadu_si128(p + 2));
+    KeepBestOfFour(best, _mm256_extracti128_si256(highs[0], 1), _mm256_extracti128_si256(highs[1], 1),
+                   _mm256_extracti128_si256(highs[2], 1), _mm_loadu_si128(p + 3));
+  }
+
   __attribute__((target("avx2"))) void WideRow(int dy) {
     const int tx0 = RowStart(dy, x, width);
     __m256i low, high;
     if (!CostsOfRow16<16>(centred, range, mean, penalty, spread, wideLimit, screenPitch, At(dy, tx0), 0, low, high)) {
-      SlowRow(dy);
+      SplitRow(dy);
       return;
     }
     const __m128i* p = reinterpret_cast<const __m128i*>(Places(dy, tx0));
@@ -406,7 +468,7 @@ struct Search16 {
     const int tx0 = RowStart(dy, x, width);
     __m128i low, high;
     if (!CostsOfRow16<8>(centred, range, mean, penalty, spread, narrowLimit, screenPitch, At(dy, tx0), 0, low, high)) {
-      SlowRow(dy);
+      SplitRow(dy);
       return;
     }
     const __m128i* p = reinterpret_cast<const __m128i*>(Places(dy, tx0));
@@ -449,7 +511,7 @@ __attribute__((target("avx2"))) int64_t ZoomBestDomain16(const uint16_t* block, 
   int32_t farthest = 0;
   for (int i = 0; i < 4; ++i)
     for (int j = 0; j < 4; ++j) farthest = std::max(farthest, std::abs(int32_t{block[i * blockPitch + j]} - m));
-  if (spread == nullptr || farthest >= kNarrowDifference) {
+  if (spread == nullptr || farthest >= kSplitDifference) {
     return BestDomainWide(block, blockPitch, m, range, mean, penalty, screenPitch, y, x, width, height, indexTable);
   }
   Search16 search;
@@ -468,9 +530,14 @@ __attribute__((target("avx2"))) int64_t ZoomBestDomain16(const uint16_t* block, 
   for (int i = 0; i < 4; ++i)
     for (int j = 0; j < 4; ++j)
       search.centred[4 * i + j] = _mm256_set1_epi16(static_cast<int16_t>(block[i * blockPitch + j] - m));
-  const int16_t limit = static_cast<int16_t>(kNarrowDifference - farthest);
+  // A spread above the limit takes a row out of the form (-1: every row).
+  const int16_t limit = static_cast<int16_t>(std::max(kNarrowDifference - farthest, -1));
+  const int16_t splitLimit = static_cast<int16_t>(kSplitDifference - farthest);
   search.wideLimit = _mm256_set1_epi16(limit);
   search.narrowLimit = _mm_set1_epi16(limit);
+  search.wideSplitLimit = _mm256_set1_epi16(splitLimit);
+  search.narrowSplitLimit = _mm_set1_epi16(splitLimit);
+  search.split = true;
   search.best = _mm256_set1_epi64x(INT64_MAX);
   const int first = std::max(-8, -y), last = std::min(7, height - 8 - y);
   for (int dy = std::max(first, -3); dy <= std::min(last, 3); ++dy) search.WideRow(dy);
