@@ -56,6 +56,19 @@ const int32_t* MainCandidatePlaces(const int32_t (*offsets)[2]) {
   return table.data();
 }
 
+// The same table in 64 bits, INT64_MAX where there is no candidate: what the 16-bit
+// search ORs into its keys.
+const int64_t* MainCandidateKeys(const int32_t* places) {
+  static const std::array<int64_t, avx2::kZoomIndexRows * avx2::kZoomIndexColumns> table = [places] {
+    std::array<int64_t, avx2::kZoomIndexRows * avx2::kZoomIndexColumns> keys;
+    for (size_t k = 0; k < keys.size(); ++k) {
+      keys[k] = places[k] == std::numeric_limits<int32_t>::max() ? std::numeric_limits<int64_t>::max() : places[k];
+    }
+    return keys;
+  }();
+  return table.data();
+}
+
 // The wide search's best candidate for the block at (y, x): its place in the search order,
 // or -1 when no candidate lies inside the source.
 template <typename T>
@@ -69,7 +82,8 @@ int WideBestPlace(const T* block, ptrdiff_t blockPitch, int32_t m, const T* rang
   } else {
     int64_t key;
     if constexpr (std::is_same_v<T, unsigned short>) {
-      key = avx2::ZoomBestDomain16(block, blockPitch, m, range, mean, penalty, spread, screenPitch, y, x, w, h, places);
+      key = avx2::ZoomBestDomain16(block, blockPitch, m, range, mean, penalty, spread, screenPitch, y, x, w, h, places,
+                                   MainCandidateKeys(places));
     } else {
       key = avx2::ZoomBestDomain32(block, blockPitch, m, range, mean, penalty, screenPitch, y, x, w, h, places);
     }

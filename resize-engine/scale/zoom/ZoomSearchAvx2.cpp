@@ -236,8 +236,12 @@ namespace {
 
 // Keeps the smaller of best and the keys of four candidates: their costs (32-bit lanes,
 // unsigned) times 128 plus their places.
-__attribute__((target("avx2"), always_inline)) inline void KeepBestOfFour(__m256i& best, __m128i costs, __m128i places) {
-  KeepBest(best, _mm256_cvtepu32_epi64(costs), _mm256_cvtepu32_epi64(places));
+__attribute__((target("avx2"), always_inline)) inline void KeepBestOfFour(__m256i& best, __m128i costs,
+                                                                         const int64_t* placeKeys) {
+  // A column that is no candidate has all 63 low bits of its place key set: so has its key.
+  const __m256i key = _mm256_or_si256(_mm256_slli_epi64(_mm256_cvtepu32_epi64(costs), 7),
+                                      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(placeKeys)));
+  best = _mm256_blendv_epi8(best, key, _mm256_cmpgt_epi64(best, key));
 }
 
 // The weighed squares of one block row i of sixteen candidates (or eight in 128-bit
@@ -367,10 +371,12 @@ __attribute__((target("avx2"), always_inline)) inline bool CostsOfRow16(const __
 // Keeps the smaller of best and the keys of four candidates whose costs come in three
 // unsigned 32-bit parts (the split costs of a row whose differences reach +-32767).
 __attribute__((target("avx2"), always_inline)) inline void KeepBestOfFour(__m256i& best, __m128i a, __m128i b,
-                                                                         __m128i c, __m128i places) {
+                                                                         __m128i c, const int64_t* placeKeys) {
   const __m256i cost = _mm256_add_epi64(_mm256_add_epi64(_mm256_cvtepu32_epi64(a), _mm256_cvtepu32_epi64(b)),
                                         _mm256_cvtepu32_epi64(c));
-  KeepBest(best, cost, _mm256_cvtepu32_epi64(places));
+  const __m256i key =
+      _mm256_or_si256(_mm256_slli_epi64(cost, 7), _mm256_loadu_si256(reinterpret_cast<const __m256i*>(placeKeys)));
+  best = _mm256_blendv_epi8(best, key, _mm256_cmpgt_epi64(best, key));
 }
 
 }  // namespace
@@ -392,6 +398,7 @@ struct Search16 {
   ptrdiff_t screenPitch;
   int y, x, width;
   const int32_t* indexTable;
+  const int64_t* keyTable;
   __m256i centred[16];    // the block's differences, 16-bit lanes
   __m256i centred32[16];  // the same in 32-bit lanes, made for the first 64-bit row
   bool haveCentred32 = false;
@@ -402,6 +409,9 @@ struct Search16 {
 
   const int32_t* Places(int dy, int tx0) const {
     return indexTable + (dy + 8) * kZoomIndexColumns + (tx0 - x + kZoomIndexCentre);
+  }
+  const int64_t* Keys(int dy, int tx0) const {
+    return keyTable + (dy + 8) * kZoomIndexColumns + (tx0 - x + kZoomIndexCentre);
   }
   ptrdiff_t At(int dy, int tx0) const { return static_cast<ptrdiff_t>(y + dy) * screenPitch + tx0; }
 
@@ -421,7 +431,7 @@ struct Search16 {
   // A row whose differences may reach +-32767: split costs where its domains allow.
   __attribute__((target("avx2"))) void SplitRow(int dy) {
     const int tx0 = RowStart(dy, x, width);
-    const __m128i* p = reinterpret_cast<const __m128i*>(Places(dy, tx0));
+    const int64_t* p = Keys(dy, tx0);
     if (NarrowRow(dy)) {
       __m128i lows[3], highs[3];
       if (!split || !CostsOfRows16<8, true>(centred, range, mean, penalty, spread, narrowSplitLimit, screenPitch,
@@ -429,8 +439,8 @@ struct Search16 {
         SlowRow(dy);
         return;
       }
-      KeepBestOfFour(best, lows[0], lows[1], lows[2], _mm_loadu_si128(p));
-      KeepBestOfFour(best, highs[0], highs[1], highs[2], _mm_loadu_si128(p + 1));
+      KeepBestOfFour(best, lows[0], lows[1], lows[2], p);
+      KeepBestOfFour(best, highs[0], highs[1], highs[2], p + 4);
       return;
     }
     __m256i lows[3], highs[3];
@@ -440,13 +450,13 @@ struct Search16 {
       return;
     }
     KeepBestOfFour(best, _mm256_castsi256_si128(lows[0]), _mm256_castsi256_si128(lows[1]),
-                   _mm256_castsi256_si128(lows[2]), _mm_loadu_si128(p));
+                   _mm256_castsi256_si128(lows[2]), p);
     KeepBestOfFour(best, _mm256_castsi256_si128(highs[0]), _mm256_castsi256_si128(highs[1]),
-                   _mm256_castsi256_si128(highs[2]), _mm_loadu_si128(p + 1));
+                   _mm256_castsi256_si128(highs[2]), p + 4);
     KeepBestOfFour(best, _mm256_extracti128_si256(lows[0], 1), _mm256_extracti128_si256(lows[1], 1),
-                   _mm256_extracti128_si256(lows[2], 1), _mm_loadu_si128(p + 2));
+                   _mm256_extracti128_si256(lows[2], 1), p + 8);
     KeepBestOfFour(best, _mm256_extracti128_si256(highs[0], 1), _mm256_extracti128_si256(highs[1], 1),
-                   _mm256_extracti128_si256(highs[2], 1), _mm_loadu_si128(p + 3));
+                   _mm256_extracti128_si256(highs[2], 1), p + 12);
   }
 
   __attribute__((target("avx2"))) void WideRow(int dy) {
@@ -456,11 +466,11 @@ struct Search16 {
       SplitRow(dy);
       return;
     }
-    const __m128i* p = reinterpret_cast<const __m128i*>(Places(dy, tx0));
-    KeepBestOfFour(best, _mm256_castsi256_si128(low), _mm_loadu_si128(p));
-    KeepBestOfFour(best, _mm256_castsi256_si128(high), _mm_loadu_si128(p + 1));
-    KeepBestOfFour(best, _mm256_extracti128_si256(low, 1), _mm_loadu_si128(p + 2));
-    KeepBestOfFour(best, _mm256_extracti128_si256(high, 1), _mm_loadu_si128(p + 3));
+    const int64_t* p = Keys(dy, tx0);
+    KeepBestOfFour(best, _mm256_castsi256_si128(low), p);
+    KeepBestOfFour(best, _mm256_castsi256_si128(high), p + 4);
+    KeepBestOfFour(best, _mm256_extracti128_si256(low, 1), p + 8);
+    KeepBestOfFour(best, _mm256_extracti128_si256(high, 1), p + 12);
   }
 
   // One narrow row by itself.
@@ -471,9 +481,9 @@ struct Search16 {
       SplitRow(dy);
       return;
     }
-    const __m128i* p = reinterpret_cast<const __m128i*>(Places(dy, tx0));
-    KeepBestOfFour(best, low, _mm_loadu_si128(p));
-    KeepBestOfFour(best, high, _mm_loadu_si128(p + 1));
+    const int64_t* p = Keys(dy, tx0);
+    KeepBestOfFour(best, low, p);
+    KeepBestOfFour(best, high, p + 4);
   }
 
   // Two narrow rows side by side (they share their columns); each by itself when one of
@@ -487,12 +497,12 @@ struct Search16 {
       NarrowRowAlone(b);
       return;
     }
-    const __m128i* pa = reinterpret_cast<const __m128i*>(Places(a, tx0));
-    const __m128i* pb = reinterpret_cast<const __m128i*>(Places(b, tx0));
-    KeepBestOfFour(best, _mm256_castsi256_si128(low), _mm_loadu_si128(pa));
-    KeepBestOfFour(best, _mm256_castsi256_si128(high), _mm_loadu_si128(pa + 1));
-    KeepBestOfFour(best, _mm256_extracti128_si256(low, 1), _mm_loadu_si128(pb));
-    KeepBestOfFour(best, _mm256_extracti128_si256(high, 1), _mm_loadu_si128(pb + 1));
+    const int64_t* pa = Keys(a, tx0);
+    const int64_t* pb = Keys(b, tx0);
+    KeepBestOfFour(best, _mm256_castsi256_si128(low), pa);
+    KeepBestOfFour(best, _mm256_castsi256_si128(high), pa + 4);
+    KeepBestOfFour(best, _mm256_extracti128_si256(low, 1), pb);
+    KeepBestOfFour(best, _mm256_extracti128_si256(high, 1), pb + 4);
   }
 };
 
@@ -507,7 +517,7 @@ __attribute__((target("avx2"))) int64_t ZoomBestDomain16(const uint16_t* block, 
                                                          const uint16_t* range, const uint16_t* mean,
                                                          const uint16_t* penalty, const uint16_t* spread,
                                                          ptrdiff_t screenPitch, int y, int x, int width, int height,
-                                                         const int32_t* indexTable) {
+                                                         const int32_t* indexTable, const int64_t* keyTable) {
   int32_t farthest = 0;
   for (int i = 0; i < 4; ++i)
     for (int j = 0; j < 4; ++j) farthest = std::max(farthest, std::abs(int32_t{block[i * blockPitch + j]} - m));
@@ -527,6 +537,7 @@ __attribute__((target("avx2"))) int64_t ZoomBestDomain16(const uint16_t* block, 
   search.x = x;
   search.width = width;
   search.indexTable = indexTable;
+  search.keyTable = keyTable;
   for (int i = 0; i < 4; ++i)
     for (int j = 0; j < 4; ++j)
       search.centred[4 * i + j] = _mm256_set1_epi16(static_cast<int16_t>(block[i * blockPitch + j] - m));
@@ -1092,7 +1103,7 @@ void ZoomCorrectBlock8(const uint8_t*, ptrdiff_t, uint8_t*, ptrdiff_t, bool, int
 void ZoomCorrectBlock16(const uint16_t*, ptrdiff_t, uint16_t*, ptrdiff_t, bool, int32_t, int32_t) {}
 void ZoomCorrectBlock32(const int32_t*, ptrdiff_t, int32_t*, ptrdiff_t, bool, int32_t, int32_t) {}
 int64_t ZoomBestDomain16(const uint16_t*, ptrdiff_t, int32_t, const uint16_t*, const uint16_t*, const uint16_t*,
-                         const uint16_t*, ptrdiff_t, int, int, int, int, const int32_t*) {
+                         const uint16_t*, ptrdiff_t, int, int, int, int, const int32_t*, const int64_t*) {
   return INT64_MAX;
 }
 int64_t ZoomBestDomain32(const int32_t*, ptrdiff_t, int32_t, const int32_t*, const int32_t*, const uint16_t*, ptrdiff_t,

@@ -31,10 +31,11 @@ int32_t ZoomBestDomain8(const uint8_t* block, ptrdiff_t blockPitch, int32_t m, c
 // candidate lies inside the source. spread is the screen of ZoomSpreadRow16 (null: every
 // candidate takes the 64-bit errors): where the block and a row of candidates keep their
 // differences small, that row is compared sixteen candidates at a time in 16 bits, else
-// eight at a time with 64-bit errors.
+// eight at a time with 64-bit errors. keyTable is indexTable in 64 bits, with INT64_MAX
+// where there is no candidate.
 int64_t ZoomBestDomain16(const uint16_t* block, ptrdiff_t blockPitch, int32_t m, const uint16_t* range,
                          const uint16_t* mean, const uint16_t* penalty, const uint16_t* spread, ptrdiff_t screenPitch,
-                         int y, int x, int width, int height, const int32_t* indexTable);
+                         int y, int x, int width, int height, const int32_t* indexTable, const int64_t* keyTable);
 // The same for signed 32-bit samples of at most 17 bits (differences within +-262140).
 int64_t ZoomBestDomain32(const int32_t* block, ptrdiff_t blockPitch, int32_t m, const int32_t* range,
                          const int32_t* mean, const uint16_t* penalty, ptrdiff_t screenPitch, int y, int x, int width,
