@@ -23,6 +23,15 @@ void ZOOM<T>::CopyPXPQ4x4(const T* source, ptrdiff_t sourcePitch, T* destination
   }
   const T* const product = mPTable;
   const T* const limit = mTrunc;
+  if constexpr (std::is_same_v<T, unsigned short>) {
+    if (avx2::Available()) {
+      // Every index offset + product lies inside the trunc table, which clamps to the
+      // sample range.
+      avx2::ZoomMappedCopy16(source, sourcePitch, destination, destinationPitch, offset, product, mMinimumValue,
+                             mMaximumValue);
+      return;
+    }
+  }
   for (int r = 0; r < 4; ++r) {
     const T* s = source + r * sourcePitch;
     T values[4];

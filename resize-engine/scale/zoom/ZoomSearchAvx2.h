@@ -56,6 +56,12 @@ void ZoomCorrectBlock16(const uint16_t* block, ptrdiff_t blockPitch, uint16_t* d
 void ZoomCorrectBlock32(const int32_t* block, ptrdiff_t blockPitch, int32_t* destination, ptrdiff_t destinationPitch,
                         bool gradient, int32_t minimum, int32_t maximum);
 
+// The placement of a 16-bit domain's central 4 x 4 samples with the contrast product:
+// destination = the offset plus product[sample], held to minimum .. maximum (what the trunc
+// table holds). product must have one entry beyond the largest sample.
+void ZoomMappedCopy16(const uint16_t* source, ptrdiff_t sourcePitch, uint16_t* destination, ptrdiff_t destinationPitch,
+                      int32_t offset, const uint16_t* product, int32_t minimum, int32_t maximum);
+
 // One row y of the 8-bit screens the search needs, for x = 0 .. width - 8 (width at least
 // 8): source points at sample (y, 0) with 8 rows below it, range and mean at screen row y
 // with the rows y + 2, y + 4 and y + 6 of the range below it.
