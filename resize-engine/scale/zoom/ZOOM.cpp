@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <type_traits>
 
@@ -148,6 +149,7 @@ void ZOOM<T>::Deallocate() {
   mSquareStore.reset();
   mPTable = mTrunc = nullptr;
   mSquare = nullptr;
+  mPTableMade = false;
   mZoomCodes.reset();
   mZoomCodeCapacity = 0;
   mColumnSums.reset();
@@ -220,6 +222,7 @@ int32_t ZOOM<T>::AllocateTables(int32_t minimum, int32_t maximum) {
     return ErrorNone;
   }
   mMinimumValue = mMaximumValue = 0;
+  mPTableMade = false;
   int bits = 16;
   for (int b = 1; b <= 15; ++b) {
     if ((int64_t{1} << b) > largest) {
@@ -270,6 +273,15 @@ void ZOOM<T>::MakeTruncTable() {
 
 template <typename T>
 void ZOOM<T>::MakePTable(float p) {
+  // Every component and step of a scale asks for the same factor: the table it made for
+  // the last one still holds (the 16-bit table has 65536 entries).
+  uint32_t bits;
+  std::memcpy(&bits, &p, sizeof bits);
+  if (mPTableMade && bits == mPTableFactorBits) {
+    return;
+  }
+  mPTableMade = true;
+  mPTableFactorBits = bits;
   // Every entry the table holds, so that a sample outside the store's range still finds
   // its product.
   const int32_t first = mMinimumValue < 0 ? mMinimumValue : 0;

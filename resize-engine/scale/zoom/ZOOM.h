@@ -180,6 +180,8 @@ class ZOOM {
   int32_t mTruncHalf = 0;
   std::unique_ptr<T[]> mPTableStore;
   T* mPTable = nullptr;  // entry of the value 0
+  bool mPTableMade = false;        // whether the P table holds the products of:
+  uint32_t mPTableFactorBits = 0;  // the factor's bits
   std::unique_ptr<T[]> mTruncStore;
   T* mTrunc = nullptr;  // centre entry
   // Squares in 64 bits: differences of 16- and 32-bit samples square beyond 32 bits.
