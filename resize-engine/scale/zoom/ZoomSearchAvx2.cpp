@@ -837,8 +837,9 @@ __attribute__((target("avx2"), always_inline)) inline __m256i GradientCorrected(
 // stop after it from active.
 __attribute__((target("avx2"), always_inline)) inline __m256i MeanRound(__m256i v, const QuadRow& q, __m256i& active) {
   const __m256i zero = _mm256_setzero_si256(), two = _mm256_set1_epi32(2);
-  const __m256i pairs = _mm256_hadd_epi32(v, v);
-  const __m256i total = _mm256_hadd_epi32(pairs, pairs);  // each quad's sum in its four lanes
+  // Each quad's sum in its four lanes: neighbours swapped and added, then pairs.
+  const __m256i pairs = _mm256_add_epi32(v, _mm256_shuffle_epi32(v, 0xB1));
+  const __m256i total = _mm256_add_epi32(pairs, _mm256_shuffle_epi32(pairs, 0x4E));
   const __m256i delta = _mm256_sub_epi32(q.centres, _mm256_srai_epi32(_mm256_add_epi32(total, two), 2));
   const __m256i move = _mm256_sub_epi32(delta, _mm256_cmpgt_epi32(zero, delta));
   const __m256i moved = _mm256_max_epi32(q.lows, _mm256_min_epi32(q.highs, _mm256_add_epi32(v, move)));
